@@ -17,28 +17,28 @@ DRAG_CAPTURE_HOOK gCaptureHook = nullptr;
 DRAG_END_FUNCTION gEnd = nullptr;
 void* gEndData = nullptr;
 bool gDragging = false;
-const DRAG_DESKTOP* gDragDesktop = nullptr;
-MOUSE_CURSOR gDragShape{};
-bool gDragShapeMade = false;
+const DRAG_DESKTOP* gObjectDragDesktop = nullptr;
+MOUSE_CURSOR gObjectDragShape{};
+bool gObjectDragShapeMade = false;
 
-MOUSE_CURSOR& DragShape()
+MOUSE_CURSOR& ObjectDragShape()
 {
-    if (!gDragShapeMade) {
-        gDragShape = *GetCursorShape(CURSOR_SHAPE_ONE_OBJECT);
-        gDragShapeMade = true;
+    if (!gObjectDragShapeMade) {
+        gObjectDragShape = *GetCursorShape(CURSOR_SHAPE_ONE_OBJECT);
+        gObjectDragShapeMade = true;
     }
-    return gDragShape;
+    return gObjectDragShape;
 }
 
 // How many objects the dragged object stands for; -1 when it is no list
 // or bag.
-int DraggedObjectCount(OBJECT* object)
+int ObjectDragCount(OBJECT* object)
 {
     if (object->getType() == CALLBACK_BAG_OBJECT_TYPE)
         if (auto* bag = dynamic_cast<BAG*>(object))
             return bag->count();
-    if (gDragDesktop && gDragDesktop->selectedCount)
-        return gDragDesktop->selectedCount(object);
+    if (gObjectDragDesktop && gObjectDragDesktop->selectedCount)
+        return gObjectDragDesktop->selectedCount(object);
     return -1;
 }
 
@@ -71,10 +71,10 @@ const HookEntry kHookDragCaptureHook("DragCaptureHook", [] { return gCaptureHook
 
 void SetDragDesktopHooks(const DRAG_DESKTOP* hooks)
 {
-    gDragDesktop = hooks;
+    gObjectDragDesktop = hooks;
 }
 
-const HookEntry kHookDragDesktopHooks("DragDeliveryHook", [] { return gDragDesktop != nullptr; });
+const HookEntry kHookDragDesktopHooks("DragDeliveryHook", [] { return gObjectDragDesktop != nullptr; });
 
 DRAG_EVENT* DRAG_EVENT::clone() const
 {
@@ -84,8 +84,8 @@ DRAG_EVENT* DRAG_EVENT::clone() const
 int DeliverDragEvent(DRAG_EVENT* event)
 {
     int onWindow = 0;
-    if (gDragDesktop && gDragDesktop->deliver)
-        if (const int answer = gDragDesktop->deliver(event, &onWindow))
+    if (gObjectDragDesktop && gObjectDragDesktop->deliver)
+        if (const int answer = gObjectDragDesktop->deliver(event, &onWindow))
             return answer;
     SetDragCursorForObject(event);
     return onWindow ? 1 : 0;
@@ -94,11 +94,11 @@ int DeliverDragEvent(DRAG_EVENT* event)
 void SetDragCursorForObject(const DRAG_EVENT* event)
 {
     OBJECT* object = event ? event->object : nullptr;
-    const MOUSE_CURSOR* shape = &DragShape();
+    const MOUSE_CURSOR* shape = &ObjectDragShape();
     if (object && object->getType() == DRAG_ACTION_TYPE) {
         shape = GetCursorShape(CURSOR_SHAPE_DRAG_ACTION);
     } else if (object) {
-        const int n = DraggedObjectCount(object);
+        const int n = ObjectDragCount(object);
         if (n == 1)
             shape = GetCursorShape(CURSOR_SHAPE_ONE_OBJECT);
         else if (n > 1)
@@ -109,7 +109,7 @@ void SetDragCursorForObject(const DRAG_EVENT* event)
 
 void SetDragCursorColour(int colour)
 {
-    unsigned char* image = DragShape().planes + 32 * 32;
+    unsigned char* image = ObjectDragShape().planes + 32 * 32;
     const auto v = static_cast<unsigned char>(~colour);
     for (int row = 1; row <= 13; ++row) {
         const int last = row <= 2 ? 7 : row == 3 ? 8 : 10;
@@ -123,7 +123,7 @@ void SetDragCursorColour(int colour)
 
 const MOUSE_CURSOR* GetDragCursor()
 {
-    return &DragShape();
+    return &ObjectDragShape();
 }
 
 int DragInputHook(INPUT_EVENT* event, void*)
