@@ -75,7 +75,7 @@ constexpr const char* kBusyCursorActionArt[] = {
 constexpr MOUSE_CURSOR kBusyCursorShapes[] = {
     BusyCursorArt(0, 0, kBusyCursorArrowArt),     BusyCursorArt(5, 6, kBusyCursorHourglassArt),
     BusyCursorArt(5, 5, kBusyCursorMotorArt),     BusyCursorArt(7, 6, kBusyCursorCameraArt),
-    BusyCursorArt(5, 9, kBusyCursorOneObjectArt), BusyCursorArt(10, 10, kBusyCursorSeveralArt),
+    BusyCursorArt(5, 9, kBusyCursorOneObjectArt), BusyCursorArt(10, 9, kBusyCursorSeveralArt),
     BusyCursorArt(0, 0, kBusyCursorActionArt),
 };
 
