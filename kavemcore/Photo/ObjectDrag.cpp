@@ -1,10 +1,15 @@
 #include "Photo/ObjectDrag.h"
 #include "glue_vc/HookTable.h"
 
-#include "mainlib/GrayImage.h"
+#include "Photo/DragAction.h"
 #include "Photo/PhotoImage.h"
+#include "document/Bag.h"
+#include "mainlib/BusyCursor.h"
+#include "mainlib/GrayImage.h"
+#include "mainlib/ScreenOutput.h"
 
 #include <cmath>
+#include <cstring>
 
 namespace {
 
@@ -12,6 +17,30 @@ DRAG_CAPTURE_HOOK gCaptureHook = nullptr;
 DRAG_END_FUNCTION gEnd = nullptr;
 void* gEndData = nullptr;
 bool gDragging = false;
+const DRAG_DESKTOP* gObjectDragDesktop = nullptr;
+MOUSE_CURSOR gObjectDragShape{};
+bool gObjectDragShapeMade = false;
+
+MOUSE_CURSOR& ObjectDragShape()
+{
+    if (!gObjectDragShapeMade) {
+        gObjectDragShape = *GetCursorShape(CURSOR_SHAPE_ONE_OBJECT);
+        gObjectDragShapeMade = true;
+    }
+    return gObjectDragShape;
+}
+
+// How many objects the dragged object stands for; -1 when it is no list
+// or bag.
+int ObjectDragCount(OBJECT* object)
+{
+    if (object->getType() == CALLBACK_BAG_OBJECT_TYPE)
+        if (auto* bag = dynamic_cast<BAG*>(object))
+            return bag->count();
+    if (gObjectDragDesktop && gObjectDragDesktop->selectedCount)
+        return gObjectDragDesktop->selectedCount(object);
+    return -1;
+}
 
 // Learns when the dragged object is destroyed.
 OBJECT_REF& Dragged()
@@ -39,6 +68,76 @@ void SetDragCaptureHook(DRAG_CAPTURE_HOOK hook)
 }
 
 const HookEntry kHookDragCaptureHook("DragCaptureHook", [] { return gCaptureHook != nullptr; });
+
+void SetDragDesktopHooks(const DRAG_DESKTOP* hooks)
+{
+    gObjectDragDesktop = hooks;
+}
+
+const HookEntry kHookDragDesktopHooks("DragDeliveryHook", [] { return gObjectDragDesktop != nullptr; });
+
+DRAG_EVENT* DRAG_EVENT::clone() const
+{
+    return new DRAG_EVENT(*this);
+}
+
+int DeliverDragEvent(DRAG_EVENT* event)
+{
+    int onWindow = 0;
+    if (gObjectDragDesktop && gObjectDragDesktop->deliver)
+        if (const int answer = gObjectDragDesktop->deliver(event, &onWindow))
+            return answer;
+    SetDragCursorForObject(event);
+    return onWindow ? 1 : 0;
+}
+
+void SetDragCursorForObject(const DRAG_EVENT* event)
+{
+    OBJECT* object = event ? event->object : nullptr;
+    const MOUSE_CURSOR* shape = &ObjectDragShape();
+    if (object && object->getType() == DRAG_ACTION_TYPE) {
+        shape = GetCursorShape(CURSOR_SHAPE_DRAG_ACTION);
+    } else if (object) {
+        const int n = ObjectDragCount(object);
+        if (n == 1)
+            shape = GetCursorShape(CURSOR_SHAPE_ONE_OBJECT);
+        else if (n > 1)
+            shape = GetCursorShape(CURSOR_SHAPE_SEVERAL_OBJECTS);
+    }
+    SetMouseCursor(shape);
+}
+
+void SetDragCursorColour(int colour)
+{
+    unsigned char* image = ObjectDragShape().planes + 32 * 32;
+    const auto v = static_cast<unsigned char>(~colour);
+    for (int row = 1; row <= 13; ++row) {
+        const int last = row <= 2 ? 7 : row == 3 ? 8 : 10;
+        for (int col = 1; col <= last; ++col) {
+            if (row >= 9 && col >= 5 && col <= row - 4)
+                continue;  // the notch
+            image[row * 32 + col] = v;
+        }
+    }
+}
+
+const MOUSE_CURSOR* GetDragCursor()
+{
+    return &ObjectDragShape();
+}
+
+int DragInputHook(INPUT_EVENT* event, void*)
+{
+    auto* mouse = static_cast<WINDOW_MOUSE_EVENT*>(event);
+    DRAG_EVENT drag(*mouse, GetDraggedObject());
+    DeliverDragEvent(&drag);
+    if (mouse->buttons & MOUSE_ANY_DOWN)
+        return 1;
+    FinishDrag();
+    RefreshBusyCursor();
+    SetDragCursorColour(255);
+    return 2;
+}
 
 int StartDragEx(OBJECT* object, DRAG_END_FUNCTION end, void* data)
 {

@@ -8,15 +8,18 @@
 // Main thread only.
 
 #include "KavemApi.h"
+#include "mainlib/MouseChain.h"
 #include "mainlib/Object.h"
 
 #include <cstdint>
 
 class IMAGE_CANVAS;
 class PHOTO_IMAGE;
+struct MOUSE_CURSOR;
 
 enum : int {
     COLOR_DRAG_OBJECT_TYPE = 1312,
+    CALLBACK_BAG_OBJECT_TYPE = 0x2014,  // a bag of dragged objects (the desktop makes them)
 };
 
 // The dragged object of palette colours: a colour index and a second byte.
@@ -56,6 +59,49 @@ KAVEM_API OBJECT* GetDraggedObject();
 // Ends the drag: the end function with its data, the mouse given back,
 // the dragged object cleared. Nothing when no drag runs.
 KAVEM_API void FinishDrag();
+
+// A mouse event of the drag with the dragged object attached (not owned).
+class KAVEM_API DRAG_EVENT : public WINDOW_MOUSE_EVENT {
+public:
+    DRAG_EVENT() = default;
+    DRAG_EVENT(const WINDOW_MOUSE_EVENT& event, OBJECT* object) : WINDOW_MOUSE_EVENT(event), object(object) {}
+    DRAG_EVENT* clone() const override;
+
+    OBJECT* object = nullptr;
+};
+
+// The desktop's delivery of a drag event: deliver hands it, in screen
+// coordinates, to the first window of its layers that holds the pointer
+// and there to the controls under it; the first non-zero answer of a
+// control, else 0 with onWindow set to whether a window held the pointer.
+// selectedCount answers how many entries of a list of the panel kit are
+// selected, -1 for an object that is no such list.
+struct DRAG_DESKTOP {
+    int (*deliver)(DRAG_EVENT* event, int* onWindow);
+    int (*selectedCount)(OBJECT* object);
+};
+KAVEM_API void SetDragDesktopHooks(const DRAG_DESKTOP* hooks);
+
+// A control's answer to the drag event, or 1 when a window but none of its
+// controls took it and 0 over no window; in these two cases the cursor
+// shows the dragged object.
+KAVEM_API int DeliverDragEvent(DRAG_EVENT* event);
+// The cursor by the dragged object: the drag shape when there is none;
+// the drag action shape for a drag action; one or several objects by the
+// count of a list's selection or of a bag (0: the drag shape); any other
+// object the drag shape.
+KAVEM_API void SetDragCursorForObject(const DRAG_EVENT* event);
+// Shows colour in the patch of the drag shape (made from the one-object
+// shape on first use); the end of a drag passes 255.
+KAVEM_API void SetDragCursorColour(int colour);
+// The drag shape (writable, shared).
+KAVEM_API const MOUSE_CURSOR* GetDragCursor();
+// The mouse filter of a drag, placed first in the desktop's chain while it
+// runs: every event goes to DeliverDragEvent; while a button is held the
+// answer is 1, the first event without one ends the drag (FinishDrag, the
+// busy cursor and the drag shape's colour 255) and answers 2 so that the
+// chain dispatches it again.
+KAVEM_API int DragInputHook(INPUT_EVENT* event, void* data);
 
 // Draws the image into the canvas scaled by scale about (centreX, centreY)
 // of the image, which lands on the canvas's centre; each pixel through

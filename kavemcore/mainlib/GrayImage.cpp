@@ -33,6 +33,43 @@ int TruncateToInt(double v)
 
 }  // namespace
 
+// The box (left, top, right, bottom) of a w x h area whose top-left pixel
+// lies at offset base of the canvas's picture, cut to that area; an empty
+// cut leaves the canvas empty.
+static void ClipCanvasBox(IMAGE_CANVAS& c, std::ptrdiff_t base, int w, int h, int left, int top, int right,
+                          int bottom)
+{
+    const int64_t l = std::max(left, 0);
+    const int64_t t = std::max(top, 0);
+    const int64_t r = std::min<int64_t>(right, static_cast<int64_t>(w) - 1);
+    const int64_t b = std::min<int64_t>(bottom, static_cast<int64_t>(h) - 1);
+    if (r < l || b < t)
+        return;
+    c.start = base + static_cast<std::ptrdiff_t>(t) * c.image->width + static_cast<std::ptrdiff_t>(l);
+    c.width = static_cast<int>(r - l + 1);
+    c.height = static_cast<int>(b - t + 1);
+}
+
+// Cuts a copy of width x height pixels from (sx, sy) of a source of sw x sh
+// to (dx, dy) of a destination of dw x dh to the part inside both; false
+// when nothing is left.
+static bool ClipCanvasCopy(int& dx, int& dy, int dw, int dh, int& sx, int& sy, int sw, int sh, int& width,
+                           int& height)
+{
+    int64_t x = dx, y = dy, fx = sx, fy = sy, w = width, h = height;
+    const int64_t cutX = std::max<int64_t>({0, -x, -fx});
+    const int64_t cutY = std::max<int64_t>({0, -y, -fy});
+    x += cutX, fx += cutX, w -= cutX;
+    y += cutY, fy += cutY, h -= cutY;
+    w = std::min({w, dw - x, sw - fx});
+    h = std::min({h, dh - y, sh - fy});
+    if (w <= 0 || h <= 0)
+        return false;
+    dx = static_cast<int>(x), dy = static_cast<int>(y), sx = static_cast<int>(fx), sy = static_cast<int>(fy);
+    width = static_cast<int>(w), height = static_cast<int>(h);
+    return true;
+}
+
 // ---- GRAY_IMAGE ----------------------------------------------------------------
 
 GRAY_IMAGE::GRAY_IMAGE(int width, int height) : ByteBuffer(ByteCount(width, height)), width(width), height(height)
@@ -55,19 +92,15 @@ void CANVAS::frameRect(int left, int top, int right, int bottom)
 
 // ---- IMAGE_CANVAS ------------------------------------------------------------------
 
-IMAGE_CANVAS::IMAGE_CANVAS(GRAY_IMAGE* image)
-    : image(image), start(0), width(image->width), height(image->height), orByte(255), xorByte(0)
+IMAGE_CANVAS::IMAGE_CANVAS(GRAY_IMAGE* image) : IMAGE_CANVAS(image, 0, 0, INT_MAX, INT_MAX)
 {
 }
 
 IMAGE_CANVAS::IMAGE_CANVAS(GRAY_IMAGE* image, int left, int top, int right, int bottom)
-    : image(image),
-      start(static_cast<std::ptrdiff_t>(left) + static_cast<std::ptrdiff_t>(top) * image->width),
-      width(right - left + 1),
-      height(bottom - top + 1),
-      orByte(255),
-      xorByte(0)
+    : image(image), start(0), width(0), height(0), orByte(255), xorByte(0)
 {
+    if (image && image->pixels())
+        ClipCanvasBox(*this, 0, image->width, image->height, left, top, right, bottom);
 }
 
 IMAGE_CANVAS::IMAGE_CANVAS(GRAY_IMAGE* image, int width, int height)
@@ -76,13 +109,10 @@ IMAGE_CANVAS::IMAGE_CANVAS(GRAY_IMAGE* image, int width, int height)
 }
 
 IMAGE_CANVAS::IMAGE_CANVAS(const IMAGE_CANVAS& canvas, int left, int top, int right, int bottom)
-    : image(canvas.image),
-      start(canvas.start + static_cast<std::ptrdiff_t>(top) * canvas.image->width + left),
-      width(right - left + 1),
-      height(bottom - top + 1),
-      orByte(255),
-      xorByte(0)
+    : image(canvas.image), start(canvas.start), width(0), height(0), orByte(255), xorByte(0)
 {
+    if (image && image->pixels())
+        ClipCanvasBox(*this, canvas.start, canvas.width, canvas.height, left, top, right, bottom);
 }
 
 IMAGE_CANVAS::~IMAGE_CANVAS() = default;
@@ -186,7 +216,8 @@ void IMAGE_CANVAS::dottedLineReal(double x0, double y0, double x1, double y1)
 void IMAGE_CANVAS::copyRect(int x, int y, const IMAGE_CANVAS& source, int sourceX, int sourceY, int width,
                             int height)
 {
-    if (width <= 0)
+    if (!ClipCanvasCopy(x, y, this->width, this->height, sourceX, sourceY, source.width, source.height, width,
+                        height))
         return;
     for (int r = 0; r < height; ++r)
         std::memmove(row(y + r) + x, source.row(sourceY + r) + sourceX, static_cast<size_t>(width));
@@ -195,6 +226,9 @@ void IMAGE_CANVAS::copyRect(int x, int y, const IMAGE_CANVAS& source, int source
 void IMAGE_CANVAS::copyRectTranslated(int x, int y, const IMAGE_CANVAS& source, int sourceX, int sourceY,
                                       int width, int height, const unsigned char* table)
 {
+    if (!table || !ClipCanvasCopy(x, y, this->width, this->height, sourceX, sourceY, source.width,
+                                  source.height, width, height))
+        return;
     for (int r = 0; r < height; ++r)
         TranslateBytes(row(y + r) + x, source.row(sourceY + r) + sourceX, width, table);
 }

@@ -64,8 +64,10 @@ public:
 
 // A canvas over a rectangle of a picture. Drawn pixels p become
 // (p | orByte) ^ xorByte; a fresh canvas draws 255. The row stride is the
-// picture's width. The rectangles given to the constructors and to the
-// copies are trusted: callers compute them inside their pictures.
+// picture's width. The boxes given to the constructors are cut to the
+// picture (or canvas) and the copies to both canvases; a picture without
+// pixels, or a box that misses it, gives an empty canvas (0 x 0) that
+// draws nothing.
 class KAVEM_API IMAGE_CANVAS : public CANVAS {
 public:
     // The whole picture.
@@ -95,7 +97,8 @@ public:
     // Coordinates truncated toward zero.
     void lineReal(double x0, double y0, double x1, double y1) override;
     void dottedLineReal(double x0, double y0, double x1, double y1) override;
-    // Plain byte copies, row by row, not cut.
+    // Plain byte copies, row by row, cut to both canvases (a null table
+    // copies nothing).
     void copyRect(int x, int y, const IMAGE_CANVAS& source, int sourceX, int sourceY, int width,
                   int height) override;
     void copyRectTranslated(int x, int y, const IMAGE_CANVAS& source, int sourceX, int sourceY, int width,

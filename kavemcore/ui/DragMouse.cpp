@@ -4,6 +4,7 @@
 #include "Photo/DragAction.h"
 #include "Photo/ObjectDrag.h"
 #include "mainlib/Desktop.h"
+#include "ui/ListControl.h"
 #include "ui/MouseInput.h"
 #include "mainlib/ScreenOutput.h"
 
@@ -14,20 +15,39 @@ MOUSE_FILTER* gSwallow = nullptr;
 // The cursor shown when the drag began, put back when it ends.
 const MOUSE_CURSOR* gCursorBeforeDrag = nullptr;
 
-int DragFilter(INPUT_EVENT* event, void*)
+int DeliverDragToDesktop(DRAG_EVENT* event, int* onWindow)
 {
-    auto* e = static_cast<WINDOW_MOUSE_EVENT*>(event);
-    OfferDrop(e);
-    if (!(e->buttons & MOUSE_ANY_DOWN))
-        FinishDrag();
-    return 1;
+    DesktopWindow* window = nullptr;
+    Control* control = ControlAtScreenPoint(event->x, event->y, &window);
+    *onWindow = window ? 1 : 0;
+    if (!control)
+        return 0;
+    DRAG_EVENT e(*event);
+    e.x -= window->left;
+    e.y -= window->top;
+    return control->onDrop(&e);
 }
+
+int SelectedDragCount(OBJECT* object)
+{
+    if (object->getType() != LIST_MODEL_TYPE)
+        return -1;
+    auto* model = dynamic_cast<LIST_MODEL*>(object);
+    if (!model)
+        return -1;
+    int n = 0;
+    for (LIST_NODE* node = model->firstSelected(); node; node = model->nextSelected(node))
+        ++n;
+    return n;
+}
+
+const DRAG_DESKTOP kDragMouseDesktop{&DeliverDragToDesktop, &SelectedDragCount};
 
 void DragCapture(int start)
 {
     if (start) {
         if (!gDragFilter && GetDesktopMouseChain())
-            gDragFilter = new MOUSE_FILTER(&DragFilter, GetDesktopMouseChain());
+            gDragFilter = new MOUSE_FILTER(&DragInputHook, GetDesktopMouseChain());
         gCursorBeforeDrag = GetMouseCursor();
         if (IsDragAction(GetDraggedObject()))
             SetMouseCursor(GetDragActionCursor());
@@ -52,64 +72,22 @@ int SwallowFilter(INPUT_EVENT* event, void*)
     return 1;
 }
 
-// An arrow from the hot spot (0, 0) and boxes below right of it.
-MOUSE_CURSOR MakeDropCursor(int boxes)
-{
-    MOUSE_CURSOR c{};
-    unsigned char* mask = c.planes;
-    unsigned char* image = c.planes + 32 * 32;
-    auto put = [&](int x, int y, bool white) {
-        mask[y * 32 + x] = 0xFF;
-        image[y * 32 + x] = white ? 0xFF : 0x00;
-    };
-    for (int y = 0; y < 12; ++y)
-        for (int x = 0; x <= y / 2 + 1 && x < 8; ++x)
-            put(x, y, x == 0 || x == y / 2 + 1 || y == 11);
-    for (int b = 0; b < boxes; ++b) {
-        const int x0 = 8 + 3 * b;
-        const int y0 = 10 + 3 * b;
-        for (int y = y0; y < y0 + 8; ++y)
-            for (int x = x0; x < x0 + 10; ++x)
-                put(x, y, y == y0 || y == y0 + 7 || x == x0 || x == x0 + 9);
-    }
-    return c;
-}
-
-// The arrow with a plus sign below right of it.
-MOUSE_CURSOR MakeDragActionCursor()
-{
-    MOUSE_CURSOR c = MakeDropCursor(0);
-    unsigned char* mask = c.planes;
-    unsigned char* image = c.planes + 32 * 32;
-    for (int y = 10; y < 21; ++y)
-        for (int x = 8; x < 19; ++x) {
-            const bool bar = (y >= 14 && y <= 16) || (x >= 12 && x <= 14);
-            if (!bar)
-                continue;
-            mask[y * 32 + x] = 0xFF;
-            const bool inner = y == 15 || x == 13;
-            image[y * 32 + x] = inner ? 0xFF : 0x00;
-        }
-    return c;
-}
 }  // namespace
 
 const MOUSE_CURSOR* GetDragActionCursor()
 {
-    static const MOUSE_CURSOR cursor = MakeDragActionCursor();
-    return &cursor;
+    return GetCursorShape(CURSOR_SHAPE_DRAG_ACTION);
 }
 
 const MOUSE_CURSOR* GetDropCursor(int several)
 {
-    static const MOUSE_CURSOR one = MakeDropCursor(1);
-    static const MOUSE_CURSOR two = MakeDropCursor(2);
-    return several ? &two : &one;
+    return GetCursorShape(several ? CURSOR_SHAPE_SEVERAL_OBJECTS : CURSOR_SHAPE_ONE_OBJECT);
 }
 
 void InstallDragCapture()
 {
     SetDragCaptureHook(&DragCapture);
+    SetDragDesktopHooks(&kDragMouseDesktop);
 }
 
 Control* ControlAtScreenPoint(int x, int y, DesktopWindow** out)
@@ -140,14 +118,9 @@ Control* ControlAtScreenPoint(int x, int y, DesktopWindow** out)
 
 int OfferDrop(const WINDOW_MOUSE_EVENT* event)
 {
-    DesktopWindow* window = nullptr;
-    Control* control = ControlAtScreenPoint(event->x, event->y, &window);
-    if (!control)
-        return 0;
-    WINDOW_MOUSE_EVENT e(*event);
-    e.x -= window->left;
-    e.y -= window->top;
-    return control->onDrop(&e);
+    DRAG_EVENT e(*event, GetDraggedObject());
+    int onWindow = 0;
+    return DeliverDragToDesktop(&e, &onWindow);
 }
 
 void SwallowMouseUntilRelease()

@@ -3,6 +3,7 @@
 
 #include "DesktopTestSupport.h"
 
+#include "mainlib/BusyCursor.h"
 #include "mainlib/ImageMemory.h"
 #include "mainlib/MainLoop.h"
 #include "mainlib/MouseEvents.h"
@@ -428,10 +429,10 @@ TEST_F(Windows, TheCursorShowsTheEdgeUnderTheMouse)
     Send(Mouse(298, 298, kNoButton));
     EXPECT_EQ(GetMouseCursor(), GetResizeCursor(EDGE_RIGHT | EDGE_BOTTOM));
     Send(Mouse(200, 200, kNoButton));
-    EXPECT_EQ(GetMouseCursor(), nullptr);  // the busy counts' choice
+    EXPECT_EQ(GetMouseCursor(), GetCursorShape(GetBusyCursor()));  // the busy counts' choice
     Send(Mouse(102, 200, kNoButton));
     Send(Mouse(600, 600, kNoButton));  // the bare desktop
-    EXPECT_EQ(GetMouseCursor(), nullptr);
+    EXPECT_EQ(GetMouseCursor(), GetCursorShape(GetBusyCursor()));
 }
 
 // ---- Slides -------------------------------------------------------------------------------------------

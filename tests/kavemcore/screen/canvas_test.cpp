@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <cstdint>
 #include <cstring>
 #include <set>
 #include <utility>
@@ -264,6 +265,130 @@ TEST(FillImageRect, FillsTheInclusiveRectangle)
     EXPECT_EQ(p.at(5, 6), 77);
     FillImageRect(&c, 0, 0, 1, 2, 1);
     EXPECT_EQ(p.changed().size(), 7u);
+}
+
+
+// Copies whose rectangles hang past the edges of the source, the target or
+// both write only inside the target, and only what both hold.
+TEST(ImageCanvas, CopiesAreCutToBothCanvases)
+{
+    struct Case {
+        int x, y, sx, sy, w, h;
+    };
+    const Case cases[] = {{-3, -2, 0, 0, 10, 10},   {2, 1, -4, -3, 9, 9},          {4, 3, 3, 2, 50, 50},
+                          {-100, 0, 0, 0, 5, 5},    {0, 0, 0, 0, INT_MAX, INT_MAX}, {INT_MAX, 0, 0, 0, 5, 5},
+                          {0, 0, INT_MIN, 0, 5, 5}, {1, 1, 1, 1, -4, 3},            {0, 0, 2, 2, 3, 3}};
+    unsigned char table[256];
+    for (int i = 0; i < 256; ++i)
+        table[i] = static_cast<unsigned char>(i + 1);
+    for (const Case& c : cases) {
+        for (int translated = 0; translated < 2; ++translated) {
+            Picture src(9, 8);
+            for (int i = 0; i < 72; ++i)
+                src.image.pixels()[i] = static_cast<unsigned char>(10 + i);
+            IMAGE_CANVAS srcWhole(&src.image);
+            IMAGE_CANVAS from(srcWhole, 2, 2, 5, 4);  // 4 x 3 of a larger picture
+            Picture dst(10, 10);
+            IMAGE_CANVAS to(&dst.image, 3, 3, 7, 6);  // 5 x 4
+            if (translated)
+                to.copyRectTranslated(c.x, c.y, from, c.sx, c.sy, c.w, c.h, table);
+            else
+                to.copyRect(c.x, c.y, from, c.sx, c.sy, c.w, c.h);
+            for (auto [x, y] : dst.changed()) {
+                ASSERT_TRUE(x >= 3 && x <= 7 && y >= 3 && y <= 6) << x << "," << y;
+                const int fx = x - 3 - c.x + c.sx, fy = y - 3 - c.y + c.sy;
+                ASSERT_TRUE(fx >= 0 && fx < 4 && fy >= 0 && fy < 3) << fx << "," << fy;
+                const unsigned char v = src.at(fx + 2, fy + 2);
+                EXPECT_EQ(dst.at(x, y), translated ? table[v] : v);
+            }
+        }
+    }
+    Picture src(9, 8, 7);
+    IMAGE_CANVAS from(&src.image);
+    Picture dst(10, 10);
+    IMAGE_CANVAS to(&dst.image, 3, 3, 7, 6);
+    to.copyRect(-1, -1, from, 0, 0, 9, 8);  // fills the whole target
+    EXPECT_EQ(dst.changed(7).size(), 80u);
+    EXPECT_EQ(dst.changed(0).size(), 20u);
+    to.copyRectTranslated(0, 0, from, 0, 0, 4, 4, nullptr);
+}
+
+TEST(ImageCanvas, SubCanvasesAreCutAndANullBlockIsEmpty)
+{
+    Picture p(8, 6);
+    IMAGE_CANVAS whole(&p.image);
+    IMAGE_CANVAS over(&p.image, -3, -2, 20, 3);
+    EXPECT_EQ(over.width, 8);
+    EXPECT_EQ(over.height, 4);
+    IMAGE_CANVAS inner(whole, 5, 4, 12, 9);  // 3 x 2 of the corner
+    EXPECT_EQ(inner.width, 3);
+    EXPECT_EQ(inner.height, 2);
+    inner.fill(9);
+    inner.fillRect(-100, -100, 100, 100);
+    inner.line(-50, -50, 50, 50);
+    EXPECT_EQ(p.changed().size(), 6u);
+    const IMAGE_CANVAS outside(&p.image, 9, 0, 12, 5);
+    const IMAGE_CANVAS inverted(whole, 4, 4, 2, 5);
+    for (const IMAGE_CANVAS* c : {&outside, &inverted}) {
+        EXPECT_EQ(c->width, 0);
+        EXPECT_EQ(c->height, 0);
+    }
+
+    GRAY_IMAGE none(-1, 5);  // no pixel block
+    ASSERT_EQ(none.data, nullptr);
+    IMAGE_CANVAS empty(&none);
+    IMAGE_CANVAS emptySub(&none, 0, 0, 3, 3);
+    for (IMAGE_CANVAS* c : {&empty, &emptySub}) {
+        EXPECT_EQ(c->width, 0);
+        c->fill(1);
+        c->putPixel(0, 0);
+        c->line(0, 0, 4, 4);
+        c->fillRect(0, 0, 4, 4);
+        c->text(0, 0, "abc", nullptr, 5);
+        c->copyRect(0, 0, whole, 0, 0, 3, 3);
+        whole.copyRect(0, 0, *c, 0, 0, 3, 3);
+    }
+    EXPECT_EQ(p.changed().size(), 6u);
+}
+
+// Random lines cut by a window of a picture give the pixels of the same
+// line drawn uncut on a picture large enough to hold all of it.
+TEST(ImageCanvas, RandomCutLinesMatchTheUncutReference)
+{
+    uint32_t seed = 12345;
+    auto next = [&seed](int range) {
+        seed = seed * 1664525u + 1013904223u;
+        return static_cast<int>((seed >> 8) % static_cast<uint32_t>(range)) - range / 2;
+    };
+    const int ox = 60, oy = 50, w = 31, h = 19;
+    for (int i = 0; i < 300; ++i) {
+        const int x0 = next(200), y0 = next(200), x1 = next(200), y1 = next(200);
+        Picture big(160, 130);
+        IMAGE_CANVAS window(&big.image, ox, oy, ox + w - 1, oy + h - 1);
+        window.line(x0, y0, x1, y1);
+        Points expected;
+        for (auto [x, y] : LinePixels(400, 400, x0 + 200, y0 + 200, x1 + 200, y1 + 200)) {
+            const int wx = x - 200, wy = y - 200;
+            if (wx >= 0 && wx < w && wy >= 0 && wy < h)
+                expected.insert({wx + ox, wy + oy});
+        }
+        ASSERT_EQ(big.changed(), expected) << x0 << "," << y0 << " - " << x1 << "," << y1;
+    }
+}
+
+TEST(OffsetCanvas, TranslatedCopiesAreNotShifted)
+{
+    Picture p(20, 20);
+    IMAGE_CANVAS whole(&p.image);
+    OFFSET_CANVAS shifted(whole, 10.5, 20.0);
+    Picture src(2, 1, 40);
+    IMAGE_CANVAS from(&src.image);
+    unsigned char table[256];
+    for (int i = 0; i < 256; ++i)
+        table[i] = static_cast<unsigned char>(i / 2);
+    shifted.copyRectTranslated(3, 4, from, 0, 0, 2, 1, table);
+    EXPECT_EQ(p.changed(), (Points{{3, 4}, {4, 4}}));
+    EXPECT_EQ(p.at(3, 4), 20);
 }
 
 }  // namespace
