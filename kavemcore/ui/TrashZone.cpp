@@ -64,7 +64,7 @@ bool TrashZoneGather(OBJECT* source, OBJECT* set)
                 LinkObjects(set, object);
         return true;
     }
-    auto* bag = source->getType() == CALLBACK_BAG_TYPE ? dynamic_cast<BAG*>(source) : nullptr;
+    auto* bag = source->getType() == CALLBACK_BAG_OBJECT_TYPE ? dynamic_cast<BAG*>(source) : nullptr;
     if (!bag)
         return false;
     for (int i = 0; i < bag->count(); ++i)

@@ -13,10 +13,6 @@
 class MENU;
 class WINDOW_MOUSE_EVENT;
 
-enum : int {
-    CALLBACK_BAG_TYPE = 0x2014,  // a bag of objects with a callback
-};
-
 class KAVEM_API TRASH_ZONE : public BITMAP_CONTROL {
 public:
     // Both colour bytes 0; a click sets the display palette up again; its

@@ -187,7 +187,7 @@ public:
 // A callback bag as the photo lists hand it on.
 class CallbackBag : public BAG {
 public:
-    int getType() const override { return CALLBACK_BAG_TYPE; }
+    int getType() const override { return CALLBACK_BAG_OBJECT_TYPE; }
 };
 
 class TrashZone : public PanelTest {
