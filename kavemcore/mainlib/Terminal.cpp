@@ -38,6 +38,11 @@ void InstallTerminalView(TerminalView* view)
     gTerminalView = view;
 }
 
+TerminalView* InstalledTerminalView()
+{
+    return gTerminalView;
+}
+
 // ---- Colour and characters ------------------------------------------------------------------
 
 int SetTerminalColour(int colour)

@@ -55,6 +55,8 @@ protected:
 
 // Null uninstalls.
 KAVEM_API void InstallTerminalView(TerminalView* view);
+// The view installed; null when none is.
+KAVEM_API TerminalView* InstalledTerminalView();
 
 // The colour putChar commits lines in.
 KAVEM_API int GetTerminalColour();

@@ -209,8 +209,8 @@ void ExpectSameArrays(const FaceMesh& m, const POLYHEDRON& p)
 // What the terminal receives while it lives.
 class TerminalCapture final : public TerminalView {
 public:
-    TerminalCapture() { InstallTerminalView(this); }
-    ~TerminalCapture() { InstallTerminalView(nullptr); }
+    TerminalCapture() : previous_(InstalledTerminalView()) { InstallTerminalView(this); }
+    ~TerminalCapture() { InstallTerminalView(previous_); }
     bool putChar(int c) override
     {
         received += static_cast<char>(c);
@@ -228,6 +228,9 @@ public:
         return true;
     }
     std::string received;
+
+private:
+    TerminalView* previous_;
 };
 
 // The print routine's texts while it lives, joined.
@@ -337,9 +340,13 @@ TEST(FaceMesh, BodyBeyondTheLimit)
     FaceMesh mesh;
     mesh.initFromPolyhedron(*Cube());
     {
+        // This thread prints directly for the capture; the next test gets
+        // the terminal's own output thread back.
+        const auto outputThread = GetTerminalQueue().mainThread();
         SetMainThreadForOutput();
         TerminalCapture terminal;
         mesh.initFromBody(body);
+        GetTerminalQueue().setMainThread(outputThread);
         EXPECT_NE(terminal.received.find("Model contains 0 verts 0 bones 65536 sides ( max is 65535 )\n"),
                   std::string::npos)
             << terminal.received;
