@@ -232,7 +232,14 @@ protected:
     {
         auto* tree = dynamic_cast<TreeBar*>(workspace_->FindPanel(PANEL_TREE));
         DiamondTreeItem* diamond = Diamond();
-        const wxTreeItemId row = tree && diamond ? tree->GetViewport().FindRow(diamond) : wxTreeItemId();
+        // The tree lays its rows out on later turns of the loop.
+        wxTreeItemId row;
+        RunUntil(
+            [&] {
+                row = tree && diamond ? tree->GetViewport().FindRow(diamond) : wxTreeItemId();
+                return row.IsOk();
+            },
+            3000);
         // The toolkit's own dialog gives back what its widget holds.
         struct Rgba {
             double red, green, blue, alpha;
