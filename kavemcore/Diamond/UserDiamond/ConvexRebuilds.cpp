@@ -182,6 +182,9 @@ POLYHEDRON* USERDIAMOND::convexHull(const POLYHEDRON* polyhedron) const
     // Sides of negligible area: a triangle goes where its neighbours meet
     // just over it (a corner that is no input point); for the others,
     // rebuild from the planes of the rest while that lowers the side count.
+    // A corner between just two sides is none: its two bones become one
+    // first, so that a side it left with three neighbours is a triangle.
+    body->removeTwoBoneVertices();
     if (body->sides.listSize > 4)
         RaiseNegligibleTriangles(*body);
     while (body->sides.listSize > 4) {
