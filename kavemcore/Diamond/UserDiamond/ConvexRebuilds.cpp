@@ -182,8 +182,11 @@ POLYHEDRON* USERDIAMOND::convexHull(const POLYHEDRON* polyhedron) const
     // Sides of negligible area: a triangle goes where its neighbours meet
     // just over it (a corner that is no input point); for the others,
     // rebuild from the planes of the rest while that lowers the side count.
-    // A corner between just two sides is none: its two bones become one
-    // first, so that a side it left with three neighbours is a triangle.
+    // A raise leaves corners between just two sides, which are none: their
+    // two bones become one, and a side they left with three neighbours, a
+    // triangle, is raised in turn.
+    if (body->sides.listSize > 4)
+        RaiseNegligibleTriangles(*body);
     body->removeTwoBoneVertices();
     if (body->sides.listSize > 4)
         RaiseNegligibleTriangles(*body);
