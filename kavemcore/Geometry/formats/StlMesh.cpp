@@ -176,12 +176,11 @@ bool VERTEX_INDEX_MAP<T>::sameKey(const SLOT& slot, const T v[3])
 }
 
 template <class T>
-uint32_t VERTEX_INDEX_MAP<T>::insert(const T v[3])
+uint32_t VERTEX_INDEX_MAP<T>::insert(const T v[3], uint32_t h)
 {
     uint32_t at = 0;
     SLOT* recent = nullptr;
     if (slotCount_) {
-        const uint32_t h = hash(v);
         recent = recent_ + (h & (kRecent - 1));
         if (sameKey(*recent, v))
             return recent->vertex;
@@ -293,8 +292,8 @@ void STL_MESH_SINK<T>::triangle(uint32_t i, const T normal[3], const T a[3], con
         p.corners[1][k] = b[k];
         p.corners[2][k] = c[k];
     }
-    for (const auto& corner : p.corners)
-        map_.prefetch(corner);
+    for (int k = 0; k < 3; ++k)
+        p.hashes[k] = map_.prefetch(p.corners[k]);
 }
 
 template <class T>
@@ -302,7 +301,7 @@ void STL_MESH_SINK<T>::store(const PENDING& p)
 {
     STL_FACET_T<T>& f = facets_[p.index];
     for (int k = 0; k < 3; ++k)
-        f.corner[k] = map_.insert(p.corners[k]);
+        f.corner[k] = map_.insert(p.corners[k], p.hashes[k]);
 }
 
 template <class T>
