@@ -182,6 +182,12 @@ POLYHEDRON* USERDIAMOND::convexHull(const POLYHEDRON* polyhedron) const
     // Sides of negligible area: a triangle goes where its neighbours meet
     // just over it (a corner that is no input point); for the others,
     // rebuild from the planes of the rest while that lowers the side count.
+    // A raise leaves corners between just two sides, which are none: their
+    // two bones become one, and a side they left with three neighbours, a
+    // triangle, is raised in turn.
+    if (body->sides.listSize > 4)
+        RaiseNegligibleTriangles(*body);
+    body->removeTwoBoneVertices();
     if (body->sides.listSize > 4)
         RaiseNegligibleTriangles(*body);
     while (body->sides.listSize > 4) {

@@ -26,6 +26,25 @@ using BITS = std::conditional_t<sizeof(T) == 4, uint32_t, uint64_t>;
 
 }  // namespace
 
+namespace {
+
+constexpr size_t kLargePage = size_t(2) << 20;
+
+// Asks the kernel to back the whole large pages inside a fresh block (an
+// array about to be filled) as such: fewer faults, and fewer translation
+// entries for the tables looked up at random.
+template <class T>
+T* StlMeshLargePaged(T* block, size_t count)
+{
+    const uintptr_t from = (reinterpret_cast<uintptr_t>(block) + kLargePage - 1) & ~(kLargePage - 1);
+    const uintptr_t to = (reinterpret_cast<uintptr_t>(block + count)) & ~(kLargePage - 1);
+    if (to > from)
+        ::madvise(reinterpret_cast<void*>(from), to - from, MADV_HUGEPAGE);
+    return block;
+}
+
+}  // namespace
+
 template <class T>
 void STL_MESH_T<T>::resize(uint32_t newVertexCount, uint32_t newFacetCount)
 {
@@ -62,7 +81,7 @@ template <class T>
 void VERTEX_INDEX_MAP<T>::reset(uint32_t n)
 {
     release();
-    vertices_ = new STL_VERTEX_T<T>[n];
+    vertices_ = StlMeshLargePaged(new STL_VERTEX_T<T>[n], n);
     vertexCapacity_ = n;
     if (n < kLinearBelow)
         return;
@@ -73,8 +92,6 @@ void VERTEX_INDEX_MAP<T>::reset(uint32_t n)
 }
 
 namespace {
-
-constexpr size_t kLargePage = size_t(2) << 20;
 
 // A block of bytes for a table; a large one on whole large pages, which
 // the kernel is asked to back as such: a table looked up at random then
@@ -159,12 +176,11 @@ bool VERTEX_INDEX_MAP<T>::sameKey(const SLOT& slot, const T v[3])
 }
 
 template <class T>
-uint32_t VERTEX_INDEX_MAP<T>::insert(const T v[3])
+uint32_t VERTEX_INDEX_MAP<T>::insert(const T v[3], uint32_t h)
 {
     uint32_t at = 0;
     SLOT* recent = nullptr;
     if (slotCount_) {
-        const uint32_t h = hash(v);
         recent = recent_ + (h & (kRecent - 1));
         if (sameKey(*recent, v))
             return recent->vertex;
@@ -234,7 +250,7 @@ void STL_MESH_SINK<T>::begin(uint32_t headerLength, const char* header, uint32_t
     facets_ = nullptr;
     announced_ = capacity_ = received_ = 0;
     const uint32_t first = countHeld ? count : std::min(count, kUnheldFirstFacets);
-    facets_ = new STL_FACET_T<T>[first];
+    facets_ = StlMeshLargePaged(new STL_FACET_T<T>[first], first);
     capacity_ = first;
     announced_ = count;
     map_.reset(first / 2 + 2);
@@ -276,8 +292,8 @@ void STL_MESH_SINK<T>::triangle(uint32_t i, const T normal[3], const T a[3], con
         p.corners[1][k] = b[k];
         p.corners[2][k] = c[k];
     }
-    for (const auto& corner : p.corners)
-        map_.prefetch(corner);
+    for (int k = 0; k < 3; ++k)
+        p.hashes[k] = map_.prefetch(p.corners[k]);
 }
 
 template <class T>
@@ -285,7 +301,7 @@ void STL_MESH_SINK<T>::store(const PENDING& p)
 {
     STL_FACET_T<T>& f = facets_[p.index];
     for (int k = 0; k < 3; ++k)
-        f.corner[k] = map_.insert(p.corners[k]);
+        f.corner[k] = map_.insert(p.corners[k], p.hashes[k]);
 }
 
 template <class T>

@@ -65,16 +65,18 @@ public:
     // Empties the map and makes room for n vertices.
     void reset(uint32_t n);
     // The index of the vertex equal to v, appended when there is none.
-    uint32_t insert(const T v[3]);
+    uint32_t insert(const T v[3]) { return insert(v, hash(v)); }
+    // The same with the mix of v that prefetch answered.
+    uint32_t insert(const T v[3], uint32_t h);
     // Asks the processor for the table's slot of v ahead of its insert, so
-    // that the corners of a facet are looked up at once.
-    void prefetch(const T v[3]) const
+    // that the corners of a facet are looked up at once; answers the mix of
+    // v for the insert.
+    uint32_t prefetch(const T v[3]) const
     {
-        if (!slotCount_)
-            return;
         const uint32_t h = hash(v);
-        if (!sameKey(recent_[h & (kRecent - 1)], v))
+        if (slotCount_ && !sameKey(recent_[h & (kRecent - 1)], v))
             __builtin_prefetch(slots_ + (h & (slotCount_ - 1)));
+        return h;
     }
     // Frees the table and the vertex store.
     void release();
@@ -156,6 +158,7 @@ private:
     static constexpr uint32_t kAhead = 8;
     struct PENDING {
         uint32_t index;
+        uint32_t hashes[3];
         T corners[3][3];
     };
     void store(const PENDING& p);

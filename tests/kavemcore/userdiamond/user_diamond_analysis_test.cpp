@@ -820,6 +820,49 @@ TEST(UserDiamondRebuilds, HullOfPointsOnASphereKeepsThemAsCornersWithoutNegligib
     }
 }
 
+TEST(UserDiamondRebuilds, TinyFourSidedSideOfASphereHullGoesLocallyAndCornersStayItsPoints)
+{
+    // Among these points on the unit sphere three lie within 1e-4 of each
+    // other: one hull side is a sliver of four corners under 1e-6 in area,
+    // which a raise of its tiny neighbours leaves a triangle that is raised
+    // in turn; the body is never rebuilt from its planes, whose meeting
+    // points would replace the input points as corners.
+    std::mt19937_64 random(12345);
+    auto unit = [&random] { return static_cast<double>(random() >> 11) * 0x1.0p-53; };
+    std::vector<DEVORU> points;
+    while (points.size() < 20000) {
+        const DEVORU p(2 * unit() - 1, 2 * unit() - 1, 2 * unit() - 1);
+        const double r2 = p | p;
+        if (r2 <= 1 && r2 >= 1e-6)
+            points.push_back(p / std::sqrt(r2));
+    }
+    POLYHEDRON cloud(static_cast<int>(points.size()), 0, 0);
+    std::copy(points.begin(), points.end(), cloud.vertices);
+    USERDIAMOND m;
+    std::unique_ptr<POLYHEDRON> hull(m.convexHull(&cloud));
+    ASSERT_TRUE(hull);
+    EXPECT_EQ(hull->vertexCount + hull->sideCount, hull->boneCount + 2);
+    EXPECT_GT(hull->vertexCount, 19900);
+    std::vector<DEVORU> sorted = points;
+    auto less = [](const DEVORU& a, const DEVORU& b) { return std::tie(a.x, a.y, a.z) < std::tie(b.x, b.y, b.z); };
+    std::sort(sorted.begin(), sorted.end(), less);
+    int exact = 0;
+    for (int i = 0; i < hull->vertexCount; ++i) {
+        const DEVORU& v = hull->vertices[i];
+        auto at = std::lower_bound(sorted.begin(), sorted.end(), v, less);
+        exact += at != sorted.end() && at->x == v.x && at->y == v.y && at->z == v.z;
+    }
+    EXPECT_GE(exact, hull->vertexCount * 9 / 10);
+    for (int j = 0; j < hull->sideCount; ++j) {
+        const uint16_t* loop = hull->sides[j].loop;
+        const int n = SideLoopLength(loop);
+        DEVORU twice(0, 0, 0);
+        for (int k = 0; k + 1 < n; ++k)
+            twice = twice + (hull->vertices[loop[k]] & hull->vertices[loop[k + 1]]);
+        EXPECT_GE(abs(twice) / 2, 1e-6) << "side " << j;
+    }
+}
+
 TEST(UserDiamondRebuilds, FlatStoneWhoseRebuildsNeverSettleMakesNone)
 {
     USERDIAMOND m;
