@@ -134,13 +134,13 @@ int WIZARD_PAGE::RunProcess()
 void WIZARD_PAGE::body()
 {
     for (int i = 0; i < lineCount; ++i)
-        setStatusLine(i, nullptr);
+        setMessageLine(i, nullptr);
     try {
         run();
     } catch (const _ErrorState& error) {
         ReportException(error);
         error_printf("Unexpected error in tuning process.\n");
-        setStatusLine(-1, "Unexpected error in tuning process.");
+        setMessageLine(-1, "Unexpected error in tuning process.");
     }
     {
         std::lock_guard<std::mutex> hold(lock);
@@ -165,7 +165,7 @@ void WIZARD_PAGE::refreshButtons()
         RunOnMainThread(&WIZARD_PAGE::endOnMain, this);
 }
 
-void WIZARD_PAGE::setStatusLine(int line, const char* text, int colour)
+void WIZARD_PAGE::setMessageLine(int line, const char* text, int colour)
 {
     LineWrite write{this, line, text, colour};
     if (IsMainThread())

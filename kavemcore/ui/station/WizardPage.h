@@ -89,7 +89,7 @@ public:
     // line -1 scrolls the column up and writes the last line; any other
     // line outside the column is ignored. colour is the text's palette
     // index. From any thread.
-    void setStatusLine(int line, const char* text, int colour = 0);
+    void setMessageLine(int line, const char* text, int colour = 0);
     void setResultText(const char* text);
     std::string resultText() const;
     void refreshButtons();

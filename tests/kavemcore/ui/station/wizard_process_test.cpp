@@ -38,12 +38,12 @@ public:
         started = 1;
         while (isRunning() && !release.load()) {
             if (writeWhileWaiting)
-                setStatusLine(-1, "tick");
+                setMessageLine(-1, "tick");
             std::this_thread::yield();
         }
         if (fail)
             throw _ErrorState(0x100200);
-        setStatusLine(0, "done", 3);
+        setMessageLine(0, "done", 3);
         setResultText("Zoom 1.25");
     }
     std::string threadName, firstLine;
@@ -90,7 +90,7 @@ TEST_F(WizardProcess, RunsOnceOnItsNamedWorkerAfterBlankingTheLines)
     frame->selectPage(0);
     EXPECT_EQ(page->buttonFlags(), 0xFE);
     EXPECT_STREQ(frame->nextButton->getText(), "Set");
-    page->setStatusLine(0, "old");
+    page->setMessageLine(0, "old");
     ASSERT_EQ(page->RunProcess(), 1);
     EXPECT_EQ(page->RunProcess(), 0);
     EXPECT_EQ(page->buttonFlags(), 0x74);
@@ -162,10 +162,10 @@ TEST_F(WizardProcess, AnAppendScrollsTextsAndColoursAndAPageWithoutLinesIgnoresW
 {
     auto* page = new Procedure(3);
     frame->addPage(page);
-    page->setStatusLine(0, "a", 1);
-    page->setStatusLine(1, "b", 2);
-    page->setStatusLine(2, "c", 3);
-    page->setStatusLine(-1, "d", 7);
+    page->setMessageLine(0, "a", 1);
+    page->setMessageLine(1, "b", 2);
+    page->setMessageLine(2, "c", 3);
+    page->setMessageLine(-1, "d", 7);
     const char* texts[] = {"b", "c", "d"};
     const int colours[] = {2, 3, 7};
     for (int i = 0; i < 3; ++i) {
@@ -174,8 +174,8 @@ TEST_F(WizardProcess, AnAppendScrollsTextsAndColoursAndAPageWithoutLinesIgnoresW
         EXPECT_EQ(page->lines[i]->background, 184);
         EXPECT_EQ(page->lines[i]->width(), 474);
     }
-    page->setStatusLine(3, "x");
-    page->setStatusLine(-2, "x");
+    page->setMessageLine(3, "x");
+    page->setMessageLine(-2, "x");
     EXPECT_STREQ(page->lines[2]->getText(), "d");
     frame->selectPage(0);
     EXPECT_EQ(page->lines[2]->box.left, 4 + 24);
@@ -183,8 +183,8 @@ TEST_F(WizardProcess, AnAppendScrollsTextsAndColoursAndAPageWithoutLinesIgnoresW
 
     auto* none = new Procedure(0);
     frame->addPage(none);
-    none->setStatusLine(-1, "x");
-    none->setStatusLine(0, "x");
+    none->setMessageLine(-1, "x");
+    none->setMessageLine(0, "x");
     EXPECT_TRUE(none->lines.empty());
 }
 
