@@ -180,10 +180,9 @@ TEST_F(TimeoutTask, AWorkerStepsTheTaskWhileTheMainThreadServesThePanel)
 {
     std::atomic<int> flag{0};
     std::atomic<int> done{0};
-    WAIT_PANEL* shown = nullptr;
-    TIMEOUT_TASK* task = nullptr;
+    std::atomic<WAIT_PANEL*> shown{nullptr};
     std::thread worker([&] {
-        task = new TIMEOUT_TASK(&flag, -1);
+        auto* task = new TIMEOUT_TASK(&flag, -1);
         const TIMEOUT_CHOICE choices[] = {{"OK", 3}, {"Cancel", 4}};
         shown = task->showChoicePanel("Zoom", "Apply?", 2, choices);
         while (task->step() == 0) {
@@ -193,12 +192,12 @@ TEST_F(TimeoutTask, AWorkerStepsTheTaskWhileTheMainThreadServesThePanel)
         delete task;
         done = 1;
     });
-    while (!shown)
+    while (!shown.load())
         RunMarshalledCall();
     for (int i = 0; i < 50; ++i)
         RunMarshalledCall();
     WAIT_PANEL* p = OnlyPanel();
-    ASSERT_EQ(p, shown);
+    ASSERT_EQ(p, shown.load());
     static_cast<WIDGET*>(p->findControl(ButtonName(p, 0).c_str()))->click();
     while (!done.load())
         RunMarshalledCall();
