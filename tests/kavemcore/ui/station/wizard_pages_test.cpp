@@ -240,6 +240,18 @@ TEST_F(WizardPages, AFolderPageDisablesAllButCancelWhileItsChooserIsOpen)
     EXPECT_EQ(page->buttonFlags(), 0xFC);
     EXPECT_EQ(listener.calls, 2);
     EXPECT_EQ(page->getPath(), "Photos");
+    // "Select" takes the browser's folder, and the browser closes.
+    page->button->click();
+    ASSERT_NE(page->chooser, nullptr);
+    FILE_DIALOG_SITE site(&FileBrowserRequest, page->chooser);
+    std::string folder;
+    ASSERT_TRUE(site.getFolder(folder));
+    page->chooser->okButton->click();
+    EXPECT_EQ(page->chooser, nullptr);
+    EXPECT_TRUE(desktop_test::OpenPanels<FILE_BROWSER>().empty());
+    EXPECT_EQ(page->getPath(), folder);
+    EXPECT_EQ(page->field->getValue(), folder);
+    EXPECT_EQ(listener.calls, 5);  // described, selected, forgotten
     page->button->click();
     EXPECT_NE(page->chooser, nullptr);
     PANEL::close(frame);
