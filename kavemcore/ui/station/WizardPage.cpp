@@ -37,13 +37,24 @@ WIZARD_PAGE::WIZARD_PAGE(int lineCount, TUNE_TASK_ITEM* taskEntry)
 
 WIZARD_PAGE::~WIZARD_PAGE()
 {
-    // The end of the run finds no frame to refresh.
+    stopRun();
+    for (TEXT_LABEL* l : lines)
+        delete l;
+}
+
+void WIZARD_PAGE::release()
+{
+    // The procedure uses the derived page: it ends before any part goes.
+    stopRun();
+    WIZARD_STEP::release();
+}
+
+void WIZARD_PAGE::stopRun()
+{
     link.set(nullptr, nullptr);
     running.store(0);
     waitForRun();
     runs_->waitAll();
-    for (TEXT_LABEL* l : lines)
-        delete l;
 }
 
 void WIZARD_PAGE::waitForRun()

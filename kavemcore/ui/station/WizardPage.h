@@ -61,9 +61,16 @@ protected:
 class KAVEM_API WIZARD_PAGE : public WIZARD_STEP, public Tune_Process {
 public:
     WIZARD_PAGE(int lineCount, TUNE_TASK_ITEM* taskEntry);
-    // A running procedure is stopped and waited for (the main loop's calls
-    // are served meanwhile); then the lines and the header go.
+    // stopRun (again), then the lines and the header go. A derived page
+    // that is deleted other than through release calls stopRun in its own
+    // destructor, while its procedure's members still live.
     ~WIZARD_PAGE() override;
+    // stopRun, then deleted: how the frame disposes of the page.
+    void release() override;
+    // A running procedure is stopped and waited for (the main loop's calls
+    // are served meanwhile); the link is cleared first, so that the end of
+    // the run refreshes no frame.
+    void stopRun();
 
     // The header, then the status lines; a frame's buttons become the
     // link's target.

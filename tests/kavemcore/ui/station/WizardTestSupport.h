@@ -11,6 +11,7 @@
 #include "report/Sounds.h"
 #include "ui/FileBrowser.h"
 #include "ui/Panel.h"
+#include "ui/station/TimeoutTask.h"
 #include "ui/station/WizardFrame.h"
 
 #include <gtest/gtest.h>
@@ -58,8 +59,11 @@ protected:
     }
     void TearDown() override
     {
+        // Nothing of the test stays on the desktop for the next one.
         for (WIZARD_FRAME* f : desktop_test::OpenPanels<WIZARD_FRAME>())
             PANEL::destroy(f);
+        for (WAIT_PANEL* p : desktop_test::OpenPanels<WAIT_PANEL>())
+            PANEL::destroy(p);
         for (FILE_BROWSER* b : desktop_test::OpenPanels<FILE_BROWSER>())
             PANEL::destroy(b);
         SetClockSource(nullptr);

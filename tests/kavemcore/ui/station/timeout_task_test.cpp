@@ -34,12 +34,6 @@ protected:
         std::snprintf(name, sizeof name, "wp_%p_%i", static_cast<void*>(p), i);
         return name;
     }
-    void TearDown() override
-    {
-        for (WAIT_PANEL* p : desktop_test::OpenPanels<WAIT_PANEL>())
-            PANEL::destroy(p);
-        WizardTest::TearDown();
-    }
 };
 
 TEST_F(TimeoutTask, TwoSecondsSetTheFlagAtTheFirstStepAtOrAfterThemAndCloseThePanelOnTheNext)

@@ -5,6 +5,8 @@
 
 #include "WizardTestSupport.h"
 
+#include "FreshProcess.h"
+
 #include "glue_vc/EngineError.h"
 #include "mainlib/MainThreadCalls.h"
 #include "ui/TextLabel.h"
@@ -139,23 +141,27 @@ TEST_F(WizardProcess, NextWhileRunningStopsAndStaysThenHandsTheResultOn)
 
 TEST_F(WizardProcess, AnEngineErrorInTheProcedureIsReported)
 {
-    auto* page = new Procedure(2);
-    page->fail = true;
-    page->release = 1;
-    frame->addPage(page);
-    frame->selectPage(0);
-    ClearTerminal();
-    ASSERT_EQ(page->RunProcess(), 1);
-    Finish(page);
-    RunUntilIdle();
-    bool said = false;
-    for (const std::string& line : loop_test::TerminalTexts())
-        said = said || line.find("Unexpected error in tuning process.") != std::string::npos;
-    EXPECT_TRUE(said);
-    EXPECT_STREQ(page->lines[1]->getText(), "Unexpected error in tuning process.");
-    EXPECT_FALSE(page->isRunning());
-    EXPECT_EQ(page->RunProcess(), 1);  // idle again: it may run anew
-    Finish(page);
+    // Its error line opens the terminal's panel, which the process keeps:
+    // checked in a process of its own.
+    VT_EXPECT_IN_FRESH_PROCESS({
+        auto* page = new Procedure(2);
+        page->fail = true;
+        page->release = 1;
+        frame->addPage(page);
+        frame->selectPage(0);
+        ClearTerminal();
+        ASSERT_EQ(page->RunProcess(), 1);
+        Finish(page);
+        RunUntilIdle();
+        bool said = false;
+        for (const std::string& line : loop_test::TerminalTexts())
+            said = said || line.find("Unexpected error in tuning process.") != std::string::npos;
+        EXPECT_TRUE(said);
+        EXPECT_STREQ(page->lines[1]->getText(), "Unexpected error in tuning process.");
+        EXPECT_FALSE(page->isRunning());
+        EXPECT_EQ(page->RunProcess(), 1);  // idle again: it may run anew
+        Finish(page);
+    });
 }
 
 TEST_F(WizardProcess, AnAppendScrollsTextsAndColoursAndAPageWithoutLinesIgnoresWrites)
