@@ -80,6 +80,28 @@ void QuickPointStart(CellSearch<5>& search, const PLACEMENT_SOLVER& solver, Poin
     addSymmetryCuts(search, solver.symmetry, evaluator);
 }
 
+enum QuickPointStepKind { QUICK_POINT_CUT, QUICK_POINT_REGION, QUICK_POINT_ANSWER };
+
+// One step at p: a rough plane violated by more than eps cuts every cell;
+// else a region deeper than eps is kept and added; else p is the answer.
+QuickPointStepKind QuickPointStep(AxisTurnOracle& oracle, CellSearch<5>& search, PointEvaluator<5>& evaluator,
+                                  const DEVORU_D<5>& p, double eps, REGION_LIST& kept)
+{
+    double plane[6];
+    if (oracle.findViolatedPlane(p.v, plane) && DotD<5>(DEVORU_N<5>(plane[0], plane[1], plane[2], plane[3], plane[4]), p) +
+                                                        plane[5] >
+                                                    eps) {
+        search.cutAll(plane, evaluator);
+        return QUICK_POINT_CUT;
+    }
+    auto* region = new FORBIDDEN_REGION<5>;
+    kept.addFirst(region);
+    if (!oracle.findRegion(p.v, *region) || minPlaneValue<5>(*region, p) <= eps)
+        return QUICK_POINT_ANSWER;
+    search.addRegion(*region, evaluator);
+    return QUICK_POINT_REGION;
+}
+
 }  // namespace
 
 template <int D>
@@ -158,25 +180,15 @@ int runSetAlgorithm(PLACEMENT& out, const PLACEMENT_SOLVER& solver, int retries,
                 // A point that is not finite is no placement.
                 if (!QuickPointFinite(p))
                     return 0;
-                double plane[6];
-                if (oracle.findViolatedPlane(p.v, plane) &&
-                    plane[0] * p.v[0] + plane[1] * p.v[1] + plane[2] * p.v[2] + plane[3] * p.v[3] +
-                            plane[4] * p.v[4] + plane[5] >
-                        eps) {
-                    search.cutAll(plane, evaluator);
-                } else {
-                    auto* region = new FORBIDDEN_REGION<5>;
-                    kept.addFirst(region);
-                    if (!oracle.findRegion(p.v, *region) || minPlaneValue<5>(*region, p) <= eps) {
-                        QuickPointWrite(p, out);
-                        result = static_cast<int>(search.active.listSize);
-                        found = true;
-                        break;
-                    }
-                    search.addRegion(*region, evaluator);
-                    if (search.reserve.fPtr)
-                        overflow = true;
+                const QuickPointStepKind kind = QuickPointStep(oracle, search, evaluator, p, eps, kept);
+                if (kind == QUICK_POINT_ANSWER) {
+                    QuickPointWrite(p, out);
+                    result = static_cast<int>(search.active.listSize);
+                    found = true;
+                    break;
                 }
+                if (kind == QUICK_POINT_REGION && search.reserve.fPtr)
+                    overflow = true;
                 ++step;
             }
             if (found || restart)
@@ -238,20 +250,7 @@ bool placeAxisTurnCached(const PLACEMENT_SOLVER& solver, SCAN_CONTEXT& context, 
         p = best->point;
         if (!QuickPointFinite(p))
             break;
-        double plane[6];
-        if (oracle.findViolatedPlane(p.v, plane) &&
-            plane[0] * p.v[0] + plane[1] * p.v[1] + plane[2] * p.v[2] + plane[3] * p.v[3] + plane[4] * p.v[4] +
-                    plane[5] >
-                eps) {
-            search.cutAll(plane, evaluator);
-            continue;
-        }
-        auto* region = new FORBIDDEN_REGION<5>;
-        kept.addFirst(region);
-        if (!oracle.findRegion(p.v, *region) || minPlaneValue<5>(*region, p) <= eps)
-            found = true;
-        else
-            search.addRegion(*region, evaluator);
+        found = QuickPointStep(oracle, search, evaluator, p, eps, kept) == QUICK_POINT_ANSWER;
     }
     QuickPointDropPending<5>(search);
     if (!found)

@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cmath>
 #include <memory>
+#include <random>
 #include <vector>
 
 namespace axis_turn_fixtures {
@@ -95,6 +96,20 @@ public:
         for (size_t i = 0; i < rough.size(); ++i)
             solver.planes[i] = &rough[i];
         solver.planeCount = static_cast<int32_t>(rough.size());
+    }
+    // The rough as count tangent planes of the sphere of the radius about
+    // the origin (a fixed seed).
+    void setBallRough(double radius, int count = 3000)
+    {
+        std::mt19937 random(11);
+        std::normal_distribution<double> gauss;
+        std::vector<PLANE> planes;
+        for (int i = 0; i < count; ++i) {
+            DEVORU n(gauss(random), gauss(random), gauss(random));
+            n = n * (1 / std::sqrt(n | n));
+            planes.push_back(PLANE(n, -radius));
+        }
+        setRough(planes);
     }
     void addDefects(const std::vector<DEVORU>& points)
     {

@@ -30,21 +30,6 @@ std::vector<std::string> TakeErrorLines()
     return lines;
 }
 
-// The rough as many tangent planes of the unit sphere: the search needs
-// many cuts.
-void MakeSphereRough(CubeProblem& problem, int count)
-{
-    std::mt19937 random(11);
-    std::normal_distribution<double> gauss;
-    std::vector<PLANE> planes;
-    for (int i = 0; i < count; ++i) {
-        DEVORU n(gauss(random), gauss(random), gauss(random));
-        n = n * (1 / std::sqrt(n | n));
-        planes.push_back(PLANE(n, -1));
-    }
-    problem.setRough(planes);
-}
-
 TEST(SetAlgorithm, CapacityFollowsTheForbiddenCounts)
 {
     CubeProblem problem;
@@ -167,7 +152,7 @@ TEST(SetAlgorithm, StepLimitRaiseGoesOnInTheSameCellsUnderTheLock)
     while (stage.load() < 1)
         std::this_thread::yield();
     CubeProblem small;
-    MakeSphereRough(small, 3000);
+    small.setBallRough(1);
     PLACEMENT quick;
     EXPECT_GT(runSetAlgorithm(quick, small.solver, 2, 100, 1500), 0);
     std::atomic<int> retried{-1};
