@@ -252,12 +252,21 @@ void ProfileOracle::regionFromGroups(const double* x, FORBIDDEN_REGION<5>& regio
             edge = lineEdges_[k];
         }
     }
-    if (edge < 0)
-        return;
-    DEVORU B, S;
-    edgePoint(edge, rho, zeta, v, B, S);
+    if (edge >= 0) {
+        DEVORU B, S;
+        edgePoint(edge, rho, zeta, v, B, S);
+        for (int j = 0; chosen[j]; ++j)
+            ProfileAppend(region, chosen[j]->normal, chosen[j]->normal | B, chosen[j]->normal | S, chosen[j]->d);
+        if (insideAllPlanes<5>(region, DEVORU_N<5>(x[0], x[1], x[2], x[3], x[4]), eps))
+            return;
+    }
+    // The overlap point lies inside the profile, away from the edge found:
+    // the edge point may be clear of the region, so the region is cut at
+    // the overlap point itself, fixed in the model's units.
+    region.deleteAll();
+    const DEVORU q = (P - DEVORU(x[0], x[1], x[2])) * (1 / x[3]);
     for (int j = 0; chosen[j]; ++j)
-        ProfileAppend(region, chosen[j]->normal, chosen[j]->normal | B, chosen[j]->normal | S, chosen[j]->d);
+        ProfileAppend(region, chosen[j]->normal, chosen[j]->normal | q, 0, chosen[j]->d);
 }
 
 void ProfileOracle::regionFromGroupsPointsOnly(const double* x, FORBIDDEN_REGION<5>& region)
@@ -392,15 +401,17 @@ bool ProfileOracle::violatedRegion(const DEVORU_D<5>& point, FORBIDDEN_REGION<5>
     return findRegion(point.v, region);
 }
 
+double profilePointValue(PLACEMENT_VALUE value, PARAMETRIC_DIAMOND* diamond, double s, double p)
+{
+    if (!(s > 0))
+        return 0;
+    const double lambda = std::clamp(p / s, 0.0, 1.0);
+    return value ? value(&lambda, s, diamond) : s;
+}
+
 void ProfilePriceEvaluator::evaluate(CONE_VERTEX<5>& vertex)
 {
-    const double s = vertex.apex.v[3];
-    if (!(s > 0)) {
-        vertex.value = 0;
-        return;
-    }
-    const double lambda = std::clamp(vertex.apex.v[4] / s, 0.0, 1.0);
-    vertex.value = value_ ? value_(&lambda, s, diamond_) : s;
+    vertex.value = profilePointValue(value_, diamond_, vertex.apex.v[3], vertex.apex.v[4]);
 }
 
 ProfileSearchCache::ProfileSearchCache(double h, VertexEvaluator<5>& evaluator)

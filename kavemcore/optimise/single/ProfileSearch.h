@@ -57,6 +57,10 @@ private:
     std::vector<double> revolved_;   // world normal, -c, slope: five doubles each
 };
 
+// The value of a profile point (size s, p = s lambda): the callback at
+// lambda clamped to [0, 1] (the size without one); 0 for s of 0 or less.
+KAVEM_API double profilePointValue(PLACEMENT_VALUE value, PARAMETRIC_DIAMOND* diamond, double s, double p);
+
 class KAVEM_API ProfilePriceEvaluator final : public VertexEvaluator<5> {
 public:
     explicit ProfilePriceEvaluator(const PLACEMENT_SOLVER& solver)

@@ -5,6 +5,7 @@
 #include "optimise/DiamondProblems.h"
 #include "optimise/ParametricModel.h"
 #include "optimise/single/AxisTurnSearch.h"
+#include "optimise/single/QuickCutLoop.h"
 
 #include <cmath>
 #include <memory>
@@ -46,22 +47,6 @@ void QuickPointCopyCells(const LIST& from, LIST& to)
     }
 }
 
-template <int D>
-void QuickPointDropPending(CellSearch<D>& search)
-{
-    for (LIST* list : {&search.active, &search.reserve})
-        for (LIST_ITEM* q = list->fPtr; q; q = q->nextPtr)
-            static_cast<SEARCH_CELL<D>*>(q)->pending.moveAllToEnd(search.pools.pendingPool);
-}
-
-bool QuickPointFinite(const DEVORU_D<5>& p)
-{
-    for (double c : p.v)
-        if (!std::isfinite(c))
-            return false;
-    return true;
-}
-
 void QuickPointWrite(const DEVORU_D<5>& p, PLACEMENT& out)
 {
     out.a = p.v[0];
@@ -78,28 +63,6 @@ void QuickPointStart(CellSearch<5>& search, const PLACEMENT_SOLVER& solver, Poin
     const double shift[5] = {h, h, h, h, h};
     search.translateAll(shift, evaluator);
     addSymmetryCuts(search, solver.symmetry, evaluator);
-}
-
-enum QuickPointStepKind { QUICK_POINT_CUT, QUICK_POINT_REGION, QUICK_POINT_ANSWER };
-
-// One step at p: a rough plane violated by more than eps cuts every cell;
-// else a region deeper than eps is kept and added; else p is the answer.
-QuickPointStepKind QuickPointStep(AxisTurnOracle& oracle, CellSearch<5>& search, PointEvaluator<5>& evaluator,
-                                  const DEVORU_D<5>& p, double eps, REGION_LIST& kept)
-{
-    double plane[6];
-    if (oracle.findViolatedPlane(p.v, plane) && DotD<5>(DEVORU_N<5>(plane[0], plane[1], plane[2], plane[3], plane[4]), p) +
-                                                        plane[5] >
-                                                    eps) {
-        search.cutAll(plane, evaluator);
-        return QUICK_POINT_CUT;
-    }
-    auto* region = new FORBIDDEN_REGION<5>;
-    kept.addFirst(region);
-    if (!oracle.findRegion(p.v, *region) || minPlaneValue<5>(*region, p) <= eps)
-        return QUICK_POINT_ANSWER;
-    search.addRegion(*region, evaluator);
-    return QUICK_POINT_REGION;
 }
 
 }  // namespace
@@ -178,16 +141,16 @@ int runSetAlgorithm(PLACEMENT& out, const PLACEMENT_SOLVER& solver, int retries,
                 }
                 const DEVORU_D<5> p = best->point;
                 // A point that is not finite is no placement.
-                if (!QuickPointFinite(p))
+                if (!quickCutFinite<5>(p))
                     return 0;
-                const QuickPointStepKind kind = QuickPointStep(oracle, search, evaluator, p, eps, kept);
-                if (kind == QUICK_POINT_ANSWER) {
+                const QuickCutStepKind kind = quickCutStep<5>(oracle, search, evaluator, p, eps, kept);
+                if (kind == QUICK_CUT_ANSWER) {
                     QuickPointWrite(p, out);
                     result = static_cast<int>(search.active.listSize);
                     found = true;
                     break;
                 }
-                if (kind == QUICK_POINT_REGION && search.reserve.fPtr)
+                if (kind == QUICK_CUT_REGION && search.reserve.fPtr)
                     overflow = true;
                 ++step;
             }
@@ -241,18 +204,9 @@ bool placeAxisTurnCached(const PLACEMENT_SOLVER& solver, SCAN_CONTEXT& context, 
     REGION_LIST kept;
     AxisTurnOracle oracle(solver);
     AxisTurnPointValue evaluator;
-    bool found = false;
     DEVORU_D<5> p;
-    for (int step = 0; step < 1000 && !found; ++step) {
-        CELL_VERTEX<5>* best = search.bestVertex();
-        if (!best)
-            break;
-        p = best->point;
-        if (!QuickPointFinite(p))
-            break;
-        found = QuickPointStep(oracle, search, evaluator, p, eps, kept) == QUICK_POINT_ANSWER;
-    }
-    QuickPointDropPending<5>(search);
+    const bool found = quickCutLoop<5>(search, oracle, evaluator, eps, 1000, kept, p);
+    quickDropPending<5>(search);
     if (!found)
         return false;
     QuickPointWrite(p, out);
