@@ -2,6 +2,7 @@
 
 #include "optimise/DiamondProblems.h"
 #include "optimise/search/DepthSearches.h"
+#include "optimise/single/RevolutionSearch.h"
 
 #include <algorithm>
 #include <cmath>
@@ -10,13 +11,6 @@
 #include <numbers>
 
 namespace {
-
-void ProfileCircle(const DEVORU& normal, const DEVORU& u, double& sigma, double& c)
-{
-    c = normal | u;
-    const double q = 1 - c * c;
-    sigma = q > 0 ? std::sqrt(q) : 0.0;
-}
 
 void ProfileAppend(FORBIDDEN_REGION<5>& region, const DEVORU& n, double sc, double pc, double constant)
 {
@@ -118,7 +112,7 @@ void ProfileOracle::setProfile(double lambda)
 double ProfileOracle::support(const PLANE& plane, int i, const double* x) const
 {
     double sigma, c;
-    ProfileCircle(plane.normal, u_, sigma, c);
+    roundPlaneCircle(plane.normal, u_, sigma, c);
     const double s = x[3], p = x[4];
     return (plane.normal | DEVORU(x[0], x[1], x[2])) + plane.d +
            sigma * (s * solver_.shapeXs[0][i] + p * solver_.shapeXs[1][i]) +
@@ -145,7 +139,7 @@ bool ProfileOracle::findViolatedPlane(const double* x, double* plane)
         return false;
     const PLANE& pl = *solver_.planes[keptPlane];
     double sigma, c;
-    ProfileCircle(pl.normal, u_, sigma, c);
+    roundPlaneCircle(pl.normal, u_, sigma, c);
     plane[0] = pl.normal.x;
     plane[1] = pl.normal.y;
     plane[2] = pl.normal.z;
@@ -292,7 +286,7 @@ void ProfileOracle::regionFromGroupsPointsOnly(const double* x, FORBIDDEN_REGION
     region.deleteAll();
     for (int j = 0; chosen[j]; ++j) {
         double sigma, c;
-        ProfileCircle(chosen[j]->normal, u_, sigma, c);
+        roundPlaneCircle(chosen[j]->normal, u_, sigma, c);
         ProfileAppend(region, chosen[j]->normal, sigma * solver_.shapeXs[0][keptPoint] + c * solver_.shapeYs[0][keptPoint],
                       sigma * solver_.shapeXs[1][keptPoint] + c * solver_.shapeYs[1][keptPoint], chosen[j]->d);
     }

@@ -11,13 +11,6 @@
 
 namespace {
 
-void RevolutionCircle(const DEVORU& normal, const DEVORU& u, double& sigma, double& c)
-{
-    c = normal | u;
-    const double q = 1 - c * c;
-    sigma = q > 0 ? std::sqrt(q) : 0.0;
-}
-
 void RevolutionAppend(FORBIDDEN_REGION<4>& region, const DEVORU& n, double sCoefficient, double constant)
 {
     region.addLast(new HALF_SPACE_ITEM<4>(DEVORU_N<4>(n.x, n.y, n.z, sCoefficient), constant));
@@ -129,7 +122,7 @@ RevolutionOracle::RevolutionOracle(const PLACEMENT_SOLVER& solver)
     }
     for (int j = 0; j < solver.planeCount; ++j) {
         double sigma, c;
-        RevolutionCircle(solver.planes[j]->normal, u_, sigma, c);
+        roundPlaneCircle(solver.planes[j]->normal, u_, sigma, c);
         circles_.insert(circles_.end(), {sigma, c});
     }
 }
@@ -137,7 +130,7 @@ RevolutionOracle::RevolutionOracle(const PLACEMENT_SOLVER& solver)
 double RevolutionOracle::circleSupport(const PLANE& plane, int i, double s, const DEVORU& t) const
 {
     double sigma, c;
-    RevolutionCircle(plane.normal, u_, sigma, c);
+    roundPlaneCircle(plane.normal, u_, sigma, c);
     return RevolutionSupport(solver_, plane, sigma, c, i, s, t);
 }
 
@@ -290,7 +283,7 @@ double RevolutionOracle::regionFromGroups(const double* x, FORBIDDEN_REGION<4>& 
         return 0;
     for (int j = 0; chosen[j]; ++j) {
         double sigma, c;
-        RevolutionCircle(chosen[j]->normal, u_, sigma, c);
+        roundPlaneCircle(chosen[j]->normal, u_, sigma, c);
         RevolutionAppend(region, chosen[j]->normal, sigma * solver_.xs[keptPoint] + c * solver_.ys[keptPoint],
                          chosen[j]->d);
     }
@@ -339,7 +332,7 @@ ExtraSideCheck::ExtraSideCheck(const PLACEMENT_SOLVER& solver) : solver_(solver)
 {
     for (int j = 0; j < solver.extraCount && solver.extraSides; ++j) {
         double sigma, c;
-        RevolutionCircle(solver.extraSides[j].normal, solver.frame[2], sigma, c);
+        roundPlaneCircle(solver.extraSides[j].normal, solver.frame[2], sigma, c);
         circles_.insert(circles_.end(), {sigma, c});
     }
 }

@@ -12,9 +12,19 @@
 #include "optimise/CutPlanOptimizer.h"
 #include "optimise/single/PlacementSolver.h"
 
+#include <cmath>
 #include <vector>
 
 class ZonePlaneList;
+
+// The circle support pair of a plane with unit normal: c = n.u and sigma =
+// sqrt(1 - c^2), 0 when that is not positive.
+inline void roundPlaneCircle(const DEVORU& normal, const DEVORU& u, double& sigma, double& c)
+{
+    c = normal | u;
+    const double q = 1 - c * c;
+    sigma = q > 0 ? std::sqrt(q) : 0.0;
+}
 
 class KAVEM_API RevolutionOracle final : public SearchOracle<4> {
 public:
