@@ -30,6 +30,17 @@ std::vector<std::string> TakeErrorLines()
     return lines;
 }
 
+// The call on a thread of its own: its engine lines are queued whichever
+// thread prints directly.
+template <class Call>
+auto OnWorker(const Call& call)
+{
+    decltype(call()) result{};
+    std::thread worker([&] { result = call(); });
+    worker.join();
+    return result;
+}
+
 TEST(SetAlgorithm, CapacityFollowsTheForbiddenCounts)
 {
     CubeProblem problem;
@@ -79,7 +90,7 @@ TEST(SetAlgorithm, PlacesTheModelAndLeavesTUnwritten)
             problem.addDefects({DEVORU(0, 0, 0), DEVORU(0.3, 0.2, 0.1)});
         PLACEMENT out;
         out.t = 0.25;
-        ASSERT_GT(placeAxisTurnQuick(problem.solver, out), 0) << defect;
+        ASSERT_GT(OnWorker([&] { return placeAxisTurnQuick(problem.solver, out); }), 0) << defect;
         EXPECT_EQ(out.t, 0.25);
         const double x[5] = {out.a, out.b, out.shift.x, out.shift.y, out.shift.z};
         EXPECT_LE(problem.worstViolation(x), problem.solver.tolerance + 1e-9);
@@ -113,18 +124,18 @@ TEST(SetAlgorithm, FailuresPrintTheirExactLines)
     {
         CubeProblem problem;
         MakeInfeasible(problem);
-        EXPECT_EQ(runSetAlgorithm(out, problem.solver, 0, 100, 1500), 0);
+        EXPECT_EQ(OnWorker([&] { return runSetAlgorithm(out, problem.solver, 0, 100, 1500); }), 0);
         EXPECT_TRUE(TakeErrorLines().empty());  // no overflow: nothing printed
-        EXPECT_EQ(runSetAlgorithm(out, problem.solver, 0, 1, 1500), 0);
+        EXPECT_EQ(OnWorker([&] { return runSetAlgorithm(out, problem.solver, 0, 1, 1500); }), 0);
         EXPECT_EQ(TakeErrorLines(), std::vector<std::string>{"Set algorithm (plOptM) could not found solution\n"});
         // With retries the overflow restarts with capacity 3, which does not
         // overflow: a plain failure.
-        EXPECT_EQ(runSetAlgorithm(out, problem.solver, 2, 1, 1500), 0);
+        EXPECT_EQ(OnWorker([&] { return runSetAlgorithm(out, problem.solver, 2, 1, 1500); }), 0);
         EXPECT_TRUE(TakeErrorLines().empty());
     }
     {
         CubeProblem problem;
-        EXPECT_EQ(runSetAlgorithm(out, problem.solver, 0, 100, 3), 0);
+        EXPECT_EQ(OnWorker([&] { return runSetAlgorithm(out, problem.solver, 0, 100, 3); }), 0);
         EXPECT_EQ(TakeErrorLines(), std::vector<std::string>{"Set algorithm could not found solution\n"});
     }
     EXPECT_EQ(out.a, 7);
@@ -137,7 +148,7 @@ TEST(SetAlgorithm, StepLimitRaiseGoesOnInTheSameCellsUnderTheLock)
     // 3001; the sphere of planes fewer.
     CubeProblem problem;
     PLACEMENT out;
-    ASSERT_EQ(runSetAlgorithm(out, problem.solver, 0, 100, 1500), 0);
+    ASSERT_EQ(OnWorker([&] { return runSetAlgorithm(out, problem.solver, 0, 100, 1500); }), 0);
     EXPECT_EQ(TakeErrorLines().size(), 1u);
 
     // Another thread holds the lock: a call that needs no retry ends, the
@@ -154,7 +165,7 @@ TEST(SetAlgorithm, StepLimitRaiseGoesOnInTheSameCellsUnderTheLock)
     CubeProblem small;
     small.setBallRough(1);
     PLACEMENT quick;
-    EXPECT_GT(runSetAlgorithm(quick, small.solver, 2, 100, 1500), 0);
+    EXPECT_GT(OnWorker([&] { return runSetAlgorithm(quick, small.solver, 2, 100, 1500); }), 0);
     std::atomic<int> retried{-1};
     std::thread searcher([&] { retried = runSetAlgorithm(out, problem.solver, 2, 100, 1500); });
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
