@@ -3,10 +3,12 @@
 // of 60 sides and 3 pockets with 0, 50 and 300 defect points, the round
 // drivers (full, quick) on a 20-ring profile in the same rough, and the
 // profile pair (full, quick) on a fixed value curve; each over 1000 Halton
-// main axes (200 for the axis-turn drivers): median, 95th percentile and largest time per call and the failure
-// count. The ns of one rough-plane scan of the point oracle, and the round
-// full search beside GLPK's simplex on the same programme without pockets.
-// One thread, fixed seeds.
+// main axes (200 for the axis-turn drivers): median, 95th percentile and
+// largest time per call and the failure count. The quick axis-turn driver
+// on 1 to 8 threads at once, each on its own problem (the set-algorithm
+// lock's cost); the ns of one rough-plane scan of the point oracle; and
+// the round full search beside GLPK's simplex on the same programme
+// without pockets. Fixed seeds; one thread but for the thread run.
 #include "optimise/DiamondProblems.h"
 #include "optimise/single/AxisTurnSearch.h"
 #include "optimise/single/ProfileSearch.h"
@@ -256,6 +258,26 @@ BENCHMARK(BM_AxisTurn)
     ->ArgsProduct({{0, 1, 2}, {0, 50, 300}})
     ->Iterations(1)
     ->Unit(benchmark::kMillisecond);
+
+// The quick driver on N threads at once, each on a problem of its own:
+// only retried searches take the set-algorithm lock, so the time per call
+// shows what waiting for it costs.
+void BM_AxisTurnQuickThreads(benchmark::State& state)
+{
+    PLACEMENT_SOLVER solver;
+    Scene().fill(solver, 50, true);
+    PlacementBrilliant(solver);
+    int failures = 0, calls = 0;
+    for (auto _ : state) {
+        PlacementFrame(calls % 50, solver.frame);
+        PLACEMENT out;
+        failures += placeAxisTurnQuick(solver, out) > 0 ? 0 : 1;
+        ++calls;
+    }
+    state.counters["failures"] = failures;
+    ClearPlacementSolver(solver);
+}
+BENCHMARK(BM_AxisTurnQuickThreads)->Iterations(50)->ThreadRange(1, 8)->UseRealTime()->Unit(benchmark::kMillisecond);
 
 void BM_Revolution(benchmark::State& state)
 {
