@@ -344,6 +344,11 @@ void* RegistryValueByName(const char* name)
     return row ? row->storage : nullptr;
 }
 
+int CorvaneOptions()
+{
+    return gRow32[0];
+}
+
 int LightShininess()
 {
     return gRow31[0];

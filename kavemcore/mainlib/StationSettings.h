@@ -54,6 +54,11 @@ KAVEM_API const REGISTRY_ROW* FindRegistryRowByName(const char* name);
 // The storage of that row; null for none.
 KAVEM_API void* RegistryValueByName(const char* name);
 
+// "Corvane options" (1 by default): bit 0 lets the single-diamond
+// optimiser check the additional sides, bit 1 runs a coarse pass before the
+// full point-model search. Not the corvane station's CorvaneOptionWord.
+KAVEM_API int CorvaneOptions();
+
 // "LightShininess": the first of its two values, the factor of the facet
 // light patterns' light return (1 by default).
 KAVEM_API int LightShininess();
