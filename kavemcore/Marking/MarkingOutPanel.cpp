@@ -449,6 +449,15 @@ void MarkingOutPanel::onLayout()
     panelHeight = w->height;
 }
 
+void MarkingOutPanel::relinkSolutions()
+{
+    for (LIST_NODE* n = solutions.first(); n; n = n->next)
+        if (OBJECT* m = n->getObject()) {
+            UnlinkObjects(this, m);
+            LinkObjects(this, m);
+        }
+}
+
 OBJECT_COMBO* MarkingOutPanel::programSelector(int row) const
 {
     return row >= 0 && row < MARKING_PROGRAM_ROWS ? rows_[row] : nullptr;
@@ -584,8 +593,11 @@ LIST_NODE* MarkingOutPanel::addSolutionRow(OBJECT* object, bool selected)
         node->selected = selected ? 1 : 0;
         node->setColors(180, SolutionColour(marking));
     }
-    // Linked, so that a project save reaches the marking from the panel.
+    // Linked, so that a project save reaches the marking from the panel;
+    // the links follow the list's order, so that a save after a load
+    // meets the solutions in the order the first save did.
     LinkObjects(this, marking);
+    relinkSolutions();
     if (solutions.listener)
         solutions.listener->solutionAdded(marking);
     return node;

@@ -257,6 +257,7 @@ public:
 
 private:
     void buildControls();
+    void relinkSolutions();
     void applyProgramFlags(uint32_t flags);
     uint32_t gatherProgramFlags() const;
     void layoutTabs();

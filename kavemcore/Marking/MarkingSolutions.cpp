@@ -232,6 +232,7 @@ void MarkingOutPanel::refreshSolutionList(bool fireSelection)
 void MarkingOutPanel::sortSolutions()
 {
     solutions.sort(&CompareSolutions);
+    relinkSolutions();
 }
 
 void MarkingOutPanel::colourSolutionRows()
