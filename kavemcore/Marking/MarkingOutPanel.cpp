@@ -363,6 +363,9 @@ void MarkingOutPanel::buildControls()
     addControl(MarkingPanelColourButton(w, 219, 29, 14, 18, kMarkingColourTable[4], &MarkingPanelColour3, this),
                "markColor3a");
     addControl(MarkingPanelTextButton(w, 234, 29, 14, 18, ">", &MarkingPanelColourMenu, this), "markColorMenu");
+    // The colour buttons follow the right edge when the panel is resized.
+    for (const char* name : {"markColor1a", "markColor2a", "markColor3a", "markColorMenu"})
+        findControl(name)->setAnchor(ANCHOR_ON | ANCHOR_LEFT | ANCHOR_RIGHT);
     grid_ = new GRID_VIEW(w, 8, 48, 240, 116);
     addControl(grid_, "#solutionGrid");
     struct STRIP {
@@ -381,6 +384,8 @@ void MarkingOutPanel::buildControls()
         BUTTON* b = MarkingPanelTextButton(w, x, y, 60, 20, strip[i].text, strip[i].action, this);
         if (!strip[i].action)
             b->enable(false);
+        if (y > 28)
+            b->setAnchor(ANCHOR_ON | ANCHOR_TOP | ANCHOR_BOTTOM);
         addControl(b, (std::string("#strip") + strip[i].text).c_str());
     }
 
@@ -542,6 +547,8 @@ MarkingOutPanel::~MarkingOutPanel()
     for (TARGET& t : targets_)
         delete t.ref;
     delete self_;
+    if (getWindow() && getWindow()->width > 0)
+        SavePanelPosition(getWindow(), MARKING_PANEL_TYPE);
     // The row buttons (deleted with the named controls) stay without a group.
     for (RADIO_GROUP*& g : groups_) {
         delete g;

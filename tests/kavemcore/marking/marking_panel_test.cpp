@@ -571,6 +571,35 @@ TEST(MarkingSolutions, TheDearestChosenMarkingGoesToTheModel)
         delete m;
 }
 
+TEST(MarkingSolutions, NewAndApplyTakeTheModelsMarkingAsTool)
+{
+    std::unique_ptr<MarkingOutPanel> panel(NewMarkingOutPanel());
+    std::unique_ptr<MARKING> shown(Solution(6, 2, 2, 9));
+    panel->markingModel()->setMarking(*shown);
+    panel->addSolutionRow(Solution(1, 1, 1, 4), true);
+    Named(*panel, "#stripApply")->click();
+    std::vector<MARKING*> list = Listed(*panel);
+    ASSERT_EQ(list.size(), 1u);
+    std::unique_ptr<MARKING> rebuilt(panel->markingModel()->getMarking(true));
+    EXPECT_EQ(list[0]->diamondCount(), rebuilt->diamondCount()) << "the model's marking rebuilt from its figures";
+    EXPECT_EQ(list[0]->totalPrice(), rebuilt->totalPrice());
+    EXPECT_EQ(list[0]->getNumber(), 4) << "Apply keeps the solution's number";
+    const char* algorithm = nullptr;
+    ASSERT_TRUE(list[0]->getAlgorithmName(algorithm));
+    EXPECT_STREQ(algorithm, "Tool");
+
+    Named(*panel, "#stripNew")->click();
+    list = Listed(*panel);
+    ASSERT_EQ(list.size(), 2u);
+    std::vector<MARKING*> selected;
+    panel->collectSolutions(selected, true);
+    ASSERT_EQ(selected.size(), 1u) << "the new solution is the only selected one";
+    EXPECT_EQ(selected[0], list[1]) << "equal solutions keep their order of arrival";
+    ASSERT_TRUE(selected[0]->getAlgorithmName(algorithm));
+    EXPECT_STREQ(algorithm, "Tool");
+    EXPECT_FALSE(Named(*panel, "#stripDelete")->isEnabled()) << "comes with its page";
+}
+
 // ---- Panel -----------------------------------------------------------------------------------
 
 TEST(MarkingOutPanelLayout, CreatedOffTheListFoundOnceLinkedAndDeletesItsSolutions)
