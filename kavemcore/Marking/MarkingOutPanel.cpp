@@ -1040,8 +1040,12 @@ void MarkingOutPanel::read(STREAM& stream)
         }
     }
 
-    // Everything read: the panel takes it.
-    const bool mp05 = tag >= TAG_MP05;
+    // Everything read: the panel takes it. A stored size outside what a
+    // screen can show opens the constructed size.
+    if (width < 256 || width > 8192 || height < 316 || height > 8192) {
+        width = 256;
+        height = 316;
+    }
     result_ = result;
     import_ = import;
     medium_[0] = std::move(medium[0]);
@@ -1050,7 +1054,6 @@ void MarkingOutPanel::read(STREAM& stream)
         delete markingModel_;
         markingModel_ = model.release();
     }
-    (void)mp05;
     applyProgramFlags(flagsRead | 1);
     showPage(pageRead >= 1 && pageRead <= 5 ? pageRead : 1, false);
     panelWidth = width;

@@ -363,6 +363,23 @@ TEST(MarkingOutPanel, NewerSectionsAreSkipped)
     back->solutions.clear();
 }
 
+TEST(MarkingOutPanel, StoredSizeBeyondAScreenOpensTheConstructedSize)
+{
+    for (uint32_t width : {100000u, 10u, 0x80000000u}) {
+        Stone stone;
+        std::vector<unsigned char> bytes = Written(*stone.panel, stone.dir);
+        // Section 4 follows the header, section 6 and section 5's flag byte.
+        const size_t section4 = bytes.size() - SectionPart(*stone.panel) + 28 + 256 + 1;
+        ASSERT_EQ(LoadU32(bytes, section4), 400u);
+        StoreU32(bytes, section4, width);
+        std::unique_ptr<MarkingOutPanel> back(NewMarkingOutPanel());
+        ReadInto(*back, stone.dir, bytes);
+        EXPECT_EQ(back->getWindow()->width, 256) << width;
+        EXPECT_EQ(back->getWindow()->height, 316) << width;
+        back->solutions.clear();
+    }
+}
+
 // Bad records: the stream error, and the panel keeps what it had.
 void ExpectRefusedAndUnchanged(const std::vector<unsigned char>& bytes, const Directory& dir, const char* what)
 {
