@@ -1042,7 +1042,7 @@ void MarkingOutPanel::read(STREAM& stream)
 
     // Everything read: the panel takes it. A stored size outside what a
     // screen can show opens the constructed size.
-    if (width < 256 || width > 8192 || height < 316 || height > 8192) {
+    if (width < 1 || width > 16384 || height < 1 || height > 16384) {
         width = 256;
         height = 316;
     }

@@ -365,7 +365,7 @@ TEST(MarkingOutPanel, NewerSectionsAreSkipped)
 
 TEST(MarkingOutPanel, StoredSizeBeyondAScreenOpensTheConstructedSize)
 {
-    for (uint32_t width : {100000u, 10u, 0x80000000u}) {
+    for (uint32_t width : {100000u, 0u, 0x80000000u}) {
         Stone stone;
         std::vector<unsigned char> bytes = Written(*stone.panel, stone.dir);
         // Section 4 follows the header, section 6 and section 5's flag byte.
