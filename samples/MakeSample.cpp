@@ -161,7 +161,7 @@ int main(int argc, char** argv)
     panel->setRect(0, 0, 256, 316);
     panel->setFieldObject("modelObject", rough);
     LinkObjects(&PanelList, panel);
-    panel->addSolution(plan);
+    panel->addSolutionRow(plan);
 
     const bool saved = SaveProject(argv[1], 0, 0);
     // Nothing else holds the inclusion; its links go with it.

@@ -39,8 +39,8 @@ struct Fixture {
         rich_project::RegisterTypes();
         Kavem::KavemModel* model = Kavem::KavemModel::make();
         auto* panel = static_cast<Kavem::KavemModelImp*>(model)->panel();
-        panel->addSolution(Solution(1, 10));
-        panel->addSolution(Solution(2, 1));
+        panel->addSolutionRow(Solution(1, 10));
+        panel->addSolutionRow(Solution(2, 1));
         GROUP_DEFECT defect;
         for (int i = 0; i < 10000; ++i)
             defect.addPoint(DEVORU((i % 100) * 0.02 - 1, (i / 100) * 0.02 - 1, (i % 7) * 0.1 - 0.3));

@@ -18,6 +18,18 @@
 #include "Device/MarkingPanelView.h"
 #include "mainlib/TerminalOutput.h"
 #include "ui/GradeClassSection.h"
+#include "Device/PanelPositions.h"
+#include "document/CurrentProject.h"
+#include "document/Layer.h"
+#include "mainlib/Desktop.h"
+#include "ui/Buttons.h"
+#include "ui/ColorMenu.h"
+#include "ui/GridView.h"
+#include "ui/ObjectCombo.h"
+#include "ui/SystemSettings.h"
+#include "ui/TabBar.h"
+#include "ui/TextLabel.h"
+#include "ui/WorkspaceBar.h"
 
 #include <climits>
 #include <cmath>
@@ -54,20 +66,6 @@ constexpr int kUnusedDoubles = RESERVED_BLOCK_BYTES / 8;
 void SkipInput(STREAM& stream, uint32_t n)
 {
     RECORD_INPUT(stream, n).skipRest();
-}
-
-// A history block: u32 count, then count references. Read one by one, so
-// a count beyond the data fails at its end.
-std::vector<OBJECT*> ReadHistory(STREAM& stream)
-{
-    const uint32_t count = ReadU32(stream);
-    std::vector<OBJECT*> objects;
-    for (uint32_t i = 0; i < count; ++i) {
-        OBJECT* object = nullptr;
-        stream.readObjectRef(object);
-        objects.push_back(object);
-    }
-    return objects;
 }
 
 // A list selection: "Dir0", u32 m, m x {reference, u32 state}.
@@ -191,6 +189,326 @@ MarkingOutPanel::MarkingOutPanel()
     for (int i = 0; i < kObjectFieldCount; ++i)
         fields_[i].name = kObjectFieldNames[i];
     fields_[kObjectFieldCount].name = "model3Object";
+    solutions.compare = &CompareSolutions;
+    self_ = new OBJECT_REF(this);
+    setRect(0, 0, 256, 316);
+    setTitle("Marking-out");
+    buildControls();
+}
+
+namespace {
+
+// Row captions in record order, and the source group of each.
+const char* const kMarkingPanelRowNames[MARKING_PROGRAM_ROWS] = {
+    "D1->D1", "D1->L", "D1->L+D2", "D2->D2", "D2->L", "L->L+D1+D2", "L->D1", "L->D2",
+};
+const int kMarkingPanelRowGroup[MARKING_PROGRAM_ROWS] = {0, 0, 0, 1, 1, 2, 2, 2};
+const int kMarkingPanelRowY[MARKING_PROGRAM_ROWS] = {46, 62, 78, 106, 122, 146, 162, 178};
+
+// Page indexes of the named panel: the legacy list first (no tab), then
+// the five tabbed pages.
+constexpr int kMarkingPanelLegacyPage = 1;
+int MarkingPanelPageIndex(int k)
+{
+    return (k >= 1 && k <= 5 ? k : 1) + 1;
+}
+
+BUTTON* MarkingPanelColourButton(DesktopWindow* window, int x, int y, int w, int h, int colour,
+                                 WIDGET_CALLBACK callback, void* argument)
+{
+    auto* b = new BUTTON(window, x, y, w, h, nullptr, callback, argument);
+    b->setLook(nullptr);  // the colour alone, edge to edge
+    b->setColors(colour, colour);
+    return b;
+}
+
+BUTTON* MarkingPanelTextButton(DesktopWindow* window, int x, int y, int w, int h, const char* text,
+                               WIDGET_CALLBACK callback, void* argument)
+{
+    auto* b = new BUTTON(window, x, y, w, h, nullptr, callback, argument);
+    b->setText(text);
+    return b;
+}
+
+MarkingOutPanel* MarkingPanelOf(void* argument)
+{
+    return static_cast<MarkingOutPanel*>(argument);
+}
+
+int MarkingPanelNew(void* p)
+{
+    MarkingPanelOf(p)->addToolSolution(nullptr);
+    return 0;
+}
+int MarkingPanelApply(void* p)
+{
+    MarkingPanelOf(p)->replaceSelectedSolutions(nullptr);
+    return 0;
+}
+int MarkingPanelClear(void* p)
+{
+    MARKING empty;
+    MarkingPanelOf(p)->markingModel()->setMarking(empty);
+    return 0;
+}
+int MarkingPanelRelease(void* p)
+{
+    MarkingPanelOf(p)->releaseSelected();
+    return 0;
+}
+int MarkingPanelSelect(void* p)
+{
+    MarkingOutPanel* panel = MarkingPanelOf(p);
+    panel->selectAllSolutions(true, false);
+    panel->refreshSolutionList(false);
+    panel->postSelectionApply();
+    return 0;
+}
+int MarkingPanelColour1(void* p)
+{
+    MarkingPanelOf(p)->toggleSolutionColour(1);
+    return 0;
+}
+int MarkingPanelColour2(void* p)
+{
+    MarkingPanelOf(p)->toggleSolutionColour(2);
+    return 0;
+}
+int MarkingPanelColour3(void* p)
+{
+    MarkingPanelOf(p)->toggleSolutionColour(3);
+    return 0;
+}
+
+// The colour popup's choice becomes the selected solutions' colour.
+class MarkingPanelColourReceiver final : public COLOR_RECEIVER {
+public:
+    explicit MarkingPanelColourReceiver(MarkingOutPanel* panel) : panel_(panel) {}
+    void colorChosen(int rgb, int final) override
+    {
+        if (final && panel_.get())
+            static_cast<MarkingOutPanel*>(panel_.get())->setSolutionPaletteColour(
+                NearestPaletteIndex((rgb >> 16) & 255, (rgb >> 8) & 255, rgb & 255));
+    }
+    void release() override { delete this; }
+
+private:
+    OBJECT_REF panel_;
+};
+
+int MarkingPanelColourMenu(void* p)
+{
+    MarkingOutPanel* panel = MarkingPanelOf(p);
+    int left = 0, top = 0, right = 0, bottom = 0;
+    Control* button = panel->findControl("markColorMenu");
+    if (button)
+        button->getBox(&left, &top, &right, &bottom);
+    ShowPaletteColorMenu(panel->getWindow()->left + right + 1, panel->getWindow()->top + top,
+                         new MarkingPanelColourReceiver(panel));
+    return 0;
+}
+
+int IsMarkingPanelLayer(const OBJECT* object)
+{
+    return object && object->getType() == OBJECT_LAYER_TYPE;
+}
+
+void MarkingPanelLayerChosen(void*, OBJECT* layer)
+{
+    SetNamedObject("Layer1", layer);
+}
+
+}  // namespace
+
+void MarkingOutPanel::buildControls()
+{
+    DesktopWindow* w = getWindow();
+    // The legacy solution-list page: never shown.
+    addPage("legacy");
+    selectPage(kMarkingPanelLegacyPage);
+    layerSelector_ = new OBJECT_COMBO(this, 146, 32, 102);
+    layerSelector_->addFilter(&IsMarkingPanelLayer);
+    layerSelector_->setSelectCallback(&MarkingPanelLayerChosen, this);
+    addValueField(layerSelector_, "#layerSelector");
+    addControl(new TEXT_LABEL(w, 106, 34, "Layer"), "#layerLabel");
+    addControl(MarkingPanelTextButton(w, 62, 128, 18, 18, "R", nullptr, this), "#layerR");
+    addControl(MarkingPanelColourButton(w, 8, 128, 18, 18, kMarkingColourTable[1], &MarkingPanelColour1, this),
+               "markColor1");
+    addControl(MarkingPanelColourButton(w, 26, 128, 18, 18, kMarkingColourTable[2], &MarkingPanelColour2, this),
+               "markColor2");
+    addControl(MarkingPanelColourButton(w, 44, 128, 18, 18, kMarkingColourTable[4], &MarkingPanelColour3, this),
+               "markColor3");
+    addControl(new CHECK_BOX(w, 189, 28, nullptr, nullptr, this, "Links"), "setAllLinks");
+    auto* stop = MarkingPanelTextButton(w, 240, 28, 9, 9, nullptr, nullptr, this);
+    stop->enable(false);
+    addControl(stop, "StopTmpContext");
+    addControl(MarkingPanelTextButton(w, 189, 126, 59, 20, "Clear", &MarkingPanelClear, this), "clearSolutionList");
+    auto* defect = new OBJECT_COMBO(this, 188, 194, 59);
+    addValueField(defect, "defectObject");
+
+    createTabBar(8, 288, 240);
+    static const char* const kTabs[5] = {"Marking", "Prog", "Process", "Env", "Crystal"};
+    // Tabs as wide as their texts, so that the five fit the bar.
+    getTabBar()->minTabWidth = 0;
+    for (const char* tab : kTabs)
+        addPage(tab);
+    getTabBar()->layout(true);
+
+    // Marking.
+    selectPage(MarkingPanelPageIndex(1));
+    addControl(MarkingPanelColourButton(w, 189, 29, 14, 18, kMarkingColourTable[1], &MarkingPanelColour1, this),
+               "markColor1a");
+    addControl(MarkingPanelColourButton(w, 204, 29, 14, 18, kMarkingColourTable[2], &MarkingPanelColour2, this),
+               "markColor2a");
+    addControl(MarkingPanelColourButton(w, 219, 29, 14, 18, kMarkingColourTable[4], &MarkingPanelColour3, this),
+               "markColor3a");
+    addControl(MarkingPanelTextButton(w, 234, 29, 14, 18, ">", &MarkingPanelColourMenu, this), "markColorMenu");
+    // The colour buttons follow the right edge when the panel is resized.
+    for (const char* name : {"markColor1a", "markColor2a", "markColor3a", "markColorMenu"})
+        findControl(name)->setAnchor(ANCHOR_ON | ANCHOR_LEFT | ANCHOR_RIGHT);
+    grid_ = new GRID_VIEW(w, 8, 48, 240, 116);
+    addControl(grid_, "#solutionGrid");
+    struct STRIP {
+        const char* text;
+        WIDGET_CALLBACK action;
+    };
+    // Delete and Report come with their pages.
+    const STRIP strip[7] = {{"New", &MarkingPanelNew},         {"Apply", &MarkingPanelApply},
+                            {"Clear", &MarkingPanelClear},     {"Delete", nullptr},
+                            {"Report", nullptr},               {"Release", &MarkingPanelRelease},
+                            {"Select", &MarkingPanelSelect}};
+    // The strip begins at (8, 28) beside the colour buttons and goes on
+    // above the tab bar.
+    for (int i = 0; i < 7; ++i) {
+        const int x = i < 3 ? 8 + 60 * i : 8 + 60 * (i - 3), y = i < 3 ? 28 : 266;
+        BUTTON* b = MarkingPanelTextButton(w, x, y, 60, 20, strip[i].text, strip[i].action, this);
+        if (!strip[i].action)
+            b->enable(false);
+        if (y > 28)
+            b->setAnchor(ANCHOR_ON | ANCHOR_TOP | ANCHOR_BOTTOM);
+        addControl(b, (std::string("#strip") + strip[i].text).c_str());
+    }
+
+    // Prog.
+    selectPage(MarkingPanelPageIndex(2));
+    addControl(new TEXT_LABEL(w, 8, 30, "Diamond 1:"), "#labelD1");
+    addControl(new TEXT_LABEL(w, 8, 90, "Diamond 2:"), "#labelD2");
+    addControl(new TEXT_LABEL(w, 8, 130, "Layer:"), "#labelL");
+    for (int g = 0; g < 3; ++g)
+        groups_[g] = new RADIO_GROUP(3);
+    for (int i = 0; i < MARKING_PROGRAM_ROWS; ++i) {
+        toggles_[i] = new GROUP_BUTTON(w, groups_[kMarkingPanelRowGroup[i]], nullptr, 8, kMarkingPanelRowY[i], 16,
+                                       14, nullptr, nullptr, nullptr, this);
+        toggles_[i]->setColors(186, 201);
+        addControl(toggles_[i], (std::string("#row ") + kMarkingPanelRowNames[i]).c_str());
+        rows_[i] = new OBJECT_COMBO(this, 28, kMarkingPanelRowY[i], 220);
+        addValueField(rows_[i], (std::string("#program ") + kMarkingPanelRowNames[i]).c_str());
+    }
+    addControl(new CHECK_BOX(w, 80, 188, nullptr, nullptr, this, "Use Layer in Marking"), "#useLayer");
+    addControl(new CHECK_BOX(w, 8, 208, nullptr, nullptr, this, "Links"), "LinkOnProgPage");
+
+    // Crystal.
+    selectPage(MarkingPanelPageIndex(5));
+    handlePrice_ = new CHECK_BOX(w, 152, 96, nullptr, nullptr, this, "Handle");
+    addControl(handlePrice_, "useHandlePrice");
+    const struct {
+        const char* name;
+        int x, y;
+        const char* text;
+    } labels[7] = {{"s_groupForm", 60, 34, "Form"},     {"s_groupColor", 60, 54, "Color"},
+                   {"s_groupMass", 168, 54, "Mass"},    {"s_groupIndex", 60, 74, "Index"},
+                   {"s_modelMass", 60, 96, "Mass"},     {"s_modelPricePC", 60, 116, "PPC"},
+                   {"s_modelPrice", 60, 136, "Price"}};
+    for (const auto& l : labels)
+        addControl(new TEXT_LABEL(w, l.x, l.y, l.text), l.name);
+
+    showPage(1, false);
+}
+
+void MarkingOutPanel::showPage(int k, bool redraw)
+{
+    shownPage_ = k >= 1 && k <= 5 ? k : 1;
+    NAMED_PANEL::showPage(MarkingPanelPageIndex(shownPage_));
+    if (TAB_BAR* bar = getTabBar())
+        bar->selectIndex(shownPage_);
+    page = shownPage_;
+    if (redraw)
+        show(1);
+}
+
+void MarkingOutPanel::onLayout()
+{
+    NAMED_PANEL::onLayout();
+    PANEL_WINDOW* w = getWindow();
+    if (!w || w->width < 1)
+        return;
+    if (TAB_BAR* bar = getTabBar()) {
+        bar->setArea(0, 0, w->width - 17, 19);
+        bar->layout(true);
+    }
+    if (grid_) {
+        grid_->setBounds(8, 48, w->width - 16, w->height - 200);
+        grid_->layout();
+    }
+    panelWidth = w->width;
+    panelHeight = w->height;
+}
+
+void MarkingOutPanel::relinkSolutions()
+{
+    for (LIST_NODE* n = solutions.first(); n; n = n->next)
+        if (OBJECT* m = n->getObject()) {
+            UnlinkObjects(this, m);
+            LinkObjects(this, m);
+        }
+}
+
+OBJECT_COMBO* MarkingOutPanel::programSelector(int row) const
+{
+    return row >= 0 && row < MARKING_PROGRAM_ROWS ? rows_[row] : nullptr;
+}
+
+GROUP_BUTTON* MarkingOutPanel::programToggle(int row) const
+{
+    return row >= 0 && row < MARKING_PROGRAM_ROWS ? toggles_[row] : nullptr;
+}
+
+bool MarkingOutPanel::rowChecked(int row) const
+{
+    GROUP_BUTTON* t = programToggle(row);
+    return t && t->isChecked();
+}
+
+uint32_t MarkingOutPanel::gatherProgramFlags() const
+{
+    uint32_t flags = 1;
+    for (int i = 0; i < MARKING_PROGRAM_ROWS; ++i)
+        if (rowChecked(i))
+            flags |= 1u << (i + 1);
+    if (handlePrice_ && handlePrice_->isChecked())
+        flags |= 1u << 9;
+    return flags;
+}
+
+// Each row whose bit is set is toggled as by a click, which enters it into
+// its group; a cleared bit unchecks the row.
+void MarkingOutPanel::applyProgramFlags(uint32_t flags)
+{
+    for (int i = 0; i < MARKING_PROGRAM_ROWS; ++i) {
+        GROUP_BUTTON* t = toggles_[i];
+        if (!t)
+            continue;
+        const bool want = (flags >> (i + 1)) & 1;
+        if (t->isChecked()) {
+            t->link.group->unselect(&t->link);
+            t->flags &= ~WIDGET_PRESSED;
+        }
+        if (want)
+            t->click();
+    }
+    if (handlePrice_ && handlePrice_->isChecked() != (((flags >> 9) & 1) != 0))
+        handlePrice_->click();
+    programFlags = gatherProgramFlags();
 }
 
 MARKING_MODEL* MarkingOutPanel::markingModel()
@@ -226,6 +544,16 @@ MarkingOutPanel::~MarkingOutPanel()
     delete markingModel_;
     if (processValues_)
         processValues_->release();
+    for (TARGET& t : targets_)
+        delete t.ref;
+    delete self_;
+    if (getWindow() && getWindow()->width > 0)
+        SavePanelPosition(getWindow(), MARKING_PANEL_TYPE);
+    // The row buttons (deleted with the named controls) stay without a group.
+    for (RADIO_GROUP*& g : groups_) {
+        delete g;
+        g = nullptr;
+    }
 }
 
 MARKING* MarkingOutPanel::currentMarking() const
@@ -260,18 +588,26 @@ void MarkingOutPanel::setListener(MARKING_PANEL_LISTENER* listener)
     solutions.listener = listener;
 }
 
-void MarkingOutPanel::addSolution(OBJECT* object)
+LIST_NODE* MarkingOutPanel::addSolutionRow(OBJECT* object, bool selected)
 {
     if (!IsMarking(object))
-        return;
+        return nullptr;
     MARKING* marking = static_cast<MARKING*>(object);
     if (holds(marking))
-        return;
-    solutions.add(marking);
-    // Linked, so that a project save reaches the marking from the panel.
+        return nullptr;
+    LIST_NODE* node = solutions.add(marking);
+    if (node) {
+        node->selected = selected ? 1 : 0;
+        node->setColors(180, SolutionColour(marking));
+    }
+    // Linked, so that a project save reaches the marking from the panel;
+    // the links follow the list's order, so that a save after a load
+    // meets the solutions in the order the first save did.
     LinkObjects(this, marking);
+    relinkSolutions();
     if (solutions.listener)
         solutions.listener->solutionAdded(marking);
+    return node;
 }
 
 int MarkingOutPanel::removeSolution(MARKING* marking)
@@ -367,6 +703,71 @@ void SetInclusionColorCode(INCLUSION_3D* inclusion, uint32_t code)
 
 // ---- record ----------------------------------------------------------------------------------
 
+namespace {
+
+// Section 2: the extension blocks of the two medium diamonds.
+int MarkingPanelExtensionSize(const std::vector<MarkingOutPanel::EXTENSION_ENTRY>& entries)
+{
+    int size = 4;
+    for (const auto& e : entries)
+        size += 8 + static_cast<int>(e.bytes.size());
+    return size;
+}
+
+void MarkingPanelWriteExtension(STREAM& stream, const std::vector<MarkingOutPanel::EXTENSION_ENTRY>& entries)
+{
+    WriteU32(stream, static_cast<uint32_t>(entries.size()));
+    for (const auto& e : entries) {
+        WriteU32(stream, e.kind);
+        WriteU32(stream, static_cast<uint32_t>(e.bytes.size()));
+        if (!e.bytes.empty())
+            stream.write(e.bytes.data(), static_cast<int>(e.bytes.size()));
+    }
+}
+
+std::vector<MarkingOutPanel::EXTENSION_ENTRY> MarkingPanelReadExtension(RECORD_INPUT& in)
+{
+    std::vector<MarkingOutPanel::EXTENSION_ENTRY> entries;
+    const uint32_t count = in.count(8);
+    for (uint32_t i = 0; i < count; ++i) {
+        MarkingOutPanel::EXTENSION_ENTRY e;
+        e.kind = in.u32();
+        const uint32_t size = in.count(1);
+        e.bytes.resize(size);
+        if (size)
+            in.read(e.bytes.data(), static_cast<int>(size));
+        entries.push_back(std::move(e));
+    }
+    return entries;
+}
+
+// A history block as OBJECT_COMBO::save writes it, read into a list.
+std::vector<OBJECT*> MarkingPanelReadHistory(RECORD_INPUT& in)
+{
+    const uint32_t count = in.count(4);
+    std::vector<OBJECT*> objects;
+    for (uint32_t i = 0; i < count; ++i) {
+        OBJECT* object = nullptr;
+        in.readObjectRef(object);
+        objects.push_back(object);
+    }
+    return objects;
+}
+
+// The combo takes the stored history, its first entry current.
+void MarkingPanelSetHistory(OBJECT_COMBO* combo, const std::vector<OBJECT*>& history)
+{
+    if (!combo || history.empty())
+        return;
+    combo->clearHistory();
+    combo->select(nullptr, false, false);
+    for (auto it = history.rbegin(); it != history.rend(); ++it)
+        if (*it)
+            combo->select(*it, false, false);
+}
+
+}  // namespace
+
 int MarkingOutPanel::getSize(STREAM& stream)
 {
     const int ref = stream.sizeofObjectRef(nullptr);
@@ -374,7 +775,9 @@ int MarkingOutPanel::getSize(STREAM& stream)
     size += 4 + 4 + 4;                                    // tag, flags, page
     size += 3 * ref + ref + kProgramRows * ref;           // references, layer, rows
     size += 4 + ref * solutions.count();                  // solutions
-    size += kHistoryBlocks * 4;                           // empty histories
+    size += 3 * 4 + layerSelector_->historySize(stream);  // histories
+    for (OBJECT_COMBO* row : rows_)
+        size += row->historySize(stream);
     // Process page "MPP6".
     size += 4 + 4 + 4 + 4 * kIntFields + 4;
     for (FIELD* f = fields_; f != fields_ + kObjectFieldCount; ++f) {
@@ -382,10 +785,16 @@ int MarkingOutPanel::getSize(STREAM& stream)
         size += stream.sizeofString(f->text.empty() ? nullptr : f->text.c_str());
     }
     size += 4 + 4 + 8 * kRealFields + 8 + 8 + kProcessValuesPart0 + STREAM::sectionSizesLength(1);
-    size += 8;                                            // target list
-    size += 4;                                            // scan objects
+    size += 8 + static_cast<int>(targets().size()) * (ref + 4);  // target list
+    size += 4;                                                  // scan objects
     size += STREAM::sectionSizesLength(kPanelSections);
-    size += 8 * kUnusedDoubles + 1 + 8 + 1 + 8 + 0;       // sections 6..1
+    size += 8 * kUnusedDoubles + 1 + (result_.present ? 24 : 0) + 8;
+    size += 1;
+    if (import_.present)
+        size += 24 + 12 + static_cast<int>(import_.importFile.size() + import_.importModel.size() +
+                                           import_.sourceModel.size());
+    size += MarkingPanelExtensionSize(medium_[0]) + MarkingPanelExtensionSize(medium_[1]);
+    size += markingModel()->getSize(stream);
     return size;
 }
 
@@ -393,20 +802,25 @@ void MarkingOutPanel::write(STREAM& stream)
 {
     PANEL::write(stream);
     WriteU32(stream, TAG_MP05);
-    WriteU32(stream, programFlags | 1);
-    WriteI32(stream, page);
+    programFlags = gatherProgramFlags();
+    WriteU32(stream, programFlags);
+    const int tab = getTabBar() ? getTabBar()->currentIndex() : shownPage_;
+    WriteI32(stream, tab >= 1 && tab <= 5 ? tab : shownPage_);
     stream.writeObjectRef(nullptr);
     stream.writeObjectRef(nullptr);
     OBJECT* model3 = getFieldObject("model3Object");
     stream.writeObjectRef(model3);
-    stream.writeObjectRef(nullptr);                       // layer
-    for (int i = 0; i < kProgramRows; ++i)
-        stream.writeObjectRef(nullptr);
+    stream.writeObjectRef(layerSelector_->getObject());
+    for (OBJECT_COMBO* row : rows_)
+        stream.writeObjectRef(row->getObject());
     WriteU32(stream, static_cast<uint32_t>(solutions.count()));
     for (LIST_NODE* n = solutions.first(); n; n = n->next)
         stream.writeObjectRef(n->getObject());
-    for (int i = 0; i < kHistoryBlocks; ++i)
+    for (int i = 0; i < 3; ++i)
         WriteU32(stream, 0);
+    layerSelector_->save(stream);
+    for (OBJECT_COMBO* row : rows_)
+        row->save(stream);
 
     // Process page.
     WriteU32(stream, TAG_MPP6);
@@ -430,61 +844,101 @@ void MarkingOutPanel::write(STREAM& stream)
     const int processSections[1] = {0};
     stream.writeSectionSizes(1, processSections);
 
-    WriteEmptySelection(stream);                          // target list
-    WriteU32(stream, 0);                                  // scan objects
+    const auto listed = targets();
+    WriteU32(stream, TAG_DIR0);
+    WriteU32(stream, static_cast<uint32_t>(listed.size()));
+    for (const auto& t : listed) {
+        stream.writeObjectRef(t.first);
+        WriteU32(stream, t.second);
+    }
+    // Scan objects: their data is the scanning station's; none are kept.
+    WriteU32(stream, 0);
 
     // Sections, index i holding section i + 1.
-    const int sizes[kPanelSections] = {0, 8, 1, 8, 1, 8 * kUnusedDoubles};
+    MARKING_MODEL* model = markingModel();
+    const int importSize = import_.present ? 1 + 24 + 12 +
+                                                 static_cast<int>(import_.importFile.size() +
+                                                                  import_.importModel.size() +
+                                                                  import_.sourceModel.size())
+                                           : 1;
+    const int sizes[kPanelSections] = {
+        model->getSize(stream),
+        MarkingPanelExtensionSize(medium_[0]) + MarkingPanelExtensionSize(medium_[1]),
+        importSize,
+        8,
+        result_.present ? 25 : 1,
+        8 * kUnusedDoubles,
+    };
     stream.writeSectionSizes(kPanelSections, sizes);
     const double* reserved = ReservedFillBlock();
     unsigned char unused[RESERVED_BLOCK_BYTES];
     for (int i = 0; i < kUnusedDoubles; ++i)
         StoreLEDouble(unused + 8 * i, reserved[i]);
     stream.write(unused, RESERVED_BLOCK_BYTES);
-    const unsigned char absent = 0;
-    stream.write(&absent, 1);                             // recognition result
+    WriteU8(stream, result_.present ? 1 : 0);
+    if (result_.present) {
+        WriteF64(stream, result_.value);
+        WriteI32(stream, result_.a);
+        WriteI32(stream, result_.b);
+        WriteI32(stream, result_.c);
+        WriteU32(stream, 0);                              // the callback word: never a code address
+    }
     WriteI32(stream, panelWidth);
     WriteI32(stream, panelHeight);
-    stream.write(&absent, 1);                             // recognition import
-    WriteU32(stream, 0);                                  // medium diamond 1 data
-    WriteU32(stream, 0);                                  // medium diamond 2 data
+    WriteU8(stream, import_.present ? 1 : 0);
+    if (import_.present) {
+        WriteF64(stream, import_.coincidence);
+        WriteF64(stream, import_.convexCoincidence);
+        WriteF64(stream, import_.weightDifference);
+        WriteText(stream, import_.importFile);
+        WriteText(stream, import_.importModel);
+        WriteText(stream, import_.sourceModel);
+    }
+    MarkingPanelWriteExtension(stream, medium_[0]);
+    MarkingPanelWriteExtension(stream, medium_[1]);
+    model->write(stream);
 }
 
 void MarkingOutPanel::read(STREAM& stream)
 {
     PANEL::read(stream);
+    RECORD_INPUT in(stream);
 
-    const uint32_t tag = ReadU32(stream);
-    const uint32_t flagsRead = ReadU32(stream);
-    int32_t pageRead = ReadI32(stream);
+    const uint32_t tag = in.u32();
+    const uint32_t flagsRead = in.u32();
+    int32_t pageRead = in.i32();
     OBJECT* dropped = nullptr;
-    stream.readObjectRef(dropped);
-    stream.readObjectRef(dropped);
+    in.readObjectRef(dropped);
+    in.readObjectRef(dropped);
     OBJECT* model3 = nullptr;
-    stream.readObjectRef(model3);
+    in.readObjectRef(model3);
     OBJECT* layer = nullptr;
-    stream.readObjectRef(layer);
-    for (int i = 0; i < kProgramRows; ++i)
-        stream.readObjectRef(dropped);
-    std::vector<OBJECT*> solutionsRead = ReadHistory(stream);
+    in.readObjectRef(layer);
+    OBJECT* programs[kProgramRows] = {};
+    for (OBJECT*& program : programs)
+        in.readObjectRef(program);
+    std::vector<OBJECT*> solutionsRead = MarkingPanelReadHistory(in);
 
-    // What the process page sets, held until the whole record is read.
+    // What the record sets, held until the whole of it is read.
+    std::vector<OBJECT*> histories[kHistoryBlocks];
+    bool historiesRead = false;
     OBJECT* fieldObjects[kObjectFieldCount] = {};
     std::string fieldTexts[kObjectFieldCount];
     if (tag > TAG_MP01) {
-        for (int i = 0; i < kHistoryBlocks; ++i)
-            ReadHistory(stream);
+        for (auto& h : histories)
+            h = MarkingPanelReadHistory(in);
+        historiesRead = true;
 
-        const uint32_t processTag = ReadU32(stream);
-        ReadI32(stream);                                   // step page
-        const uint32_t ints = ReadU32(stream);
+        const uint32_t processTag = in.u32();
+        in.i32();                                          // step page
+        const uint32_t ints = in.count(4);
         for (uint32_t i = 0; i < ints; ++i)
-            ReadU32(stream);
-        const uint32_t objects = ReadU32(stream);
+            in.u32();
+        const uint32_t objects = in.count(8);
         for (uint32_t i = 0; i < objects; ++i) {
-            std::vector<OBJECT*> history = ReadHistory(stream);
+            std::vector<OBJECT*> history = MarkingPanelReadHistory(in);
             char* text = nullptr;
-            stream.readString(text);
+            in.readString(text);
             std::unique_ptr<char[]> owned(text);
             if (i < kObjectFieldCount) {
                 fieldObjects[i] = history.empty() ? nullptr : history.front();
@@ -496,61 +950,112 @@ void MarkingOutPanel::read(STREAM& stream)
                 }
             }
         }
-        ReadU32(stream);                                   // step mask
-        const uint32_t reals = ReadU32(stream);
-        for (uint32_t i = 0; i < reals; ++i) {
-            ReadU32(stream);
-            ReadU32(stream);
-        }
+        in.u32();                                          // step mask
+        const uint32_t reals = in.count(8);
+        for (uint32_t i = 0; i < reals; ++i)
+            in.f64();
         if (processTag <= TAG_MPP2) {
-            const uint32_t n = ReadU32(stream);
+            const uint32_t n = in.count(4);
             for (uint32_t i = 0; i < n; ++i)
-                stream.readObjectRef(dropped);
-            SkipSelection(stream);
+                in.readObjectRef(dropped);
+            SkipSelection(in);
         } else {
-            SkipSelection(stream);
-            SkipSelection(stream);
+            SkipSelection(in);
+            SkipSelection(in);
         }
         if (processTag >= TAG_MPP4)
-            SkipInput(stream, kProcessValuesPart0);
+            SkipInput(in, kProcessValuesPart0);
         if (processTag >= TAG_MPP6) {
-            const std::vector<uint32_t> sizes = ReadSectionHeader(stream, 1);
+            const std::vector<uint32_t> sizes = ReadSectionHeader(in, 1);
             if (!sizes.empty())
-                RECORD_INPUT(stream, sizes[0]).skipRest();
+                RECORD_INPUT(in, sizes[0]).skipRest();
         }
     }
-    if (tag > TAG_MP02)
-        SkipSelection(stream);                             // target list
+    std::vector<std::pair<OBJECT*, uint32_t>> targetsRead;
+    if (tag > TAG_MP02) {
+        in.u32();                                          // "Dir0"
+        const uint32_t m = in.count(8);
+        for (uint32_t i = 0; i < m; ++i) {
+            OBJECT* object = nullptr;
+            in.readObjectRef(object);
+            const uint32_t state = in.u32();
+            targetsRead.push_back({object, state});
+        }
+    }
     int32_t width = panelWidth;
     int32_t height = panelHeight;
     if (tag >= TAG_MP04) {
-        if (ReadU32(stream) != 0)                          // scan objects
+        // The scan objects' data is the scanning station's, unknown here.
+        if (in.u32() != 0)
             ThrowStreamError();
     }
+    RECOGNITION_RESULT result = result_;
+    RECOGNITION_IMPORT import = import_;
+    std::vector<EXTENSION_ENTRY> medium[2] = {medium_[0], medium_[1]};
+    std::unique_ptr<MARKING_MODEL> model;
     if (tag >= TAG_MP05) {
-        const std::vector<uint32_t> sizes = ReadSectionHeader(stream, kPanelSections);
-        for (int s = static_cast<int>(sizes.size()); s >= 1; --s) {
-            RECORD_INPUT section(stream, sizes[static_cast<size_t>(s - 1)]);
-            if (s == 4) {
-                width = ReadI32(section);
-                height = ReadI32(section);
-            }
+        const std::vector<uint32_t> sizes = ReadSectionHeader(in, kPanelSections);
+        const int known = static_cast<int>(sizes.size());
+        if (known >= 5)
+            result = RECOGNITION_RESULT{};
+        import = RECOGNITION_IMPORT{};
+        for (int s = known; s >= 1; --s) {
+            RECORD_INPUT section(in, sizes[static_cast<size_t>(s - 1)]);
             if (s == kPanelSections) {
                 unsigned char reserved[RESERVED_BLOCK_BYTES];
                 const bool held = section.left() >= RESERVED_BLOCK_BYTES;
                 if (held)
                     section.read(reserved, RESERVED_BLOCK_BYTES);
                 IgnoreReservedBlock(held ? reserved : nullptr);
+            } else if (s == 5) {
+                if (section.u8() & 1) {
+                    result.present = true;
+                    result.value = section.f64();
+                    result.a = section.i32();
+                    result.b = section.i32();
+                    result.c = section.i32();
+                    section.u32();                         // the callback word: dropped, never called
+                }
+            } else if (s == 4) {
+                width = section.i32();
+                height = section.i32();
+            } else if (s == 3) {
+                if (section.u8() & 1) {
+                    import.present = true;
+                    import.coincidence = section.f64();
+                    import.convexCoincidence = section.f64();
+                    import.weightDifference = section.f64();
+                    import.importFile = section.text();
+                    import.importModel = section.text();
+                    import.sourceModel = section.text();
+                }
+            } else if (s == 2) {
+                medium[0] = MarkingPanelReadExtension(section);
+                medium[1] = MarkingPanelReadExtension(section);
+            } else if (s == 1) {
+                model.reset(MakeMarkingModel());
+                model->read(section);
             }
-            // The recognition records, the medium diamonds' data and the
-            // marking model's record are kept by the pages built later.
             section.skipRest();
         }
     }
 
-    // Everything read: the panel takes it.
-    programFlags = flagsRead | 1;
-    page = pageRead >= 1 && pageRead <= 5 ? pageRead : 1;
+    // Everything read: the panel takes it. A stored size outside what a
+    // screen can show opens the constructed size.
+    if (width < 1 || width > 16384 || height < 1 || height > 16384) {
+        width = 256;
+        height = 316;
+    }
+    result_ = result;
+    import_ = import;
+    medium_[0] = std::move(medium[0]);
+    medium_[1] = std::move(medium[1]);
+    if (model) {
+        delete markingModel_;
+        markingModel_ = model.release();
+    }
+    applyProgramFlags(flagsRead | 1);
+    showPage(pageRead >= 1 && pageRead <= 5 ? pageRead : 1, false);
     panelWidth = width;
     panelHeight = height;
     for (int i = 0; i < kObjectFieldCount; ++i) {
@@ -558,18 +1063,98 @@ void MarkingOutPanel::read(STREAM& stream)
         fields_[i].text = fieldObjects[i] ? std::string() : fieldTexts[i];
     }
     fields_[kObjectFieldCount].ref.set(model3);
-    (void)layer;
+    layerSelector_->clearHistory();
+    layerSelector_->select(layer, false, false);
+    for (int i = 0; i < kProgramRows; ++i) {
+        rows_[i]->clearHistory();
+        rows_[i]->select(programs[i], false, false);
+    }
+    if (historiesRead) {
+        MarkingPanelSetHistory(layerSelector_, histories[3]);
+        for (int i = 0; i < kProgramRows; ++i)
+            MarkingPanelSetHistory(rows_[i], histories[4 + i]);
+    }
+    for (TARGET& t : targets_)
+        delete t.ref;
+    targets_.clear();
+    for (const auto& t : targetsRead)
+        addTarget(t.first, t.second);
     // A plain link tells each marking, when it awakes, that a panel will
     // take it.
     for (OBJECT* s : solutionsRead)
         if (IsMarking(s))
             LinkObjects(this, s);
     pendingSolutions_ = std::move(solutionsRead);
+    PANEL_WINDOW* w = getWindow();
+    setRect(w->left, w->top, width, height);
+    onLayout();
+    panelWidth = width;
+    panelHeight = height;
+}
+
+void MarkingOutPanel::setRecognitionImport(const char* sourceModel, const char* importFile, const char* importModel,
+                                           double coincidence, double convexCoincidence, double weightDifference)
+{
+    import_.present = true;
+    import_.sourceModel = sourceModel ? sourceModel : "";
+    import_.importFile = importFile ? importFile : "";
+    import_.importModel = importModel ? importModel : "";
+    import_.coincidence = coincidence;
+    import_.convexCoincidence = convexCoincidence;
+    import_.weightDifference = weightDifference;
+}
+
+bool MarkingOutPanel::getRecognitionImport(std::string* sourceModel, std::string* importFile,
+                                           std::string* importModel, double* coincidence,
+                                           double* convexCoincidence, double* weightDifference) const
+{
+    if (!import_.present)
+        return false;
+    if (sourceModel)
+        *sourceModel = import_.sourceModel;
+    if (importFile)
+        *importFile = import_.importFile;
+    if (importModel)
+        *importModel = import_.importModel;
+    if (coincidence)
+        *coincidence = import_.coincidence;
+    if (convexCoincidence)
+        *convexCoincidence = import_.convexCoincidence;
+    if (weightDifference)
+        *weightDifference = import_.weightDifference;
+    return true;
+}
+
+void MarkingOutPanel::setRecognitionResult(bool present, double value, int32_t a, int32_t b, int32_t c)
+{
+    if (!present) {
+        result_.present = false;
+        return;
+    }
+    result_ = RECOGNITION_RESULT{true, value, a, b, c};
+}
+
+bool MarkingOutPanel::getRecognitionResult(double* value, int32_t* a, int32_t* b, int32_t* c) const
+{
+    if (!result_.present)
+        return false;
+    if (value)
+        *value = result_.value;
+    if (a)
+        *a = result_.a;
+    if (b)
+        *b = result_.b;
+    if (c)
+        *c = result_.c;
+    return true;
 }
 
 void MarkingOutPanel::awake()
 {
     PANEL::awake();
+    // Every row read checked goes through its group's selection again, so
+    // that a group holds up to three checked rows.
+    applyProgramFlags(gatherProgramFlags());
     // The solutions read are the project directory's until now: the panel
     // takes each that no other panel holds, and a copy of one that another
     // panel took first.
@@ -587,9 +1172,9 @@ void MarkingOutPanel::awake()
         }
         if (heldElsewhere) {
             UnlinkObjects(this, object);
-            addSolution(static_cast<MARKING*>(object)->clone());
+            addSolutionRow(static_cast<MARKING*>(object)->clone());
         } else {
-            addSolution(object);
+            addSolutionRow(object);
         }
     }
 }
@@ -621,12 +1206,7 @@ int AddSolutionToMarkingPanel(MARKING* marking, uint32_t flags, int numberOffset
     MarkingOutPanel* panel = GetMarkingPanel();
     if (!panel || !marking)
         return 0;
-    MARKING* solution = marking->clone();
-    solution->flags = flags;
-    if (numberOffset != 0)
-        solution->setNumber(numberOffset);
-    panel->addSolution(solution);
-    return 1;
+    return panel->addSolution(marking, flags, numberOffset);
 }
 
 int AddFigureAsSolution(DIAMOND_STORAGE* diamond, uint32_t flags, int numberOffset)
@@ -637,6 +1217,42 @@ int AddFigureAsSolution(DIAMOND_STORAGE* diamond, uint32_t flags, int numberOffs
     marking.addDiamond(diamond->clone());
     marking.updateName();
     return AddSolutionToMarkingPanel(&marking, flags, numberOffset);
+}
+
+MarkingOutPanel* CreateMarkingPanel()
+{
+    auto* panel = new MarkingOutPanel;
+    int x = 0, y = 0;
+    GetPanelPosition(&x, &y, MARKING_PANEL_TYPE);
+    panel->setRect(x - 128, y - 8, 256, 316);
+    panel->setTitle("Marking-out");
+    panel->solutions.compare = &CompareSolutions;
+    panel->layerSelector()->select(FindNamedObject("Layer1"), false, false);
+    static const char* const kPrograms[MARKING_PROGRAM_ROWS] = {
+        "Program: D1->D1", "Program: D1->L",        "Program: D1->L+D2", "Program: D2->D2",
+        "Program: D2->L",  "Program: L->L+D1+D2", "Program: L->D1",     "Program: L->D2",
+    };
+    for (int i = 0; i < MARKING_PROGRAM_ROWS; ++i)
+        if (OBJECT* program = FindNamedObject(kPrograms[i]))
+            panel->programSelector(i)->select(program, false, false);
+    if (OBJECT* full = FindNamedObject("Program: Full optimization"))
+        panel->setFieldObject("optimizeProgram", full);
+    panel->showPage(1, false);
+    UnlinkObjects(&PanelList, panel);
+    return panel;
+}
+
+MarkingOutPanel* OpenMarkingPanel()
+{
+    if (MarkingOutPanel* open = GetMarkingPanel()) {
+        open->getWindow()->attach(0);
+        open->show(1);
+        return open;
+    }
+    MarkingOutPanel* panel = CreateMarkingPanel();
+    LinkObjects(&PanelList, panel);
+    panel->show(1);
+    return panel;
 }
 
 namespace {
@@ -671,6 +1287,8 @@ const FilerInstaller gFilerInstaller;
 void RegisterMarkingPanelType()
 {
     RegisterObjectType(&NewMarkingPanelObject, MARKING_PANEL_TYPE, "Marking Panel", 0);
+    SetWorkspaceAction("Marking...", [] { OpenMarkingPanel(); },
+                       "Open the marking-out panel with the stone's solutions and programs");
 }
 
 int SaveBestTSMCommand(int argc, char** argv)

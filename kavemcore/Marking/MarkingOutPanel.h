@@ -10,14 +10,21 @@
 #include "KavemApi.h"
 #include "Marking/Marking.h"
 #include "ui/ListControl.h"
-#include "ui/Panel.h"
+#include "ui/NamedPanel.h"
 
 #include <cstdint>
 #include <string>
 #include <vector>
 
+class BUTTON;
+class CHECK_BOX;
+class Control;
+class GRID_VIEW;
+class GROUP_BUTTON;
 class INCLUSION_3D;
 class MarkingOutPanel;
+class OBJECT_COMBO;
+class RADIO_GROUP;
 class MARKING_MODEL;
 class PROCESS_VALUES;
 
@@ -70,7 +77,24 @@ private:
     std::vector<ENTRY> entries_;
 };
 
-class KAVEM_API MarkingOutPanel : public PANEL {
+// The panel's solution order: total price, then total mass, then geometric
+// mass, each larger first (-1 when a orders first). Objects that are not
+// markings order after markings; two of them are equal.
+KAVEM_API int CompareSolutions(OBJECT* a, OBJECT* b);
+// The palette index the solution rows show for a marking's flag word
+// (null: 184): released, explicit colour, colour index, else 187.
+KAVEM_API int SolutionColour(const MARKING* marking);
+// The marking colour table: palette indices of colour codes 0-7.
+KAVEM_API extern const uint8_t kMarkingColourTable[8];
+// "%i) " (no part for a negative number), the diamonds' initials, ".%i"
+// layers, ": %.2f (price text)", then each diamond's cut, mass and
+// clarity. A new[] text for the caller.
+KAVEM_API char* BuildSolutionName(const MARKING* marking, const char* priceText);
+
+// The program rows in record order, their sources' groups and captions.
+enum : int { MARKING_PROGRAM_ROWS = 8 };
+
+class KAVEM_API MarkingOutPanel : public NAMED_PANEL {
 public:
     // The object fields of the process page, in record order.
     static constexpr int kObjectFieldCount = 9;
@@ -93,10 +117,90 @@ public:
     void awake() override;
     void write(STREAM& stream) override;
 
-    // Appends the marking (null or not a MARKING: ignored, as is one that is
-    // already listed) and links it to the panel (a project save follows the
-    // link), then tells the listener.
-    void addSolution(OBJECT* marking);
+    // Inserts the marking in solution order (null or not a MARKING:
+    // ignored, as is one that is already listed; null answer), selected
+    // when asked, and links it to the panel (a project save follows the
+    // link), then tells the listener. The panel owns it from then on.
+    LIST_NODE* addSolutionRow(OBJECT* marking, bool selected = false);
+    // A clone of the marking (null: the marking model's marking rebuilt
+    // from its figures) with the flags becomes the only selected solution;
+    // with bit 2 of "__Binary2" the solution counter (process value 156)
+    // counts up and numbers it (+ the offset), the source too. Names and
+    // colours are rebuilt, the selection applied later. The project is
+    // marked modified: that answer.
+    int addSolution(MARKING* marking, uint32_t flags, int numberOffset);
+    // A copy of a dropped marking joins unselected: true; anything else
+    // false.
+    bool addSolutionCopy(OBJECT* object);
+    // "New": the model's marking as a "Tool" solution (or the marking's
+    // clone), flags as they are, offset 0.
+    void addToolSolution(MARKING* marking);
+    // "Apply": copies the marking (null: the model's, as "Tool") into every
+    // selected solution, keeping their numbers; re-sorts and renames.
+    void replaceSelectedSolutions(const MARKING* marking);
+    // The solutions (all or the selected) in list order.
+    void collectSolutions(std::vector<MARKING*>& out, bool selectedOnly) const;
+    // all: every row selected; invert: each inverted; both: none.
+    void selectAllSolutions(bool all, bool invert);
+    void refreshSolutionList(bool fireSelection);
+    void sortSolutions();
+    void colourSolutionRows();
+    // Every solution's name, each price against the next lower solution.
+    void renameSolutions();
+    // The dearest marking or stored diamond (the earlier on a tie; without
+    // one the first layer) goes to the marking model and the target list.
+    void showSelectedSolutions(const std::vector<OBJECT*>& objects);
+    // "Release": only the first selected solution in solution order keeps
+    // bit 0.
+    void releaseSelected();
+    // Colour bit (1-3) toggled in every selected solution, bit 4 cleared.
+    void toggleSolutionColour(int bit);
+    // Explicit palette colour of every selected solution.
+    void setSolutionPaletteColour(int paletteIndex);
+    // The deferred application of the selection (skipped when the panel
+    // is gone by then).
+    void postSelectionApply();
+    LIST_CONTROL* solutionList() const { return solutionList_; }
+
+    // Page k (1 Marking, 2 Prog, 3 Process, 4 Env, 5 Crystal; others
+    // Marking) shown, the others hidden.
+    void showPage(int k, bool redraw);
+    int shownPage() const { return shownPage_; }
+    // The controls follow a new size; the solution grid takes (8, 48,
+    // w - 16, h - 200).
+    void onLayout() override;
+    GRID_VIEW* solutionGrid() const { return grid_; }
+    OBJECT_COMBO* layerSelector() const { return layerSelector_; }
+    OBJECT_COMBO* programSelector(int row) const;
+    GROUP_BUTTON* programToggle(int row) const;
+    bool rowChecked(int row) const;
+    RADIO_GROUP* rowGroup(int source) const { return groups_[source]; }
+    CHECK_BOX* handlePriceBox() const { return handlePrice_; }
+
+    // The recognition records (texts copied).
+    void setRecognitionImport(const char* sourceModel, const char* importFile, const char* importModel,
+                              double coincidence, double convexCoincidence, double weightDifference);
+    bool getRecognitionImport(std::string* sourceModel, std::string* importFile, std::string* importModel,
+                              double* coincidence, double* convexCoincidence, double* weightDifference) const;
+    // present false only clears the record; the callback word is kept as
+    // 0 (a code address has no place in a file).
+    void setRecognitionResult(bool present, double value, int32_t a, int32_t b, int32_t c);
+    bool getRecognitionResult(double* value, int32_t* a, int32_t* b, int32_t* c) const;
+    // The extension data of a medium diamond (1: the second, else the
+    // first): kind and bytes per entry.
+    struct EXTENSION_ENTRY {
+        uint32_t kind;
+        std::vector<unsigned char> bytes;
+    };
+    std::vector<EXTENSION_ENTRY>& mediumDiamondData(int i) { return medium_[i == 1 ? 1 : 0]; }
+    // The target list: figures that receive a chosen solution, each with
+    // its state word (bit 0: received one).
+    struct TARGET {
+        OBJECT_REF* ref;
+        uint32_t state;
+    };
+    void addTarget(OBJECT* object, uint32_t state);
+    std::vector<std::pair<OBJECT*, uint32_t>> targets();
     // Takes the marking off the list and the panel's links (not deleted:
     // the caller's from then on) and tells the listener. 0 when it was not
     // listed.
@@ -142,12 +246,46 @@ public:
     MARKING_PANEL_LISTENER* model = nullptr;
     MARKING_SOLUTION_LIST solutions;
 
-    uint32_t programFlags = 1;  // bit 0 always set; bits 1-9 rows and "useHandlePrice"
+    // Bit 0 always set; bits 1-8 the rows checked, bit 9 "useHandlePrice"
+    // (the controls' state, gathered on write and set on read).
+    uint32_t programFlags = 1;
+    // The rows' and "useHandlePrice"'s check marks from the flag bits.
+    void setProgramFlags(uint32_t flags) { applyProgramFlags(flags); }
     int32_t page = 1;
     int32_t panelWidth = 256;
     int32_t panelHeight = 316;
 
 private:
+    void buildControls();
+    void relinkSolutions();
+    void applyProgramFlags(uint32_t flags);
+    uint32_t gatherProgramFlags() const;
+    void layoutTabs();
+
+    LIST_CONTROL* solutionList_ = nullptr;
+    GRID_VIEW* grid_ = nullptr;
+    OBJECT_COMBO* layerSelector_ = nullptr;
+    OBJECT_COMBO* rows_[MARKING_PROGRAM_ROWS] = {};
+    GROUP_BUTTON* toggles_[MARKING_PROGRAM_ROWS] = {};
+    RADIO_GROUP* groups_[3] = {};
+    CHECK_BOX* handlePrice_ = nullptr;
+    int shownPage_ = 1;
+    // Flags read, set on the row buttons when the panel awakes.
+    uint32_t pendingFlags_ = 0;
+    std::vector<TARGET> targets_;
+    std::vector<EXTENSION_ENTRY> medium_[2];
+    struct RECOGNITION_IMPORT {
+        bool present = false;
+        std::string sourceModel, importFile, importModel;
+        double coincidence = 0, convexCoincidence = 0, weightDifference = 0;
+    } import_;
+    struct RECOGNITION_RESULT {
+        bool present = false;
+        double value = 0;
+        int32_t a = 0, b = 0, c = 0;
+    } result_;
+    OBJECT_REF* self_ = nullptr;  // what a deferred call holds
+
     struct FIELD {
         const char* name;
         OBJECT_REF ref{};
@@ -172,6 +310,13 @@ KAVEM_API void SetInclusionColorCode(INCLUSION_3D* inclusion, uint32_t code);
 KAVEM_API int IsMarkingPanel(const OBJECT* object);
 // A panel titled "Marking-out", 256 x 316, not linked to the panel list.
 KAVEM_API MarkingOutPanel* NewMarkingOutPanel();
+// The panel at the stored place of type 1097 (x - 128, y - 8), its layer
+// and program selectors set from the named objects, page 1 shown; not
+// linked to the panel list (the caller links it).
+KAVEM_API MarkingOutPanel* CreateMarkingPanel();
+// "Marking...": the panel linked to the desktop's panel list (the one
+// there already brought back).
+KAVEM_API MarkingOutPanel* OpenMarkingPanel();
 // The first marking panel linked to PanelList, or null.
 KAVEM_API MarkingOutPanel* GetMarkingPanel();
 
@@ -179,16 +324,16 @@ KAVEM_API MarkingOutPanel* GetMarkingPanel();
 // of the marking panel's dearest solution (the heavier one of two priced
 // alike) to the path.
 KAVEM_API int SaveBestTSMCommand(int argc, char** argv);
-// A copy of the marking (MARKING::clone), given the flags, becomes a
-// solution of the marking panel: 1. The marking stays the caller's.
-// Without a panel or a marking nothing is added: 0. A number offset other
-// than 0 becomes the solution's number. Main thread.
+// MarkingOutPanel::addSolution on the marking panel: its answer. The
+// marking stays the caller's. Without a panel or a marking nothing is
+// added: 0. Main thread.
 KAVEM_API int AddSolutionToMarkingPanel(MARKING* marking, uint32_t flags, int numberOffset);
 // A new marking holding a copy of the stored diamond, named after its
-// contents and given the flags, becomes a solution of the marking panel:
-// 1. Without a panel (or a diamond) nothing is added: 0. The number
-// offset applies to the numbering of solutions.
+// contents, filed as by AddSolutionToMarkingPanel. Without a panel (or a
+// diamond) nothing is added: 0.
 KAVEM_API int AddFigureAsSolution(DIAMOND_STORAGE* diamond, uint32_t flags, int numberOffset);
+// Process value 156 (the solution counter) of the marking panel becomes n.
+KAVEM_API void SetSolutionCounter(int n);
 // Registers type 1097 ("Marking Panel", parent type 2).
 KAVEM_API void RegisterMarkingPanelType();
 // Points the areas beneath at the marking panel: its shown marking, new

@@ -177,18 +177,18 @@ inline std::string WriteRichProject(const std::string& path, bool compact = fals
 
     if (!compact) {
         MarkingOutPanel* first = Panel("First stone");
-        first->addSolution(Solution(1, "one"));
-        first->addSolution(Solution(2, "two"));
+        first->addSolutionRow(Solution(1, "one"));
+        first->addSolutionRow(Solution(2, "two"));
     }
     MarkingOutPanel* second = Panel("Second stone");
     if (!compact)
-        second->addSolution(Solution(3, "three"));
+        second->addSolutionRow(Solution(3, "three"));
     // The older form names the project's layer (twice) instead of holding
     // copies: the marking lets go of it before the workspace is cleared.
     MARKING* older = Solution(4, "older");
     older->addLayer(top);
     older->addLayer(top);
-    second->addSolution(older);
+    second->addSolutionRow(older);
 
     const bool saved = SaveProject(path.c_str(), 0, 0);
     older->removeLayer(2);
@@ -219,7 +219,7 @@ inline std::string WriteSmallProject(const std::string& path, DIAMOND_PRICE* sto
     auto* crystal = new OCTAHEDRON_ENTRY(new OCTAHEDRON(d));
     crystal->setName("Rough");
     LinkObjects(&FiguresRoot, crystal);
-    Panel("Stone")->addSolution(Solution(1, "one", stone));
+    Panel("Stone")->addSolutionRow(Solution(1, "one", stone));
     const bool saved = SaveProject(path.c_str(), 0, 0);
     ClearWorkspace();
     return saved ? ReadFile(path) : std::string();

@@ -52,7 +52,7 @@ std::string ProjectReadSeed(DIAMOND_PRICE* stone)
     model->setName("Seed");
     auto* marking = new MARKING();
     marking->addDiamond(new DIAMOND_STORAGE(stone));
-    static_cast<Kavem::KavemModelImp*>(model)->panel()->addSolution(marking);
+    static_cast<Kavem::KavemModelImp*>(model)->panel()->addSolutionRow(marking);
     Kavem::MessageKavemModelCreated* created = Kavem::MessageKavemModelCreated::make(model);
     doc.GetTreeModel()->ObserverFace()->OnUpdate(nullptr, created);
     created->Release();

@@ -506,7 +506,7 @@ protected:
         auto* stored = new DIAMOND_STORAGE();
         stored->setCutName("oval");
         marking->addDiamond(stored);
-        RecordsImp(source_)->panel()->addSolution(marking);
+        RecordsImp(source_)->panel()->addSolutionRow(marking);
 
         GROUP_DEFECT defect;
         defect.addPoint(DEVORU(0, 0, 0));

@@ -278,9 +278,9 @@ TEST(KavemModel, PanelSolutionsAreAnnouncedWithTheirPredecessor)
     model->AddObserver(&journal);
     MARKING* first = MarkingOf("round");
     MARKING* second = MarkingOf("pear");
-    imp->panel()->addSolution(first);
-    imp->panel()->addSolution(second);
-    imp->panel()->addSolution(first);  // listed already: nothing
+    imp->panel()->addSolutionRow(first);
+    imp->panel()->addSolutionRow(second);
+    imp->panel()->addSolutionRow(first);  // listed already: nothing
 
     const std::vector<Solution*> solutions = Items(model->solutions());
     ASSERT_EQ(solutions.size(), 2u);
@@ -304,7 +304,7 @@ TEST(KavemModel, RemovedSolutionIsAnnouncedAndAHeldOneSurvivesEmpty)
     KavemModel* model = KavemModel::make();
     KavemModelImp* imp = Imp(model);
     MARKING* marking = MarkingOf("oval");
-    imp->panel()->addSolution(marking);
+    imp->panel()->addSolutionRow(marking);
     auto* solution = static_cast<SolutionImp*>(Items(model->solutions()).at(0));
     solution->AddRef();  // the host keeps it
     Journal journal;
@@ -348,7 +348,7 @@ TEST(KavemModel, RemoveSolutionReleasesOnlyListedOnes)
 {
     KavemModel* model = KavemModel::make();
     KavemModelImp* imp = Imp(model);
-    imp->panel()->addSolution(MarkingOf("round"));
+    imp->panel()->addSolutionRow(MarkingOf("round"));
     Solution* listed = Items(model->solutions()).at(0);
     listed->AddRef();
     MARKING* copied = MarkingOf("round");
@@ -442,8 +442,8 @@ TEST_F(PanelModel, SolutionsAndGroupDefectsAreMirrored)
     POLYHEDRON_ENTRY* modelFigure = AddFigure(2.0);
     panel->setFieldObject("simpleObject", simple);
     panel->setFieldObject("modelObject", modelFigure);
-    panel->addSolution(MarkingOf("round"));
-    panel->addSolution(MarkingOf("pear"));
+    panel->addSolutionRow(MarkingOf("round"));
+    panel->addSolutionRow(MarkingOf("pear"));
     GROUP_DEFECT* listed = MakeGroupDefect(modelFigure);
     GROUP_DEFECT* plain = MakeGroupDefect(modelFigure);
     ASSERT_NE(listed, nullptr);
@@ -485,7 +485,7 @@ TEST_F(PanelModel, SolutionsAndGroupDefectsAreMirrored)
 TEST_F(PanelModel, DeletingThePanelDetachesAndDestroysTheModel)
 {
     MarkingOutPanel* panel = NewMarkingOutPanel();
-    panel->addSolution(MarkingOf("round"));
+    panel->addSolutionRow(MarkingOf("round"));
     auto* model = new KavemModelImp(panel);
     const std::string name = model->name();
     ASSERT_TRUE(isModelNameRegistered(name.c_str()));
@@ -647,7 +647,7 @@ protected:
         panel->setFieldObject("modelObject", figure);
         MakeGroupDefect(figure);
         for (int i = 0; i < solutions; ++i)
-            panel->addSolution(MarkingOf("round"));
+            panel->addSolutionRow(MarkingOf("round"));
         return panel;
     }
 

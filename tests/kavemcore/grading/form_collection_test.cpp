@@ -385,21 +385,21 @@ TEST_F(SaveBestTest, WritesTheBestByPriceThenByThirdValue)
     Save("empty.tsm");
     EXPECT_FALSE(std::filesystem::exists(folder.file("empty.tsm"))) << "no solution";
 
-    panel->addSolution(Solution(0.55, 6.0, 100.0));
-    panel->addSolution(Solution(0.56, 6.5, 100.0000001));  // as dear, larger
-    panel->addSolution(Solution(0.57, 7.0, 99.0));
-    panel->addSolution(Solution(0.58, 6.5, 100.0));  // as good as the second: the first wins
+    panel->addSolutionRow(Solution(0.55, 6.0, 100.0));
+    panel->addSolutionRow(Solution(0.56, 6.5, 100.0000001));  // as dear, larger
+    panel->addSolutionRow(Solution(0.57, 7.0, 99.0));
+    panel->addSolutionRow(Solution(0.58, 6.5, 100.0));  // as good as the second: the first wins
     Save("best.tsm");
     EXPECT_NEAR(SavedTable("best.tsm"), 0.56, 1e-9);
 
-    panel->addSolution(Solution(0.59, 5.0, 200.0));
+    panel->addSolutionRow(Solution(0.59, 5.0, 200.0));
     Save("dearest.tsm");
     EXPECT_NEAR(SavedTable("dearest.tsm"), 0.59, 1e-9);
 
     auto* bare = new MARKING;
     panel.reset(NewMarkingOutPanel());
     LinkObjects(&PanelList, panel.get());
-    panel->addSolution(bare);
+    panel->addSolutionRow(bare);
     Save("bare.tsm");
     EXPECT_FALSE(std::filesystem::exists(folder.file("bare.tsm"))) << "the best has no diamond";
 }

@@ -34,7 +34,7 @@ TEST(AddSolutionToMarkingPanel, NothingWithoutAPanelOrAMarking)
     EXPECT_EQ(panel->solutionCount(), 0);
 }
 
-TEST(AddSolutionToMarkingPanel, ThePanelFilesACopyWithTheFlagsAndNumber)
+TEST(AddSolutionToMarkingPanel, ThePanelFilesACopyWithTheFlagsInOrder)
 {
     std::unique_ptr<MarkingOutPanel> panel(NewMarkingOutPanel());
     LinkObjects(&PanelList, panel.get());
@@ -42,6 +42,7 @@ TEST(AddSolutionToMarkingPanel, ThePanelFilesACopyWithTheFlagsAndNumber)
     marking->addDiamond(StoredDiamond(1.25));
     marking->addDiamond(StoredDiamond(0.5));
     marking->flags = 0x55;
+    marking->setNumber(4);
     EXPECT_EQ(AddSolutionToMarkingPanel(marking, 7312, 0), 1);
     EXPECT_EQ(AddSolutionToMarkingPanel(marking, 0, 12), 1);
     delete marking;  // the caller's: the panel's copies stay
@@ -51,7 +52,7 @@ TEST(AddSolutionToMarkingPanel, ThePanelFilesACopyWithTheFlagsAndNumber)
     ASSERT_EQ(solutions.size(), 2u);
     EXPECT_EQ(solutions[0]->flags, 7312u);
     EXPECT_EQ(solutions[1]->flags, 0u);
-    EXPECT_EQ(solutions[1]->getNumber(), 12);
+    EXPECT_EQ(solutions[1]->getNumber(), 4) << "the offset counts only with numbered solutions";
     for (MARKING* s : solutions) {
         ASSERT_EQ(s->diamondCount(), 2);
         EXPECT_EQ(s->getDiamond(0)->price, 1.25);
@@ -64,10 +65,10 @@ TEST(AddSolutionToMarkingPanel, ThePanelFilesACopyWithTheFlagsAndNumber)
     solutions.clear();
     panel->getSolutions(solutions);
     ASSERT_EQ(solutions.size(), 3u);
-    ASSERT_EQ(solutions[2]->diamondCount(), 1);
-    EXPECT_NE(solutions[2]->getDiamond(0), diamond.get()) << "a copy of the figure's diamond";
-    EXPECT_EQ(solutions[2]->flags, 3u);
-    EXPECT_NE(solutions[2]->getName(), nullptr) << "named after its contents";
+    ASSERT_EQ(solutions[0]->diamondCount(), 1) << "the dearest first";
+    EXPECT_NE(solutions[0]->getDiamond(0), diamond.get()) << "a copy of the figure's diamond";
+    EXPECT_EQ(solutions[0]->flags, 3u);
+    EXPECT_NE(solutions[0]->getName(), nullptr) << "named after its contents";
 }
 
 }  // namespace marking_solution_test

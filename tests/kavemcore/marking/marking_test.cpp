@@ -630,7 +630,7 @@ TEST(Marking, OlderRecordInAProjectKeepsCopiesOfItsReferences)
         DIAMOND_STORAGE* kept = StoredBrilliant(120);
         older->addDiamond(kept);
         older->addLayer(top);
-        Panel("Stone")->addSolution(older);
+        Panel("Stone")->addSolutionRow(older);
         // The stored diamond is in the directory only while saving.
         LinkObjects(&FiguresRoot, kept);
         ASSERT_TRUE(SaveProject(path.c_str(), 0, 0));

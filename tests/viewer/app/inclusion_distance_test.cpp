@@ -193,8 +193,8 @@ protected:
         rich_project::RegisterTypes();
         Kavem::KavemModel* model = Kavem::KavemModel::make();
         auto* panel = static_cast<Kavem::KavemModelImp*>(model)->panel();
-        panel->addSolution(SolutionOf(1, 1));
-        panel->addSolution(SolutionOf(2, 2));
+        panel->addSolutionRow(SolutionOf(1, 1));
+        panel->addSolutionRow(SolutionOf(2, 2));
         auto addInclusion = [&](const char* name, const std::vector<double>& xs) {
             GROUP_DEFECT defect;
             for (double x : xs)

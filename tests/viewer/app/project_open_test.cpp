@@ -182,7 +182,7 @@ protected:
     {
         Kavem::KavemModel* model = Kavem::KavemModel::make();
         model->setName(name);
-        static_cast<Kavem::KavemModelImp*>(model)->panel()->addSolution(rich_project::Solution(3, "planned"));
+        static_cast<Kavem::KavemModelImp*>(model)->panel()->addSolutionRow(rich_project::Solution(3, "planned"));
         Kavem::MessageKavemModelCreated* created = Kavem::MessageKavemModelCreated::make(model);
         doc_->GetTreeModel()->ObserverFace()->OnUpdate(nullptr, created);
         created->Release();

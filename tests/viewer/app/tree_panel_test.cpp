@@ -111,8 +111,8 @@ protected:
         Kavem::KavemModel* model = Kavem::KavemModel::make();
         model->setName("Rough");
         auto* panel = static_cast<Kavem::KavemModelImp*>(model)->panel();
-        panel->addSolution(rich_project::Solution(1, "first"));
-        panel->addSolution(rich_project::Solution(2, "second"));
+        panel->addSolutionRow(rich_project::Solution(1, "first"));
+        panel->addSolutionRow(rich_project::Solution(2, "second"));
         for (const char* name : {"Cloud", "Feather"}) {
             GROUP_DEFECT defect;
             defect.addPoint(DEVORU(0, 0, 0));

@@ -55,7 +55,7 @@ protected:
         CParametricPanel::ProgramUnlocked() = false;
         SetMessageBoxPresenter([](const std::string&, const std::string&, int) { return 1; });
         Kavem::KavemModel* model = Kavem::KavemModel::make();
-        static_cast<Kavem::KavemModelImp*>(model)->panel()->addSolution(rich_project::Solution(1, "first"));
+        static_cast<Kavem::KavemModelImp*>(model)->panel()->addSolutionRow(rich_project::Solution(1, "first"));
         Kavem::MessageKavemModelCreated* created = Kavem::MessageKavemModelCreated::make(model);
         tree_.ObserverFace()->OnUpdate(nullptr, created);
         created->Release();
