@@ -129,6 +129,13 @@ public:
     HALF_SPACE_ITEM(const DEVORU_D<D>& n, double o) : normal(n), offset(o) {}
 
     double valueAt(const DEVORU_D<D>& p) const { return DotD<D>(normal, p) + offset; }
+    // From D + 1 coefficients: the normal's, then the offset.
+    void setCoefficients(const double* c)
+    {
+        for (int i = 0; i < D; ++i)
+            normal.v[i] = c[i];
+        offset = c[D];
+    }
 };
 
 // A list of HALF_SPACE_ITEM: the planes cut so far, or a convex forbidden

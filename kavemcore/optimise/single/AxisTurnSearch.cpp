@@ -312,8 +312,7 @@ bool AxisTurnOracle::violatedPlane(const DEVORU_D<5>& point, HALF_SPACE_ITEM<5>&
     double c[6];
     if (!findViolatedPlane(point.v, c))
         return false;
-    plane.normal = DEVORU_N<5>(c[0], c[1], c[2], c[3], c[4]);
-    plane.offset = c[5];
+    plane.setCoefficients(c);
     return true;
 }
 

@@ -318,8 +318,7 @@ bool RevolutionOracle::violatedPlane(const DEVORU_D<4>& point, HALF_SPACE_ITEM<4
     double c[5];
     if (!findViolatedPlane(point.v, c))
         return false;
-    plane.normal = DEVORU_N<4>(c[0], c[1], c[2], c[3]);
-    plane.offset = c[4];
+    plane.setCoefficients(c);
     return true;
 }
 
