@@ -19,10 +19,13 @@ SolverRunTask::~SolverRunTask()
 
 void SolverRunTask::fetch(int32_t state)
 {
+    if (result2_)
+        run_->resultPair(result1_, result2_);
+    else if (result1_)
+        run_->result(result1_);
     for (void* result : {result1_, result2_}) {
         if (!result)
             continue;
-        run_->result(result);
         if (state)
             std::memcpy(result, &state, sizeof state);
     }

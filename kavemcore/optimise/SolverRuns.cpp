@@ -1,11 +1,25 @@
 #include "optimise/SolverRuns.h"
 #include "glue_vc/HookTable.h"
 #include "optimise/OptimizerLibraries.h"
+#include "optimise/search/RevolvedSearch.h"
 
 namespace {
 
-SOLVER_RUN_FACTORY singleFactory = nullptr;
-SOLVER_PAIR_RUN_FACTORY pairFactory = nullptr;
+// The engine's own runs: a (PLACEMENT_INPUT) and b, c (REVOLVED_PROFILE).
+SOLVER_RUN* EngineRevolvedRun(void* a, void* b)
+{
+    return makeRevolvedModelSearch(static_cast<const PLACEMENT_INPUT*>(a), static_cast<const REVOLVED_PROFILE*>(b));
+}
+
+SOLVER_RUN* EngineRevolvedPairRun(void* a, void* b, void* c)
+{
+    return makeRevolvedPairSearch(static_cast<const PLACEMENT_INPUT*>(a), static_cast<const REVOLVED_PROFILE*>(b),
+                                  static_cast<const REVOLVED_PROFILE*>(c));
+}
+
+// Installed with the library.
+SOLVER_RUN_FACTORY singleFactory = &EngineRevolvedRun;
+SOLVER_PAIR_RUN_FACTORY pairFactory = &EngineRevolvedPairRun;
 
 }  // namespace
 
@@ -15,6 +29,11 @@ void SetSolverRunFactories(SOLVER_RUN_FACTORY single, SOLVER_PAIR_RUN_FACTORY pa
 {
     singleFactory = single;
     pairFactory = pair;
+}
+
+void InstallEngineSolverRuns()
+{
+    SetSolverRunFactories(&EngineRevolvedRun, &EngineRevolvedPairRun);
 }
 
 const HookEntry kHookSolverRunFactories("SolverRunFactories", [] { return singleFactory && pairFactory; });

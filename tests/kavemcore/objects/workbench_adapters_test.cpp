@@ -98,7 +98,7 @@ SOLVER_RUN* ScriptedPairFactory(void*, void*, void*)
 class SolverTasks : public ::testing::Test {
 protected:
     void SetUp() override { SetSolverRunFactories(&ScriptedFactory, &ScriptedPairFactory); }
-    void TearDown() override { SetSolverRunFactories(nullptr, nullptr); }
+    void TearDown() override { InstallEngineSolverRuns(); }
 };
 
 class Placed : public DEFECT_POINT_SOURCE {
@@ -303,6 +303,7 @@ TEST_F(SolverRunsMissing, NoTaskIsMadeAndTheRunSaysWhyOnce)
     const std::vector<std::string> expected = {"Optimization: the cut-plan optimiser's runs are not available."};
     EXPECT_EQ(loop_test::TerminalTexts(), expected);
     OptimizerNoticeFlags = 0;
+    InstallEngineSolverRuns();
 }
 
 TEST(BrilliantHalfSection, GirdlePointsAtHalfAndLinesThroughTheirPointsMirrored)

@@ -193,7 +193,6 @@ TEST_F(StartAtLoadTest, TheMainMenuOfTheStartedEngineOffersItsBuiltEntries)
 TEST_F(StartAtLoadTest, EveryHookOfTheTableIsInstalledAtTheStart)
 {
     const std::map<std::string, std::string> waiting = {
-        {"SolverRunFactories", "the cut-plan optimiser's runs"},
         {"CameraPreparation", "the station's zoom system"},
         {"MarkingProcessEngine", "the marking panel's process run"},
         {"EngineSystem", "the station's engine device"},
