@@ -30,6 +30,7 @@
 #include "sysdeck/Input.h"
 #include "glue_vc/Print.h"
 #include "mainlib/ScreenOutput.h"
+#include "objects/OutlineTests.h"
 
 #include <atomic>
 #include <cstdio>
@@ -358,6 +359,7 @@ void ShutdownEngine()
         ClearProject();
     } catch (...) {
     }
+    ReleaseOutlineTestFigures();
     CloseAllDesktopWindows();
     ReleaseScreen();
     EndEngineWork();

@@ -6,6 +6,7 @@
 #include "mainlib/Console.h"
 #include "mainlib/EngineError.h"
 #include "mainlib/PtrArray.h"
+#include "objects/OutlineTests.h"
 #include "ui/StationFacetCodes.h"
 #include "ui/Panel.h"
 
@@ -121,6 +122,7 @@ int FileManager::loadMMDFile(const char* path)
 void FileManager::closeProject()
 {
     ClearProject();
+    ReleaseOutlineTestFigures();
 }
 
 int FileManager::saveMMDFile(const char*)

@@ -162,3 +162,16 @@ TEST(PlacePolygonPair, MissingNodeAndFailedSearch)
     for (int k = POLYGON_A; k <= POLYGON_TAU; ++k)
         EXPECT_EQ(n.node->doubles[k], 7);
 }
+
+TEST(PlacePolygonFull, OffCentreRegion)
+{
+    const std::vector<DEVORU2> region = {{10, 0}, {10, 4}, {14, 4}, {14, 0}};
+    Placement p;
+    ASSERT_TRUE(placePolygonFull(1, region.data(), 4, kUnitSquare.data(), 4, 20, 0.001, p.shift, &p.a, &p.b));
+    EXPECT_NEAR(p.a * p.a + p.b * p.b, 16, 0.02);
+    for (const DEVORU2& v : kUnitSquare) {
+        const DEVORU2 w = p.at(v);
+        EXPECT_GE(w.x, 10 - 0.01) << p.a << " " << p.b << " " << p.shift[0] << " " << p.shift[1];
+        EXPECT_LE(w.x, 14.01);
+    }
+}

@@ -21,6 +21,7 @@ struct Rough {
     std::vector<std::vector<PLANE*>> lists;
     std::vector<PLANE**> items;
     PLACEMENT_INPUT input;
+    bool roughPlanes = true;  // the faces also as rough planes
 
     Rough(double x, double y, double z)
     {
@@ -32,8 +33,9 @@ struct Rough {
     PLACEMENT_INPUT* build()
     {
         lists.clear();
-        for (PLANE& f : faces)
-            lists.push_back({&f, nullptr});
+        if (roughPlanes)
+            for (PLANE& f : faces)
+                lists.push_back({&f, nullptr});
         for (auto& piece : pieces) {
             lists.push_back({});
             for (PLANE& p : piece)
@@ -311,6 +313,28 @@ TEST(RevolvedPairSearch, SizeZeroIsReportedAndStoredAsTiny)
     EXPECT_EQ(o2.extra[4], 0);
     EXPECT_EQ(p1.scale, 1e-10);
     EXPECT_EQ(search->vertices().first()->apex.v[0], 1e-10);
+}
+
+// Two equal models at the start cone (no rough planes, gap 0) overlap a
+// piece equally deeply: model 1 is branched, model 2's coordinates stay.
+TEST(RevolvedPairSearch, EqualOverlapsBranchModelOne)
+{
+    Rough rough(4, 4, 3);
+    rough.roughPlanes = false;
+    rough.pieces = {{PLANE(DEVORU(1, 0, 0), -2), PLANE(DEVORU(0, 1, 0), -2)}};
+    const double objective[3] = {0, 1, 1};
+    rough.input.pairObjective = objective;
+    const REVOLVED_PROFILE up = Cylinder();
+    std::unique_ptr<RevolvedPairSearch> search(makeRevolvedPairSearch(rough.build(), &up, &up));
+    const double start[8] = {std::sqrt(41.0), 4, 4, 3, std::sqrt(41.0), 4, 4, 3};
+    ASSERT_EQ(search->step(), 2);
+    ASSERT_GT(search->vertices().listSize, 1u);
+    for (const LIST_ITEM* q = search->vertices().fPtr; q; q = q->nextPtr) {
+        const double* a = static_cast<const CONE_VERTEX<8>*>(q)->apex.v;
+        for (int k = 4; k < 8; ++k)
+            EXPECT_EQ(a[k], start[k]);
+        EXPECT_LT(a[0] + a[1] + a[2] + a[3], start[0] + 11);
+    }
 }
 
 // ---- Contour sectors -------------------------------------------------------------------------
