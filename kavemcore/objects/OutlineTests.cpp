@@ -275,7 +275,7 @@ double sectorOutlineSearch(int regionCount, const DEVORU2* region, double h, dou
 {
     *improved = false;
     OutlinePoints a, a2;
-    if (!OutlineOfSet32(from, a) || !OutlineOfSet32(to, a2))
+    if (!region || regionCount < 3 || !OutlineOfSet32(from, a) || !OutlineOfSet32(to, a2))
         return 0;
     const double s0 = std::sqrt(OutlineArea(a));
     const double delta = std::sqrt(OutlineArea(a2)) - s0;

@@ -144,6 +144,7 @@ TEST_F(OutlineTests, SectorTestShowsTheBestSectorOrNothing)
     double result[4];
     const std::vector<DEVORU2> tiny = Square(0.2);
     EXPECT_EQ(OutlineSectorTest(fromTo, result, 4, tiny.data(), plane, placement), 0);
+    EXPECT_EQ(OutlineSectorTest(fromTo, result, 0, nullptr, plane, placement), 0);
     EXPECT_EQ(OutlineTestFigure(1), nullptr);
 
     const std::vector<DEVORU2> region = Square(5);
