@@ -50,11 +50,7 @@ static void ClipCanvasBox(IMAGE_CANVAS& c, std::ptrdiff_t base, int w, int h, in
     c.height = static_cast<int>(b - t + 1);
 }
 
-// Cuts a copy of width x height pixels from (sx, sy) of a source of sw x sh
-// to (dx, dy) of a destination of dw x dh to the part inside both; false
-// when nothing is left.
-static bool ClipCanvasCopy(int& dx, int& dy, int dw, int dh, int& sx, int& sy, int sw, int sh, int& width,
-                           int& height)
+bool ClipCanvasCopy(int& dx, int& dy, int dw, int dh, int& sx, int& sy, int sw, int sh, int& width, int& height)
 {
     int64_t x = dx, y = dy, fx = sx, fy = sy, w = width, h = height;
     const int64_t cutX = std::max<int64_t>({0, -x, -fx});

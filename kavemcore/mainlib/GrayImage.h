@@ -155,5 +155,11 @@ private:
     int sy(double v) const;
 };
 
+// Cuts a copy of width x height pixels from (sx, sy) of a source of sw x sh
+// to (dx, dy) of a destination of dw x dh to the part inside both (the
+// corners move with the cut); false when nothing is left.
+KAVEM_API bool ClipCanvasCopy(int& dx, int& dy, int dw, int dh, int& sx, int& sy, int sw, int sh, int& width,
+                              int& height);
+
 // dst[i] = table[src[i]] for i < count.
 KAVEM_API void TranslateBytes(unsigned char* dst, const unsigned char* src, int count, const unsigned char* table);

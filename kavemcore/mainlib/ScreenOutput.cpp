@@ -290,6 +290,10 @@ void SCREEN_CANVAS::text(int x, int y, const char* text, const FontMetrics* font
 void SCREEN_CANVAS::copyRect(int x, int y, const IMAGE_CANVAS& source, int sourceX, int sourceY, int width,
                              int height)
 {
+    // sysdeck reads whole rows from the source and knows nothing of its size.
+    if (!ClipCanvasCopy(x, y, this->width, this->height, sourceX, sourceY, source.width, source.height, width,
+                        height))
+        return;
     Gr_box_xfer_param p{};
     p.dstX = left_ + x;
     p.dstY = top_ + y;

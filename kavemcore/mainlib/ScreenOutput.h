@@ -58,8 +58,8 @@ KAVEM_API bool IsCursorShown();
 
 // Draws straight onto the screen, inside the box (left, top, right,
 // bottom) of screen pixels, between begin and end. Drawing goes through
-// sysdeck, cut to the box; putPixel, lines and fillRect draw the colour of
-// setColor's set mode, texts their value.
+// sysdeck, cut to the box (a copy to its source as well); putPixel, lines
+// and fillRect draw the colour of setColor's set mode, texts their value.
 class KAVEM_API SCREEN_CANVAS : public IMAGE_CANVAS {
 public:
     SCREEN_CANVAS(int left, int top, int right, int bottom);

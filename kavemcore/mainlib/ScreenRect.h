@@ -27,7 +27,8 @@ public:
     // Fills the rectangle on the screen with a palette index.
     void fill(int colour) const;
     // Copies the part of source whose top-left corner is (sourceX, sourceY)
-    // into the rectangle on the screen. The part must lie in the source.
+    // into the rectangle on the screen, cut to the source: what lies outside
+    // it is left as it was.
     void copyFrom(const IMAGE_CANVAS& source, int sourceX, int sourceY) const;
 
     int width() const { return right - left + 1; }

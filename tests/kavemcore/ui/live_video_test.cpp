@@ -436,6 +436,48 @@ TEST_F(LiveVideo, ALoadedPhotoNameKeepsThePhotoAndIsToldOnce)
     EXPECT_EQ(2u, LiveVideoWindows().size());
 }
 
+// Between a change of bounds and the desktop's repaint the window's region
+// is still the old box: a redraw then shows the picture where it reaches and
+// leaves the rest of the region as it was.
+TEST_F(LiveVideo, ARedrawOverARegionLargerThanThePictureCopiesOnlyThePicture)
+{
+    ACTION_SPHERE* w = open();
+    ASSERT_EQ(Gr_box({272, 292, 529, 573}), w->bounds());
+    w->setBounds(272, 292, 527, 571);
+    constexpr unsigned char kMarker = 77;
+    FillScreen(kMarker);
+    w->redraw();
+    EXPECT_TRUE(BoxIs({528, 292, 529, 573}, kMarker));
+    EXPECT_TRUE(BoxIs({272, 572, 529, 573}, kMarker));
+    EXPECT_FALSE(BoxIs({272, 292, 527, 292}, kMarker));
+    EXPECT_FALSE(BoxIs({272, 571, 527, 571}, kMarker));
+    // Moved down and right by 10 over its old region, it shows there what
+    // it shows once the region is brought up to date.
+    w->setBounds(282, 302, 539, 583);
+    FillScreen(kMarker);
+    w->redraw();
+    EXPECT_TRUE(BoxIs({272, 292, 281, 573}, kMarker));
+    EXPECT_TRUE(BoxIs({272, 292, 529, 301}, kMarker));
+    std::vector<unsigned char> stale;
+    for (int y = 302; y <= 573; ++y)
+        for (int x = 282; x <= 529; ++x)
+            stale.push_back(Pixel(x, y));
+    RepaintDesktop();
+    FillScreen(kMarker);
+    w->redraw();
+    std::vector<unsigned char> fresh;
+    for (int y = 302; y <= 573; ++y)
+        for (int x = 282; x <= 529; ++x)
+            fresh.push_back(Pixel(x, y));
+    EXPECT_EQ(fresh, stale);
+    EXPECT_NE(kMarker, Pixel(282, 302));
+    // Moved off its region, it draws nothing.
+    w->setBounds(600, 600, 857, 881);
+    FillScreen(kMarker);
+    w->redraw();
+    EXPECT_TRUE(BoxIs({282, 302, 539, 583}, kMarker));
+}
+
 // ---- The photo control panel ------------------------------------------------------------------
 
 TEST_F(LiveVideo, ThePhotoPanelShowsTheSourcesFilters)
