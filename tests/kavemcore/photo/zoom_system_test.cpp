@@ -3,6 +3,7 @@
 
 #include "Device/StationTables.h"
 #include "Geometry/polyhedron/Polyhedron.h"
+#include "Photo/CurrentPhotoTransform.h"
 #include "Photo/HolderProfile.h"
 #include "Photo/ScenePanels.h"
 #include "Photo/ZoomSystem.h"
@@ -10,6 +11,7 @@
 #include "document/Figures.h"
 #include "document/ObjectNames.h"
 #include "glue_vc/Print.h"
+#include "mainlib/Console.h"
 #include "mainlib/Events.h"
 #include "mainlib/ImageMemory.h"
 #include "mainlib/StationRoot.h"
@@ -42,8 +44,8 @@ class TestMap : public DISTORTION_MAP {
 public:
     void mapPoints(int, DEVORU2*) override {}
     void mapPixels(int, int32_t*) override {}
-    void map(double x, double y, double* ox, double* oy) override { *ox = x, *oy = y; }
-    void unmap(double x, double y, double* ox, double* oy) override { *ox = x, *oy = y; }
+    void map(double x, double y, double* ox, double* oy) override { *ox = x + 1, *oy = y + 2; }
+    void unmap(double x, double y, double* ox, double* oy) override { *ox = x - 1, *oy = y - 2; }
     void getParameters(double*) override {}
     bool setParameters(const double*) override { return true; }
     int parameterSize() override { return 0; }
@@ -319,6 +321,22 @@ TEST_F(ZoomSystemTest, PhotoTransformation)
     DISTORTION_MAP* held = nullptr;
     ASSERT_EQ(0, zoom_->getValue(ZOOM_VALUE_PHOTO_TRANSFORM, PROPERTY_POINTER, &held));
     EXPECT_EQ(first, held);
+    EXPECT_EQ(first, GetCurrentPhotoTransform());
+    // The console's phtrans reads the current zoom's transformation.
+    vt_test::CapturedPrint().clear();
+    RunCommandLine("phtrans 10 20", 0);
+    EXPECT_EQ("Transformation: (9.000 18.000) -> 10.000 20.000 -> (11.000 22.000); abs (1.000 2.000)\n",
+              vt_test::CapturedPrint());
+    // Another zoom has none; a new one replaces and frees the held one.
+    ASSERT_EQ(0, setI(9, 2));
+    EXPECT_EQ(nullptr, GetCurrentPhotoTransform());
+    ASSERT_EQ(0, setI(9, 1));
+    auto* second = new TestMap;
+    ASSERT_EQ(0, SetCurrentPhotoTransform(second));
+    EXPECT_EQ(second, GetCurrentPhotoTransform());
+    SetZoomSystem(nullptr);
+    EXPECT_EQ(nullptr, GetCurrentPhotoTransform());
+    EXPECT_EQ(0, SetCurrentPhotoTransform(nullptr));
 }
 
 TEST_F(ZoomSystemTest, StepTableAndLayerThickness)
