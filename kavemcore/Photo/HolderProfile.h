@@ -26,5 +26,5 @@ KAVEM_API void PrintHolderProfile(const HOLDER_ENTRY& holder);
 // The holder form (a figure named after the holder: per right-edge point
 // the point and the axis point at its level, joined by a bone) and the
 // profile statistics with both sine fits, printed. Null, with nothing
-// printed, without a right-edge point. The caller owns the figure.
+// printed, without a right-edge point. The figure joins the figure list.
 KAVEM_API POLYHEDRON_ENTRY* MakeHolderForm(const HOLDER_ENTRY& holder);

@@ -4,6 +4,7 @@
 #include "Photo/HolderProfile.h"
 #include "Photo/PhotoFrameSettings.h"
 #include "Photo/ScenePanels.h"
+#include "document/Figures.h"
 #include "document/ObjectNames.h"
 #include "glue_vc/Numbers.h"
 #include "glue_vc/Print.h"
@@ -937,8 +938,8 @@ int ZOOM_SYSTEM::writeAction(int id, int type, const void* in, ZOOM_ENTRY& z)
             return 1;
         if (id == 77)
             ClearHolderProfile(h);
-        else
-            MakeHolderForm(*h);
+        else if (POLYHEDRON_ENTRY* form = MakeHolderForm(*h))
+            AnnounceObjectCreated(form);
         notify(id, 2);
         return 0;
     case 79: {

@@ -601,8 +601,19 @@ TEST_F(ZoomSystemTest, HolderFormAndStatistics)
     EXPECT_EQ(0.8, form->model->vertices[3].z);
     EXPECT_EQ(0.0, form->model->vertices[3].x);
     delete form;
+    // Value 78 makes the same figure and announces it.
+    static OBJECT* announced = nullptr;
+    AddEventListener(EVENT_OBJECT_CREATED, &announced, [](void*, void* object) {
+        announced = static_cast<OBJECT*>(object);
+    });
+    ASSERT_EQ(0, setI(78, 0));
+    RemoveEventListener(EVENT_OBJECT_CREATED, &announced);
+    ASSERT_NE(nullptr, announced);
+    EXPECT_TRUE(IsPolyhedronEntry(announced));
+    EXPECT_STREQ(holderName, GetObjectName(announced));
+    delete announced;
     const std::string& printed = vt_test::CapturedPrint();
-    EXPECT_EQ(8, [&] {
+    EXPECT_EQ(16, [&] {
         int n = 0;
         for (size_t at = printed.find("Stat for azimuth "); at != std::string::npos;
              at = printed.find("Stat for azimuth ", at + 1))
