@@ -382,7 +382,7 @@ void WindowFit(MEMO_ENTRY* memo, int n, int start, int k, double* scratch, const
         angles[t] = entry.angle;
     }
     double x = 0, y = 0;
-    if (!FitSinusoid(k, values, angles, x, y))
+    if (!FitCosSin(k, values, angles, x, y))
         x = y = 0;
     fit.fit = DEVORU2(x, y);
     fit.ready = 1;

@@ -1,4 +1,5 @@
 #include "Marking/MarkingOutPanel.h"
+#include "Marking/MarkingPanelPhoto.h"
 #include "Marking/MarkingModel.h"
 #include "Marking/ProcessValues.h"
 #include "document/RecordInput.h"
@@ -1376,4 +1377,5 @@ void InstallMarkingPanelHooks()
     hooks.currentDiamonds = &ShownMarkingDiamonds;
     SetMarkingPanelHooks(hooks);
     SetGradeSectionCutSource(&ShownMarkingCut);
+    InstallMarkingPanelPhotoLoader();
 }

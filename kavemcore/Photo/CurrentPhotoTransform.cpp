@@ -1,6 +1,7 @@
 #include "Photo/CurrentPhotoTransform.h"
 
 #include "Geometry/DistortionMap.h"
+#include "Photo/ZoomSystem.h"
 #include "mainlib/Console.h"
 #include "mainlib/NumberText.h"
 #include "glue_vc/Print.h"
@@ -9,9 +10,23 @@
 
 DISTORTION_MAP* GetCurrentPhotoTransform()
 {
-    // The zoom system holds the transformation of each zoom; until it is
-    // created there is none.
-    return nullptr;
+    COUNTED_CALLBACK_LIST* zoom = AcquireZoomSystem();
+    DISTORTION_MAP* transform = nullptr;
+    if (zoom && zoom->getValue(ZOOM_VALUE_PHOTO_TRANSFORM, PROPERTY_POINTER, &transform) != 0)
+        transform = nullptr;
+    if (zoom)
+        zoom->release();
+    return transform;
+}
+
+int SetCurrentPhotoTransform(DISTORTION_MAP* transform)
+{
+    COUNTED_CALLBACK_LIST* zoom = AcquireZoomSystem();
+    if (!zoom)
+        return 0;
+    const int r = zoom->setValue(ZOOM_VALUE_PHOTO_TRANSFORM, PROPERTY_POINTER, &transform);
+    zoom->release();
+    return r;
 }
 
 int PhotoTransformCommand(int, char** argv)

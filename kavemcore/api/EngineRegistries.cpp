@@ -16,6 +16,7 @@
 #include "Marking/MethodFiles.h"
 #include "Photo/PHOTO/PhotoDevice.h"
 #include "Photo/PhotoFrameSettings.h"
+#include "Photo/ZoomSystem.h"
 #include "Toy/WorkbenchTypes.h"
 #include "scan/VornRestrictionCollector.h"
 #include "document/Contour.h"
@@ -93,6 +94,7 @@ void RegisterEngineLoaders()
     InstallAlgorithmPanel();
     InstallMoreDiamondsItem();
     InitPhotoDevices();
+    CreateZoomSystem();
     RegisterEngineDevice();
     RegisterLineDevice();
     RegisterWorkbenchObjectTypes();

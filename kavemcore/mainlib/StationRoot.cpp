@@ -1,6 +1,10 @@
 #include "mainlib/StationRoot.h"
 
+#include "mainlib/Object.h"
+#include "mainlib/StationSettings.h"
 #include "mainlib/Text.h"
+
+#include <cstring>
 
 namespace {
 
@@ -40,4 +44,25 @@ void SetStartingFolder(const char* text)
 const char* GetStartingFolder()
 {
     return gStartingFolder.text;
+}
+
+double GetStationDelay(int kind)
+{
+    static const int kStationDelayKinds[] = {1, 2, 3, 7, 8};
+    const auto* delays = static_cast<const double*>(RegistryValue("Light inertia"));
+    for (int i = 0; i < 5; ++i)
+        if (kStationDelayKinds[i] == kind)
+            return delays ? delays[i] : 0;
+    return 0;
+}
+
+void CopyObjectText(char* field, int size, const OBJECT* object)
+{
+    if (!field || size < 1)
+        return;
+    const char* text = object ? object->getName() : nullptr;
+    const size_t n = text ? strnlen(text, static_cast<size_t>(size - 1)) : 0;
+    if (n)
+        std::memmove(field, text, n);
+    field[n] = 0;
 }

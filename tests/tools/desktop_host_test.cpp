@@ -554,7 +554,8 @@ public:
         Box menu;
         WaitForPicture(step, [&](const WindowPicture& p) {
             menu = DiffBox(before, p, Terminal(p));
-            return !menu.empty() && menu.height() > 150;
+            // The menu alone: not yet the pointer leaving its parked place.
+            return !menu.empty() && menu.height() > 150 && menu.right < p.width / 2;
         });
         return menu;
     }

@@ -336,7 +336,7 @@ TEST(FacetEdges, WindowFitMemoisesAndGivesZeroWhenSingular)
     EXPECT_EQ(memo[1].angle, 0.4);
     const double values[3] = {4, 5, 100}, angles[3] = {0, 0.4, 0.8};
     double x = 0, y = 0;
-    ASSERT_TRUE(FitSinusoid(3, values, angles, x, y));
+    ASSERT_TRUE(FitCosSin(3, values, angles, x, y));
     EXPECT_NEAR(fit.fit.x, x, 1e-9);
     EXPECT_NEAR(fit.fit.y, y, 1e-9);
 

@@ -3,8 +3,10 @@
 
 #include "DesktopTestSupport.h"
 
+#include "Photo/ZoomSystem.h"
 #include "mainlib/EngineFonts.h"
 #include "ui/ScrollView.h"
+#include "ui/ValueFields.h"
 #include "ui/ValuesPanel.h"
 #include "ui/Widgets.h"
 
@@ -71,6 +73,39 @@ TEST_F(ValuesPanels, AnObjectRowOpensAPanelOfItsObject)
     EXPECT_EQ(outer->references(), 1);
     EXPECT_EQ(inner->references(), innerHeld);
     EXPECT_EQ(outer->release(), 0);  // and inner with it
+}
+
+// The station's "Zoom data" panel: the zoom system's listed and described
+// values as rows, read from and written to the zoom system.
+TEST_F(ValuesPanels, ZoomDataRowsReadAndWriteTheZoomSystem)
+{
+    CreateZoomSystem();
+    COUNTED_CALLBACK_LIST* zoom = AcquireZoomSystem();
+    ASSERT_NE(zoom, nullptr);
+    const int mode = 4;
+    ASSERT_EQ(zoom->setValue(8, PROPERTY_INT, &mode), 0);
+    VALUES_PANEL* panel = OpenValuesPanel(zoom, "Zoom data", 400, 300, 1);
+    ASSERT_EQ(panel->controls->entries.size(), 75u);
+    PARAMETER_ENTRY* row = panel->controls->entries[1];
+    ASSERT_EQ(row->id, 8);
+    auto* slider = dynamic_cast<INT_SLIDER*>(row->field);
+    ASSERT_NE(slider, nullptr);
+    EXPECT_EQ(slider->getValue(), 4);
+    slider->setValue(7);
+    row->store();
+    int read = 0;
+    ASSERT_EQ(zoom->getValue(8, PROPERTY_INT, &read), 0);
+    EXPECT_EQ(read, 7);
+    slider->setValue(11);  // beyond camera mode 10: refused, the row reloads
+    row->store();
+    ASSERT_EQ(zoom->getValue(8, PROPERTY_INT, &read), 0);
+    EXPECT_EQ(read, 7);
+    EXPECT_EQ(slider->getValue(), 7);
+    const int zero = 0;
+    ASSERT_EQ(zoom->setValue(8, PROPERTY_INT, &zero), 0);
+    PANEL::destroy(panel);
+    zoom->release();
+    SetZoomSystem(nullptr);
 }
 
 }  // namespace values_panel_test

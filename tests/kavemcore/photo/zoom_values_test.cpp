@@ -2,9 +2,11 @@
 // grade texts and the snapping switch, with their refusals.
 
 #include "Photo/ZoomSystem.h"
+#include "mainlib/StationSettings.h"
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 
 namespace zoom_values_test {
@@ -15,6 +17,7 @@ protected:
     {
         kept_ = SceneDrawFlags2;
         SceneDrawFlags2 = 0;
+        std::memcpy(grades_, RegistryValue("Yellow/Red inclusion"), sizeof grades_);
         CreateZoomSystem();
         zoom_ = AcquireZoomSystem();
         ASSERT_NE(nullptr, zoom_);
@@ -24,6 +27,7 @@ protected:
         zoom_->release();
         SetZoomSystem(nullptr);
         SceneDrawFlags2 = kept_;
+        std::memcpy(RegistryValue("Yellow/Red inclusion"), grades_, sizeof grades_);
     }
     int readInt(int id)
     {
@@ -40,6 +44,7 @@ protected:
 
     COUNTED_CALLBACK_LIST* zoom_ = nullptr;
     uint32_t kept_ = 0;
+    char grades_[24] = {};
 };
 
 }  // namespace zoom_values_test
@@ -70,12 +75,12 @@ TEST_F(ZoomValues, RefusedWritesChangeNothing)
         int value;
     };
     for (const Case c : {Case{ZOOM_VALUE_PART_STATUS, 4}, Case{ZOOM_VALUE_PART_STATUS, -1},
-                         Case{ZOOM_VALUE_NO_SLIDER_SNAP, 2}, Case{143, 1}, Case{245, 0}}) {
+                         Case{ZOOM_VALUE_NO_SLIDER_SNAP, 2}, Case{80, 1}, Case{245, 0}}) {
         EXPECT_EQ(1, zoom_->setValue(c.id, PROPERTY_INT, &c.value)) << c.id << " " << c.value;
         EXPECT_EQ(0u, SceneDrawFlags2) << c.id;
     }
     int out = 7;
-    EXPECT_EQ(1, zoom_->getValue(143, PROPERTY_INT, &out));
+    EXPECT_EQ(1, zoom_->getValue(80, PROPERTY_INT, &out));
     EXPECT_EQ(7, out);
     // Grade texts only as texts; a long one keeps 11 characters.
     EXPECT_EQ(1, zoom_->getValue(ZOOM_VALUE_GREEN_GRADE, PROPERTY_INT, &out));

@@ -1,8 +1,10 @@
 #include "Geometry/numeric/fits/Sinusoid.h"
 
+#include <algorithm>
 #include <cmath>
+#include <utility>
 
-bool FitSinusoid(int n, const double* values, const double* angles, double& x, double& y)
+bool FitCosSin(int n, const double* values, const double* angles, double& x, double& y)
 {
     // Normal equations a00 X + a01 Y = b0, a10 X + a11 Y = b1.
     double a00 = 0, a01 = 0, a11 = 0, b0 = 0, b1 = 0;
@@ -36,4 +38,50 @@ bool FitSinusoid(int n, const double* values, const double* angles, double& x, d
         }
     }
     return false;
+}
+
+bool FitSinusoid(double& amplitude, double& phase, double& offset, const double* x, const double* y, int n)
+{
+    // Unknowns B, A, C of the terms cos x, sin x, 1.
+    double m[3][4] = {};
+    for (int i = 0; i < n; ++i) {
+        const double t[3] = {std::cos(x[i]), std::sin(x[i]), 1.0};
+        for (int r = 0; r < 3; ++r) {
+            for (int c = 0; c < 3; ++c)
+                m[r][c] += t[r] * t[c];
+            m[r][3] += t[r] * y[i];
+        }
+    }
+    double scale = 0;
+    for (const auto& row : m)
+        for (int c = 0; c < 3; ++c)
+            scale = std::max(scale, std::fabs(row[c]));
+    if (scale == 0)
+        return false;
+    for (int k = 0; k < 3; ++k) {
+        int pivot = k;
+        for (int r = k + 1; r < 3; ++r)
+            if (std::fabs(m[r][k]) > std::fabs(m[pivot][k]))
+                pivot = r;
+        if (std::fabs(m[pivot][k]) <= 1e-12 * scale)
+            return false;
+        for (int c = 0; c < 4; ++c)
+            std::swap(m[k][c], m[pivot][c]);
+        for (int r = k + 1; r < 3; ++r) {
+            const double f = m[r][k] / m[k][k];
+            for (int c = k; c < 4; ++c)
+                m[r][c] -= f * m[k][c];
+        }
+    }
+    double u[3];
+    for (int k = 2; k >= 0; --k) {
+        double s = m[k][3];
+        for (int c = k + 1; c < 3; ++c)
+            s -= m[k][c] * u[c];
+        u[k] = s / m[k][k];
+    }
+    amplitude = std::sqrt(u[1] * u[1] + u[0] * u[0]);
+    phase = std::atan2(u[0], u[1]);
+    offset = u[2];
+    return true;
 }

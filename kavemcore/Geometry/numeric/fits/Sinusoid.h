@@ -1,5 +1,5 @@
 #pragma once
-// Least-squares fit of a sinusoid through samples taken at known angles.
+// Least-squares fits of sinusoids through samples taken at known angles.
 
 #include "KavemApi.h"
 
@@ -8,4 +8,11 @@
 // with X and Y untouched, when the elimination meets a pivot of exactly 0
 // (n < 1, or only the angle 0). Nearly singular equations (all angles
 // equal) may still give a result.
-KAVEM_API bool FitSinusoid(int n, const double* values, const double* angles, double& x, double& y);
+KAVEM_API bool FitCosSin(int n, const double* values, const double* angles, double& x, double& y);
+
+// Fits y ~ amplitude sin(x + phase) + offset over the n pairs: least
+// squares of y = B cos x + A sin x + C from the 3 x 3 normal equations with
+// partial pivoting, then amplitude = sqrt(A^2 + B^2), phase = atan2(B, A).
+// False, the outputs untouched, when the system is singular (n = 0 among
+// others).
+KAVEM_API bool FitSinusoid(double& amplitude, double& phase, double& offset, const double* x, const double* y, int n);
