@@ -50,9 +50,10 @@ void ProcessValuesCheck(PROCESS_VALUES& values, int part)
         __builtin_trap();
 }
 
-// The model read from the record writes as many bytes as it sizes and
-// gives them back when read again (references all resolve to the one
-// target, so the lists are compared by their counts).
+// The model read from the record writes as many bytes as it sizes, its
+// reader takes them (a refusal propagates: a saved model that cannot be
+// read again is lost) and writes them again (references all resolve to
+// the one target, so the lists are compared by their counts).
 void MarkingModelCheck(MARKING_MODEL& model)
 {
     record_fuzzing::RecordStream out(256);
@@ -62,16 +63,13 @@ void MarkingModelCheck(MARKING_MODEL& model)
     MARKING_MODEL again;
     record_fuzzing::RecordStream in(out.size());
     in.write(out.data(), static_cast<int>(out.size()));
-    // Not yet sound: a diamond rebuilt from some damaged records (after
-    // other readers registered its cutting) writes a record its reader
-    // refuses. The refusal is clean; the round trip is not checked then.
-    try {
-        again.read(in);
-    } catch (const _ErrorState&) {
-        return;
-    }
+    again.read(in);
     if (again.current().diamondCount() != model.current().diamondCount() ||
         again.diamondFigures.getCount() != model.diamondFigures.getCount())
+        __builtin_trap();
+    record_fuzzing::RecordStream twice(256);
+    again.write(twice);
+    if (ProcessValuesBytes(twice) != ProcessValuesBytes(out))
         __builtin_trap();
     again.diamondFigures.clear();
     again.layerFigures.clear();

@@ -25,6 +25,7 @@
 #include "mainlib/Text.h"
 #include "glue_vc/Print.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <map>
@@ -174,6 +175,93 @@ DIAMOND_PRICE* ReferencedModel(const GUID& id)
     CUTTING_REGISTRATION* entry =
         ResolveCuttingEntry(FindRegistryEntry(&id, nullptr, 0, ~CUTTING_SHARED_ID, ~CUTTING_SHARED_ID));
     return entry ? entry->model : nullptr;
+}
+
+// A cut record whose first four bytes were taken to tell its form: they
+// are read again first, then the rest of the record.
+class CuttingLeadInput final : public STREAM {
+public:
+    CuttingLeadInput(const unsigned char (&lead)[4], RECORD_INPUT& rest) : rest_(rest)
+    {
+        std::memcpy(lead_, lead, sizeof lead_);
+    }
+    int read(void* buffer, int n) override
+    {
+        if (n < 0) {
+            ThrowStreamError();
+        }
+        const int first = std::min(n, kLead - at_);
+        std::memcpy(buffer, lead_ + at_, static_cast<size_t>(first));
+        at_ += first;
+        if (n > first) {
+            rest_.read(static_cast<unsigned char*>(buffer) + first, n - first);
+        }
+        return n;
+    }
+    int readObjectRef(OBJECT*& object) override
+    {
+        // No cut record opens with a reference.
+        if (at_ < kLead) {
+            ThrowStreamError();
+        }
+        return rest_.readObjectRef(object);
+    }
+    int write(const void*, int) override { ThrowStreamError(); }
+    int writeObjectRef(const OBJECT*) override { ThrowStreamError(); }
+    int skip(int n) override
+    {
+        unsigned char scratch[4096];
+        for (int left = n; left > 0;) {
+            const int step = std::min<int>(left, sizeof scratch);
+            read(scratch, step);
+            left -= step;
+        }
+        return 1;
+    }
+
+protected:
+    int64_t available() override { return static_cast<int64_t>(kLead - at_) + static_cast<int64_t>(rest_.left()); }
+
+private:
+    static constexpr int kLead = 4;
+    RECORD_INPUT& rest_;
+    unsigned char lead_[kLead];
+    int at_ = 0;
+};
+
+// The user-cutting class has two forms whose cut records differ: the bare
+// user diamond's opens with its tag, the shared user cut's with a section
+// header. The model made from the registry takes the form of the record
+// (shared: the record opens with a header), keeping its identifier and
+// name; a model of another class is answered as it is.
+DIAMOND_PRICE* UserCutOfRecordForm(DIAMOND_PRICE* model, bool shared)
+{
+    auto* own = dynamic_cast<IMPORTED_CUT*>(model);
+    if (shared && !own) {
+        auto* stone = dynamic_cast<USERDIAMOND*>(model);
+        if (!stone) {
+            return model;
+        }
+        // As a clone of the placeholder is: over a holder of its own.
+        const std::unique_ptr<IMPORTED_CUT> wrapped(WrapAsImportedCut(stone));
+        return wrapped->cloneSelf();
+    }
+    if (!shared && own) {
+        DIAMOND_PRICE* bare = nullptr;
+        {
+            SingleLock lock(&own->holder()->lock(), 1);
+            if (dynamic_cast<USERDIAMOND*>(own->prototype())) {
+                bare = own->prototype()->cloneCutting();
+            }
+        }
+        if (!bare) {
+            return model;
+        }
+        bare->setCutting(*model->cuttingGuid(), model->cuttingName());
+        delete model;
+        return bare;
+    }
+    return model;
 }
 
 // The module text of the model's registry entry; null when not registered.
@@ -604,28 +692,39 @@ DIAMOND_PRICE* ReadCutting(STREAM& stream)
             if (candidate && compatible(candidate)) {
                 model = candidate->cloneSelf();
             } else if (haveOriginal) {
-                if (DIAMOND_PRICE* originalModel = ReferencedModel(original)) {
+                DIAMOND_PRICE* originalModel = ReferencedModel(original);
+                if (originalModel) {
                     model = originalModel->cloneSelf();
                     if (model) {
                         model->setCutting(sectionId, haveName ? name.c_str() : originalModel->cuttingName());
-                        // A model that cannot take the stored identifier
-                        // (a clone of the imported-cut placeholder answers
-                        // the placeholder's prototype's, and reads into
-                        // it) gives way to an imported cut of its own over
-                        // a user diamond with the identifier; any other
-                        // such model to the stored 3D form.
+                        // A model that cannot take the stored identifier (a
+                        // clone of the imported-cut placeholder answers the
+                        // placeholder's prototype's, and reads into it) gives
+                        // way to the stored 3D form, or for the user-cutting
+                        // class to a model of its own (below).
                         if (!(*model->cuttingGuid() == sectionId)) {
-                            const char* named = haveName ? name.c_str() : originalModel->cuttingName();
                             delete model;
                             model = nullptr;
-                            if (original == UserCuttingClassGuid) {
-                                auto* stone = new USERDIAMOND();
-                                stone->setCutting(sectionId, named);
-                                std::unique_ptr<IMPORTED_CUT> own(WrapAsImportedCut(stone));
-                                model = own->cloneSelf();  // as a clone of the placeholder is
-                            }
                         }
                     }
+                }
+                // The user-cutting class is the engine's own, registered or
+                // not: an imported cut over a user diamond with the stored
+                // identifier reads the stored data, so that what was written
+                // comes back whatever the registry holds.
+                if (!model && original == UserCuttingClassGuid) {
+                    auto* stone = new USERDIAMOND();
+                    stone->setCutting(sectionId, haveName        ? name.c_str()
+                                                 : originalModel ? originalModel->cuttingName()
+                                                                 : stone->cuttingName());
+                    const std::unique_ptr<IMPORTED_CUT> own(WrapAsImportedCut(stone));
+                    model = own->cloneSelf();  // as a clone of the placeholder is
+                }
+                // So is the stand-in of a cutting that was not installed: it
+                // comes back as the stand-in, not as a cut of its cube.
+                if (!model && original == CUT_NOT_IMPLEMENTED_ID) {
+                    model = new CUT_NOT_IMPLEMENTED();
+                    model->setCutting(sectionId, haveName ? name.c_str() : model->cuttingName());
                 }
             }
             if (model && compatible(model)) {
@@ -646,7 +745,15 @@ DIAMOND_PRICE* ReadCutting(STREAM& stream)
                 }
             }
             if (model && compatible(model)) {
-                model = model->command(1, &data, static_cast<int>(size));
+                if (*model->originalCuttingGuid() == UserCuttingClassGuid && size >= 4) {
+                    unsigned char lead[4];
+                    data.read(lead, 4);
+                    model = UserCutOfRecordForm(model, (LoadLE32(lead) & 0xFFFF) == SECTION_HEADER_MAGIC);
+                    CuttingLeadInput cut(lead, data);
+                    model = model->command(1, &cut, static_cast<int>(size));
+                } else {
+                    model = model->command(1, &data, static_cast<int>(size));
+                }
                 if (model && haveName && *model->originalCuttingGuid() == UserCuttingClassGuid) {
                     model->setCutting(*model->cuttingGuid(), name.c_str());
                 }

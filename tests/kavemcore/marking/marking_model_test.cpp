@@ -1,11 +1,16 @@
 // The marking model: slots and roles, laying markings out on figures,
 // "Remove", drops and its record.
 
+#include "CubePolyhedron.h"
 #include "Diamond/BrilliantCut2.h"
+#include "Diamond/CutNotImplemented.h"
 #include "Diamond/CuttingFigures.h"
 #include "Diamond/CuttingRegistry.h"
+#include "Diamond/ImportedCut.h"
+#include "Diamond/UserDiamond/UserDiamond.h"
 #include "Marking/Marking.h"
 #include "Marking/MarkingModel.h"
+#include "appraise/BuiltinCuttings.h"
 #include "document/Bag.h"
 #include "document/DiamondStorage.h"
 #include "document/Figures.h"
@@ -18,6 +23,7 @@
 
 #include <memory>
 #include <string>
+#include <typeinfo>
 #include <vector>
 
 namespace marking_model_test {
@@ -310,6 +316,78 @@ TEST_F(MarkingModelTest, RecordRoundTripsMarkingAndFigureLists)
     other.diamondFigures.clear();
     other.layerFigures.clear();
     model->layerFigures.clear();
+}
+
+// A marking model of one stored diamond of the cut, written, read back
+// and written again: the cut comes back of its class and identifier, and
+// the second record is the first.
+void ExpectCutComesBack(DIAMOND_PRICE* cut)
+{
+    MARKING marking;
+    marking.addDiamond(new DIAMOND_STORAGE(cut));
+    std::vector<OBJECT*> table;
+    MARKING_MODEL first;
+    first.setMarkingKeepVisibility(marking);
+    table.push_back(first.diamondFigures.get(0));
+    TableStream out(table);
+    first.write(out);
+    const std::string bytes(reinterpret_cast<const char*>(out.data()), out.size());
+
+    MARKING_MODEL second;
+    TableStream in(table);
+    in.write(bytes.data(), static_cast<int>(bytes.size()));
+    EXPECT_NO_THROW(second.read(in));
+    EXPECT_EQ(second.current().diamondCount(), 1);
+    if (DIAMOND_STORAGE* kept = second.current().getDiamond(0)) {
+        EXPECT_EQ(typeid(*kept->model), typeid(*cut));
+        EXPECT_TRUE(*kept->model->cuttingGuid() == *cut->cuttingGuid());
+        TableStream again(table);
+        second.write(again);
+        EXPECT_EQ(std::string(reinterpret_cast<const char*>(again.data()), again.size()), bytes);
+    }
+    second.diamondFigures.clear();
+    delete table[0];
+    first.diamondFigures.clear();
+}
+
+// A user cut is stored as a bare user diamond or as a shared user cut over
+// one; the two share the user-cutting class but not their records. Either
+// comes back as it was written, whichever of the two the registry holds
+// for the class (the engine's placeholder is a shared one) or with none,
+// under the class's identifier or under a registered cutting's.
+TEST(MarkingModelRecord, UserCutsComeBackWhicheverUserFormIsRegistered)
+{
+    for (const char* registered : {"nothing", "a bare user diamond", "the placeholder"})
+        for (const bool shared : {false, true})
+            for (const bool brilliantId : {false, true}) {
+                SCOPED_TRACE(std::string(registered) + " registered, " + (shared ? "shared" : "bare") +
+                             " cut stored" + (brilliantId ? " as the Brilliant" : ""));
+                RegisterBuiltinCutting(new BRILLIANT_CUT2());
+                if (registered[0] == 't')
+                    RegisterImportedCuttingPlaceholder();
+                else if (registered[0] == 'a')
+                    RegisterCutting(new USERDIAMOND(), "_User_Diamond_", "User diamond", "Kavem.exe", 0);
+                auto* stone = new USERDIAMOND();
+                stone->setSourcePolyhedron(vt_test::MakeCube(0.5), true);
+                if (brilliantId)
+                    stone->setCutting(*BRILLIANT_CUT2().cuttingGuid(), "Brilliant");
+                DIAMOND_PRICE* cut = stone;
+                if (shared) {
+                    const std::unique_ptr<IMPORTED_CUT> own(WrapAsImportedCut(stone));
+                    cut = own->cloneSelf();
+                }
+                ExpectCutComesBack(cut);
+                DestroyAllCuttings();
+            }
+}
+
+// The stand-in of a cutting that is not installed stays the stand-in, not
+// a user cut of its cube.
+TEST(MarkingModelRecord, StandInOfAMissingCuttingComesBack)
+{
+    auto* standIn = new CUT_NOT_IMPLEMENTED();
+    standIn->recalculate();
+    ExpectCutComesBack(standIn);
 }
 
 }  // namespace marking_model_test
