@@ -4,6 +4,7 @@
 
 #include "Geometry/polyhedron/PlaneRegions.h"
 #include "Geometry/polyhedron/SideLoops.h"
+#include "mainlib/TerminalOutput.h"
 
 #include <algorithm>
 #include <cmath>
@@ -13,6 +14,7 @@ namespace {
 using Face = MESH_INTERSECTION_TASK::Face;
 
 constexpr double kTolerance = 1e-9;
+constexpr size_t kMeshIntersectionMaxVertices = 65535;
 
 bool Coincide(const DEVORU2& a, const DEVORU2& b)
 {
@@ -30,10 +32,26 @@ struct Segment {
 };
 
 // Closed chains of segments joined head to tail; open chains are dropped.
+// Of several segments starting where a chain ends, the first listed goes on.
 std::vector<PlaneLoop> ChainSegments(const std::vector<Segment>& segments)
 {
-    std::vector<PlaneLoop> chains;
+    std::vector<size_t> byStart(segments.size());
+    for (size_t i = 0; i < byStart.size(); ++i)
+        byStart[i] = i;
+    std::sort(byStart.begin(), byStart.end(), [&](size_t i, size_t j) {
+        return segments[i].a.x < segments[j].a.x || (segments[i].a.x == segments[j].a.x && i < j);
+    });
     std::vector<bool> used(segments.size(), false);
+    auto following = [&](const DEVORU2& end) {
+        auto k = std::lower_bound(byStart.begin(), byStart.end(), end.x - kTolerance,
+                                  [&](size_t i, double x) { return segments[i].a.x <= x; });
+        size_t next = segments.size();
+        for (; k != byStart.end() && segments[*k].a.x < end.x + kTolerance; ++k)
+            if (!used[*k] && *k < next && Coincide(segments[*k].a, end))
+                next = *k;
+        return next;
+    };
+    std::vector<PlaneLoop> chains;
     for (size_t first = 0; first < segments.size(); ++first) {
         if (used[first])
             continue;
@@ -47,10 +65,7 @@ std::vector<PlaneLoop> ChainSegments(const std::vector<Segment>& segments)
                 closed = chain.size() >= 3;
                 break;
             }
-            size_t next = segments.size();
-            for (size_t j = 0; j < segments.size() && next == segments.size(); ++j)
-                if (!used[j] && Coincide(segments[j].a, end))
-                    next = j;
+            const size_t next = following(end);
             if (next == segments.size())
                 break;
             used[next] = true;
@@ -154,20 +169,23 @@ int MESH_INTERSECTION_TASK::step()
         return 0;
     }
     case 6:
-        if (faces_.empty())
+        if (nextFace_ >= faces_.size())
             state = 7;
         else
             emitFace();
         return 0;
     case 7:
-        result->nv = static_cast<int>(pool_.size());
+        result->nv = static_cast<int>(poolSize_);
         result->vertices = result->nv ? new DEVORU[static_cast<size_t>(result->nv)] : nullptr;
-        for (const PoolVertex& v : pool_)
-            result->vertices[v.index] = v.point;
+        for (const std::vector<PoolVertex>& bucket : pool_)
+            for (const PoolVertex& v : bucket)
+                result->vertices[v.index] = v.point;
         state = 8;
         return 0;
     case 8:
-        PairSideEdges(*result, *edges_, result->ns);
+        // A result past the 16-bit counts is not kept.
+        if (!PairSideEdges(*result, *edges_, result->ns))
+            result->release();
         return 1;
     case 9:
         return 1;
@@ -283,29 +301,61 @@ void MESH_INTERSECTION_TASK::mergeFaces()
 
 int MESH_INTERSECTION_TASK::findOrAddVertex(const DEVORU& p)
 {
-    auto it = std::lower_bound(pool_.begin(), pool_.end(), p.x - kTolerance,
-                               [](const PoolVertex& v, double x) { return v.point.x <= x; });
-    for (auto i = it; i != pool_.end() && i->point.x < p.x + kTolerance; ++i)
-        if (std::fabs(i->point.y - p.y) < kTolerance && std::fabs(i->point.z - p.z) < kTolerance)
-            return i->index;
-    const int index = static_cast<int>(pool_.size());
-    const auto at = std::lower_bound(pool_.begin(), pool_.end(), p.x,
-                                     [](const PoolVertex& v, double x) { return v.point.x < x; });
-    pool_.insert(at, {p, index});
+    auto byX = [](const PoolVertex& v, double x) { return v.point.x < x; };
+    for (const std::vector<PoolVertex>& bucket : pool_) {
+        if (bucket.back().point.x <= p.x - kTolerance)
+            continue;
+        if (bucket.front().point.x >= p.x + kTolerance)
+            break;
+        for (auto i = std::upper_bound(bucket.begin(), bucket.end(), p.x - kTolerance,
+                                       [](double x, const PoolVertex& v) { return x < v.point.x; });
+             i != bucket.end() && i->point.x < p.x + kTolerance; ++i)
+            if (std::fabs(i->point.y - p.y) < kTolerance && std::fabs(i->point.z - p.z) < kTolerance)
+                return i->index;
+    }
+    const int index = static_cast<int>(poolSize_++);
+    if (pool_.empty()) {
+        pool_.push_back({{p, index}});
+        return index;
+    }
+    size_t b = 0;
+    while (b + 1 < pool_.size() && pool_[b].back().point.x < p.x)
+        ++b;
+    std::vector<PoolVertex>& bucket = pool_[b];
+    bucket.insert(std::lower_bound(bucket.begin(), bucket.end(), p.x, byX), {p, index});
+    if (bucket.size() > pool_.size()) {
+        const auto half = static_cast<std::ptrdiff_t>(bucket.size() / 2);
+        std::vector<PoolVertex> front(bucket.begin(), bucket.begin() + half);
+        bucket.erase(bucket.begin(), bucket.begin() + half);
+        pool_.insert(pool_.begin() + static_cast<std::ptrdiff_t>(b), std::move(front));
+    }
     return index;
 }
 
 void MESH_INTERSECTION_TASK::emitFace()
 {
-    const Face face = std::move(faces_.front());
-    faces_.erase(faces_.begin());
+    const Face face = std::move(faces_[nextFace_++]);
+    faces_[nextFace_ - 1].points = {};
+    const int facesLeft = static_cast<int>(faces_.size() - nextFace_);
     std::vector<int> loop;
     for (const DEVORU& p : face.points)
         loop.push_back(findOrAddVertex(p));
+    if (poolSize_ > kMeshIntersectionMaxVertices) {
+        // Loops of 16-bit indexes cannot name these vertices: no result.
+        error_printf("Model contains %d verts %d bones %d sides ( max is 65535 )\n", static_cast<int>(poolSize_), 0,
+                     sideIndex + facesLeft + 1);
+        faces_.clear();
+        nextFace_ = 0;
+        pool_.clear();
+        poolSize_ = 0;
+        result->release();
+        state = 9;
+        return;
+    }
     loop = CutRepeats(std::move(loop));
 
     if (sideIndex >= sideCapacity_) {
-        const int capacity = sideCapacity_ + static_cast<int>(faces_.size()) + 1;
+        const int capacity = sideCapacity_ + facesLeft + 1;
         auto* sides = new POLY_SIDE[static_cast<size_t>(capacity)]();
         std::copy(result->sides, result->sides + sideIndex, sides);
         delete[] result->sides;
@@ -345,6 +395,17 @@ void IntersectFaceMeshes(const FaceMesh& a, const FaceMesh& b, FaceMesh& out)
     std::swap(out.bones, task.result->bones);
     std::swap(out.sides, task.result->sides);
     DeleteFaceMesh(task.result);
+}
+
+BODY* IntersectBodies(BODY& a, BODY& b)
+{
+    FaceMesh meshA, meshB, common;
+    meshA.initFromBody(a);
+    meshB.initFromBody(b);
+    IntersectFaceMeshes(meshA, meshB, common);
+    auto* body = new BODY;
+    FaceMeshToBody(common, *body);
+    return body;
 }
 
 bool MeshesIntersect(const FaceMesh& a, const FaceMesh& b)
