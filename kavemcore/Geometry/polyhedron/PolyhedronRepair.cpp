@@ -102,9 +102,11 @@ private:
                 triangle(loop);
                 return;
             }
-            if (trimCorners(loop, n == 4 ? 3 : 4))
+            // One pass of corner trimming; a loop it brings down to the
+            // triangle or the quad rule goes there, any other goes on.
+            if (trimCorners(loop, n == 4 ? 3 : 4) && (loop.size() == 3 || (n > 4 && loop.size() == 4)))
                 continue;
-            if (n == 4) {
+            if (loop.size() == 4) {
                 if (!quadInsert(loop))
                     quadSides(loop);
                 else
