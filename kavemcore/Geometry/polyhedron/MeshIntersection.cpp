@@ -8,6 +8,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <unordered_map>
 
 namespace {
 
@@ -27,28 +29,59 @@ bool SamePlane(const PLANE& a, const PLANE& b)
            std::fabs(a.normal.z - b.normal.z) < kTolerance && std::fabs(a.d - b.d) < kTolerance;
 }
 
+// The faces of a list by their normals' x, to find an equal plane among
+// them; the list may grow behind the faces it was made of.
+class FacePlaneLookup {
+public:
+    explicit FacePlaneLookup(const std::vector<Face>& faces) : faces_(faces), order_(faces.size())
+    {
+        for (size_t i = 0; i < order_.size(); ++i)
+            order_[i] = i;
+        std::sort(order_.begin(), order_.end(),
+                  [&](size_t i, size_t j) { return faces[i].plane.normal.x < faces[j].plane.normal.x; });
+    }
+    bool has(const PLANE& plane) const
+    {
+        auto k = std::lower_bound(order_.begin(), order_.end(), plane.normal.x - kTolerance,
+                                  [&](size_t i, double x) { return faces_[i].plane.normal.x <= x; });
+        for (; k != order_.end() && faces_[*k].plane.normal.x < plane.normal.x + kTolerance; ++k)
+            if (SamePlane(faces_[*k].plane, plane))
+                return true;
+        return false;
+    }
+
+private:
+    const std::vector<Face>& faces_;
+    std::vector<size_t> order_;
+};
+
 struct Segment {
     DEVORU2 a, b;
 };
 
 // Closed chains of segments joined head to tail; open chains are dropped.
 // Of several segments starting where a chain ends, the first listed goes on.
+// Starts are found through a grid of cells far wider than the tolerance.
 std::vector<PlaneLoop> ChainSegments(const std::vector<Segment>& segments)
 {
-    std::vector<size_t> byStart(segments.size());
-    for (size_t i = 0; i < byStart.size(); ++i)
-        byStart[i] = i;
-    std::sort(byStart.begin(), byStart.end(), [&](size_t i, size_t j) {
-        return segments[i].a.x < segments[j].a.x || (segments[i].a.x == segments[j].a.x && i < j);
-    });
+    constexpr double kCell = 1e-6;
+    auto cell = [](double v) { return static_cast<int64_t>(std::floor(v / kCell)); };
+    auto key = [](int64_t cx, int64_t cy) { return static_cast<uint64_t>(cx) * 0x9E3779B97F4A7C15ull ^ static_cast<uint64_t>(cy); };
+    std::unordered_multimap<uint64_t, size_t> starts;
+    starts.reserve(segments.size());
+    for (size_t i = 0; i < segments.size(); ++i)
+        starts.emplace(key(cell(segments[i].a.x), cell(segments[i].a.y)), i);
     std::vector<bool> used(segments.size(), false);
     auto following = [&](const DEVORU2& end) {
-        auto k = std::lower_bound(byStart.begin(), byStart.end(), end.x - kTolerance,
-                                  [&](size_t i, double x) { return segments[i].a.x <= x; });
         size_t next = segments.size();
-        for (; k != byStart.end() && segments[*k].a.x < end.x + kTolerance; ++k)
-            if (!used[*k] && *k < next && Coincide(segments[*k].a, end))
-                next = *k;
+        const int64_t cx = cell(end.x), cy = cell(end.y);
+        for (int64_t x = cx - 1; x <= cx + 1; ++x)
+            for (int64_t y = cy - 1; y <= cy + 1; ++y) {
+                const auto [from, to] = starts.equal_range(key(x, y));
+                for (auto k = from; k != to; ++k)
+                    if (!used[k->second] && k->second < next && Coincide(segments[k->second].a, end))
+                        next = k->second;
+            }
         return next;
     };
     std::vector<PlaneLoop> chains;
@@ -204,7 +237,6 @@ void MESH_INTERSECTION_TASK::clipSide()
         const PLANE_PROJECTION project = SelectPlaneProjection(plane.normal);
         for (int v = 0; v < other.nv; ++v)
             vertexDistances_[static_cast<size_t>(v)] = (plane.normal | other.vertices[v]) + plane.d;
-        std::fill(sideMarks_.begin(), sideMarks_.end(), 0);
         for (int i = 0; i < other.nb; ++i) {
             const POLY_BONE& bone = other.bones[i];
             if (bone.first >= other.nv || bone.second >= other.nv || bone.firstSide >= other.ns ||
@@ -221,7 +253,10 @@ void MESH_INTERSECTION_TASK::clipSide()
         std::vector<Segment> segments;
         for (int s = other.ns - 1; s >= 0; --s) {
             const POLY_SIDE& cut = other.sides[s];
-            if (!sideMarks_[static_cast<size_t>(s)] || !cut.loop)
+            if (!sideMarks_[static_cast<size_t>(s)])
+                continue;
+            sideMarks_[static_cast<size_t>(s)] = 0;
+            if (!cut.loop)
                 continue;
             const DEVORU along = plane.normal & cut.plane.normal;
             if (std::fmax(std::fabs(along.x), std::fmax(std::fabs(along.y), std::fabs(along.z))) < kTolerance)
@@ -262,18 +297,19 @@ void MESH_INTERSECTION_TASK::mergeFaces()
         state = 9;
         return;
     }
-    auto hasPlane = [](const std::vector<Face>& list, const PLANE& plane) {
-        return std::any_of(list.begin(), list.end(), [&](const Face& f) { return SamePlane(f.plane, plane); });
-    };
     std::vector<Face> output, matched;
+    const FacePlaneLookup firstPass(firstPassFaces_);
     for (Face& f : faces_)
-        (hasPlane(firstPassFaces_, f.plane) ? matched : output).push_back(std::move(f));
+        (firstPass.has(f.plane) ? matched : output).push_back(std::move(f));
     if (matched.empty()) {
         for (Face& f : firstPassFaces_)
             output.push_back(std::move(f));
     } else {
+        // The first-pass faces that join go after the matched ones, which
+        // alone are looked up.
+        const FacePlaneLookup matchedPlanes(matched);
         for (Face& f : firstPassFaces_)
-            (hasPlane(matched, f.plane) ? matched : output).push_back(std::move(f));
+            (matchedPlanes.has(f.plane) ? matched : output).push_back(std::move(f));
         // Faces of one plane are united.
         while (!matched.empty()) {
             const PLANE plane = matched.front().plane;

@@ -302,3 +302,53 @@ TEST(IntersectBodies, CommonPartAsANewBody)
     ASSERT_TRUE(none);
     EXPECT_EQ(none->sides.listSize, 0u);
 }
+
+TEST(MeshIntersectionTask, MoreVerticesThanLoopsCanNameGiveNoResult)
+{
+    // A comb of 11000 pointed teeth (44006 vertices) whose tips a prism
+    // with a roof of 100 facets cuts off: each cut tip gives two corners
+    // for one, 66006 in all. Both are turned by 45 degrees about z, so that
+    // no outline turns back along either axis of the caps' plane frames.
+    constexpr int kTeeth = 11000;
+    auto turned = [](double x, double y) { return std::make_pair((x - y) * M_SQRT1_2, (x + y) * M_SQRT1_2); };
+    std::vector<std::pair<double, double>> outline = {turned(0, 0), turned(kTeeth, 0), turned(kTeeth, 1)};
+    for (int i = kTeeth - 1; i >= 0; --i) {
+        outline.push_back(turned(i + 0.5, 1.4));
+        outline.push_back(turned(i, 1));
+    }
+    const int n = static_cast<int>(outline.size());
+    std::vector<DEVORU> points;
+    for (double z : {0.0, 1.0})
+        for (const auto& [x, y] : outline)
+            points.emplace_back(x, y, z);
+    std::vector<std::vector<uint16_t>> loops(2);
+    for (int i = n - 1; i >= 0; --i)
+        loops[0].push_back(static_cast<uint16_t>(i));
+    for (int i = 0; i < n; ++i)
+        loops[1].push_back(static_cast<uint16_t>(n + i));
+    loops[0].push_back(loops[0][0]);
+    loops[1].push_back(loops[1][0]);
+    for (int i = 0; i < n; ++i) {
+        const auto a = static_cast<uint16_t>(i), b = static_cast<uint16_t>((i + 1) % n);
+        loops.push_back({a, b, static_cast<uint16_t>(n + b), static_cast<uint16_t>(n + a), a});
+    }
+    const std::unique_ptr<FaceMesh> comb(LoopMesh(loops, points));
+    ASSERT_NEAR(comb->volume(), kTeeth * 1.2, 1e-6);
+    std::vector<std::pair<double, double>> roofed = {turned(-1, -1), turned(kTeeth + 1, -1)};
+    for (int k = 100; k >= 0; --k)
+        roofed.push_back(turned(-1 + k * (kTeeth + 2) / 100.0, k % 2 ? 1.15 : 1.25));
+    const std::unique_ptr<FaceMesh> cutter(MakeFaceMesh(*Prism(roofed, -1, 2)));
+    FaceMesh* result = nullptr;
+    {
+        TerminalCapture terminal;
+        std::unique_ptr<MESH_INTERSECTION_TASK> task(StartMeshIntersection(*cutter, *comb, &result));
+        StepToEnd(*task);
+        // Stopped while the faces were given their vertices, before any bone.
+        EXPECT_NE(terminal.received.find("Model contains "), std::string::npos) << terminal.received;
+        EXPECT_NE(terminal.received.find(" verts 0 bones "), std::string::npos) << terminal.received;
+        EXPECT_NE(terminal.received.find(" sides ( max is 65535 )\n"), std::string::npos) << terminal.received;
+    }
+    EXPECT_EQ(result->nv + result->nb + result->ns, 0);
+    EXPECT_EQ(result->vertices, nullptr);
+    DeleteFaceMesh(result);
+}
