@@ -64,9 +64,11 @@ struct Segment {
 // Starts are found through a grid of cells far wider than the tolerance.
 std::vector<PlaneLoop> ChainSegments(const std::vector<Segment>& segments)
 {
-    constexpr double kCell = 1e-6;
-    auto cell = [](double v) { return static_cast<int64_t>(std::floor(v / kCell)); };
-    auto key = [](int64_t cx, int64_t cy) { return static_cast<uint64_t>(cx) * 0x9E3779B97F4A7C15ull ^ static_cast<uint64_t>(cy); };
+    constexpr double kChainCell = 1e-6;
+    auto cell = [](double v) { return static_cast<int64_t>(std::floor(v / kChainCell)); };
+    auto key = [](int64_t cx, int64_t cy) {
+        return (static_cast<uint64_t>(cx) * 0x9E3779B97F4A7C15ull) ^ static_cast<uint64_t>(cy);
+    };
     std::unordered_multimap<uint64_t, size_t> starts;
     starts.reserve(segments.size());
     for (size_t i = 0; i < segments.size(); ++i)
