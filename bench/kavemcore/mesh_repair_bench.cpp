@@ -210,4 +210,5 @@ void MeshIntersection(benchmark::State& state)
 
 BENCHMARK(RepairHoles_Ours)->ArgName("sides")->Arg(20000)->Unit(benchmark::kMillisecond)->UseManualTime();
 BENCHMARK(RepairHoles_Peer)->ArgName("sides")->Arg(20000)->Unit(benchmark::kMillisecond)->UseManualTime();
-BENCHMARK(MeshIntersection)->ArgName("threads")->Arg(1)->Arg(4)->Unit(benchmark::kMillisecond)->UseManualTime();
+// Two passes over the 200 prisms: each takes seconds on one thread.
+BENCHMARK(MeshIntersection)->ArgName("threads")->Arg(1)->Arg(4)->Iterations(2)->Unit(benchmark::kMillisecond)->UseManualTime();
