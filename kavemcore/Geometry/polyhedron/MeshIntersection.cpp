@@ -4,15 +4,19 @@
 
 #include "Geometry/polyhedron/PlaneRegions.h"
 #include "Geometry/polyhedron/SideLoops.h"
+#include "mainlib/TerminalOutput.h"
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <unordered_map>
 
 namespace {
 
 using Face = MESH_INTERSECTION_TASK::Face;
 
 constexpr double kTolerance = 1e-9;
+constexpr size_t kMeshIntersectionMaxVertices = 65535;
 
 bool Coincide(const DEVORU2& a, const DEVORU2& b)
 {
@@ -25,15 +29,64 @@ bool SamePlane(const PLANE& a, const PLANE& b)
            std::fabs(a.normal.z - b.normal.z) < kTolerance && std::fabs(a.d - b.d) < kTolerance;
 }
 
+// The faces of a list by their normals' x, to find an equal plane among
+// them; the list may grow behind the faces it was made of.
+class FacePlaneLookup {
+public:
+    explicit FacePlaneLookup(const std::vector<Face>& faces) : faces_(faces), order_(faces.size())
+    {
+        for (size_t i = 0; i < order_.size(); ++i)
+            order_[i] = i;
+        std::sort(order_.begin(), order_.end(),
+                  [&](size_t i, size_t j) { return faces[i].plane.normal.x < faces[j].plane.normal.x; });
+    }
+    bool has(const PLANE& plane) const
+    {
+        auto k = std::lower_bound(order_.begin(), order_.end(), plane.normal.x - kTolerance,
+                                  [&](size_t i, double x) { return faces_[i].plane.normal.x <= x; });
+        for (; k != order_.end() && faces_[*k].plane.normal.x < plane.normal.x + kTolerance; ++k)
+            if (SamePlane(faces_[*k].plane, plane))
+                return true;
+        return false;
+    }
+
+private:
+    const std::vector<Face>& faces_;
+    std::vector<size_t> order_;
+};
+
 struct Segment {
     DEVORU2 a, b;
 };
 
 // Closed chains of segments joined head to tail; open chains are dropped.
+// Of several segments starting where a chain ends, the first listed goes on.
+// Starts are found through a grid of cells far wider than the tolerance.
 std::vector<PlaneLoop> ChainSegments(const std::vector<Segment>& segments)
 {
-    std::vector<PlaneLoop> chains;
+    constexpr double kChainCell = 1e-6;
+    auto cell = [](double v) { return static_cast<int64_t>(std::floor(v / kChainCell)); };
+    auto key = [](int64_t cx, int64_t cy) {
+        return (static_cast<uint64_t>(cx) * 0x9E3779B97F4A7C15ull) ^ static_cast<uint64_t>(cy);
+    };
+    std::unordered_multimap<uint64_t, size_t> starts;
+    starts.reserve(segments.size());
+    for (size_t i = 0; i < segments.size(); ++i)
+        starts.emplace(key(cell(segments[i].a.x), cell(segments[i].a.y)), i);
     std::vector<bool> used(segments.size(), false);
+    auto following = [&](const DEVORU2& end) {
+        size_t next = segments.size();
+        const int64_t cx = cell(end.x), cy = cell(end.y);
+        for (int64_t x = cx - 1; x <= cx + 1; ++x)
+            for (int64_t y = cy - 1; y <= cy + 1; ++y) {
+                const auto [from, to] = starts.equal_range(key(x, y));
+                for (auto k = from; k != to; ++k)
+                    if (!used[k->second] && k->second < next && Coincide(segments[k->second].a, end))
+                        next = k->second;
+            }
+        return next;
+    };
+    std::vector<PlaneLoop> chains;
     for (size_t first = 0; first < segments.size(); ++first) {
         if (used[first])
             continue;
@@ -47,10 +100,7 @@ std::vector<PlaneLoop> ChainSegments(const std::vector<Segment>& segments)
                 closed = chain.size() >= 3;
                 break;
             }
-            size_t next = segments.size();
-            for (size_t j = 0; j < segments.size() && next == segments.size(); ++j)
-                if (!used[j] && Coincide(segments[j].a, end))
-                    next = j;
+            const size_t next = following(end);
             if (next == segments.size())
                 break;
             used[next] = true;
@@ -154,20 +204,23 @@ int MESH_INTERSECTION_TASK::step()
         return 0;
     }
     case 6:
-        if (faces_.empty())
+        if (nextFace_ >= faces_.size())
             state = 7;
         else
             emitFace();
         return 0;
     case 7:
-        result->nv = static_cast<int>(pool_.size());
+        result->nv = static_cast<int>(poolSize_);
         result->vertices = result->nv ? new DEVORU[static_cast<size_t>(result->nv)] : nullptr;
-        for (const PoolVertex& v : pool_)
-            result->vertices[v.index] = v.point;
+        for (const std::vector<PoolVertex>& bucket : pool_)
+            for (const PoolVertex& v : bucket)
+                result->vertices[v.index] = v.point;
         state = 8;
         return 0;
     case 8:
-        PairSideEdges(*result, *edges_, result->ns);
+        // A result past the 16-bit counts is not kept.
+        if (!PairSideEdges(*result, *edges_, result->ns))
+            result->release();
         return 1;
     case 9:
         return 1;
@@ -186,7 +239,6 @@ void MESH_INTERSECTION_TASK::clipSide()
         const PLANE_PROJECTION project = SelectPlaneProjection(plane.normal);
         for (int v = 0; v < other.nv; ++v)
             vertexDistances_[static_cast<size_t>(v)] = (plane.normal | other.vertices[v]) + plane.d;
-        std::fill(sideMarks_.begin(), sideMarks_.end(), 0);
         for (int i = 0; i < other.nb; ++i) {
             const POLY_BONE& bone = other.bones[i];
             if (bone.first >= other.nv || bone.second >= other.nv || bone.firstSide >= other.ns ||
@@ -203,7 +255,10 @@ void MESH_INTERSECTION_TASK::clipSide()
         std::vector<Segment> segments;
         for (int s = other.ns - 1; s >= 0; --s) {
             const POLY_SIDE& cut = other.sides[s];
-            if (!sideMarks_[static_cast<size_t>(s)] || !cut.loop)
+            if (!sideMarks_[static_cast<size_t>(s)])
+                continue;
+            sideMarks_[static_cast<size_t>(s)] = 0;
+            if (!cut.loop)
                 continue;
             const DEVORU along = plane.normal & cut.plane.normal;
             if (std::fmax(std::fabs(along.x), std::fmax(std::fabs(along.y), std::fabs(along.z))) < kTolerance)
@@ -244,18 +299,19 @@ void MESH_INTERSECTION_TASK::mergeFaces()
         state = 9;
         return;
     }
-    auto hasPlane = [](const std::vector<Face>& list, const PLANE& plane) {
-        return std::any_of(list.begin(), list.end(), [&](const Face& f) { return SamePlane(f.plane, plane); });
-    };
     std::vector<Face> output, matched;
+    const FacePlaneLookup firstPass(firstPassFaces_);
     for (Face& f : faces_)
-        (hasPlane(firstPassFaces_, f.plane) ? matched : output).push_back(std::move(f));
+        (firstPass.has(f.plane) ? matched : output).push_back(std::move(f));
     if (matched.empty()) {
         for (Face& f : firstPassFaces_)
             output.push_back(std::move(f));
     } else {
+        // The first-pass faces that join go after the matched ones, which
+        // alone are looked up.
+        const FacePlaneLookup matchedPlanes(matched);
         for (Face& f : firstPassFaces_)
-            (hasPlane(matched, f.plane) ? matched : output).push_back(std::move(f));
+            (matchedPlanes.has(f.plane) ? matched : output).push_back(std::move(f));
         // Faces of one plane are united.
         while (!matched.empty()) {
             const PLANE plane = matched.front().plane;
@@ -283,29 +339,61 @@ void MESH_INTERSECTION_TASK::mergeFaces()
 
 int MESH_INTERSECTION_TASK::findOrAddVertex(const DEVORU& p)
 {
-    auto it = std::lower_bound(pool_.begin(), pool_.end(), p.x - kTolerance,
-                               [](const PoolVertex& v, double x) { return v.point.x <= x; });
-    for (auto i = it; i != pool_.end() && i->point.x < p.x + kTolerance; ++i)
-        if (std::fabs(i->point.y - p.y) < kTolerance && std::fabs(i->point.z - p.z) < kTolerance)
-            return i->index;
-    const int index = static_cast<int>(pool_.size());
-    const auto at = std::lower_bound(pool_.begin(), pool_.end(), p.x,
-                                     [](const PoolVertex& v, double x) { return v.point.x < x; });
-    pool_.insert(at, {p, index});
+    auto byX = [](const PoolVertex& v, double x) { return v.point.x < x; };
+    for (const std::vector<PoolVertex>& bucket : pool_) {
+        if (bucket.back().point.x <= p.x - kTolerance)
+            continue;
+        if (bucket.front().point.x >= p.x + kTolerance)
+            break;
+        for (auto i = std::upper_bound(bucket.begin(), bucket.end(), p.x - kTolerance,
+                                       [](double x, const PoolVertex& v) { return x < v.point.x; });
+             i != bucket.end() && i->point.x < p.x + kTolerance; ++i)
+            if (std::fabs(i->point.y - p.y) < kTolerance && std::fabs(i->point.z - p.z) < kTolerance)
+                return i->index;
+    }
+    const int index = static_cast<int>(poolSize_++);
+    if (pool_.empty()) {
+        pool_.push_back({{p, index}});
+        return index;
+    }
+    size_t b = 0;
+    while (b + 1 < pool_.size() && pool_[b].back().point.x < p.x)
+        ++b;
+    std::vector<PoolVertex>& bucket = pool_[b];
+    bucket.insert(std::lower_bound(bucket.begin(), bucket.end(), p.x, byX), {p, index});
+    if (bucket.size() > pool_.size()) {
+        const auto half = static_cast<std::ptrdiff_t>(bucket.size() / 2);
+        std::vector<PoolVertex> front(bucket.begin(), bucket.begin() + half);
+        bucket.erase(bucket.begin(), bucket.begin() + half);
+        pool_.insert(pool_.begin() + static_cast<std::ptrdiff_t>(b), std::move(front));
+    }
     return index;
 }
 
 void MESH_INTERSECTION_TASK::emitFace()
 {
-    const Face face = std::move(faces_.front());
-    faces_.erase(faces_.begin());
+    const Face face = std::move(faces_[nextFace_++]);
+    faces_[nextFace_ - 1].points = {};
+    const int facesLeft = static_cast<int>(faces_.size() - nextFace_);
     std::vector<int> loop;
     for (const DEVORU& p : face.points)
         loop.push_back(findOrAddVertex(p));
+    if (poolSize_ > kMeshIntersectionMaxVertices) {
+        // Loops of 16-bit indexes cannot name these vertices: no result.
+        error_printf("Model contains %d verts %d bones %d sides ( max is 65535 )\n", static_cast<int>(poolSize_), 0,
+                     sideIndex + facesLeft + 1);
+        faces_.clear();
+        nextFace_ = 0;
+        pool_.clear();
+        poolSize_ = 0;
+        result->release();
+        state = 9;
+        return;
+    }
     loop = CutRepeats(std::move(loop));
 
     if (sideIndex >= sideCapacity_) {
-        const int capacity = sideCapacity_ + static_cast<int>(faces_.size()) + 1;
+        const int capacity = sideCapacity_ + facesLeft + 1;
         auto* sides = new POLY_SIDE[static_cast<size_t>(capacity)]();
         std::copy(result->sides, result->sides + sideIndex, sides);
         delete[] result->sides;
@@ -345,6 +433,17 @@ void IntersectFaceMeshes(const FaceMesh& a, const FaceMesh& b, FaceMesh& out)
     std::swap(out.bones, task.result->bones);
     std::swap(out.sides, task.result->sides);
     DeleteFaceMesh(task.result);
+}
+
+BODY* IntersectBodies(BODY& a, BODY& b)
+{
+    FaceMesh meshA, meshB, common;
+    meshA.initFromBody(a);
+    meshB.initFromBody(b);
+    IntersectFaceMeshes(meshA, meshB, common);
+    auto* body = new BODY;
+    FaceMeshToBody(common, *body);
+    return body;
 }
 
 bool MeshesIntersect(const FaceMesh& a, const FaceMesh& b)

@@ -50,17 +50,27 @@ private:
     const FaceMesh* walkedMesh_;
     const FaceMesh* otherMesh_;
     std::vector<Face> faces_;
+    size_t nextFace_ = 0;  // the next face to emit
     std::vector<Face> firstPassFaces_;
     std::vector<double> vertexDistances_;
     std::vector<char> sideMarks_;
-    std::vector<PoolVertex> pool_;  // ordered by x
+    // Buckets ordered by x, and the vertices in each; a bucket holding more
+    // vertices than there are buckets is split in two.
+    std::vector<std::vector<PoolVertex>> pool_;
+    size_t poolSize_ = 0;
     int sideCapacity_ = 0;
     std::unique_ptr<OPEN_EDGE_TABLE> edges_;
 };
 
-// A new task over A and B; *result receives its result mesh at once.
+// A new task over A and B; *result receives its result mesh at once. A
+// result past 65535 vertices, bones or sides is left empty, the "Model
+// contains" line printed.
 MESH_INTERSECTION_TASK* StartMeshIntersection(const FaceMesh& a, const FaceMesh& b, FaceMesh** result);
 // Runs a task to the end and moves its result into out (released first).
 void IntersectFaceMeshes(const FaceMesh& a, const FaceMesh& b, FaceMesh& out);
+// A new body: the common part of a and b (empty when none, or when either
+// body or the result passes 65535 vertices, bones or sides). The bodies'
+// vertex and side keys are overwritten.
+BODY* IntersectBodies(BODY& a, BODY& b);
 // False when either mesh has no sides or the clipping finds no face.
 bool MeshesIntersect(const FaceMesh& a, const FaceMesh& b);

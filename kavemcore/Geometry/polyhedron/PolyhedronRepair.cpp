@@ -3,6 +3,7 @@
 #include "Geometry/Arrays.h"
 #include "Geometry/numeric/space/EdgeLoops.h"
 #include "Geometry/numeric/space/MinAreaTriangulation.h"
+#include "mainlib/TerminalOutput.h"
 
 #include <algorithm>
 #include <cmath>
@@ -101,9 +102,11 @@ private:
                 triangle(loop);
                 return;
             }
-            if (trimCorners(loop, n == 4 ? 3 : 4))
+            // One pass of corner trimming; a loop it brings down to the
+            // triangle or the quad rule goes there, any other goes on.
+            if (trimCorners(loop, n == 4 ? 3 : 4) && (loop.size() == 3 || (n > 4 && loop.size() == 4)))
                 continue;
-            if (n == 4) {
+            if (loop.size() == 4) {
                 if (!quadInsert(loop))
                     quadSides(loop);
                 else
@@ -386,14 +389,14 @@ bool RemoveLoopVertex(int b, int v, int a, FaceMesh& mesh, int side)
     return false;
 }
 
-void PairSideEdges(FaceMesh& mesh, OPEN_EDGE_TABLE& table, int side)
+bool PairSideEdges(FaceMesh& mesh, OPEN_EDGE_TABLE& table, int side)
 {
     if (mesh.ns <= 0)
-        return;
+        return true;
     if (side < mesh.ns) {
         const uint16_t* loop = mesh.sides[side].loop;
         if (!loop)
-            return;
+            return true;
         const int length = SideLoopLength(loop);
         for (int k = 0; k + 1 < length; ++k) {
             const int x = loop[k], y = loop[k + 1];
@@ -408,7 +411,7 @@ void PairSideEdges(FaceMesh& mesh, OPEN_EDGE_TABLE& table, int side)
             else
                 table.lists[static_cast<size_t>(x)].push_back({x, y, side});
         }
-        return;
+        return true;
     }
     std::vector<OPEN_EDGE> open;
     for (auto& list : table.lists) {
@@ -427,7 +430,12 @@ void PairSideEdges(FaceMesh& mesh, OPEN_EDGE_TABLE& table, int side)
     body.removeBridgeBones();
     body.removeTwoBoneVertices();
     body.orientSides();
-    BodyToFaceMesh(body, mesh);
+    if (BodyToFaceMesh(body, mesh))
+        return true;
+    error_printf("Model contains %d verts %d bones %d sides ( max is 65535 )\n",
+                 static_cast<int>(body.vertices.listSize), static_cast<int>(body.bones.listSize),
+                 static_cast<int>(body.sides.listSize));
+    return false;
 }
 
 void RepairPolyhedron(const POLYHEDRON& in, POLYHEDRON& out)
@@ -436,8 +444,10 @@ void RepairPolyhedron(const POLYHEDRON& in, POLYHEDRON& out)
     mesh.initFromPolyhedron(in);
     OPEN_EDGE_TABLE table(mesh.nv);
     const int sides = mesh.ns;  // closing appends sides
+    bool fits = true;
     for (int j = 0; j <= sides; ++j)
-        PairSideEdges(mesh, table, j);
-    if (!mesh.moveInto(out))
-        out.clear();
+        fits = PairSideEdges(mesh, table, j);
+    // The input stands when the result cannot be held in 16-bit counts.
+    if (!fits || !mesh.moveInto(out))
+        in.copyTo(out);
 }

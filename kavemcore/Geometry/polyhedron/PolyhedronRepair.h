@@ -23,12 +23,15 @@ struct OPEN_EDGE_TABLE {
 // A side < mesh.ns: adds that side's edges to the table, each cancelling
 // its partner run the other way. side >= mesh.ns: closes the loops of the
 // edges left (new sides are appended to the mesh) and cleans the mesh
-// through a body; a mesh whose cleaned body passes 65535 elements keeps its
-// closed state.
-void PairSideEdges(FaceMesh& mesh, OPEN_EDGE_TABLE& table, int side);
+// through a body. False when the cleaned body passes 65535 vertices, bones
+// or sides: the "Model contains" line is printed and the mesh keeps its
+// stitched state (its bones stale), which the caller must not use.
+bool PairSideEdges(FaceMesh& mesh, OPEN_EDGE_TABLE& table, int side);
 
 // Repairs a copy of in and hands the result's arrays to out (whose old
-// content is freed). in is not changed.
+// content is freed). in is not changed. A result past 65535 vertices,
+// bones or sides is never stored: out gets a copy of in, and the "Model
+// contains" line is printed.
 void RepairPolyhedron(const POLYHEDRON& in, POLYHEDRON& out);
 
 // Loop edits of one mesh side; each answers whether the loop changed.

@@ -113,6 +113,25 @@ TEST(PolyhedronExports, RepairClosesTJunctions)
     FreePolyhedronDLL(empty);
 }
 
+TEST(PolyhedronExports, RepairAndIntersectionCloseAnOpenBox)
+{
+    // The cube without its top: repair closes it, and the intersection
+    // repairs it before cutting it with the slab z <= 0.5.
+    const auto open = Make({0, 3, 2, 1, 0, 0, 1, 5, 4, 0, 2, 3, 7, 6, 2, 0, 4, 7, 3, 0, 1, 2, 6, 5, 1, END}, CubePoints());
+    POLYHEDRON* closed = RepairPolyhedronDLL(*open);
+    ASSERT_TRUE(closed);
+    EXPECT_EQ(closed->sideCount, 6);
+    EXPECT_NEAR(closed->volume(), 1, 1e-12);
+    FreePolyhedronDLL(closed);
+    const auto slab = Make(CubeLoops(), {{-1, -1, -1}, {2, -1, -1}, {2, 2, -1}, {-1, 2, -1},
+                                         {-1, -1, 0.5}, {2, -1, 0.5}, {2, 2, 0.5}, {-1, 2, 0.5}});
+    POLYHEDRON* half = IntersectPolyhedronDLL(*open, *slab);
+    ASSERT_TRUE(half);
+    EXPECT_EQ(half->sideCount, 6);
+    EXPECT_NEAR(half->volume(), 0.5, 1e-9);
+    FreePolyhedronDLL(half);
+}
+
 TEST(PolyhedronExports, OverlappingCubesIntersectToTheirOverlapBox)
 {
     const auto a = Cube();

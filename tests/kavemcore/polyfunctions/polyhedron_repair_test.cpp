@@ -3,6 +3,7 @@
 
 #include "../Geometry/PolyhedronTestSupport.h"
 #include "ClosedSurface.h"
+#include "TerminalCapture.h"
 #include "Geometry/polyhedron/BodyConversions.h"
 #include "Geometry/polyhedron/PolyhedronRepair.h"
 #include "document/MemoryStream.h"
@@ -17,6 +18,7 @@
 #include <cstdarg>
 #include <cstring>
 #include <memory>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -84,7 +86,39 @@ TEST(PolyhedronRepair, HolesClosedByNewSides)
     const auto bent = Repaired(*Make(OpenTopLoops(), corners));
     EXPECT_EQ(bent->sideCount, 7);
     ExpectClosed(*bent, "raised corner");
-    EXPECT_GT(bent->volume(), 1);
+    // The diagonal 5 - 7 (total area 0.5 + sqrt(1.5) / 2) rather than 4 - 6
+    // (2 * sqrt(1.25) / 2): the volume under the roof is 1 + 1 / 12, not
+    // 1 + 1 / 6.
+    EXPECT_NEAR(bent->volume(), 1 + 1.0 / 12, 1e-12);
+    bool across = false, along = false;
+    for (int i = 0; i < bent->boneCount; ++i) {
+        const POLY_BONE& b = bent->bones[i];
+        across |= (b.first == 5 && b.second == 7) || (b.first == 7 && b.second == 5);
+        along |= (b.first == 4 && b.second == 6) || (b.first == 6 && b.second == 4);
+    }
+    EXPECT_TRUE(across);
+    EXPECT_FALSE(along);
+}
+
+TEST(PolyhedronRepair, EdgesOfOneSideRunBothWaysCancel)
+{
+    // The top runs out to its centre 8 and back: 5 -> 6 -> 7 -> 4 -> 8 -> 4.
+    auto points = CubePoints();
+    points.push_back(DEVORU(0.5, 0.5, 1));
+    const auto slit = Make({0, 3, 2, 1, 0, 5, 6, 7, 4, 8, 4, 5, 0, 1, 5, 4, 0, 2, 3, 7, 6, 2, 0, 4, 7, 3, 0, 1, 2, 6, 5, 1,
+                            END},
+                           points);
+    FaceMesh mesh;
+    mesh.initFromPolyhedron(*slit);
+    OPEN_EDGE_TABLE table(mesh.nv);
+    for (int j = 0; j < mesh.ns; ++j)
+        EXPECT_TRUE(PairSideEdges(mesh, table, j));
+    for (size_t v = 0; v < table.lists.size(); ++v)
+        EXPECT_TRUE(table.lists[v].empty()) << "open edges from " << v;
+    const auto r = Repaired(*slit);
+    EXPECT_EQ(r->sideCount, 6);  // no hole, no new side
+    ExpectClosed(*r, "slit");
+    EXPECT_NEAR(r->volume(), 1, 1e-12);
 }
 
 TEST(PolyhedronRepair, TJunctionsAreClosedByTheNeighbours)
@@ -206,33 +240,6 @@ void ExpectSameArrays(const FaceMesh& m, const POLYHEDRON& p)
     }
 }
 
-// What the terminal receives while it lives.
-class TerminalCapture final : public TerminalView {
-public:
-    TerminalCapture() : previous_(InstalledTerminalView()) { InstallTerminalView(this); }
-    ~TerminalCapture() { InstallTerminalView(previous_); }
-    bool putChar(int c) override
-    {
-        received += static_cast<char>(c);
-        return true;
-    }
-    bool addLine(const char* line, int, int) override
-    {
-        received += line;
-        return true;
-    }
-    void clear() override {}
-    bool text(std::string& out) override
-    {
-        out = received;
-        return true;
-    }
-    std::string received;
-
-private:
-    TerminalView* previous_;
-};
-
 // The print routine's texts while it lives, joined.
 std::string& MeshPrinted()
 {
@@ -340,13 +347,8 @@ TEST(FaceMesh, BodyBeyondTheLimit)
     FaceMesh mesh;
     mesh.initFromPolyhedron(*Cube());
     {
-        // This thread prints directly for the capture; the next test gets
-        // the terminal's own output thread back.
-        const auto outputThread = GetTerminalQueue().mainThread();
-        SetMainThreadForOutput();
         TerminalCapture terminal;
         mesh.initFromBody(body);
-        GetTerminalQueue().setMainThread(outputThread);
         EXPECT_NE(terminal.received.find("Model contains 0 verts 0 bones 65536 sides ( max is 65535 )\n"),
                   std::string::npos)
             << terminal.received;
@@ -377,8 +379,9 @@ TEST(FaceMesh, PlaneCutAsThePolyhedronCut)
                 found = Near(cut->vertices[i], expected->vertices[k]);
             EXPECT_TRUE(found) << i;
         }
-        if (cut->ns)
+        if (cut->ns) {
             EXPECT_EQ(CheckFaceMesh(*cut, MESH_CHECK_ALL, 0), 1);
+        }
     }
 }
 
@@ -498,6 +501,62 @@ TEST(CutService, CutsAsCutPolyhedronWhileLoaded)
         &installed);
     EXPECT_FALSE(installed);
     InstallCutService();
+}
+
+namespace {
+
+// A tube of `around` x `rings` triangulated quads about the z axis, open at
+// both ends, its radii seeded noise so that no two sides are coplanar.
+std::unique_ptr<POLYHEDRON> OpenTube(int around, int rings, double radius)
+{
+    std::mt19937 noise(285);
+    std::uniform_real_distribution<double> wobble(-0.05, 0.05);
+    std::vector<DEVORU> points;
+    for (int k = 0; k <= rings; ++k) {
+        for (int i = 0; i < around; ++i) {
+            const double a = 2 * M_PI * i / around, r = radius + wobble(noise);
+            points.emplace_back(r * std::cos(a), r * std::sin(a), k + wobble(noise));
+        }
+    }
+    auto at = [&](int k, int i) { return static_cast<uint16_t>(k * around + i % around); };
+    std::vector<uint16_t> loops;
+    for (int k = 0; k < rings; ++k) {
+        for (int i = 0; i < around; ++i) {
+            loops.insert(loops.end(), {at(k, i), at(k, i + 1), at(k + 1, i + 1), at(k, i)});
+            loops.insert(loops.end(), {at(k, i), at(k + 1, i + 1), at(k + 1, i), at(k, i)});
+        }
+    }
+    loops.push_back(END);
+    return Make(loops, points);
+}
+
+}  // namespace
+
+TEST(PolyhedronRepair, ResultPastTheLimitLeavesTheInput)
+{
+    // 300 x 72 quads have 65100 bones; the two 300-edge caps add 594 more.
+    const auto tube = OpenTube(300, 72, 50);
+    ASSERT_EQ(tube->boneCount, 65100);
+    auto out = std::make_unique<POLYHEDRON>();
+    {
+        TerminalCapture terminal;
+        RepairPolyhedron(*tube, *out);
+        EXPECT_NE(terminal.received.find("Model contains "), std::string::npos) << terminal.received;
+        EXPECT_NE(terminal.received.find(" sides ( max is 65535 )\n"), std::string::npos) << terminal.received;
+    }
+    ASSERT_EQ(out->vertexCount, tube->vertexCount);
+    ASSERT_EQ(out->boneCount, tube->boneCount);
+    ASSERT_EQ(out->sideCount, tube->sideCount);
+    EXPECT_EQ(std::memcmp(out->vertices, tube->vertices, sizeof(DEVORU) * tube->vertexCount), 0);
+    EXPECT_EQ(std::memcmp(out->bones, tube->bones, sizeof(POLY_BONE) * tube->boneCount), 0);
+    for (int j = 0; j < tube->sideCount; ++j)
+        ASSERT_EQ(std::memcmp(out->sides[j].loop, tube->sides[j].loop, 8), 0) << j;
+
+    // A shorter tube's caps fit.
+    const auto short_tube = OpenTube(300, 10, 50);
+    const auto closed = Repaired(*short_tube);
+    EXPECT_GT(closed->sideCount, short_tube->sideCount);
+    ExpectClosed(*closed, "short tube");
 }
 
 }  // namespace polyhedron_repair_test
