@@ -59,8 +59,9 @@ void PLACEMENT_SOLVER::freeShapes()
     shapeCount = 0;
 }
 
-void PLACEMENT_SOLVER::setPlanes(int sideCount, SIDE_ENTRY* sides, PLANE** environment)
+void PLACEMENT_SOLVER::setPlanes(int sideCount, SIDE_ENTRY* sides, PLANE** environment, int roughCount)
 {
+    const int boxAt = roughCount >= 0 ? roughCount : sideCount;
     delete[] planes;
     delete[] excluded;
     planes = nullptr;
@@ -89,7 +90,7 @@ void PLACEMENT_SOLVER::setPlanes(int sideCount, SIDE_ENTRY* sides, PLANE** envir
         double d[6];
         bool box = true;
         for (int j = 0; j < 6 && box; ++j) {
-            const SIDE_ENTRY entry = sides[sideCount + j];
+            const SIDE_ENTRY entry = sides[boxAt + j];
             box = SolverEntryLength(entry) == 1;
             if (box)
                 d[j] = entry[0]->d;
