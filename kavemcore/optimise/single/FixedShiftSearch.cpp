@@ -186,19 +186,9 @@ double FixedShiftOracle<D>::regionFromGroups(const double* x, FORBIDDEN_REGION<D
     if (!sides)
         return 0;
     placeSidePlanes(x);
-    double best = 0;
     PLANE* const* chosen = nullptr;
     DEVORU overlap(0, 0, 0);
-    for (int g = 0; g < solver_.excludedCount; ++g) {
-        const double start[4] = {h_, h_, h_, h_};
-        double result[4] = {best, 0, 0, 0};
-        pieceDepthInPolytope(solver_.modelPlaneCount, placedPlanes_.get(), solver_.excluded[g], start, 1e-5, result);
-        if (result[0] > best) {
-            best = result[0];
-            chosen = solver_.excluded[g];
-            overlap = DEVORU(result[1], result[2], result[3]);
-        }
-    }
+    const double best = DeepestExcludedOverlap(solver_, solver_.modelPlaneCount, placedPlanes_.get(), chosen, overlap);
     if (!chosen || best < eps)
         return best;
     double p[3];

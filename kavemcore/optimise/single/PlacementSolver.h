@@ -81,3 +81,11 @@ private:
     void freeShapes();
     void profileArrays(int count);
 };
+
+// The excluded region of the solver that the placed model (count side
+// planes, inside where every value is 0 or less) reaches into deepest,
+// each depth search started at (h, h, h, h) with tolerance 1e-5 and pruned
+// by the best so far: the depth (0 when none reaches in), with the region
+// and its deepest point written (chosen stays null when none does).
+KAVEM_API double DeepestExcludedOverlap(const PLACEMENT_SOLVER& solver, int count, const PLANE* planes,
+                                        PLANE* const*& chosen, DEVORU& point);

@@ -3,6 +3,7 @@
 #include "Geometry/numeric/RandomDraws.h"
 #include "optimise/DiamondProblems.h"
 #include "optimise/search/DepthSearches.h"
+#include "optimise/single/RotationSearch.h"
 
 #include <cmath>
 #include <numbers>
@@ -153,7 +154,11 @@ bool TiltedRevolutionOracle::findViolatedPlane(const double* x, double* plane)
             }
             q = q * (1 / length);
             DEVORU g = cosLimit * q - sinLimit * u_;
-            const double value = g | w;
+            double value = g | w;
+            if (!(value > 0)) {  // a limit of 0 straight against the axis: back towards it
+                g = -u_;
+                value = g | w;
+            }
             if (value < eps && value > 0)
                 g = g * (2 * eps / value);
             const double c7[7] = {0, 0, 0, g.x, g.y, g.z, 0};
@@ -311,6 +316,8 @@ bool TiltedRevolutionOracle::violatedRegion(const DEVORU6& point, FORBIDDEN_REGI
 
 int placeTiltedRevolution(const PLACEMENT_SOLVER& solver, double* result)
 {
+    if (!placementChecksAll(solver, "placeTiltedRevolution", false, true, true))
+        return 0;
     VERTEX_LIST<6> vertices;
     FORBIDDEN_REGION<6> planes;
     REGION_LIST regions;
@@ -388,7 +395,7 @@ double TiltedModelOracle::sampleError(const DEVORU& k, const double* p, const do
 }
 
 TiltedModelOracle::TiltedModelOracle(const PLACEMENT_SOLVER& solver)
-    : eps(solver.tolerance), solver_(solver), h_(solver.startSize), e_{solver.frame[0], solver.frame[1], solver.frame[2]}
+    : eps(solver.tolerance), solver_(solver), e_{solver.frame[0], solver.frame[1], solver.frame[2]}
 {
     useAllPlanes = solver.searchKind;
     minValue = solver.leastSize * solver.leastSize;
@@ -473,22 +480,12 @@ bool TiltedModelOracle::findViolatedPlane(const double* x, double* plane)
 
 double TiltedModelOracle::regionFromGroups(const double* x, FORBIDDEN_REGION<6>& region)
 {
-    double best = 0, result[4] = {0, 0, 0, 0};
     PLANE* const* chosen = nullptr;
-    for (int g = 0; g < solver_.excludedCount; ++g) {
-        const double start[4] = {h_, h_, h_, h_};
-        double r[4] = {best, 0, 0, 0};
-        pieceDepthInPolytope(static_cast<int>(placed_.size()), placed_.data(), solver_.excluded[g], start, 1e-5, r);
-        if (r[0] > best) {
-            best = r[0];
-            chosen = solver_.excluded[g];
-            for (int k = 0; k < 4; ++k)
-                result[k] = r[k];
-        }
-    }
+    DEVORU X(0, 0, 0);
+    const double best = DeepestExcludedOverlap(solver_, static_cast<int>(placed_.size()), placed_.data(), chosen, X);
     if (!chosen || best < eps)
         return 0;
-    const DEVORU D = DEVORU(result[1], result[2], result[3]) - T_;
+    const DEVORU D = X - T_;
     const double q[3] = {D | e_[0], D | e_[1], D | e_[2]}, s2 = s_ * s_;
     double p[3];
     for (int j = 0; j < 3; ++j)
@@ -597,6 +594,8 @@ bool TiltedModelOracle::violatedRegion(const DEVORU6& point, FORBIDDEN_REGION<6>
 
 bool placeTiltedModel(const PLACEMENT_SOLVER& solver, double* result)
 {
+    if (!placementChecksAll(solver, "placeTiltedModel", true, false, true))
+        return false;
     VERTEX_LIST<6> vertices, pool;
     FORBIDDEN_REGION<6> planes;
     REGION_LIST regions;

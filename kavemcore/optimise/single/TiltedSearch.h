@@ -114,7 +114,6 @@ private:
     void writePlane(const DEVORU& k, double d, const double* p, double lowerBy, const double* x, double* plane) const;
 
     const PLACEMENT_SOLVER& solver_;
-    double h_;
     DEVORU e_[3];
     double v_[3]{}, s_ = 0, l_ = 0, M_[3][3]{}, EM_[3][3]{};
     bool degenerate_ = false;

@@ -10,11 +10,15 @@
 #include "optimise/CutPlanOptimizer.h"
 #include "optimise/ParametricModel.h"
 #include "optimise/single/FixedShiftSearch.h"
+#include "optimise/single/RotationSearch.h"
+#include "optimise/single/TiltedSearch.h"
+#include "optimise/single/WorkbenchPlacements.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <memory>
+#include <numbers>
 #include <thread>
 #include <vector>
 
@@ -249,8 +253,9 @@ TEST(OptimizeDiamond, FixTypesThatNoDriverHonoursAreRefused)
         EXPECT_EQ(p.a, 7);
         EXPECT_EQ(p.shift.x, 0.5);
         EXPECT_EQ(LastDiamondDriver(), DRIVER_NONE);
-        if (c.parameters)
+        if (c.parameters) {
             EXPECT_EQ(diamond.now, 0.25) << "the parameter is restored";
+        }
     }
 }
 
@@ -530,6 +535,318 @@ TEST(OptimizeDiamond, TwoThreadsOnTheirOwnProblemsGiveTheSequentialResults)
         EXPECT_EQ(b->problem->shift.x, a->problem->shift.x);
         EXPECT_EQ(b->problem->shift.z, a->problem->shift.z);
     }
+}
+
+// --- Tilted and freely turned placements
+
+// A workbench problem over a rough and a frame.
+struct Workbench {
+    explicit Workbench(Rough& rough_) : rough(rough_)
+    {
+        flags.searchKind = 1;
+        flags.startSize = 4;
+        flags.tolerance = 1e-3;
+        problem.flags = &flags;
+        problem.sides = rough.array();
+        problem.sideCount = rough.count();
+        problem.frame = frame;
+    }
+    // The turned frame: e3 along (1, 1, 1).
+    void turnFrame()
+    {
+        const SPIN turn(DEVORU(1, -1, 0), std::acos(1 / std::sqrt(3.0)));
+        for (int k = 0; k < 3; ++k)
+            frame[k] = turn(k == 0 ? DEVORU(1, 0, 0) : k == 1 ? DEVORU(0, 1, 0) : DEVORU(0, 0, 1));
+    }
+    // The largest rough side value over the cut's vertices placed by out.
+    double worst(const DIAMOND_PRICE& cut) const
+    {
+        double most = -1e300;
+        for (int i = 0; i < cut.vertexCount; ++i) {
+            const DEVORU x = static_cast<const CONFORM&>(out)(cut.vertices[i]);
+            for (const auto& entry : rough.sides)
+                if (entry.size() == 1)
+                    most = std::max(most, (entry[0].normal | x) + entry[0].d);
+        }
+        return most;
+    }
+    // The largest side value of the cut placed by out at a world point.
+    double sideValueAt(const DIAMOND_PRICE& cut, const DEVORU& world) const
+    {
+        const DEVORU p = (~static_cast<const CONFORM&>(out))(world);
+        double most = -1e300;
+        for (int j = 0; j < cut.sideCount; ++j)
+            most = std::max(most, (cut.sides[j].plane.normal | p) + cut.sides[j].plane.d);
+        return most * out.scale;
+    }
+
+    Rough& rough;
+    DIAMOND_FLAGS flags{};
+    DEVORU frame[3] = {DEVORU(1, 0, 0), DEVORU(0, 1, 0), DEVORU(0, 0, 1)};
+    WORKBENCH_PROBLEM problem;
+    BASIS out{SPIN(DEVORU(0, 0, 1), 0.0), DEVORU(9, 9, 9), 7, 3};
+};
+
+// The vertex sections and side planes of a cut.
+struct Sections {
+    explicit Sections(DIAMOND_PRICE* cut, int form = 5) { BuildCutSections(cut, form, symmetry, count, sections, planes); }
+    ~Sections()
+    {
+        FreeCutSectionArray(sections, count);
+        FreeCutPlaneList(planes);
+    }
+    int symmetry = 1, count = 0;
+    CUT_SECTION* sections = nullptr;
+    CUT_PLANE_LIST* planes = nullptr;
+};
+
+TEST(TiltedRevolution, ARingTiltsOntoTheCubesDiagonalOnlyWithoutALimit)
+{
+    CUT_SECTION ring{CUT_SECTION_RING, 0, nullptr, 1.0, 0.0, std::numbers::pi};
+    for (int limited : {0, 1}) {
+        Rough rough(1);
+        Workbench w(rough);
+        w.flags.tiltLimited = limited;
+        w.flags.tiltLimit = 0;
+        ASSERT_TRUE(placeDiamondTilted(&ring, 1, nullptr, 1, w.problem, w.out)) << limited;
+        const double eps = w.flags.tolerance;
+        if (limited) {
+            EXPECT_NEAR(w.out.scale, 1, 2 * eps);
+        } else {
+            EXPECT_GE(w.out.scale, std::sqrt(6.0) / 2 - 1e-9);
+            EXPECT_LE(w.out.scale, std::sqrt(6.0) / 2 + 2 * eps);
+        }
+        EXPECT_EQ(w.out.flags, 0);
+    }
+}
+
+TEST(TiltedRevolution, TheTiltPlaneCutsBeyondTheLimitAndIsRaisedToTwiceEps)
+{
+    CubeProblem problem;
+    problem.solver.planeCount = 0;
+    problem.solver.tiltLimited = 1;
+    problem.solver.tiltLimit = 0.5;
+    problem.solver.tolerance = 1e-3;
+    TiltedRevolutionOracle oracle(problem.solver);
+    double plane[7];
+    // Within 0.001 in cosine of the limit: no cut (and no rough plane).
+    const double inside = std::acos(std::cos(0.5) - 0.0009);
+    const double near[6] = {0, 0, 0, std::sin(inside), 0, std::cos(inside)};
+    EXPECT_FALSE(oracle.findViolatedPlane(near, plane));
+    // A small model tilted by 0.6: s sin(0.1) is below eps, raised to 2 eps.
+    const double s = 1e-3, beyond[6] = {0, 0, 0, s * std::sin(0.6), 0, s * std::cos(0.6)};
+    ASSERT_TRUE(oracle.findViolatedPlane(beyond, plane));
+    EXPECT_EQ(plane[0], 0);
+    EXPECT_EQ(plane[6], 0);
+    EXPECT_NEAR(plane[3] * beyond[3] + plane[5] * beyond[5], 2e-3, 1e-15);
+}
+
+TEST(TiltedRevolution, APlaneAlongTheAxisHasNoRadialTerm)
+{
+    CubeProblem problem;
+    problem.solver.setProfile(1, std::vector<CUT_SECTION>{{CUT_SECTION_RING, 0, nullptr, 0.1, 0.5, 0}}.data());
+    TiltedRevolutionOracle oracle(problem.solver);
+    double plane[7];
+    // Axis along +z at size 3: the ring at height 1.5 crosses z <= 1 only.
+    const double x[6] = {0, 0, 0, 0, 0, 3};
+    ASSERT_TRUE(oracle.findViolatedPlane(x, plane));
+    EXPECT_EQ(plane[2], 1);
+    EXPECT_EQ(plane[3], 0);
+    EXPECT_EQ(plane[4], 0);
+    EXPECT_EQ(plane[5], 0.5) << "z_i n only";
+}
+
+TEST(TiltedModel, TheMatrixAndTheSampleTable)
+{
+    double M[3][3];
+    const double along[3] = {0, 0, 2}, against[3] = {0, 0, -2};
+    TiltedModelMatrix(along, M);
+    for (int i = 0; i < 3; ++i)
+        for (int j = 0; j < 3; ++j)
+            EXPECT_EQ(M[i][j], i == j ? 2 : 0);
+    TiltedModelMatrix(against, M);
+    EXPECT_EQ(M[0][0], 2);
+    EXPECT_EQ(M[1][1], -2);
+    EXPECT_EQ(M[2][2], -2);
+    const SphereSample* table = SphereSampleTable();
+    EXPECT_NEAR(table[0].g.x, -0.5, 1e-12);
+    EXPECT_NEAR(table[0].g.y, 0.8660254, 1e-7);
+    EXPECT_NEAR(table[0].g.z, 0, 1e-12);
+    for (int k = 0; k < SPHERE_SAMPLE_COUNT; ++k)
+        EXPECT_GE(table[k].g.z, 0) << k;
+}
+
+TEST(TiltedModel, TheMarginNeverExceedsFivePercentOfTheViolation)
+{
+    CubeProblem problem;
+    TiltedModelOracle oracle(problem.solver);
+    int written = 0;
+    for (double tilt : {0.0, 0.4, 1.2, 2.5})
+        for (double size : {0.9, 1.3, 2.0}) {
+            const double x[6] = {0.1, -0.2, 0.05, size * std::sin(tilt), 0.3 * size * std::sin(tilt),
+                                 size * std::cos(tilt)};
+            double plane[7];
+            if (!oracle.findViolatedPlane(x, plane))
+                continue;
+            ++written;
+            double value = plane[6];
+            for (int k = 0; k < 6; ++k)
+                value += plane[k] * x[k];
+            // The violation itself, recomputed.
+            double M[3][3];
+            TiltedModelMatrix(x + 3, M);
+            double worst = 0;
+            for (int i = 0; i < problem.solver.pointCount; ++i) {
+                const double p[3] = {problem.solver.xs[i], problem.solver.ys[i], problem.solver.zs[i]};
+                DEVORU X(x[0], x[1], x[2]);
+                for (int r = 0; r < 3; ++r)
+                    CoordD(X, r) += M[r][0] * p[0] + M[r][1] * p[1] + M[r][2] * p[2];
+                for (int j = 0; j < problem.solver.planeCount; ++j)
+                    worst = std::max(worst, (problem.solver.planes[j]->normal | X) + problem.solver.planes[j]->d);
+            }
+            EXPECT_GE(value, 0.95 * worst - 1e-12) << tilt << " " << size;
+            EXPECT_LE(value, worst + 1e-12);
+        }
+    EXPECT_GT(written, 6);
+}
+
+TEST(ScaledRotation, AHalfTurnAndTheWrittenPlane)
+{
+    CubeProblem problem;
+    problem.solver.tolerance = 1e-3;
+    ScaledRotationOracle oracle(problem.solver);
+    double M[3][3];
+    const double half[4] = {-2, 0, 0, 0};
+    EXPECT_TRUE(ScaledRotationOracle::matrix(half, M));
+    EXPECT_EQ(M[0][0], 2);
+    EXPECT_EQ(M[1][1], -2);
+    EXPECT_EQ(M[2][2], -2);
+    double plane[8];
+    const double x[7] = {0, 0, 0, -2, 0, 0, 0};
+    ASSERT_TRUE(oracle.findViolatedPlane(x, plane));
+    EXPECT_EQ(plane[4], 0);
+    EXPECT_EQ(plane[5], 0);
+    EXPECT_EQ(plane[6], 0);
+    // Violation 1 (the point at 2 against the side at 1): 0.95 at the point.
+    double value = plane[7];
+    for (int k = 0; k < 7; ++k)
+        value += plane[k] * x[k];
+    EXPECT_NEAR(value, 0.95, 1e-12);
+    const double turned[7] = {0.1, 0, 0, 1.2, 0.3, -0.2, 0.5};
+    ASSERT_TRUE(oracle.findViolatedPlane(turned, plane));
+    double worst = 0;
+    ScaledRotationOracle::matrix(turned + 3, M);
+    for (int i = 0; i < problem.solver.pointCount; ++i) {
+        const double p[3] = {problem.solver.xs[i], problem.solver.ys[i], problem.solver.zs[i]};
+        DEVORU X(turned[0], turned[1], turned[2]);
+        for (int r = 0; r < 3; ++r)
+            CoordD(X, r) += M[r][0] * p[0] + M[r][1] * p[1] + M[r][2] * p[2];
+        for (int j = 0; j < problem.solver.planeCount; ++j)
+            worst = std::max(worst, (problem.solver.planes[j]->normal | X) + problem.solver.planes[j]->d);
+    }
+    value = plane[7];
+    for (int k = 0; k < 7; ++k)
+        value += plane[k] * turned[k];
+    EXPECT_NEAR(value, 0.95 * worst, 1e-12);
+}
+
+TEST(ScaledRotation, AViolationOfEpsIsLeftToTheQuaternionOracle)
+{
+    CubeProblem problem;
+    const double eps = std::ldexp(1.0, -10);
+    problem.solver.tolerance = eps;
+    problem.setRough({PLANE(DEVORU(1, 0, 0), -1 + eps)});
+    ScaledRotationOracle scaled(problem.solver);
+    QuaternionRotationOracle quaternion(problem.solver);
+    const double x[7] = {0, 0, 0, 1, 0, 0, 0};
+    double plane[8];
+    EXPECT_FALSE(scaled.findViolatedPlane(x, plane));
+    ASSERT_TRUE(quaternion.findViolatedPlane(x, plane));
+    double value = plane[7];
+    for (int k = 0; k < 7; ++k)
+        value += plane[k] * x[k];
+    EXPECT_NEAR(value, 0.95 * eps, 1e-15);
+    double R[3][3], S[3][3];
+    const double q[4] = {0.3, -0.4, 0.5, 0.7}, minus[4] = {-0.3, 0.4, -0.5, -0.7};
+    QuaternionRotationOracle::matrix(q, R);
+    QuaternionRotationOracle::matrix(minus, S);
+    for (int i = 0; i < 3; ++i)
+        for (int j = 0; j < 3; ++j)
+            EXPECT_EQ(R[i][j], S[i][j]);
+}
+
+TEST(WorkbenchPlacements, TheAnsweredBasisPlacesEveryModelInsideTheRough)
+{
+    pair_fixtures::PrismCut cut(0.5, 1.0);
+    Sections sections(&cut);
+    for (int entry = 0; entry < 3; ++entry)
+        for (bool turned : {false, true}) {
+            Rough rough(1);
+            Workbench w(rough);
+            if (turned)
+                w.turnFrame();
+            bool placed = false;
+            if (entry == 0)
+                placed = placeDiamondTilted(sections.sections, sections.count, sections.planes, sections.symmetry,
+                                            w.problem, w.out);
+            else if (entry == 1)
+                placed = placeDiamondFreeRotation(sections.sections, sections.count, sections.planes, w.problem, w.out);
+            else
+                placed = placeDiamondQuaternion(sections.sections, sections.count, sections.planes, w.problem, w.out);
+            ASSERT_TRUE(placed) << entry << turned;
+            EXPECT_LE(w.worst(cut), 2 * w.flags.tolerance) << entry << turned;
+            EXPECT_GT(w.out.scale, 1.5) << entry << turned;
+        }
+}
+
+TEST(WorkbenchPlacements, WhatAnOracleCannotCheckIsRefusedAndATurnedFrameKeepsDefectsOut)
+{
+    pair_fixtures::PrismCut cut(0.5, 1.0);
+    Sections sections(&cut);
+    Rough rough(1);
+    Workbench w(rough);
+    const DEVORU defect(0.1, 0.1, 0.0);
+    w.problem.defects = &defect;
+    w.problem.defectCount = 1;
+    EXPECT_FALSE(placeDiamondFreeRotation(sections.sections, sections.count, sections.planes, w.problem, w.out));
+    EXPECT_FALSE(placeDiamondQuaternion(sections.sections, sections.count, sections.planes, w.problem, w.out));
+    CUT_SECTION ring{CUT_SECTION_RING, 0, nullptr, 1.0, 0.0, std::numbers::pi};
+    EXPECT_FALSE(placeDiamondTilted(&ring, 1, nullptr, 1, w.problem, w.out));
+    EXPECT_EQ(w.out.scale, 7) << "nothing written";
+    // The point model checks its defect points, in a turned frame too.
+    w.turnFrame();
+    ASSERT_TRUE(placeDiamondTilted(sections.sections, sections.count, sections.planes, sections.symmetry, w.problem,
+                                   w.out));
+    EXPECT_GE(w.sideValueAt(cut, defect), -2 * w.flags.tolerance);
+    EXPECT_LE(w.worst(cut), 2 * w.flags.tolerance);
+    Rough notched(1);
+    notched.addRegion({PLANE(DEVORU(1, 0, 0), -0.4), PLANE(DEVORU(0, 1, 0), -0.4)});
+    Workbench n(notched);
+    EXPECT_FALSE(placeDiamondQuaternion(sections.sections, sections.count, sections.planes, n.problem, n.out));
+}
+
+TEST(WorkbenchPlacements, TheTiltedEntryReadsItsProblemAndRefusesAFreeParameter)
+{
+    pair_fixtures::PrismCut cut(0.5, 1.0);
+    for (int parameters : {0, 1}) {
+        TestDiamond diamond(&cut, parameters);
+        Rough rough(1);
+        Problem p(rough, diamond, 1);
+        p.flags.tolerance = 1e-3;
+        BASIS out(SPIN(DEVORU(0, 0, 1), 0.0), DEVORU(9, 9, 9), 7, 3);
+        EXPECT_EQ(optimizeDiamondTilted(&p.set, out), parameters == 0) << parameters;
+        if (parameters)
+            EXPECT_EQ(out.scale, 7);
+        else
+            EXPECT_GT(out.scale, 1.5);
+        Problem missing(rough, diamond, 1, 5, PROBLEM_MAIN_AXIS);
+        EXPECT_FALSE(optimizeDiamondTilted(&missing.set, out));
+    }
+    // A direction within 1e-12 of the axis turns by nothing or a half turn.
+    const SPIN up = TiltTurn(DEVORU(1e-7, 0, 1)), down = TiltTurn(DEVORU(1e-7, 0, -1));
+    EXPECT_EQ(up.w, 1);
+    EXPECT_NEAR(abs(down(DEVORU(0, 0, 1)) - DEVORU(0, 0, -1)), 0, 1e-12);
+    EXPECT_NEAR(abs(down(DEVORU(1, 0, 0)) - DEVORU(1, 0, 0)), 0, 1e-12) << "about the first axis";
 }
 
 }  // namespace diamond_entry_test
