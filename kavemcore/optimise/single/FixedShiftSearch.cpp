@@ -29,21 +29,8 @@ template <int D>
 FixedShiftOracle<D>::FixedShiftOracle(const PLACEMENT_SOLVER& solver, const DEVORU& t0)
     : eps(solver.tolerance), cutEveryPlane(solver.searchKind), threshold(solver.leastSize * solver.leastSize),
       solver_(solver), zones_(static_cast<const ZonePlaneList*>(solver.zones)), t0_(t0), e1_(solver.frame[0]),
-      e2_(solver.frame[1]), u_(solver.frame[2]), h_(solver.startSize)
+      e2_(solver.frame[1]), u_(solver.frame[2]), h_(solver.startSize), octants_(solver)
 {
-    const int n = solver.pointCount > 0 && solver.xs && solver.ys && solver.zs ? solver.pointCount : 0;
-    for (auto& list : octants_)
-        list.reset(new int[n > 0 ? n : 1]);
-    for (int i = 0; i < n; ++i) {
-        const double p[3] = {solver.xs[i], solver.ys[i], solver.zs[i]};
-        for (int k = 0; k < 8; ++k) {
-            bool in = true;
-            for (int c = 0; c < 3 && in; ++c)
-                in = (k >> c & 1) ? p[c] < 1e-5 : p[c] > -1e-5;
-            if (in)
-                octants_[k][octantCounts_[k]++] = i;
-        }
-    }
     placedPlanes_.reset(new PLANE[solver.modelPlaneCount > 0 ? solver.modelPlaneCount : 1]);
 }
 
@@ -124,22 +111,7 @@ bool FixedShiftOracle<D>::findViolatedPlane(const double* x, double* plane)
     double kept = 0;
     const PLANE* keptPlane = nullptr;
     int keptPoint = -1;
-    for (int j = 0; j < solver_.planeCount; ++j) {
-        const PLANE& pl = *solver_.planes[j];
-        const double o = pl.normal | turned1, q = pl.normal | turned2, r = s * (pl.normal | u_);
-        const int k = (o < 0 ? 1 : 0) | (q < 0 ? 2 : 0) | (r < 0 ? 4 : 0);
-        const double base = (pl.normal | t) + pl.d;
-        for (int m = 0; m < octantCounts_[k]; ++m) {
-            const int i = octants_[k][m];
-            const double value = base + o * solver_.xs[i] + q * solver_.ys[i] + r * solver_.zs[i];
-            if (value > kept) {
-                kept = value;
-                keptPlane = &pl;
-                keptPoint = i;
-            }
-        }
-    }
-    if (!keptPlane || !(kept >= eps))
+    if (!octants_.worst(solver_, turned1, turned2, s * u_, t, kept, keptPlane, keptPoint) || !(kept >= eps))
         return false;
     const double p[3] = {solver_.xs[keptPoint], solver_.ys[keptPoint], solver_.zs[keptPoint]};
     gradientRow(x, *keptPlane, p, plane);

@@ -12,6 +12,7 @@
 
 #include "KavemApi.h"
 #include "optimise/search/CellSearch.h"
+#include "optimise/single/AxisTurnSearch.h"
 #include "optimise/single/PlacementSolver.h"
 
 #include <memory>
@@ -57,8 +58,7 @@ private:
     DEVORU t0_, e1_, e2_, u_;
     double h_;
     std::unique_ptr<PLANE[]> placedPlanes_;
-    std::unique_ptr<int[]> octants_[8];
-    int octantCounts_[8]{};
+    POINT_OCTANTS octants_;
 };
 
 extern template class FixedShiftOracle<2>;

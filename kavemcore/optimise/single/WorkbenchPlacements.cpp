@@ -70,6 +70,20 @@ SPIN TiltTurn(const DEVORU& direction)
     return turn;
 }
 
+SPIN FreeRotationTurn(double a, const DEVORU& v)
+{
+    const double s = std::sqrt(a * a + (v | v)), c = s > 0 ? a / s : 1, angle = c >= 1 ? 0.0 : c <= -1 ? std::numbers::pi : std::acos(c);
+    SPIN turn;
+    if (std::sqrt(v | v) >= 1e-6)
+        turn.setAxisAngle(v, angle);
+    else if (a < 0)
+        // The oracle's half turn near a = -s is about the first axis.
+        turn.setAxisAngle(DEVORU(1, 0, 0), std::numbers::pi);
+    else
+        turn.setAxisAngle(DEVORU(0, 0, 1), angle);
+    return turn;
+}
+
 bool placeDiamondTilted(const CUT_SECTION* sections, int sectionCount, const CUT_PLANE_LIST* planes, int symmetry,
                         const WORKBENCH_PROBLEM& problem, BASIS& out)
 {
@@ -108,16 +122,9 @@ bool placeDiamondFreeRotation(const CUT_SECTION* sections, int sectionCount, con
         if (!WorkbenchFill(solver, problem, 800) || !WorkbenchPoints(solver, sections, sectionCount, planes) ||
             !placeScaledRotation(solver, x))
             return false;
-        const double a = x[3];
         const DEVORU v(x[4], x[5], x[6]);
-        const double s = std::sqrt(a * a + (v | v)), c = a / s, length = std::sqrt(v | v);
-        SPIN turn;
-        if (length < 1e-6)
-            // The oracle's half turn near a = -s is about the first axis.
-            turn.setAxisAngle(DEVORU(c < 0 ? 1 : 0, 0, c < 0 ? 0 : 1), c < 0 ? std::numbers::pi : 0.0);
-        else
-            turn.setAxisAngle(v, c >= 1 ? 0.0 : c <= -1 ? std::numbers::pi : std::acos(c));
-        out = WorkbenchInFrame(problem.frame, BASIS(turn, DEVORU(x[0], x[1], x[2]), s, 0));
+        const double s = std::sqrt(x[3] * x[3] + (v | v));
+        out = WorkbenchInFrame(problem.frame, BASIS(FreeRotationTurn(x[3], v), DEVORU(x[0], x[1], x[2]), s, 0));
         return true;
     } catch (const std::bad_alloc&) {
         return false;

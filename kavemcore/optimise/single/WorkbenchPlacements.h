@@ -47,3 +47,7 @@ KAVEM_API bool optimizeDiamondTilted(PROPERTY_SET* problem, BASIS& out);
 
 // The turn taking (0, 0, 1) to direction (as placeDiamondTilted answers).
 KAVEM_API SPIN TiltTurn(const DEVORU& direction);
+// The turn of a scaled rotation (a, v) (as placeDiamondFreeRotation
+// answers): by acos(a / |q|) about v / |v|; for |v| below 1e-6 about
+// (0, 0, 1), or the oracle's half turn about (1, 0, 0) when a < 0.
+KAVEM_API SPIN FreeRotationTurn(double a, const DEVORU& v);

@@ -495,6 +495,7 @@ TEST_P(WholePlacement, TheBrilliantFitsClearOfDefectsAndOnePercentMoreDoesNot)
         for (double z = -1; z <= 1; z += 0.05)
             p.probes.push_back(DEVORU(0.4, 0.4, z));
     ASSERT_EQ(p.run(), 1);
+    EXPECT_GE(std::fabs(p.a) + std::fabs(p.b), 1e-8);
     const double eps = p.flags.tolerance;
     EXPECT_EQ(PlacementFault(p, *cut, 2 * eps), 0);
     EXPECT_NE(PlacementFault(p, *cut, 2 * eps, 1.01), 0);
@@ -847,6 +848,19 @@ TEST(WorkbenchPlacements, TheTiltedEntryReadsItsProblemAndRefusesAFreeParameter)
     EXPECT_EQ(up.w, 1);
     EXPECT_NEAR(abs(down(DEVORU(0, 0, 1)) - DEVORU(0, 0, -1)), 0, 1e-12);
     EXPECT_NEAR(abs(down(DEVORU(1, 0, 0)) - DEVORU(1, 0, 0)), 0, 1e-12) << "about the first axis";
+    // A scaled rotation with |v| below 1e-6 turns about (0, 0, 1); against
+    // the axis as the oracle's half turn does.
+    const SPIN still = FreeRotationTurn(2, DEVORU(5e-7, 0, 0));
+    EXPECT_NEAR(abs(still(DEVORU(1, 0, 0)) - DEVORU(1, 0, 0)), 0, 1e-6);
+    EXPECT_NEAR(abs(still.axis() - DEVORU(0, 0, 1)), 0, 1e-12);
+    double M[3][3];
+    const double half[4] = {-2, 5e-7, 0, 0};
+    ScaledRotationOracle::matrix(half, M);
+    const SPIN flipped = FreeRotationTurn(-2, DEVORU(5e-7, 0, 0));
+    const DEVORU p(0.3, 0.4, 0.5), turned = flipped(p) * 2;
+    EXPECT_NEAR(turned.x, M[0][0] * p.x, 1e-9);
+    EXPECT_NEAR(turned.y, M[1][1] * p.y, 1e-9);
+    EXPECT_NEAR(turned.z, M[2][2] * p.z, 1e-9);
 }
 
 }  // namespace diamond_entry_test
