@@ -8,8 +8,16 @@
 // on 1 to 8 threads at once, each on its own problem (the set-algorithm
 // lock's cost); the ns of one rough-plane scan of the point oracle; and
 // the round full search beside GLPK's simplex on the same programme
-// without pockets. Fixed seeds; one thread but for the thread run.
+// without pockets. The whole entry optimizeDiamond on the registered
+// brilliant (without and with one free parameter) in the same rough, over
+// the first 200 axes, for the quick search without and with a kept
+// context, the full search and fix types 1 and 2, and on 1 to 8 threads
+// at once. Fixed seeds; one thread but for the thread runs.
+#include "Diamond/BrilliantCut2.h"
+#include "document/PropertySet.h"
+#include "optimise/CutPlanOptimizer.h"
 #include "optimise/DiamondProblems.h"
+#include "optimise/ParametricModel.h"
 #include "optimise/single/AxisTurnSearch.h"
 #include "optimise/single/ProfileSearch.h"
 #include "optimise/single/QuickPointSearch.h"
@@ -22,6 +30,7 @@
 #include <array>
 #include <chrono>
 #include <cmath>
+#include <memory>
 #include <random>
 #include <vector>
 
@@ -258,6 +267,168 @@ BENCHMARK(BM_AxisTurn)
     ->ArgsProduct({{0, 1, 2}, {0, 50, 300}})
     ->Iterations(1)
     ->Unit(benchmark::kMillisecond);
+
+// --- The entry
+
+// The registered brilliant of girdle size 0.8 as the entry's diamond; with
+// a parameter, one that the scan steps over (the cut stays as it is).
+class PlacementEntryDiamond final : public PARAMETRIC_DIAMOND {
+public:
+    explicit PlacementEntryDiamond(int parameters) : count_(parameters)
+    {
+        BRILLIANT_CUT2 prototype;
+        cut_.reset(prototype.cloneSelf());
+        cut_->scale(0.8 / cut_->size());
+        cut_->recalculate();
+        parametricCut_ = cut_.get();
+    }
+    int setParameters(const double*) override { return 1; }
+    int setParametersAgain(const double* values) override { return setParameters(values); }
+    int parameterCount() const override { return count_; }
+    double evaluate(const double* t, double s) override { return evaluateMass(t, s); }
+    double evaluateMass(const double* t, double s) override
+    {
+        const double x = count_ > 0 ? *t : 0;
+        return s * s * s * (1 + 0.4 * x - 0.6 * x * x);
+    }
+
+private:
+    int count_;
+    std::unique_ptr<DIAMOND_PRICE> cut_;
+};
+
+// One problem of the entry over the scene: its 60 sides, 3 pockets, the
+// six box sides, the defect points and a frame of its own.
+struct PlacementEntryProblem {
+    PlacementEntryProblem(int parameters, int defects, int mode) : diamond(parameters)
+    {
+        const PlacementScene& scene = Scene();
+        for (PLANE* p : scene.sidePointers)
+            entries.push_back({p, nullptr});
+        for (const auto& pocket : scene.pocketEntries)
+            entries.push_back(pocket);
+        const DEVORU normals[6] = {{1, 0, 0}, {-1, 0, 0}, {0, 1, 0}, {0, -1, 0}, {0, 0, 1}, {0, 0, -1}};
+        for (const DEVORU& n : normals)
+            box.push_back(PLANE(n, -1.3));
+        for (PLANE& p : box)
+            entries.push_back({&p, nullptr});
+        for (auto& e : entries)
+            sides.push_back(e.data());
+        flags.searchKind = mode == 2 ? 1 : 2;
+        flags.startSize = 3;
+        flags.tolerance = 1e-4;
+        set.addPointer(PROBLEM_DIAMOND_FLAGS, "flags", &flags);
+        set.addPointer(PROBLEM_MODEL, "model planes", sides.data());
+        set.addInt(PROBLEM_SIDE_COUNT, "model planes N", static_cast<int>(entries.size()) - 6);
+        set.addPointer(PROBLEM_MAIN_AXIS, "main axis", frame);
+        set.addPointer(PROBLEM_DIAMOND, "diamond object", &diamond);
+        set.addInt(PROBLEM_DIAMOND_FORM, "diamond index", 5);
+        if (defects > 0) {
+            set.addPointer(PROBLEM_DEFECT, "defect point", const_cast<DEVORU*>(scene.defects.data()));
+            set.addInt(PROBLEM_DEFECT_COUNT, "defect point cnt", defects);
+        }
+        if (mode >= 3)
+            set.addInt(PROBLEM_FIXED_TYPE, "fix type", mode - 2);
+        keptContext = mode == 1;
+        if (keptContext)
+            set.addPointer(PROBLEM_SCAN_CONTEXT, "context", nullptr);
+    }
+    // One call on axis k; a kept context is primed by a first, untimed
+    // call on the same axis.
+    template <class Timer>
+    bool run(int k, Timer& timer)
+    {
+        PlacementFrame(k, frame);
+        SCAN_CONTEXT* context = nullptr;
+        if (keptContext) {
+            context = MakeEmptyScanContext();
+            set.setValue(PROBLEM_SCAN_CONTEXT, PROPERTY_POINTER, &context);
+            DEVORU shift(0, 0, 0);
+            double a = 0, b = 0;
+            optimizeDiamond(&set, &shift, &a, &b);
+        }
+        DEVORU shift(0, 0, 0);
+        double a = 0, b = 0;
+        timer.start();
+        const bool placed = optimizeDiamond(&set, &shift, &a, &b) == 1;
+        timer.stop();
+        if (context) {
+            void* none = nullptr;
+            set.setValue(PROBLEM_SCAN_CONTEXT, PROPERTY_POINTER, &none);
+            FreeScanContext(context);
+        }
+        return placed;
+    }
+
+    PlacementEntryDiamond diamond;
+    std::vector<PLANE> box;
+    std::vector<std::vector<PLANE*>> entries;
+    std::vector<SIDE_ENTRY> sides;
+    DIAMOND_FLAGS flags{};
+    DEVORU frame[3];
+    PROPERTY_SET set;
+    bool keptContext = false;
+};
+
+struct PlacementEntryTimer {
+    std::chrono::steady_clock::time_point begin;
+    double ms = 0;
+    void start() { begin = std::chrono::steady_clock::now(); }
+    void stop() { ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - begin).count(); }
+};
+
+// Modes: 0 quick, 1 quick with a kept context, 2 full, 3 and 4 fix types
+// 1 and 2 at the rough's centre. One free parameter scans its steps
+// whatever the search kind (modes 0 to 2).
+void BM_OptimizeDiamond(benchmark::State& state)
+{
+    PlacementEntryProblem problem(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)),
+                                  static_cast<int>(state.range(2)));
+    std::vector<double> ms;
+    int failures = 0;
+    for (auto _ : state) {
+        ms.clear();
+        failures = 0;
+        for (int k = 0; k < kAxisTurnAxes; ++k) {
+            PlacementEntryTimer timer;
+            failures += problem.run(k, timer) ? 0 : 1;
+            ms.push_back(timer.ms);
+        }
+    }
+    std::sort(ms.begin(), ms.end());
+    state.counters["median_ms"] = ms[ms.size() / 2];
+    state.counters["p95_ms"] = ms[ms.size() * 95 / 100];
+    state.counters["max_ms"] = ms.back();
+    state.counters["failures"] = failures;
+}
+void OptimizeDiamondCases(benchmark::internal::Benchmark* b)
+{
+    for (int defects : {0, 50, 300}) {
+        for (int mode = 0; mode < 5; ++mode)
+            b->Args({0, defects, mode});
+        for (int mode = 0; mode < 3; ++mode)
+            b->Args({1, defects, mode});
+    }
+}
+BENCHMARK(BM_OptimizeDiamond)
+    ->ArgNames({"parameter", "defects", "mode"})
+    ->Apply(OptimizeDiamondCases)
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
+
+// The quick entry on N threads at once, each on its own problem.
+void BM_OptimizeDiamondThreads(benchmark::State& state)
+{
+    PlacementEntryProblem problem(0, 50, 0);
+    int failures = 0, calls = 0;
+    for (auto _ : state) {
+        PlacementEntryTimer timer;
+        failures += problem.run(calls % 50, timer) ? 0 : 1;
+        ++calls;
+    }
+    state.counters["failures"] = failures;
+}
+BENCHMARK(BM_OptimizeDiamondThreads)->Iterations(50)->ThreadRange(1, 8)->UseRealTime()->Unit(benchmark::kMillisecond);
 
 // The quick driver on N threads at once, each on a problem of its own:
 // only retried searches take the set-algorithm lock, so the time per call

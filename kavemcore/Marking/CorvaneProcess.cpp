@@ -29,6 +29,7 @@
 #include "optimise/ProcessEnvironment.h"
 #include "optimise/RestrictionFigures.h"
 #include "Geometry/polyhedron/SidePolygons.h"
+#include "optimise/single/SideRecords.h"
 #include "document/Inclusion.h"
 
 #include <algorithm>
@@ -540,7 +541,7 @@ int CCorvaneProcess::Init()
     setPointer(problem2, PROBLEM_DIAMOND_FLAGS, "Diamond flags", &flags2);
     // 15. The rough and the axes.
     POLYHEDRON* rough = crystal->placed->polyhedron;
-    void* sides = rough ? PolyhedronSidePolygons(rough) : nullptr;
+    void* sides = rough ? PolyhedronSideRecords(rough) : nullptr;
     for (PROPERTY_SET* set : {problem1, problem2, problem3})
         setPointer(set, PROBLEM_MODEL, "Model", sides);
     for (PROPERTY_SET* set : {problem1, problem2, problem3})

@@ -28,6 +28,7 @@
 #include "optimise/PlacementEnvironment.h"
 #include "optimise/ProcessEnvironment.h"
 #include "Geometry/polyhedron/SidePolygons.h"
+#include "optimise/single/SideRecords.h"
 #include "appraise/VornSearchEngine.h"
 #include "appraise/VornStationObjects.h"
 
@@ -397,7 +398,7 @@ int CCorvaneProcess2::Init()
     SetProblemPointer(stage3, PROBLEM_DIAMOND_FLAGS, "Diamond flags", &flags1);
     auto* model = const_cast<POLYHEDRON*>(sourceModel);
     for (PROPERTY_SET* set : {stage1, stage2, stage3}) {
-        SetProblemPointer(set, PROBLEM_MODEL, "Model", PolyhedronSidePolygons(model));
+        SetProblemPointer(set, PROBLEM_MODEL, "Model", PolyhedronSideRecords(model));
         SetProblemInt(set, PROBLEM_SIDE_COUNT, "NSides", static_cast<uint16_t>(model->sideCount));
         SetProblemPointer(set, PROBLEM_MAIN_AXIS, "Main axis", axes);
         if (!set->has(PROBLEM_LOW_LEVEL))

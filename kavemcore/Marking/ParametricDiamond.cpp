@@ -72,6 +72,15 @@ int ParametricDiamond::setParameters(const double* values)
     return 1;
 }
 
+int ParametricDiamond::getParameters(double* values) const
+{
+    for (int i = 0; i < count; ++i) {
+        const double range = maximum[i] - minimum[i];
+        values[i] = range != 0 ? (current[i] - minimum[i]) / range : 0.0;
+    }
+    return 1;
+}
+
 double ParametricDiamond::unitMass(const double* values)
 {
     if (count == 0 || !evaluation || !values)

@@ -30,6 +30,9 @@ public:
     int setParameters(const double* values) override;
     int setParametersAgain(const double* values) override { return setParameters(values); }
     int parameterCount() const override { return count; }
+    // The values now set on the model, mapped back to 0 .. 1 (0 for a
+    // range of no width).
+    int getParameters(double* values) const override;
     // The value of the diamond at the values and the given size. Values
     // are rounded to multiples of 1 / levels and the unit-size mass of
     // each rounding is cached. Without a pricing context yet, the value

@@ -1,7 +1,20 @@
 #include "optimise/CutPlanOptimizer.h"
 
 #include "document/PropertySet.h"
+#include "mainlib/StationSettings.h"
 #include "optimise/OptimizerLibraries.h"
+#include "optimise/ParametricModel.h"
+#include "optimise/single/AxisTurnSearch.h"
+#include "optimise/single/CutSections.h"
+#include "optimise/single/FixedShiftSearch.h"
+#include "optimise/single/PlacementSolver.h"
+#include "optimise/single/ProfileSearch.h"
+#include "optimise/single/QuickPointSearch.h"
+#include "optimise/single/QuickRoundSearch.h"
+#include "optimise/single/RevolutionSearch.h"
+
+#include <array>
+#include <vector>
 
 #include <atomic>
 #include <new>
@@ -105,19 +118,203 @@ bool ReadPlacementProblem(PROPERTY_SET& problem, PLACEMENT_PROBLEM& out)
     return true;
 }
 
+namespace {
+
+double OptimizeDiamondValue(const double* t, double s, PARAMETRIC_DIAMOND* diamond)
+{
+    return diamond->evaluate(t, s);
+}
+
+double OptimizeDiamondMass(const double* t, double s, PARAMETRIC_DIAMOND* diamond)
+{
+    return diamond->evaluateMass(t, s);
+}
+
+thread_local int OptimizeDiamondRow = 0;
+
+struct OptimizeDiamondSections {
+    CUT_SECTIONS* sections = nullptr;
+    bool owned = false;
+    ~OptimizeDiamondSections()
+    {
+        if (owned)
+            FreeCutSections(sections);
+    }
+};
+
+// The row of the driver table for the model, parameter, fix type, search
+// kind and context; 0 when the combination has no driver.
+int OptimizeDiamondPick(bool rings, bool one, int fixedType, int searchKind, bool context)
+{
+    const bool quick = searchKind == 2;
+    if (rings || one) {
+        // A fixed shift is not honoured by these drivers: refused.
+        if (fixedType != 0)
+            return 0;
+        if (one && !rings)
+            return DRIVER_AXIS_TURN_SCAN;
+        const int first = one ? DRIVER_PROFILE_QUICK : DRIVER_REVOLUTION_QUICK;
+        return first + (quick ? 0 : 2) + (context ? 1 : 0);
+    }
+    switch (fixedType) {
+    case 0:
+        return quick ? (context ? DRIVER_AXIS_TURN_CACHED : DRIVER_AXIS_TURN_QUICK) : DRIVER_AXIS_TURN;
+    case 1:
+        return DRIVER_TURN_ONLY;
+    case 2:
+        return DRIVER_TURN_AND_SLIDE;
+    default:
+        return 0;
+    }
+}
+
+int OptimizeDiamondRun(PROPERTY_SET& problem, DEVORU& position, double& x, double& y)
+{
+    OptimizeDiamondRow = 0;
+    PLACEMENT_PROBLEM read;
+    if (!ReadPlacementProblem(problem, read))
+        return 0;
+    auto* diamond = static_cast<PARAMETRIC_DIAMOND*>(read.diamond);
+    if (!diamond || !read.flags || !read.frame || !read.sides || read.sideCount < 0)
+        return 0;
+    // The sections and the scan set the diamond's parameters: on failure
+    // they go back to the values it answers now.
+    std::vector<double> before(diamond->parameterCount() > 0 ? diamond->parameterCount() : 0);
+    const bool restorable = !before.empty() && diamond->getParameters(before.data()) != 0;
+    struct Restore {
+        PARAMETRIC_DIAMOND* diamond;
+        const std::vector<double>& values;
+        bool armed;
+        ~Restore()
+        {
+            if (armed)
+                diamond->setParameters(values.data());
+        }
+    } restore{diamond, before, restorable};
+    OptimizeDiamondSections made;
+    if (read.sections) {
+        made.sections = static_cast<CUT_SECTIONS*>(read.sections);
+    } else {
+        made.sections = MakeCutSections(diamond, read.form);
+        made.owned = true;
+    }
+    CUT_SECTIONS* sections = made.sections;
+    if (!sections || !sections->sections0 || sections->sectionCount <= 0)
+        return 0;
+    const bool rings = sections->sections0[0].kind == CUT_SECTION_RING;
+    const bool one = sections->oneParameter != 0 && sections->sections1;
+    const int row = OptimizeDiamondPick(rings, one, read.fixedType, read.flags->searchKind, read.scanContext);
+    OptimizeDiamondRow = row ? row : DRIVER_NONE;
+    if (!row)
+        return 0;
+
+    PLACEMENT_SOLVER solver;
+    solver.form = sections->form;
+    solver.symmetry = sections->symmetry;
+    solver.budget = read.flags->searchKind == 2 ? 100 : 800;
+    solver.searchKind = read.flags->searchKind;
+    solver.leastSize = read.lowLevel;
+    solver.startSize = read.flags->startSize;
+    solver.tolerance = read.flags->tolerance;
+    for (int k = 0; k < 3; ++k)
+        solver.frame[k] = read.frame[k];
+    solver.valueCallback = &OptimizeDiamondValue;
+    solver.diamond = diamond;
+    solver.zones = read.zones;
+    solver.defectCount = read.defectCount;
+    solver.defects = read.defects;
+    solver.extraCount = read.extraSides ? read.extraSideCount : 0;
+    solver.extraSides = solver.extraCount > 0 ? read.extraSides : nullptr;
+    solver.scanSteps = read.scanSteps < 1 ? 1 : read.scanSteps;
+    const int sideCount = read.sideCount + ((CorvaneOptions() & 1) ? 6 : 0);
+    solver.setPlanes(sideCount, static_cast<SIDE_ENTRY*>(read.sides), read.environment, read.sideCount);
+
+    const int count = sections->sectionCount;
+    if (rings && !one)
+        solver.setProfile(count, sections->sections0);
+    else if (rings)
+        solver.setProfiles(2, count, std::array<CUT_SECTION*, 2>{sections->sections0, sections->sections1}.data());
+    else if (!one)
+        solver.setPoints(count, sections->sections0, sections->planes0);
+
+    PLACEMENT placed;
+    SCAN_CONTEXT* context = read.scanContext;
+    int result = 0;
+    switch (row) {
+    case DRIVER_REVOLUTION_QUICK:
+        result = placeRevolutionQuick(solver, placed);
+        break;
+    case DRIVER_REVOLUTION_QUICK_CACHED:
+        result = placeRevolutionQuickCached(solver, *context, placed);
+        break;
+    case DRIVER_REVOLUTION:
+        result = placeRevolution(solver, placed);
+        break;
+    case DRIVER_REVOLUTION_CACHED:
+        result = placeRevolutionCached(solver, *context, placed);
+        break;
+    case DRIVER_PROFILE_QUICK:
+        result = placeProfileQuick(solver, placed);
+        break;
+    case DRIVER_PROFILE_QUICK_CACHED:
+        result = placeProfileQuickCached(solver, *context, placed);
+        break;
+    case DRIVER_PROFILE:
+        result = placeProfile(solver, placed);
+        break;
+    case DRIVER_PROFILE_CACHED:
+        result = placeProfileCached(solver, *context, placed);
+        break;
+    case DRIVER_AXIS_TURN_QUICK:
+        result = placeAxisTurnQuick(solver, placed);
+        break;
+    case DRIVER_AXIS_TURN_CACHED:
+        result = placeAxisTurnCached(solver, *context, placed);
+        break;
+    case DRIVER_AXIS_TURN:
+        result = placeAxisTurn(solver, placed);
+        break;
+    case DRIVER_TURN_ONLY:
+    case DRIVER_TURN_AND_SLIDE: {
+        const bool found = row == DRIVER_TURN_ONLY ? placeTurnOnly(solver, position, x, y)
+                                                   : placeTurnAndSlide(solver, position, x, y);
+        restore.armed = restore.armed && !found;
+        return found ? 1 : 0;
+    }
+    case DRIVER_AXIS_TURN_SCAN:
+        solver.valueCallback = &OptimizeDiamondMass;
+        result = scanAxisTurnParameter(solver, placed);
+        break;
+    default:
+        return 0;
+    }
+    if (result <= 0)
+        return 0;
+    restore.armed = false;
+    x = placed.a;
+    y = placed.b;
+    position = placed.shift;
+    if (one)
+        diamond->setParameters(&placed.t);
+    return 1;
+}
+
+}  // namespace
+
 int optimizeDiamond(PROPERTY_SET* problem, DEVORU* position, double* x, double* y)
 {
     if (!problem || !position || !x || !y)
         return 0;
-    PLACEMENT_PROBLEM read;
-    if (!ReadPlacementProblem(*problem, read))
+    try {
+        return OptimizeDiamondRun(*problem, *position, *x, *y);
+    } catch (const std::bad_alloc&) {
         return 0;
-    // No placement driver answers yet: the call fails with its out
-    // arguments untouched, and says so once a run.
-    if (FirstOptimizerNotice(NOTICE_PLACEMENT_SEARCH_MISSING))
-        error_printf("Optimization: the placement search of the cut-plan optimiser is not available: no diamond "
-                     "is placed.\n");
-    return 0;
+    }
+}
+
+int LastDiamondDriver()
+{
+    return OptimizeDiamondRow;
 }
 
 DIAMOND_OPTIMIZER SetDiamondOptimizer(DIAMOND_OPTIMIZER optimizer)

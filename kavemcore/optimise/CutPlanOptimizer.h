@@ -2,8 +2,9 @@
 // The engine's own cut-plan optimiser: its single entry, the problem it
 // reads from a property set, the flags record its callers hand it and the
 // scan context that keeps a search's state from one call to the next.
-// The placement drivers that answer a problem are added to this entry as
-// they are built; a problem no driver answers fails.
+// The entry reduces the cut model to sections, fills a placement solver
+// and runs one of fifteen drivers chosen by the model's shape, its free
+// parameter, the fix type, the search kind and the scan context.
 
 #include "KavemApi.h"
 #include "devoru/Devoru.h"
@@ -103,10 +104,38 @@ struct PLACEMENT_PROBLEM {
 // least 1.
 KAVEM_API bool ReadPlacementProblem(PROPERTY_SET& problem, PLACEMENT_PROBLEM& out);
 
-// (problem, position in/out, out x, out y) -> non-zero when a placement
-// was found: the moved position and the planar vector (x, y) whose
-// direction and length give the turn and size about the main axis.
+// (problem, position in/out, out x, out y) -> 1 when a placement was
+// found: the moved position and the planar vector (x, y) whose direction
+// and length give the turn and size about the main axis; with fix types 1
+// and 2 position is also read, as the given shift. 0 on failure, with the
+// out arguments untouched and the diamond's parameters as they were (when
+// it answers them). Refused: a missing required property, a fix type
+// other than 0, 1 or 2, and a non-zero fix type with ring sections or a
+// one-parameter diamond. Everything it builds is its own, so calls on
+// separate problems may run on several threads; a diamond, its sections
+// and a scan context serve one call at a time.
 KAVEM_API int optimizeDiamond(PROPERTY_SET* problem, DEVORU* position, double* x, double* y);
+
+// The driver the last optimizeDiamond call on this thread chose (0 when it
+// was refused before choosing).
+enum : int {
+    DRIVER_REVOLUTION_QUICK = 1,
+    DRIVER_REVOLUTION_QUICK_CACHED,
+    DRIVER_REVOLUTION,
+    DRIVER_REVOLUTION_CACHED,
+    DRIVER_PROFILE_QUICK,
+    DRIVER_PROFILE_QUICK_CACHED,
+    DRIVER_PROFILE,
+    DRIVER_PROFILE_CACHED,
+    DRIVER_AXIS_TURN_QUICK,
+    DRIVER_AXIS_TURN_CACHED,
+    DRIVER_AXIS_TURN,
+    DRIVER_TURN_ONLY,
+    DRIVER_TURN_AND_SLIDE,
+    DRIVER_NONE,  // a point model with an unknown fix type, or a refused combination
+    DRIVER_AXIS_TURN_SCAN,
+};
+KAVEM_API int LastDiamondDriver();
 
 // How the placement processes reach the optimiser: optimizeDiamond unless
 // another is installed (tests install their own). Null restores the

@@ -19,6 +19,14 @@ public:
     virtual double evaluate(const double* values, double size) = 0;
     virtual double evaluateMass(const double* values, double size) = 0;
 
+    // The normalised values now set, for the count parameters: 1, or 0
+    // when the diamond does not answer them.
+    virtual int getParameters(double* values) const
+    {
+        (void)values;
+        return 0;
+    }
+
     // The cut the parameters are set on, or null.
     DIAMOND_PRICE* parametricCut() const { return parametricCut_; }
 

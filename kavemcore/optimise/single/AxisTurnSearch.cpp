@@ -23,26 +23,55 @@ void AxisTurnAppend(FORBIDDEN_REGION<5>& region, double ga, double gb, const DEV
 
 }  // namespace
 
+POINT_OCTANTS::POINT_OCTANTS(const PLACEMENT_SOLVER& solver)
+{
+    const int n = solver.pointCount > 0 && solver.xs && solver.ys && solver.zs ? solver.pointCount : 0;
+    for (auto& list : lists_)
+        list.reset(new int[n > 0 ? n : 1]);
+    for (int i = 0; i < n; ++i) {
+        const double p[3] = {solver.xs[i], solver.ys[i], solver.zs[i]};
+        for (int k = 0; k < 8; ++k) {
+            bool in = true;
+            for (int c = 0; c < 3 && in; ++c)
+                in = (k >> c & 1) ? p[c] < 1e-5 : p[c] > -1e-5;
+            if (in)
+                lists_[k][counts_[k]++] = i;
+        }
+    }
+}
+
+bool POINT_OCTANTS::worst(const PLACEMENT_SOLVER& solver, const DEVORU& turned1, const DEVORU& turned2,
+                          const DEVORU& turned3, const DEVORU& t, double& value, const PLANE*& plane, int& point) const
+{
+    value = 0;
+    plane = nullptr;
+    point = -1;
+    for (int j = 0; j < solver.planeCount; ++j) {
+        const PLANE& pl = *solver.planes[j];
+        const double o = pl.normal | turned1, p = pl.normal | turned2, q = pl.normal | turned3;
+        const int k = (o < 0 ? 1 : 0) | (p < 0 ? 2 : 0) | (q < 0 ? 4 : 0);
+        const double base = (pl.normal | t) + pl.d;
+        for (int m = 0; m < counts_[k]; ++m) {
+            const int i = lists_[k][m];
+            const double v = base + o * solver.xs[i] + p * solver.ys[i] + q * solver.zs[i];
+            if (v > value) {
+                value = v;
+                plane = &pl;
+                point = i;
+            }
+        }
+    }
+    return plane != nullptr;
+}
+
 AxisTurnOracle::AxisTurnOracle(const PLACEMENT_SOLVER& solver)
     : eps(solver.tolerance), solver_(solver), zones_(static_cast<const ZonePlaneList*>(solver.zones)),
-      h_(solver.startSize), e1_(solver.frame[0]), e2_(solver.frame[1]), u_(solver.frame[2])
+      h_(solver.startSize), e1_(solver.frame[0]), e2_(solver.frame[1]), u_(solver.frame[2]), octants_(solver)
 {
     useAllPlanes = solver.searchKind;
     minValue = solver.leastSize * solver.leastSize;
     const int n = solver.pointCount;
-    for (auto& list : octants_)
-        list.reset(new int[n > 0 ? n : 1]);
     if (n > 0 && solver.xs && solver.ys && solver.zs) {
-        for (int i = 0; i < n; ++i) {
-            const double p[3] = {solver.xs[i], solver.ys[i], solver.zs[i]};
-            for (int k = 0; k < 8; ++k) {
-                bool in = true;
-                for (int c = 0; c < 3 && in; ++c)
-                    in = (k >> c & 1) ? p[c] < 1e-5 : p[c] > -1e-5;
-                if (in)
-                    octants_[k][octantCounts_[k]++] = i;
-            }
-        }
         double lo[3] = {solver.xs[0], solver.ys[0], solver.zs[0]}, hi[3] = {lo[0], lo[1], lo[2]};
         for (int i = 1; i < n; ++i) {
             const double p[3] = {solver.xs[i], solver.ys[i], solver.zs[i]};
@@ -84,22 +113,7 @@ bool AxisTurnOracle::findViolatedPlane(const double* x, double* plane)
     double kept = 0;
     const PLANE* keptPlane = nullptr;
     int keptPoint = -1;
-    for (int j = 0; j < solver_.planeCount; ++j) {
-        const PLANE& pl = *solver_.planes[j];
-        const double o = pl.normal | turned1, p = pl.normal | turned2, q = s * (pl.normal | u_);
-        const int k = (o < 0 ? 1 : 0) | (p < 0 ? 2 : 0) | (q < 0 ? 4 : 0);
-        const double base = (pl.normal | t) + pl.d;
-        for (int m = 0; m < octantCounts_[k]; ++m) {
-            const int i = octants_[k][m];
-            const double value = base + o * solver_.xs[i] + p * solver_.ys[i] + q * solver_.zs[i];
-            if (value > kept) {
-                kept = value;
-                keptPlane = &pl;
-                keptPoint = i;
-            }
-        }
-    }
-    if (!keptPlane || !(kept >= eps))
+    if (!octants_.worst(solver_, turned1, turned2, s * u_, t, kept, keptPlane, keptPoint) || !(kept >= eps))
         return false;
     const double A = keptPlane->normal | e1_, B = keptPlane->normal | e2_, C = keptPlane->normal | u_;
     const double p1 = solver_.xs[keptPoint], p2 = solver_.ys[keptPoint], p3 = solver_.zs[keptPoint];

@@ -16,6 +16,23 @@
 
 class ZonePlaneList;
 
+// The model points by octant: list k holds every point whose coordinate c
+// is above -1e-5 when bit c of k is clear, below 1e-5 when it is set.
+class KAVEM_API POINT_OCTANTS {
+public:
+    explicit POINT_OCTANTS(const PLACEMENT_SOLVER& solver);
+    // The largest value, from 0 and strictly replaced, of a rough plane at
+    // the points placed by the turned axes (a e1 + b e2, a e2 - b e1, s u)
+    // at shift t, each plane over the list of its turned normal's octant.
+    // False when none is above 0.
+    bool worst(const PLACEMENT_SOLVER& solver, const DEVORU& turned1, const DEVORU& turned2, const DEVORU& turned3,
+               const DEVORU& t, double& value, const PLANE*& plane, int& point) const;
+
+private:
+    std::unique_ptr<int[]> lists_[8];
+    int counts_[8]{};
+};
+
 class KAVEM_API AxisTurnOracle final : public SearchOracle<5> {
 public:
     explicit AxisTurnOracle(const PLACEMENT_SOLVER& solver);
@@ -52,8 +69,7 @@ private:
     double h_;
     DEVORU e1_, e2_, u_;
     std::unique_ptr<PLANE[]> placedPlanes_;
-    std::unique_ptr<int[]> octants_[8];
-    int octantCounts_[8]{};
+    POINT_OCTANTS octants_;
     DEVORU corners_[8]{};
 };
 

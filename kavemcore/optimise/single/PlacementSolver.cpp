@@ -1,5 +1,7 @@
 #include "optimise/single/PlacementSolver.h"
 
+#include "optimise/search/DepthSearches.h"
+
 #include <cmath>
 #include <utility>
 #include <vector>
@@ -59,8 +61,9 @@ void PLACEMENT_SOLVER::freeShapes()
     shapeCount = 0;
 }
 
-void PLACEMENT_SOLVER::setPlanes(int sideCount, SIDE_ENTRY* sides, PLANE** environment)
+void PLACEMENT_SOLVER::setPlanes(int sideCount, SIDE_ENTRY* sides, PLANE** environment, int roughCount)
 {
+    const int boxAt = roughCount >= 0 ? roughCount : sideCount;
     delete[] planes;
     delete[] excluded;
     planes = nullptr;
@@ -89,7 +92,7 @@ void PLACEMENT_SOLVER::setPlanes(int sideCount, SIDE_ENTRY* sides, PLANE** envir
         double d[6];
         bool box = true;
         for (int j = 0; j < 6 && box; ++j) {
-            const SIDE_ENTRY entry = sides[sideCount + j];
+            const SIDE_ENTRY entry = sides[boxAt + j];
             box = SolverEntryLength(entry) == 1;
             if (box)
                 d[j] = entry[0]->d;
@@ -256,4 +259,23 @@ void PLACEMENT_SOLVER::setProfiles(int shapes, int sectionCount, CUT_SECTION* co
         }
     }
     pointCount = count;
+}
+
+double DeepestExcludedOverlap(const PLACEMENT_SOLVER& solver, int count, const PLANE* planes, PLANE* const*& chosen,
+                              DEVORU& point)
+{
+    const double h = solver.startSize;
+    double best = 0;
+    chosen = nullptr;
+    for (int g = 0; g < solver.excludedCount; ++g) {
+        const double start[4] = {h, h, h, h};
+        double result[4] = {best, 0, 0, 0};
+        pieceDepthInPolytope(count, planes, solver.excluded[g], start, 1e-5, result);
+        if (result[0] > best) {
+            best = result[0];
+            chosen = solver.excluded[g];
+            point = DEVORU(result[1], result[2], result[3]);
+        }
+    }
+    return best;
 }

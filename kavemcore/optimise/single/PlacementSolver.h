@@ -32,9 +32,11 @@ public:
     ~PLACEMENT_SOLVER();
 
     // Constraint planes and excluded regions from the first sideCount
-    // entries of the rough's side array (followed by its six box sides)
-    // and the null-terminated environment planes (or null).
-    void setPlanes(int sideCount, SIDE_ENTRY* sides, PLANE** environment);
+    // entries of the rough's side array and the null-terminated
+    // environment planes (or null). The six box sides follow the array's
+    // roughCount rough sides (sideCount when it is negative), whether or
+    // not sideCount takes them in.
+    void setPlanes(int sideCount, SIDE_ENTRY* sides, PLANE** environment, int roughCount = -1);
     // The point model and its side planes (or none).
     void setPoints(int sectionCount, const CUT_SECTION* sections, const CUT_PLANE_LIST* planeList);
     // A round model's profile from ring sections, with its edge lines.
@@ -79,3 +81,11 @@ private:
     void freeShapes();
     void profileArrays(int count);
 };
+
+// The excluded region of the solver that the placed model (count side
+// planes, inside where every value is 0 or less) reaches into deepest,
+// each depth search started at (h, h, h, h) with tolerance 1e-5 and pruned
+// by the best so far: the depth (0 when none reaches in), with the region
+// and its deepest point written (chosen stays null when none does).
+KAVEM_API double DeepestExcludedOverlap(const PLACEMENT_SOLVER& solver, int count, const PLANE* planes,
+                                        PLANE* const*& chosen, DEVORU& point);

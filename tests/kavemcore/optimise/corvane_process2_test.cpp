@@ -736,20 +736,20 @@ TEST_F(CorvaneRunErrors2, AnOptimiserErrorIsReportedAndTheRunEndsEmpty)
     EXPECT_EQ(p->useCount.load(), 0);
 }
 
-// The engine's own stage optimiser places nothing yet: the run says so,
-// once a run, and ends without a diamond.
-TEST_F(CorvaneRunErrors2, WithoutAPlacementSearchTheRunSaysSoOnceAndEndsEmpty)
+// The stages reach the engine's own optimiser, which places the stone
+// without a word.
+TEST_F(CorvaneRunErrors2, TheEnginesOwnOptimiserPlacesTheStoneQuietly)
 {
     Scene scene;
     OptimizerNoticeFlags = 0;
     Process p = MakeProcess(scene);
     ASSERT_EQ(p->Init(), 1);
-    EXPECT_EQ(p->CalculateDiamond(kBase), nullptr);
-    EXPECT_EQ(p->CalculateDiamond(kBase), nullptr);
+    PlacementResult* r = p->CalculateDiamond(kBase);
+    ASSERT_NE(r, nullptr);
+    EXPECT_GT(r->GetValue(), 0);
+    r->Release();
     RunTurns(1000);
-    const std::vector<std::string> expected = {
-        "Optimization: the placement search of the cut-plan optimiser is not available: no diamond is placed."};
-    EXPECT_EQ(loop_test::TerminalTexts(), expected);
+    EXPECT_TRUE(loop_test::TerminalTexts().empty());
     OptimizerNoticeFlags = 0;
 }
 

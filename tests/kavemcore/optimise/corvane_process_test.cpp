@@ -821,9 +821,31 @@ TEST(CutPlanOptimizer, TheProblemNeedsItsRequiredProperties)
     EXPECT_EQ(read.scanSteps, 1);
     DEVORU position(1, 2, 3);
     double x = 7, y = 8;
-    EXPECT_EQ(optimizeDiamond(&set, &position, &x, &y), 0) << "no driver answers yet";
-    EXPECT_EQ(x, 7);
     EXPECT_EQ(optimizeDiamond(nullptr, &position, &x, &y), 0);
+}
+
+TEST(CutPlanOptimizer, TheProcessPlacesItsDiamondThroughTheEnginesOwnOptimizer)
+{
+    // No stand-in: the stages reach optimizeDiamond through the optimiser
+    // pointer.
+    Scene scene;
+    Process p = MakeProcess(scene, {{PLACEMENT_RESIZE, 0}, {PLACEMENT_APPRAISE, 0}, {PLACEMENT_FORM2, 0}});
+    ASSERT_EQ(p->Init(), 1);
+    // The bound plane keeps the crystal below z = 4 (its sides run from 1 to 5).
+    PlacementResult* r = p->CalculateDiamond(PLANE(DEVORU(0, 0, 1), -4.0));
+    ASSERT_NE(r, nullptr);
+    EXPECT_EQ(LastDiamondDriver(), DRIVER_PROFILE_QUICK) << "a round cut with its varied parameter";
+    EXPECT_GT(r->GetValue(), 0.5);
+    DIAMOND_STORAGE* placed = r->GetDiamond();
+    ASSERT_NE(placed, nullptr);
+    ASSERT_NE(placed->model, nullptr);
+    const CONFORM toWorld = static_cast<const CONFORM&>(placed->placement);
+    const CONFORM toCrystal = ~static_cast<const CONFORM&>(scene.crystal->placed->placement);
+    for (int i = 0; i < placed->model->vertexCount; ++i) {
+        const DEVORU q = toCrystal(toWorld(placed->model->vertices[i]));
+        EXPECT_LE(std::max({std::fabs(q.x), std::fabs(q.y), std::fabs(q.z)}), 2 + 1e-3) << i;
+    }
+    r->Release();
 }
 
 // --- Counters
