@@ -34,9 +34,9 @@ void RunObjectsWriteText(STREAM& stream, const std::string& text)
 std::string RunObjectsReadText(STREAM& stream)
 {
     char* raw = nullptr;
-    stream.readString(raw);
+    const int n = stream.readString(raw);
     std::unique_ptr<char[]> owned(raw);
-    return raw ? std::string(raw) : std::string();
+    return raw && n > 0 ? std::string(raw, static_cast<size_t>(n)) : std::string();
 }
 
 void RunObjectsFreeEntry(INTERMEDIATE_SOLUTION* entry)

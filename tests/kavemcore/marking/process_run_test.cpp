@@ -27,14 +27,17 @@
 #include "mainlib/LinkList.h"
 #include "mainlib/MainThreadCalls.h"
 #include "mainlib/StationSettings.h"
+#include "report/Sounds.h"
 #include "ui/Buttons.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdarg>
 #include <cstdio>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -127,8 +130,10 @@ public:
 };
 
 std::vector<std::string>* gPrinted = nullptr;
+std::mutex gPrintedMutex;
 int CapturePrint(const char* format, ...)
 {
+    std::lock_guard<std::mutex> lock(gPrintedMutex);
     char text[512];
     va_list args;
     va_start(args, format);
@@ -149,11 +154,22 @@ std::vector<std::string> ConsoleLines(const std::vector<std::string>& printed)
     return out;
 }
 
+std::mutex gSoundsMutex;
+std::vector<std::string> gSounds;
+bool RecordRunSound(const char* path)
+{
+    std::lock_guard<std::mutex> lock(gSoundsMutex);
+    gSounds.push_back(path);
+    return true;
+}
+
 class ProcessRun : public figure_panels::PanelTest {
 protected:
     void SetUp() override
     {
         PanelTest::SetUp();
+        previousPlayer_ = SetSoundPlayer(&RecordRunSound);
+        gSounds.clear();
         RegisterRunOnMainThreadHandler();
         RegisterMarkingPanelType();
         panel = CreateMarkingPanel();
@@ -163,8 +179,11 @@ protected:
     void TearDown() override
     {
         SetEngineOutputs(nullptr);
+        WaitForSounds();
+        SetSoundPlayer(previousPlayer_);
         PanelTest::TearDown();
     }
+    SOUND_PLAYER previousPlayer_ = nullptr;
     void check(const char* box)
     {
         auto* w = static_cast<TOGGLE_BUTTON*>(panel->findControl(box));
@@ -246,6 +265,46 @@ TEST_F(ProcessRun, RunOnTheWorkerAddsNumberedSelectedSolutionsThenIdles)
     panel->processValues()->getValue(156, PROPERTY_INT, &counter);
     EXPECT_EQ(counter, 43);
     EXPECT_EQ(gSeen.waitPump, -1) << "no photo step: no pump";
+    WaitForSounds();
+    std::lock_guard<std::mutex> lock(gSoundsMutex);
+    ASSERT_EQ(gSounds.size(), 1u);
+    EXPECT_NE(gSounds[0].find("Complete.wav"), std::string::npos) << gSounds[0];
+}
+
+TEST_F(ProcessRun, TheLineStepAloneTakesTheSelectedSolutions)
+{
+    panel->addSolutionRow(Priced(5), true);
+    panel->addSolutionRow(Priced(7), false);
+    panel->addSolutionRow(Priced(9), true);
+    panel->renameSolutions();
+    std::vector<MARKING*> selected;
+    panel->collectSolutions(selected, true);
+    std::vector<std::string> want;
+    for (MARKING* m : selected)
+        want.push_back(std::string("Analize ") + m->getName());
+    std::sort(want.begin(), want.end());
+    std::vector<std::string> printed;
+    const PRINT_FUNCTION previous = GetPrintFunction();
+    gPrinted = &printed;
+    SetPrintFunction(&CapturePrint);
+    check("useProcessLine");
+    SetRunObserver(panel, &observer);
+    press();
+    const bool idle = waitIdle();
+    SetPrintFunction(previous);
+    gPrinted = nullptr;
+    ASSERT_TRUE(idle);
+    std::vector<std::string> analysed;
+    for (const std::string& line : printed)
+        if (line.rfind("Analize ", 0) == 0)
+            analysed.push_back(line);
+    std::sort(analysed.begin(), analysed.end());
+    EXPECT_EQ(analysed, want);
+    EXPECT_EQ(panel->solutionCount(), 3) << "nothing passed on without the optimisation step";
+    EXPECT_NE(std::find(observer.messages.begin(), observer.messages.end(), "Draw line complete"),
+              observer.messages.end());
+    EXPECT_NE(std::find(observer.messages.begin(), observer.messages.end(), "lineProcessComplete"),
+              observer.messages.end());
 }
 
 TEST_F(ProcessRun, AClosedPanelGetsNoUpdate)
