@@ -7,6 +7,7 @@
 #include "optimise/WorldModelCache.h"
 #include "Device/OptimizerRegistry.h"
 #include "Device/DriversFile.h"
+#include "Device/StationDriver.h"
 #include "Marking/ExchangeObjects.h"
 #include "Marking/Marking.h"
 #include "Marking/MarkingModelPage.h"
@@ -93,8 +94,7 @@ void RegisterEngineLoaders()
     InstallAlgorithmPanel();
     InstallMoreDiamondsItem();
     InitPhotoDevices();
-    RegisterEngineDevice();
-    RegisterLineDevice();
+    InstallStationDrivers();  // the Engine and Line loaders with the driver modules
     RegisterWorkbenchObjectTypes();
     InstallDefaultCubeSelectionModel();
     RegisterObjectShowView();

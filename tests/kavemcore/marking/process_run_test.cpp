@@ -5,7 +5,10 @@
 #include "FigurePanelsSupport.h"
 #include "Diamond/BrilliantCut2.h"
 #include "Diamond/CuttingRegistry.h"
+#include "Device/DriversFile.h"
+#include "Device/StationDriver.h"
 #include "Device/StationOutputs.h"
+#include "ScopedProgramDir.h"
 #include "Marking/FullOptimizationMethod.h"
 #include "Marking/Marking.h"
 #include "Marking/MarkingModel.h"
@@ -111,22 +114,6 @@ public:
     }
     std::vector<int> codes;
     std::vector<std::string> messages;
-};
-
-class Pump : public ENGINE_OUTPUTS {
-public:
-    bool getValue(int item, int* value) override
-    {
-        *value = item == ENGINE_OUTPUT_PUMP ? pump : 0;
-        return true;
-    }
-    bool setValue(int item, int value) override
-    {
-        if (item == ENGINE_OUTPUT_PUMP)
-            pump = value;
-        return true;
-    }
-    int pump = 0x5;
 };
 
 std::vector<std::string>* gPrinted = nullptr;
@@ -324,10 +311,24 @@ TEST_F(ProcessRun, AClosedPanelGetsNoUpdate)
     EXPECT_EQ(GetMarkingPanel(), nullptr);
 }
 
+// The simulated station's driver module, chosen in System/Drivers.ini and
+// loaded by the device loaders, drives the pump.
 TEST_F(ProcessRun, ThePumpIsUsedForAHolderOtherThanRough)
 {
-    Pump pump;
-    SetEngineOutputs(&pump);
+    vt_test::ScopedProgramDir bin(VT_BIN_DIR);
+    InstallStationDrivers();
+    std::string file = std::string(VT_BIN_DIR) + "/System/Drivers.ini";
+    char* argv[] = {const_cast<char*>("LoadDevice"), const_cast<char*>("-f"), file.data()};
+    std::vector<std::string> printed;
+    const PRINT_FUNCTION previous = GetPrintFunction();
+    gPrinted = &printed;
+    SetPrintFunction(&CapturePrint);
+    LoadDeviceCommand(3, argv);
+    SetPrintFunction(previous);
+    gPrinted = nullptr;
+    EXPECT_EQ(printed, std::vector<std::string>{});
+    ASSERT_NE(GetEngineOutputs(), nullptr) << "the driver module is loaded";
+    ASSERT_NE(GetLineDevice(), nullptr);
     program.reset(Program({}));
     panel->setFieldObject("optimizeProgram", program.get());
     check("useProcessPCM");
@@ -336,13 +337,37 @@ TEST_F(ProcessRun, ThePumpIsUsedForAHolderOtherThanRough)
         int kind, pump, waitPump;
     } cases[] = {{0, 0x5, -1}, {1, 0x105, 1}};
     for (const auto& c : cases) {
-        pump.pump = 0x5;
+        ASSERT_TRUE(EngineSetValue(ENGINE_OUTPUT_PUMP, 0x5));
         panel->processValues()->setValue(100, PROPERTY_INT, &c.kind);
         press();
         ASSERT_TRUE(waitIdle());
-        EXPECT_EQ(pump.pump, c.pump) << "kind " << c.kind;
+        int pump = 0;
+        ASSERT_TRUE(EngineGetValues(ENGINE_OUTPUT_PUMP, &pump));
+        EXPECT_EQ(pump, c.pump) << "kind " << c.kind;
         EXPECT_EQ(gSeen.waitPump, c.waitPump) << "kind " << c.kind;
     }
+    EXPECT_EQ(WaitHolderHeightCheck(this, [](void*, const char*) {}), 0) << "no check pending";
+    SetLineDevice(nullptr);
+
+    // A module name with a folder is refused.
+    SetEngineOutputs(nullptr);
+    const std::string other = std::string(VT_TEST_HOME) + "/OtherDrivers.ini";
+    if (FILE* f = std::fopen(other.c_str(), "w")) {
+        std::fputs("Device= Engine Sim\nBeginData\nModule= ../SimStation.dll\nEndData\nEndDevice\n", f);
+        std::fclose(f);
+    }
+    std::string otherPath = other;
+    char* again[] = {const_cast<char*>("LoadDevice"), const_cast<char*>("-f"), otherPath.data()};
+    printed.clear();
+    gPrinted = &printed;
+    SetPrintFunction(&CapturePrint);
+    LoadDeviceCommand(3, again);
+    SetPrintFunction(previous);
+    gPrinted = nullptr;
+    EXPECT_EQ(GetEngineOutputs(), nullptr);
+    ASSERT_EQ(printed.size(), 1u);
+    EXPECT_NE(printed[0].find("is not a file name of the program's folder"), std::string::npos) << printed[0];
+    std::remove(other.c_str());
 }
 
 TEST_F(ProcessRun, ContextHoldsCountersStoragesModelsAndPreviousSolutions)
