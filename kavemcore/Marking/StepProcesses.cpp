@@ -45,6 +45,19 @@ void StepProcessesEvent(const ProcessNode* node, const char* event)
         CallOnMainThread(owner, event, nullptr);
 }
 
+struct StepProcessesStationModel {
+    COUNTED_CALLBACK_LIST* station;
+    OBJECT* model;
+};
+
+// Value 50 of the station: its model object.
+void StepProcessesReadStationModel(void* argument)
+{
+    auto* q = static_cast<StepProcessesStationModel*>(argument);
+    if (q->station->getValue(50, PROPERTY_POINTER, &q->model) != 0)
+        q->model = nullptr;
+}
+
 // A reference input stands for its target.
 OBJECT* StepProcessesTarget(OBJECT* input)
 {
@@ -256,9 +269,11 @@ int LineProcess::step()
                          [](OBJECT* a, OBJECT* b) { return CompareSolutions(a, b) < 0; });
         if (options_ & LINE_METHOD::LINES_BEST_ONLY)
             markings_.resize(1);
-        OBJECT* found = nullptr;
-        if (!station_ || station_->getValue(50, PROPERTY_POINTER, &found) != 0)
-            found = nullptr;
+        // The station's values belong to the main thread.
+        StepProcessesStationModel query{station_, nullptr};
+        if (station_)
+            RunOnMainThread(&StepProcessesReadStationModel, &query);
+        OBJECT* found = query.model;
         const char* foundName = found ? found->getName() : nullptr;
         GetPrintFunction()("Found model %s\n", foundName ? foundName : "");
         // The line flags of a marking come from a station query that

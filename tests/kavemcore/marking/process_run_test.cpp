@@ -28,6 +28,7 @@
 #include "mainlib/EngineError.h"
 #include "mainlib/HashTable.h"
 #include "mainlib/LinkList.h"
+#include "mainlib/MainLoop.h"
 #include "mainlib/MainThreadCalls.h"
 #include "mainlib/StationSettings.h"
 #include "report/Sounds.h"
@@ -36,12 +37,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstdarg>
 #include <cstdio>
 #include <memory>
 #include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace process_run_test {
@@ -95,6 +98,30 @@ public:
 private:
     std::vector<double> prices_;
     bool ready_;
+};
+
+// A step that goes on until it is stopped.
+class UntilStoppedProcess : public ProcessNode {
+public:
+    int step() override
+    {
+        if (stopped_.load()) {
+            closeOutput();
+            return 1;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        return 0;
+    }
+    void notify() override { stopped_.store(true); }
+
+private:
+    std::atomic<bool> stopped_{false};
+};
+
+class UntilStoppedMethod : public OPTIMIZATION_METHOD {
+public:
+    ProcessNode* makeProcess() const override { return new UntilStoppedProcess; }
+    OPTIMIZATION_METHOD* clone() const override { return new UntilStoppedMethod; }
 };
 
 FULL_OPTIMIZATION_METHOD* Program(std::vector<double> prices, bool ready = true)
@@ -225,17 +252,28 @@ TEST_F(ProcessRun, RunOnTheWorkerAddsNumberedSelectedSolutionsThenIdles)
     program.reset(Program({10, 30, 20}));
     panel->setFieldObject("optimizeProgram", program.get());
     check("useProcessOptimize");
+    // With the optimisation step the line step keeps the best of the
+    // run's solutions, passes all on and takes none of the panel's.
+    check("useProcessLine");
+    std::vector<std::string> printed;
+    const PRINT_FUNCTION previous = GetPrintFunction();
+    gPrinted = &printed;
+    SetPrintFunction(&CapturePrint);
     SetRunObserver(panel, &observer);
     press();
     ASSERT_TRUE(ProcessRunning(panel));
     EXPECT_STREQ(static_cast<BUTTON*>(panel->findControl("processRun"))->getText(), "Stop");
     EXPECT_TRUE(static_cast<WIDGET*>(panel->findControl("processStop"))->isEnabled());
-    press();  // the same button now stops: "Wait" until the worker ends
-    EXPECT_TRUE(!ProcessRunning(panel) ||
-                std::string(static_cast<BUTTON*>(panel->findControl("processRun"))->getText()) == "Wait");
-    ASSERT_TRUE(waitIdle());
+    const bool idle = waitIdle();
+    SetPrintFunction(previous);
+    gPrinted = nullptr;
+    ASSERT_TRUE(idle);
     *word = saved;
     EXPECT_EQ(observer.codes, (std::vector<int>{3, 4}));
+    int analysed = 0;
+    for (const std::string& line : printed)
+        analysed += line.rfind("Analize ", 0) == 0;
+    EXPECT_EQ(analysed, 1);
     EXPECT_STREQ(static_cast<BUTTON*>(panel->findControl("processRun"))->getText(), "Run");
     EXPECT_FALSE(static_cast<WIDGET*>(panel->findControl("processStop"))->isEnabled());
     std::vector<MARKING*> all, selected;
@@ -256,6 +294,26 @@ TEST_F(ProcessRun, RunOnTheWorkerAddsNumberedSelectedSolutionsThenIdles)
     std::lock_guard<std::mutex> lock(gSoundsMutex);
     ASSERT_EQ(gSounds.size(), 1u);
     EXPECT_NE(gSounds[0].find("Complete.wav"), std::string::npos) << gSounds[0];
+}
+
+TEST_F(ProcessRun, StopShowsWaitUntilTheWorkerHasEnded)
+{
+    program.reset(new FULL_OPTIMIZATION_METHOD);
+    program->addStep(new UntilStoppedMethod);
+    panel->setFieldObject("optimizeProgram", program.get());
+    check("useProcessOptimize");
+    SetRunObserver(panel, &observer);
+    press();
+    ASSERT_TRUE(ProcessRunning(panel));
+    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(100);
+    while (std::chrono::steady_clock::now() < until)
+        RunMarshalledCall();
+    ASSERT_TRUE(ProcessRunning(panel)) << "the step runs until it is stopped";
+    press();  // the same button now stops
+    EXPECT_STREQ(static_cast<BUTTON*>(panel->findControl("processRun"))->getText(), "Wait");
+    ASSERT_TRUE(waitIdle());
+    EXPECT_STREQ(static_cast<BUTTON*>(panel->findControl("processRun"))->getText(), "Run");
+    EXPECT_EQ(observer.codes, (std::vector<int>{3, 4}));
 }
 
 TEST_F(ProcessRun, TheLineStepAloneTakesTheSelectedSolutions)
@@ -302,12 +360,15 @@ TEST_F(ProcessRun, AClosedPanelGetsNoUpdate)
     SetRunObserver(panel, &observer);
     press();
     ASSERT_TRUE(ProcessRunning(panel));
+    RunProcessPanel(panel);  // a second run while one goes on is refused
+    EXPECT_EQ(observer.codes, (std::vector<int>{3, 2}));
+    SetRunObserver(panel, &observer);
     PANEL::destroy(panel);
     panel = nullptr;
     const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(3);
     while (std::chrono::steady_clock::now() < end)
         RunMarshalledCall();
-    EXPECT_EQ(observer.codes, std::vector<int>{3}) << "no code 4 for a closed panel";
+    EXPECT_EQ(observer.codes, (std::vector<int>{3, 2})) << "no code 4 for a closed panel";
     EXPECT_EQ(GetMarkingPanel(), nullptr);
 }
 
@@ -462,6 +523,7 @@ class StepProcesses : public ::testing::Test {
 protected:
     void SetUp() override
     {
+        SetEngineMainThread();  // the steps' main-thread calls run at once here
         RegisterRunOnMainThreadHandler();
         previous_ = GetPrintFunction();
         gPrinted = &printed;
