@@ -23,6 +23,8 @@
 #include "mainlib/MainThreadCalls.h"
 #include "mainlib/StationSettings.h"
 #include "report/Sounds.h"
+#include "scan/CallbackMethod.h"
+#include "document/PropertySet.h"
 #include "ui/Buttons.h"
 
 #include <chrono>
@@ -204,6 +206,27 @@ void ResetRunState(void* argument)
     SetProcessRunState(panel, false);
 }
 
+// The scan through the station's scan callback in place of the photo
+// step. The contour station and the motor positions are not there yet:
+// "Station", "Bottom" and "Angle" are 0, and no callback is given.
+CALLBACK_METHOD* MakeScanCallbackStep(MarkingOutPanel* panel, const PhotoParameters& parameters)
+{
+    auto* set = new PROPERTY_SET;
+    set->addInt(1, "Station", 0);
+    set->addInt(2, "NLevels", ProcessRunIntValue(panel, 81, 10));
+    set->addInt(3, "Top", parameters.frameTop);
+    set->addInt(4, "Bottom", 0);
+    set->addInt(5, "Resolution", 0);
+    double epsilon = 0.05;
+    if (panel->processValues()->getValue(82, PROPERTY_DOUBLE, &epsilon) != 0)
+        epsilon = 0.05;
+    set->addDouble(6, "Epsilon", 3, epsilon);
+    set->addDouble(7, "Angle", 3, 0.0);
+    auto* step = new CALLBACK_METHOD;
+    step->setProperties(set);
+    return step;
+}
+
 int MainMarkingTaskBody(void* argument)
 {
     auto* task = static_cast<PROCESS_RUN_TASK*>(argument);
@@ -338,15 +361,24 @@ void RunProcessPanel(MarkingOutPanel* panel)
         }
         panel->processValues()->setValue(126, PROPERTY_INT, &zero);
         panel->processValues()->setValue(127, PROPERTY_INT, &zero);
-        auto* photo = new PHOTO_METHOD;
-        photo->parameters.flags |= PhotoParameters::PHOTO_CONTOUR_FILTER;
-        if (ProcessRunIntValue(panel, 99, 0))
-            photo->parameters.flags |= 0x2;
-        if (ProcessRunIntValue(panel, 104, 0))
-            photo->parameters.flags |= 0x40;
-        if (ProcessRunIntValue(panel, kProcessRunHolderKind, 0) == 2)
-            photo->parameters.flags |= 0x1000;
-        method->addStep(photo);
+        PhotoParameters parameters;
+        bool scanCallback = false;
+        if (panel->processValues()->getValue(79, PROPERTY_BOOL, &scanCallback) != 0)
+            scanCallback = false;
+        if (scanCallback) {
+            method->addStep(MakeScanCallbackStep(panel, parameters));
+        } else {
+            auto* photo = new PHOTO_METHOD;
+            photo->parameters = parameters;
+            photo->parameters.flags |= PhotoParameters::PHOTO_CONTOUR_FILTER;
+            if (ProcessRunIntValue(panel, 99, 0))
+                photo->parameters.flags |= 0x2;
+            if (ProcessRunIntValue(panel, 104, 0))
+                photo->parameters.flags |= 0x40;
+            if (ProcessRunIntValue(panel, kProcessRunHolderKind, 0) == 2)
+                photo->parameters.flags |= 0x1000;
+            method->addStep(photo);
+        }
     }
     AddContextInt(context, "StoneOffsetStatus", 0, holder);
 

@@ -32,6 +32,8 @@
 #include "mainlib/MainThreadCalls.h"
 #include "mainlib/StationSettings.h"
 #include "report/Sounds.h"
+#include "scan/CallbackMethod.h"
+#include "document/PropertySet.h"
 #include "ui/Buttons.h"
 
 #include <gtest/gtest.h>
@@ -313,6 +315,18 @@ TEST_F(ProcessRun, StopShowsWaitUntilTheWorkerHasEnded)
     EXPECT_STREQ(static_cast<BUTTON*>(panel->findControl("processRun"))->getText(), "Wait");
     ASSERT_TRUE(waitIdle());
     EXPECT_STREQ(static_cast<BUTTON*>(panel->findControl("processRun"))->getText(), "Run");
+    EXPECT_EQ(observer.codes, (std::vector<int>{3, 4}));
+}
+
+TEST_F(ProcessRun, TheScanCallbackStepTakesThePhotoStepsPlace)
+{
+    const bool on = true;
+    ASSERT_EQ(panel->processValues()->setValue(79, PROPERTY_BOOL, &on), 0);
+    check("useProcessPCM");
+    check("usePhotoLoad");
+    SetRunObserver(panel, &observer);
+    press();
+    ASSERT_TRUE(waitIdle());
     EXPECT_EQ(observer.codes, (std::vector<int>{3, 4}));
 }
 
@@ -643,6 +657,35 @@ TEST_F(StepProcesses, OptimizeWithoutASecondProgramPassesItsInputOnAndTakesTheNe
         EXPECT_TRUE(IsMarking(o));
         delete o;
     }
+}
+
+PROPERTY_SET* gCalledWith = nullptr;
+int gCalls = 0;
+void RecordCallback(PROPERTY_SET* set, void*)
+{
+    gCalledWith = set;
+    ++gCalls;
+}
+
+TEST_F(StepProcesses, TheCallbackStepCallsOnceWithItsSetWhenTheInputEnds)
+{
+    CALLBACK_METHOD method;
+    auto* set = new PROPERTY_SET;
+    set->addInt(2, "NLevels", 10);
+    method.setProperties(set);
+    method.setCallback(&RecordCallback, nullptr);
+    std::unique_ptr<OPTIMIZATION_METHOD> copy(method.clone());
+    std::unique_ptr<ProcessNode> node(copy->makeProcess());
+    StepRun run(node.get());
+    OBJECT input;
+    run.input(&input);
+    gCalls = 0;
+    EXPECT_EQ(run.run(), 0);
+    EXPECT_EQ(gCalls, 1);
+    EXPECT_EQ(gCalledWith, set);
+    int levels = 0;
+    EXPECT_EQ(gCalledWith->getValue(2, PROPERTY_INT, &levels), 0);
+    EXPECT_EQ(levels, 10);
 }
 
 // ---- Intermediate solutions and grouping -----------------------------------------------------
