@@ -221,7 +221,7 @@ protected:
     Observer observer;
 };
 
-TEST_F(ProcessRun, NoStepOrAFailingBuildIsRefusedWithCode2)
+TEST_F(ProcessRun, NoStepIsRefusedWithCode2AndAProgramNotReadyDeliversNothing)
 {
     SetRunObserver(panel, &observer);
     check("usePhotoSave");
@@ -450,8 +450,11 @@ TEST_F(ProcessRun, ContextHoldsCountersStoragesModelsAndPreviousSolutions)
     std::unique_ptr<OBJECT> a(new POLYHEDRON_ENTRY);
     panel->setFieldObject("modelObject", a.get());
     MARKING three;
-    for (int i = 0; i < 3; ++i)
-        three.addDiamond(new DIAMOND_STORAGE(new BRILLIANT_CUT2()));
+    for (int i = 0; i < 3; ++i) {
+        auto* d = new DIAMOND_STORAGE(new BRILLIANT_CUT2());
+        d->price = 100 + i;
+        three.addDiamond(d);
+    }
     panel->markingModel()->setMarking(three);
     HashTable context;
     context.useStringKeys();
@@ -472,7 +475,9 @@ TEST_F(ProcessRun, ContextHoldsCountersStoragesModelsAndPreviousSolutions)
     for (int i = 1; i <= 20; ++i) {
         auto* d = static_cast<DIAMOND_STORAGE*>(ContextValue(&context, ("DiamondStorage" + std::to_string(i)).c_str()));
         ASSERT_NE(d, nullptr) << i;
-        if (i > 3) {
+        if (i <= 3) {
+            EXPECT_EQ(d->price, 100 + i - 1) << "the panel's diamond " << i;
+        } else {
             EXPECT_EQ(std::string(d->getCutName() ? d->getCutName() : ""), "Diam " + std::to_string(i));
         }
     }
