@@ -2,6 +2,7 @@
 #include "Marking/MarkingPanelPhoto.h"
 #include "Marking/MarkingModel.h"
 #include "Marking/ProcessValues.h"
+#include "Marking/ProcessRun.h"
 #include "document/RecordInput.h"
 
 #include "document/TypeRegistry.h"
@@ -408,6 +409,10 @@ void MarkingOutPanel::buildControls()
     addControl(new CHECK_BOX(w, 80, 188, nullptr, nullptr, this, "Use Layer in Marking"), "#useLayer");
     addControl(new CHECK_BOX(w, 8, 208, nullptr, nullptr, this, "Links"), "LinkOnProgPage");
 
+    // Process: the step boxes and the run buttons.
+    selectPage(MarkingPanelPageIndex(3));
+    BuildProcessRunControls(this);
+
     // Crystal.
     selectPage(MarkingPanelPageIndex(5));
     handlePrice_ = new CHECK_BOX(w, 152, 96, nullptr, nullptr, this, "Handle");
@@ -548,6 +553,7 @@ MarkingOutPanel::~MarkingOutPanel()
     for (TARGET& t : targets_)
         delete t.ref;
     delete self_;
+    FreePanelRun(run);
     if (getWindow() && getWindow()->width > 0)
         SavePanelPosition(getWindow(), MARKING_PANEL_TYPE);
     // The row buttons (deleted with the named controls) stay without a group.

@@ -27,6 +27,7 @@ class OBJECT_COMBO;
 class RADIO_GROUP;
 class MARKING_MODEL;
 class PROCESS_VALUES;
+struct MARKING_PANEL_RUN;
 
 enum : int {
     MARKING_PANEL_TYPE = 1097,
@@ -251,6 +252,8 @@ public:
     uint32_t programFlags = 1;
     // The rows' and "useHandlePrice"'s check marks from the flag bits.
     void setProgramFlags(uint32_t flags) { applyProgramFlags(flags); }
+    // The process page's run (Marking/ProcessRun.h); made on first use.
+    MARKING_PANEL_RUN* run = nullptr;
     int32_t page = 1;
     int32_t panelWidth = 256;
     int32_t panelHeight = 316;

@@ -57,6 +57,8 @@ public:
     void write(STREAM& stream) override;
     // Same name, sub-programs cloned, same options.
     OPTIMIZATION_METHOD* clone() const override;
+    // An OptimizeProcess over a copy of the pair (Marking/StepProcesses.h).
+    ProcessNode* makeProcess() const override;
 
     PROGRAM_PAIR programs;
 
@@ -72,4 +74,6 @@ class KAVEM_API OPTIMIZE_AND_DRAW_METHOD : public OPTIMIZE_METHOD {
 public:
     OPTIMIZE_AND_DRAW_METHOD();
     OPTIMIZATION_METHOD* clone() const override;
+    // An OptimizeAndDrawProcess over a copy of the pair.
+    ProcessNode* makeProcess() const override;
 };

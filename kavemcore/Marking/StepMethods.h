@@ -86,6 +86,8 @@ public:
     LINE_METHOD& operator=(const LINE_METHOD&) = delete;
 
     COUNTED_CALLBACK_LIST* station() const { return station_; }
+    // A LineProcess with the station and the options (Marking/StepProcesses.h).
+    ProcessNode* makeProcess() const override;
 
     uint32_t options = LINES_BEST_ONLY | LINES_PASS_INPUTS;
 
@@ -96,4 +98,6 @@ private:
 class KAVEM_API PRINT_LINES_METHOD : public OPTIMIZATION_METHOD {
 public:
     PRINT_LINES_METHOD() = default;
+    // A PrintLinesProcess.
+    ProcessNode* makeProcess() const override;
 };

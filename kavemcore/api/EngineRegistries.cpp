@@ -7,6 +7,7 @@
 #include "optimise/WorldModelCache.h"
 #include "Device/OptimizerRegistry.h"
 #include "Device/DriversFile.h"
+#include "Device/StationDriver.h"
 #include "Marking/ExchangeObjects.h"
 #include "Marking/Marking.h"
 #include "Marking/MarkingModelPage.h"
@@ -95,8 +96,7 @@ void RegisterEngineLoaders()
     InstallMoreDiamondsItem();
     InitPhotoDevices();
     CreateZoomSystem();
-    RegisterEngineDevice();
-    RegisterLineDevice();
+    InstallStationDrivers();  // the Engine and Line loaders with the driver modules
     RegisterWorkbenchObjectTypes();
     InstallDefaultCubeSelectionModel();
     RegisterObjectShowView();

@@ -1,0 +1,78 @@
+// The simulated station's driver module: engine outputs with state (the
+// lights and the vacuum pump), a line device that draws a fixed number of
+// lines per layer, and a holder-height check that is never pending.
+#include "Device/DriversFile.h"
+#include "Device/StationDriver.h"
+
+#include <cstring>
+#include <mutex>
+#include <strings.h>
+
+namespace {
+
+class SimEngineOutputs : public ENGINE_OUTPUTS {
+public:
+    bool getValue(int item, int* value) override
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        if (item < 1 || item >= kItems || !value)
+            return false;
+        *value = values_[item];
+        return true;
+    }
+    bool setValue(int item, int value) override
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        if (item < 1 || item >= kItems)
+            return false;
+        values_[item] = value;
+        return true;
+    }
+
+private:
+    static constexpr int kItems = 16;
+    std::mutex mutex_;
+    int values_[kItems] = {};
+};
+
+class SimLineDevice : public LINE_DEVICE {
+public:
+    int lineCount(OBJECT* layer) override { return layer ? linesPerLayer : -1; }
+    void prepareLine(OBJECT*, int index) override { lastLine = index; }
+
+    int linesPerLayer = 2;
+    int lastLine = -1;
+};
+
+SimEngineOutputs gSimEngine;
+SimLineDevice gSimLine;
+
+bool SimHolderPending()
+{
+    return false;
+}
+
+}  // namespace
+
+extern "C" __attribute__((visibility("default"))) int StationDriverOpen(const char* type, HWData_Interface* data,
+                                                                        STATION_DRIVER* out)
+{
+    if (!type || !out)
+        return 0;
+    if (strcasecmp(type, "Engine") == 0) {
+        int pump = 0;
+        if (data && data->get("Pump=", "%d", &pump) >= 1)
+            gSimEngine.setValue(ENGINE_OUTPUT_PUMP, pump);
+        out->engine = &gSimEngine;
+        out->holderPending = &SimHolderPending;
+        return 1;
+    }
+    if (strcasecmp(type, "Line") == 0) {
+        int lines = 2;
+        if (data && data->get("LinesPerLayer=", "%d", &lines) >= 1 && lines >= 0)
+            gSimLine.linesPerLayer = lines;
+        out->line = &gSimLine;
+        return 1;
+    }
+    return 0;
+}

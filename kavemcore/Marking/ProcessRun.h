@@ -1,0 +1,109 @@
+#pragma once
+// The run of the marking panel's process page: the step boxes become a
+// mask, the checked steps a FULL_OPTIMIZATION_METHOD with its run
+// context, and the process built from both is stepped to its end on the
+// worker thread "Main marking task". Results and completion reach the
+// panel on the main thread (RunOnMainThread), which resolves the panel
+// anew each time: a panel closed during a run is never touched again.
+//
+// Every object made for a run is linked to the run's holder; the
+// completion deletes the holder's objects, then the holder.
+
+#include "KavemApi.h"
+
+#include <atomic>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+class HashTable;
+class MARKING;
+class MarkingOutPanel;
+class OBJECT;
+class OBJECT_REF;
+class TASK;
+
+// The step boxes in mask order (14 names, then null).
+KAVEM_API extern const char* const STEP_BOX_NAMES[15];
+enum : uint32_t {
+    RUN_STEP_PHOTO = 1u << 0,
+    RUN_STEP_MODEL = 1u << 1,
+    RUN_STEP_OPTIMIZE = 1u << 2,
+    RUN_STEP_PHOTO_LOAD = 1u << 3,
+    RUN_STEP_LINE = 1u << 11,
+    RUN_STEP_LARGE_MODEL = 1u << 12,
+    RUN_STEPS = 0x807,
+};
+
+// An outside caller's view of a run: codes 3 started, 4 ended, 2 refused;
+// messages of the run with their data.
+class KAVEM_API RUN_OBSERVER {
+public:
+    virtual void runCode(int code, int zero) = 0;
+    virtual void runMessage(const char* name, void* data) = 0;
+
+protected:
+    ~RUN_OBSERVER() = default;
+};
+
+struct KAVEM_API RUN_DATA {
+    uint32_t flags = 0;
+    std::vector<std::string> internalLog;
+    int previewFlag = 1;
+    int previewCount = 0;
+    std::vector<MARKING*> newResults;  // markings added to the panel (the panel's)
+    std::string programName;
+};
+
+struct KAVEM_API RUN_OWNER {
+    OBJECT_REF* panel = nullptr;  // linked to the holder
+    OBJECT* holder = nullptr;
+    double* layerThickness = nullptr;
+    RUN_DATA* data = nullptr;
+    int resultsTaken = 0;  // entries of the result list already handed on
+    bool completed = false;
+};
+
+// What the worker and the page share; the flags are set on the main
+// thread and read by the worker.
+struct KAVEM_API RUN_CONTROL {
+    std::atomic<bool> stop{false};
+    std::atomic<bool> paused{false};
+};
+
+// The panel's run fields.
+struct KAVEM_API MARKING_PANEL_RUN {
+    TASK* process = nullptr;      // null while idle
+    RUN_OWNER* owner = nullptr;
+    double startTime = 0;
+    RUN_OBSERVER* observer = nullptr;
+    std::vector<std::string> pendingLines;  // run deferred at every return to idle
+    std::shared_ptr<RUN_CONTROL> control;
+};
+
+// The panel's run fields (made on first use, freed with the panel).
+KAVEM_API MARKING_PANEL_RUN* PanelRun(MarkingOutPanel* panel);
+// The panel's end: a running worker is asked to stop and left to end on
+// its own; it no longer finds the panel.
+KAVEM_API void FreePanelRun(MARKING_PANEL_RUN* run);
+
+// Bit i for each checked box of STEP_BOX_NAMES (a missing box: 0).
+KAVEM_API uint32_t ProcessStepMask(MarkingOutPanel* panel);
+// Installs an observer (the caller's; null: none).
+KAVEM_API void SetRunObserver(MarkingOutPanel* panel, RUN_OBSERVER* observer);
+KAVEM_API bool ProcessRunning(MarkingOutPanel* panel);
+
+// The run; refused (observer code 2) for a gone panel, one that runs
+// already, no step checked, or a process that could not be built.
+KAVEM_API void RunProcessPanel(MarkingOutPanel* panel);
+KAVEM_API void SetProcessRunState(MarkingOutPanel* panel, bool running);
+// The process is asked to stop; "processRun" shows "Wait" until the
+// worker has ended.
+KAVEM_API void StopProcessRun(MarkingOutPanel* panel);
+KAVEM_API void ToggleProcessPause(MarkingOutPanel* panel);
+// Observer code 2, then the observer is forgotten; a null panel is fine.
+KAVEM_API void NotifyRunRefused(MarkingOutPanel* panel);
+
+// The process page's step boxes and run buttons, on the selected page.
+KAVEM_API void BuildProcessRunControls(MarkingOutPanel* panel);

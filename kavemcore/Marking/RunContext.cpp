@@ -1,0 +1,240 @@
+#include "Marking/RunContext.h"
+
+#include "Diamond/CuttingRegistry.h"
+#include "document/PropertySet.h"
+#include "Marking/Marking.h"
+#include "Marking/MarkingModel.h"
+#include "Marking/MarkingOutPanel.h"
+#include "Marking/ProcessValues.h"
+#include "Marking/RunObjects.h"
+#include "appraise/AppraiserRegistry.h"
+#include "document/DiamondStorage.h"
+#include "glue_vc/Clock.h"
+#include "mainlib/HashTable.h"
+#include "mainlib/LinkList.h"
+
+#include <cstdio>
+
+const RUN_COUNTER_ROW RUN_COUNTER_TABLE[] = {
+    {"Set.Init_Count", 1, nullptr},    {"Set.Set_Count", 1, nullptr},     {"Set.Pomarel_Count", 1, nullptr},
+    {"Set.Vorn_Count", 1, nullptr},    {"Set.Set_Time", 2, nullptr},      {"Set.Pomarel_Time", 2, nullptr},
+    {"Set.Vorn_Time", 2, nullptr},     {"C1.Process.Set", 2, nullptr},    {"C1.Time.Set", 2, nullptr},
+    {"C1.Process.Second", 2, nullptr}, {"C1.Time.Second", 2, nullptr},    {"C1.Process.D", 2, nullptr},
+    {"C1.Time.D", 2, nullptr},         {"C1.Process", 2, nullptr},        {"C1.Time", 2, nullptr},
+    {"Model-1 mass", 2, nullptr},      {"Model-1 nsides", 1, nullptr},    {"Model-2 mass", 2, nullptr},
+    {"Model-2 nsides", 1, nullptr},
+};
+const int RUN_COUNTER_COUNT = static_cast<int>(sizeof RUN_COUNTER_TABLE / sizeof RUN_COUNTER_TABLE[0]);
+
+namespace {
+
+constexpr double kRunContextDefaultThickness = 0.18;
+
+void RunContextPut(HashTable* context, const char* key, const void* value)
+{
+    context->insert(reinterpret_cast<uintptr_t>(key), reinterpret_cast<uintptr_t>(value));
+}
+
+void RunContextLink(OBJECT* holder, OBJECT* object)
+{
+    if (holder && object)
+        LinkObjects(holder, object);
+}
+
+}  // namespace
+
+int32_t* AddContextInt(HashTable* context, const char* key, int32_t value, OBJECT* holder)
+{
+    auto* number = new RUN_INT_OBJECT(value);
+    RunContextLink(holder, number);
+    RunContextPut(context, key, &number->value);
+    return &number->value;
+}
+
+double* AddContextDouble(HashTable* context, const char* key, double value, OBJECT* holder)
+{
+    auto* number = new RUN_DOUBLE_OBJECT(value);
+    RunContextLink(holder, number);
+    RunContextPut(context, key, &number->value);
+    return &number->value;
+}
+
+void* ContextValue(const HashTable* context, const char* key)
+{
+    return context && key ? reinterpret_cast<void*>(context->lookup(reinterpret_cast<uintptr_t>(key))) : nullptr;
+}
+
+// ---- Environment snapshot -------------------------------------------------------------------
+
+OPTIMIZATION_ENVIRONMENT::~OPTIMIZATION_ENVIRONMENT() = default;
+
+void OPTIMIZATION_ENVIRONMENT::destroy()
+{
+    for (ENTRY* e : entries_)
+        delete e;
+    entries_.clear();
+    for (COUNTED_CALLBACK_LIST* k : kept_)
+        k->release();
+    kept_.clear();
+    delete this;
+}
+
+int OPTIMIZATION_ENVIRONMENT::entryKind(int i) const
+{
+    return i >= 0 && i < entryCount() && entries_[i] ? entries_[i]->kind : 0;
+}
+
+OBJECT* OPTIMIZATION_ENVIRONMENT::entryObject(int i) const
+{
+    return i >= 0 && i < entryCount() && entries_[i] ? entries_[i]->object.get() : nullptr;
+}
+
+int OPTIMIZATION_ENVIRONMENT::entryValue(int i) const
+{
+    return i >= 0 && i < entryCount() && entries_[i] ? entries_[i]->value : 0;
+}
+
+void OPTIMIZATION_ENVIRONMENT::addEntry(int32_t kind, OBJECT* object, int32_t value)
+{
+    auto* e = new ENTRY;
+    e->kind = kind;
+    e->object.set(object);
+    e->value = value;
+    entries_.push_back(e);
+}
+
+void OPTIMIZATION_ENVIRONMENT::setGroup(int g, int k, OBJECT* object)
+{
+    if (g >= 0 && g < 3 && k >= 0 && k < 3)
+        groups_[g][k].set(object);
+}
+
+void OPTIMIZATION_ENVIRONMENT::keep(COUNTED_CALLBACK_LIST* object)
+{
+    if (!object)
+        return;
+    object->addRef();
+    kept_.push_back(object);
+}
+
+OBJECT* OPTIMIZATION_ENVIRONMENT::group(int g, int k) const
+{
+    return k >= 0 && k < 3 ? groups_[g][k].get() : nullptr;
+}
+
+ENVIRONMENT_SNAPSHOT_HOLDER::~ENVIRONMENT_SNAPSHOT_HOLDER()
+{
+    if (snapshot_)
+        snapshot_->destroy();
+}
+
+OPTIMIZATION_ENVIRONMENT* BuildOptimizationEnvironment(MarkingOutPanel* panel, OBJECT* holder)
+{
+    auto* snapshot = new OPTIMIZATION_ENVIRONMENT;
+    static const char* const kSlots[3] = {"simpleObject", "modelObject", "model3Object"};
+    for (int k = 0; k < 3; ++k)
+        snapshot->setGroup(0, k, panel ? panel->getFieldObject(kSlots[k]) : nullptr);
+    RunContextLink(holder, new ENVIRONMENT_SNAPSHOT_HOLDER(snapshot));
+    return snapshot;
+}
+
+// ---- Diamond storages -----------------------------------------------------------------------
+
+DIAMOND_STORAGE* MakeDefaultDiamondFigure(int index)
+{
+    DIAMOND_STORAGE* d = FindCuttingByIdName(index);
+    if (!d)
+        return nullptr;
+    char name[32];
+    std::snprintf(name, sizeof name, "Diam %i", index + 1);
+    d->setCutName(name);
+    return d;
+}
+
+void AddDiamondStorageEntries(HashTable* context, DIAMOND_STORAGE* diamond, int index, OBJECT* holder)
+{
+    if (!diamond)
+        return;
+    char name[32];
+    std::snprintf(name, sizeof name, "DiamondStorage%i", index);
+    auto* entry = new DIAMOND_STORAGE_ENTRY(name, diamond);
+    RunContextLink(holder, entry);
+    RunContextPut(context, entry->getName(), diamond);
+}
+
+double MarkingPanelLayerThickness(MarkingOutPanel* panel)
+{
+    double thickness = kRunContextDefaultThickness;
+    if (!panel || panel->processValues()->getValue(4, PROPERTY_DOUBLE, &thickness) != 0)
+        thickness = kRunContextDefaultThickness;
+    return thickness;
+}
+
+// ---- FillRunContext -------------------------------------------------------------------------
+
+void FillRunContext(HashTable* context, MarkingOutPanel* panel, OBJECT* holder)
+{
+    if (!context || !panel)
+        return;
+    static const char* const kMedium[2][2] = {{"optimizeDiamond1", "DiamondData1"},
+                                              {"optimizeDiamond2", "DiamondData2"}};
+    for (const auto& m : kMedium) {
+        OBJECT* medium = panel->getFieldObject(m[0]);
+        if (!IsDiamondStorage(medium))
+            continue;
+        DIAMOND_STORAGE* copy = static_cast<DIAMOND_STORAGE*>(medium)->clone();
+        RunContextLink(holder, copy);
+        RunContextPut(context, m[1], copy);
+    }
+    const double thickness = MarkingPanelLayerThickness(panel);
+    AddContextDouble(context, "LayerThickness", thickness, holder);
+    RunContextPut(context, "DiamondAppraiser", CurrentDiamondAppraiser());
+    RunContextPut(context, "ParameterAppraiser", OptimizationAppraiser());
+    RunContextPut(context, "IntervalAppraiser", CurrentParameterAppraiser());
+    AddContextDouble(context, "OptimizationStartTime", GetMicroseconds(), holder);
+    for (int i = 0; i < RUN_COUNTER_COUNT; ++i) {
+        const RUN_COUNTER_ROW& row = RUN_COUNTER_TABLE[i];
+        if (row.kind == 1)
+            AddContextInt(context, row.key, 0, holder);
+        else if (row.kind == 2)
+            AddContextDouble(context, row.key, 0.0, holder);
+    }
+
+    OPTIMIZATION_ENVIRONMENT* environment = BuildOptimizationEnvironment(panel, holder);
+    OBJECT* m0 = environment->groupA(0);
+    OBJECT* m1 = environment->groupA(1);
+    OBJECT* m2 = environment->groupA(2);
+    OBJECT* middle = m1 ? m1 : m2 ? m2 : m0;
+    RunContextPut(context, "Model1", m0 ? m0 : middle);
+    RunContextPut(context, "Model2", middle);
+    RunContextPut(context, "Model3", m2 ? m2 : middle);
+    RunContextPut(context, "OptimizationEnvironment", environment);
+    if (environment->sourceData())
+        RunContextPut(context, "SourceObjectData", environment->sourceData());
+    OBJECT* environ = panel->getEnvironObject();
+    RunContextPut(context, "Environ", environ);
+
+    auto* fixed = new MARKING;
+    RunContextLink(holder, fixed);
+    int fixedFlags[10] = {};
+    panel->markingModel()->collectFixedDiamonds(fixed, fixedFlags, 10, environ, thickness, holder);
+    RunContextPut(context, "FixedMarking", fixed);
+
+    int next = 1;
+    for (int j = 0; j < 20 && next <= 20; ++j)
+        if (DIAMOND_STORAGE* d = panel->markingModel()->getStoredDiamond(j))
+            AddDiamondStorageEntries(context, d, next++, holder);
+    for (; next <= 20; ++next)
+        AddDiamondStorageEntries(context, MakeDefaultDiamondFigure(next - 1), next, holder);
+
+    auto* previous = new LinkList;
+    RunContextLink(holder, previous);
+    std::vector<MARKING*> selected;
+    panel->collectSolutions(selected, true);
+    for (MARKING* m : selected) {
+        MARKING* copy = m->clone();
+        RunContextLink(holder, copy);
+        previous->add(copy);
+    }
+    RunContextPut(context, "PreviuosMarkingArray", previous);
+}

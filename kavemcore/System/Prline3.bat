@@ -1,0 +1,2 @@
+; Line printing, after each line: the pen is lifted. Device commands go
+; here.
