@@ -223,6 +223,10 @@ TEST_F(SolutionTableScreen, TheMarkingPageOfThePanelOpenedFromTheDesktopHoldsThe
     ASSERT_EQ(table->rows.size(), 1u);
     EXPECT_TRUE(table->rows[0]->selected);
     EXPECT_EQ(table->cellText(table->columnOf(SOLUTION_ROLE_ID), table->rows[0]->rowId), "3");
+    host_.runOnce();  // the selection reaches the marking model, the model the view
+    EXPECT_EQ(panel->resultView()->rows[0]->cellOfSlot(4)->EDIT::getValue(), "12.00");
+    EXPECT_EQ(panel->resultView()->rows[1]->cellOfSlot(4)->EDIT::getValue(), "n/a");
+    EXPECT_EQ(panel->resultView()->priceField->EDIT::getValue(), "12.00");
     EXPECT_TRUE(grid->isAttached());
     panel->showPage(2, false);
     EXPECT_FALSE(grid->isAttached());
@@ -662,6 +666,22 @@ TEST_F(ResultViewScreen, SwitchingAColumnInOneRowSwitchesEveryRowAndItsHeader)
     EXPECT_EQ(at(1, 4), "0.00") << "a diamond of no mass";
     EXPECT_EQ(at(3, 4), "n/a");
     EXPECT_EQ(view->rows[0]->cellOfSlot(1)->currentChoice()->value, 1) << "other slots stay";
+}
+
+int NameCellSeen(int row, void* argument, WINDOW_MOUSE_EVENT*)
+{
+    static_cast<std::vector<int>*>(argument)->push_back(row);
+    return 1;
+}
+
+TEST_F(ResultViewScreen, NameCellsForwardPointerEventsWithTheirRowIndex)
+{
+    std::vector<int> seen;
+    view->setNameCellCallback(&NameCellSeen, &seen);
+    WINDOW_MOUSE_EVENT event = desktop_test::Mouse(0, 0, desktop_test::kNoButton);
+    view->rows[2]->cellOfSlot(10)->textBox->fire(CONTROL_MOUSE_OVER, &event);
+    view->rows[1]->cellOfSlot(4)->textBox->fire(CONTROL_MOUSE_OVER, &event);
+    EXPECT_EQ(seen, (std::vector<int>{2}));
 }
 
 TEST_F(ResultViewScreen, DifferenceModeHidesPricesButNotTheMassYield)
