@@ -9,6 +9,7 @@
 #include "document/PricePanels.h"
 #include "mainlib/Bitmap8.h"
 #include "mainlib/BusyCursor.h"
+#include "mainlib/ScreenLock.h"
 #include "mainlib/ScreenOutput.h"
 #include "optimise/AppraisalBySize.h"
 #include "ui/Frames.h"
@@ -439,9 +440,13 @@ void MARKING_RESULT_VIEW::setMarking(const MARKING& marking, double mass, double
 
 void MARKING_RESULT_VIEW::refresh()
 {
+    // The cells redraw under one screen lock: the screen is shown once.
+    const int held = LockScreen();
     MARKING_SUMMARY::refresh();
     for (auto& r : rows)
         r->refresh();
+    if (held)
+        UnlockScreen();
 }
 
 void MARKING_RESULT_VIEW::setRowCallback(RESULT_ROW_FN fn, void* argument)
@@ -501,6 +506,7 @@ void MARKING_RESULT_VIEW::unplace(RESULT_REMOVE_FN remover, void* argument)
 
 void MARKING_RESULT_VIEW::propagate(int slot, int column)
 {
+    const int held = LockScreen();
     for (auto& r : rows)
         if (VALUE_CHOICE_FIELD* cell = r->cellOfSlot(slot))
             cell->choose(column, false);
@@ -509,6 +515,8 @@ void MARKING_RESULT_VIEW::propagate(int slot, int column)
         header->setText(c ? c->title : "");
         header->redraw();
     }
+    if (held)
+        UnlockScreen();
 }
 
 HOVER_TEXT_BUTTON* MARKING_RESULT_VIEW::headerOfSlot(int slot) const

@@ -11,6 +11,7 @@
 #include "document/GradingObject.h"
 #include "glue_vc/Text.h"
 #include "mainlib/MainLoop.h"
+#include "mainlib/ScreenLock.h"
 #include "mainlib/ValueLists.h"
 
 #include <algorithm>
@@ -23,6 +24,19 @@ namespace {
 constexpr size_t kSolutionLettersMost = 79;
 constexpr int kSolutionNameIndent = 8;
 constexpr int kSolutionUnanswered = 1000;
+
+// One screen lock around a redraw of many cells: the screen is shown once.
+struct SolutionTablePaint {
+    SolutionTablePaint() : held(LockScreen()) {}
+    ~SolutionTablePaint()
+    {
+        if (held)
+            UnlockScreen();
+    }
+    SolutionTablePaint(const SolutionTablePaint&) = delete;
+    SolutionTablePaint& operator=(const SolutionTablePaint&) = delete;
+    int held;
+};
 
 // The object list a drag of solutions carries.
 class SolutionDragList final : public BAG {
@@ -521,6 +535,7 @@ void SOLUTION_TABLE::sort()
 
 void SOLUTION_TABLE::refresh()
 {
+    const SolutionTablePaint paint;
     fillCells();
     grid->layout();
     grid->placeCells();
@@ -578,8 +593,11 @@ void SOLUTION_TABLE::rowClick(int rowId, bool exclusive, bool extend)
         row->selected = !row->selected;
     }
     mirrorSelection();
-    fillCells();
-    grid->redrawAll();
+    {
+        const SolutionTablePaint paint;
+        fillCells();
+        grid->redrawAll();
+    }
     if (panel)
         PostCallEx(&SolutionTableApply, nullptr, new OBJECT_REF(panel), 1);
 }
