@@ -3,6 +3,7 @@
 #include "Marking/MarkingModel.h"
 #include "Marking/ProcessValues.h"
 #include "Marking/ProcessRun.h"
+#include "Marking/SolutionTable.h"
 #include "document/RecordInput.h"
 
 #include "document/TypeRegistry.h"
@@ -370,6 +371,7 @@ void MarkingOutPanel::buildControls()
         findControl(name)->setAnchor(ANCHOR_ON | ANCHOR_LEFT | ANCHOR_RIGHT);
     grid_ = new GRID_VIEW(w, 8, 48, 240, 116);
     addControl(grid_, "#solutionGrid");
+    buildSolutionTable(w);
     struct STRIP {
         const char* text;
         WIDGET_CALLBACK action;
@@ -519,8 +521,10 @@ void MarkingOutPanel::applyProgramFlags(uint32_t flags)
 
 MARKING_MODEL* MarkingOutPanel::markingModel()
 {
-    if (!markingModel_)
+    if (!markingModel_) {
         markingModel_ = MakeMarkingModel();
+        hookMarkingModel();
+    }
     return markingModel_;
 }
 
@@ -536,6 +540,7 @@ PROCESS_VALUES* MarkingOutPanel::processValues()
 
 MarkingOutPanel::~MarkingOutPanel()
 {
+    deleteSolutionTable();
     if (model)
         model->detach();
     model = nullptr;
@@ -607,6 +612,8 @@ LIST_NODE* MarkingOutPanel::addSolutionRow(OBJECT* object, bool selected)
         node->selected = selected ? 1 : 0;
         node->setColors(180, SolutionColour(marking));
     }
+    if (node && table_)
+        table_->addRow(marking, selected);
     // Linked, so that a project save reaches the marking from the panel;
     // the links follow the list's order, so that a save after a load
     // meets the solutions in the order the first save did.
@@ -621,6 +628,8 @@ int MarkingOutPanel::removeSolution(MARKING* marking)
 {
     if (!marking || !solutions.remove(marking))
         return 0;
+    if (table_)
+        table_->removeRowsOf(marking);
     UnlinkObjects(this, marking);
     if (solutions.listener)
         solutions.listener->solutionRemoved(marking);
@@ -1060,6 +1069,7 @@ void MarkingOutPanel::read(STREAM& stream)
     if (model) {
         delete markingModel_;
         markingModel_ = model.release();
+        hookMarkingModel();
     }
     applyProgramFlags(flagsRead | 1);
     showPage(pageRead >= 1 && pageRead <= 5 ? pageRead : 1, false);

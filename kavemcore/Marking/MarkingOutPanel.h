@@ -26,8 +26,11 @@ class MarkingOutPanel;
 class OBJECT_COMBO;
 class RADIO_GROUP;
 class MARKING_MODEL;
+class MARKING_RESULT_VIEW;
 class PROCESS_VALUES;
 struct MARKING_PANEL_RUN;
+class SCROLL_VIEW;
+class SOLUTION_TABLE;
 
 enum : int {
     MARKING_PANEL_TYPE = 1097,
@@ -171,6 +174,15 @@ public:
     // w - 16, h - 200).
     void onLayout() override;
     GRID_VIEW* solutionGrid() const { return grid_; }
+    // The solution table over the grid, and the result view of the
+    // Marking page in its scroll view (both the panel's).
+    SOLUTION_TABLE* solutionTable() const { return table_; }
+    MARKING_RESULT_VIEW* resultView() const { return resultView_; }
+    SCROLL_VIEW* resultScroll() const { return resultScroll_; }
+    // The table's comparison values recomputed and redrawn.
+    void updateSolutionTable();
+    // The result view shows the marking model's diamonds in slot order.
+    void refreshResultView();
     OBJECT_COMBO* layerSelector() const { return layerSelector_; }
     OBJECT_COMBO* programSelector(int row) const;
     GROUP_BUTTON* programToggle(int row) const;
@@ -264,9 +276,17 @@ private:
     void applyProgramFlags(uint32_t flags);
     uint32_t gatherProgramFlags() const;
     void layoutTabs();
+    // The table, the result view and its scroll view; their deletion.
+    void buildSolutionTable(DesktopWindow* window);
+    void deleteSolutionTable();
+    // The marking model tells the result view of its marking changes.
+    void hookMarkingModel();
 
     LIST_CONTROL* solutionList_ = nullptr;
     GRID_VIEW* grid_ = nullptr;
+    SOLUTION_TABLE* table_ = nullptr;
+    MARKING_RESULT_VIEW* resultView_ = nullptr;
+    SCROLL_VIEW* resultScroll_ = nullptr;
     OBJECT_COMBO* layerSelector_ = nullptr;
     OBJECT_COMBO* rows_[MARKING_PROGRAM_ROWS] = {};
     GROUP_BUTTON* toggles_[MARKING_PROGRAM_ROWS] = {};

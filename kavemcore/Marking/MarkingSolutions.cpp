@@ -5,6 +5,7 @@
 #include "Marking/MarkingOutPanel.h"
 #include "Marking/MarkingModel.h"
 #include "Marking/ProcessValues.h"
+#include "Marking/SolutionTable.h"
 
 #include "appraise/AppraiserRegistry.h"
 #include "document/CurrentProject.h"
@@ -165,6 +166,7 @@ bool MarkingOutPanel::addSolutionCopy(OBJECT* object)
     if (!IsMarking(object))
         return false;
     addSolutionRow(static_cast<MARKING*>(object)->clone(), false);
+    updateSolutionTable();
     return true;
 }
 
@@ -220,6 +222,8 @@ void MarkingOutPanel::selectAllSolutions(bool all, bool invert)
 {
     for (LIST_NODE* n = solutions.first(); n; n = n->next)
         n->selected = all && invert ? 0 : all ? 1 : invert ? !n->selected : n->selected;
+    if (table_)
+        table_->select(all, invert);
 }
 
 void MarkingOutPanel::refreshSolutionList(bool fireSelection)
@@ -227,12 +231,16 @@ void MarkingOutPanel::refreshSolutionList(bool fireSelection)
     colourSolutionRows();
     if (fireSelection)
         postSelectionApply();
+    if (table_)
+        table_->refresh();
 }
 
 void MarkingOutPanel::sortSolutions()
 {
     solutions.sort(&CompareSolutions);
     relinkSolutions();
+    if (table_)
+        table_->sort();
 }
 
 void MarkingOutPanel::colourSolutionRows()
@@ -261,6 +269,7 @@ void MarkingOutPanel::renameSolutions()
             m->setName(name.get());
         reference = m->totalPrice();
     }
+    updateSolutionTable();
 }
 
 void MarkingOutPanel::showSelectedSolutions(const std::vector<OBJECT*>& objects)
@@ -318,6 +327,7 @@ void MarkingOutPanel::showSelectedSolutions(const std::vector<OBJECT*>& objects)
             RaiseObjectChanged(held);
         }
     }
+    refreshResultView();
 }
 
 void MarkingOutPanel::releaseSelected()

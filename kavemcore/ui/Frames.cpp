@@ -502,6 +502,8 @@ void TEXT_BOX::handleMouse(WINDOW_MOUSE_EVENT* event)
     } else if ((b & (MOUSE_LEFT_DOWN | MOUSE_LEFT_CHANGED)) == MOUSE_LEFT_CHANGED) {
         if (!keys)
             delegate->onClick(1, 0);
+    } else if ((b & (MOUSE_LEFT_DOWN | MOUSE_LEFT_CHANGED)) == MOUSE_LEFT_DOWN) {
+        delegate->onDrag();
     } else if ((b & (MOUSE_RIGHT_DOWN | MOUSE_RIGHT_CHANGED)) == MOUSE_RIGHT_CHANGED) {
         delegate->onRightClick(this);
     } else if (event->wheel != 0) {

@@ -185,6 +185,8 @@ public:
     virtual int onDrop(int colour, int released);
     virtual bool blocksClick() { return false; }
     virtual void onRightClick(TEXT_BOX* box);
+    // The pointer moved with the left button held. Nothing here.
+    virtual void onDrag() {}
 
     void set(int newKey, TEXT_BOX_OWNER* newOwner);
     int key() const { return key_; }

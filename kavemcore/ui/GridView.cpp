@@ -95,6 +95,10 @@ bool GRID_OWNER::selectRequest(int, int, int)
 }
 void GRID_OWNER::headerChanged(int) {}
 void GRID_OWNER::notify(int, int) {}
+TEXT_BOX_DELEGATE* GRID_OWNER::cellDelegate(int, int)
+{
+    return nullptr;
+}
 
 // ---- Header buttons ---------------------------------------------------------------------------
 
@@ -398,9 +402,14 @@ Control* GRID_VIEW::cellAt(int columnId, int rowId) const
     return nullptr;
 }
 
-Control* GRID_VIEW::makeCell(int, int)
+Control* GRID_VIEW::makeCell(int columnId, int rowId)
 {
-    return nullptr;
+    if (!(style & GRID_STYLE_TEXT_CELLS))
+        return nullptr;
+    auto* cell = new TEXT_BOX(getWindow(), 0, 0, 64, GRID_HEADER_HEIGHT);
+    cell->detach();
+    cell->setDelegate(owner ? owner->cellDelegate(columnId, rowId) : nullptr);
+    return cell;
 }
 
 BITMAP_CONTROL* GRID_VIEW::makeColumnHeader(int id, const char* name)
@@ -618,4 +627,37 @@ bool GRID_VIEW::select(int columnId, int rowId, int flag)
         return false;
     redrawAll();
     return true;
+}
+
+int GRID_VIEW::forEachSortedColumn(GRID_SORTED_COLUMN_FN fn, void* data) const
+{
+    int visited = 0;
+    for (const Line* l : columnOrder) {
+        const int state = (l->flags & kSortBits) >> kSortShift;
+        if (!state)
+            continue;
+        ++visited;
+        if (fn && fn(l->id, state, data))
+            break;
+    }
+    return visited;
+}
+
+void GRID_VIEW::sortRows(GRID_ROW_COMPARE compare, void* data)
+{
+    if (!compare)
+        return;
+    std::stable_sort(rowOrder.begin(), rowOrder.end(),
+                     [&](const Line* a, const Line* b) { return compare(a->id, b->id, data) < 0; });
+}
+
+int GRID_VIEW::forEachRow(GRID_ROW_FN fn, void* data) const
+{
+    int visited = 0;
+    for (const Line* l : rowOrder) {
+        ++visited;
+        if (fn && fn(l->id, data))
+            break;
+    }
+    return visited;
 }

@@ -18,6 +18,7 @@
 
 class FRAME_BOX;
 class FontMetrics;
+class TEXT_BOX_DELEGATE;
 class GRID_VIEW;
 class MOUSE_FILTER;
 
@@ -34,7 +35,22 @@ public:
     virtual bool selectRequest(int columnId, int rowId, int flag);
     virtual void headerChanged(int id);
     virtual void notify(int a, int b);
+    // The delegate of a text cell (grids of style GRID_STYLE_TEXT_CELLS).
+    virtual TEXT_BOX_DELEGATE* cellDelegate(int columnId, int rowId);
 };
+
+// Style bits of a grid.
+enum : int {
+    GRID_STYLE_TEXT_CELLS = 0x4,  // every cell a TEXT_BOX with the owner's delegate
+    GRID_STYLE_ROW_SELECT = 0x8,  // its owner selects whole rows
+};
+
+// A row comparison for GRID_VIEW::sortRows: below 0 puts row a first.
+typedef int (*GRID_ROW_COMPARE)(int rowA, int rowB, void* data);
+// Visits a sorted column with its sort state (1 or 2); true stops.
+typedef bool (*GRID_SORTED_COLUMN_FN)(int columnId, int state, void* data);
+// Visits a row id; true stops.
+typedef bool (*GRID_ROW_FN)(int rowId, void* data);
 
 // A 20-pixel button with a text, brighter (182) under the mouse.
 class KAVEM_API HOVER_TEXT_BUTTON : public BITMAP_CONTROL {
@@ -136,8 +152,19 @@ public:
     // The owner's agreement clears the move markers and redraws.
     virtual bool sortBy(int columnId, int argument);
     virtual bool select(int columnId, int rowId, int flag);
+    // The columns with a sort state, in display order: how many were
+    // visited.
+    int forEachSortedColumn(GRID_SORTED_COLUMN_FN fn, void* data) const;
+    // The display order of the rows by the comparison (rows equal under
+    // it keep their order).
+    void sortRows(GRID_ROW_COMPARE compare, void* data);
+    // The rows in display order: how many were visited.
+    int forEachRow(GRID_ROW_FN fn, void* data) const;
+    int rowIdAt(int index) const { return rowOrder[static_cast<size_t>(index)]->id; }
+    void setStyle(int bits) { style = bits; }
 
-    // The cell of a new column and row (none by default).
+    // The cell of a new column and row: a detached TEXT_BOX with the
+    // owner's delegate for style GRID_STYLE_TEXT_CELLS, else none.
     virtual Control* makeCell(int columnId, int rowId);
     virtual BITMAP_CONTROL* makeColumnHeader(int id, const char* name);
     virtual BITMAP_CONTROL* makeRowHeader(int id, const char* name);
@@ -169,6 +196,7 @@ public:
     std::vector<Line*> rowOrder;
     GRID_OWNER* owner = nullptr;
     int idCounter = 0;
+    int style = 0;
 
 private:
     void removeCells(int columnId, int rowId);

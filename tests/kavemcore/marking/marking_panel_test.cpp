@@ -311,7 +311,7 @@ TEST(MarkingOutPanel, MarkingHeldByAnotherPanelIsTakenAsACopy)
     // Each panel deletes only its own markings when it goes.
     const int live = LiveMarkingCount();
     back.reset();
-    EXPECT_EQ(LiveMarkingCount(), live - 3) << "the two solutions and the model's marking";
+    EXPECT_EQ(LiveMarkingCount(), live - 4) << "the two solutions, the model's marking and the result view's copy";
     EXPECT_EQ(Numbers(*stone.panel), (std::vector<int>{2, 1}));
 }
 
