@@ -1,8 +1,9 @@
-// Leak-checked builds: the GL dispatch library unloads Mesa's GLX vendor
-// library when the last display closes, and the leak check at exit then
-// finds the blocks Mesa still keeps in an unknown module, which no
-// suppression can name. Held here for the process's life, the library's
-// own data keeps them reachable.
+// Sanitizer builds: the GL dispatch library unloads Mesa's GLX vendor
+// library, and the X libraries it brought, when the last display closes.
+// The leak check at exit then finds the blocks Mesa still keeps in an
+// unknown module, which no suppression can name, and the thread checker
+// stops at the unloading of a library its suppressions list. Held here for
+// the process's life, the library and its own data stay.
 #include <dlfcn.h>
 
 namespace {

@@ -2,8 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <dlfcn.h>
-
 #include <cstdio>
 #include <memory>
 #include <string>
@@ -32,14 +30,11 @@ std::string definedSymbols()
 // loader does, every symbol resolved at once.
 TEST(RenderingModule, LoadsWithEverySymbolResolved)
 {
-    // The OpenMP run time the module brings keeps what it makes at start
-    // until the process ends; held here, it outlives the module as it does
-    // in the viewer, which never unloads it.
-    static void* const openMp = dlopen("libgomp.so.1", RTLD_NOW | RTLD_NODELETE);
-    (void)openMp;
-    void* module = platform::loadLibrary(kModule);
+    // Kept to the end of the process, as the viewer keeps it: unloading it
+    // would unload the toolkit and OpenMP libraries it brought, which keep
+    // what they make at start until the process ends.
+    static void* const module = platform::loadLibrary(kModule);
     ASSERT_NE(module, nullptr) << platform::lastLibraryError();
-    platform::freeLibrary(module);
 }
 
 TEST(RenderingModule, ExportsNothingOfTheRenderer)

@@ -25,10 +25,12 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <initializer_list>
 #include <map>
 #include <sstream>
 #include <string>
 #include <thread>
+#include <utility>
 #include <utility>
 #include <vector>
 
@@ -113,14 +115,20 @@ int CountDiff(const WindowPicture& a, const WindowPicture& b, Box box)
 
 // The smallest box holding every pixel that differs, outside the box left
 // out.
-Box DiffBox(const WindowPicture& a, const WindowPicture& b, Box leftOut)
+Box DiffBox(const WindowPicture& a, const WindowPicture& b, std::initializer_list<Box> leftOut)
 {
     Box d{1 << 30, 1 << 30, -1, -1};
     if (a.width != b.width || a.height != b.height)
         return Box{0, 0, b.width - 1, b.height - 1};
+    const auto out = [&](int x, int y) {
+        for (const Box& o : leftOut)
+            if (x >= o.left && x <= o.right && y >= o.top && y <= o.bottom)
+                return true;
+        return false;
+    };
     for (int y = 0; y < a.height; ++y)
         for (int x = 0; x < a.width; ++x) {
-            if (x >= leftOut.left && x <= leftOut.right && y >= leftOut.top && y <= leftOut.bottom)
+            if (out(x, y))
                 continue;
             if (a.at(x, y) != b.at(x, y)) {
                 d.left = std::min(d.left, x);
@@ -131,6 +139,8 @@ Box DiffBox(const WindowPicture& a, const WindowPicture& b, Box leftOut)
         }
     return d;
 }
+
+Box DiffBox(const WindowPicture& a, const WindowPicture& b, Box leftOut) { return DiffBox(a, b, {leftOut}); }
 
 // A panel shows rows when, below its title, it has at least three colours
 // and a fair share of pixels apart from its commonest colour: an empty
@@ -448,6 +458,7 @@ public:
 
     void Click(int x, int y)
     {
+        lastClick_ = {x, y};
         MoveTo(x, y);
         XTestFakeButtonEvent(display_, 1, True, CurrentTime);
         XFlush(display_);
@@ -531,14 +542,25 @@ public:
     void ClickTerminalInput(int screenHeight) { Click(16 + 40, Terminal(screenHeight).bottom - 30 + 8); }
 
     // A new panel, judged on the difference from the picture before it:
-    // its box has about the panel's size and it shows rows.
+    // its box has about the panel's size and it shows rows. A panel opens
+    // at the pointer, so the pointer is parked only once it is there.
     void ExpectPanel(const WindowPicture& before, const std::string& step, int width, int height)
     {
         Box panel;
-        const WindowPicture after = WaitForPicture(step, [&](const WindowPicture& p) {
+        const auto shown = [&](const WindowPicture& p) {
             panel = DiffBox(before, p, Box{});
             return !panel.empty() && std::abs(panel.width() - width) <= 8 && std::abs(panel.height() - height) <= 8;
+        };
+        // Until then the pointer's picture is missing from its parked place
+        // and drawn where it clicked.
+        const Box parked{1256, 590, 1279, 632};
+        const Box clicked{lastClick_.first - 4, lastClick_.second - 4, lastClick_.first + 24, lastClick_.second + 32};
+        WaitForPicture(step + "-opened", [&](const WindowPicture& p) {
+            const Box b = DiffBox(before, p, {parked, clicked});
+            return !b.empty() && std::abs(b.width() - width) <= 8 && std::abs(b.height() - height) <= 8;
         });
+        Park();
+        const WindowPicture after = WaitForPicture(step, shown);
         ASSERT_FALSE(panel.empty()) << step << ": nothing new on the screen";
         EXPECT_NEAR(panel.width(), width, 8) << step;
         EXPECT_NEAR(panel.height(), height, 8) << step;
@@ -565,6 +587,7 @@ public:
     Display* display_ = nullptr;
     Window window_ = 0;
     std::string test_;
+    std::pair<int, int> lastClick_{-100, -100};
     vt_test::TempFolder folder_;
     HostProcess host_;
 };
@@ -652,7 +675,6 @@ TEST_F(DesktopHost, TheMainMenuOpensFromStartAndLoadProjectOpensTheSaveAndLoadPa
     const int x = menu.left + kMenuItemX;
     ASSERT_LT(x, menu.right - 8) << "the main menu is narrower than its fixed items";
     Click(x, menu.top + kMenuLoadProjectY);
-    Park();
     ExpectPanel(before, "save-load-panel", 224, 156);
 }
 
@@ -691,7 +713,6 @@ TEST_F(DesktopHost, DiamondPriceAndRoughClassificationPanelsOpenFromTheirRoutes)
         SCOPED_TRACE(route.step);
         const WindowPicture before = WaitForSettledDesktop(std::string(route.step) + "-before");
         route.open(*this, before);
-        Park();
         ExpectPanel(before, route.step, route.width, route.height);
     }
 }
