@@ -2,11 +2,13 @@
 // limits, the position maps, snapping and the ruler marks.
 #include "appraise/AppraiseTestSupport.h"
 #include "Photo/ZoomSystem.h"
+#include "mainlib/StationSettings.h"
 #include "scan/ClarityScale.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -17,16 +19,21 @@ const std::vector<std::string> kBuiltin = {"IF", "VVS1", "VVS2", "VS1", "VS2", "
 
 class ClarityScaleTest : public dtest::RegistryTest {
 protected:
+    // The grade texts the zoom system writes live in the station settings'
+    // row, which outlives it: kept and put back.
     void SetUp() override
     {
         RegistryTest::SetUp();
+        std::memcpy(grades_, RegistryValue("Yellow/Red inclusion"), sizeof grades_);
         CreateZoomSystem();
     }
     void TearDown() override
     {
         SetZoomSystem(nullptr);
+        std::memcpy(RegistryValue("Yellow/Red inclusion"), grades_, sizeof grades_);
         RegistryTest::TearDown();
     }
+    char grades_[24] = {};
 
     static ClarityScale Built(const std::vector<std::string>& names)
     {
