@@ -72,27 +72,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     INTERMEDIATE_SOLUTION_LIST again;
     record_fuzzing::RecordStream back(bytes.size() + 1);
     back.write(bytes.data(), static_cast<int>(bytes.size()));
-    // A marking rebuilt from some damaged records writes a record its
-    // reader refuses (as in the marking model's target): the refusal is
-    // clean, the round trip is not checked then.
-    try {
-        again.read(back);
-    } catch (const _ErrorState&) {
-        return 0;
-    }
+    again.read(back);
     if (again.count() != list.count())
         __builtin_trap();
-    bool markings = false;
     for (int i = 0; i < list.count(); ++i) {
         const INTERMEDIATE_SOLUTION* a = list.entry(i);
         const INTERMEDIATE_SOLUTION* b = again.entry(i);
         if ((a->marking != nullptr) != (b->marking != nullptr) || a->title != b->title || a->text != b->text)
             __builtin_trap();
-        markings = markings || a->marking;
     }
-    // Not yet sound for markings: some rebuilt from damaged records write
-    // other bytes the second time (the marking's own record).
-    if (!markings && IntermediateBytes(again) != bytes)
+    if (IntermediateBytes(again) != bytes)
         __builtin_trap();
     return 0;
 }
