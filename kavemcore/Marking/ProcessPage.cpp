@@ -252,7 +252,7 @@ void ProcessPageLabel(MarkingOutPanel* panel, PAGE_CONTROLS* step, int x, int y,
 // The indicator: a plain 16 x 16 control of one colour.
 class PROCESS_PAGE_INDICATOR : public BITMAP_CONTROL {
 public:
-    PROCESS_PAGE_INDICATOR(DesktopWindow* w, int x, int y) : BITMAP_CONTROL(w, x, y, 16, 16) {}
+    PROCESS_PAGE_INDICATOR(DesktopWindow* w, int x, int y) : BITMAP_CONTROL(w, x, y, 16, 16) { setLook(nullptr); }
 };
 
 }  // namespace
@@ -768,7 +768,7 @@ void ApplyProcessRecord(MarkingOutPanel* panel, const PROCESS_RECORD& r)
     double eps = ProcessPageRealField(panel, "modelEps");
     values->setValue(61, PROPERTY_DOUBLE, &eps);
     if (r.tag <= kProcessPageMPP4) {
-        const bool a = intersectType == 2 || intersectType == 4, b = intersectType == 3 || intersectType == 4;
+        const int a = intersectType == 2 || intersectType == 4, b = intersectType == 3 || intersectType == 4;
         values->setValue(74, PROPERTY_BOOL, &a);
         values->setValue(75, PROPERTY_BOOL, &b);
     }

@@ -212,7 +212,7 @@ void FormatDuration(char* out, double x)
 
 void UncheckFinishedStep(MarkingOutPanel* panel, int keepId, const char* box)
 {
-    bool keep = false;
+    int keep = 0;  // a bool value is an int's four bytes
     if (panel->processValues()->getValue(keepId, PROPERTY_BOOL, &keep) == 0 && keep)
         return;
     if (auto* b = dynamic_cast<TOGGLE_BUTTON*>(panel->findControl(box)))
