@@ -8,6 +8,12 @@
 #include "ui/ObjectEvents.h"
 #include "Photo/PHOTO/PhotoFiles.h"
 #include "Photo/ZoomSystem.h"
+#include "Photo/PhotoFrameSettings.h"
+#include "document/Contour.h"
+#include "document/DeleteObjects.h"
+#include "scan/ImageContours.h"
+#include "ui/ContourList.h"
+#include "ui/Menu.h"
 #include "document/RecordInput.h"
 #include "glue_vc/Print.h"
 #include "mainlib/Bitmap8.h"
@@ -20,6 +26,7 @@
 #include "ui/TextLabel.h"
 #include "ui/ValueFields.h"
 
+#include <cstdio>
 #include <cstring>
 
 const char* const PROCESS_INT_FIELDS[12] = {
@@ -145,6 +152,9 @@ void ProcessPageModelEpsChanged(void* p)
 }
 
 int ProcessPageGetBackground(void* p);
+void ProcessPageHolderMenu(MENU* menu, void* p);
+int ProcessPageTestPressed(void* p);
+int ProcessPageRidPressed(void* p);
 int ProcessPageSaveBackground(void* p);
 int ProcessPageShowBackground(void* p);
 int ProcessPageClearBackground(void* p);
@@ -311,7 +321,8 @@ void BuildProcessPage(MarkingOutPanel* panel, int pageIndex)
     panel->addControl(status, "processStatus");
     auto* holder = ProcessPageButton(panel, 74, 266, 24, 20, nullptr, nullptr);
     holder->setPictureFile("System\\HolderCtrl.bmp", 0, 0, 0);
-    holder->tipText = "Holder";
+    holder->tipText = "Holder (right button: holder menu)";
+    holder->setContextMenu(&ProcessPageHolderMenu);
     panel->addControl(holder, "holderControl");
     auto* run = ProcessPageButton(panel, 8, 266, 64, 20, "Run", &ProcessPageRunPressed);
     run->tipText = "Run the checked steps of the process";
@@ -373,6 +384,10 @@ void BuildProcessPage(MarkingOutPanel* panel, int pageIndex)
                       "ClearBackGround");
     ProcessPageFieldOnStep(panel, contour, ProcessPageInt(panel, 56, 139, 30, 1, 1000, 150), "contourLevel");
     ProcessPageLabel(panel, contour, 8, 141, "Level", "s_contourLevel");
+    ProcessPageOnStep(panel, contour, ProcessPageButton(panel, 204, 160, 44, 20, "Test", &ProcessPageTestPressed),
+                      "contourTest");
+    ProcessPageOnStep(panel, contour, ProcessPageButton(panel, 204, 180, 44, 20, "Rid", &ProcessPageRidPressed),
+                      "contourRid");
 
     // Line: the line step's settings are the line device's; the page holds
     // its step box.
@@ -568,7 +583,123 @@ int ProcessPageClearBackground(void* p)
     return 0;
 }
 
+// ---- Holder menu ----
+
+void ProcessPageSelectHolder(void* p, int index)
+{
+    SelectHolderPosition(static_cast<MarkingOutPanel*>(p), index);
+}
+
+void ProcessPageHolderKind(void* p, int kind)
+{
+    SetHolderKind(static_cast<MarkingOutPanel*>(p), kind);
+}
+
+void ProcessPageHolderList(MENU* menu, void* p)
+{
+    int inUse = 0, current = -1;
+    if (ProcessPageZoomGet(63, &inUse) == 0 && inUse != 0 && ProcessPageZoomGet(52, &current) != 0)
+        current = -1;
+    if (inUse == 0)
+        current = -1;
+    menu->addCheckValueItem(&ProcessPageSelectHolder, p, -1, "Out of holder", current == -1 ? 1 : 0);
+    menu->addSeparator();
+    COUNTED_CALLBACK_LIST* zoom = AcquireZoomSystem();
+    if (!zoom)
+        return;
+    for (int i = 0; i < 1000; ++i) {
+        HOLDER_INDEX_RECORD record{static_cast<int32_t>(sizeof(HOLDER_INDEX_RECORD)), i, nullptr, nullptr};
+        if (zoom->getValue(86, PROPERTY_POINTER, &record) != 0)
+            break;
+        menu->addCheckValueItem(&ProcessPageSelectHolder, p, i, record.name ? record.name : "", current == i ? 1 : 0);
+    }
+    zoom->release();
+}
+
+void ProcessPageHolderMenu(MENU* menu, void* p)
+{
+    auto* panel = static_cast<MarkingOutPanel*>(p);
+    menu->addSubmenu(&ProcessPageHolderList, p, "Select holder", 0);
+    menu->addSeparator();
+    menu->addValueItem(&ProcessPageSelectHolder, p, -2, "Update green frame", 0);
+    menu->addSeparator();
+    int kind = -1;
+    if (panel->processValues()->getValue(100, PROPERTY_INT, &kind) != 0)
+        kind = -1;
+    menu->addCheckValueItem(&ProcessPageHolderKind, p, 0, "Rough Diamond", kind == 0 ? 1 : 0);
+    menu->addCheckValueItem(&ProcessPageHolderKind, p, 1, "Semipolished Diamond", kind == 1 ? 1 : 0);
+    menu->addItem(nullptr, nullptr, "(n/a) Polished Diamond", MENU_ITEM_DISABLED);
+}
+
+// ---- Contour test ----
+
+int gProcessPageTestNumber = 0;  // counts for the program's lifetime
+
+void ProcessPageTestOnView(void* data)
+{
+    auto* ref = static_cast<OBJECT_REF*>(data);
+    OBJECT* p = ref->get();
+    if (!IsMarkingPanel(p))
+        return;
+    SCENE_PANEL* view = ProcessPageView();
+    if (CONTOUR* contour = BuildContourFromPhoto(static_cast<MarkingOutPanel*>(p), view, true); contour && view) {
+        view->addObject(contour);
+        view->refresh();
+    }
+}
+
+int ProcessPageTestPressed(void* p)
+{
+    PostCallEx(&ProcessPageTestOnView, nullptr, new OBJECT_REF(static_cast<MarkingOutPanel*>(p)), 1);
+    return 0;
+}
+
+void ProcessPageRidOne(void* data)
+{
+    if (OBJECT* contour = static_cast<OBJECT_REF*>(data)->get()) {
+        OBJECT link;  // deleted through a temporary link
+        LinkObjects(&link, contour);
+        DeleteObject(&link);
+    }
+}
+
+int ProcessPageRidPressed(void* p)
+{
+    if (OBJECT* contour = ProcessPageOf(static_cast<MarkingOutPanel*>(p))->lastTestContour->get())
+        PostCallEx(&ProcessPageRidOne, nullptr, new OBJECT_REF(contour), 1);
+    return 0;
+}
+
 }  // namespace
+
+CONTOUR* BuildContourFromPhoto(MarkingOutPanel* panel, SCENE_PANEL* view, bool named)
+{
+    if (!view)
+        view = ProcessPageView();
+    OBJECT* picture = view ? view->getPicture() : nullptr;
+    if (!picture || picture->getType() != PHOTO_IMAGE_TYPE)
+        return nullptr;
+    auto* image = static_cast<PHOTO_IMAGE*>(picture);
+    INT_SLIDER* level = dynamic_cast<INT_SLIDER*>(panel->findValueField("contourLevel"));
+    const int threshold = level ? level->getValue() : 100;
+    int left = 0, top = 0, right = 0, bottom = 0;
+    GetPhotoFrameRect(&left, &top, &right, &bottom, image);
+    CONTOUR* contour = MakeImageContourWithThreshold(image, left, right, top, bottom, threshold, 0, 0);
+    if (!contour || !named)
+        return contour;
+    // The name: "Test." and the "contourObject" format (one integer
+    // conversion, else the default) with the running test number.
+    std::string format = panel->fieldText("contourObject");
+    if (format.empty() || !IsCounterFormat(format.c_str()))
+        format = "Contour.%03i";
+    char name[512];
+    std::snprintf(name, sizeof name, format.c_str(), ++gProcessPageTestNumber);
+    contour->setName((std::string("Test.") + name).c_str());
+    AddContourToControl(contour);
+    AddContourRow(panel, contour, 1);
+    ProcessPageOf(panel)->lastTestContour->set(contour);
+    return contour;
+}
 
 void SelectHolderPosition(MarkingOutPanel* panel, int index)
 {

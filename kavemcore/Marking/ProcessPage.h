@@ -13,7 +13,9 @@
 #include <string>
 #include <vector>
 
+class CONTOUR;
 class MarkingOutPanel;
+class SCENE_PANEL;
 class OBJECT;
 class OBJECT_REF;
 class PAGE_CONTROLS;
@@ -87,6 +89,12 @@ KAVEM_API void UpdateBackgroundIndicator(MarkingOutPanel* panel, bool redraw);
 // -2 the current view's green frame; the loop woken in every case.
 KAVEM_API void SelectHolderPosition(MarkingOutPanel* panel, int index);
 KAVEM_API void SetHolderKind(MarkingOutPanel* panel, int kind);
+// A contour traced from the view's photo image (null: the current view)
+// at the "contourLevel" threshold; null without a photo image. Named: it
+// is called "Test." and the "contourObject" format of the next test
+// number, listed in the contour list and the page's rows, and becomes the
+// last test contour.
+KAVEM_API CONTOUR* BuildContourFromPhoto(MarkingOutPanel* panel, SCENE_PANEL* view, bool named);
 // Adds the contour as a marked row of the page's contour list.
 KAVEM_API void AddContourRow(MarkingOutPanel* panel, OBJECT* contour, uint32_t state = 1);
 KAVEM_API void ClearContourRows(MarkingOutPanel* panel);

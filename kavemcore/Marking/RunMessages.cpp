@@ -288,6 +288,11 @@ void HandleRunMessage(void* key, const char* name, void* data)
         run->solutionsReported = static_cast<int>(run->solutions.size());
         if (data)
             run->reportImmediately = true;
+    } else if (is("makeSimple") || is("makeMedium") || is("lastModel")) {
+        // The model takes the fields from its own on.
+        static const char* const kFields[3] = {"simpleObject", "modelObject", "model3Object"};
+        for (int i = is("makeSimple") ? 0 : is("makeMedium") ? 1 : 2; i < 3; ++i)
+            panel->setFieldObject(kFields[i], static_cast<OBJECT*>(data));
     } else if (is("freeContoursCache")) {
         if (!run)
             return;

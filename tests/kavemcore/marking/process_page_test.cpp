@@ -16,6 +16,7 @@
 #include "Marking/RunObjects.h"
 #include "Photo/PhotoImage.h"
 #include "Photo/ScenePanels.h"
+#include "document/Contour.h"
 #include "document/DiamondStorage.h"
 #include "document/PricePanels.h"
 #include "document/ProjectMemoryStream.h"
@@ -27,6 +28,7 @@
 #include "mainlib/MainLoop.h"
 #include "mainlib/ValueLists.h"
 #include "ui/Buttons.h"
+#include "ui/Menu.h"
 #include "ui/NumberEdit.h"
 #include "ui/ObjectEvents.h"
 #include "ui/TabBar.h"
@@ -618,6 +620,98 @@ TEST_F(ProcessPage, PictureShowsTheRunButtonAndTheBackgroundIndicator)
     RepaintDesktop();
     PaintWholeDesktop();
     EXPECT_NE(at(8, 162), red);
+}
+
+}  // namespace process_page_test
+
+namespace process_page_test {
+
+// A scene view whose photo is dark with a bright square.
+class BlobScene : public SCENE_PANEL {
+public:
+    BlobScene()
+    {
+        image.resize(64, 64);
+        std::memset(image.getPixels(), 10, 64 * 64);
+        for (int y = 20; y < 40; ++y)
+            std::memset(image.getPixels() + y * 64 + 20, 240, 20);
+    }
+    OBJECT* getPicture() override { return &image; }
+    SCENE_OBJECT* addObject(OBJECT* object) override
+    {
+        added.push_back(object);
+        return nullptr;
+    }
+    PHOTO_IMAGE image;
+    std::vector<OBJECT*> added;
+};
+
+TEST_F(ProcessPage, TestTwiceNamesTheContoursByTheFormatAndRidDeletesTheLast)
+{
+    BlobScene scene;
+    SetCurrentObject(&scene);
+    panel->setFieldText("contourObject", "Edge%02i");
+    auto* test = static_cast<WIDGET*>(panel->findControl("contourTest"));
+    ASSERT_NE(test, nullptr);
+    test->click();
+    RunUntilIdle();
+    test->click();
+    RunUntilIdle();
+    ASSERT_EQ(scene.added.size(), 2u);
+    const std::string first = scene.added[0]->getName(), second = scene.added[1]->getName();
+    ASSERT_EQ(first.rfind("Test.Edge", 0), 0u) << first;
+    const int n = std::stoi(first.substr(9));
+    EXPECT_EQ(second, "Test.Edge" + std::string(n + 1 < 10 ? "0" : "") + std::to_string(n + 1));
+    EXPECT_EQ(ProcessPageOf(panel)->lastTestContour->get(), scene.added[1]);
+    EXPECT_EQ(ProcessPageOf(panel)->contours.size(), 2u);
+
+    // A format with two conversions is refused for the default.
+    panel->setFieldText("contourObject", "%i%s");
+    test->click();
+    RunUntilIdle();
+    ASSERT_EQ(scene.added.size(), 3u);
+    EXPECT_EQ(std::string(scene.added[2]->getName()).rfind("Test.Contour.", 0), 0u);
+
+    OBJECT_REF last(scene.added[2]);
+    static_cast<WIDGET*>(panel->findControl("contourRid"))->click();
+    RunUntilIdle();
+    EXPECT_EQ(last.get(), nullptr) << "the last test contour is deleted";
+    SetCurrentObject(nullptr);
+}
+
+TEST_F(ProcessPage, TheHolderMenuOffersHoldersGreenFrameAndKinds)
+{
+    SetInt(panel, 100, 1);
+    auto* holder = static_cast<WIDGET*>(panel->findControl("holderControl"));
+    ASSERT_NE(holder->contextMenuFill, nullptr);
+    CloseAllPopupMenus();
+    MENU* menu = ShowPopupMenu(holder->contextMenuFill, panel, 200, 200);
+    ASSERT_NE(menu, nullptr);
+    EXPECT_NE(menu->findItem("Select holder"), nullptr);
+    MENU_ITEM* kind = menu->findItem("Semipolished Diamond");
+    ASSERT_NE(kind, nullptr);
+    EXPECT_TRUE(kind->itemFlags & 1) << "the current kind is checked";
+    MENU_ITEM* polished = menu->findItem("(n/a) Polished Diamond");
+    ASSERT_NE(polished, nullptr);
+    EXPECT_TRUE(polished->itemFlags & MENU_ITEM_DISABLED);
+    menu->findItem("Rough Diamond")->click();
+    CloseAllPopupMenus();
+    EXPECT_EQ(IntValue(panel, 100), 0);
+}
+
+TEST_F(ProcessPage, BuiltModelsTakeTheirFieldsAndTheOnesAfter)
+{
+    auto run = owner();
+    OBJECT simple, medium, last;
+    HandleRunMessage(run.get(), "makeSimple", &simple);
+    HandleRunMessage(run.get(), "makeMedium", &medium);
+    EXPECT_EQ(panel->getFieldObject("simpleObject"), &simple) << "makeMedium leaves the simple model";
+    EXPECT_EQ(panel->getFieldObject("modelObject"), &medium);
+    HandleRunMessage(run.get(), "lastModel", &last);
+    EXPECT_EQ(panel->getFieldObject("modelObject"), &medium);
+    EXPECT_EQ(panel->getFieldObject("model3Object"), &last);
+    for (const char* f : {"simpleObject", "modelObject", "model3Object"})
+        panel->setFieldObject(f, nullptr);
 }
 
 }  // namespace process_page_test
