@@ -437,27 +437,6 @@ int RunMessagesSave(OBJECT* object, const std::string& name)
     return SaveProjectObjectsAs(object, path.c_str(), 0) ? 0 : 1;
 }
 
-int RunMessagesLoadDialog(int kind, void*, FILE_BROWSER_REQUEST request, FILE_BROWSER* browser)
-{
-    FILE_DIALOG_SITE site(request, browser);
-    if (kind == BROWSER_DESCRIBE) {
-        site.setTitle("Load Intermediate Solution");
-        site.setButtonText("Open");
-        char filter[64];
-        std::snprintf(filter, sizeof filter, "Intermediate solution (*.imd)\n*.imd\nimd\n%i\n", 2);
-        site.addFileType(filter);
-        site.setListMode(true);
-        site.setMustExist(true);
-        return 0;
-    }
-    std::string path;
-    if (kind != BROWSER_RUN || !site.getPath(path))
-        return 0;
-    if (!LoadIntermediateSolutionsFile(path.c_str()))
-        site.refuse();
-    return 0;
-}
-
 }  // namespace
 
 int OutProcessLogCommand(int argc, char** argv)
@@ -553,9 +532,30 @@ void BindRunFileCommands()
     BindCommandHandler("ClearMem", &ClearMemCommand);
 }
 
+int LoadIntermediateSolutions(int kind, void*, FILE_BROWSER_REQUEST request, FILE_BROWSER* browser)
+{
+    FILE_DIALOG_SITE site(request, browser);
+    if (kind == BROWSER_DESCRIBE) {
+        site.setTitle("Load Intermediate Solution");
+        site.setButtonText("Open");
+        char filter[64];
+        std::snprintf(filter, sizeof filter, "Intermediate solution (*.imd)\n*.imd\nimd\n%i\n", 2);
+        site.addFileType(filter);
+        site.setListMode(true);
+        site.setMustExist(true);
+        return 0;
+    }
+    std::string path;
+    if (kind != BROWSER_RUN || !site.getPath(path))
+        return 0;
+    if (!LoadIntermediateSolutionsFile(path.c_str()))
+        site.refuse();
+    return 0;
+}
+
 FILE_BROWSER* OpenLoadIntermediateDialog()
 {
-    return OpenFileDialog(&RunMessagesLoadDialog, nullptr);
+    return OpenFileDialog(&LoadIntermediateSolutions, nullptr);
 }
 
 bool LoadIntermediateSolutionsFile(const char* path)

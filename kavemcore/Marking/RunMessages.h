@@ -7,11 +7,11 @@
 // Main thread only.
 
 #include "KavemApi.h"
+#include "ui/FileBrowser.h"
 
 #include <string>
 #include <vector>
 
-class FILE_BROWSER;
 class MARKING;
 class MarkingOutPanel;
 struct INTERMEDIATE_SOLUTION;
@@ -61,7 +61,9 @@ KAVEM_API int ClearMemCommand(int argc, char** argv);
 // Binds the four commands (start-up).
 KAVEM_API void BindRunFileCommands();
 
-// "Load Intermediate Solutions...": the file browser over ".imd" files.
+// "Load Intermediate Solutions...": the file browser over ".imd" files,
+// and its callback (a file that cannot be read keeps the browser open).
+KAVEM_API int LoadIntermediateSolutions(int kind, void* data, FILE_BROWSER_REQUEST request, FILE_BROWSER* browser);
 KAVEM_API FILE_BROWSER* OpenLoadIntermediateDialog();
 // The entries of an ".imd" file added to the marking panel (flags 7312),
 // one "%s: %s [%s]\n" line printed each; false when the file could not be

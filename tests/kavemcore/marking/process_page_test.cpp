@@ -544,12 +544,6 @@ TEST_F(ProcessFiles, IntermediateDataWrittenAndLoadedAddsTheMarkingsAgain)
     const std::string printed = vt_test::CapturedPrint();
     EXPECT_NE(printed.find(": Best [after 2 cuts]\n"), std::string::npos) << printed;
     EXPECT_NE(printed.find(": Second []\n"), std::string::npos) << printed;
-
-    // A short file adds nothing.
-    const std::string whole = Read(path);
-    const std::string cut = folder.write("short.imd", whole.substr(0, whole.size() / 2));
-    EXPECT_FALSE(LoadIntermediateSolutionsFile(cut.c_str()));
-    EXPECT_EQ(panel->solutionCount(), 2);
 }
 
 TEST_F(ProcessFiles, FinishResultHoldsThePanelAndItsSolutionsOrNothing)
@@ -712,6 +706,57 @@ TEST_F(ProcessPage, BuiltModelsTakeTheirFieldsAndTheOnesAfter)
     EXPECT_EQ(panel->getFieldObject("model3Object"), &last);
     for (const char* f : {"simpleObject", "modelObject", "model3Object"})
         panel->setFieldObject(f, nullptr);
+}
+
+}  // namespace process_page_test
+
+namespace process_page_test {
+
+// The browser's side of the ".imd" dialog: the path it hands over and the
+// requests it received.
+std::string gImdPath;
+std::vector<std::pair<int, int>> gImdRequests;
+int ImdRequest(int code, FILE_BROWSER*, FILE_BROWSER_VALUE* value, int type)
+{
+    gImdRequests.push_back({code, type});
+    if (code == BROWSER_GET_PATH && value) {
+        value->text = gImdPath.c_str();
+        return 0;
+    }
+    return 0;
+}
+
+TEST_F(ProcessFiles, AShortIntermediateFileKeepsTheBrowserOpenAndAddsNothing)
+{
+    auto run = owner();
+    std::unique_ptr<MARKING> a(Priced(10));
+    RUN_SOLUTION_MESSAGE first{a.get(), "Best"};
+    HandleRunMessage(run.get(), "InternalSolution", &first);
+    KeepLastRunLists(run.get());
+    RunCommandLine("OutIntermediateData kept.imd", 0);
+    const std::string whole = Read(folder.file("kept.imd"));
+    ASSERT_FALSE(whole.empty());
+    gImdPath = folder.write("short.imd", whole.substr(0, whole.size() / 2));
+    gImdRequests.clear();
+    LoadIntermediateSolutions(BROWSER_RUN, nullptr, &ImdRequest, nullptr);
+    EXPECT_EQ(panel->solutionCount(), 0);
+    EXPECT_NE(std::find(gImdRequests.begin(), gImdRequests.end(), std::make_pair(2, 8)), gImdRequests.end())
+        << "the browser is answered 2 with code 8";
+
+    gImdPath = folder.file("kept.imd");
+    gImdRequests.clear();
+    LoadIntermediateSolutions(BROWSER_RUN, nullptr, &ImdRequest, nullptr);
+    EXPECT_EQ(panel->solutionCount(), 1);
+    EXPECT_EQ(std::find(gImdRequests.begin(), gImdRequests.end(), std::make_pair(2, 8)), gImdRequests.end());
+
+    // The dialog opens on the desktop with its title.
+    FILE_BROWSER* browser = OpenLoadIntermediateDialog();
+    ASSERT_NE(browser, nullptr);
+    ASSERT_EQ(browser->types.size(), 1u);
+    EXPECT_EQ(browser->types[0].name, "Intermediate solution (*.imd)");
+    EXPECT_EQ(browser->types[0].patterns, "*.imd");
+    EXPECT_EQ(browser->types[0].number, 2);
+    PANEL::destroy(browser);
 }
 
 }  // namespace process_page_test
