@@ -60,7 +60,7 @@ struct KAVEM_API RUN_DATA {
     int previewFlag = 1;
     int previewCount = 0;
     double startTime = 0;             // GetMicroseconds at the run's start
-    std::vector<OBJECT*> contours;    // previewed contours, not owned
+    std::vector<OBJECT_REF*> contours;  // previewed contours (the references owned)
     int logPrinted = 0;               // next log line to print
     bool printImmediately = false;
     std::vector<INTERMEDIATE_SOLUTION*> solutions;  // owned, with their markings

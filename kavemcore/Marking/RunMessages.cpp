@@ -130,10 +130,17 @@ void RunMessagesWake()
     WAKEUP_EVENTS[WAKE_INPUT].SetEvent();
 }
 
+void RunMessagesDropContours(std::vector<OBJECT_REF*>& contours)
+{
+    for (OBJECT_REF* r : contours)
+        delete r;
+    contours.clear();
+}
+
 void RunMessagesContourPreview(MarkingOutPanel* panel, RUN_DATA* data, OBJECT* contour)
 {
     if (data) {
-        data->contours.push_back(contour);
+        data->contours.push_back(new OBJECT_REF(contour));
         if (!data->previewFlag)
             return;
     } else {
@@ -181,6 +188,7 @@ RUN_DATA::RUN_DATA() = default;
 RUN_DATA::~RUN_DATA()
 {
     RunMessagesFree(solutions);
+    RunMessagesDropContours(contours);
 }
 
 void SetRunPreviewPeriod(int period)
@@ -296,12 +304,12 @@ void HandleRunMessage(void* key, const char* name, void* data)
     } else if (is("freeContoursCache")) {
         if (!run)
             return;
-        for (OBJECT* c : run->contours)
-            AddContourRow(panel, c);
-        run->contours.clear();
+        for (OBJECT_REF* c : run->contours)
+            AddContourRow(panel, c->get());  // a contour gone since is skipped
+        RunMessagesDropContours(run->contours);
     } else if (is("freeContoursList")) {
         if (run)
-            run->contours.clear();
+            RunMessagesDropContours(run->contours);
         ClearContourRows(panel);
     } else if (is("dataProcessComplete")) {
         RunMessagesStepComplete(panel, 12, "useProcessPCM");
