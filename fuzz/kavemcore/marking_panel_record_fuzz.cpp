@@ -1,5 +1,5 @@
 // The marking-out panel's record ("OP01" then "MP05" and its older
-// versions): what a panel read writes as many bytes as it sizes, and a
+// versions, with the process page's "MPP6"): what a panel read writes as many bytes as it sizes, and a
 // second load and save gives the same bytes again. Every panel is
 // destroyed again.
 
@@ -10,9 +10,13 @@
 #include "Marking/Marking.h"
 #include "Marking/MarkingModel.h"
 #include "Marking/MarkingOutPanel.h"
+#include "Marking/ProcessPage.h"
 #include "document/DiamondStorage.h"
 #include "document/Layer.h"
+#include "ui/Buttons.h"
+#include "ui/NumberEdit.h"
 #include "ui/ObjectCombo.h"
+#include "ui/ValueFields.h"
 
 #include <cstdint>
 #include <string>
@@ -81,6 +85,23 @@ void VtFuzzWriteSeeds(const std::string& dir)
     full->mediumDiamondData(1).push_back({7, {1, 2, 3, 4}});
     VtFuzzWriteSeed(dir, "full", rf::RecordBytes(*full));
     PANEL::destroy(full);
+
+    // The process page's part: fields, step boxes, step page and contour
+    // rows.
+    MarkingOutPanel* process = NewMarkingOutPanel();
+    if (auto* repeat = dynamic_cast<INT_SLIDER*>(process->findValueField("photoRepeat")))
+        repeat->setValue(120);
+    if (auto* eps = dynamic_cast<NUMBER_EDIT*>(process->findValueField("modelEps")))
+        eps->setValue(0.75);
+    process->setFieldText("contourObject", "Kontur.%02i");
+    for (const char* box : {"useProcessModel", "useLargeModel"})
+        if (auto* b = dynamic_cast<TOGGLE_BUTTON*>(process->findControl(box)))
+            b->click();
+    OBJECT contour;
+    AddContourRow(process, &contour, 3);
+    ShowStepPage(process, 4);
+    VtFuzzWriteSeed(dir, "process", rf::RecordBytes(*process));
+    PANEL::destroy(process);
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)

@@ -3,6 +3,8 @@
 #include "Marking/MarkingModel.h"
 #include "Marking/ProcessValues.h"
 #include "Marking/ProcessRun.h"
+#include "Marking/ProcessPage.h"
+#include "Marking/RunMessages.h"
 #include "Marking/SolutionTable.h"
 #include "document/RecordInput.h"
 
@@ -52,52 +54,12 @@ constexpr uint32_t TAG_MP01 = Tag("MP01");
 constexpr uint32_t TAG_MP02 = Tag("MP02");
 constexpr uint32_t TAG_MP04 = Tag("MP04");
 constexpr uint32_t TAG_MP05 = Tag("MP05");
-constexpr uint32_t TAG_MPP2 = Tag("MPP2");
-constexpr uint32_t TAG_MPP4 = Tag("MPP4");
-constexpr uint32_t TAG_MPP6 = Tag("MPP6");
 constexpr uint32_t TAG_DIR0 = Tag("Dir0");
 
 constexpr int kProgramRows = 8;
 constexpr int kHistoryBlocks = 12;
-constexpr int kIntFields = 11;
-constexpr int kRealFields = 7;
-constexpr int kProcessValuesPart0 = 128;
 constexpr int kPanelSections = 6;
 constexpr int kUnusedDoubles = RESERVED_BLOCK_BYTES / 8;
-
-// Passes over n bytes of input.
-void SkipInput(STREAM& stream, uint32_t n)
-{
-    RECORD_INPUT(stream, n).skipRest();
-}
-
-// A list selection: "Dir0", u32 m, m x {reference, u32 state}.
-void SkipSelection(STREAM& stream)
-{
-    ReadU32(stream);
-    const uint32_t count = ReadU32(stream);
-    for (uint32_t i = 0; i < count; ++i) {
-        OBJECT* object = nullptr;
-        stream.readObjectRef(object);
-        ReadU32(stream);
-    }
-}
-
-void WriteEmptySelection(STREAM& stream)
-{
-    WriteU32(stream, TAG_DIR0);
-    WriteU32(stream, 0);
-}
-
-void WriteZeros(STREAM& stream, int n)
-{
-    static const unsigned char zeros[256] = {};
-    while (n > 0) {
-        const int step = n < 256 ? n : 256;
-        stream.write(zeros, step);
-        n -= step;
-    }
-}
 
 OBJECT* NewMarkingPanelObject()
 {
@@ -413,7 +375,7 @@ void MarkingOutPanel::buildControls()
 
     // Process: the step boxes and the run buttons.
     selectPage(MarkingPanelPageIndex(3));
-    BuildProcessRunControls(this);
+    BuildProcessPage(this, MarkingPanelPageIndex(3));
 
     // Crystal.
     selectPage(MarkingPanelPageIndex(5));
@@ -437,6 +399,7 @@ void MarkingOutPanel::showPage(int k, bool redraw)
 {
     shownPage_ = k >= 1 && k <= 5 ? k : 1;
     NAMED_PANEL::showPage(MarkingPanelPageIndex(shownPage_));
+    RefreshStepPages(this);
     if (TAB_BAR* bar = getTabBar())
         bar->selectIndex(shownPage_);
     page = shownPage_;
@@ -553,6 +516,8 @@ MarkingOutPanel::~MarkingOutPanel()
     delete environment_;
     delete shown_;
     delete markingModel_;
+    RemoveParameterListener(this);
+    delete processPage;
     if (processValues_)
         processValues_->release();
     for (TARGET& t : targets_)
@@ -665,6 +630,18 @@ OBJECT* MarkingOutPanel::getFieldObject(const char* name)
 {
     FIELD* f = field(name);
     return f ? f->ref.get() : nullptr;
+}
+
+std::string MarkingOutPanel::fieldText(const char* name)
+{
+    FIELD* f = field(name);
+    return f ? f->text : std::string();
+}
+
+void MarkingOutPanel::setFieldText(const char* name, const char* text)
+{
+    if (FIELD* f = field(name))
+        f->text = text ? text : "";
 }
 
 int MarkingOutPanel::setFieldObject(const char* name, OBJECT* object)
@@ -795,12 +772,12 @@ int MarkingOutPanel::getSize(STREAM& stream)
     for (OBJECT_COMBO* row : rows_)
         size += row->historySize(stream);
     // Process page "MPP6".
-    size += 4 + 4 + 4 + 4 * kIntFields + 4;
+    size += ProcessRecordHeadSize() + 4;
     for (FIELD* f = fields_; f != fields_ + kObjectFieldCount; ++f) {
         size += 4 + (f->ref.get() ? ref : 0);
         size += stream.sizeofString(f->text.empty() ? nullptr : f->text.c_str());
     }
-    size += 4 + 4 + 8 * kRealFields + 8 + 8 + kProcessValuesPart0 + STREAM::sectionSizesLength(1);
+    size += ProcessRecordTailSize(this, stream);
     size += 8 + static_cast<int>(targets().size()) * (ref + 4);  // target list
     size += 4;                                                  // scan objects
     size += STREAM::sectionSizesLength(kPanelSections);
@@ -839,10 +816,7 @@ void MarkingOutPanel::write(STREAM& stream)
         row->save(stream);
 
     // Process page.
-    WriteU32(stream, TAG_MPP6);
-    WriteI32(stream, 1);
-    WriteU32(stream, kIntFields);
-    WriteZeros(stream, 4 * kIntFields);
+    WriteProcessRecordHead(this, stream);
     WriteU32(stream, kObjectFieldCount);
     for (FIELD* f = fields_; f != fields_ + kObjectFieldCount; ++f) {
         OBJECT* object = f->ref.get();
@@ -851,14 +825,7 @@ void MarkingOutPanel::write(STREAM& stream)
             stream.writeObjectRef(object);
         stream.writeString(f->text.empty() ? nullptr : f->text.c_str());
     }
-    WriteU32(stream, 0);                                  // step mask
-    WriteU32(stream, kRealFields);
-    WriteZeros(stream, 8 * kRealFields);
-    WriteEmptySelection(stream);
-    WriteEmptySelection(stream);
-    WriteZeros(stream, kProcessValuesPart0);
-    const int processSections[1] = {0};
-    stream.writeSectionSizes(1, processSections);
+    WriteProcessRecordTail(this, stream);
 
     const auto listed = targets();
     WriteU32(stream, TAG_DIR0);
@@ -940,16 +907,15 @@ void MarkingOutPanel::read(STREAM& stream)
     bool historiesRead = false;
     OBJECT* fieldObjects[kObjectFieldCount] = {};
     std::string fieldTexts[kObjectFieldCount];
+    PROCESS_RECORD processRecord;
+    bool processRead = false;
     if (tag > TAG_MP01) {
         for (auto& h : histories)
             h = MarkingPanelReadHistory(in);
         historiesRead = true;
 
         const uint32_t processTag = in.u32();
-        in.i32();                                          // step page
-        const uint32_t ints = in.count(4);
-        for (uint32_t i = 0; i < ints; ++i)
-            in.u32();
+        ReadProcessRecordHead(in, processTag, processRecord);
         const uint32_t objects = in.count(8);
         for (uint32_t i = 0; i < objects; ++i) {
             std::vector<OBJECT*> history = MarkingPanelReadHistory(in);
@@ -966,26 +932,8 @@ void MarkingOutPanel::read(STREAM& stream)
                 }
             }
         }
-        in.u32();                                          // step mask
-        const uint32_t reals = in.count(8);
-        for (uint32_t i = 0; i < reals; ++i)
-            in.f64();
-        if (processTag <= TAG_MPP2) {
-            const uint32_t n = in.count(4);
-            for (uint32_t i = 0; i < n; ++i)
-                in.readObjectRef(dropped);
-            SkipSelection(in);
-        } else {
-            SkipSelection(in);
-            SkipSelection(in);
-        }
-        if (processTag >= TAG_MPP4)
-            SkipInput(in, kProcessValuesPart0);
-        if (processTag >= TAG_MPP6) {
-            const std::vector<uint32_t> sizes = ReadSectionHeader(in, 1);
-            if (!sizes.empty())
-                RECORD_INPUT(in, sizes[0]).skipRest();
-        }
+        ReadProcessRecordTail(this, in, processRecord);
+        processRead = true;
     }
     std::vector<std::pair<OBJECT*, uint32_t>> targetsRead;
     if (tag > TAG_MP02) {
@@ -1080,6 +1028,8 @@ void MarkingOutPanel::read(STREAM& stream)
         fields_[i].text = fieldObjects[i] ? std::string() : fieldTexts[i];
     }
     fields_[kObjectFieldCount].ref.set(model3);
+    if (processRead)
+        ApplyProcessRecord(this, processRecord);
     layerSelector_->clearHistory();
     layerSelector_->select(layer, false, false);
     for (int i = 0; i < kProgramRows; ++i) {
@@ -1194,6 +1144,7 @@ void MarkingOutPanel::awake()
             addSolutionRow(object);
         }
     }
+    AwakeProcessPage(this);
 }
 
 // ---- services --------------------------------------------------------------------------------
@@ -1394,4 +1345,5 @@ void InstallMarkingPanelHooks()
     SetMarkingPanelHooks(hooks);
     SetGradeSectionCutSource(&ShownMarkingCut);
     InstallMarkingPanelPhotoLoader();
+    BindRunFileCommands();
 }

@@ -29,6 +29,7 @@ class MARKING_MODEL;
 class MARKING_RESULT_VIEW;
 class PROCESS_VALUES;
 struct MARKING_PANEL_RUN;
+struct MARKING_PROCESS_PAGE;
 class SCROLL_VIEW;
 class SOLUTION_TABLE;
 
@@ -266,6 +267,11 @@ public:
     void setProgramFlags(uint32_t flags) { applyProgramFlags(flags); }
     // The process page's run (Marking/ProcessRun.h); made on first use.
     MARKING_PANEL_RUN* run = nullptr;
+    // The process page's state (Marking/ProcessPage.h), freed with the
+    // panel; and the text of an object field (empty for an unknown name).
+    MARKING_PROCESS_PAGE* processPage = nullptr;
+    std::string fieldText(const char* name);
+    void setFieldText(const char* name, const char* text);
     int32_t page = 1;
     int32_t panelWidth = 256;
     int32_t panelHeight = 316;

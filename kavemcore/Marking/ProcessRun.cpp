@@ -1,4 +1,5 @@
 #include "Marking/ProcessRun.h"
+#include "Marking/RunMessages.h"
 
 #include "C/Thread/Thread.h"
 #include "Device/StationOutputs.h"
@@ -96,18 +97,6 @@ void ProcessRunFreeOwner(RUN_OWNER* owner)
     delete owner;
 }
 
-// Messages of the steps, on the main thread: to the observer while the
-// panel is there.
-void HandleRunMessage(void* key, const char* name, void* data)
-{
-    auto* owner = static_cast<RUN_OWNER*>(key);
-    MarkingOutPanel* panel = ProcessRunPanelOf(owner->panel);
-    if (!panel)
-        return;
-    if (RUN_OBSERVER* observer = PanelRun(panel)->observer)
-        observer->runMessage(name, data);
-}
-
 // ---- Results and completion -------------------------------------------------------------------
 
 struct PROCESS_RUN_RESULTS {
@@ -163,6 +152,7 @@ void OnRunResults(HashTable*, PtrArray* results, void* owner)
 void FinishRunOnPanel(void* argument)
 {
     auto* owner = static_cast<RUN_OWNER*>(argument);
+    KeepLastRunLists(owner);
     if (owner->holder) {
         DeleteObject(owner->holder);
         delete owner->holder;
@@ -255,28 +245,6 @@ int MainMarkingTaskBody(void* argument)
     }
     ProcessRunFreeOwner(task->owner);
     delete task;
-    return 0;
-}
-
-int ProcessRunPressed(void* p)
-{
-    auto* panel = static_cast<MarkingOutPanel*>(p);
-    if (ProcessRunning(panel))
-        StopProcessRun(panel);
-    else
-        RunProcessPanel(panel);
-    return 0;
-}
-
-int ProcessStopPressed(void* p)
-{
-    StopProcessRun(static_cast<MarkingOutPanel*>(p));
-    return 0;
-}
-
-int ProcessPauseToggled(void* p)
-{
-    ToggleProcessPause(static_cast<MarkingOutPanel*>(p));
     return 0;
 }
 
@@ -383,6 +351,7 @@ void RunProcessPanel(MarkingOutPanel* panel)
     AddContextInt(context, "StoneOffsetStatus", 0, holder);
 
     auto* data = new RUN_DATA;
+    data->startTime = GetMicroseconds();
     if (mask & RUN_STEP_OPTIMIZE) {
         auto* step = new OPTIMIZE_AND_DRAW_METHOD;
         OBJECT* program = panel->getFieldObject("optimizeProgram");
@@ -496,27 +465,3 @@ void ToggleProcessPause(MarkingOutPanel* panel)
     panel->run->control->paused.store(box && (box->getState() & 1));
 }
 
-void BuildProcessRunControls(MarkingOutPanel* panel)
-{
-    DesktopWindow* w = panel->getWindow();
-    for (int i = 0; STEP_BOX_NAMES[i]; ++i) {
-        static const char* const kProcessRunTexts[14] = {
-            "Photo", "Model", "Optimize", "Load photo", "Save photo", "Auto motor", "Current photo",
-            "Contour", "Results", "Links", "Auto check", "Lines", "Large model", "Convex"};
-        const int x = i < 7 ? 8 : 128, y = 28 + 18 * (i % 7);
-        if (panel->findControl(STEP_BOX_NAMES[i]))
-            continue;  // "setAllLinks" is on the panel already
-        panel->addControl(new CHECK_BOX(w, x, y, nullptr, nullptr, panel, kProcessRunTexts[i]), STEP_BOX_NAMES[i]);
-    }
-    auto* run = new BUTTON(w, 8, 160, 60, 20, nullptr, &ProcessRunPressed, panel);
-    run->setText("Run");
-    run->tipText = "Run the checked steps of the process";
-    panel->addControl(run, "processRun");
-    auto* stop = new BUTTON(w, 72, 160, 60, 20, nullptr, &ProcessStopPressed, panel);
-    stop->setText("Stop");
-    stop->enable(false);
-    panel->addControl(stop, "processStop");
-    auto* pause = new CHECK_BOX(w, 140, 162, &ProcessPauseToggled, &ProcessPauseToggled, panel, "Pause");
-    pause->enable(false);
-    panel->addControl(pause, "processPause");
-}

@@ -47,11 +47,25 @@ protected:
     ~RUN_OBSERVER() = default;
 };
 
+struct INTERMEDIATE_SOLUTION;
+
 struct KAVEM_API RUN_DATA {
+    RUN_DATA();
+    // Frees the intermediate solutions (Marking/RunMessages.cpp).
+    ~RUN_DATA();
+    RUN_DATA(const RUN_DATA&) = delete;
+    RUN_DATA& operator=(const RUN_DATA&) = delete;
     uint32_t flags = 0;
     std::vector<std::string> internalLog;
     int previewFlag = 1;
     int previewCount = 0;
+    double startTime = 0;             // GetMicroseconds at the run's start
+    std::vector<OBJECT_REF*> contours;  // previewed contours (the references owned)
+    int logPrinted = 0;               // next log line to print
+    bool printImmediately = false;
+    std::vector<INTERMEDIATE_SOLUTION*> solutions;  // owned, with their markings
+    int solutionsReported = 0;
+    bool reportImmediately = false;
     std::vector<MARKING*> newResults;  // markings added to the panel (the panel's)
     std::string programName;
 };
@@ -104,6 +118,3 @@ KAVEM_API void StopProcessRun(MarkingOutPanel* panel);
 KAVEM_API void ToggleProcessPause(MarkingOutPanel* panel);
 // Observer code 2, then the observer is forgotten; a null panel is fine.
 KAVEM_API void NotifyRunRefused(MarkingOutPanel* panel);
-
-// The process page's step boxes and run buttons, on the selected page.
-KAVEM_API void BuildProcessRunControls(MarkingOutPanel* panel);

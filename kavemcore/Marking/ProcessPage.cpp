@@ -1,0 +1,946 @@
+#include "Marking/ProcessPage.h"
+#include "Marking/MarkingOutPanel.h"
+#include "Marking/ProcessRun.h"
+#include "Marking/ProcessValues.h"
+
+#include "Photo/PhotoImage.h"
+#include "Photo/ScenePanels.h"
+#include "ui/ObjectEvents.h"
+#include "Photo/PHOTO/PhotoFiles.h"
+#include "Photo/ZoomSystem.h"
+#include "Photo/PhotoFrameSettings.h"
+#include "document/Contour.h"
+#include "document/DeleteObjects.h"
+#include "scan/ImageContours.h"
+#include "ui/ContourList.h"
+#include "ui/Menu.h"
+#include "document/RecordInput.h"
+#include "glue_vc/Print.h"
+#include "mainlib/Bitmap8.h"
+#include "mainlib/MainLoop.h"
+#include "mainlib/Stream.h"
+#include "ui/Buttons.h"
+#include "ui/NumberEdit.h"
+#include "ui/PanelPages.h"
+#include "ui/TabBar.h"
+#include "ui/TextLabel.h"
+#include "ui/ValueFields.h"
+
+#include <cstdio>
+#include <cstring>
+
+const char* const PROCESS_INT_FIELDS[12] = {
+    "photoCount",   "photoRepeat",        "contourCount", "marginLeft",     "marginRight",     "marginTop",
+    "marginBottom", "modelIntersectType", "contourLevel", "modelCorrector", "modelSimpleSize", nullptr,
+};
+const char* const PROCESS_REAL_FIELDS[8] = {
+    "modelEps", "contourEps", "areaEps", "modelHeight", "modelWidth", "modelPosX", "modelPosY", nullptr,
+};
+
+namespace {
+
+constexpr uint32_t kProcessPageDir0 = 0x30726944;  // "Dir0"
+constexpr uint32_t kProcessPageMPP2 = 0x3250504D;
+constexpr uint32_t kProcessPageMPP4 = 0x3450504D;
+constexpr uint32_t kProcessPageMPP6 = 0x3650504D;
+constexpr int kProcessPagePart0 = 128;
+
+TOGGLE_BUTTON* ProcessPageBox(MarkingOutPanel* panel, const char* name)
+{
+    return dynamic_cast<TOGGLE_BUTTON*>(panel->findControl(name));
+}
+
+void ProcessPageSetBox(MarkingOutPanel* panel, const char* name, bool on)
+{
+    if (TOGGLE_BUTTON* b = ProcessPageBox(panel, name)) {
+        b->setState(on ? 1 : 0);
+        b->redraw();
+    }
+}
+
+int ProcessPageZoomGet(int id, int* out)
+{
+    COUNTED_CALLBACK_LIST* zoom = AcquireZoomSystem();
+    if (!zoom)
+        return 1;
+    const int r = zoom->getValue(id, PROPERTY_INT, out);
+    zoom->release();
+    return r;
+}
+
+void ProcessPageZoomSet(int id, int v)
+{
+    if (COUNTED_CALLBACK_LIST* zoom = AcquireZoomSystem()) {
+        zoom->setValue(id, PROPERTY_INT, &v);
+        zoom->release();
+    }
+}
+
+void ProcessPageSetInt(MarkingOutPanel* panel, int id, int v)
+{
+    panel->processValues()->setValue(id, PROPERTY_INT, &v);
+}
+
+void ProcessPageWake()
+{
+    WAKEUP_EVENTS[WAKE_INPUT].SetEvent();
+}
+
+using PROCESS_PAGE_BOX_VALUE = MARKING_PROCESS_PAGE::BOX_VALUE;
+
+// The boxes' value ids: "useProcessPCM" 108, "useProcessModel" 109,
+// "useProcessOptimize" 110, "useProcessLine" 111, "useCurrentPhoto" 106,
+// "useSuperAlgorithm" 129.
+const struct {
+    const char* name;
+    int id;
+} kProcessPageBoxValues[6] = {{"useProcessPCM", 108},      {"useProcessModel", 109}, {"useProcessOptimize", 110},
+                              {"useProcessLine", 111},     {"useCurrentPhoto", 106}, {"useSuperAlgorithm", 129}};
+
+int ProcessPageBoxOn(void* p)
+{
+    auto* v = static_cast<PROCESS_PAGE_BOX_VALUE*>(p);
+    ProcessPageSetInt(v->panel, v->id, 1);
+    return 0;
+}
+
+int ProcessPageBoxOff(void* p)
+{
+    auto* v = static_cast<PROCESS_PAGE_BOX_VALUE*>(p);
+    ProcessPageSetInt(v->panel, v->id, 0);
+    return 0;
+}
+
+
+int ProcessPageRunPressed(void* p)
+{
+    auto* panel = static_cast<MarkingOutPanel*>(p);
+    if (ProcessRunning(panel))
+        StopProcessRun(panel);
+    else
+        RunProcessPanel(panel);
+    return 0;
+}
+
+int ProcessPageStopPressed(void* p)
+{
+    StopProcessRun(static_cast<MarkingOutPanel*>(p));
+    return 0;
+}
+
+int ProcessPagePauseToggled(void* p)
+{
+    ToggleProcessPause(static_cast<MarkingOutPanel*>(p));
+    return 0;
+}
+
+void ProcessPagePhotoRepeatChanged(void* p)
+{
+    auto* panel = static_cast<MarkingOutPanel*>(p);
+    auto* field = dynamic_cast<INT_SLIDER*>(panel->findValueField("photoRepeat"));
+    if (!field)
+        return;
+    int v = field->getValue();
+    if (panel->processValues()->setValue(114, PROPERTY_INT, &v) != 0 &&
+        panel->processValues()->getValue(114, PROPERTY_INT, &v) == 0)
+        field->setValue(v);
+}
+
+void ProcessPageModelEpsChanged(void* p)
+{
+    ApplyRealField(static_cast<MarkingOutPanel*>(p), "modelEps", 61);
+}
+
+int ProcessPageGetBackground(void* p);
+void ProcessPageHolderMenu(MENU* menu, void* p);
+int ProcessPageTestPressed(void* p);
+int ProcessPageRidPressed(void* p);
+int ProcessPageSaveBackground(void* p);
+int ProcessPageShowBackground(void* p);
+int ProcessPageClearBackground(void* p);
+
+void ProcessPageStepTab(void* p)
+{
+    auto* panel = static_cast<MarkingOutPanel*>(p);
+    MARKING_PROCESS_PAGE* page = ProcessPageOf(panel);
+    ShowStepPage(panel, page->stepBar ? page->stepBar->currentIndex() : 1);
+}
+
+// The listener on the process values: (id, 2) after a change.
+void OnProcessParameterChanged(void* p, int id, int type)
+{
+    if (type != 2)
+        return;
+    auto* panel = static_cast<MarkingOutPanel*>(p);
+    PROCESS_VALUES* values = panel->processValues();
+    double d = 0;
+    int v = 0;
+    switch (id) {
+    case 59:
+    case 61:
+        if (values->getValue(id, PROPERTY_DOUBLE, &d) == 0)
+            if (auto* f = dynamic_cast<NUMBER_EDIT*>(panel->findValueField(id == 59 ? "model2Eps" : "modelEps")))
+                f->setValue(d);
+        break;
+    case 106: case 108: case 109: case 110: case 111:
+        if (values->getValue(id, PROPERTY_INT, &v) == 0)
+            for (const auto& b : kProcessPageBoxValues)
+                if (b.id == id)
+                    ProcessPageSetBox(panel, b.name, v != 0);
+        break;
+    case 114:
+        if (values->getValue(id, PROPERTY_INT, &v) == 0)
+            if (auto* f = dynamic_cast<INT_SLIDER*>(panel->findValueField("photoRepeat")))
+                f->setValue(v);
+        break;
+    case 121: {
+        const char* text = nullptr;
+        if (values->getValue(id, PROPERTY_TEXT, &text) == 0 && text)
+            panel->setFieldText("photoObject", text);
+        break;
+    }
+    case 123:
+        if (values->getValue(id, PROPERTY_INT, &v) == 0) {
+            ProcessPageSetBox(panel, "usePhotoLoad", v == 2);
+            ProcessPageSetBox(panel, "usePhotoSave", v == 1);
+        }
+        break;
+    default:
+        break;
+    }
+}
+
+BUTTON* ProcessPageButton(MarkingOutPanel* panel, int x, int y, int w, int h, const char* text, WIDGET_CALLBACK action)
+{
+    auto* b = new BUTTON(panel->getWindow(), x, y, w, h, nullptr, action, panel);
+    if (text)
+        b->setText(text);
+    if (!action)
+        b->enable(false);
+    return b;
+}
+
+INT_SLIDER* ProcessPageInt(MarkingOutPanel* panel, int x, int y, int width, int low, int high, int value)
+{
+    auto* f = new INT_SLIDER(panel, x, y, width, 0);
+    f->setStandardHeight();
+    f->setRange(low, high);
+    f->setValue(value);
+    return f;
+}
+
+NUMBER_EDIT* ProcessPageReal(MarkingOutPanel* panel, int x, int y, int width, double value)
+{
+    auto* f = new NUMBER_EDIT(panel, x, y, width);
+    f->setValueText(value);
+    return f;
+}
+
+// Registers the object on the step page's list (it was added to the
+// Process page by the panel).
+void ProcessPageOnStep(MarkingOutPanel* panel, PAGE_CONTROLS* step, Control* c, const char* name)
+{
+    panel->addControl(c, name);
+    if (PAGE_CONTROLS* list = panel->currentPageControls())
+        list->remove(c);
+    step->addControl(c);
+}
+
+void ProcessPageFieldOnStep(MarkingOutPanel* panel, PAGE_CONTROLS* step, EDIT* f, const char* name)
+{
+    panel->addValueField(f, name);
+    if (PAGE_CONTROLS* list = panel->currentPageControls())
+        list->remove(f);
+    step->addEdit(f);
+}
+
+void ProcessPageLabel(MarkingOutPanel* panel, PAGE_CONTROLS* step, int x, int y, const char* text, const char* name)
+{
+    ProcessPageOnStep(panel, step, new TEXT_LABEL(panel->getWindow(), x, y, text), name);
+}
+
+// The indicator: a plain 16 x 16 control of one colour.
+class PROCESS_PAGE_INDICATOR : public BITMAP_CONTROL {
+public:
+    PROCESS_PAGE_INDICATOR(DesktopWindow* w, int x, int y) : BITMAP_CONTROL(w, x, y, 16, 16) { setLook(nullptr); }
+};
+
+}  // namespace
+
+void SetProcessStatus(MarkingOutPanel* panel, const char* text)
+{
+    if (auto* label = dynamic_cast<TEXT_LABEL*>(panel->findControl("processStatus"))) {
+        std::string t = text ? text : "";
+        if (t.size() > 400)
+            t.resize(400);
+        label->setText(t.c_str());
+        label->redraw();
+    }
+}
+
+MARKING_PROCESS_PAGE::MARKING_PROCESS_PAGE()
+    : background(new PHOTO_IMAGE), previousContour(new OBJECT_REF(nullptr)), lastTestContour(new OBJECT_REF(nullptr))
+{
+}
+
+MARKING_PROCESS_PAGE::~MARKING_PROCESS_PAGE()
+{
+    for (PAGE_CONTROLS* s : steps)
+        delete s;
+    delete unplaced;
+    delete background;
+    for (ROW& r : contours)
+        delete r.ref;
+    delete previousContour;
+    delete lastTestContour;
+}
+
+MARKING_PROCESS_PAGE* ProcessPageOf(MarkingOutPanel* panel)
+{
+    if (!panel->processPage)
+        panel->processPage = new MARKING_PROCESS_PAGE;
+    return panel->processPage;
+}
+
+void BuildProcessPage(MarkingOutPanel* panel, int pageIndex)
+{
+    MARKING_PROCESS_PAGE* page = ProcessPageOf(panel);
+    DesktopWindow* w = panel->getWindow();
+    MARKING_PROCESS_PAGE* args = page;
+    for (int i = 0; i < 6; ++i)
+        args->boxes[i] = {panel, kProcessPageBoxValues[i].id};
+
+    // The top row: step boxes, status, holder and run.
+    const int topY[4] = {46, 76, 97, 118};
+    for (int i = 0; i < 4; ++i) {
+        auto* box = new SMALL_CHECK_BOX(w, 8, topY[i], &ProcessPageBoxOn, &ProcessPageBoxOff, &args->boxes[i]);
+        panel->addControl(box, kProcessPageBoxValues[i].name);
+    }
+    panel->selectPage(0);  // the run controls belong to no page
+    auto* status = new TEXT_LABEL(w, 100, 270, "");
+    panel->addControl(status, "processStatus");
+    auto* holder = ProcessPageButton(panel, 74, 266, 24, 20, nullptr, nullptr);
+    holder->setPictureFile("System\\HolderCtrl.bmp", 0, 0, 0);
+    holder->tipText = "Holder (right button: holder menu)";
+    holder->setContextMenu(&ProcessPageHolderMenu);
+    panel->addControl(holder, "holderControl");
+    auto* run = ProcessPageButton(panel, 8, 266, 64, 20, "Run", &ProcessPageRunPressed);
+    run->tipText = "Run the checked steps of the process";
+    panel->addControl(run, "processRun");
+    panel->selectPage(pageIndex);
+
+    // The step tab bar and its pages.
+    page->stepBar = new TAB_BAR(w, 8, 222, 240, 20);
+    static const char* const kSteps[5] = {"Photo", "Contour", "Line", "Model", "Optimize"};
+    for (const char* s : kSteps)
+        page->stepBar->addTab(s, &ProcessPageStepTab, panel);
+    page->stepBar->minTabWidth = 0;
+    page->stepBar->layout(true);
+    panel->addControl(page->stepBar, "#stepTabs");
+    for (PAGE_CONTROLS*& s : page->steps) {
+        s = new PAGE_CONTROLS;
+        if (PAGE_CONTROLS* list = panel->currentPageControls())
+            list->addNested(s);
+    }
+    page->unplaced = new PAGE_CONTROLS;
+    if (PAGE_CONTROLS* list = panel->currentPageControls())
+        list->addNested(page->unplaced);
+
+    // Photo.
+    PAGE_CONTROLS* photo = page->steps[0];
+    ProcessPageFieldOnStep(panel, photo, ProcessPageInt(panel, 204, 32, 28, 1, 18000, 1), "photoCount");
+    ProcessPageOnStep(panel, photo, new CHECK_BOX(w, 106, 55, nullptr, nullptr, panel, "Read"), "usePhotoLoad");
+    ProcessPageOnStep(panel, photo, new CHECK_BOX(w, 106, 75, nullptr, nullptr, panel, "Write"), "usePhotoSave");
+    INT_SLIDER* repeat = ProcessPageInt(panel, 106, 118, 48, 1, 18000, 32);
+    repeat->setCallback(&ProcessPagePhotoRepeatChanged, panel);
+    ProcessPageFieldOnStep(panel, photo, repeat, "photoRepeat");
+    ProcessPageLabel(panel, photo, 106, 98, "Repeat", "s_PhotoRepeat");
+    ProcessPageOnStep(panel, photo,
+                      new CHECK_BOX(w, 180, 122, &ProcessPageBoxOn, &ProcessPageBoxOff, &args->boxes[4], "View"),
+                      "useCurrentPhoto");
+    const struct {
+        const char* name;
+        int y;
+        const char* text;
+    } toggles[3] = {{"cameraState", 140, "Camera"}, {"rearLight", 160, "Rear"}, {"frontLight", 180, "Front"}};
+    for (const auto& t : toggles) {
+        auto* b = new TOGGLE_BUTTON(w, 0, 8, t.y, 96, 20, nullptr, nullptr, panel);
+        b->setText(t.text);
+        ProcessPageOnStep(panel, photo, b, t.name);
+    }
+
+    // Contour.
+    PAGE_CONTROLS* contour = page->steps[1];
+    ProcessPageFieldOnStep(panel, contour, ProcessPageInt(panel, 204, 32, 28, 1, 999, 1), "contourCount");
+    ProcessPageOnStep(panel, contour, new PROCESS_PAGE_INDICATOR(w, 8, 162), "backgroundIndicator");
+    ProcessPageOnStep(panel, contour, ProcessPageButton(panel, 26, 160, 76, 20, "Get bkg", &ProcessPageGetBackground),
+                      "GetBackGround");
+    ProcessPageOnStep(panel, contour, ProcessPageButton(panel, 8, 180, 94, 20, "Save bkg", &ProcessPageSaveBackground),
+                      "SaveBackGround");
+    ProcessPageOnStep(panel, contour, ProcessPageButton(panel, 106, 160, 96, 20, "Show bkg", &ProcessPageShowBackground),
+                      "SetBackGround");
+    ProcessPageOnStep(panel, contour,
+                      ProcessPageButton(panel, 106, 180, 96, 20, "Clear bkg", &ProcessPageClearBackground),
+                      "ClearBackGround");
+    ProcessPageFieldOnStep(panel, contour, ProcessPageInt(panel, 56, 139, 30, 1, 1000, 150), "contourLevel");
+    ProcessPageLabel(panel, contour, 8, 141, "Level", "s_contourLevel");
+    ProcessPageOnStep(panel, contour, ProcessPageButton(panel, 204, 160, 44, 20, "Test", &ProcessPageTestPressed),
+                      "contourTest");
+    ProcessPageOnStep(panel, contour, ProcessPageButton(panel, 204, 180, 44, 20, "Rid", &ProcessPageRidPressed),
+                      "contourRid");
+
+    // Line: the line step's settings are the line device's; the page holds
+    // its step box.
+    PAGE_CONTROLS* line = page->steps[2];
+    ProcessPageLabel(panel, line, 106, 34, "Lines", "s_lineStep");
+
+    // Model.
+    PAGE_CONTROLS* model = page->steps[3];
+    ProcessPageLabel(panel, model, 106, 34, "Model 1", "s_simpleModel");
+    ProcessPageLabel(panel, model, 106, 55, "Model 2", "s_modelObject");
+    ProcessPageLabel(panel, model, 106, 76, "Model 3", "s_model3Object");
+    NUMBER_EDIT* eps = ProcessPageReal(panel, 204, 95, 44, 4.0);
+    eps->setChangeCallback(&ProcessPageModelEpsChanged, panel);
+    ProcessPageFieldOnStep(panel, model, eps, "modelEps");
+    ProcessPageLabel(panel, model, 106, 97, "Precision", "s_modelEps");
+    ProcessPageOnStep(panel, model, new CHECK_BOX(w, 106, 118, nullptr, nullptr, panel, "Convex model"),
+                      "useConvexMethods");
+    ProcessPageFieldOnStep(panel, model, ProcessPageInt(panel, 204, 140, 28, 2, 18000, 2), "modelSimpleSize");
+    ProcessPageLabel(panel, model, 106, 142, "Simple", "s_modelSimpleSize");
+    auto* corrector = new LIST_SLIDER(panel, 158, 160, 74, 0);
+    static const char* const kCorrectors[4] = {"None", "Automatic", "Handle", "Holder"};
+    corrector->setItems(kCorrectors, 0, 3);
+    corrector->setValue(0);
+    ProcessPageFieldOnStep(panel, model, corrector, "modelCorrector");
+    ProcessPageLabel(panel, model, 106, 162, "Correct", "s_correct");
+    ProcessPageOnStep(panel, model, new CHECK_BOX(w, 106, 182, nullptr, nullptr, panel, "Large model"),
+                      "useLargeModel");
+    const struct {
+        const char* name;
+        int x, y;
+        double value;
+    } reals[4] = {{"modelHeight", 56, 138, 3.0}, {"modelWidth", 56, 160, 0.5}, {"modelPosX", 8, 182, 0},
+                  {"modelPosY", 56, 182, 0}};
+    for (const auto& r : reals)
+        ProcessPageFieldOnStep(panel, model, ProcessPageReal(panel, r.x, r.y, 44, r.value), r.name);
+    ProcessPageLabel(panel, model, 8, 140, "Height", "s_modelHeight");
+    ProcessPageLabel(panel, model, 8, 162, "Width", "s_modelWidth");
+
+    // Optimize.
+    PAGE_CONTROLS* optimize = page->steps[4];
+    ProcessPageLabel(panel, optimize, 106, 34, "Diamond 1", "s_optimizeDiamond1");
+    ProcessPageLabel(panel, optimize, 106, 55, "Diamond 2", "s_optimizeDiamond2");
+    ProcessPageLabel(panel, optimize, 106, 76, "Program", "s_optimizeProgram");
+    ProcessPageOnStep(panel, optimize,
+                      new CHECK_BOX(w, 106, 116, &ProcessPageBoxOn, &ProcessPageBoxOff, &args->boxes[5], "Algorithm"),
+                      "useSuperAlgorithm");
+    auto* pause = new TOGGLE_BUTTON(w, 0, 8, 160, 64, 20, &ProcessPagePauseToggled, &ProcessPagePauseToggled, panel);
+    pause->setText("Pause");
+    pause->enable(false);
+    ProcessPageOnStep(panel, optimize, pause, "processPause");
+    BUTTON* stop = ProcessPageButton(panel, 8, 180, 64, 20, "Stop", &ProcessPageStopPressed);
+    stop->enable(false);
+    ProcessPageOnStep(panel, optimize, stop, "processStop");
+
+    // Step boxes that no page shows (scripts and the run read them).
+    for (int i = 0; STEP_BOX_NAMES[i]; ++i)
+        if (!panel->findControl(STEP_BOX_NAMES[i]))
+            ProcessPageOnStep(panel, page->unplaced, new SMALL_CHECK_BOX(w, 8, 200, nullptr, nullptr, panel),
+                              STEP_BOX_NAMES[i]);
+    page->unplaced->hideAll();
+
+    // The precision field and its value agree from the start (a load sets
+    // the value from the field).
+    ApplyRealField(panel, "modelEps", 61);
+    // The holder kind's derived settings as a load leaves them.
+    int kind = 0;
+    if (panel->processValues()->getValue(100, PROPERTY_INT, &kind) == 0)
+        panel->processValues()->setValue(100, PROPERTY_INT, &kind);
+    panel->processValues()->advise(&OnProcessParameterChanged, panel);
+    page->listening = true;
+    UpdateBackgroundIndicator(panel, false);
+    ShowStepPage(panel, 1);
+}
+
+void ShowStepPage(MarkingOutPanel* panel, int k)
+{
+    MARKING_PROCESS_PAGE* page = ProcessPageOf(panel);
+    page->stepPage = k >= 1 && k <= 5 ? k : 1;
+    if (page->stepBar && page->stepBar->currentIndex() != page->stepPage)
+        page->stepBar->selectIndex(page->stepPage);
+    RefreshStepPages(panel);
+}
+
+void RefreshStepPages(MarkingOutPanel* panel)
+{
+    MARKING_PROCESS_PAGE* page = panel->processPage;
+    if (!page || !page->steps[0])
+        return;
+    for (int i = 0; i < 5; ++i)
+        if (i + 1 != page->stepPage)
+            page->steps[i]->hideAll();
+    page->unplaced->hideAll();
+    page->steps[page->stepPage - 1]->showAll();
+}
+
+void RemoveParameterListener(MarkingOutPanel* panel)
+{
+    MARKING_PROCESS_PAGE* page = panel->processPage;
+    if (page && page->listening) {
+        panel->processValues()->unadvise(&OnProcessParameterChanged, panel);
+        page->listening = false;
+    }
+}
+
+void ApplyRealField(MarkingOutPanel* panel, const char* name, int id)
+{
+    auto* f = dynamic_cast<NUMBER_EDIT*>(panel->findValueField(name));
+    if (!f)
+        return;
+    double v = f->getValue();
+    if (panel->processValues()->setValue(id, PROPERTY_DOUBLE, &v) != 0 &&
+        panel->processValues()->getValue(id, PROPERTY_DOUBLE, &v) == 0)
+        f->setValue(v);
+}
+
+void UpdateBackgroundIndicator(MarkingOutPanel* panel, bool redraw)
+{
+    auto* c = dynamic_cast<BITMAP_CONTROL*>(panel->findControl("backgroundIndicator"));
+    if (!c)
+        return;
+    const PHOTO_IMAGE* b = ProcessPageOf(panel)->background;
+    const int index = b->width * b->height <= 0 ? NearestPaletteIndex(255, 0, 0) : NearestPaletteIndex(0, 255, 0);
+    c->setColors(index, index);
+    if (redraw)
+        c->redraw();
+}
+
+namespace {
+
+SCENE_PANEL* ProcessPageView()
+{
+    return AsScenePanel(GetCurrentObject());
+}
+
+PHOTO_IMAGE* ProcessPageViewImage()
+{
+    SCENE_PANEL* view = ProcessPageView();
+    OBJECT* image = view ? view->getPicture() : nullptr;
+    return image && image->getType() == PHOTO_IMAGE_TYPE ? static_cast<PHOTO_IMAGE*>(image) : nullptr;
+}
+
+int ProcessPageGetBackground(void* p)
+{
+    auto* panel = static_cast<MarkingOutPanel*>(p);
+    if (PHOTO_IMAGE* image = ProcessPageViewImage()) {
+        CopyPhotoImage(ProcessPageOf(panel)->background, image);
+        ProcessPageSetInt(panel, 80, 1);
+    }
+    UpdateBackgroundIndicator(panel, true);
+    return 0;
+}
+
+// The name of the zoom system's value 12 (the background file), or empty.
+std::string ProcessPageBackgroundFile()
+{
+    COUNTED_CALLBACK_LIST* zoom = AcquireZoomSystem();
+    if (!zoom)
+        return {};
+    const char* text = nullptr;
+    std::string name;
+    if (zoom->getValue(12, PROPERTY_TEXT, &text) == 0 && text)
+        name = text;
+    zoom->release();
+    return name;
+}
+
+int ProcessPageSaveBackground(void* p)
+{
+    auto* panel = static_cast<MarkingOutPanel*>(p);
+    const std::string name = ProcessPageBackgroundFile();
+    if (name.empty() || !WritePhotoBitmap(name.c_str(), ProcessPageOf(panel)->background))
+        GetPrintFunction()("Can not save photo.\n");
+    UpdateBackgroundIndicator(panel, true);
+    return 0;
+}
+
+int ProcessPageShowBackground(void* p)
+{
+    auto* panel = static_cast<MarkingOutPanel*>(p);
+    if (PHOTO_IMAGE* image = ProcessPageViewImage()) {
+        CopyPhotoImage(image, ProcessPageOf(panel)->background);
+        ProcessPageView()->refresh();
+    }
+    ProcessPageWake();
+    return 0;
+}
+
+int ProcessPageClearBackground(void* p)
+{
+    auto* panel = static_cast<MarkingOutPanel*>(p);
+    ProcessPageOf(panel)->background->resize(0, 0);
+    UpdateBackgroundIndicator(panel, true);
+    return 0;
+}
+
+// ---- Holder menu ----
+
+void ProcessPageSelectHolder(void* p, int index)
+{
+    SelectHolderPosition(static_cast<MarkingOutPanel*>(p), index);
+}
+
+void ProcessPageHolderKind(void* p, int kind)
+{
+    SetHolderKind(static_cast<MarkingOutPanel*>(p), kind);
+}
+
+void ProcessPageHolderList(MENU* menu, void* p)
+{
+    int inUse = 0, current = -1;
+    if (ProcessPageZoomGet(63, &inUse) == 0 && inUse != 0 && ProcessPageZoomGet(52, &current) != 0)
+        current = -1;
+    if (inUse == 0)
+        current = -1;
+    menu->addCheckValueItem(&ProcessPageSelectHolder, p, -1, "Out of holder", current == -1 ? 1 : 0);
+    menu->addSeparator();
+    COUNTED_CALLBACK_LIST* zoom = AcquireZoomSystem();
+    if (!zoom)
+        return;
+    for (int i = 0; i < 1000; ++i) {
+        HOLDER_INDEX_RECORD record{static_cast<int32_t>(sizeof(HOLDER_INDEX_RECORD)), i, nullptr, nullptr};
+        if (zoom->getValue(86, PROPERTY_POINTER, &record) != 0)
+            break;
+        menu->addCheckValueItem(&ProcessPageSelectHolder, p, i, record.name ? record.name : "", current == i ? 1 : 0);
+    }
+    zoom->release();
+}
+
+void ProcessPageHolderMenu(MENU* menu, void* p)
+{
+    auto* panel = static_cast<MarkingOutPanel*>(p);
+    menu->addSubmenu(&ProcessPageHolderList, p, "Select holder", 0);
+    menu->addSeparator();
+    menu->addValueItem(&ProcessPageSelectHolder, p, -2, "Update green frame", 0);
+    menu->addSeparator();
+    int kind = -1;
+    if (panel->processValues()->getValue(100, PROPERTY_INT, &kind) != 0)
+        kind = -1;
+    menu->addCheckValueItem(&ProcessPageHolderKind, p, 0, "Rough Diamond", kind == 0 ? 1 : 0);
+    menu->addCheckValueItem(&ProcessPageHolderKind, p, 1, "Semipolished Diamond", kind == 1 ? 1 : 0);
+    menu->addItem(nullptr, nullptr, "(n/a) Polished Diamond", MENU_ITEM_DISABLED);
+}
+
+// ---- Contour test ----
+
+int gProcessPageTestNumber = 0;  // counts for the program's lifetime
+
+void ProcessPageTestOnView(void* data)
+{
+    auto* ref = static_cast<OBJECT_REF*>(data);
+    OBJECT* p = ref->get();
+    if (!IsMarkingPanel(p))
+        return;
+    SCENE_PANEL* view = ProcessPageView();
+    if (CONTOUR* contour = BuildContourFromPhoto(static_cast<MarkingOutPanel*>(p), view, true); contour && view) {
+        view->addObject(contour);
+        view->refresh();
+    }
+}
+
+int ProcessPageTestPressed(void* p)
+{
+    PostCallEx(&ProcessPageTestOnView, nullptr, new OBJECT_REF(static_cast<MarkingOutPanel*>(p)), 1);
+    return 0;
+}
+
+void ProcessPageRidOne(void* data)
+{
+    if (OBJECT* contour = static_cast<OBJECT_REF*>(data)->get()) {
+        OBJECT link;  // deleted through a temporary link
+        LinkObjects(&link, contour);
+        DeleteObject(&link);
+    }
+}
+
+int ProcessPageRidPressed(void* p)
+{
+    if (OBJECT* contour = ProcessPageOf(static_cast<MarkingOutPanel*>(p))->lastTestContour->get())
+        PostCallEx(&ProcessPageRidOne, nullptr, new OBJECT_REF(contour), 1);
+    return 0;
+}
+
+}  // namespace
+
+CONTOUR* BuildContourFromPhoto(MarkingOutPanel* panel, SCENE_PANEL* view, bool named)
+{
+    if (!view)
+        view = ProcessPageView();
+    OBJECT* picture = view ? view->getPicture() : nullptr;
+    if (!picture || picture->getType() != PHOTO_IMAGE_TYPE)
+        return nullptr;
+    auto* image = static_cast<PHOTO_IMAGE*>(picture);
+    INT_SLIDER* level = dynamic_cast<INT_SLIDER*>(panel->findValueField("contourLevel"));
+    const int threshold = level ? level->getValue() : 100;
+    int left = 0, top = 0, right = 0, bottom = 0;
+    GetPhotoFrameRect(&left, &top, &right, &bottom, image);
+    CONTOUR* contour = MakeImageContourWithThreshold(image, left, right, top, bottom, threshold, 0, 0);
+    if (!contour || !named)
+        return contour;
+    // The name: "Test." and the "contourObject" format (one integer
+    // conversion, else the default) with the running test number.
+    std::string format = panel->fieldText("contourObject");
+    if (format.empty() || !IsCounterFormat(format.c_str()))
+        format = "Contour.%03i";
+    char name[512];
+    std::snprintf(name, sizeof name, format.c_str(), ++gProcessPageTestNumber);
+    contour->setName((std::string("Test.") + name).c_str());
+    AddContourToControl(contour);
+    AddContourRow(panel, contour, 1);
+    ProcessPageOf(panel)->lastTestContour->set(contour);
+    return contour;
+}
+
+void SelectHolderPosition(MarkingOutPanel* panel, int index)
+{
+    if (index >= 0) {
+        ProcessPageZoomSet(63, 1);
+        ProcessPageZoomSet(52, index);
+        ProcessPageSetInt(panel, 99, 1);
+        ProcessPageSetInt(panel, 98, 1);
+    } else if (index == -1) {
+        ProcessPageZoomSet(63, 0);
+        ProcessPageSetInt(panel, 99, 0);
+        ProcessPageSetInt(panel, 98, 0);
+    } else if (index == -2) {
+        if (SCENE_PANEL* view = ProcessPageView()) {
+            int on = 1;
+            view->setValue(10, PROPERTY_INT, &on);
+            view->setValue(27, PROPERTY_INT, &on);
+            view->refresh();
+        }
+    }
+    ProcessPageZoomSet(85, 0);
+    ProcessPageWake();
+}
+
+void SetHolderKind(MarkingOutPanel* panel, int kind)
+{
+    ProcessPageSetInt(panel, 100, kind);
+}
+
+void AddContourRow(MarkingOutPanel* panel, OBJECT* contour, uint32_t state)
+{
+    if (contour)
+        ProcessPageOf(panel)->contours.push_back({new OBJECT_REF(contour), state});
+}
+
+void ClearContourRows(MarkingOutPanel* panel)
+{
+    MARKING_PROCESS_PAGE* page = ProcessPageOf(panel);
+    for (auto& r : page->contours)
+        delete r.ref;
+    page->contours.clear();
+}
+
+// ---- The record ---------------------------------------------------------------------------
+
+namespace {
+
+int ProcessPageIntField(MarkingOutPanel* panel, const char* name)
+{
+    auto* f = dynamic_cast<INT_SLIDER*>(panel->findValueField(name));
+    return f ? f->getValue() : 0;
+}
+
+double ProcessPageRealField(MarkingOutPanel* panel, const char* name)
+{
+    auto* f = dynamic_cast<NUMBER_EDIT*>(panel->findValueField(name));
+    return f ? f->getValue() : 0.0;
+}
+
+std::vector<std::pair<OBJECT*, uint32_t>> ProcessPageRows(MarkingOutPanel* panel)
+{
+    std::vector<std::pair<OBJECT*, uint32_t>> rows;
+    for (const auto& r : ProcessPageOf(panel)->contours)
+        if (OBJECT* o = r.ref->get())
+            rows.push_back({o, r.state});
+    return rows;
+}
+
+}  // namespace
+
+int ProcessRecordHeadSize()
+{
+    return 4 + 4 + 4 + 4 * 11;
+}
+
+int ProcessRecordTailSize(MarkingOutPanel* panel, STREAM& stream)
+{
+    const int ref = stream.sizeofObjectRef(nullptr);
+    int size = 4 + 4 + 8 * 7 + 8 + 8 + static_cast<int>(ProcessPageRows(panel).size()) * (ref + 4);
+    size += panel->processValues()->recordSize(stream, 0);
+    size += STREAM::sectionSizesLength(1) + panel->processValues()->recordSize(stream, 1);
+    return size;
+}
+
+void WriteProcessRecordHead(MarkingOutPanel* panel, STREAM& stream)
+{
+    WriteU32(stream, kProcessPageMPP6);
+    WriteI32(stream, ProcessPageOf(panel)->stepPage);
+    WriteU32(stream, 11);
+    for (int i = 0; PROCESS_INT_FIELDS[i]; ++i)
+        WriteI32(stream, ProcessPageIntField(panel, PROCESS_INT_FIELDS[i]));
+}
+
+void WriteProcessRecordTail(MarkingOutPanel* panel, STREAM& stream)
+{
+    WriteU32(stream, ProcessStepMask(panel));
+    WriteU32(stream, 7);
+    for (int i = 0; PROCESS_REAL_FIELDS[i]; ++i)
+        WriteF64(stream, ProcessPageRealField(panel, PROCESS_REAL_FIELDS[i]));
+    WriteU32(stream, kProcessPageDir0);
+    WriteU32(stream, 0);
+    const auto rows = ProcessPageRows(panel);
+    WriteU32(stream, kProcessPageDir0);
+    WriteU32(stream, static_cast<uint32_t>(rows.size()));
+    for (const auto& r : rows) {
+        stream.writeObjectRef(r.first);
+        WriteU32(stream, r.second);
+    }
+    PROCESS_VALUES* values = panel->processValues();
+    values->writeRecord(stream, 0);
+    const int sections[1] = {values->recordSize(stream, 1)};
+    stream.writeSectionSizes(1, sections);
+    values->writeRecord(stream, 1);
+}
+
+void ReadProcessRecordHead(RECORD_INPUT& in, uint32_t tag, PROCESS_RECORD& out)
+{
+    out.tag = tag;
+    out.stepPage = in.i32();
+    const uint32_t n1 = in.count(4);
+    out.ints.clear();
+    for (uint32_t i = 0; i < n1; ++i) {
+        const int32_t v = in.i32();
+        if (i < 11)
+            out.ints.push_back(v);
+    }
+}
+
+void ReadProcessRecordTail(MarkingOutPanel* panel, RECORD_INPUT& in, PROCESS_RECORD& out)
+{
+    out.stepMask = in.u32();
+    const uint32_t n3 = in.count(8);
+    out.reals.clear();
+    for (uint32_t i = 0; i < n3; ++i) {
+        const double v = in.f64();
+        if (i < 7)
+            out.reals.push_back(v);
+    }
+    auto selection = [&](bool keep) {
+        in.u32();
+        const uint32_t m = in.count(8);
+        for (uint32_t i = 0; i < m; ++i) {
+            OBJECT* object = nullptr;
+            in.readObjectRef(object);
+            const uint32_t state = in.u32();
+            if (keep)
+                out.contourRows.push_back({object, state});
+        }
+    };
+    out.contourRows.clear();
+    if (out.tag <= kProcessPageMPP2) {
+        const uint32_t n = in.count(4);
+        for (uint32_t i = 0; i < n; ++i) {
+            OBJECT* dropped = nullptr;
+            in.readObjectRef(dropped);
+        }
+        selection(false);
+    } else {
+        selection(false);
+        selection(true);
+    }
+    if (out.tag >= kProcessPageMPP4) {
+        RECORD_INPUT part0(in, kProcessPagePart0);
+        panel->processValues()->readRecord(part0, 0);
+        part0.skipRest();
+    }
+    if (out.tag >= kProcessPageMPP6) {
+        const std::vector<uint32_t> sizes = ReadSectionHeader(in, 1);
+        if (!sizes.empty()) {
+            RECORD_INPUT part1(in, sizes[0]);
+            panel->processValues()->readRecord(part1, 1);
+            part1.skipRest();
+        }
+    }
+}
+
+void ApplyProcessRecord(MarkingOutPanel* panel, const PROCESS_RECORD& r)
+{
+    int intersectType = 0;
+    for (size_t i = 0; i < r.ints.size(); ++i) {
+        if (auto* f = dynamic_cast<INT_SLIDER*>(panel->findValueField(PROCESS_INT_FIELDS[i])))
+            f->setValue(r.ints[i]);
+        if (i == 7)
+            intersectType = r.ints[i];
+    }
+    for (int i = 0; STEP_BOX_NAMES[i]; ++i)
+        ProcessPageSetBox(panel, STEP_BOX_NAMES[i], (r.stepMask >> i) & 1);
+    for (size_t i = 0; i < r.reals.size(); ++i)
+        if (auto* f = dynamic_cast<NUMBER_EDIT*>(panel->findValueField(PROCESS_REAL_FIELDS[i])))
+            f->setValue(r.reals[i]);
+    if (r.tag > kProcessPageMPP2) {
+        ClearContourRows(panel);
+        for (const auto& row : r.contourRows)
+            AddContourRow(panel, row.first, row.second);
+    }
+    PROCESS_VALUES* values = panel->processValues();
+    double eps = ProcessPageRealField(panel, "modelEps");
+    values->setValue(61, PROPERTY_DOUBLE, &eps);
+    if (r.tag <= kProcessPageMPP4) {
+        const int a = intersectType == 2 || intersectType == 4, b = intersectType == 3 || intersectType == 4;
+        values->setValue(74, PROPERTY_BOOL, &a);
+        values->setValue(75, PROPERTY_BOOL, &b);
+    }
+    if (r.tag >= kProcessPageMPP6) {
+        ProcessPageSetInt(panel, 114, ProcessPageIntField(panel, "photoRepeat"));
+        for (int i = 0; i < 5; ++i) {
+            TOGGLE_BUTTON* b = ProcessPageBox(panel, kProcessPageBoxValues[i].name);
+            ProcessPageSetInt(panel, kProcessPageBoxValues[i].id, b && b->isChecked() ? 1 : 0);
+        }
+        const std::string text = panel->fieldText("photoObject");
+        const char* t = text.c_str();
+        values->setValue(121, PROPERTY_TEXT, &t);
+        OnProcessParameterChanged(panel, 123, 2);
+    }
+    ShowStepPage(panel, r.stepPage);
+}
+
+void AwakeProcessPage(MarkingOutPanel* panel)
+{
+    PROCESS_VALUES* values = panel->processValues();
+    int kind = 0;
+    if (values->getValue(100, PROPERTY_INT, &kind) == 0)
+        values->setValue(100, PROPERTY_INT, &kind);
+    int inHolder = 0;
+    if (ProcessPageZoomGet(63, &inHolder) == 0) {
+        ProcessPageSetInt(panel, 99, inHolder);
+        ProcessPageSetInt(panel, 98, inHolder);
+    }
+    SetProcessStatus(panel, "Loading background...");
+    MARKING_PROCESS_PAGE* page = ProcessPageOf(panel);
+    const std::string name = ProcessPageBackgroundFile();
+    if (name.empty() || !ReadPhotoBitmap(name.c_str(), page->background))
+        page->background->resize(0, 0);
+    UpdateBackgroundIndicator(panel, true);
+    SetProcessStatus(panel, "");
+    for (int i = 0; STEP_BOX_NAMES[i]; ++i)
+        if (TOGGLE_BUTTON* b = ProcessPageBox(panel, STEP_BOX_NAMES[i]))
+            if (b->isChecked())
+                b->click();
+    values->notify(61, 2);
+    values->notify(59, 2);
+    values->notify(129, 2);
+    values->refresh();
+}

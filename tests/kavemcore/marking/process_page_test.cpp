@@ -1,0 +1,762 @@
+// The marking panel's process page: its controls and listener, its record
+// "MPP6", the run's messages and internal log, the run file commands on
+// the console, and the page's picture on the memory screen.
+
+#include "FigurePanelsSupport.h"
+#include "PanelPicture.h"
+#include "PrintCapture.h"
+#include "TempFolder.h"
+#include "Diamond/BrilliantCut2.h"
+#include "Marking/Marking.h"
+#include "Marking/MarkingOutPanel.h"
+#include "Marking/ProcessPage.h"
+#include "Marking/ProcessRun.h"
+#include "Marking/ProcessValues.h"
+#include "Marking/RunMessages.h"
+#include "Marking/RunObjects.h"
+#include "Photo/PhotoImage.h"
+#include "Photo/ScenePanels.h"
+#include "document/Contour.h"
+#include "document/DiamondStorage.h"
+#include "document/PricePanels.h"
+#include "document/ProjectMemoryStream.h"
+#include "document/PropertySet.h"
+#include "glue_vc/Clock.h"
+#include "glue_vc/Print.h"
+#include "mainlib/Bitmap8.h"
+#include "mainlib/Console.h"
+#include "mainlib/MainLoop.h"
+#include "mainlib/ValueLists.h"
+#include "ui/Buttons.h"
+#include "ui/Menu.h"
+#include "ui/NumberEdit.h"
+#include "ui/ObjectEvents.h"
+#include "ui/TabBar.h"
+#include "ui/TextLabel.h"
+#include "ui/ValueFields.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <tuple>
+#include <vector>
+
+namespace process_page_test {
+
+int IntValue(MarkingOutPanel* panel, int id)
+{
+    int v = -99;
+    panel->processValues()->getValue(id, PROPERTY_INT, &v);
+    return v;
+}
+
+void SetInt(MarkingOutPanel* panel, int id, int v)
+{
+    ASSERT_EQ(panel->processValues()->setValue(id, PROPERTY_INT, &v), 0) << id;
+}
+
+TOGGLE_BUTTON* Box(MarkingOutPanel* panel, const char* name)
+{
+    return dynamic_cast<TOGGLE_BUTTON*>(panel->findControl(name));
+}
+
+INT_SLIDER* IntField(MarkingOutPanel* panel, const char* name)
+{
+    return dynamic_cast<INT_SLIDER*>(panel->findValueField(name));
+}
+
+NUMBER_EDIT* RealField(MarkingOutPanel* panel, const char* name)
+{
+    return dynamic_cast<NUMBER_EDIT*>(panel->findValueField(name));
+}
+
+std::vector<unsigned char> Written(MarkingOutPanel& panel, const std::vector<ObjectDirectoryEntry>& dir)
+{
+    PROJECT_MEMORY_STREAM stream(1024);
+    stream.setObjectTable(dir.data(), static_cast<int>(dir.size()));
+    panel.write(stream);
+    return std::vector<unsigned char>(stream.data(), stream.data() + stream.size());
+}
+
+void ReadInto(MarkingOutPanel& panel, const std::vector<ObjectDirectoryEntry>& dir,
+              const std::vector<unsigned char>& bytes)
+{
+    PROJECT_MEMORY_STREAM stream(bytes.size());
+    stream.write(bytes.data(), static_cast<int>(bytes.size()));
+    stream.setObjectTable(dir.data(), static_cast<int>(dir.size()));
+    panel.read(stream);
+}
+
+size_t FindTag(const std::vector<unsigned char>& bytes, const char* tag)
+{
+    for (size_t i = 0; i + 4 <= bytes.size(); ++i)
+        if (std::memcmp(bytes.data() + i, tag, 4) == 0)
+            return i;
+    return std::string::npos;
+}
+
+void PutU32(std::vector<unsigned char>& b, size_t at, uint32_t v)
+{
+    for (int i = 0; i < 4; ++i)
+        b[at + i] = static_cast<unsigned char>(v >> (8 * i));
+}
+
+uint32_t GetU32(const std::vector<unsigned char>& b, size_t at)
+{
+    return uint32_t(b[at]) | uint32_t(b[at + 1]) << 8 | uint32_t(b[at + 2]) << 16 | uint32_t(b[at + 3]) << 24;
+}
+
+MARKING* Priced(double price)
+{
+    auto* d = new DIAMOND_STORAGE(new BRILLIANT_CUT2());
+    d->price = price;
+    d->roundedMass = 1;
+    d->mass = 1;
+    auto* m = new MARKING;
+    m->addDiamond(d);
+    return m;
+}
+
+// A scene view showing a photo image.
+class PhotoScene : public SCENE_PANEL {
+public:
+    PhotoScene() { image.resize(8, 6); }
+    OBJECT* getPicture() override { return &image; }
+    PHOTO_IMAGE image;
+};
+
+class Observer : public RUN_OBSERVER {
+public:
+    void runCode(int, int) override {}
+    void runMessage(const char* name, void* data) override
+    {
+        if (std::string(name) == "message")
+            texts.push_back(data ? static_cast<const char*>(data) : "");
+    }
+    std::vector<std::string> texts;
+};
+
+class ProcessPage : public figure_panels::PanelTest {
+protected:
+    void SetUp() override
+    {
+        PanelTest::SetUp();
+        RegisterRunOnMainThreadHandler();
+        RegisterMarkingPanelType();
+        panel = CreateMarkingPanel();
+        LinkObjects(&PanelList, panel);
+        previousPrint_ = GetPrintFunction();
+        vt_test::CapturedPrint().clear();
+        SetPrintFunction(&vt_test::CapturePrint);
+    }
+    void TearDown() override
+    {
+        SetPrintFunction(previousPrint_);
+        SetCurrentObject(nullptr);
+        SetRunPreviewPeriod(0);
+        ClearLastRunLists();
+        PanelTest::TearDown();
+    }
+    // An owner of a run on the panel, as the run makes it.
+    std::unique_ptr<RUN_OWNER, void (*)(RUN_OWNER*)> owner()
+    {
+        auto* o = new RUN_OWNER;
+        o->panel = new OBJECT_REF(panel);
+        o->data = new RUN_DATA;
+        o->data->startTime = GetMicroseconds();
+        return {o, [](RUN_OWNER* r) {
+                    delete r->panel;
+                    delete r->data;
+                    delete r;
+                }};
+    }
+    MarkingOutPanel* panel = nullptr;
+    PRINT_FUNCTION previousPrint_ = nullptr;
+};
+
+TEST_F(ProcessPage, FieldsHaveTheirRangesAndValuesAndTheBoxesSetTheirValues)
+{
+    const struct {
+        const char* name;
+        int low, high, value;
+    } fields[] = {{"photoRepeat", 1, 18000, 32}, {"contourLevel", 1, 1000, 150}, {"modelSimpleSize", 2, 18000, 2},
+                  {"contourCount", 1, 999, 1}};
+    for (const auto& f : fields) {
+        INT_SLIDER* s = IntField(panel, f.name);
+        ASSERT_NE(s, nullptr) << f.name;
+        EXPECT_EQ(s->minimum, f.low) << f.name;
+        EXPECT_EQ(s->maximum, f.high) << f.name;
+        EXPECT_EQ(s->getValue(), f.value) << f.name;
+    }
+    EXPECT_DOUBLE_EQ(RealField(panel, "modelEps")->getValue(), 4.0);
+    EXPECT_DOUBLE_EQ(RealField(panel, "modelHeight")->getValue(), 3.0);
+    const struct {
+        const char* name;
+        int id;
+    } boxes[] = {{"useProcessPCM", 108}, {"useProcessModel", 109}, {"useProcessOptimize", 110},
+                 {"useProcessLine", 111}, {"useCurrentPhoto", 106}, {"useSuperAlgorithm", 129}};
+    for (const auto& b : boxes) {
+        TOGGLE_BUTTON* box = Box(panel, b.name);
+        ASSERT_NE(box, nullptr) << b.name;
+        box->click();
+        EXPECT_EQ(IntValue(panel, b.id), 1) << b.name;
+        box->click();
+        EXPECT_EQ(IntValue(panel, b.id), 0) << b.name;
+    }
+    int left, top, right, bottom;
+    Box(panel, "useProcessPCM")->getBox(&left, &top, &right, &bottom);
+    EXPECT_EQ(left, 8);
+    EXPECT_EQ(top, 46);
+    Box(panel, "useProcessLine")->getBox(&left, &top, &right, &bottom);
+    EXPECT_EQ(top, 118);
+    // Every step box of the run exists, placed or not.
+    for (int i = 0; STEP_BOX_NAMES[i]; ++i)
+        EXPECT_NE(Box(panel, STEP_BOX_NAMES[i]), nullptr) << STEP_BOX_NAMES[i];
+}
+
+TEST_F(ProcessPage, TheControlsFollowChangesOfTheirValues)
+{
+    double eps = 2.5;
+    panel->processValues()->setValue(61, PROPERTY_DOUBLE, &eps);
+    EXPECT_DOUBLE_EQ(RealField(panel, "modelEps")->getValue(), 2.5);
+    for (const auto& [id, name] : std::vector<std::pair<int, const char*>>{
+             {106, "useCurrentPhoto"}, {108, "useProcessPCM"}, {109, "useProcessModel"},
+             {110, "useProcessOptimize"}, {111, "useProcessLine"}}) {
+        SetInt(panel, id, 1);
+        EXPECT_TRUE(Box(panel, name)->isChecked()) << name;
+        SetInt(panel, id, 0);
+        EXPECT_FALSE(Box(panel, name)->isChecked()) << name;
+    }
+    SetInt(panel, 114, 77);
+    EXPECT_EQ(IntField(panel, "photoRepeat")->getValue(), 77);
+    const char* format = "Shot%04i.mmd";
+    ASSERT_EQ(panel->processValues()->setValue(121, PROPERTY_TEXT, &format), 0);
+    EXPECT_EQ(panel->fieldText("photoObject"), "Shot%04i.mmd");
+    SetInt(panel, 123, 2);
+    EXPECT_TRUE(Box(panel, "usePhotoLoad")->isChecked());
+    EXPECT_FALSE(Box(panel, "usePhotoSave")->isChecked());
+    SetInt(panel, 123, 1);
+    EXPECT_FALSE(Box(panel, "usePhotoLoad")->isChecked());
+    EXPECT_TRUE(Box(panel, "usePhotoSave")->isChecked());
+
+    // The typed repeat count becomes value 114.
+    INT_SLIDER* repeat = IntField(panel, "photoRepeat");
+    repeat->setValue(40);
+    repeat->callback(repeat->callbackArg);
+    EXPECT_EQ(IntValue(panel, 114), 40);
+}
+
+TEST_F(ProcessPage, RecordRoundTripsAndTheAwakeClearsTheStepBoxes)
+{
+    IntField(panel, "photoCount")->setValue(12);
+    IntField(panel, "contourLevel")->setValue(99);
+    IntField(panel, "modelSimpleSize")->setValue(7);
+    RealField(panel, "modelHeight")->setValue(1.25);
+    RealField(panel, "modelPosY")->setValue(-2.5);
+    panel->setFieldText("contourObject", "Kontur.%02i");
+    Box(panel, "useProcessModel")->click();
+    Box(panel, "useLargeModel")->click();
+    OBJECT c1, c2;
+    AddContourRow(panel, &c1, 1);
+    AddContourRow(panel, &c2, 5);
+    ShowStepPage(panel, 4);
+    std::vector<ObjectDirectoryEntry> dir(2);
+    dir[0].objectId = 1;
+    dir[0].object = &c1;
+    dir[1].objectId = 2;
+    dir[1].object = &c2;
+    const std::vector<unsigned char> bytes = Written(*panel, dir);
+    PROJECT_MEMORY_STREAM sizer(16);
+    EXPECT_EQ(static_cast<size_t>(panel->getSize(sizer)), bytes.size());
+
+    std::unique_ptr<MarkingOutPanel> back(NewMarkingOutPanel());
+    ReadInto(*back, dir, bytes);
+    EXPECT_EQ(IntField(back.get(), "photoCount")->getValue(), 12);
+    EXPECT_EQ(IntField(back.get(), "contourLevel")->getValue(), 99);
+    EXPECT_EQ(IntField(back.get(), "modelSimpleSize")->getValue(), 7);
+    EXPECT_DOUBLE_EQ(RealField(back.get(), "modelHeight")->getValue(), 1.25);
+    EXPECT_DOUBLE_EQ(RealField(back.get(), "modelPosY")->getValue(), -2.5);
+    EXPECT_EQ(back->fieldText("contourObject"), "Kontur.%02i");
+    EXPECT_EQ(ProcessPageOf(back.get())->stepPage, 4);
+    ASSERT_EQ(ProcessPageOf(back.get())->contours.size(), 2u);
+    EXPECT_EQ(ProcessPageOf(back.get())->contours[1].ref->get(), &c2);
+    EXPECT_EQ(ProcessPageOf(back.get())->contours[1].state, 5u);
+    EXPECT_TRUE(Box(back.get(), "useProcessModel")->isChecked());
+    EXPECT_EQ(IntValue(back.get(), 109), 1);
+    EXPECT_EQ(ProcessStepMask(back.get()), ProcessStepMask(panel));
+    back->awake();
+    EXPECT_EQ(ProcessStepMask(back.get()), 0u) << "a loaded project starts with no step chosen";
+    EXPECT_EQ(IntValue(back.get(), 109), 0);
+}
+
+TEST_F(ProcessPage, ExtraIntegersAreSkippedAndOlderRecordsSetTheIntersectionValues)
+{
+    const std::vector<unsigned char> bytes = Written(*panel, {});
+    const size_t at = FindTag(bytes, "MPP6");
+    ASSERT_NE(at, std::string::npos);
+    // Thirteen integers: the two extra ones are read and dropped.
+    {
+        std::vector<unsigned char> b = bytes;
+        PutU32(b, at + 8, 13);
+        PutU32(b, at + 12 + 4 * 10, 9);  // modelSimpleSize
+        const unsigned char extra[8] = {1, 2, 3, 4, 5, 6, 7, 8};
+        b.insert(b.begin() + static_cast<long>(at + 12 + 44), extra, extra + 8);
+        std::unique_ptr<MarkingOutPanel> back(NewMarkingOutPanel());
+        ReadInto(*back, {}, b);
+        EXPECT_EQ(IntField(back.get(), "modelSimpleSize")->getValue(), 9);
+        EXPECT_EQ(back->panelWidth, panel->panelWidth) << "the reading stays in step";
+        EXPECT_DOUBLE_EQ(RealField(back.get(), "modelEps")->getValue(), 4.0);
+    }
+    // "MPP4": no section of the second part; "modelIntersectType" sets 74
+    // and 75.
+    const size_t mui = FindTag(bytes, "MUI2");
+    ASSERT_NE(mui, std::string::npos);
+    const size_t header = mui + 128;
+    PROJECT_MEMORY_STREAM sizer(16);
+    const size_t headerLength = static_cast<size_t>(STREAM::sectionSizesLength(1));
+    const size_t section = GetU32(bytes, header + headerLength - 4);
+    for (const auto& [type, v74, v75] : std::vector<std::tuple<int, bool, bool>>{
+             {4, true, true}, {2, true, false}, {3, false, true}, {0, false, false}}) {
+        std::vector<unsigned char> b = bytes;
+        b.erase(b.begin() + static_cast<long>(header), b.begin() + static_cast<long>(header + headerLength + section));
+        std::memcpy(b.data() + at, "MPP4", 4);
+        PutU32(b, at + 12 + 4 * 7, static_cast<uint32_t>(type));
+        std::unique_ptr<MarkingOutPanel> back(NewMarkingOutPanel());
+        ReadInto(*back, {}, b);
+        int a = !v74, c = !v75;  // bool values are ints
+        back->processValues()->getValue(74, PROPERTY_BOOL, &a);
+        back->processValues()->getValue(75, PROPERTY_BOOL, &c);
+        EXPECT_EQ(a != 0, v74) << type;
+        EXPECT_EQ(c != 0, v75) << type;
+        EXPECT_EQ(back->panelWidth, panel->panelWidth) << type;
+    }
+    // A count of integers beyond the record is the stream error.
+    std::vector<unsigned char> b = bytes;
+    PutU32(b, at + 8, 0x40000000);
+    std::unique_ptr<MarkingOutPanel> back(NewMarkingOutPanel());
+    EXPECT_ANY_THROW(ReadInto(*back, {}, b));
+}
+
+TEST_F(ProcessPage, HolderMenuActionsSetTheHolderValuesAndWakeTheLoop)
+{
+    SetInt(panel, 99, 1);
+    WAKEUP_EVENTS[WAKE_INPUT].ResetEvent();
+    SelectHolderPosition(panel, -2);  // no current view
+    EXPECT_EQ(WAKEUP_EVENTS[WAKE_INPUT].GetState(), 1);
+    EXPECT_EQ(IntValue(panel, 99), 1) << "the green frame changes nothing else";
+    SelectHolderPosition(panel, 2);
+    EXPECT_EQ(IntValue(panel, 99), 1);
+    EXPECT_EQ(IntValue(panel, 98), 1);
+    SelectHolderPosition(panel, -1);
+    EXPECT_EQ(IntValue(panel, 99), 0);
+    EXPECT_EQ(IntValue(panel, 98), 0);
+    SetHolderKind(panel, 1);
+    EXPECT_EQ(IntValue(panel, 100), 1);
+}
+
+TEST_F(ProcessPage, ScanRecordsArePreviewedByThePeriodAndAllCollected)
+{
+    auto run = owner();
+    Observer observer;
+    SetRunObserver(panel, &observer);
+    Box(panel, "useCurrentPhoto")->click();
+    SetRunPreviewPeriod(5);
+    OBJECT contours[10];
+    std::vector<OBJECT*> shown;
+    for (int i = 0; i < 10; ++i) {
+        const std::string text = "record " + std::to_string(i + 1);
+        RUN_SCAN_RECORD record{nullptr, &contours[i], text.c_str()};
+        HandleRunMessage(run.get(), "scanProcessData", &record);
+        shown.push_back(ProcessPageOf(panel)->previousContour->get());
+    }
+    SetRunObserver(panel, nullptr);
+    EXPECT_EQ(run->data->contours.size(), 10u);
+    for (int i = 0; i < 10; ++i)
+        EXPECT_EQ(shown[static_cast<size_t>(i)], i < 4 ? nullptr : i < 9 ? &contours[4] : &contours[9]) << i;
+    ASSERT_EQ(observer.texts.size(), 10u);
+    EXPECT_EQ(observer.texts.back(), "record 10");
+    EXPECT_STREQ(static_cast<TEXT_LABEL*>(panel->findControl("processStatus"))->getText(), "record 10");
+    EXPECT_EQ(run->data->previewFlag, 1);
+    HandleRunMessage(run.get(), "freeContoursCache", nullptr);
+    EXPECT_EQ(ProcessPageOf(panel)->contours.size(), 10u);
+    EXPECT_TRUE(run->data->contours.empty());
+}
+
+TEST_F(ProcessPage, TheInternalLogPrintsItsLinesOnceAndOnRequestAtOnce)
+{
+    auto run = owner();
+    HandleRunMessage(run.get(), "InternalLog", const_cast<char*>("first"));
+    HandleRunMessage(run.get(), "InternalText", const_cast<char*>("more"));
+    HandleRunMessage(run.get(), "InternalText0", const_cast<char*>("done\n"));
+    ASSERT_EQ(run->data->internalLog.size(), 3u);
+    const std::string& first = run->data->internalLog[0];
+    const size_t colon = first.find(": ");
+    ASSERT_NE(colon, std::string::npos);
+    EXPECT_EQ(first.substr(0, colon), "0.0");
+    EXPECT_EQ(first.substr(colon), ": first");
+    EXPECT_EQ(run->data->internalLog[1], std::string(colon, ' ') + ": more");
+    EXPECT_EQ(run->data->internalLog[2], "done\n");
+    EXPECT_EQ(vt_test::CapturedPrint(), "") << "nothing printed before it is asked for";
+
+    int full = 1;
+    HandleRunMessage(run.get(), "OutputInternalLog", &full);
+    EXPECT_EQ(vt_test::CapturedPrint(), first + "\n" + run->data->internalLog[1] + "\ndone\n")
+        << "a line ending in a line end gets none added";
+    vt_test::CapturedPrint().clear();
+    HandleRunMessage(run.get(), "InternalLog", const_cast<char*>("later"));
+    EXPECT_NE(vt_test::CapturedPrint().find(": later\n"), std::string::npos) << "printed at once";
+    EXPECT_EQ(vt_test::CapturedPrint().find("first"), std::string::npos);
+
+    SetEncodedAppraiserLoaded(1);
+    HandleRunMessage(run.get(), "InternalLog", const_cast<char*>("price 1234"));
+    SetEncodedAppraiserLoaded(0);
+    const std::string& encoded = run->data->internalLog.back();
+    EXPECT_EQ(encoded.substr(encoded.find(": ")), ": price list encoded");
+}
+
+TEST_F(ProcessPage, FinishedStepsAreUncheckedUnlessTheirKeepValueIsSet)
+{
+    auto run = owner();
+    Box(panel, "useProcessModel")->click();
+    const int keep = 1;
+    ASSERT_EQ(panel->processValues()->setValue(13, PROPERTY_BOOL, &keep), 0);
+    HandleRunMessage(run.get(), "modelProcessComplete", nullptr);
+    EXPECT_TRUE(Box(panel, "useProcessModel")->isChecked());
+    const int off = 0;
+    panel->processValues()->setValue(13, PROPERTY_BOOL, &off);
+    HandleRunMessage(run.get(), "MODELPROCESSCOMPLETE", nullptr);
+    EXPECT_FALSE(Box(panel, "useProcessModel")->isChecked());
+    EXPECT_EQ(IntValue(panel, 109), 0) << "the box's off action ran";
+    Box(panel, "useProcessLine")->click();
+    HandleRunMessage(run.get(), "lineProcessComplete", nullptr);
+    EXPECT_FALSE(Box(panel, "useProcessLine")->isChecked());
+}
+
+TEST_F(ProcessPage, AClosedPanelPrintsItsMessagesAndDropsTheRest)
+{
+    auto run = owner();
+    UnlinkObjects(&PanelList, panel);
+    PANEL::destroy(panel);
+    panel = nullptr;
+    HandleRunMessage(run.get(), "message", const_cast<char*>("scan 3"));
+    HandleRunMessage(run.get(), "InternalLog", const_cast<char*>("x"));
+    EXPECT_EQ(vt_test::CapturedPrint(), "Message: scan 3\n");
+    EXPECT_TRUE(run->data->internalLog.empty());
+}
+
+TEST(ProcessDuration, FormatsHoursMinutesAndTenths)
+{
+    const struct {
+        double seconds;
+        const char* text;
+    } cases[] = {{3725, "1:02:05"}, {150, "2:30"}, {75.4, "1:15.4"}, {9.25, "9.2"}, {0, "0.0"}, {60, "1:00.0"}};
+    for (const auto& c : cases) {
+        char out[32];
+        FormatDuration(out, c.seconds);
+        EXPECT_STREQ(out, c.text) << c.seconds;
+    }
+}
+
+// ---- Files ----------------------------------------------------------------------------------
+
+class ProcessFiles : public ProcessPage {
+protected:
+    void SetUp() override
+    {
+        ProcessPage::SetUp();
+        const char* old = std::getenv("VT_DATA_HOME");
+        had_ = old != nullptr;
+        if (old)
+            old_ = old;
+        setenv("VT_DATA_HOME", folder.path().c_str(), 1);
+        InstallMarkingPanelHooks();  // as the engine's start-up: the commands are bound
+    }
+    void TearDown() override
+    {
+        if (had_)
+            setenv("VT_DATA_HOME", old_.c_str(), 1);
+        else
+            unsetenv("VT_DATA_HOME");
+        ProcessPage::TearDown();
+    }
+    static std::string Read(const std::string& path)
+    {
+        std::ifstream in(path, std::ios::binary);
+        std::stringstream s;
+        s << in.rdbuf();
+        return s.str();
+    }
+    vt_test::TempFolder folder;
+    bool had_ = false;
+    std::string old_;
+};
+
+TEST_F(ProcessFiles, OutProcessLogWritesHeaderModulesLinesAndTheAppendix)
+{
+    // A completed run's log becomes the last run's.
+    auto run = owner();
+    run->data->internalLog = {"one", "two\n", ""};
+    KeepLastRunLists(run.get());
+    RunCommandLine("OutProcessLog", 0);
+    const std::string text = Read(folder.file("Log.txt"));
+    ASSERT_FALSE(text.empty()) << vt_test::CapturedPrint();
+    EXPECT_EQ(text.rfind("Statistic for unknown (source unknown)\nDate: ", 0), 0u) << text.substr(0, 80);
+    EXPECT_NE(text.find("  " + std::string(20 - std::strlen("Ombrel.so"), ' ') + "Ombrel.so: unknown or not loaded\n"),
+              std::string::npos);
+    EXPECT_NE(text.find("KavemHWS.so: unknown or not loaded\n"), std::string::npos);
+    EXPECT_NE(text.find("one\ntwo\n\n"), std::string::npos) << "an empty line gets nothing added";
+    // The appendix in code page 1251: "Ответ." is CE F2 E2 E5 F2 2E.
+    EXPECT_NE(text.find("\n\xCE\xF2\xE2\xE5\xF2.\n"), std::string::npos);
+    EXPECT_NE(text.find("\"45.6: Last Vorn Input\""), std::string::npos);
+
+    // "-p" names a console value holding a path in a folder not there yet.
+    const char* const logPath[1] = {"logs/today/run.txt"};
+    SetValueList("LogPath", 1, logPath);
+    ClearMemCommand(1, nullptr);
+    RunCommandLine("OutProcessLog -p LogPath", 0);
+    const std::string second = Read(folder.file("logs/today/run.txt"));
+    EXPECT_EQ(second.find("one\n"), std::string::npos) << "ClearMem forgot the log";
+    EXPECT_NE(second.find("unknown or not loaded"), std::string::npos);
+}
+
+TEST_F(ProcessFiles, IntermediateDataWrittenAndLoadedAddsTheMarkingsAgain)
+{
+    auto run = owner();
+    std::unique_ptr<MARKING> a(Priced(10)), b(Priced(20));
+    RUN_SOLUTION_MESSAGE first{a.get(), "Best\nafter 2 cuts"};
+    RUN_SOLUTION_MESSAGE second{b.get(), "Second"};
+    HandleRunMessage(run.get(), "InternalSolution", &first);
+    HandleRunMessage(run.get(), "InternalSolution", &second);
+    KeepLastRunLists(run.get());
+    ASSERT_EQ(LastRunSolutions().size(), 2u);
+    RunCommandLine("OutIntermediateData", 0);
+    const std::string path = folder.file("Intermediate.imd");
+    ASSERT_FALSE(Read(path).empty()) << vt_test::CapturedPrint();
+    vt_test::CapturedPrint().clear();
+    ASSERT_TRUE(LoadIntermediateSolutionsFile(path.c_str()));
+    EXPECT_EQ(panel->solutionCount(), 2);
+    const std::string printed = vt_test::CapturedPrint();
+    EXPECT_NE(printed.find(": Best [after 2 cuts]\n"), std::string::npos) << printed;
+    EXPECT_NE(printed.find(": Second []\n"), std::string::npos) << printed;
+}
+
+TEST_F(ProcessFiles, FinishResultHoldsThePanelAndItsSolutionsOrNothing)
+{
+    panel->addSolutionRow(Priced(5));
+    RunCommandLine("OutFinishResult done/Result.mmd", 0);
+    const std::string withPanel = Read(folder.file("done/Result.mmd"));
+    EXPECT_NE(withPanel.find("MP05"), std::string::npos);
+    EXPECT_NE(withPanel.find("MA02"), std::string::npos);
+    UnlinkObjects(&PanelList, panel);
+    RunCommandLine("OutFinishResult", 0);
+    LinkObjects(&PanelList, panel);
+    const std::string empty = Read(folder.file("Result.mmd"));
+    EXPECT_FALSE(empty.empty());
+    EXPECT_EQ(empty.find("MP05"), std::string::npos);
+}
+
+// ---- On the memory screen -------------------------------------------------------------------
+
+TEST_F(ProcessPage, PictureShowsTheRunButtonAndTheBackgroundIndicator)
+{
+    DesktopWindow* w = panel->getWindow();
+    panel->showPage(3, true);
+    ShowStepPage(panel, 2);
+    RepaintDesktop();
+    PaintWholeDesktop();
+    const auto at = [w](int x, int y) { return static_cast<int>(Pixel(w->left + x, w->top + y)); };
+    desktop_test::KeepWindowPicture(w, "marking_process_page", [](int x, int y) { return Pixel(x, y); });
+    auto* run = static_cast<BUTTON*>(panel->findControl("processRun"));
+    int left, top, right, bottom;
+    run->getBox(&left, &top, &right, &bottom);
+    EXPECT_EQ(left, 8);
+    EXPECT_EQ(top, 266);
+    EXPECT_EQ(right, 71);
+    EXPECT_EQ(bottom, 285);
+    EXPECT_STREQ(run->getText(), "Run");
+    std::vector<int> colours;
+    for (int y = 266; y <= 285; ++y)
+        for (int x = 8; x <= 71; ++x)
+            if (std::find(colours.begin(), colours.end(), at(x, y)) == colours.end())
+                colours.push_back(at(x, y));
+    EXPECT_GE(colours.size(), 2u) << "the button and its text are drawn";
+    const int red = NearestPaletteIndex(255, 0, 0), green = NearestPaletteIndex(0, 255, 0);
+    ASSERT_NE(red, green);
+    for (int y = 162; y <= 177; ++y)
+        for (int x = 8; x <= 23; ++x)
+            ASSERT_EQ(at(x, y), red) << x << ", " << y;
+    EXPECT_NE(at(24, 170), red);
+
+    // "Get bkg" on a view showing a photo.
+    PhotoScene scene;
+    SetCurrentObject(&scene);
+    static_cast<WIDGET*>(panel->findControl("GetBackGround"))->click();
+    SetCurrentObject(nullptr);
+    EXPECT_EQ(IntValue(panel, 80), 1);
+    RepaintDesktop();
+    PaintWholeDesktop();
+    for (int y = 162; y <= 177; ++y)
+        for (int x = 8; x <= 23; ++x)
+            ASSERT_EQ(at(x, y), green) << x << ", " << y;
+    static_cast<WIDGET*>(panel->findControl("ClearBackGround"))->click();
+    RepaintDesktop();
+    PaintWholeDesktop();
+    EXPECT_EQ(at(8, 162), red);
+
+    // Another step page hides the indicator.
+    ShowStepPage(panel, 4);
+    RepaintDesktop();
+    PaintWholeDesktop();
+    EXPECT_NE(at(8, 162), red);
+}
+
+}  // namespace process_page_test
+
+namespace process_page_test {
+
+// A scene view whose photo is dark with a bright square.
+class BlobScene : public SCENE_PANEL {
+public:
+    BlobScene()
+    {
+        image.resize(64, 64);
+        std::memset(image.getPixels(), 10, 64 * 64);
+        for (int y = 20; y < 40; ++y)
+            std::memset(image.getPixels() + y * 64 + 20, 240, 20);
+    }
+    OBJECT* getPicture() override { return &image; }
+    SCENE_OBJECT* addObject(OBJECT* object) override
+    {
+        added.push_back(object);
+        return nullptr;
+    }
+    PHOTO_IMAGE image;
+    std::vector<OBJECT*> added;
+};
+
+TEST_F(ProcessPage, TestTwiceNamesTheContoursByTheFormatAndRidDeletesTheLast)
+{
+    BlobScene scene;
+    SetCurrentObject(&scene);
+    panel->setFieldText("contourObject", "Edge%02i");
+    auto* test = static_cast<WIDGET*>(panel->findControl("contourTest"));
+    ASSERT_NE(test, nullptr);
+    test->click();
+    RunUntilIdle();
+    test->click();
+    RunUntilIdle();
+    ASSERT_EQ(scene.added.size(), 2u);
+    const std::string first = scene.added[0]->getName(), second = scene.added[1]->getName();
+    ASSERT_EQ(first.rfind("Test.Edge", 0), 0u) << first;
+    const int n = std::stoi(first.substr(9));
+    EXPECT_EQ(second, "Test.Edge" + std::string(n + 1 < 10 ? "0" : "") + std::to_string(n + 1));
+    EXPECT_EQ(ProcessPageOf(panel)->lastTestContour->get(), scene.added[1]);
+    EXPECT_EQ(ProcessPageOf(panel)->contours.size(), 2u);
+
+    // A format with two conversions is refused for the default.
+    panel->setFieldText("contourObject", "%i%s");
+    test->click();
+    RunUntilIdle();
+    ASSERT_EQ(scene.added.size(), 3u);
+    EXPECT_EQ(std::string(scene.added[2]->getName()).rfind("Test.Contour.", 0), 0u);
+
+    OBJECT_REF last(scene.added[2]);
+    static_cast<WIDGET*>(panel->findControl("contourRid"))->click();
+    RunUntilIdle();
+    EXPECT_EQ(last.get(), nullptr) << "the last test contour is deleted";
+    SetCurrentObject(nullptr);
+}
+
+TEST_F(ProcessPage, TheHolderMenuOffersHoldersGreenFrameAndKinds)
+{
+    SetInt(panel, 100, 1);
+    auto* holder = static_cast<WIDGET*>(panel->findControl("holderControl"));
+    ASSERT_NE(holder->contextMenuFill, nullptr);
+    CloseAllPopupMenus();
+    MENU* menu = ShowPopupMenu(holder->contextMenuFill, panel, 200, 200);
+    ASSERT_NE(menu, nullptr);
+    EXPECT_NE(menu->findItem("Select holder"), nullptr);
+    MENU_ITEM* kind = menu->findItem("Semipolished Diamond");
+    ASSERT_NE(kind, nullptr);
+    EXPECT_TRUE(kind->itemFlags & 1) << "the current kind is checked";
+    MENU_ITEM* polished = menu->findItem("(n/a) Polished Diamond");
+    ASSERT_NE(polished, nullptr);
+    EXPECT_TRUE(polished->itemFlags & MENU_ITEM_DISABLED);
+    menu->findItem("Rough Diamond")->click();
+    CloseAllPopupMenus();
+    EXPECT_EQ(IntValue(panel, 100), 0);
+}
+
+TEST_F(ProcessPage, BuiltModelsTakeTheirFieldsAndTheOnesAfter)
+{
+    auto run = owner();
+    OBJECT simple, medium, last;
+    HandleRunMessage(run.get(), "makeSimple", &simple);
+    HandleRunMessage(run.get(), "makeMedium", &medium);
+    EXPECT_EQ(panel->getFieldObject("simpleObject"), &simple) << "makeMedium leaves the simple model";
+    EXPECT_EQ(panel->getFieldObject("modelObject"), &medium);
+    HandleRunMessage(run.get(), "lastModel", &last);
+    EXPECT_EQ(panel->getFieldObject("modelObject"), &medium);
+    EXPECT_EQ(panel->getFieldObject("model3Object"), &last);
+    for (const char* f : {"simpleObject", "modelObject", "model3Object"})
+        panel->setFieldObject(f, nullptr);
+}
+
+}  // namespace process_page_test
+
+namespace process_page_test {
+
+// The browser's side of the ".imd" dialog: the path it hands over and the
+// requests it received.
+std::string gImdPath;
+std::vector<std::pair<int, int>> gImdRequests;
+int ImdRequest(int code, FILE_BROWSER*, FILE_BROWSER_VALUE* value, int type)
+{
+    gImdRequests.push_back({code, type});
+    if (code == BROWSER_GET_PATH && value) {
+        value->text = gImdPath.c_str();
+        return 0;
+    }
+    return 0;
+}
+
+TEST_F(ProcessFiles, AShortIntermediateFileKeepsTheBrowserOpenAndAddsNothing)
+{
+    auto run = owner();
+    std::unique_ptr<MARKING> a(Priced(10));
+    RUN_SOLUTION_MESSAGE first{a.get(), "Best"};
+    HandleRunMessage(run.get(), "InternalSolution", &first);
+    KeepLastRunLists(run.get());
+    RunCommandLine("OutIntermediateData kept.imd", 0);
+    const std::string whole = Read(folder.file("kept.imd"));
+    ASSERT_FALSE(whole.empty());
+    gImdPath = folder.write("short.imd", whole.substr(0, whole.size() / 2));
+    gImdRequests.clear();
+    LoadIntermediateSolutions(BROWSER_RUN, nullptr, &ImdRequest, nullptr);
+    EXPECT_EQ(panel->solutionCount(), 0);
+    EXPECT_NE(std::find(gImdRequests.begin(), gImdRequests.end(), std::make_pair(2, 8)), gImdRequests.end())
+        << "the browser is answered 2 with code 8";
+
+    gImdPath = folder.file("kept.imd");
+    gImdRequests.clear();
+    LoadIntermediateSolutions(BROWSER_RUN, nullptr, &ImdRequest, nullptr);
+    EXPECT_EQ(panel->solutionCount(), 1);
+    EXPECT_EQ(std::find(gImdRequests.begin(), gImdRequests.end(), std::make_pair(2, 8)), gImdRequests.end());
+
+    // The dialog opens on the desktop with its title.
+    FILE_BROWSER* browser = OpenLoadIntermediateDialog();
+    ASSERT_NE(browser, nullptr);
+    ASSERT_EQ(browser->types.size(), 1u);
+    EXPECT_EQ(browser->types[0].name, "Intermediate solution (*.imd)");
+    EXPECT_EQ(browser->types[0].patterns, "*.imd");
+    EXPECT_EQ(browser->types[0].number, 2);
+    PANEL::destroy(browser);
+}
+
+}  // namespace process_page_test
