@@ -122,6 +122,11 @@ void BuildKindBitmapTable()
     table->push_back({"System\\Crystal.bmp", 0, &KindAnyFigure, nullptr});
     table->push_back({"System\\Rizi.bmp", PHOTO_FILE_ENTRY_TYPE, nullptr, nullptr});
     table->push_back({nullptr, 0, nullptr, nullptr});
+    // List rows may still point into an earlier table's pictures: it is
+    // kept, only no longer used.
+    static std::vector<std::unique_ptr<std::vector<KindBitmapRow>>> retired;
+    if (KindTable())
+        retired.push_back(std::move(KindTable()));
     KindTable() = std::move(table);
 }
 

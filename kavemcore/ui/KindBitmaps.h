@@ -16,7 +16,7 @@ enum : int {
     KIND_BITMAP_BYTES = 392,  // 8-bit palette pixels, 14 x 28
 };
 
-// Builds the table (an earlier one and its bitmaps are discarded): file
+// Builds the table (an earlier one and its bitmaps are no longer used): file
 // entries by extension (case-sensitive, "txt" "TXT.BMP" ... "bmp"
 // "BMP.BMP"), then "System\Diamond.bmp", "System\Defect.bmp",
 // "System\Inclusion.bmp", "System\Layer.bmp" by type code, "System\Crystal.bmp"

@@ -8,6 +8,7 @@
 #include "mainlib/Bitmap8.h"
 #include "mainlib/FolderObjects.h"
 #include "mainlib/GrayImage.h"
+#include "ui/ListControl.h"
 #include "ui/Panel.h"
 #include "ui/PictureControl.h"
 
@@ -130,6 +131,42 @@ TEST(KindBitmaps, SmallPicturesAreDoubledAndMissingOnesReplaced)
     LoadKindBitmap("System\\Default.bmp", missing.c_str(), defaultItself);
     EXPECT_EQ(Bytes(viaDefault), Bytes(defaultItself));
     EXPECT_NE(Bytes(viaDefault), Bytes(pattern));
+}
+
+TEST(KindBitmaps, ListRowsDrawTheirObjectsPictureBeforeTheName)
+{
+    auto* panel = new EDIT_PANEL(nullptr, 100, 100, 200, 100, "Files");
+    {
+        // The entry goes with the model's link to it.
+        auto* file = new PHOTO_FILE_ENTRY("A.TXT");
+        OBJECT plain(0);
+        LIST_MODEL model;
+        model.add(file);
+        model.add(&plain);
+        LIST_CONTROL list(panel, 0, 0, 150, 3, nullptr);
+        list.setModel(&model);
+        list.refresh();
+        LIST_ROW* row = list.getRow(0);
+        ASSERT_NE(row, nullptr);
+        EXPECT_STREQ(row->getText(), "A.TXT");
+        const uint8_t* picture = GetKindBitmap(file);
+        ASSERT_EQ(row->kindPicture, picture);
+        EXPECT_EQ(list.getRow(1)->kindPicture, nullptr);
+        EXPECT_EQ(list.getRow(2)->kindPicture, nullptr);
+
+        // Normal: the top half at (1, 1); selected: the bottom half.
+        for (int state : {0, 1}) {
+            GRAY_IMAGE image(40, 16);
+            IMAGE_CANVAS canvas(&image);
+            row->state = state;
+            row->draw(&canvas);
+            for (int y = 0; y < 14; ++y)
+                for (int x = 0; x < 14; ++x)
+                    ASSERT_EQ(image.pixels()[(1 + y) * 40 + 1 + x], picture[state * 196 + y * 14 + x])
+                        << state << " " << x << " " << y;
+        }
+    }
+    PANEL::destroy(panel);
 }
 
 TEST(KindBitmaps, AFolderGivesATwentyBySixteenPicture)
