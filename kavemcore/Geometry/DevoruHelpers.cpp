@@ -157,6 +157,12 @@ DEVORU& MulMatrixDevoru(DEVORU& out, const MATRIX& matrix, const DEVORU& v)
     return out;
 }
 
+DEVORU& SubtractDevorus(const DEVORU& a, const DEVORU& b, DEVORU& out)
+{
+    out = a - b;
+    return out;
+}
+
 void RotatePlane(PLANE& plane, const MATRIX& rows)
 {
     const DEVORU& n = plane.normal;

@@ -61,6 +61,9 @@ void TransformPlane(PLANE& plane, const PLACEMENT_MATRIX& placement);
 // out = (row 0 | v, row 1 | v, row 2 | v); out may be v. Answers out.
 KAVEM_API DEVORU& MulMatrixDevoru(DEVORU& out, const MATRIX& matrix, const DEVORU& v);
 
+// out = a - b; out may be a or b. Answers out.
+KAVEM_API DEVORU& SubtractDevorus(const DEVORU& a, const DEVORU& b, DEVORU& out);
+
 // The normal turned by rows; the offset kept.
 void RotatePlane(PLANE& plane, const MATRIX& rows);
 

@@ -5,6 +5,8 @@
 
 #include "mainlib/Object.h"
 
+#include <cstring>
+
 namespace {
 
 bool IsTitledPanel(int type)
@@ -38,6 +40,17 @@ void SetObjectName(OBJECT* object, const char* name)
     }
     if (g_renameListener)
         g_renameListener(object);
+}
+
+int CompareObjectNames(const OBJECT* a, const OBJECT* b)
+{
+    const char* x = GetObjectName(a);
+    const char* y = GetObjectName(b);
+    if (x == y)
+        return 0;
+    if (!x || !y)
+        return x ? 1 : -1;
+    return std::strcmp(x, y);  // compares as unsigned char
 }
 
 void SetPanelTitleAccess(OBJECT_TITLE_GETTER getter, OBJECT_TITLE_SETTER setter)

@@ -5,14 +5,19 @@
 #include "mainlib/Object.h"
 
 // The object's name text: panels (type codes 1025-1177 and 9216-9471)
-// answer their title, every other object its name operation. Null for a
-// null object or one without a name.
+// answer their title, every other object its name operation (the named
+// groups 4864-5119 their text, the action sphere its name label). Null for
+// a null object or one without a name.
 KAVEM_API const char* GetObjectName(const OBJECT* object);
 // Renames the object where its kind keeps the name: panels take it as
-// their title, every other object through its name operation; then every
-// list showing the object is refreshed and every OBJECT_FIELD showing it
-// shows the new name. A null object is ignored.
+// their title (redrawn), every other object through its name operation
+// (the action sphere's label, an optimisation method's own text); then
+// every list, OBJECT_FIELD and name watcher showing the object is told. A
+// null object is ignored.
 KAVEM_API void SetObjectName(OBJECT* object, const char* name);
+// Orders two objects by their names byte by byte (unsigned); a missing
+// name sorts first, the same text is equal. <0, 0 or >0.
+KAVEM_API int CompareObjectNames(const OBJECT* a, const OBJECT* b);
 
 // Panels keep their name as a title: the desktop installs how to read and
 // set it. Until it does, panels are named like every other object.

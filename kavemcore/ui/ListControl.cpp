@@ -1,4 +1,5 @@
 #include "ui/ListControl.h"
+#include "ui/KindBitmaps.h"
 
 #include "mainlib/GrayImage.h"
 #include "Photo/ObjectDrag.h"
@@ -502,8 +503,19 @@ void LIST_ROW::setText(const char* text)
 void LIST_ROW::draw(IMAGE_CANVAS* canvas)
 {
     canvas->fill(state ? selectedBack : normalBack);
+    int textLeft = 1;
+    if (kindPicture) {
+        constexpr int kListKindSide = 14;
+        const uint8_t* half = kindPicture + (state ? kListKindSide * kListKindSide : 0);
+        for (int y = 0; y < kListKindSide; ++y)
+            for (int x = 0; x < kListKindSide; ++x) {
+                canvas->setColor(half[y * kListKindSide + x], CANVAS_SET);
+                canvas->putPixel(1 + x, 1 + y);
+            }
+        textLeft = kListKindSide + 3;
+    }
     if (hasText_)
-        canvas->text(1, 0, text_.c_str(), font ? font : GetDefaultFont(), state ? selectedText : normalText);
+        canvas->text(textLeft, 0, text_.c_str(), font ? font : GetDefaultFont(), state ? selectedText : normalText);
 }
 
 int LIST_ROW::onMouse(WINDOW_MOUSE_EVENT* event)
@@ -856,6 +868,7 @@ void LIST_CONTROL::updateRows()
             continue;
         if (node) {
             row->setText(model->labelOf(node->getObject()));
+            row->kindPicture = GetKindBitmap(node->getObject());
             row->setColors(node->textColour, node->backgroundColour, node->backgroundColour, node->textColour);
             row->node = node;
             row->state = node->selected ? 1 : 0;
@@ -864,6 +877,7 @@ void LIST_CONTROL::updateRows()
             while (node && !passes(node->getObject()));
         } else {
             row->setText(nullptr);
+            row->kindPicture = nullptr;
             row->setColors(180, 187, 187, 180);
             row->node = nullptr;
             row->state = 0;

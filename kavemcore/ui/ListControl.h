@@ -181,7 +181,8 @@ public:
     // Detaches itself and leaves its list.
     ~LIST_ROW() override;
 
-    // Filled with the background of its state, the text at (1, 0).
+    // Filled with the background of its state, the text at (1, 0) (after
+    // the kind picture at (1, 1) when there is one).
     void draw(IMAGE_CANVAS* canvas) override;
     // A wheel turn scrolls the list by half its rows. With the left button
     // alone held inside, an unselected row toggles its node (with the
@@ -204,6 +205,9 @@ public:
     LIST_NODE* node;
     LIST_CONTROL* list;
     int state;  // 1 when the node is selected
+    // The node's kind picture (GetKindBitmap: 14 x 14 normal over 14 x 14
+    // selected), drawn before the text; null: none, the text at the left.
+    const uint8_t* kindPicture = nullptr;
 
 private:
     std::string text_;

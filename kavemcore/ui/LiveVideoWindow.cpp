@@ -377,6 +377,12 @@ const char* ACTION_SPHERE::getName() const
     return nameText.empty() ? title.c_str() : nameText.c_str();
 }
 
+void ACTION_SPHERE::setName(const char* name)
+{
+    nameText = name ? name : "";
+    redraw();
+}
+
 bool ACTION_SPHERE::isLive() const
 {
     return liveSwitch && liveSwitch->isChecked();

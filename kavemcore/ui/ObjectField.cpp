@@ -8,7 +8,7 @@
 
 namespace {
 
-// Tells every list and object field that shows the object of its new
+// Tells every list, object field and name watcher that shows the object of its new
 // name. The controls are gathered by links first, so that one going away
 // meanwhile is simply not reached.
 void AnnounceRenameImpl(OBJECT* object)
@@ -25,9 +25,11 @@ void AnnounceRenameImpl(OBJECT* object)
             }
         }
     }
-    for (OBJECT_LINK* link = object->findLinkOfType(OBJECT_FIELD_TYPE); link;
-         link = object->findNextLinkOfType(OBJECT_FIELD_TYPE, link)) {
-        LinkObjects(&collector, link->target());
+    for (const int type : {static_cast<int>(OBJECT_FIELD_TYPE), static_cast<int>(NAME_WATCHER_TYPE)}) {
+        for (OBJECT_LINK* link = object->findLinkOfType(type); link; link = object->findNextLinkOfType(type, link)) {
+            if (!FindLinkTo(&collector, link->target()))
+                LinkObjects(&collector, link->target());
+        }
     }
     while (OBJECT_LINK* link = collector.firstLink()) {
         OBJECT* target = link->target();
@@ -38,6 +40,8 @@ void AnnounceRenameImpl(OBJECT* object)
             auto* field = static_cast<OBJECT_FIELD*>(target);
             field->updateText();
             field->refreshIfChanged();
+        } else if (target->getType() == NAME_WATCHER_TYPE) {
+            static_cast<NAME_WATCHER*>(target)->nameChanged(object);
         }
     }
 }

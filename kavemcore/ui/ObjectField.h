@@ -8,6 +8,7 @@
 
 enum : int {
     OBJECT_FIELD_TYPE = 2305,
+    NAME_WATCHER_TYPE = 8211,
     EVENT_OBJECT_RENAMED = 7965,  // a user renamed an object in a field; argument: the object
 };
 
@@ -45,6 +46,14 @@ private:
 };
 
 
-// Refreshes every list and object field that shows the object (the rename
-// listener the desktop installs).
+// An object (type 8211) that shows the name of the objects linked to it:
+// a rename of one of them calls nameChanged.
+class KAVEM_API NAME_WATCHER : public OBJECT {
+public:
+    int getType() const override { return NAME_WATCHER_TYPE; }
+    virtual void nameChanged(OBJECT* renamed) = 0;
+};
+
+// Refreshes every list, object field and name watcher that shows the
+// object (the rename listener the desktop installs).
 KAVEM_API void AnnounceObjectRename(OBJECT* object);

@@ -34,7 +34,10 @@ constexpr char kPanelTag[4] = {'O', 'P', '0', '1'};
 // Panels are named by their title (GetObjectName, SetObjectName).
 [[maybe_unused]] const bool kPanelTitleAccess = (SetPanelTitleAccess(
     [](OBJECT* panel) -> const char* { return static_cast<PANEL*>(panel)->getTitle(); },
-    [](OBJECT* panel, const char* title) { static_cast<PANEL*>(panel)->setTitle(title); }), true);
+    [](OBJECT* panel, const char* title) {
+        static_cast<PANEL*>(panel)->setTitle(title);
+        static_cast<PANEL*>(panel)->redrawTitle();
+    }), true);
 // Lists and object fields show a renamed object's new name.
 [[maybe_unused]] const bool kRenameListener = (SetObjectRenameListener(AnnounceObjectRename), true);
 

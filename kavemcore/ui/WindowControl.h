@@ -68,7 +68,10 @@ public:
 
     int getType() const override;
     const char* getTypeName() const override;
+    // The name label's text; the title while it is empty.
     const char* getName() const override;
+    // The name label takes the text (null: empty) and is redrawn.
+    void setName(const char* name) override;
     // The window base's size + both texts + one reference + 8n + 352.
     int getSize(STREAM& stream) override;
     // "AS02" or "AS03"; a bad resolution index, picture size or filter

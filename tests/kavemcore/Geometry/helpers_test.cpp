@@ -349,4 +349,17 @@ TEST(MulMatrixDevoru, RowsTimesTheVector)
     EXPECT_EQ(v.z, 1);
 }
 
+TEST(SubtractDevorus, DifferenceIntoOutAlsoInPlace)
+{
+    DEVORU out;
+    EXPECT_EQ(&SubtractDevorus(DEVORU(1, 2, 3), DEVORU(0.5, -2, 3), out), &out);
+    EXPECT_EQ(out.x, 0.5);
+    EXPECT_EQ(out.y, 4);
+    EXPECT_EQ(out.z, 0);
+    DEVORU a(1, 1, 1);
+    SubtractDevorus(DEVORU(0, 0, 0), a, a);
+    EXPECT_EQ(a.x, -1);
+    EXPECT_EQ(a.z, -1);
+}
+
 }  // namespace helpers_test

@@ -166,6 +166,29 @@ TEST_F(LiveVideo, TheFirstWindowIsNumberOne)
     });
 }
 
+TEST_F(LiveVideo, TheWindowIsRenamedThroughAFieldLikeAPanel)
+{
+    ACTION_SPHERE* w = open();
+    const std::string title = w->title;
+    EXPECT_STREQ(GetObjectName(w), title.c_str());
+    auto* panel = new EDIT_PANEL(nullptr, 100, 100, 300, 100, "Names");
+    {
+        OBJECT_FIELD first(panel, 0, 0, 100, w);
+        OBJECT_FIELD second(panel, 0, 20, 100, w);
+        EXPECT_EQ(first.EDIT::getValue(), title);
+        first.setText("Top camera  ");
+        first.fireCallback();
+        EXPECT_EQ(w->nameText, "Top camera");
+        EXPECT_STREQ(GetObjectName(w), "Top camera");
+        EXPECT_EQ(second.EDIT::getValue(), "Top camera");
+        EXPECT_EQ(w->title, title);
+        // An empty name gives the title back.
+        SetObjectName(w, "");
+        EXPECT_EQ(first.EDIT::getValue(), title);
+    }
+    PANEL::destroy(panel);
+}
+
 TEST_F(LiveVideo, InnerCreateScreenOpensAWindowAtTheMouse)
 {
     MENU* menu = ShowPopupMenu(&FillMainMenu, nullptr, 400, 300);

@@ -6,6 +6,10 @@
 #include "ui/ListControl.h"
 #include "ui/ObjectCombo.h"
 #include "ui/ObjectView.h"
+#include "document/OptimizationMethod.h"
+#include "mainlib/NamedGroup.h"
+
+#include <algorithm>
 
 #include <gtest/gtest.h>
 
@@ -189,6 +193,68 @@ TEST_F(ObjectControlTest, AFieldForgetsADeletedObject)
     EXPECT_EQ(Text(field), "Other");
     field.setObject(nullptr);
     EXPECT_EQ(FindLinkTo(&field, &other), nullptr);
+}
+
+// Counts the renames it is told of.
+class Watcher : public NAME_WATCHER {
+public:
+    void nameChanged(OBJECT* renamed) override { heard.push_back(renamed); }
+    std::vector<OBJECT*> heard;
+};
+
+TEST_F(ObjectControlTest, PanelsMethodsAndWatchersRenameThroughAField)
+{
+    // A panel's name is its title.
+    EDIT_PANEL* named = panel();
+    OBJECT_FIELD panelField(panel(), 0, 0, 100, named);
+    EXPECT_EQ(Text(panelField), "Objects");
+    panelField.setText("Shapes ");
+    panelField.fireCallback();
+    EXPECT_STREQ(named->getTitle(), "Shapes");
+    EXPECT_STREQ(GetObjectName(named), "Shapes");
+
+    // An optimisation method keeps its own text; a watcher linked to it is
+    // told, once, even when linked twice over.
+    OPTIMIZATION_METHOD method;
+    method.setName("Step");
+    Watcher watcher;
+    LinkObjects(&watcher, &method);
+    OBJECT_FIELD methodField(panel(), 0, 20, 100, &method);
+    OBJECT_FIELD other(panel(), 0, 40, 100, &method);
+    methodField.setText("Abc  ");
+    methodField.fireCallback();
+    EXPECT_STREQ(method.getName(), "Abc");
+    EXPECT_EQ(Text(other), "Abc");
+    EXPECT_EQ(watcher.heard, (std::vector<OBJECT*>{&method}));
+    UnlinkObjects(&watcher, &method);
+    SetObjectName(&method, "Later");
+    EXPECT_EQ(watcher.heard.size(), 1u);
+    EXPECT_EQ(Text(other), "Later");
+    SetObjectName(nullptr, "ignored");
+
+    // The named groups answer their text.
+    NAMED_GROUP group("Line");
+    EXPECT_STREQ(GetObjectName(&group), "Line");
+    EXPECT_EQ(GetObjectName(nullptr), nullptr);
+}
+
+TEST(CompareObjectNames, ByteOrderWithAMissingNameFirst)
+{
+    NAMED_OBJECT none, b("b"), a("a"), ab("ab"), high("\xE9"), a2("a");
+    struct Case {
+        const OBJECT* x;
+        const OBJECT* y;
+        int sign;
+    };
+    for (const Case& c : {Case{&a, &b, -1}, Case{&b, &a, 1}, Case{&a, &ab, -1}, Case{&a, &a2, 0},
+                          Case{&a, &a, 0}, Case{&none, &a, -1}, Case{&a, &none, 1}, Case{&none, &none, 0},
+                          Case{nullptr, &a, -1}, Case{&b, &high, -1}}) {
+        const int r = CompareObjectNames(c.x, c.y);
+        EXPECT_EQ((r > 0) - (r < 0), c.sign) << GetObjectName(c.x) << " " << GetObjectName(c.y);
+    }
+    std::vector<OBJECT*> sorted{&b, &ab, &none, &a};
+    std::sort(sorted.begin(), sorted.end(), [](OBJECT* x, OBJECT* y) { return CompareObjectNames(x, y) < 0; });
+    EXPECT_EQ(sorted, (std::vector<OBJECT*>{&none, &a, &ab, &b}));
 }
 
 // ---- Object combo ---------------------------------------------------------------------------------------
