@@ -12,5 +12,7 @@
 // vertex outside it lies more than p2 above that plane. A pass that does
 // not lower the side count is undone. Side keys are the state: 0 or more
 // may still join a patch, negative is frozen (the trim's cuts are frozen
-// from the start). p1 is the callers' switch and is not used here.
+// from the start). p1 is the callers' switch and is not used here. The
+// support planes reorder the body's vertex list and overwrite the
+// vertices' planeValue.
 void SmoothBodyFacets(BODY& body, double p1, double p2, double p3, double p4);

@@ -47,7 +47,7 @@ POLYHEDRON* CutPolyhedronBySupportPlanes(const POLYHEDRON* source, const POLYHED
 // planes of its unscaled support hull (a cube of half size 256 cut by the
 // support planes with cutThreshold); the sides those cuts make carry
 // newSideKey. Planes the scaled body does not pass by more than 1e-9 make no
-// cut.
+// cut. Reorders the vertex list, as the collectors do.
 void ScaleBodyInsideSupportHull(BODY& body, double tolerance, double cutThreshold, double factor,
                                 int newSideKey = 0);
 
