@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
@@ -93,8 +94,9 @@ void SmoothCleanBody(BODY& body)
 }
 
 // Cuts the body through the patch's deepest vertex across its area-weighted
-// normal unless a vertex outside the patch lies more than spread above;
-// the patch's sides go back to the body either way. True when cut.
+// normal unless a vertex outside the patch lies more than spread above.
+// True when cut (the patch's sides are back in the body); false leaves the
+// patch as it was.
 bool SmoothTryPlaneCut(BODY& body, LIST& patch, double spread)
 {
     DEVORU n(0, 0, 0);
@@ -105,7 +107,6 @@ bool SmoothTryPlaneCut(BODY& body, LIST& patch, double spread)
         for (const LIST_ITEM* r = side->fPtr; r; r = r->nextPtr)
             own.insert(RefStart(r));
     }
-    patch.moveAllToEnd(body.sides);
     const double length = std::sqrt(n | n);
     if (length == 0)
         return false;
@@ -118,8 +119,148 @@ bool SmoothTryPlaneCut(BODY& body, LIST& patch, double spread)
         if (!own.count(v) && (n | v->position) - h > spread)
             return false;
     }
+    patch.moveAllToEnd(body.sides);
     BODY spare;
     body.cutByPlane(PLANE(n, -h), spare, -1);
+    SmoothCleanBody(body);
+    return true;
+}
+
+// Newell normal of the loop of points, unit; the plane through their mean
+// for a wall, through the lowest along the normal for a facet.
+DEVORU SmoothNewell(const std::vector<DEVORU>& points)
+{
+    DEVORU sum(0, 0, 0);
+    for (size_t k = 0; k < points.size(); ++k)
+        sum = sum + (points[k] & points[(k + 1) % points.size()]);
+    const double length = std::sqrt(sum | sum);
+    return length > 0 ? sum / length : sum;
+}
+
+void SmoothWallPlane(BODY_SIDE& wall)
+{
+    std::vector<DEVORU> points;
+    DEVORU mean(0, 0, 0);
+    for (const LIST_ITEM* r = wall.fPtr; r; r = r->nextPtr) {
+        points.push_back(RefStart(r)->position);
+        mean = mean + points.back();
+    }
+    const DEVORU n = SmoothNewell(points);
+    mean = mean / static_cast<double>(points.size());
+    wall.plane = PLANE(n, -(n | mean));
+}
+
+// Replaces the patch by one facet through its deepest boundary vertex
+// across the boundary's Newell normal: boundary vertices above it get a
+// copy projected onto it, joined to the old boundary by wall sides. The
+// facet and walls are frozen. False, nothing changed, unless the patch is
+// bounded by one simple closed loop of at least three bones.
+bool SmoothReplacePatch(BODY& body, LIST& patch)
+{
+    std::unordered_set<const BODY_SIDE*> members;
+    for (const LIST_ITEM* p = patch.fPtr; p; p = p->nextPtr)
+        members.insert(static_cast<const BODY_SIDE*>(p));
+    std::unordered_map<const BODY_VERTEX*, LIST_ITEM*> leaving;
+    size_t boundaryCount = 0;
+    for (LIST_ITEM* p = patch.fPtr; p; p = p->nextPtr)
+        for (LIST_ITEM* r = static_cast<BODY_SIDE*>(p)->fPtr; r; r = r->nextPtr) {
+            const BODY_SIDE* next = RefNeighbour(r);
+            if (!next)
+                return false;
+            if (members.count(next))
+                continue;
+            if (!leaving.emplace(RefStart(r), r).second)
+                return false;
+            ++boundaryCount;
+        }
+    if (boundaryCount < 3)
+        return false;
+    std::vector<LIST_ITEM*> loop;
+    LIST_ITEM* r = leaving.begin()->second;
+    do {
+        loop.push_back(r);
+        const auto found = leaving.find(RefEnd(r));
+        if (found == leaving.end())
+            return false;
+        r = found->second;
+    } while (r != loop.front() && loop.size() <= boundaryCount);
+    if (loop.size() != boundaryCount)
+        return false;
+
+    const size_t m = loop.size();
+    std::vector<DEVORU> points(m);
+    for (size_t k = 0; k < m; ++k)
+        points[k] = RefStart(loop[k])->position;
+    const DEVORU n = SmoothNewell(points);
+    if ((n | n) == 0)
+        return false;
+    double h = 1e300;
+    for (const DEVORU& p : points)
+        h = std::min(h, n | p);
+
+    // Empty the patch sides; inner bones leave the body.
+    std::vector<BODY_BONE*> inner;
+    for (LIST_ITEM* p = patch.fPtr; p; p = p->nextPtr) {
+        BODY_SIDE* side = static_cast<BODY_SIDE*>(p);
+        while (LIST_ITEM* ref = side->removeFirst()) {
+            BODY_BONE* bone = RefBone(ref);
+            if (members.count(RefNeighbour(ref)) && ref == &bone->ref0) {
+                UnlinkItem(body.bones, bone);
+                inner.push_back(bone);
+            }
+        }
+    }
+    BODY_SIDE* facet = static_cast<BODY_SIDE*>(patch.removeFirst());
+    patch.deleteAll();
+    for (BODY_BONE* bone : inner)
+        delete bone;
+    facet->key = -1;
+    facet->plane = PLANE(n, -h);
+
+    std::vector<BODY_VERTEX*> top(m), low(m);
+    std::vector<BODY_BONE*> rise(m, nullptr);
+    for (size_t k = 0; k < m; ++k) {
+        top[k] = RefStart(loop[k]);
+        const double above = (n | top[k]->position) - h;
+        low[k] = top[k];
+        if (above > 1e-8) {
+            low[k] = new BODY_VERTEX(top[k]->position - above * n);
+            low[k]->key = 1;
+            body.vertices.addLast(low[k]);
+            rise[k] = new BODY_BONE(top[k], low[k]);
+            body.bones.addLast(rise[k]);
+        }
+    }
+    body.sides.addLast(facet);
+    for (size_t k = 0; k < m; ++k) {
+        const size_t j = (k + 1) % m;
+        LIST_ITEM* edge = loop[k];
+        if (!rise[k] && !rise[j]) {
+            facet->addLast(edge);
+            RefSide(edge) = facet;
+            continue;
+        }
+        auto* wall = new BODY_SIDE;
+        wall->key = -1;
+        wall->addLast(edge);
+        RefSide(edge) = wall;
+        if (rise[j]) {
+            wall->addLast(&rise[j]->ref0);
+            rise[j]->side0 = wall;
+        }
+        auto* floor = new BODY_BONE(low[k], low[j]);
+        body.bones.addLast(floor);
+        wall->addLast(&floor->ref1);
+        floor->side1 = wall;
+        facet->addLast(&floor->ref0);
+        floor->side0 = facet;
+        if (rise[k]) {
+            wall->addLast(&rise[k]->ref1);
+            rise[k]->side1 = wall;
+        }
+        SmoothWallPlane(*wall);
+        body.sides.addLast(wall);
+    }
     SmoothCleanBody(body);
     return true;
 }
@@ -158,7 +299,8 @@ void SmoothMergePatches(BODY& body, double spread)
                 break;
             patch.moveAllToEnd(body.sides);
         }
-        SmoothTryPlaneCut(body, patch, spread);
+        if (!SmoothTryPlaneCut(body, patch, spread) && !SmoothReplacePatch(body, patch))
+            patch.moveAllToEnd(body.sides);
         if (body.sides.listSize >= snapshot.sides.listSize)
             body.swap(snapshot);
     }

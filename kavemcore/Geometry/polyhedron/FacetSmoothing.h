@@ -9,8 +9,9 @@
 // about its centroid, then merges patches: a patch is grown from the side
 // facing +z best while its spread along its mean direction stays within
 // p2, and is flattened by a plane cut through its deepest vertex when no
-// vertex outside it lies more than p2 above that plane. A pass that does
-// not lower the side count is undone. Side keys are the state: 0 or more
+// vertex outside it lies more than p2 above that plane, else replaced by
+// one facet through its deepest boundary vertex joined to the old boundary
+// by wall sides. A pass that does not lower the side count is undone. Side keys are the state: 0 or more
 // may still join a patch, negative is frozen (the trim's cuts are frozen
 // from the start). p1 is the callers' switch and is not used here. The
 // support planes reorder the body's vertex list and overwrite the

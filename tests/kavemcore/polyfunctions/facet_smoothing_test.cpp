@@ -223,3 +223,34 @@ TEST(FacetSmoothing, RepairAndIntersectionSmoothWhenGivenTheValues)
 }
 
 }  // namespace facet_smoothing_test
+
+namespace facet_smoothing_test {
+
+// A jittered grid cube: patches of its top are cut flat or, where a vertex
+// beside them stands higher, replaced by a facet with walls; a pass whose
+// replacement ends with more sides is undone. The body stays closed and
+// consistent, and never gains sides.
+TEST(FacetSmoothing, ReplacedPatchesKeepTheBodyClosed)
+{
+    for (unsigned seed : {1u, 2u, 3u}) {
+        const std::unique_ptr<POLYHEDRON> cube = scanbodies::GridCube(2, 6, 6, 6, 0.02, seed);
+        BODY trimmed, body;
+        PolyhedronToBody(*cube, trimmed);
+        PolyhedronToBody(*cube, body);
+        ScaleBodyInsideSupportHull(trimmed, 1e-5, 0.005, 1.002, -1);
+        body.sides.setAllKeys(0);
+        SmoothBodyFacets(body, 0.01, 0.02, 0.005, 1.002);
+        EXPECT_LE(body.sides.listSize, trimmed.sides.listSize) << seed;
+        BODY_TEST test(1e300, 0);
+        body.test(test);
+        EXPECT_EQ(test.nullBoneCount + test.nullSideCount + test.equalSidesCount + test.notOrderCount +
+                      test.notBoneCount + test.notInBoneCount + test.outVertCount,
+                  0u)
+            << seed;
+        EXPECT_EQ(test.sideListError, nullptr);
+        EXPECT_EQ(test.boneListError, nullptr);
+        EXPECT_NEAR(body.volume(), trimmed.volume(), 0.1) << seed;
+    }
+}
+
+}  // namespace facet_smoothing_test
