@@ -2,7 +2,9 @@
 
 #include "Geometry/Face.h"
 #include "Geometry/numeric/Eigen.h"
+#include "Geometry/numeric/Roots.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -72,6 +74,35 @@ void SortedEigenFrame3(double xx, double xy, double xz, double yy, double yz, do
     axis2 = column(order[1]);
     l3 = d[order[2]];
     axis3 = odd ? -column(order[2]) : column(order[2]);
+}
+
+void Eigenvalues3x3(double xx, double xy, double xz, double yy, double yz, double zz, double l[3])
+{
+    const double trace = xx + yy + zz;
+    const double minors = xx * yy - xy * xy + xx * zz - xz * xz + yy * zz - yz * yz;
+    const double det = xx * (yy * zz - yz * yz) - xy * (xy * zz - yz * xz) + xz * (xy * yz - yy * xz);
+    double roots[3];
+    if (SolveCubic(-trace, minors, -det, roots) == 3) {
+        std::sort(roots, roots + 3, [](double a, double b) { return a > b; });
+        std::copy(roots, roots + 3, l);
+        return;
+    }
+    DEVORU a1, a2, a3;
+    SortedEigenFrame3(xx, xy, xz, yy, yz, zz, l[2], a1, l[1], a2, l[0], a3);
+}
+
+DEVORU SymmetricEigenvector3(const double (*m)[3], double l)
+{
+    const DEVORU r0(m[0][0] - l, m[0][1], m[0][2]);
+    const DEVORU r1(m[1][0], m[1][1] - l, m[1][2]);
+    const DEVORU r2(m[2][0], m[2][1], m[2][2] - l);
+    const DEVORU c[3] = {r0 & r1, r0 & r2, r1 & r2};
+    int best = 0;
+    for (int i = 1; i < 3; ++i)
+        if ((c[i] | c[i]) > (c[best] | c[best]))
+            best = i;
+    DEVORU v = c[best];
+    return v.setLength(1);
 }
 
 bool PointCloudAxes(int n, const DEVORU* points, DEVORU& centre, double& l1, DEVORU& axis1, double& l2,

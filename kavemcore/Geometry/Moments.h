@@ -18,6 +18,16 @@ bool PointCentroid3(int n, const DEVORU* points, DEVORU& centre);
 void SortedEigenFrame3(double xx, double xy, double xz, double yy, double yz, double zz, double& l1, DEVORU& axis1,
                        double& l2, DEVORU& axis2, double& l3, DEVORU& axis3);
 
+// The eigenvalues of the same matrix, largest first (l[0] >= l[1] >=
+// l[2]): the real roots of its characteristic cubic, or, where rounding
+// leaves fewer than three, the values of SortedEigenFrame3.
+void Eigenvalues3x3(double xx, double xy, double xz, double yy, double yz, double zz, double l[3]);
+
+// The unit eigenvector of the symmetric m for its eigenvalue l: the
+// longest of the cross products of pairs of rows of m - l I; zero when all
+// vanish.
+DEVORU SymmetricEigenvector3(const double (*m)[3], double l);
+
 // The sums over the points of (p - c)(p - c)^T (not divided by n),
 // decomposed by SortedEigenFrame3; false when the centroid fails.
 bool PointCloudAxes(int n, const DEVORU* points, DEVORU& centre, double& l1, DEVORU& axis1, double& l2,

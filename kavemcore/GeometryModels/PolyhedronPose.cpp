@@ -1,5 +1,7 @@
 #include "GeometryModels/PolyhedronPose.h"
 
+#include "Geometry/Moments.h"
+
 #include "Geometry/polyhedron/Polyhedron.h"
 #include "Geometry/polyhedron/PolyhedronDistance.h"
 
@@ -75,21 +77,6 @@ BASIS Rotation(const SPIN& spin)
     return BASIS(spin, DEVORU(0, 0, 0), 1, 1);
 }
 
-// The unit eigenvector of the symmetric m for the eigenvalue l: the longest
-// cross product of two rows of m - l I.
-DEVORU EigenVector(const double (*m)[3], double l)
-{
-    const DEVORU r0(m[0][0] - l, m[0][1], m[0][2]);
-    const DEVORU r1(m[1][0], m[1][1] - l, m[1][2]);
-    const DEVORU r2(m[2][0], m[2][1], m[2][2] - l);
-    const DEVORU c[3] = {r0 & r1, r0 & r2, r1 & r2};
-    int best = 0;
-    for (int i = 1; i < 3; ++i)
-        if ((c[i] | c[i]) > (c[best] | c[best]))
-            best = i;
-    DEVORU v = c[best];
-    return v.setLength(1);
-}
 
 }  // namespace
 
@@ -155,15 +142,15 @@ int PrincipalAxes(double ixx, double ixy, double ixz, double iyy, double iyz, do
     if (l[0] < EQUAL_RATIO * l[1]) {
         if (l[1] < EQUAL_RATIO * l[2])
             return POSE_ALL_EQUAL;
-        e1 = EigenVector(m, l[2]);
+        e1 = SymmetricEigenvector3(m, l[2]);
         return POSE_LARGEST_EQUAL;
     }
     if (l[2] * EQUAL_RATIO > l[1]) {
-        e1 = EigenVector(m, l[0]);
+        e1 = SymmetricEigenvector3(m, l[0]);
         return POSE_SMALLEST_EQUAL;
     }
-    e1 = EigenVector(m, l[0]);
-    e2 = EigenVector(m, l[1]);
+    e1 = SymmetricEigenvector3(m, l[0]);
+    e2 = SymmetricEigenvector3(m, l[1]);
     e3 = e1 & e2;
     return POSE_DISTINCT;
 }

@@ -167,8 +167,8 @@ std::vector<int> CutRepeats(std::vector<int> loop)
 
 }  // namespace
 
-MESH_INTERSECTION_TASK::MESH_INTERSECTION_TASK(const FaceMesh& a, const FaceMesh& b)
-    : result(MakeEmptyFaceMesh()), walkedMesh_(&b), otherMesh_(&a)
+MESH_INTERSECTION_TASK::MESH_INTERSECTION_TASK(const FaceMesh& a, const FaceMesh& b, MESH_TASK_SETTINGS* settings)
+    : result(MakeEmptyFaceMesh()), walkedMesh_(&b), otherMesh_(&a), settings_(settings)
 {
     vertexDistances_.resize(static_cast<size_t>(std::max(a.nv, b.nv)));
     sideMarks_.resize(static_cast<size_t>(std::max(a.ns, b.ns)));
@@ -217,11 +217,19 @@ int MESH_INTERSECTION_TASK::step()
                 result->vertices[v.index] = v.point;
         state = 8;
         return 0;
-    case 8:
+    case 8: {
+        double smoothing[4] = {0, 0, 0, 0};
+        if (settings_) {
+            const int ids[4] = {2, 1, 10, 11};
+            for (int k = 0; k < 4; ++k)
+                if (settings_->getValue(ids[k], 4, &smoothing[k]) != 0)
+                    smoothing[k] = 0;
+        }
         // A result past the 16-bit counts is not kept.
-        if (!PairSideEdges(*result, *edges_, result->ns))
+        if (!PairSideEdges(*result, *edges_, result->ns, settings_ ? smoothing : nullptr))
             result->release();
         return 1;
+    }
     case 9:
         return 1;
     default:
@@ -412,9 +420,10 @@ void MESH_INTERSECTION_TASK::emitFace()
     PairSideEdges(*result, *edges_, sideIndex - 1);
 }
 
-MESH_INTERSECTION_TASK* StartMeshIntersection(const FaceMesh& a, const FaceMesh& b, FaceMesh** result)
+MESH_INTERSECTION_TASK* StartMeshIntersection(const FaceMesh& a, const FaceMesh& b, FaceMesh** result,
+                                              MESH_TASK_SETTINGS* settings)
 {
-    auto* task = new MESH_INTERSECTION_TASK(a, b);
+    auto* task = new MESH_INTERSECTION_TASK(a, b, settings);
     if (result)
         *result = task->result;
     return task;

@@ -15,11 +15,24 @@
 #include <memory>
 #include <vector>
 
+// The optional value object of an intersection: getValue answers 0 when
+// it has the id's value (type 4: a double written to out).
+class MESH_TASK_SETTINGS {
+public:
+    virtual int getValue(int id, int type, void* out) = 0;
+
+protected:
+    ~MESH_TASK_SETTINGS() = default;
+};
+
 class MESH_INTERSECTION_TASK : public TASK {
 public:
-    // Neither input is owned; result is handed out at once and is the
-    // caller's after the task ends.
-    MESH_INTERSECTION_TASK(const FaceMesh& a, const FaceMesh& b);
+    // Neither input nor the settings are owned; result is handed out at
+    // once and is the caller's after the task ends. With settings, the
+    // finish reads the values of ids 2, 1, 10 and 11 (0 when unanswered)
+    // and smooths the result with them (SmoothBodyFacets) when the first
+    // or the second is not zero.
+    MESH_INTERSECTION_TASK(const FaceMesh& a, const FaceMesh& b, MESH_TASK_SETTINGS* settings = nullptr);
     ~MESH_INTERSECTION_TASK() override;
 
     // 1 when finished, 0 when more steps are needed.
@@ -60,12 +73,14 @@ private:
     size_t poolSize_ = 0;
     int sideCapacity_ = 0;
     std::unique_ptr<OPEN_EDGE_TABLE> edges_;
+    MESH_TASK_SETTINGS* settings_;
 };
 
 // A new task over A and B; *result receives its result mesh at once. A
 // result past 65535 vertices, bones or sides is left empty, the "Model
 // contains" line printed.
-MESH_INTERSECTION_TASK* StartMeshIntersection(const FaceMesh& a, const FaceMesh& b, FaceMesh** result);
+MESH_INTERSECTION_TASK* StartMeshIntersection(const FaceMesh& a, const FaceMesh& b, FaceMesh** result,
+                                              MESH_TASK_SETTINGS* settings = nullptr);
 // Runs a task to the end and moves its result into out (released first).
 void IntersectFaceMeshes(const FaceMesh& a, const FaceMesh& b, FaceMesh& out);
 // A new body: the common part of a and b (empty when none, or when either

@@ -1,5 +1,7 @@
 #include "Geometry/polyhedron/PolyhedronRepair.h"
 
+#include "Geometry/polyhedron/FacetSmoothing.h"
+
 #include "Geometry/Arrays.h"
 #include "Geometry/numeric/space/EdgeLoops.h"
 #include "Geometry/numeric/space/MinAreaTriangulation.h"
@@ -389,7 +391,7 @@ bool RemoveLoopVertex(int b, int v, int a, FaceMesh& mesh, int side)
     return false;
 }
 
-bool PairSideEdges(FaceMesh& mesh, OPEN_EDGE_TABLE& table, int side)
+bool PairSideEdges(FaceMesh& mesh, OPEN_EDGE_TABLE& table, int side, const double* smoothing)
 {
     if (mesh.ns <= 0)
         return true;
@@ -424,6 +426,10 @@ bool PairSideEdges(FaceMesh& mesh, OPEN_EDGE_TABLE& table, int side)
     FaceMeshToBody(mesh, body);
     body.foldOppositeTriangles(kFoldTolerance);
     body.collectTriangleApexes(kApexDistance);
+    if (smoothing && (smoothing[0] != 0 || smoothing[1] != 0)) {
+        body.sides.setAllKeys(0);
+        SmoothBodyFacets(body, smoothing[0], smoothing[1], smoothing[2], smoothing[3]);
+    }
     body.cleanSideBoundaries(kSpikeTolerance);
     body.splitPinchedSides();
     body.removeDegenerateSides();

@@ -26,7 +26,10 @@ struct OPEN_EDGE_TABLE {
 // through a body. False when the cleaned body passes 65535 vertices, bones
 // or sides: the "Model contains" line is printed and the mesh keeps its
 // stitched state (its bones stale), which the caller must not use.
-bool PairSideEdges(FaceMesh& mesh, OPEN_EDGE_TABLE& table, int side);
+// smoothing is null or four values: when the first or the second is not
+// zero, the cleaned body's side keys become 0 and SmoothBodyFacets smooths
+// it with the four in order before the last clean-up steps.
+bool PairSideEdges(FaceMesh& mesh, OPEN_EDGE_TABLE& table, int side, const double* smoothing = nullptr);
 
 // Repairs a copy of in and hands the result's arrays to out (whose old
 // content is freed). in is not changed. A result past 65535 vertices,

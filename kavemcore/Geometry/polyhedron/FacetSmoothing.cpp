@@ -1,0 +1,315 @@
+#include "Geometry/polyhedron/FacetSmoothing.h"
+
+#include "Geometry/polyhedron/SupportPlanes.h"
+
+#include <algorithm>
+#include <cmath>
+#include <unordered_map>
+#include <unordered_set>
+#include <vector>
+
+namespace {
+
+enum : char { kSmoothInBody = 0, kSmoothInPatch = 1, kSmoothAside = 2 };
+
+// The active side facing the mean direction of the active sides within
+// acos 0.9 of +z best; null when there are none. u receives that mean.
+BODY_SIDE* SmoothSeedSide(BODY& body, DEVORU& u)
+{
+    DEVORU sum(0, 0, 0);
+    for (LIST_ITEM* p = body.sides.fPtr; p; p = p->nextPtr) {
+        const BODY_SIDE* side = static_cast<const BODY_SIDE*>(p);
+        if (side->key >= 0 && side->plane.normal.z >= 0.9)
+            sum = sum + side->plane.normal;
+    }
+    const double length = std::sqrt(sum | sum);
+    if (length == 0)
+        return nullptr;
+    u = sum / length;
+    BODY_SIDE* best = nullptr;
+    double bestDot = 0;
+    for (LIST_ITEM* p = body.sides.fPtr; p; p = p->nextPtr) {
+        BODY_SIDE* side = static_cast<BODY_SIDE*>(p);
+        const double dot = u | side->plane.normal;
+        if (side->key >= 0 && dot > bestDot) {
+            best = side;
+            bestDot = dot;
+        }
+    }
+    return best;
+}
+
+void SmoothExtent(const BODY_SIDE& side, const DEVORU& u, double& lo, double& hi)
+{
+    for (const LIST_ITEM* r = side.fPtr; r; r = r->nextPtr) {
+        const double h = u | RefStart(r)->position;
+        lo = std::min(lo, h);
+        hi = std::max(hi, h);
+    }
+}
+
+// Grows the patch from the seed (taken out of the body) along the
+// neighbours of the side added last; place is indexed by side key.
+void SmoothGrowPatch(BODY& body, BODY_SIDE* seed, const DEVORU& u, double spread, LIST& patch,
+                     std::vector<char>& place)
+{
+    REF_LIST aside;
+    UnlinkItem(body.sides, seed);
+    patch.addLast(seed);
+    place[static_cast<size_t>(seed->key)] = kSmoothInPatch;
+    double lo = 1e300, hi = -1e300;
+    SmoothExtent(*seed, u, lo, hi);
+    BODY_SIDE* current = seed;
+    for (bool added = true; added;) {
+        added = false;
+        BODY_SIDE* from = current;
+        for (LIST_ITEM* r = from->fPtr; r; r = r->nextPtr) {
+            BODY_SIDE* next = RefNeighbour(r);
+            if (!next || next->key < 0 || place[static_cast<size_t>(next->key)] != kSmoothInBody)
+                continue;
+            double l = lo, h = hi;
+            SmoothExtent(*next, u, l, h);
+            UnlinkItem(body.sides, next);
+            if (h - l <= spread) {
+                patch.addLast(next);
+                place[static_cast<size_t>(next->key)] = kSmoothInPatch;
+                lo = l;
+                hi = h;
+                current = next;
+                added = true;
+            } else {
+                aside.addLast(next);
+                place[static_cast<size_t>(next->key)] = kSmoothAside;
+            }
+        }
+    }
+    aside.moveAllToEnd(body.sides);
+}
+
+void SmoothCleanBody(BODY& body)
+{
+    body.removeDegenerateSides();
+    body.removeBridgeBones();
+    body.removeTwoBoneVertices();
+}
+
+// Cuts the body through the patch's deepest vertex across its area-weighted
+// normal unless a vertex outside the patch lies more than spread above.
+// True when cut (the patch's sides are back in the body); false leaves the
+// patch as it was.
+bool SmoothTryPlaneCut(BODY& body, LIST& patch, double spread)
+{
+    DEVORU n(0, 0, 0);
+    std::unordered_set<const BODY_VERTEX*> own;
+    for (const LIST_ITEM* p = patch.fPtr; p; p = p->nextPtr) {
+        const BODY_SIDE* side = static_cast<const BODY_SIDE*>(p);
+        n = n + SideArea(*side) * side->plane.normal;
+        for (const LIST_ITEM* r = side->fPtr; r; r = r->nextPtr)
+            own.insert(RefStart(r));
+    }
+    const double length = std::sqrt(n | n);
+    if (length == 0)
+        return false;
+    n = n / length;
+    double h = 1e300;
+    for (const BODY_VERTEX* v : own)
+        h = std::min(h, n | v->position);
+    for (const LIST_ITEM* p = body.vertices.fPtr; p; p = p->nextPtr) {
+        const BODY_VERTEX* v = static_cast<const BODY_VERTEX*>(p);
+        if (!own.count(v) && (n | v->position) - h > spread)
+            return false;
+    }
+    patch.moveAllToEnd(body.sides);
+    BODY spare;
+    body.cutByPlane(PLANE(n, -h), spare, -1);
+    SmoothCleanBody(body);
+    return true;
+}
+
+// Newell normal of the loop of points, unit; the plane through their mean
+// for a wall, through the lowest along the normal for a facet.
+DEVORU SmoothNewell(const std::vector<DEVORU>& points)
+{
+    DEVORU sum(0, 0, 0);
+    for (size_t k = 0; k < points.size(); ++k)
+        sum = sum + (points[k] & points[(k + 1) % points.size()]);
+    const double length = std::sqrt(sum | sum);
+    return length > 0 ? sum / length : sum;
+}
+
+void SmoothWallPlane(BODY_SIDE& wall)
+{
+    std::vector<DEVORU> points;
+    DEVORU mean(0, 0, 0);
+    for (const LIST_ITEM* r = wall.fPtr; r; r = r->nextPtr) {
+        points.push_back(RefStart(r)->position);
+        mean = mean + points.back();
+    }
+    const DEVORU n = SmoothNewell(points);
+    mean = mean / static_cast<double>(points.size());
+    wall.plane = PLANE(n, -(n | mean));
+}
+
+// Replaces the patch by one facet through its deepest boundary vertex
+// across the boundary's Newell normal: boundary vertices above it get a
+// copy projected onto it, joined to the old boundary by wall sides. The
+// facet and walls are frozen. False, nothing changed, unless the patch is
+// bounded by one simple closed loop of at least three bones.
+bool SmoothReplacePatch(BODY& body, LIST& patch)
+{
+    std::unordered_set<const BODY_SIDE*> members;
+    for (const LIST_ITEM* p = patch.fPtr; p; p = p->nextPtr)
+        members.insert(static_cast<const BODY_SIDE*>(p));
+    std::unordered_map<const BODY_VERTEX*, LIST_ITEM*> leaving;
+    size_t boundaryCount = 0;
+    for (LIST_ITEM* p = patch.fPtr; p; p = p->nextPtr)
+        for (LIST_ITEM* r = static_cast<BODY_SIDE*>(p)->fPtr; r; r = r->nextPtr) {
+            const BODY_SIDE* next = RefNeighbour(r);
+            if (!next)
+                return false;
+            if (members.count(next))
+                continue;
+            if (!leaving.emplace(RefStart(r), r).second)
+                return false;
+            ++boundaryCount;
+        }
+    if (boundaryCount < 3)
+        return false;
+    std::vector<LIST_ITEM*> loop;
+    LIST_ITEM* r = leaving.begin()->second;
+    do {
+        loop.push_back(r);
+        const auto found = leaving.find(RefEnd(r));
+        if (found == leaving.end())
+            return false;
+        r = found->second;
+    } while (r != loop.front() && loop.size() <= boundaryCount);
+    if (loop.size() != boundaryCount)
+        return false;
+
+    const size_t m = loop.size();
+    std::vector<DEVORU> points(m);
+    for (size_t k = 0; k < m; ++k)
+        points[k] = RefStart(loop[k])->position;
+    const DEVORU n = SmoothNewell(points);
+    if ((n | n) == 0)
+        return false;
+    double h = 1e300;
+    for (const DEVORU& p : points)
+        h = std::min(h, n | p);
+
+    // Empty the patch sides; inner bones leave the body.
+    std::vector<BODY_BONE*> inner;
+    for (LIST_ITEM* p = patch.fPtr; p; p = p->nextPtr) {
+        BODY_SIDE* side = static_cast<BODY_SIDE*>(p);
+        while (LIST_ITEM* ref = side->removeFirst()) {
+            BODY_BONE* bone = RefBone(ref);
+            if (members.count(RefNeighbour(ref)) && ref == &bone->ref0) {
+                UnlinkItem(body.bones, bone);
+                inner.push_back(bone);
+            }
+        }
+    }
+    BODY_SIDE* facet = static_cast<BODY_SIDE*>(patch.removeFirst());
+    patch.deleteAll();
+    for (BODY_BONE* bone : inner)
+        delete bone;
+    facet->key = -1;
+    facet->plane = PLANE(n, -h);
+
+    std::vector<BODY_VERTEX*> top(m), low(m);
+    std::vector<BODY_BONE*> rise(m, nullptr);
+    for (size_t k = 0; k < m; ++k) {
+        top[k] = RefStart(loop[k]);
+        const double above = (n | top[k]->position) - h;
+        low[k] = top[k];
+        if (above > 1e-8) {
+            low[k] = new BODY_VERTEX(top[k]->position - above * n);
+            low[k]->key = 1;
+            body.vertices.addLast(low[k]);
+            rise[k] = new BODY_BONE(top[k], low[k]);
+            body.bones.addLast(rise[k]);
+        }
+    }
+    body.sides.addLast(facet);
+    for (size_t k = 0; k < m; ++k) {
+        const size_t j = (k + 1) % m;
+        LIST_ITEM* edge = loop[k];
+        if (!rise[k] && !rise[j]) {
+            facet->addLast(edge);
+            RefSide(edge) = facet;
+            continue;
+        }
+        auto* wall = new BODY_SIDE;
+        wall->key = -1;
+        wall->addLast(edge);
+        RefSide(edge) = wall;
+        if (rise[j]) {
+            wall->addLast(&rise[j]->ref0);
+            rise[j]->side0 = wall;
+        }
+        auto* floor = new BODY_BONE(low[k], low[j]);
+        body.bones.addLast(floor);
+        wall->addLast(&floor->ref1);
+        floor->side1 = wall;
+        facet->addLast(&floor->ref0);
+        floor->side0 = facet;
+        if (rise[k]) {
+            wall->addLast(&rise[k]->ref1);
+            rise[k]->side1 = wall;
+        }
+        SmoothWallPlane(*wall);
+        body.sides.addLast(wall);
+    }
+    SmoothCleanBody(body);
+    return true;
+}
+
+void SmoothMergePatches(BODY& body, double spread)
+{
+    const uint32_t passes = body.sides.listSize;
+    BODY snapshot;
+    std::vector<char> place;
+    std::vector<BODY_SIDE*> snapshotSides;
+    for (uint32_t pass = 0; pass < passes; ++pass) {
+        int index = 0;
+        for (LIST_ITEM* p = body.sides.fPtr; p; p = p->nextPtr, ++index)
+            if (p->key >= 0)
+                p->key = index;
+        snapshot.assign(body);
+        snapshotSides.assign(static_cast<size_t>(index), nullptr);
+        for (LIST_ITEM* p = snapshot.sides.fPtr; p; p = p->nextPtr)
+            if (p->key >= 0 && p->key < index)
+                snapshotSides[static_cast<size_t>(p->key)] = static_cast<BODY_SIDE*>(p);
+        place.assign(static_cast<size_t>(index), kSmoothInBody);
+
+        REF_LIST patch;
+        for (;;) {
+            DEVORU u(0, 0, 1);
+            BODY_SIDE* seed = SmoothSeedSide(body, u);
+            if (!seed)
+                return;
+            SmoothGrowPatch(body, seed, u, spread, patch, place);
+            for (LIST_ITEM* p = patch.fPtr; p; p = p->nextPtr) {
+                if (BODY_SIDE* twin = snapshotSides[static_cast<size_t>(p->key)])
+                    twin->key = -1;
+                p->key = -p->key - 1;
+            }
+            if (patch.listSize > 1)
+                break;
+            patch.moveAllToEnd(body.sides);
+        }
+        if (!SmoothTryPlaneCut(body, patch, spread) && !SmoothReplacePatch(body, patch))
+            patch.moveAllToEnd(body.sides);
+        if (body.sides.listSize >= snapshot.sides.listSize)
+            body.swap(snapshot);
+    }
+}
+
+}  // namespace
+
+void SmoothBodyFacets(BODY& body, double, double p2, double p3, double p4)
+{
+    ScaleBodyInsideSupportHull(body, 1e-5, p3, p4, -1);
+    SmoothMergePatches(body, p2);
+}
