@@ -397,6 +397,23 @@ TEST(SetTwoDiamondsProcess, WithCopySourceAndNoBetterPairTheMarkingIsPostedTwice
     }
 }
 
+TEST(SetTwoDiamondsProcess, AnEqualTotalPostsACopyOfTheSource)
+{
+    PairScene scene;
+    // Every diamond above the cap: the source and any pair are worth 40.
+    MARKING* source = scene.marking(1.5);
+    scene.input.addInput(source);
+    SetTwoDiamondsProcess process(0.003, 99, 2, false, false);
+    ASSERT_TRUE(scene.run(process));
+    EXPECT_NEAR(process.sourceTotal(), 40, 1e-6);
+    const std::vector<OBJECT*> posted = scene.posted();
+    ASSERT_EQ(posted.size(), 1u);
+    ASSERT_TRUE(IsMarking(posted[0]));
+    EXPECT_NE(posted[0], source);
+    EXPECT_EQ(static_cast<MARKING*>(posted[0])->diamondCount(), 2);
+    EXPECT_EQ(static_cast<MARKING*>(posted[0])->layerCount(), 1);
+}
+
 // ---- through the registry ----------------------------------------------------------------------
 
 TEST(SetTwoDiamondsProcess, TheRegisteredMethodsProcessRunsOnAMarking)
