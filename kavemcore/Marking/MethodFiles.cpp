@@ -6,6 +6,7 @@
 #include "Marking/AppraiserMethod.h"
 #include "Marking/FindDiamond.h"
 #include "Marking/OptimizeMethod.h"
+#include "Marking/SetTwoDiamonds.h"
 #include "mainlib/Desktop.h"
 #include "ui/FileBrowser.h"
 #include "ui/ObjectCombo.h"
@@ -48,6 +49,7 @@ void RegisterMethodTypes()
     RegisterObjectType(&NewStoredMethod<APPRAISER_METHOD>, APPRAISER_METHOD_TYPE, "Appraiser", 0);
     RegisterMethodType(&NewStoredMethod<OPTIMIZE_METHOD>, nullptr, OPTIMIZE_METHOD_TYPE, "Program");
     RegisterMethodType(&NewStoredMethod<OPTIMIZE_AND_DRAW_METHOD>, nullptr, OPTIMIZE_AND_DRAW_METHOD_TYPE, "Optimize and draw");
+    RegisterSetTwoDiamondsMethod();
 }
 
 int MethodFileFilter::filter(int type)
