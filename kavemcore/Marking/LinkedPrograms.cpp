@@ -57,8 +57,19 @@ uint32_t gLinkedLinks = 1;
 // The running temporary context (null: none), under the same lock.
 MARKING_LINK_CONTEXT* gLinkedContext = nullptr;
 
+LINKED_RUN_OBSERVER gLinkedObserver = nullptr;
+std::atomic<int> gLinkedOffThread{0};
+
+// Every main-thread part of a run checks where it runs.
+void LinkedCheckThread()
+{
+    if (!IsMainThread())
+        ++gLinkedOffThread;
+}
+
 MarkingOutPanel* LinkedPanelOf(OBJECT_REF* ref)
 {
+    LinkedCheckThread();
     OBJECT* o = ref ? ref->get() : nullptr;
     return IsMarkingPanel(o) ? static_cast<MarkingOutPanel*>(o) : nullptr;
 }
@@ -246,6 +257,8 @@ void LinkedPrepare(void* argument)
                                        &LinkedOnFinish, &rule->data);
     if (!step->process)
         delete context;
+    else if (gLinkedObserver)
+        gLinkedObserver(step->row, step->name.c_str());
 }
 
 struct LINKED_CONTROL_CALL {
@@ -324,6 +337,7 @@ int LinkedRunContext(OBJECT_REF* ref, void* key, TASK* process, const char* text
 void LinkedBegin(void* argument)
 {
     auto* run = static_cast<LINKED_RUN*>(argument);
+    LinkedCheckThread();
     ChangeBusyCount(1);
     run->holder = new OBJECT;
 }
@@ -331,6 +345,7 @@ void LinkedBegin(void* argument)
 void LinkedEnd(void* argument)
 {
     auto* run = static_cast<LINKED_RUN*>(argument);
+    LinkedCheckThread();
     DeleteObject(run->holder);
     delete run->holder;
     run->holder = nullptr;
@@ -448,6 +463,16 @@ int StartLinkedPrograms(MarkingOutPanel* panel, int group, bool linksRequired)
     return 1;
 }
 
+void SetLinkedRunObserver(LINKED_RUN_OBSERVER observer)
+{
+    gLinkedObserver = observer;
+}
+
+int LinkedProgramsOffThreadAccesses()
+{
+    return gLinkedOffThread.load();
+}
+
 bool LinkedProgramsRunning()
 {
     std::lock_guard<std::mutex> lock(gLinkedMutex);
@@ -523,7 +548,7 @@ bool LinkedDiamondInEnvironment(MarkingOutPanel* panel, int slot)
 
 // ---- the panel's entries ----
 
-int MarkingOutPanel::runStopContext(TASK_SCHEDULER* process, const char* text)
+int MarkingOutPanel::runStopContext(TASK* process, const char* text)
 {
     OBJECT_REF ref(this);
     return LinkedRunContext(&ref, this, process, text);

@@ -60,7 +60,10 @@ KAVEM_API int BestLinkedResult(const PtrArray* results, bool markingsOnly);
 // "Warning !" message and answers true then.
 KAVEM_API bool LinkedDiamondInEnvironment(MarkingOutPanel* panel, int slot);
 
-// Called by the worker before and after each main-thread access of a run
-// (tests install a checker); null by default.
-typedef void (*LINKED_ACCESS_CHECK)(const char* what);
-KAVEM_API void SetLinkedAccessCheck(LINKED_ACCESS_CHECK check);
+// Told on the main thread of every row whose process starts: the row and
+// the program's name. Null (the default) tells nobody.
+typedef void (*LINKED_RUN_OBSERVER)(int row, const char* program);
+KAVEM_API void SetLinkedRunObserver(LINKED_RUN_OBSERVER observer);
+// How many of the group runs' model, panel and environment accesses were
+// made off the main thread (checked at each; 0 unless a fault).
+KAVEM_API int LinkedProgramsOffThreadAccesses();

@@ -417,9 +417,6 @@ void MarkingOutPanel::buildProgramPage(DesktopWindow* w)
         auto* edit = MarkingPanelTextButton(w, x + 150, y, 20, 20, "...", &MarkingPanelEditProgram, rows_[i]);
         addControl(edit, (std::string("#edit ") + kMarkingPanelRowNames[i]).c_str());
     }
-    addControl(new TEXT_LABEL(w, 8, 30, "Diamond 1:"), "#labelD1");
-    addControl(new TEXT_LABEL(w, 8, 90, "Diamond 2:"), "#labelD2");
-    addControl(new TEXT_LABEL(w, 8, 130, "Layer:"), "#labelL");
     addControl(new CHECK_BOX(w, 80, 188, nullptr, nullptr, this, "Use Layer in Marking"), "#useLayer");
     addControl(MarkingPanelLinksBox(w, 8, 208), "LinkOnProgPage");
 }

@@ -32,7 +32,7 @@ class PROCESS_VALUES;
 struct MARKING_PANEL_RUN;
 class SCROLL_VIEW;
 class SOLUTION_TABLE;
-class TASK_SCHEDULER;
+class TASK;
 struct MARKING_LINK_CONTEXT;
 
 enum : int {
@@ -241,7 +241,7 @@ public:
     // Runs the process to its end, "processStatus" showing text and
     // "StopTmpContext" armed meanwhile; 0 when a context is running.
     // Any thread: the controls change on the main thread.
-    int runStopContext(TASK_SCHEDULER* process, const char* text);
+    int runStopContext(TASK* process, const char* text);
     // A click on "StopTmpContext": the running context is asked to stop.
     void stopContext();
     bool contextRunning() const;
