@@ -9,6 +9,7 @@
 #include "Marking/MarkingModel.h"
 #include "Marking/MarkingOutPanel.h"
 #include "Marking/RunContext.h"
+#include "document/DeleteObjects.h"
 #include "document/DiamondStorage.h"
 #include "document/Figures.h"
 #include "document/Inclusion3D.h"
@@ -236,6 +237,45 @@ TEST_F(LinkedPrograms, StopTmpContextStopsTheRunningContextAndASecondAnswersZero
 TEST_F(LinkedPrograms, BoundDistanceWithoutAZoomSystemIs018)
 {
     EXPECT_DOUBLE_EQ(panel->boundDistance(), 0.18);
+}
+
+// ---- Environment snapshot ----
+
+TEST_F(LinkedPrograms, SnapshotKeepsItsObjectsUntilItsHolderGoesAndTheRunBagIsItsOwn)
+{
+    auto* holder = new OBJECT;
+    OPTIMIZATION_ENVIRONMENT* snapshot = nullptr;
+    auto* member = new OBJECT;
+    panel->addToEnvironment(member, 1, false);
+    BAG* bag = BuildEnvironmentBag(panel, &snapshot, holder);
+    ASSERT_NE(snapshot, nullptr);
+    ASSERT_NE(bag, nullptr);
+    EXPECT_NE(bag, panel->getEnvironObject());
+    ASSERT_EQ(bag->count(), 1);
+    EXPECT_EQ(bag->object(0), member);
+    EXPECT_EQ(bag->value(0), 5u);
+    EXPECT_EQ(snapshot->groupA(3), nullptr);
+    EXPECT_EQ(snapshot->groupB(-1), nullptr);
+    EXPECT_EQ(snapshot->sourceData(), nullptr);
+    EXPECT_EQ(snapshot->entryKind(0), 0);
+    EXPECT_EQ(snapshot->entryObject(-1), nullptr);
+
+    auto* a = new COUNTED_CALLBACK_LIST;
+    auto* b = new COUNTED_CALLBACK_LIST;
+    a->addRef();
+    b->addRef();
+    snapshot->keep(a);
+    snapshot->keep(b);
+    EXPECT_EQ(a->references(), 2);
+    EXPECT_EQ(b->references(), 2);
+    DeleteObject(holder);  // the snapshot's holder and the run bag go
+    delete holder;
+    EXPECT_EQ(a->references(), 1) << "released once";
+    EXPECT_EQ(b->references(), 1);
+    EXPECT_EQ(a->release(), 0);
+    EXPECT_EQ(b->release(), 0);
+    delete panel->getEnvironObject();
+    delete member;
 }
 
 // ---- Env page ----
