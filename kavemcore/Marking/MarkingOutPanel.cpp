@@ -291,6 +291,21 @@ CHECK_BOX* MarkingPanelLinksBox(DesktopWindow* w, int x, int y)
     return box;
 }
 
+// "Use Layer in Marking" of the marking panel for its marking model:
+// operation 0 reads the check (1 without the box), 1 sets it.
+int MarkingPanelLayerSwitch(int operation, int value)
+{
+    MarkingOutPanel* panel = GetMarkingPanel();
+    auto* box = panel ? dynamic_cast<CHECK_BOX*>(panel->findControl("#useLayer")) : nullptr;
+    if (!box)
+        return operation == 0 ? 1 : 0;
+    if (operation == 0)
+        return box->isChecked() ? 1 : 0;
+    if (box->isChecked() != (value != 0))
+        value ? box->press() : box->release();
+    return 0;
+}
+
 int IsMarkingPanelProgram(const OBJECT* object)
 {
     return object && object->getType() == FULL_OPTIMIZATION_METHOD_TYPE;
@@ -512,6 +527,7 @@ MARKING_MODEL* MarkingOutPanel::markingModel()
 {
     if (!markingModel_) {
         markingModel_ = MakeMarkingModel();
+        markingModel_->setLayerSwitch(&MarkingPanelLayerSwitch);
         hookMarkingModel();
     }
     return markingModel_;

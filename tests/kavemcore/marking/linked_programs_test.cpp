@@ -234,6 +234,21 @@ TEST_F(LinkedPrograms, StopTmpContextStopsTheRunningContextAndASecondAnswersZero
     EXPECT_FALSE(panel->contextRunning());
 }
 
+TEST_F(LinkedPrograms, UseLayerInMarkingFollowsTheModelsLayers)
+{
+    auto* box = static_cast<CHECK_BOX*>(panel->findControl("#useLayer"));
+    ASSERT_NE(box, nullptr);
+    MARKING layered;
+    layered.addDiamond(Diamond(1));
+    layered.addLayer(new OBJECT_LAYER);
+    panel->markingModel()->setMarking(layered);
+    EXPECT_TRUE(box->isChecked());
+    MARKING plain;
+    plain.addDiamond(Diamond(1));
+    panel->markingModel()->setMarking(plain);
+    EXPECT_FALSE(box->isChecked());
+}
+
 TEST_F(LinkedPrograms, BoundDistanceWithoutAZoomSystemIs018)
 {
     EXPECT_DOUBLE_EQ(panel->boundDistance(), 0.18);
