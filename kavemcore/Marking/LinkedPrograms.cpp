@@ -540,7 +540,8 @@ bool LinkedDiamondInEnvironment(MarkingOutPanel* panel, int slot)
         if (bag->object(i) == figure && (bag->value(i) & 3) != 2) {
             std::string text = std::string("Optimization use <") + (figure->getName() ? figure->getName() : "") +
                                "> in algorithm and in bound list.\nProcess stopped.";
-            ShowTimedMessageDefault("Warning !", text.c_str(), 0);
+            // The main thread's own box: the timed one waits for its close.
+            ShowMessage("Warning !", text.c_str(), "OK", nullptr, nullptr);
             return true;
         }
     return false;

@@ -57,7 +57,7 @@ KAVEM_API int BestLinkedResult(const PtrArray* results, bool markingsOnly);
 
 // The conflict check of a row: the figure of the diamond slot is a member
 // of the panel's environment bag whose state is not 2. Shows the
-// "Warning !" message and answers true then.
+// "Warning !" message and answers true then. Main thread.
 KAVEM_API bool LinkedDiamondInEnvironment(MarkingOutPanel* panel, int slot);
 
 // Told on the main thread of every row whose process starts: the row and
