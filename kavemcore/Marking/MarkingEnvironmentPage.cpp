@@ -7,7 +7,9 @@
 #include "document/Inclusion3D.h"
 #include "document/Layer.h"
 #include "mainlib/Bitmap8.h"
+#include "Marking/InclusionMenus.h"
 #include "ui/Buttons.h"
+#include "ui/Menu.h"
 #include "ui/ObjectEvents.h"
 #include "ui/SystemSettings.h"
 #include "ui/Widgets.h"
@@ -76,6 +78,23 @@ int EnvPageSelectNone(void* p)
     auto* panel = EnvPagePanel(p);
     panel->environmentList()->setAllSelected(LIST_SELECT_NONE);
     panel->environmentSelectionChanged();
+    return 0;
+}
+
+// "3D-Inclusion": the sphere menu below the button; its choice joins the
+// environment.
+int EnvPageSphereMenu(void* p)
+{
+    auto* panel = EnvPagePanel(p);
+    int left = 0, top = 0, right = 0, bottom = 0;
+    Control* button = panel->findControl("create3Dsphere");
+    DesktopWindow* w = panel->getWindow();
+    if (!button || !w) {
+        ShowPopupMenuAtMouse(&FillGradeSphereMenu, nullptr);
+        return 0;
+    }
+    button->getBox(&left, &top, &right, &bottom);
+    ShowPopupMenu(&FillGradeSphereMenu, nullptr, w->left + left, w->top + bottom + 1);
     return 0;
 }
 
@@ -150,6 +169,7 @@ void MarkingOutPanel::buildEnvironmentPage(DesktopWindow* w)
     addControl(EnvPageButton(w, 126, 198, 106, "Remove", -1, &EnvPageRemove, this), "clearEnviron");
     addControl(new TOGGLE_BUTTON(w, 0, 232, 198, 16, 20, &EnvPageSelectAll, &EnvPageSelectNone, this),
                "selectEnviron");
+    addControl(EnvPageButton(w, 78, 239, 170, "3D-Inclusion", -1, &EnvPageSphereMenu, this), "create3Dsphere");
 }
 
 BAG* MarkingOutPanel::getEnvironObject()

@@ -23,6 +23,7 @@
 #include "mainlib/Task.h"
 #include "ui/Buttons.h"
 #include "ui/ListControl.h"
+#include "ui/Menu.h"
 #include "ui/MessageBox.h"
 #include "ui/ObjectCombo.h"
 #include "ui/Frames.h"
@@ -355,6 +356,13 @@ TEST_F(LinkedPrograms, ColourButtonsDropsAndRowsFollowTheStates)
     static_cast<WIDGET*>(panel->findControl("clearEnviron"))->click();
     ASSERT_EQ(bag->count(), 1);
     EXPECT_EQ(bag->object(0), layer);
+
+    // "3D-Inclusion": the sphere menu; its choice joins the environment.
+    CloseAllPopupMenus();
+    static_cast<WIDGET*>(panel->findControl("create3Dsphere"))->click();
+    ASSERT_EQ(GetPopupMenuCount(), 1);
+    EXPECT_EQ(bag->count(), 1);
+    CloseAllPopupMenus();
     delete inclusion;
     delete layer;
     delete bag;
