@@ -16,6 +16,7 @@
 #include "glue_vc/PtrArray.h"
 #include "mainlib/Bitmap8.h"
 #include "mainlib/BusyCursor.h"
+#include "mainlib/Events.h"
 #include "mainlib/HashTable.h"
 #include "mainlib/MainLoop.h"
 #include "mainlib/MainThreadCalls.h"
@@ -30,6 +31,7 @@
 
 #include <atomic>
 #include <cstring>
+#include <initializer_list>
 #include <mutex>
 #include <string>
 #include <strings.h>
@@ -153,10 +155,26 @@ void LinkedApplyLayer(MarkingOutPanel* panel, OBJECT_LAYER* result, int side)
     RaiseObjectChanged(layer);
 }
 
+// Set while a rule changes the model: its own changes start no group.
+bool gLinkedApplying = false;
+
+void LinkedApplyRuleNow(LINKED_RULE_CALL* call);
+
 // Main thread: the rule on the results.
 void LinkedApplyRule(void* argument)
 {
-    auto* call = static_cast<LINKED_RULE_CALL*>(argument);
+    gLinkedApplying = true;
+    try {
+        LinkedApplyRuleNow(static_cast<LINKED_RULE_CALL*>(argument));
+    } catch (...) {
+        gLinkedApplying = false;
+        throw;
+    }
+    gLinkedApplying = false;
+}
+
+void LinkedApplyRuleNow(LINKED_RULE_CALL* call)
+{
     MarkingOutPanel* panel = LinkedPanelOf(call->panel);
     if (!panel || !call->results)
         return;
@@ -431,7 +449,55 @@ int LinkedGroupBody(void* argument)
     return 0;
 }
 
+bool LinkedAnyRowChecked(MarkingOutPanel* panel, std::initializer_list<int> rows)
+{
+    for (int row : rows)
+        if (panel->rowChecked(row))
+            return true;
+    return false;
+}
+
+// The watchers: a change of diamond 1, diamond 2 or the selected layer
+// starts its group (rows unchecked: nothing to start).
+void LinkedWatchChange(void* key, void* argument)
+{
+    if (gLinkedApplying || !argument || !IsMainThread())
+        return;
+    auto* panel = static_cast<MarkingOutPanel*>(key);
+    auto* object = static_cast<OBJECT*>(argument);
+    bool anyRow = false;
+    for (int row = 0; row < MARKING_PROGRAM_ROWS; ++row)
+        anyRow = anyRow || panel->rowChecked(row);
+    if (!anyRow)
+        return;
+    MARKING_MODEL* model = panel->markingModel();
+    if (object == model->getFigure(MODEL_FIGURE_DIAMOND, 0)) {
+        if (LinkedAnyRowChecked(panel, {MARKING_ROW_D1_D1, MARKING_ROW_D1_L, MARKING_ROW_D1_LD2}))
+            StartLinkedPrograms(panel, MARKING_LINK_D1, true);
+    } else if (object == model->getFigure(MODEL_FIGURE_DIAMOND, 1)) {
+        if (LinkedAnyRowChecked(panel, {MARKING_ROW_D2_D2, MARKING_ROW_D2_L}))
+            StartLinkedPrograms(panel, MARKING_LINK_D2, true);
+    } else if (panel->layerSelector() && object == panel->layerSelector()->getObject()) {
+        if (LinkedAnyRowChecked(panel, {MARKING_ROW_L_LD1D2, MARKING_ROW_L_D1, MARKING_ROW_L_D2}))
+            StartLinkedPrograms(panel, MARKING_LINK_LAYER, true);
+    }
+}
+
 }  // namespace
+
+void WatchLinkedProgramSources(MarkingOutPanel* panel, bool on)
+{
+    if (on)
+        AddEventListener(EVENT_OBJECT_CHANGED, panel, &LinkedWatchChange);
+    else
+        RemoveEventListener(EVENT_OBJECT_CHANGED, panel);
+}
+
+void StartLinkedLayerGroup(MarkingOutPanel* panel)
+{
+    if (panel && LinkedAnyRowChecked(panel, {MARKING_ROW_L_LD1D2, MARKING_ROW_L_D1, MARKING_ROW_L_D2}))
+        StartLinkedPrograms(panel, MARKING_LINK_LAYER, true);
+}
 
 int StartLinkedPrograms(MarkingOutPanel* panel, int group, bool linksRequired)
 {

@@ -37,6 +37,13 @@ enum : int {
 // else 1: the group starts, or is kept as the pending request while
 // another runs.
 KAVEM_API int StartLinkedPrograms(MarkingOutPanel* panel, int group, bool linksRequired);
+// The panel's watchers of diamond 1, diamond 2 and the selected layer
+// (engine changes of those objects start their groups when one of the
+// group's rows is checked); off before the panel goes. Changes made by the
+// result rules start nothing.
+KAVEM_API void WatchLinkedProgramSources(MarkingOutPanel* panel, bool on);
+// The layer group, when one of its rows is checked (a new layer chosen).
+KAVEM_API void StartLinkedLayerGroup(MarkingOutPanel* panel);
 // True while a group runs (bit 0 of the global state).
 KAVEM_API bool LinkedProgramsRunning();
 // True while a request waits for the running group.

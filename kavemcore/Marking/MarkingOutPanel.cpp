@@ -126,6 +126,7 @@ MarkingOutPanel::MarkingOutPanel()
     setRect(0, 0, 256, 316);
     setTitle("Marking-out");
     buildControls();
+    WatchLinkedProgramSources(this, true);
 }
 
 namespace {
@@ -252,12 +253,7 @@ void MarkingPanelLayerChosen(void* p, OBJECT* layer)
     SetNamedObject("Layer1", layer);
     MarkingOutPanel* panel = MarkingPanelOf(p);
     panel->markingModel()->setFigure(MODEL_FIGURE_LAYER, 0, layer);
-    // The layer group's watcher: only when one of its rows is checked.
-    for (int row : {MARKING_ROW_L_LD1D2, MARKING_ROW_L_D1, MARKING_ROW_L_D2})
-        if (panel->rowChecked(row)) {
-            StartLinkedPrograms(panel, MARKING_LINK_LAYER, true);
-            break;
-        }
+    StartLinkedLayerGroup(panel);
 }
 
 int MarkingPanelLinksOn(void*)
@@ -545,6 +541,7 @@ PROCESS_VALUES* MarkingOutPanel::processValues()
 
 MarkingOutPanel::~MarkingOutPanel()
 {
+    WatchLinkedProgramSources(this, false);
     deleteSolutionTable();
     showEnvironmentList(false);
     envRows_.clear();

@@ -26,6 +26,7 @@
 #include "ui/Menu.h"
 #include "ui/MessageBox.h"
 #include "ui/ObjectCombo.h"
+#include "ui/ObjectEvents.h"
 #include "ui/Frames.h"
 #include "ui/TaskScheduler.h"
 
@@ -97,12 +98,13 @@ protected:
 
 TEST_F(LinkedPrograms, LinksOffStartNothingAndActiveRowsRunInOrderOnTheMainThread)
 {
-    setRow(MARKING_ROW_D1_D1, "A", true);
-    setRow(MARKING_ROW_D1_L, "B", true);
-    setRow(MARKING_ROW_D1_LD2, "C", false);
+    // The model first: its figures change before any row is checked.
     MARKING one;
     one.addDiamond(Diamond(50));
     panel->markingModel()->setMarking(one);
+    setRow(MARKING_ROW_D1_D1, "A", true);
+    setRow(MARKING_ROW_D1_L, "B", true);
+    setRow(MARKING_ROW_D1_LD2, "C", false);
 
     static_cast<WIDGET*>(panel->findControl("setAllLinks"))->click();  // off
     EXPECT_FALSE(LinkedProgramsEnabled());
@@ -123,13 +125,33 @@ TEST_F(LinkedPrograms, LinksOffStartNothingAndActiveRowsRunInOrderOnTheMainThrea
     EXPECT_NE(panel->markingModel()->getFigure(MODEL_FIGURE_DIAMOND, 0), nullptr);
 }
 
-TEST_F(LinkedPrograms, RequestsDuringARunRunOnceAfterwardsWhicheverGroupRan)
+TEST_F(LinkedPrograms, AChangeOfDiamondOneStartsItsGroupOnceAndTheRulesOwnChangesNothing)
 {
-    setRow(MARKING_ROW_D1_D1, "A", true);
-    setRow(MARKING_ROW_L_D1, "L1", true);
+    // The model first: its figures change before any row is checked.
     MARKING one;
     one.addDiamond(Diamond(10));
     panel->markingModel()->setMarking(one);
+    setRow(MARKING_ROW_D1_D1, "A", true);
+    OBJECT* figure = panel->markingModel()->getFigure(MODEL_FIGURE_DIAMOND, 0);
+    ASSERT_NE(figure, nullptr);
+    RaiseObjectChanged(figure);
+    EXPECT_TRUE(LinkedProgramsRunning());
+    ASSERT_TRUE(waitIdle());
+    EXPECT_EQ(gRowsRun, std::vector<int>{MARKING_ROW_D1_D1});
+    // With the links off a change starts nothing.
+    SetLinkedProgramsEnabled(false);
+    RaiseObjectChanged(figure);
+    EXPECT_FALSE(LinkedProgramsRunning());
+}
+
+TEST_F(LinkedPrograms, RequestsDuringARunRunOnceAfterwardsWhicheverGroupRan)
+{
+    // The model first: its figures change before any row is checked.
+    MARKING one;
+    one.addDiamond(Diamond(10));
+    panel->markingModel()->setMarking(one);
+    setRow(MARKING_ROW_D1_D1, "A", true);
+    setRow(MARKING_ROW_L_D1, "L1", true);
     ASSERT_EQ(StartLinkedPrograms(panel, MARKING_LINK_D1, true), 1);
     // The worker waits for the main thread: both requests meet a run.
     EXPECT_EQ(StartLinkedPrograms(panel, MARKING_LINK_LAYER, true), 1);
@@ -152,11 +174,12 @@ TEST_F(LinkedPrograms, AClosedPanelCancelsTheGroup)
 
 TEST_F(LinkedPrograms, ADiamondThatIsABoundStopsTheChainWithAWarning)
 {
-    setRow(MARKING_ROW_D1_D1, "A", true);
-    setRow(MARKING_ROW_D1_L, "B", true);
+    // The model first: its figures change before any row is checked.
     MARKING one;
     one.addDiamond(Diamond(10));
     panel->markingModel()->setMarking(one);
+    setRow(MARKING_ROW_D1_D1, "A", true);
+    setRow(MARKING_ROW_D1_L, "B", true);
     OBJECT* figure = panel->markingModel()->getFigure(MODEL_FIGURE_DIAMOND, 0);
     ASSERT_NE(figure, nullptr);
     figure->setName("Diam 1");
