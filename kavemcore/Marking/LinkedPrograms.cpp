@@ -56,6 +56,8 @@ struct LINKED_REQUEST {
 };
 LINKED_REQUEST gLinkedPending;
 uint32_t gLinkedLinks = 1;
+// Workers not yet past their last main-thread call.
+int gLinkedWorkers = 0;
 // The running temporary context (null: none), under the same lock.
 MARKING_LINK_CONTEXT* gLinkedContext = nullptr;
 
@@ -446,6 +448,8 @@ int LinkedGroupBody(void* argument)
     }
     RunOnMainThread(&LinkedEnd, run);
     delete run;
+    std::lock_guard<std::mutex> lock(gLinkedMutex);
+    --gLinkedWorkers;
     return 0;
 }
 
@@ -516,6 +520,7 @@ int StartLinkedPrograms(MarkingOutPanel* panel, int group, bool linksRequired)
         delete gLinkedPending.panel;
         gLinkedPending = {};
         gLinkedState |= 1;
+        ++gLinkedWorkers;
     }
     SetProjectModified(1);
     auto* run = new LINKED_RUN;
@@ -542,7 +547,7 @@ int LinkedProgramsOffThreadAccesses()
 bool LinkedProgramsRunning()
 {
     std::lock_guard<std::mutex> lock(gLinkedMutex);
-    return (gLinkedState & 1) != 0;
+    return (gLinkedState & 1) != 0 || gLinkedWorkers > 0;
 }
 
 bool LinkedProgramsPending()

@@ -44,7 +44,8 @@ KAVEM_API int StartLinkedPrograms(MarkingOutPanel* panel, int group, bool linksR
 KAVEM_API void WatchLinkedProgramSources(MarkingOutPanel* panel, bool on);
 // The layer group, when one of its rows is checked (a new layer chosen).
 KAVEM_API void StartLinkedLayerGroup(MarkingOutPanel* panel);
-// True while a group runs (bit 0 of the global state).
+// True while a group runs (bit 0 of the global state) or its worker has
+// not yet ended.
 KAVEM_API bool LinkedProgramsRunning();
 // True while a request waits for the running group.
 KAVEM_API bool LinkedProgramsPending();

@@ -98,6 +98,8 @@ protected:
 
 TEST_F(LinkedPrograms, LinksOffStartNothingAndActiveRowsRunInOrderOnTheMainThread)
 {
+    for (int row = 0; row < MARKING_PROGRAM_ROWS; ++row)
+        EXPECT_FALSE(panel->rowChecked(row)) << row;
     // The model first: its figures change before any row is checked.
     MARKING one;
     one.addDiamond(Diamond(50));
