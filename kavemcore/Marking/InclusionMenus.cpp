@@ -84,7 +84,7 @@ INCLUSION_3D* MakeGradeSphereInclusion(int value)
     inclusion->setGradeText(names[grade]);
     inclusion->refreshCloudGrade();
     if (MarkingOutPanel* panel = GetMarkingPanel())
-        panel->getEnvironObject()->add(inclusion, static_cast<uint32_t>(SphereClass(grade) | 4));
+        panel->addToEnvironment(inclusion, static_cast<uint32_t>(SphereClass(grade)), true);
     return inclusion;
 }
 

@@ -1,6 +1,9 @@
 #include "Marking/MarkingOutPanel.h"
 #include "Marking/MarkingPanelPhoto.h"
 #include "Marking/MarkingModel.h"
+#include "Marking/FullOptimizationMethod.h"
+#include "Marking/LinkedPrograms.h"
+#include "Marking/MethodFiles.h"
 #include "Marking/ProcessValues.h"
 #include "Marking/ProcessRun.h"
 #include "Marking/ProcessPage.h"
@@ -68,80 +71,6 @@ OBJECT* NewMarkingPanelObject()
 
 }  // namespace
 
-// ---- MARKING_ENVIRONMENT ---------------------------------------------------------------------
-
-MARKING_ENVIRONMENT::MARKING_ENVIRONMENT() = default;
-
-MARKING_ENVIRONMENT::~MARKING_ENVIRONMENT()
-{
-    for (ENTRY& e : entries_)
-        delete e.ref;
-}
-
-int MARKING_ENVIRONMENT::getType() const
-{
-    return MARKING_ENVIRONMENT_TYPE;
-}
-
-const char* MARKING_ENVIRONMENT::getTypeName() const
-{
-    return "BAG";
-}
-
-void MARKING_ENVIRONMENT::prune()
-{
-    for (size_t i = 0; i < entries_.size();) {
-        if (!entries_[i].ref->get()) {
-            delete entries_[i].ref;
-            entries_.erase(entries_.begin() + static_cast<std::ptrdiff_t>(i));
-        } else {
-            ++i;
-        }
-    }
-}
-
-void MARKING_ENVIRONMENT::add(OBJECT* object, uint32_t flags)
-{
-    if (!object)
-        return;
-    prune();
-    for (ENTRY& e : entries_) {
-        if (e.ref->get() == object) {
-            e.flags = flags;
-            return;
-        }
-    }
-    entries_.push_back({new OBJECT_REF(object), flags});
-}
-
-void MARKING_ENVIRONMENT::remove(OBJECT* object)
-{
-    prune();
-    for (size_t i = 0; i < entries_.size(); ++i) {
-        if (entries_[i].ref->get() == object) {
-            delete entries_[i].ref;
-            entries_.erase(entries_.begin() + static_cast<std::ptrdiff_t>(i));
-            return;
-        }
-    }
-}
-
-int MARKING_ENVIRONMENT::count()
-{
-    prune();
-    return static_cast<int>(entries_.size());
-}
-
-OBJECT* MARKING_ENVIRONMENT::objectAt(int index, uint32_t* flags)
-{
-    prune();
-    if (index < 0 || index >= static_cast<int>(entries_.size()))
-        return nullptr;
-    if (flags)
-        *flags = entries_[static_cast<size_t>(index)].flags;
-    return entries_[static_cast<size_t>(index)].ref->get();
-}
-
 // ---- MarkingOutPanel -------------------------------------------------------------------------
 
 const char* const MarkingOutPanel::kObjectFieldNames[kObjectFieldCount] = {
@@ -159,6 +88,7 @@ MarkingOutPanel::MarkingOutPanel()
     setRect(0, 0, 256, 316);
     setTitle("Marking-out");
     buildControls();
+    WatchLinkedProgramSources(this, true);
 }
 
 namespace {
@@ -168,7 +98,9 @@ const char* const kMarkingPanelRowNames[MARKING_PROGRAM_ROWS] = {
     "D1->D1", "D1->L", "D1->L+D2", "D2->D2", "D2->L", "L->L+D1+D2", "L->D1", "L->D2",
 };
 const int kMarkingPanelRowGroup[MARKING_PROGRAM_ROWS] = {0, 0, 0, 1, 1, 2, 2, 2};
-const int kMarkingPanelRowY[MARKING_PROGRAM_ROWS] = {46, 62, 78, 106, 122, 146, 162, 178};
+const int kMarkingPanelRowY[MARKING_PROGRAM_ROWS] = {28, 48, 68, 88, 108, 168, 128, 148};
+const char* const kMarkingPanelRowLabels[MARKING_PROGRAM_ROWS] = {"D1", "Layer", "L+D2", "D2",
+                                                                  "Layer", "D1<>D2", "D1", "D2"};
 
 // Page indexes of the named panel: the legacy list first (no tab), then
 // the five tabbed pages.
@@ -278,9 +210,63 @@ int IsMarkingPanelLayer(const OBJECT* object)
     return object && object->getType() == OBJECT_LAYER_TYPE;
 }
 
-void MarkingPanelLayerChosen(void*, OBJECT* layer)
+void MarkingPanelLayerChosen(void* p, OBJECT* layer)
 {
     SetNamedObject("Layer1", layer);
+    MarkingOutPanel* panel = MarkingPanelOf(p);
+    panel->markingModel()->setFigure(MODEL_FIGURE_LAYER, 0, layer);
+    StartLinkedLayerGroup(panel);
+}
+
+int MarkingPanelLinksOn(void*)
+{
+    SetLinkedProgramsEnabled(true);
+    return 0;
+}
+int MarkingPanelLinksOff(void*)
+{
+    SetLinkedProgramsEnabled(false);
+    return 0;
+}
+int MarkingPanelStopContext(void* p)
+{
+    MarkingPanelOf(p)->stopContext();
+    return 0;
+}
+
+// The rows' edit buttons carry the row's selector.
+int MarkingPanelEditProgram(void* combo)
+{
+    OpenMethodOptions(static_cast<OBJECT_COMBO*>(combo));
+    return 0;
+}
+
+CHECK_BOX* MarkingPanelLinksBox(DesktopWindow* w, int x, int y)
+{
+    auto* box = new CHECK_BOX(w, x, y, &MarkingPanelLinksOn, &MarkingPanelLinksOff, nullptr, "Links");
+    if (LinkedProgramsEnabled())
+        box->flags |= WIDGET_PRESSED;
+    return box;
+}
+
+// "Use Layer in Marking" of the marking panel for its marking model:
+// operation 0 reads the check (1 without the box), 1 sets it.
+int MarkingPanelLayerSwitch(int operation, int value)
+{
+    MarkingOutPanel* panel = GetMarkingPanel();
+    auto* box = panel ? dynamic_cast<CHECK_BOX*>(panel->findControl("#useLayer")) : nullptr;
+    if (!box)
+        return operation == 0 ? 1 : 0;
+    if (operation == 0)
+        return box->isChecked() ? 1 : 0;
+    if (box->isChecked() != (value != 0))
+        value ? box->press() : box->release();
+    return 0;
+}
+
+int IsMarkingPanelProgram(const OBJECT* object)
+{
+    return object && object->getType() == FULL_OPTIMIZATION_METHOD_TYPE;
 }
 
 }  // namespace
@@ -303,8 +289,8 @@ void MarkingOutPanel::buildControls()
                "markColor2");
     addControl(MarkingPanelColourButton(w, 44, 128, 18, 18, kMarkingColourTable[4], &MarkingPanelColour3, this),
                "markColor3");
-    addControl(new CHECK_BOX(w, 189, 28, nullptr, nullptr, this, "Links"), "setAllLinks");
-    auto* stop = MarkingPanelTextButton(w, 240, 28, 9, 9, nullptr, nullptr, this);
+    addControl(MarkingPanelLinksBox(w, 189, 28), "setAllLinks");
+    auto* stop = MarkingPanelTextButton(w, 240, 28, 9, 9, nullptr, &MarkingPanelStopContext, this);
     stop->enable(false);
     addControl(stop, "StopTmpContext");
     addControl(MarkingPanelTextButton(w, 189, 126, 59, 20, "Clear", &MarkingPanelClear, this), "clearSolutionList");
@@ -357,25 +343,15 @@ void MarkingOutPanel::buildControls()
 
     // Prog.
     selectPage(MarkingPanelPageIndex(2));
-    addControl(new TEXT_LABEL(w, 8, 30, "Diamond 1:"), "#labelD1");
-    addControl(new TEXT_LABEL(w, 8, 90, "Diamond 2:"), "#labelD2");
-    addControl(new TEXT_LABEL(w, 8, 130, "Layer:"), "#labelL");
-    for (int g = 0; g < 3; ++g)
-        groups_[g] = new RADIO_GROUP(3);
-    for (int i = 0; i < MARKING_PROGRAM_ROWS; ++i) {
-        toggles_[i] = new GROUP_BUTTON(w, groups_[kMarkingPanelRowGroup[i]], nullptr, 8, kMarkingPanelRowY[i], 16,
-                                       14, nullptr, nullptr, nullptr, this);
-        toggles_[i]->setColors(186, 201);
-        addControl(toggles_[i], (std::string("#row ") + kMarkingPanelRowNames[i]).c_str());
-        rows_[i] = new OBJECT_COMBO(this, 28, kMarkingPanelRowY[i], 220);
-        addValueField(rows_[i], (std::string("#program ") + kMarkingPanelRowNames[i]).c_str());
-    }
-    addControl(new CHECK_BOX(w, 80, 188, nullptr, nullptr, this, "Use Layer in Marking"), "#useLayer");
-    addControl(new CHECK_BOX(w, 8, 208, nullptr, nullptr, this, "Links"), "LinkOnProgPage");
+    buildProgramPage(w);
 
     // Process: the step boxes and the run buttons.
     selectPage(MarkingPanelPageIndex(3));
     BuildProcessPage(this, MarkingPanelPageIndex(3));
+
+    // Env.
+    selectPage(MarkingPanelPageIndex(4));
+    buildEnvironmentPage(w);
 
     // Crystal.
     selectPage(MarkingPanelPageIndex(5));
@@ -395,11 +371,35 @@ void MarkingOutPanel::buildControls()
     showPage(1, false);
 }
 
+void MarkingOutPanel::buildProgramPage(DesktopWindow* w)
+{
+    for (int g = 0; g < 3; ++g)
+        groups_[g] = new RADIO_GROUP(3);
+    constexpr int x = 78;
+    for (int i = 0; i < MARKING_PROGRAM_ROWS; ++i) {
+        const int y = kMarkingPanelRowY[i];
+        toggles_[i] = new GROUP_BUTTON(w, groups_[kMarkingPanelRowGroup[i]], nullptr, x + 2, y + 2, 16, 16, nullptr,
+                                       nullptr, nullptr, this);
+        toggles_[i]->setColors(186, 201);
+        addControl(toggles_[i], (std::string("#row ") + kMarkingPanelRowNames[i]).c_str());
+        addControl(new TEXT_LABEL2(w, x - 2, y + 2, kMarkingPanelRowLabels[i]),
+                   (std::string("#label ") + kMarkingPanelRowNames[i]).c_str());
+        rows_[i] = new OBJECT_COMBO(this, x + 20, y, 128);
+        rows_[i]->addFilter(&IsMarkingPanelProgram);
+        addValueField(rows_[i], (std::string("#program ") + kMarkingPanelRowNames[i]).c_str());
+        auto* edit = MarkingPanelTextButton(w, x + 150, y, 20, 20, "...", &MarkingPanelEditProgram, rows_[i]);
+        addControl(edit, (std::string("#edit ") + kMarkingPanelRowNames[i]).c_str());
+    }
+    addControl(new CHECK_BOX(w, 80, 188, nullptr, nullptr, this, "Use Layer in Marking"), "#useLayer");
+    addControl(MarkingPanelLinksBox(w, 8, 208), "LinkOnProgPage");
+}
+
 void MarkingOutPanel::showPage(int k, bool redraw)
 {
     shownPage_ = k >= 1 && k <= 5 ? k : 1;
     NAMED_PANEL::showPage(MarkingPanelPageIndex(shownPage_));
     RefreshStepPages(this);
+    showEnvironmentList(shownPage_ == 4);
     if (TAB_BAR* bar = getTabBar())
         bar->selectIndex(shownPage_);
     page = shownPage_;
@@ -486,6 +486,7 @@ MARKING_MODEL* MarkingOutPanel::markingModel()
 {
     if (!markingModel_) {
         markingModel_ = MakeMarkingModel();
+        markingModel_->setLayerSwitch(&MarkingPanelLayerSwitch);
         hookMarkingModel();
     }
     return markingModel_;
@@ -503,7 +504,10 @@ PROCESS_VALUES* MarkingOutPanel::processValues()
 
 MarkingOutPanel::~MarkingOutPanel()
 {
+    WatchLinkedProgramSources(this, false);
     deleteSolutionTable();
+    showEnvironmentList(false);
+    envRows_.clear();
     if (model)
         model->detach();
     model = nullptr;
@@ -513,7 +517,6 @@ MarkingOutPanel::~MarkingOutPanel()
     solutions.clear();
     for (MARKING* m : owned)
         delete m;
-    delete environment_;
     delete shown_;
     delete markingModel_;
     RemoveParameterListener(this);
@@ -651,33 +654,6 @@ int MarkingOutPanel::setFieldObject(const char* name, OBJECT* object)
         return 1;
     f->ref.set(object);
     return 0;
-}
-
-MARKING_ENVIRONMENT* MarkingOutPanel::getEnvironObject()
-{
-    OBJECT* held = getFieldObject("environObject");
-    if (held && held->getType() == MARKING_ENVIRONMENT_TYPE)
-        return static_cast<MARKING_ENVIRONMENT*>(held);
-    if (!environment_)
-        environment_ = new MARKING_ENVIRONMENT;
-    setFieldObject("environObject", environment_);
-    return environment_;
-}
-
-void MarkingOutPanel::addToEnvironment(OBJECT* object, uint32_t flags, bool refresh)
-{
-    if (object) {
-        getEnvironObject()->add(object, flags | 4);
-        if (IsInclusion3D(object))
-            SetInclusionColorCode(static_cast<INCLUSION_3D*>(object), flags);
-    }
-    if (refresh)
-        refreshEnvironmentList();
-}
-
-void MarkingOutPanel::refreshEnvironmentList()
-{
-    getEnvironObject()->count();
 }
 
 void SetInclusionColorCode(INCLUSION_3D* inclusion, uint32_t code)

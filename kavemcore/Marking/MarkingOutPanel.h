@@ -9,6 +9,7 @@
 
 #include "KavemApi.h"
 #include "Marking/Marking.h"
+#include "document/Bag.h"
 #include "ui/ListControl.h"
 #include "ui/NamedPanel.h"
 
@@ -32,10 +33,11 @@ struct MARKING_PANEL_RUN;
 struct MARKING_PROCESS_PAGE;
 class SCROLL_VIEW;
 class SOLUTION_TABLE;
+class TASK;
+struct MARKING_LINK_CONTEXT;
 
 enum : int {
     MARKING_PANEL_TYPE = 1097,
-    MARKING_ENVIRONMENT_TYPE = 0x1A01,
 };
 
 // The owner of a panel's solutions (the engine API's model): told of every
@@ -55,31 +57,6 @@ protected:
 class KAVEM_API MARKING_SOLUTION_LIST : public LIST_MODEL {
 public:
     MARKING_PANEL_LISTENER* listener = nullptr;
-};
-
-// The environment: objects an optimisation must respect, each with a
-// flags word. Entries follow their objects: a deleted object drops out.
-class KAVEM_API MARKING_ENVIRONMENT : public OBJECT {
-public:
-    MARKING_ENVIRONMENT();
-    ~MARKING_ENVIRONMENT() override;
-    int getType() const override;
-    const char* getTypeName() const override;
-
-    // Adds the object or changes its flags; null is ignored.
-    void add(OBJECT* object, uint32_t flags);
-    void remove(OBJECT* object);
-    int count();
-    // Null out of range.
-    OBJECT* objectAt(int index, uint32_t* flags = nullptr);
-
-private:
-    struct ENTRY {
-        OBJECT_REF* ref;
-        uint32_t flags;
-    };
-    void prune();
-    std::vector<ENTRY> entries_;
 };
 
 // The panel's solution order: total price, then total mass, then geometric
@@ -232,14 +209,45 @@ public:
     // 0 when set, 1 for an unknown name.
     int setFieldObject(const char* name, OBJECT* object);
 
-    // The environment bag, made (and held by "environObject") when missing.
-    MARKING_ENVIRONMENT* getEnvironObject();
-    // Adds the object to the environment with flags | 4; a 3D inclusion
-    // takes the colour of the flags' low two bits (SetInclusionColorCode).
-    // With refresh, the environment is refreshed. Null only refreshes.
-    void addToEnvironment(OBJECT* object, uint32_t flags, bool refresh);
-    // Drops the entries of deleted objects.
+    // ---- Env page: the environment bag and its list ----
+    // The bag of "environObject"; else, when the environment list has
+    // rows, a new bag (linked to the project's figures) named after the
+    // first row's object, holding every row's object (flags 4 for a
+    // selected row), which the field then holds. Null without rows.
+    BAG* getEnvironObject();
+    // Empty field or a bag: "Environment" names it and the list is
+    // rebuilt. Another object: it leaves the field's history and a new bag
+    // named after it (holding it with flags 4 when selectAdded) takes its
+    // place.
+    void newEnvironment(bool selectAdded);
+    // Adds the object with flags | 4 (a 3D inclusion takes the colour of
+    // its state); without a bag the object's own bag is made first. With
+    // rebuild, newEnvironment first and the list rebuilt afterwards.
+    void addToEnvironment(OBJECT* object, uint32_t flags, bool rebuild);
+    // Rows from the bag's members; members whose object is gone leave.
     void refreshEnvironmentList();
+    // The members of selected rows take state (mask 3; a layer never gray).
+    void setEnvironmentState(uint32_t mask, uint32_t state);
+    // The members of selected rows leave the bag.
+    void removeSelectedEnvironment();
+    // The list's selection into bit 2 of the members' flags.
+    void environmentSelectionChanged();
+    // A dragged list dropped on the environment list: how many of its
+    // selected objects it takes; with perform they join the bag.
+    int dropOnEnvironment(LIST_MODEL* dragged, bool perform);
+    LIST_CONTROL* environmentList() const { return envList_; }
+    LIST_MODEL* environmentRows() { return &envRows_; }
+
+    // ---- Prog page: linked programs and the temporary context ----
+    // Runs the process to its end, "processStatus" showing text and
+    // "StopTmpContext" armed meanwhile; 0 when a context is running.
+    // Any thread: the controls change on the main thread.
+    int runStopContext(TASK* process, const char* text);
+    // A click on "StopTmpContext": the running context is asked to stop.
+    void stopContext();
+    bool contextRunning() const;
+    // Query 115 of the zoom system; 0.18 without an answer.
+    double boundDistance();
 
     // The marking the panel shows: a copy of the one shown last, else the
     // first solution; null when it has neither. Not stored.
@@ -324,7 +332,15 @@ private:
 
     FIELD fields_[kObjectFieldCount + 1];
     std::vector<OBJECT*> pendingSolutions_;  // read, not yet taken
-    MARKING_ENVIRONMENT* environment_ = nullptr;
+    LIST_CONTROL* envList_ = nullptr;
+    LIST_MODEL envRows_;
+    void buildEnvironmentPage(DesktopWindow* window);
+    void showEnvironmentList(bool on);
+    void buildProgramPage(DesktopWindow* window);
+public:
+    // The running temporary context (Marking/LinkedPrograms.cpp).
+    MARKING_LINK_CONTEXT* linkContext = nullptr;
+private:
     MARKING* shown_ = nullptr;
     std::string shownLabel_;
     MARKING_MODEL* markingModel_ = nullptr;

@@ -8,6 +8,7 @@
 #include "Marking/ProcessValues.h"
 #include "Marking/RunObjects.h"
 #include "appraise/AppraiserRegistry.h"
+#include "document/Bag.h"
 #include "document/DiamondStorage.h"
 #include "glue_vc/Clock.h"
 #include "mainlib/HashTable.h"
@@ -138,6 +139,26 @@ OPTIMIZATION_ENVIRONMENT* BuildOptimizationEnvironment(MarkingOutPanel* panel, O
     return snapshot;
 }
 
+BAG* BuildEnvironmentBag(MarkingOutPanel* panel, OPTIMIZATION_ENVIRONMENT** out, OBJECT* holder)
+{
+    OPTIMIZATION_ENVIRONMENT* snapshot = BuildOptimizationEnvironment(panel, holder);
+    if (out)
+        *out = snapshot;
+    // The run's own bag: the run's fragments never enter the panel's.
+    auto* bag = new BAG;
+    if (BAG* environment = panel ? panel->getEnvironObject() : nullptr) {
+        bag->setName(environment->getName());
+        for (int i = 0; i < environment->count(); ++i)
+            if (OBJECT* member = environment->object(i))
+                bag->add(member, environment->value(i));
+    }
+    for (int i = 0; snapshot && i < snapshot->entryCount(); ++i)
+        if (OBJECT* member = snapshot->entryObject(i))
+            bag->add(member, static_cast<uint32_t>(snapshot->entryValue(i)));
+    RunContextLink(holder, bag);
+    return bag;
+}
+
 // ---- Diamond storages -----------------------------------------------------------------------
 
 DIAMOND_STORAGE* MakeDefaultDiamondFigure(int index)
@@ -200,7 +221,8 @@ void FillRunContext(HashTable* context, MarkingOutPanel* panel, OBJECT* holder)
             AddContextDouble(context, row.key, 0.0, holder);
     }
 
-    OPTIMIZATION_ENVIRONMENT* environment = BuildOptimizationEnvironment(panel, holder);
+    OPTIMIZATION_ENVIRONMENT* environment = nullptr;
+    BAG* environ = BuildEnvironmentBag(panel, &environment, holder);
     OBJECT* m0 = environment->groupA(0);
     OBJECT* m1 = environment->groupA(1);
     OBJECT* m2 = environment->groupA(2);
@@ -211,7 +233,6 @@ void FillRunContext(HashTable* context, MarkingOutPanel* panel, OBJECT* holder)
     RunContextPut(context, "OptimizationEnvironment", environment);
     if (environment->sourceData())
         RunContextPut(context, "SourceObjectData", environment->sourceData());
-    OBJECT* environ = panel->getEnvironObject();
     RunContextPut(context, "Environ", environ);
 
     auto* fixed = new MARKING;

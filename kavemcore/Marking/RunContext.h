@@ -16,6 +16,7 @@
 #include <cstdint>
 #include <vector>
 
+class BAG;
 class COUNTED_CALLBACK_LIST;
 class DIAMOND_STORAGE;
 class HashTable;
@@ -103,6 +104,12 @@ private:
 // the figures of "simpleObject", "modelObject" and "model3Object" (group
 // A; any may be null). The snapshot's holder is linked to holder.
 KAVEM_API OPTIMIZATION_ENVIRONMENT* BuildOptimizationEnvironment(MarkingOutPanel* panel, OBJECT* holder);
+
+// The environment a run receives: the snapshot (handed out when out is
+// given) and a new bag linked to holder holding the members of the
+// panel's environment bag and the snapshot's entries, with their flags.
+// The fixed diamonds of the run join that bag, never the panel's.
+KAVEM_API BAG* BuildEnvironmentBag(MarkingOutPanel* panel, OPTIMIZATION_ENVIRONMENT** out, OBJECT* holder);
 
 // A new stored diamond of the registered cutting for the index, named
 // "Diam %i" with index + 1.

@@ -231,16 +231,18 @@ void MarkPartStatus(MarkingOutPanel* markingPanel, INCLUSION_3D& part, int statu
 {
     if (!markingPanel)
         return;
-    MARKING_ENVIRONMENT* environment = markingPanel->getEnvironObject();
+    BAG* environment = markingPanel->getEnvironObject();
+    if (!environment)
+        return;
     const int code = SandwichPartCode(part, status, scale);
     for (int i = 0; i < environment->count(); ++i) {
-        uint32_t flags = 0;
-        if (environment->objectAt(i, &flags) != &part)
+        const uint32_t flags = environment->value(i);
+        if (environment->object(i) != &part)
             continue;
         SetInclusionColorCode(&part, static_cast<uint32_t>(code));
         RaiseObjectChanged(&part);
         PostCallEx(nullptr, nullptr, nullptr, 0);
-        environment->add(&part, (flags & ~3u) | static_cast<uint32_t>(code));
+        environment->setValue(i, (flags & ~3u) | static_cast<uint32_t>(code));
         return;
     }
 }

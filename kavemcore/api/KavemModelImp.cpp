@@ -82,13 +82,13 @@ void KavemModel::destroy(KavemModel* model)
 
 // ---- Helpers ------------------------------------------------------------------------------------
 
-int EnvironmentStatus(MARKING_ENVIRONMENT* environment, const OBJECT* object)
+int EnvironmentStatus(BAG* environment, const OBJECT* object)
 {
     if (!environment)
         return 3;
     for (int i = 0, n = environment->count(); i < n; ++i) {
-        uint32_t flags = 0;
-        if (environment->objectAt(i, &flags) == object) {
+        const uint32_t flags = environment->value(i);
+        if (environment->object(i) == object) {
             switch (flags & 3) {
             case 1:
                 return 2;
@@ -299,7 +299,7 @@ void KavemModelImp::listenToFigures(bool on)
 
 void KavemModelImp::mirrorGroupDefects(FIGURE_ENTRY* modelFigure)
 {
-    MARKING_ENVIRONMENT* environment = panel_->getEnvironObject();
+    BAG* environment = panel_->getEnvironObject();
     std::vector<OBJECT*> defects;
     {
         LINK_LOCK lock;
@@ -322,7 +322,7 @@ void KavemModelImp::offerInclusions3D()
     IVitrelInclusionFactory* factory = manager ? manager->inclusionFactory() : nullptr;
     if (!factory)
         return;
-    MARKING_ENVIRONMENT* environment = panel_->getEnvironObject();
+    BAG* environment = panel_->getEnvironObject();
     std::vector<INCLUSION_3D*> found;
     {
         LINK_LOCK lock;

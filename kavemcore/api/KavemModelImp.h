@@ -235,7 +235,7 @@ private:
 
 // The status of an object in the marking panel's environment: 3 when not
 // listed; else from the low two bits of its flags (1: 2, 2: 0, 0 and 3: 1).
-KAVEM_API int EnvironmentStatus(MARKING_ENVIRONMENT* environment, const OBJECT* object);
+KAVEM_API int EnvironmentStatus(BAG* environment, const OBJECT* object);
 // The clarity prefixes stripped from 3D inclusion names: each clarity name
 // of the current diamond appraiser at 1 carat (0 up to its clarity count)
 // followed by a space; a lone space without an appraiser.

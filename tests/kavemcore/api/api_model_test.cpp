@@ -448,7 +448,7 @@ TEST_F(PanelModel, SolutionsAndGroupDefectsAreMirrored)
     GROUP_DEFECT* plain = MakeGroupDefect(modelFigure);
     ASSERT_NE(listed, nullptr);
     ASSERT_NE(plain, nullptr);
-    panel->getEnvironObject()->add(listed, 1);
+    panel->addToEnvironment(listed, 1, false);
     Watcher listedAlive(listed);
     Watcher plainAlive(plain);
 
@@ -495,7 +495,7 @@ TEST_F(PanelModel, DeletingThePanelDetachesAndDestroysTheModel)
 
 TEST(EnvironmentStatus, FlagsGiveTheStatus)
 {
-    MARKING_ENVIRONMENT environment;
+    BAG environment;
     OBJECT objects[5];
     const uint32_t flags[4] = {0, 1, 2, 3};
     for (int i = 0; i < 4; ++i)

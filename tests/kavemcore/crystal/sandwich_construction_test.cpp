@@ -313,11 +313,12 @@ TEST_F(SandwichBuild, PartsRecordNamesAndTags)
     EXPECT_EQ(record->parts[1]->planes.size(), 1u);
 
     // Both parts in the environment, yellow by their sizes.
-    MARKING_ENVIRONMENT* environment = panel->getEnvironObject();
+    BAG* environment = panel->getEnvironObject();
+    ASSERT_NE(environment, nullptr);
     ASSERT_EQ(environment->count(), 2);
     for (int i = 0; i < 2; ++i) {
-        uint32_t flags = 0;
-        OBJECT* member = environment->objectAt(i, &flags);
+        const uint32_t flags = environment->value(i);
+        OBJECT* member = environment->object(i);
         EXPECT_EQ(flags, 4u);
         EXPECT_EQ(ColourBytes(*static_cast<INCLUSION_3D*>(member)), (Bytes{0x00, 0xFF, 0xFF, 0x00}));
     }
@@ -632,13 +633,13 @@ TEST_F(SandwichTest, PartStatusColoursTheEnvironmentEntry)
         SCOPED_TRACE(c.grade ? c.grade : "none");
         auto* part = new INCLUSION_3D;
         part->setGradeText(c.grade);
-        panel->getEnvironObject()->add(part, 4 | 8 | 3);
+        panel->addToEnvironment(part, 8 | 3, false);
         part->setColour1(0x01020304);
         MarkPartStatus(panel, *part, c.status, scale);
         EXPECT_EQ(ColourBytes(*part), c.colour);
-        uint32_t flags = 0;
         const int last = panel->getEnvironObject()->count() - 1;
-        ASSERT_EQ(panel->getEnvironObject()->objectAt(last, &flags), part);
+        ASSERT_EQ(panel->getEnvironObject()->object(last), part);
+        const uint32_t flags = panel->getEnvironObject()->value(last);
         EXPECT_EQ(flags, 4u | 8u | c.code);
     }
 
@@ -658,13 +659,13 @@ TEST_F(SandwichTest, EnvironmentAddsAndColoursInclusions)
     OBJECT plain;
     panel->addToEnvironment(inclusion, 1, false);
     panel->addToEnvironment(&plain, 2, true);
-    MARKING_ENVIRONMENT* environment = panel->getEnvironObject();
-    uint32_t flags = 0;
-    ASSERT_EQ(environment->objectAt(0, &flags), inclusion);
-    EXPECT_EQ(flags, 5u);
+    BAG* environment = panel->getEnvironObject();
+    ASSERT_NE(environment, nullptr);
+    ASSERT_EQ(environment->object(0), inclusion);
+    EXPECT_EQ(environment->value(0), 5u);
     EXPECT_EQ(ColourBytes(*inclusion), (Bytes{0x00, 0x00, 0xFF, 0x00}));
-    ASSERT_EQ(environment->objectAt(1, &flags), &plain);
-    EXPECT_EQ(flags, 6u);
+    ASSERT_EQ(environment->object(1), &plain);
+    EXPECT_EQ(environment->value(1), 6u);
     panel->addToEnvironment(nullptr, 0, true);
     EXPECT_EQ(environment->count(), 2);
 

@@ -136,10 +136,11 @@ TEST_F(ClarityMenus, SphereEntriesAndWhatChoosingOneMakes)
         ASSERT_NE(item, nullptr);
         item->click();
         EXPECT_EQ(GetPopupMenuCount(), 0);
-        MARKING_ENVIRONMENT* environment = panel->getEnvironObject();
+        BAG* environment = panel->getEnvironObject();
+        ASSERT_NE(environment, nullptr);
         ASSERT_EQ(environment->count(), ++count);
-        uint32_t flags = 0;
-        auto* inclusion = static_cast<INCLUSION_3D*>(environment->objectAt(count - 1, &flags));
+        const uint32_t flags = environment->value(count - 1);
+        auto* inclusion = static_cast<INCLUSION_3D*>(environment->object(count - 1));
         ASSERT_TRUE(IsInclusion3D(inclusion));
         EXPECT_EQ(flags, c.flags);
         EXPECT_EQ(std::string(inclusion->getName()), std::string(c.grade) + " 3D-inclusion");

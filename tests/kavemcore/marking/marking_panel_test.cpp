@@ -226,29 +226,28 @@ TEST(MarkingOutPanel, ValueFieldsFollowTheirObjects)
     EXPECT_EQ(panel->getFieldObject("simpleObject"), nullptr);
 }
 
-TEST(MarkingOutPanel, EnvironmentIsBuiltOnceAndPairsObjectsWithFlags)
+TEST(MarkingOutPanel, EnvironmentWithoutRowsOrFieldIsNoBagAndAnAddedObjectGetsItsOwn)
 {
     std::unique_ptr<MarkingOutPanel> panel(NewMarkingOutPanel());
-    MARKING_ENVIRONMENT* bag = panel->getEnvironObject();
+    EXPECT_EQ(panel->getEnvironObject(), nullptr);
+    auto* layer = new OBJECT_LAYER;
+    layer->setName("Cut A");
+    panel->addToEnvironment(layer, 1, false);
+    BAG* bag = panel->getEnvironObject();
     ASSERT_NE(bag, nullptr);
-    EXPECT_EQ(panel->getEnvironObject(), bag);
     EXPECT_EQ(panel->getFieldObject("environObject"), bag);
-
-    OBJECT a;
-    auto* b = new OBJECT;
-    bag->add(&a, 1);
-    bag->add(b, 2);
-    bag->add(&a, 5);  // changes the flags
-    bag->add(nullptr, 3);
-    ASSERT_EQ(bag->count(), 2);
-    uint32_t flags = 0;
-    EXPECT_EQ(bag->objectAt(0, &flags), &a);
-    EXPECT_EQ(flags, 5u);
-    delete b;
-    EXPECT_EQ(bag->count(), 1);
-    EXPECT_EQ(bag->objectAt(1), nullptr);
-    bag->remove(&a);
-    EXPECT_EQ(bag->count(), 0);
+    EXPECT_STREQ(bag->getName(), "Cut A");
+    ASSERT_EQ(bag->count(), 1);
+    EXPECT_EQ(bag->object(0), layer);
+    EXPECT_EQ(bag->value(0), 5u);
+    // Added again: its flags change, no second member.
+    panel->addToEnvironment(layer, 2, false);
+    ASSERT_EQ(bag->count(), 1);
+    EXPECT_EQ(bag->value(0), 6u);
+    delete layer;
+    panel->refreshEnvironmentList();
+    EXPECT_EQ(bag->count(), 0) << "a deleted member leaves at the rebuild";
+    delete bag;
 }
 
 TEST(MarkingOutPanel, RecordRoundTripsAndSizeMatches)

@@ -19,6 +19,7 @@
 #include "Marking/RunObjects.h"
 #include "Marking/StepMethods.h"
 #include "Marking/StepProcesses.h"
+#include "document/Bag.h"
 #include "document/DiamondStorage.h"
 #include "document/Figures.h"
 #include "document/Layer.h"
@@ -485,7 +486,9 @@ TEST_F(ProcessRun, ContextHoldsCountersStoragesModelsAndPreviousSolutions)
     ASSERT_NE(previous, nullptr);
     EXPECT_EQ(previous->getCount(), 0);
     EXPECT_NE(ContextValue(&context, "FixedMarking"), nullptr);
-    EXPECT_EQ(ContextValue(&context, "Environ"), panel->getEnvironObject());
+    auto* environ = static_cast<OBJECT*>(ContextValue(&context, "Environ"));
+    ASSERT_TRUE(IsBag(environ)) << "the run's own bag";
+    EXPECT_NE(environ, panel->getEnvironObject());
     auto* env = static_cast<OPTIMIZATION_ENVIRONMENT*>(ContextValue(&context, "OptimizationEnvironment"));
     ASSERT_NE(env, nullptr);
     EXPECT_EQ(env->groupA(3), nullptr);

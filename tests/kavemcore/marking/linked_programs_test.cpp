@@ -1,0 +1,487 @@
+// The marking panel's Prog page (linked programs, the temporary context)
+// and its Env page (the environment bag and its colour states).
+#include "FigurePanelsSupport.h"
+#include "PanelPicture.h"
+#include "Diamond/BrilliantCut2.h"
+#include "Marking/FullOptimizationMethod.h"
+#include "Marking/LinkedPrograms.h"
+#include "Marking/Marking.h"
+#include "Marking/MarkingModel.h"
+#include "Marking/MarkingOutPanel.h"
+#include "Marking/RunContext.h"
+#include "document/DeleteObjects.h"
+#include "document/DiamondStorage.h"
+#include "document/Figures.h"
+#include "document/Inclusion3D.h"
+#include "document/Layer.h"
+#include "document/PropertySet.h"
+#include "glue_vc/PtrArray.h"
+#include "mainlib/Bitmap8.h"
+#include "mainlib/HashTable.h"
+#include "mainlib/MainLoop.h"
+#include "mainlib/MainThreadCalls.h"
+#include "mainlib/Task.h"
+#include "ui/Buttons.h"
+#include "ui/ListControl.h"
+#include "ui/Menu.h"
+#include "ui/MessageBox.h"
+#include "ui/ObjectCombo.h"
+#include "ui/ObjectEvents.h"
+#include "ui/Frames.h"
+#include "ui/TaskScheduler.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace linked_programs_test {
+
+std::vector<int> gRowsRun;
+void RecordRow(int row, const char*)
+{
+    gRowsRun.push_back(row);
+}
+
+DIAMOND_STORAGE* Diamond(double price)
+{
+    auto* d = new DIAMOND_STORAGE(new BRILLIANT_CUT2());
+    d->price = price;
+    return d;
+}
+
+class LinkedPrograms : public figure_panels::PanelTest {
+protected:
+    void SetUp() override
+    {
+        PanelTest::SetUp();
+        RegisterRunOnMainThreadHandler();
+        RegisterMarkingPanelType();
+        panel = CreateMarkingPanel();
+        LinkObjects(&PanelList, panel);
+        gRowsRun.clear();
+        SetLinkedRunObserver(&RecordRow);
+        SetLinkedProgramsEnabled(true);
+    }
+    void TearDown() override
+    {
+        waitIdle();
+        SetLinkedRunObserver(nullptr);
+        SetLinkedProgramsEnabled(true);
+        for (auto& p : programs)
+            p.reset();
+        PanelTest::TearDown();
+    }
+    // A program without steps: its results are copies of its inputs.
+    void setRow(int row, const char* name, bool checked)
+    {
+        programs.emplace_back(new FULL_OPTIMIZATION_METHOD);
+        programs.back()->setName(name);
+        panel->programSelector(row)->select(programs.back().get(), false, false);
+        if (panel->rowChecked(row) != checked)
+            panel->programToggle(row)->click();
+    }
+    bool waitIdle()
+    {
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while ((LinkedProgramsRunning() || LinkedProgramsPending()) && std::chrono::steady_clock::now() < end)
+            RunMarshalledCall();
+        for (int i = 0; i < 20; ++i)
+            RunMarshalledCall();
+        return !LinkedProgramsRunning();
+    }
+    MarkingOutPanel* panel = nullptr;
+    std::vector<std::unique_ptr<FULL_OPTIMIZATION_METHOD>> programs;
+};
+
+TEST_F(LinkedPrograms, LinksOffStartNothingAndActiveRowsRunInOrderOnTheMainThread)
+{
+    for (int row = 0; row < MARKING_PROGRAM_ROWS; ++row)
+        EXPECT_FALSE(panel->rowChecked(row)) << row;
+    // The model first: its figures change before any row is checked.
+    MARKING one;
+    one.addDiamond(Diamond(50));
+    panel->markingModel()->setMarking(one);
+    setRow(MARKING_ROW_D1_D1, "A", true);
+    setRow(MARKING_ROW_D1_L, "B", true);
+    setRow(MARKING_ROW_D1_LD2, "C", false);
+
+    static_cast<WIDGET*>(panel->findControl("setAllLinks"))->click();  // off
+    EXPECT_FALSE(LinkedProgramsEnabled());
+    EXPECT_EQ(StartLinkedPrograms(panel, MARKING_LINK_D1, true), 0);
+    EXPECT_FALSE(LinkedProgramsRunning());
+    EXPECT_FALSE(static_cast<CHECK_BOX*>(panel->findControl("LinkOnProgPage"))->isChecked());
+    static_cast<WIDGET*>(panel->findControl("LinkOnProgPage"))->click();  // on again
+    EXPECT_TRUE(static_cast<CHECK_BOX*>(panel->findControl("setAllLinks"))->isChecked());
+
+    const int before = LinkedProgramsOffThreadAccesses();
+    EXPECT_EQ(StartLinkedPrograms(panel, MARKING_LINK_D1, true), 1);
+    ASSERT_TRUE(waitIdle());
+    EXPECT_EQ(gRowsRun, (std::vector<int>{MARKING_ROW_D1_D1, MARKING_ROW_D1_L}));
+    EXPECT_EQ(LinkedProgramsOffThreadAccesses(), before);
+    // The D1 rule put the program's diamond (a copy of diamond 1) back.
+    std::unique_ptr<DIAMOND_STORAGE> d(panel->markingModel()->getStoredDiamond(0));
+    ASSERT_NE(d, nullptr);
+    EXPECT_NE(panel->markingModel()->getFigure(MODEL_FIGURE_DIAMOND, 0), nullptr);
+}
+
+TEST_F(LinkedPrograms, AChangeOfDiamondOneStartsItsGroupOnceAndTheRulesOwnChangesNothing)
+{
+    // The model first: its figures change before any row is checked.
+    MARKING one;
+    one.addDiamond(Diamond(10));
+    panel->markingModel()->setMarking(one);
+    setRow(MARKING_ROW_D1_D1, "A", true);
+    OBJECT* figure = panel->markingModel()->getFigure(MODEL_FIGURE_DIAMOND, 0);
+    ASSERT_NE(figure, nullptr);
+    RaiseObjectChanged(figure);
+    EXPECT_TRUE(LinkedProgramsRunning());
+    ASSERT_TRUE(waitIdle());
+    EXPECT_EQ(gRowsRun, std::vector<int>{MARKING_ROW_D1_D1});
+    // With the links off a change starts nothing.
+    SetLinkedProgramsEnabled(false);
+    RaiseObjectChanged(figure);
+    EXPECT_FALSE(LinkedProgramsRunning());
+}
+
+TEST_F(LinkedPrograms, RequestsDuringARunRunOnceAfterwardsWhicheverGroupRan)
+{
+    // The model first: its figures change before any row is checked.
+    MARKING one;
+    one.addDiamond(Diamond(10));
+    panel->markingModel()->setMarking(one);
+    setRow(MARKING_ROW_D1_D1, "A", true);
+    setRow(MARKING_ROW_L_D1, "L1", true);
+    ASSERT_EQ(StartLinkedPrograms(panel, MARKING_LINK_D1, true), 1);
+    // The worker waits for the main thread: both requests meet a run.
+    EXPECT_EQ(StartLinkedPrograms(panel, MARKING_LINK_LAYER, true), 1);
+    EXPECT_EQ(StartLinkedPrograms(panel, MARKING_LINK_LAYER, true), 1);
+    EXPECT_TRUE(LinkedProgramsPending());
+    ASSERT_TRUE(waitIdle());
+    EXPECT_EQ(gRowsRun, (std::vector<int>{MARKING_ROW_D1_D1, MARKING_ROW_L_D1}));
+    EXPECT_FALSE(LinkedProgramsPending());
+}
+
+TEST_F(LinkedPrograms, AClosedPanelCancelsTheGroup)
+{
+    setRow(MARKING_ROW_D2_D2, "A", true);
+    setRow(MARKING_ROW_D2_L, "B", true);
+    ASSERT_EQ(StartLinkedPrograms(panel, MARKING_LINK_D2, true), 1);
+    PANEL::destroy(panel);
+    ASSERT_TRUE(waitIdle());
+    EXPECT_TRUE(gRowsRun.empty());
+}
+
+TEST_F(LinkedPrograms, ADiamondThatIsABoundStopsTheChainWithAWarning)
+{
+    // The model first: its figures change before any row is checked.
+    MARKING one;
+    one.addDiamond(Diamond(10));
+    panel->markingModel()->setMarking(one);
+    setRow(MARKING_ROW_D1_D1, "A", true);
+    setRow(MARKING_ROW_D1_L, "B", true);
+    OBJECT* figure = panel->markingModel()->getFigure(MODEL_FIGURE_DIAMOND, 0);
+    ASSERT_NE(figure, nullptr);
+    figure->setName("Diam 1");
+    panel->addToEnvironment(figure, 1, false);
+    EXPECT_TRUE(LinkedDiamondInEnvironment(panel, 0));
+    ASSERT_EQ(StartLinkedPrograms(panel, MARKING_LINK_D1, true), 1);
+    ASSERT_TRUE(waitIdle());
+    EXPECT_TRUE(gRowsRun.empty());
+    // A green member is no conflict.
+    panel->getEnvironObject()->setValue(0, 4 | 2);
+    EXPECT_FALSE(LinkedDiamondInEnvironment(panel, 0));
+    delete panel->getEnvironObject();
+}
+
+TEST(LinkedProgramRules, LayeredNamesAndTheEarlierOfEqualPricesWins)
+{
+    const struct {
+        const char* name;
+        bool layered;
+    } names[] = {{"SL", true},    {"SLxyz", true},          {"02. SL (Circ)", true}, {"02. SL", true},
+                 {"02. S", false}, {"abcSL", false},        {"xxxxSL", true},        {nullptr, false},
+                 {"xSL", false}};
+    for (const auto& n : names)
+        EXPECT_EQ(IsLayeredProgramName(n.name), n.layered) << (n.name ? n.name : "null");
+
+    PtrArray results;
+    MARKING a, b, c;
+    a.addDiamond(Diamond(5));
+    b.addDiamond(Diamond(9));
+    c.addDiamond(Diamond(9));
+    OBJECT other;
+    results.add(&other);
+    results.add(&a);
+    results.add(&b);
+    results.add(&c);
+    EXPECT_EQ(BestLinkedResult(&results, true), 2);
+    EXPECT_EQ(BestLinkedResult(&results, false), 2);
+    std::unique_ptr<DIAMOND_STORAGE> dear(Diamond(20));
+    results.add(dear.get());
+    EXPECT_EQ(BestLinkedResult(&results, false), 4);
+    EXPECT_EQ(BestLinkedResult(&results, true), 2) << "stored diamonds are no markings";
+    EXPECT_EQ(BestLinkedResult(nullptr, true), -1);
+}
+
+// A process that runs a nested context, then waits for the stop button.
+class NestingTask : public TASK {
+public:
+    MarkingOutPanel* panel = nullptr;
+    int nested = -1;
+    int steps = 0;
+    bool stopped = false;
+    int step() override
+    {
+        if (++steps == 1) {
+            nested = panel->runStopContext(nullptr, "inner");
+            auto* stop = static_cast<WIDGET*>(panel->findControl("StopTmpContext"));
+            EXPECT_TRUE(stop->isEnabled());
+            stop->click();
+        }
+        return stopped || steps > 1000 ? 1 : 0;
+    }
+    void notify() override { stopped = true; }
+};
+
+TEST_F(LinkedPrograms, StopTmpContextStopsTheRunningContextAndASecondAnswersZero)
+{
+    NestingTask task;
+    task.panel = panel;
+    auto* stop = static_cast<WIDGET*>(panel->findControl("StopTmpContext"));
+    EXPECT_FALSE(stop->isEnabled());
+    EXPECT_EQ(panel->runStopContext(&task, "outer"), 1);
+    EXPECT_EQ(task.nested, 0);
+    EXPECT_TRUE(task.stopped);
+    EXPECT_LT(task.steps, 10);
+    EXPECT_FALSE(stop->isEnabled());
+    EXPECT_FALSE(panel->contextRunning());
+}
+
+TEST_F(LinkedPrograms, UseLayerInMarkingFollowsTheModelsLayers)
+{
+    auto* box = static_cast<CHECK_BOX*>(panel->findControl("#useLayer"));
+    ASSERT_NE(box, nullptr);
+    MARKING layered;
+    layered.addDiamond(Diamond(1));
+    layered.addLayer(new OBJECT_LAYER);
+    panel->markingModel()->setMarking(layered);
+    EXPECT_TRUE(box->isChecked());
+    MARKING plain;
+    plain.addDiamond(Diamond(1));
+    panel->markingModel()->setMarking(plain);
+    EXPECT_FALSE(box->isChecked());
+}
+
+TEST_F(LinkedPrograms, BoundDistanceWithoutAZoomSystemIs018)
+{
+    EXPECT_DOUBLE_EQ(panel->boundDistance(), 0.18);
+}
+
+// ---- Environment snapshot ----
+
+TEST_F(LinkedPrograms, SnapshotKeepsItsObjectsUntilItsHolderGoesAndTheRunBagIsItsOwn)
+{
+    auto* holder = new OBJECT;
+    OPTIMIZATION_ENVIRONMENT* snapshot = nullptr;
+    auto* member = new OBJECT;
+    panel->addToEnvironment(member, 1, false);
+    BAG* bag = BuildEnvironmentBag(panel, &snapshot, holder);
+    ASSERT_NE(snapshot, nullptr);
+    ASSERT_NE(bag, nullptr);
+    EXPECT_NE(bag, panel->getEnvironObject());
+    ASSERT_EQ(bag->count(), 1);
+    EXPECT_EQ(bag->object(0), member);
+    EXPECT_EQ(bag->value(0), 5u);
+    EXPECT_EQ(snapshot->groupA(3), nullptr);
+    EXPECT_EQ(snapshot->groupB(-1), nullptr);
+    EXPECT_EQ(snapshot->sourceData(), nullptr);
+    EXPECT_EQ(snapshot->entryKind(0), 0);
+    EXPECT_EQ(snapshot->entryObject(-1), nullptr);
+
+    auto* a = new COUNTED_CALLBACK_LIST;
+    auto* b = new COUNTED_CALLBACK_LIST;
+    a->addRef();
+    b->addRef();
+    snapshot->keep(a);
+    snapshot->keep(b);
+    EXPECT_EQ(a->references(), 2);
+    EXPECT_EQ(b->references(), 2);
+    DeleteObject(holder);  // the snapshot's holder and the run bag go
+    delete holder;
+    EXPECT_EQ(a->references(), 1) << "released once";
+    EXPECT_EQ(b->references(), 1);
+    EXPECT_EQ(a->release(), 0);
+    EXPECT_EQ(b->release(), 0);
+    delete panel->getEnvironObject();
+    delete member;
+}
+
+// ---- Env page ----
+
+TEST_F(LinkedPrograms, ColourButtonsDropsAndRowsFollowTheStates)
+{
+    panel->showPage(4, false);
+    auto* layer = new OBJECT_LAYER;
+    layer->setName("L");
+    auto* inclusion = new INCLUSION_3D;
+    auto* figure = new POLYHEDRON_ENTRY;
+    // A dropped list: the layer arrives red, the figure gray, both selected.
+    LIST_MODEL dragged;
+    for (OBJECT* o : {static_cast<OBJECT*>(layer), static_cast<OBJECT*>(figure)})
+        dragged.add(o)->selected = 1;
+    OBJECT plain;
+    dragged.add(&plain)->selected = 1;  // not taken
+    EXPECT_EQ(panel->dropOnEnvironment(&dragged, false), 2);
+    EXPECT_EQ(panel->dropOnEnvironment(&dragged, true), 2);
+    BAG* bag = panel->getEnvironObject();
+    ASSERT_NE(bag, nullptr);
+    ASSERT_EQ(bag->count(), 2);
+    EXPECT_EQ(bag->value(0), 5u);
+    EXPECT_EQ(bag->value(1), 4u);
+    dragged.clear();
+    panel->addToEnvironment(inclusion, 2, true);
+    ASSERT_EQ(bag->count(), 3);
+    LIST_MODEL* rows = panel->environmentRows();
+    ASSERT_EQ(rows->count(), 3);
+    for (LIST_NODE* n = rows->first(); n; n = n->next)
+        EXPECT_EQ(n->selected, 1);
+
+    // "grayEnviron": the layer stays red, the inclusion turns yellow.
+    static_cast<WIDGET*>(panel->findControl("grayEnviron"))->click();
+    EXPECT_EQ(bag->value(0) & 3, 1u);
+    EXPECT_EQ(bag->value(2) & 3, 0u);
+    uint32_t word1 = 0, word2 = 0;
+    inclusion->colours(&word1, &word2);
+    EXPECT_EQ(word1, 0x00FFFF00u) << "00 FF FF in blue-green-red order";
+    EXPECT_EQ(layer->colour1, NearestPaletteIndex(184, 184, 184));
+    EXPECT_EQ(layer->colour2, NearestPaletteIndex(255, 85, 85));
+
+    // Rows by state 1, 2, 0: second colours 228, 210, 254.
+    bag->setValue(1, 4 | 2);
+    panel->refreshEnvironmentList();
+    std::vector<int> colours;
+    for (LIST_NODE* n = rows->first(); n; n = n->next)
+        colours.push_back(n->backgroundColour);
+    EXPECT_EQ(colours, (std::vector<int>{228, 210, 254}));
+
+    // Only the selected rows change; a deleted member leaves.
+    rows->first()->selected = 0;
+    panel->environmentSelectionChanged();
+    EXPECT_EQ(bag->value(0) & 4, 0u);
+    static_cast<WIDGET*>(panel->findControl("greenEnviron"))->click();
+    EXPECT_EQ(bag->value(0) & 3, 1u);
+    EXPECT_EQ(bag->value(1) & 3, 2u);
+    delete figure;
+    panel->refreshEnvironmentList();
+    EXPECT_EQ(bag->count(), 2);
+    EXPECT_EQ(rows->count(), 2);
+    static_cast<WIDGET*>(panel->findControl("clearEnviron"))->click();
+    ASSERT_EQ(bag->count(), 1);
+    EXPECT_EQ(bag->object(0), layer);
+
+    // "3D-Inclusion": the sphere menu; its choice joins the environment.
+    CloseAllPopupMenus();
+    static_cast<WIDGET*>(panel->findControl("create3Dsphere"))->click();
+    ASSERT_EQ(GetPopupMenuCount(), 1);
+    EXPECT_EQ(bag->count(), 1);
+    CloseAllPopupMenus();
+    delete inclusion;
+    delete layer;
+    delete bag;
+}
+
+// ---- Pictures on the memory screen ----
+
+TEST_F(LinkedPrograms, ProgAndEnvPagesDrawTheirRowsAndTheArmedStopButton)
+{
+    panel->showPage(2, true);
+    RepaintDesktop();
+    PaintWholeDesktop();
+    DesktopWindow* w = panel->getWindow();
+    desktop_test::KeepWindowPicture(w, "marking_prog_page", [](int x, int y) { return Pixel(x, y); });
+    for (int k = 0; k < 8; ++k) {
+        int left = 0, top = 0, right = 0, bottom = 0;
+        const int rows[8] = {0, 1, 2, 3, 4, 6, 7, 5};  // by y
+        panel->programToggle(rows[k])->getBox(&left, &top, &right, &bottom);
+        EXPECT_EQ(left, 80) << k;
+        EXPECT_EQ(top, 30 + 20 * k) << k;
+        EXPECT_EQ(right - left + 1, 16);
+        EXPECT_EQ(bottom - top + 1, 16);
+        panel->programSelector(rows[k])->textBox->getBox(&left, &top, &right, &bottom);
+        EXPECT_EQ(left, 98) << k;
+        EXPECT_EQ(top, 28 + 20 * k) << k;
+        EXPECT_EQ(right - left + 1, 128);
+        EXPECT_EQ(bottom - top + 1, 20);
+        // The toggle is drawn: not all of it the panel's background.
+        int differing = 0;
+        panel->programToggle(rows[k])->getBox(&left, &top, &right, &bottom);
+        for (int y = top; y <= bottom; ++y)
+            for (int x = left; x <= right; ++x)
+                differing += Pixel(w->left + x, w->top + y) != Pixel(w->left + 4, w->top + 250);
+        EXPECT_GT(differing, 16) << "row " << k << " drawn";
+    }
+
+    // Env page: rows of states 1, 2, 0.
+    panel->showPage(4, true);
+    std::unique_ptr<OBJECT_LAYER> a(new OBJECT_LAYER), b(new OBJECT_LAYER), c(new OBJECT_LAYER);
+    a->setName("red");
+    b->setName("green");
+    c->setName("gray");
+    panel->addToEnvironment(a.get(), 1, false);
+    panel->addToEnvironment(b.get(), 2, false);
+    panel->addToEnvironment(c.get(), 0, false);
+    BAG* bag = panel->getEnvironObject();
+    for (int i = 0; i < 3; ++i)
+        bag->setValue(i, bag->value(i) & 3);  // unselected rows show their state
+    panel->refreshEnvironmentList();
+    RepaintDesktop();
+    PaintWholeDesktop();
+    desktop_test::KeepWindowPicture(w, "marking_env_page", [](int x, int y) { return Pixel(x, y); });
+    // Each row's text in its state's colour, and in no other row.
+    const int expected[3] = {228, 210, 254};
+    for (int i = 0; i < 3; ++i)
+        for (int r = 0; r < 3; ++r) {
+            int found = 0;
+            for (int y = 34 + 16 * r; y < 50 + 16 * r; ++y)
+                for (int x = 82; x < 240; ++x)
+                    found += Pixel(w->left + x, w->top + y) == expected[i];
+            if (r == i)
+                EXPECT_GT(found, 10) << "row " << i << " in " << expected[i];
+            else
+                EXPECT_EQ(found, 0) << "row " << r << " in " << expected[i];
+        }
+
+    // A running context: "StopTmpContext" in the index nearest pure red.
+    struct PICTURE_TASK : TASK {
+        MarkingOutPanel* panel;
+        DesktopWindow* w;
+        int red = -1;
+        int step() override
+        {
+            // The button sits on the panel's header page: its look and
+            // colours are judged, the window is kept.
+            RepaintDesktop();
+            PaintWholeDesktop();
+            desktop_test::KeepWindowPicture(w, "marking_stop_armed", [](int x, int y) { return Pixel(x, y); });
+            auto* stop = dynamic_cast<BUTTON*>(panel->findControl("StopTmpContext"));
+            auto* look = stop ? dynamic_cast<CONTROL_LOOK_3D*>(stop->getLook()) : nullptr;
+            red = look && stop->isEnabled() && look->grey == NearestPaletteIndex(255, 0, 0) &&
+                          look->radius[0] == 4.0 && look->radius[1] == 2.5
+                      ? stop->background[0]
+                      : -1;
+            return 1;
+        }
+    } task;
+    task.panel = panel;
+    task.w = w;
+    EXPECT_EQ(panel->runStopContext(&task, "Running"), 1);
+    EXPECT_EQ(task.red, NearestPaletteIndex(255, 0, 0));
+    EXPECT_EQ(dynamic_cast<BUTTON*>(panel->findControl("StopTmpContext"))->getLook(), nullptr);
+    panel->refreshEnvironmentList();
+    delete bag;
+}
+
+}  // namespace linked_programs_test
