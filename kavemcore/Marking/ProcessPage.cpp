@@ -935,10 +935,12 @@ void AwakeProcessPage(MarkingOutPanel* panel)
         page->background->resize(0, 0);
     UpdateBackgroundIndicator(panel, true);
     SetProcessStatus(panel, "");
+    // "setAllLinks" is no step but the linked programs' switch, kept as read.
     for (int i = 0; STEP_BOX_NAMES[i]; ++i)
-        if (TOGGLE_BUTTON* b = ProcessPageBox(panel, STEP_BOX_NAMES[i]))
-            if (b->isChecked())
-                b->click();
+        if (std::strcmp(STEP_BOX_NAMES[i], "setAllLinks") != 0)
+            if (TOGGLE_BUTTON* b = ProcessPageBox(panel, STEP_BOX_NAMES[i]))
+                if (b->isChecked())
+                    b->click();
     values->notify(61, 2);
     values->notify(59, 2);
     values->notify(129, 2);

@@ -290,8 +290,10 @@ TEST_F(ProcessPage, RecordRoundTripsAndTheAwakeClearsTheStepBoxes)
     EXPECT_TRUE(Box(back.get(), "useProcessModel")->isChecked());
     EXPECT_EQ(IntValue(back.get(), 109), 1);
     EXPECT_EQ(ProcessStepMask(back.get()), ProcessStepMask(panel));
+    const uint32_t links = 1u << 9;  // "setAllLinks": the linked programs' switch, no step
     back->awake();
-    EXPECT_EQ(ProcessStepMask(back.get()), 0u) << "a loaded project starts with no step chosen";
+    EXPECT_EQ(ProcessStepMask(back.get()) & ~links, 0u) << "a loaded project starts with no step chosen";
+    EXPECT_EQ(ProcessStepMask(back.get()) & links, ProcessStepMask(panel) & links);
     EXPECT_EQ(IntValue(back.get(), 109), 0);
 }
 
