@@ -3,6 +3,7 @@
 #include "mainlib/StationSettings.h"
 #include "optimise/DiamondProblems.h"
 #include "optimise/search/DepthSearches.h"
+#include "optimise/single/RegionChoice.h"
 
 #include <cmath>
 
@@ -298,27 +299,11 @@ bool AxisTurnOracle::findRegion(const double* x, FORBIDDEN_REGION<5>& region)
             placedPlanes_[j] = PLANE(n, s * m.d - (n | t));
         }
     }
-    FORBIDDEN_REGION<5> groups, points, zones;
-    double best = solver_.excludedCount > 0 ? regionFromGroups(x, groups) : 0;
-    FORBIDDEN_REGION<5>* bestList = &groups;
-    if (solver_.defectCount > 0) {
-        const double q = regionFromPoints(x, points);
-        if (q > best) {
-            best = q;
-            bestList = &points;
-        }
-    }
-    const double z = zones_ ? regionFromZones(x, zones) : 0;
-    if (z < best) {
-        if (!(best > eps))
-            return false;
-        region.swap(*bestList);
-        return true;
-    }
-    if (!(z > eps))
-        return false;
-    region.swap(zones);
-    return true;
+    return ChooseDeepestRegion<5>(
+        eps, solver_.excludedCount > 0, solver_.defectCount > 0, static_cast<bool>(zones_),
+        [&](FORBIDDEN_REGION<5>& r) { return regionFromGroups(x, r); },
+        [&](FORBIDDEN_REGION<5>& r) { return regionFromPoints(x, r); },
+        [&](FORBIDDEN_REGION<5>& r) { return regionFromZones(x, r); }, region);
 }
 
 bool AxisTurnOracle::violatedPlane(const DEVORU_D<5>& point, HALF_SPACE_ITEM<5>& plane)

@@ -3,6 +3,7 @@
 #include "optimise/DiamondProblems.h"
 #include "optimise/search/DepthSearches.h"
 #include "optimise/single/QuickCutLoop.h"
+#include "optimise/single/RegionChoice.h"
 
 #include <cmath>
 #include <numbers>
@@ -256,27 +257,11 @@ double FixedShiftOracle<D>::regionFromZones(const double* x, FORBIDDEN_REGION<D>
 template <int D>
 bool FixedShiftOracle<D>::findRegion(const double* x, FORBIDDEN_REGION<D>& region)
 {
-    FORBIDDEN_REGION<D> groups, points, zones;
-    double best = solver_.excludedCount > 0 ? regionFromGroups(x, groups) : 0;
-    FORBIDDEN_REGION<D>* bestList = &groups;
-    if (solver_.defectCount > 0) {
-        const double q = regionFromPoints(x, points);
-        if (q > best) {
-            best = q;
-            bestList = &points;
-        }
-    }
-    const double z = zones_ ? regionFromZones(x, zones) : 0;
-    if (z < best) {
-        if (!(best > eps))
-            return false;
-        region.swap(*bestList);
-        return true;
-    }
-    if (!(z > eps))
-        return false;
-    region.swap(zones);
-    return true;
+    return ChooseDeepestRegion<D>(
+        eps, solver_.excludedCount > 0, solver_.defectCount > 0, static_cast<bool>(zones_),
+        [&](FORBIDDEN_REGION<D>& r) { return regionFromGroups(x, r); },
+        [&](FORBIDDEN_REGION<D>& r) { return regionFromPoints(x, r); },
+        [&](FORBIDDEN_REGION<D>& r) { return regionFromZones(x, r); }, region);
 }
 
 template class FixedShiftOracle<2>;
