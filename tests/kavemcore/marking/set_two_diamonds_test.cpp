@@ -19,6 +19,8 @@
 #include "mainlib/PtrArray.h"
 #include "optimise/ProcessNode.h"
 
+#include "ProcessRunSupport.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -305,26 +307,8 @@ struct PairScene {
         owned.emplace_back(m);
         return m;
     }
-    bool run(SetTwoDiamondsProcess& process)
-    {
-        input.closeInput();
-        process.setController(&input);
-        process.setEnvironment(&environment);
-        if (!process.isReady())
-            return false;
-        for (int i = 0; i < 1000; ++i)
-            if (process.step() == 1)
-                return true;
-        return false;
-    }
-    std::vector<OBJECT*> posted() const
-    {
-        std::vector<OBJECT*> out;
-        if (PtrArray* box = input.outbox())
-            for (int i = 0; i < box->getCount(); ++i)
-                out.push_back(static_cast<OBJECT*>(box->get(i)));
-        return out;
-    }
+    bool run(SetTwoDiamondsProcess& process) { return vt_test::RunProcessToEnd(process, input, environment, 1000); }
+    std::vector<OBJECT*> posted() const { return vt_test::PostedObjects(input); }
 
     CappedAppraiser appraiser{0.02};
     std::unique_ptr<DIAMOND_ENTRY> rough;

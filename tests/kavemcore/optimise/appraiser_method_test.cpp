@@ -16,6 +16,8 @@
 #include "Marking/AppraiserMethod.h"
 #include "optimise/ProcessNode.h"
 
+#include "ProcessRunSupport.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -176,14 +178,7 @@ struct RegradeScene {
                 return (input.flags() & ProcessController::OUTPUT_CLOSED) != 0;
         return false;
     }
-    std::vector<OBJECT*> posted() const
-    {
-        std::vector<OBJECT*> out;
-        if (PtrArray* box = input.outbox())
-            for (int i = 0; i < box->getCount(); ++i)
-                out.push_back(static_cast<OBJECT*>(box->get(i)));
-        return out;
-    }
+    std::vector<OBJECT*> posted() const { return vt_test::PostedObjects(input); }
 
     RoughClarityAppraiser appraiser;
     std::vector<std::unique_ptr<DIAMOND_STORAGE>> rough;

@@ -18,6 +18,8 @@
 #include "optimise/OptionWords.h"
 #include "optimise/ProcessNode.h"
 
+#include "ProcessRunSupport.h"
+
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -311,26 +313,8 @@ struct ProcessScene {
     }
     // Runs the process over the inputs to its end; false when it is not
     // ready or does not end.
-    bool run(FindDiamondProcess& process)
-    {
-        input.closeInput();
-        process.setController(&input);
-        process.setEnvironment(&environment);
-        if (!process.isReady())
-            return false;
-        for (int i = 0; i < 10000; ++i)
-            if (process.step() == 1)
-                return true;
-        return false;
-    }
-    std::vector<OBJECT*> posted() const
-    {
-        std::vector<OBJECT*> out;
-        if (PtrArray* box = input.outbox())
-            for (int i = 0; i < box->getCount(); ++i)
-                out.push_back(static_cast<OBJECT*>(box->get(i)));
-        return out;
-    }
+    bool run(FindDiamondProcess& process) { return vt_test::RunProcessToEnd(process, input, environment, 10000); }
+    std::vector<OBJECT*> posted() const { return vt_test::PostedObjects(input); }
     MARKING* marking(int n)
     {
         auto* m = new MARKING;
