@@ -296,6 +296,7 @@ void MarkingOutPanel::buildControls()
     addControl(MarkingPanelTextButton(w, 189, 126, 59, 20, "Clear", &MarkingPanelClear, this), "clearSolutionList");
     auto* defect = new OBJECT_COMBO(this, 188, 194, 59);
     addValueField(defect, "defectObject");
+    bindFieldCombo("defectObject", defect);
 
     createTabBar(8, 288, 240);
     static const char* const kTabs[5] = {"Marking", "Prog", "Process", "Env", "Crystal"};
@@ -632,19 +633,31 @@ MarkingOutPanel::FIELD* MarkingOutPanel::field(const char* name)
 OBJECT* MarkingOutPanel::getFieldObject(const char* name)
 {
     FIELD* f = field(name);
-    return f ? f->ref.get() : nullptr;
+    if (!f)
+        return nullptr;
+    return f->combo ? f->combo->getObject() : f->ref.get();
 }
 
 std::string MarkingOutPanel::fieldText(const char* name)
 {
     FIELD* f = field(name);
-    return f ? f->text : std::string();
+    if (!f)
+        return {};
+    if (OBJECT* object = getFieldObject(name)) {
+        const char* shown = GetObjectName(object);
+        return shown ? shown : "";
+    }
+    return f->text;
 }
 
 void MarkingOutPanel::setFieldText(const char* name, const char* text)
 {
-    if (FIELD* f = field(name))
-        f->text = text ? text : "";
+    FIELD* f = field(name);
+    if (!f)
+        return;
+    f->text = text ? text : "";
+    if (f->combo && !f->combo->getObject())
+        f->combo->setText(f->text.c_str());
 }
 
 int MarkingOutPanel::setFieldObject(const char* name, OBJECT* object)
@@ -652,8 +665,32 @@ int MarkingOutPanel::setFieldObject(const char* name, OBJECT* object)
     FIELD* f = field(name);
     if (!f)
         return 1;
-    f->ref.set(object);
+    if (f->combo) {
+        f->combo->select(object, false, false);
+        if (!object)
+            f->combo->setText(f->text.c_str());
+    } else {
+        f->ref.set(object);
+    }
     return 0;
+}
+
+void MarkingOutPanel::bindFieldCombo(const char* name, OBJECT_COMBO* combo)
+{
+    FIELD* f = field(name);
+    if (!f || !combo)
+        return;
+    f->combo = combo;
+    if (OBJECT* object = f->ref.get())
+        combo->select(object, false, false);
+    else
+        combo->setText(f->text.c_str());
+}
+
+OBJECT_COMBO* MarkingOutPanel::fieldCombo(const char* name)
+{
+    FIELD* f = field(name);
+    return f ? f->combo : nullptr;
 }
 
 void SetInclusionColorCode(INCLUSION_3D* inclusion, uint32_t code)
@@ -750,8 +787,12 @@ int MarkingOutPanel::getSize(STREAM& stream)
     // Process page "MPP6".
     size += ProcessRecordHeadSize() + 4;
     for (FIELD* f = fields_; f != fields_ + kObjectFieldCount; ++f) {
-        size += 4 + (f->ref.get() ? ref : 0);
-        size += stream.sizeofString(f->text.empty() ? nullptr : f->text.c_str());
+        if (f->combo)
+            size += f->combo->historySize(stream);
+        else
+            size += 4 + (f->ref.get() ? ref : 0);
+        const std::string text = fieldText(f->name);
+        size += stream.sizeofString(text.empty() ? nullptr : text.c_str());
     }
     size += ProcessRecordTailSize(this, stream);
     size += 8 + static_cast<int>(targets().size()) * (ref + 4);  // target list
@@ -795,11 +836,16 @@ void MarkingOutPanel::write(STREAM& stream)
     WriteProcessRecordHead(this, stream);
     WriteU32(stream, kObjectFieldCount);
     for (FIELD* f = fields_; f != fields_ + kObjectFieldCount; ++f) {
-        OBJECT* object = f->ref.get();
-        WriteU32(stream, object ? 1 : 0);
-        if (object)
-            stream.writeObjectRef(object);
-        stream.writeString(f->text.empty() ? nullptr : f->text.c_str());
+        if (f->combo) {
+            f->combo->save(stream);
+        } else {
+            OBJECT* object = f->ref.get();
+            WriteU32(stream, object ? 1 : 0);
+            if (object)
+                stream.writeObjectRef(object);
+        }
+        const std::string text = fieldText(f->name);
+        stream.writeString(text.empty() ? nullptr : text.c_str());
     }
     WriteProcessRecordTail(this, stream);
 
@@ -881,7 +927,7 @@ void MarkingOutPanel::read(STREAM& stream)
     // What the record sets, held until the whole of it is read.
     std::vector<OBJECT*> histories[kHistoryBlocks];
     bool historiesRead = false;
-    OBJECT* fieldObjects[kObjectFieldCount] = {};
+    std::vector<OBJECT*> fieldObjects[kObjectFieldCount];
     std::string fieldTexts[kObjectFieldCount];
     PROCESS_RECORD processRecord;
     bool processRead = false;
@@ -899,7 +945,7 @@ void MarkingOutPanel::read(STREAM& stream)
             in.readString(text);
             std::unique_ptr<char[]> owned(text);
             if (i < kObjectFieldCount) {
-                fieldObjects[i] = history.empty() ? nullptr : history.front();
+                fieldObjects[i] = history;
                 if (text) {
                     std::string t(text);
                     while (!t.empty() && t.back() == ' ')
@@ -1000,10 +1046,21 @@ void MarkingOutPanel::read(STREAM& stream)
     panelWidth = width;
     panelHeight = height;
     for (int i = 0; i < kObjectFieldCount; ++i) {
-        fields_[i].ref.set(fieldObjects[i]);
-        fields_[i].text = fieldObjects[i] ? std::string() : fieldTexts[i];
+        FIELD& f = fields_[i];
+        const std::vector<OBJECT*>& history = fieldObjects[i];
+        OBJECT* first = history.empty() ? nullptr : history.front();
+        f.text = first ? std::string() : fieldTexts[i];
+        if (f.combo) {
+            f.combo->clearHistory();
+            f.combo->select(nullptr, false, false);
+            MarkingPanelSetHistory(f.combo, history);
+            if (!first)
+                f.combo->setText(f.text.c_str());
+        } else {
+            f.ref.set(first);
+        }
     }
-    fields_[kObjectFieldCount].ref.set(model3);
+    setFieldObject("model3Object", model3);
     if (processRead)
         ApplyProcessRecord(this, processRecord);
     layerSelector_->clearHistory();

@@ -278,8 +278,14 @@ public:
     // The process page's state (Marking/ProcessPage.h), freed with the
     // panel; and the text of an object field (empty for an unknown name).
     MARKING_PROCESS_PAGE* processPage = nullptr;
+    // The text of an object field: its object's name, else its own text.
     std::string fieldText(const char* name);
     void setFieldText(const char* name, const char* text);
+    // The combo that shows an object field from then on: it holds the
+    // field's object and history (the record keeps them); null for an
+    // unknown name.
+    void bindFieldCombo(const char* name, OBJECT_COMBO* combo);
+    OBJECT_COMBO* fieldCombo(const char* name);
     int32_t page = 1;
     int32_t panelWidth = 256;
     int32_t panelHeight = 316;
@@ -327,6 +333,7 @@ private:
         const char* name;
         OBJECT_REF ref{};
         std::string text;
+        OBJECT_COMBO* combo = nullptr;  // the page's (a value field)
     };
     FIELD* field(const char* name);
 

@@ -10,6 +10,7 @@
 #include "Photo/ZoomSystem.h"
 #include "Photo/PhotoFrameSettings.h"
 #include "document/Contour.h"
+#include "document/FullBasis.h"
 #include "document/DeleteObjects.h"
 #include "scan/ImageContours.h"
 #include "ui/ContourList.h"
@@ -25,7 +26,19 @@
 #include "ui/TabBar.h"
 #include "ui/TextLabel.h"
 #include "ui/ValueFields.h"
+#include "Marking/MethodFiles.h"
+#include "Photo/PhotoName.h"
+#include "document/DiamondStorage.h"
+#include "document/Figures.h"
+#include "document/ObjectNames.h"
+#include "document/OptimizationMethod.h"
+#include "Geometry/ImageTracer.h"
+#include "mainlib/Events.h"
+#include "ui/CameraPanel.h"
+#include "ui/DisplayControls.h"
+#include "ui/ObjectCombo.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 
@@ -259,6 +272,122 @@ void ProcessPageLabel(MarkingOutPanel* panel, PAGE_CONTROLS* step, int x, int y,
     ProcessPageOnStep(panel, step, new TEXT_LABEL(panel->getWindow(), x, y, text), name);
 }
 
+OBJECT_COMBO* ProcessPageCombo(MarkingOutPanel* panel, PAGE_CONTROLS* step, int x, int y, int width,
+                               const char* name, const char* text, OBJECT_COMBO::FILTER filter)
+{
+    auto* c = new OBJECT_COMBO(panel, x, y, width);
+    c->addFilter(filter);
+    ProcessPageFieldOnStep(panel, step, c, name);
+    if (text && !panel->getFieldObject(name) && panel->fieldText(name).empty())
+        panel->setFieldText(name, text);
+    panel->bindFieldCombo(name, c);
+    return c;
+}
+
+// A field's typed text is its text while it holds no object.
+using PROCESS_PAGE_TYPED = MARKING_PROCESS_PAGE::TYPED;
+
+void ProcessPageTextTyped(void* p)
+{
+    auto* t = static_cast<PROCESS_PAGE_TYPED*>(p);
+    OBJECT_COMBO* c = t->panel->fieldCombo(t->name);
+    if (c && !c->getObject())
+        t->panel->setFieldText(t->name, c->getText() ? c->getText() : "");
+}
+
+int ProcessPageCommand(int code)
+{
+    PostPhotoCommand(code);
+    return 0;
+}
+int ProcessPagePhotoTake(void*) { return ProcessPageCommand(PHOTO_COMMAND_TAKE); }
+int ProcessPagePhotoClear(void*) { return ProcessPageCommand(PHOTO_COMMAND_CLEAR); }
+int ProcessPagePhotoLoad(void*) { return ProcessPageCommand(PHOTO_COMMAND_LOAD); }
+int ProcessPagePhotoSave(void*)
+{
+    SavePhotoWithPrompt();
+    return 0;
+}
+
+int ProcessPageEditProgram(void* p)
+{
+    if (OBJECT_COMBO* c = static_cast<MarkingOutPanel*>(p)->fieldCombo("optimizeProgram"))
+        OpenMethodOptions(c);
+    return 0;
+}
+
+void ProcessPagePhotoEvent(void* key, void*)
+{
+    if (auto* page = static_cast<MARKING_PROCESS_PAGE*>(key); page->panel)
+        RefreshPhotoControls(page->panel);
+}
+
+int ProcessPageContourSelectOn(void* p)
+{
+    SelectContourRows(static_cast<MarkingOutPanel*>(p), true);
+    return 0;
+}
+
+int ProcessPageContourSelectOff(void* p)
+{
+    SelectContourRows(static_cast<MarkingOutPanel*>(p), false);
+    return 0;
+}
+
+void ProcessPageUpdateBag(MarkingOutPanel* panel)
+{
+    auto* bag = dynamic_cast<BUTTON*>(panel->findControl("contourBag"));
+    if (!bag)
+        return;
+    int marked = 0, alive = 0;
+    for (const auto& r : ProcessPageOf(panel)->contours)
+        if (r.ref->get()) {
+            ++alive;
+            marked += r.state & 1;
+        }
+    char text[48];
+    std::snprintf(text, sizeof text, "Contours %i/%i", marked, alive);
+    bag->setText(text);
+    bag->redraw();
+}
+
+void ProcessPageBagToggle(void* p, int index)
+{
+    auto* panel = static_cast<MarkingOutPanel*>(p);
+    auto& rows = ProcessPageOf(panel)->contours;
+    if (index >= 0 && index < static_cast<int>(rows.size()))
+        rows[static_cast<size_t>(index)].state ^= 1;
+    ProcessPageUpdateBag(panel);
+}
+
+// The list button's list: a row per contour still there, checked when
+// marked; a choice flips the mark.
+void ProcessPageBagMenu(MENU* menu, void* p)
+{
+    auto* panel = static_cast<MarkingOutPanel*>(p);
+    const auto& rows = ProcessPageOf(panel)->contours;
+    for (size_t i = 0; i < rows.size(); ++i)
+        if (OBJECT* o = rows[i].ref->get()) {
+            const char* name = GetObjectName(o);
+            menu->addCheckValueItem(&ProcessPageBagToggle, p, static_cast<int>(i), name ? name : "",
+                                    rows[i].state & 1);
+        }
+}
+
+int ProcessPageBagPressed(void* p)
+{
+    ShowPopupMenuAtMouse(&ProcessPageBagMenu, p);
+    return 0;
+}
+
+// A button whose action waits for a part the system does not have yet.
+BUTTON* ProcessPageWaiting(MarkingOutPanel* panel, int x, int y, int w, int h, const char* text, const char* tip)
+{
+    BUTTON* b = ProcessPageButton(panel, x, y, w, h, text, nullptr);
+    b->tipText = tip;
+    return b;
+}
+
 // The indicator: a plain 16 x 16 control of one colour.
 class PROCESS_PAGE_INDICATOR : public BITMAP_CONTROL {
 public:
@@ -279,7 +408,8 @@ void SetProcessStatus(MarkingOutPanel* panel, const char* text)
 }
 
 MARKING_PROCESS_PAGE::MARKING_PROCESS_PAGE()
-    : background(new PHOTO_IMAGE), previousContour(new OBJECT_REF(nullptr)), lastTestContour(new OBJECT_REF(nullptr))
+    : background(new PHOTO_IMAGE), previousContour(new OBJECT_REF(nullptr)), lastTestContour(new OBJECT_REF(nullptr)),
+      baseContour(new OBJECT_REF(nullptr))
 {
 }
 
@@ -293,6 +423,7 @@ MARKING_PROCESS_PAGE::~MARKING_PROCESS_PAGE()
         delete r.ref;
     delete previousContour;
     delete lastTestContour;
+    delete baseContour;
 }
 
 MARKING_PROCESS_PAGE* ProcessPageOf(MarkingOutPanel* panel)
@@ -348,6 +479,7 @@ void BuildProcessPage(MarkingOutPanel* panel, int pageIndex)
 
     // Photo.
     PAGE_CONTROLS* photo = page->steps[0];
+    ProcessPageCombo(panel, photo, 106, 32, 96, "photoObject", "Ph%03i.mmd", nullptr);
     ProcessPageFieldOnStep(panel, photo, ProcessPageInt(panel, 204, 32, 28, 1, 18000, 1), "photoCount");
     ProcessPageOnStep(panel, photo, new CHECK_BOX(w, 106, 55, nullptr, nullptr, panel, "Read"), "usePhotoLoad");
     ProcessPageOnStep(panel, photo, new CHECK_BOX(w, 106, 75, nullptr, nullptr, panel, "Write"), "usePhotoSave");
@@ -355,6 +487,7 @@ void BuildProcessPage(MarkingOutPanel* panel, int pageIndex)
     repeat->setCallback(&ProcessPagePhotoRepeatChanged, panel);
     ProcessPageFieldOnStep(panel, photo, repeat, "photoRepeat");
     ProcessPageLabel(panel, photo, 106, 98, "Repeat", "s_PhotoRepeat");
+    ProcessPageOnStep(panel, photo, new IMAGE_VIEW(w, 180, 53, 7), "currentPicture");
     ProcessPageOnStep(panel, photo,
                       new CHECK_BOX(w, 180, 122, &ProcessPageBoxOn, &ProcessPageBoxOff, &args->boxes[4], "View"),
                       "useCurrentPhoto");
@@ -362,15 +495,46 @@ void BuildProcessPage(MarkingOutPanel* panel, int pageIndex)
         const char* name;
         int y;
         const char* text;
-    } toggles[3] = {{"cameraState", 140, "Camera"}, {"rearLight", 160, "Rear"}, {"frontLight", 180, "Front"}};
+        const char* picture;
+    } toggles[3] = {{"cameraState", 140, "Camera", "System\\Camera.bmp"},
+                    {"rearLight", 160, "Rear", "System\\Rear.bmp"},
+                    {"frontLight", 180, "Front", "System\\Front.bmp"}};
     for (const auto& t : toggles) {
-        auto* b = new TOGGLE_BUTTON(w, 0, 8, t.y, 96, 20, nullptr, nullptr, panel);
+        const bool camera = t.y == 140;
+        auto* b = new TOGGLE_BUTTON(w, camera && CameraSwitch() ? 1 : 0, 8, t.y, 96, 20,
+                                    camera ? &ToggleCameraOverlay : nullptr, camera ? &ToggleCameraOverlay : nullptr,
+                                    panel);
+        b->setPictureFile(t.picture, 0, 0, 0);
         b->setText(t.text);
+        if (!camera) {
+            // The station has no light state to set yet.
+            b->enable(false);
+            b->tipText = "Station lights: not available";
+        }
         ProcessPageOnStep(panel, photo, b, t.name);
+    }
+    auto* photoName = new OBJECT_COMBO(panel, 106, 140, 142);
+    ProcessPageFieldOnStep(panel, photo, photoName, "photoNameObject");
+    const struct {
+        const char* name;
+        int x, y;
+        const char* text;
+        const char* picture;
+        WIDGET_CALLBACK action;
+    } camera[4] = {{"photoSnapshot", 106, 160, "Photo", "System\\Photo.bmp", &ProcessPagePhotoTake},
+                   {"clearPhoto", 106, 180, "Clear", "System\\Clear.bmp", &ProcessPagePhotoClear},
+                   {"photoSave", 177, 160, "Save", "System\\Disksave.bmp", &ProcessPagePhotoSave},
+                   {"photoLoad", 177, 180, "Load", "System\\Diskload.bmp", &ProcessPagePhotoLoad}};
+    for (const auto& c : camera) {
+        BUTTON* b = ProcessPageButton(panel, c.x, c.y, 71, 20, nullptr, c.action);
+        b->setPictureFile(c.picture, 0, 0, 0);
+        b->setText(c.text);
+        ProcessPageOnStep(panel, photo, b, c.name);
     }
 
     // Contour.
     PAGE_CONTROLS* contour = page->steps[1];
+    ProcessPageCombo(panel, contour, 106, 32, 96, "contourObject", "Contour.%03i", nullptr);
     ProcessPageFieldOnStep(panel, contour, ProcessPageInt(panel, 204, 32, 28, 1, 999, 1), "contourCount");
     ProcessPageOnStep(panel, contour, new PROCESS_PAGE_INDICATOR(w, 8, 162), "backgroundIndicator");
     ProcessPageOnStep(panel, contour, ProcessPageButton(panel, 26, 160, 76, 20, "Get bkg", &ProcessPageGetBackground),
@@ -384,6 +548,13 @@ void BuildProcessPage(MarkingOutPanel* panel, int pageIndex)
                       "ClearBackGround");
     ProcessPageFieldOnStep(panel, contour, ProcessPageInt(panel, 56, 139, 30, 1, 1000, 150), "contourLevel");
     ProcessPageLabel(panel, contour, 8, 141, "Level", "s_contourLevel");
+    BUTTON* bag = ProcessPageButton(panel, 106, 139, 124, 20, "Contours 0/0", &ProcessPageBagPressed);
+    bag->tipText = "The page's contours: a choice marks or unmarks one";
+    ProcessPageOnStep(panel, contour, bag, "contourBag");
+    auto* select = new TOGGLE_BUTTON(w, 0, 230, 139, 18, 20, &ProcessPageContourSelectOn,
+                                     &ProcessPageContourSelectOff, panel);
+    select->tipText = "Mark all contours / none";
+    ProcessPageOnStep(panel, contour, select, "contourSelect");
     ProcessPageOnStep(panel, contour, ProcessPageButton(panel, 204, 160, 44, 20, "Test", &ProcessPageTestPressed),
                       "contourTest");
     ProcessPageOnStep(panel, contour, ProcessPageButton(panel, 204, 180, 44, 20, "Rid", &ProcessPageRidPressed),
@@ -396,6 +567,9 @@ void BuildProcessPage(MarkingOutPanel* panel, int pageIndex)
 
     // Model.
     PAGE_CONTROLS* model = page->steps[3];
+    ProcessPageCombo(panel, model, 158, 32, 90, "simpleObject", "Simple", &IsFigure);
+    ProcessPageCombo(panel, model, 158, 53, 90, "modelObject", "Fragment", &IsFigure);
+    ProcessPageCombo(panel, model, 158, 74, 90, "model3Object", nullptr, &IsFigure);
     ProcessPageLabel(panel, model, 106, 34, "Model 1", "s_simpleModel");
     ProcessPageLabel(panel, model, 106, 55, "Model 2", "s_modelObject");
     ProcessPageLabel(panel, model, 106, 76, "Model 3", "s_model3Object");
@@ -415,6 +589,9 @@ void BuildProcessPage(MarkingOutPanel* panel, int pageIndex)
     ProcessPageLabel(panel, model, 106, 162, "Correct", "s_correct");
     ProcessPageOnStep(panel, model, new CHECK_BOX(w, 106, 182, nullptr, nullptr, panel, "Large model"),
                       "useLargeModel");
+    ProcessPageOnStep(panel, model,
+                      ProcessPageWaiting(panel, 204, 180, 44, 20, "...", "Large-object scanning settings: not available"),
+                      "largeModelUI");
     const struct {
         const char* name;
         int x, y;
@@ -428,6 +605,26 @@ void BuildProcessPage(MarkingOutPanel* panel, int pageIndex)
 
     // Optimize.
     PAGE_CONTROLS* optimize = page->steps[4];
+    ProcessPageCombo(panel, optimize, 184, 32, 64, "optimizeDiamond1", "Diam 1", &IsDiamondStorage);
+    ProcessPageCombo(panel, optimize, 184, 53, 64, "optimizeDiamond2", "Diam 2", &IsDiamondStorage);
+    ProcessPageCombo(panel, optimize, 106, 94, 120, "optimizeProgram", "Program", &IsFullOptimizationMethod);
+    BUTTON* edit = ProcessPageButton(panel, 228, 94, 20, 20, "...", &ProcessPageEditProgram);
+    edit->tipText = "The program's options";
+    ProcessPageOnStep(panel, optimize, edit, "optimizeProgramPanel");
+    ProcessPageOnStep(panel, optimize,
+                      ProcessPageWaiting(panel, 184, 74, 64, 20, "Load", "Loading a program: not available"),
+                      "optimizeProgramLoad");
+    ProcessPageOnStep(panel, optimize,
+                      ProcessPageWaiting(panel, 74, 160, 64, 20, "Special", "Special runs: not available"),
+                      "runSpecial");
+    ProcessPageOnStep(panel, optimize,
+                      ProcessPageWaiting(panel, 74, 180, 64, 20, "Appraise", "Appraisal runs: not available"),
+                      "runAppraiser");
+    for (const auto& [name, y] : {std::pair<const char*, int>{"specialProgram", 160}, {"appraiserProgram", 180}}) {
+        auto* c = new OBJECT_COMBO(panel, 140, y, 108);
+        c->addFilter(&IsOptimizationMethod);
+        ProcessPageFieldOnStep(panel, optimize, c, name);
+    }
     ProcessPageLabel(panel, optimize, 106, 34, "Diamond 1", "s_optimizeDiamond1");
     ProcessPageLabel(panel, optimize, 106, 55, "Diamond 2", "s_optimizeDiamond2");
     ProcessPageLabel(panel, optimize, 106, 76, "Program", "s_optimizeProgram");
@@ -448,6 +645,17 @@ void BuildProcessPage(MarkingOutPanel* panel, int pageIndex)
             ProcessPageOnStep(panel, page->unplaced, new SMALL_CHECK_BOX(w, 8, 200, nullptr, nullptr, panel),
                               STEP_BOX_NAMES[i]);
     page->unplaced->hideAll();
+
+    // Typed texts of the object fields.
+    for (int i = 0; i < MarkingOutPanel::kObjectFieldCount; ++i)
+        if (OBJECT_COMBO* c = panel->fieldCombo(MarkingOutPanel::kObjectFieldNames[i])) {
+            page->typed[i] = {panel, MarkingOutPanel::kObjectFieldNames[i]};
+            c->setCallback(&ProcessPageTextTyped, &page->typed[i]);
+        }
+    page->panel = panel;
+    AddEventListener(EVENT_CURRENT_OBJECT, page, &ProcessPagePhotoEvent);
+    AddEventListener(0x1F02, page, &ProcessPagePhotoEvent);
+    AddEventListener(EVENT_CAMERA_SWITCHED, page, &ProcessPagePhotoEvent);
 
     // The precision field and its value agree from the start (a load sets
     // the value from the field).
@@ -489,6 +697,12 @@ void RemoveParameterListener(MarkingOutPanel* panel)
     if (page && page->listening) {
         panel->processValues()->unadvise(&OnProcessParameterChanged, panel);
         page->listening = false;
+    }
+    if (page && page->panel) {
+        RemoveEventListener(EVENT_CURRENT_OBJECT, page);
+        RemoveEventListener(0x1F02, page);
+        RemoveEventListener(EVENT_CAMERA_SWITCHED, page);
+        page->panel = nullptr;
     }
 }
 
@@ -672,7 +886,52 @@ int ProcessPageRidPressed(void* p)
 
 }  // namespace
 
-CONTOUR* BuildContourFromPhoto(MarkingOutPanel* panel, SCENE_PANEL* view, bool named)
+namespace {
+
+// The level against the photo with the background taken off: a pixel p
+// over background b counts as 255 - (b - p), so the threshold on p is
+// level + b - 255.
+class PROCESS_PAGE_BACKGROUND_THRESHOLD final : public CONTOUR_THRESHOLD {
+public:
+    PROCESS_PAGE_BACKGROUND_THRESHOLD(const PHOTO_IMAGE& background, int level)
+        : background_(background), level_(level)
+    {
+    }
+    int threshold(int x, int y) override { return level_ + background_.getPixel(x, y) - 255; }
+    int threshold2(int x, int y) override { return 2 * threshold(x, y); }
+    double gradientWeight() override { return 0.0; }
+    void setMode(int) override {}
+
+private:
+    const PHOTO_IMAGE& background_;
+    int level_;
+};
+
+// The traced data moves into the target; the new contour goes.
+CONTOUR* ProcessPageIntoTarget(CONTOUR* made, CONTOUR* target)
+{
+    target->halfSize = made->halfSize;
+    target->zoom = made->zoom;
+    target->status = made->status;
+    target->contourFlags = made->contourFlags;
+    target->points = std::move(made->points);
+    target->sourceFactor = made->sourceFactor;
+    std::copy(made->frame, made->frame + 4, target->frame);
+    target->subpixel = std::move(made->subpixel);
+    target->edgeValue = made->edgeValue;
+    target->edgeFactor = made->edgeFactor;
+    target->edgeOffset = made->edgeOffset;
+    if (FULL_BASIS* basis = made->basis()) {
+        UnlinkFullBases(target);
+        LinkObjects(target, basis);
+    }
+    delete made;
+    return target;
+}
+
+}  // namespace
+
+CONTOUR* BuildContourFromPhoto(MarkingOutPanel* panel, SCENE_PANEL* view, bool named, CONTOUR* target)
 {
     if (!view)
         view = ProcessPageView();
@@ -684,7 +943,20 @@ CONTOUR* BuildContourFromPhoto(MarkingOutPanel* panel, SCENE_PANEL* view, bool n
     const int threshold = level ? level->getValue() : 100;
     int left = 0, top = 0, right = 0, bottom = 0;
     GetPhotoFrameRect(&left, &top, &right, &bottom, image);
-    CONTOUR* contour = MakeImageContourWithThreshold(image, left, right, top, bottom, threshold, 0, 0);
+    const PHOTO_IMAGE* background = ProcessPageOf(panel)->background;
+    int subtract = 0;
+    if (panel->processValues()->getValue(80, PROPERTY_INT, &subtract) != 0)
+        subtract = 0;
+    CONTOUR* contour = nullptr;
+    if (subtract && background->width == image->width && background->height == image->height &&
+        background->getPixels()) {
+        PROCESS_PAGE_BACKGROUND_THRESHOLD t(*background, threshold);
+        contour = MakeImageContourWithMargins(image, left, right, top, bottom, t, 0, 0);
+    } else {
+        contour = MakeImageContourWithThreshold(image, left, right, top, bottom, threshold, 0, 0);
+    }
+    if (contour && target)
+        contour = ProcessPageIntoTarget(contour, target);
     if (!contour || !named)
         return contour;
     // The name: "Test." and the "contourObject" format (one integer
@@ -733,6 +1005,7 @@ void AddContourRow(MarkingOutPanel* panel, OBJECT* contour, uint32_t state)
 {
     if (contour)
         ProcessPageOf(panel)->contours.push_back({new OBJECT_REF(contour), state});
+    ProcessPageUpdateBag(panel);
 }
 
 void ClearContourRows(MarkingOutPanel* panel)
@@ -741,6 +1014,45 @@ void ClearContourRows(MarkingOutPanel* panel)
     for (auto& r : page->contours)
         delete r.ref;
     page->contours.clear();
+    ProcessPageUpdateBag(panel);
+}
+
+void SelectContourRows(MarkingOutPanel* panel, bool all)
+{
+    for (auto& r : ProcessPageOf(panel)->contours)
+        r.state = all ? r.state | 1 : r.state & ~1u;
+    ProcessPageUpdateBag(panel);
+}
+
+void ChooseFieldObject(MarkingOutPanel* panel, const char* name, OBJECT* object)
+{
+    if (OBJECT_COMBO* c = panel->fieldCombo(name))
+        c->selectByUser(object, 0);
+    else
+        panel->setFieldObject(name, object);
+}
+
+void RefreshPhotoControls(MarkingOutPanel* panel)
+{
+    OBJECT* current = GetCurrentObject();
+    SCENE_PANEL* view = AsScenePanel(current);
+    OBJECT* photo = view ? view->getPicture() : current;
+    OBJECT* name = nullptr;
+    for (OBJECT* o : {photo, current})
+        if (const OBJECT_LINK* link = o ? o->findLinkOfType(PHOTO_NAME_TYPE) : nullptr; link && !name)
+            name = link->target();
+    if (auto* field = dynamic_cast<OBJECT_COMBO*>(panel->findValueField("photoNameObject"))) {
+        field->setObject(name);
+        field->updateText();
+    }
+    if (auto* picture = dynamic_cast<IMAGE_VIEW*>(panel->findControl("currentPicture"))) {
+        picture->showObject(photo);
+        picture->redraw();
+    }
+    if (TOGGLE_BUTTON* camera = ProcessPageBox(panel, "cameraState"); camera && camera->isChecked() != (CameraSwitch() != 0)) {
+        camera->setState(CameraSwitch() ? 1 : 0);
+        camera->redraw();
+    }
 }
 
 // ---- The record ---------------------------------------------------------------------------

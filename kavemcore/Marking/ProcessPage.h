@@ -31,6 +31,7 @@ struct KAVEM_API MARKING_PROCESS_PAGE {
     MARKING_PROCESS_PAGE(const MARKING_PROCESS_PAGE&) = delete;
     MARKING_PROCESS_PAGE& operator=(const MARKING_PROCESS_PAGE&) = delete;
 
+    MarkingOutPanel* panel = nullptr;  // the engine events' key is the page
     PAGE_CONTROLS* steps[5] = {};  // Photo, Contour, Line, Model, Optimize
     PAGE_CONTROLS* unplaced = nullptr;  // step boxes the page does not show
     TAB_BAR* stepBar = nullptr;
@@ -44,12 +45,18 @@ struct KAVEM_API MARKING_PROCESS_PAGE {
     std::vector<ROW> contours;
     OBJECT_REF* previousContour;  // the contour shown last on the view
     OBJECT_REF* lastTestContour;
+    OBJECT_REF* baseContour;  // "setBaseContour" of a run
     bool listening = false;
     // The arguments of the boxes that set a process value.
     struct BOX_VALUE {
         MarkingOutPanel* panel;
         int id;
     } boxes[6] = {};
+    // The arguments of the object fields' typed-text callbacks.
+    struct TYPED {
+        MarkingOutPanel* panel;
+        const char* name;
+    } typed[9] = {};
 };
 
 // The page's integer and real fields in record order.
@@ -94,7 +101,21 @@ KAVEM_API void SetHolderKind(MarkingOutPanel* panel, int kind);
 // is called "Test." and the "contourObject" format of the next test
 // number, listed in the contour list and the page's rows, and becomes the
 // last test contour.
-KAVEM_API CONTOUR* BuildContourFromPhoto(MarkingOutPanel* panel, SCENE_PANEL* view, bool named);
+// With process value 80 set and a background image of the photo's size,
+// a pixel counts by its brightness over the background's (a pixel as
+// bright as the background is white). With a target the contour's data
+// goes into it (answered) instead of a new contour.
+KAVEM_API CONTOUR* BuildContourFromPhoto(MarkingOutPanel* panel, SCENE_PANEL* view, bool named,
+                                         CONTOUR* target = nullptr);
+// The object field's object chosen as by the user (its choice callback
+// runs); a field without a combo just takes it.
+KAVEM_API void ChooseFieldObject(MarkingOutPanel* panel, const char* name, OBJECT* object);
+// All rows of the page's contour list marked (bit 0 of their state), or
+// none; the list button shows the counts.
+KAVEM_API void SelectContourRows(MarkingOutPanel* panel, bool all);
+// "photoNameObject" and "currentPicture" show the current object's photo
+// name and photo; "cameraState" follows the camera switch.
+KAVEM_API void RefreshPhotoControls(MarkingOutPanel* panel);
 // Adds the contour as a marked row of the page's contour list.
 KAVEM_API void AddContourRow(MarkingOutPanel* panel, OBJECT* contour, uint32_t state = 1);
 KAVEM_API void ClearContourRows(MarkingOutPanel* panel);

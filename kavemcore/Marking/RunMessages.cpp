@@ -6,7 +6,14 @@
 #include "Marking/ProcessValues.h"
 #include "Marking/RunObjects.h"
 
+#include "Photo/PhotoImage.h"
 #include "Photo/ScenePanels.h"
+#include "Marking/RestrictionBoxes.h"
+#include "document/Contour.h"
+#include "document/Figures.h"
+#include "Geometry/polyhedron/Polyhedron.h"
+#include "mainlib/ProcessTexts.h"
+#include "mainlib/Timers.h"
 #include "document/DeleteObjects.h"
 #include "document/PricePanels.h"
 #include "document/Project.h"
@@ -163,17 +170,45 @@ void RunMessagesContourPreview(MarkingOutPanel* panel, RUN_DATA* data, OBJECT* c
     page->previousContour->set(contour);
 }
 
-void RunMessagesPhotoPreview(MarkingOutPanel*, RUN_DATA* data, OBJECT* photo)
+void RunMessagesPhotoPreview(MarkingOutPanel* panel, RUN_DATA* data, OBJECT* photo)
 {
     if (data && !data->previewFlag)
         return;
     if (SCENE_PANEL* view = AsScenePanel(GetCurrentObject())) {
-        if (OBJECT* image = view->getPicture(); image && photo) {
+        const int show = RunMessagesInt(panel, 88, 1), save = RunMessagesInt(panel, 87, 0);
+        if (OBJECT* image = view->getPicture(); image && photo && show) {
             CopyImage(image, photo);
             view->refresh();
         }
+        // Scene views cannot save their picture: the name is taken, the
+        // failure told.
+        if (save)
+            GetPrintFunction()("Can not save scene image %s.\n", NextSceneImageName(panel).c_str());
     }
     RunMessagesWake();
+}
+
+// The model's side count: "%i" of its polyhedron's sides, 0 for none.
+void RunMessagesSideText(const char* name, OBJECT* model)
+{
+    const POLYHEDRON* p = model && IsFigure(model) ? FigurePolyhedron(model) : nullptr;
+    char text[16];
+    std::snprintf(text, sizeof text, "%i", p ? p->sideCount : 0);
+    SetNamedText(name, text);
+}
+
+// The named timer's seconds and count; false when none is registered.
+bool RunMessagesTimer(const char* name, double* seconds, int* count)
+{
+    for (int i = 0; i < CountTimers(); ++i) {
+        const char* n = nullptr;
+        int ms = 0;
+        if (ReadTimer(i, &n, &ms, count) && n && strcasecmp(n, name) == 0) {
+            *seconds = static_cast<uint32_t>(ms) * 0.001;
+            return true;
+        }
+    }
+    return false;
 }
 
 void RunMessagesStepComplete(MarkingOutPanel* panel, int keepId, const char* box)
@@ -199,6 +234,24 @@ void SetRunPreviewPeriod(int period)
 int RunPreviewPeriod()
 {
     return gRunPreviewPeriod;
+}
+
+std::string NextSceneImageName(MarkingOutPanel* panel)
+{
+    static int lifetime = 0;
+    PROCESS_VALUES* values = panel->processValues();
+    const char* format = nullptr;
+    int counter = 0;
+    char name[512];
+    if (values->getValue(122, PROPERTY_TEXT, &format) == 0 && format && IsCounterFormat(format) &&
+        values->getValue(125, PROPERTY_INT, &counter) == 0) {
+        std::snprintf(name, sizeof name, format, counter);
+        ++counter;
+        values->setValue(125, PROPERTY_INT, &counter);
+    } else {
+        std::snprintf(name, sizeof name, "Scene%03i.bmp", lifetime++);
+    }
+    return name;
 }
 
 void FormatDuration(char* out, double x)
@@ -299,8 +352,14 @@ void HandleRunMessage(void* key, const char* name, void* data)
     } else if (is("makeSimple") || is("makeMedium") || is("lastModel")) {
         // The model takes the fields from its own on.
         static const char* const kFields[3] = {"simpleObject", "modelObject", "model3Object"};
-        for (int i = is("makeSimple") ? 0 : is("makeMedium") ? 1 : 2; i < 3; ++i)
-            panel->setFieldObject(kFields[i], static_cast<OBJECT*>(data));
+        static const char* const kSides[3] = {"Simple side", "Medium side", "Last side"};
+        const int first = is("makeSimple") ? 0 : is("makeMedium") ? 1 : 2;
+        for (int i = first; i < 3; ++i)
+            ChooseFieldObject(panel, kFields[i], static_cast<OBJECT*>(data));
+        RunMessagesSideText(kSides[first], static_cast<OBJECT*>(data));
+    } else if (is("setBaseContour")) {
+        OBJECT* contour = static_cast<OBJECT*>(data);
+        ProcessPageOf(panel)->baseContour->set(IsContour(contour) ? contour : nullptr);
     } else if (is("freeContoursCache")) {
         if (!run)
             return;
@@ -324,8 +383,23 @@ void HandleRunMessage(void* key, const char* name, void* data)
         RunMessagesStepComplete(panel, 13, "useProcessModel");
         if (RunMessagesInt(panel, 86, 0))
             AutosaveProject(nullptr, "Model", 100, 0, 0);
+        if (run && (run->flags & 1))
+            if (SCENE_PANEL* view = AsScenePanel(GetCurrentObject())) {
+                if (OBJECT* image = view->getPicture(); image && image->getType() == PHOTO_IMAGE_TYPE)
+                    static_cast<PHOTO_IMAGE*>(image)->resize(0, 0);
+                view->refresh();
+            }
     } else if (is("optimizeProcessComplete")) {
         RunMessagesStepComplete(panel, 14, "useProcessOptimize");
+        double seconds = 0;
+        int count = 0;
+        if (RunMessagesTimer("Corvane", &seconds, &count)) {
+            char text[48];
+            std::snprintf(text, sizeof text, "%.3f", seconds);
+            SetNamedText("Corvane (time)", text);
+            std::snprintf(text, sizeof text, "%i", count);
+            SetNamedText("Corvane (cnt)", text);
+        }
     } else if (is("lineProcessComplete")) {
         RunMessagesStepComplete(panel, 49, "useProcessLine");
     }

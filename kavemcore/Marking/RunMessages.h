@@ -70,6 +70,11 @@ KAVEM_API FILE_BROWSER* OpenLoadIntermediateDialog();
 // read (nothing added).
 KAVEM_API bool LoadIntermediateSolutionsFile(const char* path);
 
+// The next scene image's file name: process value 122 (a format with one
+// integer conversion) filled with value 125, which then counts on; else
+// "Scene%03i.bmp" with a counter of the program's lifetime.
+KAVEM_API std::string NextSceneImageName(MarkingOutPanel* panel);
+
 // The preview period of scan records (0 or less: every record).
 KAVEM_API void SetRunPreviewPeriod(int period);
 KAVEM_API int RunPreviewPeriod();
