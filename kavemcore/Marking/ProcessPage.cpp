@@ -292,7 +292,7 @@ void ProcessPageTextTyped(void* p)
     auto* t = static_cast<PROCESS_PAGE_TYPED*>(p);
     OBJECT_COMBO* c = t->panel->fieldCombo(t->name);
     if (c && !c->getObject())
-        t->panel->setFieldText(t->name, c->getText() ? c->getText() : "");
+        t->panel->setFieldText(t->name, c->getValue().c_str());
 }
 
 int ProcessPageCommand(int code)

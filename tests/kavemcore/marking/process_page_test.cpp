@@ -34,6 +34,17 @@
 #include "ui/TabBar.h"
 #include "ui/TextLabel.h"
 #include "ui/ValueFields.h"
+#include "Geometry/polyhedron/PolyhedronMakers.h"
+#include "Marking/FullOptimizationMethod.h"
+#include "document/Figures.h"
+#include "mainlib/Events.h"
+#include "mainlib/GrayImage.h"
+#include "mainlib/ProcessTexts.h"
+#include "mainlib/Timers.h"
+#include "ui/CameraPanel.h"
+#include "ui/DisplayControls.h"
+#include "ui/ObjectCombo.h"
+#include "document/ObjectNames.h"
 
 #include <gtest/gtest.h>
 
@@ -759,6 +770,276 @@ TEST_F(ProcessFiles, AShortIntermediateFileKeepsTheBrowserOpenAndAddsNothing)
     EXPECT_EQ(browser->types[0].patterns, "*.imd");
     EXPECT_EQ(browser->types[0].number, 2);
     PANEL::destroy(browser);
+}
+
+}  // namespace process_page_test
+
+namespace process_page_test {
+
+OBJECT_COMBO* Combo(MarkingOutPanel* panel, const char* name)
+{
+    return dynamic_cast<OBJECT_COMBO*>(panel->findValueField(name));
+}
+
+TEST_F(ProcessPage, ObjectFieldsAreCombosWhoseHistoriesAndTextsTheRecordKeeps)
+{
+    for (const char* name : {"photoObject", "contourObject", "simpleObject", "modelObject", "model3Object",
+                             "optimizeDiamond1", "optimizeDiamond2", "optimizeProgram", "defectObject"})
+        ASSERT_EQ(panel->fieldCombo(name), Combo(panel, name)) << name;
+    for (const char* name : {"specialProgram", "appraiserProgram", "photoNameObject"})
+        EXPECT_NE(Combo(panel, name), nullptr) << name;
+    const struct {
+        const char* name;
+        const char* text;
+    } defaults[] = {{"photoObject", "Ph%03i.mmd"}, {"contourObject", "Contour.%03i"}, {"simpleObject", "Simple"},
+                    {"modelObject", "Fragment"},   {"optimizeDiamond1", "Diam 1"},    {"optimizeProgram", "Program"}};
+    for (const auto& d : defaults)
+        EXPECT_EQ(panel->fieldText(d.name), d.text) << d.name;
+    // The program field takes programs only; the special one any method.
+    FULL_OPTIMIZATION_METHOD program;
+    OBJECT plain;
+    EXPECT_TRUE(Combo(panel, "optimizeProgram")->accepts(&program));
+    EXPECT_FALSE(Combo(panel, "optimizeProgram")->accepts(&plain));
+    EXPECT_TRUE(Combo(panel, "specialProgram")->accepts(&program));
+    EXPECT_FALSE(Combo(panel, "simpleObject")->accepts(&plain));
+
+    // Two models chosen one after the other: the history holds both, the
+    // later first; a typed text is the text of a field without an object.
+    POLYHEDRON_ENTRY first(MakeBoxPolyhedron(1, 1, 1)), second(MakeBoxPolyhedron(2, 1, 1));
+    first.setName("Rough A");
+    second.setName("Rough B");
+    ChooseFieldObject(panel, "modelObject", &first);
+    ChooseFieldObject(panel, "modelObject", &second);
+    EXPECT_EQ(Combo(panel, "modelObject")->history(), (std::vector<OBJECT*>{&second, &first}));
+    EXPECT_EQ(panel->fieldText("modelObject"), "Rough B");
+    OBJECT_COMBO* format = Combo(panel, "contourObject");
+    format->setText("Edge%02i");
+    format->fireCallback();
+    EXPECT_EQ(panel->fieldText("contourObject"), "Edge%02i");
+
+    std::vector<ObjectDirectoryEntry> dir(2);
+    dir[0].objectId = 1;
+    dir[0].object = &first;
+    dir[1].objectId = 2;
+    dir[1].object = &second;
+    const std::vector<unsigned char> bytes = Written(*panel, dir);
+    PROJECT_MEMORY_STREAM sizer(16);
+    EXPECT_EQ(static_cast<size_t>(panel->getSize(sizer)), bytes.size());
+    std::unique_ptr<MarkingOutPanel> back(NewMarkingOutPanel());
+    ReadInto(*back, dir, bytes);
+    EXPECT_EQ(back->getFieldObject("modelObject"), &second);
+    EXPECT_EQ(Combo(back.get(), "modelObject")->history(), (std::vector<OBJECT*>{&second, &first}));
+    EXPECT_EQ(back->fieldText("contourObject"), "Edge%02i");
+    EXPECT_EQ(back->fieldText("photoObject"), "Ph%03i.mmd");
+    EXPECT_EQ(Written(*back, dir), bytes) << "a load and a save give back the same bytes";
+}
+
+TEST_F(ProcessPage, PhotoPageShowsTheCurrentPhotoAndDrivesTheCamera)
+{
+    PhotoScene scene;
+    std::memset(scene.image.getPixels(), 200, 8 * 6);
+    SetImageName(&scene.image, "Shot007.bmp");
+    SetCurrentObject(&scene);
+    OBJECT* name = Combo(panel, "photoNameObject")->getObject();
+    ASSERT_NE(name, nullptr);
+    EXPECT_STREQ(GetObjectName(name), "Shot007.bmp");
+    auto* picture = dynamic_cast<IMAGE_VIEW*>(panel->findControl("currentPicture"));
+    ASSERT_NE(picture, nullptr);
+    const GRAY_IMAGE* shown = picture->getImage();
+    EXPECT_EQ(shown->pixels()[(shown->height / 2) * shown->width + shown->width / 2], 200) << "the photo is shown";
+    SetCurrentObject(nullptr);
+    EXPECT_EQ(Combo(panel, "photoNameObject")->getObject(), nullptr);
+
+    // The camera toggle flips the camera switch; the switch flipped
+    // elsewhere moves the toggle.
+    TOGGLE_BUTTON* camera = Box(panel, "cameraState");
+    ASSERT_NE(camera, nullptr);
+    const int before = CameraSwitch();
+    camera->click();
+    EXPECT_NE(CameraSwitch(), before);
+    EXPECT_EQ(camera->isChecked(), CameraSwitch() != 0);
+    ToggleCameraOverlay(nullptr);
+    EXPECT_EQ(CameraSwitch(), before);
+    EXPECT_EQ(camera->isChecked(), before != 0);
+
+    // The photo buttons post their commands to the photo windows.
+    for (const char* name : {"photoSnapshot", "clearPhoto", "photoSave", "photoLoad"}) {
+        auto* b = dynamic_cast<BUTTON*>(panel->findControl(name));
+        ASSERT_NE(b, nullptr) << name;
+        EXPECT_FALSE(b->flags & WIDGET_DISABLED) << name;
+    }
+    std::vector<int> posted;
+    AddEventListener(EVENT_PHOTO_COMMAND, &posted,
+                     [](void* key, void* code) { static_cast<std::vector<int>*>(key)->push_back(*static_cast<int*>(code)); });
+    static_cast<WIDGET*>(panel->findControl("photoSnapshot"))->click();
+    static_cast<WIDGET*>(panel->findControl("clearPhoto"))->click();
+    RunUntilIdle();
+    RemoveEventListener(EVENT_PHOTO_COMMAND, &posted);
+    EXPECT_EQ(posted, (std::vector<int>{PHOTO_COMMAND_TAKE, PHOTO_COMMAND_CLEAR}));
+    // No light state on this station: the light toggles are off.
+    for (const char* name : {"rearLight", "frontLight"})
+        EXPECT_TRUE(Box(panel, name)->flags & WIDGET_DISABLED) << name;
+}
+
+TEST_F(ProcessPage, TheContourListButtonAndSelectToggleMarkTheRows)
+{
+    CONTOUR a, b;
+    a.setName("Left");
+    b.setName("Right");
+    AddContourRow(panel, &a, 0);
+    AddContourRow(panel, &b, 4);
+    auto* bag = dynamic_cast<BUTTON*>(panel->findControl("contourBag"));
+    ASSERT_NE(bag, nullptr);
+    EXPECT_STREQ(bag->getText(), "Contours 0/2");
+    Box(panel, "contourSelect")->click();
+    EXPECT_EQ(ProcessPageOf(panel)->contours[0].state, 1u);
+    EXPECT_EQ(ProcessPageOf(panel)->contours[1].state, 5u);
+    EXPECT_STREQ(bag->getText(), "Contours 2/2");
+    Box(panel, "contourSelect")->click();
+    EXPECT_EQ(ProcessPageOf(panel)->contours[1].state, 4u);
+
+    // The list: a row per contour; a choice flips its mark.
+    CloseAllPopupMenus();
+    bag->click();
+    ASSERT_EQ(GetPopupMenuCount(), 1);
+    MENU* menu = GetPopupMenu(0);
+    ASSERT_NE(menu->findItem("Right"), nullptr);
+    menu->findItem("Right")->click();
+    CloseAllPopupMenus();
+    EXPECT_EQ(ProcessPageOf(panel)->contours[1].state, 5u);
+    EXPECT_STREQ(bag->getText(), "Contours 1/2");
+    ClearContourRows(panel);
+    EXPECT_STREQ(bag->getText(), "Contours 0/0");
+}
+
+// A white photo with a dark square, and a shadow at the right (value 140
+// at x >= 300) when asked.
+class SquareScene : public SCENE_PANEL {
+public:
+    explicit SquareScene(bool shadow)
+    {
+        image.resize(512, 512);
+        Paint(image, shadow);
+        for (int y = 200; y < 300; ++y)
+            std::memset(image.getPixels() + y * 512 + 100, 10, 100);
+    }
+    static void Paint(PHOTO_IMAGE& i, bool shadow)
+    {
+        std::memset(i.getPixels(), 255, 512 * 512);
+        if (shadow)
+            for (int y = 0; y < 512; ++y)
+                std::memset(i.getPixels() + y * 512 + 300, 140, 212);
+    }
+    OBJECT* getPicture() override { return &image; }
+    PHOTO_IMAGE image;
+};
+
+std::vector<std::pair<int, int>> Points(const CONTOUR& c)
+{
+    std::vector<std::pair<int, int>> out;
+    for (const PIXEL_POINT& p : c.points)
+        out.push_back({p.x, p.y});
+    return out;
+}
+
+TEST_F(ProcessPage, ContoursAreTracedAgainstTheBackgroundAndIntoATarget)
+{
+    SquareScene clean(false), shadowed(true);
+    std::unique_ptr<CONTOUR> square(BuildContourFromPhoto(panel, &clean, false));
+    ASSERT_NE(square, nullptr);
+    ASSERT_FALSE(square->points.empty());
+    std::unique_ptr<CONTOUR> plain(BuildContourFromPhoto(panel, &shadowed, false));
+    EXPECT_NE(Points(*plain), Points(*square)) << "the shadow is darker than the level";
+
+    // The shadowed background taken off: the square alone.
+    PHOTO_IMAGE* background = ProcessPageOf(panel)->background;
+    ASSERT_TRUE(background->resize(512, 512));
+    SquareScene::Paint(*background, true);
+    std::unique_ptr<CONTOUR> subtracted(BuildContourFromPhoto(panel, &shadowed, false));
+    EXPECT_EQ(Points(*plain), Points(*std::unique_ptr<CONTOUR>(BuildContourFromPhoto(panel, &shadowed, false))))
+        << "without value 80 the background is not used";
+    SetInt(panel, 80, 1);
+    subtracted.reset(BuildContourFromPhoto(panel, &shadowed, false));
+    EXPECT_EQ(Points(*subtracted), Points(*square));
+
+    // A background of another size is not used.
+    background->resize(256, 256);
+    std::unique_ptr<CONTOUR> again(BuildContourFromPhoto(panel, &shadowed, false));
+    EXPECT_EQ(Points(*again), Points(*plain));
+
+    // Into a target: the target is answered and holds the trace.
+    CONTOUR target;
+    target.setName("Kept");
+    EXPECT_EQ(BuildContourFromPhoto(panel, &clean, false, &target), &target);
+    EXPECT_EQ(Points(target), Points(*square));
+    EXPECT_STREQ(target.getName(), "Kept");
+}
+
+TEST_F(ProcessPage, RunMessagesSetSideTextsBaseContourTimerTextsAndSceneNames)
+{
+    auto run = owner();
+    POLYHEDRON_ENTRY box(MakeBoxPolyhedron(1, 1, 1));
+    HandleRunMessage(run.get(), "makeMedium", &box);
+    const char* text = nullptr;
+    ASSERT_TRUE(GetNamedText("Medium side", &text));
+    EXPECT_STREQ(text, "6");
+    OBJECT plain;
+    HandleRunMessage(run.get(), "lastModel", &plain);
+    ASSERT_TRUE(GetNamedText("Last side", &text));
+    EXPECT_STREQ(text, "0");
+    for (const char* f : {"simpleObject", "modelObject", "model3Object"})
+        panel->setFieldObject(f, nullptr);
+
+    CONTOUR base;
+    HandleRunMessage(run.get(), "setBaseContour", &base);
+    EXPECT_EQ(ProcessPageOf(panel)->baseContour->get(), &base);
+    HandleRunMessage(run.get(), "setBaseContour", &plain);
+    EXPECT_EQ(ProcessPageOf(panel)->baseContour->get(), nullptr) << "only a contour is a base contour";
+
+    static NAMED_TIMER corvane("Corvane");
+    corvane.reset();
+    corvane.startCount = 3;
+    corvane.counter->milliseconds = 1250;
+    HandleRunMessage(run.get(), "optimizeProcessComplete", nullptr);
+    ASSERT_TRUE(GetNamedText("Corvane (time)", &text));
+    EXPECT_STREQ(text, "1.250");
+    ASSERT_TRUE(GetNamedText("Corvane (cnt)", &text));
+    EXPECT_STREQ(text, "3");
+
+    // Scene image names: value 122's format with value 125, which counts
+    // on; a format that is not a counter gives the default.
+    const char* format = "Img%02i.bmp";
+    ASSERT_EQ(panel->processValues()->setValue(122, PROPERTY_TEXT, &format), 0);
+    SetInt(panel, 125, 3);
+    EXPECT_EQ(NextSceneImageName(panel), "Img03.bmp");
+    EXPECT_EQ(IntValue(panel, 125), 4);
+    format = "Img%s";
+    panel->processValues()->setValue(122, PROPERTY_TEXT, &format);
+    const char* kept = nullptr;
+    panel->processValues()->getValue(122, PROPERTY_TEXT, &kept);
+    if (kept && !IsCounterFormat(kept)) {
+        EXPECT_EQ(NextSceneImageName(panel).rfind("Scene", 0), 0u);
+    }
+
+    // A preview with value 87 set tells that the scene image is not saved;
+    // value 88 off leaves the view's photo.
+    PhotoScene view;
+    std::memset(view.image.getPixels(), 0, 8 * 6);
+    PHOTO_IMAGE photo;
+    photo.resize(8, 6);
+    std::memset(photo.getPixels(), 77, 8 * 6);
+    SetCurrentObject(&view);
+    SetInt(panel, 88, 0);
+    SetInt(panel, 87, 1);
+    vt_test::CapturedPrint().clear();
+    HandleRunMessage(run.get(), "photoPreview", &photo);
+    EXPECT_EQ(view.image.getPixel(1, 1), 0);
+    EXPECT_NE(vt_test::CapturedPrint().find("Can not save scene image"), std::string::npos);
+    SetInt(panel, 88, 1);
+    SetInt(panel, 87, 0);
+    HandleRunMessage(run.get(), "photoPreview", &photo);
+    EXPECT_EQ(view.image.getPixel(1, 1), 77);
+    SetCurrentObject(nullptr);
 }
 
 }  // namespace process_page_test
