@@ -86,8 +86,8 @@ void VtFuzzWriteSeeds(const std::string& dir)
     VtFuzzWriteSeed(dir, "full", rf::RecordBytes(*full));
     PANEL::destroy(full);
 
-    // The process page's part: fields, step boxes, step page and contour
-    // rows.
+    // The process page's part: fields, a field's history, step boxes,
+    // step page and contour rows.
     MarkingOutPanel* process = NewMarkingOutPanel();
     if (auto* repeat = dynamic_cast<INT_SLIDER*>(process->findValueField("photoRepeat")))
         repeat->setValue(120);
@@ -97,8 +97,11 @@ void VtFuzzWriteSeeds(const std::string& dir)
     for (const char* box : {"useProcessModel", "useLargeModel"})
         if (auto* b = dynamic_cast<TOGGLE_BUTTON*>(process->findControl(box)))
             b->click();
-    OBJECT contour;
+    OBJECT contour, model1, model2;
     AddContourRow(process, &contour, 3);
+    // A field's history of two objects.
+    process->setFieldObject("modelObject", &model1);
+    process->setFieldObject("modelObject", &model2);
     ShowStepPage(process, 4);
     VtFuzzWriteSeed(dir, "process", rf::RecordBytes(*process));
     PANEL::destroy(process);
