@@ -1043,3 +1043,35 @@ TEST_F(ProcessPage, RunMessagesSetSideTextsBaseContourTimerTextsAndSceneNames)
 }
 
 }  // namespace process_page_test
+
+namespace process_page_test {
+
+TEST_F(ProcessPage, PictureShowsTheCurrentPhotoOnThePhotoPage)
+{
+    DesktopWindow* w = panel->getWindow();
+    panel->showPage(3, true);
+    ShowStepPage(panel, 1);
+    const auto at = [w](int x, int y) { return static_cast<int>(Pixel(w->left + x, w->top + y)); };
+    RepaintDesktop();
+    PaintWholeDesktop();
+    const int empty = at(214, 87);
+    PhotoScene scene;
+    std::memset(scene.image.getPixels(), 255, 8 * 6);
+    SetCurrentObject(&scene);
+    RepaintDesktop();
+    PaintWholeDesktop();
+    desktop_test::KeepWindowPicture(w, "marking_process_photo_page", [](int x, int y) { return Pixel(x, y); });
+    SetCurrentObject(nullptr);
+    EXPECT_NE(at(214, 87), empty) << "the white photo is drawn in the picture at (180, 53)";
+    std::vector<int> colours;
+    // The 8 x 6 photo fits the 64-pixel square 48 rows high about its
+    // centre.
+    for (int y = 55 + 10; y <= 55 + 53; ++y)
+        for (int x = 182; x <= 245; ++x)
+            if (std::find(colours.begin(), colours.end(), at(x, y)) == colours.end())
+                colours.push_back(at(x, y));
+    EXPECT_EQ(colours.size(), 1u) << "the photo fills its part of the picture";
+    EXPECT_NE(at(178, 87), at(214, 87)) << "the picture has its frame";
+}
+
+}  // namespace process_page_test
