@@ -37,6 +37,11 @@
 #include "ui/CameraPanel.h"
 #include "ui/DisplayControls.h"
 #include "ui/ObjectCombo.h"
+#include "Photo/ObjectDrag.h"
+#include "mainlib/MouseChain.h"
+#include "mainlib/ScreenOutput.h"
+#include "ui/DragMouse.h"
+#include "ui/ListControl.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -380,6 +385,29 @@ int ProcessPageBagPressed(void* p)
     return 0;
 }
 
+// The list button takes the contours and figures of a dragged list.
+class PROCESS_PAGE_BAG_BUTTON : public BUTTON {
+public:
+    PROCESS_PAGE_BAG_BUTTON(MarkingOutPanel* panel, int x, int y, int w, int h)
+        : BUTTON(panel->getWindow(), x, y, w, h, nullptr, &ProcessPageBagPressed, panel), panel_(panel)
+    {
+    }
+    int onDrop(WINDOW_MOUSE_EVENT* event) override
+    {
+        OBJECT* dragged = GetDraggedObject();
+        if (!dragged || dragged->getType() != LIST_MODEL_TYPE)
+            return 0;
+        const bool released = (event->buttons & MOUSE_ANY_DOWN) == 0;
+        const int taken = DropOnContourList(panel_, static_cast<LIST_MODEL*>(dragged), released);
+        if (!released && taken)
+            SetMouseCursor(GetDropCursor(taken > 1 ? 1 : 0));
+        return taken ? 1 : 0;
+    }
+
+private:
+    MarkingOutPanel* panel_;
+};
+
 // A button whose action waits for a part the system does not have yet.
 BUTTON* ProcessPageWaiting(MarkingOutPanel* panel, int x, int y, int w, int h, const char* text, const char* tip)
 {
@@ -548,7 +576,8 @@ void BuildProcessPage(MarkingOutPanel* panel, int pageIndex)
                       "ClearBackGround");
     ProcessPageFieldOnStep(panel, contour, ProcessPageInt(panel, 56, 139, 30, 1, 1000, 150), "contourLevel");
     ProcessPageLabel(panel, contour, 8, 141, "Level", "s_contourLevel");
-    BUTTON* bag = ProcessPageButton(panel, 106, 139, 124, 20, "Contours 0/0", &ProcessPageBagPressed);
+    BUTTON* bag = new PROCESS_PAGE_BAG_BUTTON(panel, 106, 139, 124, 20);
+    bag->setText("Contours 0/0");
     bag->tipText = "The page's contours: a choice marks or unmarks one";
     ProcessPageOnStep(panel, contour, bag, "contourBag");
     auto* select = new TOGGLE_BUTTON(w, 0, 230, 139, 18, 20, &ProcessPageContourSelectOn,
@@ -1015,6 +1044,18 @@ void ClearContourRows(MarkingOutPanel* panel)
         delete r.ref;
     page->contours.clear();
     ProcessPageUpdateBag(panel);
+}
+
+int DropOnContourList(MarkingOutPanel* panel, LIST_MODEL* dragged, bool perform)
+{
+    int taken = 0;
+    for (LIST_NODE* n = dragged ? dragged->firstSelected() : nullptr; n; n = dragged->nextSelected(n))
+        if (OBJECT* o = n->getObject(); o && (IsContour(o) || IsFigure(o))) {
+            ++taken;
+            if (perform)
+                AddContourRow(panel, o, 1);
+        }
+    return taken;
 }
 
 void SelectContourRows(MarkingOutPanel* panel, bool all)

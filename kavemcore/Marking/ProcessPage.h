@@ -14,6 +14,7 @@
 #include <vector>
 
 class CONTOUR;
+class LIST_MODEL;
 class MarkingOutPanel;
 class SCENE_PANEL;
 class OBJECT;
@@ -110,6 +111,9 @@ KAVEM_API CONTOUR* BuildContourFromPhoto(MarkingOutPanel* panel, SCENE_PANEL* vi
 // The object field's object chosen as by the user (its choice callback
 // runs); a field without a combo just takes it.
 KAVEM_API void ChooseFieldObject(MarkingOutPanel* panel, const char* name, OBJECT* object);
+// The contours and figures selected in a dragged list: how many the
+// page's contour list takes; with perform they join it as marked rows.
+KAVEM_API int DropOnContourList(MarkingOutPanel* panel, LIST_MODEL* dragged, bool perform);
 // All rows of the page's contour list marked (bit 0 of their state), or
 // none; the list button shows the counts.
 KAVEM_API void SelectContourRows(MarkingOutPanel* panel, bool all);

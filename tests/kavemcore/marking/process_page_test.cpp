@@ -910,6 +910,22 @@ TEST_F(ProcessPage, TheContourListButtonAndSelectToggleMarkTheRows)
     EXPECT_STREQ(bag->getText(), "Contours 1/2");
     ClearContourRows(panel);
     EXPECT_STREQ(bag->getText(), "Contours 0/0");
+
+    // A dragged list gives its selected contours and figures.
+    LIST_MODEL dragged;
+    POLYHEDRON_ENTRY figure(MakeBoxPolyhedron(1, 1, 1));
+    OBJECT plain;
+    for (OBJECT* o : {static_cast<OBJECT*>(&a), static_cast<OBJECT*>(&figure), &plain})
+        dragged.add(o)->selected = 1;
+    dragged.add(&b);  // not selected
+    EXPECT_EQ(DropOnContourList(panel, &dragged, false), 2);
+    EXPECT_TRUE(ProcessPageOf(panel)->contours.empty());
+    EXPECT_EQ(DropOnContourList(panel, &dragged, true), 2);
+    ASSERT_EQ(ProcessPageOf(panel)->contours.size(), 2u);
+    EXPECT_EQ(ProcessPageOf(panel)->contours[1].ref->get(), &figure);
+    EXPECT_STREQ(bag->getText(), "Contours 2/2");
+    dragged.clear();
+    ClearContourRows(panel);
 }
 
 // A white photo with a dark square, and a shadow at the right (value 140
