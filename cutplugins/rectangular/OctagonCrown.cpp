@@ -25,11 +25,11 @@ CutPlane3 edgePlane(CutPoint3 p, CutPoint3 q, double angle, CutPoint3 through, d
 
 int octagonGirdlePoints(const CuttingInstance& instance, CutPoint3 out[16], const OctagonOutlineSlots& slots)
 {
-    const double a = octagonSlot(instance, kOctRatio) / 2;
-    const double cbr = octagonSlot(instance, slots.cornerBreakRatio);
-    const double k = cbr / 2 * std::tan(octagonSlot(instance, slots.cornerBreakAngle));
+    const double a = Slot(instance, kOctRatio) / 2;
+    const double cbr = Slot(instance, slots.cornerBreakRatio);
+    const double k = cbr / 2 * std::tan(Slot(instance, slots.cornerBreakAngle));
     const double e = 0.5 - cbr / 2;
-    const double half = octagonSlot(instance, slots.girdle) / 2;
+    const double half = Slot(instance, slots.girdle) / 2;
     const CutPoint2 ring[8] = {{a - k, 0.5}, {a, e}, {a, -e}, {a - k, -0.5}, {-(a - k), -0.5}, {-a, -e}, {-a, e},
                                {-(a - k), 0.5}};
     for (int i = 0; i < 8; ++i) {
@@ -86,30 +86,30 @@ void mirrorRingOfTwo(CutPoint3 a, CutPoint3 b, CutPoint3 out[8])
 
 int buildOctagonCrown(const CuttingInstance& instance, OctagonCrown& crown, const OctagonOutlineSlots& slots)
 {
-    const double g = octagonSlot(instance, slots.girdle);
-    const double hc = octagonSlot(instance, kOctCrownHeight);
-    const double ca = octagonSlot(instance, kOctCrownAngle);
-    const double tb = octagonSlot(instance, kOctTableBreak);
+    const double g = Slot(instance, slots.girdle);
+    const double hc = Slot(instance, kOctCrownHeight);
+    const double ca = Slot(instance, kOctCrownAngle);
+    const double tb = Slot(instance, kOctTableBreak);
     CutPoint3* G = crown.girdle;
     octagonGirdlePoints(instance, G, slots);
 
     crown.lower[0] = crownEdgePlane(G[7], G[0], ca, G[7]);
-    crown.lower[1] = crownEdgePlane(G[0], G[1], octagonSlot(instance, kOctUpperCornerBreak), G[0]);
+    crown.lower[1] = crownEdgePlane(G[0], G[1], Slot(instance, kOctUpperCornerBreak), G[0]);
     crown.lower[2] = crownEdgePlane(G[1], G[2], ca, G[1]);
-    const CutPlane3 breakLevel = horizontalPlane(g / 2 + octagonSlot(instance, kOctCrownBreakRatio) * hc);
+    const CutPlane3 breakLevel = horizontalPlane(g / 2 + Slot(instance, kOctCrownBreakRatio) * hc);
     mirrorRingOfTwo(MeetPlanes(crown.lower[0], crown.lower[1], breakLevel),
                     MeetPlanes(crown.lower[2], crown.lower[1], breakLevel), crown.ring);
     const CutPoint3* R = crown.ring;
 
     crown.upper[0] = crownEdgePlane(R[7], R[0], tb, R[7]);
-    crown.upper[1] = crownEdgePlane(R[0], R[1], octagonSlot(instance, kOctTableCornerBreak), R[0]);
+    crown.upper[1] = crownEdgePlane(R[0], R[1], Slot(instance, kOctTableCornerBreak), R[0]);
     crown.upper[2] = crownEdgePlane(R[1], R[2], tb, R[1]);
 
     // Parallel lines (a corner without chamfer) leave K at the origin.
     CutPoint2 K;
     IntersectLines2(MakeLine2ThroughPoints({G[0].x, G[0].y}, {R[0].x, R[0].y}),
                     MakeLine2ThroughPoints({G[1].x, G[1].y}, {R[1].x, R[1].y}), K);
-    MakePlane3ThroughPoints({K.x, K.y, 0}, {K.x, K.y, 1}, {octagonSlot(instance, kOctRatio) / 2, 0.5, 0},
+    MakePlane3ThroughPoints({K.x, K.y, 0}, {K.x, K.y, 1}, {Slot(instance, kOctRatio) / 2, 0.5, 0},
                             crown.cornerReference);
     const CutPlane3 tableLevel = horizontalPlane(g / 2 + hc);
     mirrorRingOfThree(MeetPlanes(MakePlane3({1, 0, 0}, 0), crown.upper[0], tableLevel),
@@ -120,7 +120,7 @@ int buildOctagonCrown(const CuttingInstance& instance, OctagonCrown& crown, cons
 
 int setOctagonCrownHeight(const CuttingInstance& instance, double v, const OctagonOutlineSlots& outline)
 {
-    double* slots = octagonSlots(instance);
+    double* slots = BlockSlots(instance);
     const double k = v / slots[kOctCrownHeight];
     const double half = slots[outline.girdle] / 2;
     OctagonCrown crown;

@@ -33,8 +33,6 @@ enum OctagonSlot : int {
     kOctagonSlots
 };
 
-inline double* octagonSlots(const CuttingInstance& instance) { return static_cast<double*>(instance.parameterBlock); }
-inline double octagonSlot(const CuttingInstance& instance, int slot) { return octagonSlots(instance)[slot]; }
 
 // Where a block keeps the outline's girdle thickness and corner break
 // (ratio and angle); the crown slots 2-9 are alike in every octagon block.

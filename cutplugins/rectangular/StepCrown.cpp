@@ -13,7 +13,7 @@ constexpr double kQuarterTurn = 0.7853981633973;
 
 StepMeridians stepMeridians(const CuttingInstance& instance, const CutPoint3 girdle[16])
 {
-    const double xF = (octagonSlot(instance, kOctRatio) - 1 / std::tan(kQuarterTurn)) / 2;
+    const double xF = (Slot(instance, kOctRatio) - 1 / std::tan(kQuarterTurn)) / 2;
     return {PlaneOfPoints({xF, 0, 0}, {xF, 0, 1}, girdle[0]), PlaneOfPoints({xF, 0, 0}, {xF, 0, 1}, girdle[1])};
 }
 
@@ -29,7 +29,7 @@ void stepRing(const StepMeridians& m, const CutPoint3 ring[8], double slope, boo
 
 void buildStepCrown(const CuttingInstance& instance, StepCrown& crown)
 {
-    const double* s = octagonSlots(instance);
+    const double* s = BlockSlots(instance);
     const double g = s[kOctGirdle];
     const double h = s[kStepHeight];
     const double t1 = (1 - s[kStepShare2] - s[kStepShare3]) * h;
@@ -88,7 +88,7 @@ double scaledSlope(double a, double k)
 
 int setCrownHeight(const CuttingInstance& instance, double x)
 {
-    double* s = octagonSlots(instance);
+    double* s = BlockSlots(instance);
     const double m = x / s[kStepHeight];
     for (int slot : {kStepAngle1, kStepAngle2, kStepAngle3}) {
         s[slot] = scaledSlope(s[slot], m);

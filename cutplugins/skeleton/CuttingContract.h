@@ -50,6 +50,11 @@ struct CuttingInstance {
     double* vertices;             // x, y, z per vertex; null when the model has none
 };
 
+// The instance's parameter block as the slots of doubles every cutting lays
+// it out in, and one slot of it.
+inline double* BlockSlots(const CuttingInstance& instance) { return static_cast<double*>(instance.parameterBlock); }
+inline double Slot(const CuttingInstance& instance, int slot) { return BlockSlots(instance)[slot]; }
+
 // The record of DC_ParameterInfo (query 259): prepared by the engine from
 // its parameter table, completed by the plug-in.
 struct CuttingParameterInfo {

@@ -89,7 +89,7 @@ bool Taken(const CuttingPluginDescription& cutting, int32_t id, double value, co
 
 bool SlotsFinite(const CuttingInstance& instance, int first, int count)
 {
-    const double* slots = static_cast<const double*>(instance.parameterBlock);
+    const double* slots = BlockSlots(instance);
     for (int slot = first; slot < count; ++slot) {
         if (!std::isfinite(slots[slot])) {
             return false;

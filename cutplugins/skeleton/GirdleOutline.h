@@ -26,8 +26,6 @@ enum CushionSlot : int {
     kCushionHeadSlots
 };
 
-inline double* BlockSlots(const CuttingInstance& instance) { return static_cast<double*>(instance.parameterBlock); }
-inline double Slot(const CuttingInstance& instance, int slot) { return BlockSlots(instance)[slot]; }
 int32_t BlockVersion(const CuttingInstance& instance);
 
 // 128 points: 0-63 the upper ring at z = +t/2, clockwise seen from above

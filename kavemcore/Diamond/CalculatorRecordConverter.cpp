@@ -1,5 +1,6 @@
 #include "Diamond/CalculatorRecordConverter.h"
 
+#include "glue_vc/ScopeGuards.h"
 #include "Diamond/BrilliantCut2.h"
 #include "Diamond/CrownParameter.h"
 #include "Diamond/CuttingRegistry.h"
@@ -154,7 +155,8 @@ void ReadEarlierBrilliant(RECORD_INPUT& in, uint32_t word, BRILLIANT_CUT2& brill
 DIAMOND_PRICE* ReadGenericBlock(RECORD_INPUT& in, DIAMOND_PRICE* model)
 {
     DIAMOND_PRICE* current = model;
-    try {
+    {
+        const OnThrow undoOnThrow([&] { delete current; });
         for (int kind : {1, 2}) {
             const uint32_t size = in.count(1);
             RECORD_INPUT part(in, size);
@@ -163,9 +165,6 @@ DIAMOND_PRICE* ReadGenericBlock(RECORD_INPUT& in, DIAMOND_PRICE* model)
             }
             part.skipRest();
         }
-    } catch (...) {
-        delete current;
-        throw;
     }
     return current ? current->command(0, nullptr, 0) : nullptr;
 }

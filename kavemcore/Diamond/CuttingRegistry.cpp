@@ -1,5 +1,6 @@
 #include "Diamond/CuttingRegistry.h"
 
+#include "glue_vc/ScopeGuards.h"
 #include "mainlib/StationState.h"
 #include "Diamond/BrilliantCut2.h"
 #include "Diamond/CalculatorRecords.h"
@@ -652,7 +653,8 @@ DIAMOND_PRICE* ReadCutting(STREAM& stream)
     DIAMOND_PRICE* model = nullptr;
     auto compatible = [&](DIAMOND_PRICE* m) { return !haveOriginal || *m->originalCuttingGuid() == original; };
 
-    try {
+    {
+        const OnThrow undoOnThrow([&] { delete model; });
         if (n >= 5) {
             RECORD_INPUT section(in, sizes[4]);
             const uint32_t count = section.count(8);
@@ -761,9 +763,6 @@ DIAMOND_PRICE* ReadCutting(STREAM& stream)
             data.skipRest();
             section.skipRest();
         }
-    } catch (...) {
-        delete model;
-        throw;
     }
 
     char idText[CUTTING_ID_TEXT_SIZE];

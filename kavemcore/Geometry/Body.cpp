@@ -715,34 +715,48 @@ size_t Wanted(uint32_t count, const LIST& stock)
     return count > stock.listSize ? count - stock.listSize : 0;
 }
 
-} // namespace
+// One copy of a body into a target's lists, run in passes over flat arrays,
+// each touching the items in list order or fetching ahead: a walk that
+// chases the source's links and its own at every step waits on memory once
+// the body outgrows the caches. New items are made in their list order,
+// and each bone and side is written once, whole: their links are worked
+// out beforehand from the places their items will take. The target's
+// former items come as stocks to reuse; what they lack comes from one block.
+class BODY_COPY {
+public:
+    BODY_COPY(const BODY& source, LIST& stockVertices, LIST& stockBones, LIST& stockSides)
+        : source_(source), stockVertices_(stockVertices), stockBones_(stockBones), stockSides_(stockSides),
+          filler_(Wanted(source.vertices.listSize, stockVertices), Wanted(source.bones.listSize, stockBones),
+                  Wanted(source.sides.listSize, stockSides)),
+          scratch_(ScratchBytes(source)), memory_(scratch_.memory()), index_(source.vertices.listSize, memory_),
+          copies_(memory_), refs_(memory_), refKeys_(memory_), boneKeys_(memory_), sideData_(memory_),
+          sideStart_(memory_), waiting_(memory_), first_(memory_), last_(memory_), boneOrder_(memory_),
+          boneOfRef_(memory_), stockBonePlace_(memory_), stockSidePlace_(memory_)
+    {
+    }
 
-BODY& BODY::assign(const BODY& source)
-{
-    if (&source == this)
-        return *this;
-    // This body's former items become a stock to reuse; the temporaries
-    // delete what is left over (sides first).
-    LIST stockVertices, stockBones, stockSides;
-    stockVertices.swap(vertices);
-    stockBones.swap(bones);
-    stockSides.swap(sides);
-    for (LIST_ITEM* s = stockSides.fPtr; s; s = s->nextPtr)
-        static_cast<BODY_SIDE*>(s)->forget();
-    // What the stock lacks, by the source's counts, comes from one block.
-    BODY_ITEM_FILLER filler(Wanted(source.vertices.listSize, stockVertices), Wanted(source.bones.listSize, stockBones),
-                            Wanted(source.sides.listSize, stockSides));
+    // The passes in their order; the last two neither allocate nor throw.
+    void run(LIST& vertices, LIST& bones, LIST& sides)
+    {
+        copyVertices(vertices);
+        collectReferences();
+        findEnds();
+        pairReferences();
+        placeItems();
+        writeSides();
+        writeBones();
+        setList(bones, boneCount_ ? bonePlace(0) : nullptr, boneCount_ ? bonePlace(boneCount_ - 1) : nullptr,
+                boneCount_);
+        setList(sides, sideCount_ ? sidePlace(0) : nullptr, sideCount_ ? sidePlace(sideCount_ - 1) : nullptr,
+                sideCount_);
+    }
 
-    // The copy runs in passes over flat arrays, each touching the items in
-    // list order or fetching ahead: a walk that chases the source's links
-    // and its own at every step waits on memory once the body outgrows
-    // the caches. New items are made in their list order, and each bone and
-    // side is written once, whole: their links are worked out beforehand
-    // from the places their items will take. The passes' records, and their
-    // scratch memory sized by the source's counts (two references a bone):
-    constexpr uint32_t kNone = UINT32_MAX, kRef1 = 0x80000000u;
-    // a reference's ends (an end that is the next reference's start is
-    // not stored; its keys go apart, read by later passes alone),
+private:
+    static constexpr uint32_t kNone = UINT32_MAX, kRef1 = 0x80000000u;
+    static constexpr size_t kAhead = 16;
+    // The passes' records: a reference's ends (an end that is the next
+    // reference's start is not stored; its keys go apart, read by later
+    // passes alone),
     struct REFERENCE {
         const BODY_VERTEX* start;
         const BODY_VERTEX* end;
@@ -775,36 +789,50 @@ BODY& BODY::assign(const BODY& source)
         BODY_SIDE* side;
         int key;
     };
-    const size_t expectedRefs = 2 * static_cast<size_t>(source.bones.listSize);
-    const size_t expectedSides = source.sides.listSize;
-    COPY_SCRATCH scratch(
-        VERTEX_POSITIONS::Bytes(source.vertices.listSize) + 3 * sizeof(uint32_t*) * source.vertices.listSize +
-        expectedRefs * (sizeof(REFERENCE) + 5 * sizeof(uint32_t) + sizeof(LINK) + sizeof(WAITING) / 2 +
-                        sizeof(BONE_MADE) / 2 + sizeof(BODY_BONE*) / 2) +
-        expectedSides * (4 * sizeof(void*) + sizeof(SIDE_DATA) + sizeof(size_t)) + (size_t(1) << 16));
-    std::pmr::memory_resource* memory = scratch.memory();
 
-    VERTEX_POSITIONS index(source.vertices.listSize, memory);
-    std::pmr::vector<BODY_VERTEX*> copies(memory);
-    copies.reserve(source.vertices.listSize);
-    constexpr size_t kAhead = 16;
-    const LIST_ITEM* lead = source.vertices.fPtr;
-    for (size_t i = 0; i < kAhead && lead; ++i)
-        lead = lead->nextPtr;
-    for (const LIST_ITEM* p = source.vertices.fPtr; p; p = p->nextPtr) {
-        if (lead) {
-            index.prefetch(static_cast<const BODY_VERTEX*>(lead));
-            lead = lead->nextPtr;
-        }
-        const BODY_VERTEX* v = static_cast<const BODY_VERTEX*>(p);
-        BODY_VERTEX* copy = TakeOrMake<BODY_VERTEX>(stockVertices, filler);
-        copy->position = v->position;
-        copy->key = v->key;
-        vertices.addLast(copy);
-        index.add(v, static_cast<uint32_t>(copies.size()));
-        copies.push_back(copy);
+    // The scratch memory the passes take, by the source's counts (two
+    // references a bone).
+    static size_t ScratchBytes(const BODY& source)
+    {
+        const size_t expectedRefs = 2 * static_cast<size_t>(source.bones.listSize);
+        const size_t expectedSides = source.sides.listSize;
+        return VERTEX_POSITIONS::Bytes(source.vertices.listSize) +
+               3 * sizeof(uint32_t*) * source.vertices.listSize +
+               expectedRefs * (sizeof(REFERENCE) + 5 * sizeof(uint32_t) + sizeof(LINK) + sizeof(WAITING) / 2 +
+                               sizeof(BONE_MADE) / 2 + sizeof(BODY_BONE*) / 2) +
+               expectedSides * (4 * sizeof(void*) + sizeof(SIDE_DATA) + sizeof(size_t)) + (size_t(1) << 16);
     }
-    index.finish();
+
+    static void setList(LIST& list, LIST_ITEM* first, LIST_ITEM* last, size_t count)
+    {
+        list.fPtr = list.cPtr = first;
+        list.lPtr = last;
+        list.listSize = static_cast<uint32_t>(count);
+    }
+
+    // The vertices in their order, each copy's position indexed by its
+    // source vertex.
+    void copyVertices(LIST& vertices)
+    {
+        copies_.reserve(source_.vertices.listSize);
+        const LIST_ITEM* lead = source_.vertices.fPtr;
+        for (size_t i = 0; i < kAhead && lead; ++i)
+            lead = lead->nextPtr;
+        for (const LIST_ITEM* p = source_.vertices.fPtr; p; p = p->nextPtr) {
+            if (lead) {
+                index_.prefetch(static_cast<const BODY_VERTEX*>(lead));
+                lead = lead->nextPtr;
+            }
+            const BODY_VERTEX* v = static_cast<const BODY_VERTEX*>(p);
+            BODY_VERTEX* copy = TakeOrMake<BODY_VERTEX>(stockVertices_, filler_);
+            copy->position = v->position;
+            copy->key = v->key;
+            vertices.addLast(copy);
+            index_.add(v, static_cast<uint32_t>(copies_.size()));
+            copies_.push_back(copy);
+        }
+        index_.finish();
+    }
 
     // Every reference in side order, and each side's plane and key, in one
     // walk of the source's sides. Sides lie anywhere, their references too:
@@ -814,271 +842,330 @@ BODY& BODY::assign(const BODY& source)
     // while each side learnt lies near the memory fetched so far, the memory
     // up to kStream bytes beyond it is fetched (towards the second-level
     // cache) as a stream; a side elsewhere is fetched alone.
-    constexpr size_t kStageSides = 8, kStages = 4, kLead = kStages * kStageSides;
-    constexpr size_t kRing = 64;
-    static_assert(kRing > kLead && (kRing & (kRing - 1)) == 0, "the ring holds the sides ahead");
-    const BODY_SIDE* ring[kRing];
-    size_t known = 0;
-    const LIST_ITEM* nextSide = source.sides.fPtr;
-    constexpr uintptr_t kLine = 64, kStream = 4096;
-    uintptr_t streamed = 0;  // the end of the memory fetched
-    auto learn = [&] {
-        if (!nextSide)
-            return;
-        const uintptr_t header = reinterpret_cast<uintptr_t>(nextSide);
-        if (header + kStream >= streamed && header < streamed + kStream) {
-            for (; streamed < header + kStream; streamed += kLine)
-                __builtin_prefetch(reinterpret_cast<const void*>(streamed), 0, 1);
-        } else {
-            __builtin_prefetch(nextSide);
-            __builtin_prefetch(reinterpret_cast<const char*>(nextSide) + sizeof(BODY_SIDE) - 1);
-            streamed = (header + sizeof(BODY_SIDE) + kLine - 1) & ~(kLine - 1);
-        }
-        ring[known++ % kRing] = static_cast<const BODY_SIDE*>(nextSide);
-        nextSide = nextSide->nextPtr;
-    };
-    for (size_t i = 0; i < kLead; ++i)
-        learn();
-
-    std::pmr::vector<REFERENCE> refs(memory);
-    refs.reserve(2 * static_cast<size_t>(source.bones.listSize));
-    std::pmr::vector<int> refKeys(memory), boneKeys(memory);
-    refKeys.reserve(refs.capacity());
-    boneKeys.reserve(refs.capacity());
-    std::pmr::vector<SIDE_DATA> sideData(memory);
-    sideData.reserve(source.sides.listSize);
-    std::pmr::vector<size_t> sideStart(memory);
-    sideStart.reserve(static_cast<size_t>(source.sides.listSize) + 1);
-    auto fetchBoneOf = [](const LIST_ITEM* ref) {
-        // The walk reads the bone's key and vertices and the reference's
-        // links, key and bone: whichever of the two references it is, from
-        // 80 bytes before it to 40 after.
-        const char* at = reinterpret_cast<const char*>(ref);
-        __builtin_prefetch(at - 80);
-        __builtin_prefetch(at - 40);
-        __builtin_prefetch(at);
-        __builtin_prefetch(at + 40);
-    };
-    for (size_t i = 0; i < known; ++i) {
-        learn();
-        for (size_t stage = 0; stage + 1 < kStages; ++stage)
-            if (i + (stage + 1) * kStageSides < known) {
-                const LIST_ITEM* r = ring[(i + (stage + 1) * kStageSides) % kRing]->fPtr;
-                for (size_t k = 0; k < kStages - 2 - stage && r; ++k)
-                    r = r->nextPtr;
-                if (r)
-                    fetchBoneOf(r);
+    void collectReferences()
+    {
+        constexpr size_t kStageSides = 8, kStages = 4, kLead = kStages * kStageSides;
+        constexpr size_t kRing = 64;
+        static_assert(kRing > kLead && (kRing & (kRing - 1)) == 0, "the ring holds the sides ahead");
+        const BODY_SIDE* ring[kRing];
+        size_t known = 0;
+        const LIST_ITEM* nextSide = source_.sides.fPtr;
+        constexpr uintptr_t kLine = 64, kStream = 4096;
+        uintptr_t streamed = 0;  // the end of the memory fetched
+        auto learn = [&] {
+            if (!nextSide)
+                return;
+            const uintptr_t header = reinterpret_cast<uintptr_t>(nextSide);
+            if (header + kStream >= streamed && header < streamed + kStream) {
+                for (; streamed < header + kStream; streamed += kLine)
+                    __builtin_prefetch(reinterpret_cast<const void*>(streamed), 0, 1);
+            } else {
+                __builtin_prefetch(nextSide);
+                __builtin_prefetch(reinterpret_cast<const char*>(nextSide) + sizeof(BODY_SIDE) - 1);
+                streamed = (header + sizeof(BODY_SIDE) + kLine - 1) & ~(kLine - 1);
             }
-        const BODY_SIDE* s = ring[i % kRing];
-        sideData.push_back(SIDE_DATA{s->plane, s->key});
-        sideStart.push_back(refs.size());
-        for (const LIST_ITEM* r = s->fPtr; r; r = r->nextPtr) {
-            const LIST_ITEM* following = r->nextPtr ? r->nextPtr : s->fPtr;
-            const BODY_VERTEX* end = RefEnd(r);
-            refs.push_back(REFERENCE{RefStart(r), end == RefStart(following) ? nullptr : end});
-            refKeys.push_back(r->key);
-            boneKeys.push_back(RefBone(r)->key);
-        }
-    }
-    const size_t sideCount = sideData.size();
-    sideStart.push_back(refs.size());
-    if (refs.size() >= kRef1)
-        throw std::bad_alloc();
+            ring[known++ % kRing] = static_cast<const BODY_SIDE*>(nextSide);
+            nextSide = nextSide->nextPtr;
+        };
+        for (size_t i = 0; i < kLead; ++i)
+            learn();
 
-    // The positions of the ends (kNone outside the vertex list).
-    const size_t n = refs.size();
-    // Every element is written before it is read.
-    uint32_t* const from = scratch.array<uint32_t>(n);
-    uint32_t* const to = scratch.array<uint32_t>(n);
-    auto position = [&](const BODY_VERTEX* v) {
-        const int64_t found = index.find(v);
-        return found < 0 ? kNone : static_cast<uint32_t>(found);
-    };
-    for (size_t k = 0; k < n; ++k) {
-        if (k + kAhead < n)
-            index.prefetch(refs[k + kAhead].start);
-        from[k] = position(refs[k].start);
+        refs_.reserve(2 * static_cast<size_t>(source_.bones.listSize));
+        refKeys_.reserve(refs_.capacity());
+        boneKeys_.reserve(refs_.capacity());
+        sideData_.reserve(source_.sides.listSize);
+        sideStart_.reserve(static_cast<size_t>(source_.sides.listSize) + 1);
+        auto fetchBoneOf = [](const LIST_ITEM* ref) {
+            // The walk reads the bone's key and vertices and the reference's
+            // links, key and bone: whichever of the two references it is,
+            // from 80 bytes before it to 40 after.
+            const char* at = reinterpret_cast<const char*>(ref);
+            __builtin_prefetch(at - 80);
+            __builtin_prefetch(at - 40);
+            __builtin_prefetch(at);
+            __builtin_prefetch(at + 40);
+        };
+        for (size_t i = 0; i < known; ++i) {
+            learn();
+            for (size_t stage = 0; stage + 1 < kStages; ++stage)
+                if (i + (stage + 1) * kStageSides < known) {
+                    const LIST_ITEM* r = ring[(i + (stage + 1) * kStageSides) % kRing]->fPtr;
+                    for (size_t k = 0; k < kStages - 2 - stage && r; ++k)
+                        r = r->nextPtr;
+                    if (r)
+                        fetchBoneOf(r);
+                }
+            const BODY_SIDE* s = ring[i % kRing];
+            sideData_.push_back(SIDE_DATA{s->plane, s->key});
+            sideStart_.push_back(refs_.size());
+            for (const LIST_ITEM* r = s->fPtr; r; r = r->nextPtr) {
+                const LIST_ITEM* following = r->nextPtr ? r->nextPtr : s->fPtr;
+                const BODY_VERTEX* end = RefEnd(r);
+                refs_.push_back(REFERENCE{RefStart(r), end == RefStart(following) ? nullptr : end});
+                refKeys_.push_back(r->key);
+                boneKeys_.push_back(RefBone(r)->key);
+            }
+        }
+        sideCount_ = sideData_.size();
+        sideStart_.push_back(refs_.size());
+        if (refs_.size() >= kRef1)
+            throw std::bad_alloc();
     }
-    for (size_t s = 0; s < sideCount; ++s)
-        for (size_t k = sideStart[s]; k < sideStart[s + 1]; ++k)
-            to[k] = refs[k].end ? position(refs[k].end) : from[k + 1 < sideStart[s + 1] ? k + 1 : sideStart[s]];
+
+    // The positions of the references' ends (kNone outside the vertex list).
+    void findEnds()
+    {
+        const size_t n = refs_.size();
+        // Every element is written before it is read.
+        from_ = scratch_.array<uint32_t>(n);
+        to_ = scratch_.array<uint32_t>(n);
+        uint32_t* const from = from_;
+        uint32_t* const to = to_;
+        auto position = [&](const BODY_VERTEX* v) {
+            const int64_t found = index_.find(v);
+            return found < 0 ? kNone : static_cast<uint32_t>(found);
+        };
+        for (size_t k = 0; k < n; ++k) {
+            if (k + kAhead < n)
+                index_.prefetch(refs_[k + kAhead].start);
+            from[k] = position(refs_[k].start);
+        }
+        for (size_t s = 0; s < sideCount_; ++s)
+            for (size_t k = sideStart_[s]; k < sideStart_[s + 1]; ++k)
+                to[k] = refs_[k].end ? position(refs_[k].end)
+                                     : from[k + 1 < sideStart_[s + 1] ? k + 1 : sideStart_[s]];
+    }
 
     // Pairs: a reference from b to a takes the first bone waiting at b that
     // ends at a; a bone waits at its start, in the order made, until its
     // second side is met. Bones are listed as their second side is met,
     // open bones last, by start vertex.
-    std::pmr::vector<WAITING> waiting(memory);
-    waiting.reserve(n / 2 + 1);
-    std::pmr::vector<uint32_t> first(copies.size(), kNone, memory), last(copies.size(), kNone, memory);
-    std::pmr::vector<BONE_MADE> boneOrder(memory);
-    boneOrder.reserve(n / 2 + 1);
-    // The bone of each reference, with kRef1 set for its bone's ref1; kNone
-    // for a reference left out.
-    std::pmr::vector<uint32_t> boneOfRef(n, kNone, memory);
-    for (size_t k = 0; k < n; ++k) {
-        if (k + 2 * kAhead < n) {
-            if (to[k + 2 * kAhead] != kNone)
-                __builtin_prefetch(&first[to[k + 2 * kAhead]]);
-            if (from[k + 2 * kAhead] != kNone)
-                __builtin_prefetch(&last[from[k + 2 * kAhead]]);
+    void pairReferences()
+    {
+        const size_t n = refs_.size();
+        const uint32_t* const from = from_;
+        const uint32_t* const to = to_;
+        waiting_.reserve(n / 2 + 1);
+        first_.assign(copies_.size(), kNone);
+        last_.assign(copies_.size(), kNone);
+        boneOrder_.reserve(n / 2 + 1);
+        // The bone of each reference, with kRef1 set for its bone's ref1;
+        // kNone for a reference left out.
+        boneOfRef_.assign(n, kNone);
+        for (size_t k = 0; k < n; ++k) {
+            if (k + 2 * kAhead < n) {
+                if (to[k + 2 * kAhead] != kNone)
+                    __builtin_prefetch(&first_[to[k + 2 * kAhead]]);
+                if (from[k + 2 * kAhead] != kNone)
+                    __builtin_prefetch(&last_[from[k + 2 * kAhead]]);
+            }
+            if (k + kAhead < n) {
+                if (to[k + kAhead] != kNone && first_[to[k + kAhead]] != kNone)
+                    __builtin_prefetch(&waiting_[first_[to[k + kAhead]]]);
+                if (from[k + kAhead] != kNone && last_[from[k + kAhead]] != kNone)
+                    __builtin_prefetch(&waiting_[last_[from[k + kAhead]]]);
+            }
+            const uint32_t a = from[k], b = to[k];
+            if (a == kNone || b == kNone)
+                continue;  // a bone outside the vertex list has no copy
+            uint32_t before = kNone, w = first_[b];
+            while (w != kNone && waiting_[w].end != a) {
+                before = w;
+                w = waiting_[w].next;
+            }
+            if (w != kNone) {
+                (before == kNone ? first_[b] : waiting_[before].next) = waiting_[w].next;
+                if (last_[b] == w)
+                    last_[b] = before;
+                const auto bone = static_cast<uint32_t>(boneOrder_.size());
+                boneOrder_.push_back(BONE_MADE{waiting_[w].ref, static_cast<uint32_t>(k), b, a, waiting_[w].key});
+                boneOfRef_[waiting_[w].ref] = bone;
+                boneOfRef_[k] = bone | kRef1;
+            } else {
+                const auto made = static_cast<uint32_t>(waiting_.size());
+                waiting_.push_back(WAITING{static_cast<uint32_t>(k), b, kNone, boneKeys_[k]});
+                (last_[a] == kNone ? first_[a] : waiting_[last_[a]].next) = made;
+                last_[a] = made;
+            }
         }
-        if (k + kAhead < n) {
-            if (to[k + kAhead] != kNone && first[to[k + kAhead]] != kNone)
-                __builtin_prefetch(&waiting[first[to[k + kAhead]]]);
-            if (from[k + kAhead] != kNone && last[from[k + kAhead]] != kNone)
-                __builtin_prefetch(&waiting[last[from[k + kAhead]]]);
-        }
-        const uint32_t a = from[k], b = to[k];
-        if (a == kNone || b == kNone)
-            continue;  // a bone outside the vertex list has no copy
-        uint32_t before = kNone, w = first[b];
-        while (w != kNone && waiting[w].end != a) {
-            before = w;
-            w = waiting[w].next;
-        }
-        if (w != kNone) {
-            (before == kNone ? first[b] : waiting[before].next) = waiting[w].next;
-            if (last[b] == w)
-                last[b] = before;
-            const auto bone = static_cast<uint32_t>(boneOrder.size());
-            boneOrder.push_back(BONE_MADE{waiting[w].ref, static_cast<uint32_t>(k), b, a, waiting[w].key});
-            boneOfRef[waiting[w].ref] = bone;
-            boneOfRef[k] = bone | kRef1;
-        } else {
-            const auto made = static_cast<uint32_t>(waiting.size());
-            waiting.push_back(WAITING{static_cast<uint32_t>(k), b, kNone, boneKeys[k]});
-            (last[a] == kNone ? first[a] : waiting[last[a]].next) = made;
-            last[a] = made;
-        }
+        for (size_t i = 0; i < copies_.size(); ++i)
+            for (uint32_t w = first_[i]; w != kNone; w = waiting_[w].next) {
+                boneOfRef_[waiting_[w].ref] = static_cast<uint32_t>(boneOrder_.size());
+                boneOrder_.push_back(
+                    BONE_MADE{waiting_[w].ref, kNone, static_cast<uint32_t>(i), waiting_[w].end, waiting_[w].key});
+            }
+        boneCount_ = boneOrder_.size();
     }
-    for (size_t i = 0; i < copies.size(); ++i)
-        for (uint32_t w = first[i]; w != kNone; w = waiting[w].next) {
-            boneOfRef[waiting[w].ref] = static_cast<uint32_t>(boneOrder.size());
-            boneOrder.push_back(BONE_MADE{waiting[w].ref, kNone, static_cast<uint32_t>(i), waiting[w].end, waiting[w].key});
-        }
-    const size_t boneCount = boneOrder.size();
 
     // Where every bone and side will be: the stock first, then the block;
     // what neither holds is made alone now and joins the stock. The stock's
     // places are listed, the block's follow from their ranks.
-    while (stockBones.listSize + filler.left<BODY_BONE>() < boneCount)
-        stockBones.addLast(new BODY_BONE);
-    while (stockSides.listSize + filler.left<BODY_SIDE>() < sideCount)
-        stockSides.addLast(new BODY_SIDE);
-    LINK* const links = scratch.array<LINK>(n);
-    const size_t stockBoneCount = std::min<size_t>(stockBones.listSize, boneCount);
-    const size_t stockSideCount = std::min<size_t>(stockSides.listSize, sideCount);
-    std::pmr::vector<BODY_BONE*> stockBonePlace(stockBoneCount, memory);
-    std::pmr::vector<BODY_SIDE*> stockSidePlace(stockSideCount, memory);
+    void placeItems()
     {
-        LIST_ITEM* p = stockBones.fPtr;
-        for (size_t i = 0; i < stockBoneCount; ++i, p = p->nextPtr)
-            stockBonePlace[i] = static_cast<BODY_BONE*>(p);
-        p = stockSides.fPtr;
-        for (size_t s = 0; s < stockSideCount; ++s, p = p->nextPtr)
-            stockSidePlace[s] = static_cast<BODY_SIDE*>(p);
-    }
-    auto bonePlace = [&](size_t i) {
-        return i < stockBoneCount ? stockBonePlace[i] : filler.slot<BODY_BONE>(i - stockBoneCount);
-    };
-    auto sidePlace = [&](size_t s) {
-        return s < stockSideCount ? stockSidePlace[s] : filler.slot<BODY_SIDE>(s - stockSideCount);
-    };
-    // The places of a bone's references, from a bone at hand.
-    ptrdiff_t ref0Offset, ref1Offset;
-    {
+        while (stockBones_.listSize + filler_.left<BODY_BONE>() < boneCount_)
+            stockBones_.addLast(new BODY_BONE);
+        while (stockSides_.listSize + filler_.left<BODY_SIDE>() < sideCount_)
+            stockSides_.addLast(new BODY_SIDE);
+        links_ = scratch_.array<LINK>(refs_.size());
+        stockBoneCount_ = std::min<size_t>(stockBones_.listSize, boneCount_);
+        stockSideCount_ = std::min<size_t>(stockSides_.listSize, sideCount_);
+        stockBonePlace_.resize(stockBoneCount_);
+        stockSidePlace_.resize(stockSideCount_);
+        LIST_ITEM* p = stockBones_.fPtr;
+        for (size_t i = 0; i < stockBoneCount_; ++i, p = p->nextPtr)
+            stockBonePlace_[i] = static_cast<BODY_BONE*>(p);
+        p = stockSides_.fPtr;
+        for (size_t s = 0; s < stockSideCount_; ++s, p = p->nextPtr)
+            stockSidePlace_[s] = static_cast<BODY_SIDE*>(p);
+        // The places of a bone's references, from a bone at hand.
         const BODY_BONE probe;
-        ref0Offset = reinterpret_cast<const char*>(&probe.ref0) - reinterpret_cast<const char*>(&probe);
-        ref1Offset = reinterpret_cast<const char*>(&probe.ref1) - reinterpret_cast<const char*>(&probe);
+        ref0Offset_ = reinterpret_cast<const char*>(&probe.ref0) - reinterpret_cast<const char*>(&probe);
+        ref1Offset_ = reinterpret_cast<const char*>(&probe.ref1) - reinterpret_cast<const char*>(&probe);
     }
-    auto refPlace = [&](uint32_t bone) {
-        return reinterpret_cast<LIST_ITEM*>(reinterpret_cast<char*>(bonePlace(bone & ~kRef1)) +
-                                            (bone & kRef1 ? ref1Offset : ref0Offset));
-    };
 
-    // Nothing below allocates or throws. The sides in their order, each
-    // with its references' places, and what those references will hold.
-    for (size_t s = 0; s < sideCount; ++s) {
-        if (s + kAhead < sideCount)
-            __builtin_prefetch(&boneOfRef[sideStart[s + kAhead]]);
-        if (s + kAhead / 2 < sideCount && stockBoneCount)
-            for (size_t k = sideStart[s + kAhead / 2]; k < sideStart[s + kAhead / 2 + 1]; ++k)
-                if (boneOfRef[k] != kNone && (boneOfRef[k] & ~kRef1) < stockBoneCount)
-                    __builtin_prefetch(&stockBonePlace[boneOfRef[k] & ~kRef1]);
-        BODY_SIDE* side = s < stockSideCount ? static_cast<BODY_SIDE*>(stockSides.removeFirst())
-                                             : filler.make<BODY_SIDE>();
-        side->prevPtr = s ? sidePlace(s - 1) : nullptr;
-        side->nextPtr = s + 1 < sideCount ? sidePlace(s + 1) : nullptr;
-        side->key = sideData[s].key;
-        side->plane = sideData[s].plane;
-        side->mark = 0;
-        LIST_ITEM* firstRef = nullptr;
-        LIST_ITEM* lastRef = nullptr;
-        LINK* lastLink = nullptr;
-        uint32_t count = 0;
-        for (size_t k = sideStart[s]; k < sideStart[s + 1]; ++k) {
-            if (boneOfRef[k] == kNone)
-                continue;
-            LIST_ITEM* place = refPlace(boneOfRef[k]);
-            LINK& link = links[k];
-            link.prev = lastRef;
-            link.next = nullptr;
-            link.side = side;
-            link.key = refKeys[k];
-            if (lastLink)
-                lastLink->next = place;
-            else
-                firstRef = place;
-            lastLink = &link;
-            lastRef = place;
-            ++count;
+    BODY_BONE* bonePlace(size_t i)
+    {
+        return i < stockBoneCount_ ? stockBonePlace_[i] : filler_.slot<BODY_BONE>(i - stockBoneCount_);
+    }
+
+    BODY_SIDE* sidePlace(size_t s)
+    {
+        return s < stockSideCount_ ? stockSidePlace_[s] : filler_.slot<BODY_SIDE>(s - stockSideCount_);
+    }
+
+    LIST_ITEM* refPlace(uint32_t bone)
+    {
+        return reinterpret_cast<LIST_ITEM*>(reinterpret_cast<char*>(bonePlace(bone & ~kRef1)) +
+                                            (bone & kRef1 ? ref1Offset_ : ref0Offset_));
+    }
+
+    // The sides in their order, each with its references' places, and what
+    // those references will hold.
+    void writeSides()
+    {
+        LINK* const links = links_;
+        for (size_t s = 0; s < sideCount_; ++s) {
+            if (s + kAhead < sideCount_)
+                __builtin_prefetch(&boneOfRef_[sideStart_[s + kAhead]]);
+            if (s + kAhead / 2 < sideCount_ && stockBoneCount_)
+                for (size_t k = sideStart_[s + kAhead / 2]; k < sideStart_[s + kAhead / 2 + 1]; ++k)
+                    if (boneOfRef_[k] != kNone && (boneOfRef_[k] & ~kRef1) < stockBoneCount_)
+                        __builtin_prefetch(&stockBonePlace_[boneOfRef_[k] & ~kRef1]);
+            BODY_SIDE* side = s < stockSideCount_ ? static_cast<BODY_SIDE*>(stockSides_.removeFirst())
+                                                  : filler_.make<BODY_SIDE>();
+            side->prevPtr = s ? sidePlace(s - 1) : nullptr;
+            side->nextPtr = s + 1 < sideCount_ ? sidePlace(s + 1) : nullptr;
+            side->key = sideData_[s].key;
+            side->plane = sideData_[s].plane;
+            side->mark = 0;
+            LIST_ITEM* firstRef = nullptr;
+            LIST_ITEM* lastRef = nullptr;
+            LINK* lastLink = nullptr;
+            uint32_t count = 0;
+            for (size_t k = sideStart_[s]; k < sideStart_[s + 1]; ++k) {
+                if (boneOfRef_[k] == kNone)
+                    continue;
+                LIST_ITEM* place = refPlace(boneOfRef_[k]);
+                LINK& link = links[k];
+                link.prev = lastRef;
+                link.next = nullptr;
+                link.side = side;
+                link.key = refKeys_[k];
+                if (lastLink)
+                    lastLink->next = place;
+                else
+                    firstRef = place;
+                lastLink = &link;
+                lastRef = place;
+                ++count;
+            }
+            side->fPtr = firstRef;
+            side->lPtr = side->cPtr = lastRef;
+            side->listSize = count;
         }
-        side->fPtr = firstRef;
-        side->lPtr = side->cPtr = lastRef;
-        side->listSize = count;
     }
 
     // The bones in list order, each written whole.
-    for (size_t i = 0; i < boneCount; ++i) {
-        if (i + kAhead < boneCount) {
-            const BONE_MADE& later = boneOrder[i + kAhead];
-            __builtin_prefetch(&links[later.ref]);
-            __builtin_prefetch(&copies[later.start]);
-            __builtin_prefetch(&copies[later.end]);
-        }
-        const BONE_MADE& made = boneOrder[i];
-        BODY_BONE* bone =
-            i < stockBoneCount ? static_cast<BODY_BONE*>(stockBones.removeFirst()) : filler.make<BODY_BONE>();
-        bone->prevPtr = i ? bonePlace(i - 1) : nullptr;
-        bone->nextPtr = i + 1 < boneCount ? bonePlace(i + 1) : nullptr;
-        bone->key = made.key;
-        bone->vertex0 = copies[made.start];
-        bone->vertex1 = copies[made.end];
-        const LINK& link0 = links[made.ref];
-        bone->side0 = link0.side;
-        bone->ref0.prevPtr = link0.prev;
-        bone->ref0.nextPtr = link0.next;
-        bone->ref0.key = link0.key;
-        if (made.closer != kNone) {
-            const LINK& link1 = links[made.closer];
-            bone->side1 = link1.side;
-            bone->ref1.prevPtr = link1.prev;
-            bone->ref1.nextPtr = link1.next;
-            bone->ref1.key = link1.key;
-        } else {
-            bone->side1 = nullptr;
-            bone->ref1.prevPtr = bone->ref1.nextPtr = nullptr;
-            bone->ref1.key = KEY_UNSET;
+    void writeBones()
+    {
+        const LINK* const links = links_;
+        for (size_t i = 0; i < boneCount_; ++i) {
+            if (i + kAhead < boneCount_) {
+                const BONE_MADE& later = boneOrder_[i + kAhead];
+                __builtin_prefetch(&links[later.ref]);
+                __builtin_prefetch(&copies_[later.start]);
+                __builtin_prefetch(&copies_[later.end]);
+            }
+            const BONE_MADE& made = boneOrder_[i];
+            BODY_BONE* bone =
+                i < stockBoneCount_ ? static_cast<BODY_BONE*>(stockBones_.removeFirst()) : filler_.make<BODY_BONE>();
+            bone->prevPtr = i ? bonePlace(i - 1) : nullptr;
+            bone->nextPtr = i + 1 < boneCount_ ? bonePlace(i + 1) : nullptr;
+            bone->key = made.key;
+            bone->vertex0 = copies_[made.start];
+            bone->vertex1 = copies_[made.end];
+            const LINK& link0 = links[made.ref];
+            bone->side0 = link0.side;
+            bone->ref0.prevPtr = link0.prev;
+            bone->ref0.nextPtr = link0.next;
+            bone->ref0.key = link0.key;
+            if (made.closer != kNone) {
+                const LINK& link1 = links[made.closer];
+                bone->side1 = link1.side;
+                bone->ref1.prevPtr = link1.prev;
+                bone->ref1.nextPtr = link1.next;
+                bone->ref1.key = link1.key;
+            } else {
+                bone->side1 = nullptr;
+                bone->ref1.prevPtr = bone->ref1.nextPtr = nullptr;
+                bone->ref1.key = KEY_UNSET;
+            }
         }
     }
 
-    auto setList = [](LIST& list, LIST_ITEM* first, LIST_ITEM* last, size_t count) {
-        list.fPtr = list.cPtr = first;
-        list.lPtr = last;
-        list.listSize = static_cast<uint32_t>(count);
-    };
-    setList(bones, boneCount ? bonePlace(0) : nullptr, boneCount ? bonePlace(boneCount - 1) : nullptr, boneCount);
-    setList(sides, sideCount ? sidePlace(0) : nullptr, sideCount ? sidePlace(sideCount - 1) : nullptr, sideCount);
+    const BODY& source_;
+    LIST& stockVertices_;
+    LIST& stockBones_;
+    LIST& stockSides_;
+    BODY_ITEM_FILLER filler_;
+    COPY_SCRATCH scratch_;
+    std::pmr::memory_resource* memory_;
+    VERTEX_POSITIONS index_;
+    std::pmr::vector<BODY_VERTEX*> copies_;
+    std::pmr::vector<REFERENCE> refs_;
+    std::pmr::vector<int> refKeys_, boneKeys_;
+    std::pmr::vector<SIDE_DATA> sideData_;
+    std::pmr::vector<size_t> sideStart_;
+    size_t sideCount_ = 0;
+    uint32_t* from_ = nullptr;
+    uint32_t* to_ = nullptr;
+    std::pmr::vector<WAITING> waiting_;
+    std::pmr::vector<uint32_t> first_, last_;
+    std::pmr::vector<BONE_MADE> boneOrder_;
+    std::pmr::vector<uint32_t> boneOfRef_;
+    size_t boneCount_ = 0;
+    LINK* links_ = nullptr;
+    size_t stockBoneCount_ = 0, stockSideCount_ = 0;
+    std::pmr::vector<BODY_BONE*> stockBonePlace_;
+    std::pmr::vector<BODY_SIDE*> stockSidePlace_;
+    ptrdiff_t ref0Offset_ = 0, ref1Offset_ = 0;
+};
+
+} // namespace
+
+BODY& BODY::assign(const BODY& source)
+{
+    if (&source == this)
+        return *this;
+    // This body's former items become a stock to reuse; the temporaries
+    // delete what is left over (sides first).
+    LIST stockVertices, stockBones, stockSides;
+    stockVertices.swap(vertices);
+    stockBones.swap(bones);
+    stockSides.swap(sides);
+    for (LIST_ITEM* s = stockSides.fPtr; s; s = s->nextPtr)
+        static_cast<BODY_SIDE*>(s)->forget();
+    BODY_COPY(source, stockVertices, stockBones, stockSides).run(vertices, bones, sides);
     return *this;
 }
 

@@ -1,5 +1,6 @@
 #include "Marking/AppraiserMethod.h"
 
+#include "glue_vc/ScopeGuards.h"
 #include "Diamond/CuttingFigures.h"
 #include "Marking/Marking.h"
 #include "document/Bag.h"
@@ -38,7 +39,8 @@ void APPRAISER_METHOD::write(STREAM& stream)
 void APPRAISER_METHOD::read(STREAM& stream)
 {
     const std::unique_ptr<char[]> oldName(StrDup(getName()));
-    try {
+    {
+        const OnThrow undoOnThrow([&] { setName(oldName.get()); });
         const int32_t tag = ReadI32(stream);
         const int32_t stored = ReadI32(stream);
         OPTIMIZATION_METHOD::read(stream);
@@ -47,9 +49,6 @@ void APPRAISER_METHOD::read(STREAM& stream)
             stream.readSectionSizes(count, 0);
         }
         word = stored;
-    } catch (...) {
-        setName(oldName.get());
-        throw;
     }
 }
 

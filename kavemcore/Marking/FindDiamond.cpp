@@ -1,5 +1,6 @@
 #include "Marking/FindDiamond.h"
 
+#include "glue_vc/ScopeGuards.h"
 #include "document/Figures.h"
 #include "document/PropertySet.h"
 #include "mainlib/Stream.h"
@@ -86,7 +87,8 @@ void FindDiamondMethod::write(STREAM& stream)
 void FindDiamondMethod::read(STREAM& stream)
 {
     const std::unique_ptr<char[]> oldName(StrDup(getName()));
-    try {
+    {
+        const OnThrow undoOnThrow([&] { setName(oldName.get()); });
         OPTIMIZATION_METHOD::read(stream);
         FindDiamondSettings s{};
         const int32_t tag = ReadI32(stream);
@@ -113,9 +115,6 @@ void FindDiamondMethod::read(STREAM& stream)
                         pass.parameterMask = kFullParameterMask;
         }
         settings = s;
-    } catch (...) {
-        setName(oldName.get());
-        throw;
     }
 }
 

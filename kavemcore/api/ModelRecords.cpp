@@ -1,5 +1,6 @@
 #include "api/ModelRecords.h"
 
+#include "glue_vc/ScopeGuards.h"
 #include "Marking/Marking.h"
 #include "Marking/MarkingOutPanel.h"
 #include "api/InclusionImp.h"
@@ -404,7 +405,11 @@ void ScannedModelRecord::Read(IReadStream* stream)
     };
     std::vector<Made> made;
     made.reserve(3);
-    try {
+    {
+        const OnThrow undoOnThrow([&] {
+            for (const Made& m : made)
+            delete m.figure;
+        });
         ReadRecordInChunk([&] {
             ReadStreamConverter reader(*stream);
             uint8_t roles[3];
@@ -430,10 +435,6 @@ void ScannedModelRecord::Read(IReadStream* stream)
                 UnlinkObjects(&FiguresRoot, figure);
             }
         });
-    } catch (...) {
-        for (const Made& m : made)
-            delete m.figure;
-        throw;
     }
 
     for (const Made& m : made) {

@@ -1,5 +1,6 @@
 #include "document/GroupDefect.h"
 
+#include "glue_vc/ScopeGuards.h"
 #include "document/RecordInput.h"
 #include "document/DiamondPrice.h"
 #include "Geometry/polyhedron/PolyhedronDistance.h"
@@ -436,14 +437,12 @@ uint32_t GROUP_DEFECT::readBody(STREAM& stream)
             RECORD_INPUT(stream, size).skipRest();
             continue;
         }
-        try {
+        {
+            const OnThrow undoOnThrow([&] { ReleaseDiamondValue(record); });
             RECORD_INPUT bytes(stream, size);
             record->read(bytes);
             if (bytes.left() != 0)
                 ThrowStreamError();
-        } catch (...) {
-            ReleaseDiamondValue(record);
-            throw;
         }
         putGroupRecord(record);
     }

@@ -115,6 +115,18 @@ const MOUSE_CURSOR* WaitCursor()
     return &cursor;
 }
 
+// Shows the wait cursor while it lives, then puts back the one it found.
+class WaitCursorShown {
+public:
+    WaitCursorShown() : remembered_(GetMouseCursor()) { SetMouseCursor(WaitCursor()); }
+    ~WaitCursorShown() { SetMouseCursor(remembered_); }
+    WaitCursorShown(const WaitCursorShown&) = delete;
+    WaitCursorShown& operator=(const WaitCursorShown&) = delete;
+
+private:
+    const MOUSE_CURSOR* remembered_;
+};
+
 OBJECT* StandardCreator(int type)
 {
     return CreateObjectOfType(type);
@@ -343,10 +355,10 @@ void DeleteLoaded(std::vector<ObjectDirectoryEntry>& entries)
 // Makes and reads an object for every entry the filter (and chosen, when
 // given) lets through, changing nothing else; the objects are left in the
 // entries' slots. A record that throws deletes what was made, reports the
-// file, puts back the cursor and throws on.
+// file and throws on.
 void ReadChosenRecords(const char* path, ChecksumFileStream& stream, std::vector<ObjectDirectoryEntry>& entries,
                        ProjectTypeFilter& filter, PROJECT_CREATOR creator, const std::vector<bool>* chosen,
-                       std::vector<PROJECT_LOAD_HOOK*>& hooks, const MOUSE_CURSOR* remembered)
+                       std::vector<PROJECT_LOAD_HOOK*>& hooks)
 {
     const int n = static_cast<int>(entries.size());
     for (ObjectDirectoryEntry& e : entries) {
@@ -410,7 +422,6 @@ void ReadChosenRecords(const char* path, ChecksumFileStream& stream, std::vector
             Debug("After read object %p named %s\n", static_cast<void*>(e.object), name);
         }
     } catch (...) {
-        SetMouseCursor(remembered);
         if (reading)
             GetPrintFunction()("Cannot load project '%s': record %X at %x (size %x) is damaged\n", Printable(path),
                                reading->typeCode, reading->fileOffset, reading->size);
@@ -431,17 +442,15 @@ bool LoadChosenObjects(const char* path, int handle, std::vector<ObjectDirectory
                        ProjectTypeFilter& filter, PROJECT_CREATOR creator, LoadedObjectCallback* post,
                        const std::vector<bool>* chosen, bool clear, int required)
 {
-    const MOUSE_CURSOR* remembered = GetMouseCursor();
-    SetMouseCursor(WaitCursor());
+    const WaitCursorShown waiting;
     const int n = static_cast<int>(entries.size());
     ChecksumFileStream stream(handle);
     std::vector<PROJECT_LOAD_HOOK*> hooks;
-    ReadChosenRecords(path, stream, entries, filter, creator, chosen, hooks, remembered);
+    ReadChosenRecords(path, stream, entries, filter, creator, chosen, hooks);
     if (required && std::none_of(entries.begin(), entries.end(), [required](const ObjectDirectoryEntry& e) {
             return e.object && int(e.typeCode) == required;
         })) {
         DeleteLoaded(entries);
-        SetMouseCursor(remembered);
         return false;
     }
 
@@ -460,28 +469,22 @@ bool LoadChosenObjects(const char* path, int handle, std::vector<ObjectDirectory
         Awakening() { ++gAwakening; }
         ~Awakening() { --gAwakening; }
     } awakening;
-    try {
-        for (auto it = hooks.rbegin(); it != hooks.rend(); ++it)
-            (*it)->endLoad();
-        RepaintDesktop();
-        if (post)
-            for (ObjectDirectoryEntry& e : entries)
-                if (e.object)
-                    post->notify(e.object);
-        for (int i = n - 1; i >= 0; --i) {
-            ObjectDirectoryEntry& e = entries[i];
-            if (!e.object)
-                continue;
-            if (DebugOutputSwitch.load())
-                Debug("Awake %s %04X loc %p\n", Printable(GetObjectName(e.object)), e.typeCode,
-                      static_cast<void*>(e.object));
-            e.object->awake();
-        }
-    } catch (...) {
-        SetMouseCursor(remembered);
-        throw;
+    for (auto it = hooks.rbegin(); it != hooks.rend(); ++it)
+        (*it)->endLoad();
+    RepaintDesktop();
+    if (post)
+        for (ObjectDirectoryEntry& e : entries)
+            if (e.object)
+                post->notify(e.object);
+    for (int i = n - 1; i >= 0; --i) {
+        ObjectDirectoryEntry& e = entries[i];
+        if (!e.object)
+            continue;
+        if (DebugOutputSwitch.load())
+            Debug("Awake %s %04X loc %p\n", Printable(GetObjectName(e.object)), e.typeCode,
+                  static_cast<void*>(e.object));
+        e.object->awake();
     }
-    SetMouseCursor(remembered);
     return true;
 }
 
@@ -649,18 +652,16 @@ bool CheckProjectForApi(const char* path, std::vector<int>* types)
     std::vector<ObjectDirectoryEntry> entries;
     if (!OpenAndReadDirectory(path, file, entries))
         return false;
-    const MOUSE_CURSOR* remembered = GetMouseCursor();
-    SetMouseCursor(WaitCursor());
+    const WaitCursorShown waiting;
     ChecksumFileStream stream(file.fd);
     std::vector<PROJECT_LOAD_HOOK*> hooks;
     SkipSceneFilter filter;
-    ReadChosenRecords(path, stream, entries, filter, &StandardCreator, nullptr, hooks, remembered);
+    ReadChosenRecords(path, stream, entries, filter, &StandardCreator, nullptr, hooks);
     if (types)
         for (const ObjectDirectoryEntry& e : entries)
             if (e.object)
                 types->push_back(static_cast<int>(e.typeCode));
     DeleteLoaded(entries);
-    SetMouseCursor(remembered);
     return true;
 }
 

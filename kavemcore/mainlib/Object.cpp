@@ -1,5 +1,6 @@
 #include "mainlib/Object.h"
 
+#include "glue_vc/ScopeGuards.h"
 #include "mainlib/CellPool.h"
 #include "glue_vc/Print.h"
 
@@ -215,11 +216,9 @@ void makeCells(OBJECT* a, OBJECT* b, OBJECT_LINK*& la, OBJECT_LINK*& lb)
 {
     void* cellA = AllocateObjectLink();
     void* cellB;
-    try {
+    {
+        const OnThrow undoOnThrow([&] { FreeObjectLink(cellA); });
         cellB = AllocateObjectLink();
-    } catch (...) {
-        FreeObjectLink(cellA);
-        throw;
     }
     la = ::new (cellA) CellA(a);
     lb = ::new (cellB) CellB(b);

@@ -3,6 +3,8 @@
 #include "Geometry/polyhedron/Polyhedron.h"
 #include "document/Inclusion.h"
 
+SandwichPreview::SandwichPreview() : OBJECT(0) {}
+
 SandwichPreview::~SandwichPreview()
 {
     clear();

@@ -20,7 +20,7 @@ enum : int {
 
 class KAVEM_API SandwichPreview : public OBJECT {
 public:
-    SandwichPreview() : OBJECT(0) {}
+    SandwichPreview();
     // Releases the geometries and polyhedra.
     ~SandwichPreview() override;
     SandwichPreview(const SandwichPreview&) = delete;

@@ -1,5 +1,7 @@
 #include "cutplugins/cushion/cutcushion05/Cushion05Geometry.h"
 
+#include "cutplugins/cushion/common/Cushion05Stretch.h"
+
 #include <cmath>
 
 namespace cushion05 {
@@ -109,18 +111,7 @@ int CheckModel(const CuttingInstance& instance)
 
 int ScalePavilionHeights(double factor, const CuttingInstance& instance)
 {
-    double* block = BlockSlots(instance);
-    const double culetZ = -block[kGirdleThicknessBezel] / 2 - block[kPavilionDepth];
-    GirdleOutline o;
-    Pavilion p;
-    StretchPavilion(instance, kSteps, factor, 144, 148, o, p);
-    block[kPavFrontAngle] = Slope(PlaneOfPoints(p.at(144), p.at(145), o.lower(0)));
-    block[kPavFlankAngle] = Slope(PlaneOfPoints(p.at(147), p.at(148), o.lower(16)));
-    for (int slot : {kPavilionDepth, kPavFrontFacetH0, kPavCornFacetH0, kPavFlankFacetH0, kPavCornFacetH2}) {
-        block[slot] *= factor;
-    }
-    block[kPavCornerAngle] = StretchedCornerAngle(factor, block[kPavCornerAngle], culetZ, p, kCornerMargin);
-    return 1;
+    return cushion05::StretchBlockPavilion(factor, instance, kSteps, 0, 16, kCornerMargin);
 }
 
 }  // namespace cushion05

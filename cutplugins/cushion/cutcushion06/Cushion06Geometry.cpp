@@ -1,5 +1,7 @@
 #include "cutplugins/cushion/cutcushion06/Cushion06Geometry.h"
 
+#include "cutplugins/cushion/common/Cushion05Stretch.h"
+
 #include <cmath>
 
 namespace cushion06 {
@@ -99,18 +101,7 @@ int CheckModel(const CuttingInstance& instance)
 
 int ScalePavilionHeights(double factor, const CuttingInstance& instance)
 {
-    double* block = BlockSlots(instance);
-    const double culetZ = -block[kGirdleThicknessBezel] / 2 - block[kPavilionDepth];
-    GirdleOutline o;
-    Pavilion p;
-    StretchPavilion(instance, kSteps, factor, 144, 148, o, p);
-    block[kPavFrontAngle] = Slope(PlaneOfPoints(p.at(144), p.at(145), o.lower(4)));
-    block[kPavFlankAngle] = Slope(PlaneOfPoints(p.at(147), p.at(148), o.lower(12)));
-    for (int slot : {kPavilionDepth, kPavFrontFacetH0, kPavCornFacetH0, kPavFlankFacetH0, kPavCornFacetH2}) {
-        block[slot] *= factor;
-    }
-    block[kPavCornerAngle] = StretchedCornerAngle(factor, block[kPavCornerAngle], culetZ, p, kCornerMargin);
-    return 1;
+    return cushion05::StretchBlockPavilion(factor, instance, kSteps, 4, 12, kCornerMargin);
 }
 
 }  // namespace cushion06

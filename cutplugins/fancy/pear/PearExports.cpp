@@ -25,8 +25,6 @@ bool served(const CuttingInstance* instance, int32_t cuttingId)
     return ringSize(cuttingId) != 0 && instance && instance->parameterBlock;
 }
 
-double* slots(CuttingInstance* instance) { return static_cast<double*>(instance->parameterBlock); }
-
 }  // namespace
 
 CUTTING_EXPORT int32_t GetCuttingList(int32_t* ids, int32_t capacity)
@@ -102,7 +100,7 @@ CUTTING_EXPORT int32_t IsCorrect(CuttingInstance* instance, int32_t cuttingId)
         return 0;
     }
     // The ring that is built: 32 points for cutting 2.
-    return isRingPearCorrect(slots(instance), ringSize(cuttingId));
+    return isRingPearCorrect(BlockSlots(*instance), ringSize(cuttingId));
 }
 
 CUTTING_EXPORT int32_t GetParameter(double* out, const int32_t* ids, int32_t n, CuttingInstance* instance,
@@ -115,7 +113,7 @@ CUTTING_EXPORT int32_t GetParameter(double* out, const int32_t* ids, int32_t n, 
         return 0;
     }
     for (int32_t i = 0; i < n; ++i) {
-        if (!getPearParameter(&out[i], ids[i], slots(instance))) {
+        if (!getPearParameter(&out[i], ids[i], BlockSlots(*instance))) {
             return 0;
         }
     }
@@ -139,7 +137,7 @@ CUTTING_EXPORT int32_t SetParameter(const double* values, const int32_t* ids, in
             return 0;
         }
         for (int slot = 1; slot < kPearSlots; ++slot) {
-            if (std::isfinite(slots(instance)[slot]) && !std::isfinite(copy[slot])) {
+            if (std::isfinite(BlockSlots(*instance)[slot]) && !std::isfinite(copy[slot])) {
                 return 0;
             }
         }

@@ -212,7 +212,7 @@ int thinGirdleColumn(const DEVORU& S, const DEVORU& A, const DEVORU& B, const DE
 int buildRingPearVertices(const CuttingInstance& instance, int n)
 {
     RingPearModel m;
-    buildRingPearModel(static_cast<const double*>(instance.parameterBlock), n, m);
+    buildRingPearModel(BlockSlots(instance), n, m);
     // Built aside and copied out only when every coordinate is finite.
     std::vector<double> v;
     int at = 0;

@@ -81,7 +81,7 @@ PavilionTiers pavilionTiers(const double* s)
 
 double totalHeight(const CuttingInstance& instance)
 {
-    const double* s = octagonSlots(instance);
+    const double* s = BlockSlots(instance);
     return emeraldCutPavilionDepth(instance) + s[kOctGirdle] + s[kStepHeight];
 }
 
@@ -92,7 +92,7 @@ const FacetTableWriter<kTableEntries> kFacets = kFacetsBuilt;
 void buildEmeraldModel(const CuttingInstance& instance, EmeraldModel& model)
 {
     buildStepCrown(instance, model.crown);
-    const double* s = octagonSlots(instance);
+    const double* s = BlockSlots(instance);
     const PavilionTiers t = pavilionTiers(s);
     const double g = s[kOctGirdle];
     const StepMeridians& m = model.crown.meridians;
@@ -113,7 +113,7 @@ int buildEmeraldVertices(double* vertices, const CuttingInstance& instance)
 {
     EmeraldModel model;
     buildEmeraldModel(instance, model);
-    const double D = octagonSlot(instance, kOctDiameter);
+    const double D = Slot(instance, kOctDiameter);
     auto put = [&](int index, CutPoint3 p) { PutScaledVertex(vertices, index, p, D); };
     for (int i = 0; i < 24; ++i) {
         put(i, model.crown.rings[i]);
@@ -149,7 +149,7 @@ int checkEmeraldModel(const CuttingInstance& instance)
 
 int isEmeraldCorrect(const CuttingInstance& instance)
 {
-    const double* s = octagonSlots(instance);
+    const double* s = BlockSlots(instance);
     if (!SlotsFinite(instance, 1, kEmeraldSlots)) {
         return 0;
     }
@@ -166,13 +166,13 @@ int isEmeraldCorrect(const CuttingInstance& instance)
 
 double emeraldCutPavilionDepth(const CuttingInstance& instance)
 {
-    const PavilionTiers t = pavilionTiers(octagonSlots(instance));
+    const PavilionTiers t = pavilionTiers(BlockSlots(instance));
     return t.H1 + (t.H2 + (t.H3 + t.H4));
 }
 
 int setEmeraldCutPavilionAngle(const CuttingInstance& instance, double v)
 {
-    double* s = octagonSlots(instance);
+    double* s = BlockSlots(instance);
     const PavilionTiers t = pavilionTiers(s);
     s[kPavilionAngle1] = v;
     const double H1 = t.r1 * std::tan(v);
@@ -186,7 +186,7 @@ int setEmeraldCutPavilionAngle(const CuttingInstance& instance, double v)
 
 int setEmeraldCutPavilionDepth(const CuttingInstance& instance, double x)
 {
-    double* s = octagonSlots(instance);
+    double* s = BlockSlots(instance);
     const PavilionTiers t = pavilionTiers(s);
     const double k = x / (t.H1 + (t.H2 + (t.H3 + t.H4)));
     s[kPavilionAngle1] = std::atan2(k * t.H1, t.r1);
@@ -199,7 +199,7 @@ int setEmeraldCutPavilionDepth(const CuttingInstance& instance, double x)
 
 int scaleEmeraldCrownSlopes(const CuttingInstance& instance, double k)
 {
-    double* s = octagonSlots(instance);
+    double* s = BlockSlots(instance);
     const double h = s[kStepHeight];
     const double tiers[3][2] = {{kStepAngle1, (1 - s[kStepShare2] - s[kStepShare3]) * h},
                                 {kStepAngle2, s[kStepShare2] * h},
@@ -241,7 +241,7 @@ int plainSlot(int32_t id)
 // Every height times k with the width kept: girdle, crown, pavilion.
 void scaleHeights(const CuttingInstance& instance, double k)
 {
-    double* s = octagonSlots(instance);
+    double* s = BlockSlots(instance);
     const double p = emeraldCutPavilionDepth(instance);
     s[kOctGirdle] *= k;
     setCrownHeight(instance, k * s[kStepHeight]);
@@ -252,7 +252,7 @@ void scaleHeights(const CuttingInstance& instance, double k)
 
 int getEmeraldCutParameter(int32_t id, const CuttingInstance& instance, double* out)
 {
-    const double* s = octagonSlots(instance);
+    const double* s = BlockSlots(instance);
     const double D = s[kOctDiameter];
     switch (id) {
     case 4: *out = s[kPavilionAngle1]; return 1;
@@ -274,7 +274,7 @@ int getEmeraldCutParameter(int32_t id, const CuttingInstance& instance, double* 
 
 int setEmeraldCutParameter(int32_t id, double v, const CuttingInstance& instance)
 {
-    double* s = octagonSlots(instance);
+    double* s = BlockSlots(instance);
     const double T = totalHeight(instance);
     switch (id) {
     case 4: return setEmeraldCutPavilionAngle(instance, v);

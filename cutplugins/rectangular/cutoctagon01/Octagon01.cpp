@@ -26,26 +26,26 @@ CutPlane3 planeThroughWithNormal(CutPoint3 a, CutPoint3 b, CutPoint3 p)
 // depth on its reference plane.
 void middlePoints(const CuttingInstance& instance, const CutPlane3 scarf[3], CutPoint3 out[3])
 {
-    const double g = octagonSlot(instance, kOctGirdle);
-    const double pd = octagonSlot(instance, kOctPavilionDepth);
-    const CutPlane3 level = horizontalPlane(-g / 2 - octagonSlot(instance, kOctMiddleFacetsDepth) * pd);
+    const double g = Slot(instance, kOctGirdle);
+    const double pd = Slot(instance, kOctPavilionDepth);
+    const CutPlane3 level = horizontalPlane(-g / 2 - Slot(instance, kOctMiddleFacetsDepth) * pd);
     out[0] = MeetPlanes(scarf[0], MakePlane3({1, 0, 0}, 0), level);
-    out[1] = MeetPlanes(scarf[1], girdleDiagonalPlane(octagonSlot(instance, kOctRatio)), level);
+    out[1] = MeetPlanes(scarf[1], girdleDiagonalPlane(Slot(instance, kOctRatio)), level);
     out[2] = MeetPlanes(scarf[2], MakePlane3({0, 1, 0}, 0), level);
 }
 
 void scarfPlanes(const CuttingInstance& instance, const CutPoint3 G[16], CutPlane3 out[3])
 {
-    out[0] = pavilionEdgePlane(G[15], G[8], octagonSlot(instance, kOctScarfFront), G[8]);
-    out[1] = pavilionEdgePlane(G[8], G[9], octagonSlot(instance, kOctScarfCorner), G[9]);
-    out[2] = pavilionEdgePlane(G[9], G[10], octagonSlot(instance, kOctScarfFlank), G[10]);
+    out[0] = pavilionEdgePlane(G[15], G[8], Slot(instance, kOctScarfFront), G[8]);
+    out[1] = pavilionEdgePlane(G[8], G[9], Slot(instance, kOctScarfCorner), G[9]);
+    out[2] = pavilionEdgePlane(G[9], G[10], Slot(instance, kOctScarfFlank), G[10]);
 }
 
 double totalHeight(const double* s) { return s[kOctCrownHeight] + s[kOctGirdle] + s[kOctPavilionDepth]; }
 
 void setTotalHeight(const CuttingInstance& instance, double a)
 {
-    double* s = octagonSlots(instance);
+    double* s = BlockSlots(instance);
     s[kOctCrownHeight] *= a;
     s[kOctGirdle] *= a;
     refitScarfAngles(instance, a);
@@ -135,8 +135,8 @@ int buildOctagonModel(const CuttingInstance& instance, OctagonModel& model)
     if (!buildOctagonCrown(instance, model.crown)) {
         return 0;
     }
-    const double g = octagonSlot(instance, kOctGirdle);
-    const double pd = octagonSlot(instance, kOctPavilionDepth);
+    const double g = Slot(instance, kOctGirdle);
+    const double pd = Slot(instance, kOctPavilionDepth);
     const CutPoint3* G = model.crown.girdle;
     model.culet = {0, 0, -g / 2 - pd};
     scarfPlanes(instance, G, model.scarf);
@@ -147,7 +147,7 @@ int buildOctagonModel(const CuttingInstance& instance, OctagonModel& model)
     model.main[0] = planeThroughWithNormal(C - P[0], {1, 0, 0}, C);
     model.main[1] = planeThroughWithNormal(C - P[1], {G[9].x - G[8].x, G[9].y - G[8].y, 0}, C);
     model.main[2] = planeThroughWithNormal(C - P[2], {0, 1, 0}, C);
-    const CutPlane3 lower = horizontalPlane(-g / 2 - octagonSlot(instance, kOctLowerFacetsDepth) * pd);
+    const CutPlane3 lower = horizontalPlane(-g / 2 - Slot(instance, kOctLowerFacetsDepth) * pd);
     mirrorRingOfTwo(MeetPlanes(model.main[0], model.main[1], lower), MeetPlanes(model.main[2], model.main[1], lower),
                     model.lowerRing);
     return 1;
@@ -159,7 +159,7 @@ int buildOctagonVertices(double* vertices, const CuttingInstance& instance)
     if (!buildOctagonModel(instance, model)) {
         return 0;
     }
-    const double D = octagonSlot(instance, kOctDiameter);
+    const double D = Slot(instance, kOctDiameter);
     const auto write = [&](int index, CutPoint3 p) {
         vertices[3 * index] = p.x * D;
         vertices[3 * index + 1] = p.y * D;
@@ -201,9 +201,9 @@ int checkOctagonModel(const CuttingInstance& instance)
     if (aF > b1 || b2 - b1 < 0.01 || aC < b2 || aC > b3 || aL < b4 || b4 - b3 < 0.01) {
         return 0;
     }
-    if (planeTilt(m.main[0]) > octagonSlot(instance, kOctScarfFront) ||
-        planeTilt(m.main[1]) > octagonSlot(instance, kOctScarfCorner) ||
-        planeTilt(m.main[2]) > octagonSlot(instance, kOctScarfFlank)) {
+    if (planeTilt(m.main[0]) > Slot(instance, kOctScarfFront) ||
+        planeTilt(m.main[1]) > Slot(instance, kOctScarfCorner) ||
+        planeTilt(m.main[2]) > Slot(instance, kOctScarfFlank)) {
         return 0;
     }
     return 100;
@@ -211,7 +211,7 @@ int checkOctagonModel(const CuttingInstance& instance)
 
 int isOctagonCorrect(const CuttingInstance& instance)
 {
-    const double* s = octagonSlots(instance);
+    const double* s = BlockSlots(instance);
     // Every comparison below holds for a sound block; a NaN fails them all.
     if (!SlotsFinite(instance, 1, kOctagonSlots)) {
         return 0;
@@ -234,7 +234,7 @@ double octagonPavilionAngle(const CuttingInstance& instance)
     CutPoint3 P[3];
     scarfPlanes(instance, crown.girdle, scarf);
     middlePoints(instance, scarf, P);
-    const double culetZ = -octagonSlot(instance, kOctGirdle) / 2 - octagonSlot(instance, kOctPavilionDepth);
+    const double culetZ = -Slot(instance, kOctGirdle) / 2 - Slot(instance, kOctPavilionDepth);
     return std::atan2(P[0].z - culetZ, P[0].y);
 }
 
@@ -246,12 +246,12 @@ double octagonDepthForPavilionAngle(const CuttingInstance& instance, double angl
     CutPoint3 P[3];
     scarfPlanes(instance, G, scarf);
     middlePoints(instance, scarf, P);
-    return std::tan(angle) * P[0].y - P[0].z - octagonSlot(instance, kOctGirdle) / 2;
+    return std::tan(angle) * P[0].y - P[0].z - Slot(instance, kOctGirdle) / 2;
 }
 
 void refitScarfAngles(const CuttingInstance& instance, double k)
 {
-    double* s = octagonSlots(instance);
+    double* s = BlockSlots(instance);
     const double half = s[kOctGirdle] / 2;
     CutPoint3 G[16];
     octagonGirdlePoints(instance, G);
@@ -269,7 +269,7 @@ void refitScarfAngles(const CuttingInstance& instance, double k)
 
 int getOctagonParameter(int32_t id, const CuttingInstance& instance, double* out)
 {
-    const double* s = octagonSlots(instance);
+    const double* s = BlockSlots(instance);
     switch (id) {
     case 4:
         *out = octagonPavilionAngle(instance);
@@ -301,7 +301,7 @@ int getOctagonParameter(int32_t id, const CuttingInstance& instance, double* out
 
 int setOctagonParameter(int32_t id, double v, const CuttingInstance& instance)
 {
-    double* s = octagonSlots(instance);
+    double* s = BlockSlots(instance);
     const double T = totalHeight(s);
     switch (id) {
     case 4:

@@ -98,7 +98,7 @@ const FacetTableWriter<kTableEntries> kFacets = kFacetsBuilt;
 void buildScarfOctagonModel(const CuttingInstance& instance, ScarfOctagonModel& model)
 {
     buildStepCrown(instance, model.crown);
-    const double* s = octagonSlots(instance);
+    const double* s = BlockSlots(instance);
     const double g = s[kOctGirdle];
     const double L = s[kOctRatio];
     const double p = s[kPavilionDepth];
@@ -150,7 +150,7 @@ int buildScarfOctagonVertices(double* vertices, const CuttingInstance& instance)
 {
     ScarfOctagonModel model;
     buildScarfOctagonModel(instance, model);
-    const double D = octagonSlot(instance, kOctDiameter);
+    const double D = Slot(instance, kOctDiameter);
     auto put = [&](int index, CutPoint3 p) { PutScaledVertex(vertices, index, p, D); };
     for (int i = 0; i < 24; ++i) {
         put(i, model.crown.rings[i]);
@@ -191,7 +191,7 @@ int checkScarfOctagonModel(const CuttingInstance& instance)
 
 int isScarfOctagonCorrect(const CuttingInstance& instance)
 {
-    const double* s = octagonSlots(instance);
+    const double* s = BlockSlots(instance);
     if (!SlotsFinite(instance, 1, kScarfSlots)) {
         return 0;
     }
@@ -258,7 +258,7 @@ void setCrownAngle(double* s, double v)
 // Every height times k with the width kept: girdle, crown, pavilion.
 void scaleHeights(const CuttingInstance& instance, double k)
 {
-    double* s = octagonSlots(instance);
+    double* s = BlockSlots(instance);
     s[kOctGirdle] *= k;
     setCrownHeight(instance, k * s[kStepHeight]);
     scaleScarfPavilion(instance, k * s[kPavilionDepth]);
@@ -268,7 +268,7 @@ void scaleHeights(const CuttingInstance& instance, double k)
 
 int scaleScarfPavilion(const CuttingInstance& instance, double x)
 {
-    double* s = octagonSlots(instance);
+    double* s = BlockSlots(instance);
     const double k = x / s[kPavilionDepth];
     for (int slot : {kScarfFrontDepth, kScarfFlankDepth, kScarfCornerDepth, kPavilionDepth}) {
         s[slot] *= k;
@@ -282,7 +282,7 @@ int scaleScarfPavilion(const CuttingInstance& instance, double x)
 
 int getScarfOctagonParameter(int32_t id, const CuttingInstance& instance, double* out)
 {
-    const double* s = octagonSlots(instance);
+    const double* s = BlockSlots(instance);
     if (id == 43) {
         *out = s[kStepAngle1];
         return 1;
@@ -306,7 +306,7 @@ int getScarfOctagonParameter(int32_t id, const CuttingInstance& instance, double
 
 int setScarfOctagonParameter(int32_t id, double v, const CuttingInstance& instance)
 {
-    double* s = octagonSlots(instance);
+    double* s = BlockSlots(instance);
     const double T = totalHeight(s);
     switch (id) {
     case 4: return scaleScarfPavilion(instance, std::tan(v) / 2);

@@ -81,7 +81,7 @@ int radiantGirdlePoints(const CuttingInstance& instance, CutPoint3 out[16])
 void buildRadiantModel(const CuttingInstance& instance, RadiantModel& model)
 {
     buildOctagonCrown(instance, model.crown, kRadiantOutline);
-    const double* s = octagonSlots(instance);
+    const double* s = BlockSlots(instance);
     const double g = s[kGirdle];
     const CutPoint3* G = model.crown.girdle;
     model.C = {0, 0, -g / 2 - s[kPavilionDepth]};
@@ -104,7 +104,7 @@ int buildRadiantVertices(double* vertices, const CuttingInstance& instance)
 {
     RadiantModel m;
     buildRadiantModel(instance, m);
-    const double D = octagonSlot(instance, kOctDiameter);
+    const double D = Slot(instance, kOctDiameter);
     for (int i = 0; i < 8; ++i) {
         PutScaledVertex(vertices, i, m.crown.table[i], D);
         PutScaledVertex(vertices, 8 + i, m.crown.ring[i], D);
@@ -127,7 +127,7 @@ int checkRadiantModel(const CuttingInstance& instance)
     if (!octagonCrownInOrder(m.crown)) {
         return 0;
     }
-    const double* s = octagonSlots(instance);
+    const double* s = BlockSlots(instance);
     const CutPoint3 G8 = m.crown.girdle[8], G9 = m.crown.girdle[9];
     const auto beyond = [](CutPoint3 x, CutPoint3 p, CutPoint3 q, CutPoint3 r) {
         return !(EvalPlane3(PlaneOfPoints(p, q, r), x) < 0);
@@ -161,7 +161,7 @@ int isRadiantCorrect(const CuttingInstance& instance)
     if (!SlotsFinite(instance, 1, kRadiantSlots)) {
         return 0;
     }
-    const double* s = octagonSlots(instance);
+    const double* s = BlockSlots(instance);
     const double hc = s[kOctCrownHeight], h2 = s[kOctCrownBreakRatio];
     const double tb = s[kOctTableBreak], tcb = s[kOctTableCornerBreak], ca = s[kOctCrownAngle],
                  ucb = s[kOctUpperCornerBreak];
@@ -193,7 +193,7 @@ double radiantDepthForPavilionAngle(const CuttingInstance& instance, double v)
     CutLine3 line;
     fancy::setLine3ThroughPoints(line, {0, 0, m.F0.z - std::tan(v) * m.F0.y}, m.F0);
     CutPoint3 P;
-    IntersectLinePlane3(line, horizontalPlane(-octagonSlot(instance, kGirdle) / 2), P);
+    IntersectLinePlane3(line, horizontalPlane(-Slot(instance, kGirdle) / 2), P);
     return std::tan(v) * P.y;
 }
 
@@ -201,7 +201,7 @@ void refitRadiantScarfAngles(const CuttingInstance& instance, double k)
 {
     RadiantModel m;
     buildRadiantModel(instance, m);
-    double* s = octagonSlots(instance);
+    double* s = BlockSlots(instance);
     const double half = s[kGirdle] / 2;
     const CutPoint3* G = m.crown.girdle;
     CutPoint3 F0 = m.F0, K0 = m.K0;
@@ -218,14 +218,14 @@ namespace {
 
 void setPavilionDepth(const CuttingInstance& instance, double v)
 {
-    double* s = octagonSlots(instance);
+    double* s = BlockSlots(instance);
     refitRadiantScarfAngles(instance, v / s[kPavilionDepth]);
     s[kPavilionDepth] = v;
 }
 
 void scaleTotalHeight(const CuttingInstance& instance, double a)
 {
-    double* s = octagonSlots(instance);
+    double* s = BlockSlots(instance);
     s[kOctCrownHeight] *= a;
     s[kGirdle] *= a;
     refitRadiantScarfAngles(instance, a);
@@ -237,7 +237,7 @@ void scaleTotalHeight(const CuttingInstance& instance, double a)
 // kept only when the model then passes.
 void correctSideHeight(const CuttingInstance& instance, int sideSlot, int raiseCode, int lowerCode)
 {
-    double* s = octagonSlots(instance);
+    double* s = BlockSlots(instance);
     const int code = checkRadiantModel(instance);
     const double step = code == raiseCode ? 0.03 : code == lowerCode ? -0.04 : 0;
     if (step == 0) {
@@ -281,7 +281,7 @@ int plainSlot(int32_t id)
 
 int getRadiantParameter(int32_t id, const CuttingInstance& instance, double* out)
 {
-    const double* s = octagonSlots(instance);
+    const double* s = BlockSlots(instance);
     switch (id) {
     case 4: *out = radiantPavilionAngle(instance); return 1;
     case 7: *out = octagonTableWidth(s); return 1;
@@ -300,7 +300,7 @@ int getRadiantParameter(int32_t id, const CuttingInstance& instance, double* out
 
 int setRadiantParameter(int32_t id, double v, const CuttingInstance& instance)
 {
-    double* s = octagonSlots(instance);
+    double* s = BlockSlots(instance);
     const double T = totalHeight(s);
     switch (id) {
     case 4: setPavilionDepth(instance, radiantDepthForPavilionAngle(instance, v)); return 1;

@@ -81,7 +81,7 @@ double planeCosine(const CutPlane3& plane)
 
 int princessGirdleCorners(const CuttingInstance& instance, CutPoint3 out[8])
 {
-    const double* s = princessSlots(instance);
+    const double* s = BlockSlots(instance);
     const double a = s[kRatio] / 2, h = s[kGirdle] / 2;
     const CutPoint3 top[4] = {{a, 0.5, h}, {a, -0.5, h}, {-a, -0.5, h}, {-a, 0.5, h}};
     for (int i = 0; i < 4; ++i) {
@@ -93,7 +93,7 @@ int princessGirdleCorners(const CuttingInstance& instance, CutPoint3 out[8])
 
 void buildPrincessCrown(const CuttingInstance& instance, PrincessModel& model)
 {
-    const double* s = princessSlots(instance);
+    const double* s = BlockSlots(instance);
     CutPoint3* v = model.v;
     CutPoint3 G[8];
     princessGirdleCorners(instance, G);
@@ -134,7 +134,7 @@ void buildPrincessCrown(const CuttingInstance& instance, PrincessModel& model)
 
 void buildPrincessPavilion(const PrincessLayout& layout, const CuttingInstance& instance, PrincessModel& model)
 {
-    const double* s = princessSlots(instance);
+    const double* s = BlockSlots(instance);
     CutPoint3* v = model.v;
     const double g = s[kGirdle], pd = s[kPavilionDepth], L = s[kRatio];
     const CutPoint3 G4 = v[32];
@@ -187,7 +187,7 @@ int buildPrincessVertices(const PrincessLayout& layout, double* vertices, const 
     PrincessModel model;
     buildPrincessCrown(instance, model);
     buildPrincessPavilion(layout, instance, model);
-    const double D = princessSlots(instance)[kDiameter];
+    const double D = BlockSlots(instance)[kDiameter];
     for (int i = 0; i < layout.vertices; ++i) {
         PutScaledVertex(vertices, i, model.v[i], D);
     }
@@ -201,7 +201,7 @@ int checkPrincessPavilionTurn(const PrincessModel& model, const CuttingInstance&
                               int count, const int last[3])
 {
     const CutPoint3* v = model.v;
-    const double p3 = princessSlots(instance)[kPavilionAngle3];
+    const double p3 = BlockSlots(instance)[kPavilionAngle3];
     const auto facet = [&](const int* p) { return PlaneOfPoints(v[p[0]], v[p[1]], v[p[2]]); };
     if (!(pavilionFacetAngle(facet(turn[0])) < p3)) {
         return 0;
@@ -219,7 +219,7 @@ int checkPrincessPavilionTurn(const PrincessModel& model, const CuttingInstance&
 
 int checkPrincessModel(const PrincessLayout& layout, const CuttingInstance& instance)
 {
-    const double* s = princessSlots(instance);
+    const double* s = BlockSlots(instance);
     PrincessModel model;
     buildPrincessCrown(instance, model);
     const CutPoint3* v = model.v;
@@ -250,7 +250,7 @@ int isPrincessCorrect(const PrincessLayout& layout, const CuttingInstance& insta
     if (!SlotsFinite(instance, 1, layout.slots)) {
         return 0;
     }
-    const double* s = princessSlots(instance);
+    const double* s = BlockSlots(instance);
     const double a1 = s[kCrownAngle1], a2 = s[kCrownAngle2], a3 = s[kCrownAngle3];
     const double p1 = s[kPavilionAngle1], p2 = s[kPavilionAngle2], p3 = s[kPavilionAngle3];
     const double h2 = s[kCrownShare2], h3 = s[kCrownShare3], m = s[kCrownMiddle], c = s[kCornerHorizontal];
@@ -270,7 +270,7 @@ int isPrincessCorrect(const PrincessLayout& layout, const CuttingInstance& insta
 
 int scalePrincessCrownHeight(const CuttingInstance& instance, double f)
 {
-    double* s = princessSlots(instance);
+    double* s = BlockSlots(instance);
     PrincessModel model;
     buildPrincessCrown(instance, model);
     CutPoint3* v = model.v;
@@ -289,7 +289,7 @@ int scalePrincessCrownHeight(const CuttingInstance& instance, double f)
 
 int scalePrincessDepth(const PrincessLayout& layout, const CuttingInstance& instance, double f)
 {
-    double* s = princessSlots(instance);
+    double* s = BlockSlots(instance);
     const int depth[3] = {kFirstDepth, kFirstDepth + 1, layout.middleDepthSlot};
     const int angle[3] = {kPavilionAngle1, kPavilionAngle2, kPavilionAngle3};
     double run[3];
@@ -316,7 +316,7 @@ double princessTableWidth(const CuttingInstance& instance, double* yR)
 
 int scalePrincessLength(const PrincessLayout& layout, const CuttingInstance& instance, double f)
 {
-    double* s = princessSlots(instance);
+    double* s = BlockSlots(instance);
     PrincessModel model;
     buildPrincessCrown(instance, model);
     buildPrincessPavilion(layout, instance, model);
@@ -366,7 +366,7 @@ int plainSlot(const PrincessLayout& layout, int32_t id)
 void scaleTotalHeight(const PrincessLayout& layout, const CuttingInstance& instance, double f)
 {
     scalePrincessCrownHeight(instance, f);
-    princessSlots(instance)[kGirdle] *= f;
+    BlockSlots(instance)[kGirdle] *= f;
     scalePrincessDepth(layout, instance, f);
 }
 
@@ -374,7 +374,7 @@ void scaleTotalHeight(const PrincessLayout& layout, const CuttingInstance& insta
 
 int getPrincessValue(const PrincessLayout& layout, int32_t id, const CuttingInstance& instance, double* out)
 {
-    const double* s = princessSlots(instance);
+    const double* s = BlockSlots(instance);
     const double D = s[kDiameter];
     if (id == layout.totalHeightId || id == layout.totalHeightFixId) {
         *out = totalHeight(s);
@@ -404,7 +404,7 @@ int getPrincessValue(const PrincessLayout& layout, int32_t id, const CuttingInst
 
 int setPrincessValue(const PrincessLayout& layout, int32_t id, double v, const CuttingInstance& instance)
 {
-    double* s = princessSlots(instance);
+    double* s = BlockSlots(instance);
     const double T = totalHeight(s);
     if (id == layout.totalHeightId) {
         scaleTotalHeight(layout, instance, v / T);

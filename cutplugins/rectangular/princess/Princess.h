@@ -69,8 +69,6 @@ struct PrincessModel {
     CutPoint3 v[73];
 };
 
-inline double* princessSlots(const CuttingInstance& instance) { return static_cast<double*>(instance.parameterBlock); }
-
 // G0..G3 the top corners from (L/2, 1/2) clockwise seen from above, G4..G7
 // the same at the bottom; 1.
 int princessGirdleCorners(const CuttingInstance& instance, CutPoint3 out[8]);

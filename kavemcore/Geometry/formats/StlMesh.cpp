@@ -1,6 +1,8 @@
 // Meshes, the exact vertex map and the mesh sinks of the STL formats.
 #include "Geometry/formats/StlMesh.h"
 
+#include "glue_vc/ScopeGuards.h"
+
 #include <algorithm>
 #include <bit>
 #include <cstdlib>
@@ -119,11 +121,9 @@ void VERTEX_INDEX_MAP<T>::makeSlots(uint32_t slots)
 {
     SLOT* fresh = static_cast<SLOT*>(TableBlock(sizeof(SLOT) * static_cast<size_t>(slots)));
     if (!recent_) {
-        try {
+        {
+            const OnThrow undoOnThrow([&] { std::free(fresh); });
             recent_ = new SLOT[kRecent];
-        } catch (...) {
-            std::free(fresh);
-            throw;
         }
         for (uint32_t k = 0; k < kRecent; ++k)
             recent_[k].vertex = kFree;

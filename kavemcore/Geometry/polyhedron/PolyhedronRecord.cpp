@@ -13,6 +13,7 @@
 
 #include "Geometry/polyhedron/Polyhedron.h"
 
+#include "glue_vc/ScopeGuards.h"
 #include "mainlib/FileStream.h"
 #include "mainlib/Stream.h"
 
@@ -209,11 +210,9 @@ void POLYHEDRON::readBody(STREAM& stream, bool rawForm)
 void POLYHEDRON::read(STREAM& stream)
 {
     clear();
-    try {
+    {
+        const OnThrow undoOnThrow([&] { clear(); });
         readBody(stream, false);
-    } catch (...) {
-        clear();
-        throw;
     }
 }
 
@@ -226,11 +225,9 @@ void POLYHEDRON::readFile(int fd)
 void POLYHEDRON::readFileForm(STREAM& stream)
 {
     clear();
-    try {
+    {
+        const OnThrow undoOnThrow([&] { clear(); });
         readBody(stream, true);
-    } catch (...) {
-        clear();
-        throw;
     }
 }
 

@@ -1,5 +1,7 @@
 #include "Geometry/numeric/space/SimplePolytope.h"
 
+#include "glue_vc/ScopeGuards.h"
+
 #include <cmath>
 
 namespace {
@@ -206,13 +208,12 @@ typename SIMPLE_POLYTOPE_OF<D>::CUT_RESULT SIMPLE_POLYTOPE_OF<D>::cut(const doub
     const bool walkRemoved = removed.listSize < vertices.listSize;
     const int needed = crossingEdges<D>(walkRemoved ? removed : vertices, walkRemoved);
     FIXED_ARRAY<POLYTOPE_EDGE_ENTRY<D>> entries;
-    try {
+    {
+        // Nothing changed but the order.
+        const OnThrow undoOnThrow([&] { vertices.takeAllToEnd(removed); });
         while (static_cast<int>(pool.listSize) < needed)
             pool.addLast(new VERTEX);
         entries.resize(needed * (D - 1));
-    } catch (...) {
-        vertices.takeAllToEnd(removed);  // nothing changed but the order
-        throw;
     }
     VERTEX_LIST created;
     splitEdges(removed, created, pool);

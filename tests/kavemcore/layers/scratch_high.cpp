@@ -1,0 +1,2 @@
+// The upper of the symbol check's two scratch archives.
+int layerScratchHigh(int value) { return value + 1; }
