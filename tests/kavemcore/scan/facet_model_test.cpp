@@ -133,6 +133,15 @@ int StarDirections(int* count, DEVORU** directions, int zoneKind, DEVORU* first,
     ++g_starCalls;
     *count = 0;
     *directions = nullptr;
+    if (context == 2) {  // a negative count with an array
+        *directions = AllocateStarDirections(3);
+        *count = -3;
+        return -3;
+    }
+    if (context == 3) {  // a count without an array
+        *count = 4;
+        return 4;
+    }
     if (!g_zones)
         return 0;
     std::vector<DEVORU> out;
@@ -458,6 +467,21 @@ TEST(SimpleFacetModel, ACallbackInAnIntPropertyCountsAsAbsent)
     EXPECT_EQ(SearchFacetZones(S, infos, &starAsInt, 0, DEVORU(0.25, 0.4, 0.78), M), 0);
     EXPECT_EQ(Printed(capture).rfind("One or more parameter is not available.", 0), 0u) << Printed(capture);
     EXPECT_EQ(g_starCalls, 0);
+}
+
+TEST(FacetZones, ANegativeCountOrNoArrayIsNoDirection)
+{
+    BODY zone;
+    PolyhedronToBody(*scanbodies::GridCube(2, 2, 2, 2), zone);
+    std::vector<SIDE_INFO> infos = MakeSideInfos(zone.sides);
+    std::vector<DEVORU> dirs;
+    std::vector<int> matched;
+    for (int context : {2, 3}) {
+        EXPECT_EQ(MatchStarDirections(dirs, matched, zone, infos, DEVORU(0, 0, 1), 0.1, StarDirections, 1, context),
+                  0)
+            << context;
+        EXPECT_TRUE(dirs.empty());
+    }
 }
 
 TEST(FacetZones, GirdleMeasuresOfASquarePrism)
