@@ -105,7 +105,8 @@ void RefineFacetRing(std::vector<FACET_LIST*>& ring, std::vector<SIDE_INFO>& inf
         if (!kept)
             break;
     }
-    std::stable_sort(ring.begin(), ring.end(), [](const FACET_LIST* a, const FACET_LIST* b) { return a->key < b->key; });
+    std::stable_sort(ring.begin(), ring.end(),
+                     [](const FACET_LIST* a, const FACET_LIST* b) { return a->key < b->key; });
 }
 
 }  // namespace

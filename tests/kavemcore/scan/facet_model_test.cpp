@@ -598,7 +598,8 @@ struct Roof {
                 side->plane = PLANE(DEVORU(0, 0, 1), -1.5);
             else
                 side->plane = x < 0 ? PLANE(DEVORU(-r, 0, r), -2 * r) : PLANE(DEVORU(r, 0, r), -2 * r);
-            infos[static_cast<size_t>(j)].area = std::fabs(xs[j + 1] - xs[j]) * 2 * (std::fabs(x) < 0.5 ? 1 : std::sqrt(2.0));
+            const double slope = std::fabs(x) < 0.5 ? 1 : std::sqrt(2.0);
+            infos[static_cast<size_t>(j)].area = std::fabs(xs[j + 1] - xs[j]) * 2 * slope;
         }
         slopeA = {sides[0], sides[1]};
         topA = sides[2];
