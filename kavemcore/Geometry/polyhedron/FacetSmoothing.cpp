@@ -1,5 +1,6 @@
 #include "Geometry/polyhedron/FacetSmoothing.h"
 
+#include "Geometry/BodyEditing.h"
 #include "Geometry/polyhedron/SupportPlanes.h"
 
 #include <algorithm>
@@ -208,11 +209,7 @@ struct SmoothSpares {
     }
 };
 
-// The reference of side after (before) ref, cyclically.
-LIST_ITEM* SmoothAfter(const BODY_SIDE& side, LIST_ITEM* ref)
-{
-    return ref->nextPtr ? ref->nextPtr : side.fPtr;
-}
+// The reference of side before ref, cyclically.
 LIST_ITEM* SmoothBefore(const BODY_SIDE& side, LIST_ITEM* ref)
 {
     return ref->prevPtr ? ref->prevPtr : side.lPtr;
@@ -235,7 +232,7 @@ void SmoothRemoveFolds(BODY& body, std::vector<LIST_ITEM*>& loop, SmoothSpares& 
         LIST_ITEM* second = loop[(k + 1) % loop.size()];
         BODY_SIDE* across = RefNeighbour(first);
         if (first == second || across != RefNeighbour(second) ||
-            SmoothAfter(*across, RefTwin(second)) != RefTwin(first)) {
+            body_editing::NextCyclic(*across, RefTwin(second)) != RefTwin(first)) {
             ++k;
             continue;
         }
@@ -263,7 +260,7 @@ bool SmoothClipMovedVertex(LIST_ITEM* before, LIST_ITEM* after, const DEVORU& n,
     if (!s1 || !s2 || s1 == s2)
         return false;
     LIST_ITEM* into = SmoothBefore(*s1, RefTwin(before));
-    LIST_ITEM* out = SmoothAfter(*s2, RefTwin(after));
+    LIST_ITEM* out = body_editing::NextCyclic(*s2, RefTwin(after));
     if (RefBone(into) != RefBone(out) || RefEnd(into) != RefStart(after))
         return false;
     BODY_VERTEX* a = RefStart(after);
@@ -355,7 +352,7 @@ bool SmoothReplacePatch(BODY& body, LIST& patch)
     for (size_t k = 0; k < m; ++k) {
         top[k] = low[k] = RefStart(loop[k]);
         const double above = (n | top[k]->position) - h;
-        if (above < 1e-8 || SmoothClipMovedVertex(loop[(k + m - 1) % m], loop[k], n, h))
+        if (above <= 1e-8 || SmoothClipMovedVertex(loop[(k + m - 1) % m], loop[k], n, h))
             continue;
         low[k] = new BODY_VERTEX(top[k]->position - above * n);
         low[k]->key = 1;
