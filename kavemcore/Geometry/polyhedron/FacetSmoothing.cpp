@@ -1,5 +1,6 @@
 #include "Geometry/polyhedron/FacetSmoothing.h"
 
+#include "Geometry/BodyEditing.h"
 #include "Geometry/polyhedron/SupportPlanes.h"
 
 #include <algorithm>
@@ -126,8 +127,7 @@ bool SmoothTryPlaneCut(BODY& body, LIST& patch, double spread)
     return true;
 }
 
-// Newell normal of the loop of points, unit; the plane through their mean
-// for a wall, through the lowest along the normal for a facet.
+// Newell normal of the loop of points, unit; a zero sum stays zero.
 DEVORU SmoothNewell(const std::vector<DEVORU>& points)
 {
     DEVORU sum(0, 0, 0);
@@ -137,6 +137,18 @@ DEVORU SmoothNewell(const std::vector<DEVORU>& points)
     return length > 0 ? sum / length : sum;
 }
 
+double SmoothPlaneDeviation(const std::vector<DEVORU>& points, const DEVORU& n, const DEVORU& mean)
+{
+    double worst = 0;
+    for (const DEVORU& p : points)
+        worst = std::max(worst, std::fabs((n | p) - (n | mean)));
+    return worst;
+}
+
+// The wall's plane through the mean of its vertices across its Newell
+// normal; when a vertex leaves that plane by more than 1e-8, the plane
+// across the perpendicular of the longest difference of the first three
+// vertices (turned to the Newell side) replaces it if it fits better.
 void SmoothWallPlane(BODY_SIDE& wall)
 {
     std::vector<DEVORU> points;
@@ -145,21 +157,138 @@ void SmoothWallPlane(BODY_SIDE& wall)
         points.push_back(RefStart(r)->position);
         mean = mean + points.back();
     }
-    const DEVORU n = SmoothNewell(points);
+    DEVORU n = SmoothNewell(points);
     mean = mean / static_cast<double>(points.size());
+    double worst = SmoothPlaneDeviation(points, n, mean);
+    if (worst > 1e-8 && points.size() >= 3) {
+        const DEVORU d[3] = {points[1] - points[0], points[2] - points[1], points[0] - points[2]};
+        const DEVORU& longest = (d[1] | d[1]) >= (d[0] | d[0]) && (d[1] | d[1]) >= (d[2] | d[2]) ? d[1]
+                                : (d[2] | d[2]) >= (d[0] | d[0])                                ? d[2]
+                                                                                                : d[0];
+        DEVORU other = longest.orthogonal();
+        if ((other | n) < 0)
+            other = -1.0 * other;
+        if (SmoothPlaneDeviation(points, other, mean) < worst)
+            n = other;
+    }
     wall.plane = PLANE(n, -(n | mean));
 }
 
+// Removed sides and bones of a replaced patch, handed out again before
+// new ones are made; what is left is deleted.
+struct SmoothSpares {
+    std::vector<BODY_SIDE*> sides;
+    std::vector<BODY_BONE*> bones;
+
+    BODY_SIDE* side()
+    {
+        BODY_SIDE* s = sides.empty() ? new BODY_SIDE : sides.back();
+        if (!sides.empty())
+            sides.pop_back();
+        s->key = -1;
+        s->mark = 0;
+        return s;
+    }
+    BODY_BONE* bone(BODY_VERTEX* a, BODY_VERTEX* b)
+    {
+        BODY_BONE* bone = bones.empty() ? new BODY_BONE : bones.back();
+        if (!bones.empty())
+            bones.pop_back();
+        bone->vertex0 = a;
+        bone->vertex1 = b;
+        bone->side0 = bone->side1 = nullptr;
+        bone->key = 0;
+        return bone;
+    }
+    ~SmoothSpares()
+    {
+        for (BODY_SIDE* s : sides)
+            delete s;
+        for (BODY_BONE* b : bones)
+            delete b;
+    }
+};
+
+// The reference of side before ref, cyclically.
+LIST_ITEM* SmoothBefore(const BODY_SIDE& side, LIST_ITEM* ref)
+{
+    return ref->prevPtr ? ref->prevPtr : side.lPtr;
+}
+
+// Folds of the loop: two consecutive bones bordering the same neighbour,
+// consecutive there too, become the first reaching the far end of the
+// second; the second leaves both sides for the spares. A loop left with
+// one bone gives it up as well.
+void SmoothRemoveFolds(BODY& body, std::vector<LIST_ITEM*>& loop, SmoothSpares& spares)
+{
+    auto release = [&](LIST_ITEM* ref) {
+        BODY_BONE* bone = RefBone(ref);
+        UnlinkItem(*RefNeighbour(ref), RefTwin(ref));
+        UnlinkItem(body.bones, bone);
+        spares.bones.push_back(bone);
+    };
+    for (size_t k = 0; loop.size() > 1 && k < loop.size();) {
+        LIST_ITEM* first = loop[k];
+        LIST_ITEM* second = loop[(k + 1) % loop.size()];
+        BODY_SIDE* across = RefNeighbour(first);
+        if (first == second || across != RefNeighbour(second) ||
+            body_editing::NextCyclic(*across, RefTwin(second)) != RefTwin(first)) {
+            ++k;
+            continue;
+        }
+        (IsRef0(first) ? RefBone(first)->vertex1 : RefBone(first)->vertex0) = RefEnd(second);
+        release(second);
+        loop.erase(loop.begin() + static_cast<std::ptrdiff_t>((k + 1) % loop.size()));
+        if (k >= loop.size())
+            k = 0;
+        else if (k > 0)
+            --k;
+    }
+    if (loop.size() == 1) {
+        release(loop[0]);
+        loop.clear();
+    }
+}
+
+// A boundary vertex above the facet plane whose neighbours before and
+// after it share a bone at it reaching below the plane slides down that
+// bone onto the plane; true when it did.
+bool SmoothClipMovedVertex(LIST_ITEM* before, LIST_ITEM* after, const DEVORU& n, double h)
+{
+    BODY_SIDE* s1 = RefNeighbour(before);
+    BODY_SIDE* s2 = RefNeighbour(after);
+    if (!s1 || !s2 || s1 == s2)
+        return false;
+    LIST_ITEM* into = SmoothBefore(*s1, RefTwin(before));
+    LIST_ITEM* out = body_editing::NextCyclic(*s2, RefTwin(after));
+    if (RefBone(into) != RefBone(out) || RefEnd(into) != RefStart(after))
+        return false;
+    BODY_VERTEX* a = RefStart(after);
+    const DEVORU far = RefStart(into)->position;
+    const double above = (n | a->position) - h, below = (n | far) - h;
+    if (!(below < 0))
+        return false;
+    a->position = a->position + (above / (above - below)) * (far - a->position);
+    return true;
+}
+
 // Replaces the patch by one facet through its deepest boundary vertex
-// across the boundary's Newell normal: boundary vertices above it get a
-// copy projected onto it, joined to the old boundary by wall sides. The
-// facet and walls are frozen. False, nothing changed, unless the patch is
-// bounded by one simple closed loop of at least three bones.
+// across the boundary's Newell normal (folds of the boundary removed
+// first): boundary vertices above it slide down a bone their neighbours
+// share or get a copy projected onto it, joined to the old boundary by
+// wall sides. The facet and walls are frozen; the patch's sides and inner
+// bones are reused for them. False, nothing changed, unless the patch is
+// bounded by one closed loop of at least three bones that passes each
+// vertex once: capping several loops would cut off what a hole encloses.
 bool SmoothReplacePatch(BODY& body, LIST& patch)
 {
     std::unordered_set<const BODY_SIDE*> members;
-    for (const LIST_ITEM* p = patch.fPtr; p; p = p->nextPtr)
-        members.insert(static_cast<const BODY_SIDE*>(p));
+    DEVORU areaNormal(0, 0, 0);
+    for (const LIST_ITEM* p = patch.fPtr; p; p = p->nextPtr) {
+        const BODY_SIDE* side = static_cast<const BODY_SIDE*>(p);
+        members.insert(side);
+        areaNormal = areaNormal + SideArea(*side) * side->plane.normal;
+    }
     std::unordered_map<const BODY_VERTEX*, LIST_ITEM*> leaving;
     size_t boundaryCount = 0;
     for (LIST_ITEM* p = patch.fPtr; p; p = p->nextPtr)
@@ -184,52 +313,52 @@ bool SmoothReplacePatch(BODY& body, LIST& patch)
             return false;
         r = found->second;
     } while (r != loop.front() && loop.size() <= boundaryCount);
-    if (loop.size() != boundaryCount)
+    if (loop.size() != boundaryCount || (areaNormal | areaNormal) == 0)
         return false;
 
-    const size_t m = loop.size();
-    std::vector<DEVORU> points(m);
-    for (size_t k = 0; k < m; ++k)
-        points[k] = RefStart(loop[k])->position;
-    const DEVORU n = SmoothNewell(points);
-    if ((n | n) == 0)
-        return false;
-    double h = 1e300;
-    for (const DEVORU& p : points)
-        h = std::min(h, n | p);
-
-    // Empty the patch sides; inner bones leave the body.
-    std::vector<BODY_BONE*> inner;
+    // The patch sides are emptied and kept; inner bones leave the body.
+    SmoothSpares spares;
     for (LIST_ITEM* p = patch.fPtr; p; p = p->nextPtr) {
         BODY_SIDE* side = static_cast<BODY_SIDE*>(p);
         while (LIST_ITEM* ref = side->removeFirst()) {
             BODY_BONE* bone = RefBone(ref);
             if (members.count(RefNeighbour(ref)) && ref == &bone->ref0) {
                 UnlinkItem(body.bones, bone);
-                inner.push_back(bone);
+                spares.bones.push_back(bone);
             }
         }
     }
-    BODY_SIDE* facet = static_cast<BODY_SIDE*>(patch.removeFirst());
-    patch.deleteAll();
-    for (BODY_BONE* bone : inner)
-        delete bone;
-    facet->key = -1;
+    while (LIST_ITEM* p = patch.removeLast())
+        spares.sides.push_back(static_cast<BODY_SIDE*>(p));
+
+    SmoothRemoveFolds(body, loop, spares);
+    const size_t m = loop.size();
+    if (m == 0)
+        return true;
+    BODY_SIDE* facet = spares.side();
+    std::vector<DEVORU> points(m);
+    for (size_t k = 0; k < m; ++k)
+        points[k] = RefStart(loop[k])->position;
+    DEVORU n = SmoothNewell(points);
+    if ((n | n) == 0)
+        n = areaNormal / std::sqrt(areaNormal | areaNormal);
+    double h = 1e300;
+    for (const DEVORU& p : points)
+        h = std::min(h, n | p);
     facet->plane = PLANE(n, -h);
 
     std::vector<BODY_VERTEX*> top(m), low(m);
     std::vector<BODY_BONE*> rise(m, nullptr);
     for (size_t k = 0; k < m; ++k) {
-        top[k] = RefStart(loop[k]);
+        top[k] = low[k] = RefStart(loop[k]);
         const double above = (n | top[k]->position) - h;
-        low[k] = top[k];
-        if (above > 1e-8) {
-            low[k] = new BODY_VERTEX(top[k]->position - above * n);
-            low[k]->key = 1;
-            body.vertices.addLast(low[k]);
-            rise[k] = new BODY_BONE(top[k], low[k]);
-            body.bones.addLast(rise[k]);
-        }
+        if (above <= 1e-8 || SmoothClipMovedVertex(loop[(k + m - 1) % m], loop[k], n, h))
+            continue;
+        low[k] = new BODY_VERTEX(top[k]->position - above * n);
+        low[k]->key = 1;
+        body.vertices.addLast(low[k]);
+        rise[k] = spares.bone(top[k], low[k]);
+        body.bones.addLast(rise[k]);
     }
     body.sides.addLast(facet);
     for (size_t k = 0; k < m; ++k) {
@@ -240,15 +369,14 @@ bool SmoothReplacePatch(BODY& body, LIST& patch)
             RefSide(edge) = facet;
             continue;
         }
-        auto* wall = new BODY_SIDE;
-        wall->key = -1;
+        BODY_SIDE* wall = spares.side();
         wall->addLast(edge);
         RefSide(edge) = wall;
         if (rise[j]) {
             wall->addLast(&rise[j]->ref0);
             rise[j]->side0 = wall;
         }
-        auto* floor = new BODY_BONE(low[k], low[j]);
+        BODY_BONE* floor = spares.bone(low[k], low[j]);
         body.bones.addLast(floor);
         wall->addLast(&floor->ref1);
         floor->side1 = wall;
@@ -261,7 +389,6 @@ bool SmoothReplacePatch(BODY& body, LIST& patch)
         SmoothWallPlane(*wall);
         body.sides.addLast(wall);
     }
-    SmoothCleanBody(body);
     return true;
 }
 
@@ -299,8 +426,12 @@ void SmoothMergePatches(BODY& body, double spread)
                 break;
             patch.moveAllToEnd(body.sides);
         }
-        if (!SmoothTryPlaneCut(body, patch, spread) && !SmoothReplacePatch(body, patch))
-            patch.moveAllToEnd(body.sides);
+        if (!SmoothTryPlaneCut(body, patch, spread)) {
+            if (SmoothReplacePatch(body, patch))
+                SmoothCleanBody(body);
+            else
+                patch.moveAllToEnd(body.sides);
+        }
         if (body.sides.listSize >= snapshot.sides.listSize)
             body.swap(snapshot);
     }

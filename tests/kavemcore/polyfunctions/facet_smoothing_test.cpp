@@ -254,3 +254,159 @@ TEST(FacetSmoothing, ReplacedPatchesKeepTheBodyClosed)
 }
 
 }  // namespace facet_smoothing_test
+
+namespace facet_smoothing_test {
+
+struct StepShape {
+    double rise = 0.005;  // the low top's centre, above z = 1
+    bool fan = true;      // four triangles about the centre, else two
+    double lift0 = 0, lift1 = 0, lift2 = 0;  // raised corners of the low top
+    double dent = 0;      // a vertex dented into the low top's front edge
+};
+
+// The box [-1, 1]^3 with a tower [0.5, 1] x [-1, 1] x [1, 2] on it: the low
+// top beside the tower is a fan of triangles. A plane cut of the low top
+// would cut the tower away, so only the facet replacement can flatten it.
+std::unique_ptr<POLYHEDRON> StepBox(const StepShape& s)
+{
+    std::vector<DEVORU> points = {{-1, -1, -1}, {1, -1, -1}, {1, 1, -1}, {-1, 1, -1},
+                                  {-1, -1, 1 + s.lift0}, {0.5, -1, 1 + s.lift1}, {0.5, 1, 1 + s.lift2}, {-1, 1, 1},
+                                  {0.5, -1, 2}, {1, -1, 2}, {1, 1, 2}, {0.5, 1, 2}};
+    std::vector<uint16_t> loops = {0, 3, 2, 1, 0, 2, 3, 7, 6, 11, 10, 2, 0, 4, 7, 3, 0, 1, 2, 10, 9, 1,
+                                   8, 9, 10, 11, 8, 5, 8, 11, 6, 5};
+    const uint16_t c = 12, m = s.dent ? 13 : 0;
+    if (s.fan)
+        points.push_back({-0.25, 0, 1 + s.rise});
+    if (s.dent)
+        points.push_back({-0.25, -1, 1 - s.dent});
+    if (m)
+        loops.insert(loops.end(), {0, 1, 9, 8, 5, m, 4, 0, 4, m, c, 4, m, 5, c, m});
+    else
+        loops.insert(loops.end(), {0, 1, 9, 8, 5, 4, 0});
+    if (s.fan && !m)
+        loops.insert(loops.end(), {4, 5, c, 4});
+    if (s.fan)
+        loops.insert(loops.end(), {5, 6, c, 5, 6, 7, c, 6, 7, 4, c, 7});
+    else
+        loops.insert(loops.end(), {4, 5, 6, 4, 4, 6, 7, 4});
+    loops.push_back(0xFFFF);
+    return scanbodies::FromLoops(loops, points);
+}
+
+uint32_t BodyFaults(const BODY& body)
+{
+    BODY_TEST test(1e300, 0);
+    body.test(test);
+    return test.nullBoneCount + test.nullSideCount + test.equalSidesCount + test.notOrderCount +
+           test.notBoneCount + test.notInBoneCount + test.outVertCount + (test.sideListError != nullptr) +
+           (test.boneListError != nullptr) + (test.vertListError != nullptr);
+}
+
+// The low top becomes one flat side at z = 1 through the facet
+// replacement: a raised centre or a dented one, a raised corner sliding
+// down the box's edge while the corner by the tower gets walls that lie in
+// the tower's and the back's planes, a dented vertex of the front edge
+// folded away. Each ends as the plain step box with the tower intact.
+TEST(FacetSmoothing, TheReplacementFlattensALowTopBesideATower)
+{
+    const StepShape plain, dented{-0.005}, corners{0.005, true, 0.004, 0, 0.004}, fold{0.005, true, 0, 0, 0, 0.004};
+    for (const StepShape& shape : {plain, dented, corners, fold}) {
+        const std::unique_ptr<POLYHEDRON> step = StepBox(shape);
+        BODY body, trimmed;
+        PolyhedronToBody(*step, body);
+        PolyhedronToBody(*step, trimmed);
+        ScaleBodyInsideSupportHull(trimmed, 1e-5, 0.005, 1, -1);
+        ASSERT_EQ(trimmed.sides.listSize, static_cast<uint32_t>(step->sideCount)) << "the trim alone keeps the fan";
+        body.sides.setAllKeys(0);
+        SmoothBodyFacets(body, 0.01, 0.02, 0.005, 1);
+        EXPECT_EQ(BodyFaults(body), 0u);
+        EXPECT_EQ(body.sides.listSize, 8u) << shape.rise;
+        EXPECT_EQ(body.vertices.listSize, 12u) << shape.rise;
+        EXPECT_NEAR(body.volume(), 9, 1e-9) << shape.rise;
+        int up = 0, flat = 0;
+        CountTops(body, up, flat);
+        EXPECT_EQ(up, 2) << shape.rise;
+        EXPECT_EQ(flat, 2) << shape.rise;
+        EXPECT_LT(MaxPlaneDeviation(body.sides), 1e-9);
+        EXPECT_NE(VertexAt(body, DEVORU(-1, -1, 1)), nullptr);
+        EXPECT_NE(VertexAt(body, DEVORU(0.5, 1, 1)), nullptr);
+        EXPECT_NE(VertexAt(body, DEVORU(1, 1, 2)), nullptr);
+    }
+    // With the default scale and trim the low top still ends as one side.
+    const std::unique_ptr<POLYHEDRON> step = StepBox(corners);
+    BODY body;
+    PolyhedronToBody(*step, body);
+    body.sides.setAllKeys(0);
+    SmoothBodyFacets(body, 0.01, 0.02, 0.005, 1.002);
+    EXPECT_EQ(BodyFaults(body), 0u);
+    int up = 0, flat = 0;
+    CountTops(body, up, flat);
+    EXPECT_EQ(up, 2);
+    EXPECT_LT(MaxPlaneDeviation(body.sides), 1e-9);
+}
+
+// A corner by the tower raised out of the facet plane keeps walls to it:
+// four fan triangles become a facet and two walls and the pass is kept;
+// two triangles would become three sides and the pass is undone.
+TEST(FacetSmoothing, WallsAreKeptOnlyWhenTheSideCountFalls)
+{
+    struct Case {
+        bool fan;
+        uint32_t sides;
+    };
+    for (const Case& c : {Case{true, 10}, Case{false, 9}}) {
+        const std::unique_ptr<POLYHEDRON> step = StepBox(StepShape{0.005, c.fan, 0, 0.004});
+        BODY body, before;
+        PolyhedronToBody(*step, body);
+        PolyhedronToBody(*step, before);
+        body.sides.setAllKeys(0);
+        SmoothBodyFacets(body, 0.01, 0.02, 0.005, 1);
+        EXPECT_EQ(BodyFaults(body), 0u) << c.fan;
+        EXPECT_EQ(body.sides.listSize, c.sides) << c.fan;
+        EXPECT_LT(MaxPlaneDeviation(body.sides), 1e-9) << c.fan;
+        int up = 0, flat = 0;
+        CountTops(body, up, flat);
+        EXPECT_EQ(up, c.fan ? 2 : 3) << c.fan;
+        if (c.fan) {
+            // The raised corner stays; the facet meets it by walls.
+            EXPECT_NE(VertexAt(body, DEVORU(0.5, -1, 1.004)), nullptr);
+            EXPECT_NEAR(body.volume(), before.volume(), 0.01);
+        } else {
+            EXPECT_NEAR(body.volume(), before.volume(), 1e-12);
+            EXPECT_EQ(body.vertices.listSize, before.vertices.listSize);
+        }
+    }
+}
+
+}  // namespace facet_smoothing_test
+
+namespace facet_smoothing_test {
+
+// The box [-1, 1]^3 whose top is a ring of four sides around a block
+// [-0.25, 0.25]^2 x [1, 2]: the ring is bounded by two loops, and capping
+// each would part the block from the box, so the ring is left as it is.
+TEST(FacetSmoothing, APatchBoundedByTwoLoopsIsNotReplaced)
+{
+    const std::vector<uint16_t> loops = {0, 3, 2, 1, 0, 0, 1, 5, 4, 0, 1, 2, 6, 5, 1, 2, 3, 7, 6, 2, 3, 0, 4, 7, 3,
+                                         8, 9, 13, 12, 8, 9, 10, 14, 13, 9, 10, 11, 15, 14, 10, 11, 8, 12, 15, 11,
+                                         12, 13, 14, 15, 12, 4, 5, 9, 8, 4, 5, 6, 10, 9, 5, 6, 7, 11, 10, 6, 7, 4, 8,
+                                         11, 7, 0xFFFF};
+    std::vector<DEVORU> points = {{-1, -1, -1}, {1, -1, -1}, {1, 1, -1}, {-1, 1, -1},
+                                  {-1, -1, 1},  {1, -1, 1},  {1, 1, 1},  {-1, 1, 1}};
+    for (double z : {1.0, 2.0})
+        for (const DEVORU& corner : {DEVORU(-0.25, -0.25, 0), DEVORU(0.25, -0.25, 0), DEVORU(0.25, 0.25, 0),
+                                     DEVORU(-0.25, 0.25, 0)})
+            points.push_back(DEVORU(corner.x, corner.y, z));
+    const std::unique_ptr<POLYHEDRON> ringed = scanbodies::FromLoops(loops, points);
+    BODY body;
+    PolyhedronToBody(*ringed, body);
+    ASSERT_EQ(body.sides.listSize, 14u);
+    body.sides.setAllKeys(0);
+    SmoothBodyFacets(body, 0.01, 0.02, 0.005, 1);
+    EXPECT_EQ(BodyFaults(body), 0u);
+    EXPECT_EQ(body.sides.listSize, 14u);
+    EXPECT_NEAR(body.volume(), 8 + 0.25, 1e-12);
+    EXPECT_EQ(body.countPieces(), 1);
+}
+
+}  // namespace facet_smoothing_test

@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -167,6 +168,12 @@ TEST(SideClusters, TheAutomaticPlaneOfOneTriangleRunsThroughItsCentroid)
         centre = centre + RefStart(r)->position / 3;
     EXPECT_NEAR(plane.normal | triangle->plane.normal, 1, 1e-12);
     EXPECT_NEAR((plane.normal | centre) + plane.d, 0, 1e-12);
+    // The automatic position (kind 4) is that fit.
+    const std::vector<SIDE_INFO> infos = MakeSideInfos(cluster);
+    PLANE automatic(DEVORU(0, 0, 0), 0);
+    ASSERT_TRUE(FitClusterPlane(cluster, infos, automatic, PLANE_POSITION_AUTOMATIC, 1));
+    EXPECT_NEAR(automatic.normal | plane.normal, 1, 1e-12);
+    EXPECT_NEAR(automatic.d, plane.d, 1e-12);
     cluster.moveAllToEnd(body.sides);
 }
 
@@ -355,6 +362,54 @@ TEST(ClusteredModel, TwoThreadsAgreeWithOne)
     two.join();
     EXPECT_EQ(ta, a);
     EXPECT_EQ(tb, b);
+}
+
+// The dented roof box: its top becomes one side within the default
+// thickness or the one of id 14, and stays four triangles below the dent.
+TEST(ModelSmoothing, AFigureIsSmoothedWithItsValuesOrTheDefaults)
+{
+    struct Case {
+        double thickness;  // 0: no value object
+        bool flattened;
+    };
+    for (const Case& c : {Case{0, true}, Case{0.02, true}, Case{0.001, false}}) {
+        POLYHEDRON_ENTRY figure(RoofBox(-0.005).release());
+        figure.placed->defaultColour = 5;
+        std::unique_ptr<PROPERTY_SET> values;
+        if (c.thickness > 0) {
+            values = std::make_unique<PROPERTY_SET>();
+            values->addDouble(14, "thickness", 4, c.thickness);
+        }
+        PLACED_POLYHEDRON* out = nullptr;
+        EXPECT_EQ(SmoothModelFacets(&out, &figure, values.get()), nullptr);
+        Model result(out);
+        ASSERT_TRUE(result.polyhedron) << c.thickness;
+        int up = 0;
+        for (int s = 0; s < result.polyhedron->sideCount; ++s)
+            up += result.polyhedron->sides[s].plane.normal.z >= 0.9;
+        EXPECT_EQ(up == 1, c.flattened) << c.thickness;
+        EXPECT_EQ(result.placed->placement.scale, 1.0);
+        EXPECT_EQ(result.placed->defaultColour, 5);
+    }
+    PLACED_POLYHEDRON* out = nullptr;
+    EXPECT_EQ(SmoothModelFacets(&out, nullptr, nullptr), nullptr);
+    EXPECT_EQ(out, nullptr);
+}
+
+TEST(ModelSmoothing, AFragmentGetsANewNumberedFigure)
+{
+    POLYHEDRON_ENTRY source(RoofBox(-0.005).release());
+    const FRAGMENT_SMOOTHING parameters{0.01, 0.02, 0.005, {0, 0}, 1.002};
+    std::unique_ptr<POLYHEDRON_ENTRY> a(SmoothFragmentFacets(source.placed, parameters));
+    std::unique_ptr<POLYHEDRON_ENTRY> b(SmoothFragmentFacets(source.placed, parameters));
+    ASSERT_TRUE(a && b);
+    int na = -1, nb = -1;
+    ASSERT_EQ(std::sscanf(a->getName(), "Fragment %i", &na), 1);
+    ASSERT_EQ(std::sscanf(b->getName(), "Fragment %i", &nb), 1);
+    EXPECT_EQ(nb, na + 1);
+    ASSERT_TRUE(a->placed && a->placed->polyhedron);
+    EXPECT_EQ(a->placed->polyhedron->sideCount, 6);
+    EXPECT_EQ(SmoothFragmentFacets(nullptr, parameters), nullptr);
 }
 
 }  // namespace scan_models_test
