@@ -40,11 +40,13 @@ void SortSupportVertices(BODY& body, const DEVORU& centre)
     body.vertices.sortBy(SupportVertexOrder());
 }
 
-// No vertex farther than the plane from the centre passes it by more than
-// tolerance; a is the plane's value at the centre.
+// No vertex passes the plane by more than tolerance; a is the plane's value
+// at the centre. With the centre on the plane's inner side a vertex nearer
+// the centre than the plane cannot pass it, so the walk stops there; with
+// the centre beyond the plane every vertex is tried.
 bool SupportSideHolds(const BODY& body, const PLANE& plane, double a, double tolerance)
 {
-    const double limit = a * a;
+    const double limit = a > 0 ? -1.0 : a * a;
     for (const LIST_ITEM* p = body.vertices.fPtr; p; p = p->nextPtr) {
         const BODY_VERTEX* v = static_cast<const BODY_VERTEX*>(p);
         if (!(limit < v->planeValue))

@@ -21,8 +21,8 @@ public:
 };
 
 // Empties planes, then appends, in side order, the plane of every side
-// that no vertex exceeds by more than tolerance. The origin must lie inside
-// the body. Reorders the vertex list.
+// that no vertex exceeds by more than tolerance; quickest with the origin
+// inside the body. Reorders the vertex list.
 void CollectSupportPlanes(BODY& body, double tolerance, LIST& planes);
 // The same for the sides that turn their inner side to point; each item
 // carries its side's key. Nothing for fewer than four vertices or sides.

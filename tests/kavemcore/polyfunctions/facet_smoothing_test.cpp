@@ -62,6 +62,41 @@ TEST(SupportPlanes, ASideWithinTheToleranceIsKeptAndOneVertexBeyondRejectsIt)
     }
 }
 
+// The prism over the L of the arms [0, 4] x [0, 1] and [0, 1] x [0, 4],
+// z in [0, 1], moved by shift: six support sides (its two notch sides are
+// passed by the other arm by 3).
+std::unique_ptr<POLYHEDRON> LPrism(const DEVORU& shift)
+{
+    std::vector<DEVORU> points;
+    for (double z : {0.0, 1.0})
+        for (const auto& [x, y] : {std::pair{0.0, 0.0}, {4.0, 0.0}, {4.0, 1.0}, {1.0, 1.0}, {1.0, 4.0}, {0.0, 4.0}})
+            points.push_back(DEVORU(x, y, z) + shift);
+    std::vector<uint16_t> loops = {6, 7, 8, 9, 6, 6, 9, 10, 11, 6, 0, 3, 2, 1, 0, 0, 5, 4, 3, 0};
+    for (uint16_t i = 0; i < 6; ++i) {
+        const uint16_t j = (i + 1) % 6;
+        loops.insert(loops.end(), {i, j, uint16_t(j + 6), uint16_t(i + 6), i});
+    }
+    loops.push_back(0xFFFF);
+    return scanbodies::FromLoops(loops, points);
+}
+
+TEST(SupportPlanes, WhereverTheOriginLiesTheNotchSidesAreRejected)
+{
+    // Inside; just outside the corner (1, 4, 0), nearer to the passing arm's
+    // end than the notch side y = 1 is; far away.
+    for (const DEVORU& shift : {DEVORU(-0.5, -0.5, -0.5), DEVORU(-1.01, -4.01, 0.01), DEVORU(100, 100, 100)}) {
+        BODY body;
+        PolyhedronToBody(*LPrism(shift), body);
+        LIST planes;
+        CollectSupportPlanes(body, 1e-3, planes);
+        EXPECT_EQ(planes.listSize, 8u) << shift.x;  // two sides on each of the top and bottom planes
+        for (const LIST_ITEM* p = planes.fPtr; p; p = p->nextPtr) {
+            const PLANE& plane = static_cast<const PLANE_ITEM*>(p)->plane;
+            EXPECT_FALSE(std::abs(plane.normal.y - 1) < 1e-9 && std::abs(plane.d + 1 + shift.y) < 1e-9) << shift.x;
+        }
+    }
+}
+
 TEST(SupportPlanes, ThePolyhedronCollectorMatchesTheBodyOne)
 {
     LIST planes;
