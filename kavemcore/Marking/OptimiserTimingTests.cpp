@@ -123,7 +123,7 @@ int TimeOptimizeDiamond(TREE_NODE* node, int turns)
         DEVORU shift(0, 0, 0);
         double a = 0, b = 0;
         const double t0 = GetMicroseconds();
-        if (!optimizeDiamond(&set, &shift, &a, &b))
+        if (!RunDiamondOptimizer(&set, &shift, &a, &b))
             TerminalTextOut << "NO" << endl;
         stats.add(GetMicroseconds() - t0);
     }

@@ -19,6 +19,7 @@
 #include "mainlib/PtrArray.h"
 #include "optimise/ProcessNode.h"
 
+#include "CappedAppraiser.h"
 #include "ProcessRunSupport.h"
 
 #include <gtest/gtest.h>
@@ -263,19 +264,7 @@ DIAMOND_STORAGE* Brilliant(double scale)
     return storage;
 }
 
-// 1000 per carat up to a price cap of 1000 x cap carats: two diamonds
-// above the cap are worth twice one.
-class CappedAppraiser : public dtest::TestAppraiser {
-public:
-    explicit CappedAppraiser(double cap_) : dtest::TestAppraiser("capped"), cap(cap_) {}
-    double pricePerCarat(DIAMOND_PRICE* diamond) override
-    {
-        const double m = diamond->mass();
-        return m > cap ? 1000.0 * cap / m : 1000.0;
-    }
-    double price(DIAMOND_PRICE* diamond) override { return pricePerCarat(diamond) * diamond->mass(); }
-    double cap;
-};
+using marking_support::CappedAppraiser;
 
 // Prices through the capped appraiser, made current.
 struct PairScene {
@@ -310,7 +299,7 @@ struct PairScene {
     bool run(SetTwoDiamondsProcess& process) { return vt_test::RunProcessToEnd(process, input, environment, 1000); }
     std::vector<OBJECT*> posted() const { return vt_test::PostedObjects(input); }
 
-    CappedAppraiser appraiser{0.02};
+    CappedAppraiser appraiser{0.02, "capped"};
     std::unique_ptr<DIAMOND_ENTRY> rough;
     std::unique_ptr<DIAMOND_STORAGE> storage1, storage2;
     HashTable environment;

@@ -22,8 +22,11 @@
 #include "document/ObjectNames.h"
 #include "glue_vc/Print.h"
 #include "optimise/AppraisalBySize.h"
+#include "optimise/CutPlanOptimizer.h"
+#include "document/PropertySet.h"
 #include "optimise/pair/TwoDiamonds.h"
 
+#include "CappedAppraiser.h"
 #include "PrintCapture.h"
 #include "TempFolder.h"
 
@@ -327,19 +330,7 @@ TEST(TwoDiamondsComparisonReport, AZeroMethodFourMakesNoEntryAndEmptyListsSaySo)
 
 // ---- the scene: a rough, its layer, two diamonds and the panel's record -----------------------
 
-// 1000 per carat up to a cap of 1000 x cap: two diamonds above the cap are
-// worth twice one.
-class CappedAppraiser : public dtest::TestAppraiser {
-public:
-    explicit CappedAppraiser(double cap_) : dtest::TestAppraiser("capped workbench"), cap(cap_) {}
-    double pricePerCarat(DIAMOND_PRICE* diamond) override
-    {
-        const double m = diamond->mass();
-        return m > cap ? 1000.0 * cap / m : 1000.0;
-    }
-    double price(DIAMOND_PRICE* diamond) override { return pricePerCarat(diamond) * diamond->mass(); }
-    double cap;
-};
+using marking_support::CappedAppraiser;
 
 POLYHEDRON_ENTRY* Cube()
 {
@@ -383,7 +374,7 @@ struct Scene {
         return worst;
     }
 
-    CappedAppraiser appraiser{0.02};
+    CappedAppraiser appraiser{0.02, "capped workbench"};
     // A cube of 2 mm, its model frame shifted and scaled in the world.
     std::unique_ptr<POLYHEDRON_ENTRY> rough{Cube()};
     std::unique_ptr<OBJECT_LAYER> layer;
@@ -722,7 +713,7 @@ TEST(TimeOptimizeDiamond, EverySectionMissingTheRoughPrintsOneNo)
     EXPECT_EQ(captured.count("max time "), 1);
 }
 
-TEST(TimeOptimizeDiamond, ThePomarelLoopStartsFromTheIdentity)
+TEST(TimeOptimizeDiamond, ThePomarelLoopStartsFromTheIdentityAndTurnsOnEachTurn)
 {
     TimingScene scene;
     scene.figure->move(BASIS(SPIN(DEVORU(1, 0, 0), 0.3), DEVORU(0.5, 0, 0), 1.0, 3));
@@ -730,11 +721,60 @@ TEST(TimeOptimizeDiamond, ThePomarelLoopStartsFromTheIdentity)
     scene.node.doubles[TEST_PANEL_NUMBER] = 2.0;
     Captured captured;
     EXPECT_EQ(TimeOptimizeDiamond(&scene.node, 2), 1);
-    EXPECT_EQ(TimePomarelContext(nullptr, 2), 0);
-    if (captured.text().empty())
-        GTEST_SKIP() << "no pomarel context for these figures";
     EXPECT_EQ(captured.count("min time "), 1);
+    EXPECT_EQ(captured.count("max time "), 1);
     EXPECT_EQ(captured.count("sum time "), 1);
+    HALTON_SPHERE_SOURCE directions(2, 3);
+    DEVORU d1, d2;
+    directions.next(d1);
+    directions.next(d2);
+    SPIN t1, t2;
+    t1.setRotation(DEVORU(0, 0, 1), d1);
+    t2.setRotation(DEVORU(0, 0, 1), d2);
+    const SPIN want = t2 * t1;
+    BASIS placement;
+    scene.figure->getBasis(placement);
+    const double dot = want.w * placement.spin.w + want.x * placement.spin.x + want.y * placement.spin.y +
+                       want.z * placement.spin.z;
+    EXPECT_NEAR(std::fabs(dot), 1, 1e-9) << "the turns accumulate from the identity";
+    EXPECT_EQ(TimePomarelContext(nullptr, 2), 0);
+}
+
+// Every other call fails; the frames handed over are kept.
+int gTimingCalls = 0;
+std::vector<DEVORU> gTimingAxes;
+int AlternatingOptimizer(PROPERTY_SET* problem, DEVORU*, double*, double*)
+{
+    void* frame = nullptr;
+    problem->getValue(39, PROPERTY_POINTER, &frame);
+    const DEVORU* axes = static_cast<const DEVORU*>(frame);
+    gTimingAxes.insert(gTimingAxes.end(), axes, axes + 3);
+    return ++gTimingCalls % 2;
+}
+
+TEST(TimeOptimizeDiamond, EveryFailedOptimisationPrintsOneNo)
+{
+    TimingScene scene;
+    scene.node.pointers[TEST_PANEL_DIAMOND] = scene.figure.get();
+    gTimingCalls = 0;
+    gTimingAxes.clear();
+    SetDiamondOptimizer(&AlternatingOptimizer);
+    Captured captured;
+    EXPECT_EQ(TimeOptimizeDiamond(&scene.node, 5), 1);
+    SetDiamondOptimizer(nullptr);
+    EXPECT_EQ(gTimingCalls, 5);
+    EXPECT_EQ(captured.count("NO \n"), 2);
+    EXPECT_EQ(captured.text().rfind("NO \nNO \nmin time ", 0), 0u) << captured.text();
+    // The frames: (e1, r x e1, r) of the Halton directions.
+    HALTON_SPHERE_SOURCE directions(2, 3);
+    ASSERT_EQ(gTimingAxes.size(), 15u);
+    for (int i = 0; i < 5; ++i) {
+        DEVORU r;
+        directions.next(r);
+        EXPECT_NEAR(abs(gTimingAxes[3 * i + 2] - r), 0, 1e-15);
+        EXPECT_NEAR(abs(gTimingAxes[3 * i] - r.orthogonal()), 0, 1e-15);
+        EXPECT_NEAR(abs(gTimingAxes[3 * i + 1] - (r & r.orthogonal())), 0, 1e-15);
+    }
 }
 
 }  // namespace two_diamonds_workbench_test
