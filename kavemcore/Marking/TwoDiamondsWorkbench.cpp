@@ -149,7 +149,7 @@ int TwoDWorkbenchSequential(DIAMOND_ENTRY* figure1, DIAMOND_ENTRY* figure2, FIGU
     const BASIS m = crystal->placed->placement;
     DEVORU shift1(0, 0, 0);
     double a1 = 0, b1 = 0;
-    if (!optimizeDiamond(&set, &shift1, &a1, &b1))
+    if (!RunDiamondOptimizer(&set, &shift1, &a1, &b1))
         return 0;
     const double s1 = std::sqrt(a1 * a1 + b1 * b1);
     if (!(s1 >= 1e-8))
@@ -176,7 +176,7 @@ int TwoDWorkbenchSequential(DIAMOND_ENTRY* figure1, DIAMOND_ENTRY* figure2, FIGU
     SetProblemPointer(&set, PROBLEM_PLANES, "environ planes", planes);
     DEVORU shift2(0, 0, 0);
     double a2 = 0, b2 = 0;
-    if (!optimizeDiamond(&set, &shift2, &a2, &b2))
+    if (!RunDiamondOptimizer(&set, &shift2, &a2, &b2))
         return 0;
     const double s2 = std::sqrt(a2 * a2 + b2 * b2);
     if (!(s2 >= 1e-8))

@@ -209,6 +209,20 @@ TEST(TwoDiamondsComparisonRelations, ListsKeepTenInOrderWithEqualsAfter)
     EXPECT_EQ(best.entries()[2].text, "c");
 }
 
+TEST(TwoDiamondsComparisonRelations, LongEntriesAreKeptWhole)
+{
+    TwoDiamondsComparison report;
+    TWO_DIAMONDS_RESULT turn[4] = {Result(2, 3e200, 1e200), Result(2, 3e200, 1e200), Result(2, 3e200, 1e200),
+                                   Result(2, 1e200, 1e200)};
+    report.record(turn);
+    ASSERT_EQ(report.worst.entries().size(), 1u);
+    const std::string& text = report.worst.entries()[0].text;
+    EXPECT_GT(text.size(), 1200u);
+    EXPECT_EQ(text.rfind("  2 Price 1 ", 0), 0u);
+    EXPECT_NE(text.find("  2 Price 3 "), std::string::npos);
+    EXPECT_EQ(text.substr(text.size() - 4), ") 2\n") << "the method 4 entry ends it";
+}
+
 TEST(TwoDiamondsComparisonRelations, NumbersKeepTheirPointInACommaLocale)
 {
     const std::string before = std::setlocale(LC_ALL, nullptr);
@@ -425,6 +439,31 @@ TEST(TwoDiamondsSequential, AFailedSecondPlacementLeavesFigureOneMovedAndRecords
                   std::fabs(scene.figure1->model->mass() - scene.figure2->model->mass()),
               1e-9)
         << "figure 1 was placed";
+}
+
+// Answers success with the scale pair (0, 0).
+int ZeroScaleOptimizer(PROPERTY_SET*, DEVORU* shift, double* a, double* b)
+{
+    *shift = DEVORU(0.25, 0, 0);
+    *a = 0;
+    *b = 0;
+    return 1;
+}
+
+TEST(TwoDiamondsSequential, AnAnswerOfScaleZeroIsAFailedPlacement)
+{
+    Scene scene;
+    BASIS before;
+    scene.figure1->getBasis(before);
+    SetDiamondOptimizer(&ZeroScaleOptimizer);
+    const int placed = PlaceTwoSequential(scene.figure1.get(), scene.figure2.get(), scene.rough.get(),
+                                          DEVORU(0, 0, 1), 0.1, 99, 0.003);
+    SetDiamondOptimizer(nullptr);
+    EXPECT_EQ(placed, 0);
+    BASIS after;
+    scene.figure1->getBasis(after);
+    EXPECT_EQ(abs(after.shift - before.shift), 0) << "figure 1 not moved";
+    EXPECT_TRUE(std::isfinite(after.spin.w));
 }
 
 TEST(TwoDiamondsSequential, MethodsOneAndTwoRecordTheBestPairBySizeTable)
