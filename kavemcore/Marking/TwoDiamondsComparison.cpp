@@ -261,7 +261,7 @@ int CompareTwoDiamondMethods(TREE_NODE* node, int turns)
     const double width = std::fabs(layer->plane1.d - layer->plane2.d);
     const double bound = data->doubles[TEST_PANEL_BOUND];
     const double eps = data->doubles[TEST_PANEL_EPSILON];
-    const int bufsize = static_cast<int>(std::trunc(data->doubles[TEST_PANEL_BUFSIZE]));
+    const int bufsize = TwoDiamondsTestBufsize(data->doubles[TEST_PANEL_BUFSIZE]);
 
     TwoDiamondsComparison report;
     HALTON_SPHERE_SOURCE directions(2, 3);

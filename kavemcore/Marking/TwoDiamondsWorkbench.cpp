@@ -30,6 +30,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <limits>
 #include <memory>
 #include <numbers>
 
@@ -446,6 +447,15 @@ bool TwoDiamondsTestFigures(TREE_NODE* data, FIGURE_ENTRY*& crystal, DIAMOND_ENT
     return layer && TwoDWorkbenchUsable(figure1, figure2, crystal);
 }
 
+int TwoDiamondsTestBufsize(double value)
+{
+    if (!(value > 0))
+        return 0;
+    if (value >= static_cast<double>(std::numeric_limits<int>::max()))
+        return std::numeric_limits<int>::max();
+    return static_cast<int>(std::trunc(value));
+}
+
 // ---- "section 2" ------------------------------------------------------------------------------
 
 int SolveTwoDiamondsWithDefects(TREE_NODE* node)
@@ -475,7 +485,7 @@ int SolveTwoDiamondsWithDefects(TREE_NODE* node)
         TwoDWorkbenchSetValue(model, kTwoDWorkbenchSize, 6.0);
         model->recalculate();
     }
-    const int bufsize = static_cast<int>(std::trunc(data->doubles[TEST_PANEL_BUFSIZE]));
+    const int bufsize = TwoDiamondsTestBufsize(data->doubles[TEST_PANEL_BUFSIZE]);
     const double eps = data->doubles[TEST_PANEL_EPSILON];
     const double bound = data->doubles[TEST_PANEL_BOUND];
     const int kind = data->ints[TEST_PANEL_CIR] ? 1 : 0;

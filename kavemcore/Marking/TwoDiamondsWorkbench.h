@@ -192,6 +192,10 @@ public:
 KAVEM_API bool TwoDiamondsTestFigures(TREE_NODE* data, FIGURE_ENTRY*& crystal, DIAMOND_ENTRY*& figure1,
                                       DIAMOND_ENTRY*& figure2, OBJECT_LAYER*& layer);
 
+// Bufsize truncated to an int: NaN and values below 0 give 0, values
+// beyond the int range its largest value.
+KAVEM_API int TwoDiamondsTestBufsize(double value);
+
 // "testTwoD": turns quasi-random slab directions (1000 in the panel's
 // run).
 KAVEM_API int CompareTwoDiamondMethods(TREE_NODE* node, int turns = 1000);

@@ -223,6 +223,18 @@ TEST(TwoDiamondsComparisonRelations, LongEntriesAreKeptWhole)
     EXPECT_EQ(text.substr(text.size() - 4), ") 2\n") << "the method 4 entry ends it";
 }
 
+TEST(TwoDiamondsComparisonRelations, BufsizeIsTruncatedIntoTheIntRange)
+{
+    const double nan = std::nan("");
+    struct Case {
+        double value;
+        int want;
+    };
+    for (const Case& c : {Case{1000.9, 1000}, Case{0.5, 0}, Case{-3, 0}, Case{nan, 0}, Case{1e300, 2147483647},
+                          Case{2147483647.5, 2147483647}})
+        EXPECT_EQ(TwoDiamondsTestBufsize(c.value), c.want) << c.value;
+}
+
 TEST(TwoDiamondsComparisonRelations, NumbersKeepTheirPointInACommaLocale)
 {
     const std::string before = std::setlocale(LC_ALL, nullptr);
