@@ -410,25 +410,34 @@ struct Scene {
 
 TEST(TwoDiamondsSequential, BothDiamondsInsideTheRoughAndTheSlabWidthApart)
 {
-    Scene scene;
     const double w = 0.1;
-    ASSERT_EQ(PlaceTwoSequential(scene.figure1.get(), scene.figure2.get(), scene.rough.get(), DEVORU(0, 0, 1), w,
-                                 99, 0.003),
-              1);
-    const double size = scene.rough->placed->placement.scale;
-    EXPECT_LT(scene.worstRoughValue(*scene.figure1), 0.01 * size);
-    EXPECT_LT(scene.worstRoughValue(*scene.figure2), 0.01 * size);
-    // Diamond 2 lies beyond diamond 1's first side by w.
-    BASIS placement1;
-    scene.figure1->getBasis(placement1);
-    const BASIS relative = ComposePlacements(InversePlacement(scene.rough->placed->placement), placement1);
-    const PLANE& first = scene.figure1->model->sides[0].plane;
-    const DEVORU n = relative.spin(first.normal);
-    const double d = relative.scale * first.d - (n | relative.shift);
-    for (const DEVORU& v : scene.verticesInRough(*scene.figure2))
-        EXPECT_GT((n | v) + d, w - 0.01) << v.x << " " << v.y << " " << v.z;
-    EXPECT_GT(scene.figure1->model->mass(), 0);
-    EXPECT_GT(scene.figure2->model->mass(), 0);
+    DEVORU slanted(1, 2, 3);
+    slanted.setLength(1.0);
+    for (const DEVORU& d : {DEVORU(0, 0, 1), slanted}) {
+        Scene scene;
+        for (bool parametric : {false, true}) {
+            ASSERT_EQ((parametric ? PlaceTwoSequentialParametric : PlaceTwoSequential)(
+                          scene.figure1.get(), scene.figure2.get(), scene.rough.get(), d, w, 99, 0.003),
+                      1)
+                << d.x << " " << d.y << " " << d.z;
+            const double size = scene.rough->placed->placement.scale;
+            EXPECT_LT(scene.worstRoughValue(*scene.figure1), 0.01 * size);
+            EXPECT_LT(scene.worstRoughValue(*scene.figure2), 0.01 * size);
+            // Diamond 1's axis along d: its table (side 0) faces -d.
+            BASIS placement1;
+            scene.figure1->getBasis(placement1);
+            const BASIS relative = ComposePlacements(InversePlacement(scene.rough->placed->placement), placement1);
+            const PLANE& first = scene.figure1->model->sides[0].plane;
+            const DEVORU n = relative.spin(first.normal);
+            EXPECT_NEAR(abs(relative.spin(DEVORU(0, 0, 1)) - d), 0, 1e-9);
+            // Diamond 2 lies beyond that side by w.
+            const double offset = relative.scale * first.d - (n | relative.shift);
+            for (const DEVORU& v : scene.verticesInRough(*scene.figure2))
+                EXPECT_GT((n | v) + offset, w - 0.01) << v.x << " " << v.y << " " << v.z;
+            EXPECT_GT(scene.figure1->model->mass(), 0);
+            EXPECT_GT(scene.figure2->model->mass(), 0);
+        }
+    }
 }
 
 TEST(TwoDiamondsSequential, AFailedSecondPlacementLeavesFigureOneMovedAndRecordsNothing)
