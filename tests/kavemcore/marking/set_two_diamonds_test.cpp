@@ -19,6 +19,7 @@
 #include "mainlib/PtrArray.h"
 #include "optimise/ProcessNode.h"
 
+#include "CappedAppraiser.h"
 #include "ProcessRunSupport.h"
 
 #include <gtest/gtest.h>
@@ -26,6 +27,7 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -263,18 +265,30 @@ DIAMOND_STORAGE* Brilliant(double scale)
     return storage;
 }
 
-// 1000 per carat up to a price cap of 1000 x cap carats: two diamonds
-// above the cap are worth twice one.
-class CappedAppraiser : public dtest::TestAppraiser {
+using marking_support::CappedAppraiser;
+
+// Clarities answered by model; the clarities set are recorded in order.
+class GradedAppraiser : public CappedAppraiser {
 public:
-    explicit CappedAppraiser(double cap_) : dtest::TestAppraiser("capped"), cap(cap_) {}
-    double pricePerCarat(DIAMOND_PRICE* diamond) override
+    using CappedAppraiser::CappedAppraiser;
+    int gradeValue(int& out, int kind, DIAMOND_PRICE* diamond) override
     {
-        const double m = diamond->mass();
-        return m > cap ? 1000.0 * cap / m : 1000.0;
+        if (kind != GRADE_CLARITY)
+            return CappedAppraiser::gradeValue(out, kind, diamond);
+        const auto at = clarities.find(diamond);
+        if (at == clarities.end())
+            return 0;
+        out = at->second;
+        return 1;
     }
-    double price(DIAMOND_PRICE* diamond) override { return pricePerCarat(diamond) * diamond->mass(); }
-    double cap;
+    int setGradeValue(int grade, int kind, DIAMOND_PRICE*) override
+    {
+        if (kind == GRADE_CLARITY)
+            set.push_back(grade);
+        return 0;
+    }
+    std::map<DIAMOND_PRICE*, int> clarities;
+    std::vector<int> set;
 };
 
 // Prices through the capped appraiser, made current.
@@ -310,7 +324,7 @@ struct PairScene {
     bool run(SetTwoDiamondsProcess& process) { return vt_test::RunProcessToEnd(process, input, environment, 1000); }
     std::vector<OBJECT*> posted() const { return vt_test::PostedObjects(input); }
 
-    CappedAppraiser appraiser{0.02};
+    GradedAppraiser appraiser{0.02, "capped"};
     std::unique_ptr<DIAMOND_ENTRY> rough;
     std::unique_ptr<DIAMOND_STORAGE> storage1, storage2;
     HashTable environment;
@@ -364,6 +378,25 @@ TEST(SetTwoDiamondsProcess, SmallSourceDiamondsGiveANewMarkingOfTwoStoragesAndTh
     EXPECT_EQ(made->layerCount(), 1);
     EXPECT_GT(made->totalPrice(), source->totalPrice());
     EXPECT_GT(process.sourceTotal(), 0);
+}
+
+TEST(SetTwoDiamondsProcess, WithoutDiamondDataTwoBothFiguresAreGradedWithDiamondDataOne)
+{
+    for (bool second : {false, true}) {
+        PairScene scene;
+        std::unique_ptr<DIAMOND_ENTRY> data1(MakeDefaultBrilliantFigure()), data2(MakeDefaultBrilliantFigure());
+        scene.appraiser.clarities[data1->model] = 3;
+        scene.appraiser.clarities[data2->model] = 5;
+        scene.environment.insert(reinterpret_cast<uintptr_t>("DiamondData1"), reinterpret_cast<uintptr_t>(data1.get()));
+        if (second)
+            scene.environment.insert(reinterpret_cast<uintptr_t>("DiamondData2"),
+                                     reinterpret_cast<uintptr_t>(data2.get()));
+        scene.input.addInput(scene.marking(0.05));
+        SetTwoDiamondsProcess process(0.003, 99, 2, false, false);
+        ASSERT_TRUE(scene.run(process));
+        ASSERT_EQ(scene.posted().size(), 1u);
+        EXPECT_EQ(scene.appraiser.set, (std::vector<int>{3, second ? 5 : 3})) << second;
+    }
 }
 
 TEST(SetTwoDiamondsProcess, WithCopySourceAndNoBetterPairTheMarkingIsPostedTwice)

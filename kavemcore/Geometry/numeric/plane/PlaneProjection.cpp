@@ -144,12 +144,16 @@ DEVORU LiftedToPlane(const DEVORU2& st, const PLANE& plane)
 
 // --- plane basis -----------------------------------------------------------------
 
+void ProjectRingToPlane(uint32_t count, const DEVORU* points, const DEVORU& u, const DEVORU& v, DEVORU2* out)
+{
+    for (uint32_t i = 0; i < count; ++i)
+        out[i] = DEVORU2(u | points[i], v | points[i]);
+}
+
 void PlaneBasisCoordinates(uint32_t count, const DEVORU* points, const DEVORU& normal, DEVORU2* out)
 {
     const DEVORU u = normal.orthogonal();
-    const DEVORU v = normal & u;
-    for (uint32_t i = 0; i < count; ++i)
-        out[i] = DEVORU2(u | points[i], v | points[i]);
+    ProjectRingToPlane(count, points, u, normal & u, out);
 }
 
 DEVORU2_ARRAY_REF PlaneBasisCoordinatesRef(const DEVORU* points, uint32_t count, const PLANE& plane,

@@ -64,6 +64,8 @@ struct PLANE_LIFT {
 void LiftToPlane(const DEVORU2& st, const PLANE& plane, DEVORU& out);
 DEVORU LiftedToPlane(const DEVORU2& st, const PLANE& plane);
 
+// (u | p, v | p) of count points, for any pair of axes u, v.
+void ProjectRingToPlane(uint32_t count, const DEVORU* points, const DEVORU& u, const DEVORU& v, DEVORU2* out);
 // Plane-basis coordinates (u | p, v | p) of count points.
 void PlaneBasisCoordinates(uint32_t count, const DEVORU* points, const DEVORU& normal, DEVORU2* out);
 // The same for the plane's normal; returns (out, storedCount).
