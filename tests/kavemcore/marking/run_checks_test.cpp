@@ -35,6 +35,7 @@
 #include "mainlib/StationRoot.h"
 #include "ui/Buttons.h"
 #include "ui/MessageBox.h"
+#include "ui/Edit.h"
 #include "ui/NumberEdit.h"
 
 #include <gtest/gtest.h>
@@ -633,6 +634,31 @@ TEST_F(StoneId, ARequiredWeightABlankIdAndAForeignFormatRuleOk)
     EXPECT_EQ(shownId(d), "D-00001-002");
     EXPECT_EQ(storedFormat(), "%s-%i") << "the stored text is left alone";
     PANEL::close(d);
+}
+
+TEST_F(StoneId, TabSwitchesTheFieldsAndEnterConfirms)
+{
+    continued = 0;
+    STONE_ID_DIALOG* d = open();
+    d->focusStoneId();
+    EditHandleKey(9);
+    EXPECT_EQ(GetFocusedEdit(), d->weightField);
+    EditHandleKey(9);
+    EXPECT_EQ(GetFocusedEdit(), d->idField);
+    EditHandleKey('7');
+    EditHandleKey(KEY_ENTER);
+    EXPECT_EQ(dialog(), nullptr) << "Enter clicked OK";
+    EXPECT_EQ(continued, 1);
+    EXPECT_STREQ(GetStoneId(), "7D-00001-001") << "typed at the cursor, which starts at the front";
+}
+
+TEST_F(StoneId, WithoutARegistryRootTheStoneNumberShowsInEightDigitsAndNothingIsStored)
+{
+    SetRegistryRoot(nullptr);
+    STONE_ID_DIALOG* d = open();
+    EXPECT_EQ(shownId(d), "00000001");
+    ok(d)->click();
+    EXPECT_FALSE(registry->open(1, "Software\\RunChecksTest\\StoneID", 0)) << "no key made";
 }
 
 TEST(StoneIdFormat, OnlyIntegerConversionsAtMostTwo)
