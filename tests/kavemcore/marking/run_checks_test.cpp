@@ -25,6 +25,9 @@
 #include "Photo/ScenePanels.h"
 #include "Photo/ZoomSystem.h"
 #include "appraise/AppraiserRegistry.h"
+#include "appraise/GradeRecords.h"
+#include "document/DiamondAppraiser.h"
+#include "document/GroupDefect.h"
 #include "document/CurrentProject.h"
 #include "document/PropertySet.h"
 #include "glue_vc/Print.h"
@@ -389,6 +392,61 @@ TEST_F(RunChecks, WithoutTheOptimisationStepNoMethodOrAppraiserIsChecked)
     EXPECT_TRUE(boxes().empty());
     ASSERT_TRUE(waitIdle());
     EXPECT_EQ(observer.codes, (std::vector<int>{3, 4}));
+}
+
+// A diamond appraiser that answers nothing but its id.
+class PlainAppraiser final : public DiamondAppraiser {
+public:
+    int gradeText(const char*&, int, DIAMOND_PRICE*) override { return 0; }
+    int gradeValue(int&, int, DIAMOND_PRICE*) override { return 0; }
+    int setGradeByText(const char*, int, DIAMOND_PRICE*) override { return 0; }
+    int setGradeValue(int, int, DIAMOND_PRICE*) override { return 0; }
+    int optionCount(int&, int, DIAMOND_PRICE*) override { return 0; }
+    double pricePerCarat(DIAMOND_PRICE*) override { return 0; }
+    double qualityValue(int) override { return 0; }
+    int cutDiscount(DIAMOND_PRICE*) override { return 0; }
+    const char* qualityName(int) override { return ""; }
+    QUALITY_BOUNDS_TABLE* gradeTable(DIAMOND_PRICE*) override { return nullptr; }
+    int id() override { return 31; }
+    const char* name() override { return "Plain"; }
+};
+
+TEST_F(RunChecks, AGroupDefectWithoutItsGroupAsksBeforeTheRun)
+{
+    PlainAppraiser priceList;
+    const struct {
+        int group;  // -1: no record
+        bool asks;
+        const char* answer;
+        std::vector<int> codes;
+    } cases[] = {{-1, true, "OK", {3, 4}}, {0, true, "Cancel", {2}}, {2, false, nullptr, {3, 4}}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.group);
+        auto defect = std::make_unique<GROUP_DEFECT>();
+        defect->setName("Cloud");
+        if (c.group >= 0) {
+            QUALITY_CODES* record = MakeDefaultGroupRecord(&priceList);
+            ASSERT_NE(record, nullptr);
+            SetGroupRecordValues(record, c.group, 0, 0);
+            defect->putGroupRecord(record);
+        }
+        panel->addToEnvironment(defect.get(), 0, false);
+        check("useProcessLine");  // a finished step clears its box
+        observer.codes.clear();
+        SetRunObserver(panel, &observer);
+        press();
+        if (c.asks) {
+            MESSAGE_BOX* box =
+                onlyBox("Warning !", "Environ page contain defect (Cloud) without defect group.\nDo you want continue anyway?");
+            ASSERT_NE(box, nullptr);
+            click(box, c.answer);
+            turn();
+        }
+        EXPECT_TRUE(boxes().empty());
+        ASSERT_TRUE(waitIdle());
+        EXPECT_EQ(observer.codes, c.codes);
+        panel->getEnvironObject()->removeObject(defect.get());
+    }
 }
 
 // ---- The simulated station ------------------------------------------------------------------
