@@ -352,7 +352,7 @@ TEST_F(ProcessRun, StopShowsWaitUntilTheWorkerHasEnded)
 
 TEST_F(ProcessRun, TheScanCallbackStepTakesThePhotoStepsPlace)
 {
-    const bool on = true;
+    const int32_t on = 1;  // a yes/no value is four bytes
     ASSERT_EQ(panel->processValues()->setValue(79, PROPERTY_BOOL, &on), 0);
     check("useProcessPCM");
     check("usePhotoLoad");

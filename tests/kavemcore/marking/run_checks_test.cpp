@@ -91,7 +91,7 @@ protected:
         CreateZoomSystem();
         SetRunObserver(panel, &observer);
         // The scan-callback step stands for the photo step in a run.
-        const bool callback = true;
+        const int32_t callback = 1;  // a yes/no value is four bytes
         panel->processValues()->setValue(79, PROPERTY_BOOL, &callback);
     }
     void TearDown() override
