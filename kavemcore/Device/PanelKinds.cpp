@@ -1,4 +1,5 @@
 #include "Device/PanelKinds.h"
+#include "Device/EngineDevice.h"
 
 #include <map>
 
@@ -38,14 +39,16 @@ const char* PanelKindName(int type)
     return found == Kinds().end() ? nullptr : found->second.name;
 }
 
+// The installed engine device; it stays loaded, so the reference is not
+// counted.
 void* AcquireEngineSystem()
 {
-    return nullptr;
+    return GetEngineDevice();
 }
 
 void ReleaseEngineSystem(void*) {}
 
-void* EngineAsValueObject(void*)
+void* EngineAsValueObject(void* system)
 {
-    return nullptr;
+    return system;
 }

@@ -3,8 +3,8 @@
 // shows the open panel of the kind or makes one. One registry for the
 // whole engine.
 //
-// The engine system: the loaded engine device and its values. No engine
-// device is loaded here, so the system is never had.
+// The engine system: the engine device the station's driver installed
+// (Device/EngineDevice.h) and its values.
 
 #include "KavemApi.h"
 
@@ -18,8 +18,8 @@ KAVEM_API void* OpenPanelKind(int type);
 // The registered name; null for a kind not registered.
 KAVEM_API const char* PanelKindName(int type);
 
-// The engine system with a reference held; null while no engine device is
-// loaded. Each non-null answer is given back with ReleaseEngineSystem.
+// The engine system (an ENGINE_DEVICE) with a reference held; null while
+// no engine device is loaded. Each non-null answer is given back with ReleaseEngineSystem.
 KAVEM_API void* AcquireEngineSystem();
 KAVEM_API void ReleaseEngineSystem(void* system);
 // The system's value object (values set by id and kind); null for null.

@@ -21,6 +21,12 @@ struct STATION_DRIVER {
 typedef int (*STATION_DRIVER_OPEN)(const char* type, HWData_Interface* data, STATION_DRIVER* out);
 inline constexpr char STATION_DRIVER_ENTRY[] = "StationDriverOpen";
 
+// The engine device of an "Engine" section, from the module's optional
+// entry StationEngineDeviceOpen (data): the device, or null for none.
+class ENGINE_DEVICE;
+typedef ENGINE_DEVICE* (*STATION_ENGINE_DEVICE_OPEN)(HWData_Interface* data);
+inline constexpr char STATION_ENGINE_DEVICE_ENTRY[] = "StationEngineDeviceOpen";
+
 // Hands the "Engine" and "Line" sections the loaders read to the driver
 // modules they name (start-up). A module name with a folder in it, a
 // missing module or entry, or a refused section is reported on the

@@ -1,6 +1,7 @@
 #include "Marking/ProcessPage.h"
 #include "Marking/MarkingOutPanel.h"
 #include "Marking/ProcessRun.h"
+#include "Marking/RunChecks.h"
 #include "Marking/ProcessValues.h"
 
 #include "Photo/PhotoImage.h"
@@ -136,7 +137,7 @@ int ProcessPageRunPressed(void* p)
     if (ProcessRunning(panel))
         StopProcessRun(panel);
     else
-        RunProcessPanel(panel);
+        StartProcessRun(panel);
     return 0;
 }
 

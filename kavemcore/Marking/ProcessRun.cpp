@@ -330,9 +330,9 @@ void RunProcessPanel(MarkingOutPanel* panel)
         panel->processValues()->setValue(126, PROPERTY_INT, &zero);
         panel->processValues()->setValue(127, PROPERTY_INT, &zero);
         PhotoParameters parameters;
-        bool scanCallback = false;
+        int32_t scanCallback = 0;  // a yes/no value is four bytes
         if (panel->processValues()->getValue(79, PROPERTY_BOOL, &scanCallback) != 0)
-            scanCallback = false;
+            scanCallback = 0;
         if (scanCallback) {
             method->addStep(MakeScanCallbackStep(panel, parameters));
         } else {

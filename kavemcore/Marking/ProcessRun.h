@@ -94,6 +94,7 @@ struct KAVEM_API MARKING_PANEL_RUN {
     RUN_OBSERVER* observer = nullptr;
     std::vector<std::string> pendingLines;  // run deferred at every return to idle
     std::shared_ptr<RUN_CONTROL> control;
+    bool checksPending = false;  // a chain of pre-run checks waits (Marking/RunChecks.h)
 };
 
 // The panel's run fields (made on first use, freed with the panel).

@@ -3,9 +3,12 @@
 // step processes, and the intermediate solution list.
 
 #include "FigurePanelsSupport.h"
+#include "GradingStub.h"
+#include "LoopTestSupport.h"
 #include "Diamond/BrilliantCut2.h"
 #include "Diamond/CuttingRegistry.h"
 #include "Device/DriversFile.h"
+#include "Device/EngineDevice.h"
 #include "Device/StationDriver.h"
 #include "Device/StationOutputs.h"
 #include "ScopedProgramDir.h"
@@ -16,6 +19,7 @@
 #include "Marking/ProcessRun.h"
 #include "Marking/ProcessValues.h"
 #include "Marking/RunContext.h"
+#include "appraise/AppraiserRegistry.h"
 #include "Marking/RunObjects.h"
 #include "Marking/StepMethods.h"
 #include "Marking/StepProcesses.h"
@@ -180,11 +184,27 @@ bool RecordRunSound(const char* path)
     return true;
 }
 
+// The appraisers the checks before a run want: every diamond in its
+// parameter group, optimisation intervals present.
+class InGroupIntervals : public vt_test::GradingStub {
+public:
+    int query(int& inout, int kind, DIAMOND_PRICE*) override
+    {
+        if (kind != KIND_CUT_SELECTION)
+            return 0;
+        inout = 0;
+        return 1;
+    }
+    int reservedB() override { return 1; }
+};
+
 class ProcessRun : public figure_panels::PanelTest {
 protected:
     void SetUp() override
     {
         PanelTest::SetUp();
+        SetCurrentParameterAppraiser(&intervals_);
+        SetOptimizationAppraiserValue(&appraiser_);
         previousPlayer_ = SetSoundPlayer(&RecordRunSound);
         gSounds.clear();
         RegisterRunOnMainThreadHandler();
@@ -196,11 +216,16 @@ protected:
     void TearDown() override
     {
         SetEngineOutputs(nullptr);
+        SetEngineDevice(nullptr);
+        SetCurrentParameterAppraiser(nullptr);
+        SetOptimizationAppraiserValue(nullptr);
         WaitForSounds();
         SetSoundPlayer(previousPlayer_);
         PanelTest::TearDown();
     }
     SOUND_PLAYER previousPlayer_ = nullptr;
+    InGroupIntervals intervals_;
+    vt_test::GradingStub appraiser_;
     void check(const char* box)
     {
         auto* w = static_cast<TOGGLE_BUTTON*>(panel->findControl(box));
@@ -208,7 +233,13 @@ protected:
         if (!w->isChecked())
             w->click();
     }
-    void press() { static_cast<WIDGET*>(panel->findControl("processRun"))->click(); }
+    // The click walks the checks before the run, which post the run.
+    void press()
+    {
+        static_cast<WIDGET*>(panel->findControl("processRun"))->click();
+        loop_test::TurnRunner runner;
+        runner.run(1);
+    }
     // Serves the worker's main-thread calls until the run is idle again.
     bool waitIdle()
     {
@@ -312,7 +343,7 @@ TEST_F(ProcessRun, StopShowsWaitUntilTheWorkerHasEnded)
     while (std::chrono::steady_clock::now() < until)
         RunMarshalledCall();
     ASSERT_TRUE(ProcessRunning(panel)) << "the step runs until it is stopped";
-    press();  // the same button now stops
+    static_cast<WIDGET*>(panel->findControl("processRun"))->click();  // the same button now stops
     EXPECT_STREQ(static_cast<BUTTON*>(panel->findControl("processRun"))->getText(), "Wait");
     ASSERT_TRUE(waitIdle());
     EXPECT_STREQ(static_cast<BUTTON*>(panel->findControl("processRun"))->getText(), "Run");
@@ -321,7 +352,7 @@ TEST_F(ProcessRun, StopShowsWaitUntilTheWorkerHasEnded)
 
 TEST_F(ProcessRun, TheScanCallbackStepTakesThePhotoStepsPlace)
 {
-    const bool on = true;
+    const int32_t on = 1;  // a yes/no value is four bytes
     ASSERT_EQ(panel->processValues()->setValue(79, PROPERTY_BOOL, &on), 0);
     check("useProcessPCM");
     check("usePhotoLoad");

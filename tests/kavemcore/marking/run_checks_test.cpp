@@ -1,0 +1,775 @@
+// The checks that "processRun" walks before a run: the holder, the sample,
+// the methods, cuttings and appraisers, the simulated station's board and
+// lights, and the stone ID dialog with its registry values and picture.
+
+#include "FigurePanelsSupport.h"
+#include "GradingStub.h"
+#include "LoopTestSupport.h"
+#include "PanelPicture.h"
+#include "ScopedProgramDir.h"
+#include "TempFolder.h"
+#include "Device/DriversFile.h"
+#include "Device/EngineDevice.h"
+#include "Device/PanelPositions.h"
+#include "Device/StationDriver.h"
+#include "Device/StationOutputs.h"
+#include "Device/StationTables.h"
+#include "Diamond/AlgorithmList.h"
+#include "Diamond/RoughClassification.h"
+#include "Marking/FullOptimizationMethod.h"
+#include "Marking/MarkingOutPanel.h"
+#include "Marking/ProcessRun.h"
+#include "Marking/ProcessValues.h"
+#include "Marking/RunChecks.h"
+#include "Marking/StoneIdDialog.h"
+#include "Photo/ScenePanels.h"
+#include "Photo/ZoomSystem.h"
+#include "appraise/AppraiserRegistry.h"
+#include "appraise/GradeRecords.h"
+#include "document/DiamondAppraiser.h"
+#include "document/GroupDefect.h"
+#include "document/CurrentProject.h"
+#include "document/PropertySet.h"
+#include "glue_vc/Print.h"
+#include "mainlib/Desktop.h"
+#include "mainlib/MainThreadCalls.h"
+#include "mainlib/Registry.h"
+#include "mainlib/ScreenOutput.h"
+#include "mainlib/StationRoot.h"
+#include "ui/Buttons.h"
+#include "ui/MessageBox.h"
+#include "ui/Edit.h"
+#include "ui/NumberEdit.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace run_checks_test {
+
+// An interval appraiser: group query answer (0 in group, 1 outside) and
+// optimisation intervals.
+class Intervals : public vt_test::GradingStub {
+public:
+    int query(int& inout, int kind, DIAMOND_PRICE*) override
+    {
+        if (kind != KIND_CUT_SELECTION)
+            return 0;
+        inout = group;
+        return 1;
+    }
+    int reservedB() override { return 1; }
+    int group = 0;
+};
+
+class Observer : public RUN_OBSERVER {
+public:
+    void runCode(int code, int) override { codes.push_back(code); }
+    void runMessage(const char*, void*) override {}
+    std::vector<int> codes;
+};
+
+class RunChecks : public figure_panels::PanelTest {
+protected:
+    void SetUp() override
+    {
+        PanelTest::SetUp();
+        RegisterRunOnMainThreadHandler();
+        RegisterMarkingPanelType();
+        panel = CreateMarkingPanel();
+        LinkObjects(&PanelList, panel);
+        SetCurrentParameterAppraiser(&intervals);
+        SetOptimizationAppraiserValue(&appraiser);
+        saved_ = std::move(GetStationTables());
+        GetStationTables() = STATION_TABLES{};
+        GetStationTables().zooms.push_back(std::make_unique<ZOOM_ENTRY>());
+        flags_[0] = SceneDrawFlags;
+        flags_[1] = SceneDrawFlags2;
+        CreateZoomSystem();
+        SetRunObserver(panel, &observer);
+        // The scan-callback step stands for the photo step in a run.
+        const int32_t callback = 1;  // a yes/no value is four bytes
+        panel->processValues()->setValue(79, PROPERTY_BOOL, &callback);
+    }
+    void TearDown() override
+    {
+        for (MESSAGE_BOX* b : boxes())
+            PANEL::destroy(b);
+        for (OBJECT* p : panels())
+            if (dynamic_cast<STONE_ID_DIALOG*>(p))
+                PANEL::destroy(static_cast<PANEL*>(p));
+        if (panel)
+            waitIdle();
+        SetZoomSystem(nullptr);
+        GetStationTables() = std::move(saved_);
+        SceneDrawFlags = flags_[0];
+        SceneDrawFlags2 = flags_[1];
+        SetCurrentParameterAppraiser(nullptr);
+        SetOptimizationAppraiserValue(nullptr);
+        SetHolderRealignFlag(0);
+        SetEngineDevice(nullptr);
+        SetEngineOutputs(nullptr);
+        PanelTest::TearDown();
+    }
+    void check(const char* box)
+    {
+        auto* w = static_cast<TOGGLE_BUTTON*>(panel->findControl(box));
+        ASSERT_NE(w, nullptr) << box;
+        if (!w->isChecked())
+            w->click();
+    }
+    void setValue(int id, int v) { ASSERT_EQ(panel->processValues()->setValue(id, PROPERTY_INT, &v), 0) << id; }
+    static void setZoom(int id, double v)
+    {
+        ASSERT_EQ(GetZoomSystem()->setValue(id, PROPERTY_DOUBLE, &v), 0) << id;
+    }
+    static int zoomInt(int id)
+    {
+        int v = -1;
+        EXPECT_EQ(GetZoomSystem()->getValue(id, PROPERTY_INT, &v), 0) << id;
+        return v;
+    }
+    // Presses "processRun" and runs the posted calls.
+    void press()
+    {
+        static_cast<WIDGET*>(panel->findControl("processRun"))->click();
+        turn();
+    }
+    static void turn()
+    {
+        loop_test::TurnRunner runner;
+        runner.run(10);
+    }
+    bool waitIdle()
+    {
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while (ProcessRunning(panel) && std::chrono::steady_clock::now() < end)
+            RunMarshalledCall();
+        return !ProcessRunning(panel);
+    }
+    static std::vector<MESSAGE_BOX*> boxes()
+    {
+        std::vector<MESSAGE_BOX*> out;
+        for (OBJECT* p : panels())
+            if (auto* b = dynamic_cast<MESSAGE_BOX*>(p))
+                out.push_back(b);
+        return out;
+    }
+    static std::string text(MESSAGE_BOX* box)
+    {
+        std::string s;
+        for (int i = 0; i < box->getLineCount(); ++i)
+            s += std::string(box->getLine(i)->getText()) + "\n";
+        return s;
+    }
+    static std::vector<std::string> buttons(MESSAGE_BOX* box)
+    {
+        std::vector<std::string> out;
+        for (int i = 0; i < box->getButtonCount(); ++i)
+            out.push_back(box->getButton(i)->getText());
+        return out;
+    }
+    static void click(MESSAGE_BOX* box, const char* name)
+    {
+        for (int i = 0; i < box->getButtonCount(); ++i)
+            if (std::string(box->getButton(i)->getText()) == name) {
+                box->getButton(i)->click();
+                return;
+            }
+        ADD_FAILURE() << "no button " << name;
+    }
+    // The one box shown, with its text as MESSAGE_BOX splits it.
+    MESSAGE_BOX* onlyBox(const std::string& title, const std::string& wanted)
+    {
+        std::vector<MESSAGE_BOX*> shown = boxes();
+        EXPECT_EQ(shown.size(), 1u);
+        if (shown.size() != 1)
+            return nullptr;
+        EXPECT_EQ(std::string(shown[0]->getTitle()), title);
+        std::string expected;
+        for (size_t start = 0; start <= wanted.size();) {
+            const size_t end = wanted.find('\n', start);
+            const std::string line = wanted.substr(start, end == std::string::npos ? std::string::npos : end - start);
+            if (end != std::string::npos || !line.empty())
+                expected += line + "\n";
+            if (end == std::string::npos)
+                break;
+            start = end + 1;
+        }
+        EXPECT_EQ(text(shown[0]), expected);
+        return shown[0];
+    }
+    // Loads the simulated station with these lines in its engine section.
+    void loadStation(const std::string& lines)
+    {
+        vt_test::ScopedProgramDir bin(VT_BIN_DIR);
+        InstallStationDrivers();
+        const std::string file = folder_.write("Drivers.ini", "Device= Engine Sim\nBeginData\nModule= SimStation.dll\n" +
+                                                                   lines + "EndData\nEndDevice\n");
+        char* argv[] = {const_cast<char*>("LoadDevice"), const_cast<char*>("-f"), const_cast<char*>(file.c_str())};
+        LoadDeviceCommand(3, argv);
+        ASSERT_NE(GetEngineDevice(), nullptr);
+        ASSERT_NE(GetEngineOutputs(), nullptr);
+    }
+
+    MarkingOutPanel* panel = nullptr;
+    Observer observer;
+    Intervals intervals;
+    vt_test::GradingStub appraiser;
+    vt_test::TempFolder folder_;
+
+private:
+    STATION_TABLES saved_;
+    uint32_t flags_[2] = {};
+};
+
+TEST_F(RunChecks, HolderRealignmentShowsOnlyItsBoxAndRefusesOnceByOkOrClose)
+{
+    for (const bool byOk : {true, false}) {
+        SCOPED_TRACE(byOk ? "OK" : "close");
+        observer.codes.clear();
+        SetRunObserver(panel, &observer);
+        SetHolderRealignFlag(1);
+        check("useProcessModel");  // the sample check would refuse too
+        setValue(112, 18);
+        press();
+        MESSAGE_BOX* box = onlyBox("WARNING !",
+                                   "The scanning is stopped because of great error between measurement values of "
+                                   "holder position observed by software.\nTo resume scanning please contact to "
+                                   "distributor for procedure of holder realignment.\n");
+        ASSERT_NE(box, nullptr);
+        EXPECT_EQ(buttons(box), std::vector<std::string>{"OK"});
+        press();  // a chain waits: nothing new
+        EXPECT_EQ(boxes().size(), 1u);
+        if (byOk)
+            click(box, "OK");
+        else
+            PANEL::destroy(box);
+        EXPECT_TRUE(boxes().empty());
+        EXPECT_EQ(observer.codes, std::vector<int>{2});
+        EXPECT_FALSE(RunChecksPending(panel));
+        EXPECT_FALSE(ProcessRunning(panel));
+    }
+}
+
+TEST_F(RunChecks, AnEmptySampleFieldRefusesTheModelStep)
+{
+    check("useProcessModel");
+    setValue(112, 18);
+    press();
+    MESSAGE_BOX* box = onlyBox("WARNING !", "Sample field is empty\n Please select appropriate model as sample \n");
+    ASSERT_NE(box, nullptr);
+    click(box, "OK");
+    EXPECT_EQ(observer.codes, std::vector<int>{2});
+
+    // With a sample model the run goes on.
+    OBJECT sample;
+    OBJECT* ref = &sample;
+    ASSERT_EQ(panel->processValues()->setValue(119, PROPERTY_POINTER, &ref), 0);
+    SetRunObserver(panel, &observer);
+    press();
+    EXPECT_TRUE(boxes().empty());
+    ASSERT_TRUE(waitIdle());
+    EXPECT_EQ(observer.codes, (std::vector<int>{2, 3, 4}));
+}
+
+// The optimisation step's methods, cuttings and appraisers.
+class RunMethods : public RunChecks {
+protected:
+    void SetUp() override
+    {
+        RunChecks::SetUp();
+        ClearRoughClassification();
+        check("useProcessOptimize");
+    }
+    void TearDown() override
+    {
+        for (auto& p : programs)
+            p.reset();
+        CurrentAlgorithmList().assign(nullptr);
+        ClearRoughClassification();
+        RunChecks::TearDown();
+    }
+    FULL_OPTIMIZATION_METHOD* program(const char* name)
+    {
+        programs.push_back(std::make_unique<FULL_OPTIMIZATION_METHOD>());
+        programs.back()->setName(name);
+        LinkObjects(&ProgramList(), programs.back().get());
+        return programs.back().get();
+    }
+    std::vector<std::unique_ptr<FULL_OPTIMIZATION_METHOD>> programs;
+};
+
+TEST_F(RunMethods, RefusalsNameTheMissingMethodCuttingOrAppraiser)
+{
+    const struct {
+        const char* title;
+        const char* program;     // the "optimizeProgram" field's
+        const char* listMethod;  // an enabled method of the list in use
+        bool withAppraiser;
+        const char* text;
+    } cases[] = {
+        {"unknown method of the list", nullptr, "X", true,
+         "At least one method (X) not exist. Load method manually or turn off it in Algorithm panel."},
+        {"no method", nullptr, nullptr, true,
+         "Choose method in Process/Optimize page in Marking panel and restart optimization."},
+        {"05. Nex without cuttings", "05. Next", nullptr, true,
+         "Algorithm '05. Next' required one or more cutting.\nSelect cuttings in Rough Classification Panel and "
+         "restart algorithm.\n"},
+        {"only the interval appraiser", "Plain", nullptr, false,
+         "Diamond appraiser (Appraiser) is not selected.\nChange appraiser in Rough Classification Panel and "
+         "restart algorithm.\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.title);
+        observer.codes.clear();
+        SetRunObserver(panel, &observer);
+        SetOptimizationAppraiserValue(c.withAppraiser ? &appraiser : nullptr);
+        panel->setFieldObject("optimizeProgram", c.program ? program(c.program) : nullptr);
+        setValue(129, c.listMethod ? 1 : 0);
+        if (c.listMethod) {
+            CurrentAlgorithmList().createStandard();
+            ALGORITHM* working = CurrentAlgorithmList().workingCopy();
+            ASSERT_NE(working, nullptr);
+            working->methods.clear();
+            working->addMethod(c.listMethod);
+            working->addMethod("Y")->enabled = 0;
+        }
+        press();
+        MESSAGE_BOX* box = onlyBox("Warning !", c.text);
+        ASSERT_NE(box, nullptr);
+        EXPECT_EQ(buttons(box), std::vector<std::string>{"OK"});
+        click(box, "OK");
+        EXPECT_EQ(observer.codes, std::vector<int>{2});
+    }
+}
+
+TEST_F(RunMethods, FiveUnsupportedCuttingsListFourNamesAndMore)
+{
+    RebuildWorkingSet();
+    ASSERT_NE(WorkingSet(), nullptr);
+    for (const char* name : {"Aa", "Bb", "Cc", "Dd", "Ee"})
+        WorkingSet()->entries.push_back(new CUTTING_ENTRY(name, CUTTING_MAIN_LIST, 0.4, -1.0, nullptr));
+    panel->setFieldObject("optimizeProgram", program("07. Cascade"));
+    press();
+    MESSAGE_BOX* box = onlyBox("Warning !",
+                               "5 cuttings from selected list is not supported (Aa, Bb, Cc, Dd, and more...).\n"
+                               "Change cutting selection in Rough Classification Panel and restart algorithm.\n");
+    ASSERT_NE(box, nullptr);
+    click(box, "OK");
+    EXPECT_EQ(observer.codes, std::vector<int>{2});
+}
+
+TEST_F(RunMethods, ADiamondOutsideItsGroupAsksAndOkRuns)
+{
+    intervals.group = 1;
+    panel->setFieldObject("optimizeProgram", program("03. Single"));
+    press();
+    std::vector<MESSAGE_BOX*> shown = boxes();
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_NE(text(shown[0]).find("is not in parameter group.\nCheck group in diamond panel and press OK for "
+                                  "continue.\n"),
+              std::string::npos)
+        << text(shown[0]);
+    EXPECT_EQ(buttons(shown[0]), (std::vector<std::string>{"OK", "Cancel"}));
+    click(shown[0], "OK");
+    turn();
+    EXPECT_TRUE(boxes().empty());
+    EXPECT_FALSE(RunChecksPending(panel));
+    ASSERT_TRUE(waitIdle());
+    EXPECT_EQ(observer.codes, (std::vector<int>{3, 4})) << "the run went on";
+}
+
+TEST_F(RunChecks, WithoutTheOptimisationStepNoMethodOrAppraiserIsChecked)
+{
+    SetCurrentParameterAppraiser(nullptr);
+    SetOptimizationAppraiserValue(nullptr);
+    check("useProcessLine");
+    press();
+    EXPECT_TRUE(boxes().empty());
+    ASSERT_TRUE(waitIdle());
+    EXPECT_EQ(observer.codes, (std::vector<int>{3, 4}));
+}
+
+// A diamond appraiser that answers nothing but its id.
+class PlainAppraiser final : public DiamondAppraiser {
+public:
+    int gradeText(const char*&, int, DIAMOND_PRICE*) override { return 0; }
+    int gradeValue(int&, int, DIAMOND_PRICE*) override { return 0; }
+    int setGradeByText(const char*, int, DIAMOND_PRICE*) override { return 0; }
+    int setGradeValue(int, int, DIAMOND_PRICE*) override { return 0; }
+    int optionCount(int&, int, DIAMOND_PRICE*) override { return 0; }
+    double pricePerCarat(DIAMOND_PRICE*) override { return 0; }
+    double qualityValue(int) override { return 0; }
+    int cutDiscount(DIAMOND_PRICE*) override { return 0; }
+    const char* qualityName(int) override { return ""; }
+    QUALITY_BOUNDS_TABLE* gradeTable(DIAMOND_PRICE*) override { return nullptr; }
+    int id() override { return 31; }
+    const char* name() override { return "Plain"; }
+};
+
+TEST_F(RunChecks, AGroupDefectWithoutItsGroupAsksBeforeTheRun)
+{
+    PlainAppraiser priceList;
+    const struct {
+        int group;  // -1: no record
+        bool asks;
+        const char* answer;
+        std::vector<int> codes;
+    } cases[] = {{-1, true, "OK", {3, 4}}, {0, true, "Cancel", {2}}, {2, false, nullptr, {3, 4}}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.group);
+        auto defect = std::make_unique<GROUP_DEFECT>();
+        defect->setName("Cloud");
+        if (c.group >= 0) {
+            QUALITY_CODES* record = MakeDefaultGroupRecord(&priceList);
+            ASSERT_NE(record, nullptr);
+            SetGroupRecordValues(record, c.group, 0, 0);
+            defect->putGroupRecord(record);
+        }
+        panel->addToEnvironment(defect.get(), 0, false);
+        check("useProcessLine");  // a finished step clears its box
+        observer.codes.clear();
+        SetRunObserver(panel, &observer);
+        press();
+        if (c.asks) {
+            MESSAGE_BOX* box =
+                onlyBox("Warning !", "Environ page contain defect (Cloud) without defect group.\nDo you want continue anyway?");
+            ASSERT_NE(box, nullptr);
+            click(box, c.answer);
+            turn();
+        }
+        EXPECT_TRUE(boxes().empty());
+        ASSERT_TRUE(waitIdle());
+        EXPECT_EQ(observer.codes, c.codes);
+        panel->getEnvironObject()->removeObject(defect.get());
+    }
+}
+
+// ---- The simulated station ------------------------------------------------------------------
+
+TEST_F(RunChecks, ABoardThatStaysDisconnectedRefusesAndOneThatInitialisesRuns)
+{
+    // Without the table its callbacks are called at once, which also
+    // ends the initialisation; motor 1 then goes forward and back twice.
+    const struct {
+        const char* lines;
+        bool refused;
+        int moves;
+    } cases[] = {{"Board= -1\n", true, 2}, {"Board= 0\n", false, 2}, {"Board= 0\nBeforeRun= 0\n", false, 4}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.lines);
+        loadStation(c.lines);
+        observer.codes.clear();
+        SetRunObserver(panel, &observer);
+        check("useProcessPCM");
+        press();
+        int moves = 0;
+        ASSERT_EQ(GetEngineDevice()->getValue(0x7F000001, &moves), 0);
+        if (c.refused) {
+            EXPECT_EQ(moves, c.moves);
+            MESSAGE_BOX* box =
+                onlyBox("Warning !", "Motor system couldn't work due to break conection with board");
+            ASSERT_NE(box, nullptr);
+            click(box, "OK");
+            EXPECT_EQ(observer.codes, std::vector<int>{2});
+        } else {
+            EXPECT_TRUE(boxes().empty());
+            ASSERT_TRUE(waitIdle());
+            EXPECT_EQ(observer.codes, (std::vector<int>{3, 4}));
+            EXPECT_EQ(moves, c.moves) << "motor 1 forward and back";
+            int board = 0;
+            ASSERT_TRUE(EngineGetValue(ENGINE_VALUE_BOARD, &board));
+            EXPECT_EQ(board, 1) << "\"_BeforeRun\" initialised the board";
+        }
+    }
+}
+
+TEST_F(RunChecks, ALightLevelHalfOffAsksAndOkSetsTheStandardLightMode)
+{
+    for (const double level : {43.6, 43.5}) {
+        SCOPED_TRACE(level);
+        loadStation("");
+        observer.codes.clear();
+        SetRunObserver(panel, &observer);
+        const int on = 1;
+        ASSERT_EQ(GetZoomSystem()->setValue(149, PROPERTY_INT, &on), 0);
+        const int mode = 0;
+        ASSERT_EQ(GetZoomSystem()->setValue(150, PROPERTY_INT, &mode), 0);
+        ASSERT_EQ(GetZoomSystem()->setValue(151, PROPERTY_INT, &on), 0);
+        setZoom(156, level);
+        ASSERT_TRUE(EngineSetValue(1, 300));  // rear light on at 44
+        check("useProcessPCM");
+        press();
+        if (level == 43.6) {
+            EXPECT_TRUE(boxes().empty());
+        } else {
+            MESSAGE_BOX* box = onlyBox(
+                "Warning !",
+                "Current light mode (brightness, contrast etc.) is not standard.\nDo you want continue scan?\n  OK "
+                "(recommended) - set standard light mode 'Shadow scan' and scan\n  Run - scan with current light "
+                "settings");
+            ASSERT_NE(box, nullptr);
+            EXPECT_EQ(buttons(box), (std::vector<std::string>{"OK", "Run", "Cancel"}));
+            const int other = 1;
+            ASSERT_EQ(GetZoomSystem()->setValue(150, PROPERTY_INT, &other), 0);
+            click(box, "OK");
+            EXPECT_EQ(zoomInt(150), 0);
+            turn();
+        }
+        ASSERT_TRUE(waitIdle());
+        EXPECT_EQ(observer.codes, (std::vector<int>{3, 4}));
+        int rear = 0;
+        ASSERT_TRUE(EngineGetValues(1, &rear));
+        EXPECT_EQ(rear, 300) << "the zoom's light settings applied";
+    }
+}
+
+// ---- The stone ID dialog --------------------------------------------------------------------
+
+class StoneId : public RunChecks {
+protected:
+    void SetUp() override
+    {
+        RunChecks::SetUp();
+        previousRoot_ = GetRegistryRoot() ? GetRegistryRoot() : "";
+        SetRegistryRoot("Software\\RunChecksTest");
+        registry.reset(MakeRegistry());
+        ASSERT_TRUE(registry->create(1, "Software\\RunChecksTest", 0));
+        registry->deleteTree("StoneID");
+        registry->close();
+        SetScaleWeight(0);
+        SetStoneId("");
+    }
+    void TearDown() override
+    {
+        if (registry->open(1, "Software\\RunChecksTest", 0))
+            registry->deleteTree("StoneID");
+        registry.reset();
+        SetRegistryRoot(previousRoot_.empty() ? nullptr : previousRoot_.c_str());
+        RunChecks::TearDown();
+    }
+    void setZoomInt(int id, int v) { ASSERT_EQ(GetZoomSystem()->setValue(id, PROPERTY_INT, &v), 0) << id; }
+    uint32_t stored(const char* name)
+    {
+        uint32_t v = 0;
+        EXPECT_TRUE(registry->open(1, "Software\\RunChecksTest\\StoneID", 0));
+        EXPECT_TRUE(registry->readDword(&v, name)) << name;
+        registry->close();
+        return v;
+    }
+    void store(const char* name, uint32_t v)
+    {
+        ASSERT_TRUE(registry->create(1, "Software\\RunChecksTest\\StoneID", 0));
+        registry->writeDword(v, name);
+        registry->close();
+    }
+    std::string storedFormat()
+    {
+        char text[256] = {};
+        uint32_t size = sizeof text;
+        EXPECT_TRUE(registry->open(1, "Software\\RunChecksTest\\StoneID", 0));
+        EXPECT_TRUE(registry->readValue(text, "Format", &size));
+        registry->close();
+        return text;
+    }
+    static STONE_ID_DIALOG* dialog()
+    {
+        STONE_ID_DIALOG* found = nullptr;
+        for (OBJECT* p : panels())
+            if (auto* d = dynamic_cast<STONE_ID_DIALOG*>(p))
+                found = d;
+        return found;
+    }
+    static std::string shownId(STONE_ID_DIALOG* d) { return d->idField->getValue(); }
+    static BUTTON* ok(STONE_ID_DIALOG* d) { return d->okButton; }
+    static void OnContinue(void* data)
+    {
+        delete static_cast<OBJECT_REF*>(data);
+        ++continued;
+    }
+    STONE_ID_DIALOG* open() { return OpenStoneIdDialog(&OnContinue, new OBJECT_REF(panel)); }
+
+    std::unique_ptr<Registry> registry;
+    static inline int continued = 0;
+
+private:
+    std::string previousRoot_;
+};
+
+TEST_F(StoneId, FirstUseWritesTheDefaultsAndOkStoresTheNextScanThenRuns)
+{
+    setZoomInt(117, 1);
+    check("useProcessPCM");
+    check("usePhotoLoad");
+    press();
+    STONE_ID_DIALOG* d = dialog();
+    ASSERT_NE(d, nullptr);
+    EXPECT_EQ(std::string(d->getTitle()), "Warning !");
+    EXPECT_EQ(stored("NextID"), 1u);
+    EXPECT_EQ(stored("NextScan"), 1u);
+    EXPECT_EQ(storedFormat(), "D-%05i-%03i");
+    EXPECT_EQ(shownId(d), "D-00001-001");
+    EXPECT_EQ(GetFocusedEdit(), d->idField);
+    press();  // a chain waits
+    EXPECT_EQ(dialog(), d);
+    ok(d)->click();
+    EXPECT_EQ(dialog(), nullptr);
+    EXPECT_EQ(stored("NextScan"), 2u);
+    EXPECT_STREQ(GetStoneId(), "D-00001-001");
+    turn();
+    ASSERT_TRUE(waitIdle());
+    EXPECT_EQ(observer.codes, (std::vector<int>{3, 4}));
+}
+
+TEST_F(StoneId, CancelRefusesAndChangesNoValue)
+{
+    store("NextID", 4);
+    store("NextScan", 6);
+    setZoomInt(117, 1);
+    check("useProcessPCM");
+    check("usePhotoLoad");
+    press();
+    STONE_ID_DIALOG* d = dialog();
+    ASSERT_NE(d, nullptr);
+    EXPECT_EQ(shownId(d), "D-00004-006");
+    static_cast<BUTTON*>(d->findControl("_StoneCancel"))->click();
+    EXPECT_EQ(dialog(), nullptr);
+    EXPECT_EQ(observer.codes, std::vector<int>{2});
+    EXPECT_FALSE(RunChecksPending(panel));
+    EXPECT_EQ(stored("NextID"), 4u);
+    EXPECT_EQ(stored("NextScan"), 6u);
+}
+
+TEST_F(StoneId, NextTwiceStartsANewStoneAndOkStoresItWithScanTwo)
+{
+    store("NextID", 7);
+    store("NextScan", 3);
+    continued = 0;
+    STONE_ID_DIALOG* d = open();
+    EXPECT_EQ(shownId(d), "D-00007-003");
+    for (int i = 0; i < 2; ++i)
+        static_cast<BUTTON*>(d->findControl("_StoneNext"))->click();
+    EXPECT_EQ(shownId(d), "D-00009-001");
+    ok(d)->click();
+    EXPECT_EQ(continued, 1);
+    EXPECT_EQ(stored("NextID"), 9u);
+    EXPECT_EQ(stored("NextScan"), 2u);
+}
+
+TEST_F(StoneId, ARequiredWeightABlankIdAndAForeignFormatRuleOk)
+{
+    setZoomInt(119, 1);
+    STONE_ID_DIALOG* d = open();
+    EXPECT_FALSE(ok(d)->isEnabled()) << "no weight yet";
+    const struct {
+        const char* typed;
+        bool enabled;
+    } weights[] = {{"1.25", true}, {"", false}, {"0", false}, {"0.5", true}};
+    for (const auto& w : weights) {
+        d->weightField->setText(w.typed);
+        d->weightField->fireCallback();
+        EXPECT_EQ(ok(d)->isEnabled(), w.enabled) << w.typed;
+    }
+    d->idField->setText("   ");
+    d->idField->fireCallback();
+    EXPECT_FALSE(ok(d)->isEnabled()) << "an ID of blanks";
+    d->idField->setText("  A-7  ");
+    d->idField->fireCallback();
+    ASSERT_TRUE(ok(d)->isEnabled());
+    ok(d)->click();
+    EXPECT_STREQ(GetStoneId(), "  A-7");
+    EXPECT_DOUBLE_EQ(GetScaleWeight(), 0.5);
+
+    ASSERT_TRUE(registry->create(1, "Software\\RunChecksTest\\StoneID", 0));
+    registry->writeString("%s-%i", "Format");
+    registry->close();
+    setZoomInt(119, 0);
+    d = open();
+    EXPECT_EQ(shownId(d), "D-00001-002");
+    EXPECT_EQ(storedFormat(), "%s-%i") << "the stored text is left alone";
+    PANEL::close(d);
+}
+
+TEST_F(StoneId, TabSwitchesTheFieldsAndEnterConfirms)
+{
+    continued = 0;
+    STONE_ID_DIALOG* d = open();
+    d->focusStoneId();
+    EditHandleKey(9);
+    EXPECT_EQ(GetFocusedEdit(), d->weightField);
+    EditHandleKey(9);
+    EXPECT_EQ(GetFocusedEdit(), d->idField);
+    EditHandleKey('7');
+    EditHandleKey(KEY_ENTER);
+    EXPECT_EQ(dialog(), nullptr) << "Enter clicked OK";
+    EXPECT_EQ(continued, 1);
+    EXPECT_STREQ(GetStoneId(), "7D-00001-001") << "typed at the cursor, which starts at the front";
+}
+
+TEST_F(StoneId, WithoutARegistryRootTheStoneNumberShowsInEightDigitsAndNothingIsStored)
+{
+    SetRegistryRoot(nullptr);
+    STONE_ID_DIALOG* d = open();
+    EXPECT_EQ(shownId(d), "00000001");
+    ok(d)->click();
+    EXPECT_FALSE(registry->open(1, "Software\\RunChecksTest\\StoneID", 0)) << "no key made";
+}
+
+TEST(StoneIdFormat, OnlyIntegerConversionsAtMostTwo)
+{
+    for (const char* good : {"D-%05i-%03i", "%%%d", "plain", "%-8d/%+i"})
+        EXPECT_TRUE(IsStoneIdFormat(good)) << good;
+    for (const char* bad : {"%s-%i", "%i%i%i", "%5.2f", "%", "%ld", "%n"})
+        EXPECT_FALSE(IsStoneIdFormat(bad)) << bad;
+}
+
+TEST_F(StoneId, PictureCoversItsPlaceWithTextInTheIdBoxOnlyAndOkDrawnByState)
+{
+    setZoomInt(119, 1);
+    STONE_ID_DIALOG* d = open();
+    int cx = 0, cy = 0;
+    GetPanelPosition(&cx, &cy, -1);
+    const Gr_box b = d->getWindow()->bounds();
+    EXPECT_EQ(b.left, cx - 192);
+    EXPECT_EQ(b.top, cy - 8);
+    EXPECT_EQ(b.right - b.left + 1, 384);
+    EXPECT_EQ(b.bottom - b.top + 1, 156);
+    EXPECT_NEAR(cx, GetScreenImage()->width / 2, 1) << "the screen centre";
+    const auto paint = [] {
+        RepaintDesktop();
+        PaintWholeDesktop();
+    };
+    paint();
+    desktop_test::KeepWindowPicture(d->getWindow(), "stone_id_dialog", [](int x, int y) { return Pixel(x, y); });
+    const auto at = [&b](int x, int y) { return static_cast<int>(Pixel(b.left + x, b.top + y)); };
+    const auto colours = [&at](int x0, int y0, int w, int h) {
+        std::vector<int> seen;
+        for (int y = y0 + 2; y < y0 + h - 2; ++y)
+            for (int x = x0 + 2; x < x0 + w - 2; ++x)
+                if (std::find(seen.begin(), seen.end(), at(x, y)) == seen.end())
+                    seen.push_back(at(x, y));
+        return seen;
+    };
+    EXPECT_GE(colours(96, 48, 208, 20).size(), 2u) << "the ID's text in its box";
+    EXPECT_EQ(colours(96, 68, 208, 20).size(), 1u) << "the empty weight box";
+    std::vector<int> disabled;
+    for (int y = 128; y < 148; ++y)
+        for (int x = 32; x < 96; ++x)
+            disabled.push_back(at(x, y));
+    d->weightField->setText("1");
+    d->weightField->fireCallback();
+    ASSERT_TRUE(ok(d)->isEnabled());
+    paint();
+    std::vector<int> enabled;
+    for (int y = 128; y < 148; ++y)
+        for (int x = 32; x < 96; ++x)
+            enabled.push_back(at(x, y));
+    EXPECT_NE(disabled, enabled);
+    PANEL::close(d);
+}
+
+}  // namespace run_checks_test
