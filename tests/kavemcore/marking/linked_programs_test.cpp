@@ -192,10 +192,19 @@ TEST_F(LinkedPrograms, ADiamondThatIsABoundStopsTheChainWithAWarning)
     ASSERT_NE(figure, nullptr);
     figure->setName("Diam 1");
     panel->addToEnvironment(figure, 1, false);
-    EXPECT_TRUE(LinkedDiamondInEnvironment(panel, 0));
     ASSERT_EQ(StartLinkedPrograms(panel, MARKING_LINK_D1, true), 1);
     ASSERT_TRUE(waitIdle());
     EXPECT_TRUE(gRowsRun.empty());
+    std::vector<MESSAGE_BOX*> boxes;
+    for (OBJECT* o : panels())
+        if (auto* box = dynamic_cast<MESSAGE_BOX*>(o))
+            boxes.push_back(box);
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_STREQ(boxes[0]->getTitle(), "Warning !");
+    ASSERT_EQ(boxes[0]->getLineCount(), 2);
+    EXPECT_STREQ(boxes[0]->getLine(0)->getText(), "Optimization use <Diam 1> in algorithm and in bound list.");
+    EXPECT_STREQ(boxes[0]->getLine(1)->getText(), "Process stopped.");
+    EXPECT_TRUE(LinkedDiamondInEnvironment(panel, 0));
     // A green member is no conflict.
     panel->getEnvironObject()->setValue(0, 4 | 2);
     EXPECT_FALSE(LinkedDiamondInEnvironment(panel, 0));
@@ -656,13 +665,21 @@ TEST_F(LinkedPrograms, ProgAndEnvPagesDrawTheirRowsAndTheArmedStopButton)
         MarkingOutPanel* panel;
         DesktopWindow* w;
         int red = -1;
+        int redPixels = 0;
         int step() override
         {
-            // The button sits on the panel's header page: its look and
-            // colours are judged, the window is kept.
+            // The button sits on the panel's header page, shown here for
+            // the picture; its look and colours are judged too.
+            static_cast<NAMED_PANEL*>(panel)->showPage(1);
             RepaintDesktop();
             PaintWholeDesktop();
             desktop_test::KeepWindowPicture(w, "marking_stop_armed", [](int x, int y) { return Pixel(x, y); });
+            int left = 0, top = 0, right = 0, bottom = 0;
+            panel->findControl("StopTmpContext")->getBox(&left, &top, &right, &bottom);
+            const int pure = NearestPaletteIndex(255, 0, 0);
+            for (int y = top; y <= bottom; ++y)
+                for (int x = left; x <= right; ++x)
+                    redPixels += Pixel(w->left + x, w->top + y) == pure;
             auto* stop = dynamic_cast<BUTTON*>(panel->findControl("StopTmpContext"));
             auto* look = stop ? dynamic_cast<CONTROL_LOOK_3D*>(stop->getLook()) : nullptr;
             red = look && stop->isEnabled() && look->grey == NearestPaletteIndex(255, 0, 0) &&
@@ -676,6 +693,8 @@ TEST_F(LinkedPrograms, ProgAndEnvPagesDrawTheirRowsAndTheArmedStopButton)
     task.w = w;
     EXPECT_EQ(panel->runStopContext(&task, "Running"), 1);
     EXPECT_EQ(task.red, NearestPaletteIndex(255, 0, 0));
+    EXPECT_GT(task.redPixels, 8) << "the armed button drawn in the index nearest pure red";
+    panel->showPage(4, false);
     EXPECT_EQ(dynamic_cast<BUTTON*>(panel->findControl("StopTmpContext"))->getLook(), nullptr);
     panel->refreshEnvironmentList();
     delete bag;
