@@ -11,6 +11,7 @@
 #include "Marking/RunContext.h"
 #include "Marking/ProcessValues.h"
 #include "Device/PanelPositions.h"
+#include "ui/ObjectEditorPanel.h"
 #include "ui/ValuesPanel.h"
 #include "Marking/SourceObjectBridge.h"
 #include "document/DeleteObjects.h"
@@ -276,6 +277,35 @@ TEST_F(LinkedPrograms, LayeredNamesRunTheLayeredTaskWhoseResultsBecomeTheChosenS
     RemoveEventListener(EVENT_OBJECT_CHANGED, &key);
     panel->layerSelector()->select(nullptr, false, false);
     delete layer;
+}
+
+// A program with an option panel.
+class EditedProgram : public FULL_OPTIMIZATION_METHOD {
+public:
+    OBJECT_EDITOR_PANEL* makeOptionPanel() override
+    {
+        ++made;
+        return new OBJECT_EDITOR_PANEL(nullptr, 200, 100, 256, 256, "Program options");
+    }
+    int made = 0;
+};
+
+TEST_F(LinkedPrograms, ARowsEditButtonOpensItsProgramsEditorOnceThenRaisesIt)
+{
+    EditedProgram program;
+    program.setName("Edited");
+    panel->programSelector(MARKING_ROW_D2_L)->select(&program, false, false);
+    auto* edit = static_cast<WIDGET*>(panel->findControl("#edit D2->L"));
+    ASSERT_NE(edit, nullptr);
+    edit->click();
+    ASSERT_EQ(program.made, 1);
+    auto* options = static_cast<OBJECT_EDITOR_PANEL*>(program.optionPanel());
+    ASSERT_NE(options, nullptr);
+    EXPECT_EQ(options->chooser->getObject(), &program) << "the program is chosen in its editor";
+    edit->click();
+    EXPECT_EQ(program.made, 1) << "raised, not made again";
+    PANEL::destroy(options);
+    panel->programSelector(MARKING_ROW_D2_L)->select(nullptr, false, false);
 }
 
 // A process that runs a nested context, then waits for the stop button.
