@@ -161,20 +161,18 @@ void LinkedApplyLayer(MarkingOutPanel* panel, OBJECT_LAYER* result, int side)
 
 // Set while a rule changes the model: its own changes start no group.
 bool gLinkedApplying = false;
+struct LINKED_APPLYING {
+    LINKED_APPLYING() { gLinkedApplying = true; }
+    ~LINKED_APPLYING() { gLinkedApplying = false; }
+};
 
 void LinkedApplyRuleNow(LINKED_RULE_CALL* call);
 
 // Main thread: the rule on the results.
 void LinkedApplyRule(void* argument)
 {
-    gLinkedApplying = true;
-    try {
-        LinkedApplyRuleNow(static_cast<LINKED_RULE_CALL*>(argument));
-    } catch (...) {
-        gLinkedApplying = false;
-        throw;
-    }
-    gLinkedApplying = false;
+    LINKED_APPLYING applying;
+    LinkedApplyRuleNow(static_cast<LINKED_RULE_CALL*>(argument));
 }
 
 void LinkedApplyRuleNow(LINKED_RULE_CALL* call)
@@ -242,14 +240,8 @@ void LinkedShowLayeredResults(void* argument)
             LinkObjects(call->holder, copy);
             copies.push_back(copy);
         }
-    gLinkedApplying = true;
-    try {
-        static_cast<MarkingOutPanel*>(o)->showSelectedSolutions(copies);
-    } catch (...) {
-        gLinkedApplying = false;
-        throw;
-    }
-    gLinkedApplying = false;
+    LINKED_APPLYING applying;
+    static_cast<MarkingOutPanel*>(o)->showSelectedSolutions(copies);
 }
 
 // The worker: the layered task's results go to the main thread.
