@@ -212,12 +212,13 @@ void LinkedOnFinish(HashTable*, PtrArray* results, void* data)
     }
 }
 
-// A layered run's results: copies linked to it, shown as the chosen
-// solutions of the panel.
+// Where a layered run's results go: copies of them, linked to the run's
+// holder, are shown as the chosen solutions of the panel.
 class LINKED_RESULT_HOLDER : public OBJECT {
 public:
-    explicit LINKED_RESULT_HOLDER(MarkingOutPanel* panel) : panel(panel) {}
+    LINKED_RESULT_HOLDER(MarkingOutPanel* panel, OBJECT* holder) : panel(panel), holder(holder) {}
     OBJECT_REF panel;
+    OBJECT* holder;
 };
 
 struct LINKED_LAYERED_RESULTS {
@@ -237,7 +238,7 @@ void LinkedShowLayeredResults(void* argument)
     for (int i = 0; i < call->results->getCount(); ++i)
         if (auto* result = static_cast<OBJECT*>(call->results->get(i))) {
             OBJECT* copy = MakeOptimiserItem(result);
-            LinkObjects(call->holder, copy);
+            LinkObjects(call->holder->holder, copy);
             copies.push_back(copy);
         }
     LINKED_APPLYING applying;
@@ -313,7 +314,7 @@ void LinkedPrepare(void* argument)
     rule->data = {step->run, step->rule, step->side};
     step->name = program->getName() ? program->getName() : "";
     if (step->row == MARKING_ROW_L_LD1D2 && IsLayeredProgramName(step->name.c_str())) {
-        auto* results = new LINKED_RESULT_HOLDER(panel);
+        auto* results = new LINKED_RESULT_HOLDER(panel, holder);
         LinkObjects(holder, results);
         step->layered = true;
         step->process = BuildLayerProgramProcess(context, &inputs, static_cast<FULL_OPTIMIZATION_METHOD*>(program),
