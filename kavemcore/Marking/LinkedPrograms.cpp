@@ -35,6 +35,7 @@
 #include <mutex>
 #include <string>
 #include <strings.h>
+#include <vector>
 
 // The running temporary context: one for all panels.
 struct MARKING_LINK_CONTEXT {
@@ -103,8 +104,9 @@ struct LINKED_STEP {
     int layerInput;  // 0 none, 1 a copy of the selected layer, 2 that copy flipped
     // Out.
     bool go = true;
+    bool layered = false;  // a layered task: stepped to its end here
     TASK* process = nullptr;
-    std::string name;
+    std::string name{};
 };
 
 struct LINKED_RULE_CALL {
@@ -159,20 +161,18 @@ void LinkedApplyLayer(MarkingOutPanel* panel, OBJECT_LAYER* result, int side)
 
 // Set while a rule changes the model: its own changes start no group.
 bool gLinkedApplying = false;
+struct LINKED_APPLYING {
+    LINKED_APPLYING() { gLinkedApplying = true; }
+    ~LINKED_APPLYING() { gLinkedApplying = false; }
+};
 
 void LinkedApplyRuleNow(LINKED_RULE_CALL* call);
 
 // Main thread: the rule on the results.
 void LinkedApplyRule(void* argument)
 {
-    gLinkedApplying = true;
-    try {
-        LinkedApplyRuleNow(static_cast<LINKED_RULE_CALL*>(argument));
-    } catch (...) {
-        gLinkedApplying = false;
-        throw;
-    }
-    gLinkedApplying = false;
+    LINKED_APPLYING applying;
+    LinkedApplyRuleNow(static_cast<LINKED_RULE_CALL*>(argument));
 }
 
 void LinkedApplyRuleNow(LINKED_RULE_CALL* call)
@@ -210,6 +210,46 @@ void LinkedOnFinish(HashTable*, PtrArray* results, void* data)
         LINKED_RULE_CALL call{rd->run->panel, rd->rule, rd->side, results};
         RunOnMainThread(&LinkedApplyRule, &call);
     }
+}
+
+// Where a layered run's results go: copies of them, linked to the run's
+// holder, are shown as the chosen solutions of the panel.
+class LINKED_RESULT_HOLDER : public OBJECT {
+public:
+    LINKED_RESULT_HOLDER(MarkingOutPanel* panel, OBJECT* holder) : panel(panel), holder(holder) {}
+    OBJECT_REF panel;
+    OBJECT* holder;
+};
+
+struct LINKED_LAYERED_RESULTS {
+    PtrArray* results;
+    LINKED_RESULT_HOLDER* holder;
+};
+
+// Main thread.
+void LinkedShowLayeredResults(void* argument)
+{
+    auto* call = static_cast<LINKED_LAYERED_RESULTS*>(argument);
+    LinkedCheckThread();
+    OBJECT* o = call->holder->panel.get();
+    if (!IsMarkingPanel(o))
+        return;
+    std::vector<OBJECT*> copies;
+    for (int i = 0; i < call->results->getCount(); ++i)
+        if (auto* result = static_cast<OBJECT*>(call->results->get(i))) {
+            OBJECT* copy = MakeOptimiserItem(result);
+            LinkObjects(call->holder->holder, copy);
+            copies.push_back(copy);
+        }
+    LINKED_APPLYING applying;
+    static_cast<MarkingOutPanel*>(o)->showSelectedSolutions(copies);
+}
+
+// The worker: the layered task's results go to the main thread.
+void LinkedLayeredResults(PtrArray* results, OBJECT* holder)
+{
+    LINKED_LAYERED_RESULTS call{results, static_cast<LINKED_RESULT_HOLDER*>(holder)};
+    RunOnMainThread(&LinkedShowLayeredResults, &call);
 }
 
 // Rule data live with the run's holder.
@@ -273,8 +313,16 @@ void LinkedPrepare(void* argument)
     LinkObjects(holder, rule);
     rule->data = {step->run, step->rule, step->side};
     step->name = program->getName() ? program->getName() : "";
-    step->process = BuildMethodProcess(context, &inputs, static_cast<FULL_OPTIMIZATION_METHOD*>(program), nullptr,
-                                       &LinkedOnFinish, &rule->data);
+    if (step->row == MARKING_ROW_L_LD1D2 && IsLayeredProgramName(step->name.c_str())) {
+        auto* results = new LINKED_RESULT_HOLDER(panel, holder);
+        LinkObjects(holder, results);
+        step->layered = true;
+        step->process = BuildLayerProgramProcess(context, &inputs, static_cast<FULL_OPTIMIZATION_METHOD*>(program),
+                                                 &LinkedLayeredResults, results);
+    } else {
+        step->process = BuildMethodProcess(context, &inputs, static_cast<FULL_OPTIMIZATION_METHOD*>(program), nullptr,
+                                           &LinkedOnFinish, &rule->data);
+    }
     if (!step->process)
         delete context;
     else if (gLinkedObserver)
@@ -391,7 +439,12 @@ void LinkedEnd(void* argument)
 bool LinkedRunStep(LINKED_STEP& step)
 {
     RunOnMainThread(&LinkedPrepare, &step);
-    if (step.process) {
+    if (step.process && step.layered) {
+        while (!step.process->step()) {
+        }
+        delete step.process;
+        step.process = nullptr;
+    } else if (step.process) {
         LinkedRunContext(step.run->panel, step.run->key, step.process, step.name.c_str());
         delete step.process;
         step.process = nullptr;
@@ -437,8 +490,8 @@ int LinkedGroupBody(void* argument)
         LINKED_LAYERED_CHECK layered{run};
         RunOnMainThread(&LinkedLayeredActive, &layered);
         if (layered.active) {
-            // The layered task is not built yet: the program runs as a
-            // process whose best marking becomes current.
+            // A layered name runs the layered task; another, a process
+            // whose best marking becomes current.
             rowStep(MARKING_ROW_L_LD1D2, -1, 0, 1, -1, LINKED_RULE_MARKING, 0, 1);
         } else {
             rowStep(MARKING_ROW_L_D1, -1, 0, -1, 0, LINKED_RULE_DIAMOND, 0, 1) &&

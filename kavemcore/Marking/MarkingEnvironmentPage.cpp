@@ -8,13 +8,20 @@
 #include "document/Layer.h"
 #include "mainlib/Bitmap8.h"
 #include "Marking/InclusionMenus.h"
+#include "Marking/ProcessValues.h"
+#include "Device/PanelPositions.h"
+#include "document/Bag.h"
+#include "ui/ObjectCombo.h"
+#include "ui/ValuesPanel.h"
 #include "ui/Buttons.h"
 #include "ui/Menu.h"
 #include "ui/ObjectEvents.h"
 #include "ui/SystemSettings.h"
 #include "ui/Widgets.h"
 
+#include <algorithm>
 #include <utility>
+#include <vector>
 
 namespace {
 
@@ -139,23 +146,80 @@ void EnvPagePut(BAG* bag, OBJECT* object, uint32_t flags)
     bag->add(object, flags);
 }
 
+bool EnvPageTargetAccepts(OBJECT* object)
+{
+    return object && (IsDiamondEntry(object) || IsLayer(object));
+}
+
+int EnvPageTargetDrop(void* p, OBJECT* dragged, LIST_NODE*, int released)
+{
+    if (!dragged || dragged->getType() != LIST_MODEL_TYPE)
+        return 0;
+    return EnvPagePanel(p)->dropOnTargets(static_cast<LIST_MODEL*>(dragged), released != 0);
+}
+
+int EnvPageRemoveTargets(void* p)
+{
+    EnvPagePanel(p)->removeSelectedTargets();
+    return 0;
+}
+int EnvPageSelectTargets(void* p)
+{
+    if (LIST_CONTROL* list = EnvPagePanel(p)->targetList())
+        list->setAllSelected(LIST_SELECT_ALL);
+    return 0;
+}
+int EnvPageClearTargets(void* p)
+{
+    if (LIST_CONTROL* list = EnvPagePanel(p)->targetList())
+        list->setAllSelected(LIST_SELECT_NONE);
+    return 0;
+}
+
+int EnvPageOther(void* p)
+{
+    EnvPagePanel(p)->openAdditionalData();
+    return 0;
+}
+
+int EnvPageFieldAccepts(const OBJECT* object)
+{
+    return IsGroupDefect(object) || IsBag(object) || IsInclusion3D(object);
+}
+
+// Choosing in "environObject": the field takes the object.
+void EnvPageFieldChosen(void* p, OBJECT* object)
+{
+    auto* panel = EnvPagePanel(p);
+    panel->setFieldObject("environObject", object);
+    panel->newEnvironment(true);
+}
+
 }  // namespace
 
 void MarkingOutPanel::showEnvironmentList(bool on)
 {
-    // The list's rows and frame belong to the window, not to a page: the
-    // list lives while its page is shown.
+    // The lists' rows and frames belong to the window, not to a page: the
+    // lists live while their page is shown.
     if (!on) {
         delete std::exchange(envList_, nullptr);
+        delete std::exchange(targetList_, nullptr);
         return;
     }
-    if (envList_)
-        return;
-    envList_ = new LIST_CONTROL(this, 80, 34, 168, 10, nullptr);
-    envList_->setModel(&envRows_);
-    envList_->setCallback(&EnvPageSelection, this);
-    envList_->setDropHandler(&EnvPageDrop, this);
-    envList_->addDropFilter(&EnvPageAccepts);
+    if (!envList_) {
+        envList_ = new LIST_CONTROL(this, 80, 34, 168, 10, nullptr);
+        envList_->setModel(&envRows_);
+        envList_->setCallback(&EnvPageSelection, this);
+        envList_->setDropHandler(&EnvPageDrop, this);
+        envList_->addDropFilter(&EnvPageAccepts);
+    }
+    if (!targetList_) {
+        refreshTargetList();
+        targetList_ = new LIST_CONTROL(this, 10, 34, 66, 10, nullptr);
+        targetList_->setModel(&targetRows_);
+        targetList_->setDropHandler(&EnvPageTargetDrop, this);
+        targetList_->addDropFilter(&EnvPageTargetAccepts);
+    }
 }
 
 void MarkingOutPanel::buildEnvironmentPage(DesktopWindow* w)
@@ -170,6 +234,73 @@ void MarkingOutPanel::buildEnvironmentPage(DesktopWindow* w)
     addControl(new TOGGLE_BUTTON(w, 0, 232, 198, 16, 20, &EnvPageSelectAll, &EnvPageSelectNone, this),
                "selectEnviron");
     addControl(EnvPageButton(w, 78, 239, 170, "3D-Inclusion", -1, &EnvPageSphereMenu, this), "create3Dsphere");
+    addControl(EnvPageButton(w, 8, 198, 52, "Remove", -1, &EnvPageRemoveTargets, this), "clearMarkadv");
+    addControl(new TOGGLE_BUTTON(w, 0, 60, 198, 16, 20, &EnvPageSelectTargets, &EnvPageClearTargets, this),
+               "selectMarkadv");
+    addControl(EnvPageButton(w, 8, 219, 68, "Other...", -1, &EnvPageOther, this), "dataUI");
+    envField_ = new OBJECT_COMBO(this, 78, 219, 170);
+    envField_->addFilter(&EnvPageFieldAccepts);
+    envField_->setSelectCallback(&EnvPageFieldChosen, this);
+    envField_->select(getFieldObject("environObject"), false, false);
+    addValueField(envField_, "environObject");
+}
+
+void MarkingOutPanel::refreshTargetList()
+{
+    targetRows_.clear();
+    for (TARGET& t : targets_)
+        if (OBJECT* o = t.ref->get())
+            targetRows_.add(o);
+    if (targetList_)
+        targetList_->refresh();
+}
+
+void MarkingOutPanel::removeSelectedTargets()
+{
+    std::vector<OBJECT*> gone;
+    for (LIST_NODE* n = targetRows_.firstSelected(); n; n = targetRows_.nextSelected(n))
+        gone.push_back(n->getObject());
+    for (size_t i = 0; i < targets_.size();) {
+        OBJECT* o = targets_[i].ref->get();
+        if (!o || std::find(gone.begin(), gone.end(), o) != gone.end()) {
+            delete targets_[i].ref;
+            targets_.erase(targets_.begin() + static_cast<std::ptrdiff_t>(i));
+        } else {
+            ++i;
+        }
+    }
+    refreshTargetList();
+    refreshResultView();
+}
+
+int MarkingOutPanel::dropOnTargets(LIST_MODEL* dragged, bool perform)
+{
+    int taken = 0;
+    for (LIST_NODE* n = dragged->firstSelected(); n; n = dragged->nextSelected(n)) {
+        OBJECT* o = n->getObject();
+        if (!EnvPageTargetAccepts(o))
+            continue;
+        ++taken;
+        if (!perform)
+            continue;
+        bool listed = false;
+        for (TARGET& t : targets_)
+            listed = listed || t.ref->get() == o;
+        if (!listed)
+            addTarget(o, 0);
+    }
+    if (perform && taken)
+        refreshTargetList();
+    return taken;
+}
+
+void MarkingOutPanel::openAdditionalData()
+{
+    int x = 0, y = 0;
+    GetPanelPosition(&x, &y, 0);
+    auto* view = new PROCESS_VALUES_VIEW(processValues());
+    OpenValuesPanel(view, "Additional data", x, y, 65);
+    view->release();  // the panel holds its own
 }
 
 BAG* MarkingOutPanel::getEnvironObject()
@@ -203,6 +334,8 @@ void MarkingOutPanel::newEnvironment(bool selectAdded)
     if (selectAdded)
         bag->add(held, 4);
     setFieldObject("environObject", bag);
+    if (envField_)
+        envField_->removeFromHistory(held);
     SetNamedObject("Environment", bag);
     refreshEnvironmentList();
 }

@@ -7,6 +7,7 @@
 #include "Marking/ProcessValues.h"
 #include "Marking/ProcessRun.h"
 #include "Marking/ProcessPage.h"
+#include "Marking/RunContext.h"
 #include "Marking/RunMessages.h"
 #include "Marking/SolutionTable.h"
 #include "document/RecordInput.h"
@@ -506,9 +507,11 @@ PROCESS_VALUES* MarkingOutPanel::processValues()
 MarkingOutPanel::~MarkingOutPanel()
 {
     WatchLinkedProgramSources(this, false);
+    dropOptimizationEnvironmentCache();
     deleteSolutionTable();
     showEnvironmentList(false);
     envRows_.clear();
+    targetRows_.clear();
     if (model)
         model->detach();
     model = nullptr;
@@ -671,6 +674,8 @@ int MarkingOutPanel::setFieldObject(const char* name, OBJECT* object)
             f->combo->setText(f->text.c_str());
     } else {
         f->ref.set(object);
+        if (envField_ && f == field("environObject"))
+            envField_->select(object, false, false);
     }
     return 0;
 }
@@ -1079,6 +1084,9 @@ void MarkingOutPanel::read(STREAM& stream)
     targets_.clear();
     for (const auto& t : targetsRead)
         addTarget(t.first, t.second);
+    refreshTargetList();
+    if (envField_)
+        envField_->select(getFieldObject("environObject"), false, false);
     // A plain link tells each marking, when it awakes, that a panel will
     // take it.
     for (OBJECT* s : solutionsRead)

@@ -28,6 +28,8 @@ class OBJECT_COMBO;
 class RADIO_GROUP;
 class MARKING_MODEL;
 class MARKING_RESULT_VIEW;
+class OPTIMIZATION_ENVIRONMENT;
+class OPTIMIZATION_ENVIRONMENT_CACHE;
 class PROCESS_VALUES;
 struct MARKING_PANEL_RUN;
 struct MARKING_PROCESS_PAGE;
@@ -237,6 +239,19 @@ public:
     int dropOnEnvironment(LIST_MODEL* dragged, bool perform);
     LIST_CONTROL* environmentList() const { return envList_; }
     LIST_MODEL* environmentRows() { return &envRows_; }
+    // The target list's rows from the targets (those still alive).
+    void refreshTargetList();
+    // The targets of selected rows leave; the result view follows.
+    void removeSelectedTargets();
+    // A dragged list dropped on the target list: how many of its selected
+    // diamond figures and layers it takes; with perform they become
+    // targets (state 0).
+    int dropOnTargets(LIST_MODEL* dragged, bool perform);
+    LIST_CONTROL* targetList() const { return targetList_; }
+    LIST_MODEL* targetRows() { return &targetRows_; }
+    // "Other...": the "Additional data" values panel over the process
+    // values.
+    void openAdditionalData();
 
     // ---- Prog page: linked programs and the temporary context ----
     // Runs the process to its end, "processStatus" showing text and
@@ -248,6 +263,15 @@ public:
     bool contextRunning() const;
     // Query 115 of the zoom system; 0.18 without an answer.
     double boundDistance();
+    // The optimisation-environment cache (Marking/RunContext.h): made
+    // empty on first use (dropped first when asked), the environment bag
+    // made sure of; freed with the panel.
+    OPTIMIZATION_ENVIRONMENT_CACHE* getOptimizationEnvironmentCache(bool dropFirst);
+    void dropOptimizationEnvironmentCache();
+    // The cache (dropped first with rebuild) follows the model fields.
+    void updateOptimizationEnvironmentCache(bool rebuild);
+    // A new snapshot of the cache; null without one.
+    OPTIMIZATION_ENVIRONMENT* buildOptimizationEnvironment();
 
     // The marking the panel shows: a copy of the one shown last, else the
     // first solution; null when it has neither. Not stored.
@@ -341,6 +365,9 @@ private:
     std::vector<OBJECT*> pendingSolutions_;  // read, not yet taken
     LIST_CONTROL* envList_ = nullptr;
     LIST_MODEL envRows_;
+    LIST_CONTROL* targetList_ = nullptr;
+    LIST_MODEL targetRows_;
+    OBJECT_COMBO* envField_ = nullptr;  // shows "environObject"
     void buildEnvironmentPage(DesktopWindow* window);
     void showEnvironmentList(bool on);
     void buildProgramPage(DesktopWindow* window);
@@ -352,6 +379,7 @@ private:
     std::string shownLabel_;
     MARKING_MODEL* markingModel_ = nullptr;
     PROCESS_VALUES* processValues_ = nullptr;
+    OPTIMIZATION_ENVIRONMENT_CACHE* envCache_ = nullptr;
 };
 
 // The colour of a 3D inclusion from the low two bits of code, as blue,

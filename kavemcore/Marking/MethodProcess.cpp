@@ -226,3 +226,41 @@ TASK_SCHEDULER* BuildSingleMethodProcess(HashTable* environment, const PtrArray*
     scheduler->setName("---");
     return scheduler;
 }
+
+namespace {
+
+// The scheduler of a layered run and where its results go.
+class LAYER_PROGRAM_TASK final : public TASK {
+public:
+    LAYER_PROGRAM_TASK(LAYER_PROGRAM_RESULTS callback, OBJECT* holder) : callback_(callback), holder_(holder) {}
+    ~LAYER_PROGRAM_TASK() override { delete scheduler_; }
+    int step() override { return scheduler_ ? scheduler_->step() : 1; }
+    void notify() override
+    {
+        if (scheduler_)
+            scheduler_->notify();
+    }
+    const char* name() override { return "Layer program"; }
+    static void finished(HashTable*, PtrArray* results, void* data)
+    {
+        auto* task = static_cast<LAYER_PROGRAM_TASK*>(data);
+        if (task->callback_ && results)
+            task->callback_(results, task->holder_);
+    }
+    TASK_SCHEDULER* scheduler_ = nullptr;
+
+private:
+    LAYER_PROGRAM_RESULTS callback_;
+    OBJECT* holder_;
+};
+
+}  // namespace
+
+TASK* BuildLayerProgramProcess(HashTable* environment, const PtrArray* inputs, FULL_OPTIMIZATION_METHOD* program,
+                               LAYER_PROGRAM_RESULTS callback, OBJECT* holder)
+{
+    auto task = std::make_unique<LAYER_PROGRAM_TASK>(callback, holder);
+    task->scheduler_ =
+        BuildMethodProcess(environment, inputs, program, nullptr, &LAYER_PROGRAM_TASK::finished, task.get());
+    return task->scheduler_ ? task.release() : nullptr;
+}

@@ -15,6 +15,7 @@ class METHOD_STEP_LINK;
 class OBJECT;
 class OPTIMIZATION_METHOD;
 class PtrArray;
+class TASK;
 class TASK_SCHEDULER;
 class LIST_CONTROL;
 
@@ -76,3 +77,16 @@ KAVEM_API TASK_SCHEDULER* RunProgram(HashTable* environment, const PtrArray* inp
 KAVEM_API TASK_SCHEDULER* BuildSingleMethodProcess(HashTable* environment, const PtrArray* inputs,
                                                    OPTIMIZATION_METHOD* method, PROCESS_RESULTS onItem,
                                                    PROCESS_RESULTS onFinish, void* userData);
+
+// Told once, on the thread that steps a layered run, of its results (valid
+// during the call) with the run's result holder.
+typedef void (*LAYER_PROGRAM_RESULTS)(PtrArray* results, OBJECT* holder);
+
+// A layered program run (the layer with both diamonds): the program's tree
+// as BuildMethodProcess builds it, whose results go to callback with
+// holder when the run ends. The task's step answers 1 when it is done; its
+// notify asks the steps to stop. Owns the environment on success; null,
+// and the table the caller's, as BuildMethodProcess.
+KAVEM_API TASK* BuildLayerProgramProcess(HashTable* environment, const PtrArray* inputs,
+                                         FULL_OPTIMIZATION_METHOD* program, LAYER_PROGRAM_RESULTS callback,
+                                         OBJECT* holder);

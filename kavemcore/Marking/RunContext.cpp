@@ -10,11 +10,15 @@
 #include "appraise/AppraiserRegistry.h"
 #include "document/Bag.h"
 #include "document/DiamondStorage.h"
+#include "document/Figures.h"
+#include "Geometry/polyhedron/Polyhedron.h"
+#include "Marking/SourceObjectData.h"
 #include "glue_vc/Clock.h"
 #include "mainlib/HashTable.h"
 #include "mainlib/LinkList.h"
 
 #include <cstdio>
+#include <utility>
 
 const RUN_COUNTER_ROW RUN_COUNTER_TABLE[] = {
     {"Set.Init_Count", 1, nullptr},    {"Set.Set_Count", 1, nullptr},     {"Set.Pomarel_Count", 1, nullptr},
@@ -67,6 +71,12 @@ void* ContextValue(const HashTable* context, const char* key)
 
 // ---- Environment snapshot -------------------------------------------------------------------
 
+ENVIRONMENT_OBJECT_WRAPPER::~ENVIRONMENT_OBJECT_WRAPPER()
+{
+    if (owns_)
+        delete target_.get();
+}
+
 OPTIMIZATION_ENVIRONMENT::~OPTIMIZATION_ENVIRONMENT() = default;
 
 void OPTIMIZATION_ENVIRONMENT::destroy()
@@ -74,8 +84,11 @@ void OPTIMIZATION_ENVIRONMENT::destroy()
     for (ENTRY* e : entries_)
         delete e;
     entries_.clear();
-    for (COUNTED_CALLBACK_LIST* k : kept_)
-        k->release();
+    for (auto& g : groups_)
+        for (OBJECT_REF& r : g)
+            r.set(nullptr);
+    for (CountedObject* k : kept_)
+        k->Release();
     kept_.clear();
     delete this;
 }
@@ -110,12 +123,26 @@ void OPTIMIZATION_ENVIRONMENT::setGroup(int g, int k, OBJECT* object)
         groups_[g][k].set(object);
 }
 
-void OPTIMIZATION_ENVIRONMENT::keep(COUNTED_CALLBACK_LIST* object)
+void OPTIMIZATION_ENVIRONMENT::keep(CountedObject* object)
 {
     if (!object)
         return;
-    object->addRef();
+    object->AddRef();
     kept_.push_back(object);
+}
+
+OBJECT* OPTIMIZATION_ENVIRONMENT::keep(ENVIRONMENT_OBJECT_WRAPPER* wrapper, OBJECT* fallback)
+{
+    if (!wrapper)
+        return fallback;
+    keep(static_cast<CountedObject*>(wrapper));
+    return wrapper->target();
+}
+
+void OPTIMIZATION_ENVIRONMENT::setSourceData(ISourceObjectData* data)
+{
+    keep(data);
+    sourceData_ = data;
 }
 
 OBJECT* OPTIMIZATION_ENVIRONMENT::group(int g, int k) const
@@ -129,18 +156,167 @@ ENVIRONMENT_SNAPSHOT_HOLDER::~ENVIRONMENT_SNAPSHOT_HOLDER()
         snapshot_->destroy();
 }
 
-OPTIMIZATION_ENVIRONMENT* BuildOptimizationEnvironment(MarkingOutPanel* panel, OBJECT* holder)
+// ---- The panel's environment cache ------------------------------------------------------------
+
+namespace {
+
+struct RUN_CONTEXT_FIGURE_STATE {
+    double mass = 0;
+    uint32_t counts[3] = {};
+    BASIS placement;
+};
+
+RUN_CONTEXT_FIGURE_STATE RunContextFigureState(OBJECT* object)
+{
+    RUN_CONTEXT_FIGURE_STATE state;
+    if (!IsFigure(object))
+        return state;
+    auto* figure = static_cast<FIGURE_ENTRY*>(object);
+    figure->getBasis(state.placement);
+    if (const PLACED_POLYHEDRON* placed = figure->placed) {
+        state.mass = placed->mass;
+        if (const POLYHEDRON* p = placed->polyhedron) {
+            state.counts[0] = p->vertexCount;
+            state.counts[1] = p->boneCount;
+            state.counts[2] = p->sideCount;
+        }
+    }
+    return state;
+}
+
+bool RunContextSameBasis(const BASIS& a, const BASIS& b)
+{
+    return a.spin.w == b.spin.w && a.spin.x == b.spin.x && a.spin.y == b.spin.y && a.spin.z == b.spin.z &&
+           a.shift.x == b.shift.x && a.shift.y == b.shift.y &&
+           a.shift.z == b.shift.z && a.scale == b.scale && a.flags == b.flags;
+}
+
+}  // namespace
+
+ENVIRONMENT_MODEL_SLOT::~ENVIRONMENT_MODEL_SLOT()
+{
+    setSubstitute(0, nullptr);
+    setSubstitute(1, nullptr);
+    figure.set(nullptr);
+}
+
+void ENVIRONMENT_MODEL_SLOT::setFigure(OBJECT* object)
+{
+    const RUN_CONTEXT_FIGURE_STATE state = RunContextFigureState(object);
+    figure.set(object);
+    mass = state.mass;
+    for (int i = 0; i < 3; ++i)
+        counts[i] = state.counts[i];
+    placement = state.placement;
+}
+
+bool ENVIRONMENT_MODEL_SLOT::holds(OBJECT* object) const
+{
+    if (figure.get() != object)
+        return false;
+    const RUN_CONTEXT_FIGURE_STATE state = RunContextFigureState(object);
+    return state.mass == mass && state.counts[0] == counts[0] && state.counts[1] == counts[1] &&
+           state.counts[2] == counts[2] && RunContextSameBasis(state.placement, placement);
+}
+
+void ENVIRONMENT_MODEL_SLOT::setSubstitute(int i, ENVIRONMENT_OBJECT_WRAPPER* substitute)
+{
+    if (i < 0 || i > 1)
+        return;
+    if (ENVIRONMENT_OBJECT_WRAPPER* old = std::exchange(substitutes[i], substitute))
+        old->Release();
+}
+
+OPTIMIZATION_ENVIRONMENT_CACHE::~OPTIMIZATION_ENVIRONMENT_CACHE()
+{
+    setSourceData(nullptr);
+    for (ENTRY& e : entries)
+        if (e.wrapper)
+            e.wrapper->Release();
+    entries.clear();
+}
+
+void OPTIMIZATION_ENVIRONMENT_CACHE::setSourceData(ISourceObjectData* data)
+{
+    if (data)
+        data->AddRef();
+    if (ISourceObjectData* old = std::exchange(sourceData_, data))
+        old->Release();
+}
+
+void OPTIMIZATION_ENVIRONMENT_CACHE::addEntry(const char* name, int32_t kind, ENVIRONMENT_OBJECT_WRAPPER* wrapper,
+                                              int32_t value)
+{
+    entries.push_back({name ? name : "", kind, wrapper, value});
+}
+
+void OPTIMIZATION_ENVIRONMENT_CACHE::update(MarkingOutPanel* panel)
+{
+    static const char* const kSlots[3] = {"simpleObject", "modelObject", "model3Object"};
+    for (int k = 0; k < 3; ++k) {
+        OBJECT* object = panel ? panel->getFieldObject(kSlots[k]) : nullptr;
+        if (slots[k].holds(object))
+            continue;
+        slots[k].setSubstitute(0, nullptr);
+        slots[k].setSubstitute(1, nullptr);
+        slots[k].setFigure(object);
+    }
+}
+
+OPTIMIZATION_ENVIRONMENT* OPTIMIZATION_ENVIRONMENT_CACHE::snapshot() const
 {
     auto* snapshot = new OPTIMIZATION_ENVIRONMENT;
-    static const char* const kSlots[3] = {"simpleObject", "modelObject", "model3Object"};
-    for (int k = 0; k < 3; ++k)
-        snapshot->setGroup(0, k, panel ? panel->getFieldObject(kSlots[k]) : nullptr);
-    RunContextLink(holder, new ENVIRONMENT_SNAPSHOT_HOLDER(snapshot));
+    if (sourceData_)
+        snapshot->setSourceData(sourceData_);
+    for (int k = 0; k < 3; ++k) {
+        const ENVIRONMENT_MODEL_SLOT& slot = slots[k];
+        OBJECT* b = snapshot->keep(slot.substitutes[0], slot.figure.get());
+        snapshot->setGroup(1, k, b);
+        snapshot->setGroup(2, k, slot.figure.get());
+        snapshot->setGroup(0, k, snapshot->keep(slot.substitutes[1], b));
+    }
+    for (const ENTRY& e : entries)
+        snapshot->addEntry(e.kind, e.wrapper ? e.wrapper->target() : nullptr, e.value);
+    return snapshot;
+}
+
+OPTIMIZATION_ENVIRONMENT_CACHE* MarkingOutPanel::getOptimizationEnvironmentCache(bool dropFirst)
+{
+    if (dropFirst)
+        dropOptimizationEnvironmentCache();
+    getEnvironObject();
+    if (!envCache_)
+        envCache_ = new OPTIMIZATION_ENVIRONMENT_CACHE;
+    return envCache_;
+}
+
+void MarkingOutPanel::dropOptimizationEnvironmentCache()
+{
+    delete std::exchange(envCache_, nullptr);
+}
+
+void MarkingOutPanel::updateOptimizationEnvironmentCache(bool rebuild)
+{
+    getOptimizationEnvironmentCache(rebuild)->update(this);
+}
+
+OPTIMIZATION_ENVIRONMENT* MarkingOutPanel::buildOptimizationEnvironment()
+{
+    return envCache_ ? envCache_->snapshot() : nullptr;
+}
+
+OPTIMIZATION_ENVIRONMENT* BuildOptimizationEnvironment(MarkingOutPanel* panel, OBJECT* holder)
+{
+    OPTIMIZATION_ENVIRONMENT* snapshot = panel ? panel->buildOptimizationEnvironment() : nullptr;
+    if (snapshot)
+        RunContextLink(holder, new ENVIRONMENT_SNAPSHOT_HOLDER(snapshot));
     return snapshot;
 }
 
 BAG* BuildEnvironmentBag(MarkingOutPanel* panel, OPTIMIZATION_ENVIRONMENT** out, OBJECT* holder)
 {
+    if (panel)
+        panel->updateOptimizationEnvironmentCache(false);
     OPTIMIZATION_ENVIRONMENT* snapshot = BuildOptimizationEnvironment(panel, holder);
     if (out)
         *out = snapshot;
@@ -223,16 +399,18 @@ void FillRunContext(HashTable* context, MarkingOutPanel* panel, OBJECT* holder)
 
     OPTIMIZATION_ENVIRONMENT* environment = nullptr;
     BAG* environ = BuildEnvironmentBag(panel, &environment, holder);
-    OBJECT* m0 = environment->groupA(0);
-    OBJECT* m1 = environment->groupA(1);
-    OBJECT* m2 = environment->groupA(2);
+    OBJECT* m0 = environment ? environment->groupA(0) : nullptr;
+    OBJECT* m1 = environment ? environment->groupA(1) : nullptr;
+    OBJECT* m2 = environment ? environment->groupA(2) : nullptr;
     OBJECT* middle = m1 ? m1 : m2 ? m2 : m0;
     RunContextPut(context, "Model1", m0 ? m0 : middle);
     RunContextPut(context, "Model2", middle);
     RunContextPut(context, "Model3", m2 ? m2 : middle);
-    RunContextPut(context, "OptimizationEnvironment", environment);
-    if (environment->sourceData())
-        RunContextPut(context, "SourceObjectData", environment->sourceData());
+    if (environment) {
+        RunContextPut(context, "OptimizationEnvironment", environment);
+        if (environment->sourceData())
+            RunContextPut(context, "SourceObjectData", environment->sourceData());
+    }
     RunContextPut(context, "Environ", environ);
 
     auto* fixed = new MARKING;

@@ -11,15 +11,20 @@
 // run; its holder object destroys it.
 
 #include "KavemApi.h"
+#include "devoru/Devoru.h"
 #include "mainlib/Object.h"
+#include "mainlib/RefCounted.h"
+#include "optimise/GuardedPomarel.h"
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 class BAG;
 class COUNTED_CALLBACK_LIST;
 class DIAMOND_STORAGE;
 class HashTable;
+class ISourceObjectData;
 class MarkingOutPanel;
 
 // A number held for a context table: the key points at value.
@@ -51,6 +56,20 @@ struct RUN_COUNTER_ROW {
 KAVEM_API extern const RUN_COUNTER_ROW RUN_COUNTER_TABLE[];
 KAVEM_API extern const int RUN_COUNTER_COUNT;  // 19
 
+// A counted stand-in for an object (a substitute of a model slot, a named
+// entry of the environment): made with one reference, the maker's; the
+// last release deletes it, and with owns the object too.
+class KAVEM_API ENVIRONMENT_OBJECT_WRAPPER final : public InterlockedCounted<CountedObject> {
+public:
+    ENVIRONMENT_OBJECT_WRAPPER(OBJECT* target, bool owns) : target_(target), owns_(owns) {}
+    OBJECT* target() const { return target_.get(); }
+
+private:
+    ~ENVIRONMENT_OBJECT_WRAPPER() override;
+    mutable OBJECT_REF target_;
+    bool owns_;
+};
+
 class KAVEM_API OPTIMIZATION_ENVIRONMENT {
 public:
     struct ENTRY {
@@ -71,12 +90,17 @@ public:
     virtual OBJECT* groupA(int k) const { return group(0, k); }
     virtual OBJECT* groupB(int k) const { return group(1, k); }
     virtual OBJECT* groupC(int k) const { return group(2, k); }
-    virtual OBJECT* sourceData() const { return sourceData_; }
+    virtual ISourceObjectData* sourceData() const { return sourceData_; }
 
     void addEntry(int32_t kind, OBJECT* object, int32_t value);
     void setGroup(int group, int k, OBJECT* object);
+    // With a wrapper: its count raised, kept until destroy, its target the
+    // answer; without one the fallback.
+    OBJECT* keep(ENVIRONMENT_OBJECT_WRAPPER* wrapper, OBJECT* fallback);
     // Raises the counted object's count and keeps it until destroy.
-    void keep(COUNTED_CALLBACK_LIST* object);
+    void keep(CountedObject* object);
+    // The source data, kept.
+    void setSourceData(ISourceObjectData* data);
 
 protected:
     virtual ~OPTIMIZATION_ENVIRONMENT();
@@ -85,8 +109,8 @@ private:
     OBJECT* group(int g, int k) const;
     mutable OBJECT_REF groups_[3][3];
     std::vector<ENTRY*> entries_;
-    std::vector<COUNTED_CALLBACK_LIST*> kept_;
-    OBJECT* sourceData_ = nullptr;
+    std::vector<CountedObject*> kept_;
+    ISourceObjectData* sourceData_ = nullptr;
 };
 
 // Owns one snapshot: destroying the holder destroys it.
@@ -100,15 +124,76 @@ private:
     OPTIMIZATION_ENVIRONMENT* snapshot_;
 };
 
-// The panel's optimisation environment for a run: its model slots are
-// the figures of "simpleObject", "modelObject" and "model3Object" (group
-// A; any may be null). The snapshot's holder is linked to holder.
+// One model slot of the panel's environment cache: the figure with its
+// geometric mass, polyhedron counts (vertices, bones, sides) and placement
+// as they were taken, and two substitutes for it (counted, may be null).
+struct KAVEM_API ENVIRONMENT_MODEL_SLOT {
+    ENVIRONMENT_MODEL_SLOT() = default;
+    ENVIRONMENT_MODEL_SLOT(const ENVIRONMENT_MODEL_SLOT&) = delete;
+    ENVIRONMENT_MODEL_SLOT& operator=(const ENVIRONMENT_MODEL_SLOT&) = delete;
+    // Releases both substitutes, then the reference.
+    ~ENVIRONMENT_MODEL_SLOT();
+    // Takes the figure's values (null: no figure, mass 0, counts 0, the
+    // identity placement).
+    void setFigure(OBJECT* figure);
+    // True while the slot shows object as it was taken.
+    bool holds(OBJECT* object) const;
+    // Takes the caller's reference (null clears); the old one is released.
+    void setSubstitute(int i, ENVIRONMENT_OBJECT_WRAPPER* substitute);
+
+    mutable OBJECT_REF figure;
+    double mass = 0;
+    uint32_t counts[3] = {};
+    BASIS placement;
+    ENVIRONMENT_OBJECT_WRAPPER* substitutes[2] = {};
+};
+
+// The marking panel's optimisation-environment cache: the source data,
+// the three model slots ("simpleObject", "modelObject", "model3Object")
+// and named entries, from which each run's snapshot is frozen.
+class KAVEM_API OPTIMIZATION_ENVIRONMENT_CACHE {
+public:
+    struct ENTRY {
+        std::string name;
+        int32_t kind;
+        ENVIRONMENT_OBJECT_WRAPPER* wrapper;
+        int32_t value;
+    };
+    OPTIMIZATION_ENVIRONMENT_CACHE() = default;
+    OPTIMIZATION_ENVIRONMENT_CACHE(const OPTIMIZATION_ENVIRONMENT_CACHE&) = delete;
+    OPTIMIZATION_ENVIRONMENT_CACHE& operator=(const OPTIMIZATION_ENVIRONMENT_CACHE&) = delete;
+    // Releases the source data and the entries' wrappers; the slots go
+    // last to first.
+    ~OPTIMIZATION_ENVIRONMENT_CACHE();
+    // Takes a reference of data (null clears); the old one is released.
+    void setSourceData(ISourceObjectData* data);
+    ISourceObjectData* sourceData() const { return sourceData_; }
+    // Appends an entry; takes the caller's reference of wrapper.
+    void addEntry(const char* name, int32_t kind, ENVIRONMENT_OBJECT_WRAPPER* wrapper, int32_t value);
+    // Each slot whose field object changed, or whose figure moved or was
+    // rebuilt, takes the field's object anew and drops its substitutes.
+    void update(MarkingOutPanel* panel);
+    // A new snapshot: group C the slots' figures, group B each figure or its
+    // first substitute, group A the second substitute or group B; then
+    // the entries.
+    OPTIMIZATION_ENVIRONMENT* snapshot() const;
+
+    ENVIRONMENT_MODEL_SLOT slots[3];
+    std::vector<ENTRY> entries;
+
+private:
+    ISourceObjectData* sourceData_ = nullptr;
+};
+
+// The panel's environment snapshot (null without a cache), its holder
+// linked to holder.
 KAVEM_API OPTIMIZATION_ENVIRONMENT* BuildOptimizationEnvironment(MarkingOutPanel* panel, OBJECT* holder);
 
-// The environment a run receives: the snapshot (handed out when out is
-// given) and a new bag linked to holder holding the members of the
-// panel's environment bag and the snapshot's entries, with their flags.
-// The fixed diamonds of the run join that bag, never the panel's.
+// The environment a run receives: the panel's cache made sure of and
+// brought up to date, the snapshot (handed out when out is given) and a
+// new bag linked to holder holding the members of the panel's environment
+// bag and the snapshot's entries, with their flags. The fixed diamonds of
+// the run join that bag, never the panel's.
 KAVEM_API BAG* BuildEnvironmentBag(MarkingOutPanel* panel, OPTIMIZATION_ENVIRONMENT** out, OBJECT* holder);
 
 // A new stored diamond of the registered cutting for the index, named

@@ -9,14 +9,21 @@
 #include "Marking/MarkingModel.h"
 #include "Marking/MarkingOutPanel.h"
 #include "Marking/RunContext.h"
+#include "Marking/ProcessValues.h"
+#include "Device/PanelPositions.h"
+#include "ui/ObjectEditorPanel.h"
+#include "ui/ValuesPanel.h"
+#include "Marking/SourceObjectBridge.h"
 #include "document/DeleteObjects.h"
 #include "document/DiamondStorage.h"
 #include "document/Figures.h"
+#include "Geometry/polyhedron/Polyhedron.h"
 #include "document/Inclusion3D.h"
 #include "document/Layer.h"
 #include "document/PropertySet.h"
 #include "glue_vc/PtrArray.h"
 #include "mainlib/Bitmap8.h"
+#include "mainlib/Events.h"
 #include "mainlib/HashTable.h"
 #include "mainlib/MainLoop.h"
 #include "mainlib/MainThreadCalls.h"
@@ -186,10 +193,19 @@ TEST_F(LinkedPrograms, ADiamondThatIsABoundStopsTheChainWithAWarning)
     ASSERT_NE(figure, nullptr);
     figure->setName("Diam 1");
     panel->addToEnvironment(figure, 1, false);
-    EXPECT_TRUE(LinkedDiamondInEnvironment(panel, 0));
     ASSERT_EQ(StartLinkedPrograms(panel, MARKING_LINK_D1, true), 1);
     ASSERT_TRUE(waitIdle());
     EXPECT_TRUE(gRowsRun.empty());
+    std::vector<MESSAGE_BOX*> boxes;
+    for (OBJECT* o : panels())
+        if (auto* box = dynamic_cast<MESSAGE_BOX*>(o))
+            boxes.push_back(box);
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_STREQ(boxes[0]->getTitle(), "Warning !");
+    ASSERT_EQ(boxes[0]->getLineCount(), 2);
+    EXPECT_STREQ(boxes[0]->getLine(0)->getText(), "Optimization use <Diam 1> in algorithm and in bound list.");
+    EXPECT_STREQ(boxes[0]->getLine(1)->getText(), "Process stopped.");
+    EXPECT_TRUE(LinkedDiamondInEnvironment(panel, 0));
     // A green member is no conflict.
     panel->getEnvironObject()->setValue(0, 4 | 2);
     EXPECT_FALSE(LinkedDiamondInEnvironment(panel, 0));
@@ -224,6 +240,72 @@ TEST(LinkedProgramRules, LayeredNamesAndTheEarlierOfEqualPricesWins)
     EXPECT_EQ(BestLinkedResult(&results, false), 4);
     EXPECT_EQ(BestLinkedResult(&results, true), 2) << "stored diamonds are no markings";
     EXPECT_EQ(BestLinkedResult(nullptr, true), -1);
+}
+
+int gLayerChanges = 0;
+OBJECT* gWatchedLayer = nullptr;
+void CountLayerChange(void*, void* argument)
+{
+    gLayerChanges += argument == gWatchedLayer;
+}
+
+TEST_F(LinkedPrograms, LayeredNamesRunTheLayeredTaskWhoseResultsBecomeTheChosenSolutions)
+{
+    auto* layer = new OBJECT_LAYER;
+    layer->setName("Layer");
+    panel->layerSelector()->select(layer, false, false);
+    gWatchedLayer = layer;
+    static int key;
+    AddEventListener(EVENT_OBJECT_CHANGED, &key, &CountLayerChange);
+    // A program without steps gives back its input, a copy of the layer:
+    // the layered run shows it as the chosen solution (the selected layer
+    // takes its planes, once, and starts no group); the best-marking rule
+    // finds no marking and changes nothing.
+    const struct {
+        const char* name;
+        int changes;
+    } cases[] = {{"SL", 1}, {"02. SL (Circ)", 1}, {"SL (5)", 1}, {"02. S", 0}, {"xSL 1", 0}, {"Plain", 0}};
+    for (const auto& c : cases) {
+        gRowsRun.clear();
+        gLayerChanges = 0;
+        setRow(MARKING_ROW_L_LD1D2, c.name, true);
+        ASSERT_EQ(StartLinkedPrograms(panel, MARKING_LINK_LAYER, true), 1);
+        ASSERT_TRUE(waitIdle()) << c.name;
+        EXPECT_EQ(gRowsRun, std::vector<int>{MARKING_ROW_L_LD1D2}) << c.name;
+        EXPECT_EQ(gLayerChanges, c.changes) << c.name;
+    }
+    RemoveEventListener(EVENT_OBJECT_CHANGED, &key);
+    panel->layerSelector()->select(nullptr, false, false);
+    delete layer;
+}
+
+// A program with an option panel.
+class EditedProgram : public FULL_OPTIMIZATION_METHOD {
+public:
+    OBJECT_EDITOR_PANEL* makeOptionPanel() override
+    {
+        ++made;
+        return new OBJECT_EDITOR_PANEL(nullptr, 200, 100, 256, 256, "Program options");
+    }
+    int made = 0;
+};
+
+TEST_F(LinkedPrograms, ARowsEditButtonOpensItsProgramsEditorOnceThenRaisesIt)
+{
+    EditedProgram program;
+    program.setName("Edited");
+    panel->programSelector(MARKING_ROW_D2_L)->select(&program, false, false);
+    auto* edit = static_cast<WIDGET*>(panel->findControl("#edit D2->L"));
+    ASSERT_NE(edit, nullptr);
+    edit->click();
+    ASSERT_EQ(program.made, 1);
+    auto* options = static_cast<OBJECT_EDITOR_PANEL*>(program.optionPanel());
+    ASSERT_NE(options, nullptr);
+    EXPECT_EQ(options->chooser->getObject(), &program) << "the program is chosen in its editor";
+    edit->click();
+    EXPECT_EQ(program.made, 1) << "raised, not made again";
+    PANEL::destroy(options);
+    panel->programSelector(MARKING_ROW_D2_L)->select(nullptr, false, false);
 }
 
 // A process that runs a nested context, then waits for the stop button.
@@ -282,6 +364,13 @@ TEST_F(LinkedPrograms, BoundDistanceWithoutAZoomSystemIs018)
 
 // ---- Environment snapshot ----
 
+// The count of a counted object, left as it was.
+int References(CountedObject* o)
+{
+    o->AddRef();
+    return o->Release();
+}
+
 TEST_F(LinkedPrograms, SnapshotKeepsItsObjectsUntilItsHolderGoesAndTheRunBagIsItsOwn)
 {
     auto* holder = new OBJECT;
@@ -301,22 +390,96 @@ TEST_F(LinkedPrograms, SnapshotKeepsItsObjectsUntilItsHolderGoesAndTheRunBagIsIt
     EXPECT_EQ(snapshot->entryKind(0), 0);
     EXPECT_EQ(snapshot->entryObject(-1), nullptr);
 
-    auto* a = new COUNTED_CALLBACK_LIST;
-    auto* b = new COUNTED_CALLBACK_LIST;
-    a->addRef();
-    b->addRef();
-    snapshot->keep(a);
-    snapshot->keep(b);
-    EXPECT_EQ(a->references(), 2);
-    EXPECT_EQ(b->references(), 2);
+    auto* a = new ENVIRONMENT_OBJECT_WRAPPER(new OBJECT, true);
+    auto* b = new ENVIRONMENT_OBJECT_WRAPPER(new OBJECT, true);
+    OBJECT fallback;
+    EXPECT_EQ(snapshot->keep(a, &fallback), a->target());
+    EXPECT_EQ(snapshot->keep(b, &fallback), b->target());
+    EXPECT_EQ(snapshot->keep(nullptr, &fallback), &fallback);
+    EXPECT_EQ(References(a), 2);
+    EXPECT_EQ(References(b), 2);
     DeleteObject(holder);  // the snapshot's holder and the run bag go
     delete holder;
-    EXPECT_EQ(a->references(), 1) << "released once";
-    EXPECT_EQ(b->references(), 1);
-    EXPECT_EQ(a->release(), 0);
-    EXPECT_EQ(b->release(), 0);
+    EXPECT_EQ(References(a), 1) << "released once";
+    EXPECT_EQ(References(b), 1);
+    EXPECT_EQ(a->Release(), 0);
+    EXPECT_EQ(b->Release(), 0);
     delete panel->getEnvironObject();
     delete member;
+}
+
+TEST_F(LinkedPrograms, SnapshotGroupsComeFromTheCachesModelSlotsAndSubstitutes)
+{
+    std::unique_ptr<POLYHEDRON_ENTRY> model(new POLYHEDRON_ENTRY), simple(new POLYHEDRON_ENTRY);
+    std::unique_ptr<POLYHEDRON> body(new POLYHEDRON(4, 6, 4));
+    model->placed = new PLACED_POLYHEDRON(body.get(), BASIS());
+    panel->setFieldObject("simpleObject", simple.get());
+    panel->setFieldObject("modelObject", model.get());
+    EXPECT_EQ(panel->buildOptimizationEnvironment(), nullptr) << "no cache yet";
+    panel->updateOptimizationEnvironmentCache(false);
+    OPTIMIZATION_ENVIRONMENT_CACHE* cache = panel->getOptimizationEnvironmentCache(false);
+    ASSERT_NE(cache, nullptr);
+    EXPECT_EQ(cache->slots[1].figure.get(), model.get());
+    auto* first = new ENVIRONMENT_OBJECT_WRAPPER(new OBJECT, true);
+    auto* second = new ENVIRONMENT_OBJECT_WRAPPER(new OBJECT, true);
+    first->AddRef();  // the test's own, to watch the releases
+    second->AddRef();
+    cache->slots[1].setSubstitute(0, first);
+    cache->slots[1].setSubstitute(1, second);
+    auto* named = new ENVIRONMENT_OBJECT_WRAPPER(new OBJECT, true);
+    cache->addEntry("bound", 7, named, 2);
+    SourceObjectData* source = MakeSourceObjectData();
+    cache->setSourceData(source);
+    EXPECT_EQ(References(source), 2);
+
+    HashTable context;
+    context.useStringKeys();
+    auto* holder = new OBJECT;
+    FillRunContext(&context, panel, holder);
+    auto* snapshot = static_cast<OPTIMIZATION_ENVIRONMENT*>(ContextValue(&context, "OptimizationEnvironment"));
+    ASSERT_NE(snapshot, nullptr);
+    // C the figures, B the first substitute, A the second (else B).
+    EXPECT_EQ(snapshot->groupC(1), model.get());
+    EXPECT_EQ(snapshot->groupB(1), first->target());
+    EXPECT_EQ(snapshot->groupA(1), second->target());
+    EXPECT_EQ(snapshot->groupA(0), simple.get());
+    EXPECT_EQ(snapshot->groupB(2), nullptr);
+    EXPECT_EQ(ContextValue(&context, "Model1"), simple.get());
+    EXPECT_EQ(ContextValue(&context, "Model2"), second->target());
+    EXPECT_EQ(ContextValue(&context, "Model3"), second->target());
+    EXPECT_EQ(ContextValue(&context, "SourceObjectData"), static_cast<ISourceObjectData*>(source));
+    ASSERT_EQ(snapshot->entryCount(), 1);
+    EXPECT_EQ(snapshot->entryKind(0), 7);
+    EXPECT_EQ(snapshot->entryValue(0), 2);
+    EXPECT_EQ(snapshot->entryObject(0), named->target());
+    auto* environ = static_cast<BAG*>(ContextValue(&context, "Environ"));
+    ASSERT_TRUE(IsBag(environ));
+    EXPECT_GE(environ->count(), 1);
+    EXPECT_EQ(environ->object(0), named->target());
+    EXPECT_EQ(References(first), 3);
+    EXPECT_EQ(References(source), 3);
+
+    // A moved figure: its slot takes it anew and drops its substitutes;
+    // the snapshot keeps them until its holder goes.
+    BASIS moved;
+    moved.shift = DEVORU(1, 0, 0);
+    model->move(moved);
+    panel->updateOptimizationEnvironmentCache(false);
+    EXPECT_EQ(cache->slots[1].substitutes[0], nullptr);
+    EXPECT_EQ(References(first), 2);
+    EXPECT_EQ(snapshot->groupB(1), first->target());
+    DeleteObject(holder);
+    delete holder;
+    EXPECT_EQ(References(first), 1);
+    EXPECT_EQ(References(second), 1);
+    // Dropping the cache releases the source data and the entries.
+    panel->dropOptimizationEnvironmentCache();
+    EXPECT_EQ(References(source), 1);
+    EXPECT_EQ(first->Release(), 0);
+    EXPECT_EQ(second->Release(), 0);
+    EXPECT_EQ(source->Release(), 0);
+    panel->setFieldObject("simpleObject", nullptr);
+    panel->setFieldObject("modelObject", nullptr);
 }
 
 // ---- Env page ----
@@ -393,6 +556,79 @@ TEST_F(LinkedPrograms, ColourButtonsDropsAndRowsFollowTheStates)
     delete bag;
 }
 
+std::vector<VALUES_PANEL*> AdditionalDataPanels(const std::vector<OBJECT*>& all)
+{
+    std::vector<VALUES_PANEL*> out;
+    for (OBJECT* o : all)
+        if (auto* v = dynamic_cast<VALUES_PANEL*>(o); v && std::string(v->getTitle()) == "Additional data")
+            out.push_back(v);
+    return out;
+}
+
+TEST_F(LinkedPrograms, EnvPageTargetListEnvironFieldAndOtherData)
+{
+    panel->showPage(4, false);
+    EXPECT_EQ(panel->getEnvironObject(), nullptr) << "no rows, empty field";
+    ASSERT_NE(panel->targetList(), nullptr);
+    // The target list takes diamond figures and layers, each once.
+    std::unique_ptr<DIAMOND_ENTRY> diamond(new DIAMOND_ENTRY);
+    std::unique_ptr<OBJECT_LAYER> layer(new OBJECT_LAYER);
+    OBJECT plain;
+    LIST_MODEL dragged;
+    for (OBJECT* o : {static_cast<OBJECT*>(diamond.get()), static_cast<OBJECT*>(layer.get()), &plain})
+        dragged.add(o)->selected = 1;
+    EXPECT_EQ(panel->dropOnTargets(&dragged, false), 2);
+    EXPECT_TRUE(panel->targets().empty());
+    EXPECT_EQ(panel->dropOnTargets(&dragged, true), 2);
+    EXPECT_EQ(panel->dropOnTargets(&dragged, true), 2);
+    dragged.clear();
+    ASSERT_EQ(panel->targets().size(), 2u);
+    ASSERT_EQ(panel->targetRows()->count(), 2);
+    static_cast<WIDGET*>(panel->findControl("selectMarkadv"))->click();
+    EXPECT_NE(panel->targetRows()->first()->selected, 0);
+    panel->targetRows()->first()->selected = 0;
+    static_cast<WIDGET*>(panel->findControl("clearMarkadv"))->click();
+    ASSERT_EQ(panel->targets().size(), 1u);
+    EXPECT_EQ(panel->targets()[0].first, diamond.get());
+    EXPECT_EQ(panel->targetRows()->count(), 1);
+
+    // "environObject": a chosen inclusion is wrapped in a new bag of its
+    // name, which the field then shows.
+    auto* field = dynamic_cast<OBJECT_COMBO*>(panel->findValueField("environObject"));
+    ASSERT_NE(field, nullptr);
+    auto* inclusion = new INCLUSION_3D;
+    inclusion->setName("Inc");
+    EXPECT_FALSE(field->accepts(layer.get()));
+    EXPECT_TRUE(field->accepts(inclusion));
+    field->selectByUser(inclusion);
+    BAG* bag = panel->getEnvironObject();
+    ASSERT_NE(bag, nullptr);
+    EXPECT_EQ(field->getObject(), bag);
+    EXPECT_STREQ(bag->getName(), "Inc");
+    ASSERT_EQ(bag->count(), 1);
+    EXPECT_EQ(bag->object(0), inclusion);
+    EXPECT_EQ(bag->value(0), 4u);
+    for (OBJECT* h : field->history())
+        EXPECT_NE(h, inclusion) << "the inclusion left the field's history";
+    EXPECT_EQ(panel->environmentRows()->count(), 1);
+    panel->setFieldObject("environObject", nullptr);
+    EXPECT_EQ(field->getObject(), nullptr);
+    panel->refreshEnvironmentList();
+    delete bag;
+    delete inclusion;
+
+    // "Other...": the process values under "Additional data".
+    EXPECT_TRUE(AdditionalDataPanels(panels()).empty());
+    static_cast<WIDGET*>(panel->findControl("dataUI"))->click();
+    const std::vector<VALUES_PANEL*> opened = AdditionalDataPanels(panels());
+    ASSERT_EQ(opened.size(), 1u);
+    EXPECT_NE(dynamic_cast<PROCESS_VALUES_VIEW*>(opened[0]->source), nullptr);
+    int x = 0, y = 0;
+    GetPanelPosition(&x, &y, 0);
+    EXPECT_EQ(opened[0]->getWindow()->left, x - 128);
+    PANEL::destroy(opened[0]);
+}
+
 // ---- Pictures on the memory screen ----
 
 TEST_F(LinkedPrograms, ProgAndEnvPagesDrawTheirRowsAndTheArmedStopButton)
@@ -459,13 +695,21 @@ TEST_F(LinkedPrograms, ProgAndEnvPagesDrawTheirRowsAndTheArmedStopButton)
         MarkingOutPanel* panel;
         DesktopWindow* w;
         int red = -1;
+        int redPixels = 0;
         int step() override
         {
-            // The button sits on the panel's header page: its look and
-            // colours are judged, the window is kept.
+            // The button sits on the panel's header page, shown here for
+            // the picture; its look and colours are judged too.
+            static_cast<NAMED_PANEL*>(panel)->showPage(1);
             RepaintDesktop();
             PaintWholeDesktop();
             desktop_test::KeepWindowPicture(w, "marking_stop_armed", [](int x, int y) { return Pixel(x, y); });
+            int left = 0, top = 0, right = 0, bottom = 0;
+            panel->findControl("StopTmpContext")->getBox(&left, &top, &right, &bottom);
+            const int pure = NearestPaletteIndex(255, 0, 0);
+            for (int y = top; y <= bottom; ++y)
+                for (int x = left; x <= right; ++x)
+                    redPixels += Pixel(w->left + x, w->top + y) == pure;
             auto* stop = dynamic_cast<BUTTON*>(panel->findControl("StopTmpContext"));
             auto* look = stop ? dynamic_cast<CONTROL_LOOK_3D*>(stop->getLook()) : nullptr;
             red = look && stop->isEnabled() && look->grey == NearestPaletteIndex(255, 0, 0) &&
@@ -479,6 +723,8 @@ TEST_F(LinkedPrograms, ProgAndEnvPagesDrawTheirRowsAndTheArmedStopButton)
     task.w = w;
     EXPECT_EQ(panel->runStopContext(&task, "Running"), 1);
     EXPECT_EQ(task.red, NearestPaletteIndex(255, 0, 0));
+    EXPECT_GT(task.redPixels, 8) << "the armed button drawn in the index nearest pure red";
+    panel->showPage(4, false);
     EXPECT_EQ(dynamic_cast<BUTTON*>(panel->findControl("StopTmpContext"))->getLook(), nullptr);
     panel->refreshEnvironmentList();
     delete bag;
