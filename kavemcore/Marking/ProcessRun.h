@@ -48,6 +48,8 @@ protected:
 };
 
 struct INTERMEDIATE_SOLUTION;
+class ALGORITHM_PROGRESS;
+class IProcessObserver;
 
 struct KAVEM_API RUN_DATA {
     RUN_DATA();
@@ -68,6 +70,9 @@ struct KAVEM_API RUN_DATA {
     bool reportImmediately = false;
     std::vector<MARKING*> newResults;  // markings added to the panel (the panel's)
     std::string programName;
+    // The run's progress root, also under "AlgorithmProgress" in the run
+    // context; its reference is released on the main thread at the end.
+    ALGORITHM_PROGRESS* progress = nullptr;
 };
 
 struct KAVEM_API RUN_OWNER {
@@ -94,6 +99,8 @@ struct KAVEM_API MARKING_PANEL_RUN {
     RUN_OBSERVER* observer = nullptr;
     std::vector<std::string> pendingLines;  // run deferred at every return to idle
     std::shared_ptr<RUN_CONTROL> control;
+    // The process observer (Marking/ProcessObserver.h), owned.
+    IProcessObserver* processObserver = nullptr;
 };
 
 // The panel's run fields (made on first use, freed with the panel).

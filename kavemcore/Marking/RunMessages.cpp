@@ -5,6 +5,8 @@
 #include "Marking/ProcessRun.h"
 #include "Marking/ProcessValues.h"
 #include "Marking/RunObjects.h"
+#include "Marking/ProcessObserver.h"
+#include "Marking/ProcessStatistics.h"
 
 #include "Photo/ScenePanels.h"
 #include "document/DeleteObjects.h"
@@ -326,6 +328,8 @@ void HandleRunMessage(void* key, const char* name, void* data)
             AutosaveProject(nullptr, "Model", 100, 0, 0);
     } else if (is("optimizeProcessComplete")) {
         RunMessagesStepComplete(panel, 14, "useProcessOptimize");
+        SetCorvaneTexts();
+    } else if (ForwardProcessMessage(panel, name, data)) {
     } else if (is("lineProcessComplete")) {
         RunMessagesStepComplete(panel, 49, "useProcessLine");
     }
