@@ -70,12 +70,16 @@ void ProcessObserverRemove(Control* control, void* scroll)
     RemoveScrollViewChild(control, static_cast<SCROLL_VIEW*>(scroll));
 }
 
-void ProcessObserverMove(Control* control, DesktopWindow* window)
+// The view, its bars and its corner go to the window (null: none).
+void ProcessObserverMove(SCROLL_VIEW* view, DesktopWindow* window)
 {
-    control->detach();
-    control->window = window;
+    view->detach();
+    for (Control* c : {static_cast<Control*>(view), static_cast<Control*>(view->horizontalBar),
+                       static_cast<Control*>(view->verticalBar), static_cast<Control*>(view->corner)})
+        if (c)
+            c->window = window;
     if (window)
-        control->attach();
+        view->attach();
 }
 
 }  // namespace

@@ -331,7 +331,30 @@ TEST_F(RunStatistics, TheTimesPanelShowsItsLabelsAndFourDisplaysOnTheScreen)
         const std::string t = times->displays[i]->getText();
         EXPECT_TRUE(t == "n/a" || t.back() == '%') << t;
     }
+    // A click on the elapsed display starts it from now.
+    {
+        std::lock_guard<std::timed_mutex> hold(times->section);
+        times->samples.start = GetMicroseconds() - 75.4e6;
+    }
+    times->updateDisplays();
+    EXPECT_STREQ("1:15.4", times->displays[0]->getText());
+    times->displays[0]->click();
+    EXPECT_STREQ("0.0", times->displays[0]->getText());
     PANEL::destroy(times);
+}
+
+TEST_F(RunStatistics, ACpuStopwatchMeasuresOnlyOnceStarted)
+{
+    CPU_STOPWATCH idle;
+    EXPECT_EQ(0, idle.load());
+    CPU_STOPWATCH watch(true);
+    volatile double sink = 0;
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(50);
+    while (std::chrono::steady_clock::now() < end)
+        sink = sink + 1;
+    const double load = watch.load();
+    EXPECT_GE(load, 0);
+    EXPECT_LE(load, 1.5) << "a share of one processor";
 }
 
 // ---- The progress tree --------------------------------------------------------------------
@@ -618,6 +641,17 @@ TEST_F(RunStatistics, TheOptimizationResultsPanelShowsTheTreeAndTheListOnTheScre
         EXPECT_GT(Values(monitor.tree->row(i).name), 1) << "row " << i << " drawn";
     PANEL::destroy(results);
     EXPECT_FALSE(monitor.tree->isAttached());
+    EXPECT_EQ(nullptr, monitor.tree->getWindow());
+
+    // Opened again: the same views on the new panel's window.
+    results = OpenOptimizationResultsPanel(&monitor, monitor.view());
+    RepaintDesktop();
+    PaintWholeDesktop();
+    EXPECT_EQ(results->getWindow(), monitor.tree->getWindow());
+    EXPECT_EQ(results->getWindow(), monitor.tree->verticalBar->getWindow());
+    ASSERT_EQ(2, monitor.tree->rowCount());
+    EXPECT_GT(Values(monitor.tree->row(1).name), 1);
+    PANEL::destroy(results);
 }
 
 }  // namespace run_statistics_test
