@@ -46,6 +46,8 @@ constexpr int kProcessRunHolderKind = 100;
 constexpr int kProcessRunZoomPump = 140;
 constexpr int kProcessRunCounter = 156;
 
+std::atomic<int> gProcessRunWorkers{0};
+
 // What the worker holds: the process, its own reference to the panel (read
 // on the main thread only), the owner and the shared flags.
 struct PROCESS_RUN_TASK {
@@ -259,6 +261,7 @@ int MainMarkingTaskBody(void* argument)
     }
     ProcessRunFreeOwner(task->owner);
     delete task;
+    --gProcessRunWorkers;
     return 0;
 }
 
@@ -294,6 +297,11 @@ uint32_t ProcessStepMask(MarkingOutPanel* panel)
 void SetRunObserver(MarkingOutPanel* panel, RUN_OBSERVER* observer)
 {
     PanelRun(panel)->observer = observer;
+}
+
+int ProcessRunWorkerCount()
+{
+    return gProcessRunWorkers.load();
 }
 
 bool ProcessRunning(MarkingOutPanel* panel)
@@ -434,6 +442,7 @@ void RunProcessPanel(MarkingOutPanel* panel)
     task->owner = owner;
     task->control = run->control;
     auto* thread = new Thread("Main marking task");
+    ++gProcessRunWorkers;
     thread->setTask(&MainMarkingTaskBody, task);
     thread->start();
     delete thread;

@@ -114,6 +114,9 @@ KAVEM_API uint32_t ProcessStepMask(MarkingOutPanel* panel);
 // Installs an observer (the caller's; null: none).
 KAVEM_API void SetRunObserver(MarkingOutPanel* panel, RUN_OBSERVER* observer);
 KAVEM_API bool ProcessRunning(MarkingOutPanel* panel);
+// The run workers that have not yet left their task body (the page goes
+// idle while its worker still frees the run): for an orderly end.
+KAVEM_API int ProcessRunWorkerCount();
 
 // The run; refused (observer code 2) for a gone panel, one that runs
 // already, no step checked, or a process that could not be built.

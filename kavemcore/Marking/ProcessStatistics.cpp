@@ -76,6 +76,13 @@ double TimesClockNow()
     return GetMicroseconds() * 1e-6;
 }
 
+// Enters the section within ms. A deadline on the system clock: its timed
+// wait is the one that thread checkers follow.
+bool TimesTryLock(std::timed_mutex& section, int ms)
+{
+    return section.try_lock_until(std::chrono::system_clock::now() + std::chrono::milliseconds(ms));
+}
+
 // Ring index arithmetic modulo the ring size.
 int TimesSlot(int i)
 {
@@ -241,7 +248,7 @@ int TIMES_PANEL::sample()
     for (;;) {
         const double user = TimesUserNow();
         const double clock = TimesClockNow();
-        if (section.try_lock_for(std::chrono::milliseconds(100))) {
+        if (TimesTryLock(section, 100)) {
             samples.user[samples.position] = user;
             samples.clock[samples.position] = clock;
             samples.position = TimesSlot(samples.position + 1);
@@ -250,7 +257,8 @@ int TIMES_PANEL::sample()
                 PostCallEx(&TimesPanelUpdate, nullptr, reinterpret_cast<void*>(static_cast<uintptr_t>(serial)), 0);
         }
         std::unique_lock<std::mutex> wait(stopLock_);
-        if (stopSignal_.wait_for(wait, std::chrono::milliseconds(100), [this] { return stopping_; }))
+        if (stopSignal_.wait_until(wait, std::chrono::system_clock::now() + std::chrono::milliseconds(100),
+                                    [this] { return stopping_; }))
             return 0;
         wait.unlock();
         if (WaitForEngineStop(0))
@@ -264,7 +272,7 @@ void TIMES_PANEL::updateDisplays()
     const double user = TimesUserNow();
     const double clock = TimesClockNow();
     double user10 = 0, user100 = 0, clock10 = 0, clock100 = 0, total = -1, start = nowRaw;
-    if (section.try_lock_for(std::chrono::milliseconds(1))) {
+    if (TimesTryLock(section, 1)) {
         const int n = std::max(1, samples.processors);
         const int k = TimesSlot(samples.position + 99);
         const int k10 = TimesSlot(k + 90);
@@ -295,7 +303,7 @@ void TIMES_PANEL::printLine(const char* text)
 {
     if (!text)
         text = "";
-    if (!section.try_lock_for(std::chrono::milliseconds(100))) {
+    if (!TimesTryLock(section, 100)) {
         GetPrintFunction()("Stat: %s. Unavailable\n", text);
         return;
     }

@@ -120,6 +120,10 @@ protected:
         while (ProcessRunning(panel) && std::chrono::steady_clock::now() < end)
             RunMarshalledCall();
         ASSERT_FALSE(ProcessRunning(panel));
+        // The worker frees the run after the page went idle.
+        while (ProcessRunWorkerCount() > 0 && std::chrono::steady_clock::now() < end)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        ASSERT_EQ(0, ProcessRunWorkerCount());
     }
     const char* status() { return static_cast<TEXT_LABEL*>(panel->findControl("processStatus"))->getText(); }
     // Distinct pixel values of the control's box, inset from its edges.
@@ -443,6 +447,8 @@ TEST_F(RunStatistics, EightThreadsTimeOnePhaseAndReportProgressAtOnce)
 {
     static NAMED_TIMER* phase = new NAMED_TIMER("Eight threads phase");
     static NAMED_TIMER* cpu = new NAMED_TIMER("Eight threads CPU");
+    phase->reset();
+    cpu->reset();
     auto* root = new ALGORITHM_PROGRESS(panel);
     constexpr int kThreads = 8;
     constexpr int kRounds = 100;
