@@ -390,6 +390,9 @@ TEST_F(RunStatistics, ProgressTotalsWeighTheChildrenAndAFinishedOneCountsComplet
     void* offered = &offered;
     EXPECT_EQ(-1, root->query(1, &offered));
     EXPECT_EQ(nullptr, offered);
+    e->finish();
+    d->finish();
+    c->finish();
     root->Release();
 }
 
@@ -406,6 +409,8 @@ TEST_F(RunStatistics, TheRootsReportSetsThePanelsStatusWithTheTimesAfterTheFirst
     EXPECT_STREQ("Processing 0 %", status()) << "no estimate without progress";
     root->setProgress(0.9);  // the root's own change does not report
     EXPECT_STREQ("Processing 0 %", status());
+    child->finish();
+    EXPECT_STREQ("Processing 100 % (10.0 from 10.0)", status());
     root->Release();
 }
 
