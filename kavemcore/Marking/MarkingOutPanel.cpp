@@ -1,4 +1,5 @@
 #include "Marking/MarkingOutPanel.h"
+#include "Marking/ProcessStatistics.h"
 #include "Marking/MarkingPanelPhoto.h"
 #include "Marking/MarkingModel.h"
 #include "Marking/FullOptimizationMethod.h"
@@ -1387,4 +1388,5 @@ void InstallMarkingPanelHooks()
     SetGradeSectionCutSource(&ShownMarkingCut);
     InstallMarkingPanelPhotoLoader();
     BindRunFileCommands();
+    CreateStatTimers();
 }

@@ -13,6 +13,8 @@
 #include "optimise/MultiThreadProcess.h"
 #include "Marking/ResultMonitor.h"
 #include "Marking/MonitorCollectorNode.h"
+#include "Marking/ProcessStatistics.h"
+#include "mainlib/Timers.h"
 #include "ui/TaskScheduler.h"
 
 #include <memory>
@@ -140,6 +142,12 @@ bool StartProgramTree(HashTable* environment, const PtrArray* inputs, FULL_OPTIM
 TASK_SCHEDULER* BuildMethodProcess(HashTable* environment, const PtrArray* inputs, FULL_OPTIMIZATION_METHOD* program,
                                    PROCESS_RESULTS onItem, PROCESS_RESULTS onFinish, void* userData)
 {
+    // Timed under "Создание процессов" (the build may nest).
+    struct BuildWatch {
+        STOPWATCH watch;
+        BuildWatch() { watch.start(StatTimer(STAT_TIMER_BUILD), 2); }
+        ~BuildWatch() { watch.stop(); }
+    } buildWatch;
     TASK_SCHEDULER* scheduler = nullptr;
     PtrArray* controllers = nullptr;
     ProcessController* previous = nullptr;

@@ -10,6 +10,9 @@
 #include "Marking/OptimizeMethod.h"
 #include "Marking/ProcessValues.h"
 #include "Marking/RunContext.h"
+#include "Marking/AlgorithmProgress.h"
+#include "Marking/ProcessObserver.h"
+#include "Marking/ProcessStatistics.h"
 #include "Marking/StepMethods.h"
 #include "Photo/ZoomSystem.h"
 #include "document/CurrentProject.h"
@@ -42,6 +45,8 @@ namespace {
 constexpr int kProcessRunHolderKind = 100;
 constexpr int kProcessRunZoomPump = 140;
 constexpr int kProcessRunCounter = 156;
+
+std::atomic<int> gProcessRunWorkers{0};
 
 // What the worker holds: the process, its own reference to the panel (read
 // on the main thread only), the owner and the shared flags.
@@ -89,10 +94,19 @@ MarkingOutPanel* ProcessRunPanelOf(OBJECT_REF* ref)
     return IsMarkingPanel(p) ? static_cast<MarkingOutPanel*>(p) : nullptr;
 }
 
+void ProcessRunReleaseProgress(RUN_DATA* data)
+{
+    if (data && data->progress) {
+        data->progress->Release();
+        data->progress = nullptr;
+    }
+}
+
 void ProcessRunFreeOwner(RUN_OWNER* owner)
 {
     if (!owner)
         return;
+    ProcessRunReleaseProgress(owner->data);
     delete owner->data;
     delete owner;
 }
@@ -153,6 +167,7 @@ void FinishRunOnPanel(void* argument)
 {
     auto* owner = static_cast<RUN_OWNER*>(argument);
     KeepLastRunLists(owner);
+    ProcessRunReleaseProgress(owner->data);
     if (owner->holder) {
         DeleteObject(owner->holder);
         delete owner->holder;
@@ -168,6 +183,7 @@ void OnRunComplete(HashTable*, PtrArray* results, void* argument)
     OnRunResults(nullptr, results, owner);
     SendMainThreadMessage(owner, "Process complete");
     UnregisterMainThreadHandler(owner);
+    StatProcessFinished();
     RunOnMainThread(&FinishRunOnPanel, owner);
     owner->completed = true;
 }
@@ -245,6 +261,7 @@ int MainMarkingTaskBody(void* argument)
     }
     ProcessRunFreeOwner(task->owner);
     delete task;
+    --gProcessRunWorkers;
     return 0;
 }
 
@@ -263,6 +280,7 @@ void FreePanelRun(MARKING_PANEL_RUN* run)
         return;
     if (run->control)
         run->control->stop.store(true);
+    delete run->processObserver;
     delete run;
 }
 
@@ -279,6 +297,11 @@ uint32_t ProcessStepMask(MarkingOutPanel* panel)
 void SetRunObserver(MarkingOutPanel* panel, RUN_OBSERVER* observer)
 {
     PanelRun(panel)->observer = observer;
+}
+
+int ProcessRunWorkerCount()
+{
+    return gProcessRunWorkers.load();
 }
 
 bool ProcessRunning(MarkingOutPanel* panel)
@@ -383,6 +406,10 @@ void RunProcessPanel(MarkingOutPanel* panel)
     owner->data = data;
     if (mask & RUN_STEP_PHOTO && mask & RUN_STEP_MODEL)
         data->flags |= 1;
+    data->progress = new ALGORITHM_PROGRESS(panel);
+    context->insert(reinterpret_cast<uintptr_t>("AlgorithmProgress"),
+                    reinterpret_cast<uintptr_t>(static_cast<IAlgorithmProgress*>(data->progress)));
+    StatStartProcess("Process");
     owner->layerThickness =
         AddContextDouble(context, "LayerThickness", MarkingPanelLayerThickness(panel), holder);
     context->insert(reinterpret_cast<uintptr_t>("Owner"), reinterpret_cast<uintptr_t>(owner));
@@ -415,6 +442,7 @@ void RunProcessPanel(MarkingOutPanel* panel)
     task->owner = owner;
     task->control = run->control;
     auto* thread = new Thread("Main marking task");
+    ++gProcessRunWorkers;
     thread->setTask(&MainMarkingTaskBody, task);
     thread->start();
     delete thread;
@@ -425,6 +453,7 @@ void SetProcessRunState(MarkingOutPanel* panel, bool running)
     WIDGET* run = ProcessRunWidget(panel, "processRun");
     WIDGET* stop = ProcessRunWidget(panel, "processStop");
     WIDGET* pause = ProcessRunWidget(panel, "processPause");
+    SetStatTimersRunning(running);
     if (running) {
         ChangeBusyCount(1);
         if (auto* b = dynamic_cast<BUTTON*>(run))

@@ -48,6 +48,8 @@ protected:
 };
 
 struct INTERMEDIATE_SOLUTION;
+class ALGORITHM_PROGRESS;
+class IProcessObserver;
 
 struct KAVEM_API RUN_DATA {
     RUN_DATA();
@@ -68,6 +70,9 @@ struct KAVEM_API RUN_DATA {
     bool reportImmediately = false;
     std::vector<MARKING*> newResults;  // markings added to the panel (the panel's)
     std::string programName;
+    // The run's progress root, also under "AlgorithmProgress" in the run
+    // context; its reference is released on the main thread at the end.
+    ALGORITHM_PROGRESS* progress = nullptr;
 };
 
 struct KAVEM_API RUN_OWNER {
@@ -95,6 +100,8 @@ struct KAVEM_API MARKING_PANEL_RUN {
     std::vector<std::string> pendingLines;  // run deferred at every return to idle
     std::shared_ptr<RUN_CONTROL> control;
     bool checksPending = false;  // a chain of pre-run checks waits (Marking/RunChecks.h)
+    // The process observer (Marking/ProcessObserver.h), owned.
+    IProcessObserver* processObserver = nullptr;
 };
 
 // The panel's run fields (made on first use, freed with the panel).
@@ -108,6 +115,9 @@ KAVEM_API uint32_t ProcessStepMask(MarkingOutPanel* panel);
 // Installs an observer (the caller's; null: none).
 KAVEM_API void SetRunObserver(MarkingOutPanel* panel, RUN_OBSERVER* observer);
 KAVEM_API bool ProcessRunning(MarkingOutPanel* panel);
+// The run workers that have not yet left their task body (the page goes
+// idle while its worker still frees the run): for an orderly end.
+KAVEM_API int ProcessRunWorkerCount();
 
 // The run; refused (observer code 2) for a gone panel, one that runs
 // already, no step checked, or a process that could not be built.

@@ -5,6 +5,8 @@
 #include "Marking/ProcessRun.h"
 #include "Marking/ProcessValues.h"
 #include "Marking/RunObjects.h"
+#include "Marking/ProcessObserver.h"
+#include "Marking/ProcessStatistics.h"
 
 #include "Photo/PhotoImage.h"
 #include "Photo/ScenePanels.h"
@@ -13,7 +15,6 @@
 #include "document/Figures.h"
 #include "Geometry/polyhedron/Polyhedron.h"
 #include "mainlib/ProcessTexts.h"
-#include "mainlib/Timers.h"
 #include "document/DeleteObjects.h"
 #include "document/PricePanels.h"
 #include "document/Project.h"
@@ -197,20 +198,6 @@ void RunMessagesSideText(const char* name, OBJECT* model)
     SetNamedText(name, text);
 }
 
-// The named timer's seconds and count; false when none is registered.
-bool RunMessagesTimer(const char* name, double* seconds, int* count)
-{
-    for (int i = 0; i < CountTimers(); ++i) {
-        const char* n = nullptr;
-        int ms = 0;
-        if (ReadTimer(i, &n, &ms, count) && n && strcasecmp(n, name) == 0) {
-            *seconds = static_cast<uint32_t>(ms) * 0.001;
-            return true;
-        }
-    }
-    return false;
-}
-
 void RunMessagesStepComplete(MarkingOutPanel* panel, int keepId, const char* box)
 {
     UncheckFinishedStep(panel, keepId, box);
@@ -391,15 +378,8 @@ void HandleRunMessage(void* key, const char* name, void* data)
             }
     } else if (is("optimizeProcessComplete")) {
         RunMessagesStepComplete(panel, 14, "useProcessOptimize");
-        double seconds = 0;
-        int count = 0;
-        if (RunMessagesTimer("Corvane", &seconds, &count)) {
-            char text[48];
-            std::snprintf(text, sizeof text, "%.3f", seconds);
-            SetNamedText("Corvane (time)", text);
-            std::snprintf(text, sizeof text, "%i", count);
-            SetNamedText("Corvane (cnt)", text);
-        }
+        SetCorvaneTexts();
+    } else if (ForwardProcessMessage(panel, name, data)) {
     } else if (is("lineProcessComplete")) {
         RunMessagesStepComplete(panel, 49, "useProcessLine");
     }

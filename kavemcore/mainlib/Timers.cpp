@@ -55,12 +55,37 @@ double NAMED_TIMER::seconds() const
     return counter->milliseconds * 0.001;
 }
 
+void NAMED_TIMER::start()
+{
+    counter->running.fetch_add(1);
+    counter->milliseconds.fetch_sub(GetTickCount());
+}
+
+void NAMED_TIMER::stop()
+{
+    counter->milliseconds.fetch_add(GetTickCount());
+    counter->running.fetch_sub(1);
+}
+
 int RegisterTimer(const char* name, TIME_COUNTER* counter, NAMED_TIMER* timer)
 {
     std::lock_guard<std::mutex> hold(gTimersLock);
     if (!gTimers)
         gTimers = new PtrArray;
     return gTimers->add(new TIMER_ENTRY{name, counter, timer});
+}
+
+NAMED_TIMER* FindNamedTimer(const char* name)
+{
+    std::lock_guard<std::mutex> hold(gTimersLock);
+    if (!gTimers || !name)
+        return nullptr;
+    for (int i = 0; i < gTimers->getCount(); ++i) {
+        const TIMER_ENTRY* e = EntryAt(i);
+        if (e->name && StrCompareNoCase(e->name, name) == 0)
+            return e->timer;
+    }
+    return nullptr;
 }
 
 bool FindTimerCount(int* count, const char* name)
@@ -133,11 +158,11 @@ void STOPWATCH::start(NAMED_TIMER* timer, int startMode)
     ++timer->startCount;
     if (mode == 1)
         return;
-    counter->running = 1;
+    counter->running.fetch_add(1);
     if (mode == 0)
         cpuStart = GetThreadUserTimeOrMinus1();
     else
-        counter->milliseconds -= GetTickCount();
+        tickStart = GetTickCount();
 }
 
 void STOPWATCH::stop()
@@ -148,9 +173,11 @@ void STOPWATCH::stop()
         const double now = GetThreadUserTimeOrMinus1();
         // No time is added when either CPU reading was unavailable.
         if (cpuStart >= 0 && now >= 0)
-            counter->milliseconds = static_cast<int>((now - cpuStart) * 1000 + counter->milliseconds);
+            counter->milliseconds.fetch_add(static_cast<int>((now - cpuStart) * 1000));
     } else {
-        counter->milliseconds += GetTickCount();
+        counter->milliseconds.fetch_add(
+            static_cast<int>(static_cast<uint32_t>(GetTickCount()) - static_cast<uint32_t>(tickStart)));
     }
-    counter->running = 0;
+    counter->running.fetch_sub(1);
+    counter = nullptr;
 }

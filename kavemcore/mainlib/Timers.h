@@ -8,9 +8,11 @@
 #include <atomic>
 #include <cstdint>
 
-// A running flag and milliseconds. While a wall-clock measurement runs,
-// milliseconds holds the time so far minus the tick count at the start.
-// Atomic: stopwatches run on worker threads while the panel reads them.
+// A running count and milliseconds. While the timer's own wall-clock
+// measurement runs (NAMED_TIMER::start), milliseconds holds the time so
+// far minus the tick count at the start; running counts that measurement
+// and the stopwatches under way. Atomic: stopwatches run on several worker
+// threads at once while the panel reads them.
 struct TIME_COUNTER {
     std::atomic<uint8_t> running;
     std::atomic<int> milliseconds;
@@ -33,6 +35,11 @@ public:
     void reset();
     // The counter's milliseconds x 0.001 (meaningful while not running).
     double seconds() const;
+    // The timer's own wall-clock measurement, for a phase that one thread
+    // starts and stops (a whole run): start subtracts the tick count from
+    // the milliseconds, stop adds it back. Neither counts a start.
+    void start();
+    void stop();
 
     std::atomic<int> startCount;
     // Made by the constructor and never freed: the registry points at it.
@@ -42,6 +49,10 @@ public:
 // Appends an entry {name (not copied), counter, timer or null}; answers
 // the new number of entries. Entries are never removed.
 KAVEM_API int RegisterTimer(const char* name, TIME_COUNTER* counter, NAMED_TIMER* timer);
+
+// The timer of the first entry named name (ignoring ASCII case; other
+// bytes, such as UTF-8 letters, compare as they are); null when none.
+KAVEM_API NAMED_TIMER* FindNamedTimer(const char* name);
 
 // The first entry named name (ignoring case): true, with its timer's start
 // count (0 for an entry without a timer) in *count when count is not null.
@@ -63,7 +74,9 @@ KAVEM_API bool ReadTimer(int i, const char** name, int* milliseconds, int* count
 
 // Measures one piece of work into a timer. Mode 0 thread CPU time, 1 only
 // counts the start, any other value wall clock. Mode 0 must be stopped on
-// the thread that started it.
+// the thread that started it. The watch keeps its own start and adds the
+// elapsed milliseconds at stop, so that several threads may time the same
+// timer at once.
 class KAVEM_API STOPWATCH {
 public:
     void start(NAMED_TIMER* timer, int mode);
@@ -72,4 +85,5 @@ public:
     TIME_COUNTER* counter = nullptr;
     int mode = 1;
     double cpuStart = -1;
+    int tickStart = 0;
 };

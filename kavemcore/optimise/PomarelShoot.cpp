@@ -233,12 +233,13 @@ void SizeSearchOrders(RestrictionStore& store, int diamondSides, int diamondBone
 
 NAMED_TIMER* PomarelMethodTimer(int method)
 {
+    // Registered in the order the timer panel lists them.
     static NAMED_TIMER bones("Vorn: NonConvexBones");
     static NAMED_TIMER local("Vorn: Method3abc");
+    static NAMED_TIMER global("Vorn: Method3abc Global");
     static NAMED_TIMER points("Vorn: NonConvexVertex");
     static NAMED_TIMER convex("Vorn: Convex");
     static NAMED_TIMER testers("Vorn: Inside nonconvex");
-    static NAMED_TIMER global("Vorn: Method3abc Global");
     switch (method) {
     case 0: return &bones;
     case 1: return &local;

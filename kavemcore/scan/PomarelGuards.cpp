@@ -38,12 +38,13 @@ template <class F> GuardedPomarelCore::Outcome RunChainCall(F&& call)
 
 NAMED_TIMER* PomarelChainTimer(int which)
 {
-    static NAMED_TIMER object("Pomarel: Object");
+    // Registered in the order the timer panel lists them.
+    static NAMED_TIMER clusterization("Pomarel: Clusterization");
     static NAMED_TIMER unbounded("Pomarel: Pomarel.0");
     static NAMED_TIMER bounded("Pomarel: Pomarel.1");
-    static NAMED_TIMER inclusion("Pomarel: 3.Inclusion");
     static NAMED_TIMER diamond("Pomarel: Diamond");
-    static NAMED_TIMER clusterization("Pomarel: Clusterization");
+    static NAMED_TIMER object("Pomarel: Object");
+    static NAMED_TIMER inclusion("Pomarel: 3.Inclusion");
     switch (which) {
     case POMAREL_TIMER_OBJECT: return &object;
     case POMAREL_TIMER_SEARCH_UNBOUNDED: return &unbounded;

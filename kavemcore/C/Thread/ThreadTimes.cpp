@@ -66,3 +66,11 @@ double GetProcessCpuTime()
         return -1.0;
     return Seconds(usage.ru_utime) + Seconds(usage.ru_stime);
 }
+
+double GetProcessUserTime()
+{
+    rusage usage;
+    if (::getrusage(RUSAGE_SELF, &usage) != 0)
+        return -1.0;
+    return Seconds(usage.ru_utime);
+}

@@ -23,5 +23,7 @@ KAVEM_API int SetThreadPriorityKind(int kind);
 KAVEM_API bool GetThreadUserTime(double* seconds);
 // The same value, or -1.
 KAVEM_API double GetThreadUserTimeOrMinus1();
+// User time of the process (all its threads) in seconds, or -1.
+KAVEM_API double GetProcessUserTime();
 // User plus system time of the process in seconds, or -1.
 KAVEM_API double GetProcessCpuTime();

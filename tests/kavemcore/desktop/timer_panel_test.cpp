@@ -105,14 +105,13 @@ TEST_F(TimerPanel, ListsTheTimersOfItsOpeningAndUpdatesAndClears)
     second_->startCount = 4;
     panel->updateButton->click();
     EXPECT_DOUBLE_EQ(4, panel->counts[1]->getValue());
-    STOPWATCH watch;
-    watch.start(third_, 2);
+    third_->start();
     panel->clearButton->click();
     EXPECT_DOUBLE_EQ(0, panel->counts[1]->getValue());
     EXPECT_EQ(0, third_->startCount.load());
     EXPECT_EQ(1, third_->counter->running.load());
     EXPECT_LT(third_->counter->milliseconds.load(), 0);
-    watch.stop();
+    third_->stop();
     EXPECT_GE(third_->counter->milliseconds.load(), 0);
     EXPECT_LT(third_->counter->milliseconds.load(), 10000);
     (void)later;

@@ -41,6 +41,7 @@
 #include "mainlib/GrayImage.h"
 #include "mainlib/ProcessTexts.h"
 #include "mainlib/Timers.h"
+#include "Marking/ProcessStatistics.h"
 #include "ui/CameraPanel.h"
 #include "ui/DisplayControls.h"
 #include "ui/ObjectCombo.h"
@@ -1012,7 +1013,8 @@ TEST_F(ProcessPage, RunMessagesSetSideTextsBaseContourTimerTextsAndSceneNames)
     HandleRunMessage(run.get(), "setBaseContour", &plain);
     EXPECT_EQ(ProcessPageOf(panel)->baseContour->get(), nullptr) << "only a contour is a base contour";
 
-    static NAMED_TIMER corvane("Corvane");
+    CreateStatTimers();
+    NAMED_TIMER& corvane = *StatTimer(STAT_TIMER_CORVANE);
     corvane.reset();
     corvane.startCount = 3;
     corvane.counter->milliseconds = 1250;

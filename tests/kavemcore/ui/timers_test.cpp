@@ -76,8 +76,8 @@ TEST(TimerRegistry, ClearKeepsARunningCounterRunningFromZero)
     static NAMED_TIMER* idle = new NAMED_TIMER("ClearIdle");
     idle->counter->milliseconds = 1234;
     idle->startCount = 5;
-    STOPWATCH watch;
-    watch.start(timer, 2);
+    // The timer's own measurement (the whole-run timer's).
+    timer->start();
     Sleep(10);
     ClearTimers();
     EXPECT_EQ(0, timer->startCount.load());
@@ -90,10 +90,41 @@ TEST(TimerRegistry, ClearKeepsARunningCounterRunningFromZero)
     EXPECT_GE(ms, 20);
     // Reading leaves it running.
     EXPECT_LT(timer->counter->milliseconds.load(), 0);
-    watch.stop();
+    timer->stop();
+    EXPECT_EQ(0, timer->counter->running.load());
     // Only the time since the clear, not a raw tick count.
     EXPECT_GE(timer->counter->milliseconds.load(), 20);
     EXPECT_LT(timer->counter->milliseconds.load(), 10000);
+}
+
+TEST(Stopwatch, AWatchUnderWayKeepsItsOwnStartAcrossAClearAndASecondWatch)
+{
+    static NAMED_TIMER* timer = new NAMED_TIMER("StopwatchOwnStart");
+    STOPWATCH first, second;
+    first.start(timer, 2);
+    EXPECT_EQ(0, timer->counter->milliseconds.load()) << "nothing is added before the stop";
+    Sleep(10);
+    second.start(timer, 2);
+    EXPECT_EQ(2, timer->counter->running.load());
+    ClearTimers();
+    Sleep(10);
+    second.stop();
+    first.stop();
+    second.stop();  // a second stop adds nothing
+    EXPECT_EQ(0, timer->counter->running.load());
+    EXPECT_GE(timer->counter->milliseconds.load(), 30);
+    EXPECT_LT(timer->counter->milliseconds.load(), 10000);
+}
+
+TEST(TimerRegistry, FindNamedTimerFoldsAsciiCaseAndComparesUtf8AsItIs)
+{
+    static NAMED_TIMER* run = new NAMED_TIMER("Программа теста");
+    static NAMED_TIMER* plain = new NAMED_TIMER("Find Named");
+    EXPECT_EQ(run, FindNamedTimer("Программа теста"));
+    EXPECT_EQ(nullptr, FindNamedTimer("ПРОГРАММА ТЕСТА"));
+    EXPECT_EQ(plain, FindNamedTimer("find NAMED"));
+    EXPECT_EQ(nullptr, FindNamedTimer("Find"));
+    EXPECT_EQ(nullptr, FindNamedTimer(nullptr));
 }
 
 TEST(TimerRegistry, ReadAnswersEntriesByIndexAndRefusesOthers)
