@@ -3,8 +3,7 @@
 // step processes, and the intermediate solution list.
 
 #include "FigurePanelsSupport.h"
-#include "GradingStub.h"
-#include "LoopTestSupport.h"
+#include "PassingRunChecks.h"
 #include "Diamond/BrilliantCut2.h"
 #include "Diamond/CuttingRegistry.h"
 #include "Device/DriversFile.h"
@@ -50,6 +49,7 @@
 #include <cstdio>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -184,27 +184,12 @@ bool RecordRunSound(const char* path)
     return true;
 }
 
-// The appraisers the checks before a run want: every diamond in its
-// parameter group, optimisation intervals present.
-class InGroupIntervals : public vt_test::GradingStub {
-public:
-    int query(int& inout, int kind, DIAMOND_PRICE*) override
-    {
-        if (kind != KIND_CUT_SELECTION)
-            return 0;
-        inout = 0;
-        return 1;
-    }
-    int reservedB() override { return 1; }
-};
-
 class ProcessRun : public figure_panels::PanelTest {
 protected:
     void SetUp() override
     {
         PanelTest::SetUp();
-        SetCurrentParameterAppraiser(&intervals_);
-        SetOptimizationAppraiserValue(&appraiser_);
+        checks_.emplace();
         previousPlayer_ = SetSoundPlayer(&RecordRunSound);
         gSounds.clear();
         RegisterRunOnMainThreadHandler();
@@ -217,15 +202,13 @@ protected:
     {
         SetEngineOutputs(nullptr);
         SetEngineDevice(nullptr);
-        SetCurrentParameterAppraiser(nullptr);
-        SetOptimizationAppraiserValue(nullptr);
+        checks_.reset();
         WaitForSounds();
         SetSoundPlayer(previousPlayer_);
         PanelTest::TearDown();
     }
     SOUND_PLAYER previousPlayer_ = nullptr;
-    InGroupIntervals intervals_;
-    vt_test::GradingStub appraiser_;
+    std::optional<marking_test::PassingRunChecks> checks_;
     void check(const char* box)
     {
         auto* w = static_cast<TOGGLE_BUTTON*>(panel->findControl(box));
@@ -234,12 +217,7 @@ protected:
             w->click();
     }
     // The click walks the checks before the run, which post the run.
-    void press()
-    {
-        static_cast<WIDGET*>(panel->findControl("processRun"))->click();
-        loop_test::TurnRunner runner;
-        runner.run(1);
-    }
+    void press() { marking_test::PressProcessRun(panel); }
     // Serves the worker's main-thread calls until the run is idle again.
     bool waitIdle()
     {

@@ -3,6 +3,7 @@
 
 #include "FigurePanelsSupport.h"
 #include "FreshProcess.h"
+#include "PassingRunChecks.h"
 #include "Marking/AlgorithmProgress.h"
 #include "Marking/FullOptimizationMethod.h"
 #include "Marking/MarkingOutPanel.h"
@@ -36,6 +37,7 @@
 #include <cstring>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <set>
 #include <string>
 #include <thread>
@@ -102,6 +104,7 @@ protected:
         RegisterRunOnMainThreadHandler();
         RegisterMarkingPanelType();
         CreateStatTimers();
+        checks_.emplace();
         panel = CreateMarkingPanel();
         LinkObjects(&PanelList, panel);
     }
@@ -114,7 +117,7 @@ protected:
             panel->setFieldObject("optimizeProgram", program.get());
             static_cast<TOGGLE_BUTTON*>(panel->findControl("useProcessOptimize"))->click();
         }
-        static_cast<WIDGET*>(panel->findControl("processRun"))->click();
+        marking_test::PressProcessRun(panel);
         ASSERT_TRUE(ProcessRunning(panel));
         const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
         while (ProcessRunning(panel) && std::chrono::steady_clock::now() < end)
@@ -138,6 +141,7 @@ protected:
     }
     std::unique_ptr<FULL_OPTIMIZATION_METHOD> program;
     MarkingOutPanel* panel = nullptr;
+    std::optional<marking_test::PassingRunChecks> checks_;
 };
 
 // ---- Timers -------------------------------------------------------------------------------
