@@ -1,6 +1,7 @@
 #include "Device/StationDriver.h"
 
 #include "Device/DriversFile.h"
+#include "Device/EngineMotors.h"
 #include "glue_vc/Print.h"
 #include "mainlib/SystemServices.h"
 
@@ -28,7 +29,7 @@ bool StationDriverSection(HWData_Interface* data, void* context)
         FreeModule(library);
         return false;
     }
-    STATION_DRIVER driver = {nullptr, nullptr, nullptr};
+    STATION_DRIVER driver = {nullptr, nullptr, nullptr, nullptr};
     if (!open(type, data, &driver)) {
         GetPrintFunction()("%s device: driver module %s refused the section\n", type, module);
         return false;
@@ -39,6 +40,8 @@ bool StationDriverSection(HWData_Interface* data, void* context)
         SetLineDevice(driver.line);
     if (driver.holderPending)
         SetHolderHeightPending(driver.holderPending);
+    if (driver.motors)
+        SetEngineMotors(driver.motors);
     return true;
 }
 

@@ -66,6 +66,8 @@ public:
     PHOTO_METHOD() = default;
     // Same name and parameters.
     OPTIMIZATION_METHOD* clone() const override;
+    // A PhotoProcess with the parameters (Marking/PhotoProcess.h).
+    ProcessNode* makeProcess() const override;
 
     PhotoParameters parameters;
 };
