@@ -413,9 +413,9 @@ void PhotoProcess::scan()
                 break;
             }
             TakePhoto(frames_[b], device, 0);
-            rate_.note(GetMicroseconds() * 1e-6);
             {
                 SingleLock guard(lock_, 1);
+                rate_.note(GetMicroseconds() * 1e-6);
                 frameStates_[b] = 2u | static_cast<uint32_t>(sweep * n + i) << 8;
                 queue_.push_back(b);
                 largestQueue_ = std::max(largestQueue_, static_cast<int>(queue_.size()));
@@ -440,6 +440,7 @@ void PhotoProcess::contourWorker()
     while (!(runFlags_.load() & RUN_WORKER_END)) {
         int b = -1;
         int index = 0;
+        double framesPerSecond = 0;
         {
             SingleLock guard(lock_, 1);
             if (!queue_.empty()) {
@@ -447,6 +448,7 @@ void PhotoProcess::contourWorker()
                 queue_.erase(queue_.begin());
                 frameStates_[b] |= 3;
                 index = static_cast<int>(frameStates_[b] >> 8);
+                framesPerSecond = rate_.framesPerSecond;
             } else if (runFlags_.load() & RUN_CAPTURE_DONE) {
                 runFlags_.fetch_or(RUN_WORKER_END);
                 break;
@@ -519,7 +521,7 @@ void PhotoProcess::contourWorker()
             }
         }
         char text[64];
-        std::snprintf(text, sizeof text, "%.2f Fr/s.", rate_.framesPerSecond);
+        std::snprintf(text, sizeof text, "%.2f Fr/s.", framesPerSecond);
         RUN_SCAN_RECORD record{frame, contour, text};
         event("scanProcessData", &record);
         SingleLock guard(lock_, 1);

@@ -40,8 +40,9 @@ struct KAVEM_API PhotoParameters {
     const char* contourName() const { return contourName_; }
     // Stores a copy; null for the default.
     void setContourName(const char* name);
-    // The contour name format in use: the own one or "Contour-%03i".
-    const char* contourNameFormat() const { return contourName_ ? contourName_ : "Contour-%03i"; }
+    // The contour name format in use: the own one when it is a format of
+    // exactly one integer conversion (IsCounterFormat), else "Contour-%03i".
+    const char* contourNameFormat() const;
     bool saveMode() const { return (flags & PHOTO_SAVE_MASK) == PHOTO_SAVE_MODE; }
 
     int photoCount = 0;

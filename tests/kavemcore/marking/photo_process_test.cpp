@@ -22,6 +22,8 @@
 #include "mainlib/StationSettings.h"
 #include "mainlib/TerminalOutput.h"
 #include "platform/Paths.h"
+#include "report/MoveFile.h"
+#include "mainlib/Events.h"
 #include "polyfunctions/TerminalCapture.h"
 #include "ui/Buttons.h"
 #include "ui/ContourList.h"
@@ -93,6 +95,31 @@ TEST(PhotoStepRules, CaptureRateDustAndStoneOffset)
     }
     ASSERT_EQ(dust.records.size(), 1u);
     EXPECT_EQ(dust.records[0].index, 1);
+
+    // Contour names: a format of one integer conversion, else the default.
+    PhotoParameters names;
+    EXPECT_STREQ(names.contourNameFormat(), "Contour-%03i");
+    names.setContourName("Stone-%02i");
+    EXPECT_STREQ(names.contourNameFormat(), "Stone-%02i");
+    for (const char* unsafe : {"%s", "%i-%i", "%n"}) {
+        names.setContourName(unsafe);
+        EXPECT_STREQ(names.contourNameFormat(), "Contour-%03i") << unsafe;
+    }
+
+    // Moving a file: renamed, the target replaced; a missing one stays so.
+    const std::string from = std::string(VT_TEST_HOME) + "/move_from.txt";
+    const std::string to = std::string(VT_TEST_HOME) + "/move_to.txt";
+    for (const std::string& path : {from, to})
+        if (FILE* f = std::fopen(path.c_str(), "w")) {
+            std::fputs(path.c_str(), f);
+            std::fclose(f);
+        }
+    ASSERT_TRUE(MoveFileTo(from.c_str(), to.c_str()));
+    EXPECT_FALSE(fs::exists(from));
+    EXPECT_EQ(fs::file_size(to), from.size());
+    EXPECT_FALSE(MoveFileTo(from.c_str(), to.c_str()));
+    EXPECT_FALSE(MoveFileTo("C:\\x.txt", to.c_str()));
+    fs::remove(to);
 
     // Clusters: a window of 72 / 36 = 2; fewer than 36 calls report each.
     for (int calls : {72, 30}) {
@@ -250,6 +277,37 @@ TEST_F(PhotoStep, ASweepBuildsOneContourPerFrameChecksTheOffsetAndTurnsBack)
     EXPECT_NEAR(holderAngle(), 0, 1e-9) << "back at angle 0";
     EXPECT_FALSE(fs::exists(platform::toNativePath(process.scanFolder()))) << "no save mode: no files";
     EXPECT_LE(process.largestQueue(), PHOTO_FRAME_BUFFERS);
+}
+
+int gSettingsEvents = 0;
+void CountSettingsEvent(void*, void*)
+{
+    ++gSettingsEvents;
+}
+
+TEST_F(PhotoStep, NamedContoursAndTheFlipCorrection)
+{
+    station("TimeScale= 50\nSpeed= 90");
+    PhotoParameters p = sweep(2, 90, PhotoParameters::PHOTO_FLIP_CORRECTION);
+    p.setContourName("Stone-%02i");
+    p.contourCount = 10;
+    PhotoProcess process(p);
+    AddEventListener(0x1F11, &gSettingsEvents, &CountSettingsEvent);
+    gSettingsEvents = 0;
+    const PRINT_FUNCTION previous = GetPrintFunction();
+    gPrinted.clear();
+    SetPrintFunction(&CapturePrint);
+    const bool ran = run(process);
+    SetPrintFunction(previous);
+    RemoveEventListener(0x1F11, &gSettingsEvents);
+    ASSERT_TRUE(ran);
+    ASSERT_EQ(process.contours().size(), 2u);
+    EXPECT_STREQ(process.contours()[1]->getName(), "Stone-11");
+    // Without the holder control no flip is measured: c1 stays.
+    EXPECT_NE(gPrinted.find("Average flip is 0.000. New contour correction changed from"), std::string::npos)
+        << gPrinted;
+    EXPECT_NE(gPrinted.find("Second correction 0.000."), std::string::npos) << gPrinted;
+    EXPECT_EQ(gSettingsEvents, 2);
 }
 
 TEST_F(PhotoStep, ACentredSecondSweepReturnsToTheFormerAngleWithoutFilterOrFinish)
