@@ -4,7 +4,8 @@
 // stalled motor never ends its moves. The camera photographs a stone
 // placed on the holder: an ellipsoid (semi-axes a, b across the axis, c
 // along it, its centre ox, oy off the axis) dark on a bright background,
-// as the motor's angle turns it.
+// as the motor's angle turns it; "Drift=" lets it slip across by that many
+// pixels per photo.
 #include "Device/sim/SimHolder.h"
 
 #include "Device/DriversFile.h"
@@ -182,7 +183,8 @@ public:
         const double k = frame_ / 512.0;
         const double h = k * std::hypot(a_ * std::cos(t), b_ * std::sin(t));
         const double v = k * c_;
-        const double cx = frame_ / 2.0 + k * (ox_ * std::cos(t) - oy_ * std::sin(t));
+        // A slipping stone moves drift pixels across per photo taken.
+        const double cx = frame_ / 2.0 + k * (ox_ * std::cos(t) - oy_ * std::sin(t) + drift_ * captures_++);
         const double cy = frame_ / 2.0;
         for (int j = y; j < y + height; ++j) {
             unsigned char* row = pixels + static_cast<size_t>(j) * imageWidth;
@@ -210,6 +212,9 @@ public:
             ox_ = ox;
             oy_ = oy;
         }
+        double drift = 0;
+        drift_ = data && data->get("Drift=", "%f", &drift) >= 1 && std::isfinite(drift) ? drift : 0;
+        captures_ = 0;
         int grey = 0;
         if (data && data->get("Background=", "%d", &grey) >= 1 && grey >= 0 && grey <= 255)
             background_ = grey;
@@ -221,6 +226,8 @@ private:
     SimHolderCameraValues values_;
     int frame_ = 512;
     double a_ = 120, b_ = 80, c_ = 100, ox_ = 20, oy_ = 0;
+    double drift_ = 0;
+    int captures_ = 0;
     int background_ = 180;
     int stone_ = 40;
 };

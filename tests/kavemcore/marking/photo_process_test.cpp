@@ -180,15 +180,15 @@ protected:
             delete o;
     }
     // Loads the simulated station with these engine settings.
-    void station(const std::string& engine)
+    void station(const std::string& engine, const std::string& camera = "")
     {
         const std::string file = std::string(VT_TEST_HOME) + "/PhotoStepDrivers.ini";
         if (FILE* f = std::fopen(file.c_str(), "w")) {
             std::fprintf(f,
                          "Device= Engine Sim\nBeginData\nModule= SimStation.dll\n%s\nEndData\nEndDevice\n"
                          "Device= Photo Sim\nBeginData\nVersion= Module\nModule= SimStation.dll\n"
-                         "Stone= 120 80 100 20 0\nEndData\nEndDevice\n",
-                         engine.c_str());
+                         "Stone= 120 80 100 20 0\n%s\nEndData\nEndDevice\n",
+                         engine.c_str(), camera.c_str());
             std::fclose(f);
         }
         std::string path = file;
@@ -308,6 +308,31 @@ TEST_F(PhotoStep, NamedContoursAndTheFlipCorrection)
         << gPrinted;
     EXPECT_NE(gPrinted.find("Second correction 0.000."), std::string::npos) << gPrinted;
     EXPECT_EQ(gSettingsEvents, 2);
+}
+
+TEST_F(PhotoStep, AStoneThatSlippedRaisesTheOffsetWarningOrError)
+{
+    const struct {
+        const char* drift;
+        const char* event;
+        int status;
+    } cases[] = {{"Drift= 0.05", "stoneOffsetWarning", 1}, {"Drift= 0.15", "stoneOffsetError", 2}};
+    for (const auto& c : cases) {
+        station("TimeScale= 50\nSpeed= 90", c.drift);
+        events = Events();
+        status = 0;
+        PhotoProcess process(sweep(6, 180, PhotoParameters::PHOTO_FINISH_CONTOUR));
+        Terminal terminal;
+        ASSERT_TRUE(run(process));
+        EXPECT_EQ(events.count(c.event), 1) << c.drift << terminal.received;
+        EXPECT_EQ(status, c.status) << c.drift;
+        ASSERT_EQ(events.offsets.size(), 1u);
+        EXPECT_NEAR(events.offsets[0], c.status == 1 ? 0.3 : 0.9, 0.1) << "six photos later";
+        EXPECT_NE(terminal.received.find(c.status == 1 ? "Small difference between starting and aditional contour is"
+                                                       : "Start contour do not match with contour made after scanning"),
+                  std::string::npos)
+            << terminal.received;
+    }
 }
 
 TEST_F(PhotoStep, ACentredSecondSweepReturnsToTheFormerAngleWithoutFilterOrFinish)
