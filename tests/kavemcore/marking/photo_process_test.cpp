@@ -416,6 +416,18 @@ TEST_F(PhotoStep, FourFailuresInARowStopWithTheErrorFlagAndWarnWithoutIt)
     }
 }
 
+TEST_F(PhotoStep, TheCaptureRunsAtMostEightFramesAheadOfTheWorker)
+{
+    station("TimeScale= 100\nSpeed= 90");
+    PhotoProcess process(sweep(24, 360, 0));
+    // The worker waits for each of its events while this thread dawdles.
+    ASSERT_TRUE(run(process, [] { std::this_thread::sleep_for(std::chrono::milliseconds(15)); }));
+    EXPECT_EQ(process.framesTaken(), 24);
+    EXPECT_EQ(process.contours().size(), 24u);
+    EXPECT_GT(process.bufferWaits(), 0) << "all eight buffers were taken";
+    EXPECT_EQ(process.largestQueue(), PHOTO_FRAME_BUFFERS - 1) << "one more at the worker";
+}
+
 TEST_F(PhotoStep, NoFrameTakesNoPhotoAndStillEnds)
 {
     station("TimeScale= 50\nSpeed= 90");
