@@ -98,6 +98,8 @@ public:
     uint32_t runFlags() const { return runFlags_.load(); }
     // The scan folder (absolute) of the last scan; "" before one.
     const std::string& scanFolder() const { return scanFolder_; }
+    // The photo list: every frame with its contour and file name.
+    const ImageFileList& photoList() const { return photoList_; }
     // The most frames queued ahead of the worker, and how often the capture
     // waited for a free buffer.
     int largestQueue() const { return largestQueue_; }

@@ -182,7 +182,9 @@ protected:
     // Loads the simulated station with these engine settings.
     void station(const std::string& engine, const std::string& camera = "")
     {
-        const std::string file = std::string(VT_TEST_HOME) + "/PhotoStepDrivers.ini";
+        // A file of this test's own: test programs run side by side.
+        const std::string file = std::string(VT_TEST_HOME) + "/PhotoStepDrivers_" +
+                                 ::testing::UnitTest::GetInstance()->current_test_info()->name() + ".ini";
         if (FILE* f = std::fopen(file.c_str(), "w")) {
             std::fprintf(f,
                          "Device= Engine Sim\nBeginData\nModule= SimStation.dll\n%s\nEndData\nEndDevice\n"
@@ -275,7 +277,9 @@ TEST_F(PhotoStep, ASweepBuildsOneContourPerFrameChecksTheOffsetAndTurnsBack)
     EXPECT_LT(events.offsets[0], 0.01);
     EXPECT_EQ(status, 0);
     EXPECT_NEAR(holderAngle(), 0, 1e-9) << "back at angle 0";
-    EXPECT_FALSE(fs::exists(platform::toNativePath(process.scanFolder()))) << "no save mode: no files";
+    ASSERT_EQ(process.photoList().entries.size(), 6u);
+    for (const IMAGE_FILE_ENTRY& e : process.photoList().entries)
+        EXPECT_EQ(e.name, "") << "no save mode: no files";
     EXPECT_LE(process.largestQueue(), PHOTO_FRAME_BUFFERS);
 }
 
