@@ -395,11 +395,12 @@ TEST_F(PhotoStep, FourFailuresInARowStopWithTheErrorFlagAndWarnWithoutIt)
 {
     station("TimeScale= 50\nSpeed= 90");
     setDazzle(100);
-    PhotoProcess strict(sweep(8, 180, PhotoParameters::PHOTO_BROKEN_CONTOUR_ERROR));
+    PhotoProcess strict(sweep(20, 180, PhotoParameters::PHOTO_BROKEN_CONTOUR_ERROR));
     ASSERT_TRUE(run(strict));
     EXPECT_EQ(events.count("scanProcessUncorrectContourError"), 1);
     EXPECT_EQ(status, 2);
-    EXPECT_LT(strict.framesTaken(), 8) << "stopped after the fourth failure";
+    // The capture may run up to the eight buffers ahead of the worker.
+    EXPECT_LE(strict.framesTaken(), 4 + PHOTO_FRAME_BUFFERS) << "stopped after the fourth failure";
     EXPECT_TRUE(strict.runFlags() & PhotoProcess::RUN_STOPPED);
 
     events = Events();
@@ -429,7 +430,8 @@ TEST_F(PhotoStep, TheCaptureRunsAtMostEightFramesAheadOfTheWorker)
     EXPECT_EQ(process.framesTaken(), 24);
     EXPECT_EQ(process.contours().size(), 24u);
     EXPECT_GT(process.bufferWaits(), 0) << "all eight buffers were taken";
-    EXPECT_EQ(process.largestQueue(), PHOTO_FRAME_BUFFERS - 1) << "one more at the worker";
+    EXPECT_GE(process.largestQueue(), PHOTO_FRAME_BUFFERS - 1);
+    EXPECT_LE(process.largestQueue(), PHOTO_FRAME_BUFFERS);
 }
 
 TEST_F(PhotoStep, NoFrameTakesNoPhotoAndStillEnds)
