@@ -42,6 +42,8 @@ namespace {
 constexpr uint32_t kPhotoDriverScanFlag = 0x0A100011;
 constexpr double kPhotoMotorTimeout = 60.0;  // engine-clock seconds for one holder move
 constexpr double kPhotoRadToDeg = 57.29577951308232;
+// Frame state bit: the photo could not be taken (the frame holds no photo).
+constexpr uint32_t kPhotoFrameNotTaken = 4;
 
 // The holder move's completion: sets the event it holds (its own
 // reference, so that a move ending late touches nothing freed).
@@ -412,11 +414,11 @@ void PhotoProcess::scan()
                 frameStates_[b] &= ~3u;
                 break;
             }
-            TakePhoto(frames_[b], device, 0);
+            const bool taken = TakePhoto(frames_[b], device, 0) == PHOTO_TAKEN;
             {
                 SingleLock guard(lock_, 1);
                 rate_.note(GetMicroseconds() * 1e-6);
-                frameStates_[b] = 2u | static_cast<uint32_t>(sweep * n + i) << 8;
+                frameStates_[b] = 2u | (taken ? 0u : kPhotoFrameNotTaken) | static_cast<uint32_t>(sweep * n + i) << 8;
                 queue_.push_back(b);
                 largestQueue_ = std::max(largestQueue_, static_cast<int>(queue_.size()));
             }
@@ -441,6 +443,7 @@ void PhotoProcess::contourWorker()
         int b = -1;
         int index = 0;
         double framesPerSecond = 0;
+        bool notTaken = false;
         {
             SingleLock guard(lock_, 1);
             if (!queue_.empty()) {
@@ -448,6 +451,7 @@ void PhotoProcess::contourWorker()
                 queue_.erase(queue_.begin());
                 frameStates_[b] |= 3;
                 index = static_cast<int>(frameStates_[b] >> 8);
+                notTaken = frameStates_[b] & kPhotoFrameNotTaken;
                 framesPerSecond = rate_.framesPerSecond;
             } else if (runFlags_.load() & RUN_CAPTURE_DONE) {
                 runFlags_.fetch_or(RUN_WORKER_END);
@@ -468,7 +472,7 @@ void PhotoProcess::contourWorker()
         CONTOUR* contour = nullptr;
         const int dazzle = LightDazzleLevel();
         bool dazzled = false;
-        if (dazzle >= 0 && dazzle <= 255) {
+        if (!notTaken && dazzle >= 0 && dazzle <= 255) {
             const unsigned char* pixels = frame->getPixels();
             for (int y = marginTop_; pixels && !dazzled && y < frame->height - marginBottom_; ++y)
                 for (int x = marginLeft_; x < frame->width - marginRight_; ++x)
@@ -479,8 +483,10 @@ void PhotoProcess::contourWorker()
             if (dazzled)
                 error_printf("Contour '%s' was removed. Photo contain light dazzle (more then %i)\n", name, dazzle);
         }
+        if (notTaken)
+            error_printf("Contour '%s' was removed: its photo could not be taken\n", name);
         int kind = 0;
-        if (!dazzled)
+        if (!dazzled && !notTaken)
             contour = buildContour(frame, name);
         if (contour) {
             kind = CheckContour(contour);
@@ -525,7 +531,7 @@ void PhotoProcess::contourWorker()
         RUN_SCAN_RECORD record{frame, contour, text};
         event("scanProcessData", &record);
         SingleLock guard(lock_, 1);
-        frameStates_[b] &= ~3u;
+        frameStates_[b] &= ~(3u | kPhotoFrameNotTaken);
     }
 }
 
@@ -616,8 +622,9 @@ void PhotoProcess::afterCapture()
         const int b = claimBuffer();
         if (b >= 0 && (!moving || waitMove(startAngle_))) {
             PHOTO_IMAGE* frame = frames_[b];
-            TakePhoto(frame, GetPhotoDevice(), 0);
-            CONTOUR* contour = buildContour(frame, "Contour.Finish");
+            CONTOUR* contour = TakePhoto(frame, GetPhotoDevice(), 0) == PHOTO_TAKEN
+                                   ? buildContour(frame, "Contour.Finish")
+                                   : nullptr;
             compareList_.add(contour, frame);
             if (contour) {
                 CheckContour(contour);

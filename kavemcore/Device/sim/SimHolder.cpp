@@ -174,7 +174,7 @@ public:
     int capture(unsigned char* pixels, int imageWidth, int imageHeight, int x, int y, int width, int height,
                 int originX, int originY, int bitsPerPixel) override
     {
-        if (!pixels || bitsPerPixel != 8 || x < 0 || y < 0 || width < 0 || height < 0 || x + width > imageWidth ||
+        if (failing_ || !pixels || bitsPerPixel != 8 || x < 0 || y < 0 || width < 0 || height < 0 || x + width > imageWidth ||
             y + height > imageHeight)
             return 0;
         double angle[1] = {0};
@@ -212,6 +212,8 @@ public:
             ox_ = ox;
             oy_ = oy;
         }
+        int failing = 0;
+        failing_ = data && data->get("Fail=", "%d", &failing) >= 1 && failing != 0;
         double drift = 0;
         drift_ = data && data->get("Drift=", "%f", &drift) >= 1 && std::isfinite(drift) ? drift : 0;
         captures_ = 0;
@@ -228,6 +230,7 @@ private:
     double a_ = 120, b_ = 80, c_ = 100, ox_ = 20, oy_ = 0;
     double drift_ = 0;
     int captures_ = 0;
+    bool failing_ = false;  // "Fail= 1": every capture fails
     int background_ = 180;
     int stone_ = 40;
 };

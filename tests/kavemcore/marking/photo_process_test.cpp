@@ -412,6 +412,21 @@ TEST_F(PhotoStep, FourFailuresInARowStopWithTheErrorFlagAndWarnWithoutIt)
     EXPECT_EQ(events.count("scanProcessBreakContourWarning"), 3) << "frames 4, 5 and 6";
     EXPECT_EQ(status, 0);
 
+    // A photo that cannot be taken gives no contour either.
+    station("TimeScale= 50\nSpeed= 90", "Fail= 1");
+    setDazzle(200);
+    PhotoProcess blind(sweep(2, 90, 0));
+    {
+        Terminal terminal;
+        ASSERT_TRUE(run(blind));
+        EXPECT_NE(terminal.received.find("Contour 'Contour-001' was removed: its photo could not be taken"),
+                  std::string::npos)
+            << terminal.received;
+    }
+    EXPECT_EQ(blind.framesTaken(), 2);
+    EXPECT_TRUE(blind.contours().empty());
+    station("TimeScale= 50\nSpeed= 90");
+
     // A level outside 0..255 skips the test.
     for (int level : {256, -1}) {
         setDazzle(level);
