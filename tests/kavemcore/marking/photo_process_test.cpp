@@ -545,6 +545,10 @@ TEST_F(PhotoStepRun, TheRunButtonRunsThePhotoStep)
     while (ProcessRunning(panel) && std::chrono::steady_clock::now() < end)
         RunMarshalledCall();
     ASSERT_FALSE(ProcessRunning(panel));
+    // The worker returns from its last main-thread call and ends.
+    for (const auto idle = std::chrono::steady_clock::now(); std::chrono::steady_clock::now() - idle <
+                                                             std::chrono::milliseconds(100);)
+        RunMarshalledCall();
     EXPECT_EQ(messages.codes, (std::vector<int>{3, 4}));
     for (const char* name : {"freeContoursList", "freeContoursCache", "dataProcessComplete"})
         EXPECT_NE(std::find(messages.names.begin(), messages.names.end(), name), messages.names.end()) << name;
