@@ -49,6 +49,8 @@ set(VT_ENGINE_LAYERS
 # on the path inside kavemcore/.
 set(VT_ENGINE_AREA_FILES
     "glue_vc=^KavemApi\\.h$"
+    # The simulated station's driver module drives the photo interfaces too.
+    "Photo=^Device/sim/"
     "api=^KavemCoreMain\\.cpp$"
     "GeometryObjects=^objects/")
 

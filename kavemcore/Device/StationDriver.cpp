@@ -2,6 +2,7 @@
 
 #include "Device/DriversFile.h"
 #include "Device/EngineDevice.h"
+#include "Device/EngineMotors.h"
 #include "glue_vc/Print.h"
 #include "mainlib/SystemServices.h"
 
@@ -39,7 +40,7 @@ bool StationDriverSection(HWData_Interface* data, void* context)
         FreeModule(library);
         return false;
     }
-    STATION_DRIVER driver = {nullptr, nullptr, nullptr};
+    STATION_DRIVER driver = {nullptr, nullptr, nullptr, nullptr};
     if (!open(type, data, &driver)) {
         GetPrintFunction()("%s device: driver module %s refused the section\n", type, module);
         return false;
@@ -51,6 +52,8 @@ bool StationDriverSection(HWData_Interface* data, void* context)
     if (driver.holderPending)
         SetHolderHeightPending(driver.holderPending);
     StationDriverEngineDevice(library, type, data);
+    if (driver.motors)
+        SetEngineMotors(driver.motors);
     return true;
 }
 

@@ -3,11 +3,14 @@
 // its driver module ("Module=SimStation.dll", a file of the program's
 // folder); the module's entry StationDriverOpen (type, data, out) fills
 // the interfaces it drives for that section's type ("Engine": the engine
-// outputs and the holder-height check; "Line": the line device) and
-// answers 1. The interfaces live in the module, which stays loaded.
+// outputs, the motors and the holder-height check; "Line": the line
+// device) and answers 1. The interfaces live in the module, which stays
+// loaded.
 
 #include "KavemApi.h"
 #include "Device/StationOutputs.h"
+
+class ENGINE_MOTORS;
 
 class HWData_Interface;
 
@@ -16,6 +19,7 @@ struct STATION_DRIVER {
     ENGINE_OUTPUTS* engine;
     LINE_DEVICE* line;
     HOLDER_HEIGHT_PENDING holderPending;
+    ENGINE_MOTORS* motors;
 };
 
 typedef int (*STATION_DRIVER_OPEN)(const char* type, HWData_Interface* data, STATION_DRIVER* out);

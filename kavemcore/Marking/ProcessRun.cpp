@@ -413,6 +413,9 @@ void RunProcessPanel(MarkingOutPanel* panel)
     owner->layerThickness =
         AddContextDouble(context, "LayerThickness", MarkingPanelLayerThickness(panel), holder);
     context->insert(reinterpret_cast<uintptr_t>("Owner"), reinterpret_cast<uintptr_t>(owner));
+    // Steps that wait inside one step (the photo step) watch the stop too.
+    auto control = std::make_shared<RUN_CONTROL>();
+    context->insert(reinterpret_cast<uintptr_t>("RunStop"), reinterpret_cast<uintptr_t>(&control->stop));
 
     TASK* process = BuildMethodProcess(context, &inputs, method, &OnRunResults, &OnRunComplete, owner);
     delete method;
@@ -433,7 +436,7 @@ void RunProcessPanel(MarkingOutPanel* panel)
     run->process = process;
     run->owner = owner;
     run->startTime = GetMicroseconds();
-    run->control = std::make_shared<RUN_CONTROL>();
+    run->control = control;
     SetProcessRunState(panel, true);
 
     auto* task = new PROCESS_RUN_TASK;

@@ -1,4 +1,5 @@
 #include "Marking/StepMethods.h"
+#include "Marking/ProcessValues.h"
 
 #include "document/PropertySet.h"
 #include "glue_vc/Text.h"
@@ -33,6 +34,11 @@ PhotoParameters& PhotoParameters::operator=(const PhotoParameters& other)
 PhotoParameters::~PhotoParameters()
 {
     delete[] contourName_;
+}
+
+const char* PhotoParameters::contourNameFormat() const
+{
+    return contourName_ && IsCounterFormat(contourName_) ? contourName_ : "Contour-%03i";
 }
 
 void PhotoParameters::setContourName(const char* name)

@@ -40,8 +40,9 @@ struct KAVEM_API PhotoParameters {
     const char* contourName() const { return contourName_; }
     // Stores a copy; null for the default.
     void setContourName(const char* name);
-    // The contour name format in use: the own one or "Contour-%03i".
-    const char* contourNameFormat() const { return contourName_ ? contourName_ : "Contour-%03i"; }
+    // The contour name format in use: the own one when it is a format of
+    // exactly one integer conversion (IsCounterFormat), else "Contour-%03i".
+    const char* contourNameFormat() const;
     bool saveMode() const { return (flags & PHOTO_SAVE_MASK) == PHOTO_SAVE_MODE; }
 
     int photoCount = 0;
@@ -66,6 +67,8 @@ public:
     PHOTO_METHOD() = default;
     // Same name and parameters.
     OPTIMIZATION_METHOD* clone() const override;
+    // A PhotoProcess with the parameters (Marking/PhotoProcess.h).
+    ProcessNode* makeProcess() const override;
 
     PhotoParameters parameters;
 };

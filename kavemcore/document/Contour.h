@@ -66,6 +66,9 @@ public:
     double edgeValue = 0;
     double edgeFactor = 1;
     double edgeOffset = 0;
+    // The holder-edge deviations of the last contour correction, read by
+    // the flip correction; run-time only, not stored.
+    std::vector<double> flipSamples;
 
 private:
     char* name_ = nullptr;

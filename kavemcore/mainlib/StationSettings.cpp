@@ -349,6 +349,17 @@ int CorvaneOptions()
     return gRow32[0];
 }
 
+int LightDazzleLevel()
+{
+    return gRow8[0];
+}
+
+void StoneOffsetLimits(double limits[4])
+{
+    for (int i = 0; i < 4; ++i)
+        limits[i] = gRow73[i];
+}
+
 int LightShininess()
 {
     return gRow31[0];

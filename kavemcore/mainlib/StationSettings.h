@@ -59,6 +59,13 @@ KAVEM_API void* RegistryValueByName(const char* name);
 // full point-model search. Not the corvane station's CorvaneOptionWord.
 KAVEM_API int CorvaneOptions();
 
+// "Light dazzle": the grey level above which a photo counts as dazzled
+// (200 by default; outside 0..255 no photo is tested).
+KAVEM_API int LightDazzleLevel();
+// "Stone offset": error addend, error factor, warning addend and warning
+// factor of the stone offset check (0.005, 0.5, 0.0015, 0.25 by default).
+KAVEM_API void StoneOffsetLimits(double limits[4]);
+
 // "LightShininess": the first of its two values, the factor of the facet
 // light patterns' light return (1 by default).
 KAVEM_API int LightShininess();

@@ -104,6 +104,38 @@ std::vector<SAMPLE> Samples(const SampleStatistics* s)
     return out;
 }
 
+// The deviation of each collected edge x from the holder's edge there
+// (zoom value 75), each with its x as the object.
+void CollectEdgeDeviations(COUNTED_CALLBACK_LIST* zoom, CONTOUR* contour, SampleStatistics* const raw[2],
+                           SampleStatistics* const deviations[2])
+{
+    const double angle = ContourViewAngle(contour);
+    const BASIS& placement = contour->basis()->placement;
+    for (int side = 0; side < 2; ++side)
+        for (const SAMPLE& sample : Samples(raw[side])) {
+            const double h = ContourSampleValue(sample.object);
+            double edges[5] = {0, 0, h, angle, 0};
+            if (zoom->getValue(HOLDER_EDGES, PROPERTY_POINTER, edges) != 0)
+                continue;
+            const double axisY = InversePlaced(placement, DEVORU(0, 0, h)).y;
+            const double d = edges[side] * contour->halfSize / placement.scale + (axisY + 1) * contour->halfSize -
+                             sample.value;
+            deviations[side]->addWithObject(d, ContourSampleObject(static_cast<float>(sample.value)));
+        }
+}
+
+// Keeps the trimmed deviations of both sides as the contour's flip samples.
+class FlipSampleSink : public ContourMeasureSink {
+public:
+    void onDetail(CONTOUR* contour, const SampleStatistics* left, const SampleStatistics* right, int, double,
+                  double) override
+    {
+        for (const SampleStatistics* side : {left, right})
+            for (const SAMPLE& sample : Samples(side))
+                contour->flipSamples.push_back(sample.value);
+    }
+};
+
 }  // namespace
 
 void* ContourSampleObject(float value)
@@ -211,19 +243,7 @@ void MeasureContourEdges(CONTOUR* contour, double correction1, double correction
         finish();
         return;
     }
-    const double angle = ContourViewAngle(contour);
-    const BASIS& placement = basis->placement;
-    for (int side = 0; side < 2; ++side)
-        for (const SAMPLE& sample : Samples(raw[side])) {
-            const double h = ContourSampleValue(sample.object);
-            double edges[5] = {0, 0, h, angle, 0};
-            if (zoom->getValue(HOLDER_EDGES, PROPERTY_POINTER, edges) != 0)
-                continue;
-            const double axisY = InversePlaced(placement, DEVORU(0, 0, h)).y;
-            const double d = edges[side] * contour->halfSize / placement.scale + (axisY + 1) * contour->halfSize -
-                             sample.value;
-            deviations[side]->addWithObject(d, ContourSampleObject(static_cast<float>(sample.value)));
-        }
+    CollectEdgeDeviations(zoom, contour, raw, deviations);
     for (int side = 0; side < 2; ++side) {
         TrimSampleStatistics(trimmed[side], deviations[side], 0.3);
         for (const SAMPLE& sample : Samples(trimmed[side]))
@@ -270,6 +290,42 @@ void ApplyContourMeasure(CONTOUR* contour, double correction1, double correction
 {
     ContourMeasureSink sink;
     MeasureContourEdges(contour, correction1, correction2, photoTransform, &sink);
+}
+
+void ApplyContourCorrection(CONTOUR* contour, double correction1, double correction2,
+                            PhotoTransformRef* photoTransform)
+{
+    if (!contour)
+        return;
+    contour->flipSamples.clear();
+    FlipSampleSink sink;
+    MeasureContourEdges(contour, correction1, correction2, photoTransform, &sink);
+}
+
+void ScanHolderDust(CONTOUR* contour, double correction1, double correction2, PhotoTransformRef* photoTransform,
+                    ContourDustVisitor* visitor)
+{
+    if (!contour || !visitor)
+        return;
+    double values[2] = {0, 0};
+    COUNTED_CALLBACK_LIST* zoom = AcquireZoomSystem();
+    int control = 0;
+    if (Value16(zoom, USE_HOLDER_CONTROL, control) && control != 0 && contour->basis()) {
+        SampleStatistics* raw[2] = {MakeKeeping(), MakeKeeping()};
+        SampleStatistics* deviations[2] = {MakeKeeping(), MakeKeeping()};
+        if (raw[0] && raw[1] && deviations[0] && deviations[1] &&
+            CollectContourEdges(raw[0], raw[1], nullptr, contour, correction1, correction2, photoTransform)) {
+            CollectEdgeDeviations(zoom, contour, raw, deviations);
+            for (int side = 0; side < 2; ++side)
+                values[side] = deviations[side]->variance();
+        }
+        for (SampleStatistics** group : {raw, deviations})
+            for (int side = 0; side < 2; ++side)
+                Release(group[side]);
+    }
+    if (zoom)
+        zoom->release();
+    visitor->visit(contour, values[0], values[1]);
 }
 
 int CheckContour(CONTOUR* contour)

@@ -35,6 +35,24 @@ KAVEM_API int CheckContour(CONTOUR* contour);
 // MeasureContourEdges with the default sink.
 KAVEM_API void ApplyContourMeasure(CONTOUR* contour, double correction1, double correction2,
                                    PhotoTransformRef* photoTransform);
+// The correction of a contour by the "Contour correction" values
+// (ApplyContourMeasure); the trimmed holder-edge deviations of both sides
+// become its flip samples (none with the holder control off).
+KAVEM_API void ApplyContourCorrection(CONTOUR* contour, double correction1, double correction2,
+                                      PhotoTransformRef* photoTransform);
+
+// Receives the holder dust of a contour: the variance of the holder-edge
+// deviations on the left and on the right (squared photo pixels).
+class KAVEM_API ContourDustVisitor {
+public:
+    virtual ~ContourDustVisitor() = default;
+    virtual void visit(CONTOUR* contour, double left, double right) = 0;
+};
+// Measures the dust on the holder beside the contour and calls the visitor
+// once; both values 0 with the holder control off or nothing measured.
+KAVEM_API void ScanHolderDust(CONTOUR* contour, double correction1, double correction2,
+                              PhotoTransformRef* photoTransform, ContourDustVisitor* visitor);
+
 // The holder measurement through the zoom system (AcquireZoomSystem).
 // With the holder control off (no zoom system, no value 63 or 0) the sink
 // applies edge 0, offset 0, factor 1 and edgeValue becomes correction1.

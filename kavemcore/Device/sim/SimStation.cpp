@@ -1,8 +1,10 @@
 // The simulated station's driver module: engine outputs with state (the
-// lights and the vacuum pump), a line device that draws a fixed number of
-// lines per layer, and a holder-height check that is never pending.
+// lights and the vacuum pump), the holder motor and the camera
+// (SimHolder.cpp), a line device that draws a fixed number of lines per
+// layer, and a holder-height check that is never pending.
 #include "Device/DriversFile.h"
 #include "Device/StationDriver.h"
+#include "Device/sim/SimHolder.h"
 
 #include <cstring>
 #include <mutex>
@@ -65,6 +67,7 @@ extern "C" __attribute__((visibility("default"))) int StationDriverOpen(const ch
             gSimEngine.setValue(ENGINE_OUTPUT_PUMP, pump);
         out->engine = &gSimEngine;
         out->holderPending = &SimHolderPending;
+        out->motors = SimHolderMotors(data);
         return 1;
     }
     if (strcasecmp(type, "Line") == 0) {

@@ -6,6 +6,7 @@
 #include "mainlib/StationSettings.h"
 #include "mainlib/StationState.h"
 #include "mainlib/BusyCursor.h"
+#include "Photo/PHOTO/ModuleCamera.h"
 #include "Photo/PHOTO/OutsideCalls.h"
 #include "Photo/PHOTO/Photo.h"
 #include "Photo/PHOTO/PhotoDriver.h"
@@ -481,6 +482,7 @@ void InitPhotoDevices()
     if (!gDevices)
         gDevices = new PtrArray;
     RegisterDeviceLoader("Photo", LoadPhotoDeviceBlock);
+    RegisterModuleCameraDriver();
 }
 
 int LoadPhotoDeviceBlock(char*& buffer, int& capacity, FILE* file)

@@ -416,12 +416,13 @@ TEST_F(ProcessRun, ThePumpIsUsedForAHolderOtherThanRough)
     ASSERT_NE(GetLineDevice(), nullptr);
     program.reset(Program({}));
     panel->setFieldObject("optimizeProgram", program.get());
-    check("useProcessPCM");
-    check("useProcessOptimize");
     const struct {
         int kind, pump, waitPump;
     } cases[] = {{0, 0x5, -1}, {1, 0x105, 1}};
     for (const auto& c : cases) {
+        // The photo step's end unchecks its box (value 12 is not set).
+        check("useProcessPCM");
+        check("useProcessOptimize");
         ASSERT_TRUE(EngineSetValue(ENGINE_OUTPUT_PUMP, 0x5));
         panel->processValues()->setValue(100, PROPERTY_INT, &c.kind);
         press();

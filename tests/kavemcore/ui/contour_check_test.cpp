@@ -299,6 +299,61 @@ TEST_F(ContourCheck, MeasurementChoosesTheEdgeAndFactor)
     }
 }
 
+struct DUST_SEEN : ContourDustVisitor {
+    void visit(CONTOUR* contour, double l, double r) override
+    {
+        seen = contour;
+        left = l;
+        right = r;
+        ++calls;
+    }
+    CONTOUR* seen = nullptr;
+    double left = -1, right = -1;
+    int calls = 0;
+};
+
+// The correction keeps the trimmed holder-edge deviations as flip samples;
+// the dust is each side's variance of them. Without the holder control
+// neither is measured.
+TEST_F(ContourCheck, CorrectionKeepsFlipSamplesAndDustIsTheEdgeVariance)
+{
+    CorrectionScope corrections(2, 6);
+    for (int control : {1, 0}) {
+        auto* zoom = new TEST_ZOOM_SYSTEM;
+        zoom->control = control;
+        zoom->leftX = 202;
+        zoom->rightX = 302;
+        zoom->axis = 0.125 * 256;
+        const double left[5] = {-1, 1, -1, 1, 0}, right[5] = {4.5, 1.5, 4.5, 1.5, 3};
+        for (int k = 0; k < 5; ++k) {
+            zoom->left[k] = left[k];
+            zoom->right[k] = right[k];
+        }
+        SetZoomSystem(zoom);
+        CONTOUR* c = HolderContour(200, 300);
+        LinkBasis(*c, BASIS(SPIN().setIdentity(), DEVORU(0, -32, 0), 256, 0));
+        c->flipSamples = {99};
+        ApplyContourCorrection(c, 2, 6, nullptr);
+        DUST_SEEN dust;
+        ScanHolderDust(c, 2, 6, nullptr, &dust);
+        EXPECT_EQ(dust.calls, 1);
+        EXPECT_EQ(dust.seen, c);
+        if (control) {
+            EXPECT_FALSE(c->flipSamples.empty());
+            for (double v : c->flipSamples)
+                EXPECT_TRUE(std::count(left, left + 5, v) || std::count(right, right + 5, v)) << v;
+            EXPECT_NEAR(dust.left, 0.8, 1e-9);
+            EXPECT_NEAR(dust.right, 1.8, 1e-9);
+        } else {
+            EXPECT_TRUE(c->flipSamples.empty()) << "emptied, none measured";
+            EXPECT_EQ(dust.left, 0);
+            EXPECT_EQ(dust.right, 0);
+        }
+        delete c;
+        SetZoomSystem(nullptr);
+    }
+}
+
 // The rows sampled are those of the holder heights; a contour without a
 // basis is left alone.
 TEST_F(ContourCheck, CollectedEdgesCarryTheirHeights)

@@ -1,0 +1,63 @@
+#include "scan/HolderContours.h"
+
+#include "document/Contour.h"
+#include "glue_vc/PtrArray.h"
+
+#include <cmath>
+
+CONTOUR_REQUEST* MakeContourRequest(OBJECT* background, int contourLevel, CONTOUR_IMAGE_SINK* images, double scale)
+{
+    if (contourLevel < 0 || contourLevel > 255)
+        return nullptr;
+    auto* request = new CONTOUR_REQUEST;
+    request->background = background;
+    request->contourLevel = contourLevel;
+    request->images = images;
+    request->scale = scale;
+    return request;
+}
+
+bool FilterHolderContours(const PtrArray* in, CONTOUR_REQUEST* request, double, int, PtrArray* first,
+                          PtrArray* second)
+{
+    if (!in || !request || !first || !second)
+        return false;
+    for (int i = 0; i < in->getCount(); ++i)
+        first->add(in->get(i));
+    return true;
+}
+
+namespace {
+
+bool HolderContoursCentre(const CONTOUR* contour, double& x, double& y)
+{
+    if (!contour || contour->points.size() < 3)
+        return false;
+    const PIXEL_CONTOUR view = contour->view();
+    double area = 0;
+    PIXEL_CONTOUR::areaAndCentroid(area, x, y, &view);
+    return std::fabs(area) > 1e-9;
+}
+
+}  // namespace
+
+bool MeasureStoneOffset(const CONTOUR* start, const CONTOUR* finish, const PLANE& holderPlane, double* offset)
+{
+    double x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+    if (!offset || !HolderContoursCentre(start, x0, y0) || !HolderContoursCentre(finish, x1, y1))
+        return false;
+    // The plane's trace in the photo runs across its normal's image.
+    double tx = holderPlane.normal.z, ty = holderPlane.normal.x;
+    const double length = std::hypot(tx, ty);
+    if (length < 1e-9) {
+        tx = 1;
+        ty = 0;
+    } else {
+        tx /= length;
+        ty /= length;
+    }
+    const double pixels = finish->halfSize * finish->zoom;
+    const double perPixel = std::fabs(pixels) > 1e-6 ? ContourScale(finish) * 256 / pixels : ContourScale(finish);
+    *offset = ((x1 - x0) * tx + (y1 - y0) * ty) * perPixel;
+    return true;
+}

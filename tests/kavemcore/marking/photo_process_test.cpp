@@ -1,0 +1,560 @@
+// The photo step: its capture rate, dust and offset rules, and sweeps
+// through the simulated station's holder motor and camera (contours, save
+// mode files, dazzle and failure counts, stop, a stalled motor), and the
+// step started from the marking panel's run.
+
+#include "FigurePanelsSupport.h"
+#include "ScopedProgramDir.h"
+#include "Device/DeviceLoaders.h"
+#include "Device/DriversFile.h"
+#include "Device/EngineMotors.h"
+#include "Device/StationDriver.h"
+#include "Device/StationOutputs.h"
+#include "Marking/MarkingOutPanel.h"
+#include "Marking/PhotoProcess.h"
+#include "Marking/ProcessRun.h"
+#include "Marking/StepMethods.h"
+#include "Photo/PHOTO/PhotoDevice.h"
+#include "document/Contour.h"
+#include "glue_vc/Print.h"
+#include "mainlib/HashTable.h"
+#include "mainlib/MainThreadCalls.h"
+#include "mainlib/StationSettings.h"
+#include "mainlib/TerminalOutput.h"
+#include "platform/Paths.h"
+#include "report/MoveFile.h"
+#include "mainlib/Events.h"
+#include "polyfunctions/TerminalCapture.h"
+#include "ui/Buttons.h"
+#include "ui/ContourList.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace photo_process_test {
+
+namespace fs = std::filesystem;
+
+using Terminal = polytest::TerminalCapture;
+
+std::string gPrinted;
+int CapturePrint(const char* format, ...)
+{
+    char text[1024];
+    va_list args;
+    va_start(args, format);
+    const int n = std::vsnprintf(text, sizeof text, format, args);
+    va_end(args);
+    gPrinted += text;
+    return n;
+}
+
+TEST(PhotoStepRules, CaptureRateDustAndStoneOffset)
+{
+    CaptureRate rate;
+    rate.note(10.0);
+    EXPECT_EQ(rate.framesPerSecond, 0);
+    rate.note(10.25);
+    EXPECT_DOUBLE_EQ(rate.framesPerSecond, 4.0);
+    for (int i = 2; i < 60; ++i)
+        rate.note(10.0 + 0.25 * i);
+    EXPECT_DOUBLE_EQ(rate.framesPerSecond, 4.0) << "over the ring of 48";
+
+    const double limits[4] = {0.005, 0.5, 0.0015, 0.25};
+    EXPECT_EQ(ClassifyStoneOffset(0.2515, 1, limits), 0);
+    EXPECT_EQ(ClassifyStoneOffset(0.3, 1, limits), 1);
+    EXPECT_EQ(ClassifyStoneOffset(0.6, 1, limits), 2);
+
+    const PRINT_FUNCTION previous = GetPrintFunction();
+    gPrinted.clear();
+    SetPrintFunction(&CapturePrint);
+    HolderDustVisitor dust;
+    CONTOUR c;
+    c.setName("C1");
+    dust.visit(&c, 0.04, 0.25);
+    SetPrintFunction(previous);
+    EXPECT_NE(gPrinted.find("Controur C1 contains small dust on holder (contains dust on holder left: 0.200, right: "
+                            "0.500)."),
+              std::string::npos)
+        << gPrinted;
+    EXPECT_TRUE(dust.records.empty());
+    {
+        Terminal terminal;
+        dust.visit(&c, 0.09, 0.09);
+        EXPECT_NE(terminal.received.find("may be incorrect"), std::string::npos) << terminal.received;
+    }
+    ASSERT_EQ(dust.records.size(), 1u);
+    EXPECT_EQ(dust.records[0].index, 1);
+
+    // Contour names: a format of one integer conversion, else the default.
+    PhotoParameters names;
+    EXPECT_STREQ(names.contourNameFormat(), "Contour-%03i");
+    names.setContourName("Stone-%02i");
+    EXPECT_STREQ(names.contourNameFormat(), "Stone-%02i");
+    for (const char* unsafe : {"%s", "%i-%i", "%n"}) {
+        names.setContourName(unsafe);
+        EXPECT_STREQ(names.contourNameFormat(), "Contour-%03i") << unsafe;
+    }
+
+    // Moving a file: renamed, the target replaced; a missing one stays so.
+    const std::string from = std::string(VT_TEST_HOME) + "/move_from.txt";
+    const std::string to = std::string(VT_TEST_HOME) + "/move_to.txt";
+    for (const std::string& path : {from, to})
+        if (FILE* f = std::fopen(path.c_str(), "w")) {
+            std::fputs(path.c_str(), f);
+            std::fclose(f);
+        }
+    ASSERT_TRUE(MoveFileTo(from.c_str(), to.c_str()));
+    EXPECT_FALSE(fs::exists(from));
+    EXPECT_EQ(fs::file_size(to), from.size());
+    EXPECT_FALSE(MoveFileTo(from.c_str(), to.c_str()));
+    EXPECT_FALSE(MoveFileTo("C:\\x.txt", to.c_str()));
+    fs::remove(to);
+
+    // Clusters: a window of 72 / 36 = 2; fewer than 36 calls report each.
+    for (int calls : {72, 30}) {
+        HolderDustVisitor v;
+        v.index = calls;
+        v.records = {{nullptr, 0.2, 10}, {nullptr, 0.3, 11}, {nullptr, 0.1, 13}};
+        std::vector<int> reported;
+        for (const HolderDustRecord& r : v.clusters())
+            reported.push_back(r.index);
+        EXPECT_EQ(reported, calls == 72 ? std::vector<int>({11, 13}) : std::vector<int>({11, 10, 13})) << calls;
+    }
+}
+
+// The events of a step, as the run's owner receives them.
+struct Events {
+    std::vector<std::string> names;
+    std::vector<double> offsets;
+    int count(const char* name) const { return static_cast<int>(std::count(names.begin(), names.end(), name)); }
+};
+
+void RecordEvent(void* key, const char* name, void* data)
+{
+    auto* events = static_cast<Events*>(key);
+    events->names.push_back(name);
+    if (std::string(name).rfind("stoneOffset", 0) == 0)
+        events->offsets.push_back(*static_cast<double*>(data));
+}
+
+class PhotoStep : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        RegisterRunOnMainThreadHandler();
+        RegisterMainThreadHandler(&events, &RecordEvent);
+        InitPhotoDevices();
+        InstallStationDrivers();
+        savedDazzle = *static_cast<int32_t*>(RegistryValue("Light dazzle"));
+        context.useStringKeys();
+        context.insert(reinterpret_cast<uintptr_t>("Owner"), reinterpret_cast<uintptr_t>(&events));
+        context.insert(reinterpret_cast<uintptr_t>("StoneOffsetStatus"), reinterpret_cast<uintptr_t>(&status));
+        context.insert(reinterpret_cast<uintptr_t>("RunStop"), reinterpret_cast<uintptr_t>(&runStop));
+    }
+    void TearDown() override
+    {
+        *static_cast<int32_t*>(RegistryValue("Light dazzle")) = savedDazzle;
+        UnregisterMainThreadHandler(&events);
+        SetEngineMotors(nullptr);
+        SetEngineOutputs(nullptr);
+        SetLineDevice(nullptr);
+        FreePhotoDevices();
+        RegisterDeviceLoader("Photo", nullptr);
+        // The contours the steps made.
+        CONTOUR* listed[512];
+        const int n = std::min(ListedContours(listed, 512), 512);
+        for (int i = 0; i < n; ++i)
+            delete listed[i];
+        for (OBJECT* o : posted)
+            delete o;
+    }
+    // Loads the simulated station with these engine settings.
+    void station(const std::string& engine, const std::string& camera = "")
+    {
+        // A file of this test's own: test programs run side by side.
+        const std::string file = std::string(VT_TEST_HOME) + "/PhotoStepDrivers_" +
+                                 ::testing::UnitTest::GetInstance()->current_test_info()->name() + ".ini";
+        if (FILE* f = std::fopen(file.c_str(), "w")) {
+            std::fprintf(f,
+                         "Device= Engine Sim\nBeginData\nModule= SimStation.dll\n%s\nEndData\nEndDevice\n"
+                         "Device= Photo Sim\nBeginData\nVersion= Module\nModule= SimStation.dll\n"
+                         "Stone= 120 80 100 20 0\n%s\nEndData\nEndDevice\n",
+                         engine.c_str(), camera.c_str());
+            std::fclose(f);
+        }
+        std::string path = file;
+        char* argv[] = {const_cast<char*>("LoadDevice"), const_cast<char*>("-f"), path.data()};
+        LoadDeviceCommand(3, argv);
+        ASSERT_NE(GetEngineMotors(), nullptr);
+        ASSERT_NE(GetPhotoDevice(), nullptr);
+    }
+    void setDazzle(int level) { *static_cast<int32_t*>(RegistryValue("Light dazzle")) = level; }
+    double holderAngle()
+    {
+        double a[1] = {-1};
+        EngineGetPositions(a, 1);
+        return a[0];
+    }
+    // Runs the step to its end on a thread of its own, serving its
+    // main-thread calls here; onEvent may act on the events seen so far.
+    bool run(PhotoProcess& process, const std::function<void()>& onEvent = {})
+    {
+        in = std::make_unique<ProcessController>();
+        out = std::make_unique<ProcessController>();
+        process.setController(in.get());
+        process.setEnvironment(&context);
+        in->setParent(out.get());
+        in->closeInput();
+        if (process.isReady() != 1)
+            return false;
+        std::atomic<bool> done{false};
+        std::thread worker([&] {
+            while (!process.step()) {
+            }
+            done = true;
+        });
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        while (!done && std::chrono::steady_clock::now() < end) {
+            RunMarshalledCall();
+            if (onEvent)
+                onEvent();
+        }
+        worker.join();
+        DrainTerminalQueue();
+        if (PtrArray* outbox = out->inputs())
+            for (int i = 0; i < outbox->getCount(); ++i)
+                posted.push_back(static_cast<OBJECT*>(outbox->get(i)));
+        return done;
+    }
+    PhotoParameters sweep(int frames, double angle, uint32_t flags)
+    {
+        PhotoParameters p;
+        p.frameCount = frames;
+        p.sweepAngle = angle;
+        p.flags = flags;
+        return p;
+    }
+
+    vt_test::ScopedProgramDir bin{VT_BIN_DIR};
+    Events events;
+    int32_t status = 0;
+    std::atomic<bool> runStop{false};
+    HashTable context;
+    std::unique_ptr<ProcessController> in, out;
+    std::vector<OBJECT*> posted;
+    int32_t savedDazzle = 200;
+};
+
+TEST_F(PhotoStep, ASweepBuildsOneContourPerFrameChecksTheOffsetAndTurnsBack)
+{
+    station("TimeScale= 50\nSpeed= 90");
+    setDazzle(200);
+    PhotoProcess process(sweep(6, 180, PhotoParameters::PHOTO_FINISH_CONTOUR | PhotoParameters::PHOTO_CONTOUR_FILTER));
+    Terminal terminal;
+    ASSERT_TRUE(run(process));
+    EXPECT_EQ(process.framesTaken(), 6);
+    ASSERT_EQ(process.contours().size(), 6u) << terminal.received;
+    EXPECT_STREQ(process.contours()[0]->getName(), "Contour-000");
+    EXPECT_STREQ(process.contours()[5]->getName(), "Contour-005");
+    EXPECT_GT(process.contours()[0]->points.size(), 20u);
+    EXPECT_EQ(posted.size(), 6u) << "each contour goes on as a reference";
+    EXPECT_EQ(events.count("scanProcessData"), 6);
+    EXPECT_EQ(events.count("freeContoursList"), 1);
+    EXPECT_EQ(events.count("freeContoursCache"), 1);
+    EXPECT_EQ(events.count("dataProcessComplete"), 1);
+    ASSERT_EQ(events.count("stoneOffset"), 1) << "the finish photo at the start angle matches";
+    EXPECT_LT(events.offsets[0], 0.01);
+    EXPECT_EQ(status, 0);
+    EXPECT_NEAR(holderAngle(), 0, 1e-9) << "back at angle 0";
+    ASSERT_EQ(process.photoList().entries.size(), 6u);
+    for (const IMAGE_FILE_ENTRY& e : process.photoList().entries)
+        EXPECT_EQ(e.name, "") << "no save mode: no files";
+    EXPECT_LE(process.largestQueue(), PHOTO_FRAME_BUFFERS);
+}
+
+int gSettingsEvents = 0;
+void CountSettingsEvent(void*, void*)
+{
+    ++gSettingsEvents;
+}
+
+TEST_F(PhotoStep, NamedContoursAndTheFlipCorrection)
+{
+    station("TimeScale= 50\nSpeed= 90");
+    PhotoParameters p = sweep(2, 90, PhotoParameters::PHOTO_FLIP_CORRECTION);
+    p.setContourName("Stone-%02i");
+    p.contourCount = 10;
+    PhotoProcess process(p);
+    AddEventListener(0x1F11, &gSettingsEvents, &CountSettingsEvent);
+    gSettingsEvents = 0;
+    const PRINT_FUNCTION previous = GetPrintFunction();
+    gPrinted.clear();
+    SetPrintFunction(&CapturePrint);
+    const bool ran = run(process);
+    SetPrintFunction(previous);
+    RemoveEventListener(0x1F11, &gSettingsEvents);
+    ASSERT_TRUE(ran);
+    ASSERT_EQ(process.contours().size(), 2u);
+    EXPECT_STREQ(process.contours()[1]->getName(), "Stone-11");
+    // Without the holder control no flip is measured: c1 stays.
+    EXPECT_NE(gPrinted.find("Average flip is 0.000. New contour correction changed from"), std::string::npos)
+        << gPrinted;
+    EXPECT_NE(gPrinted.find("Second correction 0.000."), std::string::npos) << gPrinted;
+    EXPECT_EQ(gSettingsEvents, 2);
+}
+
+TEST_F(PhotoStep, AStoneThatSlippedRaisesTheOffsetWarningOrError)
+{
+    const struct {
+        const char* drift;
+        const char* event;
+        int status;
+    } cases[] = {{"Drift= 0.05", "stoneOffsetWarning", 1}, {"Drift= 0.15", "stoneOffsetError", 2}};
+    for (const auto& c : cases) {
+        station("TimeScale= 50\nSpeed= 90", c.drift);
+        events = Events();
+        status = 0;
+        PhotoProcess process(sweep(6, 180, PhotoParameters::PHOTO_FINISH_CONTOUR));
+        Terminal terminal;
+        ASSERT_TRUE(run(process));
+        EXPECT_EQ(events.count(c.event), 1) << c.drift << terminal.received;
+        EXPECT_EQ(status, c.status) << c.drift;
+        ASSERT_EQ(events.offsets.size(), 1u);
+        EXPECT_NEAR(events.offsets[0], c.status == 1 ? 0.3 : 0.9, 0.1) << "six photos later";
+        EXPECT_NE(terminal.received.find(c.status == 1 ? "Small difference between starting and aditional contour is"
+                                                       : "Start contour do not match with contour made after scanning"),
+                  std::string::npos)
+            << terminal.received;
+    }
+}
+
+TEST_F(PhotoStep, ACentredSecondSweepReturnsToTheFormerAngleWithoutFilterOrFinish)
+{
+    station("TimeScale= 50\nSpeed= 90");
+    MotorTargetList to40;
+    to40.add(1, 40);
+    ASSERT_TRUE(EngineMove(to40, 1, nullptr, nullptr));
+    PhotoProcess process(sweep(2, 60,
+                               PhotoParameters::PHOTO_CENTRED_SWEEP | PhotoParameters::PHOTO_SECOND_SWEEP |
+                                   PhotoParameters::PHOTO_FINISH_CONTOUR | PhotoParameters::PHOTO_CONTOUR_FILTER));
+    ASSERT_TRUE(run(process));
+    EXPECT_EQ(process.framesTaken(), 4);
+    EXPECT_EQ(process.contours().size(), 4u);
+    EXPECT_EQ(events.count("freeContoursList"), 0);
+    EXPECT_EQ(events.count("stoneOffset"), 0);
+    EXPECT_NEAR(holderAngle(), 40, 1e-9);
+}
+
+TEST_F(PhotoStep, SaveModeWritesTheStartProjectAndNumberedPhotos)
+{
+    station("TimeScale= 50\nSpeed= 90");
+    PhotoProcess process(sweep(2, 90, PhotoParameters::PHOTO_SAVE_MODE));
+    ASSERT_TRUE(run(process));
+    const std::string folder = platform::toNativePath(process.scanFolder());
+    EXPECT_NE(folder.find("/Scanned/"), std::string::npos);
+    EXPECT_EQ(folder.substr(folder.size() - 2), "_n");
+    EXPECT_TRUE(fs::exists(folder + "/Start.mmd"));
+    EXPECT_TRUE(fs::exists(folder + "/Intermediate/Compare_0001.jpg"));
+    EXPECT_TRUE(fs::exists(folder + "/Images/Photo_0002.jpg"));
+    EXPECT_TRUE(fs::exists(folder + "/Images/Photo_0003.jpg"));
+    EXPECT_FALSE(fs::exists(folder + "/Cancel"));
+    fs::remove_all(folder);
+
+    // Dazzled photos give no contour: their images move to "Cancel".
+    setDazzle(100);
+    PhotoProcess dazzled(sweep(2, 90, PhotoParameters::PHOTO_SAVE_MODE));
+    Terminal terminal;
+    ASSERT_TRUE(run(dazzled));
+    const std::string again = platform::toNativePath(dazzled.scanFolder());
+    EXPECT_TRUE(dazzled.contours().empty());
+    EXPECT_TRUE(fs::exists(again + "/Cancel/Photo_0002.jpg"));
+    EXPECT_TRUE(fs::exists(again + "/Cancel/Photo_0003.jpg"));
+    EXPECT_FALSE(fs::exists(again + "/Images/Photo_0002.jpg"));
+    EXPECT_TRUE(fs::exists(again + "/Intermediate/Compare_0001.jpg")) << "the compare list stays";
+    EXPECT_NE(terminal.received.find("Contour 'Contour-000' was removed. Photo contain light dazzle (more then 100)"),
+              std::string::npos)
+        << terminal.received;
+    EXPECT_EQ(posted.size(), 2u) << "no contour: nothing more posted";
+    EXPECT_EQ(events.count("freeContoursCache"), 2);
+    EXPECT_EQ(events.count("dataProcessComplete"), 2);
+    fs::remove_all(again);
+}
+
+TEST_F(PhotoStep, FourFailuresInARowStopWithTheErrorFlagAndWarnWithoutIt)
+{
+    station("TimeScale= 50\nSpeed= 90");
+    setDazzle(100);
+    PhotoProcess strict(sweep(20, 180, PhotoParameters::PHOTO_BROKEN_CONTOUR_ERROR));
+    ASSERT_TRUE(run(strict));
+    EXPECT_EQ(events.count("scanProcessUncorrectContourError"), 1);
+    EXPECT_EQ(status, 2);
+    // The capture may run up to the eight buffers ahead of the worker.
+    EXPECT_LE(strict.framesTaken(), 4 + PHOTO_FRAME_BUFFERS) << "stopped after the fourth failure";
+    EXPECT_TRUE(strict.runFlags() & PhotoProcess::RUN_STOPPED);
+
+    events = Events();
+    status = 0;
+    PhotoProcess lenient(sweep(6, 180, 0));
+    ASSERT_TRUE(run(lenient));
+    EXPECT_EQ(lenient.framesTaken(), 6);
+    EXPECT_EQ(events.count("scanProcessUncorrectContourError"), 0);
+    EXPECT_EQ(events.count("scanProcessBreakContourWarning"), 3) << "frames 4, 5 and 6";
+    EXPECT_EQ(status, 0);
+
+    // A photo that cannot be taken gives no contour either.
+    station("TimeScale= 50\nSpeed= 90", "Fail= 1");
+    setDazzle(200);
+    PhotoProcess blind(sweep(2, 90, 0));
+    {
+        Terminal terminal;
+        ASSERT_TRUE(run(blind));
+        EXPECT_NE(terminal.received.find("Contour 'Contour-001' was removed: its photo could not be taken"),
+                  std::string::npos)
+            << terminal.received;
+    }
+    EXPECT_EQ(blind.framesTaken(), 2);
+    EXPECT_TRUE(blind.contours().empty());
+    station("TimeScale= 50\nSpeed= 90");
+
+    // A level outside 0..255 skips the test.
+    for (int level : {256, -1}) {
+        setDazzle(level);
+        PhotoProcess plain(sweep(2, 90, 0));
+        ASSERT_TRUE(run(plain));
+        EXPECT_EQ(plain.contours().size(), 2u) << level;
+    }
+}
+
+TEST_F(PhotoStep, TheCaptureRunsAtMostEightFramesAheadOfTheWorker)
+{
+    station("TimeScale= 100\nSpeed= 90");
+    PhotoProcess process(sweep(24, 360, 0));
+    // The worker waits for each of its events while this thread dawdles.
+    ASSERT_TRUE(run(process, [] { std::this_thread::sleep_for(std::chrono::milliseconds(15)); }));
+    EXPECT_EQ(process.framesTaken(), 24);
+    EXPECT_EQ(process.contours().size(), 24u);
+    EXPECT_GT(process.bufferWaits(), 0) << "all eight buffers were taken";
+    EXPECT_GE(process.largestQueue(), PHOTO_FRAME_BUFFERS - 1);
+    EXPECT_LE(process.largestQueue(), PHOTO_FRAME_BUFFERS);
+}
+
+TEST_F(PhotoStep, NoFrameTakesNoPhotoAndStillEnds)
+{
+    station("TimeScale= 50\nSpeed= 90");
+    PhotoProcess process(sweep(0, 180, PhotoParameters::PHOTO_FINISH_CONTOUR));
+    ASSERT_TRUE(run(process));
+    EXPECT_EQ(process.framesTaken(), 0);
+    EXPECT_TRUE(process.runFlags() & PhotoProcess::RUN_WORKER_END);
+    EXPECT_TRUE(posted.empty());
+    EXPECT_EQ(events.count("dataProcessComplete"), 1);
+    EXPECT_EQ(events.count("stoneOffset"), 0) << "no start contour";
+}
+
+TEST_F(PhotoStep, StopEndsTheSweepAfterTheFrameAndAStalledMotorFailsTheStep)
+{
+    station("TimeScale= 1\nSpeed= 300");
+    PhotoProcess process(sweep(20, 360, 0));
+    ASSERT_TRUE(run(process, [this] {
+        if (events.count("scanProcessData") >= 2)
+            runStop = true;
+    }));
+    EXPECT_GE(process.framesTaken(), 2);
+    EXPECT_LT(process.framesTaken(), 20);
+    EXPECT_EQ(static_cast<int>(process.contours().size()), process.framesTaken());
+    EXPECT_FALSE(process.failed());
+
+    runStop = false;
+    events = Events();
+    station("TimeScale= 600\nSpeed= 90\nStall= 1");
+    PhotoProcess stalled(sweep(3, 90, 0));
+    Terminal terminal;
+    const auto begin = std::chrono::steady_clock::now();
+    ASSERT_TRUE(run(stalled));
+    EXPECT_LT(std::chrono::steady_clock::now() - begin, std::chrono::seconds(5)) << "a minute of the engine clock";
+    EXPECT_TRUE(stalled.failed());
+    EXPECT_EQ(stalled.framesTaken(), 0);
+    EXPECT_NE(terminal.received.find("The holder did not reach 0.00 degrees in time"), std::string::npos)
+        << terminal.received;
+    EXPECT_EQ(events.count("message"), 1);
+    EXPECT_EQ(events.count("dataProcessComplete"), 1);
+    station("TimeScale= 50\nSpeed= 90\nStall= 0");
+}
+
+// The photo step of a program run, started by the marking panel's Run
+// button, through the simulated station.
+class PhotoStepRun : public figure_panels::PanelTest {
+protected:
+    void SetUp() override
+    {
+        PanelTest::SetUp();
+        RegisterRunOnMainThreadHandler();
+        RegisterMarkingPanelType();
+        InitPhotoDevices();
+        InstallStationDrivers();
+        panel = CreateMarkingPanel();
+        LinkObjects(&PanelList, panel);
+    }
+    void TearDown() override
+    {
+        SetEngineMotors(nullptr);
+        SetEngineOutputs(nullptr);
+        SetLineDevice(nullptr);
+        FreePhotoDevices();
+        RegisterDeviceLoader("Photo", nullptr);
+        PanelTest::TearDown();
+    }
+    MarkingOutPanel* panel = nullptr;
+};
+
+class RunMessages : public RUN_OBSERVER {
+public:
+    void runCode(int code, int) override { codes.push_back(code); }
+    void runMessage(const char* name, void*) override { names.push_back(name); }
+    std::vector<int> codes;
+    std::vector<std::string> names;
+};
+
+TEST_F(PhotoStepRun, TheRunButtonRunsThePhotoStep)
+{
+    vt_test::ScopedProgramDir bin(VT_BIN_DIR);
+    std::string file = std::string(VT_BIN_DIR) + "/System/Drivers.ini";
+    char* argv[] = {const_cast<char*>("LoadDevice"), const_cast<char*>("-f"), file.data()};
+    LoadDeviceCommand(3, argv);
+    ASSERT_NE(GetEngineMotors(), nullptr);
+    MotorTargetList to30;
+    to30.add(1, 30);
+    ASSERT_TRUE(EngineMove(to30, 1, nullptr, nullptr));
+    auto* box = static_cast<TOGGLE_BUTTON*>(panel->findControl("useProcessPCM"));
+    ASSERT_NE(box, nullptr);
+    box->click();
+    RunMessages messages;
+    SetRunObserver(panel, &messages);
+    static_cast<WIDGET*>(panel->findControl("processRun"))->click();
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (ProcessRunning(panel) && std::chrono::steady_clock::now() < end)
+        RunMarshalledCall();
+    ASSERT_FALSE(ProcessRunning(panel));
+    // The worker returns from its last main-thread call and ends.
+    for (const auto idle = std::chrono::steady_clock::now(); std::chrono::steady_clock::now() - idle <
+                                                             std::chrono::milliseconds(100);)
+        RunMarshalledCall();
+    EXPECT_EQ(messages.codes, (std::vector<int>{3, 4}));
+    for (const char* name : {"freeContoursList", "freeContoursCache", "dataProcessComplete"})
+        EXPECT_NE(std::find(messages.names.begin(), messages.names.end(), name), messages.names.end()) << name;
+    double angle[1] = {-1};
+    ASSERT_TRUE(EngineGetPositions(angle, 1));
+    EXPECT_NEAR(angle[0], 0, 1e-9) << "the holder turned back";
+}
+
+}  // namespace photo_process_test
