@@ -4,6 +4,7 @@
 // step started from the marking panel's run.
 
 #include "FigurePanelsSupport.h"
+#include "PassingRunChecks.h"
 #include "ScopedProgramDir.h"
 #include "Device/DeviceLoaders.h"
 #include "Device/DriversFile.h"
@@ -540,7 +541,8 @@ TEST_F(PhotoStepRun, TheRunButtonRunsThePhotoStep)
     box->click();
     RunMessages messages;
     SetRunObserver(panel, &messages);
-    static_cast<WIDGET*>(panel->findControl("processRun"))->click();
+    marking_test::PassingRunChecks checks;
+    marking_test::PressProcessRun(panel);
     const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
     while (ProcessRunning(panel) && std::chrono::steady_clock::now() < end)
         RunMarshalledCall();
