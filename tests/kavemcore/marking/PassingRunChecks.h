@@ -3,12 +3,18 @@
 // appraiser that keeps every diamond in its group and has optimisation
 // intervals, and an optimisation appraiser; installed while the object
 // lives. PressProcessRun clicks "processRun" and turns the loop once, in
-// which the checks post the run.
+// which the checks post the run. WaitForRunWorkers serves the workers'
+// main-thread calls until every run worker has ended (a worker still
+// ending would race with the next test and with the program's exit).
 
 #include "GradingStub.h"
+#include "Marking/ProcessRun.h"
+#include "mainlib/MainThreadCalls.h"
 #include "LoopTestSupport.h"
 #include "appraise/AppraiserRegistry.h"
 #include "ui/Widgets.h"
+
+#include <chrono>
 
 namespace marking_test {
 
@@ -50,6 +56,14 @@ void PressProcessRun(Panel* panel)
     static_cast<WIDGET*>(panel->findControl("processRun"))->click();
     loop_test::TurnRunner runner;
     runner.run(1);
+}
+
+inline bool WaitForRunWorkers()
+{
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (ProcessRunWorkerCount() > 0 && std::chrono::steady_clock::now() < end)
+        RunMarshalledCall();
+    return ProcessRunWorkerCount() == 0;
 }
 
 }  // namespace marking_test

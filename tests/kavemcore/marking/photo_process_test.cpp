@@ -508,6 +508,7 @@ protected:
     }
     void TearDown() override
     {
+        EXPECT_TRUE(marking_test::WaitForRunWorkers());
         SetEngineMotors(nullptr);
         SetEngineOutputs(nullptr);
         SetLineDevice(nullptr);

@@ -200,6 +200,7 @@ protected:
     }
     void TearDown() override
     {
+        EXPECT_TRUE(marking_test::WaitForRunWorkers());
         SetEngineOutputs(nullptr);
         SetEngineDevice(nullptr);
         checks_.reset();

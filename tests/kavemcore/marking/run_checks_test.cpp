@@ -4,6 +4,7 @@
 
 #include "FigurePanelsSupport.h"
 #include "GradingStub.h"
+#include "PassingRunChecks.h"
 #include "LoopTestSupport.h"
 #include "PanelPicture.h"
 #include "ScopedProgramDir.h"
@@ -103,6 +104,7 @@ protected:
                 PANEL::destroy(static_cast<PANEL*>(p));
         if (panel)
             waitIdle();
+        EXPECT_TRUE(marking_test::WaitForRunWorkers());
         SetZoomSystem(nullptr);
         GetStationTables() = std::move(saved_);
         SceneDrawFlags = flags_[0];
