@@ -13,6 +13,29 @@
 
 namespace scanbodies {
 
+// Points numbered once each: a point within 1 / scale of one already
+// numbered (on the rounding grid) takes its number.
+class PointIndex {
+public:
+    explicit PointIndex(double scale) : scale_(scale) {}
+    uint16_t operator()(const DEVORU& p)
+    {
+        const auto key = std::make_tuple(std::llround(p.x * scale_), std::llround(p.y * scale_), std::llround(p.z * scale_));
+        auto found = index_.find(key);
+        if (found != index_.end())
+            return found->second;
+        const auto i = static_cast<uint16_t>(points.size());
+        points.push_back(p);
+        index_.emplace(key, i);
+        return i;
+    }
+    std::vector<DEVORU> points;
+
+private:
+    double scale_;
+    std::map<std::tuple<long long, long long, long long>, uint16_t> index_;
+};
+
 inline std::unique_ptr<POLYHEDRON> FromLoops(const std::vector<uint16_t>& loops, const std::vector<DEVORU>& points)
 {
     auto p = std::make_unique<POLYHEDRON>(loops.data());
@@ -40,18 +63,7 @@ inline std::unique_ptr<POLYHEDRON> GridCube(double side, int nx, int ny, int nz,
                                             unsigned seed = 7)
 {
     const int counts[3] = {nx, ny, nz};
-    std::vector<DEVORU> points;
-    std::map<std::tuple<long long, long long, long long>, uint16_t> index;
-    auto vertex = [&](const DEVORU& p) {
-        const auto key = std::make_tuple(std::llround(p.x * 1e6), std::llround(p.y * 1e6), std::llround(p.z * 1e6));
-        auto found = index.find(key);
-        if (found != index.end())
-            return found->second;
-        const auto i = static_cast<uint16_t>(points.size());
-        points.push_back(p);
-        index.emplace(key, i);
-        return i;
-    };
+    PointIndex vertex(1e6);
     std::vector<uint16_t> loops;
     const double h = side / 2;
     for (int k = 0; k < 3; ++k)
@@ -77,12 +89,12 @@ inline std::unique_ptr<POLYHEDRON> GridCube(double side, int nx, int ny, int nz,
     if (jitter > 0) {
         std::mt19937 random(seed);
         std::uniform_real_distribution<double> offset(-jitter, jitter);
-        for (DEVORU& p : points) {
+        for (DEVORU& p : vertex.points) {
             const double length = std::sqrt(p | p);
             p = p + (offset(random) / length) * p;
         }
     }
-    return FromLoops(loops, points);
+    return FromLoops(loops, vertex.points);
 }
 
 }  // namespace scanbodies

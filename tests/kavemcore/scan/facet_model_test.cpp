@@ -50,18 +50,7 @@ std::unique_ptr<BRILLIANT_CUT> Brilliant(double pavilion = 41 * kDegree, double 
 // four.
 std::unique_ptr<POLYHEDRON> SplitIntoTriangles(const POLYHEDRON& source)
 {
-    std::vector<DEVORU> points;
-    std::map<std::tuple<long long, long long, long long>, uint16_t> index;
-    auto vertex = [&](const DEVORU& p) {
-        const auto key = std::make_tuple(std::llround(p.x * 1e7), std::llround(p.y * 1e7), std::llround(p.z * 1e7));
-        auto found = index.find(key);
-        if (found != index.end())
-            return found->second;
-        const auto i = static_cast<uint16_t>(points.size());
-        points.push_back(p);
-        index.emplace(key, i);
-        return i;
-    };
+    scanbodies::PointIndex vertex(1e7);
     std::vector<uint16_t> loops;
     std::function<void(const DEVORU&, const DEVORU&, const DEVORU&, int)> split = [&](const DEVORU& a,
                                                                                     const DEVORU& b,
@@ -88,7 +77,7 @@ std::unique_ptr<POLYHEDRON> SplitIntoTriangles(const POLYHEDRON& source)
             split(centre, source.vertices[side.loop[i]], source.vertices[side.loop[(i + 1) % n]], 2);
     }
     loops.push_back(0xFFFF);
-    return scanbodies::FromLoops(loops, points);
+    return scanbodies::FromLoops(loops, vertex.points);
 }
 
 // The cut's facet normals by zone kind (table at -z): stars, bezels,
