@@ -2,6 +2,7 @@
 // method on worker threads.
 
 #include "Marking/MethodProcess.h"
+#include "glue_vc/ScopeGuards.h"
 #include "optimise/MultiThreadProcess.h"
 #include "optimise/ProcessNode.h"
 
@@ -71,8 +72,10 @@ void* const kLogKey = &gLiveProcesses;
 enum Action { PASS, TIMES_TEN, THROW_ENGINE, THROW_OTHER, SLOW_LOG };
 
 // Each input id i: PASS posts the input; TIMES_TEN posts new items 10i and
-// 10i + 1; THROW_* post 10i and throw for odd i; SLOW_LOG works 30 ms,
-// makes a waiting main-thread call and posts 10i.
+// 10i + 1; THROW_* post 10i and throw for odd i; SLOW_LOG works
+// gSlowWorkMs, makes a waiting main-thread call and posts 10i.
+int gSlowWorkMs = 30;
+
 class StepProcess : public vt_test::PollingProcess {
 public:
     StepProcess(Action action, bool ready) : action_(action), ready_(ready) { ++gLiveProcesses; }
@@ -105,7 +108,7 @@ private:
             }
             break;
         case SLOW_LOG:
-            std::this_thread::sleep_for(std::chrono::milliseconds(30));
+            std::this_thread::sleep_for(std::chrono::milliseconds(gSlowWorkMs));
             SendMainThreadLogf(kLogKey, "object %d", id);
             postResult(new Item(10 * id));
             break;
@@ -562,13 +565,16 @@ TEST_F(MethodTrees, AThrowingProcessIsReportedAndTheWorkerGoesOn)
 
 TEST_F(MethodTrees, SteppedFromTheLoopNoStepWaitsForTheWorkers)
 {
-    // Each object works 30 ms and waits for a call on the main thread.
+    // Each object works 300 ms and waits for a call on the main thread: a
+    // step that waited for one object's work would take all of it.
     Record record;
+    gSlowWorkMs = 300;
+    const OnScopeExit restore([] { gSlowWorkMs = 30; });
     TASK_SCHEDULER* scheduler = threaded(SLOW_LOG, 4, MakeItems(12), record);
     double longest = 0;
     ASSERT_TRUE(StepToEnd(scheduler, &longest));
     delete scheduler;
-    EXPECT_LT(longest, 50.0);
+    EXPECT_LT(longest, 150.0);
     EXPECT_EQ(record.finished.size(), 12u);
     EXPECT_EQ(logs().size(), 12u);
 }
