@@ -379,6 +379,7 @@ void MarkingOutPanel::buildControls()
     for (const auto& l : labels)
         addControl(new TEXT_LABEL2(w, l.x, l.y, l.text), l.name);
     buildCrystalPage(w);
+    hookDiamondPlacement();
 
     showPage(1, false);
 }

@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+class BASIS;
 class BUTTON;
 class CHECK_BOX;
 class Control;
@@ -289,6 +290,28 @@ public:
     // all of them.
     static int massClassOf(double mass);
 
+    // ---- Placing diamonds by hand ----
+    // Mode 1: a copy of d at index k. When slot k holds a stored diamond,
+    // that one keeps its placement and colour and takes d's cut; otherwise
+    // the copy joins the current marking as "Diam n + 1" with the colour
+    // of index n. Then the deferred calls run.
+    void placeDiamond(int k, DIAMOND_STORAGE* d, int mode);
+    // An object dropped on diamond row k: a palette colour (1) recolours
+    // the slot's diamond; a dragged list counts its stored diamonds and
+    // diamond figures and with perform places the first; anything else 0.
+    int dropOnDiamondRow(int k, OBJECT* dropped, bool perform);
+    // A stored diamond chosen in a diamond selector (side 1 or 2) becomes
+    // a figure: the previous choice when it was a diamond figure, else a
+    // new default figure (colour 201 or 210); Shift or Alt keeps the
+    // reused figure's placement. 0 when the choice is no stored diamond.
+    int takeDiamondFromStorage(OBJECT_COMBO* selector, int side);
+    // 1319: a new external-basis handler (PLACEMENT_MOVER, released by the
+    // caller) that moves every solution by a basis.
+    int query(int id, void** out) override;
+    // Every stored diamond and layer of every solution moved by b; a scale
+    // other than 1 is refused with an error line.
+    void applyExternalBasis(const BASIS& b);
+
     // ---- Deleting and recovering solutions ----
     // "Delete": the selected solutions deleted as an undoable action.
     void deleteSelectedSolutions();
@@ -412,6 +435,8 @@ private:
     void showEnvironmentList(bool on);
     void buildProgramPage(DesktopWindow* window);
     void buildCrystalPage(DesktopWindow* window);
+    // The result view's drops and the diamond selectors' choices.
+    void hookDiamondPlacement();
     void releaseCrystalPage();
     // The price table the page was built with; the current nodes of levels
     // 1 to 3.
