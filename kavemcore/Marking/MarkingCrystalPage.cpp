@@ -16,6 +16,7 @@
 #include "ui/CrystalPriceTable.h"
 #include "ui/Menu.h"
 #include "ui/NumberEdit.h"
+#include "ui/ObjectCombo.h"
 #include "ui/ValueFields.h"
 
 #include <memory>
@@ -109,6 +110,10 @@ void CrystalAppraisersEvent(void* key, void*)
 void CrystalPriceListSwitched(void* key)
 {
     CrystalPanelOf(key)->showPriceListName();
+}
+void CrystalModelChosen(void* p, OBJECT*)
+{
+    CrystalPanelOf(p)->loadProgramSelectors();
 }
 void CrystalPriceListMenu(MENU* menu, void*)
 {
@@ -263,6 +268,10 @@ void MarkingOutPanel::buildCrystalPage(DesktopWindow* w)
     RegisterNamedItem(this, &CrystalPriceListSwitched);
     AddEventListener(EVENT_APPRAISER_CHANGED, this, &CrystalAppraisersEvent);
     refreshAppraiserSelectors();
+    // A new fragment or rough model brings its crystal price.
+    for (const char* name : {"modelObject", "model3Object"})
+        if (OBJECT_COMBO* c = fieldCombo(name))
+            c->setSelectCallback(&CrystalModelChosen, this);
 }
 
 void MarkingOutPanel::releaseCrystalPage()

@@ -12,6 +12,7 @@
 #include "ui/CrystalPriceTable.h"
 #include "ui/Frames.h"
 #include "ui/NumberEdit.h"
+#include "ui/ObjectCombo.h"
 #include "ui/ValueFields.h"
 
 #include <gtest/gtest.h>
@@ -166,8 +167,10 @@ TEST_F(CrystalPage, TheIndexSliderFindsTheNearestLeafAndTheStoredPriceComesBack)
     EXPECT_EQ(index->getValue(), 217);
 
     SetCrystalPrice(&rough, 119, 2.5, 250);
-    panel->setFieldObject("model3Object", &rough);
-    panel->loadProgramSelectors();
+    OBJECT_COMBO* model3 = panel->fieldCombo("model3Object");
+    ASSERT_NE(model3, nullptr);
+    model3->selectByUser(&rough, 0);  // the rough model chosen brings its price
+    ASSERT_EQ(panel->getFieldObject("model3Object"), &rough);
     EXPECT_EQ(selector("crystalForm")->getValue(), 0);
     EXPECT_EQ(selector("crystalMass")->getValue(), 9);
     EXPECT_EQ(Shown(number("crystalModelMass")), "2.500");

@@ -1,6 +1,8 @@
 // Placing diamonds by hand on the marking-out panel and moving every
 // solution by an external basis.
 
+#include "FigurePanelsSupport.h"
+#include "ModifierKeys.h"
 #include "Diamond/BrilliantCut2.h"
 #include "Marking/Marking.h"
 #include "Marking/MarkingModel.h"
@@ -170,6 +172,40 @@ TEST_F(DiamondPlacement, AnExternalBasisOfScaleOneMovesEveryStoredDiamond)
     panel.reset();
     mover->move(BASIS(SPIN().setIdentity(), DEVORU(1, 0, 0), 1.0, 0));  // no panel: nothing
     mover->release();
+}
+
+class DiamondPlacementScreen : public figure_panels::PanelTest {
+protected:
+    void TearDown() override
+    {
+        desktop_test::SetModifiers(KMOD_NONE);
+        PanelTest::TearDown();
+    }
+};
+
+TEST_F(DiamondPlacementScreen, AltKeepsTheReusedFiguresPlacement)
+{
+    MarkingOutPanel* panel = CreateMarkingPanel();
+    LinkObjects(&PanelList, panel);
+    OBJECT_COMBO* selector = panel->fieldCombo("optimizeDiamond1");
+    ASSERT_NE(selector, nullptr);
+    std::unique_ptr<DIAMOND_STORAGE> stored(Stored(3));
+    selector->selectByUser(stored.get(), 0);
+    ASSERT_TRUE(IsDiamondEntry(selector->getObject()));
+    std::unique_ptr<DIAMOND_ENTRY> figure(static_cast<DIAMOND_ENTRY*>(selector->getObject()));
+    EXPECT_EQ(figure->placed->defaultColour, 201);
+    figure->placed->placement.shift = DEVORU(42, 0, 0);
+
+    desktop_test::SetModifiers(KMOD_LALT);
+    ASSERT_EQ(getkeyflags() & 0x20, 0x20);
+    std::unique_ptr<DIAMOND_STORAGE> next(Stored(6));
+    selector->selectByUser(next.get(), 0);
+    EXPECT_EQ(selector->getObject(), figure.get());
+    EXPECT_DOUBLE_EQ(figure->placed->placement.shift.x, 42) << "Alt keeps the figure's placement";
+    desktop_test::SetModifiers(KMOD_NONE);
+    std::unique_ptr<DIAMOND_STORAGE> third(Stored(7));
+    selector->selectByUser(third.get(), 0);
+    EXPECT_DOUBLE_EQ(figure->placed->placement.shift.x, 7);
 }
 
 }  // namespace diamond_placement_test
