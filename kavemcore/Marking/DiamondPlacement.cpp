@@ -197,6 +197,18 @@ int MarkingOutPanel::takeDiamondFromStorage(OBJECT_COMBO* selector, int side)
     return 1;
 }
 
+void MarkingOutPanel::showObserverChoice(OBJECT* chosen)
+{
+    if (IsMarking(chosen)) {
+        markingModel()->setMarking(*static_cast<MARKING*>(chosen));
+    } else if (IsDiamondStorage(chosen)) {
+        MARKING single;
+        single.addDiamond(static_cast<DIAMOND_STORAGE*>(chosen)->clone());
+        single.updateName();
+        markingModel()->setMarking(single);
+    }
+}
+
 int MarkingOutPanel::query(int id, void** out)
 {
     if (id == QUERY_PLACEMENT_MOVER && out) {

@@ -305,6 +305,10 @@ public:
     // new default figure (colour 201 or 210); Shift or Alt keeps the
     // reused figure's placement. 0 when the choice is no stored diamond.
     int takeDiamondFromStorage(OBJECT_COMBO* selector, int side);
+    // The object chosen in the process observer's list: a marking goes to
+    // the marking model, a stored diamond as the only diamond of a new
+    // marking; anything else is ignored.
+    void showObserverChoice(OBJECT* chosen);
     // 1319: a new external-basis handler (PLACEMENT_MOVER, released by the
     // caller) that moves every solution by a basis.
     int query(int id, void** out) override;

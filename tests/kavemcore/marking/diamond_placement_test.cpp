@@ -174,6 +174,23 @@ TEST_F(DiamondPlacement, AnExternalBasisOfScaleOneMovesEveryStoredDiamond)
     mover->release();
 }
 
+TEST_F(DiamondPlacement, TheObserversChoiceGoesToTheModel)
+{
+    std::unique_ptr<DIAMOND_STORAGE> stored(Stored(4));
+    panel->showObserverChoice(stored.get());
+    ASSERT_EQ(model->current().diamondCount(), 1);
+    EXPECT_DOUBLE_EQ(model->current().getDiamond(0)->placement.shift.x, 4);
+    MARKING two;
+    two.addDiamond(Stored(1));
+    two.addDiamond(Stored(2));
+    panel->showObserverChoice(&two);
+    EXPECT_EQ(model->current().diamondCount(), 2);
+    OBJECT other;
+    panel->showObserverChoice(&other);
+    panel->showObserverChoice(nullptr);
+    EXPECT_EQ(model->current().diamondCount(), 2);
+}
+
 class DiamondPlacementScreen : public figure_panels::PanelTest {
 protected:
     void TearDown() override
