@@ -150,6 +150,12 @@ int MarkingPanelClear(void* p)
     MarkingPanelOf(p)->markingModel()->setMarking(empty);
     return 0;
 }
+int MarkingPanelDelete(void* p)
+{
+    MarkingPanelOf(p)->deleteSelectedSolutions();
+    return 1;
+}
+
 int MarkingPanelRelease(void* p)
 {
     MarkingPanelOf(p)->releaseSelected();
@@ -218,6 +224,7 @@ void MarkingPanelLayerChosen(void* p, OBJECT* layer)
     MarkingOutPanel* panel = MarkingPanelOf(p);
     panel->markingModel()->setFigure(MODEL_FIGURE_LAYER, 0, layer);
     StartLinkedLayerGroup(panel);
+    panel->loadProgramSelectors();
 }
 
 int MarkingPanelLinksOn(void*)
@@ -327,9 +334,9 @@ void MarkingOutPanel::buildControls()
         const char* text;
         WIDGET_CALLBACK action;
     };
-    // Delete and Report come with their pages.
+    // Report comes with its page.
     const STRIP strip[7] = {{"New", &MarkingPanelNew},         {"Apply", &MarkingPanelApply},
-                            {"Clear", &MarkingPanelClear},     {"Delete", nullptr},
+                            {"Clear", &MarkingPanelClear},     {"Delete", &MarkingPanelDelete},
                             {"Report", nullptr},               {"Release", &MarkingPanelRelease},
                             {"Select", &MarkingPanelSelect}};
     // The strip begins at (8, 28) beside the colour buttons and goes on
@@ -368,8 +375,11 @@ void MarkingOutPanel::buildControls()
                    {"s_groupMass", 168, 54, "Mass"},    {"s_groupIndex", 60, 74, "Index"},
                    {"s_modelMass", 60, 96, "Mass"},     {"s_modelPricePC", 60, 116, "PPC"},
                    {"s_modelPrice", 60, 136, "Price"}};
+    // Each label ends just left of its field.
     for (const auto& l : labels)
-        addControl(new TEXT_LABEL(w, l.x, l.y, l.text), l.name);
+        addControl(new TEXT_LABEL2(w, l.x, l.y, l.text), l.name);
+    buildCrystalPage(w);
+    hookDiamondPlacement();
 
     showPage(1, false);
 }
@@ -508,6 +518,7 @@ PROCESS_VALUES* MarkingOutPanel::processValues()
 MarkingOutPanel::~MarkingOutPanel()
 {
     WatchLinkedProgramSources(this, false);
+    releaseCrystalPage();
     dropOptimizationEnvironmentCache();
     deleteSolutionTable();
     showEnvironmentList(false);

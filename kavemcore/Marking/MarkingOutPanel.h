@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+class BASIS;
 class BUTTON;
 class CHECK_BOX;
 class Control;
@@ -25,6 +26,8 @@ class GROUP_BUTTON;
 class INCLUSION_3D;
 class MarkingOutPanel;
 class OBJECT_COMBO;
+class PRICE_TABLE_NODE;
+class UNDO_HISTORY;
 class RADIO_GROUP;
 class MARKING_MODEL;
 class MARKING_RESULT_VIEW;
@@ -253,6 +256,70 @@ public:
     // values.
     void openAdditionalData();
 
+    // ---- Crystal page: the crystal's price and the appraisers ----
+    // The crystal price of the step object of kind 3 into the index, mass
+    // and price fields; then the hand price recomputed ("useHandlePrice")
+    // or the selectors set from the index; the result view refreshed.
+    void loadProgramSelectors();
+    bool isHandlePriceUsed() const;
+    // The selectors from the leaf nearest to the index slider's code; no
+    // leaf near: the price cleared.
+    void selectPriceEntryByIndex(bool redraw);
+    // The cascade: a level's node chosen refills the selectors below and
+    // the leaf is priced and stored.
+    void onFormChanged(bool redraw);
+    void onSecondLevelChanged(bool redraw);
+    void onColourChanged(bool redraw);
+    void onMassClassChanged(bool redraw);
+    // The mass class from the typed mass (hand price: recomputed).
+    void onMassTyped(bool redraw);
+    // Hand pricing: the other field follows, "useHandlePrice" checked.
+    void onPricePerCaratTyped();
+    void onPriceTyped();
+    // Price per carat and price 0, shown as "***".
+    void clearCrystalPrice(bool redraw);
+    void setHandPrice(bool on);
+    // The price-list button shows the shared price list's name.
+    void showPriceListName();
+    // "parAppraiser" and "defaultAppraiser" at the current appraisers.
+    void refreshAppraiserSelectors();
+    // The appraiser fields stepped: the one there becomes current.
+    void onParAppraiserStepped();
+    void onDefaultAppraiserStepped();
+    // The first mass class whose threshold the mass reaches; -1 below
+    // all of them.
+    static int massClassOf(double mass);
+
+    // ---- Placing diamonds by hand ----
+    // Mode 1: a copy of d at index k. When slot k holds a stored diamond,
+    // that one keeps its placement and colour and takes d's cut; otherwise
+    // the copy joins the current marking as "Diam n + 1" with the colour
+    // of index n. Then the deferred calls run.
+    void placeDiamond(int k, DIAMOND_STORAGE* d, int mode);
+    // An object dropped on diamond row k: a palette colour (1) recolours
+    // the slot's diamond; a dragged list counts its stored diamonds and
+    // diamond figures and with perform places the first; anything else 0.
+    int dropOnDiamondRow(int k, OBJECT* dropped, bool perform);
+    // A stored diamond chosen in a diamond selector (side 1 or 2) becomes
+    // a figure: the previous choice when it was a diamond figure, else a
+    // new default figure (colour 201 or 210); Shift or Alt keeps the
+    // reused figure's placement. 0 when the choice is no stored diamond.
+    int takeDiamondFromStorage(OBJECT_COMBO* selector, int side);
+    // The object chosen in the process observer's list: a marking goes to
+    // the marking model, a stored diamond as the only diamond of a new
+    // marking; anything else is ignored.
+    void showObserverChoice(OBJECT* chosen);
+    // 1319: a new external-basis handler (PLACEMENT_MOVER, released by the
+    // caller) that moves every solution by a basis.
+    int query(int id, void** out) override;
+    // Every stored diamond and layer of every solution moved by b; a scale
+    // other than 1 is refused with an error line.
+    void applyExternalBasis(const BASIS& b);
+
+    // ---- Deleting and recovering solutions ----
+    // "Delete": the selected solutions deleted as an undoable action.
+    void deleteSelectedSolutions();
+
     // ---- Prog page: linked programs and the temporary context ----
     // Runs the process to its end, "processStatus" showing text and
     // "StopTmpContext" armed meanwhile; 0 when a context is running.
@@ -371,6 +438,15 @@ private:
     void buildEnvironmentPage(DesktopWindow* window);
     void showEnvironmentList(bool on);
     void buildProgramPage(DesktopWindow* window);
+    void buildCrystalPage(DesktopWindow* window);
+    // The result view's drops and the diamond selectors' choices.
+    void hookDiamondPlacement();
+    void releaseCrystalPage();
+    // The price table the page was built with; the current nodes of levels
+    // 1 to 3.
+    PRICE_TABLE_NODE* crystalTable_ = nullptr;
+    PRICE_TABLE_NODE* crystalNodes_[3] = {};
+    bool crystalHeld_ = false;
 public:
     // The running temporary context (Marking/LinkedPrograms.cpp).
     MARKING_LINK_CONTEXT* linkContext = nullptr;
@@ -386,6 +462,21 @@ private:
 // green, red and a spare byte: 0 yellow 00 FF FF 00, 1 red 00 00 FF 00,
 // 2 green 00 FF 00 00, 3 a random colour. Null is ignored.
 KAVEM_API void SetInclusionColorCode(INCLUSION_3D* inclusion, uint32_t code);
+
+// The crystal price stored on a figure (the rough model): price index,
+// crystal mass and price. Kept while the figure lives; null is ignored.
+KAVEM_API void SetCrystalPrice(OBJECT* figure, int32_t index, double mass, double price);
+// False (outputs untouched) when the figure has none.
+KAVEM_API bool GetCrystalPrice(OBJECT* figure, int32_t* index, double* mass, double* price);
+
+// An undoable exchange of solutions: the markings to delete (live ones)
+// and the copies to recover, on the panel; owned by its history entry.
+struct SOLUTION_EDIT;
+// Deletes the delete list's live markings, adds copies of the recover
+// list as selected solutions, and pushes the inverse (named after what
+// it does) on the history with the handler. 0, nothing done, when the
+// panel is gone or no history is given; else 1.
+KAVEM_API int PerformSolutionEdit(SOLUTION_EDIT* action, UNDO_HISTORY* history, void (*handler)(void*));
 
 KAVEM_API int IsMarkingPanel(const OBJECT* object);
 // A panel titled "Marking-out", 256 x 316, not linked to the panel list.

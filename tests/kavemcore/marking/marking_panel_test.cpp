@@ -613,7 +613,8 @@ TEST(MarkingSolutions, NewAndApplyTakeTheModelsMarkingAsTool)
     EXPECT_EQ(selected[0], list[1]) << "equal solutions keep their order of arrival";
     ASSERT_TRUE(selected[0]->getAlgorithmName(algorithm));
     EXPECT_STREQ(algorithm, "Tool");
-    EXPECT_FALSE(Named(*panel, "#stripDelete")->isEnabled()) << "comes with its page";
+    EXPECT_TRUE(Named(*panel, "#stripDelete")->isEnabled());
+    EXPECT_FALSE(Named(*panel, "#stripReport")->isEnabled()) << "comes with its page";
 }
 
 // ---- Panel -----------------------------------------------------------------------------------
