@@ -102,7 +102,7 @@ inline MarkingOutPanel* PlanningPanel(FIGURE_ENTRY* rough, const char* title, in
 }
 
 // Builds the sample into the open project: the roughs in the figures, the
-// inclusion, "Plan" in the program list, a panel for each rough.
+// inclusion, "Plan" in the project's methods, a panel for each rough.
 inline PlanningProject BuildPlanningProject()
 {
     PlanningProject out;
@@ -126,11 +126,14 @@ inline PlanningProject BuildPlanningProject()
     out.inclusion->setGeometry(geometry);
 
     out.program = MakePlanProgram();
-    RegisterProgram(out.program, true);
     out.roughs[0] = octa;
     out.roughs[1] = irregular;
     out.panels[0] = PlanningPanel(octa, "Octahedral rough", 0, out.program);
     out.panels[1] = PlanningPanel(irregular, "Irregular rough", 260, out.program);
+    // In the project's methods (not the program list of the standard
+    // methods), so that it is saved with it; linked last, as a load links
+    // it, so that a loaded sample saves as the same bytes.
+    LinkObjects(&MethodsRoot, out.program);
     return out;
 }
 

@@ -9,6 +9,7 @@
 #include "Marking/MarkingOutPanel.h"
 #include "Marking/ProcessStatistics.h"
 #include "document/ObjectNames.h"
+#include "document/Project.h"
 #include "glue_vc/Print.h"
 #include "mainlib/Console.h"
 #include "mainlib/Timers.h"
@@ -41,14 +42,16 @@ int MarkingCommandsMethod(int argc, char** argv)
     OBJECT_COMBO* combo = panel->fieldCombo("optimizeProgram");
     if (!combo)
         return 0;
-    for (OBJECT_LINK* link = ProgramList().firstLink(); link; link = link->next()) {
-        OBJECT* program = link->target();
-        const char* name = program ? program->getName() : nullptr;
-        if (IsFullOptimizationMethod(program) && name && std::strcmp(name, argv[1]) == 0) {
-            combo->selectByUser(program);
-            return 0;
+    // The registered programs first, then those a loaded project holds.
+    for (OBJECT* list : {&ProgramList(), &MethodsRoot})
+        for (OBJECT_LINK* link = list->firstLink(); link; link = link->next()) {
+            OBJECT* program = link->target();
+            const char* name = program ? program->getName() : nullptr;
+            if (IsFullOptimizationMethod(program) && name && std::strcmp(name, argv[1]) == 0) {
+                combo->selectByUser(program);
+                return 0;
+            }
         }
-    }
     return 0;
 }
 

@@ -8,6 +8,7 @@
 #include "Diamond/CuttingRegistry.h"
 #include "Marking/Marking.h"
 #include "Marking/MarkingOutPanel.h"
+#include "api/EngineRegistries.h"
 #include "Marking/ProcessRun.h"
 #include "appraise/TextAppraiser.h"
 #include "appraise/AppraiserRegistry.h"
@@ -96,6 +97,19 @@ int PlanningCapturePrint(const char* format, ...)
     return n;
 }
 
+std::string ReadFileBytes(const std::string& path)
+{
+    std::string bytes;
+    if (FILE* f = std::fopen(path.c_str(), "rb")) {
+        char buffer[4096];
+        size_t n;
+        while ((n = std::fread(buffer, 1, sizeof buffer, f)) > 0)
+            bytes.append(buffer, n);
+        std::fclose(f);
+    }
+    return bytes;
+}
+
 class PlanningRoad : public figure_panels::PanelTest {
 protected:
     void SetUp() override
@@ -104,7 +118,9 @@ protected:
         checks_.emplace();
         RegisterRunOnMainThreadHandler();
         RegisterMarkingPanelType();
-        InstallMarkingPanelHooks();
+        // What the engine installs as it starts: the stored types, the
+        // placement's restriction collector, the marking panel's commands.
+        RegisterEngineLoaders();
         prices_ = MakeBuiltInAppraiser();
         project_ = planning_sample::BuildPlanningProject();
         ASSERT_NE(project_.program, nullptr);
@@ -113,10 +129,7 @@ protected:
     {
         EXPECT_TRUE(marking_test::WaitForRunWorkers());
         checks_.reset();
-        if (project_.program) {
-            RegisterProgram(project_.program, false);
-            delete project_.program;
-        }
+        delete project_.program;
         delete project_.inclusion;
         DeregisterDiamondAppraiser(prices_);
         delete prices_;
@@ -212,6 +225,47 @@ TEST_F(PlanningRoad, PlanFromTheConsoleAndThePanelPlacesTheSamePricedBrilliantIn
         std::printf("rough %d: mass %.6f ct (rough %.6f), price %.2f\n", r, byPanel->mass,
                     project_.roughs[r]->placed->mass, byPanel->price);
     }
+}
+
+// Loads the file as the whole project: the panels' solutions after it.
+int ReloadedSolutions(const std::string& path, MarkingOutPanel** firstPanel)
+{
+    ClearProject();
+    if (!LoadProjectFile(path.c_str()))
+        return -1;
+    int solutions = 0;
+    *firstPanel = nullptr;
+    for (OBJECT_LINK* link = PanelList.firstLink(); link; link = link->next())
+        if (link->target() && link->target()->getType() == MARKING_PANEL_TYPE) {
+            auto* panel = static_cast<MarkingOutPanel*>(link->target());
+            *firstPanel = *firstPanel ? *firstPanel : panel;
+            solutions += panel->solutionCount();
+        }
+    return solutions;
+}
+
+TEST_F(PlanningRoad, TheSavedProjectReloadsWithItsPanelsProgramAndSolution)
+{
+    ASSERT_TRUE(runPanel(project_.panels[0]));
+    const std::string dir = ::testing::TempDir();
+    const std::string files[3] = {dir + "planning_first.mmd", dir + "planning_second.mmd", dir + "planning_third.mmd"};
+    ASSERT_TRUE(SaveProject(files[0].c_str(), 0, 0));
+    // The project's, gone with it.
+    project_.program = nullptr;
+    project_.inclusion = nullptr;
+    for (int i = 1; i < 3; ++i) {
+        MarkingOutPanel* panel = nullptr;
+        ASSERT_EQ(ReloadedSolutions(files[i - 1], &panel), 1) << i;
+        ASSERT_NE(panel, nullptr);
+        OBJECT* program = panel->getFieldObject("optimizeProgram");
+        ASSERT_NE(program, nullptr) << i;
+        EXPECT_STREQ(program->getName(), "Plan");
+        EXPECT_NE(FindLinkTo(&MethodsRoot, program), nullptr) << "the loaded program is the project's again";
+        ASSERT_TRUE(SaveProject(files[i].c_str(), 0, 0));
+    }
+    // Once loaded, a save gives back the bytes it was loaded from.
+    EXPECT_EQ(ReadFileBytes(files[1]), ReadFileBytes(files[2]));
+    ClearProject();
 }
 
 }  // namespace planning_road_test
