@@ -1,6 +1,7 @@
 // The planning road: the planning sample's program "Plan" run through the
 // marking panel's process page places a priced Brilliant in each rough.
 
+#include "CubePolyhedron.h"
 #include "FigurePanelsSupport.h"
 #include "PassingRunChecks.h"
 #include "PlanningRoughs.h"
@@ -8,7 +9,11 @@
 #include "Diamond/CuttingRegistry.h"
 #include "Marking/Marking.h"
 #include "Marking/MarkingOutPanel.h"
-#include "api/EngineRegistries.h"
+#include "Marking/GradeClassPlacement.h"
+#include "Marking/MethodFiles.h"
+#include "document/FigureTypes.h"
+#include "scan/BodySplit.h"
+#include "scan/VornRestrictionCollector.h"
 #include "Marking/ProcessRun.h"
 #include "appraise/TextAppraiser.h"
 #include "appraise/AppraiserRegistry.h"
@@ -118,9 +123,21 @@ protected:
         checks_.emplace();
         RegisterRunOnMainThreadHandler();
         RegisterMarkingPanelType();
-        // What the engine installs as it starts: the stored types, the
-        // placement's restriction collector, the marking panel's commands.
-        RegisterEngineLoaders();
+        // What the engine installs as it starts for planning: the stored
+        // types, the placement's restriction collector and its grade-class
+        // maker, the marking panel's commands.
+        RegisterFigureTypes();
+        RegisterLayerTypes();
+        RegisterBagType();
+        RegisterDiamondStorageType();
+        RegisterDefectTypes();
+        RegisterInclusionType();
+        InstallInclusionGeometry();
+        RegisterMethodTypes();
+        RegisterMarkingType();
+        InstallVornRestrictionCollector();
+        InstallGradeClassPlacement();
+        InstallMarkingPanelHooks();
         prices_ = MakeBuiltInAppraiser();
         project_ = planning_sample::BuildPlanningProject();
         ASSERT_NE(project_.program, nullptr);
@@ -266,6 +283,69 @@ TEST_F(PlanningRoad, TheSavedProjectReloadsWithItsPanelsProgramAndSolution)
     // Once loaded, a save gives back the bytes it was loaded from.
     EXPECT_EQ(ReadFileBytes(files[1]), ReadFileBytes(files[2]));
     ClearProject();
+}
+
+// A rough that cannot be planned, or a program that cannot plan.
+struct BadPlanCase {
+    const char* name;
+    FIGURE_ENTRY* (*rough)();
+    bool emptyProgram;
+    const char* message;
+};
+
+FIGURE_ENTRY* EmptyRough()
+{
+    return new POLYHEDRON_ENTRY(new POLYHEDRON);
+}
+// The cube with one side taken away.
+FIGURE_ENTRY* OpenRough()
+{
+    static const uint16_t loops[] = {0, 3, 2, 1, 0, 4, 5, 6, 7, 4, 0, 1, 5, 4, 0, 2, 3, 7, 6, 2, 0, 4, 7, 3, 0, 0xFFFF};
+    auto* open = new POLYHEDRON(loops);
+    const std::unique_ptr<POLYHEDRON> cube(vt_test::MakeCube(1.0));
+    for (int i = 0; i < 8; ++i)
+        open->vertices[i] = cube->vertices[i];
+    open->computeSidePlanes();
+    return new POLYHEDRON_ENTRY(open);
+}
+FIGURE_ENTRY* OctaRough()
+{
+    const double distances[8] = {1, 1, 1, 1, 1, 1, 1, 1};
+    return new OCTAHEDRON_ENTRY(new OCTAHEDRON(distances));
+}
+
+TEST_F(PlanningRoad, ARoughOrProgramThatCannotPlanSaysSoAndAddsNoSolution)
+{
+    const BadPlanCase cases[] = {
+        {"empty rough", &EmptyRough, false, "Find diamond: the rough is empty or not a closed body; nothing is posted.\n"},
+        {"open rough", &OpenRough, false, "Find diamond: the rough is empty or not a closed body; nothing is posted.\n"},
+        {"program without a step", &OctaRough, true, "The optimization program 'Empty' has no step: it finds no solution.\n"},
+    };
+    for (const BadPlanCase& c : cases) {
+        FIGURE_ENTRY* rough = c.rough();
+        LinkObjects(&FiguresRoot, rough);
+        FULL_OPTIMIZATION_METHOD empty;
+        empty.setName("Empty");
+        MarkingOutPanel* panel = project_.panels[0];
+        panel->setFieldObject("modelObject", rough);
+        panel->setFieldObject("optimizeProgram", c.emptyProgram ? &empty : project_.program);
+        std::vector<std::string> printed;
+        const PRINT_FUNCTION previous = GetPrintFunction();
+        const PRINT_FUNCTION previousError = GetErrorPrintFunction();
+        gPlanningPrinted = &printed;
+        SetPrintFunction(&PlanningCapturePrint);
+        SetErrorPrintFunction(&PlanningCapturePrint);
+        const bool idle = runPanel(panel);
+        SetPrintFunction(previous);
+        SetErrorPrintFunction(previousError);
+        gPlanningPrinted = nullptr;
+        EXPECT_TRUE(idle) << c.name;
+        EXPECT_EQ(panel->solutionCount(), 0) << c.name;
+        EXPECT_EQ(printed, std::vector<std::string>{c.message}) << c.name;
+        panel->setFieldObject("modelObject", project_.roughs[0]);
+        panel->setFieldObject("optimizeProgram", project_.program);
+        delete rough;
+    }
 }
 
 }  // namespace planning_road_test
