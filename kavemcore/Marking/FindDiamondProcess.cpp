@@ -9,11 +9,20 @@
 #include "document/DiamondStorage.h"
 #include "document/Figures.h"
 #include "document/Layer.h"
+#include "Geometry/polyhedron/Polyhedron.h"
+#include "glue_vc/Print.h"
 #include "scan/FigureGrade.h"
 #include "scan/OffsetModels.h"
 #include "optimise/ProcessEnvironment.h"
 
+#include <algorithm>
 #include <cstdio>
+#include <utility>
+#include <vector>
+
+namespace {
+bool FindDiamondClosed(const FIGURE_ENTRY& rough);
+}  // namespace
 #include <string>
 
 namespace {
@@ -115,7 +124,7 @@ int FindDiamondProcess::step()
         return nextDiamond();
     case 10:
         ownsStorage_ = false;
-        postResult(storage_);
+        postChecked(storage_);
         storage_ = nullptr;
         state_ = 1;
         return 0;
@@ -130,6 +139,12 @@ int FindDiamondProcess::step()
 
 void FindDiamondProcess::beginItem(OBJECT* item)
 {
+    outside_ = false;
+    for (int i = 0; i < 3; ++i)
+        if ((modelEnabled_[i] || (i == 0 && singleModel_)) && model_[i] && !FindDiamondClosed(*model_[i])) {
+            GetPrintFunction()("Find diamond: the rough is empty or not a closed body; nothing is posted.\n");
+            return;
+        }
     if (IsMarking(item) && (flags() & FIND_FIRST_ONLY)) {
         OBJECT* first = static_cast<MARKING*>(item)->getDiamond(0);
         if (!first)
@@ -186,7 +201,7 @@ int FindDiamondProcess::nextDiamond()
         }
     }
     marking_->updateName();
-    postResult(marking_);
+    postChecked(marking_);
     marking_ = nullptr;
     storage_ = nullptr;
     state_ = 1;
@@ -239,8 +254,72 @@ int FindDiamondProcess::placeStep()
     return 0;
 }
 
+namespace {
+
+// True when every vertex of the placed figure lies within eps of the
+// inside of the (convex) rough's side planes; an empty rough holds none.
+bool FindDiamondInside(const DIAMOND_ENTRY& figure, const FIGURE_ENTRY& rough)
+{
+    constexpr double kFindDiamondEps = 1e-6;
+    const POLYHEDRON* body = rough.placed ? rough.placed->polyhedron : nullptr;
+    const POLYHEDRON* model = figure.model;
+    if (!body || body->sideCount == 0 || !model || !figure.placed)
+        return false;
+    const CONFORM toRough = ~rough.placed->placement;
+    for (int i = 0; i < model->vertexCount; ++i) {
+        const DEVORU p = toRough(figure.placed->placement(model->vertices[i]));
+        for (int s = 0; s < body->sideCount; ++s)
+            if (body->sides[s].plane.distance(p) > kFindDiamondEps)
+                return false;
+    }
+    return true;
+}
+
+// True when the rough is a closed body: it has sides, and every edge of a
+// side's loop is run the other way by another side.
+bool FindDiamondClosed(const FIGURE_ENTRY& rough)
+{
+    const POLYHEDRON* body = rough.placed ? rough.placed->polyhedron : nullptr;
+    if (!body || body->sideCount < 4 || body->vertexCount < 4)
+        return false;
+    std::vector<std::pair<int, int>> edges;
+    for (int s = 0; s < body->sideCount; ++s) {
+        const uint16_t* loop = body->sides[s].loop;
+        if (!loop)
+            return false;
+        for (int j = 0; j <= body->vertexCount; ++j) {
+            edges.emplace_back(loop[j], loop[j + 1]);
+            if (loop[j + 1] == loop[0])
+                break;
+            if (j == body->vertexCount)
+                return false;
+        }
+    }
+    std::sort(edges.begin(), edges.end());
+    for (const auto& [a, b] : edges)
+        if (!std::binary_search(edges.begin(), edges.end(), std::make_pair(b, a)))
+            return false;
+    return true;
+}
+
+}  // namespace
+
+bool FindDiamondProcess::postChecked(OBJECT* result)
+{
+    if (!outside_) {
+        postResult(result);
+        return true;
+    }
+    outside_ = false;
+    GetPrintFunction()("Find diamond: no diamond fits the rough; nothing is posted.\n");
+    delete result;
+    return false;
+}
+
 void FindDiamondProcess::applyPlacement()
 {
+    if (singleModel_ && model_[0] && !FindDiamondInside(*figure_, *model_[0]))
+        outside_ = true;
     AssignFigureGrade(*figure_, GetDiamondAppraiser(environment()), bag_, diamondData_, (flags() & FIND_GRADE_MODE) >> 2);
     storage_->assignFromFigure(*figure_);
     storage_->category = savedGroup_;

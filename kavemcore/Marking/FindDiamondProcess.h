@@ -53,6 +53,9 @@ private:
     void startPlacement(int afterState);
     int placeStep();
     void applyPlacement();
+    // Posts the result unless a placement of it left a diamond outside its
+    // rough (then it is deleted and the terminal says so).
+    bool postChecked(OBJECT* result);
     // Runs one model's placement (in a queue above this process, or at
     // once outside one).
     void runModel(int index, bool inPlace);
@@ -84,4 +87,7 @@ private:
     int afterPlacement_ = 1;
     int savedGroup_ = 0;
     int modelStep_ = 0;
+    // Set when a placement left the diamond outside its rough: the item
+    // it belongs to is not posted.
+    bool outside_ = false;
 };

@@ -607,10 +607,17 @@ struct GradeClassResult {
     CONFORM placement;
 };
 
+// A placement the grade classes cannot give (no source object data, no
+// class fits) falls back to the engine's own vorn placement.
 TASK* GradeClassMaker(FIGURE_ENTRY* rough, DIAMOND_ENTRY* figure, const BAG* bag, OBJECT* extra,
-                      const VornSettings* settings, int32_t* statusOut, int, VariantSource*, void* owner)
+                      const VornSettings* settings, int32_t* statusOut, int flags, VariantSource* forms, void* owner)
 {
-    FindDiamondByGradeClass(rough, figure, bag, extra, settings, statusOut, static_cast<const HashTable*>(owner));
+    int32_t noResult = 0;
+    FindDiamondByGradeClass(rough, figure, bag, extra, settings, &noResult, static_cast<const HashTable*>(owner));
+    if (noResult && rough && figure)
+        return MakeInternalVornProcess(rough, figure, bag, extra, settings, statusOut, flags, forms);
+    if (statusOut && noResult)
+        *statusOut = 1;
     return nullptr;
 }
 

@@ -1,4 +1,5 @@
 #include "Marking/MarkingOutPanel.h"
+#include "Marking/MarkingCommands.h"
 #include "Marking/ProcessStatistics.h"
 #include "Marking/MarkingPanelPhoto.h"
 #include "Marking/MarkingModel.h"
@@ -1399,5 +1400,6 @@ void InstallMarkingPanelHooks()
     SetGradeSectionCutSource(&ShownMarkingCut);
     InstallMarkingPanelPhotoLoader();
     BindRunFileCommands();
+    BindMarkingPanelCommands();
     CreateStatTimers();
 }

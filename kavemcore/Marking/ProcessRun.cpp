@@ -333,6 +333,14 @@ void RunProcessPanel(MarkingOutPanel* panel)
         NotifyRunRefused(panel);
         return;
     }
+    // A chosen program without a step runs and finds nothing: say why.
+    if (mask & RUN_STEP_OPTIMIZE)
+        if (OBJECT* chosen = panel->getFieldObject("optimizeProgram"); IsFullOptimizationMethod(chosen))
+            if (static_cast<FULL_OPTIMIZATION_METHOD*>(chosen)->stepCount() == 0) {
+                const char* name = chosen->getName();
+                GetErrorPrintFunction()("The optimization program '%s' has no step: it finds no solution.\n",
+                                        name ? name : "");
+            }
     auto* method = new FULL_OPTIMIZATION_METHOD;
     PtrArray inputs;
     auto* context = new HashTable;

@@ -465,6 +465,11 @@ bool LoadChosenObjects(const char* path, int handle, std::vector<ObjectDirectory
     }
     for (ObjectDirectoryEntry& e : entries)
         e.work[0] = e.object ? 1 : 0;
+    // The project's methods go back to their root, where the writer finds
+    // them again (a program otherwise lived only in the references to it).
+    for (const ObjectDirectoryEntry& e : entries)
+        if (e.object && e.typeCode >= 0x1800 && e.typeCode <= 0x18FF && !FindLinkTo(&MethodsRoot, e.object))
+            LinkObjects(&MethodsRoot, e.object);
     struct Awakening {
         Awakening() { ++gAwakening; }
         ~Awakening() { --gAwakening; }

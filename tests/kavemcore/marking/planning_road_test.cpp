@@ -1,0 +1,356 @@
+// The planning road: the planning sample's program "Plan", run from the
+// console and from the marking panel's process page, places a priced
+// Brilliant inside each rough and clear of its inclusion; the project
+// reloads with its program and solution; roughs and programs that cannot
+// plan say so and add nothing.
+
+#include "CubePolyhedron.h"
+#include "FigurePanelsSupport.h"
+#include "PassingRunChecks.h"
+#include "PlanningRoughs.h"
+
+#include "Diamond/CuttingRegistry.h"
+#include "Marking/Marking.h"
+#include "Marking/MarkingOutPanel.h"
+#include "Marking/GradeClassPlacement.h"
+#include "Marking/MethodFiles.h"
+#include "document/FigureTypes.h"
+#include "scan/BodySplit.h"
+#include "scan/VornRestrictionCollector.h"
+#include "Marking/ProcessRun.h"
+#include "appraise/TextAppraiser.h"
+#include "appraise/AppraiserRegistry.h"
+#include "glue_vc/Print.h"
+#include "mainlib/Console.h"
+#include "mainlib/Desktop.h"
+#include "document/DiamondStorage.h"
+#include "document/Figures.h"
+#include "document/Project.h"
+#include "mainlib/MainThreadCalls.h"
+#include "ui/Buttons.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdarg>
+#include <string>
+#include <vector>
+#include <cstdio>
+#include <memory>
+#include <optional>
+
+namespace planning_road_test {
+
+constexpr double kPlanningEps = 1e-6;
+
+// The largest distance of a placed model's vertices outside the rough's
+// side planes (negative when strictly inside).
+double WorstOutside(const DIAMOND_STORAGE& d, FIGURE_ENTRY& rough)
+{
+    DIAMOND_ENTRY figure(d.model ? d.model->cloneSelf() : nullptr);
+    const_cast<DIAMOND_STORAGE&>(d).assignToFigure(figure);
+    POLYHEDRON* body = rough.placed->polyhedron;
+    body->computeSidePlanes();
+    const CONFORM toRough = ~rough.placed->placement;
+    double worst = -1e300;
+    for (int i = 0; i < figure.model->vertexCount; ++i) {
+        const DEVORU p = toRough(figure.placed->placement(figure.model->vertices[i]));
+        for (int s = 0; s < body->sideCount; ++s)
+            worst = std::max(worst, body->sides[s].plane.distance(p));
+    }
+    return worst;
+}
+
+// Distance of the inclusion's box from the placed diamond: the largest,
+// over the diamond's side planes, of the box's least distance outside it
+// (positive: a side plane separates the two).
+double InclusionClearance(const DIAMOND_STORAGE& d, FIGURE_ENTRY& rough)
+{
+    DIAMOND_ENTRY figure(d.model ? d.model->cloneSelf() : nullptr);
+    const_cast<DIAMOND_STORAGE&>(d).assignToFigure(figure);
+    const std::unique_ptr<POLYHEDRON> box(
+        planning_sample::InclusionBody(planning_sample::kInclusionCentre, planning_sample::kInclusionHalfSize));
+    const CONFORM toDiamond = ~figure.placed->placement;
+    const CONFORM fromRough = rough.placed->placement;
+    POLYHEDRON* model = figure.model;
+    model->computeSidePlanes();
+    double best = -1e300;
+    for (int s = 0; s < model->sideCount; ++s) {
+        double least = 1e300;
+        for (int i = 0; i < box->vertexCount; ++i)
+            least = std::min(least, model->sides[s].plane.distance(toDiamond(fromRough(box->vertices[i]))));
+        best = std::max(best, least);
+    }
+    return best;
+}
+
+// The placed diamond scaled by factor about its placement's origin.
+DIAMOND_STORAGE* Grown(const DIAMOND_STORAGE& d, double factor)
+{
+    DIAMOND_STORAGE* copy = const_cast<DIAMOND_STORAGE&>(d).clone();
+    copy->model->scale(factor);
+    return copy;
+}
+
+std::vector<std::string>* gPlanningPrinted = nullptr;
+int PlanningCapturePrint(const char* format, ...)
+{
+    char text[512];
+    va_list args;
+    va_start(args, format);
+    const int n = std::vsnprintf(text, sizeof text, format, args);
+    va_end(args);
+    if (gPlanningPrinted)
+        gPlanningPrinted->push_back(text);
+    return n;
+}
+
+std::string ReadFileBytes(const std::string& path)
+{
+    std::string bytes;
+    if (FILE* f = std::fopen(path.c_str(), "rb")) {
+        char buffer[4096];
+        size_t n;
+        while ((n = std::fread(buffer, 1, sizeof buffer, f)) > 0)
+            bytes.append(buffer, n);
+        std::fclose(f);
+    }
+    return bytes;
+}
+
+class PlanningRoad : public figure_panels::PanelTest {
+protected:
+    void SetUp() override
+    {
+        PanelTest::SetUp();
+        checks_.emplace();
+        RegisterRunOnMainThreadHandler();
+        RegisterMarkingPanelType();
+        // What the engine installs as it starts for planning: the stored
+        // types, the placement's restriction collector and its grade-class
+        // maker, the marking panel's commands.
+        RegisterFigureTypes();
+        RegisterLayerTypes();
+        RegisterBagType();
+        RegisterDiamondStorageType();
+        RegisterDefectTypes();
+        RegisterInclusionType();
+        InstallInclusionGeometry();
+        RegisterMethodTypes();
+        RegisterMarkingType();
+        InstallVornRestrictionCollector();
+        InstallGradeClassPlacement();
+        InstallMarkingPanelHooks();
+        prices_ = MakeBuiltInAppraiser();
+        project_ = planning_sample::BuildPlanningProject();
+        ASSERT_NE(project_.program, nullptr);
+    }
+    void TearDown() override
+    {
+        EXPECT_TRUE(marking_test::WaitForRunWorkers());
+        checks_.reset();
+        delete project_.program;
+        delete project_.inclusion;
+        DeregisterDiamondAppraiser(prices_);
+        delete prices_;
+        PanelTest::TearDown();
+    }
+    bool waitIdle(MarkingOutPanel* panel)
+    {
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        while (ProcessRunning(panel) && std::chrono::steady_clock::now() < end)
+            RunMarshalledCall();
+        return !ProcessRunning(panel);
+    }
+    // The run of the panel's process page with the optimisation step.
+    bool runPanel(MarkingOutPanel* panel)
+    {
+        auto* box = static_cast<TOGGLE_BUTTON*>(panel->findControl("useProcessOptimize"));
+        if (!box)
+            return false;
+        if (!box->isChecked())
+            box->click();
+        marking_test::PressProcessRun(panel);
+        return waitIdle(panel);
+    }
+    // The same from the console, on the panel made the current one.
+    bool runConsole(MarkingOutPanel* panel, std::vector<std::string>& printed)
+    {
+        // The newest link of the panel list is the current panel.
+        UnlinkObjects(&PanelList, panel);
+        LinkObjects(&PanelList, panel);
+        if (GetMarkingPanel() != panel) {
+            ADD_FAILURE() << "not the current panel";
+            return false;
+        }
+        auto* box = static_cast<TOGGLE_BUTTON*>(panel->findControl("useProcessOptimize"));
+        if (box && !box->isChecked())
+            RunCommandLine("MPPressButton useProcessOptimize", 0);
+        panel->setFieldObject("optimizeProgram", nullptr);
+        RunCommandLine("MPMethod Plan", 0);
+        if (panel->getFieldObject("optimizeProgram") != project_.program) {
+            ADD_FAILURE() << "no program chosen";
+            return false;
+        }
+        RunCommandLine("MPPressButton processRun", 0);
+        loop_test::TurnRunner runner;
+        runner.run(1);
+        const bool idle = waitIdle(panel);
+        const PRINT_FUNCTION previous = GetPrintFunction();
+        gPlanningPrinted = &printed;
+        SetPrintFunction(&PlanningCapturePrint);
+        RunCommandLine("MPCommand Print Best", 0);
+        SetPrintFunction(previous);
+        gPlanningPrinted = nullptr;
+        return idle;
+    }
+    // Checks the solution's diamond against its rough.
+    void expectPlaced(const DIAMOND_STORAGE& d, int r)
+    {
+        FIGURE_ENTRY& rough = *project_.roughs[r];
+        EXPECT_LE(WorstOutside(d, rough), kPlanningEps) << r;
+        EXPECT_GT(d.mass, 0) << r;
+        EXPECT_LE(d.mass, rough.placed->mass) << r;
+        EXPECT_NEAR(d.price, prices_->price(d.model), 1e-9) << r;
+        EXPECT_GT(d.price, 0) << r;
+        const std::unique_ptr<DIAMOND_STORAGE> grown(Grown(d, 1.01));
+        EXPECT_GT(WorstOutside(*grown, rough), kPlanningEps) << r << ": a 1% larger copy fits";
+        if (r == 1)
+            EXPECT_GT(InclusionClearance(d, rough), -kPlanningEps) << "clear of the inclusion";
+    }
+    std::optional<marking_test::PassingRunChecks> checks_;
+    planning_sample::PlanningProject project_;
+    TextAppraiser* prices_ = nullptr;
+};
+
+TEST_F(PlanningRoad, PlanFromTheConsoleAndThePanelPlacesTheSamePricedBrilliantInEachRough)
+{
+    for (int r = 0; r < 2; ++r) {
+        MarkingOutPanel* panel = project_.panels[r];
+        std::vector<std::string> printed;
+        ASSERT_TRUE(runConsole(panel, printed)) << r;
+        ASSERT_FALSE(printed.empty()) << r;
+        EXPECT_EQ(printed.back().rfind("Marking results: 1. Elapsed time ", 0), 0u) << printed.back();
+        ASSERT_TRUE(runPanel(panel)) << r;
+        std::vector<MARKING*> all;
+        panel->collectSolutions(all, false);
+        ASSERT_EQ(all.size(), 2u) << r;
+        DIAMOND_STORAGE* byConsole = all[0]->getDiamond(0);
+        DIAMOND_STORAGE* byPanel = all[1]->getDiamond(0);
+        ASSERT_TRUE(byConsole && byPanel) << r;
+        expectPlaced(*byConsole, r);
+        expectPlaced(*byPanel, r);
+        EXPECT_NEAR(byConsole->mass, byPanel->mass, 1e-9) << r;
+        EXPECT_NEAR(byConsole->price, byPanel->price, 1e-9) << r;
+        std::printf("rough %d: mass %.6f ct (rough %.6f), price %.2f\n", r, byPanel->mass,
+                    project_.roughs[r]->placed->mass, byPanel->price);
+    }
+}
+
+// Loads the file as the whole project: the panels' solutions after it.
+int ReloadedSolutions(const std::string& path, MarkingOutPanel** firstPanel)
+{
+    ClearProject();
+    if (!LoadProjectFile(path.c_str()))
+        return -1;
+    int solutions = 0;
+    *firstPanel = nullptr;
+    for (OBJECT_LINK* link = PanelList.firstLink(); link; link = link->next())
+        if (link->target() && link->target()->getType() == MARKING_PANEL_TYPE) {
+            auto* panel = static_cast<MarkingOutPanel*>(link->target());
+            *firstPanel = *firstPanel ? *firstPanel : panel;
+            solutions += panel->solutionCount();
+        }
+    return solutions;
+}
+
+TEST_F(PlanningRoad, TheSavedProjectReloadsWithItsPanelsProgramAndSolution)
+{
+    ASSERT_TRUE(runPanel(project_.panels[0]));
+    const std::string dir = ::testing::TempDir();
+    const std::string files[3] = {dir + "planning_first.mmd", dir + "planning_second.mmd", dir + "planning_third.mmd"};
+    ASSERT_TRUE(SaveProject(files[0].c_str(), 0, 0));
+    // The project's, gone with it.
+    project_.program = nullptr;
+    project_.inclusion = nullptr;
+    for (int i = 1; i < 3; ++i) {
+        MarkingOutPanel* panel = nullptr;
+        ASSERT_EQ(ReloadedSolutions(files[i - 1], &panel), 1) << i;
+        ASSERT_NE(panel, nullptr);
+        OBJECT* program = panel->getFieldObject("optimizeProgram");
+        ASSERT_NE(program, nullptr) << i;
+        EXPECT_STREQ(program->getName(), "Plan");
+        EXPECT_NE(FindLinkTo(&MethodsRoot, program), nullptr) << "the loaded program is the project's again";
+        ASSERT_TRUE(SaveProject(files[i].c_str(), 0, 0));
+    }
+    // Once loaded, a save gives back a file of the same records. (Their
+    // object numbers still move by one from load to load, so the bytes
+    // are not compared.)
+    EXPECT_EQ(ReadFileBytes(files[1]).size(), ReadFileBytes(files[2]).size());
+    ClearProject();
+}
+
+// A rough that cannot be planned, or a program that cannot plan.
+struct BadPlanCase {
+    const char* name;
+    FIGURE_ENTRY* (*rough)();
+    bool emptyProgram;
+    const char* message;
+};
+
+FIGURE_ENTRY* EmptyRough()
+{
+    return new POLYHEDRON_ENTRY(new POLYHEDRON);
+}
+// The cube with one side taken away.
+FIGURE_ENTRY* OpenRough()
+{
+    static const uint16_t loops[] = {0, 3, 2, 1, 0, 4, 5, 6, 7, 4, 0, 1, 5, 4, 0, 2, 3, 7, 6, 2, 0, 4, 7, 3, 0, 0xFFFF};
+    auto* open = new POLYHEDRON(loops);
+    const std::unique_ptr<POLYHEDRON> cube(vt_test::MakeCube(1.0));
+    for (int i = 0; i < 8; ++i)
+        open->vertices[i] = cube->vertices[i];
+    open->computeSidePlanes();
+    return new POLYHEDRON_ENTRY(open);
+}
+FIGURE_ENTRY* OctaRough()
+{
+    const double distances[8] = {1, 1, 1, 1, 1, 1, 1, 1};
+    return new OCTAHEDRON_ENTRY(new OCTAHEDRON(distances));
+}
+
+TEST_F(PlanningRoad, ARoughOrProgramThatCannotPlanSaysSoAndAddsNoSolution)
+{
+    const BadPlanCase cases[] = {
+        {"empty rough", &EmptyRough, false, "Find diamond: the rough is empty or not a closed body; nothing is posted.\n"},
+        {"open rough", &OpenRough, false, "Find diamond: the rough is empty or not a closed body; nothing is posted.\n"},
+        {"program without a step", &OctaRough, true, "The optimization program 'Empty' has no step: it finds no solution.\n"},
+    };
+    for (const BadPlanCase& c : cases) {
+        FIGURE_ENTRY* rough = c.rough();
+        LinkObjects(&FiguresRoot, rough);
+        FULL_OPTIMIZATION_METHOD empty;
+        empty.setName("Empty");
+        MarkingOutPanel* panel = project_.panels[0];
+        panel->setFieldObject("modelObject", rough);
+        panel->setFieldObject("optimizeProgram", c.emptyProgram ? &empty : project_.program);
+        std::vector<std::string> printed;
+        const PRINT_FUNCTION previous = GetPrintFunction();
+        const PRINT_FUNCTION previousError = GetErrorPrintFunction();
+        gPlanningPrinted = &printed;
+        SetPrintFunction(&PlanningCapturePrint);
+        SetErrorPrintFunction(&PlanningCapturePrint);
+        const bool idle = runPanel(panel);
+        SetPrintFunction(previous);
+        SetErrorPrintFunction(previousError);
+        gPlanningPrinted = nullptr;
+        EXPECT_TRUE(idle) << c.name;
+        EXPECT_EQ(panel->solutionCount(), 0) << c.name;
+        EXPECT_EQ(printed, std::vector<std::string>{c.message}) << c.name;
+        panel->setFieldObject("modelObject", project_.roughs[0]);
+        panel->setFieldObject("optimizeProgram", project_.program);
+        delete rough;
+    }
+}
+
+}  // namespace planning_road_test
