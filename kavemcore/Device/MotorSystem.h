@@ -1,11 +1,15 @@
 #pragma once
-// The station's engine system as the workspace sees it: which motors exist
+// The station's engine system, the one engine device: which motors exist
 // and stand at their power-off position, parking them before the program
-// ends, and the intensive motor test. The engine system is installed by
-// the station's driver code; without one no motor exists and every motor
-// counts as parked.
+// ends, the intensive motor test, and (Device/EngineDevice.h) its values,
+// state tables, motor moves, positions and the engine clock. The station's
+// driver module installs it (StationDriver.h); without one no motor exists
+// and every motor counts as parked.
 
 #include "KavemApi.h"
+#include "Device/MotorTargets.h"
+
+typedef void (*ENGINE_CALLBACK)(void* argument);
 
 enum : int {
     MOTOR_COUNT = 15,              // motors 1-15
@@ -27,6 +31,33 @@ public:
     virtual void exerciseMotors(int mask) = 0;
     // The two save-mode time stamps become the current time.
     virtual void setSaveModeTime() = 0;
+
+    // Values by id (outputs 1-20, engine values from 65536, data records
+    // from Device/EngineDevice.h): 0 with the value, 1 when refused.
+    virtual int getValue(int id, int* value) { return (void)id, (void)value, 1; }
+    virtual int setValue(int id, int value) { return (void)id, (void)value, 1; }
+    // Runs the named state table: start (argument) as it begins, finish
+    // (argument) at its end. False when there is no such table (no
+    // callback is called).
+    virtual bool runState(const char* name, ENGINE_CALLBACK start, ENGINE_CALLBACK finish, void* argument)
+    {
+        return (void)name, (void)start, (void)finish, (void)argument, false;
+    }
+    // Starts moving the motors to the targets: start (argument) before it
+    // returns, finish (argument) once, on the device's own thread, when the
+    // move has ended (at once when a later move takes over). False when a
+    // motor does not exist (nothing moves, no callback).
+    virtual bool move(const MotorTarget* targets, int count, ENGINE_CALLBACK start, ENGINE_CALLBACK finish,
+                      void* argument)
+    {
+        return (void)targets, (void)count, (void)start, (void)finish, (void)argument, false;
+    }
+    // The motor's position in degrees; false when it does not exist.
+    virtual bool position(int motor, double* degrees) { return (void)motor, (void)degrees, false; }
+    // The motor's steps per degree; 0 when the device cannot tell.
+    virtual double conversionFactor(int motor) { return (void)motor, 0.0; }
+    // Engine-clock seconds per real second (1 for real hardware).
+    virtual double timeScale() { return 1.0; }
 };
 
 // Installs the engine system (null: none); the caller keeps it and must
