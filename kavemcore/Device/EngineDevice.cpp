@@ -31,14 +31,28 @@ struct EngineDeviceWait {
     bool done = false;
 };
 
+// What the device's callbacks receive: the wait and the caller's start.
+struct EngineDeviceHeld {
+    std::shared_ptr<EngineDeviceWait> state;
+    ENGINE_CALLBACK start;
+    void* argument;
+};
+
+void EngineDeviceStarted(void* data)
+{
+    auto* held = static_cast<EngineDeviceHeld*>(data);
+    if (held->start)
+        held->start(held->argument);
+}
+
 void EngineDeviceEnded(void* data)
 {
-    auto* held = static_cast<std::shared_ptr<EngineDeviceWait>*>(data);
+    auto* held = static_cast<EngineDeviceHeld*>(data);
     {
-        std::lock_guard<std::mutex> lock((*held)->mutex);
-        (*held)->done = true;
+        std::lock_guard<std::mutex> lock(held->state->mutex);
+        held->state->done = true;
     }
-    (*held)->ended.notify_all();
+    held->state->ended.notify_all();
     delete held;
 }
 
@@ -91,8 +105,8 @@ bool EngineRunState(const char* name, bool wait, ENGINE_CALLBACK start, ENGINE_C
         return false;
     }
     auto state = std::make_shared<EngineDeviceWait>();
-    auto* held = new std::shared_ptr<EngineDeviceWait>(state);
-    if (!device->runState(name, start, &EngineDeviceEnded, held)) {
+    auto* held = new EngineDeviceHeld{state, start, argument};
+    if (!device->runState(name, &EngineDeviceStarted, &EngineDeviceEnded, held)) {
         delete held;
         EngineDeviceCallAtOnce(start, finish, argument);
         return false;
@@ -116,8 +130,8 @@ bool EngineMove(const ENGINE_ITEM* targets, int count, bool wait, ENGINE_CALLBAC
     if (!wait)
         return device->move(targets, count, start, finish, argument);
     auto state = std::make_shared<EngineDeviceWait>();
-    auto* held = new std::shared_ptr<EngineDeviceWait>(state);
-    if (!device->move(targets, count, start, &EngineDeviceEnded, held)) {
+    auto* held = new EngineDeviceHeld{state, start, argument};
+    if (!device->move(targets, count, &EngineDeviceStarted, &EngineDeviceEnded, held)) {
         delete held;
         return false;
     }
@@ -178,6 +192,152 @@ unsigned int EngineClockMs(double seconds)
     if (!(ms > 1))
         return 1;
     return ms > 4e9 ? 4000000000u : static_cast<unsigned int>(ms);
+}
+
+void EngineAddListener(void (*listener)(void*, int, int), void* argument)
+{
+    if (ENGINE_SYSTEM* device = GetEngineSystem())
+        device->addListener(listener, argument);
+}
+
+void EngineRemoveListener(void (*listener)(void*, int, int), void* argument)
+{
+    if (ENGINE_SYSTEM* device = GetEngineSystem())
+        device->removeListener(listener, argument);
+}
+
+bool EngineGetEncoderRecord(int motor, ENGINE_ENCODER_RECORD* record)
+{
+    ENGINE_SYSTEM* device = GetEngineSystem();
+    if (!device || !record)
+        return false;
+    ENGINE_ENCODER_RECORD read = {static_cast<int>(sizeof read), motor, 0, 0.0};
+    if (device->getData(ENGINE_DATA_DEVIATION, &read, static_cast<int>(sizeof read)) != 0)
+        return false;
+    *record = read;
+    return true;
+}
+
+bool EngineResyncEncoder(int motor)
+{
+    ENGINE_SYSTEM* device = GetEngineSystem();
+    const ENGINE_ENCODER_RECORD record = {static_cast<int>(sizeof record), motor, 0, 0.0};
+    return device && device->setData(ENGINE_DATA_RESYNC, &record, static_cast<int>(sizeof record)) == 0;
+}
+
+namespace {
+
+long long EngineWarmUpLeft(int item, int onValue, bool switchOn)
+{
+    ENGINE_SYSTEM* device = GetEngineSystem();
+    int value = 0;
+    if (!device || device->getValue(item, &value) != 0)
+        return -1;
+    if (switchOn && value < 256)
+        device->setValue(item, onValue);
+    double seconds = 0, since = 0;
+    if (!device->warmUp(item, &seconds, &since) || !(seconds >= 0))
+        return -1;
+    const double left = seconds - since;
+    return left > 0 ? static_cast<long long>(std::llround(left * 1e6)) : 0;
+}
+
+}  // namespace
+
+long long PowerSupplyWarmUpLeft(bool switchOn)
+{
+    return EngineWarmUpLeft(9, 257, switchOn);
+}
+
+long long TemperatureModeWarmUpLeft(bool switchOn)
+{
+    return EngineWarmUpLeft(10, 511, switchOn);
+}
+
+long long LaserWarmUpLeft(bool switchOn)
+{
+    return EngineWarmUpLeft(5, 511, switchOn);
+}
+
+bool EngineOffDelay(double* seconds, int item)
+{
+    ENGINE_SYSTEM* device = GetEngineSystem();
+    double delay = -1;
+    if (!device || (item != 9 && item != 5 && item != 10) || !device->offDelay(item, &delay) || !(delay >= 0))
+        return false;
+    if (seconds)
+        *seconds = delay;
+    return true;
+}
+
+bool EngineGetMotorSpeeds(MotorTargetList& items)
+{
+    ENGINE_SYSTEM* device = GetEngineSystem();
+    if (!device)
+        return false;
+    bool all = true;
+    for (int i = 0; i < items.count(); ++i) {
+        MotorTarget& item = items.data()[i];
+        double speed = 0;
+        if (item.motor >= 1 && item.motor <= MOTOR_COUNT && device->speed(item.motor, &speed))
+            item.position = speed;
+        else
+            all = false;
+    }
+    return all;
+}
+
+bool EngineSetMotorSpeeds(const MotorTargetList& items)
+{
+    ENGINE_SYSTEM* device = GetEngineSystem();
+    if (!device)
+        return false;
+    bool all = true;
+    for (int i = 0; i < items.count(); ++i) {
+        const MotorTarget& item = items.data()[i];
+        const double speed = item.position >= 1e-9 ? item.position : 1e-9;
+        all = item.motor >= 1 && item.motor <= MOTOR_COUNT && device->setSpeed(item.motor, speed) && all;
+    }
+    return all;
+}
+
+bool EngineWrapMotorPosition(int motor, double period, double low, double high)
+{
+    ENGINE_SYSTEM* device = GetEngineSystem();
+    double position = 0;
+    if (!device || !(period > 0) || !(high - low >= period) || !device->position(motor, &position) ||
+        !std::isfinite(position))
+        return false;
+    if (position > low && position <= high)
+        return true;
+    // The number of periods that brings the position to at most high.
+    const double turns = std::ceil((position - high) / period);
+    if (!device->shiftCounter(motor, -turns * period))
+        return false;
+    return device->position(motor, &position) && position > low - 1e-6 && position <= high + 1e-6;
+}
+
+namespace {
+
+void EngineUnwindMotor1OnMain(void*)
+{
+    EngineWrapMotorPosition(1, 360, -180, 200);
+}
+
+}  // namespace
+
+void EngineUnwindMotor1()
+{
+    if (IsMainThread())
+        EngineUnwindMotor1OnMain(nullptr);
+    else
+        RunOnMainThread(&EngineUnwindMotor1OnMain, nullptr);
+}
+
+bool EngineShiftMotor1Counter(double value)
+{
+    ENGINE_SYSTEM* device = GetEngineSystem();
+    return device && std::isfinite(value) && device->shiftCounter(1, value);
 }
 
 void SetHolderRealignFlag(unsigned char flag)

@@ -18,6 +18,28 @@ enum : int {
     ENGINE_VALUE_RUN_FLAG = 65561,  // 1 marks a running state table, 0 its end
 };
 
+// The engine's data records, read and written with getData / setData.
+enum : int {
+    ENGINE_DATA_ENCODER = 0x10004,    // ENGINE_ENCODER_RECORD of record.motor
+    ENGINE_DATA_DEVIATION = 0x10005,  // the same
+    ENGINE_DATA_RESYNC = 0x10006,     // written: re-synchronises record.motor's encoder
+};
+enum : int {
+    ENGINE_NOTIFY_CHANGED = 0x10000,  // listener code after a motor command or value change
+    ENGINE_NOTIFY_KIND = 2,
+    ENGINE_ENCODER_DISAGREES = 1,     // flags bit 0
+};
+
+#pragma pack(push, 4)
+struct ENGINE_ENCODER_RECORD {
+    int size;          // 20
+    int motor;         // 1-15
+    int flags;         // ENGINE_ENCODER_DISAGREES
+    double deviation;  // encoder minus position, degrees
+};
+#pragma pack(pop)
+static_assert(sizeof(ENGINE_ENCODER_RECORD) == 20, "the engine's encoder record is 20 bytes");
+
 // One output item or motor target of the engine.
 using ENGINE_ITEM = MotorTarget;
 
@@ -54,6 +76,41 @@ KAVEM_API bool EngineSetEngineValue(int id, int value);
 KAVEM_API double EngineTimeScale();
 // The real milliseconds that the engine-clock seconds take (at least 1).
 KAVEM_API unsigned int EngineClockMs(double seconds);
+
+// The device's listeners (nothing without a device).
+KAVEM_API void EngineAddListener(void (*listener)(void* argument, int code, int kind), void* argument);
+KAVEM_API void EngineRemoveListener(void (*listener)(void* argument, int code, int kind), void* argument);
+// The motor's encoder record; false without a device or motor.
+KAVEM_API bool EngineGetEncoderRecord(int motor, ENGINE_ENCODER_RECORD* record);
+// Re-synchronises the motor's encoder with its position.
+KAVEM_API bool EngineResyncEncoder(int motor);
+
+// Microseconds of warm-up still to wait for output 9 (power supply), 10
+// (temperature mode) or 5 (laser): with switchOn and the value below 256
+// it is first set to 257 (9) or 511 (10, 5); then the warm-up time less
+// the engine-clock time since it was switched on (0 once warm); -1
+// without the value or a warm-up time.
+KAVEM_API long long PowerSupplyWarmUpLeft(bool switchOn);
+KAVEM_API long long TemperatureModeWarmUpLeft(bool switchOn);
+KAVEM_API long long LaserWarmUpLeft(bool switchOn);
+// True with *seconds the automatic off delay of output 9, 5 or 10 (at
+// least 0).
+KAVEM_API bool EngineOffDelay(double* seconds, int item);
+
+// Each listed motor's speed (units per second) into its item; false
+// without a device or for a motor outside 1-15 or missing.
+KAVEM_API bool EngineGetMotorSpeeds(MotorTargetList& items);
+// Sets them, speeds below 1e-9 taken as 1e-9.
+KAVEM_API bool EngineSetMotorSpeeds(const MotorTargetList& items);
+
+// Shifts the motor's position counter by whole periods, without moving it,
+// until the position lies in (low, high], a window at least one period
+// wide; true when it lies there.
+KAVEM_API bool EngineWrapMotorPosition(int motor, double period, double low, double high);
+// Motor 1 (period 360) into (-180, 200], on the main thread.
+KAVEM_API void EngineUnwindMotor1();
+// Shifts motor 1's counter by the value (whole steps) without moving it.
+KAVEM_API bool EngineShiftMotor1Counter(double value);
 
 // The holder-realignment flag (0 at start).
 KAVEM_API void SetHolderRealignFlag(unsigned char flag);

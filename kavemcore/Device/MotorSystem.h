@@ -58,6 +58,30 @@ public:
     virtual double conversionFactor(int motor) { return (void)motor, 0.0; }
     // Engine-clock seconds per real second (1 for real hardware).
     virtual double timeScale() { return 1.0; }
+
+    // Data records by id (Device/EngineDevice.h): 0 when read / taken.
+    virtual int getData(int id, void* data, int size) { return (void)id, (void)data, (void)size, 1; }
+    virtual int setData(int id, const void* data, int size) { return (void)id, (void)data, (void)size, 1; }
+    // Listeners, called (argument, code, kind) on any thread.
+    virtual void addListener(void (*listener)(void*, int, int), void* argument) { (void)listener, (void)argument; }
+    virtual void removeListener(void (*listener)(void*, int, int), void* argument)
+    {
+        (void)listener, (void)argument;
+    }
+    // The output item's warm-up time and the engine-clock seconds since it
+    // was switched on (0 while off); false without a warm-up time.
+    virtual bool warmUp(int item, double* seconds, double* sinceOn)
+    {
+        return (void)item, (void)seconds, (void)sinceOn, false;
+    }
+    // The output item's automatic off delay in seconds; false without one.
+    virtual bool offDelay(int item, double* seconds) { return (void)item, (void)seconds, false; }
+    // The motor's speed in units per engine second; false without the motor.
+    virtual bool speed(int motor, double* speed) { return (void)motor, (void)speed, false; }
+    virtual bool setSpeed(int motor, double speed) { return (void)motor, (void)speed, false; }
+    // Shifts the motor's position counter by the value, rounded to whole
+    // steps, without moving it; false without the motor.
+    virtual bool shiftCounter(int motor, double by) { return (void)motor, (void)by, false; }
 };
 
 // Installs the engine system (null: none); the caller keeps it and must

@@ -13,7 +13,13 @@
 // land on that grid), "<name>.WorkArea= low high" (targets clamped),
 // "<name>.Speed=". A section with converters has only those motors, one
 // without has all 15 on a continuous grid. Motor 1's conversion factor is
-// 1 / B, or "Motor1Factor=" (1 without a converter).
+// 1 / B, or "Motor1Factor=" (1 without a converter). "Outputs=" lists the
+// output items there are (all without it); "WarmUp<n>=" and "OffDelay<n>="
+// their warm-up time and off delay in seconds. Listeners hear
+// (argument, 0x10000, 2) after every motor command and value change.
+// Tests inject an encoder deviation and read the intervals output 6 was
+// open with the motor positions at every command inside them (the values
+// by the class's test ids).
 #include "Device/DriversFile.h"
 #include "Device/MotorSystem.h"
 #include "Device/sim/SimHolder.h"
@@ -40,6 +46,7 @@ struct SimEngineMotor {
     double a = 0, b = 0, c = 0;  // converter; b 0: no grid
     double low = -1e300, high = 1e300;
     double speed = 0;
+    double deviation = 0;  // of the encoder
     double start = 0, target = 0;
     SimEngineClock::time_point startTime{}, endTime{};
 
@@ -52,6 +59,13 @@ struct SimEngineMotor {
         }
         return p;
     }
+};
+
+struct SimEngineOutput {
+    bool present = true;
+    int value = 0;
+    double warmUp = -1, offDelay = -1;  // seconds; -1 none
+    SimEngineClock::time_point onSince{};
 };
 
 class SimEngineDevice final : public ENGINE_SYSTEM {
@@ -105,6 +119,31 @@ public:
             motors_[m].present = !converters || motors_[m].b > 0;
         factor_ = motors_[1].b > 0 ? 1.0 / motors_[1].b : factor;
         moves_ = 0;
+        int listed[kSimEngineOutputs] = {};
+        const int n = data ? data->get("Outputs=", "%d%d%d%d%d%d%d%d%d%d%d%d%d%d%d%d%d%d%d%d", &listed[0],
+                                       &listed[1], &listed[2], &listed[3], &listed[4], &listed[5], &listed[6],
+                                       &listed[7], &listed[8], &listed[9], &listed[10], &listed[11], &listed[12],
+                                       &listed[13], &listed[14], &listed[15], &listed[16], &listed[17],
+                                       &listed[18], &listed[19])
+                           : 0;
+        for (int i = 1; i < kSimEngineOutputs; ++i) {
+            SimEngineOutput& out = outputs_[i];
+            out.present = n < 1;
+            out.warmUp = out.offDelay = -1;
+            char name[24];
+            double seconds = 0;
+            std::snprintf(name, sizeof name, "WarmUp%d=", i);
+            if (data && data->get(name, "%f", &seconds) == 1 && seconds >= 0)
+                out.warmUp = seconds;
+            std::snprintf(name, sizeof name, "OffDelay%d=", i);
+            if (data && data->get(name, "%f", &seconds) == 1 && seconds >= 0)
+                out.offDelay = seconds;
+        }
+        for (int i = 0; i < n && i < kSimEngineOutputs - 1; ++i)
+            if (listed[i] >= 1 && listed[i] < kSimEngineOutputs)
+                outputs_[listed[i]].present = true;
+        gates_.clear();
+        loaded_ = SimEngineClock::now();
         wake_.notify_all();
     }
 
@@ -140,7 +179,13 @@ public:
         if (!value)
             return 1;
         if (id >= 1 && id < kSimEngineOutputs) {
-            *value = outputs_[id];
+            if (!outputs_[id].present)
+                return 1;
+            *value = outputs_[id].value;
+            return 0;
+        }
+        if (id == kSimEngineGateCount) {
+            *value = static_cast<int>(gates_.size());
             return 0;
         }
         if (id == 65560) {  // the board is ready
@@ -160,20 +205,149 @@ public:
 
     int setValue(int id, int value) override
     {
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            if (id >= 1 && id < kSimEngineOutputs) {
+                SimEngineOutput& out = outputs_[id];
+                if (!out.present)
+                    return 1;
+                if (value >= 256 && out.value < 256)
+                    out.onSince = SimEngineClock::now();
+                if (id == 6)
+                    recordGate(value == 257 || value == 511);
+                out.value = value;
+            } else if (id == 65561) {
+                // 1 marks the run and ends the initialisation; a lost
+                // connection stays lost.
+                if (value)
+                    bits_ = (bits_ & 1u) | 4u;
+                else
+                    bits_ &= ~4u;
+            } else {
+                return 1;
+            }
+        }
+        notify();
+        return 0;
+    }
+
+    int getData(int id, void* data, int size) override
+    {
         std::lock_guard<std::mutex> lock(mutex_);
-        if (id >= 1 && id < kSimEngineOutputs) {
-            outputs_[id] = value;
+        if ((id == 0x10004 || id == 0x10005) && data && size >= 20) {
+            SimEngineRecord record;
+            std::memcpy(&record, data, 20);
+            if (!valid(record.motor))
+                return 1;
+            record.size = 20;
+            record.deviation = motors_[record.motor].deviation;
+            record.flags = std::fabs(record.deviation) > 1e-9 ? 1 : 0;
+            std::memcpy(data, &record, 20);
             return 0;
         }
-        if (id != 65561)
+        // The gate interval of index *data: {open, close (engine seconds
+        // after the section was read; close < 0 while open), the positions
+        // of motors 1-15 at each motor command inside it ...} as doubles.
+        if (id == kSimEngineGateRecord && data && size >= static_cast<int>(sizeof(double))) {
+            double index = 0;
+            std::memcpy(&index, data, sizeof index);
+            if (!(index >= 0) || index >= static_cast<double>(gates_.size()))
+                return 1;
+            const std::vector<double>& gate = gates_[static_cast<size_t>(index)];
+            if (static_cast<size_t>(size) < gate.size() * sizeof(double))
+                return 1;
+            std::memcpy(data, gate.data(), gate.size() * sizeof(double));
+            return 0;
+        }
+        return 1;
+    }
+
+    int setData(int id, const void* data, int size) override
+    {
+        if (!data || size < 20)
             return 1;
-        // 1 marks the run and ends the initialisation; a lost connection
-        // stays lost.
-        if (value)
-            bits_ = (bits_ & 1u) | 4u;
-        else
-            bits_ &= ~4u;
+        SimEngineRecord record;
+        std::memcpy(&record, data, 20);
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            if (!valid(record.motor))
+                return 1;
+            if (id == 0x10006)
+                motors_[record.motor].deviation = 0;
+            else if (id == kSimEngineInjectDeviation)
+                motors_[record.motor].deviation = record.deviation;
+            else
+                return 1;
+        }
+        notify();
         return 0;
+    }
+
+    void addListener(void (*listener)(void*, int, int), void* argument) override
+    {
+        std::lock_guard<std::mutex> lock(listenerMutex_);
+        listeners_.push_back({listener, argument});
+    }
+    void removeListener(void (*listener)(void*, int, int), void* argument) override
+    {
+        std::lock_guard<std::mutex> lock(listenerMutex_);
+        for (size_t i = 0; i < listeners_.size(); ++i)
+            if (listeners_[i].listener == listener && listeners_[i].argument == argument) {
+                listeners_.erase(listeners_.begin() + static_cast<long>(i));
+                return;
+            }
+    }
+
+    bool warmUp(int item, double* seconds, double* sinceOn) override
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        if (item < 1 || item >= kSimEngineOutputs || !outputs_[item].present || outputs_[item].warmUp < 0)
+            return false;
+        const SimEngineOutput& out = outputs_[item];
+        *seconds = out.warmUp;
+        *sinceOn = out.value >= 256 ? engineSeconds(out.onSince) : 0;
+        return true;
+    }
+    bool offDelay(int item, double* seconds) override
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        if (item < 1 || item >= kSimEngineOutputs || !outputs_[item].present || outputs_[item].offDelay < 0)
+            return false;
+        *seconds = outputs_[item].offDelay;
+        return true;
+    }
+    bool speed(int motor, double* speed) override
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        if (!valid(motor) || !speed)
+            return false;
+        *speed = motors_[motor].speed;
+        return true;
+    }
+    bool setSpeed(int motor, double speed) override
+    {
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            if (!valid(motor) || !(speed > 0) || !std::isfinite(speed))
+                return false;
+            motors_[motor].speed = speed;
+        }
+        notify();
+        return true;
+    }
+    bool shiftCounter(int motor, double by) override
+    {
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            if (!valid(motor) || !std::isfinite(by))
+                return false;
+            SimEngineMotor& m = motors_[motor];
+            const double shift = m.b > 0 ? std::floor(by / m.b + 0.5) * m.b : by;
+            m.start += shift;
+            m.target += shift;
+        }
+        notify();
+        return true;
     }
 
     bool runState(const char* name, ENGINE_CALLBACK start, ENGINE_CALLBACK finish, void* argument) override
@@ -204,6 +378,7 @@ public:
             for (int i = 0; i < count; ++i)
                 if (!valid(targets[i].motor) || !std::isfinite(targets[i].position))
                     return false;
+            samplePositions();
             const auto now = SimEngineClock::now();
             auto end = now;
             for (int i = 0; i < count; ++i) {
@@ -230,6 +405,7 @@ public:
             }
             wake_.notify_all();
         }
+        notify();
         if (start)
             start(argument);
         return true;
@@ -256,8 +432,14 @@ public:
         return scale_;
     }
 
-    // The number of moves made since the section was read (tests).
+    // Tests' values: the number of moves made since the section was read;
+    // a deviation given to the record's motor (setData); the number of
+    // intervals output 6 was open (257 or 511) and each interval
+    // (getData).
     static constexpr int kSimEngineMoveCount = 0x7F000001;
+    static constexpr int kSimEngineInjectDeviation = 0x7F000002;
+    static constexpr int kSimEngineGateCount = 0x7F000003;
+    static constexpr int kSimEngineGateRecord = 0x7F000004;
 
 private:
     struct End {
@@ -273,7 +455,53 @@ private:
         return std::string(kNames[motor]) + "." + what;
     }
 
+    struct SimEngineRecord {
+        int size;
+        int motor;
+        int flags;
+        double deviation;
+    } __attribute__((packed));
+    struct SimEngineListener {
+        void (*listener)(void*, int, int);
+        void* argument;
+    };
+
+    // Listeners are told outside the device's lock.
+    void notify()
+    {
+        std::vector<SimEngineListener> listeners;
+        {
+            std::lock_guard<std::mutex> lock(listenerMutex_);
+            listeners = listeners_;
+        }
+        for (const SimEngineListener& l : listeners)
+            l.listener(l.argument, 0x10000, 2);
+    }
+
     // Under the lock.
+    double engineSeconds(SimEngineClock::time_point since) const
+    {
+        return std::chrono::duration<double>(SimEngineClock::now() - since).count() * scale_;
+    }
+    void recordGate(bool open)
+    {
+        const bool wasOpen = !gates_.empty() && gates_.back()[1] < 0;
+        if (open && !wasOpen) {
+            gates_.push_back({engineSeconds(loaded_), -1.0});
+            samplePositions();
+        } else if (!open && wasOpen) {
+            samplePositions();
+            gates_.back()[1] = engineSeconds(loaded_);
+        }
+    }
+    // The positions of motors 1-15 into the open interval, if any.
+    void samplePositions()
+    {
+        if (gates_.empty() || gates_.back()[1] >= 0 || gates_.back().size() > 2 + 15 * 4096)
+            return;
+        for (int m = 1; m < kSimEngineMotors; ++m)
+            gates_.back().push_back(positionNow(m));
+    }
     bool valid(int motor) const { return motor >= 1 && motor < kSimEngineMotors && motors_[motor].present; }
     double positionNow(int m) const
     {
@@ -311,6 +539,7 @@ private:
             }
             End e{done_, doneData_};
             done_ = nullptr;
+            samplePositions();
             lock.unlock();
             e.done(e.data);
             lock.lock();
@@ -326,7 +555,11 @@ private:
     bool stalled_ = false;
     bool worker_ = false;
     SimEngineMotor motors_[kSimEngineMotors];
-    int outputs_[kSimEngineOutputs] = {};
+    SimEngineOutput outputs_[kSimEngineOutputs];
+    std::vector<std::vector<double>> gates_;
+    SimEngineClock::time_point loaded_ = SimEngineClock::now();
+    std::mutex listenerMutex_;
+    std::vector<SimEngineListener> listeners_;
     int moves_ = 0;
     ENGINE_CALLBACK done_ = nullptr;
     void* doneData_ = nullptr;
