@@ -13,6 +13,9 @@
 #include "KavemApi.h"
 #include "Device/MotorSystem.h"
 
+#include <string>
+#include <vector>
+
 enum : int {
     ENGINE_VALUE_BOARD = 65560,     // 1 while the board is connected and ready
     ENGINE_VALUE_RUN_FLAG = 65561,  // 1 marks a running state table, 0 its end
@@ -111,6 +114,33 @@ KAVEM_API bool EngineWrapMotorPosition(int motor, double period, double low, dou
 KAVEM_API void EngineUnwindMotor1();
 // Shifts motor 1's counter by the value (whole steps) without moving it.
 KAVEM_API bool EngineShiftMotor1Counter(double value);
+
+// Per item the motor's presence (1/0 in present[i]), its lowest and
+// highest position and its range in steps; false without a device.
+KAVEM_API bool EngineGetRanges(const ENGINE_ITEM* items, int count, int* present, double* low, double* high,
+                               double* steps);
+// Rounds the items' positions in place to their motors' step grid
+// (clamped to the work area); false without a device or for a missing motor.
+KAVEM_API bool EngineRoundPositions(ENGINE_ITEM* items, int count);
+// The rounded positions into out (count of them); false without a device.
+KAVEM_API bool EngineConvertPositions(const ENGINE_ITEM* items, int count, double* out);
+
+// Zones (EngineZones.cpp). 1 without a device; otherwise 1 when every
+// target of both lists lies inside its motor's range and, when the device
+// has working zones, both lists lie inside one common working zone; else 0.
+// Motors a list does not name stand where they are.
+KAVEM_API int CheckMotorTargets(const ENGINE_ITEM* from, int fromCount, const ENGINE_ITEM* to, int toCount);
+// True when the straight move between the two lists enters no forbidden
+// zone (true without a device).
+KAVEM_API bool EngineCheckSegment(const ENGINE_ITEM* from, int fromCount, const ENGINE_ITEM* to, int toCount);
+// Fills path (MotorTargetList*, freed with FreeMotorTargetLists) with the
+// intermediate targets of a way around the forbidden zones, none when the
+// straight move is allowed; false when no way is found.
+KAVEM_API bool EngineFindPath(PtrArray& path, const ENGINE_ITEM* from, int fromCount, const ENGINE_ITEM* to,
+                              int toCount);
+// One text per zone containing the position: its name, ":" and
+// " %s: %.1f %.1f" per motor range.
+KAVEM_API void DescribeEngineZones(std::vector<std::string>& texts, const ENGINE_ITEM* items, int count);
 
 // The holder-realignment flag (0 at start).
 KAVEM_API void SetHolderRealignFlag(unsigned char flag);

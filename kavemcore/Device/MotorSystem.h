@@ -11,6 +11,18 @@
 
 typedef void (*ENGINE_CALLBACK)(void* argument);
 
+// A zone of the motors' space: a box over some motors (the others free).
+struct ENGINE_ZONE {
+    enum : int { MOTION = 0, WORKING = 1, FORBIDDEN = 2 };
+    char name[32];
+    int kind;
+    int count;  // ranges used
+    struct {
+        int motor;
+        double low, high;
+    } ranges[15];
+};
+
 enum : int {
     MOTOR_COUNT = 15,              // motors 1-15
     MOTOR_TEST_INIT_MODE = 0x400,  // bit 10 of a test mask
@@ -79,6 +91,15 @@ public:
     // The motor's speed in units per engine second; false without the motor.
     virtual bool speed(int motor, double* speed) { return (void)motor, (void)speed, false; }
     virtual bool setSpeed(int motor, double speed) { return (void)motor, (void)speed, false; }
+    // The motor's work area and its width in steps; false without the motor.
+    virtual bool range(int motor, double* low, double* high, double* steps)
+    {
+        return (void)motor, (void)low, (void)high, (void)steps, false;
+    }
+    // The position rounded to the motor's step grid, clamped to its area.
+    virtual bool roundPosition(int motor, double* position) { return (void)motor, (void)position, false; }
+    // The device's zones, index 0 up; false past the last.
+    virtual bool zone(int index, ENGINE_ZONE* zone) { return (void)index, (void)zone, false; }
     // Shifts the motor's position counter by the value, rounded to whole
     // steps, without moving it; false without the motor.
     virtual bool shiftCounter(int motor, double by) { return (void)motor, (void)by, false; }

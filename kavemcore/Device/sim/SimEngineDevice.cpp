@@ -15,7 +15,8 @@
 // without has all 15 on a continuous grid. Motor 1's conversion factor is
 // 1 / B, or "Motor1Factor=" (1 without a converter). "Outputs=" lists the
 // output items there are (all without it); "WarmUp<n>=" and "OffDelay<n>="
-// their warm-up time and off delay in seconds. Listeners hear
+// their warm-up time and off delay in seconds. "Zone<n>= name kind" (0
+// motion, 1 working, 2 forbidden) with "Zone<n>.<motor>= low high" ranges. Listeners hear
 // (argument, 0x10000, 2) after every motor command and value change.
 // Tests inject an encoder deviation and read the intervals output 6 was
 // open with the motor positions at every command inside them (the values
@@ -142,6 +143,21 @@ public:
         for (int i = 0; i < n && i < kSimEngineOutputs - 1; ++i)
             if (listed[i] >= 1 && listed[i] < kSimEngineOutputs)
                 outputs_[listed[i]].present = true;
+        zones_.clear();
+        for (int z = 1; z <= 16 && data; ++z) {
+            char name[24];
+            ENGINE_ZONE zone = {};
+            std::snprintf(name, sizeof name, "Zone%d=", z);
+            if (data->get(name, "%s%d", static_cast<int>(sizeof zone.name), zone.name, &zone.kind) < 1)
+                continue;
+            for (int m = 1; m < kSimEngineMotors; ++m) {
+                double low = 0, high = 0;
+                std::snprintf(name, sizeof name, "Zone%d.", z);
+                if (data->get((std::string(name) + motorName(m) + "=").c_str(), "%f%f", &low, &high) == 2 && low <= high)
+                    zone.ranges[zone.count++] = {m, low, high};
+            }
+            zones_.push_back(zone);
+        }
         gates_.clear();
         loaded_ = SimEngineClock::now();
         wake_.notify_all();
@@ -335,6 +351,33 @@ public:
         notify();
         return true;
     }
+    bool range(int motor, double* low, double* high, double* steps) override
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        if (!valid(motor))
+            return false;
+        const SimEngineMotor& m = motors_[motor];
+        *low = m.low;
+        *high = m.high;
+        *steps = m.b > 0 && m.high - m.low < 1e15 ? std::floor((m.high - m.low) / m.b + 0.5) : 0;
+        return true;
+    }
+    bool roundPosition(int motor, double* position) override
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        if (!valid(motor) || !position || !std::isfinite(*position))
+            return false;
+        *position = motors_[motor].snap(*position);
+        return true;
+    }
+    bool zone(int index, ENGINE_ZONE* zone) override
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        if (index < 0 || static_cast<size_t>(index) >= zones_.size() || !zone)
+            return false;
+        *zone = zones_[static_cast<size_t>(index)];
+        return true;
+    }
     bool shiftCounter(int motor, double by) override
     {
         {
@@ -448,12 +491,13 @@ private:
     };
 
     // The module links nothing of the engine: its own copy of the names.
-    static std::string key(int motor, const char* what)
+    static const char* motorName(int motor)
     {
         static const char* const kNames[kSimEngineMotors] = {"n/a", "Rx", "Ry", "Rz", "Ox",    "Oy",       "Oz",   "Hx",
                                                              "Hy",  "Hz", "Clean", "Aperture", "Zoom", "Sharpness", "Door", "LMx"};
-        return std::string(kNames[motor]) + "." + what;
+        return kNames[motor];
     }
+    static std::string key(int motor, const char* what) { return std::string(motorName(motor)) + "." + what; }
 
     struct SimEngineRecord {
         int size;
@@ -557,6 +601,7 @@ private:
     SimEngineMotor motors_[kSimEngineMotors];
     SimEngineOutput outputs_[kSimEngineOutputs];
     std::vector<std::vector<double>> gates_;
+    std::vector<ENGINE_ZONE> zones_;
     SimEngineClock::time_point loaded_ = SimEngineClock::now();
     std::mutex listenerMutex_;
     std::vector<SimEngineListener> listeners_;

@@ -6,12 +6,14 @@
 #include "Device/StationOutputs.h"
 #include "mainlib/MainLoop.h"
 #include "mainlib/MainThreadCalls.h"
+#include "glue_vc/PtrArray.h"
 
 #include "ScopedProgramDir.h"
 #include "TempFile.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cmath>
@@ -102,6 +104,7 @@ TEST_F(EngineDevice, WithoutADeviceEachFunctionKeepsItsRule)
     EXPECT_FALSE(EngineOffDelay(nullptr, 9));
     EXPECT_EQ(EngineTimeScale(), 1);
     EXPECT_FALSE(EngineWrapMotorPosition(1, 360, -180, 200));
+    EXPECT_EQ(CheckMotorTargets(&rx, 1, &rx, 1), 1);
 }
 
 TEST_F(EngineDevice, TheBundledFileGivesTheStationsMotorsRoundedAndClampedToTheirWorkArea)
@@ -340,6 +343,72 @@ TEST_F(EngineDevice, AMoveWithTheLaserGateOpenLeavesOneRecordedInterval)
     EXPECT_EQ(record[2 + 30], 45);
     EXPECT_EQ(record[2 + 45], 45);
     EXPECT_EQ(record[2 + 60], -1) << "four samples";
+}
+
+TEST_F(EngineDevice, TargetsSegmentsPathsAndZoneTextsFollowRangesAndZones)
+{
+    loadEngine("Rx.Converter= 0 0.01 0\nRx.WorkArea= -200 200\nHx.Converter= 0 0.001 0\nHx.WorkArea= -50 50\n"
+               "Hz.Converter= 0 0.001 0\nHz.WorkArea= -20 20\n"
+               "Zone1= Marking 1\nZone1.Hx= -40 40\nZone1.Hz= -10 10\n"
+               "Zone2= Holder 2\nZone2.Hx= -5 5\nZone2.Hz= -20 0\nZone3= Load 0\nZone3.Hx= 30 50\n");
+    const std::string marking = "Marking: Hx: -40.0 40.0 Hz: -10.0 10.0";
+    const struct {
+        double fromX, fromZ, toX, toZ;
+        int check;
+        bool segment;
+        int path;  // -1: none found
+        std::vector<std::string> zonesAtTo;
+    } cases[] = {
+        {-20, 5, 20, 5, 1, true, 0, {marking}},
+        {-20, -5, 20, -5, 1, false, 2, {marking}},
+        {-20, 5, 45, 5, 0, true, 0, {"Load: Hx: 30.0 50.0"}},
+        {-20, 5, 60, 5, 0, true, 0, {}},
+        {0, -10, 20, -5, 1, false, -1, {marking}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.toX);
+        SCOPED_TRACE(c.fromZ);
+        const ENGINE_ITEM from[] = {{7, c.fromX}, {9, c.fromZ}};
+        const ENGINE_ITEM to[] = {{7, c.toX}, {9, c.toZ}};
+        EXPECT_EQ(CheckMotorTargets(from, 2, to, 2), c.check);
+        EXPECT_EQ(EngineCheckSegment(from, 2, to, 2), c.segment);
+        PtrArray path;
+        EXPECT_EQ(EngineFindPath(path, from, 2, to, 2), c.path >= 0);
+        EXPECT_EQ(path.getCount(), std::max(c.path, 0));
+        // Each leg of the way is allowed.
+        std::vector<ENGINE_ITEM> last(from, from + 2);
+        for (int i = 0; i <= path.getCount(); ++i) {
+            const auto* leg = i < path.getCount() ? static_cast<MotorTargetList*>(path.get(i)) : nullptr;
+            std::vector<ENGINE_ITEM> next = leg ? std::vector<ENGINE_ITEM>(leg->data(), leg->data() + leg->count())
+                                                : std::vector<ENGINE_ITEM>(to, to + 2);
+            if (c.path > 0)
+                EXPECT_TRUE(EngineCheckSegment(last.data(), static_cast<int>(last.size()), next.data(),
+                                               static_cast<int>(next.size())))
+                    << "leg " << i;
+            last = next;
+        }
+        FreeMotorTargetLists(path);
+        std::vector<std::string> texts;
+        DescribeEngineZones(texts, to, 2);
+        EXPECT_EQ(texts, c.zonesAtTo);
+    }
+
+    const ENGINE_ITEM items[] = {{7, 0}, {3, 0}, {1, 1.234}};
+    int present[3] = {};
+    double low[3], high[3], steps[3];
+    ASSERT_TRUE(EngineGetRanges(items, 3, present, low, high, steps));
+    EXPECT_EQ(present[0], 1);
+    EXPECT_EQ(present[1], 0);
+    EXPECT_EQ(low[0], -50);
+    EXPECT_EQ(high[0], 50);
+    EXPECT_EQ(steps[0], 100000);
+    double rounded[3] = {};
+    EXPECT_FALSE(EngineConvertPositions(items, 3, rounded)) << "no motor 3";
+    EXPECT_NEAR(rounded[2], 1.23, 1e-12);
+    ENGINE_ITEM clamp[] = {{1, 250.004}, {9, -30}};
+    ASSERT_TRUE(EngineRoundPositions(clamp, 2));
+    EXPECT_EQ(clamp[0].position, 200);
+    EXPECT_EQ(clamp[1].position, -20);
 }
 
 }  // namespace engine_device_test
