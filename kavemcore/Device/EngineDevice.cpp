@@ -3,6 +3,7 @@
 
 #include "mainlib/MainLoop.h"
 #include "mainlib/MainThreadCalls.h"
+#include "sysdeck/Sync.h"
 
 #include <atomic>
 #include <chrono>
@@ -338,6 +339,39 @@ bool EngineShiftMotor1Counter(double value)
 {
     ENGINE_SYSTEM* device = GetEngineSystem();
     return device && std::isfinite(value) && device->shiftCounter(1, value);
+}
+
+double MotorHalfTurnSteps(int kind)
+{
+    ENGINE_SYSTEM* device = GetEngineSystem();
+    double low = 0, high = 0, steps = 0;
+    if (!device || kind < 0 || kind > 2 || !device->range(kind + 1, &low, &high, &steps) || !(high > low) ||
+        !std::isfinite(high - low))
+        return 0;
+    return steps / (high - low) * 180;
+}
+
+MOTION_WAIT::MOTION_WAIT() : done_(new Notification(0, 1, nullptr)) {}
+
+MOTION_WAIT::~MOTION_WAIT()
+{
+    delete done_;
+}
+
+void MOTION_WAIT::arm()
+{
+    done_->ResetEvent();
+}
+
+bool MOTION_WAIT::wait(unsigned int milliseconds)
+{
+    SingleLock lock(done_, 0);
+    return lock.Lock(milliseconds ? milliseconds : WAIT_INFINITE) != 0;
+}
+
+void MOTION_WAIT::Finished(void* wait)
+{
+    static_cast<MOTION_WAIT*>(wait)->done_->SetEvent();
 }
 
 void SetHolderRealignFlag(unsigned char flag)

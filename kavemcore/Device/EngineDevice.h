@@ -142,6 +142,30 @@ KAVEM_API bool EngineFindPath(PtrArray& path, const ENGINE_ITEM* from, int fromC
 // " %s: %.1f %.1f" per motor range.
 KAVEM_API void DescribeEngineZones(std::vector<std::string>& texts, const ENGINE_ITEM* items, int count);
 
+// Motor 1, 2 or 3 (kind 0, 1, 2): its range in steps / (upper - lower) *
+// 180; 0 without a range.
+KAVEM_API double MotorHalfTurnSteps(int kind);
+
+class Notification;
+
+// A motion's completion: arm before the motion, pass Finished with the
+// record as the finish callback, then wait.
+class KAVEM_API MOTION_WAIT {
+public:
+    MOTION_WAIT();
+    ~MOTION_WAIT();
+    MOTION_WAIT(const MOTION_WAIT&) = delete;
+    MOTION_WAIT& operator=(const MOTION_WAIT&) = delete;
+
+    void arm();
+    // True once finished; milliseconds 0 waits without limit.
+    bool wait(unsigned int milliseconds);
+    static void Finished(void* wait);
+
+private:
+    Notification* done_;
+};
+
 // The holder-realignment flag (0 at start).
 KAVEM_API void SetHolderRealignFlag(unsigned char flag);
 KAVEM_API unsigned char GetHolderRealignFlag();

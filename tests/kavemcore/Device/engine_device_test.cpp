@@ -345,6 +345,22 @@ TEST_F(EngineDevice, AMoveWithTheLaserGateOpenLeavesOneRecordedInterval)
     EXPECT_EQ(record[2 + 60], -1) << "four samples";
 }
 
+TEST_F(EngineDevice, AMotionWaitEndsWithTheMoveAndHalfTurnStepsFollowTheRange)
+{
+    loadBundled();
+    MOTION_WAIT wait;
+    wait.arm();
+    EXPECT_FALSE(wait.wait(1));
+    const ENGINE_ITEM to = {1, 90};
+    ASSERT_TRUE(EngineMove(&to, 1, false, nullptr, &MOTION_WAIT::Finished, &wait));
+    EXPECT_TRUE(wait.wait(5000));
+    EXPECT_DOUBLE_EQ(at(1), 90);
+    EXPECT_DOUBLE_EQ(MotorHalfTurnSteps(0), 200000.0 / 2000 * 180) << "Rx: 0.01 over -1000..1000";
+    EXPECT_EQ(MotorHalfTurnSteps(2), 0) << "no Rz";
+    const ENGINE_ITEM home = {1, 0};
+    ASSERT_TRUE(EngineMove(&home, 1, true, nullptr, nullptr, nullptr));
+}
+
 TEST_F(EngineDevice, TargetsSegmentsPathsAndZoneTextsFollowRangesAndZones)
 {
     loadEngine("Rx.Converter= 0 0.01 0\nRx.WorkArea= -200 200\nHx.Converter= 0 0.001 0\nHx.WorkArea= -50 50\n"
