@@ -361,6 +361,33 @@ TEST_F(EngineDevice, AMotionWaitEndsWithTheMoveAndHalfTurnStepsFollowTheRange)
     ASSERT_TRUE(EngineMove(&home, 1, true, nullptr, nullptr, nullptr));
 }
 
+std::atomic<int> gEngineDeviceEnds{0};
+
+// The power-off table parks every motor; its end, on the device's thread,
+// ends the program on the main thread.
+TEST_F(EngineDevice, ParkingMovesEveryMotorToZeroAndEndsOnTheMainThread)
+{
+    loadBundled();
+    const ENGINE_ITEM away[] = {{1, 10}, {7, -3}};
+    ASSERT_TRUE(EngineMove(away, 2, true, nullptr, nullptr, nullptr));
+    EXPECT_EQ(MotorsAwayFromPowerOff() & (1 | 1 << 6), 1 | 1 << 6) << "Rx and Hx";
+    gEngineDeviceEnds = 0;
+    static std::atomic<bool> endedOnMain{false};
+    endedOnMain = false;
+    SetProgramEndRoutine([] {
+        endedOnMain = IsMainThread() != 0;
+        ++gEngineDeviceEnds;
+    });
+    ParkMotorsAndQuit();
+    for (const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+         gEngineDeviceEnds == 0 && std::chrono::steady_clock::now() < end;)
+        RunMarshalledCall();
+    SetProgramEndRoutine(nullptr);
+    EXPECT_EQ(gEngineDeviceEnds, 1);
+    EXPECT_TRUE(endedOnMain);
+    EXPECT_EQ(MotorsAwayFromPowerOff(), 0);
+}
+
 TEST_F(EngineDevice, TargetsSegmentsPathsAndZoneTextsFollowRangesAndZones)
 {
     loadEngine("Rx.Converter= 0 0.01 0\nRx.WorkArea= -200 200\nHx.Converter= 0 0.001 0\nHx.WorkArea= -50 50\n"
