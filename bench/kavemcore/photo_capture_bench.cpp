@@ -5,7 +5,7 @@
 // largest lag, at most 8) and how often the capture waited for a free
 // buffer with all 8 taken.
 
-#include "Device/EngineMotors.h"
+#include "Device/EngineDevice.h"
 #include "Marking/PhotoProcess.h"
 #include "Marking/StepMethods.h"
 #include "Photo/PHOTO/PhotoDevice.h"
@@ -30,16 +30,23 @@
 namespace {
 
 // Moves end 1 / rate seconds after they start.
-class BenchHolderMotor : public ENGINE_MOTORS {
+class BenchHolderMotor : public ENGINE_SYSTEM {
 public:
-    bool getPositions(double* positions, int count) override
+    bool motorExists(int motor) override { return motor == 1; }
+    bool atPowerOffPosition(int) override { return true; }
+    void runPowerOffTable(void (*done)(void*), void* argument) override { done(argument); }
+    void exerciseMotors(int) override {}
+    void setSaveModeTime() override {}
+    bool position(int motor, double* degrees) override
     {
-        for (int i = 0; i < count; ++i)
-            positions[i] = i == 0 ? angle.load() : 0;
-        return true;
+        *degrees = motor == 1 ? angle.load() : 0;
+        return motor == 1;
     }
-    bool move(const MotorTarget* targets, int count, MOTOR_MOVE_DONE done, void* data) override
+    bool move(const MotorTarget* targets, int count, ENGINE_CALLBACK start, ENGINE_CALLBACK done,
+              void* data) override
     {
+        if (start)
+            start(data);
         const double to = count > 0 ? targets[0].position : 0;
         const double seconds = 1.0 / rate;
         std::thread([this, to, seconds, done, data] {
@@ -106,7 +113,7 @@ void SetUpBenchStation()
     SetEngineMainThread();
     RegisterRunOnMainThreadHandler();
     gBenchCamera.motor = &gBenchMotor;
-    SetEngineMotors(&gBenchMotor);
+    SetEngineSystem(&gBenchMotor);
     RegisterPhotoDriver("BenchCam", &MakeBenchCamera);
     InitPhotoDevices();
     const std::string path = std::string(std::getenv("TMPDIR") ? std::getenv("TMPDIR") : "/tmp") +

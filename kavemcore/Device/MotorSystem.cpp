@@ -4,6 +4,7 @@
 #include "C/Thread/Thread.h"
 #include "mainlib/TerminalOutput.h"
 #include "mainlib/MainLoop.h"
+#include "mainlib/MainThreadCalls.h"
 #include "mainlib/Registry.h"
 
 #include <atomic>
@@ -12,7 +13,7 @@
 
 namespace {
 
-ENGINE_SYSTEM* gSystem = nullptr;
+std::atomic<ENGINE_SYSTEM*> gSystem{nullptr};
 void (*gEnd)() = nullptr;
 
 constexpr char kStationKey[] = "Software\\Brenlow Software\\Kavem";
@@ -61,6 +62,15 @@ void Parked(void*)
     EndProgram();
 }
 
+// The table may end on the device's thread.
+void ParkedOnMainThread(void*)
+{
+    if (IsMainThread())
+        Parked(nullptr);
+    else
+        RunOnMainThread(&Parked, nullptr);
+}
+
 }  // namespace
 
 void SetEngineSystem(ENGINE_SYSTEM* system)
@@ -78,17 +88,17 @@ ENGINE_SYSTEM* GetEngineSystem()
 int MotorsAwayFromPowerOff()
 {
     int mask = 0;
-    if (gSystem)
+    if (ENGINE_SYSTEM* system = gSystem.load())
         for (int motor = 1; motor <= MOTOR_COUNT; ++motor)
-            if (gSystem->motorExists(motor) && !gSystem->atPowerOffPosition(motor))
+            if (system->motorExists(motor) && !system->atPowerOffPosition(motor))
                 mask |= 1 << (motor - 1);
     return mask;
 }
 
 void ParkMotorsAndQuit()
 {
-    if (gSystem)
-        gSystem->runPowerOffTable(&Parked, nullptr);
+    if (ENGINE_SYSTEM* system = gSystem.load())
+        system->runPowerOffTable(&ParkedOnMainThread, nullptr);
     else
         Parked(nullptr);
 }
@@ -111,10 +121,11 @@ bool RecordParkedState(int flag)
 
 bool MotorsExist(const int* motors, int count)
 {
-    if (!gSystem || !motors)
+    ENGINE_SYSTEM* system = gSystem.load();
+    if (!system || !motors)
         return false;
     for (int i = 0; i < count; ++i)
-        if (motors[i] < 1 || motors[i] > MOTOR_COUNT || !gSystem->motorExists(motors[i]))
+        if (motors[i] < 1 || motors[i] > MOTOR_COUNT || !system->motorExists(motors[i]))
             return false;
     return true;
 }
@@ -135,7 +146,7 @@ void StartStopIntensiveMotorTest(int mask)
         t.running = true;
         t.stop = false;
     }
-    RunCalculatedProcess(new MotorTest(gSystem, mask), "Test motor");
+    RunCalculatedProcess(new MotorTest(gSystem.load(), mask), "Test motor");
 }
 
 bool IsIntensiveMotorTestRunning()
@@ -155,8 +166,8 @@ void StopIntensiveMotorTestAndWait()
 
 void SetEngineSaveModeTime()
 {
-    if (gSystem)
-        gSystem->setSaveModeTime();
+    if (ENGINE_SYSTEM* system = gSystem.load())
+        system->setSaveModeTime();
 }
 
 void SetProgramEndRoutine(void (*end)())

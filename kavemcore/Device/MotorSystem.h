@@ -1,11 +1,27 @@
 #pragma once
-// The station's engine system as the workspace sees it: which motors exist
+// The station's engine system, the one engine device: which motors exist
 // and stand at their power-off position, parking them before the program
-// ends, and the intensive motor test. The engine system is installed by
-// the station's driver code; without one no motor exists and every motor
-// counts as parked.
+// ends, the intensive motor test, and (Device/EngineDevice.h) its values,
+// state tables, motor moves, positions and the engine clock. The station's
+// driver module installs it (StationDriver.h); without one no motor exists
+// and every motor counts as parked.
 
 #include "KavemApi.h"
+#include "Device/MotorTargets.h"
+
+typedef void (*ENGINE_CALLBACK)(void* argument);
+
+// A zone of the motors' space: a box over some motors (the others free).
+struct ENGINE_ZONE {
+    enum : int { MOTION = 0, WORKING = 1, FORBIDDEN = 2 };
+    char name[32];
+    int kind;
+    int count;  // ranges used
+    struct {
+        int motor;
+        double low, high;
+    } ranges[15];
+};
 
 enum : int {
     MOTOR_COUNT = 15,              // motors 1-15
@@ -27,6 +43,66 @@ public:
     virtual void exerciseMotors(int mask) = 0;
     // The two save-mode time stamps become the current time.
     virtual void setSaveModeTime() = 0;
+
+    // Values by id (outputs 1-20, engine values from 65536, data records
+    // from Device/EngineDevice.h): 0 with the value, 1 when refused.
+    virtual int getValue(int id, int* value) { return (void)id, (void)value, 1; }
+    virtual int setValue(int id, int value) { return (void)id, (void)value, 1; }
+    // Runs the named state table: start (argument) as it begins, finish
+    // (argument) at its end. False when there is no such table (no
+    // callback is called).
+    virtual bool runState(const char* name, ENGINE_CALLBACK start, ENGINE_CALLBACK finish, void* argument)
+    {
+        return (void)name, (void)start, (void)finish, (void)argument, false;
+    }
+    // Starts moving the motors to the targets: start (argument) before it
+    // returns, finish (argument) once, on the device's own thread, when the
+    // move has ended (at once when a later move takes over). False when a
+    // motor does not exist (nothing moves, no callback).
+    virtual bool move(const MotorTarget* targets, int count, ENGINE_CALLBACK start, ENGINE_CALLBACK finish,
+                      void* argument)
+    {
+        return (void)targets, (void)count, (void)start, (void)finish, (void)argument, false;
+    }
+    // The motor's position in degrees; false when it does not exist.
+    virtual bool position(int motor, double* degrees) { return (void)motor, (void)degrees, false; }
+    // The motor's steps per degree; 0 when the device cannot tell.
+    virtual double conversionFactor(int motor) { return (void)motor, 0.0; }
+    // Engine-clock seconds per real second (1 for real hardware).
+    virtual double timeScale() { return 1.0; }
+
+    // Data records by id (Device/EngineDevice.h): 0 when read / taken.
+    virtual int getData(int id, void* data, int size) { return (void)id, (void)data, (void)size, 1; }
+    virtual int setData(int id, const void* data, int size) { return (void)id, (void)data, (void)size, 1; }
+    // Listeners, called (argument, code, kind) on any thread.
+    virtual void addListener(void (*listener)(void*, int, int), void* argument) { (void)listener, (void)argument; }
+    virtual void removeListener(void (*listener)(void*, int, int), void* argument)
+    {
+        (void)listener, (void)argument;
+    }
+    // The output item's warm-up time and the engine-clock seconds since it
+    // was switched on (0 while off); false without a warm-up time.
+    virtual bool warmUp(int item, double* seconds, double* sinceOn)
+    {
+        return (void)item, (void)seconds, (void)sinceOn, false;
+    }
+    // The output item's automatic off delay in seconds; false without one.
+    virtual bool offDelay(int item, double* seconds) { return (void)item, (void)seconds, false; }
+    // The motor's speed in units per engine second; false without the motor.
+    virtual bool speed(int motor, double* speed) { return (void)motor, (void)speed, false; }
+    virtual bool setSpeed(int motor, double speed) { return (void)motor, (void)speed, false; }
+    // The motor's work area and its width in steps; false without the motor.
+    virtual bool range(int motor, double* low, double* high, double* steps)
+    {
+        return (void)motor, (void)low, (void)high, (void)steps, false;
+    }
+    // The position rounded to the motor's step grid, clamped to its area.
+    virtual bool roundPosition(int motor, double* position) { return (void)motor, (void)position, false; }
+    // The device's zones, index 0 up; false past the last.
+    virtual bool zone(int index, ENGINE_ZONE* zone) { return (void)index, (void)zone, false; }
+    // Shifts the motor's position counter by the value, rounded to whole
+    // steps, without moving it; false without the motor.
+    virtual bool shiftCounter(int motor, double by) { return (void)motor, (void)by, false; }
 };
 
 // Installs the engine system (null: none); the caller keeps it and must

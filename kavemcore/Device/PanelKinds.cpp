@@ -1,5 +1,5 @@
 #include "Device/PanelKinds.h"
-#include "Device/EngineDevice.h"
+#include "Device/MotorSystem.h"
 
 #include <map>
 
@@ -43,7 +43,7 @@ const char* PanelKindName(int type)
 // counted.
 void* AcquireEngineSystem()
 {
-    return GetEngineDevice();
+    return GetEngineSystem();
 }
 
 void ReleaseEngineSystem(void*) {}

@@ -18,7 +18,7 @@ KAVEM_API void* OpenPanelKind(int type);
 // The registered name; null for a kind not registered.
 KAVEM_API const char* PanelKindName(int type);
 
-// The engine system (an ENGINE_DEVICE) with a reference held; null while
+// The engine system (an ENGINE_SYSTEM) with a reference held; null while
 // no engine device is loaded. Each non-null answer is given back with ReleaseEngineSystem.
 KAVEM_API void* AcquireEngineSystem();
 KAVEM_API void ReleaseEngineSystem(void* system);

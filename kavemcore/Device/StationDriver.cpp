@@ -1,24 +1,13 @@
 #include "Device/StationDriver.h"
 
 #include "Device/DriversFile.h"
-#include "Device/EngineDevice.h"
-#include "Device/EngineMotors.h"
+#include "Device/MotorSystem.h"
 #include "glue_vc/Print.h"
 #include "mainlib/SystemServices.h"
 
 #include <cstring>
 
 namespace {
-
-// An "Engine" section's module may also drive the engine device.
-void StationDriverEngineDevice(DllModule* library, const char* type, HWData_Interface* data)
-{
-    if (std::strcmp(type, "Engine") != 0)
-        return;
-    auto open = reinterpret_cast<STATION_ENGINE_DEVICE_OPEN>(GetModuleProc(library, STATION_ENGINE_DEVICE_ENTRY));
-    if (ENGINE_DEVICE* device = open ? open(data) : nullptr)
-        SetEngineDevice(device);
-}
 
 bool StationDriverSection(HWData_Interface* data, void* context)
 {
@@ -51,9 +40,8 @@ bool StationDriverSection(HWData_Interface* data, void* context)
         SetLineDevice(driver.line);
     if (driver.holderPending)
         SetHolderHeightPending(driver.holderPending);
-    StationDriverEngineDevice(library, type, data);
-    if (driver.motors)
-        SetEngineMotors(driver.motors);
+    if (driver.system)
+        SetEngineSystem(driver.system);
     return true;
 }
 

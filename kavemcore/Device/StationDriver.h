@@ -3,14 +3,14 @@
 // its driver module ("Module=SimStation.dll", a file of the program's
 // folder); the module's entry StationDriverOpen (type, data, out) fills
 // the interfaces it drives for that section's type ("Engine": the engine
-// outputs, the motors and the holder-height check; "Line": the line
+// outputs, the engine device and the holder-height check; "Line": the line
 // device) and answers 1. The interfaces live in the module, which stays
 // loaded.
 
 #include "KavemApi.h"
 #include "Device/StationOutputs.h"
 
-class ENGINE_MOTORS;
+class ENGINE_SYSTEM;
 
 class HWData_Interface;
 
@@ -19,17 +19,11 @@ struct STATION_DRIVER {
     ENGINE_OUTPUTS* engine;
     LINE_DEVICE* line;
     HOLDER_HEIGHT_PENDING holderPending;
-    ENGINE_MOTORS* motors;
+    ENGINE_SYSTEM* system;  // the engine device
 };
 
 typedef int (*STATION_DRIVER_OPEN)(const char* type, HWData_Interface* data, STATION_DRIVER* out);
 inline constexpr char STATION_DRIVER_ENTRY[] = "StationDriverOpen";
-
-// The engine device of an "Engine" section, from the module's optional
-// entry StationEngineDeviceOpen (data): the device, or null for none.
-class ENGINE_DEVICE;
-typedef ENGINE_DEVICE* (*STATION_ENGINE_DEVICE_OPEN)(HWData_Interface* data);
-inline constexpr char STATION_ENGINE_DEVICE_ENTRY[] = "StationEngineDeviceOpen";
 
 // Hands the "Engine" and "Line" sections the loaders read to the driver
 // modules they name (start-up). A module name with a folder in it, a

@@ -1,7 +1,7 @@
 #include "Marking/PhotoProcess.h"
 
 #include "C/Thread/Thread.h"
-#include "Device/EngineMotors.h"
+#include "Device/EngineDevice.h"
 #include "Device/StationOutputs.h"
 #include "Device/StationState.h"
 #include "Diamond/SampleStatistics.h"
@@ -313,10 +313,11 @@ void PhotoProcess::setDriverFlag(int value)
 bool PhotoProcess::startMove(double angle)
 {
     motorEvent_->ResetEvent();
-    MotorTargetList targets;
-    targets.add(1, angle);
+    if (!GetEngineSystem())
+        return false;
+    const ENGINE_ITEM target = {1, angle};
     auto* held = new std::shared_ptr<Notification>(motorEvent_);
-    if (EngineMove(targets, 0, &PhotoProcessMoveDone, held))
+    if (EngineMove(&target, 1, false, nullptr, &PhotoProcessMoveDone, held))
         return true;
     delete held;
     return false;

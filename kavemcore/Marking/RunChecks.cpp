@@ -156,7 +156,7 @@ bool RunChecksMotorTest()
     const bool moves = std::fabs(factor) > 1e-8;
     if (moves)
         RunChecksMoveMotor1(180.0 / factor);
-    if (!GetEngineDevice())
+    if (!GetEngineSystem())
         return true;
     int board = 1;
     if (!EngineGetValue(ENGINE_VALUE_BOARD, &board) || board != 0)

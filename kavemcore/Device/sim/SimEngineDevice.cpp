@@ -1,52 +1,214 @@
 // The simulated station's engine device: the board's three state bits
 // (0 the connection lost, 1 not yet initialised, 2 a state table running),
-// the "_BeforeRun" table that initialises the board, motors 1-15 that
-// reach their targets at once, and motor 1's conversion factor.
+// the "_BeforeRun" table that initialises the board and "_PowerOff" that
+// parks every motor at 0, output items 1-20, and motors 1-15 that move on
+// the engine clock on the device's own thread.
 //
 // The "Engine" section sets it up: "Board=" 1 ready (the default), 0 not
 // initialised until "_BeforeRun" has run, -1 the connection lost for good;
-// "BeforeRun=0" leaves the table out; "Motor1Factor=" (1 by default).
+// "BeforeRun=0" leaves the table out; "TimeScale=" engine seconds per real
+// second (1); "Speed=" degrees per engine second (0, the default: moves
+// end at once); "Stall=1" moves never end. Per motor name (Rx, Ry ...):
+// "<name>.Converter= A B C" (position = (steps + A) * B + C, B > 0; targets
+// land on that grid), "<name>.WorkArea= low high" (targets clamped),
+// "<name>.Speed=". A section with converters has only those motors, one
+// without has all 15 on a continuous grid. Motor 1's conversion factor is
+// 1 / B, or "Motor1Factor=" (1 without a converter). "Outputs=" lists the
+// output items there are (all without it); "WarmUp<n>=" and "OffDelay<n>="
+// their warm-up time and off delay in seconds. "Zone<n>= name kind" (0
+// motion, 1 working, 2 forbidden) with "Zone<n>.<motor>= low high" ranges. Listeners hear
+// (argument, 0x10000, 2) after every motor command and value change.
+// Tests inject an encoder deviation and read the intervals output 6 was
+// open with the motor positions at every command inside them (the values
+// by the class's test ids).
 #include "Device/DriversFile.h"
-#include "Device/EngineDevice.h"
+#include "Device/MotorSystem.h"
+#include "Device/sim/SimHolder.h"
 
+#include <chrono>
+#include <cmath>
+#include <condition_variable>
+#include <cstdio>
 #include <cstring>
 #include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
 
 namespace {
 
-constexpr int kSimEngineMotors = 16;
+using SimEngineClock = std::chrono::steady_clock;
 
-class SimEngineDevice final : public ENGINE_DEVICE {
+constexpr int kSimEngineMotors = 16;
+constexpr int kSimEngineOutputs = 21;
+
+struct SimEngineMotor {
+    bool present = true;
+    double a = 0, b = 0, c = 0;  // converter; b 0: no grid
+    double low = -1e300, high = 1e300;
+    double speed = 0;
+    double deviation = 0;  // of the encoder
+    double start = 0, target = 0;
+    SimEngineClock::time_point startTime{}, endTime{};
+
+    double snap(double p) const
+    {
+        p = std::fmin(std::fmax(p, low), high);
+        if (b > 0) {
+            const double steps = std::floor((p - c) / b - a + 0.5);
+            p = (steps + a) * b + c;
+        }
+        return p;
+    }
+};
+
+struct SimEngineOutput {
+    bool present = true;
+    int value = 0;
+    double warmUp = -1, offDelay = -1;  // seconds; -1 none
+    SimEngineClock::time_point onSince{};
+};
+
+class SimEngineDevice final : public ENGINE_SYSTEM {
 public:
     void configure(HWData_Interface* data)
     {
-        int board = 1;
-        int beforeRun = 1;
-        double factor = 1.0;
+        int board = 1, beforeRun = 1, stall = 0;
+        double factor = 1.0, scale = 1.0, speed = 0;
         if (data) {
             data->get("Board=", "%d", &board);
             data->get("BeforeRun=", "%d", &beforeRun);
-            data->get("Motor1Factor=", "%lf", &factor);
+            data->get("Motor1Factor=", "%f", &factor);
+            data->get("TimeScale=", "%f", &scale);
+            data->get("Speed=", "%f", &speed);
+            data->get("Stall=", "%d", &stall);
         }
         std::lock_guard<std::mutex> lock(mutex_);
         bits_ = board > 0 ? 0u : board == 0 ? 2u : 1u;
         beforeRun_ = beforeRun != 0;
-        factor_ = factor;
-        for (double& p : positions_)
-            p = 0;
+        scale_ = scale > 0 && std::isfinite(scale) ? scale : 1;
+        // A move of the stalled motor never ends, also once it runs again.
+        if (stalled_ || stall)
+            done_ = nullptr;
+        stalled_ = stall != 0;
+        bool converters = false;
+        for (int m = 1; m < kSimEngineMotors; ++m) {
+            SimEngineMotor& motor = motors_[m];
+            const double now = positionNow(m);
+            motor.start = motor.target = now;
+            motor.endTime = motor.startTime;
+            motor.a = motor.b = motor.c = 0;
+            motor.low = -1e300;
+            motor.high = 1e300;
+            motor.speed = std::isfinite(speed) && speed > 0 ? speed : 0;
+            double a = 0, b = 0, c = 0, low = 0, high = 0, own = 0;
+            if (data && data->get(key(m, "Converter=").c_str(), "%f%f%f", &a, &b, &c) >= 2 && b > 0 &&
+                std::isfinite(a) && std::isfinite(b) && std::isfinite(c)) {
+                motor.a = a;
+                motor.b = b;
+                motor.c = c;
+                converters = true;
+            }
+            if (data && data->get(key(m, "WorkArea=").c_str(), "%f%f", &low, &high) == 2 && low <= high) {
+                motor.low = low;
+                motor.high = high;
+            }
+            if (data && data->get(key(m, "Speed=").c_str(), "%f", &own) == 1 && own > 0 && std::isfinite(own))
+                motor.speed = own;
+        }
+        for (int m = 1; m < kSimEngineMotors; ++m)
+            motors_[m].present = !converters || motors_[m].b > 0;
+        factor_ = motors_[1].b > 0 ? 1.0 / motors_[1].b : factor;
         moves_ = 0;
+        int listed[kSimEngineOutputs] = {};
+        const int n = data ? data->get("Outputs=", "%d%d%d%d%d%d%d%d%d%d%d%d%d%d%d%d%d%d%d%d", &listed[0],
+                                       &listed[1], &listed[2], &listed[3], &listed[4], &listed[5], &listed[6],
+                                       &listed[7], &listed[8], &listed[9], &listed[10], &listed[11], &listed[12],
+                                       &listed[13], &listed[14], &listed[15], &listed[16], &listed[17],
+                                       &listed[18], &listed[19])
+                           : 0;
+        for (int i = 1; i < kSimEngineOutputs; ++i) {
+            SimEngineOutput& out = outputs_[i];
+            out.present = n < 1;
+            out.warmUp = out.offDelay = -1;
+            char name[24];
+            double seconds = 0;
+            std::snprintf(name, sizeof name, "WarmUp%d=", i);
+            if (data && data->get(name, "%f", &seconds) == 1 && seconds >= 0)
+                out.warmUp = seconds;
+            std::snprintf(name, sizeof name, "OffDelay%d=", i);
+            if (data && data->get(name, "%f", &seconds) == 1 && seconds >= 0)
+                out.offDelay = seconds;
+        }
+        for (int i = 0; i < n && i < kSimEngineOutputs - 1; ++i)
+            if (listed[i] >= 1 && listed[i] < kSimEngineOutputs)
+                outputs_[listed[i]].present = true;
+        zones_.clear();
+        for (int z = 1; z <= 16 && data; ++z) {
+            char name[24];
+            ENGINE_ZONE zone = {};
+            std::snprintf(name, sizeof name, "Zone%d=", z);
+            if (data->get(name, "%s%d", static_cast<int>(sizeof zone.name), zone.name, &zone.kind) < 1)
+                continue;
+            for (int m = 1; m < kSimEngineMotors; ++m) {
+                double low = 0, high = 0;
+                std::snprintf(name, sizeof name, "Zone%d.", z);
+                if (data->get((std::string(name) + motorName(m) + "=").c_str(), "%f%f", &low, &high) == 2 && low <= high)
+                    zone.ranges[zone.count++] = {m, low, high};
+            }
+            zones_.push_back(zone);
+        }
+        gates_.clear();
+        loaded_ = SimEngineClock::now();
+        wake_.notify_all();
     }
+
+    bool motorExists(int motor) override
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        return valid(motor);
+    }
+    bool atPowerOffPosition(int motor) override
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        return !valid(motor) || std::fabs(positionNow(motor)) < 1e-9;
+    }
+    void runPowerOffTable(void (*done)(void*), void* argument) override
+    {
+        MotorTarget parked[kSimEngineMotors];
+        int n = 0;
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            for (int m = 1; m < kSimEngineMotors; ++m)
+                if (motors_[m].present)
+                    parked[n++] = {m, 0.0};
+        }
+        if (!move(parked, n, nullptr, done, argument) && done)
+            done(argument);
+    }
+    void exerciseMotors(int) override {}
+    void setSaveModeTime() override {}
 
     int getValue(int id, int* value) override
     {
         std::lock_guard<std::mutex> lock(mutex_);
         if (!value)
             return 1;
-        if (id == ENGINE_VALUE_BOARD) {
+        if (id >= 1 && id < kSimEngineOutputs) {
+            if (!outputs_[id].present)
+                return 1;
+            *value = outputs_[id].value;
+            return 0;
+        }
+        if (id == kSimEngineGateCount) {
+            *value = static_cast<int>(gates_.size());
+            return 0;
+        }
+        if (id == 65560) {  // the board is ready
             *value = bits_ == 0 ? 1 : 0;
             return 0;
         }
-        if (id == ENGINE_VALUE_RUN_FLAG) {
+        if (id == 65561) {
             *value = (bits_ >> 2) & 1;
             return 0;
         }
@@ -59,20 +221,186 @@ public:
 
     int setValue(int id, int value) override
     {
-        std::lock_guard<std::mutex> lock(mutex_);
-        if (id != ENGINE_VALUE_RUN_FLAG)
-            return 1;
-        // 1 marks the run and ends the initialisation; a lost connection
-        // stays lost.
-        if (value)
-            bits_ = (bits_ & 1u) | 4u;
-        else
-            bits_ &= ~4u;
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            if (id >= 1 && id < kSimEngineOutputs) {
+                SimEngineOutput& out = outputs_[id];
+                if (!out.present)
+                    return 1;
+                if (value >= 256 && out.value < 256)
+                    out.onSince = SimEngineClock::now();
+                if (id == 6)
+                    recordGate(value == 257 || value == 511);
+                out.value = value;
+            } else if (id == 65561) {
+                // 1 marks the run and ends the initialisation; a lost
+                // connection stays lost.
+                if (value)
+                    bits_ = (bits_ & 1u) | 4u;
+                else
+                    bits_ &= ~4u;
+            } else {
+                return 1;
+            }
+        }
+        notify();
         return 0;
     }
 
-    bool runState(const char* name, bool, ENGINE_CALLBACK start, ENGINE_CALLBACK finish, void* argument) override
+    int getData(int id, void* data, int size) override
     {
+        std::lock_guard<std::mutex> lock(mutex_);
+        if ((id == 0x10004 || id == 0x10005) && data && size >= 20) {
+            SimEngineRecord record;
+            std::memcpy(&record, data, 20);
+            if (!valid(record.motor))
+                return 1;
+            record.size = 20;
+            record.deviation = motors_[record.motor].deviation;
+            record.flags = std::fabs(record.deviation) > 1e-9 ? 1 : 0;
+            std::memcpy(data, &record, 20);
+            return 0;
+        }
+        // The gate interval of index *data: {open, close (engine seconds
+        // after the section was read; close < 0 while open), the positions
+        // of motors 1-15 at each motor command inside it ...} as doubles.
+        if (id == kSimEngineGateRecord && data && size >= static_cast<int>(sizeof(double))) {
+            double index = 0;
+            std::memcpy(&index, data, sizeof index);
+            if (!(index >= 0) || index >= static_cast<double>(gates_.size()))
+                return 1;
+            const std::vector<double>& gate = gates_[static_cast<size_t>(index)];
+            if (static_cast<size_t>(size) < gate.size() * sizeof(double))
+                return 1;
+            std::memcpy(data, gate.data(), gate.size() * sizeof(double));
+            return 0;
+        }
+        return 1;
+    }
+
+    int setData(int id, const void* data, int size) override
+    {
+        if (!data || size < 20)
+            return 1;
+        SimEngineRecord record;
+        std::memcpy(&record, data, 20);
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            if (!valid(record.motor))
+                return 1;
+            if (id == 0x10006)
+                motors_[record.motor].deviation = 0;
+            else if (id == kSimEngineInjectDeviation)
+                motors_[record.motor].deviation = record.deviation;
+            else
+                return 1;
+        }
+        notify();
+        return 0;
+    }
+
+    void addListener(void (*listener)(void*, int, int), void* argument) override
+    {
+        std::lock_guard<std::mutex> lock(listenerMutex_);
+        listeners_.push_back({listener, argument});
+    }
+    void removeListener(void (*listener)(void*, int, int), void* argument) override
+    {
+        std::lock_guard<std::mutex> lock(listenerMutex_);
+        for (size_t i = 0; i < listeners_.size(); ++i)
+            if (listeners_[i].listener == listener && listeners_[i].argument == argument) {
+                listeners_.erase(listeners_.begin() + static_cast<long>(i));
+                return;
+            }
+    }
+
+    bool warmUp(int item, double* seconds, double* sinceOn) override
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        if (item < 1 || item >= kSimEngineOutputs || !outputs_[item].present || outputs_[item].warmUp < 0)
+            return false;
+        const SimEngineOutput& out = outputs_[item];
+        *seconds = out.warmUp;
+        *sinceOn = out.value >= 256 ? engineSeconds(out.onSince) : 0;
+        return true;
+    }
+    bool offDelay(int item, double* seconds) override
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        if (item < 1 || item >= kSimEngineOutputs || !outputs_[item].present || outputs_[item].offDelay < 0)
+            return false;
+        *seconds = outputs_[item].offDelay;
+        return true;
+    }
+    bool speed(int motor, double* speed) override
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        if (!valid(motor) || !speed)
+            return false;
+        *speed = motors_[motor].speed;
+        return true;
+    }
+    bool setSpeed(int motor, double speed) override
+    {
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            if (!valid(motor) || !(speed > 0) || !std::isfinite(speed))
+                return false;
+            motors_[motor].speed = speed;
+        }
+        notify();
+        return true;
+    }
+    bool range(int motor, double* low, double* high, double* steps) override
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        if (!valid(motor))
+            return false;
+        const SimEngineMotor& m = motors_[motor];
+        *low = m.low;
+        *high = m.high;
+        *steps = m.b > 0 && m.high - m.low < 1e15 ? std::floor((m.high - m.low) / m.b + 0.5) : 0;
+        return true;
+    }
+    bool roundPosition(int motor, double* position) override
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        if (!valid(motor) || !position || !std::isfinite(*position))
+            return false;
+        *position = motors_[motor].snap(*position);
+        return true;
+    }
+    bool zone(int index, ENGINE_ZONE* zone) override
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        if (index < 0 || static_cast<size_t>(index) >= zones_.size() || !zone)
+            return false;
+        *zone = zones_[static_cast<size_t>(index)];
+        return true;
+    }
+    bool shiftCounter(int motor, double by) override
+    {
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            if (!valid(motor) || !std::isfinite(by))
+                return false;
+            SimEngineMotor& m = motors_[motor];
+            const double shift = m.b > 0 ? std::floor(by / m.b + 0.5) * m.b : by;
+            m.start += shift;
+            m.target += shift;
+        }
+        notify();
+        return true;
+    }
+
+    bool runState(const char* name, ENGINE_CALLBACK start, ENGINE_CALLBACK finish, void* argument) override
+    {
+        if (name && std::strcmp(name, "_PowerOff") == 0) {
+            if (start)
+                start(argument);
+            runPowerOffTable(finish, argument);
+            return true;
+        }
         {
             std::lock_guard<std::mutex> lock(mutex_);
             if (!name || !beforeRun_ || std::strcmp(name, "_BeforeRun") != 0)
@@ -85,31 +413,53 @@ public:
         return true;
     }
 
-    bool move(const ENGINE_ITEM* targets, int count, bool, ENGINE_CALLBACK start, ENGINE_CALLBACK finish,
+    bool move(const MotorTarget* targets, int count, ENGINE_CALLBACK start, ENGINE_CALLBACK finish,
               void* argument) override
     {
         {
             std::lock_guard<std::mutex> lock(mutex_);
             for (int i = 0; i < count; ++i)
-                if (targets[i].index < 1 || targets[i].index >= kSimEngineMotors)
+                if (!valid(targets[i].motor) || !std::isfinite(targets[i].position))
                     return false;
-            for (int i = 0; i < count; ++i)
-                positions_[targets[i].index] = targets[i].value;
+            samplePositions();
+            const auto now = SimEngineClock::now();
+            auto end = now;
+            for (int i = 0; i < count; ++i) {
+                SimEngineMotor& motor = motors_[targets[i].motor];
+                motor.start = positionNow(targets[i].motor);
+                motor.target = motor.snap(targets[i].position);
+                motor.startTime = now;
+                const double seconds =
+                    motor.speed > 0 ? std::fabs(motor.target - motor.start) / motor.speed / scale_ : 0;
+                motor.endTime = now + std::chrono::duration_cast<SimEngineClock::duration>(
+                                          std::chrono::duration<double>(seconds));
+                end = std::max(end, motor.endTime);
+            }
             ++moves_;
+            // A move started before this one ends now, where it stands.
+            if (done_ && !stalled_)
+                pendingEnds_.push_back({done_, doneData_});
+            done_ = finish;
+            doneData_ = argument;
+            endTime_ = end;
+            if (!worker_) {
+                worker_ = true;
+                std::thread(&SimEngineDevice::run, this).detach();
+            }
+            wake_.notify_all();
         }
+        notify();
         if (start)
             start(argument);
-        if (finish)
-            finish(argument);
         return true;
     }
 
     bool position(int motor, double* degrees) override
     {
         std::lock_guard<std::mutex> lock(mutex_);
-        if (motor < 1 || motor >= kSimEngineMotors || !degrees)
+        if (!valid(motor) || !degrees)
             return false;
-        *degrees = positions_[motor];
+        *degrees = positionNow(motor);
         return true;
     }
 
@@ -119,24 +469,177 @@ public:
         return motor == 1 ? factor_ : 0.0;
     }
 
-    // The number of moves made since the section was read (tests).
+    double timeScale() override
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        return scale_;
+    }
+
+    // Tests' values: the number of moves made since the section was read;
+    // a deviation given to the record's motor (setData); the number of
+    // intervals output 6 was open (257 or 511) and each interval
+    // (getData).
     static constexpr int kSimEngineMoveCount = 0x7F000001;
+    static constexpr int kSimEngineInjectDeviation = 0x7F000002;
+    static constexpr int kSimEngineGateCount = 0x7F000003;
+    static constexpr int kSimEngineGateRecord = 0x7F000004;
 
 private:
+    struct End {
+        ENGINE_CALLBACK done;
+        void* data;
+    };
+
+    // The module links nothing of the engine: its own copy of the names.
+    static const char* motorName(int motor)
+    {
+        static const char* const kNames[kSimEngineMotors] = {"n/a", "Rx", "Ry", "Rz", "Ox",    "Oy",       "Oz",   "Hx",
+                                                             "Hy",  "Hz", "Clean", "Aperture", "Zoom", "Sharpness", "Door", "LMx"};
+        return kNames[motor];
+    }
+    static std::string key(int motor, const char* what) { return std::string(motorName(motor)) + "." + what; }
+
+    struct SimEngineRecord {
+        int size;
+        int motor;
+        int flags;
+        double deviation;
+    } __attribute__((packed));
+    struct SimEngineListener {
+        void (*listener)(void*, int, int);
+        void* argument;
+    };
+
+    // Listeners are told outside the device's lock.
+    void notify()
+    {
+        std::vector<SimEngineListener> listeners;
+        {
+            std::lock_guard<std::mutex> lock(listenerMutex_);
+            listeners = listeners_;
+        }
+        for (const SimEngineListener& l : listeners)
+            l.listener(l.argument, 0x10000, 2);
+    }
+
+    // Under the lock.
+    double engineSeconds(SimEngineClock::time_point since) const
+    {
+        return std::chrono::duration<double>(SimEngineClock::now() - since).count() * scale_;
+    }
+    void recordGate(bool open)
+    {
+        const bool wasOpen = !gates_.empty() && gates_.back()[1] < 0;
+        if (open && !wasOpen) {
+            gates_.push_back({engineSeconds(loaded_), -1.0});
+            samplePositions();
+        } else if (!open && wasOpen) {
+            samplePositions();
+            gates_.back()[1] = engineSeconds(loaded_);
+        }
+    }
+    // The positions of motors 1-15 into the open interval, if any.
+    void samplePositions()
+    {
+        if (gates_.empty() || gates_.back()[1] >= 0 || gates_.back().size() > 2 + 15 * 4096)
+            return;
+        for (int m = 1; m < kSimEngineMotors; ++m)
+            gates_.back().push_back(positionNow(m));
+    }
+    bool valid(int motor) const { return motor >= 1 && motor < kSimEngineMotors && motors_[motor].present; }
+    double positionNow(int m) const
+    {
+        const SimEngineMotor& motor = motors_[m];
+        if (stalled_)
+            return motor.start;
+        const auto now = SimEngineClock::now();
+        if (now >= motor.endTime)
+            return motor.target;
+        const double total = std::chrono::duration<double>(motor.endTime - motor.startTime).count();
+        const double part = std::chrono::duration<double>(now - motor.startTime).count();
+        return total > 0 ? motor.start + (motor.target - motor.start) * part / total : motor.target;
+    }
+
+    // The device's own thread: ends moves when their time has come.
+    void run()
+    {
+        std::unique_lock<std::mutex> lock(mutex_);
+        for (;;) {
+            while (!pendingEnds_.empty()) {
+                End e = pendingEnds_.front();
+                pendingEnds_.erase(pendingEnds_.begin());
+                lock.unlock();
+                if (e.done)
+                    e.done(e.data);
+                lock.lock();
+            }
+            if (!done_ || stalled_) {
+                wake_.wait(lock);
+                continue;
+            }
+            if (SimEngineClock::now() < endTime_) {
+                wake_.wait_until(lock, endTime_);
+                continue;
+            }
+            End e{done_, doneData_};
+            done_ = nullptr;
+            samplePositions();
+            lock.unlock();
+            e.done(e.data);
+            lock.lock();
+        }
+    }
+
     std::mutex mutex_;
+    std::condition_variable wake_;
     unsigned bits_ = 0;
     bool beforeRun_ = true;
     double factor_ = 1.0;
-    double positions_[kSimEngineMotors] = {};
+    double scale_ = 1.0;
+    bool stalled_ = false;
+    bool worker_ = false;
+    SimEngineMotor motors_[kSimEngineMotors];
+    SimEngineOutput outputs_[kSimEngineOutputs];
+    std::vector<std::vector<double>> gates_;
+    std::vector<ENGINE_ZONE> zones_;
+    SimEngineClock::time_point loaded_ = SimEngineClock::now();
+    std::mutex listenerMutex_;
+    std::vector<SimEngineListener> listeners_;
     int moves_ = 0;
+    ENGINE_CALLBACK done_ = nullptr;
+    void* doneData_ = nullptr;
+    SimEngineClock::time_point endTime_{};
+    std::vector<End> pendingEnds_;
 };
 
-SimEngineDevice gSimEngineDevice;
+// Never freed: the device's thread may wait on it until the process ends.
+SimEngineDevice& SimEngine()
+{
+    static auto* device = new SimEngineDevice;
+    return *device;
+}
 
 }  // namespace
 
-extern "C" __attribute__((visibility("default"))) ENGINE_DEVICE* StationEngineDeviceOpen(HWData_Interface* data)
+ENGINE_SYSTEM* SimEngineOpen(HWData_Interface* data)
 {
-    gSimEngineDevice.configure(data);
-    return &gSimEngineDevice;
+    SimEngine().configure(data);
+    return &SimEngine();
+}
+
+bool SimEngineGetOutput(int item, int* value)
+{
+    return item >= 1 && item < kSimEngineOutputs && SimEngine().getValue(item, value) == 0;
+}
+
+bool SimEngineSetOutput(int item, int value)
+{
+    return item >= 1 && item < kSimEngineOutputs && SimEngine().setValue(item, value) == 0;
+}
+
+double SimEngineHolderAngle()
+{
+    double angle = 0;
+    SimEngine().position(1, &angle);
+    return angle;
 }

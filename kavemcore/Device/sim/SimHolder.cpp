@@ -1,15 +1,11 @@
-// The simulated holder motor (motor 1, the rotation axis) moves to its
-// targets in engine-clock time: a move of d degrees ends d / speed engine
-// seconds later, which the time scale makes shorter in real time; a
-// stalled motor never ends its moves. The camera photographs a stone
+// The simulated camera photographs a stone
 // placed on the holder: an ellipsoid (semi-axes a, b across the axis, c
 // along it, its centre ox, oy off the axis) dark on a bright background,
-// as the motor's angle turns it; "Drift=" lets it slip across by that many
+// as the holder motor's angle (motor 1 of the engine device) turns it; "Drift=" lets it slip across by that many
 // pixels per photo.
 #include "Device/sim/SimHolder.h"
 
 #include "Device/DriversFile.h"
-#include "Device/EngineMotors.h"
 #include "Photo/PHOTO/PhotoDriver.h"
 
 #include <chrono>
@@ -21,129 +17,6 @@
 #include <vector>
 
 namespace {
-
-using SimClock = std::chrono::steady_clock;
-
-class SimHolderMotor : public ENGINE_MOTORS {
-public:
-    bool getPositions(double* positions, int count) override
-    {
-        std::lock_guard<std::mutex> lock(mutex_);
-        positions[0] = positionNow();
-        for (int i = 1; i < count; ++i)
-            positions[i] = 0;
-        return true;
-    }
-
-    bool move(const MotorTarget* targets, int count, MOTOR_MOVE_DONE done, void* data) override
-    {
-        const MotorTarget* target = nullptr;
-        for (int i = 0; i < count; ++i)
-            if (targets[i].motor == 1)
-                target = &targets[i];
-        if (!target)
-            return false;
-        std::lock_guard<std::mutex> lock(mutex_);
-        start_ = positionNow();
-        target_ = target->position;
-        startTime_ = SimClock::now();
-        const double seconds = std::fabs(target_ - start_) / speed_ / scale_;
-        endTime_ = startTime_ + std::chrono::duration_cast<SimClock::duration>(std::chrono::duration<double>(seconds));
-        // A move started before this one ends now, where it stands.
-        if (done_ && !stalled_)
-            pendingEnds_.push_back({done_, doneData_});
-        done_ = done;
-        doneData_ = data;
-        if (!worker_) {
-            worker_ = true;
-            std::thread(&SimHolderMotor::run, this).detach();
-        }
-        wake_.notify_all();
-        return true;
-    }
-
-    double timeScale() override { return scale_; }
-
-    void configure(double scale, double speed, bool stalled)
-    {
-        std::lock_guard<std::mutex> lock(mutex_);
-        scale_ = scale > 0 ? scale : 1;
-        speed_ = speed > 0 ? speed : 90;
-        // A move of the stalled motor never ends, also once it runs again.
-        if (stalled_ || stalled)
-            done_ = nullptr;
-        stalled_ = stalled;
-    }
-
-private:
-    struct End {
-        MOTOR_MOVE_DONE done;
-        void* data;
-    };
-
-    // Under the lock.
-    double positionNow() const
-    {
-        if (stalled_)
-            return start_;
-        const auto now = SimClock::now();
-        if (now >= endTime_)
-            return target_;
-        const double total = std::chrono::duration<double>(endTime_ - startTime_).count();
-        const double part = std::chrono::duration<double>(now - startTime_).count();
-        return total > 0 ? start_ + (target_ - start_) * part / total : target_;
-    }
-
-    // The motor's own thread: ends moves when their time has come.
-    void run()
-    {
-        std::unique_lock<std::mutex> lock(mutex_);
-        for (;;) {
-            while (!pendingEnds_.empty()) {
-                End e = pendingEnds_.front();
-                pendingEnds_.erase(pendingEnds_.begin());
-                lock.unlock();
-                e.done(e.data);
-                lock.lock();
-            }
-            if (!done_ || stalled_) {
-                wake_.wait(lock);
-                continue;
-            }
-            if (SimClock::now() < endTime_) {
-                wake_.wait_until(lock, endTime_);
-                continue;
-            }
-            End e{done_, doneData_};
-            done_ = nullptr;
-            start_ = target_;
-            lock.unlock();
-            e.done(e.data);
-            lock.lock();
-        }
-    }
-
-    std::mutex mutex_;
-    std::condition_variable wake_;
-    double start_ = 0;
-    double target_ = 0;
-    SimClock::time_point startTime_{};
-    SimClock::time_point endTime_{};
-    double scale_ = 1;
-    double speed_ = 90;
-    bool stalled_ = false;
-    bool worker_ = false;
-    MOTOR_MOVE_DONE done_ = nullptr;
-    void* doneData_ = nullptr;
-    std::vector<End> pendingEnds_;
-};
-
-// Never freed: the motor's thread may wait on it until the process ends.
-SimHolderMotor& SimMotor()
-{
-    static auto* motor = new SimHolderMotor;
-    return *motor;
-}
 
 // The camera's parameters: zoom code 0 (factor 1); every value it is
 // given is taken.
@@ -177,9 +50,7 @@ public:
         if (failing_ || !pixels || bitsPerPixel != 8 || x < 0 || y < 0 || width < 0 || height < 0 || x + width > imageWidth ||
             y + height > imageHeight)
             return 0;
-        double angle[1] = {0};
-        SimMotor().getPositions(angle, 1);
-        const double t = angle[0] * 3.14159265358979323846 / 180;
+        const double t = SimEngineHolderAngle() * 3.14159265358979323846 / 180;
         const double k = frame_ / 512.0;
         const double h = k * std::hypot(a_ * std::cos(t), b_ * std::sin(t));
         const double v = k * c_;
@@ -242,19 +113,6 @@ SimHolderCameraDriver& SimCamera()
 }
 
 }  // namespace
-
-ENGINE_MOTORS* SimHolderMotors(HWData_Interface* data)
-{
-    double scale = 1, speed = 90;
-    int stall = 0;
-    if (data) {
-        data->get("TimeScale=", "%f", &scale);
-        data->get("Speed=", "%f", &speed);
-        data->get("Stall=", "%d", &stall);
-    }
-    SimMotor().configure(scale, speed, stall != 0);
-    return &SimMotor();
-}
 
 PHOTO_DRIVER* SimHolderCamera(HWData_Interface* data)
 {

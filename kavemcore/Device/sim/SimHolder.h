@@ -1,13 +1,17 @@
 #pragma once
-// The simulated station's holder motor and camera (SimHolder.cpp).
+// The simulated station's engine device (SimEngineDevice.cpp) and camera
+// (SimHolder.cpp).
 
-class ENGINE_MOTORS;
+class ENGINE_SYSTEM;
 class HWData_Interface;
 class PHOTO_DRIVER;
 
-// The holder motor with the "Engine" section's settings: "TimeScale="
-// (engine seconds per real second, 1), "Speed=" (degrees per engine
-// second, 90) and "Stall=" (1: moves never end).
-ENGINE_MOTORS* SimHolderMotors(HWData_Interface* data);
+// The engine device set up from the "Engine" section (SimEngineDevice.cpp).
+ENGINE_SYSTEM* SimEngineOpen(HWData_Interface* data);
+// Its output items 1-20 (false outside).
+bool SimEngineGetOutput(int item, int* value);
+bool SimEngineSetOutput(int item, int value);
+// Motor 1's position now, degrees.
+double SimEngineHolderAngle();
 // The camera with the "Photo" section's settings.
 PHOTO_DRIVER* SimHolderCamera(HWData_Interface* data);

@@ -1,6 +1,6 @@
-// The simulated station's driver module: engine outputs with state (the
-// lights and the vacuum pump), the holder motor and the camera
-// (SimHolder.cpp), a line device that draws a fixed number of lines per
+// The simulated station's driver module: the engine device with its
+// outputs (the lights, the vacuum pump) and motors (SimEngineDevice.cpp),
+// the camera (SimHolder.cpp), a line device that draws a fixed number of lines per
 // layer, and a holder-height check that is never pending.
 #include "Device/DriversFile.h"
 #include "Device/StationDriver.h"
@@ -12,29 +12,11 @@
 
 namespace {
 
+// The engine outputs are the engine device's output items.
 class SimEngineOutputs : public ENGINE_OUTPUTS {
 public:
-    bool getValue(int item, int* value) override
-    {
-        std::lock_guard<std::mutex> lock(mutex_);
-        if (item < 1 || item >= kItems || !value)
-            return false;
-        *value = values_[item];
-        return true;
-    }
-    bool setValue(int item, int value) override
-    {
-        std::lock_guard<std::mutex> lock(mutex_);
-        if (item < 1 || item >= kItems)
-            return false;
-        values_[item] = value;
-        return true;
-    }
-
-private:
-    static constexpr int kItems = 16;
-    std::mutex mutex_;
-    int values_[kItems] = {};
+    bool getValue(int item, int* value) override { return value && SimEngineGetOutput(item, value); }
+    bool setValue(int item, int value) override { return SimEngineSetOutput(item, value); }
 };
 
 class SimLineDevice : public LINE_DEVICE {
@@ -62,12 +44,12 @@ extern "C" __attribute__((visibility("default"))) int StationDriverOpen(const ch
     if (!type || !out)
         return 0;
     if (strcasecmp(type, "Engine") == 0) {
+        out->system = SimEngineOpen(data);
         int pump = 0;
         if (data && data->get("Pump=", "%d", &pump) >= 1)
             gSimEngine.setValue(ENGINE_OUTPUT_PUMP, pump);
         out->engine = &gSimEngine;
         out->holderPending = &SimHolderPending;
-        out->motors = SimHolderMotors(data);
         return 1;
     }
     if (strcasecmp(type, "Line") == 0) {

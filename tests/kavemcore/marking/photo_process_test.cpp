@@ -8,7 +8,7 @@
 #include "ScopedProgramDir.h"
 #include "Device/DeviceLoaders.h"
 #include "Device/DriversFile.h"
-#include "Device/EngineMotors.h"
+#include "Device/EngineDevice.h"
 #include "Device/StationDriver.h"
 #include "Device/StationOutputs.h"
 #include "Marking/MarkingOutPanel.h"
@@ -167,7 +167,7 @@ protected:
     {
         *static_cast<int32_t*>(RegistryValue("Light dazzle")) = savedDazzle;
         UnregisterMainThreadHandler(&events);
-        SetEngineMotors(nullptr);
+        SetEngineSystem(nullptr);
         SetEngineOutputs(nullptr);
         SetLineDevice(nullptr);
         FreePhotoDevices();
@@ -197,7 +197,7 @@ protected:
         std::string path = file;
         char* argv[] = {const_cast<char*>("LoadDevice"), const_cast<char*>("-f"), path.data()};
         LoadDeviceCommand(3, argv);
-        ASSERT_NE(GetEngineMotors(), nullptr);
+        ASSERT_NE(GetEngineSystem(), nullptr);
         ASSERT_NE(GetPhotoDevice(), nullptr);
     }
     void setDazzle(int level) { *static_cast<int32_t*>(RegistryValue("Light dazzle")) = level; }
@@ -345,7 +345,7 @@ TEST_F(PhotoStep, ACentredSecondSweepReturnsToTheFormerAngleWithoutFilterOrFinis
     station("TimeScale= 50\nSpeed= 90");
     MotorTargetList to40;
     to40.add(1, 40);
-    ASSERT_TRUE(EngineMove(to40, 1, nullptr, nullptr));
+    ASSERT_TRUE(EngineMove(to40.data(), to40.count(), true, nullptr, nullptr, nullptr));
     PhotoProcess process(sweep(2, 60,
                                PhotoParameters::PHOTO_CENTRED_SWEEP | PhotoParameters::PHOTO_SECOND_SWEEP |
                                    PhotoParameters::PHOTO_FINISH_CONTOUR | PhotoParameters::PHOTO_CONTOUR_FILTER));
@@ -509,7 +509,7 @@ protected:
     void TearDown() override
     {
         EXPECT_TRUE(marking_test::WaitForRunWorkers());
-        SetEngineMotors(nullptr);
+        SetEngineSystem(nullptr);
         SetEngineOutputs(nullptr);
         SetLineDevice(nullptr);
         FreePhotoDevices();
@@ -533,10 +533,10 @@ TEST_F(PhotoStepRun, TheRunButtonRunsThePhotoStep)
     std::string file = std::string(VT_BIN_DIR) + "/System/Drivers.ini";
     char* argv[] = {const_cast<char*>("LoadDevice"), const_cast<char*>("-f"), file.data()};
     LoadDeviceCommand(3, argv);
-    ASSERT_NE(GetEngineMotors(), nullptr);
+    ASSERT_NE(GetEngineSystem(), nullptr);
     MotorTargetList to30;
     to30.add(1, 30);
-    ASSERT_TRUE(EngineMove(to30, 1, nullptr, nullptr));
+    ASSERT_TRUE(EngineMove(to30.data(), to30.count(), true, nullptr, nullptr, nullptr));
     auto* box = static_cast<TOGGLE_BUTTON*>(panel->findControl("useProcessPCM"));
     ASSERT_NE(box, nullptr);
     box->click();

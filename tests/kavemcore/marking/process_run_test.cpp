@@ -202,7 +202,7 @@ protected:
     {
         EXPECT_TRUE(marking_test::WaitForRunWorkers());
         SetEngineOutputs(nullptr);
-        SetEngineDevice(nullptr);
+        SetEngineSystem(nullptr);
         checks_.reset();
         WaitForSounds();
         SetSoundPlayer(previousPlayer_);

@@ -112,7 +112,7 @@ protected:
         SetCurrentParameterAppraiser(nullptr);
         SetOptimizationAppraiserValue(nullptr);
         SetHolderRealignFlag(0);
-        SetEngineDevice(nullptr);
+        SetEngineSystem(nullptr);
         SetEngineOutputs(nullptr);
         PanelTest::TearDown();
     }
@@ -213,7 +213,7 @@ protected:
                                                                    lines + "EndData\nEndDevice\n");
         char* argv[] = {const_cast<char*>("LoadDevice"), const_cast<char*>("-f"), const_cast<char*>(file.c_str())};
         LoadDeviceCommand(3, argv);
-        ASSERT_NE(GetEngineDevice(), nullptr);
+        ASSERT_NE(GetEngineSystem(), nullptr);
         ASSERT_NE(GetEngineOutputs(), nullptr);
     }
 
@@ -470,7 +470,7 @@ TEST_F(RunChecks, ABoardThatStaysDisconnectedRefusesAndOneThatInitialisesRuns)
         check("useProcessPCM");
         press();
         int moves = 0;
-        ASSERT_EQ(GetEngineDevice()->getValue(0x7F000001, &moves), 0);
+        ASSERT_EQ(GetEngineSystem()->getValue(0x7F000001, &moves), 0);
         if (c.refused) {
             EXPECT_EQ(moves, c.moves);
             MESSAGE_BOX* box =

@@ -1,0 +1,457 @@
+// The engine device through the simulated station, loaded from the
+// description file as the program loads it.
+#include "Device/DriversFile.h"
+#include "Device/EngineDevice.h"
+#include "Device/StationDriver.h"
+#include "Device/StationOutputs.h"
+#include "mainlib/MainLoop.h"
+#include "mainlib/MainThreadCalls.h"
+#include "glue_vc/PtrArray.h"
+
+#include "ScopedProgramDir.h"
+#include "TempFile.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cmath>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace engine_device_test {
+
+constexpr int kInjectDeviation = 0x7F000002;  // the simulated station's test values
+constexpr int kGateCount = 0x7F000003;
+constexpr int kGateRecord = 0x7F000004;
+
+class EngineDevice : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        SetEngineMainThread();
+        RegisterRunOnMainThreadHandler();
+        InstallStationDrivers();
+    }
+    void TearDown() override
+    {
+        SetEngineSystem(nullptr);
+        SetEngineOutputs(nullptr);
+        SetLineDevice(nullptr);
+    }
+    static void load(const std::string& file)
+    {
+        vt_test::ScopedProgramDir bin(VT_BIN_DIR);
+        std::string path = file;
+        char* argv[] = {const_cast<char*>("LoadDevice"), const_cast<char*>("-f"), path.data()};
+        LoadDeviceCommand(3, argv);
+    }
+    // The bundled file, its motors then made fast.
+    void loadBundled()
+    {
+        load(std::string(VT_BIN_DIR) + "/System/Drivers.ini");
+        MotorTargetList fast;
+        for (int m : {1, 2, 4, 5, 6, 7, 9})
+            fast.add(m, 1e4);
+        ASSERT_TRUE(EngineSetMotorSpeeds(fast));
+    }
+    // A station of this engine section.
+    void loadEngine(const std::string& lines)
+    {
+        TempFile file("Drivers.ini", "Device= Engine Sim\nBeginData\nModule= SimStation.dll\n" + lines +
+                                         "EndData\nEndDevice\n");
+        load(file.path());
+    }
+    static double at(int motor)
+    {
+        double p = std::nan("");
+        EXPECT_TRUE(EngineGetPosition(motor, &p)) << motor;
+        return p;
+    }
+};
+
+struct Calls {
+    std::atomic<int> started{0}, finished{0};
+    std::atomic<bool> onOtherThread{false};
+    std::thread::id caller = std::this_thread::get_id();
+};
+void Started(void* calls)
+{
+    ++static_cast<Calls*>(calls)->started;
+}
+void Finished(void* calls)
+{
+    auto* c = static_cast<Calls*>(calls);
+    c->onOtherThread = std::this_thread::get_id() != c->caller;
+    ++c->finished;
+}
+
+TEST_F(EngineDevice, WithoutADeviceEachFunctionKeepsItsRule)
+{
+    Calls calls;
+    const ENGINE_ITEM rx = {1, 10};
+    EXPECT_FALSE(EngineMove(&rx, 1, true, &Started, &Finished, &calls));
+    EXPECT_FALSE(EngineRunState("_BeforeRun", true, &Started, &Finished, &calls));
+    EXPECT_EQ(calls.started, 2) << "the callbacks are called at once";
+    EXPECT_EQ(calls.finished, 2);
+    double p[2] = {7, 7};
+    EXPECT_FALSE(EngineGetPositions(p, 2));
+    EXPECT_EQ(p[0], 7);
+    EXPECT_EQ(EngineMotor1Factor(), 0);
+    EXPECT_EQ(PowerSupplyWarmUpLeft(true), -1);
+    EXPECT_FALSE(EngineOffDelay(nullptr, 9));
+    EXPECT_EQ(EngineTimeScale(), 1);
+    EXPECT_FALSE(EngineWrapMotorPosition(1, 360, -180, 200));
+    EXPECT_EQ(CheckMotorTargets(&rx, 1, &rx, 1), 1);
+}
+
+TEST_F(EngineDevice, TheBundledFileGivesTheStationsMotorsRoundedAndClampedToTheirWorkArea)
+{
+    loadBundled();
+    ASSERT_NE(GetEngineSystem(), nullptr);
+    for (int m : {1, 2, 4, 5, 6, 7, 9})
+        EXPECT_TRUE(GetEngineSystem()->motorExists(m)) << m;
+    for (int m : {3, 8, 10, 15})
+        EXPECT_FALSE(GetEngineSystem()->motorExists(m)) << m;
+    EXPECT_DOUBLE_EQ(EngineMotor1Factor(), 100) << "steps per degree of Rx";
+    const struct {
+        int motor;
+        double to, expected;
+    } cases[] = {{1, 1.234, 1.23}, {1, -2.345, -2.35}, {2, 120, 90}, {2, -95.5, -90},
+                 {4, 0.12345, 0.123}, {6, -11, -10}, {9, 20.0004, 20}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.motor);
+        SCOPED_TRACE(c.to);
+        const ENGINE_ITEM item = {c.motor, c.to};
+        ASSERT_TRUE(EngineMove(&item, 1, true, nullptr, nullptr, nullptr));
+        EXPECT_NEAR(at(c.motor), c.expected, 1e-9);
+    }
+    const ENGINE_ITEM missing = {3, 1};
+    EXPECT_FALSE(EngineMove(&missing, 1, true, nullptr, nullptr, nullptr)) << "Rz is not there";
+    int value = 0;
+    EXPECT_TRUE(EngineGetValue(12, &value)) << "the door";
+    EXPECT_FALSE(EngineGetValue(7, &value)) << "no output 7";
+    const ENGINE_ITEM home[] = {{1, 0}, {2, 0}, {4, 0}, {6, 0}, {9, 0}};
+    ASSERT_TRUE(EngineMove(home, 5, true, nullptr, nullptr, nullptr));
+}
+
+TEST_F(EngineDevice, MovesEndOnTheEngineClockWithOrWithoutWaitingAndListenersHearEachCommand)
+{
+    loadEngine("TimeScale= 100\nSpeed= 90\nOutputs= 1 6\n");
+    std::atomic<int> heard{0};
+    auto listener = [](void* count, int code, int kind) {
+        if (code == ENGINE_NOTIFY_CHANGED && kind == ENGINE_NOTIFY_KIND)
+            ++*static_cast<std::atomic<int>*>(count);
+    };
+    EngineAddListener(listener, &heard);
+    const ENGINE_ITEM start = {1, 0};
+    ASSERT_TRUE(EngineMove(&start, 1, true, nullptr, nullptr, nullptr));
+    heard = 0;
+
+    // 90 degrees: one engine second, 10 ms.
+    Calls waited;
+    const ENGINE_ITEM quarter = {1, 90};
+    ASSERT_TRUE(EngineMove(&quarter, 1, true, &Started, &Finished, &waited));
+    EXPECT_EQ(waited.started, 1);
+    EXPECT_EQ(waited.finished, 1);
+    EXPECT_FALSE(waited.onOtherThread) << "a waited move finishes on the caller's thread";
+    EXPECT_DOUBLE_EQ(at(1), 90);
+    EXPECT_EQ(heard, 1);
+
+    // Nine engine seconds: the finish comes from the device's thread.
+    Calls posted;
+    const ENGINE_ITEM back = {1, -720};
+    ASSERT_TRUE(EngineMove(&back, 1, false, &Started, &Finished, &posted));
+    EXPECT_EQ(posted.started, 1);
+    EXPECT_EQ(posted.finished, 0);
+    const double midway = at(1);
+    EXPECT_LT(midway, 90);
+    for (const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+         posted.finished == 0 && std::chrono::steady_clock::now() < end;)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    EXPECT_EQ(posted.finished, 1);
+    EXPECT_TRUE(posted.onOtherThread);
+    EXPECT_DOUBLE_EQ(at(1), -720);
+
+    ASSERT_TRUE(EngineSetValue(1, 300));
+    EXPECT_EQ(heard, 3) << "two motor commands and a value change";
+    EXPECT_FALSE(EngineSetValue(2, 300)) << "not among the outputs";
+    EXPECT_EQ(heard, 3);
+    EngineRemoveListener(listener, &heard);
+    ASSERT_TRUE(EngineSetValue(1, 0));
+    EXPECT_EQ(heard, 3);
+
+    // A minute of the engine clock takes 0.6 s here.
+    EXPECT_EQ(EngineClockMs(60), 600u);
+}
+
+// The device's thread ends one move inside a main-thread call while the
+// main thread waits for the next: the wait serves that call.
+TEST_F(EngineDevice, AWaitOnTheMainThreadServesTheCallsTheDeviceThreadWaitsIn)
+{
+    loadEngine("TimeScale= 100\nSpeed= 90\n");
+    ASSERT_TRUE(IsMainThread());
+    static std::atomic<bool> ranOnMain{false};
+    ranOnMain = false;
+    auto finish = [](void*) { RunOnMainThread([](void*) { ranOnMain = IsMainThread() != 0; }, nullptr); };
+    const ENGINE_ITEM first = {1, 10};
+    ASSERT_TRUE(EngineMove(&first, 1, false, nullptr, finish, nullptr));
+    const ENGINE_ITEM second = {2, 10};
+    ASSERT_TRUE(EngineMove(&second, 1, true, nullptr, nullptr, nullptr));
+    EXPECT_TRUE(ranOnMain);
+    EXPECT_DOUBLE_EQ(at(2), 10);
+}
+
+TEST_F(EngineDevice, AMissingStateAnswersFalseAndCallsBackAtOnce)
+{
+    loadEngine("");
+    Calls calls;
+    EXPECT_FALSE(EngineRunState("Init Hz", false, &Started, &Finished, &calls));
+    EXPECT_EQ(calls.started, 1);
+    EXPECT_EQ(calls.finished, 1);
+    EXPECT_TRUE(EngineRunState("_BeforeRun", true, &Started, &Finished, &calls));
+    EXPECT_EQ(calls.finished, 2);
+}
+
+TEST_F(EngineDevice, WarmUpLeftFollowsTheEngineClockSinceTheValueWasSwitchedOn)
+{
+    // 30 engine seconds: 0.3 s.
+    loadEngine("TimeScale= 100\nOutputs= 5 6 9 10\nWarmUp9= 30\nWarmUp10= 60\nOffDelay9= 600\n");
+    ASSERT_TRUE(EngineSetValue(9, 5));
+    EXPECT_EQ(PowerSupplyWarmUpLeft(false), 30000000) << "off: all of it";
+    int value = 0;
+    ASSERT_TRUE(EngineGetValues(9, &value));
+    EXPECT_EQ(value, 5);
+    using Clock = std::chrono::steady_clock;
+    const auto engineSeconds = [](Clock::duration d) { return std::chrono::duration<double>(d).count() * 100; };
+    const auto t0 = Clock::now();
+    const long long left = PowerSupplyWarmUpLeft(true);
+    const auto t1 = Clock::now();
+    ASSERT_TRUE(EngineGetValues(9, &value));
+    EXPECT_EQ(value, 257);
+    EXPECT_GT(left, 0);
+    EXPECT_LE(left, 30000000);
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    const auto t2 = Clock::now();
+    const long long later = PowerSupplyWarmUpLeft(true);
+    const auto t3 = Clock::now();
+    EXPECT_LE(later / 1e6, 30 - engineSeconds(t2 - t1) + 1e-3);
+    EXPECT_GE(later / 1e6, 30 - engineSeconds(t3 - t0) - 1e-3);
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    EXPECT_EQ(PowerSupplyWarmUpLeft(false), 0) << "warm";
+    EXPECT_GT(TemperatureModeWarmUpLeft(true), 0);
+    ASSERT_TRUE(EngineGetValues(10, &value));
+    EXPECT_EQ(value, 511);
+    EXPECT_EQ(LaserWarmUpLeft(true), -1) << "no warm-up time";
+    ASSERT_TRUE(EngineGetValues(5, &value));
+    EXPECT_EQ(value, 511);
+    double delay = -1;
+    EXPECT_TRUE(EngineOffDelay(&delay, 9));
+    EXPECT_EQ(delay, 600);
+    EXPECT_FALSE(EngineOffDelay(&delay, 10));
+    EXPECT_FALSE(EngineOffDelay(&delay, 6)) << "not a value with an off delay";
+}
+
+TEST_F(EngineDevice, AnEncoderDeviationReadsAsItsRecordUntilResynchronised)
+{
+    loadBundled();
+    ENGINE_ENCODER_RECORD record = {};
+    ASSERT_TRUE(EngineGetEncoderRecord(1, &record));
+    EXPECT_EQ(record.flags, 0);
+    const ENGINE_ENCODER_RECORD inject = {20, 1, 0, 0.75};
+    ASSERT_EQ(GetEngineSystem()->setData(kInjectDeviation, &inject, 20), 0);
+    ASSERT_TRUE(EngineGetEncoderRecord(1, &record));
+    EXPECT_EQ(record.size, 20);
+    EXPECT_EQ(record.motor, 1);
+    EXPECT_EQ(record.flags & ENGINE_ENCODER_DISAGREES, 1);
+    EXPECT_DOUBLE_EQ(record.deviation, 0.75);
+    ASSERT_TRUE(EngineGetEncoderRecord(2, &record));
+    EXPECT_EQ(record.flags, 0) << "Ry agrees";
+    ASSERT_TRUE(EngineResyncEncoder(1));
+    ASSERT_TRUE(EngineGetEncoderRecord(1, &record));
+    EXPECT_EQ(record.flags, 0);
+    EXPECT_EQ(record.deviation, 0);
+    EXPECT_FALSE(EngineGetEncoderRecord(3, &record)) << "no Rz";
+}
+
+TEST_F(EngineDevice, RxUnwindsWithoutMovingAndSpeedsHaveAFloor)
+{
+    loadBundled();
+    const ENGINE_ITEM far = {1, 725};
+    ASSERT_TRUE(EngineMove(&far, 1, true, nullptr, nullptr, nullptr));
+    const int moves = [] {
+        int n = 0;
+        EngineGetValue(0x7F000001, &n);
+        return n;
+    }();
+    EngineUnwindMotor1();
+    EXPECT_NEAR(at(1), 5, 1e-9);
+    int after = 0;
+    EngineGetValue(0x7F000001, &after);
+    EXPECT_EQ(after, moves) << "no move";
+    for (const double p : {-180.0, 200.0, -540.0}) {
+        const ENGINE_ITEM to = {1, p};
+        ASSERT_TRUE(EngineMove(&to, 1, true, nullptr, nullptr, nullptr));
+        EngineUnwindMotor1();
+        EXPECT_NEAR(at(1), p == 200 ? 200 : 180, 1e-9) << p;
+    }
+    ASSERT_TRUE(EngineShiftMotor1Counter(-180.004));
+    EXPECT_NEAR(at(1), 0, 1e-9) << "whole steps of 0.01";
+
+    MotorTargetList speeds;
+    speeds.add(1, 0);
+    speeds.add(2, 45);
+    ASSERT_TRUE(EngineSetMotorSpeeds(speeds));
+    MotorTargetList read;
+    read.add(1, -1);
+    read.add(2, -1);
+    ASSERT_TRUE(EngineGetMotorSpeeds(read));
+    EXPECT_EQ(read.data()[0].position, 1e-9);
+    EXPECT_EQ(read.data()[1].position, 45);
+    read.add(16, 0);
+    EXPECT_FALSE(EngineGetMotorSpeeds(read));
+    speeds.data()[0].position = 90;
+    speeds.data()[1].position = 30;
+    ASSERT_TRUE(EngineSetMotorSpeeds(speeds));
+}
+
+TEST_F(EngineDevice, AMoveWithTheLaserGateOpenLeavesOneRecordedInterval)
+{
+    loadEngine("TimeScale= 100\nSpeed= 90\n");
+    const ENGINE_ITEM start = {1, 0};
+    ASSERT_TRUE(EngineMove(&start, 1, true, nullptr, nullptr, nullptr));
+    int count = -1;
+    ASSERT_TRUE(EngineGetValue(kGateCount, &count));
+    EXPECT_EQ(count, 0);
+    ASSERT_TRUE(EngineSetValue(6, 257));
+    const ENGINE_ITEM turn = {1, 45};
+    ASSERT_TRUE(EngineMove(&turn, 1, true, nullptr, nullptr, nullptr));
+    ASSERT_TRUE(EngineSetValue(6, 1));
+    ASSERT_TRUE(EngineSetValue(6, 1));
+    ASSERT_TRUE(EngineGetValue(kGateCount, &count));
+    EXPECT_EQ(count, 1);
+    std::vector<double> record(2 + 15 * 8, -1);
+    record[0] = 0;
+    ASSERT_EQ(GetEngineSystem()->getData(kGateRecord, record.data(), static_cast<int>(record.size() * 8)), 0);
+    EXPECT_GE(record[1], record[0]) << "closed";
+    EXPECT_GE(record[1] - record[0], 0.5) << "half an engine second of turning";
+    // Opened at 0, the move's start at 0, its end and the close at 45.
+    EXPECT_EQ(record[2], 0);
+    EXPECT_EQ(record[2 + 15], 0);
+    EXPECT_EQ(record[2 + 30], 45);
+    EXPECT_EQ(record[2 + 45], 45);
+    EXPECT_EQ(record[2 + 60], -1) << "four samples";
+}
+
+TEST_F(EngineDevice, AMotionWaitEndsWithTheMoveAndHalfTurnStepsFollowTheRange)
+{
+    loadBundled();
+    MOTION_WAIT wait;
+    wait.arm();
+    EXPECT_FALSE(wait.wait(1));
+    const ENGINE_ITEM to = {1, 90};
+    ASSERT_TRUE(EngineMove(&to, 1, false, nullptr, &MOTION_WAIT::Finished, &wait));
+    EXPECT_TRUE(wait.wait(5000));
+    EXPECT_DOUBLE_EQ(at(1), 90);
+    EXPECT_DOUBLE_EQ(MotorHalfTurnSteps(0), 200000.0 / 2000 * 180) << "Rx: 0.01 over -1000..1000";
+    EXPECT_EQ(MotorHalfTurnSteps(2), 0) << "no Rz";
+    const ENGINE_ITEM home = {1, 0};
+    ASSERT_TRUE(EngineMove(&home, 1, true, nullptr, nullptr, nullptr));
+}
+
+std::atomic<int> gEngineDeviceEnds{0};
+
+// The power-off table parks every motor; its end, on the device's thread,
+// ends the program on the main thread.
+TEST_F(EngineDevice, ParkingMovesEveryMotorToZeroAndEndsOnTheMainThread)
+{
+    loadBundled();
+    const ENGINE_ITEM away[] = {{1, 10}, {7, -3}};
+    ASSERT_TRUE(EngineMove(away, 2, true, nullptr, nullptr, nullptr));
+    EXPECT_EQ(MotorsAwayFromPowerOff() & (1 | 1 << 6), 1 | 1 << 6) << "Rx and Hx";
+    gEngineDeviceEnds = 0;
+    static std::atomic<bool> endedOnMain{false};
+    endedOnMain = false;
+    SetProgramEndRoutine([] {
+        endedOnMain = IsMainThread() != 0;
+        ++gEngineDeviceEnds;
+    });
+    ParkMotorsAndQuit();
+    for (const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+         gEngineDeviceEnds == 0 && std::chrono::steady_clock::now() < end;)
+        RunMarshalledCall();
+    SetProgramEndRoutine(nullptr);
+    EXPECT_EQ(gEngineDeviceEnds, 1);
+    EXPECT_TRUE(endedOnMain);
+    EXPECT_EQ(MotorsAwayFromPowerOff(), 0);
+}
+
+TEST_F(EngineDevice, TargetsSegmentsPathsAndZoneTextsFollowRangesAndZones)
+{
+    loadEngine("Rx.Converter= 0 0.01 0\nRx.WorkArea= -200 200\nHx.Converter= 0 0.001 0\nHx.WorkArea= -50 50\n"
+               "Hz.Converter= 0 0.001 0\nHz.WorkArea= -20 20\n"
+               "Zone1= Marking 1\nZone1.Hx= -40 40\nZone1.Hz= -10 10\n"
+               "Zone2= Holder 2\nZone2.Hx= -5 5\nZone2.Hz= -20 0\nZone3= Load 0\nZone3.Hx= 30 50\n");
+    const std::string marking = "Marking: Hx: -40.0 40.0 Hz: -10.0 10.0";
+    const struct {
+        double fromX, fromZ, toX, toZ;
+        int check;
+        bool segment;
+        int path;  // -1: none found
+        std::vector<std::string> zonesAtTo;
+    } cases[] = {
+        {-20, 5, 20, 5, 1, true, 0, {marking}},
+        {-20, -5, 20, -5, 1, false, 2, {marking}},
+        {-20, 5, 45, 5, 0, true, 0, {"Load: Hx: 30.0 50.0"}},
+        {-20, 5, 60, 5, 0, true, 0, {}},
+        {0, -10, 20, -5, 1, false, -1, {marking}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.toX);
+        SCOPED_TRACE(c.fromZ);
+        const ENGINE_ITEM from[] = {{7, c.fromX}, {9, c.fromZ}};
+        const ENGINE_ITEM to[] = {{7, c.toX}, {9, c.toZ}};
+        EXPECT_EQ(CheckMotorTargets(from, 2, to, 2), c.check);
+        EXPECT_EQ(EngineCheckSegment(from, 2, to, 2), c.segment);
+        PtrArray path;
+        EXPECT_EQ(EngineFindPath(path, from, 2, to, 2), c.path >= 0);
+        EXPECT_EQ(path.getCount(), std::max(c.path, 0));
+        // Each leg of the way is allowed.
+        std::vector<ENGINE_ITEM> last(from, from + 2);
+        for (int i = 0; i <= path.getCount(); ++i) {
+            const auto* leg = i < path.getCount() ? static_cast<MotorTargetList*>(path.get(i)) : nullptr;
+            std::vector<ENGINE_ITEM> next = leg ? std::vector<ENGINE_ITEM>(leg->data(), leg->data() + leg->count())
+                                                : std::vector<ENGINE_ITEM>(to, to + 2);
+            if (c.path > 0)
+                EXPECT_TRUE(EngineCheckSegment(last.data(), static_cast<int>(last.size()), next.data(),
+                                               static_cast<int>(next.size())))
+                    << "leg " << i;
+            last = next;
+        }
+        FreeMotorTargetLists(path);
+        std::vector<std::string> texts;
+        DescribeEngineZones(texts, to, 2);
+        EXPECT_EQ(texts, c.zonesAtTo);
+    }
+
+    const ENGINE_ITEM items[] = {{7, 0}, {3, 0}, {1, 1.234}};
+    int present[3] = {};
+    double low[3], high[3], steps[3];
+    ASSERT_TRUE(EngineGetRanges(items, 3, present, low, high, steps));
+    EXPECT_EQ(present[0], 1);
+    EXPECT_EQ(present[1], 0);
+    EXPECT_EQ(low[0], -50);
+    EXPECT_EQ(high[0], 50);
+    EXPECT_EQ(steps[0], 100000);
+    double rounded[3] = {};
+    EXPECT_FALSE(EngineConvertPositions(items, 3, rounded)) << "no motor 3";
+    EXPECT_NEAR(rounded[2], 1.23, 1e-12);
+    ENGINE_ITEM clamp[] = {{1, 250.004}, {9, -30}};
+    ASSERT_TRUE(EngineRoundPositions(clamp, 2));
+    EXPECT_EQ(clamp[0].position, 200);
+    EXPECT_EQ(clamp[1].position, -20);
+}
+
+}  // namespace engine_device_test
