@@ -1,4 +1,5 @@
 #include "Marking/MarkingOutPanel.h"
+#include "Marking/MarkingRoughReport.h"
 #include "Marking/ProcessStatistics.h"
 #include "Marking/MarkingPanelPhoto.h"
 #include "Marking/MarkingModel.h"
@@ -91,6 +92,7 @@ MarkingOutPanel::MarkingOutPanel()
     setTitle("Marking-out");
     buildControls();
     WatchLinkedProgramSources(this, true);
+    ConnectMarkingReportButton(this);
 }
 
 namespace {

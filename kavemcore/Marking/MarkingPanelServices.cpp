@@ -166,7 +166,9 @@ void ForEachProgramRowMethod(MARKING_OBJECT_VISITOR* visitor, int kind)
     MarkingOutPanel* panel = GetMarkingPanel();
     if (!panel || !visitor || kind < 0 || kind > 8)
         return;
-    OBJECT_COMBO* combo = kind < 8 ? panel->programSelector(kind) : panel->fieldCombo("optimizeProgram");
+    // The panel keeps the layer rows as L->L+D1+D2, L->D1, L->D2.
+    static const int kServicesRow[8] = {0, 1, 2, 3, 4, 6, 7, 5};
+    OBJECT_COMBO* combo = kind < 8 ? panel->programSelector(kServicesRow[kind]) : panel->fieldCombo("optimizeProgram");
     if (!combo)
         return;
     for (OBJECT* object : combo->history())

@@ -7,6 +7,8 @@
 #include "Marking/Marking.h"
 #include "Marking/MarkingOutPanel.h"
 #include "Marking/MarkingPanelServices.h"
+#include "Marking/MarkingRoughReport.h"
+#include "document/PropertySet.h"
 #include "Marking/PreviousObjectsDialog.h"
 #include "Marking/ProcessRun.h"
 #include "document/Bag.h"
@@ -222,6 +224,80 @@ TEST_F(MarkingServices, RemoteRequestsFromAWorkerRunOnTheMainThreadUntilThePanel
     fromWorker(remote, 5, &later);  // the panel is gone: nothing
     remote->destroy();
     EXPECT_TRUE(owner.codes.empty());
+}
+
+// ---- The rough report -----------------------------------------------------------------------
+
+std::vector<int> ReportIds(PROPERTY_SET* set)
+{
+    int ids[64];
+    int n = 64;
+    set->listIds(ids, &n);
+    return std::vector<int>(ids, ids + n);
+}
+
+void* ReportPointer(PROPERTY_SET* set, int id)
+{
+    void* p = reinterpret_cast<void*>(1);
+    return set->getValue(id, PROPERTY_POINTER, &p) == 0 ? p : reinterpret_cast<void*>(1);
+}
+
+struct ReportSeen {
+    static inline std::vector<std::vector<int>> ids;
+    static inline std::vector<int> preview;
+    static inline std::vector<size_t> solutions;
+    static void action(PROPERTY_SET* set)
+    {
+        ids.push_back(ReportIds(set));
+        int p = -1;
+        set->getValue(0, PROPERTY_INT, &p);
+        preview.push_back(p);
+        solutions.push_back(static_cast<PtrArray*>(ReportPointer(set, 8))->getCount());
+    }
+};
+
+TEST_F(MarkingServices, RoughReportSetHoldsItsIdsInOrderAndTheSelectedSolutionsClones)
+{
+    EXPECT_EQ(ShowMarkingRoughReport(true, nullptr), 0) << "no panel";
+    open();
+    CLEANUP_PROPERTY_SET* set = BuildMarkingRoughReportSet(panel, true, nullptr);
+    EXPECT_EQ(ReportIds(set), (std::vector<int>{0, 1, 2, 9, 8, 7, 10}));
+    EXPECT_EQ(ReportPointer(set, 1), nullptr) << "no model figure";
+    EXPECT_NE(ReportPointer(set, 2), nullptr);
+    EXPECT_EQ(static_cast<PtrArray*>(ReportPointer(set, 8))->getCount(), 0) << "no selection";
+    EXPECT_EQ(std::string(set->nameOf(9)), "Rough Model Type");
+    set->release();
+
+    auto* chosen = new MARKING;
+    panel->addSolutionRow(chosen, true);
+    panel->addSolutionRow(new MARKING, false);
+    panel->setRecognitionImport("source", "file", "imported", 0.5, 0.25, 0.125);
+    set = BuildMarkingRoughReportSet(panel, false, "Rough.ini");
+    EXPECT_EQ(ReportIds(set), (std::vector<int>{0, 1, 2, 4, 9, 8, 7, 10, 13, 12, 14, 15, 16, 17}));
+    auto* clones = static_cast<PtrArray*>(ReportPointer(set, 8));
+    ASSERT_EQ(clones->getCount(), 1);
+    EXPECT_NE(clones->get(0), chosen) << "a clone";
+    set->release();  // frees the clones (ASan)
+    panel->setRecognitionResult(true, 1.5, 1, 2, 3);
+    set = BuildMarkingRoughReportSet(panel, false, nullptr);
+    const std::vector<int> ids = ReportIds(set);
+    EXPECT_EQ(std::vector<int>(ids.end() - 3, ids.end()), (std::vector<int>{18, 19, 20}));
+    set->release();
+
+    // The panel's "Report" button: a preview handed to the installed action.
+    ReportSeen::ids.clear();
+    ReportSeen::preview.clear();
+    ReportSeen::solutions.clear();
+    const ROUGH_REPORT_ACTION old = SetRoughReportAction(&ReportSeen::action);
+    auto* button = dynamic_cast<BITMAP_CONTROL*>(panel->findControl("#stripReport"));
+    ASSERT_NE(button, nullptr);
+    EXPECT_TRUE(button->isEnabled());
+    button->click();
+    SetRoughReportAction(old);
+    ASSERT_EQ(ReportSeen::ids.size(), 1u);
+    EXPECT_EQ(ReportSeen::preview, std::vector<int>{1});
+    EXPECT_EQ(ReportSeen::solutions, std::vector<size_t>{1});
+    close();
 }
 
 }  // namespace marking_services_test
