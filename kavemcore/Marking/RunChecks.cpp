@@ -464,8 +464,15 @@ void CheckOptimizationMethods(OBJECT_REF* request)
 
 void CheckPhotoLoadFolder(OBJECT_REF* request)
 {
-    if (!RunChecksResolve(request))
+    MarkingOutPanel* panel = RunChecksResolve(request);
+    if (!panel)
         return;
+    if (RunChecksBox(panel, "useProcessPCM") && RunChecksBox(panel, "usePhotoLoad")) {
+        delete request;
+        if (!OpenPhotoFolderRequest(panel, &CheckHardwareSynchronization))
+            OnRunRequestRefused(new OBJECT_REF(panel));
+        return;
+    }
     CheckHardwareSynchronization(request);
 }
 

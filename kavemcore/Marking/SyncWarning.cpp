@@ -1,11 +1,73 @@
 #include "Marking/SyncWarning.h"
 
+#include "Marking/MarkingOutPanel.h"
+#include "Marking/ProcessRun.h"
+#include "Marking/RunChecks.h"
 #include "mainlib/StationRoot.h"
+#include "ui/FileBrowser.h"
 #include "report/MachineRegistry.h"
 
 namespace {
 
 constexpr const char* kSyncMessageValue = "Show message for triggered synchronization";
+
+class PHOTO_FOLDER_REQUEST : public FILE_DIALOG_CLIENT {
+public:
+    PHOTO_FOLDER_REQUEST(MarkingOutPanel* panel, PHOTO_FOLDER_NEXT next) : panel_(panel), next_(next) {}
+    void setSite(FILE_DIALOG_SITE* site) override { site_ = site; }
+    void describe() override
+    {
+        site_->setTitle("Select folder");
+        site_->setButtonText("Select");
+        site_->setFolderMode(true);
+        site_->setListMode(true);
+        site_->setMustExist(true);
+        site_->setExtraField(false);
+        site_->setTitle("Select folder with images");
+        AddPhotoFileFilters(site_, true);
+    }
+    void run() override
+    {
+        std::string folder;
+        MarkingOutPanel* panel = this->panel();
+        if (!site_->getFolder(folder) || folder.empty() || !panel) {
+            site_->refuse();
+            return;
+        }
+        SetPanelImageFolder(panel, folder.c_str());
+        chosen_ = true;
+        if (next_)
+            next_(new OBJECT_REF(panel));
+    }
+    void cancel() override
+    {
+        if (MarkingOutPanel* panel = this->panel(); panel && !chosen_) {
+            chosen_ = true;
+            OnRunRequestRefused(new OBJECT_REF(panel));
+        }
+    }
+    // Closed without a choice: refused as by cancel.
+    void destroy() override
+    {
+        cancel();
+        delete this;
+    }
+    void listFilled() override {}
+    void selectionChanged() override {}
+    void objectClicked() override {}
+
+private:
+    MarkingOutPanel* panel()
+    {
+        OBJECT* p = panel_.get();
+        return IsMarkingPanel(p) ? static_cast<MarkingOutPanel*>(p) : nullptr;
+    }
+
+    OBJECT_REF panel_;
+    PHOTO_FOLDER_NEXT next_;
+    FILE_DIALOG_SITE* site_ = nullptr;
+    bool chosen_ = false;
+};
 
 }  // namespace
 
@@ -103,4 +165,20 @@ void SYNC_WARNING::questionAction(int item, int value)
     } else if (item == SYNC_WARNING_NEXT_START) {
         SetSyncMessageEnabled(!value);
     }
+}
+
+void SetPanelImageFolder(MarkingOutPanel* panel, const char* folder)
+{
+    if (panel)
+        PanelRun(panel)->imageFolder = folder ? folder : "";
+}
+
+std::string PanelImageFolder(MarkingOutPanel* panel)
+{
+    return panel && panel->run ? panel->run->imageFolder : std::string();
+}
+
+FILE_BROWSER* OpenPhotoFolderRequest(MarkingOutPanel* panel, PHOTO_FOLDER_NEXT continuation)
+{
+    return panel ? OpenFileDialogForObject(new PHOTO_FOLDER_REQUEST(panel, continuation)) : nullptr;
 }

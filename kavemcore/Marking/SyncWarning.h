@@ -13,6 +13,9 @@
 #include "ui/QuestionPanel.h"
 
 #include <cstdint>
+
+class FILE_BROWSER;
+class OBJECT_REF;
 #include <string>
 #include <vector>
 
@@ -52,6 +55,19 @@ private:
     SYNC_WARNING_CALL refusal_;
     void* data_;
 };
+
+// The folder photos are loaded from for the panel's runs ("" until one is
+// chosen).
+class MarkingOutPanel;
+KAVEM_API void SetPanelImageFolder(MarkingOutPanel* panel, const char* folder);
+KAVEM_API std::string PanelImageFolder(MarkingOutPanel* panel);
+
+// Asks for the folder of the photos to load ("Select folder with images",
+// "Select"): a chosen folder becomes the panel's image folder and the
+// continuation goes on with a new reference to the panel; cancelling
+// refuses the run. The browser owns it.
+typedef void (*PHOTO_FOLDER_NEXT)(OBJECT_REF* request);
+KAVEM_API FILE_BROWSER* OpenPhotoFolderRequest(MarkingOutPanel* panel, PHOTO_FOLDER_NEXT continuation);
 
 enum : int {
     SYNC_WARNING_LINE = 0x20000,

@@ -13,6 +13,8 @@
 #include "LoopTestSupport.h"
 #include "appraise/AppraiserRegistry.h"
 #include "ui/Widgets.h"
+#include "ui/FileBrowser.h"
+#include "ui/Panel.h"
 
 #include <chrono>
 
@@ -56,6 +58,23 @@ void PressProcessRun(Panel* panel)
     static_cast<WIDGET*>(panel->findControl("processRun"))->click();
     loop_test::TurnRunner runner;
     runner.run(1);
+}
+
+// The photos to load: the folder the browser shows is chosen (the chain
+// goes on); false when no browser asks.
+inline bool ChoosePhotoFolder()
+{
+    FILE_BROWSER* found = nullptr;
+    {
+        LINK_LOCK lock;
+        for (OBJECT_LINK* l = PanelList.firstLink(); l; l = l->next())
+            if (auto* b = dynamic_cast<FILE_BROWSER*>(l->target()))
+                found = b;
+    }
+    if (!found)
+        return false;
+    found->okButton->click();
+    return true;
 }
 
 inline bool WaitForRunWorkers()

@@ -29,6 +29,7 @@
 #include "document/Contour.h"
 #include "ui/ContourList.h"
 #include "ui/QuestionPanel.h"
+#include "ui/FileBrowser.h"
 #include "report/Sounds.h"
 #include "Photo/ScenePanels.h"
 #include "Photo/ZoomSystem.h"
@@ -629,6 +630,7 @@ TEST_F(StoneId, FirstUseWritesTheDefaultsAndOkStoresTheNextScanThenRuns)
     EXPECT_EQ(dialog(), nullptr);
     EXPECT_EQ(stored("NextScan"), 2u);
     EXPECT_STREQ(GetStoneId(), "D-00001-001");
+    EXPECT_TRUE(marking_test::ChoosePhotoFolder());
     turn();
     ASSERT_TRUE(waitIdle());
     EXPECT_EQ(observer.codes, (std::vector<int>{3, 4}));
@@ -1064,6 +1066,49 @@ TEST_F(SyncWarningTest, QuestionValuesAndTheRefusalOnDestruction)
     { SYNC_WARNING warning(&OnGoOn, &OnRefused, new OBJECT_REF(panel)); }
     EXPECT_EQ(goneOn, 1);
     EXPECT_EQ(refused, 1);
+}
+
+TEST_F(PreviousObjects, PhotoFolderChosenBecomesTheImageFolderAndCancelRefuses)
+{
+    check("useProcessPCM");
+    check("usePhotoLoad");
+    const auto browser = [] {
+        FILE_BROWSER* found = nullptr;
+        for (OBJECT* p : panels())
+            if (auto* b = dynamic_cast<FILE_BROWSER*>(p))
+                found = b;
+        return found;
+    };
+    clickRun();
+    FILE_BROWSER* b = browser();
+    ASSERT_NE(b, nullptr);
+    EXPECT_STREQ(b->getTitle(), "Select folder with images");
+    EXPECT_STREQ(b->okButton->getText(), "Select");
+    b->cancelButton->click();
+    EXPECT_EQ(browser(), nullptr);
+    EXPECT_EQ(observer.codes, std::vector<int>{2});
+    EXPECT_FALSE(RunChecksPending(panel));
+
+    SetRunObserver(panel, &observer);
+    observer.codes.clear();
+    clickRun();
+    b = browser();
+    ASSERT_NE(b, nullptr);
+    FILE_BROWSER_VALUE v;
+    const std::string where = folder_.path();
+    v.text = where.c_str();
+    ASSERT_EQ(FileBrowserRequest(BROWSER_SET_FOLDER, b, &v, BROWSER_TEXT), 0);
+    ASSERT_EQ(FileBrowserRequest(BROWSER_GET_FOLDER, b, &v, BROWSER_TEXT), 0);
+    const std::string shown = v.text;
+    b->okButton->click();
+    EXPECT_EQ(PanelImageFolder(panel), shown);
+    EXPECT_FALSE(shown.empty());
+    EXPECT_TRUE(boxes().empty()) << "the chain went on to the run";
+    closePanel();
+    EXPECT_TRUE(observer.codes.empty());
+    for (OBJECT* p : panels())
+        if (auto* left = dynamic_cast<FILE_BROWSER*>(p))
+            PANEL::destroy(left);
 }
 
 }  // namespace run_checks_test
