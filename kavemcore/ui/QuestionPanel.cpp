@@ -129,3 +129,9 @@ QUESTION_SOURCE* QuestionPanelSource(MESSAGE_BOX* box)
     auto* panel = dynamic_cast<QUESTION_PANEL*>(box);
     return panel ? panel->source.get() : nullptr;
 }
+
+TOGGLE_BUTTON* QuestionPanelCheckBox(MESSAGE_BOX* box, int i)
+{
+    auto* panel = dynamic_cast<QUESTION_PANEL*>(box);
+    return panel && i >= 0 && i < static_cast<int>(panel->rows.size()) ? panel->rows[i]->box : nullptr;
+}

@@ -41,5 +41,9 @@ public:
 
 // The panel shown (centred), owning the source; null for a null source.
 KAVEM_API MESSAGE_BOX* OpenQuestionPanel(QUESTION_SOURCE* source);
+class TOGGLE_BUTTON;
+// The check box of the i-th check-box item (null past the last or for
+// another box).
+KAVEM_API TOGGLE_BUTTON* QuestionPanelCheckBox(MESSAGE_BOX* box, int i);
 // The source of an open question panel, or null for another box.
 KAVEM_API QUESTION_SOURCE* QuestionPanelSource(MESSAGE_BOX* box);

@@ -1111,4 +1111,55 @@ TEST_F(PreviousObjects, PhotoFolderChosenBecomesTheImageFolderAndCancelRefuses)
             PANEL::destroy(left);
 }
 
+TEST_F(PreviousObjects, PictureShowsTheHeaderFourCheckRowsAndThreeButtonsInOneRow)
+{
+    SetAutoDeleteOptions(AUTO_DELETE_CONTOURS);
+    check("useProcessPCM");
+    addContour();
+    addContour();
+    auto* dialog = new PREVIOUS_OBJECTS_DIALOG(panel);
+    MESSAGE_BOX* box = OpenQuestionPanel(dialog);
+    ASSERT_NE(box, nullptr);
+    RepaintDesktop();
+    PaintWholeDesktop();
+    desktop_test::KeepWindowPicture(box->getWindow(), "autodelete_objects", [](int x, int y) { return Pixel(x, y); });
+    EXPECT_EQ(text(box), "2 contours left after the previous scanning. Delete them?\n"
+                         "  OK (recommended) - delete objects and scan\n"
+                         "  Run -  scan without deleting objects\n");
+    const Gr_box b = box->getWindow()->bounds();
+    std::vector<TOGGLE_BUTTON*> rows;
+    for (int i = 0; QuestionPanelCheckBox(box, i); ++i)
+        rows.push_back(QuestionPanelCheckBox(box, i));
+    ASSERT_EQ(rows.size(), 4u);
+    EXPECT_STREQ(rows[0]->getText(), "Automatically delete contours of the previous model");
+    EXPECT_STREQ(rows[3]->getText(), "Do not show this warning again");
+    EXPECT_TRUE(rows[0]->isChecked());
+    EXPECT_FALSE(rows[1]->isChecked());
+    const int lastLine = box->getLine(box->getLineCount() - 1)->box.bottom;
+    for (size_t i = 0; i < rows.size(); ++i) {
+        EXPECT_GT(rows[i]->box.top, i ? rows[i - 1]->box.bottom : lastLine) << i;
+        EXPECT_LT(rows[i]->box.bottom, box->getButton(0)->box.top) << i;
+    }
+    // The mark of the checked box, read back from the screen.
+    const auto mark = [&b](const TOGGLE_BUTTON* row) {
+        std::vector<int> pixels;
+        for (int y = row->box.top; y < row->box.top + 16; ++y)
+            for (int x = row->box.left; x < row->box.left + 16; ++x)
+                pixels.push_back(Pixel(b.left + x, b.top + y));
+        return pixels;
+    };
+    EXPECT_NE(mark(rows[0]), mark(rows[1]));
+    EXPECT_EQ(mark(rows[1]), mark(rows[2]));
+    EXPECT_EQ(buttons(box), (std::vector<std::string>{"OK", "Run", "Cancel"}));
+    for (int i = 1; i < 3; ++i) {
+        EXPECT_EQ(box->getButton(i)->box.top, box->getButton(0)->box.top);
+        EXPECT_GT(box->getButton(i)->box.left, box->getButton(i - 1)->box.right);
+    }
+    EXPECT_LE(box->getButton(2)->box.right, b.right - b.left);
+    rows[1]->click();
+    EXPECT_EQ(AutoDeleteOptions(), AUTO_DELETE_CONTOURS | AUTO_DELETE_MODELS) << "the box sets its option bit";
+    PANEL::destroy(box);
+    EXPECT_EQ(contoursLeft(), 2);
+}
+
 }  // namespace run_checks_test
