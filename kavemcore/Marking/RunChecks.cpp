@@ -35,6 +35,9 @@
 #include "mainlib/PtrArray.h"
 #include "ui/GradeClasses.h"
 #include "ui/MessageBox.h"
+#include "ui/QuestionBox.h"
+#include "Diamond/Question.h"
+#include "scan/LargeObjectScan.h"
 
 #include <cctype>
 #include <cmath>
@@ -241,6 +244,17 @@ void RunChecksPost(void* data)
     if (panel->run)
         panel->run->checksPending = false;
     RunProcessPanel(panel);
+}
+
+// The answer to the large-object question: 1, 4 and 7 go on.
+int RunChecksLargeModelAnswer(int code, void* data)
+{
+    auto* request = static_cast<OBJECT_REF*>(data);
+    if (code == QUESTION_OK || code == QUESTION_NO || code == QUESTION_SAVE)
+        OpenPreviousObjectsDialog(request);
+    else
+        OnRunRequestRefused(request);
+    return 0;
 }
 
 }  // namespace
@@ -521,6 +535,18 @@ void CheckHardwareSynchronization(OBJECT_REF* request)
 
 void CheckLargeModelQuestion(OBJECT_REF* request)
 {
+    MarkingOutPanel* panel = RunChecksResolve(request);
+    if (!panel)
+        return;
+    QUESTION* question = RunChecksBox(panel, "useProcessModel") ? PendingLargeObjectQuestion() : nullptr;
+    if (MESSAGE_BOX* box =
+            question ? ShowQuestion(question, reinterpret_cast<void*>(&RunChecksLargeModelAnswer), request) : nullptr) {
+        // Closed without an answer: refused.
+        box->resultCallback = &RunChecksOnClosed;
+        box->resultArgument = request;
+        box->resultValue = -1;
+        return;
+    }
     ProceedToPreviousObjects(request);
 }
 

@@ -29,6 +29,8 @@
 #include "document/Contour.h"
 #include "ui/ContourList.h"
 #include "ui/QuestionPanel.h"
+#include "Diamond/Question.h"
+#include "scan/LargeObjectScan.h"
 #include "ui/FileBrowser.h"
 #include "report/Sounds.h"
 #include "Photo/ScenePanels.h"
@@ -1160,6 +1162,74 @@ TEST_F(PreviousObjects, PictureShowsTheHeaderFourCheckRowsAndThreeButtonsInOneRo
     EXPECT_EQ(AutoDeleteOptions(), AUTO_DELETE_CONTOURS | AUTO_DELETE_MODELS) << "the box sets its option bit";
     PANEL::destroy(box);
     EXPECT_EQ(contoursLeft(), 2);
+}
+
+// The station's large-object question, pending.
+class PendingQuestion : public QUESTION {
+public:
+    int isPending() override { return 1; }
+};
+
+TEST_F(PreviousObjects, LargeObjectQuestionGoesOnForNoAndRefusesOtherwiseOnce)
+{
+    PendingQuestion question;
+    SetLargeObjectQuestion(&question);
+    check("useProcessModel");
+    const struct {
+        const char* button;  // null: closed
+        bool goesOn;
+    } cases[] = {{"No", true}, {"Yes", false}, {"Cancel", false}, {nullptr, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.button ? c.button : "closed");
+        observer.codes.clear();
+        SetRunObserver(panel, &observer);
+        clickRun();
+        std::vector<MESSAGE_BOX*> shown = boxes();
+        ASSERT_EQ(shown.size(), 1u);
+        EXPECT_EQ(std::string(shown[0]->getTitle()), "Kavem");
+        if (c.button)
+            click(shown[0], c.button);
+        else
+            PANEL::destroy(shown[0]);
+        EXPECT_TRUE(boxes().empty());
+        EXPECT_EQ(observer.codes, c.goesOn ? std::vector<int>{} : std::vector<int>{2});
+        if (c.goesOn) {
+            EXPECT_TRUE(RunChecksPending(panel)) << "the run is posted";
+            SetLargeObjectQuestion(nullptr);
+            turn();
+            ASSERT_TRUE(waitIdle());
+            SetLargeObjectQuestion(&question);
+        }
+        EXPECT_FALSE(RunChecksPending(panel));
+    }
+    SetLargeObjectQuestion(nullptr);
+}
+
+TEST_F(SyncWarningTest, OnTheSimulatedStationRunWalksEveryLinkAndStarts)
+{
+    loadStation("");
+    SetAutoDeleteOptions(AUTO_DELETE_CONTOURS);
+    check("useProcessPCM");
+    setZoom(99, 1);
+    addContour();
+    press();
+    MESSAGE_BOX* warning = onlyBox("Warning !",
+                                   "Scan images could not be done in 'Hardware synchronization' mode.\nPlease "
+                                   "contact to your distributor for upgrade hardware. This should increase final "
+                                   "accuracy.\nYou can scan without 'Hardware synchronization' if press 'Continue' "
+                                   "button.\nInformation for distributor: device does not support synchronization "
+                                   "mode.\n");
+    ASSERT_NE(warning, nullptr);
+    click(warning, "Continue");
+    std::vector<MESSAGE_BOX*> shown = boxes();
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(std::string(shown[0]->getTitle()), "Autodelete objects");
+    click(shown[0], "OK");
+    EXPECT_EQ(contoursLeft(), 0);
+    turn();
+    ASSERT_TRUE(waitIdle());
+    EXPECT_EQ(observer.codes, (std::vector<int>{3, 4}));
+    EXPECT_FALSE(RunChecksPending(panel));
 }
 
 }  // namespace run_checks_test
