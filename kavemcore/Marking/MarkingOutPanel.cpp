@@ -1,5 +1,6 @@
 #include "Marking/MarkingOutPanel.h"
 #include "Marking/MarkingRoughReport.h"
+#include "Marking/MarkingPanelServices.h"
 #include "Marking/ProcessStatistics.h"
 #include "Marking/MarkingPanelPhoto.h"
 #include "Marking/MarkingModel.h"
@@ -93,6 +94,7 @@ MarkingOutPanel::MarkingOutPanel()
     buildControls();
     WatchLinkedProgramSources(this, true);
     ConnectMarkingReportButton(this);
+    InstallMarkingFieldCallbacks(this);
 }
 
 namespace {

@@ -16,6 +16,8 @@
 #include "mainlib/MainThreadCalls.h"
 #include "mainlib/PtrArray.h"
 #include "ui/ObjectCombo.h"
+#include "ui/SystemSettings.h"
+#include "document/Figures.h"
 #include "ui/Widgets.h"
 
 #include <memory>
@@ -47,7 +49,34 @@ void ServicesRemoteCall(void* argument)
     call->remote->perform(call->kind, call->object);
 }
 
+struct SERVICES_FIELD {
+    const char* field;
+    const char* published;
+};
+constexpr SERVICES_FIELD kServicesFields[4] = {{"optimizeProgram", "Program: Full optimization"},
+                                               {"simpleObject", "Model1"},
+                                               {"modelObject", "Model2"},
+                                               {"model3Object", "Model3"}};
+
+void ServicesFieldChosen(void* argument, OBJECT* object)
+{
+    const auto* f = static_cast<const SERVICES_FIELD*>(argument);
+    SetNamedObject(f->published, object);
+    if (f == &kServicesFields[3])
+        if (MarkingOutPanel* panel = GetMarkingPanel(); panel && panel->markingModel())
+            panel->markingModel()->setFigure(MODEL_FIGURE_PARENT, 0, IsFigure(object) ? object : nullptr);
+}
+
 }  // namespace
+
+void InstallMarkingFieldCallbacks(MarkingOutPanel* panel)
+{
+    if (!panel)
+        return;
+    for (const SERVICES_FIELD& f : kServicesFields)
+        if (OBJECT_COMBO* combo = panel->fieldCombo(f.field))
+            combo->setSelectCallback(&ServicesFieldChosen, const_cast<SERVICES_FIELD*>(&f));
+}
 
 OPTIMIZATION_ENVIRONMENT* GetMarkingPanelEnvironment()
 {

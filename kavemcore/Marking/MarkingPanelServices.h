@@ -84,3 +84,9 @@ private:
 };
 // Null without the panel.
 KAVEM_API MARKING_PANEL_REMOTE* MakeMarkingPanelRemote(RUN_OBSERVER* owner);
+
+// The process page's choices published as named objects: "optimizeProgram"
+// as "Program: Full optimization", "simpleObject" as "Model1",
+// "modelObject" as "Model2", "model3Object" as "Model3" (its figure, or
+// null, also the marking model's parent figure).
+KAVEM_API void InstallMarkingFieldCallbacks(MarkingOutPanel* panel);

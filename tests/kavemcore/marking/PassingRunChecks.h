@@ -9,6 +9,7 @@
 
 #include "GradingStub.h"
 #include "Marking/ProcessRun.h"
+#include "Marking/PreviousObjectsDialog.h"
 #include "mainlib/MainThreadCalls.h"
 #include "LoopTestSupport.h"
 #include "appraise/AppraiserRegistry.h"
@@ -34,20 +35,25 @@ public:
 
 class PassingRunChecks {
 public:
-    PassingRunChecks()
+    // Contours other tests left in the engine's list are not offered for
+    // deletion: the autodelete dialog is not shown.
+    PassingRunChecks() : options_(AutoDeleteOptions())
     {
         SetCurrentParameterAppraiser(&intervals_);
         SetOptimizationAppraiserValue(&appraiser_);
+        SetAutoDeleteOptions(AUTO_DELETE_NO_DIALOG);
     }
     ~PassingRunChecks()
     {
         SetCurrentParameterAppraiser(nullptr);
         SetOptimizationAppraiserValue(nullptr);
+        SetAutoDeleteOptions(options_);
     }
     PassingRunChecks(const PassingRunChecks&) = delete;
     PassingRunChecks& operator=(const PassingRunChecks&) = delete;
 
 private:
+    uint32_t options_;
     InGroupIntervals intervals_;
     vt_test::GradingStub appraiser_;
 };

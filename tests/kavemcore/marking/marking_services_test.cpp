@@ -17,6 +17,7 @@
 #include "mainlib/MainThreadCalls.h"
 #include "mainlib/PtrArray.h"
 #include "ui/ObjectCombo.h"
+#include "ui/SystemSettings.h"
 
 #include <gtest/gtest.h>
 
@@ -201,6 +202,11 @@ TEST_F(MarkingServices, RemoteRequestsFromAWorkerRunOnTheMainThreadUntilThePanel
     fromWorker(remote, 5, &model);
     for (const char* name : {"simpleObject", "modelObject", "model3Object"})
         EXPECT_EQ(panel->getFieldObject(name), &model) << name;
+    for (const char* name : {"Model1", "Model2", "Model3"})
+        EXPECT_EQ(FindNamedObject(name), &model) << "published as " << name;
+    NamedThing program("program");
+    fromWorker(remote, 4, &program);
+    EXPECT_EQ(FindNamedObject("Program: Full optimization"), &program);
     NamedThing simple("simple");
     fromWorker(remote, 6, &simple);
     EXPECT_EQ(panel->getFieldObject("simpleObject"), &simple);

@@ -101,6 +101,9 @@ protected:
         flags_[1] = SceneDrawFlags2;
         CreateZoomSystem();
         SetRunObserver(panel, &observer);
+        // Contours other tests left are not offered for deletion.
+        autoDelete_ = AutoDeleteOptions();
+        SetAutoDeleteOptions(AUTO_DELETE_NO_DIALOG);
         // The scan-callback step stands for the photo step in a run.
         const int32_t callback = 1;  // a yes/no value is four bytes
         panel->processValues()->setValue(79, PROPERTY_BOOL, &callback);
@@ -122,6 +125,7 @@ protected:
         SetCurrentParameterAppraiser(nullptr);
         SetOptimizationAppraiserValue(nullptr);
         SetHolderRealignFlag(0);
+        SetAutoDeleteOptions(autoDelete_);
         SetEngineDevice(nullptr);
         SetEngineOutputs(nullptr);
         PanelTest::TearDown();
@@ -236,6 +240,7 @@ protected:
 private:
     STATION_TABLES saved_;
     uint32_t flags_[2] = {};
+    uint32_t autoDelete_ = 0;
 };
 
 TEST_F(RunChecks, HolderRealignmentShowsOnlyItsBoxAndRefusesOnceByOkOrClose)
@@ -795,12 +800,21 @@ protected:
         options_ = AutoDeleteOptions();
         SetAutoDeleteOptions(0);
         player_ = SetSoundPlayer([](const char*) { return true; });
+        // Contours other tests left in the engine's list are set aside.
+        for (OBJECT_LINK* l = ContourList.firstLink(); l; l = l->next())
+            aside_.push_back(std::make_unique<OBJECT_REF>(l->target()));
+        for (auto& c : aside_)
+            UnlinkObjects(&ContourList, c->get());
     }
     void TearDown() override
     {
         for (auto& c : contours)
             delete c->get();
         contours.clear();
+        for (auto it = aside_.rbegin(); it != aside_.rend(); ++it)
+            if (OBJECT* c = (*it)->get())
+                LinkObjects(&ContourList, c);
+        aside_.clear();
         SetAutoDeleteOptions(options_);
         WaitForSounds();
         SetSoundPlayer(player_);
@@ -834,6 +848,7 @@ protected:
 private:
     uint32_t options_ = 0;
     SOUND_PLAYER player_ = nullptr;
+    std::vector<std::unique_ptr<OBJECT_REF>> aside_;
 };
 
 TEST_F(PreviousObjects, TwoContoursAndAModelAskAndRunDeletesOnlyTheContours)
