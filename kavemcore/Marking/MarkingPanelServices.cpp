@@ -19,6 +19,8 @@
 #include "ui/SystemSettings.h"
 #include "document/Figures.h"
 #include "ui/Widgets.h"
+#include "Photo/PHOTO/PhotoFiles.h"
+#include "Photo/PhotoImage.h"
 
 #include <memory>
 
@@ -114,6 +116,17 @@ void AddContoursToMarkingPanel(PtrArray* contours)
 }
 
 void MarkingPanelHardwareNotice(void*) {}
+
+void LoadMarkingPanelBackground(const char* file)
+{
+    MarkingOutPanel* panel = GetMarkingPanel();
+    if (!panel)
+        return;
+    PHOTO_IMAGE* background = ProcessPageOf(panel)->background;
+    if (!file || !ReadPhotoBitmapEx(file, background))
+        background->resize(0, 0);
+    UpdateBackgroundIndicator(panel, true);
+}
 
 PHOTO_IMAGE* GetMarkingPanelBackground()
 {

@@ -31,6 +31,9 @@ KAVEM_API void CollectMarkingPanelContours(std::vector<OBJECT*>& out);
 KAVEM_API void AddContoursToMarkingPanel(PtrArray* contours);
 // The station hardware's notification hook: nothing to do.
 KAVEM_API void MarkingPanelHardwareNotice(void* argument);
+// Reads the file into the page's background image (0 x 0 when it cannot
+// be read) and updates the background indicator.
+KAVEM_API void LoadMarkingPanelBackground(const char* file);
 // The page's background image, or null.
 KAVEM_API PHOTO_IMAGE* GetMarkingPanelBackground();
 // 256: the MARKING joins the solution list unselected (0); 257: the BAG's

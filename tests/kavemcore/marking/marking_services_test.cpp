@@ -18,6 +18,9 @@
 #include "mainlib/PtrArray.h"
 #include "ui/ObjectCombo.h"
 #include "ui/SystemSettings.h"
+#include "Photo/PHOTO/PhotoFiles.h"
+#include "Photo/PhotoImage.h"
+#include "TempFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -303,6 +306,28 @@ TEST_F(MarkingServices, RoughReportSetHoldsItsIdsInOrderAndTheSelectedSolutionsC
     ASSERT_EQ(ReportSeen::ids.size(), 1u);
     EXPECT_EQ(ReportSeen::preview, std::vector<int>{1});
     EXPECT_EQ(ReportSeen::solutions, std::vector<size_t>{1});
+    close();
+}
+
+TEST_F(MarkingServices, BackgroundIsReadOrEmptiedAndTheIndicatorFollows)
+{
+    LoadMarkingPanelBackground("none.bmp");  // no panel: nothing
+    open();
+    vt_test::TempFolder folder;
+    const std::string file = folder.file("Background.bmp");
+    {
+        PHOTO_IMAGE image;
+        ASSERT_TRUE(image.resize(16, 8));
+        image.clear();
+        ASSERT_TRUE(WritePhotoBitmap(file.c_str(), &image));
+    }
+    LoadMarkingPanelBackground(file.c_str());
+    ASSERT_EQ(GetMarkingPanelBackground(), panel->processPage->background);
+    EXPECT_EQ(GetMarkingPanelBackground()->width, 16);
+    EXPECT_EQ(GetMarkingPanelBackground()->height, 8);
+    LoadMarkingPanelBackground(folder.file("missing.bmp").c_str());
+    EXPECT_EQ(GetMarkingPanelBackground()->width, 0);
+    EXPECT_EQ(GetMarkingPanelBackground()->height, 0);
     close();
 }
 
