@@ -12,6 +12,7 @@
 #include "Marking/PreviousObjectsDialog.h"
 #include "Marking/ProcessRun.h"
 #include "document/Bag.h"
+#include "document/DeleteObjects.h"
 #include "glue_vc/Print.h"
 #include "mainlib/HashTable.h"
 #include "mainlib/MainThreadCalls.h"
@@ -134,6 +135,7 @@ TEST_F(MarkingServices, ModelFallsBackToModel3ThenSimpleAndRunContextIsFilled)
     OBJECT holder;
     EXPECT_EQ(FillRunContextFromMarkingPanel(&context, &holder), 1);
     EXPECT_GT(context.getCount(), 0);
+    DeleteObject(&holder);  // the run's objects
     close();
 }
 
