@@ -519,7 +519,7 @@ void CheckHardwareSynchronization(OBJECT_REF* request)
         return;
     }
     const bool camera = SetPhotoDeviceValue(1, nullptr) == 1;
-    const bool motor = !camera && MotorUnitSupportsSync(1, 0.9, 0.016);
+    const bool motor = MotorUnitSupportsSync(1, 0.9, 0.016);
     auto* warning = new SYNC_WARNING(&RunChecksContinue<CheckLargeModelQuestion>, &OnRunRequestRefused, request);
     warning->lines = {"Scan images could not be done in 'Hardware synchronization' mode.\nPlease contact to your "
                       "distributor for upgrade hardware. This should increase final accuracy.",
