@@ -1,5 +1,7 @@
 #include "Marking/MarkingOutPanel.h"
 #include "Marking/MarkingCommands.h"
+#include "Marking/MarkingRoughReport.h"
+#include "Marking/MarkingPanelServices.h"
 #include "Marking/ProcessStatistics.h"
 #include "Marking/MarkingPanelPhoto.h"
 #include "Marking/MarkingModel.h"
@@ -92,6 +94,8 @@ MarkingOutPanel::MarkingOutPanel()
     setTitle("Marking-out");
     buildControls();
     WatchLinkedProgramSources(this, true);
+    ConnectMarkingReportButton(this);
+    InstallMarkingFieldCallbacks(this);
 }
 
 namespace {

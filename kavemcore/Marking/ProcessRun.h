@@ -100,6 +100,7 @@ struct KAVEM_API MARKING_PANEL_RUN {
     std::vector<std::string> pendingLines;  // run deferred at every return to idle
     std::shared_ptr<RUN_CONTROL> control;
     bool checksPending = false;  // a chain of pre-run checks waits (Marking/RunChecks.h)
+    std::string imageFolder;     // the photos to load (Marking/SyncWarning.h)
     // The process observer (Marking/ProcessObserver.h), owned.
     IProcessObserver* processObserver = nullptr;
 };

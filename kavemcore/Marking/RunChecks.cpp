@@ -2,12 +2,15 @@
 
 #include "Device/EngineDevice.h"
 #include "Device/StationOutputs.h"
+#include "Device/StationTables.h"
 #include "Diamond/AlgorithmList.h"
 #include "Diamond/CuttingFigures.h"
 #include "Diamond/CuttingLists.h"
 #include "Diamond/RoughClassification.h"
 #include "Marking/FullOptimizationMethod.h"
 #include "Marking/MarkingOutPanel.h"
+#include "Marking/PreviousObjectsDialog.h"
+#include "Marking/SyncWarning.h"
 #include "Marking/ProcessRun.h"
 #include "Marking/ProcessValues.h"
 #include "Marking/RunContext.h"
@@ -32,6 +35,9 @@
 #include "mainlib/PtrArray.h"
 #include "ui/GradeClasses.h"
 #include "ui/MessageBox.h"
+#include "ui/QuestionBox.h"
+#include "Diamond/Question.h"
+#include "scan/LargeObjectScan.h"
 
 #include <cctype>
 #include <cmath>
@@ -240,6 +246,17 @@ void RunChecksPost(void* data)
     RunProcessPanel(panel);
 }
 
+// The answer to the large-object question: 1, 4 and 7 go on.
+int RunChecksLargeModelAnswer(int code, void* data)
+{
+    auto* request = static_cast<OBJECT_REF*>(data);
+    if (code == QUESTION_OK || code == QUESTION_NO || code == QUESTION_SAVE)
+        OpenPreviousObjectsDialog(request);
+    else
+        OnRunRequestRefused(request);
+    return 0;
+}
+
 }  // namespace
 
 // ---- The chain ------------------------------------------------------------------------------
@@ -408,7 +425,7 @@ void CheckOptimizationMethods(OBJECT_REF* request)
     if (!panel)
         return;
     if (!RunChecksBox(panel, "useProcessOptimize")) {
-        ProceedToPreviousObjects(request);
+        CheckPhotoLoadFolder(request);
         return;
     }
     const bool listUsed = RunChecksInt(panel, 129) != 0;
@@ -452,11 +469,101 @@ void CheckOptimizationMethods(OBJECT_REF* request)
         allowOk = false;
     }
     if (!problem)
-        ProceedToPreviousObjects(request);
+        CheckPhotoLoadFolder(request);
     else if (allowOk)
-        RunChecksOkCancel(request, text.c_str(), &RunChecksContinue<ProceedToPreviousObjects>);
+        RunChecksOkCancel(request, text.c_str(), &RunChecksContinue<CheckPhotoLoadFolder>);
     else
         RunChecksRefuse(request, "Warning !", text.c_str());
+}
+
+void CheckPhotoLoadFolder(OBJECT_REF* request)
+{
+    MarkingOutPanel* panel = RunChecksResolve(request);
+    if (!panel)
+        return;
+    if (RunChecksBox(panel, "useProcessPCM") && RunChecksBox(panel, "usePhotoLoad")) {
+        delete request;
+        if (!OpenPhotoFolderRequest(panel, &CheckHardwareSynchronization))
+            OnRunRequestRefused(new OBJECT_REF(panel));
+        return;
+    }
+    CheckHardwareSynchronization(request);
+}
+
+void CheckHardwareSynchronization(OBJECT_REF* request)
+{
+    MarkingOutPanel* panel = RunChecksResolve(request);
+    if (!panel)
+        return;
+    const uint32_t mask = ProcessStepMask(panel);
+    COUNTED_CALLBACK_LIST* zoom = AcquireZoomSystem();
+    const int wanted = zoom ? RunChecksZoomInt(zoom, 99, 0) : 0;
+    const int supported = zoom ? RunChecksZoomInt(zoom, 244, 0) : 0;
+    if (zoom)
+        zoom->release();
+    if (!(mask & RUN_STEP_PHOTO) || (mask & RUN_STEP_PHOTO_LOAD) || wanted == 0) {
+        CheckLargeModelQuestion(request);
+        return;
+    }
+    const int unsupported = supported == 0 ? 1 : 0;
+    panel->processValues()->setValue(105, PROPERTY_INT, &unsupported);
+    const STATION_TABLES& tables = GetStationTables();
+    const int mode = tables.currentScanMode;
+    const uint32_t scanMode =
+        mode >= 0 && mode < static_cast<int>(tables.scanModes.size()) && tables.scanModes[mode]
+            ? tables.scanModes[mode]->options
+            : 0;
+    if (supported || !IsSyncMessageEnabled() || !(scanMode & 3) ||
+        !(SyncWarningOptions() & (SYNC_WARNING_EVERY_SCAN | SYNC_WARNING_FIRST_SCAN))) {
+        CheckLargeModelQuestion(request);
+        return;
+    }
+    const bool camera = SetPhotoDeviceValue(1, nullptr) == 1;
+    const bool motor = MotorUnitSupportsSync(1, 0.9, 0.016);
+    auto* warning = new SYNC_WARNING(&RunChecksContinue<CheckLargeModelQuestion>, &OnRunRequestRefused, request);
+    warning->lines = {"Scan images could not be done in 'Hardware synchronization' mode.\nPlease contact to your "
+                      "distributor for upgrade hardware. This should increase final accuracy.",
+                      "You can scan without 'Hardware synchronization' if press 'Continue' button.\n",
+                      std::string("Information for distributor: ") +
+                          (camera && motor ? "both (camera and motor unit)"
+                           : camera        ? "only camera"
+                           : motor         ? "only motor unit"
+                                           : "device does not") +
+                          " support synchronization mode.\n"};
+    OpenQuestionPanel(warning);
+}
+
+void CheckLargeModelQuestion(OBJECT_REF* request)
+{
+    MarkingOutPanel* panel = RunChecksResolve(request);
+    if (!panel)
+        return;
+    QUESTION* question = RunChecksBox(panel, "useProcessModel") ? PendingLargeObjectQuestion() : nullptr;
+    if (MESSAGE_BOX* box =
+            question ? ShowQuestion(question, reinterpret_cast<void*>(&RunChecksLargeModelAnswer), request) : nullptr) {
+        // Closed without an answer: refused.
+        box->resultCallback = &RunChecksOnClosed;
+        box->resultArgument = request;
+        box->resultValue = -1;
+        return;
+    }
+    ProceedToPreviousObjects(request);
+}
+
+namespace {
+MOTOR_SYNC_TEST g_motorSyncTest = nullptr;
+}  // namespace
+
+MOTOR_SYNC_TEST SetMotorSyncTest(MOTOR_SYNC_TEST test)
+{
+    MOTOR_SYNC_TEST old = g_motorSyncTest;
+    g_motorSyncTest = test;
+    return old;
+}
+
+bool MotorUnitSupportsSync(int axis, double factor, double interval)
+{
+    return g_motorSyncTest && g_motorSyncTest(axis, factor, interval);
 }
 
 void ProceedToPreviousObjects(OBJECT_REF* request)
@@ -464,9 +571,12 @@ void ProceedToPreviousObjects(OBJECT_REF* request)
     MarkingOutPanel* panel = RunChecksResolve(request);
     if (!panel)
         return;
-    // No earlier objects to delete: the dialog's "OK" at once.
+    OpenPreviousObjectsDialog(request);
+}
+
+void PostPanelRun(OBJECT* panel)
+{
     PostCall(&RunChecksPost, nullptr, new OBJECT_REF(panel));
-    delete request;
 }
 
 // ---- Method requirements --------------------------------------------------------------------

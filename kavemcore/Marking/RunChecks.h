@@ -34,8 +34,22 @@ KAVEM_API void CheckMotorsAndLight(OBJECT_REF* request);
 KAVEM_API void ResetZoomStateBeforeRun(OBJECT_REF* request);
 KAVEM_API void CheckGroupDefects(OBJECT_REF* request);
 KAVEM_API void CheckOptimizationMethods(OBJECT_REF* request);
-// Posts RunProcessPanel with a new reference to the panel.
+// Photos to load: the folder asked for; then the synchronisation warning
+// when the scan wants triggered scanning the hardware lacks; then the
+// large-object question.
+KAVEM_API void CheckPhotoLoadFolder(OBJECT_REF* request);
+KAVEM_API void CheckHardwareSynchronization(OBJECT_REF* request);
+KAVEM_API void CheckLargeModelQuestion(OBJECT_REF* request);
+// Whether the motor unit can scan synchronised (axis, factor, interval):
+// the station installs the test; without one it cannot.
+typedef bool (*MOTOR_SYNC_TEST)(int axis, double factor, double interval);
+KAVEM_API MOTOR_SYNC_TEST SetMotorSyncTest(MOTOR_SYNC_TEST test);
+KAVEM_API bool MotorUnitSupportsSync(int axis, double factor, double interval);
+// The previous-objects dialog (Marking/PreviousObjectsDialog.h).
 KAVEM_API void ProceedToPreviousObjects(OBJECT_REF* request);
+// Posts RunProcessPanel with a new reference to the panel (null or gone:
+// the posted call does nothing); the chain's wait ends then.
+KAVEM_API void PostPanelRun(OBJECT* panel);
 
 // Refusal: observer code 2 for the panel (when it is still there), the
 // request deleted. The close form acts only for status -1 (closed without

@@ -1,4 +1,5 @@
 #include "api/EngineRegistries.h"
+#include "api/RoughReport.h"
 #include "document/SystemRegistry.h"
 #include "scan/FigureRestrictionCollector.h"
 
@@ -83,6 +84,7 @@ void RegisterEngineLoaders()
     RegisterMarkingType();
     RegisterMarkingPanelType();
     InstallMarkingPanelHooks();
+    InstallRoughReportAction();
     RegisterMainMessageType();
     SystemSettingsInit();
     SetWorkspaceBarMaker(&InstallWorkspaceBar);

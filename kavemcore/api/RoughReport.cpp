@@ -1,5 +1,6 @@
 #include "api/RoughReport.h"
 
+#include "Marking/MarkingRoughReport.h"
 #include "document/Figures.h"
 #include "document/PropertySet.h"
 #include "mainlib/TerminalOutput.h"
@@ -27,4 +28,9 @@ void RunRoughReport(PROPERTY_SET* properties)
     }
     // The report's parameters are not computed yet.
     error_printf("Failed to calculate rough report parameters.\n");
+}
+
+void InstallRoughReportAction()
+{
+    SetRoughReportAction(&RunRoughReport);
 }

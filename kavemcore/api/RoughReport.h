@@ -11,9 +11,10 @@ enum : int {
     ROUGH_REPORT_MODEL = 1,       // pointer: the rough FIGURE_ENTRY
     ROUGH_REPORT_SOLUTION = 2,    // pointer: the MARKING reported
     ROUGH_REPORT_OUTPUT = 3,      // pointer: a REPORT_PRINTER, or missing
-    ROUGH_REPORT_INI = 4,         // text: the definition file
+    ROUGH_REPORT_INI = 4,         // text: the template's definition file, only with one
     ROUGH_REPORT_DEFECTS = 7,     // pointer: PtrArray of group defects
     ROUGH_REPORT_SOLUTIONS = 8,   // pointer: PtrArray of further markings
+    ROUGH_REPORT_MODEL_TYPE = 9,  // int: the rough model's kind
     ROUGH_REPORT_INCLUSIONS = 10, // pointer: PtrArray of 3D inclusions
 };
 
@@ -22,3 +23,5 @@ enum : int {
 // rough report was not found.", "Failed to calculate rough report
 // parameters."). A printer given as "Output" stays the caller's.
 KAVEM_API void RunRoughReport(PROPERTY_SET* properties);
+// The marking panel's report reaches RunRoughReport (start-up).
+KAVEM_API void InstallRoughReportAction();

@@ -9,10 +9,13 @@
 
 #include "GradingStub.h"
 #include "Marking/ProcessRun.h"
+#include "Marking/PreviousObjectsDialog.h"
 #include "mainlib/MainThreadCalls.h"
 #include "LoopTestSupport.h"
 #include "appraise/AppraiserRegistry.h"
 #include "ui/Widgets.h"
+#include "ui/FileBrowser.h"
+#include "ui/Panel.h"
 
 #include <chrono>
 
@@ -32,20 +35,25 @@ public:
 
 class PassingRunChecks {
 public:
-    PassingRunChecks()
+    // Contours other tests left in the engine's list are not offered for
+    // deletion: the autodelete dialog is not shown.
+    PassingRunChecks() : options_(AutoDeleteOptions())
     {
         SetCurrentParameterAppraiser(&intervals_);
         SetOptimizationAppraiserValue(&appraiser_);
+        SetAutoDeleteOptions(AUTO_DELETE_NO_DIALOG);
     }
     ~PassingRunChecks()
     {
         SetCurrentParameterAppraiser(nullptr);
         SetOptimizationAppraiserValue(nullptr);
+        SetAutoDeleteOptions(options_);
     }
     PassingRunChecks(const PassingRunChecks&) = delete;
     PassingRunChecks& operator=(const PassingRunChecks&) = delete;
 
 private:
+    uint32_t options_;
     InGroupIntervals intervals_;
     vt_test::GradingStub appraiser_;
 };
@@ -56,6 +64,23 @@ void PressProcessRun(Panel* panel)
     static_cast<WIDGET*>(panel->findControl("processRun"))->click();
     loop_test::TurnRunner runner;
     runner.run(1);
+}
+
+// The photos to load: the folder the browser shows is chosen (the chain
+// goes on); false when no browser asks.
+inline bool ChoosePhotoFolder()
+{
+    FILE_BROWSER* found = nullptr;
+    {
+        LINK_LOCK lock;
+        for (OBJECT_LINK* l = PanelList.firstLink(); l; l = l->next())
+            if (auto* b = dynamic_cast<FILE_BROWSER*>(l->target()))
+                found = b;
+    }
+    if (!found)
+        return false;
+    found->okButton->click();
+    return true;
 }
 
 inline bool WaitForRunWorkers()

@@ -337,6 +337,8 @@ TEST_F(ProcessRun, TheScanCallbackStepTakesThePhotoStepsPlace)
     check("usePhotoLoad");
     SetRunObserver(panel, &observer);
     press();
+    ASSERT_TRUE(marking_test::ChoosePhotoFolder());
+    loop_test::TurnRunner().run(1);
     ASSERT_TRUE(waitIdle());
     EXPECT_EQ(observer.codes, (std::vector<int>{3, 4}));
 }

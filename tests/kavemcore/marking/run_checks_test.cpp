@@ -23,6 +23,16 @@
 #include "Marking/ProcessValues.h"
 #include "Marking/RunChecks.h"
 #include "Marking/StoneIdDialog.h"
+#include "Marking/PreviousObjectsDialog.h"
+#include "Marking/ProcessPage.h"
+#include "Marking/SyncWarning.h"
+#include "document/Contour.h"
+#include "ui/ContourList.h"
+#include "ui/QuestionPanel.h"
+#include "Diamond/Question.h"
+#include "scan/LargeObjectScan.h"
+#include "ui/FileBrowser.h"
+#include "report/Sounds.h"
 #include "Photo/ScenePanels.h"
 #include "Photo/ZoomSystem.h"
 #include "appraise/AppraiserRegistry.h"
@@ -91,6 +101,9 @@ protected:
         flags_[1] = SceneDrawFlags2;
         CreateZoomSystem();
         SetRunObserver(panel, &observer);
+        // Contours other tests left are not offered for deletion.
+        autoDelete_ = AutoDeleteOptions();
+        SetAutoDeleteOptions(AUTO_DELETE_NO_DIALOG);
         // The scan-callback step stands for the photo step in a run.
         const int32_t callback = 1;  // a yes/no value is four bytes
         panel->processValues()->setValue(79, PROPERTY_BOOL, &callback);
@@ -112,6 +125,7 @@ protected:
         SetCurrentParameterAppraiser(nullptr);
         SetOptimizationAppraiserValue(nullptr);
         SetHolderRealignFlag(0);
+        SetAutoDeleteOptions(autoDelete_);
         SetEngineSystem(nullptr);
         SetEngineOutputs(nullptr);
         PanelTest::TearDown();
@@ -226,6 +240,7 @@ protected:
 private:
     STATION_TABLES saved_;
     uint32_t flags_[2] = {};
+    uint32_t autoDelete_ = 0;
 };
 
 TEST_F(RunChecks, HolderRealignmentShowsOnlyItsBoxAndRefusesOnceByOkOrClose)
@@ -622,6 +637,7 @@ TEST_F(StoneId, FirstUseWritesTheDefaultsAndOkStoresTheNextScanThenRuns)
     EXPECT_EQ(dialog(), nullptr);
     EXPECT_EQ(stored("NextScan"), 2u);
     EXPECT_STREQ(GetStoneId(), "D-00001-001");
+    EXPECT_TRUE(marking_test::ChoosePhotoFolder());
     turn();
     ASSERT_TRUE(waitIdle());
     EXPECT_EQ(observer.codes, (std::vector<int>{3, 4}));
@@ -772,6 +788,463 @@ TEST_F(StoneId, PictureCoversItsPlaceWithTextInTheIdBoxOnlyAndOkDrawnByState)
             enabled.push_back(at(x, y));
     EXPECT_NE(disabled, enabled);
     PANEL::close(d);
+}
+
+// ---- Previous objects, the synchronisation warning ------------------------------------------
+
+class PreviousObjects : public RunChecks {
+protected:
+    void SetUp() override
+    {
+        RunChecks::SetUp();
+        options_ = AutoDeleteOptions();
+        SetAutoDeleteOptions(0);
+        player_ = SetSoundPlayer([](const char*) { return true; });
+        // Contours other tests left in the engine's list are set aside.
+        for (OBJECT_LINK* l = ContourList.firstLink(); l; l = l->next())
+            aside_.push_back(std::make_unique<OBJECT_REF>(l->target()));
+        for (auto& c : aside_)
+            UnlinkObjects(&ContourList, c->get());
+    }
+    void TearDown() override
+    {
+        for (auto& c : contours)
+            delete c->get();
+        contours.clear();
+        for (auto it = aside_.rbegin(); it != aside_.rend(); ++it)
+            if (OBJECT* c = (*it)->get())
+                LinkObjects(&ContourList, c);
+        aside_.clear();
+        SetAutoDeleteOptions(options_);
+        WaitForSounds();
+        SetSoundPlayer(player_);
+        RunChecks::TearDown();
+    }
+    // A contour left in the engine's list, watched through a reference.
+    void addContour()
+    {
+        auto* c = new CONTOUR;
+        LinkObjects(&ContourList, c);
+        contours.push_back(std::make_unique<OBJECT_REF>(c));
+    }
+    int contoursLeft() const
+    {
+        int n = 0;
+        for (const auto& c : contours)
+            n += c->get() != nullptr;
+        return n;
+    }
+    // The chain walked up to its last link (the run posted, not run).
+    void clickRun() { static_cast<WIDGET*>(panel->findControl("processRun"))->click(); }
+    // The panel closed: a posted run finds nothing.
+    void closePanel()
+    {
+        PANEL::destroy(panel);
+        panel = nullptr;
+        turn();
+    }
+    std::vector<std::unique_ptr<OBJECT_REF>> contours;
+
+private:
+    uint32_t options_ = 0;
+    SOUND_PLAYER player_ = nullptr;
+    std::vector<std::unique_ptr<OBJECT_REF>> aside_;
+};
+
+TEST_F(PreviousObjects, TwoContoursAndAModelAskAndRunDeletesOnlyTheContours)
+{
+    for (const bool contoursBit : {true, false}) {
+        SCOPED_TRACE(contoursBit ? "bit 0 set" : "bit 0 clear");
+        SetAutoDeleteOptions(contoursBit ? AUTO_DELETE_CONTOURS | AUTO_DELETE_MODELS : AUTO_DELETE_MODELS);
+        if (!panel) {
+            panel = CreateMarkingPanel();
+            LinkObjects(&PanelList, panel);
+            SetRunObserver(panel, &observer);
+        }
+        check("useProcessPCM");
+        check("useProcessModel");
+        addContour();
+        addContour();
+        auto* model = new OBJECT;
+        OBJECT_REF modelRef(model);
+        panel->setFieldObject("modelObject", model);
+        clickRun();
+        std::vector<MESSAGE_BOX*> shown = boxes();
+        ASSERT_EQ(shown.size(), 1u);
+        MESSAGE_BOX* box = shown[0];
+        EXPECT_EQ(std::string(box->getTitle()), "Autodelete objects");
+        EXPECT_EQ(text(box), "2 contours and 1 models left after the previous scanning. Delete them?\n"
+                             "  OK (recommended) - delete objects and scan\n"
+                             "  Run -  scan without deleting objects\n");
+        EXPECT_EQ(buttons(box), (std::vector<std::string>{"OK", "Run", "Cancel"}));
+        ASSERT_NE(QuestionPanelSource(box), nullptr);
+        click(box, "Run");
+        EXPECT_TRUE(boxes().empty());
+        EXPECT_EQ(contoursLeft(), contoursBit ? 0 : 2);
+        EXPECT_EQ(modelRef.get(), model) << "Run keeps the models";
+        panel->setFieldObject("modelObject", nullptr);
+        delete model;
+        closePanel();
+        EXPECT_TRUE(observer.codes.empty()) << "the posted run found no panel";
+    }
+}
+
+TEST_F(PreviousObjects, NotShownItActsAsOkDeletingByTheOptionBits)
+{
+    SetAutoDeleteOptions(AUTO_DELETE_NO_DIALOG | AUTO_DELETE_MODELS | AUTO_DELETE_CONTOURS);
+    check("useProcessPCM");
+    check("useProcessModel");
+    addContour();
+    auto* model = new OBJECT;
+    OBJECT_REF modelRef(model);
+    panel->setFieldObject("modelObject", model);
+    clickRun();
+    EXPECT_TRUE(boxes().empty());
+    EXPECT_EQ(contoursLeft(), 0);
+    EXPECT_EQ(modelRef.get(), nullptr);
+    closePanel();
+    EXPECT_TRUE(observer.codes.empty());
+}
+
+TEST_F(PreviousObjects, NothingLeftRunsAtOnceAndCancelOrCloseRefusesOnce)
+{
+    check("useProcessLine");
+    press();
+    EXPECT_TRUE(boxes().empty());
+    ASSERT_TRUE(waitIdle());
+    EXPECT_EQ(observer.codes, (std::vector<int>{3, 4}));
+
+    for (const bool byCancel : {true, false}) {
+        SCOPED_TRACE(byCancel ? "Cancel" : "close");
+        observer.codes.clear();
+        SetRunObserver(panel, &observer);
+        check("useProcessPCM");
+        addContour();
+        clickRun();
+        ASSERT_EQ(boxes().size(), 1u);
+        if (byCancel)
+            click(boxes()[0], "Cancel");
+        else
+            PANEL::destroy(boxes()[0]);
+        EXPECT_TRUE(boxes().empty());
+        EXPECT_EQ(observer.codes, std::vector<int>{2});
+        EXPECT_FALSE(RunChecksPending(panel));
+        EXPECT_EQ(contoursLeft(), static_cast<int>(contours.size()));
+    }
+}
+
+TEST_F(PreviousObjects, OnlyTheModelStepWithANonContourSelectedGathersNoModel)
+{
+    check("useProcessModel");
+    OBJECT model, other;
+    panel->setFieldObject("modelObject", &model);
+    panel->setFieldObject("simpleObject", &model);
+    {
+        PREVIOUS_OBJECTS_DIALOG dialog(panel);
+        EXPECT_EQ(dialog.modelCount, 1) << "one object in two fields counts once";
+        EXPECT_EQ(dialog.header, "1 models left after the previous scanning. Delete them?\n"
+                                 "  OK (recommended) - delete objects and scan\n"
+                                 "  Run -  scan without deleting objects\n");
+    }
+    AddContourRow(panel, &other, 1);
+    {
+        PREVIOUS_OBJECTS_DIALOG dialog(panel);
+        EXPECT_EQ(dialog.modelCount, 0);
+        EXPECT_EQ(dialog.header, "Automatically delete objects options\n");
+        int shown = -1;
+        EXPECT_TRUE(dialog.questionValue(7, shown));
+        EXPECT_EQ(shown, 0);
+    }
+    ClearContourRows(panel);
+    panel->setFieldObject("modelObject", nullptr);
+    panel->setFieldObject("simpleObject", nullptr);
+}
+
+class SyncWarningTest : public PreviousObjects {
+protected:
+    void SetUp() override
+    {
+        PreviousObjects::SetUp();
+        previousRoot_ = GetRegistryRoot() ? GetRegistryRoot() : "";
+        SetRegistryRoot("Software\\RunChecksTest");
+        registry.reset(MakeRegistry());
+        ASSERT_TRUE(registry->create(1, "Software\\RunChecksTest", 0));
+        registry->deleteTree("Hardware");
+        registry->close();
+        options_ = SyncWarningOptions();
+        SyncWarningOptions() = SYNC_WARNING_FIRST_SCAN;
+        auto mode = std::make_unique<SCAN_MODE_ENTRY>();
+        mode->options = 1;
+        GetStationTables().scanModes.push_back(std::move(mode));
+        GetStationTables().currentScanMode = 0;
+    }
+    void TearDown() override
+    {
+        SetMotorSyncTest(nullptr);
+        if (registry->open(1, "Software\\RunChecksTest", 0))
+            registry->deleteTree("Hardware");
+        registry.reset();
+        SetRegistryRoot(previousRoot_.empty() ? nullptr : previousRoot_.c_str());
+        SyncWarningOptions() = options_;
+        PreviousObjects::TearDown();
+    }
+    static void OnGoOn(void* data) { ++goneOn, delete static_cast<OBJECT_REF*>(data); }
+    static void OnRefused(void* data) { ++refused, delete static_cast<OBJECT_REF*>(data); }
+    static inline int goneOn = 0, refused = 0;
+    std::unique_ptr<Registry> registry;
+    std::string previousRoot_;
+    uint32_t options_ = 0;
+};
+
+TEST_F(SyncWarningTest, UnsupportedSynchronisationWarnsAndContinueGoesOn)
+{
+    SetMotorSyncTest([](int axis, double factor, double interval) {
+        return axis == 1 && factor == 0.9 && interval == 0.016;
+    });
+    check("useProcessPCM");
+    setZoom(99, 1);
+    setZoom(244, 0);
+    clickRun();
+    EXPECT_EQ(zoomInt(99), 1);
+    int v105 = -1;
+    ASSERT_EQ(panel->processValues()->getValue(105, PROPERTY_INT, &v105), 0);
+    EXPECT_EQ(v105, 1);
+    MESSAGE_BOX* box = onlyBox("Warning !",
+                               "Scan images could not be done in 'Hardware synchronization' mode.\nPlease contact to "
+                               "your distributor for upgrade hardware. This should increase final accuracy.\n"
+                               "You can scan without 'Hardware synchronization' if press 'Continue' button.\n"
+                               "Information for distributor: only motor unit support synchronization mode.\n");
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(buttons(box), (std::vector<std::string>{"Continue", "Cancel"}));
+    click(box, "Continue");
+    EXPECT_TRUE(boxes().empty()) << "nothing else was left: the run is posted";
+    EXPECT_FALSE(SyncWarningOptions() & SYNC_WARNING_FIRST_SCAN);
+    EXPECT_TRUE(observer.codes.empty());
+    closePanel();
+}
+
+TEST_F(SyncWarningTest, ClosingRefusesOnceAndSupportedOrSilencedScansGoOn)
+{
+    check("useProcessPCM");
+    setZoom(99, 1);
+    clickRun();
+    ASSERT_EQ(boxes().size(), 1u);
+    EXPECT_NE(text(boxes()[0]).find("Information for distributor: device does not support"), std::string::npos);
+    PANEL::destroy(boxes()[0]);
+    EXPECT_EQ(observer.codes, std::vector<int>{2});
+    EXPECT_FALSE(RunChecksPending(panel));
+
+    const struct {
+        const char* what;
+        double supported;
+        uint32_t options;
+        bool registrySilenced;
+    } cases[] = {{"supported", 1, SYNC_WARNING_FIRST_SCAN, false},
+                 {"after the first scan", 0, 0, false},
+                 {"silenced for program starts", 0, SYNC_WARNING_FIRST_SCAN, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        setZoom(244, c.supported);
+        SyncWarningOptions() = c.options;
+        SetSyncMessageEnabled(!c.registrySilenced);
+        EXPECT_EQ(IsSyncMessageEnabled(), !c.registrySilenced);
+        clickRun();
+        EXPECT_TRUE(boxes().empty());
+        int v105 = -1;
+        panel->processValues()->getValue(105, PROPERTY_INT, &v105);
+        EXPECT_EQ(v105, c.supported ? 0 : 1);
+        turn();  // the posted run of the photo step
+        ASSERT_TRUE(waitIdle());
+    }
+}
+
+TEST_F(SyncWarningTest, QuestionValuesAndTheRefusalOnDestruction)
+{
+    EXPECT_TRUE(IsSyncMessageEnabled()) << "a missing key";
+    std::string key = "x";
+    EXPECT_TRUE(BuildUpgradeKeyPath(key));
+    EXPECT_EQ(key, "xSoftware\\RunChecksTest\\Hardware\\Upgrade");
+    goneOn = refused = 0;
+    {
+        SYNC_WARNING warning(&OnGoOn, &OnRefused, new OBJECT_REF(panel));
+        int v = -1;
+        EXPECT_TRUE(warning.questionValue(SYNC_WARNING_THIS_RUN, v));
+        EXPECT_EQ(v, 1) << "at start the first box reads checked";
+        EXPECT_TRUE(warning.questionValue(SYNC_WARNING_NEXT_START, v));
+        EXPECT_EQ(v, 0);
+        warning.questionAction(SYNC_WARNING_THIS_RUN, 0);
+        EXPECT_TRUE(SyncWarningOptions() & SYNC_WARNING_EVERY_SCAN);
+        warning.questionAction(SYNC_WARNING_NEXT_START, 1);
+        EXPECT_FALSE(IsSyncMessageEnabled());
+        warning.questionAction(QUESTION_FIRST_BUTTON, 1);
+    }
+    EXPECT_EQ(goneOn, 1);
+    EXPECT_EQ(refused, 0);
+    { SYNC_WARNING warning(&OnGoOn, &OnRefused, new OBJECT_REF(panel)); }
+    EXPECT_EQ(goneOn, 1);
+    EXPECT_EQ(refused, 1);
+}
+
+TEST_F(PreviousObjects, PhotoFolderChosenBecomesTheImageFolderAndCancelRefuses)
+{
+    check("useProcessPCM");
+    check("usePhotoLoad");
+    const auto browser = [] {
+        FILE_BROWSER* found = nullptr;
+        for (OBJECT* p : panels())
+            if (auto* b = dynamic_cast<FILE_BROWSER*>(p))
+                found = b;
+        return found;
+    };
+    clickRun();
+    FILE_BROWSER* b = browser();
+    ASSERT_NE(b, nullptr);
+    EXPECT_STREQ(b->getTitle(), "Select folder with images");
+    EXPECT_STREQ(b->okButton->getText(), "Select");
+    b->cancelButton->click();
+    EXPECT_EQ(browser(), nullptr);
+    EXPECT_EQ(observer.codes, std::vector<int>{2});
+    EXPECT_FALSE(RunChecksPending(panel));
+
+    SetRunObserver(panel, &observer);
+    observer.codes.clear();
+    clickRun();
+    b = browser();
+    ASSERT_NE(b, nullptr);
+    FILE_BROWSER_VALUE v;
+    const std::string where = folder_.path();
+    v.text = where.c_str();
+    ASSERT_EQ(FileBrowserRequest(BROWSER_SET_FOLDER, b, &v, BROWSER_TEXT), 0);
+    ASSERT_EQ(FileBrowserRequest(BROWSER_GET_FOLDER, b, &v, BROWSER_TEXT), 0);
+    const std::string shown = v.text;
+    b->okButton->click();
+    EXPECT_EQ(PanelImageFolder(panel), shown);
+    EXPECT_FALSE(shown.empty());
+    EXPECT_TRUE(boxes().empty()) << "the chain went on to the run";
+    closePanel();
+    EXPECT_TRUE(observer.codes.empty());
+    for (OBJECT* p : panels())
+        if (auto* left = dynamic_cast<FILE_BROWSER*>(p))
+            PANEL::destroy(left);
+}
+
+TEST_F(PreviousObjects, PictureShowsTheHeaderFourCheckRowsAndThreeButtonsInOneRow)
+{
+    SetAutoDeleteOptions(AUTO_DELETE_CONTOURS);
+    check("useProcessPCM");
+    addContour();
+    addContour();
+    auto* dialog = new PREVIOUS_OBJECTS_DIALOG(panel);
+    MESSAGE_BOX* box = OpenQuestionPanel(dialog);
+    ASSERT_NE(box, nullptr);
+    RepaintDesktop();
+    PaintWholeDesktop();
+    desktop_test::KeepWindowPicture(box->getWindow(), "autodelete_objects", [](int x, int y) { return Pixel(x, y); });
+    EXPECT_EQ(text(box), "2 contours left after the previous scanning. Delete them?\n"
+                         "  OK (recommended) - delete objects and scan\n"
+                         "  Run -  scan without deleting objects\n");
+    const Gr_box b = box->getWindow()->bounds();
+    std::vector<TOGGLE_BUTTON*> rows;
+    for (int i = 0; QuestionPanelCheckBox(box, i); ++i)
+        rows.push_back(QuestionPanelCheckBox(box, i));
+    ASSERT_EQ(rows.size(), 4u);
+    EXPECT_STREQ(rows[0]->getText(), "Automatically delete contours of the previous model");
+    EXPECT_STREQ(rows[3]->getText(), "Do not show this warning again");
+    EXPECT_TRUE(rows[0]->isChecked());
+    EXPECT_FALSE(rows[1]->isChecked());
+    const int lastLine = box->getLine(box->getLineCount() - 1)->box.bottom;
+    for (size_t i = 0; i < rows.size(); ++i) {
+        EXPECT_GT(rows[i]->box.top, i ? rows[i - 1]->box.bottom : lastLine) << i;
+        EXPECT_LT(rows[i]->box.bottom, box->getButton(0)->box.top) << i;
+    }
+    // The mark of the checked box, read back from the screen.
+    const auto mark = [&b](const TOGGLE_BUTTON* row) {
+        std::vector<int> pixels;
+        for (int y = row->box.top; y < row->box.top + 16; ++y)
+            for (int x = row->box.left; x < row->box.left + 16; ++x)
+                pixels.push_back(Pixel(b.left + x, b.top + y));
+        return pixels;
+    };
+    EXPECT_NE(mark(rows[0]), mark(rows[1]));
+    EXPECT_EQ(mark(rows[1]), mark(rows[2]));
+    EXPECT_EQ(buttons(box), (std::vector<std::string>{"OK", "Run", "Cancel"}));
+    for (int i = 1; i < 3; ++i) {
+        EXPECT_EQ(box->getButton(i)->box.top, box->getButton(0)->box.top);
+        EXPECT_GT(box->getButton(i)->box.left, box->getButton(i - 1)->box.right);
+    }
+    EXPECT_LE(box->getButton(2)->box.right, b.right - b.left);
+    rows[1]->click();
+    EXPECT_EQ(AutoDeleteOptions(), AUTO_DELETE_CONTOURS | AUTO_DELETE_MODELS) << "the box sets its option bit";
+    PANEL::destroy(box);
+    EXPECT_EQ(contoursLeft(), 2);
+}
+
+// The station's large-object question, pending.
+class PendingQuestion : public QUESTION {
+public:
+    int isPending() override { return 1; }
+};
+
+TEST_F(PreviousObjects, LargeObjectQuestionGoesOnForNoAndRefusesOtherwiseOnce)
+{
+    PendingQuestion question;
+    SetLargeObjectQuestion(&question);
+    check("useProcessModel");
+    const struct {
+        const char* button;  // null: closed
+        bool goesOn;
+    } cases[] = {{"No", true}, {"Yes", false}, {"Cancel", false}, {nullptr, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.button ? c.button : "closed");
+        observer.codes.clear();
+        SetRunObserver(panel, &observer);
+        clickRun();
+        std::vector<MESSAGE_BOX*> shown = boxes();
+        ASSERT_EQ(shown.size(), 1u);
+        EXPECT_EQ(std::string(shown[0]->getTitle()), "Kavem");
+        if (c.button)
+            click(shown[0], c.button);
+        else
+            PANEL::destroy(shown[0]);
+        EXPECT_TRUE(boxes().empty());
+        EXPECT_EQ(observer.codes, c.goesOn ? std::vector<int>{} : std::vector<int>{2});
+        if (c.goesOn) {
+            EXPECT_TRUE(RunChecksPending(panel)) << "the run is posted";
+            SetLargeObjectQuestion(nullptr);
+            turn();
+            ASSERT_TRUE(waitIdle());
+            SetLargeObjectQuestion(&question);
+        }
+        EXPECT_FALSE(RunChecksPending(panel));
+    }
+    SetLargeObjectQuestion(nullptr);
+}
+
+TEST_F(SyncWarningTest, OnTheSimulatedStationRunWalksEveryLinkAndStarts)
+{
+    loadStation("");
+    SetAutoDeleteOptions(AUTO_DELETE_CONTOURS);
+    check("useProcessPCM");
+    setZoom(99, 1);
+    addContour();
+    press();
+    MESSAGE_BOX* warning = onlyBox("Warning !",
+                                   "Scan images could not be done in 'Hardware synchronization' mode.\nPlease "
+                                   "contact to your distributor for upgrade hardware. This should increase final "
+                                   "accuracy.\nYou can scan without 'Hardware synchronization' if press 'Continue' "
+                                   "button.\nInformation for distributor: device does not support synchronization "
+                                   "mode.\n");
+    ASSERT_NE(warning, nullptr);
+    click(warning, "Continue");
+    std::vector<MESSAGE_BOX*> shown = boxes();
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(std::string(shown[0]->getTitle()), "Autodelete objects");
+    click(shown[0], "OK");
+    EXPECT_EQ(contoursLeft(), 0);
+    turn();
+    ASSERT_TRUE(waitIdle());
+    EXPECT_EQ(observer.codes, (std::vector<int>{3, 4}));
+    EXPECT_FALSE(RunChecksPending(panel));
 }
 
 }  // namespace run_checks_test

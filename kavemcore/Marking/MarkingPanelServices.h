@@ -1,0 +1,95 @@
+#pragma once
+// Small entry points through which the rest of the engine works on the
+// marking panel without holding it: each looks the panel up anew
+// (GetMarkingPanel) and answers null, 0 or false, or does nothing, when
+// none is open. MARKING_PANEL_REMOTE lets a worker thread ask the panel
+// for actions that must run on the main thread.
+//
+// Main thread only, except MARKING_PANEL_REMOTE::request.
+
+#include "KavemApi.h"
+
+#include <vector>
+
+class BAG;
+class HashTable;
+class MarkingOutPanel;
+class OBJECT;
+class OBJECT_REF;
+class OPTIMIZATION_ENVIRONMENT;
+class PHOTO_IMAGE;
+class PtrArray;
+class RUN_OBSERVER;
+
+// A new snapshot of the panel's optimisation-environment cache, or null.
+KAVEM_API OPTIMIZATION_ENVIRONMENT* GetMarkingPanelEnvironment();
+// The cache (dropped first with rebuild) brought up to date.
+KAVEM_API void UpdateMarkingPanelEnvironmentCache(bool rebuild);
+// Appends the contours marked in the process page's contour list.
+KAVEM_API void CollectMarkingPanelContours(std::vector<OBJECT*>& out);
+// Each contour of the array joins the page's contour list marked.
+KAVEM_API void AddContoursToMarkingPanel(PtrArray* contours);
+// The station hardware's notification hook: nothing to do.
+KAVEM_API void MarkingPanelHardwareNotice(void* argument);
+// Reads the file into the page's background image (0 x 0 when it cannot
+// be read) and updates the background indicator.
+KAVEM_API void LoadMarkingPanelBackground(const char* file);
+// The page's background image, or null.
+KAVEM_API PHOTO_IMAGE* GetMarkingPanelBackground();
+// 256: the MARKING joins the solution list unselected (0); 257: the BAG's
+// members join the environment, which is rebuilt once (1); other codes 1.
+KAVEM_API int OnMarkingPanelResult(int code, void* argument, void* data);
+// The object of "modelObject", else "model3Object", else "simpleObject".
+KAVEM_API OBJECT* GetMarkingPanelModel();
+// FillRunContext with the panel and the holder: 1. Without the panel the
+// error line "Cannot find initialization data (Marking panel).": 0.
+KAVEM_API int FillRunContextFromMarkingPanel(HashTable* context, OBJECT* holder);
+// Names rebuilt, the list refreshed firing its selection.
+KAVEM_API void RefreshMarkingPanelSolutions(MarkingOutPanel* panel);
+// When idle: the owner becomes the run observer and the run's checks
+// start (1); running, waiting for its checks or no panel: 0.
+KAVEM_API int StartMarkingPanelRun(RUN_OBSERVER* owner);
+KAVEM_API int StopMarkingPanelRun();
+
+// Calls visit for each object of a program selector's history in list
+// order: kind 0-7 a program row (D1->D1, D1->L, D1->L+D2, D2->D2, D2->L,
+// L->D1, L->D2, L->L+D1+D2), 8 "optimizeProgram"; other kinds nothing.
+class KAVEM_API MARKING_OBJECT_VISITOR {
+public:
+    virtual ~MARKING_OBJECT_VISITOR() = default;
+    virtual void visit(OBJECT* object) = 0;
+};
+KAVEM_API void ForEachProgramRowMethod(MARKING_OBJECT_VISITOR* visitor, int kind);
+
+// A worker's handle on the panel: a weak reference and the owner (who
+// must outlive it). request runs the action on the main thread and
+// returns after it; once the panel is gone it does nothing. Kinds: 0 run
+// (the owner observes it), 1 delete every solution, 2 an empty marking
+// shown by the marking model, 3 auto-delete dialog off (null object) or
+// on, 4 "optimizeProgram" chosen, 5 the three model fields, 6
+// "simpleObject", 7 "modelObject", 8 "model3Object", 9 an optimisation-
+// only run; others nothing.
+class KAVEM_API MARKING_PANEL_REMOTE {
+public:
+    MARKING_PANEL_REMOTE(MarkingOutPanel* panel, RUN_OBSERVER* owner);
+    virtual ~MARKING_PANEL_REMOTE();
+    MARKING_PANEL_REMOTE(const MARKING_PANEL_REMOTE&) = delete;
+    MARKING_PANEL_REMOTE& operator=(const MARKING_PANEL_REMOTE&) = delete;
+
+    virtual void request(int kind, OBJECT* object);
+    virtual void destroy() { delete this; }
+    // The action itself (main thread).
+    void perform(int kind, OBJECT* object);
+
+private:
+    OBJECT_REF* panel_;
+    RUN_OBSERVER* owner_;
+};
+// Null without the panel.
+KAVEM_API MARKING_PANEL_REMOTE* MakeMarkingPanelRemote(RUN_OBSERVER* owner);
+
+// The process page's choices published as named objects: "optimizeProgram"
+// as "Program: Full optimization", "simpleObject" as "Model1",
+// "modelObject" as "Model2", "model3Object" as "Model3" (its figure, or
+// null, also the marking model's parent figure).
+KAVEM_API void InstallMarkingFieldCallbacks(MarkingOutPanel* panel);
