@@ -111,10 +111,6 @@ void CrystalPriceListSwitched(void* key)
 {
     CrystalPanelOf(key)->showPriceListName();
 }
-void CrystalModelChosen(void* p, OBJECT*)
-{
-    CrystalPanelOf(p)->loadProgramSelectors();
-}
 void CrystalPriceListMenu(MENU* menu, void*)
 {
     FillPriceListMenu(menu);
@@ -268,10 +264,8 @@ void MarkingOutPanel::buildCrystalPage(DesktopWindow* w)
     RegisterNamedItem(this, &CrystalPriceListSwitched);
     AddEventListener(EVENT_APPRAISER_CHANGED, this, &CrystalAppraisersEvent);
     refreshAppraiserSelectors();
-    // A new fragment or rough model brings its crystal price.
-    for (const char* name : {"modelObject", "model3Object"})
-        if (OBJECT_COMBO* c = fieldCombo(name))
-            c->setSelectCallback(&CrystalModelChosen, this);
+    // A new fragment or rough model brings its crystal price: the published
+    // fields' one callback (InstallMarkingFieldCallbacks) asks for it.
 }
 
 void MarkingOutPanel::releaseCrystalPage()

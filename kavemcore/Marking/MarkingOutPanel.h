@@ -447,6 +447,17 @@ private:
     PRICE_TABLE_NODE* crystalTable_ = nullptr;
     PRICE_TABLE_NODE* crystalNodes_[3] = {};
     bool crystalHeld_ = false;
+
+public:
+    // What a choice in one of the published object fields tells its
+    // callback: the panel and the field's entry (MarkingPanelServices.cpp).
+    struct FIELD_CHOICE {
+        MarkingOutPanel* panel = nullptr;
+        int field = 0;
+    };
+    FIELD_CHOICE fieldChoices_[4];
+
+private:
 public:
     // The running temporary context (Marking/LinkedPrograms.cpp).
     MARKING_LINK_CONTEXT* linkContext = nullptr;

@@ -60,13 +60,18 @@ constexpr SERVICES_FIELD kServicesFields[4] = {{"optimizeProgram", "Program: Ful
                                                {"modelObject", "Model2"},
                                                {"model3Object", "Model3"}};
 
+// Publishes the choice; the rough model is also the marking model's
+// parent figure, and a new fragment or rough model brings its crystal price
+// and program selectors.
 void ServicesFieldChosen(void* argument, OBJECT* object)
 {
-    const auto* f = static_cast<const SERVICES_FIELD*>(argument);
-    SetNamedObject(f->published, object);
-    if (f == &kServicesFields[3])
-        if (MarkingOutPanel* panel = GetMarkingPanel(); panel && panel->markingModel())
-            panel->markingModel()->setFigure(MODEL_FIGURE_PARENT, 0, IsFigure(object) ? object : nullptr);
+    const auto* choice = static_cast<const MarkingOutPanel::FIELD_CHOICE*>(argument);
+    MarkingOutPanel* panel = choice->panel;
+    SetNamedObject(kServicesFields[choice->field].published, object);
+    if (choice->field == 3 && panel->markingModel())
+        panel->markingModel()->setFigure(MODEL_FIGURE_PARENT, 0, IsFigure(object) ? object : nullptr);
+    if (choice->field >= 2)
+        panel->loadProgramSelectors();
 }
 
 }  // namespace
@@ -75,9 +80,11 @@ void InstallMarkingFieldCallbacks(MarkingOutPanel* panel)
 {
     if (!panel)
         return;
-    for (const SERVICES_FIELD& f : kServicesFields)
-        if (OBJECT_COMBO* combo = panel->fieldCombo(f.field))
-            combo->setSelectCallback(&ServicesFieldChosen, const_cast<SERVICES_FIELD*>(&f));
+    for (int i = 0; i < 4; ++i) {
+        panel->fieldChoices_[i] = {panel, i};
+        if (OBJECT_COMBO* combo = panel->fieldCombo(kServicesFields[i].field))
+            combo->setSelectCallback(&ServicesFieldChosen, &panel->fieldChoices_[i]);
+    }
 }
 
 OPTIMIZATION_ENVIRONMENT* GetMarkingPanelEnvironment()

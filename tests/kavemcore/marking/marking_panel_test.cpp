@@ -614,7 +614,7 @@ TEST(MarkingSolutions, NewAndApplyTakeTheModelsMarkingAsTool)
     ASSERT_TRUE(selected[0]->getAlgorithmName(algorithm));
     EXPECT_STREQ(algorithm, "Tool");
     EXPECT_TRUE(Named(*panel, "#stripDelete")->isEnabled());
-    EXPECT_FALSE(Named(*panel, "#stripReport")->isEnabled()) << "comes with its page";
+    EXPECT_TRUE(Named(*panel, "#stripReport")->isEnabled());
 }
 
 // ---- Panel -----------------------------------------------------------------------------------

@@ -39,6 +39,7 @@
 #include "appraise/GradeRecords.h"
 #include "document/DiamondAppraiser.h"
 #include "document/GroupDefect.h"
+#include "document/Project.h"
 #include "document/CurrentProject.h"
 #include "document/PropertySet.h"
 #include "glue_vc/Print.h"
@@ -805,6 +806,12 @@ protected:
             aside_.push_back(std::make_unique<OBJECT_REF>(l->target()));
         for (auto& c : aside_)
             UnlinkObjects(&ContourList, c->get());
+        // So are models other tests left among the figures.
+        for (OBJECT_LINK* l = FiguresRoot.firstLink(); l; l = l->next())
+            if (IsPolyhedronEntry(l->target()))
+                figuresAside_.push_back(std::make_unique<OBJECT_REF>(l->target()));
+        for (auto& f : figuresAside_)
+            UnlinkObjects(&FiguresRoot, f->get());
     }
     void TearDown() override
     {
@@ -815,6 +822,10 @@ protected:
             if (OBJECT* c = (*it)->get())
                 LinkObjects(&ContourList, c);
         aside_.clear();
+        for (auto& f : figuresAside_)
+            if (OBJECT* o = f->get())
+                LinkObjects(&FiguresRoot, o);
+        figuresAside_.clear();
         SetAutoDeleteOptions(options_);
         WaitForSounds();
         SetSoundPlayer(player_);
@@ -849,6 +860,7 @@ private:
     uint32_t options_ = 0;
     SOUND_PLAYER player_ = nullptr;
     std::vector<std::unique_ptr<OBJECT_REF>> aside_;
+    std::vector<std::unique_ptr<OBJECT_REF>> figuresAside_;  // models of other tests among the figures
 };
 
 TEST_F(PreviousObjects, TwoContoursAndAModelAskAndRunDeletesOnlyTheContours)
