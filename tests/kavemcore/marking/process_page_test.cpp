@@ -3,6 +3,7 @@
 // the console, and the page's picture on the memory screen.
 
 #include "FigurePanelsSupport.h"
+#include "PricedMarking.h"
 #include "PanelPicture.h"
 #include "PrintCapture.h"
 #include "TempFolder.h"
@@ -124,16 +125,7 @@ uint32_t GetU32(const std::vector<unsigned char>& b, size_t at)
     return uint32_t(b[at]) | uint32_t(b[at + 1]) << 8 | uint32_t(b[at + 2]) << 16 | uint32_t(b[at + 3]) << 24;
 }
 
-MARKING* Priced(double price)
-{
-    auto* d = new DIAMOND_STORAGE(new BRILLIANT_CUT2());
-    d->price = price;
-    d->roundedMass = 1;
-    d->mass = 1;
-    auto* m = new MARKING;
-    m->addDiamond(d);
-    return m;
-}
+using marking_test::Priced;
 
 // A scene view showing a photo image.
 class PhotoScene : public SCENE_PANEL {

@@ -3,6 +3,7 @@
 // step processes, and the intermediate solution list.
 
 #include "FigurePanelsSupport.h"
+#include "PricedMarking.h"
 #include "PassingRunChecks.h"
 #include "Diamond/BrilliantCut2.h"
 #include "Diamond/CuttingRegistry.h"
@@ -56,16 +57,7 @@
 
 namespace process_run_test {
 
-MARKING* Priced(double price)
-{
-    auto* d = new DIAMOND_STORAGE(new BRILLIANT_CUT2());
-    d->price = price;
-    d->roundedMass = 1;
-    d->mass = 1;
-    auto* m = new MARKING;
-    m->addDiamond(d);
-    return m;
-}
+using marking_test::Priced;
 
 // What the test step saw of its run context.
 struct Seen {

@@ -1,6 +1,7 @@
 // Deleting solutions through the panel's "Delete" and bringing them back
 // through the undo and redo histories.
 
+#include "PricedMarking.h"
 #include "Diamond/BrilliantCut2.h"
 #include "Marking/Marking.h"
 #include "Marking/MarkingOutPanel.h"
@@ -19,12 +20,7 @@ namespace solution_edits_test {
 
 MARKING* Priced(double price, int number)
 {
-    auto* d = new DIAMOND_STORAGE(new BRILLIANT_CUT2());
-    d->price = price;
-    d->roundedMass = 1;
-    d->mass = 1;
-    auto* m = new MARKING;
-    m->addDiamond(d);
+    MARKING* m = marking_test::Priced(price);
     m->setNumber(number);
     return m;
 }
