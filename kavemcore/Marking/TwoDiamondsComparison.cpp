@@ -191,7 +191,7 @@ void TwoDiamondsComparison::record(const TWO_DIAMONDS_RESULT results[4])
     if (low < 0.995)
         bestList.insert(low, bestText + entry);
     if (r4.bestIndex != 0 && r4.forecastCode != 0)
-        spec.insert(r4.tableTotal - r4.firstTableTotal, entry);
+        forecastGains.insert(r4.tableTotal - r4.firstTableTotal, entry);
 }
 
 void TwoDiamondsComparison::write(std::FILE* file, double allMicroseconds) const
@@ -202,7 +202,7 @@ void TwoDiamondsComparison::write(std::FILE* file, double allMicroseconds) const
     const struct {
         const TwoDiamondsReportList& list;
         const char* name;
-    } lists[3] = {{worst, "worst list"}, {bestList, "best list"}, {spec, "spec list"}};
+    } lists[3] = {{worst, "worst list"}, {bestList, "best list"}, {forecastGains, "spec list"}};
     for (const auto& l : lists) {
         const std::string title = l.list.entries().empty() ? std::string(l.name) + " is empty" : l.name;
         TwoDReportLine(file, title, "%s\n\n");

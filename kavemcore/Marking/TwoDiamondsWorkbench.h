@@ -184,7 +184,7 @@ public:
     int bins[3][9] = {};
     int forecast[2][4] = {};  // per variant: err1, good1, err2, good2
     double times[4] = {};     // microseconds per method
-    TwoDiamondsReportList worst{true}, bestList{false}, spec{true};
+    TwoDiamondsReportList worst{true}, bestList{false}, forecastGains{true};  // method 4 over its first table total
 };
 
 // The record's crystal figure, the layer linked to it and the two diamond

@@ -279,8 +279,8 @@ TEST(TwoDiamondsComparisonReport, TheReportLinesOnTheStreamAndInTheFile)
     ASSERT_TRUE(report.worst.entries().empty());
     ASSERT_EQ(report.bestList.entries().size(), 1u);
     EXPECT_EQ(report.bestList.entries()[0].value, 0) << "method 3's zero is the smallest relation";
-    ASSERT_EQ(report.spec.entries().size(), 1u);
-    EXPECT_EQ(report.spec.entries()[0].value, 200);
+    ASSERT_EQ(report.forecastGains.entries().size(), 1u);
+    EXPECT_EQ(report.forecastGains.entries()[0].value, 200);
 
     report.times[0] = 1.5e6;
     report.times[3] = 2.25e6;
