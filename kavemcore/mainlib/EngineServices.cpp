@@ -2,6 +2,11 @@
 
 #include "platform/Paths.h"
 
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cctype>
 #include <climits>
 #include <cstring>
 #include <string>
@@ -56,3 +61,116 @@ bool MakeModuleRelativePath(char* destination, const char* reference, const char
     std::memcpy(destination + base.size() + 1, name, nameLength + 1);
     return true;
 }
+
+namespace {
+
+bool EngineServicesIsSeparator(char c) { return c == '\\' || c == '/'; }
+
+// The program's file name in the stored form: its folder, a backslash and
+// its name; empty when the name cannot be read.
+std::string EngineServicesProgramFile()
+{
+    const std::string path = platform::programPath();
+    const size_t slash = path.rfind('/');
+    if (path.empty() || slash == std::string::npos)
+        return {};
+    return platform::programDir() + "\\" + path.substr(slash + 1);
+}
+
+// Drive, folder (with its last separator) and the rest of a name.
+struct EngineServicesSplit {
+    std::string drive, folder, file;
+};
+
+EngineServicesSplit EngineServicesSplitPath(const std::string& path)
+{
+    EngineServicesSplit split;
+    size_t at = 0;
+    if (path.size() >= 2 && path[1] == ':') {
+        split.drive = path.substr(0, 2);
+        at = 2;
+    }
+    const size_t last = path.find_last_of("\\/");
+    if (last != std::string::npos && last >= at) {
+        split.folder = path.substr(at, last + 1 - at);
+        at = last + 1;
+    }
+    split.file = path.substr(at);
+    return split;
+}
+
+}  // namespace
+
+int GetExeFolder(char* destination, int capacity)
+{
+    const std::string folder = platform::programDir();
+    if (!destination || capacity <= 0 || folder.size() >= static_cast<size_t>(capacity))
+        return capacity;
+    std::memcpy(destination, folder.c_str(), folder.size() + 1);
+    return static_cast<int>(folder.size());
+}
+
+int MakeExeRelativePath(char* destination, int capacity, const char* name)
+{
+    if (!destination || capacity <= 0)
+        return capacity;
+    const std::string given = name ? name : "";
+    std::string full;
+    if (!given.empty() && (EngineServicesIsSeparator(given[0]) || (given.size() > 1 && given[1] == ':')))
+        full = given;
+    else
+        full = platform::programDir() + "\\" + given;
+    const size_t kept = std::min(full.size(), static_cast<size_t>(capacity) - 1);
+    std::memcpy(destination, full.data(), kept);
+    destination[kept] = '\0';
+    return full.size() < static_cast<size_t>(capacity) ? static_cast<int>(full.size()) : capacity;
+}
+
+void ResolvePathBeside(std::string& path, const char* reference)
+{
+    if (path.empty() || !reference)
+        return;
+    const EngineServicesSplit own = EngineServicesSplitPath(path);
+    if (!own.drive.empty() || path[0] == '/' ||
+        (own.folder.size() >= 2 && EngineServicesIsSeparator(own.folder[0]) &&
+         EngineServicesIsSeparator(own.folder[1])))
+        return;
+    const EngineServicesSplit beside = EngineServicesSplitPath(reference);
+    path = beside.drive + beside.folder + own.folder + own.file;
+}
+
+void MakeProgramRelative(std::string& path)
+{
+    const std::string program = EngineServicesProgramFile();
+    if (!program.empty())
+        ResolvePathBeside(path, program.c_str());
+}
+
+void ResolveReportPath(std::string& path, const char* definition)
+{
+    for (char& c : path)
+        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    if (path.size() >= 7 && path.compare(0, 6, "REPORT") == 0 && EngineServicesIsSeparator(path[6]))
+        MakeProgramRelative(path);
+    else
+        ResolvePathBeside(path, definition);
+}
+
+bool DeletePath(const char* name)
+{
+    if (!name || !*name || platform::hasDriveLetter(name))
+        return false;
+    const std::string native = platform::toNativePath(name);
+    struct stat info;
+    if (::lstat(native.c_str(), &info) != 0 || S_ISDIR(info.st_mode))
+        return false;
+    return ::unlink(native.c_str()) == 0;
+}
+
+int StartOle() { return 0; }
+
+int StopOle() { return 0; }
+
+uint32_t GetDriveMask() { return 0; }
+
+bool IsWindows9x() { return false; }

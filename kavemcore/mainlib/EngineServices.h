@@ -7,6 +7,9 @@
 
 #include "KavemApi.h"
 
+#include <cstdint>
+#include <string>
+
 // True for a name that begins with two backslashes (a network path), has a
 // colon as its second character (a drive path) or begins with "/" (a Linux
 // path). A single leading backslash is not absolute.
@@ -21,3 +24,37 @@ KAVEM_API bool IsAbsolutePath(const char* name);
 // False, with destination untouched, for a null name or a result that does
 // not fit.
 KAVEM_API bool MakeModuleRelativePath(char* destination, const char* reference, const char* name, int capacity);
+
+// The program folder (no separator at its end) with its terminator;
+// answers its length, or capacity when it does not fit (nothing written).
+KAVEM_API int GetExeFolder(char* destination, int capacity);
+
+// The report command's form: a non-empty name that begins with a separator
+// or has a colon second is copied; any other goes behind the program folder
+// and a backslash. Answers the full text's length, or capacity when it does
+// not fit; the destination is terminated either way (then holding as much
+// as fits).
+KAVEM_API int MakeExeRelativePath(char* destination, int capacity, const char* name);
+
+// Places path beside reference (a full file name): an empty path, one with
+// a drive, a network path ("\\\\srv" or "//srv", separators in any mix) and
+// a Linux path ("/x") stay as they are; any other becomes the reference's
+// drive and folder, then the path's own folder, name and extension, so that
+// "T\\a.rtf" beside "C:\\R\\def.ini" is "C:\\R\\T\\a.rtf".
+KAVEM_API void ResolvePathBeside(std::string& path, const char* reference);
+// ResolvePathBeside with the program's own file name as the reference.
+KAVEM_API void MakeProgramRelative(std::string& path);
+// Where a report definition's file is: the path is upper-cased; one that
+// begins with "REPORT\\" lies in the program folder, any other beside the
+// definition file.
+KAVEM_API void ResolveReportPath(std::string& path, const char* definition);
+
+// Removes a file (not a folder); true when it was removed.
+KAVEM_API bool DeletePath(const char* name);
+
+// Object linking is not offered here: both answer 0 and do nothing.
+KAVEM_API int StartOle();
+KAVEM_API int StopOle();
+// Drive letters name nothing here: no drive is present.
+KAVEM_API uint32_t GetDriveMask();
+KAVEM_API bool IsWindows9x();

@@ -9,6 +9,7 @@
 #include <functional>
 
 class Directory;
+class LinkList;
 class PtrArray;
 
 // Non-zero accepts the entry (name, attributes, size, engine attributes).
@@ -26,3 +27,6 @@ KAVEM_API int ForEachListedFile(FILE_FILTER filter, const char* pattern,
 // container's add. Answers the number added; 0 with a null filter. The
 // caller deletes the objects.
 KAVEM_API int CollectFiles(PtrArray* container, FILE_FILTER filter, const char* pattern, const Directory* folder);
+// The same objects added to a list of references; the list owns none of
+// them.
+KAVEM_API int CollectFilesToLinkList(LinkList* list, FILE_FILTER filter, const char* pattern, const Directory* folder);

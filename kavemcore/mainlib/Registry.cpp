@@ -135,6 +135,13 @@ long RegKey::readValue(void* buffer, const char* name, uint32_t* size)
     return REG_OK;
 }
 
+std::vector<std::string> RegKey::valueNames() const
+{
+    if (!key_ || !(key_->rights & REG_RIGHT_READ))
+        return {};
+    return key_->store->valueNames(key_->path);
+}
+
 long RegKey::readDword(void* buffer, const char* name)
 {
     uint32_t size = 4;

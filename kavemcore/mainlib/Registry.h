@@ -7,6 +7,8 @@
 #include "KavemApi.h"
 
 #include <cstdint>
+#include <string>
+#include <vector>
 
 // Results of the key calls.
 enum : long {
@@ -78,6 +80,9 @@ public:
     long setSubkeyValue(const char* subkey, const char* text, const char* name);
     // Deletes the sub-key with everything below it.
     long deleteTree(const char* name);
+    // The names of the held key's values in their stored case; none when
+    // no key is held or it cannot be read.
+    std::vector<std::string> valueNames() const;
 
 private:
     RegHandle* key_;

@@ -7,6 +7,7 @@
 #include "mainlib/FolderObjects.h"
 #include "mainlib/PtrArray.h"
 #include "mainlib/FileLists.h"
+#include "mainlib/LinkList.h"
 
 #include <gtest/gtest.h>
 
@@ -100,6 +101,28 @@ TEST_F(CollectFilesTest, TheFilterChoosesAndNoFilterListsNothing)
     EXPECT_EQ(CollectFiles(&list, &AcceptAll, pattern("*.dat").c_str(), &dir_), 0);
     EXPECT_EQ(CollectFiles(&list, &AcceptAll, (Stored(folder_.path()) + "\\missing\\*.*").c_str(), &dir_), 0);
     EXPECT_EQ(list.getCount(), 1);
+}
+
+TEST_F(CollectFilesTest, LinkListGetsTheSameEntries)
+{
+    LinkList list;
+    const int added = CollectFilesToLinkList(&list, &AcceptAll, pattern("*.*").c_str(), &dir_);
+    EXPECT_EQ(added, 5);
+    ASSERT_EQ(list.getCount(), 5);
+    std::map<std::string, Directory*> all;
+    for (int i = 0; i < list.getCount(); ++i) {
+        auto* d = static_cast<Directory*>(list.get(i));
+        all[d->getName()] = d;
+    }
+    ASSERT_TRUE(all.count("sub"));
+    EXPECT_TRUE(all.at("sub")->isFolder());
+    EXPECT_EQ(all.at("a.ini")->getPath(), Stored(folder_.path()) + "\\a.ini");
+    EXPECT_EQ(CollectFilesToLinkList(&list, nullptr, pattern("*.*").c_str(), &dir_), 0);
+    EXPECT_EQ(CollectFilesToLinkList(nullptr, &AcceptAll, pattern("*.*").c_str(), &dir_), 0);
+    // The list refers to the objects; the caller deletes them.
+    for (auto& [name, d] : all)
+        delete d;
+    EXPECT_EQ(list.get(0), nullptr);
 }
 
 // ---- Photo files ------------------------------------------------------------------------
