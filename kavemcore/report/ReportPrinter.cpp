@@ -1,5 +1,7 @@
 #include "report/ReportPrinter.h"
 
+#include "report/ReportPicture.h"
+
 #include "platform/Ini.h"
 #include "platform/Paths.h"
 
@@ -8,6 +10,7 @@
 #include <cstdio>
 #include <fstream>
 #include <iterator>
+#include <memory>
 #include <optional>
 #include <sstream>
 
@@ -63,8 +66,7 @@ std::string RtfEscape(const std::string& text)
 
 }  // namespace
 
-bool ReadReportDefinition(const char* path, std::string* reportType, std::string* visibleName,
-                          std::string* cuttingType)
+bool ReadReportDefinition(const char* path, std::string* reportType, std::string* visibleName, std::string* cuttingType)
 {
     platform::IniFile ini;
     const std::optional<std::string> file = path ? ExistingFile(path) : std::nullopt;
@@ -81,7 +83,7 @@ bool ReadReportDefinition(const char* path, std::string* reportType, std::string
 // ---- RTF_REPORT_PRINTER ---------------------------------------------------------------------
 
 RTF_REPORT_PRINTER::RTF_REPORT_PRINTER(Mode mode, const char* documentName, REPORT_STATUS_SINK* sink)
-    : mode_(mode), document_(documentName ? documentName : ""), sink_(sink)
+        : mode_(mode), document_(documentName ? documentName : ""), sink_(sink)
 {
 }
 
@@ -117,27 +119,60 @@ int RTF_REPORT_PRINTER::setParameter(const char* name, const char* value)
 {
     if (!name || !value || ran_)
         return 1;
-    parameters_.emplace_back(name, value);
+    body_.push_back("\\pard " + RtfEscape(name) + ": " + RtfEscape(value) + "\\par\n");
     return 0;
 }
 
-int RTF_REPORT_PRINTER::createPicture(REPORT_PICTURE** out, const char*)
+int RTF_REPORT_PRINTER::createPicture(REPORT_PICTURE** out, const char* section)
 {
-    if (out)
-        *out = nullptr;
-    return 1;
+    if (!out)
+        return 1;
+    *out = nullptr;
+    if (!section || !*section || definition_.empty() || ran_)
+        return 1;
+    *out = CreateSectionPicture(kPictureUnits, kPictureUnits, section, definition_.c_str(), section);
+    return *out ? 0 : 1;
 }
 
-int RTF_REPORT_PRINTER::insertPicture(REPORT_PICTURE*)
+int RTF_REPORT_PRINTER::insertPicture(REPORT_PICTURE* picture)
 {
-    return 1;
+    auto* drawing = dynamic_cast<METAFILE_PICTURE*>(picture);
+    if (!drawing || ran_)
+        return 1;
+    // The drawing's own proportions inside the picture's pixel box.
+    std::unique_ptr<PICTURE_METAFILE, void (*)(PICTURE_METAFILE*)> metafile(drawing->closeDrawing(),
+                                                                            &DeletePictureMetafile);
+    const double aspect = PictureMetafileAspect(metafile.get());
+    int w = kPicturePixels, h = kPicturePixels;
+    if (aspect > 1)
+        h = std::max(1, static_cast<int>(w / aspect));
+    else if (aspect > 0)
+        w = std::max(1, static_cast<int>(h * aspect));
+    std::string png;
+    if (!RenderPictureMetafilePng(metafile.get(), w, h, &png)) {
+        status("The picture could not be drawn\n");
+        return 1;
+    }
+    // One pixel is 15 twips at 96 dots an inch.
+    std::string group = "{\\pict\\pngblip\\picw" + std::to_string(w) + "\\pich" + std::to_string(h) + "\\picwgoal" +
+        std::to_string(w * 15) + "\\pichgoal" + std::to_string(h * 15) + "\n";
+    static const char kHex[] = "0123456789abcdef";
+    for (size_t i = 0; i < png.size(); ++i) {
+        const unsigned char c = static_cast<unsigned char>(png[i]);
+        group += kHex[c >> 4];
+        group += kHex[c & 15];
+        if (i % 64 == 63)
+            group += '\n';
+    }
+    body_.push_back("\\pard " + group + "}\\par\n");
+    return 0;
 }
 
 std::string RTF_REPORT_PRINTER::documentText() const
 {
     std::string body;
-    for (const auto& [name, value] : parameters_)
-        body += "\\pard " + RtfEscape(name) + ": " + RtfEscape(value) + "\\par\n";
+    for (const std::string& piece : body_)
+        body += piece;
     // The template's closing brace ends the document: the parameters go
     // before it.
     const size_t close = template_.find_last_of('}');
@@ -175,8 +210,7 @@ REPORT_PRINTER* CreateRtfDefinitionPrinter(bool print, REPORT_STATUS_SINK* sink)
 
 REPORT_PRINTER* CreateRtfNamedOutputPrinter(const char* documentName, bool saveAs, REPORT_STATUS_SINK* sink)
 {
-    return new RTF_REPORT_PRINTER(saveAs ? RTF_REPORT_PRINTER::SAVE_AS : RTF_REPORT_PRINTER::SAVE, documentName,
-                                  sink);
+    return new RTF_REPORT_PRINTER(saveAs ? RTF_REPORT_PRINTER::SAVE_AS : RTF_REPORT_PRINTER::SAVE, documentName, sink);
 }
 
 REPORT_PRINTER* MakeReportPrinter(int showFlag, REPORT_STATUS_SINK* sink)

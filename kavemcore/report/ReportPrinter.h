@@ -48,12 +48,22 @@ public:
 
 // The word-processor printer: an RTF document made from the definition's
 // template (FileNames/TemplateRTF, beside the definition) or, without one,
-// a plain document, followed by the parameters in the order given. Shown
+// a plain document, followed by the parameters and pictures in the order
+// given. A picture is made for a section of the definition (its settings)
+// and goes in as a PNG image of at most 800 x 800 pixels. Shown
 // and printed documents are written to the temporary folder; saved ones to
 // the document name (a relative name goes to the data folder).
 class KAVEM_API RTF_REPORT_PRINTER final : public REPORT_PRINTER {
 public:
-    enum Mode : int { SHOW = 0, PRINT = 1, SAVE = 2, SAVE_AS = 3 };
+    enum Mode : int {
+        SHOW = 0,
+        PRINT = 1,
+        SAVE = 2,
+        SAVE_AS = 3
+    };
+    // The pictures' drawing units and their pixel box.
+    static constexpr int kPictureUnits = 11000;
+    static constexpr int kPicturePixels = 800;
 
     RTF_REPORT_PRINTER(Mode mode, const char* documentName, REPORT_STATUS_SINK* sink);
 
@@ -79,7 +89,8 @@ private:
     REPORT_STATUS_SINK* sink_;
     std::string definition_;
     std::string template_;
-    std::vector<std::pair<std::string, std::string>> parameters_;
+    // The document's body: parameters and pictures in the order given.
+    std::vector<std::string> body_;
     std::string written_;
     bool ran_ = false;
 };

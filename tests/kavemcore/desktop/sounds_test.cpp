@@ -8,7 +8,10 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <condition_variable>
+#include <cstdint>
+#include <cstdlib>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -91,6 +94,40 @@ TEST_F(AsyncSounds, AFileThatIsNotThereIsNotPlayed)
     EXPECT_FALSE(PlaySoundSync(TestFile("missing.wav").c_str()));
     WaitForSounds();
     EXPECT_TRUE(HeldPlayer::started.empty());
+}
+
+// A real wave file of ten seconds on the audio device; without a device it
+// is not played and the call comes back without waiting for it.
+TEST(SyncSounds, WithoutAnAudioDeviceNothingPlays)
+{
+    const std::string file = TestFile("long.wav");
+    const uint32_t rate = 8000, samples = rate * 10;
+    std::vector<uint8_t> wave;
+    auto put = [&](uint32_t v, int bytes) {
+        for (int i = 0; i < bytes; ++i)
+            wave.push_back(static_cast<uint8_t>(v >> (8 * i)));
+    };
+    wave.insert(wave.end(), {'R', 'I', 'F', 'F'});
+    put(36 + samples, 4);
+    wave.insert(wave.end(), {'W', 'A', 'V', 'E', 'f', 'm', 't', ' '});
+    put(16, 4), put(1, 2), put(1, 2), put(rate, 4), put(rate, 4), put(1, 2), put(8, 2);
+    wave.insert(wave.end(), {'d', 'a', 't', 'a'});
+    put(samples, 4);
+    wave.resize(wave.size() + samples, 128);
+    screen_test::WriteBytes(file, wave);
+
+    const char* saved = std::getenv("SDL_AUDIODRIVER");
+    const std::string keep = saved ? saved : "";
+    ::setenv("SDL_AUDIODRIVER", "no-such-audio-driver", 1);
+    SOUND_PLAYER previous = SetSoundPlayer(nullptr);
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_FALSE(PlaySoundSync(file.c_str()));
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
+    SetSoundPlayer(previous);
+    if (saved)
+        ::setenv("SDL_AUDIODRIVER", keep.c_str(), 1);
+    else
+        ::unsetenv("SDL_AUDIODRIVER");
 }
 
 }  // namespace sounds_test
