@@ -1,5 +1,6 @@
 #include "report/ReportPrinter.h"
 
+#include "mainlib/EngineServices.h"
 #include "report/ReportPicture.h"
 
 #include "platform/Ini.h"
@@ -28,13 +29,6 @@ std::optional<std::string> ExistingFile(const std::string& path)
     if (path.empty())
         return std::nullopt;
     return platform::findExisting(platform::toNativePath(path));
-}
-
-// The folder part of an engine path, with its separator.
-std::string FolderOf(const std::string& path)
-{
-    const size_t cut = path.find_last_of("\\/");
-    return cut == std::string::npos ? std::string() : path.substr(0, cut + 1);
 }
 
 bool IsRooted(const std::string& name)
@@ -103,7 +97,8 @@ int RTF_REPORT_PRINTER::load(const char* definition)
     template_.clear();
     const std::string name = ini.getString("FileNames", "TemplateRTF", "");
     if (!name.empty()) {
-        const std::string full = IsRooted(name) ? name : FolderOf(definition_) + name;
+        std::string full = name;
+        ResolveReportPath(full, definition_.c_str());
         // A report template is a document of a few pages.
         constexpr std::uintmax_t kMostTemplateBytes = std::uintmax_t(64) << 20;
         const std::optional<std::string> found = ExistingFile(full);

@@ -1,5 +1,6 @@
 // Report definitions and the RTF report printer.
 
+#include "ScopedProgramDir.h"
 #include "report/ReportPrinter.h"
 
 #include <gtest/gtest.h>
@@ -73,6 +74,18 @@ TEST_F(ReportFiles, LoadAnswersByDefinitionAndTemplate)
     EXPECT_EQ(printer.setParameter(nullptr, "x"), 1);
     // The parameters go before the template's closing brace, escaped.
     EXPECT_EQ(printer.documentText(), "{\\rtf1 Head\\pard Mass: 1.25 \\{ct\\}\\par\n}");
+}
+
+TEST_F(ReportFiles, TemplatesOfTheReportFolderLieBesideTheProgram)
+{
+    vt_test::ScopedProgramDir program(folder_.string());
+    std::filesystem::create_directories(folder_ / "Report" / "Tmpl");
+    write("Report/Tmpl/rough.rtf", "{\\rtf1 Program}");
+    std::filesystem::create_directories(folder_ / "defs");
+    const std::string definition = write("defs/r.ini", "[FileNames]\nTemplateRTF=Report\\Tmpl\\rough.rtf\n");
+    RTF_REPORT_PRINTER printer(RTF_REPORT_PRINTER::SHOW, nullptr, nullptr);
+    ASSERT_EQ(printer.load(definition.c_str()), 0);
+    EXPECT_EQ(printer.documentText(), "{\\rtf1 Program}");
 }
 
 TEST_F(ReportFiles, SavedDocumentAndItsProgress)
