@@ -59,6 +59,13 @@ TEST(ReportPictureBounds, RectanglesPolygonsAndTurnedTexts)
     double hw = 0, hh = 0;
     text.getSizeHundredths(&hw, &hh);
     EXPECT_DOUBLE_EQ(hw, 110);
+
+    // No clipboard: the drawing is closed and the answer is no; a closed
+    // drawing cannot be closed again.
+    EXPECT_FALSE(text.copyToClipboard());
+    EXPECT_FALSE(text.isOpen());
+    EXPECT_EQ(text.closeDrawing(), nullptr);
+    EXPECT_EQ(text.setBackgroundMode(1), 0);
 }
 
 class ReportPictureFiles : public ::testing::Test {
