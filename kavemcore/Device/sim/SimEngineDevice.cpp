@@ -16,7 +16,11 @@
 // 1 / B, or "Motor1Factor=" (1 without a converter). "Outputs=" lists the
 // output items there are (all without it); "WarmUp<n>=" and "OffDelay<n>="
 // their warm-up time and off delay in seconds. "Zone<n>= name kind" (0
-// motion, 1 working, 2 forbidden) with "Zone<n>.<motor>= low high" ranges. Listeners hear
+// motion, 1 working, 2 forbidden) with "Zone<n>.<motor>= low high" ranges;
+// "State<n>= name" with its steps "State<n>.<k>= Move <motor> <position>
+// ...", "Set <item> <value>" or "Wait <seconds>" (the drivers-file reader
+// makes these keys of the section's Zone: and State: blocks; a table named
+// "_BeforeRun" replaces the built-in one). Listeners hear
 // (argument, 0x10000, 2) after every motor command and value change.
 // Tests inject an encoder deviation and read the intervals output 6 was
 // open with the motor positions at every command inside them (the values
@@ -30,6 +34,7 @@
 #include <condition_variable>
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -121,11 +126,10 @@ public:
         factor_ = motors_[1].b > 0 ? 1.0 / motors_[1].b : factor;
         moves_ = 0;
         int listed[kSimEngineOutputs] = {};
-        const int n = data ? data->get("Outputs=", "%d%d%d%d%d%d%d%d%d%d%d%d%d%d%d%d%d%d%d%d", &listed[0],
-                                       &listed[1], &listed[2], &listed[3], &listed[4], &listed[5], &listed[6],
-                                       &listed[7], &listed[8], &listed[9], &listed[10], &listed[11], &listed[12],
-                                       &listed[13], &listed[14], &listed[15], &listed[16], &listed[17],
-                                       &listed[18], &listed[19])
+        const int n = data ? data->get("Outputs=", "%d%d%d%d%d%d%d%d%d%d%d%d%d%d%d%d%d%d%d%d", &listed[0], &listed[1],
+                                       &listed[2], &listed[3], &listed[4], &listed[5], &listed[6], &listed[7],
+                                       &listed[8], &listed[9], &listed[10], &listed[11], &listed[12], &listed[13],
+                                       &listed[14], &listed[15], &listed[16], &listed[17], &listed[18], &listed[19])
                            : 0;
         for (int i = 1; i < kSimEngineOutputs; ++i) {
             SimEngineOutput& out = outputs_[i];
@@ -144,19 +148,48 @@ public:
             if (listed[i] >= 1 && listed[i] < kSimEngineOutputs)
                 outputs_[listed[i]].present = true;
         zones_.clear();
-        for (int z = 1; z <= 16 && data; ++z) {
+        for (int z = 1; z <= 64 && data; ++z) {
             char name[24];
             ENGINE_ZONE zone = {};
             std::snprintf(name, sizeof name, "Zone%d=", z);
             if (data->get(name, "%s%d", static_cast<int>(sizeof zone.name), zone.name, &zone.kind) < 1)
-                continue;
+                break;
             for (int m = 1; m < kSimEngineMotors; ++m) {
                 double low = 0, high = 0;
                 std::snprintf(name, sizeof name, "Zone%d.", z);
-                if (data->get((std::string(name) + motorName(m) + "=").c_str(), "%f%f", &low, &high) == 2 && low <= high)
+                if (data->get((std::string(name) + motorName(m) + "=").c_str(), "%f%f", &low, &high) == 2 &&
+                    low <= high)
                     zone.ranges[zone.count++] = {m, low, high};
             }
             zones_.push_back(zone);
+        }
+        states_.clear();
+        for (int t = 1; t <= 64 && data; ++t) {
+            SimEngineState state;
+            char name[64];
+            std::snprintf(name, sizeof name, "State%d=", t);
+            char text[256] = {};
+            if (data->get(name, "%t", static_cast<int>(sizeof text), text) < 0)
+                break;
+            state.name = text;
+            while (!state.name.empty() && (state.name.back() == '\n' || state.name.back() == '\r'))
+                state.name.pop_back();
+            for (int k = 1; k <= 256; ++k) {
+                std::snprintf(name, sizeof name, "State%d.%d=", t, k);
+                SimEngineStep step;
+                char what[8] = {};
+                double v[2 * kSimEngineMotors] = {};
+                int n = 0;
+                if (data->get(name, "%s%af", static_cast<int>(sizeof what), what, v, &n, 2 * kSimEngineMotors) < 1)
+                    break;
+                step.kind = what[0];
+                for (int i = 0; step.kind == 'M' && i + 1 < n; i += 2)
+                    step.targets.push_back({static_cast<int>(v[i]), v[i + 1]});
+                step.a = n > 0 ? v[0] : 0;
+                step.b = n > 1 ? v[1] : 0;
+                state.steps.push_back(step);
+            }
+            states_.push_back(state);
         }
         gates_.clear();
         loaded_ = SimEngineClock::now();
@@ -401,15 +434,49 @@ public:
             runPowerOffTable(finish, argument);
             return true;
         }
+        const SimEngineState* table = nullptr;
+        std::vector<SimEngineStep> steps;
         {
             std::lock_guard<std::mutex> lock(mutex_);
-            if (!name || !beforeRun_ || std::strcmp(name, "_BeforeRun") != 0)
+            for (const SimEngineState& state : states_)
+                if (name && state.name == name)
+                    table = &state;
+            if (!table && (!name || !beforeRun_ || std::strcmp(name, "_BeforeRun") != 0))
                 return false;
+            if (table)
+                steps = table->steps;
         }
         if (start)
             start(argument);
-        if (finish)
-            finish(argument);
+        if (!table) {
+            if (finish)
+                finish(argument);
+            return true;
+        }
+        // The table's steps on a thread of their own: a move waits for its
+        // end, a wait takes engine seconds.
+        std::thread([this, steps = std::move(steps), finish, argument] {
+            for (const SimEngineStep& step : steps) {
+                if (step.kind == 'M') {
+                    auto wait = std::make_shared<SimEngineStepWait>();
+                    auto* held = new std::shared_ptr<SimEngineStepWait>(wait);
+                    if (!move(step.targets.data(), static_cast<int>(step.targets.size()), nullptr,
+                              &SimEngineStepWait::end, held)) {
+                        delete held;
+                        continue;
+                    }
+                    std::unique_lock<std::mutex> lock(wait->mutex);
+                    wait->ended.wait_for(lock, std::chrono::duration<double>(60 / timeScale()),
+                                         [&] { return wait->done; });
+                } else if (step.kind == 'S') {
+                    setValue(static_cast<int>(step.a), static_cast<int>(step.b));
+                } else if (step.kind == 'W') {
+                    std::this_thread::sleep_for(std::chrono::duration<double>(step.a / timeScale()));
+                }
+            }
+            if (finish)
+                finish(argument);
+        }).detach();
         return true;
     }
 
@@ -431,8 +498,8 @@ public:
                 motor.startTime = now;
                 const double seconds =
                     motor.speed > 0 ? std::fabs(motor.target - motor.start) / motor.speed / scale_ : 0;
-                motor.endTime = now + std::chrono::duration_cast<SimEngineClock::duration>(
-                                          std::chrono::duration<double>(seconds));
+                motor.endTime =
+                    now + std::chrono::duration_cast<SimEngineClock::duration>(std::chrono::duration<double>(seconds));
                 end = std::max(end, motor.endTime);
             }
             ++moves_;
@@ -493,12 +560,42 @@ private:
     // The module links nothing of the engine: its own copy of the names.
     static const char* motorName(int motor)
     {
-        static const char* const kNames[kSimEngineMotors] = {"n/a", "Rx", "Ry", "Rz", "Ox",    "Oy",       "Oz",   "Hx",
-                                                             "Hy",  "Hz", "Clean", "Aperture", "Zoom", "Sharpness", "Door", "LMx"};
+        static const char* const kNames[kSimEngineMotors] = {"n/a",  "Rx",        "Ry",   "Rz", "Ox",    "Oy",
+                                                             "Oz",   "Hx",        "Hy",   "Hz", "Clean", "Aperture",
+                                                             "Zoom", "Sharpness", "Door", "LMx"};
         return kNames[motor];
     }
     static std::string key(int motor, const char* what) { return std::string(motorName(motor)) + "." + what; }
 
+    // A state table's step: Move (targets), Set (item a to b), Wait (a
+    // seconds).
+    struct SimEngineStep {
+        char kind = 0;
+        std::vector<MotorTarget> targets;
+        double a = 0, b = 0;
+    };
+    struct SimEngineState {
+        std::string name;
+        std::vector<SimEngineStep> steps;
+    };
+    // A step's move end, shared with the callback so that a move ending
+    // after the time-out touches nothing freed.
+    struct SimEngineStepWait {
+        std::mutex mutex;
+        std::condition_variable ended;
+        bool done = false;
+
+        static void end(void* held)
+        {
+            auto* wait = static_cast<std::shared_ptr<SimEngineStepWait>*>(held);
+            {
+                std::lock_guard<std::mutex> lock((*wait)->mutex);
+                (*wait)->done = true;
+            }
+            (*wait)->ended.notify_all();
+            delete wait;
+        }
+    };
     struct SimEngineRecord {
         int size;
         int motor;
@@ -602,6 +699,7 @@ private:
     SimEngineOutput outputs_[kSimEngineOutputs];
     std::vector<std::vector<double>> gates_;
     std::vector<ENGINE_ZONE> zones_;
+    std::vector<SimEngineState> states_;
     SimEngineClock::time_point loaded_ = SimEngineClock::now();
     std::mutex listenerMutex_;
     std::vector<SimEngineListener> listeners_;

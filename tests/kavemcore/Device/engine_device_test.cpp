@@ -58,10 +58,11 @@ protected:
         ASSERT_TRUE(EngineSetMotorSpeeds(fast));
     }
     // A station of this engine section.
-    void loadEngine(const std::string& lines)
+    // blocks: the section's Table:, State: and Zone: blocks after its data.
+    void loadEngine(const std::string& lines, const std::string& blocks = "")
     {
         TempFile file("Drivers.ini", "Device= Engine Sim\nBeginData\nModule= SimStation.dll\n" + lines +
-                                         "EndData\nEndDevice\n");
+                                         "EndData\n" + blocks + "EndDevice\n");
         load(file.path());
     }
     static double at(int motor)
@@ -133,6 +134,10 @@ TEST_F(EngineDevice, TheBundledFileGivesTheStationsMotorsRoundedAndClampedToThei
     int value = 0;
     EXPECT_TRUE(EngineGetValue(12, &value)) << "the door";
     EXPECT_FALSE(EngineGetValue(7, &value)) << "no output 7";
+    const ENGINE_ITEM out = {7, 12};
+    ASSERT_TRUE(EngineMove(&out, 1, true, nullptr, nullptr, nullptr));
+    EXPECT_TRUE(EngineRunState("Init Hx", true, nullptr, nullptr, nullptr));
+    EXPECT_EQ(at(7), 0) << "the file's state table";
     const ENGINE_ITEM home[] = {{1, 0}, {2, 0}, {4, 0}, {6, 0}, {9, 0}};
     ASSERT_TRUE(EngineMove(home, 5, true, nullptr, nullptr, nullptr));
 }
@@ -452,6 +457,50 @@ TEST_F(EngineDevice, TargetsSegmentsPathsAndZoneTextsFollowRangesAndZones)
     ASSERT_TRUE(EngineRoundPositions(clamp, 2));
     EXPECT_EQ(clamp[0].position, 200);
     EXPECT_EQ(clamp[1].position, -20);
+}
+
+// The section's state and zone blocks: a named table moves, sets and
+// waits on the engine clock; its zone is the device's.
+TEST_F(EngineDevice, TheSectionsStateTablesRunTheirStepsAndItsZonesAreTheDevices)
+{
+    loadEngine("TimeScale= 100\nSpeed= 90\nOutputs= 1 6\n",
+               "Table: Hx\nBeginData\nConverter= 0 0.001 0\nWorkArea= -50 50\nEndData\n"
+               "Table: Rx\nBeginData\nConverter= 0 0.01 0\nEndData\n"
+               "State: \"Init Hx\"\n Set 6 257\n Move Hx 45 Rx 90\n Wait 1\n Set 6 1\nEnd\n"
+               "Zone: Marking 1\n Hx -40 40\nEnd\n");
+    ASSERT_TRUE(GetEngineSystem()->motorExists(7));
+    EXPECT_FALSE(GetEngineSystem()->motorExists(9)) << "a motor exists with its converter";
+    const auto begin = std::chrono::steady_clock::now();
+    Calls calls;
+    ASSERT_TRUE(EngineRunState("Init Hx", true, &Started, &Finished, &calls));
+    EXPECT_GE(std::chrono::steady_clock::now() - begin, std::chrono::milliseconds(15))
+        << "one second of moving and one of waiting, at 100 times";
+    EXPECT_EQ(calls.started, 1);
+    EXPECT_EQ(calls.finished, 1);
+    EXPECT_DOUBLE_EQ(at(7), 45);
+    EXPECT_DOUBLE_EQ(at(1), 90);
+    int value = 0, gates = 0;
+    ASSERT_TRUE(EngineGetValue(6, &value));
+    EXPECT_EQ(value, 1);
+    ASSERT_TRUE(EngineGetValue(kGateCount, &gates));
+    EXPECT_EQ(gates, 1) << "the gate was open once, along the move";
+
+    // Without waiting the finish comes from the table's thread.
+    MOTION_WAIT wait;
+    wait.arm();
+    ASSERT_TRUE(EngineRunState("Init Hx", false, nullptr, &MOTION_WAIT::Finished, &wait));
+    EXPECT_TRUE(wait.wait(5000));
+    EXPECT_FALSE(EngineRunState("Init Hz", true, nullptr, nullptr, nullptr));
+
+    const ENGINE_ITEM inside = {7, 10}, outside = {7, 45};
+    std::vector<std::string> texts;
+    DescribeEngineZones(texts, &inside, 1);
+    EXPECT_EQ(texts, (std::vector<std::string>{"Marking: Hx: -40.0 40.0"}));
+    EXPECT_EQ(CheckMotorTargets(&inside, 1, &outside, 1), 0) << "outside the working zone";
+
+    // A broken block leaves the device as it was.
+    loadEngine("Speed= 1\n", "State: Broken\n Move Hx\nEnd\n");
+    EXPECT_TRUE(EngineRunState("Init Hx", true, nullptr, nullptr, nullptr));
 }
 
 }  // namespace engine_device_test
