@@ -80,6 +80,26 @@ bool EngineDeviceAwait(const std::shared_ptr<EngineDeviceWait>& state)
     return true;
 }
 
+// Each item's value (a speed) through op (device, motor, value): false
+// without a device or when one item's motor is outside 1-15 or refused.
+template <class OP>
+bool EngineEachMotorItem(MotorTargetList& items, OP op)
+{
+    ENGINE_SYSTEM* device = GetEngineSystem();
+    if (!device)
+        return false;
+    bool all = true;
+    for (int i = 0; i < items.count(); ++i) {
+        MotorTarget& item = items.data()[i];
+        double value = item.position;
+        if (item.motor >= 1 && item.motor <= MOTOR_COUNT && op(device, item.motor, &value))
+            item.position = value;
+        else
+            all = false;
+    }
+    return all;
+}
+
 }  // namespace
 
 bool EngineSetValueSync(const ENGINE_ITEM* items, int count)
@@ -128,8 +148,15 @@ bool EngineMove(const ENGINE_ITEM* targets, int count, bool wait, ENGINE_CALLBAC
     }
     if ((!targets && count > 0) || count < 0)
         return false;
-    if (!wait)
-        return device->move(targets, count, start, finish, argument);
+    if (!wait) {
+        if (count == 0)
+            return device->move(targets, count, start, finish, argument);
+        MOTOR_TASK* task = MakeMotorTask(targets, count, start, nullptr, finish, argument, MOTOR_TASK_SELF_DELETE);
+        if (task && PostMotorTask(task))
+            return true;
+        delete task;
+        return false;
+    }
     auto state = std::make_shared<EngineDeviceWait>();
     auto* held = new EngineDeviceHeld{state, start, argument};
     if (!device->move(targets, count, &EngineDeviceStarted, &EngineDeviceEnded, held)) {
@@ -140,6 +167,159 @@ bool EngineMove(const ENGINE_ITEM* targets, int count, bool wait, ENGINE_CALLBAC
     if (ended && finish)
         finish(argument);
     return ended;
+}
+
+MOTOR_TASK::MOTOR_TASK(const ENGINE_ITEM* items, int count, ENGINE_CALLBACK start, ENGINE_CALLBACK complete,
+                       ENGINE_CALLBACK finish, void* argument, int mode)
+        : start_(start), complete_(complete), finish_(finish), argument_(argument), mode_(mode)
+{
+    for (int i = 0; items && i < count; ++i)
+        targets_.add(items[i].motor, items[i].position);
+}
+
+void MOTOR_TASK::Started(void* data)
+{
+    auto* task = static_cast<MOTOR_TASK*>(data);
+    if (task->start_)
+        task->start_(task->argument_);
+}
+
+void MOTOR_TASK::Ended(void* data)
+{
+    auto* task = static_cast<MOTOR_TASK*>(data);
+    ENGINE_SYSTEM* device = GetEngineSystem();
+    bool reached = device != nullptr;
+    for (int i = 0; reached && i < task->targets_.count(); ++i) {
+        const MotorTarget& t = task->targets_.data()[i];
+        double target = t.position, at = 0;
+        reached = device->roundPosition(t.motor, &target) && device->position(t.motor, &at) &&
+            std::fabs(at - target) <= 1e-9 * std::fmax(1.0, std::fabs(target));
+    }
+    if (reached && task->complete_)
+        task->complete_(task->argument_);
+    const ENGINE_CALLBACK finish = task->finish_;
+    void* const argument = task->argument_;
+    if (task->mode_ & MOTOR_TASK_SELF_DELETE)
+        delete task;
+    if (finish)
+        finish(argument);
+}
+
+MOTOR_TASK* MakeMotorTask(const ENGINE_ITEM* items, int count, ENGINE_CALLBACK start, ENGINE_CALLBACK complete,
+                          ENGINE_CALLBACK finish, void* argument, int mode)
+{
+    if (!GetEngineSystem() || !items || count <= 0 || count > 4 * MOTOR_COUNT || (mode & MOTOR_TASK_INITIALISE))
+        return nullptr;
+    return new MOTOR_TASK(items, count, start, complete, finish, argument, mode);
+}
+
+bool PostMotorTask(MOTOR_TASK* task)
+{
+    ENGINE_SYSTEM* device = GetEngineSystem();
+    if (!device || !task || task->posted_)
+        return false;
+    task->posted_ = true;
+    if (device->move(task->targets_.data(), task->targets_.count(), &MOTOR_TASK::Started, &MOTOR_TASK::Ended, task))
+        return true;
+    task->posted_ = false;
+    return false;
+}
+
+bool PostProgramMotorTask(MotorTargetHolder* program, ENGINE_CALLBACK start, ENGINE_CALLBACK complete,
+                          ENGINE_CALLBACK finish, void* argument)
+{
+    MOTOR_TASK* task = program ? MakeMotorTask(program->list().data(), program->list().count(), start, complete, finish,
+                                               argument, MOTOR_TASK_SELF_DELETE)
+                               : nullptr;
+    if (task && PostMotorTask(task))
+        return true;
+    delete task;
+    if (start)
+        start(argument);
+    if (complete)
+        complete(argument);
+    if (finish)
+        finish(argument);
+    return false;
+}
+
+namespace {
+
+struct EngineTracked {
+    ENGINE_CALLBACK completion;
+    void* argument;
+};
+
+void EngineTrackedEnded(void* data)
+{
+    auto* tracked = static_cast<EngineTracked*>(data);
+    if (ENGINE_SYSTEM* device = GetEngineSystem())
+        device->setValue(ENGINE_VALUE_TRACKING, 0);
+    if (tracked->completion)
+        tracked->completion(tracked->argument);
+    delete tracked;
+}
+
+}  // namespace
+
+bool EngineMoveTracked(const ENGINE_ITEM* items, int count, ENGINE_CALLBACK completion, void* argument)
+{
+    ENGINE_SYSTEM* device = GetEngineSystem();
+    if (!device) {
+        EngineDeviceCallAtOnce(nullptr, completion, argument);
+        return false;
+    }
+    auto* tracked = new EngineTracked{completion, argument};
+    MOTOR_TASK* task =
+        MakeMotorTask(items, count, nullptr, nullptr, &EngineTrackedEnded, tracked, MOTOR_TASK_SELF_DELETE);
+    device->setValue(ENGINE_VALUE_TRACKING, 1);
+    if (task && PostMotorTask(task))
+        return true;
+    device->setValue(ENGINE_VALUE_TRACKING, 0);
+    delete task;
+    delete tracked;
+    return false;
+}
+
+bool EngineSnapSpeeds(MotorTargetList& items)
+{
+    return EngineEachMotorItem(items, [](ENGINE_SYSTEM* device, int motor, double* speed) {
+        return std::isfinite(*speed) && device->snapSpeed(motor, speed);
+    });
+}
+
+bool EngineMotorWaitTime(double* seconds, bool settle, const ENGINE_ITEM* items, int count)
+{
+    ENGINE_SYSTEM* device = GetEngineSystem();
+    if (!device || !seconds || !items || count <= 0)
+        return false;
+    double longest = 0;
+    for (int i = 0; i < count; ++i) {
+        double wait = 0;
+        if (!device->waitTime(items[i].motor, settle, &wait) || !std::isfinite(wait))
+            return false;
+        longest = std::fmax(longest, wait);
+    }
+    *seconds = longest;
+    return true;
+}
+
+namespace {
+
+void EngineWakeUpOnMain(void*)
+{
+    if (ENGINE_SYSTEM* device = GetEngineSystem())
+        device->wakeUp();
+}
+
+}  // namespace
+
+void EngineWakeUp()
+{
+    if (IsMainThread())
+        EngineWakeUpOnMain(nullptr);
+    else
+        RunOnMainThread(&EngineWakeUpOnMain, nullptr);
 }
 
 bool EngineGetPosition(int motor, double* degrees)
@@ -245,20 +425,11 @@ long long EngineWarmUpLeft(int item, int onValue, bool switchOn)
 
 }  // namespace
 
-long long PowerSupplyWarmUpLeft(bool switchOn)
-{
-    return EngineWarmUpLeft(9, 257, switchOn);
-}
+long long PowerSupplyWarmUpLeft(bool switchOn) { return EngineWarmUpLeft(9, 257, switchOn); }
 
-long long TemperatureModeWarmUpLeft(bool switchOn)
-{
-    return EngineWarmUpLeft(10, 511, switchOn);
-}
+long long TemperatureModeWarmUpLeft(bool switchOn) { return EngineWarmUpLeft(10, 511, switchOn); }
 
-long long LaserWarmUpLeft(bool switchOn)
-{
-    return EngineWarmUpLeft(5, 511, switchOn);
-}
+long long LaserWarmUpLeft(bool switchOn) { return EngineWarmUpLeft(5, 511, switchOn); }
 
 bool EngineOffDelay(double* seconds, int item)
 {
@@ -273,19 +444,8 @@ bool EngineOffDelay(double* seconds, int item)
 
 bool EngineGetMotorSpeeds(MotorTargetList& items)
 {
-    ENGINE_SYSTEM* device = GetEngineSystem();
-    if (!device)
-        return false;
-    bool all = true;
-    for (int i = 0; i < items.count(); ++i) {
-        MotorTarget& item = items.data()[i];
-        double speed = 0;
-        if (item.motor >= 1 && item.motor <= MOTOR_COUNT && device->speed(item.motor, &speed))
-            item.position = speed;
-        else
-            all = false;
-    }
-    return all;
+    return EngineEachMotorItem(
+        items, [](ENGINE_SYSTEM* device, int motor, double* speed) { return device->speed(motor, speed); });
 }
 
 bool EngineSetMotorSpeeds(const MotorTargetList& items)
@@ -320,10 +480,7 @@ bool EngineWrapMotorPosition(int motor, double period, double low, double high)
 
 namespace {
 
-void EngineUnwindMotor1OnMain(void*)
-{
-    EngineWrapMotorPosition(1, 360, -180, 200);
-}
+void EngineUnwindMotor1OnMain(void*) { EngineWrapMotorPosition(1, 360, -180, 200); }
 
 }  // namespace
 
@@ -353,15 +510,9 @@ double MotorHalfTurnSteps(int kind)
 
 MOTION_WAIT::MOTION_WAIT() : done_(new Notification(0, 1, nullptr)) {}
 
-MOTION_WAIT::~MOTION_WAIT()
-{
-    delete done_;
-}
+MOTION_WAIT::~MOTION_WAIT() { delete done_; }
 
-void MOTION_WAIT::arm()
-{
-    done_->ResetEvent();
-}
+void MOTION_WAIT::arm() { done_->ResetEvent(); }
 
 bool MOTION_WAIT::wait(unsigned int milliseconds)
 {
@@ -369,17 +520,8 @@ bool MOTION_WAIT::wait(unsigned int milliseconds)
     return lock.Lock(milliseconds ? milliseconds : WAIT_INFINITE) != 0;
 }
 
-void MOTION_WAIT::Finished(void* wait)
-{
-    static_cast<MOTION_WAIT*>(wait)->done_->SetEvent();
-}
+void MOTION_WAIT::Finished(void* wait) { static_cast<MOTION_WAIT*>(wait)->done_->SetEvent(); }
 
-void SetHolderRealignFlag(unsigned char flag)
-{
-    gHolderRealignFlag.store(flag);
-}
+void SetHolderRealignFlag(unsigned char flag) { gHolderRealignFlag.store(flag); }
 
-unsigned char GetHolderRealignFlag()
-{
-    return gHolderRealignFlag.load();
-}
+unsigned char GetHolderRealignFlag() { return gHolderRealignFlag.load(); }

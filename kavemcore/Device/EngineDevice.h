@@ -30,7 +30,7 @@ enum : int {
 enum : int {
     ENGINE_NOTIFY_CHANGED = 0x10000,  // listener code after a motor command or value change
     ENGINE_NOTIFY_KIND = 2,
-    ENGINE_ENCODER_DISAGREES = 1,     // flags bit 0
+    ENGINE_ENCODER_DISAGREES = 1,  // flags bit 0
 };
 
 #pragma pack(push, 4)
@@ -64,6 +64,70 @@ KAVEM_API bool EngineRunState(const char* name, bool wait, ENGINE_CALLBACK start
 // callback).
 KAVEM_API bool EngineMove(const ENGINE_ITEM* targets, int count, bool wait, ENGINE_CALLBACK start,
                           ENGINE_CALLBACK finish, void* argument);
+// A move of the motor queue. The callbacks get the argument: start as the
+// move begins (on the posting thread), complete when it has ended with
+// every motor at its target, finish when the task is over (also after a
+// later move took over; both on the device's thread). The owner deletes a
+// task once finished, or never posted; one made with MOTOR_TASK_SELF_DELETE
+// deletes itself after its finish.
+enum : int {
+    MOTOR_TASK_INITIALISE = 1,  // reference search instead of a move: no such task here
+    MOTOR_TASK_SELF_DELETE = 32,
+};
+class KAVEM_API MOTOR_TASK {
+public:
+    MOTOR_TASK(const ENGINE_ITEM* items, int count, ENGINE_CALLBACK start, ENGINE_CALLBACK complete,
+               ENGINE_CALLBACK finish, void* argument, int mode);
+    MOTOR_TASK(const MOTOR_TASK&) = delete;
+    MOTOR_TASK& operator=(const MOTOR_TASK&) = delete;
+
+    const MotorTargetList& targets() const { return targets_; }
+    int mode() const { return mode_; }
+
+private:
+    friend bool PostMotorTask(MOTOR_TASK* task);
+    static void Started(void* task);
+    static void Ended(void* task);
+
+    MotorTargetList targets_;
+    ENGINE_CALLBACK start_, complete_, finish_;
+    void* argument_;
+    int mode_;
+    bool posted_ = false;
+};
+
+// A task for the targets; null without a device, for no targets or a mode
+// with MOTOR_TASK_INITIALISE.
+KAVEM_API MOTOR_TASK* MakeMotorTask(const ENGINE_ITEM* items, int count, ENGINE_CALLBACK start,
+                                    ENGINE_CALLBACK complete, ENGINE_CALLBACK finish, void* argument, int mode);
+// Starts the task's move (a move still running ends where it stands);
+// false without a device, for a task posted before or a refused move (no
+// callback; the task stays the caller's).
+KAVEM_API bool PostMotorTask(MOTOR_TASK* task);
+// A self-deleting task of the program's target list, posted; without a
+// device, program or task, or when refused, the callbacks are called at
+// once (start, complete, finish) and the answer is false.
+KAVEM_API bool PostProgramMotorTask(MotorTargetHolder* program, ENGINE_CALLBACK start, ENGINE_CALLBACK complete,
+                                    ENGINE_CALLBACK finish, void* argument);
+// EngineMove without waiting, the device tracking the motors meanwhile
+// (engine value 65548 on: its listeners hear the positions change) until
+// completion (argument) runs at the end.
+KAVEM_API bool EngineMoveTracked(const ENGINE_ITEM* items, int count, ENGINE_CALLBACK completion, void* argument);
+enum : int {
+    ENGINE_VALUE_TRACKING = 65548
+};
+
+// Each item's speed becomes the nearest one its motor's driver can
+// produce; false without a device or for a motor outside 1-15 or missing.
+KAVEM_API bool EngineSnapSpeeds(MotorTargetList& items);
+// The longest engine seconds the drivers of the listed motors ask to wait
+// (with settle until they have settled); false without a device or when a
+// driver gives no value.
+KAVEM_API bool EngineMotorWaitTime(double* seconds, bool settle, const ENGINE_ITEM* items, int count);
+// The device leaves power saving, on the main thread (passed there from
+// another thread); nothing without a device.
+KAVEM_API void EngineWakeUp();
+
 // The motor's position in degrees; false without a device or motor.
 KAVEM_API bool EngineGetPosition(int motor, double* degrees);
 // The positions of motors 1..count; false (positions untouched) without a

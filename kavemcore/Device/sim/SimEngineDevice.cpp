@@ -11,7 +11,9 @@
 // end at once); "Stall=1" moves never end. Per motor name (Rx, Ry ...):
 // "<name>.Converter= A B C" (position = (steps + A) * B + C, B > 0; targets
 // land on that grid), "<name>.WorkArea= low high" (targets clamped),
-// "<name>.Speed=". A section with converters has only those motors, one
+// "<name>.Speed=", "<name>.Settle=" (engine seconds a driver asks to wait
+// after a move). Speeds snap to whole steps per second. While engine value
+// 65548 (tracking) is on, listeners hear a moving motor every 10 ms. A section with converters has only those motors, one
 // without has all 15 on a continuous grid. Motor 1's conversion factor is
 // 1 / B, or "Motor1Factor=" (1 without a converter). "Outputs=" lists the
 // output items there are (all without it); "WarmUp<n>=" and "OffDelay<n>="
@@ -29,6 +31,7 @@
 #include "Device/MotorSystem.h"
 #include "Device/sim/SimHolder.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <condition_variable>
@@ -53,6 +56,7 @@ struct SimEngineMotor {
     double low = -1e300, high = 1e300;
     double speed = 0;
     double deviation = 0;  // of the encoder
+    double settle = 0;     // engine seconds after a move
     double start = 0, target = 0;
     SimEngineClock::time_point startTime{}, endTime{};
 
@@ -120,6 +124,9 @@ public:
             }
             if (data && data->get(key(m, "Speed=").c_str(), "%f", &own) == 1 && own > 0 && std::isfinite(own))
                 motor.speed = own;
+            motor.settle = 0;
+            if (data && data->get(key(m, "Settle=").c_str(), "%f", &own) == 1 && own >= 0 && std::isfinite(own))
+                motor.settle = own;
         }
         for (int m = 1; m < kSimEngineMotors; ++m)
             motors_[m].present = !converters || motors_[m].b > 0;
@@ -192,6 +199,7 @@ public:
             states_.push_back(state);
         }
         gates_.clear();
+        tracking_ = false;
         loaded_ = SimEngineClock::now();
         wake_.notify_all();
     }
@@ -249,6 +257,14 @@ public:
             *value = moves_;
             return 0;
         }
+        if (id == 65548) {
+            *value = tracking_ ? 1 : 0;
+            return 0;
+        }
+        if (id == kSimEngineWakeUps) {
+            *value = wakeUps_;
+            return 0;
+        }
         return 1;
     }
 
@@ -265,6 +281,9 @@ public:
                 if (id == 6)
                     recordGate(value == 257 || value == 511);
                 out.value = value;
+            } else if (id == 65548) {
+                tracking_ = value != 0;
+                wake_.notify_all();
             } else if (id == 65561) {
                 // 1 marks the run and ends the initialisation; a lost
                 // connection stays lost.
@@ -426,6 +445,33 @@ public:
         return true;
     }
 
+    void wakeUp() override
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        ++wakeUps_;
+    }
+    // Whole steps per second, at least one.
+    bool snapSpeed(int motor, double* speed) override
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        if (!valid(motor) || !speed || !std::isfinite(*speed))
+            return false;
+        const double b = motors_[motor].b;
+        if (b > 0)
+            *speed = std::fmax(1.0, std::floor(std::fabs(*speed) / b + 0.5)) * b;
+        return true;
+    }
+    bool waitTime(int motor, bool settle, double* seconds) override
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        if (!valid(motor) || !seconds)
+            return false;
+        const SimEngineMotor& m = motors_[motor];
+        const double left = stalled_ ? 0 : std::chrono::duration<double>(m.endTime - SimEngineClock::now()).count();
+        *seconds = std::fmax(0.0, left) * scale_ + (settle ? m.settle : 0);
+        return true;
+    }
+
     bool runState(const char* name, ENGINE_CALLBACK start, ENGINE_CALLBACK finish, void* argument) override
     {
         if (name && std::strcmp(name, "_PowerOff") == 0) {
@@ -550,6 +596,7 @@ public:
     static constexpr int kSimEngineInjectDeviation = 0x7F000002;
     static constexpr int kSimEngineGateCount = 0x7F000003;
     static constexpr int kSimEngineGateRecord = 0x7F000004;
+    static constexpr int kSimEngineWakeUps = 0x7F000005;  // wake-ups since the start
 
 private:
     struct End {
@@ -675,7 +722,15 @@ private:
                 continue;
             }
             if (SimEngineClock::now() < endTime_) {
-                wake_.wait_until(lock, endTime_);
+                if (!tracking_) {
+                    wake_.wait_until(lock, endTime_);
+                    continue;
+                }
+                // Tracking: the listeners hear the motors along the move.
+                wake_.wait_until(lock, std::min(endTime_, SimEngineClock::now() + std::chrono::milliseconds(10)));
+                lock.unlock();
+                notify();
+                lock.lock();
                 continue;
             }
             End e{done_, doneData_};
@@ -694,6 +749,8 @@ private:
     double factor_ = 1.0;
     double scale_ = 1.0;
     bool stalled_ = false;
+    bool tracking_ = false;
+    int wakeUps_ = 0;
     bool worker_ = false;
     SimEngineMotor motors_[kSimEngineMotors];
     SimEngineOutput outputs_[kSimEngineOutputs];

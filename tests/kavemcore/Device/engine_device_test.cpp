@@ -61,8 +61,9 @@ protected:
     // blocks: the section's Table:, State: and Zone: blocks after its data.
     void loadEngine(const std::string& lines, const std::string& blocks = "")
     {
-        TempFile file("Drivers.ini", "Device= Engine Sim\nBeginData\nModule= SimStation.dll\n" + lines +
-                                         "EndData\n" + blocks + "EndDevice\n");
+        TempFile file("Drivers.ini",
+                      "Device= Engine Sim\nBeginData\nModule= SimStation.dll\n" + lines + "EndData\n" + blocks +
+                          "EndDevice\n");
         load(file.path());
     }
     static double at(int motor)
@@ -78,10 +79,7 @@ struct Calls {
     std::atomic<bool> onOtherThread{false};
     std::thread::id caller = std::this_thread::get_id();
 };
-void Started(void* calls)
-{
-    ++static_cast<Calls*>(calls)->started;
-}
+void Started(void* calls) { ++static_cast<Calls*>(calls)->started; }
 void Finished(void* calls)
 {
     auto* c = static_cast<Calls*>(calls);
@@ -106,6 +104,21 @@ TEST_F(EngineDevice, WithoutADeviceEachFunctionKeepsItsRule)
     EXPECT_EQ(EngineTimeScale(), 1);
     EXPECT_FALSE(EngineWrapMotorPosition(1, 360, -180, 200));
     EXPECT_EQ(CheckMotorTargets(&rx, 1, &rx, 1), 1);
+    EXPECT_EQ(MakeMotorTask(&rx, 1, &Started, nullptr, &Finished, &calls, 0), nullptr);
+    MotorTargetHolder program(0);
+    program.list().add(1, 5);
+    EXPECT_FALSE(PostProgramMotorTask(&program, &Started, &Finished, &Finished, &calls));
+    EXPECT_EQ(calls.started, 3);
+    EXPECT_EQ(calls.finished, 4) << "start, complete and finish at once";
+    EXPECT_FALSE(EngineMoveTracked(&rx, 1, &Finished, &calls));
+    EXPECT_EQ(calls.finished, 5);
+    MotorTargetList speeds;
+    speeds.add(1, 3);
+    EXPECT_FALSE(EngineSnapSpeeds(speeds));
+    double wait = 7;
+    EXPECT_FALSE(EngineMotorWaitTime(&wait, true, &rx, 1));
+    EXPECT_EQ(wait, 7);
+    EngineWakeUp();
 }
 
 TEST_F(EngineDevice, TheBundledFileGivesTheStationsMotorsRoundedAndClampedToTheirWorkArea)
@@ -120,8 +133,8 @@ TEST_F(EngineDevice, TheBundledFileGivesTheStationsMotorsRoundedAndClampedToThei
     const struct {
         int motor;
         double to, expected;
-    } cases[] = {{1, 1.234, 1.23}, {1, -2.345, -2.35}, {2, 120, 90}, {2, -95.5, -90},
-                 {4, 0.12345, 0.123}, {6, -11, -10}, {9, 20.0004, 20}};
+    } cases[] = {{1, 1.234, 1.23},    {1, -2.345, -2.35}, {2, 120, 90},    {2, -95.5, -90},
+                 {4, 0.12345, 0.123}, {6, -11, -10},      {9, 20.0004, 20}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.motor);
         SCOPED_TRACE(c.to);
@@ -501,6 +514,143 @@ TEST_F(EngineDevice, TheSectionsStateTablesRunTheirStepsAndItsZonesAreTheDevices
     // A broken block leaves the device as it was.
     loadEngine("Speed= 1\n", "State: Broken\n Move Hx\nEnd\n");
     EXPECT_TRUE(EngineRunState("Init Hx", true, nullptr, nullptr, nullptr));
+}
+
+struct TaskCalls {
+    std::atomic<int> started{0}, completed{0}, finished{0};
+};
+void TaskStarted(void* c) { ++static_cast<TaskCalls*>(c)->started; }
+void TaskCompleted(void* c) { ++static_cast<TaskCalls*>(c)->completed; }
+void TaskFinished(void* c) { ++static_cast<TaskCalls*>(c)->finished; }
+void AwaitFinished(const TaskCalls& calls, int count)
+{
+    for (const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+         calls.finished < count && std::chrono::steady_clock::now() < end;)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+}
+
+// Motor tasks: complete only when the motors reached their targets, finish
+// always; a later move takes over; programs post their lists.
+TEST_F(EngineDevice, MotorTasksCompleteAtTheirTargetsAndFinishAlways)
+{
+    loadEngine("TimeScale= 100\nSpeed= 90\nRx.Converter= 0 0.01 0\nHx.Converter= 0 0.001 0\n");
+    const ENGINE_ITEM home = {1, 0};
+    ASSERT_TRUE(EngineMove(&home, 1, true, nullptr, nullptr, nullptr));
+    TaskCalls calls;
+    const ENGINE_ITEM quarter[] = {{1, 90}, {7, 0.5}};
+    MOTOR_TASK* task = MakeMotorTask(quarter, 2, &TaskStarted, &TaskCompleted, &TaskFinished, &calls, 0);
+    ASSERT_NE(task, nullptr);
+    ASSERT_TRUE(PostMotorTask(task));
+    EXPECT_EQ(calls.started, 1);
+    EXPECT_FALSE(PostMotorTask(task)) << "posted once";
+    AwaitFinished(calls, 1);
+    EXPECT_EQ(calls.completed, 1);
+    EXPECT_EQ(calls.finished, 1);
+    EXPECT_DOUBLE_EQ(at(1), 90);
+    delete task;
+
+    // Nine engine seconds, taken over by a move back: finished, not complete.
+    TaskCalls over;
+    const ENGINE_ITEM far = {1, 990};
+    ASSERT_TRUE(
+        PostMotorTask(MakeMotorTask(&far, 1, nullptr, &TaskCompleted, &TaskFinished, &over, MOTOR_TASK_SELF_DELETE)));
+    ASSERT_TRUE(EngineMove(&home, 1, true, nullptr, nullptr, nullptr));
+    AwaitFinished(over, 1);
+    EXPECT_EQ(over.finished, 1);
+    EXPECT_EQ(over.completed, 0);
+
+    MotorTargetHolder program(0);
+    program.list().add(1, 45);
+    TaskCalls programmed;
+    ASSERT_TRUE(PostProgramMotorTask(&program, &TaskStarted, &TaskCompleted, &TaskFinished, &programmed));
+    AwaitFinished(programmed, 1);
+    EXPECT_EQ(programmed.started, 1);
+    EXPECT_EQ(programmed.completed, 1);
+    EXPECT_DOUBLE_EQ(at(1), 45);
+
+    const ENGINE_ITEM missing = {3, 1};
+    TaskCalls refused;
+    EXPECT_FALSE(PostProgramMotorTask(nullptr, &TaskStarted, &TaskCompleted, &TaskFinished, &refused));
+    MOTOR_TASK* none = MakeMotorTask(&missing, 1, &TaskStarted, nullptr, &TaskFinished, &refused, 0);
+    ASSERT_NE(none, nullptr);
+    EXPECT_FALSE(PostMotorTask(none)) << "no motor 3";
+    delete none;
+    EXPECT_EQ(refused.finished, 1) << "only the program-less post called back";
+    EXPECT_EQ(MakeMotorTask(&home, 1, nullptr, nullptr, nullptr, nullptr, MOTOR_TASK_INITIALISE | 32), nullptr);
+}
+
+// A tracked move: listeners hear the motor along the way, tracking ends
+// with the completion. Speeds snap to whole steps per second; the wait
+// time is the move's rest and the settling.
+TEST_F(EngineDevice, TrackedMovesSnappedSpeedsAndWaitTimes)
+{
+    loadEngine("TimeScale= 100\nSpeed= 90\nRx.Converter= 0 0.01 0\nRx.Settle= 0.5\nHx.Converter= 0 0.001 0\n");
+    const ENGINE_ITEM home = {1, 0};
+    ASSERT_TRUE(EngineMove(&home, 1, true, nullptr, nullptr, nullptr));
+    std::atomic<int> heard{0};
+    auto listener = [](void* count, int, int) { ++*static_cast<std::atomic<int>*>(count); };
+    EngineAddListener(listener, &heard);
+    TaskCalls calls;
+    const ENGINE_ITEM far = {1, 720};  // eight engine seconds, 80 ms
+    ASSERT_TRUE(EngineMoveTracked(&far, 1, &TaskFinished, &calls));
+    int tracking = 0;
+    ASSERT_TRUE(EngineGetValue(ENGINE_VALUE_TRACKING, &tracking));
+    EXPECT_EQ(tracking, 1);
+    double wait = 0;
+    ASSERT_TRUE(EngineMotorWaitTime(&wait, false, &far, 1));
+    EXPECT_GT(wait, 1);
+    EXPECT_LE(wait, 8);
+    AwaitFinished(calls, 1);
+    EXPECT_EQ(calls.finished, 1);
+    EXPECT_GE(heard, 4) << "the overlays follow the move";
+    ASSERT_TRUE(EngineGetValue(ENGINE_VALUE_TRACKING, &tracking));
+    EXPECT_EQ(tracking, 0);
+    EngineRemoveListener(listener, &heard);
+    EXPECT_DOUBLE_EQ(at(1), 720);
+    ASSERT_TRUE(EngineMotorWaitTime(&wait, false, &far, 1));
+    EXPECT_EQ(wait, 0);
+    ASSERT_TRUE(EngineMotorWaitTime(&wait, true, &far, 1));
+    EXPECT_EQ(wait, 0.5);
+    const ENGINE_ITEM none = {3, 0};
+    EXPECT_FALSE(EngineMotorWaitTime(&wait, true, &none, 1));
+
+    MotorTargetList speeds;
+    speeds.add(1, 12.3456);  // 1234.56 steps a second
+    speeds.add(1, 0.001);
+    speeds.add(7, 2.00049);
+    ASSERT_TRUE(EngineSnapSpeeds(speeds));
+    EXPECT_NEAR(speeds.data()[0].position, 12.35, 1e-12);
+    EXPECT_NEAR(speeds.data()[1].position, 0.01, 1e-12) << "one step a second at least";
+    EXPECT_NEAR(speeds.data()[2].position, 2.0, 1e-12);
+    speeds.add(16, 1);
+    EXPECT_FALSE(EngineSnapSpeeds(speeds));
+}
+
+// A wake-up asked on a worker runs on the main thread.
+TEST_F(EngineDevice, AWakeUpFromAWorkerRunsOnTheMainThread)
+{
+    struct Device : ENGINE_SYSTEM {
+        bool motorExists(int) override { return false; }
+        bool atPowerOffPosition(int) override { return true; }
+        void runPowerOffTable(void (*)(void*), void*) override {}
+        void exerciseMotors(int) override {}
+        void setSaveModeTime() override {}
+        void wakeUp() override { (IsMainThread() ? onMain : elsewhere)++; }
+        std::atomic<int> onMain{0}, elsewhere{0};
+    } device;
+    SetEngineSystem(&device);
+    std::atomic<bool> done{false};
+    std::thread worker([&] {
+        EngineWakeUp();
+        done = true;
+    });
+    while (!done)
+        RunMarshalledCall();
+    worker.join();
+    EngineWakeUp();
+    EXPECT_EQ(device.onMain, 2);
+    EXPECT_EQ(device.elsewhere, 0);
+    SetEngineSystem(nullptr);
 }
 
 }  // namespace engine_device_test
