@@ -59,9 +59,9 @@ void EngineDeviceEnded(void* data)
 
 // Waits a minute of the engine clock at most; the main thread serves its
 // marshalled calls meanwhile (the device's thread may be waiting in one).
-bool EngineDeviceAwait(const std::shared_ptr<EngineDeviceWait>& state)
+bool EngineDeviceAwait(const std::shared_ptr<EngineDeviceWait>& state, ENGINE_SYSTEM* engine)
 {
-    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(EngineClockMs(60));
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(EngineClockMs(60, engine));
     const bool main = IsMainThread() != 0;
     std::unique_lock<std::mutex> lock(state->mutex);
     while (!state->done) {
@@ -83,9 +83,9 @@ bool EngineDeviceAwait(const std::shared_ptr<EngineDeviceWait>& state)
 // Each item's value (a speed) through op (device, motor, value): false
 // without a device or when one item's motor is outside 1-15 or refused.
 template <class OP>
-bool EngineEachMotorItem(MotorTargetList& items, OP op)
+bool EngineEachMotorItem(MotorTargetList& items, ENGINE_SYSTEM* engine, OP op)
 {
-    ENGINE_SYSTEM* device = GetEngineSystem();
+    ENGINE_SYSTEM* device = EngineOr(engine);
     if (!device)
         return false;
     bool all = true;
@@ -112,9 +112,10 @@ bool EngineSetValueSync(const ENGINE_ITEM* items, int count)
     return all;
 }
 
-bool EngineRunState(const char* name, bool wait, ENGINE_CALLBACK start, ENGINE_CALLBACK finish, void* argument)
+bool EngineRunState(const char* name, bool wait, ENGINE_CALLBACK start, ENGINE_CALLBACK finish, void* argument,
+                    ENGINE_SYSTEM* engine)
 {
-    ENGINE_SYSTEM* device = GetEngineSystem();
+    ENGINE_SYSTEM* device = EngineOr(engine);
     if (!device || !name) {
         EngineDeviceCallAtOnce(start, finish, argument);
         return false;
@@ -132,16 +133,16 @@ bool EngineRunState(const char* name, bool wait, ENGINE_CALLBACK start, ENGINE_C
         EngineDeviceCallAtOnce(start, finish, argument);
         return false;
     }
-    const bool ended = EngineDeviceAwait(state);
+    const bool ended = EngineDeviceAwait(state, device);
     if (ended && finish)
         finish(argument);
     return ended;
 }
 
 bool EngineMove(const ENGINE_ITEM* targets, int count, bool wait, ENGINE_CALLBACK start, ENGINE_CALLBACK finish,
-                void* argument)
+                void* argument, ENGINE_SYSTEM* engine)
 {
-    ENGINE_SYSTEM* device = GetEngineSystem();
+    ENGINE_SYSTEM* device = EngineOr(engine);
     if (!device) {
         EngineDeviceCallAtOnce(start, finish, argument);
         return false;
@@ -151,7 +152,8 @@ bool EngineMove(const ENGINE_ITEM* targets, int count, bool wait, ENGINE_CALLBAC
     if (!wait) {
         if (count == 0)
             return device->move(targets, count, start, finish, argument);
-        MOTOR_TASK* task = MakeMotorTask(targets, count, start, nullptr, finish, argument, MOTOR_TASK_SELF_DELETE);
+        MOTOR_TASK* task =
+            MakeMotorTask(targets, count, start, nullptr, finish, argument, MOTOR_TASK_SELF_DELETE, device);
         if (task && PostMotorTask(task))
             return true;
         delete task;
@@ -163,7 +165,7 @@ bool EngineMove(const ENGINE_ITEM* targets, int count, bool wait, ENGINE_CALLBAC
         delete held;
         return false;
     }
-    const bool ended = EngineDeviceAwait(state);
+    const bool ended = EngineDeviceAwait(state, device);
     if (ended && finish)
         finish(argument);
     return ended;
@@ -187,7 +189,7 @@ void MOTOR_TASK::Started(void* data)
 void MOTOR_TASK::Ended(void* data)
 {
     auto* task = static_cast<MOTOR_TASK*>(data);
-    ENGINE_SYSTEM* device = GetEngineSystem();
+    ENGINE_SYSTEM* device = task->engine_;
     bool reached = device != nullptr;
     for (int i = 0; reached && i < task->targets_.count(); ++i) {
         const MotorTarget& t = task->targets_.data()[i];
@@ -206,17 +208,20 @@ void MOTOR_TASK::Ended(void* data)
 }
 
 MOTOR_TASK* MakeMotorTask(const ENGINE_ITEM* items, int count, ENGINE_CALLBACK start, ENGINE_CALLBACK complete,
-                          ENGINE_CALLBACK finish, void* argument, int mode)
+                          ENGINE_CALLBACK finish, void* argument, int mode, ENGINE_SYSTEM* engine)
 {
-    if (!GetEngineSystem() || !items || count <= 0 || count > 4 * MOTOR_COUNT || (mode & MOTOR_TASK_INITIALISE))
+    ENGINE_SYSTEM* device = EngineOr(engine);
+    if (!device || !items || count <= 0 || count > 4 * MOTOR_COUNT || (mode & MOTOR_TASK_INITIALISE))
         return nullptr;
-    return new MOTOR_TASK(items, count, start, complete, finish, argument, mode);
+    auto* task = new MOTOR_TASK(items, count, start, complete, finish, argument, mode);
+    task->engine_ = device;
+    return task;
 }
 
 bool PostMotorTask(MOTOR_TASK* task)
 {
-    ENGINE_SYSTEM* device = GetEngineSystem();
-    if (!device || !task || task->posted_)
+    ENGINE_SYSTEM* device = task ? task->engine_ : nullptr;
+    if (!device || task->posted_)
         return false;
     task->posted_ = true;
     if (device->move(task->targets_.data(), task->targets_.count(), &MOTOR_TASK::Started, &MOTOR_TASK::Ended, task))
@@ -226,10 +231,10 @@ bool PostMotorTask(MOTOR_TASK* task)
 }
 
 bool PostProgramMotorTask(MotorTargetHolder* program, ENGINE_CALLBACK start, ENGINE_CALLBACK complete,
-                          ENGINE_CALLBACK finish, void* argument)
+                          ENGINE_CALLBACK finish, void* argument, ENGINE_SYSTEM* engine)
 {
     MOTOR_TASK* task = program ? MakeMotorTask(program->list().data(), program->list().count(), start, complete, finish,
-                                               argument, MOTOR_TASK_SELF_DELETE)
+                                               argument, MOTOR_TASK_SELF_DELETE, engine)
                                : nullptr;
     if (task && PostMotorTask(task))
         return true;
@@ -248,13 +253,13 @@ namespace {
 struct EngineTracked {
     ENGINE_CALLBACK completion;
     void* argument;
+    ENGINE_SYSTEM* device;
 };
 
 void EngineTrackedEnded(void* data)
 {
     auto* tracked = static_cast<EngineTracked*>(data);
-    if (ENGINE_SYSTEM* device = GetEngineSystem())
-        device->setValue(ENGINE_VALUE_TRACKING, 0);
+    tracked->device->setValue(ENGINE_VALUE_TRACKING, 0);
     if (tracked->completion)
         tracked->completion(tracked->argument);
     delete tracked;
@@ -262,16 +267,17 @@ void EngineTrackedEnded(void* data)
 
 }  // namespace
 
-bool EngineMoveTracked(const ENGINE_ITEM* items, int count, ENGINE_CALLBACK completion, void* argument)
+bool EngineMoveTracked(const ENGINE_ITEM* items, int count, ENGINE_CALLBACK completion, void* argument,
+                       ENGINE_SYSTEM* engine)
 {
-    ENGINE_SYSTEM* device = GetEngineSystem();
+    ENGINE_SYSTEM* device = EngineOr(engine);
     if (!device) {
         EngineDeviceCallAtOnce(nullptr, completion, argument);
         return false;
     }
-    auto* tracked = new EngineTracked{completion, argument};
+    auto* tracked = new EngineTracked{completion, argument, device};
     MOTOR_TASK* task =
-        MakeMotorTask(items, count, nullptr, nullptr, &EngineTrackedEnded, tracked, MOTOR_TASK_SELF_DELETE);
+        MakeMotorTask(items, count, nullptr, nullptr, &EngineTrackedEnded, tracked, MOTOR_TASK_SELF_DELETE, device);
     device->setValue(ENGINE_VALUE_TRACKING, 1);
     if (task && PostMotorTask(task))
         return true;
@@ -281,16 +287,16 @@ bool EngineMoveTracked(const ENGINE_ITEM* items, int count, ENGINE_CALLBACK comp
     return false;
 }
 
-bool EngineSnapSpeeds(MotorTargetList& items)
+bool EngineSnapSpeeds(MotorTargetList& items, ENGINE_SYSTEM* engine)
 {
-    return EngineEachMotorItem(items, [](ENGINE_SYSTEM* device, int motor, double* speed) {
+    return EngineEachMotorItem(items, engine, [](ENGINE_SYSTEM* device, int motor, double* speed) {
         return std::isfinite(*speed) && device->snapSpeed(motor, speed);
     });
 }
 
-bool EngineMotorWaitTime(double* seconds, bool settle, const ENGINE_ITEM* items, int count)
+bool EngineMotorWaitTime(double* seconds, bool settle, const ENGINE_ITEM* items, int count, ENGINE_SYSTEM* engine)
 {
-    ENGINE_SYSTEM* device = GetEngineSystem();
+    ENGINE_SYSTEM* device = EngineOr(engine);
     if (!device || !seconds || !items || count <= 0)
         return false;
     double longest = 0;
@@ -306,31 +312,31 @@ bool EngineMotorWaitTime(double* seconds, bool settle, const ENGINE_ITEM* items,
 
 namespace {
 
-void EngineWakeUpOnMain(void*)
+void EngineWakeUpOnMain(void* engine)
 {
-    if (ENGINE_SYSTEM* device = GetEngineSystem())
+    if (ENGINE_SYSTEM* device = EngineOr(static_cast<ENGINE_SYSTEM*>(engine)))
         device->wakeUp();
 }
 
 }  // namespace
 
-void EngineWakeUp()
+void EngineWakeUp(ENGINE_SYSTEM* engine)
 {
     if (IsMainThread())
-        EngineWakeUpOnMain(nullptr);
+        EngineWakeUpOnMain(engine);
     else
-        RunOnMainThread(&EngineWakeUpOnMain, nullptr);
+        RunOnMainThread(&EngineWakeUpOnMain, engine);
 }
 
-bool EngineGetPosition(int motor, double* degrees)
+bool EngineGetPosition(int motor, double* degrees, ENGINE_SYSTEM* engine)
 {
-    ENGINE_SYSTEM* device = GetEngineSystem();
+    ENGINE_SYSTEM* device = EngineOr(engine);
     return device && degrees && device->position(motor, degrees);
 }
 
-bool EngineGetPositions(double* positions, int count)
+bool EngineGetPositions(double* positions, int count, ENGINE_SYSTEM* engine)
 {
-    ENGINE_SYSTEM* device = GetEngineSystem();
+    ENGINE_SYSTEM* device = EngineOr(engine);
     if (!device || !positions || count <= 0 || count > MOTOR_COUNT)
         return false;
     double read[MOTOR_COUNT];
@@ -342,54 +348,54 @@ bool EngineGetPositions(double* positions, int count)
     return true;
 }
 
-double EngineMotor1Factor()
+double EngineMotor1Factor(ENGINE_SYSTEM* engine)
 {
-    ENGINE_SYSTEM* device = GetEngineSystem();
+    ENGINE_SYSTEM* device = EngineOr(engine);
     return device ? device->conversionFactor(1) : 0.0;
 }
 
-bool EngineGetValue(int id, int* value)
+bool EngineGetValue(int id, int* value, ENGINE_SYSTEM* engine)
 {
-    ENGINE_SYSTEM* device = GetEngineSystem();
+    ENGINE_SYSTEM* device = EngineOr(engine);
     return device && value && device->getValue(id, value) == 0;
 }
 
-bool EngineSetEngineValue(int id, int value)
+bool EngineSetEngineValue(int id, int value, ENGINE_SYSTEM* engine)
 {
-    ENGINE_SYSTEM* device = GetEngineSystem();
+    ENGINE_SYSTEM* device = EngineOr(engine);
     return device && device->setValue(id, value) == 0;
 }
 
-double EngineTimeScale()
+double EngineTimeScale(ENGINE_SYSTEM* engine)
 {
-    ENGINE_SYSTEM* device = GetEngineSystem();
+    ENGINE_SYSTEM* device = EngineOr(engine);
     const double scale = device ? device->timeScale() : 1.0;
     return scale > 0 && std::isfinite(scale) ? scale : 1.0;
 }
 
-unsigned int EngineClockMs(double seconds)
+unsigned int EngineClockMs(double seconds, ENGINE_SYSTEM* engine)
 {
-    const double ms = seconds * 1000.0 / EngineTimeScale();
+    const double ms = seconds * 1000.0 / EngineTimeScale(engine);
     if (!(ms > 1))
         return 1;
     return ms > 4e9 ? 4000000000u : static_cast<unsigned int>(ms);
 }
 
-void EngineAddListener(void (*listener)(void*, int, int), void* argument)
+void EngineAddListener(void (*listener)(void*, int, int), void* argument, ENGINE_SYSTEM* engine)
 {
-    if (ENGINE_SYSTEM* device = GetEngineSystem())
+    if (ENGINE_SYSTEM* device = EngineOr(engine))
         device->addListener(listener, argument);
 }
 
-void EngineRemoveListener(void (*listener)(void*, int, int), void* argument)
+void EngineRemoveListener(void (*listener)(void*, int, int), void* argument, ENGINE_SYSTEM* engine)
 {
-    if (ENGINE_SYSTEM* device = GetEngineSystem())
+    if (ENGINE_SYSTEM* device = EngineOr(engine))
         device->removeListener(listener, argument);
 }
 
-bool EngineGetEncoderRecord(int motor, ENGINE_ENCODER_RECORD* record)
+bool EngineGetEncoderRecord(int motor, ENGINE_ENCODER_RECORD* record, ENGINE_SYSTEM* engine)
 {
-    ENGINE_SYSTEM* device = GetEngineSystem();
+    ENGINE_SYSTEM* device = EngineOr(engine);
     if (!device || !record)
         return false;
     ENGINE_ENCODER_RECORD read = {static_cast<int>(sizeof read), motor, 0, 0.0};
@@ -399,18 +405,18 @@ bool EngineGetEncoderRecord(int motor, ENGINE_ENCODER_RECORD* record)
     return true;
 }
 
-bool EngineResyncEncoder(int motor)
+bool EngineResyncEncoder(int motor, ENGINE_SYSTEM* engine)
 {
-    ENGINE_SYSTEM* device = GetEngineSystem();
+    ENGINE_SYSTEM* device = EngineOr(engine);
     const ENGINE_ENCODER_RECORD record = {static_cast<int>(sizeof record), motor, 0, 0.0};
     return device && device->setData(ENGINE_DATA_RESYNC, &record, static_cast<int>(sizeof record)) == 0;
 }
 
 namespace {
 
-long long EngineWarmUpLeft(int item, int onValue, bool switchOn)
+long long EngineWarmUpLeft(int item, int onValue, bool switchOn, ENGINE_SYSTEM* engine)
 {
-    ENGINE_SYSTEM* device = GetEngineSystem();
+    ENGINE_SYSTEM* device = EngineOr(engine);
     int value = 0;
     if (!device || device->getValue(item, &value) != 0)
         return -1;
@@ -425,15 +431,21 @@ long long EngineWarmUpLeft(int item, int onValue, bool switchOn)
 
 }  // namespace
 
-long long PowerSupplyWarmUpLeft(bool switchOn) { return EngineWarmUpLeft(9, 257, switchOn); }
-
-long long TemperatureModeWarmUpLeft(bool switchOn) { return EngineWarmUpLeft(10, 511, switchOn); }
-
-long long LaserWarmUpLeft(bool switchOn) { return EngineWarmUpLeft(5, 511, switchOn); }
-
-bool EngineOffDelay(double* seconds, int item)
+long long PowerSupplyWarmUpLeft(bool switchOn, ENGINE_SYSTEM* engine)
 {
-    ENGINE_SYSTEM* device = GetEngineSystem();
+    return EngineWarmUpLeft(9, 257, switchOn, engine);
+}
+
+long long TemperatureModeWarmUpLeft(bool switchOn, ENGINE_SYSTEM* engine)
+{
+    return EngineWarmUpLeft(10, 511, switchOn, engine);
+}
+
+long long LaserWarmUpLeft(bool switchOn, ENGINE_SYSTEM* engine) { return EngineWarmUpLeft(5, 511, switchOn, engine); }
+
+bool EngineOffDelay(double* seconds, int item, ENGINE_SYSTEM* engine)
+{
+    ENGINE_SYSTEM* device = EngineOr(engine);
     double delay = -1;
     if (!device || (item != 9 && item != 5 && item != 10) || !device->offDelay(item, &delay) || !(delay >= 0))
         return false;
@@ -442,15 +454,15 @@ bool EngineOffDelay(double* seconds, int item)
     return true;
 }
 
-bool EngineGetMotorSpeeds(MotorTargetList& items)
+bool EngineGetMotorSpeeds(MotorTargetList& items, ENGINE_SYSTEM* engine)
 {
     return EngineEachMotorItem(
-        items, [](ENGINE_SYSTEM* device, int motor, double* speed) { return device->speed(motor, speed); });
+        items, engine, [](ENGINE_SYSTEM* device, int motor, double* speed) { return device->speed(motor, speed); });
 }
 
-bool EngineSetMotorSpeeds(const MotorTargetList& items)
+bool EngineSetMotorSpeeds(const MotorTargetList& items, ENGINE_SYSTEM* engine)
 {
-    ENGINE_SYSTEM* device = GetEngineSystem();
+    ENGINE_SYSTEM* device = EngineOr(engine);
     if (!device)
         return false;
     bool all = true;
@@ -462,9 +474,9 @@ bool EngineSetMotorSpeeds(const MotorTargetList& items)
     return all;
 }
 
-bool EngineWrapMotorPosition(int motor, double period, double low, double high)
+bool EngineWrapMotorPosition(int motor, double period, double low, double high, ENGINE_SYSTEM* engine)
 {
-    ENGINE_SYSTEM* device = GetEngineSystem();
+    ENGINE_SYSTEM* device = EngineOr(engine);
     double position = 0;
     if (!device || !(period > 0) || !(high - low >= period) || !device->position(motor, &position) ||
         !std::isfinite(position))
@@ -480,27 +492,30 @@ bool EngineWrapMotorPosition(int motor, double period, double low, double high)
 
 namespace {
 
-void EngineUnwindMotor1OnMain(void*) { EngineWrapMotorPosition(1, 360, -180, 200); }
+void EngineUnwindMotor1OnMain(void* engine)
+{
+    EngineWrapMotorPosition(1, 360, -180, 200, static_cast<ENGINE_SYSTEM*>(engine));
+}
 
 }  // namespace
 
-void EngineUnwindMotor1()
+void EngineUnwindMotor1(ENGINE_SYSTEM* engine)
 {
     if (IsMainThread())
-        EngineUnwindMotor1OnMain(nullptr);
+        EngineUnwindMotor1OnMain(engine);
     else
-        RunOnMainThread(&EngineUnwindMotor1OnMain, nullptr);
+        RunOnMainThread(&EngineUnwindMotor1OnMain, engine);
 }
 
-bool EngineShiftMotor1Counter(double value)
+bool EngineShiftMotor1Counter(double value, ENGINE_SYSTEM* engine)
 {
-    ENGINE_SYSTEM* device = GetEngineSystem();
+    ENGINE_SYSTEM* device = EngineOr(engine);
     return device && std::isfinite(value) && device->shiftCounter(1, value);
 }
 
-double MotorHalfTurnSteps(int kind)
+double MotorHalfTurnSteps(int kind, ENGINE_SYSTEM* engine)
 {
-    ENGINE_SYSTEM* device = GetEngineSystem();
+    ENGINE_SYSTEM* device = EngineOr(engine);
     double low = 0, high = 0, steps = 0;
     if (!device || kind < 0 || kind > 2 || !device->range(kind + 1, &low, &high, &steps) || !(high > low) ||
         !std::isfinite(high - low))

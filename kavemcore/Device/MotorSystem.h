@@ -122,6 +122,8 @@ public:
 // StopIntensiveMotorTestAndWait).
 KAVEM_API void SetEngineSystem(ENGINE_SYSTEM* system);
 KAVEM_API ENGINE_SYSTEM* GetEngineSystem();
+// The given engine, or the installed one for null.
+inline ENGINE_SYSTEM* EngineOr(ENGINE_SYSTEM* engine) { return engine ? engine : GetEngineSystem(); }
 
 // Bit i - 1 for each motor i that exists and is not at its power-off
 // position; 0 without an engine system.

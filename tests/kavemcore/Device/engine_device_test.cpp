@@ -653,4 +653,31 @@ TEST_F(EngineDevice, AWakeUpFromAWorkerRunsOnTheMainThread)
     SetEngineSystem(nullptr);
 }
 
+// A given engine serves the functions without being the installed one.
+TEST_F(EngineDevice, AGivenEngineStandsForTheInstalledOne)
+{
+    loadEngine("TimeScale= 100\nSpeed= 90\nRx.Converter= 0 0.01 0\nRx.WorkArea= -1000 1000\n");
+    ENGINE_SYSTEM* engine = GetEngineSystem();
+    SetEngineSystem(nullptr);
+    const ENGINE_ITEM to = {1, 12.345};
+    ASSERT_TRUE(EngineMove(&to, 1, true, nullptr, nullptr, nullptr, engine));
+    double p = 0;
+    ASSERT_TRUE(EngineGetPosition(1, &p, engine));
+    EXPECT_DOUBLE_EQ(p, 12.35);
+    EXPECT_FALSE(EngineGetPosition(1, &p)) << "none installed";
+    TaskCalls calls;
+    const ENGINE_ITEM back = {1, 0};
+    MOTOR_TASK* task = MakeMotorTask(&back, 1, nullptr, &TaskCompleted, &TaskFinished, &calls, 32, engine);
+    ASSERT_NE(task, nullptr);
+    ASSERT_TRUE(PostMotorTask(task));
+    AwaitFinished(calls, 1);
+    EXPECT_EQ(calls.completed, 1);
+    EXPECT_EQ(EngineMotor1Factor(engine), 100);
+    EXPECT_EQ(EngineClockMs(1, engine), 10u);
+    double wait = -1;
+    EXPECT_TRUE(EngineMotorWaitTime(&wait, false, &back, 1, engine));
+    EXPECT_EQ(CheckMotorTargets(&to, 1, &back, 1, engine), 1);
+    SetEngineSystem(engine);
+}
+
 }  // namespace engine_device_test
