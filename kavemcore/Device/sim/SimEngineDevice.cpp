@@ -559,11 +559,18 @@ public:
                 worker_ = true;
                 std::thread(&SimEngineDevice::run, this).detach();
             }
+            // No end is called before start has returned.
+            ++starting_;
             wake_.notify_all();
         }
         notify();
         if (start)
             start(argument);
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            --starting_;
+        }
+        wake_.notify_all();
         return true;
     }
 
@@ -709,6 +716,10 @@ private:
     {
         std::unique_lock<std::mutex> lock(mutex_);
         for (;;) {
+            if (starting_ > 0) {
+                wake_.wait(lock);
+                continue;
+            }
             while (!pendingEnds_.empty()) {
                 End e = pendingEnds_.front();
                 pendingEnds_.erase(pendingEnds_.begin());
@@ -750,6 +761,7 @@ private:
     double scale_ = 1.0;
     bool stalled_ = false;
     bool tracking_ = false;
+    int starting_ = 0;  // moves whose start callback runs
     int wakeUps_ = 0;
     bool worker_ = false;
     SimEngineMotor motors_[kSimEngineMotors];
