@@ -351,7 +351,9 @@ bool EngineSectionBlock(EngineSection& section, const std::vector<std::string>& 
         if (name.size() >= sizeof(ENGINE_ZONE::name) || head.size() != 3 || !EngineSectionNumber(head[2], &kindValue) ||
             (kindValue != 0 && kindValue != 1 && kindValue != 2))
             return section.fail(what + ": a zone needs a name below 32 bytes and a kind 0, 1 or 2");
-        section.keys.emplace_back(prefix + "=", name + " " + head[2]);
+        if (name.find('"') != std::string::npos)
+            return section.fail(what + ": a zone's name holds no double quote");
+        section.keys.emplace_back(prefix + "=", "\"" + name + "\" " + head[2]);
         int seen = 0;
         for (const std::vector<std::string>& words : lines) {
             const int motor = words.size() == 3 ? EngineSectionMotor(words[0]) : 0;

@@ -88,7 +88,7 @@ KAVEM_API int ReadDeviceSection(char*& buffer, int& capacity, FILE* file, HW_SEC
 //                   <value>", "Wait <seconds>" (keys "State<n>= name",
 //                   "State<n>.<k>= step", motors by number)
 //   Zone: <name> <kind 0-2>   ranges "<motor> <low> <high>" (keys
-//                   "Zone<n>= name kind", "Zone<n>.<motor name>= low high")
+//                   "Zone<n>= "name" kind", "Zone<n>.<motor name>= low high")
 //   Position:, Path:, SpecialPath: <name>   lines kept as text (keys
 //                   "<kind><n>= name", "<kind><n>.<k>= line")
 // each but a table ended by "End"; motors by name or number 1-15. A

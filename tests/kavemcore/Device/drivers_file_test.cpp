@@ -413,18 +413,18 @@ TEST(EngineSection, TablesStatesAndZonesReachTheDriverAsKeysOfTheMainTable)
                          "Table: Rx\nBeginData\nConverter= 0 0.01 0\nWorkArea= -10 10\nEndData\n"
                          "State: \"Init Hx\"\n  Move hx 1.5 Rx -2\n  set 6 257\n  Wait 0.25\nEnd\n"
                          "State: _BeforeTune\nEnd\n"
-                         "Zone: Safe 1\n  Rx -10 10\n  9 -5 5\nEnd\n"
+                         "Zone: \"Safe area\" 1\n  Rx -10 10\n  9 -5 5\nEnd\n"
                          "Position: Load\n  Rx 0\nEnd\n"),
               1)
         << vt_test::CapturedPrint();
     EXPECT_EQ(gEngineKeys, (std::vector<std::string>{"Name=e\n", "Rx.Converter=0 0.01 0\n", "Rx.WorkArea=-10 10\n",
                                                      "State1=Init Hx\n", "State1.1=Move 7 1.5 1 -2\n",
                                                      "State1.2=Set 6 257\n", "State1.3=Wait 0.25\n",
-                                                     "State2=_BeforeTune\n", "Zone1=Safe 1\n", "Zone1.Rx=-10 10\n",
+                                                     "State2=_BeforeTune\n", "Zone1=\"Safe area\" 1\n", "Zone1.Rx=-10 10\n",
                                                      "Zone1.Hz=-5 5\n", "Position1=Load\n", "Position1.1=Rx 0\n"}));
     // The plain form: the main block first, blocks after it.
     ASSERT_EQ(ScanEngine("BeginData\nName= e\nEndData\nZone: Safe 2\nRx 1 2\nEnd\n"), 1);
-    EXPECT_EQ(gEngineKeys, (std::vector<std::string>{"Name=e\n", "Zone1=Safe 2\n", "Zone1.Rx=1 2\n"}));
+    EXPECT_EQ(gEngineKeys, (std::vector<std::string>{"Name=e\n", "Zone1=\"Safe\" 2\n", "Zone1.Rx=1 2\n"}));
 }
 
 // A broken section says why and reaches no driver; the next section is
@@ -454,6 +454,7 @@ TEST(EngineSection, ABrokenSectionReachesNoDriver)
         {"BeginData\nEndData\nZone: Z\nEnd\n", "kind 0, 1 or 2"},
         {"BeginData\nEndData\nZone: " + std::string(40, 'z') + " 1\nEnd\n", "below 32 bytes"},
         {"BeginData\nEndData\nZone: Z 1\nRx 2 1\nEnd\n", "a range is"},
+        {"BeginData\nEndData\nZone: a\"b 1\nEnd\n", "no double quote"},
         {"BeginData\nEndData\nZone: Z 1\nRx 1 2\n1 1 3\nEnd\n", "Rx twice"},
         {"BeginData\nEndData\n" + longState + "End\n", "more than 256 lines"},
         {"BeginData\nEndData\nstray words\n", "an unknown line stray"},

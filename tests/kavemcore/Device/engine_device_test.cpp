@@ -480,7 +480,7 @@ TEST_F(EngineDevice, TheSectionsStateTablesRunTheirStepsAndItsZonesAreTheDevices
                "Table: Hx\nBeginData\nConverter= 0 0.001 0\nWorkArea= -50 50\nEndData\n"
                "Table: Rx\nBeginData\nConverter= 0 0.01 0\nEndData\n"
                "State: \"Init Hx\"\n Set 6 257\n Move Hx 45 Rx 90\n Wait 1\n Set 6 1\nEnd\n"
-               "Zone: Marking 1\n Hx -40 40\nEnd\n");
+               "Zone: \"Marking area\" 1\n Hx -40 40\nEnd\n");
     ASSERT_TRUE(GetEngineSystem()->motorExists(7));
     EXPECT_FALSE(GetEngineSystem()->motorExists(9)) << "a motor exists with its converter";
     const auto begin = std::chrono::steady_clock::now();
@@ -508,7 +508,7 @@ TEST_F(EngineDevice, TheSectionsStateTablesRunTheirStepsAndItsZonesAreTheDevices
     const ENGINE_ITEM inside = {7, 10}, outside = {7, 45};
     std::vector<std::string> texts;
     DescribeEngineZones(texts, &inside, 1);
-    EXPECT_EQ(texts, (std::vector<std::string>{"Marking: Hx: -40.0 40.0"}));
+    EXPECT_EQ(texts, (std::vector<std::string>{"Marking area: Hx: -40.0 40.0"}));
     EXPECT_EQ(CheckMotorTargets(&inside, 1, &outside, 1), 0) << "outside the working zone";
 
     // A broken block leaves the device as it was.
