@@ -412,6 +412,26 @@ bool EngineResyncEncoder(int motor, ENGINE_SYSTEM* engine)
     return device && device->setData(ENGINE_DATA_RESYNC, &record, static_cast<int>(sizeof record)) == 0;
 }
 
+std::vector<std::string> EngineRestrictionTexts(ENGINE_SYSTEM* engine)
+{
+    std::vector<std::string> texts;
+    ENGINE_SYSTEM* device = EngineOr(engine);
+    ENGINE_RESTRICTION records[64];
+    ENGINE_RESTRICTION_LIST list = {64, 0, records};
+    if (!device || device->getData(ENGINE_DATA_RESTRICTIONS, &list, static_cast<int>(sizeof list)) != 0)
+        return texts;
+    for (int i = 0; i < list.count && i < list.capacity; ++i)
+        texts.emplace_back(records[i].text ? records[i].text : "");
+    return texts;
+}
+
+bool EngineSetDrawing(bool drawing, ENGINE_SYSTEM* engine)
+{
+    ENGINE_SYSTEM* device = EngineOr(engine);
+    const int value = drawing ? 1 : 0;
+    return device && device->setData(ENGINE_DATA_DRAWING, &value, static_cast<int>(sizeof value)) == 0;
+}
+
 namespace {
 
 long long EngineWarmUpLeft(int item, int onValue, bool switchOn, ENGINE_SYSTEM* engine)

@@ -26,14 +26,18 @@ enum : int {
 
 // The engine's data records, read and written with getData / setData.
 enum : int {
-    ENGINE_DATA_ENCODER = 0x10004,    // ENGINE_ENCODER_RECORD of record.motor
-    ENGINE_DATA_DEVIATION = 0x10005,  // the same
-    ENGINE_DATA_RESYNC = 0x10006,     // written: re-synchronises record.motor's encoder
+    ENGINE_DATA_ENCODER = 0x10004,       // ENGINE_ENCODER_RECORD of record.motor
+    ENGINE_DATA_DEVIATION = 0x10005,     // the same
+    ENGINE_DATA_RESYNC = 0x10006,        // written: re-synchronises record.motor's encoder
+    ENGINE_DATA_DRAWING = 0x10007,       // int: 1 while a line list is drawn
+    ENGINE_DATA_RESTRICTIONS = 0x1001A,  // read: ENGINE_RESTRICTION_LIST
 };
 enum : int {
     ENGINE_NOTIFY_CHANGED = 0x10000,  // listener code after a motor command or value change
     ENGINE_NOTIFY_KIND = 2,
-    ENGINE_ENCODER_DISAGREES = 1,  // flags bit 0
+    ENGINE_ENCODER_DISAGREES = 1,           // flags bit 0
+    ENGINE_NOTIFY_ENCODER_CHECK = 0x10002,  // listener codes (kind 2): start that check now
+    ENGINE_NOTIFY_COVER_CHECK = 0x10003,
 };
 
 #pragma pack(push, 4)
@@ -45,6 +49,25 @@ struct ENGINE_ENCODER_RECORD {
 };
 #pragma pack(pop)
 static_assert(sizeof(ENGINE_ENCODER_RECORD) == 20, "the engine's encoder record is 20 bytes");
+
+// A restriction of the drawing the device reports (16 bytes on the
+// specified 32-bit layout; the text pointer-sized here).
+struct ENGINE_RESTRICTION {
+    int kind;
+    const char* text;  // the device's, valid until its section is read again
+    int reserved[2];
+};
+// Read with getData: capacity records fit in records; the device fills up
+// to that many and sets count to how many it has.
+struct ENGINE_RESTRICTION_LIST {
+    int capacity;
+    int count;
+    ENGINE_RESTRICTION* records;
+};
+// The texts of the device's restrictions (none without a device or list).
+KAVEM_API std::vector<std::string> EngineRestrictionTexts(ENGINE_SYSTEM* engine = nullptr);
+// Engine data value 0x10007 (drawing); false without a device or when refused.
+KAVEM_API bool EngineSetDrawing(bool drawing, ENGINE_SYSTEM* engine = nullptr);
 
 // One output item or motor target of the engine.
 using ENGINE_ITEM = MotorTarget;

@@ -22,7 +22,10 @@
 // "State<n>= name" with its steps "State<n>.<k>= Move <motor> <position>
 // ...", "Set <item> <value>" or "Wait <seconds>" (the drivers-file reader
 // makes these keys of the section's Zone: and State: blocks; a table named
-// "_BeforeRun" replaces the built-in one). Listeners hear
+// "_BeforeRun" replaces the built-in one); "Restriction<n>=" the texts of
+// the drawing restrictions (0x1001A). Engine data 0x10007 holds an int.
+// Listeners hear (argument, 0x10002, 2) when an encoder deviation is
+// injected and (argument, 0x10003, 2) when the door (12) changes; they hear
 // (argument, 0x10000, 2) after every motor command and value change.
 // Tests inject an encoder deviation and read the intervals output 6 was
 // open with the motor positions at every command inside them (the values
@@ -105,6 +108,7 @@ public:
             SimEngineMotor& motor = motors_[m];
             const double now = positionNow(m);
             motor.start = motor.target = now;
+            motor.deviation = 0;  // the encoders start in step
             motor.endTime = motor.startTime;
             motor.a = motor.b = motor.c = 0;
             motor.low = -1e300;
@@ -198,6 +202,18 @@ public:
             }
             states_.push_back(state);
         }
+        restrictions_.clear();
+        for (int r = 1; r <= 64 && data; ++r) {
+            char name[24], text[256] = {};
+            std::snprintf(name, sizeof name, "Restriction%d=", r);
+            if (data->get(name, "%t", static_cast<int>(sizeof text), text) < 0)
+                break;
+            std::string line = text;
+            while (!line.empty() && (line.back() == '\n' || line.back() == '\r'))
+                line.pop_back();
+            restrictions_.push_back(line);
+        }
+        drawing_ = 0;
         gates_.clear();
         tracking_ = false;
         loaded_ = SimEngineClock::now();
@@ -270,6 +286,7 @@ public:
 
     int setValue(int id, int value) override
     {
+        bool cover = false;
         {
             std::lock_guard<std::mutex> lock(mutex_);
             if (id >= 1 && id < kSimEngineOutputs) {
@@ -280,6 +297,7 @@ public:
                     out.onSince = SimEngineClock::now();
                 if (id == 6)
                     recordGate(value == 257 || value == 511);
+                cover = id == 12 && value != out.value;
                 out.value = value;
             } else if (id == 65548) {
                 tracking_ = value != 0;
@@ -296,12 +314,31 @@ public:
             }
         }
         notify();
+        // The door moved: the listeners check the cover now.
+        if (cover)
+            notify(0x10003);
         return 0;
     }
 
     int getData(int id, void* data, int size) override
     {
         std::lock_guard<std::mutex> lock(mutex_);
+        if (id == 0x10007 && data && size >= static_cast<int>(sizeof(int))) {
+            std::memcpy(data, &drawing_, sizeof drawing_);
+            return 0;
+        }
+        if (id == 0x1001A && data && size >= static_cast<int>(sizeof(SimEngineRestrictions))) {
+            SimEngineRestrictions list;
+            std::memcpy(&list, data, sizeof list);
+            if (list.capacity < 0 || (list.capacity > 0 && !list.records))
+                return 1;
+            const int n = std::min(list.capacity, static_cast<int>(restrictions_.size()));
+            for (int i = 0; i < n; ++i)
+                list.records[i] = {0, restrictions_[static_cast<size_t>(i)].c_str(), {0, 0}};
+            list.count = static_cast<int>(restrictions_.size());
+            std::memcpy(data, &list, sizeof list);
+            return 0;
+        }
         if ((id == 0x10004 || id == 0x10005) && data && size >= 20) {
             SimEngineRecord record;
             std::memcpy(&record, data, 20);
@@ -332,6 +369,14 @@ public:
 
     int setData(int id, const void* data, int size) override
     {
+        if (id == 0x10007 && data && size >= static_cast<int>(sizeof(int))) {
+            {
+                std::lock_guard<std::mutex> lock(mutex_);
+                std::memcpy(&drawing_, data, sizeof drawing_);
+            }
+            notify();
+            return 0;
+        }
         if (!data || size < 20)
             return 1;
         SimEngineRecord record;
@@ -348,6 +393,9 @@ public:
                 return 1;
         }
         notify();
+        // A deviation asks the listeners for an encoder check now.
+        if (id == kSimEngineInjectDeviation)
+            notify(0x10002);
         return 0;
     }
 
@@ -650,6 +698,17 @@ private:
             delete wait;
         }
     };
+    // The engine's restriction list as it crosses (Device/EngineDevice.h).
+    struct SimEngineRestriction {
+        int kind;
+        const char* text;
+        int reserved[2];
+    };
+    struct SimEngineRestrictions {
+        int capacity;
+        int count;
+        SimEngineRestriction* records;
+    };
     struct SimEngineRecord {
         int size;
         int motor;
@@ -662,7 +721,7 @@ private:
     };
 
     // Listeners are told outside the device's lock.
-    void notify()
+    void notify(int code = 0x10000)
     {
         std::vector<SimEngineListener> listeners;
         {
@@ -670,7 +729,7 @@ private:
             listeners = listeners_;
         }
         for (const SimEngineListener& l : listeners)
-            l.listener(l.argument, 0x10000, 2);
+            l.listener(l.argument, code, 2);
     }
 
     // Under the lock.
@@ -769,6 +828,8 @@ private:
     std::vector<std::vector<double>> gates_;
     std::vector<ENGINE_ZONE> zones_;
     std::vector<SimEngineState> states_;
+    std::vector<std::string> restrictions_;  // the texts stay until the section is read again
+    int drawing_ = 0;
     SimEngineClock::time_point loaded_ = SimEngineClock::now();
     std::mutex listenerMutex_;
     std::vector<SimEngineListener> listeners_;

@@ -680,4 +680,43 @@ TEST_F(EngineDevice, AGivenEngineStandsForTheInstalledOne)
     SetEngineSystem(engine);
 }
 
+// The drawing flag, the restriction list and the checks the device asks
+// its listeners for.
+TEST_F(EngineDevice, RestrictionsTheDrawingFlagAndCheckRequests)
+{
+    loadEngine("Outputs= 6 12\nRestriction1= Holder \"too\" low\nRestriction2= Door open\n");
+    EXPECT_EQ(EngineRestrictionTexts(), (std::vector<std::string>{"Holder \"too\" low", "Door open"}));
+    ENGINE_RESTRICTION one[1];
+    ENGINE_RESTRICTION_LIST list = {1, 0, one};
+    ASSERT_EQ(GetEngineSystem()->getData(ENGINE_DATA_RESTRICTIONS, &list, static_cast<int>(sizeof list)), 0);
+    EXPECT_EQ(list.count, 2) << "all it has, one filled in";
+    EXPECT_STREQ(one[0].text, "Holder \"too\" low");
+    list = {-1, 0, nullptr};
+    EXPECT_NE(GetEngineSystem()->getData(ENGINE_DATA_RESTRICTIONS, &list, static_cast<int>(sizeof list)), 0);
+
+    ASSERT_TRUE(EngineSetDrawing(true));
+    int drawing = 0;
+    ASSERT_EQ(GetEngineSystem()->getData(ENGINE_DATA_DRAWING, &drawing, static_cast<int>(sizeof drawing)), 0);
+    EXPECT_EQ(drawing, 1);
+    ASSERT_TRUE(EngineSetDrawing(false));
+
+    static std::vector<int> heard;
+    heard.clear();
+    auto listener = [](void*, int code, int kind) {
+        if (kind == ENGINE_NOTIFY_KIND && code != ENGINE_NOTIFY_CHANGED)
+            heard.push_back(code);
+    };
+    EngineAddListener(listener, nullptr);
+    ENGINE_ENCODER_RECORD deviation = {20, 1, 0, 2.5};
+    ASSERT_EQ(GetEngineSystem()->setData(kInjectDeviation, &deviation, 20), 0);
+    ASSERT_TRUE(EngineSetValue(12, 1));
+    ASSERT_TRUE(EngineSetValue(12, 1));
+    ASSERT_TRUE(EngineSetValue(6, 257));
+    EngineRemoveListener(listener, nullptr);
+    EXPECT_EQ(heard, (std::vector<int>{ENGINE_NOTIFY_ENCODER_CHECK, ENGINE_NOTIFY_COVER_CHECK}))
+        << "the door changed once";
+    loadEngine("");
+    EXPECT_TRUE(EngineRestrictionTexts().empty());
+}
+
 }  // namespace engine_device_test
