@@ -50,8 +50,8 @@ struct ENGINE_ENCODER_RECORD {
 #pragma pack(pop)
 static_assert(sizeof(ENGINE_ENCODER_RECORD) == 20, "the engine's encoder record is 20 bytes");
 
-// A restriction of the drawing the device reports (16 bytes on the
-// specified 32-bit layout; the text pointer-sized here).
+// A restriction of the drawing the device reports (16 bytes in the
+// 32-bit layout; the text pointer-sized here).
 struct ENGINE_RESTRICTION {
     int kind;
     const char* text;  // the device's, valid until its section is read again
