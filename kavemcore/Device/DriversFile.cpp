@@ -2,6 +2,7 @@
 
 #include "mainlib/DeviceData.h"
 #include "Device/DeviceLoaders.h"
+#include "Device/MotorSystem.h"
 #include "mainlib/Lines.h"
 #include "mainlib/Console.h"
 #include "mainlib/TextFiles.h"
@@ -11,12 +12,16 @@
 #include "glue_vc/Print.h"
 #include "platform/Paths.h"
 
+#include <charconv>
 #include <chrono>
+#include <cmath>
 #include <cstdarg>
 #include <cstdio>
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -44,10 +49,7 @@ struct LineWords {
     int count = 0;
 };
 
-bool SameNoCase(const std::string& a, const char* b)
-{
-    return StrCompareNoCase(a.c_str(), b) == 0;
-}
+bool SameNoCase(const std::string& a, const char* b) { return StrCompareNoCase(a.c_str(), b) == 0; }
 
 void StoreAddress(HashTable* table, const char* key, const void* address)
 {
@@ -95,10 +97,7 @@ double HWTimestamp_Interface::getTime()
     return duration<double>(steady_clock::now().time_since_epoch()).count();
 }
 
-HWMessage_Interface* CreateHWMessageInterface(int level)
-{
-    return new HWMessage_Interface(level);
-}
+HWMessage_Interface* CreateHWMessageInterface(int level) { return new HWMessage_Interface(level); }
 
 HWMessage_Interface* GlobalHWMessageInterface()
 {
@@ -171,9 +170,255 @@ int ReadDeviceSection(char*& buffer, int& capacity, FILE* file, HW_SECTION_CALLB
     return accepted;
 }
 
+namespace {
+
+// Limits far above any station's section.
+constexpr int kEngineSectionMostBlocks = 64;
+constexpr int kEngineSectionMostLines = 256;
+
+// A motor by name (any case) or number 1-15; 0 for neither.
+int EngineSectionMotor(const std::string& word)
+{
+    for (int m = 1; m < MOTOR_INDEX_COUNT; ++m)
+        if (SameNoCase(word, MotorName(m)))
+            return m;
+    int motor = 0;
+    const auto [end, error] = std::from_chars(word.data(), word.data() + word.size(), motor);
+    return error == std::errc() && end == word.data() + word.size() && motor >= 1 && motor < MOTOR_INDEX_COUNT ? motor
+                                                                                                               : 0;
+}
+
+// A finite number, the whole word.
+bool EngineSectionNumber(const std::string& word, double* value)
+{
+    const auto [end, error] = std::from_chars(word.data(), word.data() + word.size(), *value);
+    return error == std::errc() && end == word.data() + word.size() && std::isfinite(*value);
+}
+
+// The words of a line, all of them.
+std::vector<std::string> EngineSectionWords(const char* line)
+{
+    char* copy = StrDup(line);
+    int count = 0;
+    char** list = nullptr;
+    SplitCommandLine(copy, count, list);
+    std::vector<std::string> words(list, list + count);
+    delete[] list;
+    delete[] copy;
+    return words;
+}
+
+std::string EngineSectionText(double value)
+{
+    char text[32];
+    const auto end = std::to_chars(text, text + sizeof text, value).ptr;
+    return std::string(text, end);
+}
+
+// The section read so far: the main table and the keys the other blocks
+// give it.
+struct EngineSection {
+    HashTable* main = nullptr;
+    std::vector<std::pair<std::string, std::string>> keys;
+    int tables = 0, states = 0, zones = 0, others = 0;
+    std::string error;
+
+    ~EngineSection() { FreeDeviceDataTable(main); }
+    bool fail(const std::string& why)
+    {
+        if (error.empty())
+            error = why;
+        return false;
+    }
+};
+
+void EngineSectionCollect(uintptr_t key, uintptr_t value, void* list)
+{
+    static_cast<std::vector<std::pair<const char*, const char*>>*>(list)->emplace_back(
+        reinterpret_cast<const char*>(key), reinterpret_cast<const char*>(value));
+}
+
+// "Table: <name>" and its block: "Main" is the main table, another's keys
+// become "<name>.<key>".
+bool EngineSectionTable(EngineSection& section, const std::string& name, char*& buffer, int& capacity, FILE* file)
+{
+    HashTable* table = nullptr;
+    const int complete = ReadDeviceDataBlock(table, buffer, capacity, file);
+    struct Free {
+        HashTable*& t;
+        ~Free() { FreeDeviceDataTable(t); }
+    } free{table};
+    if (!complete)
+        return section.fail("the table " + name + " is not a complete BeginData ... EndData block");
+    if (SameNoCase(name, "Main")) {
+        if (section.main)
+            return section.fail("a second main table");
+        section.main = table;
+        table = nullptr;
+        return true;
+    }
+    std::vector<std::pair<const char*, const char*>> entries;
+    table->forEach(&EngineSectionCollect, &entries);
+    for (const auto& [key, value] : entries) {
+        std::string text = value ? value : "";
+        while (!text.empty() && (text.back() == '\n' || text.back() == '\r'))
+            text.pop_back();
+        section.keys.emplace_back(name + "." + key, text);
+    }
+    return true;
+}
+
+// One step of a state table: "Move <motor> <position> ...", "Set <item>
+// <value>", "Wait <seconds>"; its text with motors by number.
+bool EngineSectionStep(const std::vector<std::string>& words, std::string* step)
+{
+    double value = 0;
+    if (SameNoCase(words[0], "Move") && words.size() >= 3 && words.size() % 2 == 1) {
+        *step = "Move";
+        for (size_t i = 1; i < words.size(); i += 2) {
+            const int motor = EngineSectionMotor(words[i]);
+            if (!motor || !EngineSectionNumber(words[i + 1], &value))
+                return false;
+            *step += " " + std::to_string(motor) + " " + EngineSectionText(value);
+        }
+        return true;
+    }
+    if (SameNoCase(words[0], "Set") && words.size() == 3) {
+        double item = 0;
+        if (!EngineSectionNumber(words[1], &item) || item != std::floor(item) || item < 1 || item > 0x7FFFFFFF ||
+            !EngineSectionNumber(words[2], &value) || value != std::floor(value) || std::fabs(value) > 0x7FFFFFFF)
+            return false;
+        *step = "Set " + EngineSectionText(item) + " " + EngineSectionText(value);
+        return true;
+    }
+    if (SameNoCase(words[0], "Wait") && words.size() == 2) {
+        if (!EngineSectionNumber(words[1], &value) || value < 0 || value > 3600)
+            return false;
+        *step = "Wait " + EngineSectionText(value);
+        return true;
+    }
+    return false;
+}
+
+// The lines of a "State:", "Zone:", "Position:", "Path:" or "SpecialPath:"
+// block up to its "End".
+bool EngineSectionLines(EngineSection& section, const std::string& what, char*& buffer, int& capacity, FILE* file,
+                        std::vector<std::vector<std::string>>& lines)
+{
+    while (ReadLogicalLine(buffer, capacity, file)) {
+        std::vector<std::string> words = EngineSectionWords(buffer);
+        if (words.empty())
+            continue;
+        if (SameNoCase(words[0], "End"))
+            return true;
+        if (SameNoCase(words[0], "EndDevice"))
+            return section.fail(what + " ends without End");
+        if (lines.size() >= static_cast<size_t>(kEngineSectionMostLines))
+            return section.fail(what + " has more than " + std::to_string(kEngineSectionMostLines) + " lines");
+        lines.push_back(std::move(words));
+    }
+    return section.fail(what + " ends without End");
+}
+
+bool EngineSectionBlock(EngineSection& section, const std::vector<std::string>& head, char*& buffer, int& capacity,
+                        FILE* file)
+{
+    const std::string& kind = head[0];
+    const std::string name = head.size() > 1 ? head[1] : "";
+    if (name.empty())
+        return section.fail(kind + " without a name");
+    if (SameNoCase(kind, "Table:")) {
+        if (++section.tables > kEngineSectionMostBlocks)
+            return section.fail("more than " + std::to_string(kEngineSectionMostBlocks) + " tables");
+        return EngineSectionTable(section, name, buffer, capacity, file);
+    }
+    const bool state = SameNoCase(kind, "State:"), zone = SameNoCase(kind, "Zone:");
+    int& count = state ? section.states : zone ? section.zones : section.others;
+    if (!state && !zone && !SameNoCase(kind, "Position:") && !SameNoCase(kind, "Path:") &&
+        !SameNoCase(kind, "SpecialPath:"))
+        return section.fail("an unknown line " + kind);
+    if (++count > kEngineSectionMostBlocks)
+        return section.fail("more than " + std::to_string(kEngineSectionMostBlocks) + " blocks " + kind);
+    const std::string what = kind + " " + name;
+    std::vector<std::vector<std::string>> lines;
+    if (!EngineSectionLines(section, what, buffer, capacity, file, lines))
+        return false;
+    const std::string prefix = state ? "State" + std::to_string(count)
+        : zone                       ? "Zone" + std::to_string(count)
+                                     : kind.substr(0, kind.size() - 1) + std::to_string(count);
+    if (zone) {
+        double kindValue = 0;
+        if (name.size() >= sizeof(ENGINE_ZONE::name) || head.size() != 3 || !EngineSectionNumber(head[2], &kindValue) ||
+            (kindValue != 0 && kindValue != 1 && kindValue != 2))
+            return section.fail(what + ": a zone needs a name below 32 bytes and a kind 0, 1 or 2");
+        if (name.find('"') != std::string::npos)
+            return section.fail(what + ": a zone's name holds no double quote");
+        section.keys.emplace_back(prefix + "=", "\"" + name + "\" " + head[2]);
+        int seen = 0;
+        for (const std::vector<std::string>& words : lines) {
+            const int motor = words.size() == 3 ? EngineSectionMotor(words[0]) : 0;
+            double low = 0, high = 0;
+            if (!motor || !EngineSectionNumber(words[1], &low) || !EngineSectionNumber(words[2], &high) || low > high)
+                return section.fail(what + ": a range is a motor, its lowest and its highest position");
+            if (seen & (1 << motor))
+                return section.fail(what + ": " + MotorName(motor) + " twice");
+            seen |= 1 << motor;
+            section.keys.emplace_back(prefix + "." + MotorName(motor) + "=",
+                                      EngineSectionText(low) + " " + EngineSectionText(high));
+        }
+        return true;
+    }
+    section.keys.emplace_back(prefix + "=", name);
+    for (size_t i = 0; i < lines.size(); ++i) {
+        std::string text;
+        if (state && !EngineSectionStep(lines[i], &text))
+            return section.fail(what +
+                                ": a step is Move <motor> <position> ..., Set <item> <value> or Wait "
+                                "<seconds>, not " +
+                                lines[i][0]);
+        if (!state)
+            for (const std::string& word : lines[i])
+                text += (text.empty() ? "" : " ") + word;
+        section.keys.emplace_back(prefix + "." + std::to_string(i + 1) + "=", text);
+    }
+    return true;
+}
+
+}  // namespace
+
 int ReadEngineDeviceSection(char*& buffer, int& capacity, FILE* file, HW_SECTION_CALLBACK callback, void* context)
 {
-    return ReadDeviceSection(buffer, capacity, file, callback, context);
+    EngineSection section;
+    // The plain form: the main table's block first.
+    bool line = false;
+    if (ReadDeviceDataBlock(section.main, buffer, capacity, file))
+        line = false;
+    else if (section.main || !buffer || LineWords(buffer).firstIs("BeginData"))
+        section.fail("the main table is not a complete BeginData ... EndData block");
+    else
+        line = true;
+    // The blocks up to the section's end, whose line stays for the walk.
+    while (section.error.empty() && (line || ReadLogicalLine(buffer, capacity, file))) {
+        line = false;
+        const std::vector<std::string> words = EngineSectionWords(buffer);
+        if (words.empty())
+            continue;
+        if (SameNoCase(words[0], "EndDevice"))
+            break;
+        EngineSectionBlock(section, words, buffer, capacity, file);
+    }
+    if (section.error.empty() && !section.main)
+        section.fail("no main table");
+    if (!section.error.empty()) {
+        GetPrintFunction()("Engine device: %s; the section is not taken\n", section.error.c_str());
+        return 0;
+    }
+    for (const auto& [key, value] : section.keys)
+        SetTableText(section.main, key.c_str(), "s", value.c_str());
+    if (!callback)
+        return 0;
+    HWData_Interface data(section.main, 0);
+    return callback(&data, context) ? 1 : 0;
 }
 
 namespace {
@@ -198,25 +443,13 @@ int LoadLineSection(char*& buffer, int& capacity, FILE* file)
 
 }  // namespace
 
-void SetEngineDeviceDriver(HW_SECTION_CALLBACK callback, void* context)
-{
-    gDriversFileEngine = {callback, context};
-}
+void SetEngineDeviceDriver(HW_SECTION_CALLBACK callback, void* context) { gDriversFileEngine = {callback, context}; }
 
-void SetLineDeviceDriver(HW_SECTION_CALLBACK callback, void* context)
-{
-    gDriversFileLine = {callback, context};
-}
+void SetLineDeviceDriver(HW_SECTION_CALLBACK callback, void* context) { gDriversFileLine = {callback, context}; }
 
-void RegisterEngineDevice()
-{
-    RegisterDeviceLoader("Engine", LoadEngineSection);
-}
+void RegisterEngineDevice() { RegisterDeviceLoader("Engine", LoadEngineSection); }
 
-void RegisterLineDevice()
-{
-    RegisterDeviceLoader("Line", LoadLineSection);
-}
+void RegisterLineDevice() { RegisterDeviceLoader("Line", LoadLineSection); }
 
 // ---- The description file -------------------------------------------------------------------
 
@@ -285,9 +518,9 @@ int LoadDeviceCommand(int argc, char** argv)
     // Options only when at least two words follow the name.
     for (int i = 1; argc >= 3 && i + 1 < argc; ++i) {
         const char** target = EqualsNoCase(argv[i], "-f") ? &file
-                              : EqualsNoCase(argv[i], "-d") ? &device
-                              : EqualsNoCase(argv[i], "-v") ? &variant
-                                                            : nullptr;
+            : EqualsNoCase(argv[i], "-d")                 ? &device
+            : EqualsNoCase(argv[i], "-v")                 ? &variant
+                                                          : nullptr;
         if (target)
             *target = argv[++i];
     }

@@ -80,7 +80,20 @@ typedef bool (*HW_SECTION_CALLBACK)(HWData_Interface* data, void* context);
 // the callback returned true, else 0.
 KAVEM_API int ReadDeviceSection(char*& buffer, int& capacity, FILE* file, HW_SECTION_CALLBACK callback,
                                 void* context);
-// The same for an "Engine" section: its main interface goes to callback.
+// The same for an "Engine" section, read to its "EndDevice" (left in the
+// buffer): the main table's block first, or "Table: Main" and its block,
+// then any of these blocks:
+//   Table: <name>   a block whose keys reach the driver as "<name>.<key>"
+//   State: <name>   steps "Move <motor> <position> ...", "Set <item>
+//                   <value>", "Wait <seconds>" (keys "State<n>= name",
+//                   "State<n>.<k>= step", motors by number)
+//   Zone: <name> <kind 0-2>   ranges "<motor> <low> <high>" (keys
+//                   "Zone<n>= "name" kind", "Zone<n>.<motor name>= low high")
+//   Position:, Path:, SpecialPath: <name>   lines kept as text (keys
+//                   "<kind><n>= name", "<kind><n>.<k>= line")
+// each but a table ended by "End"; motors by name or number 1-15. A
+// section that breaks these rules is reported on the terminal and reaches
+// no driver. The main interface goes to callback.
 KAVEM_API int ReadEngineDeviceSection(char*& buffer, int& capacity, FILE* file, HW_SECTION_CALLBACK callback,
                                       void* context);
 

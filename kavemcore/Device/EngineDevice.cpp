@@ -59,9 +59,9 @@ void EngineDeviceEnded(void* data)
 
 // Waits a minute of the engine clock at most; the main thread serves its
 // marshalled calls meanwhile (the device's thread may be waiting in one).
-bool EngineDeviceAwait(const std::shared_ptr<EngineDeviceWait>& state)
+bool EngineDeviceAwait(const std::shared_ptr<EngineDeviceWait>& state, ENGINE_SYSTEM* engine)
 {
-    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(EngineClockMs(60));
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(EngineClockMs(60, engine));
     const bool main = IsMainThread() != 0;
     std::unique_lock<std::mutex> lock(state->mutex);
     while (!state->done) {
@@ -80,6 +80,26 @@ bool EngineDeviceAwait(const std::shared_ptr<EngineDeviceWait>& state)
     return true;
 }
 
+// Each item's value (a speed) through op (device, motor, value): false
+// without a device or when one item's motor is outside 1-15 or refused.
+template <class OP>
+bool EngineEachMotorItem(MotorTargetList& items, ENGINE_SYSTEM* engine, OP op)
+{
+    ENGINE_SYSTEM* device = EngineOr(engine);
+    if (!device)
+        return false;
+    bool all = true;
+    for (int i = 0; i < items.count(); ++i) {
+        MotorTarget& item = items.data()[i];
+        double value = item.position;
+        if (item.motor >= 1 && item.motor <= MOTOR_COUNT && op(device, item.motor, &value))
+            item.position = value;
+        else
+            all = false;
+    }
+    return all;
+}
+
 }  // namespace
 
 bool EngineSetValueSync(const ENGINE_ITEM* items, int count)
@@ -92,9 +112,10 @@ bool EngineSetValueSync(const ENGINE_ITEM* items, int count)
     return all;
 }
 
-bool EngineRunState(const char* name, bool wait, ENGINE_CALLBACK start, ENGINE_CALLBACK finish, void* argument)
+bool EngineRunState(const char* name, bool wait, ENGINE_CALLBACK start, ENGINE_CALLBACK finish, void* argument,
+                    ENGINE_SYSTEM* engine)
 {
-    ENGINE_SYSTEM* device = GetEngineSystem();
+    ENGINE_SYSTEM* device = EngineOr(engine);
     if (!device || !name) {
         EngineDeviceCallAtOnce(start, finish, argument);
         return false;
@@ -112,45 +133,210 @@ bool EngineRunState(const char* name, bool wait, ENGINE_CALLBACK start, ENGINE_C
         EngineDeviceCallAtOnce(start, finish, argument);
         return false;
     }
-    const bool ended = EngineDeviceAwait(state);
+    const bool ended = EngineDeviceAwait(state, device);
     if (ended && finish)
         finish(argument);
     return ended;
 }
 
 bool EngineMove(const ENGINE_ITEM* targets, int count, bool wait, ENGINE_CALLBACK start, ENGINE_CALLBACK finish,
-                void* argument)
+                void* argument, ENGINE_SYSTEM* engine)
 {
-    ENGINE_SYSTEM* device = GetEngineSystem();
+    ENGINE_SYSTEM* device = EngineOr(engine);
     if (!device) {
         EngineDeviceCallAtOnce(start, finish, argument);
         return false;
     }
     if ((!targets && count > 0) || count < 0)
         return false;
-    if (!wait)
-        return device->move(targets, count, start, finish, argument);
+    if (!wait) {
+        if (count == 0)
+            return device->move(targets, count, start, finish, argument);
+        MOTOR_TASK* task =
+            MakeMotorTask(targets, count, start, nullptr, finish, argument, MOTOR_TASK_SELF_DELETE, device);
+        if (task && PostMotorTask(task))
+            return true;
+        delete task;
+        return false;
+    }
     auto state = std::make_shared<EngineDeviceWait>();
     auto* held = new EngineDeviceHeld{state, start, argument};
     if (!device->move(targets, count, &EngineDeviceStarted, &EngineDeviceEnded, held)) {
         delete held;
         return false;
     }
-    const bool ended = EngineDeviceAwait(state);
+    const bool ended = EngineDeviceAwait(state, device);
     if (ended && finish)
         finish(argument);
     return ended;
 }
 
-bool EngineGetPosition(int motor, double* degrees)
+MOTOR_TASK::MOTOR_TASK(const ENGINE_ITEM* items, int count, ENGINE_CALLBACK start, ENGINE_CALLBACK complete,
+                       ENGINE_CALLBACK finish, void* argument, int mode)
+        : start_(start), complete_(complete), finish_(finish), argument_(argument), mode_(mode)
 {
-    ENGINE_SYSTEM* device = GetEngineSystem();
+    for (int i = 0; items && i < count; ++i)
+        targets_.add(items[i].motor, items[i].position);
+}
+
+void MOTOR_TASK::Started(void* data)
+{
+    auto* task = static_cast<MOTOR_TASK*>(data);
+    if (task->start_)
+        task->start_(task->argument_);
+}
+
+void MOTOR_TASK::Ended(void* data)
+{
+    auto* task = static_cast<MOTOR_TASK*>(data);
+    ENGINE_SYSTEM* device = task->engine_;
+    bool reached = device != nullptr;
+    for (int i = 0; reached && i < task->targets_.count(); ++i) {
+        const MotorTarget& t = task->targets_.data()[i];
+        double target = t.position, at = 0;
+        reached = device->roundPosition(t.motor, &target) && device->position(t.motor, &at) &&
+            std::fabs(at - target) <= 1e-9 * std::fmax(1.0, std::fabs(target));
+    }
+    if (reached && task->complete_)
+        task->complete_(task->argument_);
+    const ENGINE_CALLBACK finish = task->finish_;
+    void* const argument = task->argument_;
+    if (task->mode_ & MOTOR_TASK_SELF_DELETE)
+        delete task;
+    if (finish)
+        finish(argument);
+}
+
+MOTOR_TASK* MakeMotorTask(const ENGINE_ITEM* items, int count, ENGINE_CALLBACK start, ENGINE_CALLBACK complete,
+                          ENGINE_CALLBACK finish, void* argument, int mode, ENGINE_SYSTEM* engine)
+{
+    ENGINE_SYSTEM* device = EngineOr(engine);
+    if (!device || !items || count <= 0 || count > 4 * MOTOR_COUNT || (mode & MOTOR_TASK_INITIALISE))
+        return nullptr;
+    auto* task = new MOTOR_TASK(items, count, start, complete, finish, argument, mode);
+    task->engine_ = device;
+    return task;
+}
+
+bool PostMotorTask(MOTOR_TASK* task)
+{
+    ENGINE_SYSTEM* device = task ? task->engine_ : nullptr;
+    if (!device || task->posted_)
+        return false;
+    task->posted_ = true;
+    if (device->move(task->targets_.data(), task->targets_.count(), &MOTOR_TASK::Started, &MOTOR_TASK::Ended, task))
+        return true;
+    task->posted_ = false;
+    return false;
+}
+
+bool PostProgramMotorTask(MotorTargetHolder* program, ENGINE_CALLBACK start, ENGINE_CALLBACK complete,
+                          ENGINE_CALLBACK finish, void* argument, ENGINE_SYSTEM* engine)
+{
+    MOTOR_TASK* task = program ? MakeMotorTask(program->list().data(), program->list().count(), start, complete, finish,
+                                               argument, MOTOR_TASK_SELF_DELETE, engine)
+                               : nullptr;
+    if (task && PostMotorTask(task))
+        return true;
+    delete task;
+    if (start)
+        start(argument);
+    if (complete)
+        complete(argument);
+    if (finish)
+        finish(argument);
+    return false;
+}
+
+namespace {
+
+struct EngineTracked {
+    ENGINE_CALLBACK completion;
+    void* argument;
+    ENGINE_SYSTEM* device;
+};
+
+void EngineTrackedEnded(void* data)
+{
+    auto* tracked = static_cast<EngineTracked*>(data);
+    tracked->device->setValue(ENGINE_VALUE_TRACKING, 0);
+    if (tracked->completion)
+        tracked->completion(tracked->argument);
+    delete tracked;
+}
+
+}  // namespace
+
+bool EngineMoveTracked(const ENGINE_ITEM* items, int count, ENGINE_CALLBACK completion, void* argument,
+                       ENGINE_SYSTEM* engine)
+{
+    ENGINE_SYSTEM* device = EngineOr(engine);
+    if (!device) {
+        EngineDeviceCallAtOnce(nullptr, completion, argument);
+        return false;
+    }
+    auto* tracked = new EngineTracked{completion, argument, device};
+    MOTOR_TASK* task =
+        MakeMotorTask(items, count, nullptr, nullptr, &EngineTrackedEnded, tracked, MOTOR_TASK_SELF_DELETE, device);
+    device->setValue(ENGINE_VALUE_TRACKING, 1);
+    if (task && PostMotorTask(task))
+        return true;
+    device->setValue(ENGINE_VALUE_TRACKING, 0);
+    delete task;
+    delete tracked;
+    return false;
+}
+
+bool EngineSnapSpeeds(MotorTargetList& items, ENGINE_SYSTEM* engine)
+{
+    return EngineEachMotorItem(items, engine, [](ENGINE_SYSTEM* device, int motor, double* speed) {
+        return std::isfinite(*speed) && device->snapSpeed(motor, speed);
+    });
+}
+
+bool EngineMotorWaitTime(double* seconds, bool settle, const ENGINE_ITEM* items, int count, ENGINE_SYSTEM* engine)
+{
+    ENGINE_SYSTEM* device = EngineOr(engine);
+    if (!device || !seconds || !items || count <= 0)
+        return false;
+    double longest = 0;
+    for (int i = 0; i < count; ++i) {
+        double wait = 0;
+        if (!device->waitTime(items[i].motor, settle, &wait) || !std::isfinite(wait))
+            return false;
+        longest = std::fmax(longest, wait);
+    }
+    *seconds = longest;
+    return true;
+}
+
+namespace {
+
+void EngineWakeUpOnMain(void* engine)
+{
+    if (ENGINE_SYSTEM* device = EngineOr(static_cast<ENGINE_SYSTEM*>(engine)))
+        device->wakeUp();
+}
+
+}  // namespace
+
+void EngineWakeUp(ENGINE_SYSTEM* engine)
+{
+    if (IsMainThread())
+        EngineWakeUpOnMain(engine);
+    else
+        RunOnMainThread(&EngineWakeUpOnMain, engine);
+}
+
+bool EngineGetPosition(int motor, double* degrees, ENGINE_SYSTEM* engine)
+{
+    ENGINE_SYSTEM* device = EngineOr(engine);
     return device && degrees && device->position(motor, degrees);
 }
 
-bool EngineGetPositions(double* positions, int count)
+bool EngineGetPositions(double* positions, int count, ENGINE_SYSTEM* engine)
 {
-    ENGINE_SYSTEM* device = GetEngineSystem();
+    ENGINE_SYSTEM* device = EngineOr(engine);
     if (!device || !positions || count <= 0 || count > MOTOR_COUNT)
         return false;
     double read[MOTOR_COUNT];
@@ -162,54 +348,54 @@ bool EngineGetPositions(double* positions, int count)
     return true;
 }
 
-double EngineMotor1Factor()
+double EngineMotor1Factor(ENGINE_SYSTEM* engine)
 {
-    ENGINE_SYSTEM* device = GetEngineSystem();
+    ENGINE_SYSTEM* device = EngineOr(engine);
     return device ? device->conversionFactor(1) : 0.0;
 }
 
-bool EngineGetValue(int id, int* value)
+bool EngineGetValue(int id, int* value, ENGINE_SYSTEM* engine)
 {
-    ENGINE_SYSTEM* device = GetEngineSystem();
+    ENGINE_SYSTEM* device = EngineOr(engine);
     return device && value && device->getValue(id, value) == 0;
 }
 
-bool EngineSetEngineValue(int id, int value)
+bool EngineSetEngineValue(int id, int value, ENGINE_SYSTEM* engine)
 {
-    ENGINE_SYSTEM* device = GetEngineSystem();
+    ENGINE_SYSTEM* device = EngineOr(engine);
     return device && device->setValue(id, value) == 0;
 }
 
-double EngineTimeScale()
+double EngineTimeScale(ENGINE_SYSTEM* engine)
 {
-    ENGINE_SYSTEM* device = GetEngineSystem();
+    ENGINE_SYSTEM* device = EngineOr(engine);
     const double scale = device ? device->timeScale() : 1.0;
     return scale > 0 && std::isfinite(scale) ? scale : 1.0;
 }
 
-unsigned int EngineClockMs(double seconds)
+unsigned int EngineClockMs(double seconds, ENGINE_SYSTEM* engine)
 {
-    const double ms = seconds * 1000.0 / EngineTimeScale();
+    const double ms = seconds * 1000.0 / EngineTimeScale(engine);
     if (!(ms > 1))
         return 1;
     return ms > 4e9 ? 4000000000u : static_cast<unsigned int>(ms);
 }
 
-void EngineAddListener(void (*listener)(void*, int, int), void* argument)
+void EngineAddListener(void (*listener)(void*, int, int), void* argument, ENGINE_SYSTEM* engine)
 {
-    if (ENGINE_SYSTEM* device = GetEngineSystem())
+    if (ENGINE_SYSTEM* device = EngineOr(engine))
         device->addListener(listener, argument);
 }
 
-void EngineRemoveListener(void (*listener)(void*, int, int), void* argument)
+void EngineRemoveListener(void (*listener)(void*, int, int), void* argument, ENGINE_SYSTEM* engine)
 {
-    if (ENGINE_SYSTEM* device = GetEngineSystem())
+    if (ENGINE_SYSTEM* device = EngineOr(engine))
         device->removeListener(listener, argument);
 }
 
-bool EngineGetEncoderRecord(int motor, ENGINE_ENCODER_RECORD* record)
+bool EngineGetEncoderRecord(int motor, ENGINE_ENCODER_RECORD* record, ENGINE_SYSTEM* engine)
 {
-    ENGINE_SYSTEM* device = GetEngineSystem();
+    ENGINE_SYSTEM* device = EngineOr(engine);
     if (!device || !record)
         return false;
     ENGINE_ENCODER_RECORD read = {static_cast<int>(sizeof read), motor, 0, 0.0};
@@ -219,18 +405,38 @@ bool EngineGetEncoderRecord(int motor, ENGINE_ENCODER_RECORD* record)
     return true;
 }
 
-bool EngineResyncEncoder(int motor)
+bool EngineResyncEncoder(int motor, ENGINE_SYSTEM* engine)
 {
-    ENGINE_SYSTEM* device = GetEngineSystem();
+    ENGINE_SYSTEM* device = EngineOr(engine);
     const ENGINE_ENCODER_RECORD record = {static_cast<int>(sizeof record), motor, 0, 0.0};
     return device && device->setData(ENGINE_DATA_RESYNC, &record, static_cast<int>(sizeof record)) == 0;
 }
 
+std::vector<std::string> EngineRestrictionTexts(ENGINE_SYSTEM* engine)
+{
+    std::vector<std::string> texts;
+    ENGINE_SYSTEM* device = EngineOr(engine);
+    ENGINE_RESTRICTION records[64];
+    ENGINE_RESTRICTION_LIST list = {64, 0, records};
+    if (!device || device->getData(ENGINE_DATA_RESTRICTIONS, &list, static_cast<int>(sizeof list)) != 0)
+        return texts;
+    for (int i = 0; i < list.count && i < list.capacity; ++i)
+        texts.emplace_back(records[i].text ? records[i].text : "");
+    return texts;
+}
+
+bool EngineSetDrawing(bool drawing, ENGINE_SYSTEM* engine)
+{
+    ENGINE_SYSTEM* device = EngineOr(engine);
+    const int value = drawing ? 1 : 0;
+    return device && device->setData(ENGINE_DATA_DRAWING, &value, static_cast<int>(sizeof value)) == 0;
+}
+
 namespace {
 
-long long EngineWarmUpLeft(int item, int onValue, bool switchOn)
+long long EngineWarmUpLeft(int item, int onValue, bool switchOn, ENGINE_SYSTEM* engine)
 {
-    ENGINE_SYSTEM* device = GetEngineSystem();
+    ENGINE_SYSTEM* device = EngineOr(engine);
     int value = 0;
     if (!device || device->getValue(item, &value) != 0)
         return -1;
@@ -245,24 +451,21 @@ long long EngineWarmUpLeft(int item, int onValue, bool switchOn)
 
 }  // namespace
 
-long long PowerSupplyWarmUpLeft(bool switchOn)
+long long PowerSupplyWarmUpLeft(bool switchOn, ENGINE_SYSTEM* engine)
 {
-    return EngineWarmUpLeft(9, 257, switchOn);
+    return EngineWarmUpLeft(9, 257, switchOn, engine);
 }
 
-long long TemperatureModeWarmUpLeft(bool switchOn)
+long long TemperatureModeWarmUpLeft(bool switchOn, ENGINE_SYSTEM* engine)
 {
-    return EngineWarmUpLeft(10, 511, switchOn);
+    return EngineWarmUpLeft(10, 511, switchOn, engine);
 }
 
-long long LaserWarmUpLeft(bool switchOn)
-{
-    return EngineWarmUpLeft(5, 511, switchOn);
-}
+long long LaserWarmUpLeft(bool switchOn, ENGINE_SYSTEM* engine) { return EngineWarmUpLeft(5, 511, switchOn, engine); }
 
-bool EngineOffDelay(double* seconds, int item)
+bool EngineOffDelay(double* seconds, int item, ENGINE_SYSTEM* engine)
 {
-    ENGINE_SYSTEM* device = GetEngineSystem();
+    ENGINE_SYSTEM* device = EngineOr(engine);
     double delay = -1;
     if (!device || (item != 9 && item != 5 && item != 10) || !device->offDelay(item, &delay) || !(delay >= 0))
         return false;
@@ -271,26 +474,15 @@ bool EngineOffDelay(double* seconds, int item)
     return true;
 }
 
-bool EngineGetMotorSpeeds(MotorTargetList& items)
+bool EngineGetMotorSpeeds(MotorTargetList& items, ENGINE_SYSTEM* engine)
 {
-    ENGINE_SYSTEM* device = GetEngineSystem();
-    if (!device)
-        return false;
-    bool all = true;
-    for (int i = 0; i < items.count(); ++i) {
-        MotorTarget& item = items.data()[i];
-        double speed = 0;
-        if (item.motor >= 1 && item.motor <= MOTOR_COUNT && device->speed(item.motor, &speed))
-            item.position = speed;
-        else
-            all = false;
-    }
-    return all;
+    return EngineEachMotorItem(
+        items, engine, [](ENGINE_SYSTEM* device, int motor, double* speed) { return device->speed(motor, speed); });
 }
 
-bool EngineSetMotorSpeeds(const MotorTargetList& items)
+bool EngineSetMotorSpeeds(const MotorTargetList& items, ENGINE_SYSTEM* engine)
 {
-    ENGINE_SYSTEM* device = GetEngineSystem();
+    ENGINE_SYSTEM* device = EngineOr(engine);
     if (!device)
         return false;
     bool all = true;
@@ -302,9 +494,9 @@ bool EngineSetMotorSpeeds(const MotorTargetList& items)
     return all;
 }
 
-bool EngineWrapMotorPosition(int motor, double period, double low, double high)
+bool EngineWrapMotorPosition(int motor, double period, double low, double high, ENGINE_SYSTEM* engine)
 {
-    ENGINE_SYSTEM* device = GetEngineSystem();
+    ENGINE_SYSTEM* device = EngineOr(engine);
     double position = 0;
     if (!device || !(period > 0) || !(high - low >= period) || !device->position(motor, &position) ||
         !std::isfinite(position))
@@ -320,30 +512,30 @@ bool EngineWrapMotorPosition(int motor, double period, double low, double high)
 
 namespace {
 
-void EngineUnwindMotor1OnMain(void*)
+void EngineUnwindMotor1OnMain(void* engine)
 {
-    EngineWrapMotorPosition(1, 360, -180, 200);
+    EngineWrapMotorPosition(1, 360, -180, 200, static_cast<ENGINE_SYSTEM*>(engine));
 }
 
 }  // namespace
 
-void EngineUnwindMotor1()
+void EngineUnwindMotor1(ENGINE_SYSTEM* engine)
 {
     if (IsMainThread())
-        EngineUnwindMotor1OnMain(nullptr);
+        EngineUnwindMotor1OnMain(engine);
     else
-        RunOnMainThread(&EngineUnwindMotor1OnMain, nullptr);
+        RunOnMainThread(&EngineUnwindMotor1OnMain, engine);
 }
 
-bool EngineShiftMotor1Counter(double value)
+bool EngineShiftMotor1Counter(double value, ENGINE_SYSTEM* engine)
 {
-    ENGINE_SYSTEM* device = GetEngineSystem();
+    ENGINE_SYSTEM* device = EngineOr(engine);
     return device && std::isfinite(value) && device->shiftCounter(1, value);
 }
 
-double MotorHalfTurnSteps(int kind)
+double MotorHalfTurnSteps(int kind, ENGINE_SYSTEM* engine)
 {
-    ENGINE_SYSTEM* device = GetEngineSystem();
+    ENGINE_SYSTEM* device = EngineOr(engine);
     double low = 0, high = 0, steps = 0;
     if (!device || kind < 0 || kind > 2 || !device->range(kind + 1, &low, &high, &steps) || !(high > low) ||
         !std::isfinite(high - low))
@@ -353,15 +545,9 @@ double MotorHalfTurnSteps(int kind)
 
 MOTION_WAIT::MOTION_WAIT() : done_(new Notification(0, 1, nullptr)) {}
 
-MOTION_WAIT::~MOTION_WAIT()
-{
-    delete done_;
-}
+MOTION_WAIT::~MOTION_WAIT() { delete done_; }
 
-void MOTION_WAIT::arm()
-{
-    done_->ResetEvent();
-}
+void MOTION_WAIT::arm() { done_->ResetEvent(); }
 
 bool MOTION_WAIT::wait(unsigned int milliseconds)
 {
@@ -369,17 +555,8 @@ bool MOTION_WAIT::wait(unsigned int milliseconds)
     return lock.Lock(milliseconds ? milliseconds : WAIT_INFINITE) != 0;
 }
 
-void MOTION_WAIT::Finished(void* wait)
-{
-    static_cast<MOTION_WAIT*>(wait)->done_->SetEvent();
-}
+void MOTION_WAIT::Finished(void* wait) { static_cast<MOTION_WAIT*>(wait)->done_->SetEvent(); }
 
-void SetHolderRealignFlag(unsigned char flag)
-{
-    gHolderRealignFlag.store(flag);
-}
+void SetHolderRealignFlag(unsigned char flag) { gHolderRealignFlag.store(flag); }
 
-unsigned char GetHolderRealignFlag()
-{
-    return gHolderRealignFlag.load();
-}
+unsigned char GetHolderRealignFlag() { return gHolderRealignFlag.load(); }

@@ -97,9 +97,10 @@ MotorTargetList* EngineZonesList(const EngineZonesPoint& point, const ENGINE_ITE
 
 }  // namespace
 
-bool EngineGetRanges(const ENGINE_ITEM* items, int count, int* present, double* low, double* high, double* steps)
+bool EngineGetRanges(const ENGINE_ITEM* items, int count, int* present, double* low, double* high, double* steps,
+                     ENGINE_SYSTEM* engine)
 {
-    ENGINE_SYSTEM* device = GetEngineSystem();
+    ENGINE_SYSTEM* device = EngineOr(engine);
     if (!device || (count > 0 && (!items || !present || !low || !high || !steps)))
         return false;
     for (int i = 0; i < count; ++i) {
@@ -109,9 +110,9 @@ bool EngineGetRanges(const ENGINE_ITEM* items, int count, int* present, double* 
     return true;
 }
 
-bool EngineRoundPositions(ENGINE_ITEM* items, int count)
+bool EngineRoundPositions(ENGINE_ITEM* items, int count, ENGINE_SYSTEM* engine)
 {
-    ENGINE_SYSTEM* device = GetEngineSystem();
+    ENGINE_SYSTEM* device = EngineOr(engine);
     if (!device || (count > 0 && !items))
         return false;
     bool all = true;
@@ -120,20 +121,20 @@ bool EngineRoundPositions(ENGINE_ITEM* items, int count)
     return all;
 }
 
-bool EngineConvertPositions(const ENGINE_ITEM* items, int count, double* out)
+bool EngineConvertPositions(const ENGINE_ITEM* items, int count, double* out, ENGINE_SYSTEM* engine)
 {
-    if (!GetEngineSystem() || (count > 0 && (!items || !out)))
+    if (!EngineOr(engine) || (count > 0 && (!items || !out)))
         return false;
     std::vector<ENGINE_ITEM> copy(items, items + count);
-    const bool all = EngineRoundPositions(copy.data(), count);
+    const bool all = EngineRoundPositions(copy.data(), count, engine);
     for (int i = 0; i < count; ++i)
         out[i] = copy[static_cast<size_t>(i)].position;
     return all;
 }
 
-int CheckMotorTargets(const ENGINE_ITEM* from, int fromCount, const ENGINE_ITEM* to, int toCount)
+int CheckMotorTargets(const ENGINE_ITEM* from, int fromCount, const ENGINE_ITEM* to, int toCount, ENGINE_SYSTEM* engine)
 {
-    ENGINE_SYSTEM* device = GetEngineSystem();
+    ENGINE_SYSTEM* device = EngineOr(engine);
     if (!device)
         return 1;
     for (const auto& [list, n] : {std::pair(from, fromCount), std::pair(to, toCount)})
@@ -157,19 +158,21 @@ int CheckMotorTargets(const ENGINE_ITEM* from, int fromCount, const ENGINE_ITEM*
     return working ? 0 : 1;
 }
 
-bool EngineCheckSegment(const ENGINE_ITEM* from, int fromCount, const ENGINE_ITEM* to, int toCount)
+bool EngineCheckSegment(const ENGINE_ITEM* from, int fromCount, const ENGINE_ITEM* to, int toCount,
+                        ENGINE_SYSTEM* engine)
 {
-    ENGINE_SYSTEM* device = GetEngineSystem();
+    ENGINE_SYSTEM* device = EngineOr(engine);
     if (!device)
         return true;
     return EngineZonesClear(EngineZonesOf(device), EngineZonesPointOf(device, from, fromCount),
                             EngineZonesPointOf(device, to, toCount));
 }
 
-bool EngineFindPath(PtrArray& path, const ENGINE_ITEM* from, int fromCount, const ENGINE_ITEM* to, int toCount)
+bool EngineFindPath(PtrArray& path, const ENGINE_ITEM* from, int fromCount, const ENGINE_ITEM* to, int toCount,
+                    ENGINE_SYSTEM* engine)
 {
     FreeMotorTargetLists(path);
-    ENGINE_SYSTEM* device = GetEngineSystem();
+    ENGINE_SYSTEM* device = EngineOr(engine);
     if (!device)
         return true;
     const std::vector<ENGINE_ZONE> zones = EngineZonesOf(device);
@@ -204,10 +207,10 @@ bool EngineFindPath(PtrArray& path, const ENGINE_ITEM* from, int fromCount, cons
     return false;
 }
 
-void DescribeEngineZones(std::vector<std::string>& texts, const ENGINE_ITEM* items, int count)
+void DescribeEngineZones(std::vector<std::string>& texts, const ENGINE_ITEM* items, int count, ENGINE_SYSTEM* engine)
 {
     texts.clear();
-    ENGINE_SYSTEM* device = GetEngineSystem();
+    ENGINE_SYSTEM* device = EngineOr(engine);
     if (!device)
         return;
     const EngineZonesPoint point = EngineZonesPointOf(device, items, count);

@@ -13,7 +13,11 @@ typedef void (*ENGINE_CALLBACK)(void* argument);
 
 // A zone of the motors' space: a box over some motors (the others free).
 struct ENGINE_ZONE {
-    enum : int { MOTION = 0, WORKING = 1, FORBIDDEN = 2 };
+    enum : int {
+        MOTION = 0,
+        WORKING = 1,
+        FORBIDDEN = 2
+    };
     char name[32];
     int kind;
     int count;  // ranges used
@@ -76,10 +80,7 @@ public:
     virtual int setData(int id, const void* data, int size) { return (void)id, (void)data, (void)size, 1; }
     // Listeners, called (argument, code, kind) on any thread.
     virtual void addListener(void (*listener)(void*, int, int), void* argument) { (void)listener, (void)argument; }
-    virtual void removeListener(void (*listener)(void*, int, int), void* argument)
-    {
-        (void)listener, (void)argument;
-    }
+    virtual void removeListener(void (*listener)(void*, int, int), void* argument) { (void)listener, (void)argument; }
     // The output item's warm-up time and the engine-clock seconds since it
     // was switched on (0 while off); false without a warm-up time.
     virtual bool warmUp(int item, double* seconds, double* sinceOn)
@@ -103,6 +104,17 @@ public:
     // Shifts the motor's position counter by the value, rounded to whole
     // steps, without moving it; false without the motor.
     virtual bool shiftCounter(int motor, double by) { return (void)motor, (void)by, false; }
+    // Leaves the power-saving state (called on the main thread).
+    virtual void wakeUp() {}
+    // The nearest speed the motor's driver can produce (its step size times
+    // a step rate it can make); false without the motor.
+    virtual bool snapSpeed(int motor, double* speed) { return (void)motor, (void)speed, false; }
+    // The engine seconds the motor's driver asks to wait before it stands
+    // (with settle also settled); false when it gives no value.
+    virtual bool waitTime(int motor, bool settle, double* seconds)
+    {
+        return (void)motor, (void)settle, (void)seconds, false;
+    }
 };
 
 // Installs the engine system (null: none); the caller keeps it and must
@@ -110,6 +122,8 @@ public:
 // StopIntensiveMotorTestAndWait).
 KAVEM_API void SetEngineSystem(ENGINE_SYSTEM* system);
 KAVEM_API ENGINE_SYSTEM* GetEngineSystem();
+// The given engine, or the installed one for null.
+inline ENGINE_SYSTEM* EngineOr(ENGINE_SYSTEM* engine) { return engine ? engine : GetEngineSystem(); }
 
 // Bit i - 1 for each motor i that exists and is not at its power-off
 // position; 0 without an engine system.

@@ -4,8 +4,11 @@
 #include "Device/MotorSystem.h"
 #include "glue_vc/Print.h"
 #include "mainlib/SystemServices.h"
+#include "platform/Paths.h"
 
 #include <cstring>
+#include <optional>
+#include <string>
 
 namespace {
 
@@ -56,4 +59,16 @@ void InstallStationDrivers()
     SetLineDeviceDriver(&StationDriverSection, kStationDriverLine);
     RegisterEngineDevice();
     RegisterLineDevice();
+}
+
+void LoadStationDriversFile()
+{
+    const std::optional<std::string> file = platform::findDataFile(platform::toNativePath(DRIVERS_FILE));
+    if (!file)
+        return;
+    std::string path = *file;
+    char command[] = "LoadDevice";
+    char option[] = "-f";
+    char* argv[] = {command, option, path.data()};
+    LoadDeviceCommand(3, argv);
 }

@@ -30,3 +30,6 @@ inline constexpr char STATION_DRIVER_ENTRY[] = "StationDriverOpen";
 // missing module or entry, or a refused section is reported on the
 // terminal and installs nothing.
 KAVEM_API void InstallStationDrivers();
+// Start-up: the description file of the data folder or, without one, the
+// program's (DRIVERS_FILE) through `LoadDevice`; nothing without either.
+KAVEM_API void LoadStationDriversFile();

@@ -99,6 +99,7 @@ void RegisterEngineLoaders()
     InitPhotoDevices();
     CreateZoomSystem();
     InstallStationDrivers();  // the Engine and Line loaders with the driver modules
+    LoadStationDriversFile();
     RegisterWorkbenchObjectTypes();
     InstallDefaultCubeSelectionModel();
     RegisterObjectShowView();

@@ -11,12 +11,21 @@
 // end at once); "Stall=1" moves never end. Per motor name (Rx, Ry ...):
 // "<name>.Converter= A B C" (position = (steps + A) * B + C, B > 0; targets
 // land on that grid), "<name>.WorkArea= low high" (targets clamped),
-// "<name>.Speed=". A section with converters has only those motors, one
+// "<name>.Speed=", "<name>.Settle=" (engine seconds a driver asks to wait
+// after a move). Speeds snap to whole steps per second. While engine value
+// 65548 (tracking) is on, listeners hear a moving motor every 10 ms. A section with converters has only those motors, one
 // without has all 15 on a continuous grid. Motor 1's conversion factor is
 // 1 / B, or "Motor1Factor=" (1 without a converter). "Outputs=" lists the
 // output items there are (all without it); "WarmUp<n>=" and "OffDelay<n>="
 // their warm-up time and off delay in seconds. "Zone<n>= name kind" (0
-// motion, 1 working, 2 forbidden) with "Zone<n>.<motor>= low high" ranges. Listeners hear
+// motion, 1 working, 2 forbidden) with "Zone<n>.<motor>= low high" ranges;
+// "State<n>= name" with its steps "State<n>.<k>= Move <motor> <position>
+// ...", "Set <item> <value>" or "Wait <seconds>" (the drivers-file reader
+// makes these keys of the section's Zone: and State: blocks; a table named
+// "_BeforeRun" replaces the built-in one); "Restriction<n>=" the texts of
+// the drawing restrictions (0x1001A). Engine data 0x10007 holds an int.
+// Listeners hear (argument, 0x10002, 2) when an encoder deviation is
+// injected and (argument, 0x10003, 2) when the door (12) changes; they hear
 // (argument, 0x10000, 2) after every motor command and value change.
 // Tests inject an encoder deviation and read the intervals output 6 was
 // open with the motor positions at every command inside them (the values
@@ -25,11 +34,13 @@
 #include "Device/MotorSystem.h"
 #include "Device/sim/SimHolder.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <condition_variable>
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -48,6 +59,7 @@ struct SimEngineMotor {
     double low = -1e300, high = 1e300;
     double speed = 0;
     double deviation = 0;  // of the encoder
+    double settle = 0;     // engine seconds after a move
     double start = 0, target = 0;
     SimEngineClock::time_point startTime{}, endTime{};
 
@@ -96,6 +108,7 @@ public:
             SimEngineMotor& motor = motors_[m];
             const double now = positionNow(m);
             motor.start = motor.target = now;
+            motor.deviation = 0;  // the encoders start in step
             motor.endTime = motor.startTime;
             motor.a = motor.b = motor.c = 0;
             motor.low = -1e300;
@@ -115,17 +128,19 @@ public:
             }
             if (data && data->get(key(m, "Speed=").c_str(), "%f", &own) == 1 && own > 0 && std::isfinite(own))
                 motor.speed = own;
+            motor.settle = 0;
+            if (data && data->get(key(m, "Settle=").c_str(), "%f", &own) == 1 && own >= 0 && std::isfinite(own))
+                motor.settle = own;
         }
         for (int m = 1; m < kSimEngineMotors; ++m)
             motors_[m].present = !converters || motors_[m].b > 0;
         factor_ = motors_[1].b > 0 ? 1.0 / motors_[1].b : factor;
         moves_ = 0;
         int listed[kSimEngineOutputs] = {};
-        const int n = data ? data->get("Outputs=", "%d%d%d%d%d%d%d%d%d%d%d%d%d%d%d%d%d%d%d%d", &listed[0],
-                                       &listed[1], &listed[2], &listed[3], &listed[4], &listed[5], &listed[6],
-                                       &listed[7], &listed[8], &listed[9], &listed[10], &listed[11], &listed[12],
-                                       &listed[13], &listed[14], &listed[15], &listed[16], &listed[17],
-                                       &listed[18], &listed[19])
+        const int n = data ? data->get("Outputs=", "%d%d%d%d%d%d%d%d%d%d%d%d%d%d%d%d%d%d%d%d", &listed[0], &listed[1],
+                                       &listed[2], &listed[3], &listed[4], &listed[5], &listed[6], &listed[7],
+                                       &listed[8], &listed[9], &listed[10], &listed[11], &listed[12], &listed[13],
+                                       &listed[14], &listed[15], &listed[16], &listed[17], &listed[18], &listed[19])
                            : 0;
         for (int i = 1; i < kSimEngineOutputs; ++i) {
             SimEngineOutput& out = outputs_[i];
@@ -144,21 +159,63 @@ public:
             if (listed[i] >= 1 && listed[i] < kSimEngineOutputs)
                 outputs_[listed[i]].present = true;
         zones_.clear();
-        for (int z = 1; z <= 16 && data; ++z) {
+        for (int z = 1; z <= 64 && data; ++z) {
             char name[24];
             ENGINE_ZONE zone = {};
             std::snprintf(name, sizeof name, "Zone%d=", z);
             if (data->get(name, "%s%d", static_cast<int>(sizeof zone.name), zone.name, &zone.kind) < 1)
-                continue;
+                break;
             for (int m = 1; m < kSimEngineMotors; ++m) {
                 double low = 0, high = 0;
                 std::snprintf(name, sizeof name, "Zone%d.", z);
-                if (data->get((std::string(name) + motorName(m) + "=").c_str(), "%f%f", &low, &high) == 2 && low <= high)
+                if (data->get((std::string(name) + motorName(m) + "=").c_str(), "%f%f", &low, &high) == 2 &&
+                    low <= high)
                     zone.ranges[zone.count++] = {m, low, high};
             }
             zones_.push_back(zone);
         }
+        states_.clear();
+        for (int t = 1; t <= 64 && data; ++t) {
+            SimEngineState state;
+            char name[64];
+            std::snprintf(name, sizeof name, "State%d=", t);
+            char text[256] = {};
+            if (data->get(name, "%t", static_cast<int>(sizeof text), text) < 0)
+                break;
+            state.name = text;
+            while (!state.name.empty() && (state.name.back() == '\n' || state.name.back() == '\r'))
+                state.name.pop_back();
+            for (int k = 1; k <= 256; ++k) {
+                std::snprintf(name, sizeof name, "State%d.%d=", t, k);
+                SimEngineStep step;
+                char what[8] = {};
+                double v[2 * kSimEngineMotors] = {};
+                int n = 0;
+                if (data->get(name, "%s%af", static_cast<int>(sizeof what), what, v, &n, 2 * kSimEngineMotors) < 1)
+                    break;
+                step.kind = what[0];
+                for (int i = 0; step.kind == 'M' && i + 1 < n; i += 2)
+                    step.targets.push_back({static_cast<int>(v[i]), v[i + 1]});
+                step.a = n > 0 ? v[0] : 0;
+                step.b = n > 1 ? v[1] : 0;
+                state.steps.push_back(step);
+            }
+            states_.push_back(state);
+        }
+        restrictions_.clear();
+        for (int r = 1; r <= 64 && data; ++r) {
+            char name[24], text[256] = {};
+            std::snprintf(name, sizeof name, "Restriction%d=", r);
+            if (data->get(name, "%t", static_cast<int>(sizeof text), text) < 0)
+                break;
+            std::string line = text;
+            while (!line.empty() && (line.back() == '\n' || line.back() == '\r'))
+                line.pop_back();
+            restrictions_.push_back(line);
+        }
+        drawing_ = 0;
         gates_.clear();
+        tracking_ = false;
         loaded_ = SimEngineClock::now();
         wake_.notify_all();
     }
@@ -216,11 +273,20 @@ public:
             *value = moves_;
             return 0;
         }
+        if (id == 65548) {
+            *value = tracking_ ? 1 : 0;
+            return 0;
+        }
+        if (id == kSimEngineWakeUps) {
+            *value = wakeUps_;
+            return 0;
+        }
         return 1;
     }
 
     int setValue(int id, int value) override
     {
+        bool cover = false;
         {
             std::lock_guard<std::mutex> lock(mutex_);
             if (id >= 1 && id < kSimEngineOutputs) {
@@ -231,7 +297,11 @@ public:
                     out.onSince = SimEngineClock::now();
                 if (id == 6)
                     recordGate(value == 257 || value == 511);
+                cover = id == 12 && value != out.value;
                 out.value = value;
+            } else if (id == 65548) {
+                tracking_ = value != 0;
+                wake_.notify_all();
             } else if (id == 65561) {
                 // 1 marks the run and ends the initialisation; a lost
                 // connection stays lost.
@@ -244,12 +314,31 @@ public:
             }
         }
         notify();
+        // The door moved: the listeners check the cover now.
+        if (cover)
+            notify(0x10003);
         return 0;
     }
 
     int getData(int id, void* data, int size) override
     {
         std::lock_guard<std::mutex> lock(mutex_);
+        if (id == 0x10007 && data && size >= static_cast<int>(sizeof(int))) {
+            std::memcpy(data, &drawing_, sizeof drawing_);
+            return 0;
+        }
+        if (id == 0x1001A && data && size >= static_cast<int>(sizeof(SimEngineRestrictions))) {
+            SimEngineRestrictions list;
+            std::memcpy(&list, data, sizeof list);
+            if (list.capacity < 0 || (list.capacity > 0 && !list.records))
+                return 1;
+            const int n = std::min(list.capacity, static_cast<int>(restrictions_.size()));
+            for (int i = 0; i < n; ++i)
+                list.records[i] = {0, restrictions_[static_cast<size_t>(i)].c_str(), {0, 0}};
+            list.count = static_cast<int>(restrictions_.size());
+            std::memcpy(data, &list, sizeof list);
+            return 0;
+        }
         if ((id == 0x10004 || id == 0x10005) && data && size >= 20) {
             SimEngineRecord record;
             std::memcpy(&record, data, 20);
@@ -280,6 +369,14 @@ public:
 
     int setData(int id, const void* data, int size) override
     {
+        if (id == 0x10007 && data && size >= static_cast<int>(sizeof(int))) {
+            {
+                std::lock_guard<std::mutex> lock(mutex_);
+                std::memcpy(&drawing_, data, sizeof drawing_);
+            }
+            notify();
+            return 0;
+        }
         if (!data || size < 20)
             return 1;
         SimEngineRecord record;
@@ -296,6 +393,9 @@ public:
                 return 1;
         }
         notify();
+        // A deviation asks the listeners for an encoder check now.
+        if (id == kSimEngineInjectDeviation)
+            notify(0x10002);
         return 0;
     }
 
@@ -393,6 +493,33 @@ public:
         return true;
     }
 
+    void wakeUp() override
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        ++wakeUps_;
+    }
+    // Whole steps per second, at least one.
+    bool snapSpeed(int motor, double* speed) override
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        if (!valid(motor) || !speed || !std::isfinite(*speed))
+            return false;
+        const double b = motors_[motor].b;
+        if (b > 0)
+            *speed = std::fmax(1.0, std::floor(std::fabs(*speed) / b + 0.5)) * b;
+        return true;
+    }
+    bool waitTime(int motor, bool settle, double* seconds) override
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        if (!valid(motor) || !seconds)
+            return false;
+        const SimEngineMotor& m = motors_[motor];
+        const double left = stalled_ ? 0 : std::chrono::duration<double>(m.endTime - SimEngineClock::now()).count();
+        *seconds = std::fmax(0.0, left) * scale_ + (settle ? m.settle : 0);
+        return true;
+    }
+
     bool runState(const char* name, ENGINE_CALLBACK start, ENGINE_CALLBACK finish, void* argument) override
     {
         if (name && std::strcmp(name, "_PowerOff") == 0) {
@@ -401,15 +528,49 @@ public:
             runPowerOffTable(finish, argument);
             return true;
         }
+        const SimEngineState* table = nullptr;
+        std::vector<SimEngineStep> steps;
         {
             std::lock_guard<std::mutex> lock(mutex_);
-            if (!name || !beforeRun_ || std::strcmp(name, "_BeforeRun") != 0)
+            for (const SimEngineState& state : states_)
+                if (name && state.name == name)
+                    table = &state;
+            if (!table && (!name || !beforeRun_ || std::strcmp(name, "_BeforeRun") != 0))
                 return false;
+            if (table)
+                steps = table->steps;
         }
         if (start)
             start(argument);
-        if (finish)
-            finish(argument);
+        if (!table) {
+            if (finish)
+                finish(argument);
+            return true;
+        }
+        // The table's steps on a thread of their own: a move waits for its
+        // end, a wait takes engine seconds.
+        std::thread([this, steps = std::move(steps), finish, argument] {
+            for (const SimEngineStep& step : steps) {
+                if (step.kind == 'M') {
+                    auto wait = std::make_shared<SimEngineStepWait>();
+                    auto* held = new std::shared_ptr<SimEngineStepWait>(wait);
+                    if (!move(step.targets.data(), static_cast<int>(step.targets.size()), nullptr,
+                              &SimEngineStepWait::end, held)) {
+                        delete held;
+                        continue;
+                    }
+                    std::unique_lock<std::mutex> lock(wait->mutex);
+                    wait->ended.wait_for(lock, std::chrono::duration<double>(60 / timeScale()),
+                                         [&] { return wait->done; });
+                } else if (step.kind == 'S') {
+                    setValue(static_cast<int>(step.a), static_cast<int>(step.b));
+                } else if (step.kind == 'W') {
+                    std::this_thread::sleep_for(std::chrono::duration<double>(step.a / timeScale()));
+                }
+            }
+            if (finish)
+                finish(argument);
+        }).detach();
         return true;
     }
 
@@ -431,8 +592,8 @@ public:
                 motor.startTime = now;
                 const double seconds =
                     motor.speed > 0 ? std::fabs(motor.target - motor.start) / motor.speed / scale_ : 0;
-                motor.endTime = now + std::chrono::duration_cast<SimEngineClock::duration>(
-                                          std::chrono::duration<double>(seconds));
+                motor.endTime =
+                    now + std::chrono::duration_cast<SimEngineClock::duration>(std::chrono::duration<double>(seconds));
                 end = std::max(end, motor.endTime);
             }
             ++moves_;
@@ -446,11 +607,18 @@ public:
                 worker_ = true;
                 std::thread(&SimEngineDevice::run, this).detach();
             }
+            // No end is called before start has returned.
+            ++starting_;
             wake_.notify_all();
         }
         notify();
         if (start)
             start(argument);
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            --starting_;
+        }
+        wake_.notify_all();
         return true;
     }
 
@@ -483,6 +651,7 @@ public:
     static constexpr int kSimEngineInjectDeviation = 0x7F000002;
     static constexpr int kSimEngineGateCount = 0x7F000003;
     static constexpr int kSimEngineGateRecord = 0x7F000004;
+    static constexpr int kSimEngineWakeUps = 0x7F000005;  // wake-ups since the start
 
 private:
     struct End {
@@ -493,12 +662,53 @@ private:
     // The module links nothing of the engine: its own copy of the names.
     static const char* motorName(int motor)
     {
-        static const char* const kNames[kSimEngineMotors] = {"n/a", "Rx", "Ry", "Rz", "Ox",    "Oy",       "Oz",   "Hx",
-                                                             "Hy",  "Hz", "Clean", "Aperture", "Zoom", "Sharpness", "Door", "LMx"};
+        static const char* const kNames[kSimEngineMotors] = {"n/a",  "Rx",        "Ry",   "Rz", "Ox",    "Oy",
+                                                             "Oz",   "Hx",        "Hy",   "Hz", "Clean", "Aperture",
+                                                             "Zoom", "Sharpness", "Door", "LMx"};
         return kNames[motor];
     }
     static std::string key(int motor, const char* what) { return std::string(motorName(motor)) + "." + what; }
 
+    // A state table's step: Move (targets), Set (item a to b), Wait (a
+    // seconds).
+    struct SimEngineStep {
+        char kind = 0;
+        std::vector<MotorTarget> targets;
+        double a = 0, b = 0;
+    };
+    struct SimEngineState {
+        std::string name;
+        std::vector<SimEngineStep> steps;
+    };
+    // A step's move end, shared with the callback so that a move ending
+    // after the time-out touches nothing freed.
+    struct SimEngineStepWait {
+        std::mutex mutex;
+        std::condition_variable ended;
+        bool done = false;
+
+        static void end(void* held)
+        {
+            auto* wait = static_cast<std::shared_ptr<SimEngineStepWait>*>(held);
+            {
+                std::lock_guard<std::mutex> lock((*wait)->mutex);
+                (*wait)->done = true;
+            }
+            (*wait)->ended.notify_all();
+            delete wait;
+        }
+    };
+    // The engine's restriction list as it crosses (Device/EngineDevice.h).
+    struct SimEngineRestriction {
+        int kind;
+        const char* text;
+        int reserved[2];
+    };
+    struct SimEngineRestrictions {
+        int capacity;
+        int count;
+        SimEngineRestriction* records;
+    };
     struct SimEngineRecord {
         int size;
         int motor;
@@ -511,7 +721,7 @@ private:
     };
 
     // Listeners are told outside the device's lock.
-    void notify()
+    void notify(int code = 0x10000)
     {
         std::vector<SimEngineListener> listeners;
         {
@@ -519,7 +729,7 @@ private:
             listeners = listeners_;
         }
         for (const SimEngineListener& l : listeners)
-            l.listener(l.argument, 0x10000, 2);
+            l.listener(l.argument, code, 2);
     }
 
     // Under the lock.
@@ -565,6 +775,10 @@ private:
     {
         std::unique_lock<std::mutex> lock(mutex_);
         for (;;) {
+            if (starting_ > 0) {
+                wake_.wait(lock);
+                continue;
+            }
             while (!pendingEnds_.empty()) {
                 End e = pendingEnds_.front();
                 pendingEnds_.erase(pendingEnds_.begin());
@@ -578,7 +792,15 @@ private:
                 continue;
             }
             if (SimEngineClock::now() < endTime_) {
-                wake_.wait_until(lock, endTime_);
+                if (!tracking_) {
+                    wake_.wait_until(lock, endTime_);
+                    continue;
+                }
+                // Tracking: the listeners hear the motors along the move.
+                wake_.wait_until(lock, std::min(endTime_, SimEngineClock::now() + std::chrono::milliseconds(10)));
+                lock.unlock();
+                notify();
+                lock.lock();
                 continue;
             }
             End e{done_, doneData_};
@@ -597,11 +819,17 @@ private:
     double factor_ = 1.0;
     double scale_ = 1.0;
     bool stalled_ = false;
+    bool tracking_ = false;
+    int starting_ = 0;  // moves whose start callback runs
+    int wakeUps_ = 0;
     bool worker_ = false;
     SimEngineMotor motors_[kSimEngineMotors];
     SimEngineOutput outputs_[kSimEngineOutputs];
     std::vector<std::vector<double>> gates_;
     std::vector<ENGINE_ZONE> zones_;
+    std::vector<SimEngineState> states_;
+    std::vector<std::string> restrictions_;  // the texts stay until the section is read again
+    int drawing_ = 0;
     SimEngineClock::time_point loaded_ = SimEngineClock::now();
     std::mutex listenerMutex_;
     std::vector<SimEngineListener> listeners_;

@@ -369,3 +369,108 @@ TEST(HWDataInterface, AddressesStayOutOfAWrittenBlockAndHoldersFree)
 }
 
 }  // namespace drivers_file_test
+
+// ---- The engine section's blocks ------------------------------------------------------------
+
+namespace engine_section_test {
+
+// What the engine driver saw: key=value lines of the asked keys.
+std::vector<std::string> gEngineKeys;
+int gEngineCalls = 0;
+
+bool RecordEngineKeys(HWData_Interface* data, void* keys)
+{
+    ++gEngineCalls;
+    for (const char* const* key = static_cast<const char* const*>(keys); *key; ++key) {
+        char text[128] = {};
+        if (data->get(*key, "%t", static_cast<int>(sizeof text), text) >= 0)
+            gEngineKeys.push_back(std::string(*key) + text);
+    }
+    return true;
+}
+
+const char* const kEngineKeys[] = {"Name=",         "Rx.Converter=", "Rx.WorkArea=", "State1=",  "State1.1=",
+                                   "State1.2=",     "State1.3=",     "State2=",      "State2.1=", "Zone1=",
+                                   "Zone1.Rx=",     "Zone1.Hz=",     "Position1=",   "Position1.1=", nullptr};
+
+int ScanEngine(const std::string& blocks)
+{
+    const TempFile file("Drivers.ini", "Device= Engine Sim\n" + blocks + "EndDevice\nDevice= Photo P\nBeginData\n"
+                                                                         "Name= p\nEndData\nEndDevice\n");
+    gEngineKeys.clear();
+    gEngineCalls = 0;
+    SetPrintFunction(&vt_test::CapturePrint);
+    vt_test::CapturedPrint().clear();
+    const int accepted = ScanDriversFile(file.path().c_str(), nullptr, nullptr, &RecordEngineKeys,
+                                         const_cast<char**>(kEngineKeys), nullptr, nullptr);
+    SetPrintFunction(nullptr);
+    return accepted;
+}
+
+TEST(EngineSection, TablesStatesAndZonesReachTheDriverAsKeysOfTheMainTable)
+{
+    ASSERT_EQ(ScanEngine("Table: Main\nBeginData\nName= e\nEndData\n"
+                         "Table: Rx\nBeginData\nConverter= 0 0.01 0\nWorkArea= -10 10\nEndData\n"
+                         "State: \"Init Hx\"\n  Move hx 1.5 Rx -2\n  set 6 257\n  Wait 0.25\nEnd\n"
+                         "State: _BeforeTune\nEnd\n"
+                         "Zone: \"Safe area\" 1\n  Rx -10 10\n  9 -5 5\nEnd\n"
+                         "Position: Load\n  Rx 0\nEnd\n"),
+              1)
+        << vt_test::CapturedPrint();
+    EXPECT_EQ(gEngineKeys, (std::vector<std::string>{"Name=e\n", "Rx.Converter=0 0.01 0\n", "Rx.WorkArea=-10 10\n",
+                                                     "State1=Init Hx\n", "State1.1=Move 7 1.5 1 -2\n",
+                                                     "State1.2=Set 6 257\n", "State1.3=Wait 0.25\n",
+                                                     "State2=_BeforeTune\n", "Zone1=\"Safe area\" 1\n", "Zone1.Rx=-10 10\n",
+                                                     "Zone1.Hz=-5 5\n", "Position1=Load\n", "Position1.1=Rx 0\n"}));
+    // The plain form: the main block first, blocks after it.
+    ASSERT_EQ(ScanEngine("BeginData\nName= e\nEndData\nZone: Safe 2\nRx 1 2\nEnd\n"), 1);
+    EXPECT_EQ(gEngineKeys, (std::vector<std::string>{"Name=e\n", "Zone1=\"Safe\" 2\n", "Zone1.Rx=1 2\n"}));
+}
+
+// A broken section says why and reaches no driver; the next section is
+// still read.
+TEST(EngineSection, ABrokenSectionReachesNoDriver)
+{
+    std::string longState = "State: Long\n";
+    for (int i = 0; i < 300; ++i)
+        longState += "Wait 0\n";
+    const struct {
+        std::string blocks;
+        const char* why;
+    } cases[] = {
+        {"BeginData\nName= e\n", "main table is not a complete"},
+        {"Table: Main\nName= e\n", "table Main is not a complete"},
+        {"BeginData\nEndData\nTable: Main\nBeginData\nEndData\n", "a second main table"},
+        {"Table: Rx\nBeginData\nEndData\n", "no main table"},
+        {"", "no main table"},
+        {"BeginData\nEndData\nState: A\nMove Rx 1\n", "State: A ends without End"},
+        {"BeginData\nEndData\nState: A\nMove Rx\nEnd\n", "a step is"},
+        {"BeginData\nEndData\nState: A\nMove Qx 1\nEnd\n", "a step is"},
+        {"BeginData\nEndData\nState: A\nSet 6 1e400\nEnd\n", "a step is"},
+        {"BeginData\nEndData\nState: A\nWait -1\nEnd\n", "a step is"},
+        {"BeginData\nEndData\nState: A\nJump 1\nEnd\n", "a step is"},
+        {"BeginData\nEndData\nState:\nEnd\n", "State: without a name"},
+        {"BeginData\nEndData\nZone: Z 3\nEnd\n", "kind 0, 1 or 2"},
+        {"BeginData\nEndData\nZone: Z\nEnd\n", "kind 0, 1 or 2"},
+        {"BeginData\nEndData\nZone: " + std::string(40, 'z') + " 1\nEnd\n", "below 32 bytes"},
+        {"BeginData\nEndData\nZone: Z 1\nRx 2 1\nEnd\n", "a range is"},
+        {"BeginData\nEndData\nZone: a\"b 1\nEnd\n", "no double quote"},
+        {"BeginData\nEndData\nZone: Z 1\nRx 1 2\n1 1 3\nEnd\n", "Rx twice"},
+        {"BeginData\nEndData\n" + longState + "End\n", "more than 256 lines"},
+        {"BeginData\nEndData\nstray words\n", "an unknown line stray"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.blocks.substr(0, 80));
+        EXPECT_EQ(ScanEngine(c.blocks), 0);
+        EXPECT_EQ(gEngineCalls, 0);
+        EXPECT_NE(vt_test::CapturedPrint().find(c.why), std::string::npos) << vt_test::CapturedPrint();
+        EXPECT_NE(vt_test::CapturedPrint().find("the section is not taken"), std::string::npos);
+    }
+    std::string many = "BeginData\nEndData\n";
+    for (int i = 0; i < 65; ++i)
+        many += "Zone: Z 0\nEnd\n";
+    EXPECT_EQ(ScanEngine(many), 0);
+    EXPECT_NE(vt_test::CapturedPrint().find("more than 64 blocks Zone:"), std::string::npos);
+}
+
+}  // namespace engine_section_test

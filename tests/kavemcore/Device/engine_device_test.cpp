@@ -58,10 +58,12 @@ protected:
         ASSERT_TRUE(EngineSetMotorSpeeds(fast));
     }
     // A station of this engine section.
-    void loadEngine(const std::string& lines)
+    // blocks: the section's Table:, State: and Zone: blocks after its data.
+    void loadEngine(const std::string& lines, const std::string& blocks = "")
     {
-        TempFile file("Drivers.ini", "Device= Engine Sim\nBeginData\nModule= SimStation.dll\n" + lines +
-                                         "EndData\nEndDevice\n");
+        TempFile file("Drivers.ini",
+                      "Device= Engine Sim\nBeginData\nModule= SimStation.dll\n" + lines + "EndData\n" + blocks +
+                          "EndDevice\n");
         load(file.path());
     }
     static double at(int motor)
@@ -77,10 +79,7 @@ struct Calls {
     std::atomic<bool> onOtherThread{false};
     std::thread::id caller = std::this_thread::get_id();
 };
-void Started(void* calls)
-{
-    ++static_cast<Calls*>(calls)->started;
-}
+void Started(void* calls) { ++static_cast<Calls*>(calls)->started; }
 void Finished(void* calls)
 {
     auto* c = static_cast<Calls*>(calls);
@@ -105,6 +104,21 @@ TEST_F(EngineDevice, WithoutADeviceEachFunctionKeepsItsRule)
     EXPECT_EQ(EngineTimeScale(), 1);
     EXPECT_FALSE(EngineWrapMotorPosition(1, 360, -180, 200));
     EXPECT_EQ(CheckMotorTargets(&rx, 1, &rx, 1), 1);
+    EXPECT_EQ(MakeMotorTask(&rx, 1, &Started, nullptr, &Finished, &calls, 0), nullptr);
+    MotorTargetHolder program(0);
+    program.list().add(1, 5);
+    EXPECT_FALSE(PostProgramMotorTask(&program, &Started, &Finished, &Finished, &calls));
+    EXPECT_EQ(calls.started, 3);
+    EXPECT_EQ(calls.finished, 4) << "start, complete and finish at once";
+    EXPECT_FALSE(EngineMoveTracked(&rx, 1, &Finished, &calls));
+    EXPECT_EQ(calls.finished, 5);
+    MotorTargetList speeds;
+    speeds.add(1, 3);
+    EXPECT_FALSE(EngineSnapSpeeds(speeds));
+    double wait = 7;
+    EXPECT_FALSE(EngineMotorWaitTime(&wait, true, &rx, 1));
+    EXPECT_EQ(wait, 7);
+    EngineWakeUp();
 }
 
 TEST_F(EngineDevice, TheBundledFileGivesTheStationsMotorsRoundedAndClampedToTheirWorkArea)
@@ -119,8 +133,8 @@ TEST_F(EngineDevice, TheBundledFileGivesTheStationsMotorsRoundedAndClampedToThei
     const struct {
         int motor;
         double to, expected;
-    } cases[] = {{1, 1.234, 1.23}, {1, -2.345, -2.35}, {2, 120, 90}, {2, -95.5, -90},
-                 {4, 0.12345, 0.123}, {6, -11, -10}, {9, 20.0004, 20}};
+    } cases[] = {{1, 1.234, 1.23},    {1, -2.345, -2.35}, {2, 120, 90},    {2, -95.5, -90},
+                 {4, 0.12345, 0.123}, {6, -11, -10},      {9, 20.0004, 20}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.motor);
         SCOPED_TRACE(c.to);
@@ -133,6 +147,10 @@ TEST_F(EngineDevice, TheBundledFileGivesTheStationsMotorsRoundedAndClampedToThei
     int value = 0;
     EXPECT_TRUE(EngineGetValue(12, &value)) << "the door";
     EXPECT_FALSE(EngineGetValue(7, &value)) << "no output 7";
+    const ENGINE_ITEM out = {7, 12};
+    ASSERT_TRUE(EngineMove(&out, 1, true, nullptr, nullptr, nullptr));
+    EXPECT_TRUE(EngineRunState("Init Hx", true, nullptr, nullptr, nullptr));
+    EXPECT_EQ(at(7), 0) << "the file's state table";
     const ENGINE_ITEM home[] = {{1, 0}, {2, 0}, {4, 0}, {6, 0}, {9, 0}};
     ASSERT_TRUE(EngineMove(home, 5, true, nullptr, nullptr, nullptr));
 }
@@ -452,6 +470,253 @@ TEST_F(EngineDevice, TargetsSegmentsPathsAndZoneTextsFollowRangesAndZones)
     ASSERT_TRUE(EngineRoundPositions(clamp, 2));
     EXPECT_EQ(clamp[0].position, 200);
     EXPECT_EQ(clamp[1].position, -20);
+}
+
+// The section's state and zone blocks: a named table moves, sets and
+// waits on the engine clock; its zone is the device's.
+TEST_F(EngineDevice, TheSectionsStateTablesRunTheirStepsAndItsZonesAreTheDevices)
+{
+    loadEngine("TimeScale= 100\nSpeed= 90\nOutputs= 1 6\n",
+               "Table: Hx\nBeginData\nConverter= 0 0.001 0\nWorkArea= -50 50\nEndData\n"
+               "Table: Rx\nBeginData\nConverter= 0 0.01 0\nEndData\n"
+               "State: \"Init Hx\"\n Set 6 257\n Move Hx 45 Rx 90\n Wait 1\n Set 6 1\nEnd\n"
+               "Zone: \"Marking area\" 1\n Hx -40 40\nEnd\n");
+    ASSERT_TRUE(GetEngineSystem()->motorExists(7));
+    EXPECT_FALSE(GetEngineSystem()->motorExists(9)) << "a motor exists with its converter";
+    const auto begin = std::chrono::steady_clock::now();
+    Calls calls;
+    ASSERT_TRUE(EngineRunState("Init Hx", true, &Started, &Finished, &calls));
+    EXPECT_GE(std::chrono::steady_clock::now() - begin, std::chrono::milliseconds(15))
+        << "one second of moving and one of waiting, at 100 times";
+    EXPECT_EQ(calls.started, 1);
+    EXPECT_EQ(calls.finished, 1);
+    EXPECT_DOUBLE_EQ(at(7), 45);
+    EXPECT_DOUBLE_EQ(at(1), 90);
+    int value = 0, gates = 0;
+    ASSERT_TRUE(EngineGetValue(6, &value));
+    EXPECT_EQ(value, 1);
+    ASSERT_TRUE(EngineGetValue(kGateCount, &gates));
+    EXPECT_EQ(gates, 1) << "the gate was open once, along the move";
+
+    // Without waiting the finish comes from the table's thread.
+    MOTION_WAIT wait;
+    wait.arm();
+    ASSERT_TRUE(EngineRunState("Init Hx", false, nullptr, &MOTION_WAIT::Finished, &wait));
+    EXPECT_TRUE(wait.wait(5000));
+    EXPECT_FALSE(EngineRunState("Init Hz", true, nullptr, nullptr, nullptr));
+
+    const ENGINE_ITEM inside = {7, 10}, outside = {7, 45};
+    std::vector<std::string> texts;
+    DescribeEngineZones(texts, &inside, 1);
+    EXPECT_EQ(texts, (std::vector<std::string>{"Marking area: Hx: -40.0 40.0"}));
+    EXPECT_EQ(CheckMotorTargets(&inside, 1, &outside, 1), 0) << "outside the working zone";
+
+    // A broken block leaves the device as it was.
+    loadEngine("Speed= 1\n", "State: Broken\n Move Hx\nEnd\n");
+    EXPECT_TRUE(EngineRunState("Init Hx", true, nullptr, nullptr, nullptr));
+}
+
+struct TaskCalls {
+    std::atomic<int> started{0}, completed{0}, finished{0};
+};
+void TaskStarted(void* c) { ++static_cast<TaskCalls*>(c)->started; }
+void TaskCompleted(void* c) { ++static_cast<TaskCalls*>(c)->completed; }
+void TaskFinished(void* c) { ++static_cast<TaskCalls*>(c)->finished; }
+void AwaitFinished(const TaskCalls& calls, int count)
+{
+    for (const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+         calls.finished < count && std::chrono::steady_clock::now() < end;)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+}
+
+// Motor tasks: complete only when the motors reached their targets, finish
+// always; a later move takes over; programs post their lists.
+TEST_F(EngineDevice, MotorTasksCompleteAtTheirTargetsAndFinishAlways)
+{
+    loadEngine("TimeScale= 100\nSpeed= 90\nRx.Converter= 0 0.01 0\nHx.Converter= 0 0.001 0\n");
+    const ENGINE_ITEM home = {1, 0};
+    ASSERT_TRUE(EngineMove(&home, 1, true, nullptr, nullptr, nullptr));
+    TaskCalls calls;
+    const ENGINE_ITEM quarter[] = {{1, 90}, {7, 0.5}};
+    MOTOR_TASK* task = MakeMotorTask(quarter, 2, &TaskStarted, &TaskCompleted, &TaskFinished, &calls, 0);
+    ASSERT_NE(task, nullptr);
+    ASSERT_TRUE(PostMotorTask(task));
+    EXPECT_EQ(calls.started, 1);
+    EXPECT_FALSE(PostMotorTask(task)) << "posted once";
+    AwaitFinished(calls, 1);
+    EXPECT_EQ(calls.completed, 1);
+    EXPECT_EQ(calls.finished, 1);
+    EXPECT_DOUBLE_EQ(at(1), 90);
+    delete task;
+
+    // Nine engine seconds, taken over by a move back: finished, not complete.
+    TaskCalls over;
+    const ENGINE_ITEM far = {1, 990};
+    ASSERT_TRUE(
+        PostMotorTask(MakeMotorTask(&far, 1, nullptr, &TaskCompleted, &TaskFinished, &over, MOTOR_TASK_SELF_DELETE)));
+    ASSERT_TRUE(EngineMove(&home, 1, true, nullptr, nullptr, nullptr));
+    AwaitFinished(over, 1);
+    EXPECT_EQ(over.finished, 1);
+    EXPECT_EQ(over.completed, 0);
+
+    MotorTargetHolder program(0);
+    program.list().add(1, 45);
+    TaskCalls programmed;
+    ASSERT_TRUE(PostProgramMotorTask(&program, &TaskStarted, &TaskCompleted, &TaskFinished, &programmed));
+    AwaitFinished(programmed, 1);
+    EXPECT_EQ(programmed.started, 1);
+    EXPECT_EQ(programmed.completed, 1);
+    EXPECT_DOUBLE_EQ(at(1), 45);
+
+    const ENGINE_ITEM missing = {3, 1};
+    TaskCalls refused;
+    EXPECT_FALSE(PostProgramMotorTask(nullptr, &TaskStarted, &TaskCompleted, &TaskFinished, &refused));
+    MOTOR_TASK* none = MakeMotorTask(&missing, 1, &TaskStarted, nullptr, &TaskFinished, &refused, 0);
+    ASSERT_NE(none, nullptr);
+    EXPECT_FALSE(PostMotorTask(none)) << "no motor 3";
+    delete none;
+    EXPECT_EQ(refused.finished, 1) << "only the program-less post called back";
+    EXPECT_EQ(MakeMotorTask(&home, 1, nullptr, nullptr, nullptr, nullptr, MOTOR_TASK_INITIALISE | 32), nullptr);
+}
+
+// A tracked move: listeners hear the motor along the way, tracking ends
+// with the completion. Speeds snap to whole steps per second; the wait
+// time is the move's rest and the settling.
+TEST_F(EngineDevice, TrackedMovesSnappedSpeedsAndWaitTimes)
+{
+    loadEngine("TimeScale= 100\nSpeed= 90\nRx.Converter= 0 0.01 0\nRx.Settle= 0.5\nHx.Converter= 0 0.001 0\n");
+    const ENGINE_ITEM home = {1, 0};
+    ASSERT_TRUE(EngineMove(&home, 1, true, nullptr, nullptr, nullptr));
+    std::atomic<int> heard{0};
+    auto listener = [](void* count, int, int) { ++*static_cast<std::atomic<int>*>(count); };
+    EngineAddListener(listener, &heard);
+    TaskCalls calls;
+    const ENGINE_ITEM far = {1, 720};  // eight engine seconds, 80 ms
+    ASSERT_TRUE(EngineMoveTracked(&far, 1, &TaskFinished, &calls));
+    int tracking = 0;
+    ASSERT_TRUE(EngineGetValue(ENGINE_VALUE_TRACKING, &tracking));
+    EXPECT_EQ(tracking, 1);
+    double wait = 0;
+    ASSERT_TRUE(EngineMotorWaitTime(&wait, false, &far, 1));
+    EXPECT_GT(wait, 1);
+    EXPECT_LE(wait, 8);
+    AwaitFinished(calls, 1);
+    EXPECT_EQ(calls.finished, 1);
+    EXPECT_GE(heard, 4) << "the overlays follow the move";
+    ASSERT_TRUE(EngineGetValue(ENGINE_VALUE_TRACKING, &tracking));
+    EXPECT_EQ(tracking, 0);
+    EngineRemoveListener(listener, &heard);
+    EXPECT_DOUBLE_EQ(at(1), 720);
+    ASSERT_TRUE(EngineMotorWaitTime(&wait, false, &far, 1));
+    EXPECT_EQ(wait, 0);
+    ASSERT_TRUE(EngineMotorWaitTime(&wait, true, &far, 1));
+    EXPECT_EQ(wait, 0.5);
+    const ENGINE_ITEM none = {3, 0};
+    EXPECT_FALSE(EngineMotorWaitTime(&wait, true, &none, 1));
+
+    MotorTargetList speeds;
+    speeds.add(1, 12.3456);  // 1234.56 steps a second
+    speeds.add(1, 0.001);
+    speeds.add(7, 2.00049);
+    ASSERT_TRUE(EngineSnapSpeeds(speeds));
+    EXPECT_NEAR(speeds.data()[0].position, 12.35, 1e-12);
+    EXPECT_NEAR(speeds.data()[1].position, 0.01, 1e-12) << "one step a second at least";
+    EXPECT_NEAR(speeds.data()[2].position, 2.0, 1e-12);
+    speeds.add(16, 1);
+    EXPECT_FALSE(EngineSnapSpeeds(speeds));
+}
+
+// A wake-up asked on a worker runs on the main thread.
+TEST_F(EngineDevice, AWakeUpFromAWorkerRunsOnTheMainThread)
+{
+    struct Device : ENGINE_SYSTEM {
+        bool motorExists(int) override { return false; }
+        bool atPowerOffPosition(int) override { return true; }
+        void runPowerOffTable(void (*)(void*), void*) override {}
+        void exerciseMotors(int) override {}
+        void setSaveModeTime() override {}
+        void wakeUp() override { (IsMainThread() ? onMain : elsewhere)++; }
+        std::atomic<int> onMain{0}, elsewhere{0};
+    } device;
+    SetEngineSystem(&device);
+    std::atomic<bool> done{false};
+    std::thread worker([&] {
+        EngineWakeUp();
+        done = true;
+    });
+    while (!done)
+        RunMarshalledCall();
+    worker.join();
+    EngineWakeUp();
+    EXPECT_EQ(device.onMain, 2);
+    EXPECT_EQ(device.elsewhere, 0);
+    SetEngineSystem(nullptr);
+}
+
+// A given engine serves the functions without being the installed one.
+TEST_F(EngineDevice, AGivenEngineStandsForTheInstalledOne)
+{
+    loadEngine("TimeScale= 100\nSpeed= 90\nRx.Converter= 0 0.01 0\nRx.WorkArea= -1000 1000\n");
+    ENGINE_SYSTEM* engine = GetEngineSystem();
+    SetEngineSystem(nullptr);
+    const ENGINE_ITEM to = {1, 12.345};
+    ASSERT_TRUE(EngineMove(&to, 1, true, nullptr, nullptr, nullptr, engine));
+    double p = 0;
+    ASSERT_TRUE(EngineGetPosition(1, &p, engine));
+    EXPECT_DOUBLE_EQ(p, 12.35);
+    EXPECT_FALSE(EngineGetPosition(1, &p)) << "none installed";
+    TaskCalls calls;
+    const ENGINE_ITEM back = {1, 0};
+    MOTOR_TASK* task = MakeMotorTask(&back, 1, nullptr, &TaskCompleted, &TaskFinished, &calls, 32, engine);
+    ASSERT_NE(task, nullptr);
+    ASSERT_TRUE(PostMotorTask(task));
+    AwaitFinished(calls, 1);
+    EXPECT_EQ(calls.completed, 1);
+    EXPECT_EQ(EngineMotor1Factor(engine), 100);
+    EXPECT_EQ(EngineClockMs(1, engine), 10u);
+    double wait = -1;
+    EXPECT_TRUE(EngineMotorWaitTime(&wait, false, &back, 1, engine));
+    EXPECT_EQ(CheckMotorTargets(&to, 1, &back, 1, engine), 1);
+    SetEngineSystem(engine);
+}
+
+// The drawing flag, the restriction list and the checks the device asks
+// its listeners for.
+TEST_F(EngineDevice, RestrictionsTheDrawingFlagAndCheckRequests)
+{
+    loadEngine("Outputs= 6 12\nRestriction1= Holder \"too\" low\nRestriction2= Door open\n");
+    EXPECT_EQ(EngineRestrictionTexts(), (std::vector<std::string>{"Holder \"too\" low", "Door open"}));
+    ENGINE_RESTRICTION one[1];
+    ENGINE_RESTRICTION_LIST list = {1, 0, one};
+    ASSERT_EQ(GetEngineSystem()->getData(ENGINE_DATA_RESTRICTIONS, &list, static_cast<int>(sizeof list)), 0);
+    EXPECT_EQ(list.count, 2) << "all it has, one filled in";
+    EXPECT_STREQ(one[0].text, "Holder \"too\" low");
+    list = {-1, 0, nullptr};
+    EXPECT_NE(GetEngineSystem()->getData(ENGINE_DATA_RESTRICTIONS, &list, static_cast<int>(sizeof list)), 0);
+
+    ASSERT_TRUE(EngineSetDrawing(true));
+    int drawing = 0;
+    ASSERT_EQ(GetEngineSystem()->getData(ENGINE_DATA_DRAWING, &drawing, static_cast<int>(sizeof drawing)), 0);
+    EXPECT_EQ(drawing, 1);
+    ASSERT_TRUE(EngineSetDrawing(false));
+
+    static std::vector<int> heard;
+    heard.clear();
+    auto listener = [](void*, int code, int kind) {
+        if (kind == ENGINE_NOTIFY_KIND && code != ENGINE_NOTIFY_CHANGED)
+            heard.push_back(code);
+    };
+    EngineAddListener(listener, nullptr);
+    ENGINE_ENCODER_RECORD deviation = {20, 1, 0, 2.5};
+    ASSERT_EQ(GetEngineSystem()->setData(kInjectDeviation, &deviation, 20), 0);
+    ASSERT_TRUE(EngineSetValue(12, 1));
+    ASSERT_TRUE(EngineSetValue(12, 1));
+    ASSERT_TRUE(EngineSetValue(6, 257));
+    EngineRemoveListener(listener, nullptr);
+    EXPECT_EQ(heard, (std::vector<int>{ENGINE_NOTIFY_ENCODER_CHECK, ENGINE_NOTIFY_COVER_CHECK}))
+        << "the door changed once";
+    loadEngine("");
+    EXPECT_TRUE(EngineRestrictionTexts().empty());
 }
 
 }  // namespace engine_device_test

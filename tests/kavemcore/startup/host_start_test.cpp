@@ -259,3 +259,19 @@ TEST_F(StartAtLoadTest, TheConsoleHostRunsBothStartBatchesOnce)
 }
 
 }  // namespace
+
+namespace {
+
+// The bundled description file beside the program gives the started engine
+// the simulated station's engine device.
+TEST_F(StartAtLoadTest, TheBundledDriversFileGivesTheStartedEngineItsEngineDevice)
+{
+    std::filesystem::create_directories(program_.file("System"));
+    std::filesystem::copy_file(std::string(VT_BIN_DIR) + "/System/Drivers.ini", program_.file("System/Drivers.ini"));
+    std::filesystem::copy_file(std::string(VT_BIN_DIR) + "/SimStation.so", program_.file("SimStation.so"));
+    const HostRun r = runHost("hooks");
+    EXPECT_EQ(r.status, 0);
+    EXPECT_NE(std::find(r.lines.begin(), r.lines.end(), "hook EngineSystem 1"), r.lines.end());
+}
+
+}  // namespace
