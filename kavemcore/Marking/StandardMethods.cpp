@@ -4,6 +4,7 @@
 #include "Diamond/YearFiles.h"
 #include "Marking/FullOptimizationMethod.h"
 #include "Marking/MarkingOutPanel.h"
+#include "Marking/ProcessRun.h"
 #include "document/DeleteObjects.h"
 #include "document/FileHandle.h"
 #include "document/OptimizationMethod.h"
@@ -189,6 +190,11 @@ int LoadStandardMethodsFile(MarkingOutPanel* panel, const char* file, bool keepC
 {
     if (!panel || !file)
         return 0;
+    // The running programs are not deleted under their workers.
+    if (ProcessRunning(panel) || panel->contextRunning()) {
+        error_printf("Standard methods could not be loaded: a run of the marking panel is in progress.\n");
+        return 0;
+    }
     OBJECT_COMBO* program = panel->fieldCombo("optimizeProgram");
     std::string remembered;
     if (keepCurrent && program)

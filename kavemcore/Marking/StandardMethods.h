@@ -63,7 +63,9 @@ KAVEM_API int SelectMethodsInRows(const char* file, const std::vector<std::strin
 // Loads the file into the panel's program selectors; with keepCurrent the
 // program chosen in "optimizeProgram" before is chosen there again when
 // the file has one of that name (ignoring case). A file that cannot be
-// read as a project says so and keeps the registered programs: 0. Else 1.
+// read as a project, or a load while a run of the panel or one of its
+// linked programs is in progress, says so and keeps the registered
+// programs: 0. Else 1.
 KAVEM_API int LoadStandardMethodsFile(MarkingOutPanel* panel, const char* file, bool keepCurrent);
 // The newest standard methods file, or "Method2002.mmd", without keeping
 // the current program.

@@ -75,8 +75,16 @@ TEST_F(ScanSettings, NothingReadableGivesTheDefaultsAndHalfATurnWithTheOverlap)
     FillModelBuildSettings(model, panel, true, &none);
     EXPECT_EQ(model.flags, 0x100u | 2u << 20);
 
+    // A contour name typed from a script is a printf format only when it
+    // holds one integer conversion.
+    panel->setFieldText("contourObject", "%s%n");
     PhotoParameters scan;
     FillScanSettings(scan, panel, 0, &none);
+    EXPECT_STREQ(scan.contourName(), "%s%n");
+    EXPECT_STREQ(scan.contourNameFormat(), "Contour-%03i");
+    panel->setFieldText("contourObject", "Cnt%04i");
+    FillScanSettings(scan, panel, 0, &none);
+    EXPECT_STREQ(scan.contourNameFormat(), "Cnt%04i");
     EXPECT_EQ(scan.captureMode, 4);
     EXPECT_EQ(scan.flags, 0u);
     const double step = std::numbers::pi / 100;

@@ -10,6 +10,7 @@
 #include "Marking/MarkingOutPanel.h"
 #include "Marking/MarkingPanelServices.h"
 #include "Marking/MethodFiles.h"
+#include "Marking/ProcessRun.h"
 #include "Marking/StandardMethods.h"
 #include "document/DeleteObjects.h"
 #include "document/Project.h"
@@ -258,6 +259,18 @@ TEST_F(StandardMethods, WithoutAPanelOrAFileNothingIsLoadedAndTheCommandSaysWhy)
                   std::string::npos);
         EXPECT_EQ(RegisteredNames(), std::vector<std::string>{"Keep"});
     }
+    // While a run holds the programs they stay, whatever the file.
+    WriteMethods(dataFile("Methods.mmd"), {"New"}, nullptr);
+    int running = 0;
+    PanelRun(panel)->process = reinterpret_cast<TASK*>(&running);
+    {
+        polytest::TerminalCapture terminal;
+        RunCommandLine("LoadStandardMethods", 0);
+        EXPECT_EQ(terminal.received,
+                  "Standard methods could not be loaded: a run of the marking panel is in progress.\n");
+    }
+    PanelRun(panel)->process = nullptr;
+    EXPECT_EQ(RegisteredNames(), std::vector<std::string>{"Keep"});
 }
 
 TEST_F(StandardMethods, AFileWithoutAListFillsEveryRowFromTheBuiltinLists)
