@@ -1,4 +1,5 @@
 #include "Diamond/AlgorithmList.h"
+#include "Diamond/YearFiles.h"
 #include "glue_vc/HookTable.h"
 
 #include "document/Project.h"
@@ -27,7 +28,6 @@ constexpr uint8_t kNoWorkingCopy = 0;
 constexpr uint8_t kChangedCopy = 1;
 constexpr uint8_t kEqualCopy = 2;
 
-constexpr int kFirstStandardYear = 2002;
 
 int StepsSize(const ALGORITHM& a)
 {
@@ -465,18 +465,9 @@ int MPAlgorithmCommand(int argc, char** argv)
 
 std::string StandardAlgorithmsFile()
 {
-    const std::time_t now = std::time(nullptr);
-    std::tm local{};
-    localtime_r(&now, &local);
-    // Each name is looked for in the data folder, then beside the program.
-    for (int year = local.tm_year + 1900; year >= kFirstStandardYear; --year) {
-        char name[32];
-        std::snprintf(name, sizeof name, "Algorithm%04i.acf", year);
-        if (const std::optional<std::string> found = platform::findDataFile(name)) {
-            return *found;
-        }
-    }
-    return platform::findDataFile("Algorithms.acf").value_or("Algorithms.acf");
+    std::vector<std::string> found;
+    ListYearNumberedFiles(found, true, "Algorithm%04i.acf", "Algorithms.acf");
+    return found.empty() ? std::string("Algorithms.acf") : found.front();
 }
 
 int LoadStandardAlgorithmsCommand(int argc, char** argv)

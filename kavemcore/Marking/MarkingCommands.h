@@ -1,8 +1,10 @@
 #pragma once
-// Console commands on the current marking panel: MPPressButton, MPMethod
-// and MPCommand ("Print Best").
+// Console commands on the current marking panel: MPPressButton,
+// MPSetValue, MPUISetValue, MPAddCommand, MPCommand, MPMethod, MPMarking
+// and LoadStandardMethods.
 
 #include "KavemApi.h"
 
-// Binds their handlers to the command table's rows (at start-up).
+// Binds their handlers to the command table's rows and registers the
+// standard methods files' list type (at start-up).
 KAVEM_API void BindMarkingPanelCommands();

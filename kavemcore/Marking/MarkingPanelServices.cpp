@@ -1,4 +1,5 @@
 #include "Marking/MarkingPanelServices.h"
+#include "Marking/StandardMethods.h"
 
 #include "Marking/Marking.h"
 #include "Marking/MarkingModel.h"
@@ -298,6 +299,9 @@ void MARKING_PANEL_REMOTE::perform(int kind, OBJECT* object)
         ServicesSetBox(panel, "useProcessOptimize", true);
         ServicesSetBox(panel, "useProcessLine", false);
         ServicesStartRun(panel, owner_);
+        break;
+    case 11:
+        LoadDefaultStandardMethods(panel);
         break;
     default:
         break;

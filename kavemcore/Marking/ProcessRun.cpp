@@ -1,4 +1,5 @@
 #include "Marking/ProcessRun.h"
+#include "Marking/ScanSettings.h"
 #include "Marking/RunMessages.h"
 
 #include "C/Thread/Thread.h"
@@ -72,14 +73,7 @@ int ProcessRunIntValue(MarkingOutPanel* panel, int id, int fallback)
 
 int ProcessRunZoomValue(int id)
 {
-    int v = 0;
-    COUNTED_CALLBACK_LIST* zoom = AcquireZoomSystem();
-    if (!zoom)
-        return 0;
-    if (zoom->getValue(id, PROPERTY_INT, &v) != 0)
-        v = 0;
-    zoom->release();
-    return v;
+    return ZoomSystemInt(id);
 }
 
 bool ProcessRunSolutionsNumbered()
@@ -361,6 +355,7 @@ void RunProcessPanel(MarkingOutPanel* panel)
         panel->processValues()->setValue(126, PROPERTY_INT, &zero);
         panel->processValues()->setValue(127, PROPERTY_INT, &zero);
         PhotoParameters parameters;
+        FillScanSettings(parameters, panel, 0);
         int32_t scanCallback = 0;  // a yes/no value is four bytes
         if (panel->processValues()->getValue(79, PROPERTY_BOOL, &scanCallback) != 0)
             scanCallback = 0;

@@ -1,0 +1,178 @@
+// The scan and model-building settings filled from the marking panel: the
+// defaults when nothing can be read, the turn's positions, the model flags
+// and names, and the model-building settings service.
+
+#include "FigurePanelsSupport.h"
+
+#include "Marking/MarkingOutPanel.h"
+#include "Marking/ProcessValues.h"
+#include "Marking/ScanSettings.h"
+#include "Marking/StepMethods.h"
+#include "document/PropertySet.h"
+#include "scan/ModelBuildSettings.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <map>
+#include <numbers>
+
+namespace scan_settings_test {
+
+// Values by id; any other id is refused.
+class TableValues : public COUNTED_CALLBACK_LIST {
+public:
+    TableValues(std::initializer_list<std::pair<const int, double>> v) : values(v) {}
+    int getValue(int id, int type, void* out) override
+    {
+        const auto it = values.find(id);
+        if (it == values.end() || !out)
+            return 1;
+        if (type == PROPERTY_DOUBLE)
+            *static_cast<double*>(out) = it->second;
+        else if (type == PROPERTY_INT || type == PROPERTY_BOOL)
+            *static_cast<int32_t*>(out) = static_cast<int32_t>(it->second);
+        else
+            return 1;
+        return 0;
+    }
+    std::map<int, double> values;
+};
+
+class ScanSettings : public figure_panels::PanelTest {
+protected:
+    void SetUp() override
+    {
+        PanelTest::SetUp();
+        RegisterMarkingPanelType();
+        panel = CreateMarkingPanel();
+        LinkObjects(&PanelList, panel);
+    }
+    MarkingOutPanel* panel = nullptr;
+};
+
+TEST_F(ScanSettings, NothingReadableGivesTheDefaultsAndHalfATurnWithTheOverlap)
+{
+    TableValues none{};
+    MODEL_BUILD_SETTINGS model;
+    model.modelKind = 9;
+    panel->setFieldText("simpleObject", " \t");
+    panel->setFieldText("modelObject", "");
+    panel->setFieldText("model3Object", "");
+    FillModelBuildSettings(model, panel, false, &none);
+    EXPECT_EQ(model.modelKind, 1);
+    EXPECT_EQ(model.modelPrecision, 4.0);
+    EXPECT_EQ(model.mediumPrecision, 4.0);
+    EXPECT_EQ(model.simplePrecision, 4.0);
+    EXPECT_EQ(model.mediumCount, 0.1);
+    // Bits 6-7, and the scan mode 2 of an unreadable value.
+    EXPECT_EQ(model.flags, 0xC0u | 2u << 20);
+    EXPECT_EQ(model.simpleName, "Simple");
+    EXPECT_EQ(model.middleName, "Middle");
+    EXPECT_EQ(model.complexName, "Complex");
+    EXPECT_EQ(model.modelHeight, 3.0);  // the field's own value
+    EXPECT_EQ(model.levelDeviation, nullptr);
+    FillModelBuildSettings(model, panel, true, &none);
+    EXPECT_EQ(model.flags, 0x100u | 2u << 20);
+
+    // A contour name typed from a script is a printf format only when it
+    // holds one integer conversion.
+    panel->setFieldText("contourObject", "%s%n");
+    PhotoParameters scan;
+    FillScanSettings(scan, panel, 0, &none);
+    EXPECT_STREQ(scan.contourName(), "%s%n");
+    EXPECT_STREQ(scan.contourNameFormat(), "Contour-%03i");
+    panel->setFieldText("contourObject", "Cnt%04i");
+    FillScanSettings(scan, panel, 0, &none);
+    EXPECT_STREQ(scan.contourNameFormat(), "Cnt%04i");
+    EXPECT_EQ(scan.captureMode, 4);
+    EXPECT_EQ(scan.flags, 0u);
+    const double step = std::numbers::pi / 100;
+    const int n = static_cast<int>(std::floor((ScanOverlapAngle() + std::numbers::pi) / step + 0.5));
+    EXPECT_EQ(scan.frameCount, n);
+    EXPECT_NEAR(scan.sweepAngle, n * step * 57.29577951308232, 1e-9);
+    EXPECT_GE(scan.sweepAngle, 180.0 - 1e-9);
+}
+
+TEST_F(ScanSettings, TheTurnsPositionsFollowBaseNumberFullTurnAndMagnification)
+{
+    const struct {
+        std::initializer_list<std::pair<const int, double>> values;
+        int options;
+        int frames;
+        double degrees;
+        uint32_t flags;
+    } cases[] = {
+        {{{114, 36}, {75, 1}}, 0, 72, 360, 0},
+        {{{114, 36}}, SCAN_SETTINGS_CALLER_TURN | SCAN_SETTINGS_FULL_TURN, 36, 360, 0},
+        {{{114, 36}, {75, 1}, {116, 2}}, 0, 36, 360, 0},
+        {{{114, 36}, {75, 1}, {116, 3}}, 0, 288, 360, 0},
+        {{{114, 36}, {83, 1}}, 0, 36, 180, 0},
+        {{{114, 36}, {100, 3}}, 0, 40, 18, 0x60000},
+        {{{80, 1}, {95, 1}, {101, 1}, {100, 2}, {102, 1}, {105, 1}, {75, 1}}, 0, 200, 360, 0x1001D},
+        {{{100, 2}, {102, 1}, {103, 1}, {75, 1}}, 0, 200, 360, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.frames);
+        TableValues values(c.values);
+        PhotoParameters scan;
+        FillScanSettings(scan, panel, c.options, &values);
+        EXPECT_EQ(scan.frameCount, c.frames);
+        EXPECT_NEAR(scan.sweepAngle, c.degrees, 1e-9);
+        EXPECT_EQ(scan.flags, c.flags);
+    }
+}
+
+TEST_F(ScanSettings, ModelFlagsKindAndNamesComeFromTheValuesAndFields)
+{
+    TableValues values{{74, 1}, {75, 1}, {61, 2.5}, {51, 5},   {52, 2},   {53, 3},   {54, 1}, {62, 1},
+                       {91, 1}, {92, 1}, {93, 1},   {136, 13}, {60, 0.3}, {59, 1.5}, {1, 0.5}};
+    OBJECT chosen;
+    chosen.setName("Chosen model");
+    panel->setFieldObject("model3Object", &chosen);
+    panel->setFieldText("modelObject", " Middle one");
+    MODEL_BUILD_SETTINGS model;
+    FillModelBuildSettings(model, panel, false, &values);
+    EXPECT_EQ(model.modelKind, 4);
+    EXPECT_EQ(model.modelPrecision, 2.5);
+    EXPECT_EQ(model.mediumCount, 0.3);
+    EXPECT_EQ(model.mediumPrecision, 1.5);
+    EXPECT_EQ(model.simplePrecision, 0.5);
+    const uint32_t expected =
+        1u << 2 | 2u << 4 | 0xC0u | 0xE00u | 3u << 12 | 1u << 14 | 0x30000u | 5u << 20 | 0x800000u;
+    EXPECT_EQ(model.flags, expected);
+    EXPECT_EQ(model.middleName, " Middle one");
+    EXPECT_EQ(model.complexName, "Complex");  // the field holds an object
+    FillModelBuildSettings(model, panel, true, &values);
+    EXPECT_EQ(model.flags, (expected & ~0xE00u & ~0xC0u) | 0x100u);
+    panel->setFieldObject("model3Object", nullptr);
+
+    // A copy shares the level deviation values.
+    auto* shared = new TableValues{};
+    shared->addRef();
+    model.setLevelDeviation(shared);
+    {
+        MODEL_BUILD_SETTINGS copy(model);
+        EXPECT_EQ(copy.levelDeviation, shared);
+        EXPECT_EQ(shared->references(), 2);
+        EXPECT_EQ(copy.flags, model.flags);
+    }
+    EXPECT_EQ(shared->references(), 1);
+}
+
+TEST_F(ScanSettings, TheServiceFillsFromTheMarkingPanelOrAnswersZero)
+{
+    const double precision = 2.0;
+    ASSERT_EQ(panel->processValues()->setValue(61, PROPERTY_DOUBLE, &precision), 0);
+    MODEL_BUILD_SETTINGS model;
+    EXPECT_EQ(GetModelBuildSettings(model), 1);
+    EXPECT_EQ(model.modelPrecision, 2.0);
+    UnlinkObjects(&PanelList, panel);
+    MODEL_BUILD_SETTINGS untouched;
+    untouched.modelPrecision = 7;
+    EXPECT_EQ(GetModelBuildSettings(untouched), 0);
+    EXPECT_EQ(untouched.modelPrecision, 7);
+    LinkObjects(&PanelList, panel);
+}
+
+}  // namespace scan_settings_test
