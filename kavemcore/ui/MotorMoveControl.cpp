@@ -113,9 +113,11 @@ void MotorMoveModeChosen(void* argument)
     control->refreshFields();
 }
 
-int MotorMoveToggled(void* control)
+// A click on the toggle switches the keys on or off until the state bits change.
+int MotorMoveToggled(void* argument)
 {
-    static_cast<MOTOR_MOVE_CONTROL*>(control)->setFlags(0, 0);
+    auto* control = static_cast<MOTOR_MOVE_CONTROL*>(argument);
+    control->showToggle(control->toggle->isChecked());
     return 0;
 }
 
@@ -347,9 +349,12 @@ double MOTOR_MOVE_CONTROL::step() const
 void MOTOR_MOVE_CONTROL::setFlags(int mask, int bits)
 {
     MOTOR_POSITIONER::setFlags(mask, bits);
-    if (!toggle)
-        return;
-    const bool on = (flags & (MOTOR_MOVE_PANEL_INACTIVE | MOTOR_MOVE_BLOCKED)) == 0;
+    if (toggle)
+        showToggle((flags & (MOTOR_MOVE_PANEL_INACTIVE | MOTOR_MOVE_BLOCKED)) == 0);
+}
+
+void MOTOR_MOVE_CONTROL::showToggle(bool on)
+{
     const int colour = !on                                 ? NearestPaletteIndex(255, 0, 0)
                        : (flags & MOTOR_MOVE_NO_ROTATION) ? NearestPaletteIndex(255, 255, 0)
                                                           : NearestPaletteIndex(0, 255, 0);

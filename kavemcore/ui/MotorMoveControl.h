@@ -102,6 +102,8 @@ public:
     void engineChanged();
     void moveFinished(bool busy);
     bool keyboardOn() const;
+    // The toggle on (green, yellow without rotations) or off (red).
+    void showToggle(bool on);
     double step() const;
     // Tests put their own joystick in.
     void setJoystick(Joystick* j) { joystick = j; }

@@ -7,6 +7,7 @@
 #include "Device/StationDriver.h"
 #include "Device/StationOutputs.h"
 #include "Device/StationPose.h"
+#include "mainlib/Console.h"
 #include "mainlib/MainLoop.h"
 #include "mainlib/MainThreadCalls.h"
 #include "mainlib/StationSettings.h"
@@ -125,6 +126,18 @@ TEST_F(LineSystemFile, AFaultyFileKeepsTheFormerSystemAndSaysWhy)
     EXPECT_EQ(v, 600.5);
     const BASIS frame = LineSystemWorkingFrame();
     ExpectNear(frame(DEVORU(1, 0, 0)), DEVORU(1, 3, 3), 1e-12);  // turned 90 degrees about z, then shifted
+}
+
+TEST_F(LineSystemFile, TheConsoleCommandLoadsTheFileItNames)
+{
+    TempFile file("Line.ini", "[Line]\nDistX= 0.25\n");
+    RunCommandLine(("loadLineSystem " + file.path()).c_str(), 0);
+    ASSERT_NE(GetLineSystem(), nullptr);
+    double v = 0;
+    EXPECT_EQ(GetLineSystem()->getValue(LINE_DIST_X, LINE_VALUE_REAL, &v), 0);
+    EXPECT_EQ(v, 0.25);
+    EXPECT_EQ(GetLineSystem()->getValue(LINE_MAIN_LENGTH, LINE_VALUE_REAL, &v), 1) << "absent from the file";
+    EXPECT_EQ(GetLineSystemLaser(), nullptr) << "no [Laser] section";
 }
 
 TEST_F(LineSystemFile, ItsTextReadsBackToTheSameText)

@@ -5,6 +5,7 @@
 #include "DesktopTestSupport.h"
 #include "LoopTestSupport.h"
 #include "ScopedProgramDir.h"
+#include "Device/TempFile.h"
 
 #include "Device/DriversFile.h"
 #include "Device/EngineDevice.h"
@@ -85,10 +86,9 @@ protected:
         SetClockSource(nullptr);
         DesktopTest::TearDown();
     }
-    static void loadEngine()
+    static void loadEngine(std::string path = std::string(VT_BIN_DIR) + "/System/Drivers.ini")
     {
         vt_test::ScopedProgramDir bin(VT_BIN_DIR);
-        std::string path = std::string(VT_BIN_DIR) + "/System/Drivers.ini";
         char* argv[] = {const_cast<char*>("LoadDevice"), const_cast<char*>("-f"), path.data()};
         LoadDeviceCommand(3, argv);
         ASSERT_NE(GetEngineSystem(), nullptr);
@@ -309,6 +309,88 @@ TEST_F(MotorMove, TheJoystickMovesAlwaysAndKeepsItsSpacing)
     gMotorMoveMicros += 100000;
     EXPECT_FALSE(tick()) << "the count restarted";
     const MotorTarget home[] = {{6, 0}};
+    ASSERT_TRUE(EngineMove(home, 1, true, nullptr, nullptr, nullptr));
+}
+
+TEST_F(MotorMove, ZoneLabelsListTheZonesOfThePositionAndNaForTheRest)
+{
+    TempFile file("Drivers.ini", "Device= Engine Sim\nBeginData\nModule= SimStation.dll\n"
+                                 "Rx.Converter= 0 0.01 0\nRy.Converter= 0 0.01 0\nOx.Converter= 0 0.001 0\n"
+                                 "Oy.Converter= 0 0.001 0\nOz.Converter= 0 0.001 0\n"
+                                 "Zone1= Centre 0\nZone1.Ox= -1 1\nZone2= Far 0\nZone2.Ox= 5 6\n"
+                                 "Zone3= Everywhere 0\nEndData\nEndDevice\n");
+    loadEngine(file.path());
+    MOTOR_MOVE_PANEL* panel = open();
+    ASSERT_NE(panel, nullptr);
+    EXPECT_STREQ(panel->zones[0]->getText(), "Centre: Ox: -1.0 1.0");
+    EXPECT_STREQ(panel->zones[1]->getText(), "Everywhere:");
+    for (int i = 2; i < MOTOR_MOVE_ZONE_LABELS; ++i)
+        EXPECT_STREQ(panel->zones[i]->getText(), "n/a") << i;
+}
+
+TEST_F(MotorMove, TheModeListTheEngineAndTheToggleDriveTheFields)
+{
+    loadEngine();
+    MOTOR_MOVE_PANEL* panel = open();
+    ASSERT_NE(panel, nullptr);
+    MOTOR_MOVE_CONTROL* c = panel->control;
+    EXPECT_EQ(c->getMode(), MICROSCOPE_COORDINATES);
+    EXPECT_EQ(c->modeList->getValue(), 2);
+    c->modeList->stepBy(-2);
+    EXPECT_EQ(c->getMode(), MOTOR_COORDINATES);
+
+    // A move made elsewhere reaches the fields through the engine's notice.
+    const MotorTarget to[] = {{4, 0.5}, {5, -0.25}};
+    ASSERT_TRUE(EngineMove(to, 2, true, nullptr, nullptr, nullptr));
+    runPosted();
+    EXPECT_EQ(c->fields[0]->getValue(), 0.5);
+    EXPECT_EQ(c->fields[1]->getValue(), -0.25);
+    c->modeList->stepBy(1);
+    EXPECT_EQ(c->getMode(), CAMERA_COORDINATES);
+    const MotorTarget turn[] = {{1, 90}};
+    ASSERT_TRUE(EngineMove(turn, 1, true, nullptr, nullptr, nullptr));
+    runPosted();
+    EXPECT_NEAR(c->fields[0]->getValue(), 0.25, 1e-12) << "the holder turned the translators";
+    EXPECT_NEAR(c->fields[1]->getValue(), 0.5, 1e-12);
+
+    // A typed value moves the stone there.
+    c->modeList->stepBy(-1);
+    c->fields[2]->setValue(0.125);
+    c->fieldChanged(2);
+    EXPECT_EQ(newestText(GetUndoHistory()), "Motors: <Oz 0.125>");
+    EXPECT_TRUE(reaches(6, 0.125));
+
+    // Clicking the toggle off stops the keys; on again starts them.
+    runPosted();
+    c->toggle->click();
+    EXPECT_FALSE(c->keyboardOn());
+    const int entries = GetUndoHistory()->count();
+    panel->onKey('-');
+    EXPECT_EQ(GetUndoHistory()->count(), entries);
+    c->toggle->click();
+    panel->onKey('-');
+    EXPECT_EQ(GetUndoHistory()->count(), entries + 1);
+    const MotorTarget home[] = {{1, 0}, {4, 0}, {5, 0}, {6, 0}};
+    ASSERT_TRUE(EngineMove(home, 4, true, nullptr, nullptr, nullptr));
+}
+
+TEST_F(MotorMove, ARepeatedKeyWaitsForTheLastMoveAfterThreeRepeats)
+{
+    loadEngine();
+    MOTOR_MOVE_PANEL* panel = open();
+    ASSERT_NE(panel, nullptr);
+    MOTOR_MOVE_CONTROL* c = panel->control;
+    c->setMode(MOTOR_COORDINATES);
+    for (int i = 0; i < 4; ++i)
+        panel->onKey('6');
+    EXPECT_EQ(GetUndoHistory()->count(), 3) << "the fourth waits while no move has finished";
+    panel->onKey('9');
+    EXPECT_DOUBLE_EQ(c->step(), 0.3) << "step keys still act";
+    runPosted();
+    panel->onKey('6');
+    EXPECT_EQ(GetUndoHistory()->count(), 4) << "once the move has finished";
+    runPosted();
+    const MotorTarget home[] = {{5, 0}};
     ASSERT_TRUE(EngineMove(home, 1, true, nullptr, nullptr, nullptr));
 }
 
