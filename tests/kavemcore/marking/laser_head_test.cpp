@@ -6,6 +6,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
+#include <fstream>
+#include <string>
 
 namespace laser_head_test {
 
@@ -77,6 +80,27 @@ TEST(LaserHead, GeometryDefaultsWithoutALineSystemAndItsValuesWithOne)
     EXPECT_EQ(targets[0].motor, 1);
     EXPECT_EQ(targets[1].motor, 7);
     EXPECT_EQ(targets[2].motor, 9);
+}
+
+TEST(LaserHead, GeometryTakesEachValueTheLineSystemHasAndDefaultsTheRest)
+{
+    const std::string path = ::testing::TempDir() + "laser_head_Line.ini";
+    {
+        std::ofstream out(path);
+        out << "[Line]\nMainLength= 700\nCenter= 2.5\nDistX= -0.5\nDistZ= 0.25\n";
+    }
+    ASSERT_TRUE(LoadLineSystem(path.c_str()));
+    LASER_HEAD_GEOMETRY g;
+    g.load();
+    const double expected[8] = {700, 141, 121, 2.5, 0, 0, -0.5, 0.25};
+    double v[8];
+    g.values(v);
+    for (int i = 0; i < 8; ++i)
+        EXPECT_EQ(v[i], expected[i]) << i;
+    EXPECT_DOUBLE_EQ(g.hxRatio(), 702.5 / 841);
+    EXPECT_DOUBLE_EQ(g.scaledHz(2), 702.5 / 821 * 2 + 0.25);
+    UnloadLineSystem();
+    std::remove(path.c_str());
 }
 
 }  // namespace laser_head_test
