@@ -5,6 +5,7 @@
 #include "mainlib/TerminalOutput.h"
 #include "mainlib/TextFiles.h"
 #include "platform/Ini.h"
+#include "platform/Paths.h"
 
 #include <charconv>
 #include <cmath>
@@ -217,7 +218,13 @@ bool LoadLineSystem(const char* file)
 
 int LoadLineSystemCommand(int argc, char** argv)
 {
-    LoadLineSystem(argc > 1 ? argv[1] : LINE_SYSTEM_FILE);
+    if (argc > 1) {
+        LoadLineSystem(argv[1]);
+        return 0;
+    }
+    // The bundled file: the data folder first, then beside the program.
+    const auto found = platform::findDataFile(platform::toNativePath(LINE_SYSTEM_FILE));
+    LoadLineSystem(found ? found->c_str() : LINE_SYSTEM_FILE);
     return 0;
 }
 

@@ -66,7 +66,8 @@ private:
 // Reads the file (a stored name) and makes it the line system; on failure
 // the former one stays and the reason is printed. True when loaded.
 KAVEM_API bool LoadLineSystem(const char* file);
-// The console command: loadLineSystem [file], "System\Line.ini" by default.
+// The console command: loadLineSystem [file]; without one "System\Line.ini"
+// of the data folder, else the one beside the program.
 KAVEM_API int LoadLineSystemCommand(int argc, char** argv);
 KAVEM_API LINE_SYSTEM* GetLineSystem();
 // The line system's laser part; null without one.

@@ -138,6 +138,13 @@ TEST_F(LineSystemFile, TheConsoleCommandLoadsTheFileItNames)
     EXPECT_EQ(v, 0.25);
     EXPECT_EQ(GetLineSystem()->getValue(LINE_MAIN_LENGTH, LINE_VALUE_REAL, &v), 1) << "absent from the file";
     EXPECT_EQ(GetLineSystemLaser(), nullptr) << "no [Laser] section";
+
+    // Without a name, the bundled file beside the program.
+    vt_test::ScopedProgramDir bin(VT_BIN_DIR);
+    RunCommandLine("loadLineSystem", 0);
+    ASSERT_NE(GetLineSystem(), nullptr);
+    EXPECT_EQ(GetLineSystem()->getValue(LINE_MAIN_LENGTH, LINE_VALUE_REAL, &v), 0);
+    EXPECT_EQ(v, 650);
 }
 
 TEST_F(LineSystemFile, ItsTextReadsBackToTheSameText)
