@@ -540,6 +540,7 @@ MOTOR_MOVE_PANEL::MOTOR_MOVE_PANEL(int x, int y) : control(MakeMotorMoveControl(
 MOTOR_MOVE_PANEL::~MOTOR_MOVE_PANEL()
 {
     delete control;
+    control = nullptr;
     for (TEXT_LABEL* z : zones) {
         z->detach();
         delete z;
@@ -548,6 +549,8 @@ MOTOR_MOVE_PANEL::~MOTOR_MOVE_PANEL()
 
 void MOTOR_MOVE_PANEL::onKey(int key)
 {
+    if (!control)
+        return;
     control->onKey(key);
     refresh();
 }
@@ -555,7 +558,8 @@ void MOTOR_MOVE_PANEL::onKey(int key)
 void MOTOR_MOVE_PANEL::onActivate(int active)
 {
     NAMED_PANEL::onActivate(active);
-    control->setFlags(MOTOR_MOVE_PANEL_INACTIVE, active ? 0 : MOTOR_MOVE_PANEL_INACTIVE);
+    if (control)
+        control->setFlags(MOTOR_MOVE_PANEL_INACTIVE, active ? 0 : MOTOR_MOVE_PANEL_INACTIVE);
 }
 
 void MOTOR_MOVE_PANEL::refresh()

@@ -189,6 +189,18 @@ TEST_F(MotorMove, TheToggleShowsTheStateBitsInItsColourOnTheScreen)
     EXPECT_TRUE(c->keyboardOn());
 }
 
+TEST_F(MotorMove, OnlyTheFrontPanelTakesKeys)
+{
+    MOTOR_MOVE_PANEL* first = open();
+    MOTOR_MOVE_PANEL* second = OpenMotorMovePanel();
+    ASSERT_NE(first, nullptr);
+    EXPECT_FALSE(first->control->keyboardOn());
+    EXPECT_TRUE(second->control->keyboardOn());
+    first->getWindow()->bringToFront();
+    EXPECT_TRUE(first->control->keyboardOn());
+    EXPECT_FALSE(second->control->keyboardOn());
+}
+
 TEST_F(MotorMove, AMoveIsRecordedAsOneEntryAndUndoneAndRedone)
 {
     loadEngine();
