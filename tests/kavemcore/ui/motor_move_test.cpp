@@ -31,6 +31,7 @@
 #include <atomic>
 #include <chrono>
 #include <cmath>
+#include <set>
 #include <string>
 #include <thread>
 
@@ -180,6 +181,12 @@ TEST_F(MotorMove, TheToggleShowsTheStateBitsInItsColourOnTheScreen)
         // The toggle's middle, at (8 + 2, 28 + 2) in the window, 16 pixels wide.
         EXPECT_EQ(Pixel(w->left + 8 + 2 + 8, w->top + 28 + 2 + 8), NearestPaletteIndex(k.r, k.g, k.b));
     }
+    // The panel is drawn, not a flat box: its title, fields and labels.
+    std::set<int> colours;
+    for (int y = w->top; y <= w->bottom; ++y)
+        for (int x = w->left; x <= w->right; ++x)
+            colours.insert(Pixel(x, y));
+    EXPECT_GE(colours.size(), 4u);
     // Engine event 7966 sets and clears bit 2.
     c->setFlags(7, 0);
     int on = 1;
