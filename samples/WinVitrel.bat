@@ -8,3 +8,7 @@ LoadStandardAlgorithms
 ; The cut parameters appraiser of the sample, beside this batch, made
 ; current.
 loadParsAppraiser SampleAppraiser.txt /active
+
+; The laser line system, System\Line.ini (the data folder first, then
+; beside the program).
+loadLineSystem

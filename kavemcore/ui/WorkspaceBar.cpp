@@ -22,6 +22,7 @@
 #include "ui/FiguresPanel.h"
 #include "ui/Menu.h"
 #include "ui/MinimisedIcons.h"
+#include "ui/MotorMoveControl.h"
 #include "ui/ObjectEvents.h"
 #include "ui/ProjectDialogs.h"
 #include "ui/ProjectState.h"
@@ -81,6 +82,7 @@ std::map<std::string, ACTION_SLOT>& Actions()
         {"Scan polished diamond...", [] { OpenScanPolishedDiamondPanel(); }},
         {"Figure...", [] { OpenFiguresPanel(); }},
         {"Camera...", [] { OpenCameraPanel(); }},
+        {"Move motor per...", {[] { OpenMotorMovePanel(); }, "Move the stone by motor, camera or microscope coordinates"}},
         {"Tune Vitrel Microscope...", &VitrelMicroscope},
         {"Write event log", [] { WriteEventLogDialog(); }},
         {"Free event log", &FreeEventLog},

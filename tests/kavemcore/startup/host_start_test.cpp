@@ -178,7 +178,8 @@ TEST_F(StartAtLoadTest, TheMainMenuOfTheStartedEngineOffersItsBuiltEntries)
     const HostRun r = runHost("menu");
     EXPECT_EQ(r.status, 0);
     const std::set<std::string> lines(r.lines.begin(), r.lines.end());
-    for (const char* entry : {"Main| Inner...", "Main| Figure...", "Main| Write event log", "Inner| Contour...",
+    for (const char* entry : {"Main| Inner...", "Main| Figure...", "Main| Move motor per...", "Main| Write event log",
+                              "Inner| Contour...",
                               "Inner| Parameter appraiser...", "Inner| Timer...", "Inner| Terminal...",
                               "Inner| Crystal price...", "Inner| 2-dim axis...", "Inner| Emmersion...",
                               "Inner| Algorithms...", "Import/Export| Import cutting from GemCad ascii format (ASC)..."})
