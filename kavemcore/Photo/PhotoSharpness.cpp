@@ -223,7 +223,9 @@ bool SHARPNESS_SEARCH::start()
         return false;
     stop_ = false;
     running_ = true;
-    if (!thread_)
+    if (thread_)
+        thread_->wait(-1);  // the last search's end, which has come or is coming
+    else
         thread_ = std::make_unique<Thread>("Find sharpness");
     thread_->setTask(&SHARPNESS_SEARCH::ThreadBody, this);
     thread_->start();
