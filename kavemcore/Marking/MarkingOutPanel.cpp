@@ -11,6 +11,7 @@
 #include "Marking/ProcessValues.h"
 #include "Marking/ProcessRun.h"
 #include "Marking/ProcessPage.h"
+#include "Photo/PhotoImage.h"
 #include "Marking/RunContext.h"
 #include "Marking/RunMessages.h"
 #include "Marking/SolutionTable.h"
@@ -39,6 +40,7 @@
 #include "ui/ColorMenu.h"
 #include "ui/GridView.h"
 #include "ui/ObjectCombo.h"
+#include "ui/PhotoInfoPanels.h"
 #include "ui/SystemSettings.h"
 #include "ui/TabBar.h"
 #include "ui/TextLabel.h"
@@ -1392,6 +1394,13 @@ DIAMOND_PRICE* ShownMarkingCut(int diamond)
     return diamonds[size_t(diamond - 1)]->model;
 }
 
+// The open marking panel's background photo (its process page's).
+OBJECT* MarkingBackgroundPhoto()
+{
+    MarkingOutPanel* panel = GetMarkingPanel();
+    return panel ? ProcessPageOf(panel)->background : nullptr;
+}
+
 }  // namespace
 
 void InstallMarkingPanelHooks()
@@ -1402,6 +1411,7 @@ void InstallMarkingPanelHooks()
     hooks.currentDiamonds = &ShownMarkingDiamonds;
     SetMarkingPanelHooks(hooks);
     SetGradeSectionCutSource(&ShownMarkingCut);
+    SetPhotoInformationBackground(&MarkingBackgroundPhoto);
     InstallMarkingPanelPhotoLoader();
     BindRunFileCommands();
     BindMarkingPanelCommands();

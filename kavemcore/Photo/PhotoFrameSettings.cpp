@@ -201,10 +201,13 @@ int GetPhotoFrameRect(int* left, int* top, int* right, int* bottom, const PHOTO_
         *left = *top = *right = *bottom = 0;
         return 0;
     }
+    return GetFrameRectOfSize(left, top, right, bottom, image->width, image->height, image->offsetX, image->offsetY);
+}
+
+int GetFrameRectOfSize(int* left, int* top, int* right, int* bottom, int w, int h, double ox, double oy)
+{
     const PhotoFrameSettings* s = GetPhotoFrameSettings();
     const PHOTO_FRAME& f = s->frame1;
-    const int w = image->width, h = image->height;
-    const double ox = image->offsetX, oy = image->offsetY;
     int l = FrameRectTrunc(w / 2 + s->referenceX * (f.left - 0.5) - ox);
     int r = FrameRectTrunc(w / 2 - (s->referenceX * (f.right - 0.5) - ox));
     int t = FrameRectTrunc(h / 2 + s->referenceY * (f.top - 0.5) - oy);

@@ -105,6 +105,9 @@ KAVEM_API void SetFrame3Pixels(int left, int top, int right, int bottom);
 // reference size): left, top, right inset and bottom inset, each kept
 // inside the image. 1; 0 with every out 0 for a null image.
 KAVEM_API int GetPhotoFrameRect(int* left, int* top, int* right, int* bottom, const PHOTO_IMAGE* image);
+// The same for an image of w x h pixels with those centre offsets (a
+// PHOTO: 512 x 512, offsets 0). Answers 1.
+KAVEM_API int GetFrameRectOfSize(int* left, int* top, int* right, int* bottom, int w, int h, double ox, double oy);
 
 // Makes the first frame the frame of the image area finder (start-up).
 KAVEM_API void InstallFrameMarginSource();

@@ -40,6 +40,7 @@
 #include "ui/SystemSettings.h"
 #include "ui/WorkspaceBar.h"
 #include "ui/MenuActions.h"
+#include "ui/PhotoInfoPanels.h"
 #include "ui/Menu.h"
 #include "Photo/ScenePanels.h"
 #include "api/EngineStart.h"
@@ -91,6 +92,7 @@ void RegisterEngineLoaders()
     RegisterIconType();
     InstallFigurePanels();
     InstallMenuActions();
+    InstallPhotoToolPanels();
     InstallOctaTestMenuItem();
     InstallSandwichPanelItem();
     InstallCorvanePanelMenuItem();

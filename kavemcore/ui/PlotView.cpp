@@ -56,7 +56,14 @@ void GRAPH_VIEW::draw(IMAGE_CANVAS* canvas)
 {
     canvas->fill(background);
     const int h = height();
-    const auto rowOf = [h](double s) { return static_cast<int>(std::lround((h - 3) - s * (h - 5))); };
+    const bool whole = wholeRows;
+    const auto rowOf = [h, whole](double s) {
+        if (whole) {
+            const double r = std::floor((1 - s) * h);
+            return r >= h ? h - 1 : (r < -1 ? -1 : static_cast<int>(r));
+        }
+        return static_cast<int>(std::lround((h - 3) - s * (h - 5)));
+    };
     for (const Curve& c : curves) {
         canvas->setColor(c.colour, CANVAS_SET);
         for (size_t j = 1; j < c.samples.size(); ++j)

@@ -54,6 +54,9 @@ public:
     std::vector<Click> clicks;
     std::unique_ptr<CONTROL_LOOK> look;
     uint8_t background;
+    // Off: 0 at the foot and 1 at the top within a margin. On: one row per
+    // 1 / height, a value v at row floor((1 - v) height), 0 on the last row.
+    bool wholeRows = false;
 };
 
 class KAVEM_API PLOT_SHAPE {

@@ -32,6 +32,8 @@
 #include "ui/Menu.h"
 #include "ui/NumberEdit.h"
 #include "ui/ObjectEvents.h"
+#include "ui/PhotoInfoPanels.h"
+#include "ui/PlotView.h"
 #include "ui/TabBar.h"
 #include "ui/TextLabel.h"
 #include "ui/ValueFields.h"
@@ -763,6 +765,25 @@ TEST_F(ProcessFiles, AShortIntermediateFileKeepsTheBrowserOpenAndAddsNothing)
     EXPECT_EQ(browser->types[0].patterns, "*.imd");
     EXPECT_EQ(browser->types[0].number, 2);
     PANEL::destroy(browser);
+}
+
+// The photo information panel compares the current photo with the marking
+// panel's background photo.
+TEST_F(ProcessFiles, PhotoInformationProfilesTakeThePanelsBackground)
+{
+    PHOTO_IMAGE* background = ProcessPageOf(panel)->background;
+    ASSERT_TRUE(background->resize(512, 512));
+    std::memset(background->getPixels(), 200, 512 * 512);
+    PHOTO_IMAGE photo;
+    ASSERT_TRUE(photo.resize(512, 512));
+    std::memset(photo.getPixels(), 100, 512 * 512);
+    SetCurrentObject(&photo);
+    PHOTO_INFORMATION_PANEL* info = OpenPhotoInformationPanel();
+    ASSERT_NE(info, nullptr);
+    info->checks[PHOTO_INFORMATION_PANEL::BACKGROUND_UP]->click();
+    ASSERT_EQ(info->graph->curves.size(), 1u);
+    EXPECT_DOUBLE_EQ(info->graph->curves[0].samples[10], 100 / 255.0 + 0.5);
+    SetCurrentObject(nullptr);
 }
 
 }  // namespace process_page_test

@@ -2,6 +2,7 @@
 // Shared pieces of the photo tests: a print routine that records what it
 // is given, and a camera driver whose behaviour each test sets.
 
+#include "Photo/PHOTO/PhotoDevice.h"
 #include "Photo/PHOTO/PhotoDriver.h"
 #include "glue_vc/Print.h"
 
@@ -143,5 +144,19 @@ public:
     bool released = false;
     CALLBACK_LIST* settings = nullptr;  // not owned
 };
+
+// Reads the "Photo" block of the device file at path (its lines after the
+// "Device=" line): the device list's current device from then on.
+inline void LoadPhotoDeviceFile(const std::string& path)
+{
+    FILE* file = std::fopen(path.c_str(), "r");
+    if (!file)
+        return;
+    char* buffer = nullptr;
+    int capacity = 0;
+    LoadPhotoDeviceBlock(buffer, capacity, file);
+    delete[] buffer;
+    std::fclose(file);
+}
 
 }  // namespace photo_test
