@@ -16,6 +16,7 @@
 #include "document/Project.h"
 #include "document/ProjectMemoryStream.h"
 #include "mainlib/Console.h"
+#include "mainlib/MainThreadCalls.h"
 #include "ui/ObjectCombo.h"
 
 #include <gtest/gtest.h>
@@ -143,6 +144,7 @@ protected:
         std::filesystem::create_directories(data.path() + "/program");
         ::setenv(kEnv[0], dataFile("").c_str(), 1);
         ::setenv(kEnv[1], (data.path() + "/program").c_str(), 1);
+        RegisterRunOnMainThreadHandler();  // the remote's requests run through it
         RegisterMethodTypes();
         RegisterMarkingPanelType();
         InstallMarkingPanelHooks();
