@@ -168,6 +168,12 @@ double EngineMotor1Factor()
     return device ? device->conversionFactor(1) : 0.0;
 }
 
+bool EngineSupportsSyncScan(int axis, double factor, double interval)
+{
+    ENGINE_SYSTEM* device = GetEngineSystem();
+    return device && device->synchronizedScan(axis, factor, interval);
+}
+
 bool EngineGetValue(int id, int* value)
 {
     ENGINE_SYSTEM* device = GetEngineSystem();

@@ -71,6 +71,9 @@ KAVEM_API bool EngineGetPosition(int motor, double* degrees);
 KAVEM_API bool EngineGetPositions(double* positions, int count);
 // Motor 1's conversion factor; 0 when the engine cannot tell.
 KAVEM_API double EngineMotor1Factor();
+// The device's synchronised-scan test (axis, factor, interval); false
+// without a device.
+KAVEM_API bool EngineSupportsSyncScan(int axis, double factor, double interval);
 // An engine value; false without a device or when refused.
 KAVEM_API bool EngineGetValue(int id, int* value);
 KAVEM_API bool EngineSetEngineValue(int id, int value);

@@ -103,6 +103,12 @@ public:
     // Shifts the motor's position counter by the value, rounded to whole
     // steps, without moving it; false without the motor.
     virtual bool shiftCounter(int motor, double by) { return (void)motor, (void)by, false; }
+    // Whether the motor can drive a synchronised (triggered) scan, turning
+    // at the factor of its speed with a trigger every interval seconds.
+    virtual bool synchronizedScan(int motor, double factor, double interval)
+    {
+        return (void)motor, (void)factor, (void)interval, false;
+    }
 };
 
 // Installs the engine system (null: none); the caller keeps it and must

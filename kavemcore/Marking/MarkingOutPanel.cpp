@@ -1403,6 +1403,7 @@ void InstallMarkingPanelHooks()
     SetMarkingPanelHooks(hooks);
     SetGradeSectionCutSource(&ShownMarkingCut);
     InstallMarkingPanelPhotoLoader();
+    InstallMarkingPanelServices();
     BindRunFileCommands();
     BindMarkingPanelCommands();
     CreateStatTimers();

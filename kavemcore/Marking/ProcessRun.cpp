@@ -1,4 +1,6 @@
 #include "Marking/ProcessRun.h"
+#include "Marking/SyncWarning.h"
+#include "mainlib/NamedGroup.h"
 #include "Marking/RunMessages.h"
 
 #include "C/Thread/Thread.h"
@@ -380,6 +382,10 @@ void RunProcessPanel(MarkingOutPanel* panel)
         }
     }
     AddContextInt(context, "StoneOffsetStatus", 0, holder);
+    // The folder photos are loaded from, held by the run.
+    auto* imageFolder = new NAMED_GROUP(PanelImageFolder(panel).c_str());
+    LinkObjects(holder, imageFolder);
+    context->insert(reinterpret_cast<uintptr_t>("ImageFolder"), reinterpret_cast<uintptr_t>(imageFolder->getName()));
 
     auto* data = new RUN_DATA;
     data->startTime = GetMicroseconds();
