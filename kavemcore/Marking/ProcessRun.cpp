@@ -1,6 +1,4 @@
 #include "Marking/ProcessRun.h"
-#include "Marking/SyncWarning.h"
-#include "mainlib/NamedGroup.h"
 #include "Marking/RunMessages.h"
 
 #include "C/Thread/Thread.h"
@@ -11,6 +9,8 @@
 #include "Marking/MethodProcess.h"
 #include "Marking/OptimizeMethod.h"
 #include "Marking/ProcessValues.h"
+#include "Marking/SyncWarning.h"
+#include "mainlib/NamedGroup.h"
 #include "Marking/RunContext.h"
 #include "Marking/AlgorithmProgress.h"
 #include "Marking/ProcessObserver.h"

@@ -56,7 +56,7 @@ KAVEM_API bool MeasureStoneOffset(const CONTOUR* start, const CONTOUR* finish, c
 // photo's silhouette (the tracer the panel's area installs). The contour
 // is null once the panel is gone, without a tracer, or when the turn or
 // the photo fails; done is set in every case. Any thread: the work runs
-// on the main thread. Deleted by its owner.
+// on the main thread. Deleted by its owner on the main thread.
 class KAVEM_API PANEL_CONTOUR_REQUEST : public CONTOUR_REQUESTER {
 public:
     PANEL_CONTOUR_REQUEST(OBJECT* panel, int first, int second);

@@ -9,6 +9,7 @@
 #include "PanelPicture.h"
 #include "ScopedProgramDir.h"
 #include "TempFolder.h"
+#include "Device/DeviceLoaders.h"
 #include "Device/DriversFile.h"
 #include "Device/EngineDevice.h"
 #include "Device/PanelPositions.h"
@@ -138,8 +139,11 @@ protected:
         SetAutoDeleteOptions(autoDelete_);
         SetEngineSystem(nullptr);
         SetEngineOutputs(nullptr);
-        if (cameraLoaded_)
+        // The camera goes, and the "Photo" sections are read as before.
+        if (cameraLoaded_) {
             FreePhotoDevices();
+            RegisterDeviceLoader("Photo", photoLoader_);
+        }
         PanelTest::TearDown();
     }
     void check(const char* box)
@@ -238,6 +242,8 @@ protected:
         InstallStationDrivers();
         std::string text = "Device= Engine Sim\nBeginData\nModule= SimStation.dll\n" + lines + "EndData\nEndDevice\n";
         if (camera) {
+            if (!cameraLoaded_)
+                photoLoader_ = FindDeviceLoader("Photo");
             InitPhotoDevices();
             cameraLoaded_ = true;
             text += std::string("Device= Photo Sim\nBeginData\nVersion= Module\nModule= SimStation.dll\n") + camera +
@@ -261,6 +267,7 @@ private:
     uint32_t flags_[2] = {};
     uint32_t autoDelete_ = 0;
     bool cameraLoaded_ = false;
+    DEVICE_LOADER photoLoader_ = nullptr;
 };
 
 TEST_F(RunChecks, HolderRealignmentShowsOnlyItsBoxAndRefusesOnceByOkOrClose)
