@@ -5,6 +5,7 @@
 #include "Photo/PHOTO/PhotoDevice.h"
 #include "Photo/PhotoImage.h"
 #include "document/Contour.h"
+#include "glue_vc/HookTable.h"
 #include "glue_vc/PtrArray.h"
 #include "mainlib/MainThreadCalls.h"
 
@@ -73,6 +74,7 @@ bool MeasureStoneOffset(const CONTOUR* start, const CONTOUR* finish, const PLANE
 namespace {
 
 PANEL_CONTOUR_TRACER gHolderContoursTracer = nullptr;
+const HookEntry kHookPanelContourTracer("PanelContourTracer", [] { return gHolderContoursTracer != nullptr; });
 
 struct HOLDER_CONTOURS_CALL {
     const PANEL_CONTOUR_REQUEST* request;

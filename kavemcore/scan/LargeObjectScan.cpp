@@ -2,12 +2,14 @@
 
 #include "Diamond/Question.h"
 #include "document/Figures.h"
+#include "glue_vc/HookTable.h"
 #include "glue_vc/Print.h"
 #include "mainlib/Object.h"
 
 namespace {
 
 QUESTION* g_largeObjectQuestion = nullptr;
+const HookEntry kHookLargeObjectQuestion("LargeObjectQuestion", [] { return g_largeObjectQuestion != nullptr; });
 
 // Pending while the step's model lives.
 class LARGE_OBJECT_MODEL_QUESTION final : public CUSTOM_QUESTION {
