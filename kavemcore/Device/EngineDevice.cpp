@@ -354,6 +354,12 @@ double EngineMotor1Factor(ENGINE_SYSTEM* engine)
     return device ? device->conversionFactor(1) : 0.0;
 }
 
+bool EngineSupportsSyncScan(int axis, double factor, double interval, ENGINE_SYSTEM* engine)
+{
+    ENGINE_SYSTEM* device = EngineOr(engine);
+    return device && device->synchronizedScan(axis, factor, interval);
+}
+
 bool EngineGetValue(int id, int* value, ENGINE_SYSTEM* engine)
 {
     ENGINE_SYSTEM* device = EngineOr(engine);

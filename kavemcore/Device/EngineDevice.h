@@ -168,6 +168,10 @@ KAVEM_API bool EngineGetPosition(int motor, double* degrees, ENGINE_SYSTEM* engi
 KAVEM_API bool EngineGetPositions(double* positions, int count, ENGINE_SYSTEM* engine = nullptr);
 // Motor 1's conversion factor; 0 when the engine cannot tell.
 KAVEM_API double EngineMotor1Factor(ENGINE_SYSTEM* engine = nullptr);
+// The device's synchronised-scan test (axis, factor, interval); false
+// without a device.
+KAVEM_API bool EngineSupportsSyncScan(int axis, double factor, double interval,
+                                      ENGINE_SYSTEM* engine = nullptr);
 // An engine value; false without a device or when refused.
 KAVEM_API bool EngineGetValue(int id, int* value, ENGINE_SYSTEM* engine = nullptr);
 KAVEM_API bool EngineSetEngineValue(int id, int value, ENGINE_SYSTEM* engine = nullptr);

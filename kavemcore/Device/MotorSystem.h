@@ -115,6 +115,12 @@ public:
     {
         return (void)motor, (void)settle, (void)seconds, false;
     }
+    // Whether the motor can drive a synchronised (triggered) scan, turning
+    // at the factor of its speed with a trigger every interval seconds.
+    virtual bool synchronizedScan(int motor, double factor, double interval)
+    {
+        return (void)motor, (void)factor, (void)interval, false;
+    }
 };
 
 // Installs the engine system (null: none); the caller keeps it and must

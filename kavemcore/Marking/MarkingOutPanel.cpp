@@ -1413,6 +1413,7 @@ void InstallMarkingPanelHooks()
     SetGradeSectionCutSource(&ShownMarkingCut);
     SetPhotoInformationBackground(&MarkingBackgroundPhoto);
     InstallMarkingPanelPhotoLoader();
+    InstallMarkingPanelServices();
     BindRunFileCommands();
     BindMarkingPanelCommands();
     CreateStatTimers();

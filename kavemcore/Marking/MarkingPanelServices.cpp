@@ -22,6 +22,11 @@
 #include "ui/Widgets.h"
 #include "Photo/PHOTO/PhotoFiles.h"
 #include "Photo/PhotoImage.h"
+#include "Photo/CurrentPhotoTransform.h"
+#include "Device/EngineDevice.h"
+#include "Marking/ProcessValues.h"
+#include "scan/HolderContours.h"
+#include "scan/LargeObjectScan.h"
 
 #include <memory>
 
@@ -69,13 +74,33 @@ void ServicesFieldChosen(void* argument, OBJECT* object)
     const auto* choice = static_cast<const MarkingOutPanel::FIELD_CHOICE*>(argument);
     MarkingOutPanel* panel = choice->panel;
     SetNamedObject(kServicesFields[choice->field].published, object);
+    // The crystal price's mass follows the figure's current mass.
+    if (auto* figure = choice->field >= 2 && IsFigure(object) ? dynamic_cast<FIGURE_ENTRY*>(object) : nullptr) {
+        int32_t index = 0;
+        double mass = 0, price = 0;
+        GetCrystalPrice(figure, &index, &mass, &price);
+        if (figure->placed)
+            SetCrystalPrice(figure, index, figure->placed->mass, price);
+    }
     if (choice->field == 3 && panel->markingModel())
         panel->markingModel()->setFigure(MODEL_FIGURE_PARENT, 0, IsFigure(object) ? object : nullptr);
     if (choice->field >= 2)
         panel->loadProgramSelectors();
 }
 
+CONTOUR* ServicesTraceContour(OBJECT* panel, OBJECT* photo)
+{
+    return IsMarkingPanel(panel) ? BuildContourFromImage(static_cast<MarkingOutPanel*>(panel), photo, false)
+                                 : nullptr;
+}
+
 }  // namespace
+
+void InstallMarkingPanelServices()
+{
+    SetPanelContourTracer(&ServicesTraceContour);
+    SetMotorSyncTest(&EngineSupportsSyncScan);
+}
 
 void InstallMarkingFieldCallbacks(MarkingOutPanel* panel)
 {
@@ -163,6 +188,39 @@ int OnMarkingPanelResult(int code, void*, void* data)
         panel->updateOptimizationEnvironmentCache(false);
     }
     return 1;
+}
+
+CONTOUR* BuildMarkingPanelContour(int named, SCENE_PANEL* view)
+{
+    MarkingOutPanel* panel = GetMarkingPanel();
+    return panel ? BuildContourFromPhoto(panel, view, named != 0) : nullptr;
+}
+
+CONTOUR* BuildMarkingPanelContourFrom(CONTOUR* target)
+{
+    MarkingOutPanel* panel = GetMarkingPanel();
+    return panel ? BuildContourFromPhoto(panel, nullptr, true, target) : nullptr;
+}
+
+PANEL_CONTOUR_REQUEST* MakeMarkingPanelContourRequest(int first, int second)
+{
+    MarkingOutPanel* panel = GetMarkingPanel();
+    return panel ? new PANEL_CONTOUR_REQUEST(panel, first, second) : nullptr;
+}
+
+bool RunVoDedirForMarkingPanel()
+{
+    MarkingOutPanel* panel = GetMarkingPanel();
+    return panel && RunVoDedirModelStep(panel, GetMarkingPanelModel());
+}
+
+DISTORTION_MAP* GetMarkingPanelPhotoTransform()
+{
+    MarkingOutPanel* panel = GetMarkingPanel();
+    int on = 0;
+    if (!panel || panel->processValues()->getValue(90, PROPERTY_INT, &on) != 0 || !on)
+        return nullptr;
+    return GetCurrentPhotoTransform();
 }
 
 OBJECT* GetMarkingPanelModel()

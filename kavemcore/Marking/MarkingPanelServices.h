@@ -12,6 +12,10 @@
 #include <vector>
 
 class BAG;
+class CONTOUR;
+class DISTORTION_MAP;
+class PANEL_CONTOUR_REQUEST;
+class SCENE_PANEL;
 class HashTable;
 class MarkingOutPanel;
 class OBJECT;
@@ -39,6 +43,20 @@ KAVEM_API PHOTO_IMAGE* GetMarkingPanelBackground();
 // 256: the MARKING joins the solution list unselected (0); 257: the BAG's
 // members join the environment, which is rebuilt once (1); other codes 1.
 KAVEM_API int OnMarkingPanelResult(int code, void* argument, void* data);
+// The page's contour traced from the view's photo (null: the current
+// view); named: a test contour (ProcessPage.h). Null without a photo.
+KAVEM_API CONTOUR* BuildMarkingPanelContour(int named, SCENE_PANEL* view);
+// The current view's photo traced into the target, named.
+KAVEM_API CONTOUR* BuildMarkingPanelContourFrom(CONTOUR* target);
+// A new contour request of the station bound to the panel (the numbers
+// kept on it); the caller deletes it.
+KAVEM_API PANEL_CONTOUR_REQUEST* MakeMarkingPanelContourRequest(int first, int second);
+// The station's VoDedir model step for the panel and its model
+// (GetMarkingPanelModel): its answer (scan/LargeObjectScan.h).
+KAVEM_API bool RunVoDedirForMarkingPanel();
+// The current zoom's photo transformation while the panel's process
+// value 90 ("Photo transformation") is on, else null.
+KAVEM_API DISTORTION_MAP* GetMarkingPanelPhotoTransform();
 // The object of "modelObject", else "model3Object", else "simpleObject".
 KAVEM_API OBJECT* GetMarkingPanelModel();
 // FillRunContext with the panel and the holder: 1. Without the panel the
@@ -93,3 +111,6 @@ KAVEM_API MARKING_PANEL_REMOTE* MakeMarkingPanelRemote(RUN_OBSERVER* owner);
 // "modelObject" as "Model2", "model3Object" as "Model3" (its figure, or
 // null, also the marking model's parent figure).
 KAVEM_API void InstallMarkingFieldCallbacks(MarkingOutPanel* panel);
+// Start-up: the station's contour requests trace through the panel, and
+// the motor unit's synchronised-scan test is the engine device's.
+KAVEM_API void InstallMarkingPanelServices();

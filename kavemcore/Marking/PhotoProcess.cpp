@@ -567,20 +567,20 @@ void PhotoProcess::afterCapture()
         PhotoProcessCorrectionChange change{a + c1};
         RunOnMainThread(&PhotoProcessSetCorrection, &change);
         for (CONTOUR* c : contours_)
-            ApplyContourCorrection(c, correction[1], correction[2], GetMarkingPanelPhotoTransform());
+            ApplyContourCorrection(c, correction[1], correction[2], GetContourPhotoTransform());
         const double b = PhotoProcessTrimmedMean(PhotoProcessFlipSamples(contours_));
         change.value = correction[1] + b;
         GetPrintFunction()("Second correction %.3f. Set to %.4f.\n", b, change.value);
         RunOnMainThread(&PhotoProcessSetCorrection, &change);
         for (CONTOUR* c : contours_)
-            ApplyContourCorrection(c, correction[1], correction[2], GetMarkingPanelPhotoTransform());
+            ApplyContourCorrection(c, correction[1], correction[2], GetContourPhotoTransform());
     }
     // Dust on the holder.
     HolderDustVisitor dust;
     dust.owner = findObject("Owner");
     for (CONTOUR* c : contours_)
         ScanHolderDust(c, correction ? correction[1] : 0, correction ? correction[2] : 0,
-                       GetMarkingPanelPhotoTransform(), &dust);
+                       GetContourPhotoTransform(), &dust);
     for (HolderDustRecord& record : dust.clusters())
         event("dustOnHolder", &record);
     // The flip autocorrection is not there.

@@ -93,7 +93,7 @@ PREVIOUS_OBJECTS_DIALOG::PREVIOUS_OBJECTS_DIALOG(MarkingOutPanel* panel)
                 }
         }
     }
-    char buffer[64];
+    char buffer[96];
     if (contourCount) {
         std::snprintf(buffer, sizeof buffer, "%i contours ", contourCount);
         header += buffer;

@@ -965,8 +965,12 @@ CONTOUR* BuildContourFromPhoto(MarkingOutPanel* panel, SCENE_PANEL* view, bool n
 {
     if (!view)
         view = ProcessPageView();
-    OBJECT* picture = view ? view->getPicture() : nullptr;
-    if (!picture || picture->getType() != PHOTO_IMAGE_TYPE)
+    return BuildContourFromImage(panel, view ? view->getPicture() : nullptr, named, target);
+}
+
+CONTOUR* BuildContourFromImage(MarkingOutPanel* panel, OBJECT* picture, bool named, CONTOUR* target)
+{
+    if (!panel || !picture || picture->getType() != PHOTO_IMAGE_TYPE)
         return nullptr;
     auto* image = static_cast<PHOTO_IMAGE*>(picture);
     INT_SLIDER* level = dynamic_cast<INT_SLIDER*>(panel->findValueField("contourLevel"));

@@ -108,6 +108,10 @@ KAVEM_API void SetHolderKind(MarkingOutPanel* panel, int kind);
 // goes into it (answered) instead of a new contour.
 KAVEM_API CONTOUR* BuildContourFromPhoto(MarkingOutPanel* panel, SCENE_PANEL* view, bool named,
                                          CONTOUR* target = nullptr);
+// The same from a photo image of the caller's (null or another object:
+// null).
+KAVEM_API CONTOUR* BuildContourFromImage(MarkingOutPanel* panel, OBJECT* picture, bool named,
+                                         CONTOUR* target = nullptr);
 // The object field's object chosen as by the user (its choice callback
 // runs); a field without a combo just takes it.
 KAVEM_API void ChooseFieldObject(MarkingOutPanel* panel, const char* name, OBJECT* object);

@@ -10,6 +10,8 @@
 #include "Marking/MethodProcess.h"
 #include "Marking/OptimizeMethod.h"
 #include "Marking/ProcessValues.h"
+#include "Marking/SyncWarning.h"
+#include "mainlib/NamedGroup.h"
 #include "Marking/RunContext.h"
 #include "Marking/AlgorithmProgress.h"
 #include "Marking/ProcessObserver.h"
@@ -375,6 +377,10 @@ void RunProcessPanel(MarkingOutPanel* panel)
         }
     }
     AddContextInt(context, "StoneOffsetStatus", 0, holder);
+    // The folder photos are loaded from, held by the run.
+    auto* imageFolder = new NAMED_GROUP(PanelImageFolder(panel).c_str());
+    LinkObjects(holder, imageFolder);
+    context->insert(reinterpret_cast<uintptr_t>("ImageFolder"), reinterpret_cast<uintptr_t>(imageFolder->getName()));
 
     auto* data = new RUN_DATA;
     data->startTime = GetMicroseconds();

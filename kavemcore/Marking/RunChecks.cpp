@@ -1,4 +1,5 @@
 #include "Marking/RunChecks.h"
+#include "glue_vc/HookTable.h"
 
 #include "Device/EngineDevice.h"
 #include "Device/StationOutputs.h"
@@ -552,6 +553,7 @@ void CheckLargeModelQuestion(OBJECT_REF* request)
 
 namespace {
 MOTOR_SYNC_TEST g_motorSyncTest = nullptr;
+const HookEntry kHookMotorSyncTest("MotorSyncTest", [] { return g_motorSyncTest != nullptr; });
 }  // namespace
 
 MOTOR_SYNC_TEST SetMotorSyncTest(MOTOR_SYNC_TEST test)

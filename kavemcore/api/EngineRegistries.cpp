@@ -30,6 +30,7 @@
 #include "platform/Paths.h"
 #include "Geometry/polyhedron/BodyConversions.h"
 #include "scan/BodySplit.h"
+#include "scan/LargeObjectScan.h"
 #include "ui/ContourList.h"
 #include "ui/FigurePanelMenu.h"
 #include "ui/MinimisedIcons.h"
@@ -102,6 +103,7 @@ void RegisterEngineLoaders()
     CreateZoomSystem();
     InstallStationDrivers();  // the Engine and Line loaders with the driver modules
     LoadStationDriversFile();
+    InstallLargeObjectScan();  // the station's unsaved-model question before a run
     RegisterWorkbenchObjectTypes();
     InstallDefaultCubeSelectionModel();
     RegisterObjectShowView();

@@ -6,9 +6,11 @@
 
 #include "KavemApi.h"
 #include "devoru/Devoru.h"
+#include "scan/ContourRing.h"
 
 class CONTOUR;
 class OBJECT;
+class OBJECT_REF;
 class PtrArray;
 
 // Where the contour filter puts the images it keeps aside.
@@ -47,3 +49,34 @@ KAVEM_API bool FilterHolderContours(const PtrArray* in, CONTOUR_REQUEST* request
 // zoom). False, offset untouched, when either contour has no area.
 KAVEM_API bool MeasureStoneOffset(const CONTOUR* start, const CONTOUR* finish, const PLANE& holderPlane,
                                   double* offset);
+
+// The station's contour request bound to a panel: asked for a view angle
+// (radians), it turns the holder there (motor 1, waiting for the move),
+// takes a photo with the current camera and has the panel trace the
+// photo's silhouette (the tracer the panel's area installs). The contour
+// is null once the panel is gone, without a tracer, or when the turn or
+// the photo fails; done is set in every case. Any thread: the work runs
+// on the main thread. Deleted by its owner on the main thread.
+class KAVEM_API PANEL_CONTOUR_REQUEST : public CONTOUR_REQUESTER {
+public:
+    PANEL_CONTOUR_REQUEST(OBJECT* panel, int first, int second);
+    ~PANEL_CONTOUR_REQUEST() override;
+    PANEL_CONTOUR_REQUEST(const PANEL_CONTOUR_REQUEST&) = delete;
+    PANEL_CONTOUR_REQUEST& operator=(const PANEL_CONTOUR_REQUEST&) = delete;
+
+    void request(CONTOUR** result, int* done, double angle) override;
+    // Main thread: the panel, or null once it is gone.
+    OBJECT* panel() const;
+    // The two numbers the request was made with, kept as given.
+    int first;
+    int second;
+
+private:
+    OBJECT_REF* panel_;
+};
+
+// Traces the photo (a PHOTO_IMAGE) as the panel's contour settings say;
+// null when it cannot. Main thread.
+typedef CONTOUR* (*PANEL_CONTOUR_TRACER)(OBJECT* panel, OBJECT* photo);
+// Installs the tracer (null: none); answers the previous one.
+KAVEM_API PANEL_CONTOUR_TRACER SetPanelContourTracer(PANEL_CONTOUR_TRACER tracer);

@@ -356,7 +356,7 @@ int CheckContour(CONTOUR* contour)
         message_printf("Interlaced contour %s\n", NameOf(contour));
         return 256;
     }
-    ApplyContourMeasure(contour, Correction(1), Correction(2), GetMarkingPanelPhotoTransform());
+    ApplyContourMeasure(contour, Correction(1), Correction(2), GetContourPhotoTransform());
     if (count < 2)
         return 256;
     if (!gap && std::abs(p[count - 1].y - p[0].y) <= 9)

@@ -9,7 +9,7 @@ OBJECT ContourList;
 
 namespace {
 
-PhotoTransformRef* gMarkingPanelTransform = nullptr;
+PhotoTransformRef* gContourPhotoTransform = nullptr;
 
 }  // namespace
 
@@ -42,12 +42,12 @@ void InstallContourList()
     SetContourAwakeHook(&AddContourToControl);
 }
 
-PhotoTransformRef* GetMarkingPanelPhotoTransform()
+PhotoTransformRef* GetContourPhotoTransform()
 {
-    return gMarkingPanelTransform;
+    return gContourPhotoTransform;
 }
 
-void SetMarkingPanelPhotoTransform(PhotoTransformRef* transform)
+void SetContourPhotoTransform(PhotoTransformRef* transform)
 {
-    gMarkingPanelTransform = transform;
+    gContourPhotoTransform = transform;
 }

@@ -19,8 +19,8 @@ KAVEM_API int ListedContours(CONTOUR** out, int max);
 // Makes every contour's awake add it to the list (start-up).
 KAVEM_API void InstallContourList();
 
-// The photo transformation of the marking panel's camera, or null while it
-// has none; the marking panel sets it.
+// The photo transformation the contour checks and the photo step apply to
+// contour points, or null while none is set.
 class PhotoTransformRef;
-KAVEM_API PhotoTransformRef* GetMarkingPanelPhotoTransform();
-KAVEM_API void SetMarkingPanelPhotoTransform(PhotoTransformRef* transform);
+KAVEM_API PhotoTransformRef* GetContourPhotoTransform();
+KAVEM_API void SetContourPhotoTransform(PhotoTransformRef* transform);

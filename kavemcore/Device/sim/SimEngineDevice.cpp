@@ -6,7 +6,8 @@
 //
 // The "Engine" section sets it up: "Board=" 1 ready (the default), 0 not
 // initialised until "_BeforeRun" has run, -1 the connection lost for good;
-// "BeforeRun=0" leaves the table out; "TimeScale=" engine seconds per real
+// "BeforeRun=0" leaves the table out; "SyncScan=1" lets a present motor
+// drive synchronised scans; "TimeScale=" engine seconds per real
 // second (1); "Speed=" degrees per engine second (0, the default: moves
 // end at once); "Stall=1" moves never end. Per motor name (Rx, Ry ...):
 // "<name>.Converter= A B C" (position = (steps + A) * B + C, B > 0; targets
@@ -85,7 +86,7 @@ class SimEngineDevice final : public ENGINE_SYSTEM {
 public:
     void configure(HWData_Interface* data)
     {
-        int board = 1, beforeRun = 1, stall = 0;
+        int board = 1, beforeRun = 1, stall = 0, syncScan = 0;
         double factor = 1.0, scale = 1.0, speed = 0;
         if (data) {
             data->get("Board=", "%d", &board);
@@ -94,6 +95,7 @@ public:
             data->get("TimeScale=", "%f", &scale);
             data->get("Speed=", "%f", &speed);
             data->get("Stall=", "%d", &stall);
+            data->get("SyncScan=", "%d", &syncScan);
         }
         std::lock_guard<std::mutex> lock(mutex_);
         bits_ = board > 0 ? 0u : board == 0 ? 2u : 1u;
@@ -103,6 +105,7 @@ public:
         if (stalled_ || stall)
             done_ = nullptr;
         stalled_ = stall != 0;
+        syncScan_ = syncScan != 0;
         bool converters = false;
         for (int m = 1; m < kSimEngineMotors; ++m) {
             SimEngineMotor& motor = motors_[m];
@@ -637,6 +640,12 @@ public:
         return motor == 1 ? factor_ : 0.0;
     }
 
+    bool synchronizedScan(int motor, double factor, double interval) override
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        return syncScan_ && valid(motor) && factor > 0 && interval > 0;
+    }
+
     double timeScale() override
     {
         std::lock_guard<std::mutex> lock(mutex_);
@@ -822,6 +831,7 @@ private:
     bool tracking_ = false;
     int starting_ = 0;  // moves whose start callback runs
     int wakeUps_ = 0;
+    bool syncScan_ = false;
     bool worker_ = false;
     SimEngineMotor motors_[kSimEngineMotors];
     SimEngineOutput outputs_[kSimEngineOutputs];

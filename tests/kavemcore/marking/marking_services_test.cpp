@@ -11,6 +11,10 @@
 #include "document/PropertySet.h"
 #include "Marking/PreviousObjectsDialog.h"
 #include "Marking/ProcessRun.h"
+#include "Marking/ProcessPage.h"
+#include "document/Figures.h"
+#include "Geometry/polyhedron/Polyhedron.h"
+#include "scan/HolderContours.h"
 #include "document/Bag.h"
 #include "document/DeleteObjects.h"
 #include "glue_vc/Print.h"
@@ -117,6 +121,12 @@ TEST_F(MarkingServices, WithoutAPanelEveryEntryAnswersNothing)
         ForEachProgramRowMethod(&visitor, kind);
     EXPECT_TRUE(visitor.seen.empty());
     UpdateMarkingPanelEnvironmentCache(true);
+    EXPECT_EQ(BuildMarkingPanelContour(1, nullptr), nullptr);
+    CONTOUR target;
+    EXPECT_EQ(BuildMarkingPanelContourFrom(&target), nullptr);
+    EXPECT_EQ(MakeMarkingPanelContourRequest(0, 0), nullptr);
+    EXPECT_FALSE(RunVoDedirForMarkingPanel());
+    EXPECT_EQ(GetMarkingPanelPhotoTransform(), nullptr);
     EXPECT_TRUE(owner.codes.empty());
 }
 
@@ -136,6 +146,31 @@ TEST_F(MarkingServices, ModelFallsBackToModel3ThenSimpleAndRunContextIsFilled)
     EXPECT_EQ(FillRunContextFromMarkingPanel(&context, &holder), 1);
     EXPECT_GT(context.getCount(), 0);
     DeleteObject(&holder);  // the run's objects
+    close();
+}
+
+TEST_F(MarkingServices, ChoosingAFragmentOrRoughModelBringsItsMassIntoTheCrystalPrice)
+{
+    open();
+    std::unique_ptr<POLYHEDRON> body(new POLYHEDRON(4, 6, 4));
+    for (const char* field : {"simpleObject", "modelObject", "model3Object"}) {
+        SCOPED_TRACE(field);
+        POLYHEDRON_ENTRY figure;
+        figure.placed = new PLACED_POLYHEDRON(body.get(), BASIS());
+        figure.placed->mass = 2.5;
+        SetCrystalPrice(&figure, 3, 1.0, 50.0);
+        ChooseFieldObject(panel, field, &figure);
+        int32_t index = 0;
+        double mass = 0, price = 0;
+        ASSERT_TRUE(GetCrystalPrice(&figure, &index, &mass, &price));
+        EXPECT_EQ(mass, std::string(field) == "simpleObject" ? 1.0 : 2.5);
+        // The rough model's price is the Crystal page's to set.
+        if (std::string(field) != "model3Object") {
+            EXPECT_EQ(index, 3);
+            EXPECT_EQ(price, 50.0);
+        }
+        ChooseFieldObject(panel, field, nullptr);
+    }
     close();
 }
 

@@ -11,6 +11,7 @@
 #include "Marking/Marking.h"
 #include "Marking/MarkingOutPanel.h"
 #include "Marking/ProcessPage.h"
+#include "Marking/MarkingPanelServices.h"
 #include "Marking/ProcessRun.h"
 #include "Marking/ProcessValues.h"
 #include "Marking/RunMessages.h"
@@ -1003,6 +1004,20 @@ TEST_F(ProcessPage, ContoursAreTracedAgainstTheBackgroundAndIntoATarget)
     EXPECT_EQ(BuildContourFromPhoto(panel, &clean, false, &target), &target);
     EXPECT_EQ(Points(target), Points(*square));
     EXPECT_STREQ(target.getName(), "Kept");
+
+    // The services trace on the marking panel: the view given, or the
+    // current one into a target, which is then named a test contour.
+    std::unique_ptr<CONTOUR> served(BuildMarkingPanelContour(0, &clean));
+    ASSERT_NE(served, nullptr);
+    EXPECT_EQ(Points(*served), Points(*square));
+    SetCurrentObject(&clean);
+    CONTOUR named;
+    EXPECT_EQ(BuildMarkingPanelContourFrom(&named), &named);
+    SetCurrentObject(nullptr);
+    EXPECT_EQ(Points(named), Points(*square));
+    EXPECT_EQ(std::string(named.getName()).rfind("Test.", 0), 0u) << named.getName();
+    EXPECT_EQ(ProcessPageOf(panel)->lastTestContour->get(), &named);
+    ClearContourRows(panel);
 }
 
 TEST_F(ProcessPage, RunMessagesSetSideTextsBaseContourTimerTextsAndSceneNames)

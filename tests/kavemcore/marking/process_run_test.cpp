@@ -38,6 +38,7 @@
 #include "mainlib/StationSettings.h"
 #include "report/Sounds.h"
 #include "scan/CallbackMethod.h"
+#include "Marking/SyncWarning.h"
 #include "document/PropertySet.h"
 #include "ui/Buttons.h"
 
@@ -63,6 +64,7 @@ using marking_test::Priced;
 struct Seen {
     int waitPump = -1;
     OBJECT* models[3] = {};
+    std::string imageFolder = "(none)";
 };
 Seen gSeen;
 
@@ -75,6 +77,8 @@ public:
     {
         auto* pump = static_cast<int32_t*>(findObject("WaitPump"));
         gSeen.waitPump = pump ? *pump : -1;
+        if (auto* folder = static_cast<const char*>(findObject("ImageFolder")))
+            gSeen.imageFolder = folder;
         for (int i = 0; i < 3; ++i)
             gSeen.models[i] = static_cast<OBJECT*>(findObject(("Model" + std::to_string(i + 1)).c_str()));
         for (double p : prices_)
@@ -449,6 +453,20 @@ TEST_F(ProcessRun, ThePumpIsUsedForAHolderOtherThanRough)
     ASSERT_EQ(printed.size(), 1u);
     EXPECT_NE(printed[0].find("is not a file name of the program's folder"), std::string::npos) << printed[0];
     std::remove(other.c_str());
+}
+
+TEST_F(ProcessRun, TheRunContextCarriesThePanelsImageFolder)
+{
+    program.reset(Program({}));
+    panel->setFieldObject("optimizeProgram", program.get());
+    check("useProcessOptimize");
+    for (const char* folder : {"", "Images\\Stone 7"}) {
+        SCOPED_TRACE(folder);
+        SetPanelImageFolder(panel, folder);
+        press();
+        ASSERT_TRUE(waitIdle());
+        EXPECT_EQ(gSeen.imageFolder, folder);
+    }
 }
 
 TEST_F(ProcessRun, ContextHoldsCountersStoragesModelsAndPreviousSolutions)

@@ -9,6 +9,7 @@
 #include "PanelPicture.h"
 #include "ScopedProgramDir.h"
 #include "TempFolder.h"
+#include "Device/DeviceLoaders.h"
 #include "Device/DriversFile.h"
 #include "Device/EngineDevice.h"
 #include "Device/PanelPositions.h"
@@ -26,6 +27,11 @@
 #include "Marking/PreviousObjectsDialog.h"
 #include "Marking/ProcessPage.h"
 #include "Marking/SyncWarning.h"
+#include "Marking/MarkingPanelServices.h"
+#include "Photo/CurrentPhotoTransform.h"
+#include "Photo/PHOTO/PhotoDevice.h"
+#include "Geometry/DistortionMaps.h"
+#include "scan/HolderContours.h"
 #include "document/Contour.h"
 #include "ui/ContourList.h"
 #include "ui/QuestionPanel.h"
@@ -55,8 +61,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <atomic>
 #include <chrono>
+#include <cmath>
 #include <memory>
+#include <thread>
 #include <string>
 #include <vector>
 
@@ -129,6 +139,11 @@ protected:
         SetAutoDeleteOptions(autoDelete_);
         SetEngineSystem(nullptr);
         SetEngineOutputs(nullptr);
+        // The camera goes, and the "Photo" sections are read as before.
+        if (cameraLoaded_) {
+            FreePhotoDevices();
+            RegisterDeviceLoader("Photo", photoLoader_);
+        }
         PanelTest::TearDown();
     }
     void check(const char* box)
@@ -219,13 +234,22 @@ protected:
         EXPECT_EQ(text(shown[0]), expected);
         return shown[0];
     }
-    // Loads the simulated station with these lines in its engine section.
-    void loadStation(const std::string& lines)
+    // Loads the simulated station with these lines in its engine section;
+    // with camera lines also its camera (freed again at the end).
+    void loadStation(const std::string& lines, const char* camera = nullptr)
     {
         vt_test::ScopedProgramDir bin(VT_BIN_DIR);
         InstallStationDrivers();
-        const std::string file = folder_.write("Drivers.ini", "Device= Engine Sim\nBeginData\nModule= SimStation.dll\n" +
-                                                                   lines + "EndData\nEndDevice\n");
+        std::string text = "Device= Engine Sim\nBeginData\nModule= SimStation.dll\n" + lines + "EndData\nEndDevice\n";
+        if (camera) {
+            if (!cameraLoaded_)
+                photoLoader_ = FindDeviceLoader("Photo");
+            InitPhotoDevices();
+            cameraLoaded_ = true;
+            text += std::string("Device= Photo Sim\nBeginData\nVersion= Module\nModule= SimStation.dll\n") + camera +
+                    "EndData\nEndDevice\n";
+        }
+        const std::string file = folder_.write("Drivers.ini", text);
         char* argv[] = {const_cast<char*>("LoadDevice"), const_cast<char*>("-f"), const_cast<char*>(file.c_str())};
         LoadDeviceCommand(3, argv);
         ASSERT_NE(GetEngineSystem(), nullptr);
@@ -242,6 +266,8 @@ private:
     STATION_TABLES saved_;
     uint32_t flags_[2] = {};
     uint32_t autoDelete_ = 0;
+    bool cameraLoaded_ = false;
+    DEVICE_LOADER photoLoader_ = nullptr;
 };
 
 TEST_F(RunChecks, HolderRealignmentShowsOnlyItsBoxAndRefusesOnceByOkOrClose)
@@ -985,6 +1011,7 @@ protected:
         registry->close();
         options_ = SyncWarningOptions();
         SyncWarningOptions() = SYNC_WARNING_FIRST_SCAN;
+        syncTest_ = SetMotorSyncTest(nullptr);
         auto mode = std::make_unique<SCAN_MODE_ENTRY>();
         mode->options = 1;
         GetStationTables().scanModes.push_back(std::move(mode));
@@ -992,7 +1019,7 @@ protected:
     }
     void TearDown() override
     {
-        SetMotorSyncTest(nullptr);
+        SetMotorSyncTest(syncTest_);
         if (registry->open(1, "Software\\RunChecksTest", 0))
             registry->deleteTree("Hardware");
         registry.reset();
@@ -1006,6 +1033,7 @@ protected:
     std::unique_ptr<Registry> registry;
     std::string previousRoot_;
     uint32_t options_ = 0;
+    MOTOR_SYNC_TEST syncTest_ = nullptr;
 };
 
 TEST_F(SyncWarningTest, UnsupportedSynchronisationWarnsAndContinueGoesOn)
@@ -1257,6 +1285,190 @@ TEST_F(SyncWarningTest, OnTheSimulatedStationRunWalksEveryLinkAndStarts)
     ASSERT_TRUE(waitIdle());
     EXPECT_EQ(observer.codes, (std::vector<int>{3, 4}));
     EXPECT_FALSE(RunChecksPending(panel));
+}
+
+// The camera and the motor unit asked through the station's own tests:
+// the simulated camera takes the synchronisation value, the simulated
+// engine supports it with "SyncScan= 1".
+TEST_F(SyncWarningTest, TheStationsCameraAndMotorUnitNameWhatSupportsSynchronisation)
+{
+    InstallMarkingPanelServices();
+    const struct {
+        const char* engine;
+        const char* camera;
+        const char* who;
+    } cases[] = {{"", "Stone= 120 80 100 20 0\n", "only camera"},
+                 {"SyncScan= 1\n", nullptr, "only motor unit"},
+                 {"SyncScan= 1\n", "Stone= 120 80 100 20 0\n", "both (camera and motor unit)"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.who);
+        loadStation(c.engine, c.camera);
+        if (!c.camera)
+            FreePhotoDevices();
+        ASSERT_EQ(GetPhotoDevice() != nullptr, c.camera != nullptr);
+        observer.codes.clear();
+        SetRunObserver(panel, &observer);
+        SyncWarningOptions() = SYNC_WARNING_FIRST_SCAN;
+        check("useProcessPCM");
+        setZoom(99, 1);
+        setZoom(244, 0);
+        clickRun();
+        std::vector<MESSAGE_BOX*> shown = boxes();
+        ASSERT_EQ(shown.size(), 1u);
+        EXPECT_NE(text(shown[0]).find(std::string("Information for distributor: ") + c.who +
+                                      " support synchronization mode.\n"),
+                  std::string::npos)
+            << text(shown[0]);
+        PANEL::destroy(shown[0]);
+        EXPECT_EQ(observer.codes, std::vector<int>{2});
+    }
+}
+
+// A question of one text line whose value 65542 is as given.
+class QuietQuestion : public QUESTION_SOURCE {
+public:
+    explicit QuietQuestion(int quiet) : quiet_(quiet) {}
+    std::vector<int> questionItems() override { return {1}; }
+    const char* questionText(int item) override { return item == 1 ? "Go on?" : item == QUESTION_FIRST_BUTTON ? "OK" : nullptr; }
+    int questionStyle(int) override { return QUESTION_ITEM_TEXT; }
+    bool questionValue(int item, int& value) override
+    {
+        if (item != QUESTION_NO_SOUND || quiet_ < 0)
+            return false;
+        value = quiet_;
+        return true;
+    }
+    void questionAction(int, int) override {}
+
+private:
+    int quiet_;
+};
+
+std::vector<std::string> gQuestionSounds;
+bool RecordQuestionSound(const char* path)
+{
+    gQuestionSounds.push_back(path);
+    return true;
+}
+
+TEST_F(PreviousObjects, TheQuestionPanelPlaysTheWarningUnlessValue65542IsSet)
+{
+    vt_test::ScopedProgramDir bin(VT_BIN_DIR);
+    SOUND_PLAYER before = SetSoundPlayer(&RecordQuestionSound);
+    for (const int quiet : {-1, 0, 1}) {
+        SCOPED_TRACE(quiet);
+        gQuestionSounds.clear();
+        MESSAGE_BOX* box = OpenQuestionPanel(new QuietQuestion(quiet));
+        ASSERT_NE(box, nullptr);
+        WaitForSounds();
+        if (quiet == 1) {
+            EXPECT_TRUE(gQuestionSounds.empty());
+        } else {
+            ASSERT_EQ(gQuestionSounds.size(), 1u);
+            EXPECT_NE(gQuestionSounds[0].find("Warning.wav"), std::string::npos) << gQuestionSounds[0];
+        }
+        PANEL::destroy(box);
+    }
+    SetSoundPlayer(before);
+}
+
+TEST_F(RunChecks, ThePanelsPhotoTransformIsTheZoomsWhileValue90IsOn)
+{
+    auto* map = new RADIAL_MAP;  // the zoom keeps it
+    ASSERT_EQ(SetCurrentPhotoTransform(map), 0);
+    setValue(90, 0);
+    EXPECT_EQ(GetMarkingPanelPhotoTransform(), nullptr);
+    setValue(90, 1);
+    EXPECT_EQ(GetMarkingPanelPhotoTransform(), map);
+    PANEL::destroy(panel);
+    panel = nullptr;
+    EXPECT_EQ(GetMarkingPanelPhotoTransform(), nullptr);
+}
+
+// The contour request bound to the panel, asked from a worker: the holder
+// turns to the angle, the camera photographs the stone there and the
+// panel traces it; nothing once the panel is gone.
+TEST_F(RunChecks, ContourRequestTurnsTheHolderAndTracesThePhotoOnTheSimulatedStation)
+{
+    InstallMarkingPanelServices();
+    loadStation("", "Stone= 120 80 100 20 0\n");
+    std::unique_ptr<PANEL_CONTOUR_REQUEST> request(MakeMarkingPanelContourRequest(3, 5));
+    ASSERT_NE(request, nullptr);
+    EXPECT_EQ(request->first, 3);
+    EXPECT_EQ(request->second, 5);
+    const auto ask = [&](double angle) {
+        CONTOUR* contour = nullptr;
+        int done = 0;
+        std::atomic<bool> finished{false};
+        std::thread worker([&] {
+            request->request(&contour, &done, angle);
+            finished = true;
+        });
+        while (!finished)
+            RunMarshalledCall();
+        worker.join();
+        EXPECT_EQ(done, 1);
+        return std::unique_ptr<CONTOUR>(contour);
+    };
+    std::unique_ptr<CONTOUR> side = ask(M_PI / 2);
+    ASSERT_NE(side, nullptr);
+    EXPECT_GT(side->points.size(), 8u);
+    double degrees = 0;
+    ASSERT_TRUE(EngineGetPosition(1, &degrees));
+    EXPECT_NEAR(degrees, 90, 1e-6);
+    std::unique_ptr<CONTOUR> front = ask(0);
+    ASSERT_NE(front, nullptr);
+    EXPECT_NE(front->points.size(), 0u);
+    const auto width = [](const CONTOUR& c) {
+        int low = 1 << 20, high = -(1 << 20);
+        for (const PIXEL_POINT& p : c.points)
+            low = std::min<int>(low, p.x), high = std::max<int>(high, p.x);
+        return high - low;
+    };
+    EXPECT_GT(width(*front), width(*side) + 40) << "the stone's long side faces the camera at 0";
+
+    PANEL::destroy(panel);
+    panel = nullptr;
+    EXPECT_EQ(ask(M_PI), nullptr);
+    ASSERT_TRUE(EngineGetPosition(1, &degrees));
+    EXPECT_NEAR(degrees, 0, 1e-6) << "nothing turned";
+}
+
+// The VoDedir model step keeps the panel's model unsaved: the station's
+// question comes before the next model run; No lets the model go and the
+// run goes on, Save cannot write the export and refuses, keeping it.
+TEST_F(PreviousObjects, VoDedirModelIsAskedForBeforeTheNextModelRun)
+{
+    SetLargeObjectQuestion(StationModelQuestion());
+    EXPECT_FALSE(RunVoDedirForMarkingPanel()) << "no model yet";
+    FIGURE_ENTRY model;
+    panel->setFieldObject("modelObject", &model);
+    ASSERT_TRUE(RunVoDedirForMarkingPanel());
+    EXPECT_EQ(VoDedirModel(), &model);
+    EXPECT_EQ(VoDedirPanel(), panel);
+    check("useProcessModel");
+    for (const char* button : {"Save", "No"}) {
+        SCOPED_TRACE(button);
+        observer.codes.clear();
+        SetRunObserver(panel, &observer);
+        clickRun();
+        MESSAGE_BOX* box = onlyBox("Kavem", "\nVodedir has unsaved model in BLF format. Do you want to save it ?\n\n");
+        ASSERT_NE(box, nullptr);
+        EXPECT_EQ(buttons(box), (std::vector<std::string>{"Save", "No", "Cancel"}));
+        click(box, button);
+        if (std::string(button) == "Save") {
+            EXPECT_EQ(observer.codes, std::vector<int>{2});
+            EXPECT_EQ(VoDedirModel(), &model);
+        } else {
+            EXPECT_TRUE(observer.codes.empty());
+            EXPECT_EQ(VoDedirModel(), nullptr);
+            EXPECT_EQ(PendingLargeObjectQuestion(), nullptr);
+            turn();
+            ASSERT_TRUE(waitIdle());
+        }
+    }
+    panel->setFieldObject("modelObject", nullptr);
+    SetLargeObjectQuestion(nullptr);
 }
 
 }  // namespace run_checks_test

@@ -409,7 +409,7 @@ TEST_F(ContourCheck, ContoursJoinTheListWhenTheyAwake)
     EXPECT_EQ(listed[0], b);
     delete b;
     SetContourAwakeHook(nullptr);
-    EXPECT_EQ(GetMarkingPanelPhotoTransform(), nullptr);
+    EXPECT_EQ(GetContourPhotoTransform(), nullptr);
 }
 
 // A bright block on a photo: the frame is the region moved by the
