@@ -99,7 +99,9 @@ CONTOUR* ServicesTraceContour(OBJECT* panel, OBJECT* photo)
 void InstallMarkingPanelServices()
 {
     SetPanelContourTracer(&ServicesTraceContour);
-    SetMotorSyncTest(&EngineSupportsSyncScan);
+    SetMotorSyncTest([](int axis, double factor, double interval) {
+        return EngineSupportsSyncScan(axis, factor, interval);
+    });
 }
 
 void InstallMarkingFieldCallbacks(MarkingOutPanel* panel)
