@@ -208,6 +208,12 @@ void ResetRunState(void* argument)
     SetProcessRunState(panel, false);
 }
 
+// The scan step's process: it takes the inputs and posts nothing.
+ProcessNode* ProcessRunScanStep(PROPERTY_SET* parameters, intptr_t)
+{
+    return new CallbackProcess(nullptr, nullptr, parameters);
+}
+
 // The scan through the station's scan callback in place of the photo
 // step. The contour station and the motor positions are not there yet:
 // "Station", "Bottom" and "Angle" are 0, and no callback is given.
@@ -225,7 +231,10 @@ CALLBACK_METHOD* MakeScanCallbackStep(MarkingOutPanel* panel, const PhotoParamet
     set->addDouble(6, "Epsilon", 3, epsilon);
     set->addDouble(7, "Angle", 3, 0.0);
     auto* step = new CALLBACK_METHOD;
-    step->setProperties(set);
+    step->setCallback(&ProcessRunScanStep, 0);
+    set->addRef();
+    step->setParameters(set);
+    set->release();
     return step;
 }
 

@@ -5,39 +5,39 @@
 
 CALLBACK_METHOD::~CALLBACK_METHOD()
 {
-    setProperties(nullptr);
+    setParameters(nullptr);
 }
 
-void CALLBACK_METHOD::setCallback(CALLBACK_METHOD_ROUTINE routine, void* data)
+void CALLBACK_METHOD::setCallback(CALLBACK_METHOD_ROUTINE routine, intptr_t argument)
 {
     routine_ = routine;
-    data_ = data;
+    argument_ = argument;
 }
 
-void CALLBACK_METHOD::setProperties(PROPERTY_SET* properties)
+void CALLBACK_METHOD::setParameters(PROPERTY_SET* parameters)
 {
-    if (properties)
-        properties->addRef();
-    if (properties_)
-        properties_->release();
-    properties_ = properties;
+    PROPERTY_SET* old = parameters_;
+    parameters_ = parameters;
+    if (parameters)
+        parameters->addRef();
+    if (old)
+        old->release();
 }
 
 OPTIMIZATION_METHOD* CALLBACK_METHOD::clone() const
 {
     auto* copy = new CALLBACK_METHOD;
-    copy->setName(getName());
-    copy->setCallback(routine_, data_);
-    copy->setProperties(properties_);
+    copy->setCallback(routine_, argument_);
+    copy->setParameters(parameters_);
     return copy;
 }
 
 ProcessNode* CALLBACK_METHOD::makeProcess() const
 {
-    return new CallbackProcess(routine_, data_, properties_);
+    return routine_ ? routine_(parameters_, argument_) : nullptr;
 }
 
-CallbackProcess::CallbackProcess(CALLBACK_METHOD_ROUTINE routine, void* data, PROPERTY_SET* properties)
+CallbackProcess::CallbackProcess(CALLBACK_PROCESS_NOTIFY routine, void* data, PROPERTY_SET* properties)
     : routine_(routine), data_(data), properties_(properties)
 {
     if (properties_)

@@ -5,6 +5,7 @@
 #include "mainlib/TerminalOutput.h"
 
 #include <cstdio>
+#include <string>
 
 IMAGE_AREA::~IMAGE_AREA()
 {
@@ -99,6 +100,45 @@ int IsAreaSet(const OBJECT* object)
 int IsAreaLink(const OBJECT* object)
 {
     return HasTypeCode(object, AREA_LINK_TYPE);
+}
+
+int IsMotorPositions(const OBJECT* object)
+{
+    return HasTypeCode(object, MOTOR_POSITIONS_TYPE);
+}
+
+MOTOR_POSITIONS::MOTOR_POSITIONS(const MotorTarget* source, int n)
+{
+    if (n < 1 || !source)
+        return;
+    records = new MotorTarget[n];
+    count = n;
+    for (int i = 0; i < n; ++i) {
+        records[i].motor = source[i].motor;
+        records[i].position = source[i].position;
+    }
+}
+
+MOTOR_POSITIONS::~MOTOR_POSITIONS()
+{
+    delete[] records;
+}
+
+int MOTOR_POSITIONS::getType() const
+{
+    return MOTOR_POSITIONS_TYPE;
+}
+
+void MOTOR_POSITIONS::updateName()
+{
+    char part[400];
+    std::snprintf(part, sizeof part, "%i:", count);
+    std::string name = part;
+    for (int i = 0; i < count; ++i) {
+        std::snprintf(part, sizeof part, "%s %s %.1f", i ? "," : "", MotorName(records[i].motor), records[i].position);
+        name += part;
+    }
+    setName(name.c_str());
 }
 
 IMAGE_AREA* CopyImageArea(const IMAGE_AREA& area)

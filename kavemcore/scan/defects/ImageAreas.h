@@ -5,6 +5,7 @@
 // that are not stored in project files. Their conversions to and from the
 // area lists of the geometry library, with the mask axes (axis 1 is x).
 
+#include "Device/MotorTargets.h"
 #include "Geometry/AreaLists.h"
 #include "KavemApi.h"
 #include "devoru/Devoru.h"
@@ -20,6 +21,7 @@ enum : int {
     IMAGE_AREA_TYPE = 0x2500,
     AREA_SET_TYPE = 0x2501,
     AREA_LINK_TYPE = 0x2502,
+    MOTOR_POSITIONS_TYPE = 0x2503,
 };
 
 class KAVEM_API IMAGE_AREA : public NAMED_OBJECT {
@@ -72,10 +74,26 @@ public:
     uint32_t flags = 0;
 };
 
+// The motor positions at which a photo is to be taken.
+class KAVEM_API MOTOR_POSITIONS : public NAMED_OBJECT {
+public:
+    // Copies the records (none for a count below 1).
+    MOTOR_POSITIONS(const MotorTarget* records, int count);
+    ~MOTOR_POSITIONS() override;
+    int getType() const override;
+    // "<count>:" then per record " <motor> <position>" with one decimal,
+    // a comma before all but the first; a motor outside 0-15 is "n/a".
+    void updateName();
+
+    MotorTarget* records = nullptr;
+    int32_t count = 0;
+};
+
 // 1 for an object of the type, 0 otherwise and for null.
 KAVEM_API int IsImageArea(const OBJECT* object);
 KAVEM_API int IsAreaSet(const OBJECT* object);
 KAVEM_API int IsAreaLink(const OBJECT* object);
+KAVEM_API int IsMotorPositions(const OBJECT* object);
 
 // Deep copies with the source's name.
 KAVEM_API IMAGE_AREA* CopyImageArea(const IMAGE_AREA& area);

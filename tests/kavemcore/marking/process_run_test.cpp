@@ -698,13 +698,18 @@ void RecordCallback(PROPERTY_SET* set, void*)
     ++gCalls;
 }
 
+ProcessNode* RecordingStep(PROPERTY_SET* set, intptr_t)
+{
+    return new CallbackProcess(&RecordCallback, nullptr, set);
+}
+
 TEST_F(StepProcesses, TheCallbackStepCallsOnceWithItsSetWhenTheInputEnds)
 {
     CALLBACK_METHOD method;
     auto* set = new PROPERTY_SET;
     set->addInt(2, "NLevels", 10);
-    method.setProperties(set);
-    method.setCallback(&RecordCallback, nullptr);
+    method.setParameters(set);
+    method.setCallback(&RecordingStep, 0);
     std::unique_ptr<OPTIMIZATION_METHOD> copy(method.clone());
     std::unique_ptr<ProcessNode> node(copy->makeProcess());
     StepRun run(node.get());
