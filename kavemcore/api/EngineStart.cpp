@@ -10,6 +10,10 @@
 #include "Diamond/IniCuttings.h"
 #include "Diamond/PluginCut.h"
 #include "Photo/PHOTO/PhotoDevice.h"
+#include "Photo/ZoomSettingsFile.h"
+#include "Device/CameraGeometry.h"
+#include "Device/StationState.h"
+#include "Photo/ScenePanels.h"
 #include "appraise/ExternalPriceList.h"
 #include "mainlib/EventLog.h"
 #include "glue_vc/Fault.h"
@@ -171,6 +175,11 @@ void StartPhotoClock(STARTUP_SETTINGS&)
 
 void ReadSettings(STARTUP_SETTINGS& settings)
 {
+    RegisterZoomSettingsSections();
+    RegisterCameraGeometrySection();
+    ResetEngineCameraGeometry();
+    InitZoomLine();
+    SetSceneValueSender(&SendValueToScenePanels);
     const std::string ini = FullName(kProjectIni);
     if (!ini.empty())
         ReadProjectIni(ini.c_str(), &settings);
@@ -186,6 +195,7 @@ void MeasureProcessor(STARTUP_SETTINGS&)
 void InitRegistries(STARTUP_SETTINGS&)
 {
     InitEngineRegistries();
+    ApplyPendingZoomSettings();  // the settings file was loaded before the zoom system was made
 }
 
 void RegisterLoaders(STARTUP_SETTINGS&)
@@ -361,6 +371,7 @@ void ShutdownEngine()
     }
     ReleaseOutlineTestFigures();
     CloseAllDesktopWindows();
+    StopEngineDevice();
     ReleaseScreen();
     EndEngineWork();
 }
