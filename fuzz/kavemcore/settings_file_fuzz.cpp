@@ -55,13 +55,13 @@ std::string ScratchFile(const char* kind = "input")
     return std::string(dir && *dir ? dir : "/tmp") + "/settings_fuzz_" + kind + std::to_string(::getpid()) + ".sys";
 }
 
-void RegisterSections()
+void SettingsFuzzRegister()
 {
     RegisterZoomSettingsSections();
     RegisterCameraGeometrySection();
 }
 
-std::string FileBytes(const std::string& path)
+std::string SettingsFuzzBytes(const std::string& path)
 {
     std::string bytes;
     if (FILE* f = std::fopen(path.c_str(), "rb")) {
@@ -75,7 +75,7 @@ std::string FileBytes(const std::string& path)
 }
 
 // The same record with only sections 1 to n (an older file).
-std::string OlderRecord(const std::string& file, int n)
+std::string SettingsFuzzOlder(const std::string& file, int n)
 {
     auto u32 = [&](size_t at) {
         uint32_t v = 0;
@@ -103,16 +103,16 @@ std::string OlderRecord(const std::string& file, int n)
 
 void VtFuzzWriteSeeds(const std::string& dir)
 {
-    RegisterSections();
+    SettingsFuzzRegister();
     const std::string path = ScratchFile();
     RegistryProcessors = 3;
     RegistryImageX = 2.5;
     if (SaveSettingsFile(path.c_str())) {
-        const std::string bytes = FileBytes(path);
+        const std::string bytes = SettingsFuzzBytes(path);
         VtFuzzWriteSeed(dir, "station", bytes);
-        VtFuzzWriteSeed(dir, "station_22", OlderRecord(bytes, 22));
-        VtFuzzWriteSeed(dir, "station_13", OlderRecord(bytes, 13));
-        std::string plain = OlderRecord(bytes, 0);
+        VtFuzzWriteSeed(dir, "station_22", SettingsFuzzOlder(bytes, 22));
+        VtFuzzWriteSeed(dir, "station_13", SettingsFuzzOlder(bytes, 13));
+        std::string plain = SettingsFuzzOlder(bytes, 0);
         plain[6] = '0';  // "ET0": the named entries only
         VtFuzzWriteSeed(dir, "station_et0", plain.substr(0, plain.size() - 4));
         std::remove(path.c_str());
@@ -123,7 +123,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     static const std::string path = ScratchFile();
     static const std::string saved = [] {
-        RegisterSections();
+        SettingsFuzzRegister();
         const std::string snapshot = ScratchFile("state");
         SaveSettingsFile(snapshot.c_str());
         return snapshot;
