@@ -321,7 +321,9 @@ void ZsfApply(ZSF_VALUES& values)
         value.reset();
     };
     if (values.defaultTemplates) {
+        // A file older than the templates' section: the default ones only.
         const int on = 1;
+        zoom->setValue(108, PROPERTY_INT, &on);
         zoom->setValue(109, PROPERTY_INT, &on);
         values.defaultTemplates = false;
     }

@@ -12,6 +12,7 @@
 #include "Photo/HolderProfile.h"
 #include "Photo/ZoomSettingsFile.h"
 #include "Photo/ZoomSystem.h"
+#include "document/PropertySet.h"
 #include "document/MemoryStream.h"
 #include "mainlib/Console.h"
 #include "mainlib/ValueLists.h"
@@ -690,6 +691,37 @@ TEST_F(SettingsFileTest, TheConsoleCommandLoadsTheWholeRecord)
     GetStationTables().zooms[1]->flipX = 0;
     RunCommandLine(("LoadSystemSettings " + file.path()).c_str(), 0);
     EXPECT_EQ(GetStationTables().zooms[1]->flipX, -3.0);
+}
+
+TEST_F(SettingsFileTest, ZoomValuesReachTheZoomSystemOnceItExists)
+{
+    COUNTED_CALLBACK_LIST* before = AcquireZoomSystem();
+    CreateZoomSystem();
+    const int zoom = 3, lightMode = 1;
+    ASSERT_EQ(GetZoomSystem()->setValue(ZOOM_VALUE_ZOOM, PROPERTY_INT, &zoom), 0);
+    ASSERT_EQ(GetZoomSystem()->setValue(ZOOM_VALUE_LIGHT_MODE, PROPERTY_INT, &lightMode), 0);
+    const std::string file = SaveToBytes();
+    auto value = [](int id) {
+        int v = -99;
+        GetZoomSystem()->getValue(id, PROPERTY_INT, &v);
+        return v;
+    };
+    // With the zoom system: at once.
+    CreateZoomSystem();
+    ASSERT_EQ(LoadBytes(file), 1);
+    EXPECT_EQ(value(ZOOM_VALUE_ZOOM), 3);
+    EXPECT_EQ(value(ZOOM_VALUE_LIGHT_MODE), 1);
+    // Loaded before it is made (start-up): once it is.
+    SetZoomSystem(nullptr);
+    ASSERT_EQ(LoadBytes(file), 1);
+    CreateZoomSystem();
+    EXPECT_EQ(value(ZOOM_VALUE_ZOOM), 1);
+    ApplyPendingZoomSettings();
+    EXPECT_EQ(value(ZOOM_VALUE_ZOOM), 3);
+    EXPECT_EQ(value(ZOOM_VALUE_LIGHT_MODE), 1);
+    SetZoomSystem(before);
+    if (before)
+        before->release();
 }
 
 }  // namespace
