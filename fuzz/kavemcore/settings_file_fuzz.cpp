@@ -6,6 +6,7 @@
 #include "mainlib/StationSettings.h"
 #include "document/SystemRegistry.h"
 #include "Device/CameraGeometry.h"
+#include "Diamond/RoughClassificationSection.h"
 #include "Photo/ZoomSettingsFile.h"
 #include "glue_vc/Print.h"
 
@@ -59,6 +60,7 @@ void SettingsFuzzRegister()
 {
     RegisterZoomSettingsSections();
     RegisterCameraGeometrySection();
+    RegisterRoughClassificationSection();
 }
 
 std::string SettingsFuzzBytes(const std::string& path)

@@ -12,6 +12,7 @@
 #include "Photo/PHOTO/PhotoDevice.h"
 #include "Photo/ZoomSettingsFile.h"
 #include "Device/CameraGeometry.h"
+#include "Diamond/RoughClassificationSection.h"
 #include "Device/StationState.h"
 #include "Photo/ScenePanels.h"
 #include "appraise/ExternalPriceList.h"
@@ -177,6 +178,7 @@ void ReadSettings(STARTUP_SETTINGS& settings)
 {
     RegisterZoomSettingsSections();
     RegisterCameraGeometrySection();
+    RegisterRoughClassificationSection();
     ResetEngineCameraGeometry();
     InitZoomLine();
     SetSceneValueSender(&SendValueToScenePanels);

@@ -7,6 +7,8 @@
 #include "mainlib/StationSettings.h"
 #include "document/SystemRegistry.h"
 #include "Device/CameraGeometry.h"
+#include "Diamond/RoughClassificationSection.h"
+#include "Diamond/RoughClassification.h"
 #include "Device/StationTables.h"
 #include "Geometry/DistortionMaps.h"
 #include "Photo/HolderProfile.h"
@@ -48,6 +50,7 @@ protected:
         SetPrintFunction(&vt_test::CapturePrint);
         RegisterZoomSettingsSections();
         RegisterCameraGeometrySection();
+        RegisterRoughClassificationSection();
         // The sections' state goes back through our own file.
         SaveSettingsFile(snapshot_.c_str());
         vt_test::CapturedPrint().clear();
@@ -608,6 +611,20 @@ TEST_F(SettingsFileTest, OlderRecordsGetTheSectionsTheyLacked)
     ASSERT_EQ(LoadBytes(WithSections(file, 21)), 1);
     EXPECT_EQ(t.zooms[1]->darkLevel[0], 24.241);
     EXPECT_EQ(t.zooms[1]->darkLevel[2], 24.241);
+
+    // The rough classification: its block, or its defaults without one.
+    auto groups = [] {
+        std::unique_ptr<ROUGH_CLASSIFICATION> c(CaptureRoughClassification());
+        return c->roughGroups.size();
+    };
+    ClearRoughClassification();
+    ASSERT_EQ(LoadBytes(WithSections(file, 18)), 1);
+    EXPECT_EQ(groups(), 2u);
+    const std::string withGroups = SaveToBytes();
+    ClearRoughClassification();
+    ASSERT_EQ(LoadBytes(withGroups), 1);
+    EXPECT_EQ(groups(), 2u);
+    EXPECT_EQ(SaveToBytes(), withGroups);
 
     // n = 31: "Laser Drawing Mode" 3; the zooms come from the legacy
     // entries, the second copy of the holder fields when byte 220 says so.
