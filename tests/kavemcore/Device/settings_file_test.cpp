@@ -10,6 +10,7 @@
 #include "Diamond/RoughClassificationSection.h"
 #include "Diamond/RoughClassification.h"
 #include "Device/StationTables.h"
+#include "Device/StationBasis.h"
 #include "Geometry/DistortionMaps.h"
 #include "Photo/HolderProfile.h"
 #include "Photo/ZoomSettingsFile.h"
@@ -739,6 +740,42 @@ TEST_F(SettingsFileTest, ZoomValuesReachTheZoomSystemOnceItExists)
     SetZoomSystem(before);
     if (before)
         before->release();
+}
+
+TEST_F(SettingsFileTest, TheExportBasisIsTakenFromAnotherFile)
+{
+    double* row = &Value<double>("Export basis");
+    const double values[6] = {0, 0, 90, 1, 2, 3};
+    std::memcpy(row, values, sizeof values);
+    const std::string file = SaveToBytes();
+    std::memset(row, 0, 48);
+    auto readBasis = [](const std::string& record, BASIS* out) {
+        MEMORY_STREAM stream(record.size());
+        stream.write(record.data(), static_cast<int>(record.size()));
+        ExportBasis basis;
+        basis.read(stream);
+        return basis.get(*out);
+    };
+    BASIS basis;
+    ASSERT_TRUE(readBasis(file.substr(4), &basis));
+    EXPECT_EQ(basis.shift.y, 2.0);
+    const DEVORU turned = basis(DEVORU(0, 1, 0));  // Ax = 90: y turns to z
+    EXPECT_NEAR(turned.x, 1.0, 1e-12);
+    EXPECT_NEAR(turned.y, 2.0, 1e-12);
+    EXPECT_NEAR(turned.z, 4.0, 1e-12);
+    // Any case, in a file without sections; a shorter entry is passed over.
+    std::string plain("ET0\0", 4);
+    PutU32(plain, 2);
+    PutEntry(plain, "EXPORT BASIS", Bytes(1.0));
+    PutEntry(plain, "export basis", Bytes(values) );
+    ASSERT_TRUE(readBasis(plain, &basis));
+    EXPECT_EQ(basis.shift.z, 3.0);
+    // None, or a damaged record: no basis.
+    std::string none("ET0\0", 4);
+    PutU32(none, 0);
+    EXPECT_FALSE(readBasis(none, &basis));
+    EXPECT_THROW(readBasis(file.substr(4, file.size() - 10), &basis), _ErrorState);
+    EXPECT_EQ(Value<double>("Export basis", 3), 0.0);  // nothing is loaded
 }
 
 }  // namespace
