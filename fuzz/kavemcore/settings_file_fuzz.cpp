@@ -1,11 +1,15 @@
 // The station's settings file: the input loaded as a settings file, with
-// the zoom system's and the camera geometry's sections; the registry values
-// and the sections' state put back afterwards.
+// the zoom system's, the camera geometry's and the rough classification's
+// sections, the state put back afterwards; and the record after the magic
+// read by the export basis reader.
 #include "FuzzSeeds.h"
 
 #include "mainlib/StationSettings.h"
 #include "document/SystemRegistry.h"
 #include "Device/CameraGeometry.h"
+#include "Device/StationBasis.h"
+#include "document/MemoryStream.h"
+#include "mainlib/EngineError.h"
 #include "Diamond/RoughClassificationSection.h"
 #include "Photo/ZoomSettingsFile.h"
 #include "glue_vc/Print.h"
@@ -139,6 +143,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (LoadSettingsFile(path.c_str()))
         LoadSettingsFile(saved.c_str());
     RestoreRows(savedRows);
+    // The export basis reader takes the record after the magic.
+    if (size > 4) {
+        MEMORY_STREAM record(size - 4);
+        record.write(data + 4, static_cast<int>(size - 4));
+        ExportBasis basis;
+        try {
+            basis.read(record);
+        } catch (const _ErrorState&) {
+        }
+    }
     std::remove(path.c_str());
     return 0;
 }

@@ -3,6 +3,7 @@
 #include "Device/StationTables.h"
 #include "Geometry/DistortionMaps.h"
 #include "Photo/HolderProfile.h"
+#include "Photo/PhotoFrameSettings.h"
 #include "Photo/ZoomSystem.h"
 #include "document/SystemRegistry.h"
 #include "mainlib/Stream.h"
@@ -353,7 +354,15 @@ struct ZSF_STAGE {
     double identical = 0.18, fallback = 0.3;
     std::optional<std::vector<std::unique_ptr<SCAN_MODE_ENTRY>>> kinds;
     int kind = 0;
+    std::optional<std::array<int32_t, 7>> capture;  // section 3
 };
+
+// The photo frame settings' capture values in their file order: offset x
+// and y, width and height, mode, frame scale x and y.
+std::array<int32_t*, 7> ZsfCaptureFields(PhotoFrameSettings& f)
+{
+    return {&f.captureX, &f.captureY, &f.captureWidth, &f.captureHeight, &f.captureMode, &f.referenceX, &f.referenceY};
+}
 
 void ZsfLegacyDefaults(ENTRY& entry)
 {
@@ -367,7 +376,7 @@ public:
     bool ownsSection(int number) const override
     {
         switch (number) {
-        case 1: case 2: case 5: case 6: case 7: case 8: case 9: case 10: case 12: case 14: case 16:
+        case 1: case 2: case 3: case 5: case 6: case 7: case 8: case 9: case 10: case 12: case 14: case 16:
         case 17: case 22: case 23: case 25: case 34: case 35: case 44: return true;
         default: return false;
         }
@@ -508,6 +517,11 @@ void ZOOM_SETTINGS_SECTIONS::writeSection(int number, STREAM& out)
             ZsfWritePicture(out, picture(i));
         break;
     case 2: writeSpan(out, 176, 96); break;
+    case 3:
+        WriteU32(out, 1);  // present
+        for (int32_t* field : ZsfCaptureFields(*GetPhotoFrameSettings()))
+            WriteI32(out, *field);
+        break;
     case 5: writeSpan(out, 272, 8); break;
     case 6: WriteI32(out, ZsfGetInt(ZOOM_VALUE_ZOOM, 1)); break;
     case 7:
@@ -598,6 +612,13 @@ void ZOOM_SETTINGS_SECTIONS::readSection(int number, STREAM& in)
         break;
     }
     case 2: readSpan(in, 4, 96); break;
+    case 3:
+        if (ReadU32(in) & 1) {
+            s.capture.emplace();
+            for (int32_t& v : *s.capture)
+                v = ReadI32(in);
+        }
+        break;
     case 5: readSpan(in, 100, 8); break;
     case 6: s.values.zoom = ReadI32(in); break;
     case 7: {
@@ -717,6 +738,11 @@ void ZOOM_SETTINGS_SECTIONS::commit(int sections)
     if (s.kinds) {
         t.scanModes = std::move(*s.kinds);
         t.currentScanMode = s.kind;
+    }
+    if (s.capture) {
+        const std::array<int32_t*, 7> fields = ZsfCaptureFields(*GetPhotoFrameSettings());
+        for (size_t i = 0; i < fields.size(); ++i)
+            *fields[i] = (*s.capture)[i];
     }
     ZSF_VALUES& pending = ZsfPending();
     pending = s.values;

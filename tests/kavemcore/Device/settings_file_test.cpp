@@ -15,6 +15,7 @@
 #include "Photo/HolderProfile.h"
 #include "Photo/ZoomSettingsFile.h"
 #include "Photo/ZoomSystem.h"
+#include "Photo/PhotoFrameSettings.h"
 #include "document/PropertySet.h"
 #include "document/MemoryStream.h"
 #include "mainlib/Console.h"
@@ -517,7 +518,12 @@ TEST_F(SettingsFileTest, ZoomsHoldersKindsAndCameraGeometryComeBack)
     t.identicalThickness = 0.25;
     GetEngineCameraGeometry().cameraBase = 3900.0;
     GetEngineCameraGeometry().centreY = -4;
+    PhotoFrameSettings& frames = *GetPhotoFrameSettings();
+    const PhotoFrameSettings framesBefore = frames;
+    frames.captureX = 17;
+    frames.referenceY = 480;
     const std::string saved = SaveToBytes();
+    frames = framesBefore;
 
     // Everything back to defaults, then the file.
     for (auto& zoom : t.zooms)
@@ -553,7 +559,10 @@ TEST_F(SettingsFileTest, ZoomsHoldersKindsAndCameraGeometryComeBack)
     EXPECT_EQ(t.identicalThickness, 0.25);
     EXPECT_EQ(GetEngineCameraGeometry().cameraBase, 3900.0);
     EXPECT_EQ(GetEngineCameraGeometry().centreY, -4);
+    EXPECT_EQ(frames.captureX, 17);
+    EXPECT_EQ(frames.referenceY, 480);
     EXPECT_EQ(SaveToBytes(), saved);
+    frames = framesBefore;
 }
 
 // A record of n sections over our writer's: the named entries as they are,
