@@ -5,6 +5,7 @@
 #include "mainlib/FileStream.h"
 #include "mainlib/Stream.h"
 #include "document/TypeRegistry.h"
+#include "document/ObjectNames.h"
 #include "document/VersionObjects.h"
 #include "glue_vc/Files.h"
 #include "mainlib/Console.h"
@@ -356,9 +357,17 @@ int LoadSettingsFile(const char* path)
         loaded = 0;
     }
     ::close(fd);
-    if (loaded)
+    if (loaded) {
+        SetObjectName(SettingsFileNameObject(), path);
         RaiseEvent(EVENT_SETTINGS_CHANGED, nullptr);
+    }
     return loaded;
+}
+
+OBJECT* SettingsFileNameObject()
+{
+    static NAMED_OBJECT* name = new NAMED_OBJECT();
+    return name;
 }
 
 int SaveSettingsFile(const char* path)

@@ -99,6 +99,9 @@ KAVEM_API void RegisterModuleObjectTypes();
 // '%s' file.\n" and answers 1; 0 when it cannot be written.
 KAVEM_API int LoadSettingsFile(const char* path);
 KAVEM_API int SaveSettingsFile(const char* path);
+// The named object whose name is the last settings file loaded (the
+// settings panel shows it); made on first use, unnamed until a load.
+KAVEM_API OBJECT* SettingsFileNameObject();
 // LoadSettingsFile: the loader that engine start-up and the console use.
 KAVEM_API int LoadSystemSettings(const char* path);
 

@@ -120,6 +120,7 @@ TEST_F(SettingsFileTest, SavedValuesLoadBack)
     RegistryImageX = 256.0;
     RegistryModelColors[5] = 0;
     ASSERT_EQ(LoadSettingsFile(file.path().c_str()), 1);
+    EXPECT_STREQ(SettingsFileNameObject()->getName(), file.path().c_str());
     EXPECT_EQ(RegistryProcessors, 6);
     EXPECT_EQ(RegistryImageX, 3.25);
     EXPECT_EQ(RegistryModelColors[5], 77);
