@@ -525,10 +525,22 @@ void ZOOM_SETTINGS_SECTIONS::writeSection(int number, STREAM& out)
     case 5: writeSpan(out, 272, 8); break;
     case 6: WriteI32(out, ZsfGetInt(ZOOM_VALUE_ZOOM, 1)); break;
     case 7:
-        WriteU32(out, static_cast<uint32_t>(t.holders.size()));
-        WriteI32(out, ZsfGetInt(ZOOM_VALUE_HOLDER, -1));
-        for (const auto& h : t.holders)
-            ZsfWriteHolder(out, *h);
+        if (SettingsWriteMode() == 1) {
+            WriteU32(out, static_cast<uint32_t>(t.holders.size()));
+            WriteI32(out, ZsfGetInt(ZOOM_VALUE_HOLDER, -1));
+            for (const auto& h : t.holders)
+                ZsfWriteHolder(out, *h);
+        } else {
+            // A project's copy: the current holder alone, when the holder
+            // control is on.
+            const int current = ZsfGetInt(ZOOM_VALUE_HOLDER, -1);
+            const bool one = ZsfGetInt(ZOOM_VALUE_HOLDER_CONTROL, 0) != 0 && current >= 0 &&
+                             current < static_cast<int>(t.holders.size());
+            WriteU32(out, one ? 1 : 0);
+            WriteI32(out, one ? 0 : -1);
+            if (one)
+                ZsfWriteHolder(out, *t.holders[current]);
+        }
         break;
     case 8: WriteI32(out, ZsfGetInt(ZOOM_VALUE_HOLDER_CONTROL, 0)); break;
     case 9: writeSpan(out, 288, 64); break;

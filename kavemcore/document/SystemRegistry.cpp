@@ -108,6 +108,8 @@ struct READ_VALUE {
 
 constexpr char kNewestTag[4] = {'E', 'T', '1', '\0'};
 
+int gSettingsWriteMode = 1;
+
 std::vector<SETTINGS_SECTIONS*>& SectionOwners()
 {
     static auto* owners = new std::vector<SETTINGS_SECTIONS*>;
@@ -158,6 +160,11 @@ SETTINGS_BLOCK_STREAM::SETTINGS_BLOCK_STREAM(const std::vector<unsigned char>& b
 
 SETTINGS_SECTIONS::~SETTINGS_SECTIONS() = default;
 
+int SettingsWriteMode()
+{
+    return gSettingsWriteMode;
+}
+
 void SETTINGS_SECTIONS::readEntry(const char*, const unsigned char*, uint32_t) {}
 
 void RegisterSettingsSections(SETTINGS_SECTIONS* owner)
@@ -180,8 +187,6 @@ int SYSTEM_REGISTRY::getType() const
 
 int SYSTEM_REGISTRY::getSize(STREAM&)
 {
-    if (mode != 1)
-        return 4 + 4;
     MEMORY_STREAM record(4096);
     write(record);
     return static_cast<int>(record.size());
@@ -277,11 +282,11 @@ void SYSTEM_REGISTRY::read(STREAM& stream)
 
 void SYSTEM_REGISTRY::write(STREAM& stream)
 {
-    if (mode != 1) {
-        stream.write(kOldestTag, 4);
-        WriteU32(stream, 0);
-        return;
-    }
+    struct MODE_SCOPE {
+        explicit MODE_SCOPE(int mode) : saved(gSettingsWriteMode) { gSettingsWriteMode = mode; }
+        ~MODE_SCOPE() { gSettingsWriteMode = saved; }
+        int saved;
+    } scope(mode);
     stream.write(kNewestTag, 4);
     int entries = RegistryRowCount;
     for (SETTINGS_SECTIONS* owner : SectionOwners())

@@ -11,9 +11,9 @@
 // passes over the rest; every value, the sections' included, changes only
 // once the whole record was read. A record with fewer sections than 44
 // then gets the values its version lacked (compatibility bits and
-// defaults). A project's registry (mode 0) is written with the tag "ET0"
-// and no entries; a settings file's (mode 1) with the tag "ET1", the
-// owners' entries, one entry per registry row and the 44 sections.
+// defaults). Both modes write the tag "ET1", the owners' entries, one entry
+// per registry row and the 44 sections; a project's registry (mode 0)
+// holds only the current holder (see SettingsWriteMode).
 
 #include "KavemApi.h"
 #include "mainlib/Object.h"
@@ -61,6 +61,10 @@ public:
     virtual void commit(int sections) = 0;
     virtual void abandon() {}
 };
+
+// The mode of the registry being written: 1 for the settings file, 0 for
+// a project's copy (whose holder section keeps only the current holder).
+KAVEM_API int SettingsWriteMode();
 
 // Adds an owner (once; the same owner again is ignored). Sections of no
 // owner are kept as the last file gave them.

@@ -788,4 +788,57 @@ TEST_F(SettingsFileTest, TheExportBasisIsTakenFromAnotherFile)
     EXPECT_EQ(Value<double>("Export basis", 3), 0.0);  // nothing is loaded
 }
 
+// The bytes of section n of a file.
+std::string SectionOf(const std::string& file, int n)
+{
+    const size_t header = SectionHeaderAt(file);
+    size_t at = header + 4 + 4 * 44;
+    for (int section = 44; section > n; --section)
+        at += U32At(file, header + 4 + 4 * (44 - section));
+    return file.substr(at, U32At(file, header + 4 + 4 * (44 - n)));
+}
+
+TEST_F(SettingsFileTest, AProjectsCopyHoldsTheCurrentHolderOnly)
+{
+    COUNTED_CALLBACK_LIST* before = AcquireZoomSystem();
+    CreateZoomSystem();
+    STATION_TABLES& t = GetStationTables();
+    t.holders.clear();
+    for (const char* name : {"First", "Second"}) {
+        t.holders.push_back(std::make_unique<HOLDER_ENTRY>());
+        std::strcpy(t.holders.back()->name, name);
+    }
+    const int second = 1;
+    ASSERT_EQ(GetZoomSystem()->setValue(ZOOM_VALUE_HOLDER, PROPERTY_INT, &second), 0);
+    auto record = [](int mode) {
+        SYSTEM_REGISTRY registry(mode);
+        MEMORY_STREAM stream(4096);
+        const int size = registry.getSize(stream);
+        registry.write(stream);
+        EXPECT_EQ(static_cast<size_t>(size), stream.size());
+        return "SYSS" + std::string(reinterpret_cast<const char*>(stream.data()), stream.size());
+    };
+    // The settings file: every holder and the current index.
+    std::string file = record(1);
+    EXPECT_EQ(U32At(SectionOf(file, 7), 0), 2u);
+    EXPECT_EQ(U32At(SectionOf(file, 7), 4), 1u);
+    // A project's: the named entries too, but no holder while the holder
+    // control is off, then the current one with index 0.
+    std::string project = record(0);
+    EXPECT_EQ(project.substr(4, 4), std::string("ET1\0", 4));
+    EXPECT_NE(project.find("Export basis"), std::string::npos);
+    EXPECT_EQ(SectionOf(project, 7), std::string("\0\0\0\0\xFF\xFF\xFF\xFF", 8));
+    const int on = 1;
+    ASSERT_EQ(GetZoomSystem()->setValue(ZOOM_VALUE_HOLDER_CONTROL, PROPERTY_INT, &on), 0);
+    project = record(0);
+    const std::string holders = SectionOf(project, 7);
+    EXPECT_EQ(U32At(holders, 0), 1u);
+    EXPECT_EQ(U32At(holders, 4), 0u);
+    EXPECT_NE(holders.find("Second"), std::string::npos);
+    EXPECT_EQ(holders.find("First"), std::string::npos);
+    SetZoomSystem(before);
+    if (before)
+        before->release();
+}
+
 }  // namespace
