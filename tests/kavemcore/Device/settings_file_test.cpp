@@ -7,6 +7,7 @@
 #include "mainlib/StationSettings.h"
 #include "document/SystemRegistry.h"
 #include "Device/CameraGeometry.h"
+#include "Device/MotorSystem.h"
 #include "Diamond/RoughClassificationSection.h"
 #include "Diamond/RoughClassification.h"
 #include "Device/StationTables.h"
@@ -839,6 +840,51 @@ TEST_F(SettingsFileTest, AProjectsCopyHoldsTheCurrentHolderOnly)
     SetZoomSystem(before);
     if (before)
         before->release();
+}
+
+TEST_F(SettingsFileTest, TheCameraGeometryBlockAndItsDefaults)
+{
+    ENGINE_CAMERA_GEOMETRY& g = GetEngineCameraGeometry();
+    ResetEngineCameraGeometry();
+    EXPECT_EQ(g.cameraBase, 4000.0);
+    EXPECT_EQ(EngineCameraGeometrySize(), 64);
+    ENGINE_CAMERA_GEOMETRY written;
+    written.opticalBase = 12.5;
+    written.centreX = -7;
+    written.preview = 1;
+    written.pictureHeight = 480;
+    unsigned char block[64];
+    WriteEngineCameraGeometry(written, block);
+    // A shorter (older) block sets its first fields only; a longer one's
+    // tail is passed over.
+    ReadEngineCameraGeometry(g, block, 16);
+    EXPECT_EQ(g.opticalBase, 12.5);
+    EXPECT_EQ(g.centreX, 0);
+    ReadEngineCameraGeometry(g, block, 64);
+    EXPECT_EQ(g.centreX, -7);
+    EXPECT_EQ(g.pictureHeight, 480.0);
+    // Section 4 of a file: its length, then the block.
+    const std::string file = SaveToBytes();
+    const std::string section = SectionOf(file, 4);
+    ASSERT_EQ(section.size(), 68u);
+    EXPECT_EQ(U32At(section, 0), 64u);
+    EXPECT_EQ(std::memcmp(section.data() + 4, block, 64), 0);
+}
+
+TEST(EngineDeviceStop, TheStoppedDeviceIsNoLongerUsed)
+{
+    struct IDLE_ENGINE final : ENGINE_SYSTEM {
+        bool motorExists(int) override { return true; }
+        bool atPowerOffPosition(int) override { return true; }
+        void runPowerOffTable(void (*)(void*), void*) override {}
+        void exerciseMotors(int) override {}
+        void setSaveModeTime() override {}
+    } engine;
+    ENGINE_SYSTEM* before = GetEngineSystem();
+    SetEngineSystem(&engine);
+    StopEngineDevice();
+    EXPECT_EQ(GetEngineSystem(), nullptr);
+    SetEngineSystem(before);
 }
 
 }  // namespace
