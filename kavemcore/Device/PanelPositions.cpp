@@ -27,9 +27,8 @@ void GetPanelPosition(int* x, int* y, int id)
     } else {
         const Gr_box screen = GetScreenBox();
         *x = (screen.left + screen.right) / 2;
-        *y = (screen.top + screen.bottom) / 2;
+        *y = std::max((screen.top + screen.bottom) / 2, kTopmost);
     }
-    *y = std::max(*y, kTopmost);
 }
 
 void SavePanelPosition(const DesktopWindow* window, int id)

@@ -8,9 +8,9 @@
 
 class DesktopWindow;
 
-// The remembered point of the panel id (its centre x and its top + 8);
-// the screen centre for id -1 and for an id never remembered. y is at
-// least 32.
+// The remembered point of the panel id (its centre x and its top + 8), as
+// it was stored; the screen centre, y at least 32, for id -1 and for an id
+// never remembered.
 KAVEM_API void GetPanelPosition(int* x, int* y, int id);
 // Remembers the window's centre x and top + 8 under the id.
 KAVEM_API void SavePanelPosition(const DesktopWindow* window, int id);

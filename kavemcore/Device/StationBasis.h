@@ -3,8 +3,27 @@
 
 #include "KavemApi.h"
 #include "devoru/Devoru.h"
+#include "mainlib/Object.h"
 
 // values: Az, Ay, Ax in degrees, then X, Y, Z. The rotation turns about z
 // by Az first, then about y by Ay, then about x by Ax; shift (X, Y, Z),
 // scale 1, flags 0.
 KAVEM_API void MakeExportBasis(BASIS& out, const double* values);
+
+// The export basis of another station settings file: an object of the
+// settings registry's type code (0x2004) whose read takes, from the record
+// (version tag, named entries, then the sections it passes over), the
+// first entry named "Export basis" in any case with at least 48 bytes.
+// Damaged input throws the stream error and leaves the object as it was.
+class KAVEM_API ExportBasis : public OBJECT {
+public:
+    ExportBasis();
+    int getType() const override;
+    void read(STREAM& stream) override;
+    // Copies the basis out when the record had one; answers whether it had.
+    bool get(BASIS& out) const;
+
+private:
+    bool hasBasis_ = false;
+    BASIS basis_;
+};

@@ -1,6 +1,9 @@
 #include "Device/StationState.h"
 
 #include "mainlib/StationSettings.h"
+#include "document/PropertySet.h"
+#include "document/SystemRegistry.h"
+#include "mainlib/Events.h"
 
 #include <cmath>
 #include <cstring>
@@ -43,4 +46,93 @@ int StationSettingInt(const char* key, int fallback)
         return value;
     }
     return *static_cast<const int32_t*>(row->storage);
+}
+
+namespace {
+
+SCENE_VALUE_SENDER gStationStateSender = nullptr;
+
+double* StationStateLineEnd(int which)
+{
+    return static_cast<double*>(RegistryValue(which ? "CorrectPoint2" : "CorrectPoint1"));
+}
+
+void StationStateSetEnds(double v1, int p1, double v2, int p2)
+{
+    double* a = StationStateLineEnd(0);
+    double* b = StationStateLineEnd(1);
+    a[0] = v1;
+    a[1] = p1;
+    b[0] = v2;
+    b[1] = p2;
+}
+
+}  // namespace
+
+CONFORM& ZoomLineTransform()
+{
+    static CONFORM transform;
+    return transform;
+}
+
+void InitZoomLine()
+{
+    StationStateSetEnds(256.0, 5, 256.0, 507);
+    ZoomLineTransform() = CONFORM();
+}
+
+void SetZoomLineEnds(const double* values, const int* positions, int n)
+{
+    if (n < 1 || !values || !positions)
+        return;
+    StationStateSetEnds(values[0], positions[0], values[n - 1], positions[n - 1]);
+    ZoomLineTransform() = CONFORM();
+}
+
+void FitZoomLine(const double* values, const int* positions, int n)
+{
+    if (n < 3) {
+        SetZoomLineEnds(values, positions, n);
+        return;
+    }
+    double sx = 0, sy = 0, sxx = 0, sxy = 0;
+    for (int i = 0; i < n; ++i) {
+        const double x = positions[i];
+        sx += x;
+        sy += values[i];
+        sxx += x * x;
+        sxy += x * values[i];
+    }
+    const double d = n * sxx - sx * sx;
+    const double q = d != 0 ? (n * sxy - sx * sy) / d : 0;
+    const double p = (sy - q * sx) / n;
+    StationStateSetEnds(p + q * positions[0], positions[0], p + q * positions[n - 1], positions[n - 1]);
+}
+
+void MapZoomLine(double* first, double* second)
+{
+    double* out[2] = {first, second};
+    for (int i = 0; i < 2; ++i) {
+        const double* end = StationStateLineEnd(i);
+        const DEVORU p = ZoomLineTransform()(DEVORU(0, end[0] - 256, 256 - end[1]));
+        out[i][0] = p.y + 256;
+        out[i][1] = 256 - p.z;
+    }
+}
+
+void SetSceneValueSender(SCENE_VALUE_SENDER sender)
+{
+    gStationStateSender = sender;
+}
+
+void SetCameraPixelSize(double size, double ratio)
+{
+    RegistryImageX = size;
+    RegistryImageY = size * ratio;
+    if (gStationStateSender) {
+        double x = RegistryImageX, y = RegistryImageY;
+        gStationStateSender(38, PROPERTY_DOUBLE, &x);
+        gStationStateSender(39, PROPERTY_DOUBLE, &y);
+    }
+    RaiseEvent(EVENT_SETTINGS_CHANGED, nullptr);
 }

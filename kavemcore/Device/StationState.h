@@ -14,3 +14,34 @@ KAVEM_API void SetHolderPlane(const double value[4]);
 // The integer setting of the row with this key, or fallback when there is
 // no such row.
 KAVEM_API int StationSettingInt(const char* key, int fallback);
+
+class CONFORM;
+
+// The calibrated zoom line: two end points (value, position) in image
+// pixels, the rows "CorrectPoint1" and "CorrectPoint2", and the line
+// transformation (identity at start-up; the window control panel may
+// change it).
+KAVEM_API CONFORM& ZoomLineTransform();
+// Ends (256.0, 5.0) and (256.0, 507.0), the identity transformation.
+KAVEM_API void InitZoomLine();
+// First end (values[0], positions[0]), second end (values[n-1],
+// positions[n-1]); the transformation back to the identity. Nothing for
+// n below 1.
+KAVEM_API void SetZoomLineEnds(const double* values, const int* positions, int n);
+// Below 3 pairs as SetZoomLineEnds; otherwise the least-squares line
+// value = p + q position through the pairs, evaluated at the first and the
+// last position (the transformation is kept).
+KAVEM_API void FitZoomLine(const double* values, const int* positions, int n);
+// Each end (value, position) as the vector (0, value - 256, 256 -
+// position) through the transformation, giving (x, y, z): the image point
+// (y + 256, 256 - z). first and second take two doubles each.
+KAVEM_API void MapZoomLine(double* first, double* second);
+
+// Sends a value to every scene panel (setValue on each); the scene area
+// installs it.
+using SCENE_VALUE_SENDER = int (*)(int id, int type, void* buffer);
+KAVEM_API void SetSceneValueSender(SCENE_VALUE_SENDER sender);
+// Stores "__Image_X" = size and "__Image_Y" = size x ratio, sends value 38
+// (size) and 39 (the vertical size) as doubles to the scene panels and
+// raises event 7953.
+KAVEM_API void SetCameraPixelSize(double size, double ratio);

@@ -10,6 +10,11 @@
 #include "Diamond/IniCuttings.h"
 #include "Diamond/PluginCut.h"
 #include "Photo/PHOTO/PhotoDevice.h"
+#include "Photo/ZoomSettingsFile.h"
+#include "Device/CameraGeometry.h"
+#include "Diamond/RoughClassificationSection.h"
+#include "Device/StationState.h"
+#include "Photo/ScenePanels.h"
 #include "appraise/ExternalPriceList.h"
 #include "mainlib/EventLog.h"
 #include "glue_vc/Fault.h"
@@ -171,6 +176,12 @@ void StartPhotoClock(STARTUP_SETTINGS&)
 
 void ReadSettings(STARTUP_SETTINGS& settings)
 {
+    RegisterZoomSettingsSections();
+    RegisterCameraGeometrySection();
+    RegisterRoughClassificationSection();
+    ResetEngineCameraGeometry();
+    InitZoomLine();
+    SetSceneValueSender(&SendValueToScenePanels);
     const std::string ini = FullName(kProjectIni);
     if (!ini.empty())
         ReadProjectIni(ini.c_str(), &settings);
@@ -186,6 +197,7 @@ void MeasureProcessor(STARTUP_SETTINGS&)
 void InitRegistries(STARTUP_SETTINGS&)
 {
     InitEngineRegistries();
+    ApplyPendingZoomSettings();  // the settings file was loaded before the zoom system was made
 }
 
 void RegisterLoaders(STARTUP_SETTINGS&)
@@ -361,6 +373,7 @@ void ShutdownEngine()
     }
     ReleaseOutlineTestFigures();
     CloseAllDesktopWindows();
+    StopEngineDevice();
     ReleaseScreen();
     EndEngineWork();
 }

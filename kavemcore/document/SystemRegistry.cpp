@@ -5,6 +5,7 @@
 #include "mainlib/FileStream.h"
 #include "mainlib/Stream.h"
 #include "document/TypeRegistry.h"
+#include "document/ObjectNames.h"
 #include "document/VersionObjects.h"
 #include "glue_vc/Files.h"
 #include "mainlib/Console.h"
@@ -16,6 +17,7 @@
 #include "glue_vc/Print.h"
 
 #include <algorithm>
+#include <memory>
 #include <cstdlib>
 #include <cstring>
 #include <optional>
@@ -104,7 +106,79 @@ struct READ_VALUE {
     std::vector<unsigned char> bytes;
 };
 
+constexpr char kNewestTag[4] = {'E', 'T', '1', '\0'};
+
+int gSettingsWriteMode = 1;
+
+std::vector<SETTINGS_SECTIONS*>& SectionOwners()
+{
+    static auto* owners = new std::vector<SETTINGS_SECTIONS*>;
+    return *owners;
+}
+
+SETTINGS_SECTIONS* OwnerOfSection(int number)
+{
+    for (SETTINGS_SECTIONS* owner : SectionOwners())
+        if (owner->ownsSection(number))
+            return owner;
+    return nullptr;
+}
+
+// The bytes of the sections no owner keeps, as the last file gave them.
+std::vector<unsigned char>& KeptSection(int number)
+{
+    static auto* kept = [] {
+        auto* sections = new std::vector<std::vector<unsigned char>>(SETTINGS_SECTION_COUNT + 1);
+        (*sections)[3].assign(32, 0);                        // photo frame settings: absent
+        (*sections)[24] = {0x56, 0x32, 0, 0};                // an empty nested header
+        (*sections)[36].assign(4, 0);
+        return sections;
+    }();
+    return (*kept)[number];
+}
+
 }  // namespace
+
+std::vector<unsigned char> ReadSettingsBlock(STREAM& stream, uint32_t n)
+{
+    std::vector<unsigned char> bytes;
+    while (bytes.size() < n) {
+        const size_t at = bytes.size();
+        const size_t part = std::min<size_t>(n - at, 65536);
+        bytes.resize(at + part);
+        stream.read(bytes.data() + at, static_cast<int>(part));
+    }
+    return bytes;
+}
+
+SETTINGS_BLOCK_STREAM::SETTINGS_BLOCK_STREAM(const std::vector<unsigned char>& bytes)
+    : MEMORY_STREAM(bytes.size(), ExactCapacity{})
+{
+    if (!bytes.empty())
+        write(bytes.data(), static_cast<int>(bytes.size()));
+}
+
+SETTINGS_SECTIONS::~SETTINGS_SECTIONS() = default;
+
+int SettingsWriteMode()
+{
+    return gSettingsWriteMode;
+}
+
+void SETTINGS_SECTIONS::readEntry(const char*, const unsigned char*, uint32_t) {}
+
+void RegisterSettingsSections(SETTINGS_SECTIONS* owner)
+{
+    auto& owners = SectionOwners();
+    if (owner && std::find(owners.begin(), owners.end(), owner) == owners.end())
+        owners.push_back(owner);
+}
+
+void UnregisterSettingsSections(SETTINGS_SECTIONS* owner)
+{
+    auto& owners = SectionOwners();
+    owners.erase(std::remove(owners.begin(), owners.end(), owner), owners.end());
+}
 
 int SYSTEM_REGISTRY::getType() const
 {
@@ -113,11 +187,9 @@ int SYSTEM_REGISTRY::getType() const
 
 int SYSTEM_REGISTRY::getSize(STREAM&)
 {
-    int size = 4 + 4;
-    if (mode == 1)
-        for (int i = 0; i < RegistryRowCount; ++i)
-            size += 4 + static_cast<int>(std::strlen(RegistryRows[i].key)) + 1 + 4 + RegistryRows[i].size;
-    return size;
+    MEMORY_STREAM record(4096);
+    write(record);
+    return static_cast<int>(record.size());
 }
 
 void SYSTEM_REGISTRY::read(STREAM& stream)
@@ -125,57 +197,103 @@ void SYSTEM_REGISTRY::read(STREAM& stream)
     char tag[4];
     stream.read(tag, 4);
     const uint32_t count = ReadU32(stream);
-    std::vector<READ_VALUE> values;
-    for (uint32_t i = 0; i < count; ++i) {
-        const uint32_t nameLength = ReadU32(stream);
-        const REGISTRY_ROW* row = nullptr;
-        if (nameLength <= kLongestName) {
-            std::string name(nameLength, '\0');
-            if (nameLength)
-                stream.read(name.data(), static_cast<int>(nameLength));
-            row = FindRegistryRow(name.c_str());  // up to the stored NUL
-        } else {
-            DiscardBytes(stream, nameLength);
+    std::vector<SETTINGS_SECTIONS*> owners = SectionOwners();
+    for (SETTINGS_SECTIONS* owner : owners)
+        owner->beginRead();
+    try {
+        std::vector<READ_VALUE> values;
+        for (uint32_t i = 0; i < count; ++i) {
+            const uint32_t nameLength = ReadU32(stream);
+            const REGISTRY_ROW* row = nullptr;
+            SETTINGS_SECTIONS* taker = nullptr;
+            std::string name;
+            if (nameLength <= kLongestName) {
+                name.assign(nameLength, '\0');
+                if (nameLength)
+                    stream.read(name.data(), static_cast<int>(nameLength));
+                name.resize(std::strlen(name.c_str()));  // up to the stored NUL
+                row = FindRegistryRow(name.c_str());
+                for (size_t k = 0; !row && !taker && k < owners.size(); ++k)
+                    if (owners[k]->wantsEntry(name.c_str()))
+                        taker = owners[k];
+            } else {
+                DiscardBytes(stream, nameLength);
+            }
+            const uint32_t size = ReadU32(stream);
+            if (taker) {
+                const std::vector<unsigned char> data = ReadSettingsBlock(stream, size);
+                taker->readEntry(name.c_str(), data.data(), size);
+                continue;
+            }
+            if (!row) {
+                DiscardBytes(stream, size);
+                continue;
+            }
+            // Each row is staged once, from its current value, so repeated
+            // entries cost no more than the row.
+            auto staged =
+                std::find_if(values.begin(), values.end(), [row](const READ_VALUE& v) { return v.row == row; });
+            if (staged == values.end()) {
+                values.push_back({row, std::vector<unsigned char>(row->size)});
+                LoadRegistryRow(*row, values.back().bytes.data());
+                staged = values.end() - 1;
+            }
+            const uint32_t taken = std::min<uint32_t>(size, static_cast<uint32_t>(row->size));
+            if (taken)
+                stream.read(staged->bytes.data(), static_cast<int>(taken));
+            DiscardBytes(stream, size - taken);
         }
-        const uint32_t size = ReadU32(stream);
-        if (!row) {
-            DiscardBytes(stream, size);
-            continue;
+        const bool withSections = TagValue(tag) > TagValue(kOldestTag);
+        int known = 0, stored = 0;
+        int sizes[SETTINGS_SECTION_COUNT] = {};
+        std::vector<std::pair<int, std::vector<unsigned char>>> kept;
+        if (withSections) {
+            stream.readSectionSizes(known, SETTINGS_SECTION_COUNT, &stored, sizes);
+            for (int number = SETTINGS_SECTION_COUNT; number > known; --number)
+                if (SETTINGS_SECTIONS* owner = OwnerOfSection(number))
+                    owner->missingSection(number, stored);
+            for (int number = known; number >= 1; --number) {
+                std::vector<unsigned char> bytes = ReadSettingsBlock(stream, static_cast<uint32_t>(sizes[number - 1]));
+                SETTINGS_SECTIONS* owner = OwnerOfSection(number);
+                if (owner && !bytes.empty()) {  // an empty section keeps its values
+                    SETTINGS_BLOCK_STREAM section(bytes);
+                    owner->readSection(number, section);
+                } else if (!owner) {
+                    kept.emplace_back(number, std::move(bytes));
+                }
+            }
         }
-        // Each row is staged once, from its current value, so repeated
-        // entries cost no more than the row.
-        auto staged = std::find_if(values.begin(), values.end(), [row](const READ_VALUE& v) { return v.row == row; });
-        if (staged == values.end()) {
-            values.push_back({row, std::vector<unsigned char>(row->size)});
-            LoadRegistryRow(*row, values.back().bytes.data());
-            staged = values.end() - 1;
-        }
-        const uint32_t taken = std::min<uint32_t>(size, static_cast<uint32_t>(row->size));
-        if (taken)
-            stream.read(staged->bytes.data(), static_cast<int>(taken));
-        DiscardBytes(stream, size - taken);
+        // The whole record was read: the values change now.
+        for (const READ_VALUE& value : values)
+            StoreRegistryRow(*value.row, value.bytes.data());
+        for (auto& [number, bytes] : kept)
+            KeptSection(number) = std::move(bytes);
+        PhotoAveragingFrames = 0;
+        if (withSections)
+            ApplyOldFileRules(stored);
+        for (SETTINGS_SECTIONS* owner : owners)
+            owner->commit(withSections ? stored : 0);
+    } catch (...) {
+        for (SETTINGS_SECTIONS* owner : owners)
+            owner->abandon();
+        throw;
     }
-    // Every section belongs to the zoom system, the holders and the project
-    // kinds, which keep their own state: all are passed over.
-    const bool withSections = TagValue(tag) > TagValue(kOldestTag);
-    int sections = 0, stored = 0;
-    if (withSections)
-        stream.readSectionSizes(sections, 0, &stored);
-    for (const READ_VALUE& value : values)
-        StoreRegistryRow(*value.row, value.bytes.data());
-    PhotoAveragingFrames = 0;
-    if (withSections)
-        ApplyOldFileRules(stored);
 }
 
 void SYSTEM_REGISTRY::write(STREAM& stream)
 {
-    stream.write(kOldestTag, 4);
-    if (mode != 1) {
-        WriteU32(stream, 0);
-        return;
-    }
-    WriteU32(stream, static_cast<uint32_t>(RegistryRowCount));
+    struct MODE_SCOPE {
+        explicit MODE_SCOPE(int mode) : saved(gSettingsWriteMode) { gSettingsWriteMode = mode; }
+        ~MODE_SCOPE() { gSettingsWriteMode = saved; }
+        int saved;
+    } scope(mode);
+    stream.write(kNewestTag, 4);
+    int entries = RegistryRowCount;
+    for (SETTINGS_SECTIONS* owner : SectionOwners())
+        entries += owner->entryCount();
+    WriteU32(stream, static_cast<uint32_t>(entries));
+    for (SETTINGS_SECTIONS* owner : SectionOwners())
+        owner->writeEntries(stream);
     for (int i = 0; i < RegistryRowCount; ++i) {
         const REGISTRY_ROW& row = RegistryRows[i];
         const uint32_t length = static_cast<uint32_t>(std::strlen(row.key)) + 1;
@@ -185,6 +303,26 @@ void SYSTEM_REGISTRY::write(STREAM& stream)
         std::vector<unsigned char> bytes(row.size);
         LoadRegistryRow(row, bytes.data());
         stream.write(bytes.data(), row.size);
+    }
+    std::vector<std::unique_ptr<MEMORY_STREAM>> sections(SETTINGS_SECTION_COUNT);
+    int sizes[SETTINGS_SECTION_COUNT];
+    for (int number = 1; number <= SETTINGS_SECTION_COUNT; ++number) {
+        auto& section = sections[number - 1];
+        section = std::make_unique<MEMORY_STREAM>(64);
+        if (SETTINGS_SECTIONS* owner = OwnerOfSection(number)) {
+            owner->writeSection(number, *section);
+        } else {
+            const std::vector<unsigned char>& bytes = KeptSection(number);
+            if (!bytes.empty())
+                section->write(bytes.data(), static_cast<int>(bytes.size()));
+        }
+        sizes[number - 1] = static_cast<int>(section->size());
+    }
+    stream.writeSectionSizes(SETTINGS_SECTION_COUNT, sizes);
+    for (int number = SETTINGS_SECTION_COUNT; number >= 1; --number) {
+        const MEMORY_STREAM& section = *sections[number - 1];
+        if (section.size())
+            stream.write(section.data(), static_cast<int>(section.size()));
     }
 }
 
@@ -219,10 +357,22 @@ int LoadSettingsFile(const char* path)
             loaded = 1;
         }
     } catch (const _ErrorState&) {
-        loaded = 0;  // a damaged file: the values stay as they were
+        // A damaged file: the values stay as they were.
+        GetPrintFunction()("Settings file '%s' is damaged: nothing was loaded.\n", path);
+        loaded = 0;
     }
     ::close(fd);
+    if (loaded) {
+        SetObjectName(SettingsFileNameObject(), path);
+        RaiseEvent(EVENT_SETTINGS_CHANGED, nullptr);
+    }
     return loaded;
+}
+
+OBJECT* SettingsFileNameObject()
+{
+    static NAMED_OBJECT* name = new NAMED_OBJECT();
+    return name;
 }
 
 int SaveSettingsFile(const char* path)

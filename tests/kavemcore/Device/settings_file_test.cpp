@@ -6,6 +6,18 @@
 
 #include "mainlib/StationSettings.h"
 #include "document/SystemRegistry.h"
+#include "Device/CameraGeometry.h"
+#include "Device/MotorSystem.h"
+#include "Diamond/RoughClassificationSection.h"
+#include "Diamond/RoughClassification.h"
+#include "Device/StationTables.h"
+#include "Device/StationBasis.h"
+#include "Geometry/DistortionMaps.h"
+#include "Photo/HolderProfile.h"
+#include "Photo/ZoomSettingsFile.h"
+#include "Photo/ZoomSystem.h"
+#include "Photo/PhotoFrameSettings.h"
+#include "document/PropertySet.h"
 #include "document/MemoryStream.h"
 #include "mainlib/Console.h"
 #include "mainlib/ValueLists.h"
@@ -16,6 +28,9 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <filesystem>
+#include <memory>
+#include <unistd.h>
 #include <fstream>
 #include <utility>
 #include <string>
@@ -36,14 +51,24 @@ protected:
             }
         }
         SetPrintFunction(&vt_test::CapturePrint);
+        RegisterZoomSettingsSections();
+        RegisterCameraGeometrySection();
+        RegisterRoughClassificationSection();
+        // The sections' state goes back through our own file.
+        SaveSettingsFile(snapshot_.c_str());
         vt_test::CapturedPrint().clear();
     }
     void TearDown() override
     {
+        LoadSettingsFile(snapshot_.c_str());
+        std::remove(snapshot_.c_str());
         for (const auto& [row, bytes] : saved_)
             std::memcpy(row->storage, bytes.data(), bytes.size());
         SetPrintFunction(nullptr);
     }
+
+    const std::string snapshot_ =
+        (std::filesystem::temp_directory_path() / ("settings_snapshot_" + std::to_string(::getpid()) + ".sys")).string();
 
     template <class T>
     static T& Value(const char* key, int index = 0)
@@ -90,12 +115,13 @@ TEST_F(SettingsFileTest, SavedValuesLoadBack)
     RegistryModelColors[5] = 77;
     ASSERT_EQ(SaveSettingsFile(file.path().c_str()), 1);
     EXPECT_EQ(vt_test::CapturedPrint(), "Registry was saving to '" + file.path() + "' file.\n");
-    EXPECT_EQ(ReadAll(file.path()).substr(0, 8), std::string("SYSSET0\0", 8));
+    EXPECT_EQ(ReadAll(file.path()).substr(0, 8), std::string("SYSSET1\0", 8));
 
     RegistryProcessors = 0;
     RegistryImageX = 256.0;
     RegistryModelColors[5] = 0;
     ASSERT_EQ(LoadSettingsFile(file.path().c_str()), 1);
+    EXPECT_STREQ(SettingsFileNameObject()->getName(), file.path().c_str());
     EXPECT_EQ(RegistryProcessors, 6);
     EXPECT_EQ(RegistryImageX, 3.25);
     EXPECT_EQ(RegistryModelColors[5], 77);
@@ -129,21 +155,24 @@ TEST_F(SettingsFileTest, EntriesAreMatchedByExactKeyAndCutToTheirRow)
 
 TEST_F(SettingsFileTest, SectionsOfNewerFilesArePassedOver)
 {
+    // 46 sections: the two newest are unknown and passed over, the empty
+    // known ones keep their values.
     MEMORY_STREAM stream(64);
     stream.write("SYSSET1", 8);
     WriteU32(stream, 1);
     std::string entry;
     PutEntry(entry, "Processors", Bytes(int32_t(11)));
     stream.write(entry.data(), static_cast<int>(entry.size()));
-    std::vector<int> sizes(44);
-    for (int i = 0; i < 44; ++i)
-        sizes[i] = i % 3 == 0 ? 0 : 4 + i;
-    stream.writeSectionSizes(44, sizes.data());
-    for (int i = 43; i >= 0; --i)
-        stream.skip(sizes[i]);
+    std::vector<int> sizes(46, 0);
+    sizes[44] = 7;
+    sizes[45] = 300;
+    stream.writeSectionSizes(46, sizes.data());
+    stream.skip(307);
+    const double magnification = GetStationTables().zooms[0]->magnification;
     TempFile file("Station.sys", std::string(reinterpret_cast<const char*>(stream.data()), stream.size()));
     ASSERT_EQ(LoadSettingsFile(file.path().c_str()), 1);
     EXPECT_EQ(RegistryProcessors, 11);
+    EXPECT_EQ(GetStationTables().zooms[0]->magnification, magnification);
 
     // The same file cut short anywhere, or without its magic, changes
     // nothing.
@@ -369,6 +398,493 @@ TEST_F(SettingsFileTest, RelativeNamesLieInTheDataFolder)
     ASSERT_EQ(LoadSettingsFile("settings\\relative.sys"), 1);
     EXPECT_EQ(Value<int32_t>("Light dazzle"), 77);
     std::remove(saved.c_str());
+}
+
+// ---- The full record: layout, sections and older files -------------------------------
+
+uint32_t U32At(const std::string& bytes, size_t at)
+{
+    uint32_t v = 0;
+    std::memcpy(&v, bytes.data() + at, 4);
+    return v;
+}
+
+// Where the section-size header begins: past the named entries.
+size_t SectionHeaderAt(const std::string& file, uint32_t* entries = nullptr)
+{
+    const uint32_t count = U32At(file, 8);
+    if (entries)
+        *entries = count;
+    size_t at = 12;
+    for (uint32_t i = 0; i < count; ++i) {
+        at += 4 + U32At(file, at);
+        at += 4 + U32At(file, at);
+    }
+    return at;
+}
+
+std::string SaveToBytes(const char* name = "Station.sys")
+{
+    TempFile file(name, "");
+    EXPECT_EQ(SaveSettingsFile(file.path().c_str()), 1);
+    return ReadAll(file.path());
+}
+
+int LoadBytes(const std::string& bytes)
+{
+    TempFile file("Load.sys", bytes);
+    return LoadSettingsFile(file.path().c_str());
+}
+
+TEST_F(SettingsFileTest, TheRecordIsLaidOutAndLoadsBackToTheSameBytes)
+{
+    STATION_TABLES& t = GetStationTables();
+    for (auto& zoom : t.zooms)
+        *zoom = ZOOM_ENTRY();
+    t.holders.clear();
+    t.scanModes.clear();
+    ResetStepTable(t);
+    ResetEngineCameraGeometry();
+    const std::string first = SaveToBytes();
+    EXPECT_EQ(first.substr(0, 8), std::string("SYSSET1\0", 8));
+    uint32_t entries = 0;
+    const size_t header = SectionHeaderAt(first, &entries);
+    ASSERT_EQ(entries, 5u + 121u);
+    // The five zoom entries first ("Увеличение 1" in code page 866), then
+    // the rows in table order.
+    EXPECT_EQ(U32At(first, 12), 13u);
+    EXPECT_EQ(first.substr(16, 13), std::string("\x93\xA2\xA5\xAB\xA8\xE7\xA5\xAD\xA8\xA5 1\0", 13));
+    EXPECT_EQ(U32At(first, 29), 224u);
+    size_t at = 12;
+    for (int i = 0; i < 5; ++i)
+        at += 4 + U32At(first, at), at += 4 + U32At(first, at);
+    EXPECT_EQ(first.substr(at + 4, 14), std::string("CurrentHolder\0", 14));
+    // The header: 44 sections, their sizes from the last down.
+    EXPECT_EQ(U32At(first, header), (44u << 16) + 0x3256);
+    auto sizeOf = [&](int section) { return U32At(first, header + 4 + 4 * (44 - section)); };
+    const struct {
+        int section;
+        uint32_t size;
+    } sizes[] = {{1, 4 + 5 * 4}, {2, 484}, {3, 32},  {4, 4 + 64}, {5, 44},  {6, 4},   {7, 8},   {8, 4},
+                 {9, 324},       {10, 44}, {12, 8},  {13, 0},     {14, 20 + 16 * 6},    {16, 628}, {17, 44},
+                 {22, 124},      {23, 8},  {24, 4},  {25, 84},    {34, 4 + 5 * 528},    {35, 40 + 36 * 5},
+                 {36, 4},        {44, 4 + 8 * 5}};
+    size_t total = 0;
+    for (int section = 1; section <= 44; ++section)
+        total += sizeOf(section);
+    for (const auto& c : sizes)
+        EXPECT_EQ(sizeOf(c.section), c.size) << c.section;
+    EXPECT_EQ(first.size(), header + 4 + 4 * 44 + total);
+    // Section 44 comes first: u32 5 and the records' last 8 bytes.
+    EXPECT_EQ(U32At(first, header + 4 + 4 * 44), 5u);
+
+    ASSERT_EQ(LoadBytes(first), 1);
+    const std::string second = SaveToBytes();
+    EXPECT_EQ(second, first);
+    ASSERT_EQ(LoadBytes(second), 1);
+    EXPECT_EQ(SaveToBytes(), first);
+}
+
+TEST_F(SettingsFileTest, ZoomsHoldersKindsAndCameraGeometryComeBack)
+{
+    STATION_TABLES& t = GetStationTables();
+    ZOOM_ENTRY& z = *t.zooms[2];
+    z.magnification = 12.5;
+    std::strcpy(z.photoFile, "System\\_Zoom3.bmp");
+    z.lightFlags = 0x1FF | (5u << 9);
+    z.darkLevel[2] = 7.25;
+    z.greenCamera[3] = 0.75;
+    z.planeAuto = 3.5;
+    z.shutter[1] = -9;
+    z.photoTransform = std::make_unique<RADIAL_MAP>();
+    auto holder = std::make_unique<HOLDER_ENTRY>();
+    std::strcpy(holder->name, "Cup");
+    const double levels[3] = {0, 1, 2}, left[3] = {-1, -1.5, -2}, right[3] = {1, 1.5, 2};
+    ASSERT_TRUE(SetHolderCurvePoints(holder.get(), levels, left, right, 3));
+    const double angle = 0.5;
+    const AZIMUTH_SAMPLE_RECORD sample{&angle, 2, 1, levels, levels, left, right};
+    ASSERT_TRUE(AddAzimuthSample(*holder, sample));
+    holder->holeSize = 0.4;
+    t.holders.clear();
+    t.holders.push_back(std::move(holder));
+    t.scanModes.clear();
+    for (int i = 0; i < 4; ++i) {
+        t.scanModes.push_back(std::make_unique<SCAN_MODE_ENTRY>());
+        MakeBuiltinProjectKind(*t.scanModes.back(), i);
+    }
+    std::strcpy(t.scanModes[3]->name, "Mine");
+    t.scanModes[3]->enabled = PROJECT_KIND_USER;
+    std::strcpy(t.scanModes[3]->moreTexts[2], "third group");
+    t.currentScanMode = 3;
+    t.steps = {{1.0, 0.5}};
+    t.identicalThickness = 0.25;
+    GetEngineCameraGeometry().cameraBase = 3900.0;
+    GetEngineCameraGeometry().centreY = -4;
+    PhotoFrameSettings& frames = *GetPhotoFrameSettings();
+    const PhotoFrameSettings framesBefore = frames;
+    frames.captureX = 17;
+    frames.referenceY = 480;
+    const std::string saved = SaveToBytes();
+    frames = framesBefore;
+
+    // Everything back to defaults, then the file.
+    for (auto& zoom : t.zooms)
+        *zoom = ZOOM_ENTRY();
+    t.holders.clear();
+    t.scanModes.clear();
+    ResetStepTable(t);
+    ResetEngineCameraGeometry();
+    ASSERT_EQ(LoadBytes(saved), 1);
+    const ZOOM_ENTRY& back = *t.zooms[2];
+    EXPECT_EQ(back.magnification, 12.5);
+    EXPECT_STREQ(back.photoFile, "System\\_Zoom3.bmp");
+    EXPECT_EQ(back.lightFlags, 0x1FFu | (5u << 9));
+    EXPECT_EQ(back.darkLevel[2], 7.25);
+    EXPECT_EQ(back.greenCamera[3], 0.75);
+    EXPECT_EQ(back.planeAuto, 3.5);
+    EXPECT_EQ(back.shutter[1], -9);
+    EXPECT_NE(dynamic_cast<RADIAL_MAP*>(back.photoTransform.get()), nullptr);
+    EXPECT_EQ(t.zooms[0]->photoTransform, nullptr);
+    ASSERT_EQ(t.holders.size(), 1u);
+    EXPECT_STREQ(t.holders[0]->name, "Cup");
+    EXPECT_EQ(t.holders[0]->curveRight, std::vector<double>(right, right + 3));
+    ASSERT_EQ(t.holders[0]->profile.size(), 1u);
+    EXPECT_EQ(t.holders[0]->profile[0]->rightValues, std::vector<double>{1});
+    EXPECT_EQ(t.holders[0]->holeSize, 0.4);
+    ASSERT_EQ(t.scanModes.size(), 4u);
+    EXPECT_STREQ(t.scanModes[1]->name, "Medium");
+    EXPECT_STREQ(t.scanModes[3]->name, "Mine");
+    EXPECT_STREQ(t.scanModes[3]->moreTexts[2], "third group");
+    EXPECT_EQ(t.currentScanMode, 3);
+    ASSERT_EQ(t.steps.size(), 1u);
+    EXPECT_EQ(t.steps[0].value, 0.5);
+    EXPECT_EQ(t.identicalThickness, 0.25);
+    EXPECT_EQ(GetEngineCameraGeometry().cameraBase, 3900.0);
+    EXPECT_EQ(GetEngineCameraGeometry().centreY, -4);
+    EXPECT_EQ(frames.captureX, 17);
+    EXPECT_EQ(frames.referenceY, 480);
+    EXPECT_EQ(SaveToBytes(), saved);
+    frames = framesBefore;
+}
+
+// A record of n sections over our writer's: the named entries as they are,
+// sections n + 1 and up removed.
+std::string WithSections(const std::string& file, int n)
+{
+    const size_t header = SectionHeaderAt(file);
+    std::vector<uint32_t> sizes(45);
+    for (int section = 1; section <= 44; ++section)
+        sizes[section] = U32At(file, header + 4 + 4 * (44 - section));
+    size_t at = header + 4 + 4 * 44;
+    std::vector<std::string> data(45);
+    for (int section = 44; section >= 1; --section) {
+        data[section] = file.substr(at, sizes[section]);
+        at += sizes[section];
+    }
+    std::string out = file.substr(0, header);
+    PutU32(out, (static_cast<uint32_t>(n) << 16) + 0x3256);
+    for (int section = n; section >= 1; --section)
+        PutU32(out, sizes[section]);
+    for (int section = n; section >= 1; --section)
+        out += data[section];
+    return out;
+}
+
+TEST_F(SettingsFileTest, OlderRecordsGetTheSectionsTheyLacked)
+{
+    STATION_TABLES& t = GetStationTables();
+    t.zooms[0]->magnification = 30.0;
+    t.steps = {{1.0, 0.5}};
+    t.scanModes.clear();
+    const std::string file = SaveToBytes();
+
+    // Without section 14: the two doubles and the six pairs.
+    ASSERT_EQ(LoadBytes(WithSections(file, 13)), 1);
+    EXPECT_EQ(t.identicalThickness, 0.18);
+    EXPECT_EQ(t.stepFallback, 0.3);
+    ASSERT_EQ(t.steps.size(), 6u);
+    EXPECT_EQ(t.steps[5].key, 40.0);
+    EXPECT_EQ(t.steps[5].value, 0.22);
+
+    // Without section 23: the built-in kinds, two user kinds, kind 1.
+    t.scanModes.clear();
+    ASSERT_EQ(LoadBytes(WithSections(file, 22)), 1);
+    ASSERT_EQ(t.scanModes.size(), 5u);
+    const char* names[5] = {"Small", "Medium", "Large", "Custom-1", "Custom-2"};
+    const uint32_t ids[5] = {0x841E5, 0x841E9, 0x841ED, 0x841E5, 0x841E9};
+    for (int i = 0; i < 5; ++i) {
+        EXPECT_STREQ(t.scanModes[i]->name, names[i]);
+        EXPECT_EQ(t.scanModes[i]->options, ids[i]);
+        EXPECT_EQ(t.scanModes[i]->enabled, i < 3 ? 0 : PROJECT_KIND_USER);
+        EXPECT_STREQ(t.scanModes[i]->longText, "BaseSmallStone.mmd");
+    }
+    EXPECT_EQ(t.currentScanMode, 1);
+    // Without section 22: its doubles are 24.241.
+    ASSERT_EQ(LoadBytes(WithSections(file, 21)), 1);
+    EXPECT_EQ(t.zooms[1]->darkLevel[0], 24.241);
+    EXPECT_EQ(t.zooms[1]->darkLevel[2], 24.241);
+
+    // The rough classification: its block, or its defaults without one.
+    auto groups = [] {
+        std::unique_ptr<ROUGH_CLASSIFICATION> c(CaptureRoughClassification());
+        return c->roughGroups.size();
+    };
+    ClearRoughClassification();
+    ASSERT_EQ(LoadBytes(WithSections(file, 18)), 1);
+    EXPECT_EQ(groups(), 2u);
+    const std::string withGroups = SaveToBytes();
+    ClearRoughClassification();
+    ASSERT_EQ(LoadBytes(withGroups), 1);
+    EXPECT_EQ(groups(), 2u);
+    EXPECT_EQ(SaveToBytes(), withGroups);
+
+    // n = 31: "Laser Drawing Mode" 3; the zooms come from the legacy
+    // entries, the second copy of the holder fields when byte 220 says so.
+    Value<int32_t>("Laser Drawing Mode") = 0;
+    std::string older = WithSections(file, 31);
+    const size_t firstEntry = 12 + 4 + 13 + 4;
+    double magnification = 44.0;
+    std::memcpy(&older[firstEntry + 8], &magnification, 8);
+    std::memcpy(&older[firstEntry + 124], "Second", 7);
+    older[firstEntry + 220] |= 1;
+    ASSERT_EQ(LoadBytes(older), 1);
+    EXPECT_EQ(Value<int32_t>("Laser Drawing Mode"), 3);
+    EXPECT_EQ(t.zooms[0]->magnification, 44.0);
+    EXPECT_STREQ(t.zooms[0]->holderName, "Second");
+    EXPECT_EQ(t.zooms[0]->flags & 1, 1u);
+
+    // "ET0" keeps every zoom as it was, whatever its entries say.
+    t.zooms[0]->magnification = 5.0;
+    std::string plain = older.substr(0, SectionHeaderAt(older));
+    plain[6] = '0';
+    ASSERT_EQ(LoadBytes(plain), 1);
+    EXPECT_EQ(t.zooms[0]->magnification, 5.0);
+}
+
+TEST_F(SettingsFileTest, ASection23KindPastTheListBecomesTheLast)
+{
+    GetStationTables().scanModes.clear();
+    const std::string file = SaveToBytes();
+    const size_t header = SectionHeaderAt(file);
+    size_t at = header + 4 + 4 * 44;
+    for (int section = 44; section > 23; --section)
+        at += U32At(file, header + 4 + 4 * (44 - section));
+    for (const auto& [stored, expected] : {std::pair{int32_t(40), 2}, {int32_t(-1), 0}, {int32_t(-2), 1}}) {
+        std::string changed = file;
+        std::memcpy(&changed[at], &stored, 4);
+        ASSERT_EQ(LoadBytes(changed), 1);
+        EXPECT_EQ(GetStationTables().currentScanMode, expected) << stored;
+    }
+}
+
+TEST_F(SettingsFileTest, ADamagedRecordChangesNoValue)
+{
+    STATION_TABLES& t = GetStationTables();
+    t.zooms[4]->magnification = 8.5;
+    GetEngineCameraGeometry().level = 6;
+    RegistryProcessors = 5;
+    const std::string file = SaveToBytes();
+    t.zooms[4]->magnification = 1.0;
+    GetEngineCameraGeometry().level = 1;
+    RegistryProcessors = 1;
+    const size_t header = SectionHeaderAt(file);
+    std::vector<std::string> damaged;
+    for (size_t n = 8; n < file.size(); n += (n < header + 200 ? 97 : 13))
+        damaged.push_back(file.substr(0, n));
+    // A section size past the file, an entry length past the file.
+    std::string longSection = file;
+    const uint32_t huge = 0x7FFFFFF0;
+    std::memcpy(&longSection[header + 4 + 4 * (44 - 4)], &huge, 4);
+    damaged.push_back(longSection);
+    std::string longEntry = file;
+    std::memcpy(&longEntry[29], &huge, 4);
+    damaged.push_back(longEntry);
+    for (const std::string& bytes : damaged) {
+        vt_test::CapturedPrint().clear();
+        ASSERT_EQ(LoadBytes(bytes), 0) << bytes.size();
+        EXPECT_NE(vt_test::CapturedPrint().find("is damaged"), std::string::npos);
+        EXPECT_EQ(t.zooms[4]->magnification, 1.0);
+        EXPECT_EQ(GetEngineCameraGeometry().level, 1);
+        EXPECT_EQ(RegistryProcessors, 1);
+    }
+    ASSERT_EQ(LoadBytes(file), 1);
+    EXPECT_EQ(t.zooms[4]->magnification, 8.5);
+    EXPECT_EQ(GetEngineCameraGeometry().level, 6);
+}
+
+TEST_F(SettingsFileTest, TheConsoleCommandLoadsTheWholeRecord)
+{
+    GetStationTables().zooms[1]->flipX = -3.0;
+    TempFile file("Console.sys", "");
+    ASSERT_EQ(SaveSettingsFile(file.path().c_str()), 1);
+    GetStationTables().zooms[1]->flipX = 0;
+    RunCommandLine(("LoadSystemSettings " + file.path()).c_str(), 0);
+    EXPECT_EQ(GetStationTables().zooms[1]->flipX, -3.0);
+}
+
+TEST_F(SettingsFileTest, ZoomValuesReachTheZoomSystemOnceItExists)
+{
+    COUNTED_CALLBACK_LIST* before = AcquireZoomSystem();
+    CreateZoomSystem();
+    const int zoom = 3, lightMode = 1;
+    ASSERT_EQ(GetZoomSystem()->setValue(ZOOM_VALUE_ZOOM, PROPERTY_INT, &zoom), 0);
+    ASSERT_EQ(GetZoomSystem()->setValue(ZOOM_VALUE_LIGHT_MODE, PROPERTY_INT, &lightMode), 0);
+    const std::string file = SaveToBytes();
+    auto value = [](int id) {
+        int v = -99;
+        GetZoomSystem()->getValue(id, PROPERTY_INT, &v);
+        return v;
+    };
+    // With the zoom system: at once.
+    CreateZoomSystem();
+    ASSERT_EQ(LoadBytes(file), 1);
+    EXPECT_EQ(value(ZOOM_VALUE_ZOOM), 3);
+    EXPECT_EQ(value(ZOOM_VALUE_LIGHT_MODE), 1);
+    // Loaded before it is made (start-up): once it is.
+    SetZoomSystem(nullptr);
+    ASSERT_EQ(LoadBytes(file), 1);
+    CreateZoomSystem();
+    EXPECT_EQ(value(ZOOM_VALUE_ZOOM), 1);
+    ApplyPendingZoomSettings();
+    EXPECT_EQ(value(ZOOM_VALUE_ZOOM), 3);
+    EXPECT_EQ(value(ZOOM_VALUE_LIGHT_MODE), 1);
+    SetZoomSystem(before);
+    if (before)
+        before->release();
+}
+
+TEST_F(SettingsFileTest, TheExportBasisIsTakenFromAnotherFile)
+{
+    double* row = &Value<double>("Export basis");
+    const double values[6] = {0, 0, 90, 1, 2, 3};
+    std::memcpy(row, values, sizeof values);
+    const std::string file = SaveToBytes();
+    std::memset(row, 0, 48);
+    auto readBasis = [](const std::string& record, BASIS* out) {
+        MEMORY_STREAM stream(record.size());
+        stream.write(record.data(), static_cast<int>(record.size()));
+        ExportBasis basis;
+        basis.read(stream);
+        return basis.get(*out);
+    };
+    BASIS basis;
+    ASSERT_TRUE(readBasis(file.substr(4), &basis));
+    EXPECT_EQ(basis.shift.y, 2.0);
+    const DEVORU turned = basis(DEVORU(0, 1, 0));  // Ax = 90: y turns to z
+    EXPECT_NEAR(turned.x, 1.0, 1e-12);
+    EXPECT_NEAR(turned.y, 2.0, 1e-12);
+    EXPECT_NEAR(turned.z, 4.0, 1e-12);
+    // Any case, in a file without sections; a shorter entry is passed over.
+    std::string plain("ET0\0", 4);
+    PutU32(plain, 2);
+    PutEntry(plain, "EXPORT BASIS", Bytes(1.0));
+    PutEntry(plain, "export basis", Bytes(values) );
+    ASSERT_TRUE(readBasis(plain, &basis));
+    EXPECT_EQ(basis.shift.z, 3.0);
+    // None, or a damaged record: no basis.
+    std::string none("ET0\0", 4);
+    PutU32(none, 0);
+    EXPECT_FALSE(readBasis(none, &basis));
+    EXPECT_THROW(readBasis(file.substr(4, file.size() - 10), &basis), _ErrorState);
+    EXPECT_EQ(Value<double>("Export basis", 3), 0.0);  // nothing is loaded
+}
+
+// The bytes of section n of a file.
+std::string SectionOf(const std::string& file, int n)
+{
+    const size_t header = SectionHeaderAt(file);
+    size_t at = header + 4 + 4 * 44;
+    for (int section = 44; section > n; --section)
+        at += U32At(file, header + 4 + 4 * (44 - section));
+    return file.substr(at, U32At(file, header + 4 + 4 * (44 - n)));
+}
+
+TEST_F(SettingsFileTest, AProjectsCopyHoldsTheCurrentHolderOnly)
+{
+    COUNTED_CALLBACK_LIST* before = AcquireZoomSystem();
+    CreateZoomSystem();
+    STATION_TABLES& t = GetStationTables();
+    t.holders.clear();
+    for (const char* name : {"First", "Second"}) {
+        t.holders.push_back(std::make_unique<HOLDER_ENTRY>());
+        std::strcpy(t.holders.back()->name, name);
+    }
+    const int second = 1;
+    ASSERT_EQ(GetZoomSystem()->setValue(ZOOM_VALUE_HOLDER, PROPERTY_INT, &second), 0);
+    auto record = [](int mode) {
+        SYSTEM_REGISTRY registry(mode);
+        MEMORY_STREAM stream(4096);
+        const int size = registry.getSize(stream);
+        registry.write(stream);
+        EXPECT_EQ(static_cast<size_t>(size), stream.size());
+        return "SYSS" + std::string(reinterpret_cast<const char*>(stream.data()), stream.size());
+    };
+    // The settings file: every holder and the current index.
+    std::string file = record(1);
+    EXPECT_EQ(U32At(SectionOf(file, 7), 0), 2u);
+    EXPECT_EQ(U32At(SectionOf(file, 7), 4), 1u);
+    // A project's: the named entries too, but no holder while the holder
+    // control is off, then the current one with index 0.
+    std::string project = record(0);
+    EXPECT_EQ(project.substr(4, 4), std::string("ET1\0", 4));
+    EXPECT_NE(project.find("Export basis"), std::string::npos);
+    EXPECT_EQ(SectionOf(project, 7), std::string("\0\0\0\0\xFF\xFF\xFF\xFF", 8));
+    const int on = 1;
+    ASSERT_EQ(GetZoomSystem()->setValue(ZOOM_VALUE_HOLDER_CONTROL, PROPERTY_INT, &on), 0);
+    project = record(0);
+    const std::string holders = SectionOf(project, 7);
+    EXPECT_EQ(U32At(holders, 0), 1u);
+    EXPECT_EQ(U32At(holders, 4), 0u);
+    EXPECT_NE(holders.find("Second"), std::string::npos);
+    EXPECT_EQ(holders.find("First"), std::string::npos);
+    SetZoomSystem(before);
+    if (before)
+        before->release();
+}
+
+TEST_F(SettingsFileTest, TheCameraGeometryBlockAndItsDefaults)
+{
+    ENGINE_CAMERA_GEOMETRY& g = GetEngineCameraGeometry();
+    ResetEngineCameraGeometry();
+    EXPECT_EQ(g.cameraBase, 4000.0);
+    EXPECT_EQ(EngineCameraGeometrySize(), 64);
+    ENGINE_CAMERA_GEOMETRY written;
+    written.opticalBase = 12.5;
+    written.centreX = -7;
+    written.preview = 1;
+    written.pictureHeight = 480;
+    unsigned char block[64];
+    WriteEngineCameraGeometry(written, block);
+    // A shorter (older) block sets its first fields only; a longer one's
+    // tail is passed over.
+    ReadEngineCameraGeometry(g, block, 16);
+    EXPECT_EQ(g.opticalBase, 12.5);
+    EXPECT_EQ(g.centreX, 0);
+    ReadEngineCameraGeometry(g, block, 64);
+    EXPECT_EQ(g.centreX, -7);
+    EXPECT_EQ(g.pictureHeight, 480.0);
+    // Section 4 of a file: its length, then the block.
+    const std::string file = SaveToBytes();
+    const std::string section = SectionOf(file, 4);
+    ASSERT_EQ(section.size(), 68u);
+    EXPECT_EQ(U32At(section, 0), 64u);
+    EXPECT_EQ(std::memcmp(section.data() + 4, block, 64), 0);
+}
+
+TEST(EngineDeviceStop, TheStoppedDeviceIsNoLongerUsed)
+{
+    struct IDLE_ENGINE final : ENGINE_SYSTEM {
+        bool motorExists(int) override { return true; }
+        bool atPowerOffPosition(int) override { return true; }
+        void runPowerOffTable(void (*)(void*), void*) override {}
+        void exerciseMotors(int) override {}
+        void setSaveModeTime() override {}
+    } engine;
+    ENGINE_SYSTEM* before = GetEngineSystem();
+    SetEngineSystem(&engine);
+    StopEngineDevice();
+    EXPECT_EQ(GetEngineSystem(), nullptr);
+    SetEngineSystem(before);
 }
 
 }  // namespace

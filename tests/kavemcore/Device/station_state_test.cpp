@@ -2,10 +2,15 @@
 
 #include "Device/StationState.h"
 #include "mainlib/StationSettings.h"
+#include "mainlib/StationState.h"
+#include "mainlib/Events.h"
+#include "document/PropertySet.h"
 
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <utility>
+#include <vector>
 
 namespace station_state_test {
 
@@ -65,4 +70,105 @@ TEST(StationSettingInt, RowValueOrTheFallback)
     EXPECT_EQ(StationSettingInt("Add Contours", 7), 0);
     *add = saved;
     EXPECT_EQ(StationSettingInt("no such setting", 7), 7);
+}
+
+namespace station_state_test {
+
+// Keeps the zoom line's rows and transformation.
+class ZoomLine : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        std::memcpy(saved, RegistryValue("CorrectPoint1"), 16);
+        std::memcpy(saved + 2, RegistryValue("CorrectPoint2"), 16);
+    }
+    void TearDown() override
+    {
+        std::memcpy(RegistryValue("CorrectPoint1"), saved, 16);
+        std::memcpy(RegistryValue("CorrectPoint2"), saved + 2, 16);
+        ZoomLineTransform() = CONFORM();
+    }
+    static std::vector<double> ends()
+    {
+        const double* a = static_cast<const double*>(RegistryValue("CorrectPoint1"));
+        const double* b = static_cast<const double*>(RegistryValue("CorrectPoint2"));
+        return {a[0], a[1], b[0], b[1]};
+    }
+    double saved[4] = {};
+};
+
+std::vector<std::pair<int, double>> gSent;
+int gSettingsEvents = 0;
+
+}  // namespace station_state_test
+
+using station_state_test::ZoomLine;
+
+TEST_F(ZoomLine, EndsFitsAndTheMappedImagePoints)
+{
+    InitZoomLine();
+    EXPECT_EQ(ends(), (std::vector<double>{256.0, 5.0, 256.0, 507.0}));
+    const double values[4] = {250.0, 260.0, 300.0, 270.0};
+    const int positions[4] = {10, 100, 200, 300};
+    ZoomLineTransform().shift = DEVORU(0, 5, 5);
+    SetZoomLineEnds(values, positions, 3);
+    EXPECT_EQ(ends(), (std::vector<double>{250.0, 10.0, 300.0, 200.0}));
+    EXPECT_EQ(ZoomLineTransform().shift.y, 0.0);  // back to the identity
+    // Two pairs fit as their ends; more pairs by least squares.
+    FitZoomLine(values, positions, 2);
+    EXPECT_EQ(ends(), (std::vector<double>{250.0, 10.0, 260.0, 100.0}));
+    const double line[3] = {1.0, 3.0, 5.0};
+    const int at[3] = {0, 1, 3};
+    FitZoomLine(line, at, 3);  // value = 9/7 + 9/7 x
+    const std::vector<double> fitted = ends();
+    EXPECT_NEAR(fitted[0], 9.0 / 7.0, 1e-12);
+    EXPECT_EQ(fitted[1], 0.0);
+    EXPECT_NEAR(fitted[2], 36.0 / 7.0, 1e-12);
+    EXPECT_EQ(fitted[3], 3.0);
+    // With the identity the image points are the ends.
+    SetZoomLineEnds(values, positions, 4);
+    double first[2], second[2];
+    MapZoomLine(first, second);
+    EXPECT_DOUBLE_EQ(first[0], 250.0);
+    EXPECT_DOUBLE_EQ(first[1], 10.0);
+    EXPECT_DOUBLE_EQ(second[0], 270.0);
+    EXPECT_DOUBLE_EQ(second[1], 300.0);
+    // A shift (0, 2, 3) moves them by (+2, -3).
+    ZoomLineTransform().shift = DEVORU(0, 2, 3);
+    MapZoomLine(first, second);
+    EXPECT_DOUBLE_EQ(first[0], 252.0);
+    EXPECT_DOUBLE_EQ(first[1], 7.0);
+}
+
+TEST(CameraPixelSize, StoredSentToTheScenesAndAnnounced)
+{
+    const double x = RegistryImageX, y = RegistryImageY;
+    station_state_test::gSent.clear();
+    station_state_test::gSettingsEvents = 0;
+    SetSceneValueSender([](int id, int type, void* buffer) {
+        EXPECT_EQ(type, PROPERTY_DOUBLE);
+        station_state_test::gSent.emplace_back(id, *static_cast<double*>(buffer));
+        return 1;
+    });
+    int key = 0;
+    AddEventListener(7953, &key, [](void*, void*) { ++station_state_test::gSettingsEvents; });
+    SetCameraPixelSize(200.0, 1.5);
+    RemoveEventListener(7953, &key);
+    SetSceneValueSender(nullptr);
+    EXPECT_EQ(RegistryImageX, 200.0);
+    EXPECT_EQ(RegistryImageY, 300.0);
+    EXPECT_EQ(station_state_test::gSent, (std::vector<std::pair<int, double>>{{38, 200.0}, {39, 300.0}}));
+    EXPECT_EQ(station_state_test::gSettingsEvents, 1);
+    double size = 0, ratio = 0;
+    GetCameraPixelSize(&size, &ratio);
+    EXPECT_EQ(size, 200.0);
+    EXPECT_EQ(ratio, 1.5);
+    RegistryImageX = x;
+    RegistryImageY = y;
+}
+
+TEST(StationColours, TheSixDistinctColoursRepeat)
+{
+    for (int i = 0; i < 6; ++i)
+        EXPECT_EQ(GetDistinctColor(i + 6), GetDistinctColor(i)) << i;
 }

@@ -11,6 +11,9 @@
 #include "document/MemoryStream.h"
 #include "mainlib/NamedGroup.h"
 #include "Photo/PhotoName.h"
+#include "Photo/FrameEditors.h"
+#include "Photo/PhotoFrameSettings.h"
+#include "mainlib/Events.h"
 #include "glue_vc/Version.h"
 #include "mainlib/MainThreadCalls.h"
 
@@ -21,6 +24,7 @@
 #include <atomic>
 #include <sys/eventfd.h>
 #include <thread>
+#include <utility>
 #include <unistd.h>
 
 namespace {
@@ -179,6 +183,41 @@ TEST(PhotoNameTest, RecordFN01)
     empty.write("XXXX\0\0\0\0", 8);  // the tag is not checked; no text
     back.read(empty);
     EXPECT_STREQ(back.getName(), "");
+}
+
+int gFrameEditorEvents[2] = {};
+
+TEST(FrameEditorTest, EachEditorStoresItsFrameAndAnnouncesIt)
+{
+    int keep[3][4];
+    GetFrame1Pixels(&keep[0][0], &keep[0][1], &keep[0][2], &keep[0][3]);
+    GetFrame2Pixels(&keep[1][0], &keep[1][1], &keep[1][2], &keep[1][3]);
+    GetFrame3Pixels(&keep[2][0], &keep[2][1], &keep[2][2], &keep[2][3]);
+    int key = 0;
+    AddEventListener(7938, &key, [](void*, void*) { ++gFrameEditorEvents[0]; });
+    AddEventListener(7964, &key, [](void*, void*) { ++gFrameEditorEvents[1]; });
+    using EDITOR = int (*)(int, int, int, int);
+    using GETTER = void (*)(int*, int*, int*, int*);
+    const std::pair<EDITOR, GETTER> editors[] = {{&SetGreenFramePixels, &GetFrame1Pixels},
+                                                 {&SetYellowFramePixels, &GetFrame2Pixels},
+                                                 {&SetFrame3Bottom, &GetFrame3Pixels}};
+    int n = 0;
+    for (const auto& [edit, get] : editors) {
+        gFrameEditorEvents[0] = gFrameEditorEvents[1] = 0;
+        EXPECT_EQ(edit(11 + n, 12, 13, 14), 1);
+        int got[4] = {};
+        get(&got[0], &got[1], &got[2], &got[3]);
+        EXPECT_EQ(got[0], 11 + n) << n;
+        EXPECT_EQ(got[3], 14) << n;
+        EXPECT_EQ(gFrameEditorEvents[0], 1) << n;
+        EXPECT_EQ(gFrameEditorEvents[1], 1) << n;
+        ++n;
+    }
+    RemoveEventListener(7938, &key);
+    RemoveEventListener(7964, &key);
+    SetFrame1Pixels(keep[0][0], keep[0][1], keep[0][2], keep[0][3]);
+    SetFrame2Pixels(keep[1][0], keep[1][1], keep[1][2], keep[1][3]);
+    SetFrame3Pixels(keep[2][0], keep[2][1], keep[2][2], keep[2][3]);
 }
 
 }  // namespace

@@ -245,7 +245,7 @@ TEST_F(KitTest, PanelPositionsAreRememberedByIdAndStartAtTheCentre)
     SavePanelPosition(p->getWindow(), 77001);
     GetPanelPosition(&x, &y, 77001);
     EXPECT_EQ(x, 90);
-    EXPECT_EQ(y, 32);  // top + 8 is 18, but never above 32
+    EXPECT_EQ(y, 18);  // top + 8, as stored: only unstored positions are kept below 32
     // -1 always answers the centre.
     SavePanelPosition(p->getWindow(), -1);
     GetPanelPosition(&x, &y, -1);
