@@ -127,6 +127,11 @@ void VtFuzzWriteSeeds(const std::string& dir)
     cube->setSourcePolyhedron(vt_test::MakeCube(1.0), true);
     VtFuzzWriteSeed(dir, "small-project-of-a-cube-stone", rich_project::WriteSmallProject(path, cube));
     std::remove(path.c_str());
+    // The planning sample the build writes: two roughs, an inclusion, a
+    // program and a marking panel per rough.
+    const std::string planning = VtFuzzReadFile(std::string(VT_BIN_DIR) + "/../samples/Planning.mmd");
+    if (!planning.empty())
+        VtFuzzWriteSeed(dir, "planning-sample", planning);
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)

@@ -1153,7 +1153,10 @@ void WriteProcessRecordHead(MarkingOutPanel* panel, STREAM& stream)
 
 void WriteProcessRecordTail(MarkingOutPanel* panel, STREAM& stream)
 {
-    WriteU32(stream, ProcessStepMask(panel));
+    const MARKING_PROCESS_PAGE* page = ProcessPageOf(panel);
+    const uint32_t shown = ProcessStepMask(panel);
+    const bool asLoaded = page->keepLoadedSteps && shown == page->clearedStepMask;
+    WriteU32(stream, asLoaded ? page->loadedStepMask : shown);
     WriteU32(stream, 7);
     for (int i = 0; PROCESS_REAL_FIELDS[i]; ++i)
         WriteF64(stream, ProcessPageRealField(panel, PROCESS_REAL_FIELDS[i]));
@@ -1170,7 +1173,7 @@ void WriteProcessRecordTail(MarkingOutPanel* panel, STREAM& stream)
     values->writeRecord(stream, 0);
     const int sections[1] = {values->recordSize(stream, 1)};
     stream.writeSectionSizes(1, sections);
-    values->writeRecord(stream, 1);
+    values->writeRecord(stream, 1, asLoaded);
 }
 
 void ReadProcessRecordHead(RECORD_INPUT& in, uint32_t tag, PROCESS_RECORD& out)
@@ -1294,11 +1297,14 @@ void AwakeProcessPage(MarkingOutPanel* panel)
     UpdateBackgroundIndicator(panel, true);
     SetProcessStatus(panel, "");
     // "setAllLinks" is no step but the linked programs' switch, kept as read.
+    page->loadedStepMask = ProcessStepMask(panel);
     for (int i = 0; STEP_BOX_NAMES[i]; ++i)
         if (std::strcmp(STEP_BOX_NAMES[i], "setAllLinks") != 0)
             if (TOGGLE_BUTTON* b = ProcessPageBox(panel, STEP_BOX_NAMES[i]))
                 if (b->isChecked())
                     b->click();
+    page->clearedStepMask = ProcessStepMask(panel);
+    page->keepLoadedSteps = true;
     values->notify(61, 2);
     values->notify(59, 2);
     values->notify(129, 2);

@@ -26,6 +26,8 @@ enum : int { kPvBool = PROPERTY_BOOL, kPvInt = PROPERTY_INT, kPvDouble = PROPERT
 
 constexpr int kPvTextCapacity = 1024;
 constexpr int kPvSections = 23;
+// The step switches' bits in word 1 (values 106, 108-111).
+constexpr uint32_t kPvStepSwitches = 0x1F00;
 constexpr int kPvLaserEvent = 0x1F11;
 
 // A bit field of an option word: word 0-4 = A-E.
@@ -153,6 +155,7 @@ struct PROCESS_VALUES_STATE {
     double d1 = 3.0, d59 = 2.0, d61 = 1.0, d60 = 0.1, d4 = 0.18;
     int32_t res5 = 5, resIndex15 = 0;
     uint32_t word[5] = {0x0000000C, 0x00000002, 0x00000808, 0, 0};
+    uint32_t word1Read = 0x00000002;  // word 1 as the last record held it
     OBJECT_REF ref50, ref119, ref120;
     OBJECT* process = nullptr;
     double d64 = 0.01, d65 = 0.003, d67 = 0, d68 = 0;
@@ -177,6 +180,7 @@ struct PROCESS_VALUES_STATE {
         d1 = fresh.d1; d59 = fresh.d59; d61 = fresh.d61; d60 = fresh.d60; d4 = fresh.d4;
         res5 = fresh.res5;
         std::memcpy(word, fresh.word, sizeof word);
+        word1Read = fresh.word1Read;
         d64 = fresh.d64; d65 = fresh.d65; d67 = fresh.d67; d68 = fresh.d68;
         i63 = fresh.i63; i66 = fresh.i66; d69 = fresh.d69; d70 = fresh.d70;
         i114 = fresh.i114; i112 = fresh.i112; i113 = fresh.i113;
@@ -767,7 +771,7 @@ int PROCESS_VALUES::recordSize(STREAM& stream, int part)
     return size;
 }
 
-void PROCESS_VALUES::writeRecord(STREAM& stream, int part)
+void PROCESS_VALUES::writeRecord(STREAM& stream, int part, bool loadedSteps)
 {
     PROCESS_VALUES_STATE& s = *s_;
     if (part == 0) {
@@ -839,7 +843,7 @@ void PROCESS_VALUES::writeRecord(STREAM& stream, int part)
     WriteF64(stream, s.d35);
     WriteF64(stream, s.d36);
     WriteI32(stream, s.i112);
-    WriteU32(stream, s.word[1]);
+    WriteU32(stream, loadedSteps ? (s.word[1] & ~kPvStepSwitches) | (s.word1Read & kPvStepSwitches) : s.word[1]);
 }
 
 void PROCESS_VALUES::readRecord(STREAM& stream, int part)
@@ -1042,6 +1046,7 @@ void PROCESS_VALUES::readRecord(STREAM& stream, int part)
         LinkObjects(s.process, new FULL_BASIS(placement));
     }
     std::memcpy(s.word, r.word, sizeof s.word);
+    s.word1Read = r.word[1];
     s.i126 = r.i126; s.i127 = r.i127; s.i156 = r.i156; s.i112 = r.i112;
     std::memcpy(s.extra138, r.extra138, sizeof s.extra138);
     std::memcpy(s.extra144, r.extra144, sizeof s.extra144);

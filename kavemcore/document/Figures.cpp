@@ -2,6 +2,7 @@
 #include "glue_vc/HookTable.h"
 
 #include "document/GradingObject.h"
+#include "document/DiamondAppraiser.h"
 #include "document/DiamondPrice.h"
 #include "document/Octahedron.h"
 #include "document/GroupDefect.h"
@@ -524,8 +525,26 @@ void DIAMOND_ENTRY::takeModel(DIAMOND_PRICE* newModel)
     model = newModel;
 }
 
+namespace {
+
+// The second grade a read of the entry gives back: a read refreshes the
+// model's grades from the default grading module, so its answer, when it
+// gives one, is what is stored; else the entry's own grade.
+int DiamondEntryGradeAsRead(const DIAMOND_ENTRY& entry)
+{
+    DIAMOND_SERVICES* services = InstalledDiamondServices();
+    DiamondAppraiser* grading = services ? services->defaultPriceSource() : nullptr;
+    int value = 0;
+    if (!grading || !entry.model || !grading->gradeValue(value, GRADE_CLARITY, entry.model))
+        return entry.grade2;
+    return value - 1;
+}
+
+}  // namespace
+
 int DIAMOND_ENTRY::getSize(STREAM& stream)
 {
+    DiamondEntryGradeAsRead(*this);  // the grading's own records made before the model is sized
     int size = figurePartSize(stream) + 28;
     if (!model)
         return size + STREAM::sectionSizesLength(0);
@@ -542,7 +561,7 @@ void DIAMOND_ENTRY::write(STREAM& stream)
     stream.write("DE02", 4);
     WriteI32(stream, kind);
     WriteI32(stream, preset3);
-    WriteI32(stream, grade2);
+    WriteI32(stream, DiamondEntryGradeAsRead(*this));
     WriteI32(stream, grade3);
     WriteI32(stream, viewValue);
     WriteI32(stream, presetFlags);

@@ -17,6 +17,7 @@
 
 #include <cstdint>
 #include <string>
+#include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
@@ -166,6 +167,10 @@ public:
     uint32_t addWithLinksChecked(OBJECT* object, int storableOnly);
     // The object and, depth first, everything reachable over its links.
     void addTree(OBJECT* object);
+    // The object's number in the file; 0 when it is not in the list or is
+    // not stored (only stored objects are numbered, so that objects that
+    // are never written, such as pending calls' references, leave the
+    // numbers of the others as a load gives them back).
     uint32_t find(const OBJECT* object) const;
     int count() const { return count_; }
 
@@ -181,7 +186,8 @@ private:
     int cachedIndex_;
     KavemVersionObject* versions_;
     KavemNamesObject* names_;
-    std::vector<std::pair<const OBJECT*, uint32_t>> index_;
+    // Every object met, numbered or not.
+    std::unordered_map<const OBJECT*, uint32_t> index_;
 };
 
 // Saves the current project; false (the old file kept) when the file could

@@ -98,34 +98,34 @@ TITLE_LIST::~TITLE_LIST()
 
 uint32_t TITLE_LIST::find(const OBJECT* object) const
 {
-    for (const auto& [o, id] : index_)
-        if (o == object)
-            return id;
-    return 0;
+    const auto found = index_.find(object);
+    return found == index_.end() ? 0 : found->second;
 }
 
 uint32_t TITLE_LIST::addNode(OBJECT* object, int storableOnly)
 {
     if (!object)
         return 0;
-    uint32_t id = find(object);
-    if (!id) {
-        id = static_cast<uint32_t>(count_ + 1);
-        Node* node = new Node{first_, nullptr, object, id};
-        if (first_)
-            first_->previous = node;
-        first_ = node;
-        ++count_;
-        cachedIndex_ = -1;
-        index_.emplace_back(object, id);
-    }
+    const auto found = index_.find(object);
+    if (found != index_.end())
+        return found->second;
     const int type = object->getType();
-    if (storableOnly ? IsWritableType(type) != 0 : type != 0) {
-        if (versions_ && GetProgramVersions())
-            versions_->setVersion(type, GetProgramVersions()->getVersion(type));
-        if (names_)
-            names_->storeName(id, object);
+    if (!(storableOnly ? IsWritableType(type) != 0 : type != 0)) {
+        index_.emplace(object, 0);
+        return 0;
     }
+    const uint32_t id = static_cast<uint32_t>(count_ + 1);
+    Node* node = new Node{first_, nullptr, object, id};
+    if (first_)
+        first_->previous = node;
+    first_ = node;
+    ++count_;
+    cachedIndex_ = -1;
+    index_.emplace(object, id);
+    if (versions_ && GetProgramVersions())
+        versions_->setVersion(type, GetProgramVersions()->getVersion(type));
+    if (names_)
+        names_->storeName(id, object);
     return id;
 }
 
@@ -171,7 +171,7 @@ void TITLE_LIST::addTree(OBJECT* object)
     while (!pending.empty()) {
         OBJECT* o = pending.back();
         pending.pop_back();
-        if (!o || find(o))
+        if (!o || index_.count(o))
             continue;
         add(o);
         std::vector<OBJECT*> linked;

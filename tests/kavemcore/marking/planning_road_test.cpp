@@ -10,6 +10,9 @@
 #include "PlanningRoughs.h"
 
 #include "Diamond/CuttingRegistry.h"
+#include "Diamond/BrilliantCut2.h"
+#include "api/EngineRegistries.h"
+#include "FreshProcess.h"
 #include "Marking/Marking.h"
 #include "Marking/MarkingOutPanel.h"
 #include "Marking/GradeClassPlacement.h"
@@ -247,6 +250,13 @@ TEST_F(PlanningRoad, PlanFromTheConsoleAndThePanelPlacesTheSamePricedBrilliantIn
     }
 }
 
+// The Brilliant registered as the engine's start registers it, for one
+// test: a stored solution's cutting is found again.
+struct EngineCuttings {
+    EngineCuttings() { RegisterBuiltinCutting(new BRILLIANT_CUT2()); }
+    ~EngineCuttings() { DestroyAllCuttings(); }
+};
+
 // Loads the file as the whole project: the panels' solutions after it.
 int ReloadedSolutions(const std::string& path, MarkingOutPanel** firstPanel)
 {
@@ -266,29 +276,61 @@ int ReloadedSolutions(const std::string& path, MarkingOutPanel** firstPanel)
 
 TEST_F(PlanningRoad, TheSavedProjectReloadsWithItsPanelsProgramAndSolution)
 {
+    const EngineCuttings cuttings;
+    // The sample alone, whatever earlier tests left in the project.
+    ClearProject();
+    project_ = planning_sample::BuildPlanningProject();
     ASSERT_TRUE(runPanel(project_.panels[0]));
+    ASSERT_TRUE(runPanel(project_.panels[1]));
     const std::string dir = ::testing::TempDir();
-    const std::string files[3] = {dir + "planning_first.mmd", dir + "planning_second.mmd", dir + "planning_third.mmd"};
+    std::string files[4];
+    for (int i = 0; i < 4; ++i)
+        files[i] = dir + "planning_cycle" + std::to_string(i) + ".mmd";
     ASSERT_TRUE(SaveProject(files[0].c_str(), 0, 0));
     // The project's, gone with it.
     project_.program = nullptr;
     project_.inclusion = nullptr;
-    for (int i = 1; i < 3; ++i) {
+    const std::string first = ReadFileBytes(files[0]);
+    for (int i = 1; i < 4; ++i) {
         MarkingOutPanel* panel = nullptr;
-        ASSERT_EQ(ReloadedSolutions(files[i - 1], &panel), 1) << i;
+        ASSERT_EQ(ReloadedSolutions(files[i - 1], &panel), 2) << i;
         ASSERT_NE(panel, nullptr);
         OBJECT* program = panel->getFieldObject("optimizeProgram");
         ASSERT_NE(program, nullptr) << i;
         EXPECT_STREQ(program->getName(), "Plan");
         EXPECT_NE(FindLinkTo(&MethodsRoot, program), nullptr) << "the loaded program is the project's again";
         ASSERT_TRUE(SaveProject(files[i].c_str(), 0, 0));
+        EXPECT_TRUE(ReadFileBytes(files[i]) == first) << "save " << i << " differs from the first";
     }
-    // Once loaded, a save gives back a file of the same records. (Their
-    // object numbers still move by one from load to load, so the bytes
-    // are not compared.)
-    EXPECT_EQ(ReadFileBytes(files[1]).size(), ReadFileBytes(files[2]).size());
     ClearProject();
 }
+
+#ifdef VT_PLANNING_SAMPLE
+// The sample the build writes gives back its own bytes after a load, in
+// the engine's stored types as its writer registers them (in a process of
+// its own: the registration starts the engine's devices too).
+TEST_F(PlanningRoad, TheBuiltSampleSavesAsItsOwnBytesAfterALoad)
+{
+    ClearProject();
+    project_.program = nullptr;
+    project_.inclusion = nullptr;
+    VT_EXPECT_IN_FRESH_PROCESS({
+        const EngineCuttings cuttings;
+        RegisterEngineLoaders();
+        const std::string sample = ReadFileBytes(VT_PLANNING_SAMPLE);
+        ASSERT_FALSE(sample.empty());
+        const std::string dir = ::testing::TempDir();
+        std::string from = VT_PLANNING_SAMPLE;
+        for (int i = 0; i < 2; ++i) {
+            ASSERT_TRUE(LoadProjectFile(from.c_str())) << i;
+            from = dir + "planning_sample" + std::to_string(i) + ".mmd";
+            ASSERT_TRUE(SaveProject(from.c_str(), 0, 0));
+            EXPECT_TRUE(ReadFileBytes(from) == sample) << "save " << i;
+            ClearProject();
+        }
+    });
+}
+#endif
 
 // A rough that cannot be planned, or a program that cannot plan.
 struct BadPlanCase {
@@ -298,10 +340,7 @@ struct BadPlanCase {
     const char* message;
 };
 
-FIGURE_ENTRY* EmptyRough()
-{
-    return new POLYHEDRON_ENTRY(new POLYHEDRON);
-}
+FIGURE_ENTRY* EmptyRough() { return new POLYHEDRON_ENTRY(new POLYHEDRON); }
 // The cube with one side taken away.
 FIGURE_ENTRY* OpenRough()
 {
@@ -322,9 +361,12 @@ FIGURE_ENTRY* OctaRough()
 TEST_F(PlanningRoad, ARoughOrProgramThatCannotPlanSaysSoAndAddsNoSolution)
 {
     const BadPlanCase cases[] = {
-        {"empty rough", &EmptyRough, false, "Find diamond: the rough is empty or not a closed body; nothing is posted.\n"},
-        {"open rough", &OpenRough, false, "Find diamond: the rough is empty or not a closed body; nothing is posted.\n"},
-        {"program without a step", &OctaRough, true, "The optimization program 'Empty' has no step: it finds no solution.\n"},
+        {"empty rough", &EmptyRough, false,
+         "Find diamond: the rough is empty or not a closed body; nothing is posted.\n"},
+        {"open rough", &OpenRough, false,
+         "Find diamond: the rough is empty or not a closed body; nothing is posted.\n"},
+        {"program without a step", &OctaRough, true,
+         "The optimization program 'Empty' has no step: it finds no solution.\n"},
     };
     for (const BadPlanCase& c : cases) {
         FIGURE_ENTRY* rough = c.rough();

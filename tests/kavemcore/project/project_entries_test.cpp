@@ -61,10 +61,10 @@ TEST_F(ProjectEntries, HeaderListingNamesEveryAcceptedEntry)
     file.setPath(path.c_str());
     PiecesOnly pieces;
     ASSERT_EQ(ReadProjectHeaderObjects(list, &file, pieces), 2);
-    // Ids 1-4 are the header records and the figures root; the listing runs
-    // from the file's last entry, the object the save added first: the
-    // first linked, which a load links first again.
-    EXPECT_EQ(Listed(list), (std::vector<std::pair<std::string, int>>{{"alpha", 5}, {" >0A20 v 1 (6)", 6}}));
+    // Ids 1-3 are the header records (only stored objects are numbered);
+    // the listing runs from the file's last entry, the object the save
+    // added first: the first linked, which a load links first again.
+    EXPECT_EQ(Listed(list), (std::vector<std::pair<std::string, int>>{{"alpha", 4}, {" >0A20 v 1 (5)", 5}}));
     auto* entry = static_cast<PROJECT_ENTRY*>(list[1]);
     EXPECT_EQ(entry->folder, &file);
     EXPECT_EQ(entry->typeCode, PIECE);

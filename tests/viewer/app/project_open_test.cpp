@@ -41,6 +41,9 @@
 #include "viewer/shell/WorkSpace.h"
 
 #include "platform/Paths.h"
+#include "PlannedSample.h"
+
+#include <cmath>
 
 #include <gtest/gtest.h>
 
@@ -931,3 +934,51 @@ TEST_F(PlanningImportTest, TheExportBasisPlacesTheStone)
 }
 
 }  // namespace
+
+namespace planned_project_test {
+
+// The planning sample with a Brilliant planned into each rough by the
+// engine's own placement, saved by the engine: the viewer opens it with
+// both roughs, each with its solution, whose Brilliant lies in its rough.
+TEST_F(PlanningImportTest, APlannedPlanningSampleOpensWithEachRoughsSolution)
+{
+    double masses[2] = {};
+    const std::string path = folder_.file("Planned.mmd");
+    ASSERT_TRUE(planned_sample::WritePlannedPlanningSample(path, masses));
+    EXPECT_GT(masses[0], 0.0);
+    EXPECT_GT(masses[1], 0.0);
+    rich_project::ClearWorkspace();
+
+    ASSERT_TRUE(doc_->OnOpenDocument(path));
+    EXPECT_TRUE(boxes_.empty());
+    ASSERT_EQ(doc_->GetTreeModel()->GetModels().size(), 2u);
+    int checked = 0;
+    for (Kavem::KavemModel* stone : doc_->GetTreeModel()->GetModels()) {
+        const std::vector<Kavem::Solution*> solutions = CollectEngineItems(stone->solutions());
+        ASSERT_EQ(solutions.size(), 1u);
+        auto* solution = dynamic_cast<Kavem::SolutionImp*>(solutions[0]);
+        ASSERT_NE(solution, nullptr);
+        const std::vector<Kavem::Diamond*> diamonds = CollectEngineItems(solution->getDiamonds());
+        ASSERT_EQ(diamonds.size(), 1u);
+        auto* diamond = dynamic_cast<Kavem::DiamondImp*>(diamonds[0]);
+        ASSERT_NE(diamond, nullptr);
+        EXPECT_TRUE(std::fabs(diamond->storage()->mass - masses[0]) < 1e-9 ||
+                    std::fabs(diamond->storage()->mass - masses[1]) < 1e-9);
+        FIGURE_ENTRY* rough = stone->getScannedModel()->getOptimizationModel(Kavem::ScannedModel::BEST_SIMPLE);
+        ASSERT_TRUE(rough && rough->placed);
+        const Kavem::GeometricModel* shown = diamond->getGeometricModel();
+        ASSERT_FALSE(shown->vertices.empty());
+        rough->placed->polyhedron->computeSidePlanes();
+        const CONFORM toRough = ~rough->placed->placement;
+        for (const DEVORU& vertex : shown->vertices) {
+            const DEVORU p = toRough((shown->transform | vertex) + shown->shift);
+            for (int s = 0; s < rough->placed->polyhedron->sideCount; ++s)
+                EXPECT_LE(rough->placed->polyhedron->sides[s].plane.distance(p), 1e-6);
+        }
+        EXPECT_GT(diamond->getMass(), 0.0) << "the shown mass";
+        ++checked;
+    }
+    EXPECT_EQ(checked, 2);
+}
+
+}  // namespace planned_project_test

@@ -10,6 +10,7 @@
 #include "MenuDriving.h"
 #include "ProgramUnderTest.h"
 #include "RichProject.h"
+#include "PlannedSample.h"
 
 #include "api/DiamondImp.h"
 #include "api/FileManager.h"
@@ -114,6 +115,8 @@ long Lit(const wxImage& image)
 
 class SampleFirstUse : public ProgramTest {
 protected:
+    // The project the test opens.
+    virtual std::string ProjectPath() { return VT_SAMPLE_STONE; }
     void SetUp() override
     {
         ProgramTest::SetUp();
@@ -136,7 +139,7 @@ protected:
             WorkSpace::RegisterPanelFactory(&parametric, PANEL_PARAMETRIC);
         wxDocManager::GetDocumentManager()->CloseDocuments(true);
         RunUntil([] { return false; }, 20);
-        ASSERT_NE(app_->GetDocTemplate()->OpenDocumentFile(VT_SAMPLE_STONE), nullptr);
+        ASSERT_NE(app_->GetDocTemplate()->OpenDocumentFile(ProjectPath()), nullptr);
         ASSERT_NE(workspace_->GetDocument(), nullptr);
         RunUntil([] { return false; }, 50);
     }
@@ -652,6 +655,43 @@ TEST_F(SampleFirstUse, TheSceneMenuOpensTheHdrPanelOverTheActiveScene)
     EXPECT_FALSE(view->IsHdrPanelShown());
     EXPECT_FALSE(panel->IsShown());
     SetMessageBoxPresenter(nullptr);
+}
+
+// The planning sample planned by the engine, opened in the running
+// viewer: the tree lists each rough's solution and scene 4 traces the
+// selected Brilliant.
+class PlannedSampleShown : public SampleFirstUse {
+protected:
+    std::string ProjectPath() override
+    {
+        const std::string path = ::testing::TempDir() + "PlannedShown.mmd";
+        double masses[2] = {};
+        EXPECT_TRUE(planned_sample::WritePlannedPlanningSample(path, masses));
+        rich_project::ClearWorkspace();
+        return path;
+    }
+};
+
+TEST_F(PlannedSampleShown, TheTreeListsEachSolutionAndSceneFourDrawsTheBrilliant)
+{
+    int solutions = 0;
+    TraverseTreeItems([](TreeItem* item, void* out) { *static_cast<int*>(out) += dynamic_cast<SolutionTreeItem*>(item) != nullptr; },
+                      workspace_->GetDocument()->GetTreeModel()->GetRootItem(), &solutions);
+    EXPECT_EQ(solutions, 2);
+    Command(32902);  // work mode 5
+    ASSERT_EQ(workspace_->GetCurrentWorkMode(), 5);
+    ASSERT_TRUE(SelectDiamond());
+    SceneView* view = Scene(3);
+    ASSERT_NE(view, nullptr);
+    const wxImage shown = Drawn(view);
+    ASSERT_TRUE(shown.IsOk());
+    const std::string picture = Keep(shown, "planned-scene-4");
+    const wxImage inside = shown.GetSubImage(wxRect(wxPoint(3, 3), shown.GetSize() - wxSize(6, 6)));
+    const Unlike stone = UnlikeBackground(inside);
+    const int span = std::min(inside.GetWidth(), inside.GetHeight()) / 5;
+    EXPECT_GT(stone.count, 400) << picture;
+    EXPECT_GT(stone.box.width, span) << picture;
+    EXPECT_GT(stone.box.height, span) << picture;
 }
 
 }  // namespace sample_first_use_test
