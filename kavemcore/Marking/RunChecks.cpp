@@ -661,7 +661,7 @@ bool IsDiamondInParameterGroup(OBJECT* diamond)
         return true;
     if (group == 1)
         return false;
-    int grade = 0;
+    int grade = 1;  // the grade over all parameters
     if (!appraiser->query(grade, KIND_GRADE, model) || grade == 0)
         return false;
     QUALITY_BOUNDS_TABLE* table = appraiser->tableFor(model);

@@ -78,6 +78,12 @@ class Intervals : public vt_test::GradingStub {
 public:
     int query(int& inout, int kind, DIAMOND_PRICE*) override
     {
+        if (kind == KIND_GRADE) {
+            // As the parameter appraiser: the input selects the parameters,
+            // 1 all of them; 0 grades nothing.
+            inout = inout == 1 ? grade : 0;
+            return inout != 0;
+        }
         if (kind != KIND_CUT_SELECTION)
             return 0;
         inout = group;
@@ -85,6 +91,7 @@ public:
     }
     int reservedB() override { return 1; }
     int group = 0;
+    int grade = 0;
 };
 
 class Observer : public RUN_OBSERVER {
@@ -425,6 +432,26 @@ TEST_F(RunMethods, ADiamondOutsideItsGroupAsksAndOkRuns)
     EXPECT_FALSE(RunChecksPending(panel));
     ASSERT_TRUE(waitIdle());
     EXPECT_EQ(observer.codes, (std::vector<int>{3, 4})) << "the run went on";
+}
+
+// A diamond of a numbered group is in it when its grade over all
+// parameters is one; ungraded, it is not.
+TEST_F(RunMethods, ADiamondOfAGradedGroupRunsWithoutAsking)
+{
+    intervals.group = 2;
+    intervals.grade = 1;
+    panel->setFieldObject("optimizeProgram", program("03. Single"));
+    press();
+    EXPECT_TRUE(boxes().empty());
+    ASSERT_TRUE(waitIdle());
+    EXPECT_EQ(observer.codes, (std::vector<int>{3, 4}));
+
+    observer.codes.clear();
+    intervals.grade = 0;
+    press();
+    ASSERT_EQ(boxes().size(), 1u);
+    EXPECT_NE(text(boxes()[0]).find("is not in parameter group."), std::string::npos);
+    click(boxes()[0], "Cancel");
 }
 
 TEST_F(RunChecks, WithoutTheOptimisationStepNoMethodOrAppraiserIsChecked)
