@@ -32,6 +32,7 @@
 #include <cstdlib>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -145,16 +146,27 @@ std::map<std::pair<const void*, uint32_t>, const Kavem::GeometricModel*>& Models
     return models;
 }
 
-void InstallTestAccess()
-{
-    FigureModelAccess access;
-    access.geometricModel = [](Kavem::IQueryGuid* object, uint32_t kind) -> const Kavem::GeometricModel* {
-        auto it = Models().find({object, kind});
-        return it == Models().end() ? nullptr : it->second;
-    };
-    access.modelPolyhedron = MakeModelPolyhedron;
-    SetFigureModelAccess(std::move(access));
-}
+// Installs the test's model access while it lives; the access it replaced
+// (the application's, when one is running) comes back after it.
+class TestAccess {
+public:
+    TestAccess() : previous_(GetFigureModelAccess())
+    {
+        FigureModelAccess access;
+        access.geometricModel = [](Kavem::IQueryGuid* object, uint32_t kind) -> const Kavem::GeometricModel* {
+            auto it = Models().find({object, kind});
+            return it == Models().end() ? nullptr : it->second;
+        };
+        access.modelPolyhedron = MakeModelPolyhedron;
+        SetFigureModelAccess(std::move(access));
+    }
+    ~TestAccess() { SetFigureModelAccess(previous_); }
+    TestAccess(const TestAccess&) = delete;
+    TestAccess& operator=(const TestAccess&) = delete;
+
+private:
+    FigureModelAccess previous_;
+};
 
 // A 64 x 64 off-screen context showing [-1, 1] squared, lit by light 0.
 class FigureElementDrawing : public ::testing::Test {
@@ -164,7 +176,7 @@ protected:
     void SetUp() override
     {
         Models().clear();
-        InstallTestAccess();
+        access_.emplace();
         if (!std::getenv("DISPLAY"))
             GTEST_SKIP() << "no X display";
         std::string error;
@@ -181,7 +193,7 @@ protected:
         glBlendFunc(GL_SRC_ALPHA, GL_ONE);
         camera.SetConform(CONFORM(getIdentitySpin(), DEVORU(0, 0, 0), 1.0));
     }
-    void TearDown() override { SetFigureModelAccess({}); }
+    void TearDown() override { access_.reset(); }
 
     void Clear(float r, float g, float b)
     {
@@ -216,6 +228,7 @@ protected:
         return n;
     }
 
+    std::optional<TestAccess> access_;
     platform::OffscreenGlx context;
     SceneCamera camera;
     FakeItem item;
@@ -325,7 +338,7 @@ TEST(FigureElements2D, PointsAreCirclesUnlessHiddenOrUnderAPhoto)
 TEST(FigureElements2D, ModelEdgesHiddenOnesFirstInHalfColourNothingUnderAPhoto)
 {
     Models().clear();
-    InstallTestAccess();
+    const TestAccess access;
     FakeItem item;
     FakeObject object;
     const Kavem::GeometricModel cube = CubeModel(0x204080);
@@ -355,7 +368,6 @@ TEST(FigureElements2D, ModelEdgesHiddenOnesFirstInHalfColourNothingUnderAPhoto)
     camera.photoProjection = reinterpret_cast<IPhotoItem*>(&dc);
     element.Draw(&underPhoto, camera);
     EXPECT_TRUE(underPhoto.lines.empty());
-    SetFigureModelAccess({});
 }
 
 // ---- 3D drawing ------------------------------------------------------------------------
