@@ -45,6 +45,11 @@ void SetFigureElementFactory(FigureElementFactory factory)
     ElementFactory() = std::move(factory);
 }
 
+const FigureElementFactory& GetFigureElementFactory()
+{
+    return ElementFactory();
+}
+
 // ---- Container -----------------------------------------------------------------------
 
 FigureViewportContainer::~FigureViewportContainer() = default;

@@ -33,6 +33,7 @@ public:
 // without one no item has an element.
 using FigureElementFactory = std::function<FigureViewportElement*(SceneItem*)>;
 void SetFigureElementFactory(FigureElementFactory factory);
+const FigureElementFactory& GetFigureElementFactory();
 
 class SceneViewport;
 class ICustomContextMenu;

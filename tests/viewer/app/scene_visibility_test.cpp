@@ -394,6 +394,7 @@ protected:
     void SetUp() override
     {
         SceneVisibilityTest::SetUp();
+        previousFactory_ = GetFigureElementFactory();
         SetFigureElementFactory([this](SceneItem* item) -> FigureViewportElement* {
             const std::string name = item == &model_ ? "model" : item == solution_ ? "solution"
                                    : item == diamond_ ? "diamond" : "layer";
@@ -405,10 +406,11 @@ protected:
     void TearDown() override
     {
         viewport_.reset();
-        SetFigureElementFactory(nullptr);
+        SetFigureElementFactory(previousFactory_);  // the application's, for the tests after this one
         SceneVisibilityTest::TearDown();
     }
 
+    FigureElementFactory previousFactory_;
     std::vector<std::string> log_;
     std::unique_ptr<CountingViewport> viewport_;
 };
