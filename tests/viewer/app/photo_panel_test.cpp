@@ -80,6 +80,12 @@ protected:
         for (const char* name : {"p0", "p1", "p2"})
             set->Add(Flat(64, 48, name));
         workspace_->BroadcastEvent(257, 0);  // the sets changed
+        // A posed photo turns the active camera: the tests after these
+        // find the scenes as they were.
+        SceneManager* scenes = workspace_->GetSceneManager();
+        for (int i = 0; i < scenes->GetSceneCount(); ++i)
+            if (SceneCamera* camera = scenes->GetScene(i)->GetCamera())
+                cameras_.emplace_back(camera, camera->GetConform());
     }
     void TearDown() override
     {
@@ -89,7 +95,10 @@ protected:
             workspace_->ClosePanel(PANEL_PHOTO);
         wxDocManager::GetDocumentManager()->CloseDocuments(true);
         RunUntil([] { return false; }, 20);
+        for (const auto& [camera, view] : cameras_)
+            camera->SetConform(view);
     }
+    std::vector<std::pair<SceneCamera*, CONFORM>> cameras_;
     CVitrelModel* Model() const { return workspace_->GetDocument()->GetModel(); }
     // Chooses the View menu's item of a command as a user does.
     void Choose(int command)

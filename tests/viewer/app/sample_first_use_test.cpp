@@ -636,9 +636,13 @@ TEST_F(SampleFirstUse, TheSceneMenuOpensTheHdrPanelOverTheActiveScene)
         ASSERT_TRUE(choose.seen);
     }
     EXPECT_EQ(view->GetCamera()->lightingType, 1);
-    // The picture once two readings in a row agree.
+    // The picture once two readings in a row agree and show the stone (the
+    // renderer fills its picture progressively and may pause between
+    // passes, so an agreeing pair alone can be a partial picture).
     wxImage shown, last;
-    for (int i = 0; i < 60 && !(shown.IsOk() && last.IsOk() && Differing(shown, last) == 0); ++i) {
+    for (int i = 0; i < 60 && !(shown.IsOk() && last.IsOk() && Differing(shown, last) == 0 &&
+                                UnlikeBackground(shown).count > 2000);
+         ++i) {
         last = shown;
         panel->Refresh();
         RunUntil([] { return false; }, 100);
