@@ -2,6 +2,7 @@
 
 #include "document/Contour.h"
 #include "document/FullBasis.h"
+#include "Geometry/DistortionMap.h"
 
 #include <algorithm>
 #include <cmath>
@@ -68,10 +69,9 @@ void KeepFarPoints(const std::vector<DEVORU2>& p, size_t first, size_t last, dou
     KeepFarPoints(p, far, last, tolerance, keep);
 }
 
-// Exactly collinear middle points go; of the rest the Douglas-Peucker points
-// stay, each released again when the chord of its kept neighbours stays
-// within the tolerance of every point between them.
-std::vector<DEVORU2> Simplify(const std::vector<DEVORU2>& in, double tolerance)
+}  // namespace
+
+std::vector<DEVORU2> SimplifyContourPoints(const std::vector<DEVORU2>& in, double tolerance)
 {
     if (tolerance <= 0)
         return in;
@@ -99,21 +99,26 @@ std::vector<DEVORU2> Simplify(const std::vector<DEVORU2>& in, double tolerance)
     for (size_t i = 0; i < p.size(); ++i)
         if (keep[i])
             kept.push_back(i);
-    for (size_t k = 1; k + 1 < kept.size();) {
-        const size_t a = kept[k - 1], b = kept[k + 1];
+    // A released point leaves its kept neighbour before it as the start of
+    // the next chord.
+    std::vector<size_t> stay{kept.front()};
+    for (size_t k = 1; k + 1 < kept.size(); ++k) {
+        const size_t a = stay.back(), b = kept[k + 1];
         bool within = true;
         for (size_t i = a + 1; i < b && within; ++i)
             within = SegmentDistance(p[i], p[a], p[b]) <= tolerance;
-        if (within)
-            kept.erase(kept.begin() + static_cast<long>(k));
-        else
-            ++k;
+        if (!within)
+            stay.push_back(kept[k]);
     }
+    if (kept.size() > 1)
+        stay.push_back(kept.back());
     std::vector<DEVORU2> out;
-    for (size_t i : kept)
+    for (size_t i : stay)
         out.push_back(p[i]);
     return out;
 }
+
+namespace {
 
 struct CHAIN {
     std::vector<DEVORU2> points;
@@ -124,14 +129,15 @@ class OUTLINE_BUILDER {
 public:
     OUTLINE_BUILDER(const POLYLINE_FRAME& w, const POLYLINE_FRAME& limits) : w_(w), l_(limits) {}
 
-    std::vector<DEVORU2> outline;
     int outlineStart = 0, outlineEnd = 0;  // codes of the outline's ends
-    int pieces = 0;
 
     void add(const CHAIN& c)
     {
-        if (closesItself(c)) {
-            ++pieces;
+        DEVORU2 corner;
+        if (const int closing = closesItself(c, corner)) {
+            pieces.push_back(c.points);
+            if (closing == 2)
+                pieces.back().push_back(corner);
             return;
         }
         if (outline.empty()) {
@@ -156,24 +162,31 @@ public:
             outline.pop_back();
     }
 
+    std::vector<DEVORU2> outline;
+    std::vector<std::vector<DEVORU2>> pieces;  // each closed by its last segment to its first point
+
 private:
     POLYLINE_FRAME w_, l_;
 
-    bool closesItself(const CHAIN& c) const
+    // 1: the chain closes by the segment E -> S, 2: through the corner
+    // (set), 0: it does not close by itself.
+    int closesItself(const CHAIN& c, DEVORU2& corner) const
     {
         const int hS = c.startCode >> 4, gS = c.startCode & 15;
         const int hE = c.endCode >> 4, gE = c.endCode & 15;
         if (hS != 3)
-            return false;
+            return 0;
         const DEVORU2& S = c.points.front();
         const DEVORU2& E = c.points.back();
+        bool direct = false, through = false;
         switch (gS) {
-        case 1: return (gE == 1 && S.y > E.y) || (gE == 2 && hE == 3);
-        case 2: return (gE == 2 && S.x > E.x) || (gE == 3 && hE == 3);
-        case 3: return (gE == 3 && E.y > S.y) || (gE == 4 && hE == 3);
-        case 4: return (gE == 4 && E.x > S.x) || (gE == 1 && hE == 3);
-        default: return false;
+        case 1: direct = gE == 1 && S.y > E.y, through = gE == 2 && hE == 3, corner = DEVORU2(w_.x1, w_.y0); break;
+        case 2: direct = gE == 2 && S.x > E.x, through = gE == 3 && hE == 3, corner = DEVORU2(w_.x0, w_.y0); break;
+        case 3: direct = gE == 3 && E.y > S.y, through = gE == 4 && hE == 3, corner = DEVORU2(w_.x0, w_.y1); break;
+        case 4: direct = gE == 4 && E.x > S.x, through = gE == 1 && hE == 3, corner = DEVORU2(w_.x1, w_.y1); break;
+        default: break;
         }
+        return direct ? 1 : through ? 2 : 0;
     }
 
     void to(const DEVORU2& p) { outline.push_back(p); }
@@ -245,9 +258,9 @@ private:
     }
 };
 
-// Nearly collinear neighbours merge: the walk starts with the pair (last
-// segment, first segment) and ends with the last one.
-void MergeCollinear(std::vector<DEVORU2>& p)
+}  // namespace
+
+void MergeCollinearSegments(std::vector<DEVORU2>& p, double limit)
 {
     struct SEGMENT {
         DEVORU2 a, b;
@@ -260,7 +273,7 @@ void MergeCollinear(std::vector<DEVORU2>& p)
     size_t next = 0;
     while (next < segs.size() && next != kept && segs.size() > 2) {
         const DEVORU2 u = segs[kept].b - segs[kept].a, v = segs[next].b - segs[next].a;
-        if (std::fabs(u.x * v.y - u.y * v.x) < 0.5) {
+        if (std::fabs(u.x * v.y - u.y * v.x) < limit) {
             segs[kept].b = segs[next].b;
             segs.erase(segs.begin() + static_cast<long>(next));
             if (kept > next)
@@ -273,6 +286,8 @@ void MergeCollinear(std::vector<DEVORU2>& p)
     for (const SEGMENT& s : segs)
         p.push_back(s.a);
 }
+
+namespace {
 
 // The holder plane's trace in the outline's units: the placement (scale
 // over 256) takes the outline point (x, y) to the world point of (0, x, y).
@@ -389,9 +404,48 @@ void CutAtHolder(std::vector<DEVORU2>& p, const LINE2& line, double lo, double h
 
 }  // namespace
 
-void ContourToPolyline(DEVORU2_ARRAY& points, const CONTOUR& contour, const POLYLINE_OPTIONS& options)
+void CONTOUR_POLYGON::release()
 {
-    points.resize(0);
+    count = 0;
+    points.clear();
+    points.shrink_to_fit();
+    pieces.clear();
+    pieces.shrink_to_fit();
+    pointFlags.clear();
+    pointFlags.shrink_to_fit();
+}
+
+namespace {
+
+// Each point moves by d along the unit sum of the right-hand normals of
+// its two edges (the incoming edge's direction when they cancel), then by
+// the shift.
+void OffsetClosedOutline(std::vector<DEVORU2>& p, double d, const DEVORU2& shift)
+{
+    const size_t n = p.size();
+    if (n < 2)
+        return;
+    std::vector<DEVORU2> out(n);
+    for (size_t i = 0; i < n; ++i) {
+        const DEVORU2 in = p[i] - p[(i + n - 1) % n], next = p[(i + 1) % n] - p[i];
+        auto rightNormal = [](const DEVORU2& v) {
+            const double l = abs(v);
+            return l > 0 ? DEVORU2(v.y / l, -v.x / l) : DEVORU2(0, 0);
+        };
+        DEVORU2 b = rightNormal(in) + rightNormal(next);
+        if (b.x == 0 && b.y == 0)
+            b = in;
+        const double l = abs(b);
+        out[i] = p[i] + (l > 0 ? b * (d / l) : DEVORU2(0, 0)) + shift;
+    }
+    p = out;
+}
+
+}  // namespace
+
+void BuildContourPolygon(CONTOUR_POLYGON& out, const CONTOUR& contour, const CONTOUR_BODY_PARAMS& options)
+{
+    out.release();
     const int count = static_cast<int>(contour.points.size());
     const double s1 = contour.halfSize, s2 = contour.zoom;
     if (count < 2 || s1 == 0 || s2 == 0)
@@ -402,8 +456,11 @@ void ContourToPolyline(DEVORU2_ARRAY& points, const CONTOUR& contour, const POLY
     if (options.windowBottom != KEY_UNSET)
         w.y1 = options.windowBottom;
     const uint32_t f = options.flags;
-    const POLYLINE_FRAME limits{(f & 15) ? -N : w.x0, (f >> 4 & 15) ? -N : w.y0, (f >> 8 & 15) ? 2 * N : w.x1,
-                       (f >> 12 & 15) ? 2 * N : w.y1};
+    auto limit = [&](int side, double fallback) {
+        return (f >> (16 + side) & 1) ? static_cast<double>(options.margins[side]) : fallback;
+    };
+    const POLYLINE_FRAME limits{(f & 15) ? limit(0, -N) : w.x0, (f >> 4 & 15) ? limit(1, -N) : w.y0,
+                                (f >> 8 & 15) ? limit(2, 2 * N) : w.x1, (f >> 12 & 15) ? limit(3, 2 * N) : w.y1};
 
     const PIXEL_CONTOUR view = contour.view();
     OUTLINE_BUILDER builder(w, limits);
@@ -446,7 +503,7 @@ void ContourToPolyline(DEVORU2_ARRAY& points, const CONTOUR& contour, const POLY
                 p->y = w.y1;
         }
         CHAIN chain;
-        chain.points = Simplify(kept, options.tolerance);
+        chain.points = SimplifyContourPoints(kept, options.tolerance);
         if (chain.points.size() < 2)
             continue;
         const int hS = BorderClass(chain.points.front(), w), hE = BorderClass(chain.points.back(), w);
@@ -463,32 +520,54 @@ void ContourToPolyline(DEVORU2_ARRAY& points, const CONTOUR& contour, const POLY
         }
         chain.startCode = hS * 16 + gS;
         chain.endCode = hE * 16 + gE;
+        if (options.photoTransform)
+            options.photoTransform->mapPoints(static_cast<int>(chain.points.size()), chain.points.data());
         builder.add(chain);
     }
     builder.close();
     std::vector<DEVORU2>& outline = builder.outline;
     if (options.tolerance > 0 && outline.size() > 2)
-        MergeCollinear(outline);
+        MergeCollinearSegments(outline);
     const double c = (N - 1) / 2;
     const double sx = 131072 / (N * s1), sy = 131072 / (N * s1 * s2);
-    if (outline.empty()) {
-        if (!builder.pieces)
-            return;
+    auto toModel = [&](std::vector<DEVORU2>& points) {
+        for (DEVORU2& q : points)
+            q = DEVORU2((q.x - c) * sx, (c - q.y) * sy);
+    };
+    toModel(outline);
+    for (std::vector<DEVORU2>& piece : builder.pieces)
+        toModel(piece);
+    const bool standIn = outline.empty() && !builder.pieces.empty();
+    if (standIn)
         outline = {DEVORU2(1024, 1024), DEVORU2(-1024, 1024), DEVORU2(-1024, -1024), DEVORU2(1024, -1024)};
-        points.resize(4);
-        for (int k = 0; k < 4; ++k)
-            points.data[k] = outline[static_cast<size_t>(k)];
+    if (outline.empty())
         return;
+    if (options.cameraOffsets || (f & 0x100000)) {
+        const double* o = options.cameraOffsets;
+        const DEVORU2 shift(o ? o[1] : 0, o ? o[2] : 0);
+        const DEVORU2 moved = shift + DEVORU2((f & 0x100000) ? contour.edgeOffset : 0, 0);
+        if (!standIn)
+            OffsetClosedOutline(outline, o ? o[0] : 0, moved);
+        for (std::vector<DEVORU2>& piece : builder.pieces)
+            OffsetClosedOutline(piece, o ? o[0] : 0, moved);
     }
-    for (DEVORU2& q : outline)
-        q = DEVORU2((q.x - c) * sx, (c - q.y) * sy);
-    if (options.holderPlane) {
+    if (options.holderPlane && !standIn) {
         // Crossings count only inside the frame narrowed by 30 pixels at
         // either side.
         CutAtHolder(outline, HolderTrace(contour, *options.holderPlane), (w.x0 + 30 - c) * sx,
                     (w.x1 - 30 - c) * sx, options.extendEnds != 0);
     }
-    points.resize(static_cast<int>(outline.size()));
-    for (size_t k = 0; k < outline.size(); ++k)
-        points.data[k] = outline[k];
+    out.count = static_cast<int>(outline.size());
+    out.points = std::move(outline);
+    out.points.push_back(out.points.front());
+    out.pieces = std::move(builder.pieces);
+}
+
+void ContourToPolyline(DEVORU2_ARRAY& points, const CONTOUR& contour, const CONTOUR_BODY_PARAMS& options)
+{
+    CONTOUR_POLYGON polygon;
+    BuildContourPolygon(polygon, contour, options);
+    points.resize(polygon.count);
+    for (int k = 0; k < polygon.count; ++k)
+        points.data[k] = polygon.points[static_cast<size_t>(k)];
 }

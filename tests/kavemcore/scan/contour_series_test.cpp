@@ -1,5 +1,9 @@
 #include "scan/ContourRing.h"
 #include "scan/ContourSeries.h"
+#include "scan/ContourPlacement.h"
+#include "scan/ContourPrism.h"
+#include "scan/ContourStretch.h"
+#include "Geometry/polyhedron/FaceMesh.h"
 #include "ring_items.h"
 
 #include "Device/StationState.h"
@@ -12,8 +16,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace contour_series_test {
@@ -80,7 +86,7 @@ std::vector<PIXEL_POINT> Stone(int left, int right, int top, int bevel)
 
 TEST(ContourToPolyline, RunsAlongTheFrameAndIntoPictureUnits)
 {
-    POLYLINE_OPTIONS options;
+    CONTOUR_BODY_PARAMS options;
     DEVORU2_ARRAY out;
 
     // Cut off by the bottom edge: closed along it.
@@ -130,7 +136,7 @@ TEST(ContourToPolyline, TheHolderCutsOffThePartAroundTheLowestPoint)
         {"below the stone", PLANE(DEVORU(0, 0, 1), 300), 1, rotated},
     };
     for (const CASE& c : cases) {
-        POLYLINE_OPTIONS options;
+        CONTOUR_BODY_PARAMS options;
         options.holderPlane = &c.holder;
         options.extendEnds = c.extendEnds;
         DEVORU2_ARRAY out;
@@ -141,7 +147,7 @@ TEST(ContourToPolyline, TheHolderCutsOffThePartAroundTheLowestPoint)
 
 TEST(ContourToPolyline, NothingWithoutARunAcrossTheFrame)
 {
-    POLYLINE_OPTIONS options;
+    CONTOUR_BODY_PARAMS options;
     DEVORU2_ARRAY out;
     struct CASE {
         const char* name;
@@ -172,7 +178,7 @@ TEST(ContourToPolyline, NothingWithoutARunAcrossTheFrame)
 
 TEST(ContourToPolyline, ToleranceZeroKeepsEveryPointOfTheRun)
 {
-    POLYLINE_OPTIONS options;
+    CONTOUR_BODY_PARAMS options;
     options.tolerance = 0;
     auto stone = MakeContour(Stone(200, 350, 350, 50), 0);
     DEVORU2_ARRAY out;
@@ -621,6 +627,421 @@ TEST(RefineContourSeries, NewPhotosAreChosenWithTheirOppositesAndReplaceTheirNei
             EXPECT_GE(total, n);
         }
     }
+}
+
+
+// ---------------------------------------------------------------------------
+
+TEST(BuildContourPolygon, BorderJoinsAndPieces)
+{
+    // A one-segment run from the left edge to the top one keeps its
+    // midpoint: two segments, then the corner of the frame.
+    CONTOUR_BODY_PARAMS exact;
+    exact.tolerance = 0;
+    auto chop = MakeContour({{0, 1}, {1, 0}}, 0);
+    CONTOUR_POLYGON polygon;
+    BuildContourPolygon(polygon, *chop, exact);
+    ASSERT_EQ(polygon.count, 4);
+    ASSERT_EQ(polygon.points.size(), 5u);
+    const DEVORU2 want[] = {Picture(0, 1), DEVORU2(0.5 - 255.5, 255.5 - 0.5), Picture(1, 0), Picture(0, 0),
+                            Picture(0, 1)};
+    for (int i = 0; i < 5; ++i) {
+        EXPECT_NEAR(polygon.points[static_cast<size_t>(i)].x, want[i].x, 1e-9) << i;
+        EXPECT_NEAR(polygon.points[static_cast<size_t>(i)].y, want[i].y, 1e-9) << i;
+    }
+    EXPECT_TRUE(polygon.pieces.empty());
+    EXPECT_TRUE(polygon.pointFlags.empty());
+
+    // Group 1 on the bottom edge: both ends go straight out to the limit
+    // (2N) and the outline runs along it, with no corner.
+    CONTOUR_BODY_PARAMS grouped;
+    grouped.flags = 0x1000;
+    auto stone = MakeContour(Stone(200, 350, 350, 50), 0);
+    BuildContourPolygon(polygon, *stone, grouped);
+    // The sides run on down to the limit (their points on the edge merge
+    // away): (200, 400), (250, 350), (300, 350), (350, 400), (350, 1024),
+    // (200, 1024).
+    ASSERT_EQ(polygon.count, 6);
+    const DEVORU2 along[] = {Picture(200, 400), Picture(250, 350), Picture(300, 350),
+                             Picture(350, 400), Picture(350, 1024), Picture(200, 1024)};
+    const auto start = std::find(polygon.points.begin(), polygon.points.end() - 1, along[0]) - polygon.points.begin();
+    ASSERT_LT(start, 6);
+    for (int k = 0; k < 6; ++k)
+        EXPECT_EQ(polygon.points[static_cast<size_t>((start + k) % 6)], along[k]) << k;
+    EXPECT_EQ(polygon.points[6], polygon.points[0]);
+
+    // With a holder plane a left-to-right chain starting lower than it
+    // ends closes as a piece; with no outline left the outline is the
+    // stand-in square.
+    const PLANE holder(DEVORU(0, 0, 1), 1000);
+    CONTOUR_BODY_PARAMS held;
+    held.holderPlane = &holder;
+    auto arch = MakeContour({{0, 400}, {100, 300}, {411, 300}, {511, 300}}, 0);
+    BuildContourPolygon(polygon, *arch, held);
+    ASSERT_EQ(polygon.count, 4);
+    EXPECT_EQ(polygon.points[0], DEVORU2(1024, 1024));
+    EXPECT_EQ(polygon.points[2], DEVORU2(-1024, -1024));
+    ASSERT_EQ(polygon.pieces.size(), 1u);
+    EXPECT_EQ(polygon.pieces[0].front(), Picture(0, 400));
+    EXPECT_EQ(polygon.pieces[0].back(), Picture(511, 300));
+    // Without it the same chain is joined along the frame.
+    BuildContourPolygon(polygon, *arch, CONTOUR_BODY_PARAMS());
+    EXPECT_TRUE(polygon.pieces.empty());
+    EXPECT_GT(polygon.count, 4);
+
+    polygon.release();
+    EXPECT_EQ(polygon.count, 0);
+    EXPECT_TRUE(polygon.points.empty());
+}
+
+TEST(BuildContourPolygon, SubpixelBlocksOfTheWrongLengthAreIgnored)
+{
+    auto plain = MakeContour(Stone(200, 350, 350, 50), 0);
+    CONTOUR_POLYGON want;
+    BuildContourPolygon(want, *plain, CONTOUR_BODY_PARAMS());
+    const uint32_t n = static_cast<uint32_t>(plain->points.size());
+    auto block = [](uint32_t length, size_t held, uint8_t bits) {
+        std::vector<uint8_t> b(held, 0);
+        for (int i = 0; i < 4 && static_cast<size_t>(i) < held; ++i)
+            b[static_cast<size_t>(i)] = static_cast<uint8_t>(length >> (8 * i));
+        if (held > 4)
+            b[4] = bits;
+        return b;
+    };
+    // Announced as two bytes a point but shorter, longer than what is held,
+    // cut inside the length word: each is passed over.
+    const std::vector<std::vector<uint8_t>> blocks = {
+        block(2 * n + 5, n + 5, 3), block(2 * n + 5, 2 * n + 4, 3), block(n + 4, n + 4, 3), block(5, 3, 3)};
+    for (const std::vector<uint8_t>& b : blocks) {
+        auto c = MakeContour(Stone(200, 350, 350, 50), 0);
+        c->subpixel = b;
+        CONTOUR_POLYGON got;
+        BuildContourPolygon(got, *c, CONTOUR_BODY_PARAMS());
+        ASSERT_EQ(got.count, want.count) << b.size();
+        for (int i = 0; i <= got.count; ++i)
+            EXPECT_EQ(got.points[static_cast<size_t>(i)], want.points[static_cast<size_t>(i)]) << b.size();
+    }
+}
+
+// ---------------------------------------------------------------------------
+
+CONTOUR_POLYGON Square(double a, double x0, double y0)
+{
+    CONTOUR_POLYGON p;
+    p.count = 4;
+    p.points = {DEVORU2(x0, y0), DEVORU2(x0 + a, y0), DEVORU2(x0 + a, y0 + a), DEVORU2(x0, y0 + a), DEVORU2(x0, y0)};
+    return p;
+}
+
+BASIS UnitPlacement()
+{
+    BASIS b;
+    b.scale = 1;
+    return b;
+}
+
+// Every plane leaves the point inside.
+void ExpectOutwardPlanes(const FaceMesh& mesh, int firstSide, int lastSide, const DEVORU& inside)
+{
+    for (int j = firstSide; j < lastSide; ++j) {
+        const PLANE& p = mesh.sides[j].plane;
+        EXPECT_LT((p.normal | inside) + p.d, 0) << "side " << j;
+    }
+}
+
+TEST(ContourPrism, ASquareSweptIntoABoxAndAPieceIntoASecondOne)
+{
+    const double a = 3;
+    FaceMesh box;
+    ASSERT_TRUE(InitContourPrism(box, UnitPlacement(), Square(a, 0, 0), 1, nullptr));
+    EXPECT_EQ(box.nv, 8);
+    EXPECT_EQ(box.nb, 12);
+    EXPECT_EQ(box.ns, 6);
+    EXPECT_NEAR(box.volume(), 2 * a * a, 1e-9);
+    ExpectOutwardPlanes(box, 0, 6, DEVORU(0, a / 2, a / 2));
+    EXPECT_EQ(CheckFaceMesh(box, MESH_CHECK_ALL & ~MESH_CHECK_SMALL_SIDES, 0), 1);
+
+    CONTOUR_POLYGON two = Square(a, 0, 0);
+    two.pieces.push_back({DEVORU2(10, 0), DEVORU2(12, 0), DEVORU2(12, 2), DEVORU2(10, 2)});
+    FaceMesh both;
+    ASSERT_TRUE(InitContourPrism(both, UnitPlacement(), two, 1, nullptr));
+    EXPECT_EQ(both.nv, 16);
+    EXPECT_EQ(both.nb, 24);
+    EXPECT_EQ(both.ns, 12);
+    EXPECT_NEAR(both.volume(), 2 * a * a + 2 * 4, 1e-9);
+    ExpectOutwardPlanes(both, 0, 6, DEVORU(0, a / 2, a / 2));
+    ExpectOutwardPlanes(both, 6, 12, DEVORU(0, 11, 1));
+    // The piece's sides use its own vertices only.
+    for (int j = 6; j < 12; ++j)
+        for (const uint16_t* v = both.sides[j].loop; v == both.sides[j].loop || *v != both.sides[j].loop[0]; ++v)
+            EXPECT_GE(*v, 8);
+
+    // A placement moves every vertex: scale 2, shifted by (5, 0, 0).
+    BASIS moved = UnitPlacement();
+    moved.scale = 2;
+    moved.shift = DEVORU(5, 0, 0);
+    FaceMesh big;
+    ASSERT_TRUE(InitContourPrism(big, moved, Square(a, 0, 0), 1, nullptr));
+    EXPECT_NEAR(big.volume(), 8 * 2 * a * a, 1e-9);
+    EXPECT_EQ(big.vertices[0].x, 7);
+
+    FaceMesh none;
+    EXPECT_TRUE(InitContourPrism(none, UnitPlacement(), CONTOUR_POLYGON(), 1, nullptr));
+    EXPECT_EQ(none.ns, 0);
+}
+
+TEST(ContourPrism, ACameraAtAFiniteDistanceMakesACone)
+{
+    const CONTOUR_POLYGON square = Square(4, 0, 0);
+    CAMERA_FRAME frame;
+    frame.width = 2;
+    frame.height = 1;
+
+    // Below the threshold: the prism.
+    frame.distance = 0.005;
+    FaceMesh prism;
+    ASSERT_TRUE(InitContourPrism(prism, UnitPlacement(), square, 1000, &frame));
+    for (int i = 0; i < prism.nv; ++i)
+        EXPECT_EQ(std::fabs(prism.vertices[i].x), 1000);
+
+    frame.distance = 500;
+    FaceMesh cone;
+    ASSERT_TRUE(InitContourPrism(cone, UnitPlacement(), square, 1000, &frame));
+    for (int i = 0; i < 4; ++i) {
+        const DEVORU2& p = square.points[static_cast<size_t>(i)];
+        const DEVORU& top = cone.vertices[2 * i];
+        const DEVORU& bottom = cone.vertices[2 * i + 1];
+        EXPECT_NEAR(top.x, 495, 1e-9);
+        EXPECT_NEAR(top.y, 2 + 0.01 * (p.x - 2), 1e-9);
+        EXPECT_NEAR(top.z, 1 + 0.01 * (p.y - 1), 1e-9);
+        EXPECT_NEAR(bottom.x, -1000, 1e-9);
+        EXPECT_NEAR(bottom.y, 2 + 3 * (p.x - 2), 1e-9);
+        EXPECT_NEAR(bottom.z, 1 + 3 * (p.y - 1), 1e-9);
+    }
+    ExpectOutwardPlanes(cone, 0, 6, DEVORU(0, 2, 1));
+}
+
+TEST(ContourPrism, FromAContourWithItsPlacement)
+{
+    auto stone = MakeContour(Stone(200, 350, 350, 50), 0);
+    CONTOUR_BODY_PARAMS params;
+    params.halfDepth = 10;
+    std::unique_ptr<CONTOUR_POLYGON> polygon;
+    std::unique_ptr<FaceMesh> mesh(MakeContourPrism(*stone, params, &polygon));
+    ASSERT_TRUE(mesh);
+    ASSERT_TRUE(polygon);
+    EXPECT_EQ(polygon->count, 6);
+    EXPECT_EQ(mesh->nv, 12);
+    EXPECT_EQ(mesh->ns, 8);
+    // Scale 256 / 256: the volume is 2S times the outline's area.
+    double area = 0;
+    for (int i = 0; i < polygon->count; ++i)
+        area += polygon->points[static_cast<size_t>(i)] & polygon->points[static_cast<size_t>(i) + 1];
+    EXPECT_NEAR(std::fabs(mesh->volume()), 20 * std::fabs(area) / 2, 1e-6);
+
+    // The reduction flags its corners and keeps the outline closed.
+    params.simplifyVersion = 1;
+    params.tolerance = 1;
+    polygon = MakeContourPolygon(*stone, params);
+    ASSERT_EQ(polygon->count, 6);
+    ASSERT_EQ(polygon->pointFlags.size(), 7u);
+    EXPECT_EQ(polygon->points.front(), polygon->points.back());
+    EXPECT_EQ(std::count(polygon->pointFlags.begin(), polygon->pointFlags.end(), 2), 2);  // the two bottom corners
+
+    // Two points or fewer: no body.
+    auto dot = MakeContour({{100, 511}}, 0);
+    EXPECT_EQ(BuildContourBody(*dot, CONTOUR_BODY_PARAMS()), nullptr);
+}
+
+TEST(ContourPrism, ThreadsBuildWithTheirOwnCameraFrames)
+{
+    auto stone = MakeContour(Stone(200, 350, 350, 50), 0);
+    double volumes[2] = {0, 0};
+    auto build = [&](int k) {
+        const CAMERA_FRAME frame = CurrentCameraFrame();
+        CONTOUR_BODY_PARAMS params;
+        params.cameraFrame = &frame;
+        for (int i = 0; i < 20; ++i) {
+            std::unique_ptr<FaceMesh> mesh(BuildContourBody(*stone, params));
+            volumes[k] = mesh ? mesh->volume() : -1;
+        }
+    };
+    std::thread first(build, 0), second(build, 1);
+    first.join();
+    second.join();
+    EXPECT_NE(volumes[0], 0);
+    EXPECT_NE(volumes[0], -1);
+    EXPECT_EQ(volumes[0], volumes[1]);
+    const CAMERA_FRAME frame = CurrentCameraFrame();
+    EXPECT_EQ(frame.axis.x, 1);
+    EXPECT_EQ(frame.origin.x, 0);
+}
+
+// ---------------------------------------------------------------------------
+
+std::unique_ptr<CONTOUR> MakeTurned(double spinAngle, const char* name)
+{
+    auto c = std::make_unique<CONTOUR>();
+    c->setName(name);
+    c->halfSize = 256;
+    c->status = 1;
+    c->points = Chain(Stone(200, 350, 350, 50));
+    FULL_BASIS* basis = new FULL_BASIS(BASIS(SPIN(DEVORU(0, 0, 1), spinAngle), DEVORU(0, 0, 0), 512, 0));
+    basis->flags |= OBJECT_DELETE_UNLINKED;
+    LinkObjects(c.get(), basis);
+    return c;
+}
+
+TEST(ContourPlacement, PlacementsAnglesAndNames)
+{
+    CONTOUR bare;
+    bare.setName("C");
+    BASIS b;
+    ContourPlacement(b, &bare);
+    EXPECT_EQ(b.scale, 0.00390625);
+    EXPECT_EQ(b.flags, 0);
+    EXPECT_EQ(ContourAngle(&bare), 2 * PI);
+    NameContourByAngle(&bare);
+    EXPECT_STREQ(bare.getName(), "C 000.00  270.00  090.00");
+
+    auto turned = MakeTurned(PI / 6, "P");
+    ContourPlacement(b, turned.get());
+    EXPECT_EQ(b.scale, 2);
+    EXPECT_NEAR(ContourAngle(turned.get()), PI / 6, 1e-12);
+    NameContourByAngle(turned.get());
+    EXPECT_STREQ(turned->getName(), "P 030.00  240.00  060.00");
+
+    auto nearlyFull = MakeTurned(359.9999999999 / 57.29577951308232, "F");
+    NameContourByAngle(nearlyFull.get());
+    EXPECT_STREQ(nearlyFull->getName(), "F 000.00  270.00  090.00");
+
+    auto late = MakeTurned(200 * PI / 180, "L");
+    NameContourByAngle(late.get());
+    EXPECT_STREQ(late->getName(), "L 200.00  070.00  250.00");
+
+    // The plane map of the turned contour: scale 2, turned about the axis.
+    CONTOUR_PLANE_TRANSFORM map;
+    ContourPlaneTransform(map, turned.get());
+    EXPECT_EQ(map.scale, 2);
+    EXPECT_NEAR(map.cosine * map.cosine + map.minusSine * map.minusSine, 1, 1e-12);
+    BASIS inverse;
+    ContourInverseTransform(inverse, turned.get());
+    EXPECT_EQ(inverse.scale, 2);
+    EXPECT_EQ(inverse.flags, 0);
+}
+
+TEST(ContourPlacement, AngleListsSetRepeatedPhotosAside)
+{
+    CONTOURS scan;
+    scan.add(MakeTurned(0.3, "b"));
+    scan.add(MakeTurned(0.2, "a"));
+    CONTOUR* repeat = scan.add(MakeTurned(0.25, "c"));
+    CONTOUR* other = scan.add(MakeTurned(0.1, "d"));
+    other->points.pop_back();
+    scan.add(MakeTurned(0.4, "e"))->status = 0;
+    LIST list;
+    SortedContourAngleList(list, scan.list);
+    std::vector<std::string> names;
+    std::vector<bool> kept;
+    for (LIST_ITEM* it = list.fPtr; it; it = it->nextPtr) {
+        const auto* item = static_cast<CONTOUR_ANGLE_ITEM*>(it);
+        kept.push_back(item->contour != nullptr);
+        names.push_back(item->contour ? item->contour->getName() : "-");
+    }
+    // From "a" (0.2): c repeats a's points, b repeats c's; d (0.1) differs.
+    EXPECT_EQ(names, (std::vector<std::string>{"a", "-", "-", "d"}));
+    EXPECT_EQ(static_cast<CONTOUR_ANGLE_ITEM*>(list.fPtr->nextPtr)->angle, ContourAngle(repeat));
+    list.deleteAll();
+
+    LIST ring, duplicates;
+    SortContoursByAngle(ring, scan.list, duplicates);
+    EXPECT_EQ(ring.listSize + duplicates.listSize, 4);
+    EXPECT_GE(duplicates.listSize, 1);
+    ring.deleteAll();
+    duplicates.deleteAll();
+}
+
+TEST(ContourPlacement, ProjectedPolygonsAndSums)
+{
+    auto stone = MakeTurned(0, "s");
+    std::unique_ptr<CONTOUR_POLYGON> p = ProjectedContourPolygon(*stone, CONTOUR_BODY_PARAMS());
+    ASSERT_TRUE(p);
+    EXPECT_EQ(p->count, 6);
+    auto small = MakeTurned(0, "t");
+    small->points.resize(49);
+    EXPECT_EQ(ProjectedContourPolygon(*small, CONTOUR_BODY_PARAMS()), nullptr);
+
+    int w = 0, h = 0;
+    EXPECT_FALSE(ContourFrameSize(nullptr, w, h));
+    ASSERT_TRUE(ContourFrameSize(stone.get(), w, h));
+    EXPECT_EQ(w, 511);
+    EXPECT_EQ(h, 511);
+    EXPECT_EQ(ContourName(nullptr), nullptr);
+    EXPECT_STREQ(ContourName(stone.get()), "s");
+    CONTOUR two;
+    two.points = {{1, 2}, {3, 4}};
+    EXPECT_EQ(ContourCoordinateSum(&two), 10);
+    LinkList list;
+    list.add(&two);
+    list.add(small.get());
+    double sum = 10;
+    for (const PIXEL_POINT& q : small->points)
+        sum += q.x + q.y;
+    EXPECT_EQ(ContourListCoordinateSum(list), sum);
+    EXPECT_EQ(ContourListPointCount(list), 51);
+}
+
+
+// A closed box traced from its top middle, at the view angle; below the
+// holder's trace (world z = -100 at scale 1) it is width wide and 100 high.
+std::unique_ptr<CONTOUR> Box(double angle, int width)
+{
+    const int16_t l = static_cast<int16_t>(256 - width / 2), r = static_cast<int16_t>(256 + width / 2);
+    auto c = MakeTurned(angle, "box");
+    c->points = Chain({{256, 100}, {l, 100}, {l, 456}, {r, 456}, {r, 100}, {257, 100}});
+    FindLinkedFullBasis(c.get())->placement.scale = 256;
+    return c;
+}
+
+TEST(DisableOutlierContours, SmallSectionsAmongTheirNeighboursAreSwitchedOff)
+{
+    // The holder plane z = -100 (-0.2 from the raise).
+    double saved[4];
+    std::memcpy(saved, RegistryValue("CurrentHolder"), sizeof saved);
+    const double holder[4] = {0, 0, -1, -99.8};
+    SetHolderPlane(holder);
+    struct CASE {
+        const char* name;
+        int count;
+        std::vector<int> outliers;
+        int outlierWidth;
+        bool off;
+    };
+    const CASE cases[] = {
+        {"400 over a turn", 400, {123}, 338, true},
+        {"a slight dip stays", 400, {123}, 310, false},
+        {"98 are never thinned", 98, {40}, 200, false},
+    };
+    for (const CASE& c : cases) {
+        CONTOURS scan;
+        for (int i = 0; i < c.count; ++i) {
+            const bool outlier = std::find(c.outliers.begin(), c.outliers.end(), i) != c.outliers.end();
+            scan.add(Box(2 * PI * (i + 0.5) / c.count, outlier ? c.outlierWidth : 300));
+        }
+        DisableOutlierContours(scan.list);
+        for (int i = 0; i < c.count; ++i) {
+            const bool outlier = std::find(c.outliers.begin(), c.outliers.end(), i) != c.outliers.end();
+            EXPECT_EQ(scan.owned[static_cast<size_t>(i)]->status, outlier && c.off ? 0 : 1) << c.name << " " << i;
+        }
+    }
+    // More than a quarter rejected: nothing changes.
+    CONTOURS many;
+    for (int i = 0; i < 400; ++i)
+        many.add(Box(2 * PI * (i + 0.5) / 400, i % 3 == 1 ? 200 : 300));
+    DisableOutlierContours(many.list);
+    for (const auto& contour : many.owned)
+        EXPECT_EQ(contour->status, 1);
+    SetHolderPlane(saved);
 }
 
 }  // namespace contour_series_test

@@ -1,0 +1,226 @@
+#include "scan/ContourPrism.h"
+
+#include "Device/CameraGeometry.h"
+#include "document/Contour.h"
+#include "document/FullBasis.h"
+#include "Geometry/Hulls.h"
+#include "Geometry/polyhedron/FaceMesh.h"
+
+#include <cmath>
+#include <new>
+#include <numbers>
+
+CAMERA_FRAME& InitCameraFrame(CAMERA_FRAME& frame)
+{
+    const ENGINE_CAMERA_GEOMETRY& g = GetEngineCameraGeometry();
+    frame = CAMERA_FRAME();
+    frame.width = std::floor(g.pictureWidth);
+    frame.height = std::floor(g.pictureHeight);
+    frame.distance = g.cameraBase;
+    return frame;
+}
+
+CAMERA_FRAME CurrentCameraFrame()
+{
+    CAMERA_FRAME frame;
+    return InitCameraFrame(frame);
+}
+
+void simplifyByAnalyser(const std::vector<DEVORU2>& points, double tolerance, double limit,
+                        std::vector<DEVORU2>& kept, std::vector<uint8_t>& flags)
+{
+    kept.clear();
+    flags.clear();
+    size_t n = points.size();
+    if (n > 1 && points.front() == points.back())
+        --n;
+    if (n < 4) {
+        kept.assign(points.begin(), points.begin() + static_cast<long>(n));
+    } else {
+        INDEX_BUFFER indices;
+        SimplifyByDeviation(points.data(), static_cast<int>(n), tolerance, true, indices);
+        for (uint32_t i = 0; i < indices.count; ++i)
+            kept.push_back(points[static_cast<size_t>(indices.data[i])]);
+    }
+    const size_t m = kept.size();
+    for (size_t i = 0; i < m; ++i) {
+        const DEVORU2 a = kept[(i + m - 1) % m] - kept[i], b = kept[(i + 1) % m] - kept[i];
+        const double la = abs(a), lb = abs(b);
+        const double inner = la > 0 && lb > 0 ? std::acos(std::clamp((a | b) / (la * lb), -1.0, 1.0)) : std::numbers::pi;
+        flags.push_back(inner * 180 / std::numbers::pi < limit ? 1 : 0);
+    }
+    if (m)
+        kept.push_back(kept.front());
+}
+
+namespace {
+
+// The prism pattern of k points at vertex b, bone e and side c (all set
+// ahead in the mesh's arrays); local vertices (+S, x, y), (-S, x, y).
+void FillPrismRange(FaceMesh& mesh, const DEVORU2* p, int k, double S, int b, int e, int c)
+{
+    for (int j = 0; j < k; ++j) {
+        mesh.vertices[b + 2 * j] = DEVORU(S, p[j].x, p[j].y);
+        mesh.vertices[b + 2 * j + 1] = DEVORU(-S, p[j].x, p[j].y);
+    }
+    auto v = [&](int i) { return static_cast<uint16_t>(b + i); };
+    auto s = [&](int i) { return static_cast<uint16_t>(c + i); };
+    for (int j = 0; j < k; ++j) {
+        const int next = j + 1 < k ? 2 * j + 2 : 0;
+        uint16_t* loop = mesh.sides[c + j].loop = new uint16_t[5];
+        loop[0] = v(2 * j), loop[1] = v(2 * j + 1), loop[2] = v(next + 1), loop[3] = v(next), loop[4] = v(2 * j);
+        mesh.bones[e + j] = {v(2 * j), v(2 * j + 1), s(j), s(j ? j - 1 : k - 1)};
+        mesh.bones[e + k + j] = {v(2 * j + 1), v(next + 1), s(j), s(k + 1)};
+        mesh.bones[e + 2 * k + j] = {v(next), v(2 * j), s(j), s(k)};
+    }
+    uint16_t* top = mesh.sides[c + k].loop = new uint16_t[k + 1];
+    uint16_t* bottom = mesh.sides[c + k + 1].loop = new uint16_t[k + 1];
+    for (int j = 0; j < k; ++j) {
+        top[j] = v(2 * j);
+        bottom[j] = v(2 * k - 1 - 2 * j);
+    }
+    top[k] = top[0];
+    bottom[k] = bottom[0];
+}
+
+// Grows the mesh's arrays by the given counts, keeping what they hold.
+void GrowMesh(FaceMesh& mesh, int vertices, int bones, int sides)
+{
+    DEVORU* nv = new DEVORU[mesh.nv + vertices];
+    POLY_BONE* nb = nullptr;
+    POLY_SIDE* ns = nullptr;
+    try {
+        nb = new POLY_BONE[mesh.nb + bones];
+        ns = new POLY_SIDE[mesh.ns + sides]();
+    } catch (...) {
+        delete[] nv;
+        delete[] nb;
+        throw;
+    }
+    std::copy(mesh.vertices, mesh.vertices + mesh.nv, nv);
+    std::copy(mesh.bones, mesh.bones + mesh.nb, nb);
+    std::copy(mesh.sides, mesh.sides + mesh.ns, ns);
+    delete[] mesh.vertices;
+    delete[] mesh.bones;
+    delete[] mesh.sides;
+    mesh.vertices = nv, mesh.bones = nb, mesh.sides = ns;
+}
+
+}  // namespace
+
+bool AddContourPrismPiece(FaceMesh& mesh, const std::vector<DEVORU2>& piece, double S)
+{
+    const int k = static_cast<int>(piece.size());
+    if (k < 3)
+        return true;
+    if (mesh.nv + 2 * k > 65535 || mesh.ns + k + 2 > 65535 || mesh.nb + 3 * k > 65535)
+        return false;
+    try {
+        GrowMesh(mesh, 2 * k, 3 * k, k + 2);
+        const int b = mesh.nv, e = mesh.nb, c = mesh.ns;
+        mesh.nv += 2 * k, mesh.nb += 3 * k, mesh.ns += k + 2;
+        FillPrismRange(mesh, piece.data(), k, S, b, e, c);
+    } catch (const std::bad_alloc&) {
+        return false;
+    }
+    return true;
+}
+
+bool InitContourPrism(FaceMesh& mesh, const BASIS& placement, const CONTOUR_POLYGON& polygon, double S,
+                      const CAMERA_FRAME* frame)
+{
+    mesh.release();
+    const int n = polygon.count;
+    if (n <= 0 || static_cast<int>(polygon.points.size()) < n)
+        return true;
+    bool ok = true;
+    try {
+        std::vector<DEVORU2> main(polygon.points.begin(), polygon.points.begin() + n);
+        ok = AddContourPrismPiece(mesh, main, S);
+        for (const std::vector<DEVORU2>& piece : polygon.pieces)
+            if (ok)
+                ok = AddContourPrismPiece(mesh, piece, S);
+    } catch (const std::bad_alloc&) {
+        ok = false;
+    }
+    if (!ok) {
+        mesh.release();
+        return false;
+    }
+    const double s = placement.scale;
+    const bool cone = frame && s != 0 && std::fabs(frame->distance) > 0.01;
+    if (cone) {
+        const double d = frame->distance / s, z0 = frame->origin.x / s;
+        const double cx = frame->width / s, cy = frame->height / s;
+        const double zt = S >= std::fabs(d) && d >= 0 ? 0.99 * std::fabs(d) : S;
+        const double zb = S >= std::fabs(d) && d <= 0 ? -0.99 * std::fabs(d) : -S;
+        for (int i = 0; i < mesh.nv; ++i) {
+            DEVORU& p = mesh.vertices[i];
+            const double z = p.x > 0 ? zt : zb;
+            const double f = (d - z) / d;
+            p = DEVORU(z + z0, cx + f * (p.y - cx), cy + f * (p.z - cy));
+        }
+    }
+    for (int i = 0; i < mesh.nv; ++i)
+        mesh.vertices[i] = placement(mesh.vertices[i]);
+    mesh.computePlanes();
+    return true;
+}
+
+std::unique_ptr<CONTOUR_POLYGON> MakeContourPolygon(const CONTOUR& contour, const CONTOUR_BODY_PARAMS& params)
+{
+    auto polygon = std::make_unique<CONTOUR_POLYGON>();
+    const bool reduce = params.tolerance > 0 && params.simplifyVersion == 1;
+    CONTOUR_BODY_PARAMS own = params;
+    if (reduce)
+        own.tolerance = 0;
+    BuildContourPolygon(*polygon, contour, own);
+    if (!reduce || polygon->count <= 2)
+        return polygon;
+    std::vector<DEVORU2> kept;
+    std::vector<uint8_t> corners;
+    simplifyByAnalyser(polygon->points, params.tolerance, 100.0, kept, corners);
+    polygon->pointFlags.clear();
+    if (corners.size() + 1 == kept.size()) {
+        for (uint8_t c : corners)
+            polygon->pointFlags.push_back(c ? 2 : 0);
+        polygon->pointFlags.push_back(0);
+    }
+    if (kept.size() >= 2 && kept[kept.size() - 1] == kept[kept.size() - 2])
+        kept.pop_back();
+    // Closed again: the last point repeats the first.
+    if (!kept.empty() && kept.back() != kept.front())
+        kept.push_back(kept.front());
+    polygon->count = static_cast<int>(kept.size()) - 1;
+    polygon->points = std::move(kept);
+    if (polygon->pointFlags.size() > polygon->points.size())
+        polygon->pointFlags.resize(polygon->points.size());
+    return polygon;
+}
+
+FaceMesh* MakeContourPrism(const CONTOUR& contour, const CONTOUR_BODY_PARAMS& params,
+                           std::unique_ptr<CONTOUR_POLYGON>* polygonOut)
+{
+    std::unique_ptr<CONTOUR_POLYGON> polygon = MakeContourPolygon(contour, params);
+    FaceMesh* mesh = nullptr;
+    if (polygon->count > 2) {
+        BASIS placement;
+        placement.scale = 1.0 / 256;
+        if (const FULL_BASIS* basis = contour.basis())
+            placement = BASIS(basis->placement.spin, basis->placement.shift, basis->placement.scale / 256,
+                              basis->placement.flags);
+        mesh = MakeEmptyFaceMesh();
+        if (!InitContourPrism(*mesh, placement, *polygon, params.halfDepth, params.cameraFrame) || !mesh->ns) {
+            DeleteFaceMesh(mesh);
+            mesh = nullptr;
+        }
+    }
+    if (polygonOut)
+        *polygonOut = std::move(polygon);
+    return mesh;
+}
+
+FaceMesh* BuildContourBody(const CONTOUR& contour, const CONTOUR_BODY_PARAMS& params)
+{
+    return MakeContourPrism(contour, params, nullptr);
+}

@@ -1,0 +1,53 @@
+#pragma once
+// The solid a photo contour sweeps along its camera's line of sight: a
+// prism between two depths, or a cone narrowing towards a camera at a
+// finite distance; the camera frame record it reads.
+
+#include "scan/ContourPolyline.h"
+
+#include <memory>
+
+struct FaceMesh;
+class BASIS;
+
+// The camera of the contour bodies: the current camera's picture size in
+// whole pixels, an origin (its x the depth offset), an axis and the camera
+// distance (4000.0 until a camera geometry is loaded).
+struct CAMERA_FRAME {
+    double width = 0;
+    double height = 0;
+    DEVORU origin{0, 0, 0};
+    DEVORU axis{1, 0, 0};
+    double distance = 4000.0;
+};
+
+// Fills the frame from the engine's current camera geometry.
+CAMERA_FRAME& InitCameraFrame(CAMERA_FRAME& frame);
+// A frame filled by InitCameraFrame, by value (each caller its own).
+CAMERA_FRAME CurrentCameraFrame();
+
+// Reduces the closed outline (last point repeating the first) by deviation
+// tolerance; flags[i] is 1 where the kept point i is a corner, the inner
+// angle there below limit degrees. The kept points end with the first
+// again; flags has one entry less. Fewer than 4 points are kept as they are.
+void simplifyByAnalyser(const std::vector<DEVORU2>& points, double tolerance, double limit,
+                        std::vector<DEVORU2>& kept, std::vector<uint8_t>& flags);
+
+// Fills the empty mesh with the solid of the polygon and its pieces: every
+// point (x, y) gives the local points (+S, x, y) and (-S, x, y) (depth
+// first), mapped by the placement. With a camera frame of distance |D| >
+// 0.01 the solid is a cone towards the camera instead. False, the mesh
+// left empty, when memory runs out; nothing is built for count 0.
+bool InitContourPrism(FaceMesh& mesh, const BASIS& placement, const CONTOUR_POLYGON& polygon, double S,
+                      const CAMERA_FRAME* frame);
+// Appends one closed piece's prism (local coordinates) to the mesh.
+bool AddContourPrismPiece(FaceMesh& mesh, const std::vector<DEVORU2>& piece, double S);
+
+// The contour's polygon, reduced when simplifyVersion is 1 and tolerance > 0.
+std::unique_ptr<CONTOUR_POLYGON> MakeContourPolygon(const CONTOUR& contour, const CONTOUR_BODY_PARAMS& params);
+// The contour's body (its polygon through polygon when not null); null when
+// the polygon has 2 points or fewer.
+FaceMesh* MakeContourPrism(const CONTOUR& contour, const CONTOUR_BODY_PARAMS& params,
+                           std::unique_ptr<CONTOUR_POLYGON>* polygon);
+// MakeContourPrism without the polygon.
+FaceMesh* BuildContourBody(const CONTOUR& contour, const CONTOUR_BODY_PARAMS& params);
