@@ -120,16 +120,60 @@ std::vector<DEVORU2> SimplifyContourPoints(const std::vector<DEVORU2>& in, doubl
 
 namespace {
 
+// a x + b y + c = 0 with a unit normal (a, b); all zero when unknown.
+struct END_LINE {
+    double a = 0, b = 0, c = 0;
+};
+
 struct CHAIN {
     std::vector<DEVORU2> points;
     int startCode, endCode;
+    END_LINE startLine, endLine;
 };
+
+// The total-least-squares line of the points; while its RMS distance is
+// not below tolerance and more than 3 points are fitted, the last point
+// goes and the line is fitted again.
+END_LINE FitEndLine(std::vector<DEVORU2> p, double tolerance)
+{
+    END_LINE line;
+    while (!p.empty()) {
+        const double n = static_cast<double>(p.size());
+        double mx = 0, my = 0;
+        for (const DEVORU2& q : p)
+            mx += q.x, my += q.y;
+        mx /= n, my /= n;
+        double sxx = 0, syy = 0, sxy = 0;
+        for (const DEVORU2& q : p)
+            sxx += (q.x - mx) * (q.x - mx), syy += (q.y - my) * (q.y - my), sxy += (q.x - mx) * (q.y - my);
+        const double theta = 0.5 * std::atan2(2 * sxy, sxx - syy);
+        const double cs = std::cos(theta), sn = std::sin(theta);
+        // The spread along (cos, sin) and along its normal.
+        const double along = cs * cs * sxx + 2 * cs * sn * sxy + sn * sn * syy;
+        const double across = sn * sn * sxx - 2 * cs * sn * sxy + cs * cs * syy;
+        if (across <= along)
+            line.a = -sn, line.b = cs;
+        else
+            line.a = cs, line.b = sn;
+        line.c = -(line.a * mx + line.b * my);
+        double sum = 0;
+        for (const DEVORU2& q : p) {
+            const double d = line.a * q.x + line.b * q.y + line.c;
+            sum += d * d;
+        }
+        if (std::sqrt(sum / n) < tolerance || p.size() <= 3)
+            break;
+        p.pop_back();
+    }
+    return line;
+}
 
 class OUTLINE_BUILDER {
 public:
     OUTLINE_BUILDER(const POLYLINE_FRAME& w, const POLYLINE_FRAME& limits) : w_(w), l_(limits) {}
 
     int outlineStart = 0, outlineEnd = 0;  // codes of the outline's ends
+    END_LINE startLine, endLine;            // the lines fitted at them
 
     void add(const CHAIN& c)
     {
@@ -144,11 +188,14 @@ public:
             outline = c.points;
             outlineStart = c.startCode;
             outlineEnd = c.endCode;
+            startLine = c.startLine;
+            endLine = c.endLine;
             return;
         }
-        join(outlineEnd, c.startCode, c.points.front());
+        join(outlineEnd, endLine, c.startCode, c.startLine, c.points.front());
         outline.insert(outline.end(), c.points.begin() + 1, c.points.end());
         outlineEnd = c.endCode;
+        endLine = c.endLine;
     }
 
     void close()
@@ -156,7 +203,7 @@ public:
         if (outline.empty())
             return;
         const DEVORU2 start = outline.front();
-        join(outlineEnd, outlineStart, start);
+        join(outlineEnd, endLine, outlineStart, startLine, start);
         // The closing point repeats the first.
         if (outline.size() > 1 && outline.back().x == start.x && outline.back().y == start.y)
             outline.pop_back();
@@ -208,10 +255,80 @@ private:
             to(target);
     }
 
-    void join(int endCode, int startCode, const DEVORU2& S)
+    // Where the line leaves the box of the limits to the right, left, top
+    // or bottom.
+    DEVORU2 exitRight(const END_LINE& l) const { return sideExit(l, l_.x1, true); }
+    DEVORU2 exitLeft(const END_LINE& l) const { return sideExit(l, l_.x0, false); }
+    DEVORU2 exitUp(const END_LINE& l) const { return levelExit(l, l_.y0, false); }
+    DEVORU2 exitDown(const END_LINE& l) const { return levelExit(l, l_.y1, true); }
+
+    DEVORU2 sideExit(const END_LINE& l, double X, bool right) const
+    {
+        const double T = l_.y0, B = l_.y1;
+        if (l.a == 0)
+            return DEVORU2(X, -l.c / l.b);
+        const double xB = -(l.c + l.b * B) / l.a, xT = -(l.c + l.b * T) / l.a;
+        const bool bottom = right ? xB >= xT : xB <= xT;
+        const double m = bottom ? xB : xT;
+        if (right ? m < X : m > X)
+            return DEVORU2(m, bottom ? B : T);
+        return DEVORU2(X, -(l.c + l.a * X) / l.b);
+    }
+
+    DEVORU2 levelExit(const END_LINE& l, double Y, bool down) const
+    {
+        const double L = l_.x0, R = l_.x1;
+        if (l.b == 0)
+            return DEVORU2(-l.c / l.a, Y);
+        const double yL = -(l.c + l.a * L) / l.b, yR = -(l.c + l.a * R) / l.b;
+        const bool left = down ? yL >= yR : yL <= yR;
+        const double m = left ? yL : yR;
+        if (down ? m < Y : m > Y)
+            return DEVORU2(left ? L : R, m);
+        return DEVORU2(-(l.c + l.b * Y) / l.a, Y);
+    }
+
+    // The lines' crossing E -> X -> S when both ends join by their lines,
+    // the corner cut off at a limit X passes; false when they do not.
+    bool joinDirectly(const END_LINE& l1, const END_LINE& l2, const DEVORU2& S)
     {
         const DEVORU2 E = outline.back();
+        const double dot = l1.a * l2.a + l1.b * l2.b;
+        const double det = l1.a * l2.b - l2.a * l1.b;
+        if (dot * dot > 0.9999 || det == 0)
+            return false;
+        const DEVORU2 X((l1.b * l2.c - l2.b * l1.c) / det, (l2.a * l1.c - l1.a * l2.c) / det);
+        if ((X.x - E.x) * (X.y - S.y) - (X.y - E.y) * (X.x - S.x) < 0)
+            return false;
+        // Limits in the order L, R, T, B: X strictly beyond, E and S not.
+        const double limit[4] = {l_.x0, l_.x1, l_.y0, l_.y1};
+        for (int k = 0; k < 4; ++k) {
+            const bool vertical = k < 2;
+            const double sign = k % 2 ? 1 : -1;
+            auto beyond = [&](const DEVORU2& p) { return sign * ((vertical ? p.x : p.y) - limit[k]); };
+            if (!(beyond(X) > 0 && beyond(E) <= 0 && beyond(S) <= 0))
+                continue;
+            auto cross = [&](const DEVORU2& p, const DEVORU2& q) {
+                const double t = (limit[k] - (vertical ? p.x : p.y)) / ((vertical ? q.x - p.x : q.y - p.y));
+                return p + (q - p) * t;
+            };
+            to(cross(E, X));
+            to(cross(X, S));
+            to(S);
+            return true;
+        }
+        to(X);
+        to(S);
+        return true;
+    }
+
+    void join(int endCode, const END_LINE& l1, int startCode, const END_LINE& l2, const DEVORU2& S)
+    {
+        if ((endCode & 15) == 2 && (startCode & 15) == 2 && joinDirectly(l1, l2, S))
+            return;
+        const DEVORU2 E = outline.back();
         const double L = l_.x0, T = l_.y0, R = l_.x1, B = l_.y1;
+        DEVORU2 P;
         switch (endCode) {
         case 0x11: to(DEVORU2(R, E.y)); break;
         case 0x13: to(DEVORU2(E.x, B)); to(DEVORU2(R, B)); break;
@@ -221,6 +338,34 @@ private:
         case 0x33: to(DEVORU2(E.x, T)); to(DEVORU2(L, T)); break;
         case 0x41: to(DEVORU2(E.x, B)); break;
         case 0x43: to(DEVORU2(L, E.y)); to(DEVORU2(L, B)); break;
+        case 0x12:
+            if (l1.b != 0) {
+                to(P = exitRight(l1));
+                if (P.y == B && P.x != R)
+                    to(DEVORU2(R, B));
+            }
+            break;
+        case 0x22:
+            if (l1.a != 0) {
+                to(P = exitUp(l1));
+                if (P.x == R && P.y != T)
+                    to(DEVORU2(R, T));
+            }
+            break;
+        case 0x32:
+            if (l1.b != 0) {
+                to(P = exitLeft(l1));
+                if (P.y == T && P.x != L)
+                    to(DEVORU2(L, T));
+            }
+            break;
+        case 0x42:
+            if (l1.a != 0) {
+                to(P = exitDown(l1));
+                if (P.x == L && P.y != B)
+                    to(DEVORU2(L, B));
+            }
+            break;
         default: break;
         }
         std::vector<DEVORU2> leadIn;
@@ -233,6 +378,30 @@ private:
         case 0x33: leadIn = {DEVORU2(L, B), DEVORU2(S.x, B)}; break;
         case 0x41: leadIn = {DEVORU2(S.x, B)}; break;
         case 0x43: leadIn = {DEVORU2(R, B), DEVORU2(R, S.y)}; break;
+        case 0x12:
+            if (l2.b != 0) {
+                P = exitRight(l2);
+                leadIn = P.y == T && P.x != R ? std::vector<DEVORU2>{DEVORU2(R, T), P} : std::vector<DEVORU2>{P};
+            }
+            break;
+        case 0x22:
+            if (l2.a != 0) {
+                P = exitUp(l2);
+                leadIn = P.x == L && P.y != T ? std::vector<DEVORU2>{DEVORU2(L, T), P} : std::vector<DEVORU2>{P};
+            }
+            break;
+        case 0x32:
+            if (l2.b != 0) {
+                P = exitLeft(l2);
+                leadIn = P.y == B && P.x != L ? std::vector<DEVORU2>{DEVORU2(L, B), P} : std::vector<DEVORU2>{P};
+            }
+            break;
+        case 0x42:
+            if (l2.a != 0) {
+                P = exitDown(l2);
+                leadIn = P.x == R && P.y != B ? std::vector<DEVORU2>{DEVORU2(R, B), P} : std::vector<DEVORU2>{P};
+            }
+            break;
         default: break;
         }
         // The corners from the end's side to the start's, in the order
@@ -520,8 +689,17 @@ void BuildContourPolygon(CONTOUR_POLYGON& out, const CONTOUR& contour, const CON
         }
         chain.startCode = hS * 16 + gS;
         chain.endCode = hE * 16 + gE;
-        if (options.photoTransform)
+        if (options.photoTransform) {
             options.photoTransform->mapPoints(static_cast<int>(chain.points.size()), chain.points.data());
+            options.photoTransform->mapPoints(static_cast<int>(kept.size()), kept.data());
+        }
+        if ((gS == 2 || gE == 2) && kept.size() >= 2) {
+            const size_t run = std::min(kept.size(), static_cast<size_t>(std::max(options.endRun, 3)));
+            chain.startLine = FitEndLine(std::vector<DEVORU2>(kept.begin(), kept.begin() + static_cast<long>(run)),
+                                         options.endTolerance);
+            chain.endLine = FitEndLine(std::vector<DEVORU2>(kept.rbegin(), kept.rbegin() + static_cast<long>(run)),
+                                       options.endTolerance);
+        }
         builder.add(chain);
     }
     builder.close();

@@ -41,10 +41,12 @@ struct CONTOUR_BODY_PARAMS {
     // replaced by the trace between the nearest crossings.
     const PLANE* holderPlane = nullptr;
     // Bits 0-15: four 4-bit border groups (left, top, right, bottom); a
-    // group of 0 joins along the frame's own edge. Groups 2 (the end-line
-    // joins) are not built yet and join like group 0. Bits 16-19: margins
-    // used as the join limits; bit 20: the contour's edge offset is added
-    // to the x shift of the offset.
+    // group of 0 joins along the frame's own edge, 1 straight out to the
+    // limit, 2 along the line fitted to the run's end (endRun points,
+    // endTolerance) out to the limits or to the crossing with the next
+    // run's line. Bits 16-19: margins used as the join limits (else -N and
+    // 2N); bit 20: the contour's edge offset is added to the x shift of the
+    // offset.
 };
 
 // A contour as a closed outline in picture units: count points, then the

@@ -1044,4 +1044,45 @@ TEST(DisableOutlierContours, SmallSectionsAmongTheirNeighboursAreSwitchedOff)
     SetHolderPlane(saved);
 }
 
+
+TEST(BuildContourPolygon, EndLinesLeadOutOfTheLimits)
+{
+    // The run starts on the left edge up a diagonal (group 2 there, the
+    // left limit at -1000) and ends on the bottom edge. The start line
+    // y = 300 - x leaves the limits leftward through the bottom (y = 511)
+    // at x = -211: the lead-in is (L, B) -> P -> S, and S, on the line
+    // from P, merges away.
+    CONTOUR_BODY_PARAMS params;
+    params.flags = 0x2 | 0x10000;
+    params.margins[0] = -1000;
+    params.endRun = 10;
+    auto c = MakeContour({{0, 300}, {100, 200}, {400, 200}, {400, 511}}, 0);
+    CONTOUR_POLYGON polygon;
+    BuildContourPolygon(polygon, *c, params);
+    const std::vector<DEVORU2> want = {Picture(100, 200),  Picture(400, 200),
+                                       Picture(400, 511), Picture(511, 511),  Picture(511, 0),
+                                       Picture(-1000, 0), Picture(-1000, 511), Picture(-211, 511)};
+    ASSERT_EQ(polygon.count, static_cast<int>(want.size()));
+    for (size_t i = 0; i < want.size(); ++i) {
+        EXPECT_NEAR(polygon.points[i].x, want[i].x, 1e-6) << i;
+        EXPECT_NEAR(polygon.points[i].y, want[i].y, 1e-6) << i;
+    }
+
+    // Both ends by their lines (groups 2 left and right): the outline runs
+    // from the right end along its line to the crossing with the start's.
+    CONTOUR_BODY_PARAMS both;
+    both.flags = 0x202;
+    both.endRun = 10;
+    auto v = MakeContour({{0, 300}, {100, 200}, {411, 200}, {511, 300}}, 0);
+    BuildContourPolygon(polygon, *v, both);
+    // The lines y = 300 - x and y = x - 211 cross at (255.5, 44.5), on the
+    // outline's left of E -> S; the ends on them merge away.
+    const std::vector<DEVORU2> crossing = {Picture(100, 200), Picture(411, 200), DEVORU2(0, 211)};
+    ASSERT_EQ(polygon.count, 3);
+    for (size_t i = 0; i < crossing.size(); ++i) {
+        EXPECT_NEAR(polygon.points[i].x, crossing[i].x, 1e-6) << i;
+        EXPECT_NEAR(polygon.points[i].y, crossing[i].y, 1e-6) << i;
+    }
+}
+
 }  // namespace contour_series_test
