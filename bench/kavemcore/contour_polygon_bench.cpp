@@ -1,7 +1,7 @@
 // Contour polygons of 400 synthetic photo contours on a 4096-pixel frame,
-// each a wavy outline of about 20,000 chain points standing on the bottom
-// edge (fixed seed): time per contour, with the simplification and with
-// every run point kept. No outside program builds these outlines, so there
+// each a wavy outline of about 20,000 chain points with quarter-pixel
+// fractions, standing on the bottom edge (fixed seed): time per contour
+// with every run point kept, simplified, and simplified and refined. No outside program builds these outlines, so there
 // is no peer.
 #include "document/Contour.h"
 #include "scan/ContourPolyline.h"
@@ -53,6 +53,13 @@ std::unique_ptr<CONTOUR> WavyContour(std::mt19937& random)
     const auto lastOn = std::find_if(ring.rbegin(), ring.rend(), onEdge).base();
     c->points.assign(lastOn - 1, ring.end());
     c->points.insert(c->points.end(), ring.begin(), firstOn + 1);
+    // Quarter-pixel fractions, one byte a point (bit 7: of y).
+    std::uniform_int_distribution<int> fraction(0, 255);
+    const uint32_t length = static_cast<uint32_t>(c->points.size()) + 5;
+    c->subpixel = {static_cast<uint8_t>(length), static_cast<uint8_t>(length >> 8), static_cast<uint8_t>(length >> 16),
+                   static_cast<uint8_t>(length >> 24), 2};
+    for (size_t i = 0; i < c->points.size(); ++i)
+        c->subpixel.push_back(static_cast<uint8_t>(fraction(random) & 0x83));
     return c;
 }
 
@@ -73,6 +80,7 @@ void ContourPolygons(benchmark::State& state)
     const auto& contours = BenchContours();
     CONTOUR_BODY_PARAMS params;
     params.tolerance = state.range(0) ? 0.7 : 0;
+    params.refined = state.range(0) == 2;
     size_t points = 0, kept = 0;
     for (const auto& c : contours)
         points += c->points.size();
@@ -90,6 +98,7 @@ void ContourPolygons(benchmark::State& state)
     state.counters["points_per_contour"] = static_cast<double>(points) / static_cast<double>(contours.size());
     state.counters["kept_per_contour"] = static_cast<double>(kept) / static_cast<double>(contours.size());
 }
-BENCHMARK(ContourPolygons)->ArgName("simplified")->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
+// 0: every point kept, 1: simplified, 2: simplified and refined.
+BENCHMARK(ContourPolygons)->ArgName("simplification")->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
 
 }  // namespace

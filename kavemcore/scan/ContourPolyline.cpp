@@ -71,11 +71,13 @@ void KeepFarPoints(const std::vector<DEVORU2>& p, size_t first, size_t last, dou
 
 }  // namespace
 
-std::vector<DEVORU2> SimplifyContourPoints(const std::vector<DEVORU2>& in, double tolerance)
+namespace {
+
+// The points of SimplifyContourPoints as indices into p, the input without
+// repeated and exactly collinear middle points.
+std::vector<size_t> SimplifiedIndices(const std::vector<DEVORU2>& in, double tolerance, std::vector<DEVORU2>& p)
 {
-    if (tolerance <= 0)
-        return in;
-    std::vector<DEVORU2> p;
+    p.clear();
     for (const DEVORU2& q : in) {
         if (!p.empty() && p.back().x == q.x && p.back().y == q.y)
             continue;
@@ -90,8 +92,12 @@ std::vector<DEVORU2> SimplifyContourPoints(const std::vector<DEVORU2>& in, doubl
         }
         p.push_back(q);
     }
-    if (p.size() <= 2)
-        return p;
+    std::vector<size_t> stay;
+    if (p.size() <= 2) {
+        for (size_t i = 0; i < p.size(); ++i)
+            stay.push_back(i);
+        return stay;
+    }
     std::vector<char> keep(p.size(), 0);
     keep.front() = keep.back() = 1;
     KeepFarPoints(p, 0, p.size() - 1, tolerance, keep);
@@ -101,7 +107,7 @@ std::vector<DEVORU2> SimplifyContourPoints(const std::vector<DEVORU2>& in, doubl
             kept.push_back(i);
     // A released point leaves its kept neighbour before it as the start of
     // the next chord.
-    std::vector<size_t> stay{kept.front()};
+    stay.push_back(kept.front());
     for (size_t k = 1; k + 1 < kept.size(); ++k) {
         const size_t a = stay.back(), b = kept[k + 1];
         bool within = true;
@@ -112,10 +118,64 @@ std::vector<DEVORU2> SimplifyContourPoints(const std::vector<DEVORU2>& in, doubl
     }
     if (kept.size() > 1)
         stay.push_back(kept.back());
+    return stay;
+}
+
+}  // namespace
+
+std::vector<DEVORU2> SimplifyContourPoints(const std::vector<DEVORU2>& in, double tolerance)
+{
+    if (tolerance <= 0)
+        return in;
+    std::vector<DEVORU2> p;
     std::vector<DEVORU2> out;
-    for (size_t i : stay)
+    for (size_t i : SimplifiedIndices(in, tolerance, p))
         out.push_back(p[i]);
     return out;
+}
+
+std::vector<DEVORU2> SimplifyContourPointsRefined(const std::vector<DEVORU2>& in, double tolerance, double step)
+{
+    if (tolerance <= 0)
+        return in;
+    std::vector<DEVORU2> p;
+    const std::vector<size_t> index = SimplifiedIndices(in, tolerance, p);
+    std::vector<DEVORU2> q;
+    for (size_t i : index)
+        q.push_back(p[i]);
+    // The squared distances of the points spanned by q[a] -> q[b] (with q[k]
+    // at at), or -1 when one lies beyond the tolerance.
+    auto span = [&](size_t a, size_t b, const DEVORU2& from, const DEVORU2& to) {
+        double sum = 0;
+        for (size_t i = index[a] + 1; i < index[b]; ++i) {
+            const double d = SegmentDistance(p[i], from, to);
+            if (d > tolerance)
+                return -1.0;
+            sum += d * d;
+        }
+        return sum;
+    };
+    const DEVORU2 moves[4] = {DEVORU2(step, 0), DEVORU2(-step, 0), DEVORU2(0, step), DEVORU2(0, -step)};
+    for (int pass = 0; pass < 5; ++pass) {
+        bool moved = false;
+        for (size_t k = 1; k + 1 < q.size(); ++k) {
+            double best = span(k - 1, k, q[k - 1], q[k]) + span(k, k + 1, q[k], q[k + 1]);
+            for (const DEVORU2& m : moves) {
+                const DEVORU2 t = q[k] + m;
+                if (abs(t - p[index[k]]) > tolerance)
+                    continue;
+                const double before = span(k - 1, k, q[k - 1], t), after = span(k, k + 1, t, q[k + 1]);
+                if (before < 0 || after < 0 || before + after >= best)
+                    continue;
+                best = before + after;
+                q[k] = t;
+                moved = true;
+            }
+        }
+        if (!moved)
+            break;
+    }
+    return q;
 }
 
 namespace {
@@ -632,6 +692,8 @@ void BuildContourPolygon(CONTOUR_POLYGON& out, const CONTOUR& contour, const CON
                                 (f >> 8 & 15) ? limit(2, 2 * N) : w.x1, (f >> 12 & 15) ? limit(3, 2 * N) : w.y1};
 
     const PIXEL_CONTOUR view = contour.view();
+    // Sub-pixel steps per pixel.
+    const double subpixel = static_cast<double>(1 << PIXEL_CONTOUR::fractionBits(&view));
     OUTLINE_BUILDER builder(w, limits);
     int i = 0;
     while (i < count) {
@@ -672,7 +734,9 @@ void BuildContourPolygon(CONTOUR_POLYGON& out, const CONTOUR& contour, const CON
                 p->y = w.y1;
         }
         CHAIN chain;
-        chain.points = SimplifyContourPoints(kept, options.tolerance);
+        chain.points = subpixel >= 2 && options.refined
+                               ? SimplifyContourPointsRefined(kept, options.tolerance, 1 / subpixel)
+                               : SimplifyContourPoints(kept, options.tolerance);
         if (chain.points.size() < 2)
             continue;
         const int hS = BorderClass(chain.points.front(), w), hE = BorderClass(chain.points.back(), w);
@@ -704,8 +768,9 @@ void BuildContourPolygon(CONTOUR_POLYGON& out, const CONTOUR& contour, const CON
     }
     builder.close();
     std::vector<DEVORU2>& outline = builder.outline;
+    // The merge limit is 0.5 in sub-pixel units.
     if (options.tolerance > 0 && outline.size() > 2)
-        MergeCollinearSegments(outline);
+        MergeCollinearSegments(outline, 0.5 / (subpixel * subpixel));
     const double c = (N - 1) / 2;
     const double sx = 131072 / (N * s1), sy = 131072 / (N * s1 * s2);
     auto toModel = [&](std::vector<DEVORU2>& points) {

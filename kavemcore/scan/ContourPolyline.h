@@ -34,7 +34,7 @@ struct CONTOUR_BODY_PARAMS {
     uint8_t valueFlag = 0;
     int32_t simplifyVersion = 0;    // 1: the body's outline is reduced (with tolerance > 0)
     uint8_t extendEnds = 1;         // re-aim the ends next to the holder cut
-    uint8_t refined = 0;
+    uint8_t refined = 0;            // with sub-pixel data: SimplifyContourPointsRefined
     // The holder plane (world coordinates), or null. With it, ends on the
     // left and right edges join straight out to the frame, and the part of
     // the outline around its lowest point beyond the plane's trace is
@@ -77,6 +77,11 @@ void ContourToPolyline(DEVORU2_ARRAY& points, const CONTOUR& contour, const CONT
 // within the tolerance of every point between them. Tolerance <= 0 keeps
 // every point.
 std::vector<DEVORU2> SimplifyContourPoints(const std::vector<DEVORU2>& points, double tolerance);
+// SimplifyContourPoints, then every kept point but the ends nudged by step
+// along x or y, up to 5 passes, where that lowers the sum of squared
+// distances of the points it spans while every distance stays within the
+// tolerance and the point within the tolerance of its place.
+std::vector<DEVORU2> SimplifyContourPointsRefined(const std::vector<DEVORU2>& points, double tolerance, double step);
 // Nearly collinear neighbours of a closed outline merge (cross product of
 // their vectors below limit): the walk starts with the pair (last segment,
 // first segment) and ends with the last one.

@@ -1085,4 +1085,42 @@ TEST(BuildContourPolygon, EndLinesLeadOutOfTheLimits)
     }
 }
 
+
+TEST(SimplifyContourPoints, TheRefinedPointsFitTheirSpansCloserWithinTheTolerance)
+{
+    // A slightly bent line of quarter-pixel points.
+    std::vector<DEVORU2> line;
+    for (int i = 0; i <= 200; ++i)
+        line.emplace_back(i * 0.25, 3 * std::sin(i * 0.02) + 0.25 * (i % 3));
+    const double tolerance = 0.6;
+    const std::vector<DEVORU2> plain = SimplifyContourPoints(line, tolerance);
+    const std::vector<DEVORU2> refined = SimplifyContourPointsRefined(line, tolerance, 0.25);
+    ASSERT_EQ(plain.size(), refined.size());
+    ASSERT_GT(plain.size(), 2u);
+    EXPECT_EQ(refined.front(), plain.front());
+    EXPECT_EQ(refined.back(), plain.back());
+    // Squared distances of every point from its span's chord.
+    auto error = [&](const std::vector<DEVORU2>& kept, double& worst) {
+        double sum = 0;
+        worst = 0;
+        size_t k = 0;
+        for (const DEVORU2& p : line) {
+            while (k + 2 < kept.size() && p.x > kept[k + 1].x)
+                ++k;
+            const DEVORU2 d = kept[k + 1] - kept[k];
+            const double dist = std::fabs(d.x * (p.y - kept[k].y) - d.y * (p.x - kept[k].x)) / abs(d);
+            worst = std::max(worst, dist);
+            sum += dist * dist;
+        }
+        return sum;
+    };
+    double worstPlain = 0, worstRefined = 0;
+    const double before = error(plain, worstPlain), after = error(refined, worstRefined);
+    EXPECT_LT(after, before);
+    EXPECT_LE(worstRefined, tolerance + 1e-9);
+    for (size_t k = 0; k < plain.size(); ++k)
+        EXPECT_LE(abs(refined[k] - plain[k]), tolerance) << k;
+    EXPECT_EQ(SimplifyContourPointsRefined(line, 0, 0.25).size(), line.size());
+}
+
 }  // namespace contour_series_test
