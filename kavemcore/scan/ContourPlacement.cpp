@@ -7,6 +7,8 @@
 #include "scan/ContourPrism.h"
 #include "scan/ContourStretch.h"
 #include "Device/StationState.h"
+#include "mainlib/StationState.h"
+#include "Photo/PhotoFrameSettings.h"
 #include "Geometry/PolygonMeasures.h"
 
 #include <algorithm>
@@ -172,6 +174,28 @@ std::unique_ptr<CONTOUR_POLYGON> ProjectedContourPolygon(const CONTOUR& contour,
     return polygon;
 }
 
+CONTOUR_VIEW::~CONTOUR_VIEW() = default;
+
+void ContourViewList(LIST& views, const CONTOUR_BODY_PARAMS& params, const LIST& entries)
+{
+    views.deleteAll();
+    for (LIST_ITEM* it = entries.fPtr; it; it = it->nextPtr) {
+        const auto* entry = static_cast<const CONTOUR_ANGLE_ITEM*>(it);
+        if (!entry->contour)
+            continue;
+        std::unique_ptr<CONTOUR_POLYGON> polygon = ProjectedContourPolygon(*entry->contour, params);
+        if (!polygon)
+            continue;
+        auto* view = new CONTOUR_VIEW;
+        view->polygon = std::move(polygon);
+        view->contour = entry->contour;
+        view->angle = entry->angle;
+        view->sine = std::sin(entry->angle);
+        view->cosine = std::cos(entry->angle);
+        views.addLast(view);
+    }
+}
+
 const char* ContourName(const OBJECT* contour)
 {
     return contour ? contour->getName() : nullptr;
@@ -264,6 +288,17 @@ void DisableOutlierContours(const LinkList& objects)
     PLANE plane;
     GetHolderPlane(&plane);
     plane.d += 0.2;
+    // Not below the bottom of the third photo frame, seen through the first
+    // contour's placement.
+    PhotoFrameSettingsRef frames;
+    double pixel = 0;
+    GetCameraPixelSize(&pixel, nullptr);
+    if (frames.attach() && pixel > 0) {
+        BASIS first;
+        ContourPlacement(first, e.front().contour);
+        const double f = frames.getFrame3().bottom;
+        plane.d = std::max(plane.d, (1 - 2 * f) * first.scale * 256 / pixel + first.shift.z);
+    }
     int best = 0;
     for (int i = 0; i < count; ++i) {
         e[static_cast<size_t>(i)].value = SectionRoundness(*e[static_cast<size_t>(i)].contour, plane);

@@ -56,6 +56,20 @@ void SortedContourAngleList(LIST& list, const LinkList& contours);
 // null for fewer than 50 points or a polygon of 3 points or fewer.
 std::unique_ptr<CONTOUR_POLYGON> ProjectedContourPolygon(const CONTOUR& contour, const CONTOUR_BODY_PARAMS& params);
 
+// A contour's polygon in the plane with its view angle.
+class CONTOUR_VIEW : public LIST_ITEM {
+public:
+    std::unique_ptr<CONTOUR_POLYGON> polygon;
+    CONTOUR* contour = nullptr;  // not owned
+    double angle = 0, sine = 0, cosine = 1;
+    ~CONTOUR_VIEW() override;
+};
+
+// For each (contour, angle) entry of entries (CONTOUR_ANGLE_ITEMs), in
+// order, its projected polygon as a view; entries without one are left
+// out. The list is emptied first.
+void ContourViewList(LIST& views, const CONTOUR_BODY_PARAMS& params, const LIST& entries);
+
 // The name, or null for null.
 const char* ContourName(const OBJECT* contour);
 // Width and height of the contour's frame; false, nothing written, for null.
@@ -68,7 +82,8 @@ double ContourListCoordinateSum(const LinkList& contours);
 int ContourListPointCount(const LinkList& contours);
 
 // Switches off (status 0) the contours of a scan of more than 98 whose
-// section by the holder plane (raised by 0.2) is too small against their
+// section by the holder plane (raised by 0.2, and to the third photo
+// frame's bottom seen through the first contour's placement) is too small against their
 // neighbours' and against the value interpolated from the nearest kept
 // ones; nothing changes when more than a quarter would be rejected.
 void DisableOutlierContours(const LinkList& objects);

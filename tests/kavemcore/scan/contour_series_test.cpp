@@ -971,6 +971,21 @@ TEST(ContourPlacement, ProjectedPolygonsAndSums)
     small->points.resize(49);
     EXPECT_EQ(ProjectedContourPolygon(*small, CONTOUR_BODY_PARAMS()), nullptr);
 
+    // Views of the entries that have a polygon, in the entries' order.
+    LIST entries, views;
+    entries.addLast(new CONTOUR_ANGLE_ITEM(small.get(), 0.1));
+    entries.addLast(new CONTOUR_ANGLE_ITEM(stone.get(), 0.5));
+    entries.addLast(new CONTOUR_ANGLE_ITEM(nullptr, 0.7));
+    ContourViewList(views, CONTOUR_BODY_PARAMS(), entries);
+    ASSERT_EQ(views.listSize, 1);
+    const auto* view = static_cast<CONTOUR_VIEW*>(views.fPtr);
+    EXPECT_EQ(view->contour, stone.get());
+    EXPECT_EQ(view->polygon->count, 6);
+    EXPECT_EQ(view->sine, std::sin(0.5));
+    EXPECT_EQ(view->cosine, std::cos(0.5));
+    views.deleteAll();
+    entries.deleteAll();
+
     int w = 0, h = 0;
     EXPECT_FALSE(ContourFrameSize(nullptr, w, h));
     ASSERT_TRUE(ContourFrameSize(stone.get(), w, h));
