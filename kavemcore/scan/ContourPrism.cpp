@@ -1,6 +1,14 @@
 #include "scan/ContourPrism.h"
 
 #include "Device/CameraGeometry.h"
+#include "Device/StationPose.h"
+#include "Device/StationState.h"
+#include "document/PropertySet.h"
+#include "glue_vc/Numbers.h"
+#include "mainlib/StationState.h"
+#include "mainlib/TerminalOutput.h"
+#include "Photo/PhotoFrameSettings.h"
+#include "Photo/ZoomSystem.h"
 #include "document/Contour.h"
 #include "document/FullBasis.h"
 #include "Geometry/Hulls.h"
@@ -223,4 +231,76 @@ FaceMesh* MakeContourPrism(const CONTOUR& contour, const CONTOUR_BODY_PARAMS& pa
 FaceMesh* BuildContourBody(const CONTOUR& contour, const CONTOUR_BODY_PARAMS& params)
 {
     return MakeContourPrism(contour, params, nullptr);
+}
+
+bool HolderBelowFrame()
+{
+    BASIS toStage;
+    GetCameraToStageTransform(toStage);
+    const CONFORM toCamera = ~static_cast<const CONFORM&>(toStage);
+    PLANE holder;
+    GetHolderPlane(&holder);
+    const DEVORU top = std::fabs(holder.normal.z) <= 1e-6 ? DEVORU(0, 0, 0) : DEVORU(0, 0, -holder.d / holder.normal.z);
+    const DEVORU c = toCamera(top);
+    double pixel = 0, ratio = 1;
+    GetCameraPixelSize(&pixel, &ratio);
+    const double row = (1 - c.z * ratio) * 0.5;
+    COUNTED_CALLBACK_LIST* zoom = AcquireZoomSystem();
+    if (!zoom)
+        return false;
+    double v = 0;
+    const bool read = zoom->getValue(61, PROPERTY_DOUBLE, &v) == 0;
+    zoom->release();
+    PhotoFrameSettingsRef frames;
+    if (!read || !frames.attach())
+        return false;
+    return (row - frames.getFrame3().bottom) * 2 * pixel - v > 1;
+}
+
+void FillContourBodyParams(CONTOUR_BODY_PARAMS& params, double extent, double halfDepth, const double* cameraOffsets,
+                           const CAMERA_FRAME* cameraFrame, int endRun, double endTolerance, uint32_t F,
+                           int frameMode, const CONTOUR& contour, CALLBACK_LIST* values,
+                           DISTORTION_MAP* photoTransform)
+{
+    const bool below = HolderBelowFrame();
+    params.tolerance = extent;
+    params.halfDepth = halfDepth;
+    params.cameraOffsets = cameraOffsets;
+    params.flags = 0xF0000;
+    int W = 512, H = 512;
+    PhotoFrameSettingsRef frames;
+    if (frames.attach())
+        frames.getCaptureSize(&W, &H);
+    params.margins[0] = -W;
+    params.margins[1] = -3 * H;
+    params.margins[2] = 2 * W;
+    params.margins[3] = 3 * H;
+    params.endRun = endRun;
+    params.endTolerance = endTolerance;
+    params.photoTransform = photoTransform;
+    auto intValue = [&](int id, int type, int32_t& out) {
+        out = 0;
+        return values && values->getValue(id, type, &out) == 0;
+    };
+    int32_t v = 0;
+    if (intValue(52, PROPERTY_INT, v) && v)
+        params.flags |= 0x100000;
+    int32_t dashed = 0, row29 = 0;
+    if (intValue(28, PROPERTY_BOOL, dashed) && intValue(29, PROPERTY_INT, row29) && dashed &&
+        (!StationSettingInt("findHolder", 0) || below)) {
+        const int row = RoundToInt(row29);
+        if (row < contour.frame[3])
+            params.windowBottom = row;
+        else
+            message_printf("Dashed line is lower than bottom of contour (green frame) %s\n",
+                           contour.getName() ? contour.getName() : "");
+        if ((F & 0x8000) && !(F & 0x4000) && (F & 3) == 2) {
+            params.flags |= 0x80000;
+            params.margins[3] = contour.frame[3];
+        }
+    }
+    params.flags |= (F >> 2 & 3) | (F >> 14 & 3) << 12 | (F >> 12 & 3) << 8 | (F & 0x30);
+    params.cameraFrame = frameMode == 1 || frameMode == 3 ? nullptr : cameraFrame;
+    params.valueFlag = intValue(91, PROPERTY_INT, v) && v ? 1 : 0;
+    params.simplifyVersion = StationSettingInt("SimpContourVers", 0);
 }

@@ -51,3 +51,22 @@ FaceMesh* MakeContourPrism(const CONTOUR& contour, const CONTOUR_BODY_PARAMS& pa
                            std::unique_ptr<CONTOUR_POLYGON>* polygon);
 // MakeContourPrism without the polygon.
 FaceMesh* BuildContourBody(const CONTOUR& contour, const CONTOUR_BODY_PARAMS& params);
+
+class CALLBACK_LIST;
+
+// Whether the holder's top, seen by the camera, lies clearly below the
+// third photo frame; false when the zoom value 61 or the frames cannot be
+// read.
+bool HolderBelowFrame();
+// Fills the outline and body fields of the record for the contour as the
+// model building does: extent and half depth, the offsets and camera frame
+// (none for frame modes 1 and 3), the join limits from the capture size,
+// the end-line run and tolerance, the photo transformation, the flags from
+// the builder's contour flags F and the values (may be null: values 52,
+// 91, and the dashed line of values 28 and 29), and the station setting
+// "SimpContourVers". windowBottom, extendEnds and holderPlane are the
+// caller's.
+void FillContourBodyParams(CONTOUR_BODY_PARAMS& params, double extent, double halfDepth, const double* cameraOffsets,
+                           const CAMERA_FRAME* cameraFrame, int endRun, double endTolerance, uint32_t F,
+                           int frameMode, const CONTOUR& contour, CALLBACK_LIST* values,
+                           DISTORTION_MAP* photoTransform);

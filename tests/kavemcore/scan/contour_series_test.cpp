@@ -10,6 +10,7 @@
 #include "document/Contour.h"
 #include "document/FullBasis.h"
 #include "mainlib/LinkList.h"
+#include "document/PropertySet.h"
 #include "mainlib/StationSettings.h"
 
 #include <gtest/gtest.h>
@@ -1136,6 +1137,53 @@ TEST(SimplifyContourPoints, TheRefinedPointsFitTheirSpansCloserWithinTheToleranc
     for (size_t k = 0; k < plain.size(); ++k)
         EXPECT_LE(abs(refined[k] - plain[k]), tolerance) << k;
     EXPECT_EQ(SimplifyContourPointsRefined(line, 0, 0.25).size(), line.size());
+}
+
+
+TEST(FillContourBodyParams, FlagsLimitsAndTheDashedLine)
+{
+    auto stone = MakeContour(Stone(200, 350, 350, 50), 0);
+    const double offsets[3] = {1, 2, 3};
+    CAMERA_FRAME frame;
+    CONTOUR_BODY_PARAMS p;
+    // F: bits 2-3 = 2, 4-5 = 1, 12-13 = 3, 14-15 = 2 (bit 15 set, 14 clear).
+    const uint32_t F = 0x8 | 0x10 | 0x3000 | 0x8000;
+    FillContourBodyParams(p, 0.5, 1000, offsets, &frame, 10, 0.5, F, 0, *stone, nullptr, nullptr);
+    EXPECT_EQ(p.tolerance, 0.5);
+    EXPECT_EQ(p.halfDepth, 1000);
+    EXPECT_EQ(p.cameraOffsets, offsets);
+    EXPECT_EQ(p.cameraFrame, &frame);
+    EXPECT_EQ(p.flags, 0xF0000u | 0x2 | 0x10 | 0x300 | 0x2000);
+    EXPECT_EQ(p.margins[0], -512);
+    EXPECT_EQ(p.margins[1], -1536);
+    EXPECT_EQ(p.margins[2], 1024);
+    EXPECT_EQ(p.margins[3], 1536);
+    EXPECT_EQ(p.endRun, 10);
+    EXPECT_EQ(p.windowBottom, KEY_UNSET);
+    EXPECT_EQ(p.valueFlag, 0);
+
+    // Values 52 and 91 on, the dashed line at row 480 above the frame's
+    // bottom; F's bits 0-1 of 2 take the frame's bottom as the limit.
+    PROPERTY_SET values;
+    values.addInt(52, "v52", 1);
+    values.addInt(91, "v91", 1);
+    values.addBool(28, "dashed", true);
+    values.addInt(29, "row", 480);
+    CONTOUR_BODY_PARAMS q;
+    FillContourBodyParams(q, 0.5, 1000, nullptr, &frame, 10, 0.5, F | 2, 3, *stone, &values, nullptr);
+    EXPECT_EQ(q.flags & 0x180000u, 0x180000u);
+    EXPECT_EQ(q.windowBottom, 480);
+    EXPECT_EQ(q.margins[3], 511);
+    EXPECT_EQ(q.valueFlag, 1);
+    EXPECT_EQ(q.cameraFrame, nullptr);
+
+    // A dashed line below the frame's bottom is refused.
+    PROPERTY_SET low;
+    low.addBool(28, "dashed", true);
+    low.addInt(29, "row", 600);
+    CONTOUR_BODY_PARAMS r;
+    FillContourBodyParams(r, 0.5, 1000, nullptr, nullptr, 10, 0.5, 0, 0, *stone, &low, nullptr);
+    EXPECT_EQ(r.windowBottom, KEY_UNSET);
 }
 
 }  // namespace contour_series_test
