@@ -849,7 +849,15 @@ TEST(ContourPrism, FromAContourWithItsPlacement)
     EXPECT_EQ(polygon->points.front(), polygon->points.back());
     EXPECT_EQ(std::count(polygon->pointFlags.begin(), polygon->pointFlags.end(), 2), 2);  // the two bottom corners
 
-    // Two points or fewer: no body.
+    // Two points or fewer: no body. A run of two pixels on the left edge
+    // outlines as two points.
+    CONTOUR_BODY_PARAMS exact;
+    exact.tolerance = 0;
+    auto stub = MakeContour({{0, 10}, {0, 11}}, 0);
+    polygon.reset();
+    EXPECT_EQ(MakeContourPrism(*stub, exact, &polygon), nullptr);
+    ASSERT_TRUE(polygon);
+    EXPECT_EQ(polygon->count, 2);
     auto dot = MakeContour({{100, 511}}, 0);
     EXPECT_EQ(BuildContourBody(*dot, CONTOUR_BODY_PARAMS()), nullptr);
 }
