@@ -49,9 +49,11 @@ bool largestExcursion(int n, const DEVORU2* points, double lo, double hi, double
     double keptArea = 0;
     for (int i = 0; i < n; ++i) {
         const double f0 = StretchSide(A, B, C, points[i]), f1 = StretchSide(A, B, C, points[i + 1]);
-        const DEVORU2 X = (points[i] * f1 - points[i + 1] * f0) / (f1 - f0);
+        // Only taken where the signs differ, so f1 != f0.
+        auto crossing = [&] { return (points[i] * f1 - points[i + 1] * f0) / (f1 - f0); };
         if (!outside) {
             if (f0 <= 0 && f1 > 0) {
+                const DEVORU2 X = crossing();
                 if (X.x < lo)
                     break;
                 outside = true;
@@ -59,6 +61,7 @@ bool largestExcursion(int n, const DEVORU2* points, double lo, double hi, double
                 entryPoint = X;
             }
         } else if (f1 <= 0 && f0 > 0) {
+            const DEVORU2 X = crossing();
             outside = false;
             if (X.x < hi) {
                 const double area = ClampedArea(StretchChain(entryPoint, points, entry + 1, i, X), lo, hi);

@@ -1194,4 +1194,38 @@ TEST(FillContourBodyParams, FlagsLimitsAndTheDashedLine)
     EXPECT_EQ(r.windowBottom, KEY_UNSET);
 }
 
+
+TEST(ContourStretchBeyondPlane, TheExcursionBelowTheTraceOrTheWholeContour)
+{
+    const PLANE holder(DEVORU(0, 0, 1), 100);  // z = -100: below picture row 355.5
+    auto box = Box(0, 300);
+    std::vector<DEVORU2> points;
+    int first = -1, last = -1;
+    ASSERT_TRUE(contourStretchBeyondPlane(*box, holder, points, first, last));
+    ASSERT_EQ(points.size(), box->points.size());
+    ASSERT_LT(first, last);
+    for (int i = first + 1; i < last; ++i)
+        EXPECT_LT(points[static_cast<size_t>(i)].y, -100) << i;
+
+    struct CASE {
+        const char* name;
+        PLANE plane;
+        bool firstBeyond;
+    };
+    const CASE whole[] = {
+        {"nothing beyond the trace", PLANE(DEVORU(0, 0, -1), 300), false},
+        {"a plane parallel to the picture", PLANE(DEVORU(1, 0, 0), 0), false},
+    };
+    for (const CASE& c : whole) {
+        ASSERT_TRUE(contourStretchBeyondPlane(*box, c.plane, points, first, last)) << c.name;
+        EXPECT_EQ(first, 0) << c.name;
+        EXPECT_EQ(last, static_cast<int>(points.size()) - 1) << c.name;
+    }
+    box->points.resize(8);
+    EXPECT_FALSE(contourStretchBeyondPlane(*box, holder, points, first, last));
+    auto open = Box(0, 300);
+    open->status = 0;
+    EXPECT_FALSE(contourStretchBeyondPlane(*open, holder, points, first, last));
+}
+
 }  // namespace contour_series_test
