@@ -30,7 +30,8 @@ std::unique_ptr<CONTOUR> WavyContour(std::mt19937& random)
     std::vector<PIXEL_POINT> ring;
     for (int i = 0; i <= samples; ++i) {
         const double t = 2 * std::numbers::pi * i / samples;
-        const double r = 1.0 + 0.04 * std::sin(7 * t + p1) + 0.02 * std::sin(23 * t + p2) + 0.006 * std::sin(331 * t) + 0.003 * std::sin(557 * t);
+        const double r = 1.0 + 0.04 * std::sin(7 * t + p1) + 0.02 * std::sin(23 * t + p2) + 0.006 * std::sin(331 * t) +
+            0.003 * std::sin(557 * t);
         const int x = static_cast<int>(std::lround(2048 + 1900 * r * std::cos(t) + noise(random)));
         const int y = static_cast<int>(std::lround(2300 - 2300 * r * std::sin(t) + noise(random)));
         PIXEL_POINT target{static_cast<int16_t>(std::clamp(x, 0, 4095)), static_cast<int16_t>(std::clamp(y, 0, 4095))};
@@ -94,7 +95,7 @@ void ContourPolygons(benchmark::State& state)
         benchmark::DoNotOptimize(kept);
     }
     state.counters["s_per_contour"] = benchmark::Counter(static_cast<double>(contours.size()) * state.iterations(),
-                                                      benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+                                                         benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
     state.counters["points_per_contour"] = static_cast<double>(points) / static_cast<double>(contours.size());
     state.counters["kept_per_contour"] = static_cast<double>(kept) / static_cast<double>(contours.size());
 }

@@ -103,8 +103,8 @@ public:
 bool SamePackedPoints(const CONTOUR& a, const CONTOUR& b)
 {
     return a.points.size() == b.points.size() &&
-           std::equal(a.points.begin(), a.points.end(), b.points.begin(),
-                      [](const PIXEL_POINT& p, const PIXEL_POINT& q) { return p.x == q.x && p.y == q.y; });
+        std::equal(a.points.begin(), a.points.end(), b.points.begin(),
+                   [](const PIXEL_POINT& p, const PIXEL_POINT& q) { return p.x == q.x && p.y == q.y; });
 }
 
 }  // namespace
@@ -123,7 +123,8 @@ void NameContourByAngle(CONTOUR* contour)
     if (c >= 360)
         c -= 360;
     const char* old = contour->getName();
-    const std::string name = std::string(old ? old : "") + " " + AngleText(a) + "  " + AngleText(c) + "  " + AngleText(b);
+    const std::string name =
+        std::string(old ? old : "") + " " + AngleText(a) + "  " + AngleText(c) + "  " + AngleText(b);
     contour->setName(name.c_str());
 }
 
@@ -196,10 +197,7 @@ void ContourViewList(LIST& views, const CONTOUR_BODY_PARAMS& params, const LIST&
     }
 }
 
-const char* ContourName(const OBJECT* contour)
-{
-    return contour ? contour->getName() : nullptr;
-}
+const char* ContourName(const OBJECT* contour) { return contour ? contour->getName() : nullptr; }
 
 bool ContourFrameSize(const CONTOUR* contour, int& width, int& height)
 {

@@ -48,8 +48,7 @@ double SegmentDistance(const DEVORU2& p, const DEVORU2& a, const DEVORU2& b)
     return std::fabs(d.x * (p.y - a.y) - d.y * (p.x - a.x)) / length;
 }
 
-void KeepFarPoints(const std::vector<DEVORU2>& p, size_t first, size_t last, double tolerance,
-                   std::vector<char>& keep)
+void KeepFarPoints(const std::vector<DEVORU2>& p, size_t first, size_t last, double tolerance, std::vector<char>& keep)
 {
     if (last <= first + 1)
         return;
@@ -233,7 +232,7 @@ public:
     OUTLINE_BUILDER(const POLYLINE_FRAME& w, const POLYLINE_FRAME& limits) : w_(w), l_(limits) {}
 
     int outlineStart = 0, outlineEnd = 0;  // codes of the outline's ends
-    END_LINE startLine, endLine;            // the lines fitted at them
+    END_LINE startLine, endLine;           // the lines fitted at them
 
     void add(const CHAIN& c)
     {
@@ -287,11 +286,20 @@ private:
         const DEVORU2& E = c.points.back();
         bool direct = false, through = false;
         switch (gS) {
-        case 1: direct = gE == 1 && S.y > E.y, through = gE == 2 && hE == 3, corner = DEVORU2(w_.x1, w_.y0); break;
-        case 2: direct = gE == 2 && S.x > E.x, through = gE == 3 && hE == 3, corner = DEVORU2(w_.x0, w_.y0); break;
-        case 3: direct = gE == 3 && E.y > S.y, through = gE == 4 && hE == 3, corner = DEVORU2(w_.x0, w_.y1); break;
-        case 4: direct = gE == 4 && E.x > S.x, through = gE == 1 && hE == 3, corner = DEVORU2(w_.x1, w_.y1); break;
-        default: break;
+        case 1:
+            direct = gE == 1 && S.y > E.y, through = gE == 2 && hE == 3, corner = DEVORU2(w_.x1, w_.y0);
+            break;
+        case 2:
+            direct = gE == 2 && S.x > E.x, through = gE == 3 && hE == 3, corner = DEVORU2(w_.x0, w_.y0);
+            break;
+        case 3:
+            direct = gE == 3 && E.y > S.y, through = gE == 4 && hE == 3, corner = DEVORU2(w_.x0, w_.y1);
+            break;
+        case 4:
+            direct = gE == 4 && E.x > S.x, through = gE == 1 && hE == 3, corner = DEVORU2(w_.x1, w_.y1);
+            break;
+        default:
+            break;
         }
         return direct ? 1 : through ? 2 : 0;
     }
@@ -390,14 +398,34 @@ private:
         const double L = l_.x0, T = l_.y0, R = l_.x1, B = l_.y1;
         DEVORU2 P;
         switch (endCode) {
-        case 0x11: to(DEVORU2(R, E.y)); break;
-        case 0x13: to(DEVORU2(E.x, B)); to(DEVORU2(R, B)); break;
-        case 0x21: to(DEVORU2(E.x, T)); break;
-        case 0x23: to(DEVORU2(R, E.y)); to(DEVORU2(R, T)); break;
-        case 0x31: to(DEVORU2(L, E.y)); break;
-        case 0x33: to(DEVORU2(E.x, T)); to(DEVORU2(L, T)); break;
-        case 0x41: to(DEVORU2(E.x, B)); break;
-        case 0x43: to(DEVORU2(L, E.y)); to(DEVORU2(L, B)); break;
+        case 0x11:
+            to(DEVORU2(R, E.y));
+            break;
+        case 0x13:
+            to(DEVORU2(E.x, B));
+            to(DEVORU2(R, B));
+            break;
+        case 0x21:
+            to(DEVORU2(E.x, T));
+            break;
+        case 0x23:
+            to(DEVORU2(R, E.y));
+            to(DEVORU2(R, T));
+            break;
+        case 0x31:
+            to(DEVORU2(L, E.y));
+            break;
+        case 0x33:
+            to(DEVORU2(E.x, T));
+            to(DEVORU2(L, T));
+            break;
+        case 0x41:
+            to(DEVORU2(E.x, B));
+            break;
+        case 0x43:
+            to(DEVORU2(L, E.y));
+            to(DEVORU2(L, B));
+            break;
         case 0x12:
             if (l1.b != 0) {
                 to(P = exitRight(l1));
@@ -426,18 +454,35 @@ private:
                     to(DEVORU2(L, B));
             }
             break;
-        default: break;
+        default:
+            break;
         }
         std::vector<DEVORU2> leadIn;
         switch (startCode) {
-        case 0x11: leadIn = {DEVORU2(R, S.y)}; break;
-        case 0x13: leadIn = {DEVORU2(R, T), DEVORU2(S.x, T)}; break;
-        case 0x21: leadIn = {DEVORU2(S.x, T)}; break;
-        case 0x23: leadIn = {DEVORU2(L, T), DEVORU2(L, S.y)}; break;
-        case 0x31: leadIn = {DEVORU2(L, S.y)}; break;
-        case 0x33: leadIn = {DEVORU2(L, B), DEVORU2(S.x, B)}; break;
-        case 0x41: leadIn = {DEVORU2(S.x, B)}; break;
-        case 0x43: leadIn = {DEVORU2(R, B), DEVORU2(R, S.y)}; break;
+        case 0x11:
+            leadIn = {DEVORU2(R, S.y)};
+            break;
+        case 0x13:
+            leadIn = {DEVORU2(R, T), DEVORU2(S.x, T)};
+            break;
+        case 0x21:
+            leadIn = {DEVORU2(S.x, T)};
+            break;
+        case 0x23:
+            leadIn = {DEVORU2(L, T), DEVORU2(L, S.y)};
+            break;
+        case 0x31:
+            leadIn = {DEVORU2(L, S.y)};
+            break;
+        case 0x33:
+            leadIn = {DEVORU2(L, B), DEVORU2(S.x, B)};
+            break;
+        case 0x41:
+            leadIn = {DEVORU2(S.x, B)};
+            break;
+        case 0x43:
+            leadIn = {DEVORU2(R, B), DEVORU2(R, S.y)};
+            break;
         case 0x12:
             if (l2.b != 0) {
                 P = exitRight(l2);
@@ -462,7 +507,8 @@ private:
                 leadIn = P.x == R && P.y != B ? std::vector<DEVORU2>{DEVORU2(R, B), P} : std::vector<DEVORU2>{P};
             }
             break;
-        default: break;
+        default:
+            break;
         }
         // The corners from the end's side to the start's, in the order
         // right, top, left, bottom.
@@ -472,10 +518,22 @@ private:
                 side = side % 4 + 1;
                 const DEVORU2 cur = outline.back();
                 switch (side) {
-                case 2: if (cur.y != T) to(DEVORU2(R, T)); break;
-                case 3: if (cur.x != L) to(DEVORU2(L, T)); break;
-                case 4: if (cur.y != B) to(DEVORU2(L, B)); break;
-                default: if (cur.x != R) to(DEVORU2(R, B)); break;
+                case 2:
+                    if (cur.y != T)
+                        to(DEVORU2(R, T));
+                    break;
+                case 3:
+                    if (cur.x != L)
+                        to(DEVORU2(L, T));
+                    break;
+                case 4:
+                    if (cur.y != B)
+                        to(DEVORU2(L, B));
+                    break;
+                default:
+                    if (cur.x != R)
+                        to(DEVORU2(R, B));
+                    break;
                 }
             }
         }
@@ -530,10 +588,7 @@ LINE2 HolderTrace(const CONTOUR& contour, const PLANE& holder)
     return LINE2(DEVORU2(local.normal.y, local.normal.z), local.d);
 }
 
-double Side(const LINE2& line, const DEVORU2& p)
-{
-    return line.normal.x * p.x + line.normal.y * p.y + line.c;
-}
+double Side(const LINE2& line, const DEVORU2& p) { return line.normal.x * p.x + line.normal.y * p.y + line.c; }
 
 // Where the segment a -> b crosses the line, when it does (a and b on
 // opposite sides, or b on it) and the crossing lies within x lo ... hi.
@@ -681,7 +736,7 @@ void BuildContourPolygon(CONTOUR_POLYGON& out, const CONTOUR& contour, const CON
         return;
     const double N = PHOTO_SIZE;
     POLYLINE_FRAME w{static_cast<double>(contour.frame[0]), static_cast<double>(contour.frame[1]),
-            static_cast<double>(contour.frame[2]), static_cast<double>(contour.frame[3])};
+                     static_cast<double>(contour.frame[2]), static_cast<double>(contour.frame[3])};
     if (options.windowBottom != KEY_UNSET)
         w.y1 = options.windowBottom;
     const uint32_t f = options.flags;
@@ -735,8 +790,8 @@ void BuildContourPolygon(CONTOUR_POLYGON& out, const CONTOUR& contour, const CON
         }
         CHAIN chain;
         chain.points = subpixel >= 2 && options.refined
-                               ? SimplifyContourPointsRefined(kept, options.tolerance, 1 / subpixel)
-                               : SimplifyContourPoints(kept, options.tolerance);
+            ? SimplifyContourPointsRefined(kept, options.tolerance, 1 / subpixel)
+            : SimplifyContourPoints(kept, options.tolerance);
         if (chain.points.size() < 2)
             continue;
         const int hS = BorderClass(chain.points.front(), w), hE = BorderClass(chain.points.back(), w);
@@ -797,8 +852,8 @@ void BuildContourPolygon(CONTOUR_POLYGON& out, const CONTOUR& contour, const CON
     if (options.holderPlane && !standIn) {
         // Crossings count only inside the frame narrowed by 30 pixels at
         // either side.
-        CutAtHolder(outline, HolderTrace(contour, *options.holderPlane), (w.x0 + 30 - c) * sx,
-                    (w.x1 - 30 - c) * sx, options.extendEnds != 0);
+        CutAtHolder(outline, HolderTrace(contour, *options.holderPlane), (w.x0 + 30 - c) * sx, (w.x1 - 30 - c) * sx,
+                    options.extendEnds != 0);
     }
     out.count = static_cast<int>(outline.size());
     out.points = std::move(outline);

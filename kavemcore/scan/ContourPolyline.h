@@ -21,20 +21,20 @@ struct CAMERA_FRAME;
 // those of the profile series; the model building fills the record for
 // each contour (FillContourBodyParams).
 struct CONTOUR_BODY_PARAMS {
-    double tolerance = 0.01;        // simplification tolerance in pixels; <= 0: none
-    double halfDepth = 1000.0;      // the body reaches from -halfDepth to +halfDepth
-    const double* cameraOffsets = nullptr;  // offset distance, x shift, y shift; or null
+    double tolerance = 0.01;                    // simplification tolerance in pixels; <= 0: none
+    double halfDepth = 1000.0;                  // the body reaches from -halfDepth to +halfDepth
+    const double* cameraOffsets = nullptr;      // offset distance, x shift, y shift; or null
     const CAMERA_FRAME* cameraFrame = nullptr;  // the cone's camera, or null: a prism
     uint32_t flags = 0;
-    int windowBottom = KEY_UNSET;   // frame bottom override; KEY_UNSET: the contour's
-    int32_t margins[4] = {0, 0, 0, 0};  // left, top, right, bottom limits (flag bits 16-19)
-    int endRun = -1;                // points fitted at a run's ends (3 at least)
-    double endTolerance = 0.1;      // RMS tolerance of the end-line fits
+    int windowBottom = KEY_UNSET;              // frame bottom override; KEY_UNSET: the contour's
+    int32_t margins[4] = {0, 0, 0, 0};         // left, top, right, bottom limits (flag bits 16-19)
+    int endRun = -1;                           // points fitted at a run's ends (3 at least)
+    double endTolerance = 0.1;                 // RMS tolerance of the end-line fits
     DISTORTION_MAP* photoTransform = nullptr;  // photo correction, or null
     uint8_t valueFlag = 0;
-    int32_t simplifyVersion = 0;    // 1: the body's outline is reduced (with tolerance > 0)
-    uint8_t extendEnds = 1;         // re-aim the ends next to the holder cut
-    uint8_t refined = 0;            // with sub-pixel data: SimplifyContourPointsRefined
+    int32_t simplifyVersion = 0;  // 1: the body's outline is reduced (with tolerance > 0)
+    uint8_t extendEnds = 1;       // re-aim the ends next to the holder cut
+    uint8_t refined = 0;          // with sub-pixel data: SimplifyContourPointsRefined
     // The holder plane (world coordinates), or null. With it, ends on the
     // left and right edges join straight out to the frame, and the part of
     // the outline around its lowest point beyond the plane's trace is

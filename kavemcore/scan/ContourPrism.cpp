@@ -34,8 +34,8 @@ CAMERA_FRAME CurrentCameraFrame()
     return InitCameraFrame(frame);
 }
 
-void simplifyByAnalyser(const std::vector<DEVORU2>& points, double tolerance, double limit,
-                        std::vector<DEVORU2>& kept, std::vector<uint8_t>& flags)
+void simplifyByAnalyser(const std::vector<DEVORU2>& points, double tolerance, double limit, std::vector<DEVORU2>& kept,
+                        std::vector<uint8_t>& flags)
 {
     kept.clear();
     flags.clear();
@@ -54,7 +54,8 @@ void simplifyByAnalyser(const std::vector<DEVORU2>& points, double tolerance, do
     for (size_t i = 0; i < m; ++i) {
         const DEVORU2 a = kept[(i + m - 1) % m] - kept[i], b = kept[(i + 1) % m] - kept[i];
         const double la = abs(a), lb = abs(b);
-        const double inner = la > 0 && lb > 0 ? std::acos(std::clamp((a | b) / (la * lb), -1.0, 1.0)) : std::numbers::pi;
+        const double inner =
+            la > 0 && lb > 0 ? std::acos(std::clamp((a | b) / (la * lb), -1.0, 1.0)) : std::numbers::pi;
         flags.push_back(inner * 180 / std::numbers::pi < limit ? 1 : 0);
     }
     if (m)
@@ -258,9 +259,8 @@ bool HolderBelowFrame()
 }
 
 void FillContourBodyParams(CONTOUR_BODY_PARAMS& params, double extent, double halfDepth, const double* cameraOffsets,
-                           const CAMERA_FRAME* cameraFrame, int endRun, double endTolerance, uint32_t F,
-                           int frameMode, const CONTOUR& contour, CALLBACK_LIST* values,
-                           DISTORTION_MAP* photoTransform)
+                           const CAMERA_FRAME* cameraFrame, int endRun, double endTolerance, uint32_t F, int frameMode,
+                           const CONTOUR& contour, CALLBACK_LIST* values, DISTORTION_MAP* photoTransform)
 {
     const bool below = HolderBelowFrame();
     params.tolerance = extent;

@@ -30,8 +30,8 @@ CAMERA_FRAME CurrentCameraFrame();
 // tolerance; flags[i] is 1 where the kept point i is a corner, the inner
 // angle there below limit degrees. The kept points end with the first
 // again; flags has one entry less. Fewer than 4 points are kept as they are.
-void simplifyByAnalyser(const std::vector<DEVORU2>& points, double tolerance, double limit,
-                        std::vector<DEVORU2>& kept, std::vector<uint8_t>& flags);
+void simplifyByAnalyser(const std::vector<DEVORU2>& points, double tolerance, double limit, std::vector<DEVORU2>& kept,
+                        std::vector<uint8_t>& flags);
 
 // Fills the empty mesh with the solid of the polygon and its pieces: every
 // point (x, y) gives the local points (+S, x, y) and (-S, x, y) (depth
@@ -67,6 +67,5 @@ bool HolderBelowFrame();
 // "SimpContourVers". windowBottom, extendEnds and holderPlane are the
 // caller's.
 void FillContourBodyParams(CONTOUR_BODY_PARAMS& params, double extent, double halfDepth, const double* cameraOffsets,
-                           const CAMERA_FRAME* cameraFrame, int endRun, double endTolerance, uint32_t F,
-                           int frameMode, const CONTOUR& contour, CALLBACK_LIST* values,
-                           DISTORTION_MAP* photoTransform);
+                           const CAMERA_FRAME* cameraFrame, int endRun, double endTolerance, uint32_t F, int frameMode,
+                           const CONTOUR& contour, CALLBACK_LIST* values, DISTORTION_MAP* photoTransform);

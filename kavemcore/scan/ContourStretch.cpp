@@ -8,10 +8,7 @@
 
 namespace {
 
-double StretchSide(double A, double B, double C, const DEVORU2& p)
-{
-    return A * p.x + B * p.y + C;
-}
+double StretchSide(double A, double B, double C, const DEVORU2& p) { return A * p.x + B * p.y + C; }
 
 // Twice the signed area of the chain closed back to its first point, every
 // x clamped into lo ... hi.

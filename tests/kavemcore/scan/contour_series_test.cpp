@@ -59,10 +59,7 @@ std::unique_ptr<CONTOUR> MakeContour(const std::vector<PIXEL_POINT>& corners, do
 }
 
 // The photo point in the outline's units: x - 255.5, 255.5 - y.
-DEVORU2 Picture(int x, int y)
-{
-    return DEVORU2(x - 255.5, 255.5 - y);
-}
+DEVORU2 Picture(int x, int y) { return DEVORU2(x - 255.5, 255.5 - y); }
 
 void ExpectOutline(const DEVORU2_ARRAY& got, const std::vector<DEVORU2>& want, const char* name)
 {
@@ -93,8 +90,9 @@ TEST(ContourToPolyline, RunsAlongTheFrameAndIntoPictureUnits)
     // Cut off by the bottom edge: closed along it.
     auto stone = MakeContour(Stone(200, 350, 350, 50), 0);
     ContourToPolyline(out, *stone, options);
-    ExpectOutline(out, {Picture(200, 511), Picture(200, 400), Picture(250, 350), Picture(300, 350),
-                        Picture(350, 400), Picture(350, 511)},
+    ExpectOutline(out,
+                  {Picture(200, 511), Picture(200, 400), Picture(250, 350), Picture(300, 350), Picture(350, 400),
+                   Picture(350, 511)},
                   "bevelled stone");
 
     // Zoom scales the heights only.
@@ -109,9 +107,9 @@ TEST(ContourToPolyline, RunsAlongTheFrameAndIntoPictureUnits)
     // bottom left corners.
     auto corner = MakeContour({{400, 511}, {400, 300}, {511, 300}}, 0);
     ContourToPolyline(out, *corner, options);
-    ExpectOutline(out, {Picture(400, 511), Picture(400, 300), Picture(511, 300), Picture(511, 0),
-                        Picture(0, 0), Picture(0, 511)},
-                  "right to bottom");
+    ExpectOutline(
+        out, {Picture(400, 511), Picture(400, 300), Picture(511, 300), Picture(511, 0), Picture(0, 0), Picture(0, 511)},
+        "right to bottom");
 }
 
 TEST(ContourToPolyline, TheHolderCutsOffThePartAroundTheLowestPoint)
@@ -128,7 +126,7 @@ TEST(ContourToPolyline, TheHolderCutsOffThePartAroundTheLowestPoint)
         std::vector<DEVORU2> want;
     };
     const std::vector<DEVORU2> cut = {DEVORU2(-55.5, -200), Picture(200, 400), Picture(250, 350),
-                                      Picture(300, 350), Picture(350, 400), DEVORU2(94.5, -200)};
+                                      Picture(300, 350),    Picture(350, 400), DEVORU2(94.5, -200)};
     // From the lowest point on: the bottom right corner first.
     const std::vector<DEVORU2> rotated = {whole[5], whole[0], whole[1], whole[2], whole[3], whole[4]};
     const CASE cases[] = {
@@ -270,16 +268,12 @@ TEST(CoversFullTurn, ClosedContoursOnlyAndTheLargestGapStrictlyBelowASixthOfPi)
     for (const CASE& c : cases) {
         CONTOURS in;
         for (int i = 0; i < c.count; ++i)
-            in.add(MakeContour(Stone(200, 350, 350, 50), i * 2 * PI / c.count,
-                               c.unclosed && i % c.unclosed ? 0 : 1));
+            in.add(MakeContour(Stone(200, 350, 350, 50), i * 2 * PI / c.count, c.unclosed && i % c.unclosed ? 0 : 1));
         EXPECT_EQ(CoversFullTurn(in.list), c.covers) << c.name;
     }
 }
 
-std::unique_ptr<CONTOUR> FreshStone(double angle)
-{
-    return MakeContour(Stone(190, 360, 340, 45), angle);
-}
+std::unique_ptr<CONTOUR> FreshStone(double angle) { return MakeContour(Stone(190, 360, 340, 45), angle); }
 
 TEST(BuildContourRing, IdenticalNeighboursArePhotographedAgainAndTheRingClosesAtZero)
 {
@@ -630,7 +624,6 @@ TEST(RefineContourSeries, NewPhotosAreChosenWithTheirOppositesAndReplaceTheirNei
     }
 }
 
-
 // ---------------------------------------------------------------------------
 
 TEST(BuildContourPolygon, BorderJoinsAndPieces)
@@ -663,7 +656,7 @@ TEST(BuildContourPolygon, BorderJoinsAndPieces)
     // away): (200, 400), (250, 350), (300, 350), (350, 400), (350, 1024),
     // (200, 1024).
     ASSERT_EQ(polygon.count, 6);
-    const DEVORU2 along[] = {Picture(200, 400), Picture(250, 350), Picture(300, 350),
+    const DEVORU2 along[] = {Picture(200, 400), Picture(250, 350),  Picture(300, 350),
                              Picture(350, 400), Picture(350, 1024), Picture(200, 1024)};
     const auto start = std::find(polygon.points.begin(), polygon.points.end() - 1, along[0]) - polygon.points.begin();
     ASSERT_LT(start, 6);
@@ -711,8 +704,8 @@ TEST(BuildContourPolygon, SubpixelBlocksOfTheWrongLengthAreIgnored)
     };
     // Announced as two bytes a point but shorter, longer than what is held,
     // cut inside the length word: each is passed over.
-    const std::vector<std::vector<uint8_t>> blocks = {
-        block(2 * n + 5, n + 5, 3), block(2 * n + 5, 2 * n + 4, 3), block(n + 4, n + 4, 3), block(5, 3, 3)};
+    const std::vector<std::vector<uint8_t>> blocks = {block(2 * n + 5, n + 5, 3), block(2 * n + 5, 2 * n + 4, 3),
+                                                      block(n + 4, n + 4, 3), block(5, 3, 3)};
     for (const std::vector<uint8_t>& b : blocks) {
         auto c = MakeContour(Stone(200, 350, 350, 50), 0);
         c->subpixel = b;
@@ -1015,7 +1008,6 @@ TEST(ContourPlacement, ProjectedPolygonsAndSums)
     EXPECT_EQ(ContourListPointCount(list), 51);
 }
 
-
 // A closed box traced from its top middle, at the view angle; below the
 // holder's trace (world z = -100 at scale 1) it is width wide and 100 high.
 std::unique_ptr<CONTOUR> Box(double angle, int width)
@@ -1068,7 +1060,6 @@ TEST(DisableOutlierContours, SmallSectionsAmongTheirNeighboursAreSwitchedOff)
     SetHolderPlane(saved);
 }
 
-
 TEST(BuildContourPolygon, EndLinesLeadOutOfTheLimits)
 {
     // The run starts on the left edge up a diagonal (group 2 there, the
@@ -1083,9 +1074,8 @@ TEST(BuildContourPolygon, EndLinesLeadOutOfTheLimits)
     auto c = MakeContour({{0, 300}, {100, 200}, {400, 200}, {400, 511}}, 0);
     CONTOUR_POLYGON polygon;
     BuildContourPolygon(polygon, *c, params);
-    const std::vector<DEVORU2> want = {Picture(100, 200),  Picture(400, 200),
-                                       Picture(400, 511), Picture(511, 511),  Picture(511, 0),
-                                       Picture(-1000, 0), Picture(-1000, 511), Picture(-211, 511)};
+    const std::vector<DEVORU2> want = {Picture(100, 200), Picture(400, 200), Picture(400, 511),   Picture(511, 511),
+                                       Picture(511, 0),   Picture(-1000, 0), Picture(-1000, 511), Picture(-211, 511)};
     ASSERT_EQ(polygon.count, static_cast<int>(want.size()));
     for (size_t i = 0; i < want.size(); ++i) {
         EXPECT_NEAR(polygon.points[i].x, want[i].x, 1e-6) << i;
@@ -1108,7 +1098,6 @@ TEST(BuildContourPolygon, EndLinesLeadOutOfTheLimits)
         EXPECT_NEAR(polygon.points[i].y, crossing[i].y, 1e-6) << i;
     }
 }
-
 
 TEST(SimplifyContourPoints, TheRefinedPointsFitTheirSpansCloserWithinTheTolerance)
 {
@@ -1146,7 +1135,6 @@ TEST(SimplifyContourPoints, TheRefinedPointsFitTheirSpansCloserWithinTheToleranc
         EXPECT_LE(abs(refined[k] - plain[k]), tolerance) << k;
     EXPECT_EQ(SimplifyContourPointsRefined(line, 0, 0.25).size(), line.size());
 }
-
 
 TEST(FillContourBodyParams, FlagsLimitsAndTheDashedLine)
 {
@@ -1193,7 +1181,6 @@ TEST(FillContourBodyParams, FlagsLimitsAndTheDashedLine)
     FillContourBodyParams(r, 0.5, 1000, nullptr, nullptr, 10, 0.5, 0, 0, *stone, &low, nullptr);
     EXPECT_EQ(r.windowBottom, KEY_UNSET);
 }
-
 
 TEST(ContourStretchBeyondPlane, TheExcursionBelowTheTraceOrTheWholeContour)
 {
