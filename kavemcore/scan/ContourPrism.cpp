@@ -4,7 +4,9 @@
 #include "Device/StationPose.h"
 #include "Device/StationState.h"
 #include "document/PropertySet.h"
+#include "glue_vc/HookTable.h"
 #include "glue_vc/Numbers.h"
+#include "scan/ModelBuildSettings.h"
 #include "mainlib/StationState.h"
 #include "mainlib/TerminalOutput.h"
 #include "Photo/PhotoFrameSettings.h"
@@ -303,4 +305,80 @@ void FillContourBodyParams(CONTOUR_BODY_PARAMS& params, double extent, double ha
     params.cameraFrame = frameMode == 1 || frameMode == 3 ? nullptr : cameraFrame;
     params.valueFlag = intValue(91, PROPERTY_INT, v) && v ? 1 : 0;
     params.simplifyVersion = StationSettingInt("SimpContourVers", 0);
+}
+
+namespace {
+
+MODEL_BUILD_SETTINGS_SOURCE gContourPrismSettings = nullptr;
+const HookEntry kHookModelBuildSettingsSource("ModelBuildSettingsSource",
+                                              [] { return gContourPrismSettings != nullptr; });
+
+}  // namespace
+
+MODEL_BUILD_SETTINGS_SOURCE SetModelBuildSettingsSource(MODEL_BUILD_SETTINGS_SOURCE source)
+{
+    MODEL_BUILD_SETTINGS_SOURCE old = gContourPrismSettings;
+    gContourPrismSettings = source;
+    return old;
+}
+
+bool ModelBuildValue52()
+{
+    MODEL_BUILD_SETTINGS settings;
+    DISTORTION_MAP* transform = nullptr;
+    if (!gContourPrismSettings || !gContourPrismSettings(settings, &transform) || !settings.levelDeviation)
+        return false;
+    int32_t v = 0;
+    return settings.levelDeviation->getValue(52, PROPERTY_INT, &v) == 0 && v != 0;
+}
+
+bool RunContourBuilder(const CONTOUR& contour, const double* request, CONTOUR_BUILDER builder, void* context,
+                       const PLANE* holderPlane)
+{
+    MODEL_BUILD_SETTINGS settings;
+    DISTORTION_MAP* transform = nullptr;
+    if (!gContourPrismSettings || !gContourPrismSettings(settings, &transform))
+        return false;
+    const CAMERA_FRAME frame = CurrentCameraFrame();
+    CONTOUR_BODY_PARAMS params;
+    params.extendEnds = 1;
+    params.holderPlane = holderPlane;
+    FillContourBodyParams(params, request ? request[0] : 0, 1000.0, nullptr, &frame, 10, 0.5, settings.flags, 0,
+                          contour, settings.levelDeviation, transform);
+    builder(contour, params, context);
+    return true;
+}
+
+std::unique_ptr<CONTOUR_POLYGON> ContourPolygonFromSettings(const CONTOUR& contour, const double* request,
+                                                            const PLANE* holderPlane)
+{
+    std::unique_ptr<CONTOUR_POLYGON> polygon;
+    RunContourBuilder(
+        contour, request,
+        [](const CONTOUR& c, const CONTOUR_BODY_PARAMS& params, void* out) {
+            auto& kept = *static_cast<std::unique_ptr<CONTOUR_POLYGON>*>(out);
+            kept = MakeContourPolygon(c, params);
+            if (kept->count <= 3)
+                kept.reset();
+        },
+        &polygon, holderPlane);
+    return polygon;
+}
+
+FaceMesh* ContourPrismFromSettings(const CONTOUR& contour, const double* request)
+{
+    PLANE holder;
+    const PLANE* plane = nullptr;
+    if (StationSettingInt("findHolder", 0)) {
+        GetHolderPlane(&holder);
+        plane = &holder;
+    }
+    FaceMesh* mesh = nullptr;
+    RunContourBuilder(
+        contour, request,
+        [](const CONTOUR& c, const CONTOUR_BODY_PARAMS& params, void* out) {
+            *static_cast<FaceMesh**>(out) = BuildContourBody(c, params);
+        },
+        &mesh, plane);
+    return mesh;
 }

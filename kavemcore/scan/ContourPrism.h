@@ -69,3 +69,30 @@ bool HolderBelowFrame();
 void FillContourBodyParams(CONTOUR_BODY_PARAMS& params, double extent, double halfDepth, const double* cameraOffsets,
                            const CAMERA_FRAME* cameraFrame, int endRun, double endTolerance, uint32_t F, int frameMode,
                            const CONTOUR& contour, CALLBACK_LIST* values, DISTORTION_MAP* photoTransform);
+
+struct MODEL_BUILD_SETTINGS;
+
+// Where the model building's settings come from (the marking panel's,
+// installed by the product); answers 0 when there are none. The previous
+// source is returned.
+using MODEL_BUILD_SETTINGS_SOURCE = int (*)(MODEL_BUILD_SETTINGS& settings, DISTORTION_MAP** photoTransform);
+MODEL_BUILD_SETTINGS_SOURCE SetModelBuildSettingsSource(MODEL_BUILD_SETTINGS_SOURCE source);
+
+// Whether the settings' value object answers value 52 with a non-zero int.
+bool ModelBuildValue52();
+
+// Runs the builder on the contour with parameters set up from the model
+// building's settings: tolerance request[0], half depth 1000, the current
+// camera frame, the settings' flags and value object, the holder plane
+// (may be null). False, the builder not called, without settings.
+using CONTOUR_BUILDER = void (*)(const CONTOUR& contour, const CONTOUR_BODY_PARAMS& params, void* context);
+bool RunContourBuilder(const CONTOUR& contour, const double* request, CONTOUR_BUILDER builder, void* context,
+                       const PLANE* holderPlane);
+// The contour's polygon from the settings; null without settings or for
+// 3 points or fewer.
+std::unique_ptr<CONTOUR_POLYGON> ContourPolygonFromSettings(const CONTOUR& contour, const double* request,
+                                                            const PLANE* holderPlane);
+// The contour's body from the settings, cut at the holder plane's trace
+// when the station setting "findHolder" is on; null without settings or
+// a body.
+FaceMesh* ContourPrismFromSettings(const CONTOUR& contour, const double* request);

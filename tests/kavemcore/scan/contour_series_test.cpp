@@ -11,6 +11,7 @@
 #include "document/FullBasis.h"
 #include "mainlib/LinkList.h"
 #include "document/PropertySet.h"
+#include "scan/ModelBuildSettings.h"
 #include "mainlib/StationSettings.h"
 
 #include <gtest/gtest.h>
@@ -1213,6 +1214,47 @@ TEST(ContourStretchBeyondPlane, TheExcursionBelowTheTraceOrTheWholeContour)
     auto open = Box(0, 300);
     open->status = 0;
     EXPECT_FALSE(contourStretchBeyondPlane(*open, holder, points, first, last));
+}
+
+// The settings the test source answers: value 52 on in the value object.
+PROPERTY_SET* gContourSeriesValues = nullptr;
+int ContourSeriesSettings(MODEL_BUILD_SETTINGS& settings, DISTORTION_MAP** transform)
+{
+    *transform = nullptr;
+    gContourSeriesValues->addRef();  // the settings take this one over
+    settings.setLevelDeviation(gContourSeriesValues);
+    return 1;
+}
+
+TEST(ContourPrismFromSettings, TheModelBuildingsSettingsSetUpTheBody)
+{
+    auto stone = MakeContour(Stone(200, 350, 350, 50), 0);
+    const double request[1] = {0.5};
+    const MODEL_BUILD_SETTINGS_SOURCE old = SetModelBuildSettingsSource(nullptr);
+    EXPECT_FALSE(ModelBuildValue52());
+    EXPECT_EQ(ContourPrismFromSettings(*stone, request), nullptr);
+    EXPECT_EQ(ContourPolygonFromSettings(*stone, request, nullptr), nullptr);
+
+    auto* values = new PROPERTY_SET;
+    values->addRef();
+    values->addInt(52, "v52", 1);
+    gContourSeriesValues = values;
+    SetModelBuildSettingsSource(&ContourSeriesSettings);
+    EXPECT_TRUE(ModelBuildValue52());
+    std::unique_ptr<FaceMesh> mesh(ContourPrismFromSettings(*stone, request));
+    ASSERT_TRUE(mesh);
+    EXPECT_EQ(mesh->ns, 8);
+    // The current camera frame (distance 4000) narrows the body: not a prism.
+    EXPECT_NE(std::fabs(mesh->vertices[0].y), std::fabs(mesh->vertices[1].y));
+    std::unique_ptr<CONTOUR_POLYGON> polygon = ContourPolygonFromSettings(*stone, request, nullptr);
+    ASSERT_TRUE(polygon);
+    EXPECT_EQ(polygon->count, 6);
+    // A polygon of 3 points or fewer is not kept.
+    auto chop = MakeContour({{0, 20}, {20, 0}}, 0);
+    EXPECT_EQ(ContourPolygonFromSettings(*chop, request, nullptr), nullptr);
+    SetModelBuildSettingsSource(old);
+    gContourSeriesValues = nullptr;
+    values->release();
 }
 
 }  // namespace contour_series_test
