@@ -1,5 +1,8 @@
 #include "Marking/MarkingPanelServices.h"
 #include "Marking/StandardMethods.h"
+#include "Marking/ScanSettings.h"
+#include "scan/ContourPrism.h"
+#include "scan/ModelBuildSettings.h"
 
 #include "Marking/Marking.h"
 #include "Marking/MarkingModel.h"
@@ -99,6 +102,10 @@ CONTOUR* ServicesTraceContour(OBJECT* panel, OBJECT* photo)
 void InstallMarkingPanelServices()
 {
     SetPanelContourTracer(&ServicesTraceContour);
+    SetModelBuildSettingsSource([](MODEL_BUILD_SETTINGS& settings, DISTORTION_MAP** transform) {
+        *transform = GetMarkingPanelPhotoTransform();
+        return GetModelBuildSettings(settings);
+    });
     SetMotorSyncTest([](int axis, double factor, double interval) {
         return EngineSupportsSyncScan(axis, factor, interval);
     });

@@ -67,7 +67,7 @@ void PHOTO_PROFILE_SERIES::fetchProfiles(LIST& keys)
 bool ContourZoneWidths(const CONTOUR& contour, double& axisX, RANGE_ARRAY& leftZones, RANGE_ARRAY& rightZones,
                        GROWABLE_ARRAY<ZONE_WIDTH>& widths)
 {
-    POLYLINE_OPTIONS options;
+    CONTOUR_BODY_PARAMS options;
     PLANE holder;
     if (StationSettingInt("findHolder", 0)) {
         GetHolderPlane(&holder);

@@ -21,7 +21,7 @@ public:
     // an outline of 2 points or fewer adds nothing.
     void fetchProfiles(LIST& keys) override;
 
-    POLYLINE_OPTIONS polylineOptions;
+    CONTOUR_BODY_PARAMS polylineOptions;
 
 private:
     CONTOUR_REQUESTER& requester_;

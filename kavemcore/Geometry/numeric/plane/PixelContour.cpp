@@ -56,6 +56,14 @@ bool InRange(const PIXEL_CONTOUR* c, int i) { return c && i >= 0 && i < c->count
 
 }  // namespace
 
+int PIXEL_CONTOUR::fractionBits(const PIXEL_CONTOUR* contour)
+{
+    if (!contour)
+        return 0;
+    const BLOCK block = BlockOf(*contour);
+    return block.form == BLOCK_FORM::NONE ? 0 : block.bits;
+}
+
 int PIXEL_CONTOUR::point(const PIXEL_CONTOUR* contour, int i, double& x, double& y)
 {
     if (!InRange(contour, i))

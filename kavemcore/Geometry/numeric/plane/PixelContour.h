@@ -29,6 +29,9 @@ struct PIXEL_CONTOUR {
     uint8_t* fractions = nullptr;
     uint32_t fractionBytes = 0;
 
+    // The bits per fraction of a whole block; 0 for a null contour or
+    // without one.
+    static int fractionBits(const PIXEL_CONTOUR* contour);
     // 0 for a null contour or i outside 0 .. count - 1 (x, y untouched);
     // else 1 with the point and its fraction.
     static int point(const PIXEL_CONTOUR* contour, int i, double& x, double& y);
