@@ -1,4 +1,5 @@
 #include "Marking/Marking.h"
+#include "Marking/SolutionInspection.h"
 #include "Marking/MarkingOutPanel.h"
 
 #include "document/TypeRegistry.h"
@@ -535,7 +536,7 @@ int PrintMarkingStatisticCommand(int, char**)
 
 CommandBinding gMarkingCommands[] = {
     {"PrintMarkingStatistic", &PrintMarkingStatisticCommand},
-    {"SelectSolution", &IgnoredCommand},
+    {"SelectSolution", &SelectSolutionCommand},
 };
 
 }  // namespace
