@@ -74,6 +74,31 @@ void OnSpecialComplete(HashTable* context, PtrArray* results, void* p)
     delete owner;
 }
 
+// The special run's process on the task ring: a stop request of the
+// page (the panel's run control) reaches the process once.
+class SPECIAL_RUN_TASK : public TASK {
+public:
+    SPECIAL_RUN_TASK(TASK* process, std::shared_ptr<RUN_CONTROL> control)
+            : process_(process), control_(std::move(control))
+    {
+    }
+    ~SPECIAL_RUN_TASK() override { delete process_; }
+    int step() override
+    {
+        if (!notified_ && control_->stop.load()) {
+            notified_ = true;
+            process_->notify();
+        }
+        return process_->step() == 1 ? 1 : 0;
+    }
+    const char* name() override { return "Special run"; }
+
+private:
+    TASK* process_;
+    std::shared_ptr<RUN_CONTROL> control_;
+    bool notified_ = false;
+};
+
 // The appraisals of the selected solutions, stepped one after the other.
 class APPRAISAL_TASK : public TASK {
 public:
@@ -173,10 +198,12 @@ void RunSpecialProgram(MarkingOutPanel* panel)
         return;
     }
     MARKING_PANEL_RUN* run = PanelRun(panel);
-    run->process = process;
+    run->control = std::make_shared<RUN_CONTROL>();
+    auto* task = new SPECIAL_RUN_TASK(process, run->control);
+    run->process = task;
     run->startTime = GetMicroseconds();
     SetProcessRunState(panel, true);
-    PostTask(process);
+    PostTask(task);
 }
 
 void TakeBestResult(HashTable*, PtrArray* results, void* target)
@@ -194,11 +221,13 @@ void TakeBestResult(HashTable*, PtrArray* results, void* target)
         best->copyTo(*static_cast<MARKING*>(t));
 }
 
-void AppraiseMarkings(MarkingOutPanel* panel)
+void AppraiseMarkings(MarkingOutPanel* panel, OPTIMIZATION_METHOD* method)
 {
     if (!panel)
         return;
-    APPRAISER_METHOD method;
+    APPRAISER_METHOD appraiser;
+    if (!method)
+        method = &appraiser;
     auto task = std::make_unique<APPRAISAL_TASK>();
     task->context = new HashTable;
     task->context->useStringKeys();
@@ -210,7 +239,7 @@ void AppraiseMarkings(MarkingOutPanel* panel)
     for (MARKING* m : selected) {
         PtrArray input;
         input.add(m);
-        if (TASK* p = BuildSingleMethodProcess(task->context, &input, &method, nullptr, &TakeBestResult, m))
+        if (TASK* p = BuildSingleMethodProcess(task->context, &input, method, nullptr, &TakeBestResult, m))
             task->processes.push_back(p);
     }
     PostTask(task.release());

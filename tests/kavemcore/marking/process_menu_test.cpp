@@ -33,6 +33,7 @@
 #include "optimise/ProcessNode.h"
 #include "ui/ContourList.h"
 #include "ui/Menu.h"
+#include "ui/Widgets.h"
 #include "ui/ObjectCombo.h"
 
 #include <gtest/gtest.h>
@@ -564,6 +565,7 @@ TEST_F(ProcessMenu, SpecialOverNoSelectionStillAddsItsResults)
     add(Priced(10), false);
     RunSpecialProgram(panel);
     EXPECT_TRUE(ProcessRunning(panel));
+    StopProcessRun(panel);  // the page's stop reaches the run safely
     for (int i = 0; i < 20 && ProcessRunning(panel); ++i)
         host_.runOnce();
     EXPECT_FALSE(ProcessRunning(panel));
@@ -601,14 +603,83 @@ TEST_F(ProcessMenu, TheBestPricedResultIsTakenAndTheFirstOfEqualOnes)
     }
 }
 
-TEST_F(ProcessMenu, AppraisalRunsAsOneTaskOfTheLoop)
+// For each input marking of price p: copies of prices p + 1, p + 5 and
+// p + 5 (of the algorithms "a", "b", "c"); nothing for the price 20.
+class RepriceProcess : public ProcessNode {
+public:
+    int step() override
+    {
+        if (!child_) {
+            child_ = spawnChild(&item_, &status_);
+            return 0;
+        }
+        delete child_;
+        child_ = nullptr;
+        if (status_ == PROCESS_FINISHED) {
+            closeOutput();
+            return 1;
+        }
+        if (status_ == PROCESS_READY && IsMarking(item_)) {
+            const double p = static_cast<MARKING*>(item_)->totalPrice();
+            if (p != 20)
+                for (auto [name, add] : {std::pair<const char*, double>{"a", 1}, {"b", 5}, {"c", 5}}) {
+                    MARKING* m = Priced(p + add);
+                    m->setAlgorithmName(name);
+                    postResult(m);
+                }
+        }
+        return 0;
+    }
+
+private:
+    GetObjectTask* child_ = nullptr;
+    OBJECT* item_ = nullptr;
+    int status_ = 0;
+};
+
+class RepriceMethod : public OPTIMIZATION_METHOD {
+public:
+    ProcessNode* makeProcess() const override { return new RepriceProcess; }
+    OPTIMIZATION_METHOD* clone() const override { return new RepriceMethod; }
+};
+
+TEST_F(ProcessMenu, AppraisalGivesEachSolutionItsBestResultWithinOneTask)
+{
+    MARKING* ten = add(Priced(10), true);
+    MARKING* twenty = add(Priced(20), true);
+    MARKING* thirty = add(Priced(30), true);
+    MARKING* unselected = add(Priced(40), false);
+    RepriceMethod method;
+    AppraiseMarkings(panel, &method);
+    EXPECT_DOUBLE_EQ(ten->totalPrice(), 10) << "nothing runs before the loop steps the task";
+    for (int i = 0; i < 50; ++i)
+        host_.runOnce();
+    EXPECT_DOUBLE_EQ(ten->totalPrice(), 15);
+    const char* algorithm = "";
+    ASSERT_TRUE(ten->getAlgorithmName(algorithm));
+    EXPECT_STREQ(algorithm, "b") << "the first of equal totals";
+    EXPECT_DOUBLE_EQ(twenty->totalPrice(), 20) << "no result: unchanged";
+    EXPECT_DOUBLE_EQ(thirty->totalPrice(), 35);
+    EXPECT_DOUBLE_EQ(unselected->totalPrice(), 40);
+    EXPECT_EQ(panel->solutionCount(), 4);
+}
+
+TEST_F(ProcessMenu, TheMenuAndTheButtonAppraiseWithTheAppraiserMethod)
 {
     add(Priced(10), true);
     add(Priced(20), true);
     openMenu()->findItem("Appraise markings")->click();
     for (int i = 0; i < 20; ++i)
         host_.runOnce();
+    auto* button = dynamic_cast<BUTTON*>(panel->findControl("runAppraiser"));
+    ASSERT_NE(button, nullptr);
+    EXPECT_TRUE(button->isEnabled());
+    button->click();
+    for (int i = 0; i < 20; ++i)
+        host_.runOnce();
     EXPECT_EQ(panel->solutionCount(), 2) << "the solutions are kept";
+    for (const char* name : {"runSpecial", "optimizeProgramLoad"})
+        EXPECT_TRUE(static_cast<BUTTON*>(panel->findControl(name))->isEnabled()) << name;
 }
 
 }  // namespace process_menu_test
