@@ -1,4 +1,5 @@
 #include "Marking/Marking.h"
+#include "Marking/InclusionTools.h"
 #include "Marking/SolutionInspection.h"
 #include "Marking/MarkingOutPanel.h"
 
@@ -537,6 +538,7 @@ int PrintMarkingStatisticCommand(int, char**)
 CommandBinding gMarkingCommands[] = {
     {"PrintMarkingStatistic", &PrintMarkingStatisticCommand},
     {"SelectSolution", &SelectSolutionCommand},
+    {"MarkInclusions", &MarkInclusionsCommand},
 };
 
 }  // namespace

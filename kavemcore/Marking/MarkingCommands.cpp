@@ -4,7 +4,6 @@
 // command lines for the end of every run, print the results of the last
 // run. Without a panel, or with an unknown name, each does nothing.
 
-#include "Marking/InclusionTools.h"
 #include "Marking/Marking.h"
 #include "Marking/MarkingCommands.h"
 #include "Marking/FullOptimizationMethod.h"
@@ -199,6 +198,5 @@ void BindMarkingPanelCommands()
     BindCommandHandler("MPAddCommand", &MarkingCommandsAddCommand);
     BindCommandHandler("MPMarking", &MarkingCommandsMarking);
     BindCommandHandler("LoadStandardMethods", &LoadStandardMethodsCommand);
-    BindCommandHandler("MarkInclusions", &MarkInclusionsCommand);
     RegisterMarkingAlgorithmListType();
 }

@@ -12,7 +12,6 @@
 #include "polyfunctions/TerminalCapture.h"
 #include "Marking/InclusionTools.h"
 #include "Marking/Marking.h"
-#include "Marking/MarkingCommands.h"
 #include "Marking/MarkingOutPanel.h"
 #include "Marking/ProcessMenu.h"
 #include "Marking/ProcessPage.h"
@@ -235,7 +234,6 @@ protected:
         appraiser_ = new atest::GroupAppraiser(kClarities, -1);
         previous_ = IndexOfDiamondAppraiser(CurrentDiamondAppraiser());
         SelectDiamondAppraiser(IndexOfDiamondAppraiser(appraiser_));
-        BindMarkingPanelCommands();
     }
     void TearDown() override
     {
@@ -316,6 +314,15 @@ TEST_F(Inclusions, AnUnknownLimitMarksNothingAfterRenameAndSortRan)
     EXPECT_EQ(state(b), 1u);
     EXPECT_STREQ(GetObjectName(a), "VS1 cloud") << "the rename ran";
     EXPECT_EQ(bag()->object(0), a) << "the sort ran";
+}
+
+TEST_F(Inclusions, AlgorithmInfoCountsTheConvexModelsOfTheNonGreenInclusions)
+{
+    inclusion("a", "I1");
+    inclusion("b", "VVS1");
+    polytest::TerminalCapture terminal;
+    run("/SetAlgorithmInfo");
+    EXPECT_EQ(terminal.received, "Algorithm Set use 0 convex models with 0 points\n");
 }
 
 TEST_F(Inclusions, RenamingKeepsTheClarityAndTheWordsAfterTheGrades)
