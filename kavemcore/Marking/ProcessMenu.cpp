@@ -5,6 +5,7 @@
 #include "Marking/MarkingOutPanel.h"
 #include "Marking/MarkingRoughReport.h"
 #include "Marking/PreviousObjectsDialog.h"
+#include "Marking/ProcessObserver.h"
 #include "Marking/ProcessPage.h"
 #include "Marking/ProcessRun.h"
 #include "Marking/RunMessages.h"
@@ -14,6 +15,7 @@
 #include "mainlib/Desktop.h"
 #include "mainlib/MouseChain.h"
 #include "ui/Menu.h"
+#include "ui/Panel.h"
 
 #include <atomic>
 #include <string>
@@ -80,7 +82,7 @@ void ProcessMenuAutodelete(void*) { OpenPreviousObjectsDialog(nullptr); }
 void ProcessMenuEnableMove(void*) { SetGlobalStateBit(0, false); }
 void ProcessMenuMoveOnce(void*) { SetGlobalStateBit(3, !GetGlobalStateBit(3)); }
 void ProcessMenuAppraise(void* p) { AppraiseMarkings(ProcessMenuPanel(p)); }
-void ProcessMenuMoreDiamonds(void*) { OpenMoreDiamondsPanel(); }
+void ProcessMenuMoreDiamonds(void* p) { OpenMoreDiamondsFromMenu(ProcessMenuPanel(p)); }
 void ProcessMenuUpdateEnvironments(void* p, int) { ProcessMenuPanel(p)->dropOptimizationEnvironmentCache(); }
 void ProcessMenuRename(void* p) { RenameInclusions(ProcessMenuPanel(p)); }
 void ProcessMenuMark(void*) { MarkInclusionsDefault(); }
@@ -117,6 +119,27 @@ void SetGlobalStateBit(int bit, bool on)
 }
 
 bool GetGlobalStateBit(int bit) { return bit >= 0 && bit <= 3 && (gProcessMenuStateBits & (1u << bit)); }
+
+void OpenProcessTreePanel(MarkingOutPanel* panel)
+{
+    IProcessObserver* observer = panel ? PanelProcessObserver(panel) : nullptr;
+    if (!observer || !observer->view())
+        return;
+    auto* monitor = dynamic_cast<PROCESS_TREE_MONITOR*>(observer);
+    if (monitor && IsPanelTypeCode(monitor->resultsPanel.get() ? monitor->resultsPanel.get()->getType() : 0)) {
+        FlashPanel(static_cast<PANEL*>(monitor->resultsPanel.get()));
+        return;
+    }
+    OPTIMIZATION_RESULTS_PANEL* opened = OpenOptimizationResultsPanel(observer, observer->view());
+    if (monitor)
+        monitor->resultsPanel.set(opened);
+}
+
+void OpenMoreDiamondsFromMenu(MarkingOutPanel* panel)
+{
+    OpenProcessTreePanel(panel);
+    OpenMoreDiamondsPanel();
+}
 
 void SetProcessMenuYear(int year) { gProcessMenuYear = year; }
 

@@ -23,5 +23,12 @@ KAVEM_API void BuildStandardMethodsSubmenu(MENU* menu, void* panel);
 // Gives the panel its context menu: a control under all others that
 // opens it on a right press. The panel's construction calls it.
 KAVEM_API void InstallProcessContextMenu(MarkingOutPanel* panel);
+// The process tree monitor's "Optimization results" panel raised, or
+// opened (and remembered by the monitor); nothing for an observer without
+// a view (the null one).
+KAVEM_API void OpenProcessTreePanel(MarkingOutPanel* panel);
+// "More diamonds...": the process tree panel, then the diamond list's
+// panel raised or opened.
+KAVEM_API void OpenMoreDiamondsFromMenu(MarkingOutPanel* panel);
 // The current year for the standard methods candidates (0: the clock's).
 KAVEM_API void SetProcessMenuYear(int year);

@@ -14,6 +14,8 @@
 #include "Marking/Marking.h"
 #include "Marking/MarkingOutPanel.h"
 #include "Marking/ProcessMenu.h"
+#include "Marking/MarkingModelPage.h"
+#include "Marking/ProcessObserver.h"
 #include "Marking/ProcessPage.h"
 #include "Marking/ProcessRun.h"
 #include "Marking/SolutionInspection.h"
@@ -717,6 +719,33 @@ TEST_F(ProcessMenu, BaseContourIsShownAsACopyNamedBaseContour)
     LinkObjects(&made, shown);
     DeleteObject(&made);
     EXPECT_EQ(ListedContours(nullptr, 0), before);
+}
+
+}  // namespace process_menu_test
+
+namespace process_menu_test {
+
+TEST_F(ProcessMenu, MoreDiamondsRaisesTheTreeMonitorsPanelAndTheDiamondList)
+{
+    const auto count = [](auto* kind) {
+        int n = 0;
+        LINK_LOCK lock;
+        for (OBJECT_LINK* l = PanelList.firstLink(); l; l = l->next())
+            if (dynamic_cast<decltype(kind)>(l->target()))
+                ++n;
+        return n;
+    };
+    openMenu()->findItem("More diamonds...")->click();
+    EXPECT_EQ(count(static_cast<OPTIMIZATION_RESULTS_PANEL*>(nullptr)), 0) << "the null observer has no view";
+    EXPECT_EQ(count(static_cast<MORE_DIAMONDS_PANEL*>(nullptr)), 1);
+    auto* monitor = new PROCESS_TREE_MONITOR;
+    SetPanelProcessObserver(panel, monitor);
+    for (int i = 0; i < 2; ++i)
+        openMenu()->findItem("More diamonds...")->click();
+    EXPECT_EQ(count(static_cast<OPTIMIZATION_RESULTS_PANEL*>(nullptr)), 1) << "opened once, then raised";
+    EXPECT_NE(monitor->resultsPanel.get(), nullptr);
+    EXPECT_EQ(count(static_cast<MORE_DIAMONDS_PANEL*>(nullptr)), 1);
+    SetPanelProcessObserver(panel, nullptr);
 }
 
 }  // namespace process_menu_test
