@@ -123,6 +123,12 @@ TEST_F(ProcessMenu, StandardMethodsItemNamesTheNewestFileAndListsTheCandidates)
     ASSERT_NE(one, nullptr);
     EXPECT_EQ(dynamic_cast<SUBMENU_ITEM*>(one), nullptr) << "one file: a plain item";
     EXPECT_FALSE(one->itemFlags & MENU_ITEM_DISABLED);
+    {
+        polytest::TerminalCapture terminal;
+        one->click();
+        EXPECT_NE(terminal.received.find("Methods.mmd' is no readable project file."), std::string::npos)
+            << "the item loads its file: " << terminal.received;
+    }
 
     for (const char* name : {"Method2011.mmd", "Method2009.mmd", "Method2013.mmd"})
         data.write(std::string("data/") + name, "x");
@@ -134,6 +140,10 @@ TEST_F(ProcessMenu, StandardMethodsItemNamesTheNewestFileAndListsTheCandidates)
     MENU* submenu = ShowPopupMenu(&BuildStandardMethodsSubmenu, panel, 100, 40);
     ASSERT_NE(submenu, nullptr);
     EXPECT_EQ(Labels(submenu), (std::vector<std::string>{"Method2011.mmd", "Method2009.mmd", "Methods.mmd"}));
+    polytest::TerminalCapture terminal;
+    submenu->findItem("Method2009.mmd")->click();
+    EXPECT_NE(terminal.received.find("Method2009.mmd' is no readable project file."), std::string::npos)
+        << terminal.received;
 }
 
 TEST_F(ProcessMenu, ItemsNeedASelectionARunOrTheStateBit)
