@@ -157,10 +157,17 @@ int SpecialRunsLoadPressed(void* p)
 int LoadProgramIntoField(int kind, OBJECT* object, void* user)
 {
     auto* ref = static_cast<OBJECT_REF*>(user);
-    if (kind == 1) {
-        if (MarkingOutPanel* panel = SpecialRunsPanel(ref))
-            if (OBJECT_COMBO* combo = panel->fieldCombo("optimizeProgram"))
-                combo->selectByUser(object);
+    if (kind == 1 && object) {
+        // The loaded program lives while the panel or a field holds it.
+        MarkingOutPanel* panel = SpecialRunsPanel(ref);
+        OBJECT_COMBO* combo = panel ? panel->fieldCombo("optimizeProgram") : nullptr;
+        if (combo && combo->accepts(object)) {
+            LinkObjects(panel, object);
+            object->flags |= OBJECT_DELETE_UNLINKED;
+            combo->selectByUser(object);
+        } else {
+            delete object;
+        }
     } else if (kind == 3) {
         delete ref;
     }

@@ -10,7 +10,9 @@
 #include "TempFolder.h"
 #include "appraise/AppraiseTestSupport.h"
 #include "polyfunctions/TerminalCapture.h"
+#include "Marking/FullOptimizationMethod.h"
 #include "Marking/InclusionTools.h"
+#include "Marking/MethodFiles.h"
 #include "Marking/Marking.h"
 #include "Marking/MarkingOutPanel.h"
 #include "Marking/ProcessMenu.h"
@@ -26,6 +28,7 @@
 #include "document/DeleteObjects.h"
 #include "document/Inclusion3D.h"
 #include "document/ObjectNames.h"
+#include "document/Project.h"
 #include "document/OptimizationMethod.h"
 #include "glue_vc/Print.h"
 #include "glue_vc/PtrArray.h"
@@ -33,12 +36,14 @@
 #include "mainlib/MainThreadCalls.h"
 #include "optimise/ProcessNode.h"
 #include "ui/ContourList.h"
+#include "ui/FileBrowser.h"
 #include "ui/Menu.h"
 #include "ui/Widgets.h"
 #include "ui/ObjectCombo.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
@@ -756,6 +761,44 @@ TEST_F(ProcessMenu, MoreDiamondsRaisesTheTreeMonitorsPanelAndTheDiamondList)
     EXPECT_NE(monitor->resultsPanel.get(), nullptr);
     EXPECT_EQ(count(static_cast<MORE_DIAMONDS_PANEL*>(nullptr)), 1);
     SetPanelProcessObserver(panel, nullptr);
+}
+
+}  // namespace process_menu_test
+
+namespace process_menu_test {
+
+TEST_F(ProcessMenu, LoadChoosesAProgramFromAFileInTheOptimizeField)
+{
+    RegisterMethodTypes();
+    const std::string folder = data.path() + "/programs";
+    std::filesystem::create_directories(folder);
+    {
+        FULL_OPTIMIZATION_METHOD program;
+        program.setName("Loaded plan");
+        std::string path = folder + "/plan.mmd";
+        std::replace(path.begin(), path.end(), '/', '\\');
+        ASSERT_TRUE(SaveProjectObjectsAs(&program, path.c_str(), 1));
+    }
+    static_cast<BUTTON*>(panel->findControl("optimizeProgramLoad"))->click();
+    FILE_BROWSER* b =
+        desktop_test::OpenPanels<FILE_BROWSER>().empty() ? nullptr : desktop_test::OpenPanels<FILE_BROWSER>().front();
+    ASSERT_NE(b, nullptr);
+    EXPECT_STREQ(b->getTitle(), "Load method from file");
+    std::string stored = folder;
+    std::replace(stored.begin(), stored.end(), '/', '\\');
+    FILE_BROWSER_VALUE where;
+    where.text = stored.c_str();
+    ASSERT_EQ(FileBrowserRequest(BROWSER_SET_FOLDER, b, &where, BROWSER_TEXT), 0);
+    for (int i = 0; i < b->fileList->itemCount(); ++i)
+        if (std::string(b->fileList->itemAt(i)->get()->getName()) == "plan.mmd")
+            b->fileList->selectObject(b->fileList->itemAt(i));
+    ASSERT_NE(b->objectList, nullptr);
+    ASSERT_EQ(b->objectList->itemCount(), 1);
+    b->objectList->selectObject(b->objectList->itemAt(0));
+    b->okButton->click();
+    OBJECT* chosen = panel->getFieldObject("optimizeProgram");
+    ASSERT_TRUE(IsFullOptimizationMethod(chosen));
+    EXPECT_STREQ(chosen->getName(), "Loaded plan");
 }
 
 }  // namespace process_menu_test
