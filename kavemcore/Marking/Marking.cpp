@@ -1,4 +1,6 @@
 #include "Marking/Marking.h"
+#include "Marking/InclusionTools.h"
+#include "Marking/SolutionInspection.h"
 #include "Marking/MarkingOutPanel.h"
 
 #include "document/TypeRegistry.h"
@@ -535,7 +537,8 @@ int PrintMarkingStatisticCommand(int, char**)
 
 CommandBinding gMarkingCommands[] = {
     {"PrintMarkingStatistic", &PrintMarkingStatisticCommand},
-    {"SelectSolution", &IgnoredCommand},
+    {"SelectSolution", &SelectSolutionCommand},
+    {"MarkInclusions", &MarkInclusionsCommand},
 };
 
 }  // namespace

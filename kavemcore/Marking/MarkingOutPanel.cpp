@@ -1,4 +1,6 @@
 #include "Marking/MarkingOutPanel.h"
+#include "Marking/ProcessMenu.h"
+#include "Marking/SpecialRuns.h"
 #include "Marking/MarkingCommands.h"
 #include "Marking/MarkingRoughReport.h"
 #include "Marking/MarkingPanelServices.h"
@@ -98,6 +100,8 @@ MarkingOutPanel::MarkingOutPanel()
     WatchLinkedProgramSources(this, true);
     ConnectMarkingReportButton(this);
     InstallMarkingFieldCallbacks(this);
+    ConnectSpecialRunButtons(this);
+    InstallProcessContextMenu(this);
 }
 
 namespace {
