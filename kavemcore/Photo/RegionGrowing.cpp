@@ -34,6 +34,9 @@ void GrowRegions(const REGION_RECT& r, REGION_PIXEL_READER reader, REGION_CALLBA
 {
     if (!reader || r.x0 < 0 || r.y0 < 0 || r.x1 < r.x0 || r.y1 < r.y0)
         return;
+    // A caller's rows must hold the rectangle, or labels would land outside.
+    if (labels && rowLength < r.x1 + 1)
+        return;
     std::vector<int32_t> own;
     size_t L = static_cast<size_t>(rowLength);
     if (!labels) {

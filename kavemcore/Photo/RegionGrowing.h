@@ -35,7 +35,9 @@ typedef void (*REGION_CALLBACK)(void* data, const int* xs, const int* ys, int co
 // in the window, not yet in a region; k >= 1: in region k), then grows the
 // regions in row-major seed order and hands each to the callback (which may
 // be null). labels, indexed [y * rowLength + x], must hold the rectangle;
-// when null one of (x1 + 1) x (y1 + 1) is used for the call. The reader is
+// when null one of (x1 + 1) x (y1 + 1) is used for the call. A caller's
+// buffer with a row length below x1 + 1 is refused: nothing is labelled
+// and the callback is not called. The reader is
 // called once per pixel of the rectangle.
 KAVEM_API void GrowRegions(const REGION_RECT& rect, REGION_PIXEL_READER reader, REGION_CALLBACK callback, void* data,
                            const REGION_GROWING_PARAMETERS& parameters, int32_t* labels, int rowLength);

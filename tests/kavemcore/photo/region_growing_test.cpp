@@ -140,6 +140,25 @@ TEST_F(RegionGrowingTest, CallersLabelBufferHoldsTheRegions)
     EXPECT_EQ(labels, (std::vector<int32_t>{1, 0, 2, 1, 0, 0}));
 }
 
+TEST_F(RegionGrowingTest, ShortOrNegativeRowLengthOfTheCallersLabelsIsRefused)
+{
+    image({{3, 3, 3}, {3, 3, 3}});
+    for (const int rowLength : {2, 0, -1, -3}) {
+        std::vector<int32_t> labels(3 * 2 + 4, -99);
+        found_.clear();
+        reads_ = 0;
+        GrowRegions({0, 0, 2, 1}, &Read, &Found, this, {0, 1, 40, 1.0}, labels.data(), rowLength);
+        EXPECT_EQ(labels, std::vector<int32_t>(10, -99)) << rowLength;
+        EXPECT_TRUE(found_.empty()) << rowLength;
+        EXPECT_EQ(reads_, 0) << rowLength;
+    }
+    // A longer row than the rectangle is fine: the tail of each row stays.
+    std::vector<int32_t> labels(4 * 2, -99);
+    GrowRegions({0, 0, 2, 1}, &Read, &Found, this, {0, 1, 40, 1.0}, labels.data(), 4);
+    EXPECT_EQ(labels, (std::vector<int32_t>{1, 1, 1, -99, 1, 1, 1, -99}));
+    EXPECT_EQ(found_.size(), 1u);
+}
+
 TEST_F(RegionGrowingTest, EmptyOrNegativeRectanglesDoNothing)
 {
     image({{1}});
