@@ -16,6 +16,7 @@
 #include "ui/ListControl.h"
 #include "ui/Menu.h"
 #include "ui/NumberEdit.h"
+#include "ui/ObjectCombo.h"
 #include "ui/ObjectField.h"
 #include "ui/Panel.h"
 #include "ui/SaveLoadPanel.h"
@@ -228,8 +229,10 @@ SYSTEM_SETTING_PANEL::SYSTEM_SETTING_PANEL(int x, int y, bool allRows) : model(n
     list = new LIST_CONTROL(this, 10, 34, 164, 10, nullptr);
     list->setModel(model);
     list->setCallback(&SystemSettingSelection, this);
-    fileField = new OBJECT_FIELD(this, 8, 208, 166, SettingsFileNameObject());
-    fileField->setHeight(20);
+    auto* file = new OBJECT_COMBO(this, 8, 208, 166);
+    file->select(SettingsFileNameObject(), false, false);
+    file->setHeight(20);
+    fileField = file;
     fileField->attach();
     MakeCaptionButton(window, 8, 228, 64, 20, "Load", &SystemSettingLoad, this,
                       "Load the station settings from the file named above");

@@ -105,7 +105,7 @@ public:
 
     LIST_MODEL* model;
     LIST_CONTROL* list;
-    OBJECT_FIELD* fileField;
+    OBJECT_FIELD* fileField;  // an object combo, with its history
     std::vector<REGISTRY_ITEM*> items;
 
 private:

@@ -3,6 +3,7 @@
 
 #include "Geometry/numeric/BoundarySearch.h"
 #include "Geometry/polyhedron/PlaneSection.h"
+#include "Device/MotorSystem.h"
 #include "api/EngineRegistries.h"
 #include "document/SystemRegistry.h"
 #include "document/TypeRegistry.h"
@@ -204,8 +205,19 @@ std::string StoredStartingFolder()
 
 TEST(StationHooks, StartingFolderIsSavedAtShutDownAndReadAtStartUp)
 {
+    struct IDLE_ENGINE final : ENGINE_SYSTEM {
+        bool motorExists(int) override { return true; }
+        bool atPowerOffPosition(int) override { return true; }
+        void runPowerOffTable(void (*)(void*), void*) override {}
+        void exerciseMotors(int) override {}
+        void setSaveModeTime() override {}
+    } engine;
+    ENGINE_SYSTEM* before = GetEngineSystem();
+    SetEngineSystem(&engine);
     SetStartingFolder("\\stones\\today");
     ShutdownStationGlobals();
+    EXPECT_EQ(GetEngineSystem(), nullptr);  // the engine device is stopped
+    SetEngineSystem(before);
     EXPECT_EQ(StoredStartingFolder(), "\\stones\\today");
     SetStartingFolder(nullptr);
     InitStationTransforms();

@@ -19,6 +19,7 @@
 #include "mainlib/StationSettings.h"
 #include "ui/Buttons.h"
 #include "ui/Frames.h"
+#include "ui/MenuActions.h"
 #include "ui/NumberEdit.h"
 #include "ui/ObjectField.h"
 #include "ui/SystemSettingPanel.h"
@@ -73,6 +74,20 @@ protected:
         for (LIST_NODE* n = model->firstSelected(); n; n = model->nextSelected(n))
             out.emplace_back(n->getObject()->getName());
         return out;
+    }
+    // The window's button of the caption; null for none.
+    static BITMAP_CONTROL* Button(const PANEL* panel, const char* text)
+    {
+        const PANEL_WINDOW* w = panel->getWindow();
+        for (Control* c = w->getFirstControl(); c;) {
+            auto* b = dynamic_cast<BITMAP_CONTROL*>(c);
+            if (b && b->getText() && std::strcmp(b->getText(), text) == 0)
+                return b;
+            c = c->next;
+            if (c == w->getFirstControl())
+                break;
+        }
+        return nullptr;
     }
     static LIST_NODE* Node(const LIST_MODEL* model, const char* name)
     {
@@ -227,6 +242,20 @@ TEST_F(SystemSetting, ConsoleMenuPaletteAndCtrlROpenIt)
     PumpWindowMessages(0);
     DispatchKeys();
     EXPECT_EQ(desktop_test::OpenPanels<SYSTEM_SETTING_PANEL>().size(), 3u);
+    // The "INNER OBJECTS" palette's "Reg".
+    BITMAP_CONTROL* reg = Button(OpenInnerObjectsPalette(), "Reg");
+    ASSERT_NE(reg, nullptr);
+    EXPECT_TRUE(reg->isEnabled());
+    reg->click();
+    EXPECT_EQ(desktop_test::OpenPanels<SYSTEM_SETTING_PANEL>().size(), 4u);
+    // The system menu's first item, whose panel is not built, stays disabled.
+    MENU* menu = panel->openSystemMenu();
+    ASSERT_NE(menu, nullptr);
+    MENU_ITEM* zoom = menu->findItem("Change Zoom factor by handle...");
+    ASSERT_NE(zoom, nullptr);
+    EXPECT_TRUE(zoom->itemFlags & MENU_ITEM_DISABLED);
+    EXPECT_NE(menu->findItem("Close"), nullptr);
+    CloseAllPopupMenus();
     // Only rows with flag 0 and a format are listed.
     EXPECT_EQ(Node(panel->model, "Models Color"), nullptr);
     EXPECT_NE(Node(panel->model, "Light dazzle"), nullptr);
@@ -296,16 +325,7 @@ TEST_F(SystemSetting, LoadOfANonSettingsFileChangesNothingAndSaveLoadRoundTrips)
     SYSTEM_SETTING_PANEL* panel = open();
     ASSERT_NE(panel, nullptr);
     const PANEL_WINDOW* w = panel->getWindow();
-    auto button = [&](const char* text) -> BITMAP_CONTROL* {
-        Control* c = w->getFirstControl();
-        for (int n = 0; c && n < 1000; ++n, c = c->next) {
-            if (auto* b = dynamic_cast<BITMAP_CONTROL*>(c); b && b->getText() && std::strcmp(b->getText(), text) == 0)
-                return b;
-            if (c->next == w->getFirstControl())
-                break;
-        }
-        return nullptr;
-    };
+    auto button = [panel](const char* text) { return Button(panel, text); };
     ASSERT_NE(button("Load"), nullptr);
     ASSERT_NE(button("Save"), nullptr);
     panel->fileField->setText(bad.c_str());
