@@ -324,7 +324,6 @@ TEST_F(SystemSetting, LoadOfANonSettingsFileChangesNothingAndSaveLoadRoundTrips)
     *dazzle = 123;
     SYSTEM_SETTING_PANEL* panel = open();
     ASSERT_NE(panel, nullptr);
-    const PANEL_WINDOW* w = panel->getWindow();
     auto button = [panel](const char* text) { return Button(panel, text); };
     ASSERT_NE(button("Load"), nullptr);
     ASSERT_NE(button("Save"), nullptr);
@@ -373,9 +372,15 @@ TEST_F(SystemSetting, PictureOnTheNullScreen)
     for (int yy = field.top; yy <= field.bottom; ++yy)
         for (int xx = field.left; xx <= field.right; ++xx)
             box.insert(Pixel(w->left + xx, w->top + yy));
-    EXPECT_GT(list.size(), 2u);
-    EXPECT_GT(box.size(), 1u);
-    EXPECT_TRUE(list.count(180) || list.count(187));  // the rows' colours
+    auto describe = [](const std::set<int>& colours) {
+        std::string t = "screen colours:";
+        for (int c : colours)
+            t += " " + std::to_string(c);
+        return t;
+    };
+    EXPECT_GT(list.size(), 2u) << describe(list);
+    EXPECT_GT(box.size(), 1u) << describe(box);
+    EXPECT_TRUE(list.count(180) || list.count(187)) << describe(list);  // the rows' colours
 }
 
 // ---- Tool windows -----------------------------------------------------------------------
