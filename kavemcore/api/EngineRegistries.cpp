@@ -45,6 +45,14 @@
 #include "ui/Menu.h"
 #include "Photo/ScenePanels.h"
 #include "api/EngineStart.h"
+#include "Device/CameraGeometry.h"
+#include "Device/MotorSystem.h"
+#include "document/TypeRegistry.h"
+#include "mainlib/Registry.h"
+#include "mainlib/StationRoot.h"
+#include "mainlib/TerminalOutput.h"
+#include "ui/KindBitmaps.h"
+#include "ui/SystemSettingPanel.h"
 #include "Marking/GradeClassPlacement.h"
 
 namespace {
@@ -89,6 +97,7 @@ void RegisterEngineLoaders()
     InstallRoughReportAction();
     RegisterMainMessageType();
     SystemSettingsInit();
+    InstallSystemSettingPanels();
     SetWorkspaceBarMaker(&InstallWorkspaceBar);
     RegisterIconType();
     InstallFigurePanels();
@@ -121,4 +130,51 @@ void LoadPriceSettings()
     LoadPriceListNames(path);
     SelectPriceList(1);
     LoadCrystalPriceListNames(path);
+}
+
+const char* StationRegistryRoot()
+{
+    const char* root = GetRegistryRoot();
+    return root && *root ? root : StationRegistryKey();
+}
+
+void InitStationGlobals()
+{
+    BuildKindBitmapTable();
+    LoadPriceSettings();
+}
+
+void InitStationTransforms()
+{
+    InitEngineRegistries();
+    RegKey key;
+    char folder[1024];
+    uint32_t size = sizeof folder;
+    if (key.open(RegRootKey(1), StationRegistryRoot(), REG_RIGHT_READ) == REG_OK &&
+        key.readValue(folder, "StartingFolder", &size) == REG_OK && size > 0 && size <= sizeof folder &&
+        folder[size - 1] == 0)
+        SetStartingFolder(folder);
+    key.close();
+}
+
+void RegisterAllObjectTypes()
+{
+    RegisterEngineLoaders();
+    RegisterStationObjectTypes();
+}
+
+void ShutdownStationGlobals()
+{
+    RegKey key;
+    const char* folder = GetStartingFolder();
+    bool saved =
+        key.create(RegRootKey(1), StationRegistryRoot(), nullptr, 0, REG_RIGHT_ALL, nullptr, nullptr) == REG_OK;
+    if (saved && folder)
+        saved = key.writeString(folder, "StartingFolder") == REG_OK;
+    else if (saved)
+        key.deleteValue("StartingFolder");  // none set: none kept
+    if (!saved)
+        error_printf("Cannot save the starting folder under %s\n", StationRegistryRoot());
+    key.close();
+    StopEngineDevice();
 }

@@ -16,3 +16,22 @@ KAVEM_API void RegisterEngineLoaders();
 // price list names from "PRICE.INI" (the data folder first, then beside
 // the program), and the first diamond price list made current.
 KAVEM_API void LoadPriceSettings();
+
+// The station's start-up hooks, run by the engine start-up in this order,
+// and its shut-down hook.
+//
+// The panel-position table, the kind bitmaps and the price settings
+// (LoadPriceSettings).
+KAVEM_API void InitStationGlobals();
+// The registries of InitEngineRegistries, then the starting folder from
+// "StartingFolder" under the station's registry root.
+KAVEM_API void InitStationTransforms();
+// RegisterEngineLoaders, then the types registered here without factory.
+KAVEM_API void RegisterAllObjectTypes();
+// Saves the starting folder (an unset one removes the value) and stops the
+// engine device.
+KAVEM_API void ShutdownStationGlobals();
+
+// The station's registry root under the local machine: the one set by
+// SetRegistryRoot, else the station's own key.
+KAVEM_API const char* StationRegistryRoot();

@@ -194,20 +194,20 @@ void MeasureProcessor(STARTUP_SETTINGS&)
         ProcessorSpeedMHz = mhz;
 }
 
-void InitRegistries(STARTUP_SETTINGS&)
+void StationGlobals(STARTUP_SETTINGS&)
 {
-    InitEngineRegistries();
+    InitStationGlobals();
+}
+
+void StationTransforms(STARTUP_SETTINGS&)
+{
+    InitStationTransforms();
     ApplyPendingZoomSettings();  // the settings file was loaded before the zoom system was made
 }
 
-void RegisterLoaders(STARTUP_SETTINGS&)
+void RegisterTypes(STARTUP_SETTINGS&)
 {
-    RegisterEngineLoaders();
-}
-
-void LoadPrices(STARTUP_SETTINGS&)
-{
-    LoadPriceSettings();
+    RegisterAllObjectTypes();
 }
 
 void PaintDesktop(STARTUP_SETTINGS&)
@@ -280,9 +280,9 @@ void (*const kStartupSteps[])(STARTUP_SETTINGS&) = {
     &StartPhotoClock,
     &ReadSettings,
     &MeasureProcessor,
-    &InitRegistries,
-    &RegisterLoaders,
-    &LoadPrices,
+    &StationGlobals,
+    &StationTransforms,
+    &RegisterTypes,
     &PaintDesktop,
     &InstallPrinter,
     &InstallMouse,
@@ -373,7 +373,7 @@ void ShutdownEngine()
     }
     ReleaseOutlineTestFigures();
     CloseAllDesktopWindows();
-    StopEngineDevice();
+    ShutdownStationGlobals();
     ReleaseScreen();
     EndEngineWork();
 }

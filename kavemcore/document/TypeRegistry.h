@@ -4,8 +4,9 @@
 // a code. Main thread only (types are registered at start-up).
 
 #include "KavemApi.h"
+#include "mainlib/Object.h"
 
-class OBJECT;
+#include <string>
 
 // A new object of a registered type.
 using OBJECT_FACTORY = OBJECT* (*)();
@@ -16,6 +17,23 @@ enum : int {
     TYPE_WRITE = 2,    // ... written to project files
     TYPE_CLEARED = 4,  // ... removed when the workspace is cleared
     TYPE_DEFAULT_FLAGS = 7,
+    TYPE_ENTRY_TYPE = 5888,  // 0x1700: a registry entry shown in lists
+};
+
+// One registration: an object of its own so that lists can show it (its
+// name is the type name). Owned by the registry.
+class KAVEM_API TYPE_ENTRY : public OBJECT {
+public:
+    TYPE_ENTRY(OBJECT_FACTORY factory, int code, const char* name, int flags);
+    int getType() const override;
+    const char* getName() const override;
+
+    OBJECT_FACTORY factory;
+    int code;
+    int flags;
+
+private:
+    std::string name_;
 };
 
 // Appends an entry and stores the version under the code in the program's
@@ -42,6 +60,19 @@ KAVEM_API const char* GetTypeName(int code);
 // word sets its flag, or clears it when the word begins with "-"; other
 // characters are ignored.
 KAVEM_API int ChangeClassStatusCommand(int argc, char** argv);
+
+// The entries in registration order (null past the end); the array grows
+// to twice its capacity plus one when full.
+KAVEM_API int ObjectTypeCount();
+KAVEM_API TYPE_ENTRY* ObjectTypeEntry(int index);
+KAVEM_API int ObjectTypeCapacity();
+
+// The types the station registers without factory (flags 7, version 0):
+// 1286 "Algorithm list", 8202 "Compare parameters", 9985 "GA Diamond", 9995
+// "GA Diamond (encoded)", 9996 "GA Options", 9997 "GA Parameter", 8206
+// "Rough classification", 8209 "Microscope Adjustment", 1324 "Intermediate
+// results".
+KAVEM_API void RegisterStationObjectTypes();
 
 // Drops every entry (tests and shut-down).
 KAVEM_API void ClearObjectTypes();

@@ -11,9 +11,11 @@ namespace {
 
 std::atomic<KEY_HANDLER> gKeyHandler{nullptr};
 std::atomic<SCREEN_SAVE_KEY> gScreenSaveKey{nullptr};
+std::atomic<void (*)()> gRegistryKey{nullptr};
 
 enum : int {
     KEY_CTRL_P = 16,
+    KEY_CTRL_R = 18,
     KEY_F8 = 520,
     KEY_F11 = 523,
 };
@@ -31,6 +33,12 @@ void PhotoCommand9(void*)
 }  // namespace
 
 const HookEntry kHookScreenSaveKey("ScreenSaveKey", [] { return gScreenSaveKey.load() != nullptr; });
+const HookEntry kHookRegistryKey("RegistryKey", [] { return gRegistryKey.load() != nullptr; });
+
+void SetRegistryKeyHandler(void (*handler)())
+{
+    gRegistryKey.store(handler);
+}
 
 void SetScreenSaveKeyHandler(SCREEN_SAVE_KEY handler)
 {
@@ -59,6 +67,10 @@ void DispatchKeys()
             break;
         case KEY_CTRL_P:
             PrintWakeupStates();
+            break;
+        case KEY_CTRL_R:
+            if (auto open = gRegistryKey.load())
+                open();
             break;
         default:
             // Everything else goes to the focused panel's field.

@@ -25,3 +25,7 @@ KAVEM_API KEY_HANDLER SetKeyHandler(KEY_HANDLER handler);
 // installs it; without one F8 does nothing.
 typedef void (*SCREEN_SAVE_KEY)(int windowOnly);
 KAVEM_API void SetScreenSaveKeyHandler(SCREEN_SAVE_KEY handler);
+
+// Takes Ctrl+R (the station's settings panel): the desktop installs it;
+// without one the key does nothing.
+KAVEM_API void SetRegistryKeyHandler(void (*handler)());

@@ -1,6 +1,7 @@
 #include "scan/InscribedCircle.h"
 
 #include "Geometry/polyhedron/PlaneSection.h"
+#include "scan/OutlineProjection.h"
 
 #include <algorithm>
 #include <cmath>
@@ -224,15 +225,31 @@ double InscribedCircle2D(const double* points, int count, double centre[2])
     centre[1] = 0;
     if (!points || count < 3)
         return 0;
-    std::vector<DEVORU> ring(count);
+    SECTION_CONTOUR loop;
     for (int i = 0; i < count; ++i)
-        ring[i] = DEVORU(points[2 * i], points[2 * i + 1], 0);
-    INSCRIBED_CIRCLE circle;
-    if (!LargestInscribedCircle(ring.data(), count, PLANE(DEVORU(0, 0, 1), 0), circle, -1.0))
+        loop.addPoint(DEVORU(points[2 * i], points[2 * i + 1], 0));
+    double result[5];
+    if (!InscribedCircleOfLoop(loop, DEVORU(0, 0, 1), result, -1.0))
         return 0;
-    centre[0] = circle.centre.x;
-    centre[1] = circle.centre.y;
-    return circle.radius;
+    centre[0] = result[2];
+    centre[1] = result[3];
+    return result[0];
+}
+
+int InscribedCircleOfLoop(const SECTION_CONTOUR& loop, const DEVORU& direction, double result[5], double limit)
+{
+    const double length = abs(direction);
+    if (!(length > 0))
+        return 0;
+    return InscribedCircle(&loop, 1, PLANE(direction / length, 0), result, 0, limit);
+}
+
+int InscribedCircleOfLoop(const OUTLINE_LOOP& loop, const DEVORU& direction, double result[5], double limit)
+{
+    SECTION_CONTOUR ring;
+    for (const DEVORU2& p : loop.points)
+        ring.addPoint(DEVORU(p.x, p.y, 0));
+    return InscribedCircleOfLoop(ring, direction, result, limit);
 }
 
 int InscribedCircle(const SECTION_CONTOUR* contours, int count, const PLANE& plane, double result[5], int,

@@ -9,6 +9,7 @@
 
 #include <vector>
 
+class OUTLINE_LOOP;
 class SECTION_CONTOUR;
 
 // The result: the radius and the centre, each twice (callers read the
@@ -35,3 +36,10 @@ KAVEM_API double InscribedCircle2D(const double* points, int count, double centr
 // the search's enough (-1: search everything).
 KAVEM_API int InscribedCircle(const SECTION_CONTOUR* contours, int count, const PLANE& plane, double result[5],
                               int unused, double limit);
+// The largest circle of one loop in the plane through the origin across
+// direction, as InscribedCircle answers it (result[0] the radius, result[1]
+// the radius again, result[2..4] the centre); 1 when found. An outline
+// loop's points are taken at z = 0.
+KAVEM_API int InscribedCircleOfLoop(const SECTION_CONTOUR& loop, const DEVORU& direction, double result[5],
+                                    double limit);
+KAVEM_API int InscribedCircleOfLoop(const OUTLINE_LOOP& loop, const DEVORU& direction, double result[5], double limit);

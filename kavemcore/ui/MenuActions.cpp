@@ -21,6 +21,7 @@
 #include "ui/TimerStatisticsPanel.h"
 #include "ui/WindowControl.h"
 #include "ui/WorkspaceBar.h"
+#include "ui/SystemSettingPanel.h"
 
 #include <cstdio>
 #include <string>
@@ -110,7 +111,7 @@ const PALETTE_BUTTON kPaletteButtons[] = {
     {40, 64, "Cn", [] { OpenContourControl(); }, "The engine's contours"},
     {72, 64, "Def", nullptr, "Defect"},
     {104, 64, "Disp", &OpenTerminal, "The engine's terminal"},
-    {136, 64, "Reg", nullptr, "System settings"},
+    {136, 64, "Reg", [] { OpenSystemSettingPanel(); }, "The station's registry rows and its settings file"},
     {168, 64, "--", nullptr, "Drop system"},
     {200, 64, "Rc", nullptr, "Clipboard"},
     {232, 64, "Mod", [] { OpenModeler(); }, "The loaded diamond forms"},
