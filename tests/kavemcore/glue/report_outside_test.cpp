@@ -10,6 +10,8 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstddef>
+#include <cstring>
 #include <ctime>
 #include <filesystem>
 #include <fstream>
@@ -80,6 +82,30 @@ TEST(ReportDefinitions, KindsAreUpperCasedAndNullPrintersIgnored)
     EXPECT_NE(dynamic_cast<NUMERICAL_PARAMETERS_PRINTER*>(numbers.get()), nullptr);
     EXPECT_NE(dynamic_cast<PARAMETER_TABLE_PRINTER*>(table.get()), nullptr);
     EXPECT_EQ(numbers->load(nullptr), 1);
+}
+
+// The slot of a virtual operation: the Itanium form of a pointer to one is
+// 1 + its byte offset in the table.
+template <class F>
+long SlotOf(F operation)
+{
+    static_assert(sizeof(F) == 2 * sizeof(std::ptrdiff_t));
+    std::ptrdiff_t word = 0;
+    std::memcpy(&word, &operation, sizeof word);
+    return static_cast<long>((word - 1) / static_cast<std::ptrdiff_t>(sizeof(void*)));
+}
+
+TEST(ReportDefinitions, PrinterOperationsKeepTheirSlots)
+{
+    EXPECT_EQ(SlotOf(&REPORT_PRINTER::load), 0);
+    EXPECT_EQ(SlotOf(&REPORT_PRINTER::run), 1);
+    EXPECT_EQ(SlotOf(&REPORT_PRINTER::setParameter), 2);
+    EXPECT_EQ(SlotOf(&REPORT_PRINTER::createPicture), 3);
+    EXPECT_EQ(SlotOf(&REPORT_PRINTER::insertPicture), 4);
+    EXPECT_EQ(SlotOf(&REPORT_PRINTER::releasePicture), 5);
+    EXPECT_EQ(SlotOf(&REPORT_PRINTER::exportModel), 6);
+    // The destructor's two entries come next, then the file printers' own.
+    EXPECT_EQ(SlotOf(&REPORT_PRINTER_BASE::readPathKey), 9);
 }
 
 class ReportFilePictures : public ::testing::Test {
