@@ -1,6 +1,6 @@
 // The engine's small text files read by name, the first byte picking the
 // reader: report definitions with their template, the symbol map, the
-// price list names and the project list.
+// price list names, the project list and the report parameter table.
 #include "FuzzSeeds.h"
 
 #include "ui/FileCommands.h"
@@ -14,11 +14,32 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <fstream>
 #include <string>
 
 namespace {
 
-enum : uint8_t { kReport, kTemplate, kSymbols, kPrices, kCrystalPrices, kProjects, kReaders };
+enum : uint8_t {
+    kReport,
+    kTemplate,
+    kSymbols,
+    kPrices,
+    kCrystalPrices,
+    kProjects,
+    kTable,
+    kReaders
+};
+
+// The parameter table's definition beside the table file of that name.
+std::string ListFilesTableDefinition(const std::string& table)
+{
+    const std::string definition = table + ".ini";
+    const std::string name = table.substr(table.find_last_of('/') + 1);
+    std::ofstream(definition) << "[FileNames]\nParameterValues=" << name
+                              << "\n[Parameters]\nParamMaxCount=2\nParam0=Weight\nParam2=Color\n"
+                                 "[ParameterNames]\nWEIGHT=Weight, ct\n";
+    return definition;
+}
 
 }  // namespace
 
@@ -38,6 +59,23 @@ void VtFuzzWriteSeeds(const std::string& dir)
          " 0001:00000100       _last                      00401100 f   last.obj\n");
     seed("prices", kPrices, "DiamondPriceList=PRICE.TXT\nDiamondPriceList=Second list.txt\r\nOther=1\n");
     seed("crystal", kCrystalPrices, "CrystalPriceList=TABLE.TXT\nCrystalPriceList=rough.txt\n");
+    {
+        // Two reports of our own table printer (it names its file upper-cased).
+        const std::string scratch = VtFuzzScratchFile("lists-table", ".txt");
+        const std::string definition = ListFilesTableDefinition(scratch);
+        std::string table;
+        for (const char* weight : {"1.01", "2.5"}) {
+            PARAMETER_TABLE_PRINTER printer(nullptr);
+            printer.load(definition.c_str());
+            printer.setParameter("WEIGHT", weight);
+            printer.setParameter("COLOR", "D");
+            printer.run();
+            table = printer.tableFile();
+        }
+        seed("table", kTable, VtFuzzReadFile(table));
+        std::remove(table.c_str());
+        std::remove(definition.c_str());
+    }
     seed("projects", kProjects, "Stone c:\\stones\\stone.mmd\n\"Two words\" /data/two.mmd\nalone\n");
 }
 
@@ -99,6 +137,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         // The command's road: checked, and kept unless the file holds pairs.
         LoadProjectListChecked("LoadProjectList", path.c_str());
         break;
+    case kTable: {
+        const std::string definition = ListFilesTableDefinition(path);
+        PARAMETER_TABLE_PRINTER printer(nullptr);
+        std::string text;
+        if (printer.load(definition.c_str()) == 0)
+            printer.tableText(&text);
+        std::remove(definition.c_str());
+        break;
+    }
     default:
         break;
     }

@@ -20,6 +20,7 @@
 #include <cstring>
 #include <ctime>
 #include <fstream>
+#include <optional>
 #include <string>
 #include <thread>
 #include <unistd.h>
@@ -296,6 +297,18 @@ int ShellOpen(const char* file)
 int OpenInBrowser(const char* file)
 {
     return OpenWithDesktop(file);
+}
+
+bool StartProgram(const char* program, const std::vector<std::string>& arguments)
+{
+    if (!program || !*program || platform::hasDriveLetter(program))
+        return false;
+    std::string native = platform::toNativePath(program);
+    if (const std::optional<std::string> found = platform::findExisting(native))
+        native = *found;
+    std::vector<std::string> argv{native};
+    argv.insert(argv.end(), arguments.begin(), arguments.end());
+    return platform::startProcess(native, argv);
 }
 
 bool GetTempFile(const char* prefix, char* buffer)

@@ -8,6 +8,8 @@
 #include "platform/System.h"
 
 #include <cstdint>
+#include <string>
+#include <vector>
 
 class HashTable;
 
@@ -82,6 +84,11 @@ KAVEM_API int GetProgramFileName(char* buffer, int size);
 // when it is not installed (with a message), 0 when it could not start.
 KAVEM_API int ShellOpen(const char* file);
 KAVEM_API int OpenInBrowser(const char* file);
+
+// Starts an outside program (an engine path, made a Linux path; a name with
+// a drive letter is refused) with the arguments after its own name, as an
+// argument list (no shell), and returns at once. True when it started.
+KAVEM_API bool StartProgram(const char* program, const std::vector<std::string>& arguments);
 
 enum { TEMP_FILE_NAME_SIZE = 260 };
 // Creates a new empty file prefix + six characters in the temporary folder

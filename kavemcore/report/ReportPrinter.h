@@ -9,10 +9,13 @@
 
 #include "KavemApi.h"
 
+#include <map>
 #include <string>
 #include <utility>
 #include <vector>
 
+class BASIS;
+class POLYHEDRON;
 class REPORT_PICTURE;
 
 // Receives a printer's progress texts, then one completion call.
@@ -30,9 +33,10 @@ protected:
 KAVEM_API bool ReadReportDefinition(const char* path, std::string* reportType, std::string* visibleName,
                                     std::string* cuttingType);
 
+// The printer interface. Its slots keep this order: printers are handed to
+// the outside report module, which calls them by slot.
 class KAVEM_API REPORT_PRINTER {
 public:
-    virtual ~REPORT_PRINTER() = default;
     // 0 ready; 1 the definition is unusable; 6 its template cannot be
     // opened.
     virtual int load(const char* definition) = 0;
@@ -44,7 +48,111 @@ public:
     virtual int createPicture(REPORT_PICTURE** out, const char* section) = 0;
     // 0 when the picture went into the report.
     virtual int insertPicture(REPORT_PICTURE* picture) = 0;
+    // Deletes a picture of createPicture; null is ignored.
+    virtual void releasePicture(REPORT_PICTURE* picture);
+    // Writes the model with its placement beside the report; 1 when the
+    // printer does not.
+    virtual int exportModel(POLYHEDRON* model, const BASIS& placement);
+    virtual ~REPORT_PRINTER() = default;
 };
+
+// Deletes a printer; null is ignored.
+KAVEM_API void DestroyReportPrinter(REPORT_PRINTER* printer);
+
+// A printer writing files named by its definition. Its pictures are files
+// too: a definition section names them (FileNameBMP, or FileName, and
+// FileNameEMF, FileNamePNG, FileNameGIF) with their Width and Height in
+// pixels; insertPicture writes the EMF and BMP ones.
+class KAVEM_API REPORT_PRINTER_BASE : public REPORT_PRINTER {
+public:
+    explicit REPORT_PRINTER_BASE(REPORT_STATUS_SINK* sink) : sink_(sink) {}
+
+    // Keeps the definition's full name; 1 for a null one.
+    int load(const char* definition) override;
+    int createPicture(REPORT_PICTURE** out, const char* section) override;
+    int insertPicture(REPORT_PICTURE* picture) override;
+    void releasePicture(REPORT_PICTURE* picture) override;
+    // A file name of the definition, placed by the printer's rule; found
+    // when the key holds a name.
+    virtual void readPathKey(std::string* out, const char* section, const char* key, bool* found) = 0;
+
+    REPORT_STATUS_SINK* sink() const { return sink_; }
+    const std::string& definition() const { return definition_; }
+    const std::string& lastPictureFile() const { return lastPicture_; }
+
+    static constexpr int kPictureUnits = 11000;
+
+protected:
+    void status(const std::string& text) const;
+    void finish() const;
+
+    REPORT_STATUS_SINK* sink_;
+    std::string definition_;
+    std::string lastPicture_;
+};
+
+// Writes the parameters as the ini section [NumericalParameters] into the
+// definition's FileNames/ParameterValues, then starts FileNames/Executable
+// with the definition's path as its one argument.
+class KAVEM_API NUMERICAL_PARAMETERS_PRINTER final : public REPORT_PRINTER_BASE {
+public:
+    using REPORT_PRINTER_BASE::REPORT_PRINTER_BASE;
+
+    int load(const char* definition) override;
+    void run() override;
+    int setParameter(const char* name, const char* value) override;
+    void readPathKey(std::string* out, const char* section, const char* key, bool* found) override;
+
+    const std::string& executable() const { return executable_; }
+    const std::string& parameterFile() const { return parameterFile_; }
+    const std::string& text() const { return text_; }
+
+private:
+    std::string executable_;
+    std::string parameterFile_;
+    std::string text_;
+};
+
+// Keeps a table of parameters in the definition's FileNames/ParameterValues:
+// its first line the number of value columns, then one row per parameter,
+// NAME d DISPLAY d V1 d ... d VN (d the Parameters/Delimiter, "#" by
+// default; a blank stands for a missing display name or value). The rows
+// are TIME_STAMP, then Parameters/Param0 up to Param<ParamMaxCount>, each
+// with its ParameterNames entry as its display name, then the rows of
+// names no longer listed. Each run adds one column.
+class KAVEM_API PARAMETER_TABLE_PRINTER final : public REPORT_PRINTER_BASE {
+public:
+    explicit PARAMETER_TABLE_PRINTER(REPORT_STATUS_SINK* sink);
+
+    int load(const char* definition) override;
+    void run() override;
+    int setParameter(const char* name, const char* value) override;
+    // Placed beside the definition, the time stamp in front of the file's
+    // own name.
+    void readPathKey(std::string* out, const char* section, const char* key, bool* found) override;
+
+    // The local time of construction, as 20140105_093007.
+    const std::string& timeStamp() const { return stamp_; }
+    const std::string& tableFile() const { return tableFile_; }
+    const std::vector<std::string>& parameterNames() const { return names_; }
+    // The table the printer would write now; false when the table read
+    // is damaged.
+    bool tableText(std::string* out) const;
+
+private:
+    std::string stamp_;
+    std::string tableFile_;
+    std::string delimiter_ = "#";
+    std::vector<std::string> names_;
+    std::map<std::string, std::string> display_;
+    std::map<std::string, std::string> values_;
+    std::map<std::string, std::string> previous_;
+    long columns_ = 0;
+    bool damaged_ = false;
+};
+
+KAVEM_API REPORT_PRINTER* CreateNumericalParametersPrinter(REPORT_STATUS_SINK* sink);
+KAVEM_API REPORT_PRINTER* CreateParameterTablePrinter(REPORT_STATUS_SINK* sink);
 
 // The word-processor printer: an RTF document made from the definition's
 // template (FileNames/TemplateRTF, beside the definition) or, without one,

@@ -233,6 +233,17 @@ TEST_F(DesktopOpen, WithoutXdgOpenNothingRuns)
     EXPECT_EQ(ShellOpen("a.pdf"), 2);
 }
 
+TEST_F(DesktopOpen, ProgramsStartWithTheirArgumentsAsGiven)
+{
+    // An engine path: its backslashes name folders.
+    const std::string program = dir_.path() + "\\bin\\xdg-open";
+    EXPECT_TRUE(StartProgram(program.c_str(), {"a b; $(x)", "second"}));
+    EXPECT_EQ(waitForOutput(), "2\na b; $(x)\n");
+    for (const char* refused : {"", "C:\\Tools\\run.exe", "missing-program"})
+        EXPECT_FALSE(StartProgram(refused, {})) << refused;
+    EXPECT_FALSE(StartProgram(nullptr, {}));
+}
+
 class CpuSpeed : public ::testing::Test {
 protected:
     void SetUp() override { saved_ = ProcessorSpeedMHz; }
