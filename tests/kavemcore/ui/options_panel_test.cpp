@@ -12,6 +12,7 @@
 #include "Photo/ScenePanels.h"
 #include "Photo/ZoomSystem.h"
 #include "mainlib/EngineServices.h"
+#include "mainlib/Events.h"
 #include "mainlib/MainLoop.h"
 #include "mainlib/StationSettings.h"
 #include "ui/Buttons.h"
@@ -21,6 +22,7 @@
 #include "ui/NumberEdit.h"
 #include "ui/ObjectCombo.h"
 #include "ui/OptionsPanel.h"
+#include "ui/ReportOptionsPage.h"
 #include "ui/TabBar.h"
 #include "ui/ValueFields.h"
 #include "ui/WorkspaceBar.h"
@@ -134,7 +136,8 @@ TEST_F(OptionsPanelTest, TheInnerMenuOpensItOnTheLayerPageAndEachKindOnItsPage)
         int kind;
         int page;
     } cases[] = {{3, OPTIONS_PANEL::SCAN},   {0, OPTIONS_PANEL::LAYER},        {9, OPTIONS_PANEL::LAYER},
-                 {1, OPTIONS_PANEL::POLISH}, {4, OPTIONS_PANEL::OPTIMIZATION}, {6, OPTIONS_PANEL::MARKING}};
+                 {1, OPTIONS_PANEL::POLISH}, {4, OPTIONS_PANEL::OPTIMIZATION}, {6, OPTIONS_PANEL::MARKING},
+                 {2, OPTIONS_PANEL::REPORT}, {5, OPTIONS_PANEL::TASK},          {-1, OPTIONS_PANEL::LAYER}};
     for (const auto& c : cases) {
         OPTIONS_PANEL* p = OpenOptionsPanel(c.kind);
         EXPECT_EQ(p->getTabBar()->currentIndex(), c.page) << c.kind;
@@ -192,6 +195,38 @@ TEST_F(OptionsPanelTest, StoneInformationOffDisablesItsOptionsAndTheAutosaveRows
     }
     panel->autosave[3]->box->click();  // "stl: text" writes 128: option 2 bit 6
     EXPECT_EQ(SceneDrawFlags2 >> 6 & 1, 1u);
+}
+
+TEST_F(OptionsPanelTest, EachBoxWritesItsOwnOptionBit)
+{
+    OPTIONS_PANEL* panel = OpenOptionsPanel(3);
+    const struct {
+        CHECK_BOX* box;
+        int word;
+        int bit;
+    } cases[] = {{panel->askInfo, 1, 16},     {panel->cleanDust, 1, 15},   {panel->turnOff, 1, 14},
+                 {panel->pumpOnRough, 2, 1},  {panel->removeSmall, 2, 10}, {panel->shifted, 1, 21},
+                 {panel->leftSide, 1, 22},    {panel->criticalOffset, 1, 25}, {panel->checkOffset, 2, 11},
+                 {panel->between, 2, 19},     {panel->quickShow, 2, 22}};
+    for (const auto& c : cases) {
+        const uint32_t& word = c.word == 1 ? SceneDrawFlags : SceneDrawFlags2;
+        const bool before = (word >> c.bit) & 1;
+        EXPECT_EQ(c.box->isChecked(), before) << c.bit;
+        c.box->click();
+        EXPECT_EQ(((word >> c.bit) & 1) != 0, c.box->isChecked()) << c.word << " " << c.bit;
+        EXPECT_NE(((word >> c.bit) & 1) != 0, before) << c.word << " " << c.bit;
+    }
+    panel->simplify->click();
+    EXPECT_EQ(*static_cast<int32_t*>(RegistryValue("SimpContourVers")), 1);
+    panel->simplify->click();
+    EXPECT_EQ(*static_cast<int32_t*>(RegistryValue("SimpContourVers")), 0);
+    // The Report page hears the settings event; the panel frees it.
+    auto* report = static_cast<REPORT_OPTIONS_PAGE*>(panel->reportPage);
+    ASSERT_NE(report, nullptr);
+    const int heard = report->refreshes;
+    RaiseEvent(ZOOM_EVENT_SETTINGS, nullptr);
+    EXPECT_EQ(report->refreshes, heard + 1);
+    EXPECT_EQ(panel->taskPage, nullptr);
 }
 
 TEST_F(OptionsPanelTest, ARefusedPumpTimeShowsTheStoredTimeAgain)
