@@ -124,6 +124,12 @@ double gRow90[1] = {-1.0};  // Minimum price
 double gRow91[1] = {-1.0};  // Minimum weight
 double gRow92[1] = {0.05};  // h-Delta
 alignas(8) char gRow93[6144] = {"."};  // Autosave folders
+// Each of the six autosave folders (1024 bytes apiece) starts as ".".
+[[maybe_unused]] const bool kAutosaveFoldersStart = [] {
+    for (int i = 1; i < 6; ++i)
+        gRow93[1024 * i] = '.';
+    return true;
+}();
 alignas(8) char gRow94[1024] = {"Output"};  // Output folders
 alignas(8) char gRow95[24] = {"VS1\0\0\0\0\0\0\0\0\0" "I1"};  // Yellow/Red inclusion
 int32_t gRow96[1] = {};  // Laser Drawing Mode

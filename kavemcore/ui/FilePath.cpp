@@ -2,6 +2,21 @@
 
 #include <cstring>
 
+namespace {
+
+constexpr const char* kFilePathSeparators = "\\/";
+
+const char* LastFilePathSeparator(const char* text)
+{
+    const char* back = std::strrchr(text, '\\');
+    const char* slash = std::strrchr(text, '/');
+    if (!back || !slash)
+        return back ? back : slash;
+    return back > slash ? back : slash;
+}
+
+}  // namespace
+
 std::string SHORT_PATH(const char* path, int maxLength)
 {
     if (!path)
@@ -10,8 +25,8 @@ std::string SHORT_PATH(const char* path, int maxLength)
     const long n = static_cast<long>(text.size());
     if (n <= maxLength)
         return text;
-    const size_t first = text.find('\\');
-    const size_t last = text.rfind('\\');
+    const size_t first = text.find_first_of(kFilePathSeparators);
+    const size_t last = text.find_last_of(kFilePathSeparators);
     if (first == std::string::npos || first == last)
         return text;
     long l = static_cast<long>(first);
@@ -20,12 +35,12 @@ std::string SHORT_PATH(const char* path, int maxLength)
     if (fits(l, r)) {
         for (bool widened = true; widened && fits(l, r);) {
             widened = false;
-            const size_t next = text.find('\\', l + 1);
+            const size_t next = text.find_first_of(kFilePathSeparators, l + 1);
             if (next != std::string::npos && long(next) != r && fits(long(next), r)) {
                 l = long(next);
                 widened = true;
             }
-            const size_t before = text.rfind('\\', r - 1);
+            const size_t before = text.find_last_of(kFilePathSeparators, r - 1);
             if (before != std::string::npos && long(before) != l && fits(l, long(before))) {
                 r = long(before);
                 widened = true;
@@ -34,7 +49,8 @@ std::string SHORT_PATH(const char* path, int maxLength)
     }
     if (l + 4 + (n - r) >= n)
         return text;
-    return text.substr(0, l) + "\\..." + text.substr(r);
+    // The marker takes the separator at R.
+    return text.substr(0, l) + text[r] + "..." + text.substr(r);
 }
 
 namespace {
@@ -81,7 +97,7 @@ void FILE_PATH::setPath(const char* text)
         full_ = Copy(text, std::strlen(text));
         const std::string shown = SHORT_PATH(full_, maxDisplay_);
         display_ = Copy(shown.c_str(), shown.size());
-        if (const char* slash = std::strrchr(full_, '\\')) {
+        if (const char* slash = LastFilePathSeparator(full_)) {
             file_ = slash + 1;
             if (slash > full_)
                 folder_ = Copy(full_, slash - full_);

@@ -1,8 +1,9 @@
 #pragma once
 // FILE_PATH: one file path and the parts panels and menus take from it
 // (folder, file name, base name) with a display form that fits a number of
-// characters by putting "\..." for the middle folders. Only the backslash
-// separates.
+// characters by putting "\..." for the middle folders. The backslash and
+// the slash separate (program and browser paths here are slash paths); the
+// marker takes the separator that follows it ("/..." in a slash path).
 
 #include "KavemApi.h"
 #include "mainlib/Object.h"

@@ -14,6 +14,8 @@
 #include "ui/TabBar.h"
 #include "ui/TextLabel.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <string>
 
@@ -31,11 +33,22 @@ bool IsRatio(int id)
     return id == 5 || id == 6 || id == 7 || id == 38 || id == 39;
 }
 
+// Degrees rounded to the decimals (0.7156 rad shows 41.001), then the
+// engine's number text and degree sign.
+void FormatAppraiserAngle(char* out, double degrees, int decimals)
+{
+    double scale = 1;
+    for (int i = 0; i < std::clamp(decimals, 0, 15); ++i)
+        scale *= 10;
+    const double rounded = std::round(degrees * scale) / scale;
+    FormatDegreesDecimal(out, std::isfinite(rounded) ? rounded : degrees, decimals);
+}
+
 // The scale and the format of the parameter's fields.
 double ApplyParameterDisplay(NUMBER_EDIT* field, int id)
 {
     if (IsAngle(id)) {
-        field->setFormatter(&FormatDegreesDecimal);
+        field->setFormatter(&FormatAppraiserAngle);
         field->setDecimals(3);
         return kParameterAppraiserPanelDegreesPerRadian;
     }

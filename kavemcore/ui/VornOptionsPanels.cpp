@@ -229,7 +229,7 @@ int VORN_OPTIONS_PANEL::Chosen(void* argument)
 
 namespace {
 
-VORN_OPTIONS_PANEL* OpenOptionsPanel(bool advanced)
+VORN_OPTIONS_PANEL* OpenVornPanel(bool advanced)
 {
     auto* panel = new VORN_OPTIONS_PANEL(advanced);
     RepaintDesktop();
@@ -241,10 +241,10 @@ VORN_OPTIONS_PANEL* OpenOptionsPanel(bool advanced)
 
 VORN_OPTIONS_PANEL* OpenAdvancedVornOptionsPanel()
 {
-    return OpenOptionsPanel(true);
+    return OpenVornPanel(true);
 }
 
 VORN_OPTIONS_PANEL* OpenVornOptionsPanel()
 {
-    return OpenOptionsPanel(false);
+    return OpenVornPanel(false);
 }

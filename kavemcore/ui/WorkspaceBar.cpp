@@ -24,6 +24,7 @@
 #include "ui/MinimisedIcons.h"
 #include "ui/MotorMoveControl.h"
 #include "ui/ObjectEvents.h"
+#include "ui/OptionsPanel.h"
 #include "ui/ProjectDialogs.h"
 #include "ui/ProjectState.h"
 #include "ui/SceneControlPanel.h"
@@ -94,6 +95,7 @@ std::map<std::string, ACTION_SLOT>& Actions()
         {"About...", [] { OpenAboutPanel(); }},
         {"Advanced Vorn Options...", [] { OpenAdvancedVornOptionsPanel(); }},
         {"Vorn Options...", [] { OpenVornOptionsPanel(); }},
+        {"Options...", {[] { OpenOptionsOnLayerPage(); }, "The station's scanning, layer, marking and other options"}},
         {"Adjust Parameter appraiser...",
          {[] { OpenAdjustAppraiserPanel(nullptr); },
           "Analyse a diamond's parameters and derive the appraiser's optimisation sets"}},

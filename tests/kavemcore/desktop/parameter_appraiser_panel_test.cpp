@@ -288,6 +288,9 @@ TEST_F(ParameterAppraiserPanelTest, ATypedForbiddenValueIsStoredUnscaled)
     PARAMETER_APPRAISER_PANEL* panel = OpenParameterAppraiserPanel();
     ASSERT_NE(panel, nullptr);
     PARAMETER_APPRAISER_PANEL::Row* angle = panel->groups[0]->cellRecords[0]->rows[0];
+    appraiser_.description.records[0].ranges[0].parameters[0].tolerance = 0.7156;  // radians
+    panel->refreshValues();
+    EXPECT_EQ(Text(angle->forbidden), std::string("41.001") + DEGREE_SIGN);
     angle->forbidden->setText("41");
     angle->forbidden->fireCallback();
     const Parameter& stored = appraiser_.description.records[0].ranges[0].parameters[0];

@@ -357,6 +357,10 @@ TEST(ShortPath, KeepsTheFirstComponentAndTheTrailingOnesThatFit)
         {"a\\b\\cd", 3, "a\\b\\cd"},  // not shorter: whole
         {"averyveryverylongfilename.mmd", 10, "averyveryverylongfilename.mmd"},
         {"C:\\short.mmd", 40, "C:\\short.mmd"},
+        // Slash paths: the marker takes the slash.
+        {"/data/Stones/2014/Batch 7/stone 0012.mmd", 30, "/data/.../Batch 7/stone 0012.mmd"},
+        {"/VeryLongFolderName/AnotherLongFolder/file.txt", 20, "/.../file.txt"},
+        {"a/b\\cd", 3, "a/b\\cd"},
     };
     for (const Case& c : cases)
         EXPECT_EQ(SHORT_PATH(c.path, c.max), c.shown) << c.path << " " << c.max;
@@ -374,10 +378,29 @@ TEST(ShortPath, TheFilePathObjectHoldsItsParts)
     EXPECT_EQ(path.baseName(), nullptr);  // the dot is the first character
     path.setPath(path.fullPath());  // one of its own parts
     EXPECT_STREQ(path.fullPath(), "\\.hidden");
+    struct Case {
+        const char* path;
+        const char* file;
+        const char* base;
+        const char* folder;
+    };
+    for (const Case& c : {Case{"averyveryverylongfilename.mmd", "averyveryverylongfilename.mmd",
+                               "averyveryverylongfilename", nullptr},
+                          Case{"C:\\System\\.ini", ".ini", nullptr, "C:\\System"},
+                          Case{"/home/user/stone.mmd", "stone.mmd", "stone", "/home/user"},
+                          Case{"/stone", "stone", nullptr, nullptr},
+                          Case{"C:\\Data/mixed\\a.b.mmd", "a.b.mmd", "a.b", "C:\\Data/mixed"}}) {
+        path.setPath(c.path);
+        EXPECT_STREQ(path.fileName(), c.file) << c.path;
+        EXPECT_STREQ(path.baseName(), c.base) << c.path;
+        EXPECT_STREQ(path.folder(), c.folder) << c.path;
+    }
     path.setName(nullptr);
     EXPECT_EQ(path.fullPath(), nullptr);
     EXPECT_EQ(path.fileName(), nullptr);
     EXPECT_EQ(path.displayText(), nullptr);
+    EXPECT_EQ(path.baseName(), nullptr);
+    EXPECT_EQ(path.folder(), nullptr);
 }
 
 // ---- Settings --------------------------------------------------------------------------------

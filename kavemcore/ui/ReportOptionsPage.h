@@ -1,0 +1,27 @@
+#pragma once
+// The Options dialog's "Report" and "Task" page builders. The Report page
+// object listens to the settings event (7953) and refreshes its controls
+// from it; the page has no controls of its own yet. The Task page builder
+// builds nothing.
+//
+// Main thread.
+
+#include "KavemApi.h"
+
+class NAMED_PANEL;
+
+struct REPORT_OPTIONS_PAGE {
+    NAMED_PANEL* panel;
+    int x;
+    int y;
+    int refreshes;  // settings events heard
+};
+
+// The page's controls at (x, y) of the panel's current page; the object
+// listening to the settings event.
+KAVEM_API REPORT_OPTIONS_PAGE* BuildReportOptionsPage(NAMED_PANEL* panel, int x, int y);
+// Removes the listener and frees the page object; null does nothing.
+KAVEM_API void DestroyReportOptionsPage(NAMED_PANEL* panel, REPORT_OPTIONS_PAGE* page);
+// Nothing: null.
+KAVEM_API void* BuildTaskOptionsPage(NAMED_PANEL* panel, int x, int y);
+KAVEM_API void DestroyTaskOptionsPage(NAMED_PANEL* panel, void* page);
