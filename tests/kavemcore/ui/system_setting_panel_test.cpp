@@ -13,6 +13,7 @@
 #include "Photo/ZoomSystem.h"
 #include "document/SystemRegistry.h"
 #include "document/TypeRegistry.h"
+#include "document/VersionObjects.h"
 #include "mainlib/Console.h"
 #include "mainlib/Events.h"
 #include "mainlib/KeyDispatch.h"
@@ -105,6 +106,13 @@ protected:
     void SetUp() override
     {
         SettingPanels::SetUp();
+        // The program's registrations come back after the test: the types
+        // other tests read objects of are registered once a process.
+        const KavemVersionObject* versions = GetProgramVersions();
+        for (int i = 0; i < ObjectTypeCount(); ++i)
+            if (const TYPE_ENTRY* e = ObjectTypeEntry(i))
+                kept_.push_back({e->factory, e->code, e->getName() ? e->getName() : "", e->flags,
+                                 versions ? versions->getVersion(e->code) : 0});
         ClearObjectTypes();
         RegisterObjectTypeEx(nullptr, 0x0701, "Both", 0, TYPE_READ | TYPE_WRITE);
         RegisterObjectTypeEx(nullptr, 0x0702, "Read", 0, TYPE_READ | TYPE_CLEARED);
@@ -114,7 +122,17 @@ protected:
     {
         SettingPanels::TearDown();
         ClearObjectTypes();
+        for (const Kept& k : kept_)
+            RegisterObjectTypeEx(k.factory, k.code, k.name.c_str(), k.version, k.flags);
     }
+    struct Kept {
+        OBJECT_FACTORY factory;
+        int code;
+        std::string name;
+        int flags;
+        int version;
+    };
+    std::vector<Kept> kept_;
     SAVE_LOAD_TUNER* open()
     {
         SetMousePosition(400, 300);
