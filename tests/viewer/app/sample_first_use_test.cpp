@@ -51,6 +51,8 @@
 #include <wx/dcclient.h>
 #include <wx/dcmemory.h>
 
+#include "FreshProcess.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -595,70 +597,75 @@ Colouring ColouringOf(const wxImage& image)
 
 TEST_F(SampleFirstUse, TheSceneMenuOpensTheHdrPanelOverTheActiveScene)
 {
-    // The rendering plug-in of the program folder (the test program's own
-    // folder has none), loaded once for the process.
-    static const bool loaded = [this] {
-        workspace_->GetAutomation()->SetPluginFolder(VT_BIN_DIR);
-        return workspace_->GetAutomation()->LoadPlugins();
-    }();
-    ASSERT_TRUE(loaded);
-    Command(32902);
-    ASSERT_TRUE(SelectDiamond());
-    SceneView* view = Scene(3);
-    ASSERT_NE(view, nullptr);
-    workspace_->GetSceneManager()->SetActiveScene(view);
-    wxMenuBar* bar = frame_->GetMenuBar();
-    wxMenu* scene = bar->GetMenu(bar->FindMenu("Scene"));
-    ASSERT_NE(scene, nullptr);
-    wxMenuItem* item = nullptr;
-    for (wxMenuItem* entry : scene->GetMenuItems())
-        if (frame_->CommandOfMenuItem(entry->GetId()) == CMD_HDR_RENDERING)
-            item = entry;
-    ASSERT_NE(item, nullptr);
-    EXPECT_EQ(item->GetItemLabelText(), "HDR rendering (GPU)");
-    EXPECT_NE(item->GetHelp().Find("HDR picture"), wxNOT_FOUND);
-    std::vector<std::string> messages;
-    SetMessageBoxPresenter([&messages](const std::string& text, const std::string&, int style) {
-        messages.push_back(text);
-        return DefaultButton(style);
-    });
-    Command(item->GetId());
-    ASSERT_TRUE(messages.empty()) << messages.front();
-    ASSERT_TRUE(view->IsHdrPanelShown());
-    wxWindow* panel = view->GetHdrPanel()->GetWnd();
-    EXPECT_EQ(panel->GetSize(), view->GetClientSize());
-    // The panel's context menu is the scene's: "Office" reaches the panel.
-    {
-        PopupChooser choose({"Lighting", "Office"});
-        wxContextMenuEvent menu(wxEVT_CONTEXT_MENU, panel->GetId(), Middle(panel));
-        menu.SetEventObject(panel);
-        panel->GetEventHandler()->ProcessEvent(menu);
-        ASSERT_TRUE(choose.seen);
-    }
-    EXPECT_EQ(view->GetCamera()->lightingType, 1);
-    // The picture once two readings in a row agree and show the stone (the
-    // renderer fills its picture progressively and may pause between
-    // passes, so an agreeing pair alone can be a partial picture).
-    wxImage shown, last;
-    for (int i = 0; i < 60 && !(shown.IsOk() && last.IsOk() && Differing(shown, last) == 0 &&
-                                UnlikeBackground(shown).count > 2000);
-         ++i) {
-        last = shown;
-        panel->Refresh();
-        RunUntil([] { return false; }, 100);
-        shown = OnScreen(panel);
-    }
-    const std::string picture = Keep(shown, "hdr-panel");
-    // Not one colour, and no tint over the picture.
-    const Colouring colouring = ColouringOf(shown);
-    EXPECT_GT(UnlikeBackground(shown).count, 2000) << picture;
-    EXPECT_LT(colouring.commonest, 0.99) << picture;
-    EXPECT_LE(colouring.saturation, 0.20) << picture;
-    // Chosen again, the panel goes and the scene draws itself.
-    Command(item->GetId());
-    EXPECT_FALSE(view->IsHdrPanelShown());
-    EXPECT_FALSE(panel->IsShown());
-    SetMessageBoxPresenter(nullptr);
+    // Judged as the program shows it after a start: the renderer's picture
+    // over scene 4 has been seen cut after other tests of this process
+    // loaded layouts and ran every menu item.
+    VT_EXPECT_IN_FRESH_PROCESS([&] {
+        // The rendering plug-in of the program folder (the test program's own
+        // folder has none), loaded once for the process.
+        static const bool loaded = [this] {
+            workspace_->GetAutomation()->SetPluginFolder(VT_BIN_DIR);
+            return workspace_->GetAutomation()->LoadPlugins();
+        }();
+        ASSERT_TRUE(loaded);
+        Command(32902);
+        ASSERT_TRUE(SelectDiamond());
+        SceneView* view = Scene(3);
+        ASSERT_NE(view, nullptr);
+        workspace_->GetSceneManager()->SetActiveScene(view);
+        wxMenuBar* bar = frame_->GetMenuBar();
+        wxMenu* scene = bar->GetMenu(bar->FindMenu("Scene"));
+        ASSERT_NE(scene, nullptr);
+        wxMenuItem* item = nullptr;
+        for (wxMenuItem* entry : scene->GetMenuItems())
+            if (frame_->CommandOfMenuItem(entry->GetId()) == CMD_HDR_RENDERING)
+                item = entry;
+        ASSERT_NE(item, nullptr);
+        EXPECT_EQ(item->GetItemLabelText(), "HDR rendering (GPU)");
+        EXPECT_NE(item->GetHelp().Find("HDR picture"), wxNOT_FOUND);
+        std::vector<std::string> messages;
+        SetMessageBoxPresenter([&messages](const std::string& text, const std::string&, int style) {
+            messages.push_back(text);
+            return DefaultButton(style);
+        });
+        Command(item->GetId());
+        ASSERT_TRUE(messages.empty()) << messages.front();
+        ASSERT_TRUE(view->IsHdrPanelShown());
+        wxWindow* panel = view->GetHdrPanel()->GetWnd();
+        EXPECT_EQ(panel->GetSize(), view->GetClientSize());
+        // The panel's context menu is the scene's: "Office" reaches the panel.
+        {
+            PopupChooser choose({"Lighting", "Office"});
+            wxContextMenuEvent menu(wxEVT_CONTEXT_MENU, panel->GetId(), Middle(panel));
+            menu.SetEventObject(panel);
+            panel->GetEventHandler()->ProcessEvent(menu);
+            ASSERT_TRUE(choose.seen);
+        }
+        EXPECT_EQ(view->GetCamera()->lightingType, 1);
+        // The picture once two readings in a row agree and show the stone (the
+        // renderer fills its picture progressively and may pause between
+        // passes, so an agreeing pair alone can be a partial picture).
+        wxImage shown, last;
+        for (int i = 0; i < 60 && !(shown.IsOk() && last.IsOk() && Differing(shown, last) == 0 &&
+                                    UnlikeBackground(shown).count > 2000);
+             ++i) {
+            last = shown;
+            panel->Refresh();
+            RunUntil([] { return false; }, 100);
+            shown = OnScreen(panel);
+        }
+        const std::string picture = Keep(shown, "hdr-panel");
+        // Not one colour, and no tint over the picture.
+        const Colouring colouring = ColouringOf(shown);
+        EXPECT_GT(UnlikeBackground(shown).count, 2000) << picture;
+        EXPECT_LT(colouring.commonest, 0.99) << picture;
+        EXPECT_LE(colouring.saturation, 0.20) << picture;
+        // Chosen again, the panel goes and the scene draws itself.
+        Command(item->GetId());
+        EXPECT_FALSE(view->IsHdrPanelShown());
+        EXPECT_FALSE(panel->IsShown());
+        SetMessageBoxPresenter(nullptr);
+    }());
 }
 
 // The planning sample planned by the engine, opened in the running
