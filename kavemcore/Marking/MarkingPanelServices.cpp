@@ -25,7 +25,10 @@
 #include "Photo/CurrentPhotoTransform.h"
 #include "Device/EngineDevice.h"
 #include "Marking/ProcessValues.h"
+#include "Photo/PHOTO/PhotoDevice.h"
+#include "scan/ContourStation.h"
 #include "scan/HolderContours.h"
+#include "ui/ValueFields.h"
 #include "scan/LargeObjectScan.h"
 
 #include <memory>
@@ -94,11 +97,25 @@ CONTOUR* ServicesTraceContour(OBJECT* panel, OBJECT* photo)
                                  : nullptr;
 }
 
+// The contour station's camera: the photo device and the panel's contour
+// level (100 without the field).
+bool ServicesStationCamera(STATION_CAMERA* camera)
+{
+    MarkingOutPanel* panel = GetMarkingPanel();
+    if (!panel || !camera)
+        return false;
+    camera->device = GetPhotoDevice();
+    auto* level = dynamic_cast<INT_SLIDER*>(panel->findValueField("contourLevel"));
+    camera->level = level ? level->getValue() : 100;
+    return true;
+}
+
 }  // namespace
 
 void InstallMarkingPanelServices()
 {
     SetPanelContourTracer(&ServicesTraceContour);
+    SetStationCameraHook(&ServicesStationCamera);
     SetMotorSyncTest([](int axis, double factor, double interval) {
         return EngineSupportsSyncScan(axis, factor, interval);
     });
