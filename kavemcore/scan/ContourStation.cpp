@@ -319,6 +319,16 @@ int PHOTO_WIDTH_MEASURER::measure(double* out, const double* rows, int count, in
     return 1;
 }
 
+CONTOUR* StoneOffsetContourTool(OBJECT* markingPanel)
+{
+    CONTOUR_STATION* station = markingPanel ? MakeContourStation(0) : nullptr;
+    if (!station)
+        return nullptr;
+    CONTOUR* contour = station->request(nullptr, 0, 0) && station->wait(60000) ? station->result() : nullptr;
+    station->stopAndRelease();
+    return contour;
+}
+
 int CompareContours(double* shift, const CONTOUR* before, const CONTOUR* after)
 {
     PLANE plane;

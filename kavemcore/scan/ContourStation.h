@@ -118,6 +118,11 @@ private:
 // flags with bit 0, its scale 1 / zoom (1 for a zoom that is not positive).
 KAVEM_API BASIS ContourStationPlacement(const BASIS& camera, const MotorTarget* targets, int count, double zoom);
 
+// A contour of the stone on the holder as the motors stand, taken through
+// the marking panel's camera; null without a panel, or when no contour
+// could be made within a minute of the engine clock.
+KAVEM_API CONTOUR* StoneOffsetContourTool(OBJECT* markingPanel);
+
 // The shift of the stone between two contours of the same view (out, mm,
 // may be null): 1 acceptable, 2 small (beyond 0.25 x scale + 0.0015 mm
 // with the default stone offset limits), 3 large (beyond 0.5 x scale +

@@ -190,6 +190,31 @@ TEST_F(ContourStation, WithoutAMarkingPanelOnlyTheIndependentStationIsMade)
     EXPECT_FALSE(own == panel);
 }
 
+TEST_F(ContourStation, TheStoneOffsetToolTakesTheStoneAsTheMotorsStandThroughThePanelsCamera)
+{
+    station();
+    CONTOUR panel;  // stands for the marking panel
+    EXPECT_EQ(StoneOffsetContourTool(&panel), nullptr);
+    SetStationCameraHook(&TestPanel);
+    EXPECT_EQ(StoneOffsetContourTool(nullptr), nullptr);
+    CONTOUR* before = StoneOffsetContourTool(&panel);
+    ASSERT_NE(before, nullptr);
+    const ENGINE_ITEM slide{4, 0.1};
+    ASSERT_TRUE(EngineMove(&slide, 1, true, nullptr, nullptr, nullptr));
+    CONTOUR* after = StoneOffsetContourTool(&panel);
+    ASSERT_NE(after, nullptr);
+    // 0.1 mm across is 4.096 pixels, each ContourScale mm at half size 256.
+    double shift = -1;
+    EXPECT_EQ(CompareContours(&shift, before, before), 1);
+    EXPECT_EQ(shift, 0);
+    const double s = ContourScale(after);
+    const int answer = CompareContours(&shift, before, after);
+    EXPECT_NEAR(shift, 4.096 * s, 0.3 * s);
+    EXPECT_EQ(answer, shift > 0.5 * s + 0.005 ? 3 : shift > 0.25 * s + 0.0015 ? 2 : 1);
+    delete before;
+    delete after;
+}
+
 TEST_F(ContourStation, TheCachedStationTakesEachPhotoOnceAndTheMeasurerAnswersWidthsAtTheRows)
 {
     station();
