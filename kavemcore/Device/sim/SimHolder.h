@@ -37,6 +37,8 @@ struct SimScene {
     // Whether the line stage + t dir meets the holder or the stone placed
     // by the motors (Rx, Ry degrees, Ox, Oy, Oz mm).
     bool hits(const double stage[3], const double dir[3], const double motors[5]) const;
+    // The same with the cosines and sines of Rx and Ry given.
+    bool hits(const double stage[3], const double dir[3], const double motors[5], const double turns[4]) const;
     // Draws the window (x, y, width, height) of a frame-sized photo; index
     // seeds the noise.
     bool render(unsigned char* pixels, int imageWidth, int x, int y, int width, int height, int originX, int originY,

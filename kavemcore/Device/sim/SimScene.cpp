@@ -156,9 +156,15 @@ SimScene::Kind SimScene::configure(HWData_Interface* data)
 
 bool SimScene::hits(const double stage[3], const double dir[3], const double motors[5]) const
 {
+    const double turns[4] = {std::cos(motors[0] * kSimSceneRadians), std::sin(motors[0] * kSimSceneRadians),
+                             std::cos(motors[1] * kSimSceneRadians), std::sin(motors[1] * kSimSceneRadians)};
+    return hits(stage, dir, motors, turns);
+}
+
+bool SimScene::hits(const double stage[3], const double dir[3], const double motors[5], const double turns[4]) const
+{
     // Into stone coordinates: q = R^-1 stage - O.
-    const double cx = std::cos(motors[0] * kSimSceneRadians), sx = std::sin(motors[0] * kSimSceneRadians);
-    const double cy = std::cos(motors[1] * kSimSceneRadians), sy = std::sin(motors[1] * kSimSceneRadians);
+    const double cx = turns[0], sx = turns[1], cy = turns[2], sy = turns[3];
     auto back = [&](const double v[3], double out[3]) {
         // turn(-y, Ry)^-1 is a turn about y by Ry ... then about z by -Rx.
         const double x1 = cy * v[0] - sy * v[2];
@@ -234,12 +240,14 @@ bool SimScene::render(unsigned char* pixels, int imageWidth, int x, int y, int w
     const double cr = std::cos(rotation * kSimSceneRadians), sr = std::sin(rotation * kSimSceneRadians);
     const double shift = axisOffset + wobble[0] * std::sin((motors[0] + wobble[1]) * kSimSceneRadians);
     const double dir[3] = {0, 1, 0};
+    const double turns[4] = {std::cos(motors[0] * kSimSceneRadians), std::sin(motors[0] * kSimSceneRadians),
+                             std::cos(motors[1] * kSimSceneRadians), std::sin(motors[1] * kSimSceneRadians)};
     // Whether the image point (u, v) shows the stone.
     auto inside = [&](double u, double v) {
         const double du = u - c0, dv = v - r0;
         const double a = cr * du + sr * dv, b = -sr * du + cr * dv;
         const double stage[3] = {(a - shift) * across, 0, -b * up};
-        return hits(stage, dir, motors);
+        return hits(stage, dir, motors, turns);
     };
     std::vector<double> cover(static_cast<size_t>(width));
     std::mt19937 random(seed + static_cast<uint32_t>(index));
@@ -250,7 +258,8 @@ bool SimScene::render(unsigned char* pixels, int imageWidth, int x, int y, int w
         const double left = originX + x - 0.5, right = originX + x + width - 0.5;
         for (int s = 0; s < kSteps; ++s) {
             const double v = originY + j - 0.5 + (s + 0.5) / kSteps;
-            // Walk the sub-row in quarter pixels, refining every change.
+            // Walk the sub-row pixel by pixel, refining every change (a
+            // feature narrower than a pixel may be missed).
             double u = left;
             bool in = inside(u, v);
             double start = in ? u : 0;
@@ -262,7 +271,7 @@ bool SimScene::render(unsigned char* pixels, int imageWidth, int x, int y, int w
                     cover[static_cast<size_t>(i)] += std::max(0.0, std::min(hi, b) - std::max(lo, a));
                 }
             };
-            const double step = 1.0 / kSteps;
+            const double step = 1.0;
             for (double next = u + step; u < right; u = next, next += step) {
                 const double end = std::min(next, right);
                 const bool now = inside(end, v);
