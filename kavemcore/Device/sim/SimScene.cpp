@@ -179,12 +179,13 @@ bool SimScene::hits(const double stage[3], const double dir[3], const double mot
     for (int i = 0; i < 3; ++i)
         l.p[i] -= motors[2 + i];
     double t0 = -1e9, t1 = 1e9;
-    // The holder: below the stone, along the turning axis.
-    if (holder[0] > 0) {
+    // The holder: a column below the stone along the turning axis, its top
+    // tilted across the view.
+    if (holder[0] > 0 && holder[2] != 2) {
         double a = -1e9, b = 1e9;
         const double r = holder[2] == 1 ? 0.6 : 1.5;
         const double tilt = std::tan(holder[1] * kSimSceneRadians);
-        if (SimSceneTube(l, 2, -motors[2], -motors[3], r, a, b) && SimSceneHalf(l, 0, -tilt, 1, 0, a, b) &&
+        if (SimSceneTube(l, 2, -motors[2], -motors[3], r, a, b) && SimSceneHalf(l, -tilt, 0, 1, 0, a, b) &&
             SimSceneHalf(l, 0, 0, -1, holder[0], a, b))
             return true;
     }

@@ -188,6 +188,22 @@ TEST_F(SimCamera, ATurnedCameraTurnsTheGridRows)
     }
 }
 
+TEST_F(SimCamera, TheHolderStandsBelowTheStoneAtItsHeightAndTilt)
+{
+    station("Empty= 1\nHolder= 2 0 0");
+    auto g = photo();
+    double width = 0, centre = 0;
+    RowExtent(g, 300, width, centre);
+    EXPECT_NEAR(width, 3 / (0.390625 / 16), 0.05);  // the column's 3 mm
+    EXPECT_NEAR(ColumnHeight(g, 256), 2 / (0.390625 / 16), 0.2);
+    RowExtent(g, 250, width, centre);
+    EXPECT_EQ(width, 0);
+    // Tilted, its top rises on one side and falls on the other.
+    station("Empty= 1\nHolder= 2 10 0");
+    g = photo();
+    EXPECT_GT(std::fabs(ColumnHeight(g, 256 - 50) - ColumnHeight(g, 256 + 50)), 1);
+}
+
 TEST_F(SimCamera, AnEmptyHolderAveragesTheBackgroundUnderNoise)
 {
     station("Empty= 1\nBackground= 150\nNoise= 6 11");
