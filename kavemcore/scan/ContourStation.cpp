@@ -246,14 +246,18 @@ int ContourBandEdges(const CONTOUR* contour, double row, double* left, double* r
     if (!contour || !std::isfinite(row) || std::fabs(row) > 1e6)
         return 0;
     const long centre = std::lround(row);
-    int lo[21], hi[21];
+    double lo[21], hi[21];
     bool seen[21] = {};
-    for (const PIXEL_POINT& p : contour->points) {
-        const long k = p.y - centre + 10;
+    const PIXEL_CONTOUR view = contour->view();
+    for (int i = 0; i < view.count; ++i) {
+        double x = 0, y = 0;
+        if (!PIXEL_CONTOUR::point(&view, i, x, y))
+            continue;
+        const long k = std::lround(y) - centre + 10;
         if (k < 0 || k > 20)
             continue;
-        lo[k] = seen[k] ? std::min<int>(lo[k], p.x) : p.x;
-        hi[k] = seen[k] ? std::max<int>(hi[k], p.x) : p.x;
+        lo[k] = seen[k] ? std::min(lo[k], x) : x;
+        hi[k] = seen[k] ? std::max(hi[k], x) : x;
         seen[k] = true;
     }
     ContourStationStats widths(MakeObjectSampleStatistics()), kept(MakeObjectSampleStatistics());
@@ -265,8 +269,8 @@ int ContourBandEdges(const CONTOUR* contour, double row, double* left, double* r
     if (widths->count() == 0 || TrimSampleStatistics(kept.get(), widths.get(), 0.3) <= 0)
         return 0;
     struct Sums {
-        const int* lo;
-        const int* hi;
+        const double* lo;
+        const double* hi;
         double left = 0, right = 0;
         int n = 0;
     } sums{lo, hi};

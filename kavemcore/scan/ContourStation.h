@@ -81,7 +81,7 @@ KAVEM_API CACHED_PHOTO_STATION* MakeCachedPhotoStation(const MotorTargetList* re
 
 // The width of the stone across photo rows: for a row, the 21 rows
 // round(row) - 10 ... round(row) + 10 on which the contour has points give
-// their leftmost and rightmost columns; the 70 % of them whose widths lie
+// their leftmost and rightmost columns (refined points, rows rounded); the 70 % of them whose widths lie
 // nearest the mean width are kept. Answers the kept mean left and right
 // columns and the kept count (0, 0, 0 for a row without points).
 KAVEM_API int ContourBandEdges(const CONTOUR* contour, double row, double* left, double* right);

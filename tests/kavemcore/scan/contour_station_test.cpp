@@ -79,15 +79,18 @@ protected:
     double zoom_ = 0;
 };
 
-// The contour's columns on a row, from its points.
+// The contour's width on a row, from its refined points on the row.
 double ContourWidth(const CONTOUR& c, int row)
 {
-    int lo = 1 << 20, hi = -(1 << 20);
-    for (const PIXEL_POINT& p : c.points)
-        if (p.y == row) {
-            lo = std::min<int>(lo, p.x);
-            hi = std::max<int>(hi, p.x);
+    const PIXEL_CONTOUR view = c.view();
+    double lo = 1e9, hi = -1e9;
+    for (int i = 0; i < view.count; ++i) {
+        double x = 0, y = 0;
+        if (PIXEL_CONTOUR::point(&view, i, x, y) && std::fabs(y - row) < 0.5) {
+            lo = std::min(lo, x);
+            hi = std::max(hi, x);
         }
+    }
     return hi - lo;
 }
 
@@ -97,7 +100,8 @@ TEST_F(ContourStation, ARequestMovesTakesAPhotoAndAnswersItsContourAtTheTargetsP
     CameraBasis() = BASIS(SPIN(DEVORU(0.2, -0.4, 1), 0.3), DEVORU(1, 2, -0.5), 1.0, 3);
     for (double zoom : {1.0, 16.0}) {
         SetZoomFactor(zoom);
-        CONTOUR_STATION* s = MakeIndependentContourStation();
+        // Traced halfway between the background (180) and the stone (40).
+        CONTOUR_STATION* s = MakeIndependentContourStation(110);
         ASSERT_NE(s, nullptr);
         EXPECT_EQ(s->state(), CONTOUR_STATION_IDLE);
         const MotorTarget targets[2] = {{1, 30}, {4, 0.25}};
@@ -126,8 +130,9 @@ TEST_F(ContourStation, ARequestMovesTakesAPhotoAndAnswersItsContourAtTheTargetsP
             EXPECT_NEAR(got.y, want.y, 1e-9);
             EXPECT_NEAR(got.z, want.z, 1e-9);
         }
-        // The cylinder's width: 6 mm at zoom 16 is 245.76 pixels.
-        EXPECT_NEAR(ContourWidth(*c, 200), 245.76, 1.0);
+        // The cylinder's width: 6 mm at zoom 16 is 245.76 pixels; the
+        // contour keeps its points in sixteenths of a pixel.
+        EXPECT_NEAR(ContourWidth(*c, 200), 245.76, 0.1);
         delete c;
         s->stopAndRelease();
     }
@@ -231,15 +236,15 @@ TEST_F(ContourStation, TheCachedStationTakesEachPhotoOnceAndTheMeasurerAnswersWi
     EXPECT_EQ(cache->photo(3), nullptr);
     EXPECT_EQ(cache->photo(-1), nullptr);
 
-    auto* measurer = new PHOTO_WIDTH_MEASURER(cache, 110);
+    auto* measurer = new PHOTO_WIDTH_MEASURER(cache, 110);  // halfway between stone and background
     const double rows[3] = {150, 200.4, 60};
     double out[6] = {-1, -1, -1, -1, -1, -1};
     ASSERT_NE(measurer->measure(out, rows, 3, 0, 0, 0), 0);
     EXPECT_EQ(cache->taken(), 2);
-    EXPECT_NEAR(out[0], 245.76, 1.5);
-    EXPECT_GE(out[1], 14);  // 70 % of 21 rows
+    EXPECT_NEAR(out[0], 245.76, 0.15);  // sixteenths of a pixel
+    EXPECT_GE(out[1], 14);              // 70 % of 21 rows
     EXPECT_LE(out[1], 21);
-    EXPECT_NEAR(out[2], 245.76, 1.5);
+    EXPECT_NEAR(out[2], 245.76, 0.15);
     EXPECT_EQ(out[4], 0);  // above the cylinder
     EXPECT_EQ(out[5], 0);
     // A level nearer the background takes in more of the edge pixels.
