@@ -55,15 +55,15 @@ protected:
         ASSERT_NE(GetEngineSystem(), nullptr);
         ASSERT_NE(GetPhotoDevice(), nullptr);
         // The engine device outlives a load: the stone back at its start.
-        const ENGINE_ITEM home[4] = {{1, 0}, {4, 0}, {5, 0}, {6, 0}};
+        const ENGINE_ITEM home[5] = {{1, 0}, {2, 0}, {4, 0}, {5, 0}, {6, 0}};
         MotorTargetList fast, speeds;
-        for (int m : {1, 4, 5, 6}) {
+        for (int m : {1, 2, 4, 5, 6}) {
             fast.add(m, 1e5);
             speeds.add(m, 0);
         }
         ASSERT_TRUE(EngineGetMotorSpeeds(speeds));
         ASSERT_TRUE(EngineSetMotorSpeeds(fast));
-        ASSERT_TRUE(EngineMove(home, 4, true, nullptr, nullptr, nullptr));
+        ASSERT_TRUE(EngineMove(home, 5, true, nullptr, nullptr, nullptr));
         ASSERT_TRUE(EngineSetMotorSpeeds(speeds));
     }
     void move(int motor, double position)
