@@ -16,6 +16,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 #include <string>
@@ -186,6 +187,39 @@ TEST_F(SimCamera, ATurnedCameraTurnsTheGridRows)
         const double angle = std::atan(sxy / sxx) * 180 / std::numbers::pi;
         EXPECT_NEAR(angle, rotation, 0.02);
     }
+}
+
+TEST_F(SimCamera, APyramidNarrowsToItsApexAndABrilliantIsWidestAtItsGirdle)
+{
+    const double mm = 1 / (0.390625 / 16);  // pixels per millimetre
+    station("Pyramid= 4 4");
+    auto g = photo();
+    double width = 0, centre = 0;
+    // Seen square on, a row h pixels above the base (the centre row) is
+    // 4 mm - h wide; the axis column is half a pixel off the apex.
+    for (int row : {250, 174, 120}) {
+        RowExtent(g, row, width, centre);
+        EXPECT_NEAR(width, 4 * mm - (255.5 - row), 0.05) << row;
+    }
+    EXPECT_NEAR(ColumnHeight(g, 256), 4 * mm - 1, 0.3);
+    // Turned 45 degrees the base shows its diagonal, narrowing by sqrt 2
+    // pixels a row.
+    move(1, 45);
+    g = photo();
+    RowExtent(g, 250, width, centre);
+    EXPECT_NEAR(width, 4 * std::sqrt(2.0) * mm - std::sqrt(2.0) * 5.5, 0.05);
+
+    move(1, 0);
+    station("Brilliant= 6");
+    g = photo();
+    double widest = 0;
+    for (int row = 0; row < PHOTO_SIDE; ++row) {
+        RowExtent(g, row, width, centre);
+        widest = std::max(widest, width);
+    }
+    EXPECT_NEAR(widest, 6 * mm, 0.5);
+    // The pavilion rises to a culet over the table: 0.148 + 0.03 + 0.43 of the diameter.
+    EXPECT_NEAR(ColumnHeight(g, 256), 0.609 * 6 * mm, 2.0);
 }
 
 TEST_F(SimCamera, TheHolderStandsBelowTheStoneAtItsHeightAndTilt)
