@@ -20,10 +20,12 @@
 #include <cstring>
 #include <ctime>
 #include <fstream>
+#include <memory>
+#include <mutex>
 #include <string>
 #include <thread>
+#include <vector>
 #include <unistd.h>
-
 
 int ProcessorSpeedMHz = 167;
 
@@ -162,6 +164,16 @@ void FreeModule(DllModule* module)
     }
 }
 
+void KeepModuleLoaded(DllModule* module)
+{
+    static std::mutex lock;
+    static std::vector<std::unique_ptr<DllModule>> kept;
+    if (module) {
+        std::lock_guard<std::mutex> hold(lock);
+        kept.emplace_back(module);
+    }
+}
+
 uint32_t ToBcd(uint32_t value)
 {
     uint32_t bcd = 0;
@@ -175,8 +187,8 @@ bool GetFileVersionNumber(uint32_t* number, const char* path)
     platform::FileVersion version;
     if (!path || !platform::readFileVersion(path, &version))
         return false;
-    *number = ToBcd(version.major) << 24 | ToBcd(version.minor) << 16 | ToBcd(version.build) << 8 |
-              ToBcd(version.revision);
+    *number =
+        ToBcd(version.major) << 24 | ToBcd(version.minor) << 16 | ToBcd(version.build) << 8 | ToBcd(version.revision);
     return true;
 }
 
@@ -199,10 +211,7 @@ bool GetModuleVersionNumber(uint32_t* number, const char* moduleName)
 
 // ---- Processor and clocks ----------------------------------------------------
 
-int GetCpuSpeed()
-{
-    return GetCpuSpeedFrom("/proc/cpuinfo");
-}
+int GetCpuSpeed() { return GetCpuSpeedFrom("/proc/cpuinfo"); }
 
 int GetCpuSpeedFrom(const char* cpuInfoPath)
 {
@@ -213,15 +222,9 @@ int GetCpuSpeedFrom(const char* cpuInfoPath)
     return MeasureMHz();
 }
 
-int GetProcessorCount()
-{
-    return static_cast<int>(platform::processorCount());
-}
+int GetProcessorCount() { return static_cast<int>(platform::processorCount()); }
 
-void SleepMs(unsigned int ms)
-{
-    platform::sleepMs(ms);
-}
+void SleepMs(unsigned int ms) { platform::sleepMs(ms); }
 
 void SleepMicros(double us)
 {
@@ -288,15 +291,9 @@ int GetProgramFileName(char* buffer, int size)
     return static_cast<int>(length);
 }
 
-int ShellOpen(const char* file)
-{
-    return OpenWithDesktop(file);
-}
+int ShellOpen(const char* file) { return OpenWithDesktop(file); }
 
-int OpenInBrowser(const char* file)
-{
-    return OpenWithDesktop(file);
-}
+int OpenInBrowser(const char* file) { return OpenWithDesktop(file); }
 
 bool GetTempFile(const char* prefix, char* buffer)
 {
@@ -347,10 +344,7 @@ void* GetPaletteInitFunction()
 
 // ---- Named counters ----------------------------------------------------------
 
-void CounterIncrement(HashTable* table, const char* name)
-{
-    CounterAdd(table, name, 1);
-}
+void CounterIncrement(HashTable* table, const char* name) { CounterAdd(table, name, 1); }
 
 void CounterAdd(HashTable* table, const char* name, int n)
 {

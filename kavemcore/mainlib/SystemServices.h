@@ -27,6 +27,9 @@ KAVEM_API DllModule* LoadModule(const char* fileName);
 KAVEM_API void* GetModuleProc(DllModule* module, const char* name);
 // Unloads and deletes; null is allowed.
 KAVEM_API void FreeModule(DllModule* module);
+// Keeps a module loaded for the rest of the process (a driver module whose
+// devices stay in use): the process holds it from now on.
+KAVEM_API void KeepModuleLoaded(DllModule* module);
 
 // Packed decimal: each decimal digit of the value in four bits (471 ->
 // 0x471).
@@ -83,7 +86,9 @@ KAVEM_API int GetProgramFileName(char* buffer, int size);
 KAVEM_API int ShellOpen(const char* file);
 KAVEM_API int OpenInBrowser(const char* file);
 
-enum { TEMP_FILE_NAME_SIZE = 260 };
+enum {
+    TEMP_FILE_NAME_SIZE = 260
+};
 // Creates a new empty file prefix + six characters in the temporary folder
 // and writes its name into buffer (TEMP_FILE_NAME_SIZE bytes). False when
 // the name would not fit, the prefix holds a separator or the system fails.
