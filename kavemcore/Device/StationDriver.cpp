@@ -35,8 +35,10 @@ bool StationDriverSection(HWData_Interface* data, void* context)
     STATION_DRIVER driver = {nullptr, nullptr, nullptr, nullptr};
     if (!open(type, data, &driver)) {
         GetPrintFunction()("%s device: driver module %s refused the section\n", type, module);
+        FreeModule(library);
         return false;
     }
+    KeepModuleLoaded(library);  // its devices stay in use
     if (driver.engine)
         SetEngineOutputs(driver.engine);
     if (driver.line)

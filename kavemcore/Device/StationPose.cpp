@@ -62,6 +62,12 @@ BASIS& MicroscopeBasis()
     return basis;
 }
 
+IMAGE_CENTRE_OFFSET& ImageCentreOffset()
+{
+    static IMAGE_CENTRE_OFFSET offset;
+    return offset;
+}
+
 BASIS& LaserTransform()
 {
     static BASIS basis;

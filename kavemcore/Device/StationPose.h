@@ -32,6 +32,14 @@ constexpr double STATION_DEGREES_PER_RADIAN = 57.29577951308232;
 
 // The global camera placement (identity at start).
 KAVEM_API BASIS& CameraBasis();
+// The offset of the camera image's centre, added to contour coordinates
+// before the photo transformation: the current zoom's "Z.Center.X" and
+// "Z.Center.Y" (zoom values 5 and 6), which the zoom system keeps here.
+struct IMAGE_CENTRE_OFFSET {
+    double x = 0;
+    double y = 0;
+};
+KAVEM_API IMAGE_CENTRE_OFFSET& ImageCentreOffset();
 // The camera-to-microscope transform (identity at start).
 KAVEM_API BASIS& MicroscopeBasis();
 // The laser transformation (identity at start).

@@ -28,7 +28,10 @@
 #include "Photo/CurrentPhotoTransform.h"
 #include "Device/EngineDevice.h"
 #include "Marking/ProcessValues.h"
+#include "Photo/PHOTO/PhotoDevice.h"
+#include "scan/ContourStation.h"
 #include "scan/HolderContours.h"
+#include "ui/ValueFields.h"
 #include "scan/LargeObjectScan.h"
 
 #include <memory>
@@ -97,6 +100,19 @@ CONTOUR* ServicesTraceContour(OBJECT* panel, OBJECT* photo)
                                  : nullptr;
 }
 
+// The contour station's camera: the photo device and the panel's contour
+// level (100 without the field).
+bool ServicesStationCamera(STATION_CAMERA* camera)
+{
+    MarkingOutPanel* panel = GetMarkingPanel();
+    if (!panel || !camera)
+        return false;
+    camera->device = GetPhotoDevice();
+    auto* level = dynamic_cast<INT_SLIDER*>(panel->findValueField("contourLevel"));
+    camera->level = level ? level->getValue() : 100;
+    return true;
+}
+
 }  // namespace
 
 void InstallMarkingPanelServices()
@@ -106,6 +122,7 @@ void InstallMarkingPanelServices()
         *transform = GetMarkingPanelPhotoTransform();
         return GetModelBuildSettings(settings);
     });
+    SetStationCameraHook(&ServicesStationCamera);
     SetMotorSyncTest([](int axis, double factor, double interval) {
         return EngineSupportsSyncScan(axis, factor, interval);
     });

@@ -190,15 +190,6 @@ std::vector<HolderDustRecord> HolderDustVisitor::clusters() const
     return out;
 }
 
-int ClassifyStoneOffset(double d, double s, const double limits[4])
-{
-    if (d > s * limits[1] + limits[0])
-        return 2;
-    if (d > s * limits[3] + limits[2])
-        return 1;
-    return 0;
-}
-
 // ---- The method ------------------------------------------------------------------------------
 
 ProcessNode* PHOTO_METHOD::makeProcess() const

@@ -17,6 +17,7 @@
 #include "Marking/ScanImages.h"
 #include "Marking/StepMethods.h"
 #include "optimise/ProcessNode.h"
+#include "scan/HolderContours.h"
 #include "ui/ContourCheck.h"
 
 #include <atomic>
@@ -64,10 +65,6 @@ public:
     int index = 0;
     std::vector<HolderDustRecord> records;
 };
-
-// The stone offset check of d (mm) against the "Stone offset" limits at
-// scale s: 0 "stoneOffset", 1 "stoneOffsetWarning", 2 "stoneOffsetError".
-KAVEM_API int ClassifyStoneOffset(double d, double s, const double limits[4]);
 
 class KAVEM_API PhotoProcess : public ProcessNode {
 public:

@@ -1,5 +1,6 @@
 #include "Photo/ZoomSystem.h"
 
+#include "Device/StationPose.h"
 #include "Device/StationTables.h"
 #include "Photo/HolderProfile.h"
 #include "Photo/PhotoFrameSettings.h"
@@ -177,6 +178,14 @@ char* ZoomRegistryText(const char* key) { return static_cast<char*>(RegistryValu
 
 STATION_TABLES& ZoomTables() { return GetStationTables(); }
 
+// The image centre offset follows the current zoom's centre values.
+void ZoomKeepCentreOffset(const ZOOM_ENTRY* z)
+{
+    IMAGE_CENTRE_OFFSET& offset = ImageCentreOffset();
+    offset.x = z ? z->centreX : 0;
+    offset.y = z ? z->centreY : 0;
+}
+
 // Optics kind 0-6 of a zoom.
 double& ZoomOptics(ZOOM_ENTRY& z, int kind)
 {
@@ -243,6 +252,8 @@ HOLDER_ENTRY* ZOOM_SYSTEM::currentHolder() const
 
 void ZOOM_SYSTEM::changed(int id)
 {
+    if (id == 5 || id == 6 || id == 9)
+        ZoomKeepCentreOffset(currentZoom());
     auto each = [this](const auto& list) {
         for (int d : list)
             notify(d, 2);
@@ -1103,6 +1114,8 @@ bool SetZoomRecordValue(double value, int kind)
         z->level = RoundNearest(value);
     } else {
         ZoomOptics(*z, kind) = value;
+        if (kind == 5 || kind == 6)
+            ZoomKeepCentreOffset(z);
     }
     return true;
 }

@@ -21,10 +21,12 @@
 #include <ctime>
 #include <fstream>
 #include <optional>
+#include <memory>
+#include <mutex>
 #include <string>
 #include <thread>
+#include <vector>
 #include <unistd.h>
-
 
 int ProcessorSpeedMHz = 167;
 
@@ -163,6 +165,16 @@ void FreeModule(DllModule* module)
     }
 }
 
+void KeepModuleLoaded(DllModule* module)
+{
+    static std::mutex lock;
+    static std::vector<std::unique_ptr<DllModule>> kept;
+    if (module) {
+        std::lock_guard<std::mutex> hold(lock);
+        kept.emplace_back(module);
+    }
+}
+
 uint32_t ToBcd(uint32_t value)
 {
     uint32_t bcd = 0;
@@ -176,8 +188,8 @@ bool GetFileVersionNumber(uint32_t* number, const char* path)
     platform::FileVersion version;
     if (!path || !platform::readFileVersion(path, &version))
         return false;
-    *number = ToBcd(version.major) << 24 | ToBcd(version.minor) << 16 | ToBcd(version.build) << 8 |
-              ToBcd(version.revision);
+    *number =
+        ToBcd(version.major) << 24 | ToBcd(version.minor) << 16 | ToBcd(version.build) << 8 | ToBcd(version.revision);
     return true;
 }
 
@@ -200,10 +212,7 @@ bool GetModuleVersionNumber(uint32_t* number, const char* moduleName)
 
 // ---- Processor and clocks ----------------------------------------------------
 
-int GetCpuSpeed()
-{
-    return GetCpuSpeedFrom("/proc/cpuinfo");
-}
+int GetCpuSpeed() { return GetCpuSpeedFrom("/proc/cpuinfo"); }
 
 int GetCpuSpeedFrom(const char* cpuInfoPath)
 {
@@ -214,15 +223,9 @@ int GetCpuSpeedFrom(const char* cpuInfoPath)
     return MeasureMHz();
 }
 
-int GetProcessorCount()
-{
-    return static_cast<int>(platform::processorCount());
-}
+int GetProcessorCount() { return static_cast<int>(platform::processorCount()); }
 
-void SleepMs(unsigned int ms)
-{
-    platform::sleepMs(ms);
-}
+void SleepMs(unsigned int ms) { platform::sleepMs(ms); }
 
 void SleepMicros(double us)
 {
@@ -289,15 +292,9 @@ int GetProgramFileName(char* buffer, int size)
     return static_cast<int>(length);
 }
 
-int ShellOpen(const char* file)
-{
-    return OpenWithDesktop(file);
-}
+int ShellOpen(const char* file) { return OpenWithDesktop(file); }
 
-int OpenInBrowser(const char* file)
-{
-    return OpenWithDesktop(file);
-}
+int OpenInBrowser(const char* file) { return OpenWithDesktop(file); }
 
 bool StartProgram(const char* program, const std::vector<std::string>& arguments)
 {
@@ -360,10 +357,7 @@ void* GetPaletteInitFunction()
 
 // ---- Named counters ----------------------------------------------------------
 
-void CounterIncrement(HashTable* table, const char* name)
-{
-    CounterAdd(table, name, 1);
-}
+void CounterIncrement(HashTable* table, const char* name) { CounterAdd(table, name, 1); }
 
 void CounterAdd(HashTable* table, const char* name, int n)
 {

@@ -29,6 +29,9 @@ KAVEM_API DllModule* LoadModule(const char* fileName);
 KAVEM_API void* GetModuleProc(DllModule* module, const char* name);
 // Unloads and deletes; null is allowed.
 KAVEM_API void FreeModule(DllModule* module);
+// Keeps a module loaded for the rest of the process (a driver module whose
+// devices stay in use): the process holds it from now on.
+KAVEM_API void KeepModuleLoaded(DllModule* module);
 
 // Packed decimal: each decimal digit of the value in four bits (471 ->
 // 0x471).

@@ -69,6 +69,15 @@ bool MeasureStoneOffset(const CONTOUR* start, const CONTOUR* finish, const PLANE
     return true;
 }
 
+int ClassifyStoneOffset(double d, double s, const double limits[4])
+{
+    if (d > s * limits[1] + limits[0])
+        return 2;
+    if (d > s * limits[3] + limits[2])
+        return 1;
+    return 0;
+}
+
 // ---- The contour request bound to a panel ------------------------------------------------
 
 namespace {

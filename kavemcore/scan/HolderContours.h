@@ -50,6 +50,10 @@ KAVEM_API bool FilterHolderContours(const PtrArray* in, CONTOUR_REQUEST* request
 KAVEM_API bool MeasureStoneOffset(const CONTOUR* start, const CONTOUR* finish, const PLANE& holderPlane,
                                   double* offset);
 
+// The stone offset check of d (mm) against the "Stone offset" limits at
+// scale s: 0 "stoneOffset", 1 "stoneOffsetWarning", 2 "stoneOffsetError".
+KAVEM_API int ClassifyStoneOffset(double d, double s, const double limits[4]);
+
 // The station's contour request bound to a panel: asked for a view angle
 // (radians), it turns the holder there (motor 1, waiting for the move),
 // takes a photo with the current camera and has the panel trace the

@@ -881,3 +881,11 @@ double SimEngineHolderAngle()
     SimEngine().position(1, &angle);
     return angle;
 }
+
+double SimEngineMotorPosition(int motor)
+{
+    double at = 0;
+    if (motor < 1 || motor > 15 || !SimEngine().position(motor, &at))
+        return 0;
+    return at;
+}

@@ -2,7 +2,7 @@
 // placed on the holder: an ellipsoid (semi-axes a, b across the axis, c
 // along it, its centre ox, oy off the axis) dark on a bright background,
 // as the holder motor's angle (motor 1 of the engine device) turns it; "Drift=" lets it slip across by that many
-// pixels per photo.
+// pixels per photo. A scene key shows a scene of SimScene.cpp instead.
 #include "Device/sim/SimHolder.h"
 
 #include "Device/DriversFile.h"
@@ -47,9 +47,16 @@ public:
     int capture(unsigned char* pixels, int imageWidth, int imageHeight, int x, int y, int width, int height,
                 int originX, int originY, int bitsPerPixel) override
     {
-        if (failing_ || !pixels || bitsPerPixel != 8 || x < 0 || y < 0 || width < 0 || height < 0 || x + width > imageWidth ||
-            y + height > imageHeight)
+        if (failing_ || !pixels || bitsPerPixel != 8 || x < 0 || y < 0 || width < 0 || height < 0 ||
+            x + width > imageWidth || y + height > imageHeight)
             return 0;
+        if (scene_.kind != SimScene::NONE) {
+            const double motors[5] = {SimEngineMotorPosition(1), SimEngineMotorPosition(2), SimEngineMotorPosition(4),
+                                      SimEngineMotorPosition(5), SimEngineMotorPosition(6)};
+            return scene_.render(pixels, imageWidth, x, y, width, height, originX, originY, frame_, motors, captures_++)
+                ? 1
+                : 0;
+        }
         const double t = SimEngineHolderAngle() * 3.14159265358979323846 / 180;
         const double k = frame_ / 512.0;
         const double h = k * std::hypot(a_ * std::cos(t), b_ * std::sin(t));
@@ -88,15 +95,20 @@ public:
         double drift = 0;
         drift_ = data && data->get("Drift=", "%f", &drift) >= 1 && std::isfinite(drift) ? drift : 0;
         captures_ = 0;
+        // A section without a key gets its default, whatever an earlier one said.
+        background_ = 180;
+        stone_ = 40;
         int grey = 0;
         if (data && data->get("Background=", "%d", &grey) >= 1 && grey >= 0 && grey <= 255)
             background_ = grey;
         if (data && data->get("StoneGrey=", "%d", &grey) >= 1 && grey >= 0 && grey <= 255)
             stone_ = grey;
+        scene_.configure(data);
     }
 
 private:
     SimHolderCameraValues values_;
+    SimScene scene_;
     int frame_ = 512;
     double a_ = 120, b_ = 80, c_ = 100, ox_ = 20, oy_ = 0;
     double drift_ = 0;

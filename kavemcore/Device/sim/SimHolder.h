@@ -13,5 +13,49 @@ bool SimEngineGetOutput(int item, int* value);
 bool SimEngineSetOutput(int item, int value);
 // Motor 1's position now, degrees.
 double SimEngineHolderAngle();
+// The position of a motor (1-15) now; 0 for one the device lacks.
+double SimEngineMotorPosition(int motor);
 // The camera with the "Photo" section's settings.
 PHOTO_DRIVER* SimHolderCamera(HWData_Interface* data);
+
+#include <cstdint>
+
+// The camera's true optics and the scene it photographs (SimScene.cpp);
+// without a scene key the camera shows its default stone.
+struct SimScene {
+    enum Kind {
+        NONE,
+        STANDING_CYLINDER,
+        LYING_CYLINDER,
+        PYRAMID,
+        BRILLIANT,
+        GRID,
+        EMPTY
+    };
+    // Reads the section's keys; a bad value is reported and its default kept.
+    Kind configure(HWData_Interface* data);
+    // Whether the line stage + t dir meets the holder or the stone placed
+    // by the motors (Rx, Ry degrees, Ox, Oy, Oz mm).
+    bool hits(const double stage[3], const double dir[3], const double motors[5]) const;
+    // The same with the cosines and sines of Rx and Ry given.
+    bool hits(const double stage[3], const double dir[3], const double motors[5], const double turns[4]) const;
+    // Draws the window (x, y, width, height) of a frame-sized photo; index
+    // seeds the noise.
+    bool render(unsigned char* pixels, int imageWidth, int x, int y, int width, int height, int originX, int originY,
+                int frame, const double motors[5], int index) const;
+
+    Kind kind = NONE;
+    double size[2] = {0, 0};
+    double pixelSize = 0.390625;  // mm at zoom 1
+    double zoom = 16;
+    double ratio = 1;
+    double centre[2] = {0, 0};     // image-centre offset, pixels
+    double rotation = 0;           // camera rotation, degrees
+    double axisOffset = 0;         // the turning axis off the centre, pixels
+    double wobble[2] = {0, 0};     // amplitude (pixels) and phase (degrees)
+    double holder[3] = {0, 0, 0};  // height (mm), tilt (degrees), form
+    double noise = 0;
+    uint32_t seed = 1;
+    double background = 180;
+    double stone = 40;
+};

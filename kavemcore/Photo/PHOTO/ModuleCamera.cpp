@@ -30,12 +30,14 @@ PHOTO_DRIVER* MakeModuleCamera(HashTable* keys)
         return nullptr;
     }
     HWData_Interface data(keys, 0);
-    return open(&data);
+    PHOTO_DRIVER* driver = open(&data);
+    if (driver)
+        KeepModuleLoaded(library);  // the camera lives in it
+    else
+        FreeModule(library);
+    return driver;
 }
 
 }  // namespace
 
-void RegisterModuleCameraDriver()
-{
-    RegisterPhotoDriver("Module", &MakeModuleCamera);
-}
+void RegisterModuleCameraDriver() { RegisterPhotoDriver("Module", &MakeModuleCamera); }

@@ -1,6 +1,7 @@
 // The zoom system over the station tables: its value table, notifications,
 // actions, the holder profile and curves, and the registry services.
 
+#include "Device/StationPose.h"
 #include "Device/StationTables.h"
 #include "Geometry/polyhedron/Polyhedron.h"
 #include "Photo/CurrentPhotoTransform.h"
@@ -697,4 +698,24 @@ TEST(StationServices, RegistryRootDelaysAndTexts)
     SceneDrawFlags2 = ~(1u << 10);
     EXPECT_FALSE(IsSceneDrawFlag2Bit10());
     SceneDrawFlags2 = flags;
+}
+
+// The image centre offset follows zoom values 5 and 6 of the current zoom,
+// and the zoom chosen.
+TEST_F(ZoomSystemTest, TheImageCentreOffsetFollowsTheCurrentZoomsCentre)
+{
+    const IMAGE_CENTRE_OFFSET saved = ImageCentreOffset();
+    ASSERT_EQ(setI(9, 1), 0);
+    ASSERT_EQ(setD(5, 1.5), 0);
+    ASSERT_EQ(setD(6, -2.25), 0);
+    EXPECT_EQ(ImageCentreOffset().x, 1.5);
+    EXPECT_EQ(ImageCentreOffset().y, -2.25);
+    ASSERT_EQ(setI(9, 2), 0);
+    EXPECT_EQ(ImageCentreOffset().x, 0);
+    EXPECT_EQ(ImageCentreOffset().y, 0);
+    ASSERT_TRUE(SetZoomRecordValue(4, 5));
+    EXPECT_EQ(ImageCentreOffset().x, 4);
+    ASSERT_EQ(setI(9, 1), 0);
+    EXPECT_EQ(ImageCentreOffset().x, 1.5);
+    ImageCentreOffset() = saved;
 }

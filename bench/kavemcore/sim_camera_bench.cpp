@@ -1,0 +1,90 @@
+// The simulated camera's photos of a standing cylinder (512 x 512, four
+// sub-rows with refined edges) and the width measurer over 400 cached
+// photos at 10 rows, in photos per second; one thread, no outside peer.
+#include "Device/DriversFile.h"
+#include "Device/EngineDevice.h"
+#include "Device/StationDriver.h"
+#include "Photo/PHOTO/Photo.h"
+#include "Photo/PHOTO/PhotoDevice.h"
+#include "Photo/PhotoImage.h"
+#include "mainlib/MainThreadCalls.h"
+#include "scan/ContourStation.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace {
+
+// Loads the simulated station once, its motors fast.
+bool SimCameraBenchStation()
+{
+    static const bool loaded = [] {
+        ::setenv("VT_PROGRAM_DIR", VT_BIN_DIR, 0);
+        RegisterRunOnMainThreadHandler();
+        InitPhotoDevices();
+        InstallStationDrivers();
+        const std::string file = (std::filesystem::temp_directory_path() / "sim_camera_bench_Drivers.ini").string();
+        if (FILE* f = std::fopen(file.c_str(), "w")) {
+            std::fputs("Device= Engine Sim\nBeginData\nModule= SimStation.dll\nSpeed= 1000000\n"
+                       "Rx.Converter= 0 0.0001 0\nRx.WorkArea= -1000 1000\nEndData\nEndDevice\n"
+                       "Device= Photo Sim\nBeginData\nVersion= Module\nModule= SimStation.dll\n"
+                       "Cylinder= 6 4\nZoom= 16\nNoise= 2 5\nEndData\nEndDevice\n",
+                       f);
+            std::fclose(f);
+        }
+        std::string path = file;
+        char* argv[] = {const_cast<char*>("LoadDevice"), const_cast<char*>("-f"), path.data()};
+        LoadDeviceCommand(3, argv);
+        std::filesystem::remove(file);
+        return GetPhotoDevice() != nullptr;
+    }();
+    return loaded;
+}
+
+void BM_SimCameraPhoto(benchmark::State& state)
+{
+    if (!SimCameraBenchStation()) {
+        state.SkipWithError("the simulated station did not load");
+        return;
+    }
+    PHOTO_IMAGE image;
+    image.resize(PHOTO_SIDE, PHOTO_SIDE);
+    for (auto _ : state)
+        if (TakePhoto(&image, GetPhotoDevice(), 0) != PHOTO_TAKEN) {
+            state.SkipWithError("no photo");
+            return;
+        }
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_SimCameraPhoto)->Unit(benchmark::kMillisecond);
+
+void BM_WidthMeasurerCached(benchmark::State& state)
+{
+    if (!SimCameraBenchStation()) {
+        state.SkipWithError("the simulated station did not load");
+        return;
+    }
+    constexpr int kPhotos = 400;
+    std::vector<MotorTargetList> turns(kPhotos);
+    for (int i = 0; i < kPhotos; ++i)
+        turns[i].add(1, 0.9 * i);
+    auto* measurer = new PHOTO_WIDTH_MEASURER(MakeCachedPhotoStation(turns.data(), kPhotos), 110);
+    double rows[10], out[20];
+    for (int k = 0; k < 10; ++k)
+        rows[k] = 110 + 14 * k;
+    for (int i = 0; i < kPhotos; ++i)  // the cache filled outside the timing
+        measurer->measure(out, rows, 10, i, 0, 0);
+    for (auto _ : state)
+        for (int i = 0; i < kPhotos; ++i)
+            benchmark::DoNotOptimize(measurer->measure(out, rows, 10, i, 0, 0));
+    state.SetItemsProcessed(state.iterations() * kPhotos);
+    measurer->destroy();
+}
+BENCHMARK(BM_WidthMeasurerCached)->Unit(benchmark::kMillisecond);
+
+}  // namespace

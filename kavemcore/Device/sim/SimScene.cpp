@@ -1,0 +1,305 @@
+// The simulated camera's true optics and scenes, chosen by keys of the
+// "Photo" section. Stone coordinates are millimetres with z up from the
+// holder; the motors place the stone as the station's kinematics say,
+//     stage = R (q + (Ox, Oy, Oz)),   R = turn(-y, Ry) turn(z, Rx),
+// and the camera looks along stage y: photo x is stage x, photo rows run
+// down stage z. A pixel is PixelSize / Zoom mm across and Ratio times
+// that high. Each row is sampled on four sub-rows; along a sub-row the
+// silhouette's edges are found to a small fraction of a pixel, so that
+// the grey level of an edge pixel is the share of it the stone covers.
+#include "Device/sim/SimHolder.h"
+
+#include "Device/DriversFile.h"
+
+#include <algorithm>
+#include <cmath>
+#include <random>
+#include <vector>
+
+namespace {
+
+constexpr double kSimScenePi = 3.14159265358979323846;
+constexpr double kSimSceneRadians = kSimScenePi / 180;
+
+struct SimSceneLine {
+    double p[3];
+    double d[3];
+};
+
+// Clips [t0, t1] to a . (p + t d) <= c.
+bool SimSceneHalf(const SimSceneLine& l, double ax, double ay, double az, double c, double& t0, double& t1)
+{
+    const double s = ax * l.p[0] + ay * l.p[1] + az * l.p[2];
+    const double v = ax * l.d[0] + ay * l.d[1] + az * l.d[2];
+    if (std::fabs(v) < 1e-15)
+        return s <= c;
+    const double t = (c - s) / v;
+    if (v > 0)
+        t1 = std::min(t1, t);
+    else
+        t0 = std::max(t0, t);
+    return t0 <= t1;
+}
+
+// Clips to the infinite cylinder of radius r about the axis through
+// (u0, w0) along coordinate k.
+bool SimSceneTube(const SimSceneLine& l, int k, double u0, double w0, double r, double& t0, double& t1)
+{
+    const int a = (k + 1) % 3, b = (k + 2) % 3;
+    const double pu = l.p[a] - u0, pw = l.p[b] - w0;
+    const double A = l.d[a] * l.d[a] + l.d[b] * l.d[b];
+    const double B = pu * l.d[a] + pw * l.d[b];
+    const double C = pu * pu + pw * pw - r * r;
+    if (A < 1e-15)
+        return C <= 0;
+    const double disc = B * B - A * C;
+    if (disc < 0)
+        return false;
+    const double s = std::sqrt(disc);
+    t0 = std::max(t0, (-B - s) / A);
+    t1 = std::min(t1, (-B + s) / A);
+    return t0 <= t1;
+}
+
+}  // namespace
+
+SimScene::Kind SimScene::configure(HWData_Interface* data)
+{
+    kind = NONE;
+    HWMessage_Interface* log = data ? data->messages() : nullptr;
+    auto bad = [log](const char* key) {
+        if (log)
+            log->error("Simulated camera: bad value of \"%s\"; the default is used.\n", key);
+    };
+    // Reads n positive (or any, when signed) finite numbers of a key into
+    // out; false and out untouched when the key is missing or bad.
+    auto read = [&](const char* key, double* out, int n, bool positive) {
+        double v[4] = {0, 0, 0, 0};
+        if (!data)
+            return false;
+        const int got = data->get(key, "%f%f%f%f", &v[0], &v[1], &v[2], &v[3]);
+        if (got < 0)
+            return false;
+        bool ok = got >= n;
+        for (int i = 0; ok && i < n; ++i)
+            ok = std::isfinite(v[i]) && std::fabs(v[i]) < 1e6 && (!positive || v[i] > 0);
+        if (!ok) {
+            bad(key);
+            return false;
+        }
+        std::copy(v, v + n, out);
+        return true;
+    };
+    struct Choice {
+        const char* key;
+        Kind kind;
+        int n;
+    };
+    static const Choice kChoices[] = {{"Cylinder=", STANDING_CYLINDER, 2},
+                                      {"LyingCylinder=", LYING_CYLINDER, 2},
+                                      {"Pyramid=", PYRAMID, 2},
+                                      {"Brilliant=", BRILLIANT, 1},
+                                      {"Grid=", GRID, 2},
+                                      {"Empty=", EMPTY, 0}};
+    for (const Choice& c : kChoices) {
+        double v[2] = {0, 0};
+        if (c.n == 0 ? data && data->get(c.key, "") >= 0 : read(c.key, v, c.n, true)) {
+            kind = c.kind;
+            size[0] = v[0];
+            size[1] = v[1];
+            break;
+        }
+    }
+    pixelSize = 0.390625;
+    zoom = 16;
+    ratio = 1;
+    centre[0] = centre[1] = 0;
+    rotation = axisOffset = 0;
+    wobble[0] = wobble[1] = 0;
+    holder[0] = holder[1] = holder[2] = 0;
+    noise = 0;
+    seed = 1;
+    background = 180;
+    stone = 40;
+    read("PixelSize=", &pixelSize, 1, true);
+    read("Zoom=", &zoom, 1, true);
+    read("Ratio=", &ratio, 1, true);
+    read("ImageCentre=", centre, 2, false);
+    read("Rotation=", &rotation, 1, false);
+    read("AxisOffset=", &axisOffset, 1, false);
+    read("Wobble=", wobble, 2, false);
+    double h[3] = {0, 0, 0};
+    if (read("Holder=", h, 3, false)) {
+        if (h[0] >= 0 && std::fabs(h[1]) < 45 && (h[2] == 0 || h[2] == 1 || h[2] == 2))
+            std::copy(h, h + 3, holder);
+        else
+            bad("Holder=");
+    }
+    double n[2] = {0, 1};
+    if (read("Noise=", n, 1, false)) {
+        if (n[0] >= 0 && n[0] <= 100) {
+            noise = n[0];
+            double s[2] = {0, 0};
+            if (data->get("Noise=", "%f%f", &s[0], &s[1]) >= 2 && s[1] >= 0 && s[1] < 4e9)
+                seed = static_cast<uint32_t>(s[1]);
+        } else {
+            bad("Noise=");
+        }
+    }
+    double grey = 0;
+    if (read("Background=", &grey, 1, false))
+        background = grey >= 0 && grey <= 255 ? grey : (bad("Background="), background);
+    if (read("StoneGrey=", &grey, 1, false))
+        stone = grey >= 0 && grey <= 255 ? grey : (bad("StoneGrey="), stone);
+    return kind;
+}
+
+bool SimScene::hits(const double stage[3], const double dir[3], const double motors[5]) const
+{
+    const double turns[4] = {std::cos(motors[0] * kSimSceneRadians), std::sin(motors[0] * kSimSceneRadians),
+                             std::cos(motors[1] * kSimSceneRadians), std::sin(motors[1] * kSimSceneRadians)};
+    return hits(stage, dir, motors, turns);
+}
+
+bool SimScene::hits(const double stage[3], const double dir[3], const double motors[5], const double turns[4]) const
+{
+    // Into stone coordinates: q = R^-1 stage - O.
+    const double cx = turns[0], sx = turns[1], cy = turns[2], sy = turns[3];
+    auto back = [&](const double v[3], double out[3]) {
+        // turn(-y, Ry)^-1 is a turn about y by Ry ... then about z by -Rx.
+        const double x1 = cy * v[0] - sy * v[2];
+        const double z1 = sy * v[0] + cy * v[2];
+        out[0] = cx * x1 + sx * v[1];
+        out[1] = -sx * x1 + cx * v[1];
+        out[2] = z1;
+    };
+    SimSceneLine l;
+    back(stage, l.p);
+    back(dir, l.d);
+    for (int i = 0; i < 3; ++i)
+        l.p[i] -= motors[2 + i];
+    double t0 = -1e9, t1 = 1e9;
+    // The holder: a column below the stone along the turning axis, its top
+    // tilted across the view.
+    if (holder[0] > 0 && holder[2] != 2) {
+        double a = -1e9, b = 1e9;
+        const double r = holder[2] == 1 ? 0.6 : 1.5;
+        const double tilt = std::tan(holder[1] * kSimSceneRadians);
+        if (SimSceneTube(l, 2, -motors[2], -motors[3], r, a, b) && SimSceneHalf(l, -tilt, 0, 1, 0, a, b) &&
+            SimSceneHalf(l, 0, 0, -1, holder[0], a, b))
+            return true;
+    }
+    switch (kind) {
+    case STANDING_CYLINDER:
+        return SimSceneTube(l, 2, 0, 0, size[0] / 2, t0, t1) && SimSceneHalf(l, 0, 0, -1, 0, t0, t1) &&
+            SimSceneHalf(l, 0, 0, 1, size[1], t0, t1);
+    case LYING_CYLINDER:
+        return SimSceneTube(l, 0, 0, size[0] / 2, size[0] / 2, t0, t1) &&
+            SimSceneHalf(l, 1, 0, 0, size[1] / 2, t0, t1) && SimSceneHalf(l, -1, 0, 0, size[1] / 2, t0, t1);
+    case PYRAMID: {
+        const double s = size[0] / 2, h = size[1];
+        return SimSceneHalf(l, 0, 0, -1, 0, t0, t1) && SimSceneHalf(l, h, 0, s, h * s, t0, t1) &&
+            SimSceneHalf(l, -h, 0, s, h * s, t0, t1) && SimSceneHalf(l, 0, h, s, h * s, t0, t1) &&
+            SimSceneHalf(l, 0, -h, s, h * s, t0, t1);
+    }
+    case BRILLIANT: {
+        // Table down on the holder, crown 34.5 degrees, table 57 %, girdle
+        // 3 %, pavilion 40.75 degrees up to the culet.
+        const double d = size[0], r = d / 2, table = 0.285 * d;
+        const double ta = std::tan(34.5 * kSimSceneRadians), tp = std::tan(40.75 * kSimSceneRadians);
+        const double crown = (r - table) * ta, girdle = 0.03 * d;
+        if (!SimSceneHalf(l, 0, 0, -1, 0, t0, t1) || !SimSceneTube(l, 2, 0, 0, r, t0, t1))
+            return false;
+        for (int k = 0; k < 8; ++k) {
+            const double c = std::cos(k * kSimScenePi / 4 + kSimScenePi / 8),
+                         s = std::sin(k * kSimScenePi / 4 + kSimScenePi / 8);
+            if (!SimSceneHalf(l, c * ta, s * ta, -1, table * ta, t0, t1) ||
+                !SimSceneHalf(l, c * tp, s * tp, 1, r * tp + crown + girdle, t0, t1))
+                return false;
+        }
+        return true;
+    }
+    case GRID: {
+        // Dots of radius size[1] every size[0] mm in the stone's x-z plane.
+        if (std::fabs(l.d[1]) < 1e-12)
+            return false;
+        const double t = -l.p[1] / l.d[1];
+        const double x = l.p[0] + t * l.d[0], z = l.p[2] + t * l.d[2];
+        const double gx = x - size[0] * std::round(x / size[0]), gz = z - size[0] * std::round(z / size[0]);
+        return gx * gx + gz * gz <= size[1] * size[1];
+    }
+    default:
+        return false;
+    }
+}
+
+bool SimScene::render(unsigned char* pixels, int imageWidth, int x, int y, int width, int height, int originX,
+                      int originY, int frame, const double motors[5], int index) const
+{
+    const double across = pixelSize / zoom, up = across * ratio;
+    const double c0 = frame / 2.0 - 0.5 + centre[0], r0 = frame / 2.0 - 0.5 + centre[1];
+    const double cr = std::cos(rotation * kSimSceneRadians), sr = std::sin(rotation * kSimSceneRadians);
+    const double shift = axisOffset + wobble[0] * std::sin((motors[0] + wobble[1]) * kSimSceneRadians);
+    const double dir[3] = {0, 1, 0};
+    const double turns[4] = {std::cos(motors[0] * kSimSceneRadians), std::sin(motors[0] * kSimSceneRadians),
+                             std::cos(motors[1] * kSimSceneRadians), std::sin(motors[1] * kSimSceneRadians)};
+    // Whether the image point (u, v) shows the stone.
+    auto inside = [&](double u, double v) {
+        const double du = u - c0, dv = v - r0;
+        const double a = cr * du + sr * dv, b = -sr * du + cr * dv;
+        const double stage[3] = {(a - shift) * across, 0, -b * up};
+        return hits(stage, dir, motors, turns);
+    };
+    std::vector<double> cover(static_cast<size_t>(width));
+    std::mt19937 random(seed + static_cast<uint32_t>(index));
+    std::normal_distribution<double> gauss(0, noise > 0 ? noise : 1);
+    constexpr int kSteps = 4;
+    for (int j = y; j < y + height; ++j) {
+        std::fill(cover.begin(), cover.end(), 0.0);
+        const double left = originX + x - 0.5, right = originX + x + width - 0.5;
+        for (int s = 0; s < kSteps; ++s) {
+            const double v = originY + j - 0.5 + (s + 0.5) / kSteps;
+            // Walk the sub-row pixel by pixel, refining every change (a
+            // feature narrower than a pixel may be missed).
+            double u = left;
+            bool in = inside(u, v);
+            double start = in ? u : 0;
+            auto add = [&](double a, double b) {
+                for (int i = std::max(0, static_cast<int>(std::floor(a - left))); i < width; ++i) {
+                    const double lo = left + i, hi = lo + 1;
+                    if (lo >= b)
+                        break;
+                    cover[static_cast<size_t>(i)] += std::max(0.0, std::min(hi, b) - std::max(lo, a));
+                }
+            };
+            const double step = 1.0;
+            for (double next = u + step; u < right; u = next, next += step) {
+                const double end = std::min(next, right);
+                const bool now = inside(end, v);
+                if (now != in) {
+                    double a = u, b = end;
+                    for (int k = 0; k < 24; ++k) {
+                        const double m = (a + b) / 2;
+                        (inside(m, v) == in ? a : b) = m;
+                    }
+                    const double edge = (a + b) / 2;
+                    if (in)
+                        add(start, edge);
+                    else
+                        start = edge;
+                    in = now;
+                }
+            }
+            if (in)
+                add(start, right);
+        }
+        unsigned char* row = pixels + static_cast<size_t>(j) * imageWidth;
+        for (int i = 0; i < width; ++i) {
+            double g = background + (stone - background) * cover[static_cast<size_t>(i)] / kSteps;
+            if (noise > 0)
+                g += gauss(random);
+            row[x + i] = static_cast<unsigned char>(std::clamp(std::lround(g), 0L, 255L));
+        }
+    }
+    return true;
+}
