@@ -56,6 +56,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
 #include <cstdlib>
 #include <cstring>
 #include <map>
@@ -235,6 +238,21 @@ protected:
     // chooser started on.
     bool ChooseRed(wxColour* offered)
     {
+        // Test processes run side by side on one display, and two colour
+        // choosers at once have failed to show: one at a time.
+        struct ChooserLock {
+            int fd = ::open(VT_TEST_HOME "/colour-chooser.lock", O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+            ChooserLock()
+            {
+                if (fd >= 0)
+                    ::flock(fd, LOCK_EX);
+            }
+            ~ChooserLock()
+            {
+                if (fd >= 0)
+                    ::close(fd);
+            }
+        } const lock;
         auto* tree = dynamic_cast<TreeBar*>(workspace_->FindPanel(PANEL_TREE));
         DiamondTreeItem* diamond = Diamond();
         // The tree lays its rows out on later turns of the loop.
