@@ -1,6 +1,6 @@
 #include "Marking/Marking.h"
 #include "Marking/InclusionTools.h"
-#include "Marking/SolutionInspection.h"
+#include "Marking/SolutionReports.h"
 #include "Marking/MarkingOutPanel.h"
 
 #include "document/TypeRegistry.h"

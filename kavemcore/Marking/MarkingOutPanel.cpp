@@ -1,6 +1,6 @@
 #include "Marking/MarkingOutPanel.h"
 #include "Marking/ProcessMenu.h"
-#include "Marking/SpecialRuns.h"
+#include "Marking/OptimizePageRuns.h"
 #include "Marking/MarkingCommands.h"
 #include "Marking/MarkingRoughReport.h"
 #include "Marking/MarkingPanelServices.h"

@@ -202,7 +202,7 @@ void TwoDiamondsComparison::write(std::FILE* file, double allMicroseconds) const
     const struct {
         const TwoDiamondsReportList& list;
         const char* name;
-    } lists[3] = {{worst, "worst list"}, {bestList, "best list"}, {forecastGains, "spec list"}};
+    } lists[3] = {{worst, "worst list"}, {bestList, "best list"}, {forecastGains, "gains list"}};
     for (const auto& l : lists) {
         const std::string title = l.list.entries().empty() ? std::string(l.name) + " is empty" : l.name;
         TwoDReportLine(file, title, "%s\n\n");

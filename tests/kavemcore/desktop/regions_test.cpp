@@ -195,15 +195,15 @@ TEST_F(Regions, ALayerOneWindowIsCoveredByLayerZeroEvenAsTheFrontOfItsLayer)
 
 TEST_F(Regions, WindowsAndTheFreeAreaCoverTheScreenOnceWhateverTheirOrder)
 {
-    struct Spec {
+    struct Case {
         Gr_box bounds;
         int layer;
     };
-    const Spec specs[] = {{{-50, -50, 200, 120}, 1}, {{100, 60, 400, 300}, 1},   {{350, 250, 1100, 800}, 1},
+    const Case cases[] = {{{-50, -50, 200, 120}, 1}, {{100, 60, 400, 300}, 1},   {{350, 250, 1100, 800}, 1},
                           {{0, 700, 1023, 767}, 0},  {{500, 100, 520, 740}, 0},  {{10, 10, 30, 30}, 1},
                           {{600, 50, 900, 400}, 1},  {{2000, 0, 2100, 100}, 1}, {{300, 300, 300, 300}, 0}};
     std::vector<DesktopWindow*> windows;
-    for (const Spec& s : specs) {
+    for (const Case& s : cases) {
         DesktopWindow* w = make(s.bounds, "w");
         if (s.layer == 0)
             w->setLayer(0);

@@ -314,7 +314,7 @@ TEST(TwoDiamondsComparisonReport, TheReportLinesOnTheStreamAndInTheFile)
         "\nmethod 1 : 1 cr/fix + 1 cr/fix, 8 times\nmethod 2 : 1 cr/par + 1 cr/par, 2 times\n"
         "method 3 : 2 cr/fix new method, 4 times\nmethod 4 : 2 cr/par new method, 1 time\n\n"
         "worst list is empty\n\nbest list\n\n" +
-        bestEntry + "\nspec list\n\n" + m4 +
+        bestEntry + "\ngains list\n\n" + m4 +
         "\nMax price 1 1002.00$ ( 601.00$ + 401.00$ ) 1000.00* ( 600.00* + 400.00* ) 0.375 ( 0.250 + 0.125 ) 0\n"
         "Max price 2 1002.00$ ( 601.00$ + 401.00$ ) 1000.00* ( 600.00* + 400.00* ) 0.375 ( 0.250 + 0.125 ) 0\n"
         "Max price 3 1002.00$ ( 601.00$ + 401.00$ ) 1000.00* ( 600.00* + 400.00* ) 0.375 ( 0.250 + 0.125 ) 0\n"
@@ -348,7 +348,7 @@ TEST(TwoDiamondsComparisonReport, AZeroMethodFourMakesNoEntryAndEmptyListsSaySo)
     EXPECT_TRUE(report.worst.entries().empty());
     vt_test::CapturedPrint().clear();
     report.write(nullptr, 0);
-    for (const char* line : {"worst list is empty \n", "best list is empty \n", "spec list is empty \n",
+    for (const char* line : {"worst list is empty \n", "best list is empty \n", "gains list is empty \n",
                              "Max price 4 0.00$ ( 0.00$ + 0.00$ ) 0.00* ( 0.00* + 0.00* ) 0.000 ( 0.000 + 0.000 ) -1\n \n",
                              "Price relation 3 1000000000.000 -1 10000000000.000 4 \n"})
         EXPECT_EQ(captured.count(line), 1) << line << captured.text();

@@ -1,4 +1,4 @@
-#include "Marking/SpecialRuns.h"
+#include "Marking/OptimizePageRuns.h"
 
 #include "Marking/AppraiserMethod.h"
 #include "Marking/Marking.h"
@@ -29,13 +29,13 @@ struct SPECIAL_RUN_OWNER {
     OBJECT* holder = nullptr;
 };
 
-MarkingOutPanel* SpecialRunsPanel(OBJECT_REF* ref)
+MarkingOutPanel* OptimizePageRunsPanel(OBJECT_REF* ref)
 {
     OBJECT* o = ref ? ref->get() : nullptr;
     return IsMarkingPanel(o) ? static_cast<MarkingOutPanel*>(o) : nullptr;
 }
 
-void SpecialRunsDeleteHolder(void* holder)
+void OptimizePageRunsDeleteHolder(void* holder)
 {
     DeleteObject(static_cast<OBJECT*>(holder));
     delete static_cast<OBJECT*>(holder);
@@ -44,7 +44,7 @@ void SpecialRunsDeleteHolder(void* holder)
 void OnSpecialResults(HashTable*, PtrArray* results, void* p)
 {
     auto* owner = static_cast<SPECIAL_RUN_OWNER*>(p);
-    MarkingOutPanel* panel = SpecialRunsPanel(owner->panel);
+    MarkingOutPanel* panel = OptimizePageRunsPanel(owner->panel);
     if (!results)
         return;
     for (; owner->next < results->getCount(); ++owner->next) {
@@ -64,12 +64,12 @@ void OnSpecialComplete(HashTable* context, PtrArray* results, void* p)
 {
     OnSpecialResults(context, results, p);
     auto* owner = static_cast<SPECIAL_RUN_OWNER*>(p);
-    if (MarkingOutPanel* panel = SpecialRunsPanel(owner->panel)) {
+    if (MarkingOutPanel* panel = OptimizePageRunsPanel(owner->panel)) {
         MARKING_PANEL_RUN* run = PanelRun(panel);
         run->process = nullptr;
         SetProcessRunState(panel, false);
     }
-    PostCallEx(&SpecialRunsDeleteHolder, nullptr, owner->holder, 0);
+    PostCallEx(&OptimizePageRunsDeleteHolder, nullptr, owner->holder, 0);
     delete owner->panel;
     delete owner;
 }
@@ -107,7 +107,7 @@ public:
         for (size_t i = current; i < processes.size(); ++i)
             delete processes[i];
         delete context;
-        PostCallEx(&SpecialRunsDeleteHolder, nullptr, holder, 0);
+        PostCallEx(&OptimizePageRunsDeleteHolder, nullptr, holder, 0);
         delete panel;
     }
     int step() override
@@ -119,7 +119,7 @@ public:
             }
             return 0;
         }
-        if (MarkingOutPanel* p = SpecialRunsPanel(panel)) {
+        if (MarkingOutPanel* p = OptimizePageRunsPanel(panel)) {
             p->updateSolutionTable();
             p->renameSolutions();
             p->refreshSolutionList(false);
@@ -138,17 +138,17 @@ public:
     OBJECT_REF* panel = nullptr;
 };
 
-int SpecialRunsSpecialPressed(void* p)
+int OptimizePageRunsSpecialPressed(void* p)
 {
     RunSpecialProgram(static_cast<MarkingOutPanel*>(p));
     return 0;
 }
-int SpecialRunsAppraisePressed(void* p)
+int OptimizePageRunsAppraisePressed(void* p)
 {
     AppraiseMarkings(static_cast<MarkingOutPanel*>(p));
     return 0;
 }
-int SpecialRunsLoadPressed(void* p)
+int OptimizePageRunsLoadPressed(void* p)
 {
     OnOptimizeProgramLoad(static_cast<MarkingOutPanel*>(p));
     return 0;
@@ -159,7 +159,7 @@ int LoadProgramIntoField(int kind, OBJECT* object, void* user)
     auto* ref = static_cast<OBJECT_REF*>(user);
     if (kind == 1 && object) {
         // The loaded program lives while the panel or a field holds it.
-        MarkingOutPanel* panel = SpecialRunsPanel(ref);
+        MarkingOutPanel* panel = OptimizePageRunsPanel(ref);
         OBJECT_COMBO* combo = panel ? panel->fieldCombo("optimizeProgram") : nullptr;
         if (combo && combo->accepts(object)) {
             LinkObjects(panel, object);
@@ -201,7 +201,7 @@ void RunSpecialProgram(MarkingOutPanel* panel)
     if (!process) {
         delete owner->panel;
         delete owner;
-        PostCallEx(&SpecialRunsDeleteHolder, nullptr, holder, 0);
+        PostCallEx(&OptimizePageRunsDeleteHolder, nullptr, holder, 0);
         return;
     }
     MARKING_PANEL_RUN* run = PanelRun(panel);
@@ -265,9 +265,9 @@ void ConnectSpecialRunButtons(MarkingOutPanel* panel)
         WIDGET_CALLBACK action;
         const char* tip;
     } buttons[] = {
-        {"runSpecial", &SpecialRunsSpecialPressed, "Runs the special program over the selected solutions"},
-        {"runAppraiser", &SpecialRunsAppraisePressed, "Appraises the selected solutions"},
-        {"optimizeProgramLoad", &SpecialRunsLoadPressed, "Loads an optimization program from a file"},
+        {"runSpecial", &OptimizePageRunsSpecialPressed, "Runs the special program over the selected solutions"},
+        {"runAppraiser", &OptimizePageRunsAppraisePressed, "Appraises the selected solutions"},
+        {"optimizeProgramLoad", &OptimizePageRunsLoadPressed, "Loads an optimization program from a file"},
     };
     for (const auto& b : buttons)
         if (auto* button = dynamic_cast<BUTTON*>(panel->findControl(b.name))) {

@@ -1,4 +1,4 @@
-#include "Marking/SolutionInspection.h"
+#include "Marking/SolutionReports.h"
 
 #include "Marking/Marking.h"
 #include "Marking/MarkingDescription.h"
