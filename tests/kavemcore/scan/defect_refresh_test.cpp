@@ -469,30 +469,58 @@ TEST(DefectRefresh, AnAreaWithoutAPrismDoesNotPullTheCentre)
 TEST(DefectRefresh, APlacedModelGivesThePlacedCentreAndBody)
 {
     const BASIS placement(SPIN(DEVORU(-1, 2, 0.5), 1.1), DEVORU(-3, 4, 2), 0.8, 7);
-    Parameters p(1.0, 1.2, 1.0, 10.0);
+    Parameters moved(1.0, 1.2, 1.0, 10.0), unmoved(1.0, 1.2, 0.0, 10.0);
     const DEVORU point(0.1, -0.3, 0.2);
     const BASIS cameras[2] = {Camera(DEVORU(1, 0.2, 0)), Camera(DEVORU(0.1, 1, 0.3))};
-    DEVORU centre[2], bodyPoint[2], bodyCentre[2];
-    double volume[2] = {};
-    for (int k = 0; k < 2; ++k) {
-        Stone stone(k ? placement : BASIS());
+    // Placed and moved; unplaced and moved; unplaced, prisms where they lie.
+    DEVORU centre[3], bodyPoint[3], bodyCentre[3];
+    double volume[3] = {};
+    int holdsCentre = 0;
+    for (int k = 0; k < 3; ++k) {
+        Stone stone(k == 0 ? placement : BASIS());
         Defect d;
         for (int i = 0; i < 2; ++i) {
+            // Skew rays: the second area 4 pixels lower.
             Shot shot = SquareArea(cameras[i], point, 8, 0, 4 * i);
-            if (k)
+            if (k == 0)
                 shot.photo->camera = Carried(placement, cameras[i]);
             AddShot(*d.defect, shot);
         }
-        std::unique_ptr<DF_REFRESH_TASK> task(MakeDefectRefreshTask(d.defect, &stone.figure, p.set));
+        std::unique_ptr<DF_REFRESH_TASK> task(
+            MakeDefectRefreshTask(d.defect, &stone.figure, k == 2 ? unmoved.set : moved.set));
         RunToEnd(*task);
-        ASSERT_NE(d.defect->result->polyhedron, nullptr) << k;
         centre[k] = task->centre;
         bodyPoint[k] = d.defect->result->point;
+        if (k == 2) {
+            // Apart where they lie.
+            EXPECT_EQ(d.defect->result->polyhedron, nullptr);
+            break;
+        }
+        ASSERT_NE(d.defect->result->polyhedron, nullptr) << k;
         bodyCentre[k] = d.defect->result->polyhedron->vertexCentre();
         volume[k] = d.defect->result->polyhedron->volume();
+        holdsCentre += d.defect->result->polyhedron->containsPoint(bodyPoint[k]);
     }
-    EXPECT_LT(Distance(centre[0], centre[1]), 1e-9);
-    EXPECT_LT(Distance(placement(bodyPoint[0]), bodyPoint[1]), 1e-9);
-    EXPECT_LT(Distance(placement(bodyCentre[0]), bodyCentre[1]), 1e-6);
-    EXPECT_NEAR(volume[1], volume[0] * 0.8 * 0.8 * 0.8, 1e-6 * volume[1]);
+    EXPECT_LT(Distance(centre[1], centre[0]), 1e-9);
+    EXPECT_LT(Distance(placement(bodyPoint[1]), bodyPoint[0]), 1e-9);
+    EXPECT_LT(Distance(placement(bodyCentre[1]), bodyCentre[0]), 1e-6);
+    EXPECT_NEAR(volume[0], volume[1] * 0.8 * 0.8 * 0.8, 1e-6 * volume[0]);
+    // "Offset ray" 1 moved the prisms onto the centre.
+    EXPECT_EQ(holdsCentre, 2);
+}
+
+TEST(DefectRefresh, ASingleAreaKeepsItsPrismAsTheBody)
+{
+    Stone stone;
+    Parameters p(1.0, 1.0, 1.0, 0.1);
+    Defect d;
+    AddShot(*d.defect, SquareArea(Camera(DEVORU(1, 0.2, 0.1)), DEVORU(0.4, 0.5, 0.3), 7));
+    std::unique_ptr<DF_REFRESH_TASK> task(MakeDefectRefreshTask(d.defect, &stone.figure, p.set));
+    RunToEnd(*task);
+    ASSERT_EQ(d.defect->areas.getCount(), 1);
+    const POLYHEDRON* body = d.defect->result->polyhedron;
+    ASSERT_NE(body, nullptr);
+    const POLYHEDRON* prism = static_cast<DF_AREA*>(d.defect->areas.get(0))->body->polyhedron;
+    EXPECT_NE(body, prism);
+    EXPECT_NEAR(body->volume(), prism->volume(), 1e-12);
 }
