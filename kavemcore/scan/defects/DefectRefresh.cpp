@@ -82,6 +82,26 @@ bool RefreshBuildPrism(DF_AREA& area, const DF_PHOTO& photo, COUNTED_CALLBACK_LI
     POLYHEDRON* stone = model.placed ? model.placed->polyhedron : nullptr;
     if (!stone || stone->sideCount == 0 || area.rectangles.getCount() == 0)
         return false;
+    int size = 512;
+    if (!GetPhotoResolutionSize(size, photo.resolution) || size < 2)
+        size = 512;
+    const double c = (size - 1) / 2.0;
+    // An area lies on its photo: that bounds the trace.
+    int64_t left = RefreshRect(area, 0).left, top = RefreshRect(area, 0).top, right = left, bottom = top;
+    bool ordered = true;
+    for (int i = 0; i < area.rectangles.getCount(); ++i) {
+        const Gr_box& r = RefreshRect(area, i);
+        ordered = ordered && r.left <= r.right && r.top <= r.bottom;
+        left = std::min<int64_t>(left, r.left);
+        top = std::min<int64_t>(top, r.top);
+        right = std::max<int64_t>(right, r.right);
+        bottom = std::max<int64_t>(bottom, r.bottom);
+    }
+    if (!ordered || right - left >= size || bottom - top >= size) {
+        error_printf("Area of %lld x %lld pixels does not fit its photo\n", static_cast<long long>(right - left + 1),
+                     static_cast<long long>(bottom - top + 1));
+        return false;
+    }
     std::vector<DEVORU2> outline =
         AreaOutlinePolygon(TraceAreaEdges(area), DefectParameterDouble(parameters, kRefreshLinearize, 1.0));
     const int m = static_cast<int>(outline.size());
@@ -91,10 +111,6 @@ bool RefreshBuildPrism(DF_AREA& area, const DF_PHOTO& photo, COUNTED_CALLBACK_LI
         error_printf("Area outline of %i points is too long for a prism\n", m);
         return false;
     }
-    int size = 512;
-    if (!GetPhotoResolutionSize(size, photo.resolution) || size < 2)
-        size = 512;
-    const double c = (size - 1) / 2.0;
 
     // The camera in model coordinates.
     const BASIS placement = RefreshPlacement(&model);

@@ -198,6 +198,7 @@ TEST(ComputeAreaPrism, AreasThatGiveNoPrismStillCountAsComputed)
         {"no rectangles", DEVORU(0, 0, 0), true, fine.set},
         {"outline of 2 points", DEVORU(0, 0.2, 0.1), false, coarse.set},
         {"ray beside the stone", DEVORU(0, 1.5, 0.2), false, fine.set},
+        {"wider than its photo", DEVORU(0, 0, 0), false, fine.set},
     };
     for (const Case& c : cases) {
         Shot shot = SquareArea(Camera(DEVORU(1, 0, 0)), c.point, 3);
@@ -205,6 +206,8 @@ TEST(ComputeAreaPrism, AreasThatGiveNoPrismStillCountAsComputed)
             delete[] static_cast<Gr_box*>(shot.area->rectangles.get(0));
             shot.area->rectangles.clear();
         }
+        if (c.what[0] == 'w')
+            static_cast<Gr_box*>(shot.area->rectangles.get(0))->right = 1 << 30;
         shot.area->direction = DEVORU(1, 2, 3);
         EXPECT_EQ(ComputeAreaPrism(shot.area, shot.photo, c.parameters, &stone.figure) & 1u, 1u) << c.what;
         EXPECT_EQ(shot.area->body, nullptr) << c.what;
