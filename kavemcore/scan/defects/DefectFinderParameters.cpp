@@ -3,6 +3,18 @@
 #include "Photo/PhotoFrameSettings.h"
 #include "document/PropertySet.h"
 
+int DefectParameterInt(COUNTED_CALLBACK_LIST* set, int id, int fallback)
+{
+    int value = 0;
+    return set && set->getValue(id, PROPERTY_INT, &value) == 0 ? value : fallback;
+}
+
+double DefectParameterDouble(COUNTED_CALLBACK_LIST* set, int id, double fallback)
+{
+    double value = 0;
+    return set && set->getValue(id, PROPERTY_DOUBLE, &value) == 0 ? value : fallback;
+}
+
 void MakeDefectFinderParameters(PROPERTY_SET* set)
 {
     if (!set)

@@ -5,7 +5,12 @@
 
 #include "KavemApi.h"
 
+class COUNTED_CALLBACK_LIST;
 class PROPERTY_SET;
+
+// A parameter of the set by id; fallback when the set is null or lacks it.
+KAVEM_API int DefectParameterInt(COUNTED_CALLBACK_LIST* set, int id, int fallback);
+KAVEM_API double DefectParameterDouble(COUNTED_CALLBACK_LIST* set, int id, double fallback);
 
 // Adds the thirty entries to an empty set in their order (id 25 last),
 // then takes the margins from the first frame (SetWindowFromFrame).

@@ -11,6 +11,7 @@
 #include "glue_vc/Numbers.h"
 #include "mainlib/Desktop.h"
 #include "scan/defects/DefectFinderObjects.h"
+#include "scan/defects/DefectFinderParameters.h"
 #include "scan/defects/ImageAreas.h"
 
 #include <algorithm>
@@ -45,23 +46,10 @@ SegmentationColourTable& SegmentationColours()
     return table;
 }
 
-// An int parameter; fallback when it is missing.
-int SegmentationInt(COUNTED_CALLBACK_LIST* p, int id, int fallback)
-{
-    int value = 0;
-    return p && p->getValue(id, PROPERTY_INT, &value) == 0 ? value : fallback;
-}
-
-double SegmentationDouble(COUNTED_CALLBACK_LIST* p, int id, double fallback)
-{
-    double value = 0;
-    return p && p->getValue(id, PROPERTY_DOUBLE, &value) == 0 ? value : fallback;
-}
-
 // A limit of a level window: missing or -1 is no limit.
 int SegmentationLimit(COUNTED_CALLBACK_LIST* p, int id, int none)
 {
-    const int value = SegmentationInt(p, id, -1);
+    const int value = DefectParameterInt(p, id, -1);
     return value == -1 ? none : value;
 }
 
@@ -78,10 +66,7 @@ DF_AREA* SegmentationArea(int count)
     return area;
 }
 
-Gr_box& SegmentationRect(DF_AREA* area, int i)
-{
-    return *static_cast<Gr_box*>(area->rectangles.get(i));
-}
+Gr_box& SegmentationRect(DF_AREA* area, int i) { return *static_cast<Gr_box*>(area->rectangles.get(i)); }
 
 int SegmentationRead(void* data, int x, int y)
 {
@@ -155,7 +140,7 @@ void ResetSegmentationColours()
 
 PHOTO_SEGMENTATION_TASK::PHOTO_SEGMENTATION_TASK(DF_PHOTO* photo_, const PHOTO_IMAGE& image,
                                                  COUNTED_CALLBACK_LIST* parameters_)
-    : parameters(parameters_), left(0), top(0), right(0), bottom(0), current(nullptr), work(nullptr), photo(photo_)
+        : parameters(parameters_), left(0), top(0), right(0), bottom(0), current(nullptr), work(nullptr), photo(photo_)
 {
     photo->addRef();
     if (parameters)
@@ -170,7 +155,7 @@ PHOTO_SEGMENTATION_TASK::PHOTO_SEGMENTATION_TASK(DF_PHOTO* photo_, const PHOTO_I
         scale = 1.0;
     int margins[4];
     for (int i = 0; i < 4; ++i)
-        margins[i] = SegmentationInt(parameters, kSegLeft + i, 0);
+        margins[i] = DefectParameterInt(parameters, kSegLeft + i, 0);
     const int W = image.width, H = image.height;
     // The lower bound wins, so that the window keeps at least 5 pixels.
     auto clamp = [](int v, int lo, int hi) { return std::max(std::min(v, hi), lo); };
@@ -205,20 +190,11 @@ PHOTO_SEGMENTATION_TASK::~PHOTO_SEGMENTATION_TASK()
     photo->release();
 }
 
-bool PHOTO_SEGMENTATION_TASK::buffersReady() const
-{
-    return current && work && current->data && work->data;
-}
+bool PHOTO_SEGMENTATION_TASK::buffersReady() const { return current && work && current->data && work->data; }
 
-int32_t* PHOTO_SEGMENTATION_TASK::currentPixels() const
-{
-    return static_cast<int32_t*>(current->data);
-}
+int32_t* PHOTO_SEGMENTATION_TASK::currentPixels() const { return static_cast<int32_t*>(current->data); }
 
-int32_t* PHOTO_SEGMENTATION_TASK::workPixels() const
-{
-    return static_cast<int32_t*>(work->data);
-}
+int32_t* PHOTO_SEGMENTATION_TASK::workPixels() const { return static_cast<int32_t*>(work->data); }
 
 int PHOTO_SEGMENTATION_TASK::step()
 {
@@ -227,7 +203,7 @@ int PHOTO_SEGMENTATION_TASK::step()
     const int w = windowWidth(), h = windowHeight();
     const size_t count = static_cast<size_t>(w) * h;
     while (state >= 1 && state <= 5) {
-        const int kind = SegmentationInt(parameters, kSegConvertor1 + state - 1, 0);
+        const int kind = DefectParameterInt(parameters, kSegConvertor1 + state - 1, 0);
         ++state;
         if (kind > 0) {
             ConvertIntBuffer(workPixels(), currentPixels(), kind, w, h, originX, originY);
@@ -237,7 +213,7 @@ int PHOTO_SEGMENTATION_TASK::step()
     }
     switch (state) {
     case 6: {
-        if (SegmentationInt(parameters, kSegUseGrowing, 0) != 0) {
+        if (DefectParameterInt(parameters, kSegUseGrowing, 0) != 0) {
             state = 10;
             return 0;
         }
@@ -252,8 +228,8 @@ int PHOTO_SEGMENTATION_TASK::step()
     }
     case 7:
         delete areaSet;
-        areaSet = FindMaskAreaObjects(reinterpret_cast<const uint32_t*>(workPixels()), 2, 2, w - 4, h - 4, left, top,
-                                      w);
+        areaSet =
+            FindMaskAreaObjects(reinterpret_cast<const uint32_t*>(workPixels()), 2, 2, w - 4, h - 4, left, top, w);
         state = 8;
         return 0;
     case 8:
@@ -279,10 +255,10 @@ int PHOTO_SEGMENTATION_TASK::step()
         areaSet = nullptr;
         return 1;
     case 10: {
-        const REGION_GROWING_PARAMETERS p{SegmentationDouble(parameters, kSegDelta, 10.0),
-                                          SegmentationInt(parameters, kSegLevelMin, 0),
+        const REGION_GROWING_PARAMETERS p{DefectParameterDouble(parameters, kSegDelta, 10.0),
+                                          DefectParameterInt(parameters, kSegLevelMin, 0),
                                           SegmentationLimit(parameters, kSegLevelMax, kSegNoLimit),
-                                          SegmentationDouble(parameters, kSegMagn, 1.02)};
+                                          DefectParameterDouble(parameters, kSegMagn, 1.02)};
         GrowRegions({0, 0, w - 1, h - 1}, &SegmentationRead, &SegmentationRegion, this, p, nullptr, 0);
         return 1;
     }

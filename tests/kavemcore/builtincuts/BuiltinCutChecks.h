@@ -4,6 +4,7 @@
 
 #include "document/MemoryStream.h"
 #include "document/DiamondPrice.h"
+#include "AdmeshReport.h"
 #include "Geometry/formats/StlFiles.h"
 
 #include <gtest/gtest.h>
@@ -54,10 +55,7 @@ inline double Get(DIAMOND_PRICE& model, int id)
     return v;
 }
 
-inline void Set(DIAMOND_PRICE& model, int id, double v)
-{
-    EXPECT_EQ(model.setValueById(id, &v), 1) << "id " << id;
-}
+inline void Set(DIAMOND_PRICE& model, int id, double v) { EXPECT_EQ(model.setValueById(id, &v), 1) << "id " << id; }
 
 // A derived parameter set on a default model of Cut reads back, and the
 // block stays valid.
@@ -66,10 +64,7 @@ struct DerivedCase {
     double value;
 };
 
-inline void PrintTo(const DerivedCase& c, std::ostream* os)
-{
-    *os << "id " << c.id << " = " << c.value;
-}
+inline void PrintTo(const DerivedCase& c, std::ostream* os) { *os << "id " << c.id << " = " << c.value; }
 
 template <class Cut>
 void ExpectSetReadsBack(const DerivedCase& c)
@@ -160,76 +155,8 @@ inline void ReadRecord(DIAMOND_PRICE& model, MEMORY_STREAM& stream)
     EXPECT_EQ(stream.readPosition(), stream.size());
 }
 
-// What admesh reports of a file.
-struct MeshReport {
-    bool ran = false;
-    int parts = -1;
-    int backwardsEdges = -1;
-    int facetsReversed = -1;
-    double volume = kNaN;
-    std::string text;
-};
-
-inline int NumberAfter(const std::string& text, const std::string& label)
-{
-    const size_t at = text.find(label);
-    if (at == std::string::npos) {
-        return -1;
-    }
-    size_t i = text.find(':', at);
-    return i == std::string::npos ? -1 : std::atoi(text.c_str() + i + 1);
-}
-
-// The model's binary STL checked by `admesh --exact --normal-directions`; ran is false when
-// admesh is not installed (Debian admesh).
-inline MeshReport AdmeshCheck(const DIAMOND_PRICE& model)
-{
-    MeshReport report;
-    const char* program = "/usr/bin/admesh";
-    if (access(program, X_OK) != 0) {
-        return report;
-    }
-    const char* tmp = std::getenv("TMPDIR");
-    std::string pattern = std::string(tmp && *tmp ? tmp : "/tmp") + "/cutmeshXXXXXX";
-    std::vector<char> folder(pattern.begin(), pattern.end());
-    folder.push_back('\0');
-    if (!mkdtemp(folder.data())) {
-        return report;
-    }
-    const std::string stl = std::string(folder.data()) + "/model.stl";
-    const std::string out = std::string(folder.data()) + "/report.txt";
-    if (SavePolyhedronStlBinary(stl.c_str(), 5, "model", &model)) {
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-        // Parts are counted by the normal-direction check.
-        char* const argv[] = {const_cast<char*>("admesh"), const_cast<char*>("--exact"),
-                              const_cast<char*>("--normal-directions"), const_cast<char*>(stl.c_str()), nullptr};
-        pid_t child = 0;
-        int status = 0;
-        if (posix_spawn(&child, program, &actions, nullptr, argv, environ) == 0 &&
-            waitpid(child, &status, 0) == child && WIFEXITED(status) && WEXITSTATUS(status) == 0) {
-            std::ifstream in(out);
-            std::stringstream all;
-            all << in.rdbuf();
-            report.text = all.str();
-            report.ran = true;
-            report.parts = NumberAfter(report.text, "Number of parts");
-            report.backwardsEdges = NumberAfter(report.text, "Backwards edges");
-            report.facetsReversed = NumberAfter(report.text, "Facets reversed");
-            const size_t v = report.text.find("Volume");
-            if (v != std::string::npos) {
-                const size_t colon = report.text.find(':', v);
-                report.volume = std::strtod(report.text.c_str() + colon + 1, nullptr);
-            }
-        }
-        posix_spawn_file_actions_destroy(&actions);
-    }
-    std::remove(stl.c_str());
-    std::remove(out.c_str());
-    rmdir(folder.data());
-    return report;
-}
+using vt_test::AdmeshCheck;
+using vt_test::MeshReport;
 
 // One part, no backwards edge and our volume within the STL's float
 // precision.
