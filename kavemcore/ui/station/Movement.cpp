@@ -157,40 +157,12 @@ void StartMovementTimer()
 
 // ---- Callbacks -------------------------------------------------------------------------------------
 
-int ToolPressed(void* slot)
+// Button i of a tool or panel: the action on its owner.
+template <class OWNER, void (OWNER::*ACTION)(int)>
+int SlotAction(void* slot)
 {
-    auto* s = static_cast<BUTTON_MOVEMENT_TOOL::Slot*>(slot);
-    s->tool->pressed(s->index);
-    return 0;
-}
-int ToolRepeated(void* slot)
-{
-    auto* s = static_cast<BUTTON_MOVEMENT_TOOL::Slot*>(slot);
-    s->tool->repeated(s->index);
-    return 0;
-}
-int ToolReleased(void* slot)
-{
-    auto* s = static_cast<BUTTON_MOVEMENT_TOOL::Slot*>(slot);
-    s->tool->released(s->index);
-    return 0;
-}
-int PanelPressed(void* slot)
-{
-    auto* s = static_cast<MOVEMENT_PANEL::Slot*>(slot);
-    s->panel->pressed(s->index);
-    return 0;
-}
-int PanelRepeated(void* slot)
-{
-    auto* s = static_cast<MOVEMENT_PANEL::Slot*>(slot);
-    s->panel->repeated(s->index);
-    return 0;
-}
-int PanelReleased(void* slot)
-{
-    auto* s = static_cast<MOVEMENT_PANEL::Slot*>(slot);
-    s->panel->released(s->index);
+    auto* s = static_cast<typename OWNER::Slot*>(slot);
+    (s->owner->*ACTION)(s->index);
     return 0;
 }
 
@@ -340,8 +312,10 @@ void BUTTON_MOVEMENT_TOOL::create(EDIT_PANEL* panel)
     DesktopWindow* window = panel->getWindow();
     for (int i = 0; i < MOVEMENT_BUTTON_COUNT; ++i) {
         const MOVEMENT_BUTTON& b = kMovementButtons[i];
-        buttons[i] = new IMAGE_BUTTON(window, nullptr, 0, 0, b.width, b.height, &ToolPressed, &ToolReleased,
-                                      &ToolRepeated, &slots_[i]);
+        buttons[i] = new IMAGE_BUTTON(window, nullptr, 0, 0, b.width, b.height,
+                                      &SlotAction<BUTTON_MOVEMENT_TOOL, &BUTTON_MOVEMENT_TOOL::pressed>,
+                                      &SlotAction<BUTTON_MOVEMENT_TOOL, &BUTTON_MOVEMENT_TOOL::released>,
+                                      &SlotAction<BUTTON_MOVEMENT_TOOL, &BUTTON_MOVEMENT_TOOL::repeated>, &slots_[i]);
         buttons[i]->setPictureFileIndexed(b.file, 2, 0, 0);
         buttons[i]->tipText = b.tip;
     }
@@ -459,8 +433,10 @@ void MOVEMENT_PANEL::build()
         const MOVEMENT_BUTTON& b = kMovementButtons[i];
         const OFFSET at = kPanelButtons[i];
         const uint8_t* picture = PanelPicture(i);
-        buttons[i] = new IMAGE_BUTTON(w, picture, at.x, at.y, b.width, b.height, &PanelPressed, &PanelReleased,
-                                      &PanelRepeated, &slots_[i]);
+        buttons[i] = new IMAGE_BUTTON(w, picture, at.x, at.y, b.width, b.height,
+                                      &SlotAction<MOVEMENT_PANEL, &MOVEMENT_PANEL::pressed>,
+                                      &SlotAction<MOVEMENT_PANEL, &MOVEMENT_PANEL::released>,
+                                      &SlotAction<MOVEMENT_PANEL, &MOVEMENT_PANEL::repeated>, &slots_[i]);
         buttons[i]->tipText = b.tip;
         toggles[i] = new TOGGLE_BUTTON(w, 0, at.x, at.y, b.width, b.height, nullptr, nullptr, nullptr);
         toggles[i]->setLook(nullptr);

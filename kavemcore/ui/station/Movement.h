@@ -108,7 +108,7 @@ public:
     void setValues(const MOVEMENT_VALUES& v);
 
     struct Slot {
-        BUTTON_MOVEMENT_TOOL* tool;
+        BUTTON_MOVEMENT_TOOL* owner;
         int index;
     };
 
@@ -164,7 +164,7 @@ public:
     MOVEMENT_VALUES values() const;
 
     struct Slot {
-        MOVEMENT_PANEL* panel;
+        MOVEMENT_PANEL* owner;
         int index;
     };
 
