@@ -8,6 +8,7 @@
 #include "mainlib/Stream.h"
 #include "mainlib/Task.h"
 #include "ui/Buttons.h"
+#include "ui/Frames.h"
 #include "ui/LinkOption.h"
 #include "ui/ObjectEvents.h"
 #include "ui/Panel.h"

@@ -13,6 +13,7 @@
 #include "mainlib/Stream.h"
 #include "mainlib/Task.h"
 #include "ui/Buttons.h"
+#include "ui/Frames.h"
 #include "ui/LinkOption.h"
 #include "ui/ObjectEvents.h"
 #include "ui/TextLabel.h"
