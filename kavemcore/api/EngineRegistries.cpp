@@ -41,6 +41,7 @@
 #include "ui/SystemSettings.h"
 #include "ui/WorkspaceBar.h"
 #include "ui/MenuActions.h"
+#include "ui/station/Movement.h"
 #include "ui/PhotoInfoPanels.h"
 #include "ui/Menu.h"
 #include "Photo/ScenePanels.h"
@@ -102,6 +103,7 @@ void RegisterEngineLoaders()
     RegisterIconType();
     InstallFigurePanels();
     InstallMenuActions();
+    InstallMovementPanel();
     InstallPhotoToolPanels();
     InstallOctaTestMenuItem();
     InstallSandwichPanelItem();

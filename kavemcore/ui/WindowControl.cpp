@@ -14,6 +14,8 @@
 #include "ui/MinimisedIcons.h"
 #include "ui/ScrollView.h"
 #include "ui/WindowRows.h"
+#include "ui/WorkspaceBar.h"
+#include "ui/station/Movement.h"
 
 #include <algorithm>
 #include <cstring>
@@ -127,6 +129,12 @@ constexpr LensChoice kLenses[] = {{"Lens (1)", 1.0}, {"Lens (1/3)", 1.0 / 3}, {"
 void AddLens(void* argument, int index)
 {
     static_cast<WINDOW_CONTROL*>(argument)->addLens(kLenses[index].magnification);
+}
+
+int OpenMovement(void*)
+{
+    OpenMovementPanel();
+    return 0;
 }
 
 void FillMovementMenu(MENU* menu, void* argument)
@@ -313,8 +321,9 @@ void WINDOW_CONTROL::buildControls()
     panelsSwitch = new GROUP_BUTTON(window, WindowControlGroup(), nullptr, 8, 32, 32, 32, &SwitchPressed,
                                     &SwitchReleased, &SwitchReleased, this);
     panelsSwitch->tipText = "Make this scene the active one";
-    movement = new WIDGET(window, nullptr, 40, 32, 32, 32, nullptr, this, "Movement; right click: lenses");
-    movement->enable(false);
+    movement = new WIDGET(window, MovementIconPicture(), 40, 32, 32, 32, &OpenMovement, this,
+                          "Movement panel; right click: lenses");
+    movement->flags |= WIDGET_SINGLE_IMAGE;
     movement->setContextMenu(&FillMovementMenu);
     movement->argument = this;
     grid = new TOGGLE_BUTTON(window, 0, 72, 32, 32, 32, &GridOn, &GridOff, this);

@@ -510,6 +510,11 @@ bool HasAction(const BAR_BUTTON& b)
 
 }  // namespace
 
+const uint8_t* MovementIconPicture()
+{
+    return MovementPicture();
+}
+
 int WorkspaceBarUnit(int width)
 {
     return std::max((width - 1) / 13, 24);

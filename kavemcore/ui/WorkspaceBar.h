@@ -12,6 +12,8 @@
 
 #include "KavemApi.h"
 
+#include <cstdint>
+
 class FILE_BROWSER;
 class MENU;
 class OBJECT;
@@ -32,6 +34,9 @@ typedef void (*WORKSPACE_ACTION)();
 KAVEM_API void SetWorkspaceAction(const char* caption, WORKSPACE_ACTION action, const char* tip = nullptr);
 // The action installed or built in for the caption; null when none.
 KAVEM_API WORKSPACE_ACTION FindWorkspaceAction(const char* caption);
+
+// The bar's 32 x 32 movement picture (one face).
+KAVEM_API const uint8_t* MovementIconPicture();
 
 // The unit of the quick buttons on a screen width pixels wide.
 KAVEM_API int WorkspaceBarUnit(int width);

@@ -22,6 +22,7 @@
 
 #include "sysdeck/Input.h"
 #include "sysdeck/Window.h"
+#include "ui/station/Movement.h"
 
 #include <SDL.h>
 #include <gtest/gtest.h>
@@ -569,6 +570,19 @@ TEST_F(WindowControlTest, TheShowButtonPictureIsDrawnOnTheScreen)
     EXPECT_GT(pixels(255), 10);
     EXPECT_EQ(176, Pixel(x0, y0));
     EXPECT_EQ(184, Pixel(x0 + 1, y0 + 1));
+}
+
+TEST_F(WindowControlTest, TheMovementIconOpensTheMovementPanel)
+{
+    WINDOW_CONTROL* control = openScene();
+    ASSERT_NE(nullptr, control);
+    EXPECT_TRUE(control->movement->isEnabled());
+    control->movement->click();
+    std::vector<MOVEMENT_PANEL*> panels = desktop_test::OpenPanels<MOVEMENT_PANEL>();
+    ASSERT_EQ(1u, panels.size());
+    control->movement->click();
+    EXPECT_EQ(1u, desktop_test::OpenPanels<MOVEMENT_PANEL>().size());
+    PANEL::destroy(panels[0]);
 }
 
 }  // namespace window_control_test
