@@ -3,6 +3,7 @@
 #include "scan/ContourPlacement.h"
 #include "scan/ContourPrism.h"
 #include "scan/ContourStretch.h"
+#include "Geometry/Arrays.h"
 #include "Geometry/polyhedron/FaceMesh.h"
 #include "ring_items.h"
 
@@ -1022,7 +1023,9 @@ std::unique_ptr<CONTOUR> Box(double angle, int width)
 
 TEST(DisableOutlierContours, SmallSectionsAmongTheirNeighboursAreSwitchedOff)
 {
-    // The holder plane z = -100 (-0.2 from the raise).
+    // The holder plane z = -100 (-0.2 from the raise). Its far side is
+    // below, where every box's first decoded point lies: each section is
+    // the whole box, its value that of a rectangle of its width.
     double saved[4];
     std::memcpy(saved, RegistryValue("CurrentHolder"), sizeof saved);
     const double holder[4] = {0, 0, -1, -99.8};
@@ -1035,8 +1038,8 @@ TEST(DisableOutlierContours, SmallSectionsAmongTheirNeighboursAreSwitchedOff)
         bool off;
     };
     const CASE cases[] = {
-        {"400 over a turn", 400, {123}, 338, true},
-        {"a slight dip stays", 400, {123}, 310, false},
+        {"400 over a turn", 400, {123}, 190, true},
+        {"a slight dip stays", 400, {123}, 280, false},
         {"98 are never thinned", 98, {40}, 200, false},
     };
     for (const CASE& c : cases) {
@@ -1183,37 +1186,41 @@ TEST(FillContourBodyParams, FlagsLimitsAndTheDashedLine)
     EXPECT_EQ(r.windowBottom, KEY_UNSET);
 }
 
-TEST(ContourStretchBeyondPlane, TheExcursionBelowTheTraceOrTheWholeContour)
+TEST(ContourStretchBeyondPlane, TheExcursionAboveTheTraceOrTheWholeContour)
 {
-    const PLANE holder(DEVORU(0, 0, 1), 100);  // z = -100: below picture row 355.5
+    // Far side z > -100: above picture row 355.5; the decoded points start
+    // at the bottom right corner, below the trace.
+    const PLANE holder(DEVORU(0, 0, -1), -100);
     auto box = Box(0, 300);
-    std::vector<DEVORU2> points;
-    int first = -1, last = -1;
-    ASSERT_TRUE(contourStretchBeyondPlane(*box, holder, points, first, last));
-    ASSERT_EQ(points.size(), box->points.size());
+    DEVORU2_ARRAY points;
+    int first = -1, last = -1, start = -1;
+    ASSERT_TRUE(contourStretchBeyondPlaneMapped(*box, holder, points, first, last, start));
+    ASSERT_EQ(points.count, static_cast<int>(box->points.size()));
+    EXPECT_EQ(box->points[static_cast<size_t>(start)].x, 406);
+    EXPECT_EQ(box->points[static_cast<size_t>(start)].y, 456);
     ASSERT_LT(first, last);
     for (int i = first + 1; i < last; ++i)
-        EXPECT_LT(points[static_cast<size_t>(i)].y, -100) << i;
+        EXPECT_GT(points.data[i].y, -100) << i;
 
     struct CASE {
         const char* name;
         PLANE plane;
-        bool firstBeyond;
     };
     const CASE whole[] = {
-        {"nothing beyond the trace", PLANE(DEVORU(0, 0, -1), 300), false},
-        {"a plane parallel to the picture", PLANE(DEVORU(1, 0, 0), 0), false},
+        {"nothing beyond the trace", PLANE(DEVORU(0, 0, -1), 300)},
+        {"a plane parallel to the picture", PLANE(DEVORU(1, 0, 0), 0)},
+        {"the first point beyond the trace", PLANE(DEVORU(0, 0, 1), 100)},
     };
     for (const CASE& c : whole) {
-        ASSERT_TRUE(contourStretchBeyondPlane(*box, c.plane, points, first, last)) << c.name;
+        ASSERT_TRUE(contourStretchBeyondPlaneMapped(*box, c.plane, points, first, last, start)) << c.name;
         EXPECT_EQ(first, 0) << c.name;
-        EXPECT_EQ(last, static_cast<int>(points.size()) - 1) << c.name;
+        EXPECT_EQ(last, points.count - 1) << c.name;
     }
     box->points.resize(8);
-    EXPECT_FALSE(contourStretchBeyondPlane(*box, holder, points, first, last));
+    EXPECT_FALSE(contourStretchBeyondPlaneMapped(*box, holder, points, first, last, start));
     auto open = Box(0, 300);
     open->status = 0;
-    EXPECT_FALSE(contourStretchBeyondPlane(*open, holder, points, first, last));
+    EXPECT_FALSE(contourStretchBeyondPlaneMapped(*open, holder, points, first, last, start));
 }
 
 // The settings the test source answers: value 52 on in the value object.
