@@ -381,10 +381,15 @@ bool DistortionRecordKind(const double* record, size_t bytes, int& kind)
 std::unique_ptr<DISTORTION_MAP> MakeDistortionMapOfKind(int kind)
 {
     switch (kind) {
-    case DISTORTION_BIQUADRATIC: return std::make_unique<BIQUADRATIC_MAP>();
-    case DISTORTION_RADIAL: return std::make_unique<RADIAL_MAP>();
-    case DISTORTION_BICUBIC: return std::make_unique<BICUBIC_MAP>();
-    case DISTORTION_CUBIC: return std::make_unique<CUBIC_MAP>();
-    default: return nullptr;
+    case DISTORTION_BIQUADRATIC:
+        return std::make_unique<BIQUADRATIC_MAP>();
+    case DISTORTION_RADIAL:
+        return std::make_unique<RADIAL_MAP>();
+    case DISTORTION_BICUBIC:
+        return std::make_unique<BICUBIC_MAP>();
+    case DISTORTION_CUBIC:
+        return std::make_unique<CUBIC_MAP>();
+    default:
+        return nullptr;
     }
 }

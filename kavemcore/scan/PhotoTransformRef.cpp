@@ -4,25 +4,27 @@
 
 #include <memory>
 
-void TransformPhotoPoint(DISTORTION_MAP* map, double& x, double& y)
+namespace {
+
+// (16 x, 16 y) through the map one way, back in pixels.
+void PassPhotoPoint(DISTORTION_MAP* map, bool inverse, double& x, double& y)
 {
     if (!map)
         return;
     double u, v;
-    map->map(16 * x, 16 * y, &u, &v);
+    if (inverse)
+        map->unmap(16 * x, 16 * y, &u, &v);
+    else
+        map->map(16 * x, 16 * y, &u, &v);
     x = u * 0.0625;
     y = v * 0.0625;
 }
 
-void UntransformPhotoPoint(DISTORTION_MAP* map, double& x, double& y)
-{
-    if (!map)
-        return;
-    double u, v;
-    map->unmap(16 * x, 16 * y, &u, &v);
-    x = u * 0.0625;
-    y = v * 0.0625;
-}
+}  // namespace
+
+void TransformPhotoPoint(DISTORTION_MAP* map, double& x, double& y) { PassPhotoPoint(map, false, x, y); }
+
+void UntransformPhotoPoint(DISTORTION_MAP* map, double& x, double& y) { PassPhotoPoint(map, true, x, y); }
 
 void PhotoTransformRef::reset()
 {

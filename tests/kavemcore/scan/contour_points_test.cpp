@@ -5,6 +5,7 @@
 #include "document/Contour.h"
 #include "document/FullBasis.h"
 #include "mainlib/StationSettings.h"
+#include "pixel_chain.h"
 #include "scan/ContourPlacement.h"
 #include "scan/ContourStretch.h"
 #include "scan/PhotoTransformRef.h"
@@ -302,26 +303,12 @@ TEST(PhotoMapper, PlaneToPhotoUndoesPhotoToPlaneAndTheWidthMovesInteriorPoints)
     EXPECT_EQ(run[1].y, -1);
 }
 
-std::vector<PIXEL_POINT> Chain(const std::vector<PIXEL_POINT>& corners)
-{
-    std::vector<PIXEL_POINT> out{corners.front()};
-    for (size_t i = 1; i < corners.size(); ++i) {
-        PIXEL_POINT p = out.back();
-        while (p.x != corners[i].x || p.y != corners[i].y) {
-            p.x = static_cast<int16_t>(p.x + (corners[i].x > p.x) - (corners[i].x < p.x));
-            p.y = static_cast<int16_t>(p.y + (corners[i].y > p.y) - (corners[i].y < p.y));
-            out.push_back(p);
-        }
-    }
-    return out;
-}
-
 // A traced contour through the corners, seen from a camera at scale 1 (or
 // the basis given).
 std::unique_ptr<CONTOUR> Traced(const std::vector<PIXEL_POINT>& corners,
                                 const BASIS& basis = BASIS(SPIN(DEVORU(0, 0, 1), 0), DEVORU(0, 0, 0), 256, 0))
 {
-    auto c = MakeContour(Chain(corners));
+    auto c = MakeContour(PixelChain(corners));
     FULL_BASIS* b = new FULL_BASIS(basis);
     b->flags |= OBJECT_DELETE_UNLINKED;
     LinkObjects(c.get(), b);

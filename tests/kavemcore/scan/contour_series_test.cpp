@@ -5,6 +5,7 @@
 #include "scan/ContourStretch.h"
 #include "Geometry/Arrays.h"
 #include "Geometry/polyhedron/FaceMesh.h"
+#include "pixel_chain.h"
 #include "ring_items.h"
 
 #include "Device/StationState.h"
@@ -29,23 +30,6 @@ namespace contour_series_test {
 
 constexpr double PI = M_PI;
 
-// The pixel chain through the corners, one pixel step at a time (each
-// coordinate moving towards the next corner); exact for axis-parallel and
-// diagonal sides.
-std::vector<PIXEL_POINT> Chain(const std::vector<PIXEL_POINT>& corners)
-{
-    std::vector<PIXEL_POINT> out{corners.front()};
-    for (size_t i = 1; i < corners.size(); ++i) {
-        PIXEL_POINT p = out.back();
-        while (p.x != corners[i].x || p.y != corners[i].y) {
-            p.x = static_cast<int16_t>(p.x + (corners[i].x > p.x) - (corners[i].x < p.x));
-            p.y = static_cast<int16_t>(p.y + (corners[i].y > p.y) - (corners[i].y < p.y));
-            out.push_back(p);
-        }
-    }
-    return out;
-}
-
 // A contour of the photo (frame 0 ... 511, half size 256), traced closed,
 // seen at angle a (its camera turned by -a about z).
 std::unique_ptr<CONTOUR> MakeContour(const std::vector<PIXEL_POINT>& corners, double angle, int status = 1)
@@ -53,7 +37,7 @@ std::unique_ptr<CONTOUR> MakeContour(const std::vector<PIXEL_POINT>& corners, do
     auto c = std::make_unique<CONTOUR>();
     c->halfSize = 256;
     c->status = status;
-    c->points = Chain(corners);
+    c->points = PixelChain(corners);
     FULL_BASIS* basis = new FULL_BASIS(BASIS(SPIN(DEVORU(0, 0, 1), -angle), DEVORU(0, 0, 0), 256, 0));
     basis->flags |= OBJECT_DELETE_UNLINKED;
     LinkObjects(c.get(), basis);
@@ -171,7 +155,7 @@ TEST(ContourToPolyline, NothingWithoutARunAcrossTheFrame)
     // A gap of more than a pixel splits the chain; the piece that does not
     // reach the frame goes.
     auto broken = MakeContour(Stone(200, 350, 350, 50), 0);
-    const std::vector<PIXEL_POINT> island = Chain({{10, 10}, {20, 10}, {20, 20}});
+    const std::vector<PIXEL_POINT> island = PixelChain({{10, 10}, {20, 10}, {20, 20}});
     broken->points.insert(broken->points.end(), island.begin(), island.end());
     ContourToPolyline(out, *broken, options);
     EXPECT_EQ(out.count, 6);
@@ -889,7 +873,7 @@ std::unique_ptr<CONTOUR> MakeTurned(double spinAngle, const char* name)
     c->setName(name);
     c->halfSize = 256;
     c->status = 1;
-    c->points = Chain(Stone(200, 350, 350, 50));
+    c->points = PixelChain(Stone(200, 350, 350, 50));
     FULL_BASIS* basis = new FULL_BASIS(BASIS(SPIN(DEVORU(0, 0, 1), spinAngle), DEVORU(0, 0, 0), 512, 0));
     basis->flags |= OBJECT_DELETE_UNLINKED;
     LinkObjects(c.get(), basis);
@@ -1016,7 +1000,7 @@ std::unique_ptr<CONTOUR> Box(double angle, int width)
 {
     const int16_t l = static_cast<int16_t>(256 - width / 2), r = static_cast<int16_t>(256 + width / 2);
     auto c = MakeTurned(angle, "box");
-    c->points = Chain({{256, 100}, {l, 100}, {l, 456}, {r, 456}, {r, 100}, {257, 100}});
+    c->points = PixelChain({{256, 100}, {l, 100}, {l, 456}, {r, 456}, {r, 100}, {257, 100}});
     FindLinkedFullBasis(c.get())->placement.scale = 256;
     return c;
 }
