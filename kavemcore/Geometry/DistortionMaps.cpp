@@ -368,3 +368,28 @@ int RADIAL_MAP::parameterSize()
 {
     return 4 * static_cast<int>(sizeof(double));
 }
+
+bool DistortionRecordKind(const double* record, size_t bytes, int& kind)
+{
+    // Truncation keeps -1 .. 3 exactly for values in (-2, 4).
+    if (!record || bytes < sizeof(double) || !std::isfinite(record[0]) || record[0] <= -2.0 || record[0] >= 4.0)
+        return false;
+    kind = static_cast<int>(record[0]);
+    return true;
+}
+
+std::unique_ptr<DISTORTION_MAP> MakeDistortionMapOfKind(int kind)
+{
+    switch (kind) {
+    case DISTORTION_BIQUADRATIC:
+        return std::make_unique<BIQUADRATIC_MAP>();
+    case DISTORTION_RADIAL:
+        return std::make_unique<RADIAL_MAP>();
+    case DISTORTION_BICUBIC:
+        return std::make_unique<BICUBIC_MAP>();
+    case DISTORTION_CUBIC:
+        return std::make_unique<CUBIC_MAP>();
+    default:
+        return nullptr;
+    }
+}

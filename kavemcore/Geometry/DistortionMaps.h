@@ -7,6 +7,8 @@
 #include "Geometry/DistortionMap.h"
 #include "devoru/Devoru.h"
 
+#include <cstddef>
+#include <memory>
 #include <vector>
 
 // The kind values that open a parameter record; -1 stands for no map.
@@ -17,6 +19,13 @@ enum : int {
     DISTORTION_BICUBIC = 2,
     DISTORTION_CUBIC = 3,
 };
+
+// The kind a parameter record of bytes bytes opens with: its first double
+// truncated. False for fewer than 8 bytes, a value that is not finite or a
+// kind outside DISTORTION_NONE .. DISTORTION_CUBIC.
+bool DistortionRecordKind(const double* record, size_t bytes, int& kind);
+// A new identity map of the kind (0 .. 3); null for any other.
+std::unique_ptr<DISTORTION_MAP> MakeDistortionMapOfKind(int kind);
 
 // n linear equations in n unknowns, each row its own block.
 class NORMAL_SYSTEM {

@@ -59,15 +59,11 @@ std::unique_ptr<DISTORTION_MAP> ZsfMapFromBytes(const std::string& bytes)
         return nullptr;
     std::vector<double> record(bytes.size() / sizeof(double));
     std::memcpy(record.data(), bytes.data(), bytes.size());
+    int kind = DISTORTION_NONE;
     std::unique_ptr<DISTORTION_MAP> map;
-    switch (static_cast<int>(record[0])) {
-    case DISTORTION_BIQUADRATIC: map = std::make_unique<BIQUADRATIC_MAP>(); break;
-    case DISTORTION_RADIAL: map = std::make_unique<RADIAL_MAP>(); break;
-    case DISTORTION_BICUBIC: map = std::make_unique<BICUBIC_MAP>(); break;
-    case DISTORTION_CUBIC: map = std::make_unique<CUBIC_MAP>(); break;
-    default: return nullptr;
-    }
-    if (map->parameterSize() != static_cast<int>(bytes.size()) || !map->setParameters(record.data()))
+    if (DistortionRecordKind(record.data(), bytes.size(), kind))
+        map = MakeDistortionMapOfKind(kind);
+    if (!map || map->parameterSize() != static_cast<int>(bytes.size()) || !map->setParameters(record.data()))
         return nullptr;
     return map;
 }

@@ -344,6 +344,15 @@ const REGISTRY_ROW* FindRegistryRowByName(const char* name)
     return nullptr;
 }
 
+CONTOUR_CORRECTION GetContourCorrection() { return {gRow7[0], gRow7[1], gRow7[2]}; }
+
+void SetContourCorrection(const CONTOUR_CORRECTION& correction)
+{
+    gRow7[0] = correction.width;
+    gRow7[1] = correction.shiftX;
+    gRow7[2] = correction.shiftY;
+}
+
 void* RegistryValueByName(const char* name)
 {
     const REGISTRY_ROW* row = FindRegistryRowByName(name);

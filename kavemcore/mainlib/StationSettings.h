@@ -59,6 +59,14 @@ KAVEM_API void* RegistryValueByName(const char* name);
 // full point-model search. Not the corvane station's CorvaneOptionWord.
 KAVEM_API int CorvaneOptions();
 
+// "Contour correction": the offset width of a contour's outline and the
+// shift of its points in the model plane (all 0 by default).
+struct CONTOUR_CORRECTION {
+    double width, shiftX, shiftY;
+};
+KAVEM_API CONTOUR_CORRECTION GetContourCorrection();
+KAVEM_API void SetContourCorrection(const CONTOUR_CORRECTION& correction);
+
 // "Light dazzle": the grey level above which a photo counts as dazzled
 // (200 by default; outside 0..255 no photo is tested).
 KAVEM_API int LightDazzleLevel();

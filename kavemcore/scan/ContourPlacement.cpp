@@ -6,6 +6,7 @@
 #include "scan/ContourPolyline.h"
 #include "scan/ContourPrism.h"
 #include "scan/ContourStretch.h"
+#include "Geometry/Arrays.h"
 #include "Device/StationState.h"
 #include "mainlib/StationState.h"
 #include "Photo/PhotoFrameSettings.h"
@@ -246,11 +247,11 @@ namespace {
 // the section fails.
 double SectionRoundness(const CONTOUR& contour, const PLANE& plane)
 {
-    std::vector<DEVORU2> points;
-    int first = 0, last = 0;
-    if (!contourStretchBeyondPlane(contour, plane, points, first, last) || first >= last)
+    DEVORU2_ARRAY points;
+    int first = 0, last = 0, start = 0;
+    if (!contourStretchBeyondPlaneMapped(contour, plane, points, first, last, start) || first >= last)
         return 0;
-    const DEVORU2* p = points.data() + first;
+    const DEVORU2* p = points.data + first;
     const int n = last - first + 1;
     const double perimeter = PolygonPerimeter2D(p, n);
     return perimeter > 0 ? 100 * std::fabs(PolygonArea2D(p, n)) / (perimeter * perimeter) : 0;

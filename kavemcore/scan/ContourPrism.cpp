@@ -322,6 +322,15 @@ MODEL_BUILD_SETTINGS_SOURCE SetModelBuildSettingsSource(MODEL_BUILD_SETTINGS_SOU
     return old;
 }
 
+DISTORTION_MAP* ModelBuildPhotoTransform()
+{
+    MODEL_BUILD_SETTINGS settings;
+    DISTORTION_MAP* transform = nullptr;
+    if (gContourPrismSettings)
+        gContourPrismSettings(settings, &transform);
+    return transform;
+}
+
 bool ModelBuildValue52()
 {
     MODEL_BUILD_SETTINGS settings;

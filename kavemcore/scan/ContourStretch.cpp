@@ -1,7 +1,14 @@
 #include "scan/ContourStretch.h"
 
+#include "Geometry/Arrays.h"
+#include "Geometry/PolygonMeasures.h"
+#include "Photo/PHOTO/PhotoDevice.h"
 #include "document/Contour.h"
+#include "mainlib/StationSettings.h"
+#include "mainlib/TerminalOutput.h"
 #include "scan/ContourPlacement.h"
+#include "scan/ContourPrism.h"
+#include "scan/PhotoTransformRef.h"
 
 #include <algorithm>
 #include <cmath>
@@ -33,7 +40,105 @@ std::vector<DEVORU2> StretchChain(const DEVORU2& from, const DEVORU2* points, in
     return chain;
 }
 
+// The sideways move of each interior point of the open outline: the sum of
+// the unit directions into and out of it turned clockwise (the incoming
+// one when they cancel), at length width; the ends do not move.
+std::vector<DEVORU2> OutlineOffsets(int n, const DEVORU2* points, double width)
+{
+    std::vector<DEVORU2> offsets(static_cast<size_t>(n), DEVORU2(0, 0));
+    DEVORU2 before = points[1] - points[0];
+    before.setLength(1);
+    for (int i = 1; i + 1 < n; ++i) {
+        DEVORU2 after = points[i + 1] - points[i];
+        after.setLength(1);
+        DEVORU2 v(before.y + after.y, -(before.x + after.x));
+        if (v.x == 0 && v.y == 0)
+            v = before;
+        offsets[static_cast<size_t>(i)] = v.setLength(width);
+        before = after;
+    }
+    return offsets;
+}
+
+void MoveByOutlineOffsets(int n, DEVORU2* points, double width, double sign)
+{
+    if (width == 0 || n < 3)
+        return;
+    const std::vector<DEVORU2> offsets = OutlineOffsets(n, points, width);
+    for (int i = 1; i + 1 < n; ++i)
+        points[i] += offsets[static_cast<size_t>(i)] * sign;
+}
+
 }  // namespace
+
+DEVORU2_ARRAY& decodeContourPoints(const CONTOUR& contour, DEVORU2_ARRAY& points, int& start)
+{
+    const PIXEL_CONTOUR view = contour.view();
+    const int n = view.count;
+    points.resize(n);
+    if (n == 0)
+        return points;
+    if (!contour.subpixel.empty() && !PIXEL_CONTOUR::hasBlock(&view))
+        message_printf("Contour %s: its sub-pixel table does not fit its %d points; whole pixels are used\n",
+                       contour.getName() ? contour.getName() : "", n);
+    std::vector<DEVORU2> stored(static_cast<size_t>(n));
+    int best = 0;
+    for (int i = 0; i < n; ++i) {
+        DEVORU2& p = stored[static_cast<size_t>(i)];
+        PIXEL_CONTOUR::point(&view, i, p.x, p.y);
+        const DEVORU2& b = stored[static_cast<size_t>(best)];
+        if (9 * p.y + p.x > 9 * b.y + b.x)
+            best = i;
+    }
+    start = best;
+    for (int i = 0; i < n; ++i)
+        points.data[i] = stored[static_cast<size_t>((i + best) % n)];
+    return points;
+}
+
+bool makePhotoMapper(PHOTO_MAPPER& mapper, const CONTOUR& contour)
+{
+    const double scale = contour.halfSize, aspect = contour.zoom;
+    if (scale == 0 || aspect == 0)
+        return false;
+    int size = 512;
+    if (!GetPhotoResolutionSize(size, contour.sourceFactor))
+        size = 512;
+    mapper.cx = (size - 1) * 0.5;
+    mapper.kx = 131072 / (size * scale);
+    mapper.ky = 131072 / (size * aspect * scale);
+    mapper.inverseKx = 1 / mapper.kx;
+    mapper.inverseKy = 1 / mapper.ky;
+    mapper.transform = ModelBuildPhotoTransform();
+    const CONTOUR_CORRECTION correction = GetContourCorrection();
+    mapper.width = correction.width;
+    mapper.shiftX = correction.shiftX + (CameraShiftOption() ? contour.edgeOffset : 0);
+    mapper.shiftY = correction.shiftY;
+    return true;
+}
+
+void photoToPlane(int n, DEVORU2* points, const PHOTO_MAPPER& mapper)
+{
+    const DEVORU2 shift(mapper.shiftX, mapper.shiftY);
+    for (int i = 0; i < n; ++i) {
+        DEVORU2& p = points[i];
+        TransformPhotoPoint(mapper.transform, p.x, p.y);
+        p = DEVORU2(mapper.kx * (p.x - mapper.cx), (mapper.cx - p.y) * mapper.ky) + shift;
+    }
+    MoveByOutlineOffsets(n, points, mapper.width, 1);
+}
+
+void planeToPhoto(int n, DEVORU2* points, const PHOTO_MAPPER& mapper)
+{
+    MoveByOutlineOffsets(n, points, mapper.width, -1);
+    const DEVORU2 shift(mapper.shiftX, mapper.shiftY);
+    for (int i = 0; i < n; ++i) {
+        DEVORU2& p = points[i];
+        p -= shift;
+        p = DEVORU2(mapper.cx + p.x * mapper.inverseKx, mapper.cx - p.y * mapper.inverseKy);
+        UntransformPhotoPoint(mapper.transform, p.x, p.y);
+    }
+}
 
 bool largestExcursion(int n, const DEVORU2* points, double lo, double hi, double A, double B, double C, int& first,
                       int& last, DEVORU2& P1, DEVORU2& P2)
@@ -126,30 +231,16 @@ bool trimmedExcursion(int n, const DEVORU2* points, double lo, double hi, double
     return first < last;
 }
 
-std::vector<DEVORU2> ContourPlanePoints(const CONTOUR& contour)
-{
-    std::vector<DEVORU2> out;
-    const double s1 = contour.halfSize, s2 = contour.zoom;
-    if (s1 == 0 || s2 == 0)
-        return out;
-    const double N = 512, c = (N - 1) / 2, sx = 131072 / (N * s1), sy = 131072 / (N * s1 * s2);
-    const PIXEL_CONTOUR view = contour.view();
-    for (int i = 0; i < view.count; ++i) {
-        double x, y;
-        PIXEL_CONTOUR::point(&view, i, x, y);
-        out.emplace_back((x - c) * sx, (c - y) * sy);
-    }
-    return out;
-}
-
-bool contourStretchBeyondPlane(const CONTOUR& contour, const PLANE& plane, std::vector<DEVORU2>& points, int& first,
-                               int& last)
+bool contourStretchBeyondPlane(const CONTOUR& contour, const PLANE& plane, DEVORU2_ARRAY& points, int& first, int& last,
+                               int& start, const PHOTO_MAPPER& mapper)
 {
     if (contour.status != 1 || contour.points.size() < 9)
         return false;
-    points = ContourPlanePoints(contour);
-    if (points.empty())
+    decodeContourPoints(contour, points, start);
+    const int count = points.count;
+    if (count == 0)
         return false;
+    photoToPlane(count, points.data, mapper);
     BASIS view;
     ContourPlacement(view, &contour);
     DEVORU n = plane.normal;
@@ -160,14 +251,35 @@ bool contourStretchBeyondPlane(const CONTOUR& contour, const PLANE& plane, std::
     }
     const double L = std::hypot(n.y, n.z);
     const double A = L > 0 ? -n.y / L : 0, B = L > 0 ? -n.z / L : 0, C = L > 0 ? -d / L : 0;
-    const int count = static_cast<int>(points.size());
     first = 0;
     last = count - 1;
     DEVORU2 P1, P2;
-    if (trimmedExcursion(count - 1, points.data(), -10000, 10000, A, B, C, 3.0, first, last, P1, P2)) {
+    if (trimmedExcursion(count - 1, points.data, -10000, 10000, A, B, C, 3.0, first, last, P1, P2)) {
         first = std::max(first, 0);
         if (last < 0)
             last = count - 1;
     }
+    return true;
+}
+
+bool contourStretchBeyondPlaneMapped(const CONTOUR& contour, const PLANE& plane, DEVORU2_ARRAY& points, int& first,
+                                     int& last, int& start)
+{
+    PHOTO_MAPPER mapper;
+    return makePhotoMapper(mapper, contour) &&
+        contourStretchBeyondPlane(contour, plane, points, first, last, start, mapper);
+}
+
+bool contourStretchBeyondPlaneWithTransform(const CONTOUR& contour, const PLANE& plane, DEVORU2_ARRAY& points,
+                                            int& first, int& last, int& start)
+{
+    if (!contourStretchBeyondPlaneMapped(contour, plane, points, first, last, start))
+        return false;
+    CONTOUR_PLANE_TRANSFORM t;
+    ContourPlaneTransform(t, &contour);
+    const double k = t.scale, c = t.cosine, s = t.minusSine;
+    const AFFINE2 picture{k * c, k * s, -k * s, k * c, t.shiftX, t.shiftY};
+    for (int i = 0; i < points.count; ++i)
+        TransformPoint2D(points.data[i], picture);
     return true;
 }

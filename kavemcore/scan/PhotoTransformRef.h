@@ -1,17 +1,44 @@
 #pragma once
-// A photo transformation as the contour code uses it: the camera's
-// distortion map when there is one.
+// The holder of the camera's distortion correction in use: every picture
+// point passes through it. Maps work in 1/16 pixel; the holder's points are
+// pixels. An empty holder leaves points as they are.
 
 #include "Geometry/DistortionMap.h"
 
+#include <cstddef>
+
+// Pixel point (x, y) through the map's forward (transform) or inverse
+// (untransform) mapping, in place; unchanged for a null map.
+void TransformPhotoPoint(DISTORTION_MAP* map, double& x, double& y);
+void UntransformPhotoPoint(DISTORTION_MAP* map, double& x, double& y);
+
 class PhotoTransformRef {
 public:
+    // Takes the map over (null: empty).
     explicit PhotoTransformRef(DISTORTION_MAP* map = nullptr) : map_(map) {}
+    ~PhotoTransformRef() { reset(); }
+    PhotoTransformRef(const PhotoTransformRef&) = delete;
+    PhotoTransformRef& operator=(const PhotoTransformRef&) = delete;
 
-    // Corrects the photo point in place; unchanged without a map.
-    void transformPoint(double& x, double& y) const;
+    void transformPoint(double& x, double& y) const { TransformPhotoPoint(map_, x, y); }
+    void untransformPoint(double& x, double& y) const { UntransformPhotoPoint(map_, x, y); }
+    // Destroys the map; the holder is empty.
+    void reset();
+    // Bytes of the parameter record: the map's, 8 when empty.
+    int parameterSize() const;
+    // The map's record; when empty the single double -1.0.
+    void getParameters(double* record) const;
     DISTORTION_MAP* map() const { return map_; }
 
 private:
-    DISTORTION_MAP* map_;  // not owned
+    DISTORTION_MAP* map_;  // owned
 };
+
+// A new holder made from a parameter record of bytes bytes: kinds 0 .. 3
+// get their map, handed the record (its answer ignored); kind -1 an empty
+// holder. Null for an unknown or non-finite kind or a record shorter than
+// its kind's.
+PhotoTransformRef* MakePhotoTransformRef(const double* record, size_t bytes);
+PhotoTransformRef* MakeEmptyPhotoTransformRef();
+// Destroys the holder and its map; null is ignored.
+void DeletePhotoTransformRef(PhotoTransformRef* holder);

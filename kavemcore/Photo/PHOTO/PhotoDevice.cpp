@@ -617,6 +617,18 @@ int SetPhotoDeviceValue3(int value, PhotoDevice* device)
     return SetDeviceValue(value, device, CAMERA_VALUE_3);
 }
 
+bool CameraShiftOption()
+{
+    PhotoDevice* device = GetPhotoDevice();
+    PHOTO_CAMERA* camera = device ? device->getDriver() : nullptr;
+    if (!camera)
+        return false;
+    int value = 0;
+    const bool on = GetCameraInt(device->faulted, camera, CAMERA_SHIFT_OPTION, &value) == 0 && value != 0;
+    ReleaseCamera(device->faulted, camera);
+    return on;
+}
+
 bool ChoosePhotoZoom(int& code, int resolution, PHOTO_CAMERA* camera)
 {
     bool faulted = false;

@@ -148,6 +148,10 @@ KAVEM_API int SetPhotoDeviceValue(int value, PhotoDevice* device);
 KAVEM_API int SetPhotoDeviceValue2(int value, PhotoDevice* device);
 KAVEM_API int SetPhotoDeviceValue3(int value, PhotoDevice* device);
 
+// Whether the current device's camera answers its shift option
+// (CAMERA_SHIFT_OPTION) with a non-zero int; false without one.
+KAVEM_API bool CameraShiftOption();
+
 // Sets the zoom code (0x0A100004) whose factor is the base zoom's factor
 // times the resolution's scale; code gets it. True when every step
 // succeeded.

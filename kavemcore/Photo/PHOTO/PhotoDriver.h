@@ -19,6 +19,7 @@ enum : int {
 
 // Camera parameters the engine uses.
 enum : uint32_t {
+    CAMERA_SHIFT_OPTION = 52,  // non-zero: contour points take the contour's edge offset
     CAMERA_OVERLAY = 0x0A100002,
     CAMERA_ZOOM_SET = 0x0A100004,  // both set to the zoom code chosen for a photo
     CAMERA_ZOOM_SET2 = 0x0A100005,

@@ -3,7 +3,9 @@
 #include "scan/ContourPlacement.h"
 #include "scan/ContourPrism.h"
 #include "scan/ContourStretch.h"
+#include "Geometry/Arrays.h"
 #include "Geometry/polyhedron/FaceMesh.h"
+#include "pixel_chain.h"
 #include "ring_items.h"
 
 #include "Device/StationState.h"
@@ -28,23 +30,6 @@ namespace contour_series_test {
 
 constexpr double PI = M_PI;
 
-// The pixel chain through the corners, one pixel step at a time (each
-// coordinate moving towards the next corner); exact for axis-parallel and
-// diagonal sides.
-std::vector<PIXEL_POINT> Chain(const std::vector<PIXEL_POINT>& corners)
-{
-    std::vector<PIXEL_POINT> out{corners.front()};
-    for (size_t i = 1; i < corners.size(); ++i) {
-        PIXEL_POINT p = out.back();
-        while (p.x != corners[i].x || p.y != corners[i].y) {
-            p.x = static_cast<int16_t>(p.x + (corners[i].x > p.x) - (corners[i].x < p.x));
-            p.y = static_cast<int16_t>(p.y + (corners[i].y > p.y) - (corners[i].y < p.y));
-            out.push_back(p);
-        }
-    }
-    return out;
-}
-
 // A contour of the photo (frame 0 ... 511, half size 256), traced closed,
 // seen at angle a (its camera turned by -a about z).
 std::unique_ptr<CONTOUR> MakeContour(const std::vector<PIXEL_POINT>& corners, double angle, int status = 1)
@@ -52,7 +37,7 @@ std::unique_ptr<CONTOUR> MakeContour(const std::vector<PIXEL_POINT>& corners, do
     auto c = std::make_unique<CONTOUR>();
     c->halfSize = 256;
     c->status = status;
-    c->points = Chain(corners);
+    c->points = PixelChain(corners);
     FULL_BASIS* basis = new FULL_BASIS(BASIS(SPIN(DEVORU(0, 0, 1), -angle), DEVORU(0, 0, 0), 256, 0));
     basis->flags |= OBJECT_DELETE_UNLINKED;
     LinkObjects(c.get(), basis);
@@ -170,7 +155,7 @@ TEST(ContourToPolyline, NothingWithoutARunAcrossTheFrame)
     // A gap of more than a pixel splits the chain; the piece that does not
     // reach the frame goes.
     auto broken = MakeContour(Stone(200, 350, 350, 50), 0);
-    const std::vector<PIXEL_POINT> island = Chain({{10, 10}, {20, 10}, {20, 20}});
+    const std::vector<PIXEL_POINT> island = PixelChain({{10, 10}, {20, 10}, {20, 20}});
     broken->points.insert(broken->points.end(), island.begin(), island.end());
     ContourToPolyline(out, *broken, options);
     EXPECT_EQ(out.count, 6);
@@ -888,7 +873,7 @@ std::unique_ptr<CONTOUR> MakeTurned(double spinAngle, const char* name)
     c->setName(name);
     c->halfSize = 256;
     c->status = 1;
-    c->points = Chain(Stone(200, 350, 350, 50));
+    c->points = PixelChain(Stone(200, 350, 350, 50));
     FULL_BASIS* basis = new FULL_BASIS(BASIS(SPIN(DEVORU(0, 0, 1), spinAngle), DEVORU(0, 0, 0), 512, 0));
     basis->flags |= OBJECT_DELETE_UNLINKED;
     LinkObjects(c.get(), basis);
@@ -1015,14 +1000,16 @@ std::unique_ptr<CONTOUR> Box(double angle, int width)
 {
     const int16_t l = static_cast<int16_t>(256 - width / 2), r = static_cast<int16_t>(256 + width / 2);
     auto c = MakeTurned(angle, "box");
-    c->points = Chain({{256, 100}, {l, 100}, {l, 456}, {r, 456}, {r, 100}, {257, 100}});
+    c->points = PixelChain({{256, 100}, {l, 100}, {l, 456}, {r, 456}, {r, 100}, {257, 100}});
     FindLinkedFullBasis(c.get())->placement.scale = 256;
     return c;
 }
 
 TEST(DisableOutlierContours, SmallSectionsAmongTheirNeighboursAreSwitchedOff)
 {
-    // The holder plane z = -100 (-0.2 from the raise).
+    // The holder plane z = -100 (-0.2 from the raise). Its far side is
+    // below, where every box's first decoded point lies: each section is
+    // the whole box, its value that of a rectangle of its width.
     double saved[4];
     std::memcpy(saved, RegistryValue("CurrentHolder"), sizeof saved);
     const double holder[4] = {0, 0, -1, -99.8};
@@ -1035,8 +1022,8 @@ TEST(DisableOutlierContours, SmallSectionsAmongTheirNeighboursAreSwitchedOff)
         bool off;
     };
     const CASE cases[] = {
-        {"400 over a turn", 400, {123}, 338, true},
-        {"a slight dip stays", 400, {123}, 310, false},
+        {"400 over a turn", 400, {123}, 190, true},
+        {"a slight dip stays", 400, {123}, 280, false},
         {"98 are never thinned", 98, {40}, 200, false},
     };
     for (const CASE& c : cases) {
@@ -1183,37 +1170,41 @@ TEST(FillContourBodyParams, FlagsLimitsAndTheDashedLine)
     EXPECT_EQ(r.windowBottom, KEY_UNSET);
 }
 
-TEST(ContourStretchBeyondPlane, TheExcursionBelowTheTraceOrTheWholeContour)
+TEST(ContourStretchBeyondPlane, TheExcursionAboveTheTraceOrTheWholeContour)
 {
-    const PLANE holder(DEVORU(0, 0, 1), 100);  // z = -100: below picture row 355.5
+    // Far side z > -100: above picture row 355.5; the decoded points start
+    // at the bottom right corner, below the trace.
+    const PLANE holder(DEVORU(0, 0, -1), -100);
     auto box = Box(0, 300);
-    std::vector<DEVORU2> points;
-    int first = -1, last = -1;
-    ASSERT_TRUE(contourStretchBeyondPlane(*box, holder, points, first, last));
-    ASSERT_EQ(points.size(), box->points.size());
+    DEVORU2_ARRAY points;
+    int first = -1, last = -1, start = -1;
+    ASSERT_TRUE(contourStretchBeyondPlaneMapped(*box, holder, points, first, last, start));
+    ASSERT_EQ(points.count, static_cast<int>(box->points.size()));
+    EXPECT_EQ(box->points[static_cast<size_t>(start)].x, 406);
+    EXPECT_EQ(box->points[static_cast<size_t>(start)].y, 456);
     ASSERT_LT(first, last);
     for (int i = first + 1; i < last; ++i)
-        EXPECT_LT(points[static_cast<size_t>(i)].y, -100) << i;
+        EXPECT_GT(points.data[i].y, -100) << i;
 
     struct CASE {
         const char* name;
         PLANE plane;
-        bool firstBeyond;
     };
     const CASE whole[] = {
-        {"nothing beyond the trace", PLANE(DEVORU(0, 0, -1), 300), false},
-        {"a plane parallel to the picture", PLANE(DEVORU(1, 0, 0), 0), false},
+        {"nothing beyond the trace", PLANE(DEVORU(0, 0, -1), 300)},
+        {"a plane parallel to the picture", PLANE(DEVORU(1, 0, 0), 0)},
+        {"the first point beyond the trace", PLANE(DEVORU(0, 0, 1), 100)},
     };
     for (const CASE& c : whole) {
-        ASSERT_TRUE(contourStretchBeyondPlane(*box, c.plane, points, first, last)) << c.name;
+        ASSERT_TRUE(contourStretchBeyondPlaneMapped(*box, c.plane, points, first, last, start)) << c.name;
         EXPECT_EQ(first, 0) << c.name;
-        EXPECT_EQ(last, static_cast<int>(points.size()) - 1) << c.name;
+        EXPECT_EQ(last, points.count - 1) << c.name;
     }
     box->points.resize(8);
-    EXPECT_FALSE(contourStretchBeyondPlane(*box, holder, points, first, last));
+    EXPECT_FALSE(contourStretchBeyondPlaneMapped(*box, holder, points, first, last, start));
     auto open = Box(0, 300);
     open->status = 0;
-    EXPECT_FALSE(contourStretchBeyondPlane(*open, holder, points, first, last));
+    EXPECT_FALSE(contourStretchBeyondPlaneMapped(*open, holder, points, first, last, start));
 }
 
 // The settings the test source answers: value 52 on in the value object.

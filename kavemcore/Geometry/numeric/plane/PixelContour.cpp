@@ -56,6 +56,11 @@ bool InRange(const PIXEL_CONTOUR* c, int i) { return c && i >= 0 && i < c->count
 
 }  // namespace
 
+bool PIXEL_CONTOUR::hasBlock(const PIXEL_CONTOUR* contour)
+{
+    return contour && BlockOf(*contour).form != BLOCK_FORM::NONE;
+}
+
 int PIXEL_CONTOUR::fractionBits(const PIXEL_CONTOUR* contour)
 {
     if (!contour)

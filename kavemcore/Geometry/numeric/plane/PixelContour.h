@@ -29,6 +29,8 @@ struct PIXEL_CONTOUR {
     uint8_t* fractions = nullptr;
     uint32_t fractionBytes = 0;
 
+    // True when the contour's fraction block is whole and used.
+    static bool hasBlock(const PIXEL_CONTOUR* contour);
     // The bits per fraction of a whole block; 0 for a null contour or
     // without one.
     static int fractionBits(const PIXEL_CONTOUR* contour);
