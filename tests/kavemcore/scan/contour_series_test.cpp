@@ -1007,12 +1007,12 @@ std::unique_ptr<CONTOUR> Box(double angle, int width)
 
 TEST(DisableOutlierContours, SmallSectionsAmongTheirNeighboursAreSwitchedOff)
 {
-    // The holder plane z = -100 (-0.2 from the raise). Its far side is
-    // below, where every box's first decoded point lies: each section is
-    // the whole box, its value that of a rectangle of its width.
+    // The holder plane z = -100 (-0.2 from the raise), stored as a station
+    // stores it: the direction up, so the section is the box above it, whose
+    // roundness falls as the box widens.
     double saved[4];
     std::memcpy(saved, RegistryValue("CurrentHolder"), sizeof saved);
-    const double holder[4] = {0, 0, -1, -99.8};
+    const double holder[4] = {0, 0, 1, 100.2};
     SetHolderPlane(holder);
     struct CASE {
         const char* name;
@@ -1022,8 +1022,8 @@ TEST(DisableOutlierContours, SmallSectionsAmongTheirNeighboursAreSwitchedOff)
         bool off;
     };
     const CASE cases[] = {
-        {"400 over a turn", 400, {123}, 190, true},
-        {"a slight dip stays", 400, {123}, 280, false},
+        {"400 over a turn", 400, {123}, 440, true},
+        {"a slight dip stays", 400, {123}, 338, false},
         {"98 are never thinned", 98, {40}, 200, false},
     };
     for (const CASE& c : cases) {
