@@ -126,3 +126,11 @@ const char* GetProjectFolder()
 {
     return CurrentProjectFolder().c_str();
 }
+
+namespace {
+int gProjectCounter = 1;
+}  // namespace
+
+int GetProjectCounter() { return gProjectCounter; }
+
+void AdvanceProjectCounter() { ++gProjectCounter; }
