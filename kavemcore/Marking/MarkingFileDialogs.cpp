@@ -225,10 +225,9 @@ int SawingLaserExportDialog(int kind, void* data, FILE_BROWSER_REQUEST request, 
         int type = kSawingLaserFileType;
         if (!site.getTypeNumber(type))
             type = 0;
-        const bool written =
-            type == kSawingLaserFileType
-                ? ExportGirdleFile(path.c_str(), diamond, rough, GirdleExportAccuracy(), GirdleExportTryCutting())
-                : ExportDiamondAndRough(path.c_str(), diamond, rough);
+        const bool written = type == kSawingLaserFileType
+            ? ExportGirdleFile(path.c_str(), diamond, rough, GirdleExportAccuracy(), GirdleExportTryCutting())
+            : ExportDiamondAndRough(path.c_str(), diamond, rough);
         if (!written) {
             const std::string text = "Cannot write the file '" + path + "'.";
             MarkingFilesWarning(text.c_str(), site);
@@ -288,10 +287,7 @@ int SaveLaserMappingDialog(int kind, void*, FILE_BROWSER_REQUEST request, FILE_B
     return 0;
 }
 
-FILE_BROWSER* OpenSaveLaserMappingDialog()
-{
-    return OpenFileDialog(&SaveLaserMappingDialog, nullptr);
-}
+FILE_BROWSER* OpenSaveLaserMappingDialog() { return OpenFileDialog(&SaveLaserMappingDialog, nullptr); }
 
 // ---- Photo series -----------------------------------------------------------------------
 

@@ -20,7 +20,7 @@ int PhotoSeriesFilesOnly(FIND_RECORD* record) { return (record->attributes & FIL
 }  // namespace
 
 PHOTO_SERIES_ENTRY::PHOTO_SERIES_ENTRY(PHOTO_SERIES* series, const char* name, const char* path)
-    : name_(name ? name : ""), path_(path ? path : ""), series_(series)
+        : name_(name ? name : ""), path_(path ? path : ""), series_(series)
 {
     int w = 0, h = 0, hasCamera = 0;
     BASIS camera;
