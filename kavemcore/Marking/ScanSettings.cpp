@@ -228,14 +228,22 @@ constexpr int kLevelDeviationIds[] = {3, 1, 2, 4, 5, 6, 7, 8, 9, 10, 11, 12};
 int LevelDeviationBit(int id)
 {
     switch (id) {
-    case 12: return 0;
-    case 28: return 1;
-    case 30: return 2;
-    case 50: return 3;
-    case 51: return 4;
-    case 52: return 5;
-    case 91: return 8;
-    default: return -1;
+    case 12:
+        return 0;
+    case 28:
+        return 1;
+    case 30:
+        return 2;
+    case 50:
+        return 3;
+    case 51:
+        return 4;
+    case 52:
+        return 5;
+    case 91:
+        return 8;
+    default:
+        return -1;
     }
 }
 
@@ -262,11 +270,20 @@ int LEVEL_DEVIATION_VALUES::describe(int id, int kind, PROPERTY_DESCRIPTOR* out)
     if (kind != 1 || !out)
         return 1;
     switch (id) {
-    case 1: *out = {1, "Deviation (max), mm", PROPERTY_FLOAT, 3, 3}; return 0;
-    case 2: *out = {2, "Deviation (vol), mm", PROPERTY_FLOAT, 3, 3}; return 0;
-    case 3: *out = {3, "Current level", PROPERTY_INT, 2, 0}; return 0;
-    case 12: *out = {12, "Юстировка системы", PROPERTY_BOOL, 1, 0}; return 0;
-    default: return 1;
+    case 1:
+        *out = {1, "Deviation (max), mm", PROPERTY_FLOAT, 3, 3};
+        return 0;
+    case 2:
+        *out = {2, "Deviation (vol), mm", PROPERTY_FLOAT, 3, 3};
+        return 0;
+    case 3:
+        *out = {3, "Current level", PROPERTY_INT, 2, 0};
+        return 0;
+    case 12:
+        *out = {12, "Юстировка системы", PROPERTY_BOOL, 1, 0};
+        return 0;
+    default:
+        return 1;
     }
 }
 
@@ -279,26 +296,42 @@ int LEVEL_DEVIATION_VALUES::getValue(int id, int type, void* out)
         return ConvertPropertyValue(out, type, &on, PROPERTY_BOOL);
     }
     switch (id) {
-    case 1: return real(deviationMax);
-    case 2: return real(deviationVol);
-    case 3: return whole(level);
-    case 4: return whole(firstLevel);
-    case 5: return real(firstMax);
-    case 6: return real(firstVol);
-    case 7: return whole(lastLevel);
-    case 8: return real(lastMax);
-    case 9: return real(lastVol);
-    case 10: return real(convex);
-    case 11: return real(magnifier);
-    case 29: return whole(extra29);
-    case 53: return whole(cuttingType);
+    case 1:
+        return real(deviationMax);
+    case 2:
+        return real(deviationVol);
+    case 3:
+        return whole(level);
+    case 4:
+        return whole(firstLevel);
+    case 5:
+        return real(firstMax);
+    case 6:
+        return real(firstVol);
+    case 7:
+        return whole(lastLevel);
+    case 8:
+        return real(lastMax);
+    case 9:
+        return real(lastVol);
+    case 10:
+        return real(convex);
+    case 11:
+        return real(magnifier);
+    case 29:
+        return whole(extra29);
+    case 53:
+        return whole(cuttingType);
     case 54: {
         void* p = reinterpret_cast<void*>(object54);
         return ConvertPropertyValue(out, type, &p, PROPERTY_POINTER);
     }
-    case 55: return whole(static_cast<int32_t>((options >> 6) & 3));
-    case 56: return whole(reportType);
-    default: return 1;
+    case 55:
+        return whole(static_cast<int32_t>((options >> 6) & 3));
+    case 56:
+        return whole(reportType);
+    default:
+        return 1;
     }
 }
 
@@ -325,17 +358,28 @@ int LEVEL_DEVIATION_VALUES::setValue(int id, int type, const void* in)
             notify(1, 2);
             notify(2, 2);
             break;
-        case 4: firstLevel = v; break;
-        case 7: lastLevel = v; break;
-        case 29: extra29 = v; break;
-        case 53: cuttingType = v; break;
+        case 4:
+            firstLevel = v;
+            break;
+        case 7:
+            lastLevel = v;
+            break;
+        case 29:
+            extra29 = v;
+            break;
+        case 53:
+            cuttingType = v;
+            break;
         case 55:
             if (v < 0 || v > 2)
                 return 1;
             options = (options & ~0xC0u) | static_cast<uint32_t>(v) << 6;
             break;
-        case 56: reportType = v; break;
-        default: return 1;
+        case 56:
+            reportType = v;
+            break;
+        default:
+            return 1;
         }
     }
     notify(id, 2);

@@ -214,12 +214,12 @@ struct LevelCase {
 TEST(LevelDeviation, TheDeviationIsInterpolatedBetweenTheLastAndTheFirstLevel)
 {
     const LevelCase cases[] = {
-        {10, 2, 0.1, 0.5, 6, 0.3},   {10, 2, 0.1, 0.5, 11, 0.0}, {10, 2, 0.1, 0.5, 1, 0.0},
-        {10, 2, 0.1, 0.5, 10, 0.1},  {10, 2, 0.1, 0.5, 2, 0.5},  {4, 4, 0.2, 0.7, 4, 0.7},
+        {10, 2, 0.1, 0.5, 6, 0.3},  {10, 2, 0.1, 0.5, 11, 0.0}, {10, 2, 0.1, 0.5, 1, 0.0},
+        {10, 2, 0.1, 0.5, 10, 0.1}, {10, 2, 0.1, 0.5, 2, 0.5},  {4, 4, 0.2, 0.7, 4, 0.7},
     };
     for (const LevelCase& c : cases) {
-        TableValues values{{66, c.first}, {63, c.last}, {67, c.firstMax}, {64, c.lastMax},
-                           {68, 2 * c.firstMax}, {65, 2 * c.lastMax}};
+        TableValues values{{66, c.first},   {63, c.last},         {67, c.firstMax},
+                           {64, c.lastMax}, {68, 2 * c.firstMax}, {65, 2 * c.lastMax}};
         LEVEL_DEVIATION_VALUES* levels = MakeLevelDeviationValues(&values);
         ASSERT_EQ(levels->references(), 1);
         ASSERT_EQ(levels->setValue(3, PROPERTY_INT, &c.level), 0);
@@ -248,8 +248,11 @@ TEST(LevelDeviation, OptionsComeFromTheProcessValuesAndOnlyTheirIdsAreSettable)
     EXPECT_EQ(Whole(levels, 55), 1) << "an unreadable 75 counts as set";
 
     std::vector<std::pair<int, int>> told;
-    levels->advise([](void* d, int a, int b) { static_cast<std::vector<std::pair<int, int>>*>(d)->push_back({a, b}); },
-                   &told);
+    levels->advise(
+        [](void* d, int a, int b) {
+            static_cast<std::vector<std::pair<int, int>>*>(d)->push_back({a, b});
+        },
+        &told);
     const int three = 3, two = 2, one = 1;
     EXPECT_EQ(levels->setValue(55, PROPERTY_INT, &three), 1);
     EXPECT_EQ(Whole(levels, 55), 1) << "a refused value changes nothing";
@@ -271,8 +274,9 @@ TEST(LevelDeviation, OptionsComeFromTheProcessValuesAndOnlyTheirIdsAreSettable)
     EXPECT_EQ(std::vector<int>(ids, ids + count), (std::vector<int>{3, 1, 2, 4, 5, 6, 7, 8, 9, 10, 11, 12}));
     PROPERTY_DESCRIPTOR d;
     ASSERT_EQ(levels->describe(12, 1, &d), 0);
-    EXPECT_STREQ(d.name, "\xD0\xAE\xD1\x81\xD1\x82\xD0\xB8\xD1\x80\xD0\xBE\xD0\xB2\xD0\xBA\xD0\xB0 "
-                         "\xD1\x81\xD0\xB8\xD1\x81\xD1\x82\xD0\xB5\xD0\xBC\xD1\x8B");
+    EXPECT_STREQ(d.name,
+                 "\xD0\xAE\xD1\x81\xD1\x82\xD0\xB8\xD1\x80\xD0\xBE\xD0\xB2\xD0\xBA\xD0\xB0 "
+                 "\xD1\x81\xD0\xB8\xD1\x81\xD1\x82\xD0\xB5\xD0\xBC\xD1\x8B");
     ASSERT_EQ(levels->describe(1, 1, &d), 0);
     EXPECT_STREQ(d.name, "Deviation (max), mm");
     EXPECT_EQ(d.extra, 3);
