@@ -8,12 +8,12 @@
 #include "Marking/ProcessValues.h"
 #include "Photo/PhotoSeries.h"
 #include "Photo/ScenePanels.h"
-#include "document/CurrentProject.h"
 #include "document/Figures.h"
 #include "document/Project.h"
 #include "mainlib/FolderObjects.h"
 #include "mainlib/ProjectFilters.h"
 #include "ui/MessageBox.h"
+#include "ui/ProjectDialogs.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -249,6 +249,20 @@ FILE_BROWSER* OpenSawingLaserExportDialog(MarkingOutPanel* panel)
 
 // ---- Laser-mapping save -------------------------------------------------------------------
 
+// The project saved with process value 155 on.
+bool SaveLaserMappingProject(const char* path, void*)
+{
+    MarkingOutPanel* panel = GetMarkingPanel();
+    PROCESS_VALUES* values = panel ? panel->processValues() : nullptr;
+    const int32_t on = 1, off = 0;
+    if (values)
+        values->setValue(155, PROPERTY_INT, &on);
+    const bool saved = SaveProjectFile(path);
+    if (values)
+        values->setValue(155, PROPERTY_INT, &off);
+    return saved;
+}
+
 int SaveLaserMappingDialog(int kind, void*, FILE_BROWSER_REQUEST request, FILE_BROWSER* browser)
 {
     FILE_DIALOG_SITE site(request, browser);
@@ -256,34 +270,14 @@ int SaveLaserMappingDialog(int kind, void*, FILE_BROWSER_REQUEST request, FILE_B
         site.setTitle("Save Laser Mapping Data");
         MarkingFilesTypeLine(site, "Kavem data format (*.mmd)", "*.mmd", "Mmd", PROJECT_FILE_TYPE);
         char name[32];
-        std::snprintf(name, sizeof name, "Proj%i", GetProjectCounter());
+        std::snprintf(name, sizeof name, "Proj%i", GetSaveCounter());
         site.setDefaultName(name);
         site.setListMode(true);
         site.setExtraField(true);
         return 0;
     }
-    if (kind != BROWSER_RUN)
-        return 0;
-    FILE_BROWSER_VALUE v;
-    if (const int answer = request(BROWSER_GET_PATH, browser, &v, BROWSER_TEXT); answer != 0 || !v.text)
-        return answer ? answer : 1;
-    const std::string path = v.text;
-    if (MarkingFilesType(site) != PROJECT_FILE_TYPE) {
-        MarkingFilesWarning("Program cannot save data in selected format.", site);
-        return 0;
-    }
-    std::string folder;
-    if (request(BROWSER_GET_EXTRA, browser, &(v = FILE_BROWSER_VALUE{}), BROWSER_TEXT) == 0 && v.text && *v.text)
-        SetProjectFolder(v.text);
-    MarkingOutPanel* panel = GetMarkingPanel();
-    PROCESS_VALUES* values = panel ? panel->processValues() : nullptr;
-    const int32_t on = 1, off = 0;
-    if (values)
-        values->setValue(155, PROPERTY_INT, &on);
-    SaveProjectFile(path.c_str());
-    if (values)
-        values->setValue(155, PROPERTY_INT, &off);
-    AdvanceProjectCounter();
+    if (kind == BROWSER_RUN)
+        RunProjectSave(site, &SaveLaserMappingProject, nullptr);
     return 0;
 }
 

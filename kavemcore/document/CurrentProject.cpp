@@ -126,11 +126,3 @@ const char* GetProjectFolder()
 {
     return CurrentProjectFolder().c_str();
 }
-
-namespace {
-int gProjectCounter = 1;
-}  // namespace
-
-int GetProjectCounter() { return gProjectCounter; }
-
-void AdvanceProjectCounter() { ++gProjectCounter; }

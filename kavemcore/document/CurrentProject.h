@@ -36,8 +36,3 @@ KAVEM_API double GetScaleWeight();
 // clears it).
 KAVEM_API void SetProjectFolder(const char* folder);
 KAVEM_API const char* GetProjectFolder();
-
-// The number in default project file names ("Proj%i"): 1 at start, one
-// higher after every save that used it.
-KAVEM_API int GetProjectCounter();
-KAVEM_API void AdvanceProjectCounter();

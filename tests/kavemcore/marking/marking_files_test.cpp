@@ -26,6 +26,7 @@
 #include "ui/FileBrowser.h"
 #include "ui/Menu.h"
 #include "ui/MessageBox.h"
+#include "ui/ProjectDialogs.h"
 
 #include <gtest/gtest.h>
 
@@ -309,7 +310,7 @@ TEST_F(MarkingFiles, ExportWritesTheShownDiamondByTheFileType)
 
 TEST_F(MarkingFiles, LaserMappingSaveFlagsTheSaveAndCountsTheDefaultNames)
 {
-    const int counter = GetProjectCounter();
+    const int counter = GetSaveCounter();
     FILE_BROWSER* b = OpenSaveLaserMappingDialog();
     ASSERT_NE(b, nullptr);
     EXPECT_STREQ(b->getTitle(), "Save Laser Mapping Data");
@@ -339,7 +340,7 @@ TEST_F(MarkingFiles, LaserMappingSaveFlagsTheSaveAndCountsTheDefaultNames)
     EXPECT_EQ(seen, (std::vector<int>{1, 0})) << "1 while saving, 0 after";
     EXPECT_EQ(Read(gBrowser.path).substr(0, 8), "TITLE 02");
     EXPECT_EQ(std::string(GetProjectFolder()), folder.path());
-    EXPECT_EQ(GetProjectCounter(), counter + 1);
+    EXPECT_EQ(GetSaveCounter(), counter + 1);
     b = OpenSaveLaserMappingDialog();
     EXPECT_EQ(b->nameField->getValue(), "Proj" + std::to_string(counter + 1));
     PANEL::destroy(b);
@@ -350,9 +351,18 @@ TEST_F(MarkingFiles, LaserMappingSaveFlagsTheSaveAndCountsTheDefaultNames)
     run(&SaveLaserMappingDialog, nullptr);
     EXPECT_EQ(messages(), (std::vector<std::string>{"Program cannot save data in selected format."}));
     EXPECT_FALSE(std::filesystem::exists(gBrowser.path));
-    EXPECT_EQ(GetProjectCounter(), counter + 1);
-    gBrowser.path.clear();
-    EXPECT_NE(run(&SaveLaserMappingDialog, nullptr), 0) << "no path: the request's refusal";
+    EXPECT_EQ(GetSaveCounter(), counter + 1);
+    closeMessages();
+
+    gBrowser.type = 2;
+    gBrowser.path = folder.file("missing/Proj.mmd");
+    run(&SaveLaserMappingDialog, nullptr);
+    EXPECT_EQ(messages(), (std::vector<std::string>{"Cannot save project to file " + gBrowser.path + "."}));
+    EXPECT_TRUE(Refused());
+    EXPECT_EQ(GetSaveCounter(), counter + 1) << "nothing was saved";
+    int flag = -1;
+    ASSERT_EQ(values->getValue(155, PROPERTY_INT, &flag), 0);
+    EXPECT_EQ(flag, 0);
 }
 
 // ---- Photo series ---------------------------------------------------------------------------
