@@ -144,6 +144,10 @@ int ImportMarkingsFromFile(const char* file)
 
 int ImportMarkingsDialog(int kind, void* data, FILE_BROWSER_REQUEST request, FILE_BROWSER* browser)
 {
+    if (kind == BROWSER_DESTROY) {
+        delete static_cast<OBJECT_REF*>(data);
+        return 0;
+    }
     FILE_DIALOG_SITE site(request, browser);
     switch (kind) {
     case BROWSER_DESCRIBE: {
@@ -175,9 +179,6 @@ int ImportMarkingsDialog(int kind, void* data, FILE_BROWSER_REQUEST request, FIL
             MarkingFilesWarning("File does not contain markings.", site);
         return 0;
     }
-    case BROWSER_DESTROY:
-        delete static_cast<OBJECT_REF*>(data);
-        return 0;
     default:
         return 0;
     }
@@ -198,6 +199,10 @@ bool MarkingPanelShowsDiamond(MarkingOutPanel* panel)
 
 int SawingLaserExportDialog(int kind, void* data, FILE_BROWSER_REQUEST request, FILE_BROWSER* browser)
 {
+    if (kind == BROWSER_DESTROY) {
+        delete static_cast<OBJECT_REF*>(data);
+        return 0;
+    }
     FILE_DIALOG_SITE site(request, browser);
     switch (kind) {
     case BROWSER_DESCRIBE:
@@ -234,9 +239,6 @@ int SawingLaserExportDialog(int kind, void* data, FILE_BROWSER_REQUEST request, 
         }
         return 0;
     }
-    case BROWSER_DESTROY:
-        delete static_cast<OBJECT_REF*>(data);
-        return 0;
     default:
         return 0;
     }

@@ -15,6 +15,7 @@
 #include "ui/Widgets.h"
 
 #include <cmath>
+#include <iterator>
 #include <numbers>
 
 namespace {
@@ -251,18 +252,7 @@ int LevelDeviationBit(int id)
 
 int LEVEL_DEVIATION_VALUES::listIds(int* ids, int* count)
 {
-    if (!count)
-        return 1;
-    int written = 0;
-    for (int id : kLevelDeviationIds) {
-        if (written >= *count)
-            break;
-        if (ids)
-            ids[written] = id;
-        ++written;
-    }
-    *count = written;
-    return 0;
+    return ListValueIds(kLevelDeviationIds, static_cast<int>(std::size(kLevelDeviationIds)), true, ids, count);
 }
 
 int LEVEL_DEVIATION_VALUES::describe(int id, int kind, PROPERTY_DESCRIPTOR* out)
