@@ -9,6 +9,7 @@
 #include "Marking/ScanSettings.h"
 #include "Marking/StepMethods.h"
 #include "Photo/PhotoFrameSettings.h"
+#include "Photo/ZoomSystem.h"
 #include "document/PropertySet.h"
 #include "scan/ModelBuildSettings.h"
 
@@ -243,9 +244,16 @@ TEST(LevelDeviation, OptionsComeFromTheProcessValuesAndOnlyTheirIdsAreSettable)
     EXPECT_EQ(Whole(levels, 53), 3);
     EXPECT_EQ(Whole(levels, 56), 4);
     levels->release();
+    // Option bit 8 is the zoom system's value 135.
+    COUNTED_CALLBACK_LIST* previous = AcquireZoomSystem();
+    SetZoomSystem(new TableValues{{135, 1}});
     TableValues noTurn{{117, 1}};
     levels = MakeLevelDeviationValues(&noTurn);
+    SetZoomSystem(previous);
+    if (previous)
+        previous->release();
     EXPECT_EQ(Whole(levels, 55), 1) << "an unreadable 75 counts as set";
+    EXPECT_EQ(Whole(levels, 91), 1);
 
     std::vector<std::pair<int, int>> told;
     levels->advise(
