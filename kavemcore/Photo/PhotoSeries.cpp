@@ -100,6 +100,8 @@ PHOTO_IMAGE* PHOTO_SERIES::acquire(PHOTO_SERIES_ENTRY* entry)
         return entry->image_;
     }
     const int64_t size = static_cast<int64_t>(entry->width_) * entry->height_;
+    if (size > budget_)
+        return nullptr;  // a photo larger than the whole budget is never read
     if (budget_ < size + used_) {
         for (auto it = loaded_.rbegin(); it != loaded_.rend(); ++it) {
             PHOTO_SERIES_ENTRY* idle = *it;

@@ -64,7 +64,7 @@ public:
     // One more user of the entry's image: a held image is reused (and
     // moved to the front of the idle order); over the budget an idle image
     // of the same size is taken over, else a new one is made; the pixels
-    // are read from the file.
+    // are read from the file. Null for a photo larger than the budget.
     PHOTO_IMAGE* acquire(PHOTO_SERIES_ENTRY* entry);
     // One user fewer; while over the budget idle images are freed from the
     // end of the idle order.

@@ -70,8 +70,9 @@ TEST(PhotoSeries, AnIdleImageIsTakenOverOrFreedWhenOverTheBudget)
     WritePhoto(folder.file("b.bmp"), 1024, 1024, 20, PHOTO_FILE_BITMAP, false);
     WritePhoto(folder.file("c.bmp"), 8, 8, 30, PHOTO_FILE_BITMAP, false);
     folder.write("d.bmp", "not a bitmap");
+    WritePhoto(folder.file("e.bmp"), 1025, 1024, 40, PHOTO_FILE_BITMAP, false);
     PHOTO_SERIES series(1);
-    for (const char* name : {"a.bmp", "b.bmp", "c.bmp", "d.bmp"})
+    for (const char* name : {"a.bmp", "b.bmp", "c.bmp", "d.bmp", "e.bmp"})
         series.add(new PHOTO_SERIES_ENTRY(&series, name, folder.file(name).c_str()));
     PHOTO_SERIES_ENTRY* a = series.get(0);
     PHOTO_SERIES_ENTRY* b = series.get(1);
@@ -104,6 +105,8 @@ TEST(PhotoSeries, AnIdleImageIsTakenOverOrFreedWhenOverTheBudget)
     ASSERT_NE(nothing, nullptr);
     EXPECT_EQ(nothing->width, 0) << "no pixels are read for a file whose size was not read";
     bad->release();
+    EXPECT_EQ(series.get(4)->acquire(), nullptr) << "larger than the whole budget";
+    EXPECT_EQ(series.used(), 1 << 20);
 }
 
 }  // namespace photo_series_test
