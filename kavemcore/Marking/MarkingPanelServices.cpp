@@ -1,4 +1,6 @@
 #include "Marking/MarkingPanelServices.h"
+#include "Marking/MarkingFileDialogs.h"
+#include "Photo/PhotoSeries.h"
 #include "Marking/StandardMethods.h"
 #include "Marking/ScanSettings.h"
 #include "scan/ContourPrism.h"
@@ -123,6 +125,7 @@ void InstallMarkingPanelServices()
         return GetModelBuildSettings(settings);
     });
     SetStationCameraHook(&ServicesStationCamera);
+    SetPhotoSeriesCommand(&LoadPhotoSeriesCommand);
     SetMotorSyncTest([](int axis, double factor, double interval) {
         return EngineSupportsSyncScan(axis, factor, interval);
     });

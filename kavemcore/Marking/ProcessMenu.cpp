@@ -1,6 +1,7 @@
 #include "Marking/ProcessMenu.h"
 
 #include "Marking/InclusionTools.h"
+#include "Marking/MarkingFileDialogs.h"
 #include "Marking/MarkingModelPage.h"
 #include "Marking/MarkingOutPanel.h"
 #include "Marking/MarkingRoughReport.h"
@@ -82,6 +83,8 @@ void ProcessMenuAutodelete(void*) { OpenPreviousObjectsDialog(nullptr); }
 void ProcessMenuEnableMove(void*) { SetGlobalStateBit(0, false); }
 void ProcessMenuMoveOnce(void*) { SetGlobalStateBit(3, !GetGlobalStateBit(3)); }
 void ProcessMenuAppraise(void* p) { AppraiseMarkings(ProcessMenuPanel(p)); }
+void ProcessMenuImport(void* p) { OpenImportMarkingsDialog(ProcessMenuPanel(p)); }
+void ProcessMenuSawingLaser(void* p) { OpenSawingLaserExportDialog(ProcessMenuPanel(p)); }
 void ProcessMenuMoreDiamonds(void* p) { OpenMoreDiamondsFromMenu(ProcessMenuPanel(p)); }
 void ProcessMenuUpdateEnvironments(void* p, int) { ProcessMenuPanel(p)->dropOptimizationEnvironmentCache(); }
 void ProcessMenuRename(void* p) { RenameInclusions(ProcessMenuPanel(p)); }
@@ -176,11 +179,14 @@ void FillProcessContextMenu(MENU* menu, void* p)
     }
     menu->addSeparator();
     menu->addItem(&ProcessMenuAppraise, p, "Appraise markings", noSelection);
+    menu->addItem(&ProcessMenuImport, p, "Import markings...", 0);
     menu->addItem(&ProcessMenuMoreDiamonds, p, "More diamonds...", 0);
     menu->addValueItem(&ProcessMenuUpdateEnvironments, p, 1, "Update Environments", 0);
     menu->addSubmenu(&ProcessMenuInclusions, p, "Inclusions", 0);
     menu->addSeparator();
     menu->addItem(&ProcessMenuRoughReport, p, "Rough report...", 0);
+    menu->addItem(&ProcessMenuSawingLaser, p, "Export solution to Soenen sawing laser data format...",
+                  MarkingPanelShowsDiamond(panel) ? 0 : MENU_ITEM_DISABLED);
     menu->addItem(&ProcessMenuCompare, p, "Compare solution directions", 0);
     menu->addItem(&ProcessMenuBaseContour, p, "Show base contour", HasBaseContour(panel) ? 0 : MENU_ITEM_DISABLED);
     menu->addItem(&ProcessMenuIntermediate, p, "Load Intermediate Solutions...", 0);

@@ -69,25 +69,6 @@ constexpr int kPvDisplayIds[] = {12, 13, 14, 49, 15, 1, 59, 61, 60, 62, 72, 4, 5
                                  67, 68, 69, 70, 85, 86, 87, 88, 90, 91, 92, 93, 94, 99, 104, 95, 101, 102, 103,
                                  156, 126, 127};
 
-int PvListInto(const int* list, int n, bool withGroups, int* ids, int* count)
-{
-    if (!count)
-        return 1;
-    int written = 0;
-    for (int i = 0; i < n; ++i) {
-        const int id = list[i];
-        if (!withGroups && (id == 55 || id == 76 || id == 77 || id == 78))
-            continue;
-        if (written >= *count)
-            break;
-        if (ids)
-            ids[written] = id;
-        ++written;
-    }
-    *count = written;
-    return 0;
-}
-
 // Laser line settings and the global flags kept outside the object.
 struct PvOutside {
     double linearSpeed41 = 0;
@@ -417,7 +398,7 @@ OBJECT* PROCESS_VALUES::processObject() const
 
 int PROCESS_VALUES::listIds(int* ids, int* count)
 {
-    return PvListInto(kPvDisplayIds, static_cast<int>(std::size(kPvDisplayIds)), false, ids, count);
+    return ListValueIds(kPvDisplayIds, static_cast<int>(std::size(kPvDisplayIds)), false, ids, count);
 }
 
 int PROCESS_VALUES::describe(int id, int mode, PROPERTY_DESCRIPTOR* out)
@@ -1071,7 +1052,7 @@ constexpr int kPvGroupAxis[] = {0x1234500, 0x1234501, 0x1234502, 0x1234503, 0x12
 
 int PROCESS_VALUES_VIEW::listIds(int* ids, int* count)
 {
-    return PvListInto(kPvDisplayIds, static_cast<int>(std::size(kPvDisplayIds)), true, ids, count);
+    return ListValueIds(kPvDisplayIds, static_cast<int>(std::size(kPvDisplayIds)), true, ids, count);
 }
 
 int PROCESS_VALUES_VIEW::getValue(int id, int type, void* out)
@@ -1094,5 +1075,24 @@ PROCESS_VALUE_GROUP::PROCESS_VALUE_GROUP(COUNTED_CALLBACK_LIST* values, const in
 
 int PROCESS_VALUE_GROUP::listIds(int* ids, int* count)
 {
-    return PvListInto(ids_, count_, true, ids, count);
+    return ListValueIds(ids_, count_, true, ids, count);
+}
+
+int ListValueIds(const int* list, int n, bool withGroups, int* ids, int* count)
+{
+    if (!count)
+        return 1;
+    int written = 0;
+    for (int i = 0; i < n; ++i) {
+        const int id = list[i];
+        if (!withGroups && (id == 55 || id == 76 || id == 77 || id == 78))
+            continue;
+        if (written >= *count)
+            break;
+        if (ids)
+            ids[written] = id;
+        ++written;
+    }
+    *count = written;
+    return 0;
 }

@@ -7,6 +7,9 @@
 // Main thread only.
 
 #include "KavemApi.h"
+#include "document/PropertySet.h"
+
+#include <cstdint>
 
 class COUNTED_CALLBACK_LIST;
 class MarkingOutPanel;
@@ -38,3 +41,43 @@ KAVEM_API void FillModelBuildSettings(MODEL_BUILD_SETTINGS& record, MarkingOutPa
 // FillModelBuildSettings on the marking panel, not plain: 1; 0 (the record
 // untouched) without the panel.
 KAVEM_API int GetModelBuildSettings(MODEL_BUILD_SETTINGS& record);
+
+// The model-building step's level values: the allowed deviations at a
+// first and a last level, interpolated for the current level (id 3), and
+// the step's options by id. Ids 1, 2 deviation (max), (vol) at the current
+// level; 4-6 first level, (max), (vol); 7-9 last level, (max), (vol); 10
+// convex; 11 magnifier; 12, 28, 30, 50, 51, 52 option bits 0-5; 55 option
+// bits 6-7 (0-2); 91 option bit 8; 29 an integer; 53 cutting type; 54 an
+// object (pointer-sized); 56 report type. Settable: 3, 4, 7, 28-30,
+// 50-56, 91; listeners are told (id, 2), setting 3 tells 1, 2 and 3.
+class KAVEM_API LEVEL_DEVIATION_VALUES : public COUNTED_CALLBACK_LIST {
+public:
+    // 3, 1, 2, 4-12.
+    int listIds(int* ids, int* count) override;
+    int describe(int id, int kind, PROPERTY_DESCRIPTOR* out) override;
+    // 0 on success; 1 for an unknown id or a failed conversion.
+    int getValue(int id, int type, void* out) override;
+    int setValue(int id, int type, const void* in) override;
+
+    // Deviations for the level: 0 outside the levels from last to first,
+    // the last values when both levels are one.
+    void setLevel(int level);
+
+    double deviationMax = 0, deviationVol = 0;
+    int32_t level = 0;
+    int32_t firstLevel = 0, lastLevel = 0;
+    double firstMax = 0, firstVol = 0, lastMax = 0, lastVol = 0;
+    double convex = 0.1, magnifier = 1.01;
+    uint32_t options = 0;
+    int32_t extra29 = 0;
+    int32_t cuttingType = 1;
+    intptr_t object54 = 0;
+    int32_t reportType = 0;
+};
+
+// A new LEVEL_DEVIATION_VALUES (one reference, the caller's) filled from
+// the process values (process value 66 "First", 67, 68, 63 "Last", 64,
+// 65, 69, 70, 71, 73, 95, 96, 98, 117, 75, 112, 119, 113; the defaults
+// for values that cannot be read) and the zoom system's value 135, at
+// level 0.
+KAVEM_API LEVEL_DEVIATION_VALUES* MakeLevelDeviationValues(COUNTED_CALLBACK_LIST* values);

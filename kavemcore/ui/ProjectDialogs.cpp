@@ -69,25 +69,8 @@ int SaveCallback(int kind, void* data, FILE_BROWSER_REQUEST request, FILE_BROWSE
         request(BROWSER_SET_EXTRA, browser, &v, BROWSER_TEXT);
         return 0;
     }
-    std::string path;
-    if (!RunPath(kind, site, path))
+    if (kind != BROWSER_RUN || !RunProjectSave(site, nullptr, nullptr))
         return 0;
-    if (ChosenType(site, PROJECT_FILE_TYPE) != PROJECT_FILE_TYPE) {
-        Warn("Program cannot save data in selected format.");
-        site.refuse();
-        return 0;
-    }
-    FILE_BROWSER_VALUE extra;
-    if (request(BROWSER_GET_EXTRA, browser, &extra, BROWSER_TEXT) == 0 && extra.text)
-        SetProjectFolder(extra.text);
-    // A failed save keeps the dialog and the counter: nothing was saved.
-    if (!SaveProjectFile(path.c_str())) {
-        const std::string text = "Cannot save project to file " + path + ".";
-        Warn(text.c_str());
-        site.refuse();
-        return 0;
-    }
-    IncrementSaveCounter();
     if (after) {
         // Runs once the browser is gone (which frees its own copy).
         PostCallEx(&RunAfterSave, nullptr, new AFTER_SAVE(*after), 0);
@@ -135,6 +118,30 @@ int EventLogCallback(int kind, void*, FILE_BROWSER_REQUEST request, FILE_BROWSER
 }
 
 }  // namespace
+
+bool RunProjectSave(FILE_DIALOG_SITE& site, PROJECT_SAVE_STEP save, void* data)
+{
+    std::string path;
+    if (!site.getPath(path))
+        return false;
+    if (ChosenType(site, PROJECT_FILE_TYPE) != PROJECT_FILE_TYPE) {
+        Warn("Program cannot save data in selected format.");
+        site.refuse();
+        return false;
+    }
+    FILE_BROWSER_VALUE extra;
+    if (site.request(BROWSER_GET_EXTRA, site.browser, &extra, BROWSER_TEXT) == 0 && extra.text)
+        SetProjectFolder(extra.text);
+    // A failed save keeps the dialog and the counter: nothing was saved.
+    if (!(save ? save(path.c_str(), data) : SaveProjectFile(path.c_str()))) {
+        const std::string text = "Cannot save project to file " + path + ".";
+        Warn(text.c_str());
+        site.refuse();
+        return false;
+    }
+    IncrementSaveCounter();
+    return true;
+}
 
 int GetSaveCounter()
 {

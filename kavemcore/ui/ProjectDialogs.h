@@ -12,6 +12,14 @@
 KAVEM_API int GetSaveCounter();
 KAVEM_API void IncrementSaveCounter();
 
+// The run step of a project save dialog: the accepted path, the project
+// type (another shows a warning and keeps the dialog), the project folder
+// from the extra field, the save (SaveProjectFile without a step), and the
+// counter. A failed save shows a warning and keeps the dialog and the
+// counter. True when saved.
+typedef bool (*PROJECT_SAVE_STEP)(const char* path, void* data);
+KAVEM_API bool RunProjectSave(FILE_DIALOG_SITE& site, PROJECT_SAVE_STEP save, void* data);
+
 // "Save project data": the project types, the proposed name, list mode and
 // an editable field with the project folder. A type other than the
 // project format, or a save that fails, shows a warning and keeps the

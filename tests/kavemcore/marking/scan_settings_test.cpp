@@ -8,6 +8,8 @@
 #include "Marking/ProcessValues.h"
 #include "Marking/ScanSettings.h"
 #include "Marking/StepMethods.h"
+#include "Photo/PhotoFrameSettings.h"
+#include "Photo/ZoomSystem.h"
 #include "document/PropertySet.h"
 #include "scan/ModelBuildSettings.h"
 
@@ -16,6 +18,7 @@
 #include <cmath>
 #include <map>
 #include <numbers>
+#include <vector>
 
 namespace scan_settings_test {
 
@@ -38,6 +41,20 @@ public:
     }
     std::map<int, double> values;
 };
+
+double Real(COUNTED_CALLBACK_LIST* values, int id)
+{
+    double v = -1;
+    EXPECT_EQ(values->getValue(id, PROPERTY_DOUBLE, &v), 0) << id;
+    return v;
+}
+
+int Whole(COUNTED_CALLBACK_LIST* values, int id)
+{
+    int v = -1;
+    EXPECT_EQ(values->getValue(id, PROPERTY_INT, &v), 0) << id;
+    return v;
+}
 
 class ScanSettings : public figure_panels::PanelTest {
 protected:
@@ -71,7 +88,18 @@ TEST_F(ScanSettings, NothingReadableGivesTheDefaultsAndHalfATurnWithTheOverlap)
     EXPECT_EQ(model.middleName, "Middle");
     EXPECT_EQ(model.complexName, "Complex");
     EXPECT_EQ(model.modelHeight, 3.0);  // the field's own value
-    EXPECT_EQ(model.levelDeviation, nullptr);
+    // Level values from values that answer none of their ids: the defaults.
+    ASSERT_NE(model.levelDeviation, nullptr);
+    EXPECT_EQ(model.levelDeviation->references(), 1);
+    EXPECT_EQ(Real(model.levelDeviation, 11), 1.01);
+    EXPECT_EQ(Real(model.levelDeviation, 10), 0.1);
+    EXPECT_EQ(Whole(model.levelDeviation, 53), 1);
+    EXPECT_EQ(Whole(model.levelDeviation, 55), 0);
+    EXPECT_EQ(Whole(model.levelDeviation, 3), 0);
+    int left = 0, top = 0, right = 0, bottom = 0;
+    GetFrame3Pixels(&left, &top, &right, &bottom);
+    EXPECT_EQ(Whole(model.levelDeviation, 29), 511 - bottom);
+    EXPECT_EQ(Whole(model.levelDeviation, 30), 0) << "no \"useConvexMethods\" box is checked";
     FillModelBuildSettings(model, panel, true, &none);
     EXPECT_EQ(model.flags, 0x100u | 2u << 20);
 
@@ -173,6 +201,94 @@ TEST_F(ScanSettings, TheServiceFillsFromTheMarkingPanelOrAnswersZero)
     EXPECT_EQ(GetModelBuildSettings(untouched), 0);
     EXPECT_EQ(untouched.modelPrecision, 7);
     LinkObjects(&PanelList, panel);
+}
+
+// ---- Level deviation values ----------------------------------------------------------------
+
+struct LevelCase {
+    int first, last;
+    double firstMax, lastMax;
+    int level;
+    double expectedMax;
+};
+
+TEST(LevelDeviation, TheDeviationIsInterpolatedBetweenTheLastAndTheFirstLevel)
+{
+    const LevelCase cases[] = {
+        {10, 2, 0.1, 0.5, 6, 0.3},  {10, 2, 0.1, 0.5, 11, 0.0}, {10, 2, 0.1, 0.5, 1, 0.0},
+        {10, 2, 0.1, 0.5, 10, 0.1}, {10, 2, 0.1, 0.5, 2, 0.5},  {4, 4, 0.2, 0.7, 4, 0.7},
+    };
+    for (const LevelCase& c : cases) {
+        TableValues values{{66, c.first},   {63, c.last},         {67, c.firstMax},
+                           {64, c.lastMax}, {68, 2 * c.firstMax}, {65, 2 * c.lastMax}};
+        LEVEL_DEVIATION_VALUES* levels = MakeLevelDeviationValues(&values);
+        ASSERT_EQ(levels->references(), 1);
+        ASSERT_EQ(levels->setValue(3, PROPERTY_INT, &c.level), 0);
+        EXPECT_NEAR(Real(levels, 1), c.expectedMax, 1e-12) << c.first << " " << c.last << " at " << c.level;
+        EXPECT_NEAR(Real(levels, 2), 2 * c.expectedMax, 1e-12);
+        EXPECT_EQ(Whole(levels, 3), c.level);
+        levels->release();
+    }
+}
+
+TEST(LevelDeviation, OptionsComeFromTheProcessValuesAndOnlyTheirIdsAreSettable)
+{
+    TableValues values{{71, 1}, {73, 1}, {95, 0}, {96, 1}, {98, 1}, {117, 1}, {75, 0}, {112, 3}, {113, 4}};
+    LEVEL_DEVIATION_VALUES* levels = MakeLevelDeviationValues(&values);
+    EXPECT_EQ(Whole(levels, 12), 1);
+    EXPECT_EQ(Whole(levels, 28), 1);
+    EXPECT_EQ(Whole(levels, 50), 0);
+    EXPECT_EQ(Whole(levels, 51), 1);
+    EXPECT_EQ(Whole(levels, 52), 1);
+    EXPECT_EQ(Whole(levels, 55), 2) << "117 set and 75 clear";
+    EXPECT_EQ(Whole(levels, 53), 3);
+    EXPECT_EQ(Whole(levels, 56), 4);
+    levels->release();
+    // Option bit 8 is the zoom system's value 135.
+    COUNTED_CALLBACK_LIST* previous = AcquireZoomSystem();
+    SetZoomSystem(new TableValues{{135, 1}});
+    TableValues noTurn{{117, 1}};
+    levels = MakeLevelDeviationValues(&noTurn);
+    SetZoomSystem(previous);
+    if (previous)
+        previous->release();
+    EXPECT_EQ(Whole(levels, 55), 1) << "an unreadable 75 counts as set";
+    EXPECT_EQ(Whole(levels, 91), 1);
+
+    std::vector<std::pair<int, int>> told;
+    levels->advise(
+        [](void* d, int a, int b) {
+            static_cast<std::vector<std::pair<int, int>>*>(d)->push_back({a, b});
+        },
+        &told);
+    const int three = 3, two = 2, one = 1;
+    EXPECT_EQ(levels->setValue(55, PROPERTY_INT, &three), 1);
+    EXPECT_EQ(Whole(levels, 55), 1) << "a refused value changes nothing";
+    EXPECT_EQ(levels->setValue(55, PROPERTY_INT, &two), 0);
+    for (int id : {1, 2, 5, 6, 8, 9, 10, 11, 12, 14, 15})
+        EXPECT_EQ(levels->setValue(id, PROPERTY_INT, &one), 1) << id;
+    for (int id : {4, 7, 28, 29, 30, 50, 51, 52, 53, 54, 56, 91})
+        EXPECT_EQ(levels->setValue(id, PROPERTY_INT, &one), 0) << id;
+    EXPECT_EQ(Whole(levels, 91), 1);
+    told.clear();
+    EXPECT_EQ(levels->setValue(3, PROPERTY_INT, &one), 0);
+    EXPECT_EQ(told, (std::vector<std::pair<int, int>>{{1, 2}, {2, 2}, {3, 2}}));
+    int unknown = 0;
+    EXPECT_EQ(levels->getValue(13, PROPERTY_INT, &unknown), 1);
+
+    int ids[20];
+    int count = 20;
+    ASSERT_EQ(levels->listIds(ids, &count), 0);
+    EXPECT_EQ(std::vector<int>(ids, ids + count), (std::vector<int>{3, 1, 2, 4, 5, 6, 7, 8, 9, 10, 11, 12}));
+    PROPERTY_DESCRIPTOR d;
+    ASSERT_EQ(levels->describe(12, 1, &d), 0);
+    EXPECT_STREQ(d.name,
+                 "\xD0\xAE\xD1\x81\xD1\x82\xD0\xB8\xD1\x80\xD0\xBE\xD0\xB2\xD0\xBA\xD0\xB0 "
+                 "\xD1\x81\xD0\xB8\xD1\x81\xD1\x82\xD0\xB5\xD0\xBC\xD1\x8B");
+    ASSERT_EQ(levels->describe(1, 1, &d), 0);
+    EXPECT_STREQ(d.name, "Deviation (max), mm");
+    EXPECT_EQ(d.extra, 3);
+    levels->release();
 }
 
 }  // namespace scan_settings_test
