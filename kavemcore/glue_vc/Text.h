@@ -30,9 +30,15 @@ KAVEM_API int StrStartsWithNoCase(const char* text, const char* prefix);
 KAVEM_API const char* SkipSpaces(const char* text);
 // Removes trailing blanks (spaces and tabs) in place; null is allowed.
 KAVEM_API void TrimTrailingSpaces(char* text);
-inline char* SkipSpaces(char* text) { return const_cast<char*>(SkipSpaces(static_cast<const char*>(text))); }
+inline char* SkipSpaces(char* text)
+{
+    return const_cast<char*>(SkipSpaces(static_cast<const char*>(text)));
+}
 // Compares byte by byte as unsigned values with the letters A-Z/a-z taken
 // as one case (as the C library does in the C locale): -1, 0 or 1.
 int StrCompareNoCase(const char* a, const char* b);
 // Whether the texts are equal with A-Z/a-z taken as one case.
-inline bool EqualsNoCase(const char* a, const char* b) { return StrCompareNoCase(a, b) == 0; }
+inline bool EqualsNoCase(const char* a, const char* b)
+{
+    return StrCompareNoCase(a, b) == 0;
+}
