@@ -336,9 +336,14 @@ int SampleListCallback(int kind, void* data, FILE_BROWSER_REQUEST request, FILE_
 
 CUTTING_SAMPLE_PANEL::CUTTING_SAMPLE_PANEL()
 {
+    // The screen's centre (the place of id -1), taken as half its size so
+    // that an even screen centres the panel exactly.
+    const Gr_box screen = GetScreenBox();
     int x = 0;
     int y = 0;
     GetPanelPosition(&x, &y, -1);
+    x = std::max(x, screen.left + (screen.right - screen.left + 1) / 2);
+    y = std::max(y, screen.top + (screen.bottom - screen.top + 1) / 2);
     setRect(x - CUTTING_SAMPLE_PANEL_WIDTH / 2, y - 115, CUTTING_SAMPLE_PANEL_WIDTH, CUTTING_SAMPLE_PANEL_HEIGHT);
     setTitle("Cutting Sample");
     DesktopWindow* w = getWindow();
