@@ -517,6 +517,13 @@ TEST_F(CuttingSamplesTest, OpeningWithAnEmptyLibraryAsksForAFileAndPlacesThePane
     panel->relayout();
     SPLITTER* s = panel->splitter;
     EXPECT_EQ(s->box.left + (s->width() + 1) / 2, 8 + 210);
+    // A drag sets the ratio and the lists' panes.
+    s->moveTo(113, 40);
+    EXPECT_DOUBLE_EQ(panel->splitRatio, (113.0 - 8) / 420);
+    EXPECT_EQ(panel->groupList->box.left, 8);
+    EXPECT_EQ(panel->groupList->box.right, s->box.left - 1);
+    EXPECT_EQ(panel->groupList->columnWidth(0), panel->groupList->width() - 3);
+    EXPECT_EQ(panel->sampleList->box.left, s->box.right + 1);
     // A second open only flashes the panel.
     open();
     EXPECT_EQ(CuttingSamplePanels().size(), 1u);
@@ -561,6 +568,15 @@ TEST_F(CuttingSamplesTest, TwoPanelsFollowEachOtherAndNormalModeHasNoListMenus)
     one->sampleList->clickRow(2, COLUMN_LIST_EXTEND);
     EXPECT_EQ(one->sampleName->getValue(), "3 samples");
     EXPECT_TRUE(one->sampleName->isReadOnly());
+
+    // One selected sample is renamed in the group and its working copy.
+    one->sampleList->clickRow(1, COLUMN_LIST_SELECT);
+    one->sampleName->setText("Second ");
+    one->sampleName->fireCallback();
+    std::string name;
+    ASSERT_TRUE(CuttingSampleLibrary().activeGroup()->sample(1)->getName(name));
+    EXPECT_EQ(name, "Second");
+    EXPECT_EQ(two->sampleList->rows[1].text, "Second");
 
     // Renaming a group trims its blanks and shows in the other panel.
     one->groupName->setText("Cs  ");
