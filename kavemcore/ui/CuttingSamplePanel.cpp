@@ -307,6 +307,15 @@ std::string CountText(const char* format, int n)
     return text;
 }
 
+// The field's text without its trailing blanks.
+std::string CuttingSamplePanelName(const EDIT* field)
+{
+    std::string text = field->getValue();
+    TrimTrailingSpaces(text.data());
+    text.resize(std::char_traits<char>::length(text.c_str()));
+    return text;
+}
+
 int SampleListCallback(int kind, void* data, FILE_BROWSER_REQUEST request, FILE_BROWSER* browser)
 {
     const bool exporting = data != nullptr;
@@ -511,9 +520,7 @@ void CUTTING_SAMPLE_PANEL::groupNameChanged()
 {
     if (filling_)
         return;
-    std::string text = groupName->getValue();
-    TrimTrailingSpaces(text.data());
-    text.resize(std::char_traits<char>::length(text.c_str()));
+    const std::string text = CuttingSamplePanelName(groupName);
     CUTTING_SAMPLE_LIBRARY& library = CuttingSampleLibrary();
     if (CUTTING_GROUP* g = library.activeGroup())
         g->setName(text.c_str());
@@ -526,9 +533,7 @@ void CUTTING_SAMPLE_PANEL::sampleNameChanged()
 {
     if (filling_)
         return;
-    std::string text = sampleName->getValue();
-    TrimTrailingSpaces(text.data());
-    text.resize(std::char_traits<char>::length(text.c_str()));
+    const std::string text = CuttingSamplePanelName(sampleName);
     CUTTING_SAMPLE_LIBRARY& library = CuttingSampleLibrary();
     CUTTING_GROUP* stored = library.activeGroup();
     CUTTING_GROUP* copy = library.workingCopy();

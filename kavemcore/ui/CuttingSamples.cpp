@@ -377,13 +377,26 @@ private:
     int64_t left_;
 };
 
+// n bytes read in steps, so that what is held grows only with the bytes
+// that are really there (the section size may lie).
+std::string CuttingSamplesReadBytes(SECTION_BUDGET_STREAM& stream, int64_t n)
+{
+    if (n < 0 || n > stream.left())
+        ThrowStreamError();
+    constexpr int64_t kStep = 1 << 16;
+    std::string bytes;
+    while (static_cast<int64_t>(bytes.size()) < n) {
+        const int64_t step = std::min(kStep, n - static_cast<int64_t>(bytes.size()));
+        const size_t at = bytes.size();
+        bytes.resize(at + static_cast<size_t>(step));
+        stream.read(bytes.data() + at, static_cast<int>(step));
+    }
+    return bytes;
+}
+
 std::string CuttingSamplesReadText(SECTION_BUDGET_STREAM& stream)
 {
-    const uint32_t length = stream.readCount(1);
-    std::string text(length, '\0');
-    if (length)
-        stream.read(text.data(), static_cast<int>(length));
-    return text;
+    return CuttingSamplesReadBytes(stream, stream.readCount(1));
 }
 
 // A picture; null for one of width or height 0.
@@ -395,20 +408,13 @@ ScreenBitmap* CuttingSamplesReadPicture(SECTION_BUDGET_STREAM& stream)
         ThrowStreamError();
     if (width == 0 || height == 0)
         return nullptr;
-    const int64_t bytes = int64_t(width) * int64_t(height);
-    if (bytes > stream.left())
-        ThrowStreamError();
+    const std::string pixels = CuttingSamplesReadBytes(stream, int64_t(width) * int64_t(height));
     ScreenBitmap* bitmap = CreateScreenBitmap(width, height);
     if (!bitmap || !bitmap->pixels || !bitmap->pixels->pixels()) {
         ReleaseScreenBitmap(bitmap);
         ThrowStreamError();
     }
-    try {
-        stream.read(bitmap->pixels->pixels(), static_cast<int>(bytes));
-    } catch (...) {
-        ReleaseScreenBitmap(bitmap);
-        throw;
-    }
+    std::memcpy(bitmap->pixels->pixels(), pixels.data(), pixels.size());
     return bitmap;
 }
 

@@ -320,7 +320,7 @@ TEST_F(CuttingSamplesTest, HostileRecordsAreRefusedAndTheLibraryStays)
     s->setPicture2(Picture(2, 2, 0));
     good.append(Group("G", {s}));
     const Bytes bytes = RecordOf(good);
-    // Offsets: 8 count, 12 active, 16 group name length, 21 name "G",
+    // Offsets: 8 count, 12 active, 16 group name length, 20 name "G",
     // 21 sample count, 25 flags, 26 name length, 30 "Pic", 33 width, 37 height.
     auto patched = [&](size_t at, uint32_t value) {
         Bytes b = bytes;
@@ -342,6 +342,13 @@ TEST_F(CuttingSamplesTest, HostileRecordsAreRefusedAndTheLibraryStays)
         {"picture area over 32 bits", patched(37, 0x7FFFFFFF)},
         {"negative height", patched(37, 0xFFFFFFFF)},
         {"section shorter than its body", patched(4, 12)},
+        {"section and picture beyond the data",
+         [&] {
+             Bytes b = patched(4, 0x7FFFFF00);
+             for (size_t at : {33u, 37u})
+                 b[at + 1] = 0x40, b[at] = 0;  // 0x4000 x 0x4000
+             return b;
+         }()},
     };
     for (const Case& c : cases) {
         CUTTING_SAMPLE_LIBRARY back;
