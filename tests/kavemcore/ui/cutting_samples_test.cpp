@@ -470,23 +470,36 @@ TEST_F(CuttingSamplesTest, TheStationItemOpensTheImportForTheFigure)
 
 TEST_F(CuttingSamplesTest, LoadSampleTurnsAnUpwardModelWithoutAPreviousOne)
 {
-    std::unique_ptr<DIAMOND_PRICE> model(MakeDefaultBrilliantModel());
-    const bool up = ModelFacesUp(model.get());
-    LOAD_SAMPLE_ACTION action;
-    BASIS basis;
-    ASSERT_TRUE(action.initialBasis(basis, model.get(), nullptr, nullptr));
-    EXPECT_EQ(basis.spin.w, up ? 0 : 1);
-    EXPECT_EQ(basis.spin.x, up ? 1 : 0);
-    ASSERT_TRUE(action.initialBasis(basis, model.get(), model.get(), nullptr));
-    EXPECT_EQ(basis.spin.w, 1);
-    // A model with a first side facing up, against none.
-    POLYHEDRON* cube = vt_test::MakeCube(1.0);
-    for (int i = 0; i < cube->sideCount; ++i)
-        if (cube->sides[i].plane.normal.z > 0)
-            std::swap(cube->sides[0], cube->sides[i]);
-    EXPECT_TRUE(ModelFacesUp(cube));
+    // The same model with its first side facing up, and facing down.
+    std::unique_ptr<DIAMOND_PRICE> up(MakeDefaultBrilliantModel());
+    std::unique_ptr<DIAMOND_PRICE> down(MakeDefaultBrilliantModel());
+    for (DIAMOND_PRICE* m : {up.get(), down.get()})
+        for (int i = 1; i < m->sideCount; ++i)
+            if ((m->sides[i].plane.normal.z > 0) == (m == up.get()))
+                std::swap(m->sides[0], m->sides[i]);
+    ASSERT_TRUE(ModelFacesUp(up.get()));
+    ASSERT_FALSE(ModelFacesUp(down.get()));
     EXPECT_FALSE(ModelFacesUp(nullptr));
-    delete cube;
+    struct Case {
+        DIAMOND_PRICE* model;
+        DIAMOND_PRICE* previous;
+        bool turned;
+    };
+    LOAD_SAMPLE_ACTION action;
+    for (const Case c : {Case{up.get(), nullptr, true}, Case{down.get(), nullptr, false},
+                         Case{up.get(), up.get(), false}, Case{down.get(), up.get(), true}}) {
+        BASIS basis;
+        ASSERT_TRUE(action.initialBasis(basis, c.model, c.previous, nullptr));
+        EXPECT_EQ(basis.spin.w, c.turned ? 0 : 1);
+        EXPECT_EQ(basis.spin.x, c.turned ? 1 : 0);
+        EXPECT_EQ(basis.scale, 1.0);
+    }
+    // After a placement the turn comes on top of it.
+    BASIS placement;
+    placement.shift = DEVORU(0, 0, 5);
+    BASIS basis;
+    ASSERT_TRUE(action.initialBasis(basis, up.get(), nullptr, &placement));
+    EXPECT_EQ(basis.spin.x, 1);
 }
 
 // ---- The panel -------------------------------------------------------------------------------
