@@ -14,6 +14,7 @@
 #include "ui/MouseInput.h"
 #include "ui/ObjectCombo.h"
 #include "mainlib/ScreenOutput.h"
+#include "mainlib/Text.h"
 #include "ui/SplitView.h"
 #include "ui/WorkspaceBar.h"
 

@@ -265,13 +265,3 @@ FULL_OPTIMIZATION_METHOD* FindMethodByName(const char* name)
     return nullptr;
 }
 
-void TrimTrailingSpaces(char* text)
-{
-    if (!text) {
-        return;
-    }
-    size_t n = std::strlen(text);
-    while (n > 0 && (text[n - 1] == ' ' || text[n - 1] == '\t')) {
-        text[--n] = '\0';
-    }
-}

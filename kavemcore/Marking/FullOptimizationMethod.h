@@ -116,5 +116,3 @@ KAVEM_API void RegisterProgram(OPTIMIZATION_METHOD* method, bool add);
 // equals the text exactly; unnamed ones are skipped; null when none.
 KAVEM_API FULL_OPTIMIZATION_METHOD* FindMethodByName(const char* name);
 inline FULL_OPTIMIZATION_METHOD* FindProgram(const char* name) { return FindMethodByName(name); }
-// Removes trailing blanks (spaces and tabs) in place; null is allowed.
-KAVEM_API void TrimTrailingSpaces(char* text);

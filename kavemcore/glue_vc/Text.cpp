@@ -127,3 +127,14 @@ int StrCompareNoCase(const char* a, const char* b)
         }
     }
 }
+
+void TrimTrailingSpaces(char* text)
+{
+    if (!text) {
+        return;
+    }
+    size_t n = std::strlen(text);
+    while (n > 0 && (text[n - 1] == ' ' || text[n - 1] == '\t')) {
+        text[--n] = '\0';
+    }
+}

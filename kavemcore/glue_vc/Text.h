@@ -26,6 +26,8 @@ KAVEM_API char* StrAppend(char* destination, const char* source);
 KAVEM_API int StrStartsWith(const char* text, const char* prefix);
 // The same with both sides folded through the case table.
 KAVEM_API int StrStartsWithNoCase(const char* text, const char* prefix);
+// Removes trailing blanks (spaces and tabs) in place; null is allowed.
+KAVEM_API void TrimTrailingSpaces(char* text);
 // The position after the leading spaces (only ' '); null stays null.
 KAVEM_API const char* SkipSpaces(const char* text);
 inline char* SkipSpaces(char* text)

@@ -16,6 +16,7 @@
 #include "appraise/CuttingPresets.h"
 #include "appraise/FixedcutWriter.h"
 #include "document/GradingObject.h"
+#include "ui/CuttingSamples.h"
 #include "ui/Menu.h"
 
 #include <cstdio>
@@ -239,10 +240,19 @@ void FillCompatibilityMenu(MENU* menu, DIAMOND_ENTRY* entry)
     }
 }
 
-void AddPolishedDiamondItems(MENU* menu, DIAMOND_ENTRY*)
+namespace {
+
+void ImportPolishedDiamond(void* entry)
+{
+    OpenImportCutting(new IMPORT_CUTTING_ACTION(static_cast<DIAMOND_ENTRY*>(entry)));
+}
+
+}  // namespace
+
+void AddPolishedDiamondItems(MENU* menu, DIAMOND_ENTRY* entry)
 {
     menu->addItem(nullptr, nullptr, "Polish Diamond Export...", MENU_ITEM_DISABLED)->tipText =
         "Export this polished diamond for the scanning station (not available)";
-    menu->addItem(nullptr, nullptr, "Polish Diamond Import...", MENU_ITEM_DISABLED)->tipText =
-        "Import a polished diamond from the scanning station (not available)";
+    menu->addItem(ImportPolishedDiamond, entry, "Polish Diamond Import...", entry ? 0 : MENU_ITEM_DISABLED)->tipText =
+        "Replace this diamond's cut model by one read from a .tsm, .asc or .gvn file";
 }

@@ -28,6 +28,7 @@
 #include "ui/ParameterAppraiserPanel.h"
 #include "ui/RecyclerPanel.h"
 #include "ui/RoughPanelInstall.h"
+#include "ui/CuttingSamplePanel.h"
 #include "ui/SceneControlPanel.h"
 #include "ui/TrashZone.h"
 
@@ -169,6 +170,7 @@ void InstallFigurePanels()
     AddDesktopOpenItem("Modeler", "The loaded diamond forms: print a diamond's form text or make fragments from them",
                        &OpenModelerItem);
     InstallRoughClassificationPanel();
+    InstallCuttingSamplePanel();
     RegisterLensPanelType();
     RegisterCorrectorPanels();
     AddDesktopOpenItem("Contour control", "The engine's contours; Offset rotates camera placements among the selected",

@@ -859,7 +859,7 @@ TEST_F(CompatibilityCheck, ACheckWhoseEntryWasDeletedDoesNothing)
 
 // ---- Picture ---------------------------------------------------------------------------------------------
 
-TEST_F(PanelTools, TheMenuDrawsItsRowsInOrderSeparatorsAsLinesAndTheStationItemsDisabled)
+TEST_F(PanelTools, TheMenuDrawsItsRowsInOrderSeparatorsAsLinesAndTheStationExportDisabled)
 {
     GENERAL_DIAMOND_PANEL* p = open(TableModel());
     ASSERT_NE(nullptr, p);
@@ -908,7 +908,7 @@ TEST_F(PanelTools, TheMenuDrawsItsRowsInOrderSeparatorsAsLinesAndTheStationItems
         EXPECT_EQ(MENU_ITEM_HEIGHT, height) << expected[i];
         EXPECT_GT(text, 20) << expected[i];
         auto* item = static_cast<MENU_ITEM*>(menu->getItem(i));
-        const bool disabled = expected[i].rfind("Polish", 0) == 0;
+        const bool disabled = expected[i] == "Polish Diamond Export...";
         EXPECT_EQ(!disabled, item->isEnabled()) << expected[i];
         if (auto* label = dynamic_cast<SHADOW_TEXT*>(item->getTextObject()))
             front = label->colour[0];

@@ -2,6 +2,7 @@
 // trailing blanks.
 
 #include "Marking/FullOptimizationMethod.h"
+#include "mainlib/Text.h"
 
 #include <gtest/gtest.h>
 
