@@ -240,6 +240,9 @@ bool HolderBelowFrame()
 {
     BASIS toStage;
     GetCameraToStageTransform(toStage);
+    // A zero scale has no inverse: no holder point to compare.
+    if (!(std::fabs(toStage.scale) > 0) || !std::isfinite(toStage.scale))
+        return false;
     const CONFORM toCamera = ~static_cast<const CONFORM&>(toStage);
     PLANE holder;
     GetHolderPlane(&holder);
@@ -330,6 +333,15 @@ bool ModelBuildValue52()
         return false;
     int32_t v = 0;
     return settings.levelDeviation->getValue(52, PROPERTY_INT, &v) == 0 && v != 0;
+}
+
+DISTORTION_MAP* ModelBuildPhotoTransform()
+{
+    MODEL_BUILD_SETTINGS settings;
+    DISTORTION_MAP* transform = nullptr;
+    if (!gContourPrismSettings || !gContourPrismSettings(settings, &transform))
+        return nullptr;
+    return transform;
 }
 
 bool RunContourBuilder(const CONTOUR& contour, const double* request, CONTOUR_BUILDER builder, void* context,

@@ -78,6 +78,10 @@ struct MODEL_BUILD_SETTINGS;
 using MODEL_BUILD_SETTINGS_SOURCE = int (*)(MODEL_BUILD_SETTINGS& settings, DISTORTION_MAP** photoTransform);
 MODEL_BUILD_SETTINGS_SOURCE SetModelBuildSettingsSource(MODEL_BUILD_SETTINGS_SOURCE source);
 
+// The photo transformation of the model building's settings; null without
+// settings or a transformation.
+DISTORTION_MAP* ModelBuildPhotoTransform();
+
 // Whether the settings' value object answers value 52 with a non-zero int.
 bool ModelBuildValue52();
 
