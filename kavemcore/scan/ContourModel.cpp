@@ -494,7 +494,8 @@ void CONTOUR_MODEL_BUILDER::deliverModel()
 {
     char text[32];
     std::snprintf(text, sizeof text, "Make model %i", stepIndex + 2);
-    SendMainThreadMessage(messageKey, text);
+    if (messageKey)  // no listener: no wait for the main loop
+        SendMainThreadMessage(messageKey, text);
     const int32_t entry = stepIndex < static_cast<int>(plan.size()) ? plan[static_cast<size_t>(stepIndex)] : 0x10000;
     if (result && ((entry & 0x10000) || queue.count() == 0)) {
         if (deliver && !delivered) {
