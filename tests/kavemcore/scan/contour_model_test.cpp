@@ -1,6 +1,7 @@
 #include "scan/ContourModel.h"
 
 #include "../LoopTestSupport.h"
+#include "ContourShapes.h"
 
 #include "Device/StationState.h"
 #include "Geometry/polyhedron/FaceMesh.h"
@@ -69,33 +70,14 @@ double Volume(const POLYHEDRON& p)
     return mesh->volume();
 }
 
-// The pixel chain through the corners, one pixel step at a time.
-std::vector<PIXEL_POINT> Chain(const std::vector<PIXEL_POINT>& corners)
-{
-    std::vector<PIXEL_POINT> out{corners.front()};
-    for (size_t i = 1; i < corners.size(); ++i) {
-        PIXEL_POINT p = out.back();
-        while (p.x != corners[i].x || p.y != corners[i].y) {
-            p.x = static_cast<int16_t>(p.x + (corners[i].x > p.x) - (corners[i].x < p.x));
-            p.y = static_cast<int16_t>(p.y + (corners[i].y > p.y) - (corners[i].y < p.y));
-            out.push_back(p);
-        }
-    }
-    return out;
-}
+using contourshapes::Chain;
 
-// A closed contour of the 512 photo seen at angle a, traced as photos are:
-// up the right, across the top, down the left.
+// A closed contour seen at angle a, traced as photos are: up the right,
+// across the top, down the left.
 std::unique_ptr<CONTOUR> MakeContour(const std::vector<PIXEL_POINT>& corners, double a, const char* name)
 {
-    auto c = std::make_unique<CONTOUR>();
-    c->halfSize = 256;
-    c->status = 1;
-    c->points = Chain(corners);
+    auto c = contourshapes::MakeContour(corners, a);
     c->setName(name);
-    auto* basis = new FULL_BASIS(BASIS(SPIN(DEVORU(0, 0, 1), -a), DEVORU(0, 0, 0), 256, 0));
-    basis->flags |= OBJECT_DELETE_UNLINKED;
-    LinkObjects(c.get(), basis);
     return c;
 }
 

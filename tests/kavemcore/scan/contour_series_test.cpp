@@ -5,6 +5,7 @@
 #include "scan/ContourStretch.h"
 #include "Geometry/polyhedron/FaceMesh.h"
 #include "ring_items.h"
+#include "ContourShapes.h"
 
 #include "Device/StationState.h"
 #include "document/Contour.h"
@@ -28,36 +29,8 @@ namespace contour_series_test {
 
 constexpr double PI = M_PI;
 
-// The pixel chain through the corners, one pixel step at a time (each
-// coordinate moving towards the next corner); exact for axis-parallel and
-// diagonal sides.
-std::vector<PIXEL_POINT> Chain(const std::vector<PIXEL_POINT>& corners)
-{
-    std::vector<PIXEL_POINT> out{corners.front()};
-    for (size_t i = 1; i < corners.size(); ++i) {
-        PIXEL_POINT p = out.back();
-        while (p.x != corners[i].x || p.y != corners[i].y) {
-            p.x = static_cast<int16_t>(p.x + (corners[i].x > p.x) - (corners[i].x < p.x));
-            p.y = static_cast<int16_t>(p.y + (corners[i].y > p.y) - (corners[i].y < p.y));
-            out.push_back(p);
-        }
-    }
-    return out;
-}
-
-// A contour of the photo (frame 0 ... 511, half size 256), traced closed,
-// seen at angle a (its camera turned by -a about z).
-std::unique_ptr<CONTOUR> MakeContour(const std::vector<PIXEL_POINT>& corners, double angle, int status = 1)
-{
-    auto c = std::make_unique<CONTOUR>();
-    c->halfSize = 256;
-    c->status = status;
-    c->points = Chain(corners);
-    FULL_BASIS* basis = new FULL_BASIS(BASIS(SPIN(DEVORU(0, 0, 1), -angle), DEVORU(0, 0, 0), 256, 0));
-    basis->flags |= OBJECT_DELETE_UNLINKED;
-    LinkObjects(c.get(), basis);
-    return c;
-}
+using contourshapes::Chain;
+using contourshapes::MakeContour;
 
 // The photo point in the outline's units: x - 255.5, 255.5 - y.
 DEVORU2 Picture(int x, int y) { return DEVORU2(x - 255.5, 255.5 - y); }
