@@ -4,6 +4,8 @@
 #include "ContourShapes.h"
 
 #include "Device/StationState.h"
+#include "Photo/ZoomSystem.h"
+#include "mainlib/StationState.h"
 #include "Geometry/polyhedron/FaceMesh.h"
 #include "document/Contour.h"
 #include "document/Figures.h"
@@ -471,6 +473,62 @@ TEST_F(ContourModel, DashedLineFlagsAndFrames)
     const std::vector<std::string> lines = loop_test::TerminalTexts();
     EXPECT_NE(std::find(lines.begin(), lines.end(), "Dashed line is lower than bottom of contour (green frame) stone"),
               lines.end());
+}
+
+// A zoom system that answers value 61 alone.
+class Zoom61 final : public COUNTED_CALLBACK_LIST {
+public:
+    explicit Zoom61(double v) : v_(v) {}
+    int getValue(int id, int type, void* out) override
+    {
+        if (id != 61 || type != PROPERTY_DOUBLE)
+            return 1;
+        *static_cast<double*>(out) = v_;
+        return 0;
+    }
+
+private:
+    double v_;
+};
+
+TEST_F(ContourModel, WithFindHolderTheDashedLineNeedsTheHolderBelowTheFrame)
+{
+    SETTING_GUARD findHolder("findHolder");
+    *findHolder.value = 1;
+    double* row = static_cast<double*>(RegistryValue("CurrentHolder"));
+    const std::vector<double> savedHolder(row, row + 4);
+    double* magnification = static_cast<double*>(RegistryValue("GeneralMagn"));
+    const double savedMagnification = *magnification;
+    double savedSize = 0, savedRatio = 1;
+    GetCameraPixelSize(&savedSize, &savedRatio);
+    COUNTED_CALLBACK_LIST* savedZoom = AcquireZoomSystem();
+
+    // The holder top at z = -200 on the camera's axis: picture row
+    // (1 + 200) / 2 = 100.5 against the third frame's bottom 0.99, pixel 1.
+    const double holder[4] = {0, 0, 1, 200};
+    SetHolderPlane(holder);
+    *magnification = 1;
+    SetCameraPixelSize(1, 1);
+    auto stone = MakeContour({{300, 511}, {300, 300}, {200, 300}, {200, 511}}, 0, "stone");
+    PROPERTY_SET values;
+    values.addBool(28, "dashed", true);
+    values.addInt(29, "row", 480);
+    for (const double v : {0.0, 500.0}) {
+        auto* zoom = new Zoom61(v);
+        SetZoomSystem(zoom);
+        const bool below = v == 0;
+        EXPECT_EQ(HolderBelowFrame(), below) << v;
+        CONTOUR_BODY_PARAMS p;
+        FillContourBodyParams(p, 4, 1000, nullptr, nullptr, 10, 0.5, 0x8002, 0, *stone, &values, nullptr);
+        EXPECT_EQ(p.windowBottom, below ? 480 : KEY_UNSET) << v;
+        EXPECT_EQ(p.margins[3], below ? 511 : 1536) << v;
+    }
+    SetZoomSystem(savedZoom);
+    if (savedZoom)
+        savedZoom->release();
+    SetCameraPixelSize(savedSize, savedRatio);
+    *magnification = savedMagnification;
+    SetHolderPlane(savedHolder.data());
 }
 
 TEST(ContourModelOrder, SpreadTakesTheRightAngledViewSecond)
