@@ -30,6 +30,7 @@
 #include "platform/Paths.h"
 #include "Geometry/polyhedron/BodyConversions.h"
 #include "scan/BodySplit.h"
+#include "scan/ContourModel.h"
 #include "scan/LargeObjectScan.h"
 #include "ui/ContourList.h"
 #include "ui/FigurePanelMenu.h"
@@ -58,10 +59,7 @@
 
 namespace {
 
-void AddSceneMenuDependent(void* menu, OBJECT* object)
-{
-    static_cast<MENU*>(menu)->addDependent(object);
-}
+void AddSceneMenuDependent(void* menu, OBJECT* object) { static_cast<MENU*>(menu)->addDependent(object); }
 
 }  // namespace
 
@@ -82,6 +80,7 @@ void RegisterEngineLoaders()
     RegisterDiamondStorageType();
     RegisterDefectTypes();
     RegisterContourType();
+    RegisterBodyObjectType();
     RegisterOptimiserExchangeTypes();
     RegisterMethodTypes();
     InstallContourList();

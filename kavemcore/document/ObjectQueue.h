@@ -22,6 +22,15 @@ public:
     OBJECT_QUEUE_CELL* first() const { return head_; }
     int count() const { return count_; }
 
+    // A cell for object after the first position cells (at the head for 0
+    // or an empty queue, at the end when the queue is shorter); the queue
+    // links to a non-null object.
+    void insert(OBJECT* object, int position);
+    // 0 when empty. Otherwise removes the head cell and answers 1; out is
+    // its object when the queue still links to it (one link is removed),
+    // null when the object was deleted meanwhile.
+    int pop(OBJECT*& out);
+
 protected:
     OBJECT_QUEUE_CELL* head_ = nullptr;
     int count_ = 0;

@@ -58,11 +58,11 @@ POLYHEDRON* IntersectPolyhedra(const POLYHEDRON& a, const POLYHEDRON& b)
     const std::unique_ptr<FaceMesh> meshA(MakeFaceMesh(a)), meshB(MakeFaceMesh(b));
     FaceMesh* result = nullptr;
     const std::unique_ptr<MESH_INTERSECTION_TASK> task(StartMeshIntersection(*meshA, *meshB, &result));
+    // The result is ours from the start, a partial one too when a step throws.
+    const std::unique_ptr<FaceMesh, void (*)(FaceMesh*)> owned(result, DeleteFaceMesh);
     while (task->step() != 1) {
     }
-    POLYHEDRON* p = FaceMeshToPolyhedron(result);
-    DeleteFaceMesh(result);
-    return p;
+    return FaceMeshToPolyhedron(result);
 }
 
 int ShootToFigure(double& distance, FIGURE_ENTRY& figure, const DEVORU& point, const DEVORU& direction)

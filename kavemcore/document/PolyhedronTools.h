@@ -25,6 +25,11 @@ POLYHEDRON* IntersectPolyhedronWithPlanesRepaired(const POLYHEDRON& polyhedron, 
 // A new polyhedron: the common part of two closed polyhedra (empty when
 // they do not overlap).
 POLYHEDRON* IntersectPolyhedra(const POLYHEDRON& a, const POLYHEDRON& b);
+// The model building's name of the same routine.
+inline POLYHEDRON* IntersectPolyhedraByMesh(const POLYHEDRON& a, const POLYHEDRON& b)
+{
+    return IntersectPolyhedra(a, b);
+}
 
 // The side of the figure's polyhedron, in its placement, met by the ray
 // from point along -direction farthest from point (of equal distances the
@@ -38,4 +43,5 @@ KAVEM_API int FigureSideHit(FIGURE_ENTRY& figure, const DEVORU& point, const DEV
 // meets, its ray parameter in parameter (of any sign; untouched without a
 // hit); -1 when none or for a null polyhedron. An engine error while
 // testing a side is reported and answers -1.
-KAVEM_API int ShootToPolyhedron(double& parameter, POLYHEDRON* polyhedron, const DEVORU& origin, const DEVORU& direction);
+KAVEM_API int ShootToPolyhedron(double& parameter, POLYHEDRON* polyhedron, const DEVORU& origin,
+                                const DEVORU& direction);

@@ -240,6 +240,9 @@ bool HolderBelowFrame()
 {
     BASIS toStage;
     GetCameraToStageTransform(toStage);
+    // A zero scale has no inverse: no holder point to compare.
+    if (!(std::fabs(toStage.scale) > 0) || !std::isfinite(toStage.scale))
+        return false;
     const CONFORM toCamera = ~static_cast<const CONFORM&>(toStage);
     PLANE holder;
     GetHolderPlane(&holder);

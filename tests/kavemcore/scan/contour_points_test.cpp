@@ -5,7 +5,7 @@
 #include "document/Contour.h"
 #include "document/FullBasis.h"
 #include "mainlib/StationSettings.h"
-#include "pixel_chain.h"
+#include "ContourShapes.h"
 #include "scan/ContourPlacement.h"
 #include "scan/ContourStretch.h"
 #include "scan/PhotoTransformRef.h"
@@ -308,7 +308,7 @@ TEST(PhotoMapper, PlaneToPhotoUndoesPhotoToPlaneAndTheWidthMovesInteriorPoints)
 std::unique_ptr<CONTOUR> Traced(const std::vector<PIXEL_POINT>& corners,
                                 const BASIS& basis = BASIS(SPIN(DEVORU(0, 0, 1), 0), DEVORU(0, 0, 0), 256, 0))
 {
-    auto c = MakeContour(PixelChain(corners));
+    auto c = MakeContour(contourshapes::Chain(corners));
     FULL_BASIS* b = new FULL_BASIS(basis);
     b->flags |= OBJECT_DELETE_UNLINKED;
     LinkObjects(c.get(), b);

@@ -5,8 +5,8 @@
 #include "scan/ContourStretch.h"
 #include "Geometry/Arrays.h"
 #include "Geometry/polyhedron/FaceMesh.h"
-#include "pixel_chain.h"
 #include "ring_items.h"
+#include "ContourShapes.h"
 
 #include "Device/StationState.h"
 #include "document/Contour.h"
@@ -30,19 +30,8 @@ namespace contour_series_test {
 
 constexpr double PI = M_PI;
 
-// A contour of the photo (frame 0 ... 511, half size 256), traced closed,
-// seen at angle a (its camera turned by -a about z).
-std::unique_ptr<CONTOUR> MakeContour(const std::vector<PIXEL_POINT>& corners, double angle, int status = 1)
-{
-    auto c = std::make_unique<CONTOUR>();
-    c->halfSize = 256;
-    c->status = status;
-    c->points = PixelChain(corners);
-    FULL_BASIS* basis = new FULL_BASIS(BASIS(SPIN(DEVORU(0, 0, 1), -angle), DEVORU(0, 0, 0), 256, 0));
-    basis->flags |= OBJECT_DELETE_UNLINKED;
-    LinkObjects(c.get(), basis);
-    return c;
-}
+using contourshapes::Chain;
+using contourshapes::MakeContour;
 
 // The photo point in the outline's units: x - 255.5, 255.5 - y.
 DEVORU2 Picture(int x, int y) { return DEVORU2(x - 255.5, 255.5 - y); }
@@ -155,7 +144,7 @@ TEST(ContourToPolyline, NothingWithoutARunAcrossTheFrame)
     // A gap of more than a pixel splits the chain; the piece that does not
     // reach the frame goes.
     auto broken = MakeContour(Stone(200, 350, 350, 50), 0);
-    const std::vector<PIXEL_POINT> island = PixelChain({{10, 10}, {20, 10}, {20, 20}});
+    const std::vector<PIXEL_POINT> island = Chain({{10, 10}, {20, 10}, {20, 20}});
     broken->points.insert(broken->points.end(), island.begin(), island.end());
     ContourToPolyline(out, *broken, options);
     EXPECT_EQ(out.count, 6);
@@ -873,7 +862,7 @@ std::unique_ptr<CONTOUR> MakeTurned(double spinAngle, const char* name)
     c->setName(name);
     c->halfSize = 256;
     c->status = 1;
-    c->points = PixelChain(Stone(200, 350, 350, 50));
+    c->points = Chain(Stone(200, 350, 350, 50));
     FULL_BASIS* basis = new FULL_BASIS(BASIS(SPIN(DEVORU(0, 0, 1), spinAngle), DEVORU(0, 0, 0), 512, 0));
     basis->flags |= OBJECT_DELETE_UNLINKED;
     LinkObjects(c.get(), basis);
@@ -1000,7 +989,7 @@ std::unique_ptr<CONTOUR> Box(double angle, int width)
 {
     const int16_t l = static_cast<int16_t>(256 - width / 2), r = static_cast<int16_t>(256 + width / 2);
     auto c = MakeTurned(angle, "box");
-    c->points = PixelChain({{256, 100}, {l, 100}, {l, 456}, {r, 456}, {r, 100}, {257, 100}});
+    c->points = Chain({{256, 100}, {l, 100}, {l, 456}, {r, 456}, {r, 100}, {257, 100}});
     FindLinkedFullBasis(c.get())->placement.scale = 256;
     return c;
 }

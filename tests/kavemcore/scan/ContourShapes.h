@@ -1,0 +1,44 @@
+#pragma once
+// Photo contours drawn by hand: the pixel chain through corner points and
+// a closed contour of the 512 photo with its camera turned about the axis.
+
+#include "document/Contour.h"
+#include "document/FullBasis.h"
+
+#include <memory>
+#include <vector>
+
+namespace contourshapes {
+
+// The pixel chain through the corners, one pixel step at a time (each
+// coordinate moving towards the next corner); exact for axis-parallel and
+// diagonal sides.
+inline std::vector<PIXEL_POINT> Chain(const std::vector<PIXEL_POINT>& corners)
+{
+    std::vector<PIXEL_POINT> out{corners.front()};
+    for (size_t i = 1; i < corners.size(); ++i) {
+        PIXEL_POINT p = out.back();
+        while (p.x != corners[i].x || p.y != corners[i].y) {
+            p.x = static_cast<int16_t>(p.x + (corners[i].x > p.x) - (corners[i].x < p.x));
+            p.y = static_cast<int16_t>(p.y + (corners[i].y > p.y) - (corners[i].y < p.y));
+            out.push_back(p);
+        }
+    }
+    return out;
+}
+
+// A contour of the photo (frame 0 ... 511, half size 256), traced closed,
+// seen at angle a (its camera turned by -a about z).
+inline std::unique_ptr<CONTOUR> MakeContour(const std::vector<PIXEL_POINT>& corners, double angle, int status = 1)
+{
+    auto c = std::make_unique<CONTOUR>();
+    c->halfSize = 256;
+    c->status = status;
+    c->points = Chain(corners);
+    FULL_BASIS* basis = new FULL_BASIS(BASIS(SPIN(DEVORU(0, 0, 1), -angle), DEVORU(0, 0, 0), 256, 0));
+    basis->flags |= OBJECT_DELETE_UNLINKED;
+    LinkObjects(c.get(), basis);
+    return c;
+}
+
+}  // namespace contourshapes
