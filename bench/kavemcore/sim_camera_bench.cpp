@@ -59,12 +59,9 @@ bool SimCameraBenchStation(const char* photo = kSimCameraBenchPlain)
     return GetPhotoDevice() != nullptr;
 }
 
-void BM_SimCameraPhoto(benchmark::State& state)
+// Times photos of the current camera.
+void SimCameraBenchPhotos(benchmark::State& state)
 {
-    if (!SimCameraBenchStation()) {
-        state.SkipWithError("the simulated station did not load");
-        return;
-    }
     PHOTO_IMAGE image;
     image.resize(PHOTO_SIDE, PHOTO_SIDE);
     for (auto _ : state)
@@ -73,6 +70,15 @@ void BM_SimCameraPhoto(benchmark::State& state)
             return;
         }
     state.SetItemsProcessed(state.iterations());
+}
+
+void BM_SimCameraPhoto(benchmark::State& state)
+{
+    if (!SimCameraBenchStation()) {
+        state.SkipWithError("the simulated station did not load");
+        return;
+    }
+    SimCameraBenchPhotos(state);
 }
 BENCHMARK(BM_SimCameraPhoto)->Unit(benchmark::kMillisecond);
 
@@ -112,14 +118,7 @@ void BM_SimCameraLitPhoto(benchmark::State& state)
         state.SkipWithError("the lights could not be set");
         return;
     }
-    PHOTO_IMAGE image;
-    image.resize(PHOTO_SIDE, PHOTO_SIDE);
-    for (auto _ : state)
-        if (TakePhoto(&image, GetPhotoDevice(), 0) != PHOTO_TAKEN) {
-            state.SkipWithError("no photo");
-            return;
-        }
-    state.SetItemsProcessed(state.iterations());
+    SimCameraBenchPhotos(state);
 }
 BENCHMARK(BM_SimCameraLitPhoto)->Unit(benchmark::kMillisecond);
 

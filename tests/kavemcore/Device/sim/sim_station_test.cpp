@@ -7,6 +7,7 @@
 #include "Device/PanelKinds.h"
 #include "Photo/PHOTO/Photo.h"
 #include "Photo/PHOTO/PhotoDriver.h"
+#include "Photo/PhotoContours.h"
 #include "Photo/PhotoImage.h"
 #include "Photo/ZoomStates.h"
 #include "glue_vc/Clock.h"
