@@ -126,14 +126,15 @@ public:
             data->get("BeforeRun=", "%d", &beforeRun);
             data->get("Motor1Factor=", "%f", &factor);
             data->get("TimeScale=", "%f", &scale);
-            data->get("Speed=", "%f", &speed);
+            if (data->get("Speed=", "%f", &speed) >= 0 && !(speed >= 0 && std::isfinite(speed)))
+                SimReportBad(data, "engine", "Speed=");
             data->get("Stall=", "%d", &stall);
             data->get("SyncScan=", "%d", &syncScan);
         }
         std::lock_guard<std::mutex> lock(mutex_);
         bits_ = board > 0 ? 0u : board == 0 ? 2u : 1u;
         beforeRun_ = beforeRun != 0;
-        scale_ = scale > 0 && std::isfinite(scale) ? scale : 1;
+        scale_ = scale > 0 && scale < 1e6 ? scale : (SimReportBad(data, "engine", "TimeScale="), 1);
         // A move of the stalled motor never ends, also once it runs again.
         if (stalled_ || stall)
             done_ = nullptr;
@@ -151,19 +152,27 @@ public:
             motor.high = 1e300;
             motor.speed = std::isfinite(speed) && speed > 0 ? speed : 0;
             double a = 0, b = 0, c = 0, low = 0, high = 0, own = 0;
-            if (data && data->get(key(m, "Converter=").c_str(), "%f%f%f", &a, &b, &c) >= 2 && b > 0 &&
-                std::isfinite(a) && std::isfinite(b) && std::isfinite(c)) {
+            const int converter = data ? data->get(key(m, "Converter=").c_str(), "%f%f%f", &a, &b, &c) : -1;
+            if (converter >= 2 && b > 0 && std::isfinite(a) && std::isfinite(b) && std::isfinite(c)) {
                 motor.a = a;
                 motor.b = b;
                 motor.c = c;
                 converters = true;
+            } else if (converter >= 0) {
+                SimReportBad(data, "engine", key(m, "Converter=").c_str());
             }
-            if (data && data->get(key(m, "WorkArea=").c_str(), "%f%f", &low, &high) == 2 && low <= high) {
+            const int area = data ? data->get(key(m, "WorkArea=").c_str(), "%f%f", &low, &high) : -1;
+            if (area == 2 && low <= high) {
                 motor.low = low;
                 motor.high = high;
+            } else if (area >= 0) {
+                SimReportBad(data, "engine", key(m, "WorkArea=").c_str());
             }
-            if (data && data->get(key(m, "Speed=").c_str(), "%f", &own) == 1 && own > 0 && std::isfinite(own))
+            const int ownSpeed = data ? data->get(key(m, "Speed=").c_str(), "%f", &own) : -1;
+            if (ownSpeed == 1 && own > 0 && std::isfinite(own))
                 motor.speed = own;
+            else if (ownSpeed >= 0)
+                SimReportBad(data, "engine", key(m, "Speed=").c_str());
             motor.settle = 0;
             if (data && data->get(key(m, "Settle=").c_str(), "%f", &own) == 1 && own >= 0 && std::isfinite(own))
                 motor.settle = own;

@@ -455,12 +455,14 @@ TEST_F(SimStation, BadKeysAreReportedAndTheirDefaultsUsed)
     std::string printed;
     {
         polytest::TerminalCapture terminal;
-        station("Hx.Converter= 0 0.001 0\nHx.Period= 2\nHx.Encoder= 1\nLightSwitch= -1\nHx.Phases= x",
+        station("Hx.Converter= 0 0.001 0\nHx.Period= 2\nHx.Encoder= 1\nLightSwitch= -1\nHx.Phases= x\n"
+                "Hy.Converter= 0 -1 0\nHx.WorkArea= 5 1\nHx.Speed= 0",
                 "Brightness= 300\nExposure= -1 3");
         printed = terminal.received;
     }
-    for (const char* key : {"\"Hx.Period=\"", "\"Hx.Encoder=\"", "\"LightSwitch=\"", "\"Hx.Phases=\"",
-                            "\"Brightness=\"", "\"Exposure=\""})
+    for (const char* key :
+         {"\"Hx.Period=\"", "\"Hx.Encoder=\"", "\"LightSwitch=\"", "\"Hx.Phases=\"", "\"Hy.Converter=\"",
+          "\"Hx.WorkArea=\"", "\"Hx.Speed=\"", "\"Brightness=\"", "\"Exposure=\""})
         EXPECT_NE(printed.find(key), std::string::npos) << key << printed;
     MOTOR_DRIVER_PARAMS params{};
     params.size = sizeof params;
