@@ -12,6 +12,7 @@
 #include "Photo/ZoomStates.h"
 #include "glue_vc/Clock.h"
 #include "mainlib/SystemServices.h"
+#include "sysdeck/Sync.h"
 
 #include "../../polyfunctions/TerminalCapture.h"
 
@@ -231,10 +232,16 @@ TEST_F(SimStation, AnRxMoveTakesItsEngineTimeAtAHundredfoldSpeed)
     EXPECT_GE(engine, 2.97);
     EXPECT_LT(engine, 3.6);
     EXPECT_LT(real, 0.5);
-    // Sleeps follow the engine clock; the clock goes on where it stood.
+    // Sleeps and timed waits follow the engine clock; the clock goes on
+    // where it stood.
     const double before = GetMicroseconds();
     SleepMs(1000);
     EXPECT_GE(GetMicroseconds() - before, 1e6);
+    Notification never(0, 1, nullptr);
+    SingleLock wait(&never, 0);
+    const auto waitStart = std::chrono::steady_clock::now();
+    EXPECT_EQ(wait.Lock(2000), 0);
+    EXPECT_LT(std::chrono::duration<double>(std::chrono::steady_clock::now() - waitStart).count(), 1.0);
     SetEngineSystem(nullptr);
     EXPECT_EQ(GetClockScale(), 1);
     EXPECT_GE(GetMicroseconds(), before + 1e6);
