@@ -26,6 +26,25 @@
 
 namespace sim_station {
 
+// The loaders of the station's sections ready; no station loaded yet.
+inline void PrepareStationDrivers()
+{
+    RegisterRunOnMainThreadHandler();
+    SetEngineSystem(nullptr);
+    FreePhotoDevices();
+    InitPhotoDevices();
+    InstallStationDrivers();
+}
+
+// The station's drivers gone again.
+inline void UnloadStation()
+{
+    SetEngineSystem(nullptr);
+    SetEngineOutputs(nullptr);
+    SetLineDevice(nullptr);
+    FreePhotoDevices();
+}
+
 class SimStationTest : public loop_test::EngineTest {
 protected:
     void SetUp() override
@@ -41,19 +60,11 @@ protected:
             (std::string(info->test_suite_name()) + "." + info->name());
         std::filesystem::remove_all(folder_);
         std::filesystem::create_directories(folder_);
-        RegisterRunOnMainThreadHandler();
-        // No station until the test loads one.
-        SetEngineSystem(nullptr);
-        FreePhotoDevices();
-        InitPhotoDevices();
-        InstallStationDrivers();
+        PrepareStationDrivers();
     }
     void TearDown() override
     {
-        SetEngineSystem(nullptr);
-        SetEngineOutputs(nullptr);
-        SetLineDevice(nullptr);
-        FreePhotoDevices();
+        UnloadStation();
         deinit_video();
         std::filesystem::remove_all(folder_);
         EngineTest::TearDown();
