@@ -9,7 +9,15 @@
 // Time-out meaning "wait as long as it takes".
 inline constexpr unsigned long WAIT_INFINITE = 0xFFFFFFFFul;
 
-class SysEvent;  // the system event behind a Notification
+// The engine clock's rate, its seconds per real second (1 at start): a
+// timed wait on a notification or a multi-wait lasts timeout / scale real
+// milliseconds. A scale that is not positive and finite counts as 1.
+SYSDECK_API void SetWaitScale(double scale);
+SYSDECK_API double GetWaitScale();
+// The real microseconds a wait of ms engine milliseconds lasts.
+SYSDECK_API long long ScaledWaitMicros(unsigned long ms);
+
+class SysEvent;      // the system event behind a Notification
 class WorkerThread;  // the thread object that BeginThread returns
 
 // An event: signalled or not, reset by hand (manual reset) or by the wait

@@ -1,6 +1,7 @@
 // The simulated camera's photos of a standing cylinder (512 x 512, four
-// sub-rows with refined edges) and the width measurer over 400 cached
-// photos at 10 rows, in photos per second; one thread, no outside peer.
+// sub-rows with refined edges), plain and under the lights with the
+// camera's exposure, and the width measurer over 400 cached photos at 10
+// rows, in photos per second; one thread, no outside peer.
 #include "Device/DriversFile.h"
 #include "Device/EngineDevice.h"
 #include "Device/StationDriver.h"
@@ -20,38 +21,47 @@
 
 namespace {
 
-// Loads the simulated station once, its motors fast.
-bool SimCameraBenchStation()
+constexpr char kSimCameraBenchPlain[] = "Cylinder= 6 4\nZoom= 16\nNoise= 2 5\n";
+// The same lit by the rear and front lights, the exposure from the camera.
+constexpr char kSimCameraBenchLit[] = "Lit= 1\nCylinder= 6 4\nZoom= 16\nNoise= 2 5\nGain= 60\nShutter= -5\n";
+
+// Loads the simulated station with these camera keys (again only when
+// they change), its motors fast.
+bool SimCameraBenchStation(const char* photo = kSimCameraBenchPlain)
 {
-    static const bool loaded = [] {
+    static std::string loadedWith;
+    if (loadedWith == photo)
+        return GetPhotoDevice() != nullptr;
+    static const bool once = [] {
         ::setenv("VT_PROGRAM_DIR", VT_BIN_DIR, 0);
         RegisterRunOnMainThreadHandler();
         InitPhotoDevices();
         InstallStationDrivers();
-        const std::string file = (std::filesystem::temp_directory_path() / "sim_camera_bench_Drivers.ini").string();
-        if (FILE* f = std::fopen(file.c_str(), "w")) {
-            std::fputs("Device= Engine Sim\nBeginData\nModule= SimStation.dll\nSpeed= 1000000\n"
-                       "Rx.Converter= 0 0.0001 0\nRx.WorkArea= -1000 1000\nEndData\nEndDevice\n"
-                       "Device= Photo Sim\nBeginData\nVersion= Module\nModule= SimStation.dll\n"
-                       "Cylinder= 6 4\nZoom= 16\nNoise= 2 5\nEndData\nEndDevice\n",
-                       f);
-            std::fclose(f);
-        }
-        std::string path = file;
-        char* argv[] = {const_cast<char*>("LoadDevice"), const_cast<char*>("-f"), path.data()};
-        LoadDeviceCommand(3, argv);
-        std::filesystem::remove(file);
-        return GetPhotoDevice() != nullptr;
+        return true;
     }();
-    return loaded;
+    (void)once;
+    const std::string file = (std::filesystem::temp_directory_path() / "sim_camera_bench_Drivers.ini").string();
+    if (FILE* f = std::fopen(file.c_str(), "w")) {
+        std::fprintf(f,
+                     "Device= Engine Sim\nBeginData\nModule= SimStation.dll\nSpeed= 1000000\nLightSwitch= 0\n"
+                     "Rx.Converter= 0 0.0001 0\nRx.WorkArea= -1000 1000\nEndData\nEndDevice\n"
+                     "Device= Photo Sim\nBeginData\nVersion= Module\nModule= SimStation.dll\n%sEndData\nEndDevice\n",
+                     photo);
+        std::fclose(f);
+    }
+    std::string path = file;
+    char* argv[] = {const_cast<char*>("LoadDevice"), const_cast<char*>("-f"), path.data()};
+    FreePhotoDevices();
+    InitPhotoDevices();
+    LoadDeviceCommand(3, argv);
+    std::filesystem::remove(file);
+    loadedWith = photo;
+    return GetPhotoDevice() != nullptr;
 }
 
-void BM_SimCameraPhoto(benchmark::State& state)
+// Times photos of the current camera.
+void SimCameraBenchPhotos(benchmark::State& state)
 {
-    if (!SimCameraBenchStation()) {
-        state.SkipWithError("the simulated station did not load");
-        return;
-    }
     PHOTO_IMAGE image;
     image.resize(PHOTO_SIDE, PHOTO_SIDE);
     for (auto _ : state)
@@ -60,6 +70,15 @@ void BM_SimCameraPhoto(benchmark::State& state)
             return;
         }
     state.SetItemsProcessed(state.iterations());
+}
+
+void BM_SimCameraPhoto(benchmark::State& state)
+{
+    if (!SimCameraBenchStation()) {
+        state.SkipWithError("the simulated station did not load");
+        return;
+    }
+    SimCameraBenchPhotos(state);
 }
 BENCHMARK(BM_SimCameraPhoto)->Unit(benchmark::kMillisecond);
 
@@ -86,5 +105,21 @@ void BM_WidthMeasurerCached(benchmark::State& state)
     measurer->destroy();
 }
 BENCHMARK(BM_WidthMeasurerCached)->Unit(benchmark::kMillisecond);
+
+// Photos under the lights: rear at 90, front at 20, the exposure applied.
+void BM_SimCameraLitPhoto(benchmark::State& state)
+{
+    if (!SimCameraBenchStation(kSimCameraBenchLit)) {
+        state.SkipWithError("the simulated station did not load");
+        return;
+    }
+    const ENGINE_ITEM lights[3] = {{1, 256 + 90}, {2, 256 + 20}, {3, 0}};
+    if (!EngineSetValueSync(lights, 3)) {
+        state.SkipWithError("the lights could not be set");
+        return;
+    }
+    SimCameraBenchPhotos(state);
+}
+BENCHMARK(BM_SimCameraLitPhoto)->Unit(benchmark::kMillisecond);
 
 }  // namespace

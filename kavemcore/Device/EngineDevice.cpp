@@ -1,4 +1,5 @@
 #include "Device/EngineDevice.h"
+#include "Device/MotorDriver.h"
 #include "Device/StationOutputs.h"
 
 #include "mainlib/MainLoop.h"
@@ -11,6 +12,7 @@
 #include <condition_variable>
 #include <memory>
 #include <mutex>
+#include <thread>
 
 namespace {
 
@@ -191,7 +193,8 @@ void MOTOR_TASK::Ended(void* data)
     auto* task = static_cast<MOTOR_TASK*>(data);
     ENGINE_SYSTEM* device = task->engine_;
     bool reached = device != nullptr;
-    for (int i = 0; reached && i < task->targets_.count(); ++i) {
+    // An initialisation is complete when it has ended; a move at its targets.
+    for (int i = 0; reached && !(task->mode_ & MOTOR_TASK_INITIALISE) && i < task->targets_.count(); ++i) {
         const MotorTarget& t = task->targets_.data()[i];
         double target = t.position, at = 0;
         reached = device->roundPosition(t.motor, &target) && device->position(t.motor, &at) &&
@@ -211,7 +214,7 @@ MOTOR_TASK* MakeMotorTask(const ENGINE_ITEM* items, int count, ENGINE_CALLBACK s
                           ENGINE_CALLBACK finish, void* argument, int mode, ENGINE_SYSTEM* engine)
 {
     ENGINE_SYSTEM* device = EngineOr(engine);
-    if (!device || !items || count <= 0 || count > 4 * MOTOR_COUNT || (mode & MOTOR_TASK_INITIALISE))
+    if (!device || !items || count <= 0 || count > 4 * MOTOR_COUNT)
         return nullptr;
     auto* task = new MOTOR_TASK(items, count, start, complete, finish, argument, mode);
     task->engine_ = device;
@@ -224,7 +227,12 @@ bool PostMotorTask(MOTOR_TASK* task)
     if (!device || task->posted_)
         return false;
     task->posted_ = true;
-    if (device->move(task->targets_.data(), task->targets_.count(), &MOTOR_TASK::Started, &MOTOR_TASK::Ended, task))
+    if (task->mode_ & MOTOR_TASK_INITIALISE) {
+        if (device->initialise(task->targets_.data(), task->targets_.count(), (task->mode_ >> 1) & 7,
+                               &MOTOR_TASK::Started, &MOTOR_TASK::Ended, task))
+            return true;
+    } else if (device->move(task->targets_.data(), task->targets_.count(), &MOTOR_TASK::Started, &MOTOR_TASK::Ended,
+                            task))
         return true;
     task->posted_ = false;
     return false;
@@ -566,3 +574,81 @@ void MOTION_WAIT::Finished(void* wait) { static_cast<MOTION_WAIT*>(wait)->done_-
 void SetHolderRealignFlag(unsigned char flag) { gHolderRealignFlag.store(flag); }
 
 unsigned char GetHolderRealignFlag() { return gHolderRealignFlag.load(); }
+
+// ---- The station driver ------------------------------------------------------
+
+STATION_MOTOR_DRIVER* EngineDriver(ENGINE_SYSTEM* engine)
+{
+    ENGINE_SYSTEM* device = EngineOr(engine);
+    return device ? device->driver() : nullptr;
+}
+
+bool EngineMotorIndex(int* channel, ENGINE_SYSTEM* engine, int motor)
+{
+    ENGINE_SYSTEM* device = EngineOr(engine);
+    int found = 0;
+    if (!device || motor < 1 || motor > MOTOR_COUNT || !device->motorChannel(motor, &found))
+        return false;
+    if (channel)
+        *channel = found;
+    return true;
+}
+
+bool DriverStep(int channel, int steps, bool wait, ENGINE_SYSTEM* engine)
+{
+    ENGINE_SYSTEM* device = EngineOr(engine);
+    STATION_MOTOR_DRIVER* driver = device ? device->driver() : nullptr;
+    if (!driver || driver->step(channel, steps) != 0)
+        return false;
+    if (!wait)
+        return true;
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(EngineClockMs(60, device));
+    for (;;) {
+        int ready = 0;
+        if (driver->ready(channel, &ready) != 0)
+            return false;
+        if (ready)
+            return true;
+        if (std::chrono::steady_clock::now() >= end)
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+}
+
+int DriverEncoder(int channel, ENGINE_SYSTEM* engine)
+{
+    STATION_MOTOR_DRIVER* driver = EngineDriver(engine);
+    int value = 0;
+    return driver && driver->encoder(channel, &value) == 0 ? value : 0;
+}
+
+bool DriverCurrentPosition(int* position, int channel, ENGINE_SYSTEM* engine)
+{
+    STATION_MOTOR_DRIVER* driver = EngineDriver(engine);
+    int at = 0;
+    if (!driver || driver->currentPosition(channel, &at) != 0)
+        return false;
+    if (position)
+        *position = at;
+    return true;
+}
+
+bool DriverGetParams(int channel, MOTOR_DRIVER_PARAMS* params, ENGINE_SYSTEM* engine)
+{
+    STATION_MOTOR_DRIVER* driver = EngineDriver(engine);
+    return driver && params && params->size == sizeof(MOTOR_DRIVER_PARAMS) && driver->getParams(channel, params) == 0;
+}
+
+bool DriverSetParams(int channel, const MOTOR_DRIVER_PARAMS& params, ENGINE_SYSTEM* engine)
+{
+    STATION_MOTOR_DRIVER* driver = EngineDriver(engine);
+    return driver && params.size == sizeof(MOTOR_DRIVER_PARAMS) && driver->setParams(channel, &params) == 0;
+}
+
+bool EngineGetMotorInitRecord(MOTOR_INIT_RECORD* record, ENGINE_SYSTEM* engine)
+{
+    ENGINE_SYSTEM* device = EngineOr(engine);
+    if (!device || !record || (record->size != 20 && record->size != 28))
+        return false;
+    return device->getData(MOTOR_INIT_REPORT_ID, record, static_cast<int>(record->size)) == 0;
+}

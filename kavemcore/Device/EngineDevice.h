@@ -97,7 +97,7 @@ KAVEM_API bool EngineMove(const ENGINE_ITEM* targets, int count, bool wait, ENGI
 // task once finished, or never posted; one made with MOTOR_TASK_SELF_DELETE
 // deletes itself after its finish.
 enum : int {
-    MOTOR_TASK_INITIALISE = 1,  // reference search instead of a move: no such task here
+    MOTOR_TASK_INITIALISE = 1,  // reference search instead of a move; bits 1-3 the lowest level
     MOTOR_TASK_SELF_DELETE = 32,
 };
 class KAVEM_API MOTOR_TASK {
@@ -125,8 +125,9 @@ private:
     bool posted_ = false;
 };
 
-// A task for the targets; null without a device, for no targets or a mode
-// with MOTOR_TASK_INITIALISE.
+// A task for the targets (with MOTOR_TASK_INITIALISE the motors to
+// initialise, complete once their search has ended); null without a
+// device or for no targets.
 KAVEM_API MOTOR_TASK* MakeMotorTask(const ENGINE_ITEM* items, int count, ENGINE_CALLBACK start,
                                     ENGINE_CALLBACK complete, ENGINE_CALLBACK finish, void* argument, int mode,
                                     ENGINE_SYSTEM* engine = nullptr);
@@ -170,8 +171,7 @@ KAVEM_API bool EngineGetPositions(double* positions, int count, ENGINE_SYSTEM* e
 KAVEM_API double EngineMotor1Factor(ENGINE_SYSTEM* engine = nullptr);
 // The device's synchronised-scan test (axis, factor, interval); false
 // without a device.
-KAVEM_API bool EngineSupportsSyncScan(int axis, double factor, double interval,
-                                      ENGINE_SYSTEM* engine = nullptr);
+KAVEM_API bool EngineSupportsSyncScan(int axis, double factor, double interval, ENGINE_SYSTEM* engine = nullptr);
 // An engine value; false without a device or when refused.
 KAVEM_API bool EngineGetValue(int id, int* value, ENGINE_SYSTEM* engine = nullptr);
 KAVEM_API bool EngineSetEngineValue(int id, int value, ENGINE_SYSTEM* engine = nullptr);

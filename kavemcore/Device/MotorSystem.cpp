@@ -1,5 +1,6 @@
 #include "Device/MotorSystem.h"
 #include "glue_vc/HookTable.h"
+#include "glue_vc/Clock.h"
 
 #include "C/Thread/Thread.h"
 #include "mainlib/TerminalOutput.h"
@@ -76,14 +77,15 @@ void ParkedOnMainThread(void*)
 void SetEngineSystem(ENGINE_SYSTEM* system)
 {
     gSystem = system;
+    // The engine clock runs at the device's time scale.
+    const double scale = system ? system->timeScale() : 1.0;
+    if (scale != GetClockScale())
+        SetClockScale(scale);
 }
 
 const HookEntry kHookEngineSystem("EngineSystem", [] { return gSystem != nullptr; });
 
-ENGINE_SYSTEM* GetEngineSystem()
-{
-    return gSystem;
-}
+ENGINE_SYSTEM* GetEngineSystem() { return gSystem; }
 
 int MotorsAwayFromPowerOff()
 {
@@ -103,16 +105,13 @@ void ParkMotorsAndQuit()
         Parked(nullptr);
 }
 
-const char* StationRegistryKey()
-{
-    return kStationKey;
-}
+const char* StationRegistryKey() { return kStationKey; }
 
 bool RecordParkedState(int flag)
 {
     RegKey key;
     bool written = key.create(RegRootKey(0), kMotorSystemKey, nullptr, 0, REG_RIGHT_ALL, nullptr, nullptr) == REG_OK &&
-                   key.writeDword(static_cast<uint32_t>(flag), "Park") == REG_OK;
+        key.writeDword(static_cast<uint32_t>(flag), "Park") == REG_OK;
     key.close();
     if (!written)
         error_printf("Cannot write the registry key %s\n", kMotorSystemKey);
@@ -170,10 +169,7 @@ void SetEngineSaveModeTime()
         system->setSaveModeTime();
 }
 
-void SetProgramEndRoutine(void (*end)())
-{
-    gEnd = end;
-}
+void SetProgramEndRoutine(void (*end)()) { gEnd = end; }
 
 void EndProgram()
 {

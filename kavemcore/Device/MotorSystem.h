@@ -10,6 +10,7 @@
 #include "Device/MotorTargets.h"
 
 typedef void (*ENGINE_CALLBACK)(void* argument);
+class STATION_MOTOR_DRIVER;  // Device/MotorDriver.h
 
 // A zone of the motors' space: a box over some motors (the others free).
 struct ENGINE_ZONE {
@@ -120,6 +121,19 @@ public:
     virtual bool synchronizedScan(int motor, double factor, double interval)
     {
         return (void)motor, (void)factor, (void)interval, false;
+    }
+    // The station driver behind the motors; null without one.
+    virtual STATION_MOTOR_DRIVER* driver() { return nullptr; }
+    // The driver channel of the motor; false without one.
+    virtual bool motorChannel(int motor, int* channel) { return (void)motor, (void)channel, false; }
+    // Reference search of the listed motors whose initialisation level is
+    // at least lowest (0: all): start (argument) before it returns, finish
+    // (argument) on the device's thread at its end, each motor's report
+    // told (MOTOR_INIT_REPORT_ID) first. False when a motor does not exist.
+    virtual bool initialise(const MotorTarget* motors, int count, int lowest, ENGINE_CALLBACK start,
+                            ENGINE_CALLBACK finish, void* argument)
+    {
+        return (void)motors, (void)count, (void)lowest, (void)start, (void)finish, (void)argument, false;
     }
 };
 

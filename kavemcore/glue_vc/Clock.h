@@ -22,6 +22,13 @@ struct CLOCK_SOURCE {
     uint32_t (*tickCount)();
 };
 KAVEM_API void SetClockSource(const CLOCK_SOURCE* source);
+// The engine clock's rate, its seconds per real second (1 at start; a
+// simulated station runs faster). GetMicroseconds, the tick count and
+// HP_CLOCK go on from where they stand at that rate; SleepMs and the
+// timed waits on notifications follow it too. SetClockSource puts the
+// rate back to 1. A rate that is not positive and finite counts as 1.
+KAVEM_API void SetClockScale(double scale);
+KAVEM_API double GetClockScale();
 // The millisecond tick count of the clock source.
 KAVEM_API uint32_t GetTickCount32();
 

@@ -15,6 +15,7 @@
 #include <atomic>
 #include <cerrno>
 #include <charconv>
+#include <chrono>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -225,13 +226,22 @@ int GetCpuSpeedFrom(const char* cpuInfoPath)
 
 int GetProcessorCount() { return static_cast<int>(platform::processorCount()); }
 
-void SleepMs(unsigned int ms) { platform::sleepMs(ms); }
+// Engine-clock milliseconds, taking 1 / the clock's scale as long in real time.
+void SleepMs(unsigned int ms)
+{
+    const double scale = GetClockScale();
+    if (scale == 1.0 || ms == 0) {
+        platform::sleepMs(ms);
+        return;
+    }
+    std::this_thread::sleep_for(std::chrono::microseconds(static_cast<long long>(ms * 1000.0 / scale)));
+}
 
 void SleepMicros(double us)
 {
     if (us > 0) {
         const double ms = std::ceil(us / 1000.0);
-        platform::sleepMs(ms < 4294967295.0 ? static_cast<uint32_t>(ms) : 0xFFFFFFFFu);
+        SleepMs(ms < 4294967295.0 ? static_cast<uint32_t>(ms) : 0xFFFFFFFFu);
     }
 }
 

@@ -64,6 +64,8 @@ KAVEM_API int GetCpuSpeed();
 KAVEM_API int GetCpuSpeedFrom(const char* cpuInfoPath);
 
 KAVEM_API int GetProcessorCount();
+// Engine-clock milliseconds: real time divided by the clock scale
+// (glue_vc/Clock.h).
 KAVEM_API void SleepMs(unsigned int ms);
 // Sleeps ceil (us / 1000) ms.
 KAVEM_API void SleepMicros(double us);
@@ -93,7 +95,9 @@ KAVEM_API int OpenInBrowser(const char* file);
 // argument list (no shell), and returns at once. True when it started.
 KAVEM_API bool StartProgram(const char* program, const std::vector<std::string>& arguments);
 
-enum { TEMP_FILE_NAME_SIZE = 260 };
+enum {
+    TEMP_FILE_NAME_SIZE = 260
+};
 // Creates a new empty file prefix + six characters in the temporary folder
 // and writes its name into buffer (TEMP_FILE_NAME_SIZE bytes). False when
 // the name would not fit, the prefix holds a separator or the system fails.

@@ -36,7 +36,7 @@ bool HostHasInput(const HostInput& host, unsigned long wakeMask)
 class EventMultiLock final : public MultiLock {
 public:
     EventMultiLock(std::vector<SysEvent*> events, int fd, bool withInput, unsigned long wakeMask)
-        : events_(std::move(events)), fd_(fd), withInput_(withInput), wakeMask_(wakeMask)
+            : events_(std::move(events)), fd_(fd), withInput_(withInput), wakeMask_(wakeMask)
     {
         // Each event once, in address order: the order in which a wait on
         // all of them locks their mutexes.
@@ -115,7 +115,7 @@ unsigned int EventMultiLock::Lock(unsigned long timeout, int waitAll)
     using Clock = std::chrono::steady_clock;
     const bool forever = timeout >= WAIT_INFINITE;
     const Clock::time_point deadline =
-        forever ? Clock::time_point::max() : Clock::now() + std::chrono::milliseconds(timeout);
+        forever ? Clock::time_point::max() : Clock::now() + std::chrono::microseconds(ScaledWaitMicros(timeout));
     const unsigned int n = static_cast<unsigned int>(events_.size());
 
     HostInput host;
@@ -188,20 +188,14 @@ MultiLock* Make(Notification** list, int n, bool withInput, unsigned long wakeMa
 
 MultiLock::~MultiLock() = default;
 
-MultiLock* MultiLock::MakeMultiLock(Notification** list, int n)
-{
-    return Make(list, n, false, 0);
-}
+MultiLock* MultiLock::MakeMultiLock(Notification** list, int n) { return Make(list, n, false, 0); }
 
 MultiLock* MultiLock::MakeWithMsg(Notification** list, int n, unsigned long wakeMask)
 {
     return Make(list, n, true, wakeMask);
 }
 
-void MultiLock::Destroy(MultiLock* lock)
-{
-    delete lock;
-}
+void MultiLock::Destroy(MultiLock* lock) { delete lock; }
 
 void SetHostInput(int descriptor, HostInputCheck check, void* context)
 {

@@ -53,22 +53,18 @@ bool CriticalSection::Impl::leave()
 
 CriticalSection::CriticalSection() : impl_(new (std::nothrow) Impl) {}
 
-CriticalSection::~CriticalSection()
-{
-    delete impl_;
-}
+CriticalSection::~CriticalSection() { delete impl_; }
 
 // ---- SingleLock ------------------------------------------------------------
 
-SingleLock::SingleLock(CriticalSection* section, int lockNow)
-    : section_(section), notification_(nullptr), entries_(0)
+SingleLock::SingleLock(CriticalSection* section, int lockNow) : section_(section), notification_(nullptr), entries_(0)
 {
     if (lockNow)
         Lock(static_cast<unsigned int>(WAIT_INFINITE));
 }
 
 SingleLock::SingleLock(Notification* notification, int lockNow)
-    : section_(nullptr), notification_(notification), entries_(0)
+        : section_(nullptr), notification_(notification), entries_(0)
 {
     if (lockNow)
         Lock(static_cast<unsigned int>(WAIT_INFINITE));
@@ -78,6 +74,20 @@ SingleLock::~SingleLock()
 {
     while (entries_ > 0)
         Unlock();
+}
+
+namespace {
+std::atomic<double> gWaitScale{1.0};
+}  // namespace
+
+void SetWaitScale(double scale) { gWaitScale.store(scale > 0 && scale < 1e12 ? scale : 1.0); }
+
+double GetWaitScale() { return gWaitScale.load(); }
+
+long long ScaledWaitMicros(unsigned long ms)
+{
+    const double us = static_cast<double>(ms) * 1000.0 / gWaitScale.load();
+    return us > 9e15 ? 9000000000000000ll : static_cast<long long>(us);
 }
 
 int SingleLock::Lock(unsigned int timeout)
@@ -97,7 +107,7 @@ int SingleLock::Lock(unsigned int timeout)
     if (timeout == WAIT_INFINITE) {
         got = event->wait(nullptr);
     } else {
-        const auto deadline = SysEvent::Clock::now() + std::chrono::milliseconds(timeout);
+        const auto deadline = SysEvent::Clock::now() + std::chrono::microseconds(ScaledWaitMicros(timeout));
         got = event->wait(&deadline);
     }
     if (got)
@@ -115,10 +125,7 @@ int SingleLock::Unlock()
     return 1;
 }
 
-int SingleLock::IsLocked()
-{
-    return entries_ > 0 ? 1 : 0;
-}
+int SingleLock::IsLocked() { return entries_ > 0 ? 1 : 0; }
 
 // ---- Named locks -----------------------------------------------------------
 
@@ -176,10 +183,7 @@ void ReleaseNamed(NamedSection& named, int& entries)
 
 }  // namespace
 
-unsigned long SetNamedLockTimeout(unsigned long ms)
-{
-    return gNamedLockTimeout.exchange(ms);
-}
+unsigned long SetNamedLockTimeout(unsigned long ms) { return gNamedLockTimeout.exchange(ms); }
 
 CCursorQLock::CCursorQLock() : entries_(0) {}
 CCursorQLock::~CCursorQLock() { ReleaseNamed(gCursorQ, entries_); }

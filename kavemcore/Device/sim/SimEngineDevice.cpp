@@ -28,10 +28,24 @@
 // Listeners hear (argument, 0x10002, 2) when an encoder deviation is
 // injected and (argument, 0x10003, 2) when the door (12) changes; they hear
 // (argument, 0x10000, 2) after every motor command and value change.
+// Motor drivers: "<name>.Channel=" its channel (the motor number);
+// "<name>.Refuse=1" a channel that refuses every driver call; the
+// reference search ends "<name>.InitStep=" steps (1000) away, "Seed=" (1)
+// seeding a jitter of up to "<name>.InitJitter=" steps, "<name>.InitTime="
+// engine seconds (0.5) later, "<name>.InitDistance=" (200) the second
+// count, "<name>.InitLevel=" (1) its level; its phase is the step mod
+// "<name>.Period=" (32), shifted by the phase the driver was given, or the
+// next of "<name>.Phases=" (a list, cycled); "<name>.Encoder= offset
+// counts-per-turn [steps-per-turn]" an absolute encoder read with a count
+// of noise (steps per turn 360 / step size). Lights 1-3 light the scene
+// "LightSwitch=" engine seconds (0.1) after they were switched on; input
+// 19 reads motor 5's speed while it moves, 20 "Current=" (0); listeners
+// hear 0x10001 when an output changed, 0x10002 when an input did.
 // Tests inject an encoder deviation and read the intervals output 6 was
 // open with the motor positions at every command inside them (the values
 // by the class's test ids).
 #include "Device/DriversFile.h"
+#include "Device/MotorDriver.h"
 #include "Device/MotorSystem.h"
 #include "Device/sim/SimHolder.h"
 
@@ -40,9 +54,11 @@
 #include <cmath>
 #include <condition_variable>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <mutex>
+#include <random>
 #include <string>
 #include <thread>
 #include <vector>
@@ -63,6 +79,23 @@ struct SimEngineMotor {
     double settle = 0;     // engine seconds after a move
     double start = 0, target = 0;
     SimEngineClock::time_point startTime{}, endTime{};
+    // The driver channel and its reference search.
+    int channel = 0;
+    bool refuse = false;
+    double initStep = 1000, initJitter = 0, initTime = 0.5, initDistance = 200;
+    int initLevel = 1;
+    int period = 32;
+    bool phaseFlag = false;
+    int phase = 0;
+    std::vector<int> phases;  // scripted, cycled
+    size_t nextPhase = 0;
+    bool encoder = false;
+    double encoderOffset = 0, encoderCounts = 0, encoderSteps = 0;
+
+    double stepSize() const { return b > 0 ? b : 1.0; }
+    long long shift() const { return phaseFlag ? phase : 0; }
+    // The step counter at a position.
+    long long stepsAt(double p) const { return std::llround((p - c) / stepSize() - a); }
 
     double snap(double p) const
     {
@@ -93,14 +126,15 @@ public:
             data->get("BeforeRun=", "%d", &beforeRun);
             data->get("Motor1Factor=", "%f", &factor);
             data->get("TimeScale=", "%f", &scale);
-            data->get("Speed=", "%f", &speed);
+            if (data->get("Speed=", "%f", &speed) >= 0 && !(speed >= 0 && std::isfinite(speed)))
+                SimReportBad(data, "engine", "Speed=");
             data->get("Stall=", "%d", &stall);
             data->get("SyncScan=", "%d", &syncScan);
         }
         std::lock_guard<std::mutex> lock(mutex_);
         bits_ = board > 0 ? 0u : board == 0 ? 2u : 1u;
         beforeRun_ = beforeRun != 0;
-        scale_ = scale > 0 && std::isfinite(scale) ? scale : 1;
+        scale_ = scale > 0 && scale < 1e6 ? scale : (SimReportBad(data, "engine", "TimeScale="), 1);
         // A move of the stalled motor never ends, also once it runs again.
         if (stalled_ || stall)
             done_ = nullptr;
@@ -118,22 +152,31 @@ public:
             motor.high = 1e300;
             motor.speed = std::isfinite(speed) && speed > 0 ? speed : 0;
             double a = 0, b = 0, c = 0, low = 0, high = 0, own = 0;
-            if (data && data->get(key(m, "Converter=").c_str(), "%f%f%f", &a, &b, &c) >= 2 && b > 0 &&
-                std::isfinite(a) && std::isfinite(b) && std::isfinite(c)) {
+            const int converter = data ? data->get(key(m, "Converter=").c_str(), "%f%f%f", &a, &b, &c) : -1;
+            if (converter >= 2 && b > 0 && std::isfinite(a) && std::isfinite(b) && std::isfinite(c)) {
                 motor.a = a;
                 motor.b = b;
                 motor.c = c;
                 converters = true;
+            } else if (converter >= 0) {
+                SimReportBad(data, "engine", key(m, "Converter=").c_str());
             }
-            if (data && data->get(key(m, "WorkArea=").c_str(), "%f%f", &low, &high) == 2 && low <= high) {
+            const int area = data ? data->get(key(m, "WorkArea=").c_str(), "%f%f", &low, &high) : -1;
+            if (area == 2 && low <= high) {
                 motor.low = low;
                 motor.high = high;
+            } else if (area >= 0) {
+                SimReportBad(data, "engine", key(m, "WorkArea=").c_str());
             }
-            if (data && data->get(key(m, "Speed=").c_str(), "%f", &own) == 1 && own > 0 && std::isfinite(own))
+            const int ownSpeed = data ? data->get(key(m, "Speed=").c_str(), "%f", &own) : -1;
+            if (ownSpeed == 1 && own > 0 && std::isfinite(own))
                 motor.speed = own;
+            else if (ownSpeed >= 0)
+                SimReportBad(data, "engine", key(m, "Speed=").c_str());
             motor.settle = 0;
             if (data && data->get(key(m, "Settle=").c_str(), "%f", &own) == 1 && own >= 0 && std::isfinite(own))
                 motor.settle = own;
+            configureDriver(data, m);
         }
         for (int m = 1; m < kSimEngineMotors; ++m)
             motors_[m].present = !converters || motors_[m].b > 0;
@@ -216,11 +259,112 @@ public:
                 line.pop_back();
             restrictions_.push_back(line);
         }
+        double number[1] = {1};
+        seed_ = 1;
+        if (SimReadNumbers(data, "engine", "Seed=", number, 1, false) && number[0] >= 0 && number[0] < 4e9)
+            seed_ = static_cast<uint32_t>(number[0]);
+        random_.seed(seed_);
+        lightSwitch_ = 0.1;
+        if (SimReadNumbers(data, "engine", "LightSwitch=", number, 1, false))
+            lightSwitch_ = number[0] >= 0 ? number[0] : (SimReportBad(data, "engine", "LightSwitch="), 0.1);
+        const int oldCurrent = current_;
+        current_ = 0;
+        if (SimReadNumbers(data, "engine", "Current=", number, 1, false))
+            current_ = static_cast<int>(std::lround(number[0]));
+        currentChanged_ = current_ != oldCurrent;
+        report_ = MOTOR_INIT_RECORD{};
+        hwTrigger_ = 0;
         drawing_ = 0;
         gates_.clear();
         tracking_ = false;
         loaded_ = SimEngineClock::now();
         wake_.notify_all();
+    }
+
+    // After configure, outside the lock: the inputs told when they changed.
+    void configured()
+    {
+        bool changed;
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            changed = currentChanged_;
+            currentChanged_ = false;
+        }
+        if (changed)
+            notify(INPUT_VALUES_CHANGED_ID);
+    }
+
+    // The motor's driver keys; a bad value reported, its default kept.
+    void configureDriver(HWData_Interface* data, int m)
+    {
+        SimEngineMotor& motor = motors_[m];
+        motor.channel = m;
+        motor.refuse = false;
+        motor.initStep = 1000;
+        motor.initJitter = 0;
+        motor.initTime = 0.5;
+        motor.initDistance = 200;
+        motor.initLevel = 1;
+        motor.period = 32;
+        motor.phaseFlag = false;
+        motor.phase = 0;
+        motor.phases.clear();
+        motor.nextPhase = 0;
+        motor.encoder = false;
+        double v[4] = {0, 0, 0, 0};
+        auto read = [&](const char* what, int n, bool positive) {
+            return SimReadNumbers(data, "engine", key(m, what).c_str(), v, n, positive);
+        };
+        auto whole = [&](const char* what, double low, double high, auto&& keep) {
+            if (!read(what, 1, false))
+                return;
+            if (v[0] >= low && v[0] <= high && v[0] == std::floor(v[0]))
+                keep(v[0]);
+            else
+                SimReportBad(data, "engine", key(m, what).c_str());
+        };
+        whole("Channel=", 0, 255, [&](double x) { motor.channel = static_cast<int>(x); });
+        whole("Refuse=", 0, 1, [&](double x) { motor.refuse = x != 0; });
+        whole("InitLevel=", 0, 7, [&](double x) { motor.initLevel = static_cast<int>(x); });
+        whole("Period=", 4, 4096, [&](double x) { motor.period = static_cast<int>(x); });
+        whole("InitStep=", -1e8, 1e8, [&](double x) { motor.initStep = x; });
+        whole("InitDistance=", -1e8, 1e8, [&](double x) { motor.initDistance = x; });
+        whole("InitJitter=", 0, 1e6, [&](double x) { motor.initJitter = x; });
+        if (read("InitTime=", 1, false))
+            motor.initTime = v[0] >= 0 ? v[0] : (SimReportBad(data, "engine", key(m, "InitTime=").c_str()), 0.5);
+        const int got = data ? data->get(key(m, "Encoder=").c_str(), "%f%f%f", &v[0], &v[1], &v[2]) : -1;
+        if (got >= 2 && std::isfinite(v[0]) && v[1] >= 2 && v[1] < 1e9 && (got < 3 || (v[2] > 0 && v[2] < 1e9))) {
+            motor.encoder = true;
+            motor.encoderOffset = v[0];
+            motor.encoderCounts = std::floor(v[1]);
+            motor.encoderSteps = got >= 3 ? v[2] : 0;
+        } else if (got >= 0) {
+            SimReportBad(data, "engine", key(m, "Encoder=").c_str());
+        }
+        // Whole numbers only, at most 64 of them.
+        char text[512] = {};
+        if (data && data->get(key(m, "Phases=").c_str(), "%t", static_cast<int>(sizeof text), text) >= 0) {
+            const char* p = text;
+            bool ok = true;
+            for (;;) {
+                while (*p == ' ' || *p == '\t' || *p == '\r' || *p == '\n')
+                    ++p;
+                if (!*p)
+                    break;
+                char* end = nullptr;
+                const long v = std::strtol(p, &end, 10);
+                ok = end != p && (*end == 0 || *end == ' ' || *end == '\t' || *end == '\r' || *end == '\n') &&
+                    v > -1000000 && v < 1000000 && motor.phases.size() < 64;
+                if (!ok)
+                    break;
+                motor.phases.push_back(static_cast<int>(v));
+                p = end;
+            }
+            if (!ok || motor.phases.empty()) {
+                motor.phases.clear();
+                SimReportBad(data, "engine", key(m, "Phases=").c_str());
+            }
+        }
     }
 
     bool motorExists(int motor) override
@@ -254,10 +398,18 @@ public:
         std::lock_guard<std::mutex> lock(mutex_);
         if (!value)
             return 1;
+        if (id == ENGINE_INPUT_SPEED || id == ENGINE_INPUT_CURRENT) {
+            *value = id == ENGINE_INPUT_SPEED ? speedInput() : current_;
+            return 0;
+        }
         if (id >= 1 && id < kSimEngineOutputs) {
             if (!outputs_[id].present)
                 return 1;
             *value = outputs_[id].value;
+            return 0;
+        }
+        if (id == ENGINE_VALUE_HW_TRIGGER) {
+            *value = hwTrigger_;
             return 0;
         }
         if (id == kSimEngineGateCount) {
@@ -289,13 +441,18 @@ public:
 
     int setValue(int id, int value) override
     {
-        bool cover = false;
+        bool cover = false, changed = false;
         {
             std::lock_guard<std::mutex> lock(mutex_);
-            if (id >= 1 && id < kSimEngineOutputs) {
+            if (id == ENGINE_INPUT_SPEED || id == ENGINE_INPUT_CURRENT) {
+                return 1;  // inputs are read only
+            } else if (id == ENGINE_VALUE_HW_TRIGGER) {
+                hwTrigger_ = value;
+            } else if (id >= 1 && id < kSimEngineOutputs) {
                 SimEngineOutput& out = outputs_[id];
                 if (!out.present)
                     return 1;
+                changed = value != out.value;
                 if (value >= 256 && out.value < 256)
                     out.onSince = SimEngineClock::now();
                 if (id == 6)
@@ -317,6 +474,8 @@ public:
             }
         }
         notify();
+        if (changed)
+            notify(OUTPUT_VALUES_CHANGED_ID);
         // The door moved: the listeners check the cover now.
         if (cover)
             notify(0x10003);
@@ -328,6 +487,17 @@ public:
         std::lock_guard<std::mutex> lock(mutex_);
         if (id == 0x10007 && data && size >= static_cast<int>(sizeof(int))) {
             std::memcpy(data, &drawing_, sizeof drawing_);
+            return 0;
+        }
+        // The last initialisation report, as long as the caller's size word asks.
+        if (id == MOTOR_INIT_REPORT_ID && data && (size == 20 || size == 28)) {
+            uint32_t asked = 0;
+            std::memcpy(&asked, data, sizeof asked);
+            if (asked != static_cast<uint32_t>(size) || report_.size == 0)
+                return 1;
+            MOTOR_INIT_RECORD record = report_;
+            record.size = asked;
+            std::memcpy(data, &record, static_cast<size_t>(size));
             return 0;
         }
         if (id == 0x1001A && data && size >= static_cast<int>(sizeof(SimEngineRestrictions))) {
@@ -580,6 +750,7 @@ public:
     bool move(const MotorTarget* targets, int count, ENGINE_CALLBACK start, ENGINE_CALLBACK finish,
               void* argument) override
     {
+        bool inputs = false;
         {
             std::lock_guard<std::mutex> lock(mutex_);
             for (int i = 0; i < count; ++i)
@@ -612,9 +783,12 @@ public:
             }
             // No end is called before start has returned.
             ++starting_;
+            inputs = inputsChanged();
             wake_.notify_all();
         }
         notify();
+        if (inputs)
+            notify(INPUT_VALUES_CHANGED_ID);
         if (start)
             start(argument);
         {
@@ -650,6 +824,84 @@ public:
     {
         std::lock_guard<std::mutex> lock(mutex_);
         return scale_;
+    }
+
+    STATION_MOTOR_DRIVER* driver() override { return &driver_; }
+    bool motorChannel(int motor, int* channel) override
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        if (!valid(motor) || !channel)
+            return false;
+        *channel = motors_[motor].channel;
+        return true;
+    }
+
+    // Each motor's search on a thread of its own, one after the other.
+    bool initialise(const MotorTarget* motors, int count, int lowest, ENGINE_CALLBACK start, ENGINE_CALLBACK finish,
+                    void* argument) override
+    {
+        std::vector<int> list;
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            for (int i = 0; i < count; ++i) {
+                if (!valid(motors[i].motor))
+                    return false;
+                if (motors_[motors[i].motor].initLevel >= lowest)
+                    list.push_back(motors[i].motor);
+            }
+        }
+        if (start)
+            start(argument);
+        std::thread([this, list = std::move(list), finish, argument] {
+            for (int m : list) {
+                double seconds = 0;
+                {
+                    std::lock_guard<std::mutex> lock(mutex_);
+                    seconds = motors_[m].initTime / scale_;
+                }
+                std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
+                {
+                    std::lock_guard<std::mutex> lock(mutex_);
+                    search(m);
+                }
+                notify();
+                notify(MOTOR_INIT_REPORT_ID);
+            }
+            if (finish)
+                finish(argument);
+        }).detach();
+        return true;
+    }
+
+    // Lights 1-3 on the scene.
+    double light(int item)
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        if (item < 1 || item > 3 || !outputs_[item].present)
+            return 0;
+        const SimEngineOutput& out = outputs_[item];
+        if (out.value < 256 || engineSeconds(out.onSince) < lightSwitch_)
+            return 0;
+        return std::clamp((out.value - 256) / 100.0, 0.0, 1.0);
+    }
+
+    bool waitStill()
+    {
+        std::unique_lock<std::mutex> lock(mutex_);
+        const auto deadline = SimEngineClock::now() +
+            std::chrono::duration_cast<SimEngineClock::duration>(std::chrono::duration<double>(60 / scale_));
+        for (;;) {
+            auto latest = SimEngineClock::time_point{};
+            for (int m = 1; m < kSimEngineMotors; ++m)
+                if (motors_[m].present)
+                    latest = std::max(latest, motors_[m].endTime);
+            const auto now = SimEngineClock::now();
+            if (!stalled_ && latest <= now)
+                return true;
+            if (now >= deadline)
+                return false;
+            wake_.wait_until(lock, stalled_ ? deadline : std::min(latest, deadline));
+        }
     }
 
     // Tests' values: the number of moves made since the section was read;
@@ -728,6 +980,175 @@ private:
         void (*listener)(void*, int, int);
         void* argument;
     };
+
+    // The station driver of the motors' channels.
+    class SimMotorDriver final : public STATION_MOTOR_DRIVER {
+    public:
+        explicit SimMotorDriver(SimEngineDevice* device) : device_(device) {}
+        int step(int channel, int steps) override { return device_->driverStep(channel, steps); }
+        int ready(int channel, int* ready) override
+        {
+            return device_->driverRead(channel, ready, [](SimEngineDevice& d, int m, int* out) {
+                *out = !d.stalled_ && SimEngineClock::now() >= d.motors_[m].endTime ? 1 : 0;
+                return true;
+            });
+        }
+        int encoder(int channel, int* value) override
+        {
+            return device_->driverRead(channel, value, [](SimEngineDevice& d, int m, int* out) {
+                if (!d.motors_[m].encoder)
+                    return false;
+                *out = d.encoderValue(m);
+                return true;
+            });
+        }
+        int currentPosition(int channel, int* position) override
+        {
+            return device_->driverRead(channel, position, [](SimEngineDevice& d, int m, int* out) {
+                const SimEngineMotor& motor = d.motors_[m];
+                *out = Wrap(motor.stepsAt(d.positionNow(m)) + motor.shift(), motor.period);
+                return true;
+            });
+        }
+        int getParams(int channel, MOTOR_DRIVER_PARAMS* params) override
+        {
+            return device_->driverParams(channel, params, false);
+        }
+        int setParams(int channel, const MOTOR_DRIVER_PARAMS* params) override
+        {
+            return device_->driverParams(channel, const_cast<MOTOR_DRIVER_PARAMS*>(params), true);
+        }
+
+    private:
+        SimEngineDevice* device_;
+    };
+
+    static int Wrap(long long value, int period)
+    {
+        const long long r = value % period;
+        return static_cast<int>(r < 0 ? r + period : r);
+    }
+
+    // Under the lock: the motor of a channel, or 0.
+    int byChannel(int channel) const
+    {
+        for (int m = 1; m < kSimEngineMotors; ++m)
+            if (motors_[m].present && motors_[m].channel == channel)
+                return m;
+        return 0;
+    }
+    template <typename Read>
+    int driverRead(int channel, int* out, Read read)
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        const int m = byChannel(channel);
+        if (!m || !out || motors_[m].refuse)
+            return 1;
+        return read(*this, m, out) ? 0 : 1;
+    }
+    int driverStep(int channel, int steps)
+    {
+        bool inputs = false;
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            const int m = byChannel(channel);
+            if (!m || motors_[m].refuse)
+                return 1;
+            SimEngineMotor& motor = motors_[m];
+            const auto now = SimEngineClock::now();
+            motor.start = positionNow(m);
+            motor.target = motor.snap(motor.start + steps * motor.stepSize());
+            motor.startTime = now;
+            const double seconds = motor.speed > 0 ? std::fabs(motor.target - motor.start) / motor.speed / scale_ : 0;
+            motor.endTime =
+                now + std::chrono::duration_cast<SimEngineClock::duration>(std::chrono::duration<double>(seconds));
+            inputs = inputsChanged();
+            wake_.notify_all();
+        }
+        notify();
+        if (inputs)
+            notify(INPUT_VALUES_CHANGED_ID);
+        return 0;
+    }
+    int driverParams(int channel, MOTOR_DRIVER_PARAMS* params, bool set)
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        const int m = byChannel(channel);
+        if (!m || !params || motors_[m].refuse || params->size != sizeof(MOTOR_DRIVER_PARAMS))
+            return 1;
+        SimEngineMotor& motor = motors_[m];
+        if (!set) {
+            params->mask = MOTOR_PARAM_PHASE_FLAG | MOTOR_PARAM_PHASE | MOTOR_PARAM_PERIOD;
+            params->phaseFlag = motor.phaseFlag ? 1 : 0;
+            params->phase = motor.phase;
+            params->period = motor.period;
+            return 0;
+        }
+        if ((params->mask & MOTOR_PARAM_PERIOD) && (params->period < 4 || params->period > 4096))
+            return 1;
+        if (params->mask & MOTOR_PARAM_PHASE_FLAG)
+            motor.phaseFlag = params->phaseFlag != 0;
+        if (params->mask & MOTOR_PARAM_PHASE)
+            motor.phase = params->phase;
+        if (params->mask & MOTOR_PARAM_PERIOD)
+            motor.period = params->period;
+        return 0;
+    }
+    // Under the lock: the absolute encoder's reading, a count of noise on it.
+    int encoderValue(int m)
+    {
+        const SimEngineMotor& motor = motors_[m];
+        const double perTurn = motor.encoderSteps > 0 ? motor.encoderSteps : 360.0 / motor.stepSize();
+        const double exact =
+            motor.encoderOffset + static_cast<double>(motor.stepsAt(positionNow(m))) * motor.encoderCounts / perTurn;
+        const double noise = std::uniform_int_distribution<int>(0, 1)(random_);
+        double value = std::fmod(std::floor(exact) + noise, motor.encoderCounts);
+        if (value < 0)
+            value += motor.encoderCounts;
+        return static_cast<int>(value);
+    }
+    // Under the lock: the reference search of motor m, its report kept.
+    void search(int m)
+    {
+        SimEngineMotor& motor = motors_[m];
+        const long long span = std::llround(motor.initJitter);
+        const long long jitter = span > 0 ? std::uniform_int_distribution<long long>(-span, span)(random_) : 0;
+        const long long steps = std::llround(motor.initStep) + jitter;
+        MOTOR_INIT_RECORD r{28, static_cast<uint32_t>(m), 0, static_cast<int32_t>(steps), 0, 0, 0};
+        if (!motor.refuse) {
+            const auto now = SimEngineClock::now();
+            motor.start = motor.target = motor.snap(0);
+            motor.startTime = motor.endTime = now;
+            const long long phase =
+                motor.phases.empty() ? steps : motor.phases[motor.nextPhase++ % motor.phases.size()];
+            const long long distance = std::llround(motor.initDistance);
+            r.flags = MOTOR_INIT_DONE;
+            r.distance = static_cast<int32_t>(distance);
+            r.phase = Wrap(phase + motor.shift(), motor.period);
+            r.secondPhase = Wrap(phase + distance + motor.shift(), motor.period);
+            if (motor.encoder) {
+                r.flags |= MOTOR_INIT_BY_ENCODER;
+                r.steps = encoderValue(m);
+            }
+        }
+        report_ = r;
+    }
+    // Under the lock: input 19 now.
+    int speedInput() const
+    {
+        const SimEngineMotor& motor = motors_[5];
+        return motor.present && !stalled_ && SimEngineClock::now() < motor.endTime
+            ? static_cast<int>(std::lround(motor.speed))
+            : 0;
+    }
+    // Under the lock: whether input 19 changed since it was last looked at.
+    bool inputsChanged()
+    {
+        const int now = speedInput();
+        const bool changed = now != lastSpeed_;
+        lastSpeed_ = now;
+        return changed;
+    }
 
     // Listeners are told outside the device's lock.
     void notify(int code = 0x10000)
@@ -815,7 +1236,10 @@ private:
             End e{done_, doneData_};
             done_ = nullptr;
             samplePositions();
+            const bool inputs = inputsChanged();
             lock.unlock();
+            if (inputs)
+                notify(INPUT_VALUES_CHANGED_ID);
             e.done(e.data);
             lock.lock();
         }
@@ -848,6 +1272,15 @@ private:
     void* doneData_ = nullptr;
     SimEngineClock::time_point endTime_{};
     std::vector<End> pendingEnds_;
+    SimMotorDriver driver_{this};
+    uint32_t seed_ = 1;
+    std::mt19937 random_{1};
+    MOTOR_INIT_RECORD report_{};  // size 0 until a search ended
+    double lightSwitch_ = 0.1;    // engine seconds
+    int current_ = 0;             // input 20
+    bool currentChanged_ = false;
+    int lastSpeed_ = 0;  // input 19 as last told
+    int hwTrigger_ = 0;  // ENGINE_VALUE_HW_TRIGGER
 };
 
 // Never freed: the device's thread may wait on it until the process ends.
@@ -862,8 +1295,13 @@ SimEngineDevice& SimEngine()
 ENGINE_SYSTEM* SimEngineOpen(HWData_Interface* data)
 {
     SimEngine().configure(data);
+    SimEngine().configured();
     return &SimEngine();
 }
+
+double SimEngineLight(int item) { return SimEngine().light(item); }
+
+bool SimEngineWaitStill() { return SimEngine().waitStill(); }
 
 bool SimEngineGetOutput(int item, int* value)
 {

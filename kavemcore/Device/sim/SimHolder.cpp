@@ -3,11 +3,17 @@
 // along it, its centre ox, oy off the axis) dark on a bright background,
 // as the holder motor's angle (motor 1 of the engine device) turns it; "Drift=" lets it slip across by that many
 // pixels per photo. A scene key shows a scene of SimScene.cpp instead.
+// "Lit=1": the grey levels come from lights 1-3 of the engine device and
+// the camera's "Brightness=", "Contrast=", "Gain=", "Shutter=" (all dark
+// without light); "Exposure= a b" the turbo exposure pair it answers;
+// "Trigger=1" a camera triggered by the action it is given.
 #include "Device/sim/SimHolder.h"
 
 #include "Device/DriversFile.h"
 #include "Photo/PHOTO/PhotoDriver.h"
+#include "Photo/ZoomStates.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <condition_variable>
@@ -18,21 +24,189 @@
 
 namespace {
 
-// The camera's parameters: zoom code 0 (factor 1); every value it is
-// given is taken.
+// The camera's parameters: zoom code 0 (factor 1); brightness,
+// contrast (0-255), gain (0-100) and shutter (-10..4) within their
+// ranges, refused outside; the exposure pair 0x0A100014/15 answered once
+// "Exposure=" gave it; the stream flag kept; the trigger setting
+// ("Trigger=") and the trigger action. Other values are taken. Listeners
+// hear each value taken.
 class SimHolderCameraValues : public PHOTO_CAMERA {
 public:
     int addRef() override { return 1; }
     int release() override { return 1; }
     int getValue(uint32_t id, int type, void* buffer) override
     {
-        if (id == CAMERA_ZOOM && type == CAMERA_VALUE_INT && buffer) {
+        if (!buffer)
+            return 1;
+        std::lock_guard<std::mutex> lock(mutex_);
+        if (id == CAMERA_ZOOM && type == CAMERA_VALUE_INT) {
             *static_cast<int*>(buffer) = 0;
             return 0;
         }
-        return 1;
+        if (id == CAMERA_TRIGGER_ACTION_ID && type == CAMERA_VALUE_RECORD) {
+            *static_cast<CAMERA_TRIGGER_ACTION**>(buffer) = action_;
+            return 0;
+        }
+        double value = 0;
+        if (const Setting* setting = find(id))
+            value = *setting->value;
+        else if (id == ZOOM_CAMERA_DEFAULT_BRIGHTNESS || id == ZOOM_CAMERA_DEFAULT_CONTRAST)
+            value = 128;
+        else if ((id == CAMERA_EXPOSURE_1 || id == CAMERA_EXPOSURE_2) && exposure_[0] >= 0)
+            value = exposure_[id == CAMERA_EXPOSURE_1 ? 0 : 1];
+        else if (id == CAMERA_STREAM)
+            value = stream_;
+        else if (id == CAMERA_TRIGGER_MODE)
+            value = trigger_;
+        else
+            return 1;
+        if (type == CAMERA_VALUE_INT)
+            *static_cast<int*>(buffer) = static_cast<int>(std::lround(value));
+        else if (type == CAMERA_VALUE_DOUBLE)
+            *static_cast<double*>(buffer) = value;
+        else
+            return 1;
+        return 0;
     }
-    int setValue(uint32_t, int, const void*) override { return 0; }
+    int setValue(uint32_t id, int type, const void* buffer) override
+    {
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            if (id == CAMERA_TRIGGER_ACTION_ID) {
+                if (type != CAMERA_VALUE_RECORD)
+                    return 1;
+                action_ = buffer ? *static_cast<CAMERA_TRIGGER_ACTION* const*>(buffer) : nullptr;
+            } else {
+                double value = 0;
+                if (buffer && type == CAMERA_VALUE_INT)
+                    value = *static_cast<const int*>(buffer);
+                else if (buffer && type == CAMERA_VALUE_DOUBLE)
+                    value = *static_cast<const double*>(buffer);
+                else if (find(id) || id == CAMERA_STREAM || id == CAMERA_TRIGGER_MODE)
+                    return 1;
+                if (const Setting* setting = find(id)) {
+                    if (!(value >= setting->low && value <= setting->high))
+                        return 1;
+                    *setting->value = value;
+                } else if (id == CAMERA_STREAM) {
+                    stream_ = static_cast<int>(std::lround(value));
+                } else if (id == CAMERA_TRIGGER_MODE) {
+                    trigger_ = static_cast<int>(std::lround(value));
+                }
+            }
+        }
+        tell(id);
+        return 0;
+    }
+    void addListener(CAMERA_LISTENER listener, void* argument) override
+    {
+        std::lock_guard<std::mutex> lock(listenerMutex_);
+        if (listener)
+            listeners_.push_back({listener, argument});
+    }
+    void removeListener(CAMERA_LISTENER listener, void* argument) override
+    {
+        std::lock_guard<std::mutex> lock(listenerMutex_);
+        for (size_t i = 0; i < listeners_.size(); ++i)
+            if (listeners_[i].listener == listener && listeners_[i].argument == argument) {
+                listeners_.erase(listeners_.begin() + static_cast<long>(i));
+                return;
+            }
+    }
+
+    // The section's keys; a bad value reported, its default kept.
+    void configure(HWData_Interface* data)
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        brightness_ = contrast_ = 128;
+        gain_ = 50;
+        shutter_ = -6;
+        stream_ = 1;
+        trigger_ = 0;
+        action_ = nullptr;
+        exposure_[0] = exposure_[1] = -1;
+        double v[2] = {0, 0};
+        if (SimReadNumbers(data, "camera", "Exposure=", v, 2, false)) {
+            if (v[0] >= 0 && v[1] >= 0) {
+                exposure_[0] = v[0];
+                exposure_[1] = v[1];
+            } else {
+                SimReportBad(data, "camera", "Exposure=");
+            }
+        }
+        if (SimReadNumbers(data, "camera", "Trigger=", v, 1, false))
+            trigger_ = static_cast<int>(std::lround(v[0]));
+        for (const Setting& setting : table_) {
+            if (!SimReadNumbers(data, "camera", setting.key, v, 1, false))
+                continue;
+            if (v[0] >= setting.low && v[0] <= setting.high)
+                *setting.value = v[0];
+            else
+                SimReportBad(data, "camera", setting.key);
+        }
+    }
+    // The exposure now: brightness, contrast, gain, shutter.
+    void exposure(double out[4])
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        out[0] = brightness_;
+        out[1] = contrast_;
+        out[2] = gain_;
+        out[3] = shutter_;
+    }
+    CAMERA_TRIGGER_ACTION* action(bool& triggered)
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        triggered = trigger_ != 0;
+        return action_;
+    }
+
+private:
+    struct Setting {
+        uint32_t id;
+        const char* key;
+        double low, high;
+        double* value;
+    };
+    struct Listener {
+        CAMERA_LISTENER listener;
+        void* argument;
+    };
+    std::vector<Setting> settings()
+    {
+        return {{ZOOM_CAMERA_BRIGHTNESS, "Brightness=", 0, 255, &brightness_},
+                {ZOOM_CAMERA_CONTRAST, "Contrast=", 0, 255, &contrast_},
+                {ZOOM_CAMERA_GAIN, "Gain=", 0, 100, &gain_},
+                {ZOOM_CAMERA_SHUTTER, "Shutter=", -10, 4, &shutter_}};
+    }
+    // Under the lock.
+    const Setting* find(uint32_t id)
+    {
+        for (const Setting& setting : table_)
+            if (setting.id == id)
+                return &setting;
+        return nullptr;
+    }
+    void tell(uint32_t id)
+    {
+        std::vector<Listener> listeners;
+        {
+            std::lock_guard<std::mutex> lock(listenerMutex_);
+            listeners = listeners_;
+        }
+        for (const Listener& l : listeners)
+            l.listener(l.argument, id, 2);
+    }
+
+    std::mutex mutex_;
+    double brightness_ = 128, contrast_ = 128, gain_ = 50, shutter_ = -6;
+    std::vector<Setting> table_ = settings();
+    int stream_ = 1;
+    int trigger_ = 0;
+    CAMERA_TRIGGER_ACTION* action_ = nullptr;
+    double exposure_[2] = {-1, -1};
+    std::mutex listenerMutex_;
+    std::vector<Listener> listeners_;
 };
 
 class SimHolderCameraDriver : public PHOTO_DRIVER {
@@ -50,10 +224,25 @@ public:
         if (failing_ || !pixels || bitsPerPixel != 8 || x < 0 || y < 0 || width < 0 || height < 0 ||
             x + width > imageWidth || y + height > imageHeight)
             return 0;
+        // A triggered photo: the action starts its move, the capture waits
+        // for its end.
+        bool triggered = false;
+        if (CAMERA_TRIGGER_ACTION* action = values_.action(triggered); action && triggered) {
+            action->run();
+            if (!SimEngineWaitStill())
+                return 0;
+        }
+        double background = background_, stone = stone_, light = 1;
+        if (lit_)
+            lit(background, stone, light);
         if (scene_.kind != SimScene::NONE) {
             const double motors[5] = {SimEngineMotorPosition(1), SimEngineMotorPosition(2), SimEngineMotorPosition(4),
                                       SimEngineMotorPosition(5), SimEngineMotorPosition(6)};
-            return scene_.render(pixels, imageWidth, x, y, width, height, originX, originY, frame_, motors, captures_++)
+            SimScene scene = scene_;
+            scene.background = background;
+            scene.stone = stone;
+            scene.noise *= light;
+            return scene.render(pixels, imageWidth, x, y, width, height, originX, originY, frame_, motors, captures_++)
                 ? 1
                 : 0;
         }
@@ -69,7 +258,7 @@ public:
             const double fy = (originY + j + 0.5 - cy) / v;
             for (int i = x; i < x + width; ++i) {
                 const double fx = (originX + i + 0.5 - cx) / h;
-                row[i] = static_cast<unsigned char>(fx * fx + fy * fy <= 1 ? stone_ : background_);
+                row[i] = static_cast<unsigned char>(std::lround(fx * fx + fy * fy <= 1 ? stone : background));
             }
         }
         return 1;
@@ -104,6 +293,26 @@ public:
         if (data && data->get("StoneGrey=", "%d", &grey) >= 1 && grey >= 0 && grey <= 255)
             stone_ = grey;
         scene_.configure(data);
+        values_.configure(data);
+        double lit = 0;
+        lit_ = SimReadNumbers(data, "camera", "Lit=", &lit, 1, false) && lit != 0;
+    }
+
+    // The ground and the stone's grey levels under the lights 1-3 (rear,
+    // front, dark) with the camera's exposure, and the light on the scene
+    // (0 dark to 1). The rear light makes the ground; the stone shows
+    // as a silhouette.
+    void lit(double& ground, double& silhouette, double& light)
+    {
+        const double rear = SimEngineLight(1), front = SimEngineLight(2), dark = SimEngineLight(3);
+        double e[4];
+        values_.exposure(e);
+        const double k = (0.5 + e[2] / 100) * std::pow(2.0, (e[3] + 6) / 2);
+        light = std::min(1.0, rear + front + dark);
+        const double contrast = e[1] / 128, middle = 128 * light, offset = (e[0] - 128) / 2 * light;
+        auto tone = [&](double grey) { return std::clamp(middle + (grey - middle) * contrast + offset, 0.0, 255.0); };
+        ground = tone((230 * rear + 30 * front + 10 * dark) * k);
+        silhouette = tone((10 * rear + 30 * front + 15 * dark) * k);
     }
 
 private:
@@ -114,8 +323,9 @@ private:
     double drift_ = 0;
     int captures_ = 0;
     bool failing_ = false;  // "Fail= 1": every capture fails
-    int background_ = 180;
-    int stone_ = 40;
+    bool lit_ = false;      // "Lit= 1": the lights and the exposure make the photo
+    double background_ = 180;
+    double stone_ = 40;
 };
 
 SimHolderCameraDriver& SimCamera()

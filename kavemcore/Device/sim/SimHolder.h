@@ -17,6 +17,19 @@ double SimEngineHolderAngle();
 double SimEngineMotorPosition(int motor);
 // The camera with the "Photo" section's settings.
 PHOTO_DRIVER* SimHolderCamera(HWData_Interface* data);
+// The light of output 1-3 on the scene, 0 (off, or not yet switched on
+// for its switching time) to 1 (level 100).
+double SimEngineLight(int item);
+// Waits until no motor moves, at most a minute of the engine clock; false
+// when one still moves.
+bool SimEngineWaitStill();
+
+// Reports a bad key of the section on its messages: the default is used.
+void SimReportBad(HWData_Interface* data, const char* who, const char* key);
+// Reads n positive (or any, when not positive) finite numbers of the key
+// into out; false and out untouched when the key is missing or bad (then
+// reported).
+bool SimReadNumbers(HWData_Interface* data, const char* who, const char* key, double* out, int n, bool positive);
 
 #include <cstdint>
 

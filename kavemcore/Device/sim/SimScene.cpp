@@ -63,32 +63,37 @@ bool SimSceneTube(const SimSceneLine& l, int k, double u0, double w0, double r, 
 
 }  // namespace
 
+void SimReportBad(HWData_Interface* data, const char* who, const char* key)
+{
+    if (HWMessage_Interface* log = data ? data->messages() : nullptr)
+        log->error("Simulated %s: bad value of \"%s\"; the default is used.\n", who, key);
+}
+
+bool SimReadNumbers(HWData_Interface* data, const char* who, const char* key, double* out, int n, bool positive)
+{
+    double v[4] = {0, 0, 0, 0};
+    if (!data || n < 1 || n > 4)
+        return false;
+    const int got = data->get(key, "%f%f%f%f", &v[0], &v[1], &v[2], &v[3]);
+    if (got < 0)
+        return false;
+    bool ok = got >= n;
+    for (int i = 0; ok && i < n; ++i)
+        ok = std::isfinite(v[i]) && std::fabs(v[i]) < 1e6 && (!positive || v[i] > 0);
+    if (!ok) {
+        SimReportBad(data, who, key);
+        return false;
+    }
+    std::copy(v, v + n, out);
+    return true;
+}
+
 SimScene::Kind SimScene::configure(HWData_Interface* data)
 {
     kind = NONE;
-    HWMessage_Interface* log = data ? data->messages() : nullptr;
-    auto bad = [log](const char* key) {
-        if (log)
-            log->error("Simulated camera: bad value of \"%s\"; the default is used.\n", key);
-    };
-    // Reads n positive (or any, when signed) finite numbers of a key into
-    // out; false and out untouched when the key is missing or bad.
-    auto read = [&](const char* key, double* out, int n, bool positive) {
-        double v[4] = {0, 0, 0, 0};
-        if (!data)
-            return false;
-        const int got = data->get(key, "%f%f%f%f", &v[0], &v[1], &v[2], &v[3]);
-        if (got < 0)
-            return false;
-        bool ok = got >= n;
-        for (int i = 0; ok && i < n; ++i)
-            ok = std::isfinite(v[i]) && std::fabs(v[i]) < 1e6 && (!positive || v[i] > 0);
-        if (!ok) {
-            bad(key);
-            return false;
-        }
-        std::copy(v, v + n, out);
-        return true;
+    auto bad = [data](const char* key) { SimReportBad(data, "camera", key); };
+    auto read = [data](const char* key, double* out, int n, bool positive) {
+        return SimReadNumbers(data, "camera", key, out, n, positive);
     };
     struct Choice {
         const char* key;

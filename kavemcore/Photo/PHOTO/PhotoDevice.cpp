@@ -3,6 +3,7 @@
 #include "C/Thread/Mutex.h"
 #include "mainlib/DeviceData.h"
 #include "Device/DeviceLoaders.h"
+#include "Device/EngineDevice.h"
 #include "mainlib/StationSettings.h"
 #include "mainlib/StationState.h"
 #include "mainlib/BusyCursor.h"
@@ -38,7 +39,7 @@ struct ResolutionRow {
 };
 
 constexpr ResolutionRow kResolutions[] = {
-    {1, 64, 0.125, "SuperSmall (64)"}, {2, 128, 0.25, "Small (128)"}, {3, 256, 0.5, "Half (256)"},
+    {1, 64, 0.125, "SuperSmall (64)"}, {2, 128, 0.25, "Small (128)"},   {3, 256, 0.5, "Half (256)"},
     {4, 512, 1.0, "Standard (512)"},   {5, 1024, 2.0, "Double (1024)"}, {6, 2048, 4.0, "Hi (2048)"},
     {7, 4096, 8.0, "SuperHi (4096)"},
 };
@@ -77,10 +78,7 @@ bool ZoomFactor(int code, double* factor)
     return true;
 }
 
-PRINT_FUNCTION Print()
-{
-    return GetPrintFunction();
-}
+PRINT_FUNCTION Print() { return GetPrintFunction(); }
 
 // A pointer the driver answers, guarded; null without a driver, once it
 // faulted or when the call faults.
@@ -244,8 +242,8 @@ const char* GetPhotoResolutionName(int id)
 // ---- PhotoDevice -------------------------------------------------------------------
 
 PhotoDevice::PhotoDevice()
-    : references(0), offsetMode(false), offsetX(0), offsetY(0), shiftX(0), shiftY(0), faulted(false),
-      name_(nullptr), driver(nullptr)
+        : references(0), offsetMode(false), offsetX(0), offsetY(0), shiftX(0), shiftY(0), faulted(false),
+          name_(nullptr), driver(nullptr)
 {
 }
 
@@ -255,15 +253,9 @@ PhotoDevice::~PhotoDevice()
     delete[] name_;
 }
 
-void PhotoDevice::destroy()
-{
-    delete this;
-}
+void PhotoDevice::destroy() { delete this; }
 
-int PhotoDevice::addRef()
-{
-    return ++references;
-}
+int PhotoDevice::addRef() { return ++references; }
 
 int PhotoDevice::release()
 {
@@ -273,10 +265,7 @@ int PhotoDevice::release()
     return left;
 }
 
-const char* PhotoDevice::getName() const
-{
-    return name_;
-}
+const char* PhotoDevice::getName() const { return name_; }
 
 void PhotoDevice::setName(const char* text)
 {
@@ -461,8 +450,8 @@ int PhotoDevice::captureRaw(OBJECT* image, int x, int y, int partWidth, int part
     const int originY = dy + shiftY;
     try {
         CallOutside(faulted, [&] {
-            result = d->captureDirect(target.pixels, target.width, target.height, x, y, partWidth, partHeight,
-                                      originX, originY);
+            result = d->captureDirect(target.pixels, target.width, target.height, x, y, partWidth, partHeight, originX,
+                                      originY);
         });
     } catch (const _ErrorState& error) {
         ReportException(error);
@@ -496,8 +485,8 @@ int LoadPhotoDeviceBlock(char*& buffer, int& capacity, FILE* file)
     PHOTO_DRIVER* newDriver = nullptr;
     bool faulted = false;
     if (ScanTableValue(table, "Version=", "%s", static_cast<int>(sizeof driverName), driverName) >= 1 && gFactories) {
-        const auto factory = reinterpret_cast<PHOTO_DRIVER_FACTORY>(
-            gFactories->lookup(reinterpret_cast<uintptr_t>(driverName)));
+        const auto factory =
+            reinterpret_cast<PHOTO_DRIVER_FACTORY>(gFactories->lookup(reinterpret_cast<uintptr_t>(driverName)));
         if (factory)
             CallOutsideQuietly(faulted, [&] { newDriver = factory(table); });
         if (faulted)
@@ -554,10 +543,7 @@ int RegisterPhotoDriver(const char* name, PHOTO_DRIVER_FACTORY factory)
     return 1;
 }
 
-PhotoDevice* GetPhotoDevice()
-{
-    return gDevices ? static_cast<PhotoDevice*>(gDevices->get(0)) : nullptr;
-}
+PhotoDevice* GetPhotoDevice() { return gDevices ? static_cast<PhotoDevice*>(gDevices->get(0)) : nullptr; }
 
 int ForEachPhotoDevice(bool (*routine)(PhotoDevice* device, void* argument), void* argument)
 {
@@ -607,15 +593,9 @@ int SetPhotoDeviceValue(int value, PhotoDevice* device)
     return SetDeviceValue(value, device, CAMERA_VALUE_1);
 }
 
-int SetPhotoDeviceValue2(int value, PhotoDevice* device)
-{
-    return SetDeviceValue(value, device, CAMERA_VALUE_2);
-}
+int SetPhotoDeviceValue2(int value, PhotoDevice* device) { return SetDeviceValue(value, device, CAMERA_VALUE_2); }
 
-int SetPhotoDeviceValue3(int value, PhotoDevice* device)
-{
-    return SetDeviceValue(value, device, CAMERA_VALUE_3);
-}
+int SetPhotoDeviceValue3(int value, PhotoDevice* device) { return SetDeviceValue(value, device, CAMERA_VALUE_3); }
 
 bool CameraShiftOption()
 {
@@ -716,3 +696,29 @@ ViewChannelTable& PhotoFilterChain()
     static ViewChannelTable chain;
     return chain;
 }
+
+namespace {
+
+class MotorTriggerAction final : public CAMERA_TRIGGER_ACTION {
+public:
+    MotorTriggerAction(const MotorTarget* targets, int count)
+    {
+        for (int i = 0; targets && i < count; ++i)
+            targets_.add(targets[i].motor, targets[i].position);
+    }
+    int ready() override { return 1; }
+    void reset() override {}
+    void run() override { EngineMove(targets_.data(), targets_.count(), false, nullptr, nullptr, nullptr); }
+
+private:
+    MotorTargetList targets_;
+};
+
+}  // namespace
+
+CAMERA_TRIGGER_ACTION* MakeMotorTriggerAction(const MotorTarget* targets, int count)
+{
+    return new MotorTriggerAction(targets, count);
+}
+
+void FreeMotorTriggerAction(CAMERA_TRIGGER_ACTION* action) { delete static_cast<MotorTriggerAction*>(action); }

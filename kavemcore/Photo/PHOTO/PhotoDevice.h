@@ -15,7 +15,9 @@
 #include <cstdio>
 
 class CALLBACK_LIST;
+class CAMERA_TRIGGER_ACTION;
 class HashTable;
+struct MotorTarget;
 class OBJECT;
 class PHOTO_CAMERA;
 class PHOTO_DRIVER;
@@ -194,3 +196,12 @@ KAVEM_API double GetPhotoSettleDeadline();
 // The conversions run over every averaged photo before it reaches the
 // caller's image, when any of them is enabled.
 KAVEM_API ViewChannelTable& PhotoFilterChain();
+
+// ---- Triggered photos ---------------------------------------------------------------
+
+// A trigger action (camera parameter 0x0A100030) whose run starts the
+// move of the motors to a copy of the targets on the motor queue and
+// returns; the caller frees it with FreeMotorTriggerAction once the camera
+// no longer holds it.
+KAVEM_API CAMERA_TRIGGER_ACTION* MakeMotorTriggerAction(const MotorTarget* targets, int count);
+KAVEM_API void FreeMotorTriggerAction(CAMERA_TRIGGER_ACTION* action);

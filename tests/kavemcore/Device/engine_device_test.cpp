@@ -2,6 +2,7 @@
 // description file as the program loads it.
 #include "Device/DriversFile.h"
 #include "Device/EngineDevice.h"
+#include "Device/MotorDriver.h"
 #include "Device/StationDriver.h"
 #include "Device/StationOutputs.h"
 #include "mainlib/MainLoop.h"
@@ -576,7 +577,11 @@ TEST_F(EngineDevice, MotorTasksCompleteAtTheirTargetsAndFinishAlways)
     EXPECT_FALSE(PostMotorTask(none)) << "no motor 3";
     delete none;
     EXPECT_EQ(refused.finished, 1) << "only the program-less post called back";
-    EXPECT_EQ(MakeMotorTask(&home, 1, nullptr, nullptr, nullptr, nullptr, MOTOR_TASK_INITIALISE | 32), nullptr);
+    // An initialising task is made like a moving one; its runs are the station's tests.
+    MOTOR_TASK* initialising = MakeMotorTask(&home, 1, nullptr, nullptr, nullptr, nullptr, MOTOR_TASK_INITIALISE);
+    ASSERT_NE(initialising, nullptr);
+    EXPECT_EQ(initialising->mode(), MOTOR_TASK_INITIALISE);
+    delete initialising;
 }
 
 // A tracked move: listeners hear the motor along the way, tracking ends
@@ -703,7 +708,7 @@ TEST_F(EngineDevice, RestrictionsTheDrawingFlagAndCheckRequests)
     static std::vector<int> heard;
     heard.clear();
     auto listener = [](void*, int code, int kind) {
-        if (kind == ENGINE_NOTIFY_KIND && code != ENGINE_NOTIFY_CHANGED)
+        if (kind == ENGINE_NOTIFY_KIND && code != ENGINE_NOTIFY_CHANGED && code != OUTPUT_VALUES_CHANGED_ID)
             heard.push_back(code);
     };
     EngineAddListener(listener, nullptr);

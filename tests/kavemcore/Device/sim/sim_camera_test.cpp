@@ -10,6 +10,7 @@
 #include "Photo/PhotoImage.h"
 #include "mainlib/MainThreadCalls.h"
 
+#include "SimStationFixture.h"
 #include "ScopedProgramDir.h"
 #include "../TempFile.h"
 #include "../../polyfunctions/TerminalCapture.h"
@@ -26,19 +27,8 @@ namespace sim_camera_test {
 
 class SimCamera : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        RegisterRunOnMainThreadHandler();
-        InitPhotoDevices();
-        InstallStationDrivers();
-    }
-    void TearDown() override
-    {
-        SetEngineSystem(nullptr);
-        SetEngineOutputs(nullptr);
-        SetLineDevice(nullptr);
-        FreePhotoDevices();
-    }
+    void SetUp() override { sim_station::PrepareStationDrivers(); }
+    void TearDown() override { sim_station::UnloadStation(); }
     // The station with these "Photo" keys; its motors fast.
     void station(const std::string& photo)
     {

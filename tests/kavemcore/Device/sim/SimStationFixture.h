@@ -1,0 +1,108 @@
+#pragma once
+// The simulated station as the program loads it: sysdeck's screen in
+// memory, a test folder with a test-written Drivers.ini loaded through
+// LoadDevice (the driver module from the program's folder), the engine's
+// main loop pumped on the test thread, the engine clock 100 times real.
+
+#include "Device/DriversFile.h"
+#include "Device/EngineDevice.h"
+#include "Device/StationDriver.h"
+#include "Device/StationOutputs.h"
+#include "Photo/PHOTO/PhotoDevice.h"
+#include "mainlib/MainThreadCalls.h"
+#include "sysdeck/Screen.h"
+
+#include "../../LoopTestSupport.h"
+#include "ScopedProgramDir.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <string>
+
+namespace sim_station {
+
+// The loaders of the station's sections ready; no station loaded yet.
+inline void PrepareStationDrivers()
+{
+    RegisterRunOnMainThreadHandler();
+    SetEngineSystem(nullptr);
+    FreePhotoDevices();
+    InitPhotoDevices();
+    InstallStationDrivers();
+}
+
+// The station's drivers gone again.
+inline void UnloadStation()
+{
+    SetEngineSystem(nullptr);
+    SetEngineOutputs(nullptr);
+    SetLineDevice(nullptr);
+    FreePhotoDevices();
+}
+
+class SimStationTest : public loop_test::EngineTest {
+protected:
+    void SetUp() override
+    {
+        ::unsetenv("DISPLAY");
+        ::unsetenv("WAYLAND_DISPLAY");
+        EngineTest::SetUp();
+        int status = -1;
+        ASSERT_EQ(init_video(0, &status, nullptr, nullptr), 1);
+        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+        const char* tmp = std::getenv("TMPDIR");
+        folder_ = std::filesystem::path(tmp ? tmp : "/tmp") / "sim_station" /
+            (std::string(info->test_suite_name()) + "." + info->name());
+        std::filesystem::remove_all(folder_);
+        std::filesystem::create_directories(folder_);
+        PrepareStationDrivers();
+    }
+    void TearDown() override
+    {
+        UnloadStation();
+        deinit_video();
+        std::filesystem::remove_all(folder_);
+        EngineTest::TearDown();
+    }
+
+    // Loads a station of these "Engine" and "Photo" keys (none: no camera).
+    void station(const std::string& engine, const std::string& photo = "")
+    {
+        std::string text = "Device= Engine Sim\nBeginData\nModule= SimStation.dll\nTimeScale= 100\n" + engine +
+            "\nEndData\nEndDevice\n";
+        if (!photo.empty())
+            text += "Device= Photo Sim\nBeginData\nVersion= Module\nModule= SimStation.dll\n" + photo +
+                "\nEndData\nEndDevice\n";
+        std::string path = (folder_ / "Drivers.ini").string();
+        std::ofstream(path, std::ios::binary) << text;
+        vt_test::ScopedProgramDir bin(VT_BIN_DIR);
+        char* argv[] = {const_cast<char*>("LoadDevice"), const_cast<char*>("-f"), path.data()};
+        LoadDeviceCommand(3, argv);
+        ASSERT_NE(GetEngineSystem(), nullptr);
+        if (!photo.empty()) {
+            ASSERT_NE(GetPhotoDevice(), nullptr);
+        }
+    }
+
+    // Pumps the main loop until done answers true or the real seconds pass.
+    bool pumpUntil(const std::function<bool()>& done, double seconds = 10)
+    {
+        const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+        while (!done()) {
+            if (std::chrono::steady_clock::now() >= end)
+                return false;
+            RunTurns(10);
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        return true;
+    }
+
+    std::filesystem::path folder_;
+};
+
+}  // namespace sim_station
