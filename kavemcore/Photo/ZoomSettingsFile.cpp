@@ -122,7 +122,8 @@ void ZsfReadText(STREAM& in, char* field, size_t capacity)
     const std::vector<unsigned char> bytes = ReadSettingsBlock(in, n);
     const size_t kept = std::min<size_t>(n, capacity - 1);
     std::memset(field, 0, capacity);
-    std::memcpy(field, bytes.data(), kept);
+    if (kept > 0)
+        std::memcpy(field, bytes.data(), kept);
 }
 
 // One nested section-size header and its blocks, each read as its own
