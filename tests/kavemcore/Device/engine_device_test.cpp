@@ -291,7 +291,8 @@ TEST_F(EngineDevice, AnEncoderDeviationReadsAsItsRecordUntilResynchronised)
     ASSERT_TRUE(EngineResyncEncoder(1));
     ASSERT_TRUE(EngineGetEncoderRecord(1, &record));
     EXPECT_EQ(record.flags, 0);
-    EXPECT_EQ(record.deviation, 0);
+    const double deviation = record.deviation;  // the packed record's double is not aligned
+    EXPECT_EQ(deviation, 0);
     EXPECT_FALSE(EngineGetEncoderRecord(3, &record)) << "no Rz";
 }
 
