@@ -5,6 +5,7 @@
 #include "FigurePanelsSupport.h"
 #include "diamond/DiamondTestSupport.h"
 #include "Marking/MarkingOutPanel.h"
+#include "Marking/MarkingResultView.h"
 #include "appraise/AppraiserRegistry.h"
 #include "document/Figures.h"
 #include "mainlib/Events.h"
@@ -134,6 +135,10 @@ TEST_F(CrystalPage, HandPricingFillsTheOtherFieldAndChecksHandle)
     ASSERT_TRUE(GetCrystalPrice(&rough, &code, &mass, &price));
     EXPECT_EQ(code, 0);
     EXPECT_DOUBLE_EQ(price, 1000.0);
+    MARKING_RESULT_VIEW* view = panel->resultView();
+    ASSERT_NE(view, nullptr);
+    EXPECT_DOUBLE_EQ(view->referenceMass, 2.0) << "the yields compare with the crystal";
+    EXPECT_DOUBLE_EQ(view->referencePrice, 1000.0);
 
     Type(number("crystalPricePC"), "300");
     EXPECT_EQ(Shown(number("crystalPrice")), "600.00");
