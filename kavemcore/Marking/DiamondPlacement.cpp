@@ -8,6 +8,7 @@
 #include "Marking/MarkingModel.h"
 #include "Marking/MarkingResultView.h"
 #include "Diamond/CuttingRegistry.h"
+#include "crystal/ModelMatch.h"
 #include "Photo/ObjectDrag.h"
 #include "document/DiamondPrice.h"
 #include "document/DiamondStorage.h"
@@ -44,6 +45,26 @@ public:
 private:
     OBJECT_REF panel_;
 };
+
+// The cut's axis as its built shape gives it: the outward normal of its
+// largest side (the table); +z for a model without sides.
+DEVORU PlacementCutAxis(const DIAMOND_PRICE* cut)
+{
+    DEVORU axis(0, 0, 1);
+    double largest = 0;
+    for (int i = 0; cut && i < cut->sideCount; ++i) {
+        if (!cut->sides[i].loop)
+            continue;
+        DEVORU centre;
+        SideCentre(i, centre, *cut);
+        const double area = SideArea(i, centre, *cut);
+        if (area > largest) {
+            largest = area;
+            axis = cut->sides[i].plane.normal;
+        }
+    }
+    return axis;
+}
 
 // A copy of a stored diamond with the slot's colour, or a new one from a
 // diamond figure; null for anything else.
@@ -109,6 +130,15 @@ void MarkingOutPanel::placeDiamond(int k, DIAMOND_STORAGE* d, int mode)
         MARKING_MODEL* model = markingModel();
         if (DIAMOND_STORAGE* e = model->getStoredDiamond(k)) {
             DIAMOND_STORAGE* c = d->clone();
+            // A cut pointing the other way: a half turn about the diamond's x.
+            if ((PlacementCutAxis(e->model) | PlacementCutAxis(c->model)) < 0.99999) {
+                SPIN half;
+                half.w = 0;
+                half.x = 1;
+                half.y = 0;
+                half.z = 0;
+                e->placement.spin = e->placement.spin * half;
+            }
             std::swap(e->model, c->model);
             std::swap(e->cutName, c->cutName);
             delete c;

@@ -19,44 +19,11 @@
 #include "ui/ObjectCombo.h"
 #include "ui/ValueFields.h"
 
-#include <memory>
-#include <vector>
-
 namespace {
 
 // Mass classes 0 to 9: the first threshold the mass reaches.
 constexpr double kCrystalMassThresholds[10] = {9.799, 8.799, 7.799, 6.799, 5.799,
                                                4.799, 3.799, 2.799, 2.499, 1.799};
-
-struct CRYSTAL_PRICE_ENTRY {
-    std::unique_ptr<OBJECT_REF> figure;
-    int32_t index;
-    double mass, price;
-};
-
-std::vector<CRYSTAL_PRICE_ENTRY>& CrystalPrices()
-{
-    static auto* prices = new std::vector<CRYSTAL_PRICE_ENTRY>;  // lives to the end of the process
-    return *prices;
-}
-
-// The entry of a live figure; entries whose figure is gone leave.
-CRYSTAL_PRICE_ENTRY* CrystalPriceOf(OBJECT* figure)
-{
-    auto& prices = CrystalPrices();
-    CRYSTAL_PRICE_ENTRY* found = nullptr;
-    for (size_t i = 0; i < prices.size();) {
-        OBJECT* target = prices[i].figure->get();
-        if (!target) {
-            prices.erase(prices.begin() + static_cast<long>(i));
-            continue;
-        }
-        if (target == figure)
-            found = &prices[i];
-        ++i;
-    }
-    return found;
-}
 
 MarkingOutPanel* CrystalPanelOf(void* argument)
 {
@@ -169,29 +136,16 @@ bool CrystalPriceFields(MarkingOutPanel* panel, NUMBER_EDIT* out[3])
 
 void SetCrystalPrice(OBJECT* figure, int32_t index, double mass, double price)
 {
-    if (!figure)
-        return;
-    CRYSTAL_PRICE_ENTRY* e = CrystalPriceOf(figure);
-    if (!e) {
-        CrystalPrices().push_back({std::make_unique<OBJECT_REF>(figure), 0, 0, 0});
-        e = &CrystalPrices().back();
-    }
-    e->index = index;
-    e->mass = mass;
-    e->price = price;
+    if (auto* f = IsFigure(figure) ? dynamic_cast<FIGURE_ENTRY*>(figure) : nullptr)
+        f->setCrystalPrice(index, mass, price);
 }
 
 bool GetCrystalPrice(OBJECT* figure, int32_t* index, double* mass, double* price)
 {
-    const CRYSTAL_PRICE_ENTRY* e = figure ? CrystalPriceOf(figure) : nullptr;
-    if (!e)
+    auto* f = IsFigure(figure) ? dynamic_cast<FIGURE_ENTRY*>(figure) : nullptr;
+    if (!f)
         return false;
-    if (index)
-        *index = e->index;
-    if (mass)
-        *mass = e->mass;
-    if (price)
-        *price = e->price;
+    f->getCrystalPrice(index, mass, price);
     return true;
 }
 

@@ -475,9 +475,10 @@ private:
 KAVEM_API void SetInclusionColorCode(INCLUSION_3D* inclusion, uint32_t code);
 
 // The crystal price stored on a figure (the rough model): price index,
-// crystal mass and price. Kept while the figure lives; null is ignored.
+// crystal mass and price, saved with the figure. Anything but a figure
+// (or null) is ignored.
 KAVEM_API void SetCrystalPrice(OBJECT* figure, int32_t index, double mass, double price);
-// False (outputs untouched) when the figure has none.
+// False (outputs untouched) for anything but a figure.
 KAVEM_API bool GetCrystalPrice(OBJECT* figure, int32_t* index, double* mass, double* price);
 
 // An undoable exchange of solutions: the markings to delete (live ones)

@@ -94,7 +94,8 @@ void MarkingOutPanel::refreshResultView()
         shown.addDiamond(d);
     }
     shown.updateName();
-    // No crystal price reaches the panel: the yields read "n/a".
-    resultView_->setMarking(shown, 0, 0);
+    double crystalMass = 0, crystalPrice = 0;
+    GetCrystalPrice(getFieldObject("model3Object"), nullptr, &crystalMass, &crystalPrice);
+    resultView_->setMarking(shown, crystalMass, crystalPrice);
     resultView_->refresh();
 }

@@ -357,6 +357,49 @@ void ProcessPageUpdateBag(MarkingOutPanel* panel)
     bag->redraw();
 }
 
+}  // namespace
+
+// The contour list as the basis list: a single marked row showing a
+// contour replaces the contour chosen before on the current view; when the
+// contour has a camera placement, the view is placed by its inverse.
+void ChooseBasisContour(MarkingOutPanel* panel)
+{
+    MARKING_PROCESS_PAGE* page = ProcessPageOf(panel);
+    OBJECT* contour = nullptr;
+    int marked = 0;
+    for (const auto& r : page->contours)
+        if (OBJECT* o = r.ref->get(); o && (r.state & 1)) {
+            ++marked;
+            contour = o;
+        }
+    if (marked != 1 || !IsContour(contour))
+        return;
+    SCENE_PANEL* view = AsScenePanel(GetCurrentObject());
+    bool changed = false;
+    if (view) {
+        if (OBJECT* previous = page->previousContour->get())
+            changed = view->removeObject(previous) != 0;
+        if (view->addObject(contour))
+            changed = true;
+    }
+    page->previousContour->set(contour);
+    const FULL_BASIS* camera = FindLinkedFullBasis(contour);
+    if (BASIS* placement = view ? view->getBasis() : nullptr; camera && placement && camera->placement.scale != 0) {
+        const BASIS& c = camera->placement;
+        const SPIN back = ~c.spin;
+        const double scale = 1 / c.scale;
+        *placement = BASIS(back, -scale * back(c.shift), scale, placement->flags);
+        changed = true;
+    }
+    if (changed) {
+        view->refresh();
+        view->updateLayout();
+        PostCall(nullptr, nullptr, nullptr);
+    }
+}
+
+namespace {
+
 void ProcessPageBagToggle(void* p, int index)
 {
     auto* panel = static_cast<MarkingOutPanel*>(p);
@@ -364,6 +407,7 @@ void ProcessPageBagToggle(void* p, int index)
     if (index >= 0 && index < static_cast<int>(rows.size()))
         rows[static_cast<size_t>(index)].state ^= 1;
     ProcessPageUpdateBag(panel);
+    ChooseBasisContour(panel);
 }
 
 // The list button's list: a row per contour still there, checked when
@@ -1068,6 +1112,7 @@ void SelectContourRows(MarkingOutPanel* panel, bool all)
     for (auto& r : ProcessPageOf(panel)->contours)
         r.state = all ? r.state | 1 : r.state & ~1u;
     ProcessPageUpdateBag(panel);
+    ChooseBasisContour(panel);
 }
 
 void ChooseFieldObject(MarkingOutPanel* panel, const char* name, OBJECT* object)

@@ -123,6 +123,10 @@ KAVEM_API CONTOUR* BuildContourFromImage(MarkingOutPanel* panel, OBJECT* picture
 KAVEM_API void ChooseFieldObject(MarkingOutPanel* panel, const char* name, OBJECT* object);
 // The contours and figures selected in a dragged list: how many the
 // page's contour list takes; with perform they join it as marked rows.
+// The contour list's selection as the basis list: a single marked contour
+// goes on the current view, which takes the inverse of its camera
+// placement.
+KAVEM_API void ChooseBasisContour(MarkingOutPanel* panel);
 KAVEM_API int DropOnContourList(MarkingOutPanel* panel, LIST_MODEL* dragged, bool perform);
 // All rows of the page's contour list marked (bit 0 of their state), or
 // none; the list button shows the counts.

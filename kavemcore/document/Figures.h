@@ -146,6 +146,23 @@ public:
 
     void getBasis(BASIS& out) const;
     void setBasisFlags(int flags);
+    // The crystal price the marking panel keeps on the rough model, saved
+    // in the figure's marking block: price index, crystal mass and price.
+    void setCrystalPrice(int32_t index, double mass, double price)
+    {
+        markChoice = index;
+        markValue1 = mass;
+        markValue2 = price;
+    }
+    void getCrystalPrice(int32_t* index, double* mass, double* price) const
+    {
+        if (index)
+            *index = markChoice;
+        if (mass)
+            *mass = markValue1;
+        if (price)
+            *price = markValue2;
+    }
     // The update of every layer among the kind-3 dependants.
     void updateLayers();
     // After a change of the geometry: the layers are updated, the values

@@ -5,7 +5,9 @@
 #include "FigurePanelsSupport.h"
 #include "diamond/DiamondTestSupport.h"
 #include "Marking/MarkingOutPanel.h"
+#include "Marking/MarkingResultView.h"
 #include "appraise/AppraiserRegistry.h"
+#include "document/Figures.h"
 #include "mainlib/Events.h"
 #include "mainlib/ModuleCommands.h"
 #include "ui/Buttons.h"
@@ -70,7 +72,7 @@ protected:
 
     std::unique_ptr<MarkingOutPanel> panel;
     PRICE_TABLE_NODE* table = nullptr;
-    OBJECT rough;
+    POLYHEDRON_ENTRY rough;  // the rough model figure
 };
 
 TEST_F(CrystalPage, TypedMassChoosesTheClassByThresholdAndPricesTheLeaf)
@@ -91,6 +93,10 @@ TEST_F(CrystalPage, TypedMassChoosesTheClassByThresholdAndPricesTheLeaf)
     EXPECT_EQ(code, 117);
     EXPECT_DOUBLE_EQ(mass, 3.0);
     EXPECT_DOUBLE_EQ(price, 750.0);
+    // Kept in the figure's marking block, which its record saves.
+    EXPECT_EQ(rough.markChoice, 117);
+    EXPECT_DOUBLE_EQ(rough.markValue1, 3.0);
+    EXPECT_DOUBLE_EQ(rough.markValue2, 750.0);
     EXPECT_FALSE(panel->isHandlePriceUsed());
 
     const struct {
@@ -129,6 +135,10 @@ TEST_F(CrystalPage, HandPricingFillsTheOtherFieldAndChecksHandle)
     ASSERT_TRUE(GetCrystalPrice(&rough, &code, &mass, &price));
     EXPECT_EQ(code, 0);
     EXPECT_DOUBLE_EQ(price, 1000.0);
+    MARKING_RESULT_VIEW* view = panel->resultView();
+    ASSERT_NE(view, nullptr);
+    EXPECT_DOUBLE_EQ(view->referenceMass, 2.0) << "the yields compare with the crystal";
+    EXPECT_DOUBLE_EQ(view->referencePrice, 1000.0);
 
     Type(number("crystalPricePC"), "300");
     EXPECT_EQ(Shown(number("crystalPrice")), "600.00");
@@ -154,7 +164,14 @@ TEST_F(CrystalPage, ChoosingAFormRefillsTheLowerSelectorsAndPricesTheirLeaf)
     EXPECT_EQ(selector("crystalMass")->getValue(), 7) << "the lower positions stay";
     EXPECT_EQ(Field<INT_SLIDER>(*panel, "crystalIndex")->getValue(), 217);
     EXPECT_EQ(Shown(number("crystalPrice")), "1200.00");
-    EXPECT_FALSE(GetCrystalPrice(&rough, nullptr, nullptr, nullptr)) << "no rough model: shown, not stored";
+    int32_t code = -1;
+    double mass = -1, price = -1;
+    ASSERT_TRUE(GetCrystalPrice(&rough, &code, &mass, &price));
+    EXPECT_EQ(code, 0) << "no rough model chosen: shown, not stored";
+    EXPECT_EQ(price, 0.0);
+    OBJECT plain;
+    SetCrystalPrice(&plain, 5, 1, 2);
+    EXPECT_FALSE(GetCrystalPrice(&plain, &code, &mass, &price)) << "only a figure keeps a crystal price";
 }
 
 TEST_F(CrystalPage, TheIndexSliderFindsTheNearestLeafAndTheStoredPriceComesBack)

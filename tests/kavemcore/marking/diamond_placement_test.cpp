@@ -32,6 +32,24 @@ DIAMOND_STORAGE* Stored(double x)
     return d;
 }
 
+// The brilliant built a half turn about x: its table faces -z.
+class TurnedBrilliant : public BRILLIANT_CUT2 {
+public:
+    TurnedBrilliant() { recalculate(); }
+    explicit TurnedBrilliant(const double* block) : BRILLIANT_CUT2(block) { recalculate(); }
+    int initVertex() override
+    {
+        const int built = BRILLIANT_CUT2::initVertex();
+        for (int i = 0; i < vertexCount; ++i)
+            vertices[i] = DEVORU(vertices[i].x, -vertices[i].y, -vertices[i].z);
+        return built;
+    }
+
+protected:
+    BUILTIN_CUT* makeModel(const double* block) const override { return new TurnedBrilliant(block); }
+    BUILTIN_CUT* makeDefault() const override { return new TurnedBrilliant(); }
+};
+
 // A dragged list whose one selected row shows the object.
 struct Dragged {
     explicit Dragged(OBJECT* object) : node(new LIST_NODE(&list, object)) { node->selected = 1; }
@@ -90,6 +108,33 @@ TEST_F(DiamondPlacement, ADiamondDroppedOnAFilledRowLendsItsCutAndTheRowKeepsPla
     EXPECT_STREQ(after->getCutName(), "Dropped cut");
     EXPECT_DOUBLE_EQ(after->placement.shift.x, before->placement.shift.x);
     EXPECT_EQ(model->current().diamondCount(), 1);
+}
+
+TEST_F(DiamondPlacement, ACutPointingTheOtherWayTurnsTheRowHalfAboutXBeforeTheExchange)
+{
+    const struct {
+        bool turned;
+        double w, x;
+    } cases[] = {{false, 1, 0}, {true, 0, 1}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.turned);
+        MARKING one;
+        one.addDiamond(Stored(1));
+        model->setMarking(one);
+        std::unique_ptr<DIAMOND_STORAGE> dropped(
+            new DIAMOND_STORAGE(c.turned ? static_cast<DIAMOND_PRICE*>(new TurnedBrilliant) : new BRILLIANT_CUT2));
+        Dragged drag(dropped.get());
+        ASSERT_EQ(panel->dropOnDiamondRow(0, &drag.list, kPerform), 1);
+        std::unique_ptr<DIAMOND_STORAGE> after(model->getStoredDiamond(0));
+        ASSERT_NE(after, nullptr);
+        const SPIN& r = after->placement.spin;
+        EXPECT_NEAR(r.w, c.w, 1e-12);
+        EXPECT_NEAR(r.x, c.x, 1e-12);
+        EXPECT_NEAR(r.y, 0, 1e-12);
+        EXPECT_NEAR(r.z, 0, 1e-12);
+        EXPECT_DOUBLE_EQ(after->placement.shift.x, 1) << "the row keeps its shift";
+        EXPECT_EQ(dynamic_cast<TurnedBrilliant*>(after->model) != nullptr, c.turned) << "the cut was exchanged";
+    }
 }
 
 TEST_F(DiamondPlacement, APaletteDropColoursTheRowsDiamond)

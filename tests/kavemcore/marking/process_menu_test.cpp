@@ -799,6 +799,10 @@ TEST_F(ProcessMenu, LoadChoosesAProgramFromAFileInTheOptimizeField)
     OBJECT* chosen = panel->getFieldObject("optimizeProgram");
     ASSERT_TRUE(IsFullOptimizationMethod(chosen));
     EXPECT_STREQ(chosen->getName(), "Loaded plan");
+    // The loaded program goes with the test, so no later panel lists it.
+    OBJECT loaded;
+    LinkObjects(&loaded, chosen);
+    DeleteObject(&loaded);
 }
 
 }  // namespace process_menu_test

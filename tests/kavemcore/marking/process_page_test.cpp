@@ -20,6 +20,7 @@
 #include "Photo/ScenePanels.h"
 #include "document/Contour.h"
 #include "document/DiamondStorage.h"
+#include "document/FullBasis.h"
 #include "document/PricePanels.h"
 #include "document/ProjectMemoryStream.h"
 #include "document/PropertySet.h"
@@ -941,6 +942,74 @@ TEST_F(ProcessPage, TheContourListButtonAndSelectToggleMarkTheRows)
     EXPECT_STREQ(bag->getText(), "Contours 2/2");
     dragged.clear();
     ClearContourRows(panel);
+}
+
+// A view with a placement that records what it shows.
+class BasisScene : public SCENE_PANEL {
+public:
+    BASIS* getBasis() override { return &placement; }
+    SCENE_OBJECT* addObject(OBJECT* object) override
+    {
+        shown.push_back(object);
+        return nullptr;
+    }
+    int removeObject(OBJECT* object) override
+    {
+        auto it = std::find(shown.begin(), shown.end(), object);
+        if (it == shown.end())
+            return 0;
+        shown.erase(it);
+        return 1;
+    }
+    void refresh() override { ++refreshes; }
+    BASIS placement{SPIN().setIdentity(), DEVORU(0, 0, 0), 1, 7};
+    std::vector<OBJECT*> shown;
+    int refreshes = 0;
+};
+
+TEST_F(ProcessPage, ASingleMarkedContourGoesOnTheViewPlacedByItsInverseCamera)
+{
+    CONTOUR a, b;
+    a.setName("Left");
+    b.setName("Right");
+    const BASIS camera(SPIN(DEVORU(0, 0, 1), 1.0), DEVORU(1, 2, 3), 2, 0);
+    LinkObjects(&a, new FULL_BASIS(camera));
+    AddContourRow(panel, &a, 0);
+    AddContourRow(panel, &b, 0);
+    BasisScene scene;
+    SetCurrentObject(&scene);
+    auto* bag = dynamic_cast<BUTTON*>(panel->findControl("contourBag"));
+    ASSERT_NE(bag, nullptr);
+    auto choose = [&](const char* name) {
+        CloseAllPopupMenus();
+        bag->click();
+        ASSERT_EQ(GetPopupMenuCount(), 1);
+        ASSERT_NE(GetPopupMenu(0)->findItem(name), nullptr);
+        GetPopupMenu(0)->findItem(name)->click();
+        CloseAllPopupMenus();
+    };
+
+    choose("Left");
+    EXPECT_EQ(scene.shown, (std::vector<OBJECT*>{&a}));
+    EXPECT_GE(scene.refreshes, 1);
+    const BASIS& v = scene.placement;
+    EXPECT_DOUBLE_EQ(v.scale, 0.5);
+    EXPECT_EQ(v.flags, 7) << "the view keeps its flags";
+    // The view's placement undoes the camera's.
+    const DEVORU p(0.3, -4, 2.5);
+    const DEVORU q = camera.scale * camera.spin(p) + camera.shift;
+    const DEVORU back = v.scale * v.spin(q) + v.shift;
+    EXPECT_NEAR(back.x, p.x, 1e-12);
+    EXPECT_NEAR(back.y, p.y, 1e-12);
+    EXPECT_NEAR(back.z, p.z, 1e-12);
+
+    choose("Right");  // two marked: no basis
+    EXPECT_EQ(scene.shown, (std::vector<OBJECT*>{&a}));
+    choose("Left");  // Right alone, without a camera placement
+    EXPECT_EQ(scene.shown, (std::vector<OBJECT*>{&b}));
+    EXPECT_DOUBLE_EQ(scene.placement.scale, 0.5) << "no camera: the placement stays";
+    ClearContourRows(panel);
+    SetCurrentObject(nullptr);
 }
 
 // A white photo with a dark square, and a shadow at the right (value 140
