@@ -271,7 +271,8 @@ void SelectPhotos(LIST& photos, unsigned count, double minimumDepth, LIST& chose
         for (LIST_ITEM* p = photos.fPtr; p; p = p->nextPtr) {
             CONTOUR_POLYGON polygon;
             BuildContourPolygon(polygon, *static_cast<ITEM*>(p)->contour, params);
-            areas.push_back(polygon.count > 2 ? PolygonArea2D(polygon.points.data(), polygon.count) : NAN);
+            // The silhouette's size whichever way the contour runs.
+            areas.push_back(polygon.count > 2 ? std::fabs(PolygonArea2D(polygon.points.data(), polygon.count)) : NAN);
         }
     }
     SelectPhotosByArea(photos, areas, count, minimumDepth, chosen);

@@ -24,10 +24,7 @@ void SortByKey(std::vector<KEYED_POINT>& points)
                      [](const KEYED_POINT& a, const KEYED_POINT& b) { return a.key < b.key; });
 }
 
-double Distance(const PLANE& p, const DEVORU& x)
-{
-    return (p.normal | x) + p.d;
-}
+double Distance(const PLANE& p, const DEVORU& x) { return (p.normal | x) + p.d; }
 
 PLANE_RESULT Fit(const std::vector<KEYED_POINT>& points)
 {
