@@ -56,6 +56,8 @@ TEST(CommandTable, HoldsTheCommandsInOrderWithAClosingRecord)
         {160, "ChangeClassStatus", "Class [+|-]RWC", 3, 2},
         {162, "NorvetPolishHardwareControl", "[/source name] [/interval sec] [/extendedinterval sec]", 1, 1},
         {165, "SaveBestTSM", nullptr, 2, 1},
+        {166, "CutModelByContours", "figure [tolerance]", 2, 1},
+        {171, "CheckContours", nullptr, 1, 1},
     };
     for (const Expected& e : records) {
         SCOPED_TRACE(e.name);
@@ -71,10 +73,27 @@ TEST(CommandTable, HoldsTheCommandsInOrderWithAClosingRecord)
 
 TEST(CommandTable, HandlersOfThisLibrarysFoldersAreBoundAtLoad)
 {
-    for (const char* name : {"call", "run", "RunEx", "PushPath", "PopPath", ";", "?", "CommonCommand", "ValueSet",
-                             "ValueAdd", "ValueExist", "ValueAddIfExist", "ValueAddFor", "ValueNext", "ValueMake",
-                             "RunCommands", "SPDAction", "CreateSampleDiamond", "AddDiamondReport",
-                             "AddDiamondReportExport", "AddDiamondReportExportCompare"}) {
+    for (const char* name : {"call",
+                             "run",
+                             "RunEx",
+                             "PushPath",
+                             "PopPath",
+                             ";",
+                             "?",
+                             "CommonCommand",
+                             "ValueSet",
+                             "ValueAdd",
+                             "ValueExist",
+                             "ValueAddIfExist",
+                             "ValueAddFor",
+                             "ValueNext",
+                             "ValueMake",
+                             "RunCommands",
+                             "SPDAction",
+                             "CreateSampleDiamond",
+                             "AddDiamondReport",
+                             "AddDiamondReportExport",
+                             "AddDiamondReportExportCompare"}) {
         ASSERT_NE(nullptr, FindConsoleCommand(name)) << name;
         EXPECT_NE(nullptr, FindConsoleCommand(name)->handler) << name;
     }
@@ -261,15 +280,15 @@ TEST_P(HelpTest, ListsTheMatchingRecordsInTableOrder)
     EXPECT_EQ(GetParam().lines, Output());
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Prefixes, HelpTest,
-    ::testing::Values(HelpCase{"? c", kShortC}, HelpCase{"? C", kShortC}, HelpCase{"? c /a", kAllC},
-                      HelpCase{"? /ALL c", kAllC}, HelpCase{"? c /x", kShortC},
-                      // The leftmost option and the leftmost prefix count.
-                      HelpCase{"? c /b /a", kShortC}, HelpCase{"? c x /a", kAllC},
-                      HelpCase{"? PushP", {}}, HelpCase{"? pushp /a", {"PushPath name"}},
-                      HelpCase{"? ValueAddF", {"ValueAddFor Name From To [Step]"}},
-                      HelpCase{"? /def HelpNone valueaddf", {"ValueAddFor Name From To [Step]"}}));
+INSTANTIATE_TEST_SUITE_P(Prefixes, HelpTest,
+                         ::testing::Values(HelpCase{"? c", kShortC}, HelpCase{"? C", kShortC},
+                                           HelpCase{"? c /a", kAllC}, HelpCase{"? /ALL c", kAllC},
+                                           HelpCase{"? c /x", kShortC},
+                                           // The leftmost option and the leftmost prefix count.
+                                           HelpCase{"? c /b /a", kShortC}, HelpCase{"? c x /a", kAllC},
+                                           HelpCase{"? PushP", {}}, HelpCase{"? pushp /a", {"PushPath name"}},
+                                           HelpCase{"? ValueAddF", {"ValueAddFor Name From To [Step]"}},
+                                           HelpCase{"? /def HelpNone valueaddf", {"ValueAddFor Name From To [Step]"}}));
 
 TEST_F(ConsoleTest, HelpWithoutPrefixListsTheShortListOrEverything)
 {
@@ -284,27 +303,18 @@ TEST_F(ConsoleTest, HelpWithoutPrefixListsTheShortListOrEverything)
     ASSERT_EQ(static_cast<size_t>(CONSOLE_COMMAND_COUNT), all.size());
     EXPECT_EQ("cls ", all.front());
     EXPECT_EQ("? [command] [/a]", all[107]);
-    EXPECT_EQ("SaveBestTSM ", all.back());
+    EXPECT_EQ("CheckContours ", all.back());
 }
 
 }  // namespace
 
 namespace {
 
-int ThrowsOutOfMemory(int, char**)
-{
-    throw std::bad_alloc();
-}
+int ThrowsOutOfMemory(int, char**) { throw std::bad_alloc(); }
 
-int ThrowsLogicError(int, char**)
-{
-    throw std::logic_error("broken rule");
-}
+int ThrowsLogicError(int, char**) { throw std::logic_error("broken rule"); }
 
-int ThrowsAnything(int, char**)
-{
-    throw 7;
-}
+int ThrowsAnything(int, char**) { throw 7; }
 
 // Whatever a command throws, short of the engine's own errors, ends that
 // command with one error line: the next line runs.

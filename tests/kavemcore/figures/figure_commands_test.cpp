@@ -7,6 +7,9 @@
 #include "document/Figures.h"
 #include "mainlib/Console.h"
 #include "ui/Terminal.h"
+#include "glue_vc/Print.h"
+
+#include <algorithm>
 
 #include <gtest/gtest.h>
 
@@ -68,10 +71,7 @@ TEST_F(FigureCommands, BothNamesListEveryFigureNewestFirst)
     }
 }
 
-DEVORU Place(const BASIS& b, const DEVORU& p)
-{
-    return b(p);
-}
+DEVORU Place(const BASIS& b, const DEVORU& p) { return b(p); }
 
 TEST_F(FigureCommands, CopiedPlacementMapsEveryPointAsTheSourceDoes)
 {
@@ -179,6 +179,46 @@ TEST_F(PlaneFile, MissingFileAddsNothing)
 {
     RunCommandLine("ReadVUZ /nonexistent/planes.txt", 0);
     EXPECT_TRUE(fragments().empty());
+}
+
+TEST_F(FigureCommands, ScanGeometryOfAFigure)
+{
+    cube("Stone", BASIS(SPIN().setIdentity(), DEVORU(5, 0, 0), 1, 2));
+    RunCommandLine("HullPlanes Stone", 0);
+    Lines got = lines();
+    ASSERT_EQ(13u, got.size());
+    EXPECT_EQ("HullPlanes: 12 planes", got[0].first);
+
+    RunCommandLine("PrincipalBox Stone Boxed", 0);
+    FIGURE_ENTRY* boxed = FindFigureNamed("Boxed");
+    ASSERT_NE(nullptr, boxed);
+    ASSERT_NE(nullptr, boxed->placed);
+    EXPECT_EQ(8, boxed->placed->polyhedron->vertexCount);
+    EXPECT_NEAR(8.0, boxed->placed->polyhedron->volume(), 1e-9);
+    EXPECT_EQ(5, boxed->placed->placement.shift.x);
+
+    PRINT_FUNCTION saved = GetPrintFunction();
+    vt_test::CapturedPrint().clear();
+    SetPrintFunction(&vt_test::CapturePrint);
+    RunCommandLine("OutlineSelfTest Stone 3", 0);
+    SetPrintFunction(saved);
+    const std::string& printed = vt_test::CapturedPrint();
+    EXPECT_EQ(80, std::count(printed.begin(), printed.end(), '\n'));
+    EXPECT_NE(std::string::npos, printed.find("79 "));
+
+    ClearTerminal();
+    RunCommandLine("CutModelByContours Stone", 0);
+    RunCommandLine("CutModelByContours Stone fine", 0);
+    RunCommandLine("HullPlanes Nobody", 0);
+    RunCommandLine("SelectPhotoSubset many", 0);
+    RunCommandLine("SelectPhotoSubset 0", 0);
+    got = lines();
+    ASSERT_EQ(5u, got.size());
+    EXPECT_EQ("CutModelByContours: no contour prism (no listed contours or model-building settings)", got[0].first);
+    EXPECT_EQ("CutModelByContours: fine is no number", got[1].first);
+    EXPECT_EQ("HullPlanes: no figure with a model named Nobody", got[2].first);
+    EXPECT_EQ("SelectPhotoSubset: many is no number", got[3].first);
+    EXPECT_EQ("SelectPhotoSubset: the count must lie in 1 .. 65535", got[4].first);
 }
 
 }  // namespace
