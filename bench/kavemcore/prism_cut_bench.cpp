@@ -68,8 +68,8 @@ void BM_PrismCutWorstFirst(benchmark::State& state)
     PRISM_CUT_STATS stats;
     for (auto _ : state) {
         stats = PRISM_CUT_STATS();
-        std::unique_ptr<POLYHEDRON> cut(CutModelByContourPrisms(*s.model, static_cast<int>(s.meshes.size()),
-                                                                s.meshes.data(), kTolerance, &stats));
+        std::unique_ptr<POLYHEDRON> cut(
+            CutModelByContourPrisms(*s.model, static_cast<int>(s.meshes.size()), s.meshes.data(), kTolerance, &stats));
         benchmark::DoNotOptimize(cut.get());
     }
     state.counters["intersections"] = stats.intersections;

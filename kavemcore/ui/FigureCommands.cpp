@@ -89,12 +89,12 @@ CommandBinding gFigureCommandsBindings[] = {
     {"gon", &GetObjectNamesCommand},
     {"copyfigurebasis", &CopyFigureBasisCommand},
     {"ReadVUZ", &ReadVuzCommand},
-    {"CutModelByContours", &CutModelByContoursCommand},
+    {"ModelCutByContours", &ModelCutByContoursCommand},
     {"HullPlanes", &HullPlanesCommand},
     {"PrincipalBox", &PrincipalBoxCommand},
     {"OutlineSelfTest", &OutlineSelfTestCommand},
     {"SelectPhotoSubset", &SelectPhotoSubsetCommand},
-    {"CheckContours", &CheckContoursCommand},
+    {"ScanContourChecks", &ScanContourChecksCommand},
 };
 
 void Say(const std::string& line) { TerminalWriteLine(line.c_str(), 1, TERMINAL_COLOUR_TEXT); }
@@ -218,11 +218,11 @@ int ReadVuzCommand(int, char** argv)
     return 0;
 }
 
-int CutModelByContoursCommand(int argc, char** argv)
+int ModelCutByContoursCommand(int argc, char** argv)
 {
-    FIGURE_ENTRY* figure = FigureWithModel("CutModelByContours", argv[1]);
+    FIGURE_ENTRY* figure = FigureWithModel("ModelCutByContours", argv[1]);
     double tolerance = 0.01;
-    if (!figure || (argc > 2 && !NumberArgument("CutModelByContours", argv[2], tolerance)))
+    if (!figure || (argc > 2 && !NumberArgument("ModelCutByContours", argv[2], tolerance)))
         return 0;
     std::vector<std::unique_ptr<FaceMesh, void (*)(FaceMesh*)>> prisms;
     std::vector<FaceMesh*> meshes;
@@ -233,23 +233,23 @@ int CutModelByContoursCommand(int argc, char** argv)
             meshes.push_back(prisms.back().get());
     }
     if (meshes.empty()) {
-        Say("CutModelByContours: no contour prism (no listed contours or model-building settings)");
+        Say("ModelCutByContours: no contour prism (no listed contours or model-building settings)");
         return 0;
     }
     PRISM_CUT_STATS stats;
     std::unique_ptr<POLYHEDRON> cut(CutModelByContourPrisms(
         *figure->placed->polyhedron, static_cast<int>(meshes.size()), meshes.data(), tolerance, &stats));
     if (!cut) {
-        Say("CutModelByContours: the model lies inside every prism");
+        Say("ModelCutByContours: the model lies inside every prism");
         return 0;
     }
     if (cut->vertexCount < 4 || cut->sideCount < 4) {
-        Say("CutModelByContours: the prisms leave no body; the model stays");
+        Say("ModelCutByContours: the prisms leave no body; the model stays");
         return 0;
     }
     cut->copyTo(*figure->placed->polyhedron);
     figure->update();
-    Say("CutModelByContours: " + std::to_string(stats.intersections) + " cuts, " + std::to_string(cut->sideCount) +
+    Say("ModelCutByContours: " + std::to_string(stats.intersections) + " cuts, " + std::to_string(cut->sideCount) +
         " sides");
     return 0;
 }
@@ -327,12 +327,12 @@ int SelectPhotoSubsetCommand(int argc, char** argv)
     return 0;
 }
 
-int CheckContoursCommand(int, char**)
+int ScanContourChecksCommand(int, char**)
 {
     LinkList contours;
     for (CONTOUR* c : Listed())
         contours.add(c);
-    Say(std::string("CheckContours: ") + std::to_string(contours.getCount()) + " contours, " +
+    Say(std::string("ScanContourChecks: ") + std::to_string(contours.getCount()) + " contours, " +
         (AllContoursSmooth(contours) ? "all smooth" : "not all smooth") + ", " +
         std::to_string(CountContoursWithJumps(contours)) + " with jumps");
     return 0;

@@ -36,10 +36,10 @@ KAVEM_API int ReadVuzCommand(int argc, char** argv);
 
 // Scan geometry over a figure's polyhedron (its own coordinates) and the
 // listed contours; each answers on the terminal, a failure saying why.
-// `CutModelByContours` (figure [tolerance]): the figure's model cut by the
+// `ModelCutByContours` (figure [tolerance]): the figure's model cut by the
 // listed contours' prisms (model-building settings; tolerance 0.01 unless
 // given), or why it stays.
-KAVEM_API int CutModelByContoursCommand(int argc, char** argv);
+KAVEM_API int ModelCutByContoursCommand(int argc, char** argv);
 // `HullPlanes` (figure): the hull planes of the model's vertices, one
 // line each, after their count.
 KAVEM_API int HullPlanesCommand(int argc, char** argv);
@@ -52,6 +52,6 @@ KAVEM_API int OutlineSelfTestCommand(int argc, char** argv);
 // `SelectPhotoSubset` (count [minimumDepth]): the names of the listed
 // contours chosen for a model (minimum depth 0.1 unless given).
 KAVEM_API int SelectPhotoSubsetCommand(int argc, char** argv);
-// `CheckContours`: whether every listed contour is smooth and how many
+// `ScanContourChecks`: whether every listed contour is smooth and how many
 // have jumps.
-KAVEM_API int CheckContoursCommand(int argc, char** argv);
+KAVEM_API int ScanContourChecksCommand(int argc, char** argv);

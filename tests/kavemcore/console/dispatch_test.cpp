@@ -56,8 +56,8 @@ TEST(CommandTable, HoldsTheCommandsInOrderWithAClosingRecord)
         {160, "ChangeClassStatus", "Class [+|-]RWC", 3, 2},
         {162, "NorvetPolishHardwareControl", "[/source name] [/interval sec] [/extendedinterval sec]", 1, 1},
         {165, "SaveBestTSM", nullptr, 2, 1},
-        {166, "CutModelByContours", "figure [tolerance]", 2, 1},
-        {171, "CheckContours", nullptr, 1, 1},
+        {166, "ModelCutByContours", "figure [tolerance]", 2, 1},
+        {171, "ScanContourChecks", nullptr, 1, 1},
     };
     for (const Expected& e : records) {
         SCOPED_TRACE(e.name);
@@ -303,7 +303,7 @@ TEST_F(ConsoleTest, HelpWithoutPrefixListsTheShortListOrEverything)
     ASSERT_EQ(static_cast<size_t>(CONSOLE_COMMAND_COUNT), all.size());
     EXPECT_EQ("cls ", all.front());
     EXPECT_EQ("? [command] [/a]", all[107]);
-    EXPECT_EQ("CheckContours ", all.back());
+    EXPECT_EQ("ScanContourChecks ", all.back());
 }
 
 }  // namespace

@@ -207,15 +207,15 @@ TEST_F(FigureCommands, ScanGeometryOfAFigure)
     EXPECT_NE(std::string::npos, printed.find("79 "));
 
     ClearTerminal();
-    RunCommandLine("CutModelByContours Stone", 0);
-    RunCommandLine("CutModelByContours Stone fine", 0);
+    RunCommandLine("ModelCutByContours Stone", 0);
+    RunCommandLine("ModelCutByContours Stone fine", 0);
     RunCommandLine("HullPlanes Nobody", 0);
     RunCommandLine("SelectPhotoSubset many", 0);
     RunCommandLine("SelectPhotoSubset 0", 0);
     got = lines();
     ASSERT_EQ(5u, got.size());
-    EXPECT_EQ("CutModelByContours: no contour prism (no listed contours or model-building settings)", got[0].first);
-    EXPECT_EQ("CutModelByContours: fine is no number", got[1].first);
+    EXPECT_EQ("ModelCutByContours: no contour prism (no listed contours or model-building settings)", got[0].first);
+    EXPECT_EQ("ModelCutByContours: fine is no number", got[1].first);
     EXPECT_EQ("HullPlanes: no figure with a model named Nobody", got[2].first);
     EXPECT_EQ("SelectPhotoSubset: many is no number", got[3].first);
     EXPECT_EQ("SelectPhotoSubset: the count must lie in 1 .. 65535", got[4].first);
