@@ -9,6 +9,7 @@
 #include "scan/PrismCut.h"
 #include "scan/ScanPlane.h"
 #include "scan/Silhouettes.h"
+#include "PrintCapture.h"
 #include "ScanBodies.h"
 
 #include "Geometry/DevoruHelpers.h"
@@ -25,7 +26,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdarg>
 #include <cstdio>
 #include <memory>
 #include <numbers>
@@ -345,23 +345,24 @@ std::vector<double> Angles(const LIST& list)
     return out;
 }
 
+// The folded angles of a series of n photos step degrees apart.
+std::vector<double> FoldedSeries(int n, int step)
+{
+    SERIES series;
+    for (int i = 0; i < n; ++i)
+        series.add(i * step * PI / 180);
+    LIST photos;
+    FoldPhotoAngles(photos, series.list);
+    return Angles(photos);
+}
+
 TEST(PhotoSubsets, FoldingOfSeries)
 {
-    SERIES few;
-    for (int i = 0; i < 8; ++i)
-        few.add(i * 40 * PI / 180);
-    LIST photos;
-    FoldPhotoAngles(photos, few.list);
-    const std::vector<double> kept = Angles(photos);
+    const std::vector<double> kept = FoldedSeries(8, 40);
     ASSERT_EQ(8u, kept.size());
     EXPECT_GT(kept.back(), PI);  // not folded
 
-    SERIES full;
-    for (int i = 0; i < 36; ++i)
-        full.add(i * 10 * PI / 180);
-    LIST folded;
-    FoldPhotoAngles(folded, full.list);
-    const std::vector<double> angles = Angles(folded);
+    const std::vector<double> angles = FoldedSeries(36, 10);
     ASSERT_EQ(18u, angles.size());
     for (size_t i = 0; i < angles.size(); ++i)
         EXPECT_NEAR(i * 10 * PI / 180, angles[i], 1e-9) << i;
@@ -616,32 +617,20 @@ TEST(ScanPlane, PhotoFacingAnAngle)
 // ---------------------------------------------------------------------------
 // Outline self-check
 
-std::string gPrinted;
-
-int Capture(const char* format, ...)
-{
-    va_list args;
-    va_start(args, format);
-    char buffer[256];
-    const int n = std::vsnprintf(buffer, sizeof buffer, format, args);
-    va_end(args);
-    gPrinted += buffer;
-    return n;
-}
-
 TEST(OutlineProjection, SelfTestPrintsEightyTrials)
 {
     const PRINT_FUNCTION saved = GetPrintFunction();
-    gPrinted.clear();
-    SetPrintFunction(&Capture);
+    std::string& printed = vt_test::CapturedPrint();
+    printed.clear();
+    SetPrintFunction(&vt_test::CapturePrint);
     const auto cube = UnitCube();
     LCG_SPHERE_SOURCE directions(7);
     OutlineSelfTest(*cube, directions);
     SetPrintFunction(saved);
     int lines = 0, outlines = 0;
     size_t start = 0;
-    for (size_t end; (end = gPrinted.find('\n', start)) != std::string::npos; start = end + 1, ++lines) {
-        const std::string line = gPrinted.substr(start, end - start);
+    for (size_t end; (end = printed.find('\n', start)) != std::string::npos; start = end + 1, ++lines) {
+        const std::string line = printed.substr(start, end - start);
         const bool size = line.find(" size = ") != std::string::npos;
         EXPECT_TRUE(size || line.find(" arr = 0") != std::string::npos) << line;
         EXPECT_EQ(std::to_string(lines), line.substr(0, line.find(' ')));
