@@ -204,6 +204,9 @@ void IncrementalConvexHull(unsigned n, const DEVORU* points, LIST& hull)
     hull.deleteAll();
     if (n < 4 || !points)
         return;
+    for (unsigned i = 0; i < n; ++i)
+        if (!std::isfinite(points[i].x) || !std::isfinite(points[i].y) || !std::isfinite(points[i].z))
+            return;
     std::vector<unsigned> order(n);
     for (unsigned i = 0; i < n; ++i)
         order[i] = i;

@@ -16,8 +16,8 @@ public:
     double distance = 0;                                     // of the point being added
 };
 
-// Empties hull and fills it with the hull's faces; nothing for n < 4 or
-// collinear or coplanar points.
+// Empties hull and fills it with the hull's faces; nothing for n < 4,
+// collinear or coplanar points or a point that is not finite.
 void IncrementalConvexHull(unsigned n, const DEVORU* points, LIST& hull);
 
 // The face planes of the hull in hull order, coplanar triangles each with

@@ -118,6 +118,7 @@ TEST(PointHull, DegenerateSetsGiveNoPlanes)
         {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}},
         {{0, 0, 0}, {1, 1, 1}, {2, 2, 2}, {3, 3, 3}, {-1, -1, -1}},
         {{0, 0, 1}, {1, 0, 1}, {0, 1, 1}, {1, 1, 1}, {0.3, 0.6, 1}},
+        {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {0, 0, 1}, {NAN, 0, 0}},
     };
     for (const auto& s : sets)
         EXPECT_TRUE(Planes(s).empty()) << s.size();
@@ -211,6 +212,13 @@ TEST(Silhouettes, CubeAlongDiagonalAndFaceNormal)
     std::unique_ptr<CONTOUR_POLYGON> seen(PolyhedronSilhouette(*cube, LookingAlong(DEVORU(1, 1, 1)), nullptr));
     ASSERT_NE(nullptr, seen);
     EXPECT_EQ(7, seen->count);
+    CAMERA_FRAME camera;  // principal point 0, depth offset 0, distance 10
+    camera.distance = 10;
+    std::unique_ptr<CONTOUR_POLYGON> near(PolyhedronSilhouette(*cube, BASIS(), &camera));
+    ASSERT_NE(nullptr, near);
+    ASSERT_EQ(5, near->count);
+    for (int i = 0; i < 4; ++i)  // the facing square at depth 0.5, enlarged by 10 / 9.5
+        EXPECT_NEAR(0.5 / 0.95, std::fabs(near->points[i].x), 1e-12);
 
     for (int s = 0; s < mesh.ns; ++s)
         mesh.sides[s].plane.normal = DEVORU(-1, 0, 0);
