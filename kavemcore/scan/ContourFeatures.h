@@ -5,6 +5,7 @@
 // photos' polylines.
 
 #include "Geometry/List.h"
+#include "devoru/Devoru.h"
 
 #include <cstdint>
 #include <vector>
