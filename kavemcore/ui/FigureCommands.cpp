@@ -13,6 +13,8 @@
 #include "Geometry/polyhedron/FaceMesh.h"
 #include "document/Contour.h"
 #include "mainlib/LinkList.h"
+#include "scan/ContourFeatures.h"
+#include "scan/ContourPlacement.h"
 #include "scan/ContourPrism.h"
 #include "scan/OutlineProjection.h"
 #include "scan/PhotoSubsets.h"
@@ -95,6 +97,7 @@ CommandBinding gFigureCommandsBindings[] = {
     {"OutlineSelfTest", &OutlineSelfTestCommand},
     {"SelectPhotoSubset", &SelectPhotoSubsetCommand},
     {"ScanContourChecks", &ScanContourChecksCommand},
+    {"MarkContourFeatures", &MarkContourFeaturesCommand},
 };
 
 void Say(const std::string& line) { TerminalWriteLine(line.c_str(), 1, TERMINAL_COLOUR_TEXT); }
@@ -335,5 +338,48 @@ int ScanContourChecksCommand(int, char**)
     Say(std::string("ScanContourChecks: ") + std::to_string(contours.getCount()) + " contours, " +
         (AllContoursSmooth(contours) ? "all smooth" : "not all smooth") + ", " +
         std::to_string(CountContoursWithJumps(contours)) + " with jumps");
+    return 0;
+}
+
+int MarkContourFeaturesCommand(int argc, char** argv)
+{
+    double tolerance = 0.5;
+    if (argc > 1 && !NumberArgument("MarkContourFeatures", argv[1], tolerance))
+        return 0;
+    LinkList contours;
+    for (CONTOUR* c : Listed())
+        contours.add(c);
+    LIST photos, series;
+    SortedContourAngleList(photos, contours);
+    CONTOUR_BODY_PARAMS params;
+    params.tolerance = tolerance;
+    params.simplifyVersion = 1;
+    for (LIST_ITEM* i = photos.fPtr; i; i = i->nextPtr) {
+        const auto* photo = static_cast<CONTOUR_ANGLE_ITEM*>(i);
+        if (!photo->contour)
+            continue;
+        const std::unique_ptr<CONTOUR_POLYGON> polygon = MakeContourPolygon(*photo->contour, params);
+        if (polygon->count < 2)
+            continue;
+        auto* item = new FEATURE_PHOTO;
+        item->c = std::cos(photo->angle), item->s = std::sin(photo->angle);
+        item->polyline.points.assign(polygon->points.begin(), polygon->points.begin() + polygon->count);
+        if (polygon->pointFlags.size() >= static_cast<size_t>(polygon->count))
+            item->polyline.flags.assign(polygon->pointFlags.begin(), polygon->pointFlags.begin() + polygon->count);
+        series.addLast(item);
+    }
+    photos.deleteAll();
+    if (!series.fPtr) {
+        Say("MarkContourFeatures: no usable contour");
+        return 0;
+    }
+    MarkContourFeatures(series);
+    int features = 0;
+    for (LIST_ITEM* i = series.fPtr; i; i = i->nextPtr)
+        for (uint8_t f : static_cast<FEATURE_PHOTO*>(i)->polyline.flags)
+            features += f & 1;
+    Say("MarkContourFeatures: " + std::to_string(features) + " features on " + std::to_string(series.listSize) +
+        " contours");
+    series.deleteAll();
     return 0;
 }

@@ -55,3 +55,7 @@ KAVEM_API int SelectPhotoSubsetCommand(int argc, char** argv);
 // `ScanContourChecks`: whether every listed contour is smooth and how many
 // have jumps.
 KAVEM_API int ScanContourChecksCommand(int argc, char** argv);
+// `MarkContourFeatures` ([tolerance]): the features (stone edges) found on
+// the listed contours' outlines, reduced at the tolerance (0.5 unless
+// given), counted.
+KAVEM_API int MarkContourFeaturesCommand(int argc, char** argv);

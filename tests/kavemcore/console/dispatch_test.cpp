@@ -58,6 +58,7 @@ TEST(CommandTable, HoldsTheCommandsInOrderWithAClosingRecord)
         {165, "SaveBestTSM", nullptr, 2, 1},
         {166, "ModelCutByContours", "figure [tolerance]", 2, 1},
         {171, "ScanContourChecks", nullptr, 1, 1},
+        {172, "MarkContourFeatures", "[tolerance]", 1, 1},
     };
     for (const Expected& e : records) {
         SCOPED_TRACE(e.name);
@@ -303,7 +304,7 @@ TEST_F(ConsoleTest, HelpWithoutPrefixListsTheShortListOrEverything)
     ASSERT_EQ(static_cast<size_t>(CONSOLE_COMMAND_COUNT), all.size());
     EXPECT_EQ("cls ", all.front());
     EXPECT_EQ("? [command] [/a]", all[107]);
-    EXPECT_EQ("ScanContourChecks ", all.back());
+    EXPECT_EQ("MarkContourFeatures [tolerance]", all.back());
 }
 
 }  // namespace

@@ -212,8 +212,12 @@ TEST_F(FigureCommands, ScanGeometryOfAFigure)
     RunCommandLine("HullPlanes Nobody", 0);
     RunCommandLine("SelectPhotoSubset many", 0);
     RunCommandLine("SelectPhotoSubset 0", 0);
+    RunCommandLine("MarkContourFeatures", 0);
+    RunCommandLine("ScanContourChecks", 0);
     got = lines();
-    ASSERT_EQ(5u, got.size());
+    ASSERT_EQ(7u, got.size());
+    EXPECT_EQ(0u, got[5].first.rfind("MarkContourFeatures: ", 0)) << got[5].first;
+    EXPECT_EQ(0u, got[6].first.rfind("ScanContourChecks: ", 0)) << got[6].first;
     EXPECT_EQ("ModelCutByContours: no contour prism (no listed contours or model-building settings)", got[0].first);
     EXPECT_EQ("ModelCutByContours: fine is no number", got[1].first);
     EXPECT_EQ("HullPlanes: no figure with a model named Nobody", got[2].first);
