@@ -12,7 +12,10 @@
 
 namespace {
 
-double Cross(const DEVORU2& a, const DEVORU2& b) { return a.x * b.y - a.y * b.x; }
+double Cross(const DEVORU2& a, const DEVORU2& b)
+{
+    return a.x * b.y - a.y * b.x;
+}
 
 // Distance of p from the line through a and b (from a when they coincide).
 double LineDistance(const DEVORU2& p, const DEVORU2& a, const DEVORU2& b)
