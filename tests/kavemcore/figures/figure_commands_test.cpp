@@ -8,6 +8,8 @@
 #include "mainlib/Console.h"
 #include "ui/Terminal.h"
 #include "glue_vc/Print.h"
+#include "ui/ContourList.h"
+#include "../scan/StoneContours.h"
 
 #include <algorithm>
 
@@ -226,6 +228,23 @@ TEST_F(FigureCommands, ScanGeometryOfAFigure)
     EXPECT_EQ("HullPlanes: no figure with a model named Nobody", got[2].first);
     EXPECT_EQ("SelectPhotoSubset: many is no number", got[3].first);
     EXPECT_EQ("SelectPhotoSubset: the count must lie in 1 .. 65535", got[4].first);
+}
+
+TEST_F(FigureCommands, ScanGeometryOfTheListedContours)
+{
+    stonecontours::SERIES series;
+    for (int i = 0; i < 12; ++i)
+        AddContourToControl(series.add(i * 15 * M_PI / 180, i == 4 ? 30 : 40));
+    ASSERT_EQ(12, ListedContours(nullptr, 0));
+    RunCommandLine("SelectPhotoSubset 3 10", 0);
+    RunCommandLine("ScanContourChecks", 0);
+    RunCommandLine("MarkContourFeatures", 0);
+    const Lines got = lines();
+    ASSERT_EQ(5u, got.size());
+    EXPECT_EQ("004", got[0].first);  // the smallest silhouette first
+    EXPECT_EQ("ScanContourChecks: 12 contours, all smooth, 0 with jumps", got[3].first);
+    EXPECT_EQ(0u, got[4].first.rfind("MarkContourFeatures: ", 0)) << got[4].first;
+    EXPECT_NE(std::string::npos, got[4].first.find(" on 12 contours")) << got[4].first;
 }
 
 }  // namespace

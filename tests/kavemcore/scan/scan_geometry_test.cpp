@@ -11,6 +11,7 @@
 #include "scan/Silhouettes.h"
 #include "PrintCapture.h"
 #include "ScanBodies.h"
+#include "StoneContours.h"
 
 #include "Geometry/DevoruHelpers.h"
 #include "Geometry/Face.h"
@@ -314,36 +315,7 @@ TEST(PrincipalBox, ConformOfScaleTwo)
 // ---------------------------------------------------------------------------
 // Photo subsets
 
-struct SERIES {
-    std::vector<std::unique_ptr<CONTOUR>> owned;
-    LinkList list;
-
-    // A stone of the given half width standing on the frame's bottom edge,
-    // seen at angle a.
-    CONTOUR* add(double a, int half = 40)
-    {
-        auto c = std::make_unique<CONTOUR>();
-        c->halfSize = 256;
-        c->status = 1;
-        const int left = 256 - half, right = 256 + half, top = 256 - half;
-        for (int y = 511; y > top; --y)
-            c->points.push_back(PIXEL_POINT{static_cast<int16_t>(left), static_cast<int16_t>(y)});
-        for (int x = left; x < right; ++x)
-            c->points.push_back(PIXEL_POINT{static_cast<int16_t>(x), static_cast<int16_t>(top)});
-        for (int y = top; y <= 511; ++y)
-            c->points.push_back(PIXEL_POINT{static_cast<int16_t>(right), static_cast<int16_t>(y)});
-        c->points[1].x = static_cast<int16_t>(c->points[1].x + (owned.size() % 2));  // no twin points
-        auto* basis = new FULL_BASIS(BASIS(SPIN(DEVORU(0, 0, 1), -a), DEVORU(0, 0, 0), 256, 0));
-        basis->flags |= OBJECT_DELETE_UNLINKED;
-        LinkObjects(c.get(), basis);
-        char name[16];
-        std::snprintf(name, sizeof name, "%03zu", owned.size());
-        c->setName(name);
-        list.add(c.get());
-        owned.push_back(std::move(c));
-        return owned.back().get();
-    }
-};
+using stonecontours::SERIES;
 
 std::vector<double> Angles(const LIST& list)
 {
