@@ -9,6 +9,7 @@
 #include "ui/Terminal.h"
 #include "glue_vc/Print.h"
 #include "ui/ContourList.h"
+#include "scan/ContourPrism.h"
 #include "../scan/StoneContours.h"
 
 #include <algorithm>
@@ -245,6 +246,37 @@ TEST_F(FigureCommands, ScanGeometryOfTheListedContours)
     EXPECT_EQ("ScanContourChecks: 12 contours, all smooth, 0 with jumps", got[3].first);
     EXPECT_EQ(0u, got[4].first.rfind("MarkContourFeatures: ", 0)) << got[4].first;
     EXPECT_NE(std::string::npos, got[4].first.find(" on 12 contours")) << got[4].first;
+}
+
+// Model-building settings with nothing set.
+int AnySettings(MODEL_BUILD_SETTINGS&, DISTORTION_MAP** transform)
+{
+    *transform = nullptr;
+    return 1;
+}
+
+TEST_F(FigureCommands, ModelCutByTheListedContours)
+{
+    stonecontours::SERIES series;
+    for (int i = 0; i < 4; ++i)
+        AddContourToControl(series.add(i * 45 * M_PI / 180, 40));
+    auto* stone = new POLYHEDRON_ENTRY(MakeCube(100));  // larger than the stones' outlines
+    stone->setName("Stone");
+    const double before = stone->placed->polyhedron->volume();
+    RunCommandLine("ModelCutByContours Stone", 0);  // no settings: no prisms
+    const MODEL_BUILD_SETTINGS_SOURCE old = SetModelBuildSettingsSource(&AnySettings);
+    RunCommandLine("ModelCutByContours Stone", 0);
+    const double after = stone->placed->polyhedron->volume();
+    RunCommandLine("ModelCutByContours Stone", 0);
+    SetModelBuildSettingsSource(old);
+    const Lines got = lines();
+    ASSERT_EQ(3u, got.size());
+    EXPECT_EQ(0u, got[0].first.rfind("ModelCutByContours: no contour prism", 0)) << got[0].first;
+    EXPECT_EQ(0u, got[1].first.rfind("ModelCutByContours: ", 0)) << got[1].first;
+    EXPECT_NE(std::string::npos, got[1].first.find(" cuts, ")) << got[1].first;
+    EXPECT_EQ("ModelCutByContours: the model lies inside every prism", got[2].first) << got[1].first;
+    EXPECT_LT(after, before);
+    EXPECT_GT(after, 0);
 }
 
 }  // namespace
