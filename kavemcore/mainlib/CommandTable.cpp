@@ -174,6 +174,13 @@ constinit CONSOLE_COMMAND gCommandTable[CONSOLE_COMMAND_COUNT + 1] = {
     {"LoadCuttingSamples", "File", nullptr, 2, 1},
     {"CollectDiamondForm", nullptr, nullptr, 1, 1},
     {"SaveBestTSM", nullptr, nullptr, 2, 1},
+    {"ModelCutByContours", "figure [tolerance]", nullptr, 2, 1},
+    {"HullPlanes", "figure", nullptr, 2, 1},
+    {"PrincipalBox", "figure name", nullptr, 3, 1},
+    {"OutlineSelfTest", "figure [seed]", nullptr, 2, 0},
+    {"SelectPhotoSubset", "count [minimumDepth]", nullptr, 2, 1},
+    {"ScanContourChecks", nullptr, nullptr, 1, 1},
+    {"MarkContourFeatures", "[tolerance]", nullptr, 1, 1},
     {nullptr, nullptr, nullptr, 0, 0},
 };
 

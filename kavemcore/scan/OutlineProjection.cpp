@@ -2,8 +2,11 @@
 
 #include "Geometry/numeric/plane/PlaneProjection.h"
 #include "Geometry/numeric/space/EdgeLoops.h"
+#include "Geometry/numeric/RandomDraws.h"
+#include "glue_vc/Print.h"
 #include "scan/Silhouettes.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -93,4 +96,31 @@ IPolygonArray* ProjectPolyhedronOutline(const POLYHEDRON& polyhedron, const PLAN
         array->add(new OUTLINE_POLYGON(points.data(), count));
     }
     return array;
+}
+
+namespace {
+
+uint32_t gOffsetState = 11;
+
+}  // namespace
+
+void OutlineSelfTest(const POLYHEDRON& polyhedron, SPHERE_SOURCE& directions)
+{
+    PRINT_FUNCTION print = GetPrintFunction();
+    for (int trial = 0; trial < 80; ++trial) {
+        DEVORU normal, direction;
+        directions.next(normal);
+        directions.next(direction);
+        const double offset = LCG_GENERATOR::step(gOffsetState) * 0x1p-32;
+        IPolygonArray* outline = ProjectPolyhedronOutline(polyhedron, PLANE(normal, offset), direction);
+        if (!outline) {
+            print("%d arr = 0\n", trial);
+            continue;
+        }
+        int largest = 0;
+        for (int i = 0; i < outline->getCount(); ++i)
+            largest = std::max(largest, outline->getPolygon(i)->getCount());
+        print("%d size = %d %d\n", trial, outline->getCount(), largest);
+        outline->free();
+    }
 }

@@ -23,3 +23,12 @@ bool ProjectOutlineLoops(const POLYHEDRON& polyhedron, const PLANE& plane, const
 // The outline loops as space polygons on the plane, each thinned at 1e-4;
 // null when there is none. The caller frees the array.
 IPolygonArray* ProjectPolyhedronOutline(const POLYHEDRON& polyhedron, const PLANE& plane, const DEVORU& direction);
+
+class SPHERE_SOURCE;
+
+// Developer check: 80 projections with plane normals and directions drawn
+// from directions and plane offsets from the engine's generator (seeded
+// with 11 on first use), one line each on the print routine: the trial
+// number, "size =", the polygon count and the largest point count, or
+// "arr = 0" without an outline.
+void OutlineSelfTest(const POLYHEDRON& polyhedron, SPHERE_SOURCE& directions);

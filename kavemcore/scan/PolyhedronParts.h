@@ -22,3 +22,13 @@ protected:
 // Answers the number of parts handed on; 0 for a null polyhedron or
 // visitor.
 KAVEM_API int ForEachPolyhedronPart(const POLYHEDRON* polyhedron, PART_VISITOR* visitor);
+
+class FACE_SET;
+
+// Fills box with the smallest box along the model's principal axes that
+// holds every point, touching the extreme ones; false (box untouched) when
+// the axes cannot be found.
+KAVEM_API bool PrincipalBoxFaceSet(const FACE_SET& model, FACE_SET& box);
+// The same for a polyhedron: a new one (the caller's), null when the axes
+// fail.
+KAVEM_API POLYHEDRON* PrincipalBoxPolyhedron(const POLYHEDRON& polyhedron);

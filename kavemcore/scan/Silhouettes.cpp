@@ -1,6 +1,13 @@
 #include "scan/Silhouettes.h"
 
+#include "Geometry/numeric/space/EdgeLoops.h"
+#include "Geometry/polyhedron/FaceMesh.h"
+#include "scan/ContourPolyline.h"
+#include "scan/ContourPrism.h"
+
+#include <algorithm>
 #include <cmath>
+#include <numbers>
 #include <vector>
 
 namespace {
@@ -103,4 +110,119 @@ int ThinPolygonPoints(int& count, DEVORU2* points, double d)
         points[i] = p[i];
     count = static_cast<int>(p.size());
     return removed;
+}
+
+namespace {
+
+// The start vertices of the longest silhouette loop of the mesh, from the
+// one of least mapped third coordinate; empty without a loop.
+std::vector<int> SilhouetteLoop(const FaceMesh& mesh, const BASIS& placement)
+{
+    DEVORU r0, r1, r2;
+    placement.spin.getAxes(r0, r1, r2);
+    std::vector<char> facing(static_cast<size_t>(std::max(mesh.ns, 0)));
+    for (int s = 0; s < mesh.ns; ++s)
+        facing[s] = (mesh.sides[s].plane.normal | r0) > 0;
+    LIST edges, pool, loops;
+    for (int i = mesh.nb - 1; i >= 0; --i) {
+        const POLY_BONE& b = mesh.bones[i];
+        if (b.firstSide >= mesh.ns || b.secondSide >= mesh.ns || b.first >= mesh.nv || b.second >= mesh.nv)
+            continue;
+        const bool a = facing[b.firstSide], c = facing[b.secondSide];
+        if (a && !c)
+            AppendEdgeFromPool(edges, b.first, b.second, pool);
+        else if (c && !a)
+            AppendEdgeFromPool(edges, b.second, b.first, pool);
+    }
+    ChainEdgesIntoLoops(edges, loops);
+    const LIST* longest = nullptr;
+    for (const LIST_ITEM* l = loops.fPtr; l; l = l->nextPtr)
+        if (!longest || static_cast<const LIST*>(l)->listSize > longest->listSize)
+            longest = static_cast<const LIST*>(l);
+    std::vector<int> starts;
+    if (!longest)
+        return starts;
+    for (const LIST_ITEM* e = longest->fPtr; e; e = e->nextPtr)
+        starts.push_back(static_cast<const EDGE_ITEM*>(e)->from);
+    size_t low = 0;
+    for (size_t i = 1; i < starts.size(); ++i)
+        if ((r2 | mesh.vertices[starts[i]]) < (r2 | mesh.vertices[starts[low]]))
+            low = i;
+    std::rotate(starts.begin(), starts.begin() + static_cast<std::ptrdiff_t>(low), starts.end());
+    loops.deleteAll();
+    pool.deleteAll();
+    return starts;
+}
+
+}  // namespace
+
+CONTOUR_POLYGON* FaceMeshSilhouette(const FaceMesh& mesh, const BASIS& placement)
+{
+    const std::vector<int> loop = SilhouetteLoop(mesh, placement);
+    if (loop.empty())
+        return nullptr;
+    auto* polygon = new CONTOUR_POLYGON;
+    for (int v : loop) {
+        const DEVORU q = placement(mesh.vertices[v]);
+        const DEVORU2 p(q.y, q.z);
+        if (polygon->points.empty() || ((p - polygon->points.back()) | (p - polygon->points.back())) > 1e-16)
+            polygon->points.push_back(p);
+    }
+    auto& pts = polygon->points;
+    if (pts.size() > 1) {
+        const DEVORU2 gap = pts.back() - pts.front();
+        if ((gap | gap) <= 1e-16)
+            pts.pop_back();
+    }
+    polygon->count = static_cast<int>(pts.size());
+    pts.push_back(pts.front());
+    return polygon;
+}
+
+CONTOUR_POLYGON* PolyhedronSilhouette(const POLYHEDRON& polyhedron, const BASIS& placement, const CAMERA_FRAME* frame)
+{
+    FaceMesh view;
+    view.viewPolyhedron(polyhedron);
+    const std::vector<int> loop = SilhouetteLoop(view, placement);
+    view.clear();
+    if (loop.empty())
+        return nullptr;
+    auto* polygon = new CONTOUR_POLYGON;
+    const double s = placement.scale;
+    for (int v : loop) {
+        const DEVORU q = placement(polyhedron.vertices[v]);
+        DEVORU2 p(q.y, q.z);
+        if (frame) {
+            const DEVORU2 c(s * frame->width, s * frame->height);
+            const double D = s * frame->distance, z0 = s * frame->origin.x;
+            const double f = (D - (q.x - z0)) / D;
+            p = c + (p - c) * (1 / f);
+        }
+        polygon->points.push_back(p);
+    }
+    polygon->points.push_back(polygon->points.front());
+    polygon->count = static_cast<int>(polygon->points.size());
+    return polygon;
+}
+
+int PolylineTurnCount(int n, const DEVORU2* points)
+{
+    if (n < 4 || !points)
+        return 1;
+    double sum = 0;
+    for (int i = 0; i < n; ++i) {
+        const DEVORU2 a = points[(i + 1) % n] - points[i];
+        const DEVORU2 b = points[(i + 2) % n] - points[(i + 1) % n];
+        sum += std::atan2(Cross(a, b), a | b);
+    }
+    return static_cast<int>(std::floor(std::fabs(sum) / (2 * std::numbers::pi) + 0.5));
+}
+
+double DevoruAngleDegrees(double x, double y)
+{
+    const double r = std::hypot(x, y);
+    if (r == 0)
+        return 0;
+    const double a = std::acos(std::clamp(x / r, -1.0, 1.0)) * 180 / std::numbers::pi;
+    return y < 0 ? 360 - a : a;
 }

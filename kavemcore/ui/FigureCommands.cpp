@@ -9,6 +9,20 @@
 #include "mainlib/TextFiles.h"
 #include "glue_vc/Print.h"
 #include "Geometry/polyhedron/BodyConversions.h"
+#include "Geometry/numeric/RandomDraws.h"
+#include "Geometry/polyhedron/FaceMesh.h"
+#include "document/Contour.h"
+#include "mainlib/LinkList.h"
+#include "scan/ContourFeatures.h"
+#include "scan/ContourPlacement.h"
+#include "scan/ContourPrism.h"
+#include "scan/OutlineProjection.h"
+#include "scan/PhotoSubsets.h"
+#include "scan/PointHull.h"
+#include "scan/PolyhedronParts.h"
+#include "scan/PrismCut.h"
+#include "scan/ScanPlane.h"
+#include "ui/ContourList.h"
 
 #include <charconv>
 #include <cmath>
@@ -77,7 +91,51 @@ CommandBinding gFigureCommandsBindings[] = {
     {"gon", &GetObjectNamesCommand},
     {"copyfigurebasis", &CopyFigureBasisCommand},
     {"ReadVUZ", &ReadVuzCommand},
+    {"ModelCutByContours", &ModelCutByContoursCommand},
+    {"HullPlanes", &HullPlanesCommand},
+    {"PrincipalBox", &PrincipalBoxCommand},
+    {"OutlineSelfTest", &OutlineSelfTestCommand},
+    {"SelectPhotoSubset", &SelectPhotoSubsetCommand},
+    {"ScanContourChecks", &ScanContourChecksCommand},
+    {"MarkContourFeatures", &MarkContourFeaturesCommand},
 };
+
+void Say(const std::string& line) { TerminalWriteLine(line.c_str(), 1, TERMINAL_COLOUR_TEXT); }
+
+// The named figure's polyhedron, or null after saying why.
+FIGURE_ENTRY* FigureWithModel(const char* command, const char* name)
+{
+    FIGURE_ENTRY* figure = FindFigureNamed(name);
+    if (!figure || !figure->placed || !figure->placed->polyhedron) {
+        Say(std::string(command) + ": no figure with a model named " + name);
+        return nullptr;
+    }
+    return figure;
+}
+
+// A number argument; false after saying why when it is none.
+bool NumberArgument(const char* command, const char* word, double& value)
+{
+    if (WordNumber(word, value) && std::isfinite(value))
+        return true;
+    Say(std::string(command) + ": " + word + " is no number");
+    return false;
+}
+
+// The listed contours, oldest first.
+std::vector<CONTOUR*> Listed()
+{
+    std::vector<CONTOUR*> contours(static_cast<size_t>(std::max(ListedContours(nullptr, 0), 0)));
+    contours.resize(static_cast<size_t>(ListedContours(contours.data(), static_cast<int>(contours.size()))));
+    return contours;
+}
+
+std::string Number(double v)
+{
+    char text[32];
+    const auto end = std::to_chars(text, text + sizeof text, v).ptr;
+    return std::string(text, end);
+}
 
 }  // namespace
 
@@ -160,5 +218,168 @@ int ReadVuzCommand(int, char** argv)
         return 0;
     }
     new POLYHEDRON_ENTRY(cut);
+    return 0;
+}
+
+int ModelCutByContoursCommand(int argc, char** argv)
+{
+    FIGURE_ENTRY* figure = FigureWithModel("ModelCutByContours", argv[1]);
+    double tolerance = 0.01;
+    if (!figure || (argc > 2 && !NumberArgument("ModelCutByContours", argv[2], tolerance)))
+        return 0;
+    std::vector<std::unique_ptr<FaceMesh, void (*)(FaceMesh*)>> prisms;
+    std::vector<FaceMesh*> meshes;
+    const double request[1] = {0.01};
+    for (CONTOUR* contour : Listed()) {
+        prisms.emplace_back(ContourPrismFromSettings(*contour, request), DeleteFaceMesh);
+        if (prisms.back())
+            meshes.push_back(prisms.back().get());
+    }
+    if (meshes.empty()) {
+        Say("ModelCutByContours: no contour prism (no listed contours or model-building settings)");
+        return 0;
+    }
+    PRISM_CUT_STATS stats;
+    std::unique_ptr<POLYHEDRON> cut(CutModelByContourPrisms(
+        *figure->placed->polyhedron, static_cast<int>(meshes.size()), meshes.data(), tolerance, &stats));
+    if (!cut) {
+        Say("ModelCutByContours: the model lies inside every prism");
+        return 0;
+    }
+    if (cut->vertexCount < 4 || cut->sideCount < 4) {
+        Say("ModelCutByContours: the prisms leave no body; the model stays");
+        return 0;
+    }
+    cut->copyTo(*figure->placed->polyhedron);
+    figure->update();
+    Say("ModelCutByContours: " + std::to_string(stats.intersections) + " cuts, " + std::to_string(cut->sideCount) +
+        " sides");
+    return 0;
+}
+
+int HullPlanesCommand(int, char** argv)
+{
+    FIGURE_ENTRY* figure = FigureWithModel("HullPlanes", argv[1]);
+    if (!figure)
+        return 0;
+    const POLYHEDRON& model = *figure->placed->polyhedron;
+    RECORD32_BUFFER planes;
+    HullPlanesOfPoints(model.vertices, model.vertexCount, planes);
+    if (planes.count == 0) {
+        Say("HullPlanes: the vertices span no solid");
+        return 0;
+    }
+    Say("HullPlanes: " + std::to_string(planes.count) + " planes");
+    for (uint32_t i = 0; i < planes.count; ++i) {
+        const PLANE& p = planes.data[i];
+        Say(Number(p.normal.x) + " " + Number(p.normal.y) + " " + Number(p.normal.z) + " " + Number(p.d));
+    }
+    return 0;
+}
+
+int PrincipalBoxCommand(int, char** argv)
+{
+    FIGURE_ENTRY* figure = FigureWithModel("PrincipalBox", argv[1]);
+    if (!figure)
+        return 0;
+    POLYHEDRON* box = PrincipalBoxPolyhedron(*figure->placed->polyhedron);
+    if (!box) {
+        Say(std::string("PrincipalBox: ") + argv[1] + " has no principal axes");
+        return 0;
+    }
+    auto* made = new POLYHEDRON_ENTRY(box);
+    made->setName(argv[2]);
+    made->placed->placement = figure->placed->placement;
+    made->update();
+    return 0;
+}
+
+int OutlineSelfTestCommand(int argc, char** argv)
+{
+    FIGURE_ENTRY* figure = FigureWithModel("OutlineSelfTest", argv[1]);
+    double seed = 1;
+    if (!figure || (argc > 2 && !NumberArgument("OutlineSelfTest", argv[2], seed)))
+        return 0;
+    LCG_SPHERE_SOURCE directions(static_cast<uint32_t>(static_cast<int64_t>(seed)));
+    OutlineSelfTest(*figure->placed->polyhedron, directions);
+    return 0;
+}
+
+int SelectPhotoSubsetCommand(int argc, char** argv)
+{
+    double count = 0, depth = 0.1;
+    if (!NumberArgument("SelectPhotoSubset", argv[1], count) ||
+        (argc > 2 && !NumberArgument("SelectPhotoSubset", argv[2], depth)))
+        return 0;
+    if (count < 1 || count > 65535) {
+        Say("SelectPhotoSubset: the count must lie in 1 .. 65535");
+        return 0;
+    }
+    LinkList contours, chosen;
+    for (CONTOUR* c : Listed())
+        contours.add(c);
+    SelectPhotoSubset(contours, static_cast<int>(count), depth, chosen, nullptr);
+    if (chosen.getCount() == 0) {
+        Say("SelectPhotoSubset: no usable contour");
+        return 0;
+    }
+    for (int i = 0; i < chosen.getCount(); ++i) {
+        const char* name = chosen.get(i)->getName();
+        Say(name && *name ? name : "(unnamed)");
+    }
+    return 0;
+}
+
+int ScanContourChecksCommand(int, char**)
+{
+    LinkList contours;
+    for (CONTOUR* c : Listed())
+        contours.add(c);
+    Say(std::string("ScanContourChecks: ") + std::to_string(contours.getCount()) + " contours, " +
+        (AllContoursSmooth(contours) ? "all smooth" : "not all smooth") + ", " +
+        std::to_string(CountContoursWithJumps(contours)) + " with jumps");
+    return 0;
+}
+
+int MarkContourFeaturesCommand(int argc, char** argv)
+{
+    double tolerance = 0.5;
+    if (argc > 1 && !NumberArgument("MarkContourFeatures", argv[1], tolerance))
+        return 0;
+    LinkList contours;
+    for (CONTOUR* c : Listed())
+        contours.add(c);
+    LIST photos, series;
+    SortedContourAngleList(photos, contours);
+    CONTOUR_BODY_PARAMS params;
+    params.tolerance = tolerance;
+    params.simplifyVersion = 1;
+    for (LIST_ITEM* i = photos.fPtr; i; i = i->nextPtr) {
+        const auto* photo = static_cast<CONTOUR_ANGLE_ITEM*>(i);
+        if (!photo->contour)
+            continue;
+        const std::unique_ptr<CONTOUR_POLYGON> polygon = MakeContourPolygon(*photo->contour, params);
+        if (polygon->count < 2)
+            continue;
+        auto* item = new FEATURE_PHOTO;
+        item->c = std::cos(photo->angle), item->s = std::sin(photo->angle);
+        item->polyline.points.assign(polygon->points.begin(), polygon->points.begin() + polygon->count);
+        if (polygon->pointFlags.size() >= static_cast<size_t>(polygon->count))
+            item->polyline.flags.assign(polygon->pointFlags.begin(), polygon->pointFlags.begin() + polygon->count);
+        series.addLast(item);
+    }
+    photos.deleteAll();
+    if (!series.fPtr) {
+        Say("MarkContourFeatures: no usable contour");
+        return 0;
+    }
+    MarkContourFeatures(series);
+    int features = 0;
+    for (LIST_ITEM* i = series.fPtr; i; i = i->nextPtr)
+        for (uint8_t f : static_cast<FEATURE_PHOTO*>(i)->polyline.flags)
+            features += f & 1;
+    Say("MarkContourFeatures: " + std::to_string(features) + " features on " + std::to_string(series.listSize) +
+        " contours");
+    series.deleteAll();
     return 0;
 }

@@ -33,3 +33,29 @@ KAVEM_API FIGURE_ENTRY* FindFigureNamed(const char* name);
 // cut by those planes becomes a new fragment figure with the identity
 // placement. A file that cannot be opened does nothing.
 KAVEM_API int ReadVuzCommand(int argc, char** argv);
+
+// Scan geometry over a figure's polyhedron (its own coordinates) and the
+// listed contours; each answers on the terminal, a failure saying why.
+// `ModelCutByContours` (figure [tolerance]): the figure's model cut by the
+// listed contours' prisms (model-building settings; tolerance 0.01 unless
+// given), or why it stays.
+KAVEM_API int ModelCutByContoursCommand(int argc, char** argv);
+// `HullPlanes` (figure): the hull planes of the model's vertices, one
+// line each, after their count.
+KAVEM_API int HullPlanesCommand(int argc, char** argv);
+// `PrincipalBox` (figure name): a new figure of that name, the box along
+// the model's principal axes, with the figure's placement.
+KAVEM_API int PrincipalBoxCommand(int argc, char** argv);
+// `OutlineSelfTest` (figure [seed]): the outline check of the model with
+// directions drawn from the seed (1 unless given).
+KAVEM_API int OutlineSelfTestCommand(int argc, char** argv);
+// `SelectPhotoSubset` (count [minimumDepth]): the names of the listed
+// contours chosen for a model (minimum depth 0.1 unless given).
+KAVEM_API int SelectPhotoSubsetCommand(int argc, char** argv);
+// `ScanContourChecks`: whether every listed contour is smooth and how many
+// have jumps.
+KAVEM_API int ScanContourChecksCommand(int argc, char** argv);
+// `MarkContourFeatures` ([tolerance]): the features (stone edges) found on
+// the listed contours' outlines, reduced at the tolerance (0.5 unless
+// given), counted.
+KAVEM_API int MarkContourFeaturesCommand(int argc, char** argv);

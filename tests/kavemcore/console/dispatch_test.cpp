@@ -56,6 +56,9 @@ TEST(CommandTable, HoldsTheCommandsInOrderWithAClosingRecord)
         {160, "ChangeClassStatus", "Class [+|-]RWC", 3, 2},
         {162, "NorvetPolishHardwareControl", "[/source name] [/interval sec] [/extendedinterval sec]", 1, 1},
         {165, "SaveBestTSM", nullptr, 2, 1},
+        {166, "ModelCutByContours", "figure [tolerance]", 2, 1},
+        {171, "ScanContourChecks", nullptr, 1, 1},
+        {172, "MarkContourFeatures", "[tolerance]", 1, 1},
     };
     for (const Expected& e : records) {
         SCOPED_TRACE(e.name);
@@ -284,7 +287,7 @@ TEST_F(ConsoleTest, HelpWithoutPrefixListsTheShortListOrEverything)
     ASSERT_EQ(static_cast<size_t>(CONSOLE_COMMAND_COUNT), all.size());
     EXPECT_EQ("cls ", all.front());
     EXPECT_EQ("? [command] [/a]", all[107]);
-    EXPECT_EQ("SaveBestTSM ", all.back());
+    EXPECT_EQ("MarkContourFeatures [tolerance]", all.back());
 }
 
 }  // namespace

@@ -7,6 +7,12 @@
 #include "document/Figures.h"
 #include "mainlib/Console.h"
 #include "ui/Terminal.h"
+#include "glue_vc/Print.h"
+#include "ui/ContourList.h"
+#include "scan/ContourPrism.h"
+#include "../scan/StoneContours.h"
+
+#include <algorithm>
 
 #include <gtest/gtest.h>
 
@@ -179,6 +185,98 @@ TEST_F(PlaneFile, MissingFileAddsNothing)
 {
     RunCommandLine("ReadVUZ /nonexistent/planes.txt", 0);
     EXPECT_TRUE(fragments().empty());
+}
+
+TEST_F(FigureCommands, ScanGeometryOfAFigure)
+{
+    cube("Stone", BASIS(SPIN().setIdentity(), DEVORU(5, 0, 0), 1, 2));
+    RunCommandLine("HullPlanes Stone", 0);
+    Lines got = lines();
+    ASSERT_EQ(13u, got.size());
+    EXPECT_EQ("HullPlanes: 12 planes", got[0].first);
+
+    RunCommandLine("PrincipalBox Stone Boxed", 0);
+    FIGURE_ENTRY* boxed = FindFigureNamed("Boxed");
+    ASSERT_NE(nullptr, boxed);
+    ASSERT_NE(nullptr, boxed->placed);
+    EXPECT_EQ(8, boxed->placed->polyhedron->vertexCount);
+    EXPECT_NEAR(8.0, boxed->placed->polyhedron->volume(), 1e-9);
+    EXPECT_EQ(5, boxed->placed->placement.shift.x);
+
+    PRINT_FUNCTION saved = GetPrintFunction();
+    vt_test::CapturedPrint().clear();
+    SetPrintFunction(&vt_test::CapturePrint);
+    RunCommandLine("OutlineSelfTest Stone 3", 0);
+    SetPrintFunction(saved);
+    const std::string& printed = vt_test::CapturedPrint();
+    EXPECT_EQ(80, std::count(printed.begin(), printed.end(), '\n'));
+    EXPECT_NE(std::string::npos, printed.find("79 "));
+
+    ClearTerminal();
+    RunCommandLine("ModelCutByContours Stone", 0);
+    RunCommandLine("ModelCutByContours Stone fine", 0);
+    RunCommandLine("HullPlanes Nobody", 0);
+    RunCommandLine("SelectPhotoSubset many", 0);
+    RunCommandLine("SelectPhotoSubset 0", 0);
+    RunCommandLine("MarkContourFeatures", 0);
+    RunCommandLine("ScanContourChecks", 0);
+    got = lines();
+    ASSERT_EQ(7u, got.size());
+    EXPECT_EQ(0u, got[5].first.rfind("MarkContourFeatures: ", 0)) << got[5].first;
+    EXPECT_EQ(0u, got[6].first.rfind("ScanContourChecks: ", 0)) << got[6].first;
+    EXPECT_EQ("ModelCutByContours: no contour prism (no listed contours or model-building settings)", got[0].first);
+    EXPECT_EQ("ModelCutByContours: fine is no number", got[1].first);
+    EXPECT_EQ("HullPlanes: no figure with a model named Nobody", got[2].first);
+    EXPECT_EQ("SelectPhotoSubset: many is no number", got[3].first);
+    EXPECT_EQ("SelectPhotoSubset: the count must lie in 1 .. 65535", got[4].first);
+}
+
+TEST_F(FigureCommands, ScanGeometryOfTheListedContours)
+{
+    stonecontours::SERIES series;
+    for (int i = 0; i < 12; ++i)
+        AddContourToControl(series.add(i * 15 * M_PI / 180, i == 4 ? 30 : 40));
+    ASSERT_EQ(12, ListedContours(nullptr, 0));
+    RunCommandLine("SelectPhotoSubset 3 10", 0);
+    RunCommandLine("ScanContourChecks", 0);
+    RunCommandLine("MarkContourFeatures", 0);
+    const Lines got = lines();
+    ASSERT_EQ(5u, got.size());
+    EXPECT_EQ("004", got[0].first);  // the smallest silhouette first
+    EXPECT_EQ("ScanContourChecks: 12 contours, all smooth, 0 with jumps", got[3].first);
+    EXPECT_EQ(0u, got[4].first.rfind("MarkContourFeatures: ", 0)) << got[4].first;
+    EXPECT_NE(std::string::npos, got[4].first.find(" on 12 contours")) << got[4].first;
+}
+
+// Model-building settings with nothing set.
+int AnySettings(MODEL_BUILD_SETTINGS&, DISTORTION_MAP** transform)
+{
+    *transform = nullptr;
+    return 1;
+}
+
+TEST_F(FigureCommands, ModelCutByTheListedContours)
+{
+    stonecontours::SERIES series;
+    for (int i = 0; i < 4; ++i)
+        AddContourToControl(series.add(i * 45 * M_PI / 180, 40));
+    auto* stone = new POLYHEDRON_ENTRY(MakeCube(100));  // larger than the stones' outlines
+    stone->setName("Stone");
+    const double before = stone->placed->polyhedron->volume();
+    RunCommandLine("ModelCutByContours Stone", 0);  // no settings: no prisms
+    const MODEL_BUILD_SETTINGS_SOURCE old = SetModelBuildSettingsSource(&AnySettings);
+    RunCommandLine("ModelCutByContours Stone", 0);
+    const double after = stone->placed->polyhedron->volume();
+    RunCommandLine("ModelCutByContours Stone", 0);
+    SetModelBuildSettingsSource(old);
+    const Lines got = lines();
+    ASSERT_EQ(3u, got.size());
+    EXPECT_EQ(0u, got[0].first.rfind("ModelCutByContours: no contour prism", 0)) << got[0].first;
+    EXPECT_EQ(0u, got[1].first.rfind("ModelCutByContours: ", 0)) << got[1].first;
+    EXPECT_NE(std::string::npos, got[1].first.find(" cuts, ")) << got[1].first;
+    EXPECT_EQ("ModelCutByContours: the model lies inside every prism", got[2].first) << got[1].first;
+    EXPECT_LT(after, before);
+    EXPECT_GT(after, 0);
 }
 
 }  // namespace
