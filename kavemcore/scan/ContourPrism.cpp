@@ -14,6 +14,7 @@
 #include "document/Contour.h"
 #include "document/FullBasis.h"
 #include "Geometry/Hulls.h"
+#include "Geometry/PolygonMeasures.h"
 #include "Geometry/polyhedron/FaceMesh.h"
 
 #include <cmath>
@@ -127,10 +128,18 @@ bool AddContourPrismPiece(FaceMesh& mesh, const std::vector<DEVORU2>& piece, dou
     if (mesh.nv + 2 * k > 65535 || mesh.ns + k + 2 > 65535 || mesh.nb + 3 * k > 65535)
         return false;
     try {
+        // The sides face outwards for a counter-clockwise outline: a
+        // clockwise one is taken the other way round.
+        std::vector<DEVORU2> turned;
+        const DEVORU2* points = piece.data();
+        if (PolygonArea2D(points, k) < 0) {
+            turned.assign(piece.rbegin(), piece.rend());
+            points = turned.data();
+        }
         GrowMesh(mesh, 2 * k, 3 * k, k + 2);
         const int b = mesh.nv, e = mesh.nb, c = mesh.ns;
         mesh.nv += 2 * k, mesh.nb += 3 * k, mesh.ns += k + 2;
-        FillPrismRange(mesh, piece.data(), k, S, b, e, c);
+        FillPrismRange(mesh, points, k, S, b, e, c);
     } catch (const std::bad_alloc&) {
         return false;
     }

@@ -754,6 +754,14 @@ TEST(ContourPrism, ASquareSweptIntoABoxAndAPieceIntoASecondOne)
     EXPECT_NEAR(big.volume(), 8 * 2 * a * a, 1e-9);
     EXPECT_EQ(big.vertices[0].x, 7);
 
+    // A clockwise outline makes the same box, its sides facing outwards.
+    CONTOUR_POLYGON clockwise = Square(a, 0, 0);
+    std::reverse(clockwise.points.begin(), clockwise.points.end());
+    FaceMesh turned;
+    ASSERT_TRUE(InitContourPrism(turned, UnitPlacement(), clockwise, 1, nullptr));
+    EXPECT_NEAR(turned.volume(), 2 * a * a, 1e-9);
+    ExpectOutwardPlanes(turned, 0, 6, DEVORU(0, a / 2, a / 2));
+
     FaceMesh none;
     EXPECT_TRUE(InitContourPrism(none, UnitPlacement(), CONTOUR_POLYGON(), 1, nullptr));
     EXPECT_EQ(none.ns, 0);
