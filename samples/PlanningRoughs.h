@@ -11,6 +11,7 @@
 #include "Marking/FullOptimizationMethod.h"
 #include "Marking/MarkingOutPanel.h"
 #include "Marking/OptimizeMethod.h"
+#include "document/Bag.h"
 #include "document/Figures.h"
 #include "document/Inclusion.h"
 #include "document/Inclusion3D.h"
@@ -77,6 +78,9 @@ inline FULL_OPTIMIZATION_METHOD* MakePlanProgram()
     program->addStep(start);
     auto* place = new FindDiamondMethod;
     place->setName("Place");
+    // The engine's own run keeps clear of the inclusions, figures and
+    // defects of the panel's environment bag that restrict (flag bit 0).
+    place->settings.words[FIND_WORD_BAG_FILTER] = 1;
     program->addStep(place);
     return program;
 }
@@ -130,6 +134,11 @@ inline PlanningProject BuildPlanningProject()
     out.roughs[1] = irregular;
     out.panels[0] = PlanningPanel(octa, "Octahedral rough", 0, out.program);
     out.panels[1] = PlanningPanel(irregular, "Irregular rough", 260, out.program);
+    // The inclusion restricts the irregular rough's runs.
+    auto* environment = static_cast<BAG*>(NewRootBag());
+    environment->setName("Irregular rough inclusion");
+    environment->add(out.inclusion, 1);
+    out.panels[1]->setFieldObject("environObject", environment);
     // In the project's methods (not the program list of the standard
     // methods), so that it is saved with it; linked last, as a load links
     // it, so that a loaded sample saves as the same bytes.

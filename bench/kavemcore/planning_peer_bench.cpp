@@ -4,6 +4,8 @@
 // default brilliant, and NLopt's COBYLA maximising the same brilliant's
 // scale over rotation and shift from 16 starts, every vertex at most eps
 // outside every side plane of the rough. One thread, fixed seeds.
+// Ours is the placement the program "Plan" runs: the engine's vorn search
+// from its fixed start turns.
 // "Planning_Ours/20" and "Planning_Peer/20" time the 20 roughs;
 // "PlanningYields" runs each rough once both ways and prints, per rough, the
 // masses, their ratio (ours / peer), the times' ratio and both yields
@@ -13,7 +15,8 @@
 #include "Diamond/CuttingRegistry.h"
 #include "document/DiamondPrice.h"
 #include "document/Figures.h"
-#include "scan/InternalPlacementRun.h"
+#include "Marking/FindDiamond.h"
+#include "appraise/VornPlacement.h"
 
 #include <benchmark/benchmark.h>
 
@@ -90,29 +93,26 @@ const PlanningCut& PlanningBrilliant()
     return cut;
 }
 
-// Ours: the engine's own placement, no appraisal, no inclusion. The mass
+// Ours: the road "Plan" takes, the find-diamond step's engine vorn search
+// from its start turns with the method's default settings, the default
+// brilliant at the rough's centre; no appraisal, no inclusion. The mass
 // placed; 0 when nothing was placed or the result is not inside.
 double PlaceOurs(const PlanningRough& rough)
 {
-    std::unique_ptr<DIAMOND_PRICE> cut(MakeDefaultBrilliantModel());
-    InternalPlacementRequest request;
-    request.rough = rough.figure.get();
-    request.cut = cut.get();
-    request.start = CONFORM(SPIN().setIdentity(), rough.centre, 0.05);
-    request.noAppraisal = true;
-    DIAMOND_PRICE* result = nullptr;
-    CONFORM placed;
-    if (!RunInternalPlacement(&result, &placed, request) || !result)
+    DIAMOND_ENTRY figure(MakeDefaultBrilliantModel());
+    figure.placed->placement = BASIS(CONFORM(SPIN().setIdentity(), rough.centre, 1.0), 0);
+    const FindDiamondSettings settings = DefaultFindDiamondSettings();
+    if (!RunVornFromStarts(rough.figure.get(), &figure, nullptr, nullptr, &settings, nullptr, 0, nullptr))
         return 0;
-    const std::unique_ptr<DIAMOND_PRICE> owned(result);
     const CONFORM toRough = ~rough.figure->placed->placement;
-    for (int i = 0; i < result->vertexCount; ++i) {
-        const DEVORU p = toRough(placed(result->vertices[i]));
+    for (int i = 0; i < figure.model->vertexCount; ++i) {
+        const DEVORU p = toRough(figure.placed->placement(figure.model->vertices[i]));
         for (const PLANE& plane : rough.planes)
             if (plane.distance(p) > kPlanningEps)
                 return 0;
     }
-    return result->mass();
+    const double scale = figure.placed->placement.scale;
+    return figure.model->mass() * scale * scale * scale;
 }
 
 #ifdef KAVEM_BENCH_NLOPT
@@ -175,8 +175,12 @@ double PlacePeer(const PlanningRough& rough, uint32_t seed)
         nlopt_add_inequality_mconstraint(opt, m, &PeerConstraints, &problem, tolerances.data());
         nlopt_set_xtol_rel(opt, 1e-7);
         nlopt_set_maxeval(opt, 800);
-        double x[7] = {3 * (unit() - 0.5), 3 * (unit() - 0.5), 3 * (unit() - 0.5),
-                       rough.centre.x,     rough.centre.y,     rough.centre.z,
+        double x[7] = {3 * (unit() - 0.5),
+                       3 * (unit() - 0.5),
+                       3 * (unit() - 0.5),
+                       rough.centre.x,
+                       rough.centre.y,
+                       rough.centre.z,
                        0.01};
         double value = 0;
         nlopt_optimize(opt, x, &value);
@@ -271,9 +275,11 @@ void PlanningYields(benchmark::State& state)
         }
     }
     state.counters["mass_ratio_median"] = PlanningMedian(massRatios);
-    state.counters["mass_ratio_worst"] = massRatios.empty() ? 0 : *std::min_element(massRatios.begin(), massRatios.end());
+    state.counters["mass_ratio_worst"] =
+        massRatios.empty() ? 0 : *std::min_element(massRatios.begin(), massRatios.end());
     state.counters["time_ratio_median"] = PlanningMedian(timeRatios);
-    state.counters["time_ratio_worst"] = timeRatios.empty() ? 0 : *std::max_element(timeRatios.begin(), timeRatios.end());
+    state.counters["time_ratio_worst"] =
+        timeRatios.empty() ? 0 : *std::max_element(timeRatios.begin(), timeRatios.end());
     state.counters["yield_ours_median"] = PlanningMedian(oursYields);
     state.counters["yield_peer_median"] = PlanningMedian(peerYields);
 #else

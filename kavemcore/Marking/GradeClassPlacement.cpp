@@ -69,10 +69,7 @@ bool GradeClassHasSourceData(const PlacementRunRequest& request)
     return false;
 }
 
-OBJECT* GradeClassRough(const PlacementRunRequest& request)
-{
-    return const_cast<OBJECT*>(request.rough);
-}
+OBJECT* GradeClassRough(const PlacementRunRequest& request) { return const_cast<OBJECT*>(request.rough); }
 
 double GradeClassRoughMass(const PlacementRunRequest& request)
 {
@@ -87,7 +84,7 @@ struct GradeClassVariants {
     void open(const PlacementRunRequest& request)
     {
         opened = !request.noAppraisal && request.target > 0 &&
-                 source.open(request.intervalAppraiser, request.cut, request.target, KIND_SET_VORN);
+            source.open(request.intervalAppraiser, request.cut, request.target, KIND_SET_VORN);
     }
     ~GradeClassVariants() { source.release(); }
 };
@@ -180,8 +177,8 @@ public:
                        CONFORM& momentum) override
     {
         if (!stationMode_)
-            return VornSearchEngine::patternSearch(out, tester, stop, moves, start, model, step, minimumStep,
-                                                   capGrowth, momentum);
+            return VornSearchEngine::patternSearch(out, tester, stop, moves, start, model, step, minimumStep, capGrowth,
+                                                   momentum);
         if (step < minimumStep || !station_)
             return false;
         modelSource.model = model;
@@ -257,8 +254,9 @@ struct StationRunObjects {
     bool prepare()
     {
         std::vector<OBJECT*> objects = GradeClassSourceObjects(request.inclusions, false);
-        inclusions = request.sourceData->MakeInclusionSource(&collector, request.inclusionKind, GradeClassRough(request),
-                                                             objects.data(), static_cast<int>(objects.size()));
+        inclusions =
+            request.sourceData->MakeInclusionSource(&collector, request.inclusionKind, GradeClassRough(request),
+                                                    objects.data(), static_cast<int>(objects.size()));
         variants.open(request);
         IOptimiserStation* station = LoadVornStation();
         void* face = nullptr;
@@ -354,8 +352,8 @@ IInclusionSource* MakePomarelInclusionSource(ISourceObjectData* data, IBodyFilli
                                              OBJECT* const* objects, int n)
 {
     GradeClassFillingListener listener(collector);
-    IPomarelHolder* holder = data ? data->CreatePomarelHolder(collector ? &listener : nullptr, kind, rough, objects, n)
-                                  : nullptr;
+    IPomarelHolder* holder =
+        data ? data->CreatePomarelHolder(collector ? &listener : nullptr, kind, rough, objects, n) : nullptr;
     if (!holder)
         return nullptr;
     IPomarel2* pomarel = nullptr;
@@ -388,10 +386,9 @@ bool RunStationPlacement(DIAMOND_PRICE** result, CONFORM* placement, const Place
     if (!objects.prepare() || !objects.makeRun())
         return false;
     GradingObject* ranges = request.parameterMask != 0 ? request.intervalAppraiser : nullptr;
-    VornStationModel* model =
-        VornStationModel::make(request.cut, ranges ? request.parameterMask : 0, request.target,
-                               GradeClassRoughMass(request), objects.variants.opened ? &objects.variants.source : nullptr,
-                               request.parameterAppraiser, ranges);
+    VornStationModel* model = VornStationModel::make(
+        request.cut, ranges ? request.parameterMask : 0, request.target, GradeClassRoughMass(request),
+        objects.variants.opened ? &objects.variants.source : nullptr, request.parameterAppraiser, ranges);
     if (!model)
         return false;
     const CONFORM start = request.start >> ~model->base();
@@ -488,11 +485,11 @@ bool RunSourceSolverPlacement(DIAMOND_PRICE** result, CONFORM* placement, const 
     std::vector<OBJECT*> objects = GradeClassSourceObjects(request.inclusions, true);
     const std::vector<int> kinds(objects.size(), 1);
     const int n = static_cast<int>(objects.size());
-    const GUID& algorithm = request.axisMask == 0 ? ALGORITHM_PLACE_ONLY
-                            : (request.noAppraisal || request.parameterMask == 0) ? ALGORITHM_MOVE_ONLY
-                                                                                   : ALGORITHM_MOVE_AND_FIT;
-    IPlacementSolver* solver = request.sourceData->MakeSolver(0, 3, GradeClassRough(request), n ? objects.data() : nullptr,
-                                                              n ? kinds.data() : nullptr, n, algorithm, 1);
+    const GUID& algorithm = request.axisMask == 0             ? ALGORITHM_PLACE_ONLY
+        : (request.noAppraisal || request.parameterMask == 0) ? ALGORITHM_MOVE_ONLY
+                                                              : ALGORITHM_MOVE_AND_FIT;
+    IPlacementSolver* solver = request.sourceData->MakeSolver(
+        0, 3, GradeClassRough(request), n ? objects.data() : nullptr, n ? kinds.data() : nullptr, n, algorithm, 1);
     if (!solver) {
         if (FirstOptimizerNotice(NOTICE_PLACEMENT_SOLVER_MISSING))
             error_printf("Optimization: the run's source data makes no placement solver: the grade class placement "
@@ -500,10 +497,9 @@ bool RunSourceSolverPlacement(DIAMOND_PRICE** result, CONFORM* placement, const 
         return false;
     }
     CONFORM start = request.start;
-    DiamondSourceList* sources =
-        MakePlacedSourceList(&start, request.cut, request.start, request.noAppraisal, request.parameterMask,
-                             request.target, GradeClassRoughMass(request), request.parameterAppraiser,
-                             request.intervalAppraiser, false);
+    DiamondSourceList* sources = MakePlacedSourceList(
+        &start, request.cut, request.start, request.noAppraisal, request.parameterMask, request.target,
+        GradeClassRoughMass(request), request.parameterAppraiser, request.intervalAppraiser, false);
     IInclusionSource* inclusions =
         request.sourceData->MakeInclusionSource(nullptr, 3, GradeClassRough(request), n ? objects.data() : nullptr, n);
     PlacementTester* tester = nullptr;
@@ -575,7 +571,7 @@ bool GradeClassIsIdentity(const BASIS& b)
 {
     const CONFORM one;
     return b.scale == 1.0 && b.shift.x == 0 && b.shift.y == 0 && b.shift.z == 0 && b.spin.w == one.spin.w &&
-           b.spin.x == one.spin.x && b.spin.y == one.spin.y && b.spin.z == one.spin.z;
+        b.spin.x == one.spin.x && b.spin.y == one.spin.y && b.spin.z == one.spin.z;
 }
 
 // The rough cut by the planes as a new figure, or null.
@@ -608,14 +604,15 @@ struct GradeClassResult {
 };
 
 // A placement the grade classes cannot give (no source object data, no
-// class fits) falls back to the engine's own vorn placement.
+// class fits) falls back to the engine's own vorn placement, run here from
+// the fixed start turns.
 TASK* GradeClassMaker(FIGURE_ENTRY* rough, DIAMOND_ENTRY* figure, const BAG* bag, OBJECT* extra,
                       const VornSettings* settings, int32_t* statusOut, int flags, VariantSource* forms, void* owner)
 {
     int32_t noResult = 0;
     FindDiamondByGradeClass(rough, figure, bag, extra, settings, &noResult, static_cast<const HashTable*>(owner));
-    if (noResult && rough && figure)
-        return MakeInternalVornProcess(rough, figure, bag, extra, settings, statusOut, flags, forms);
+    if (noResult && rough && figure && RunVornFromStarts(rough, figure, bag, extra, settings, statusOut, flags, forms))
+        return nullptr;
     if (statusOut && noResult)
         *statusOut = 1;
     return nullptr;
@@ -702,8 +699,8 @@ void FindDiamondByGradeClass(FIGURE_ENTRY* rough, DIAMOND_ENTRY* figure, const B
     for (GradeClassResult& r : results) {
         if (!r.diamond)
             continue;
-        if (!best || ReplacesBestResult(r.diamond->price(), r.diamond->mass(), best->diamond->price(),
-                                        best->diamond->mass())) {
+        if (!best ||
+            ReplacesBestResult(r.diamond->price(), r.diamond->mass(), best->diamond->price(), best->diamond->mass())) {
             if (best)
                 delete best->diamond;
             best = &r;
@@ -724,10 +721,7 @@ void FindDiamondByGradeClass(FIGURE_ENTRY* rough, DIAMOND_ENTRY* figure, const B
     delete best->diamond;
 }
 
-void InstallGradeClassPlacement()
-{
-    SetOutsideVornProcessMaker(GradeClassMaker);
-}
+void InstallGradeClassPlacement() { SetOutsideVornProcessMaker(GradeClassMaker); }
 
 // ---- the vorn set object --------------------------------------------------
 
@@ -778,8 +772,8 @@ bool VornSetObject::run(DIAMOND_PRICE** out, CONFORM* placement, DIAMOND_PRICE* 
 {
     clearEngine();
     GradeVariantSource variants;
-    const bool opened = parameterMask != 0 && target > 0 &&
-                        variants.open(intervalAppraiser, model, target, KIND_SET_VORN);
+    const bool opened =
+        parameterMask != 0 && target > 0 && variants.open(intervalAppraiser, model, target, KIND_SET_VORN);
     struct Close {
         GradeVariantSource& v;
         ~Close() { v.release(); }
@@ -831,7 +825,4 @@ bool RunVornSetObject(DIAMOND_PRICE** out, CONFORM* placement, VornSearchEngine*
     return object && object->run(out, placement, model, start);
 }
 
-void ReleaseVornSetObject(VornSearchEngine* handle)
-{
-    delete GradeClassSetObjectOf(handle);
-}
+void ReleaseVornSetObject(VornSearchEngine* handle) { delete GradeClassSetObjectOf(handle); }

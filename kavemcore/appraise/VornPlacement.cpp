@@ -22,8 +22,12 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cmath>
 #include <cstring>
+#include <memory>
 #include <new>
+#include <numbers>
+#include <random>
 
 namespace {
 
@@ -43,10 +47,7 @@ VornRestrictions::~VornRestrictions()
         delete body;
 }
 
-void SetVornRestrictionCollector(VORN_RESTRICTION_COLLECTOR collector)
-{
-    gCollector.store(collector);
-}
+void SetVornRestrictionCollector(VORN_RESTRICTION_COLLECTOR collector) { gCollector.store(collector); }
 
 const HookEntry kHookVornRestrictionCollector("VornRestrictionCollector", [] { return gCollector.load() != nullptr; });
 
@@ -91,7 +92,7 @@ int VornSizeRangeIndex(const QUALITY_BOUNDS_TABLE* ranges, double roughMass, dou
 VornPlacementTask::VornPlacementTask(FIGURE_ENTRY* rough_, DIAMOND_ENTRY* figure_, OBJECT* holder,
                                      const VornSettings* settings, int32_t* statusOut_, int flags_,
                                      VariantSource* formsList_)
-    : rough(rough_), figure(figure_), statusOut(statusOut_), flagsWord(flags_), formsList(formsList_)
+        : rough(rough_), figure(figure_), statusOut(statusOut_), flagsWord(flags_), formsList(formsList_)
 {
     std::memset(passes, 0, sizeof passes);
     std::memset(words, 0, sizeof words);
@@ -142,13 +143,13 @@ VornPlacementTask::VornPlacementTask(FIGURE_ENTRY* rough_, DIAMOND_ENTRY* figure
             pomarel.prepare(bodies, &sources);
         }
         const size_t spheres = std::min(found.sphereCentres.size(), found.sphereRadii.size());
-        pomarel.setRestrictions(found.points.data(), static_cast<int>(found.points.size()),
-                                found.sphereCentres.data(), found.sphereRadii.data(), static_cast<int>(spheres));
+        pomarel.setRestrictions(found.points.data(), static_cast<int>(found.points.size()), found.sphereCentres.data(),
+                                found.sphereRadii.data(), static_cast<int>(spheres));
     }
 
     QUALITY_BOUNDS_TABLE* ranges = diamond ? diamond->appraisalValue() : nullptr;
-    sizeIndex = VornSizeRangeIndex(ranges, rough->placed ? rough->placed->mass : 0,
-                                   figure->placed ? figure->placed->mass : 0);
+    sizeIndex =
+        VornSizeRangeIndex(ranges, rough->placed ? rough->placed->mass : 0, figure->placed ? figure->placed->mass : 0);
     int form = 1;
     GradingObject* appraiser = CurrentParameterAppraiser();
     if (!appraiser || !diamond || !appraiser->query(form, KIND_CUT_SELECTION, diamond))
@@ -182,10 +183,7 @@ VornPlacementTask::~VornPlacementTask()
     context.reset();
 }
 
-void VornPlacementTask::notify()
-{
-    flags |= 1;
-}
+void VornPlacementTask::notify() { flags |= 1; }
 
 int VornPlacementTask::step()
 {
@@ -271,7 +269,7 @@ bool VornResultIsBetter(const DIAMOND_STORAGE& best, const DIAMOND_ENTRY& candid
 VornVariantsProcess::VornVariantsProcess(FIGURE_ENTRY* rough, DIAMOND_ENTRY* figure_, OBJECT* holder,
                                          const VornSettings* settings, int32_t* statusOut_, int flags_,
                                          VariantSource* formsList_)
-    : figure(figure_), statusOut(statusOut_), flags(flags_), formsList(formsList_)
+        : figure(figure_), statusOut(statusOut_), flags(flags_), formsList(formsList_)
 {
     GradingObject* appraiser = CurrentParameterAppraiser();
     std::vector<int> forms;
@@ -300,8 +298,8 @@ void VornVariantsProcess::addTask(FIGURE_ENTRY* rough, OBJECT* holder, const Vor
         if (clone) {
             if (formSetting >= 0 && appraiser)
                 appraiser->assign(formSetting, KIND_CUT_SELECTION, clone->model);
-            task = std::make_unique<VornPlacementTask>(rough, clone.get(), holder, settings, statusOut, flags,
-                                                       formsList);
+            task =
+                std::make_unique<VornPlacementTask>(rough, clone.get(), holder, settings, statusOut, flags, formsList);
         }
     } catch (const std::bad_alloc&) {
         task.reset();
@@ -412,10 +410,78 @@ TASK* MakeInternalVornProcess(FIGURE_ENTRY* rough, DIAMOND_ENTRY* figure, const 
     }
 }
 
-void SetOutsideVornProcessMaker(OUTSIDE_VORN_PROCESS_MAKER maker)
+SPIN VornStartTurn(int k)
 {
-    gOutsideMaker.store(maker);
+    SPIN turn;
+    turn.setIdentity();
+    // Raw generator words only, so that every library gives the same turns.
+    std::mt19937 words(99);
+    const auto unit = [&words] { return static_cast<double>(words()) / 4294967296.0; };
+    for (int i = 1; i <= k; ++i) {
+        const double phi = 2 * std::numbers::pi * unit();
+        const double z = 2 * unit() - 1;
+        const double angle = std::numbers::pi * unit();
+        const double r = std::sqrt(std::max(0.0, 1 - z * z));
+        if (i == k)
+            turn.setAxisAngle(DEVORU(r * std::cos(phi), r * std::sin(phi), z), angle);
+    }
+    return turn;
 }
+
+bool RunVornFromStarts(FIGURE_ENTRY* rough, DIAMOND_ENTRY* figure, const BAG* bag, OBJECT* extra,
+                       const VornSettings* settings, int32_t* statusOut, int flags, VariantSource* formsList,
+                       int starts)
+{
+    if (!rough || !figure || !figure->model || !figure->placed)
+        return false;
+    BASIS start;
+    figure->getBasis(start);
+    // The search keeps a start clear of the inclusions only when that start
+    // was clear (a turned start may already meet one, and is not told so):
+    // with inclusion restrictions only the figure's own start runs.
+    const int k5 = settings ? settings->words[VORN_WORD_KIND] & 5 : 0;
+    if (k5) {
+        OBJECT holder;
+        CollectListObjects(&holder, bag, IsVornRestriction, (k5 & 1) + 2 * ((k5 >> 2) & 1));
+        if (holder.firstLink())
+            starts = 1;
+    }
+    if (extra && settings && (settings->words[VORN_WORD_OPTIONS] & 1) && IsVornRestriction(extra))
+        starts = 1;
+    std::unique_ptr<DIAMOND_STORAGE> best;
+    for (int k = 0; k < std::max(1, starts); ++k) {
+        std::unique_ptr<DIAMOND_ENTRY> copy(CloneFigureForVorn(figure));
+        if (!copy)
+            continue;
+        BASIS turned;
+        copy->getBasis(turned);
+        SPIN::normalized(turned.spin, VornStartTurn(k) * start.spin);
+        copy->placed->placement = turned;
+        // A turned start the search reports as unplaceable gives no
+        // candidate.
+        int32_t status = 0;
+        const std::unique_ptr<TASK> task(MakeInternalVornProcess(rough, copy.get(), bag, extra, settings,
+                                                                 k == 0 ? statusOut : &status, flags, formsList));
+        if (!task)
+            continue;
+        while (task->step() != 1) {
+        }
+        if (status != 0)
+            continue;
+        if (!best) {
+            best = std::make_unique<DIAMOND_STORAGE>();
+            best->assignFromFigure(*copy);
+        } else if (VornResultIsBetter(*best, *copy)) {
+            best->assignFromFigure(*copy);
+        }
+    }
+    if (!best)
+        return false;
+    best->assignToFigure(*figure);
+    return true;
+}
+
+void SetOutsideVornProcessMaker(OUTSIDE_VORN_PROCESS_MAKER maker) { gOutsideMaker.store(maker); }
 
 const HookEntry kHookOutsideVornProcessMaker("OutsideVornProcessMaker", [] { return gOutsideMaker.load() != nullptr; });
 

@@ -168,11 +168,22 @@ KAVEM_API int RunVornSearch(FIGURE_ENTRY* rough, DIAMOND_ENTRY* figure, OBJECT* 
 KAVEM_API TASK* MakeInternalVornProcess(FIGURE_ENTRY* rough, DIAMOND_ENTRY* figure, const BAG* bag, OBJECT* extra,
                                         const VornSettings* settings, int32_t* statusOut, int flags,
                                         VariantSource* formsList);
+// The internal process run to its end from the figure's own turn and from
+// starts - 1 more fixed turns about the diamond's centre (seeded, the same
+// every run); the best by price, then mass (VornResultIsBetter), goes into
+// the figure. The search is local, so the starts give it the other basins
+// of the rough. False (figure untouched) when no run could be made.
+inline constexpr int VORN_START_TURNS = 32;
+KAVEM_API bool RunVornFromStarts(FIGURE_ENTRY* rough, DIAMOND_ENTRY* figure, const BAG* bag, OBJECT* extra,
+                                 const VornSettings* settings, int32_t* statusOut, int flags, VariantSource* formsList,
+                                 int starts = VORN_START_TURNS);
+// The k-th of those turns (k = 0 the identity).
+KAVEM_API SPIN VornStartTurn(int k);
 
 // The outside vorn library's process, made by its bridge.
-typedef TASK* (*OUTSIDE_VORN_PROCESS_MAKER)(FIGURE_ENTRY* rough, DIAMOND_ENTRY* figure, const BAG* bag,
-                                            OBJECT* extra, const VornSettings* settings, int32_t* statusOut,
-                                            int flags, VariantSource* formsList, void* owner);
+typedef TASK* (*OUTSIDE_VORN_PROCESS_MAKER)(FIGURE_ENTRY* rough, DIAMOND_ENTRY* figure, const BAG* bag, OBJECT* extra,
+                                            const VornSettings* settings, int32_t* statusOut, int flags,
+                                            VariantSource* formsList, void* owner);
 KAVEM_API void SetOutsideVornProcessMaker(OUTSIDE_VORN_PROCESS_MAKER maker);
 // With bit 0 of PomarelOptionWord the installed maker's answer, else (or
 // while no maker is installed) MakeInternalVornProcess.

@@ -16,6 +16,8 @@
 #include "Marking/Marking.h"
 #include "Marking/MarkingOutPanel.h"
 #include "Marking/GradeClassPlacement.h"
+#include "Marking/FindDiamond.h"
+#include "appraise/VornPlacement.h"
 #include "Marking/MethodFiles.h"
 #include "document/FigureTypes.h"
 #include "scan/BodySplit.h"
@@ -65,8 +67,8 @@ double WorstOutside(const DIAMOND_STORAGE& d, FIGURE_ENTRY& rough)
 }
 
 // Distance of the inclusion's box from the placed diamond: the largest,
-// over the diamond's side planes, of the box's least distance outside it
-// (positive: a side plane separates the two).
+// over the side planes of both, of the other body's least distance outside
+// it (positive: a side plane separates the two).
 double InclusionClearance(const DIAMOND_STORAGE& d, FIGURE_ENTRY& rough)
 {
     DIAMOND_ENTRY figure(d.model ? d.model->cloneSelf() : nullptr);
@@ -82,6 +84,16 @@ double InclusionClearance(const DIAMOND_STORAGE& d, FIGURE_ENTRY& rough)
         double least = 1e300;
         for (int i = 0; i < box->vertexCount; ++i)
             least = std::min(least, model->sides[s].plane.distance(toDiamond(fromRough(box->vertices[i]))));
+        best = std::max(best, least);
+    }
+    // The box's own side planes separate as well.
+    box->computeSidePlanes();
+    const CONFORM toRoughFrame = ~fromRough;
+    for (int s = 0; s < box->sideCount; ++s) {
+        double least = 1e300;
+        for (int i = 0; i < model->vertexCount; ++i)
+            least = std::min(least,
+                             box->sides[s].plane.distance(toRoughFrame(figure.placed->placement(model->vertices[i]))));
         best = std::max(best, least);
     }
     return best;
@@ -393,6 +405,34 @@ TEST_F(PlanningRoad, ARoughOrProgramThatCannotPlanSaysSoAndAddsNoSolution)
         panel->setFieldObject("optimizeProgram", project_.program);
         delete rough;
     }
+}
+
+}  // namespace planning_road_test
+
+namespace planning_road_test {
+
+// The engine's vorn search of the find-diamond step from its fixed start
+// turns: never lighter than the figure's own start alone, and inside.
+TEST_F(PlanningRoad, TheStartTurnsPlaceNoLighterBrilliantInsideTheRough)
+{
+    FIGURE_ENTRY* rough = project_.roughs[1];
+    const FindDiamondSettings settings = DefaultFindDiamondSettings();
+    double masses[2] = {};
+    for (int run = 0; run < 2; ++run) {
+        DIAMOND_ENTRY figure(MakeDefaultBrilliantModel());
+        figure.placed->placement = BASIS(CONFORM(SPIN().setIdentity(), DEVORU(0, 0, 0), 1.0), 0);
+        ASSERT_TRUE(RunVornFromStarts(rough, &figure, nullptr, nullptr, &settings, nullptr, 0, nullptr,
+                                      run == 0 ? 1 : VORN_START_TURNS));
+        DIAMOND_STORAGE stored;
+        stored.assignFromFigure(figure);
+        EXPECT_LE(WorstOutside(stored, *rough), kPlanningEps) << run;
+        const double scale = figure.placed->placement.scale;
+        masses[run] = figure.model->mass() * scale * scale * scale;
+    }
+    EXPECT_GT(masses[0], 0);
+    EXPECT_GE(masses[1], masses[0]);
+    EXPECT_NE(VornStartTurn(1).w, 1.0) << "a turn other than the identity";
+    EXPECT_EQ(VornStartTurn(0).w, 1.0);
 }
 
 }  // namespace planning_road_test
