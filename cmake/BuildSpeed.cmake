@@ -91,17 +91,20 @@ endif()
 set(VT_TEST_OPT "${vt_test_opt_default}" CACHE STRING
     "Optimisation flag of the test programs' sources (empty: the product's)")
 
-# The desktop's panels and the viewer's windows, menus and automation spend
-# their time drawing and waiting on the user, not computing: they compile
-# at -Og, which costs two thirds of -O2 (the engine's geometry, appraisal
-# and optimisers, the scenes and the renderers keep -O2).  The flag comes
+# The desktop's panels, the project's records and readers, the devices and
+# the viewer's windows, menus, scenes and automation spend their time
+# drawing, reading and waiting on the user or a device, not computing: they
+# compile at -Og, which costs two thirds of -O2 (the engine's geometry,
+# cuts, appraisal, scanning and optimisers and the renderers keep -O2).  The flag comes
 # after the build type's, so it wins; the libraries' precompiled header
 # still fits.
 set(VT_LIGHT_OPT "-Og" CACHE STRING "Optimisation flag of the desktop and viewer window targets")
-set(VT_LIGHT_OPT_TARGETS kc_ui kc_Marking enginehost viewerrun VitrelViewer viewer_shell
-    viewer_workspace viewer_project viewer_menus viewer_automation viewer_automation_model
-    viewer_automation_host viewer_dialogs viewer_controls viewer_panels viewer_tree
-    viewer_photo_panel viewer_gem_distance_panel)
+set(VT_LIGHT_OPT_TARGETS kc_ui kc_Marking kc_document kc_api kc_Photo kc_Device kc_report
+    enginehost viewerrun VitrelViewer viewer_shell viewer_workspace viewer_project viewer_menus
+    viewer_automation viewer_automation_model viewer_automation_host viewer_dialogs
+    viewer_controls viewer_panels viewer_tree viewer_photo viewer_photo_panel viewer_gem
+    viewer_gem_chunks viewer_gem_inclusion viewer_gem_distance_panel viewer_scene
+    sysdeck_objects rendering_shell rendering_view SimStation)
 
 # vt_light_optimisation() : gives the targets of VT_LIGHT_OPT_TARGETS that
 # exist the flag VT_LIGHT_OPT.
