@@ -7,6 +7,7 @@
 #include "ui/ContourControl.h"
 #include "ui/Correctors.h"
 #include "ui/LensPanel.h"
+#include "ui/OutlineFigure.h"
 #include "ui/PolygonPanel.h"
 #include "ui/WindowControl.h"
 #include "ui/ObjectEvents.h"
@@ -84,6 +85,15 @@ void OpenFragment(void*)
     OpenFragmentPanel(NewestFigure(POLYHEDRON_ENTRY_TYPE), x, y);
 }
 
+// The newest outline figure's "Parameters" panel at the mouse.
+void OpenOutlineParameters(void*)
+{
+    int x = 0, y = 0;
+    GetMousePosition(&x, &y);
+    if (auto* figure = static_cast<POLYGON_FIGURE*>(NewestFigure(POLYGON_FIGURE_TYPE)))
+        figure->command(1, x, y);
+}
+
 void OpenFragmentEntry(void*)
 {
     int x = 0, y = 0;
@@ -144,6 +154,8 @@ void InstallFigurePanels()
     RegisterPolygonPanelType();
     AddDesktopOpenItem("Polygon", "Make the newest fragment figure a prism of a polygon of half-planes",
                        [](void*) { OpenPolygonPanel(); });
+    AddDesktopOpenItem("Outline parameters", "The proportions of the newest 2-dim diamond (outline figure)",
+                       &OpenOutlineParameters);
     RegisterCorrectorPanels();
     AddDesktopOpenItem("Contour control", "The engine's contours; Offset rotates camera placements among the selected",
                        &OpenContourControlItem);
