@@ -15,6 +15,7 @@
 #include "Marking/MarkingOutPanel.h"
 #include "Marking/OctaTestPanel.h"
 #include "Marking/CorvanePanel.h"
+#include "Marking/CuttingVariants.h"
 #include "Marking/MethodFiles.h"
 #include "Photo/PHOTO/PhotoDevice.h"
 #include "Photo/PhotoFrameSettings.h"
@@ -58,10 +59,7 @@
 
 namespace {
 
-void AddSceneMenuDependent(void* menu, OBJECT* object)
-{
-    static_cast<MENU*>(menu)->addDependent(object);
-}
+void AddSceneMenuDependent(void* menu, OBJECT* object) { static_cast<MENU*>(menu)->addDependent(object); }
 
 }  // namespace
 
@@ -108,6 +106,7 @@ void RegisterEngineLoaders()
     InstallOctaTestMenuItem();
     InstallSandwichPanelItem();
     InstallCorvanePanelMenuItem();
+    InstallCuttingVariantsItem();
     InstallAlgorithmPanel();
     InstallMoreDiamondsItem();
     InitPhotoDevices();

@@ -88,6 +88,14 @@ void FillPriceButtonMenu(MENU* menu, void*)
                       e.open ? 0 : MENU_ITEM_DISABLED);
 }
 
+// The palette's buttons for panels of the areas above the desktop reach
+// them through the inner tools menu's actions.
+void RunWorkspaceAction(const char* caption)
+{
+    if (WORKSPACE_ACTION action = FindWorkspaceAction(caption))
+        action();
+}
+
 struct PALETTE_BUTTON {
     int x, y;
     const char* face;
@@ -115,7 +123,7 @@ const PALETTE_BUTTON kPaletteButtons[] = {
     {104, 96, "Sys", [] {}, "Nothing: the old system settings are no longer kept"},
     {136, 96, "Clean", nullptr, "Hidden function"},
     {168, 96, "Timer", [] { OpenTimerStatisticsPanel(); }, "The engine's timers"},
-    {200, 96, "Cut", nullptr, "Cutting variants"},
+    {200, 96, "Cut", [] { RunWorkspaceAction("Cutting diamond..."); }, "Cutting variants"},
     {232, 96, "Em", [] { OpenEmulsionPanel(); }, "The emulsion figure and value"},
 };
 
