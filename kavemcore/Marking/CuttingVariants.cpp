@@ -154,6 +154,19 @@ CUTTING_VARIANT_LIST* MakeRoundDiamondVariants()
     return list;
 }
 
+CONFORM PlacementInFrame(const BASIS& placement, const BASIS& frame)
+{
+    SPIN q = (~frame.spin) * placement.spin;
+    SPIN::normalized(q, q);
+    return CONFORM(q, (~frame.spin)(placement.shift - frame.shift) / frame.scale, placement.scale / frame.scale);
+}
+
+PLANE PlaneInFrame(const PLANE& plane, const CONFORM& map)
+{
+    const DEVORU n = map.spin(plane.normal);
+    return PLANE(n, map.scale * plane.d - (map.shift | n));
+}
+
 void ApplyCuttingVariant(FIGURE_ENTRY* roughFigure, FIGURE_ENTRY* diamondFigure, const CUTTING_VARIANT& variant)
 {
     if (!IsPolyhedronEntry(roughFigure) || !diamondFigure || !roughFigure->placed || !roughFigure->placed->polyhedron ||
@@ -163,10 +176,7 @@ void ApplyCuttingVariant(FIGURE_ENTRY* roughFigure, FIGURE_ENTRY* diamondFigure,
     BASIS br, bd;
     r->getBasis(br);
     diamondFigure->getBasis(bd);
-    SPIN q = (~br.spin) * bd.spin;
-    SPIN::normalized(q, q);
-    const double s = bd.scale / br.scale;
-    const DEVORU t = (~br.spin)(bd.shift - br.shift) / br.scale;
+    const CONFORM map = PlacementInFrame(bd, br);
     const POLYHEDRON& d = *diamondFigure->placed->polyhedron;
     const POLYHEDRON& roughModel = *r->placed->polyhedron;
     POLYHEDRON* result = nullptr;
@@ -176,8 +186,7 @@ void ApplyCuttingVariant(FIGURE_ENTRY* roughFigure, FIGURE_ENTRY* diamondFigure,
             if (k >= d.sideCount)
                 continue;
             const PLANE& plane = d.sides[k].plane;
-            const DEVORU n = q(plane.normal);
-            planes.emplace_back(n, s * (plane.d * variant.factor) - (t | n));
+            planes.push_back(PlaneInFrame(PLANE(plane.normal, plane.d * variant.factor), map));
         }
         if (!planes.empty())
             result = IntersectPolyhedronWithPlanes(roughModel, planes.data(), static_cast<int>(planes.size()));
@@ -189,7 +198,7 @@ void ApplyCuttingVariant(FIGURE_ENTRY* roughFigure, FIGURE_ENTRY* diamondFigure,
         POLYHEDRON grown;
         d.copyTo(grown);
         for (int i = 0; i < grown.vertexCount; ++i)
-            grown.vertices[i] = s * q(variant.factor * grown.vertices[i]) + t;
+            grown.vertices[i] = map(variant.factor * grown.vertices[i]);
         grown.computeSidePlanes();
         result = IntersectPolyhedra(roughModel, grown);
     }

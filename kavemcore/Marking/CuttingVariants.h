@@ -63,6 +63,13 @@ KAVEM_API int IsCuttingVariantList(const OBJECT* object);
 // round diamond.
 KAVEM_API CUTTING_VARIANT_LIST* MakeRoundDiamondVariants();
 
+// The placement seen from the frame's coordinates: spin conj(q_frame) q
+// (normalised), scale s / s_frame, shift R_frame^-1 (t - t_frame) / s_frame.
+KAVEM_API CONFORM PlacementInFrame(const BASIS& placement, const BASIS& frame);
+// The plane in the frame of a placement carried into another frame by map
+// (PlacementInFrame): normal q(n), offset s d - t | q(n).
+KAVEM_API PLANE PlaneInFrame(const PLANE& plane, const CONFORM& map);
+
 // The rough's polyhedron cut by the variant's planes of the diamond (side
 // indices beyond the diamond's sides are passed over), or by the whole
 // diamond grown by the factor; a fragment rough takes the result (an empty

@@ -16,6 +16,7 @@
 #include "Marking/OctaTestPanel.h"
 #include "Marking/CorvanePanel.h"
 #include "Marking/CuttingVariants.h"
+#include "Marking/IntersectModels.h"
 #include "Marking/MethodFiles.h"
 #include "Photo/PHOTO/PhotoDevice.h"
 #include "Photo/PhotoFrameSettings.h"
@@ -107,6 +108,7 @@ void RegisterEngineLoaders()
     InstallSandwichPanelItem();
     InstallCorvanePanelMenuItem();
     InstallCuttingVariantsItem();
+    InstallIntersectModelsItem();
     InstallAlgorithmPanel();
     InstallMoreDiamondsItem();
     InitPhotoDevices();
