@@ -64,16 +64,7 @@ protected:
     // From the inner tools menu's action, as the workspace bar runs it.
     CUTTING_VARIANTS_PANEL* open()
     {
-        WORKSPACE_ACTION action = FindWorkspaceAction("Cutting diamond...");
-        EXPECT_NE(nullptr, action);
-        if (!action)
-            return nullptr;
-        const std::vector<OBJECT*> before = panels();
-        action();
-        for (OBJECT* o : panels())
-            if (std::find(before.begin(), before.end(), o) == before.end())
-                return dynamic_cast<CUTTING_VARIANTS_PANEL*>(o);
-        return nullptr;
+        return OpenFromAction<CUTTING_VARIANTS_PANEL>("Cutting diamond...");
     }
     CUTTING_VARIANTS_PANEL* openWithFigures()
     {

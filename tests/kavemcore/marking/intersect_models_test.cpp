@@ -105,17 +105,7 @@ protected:
     }
     INTERSECT_MODELS_PANEL* open()
     {
-        WORKSPACE_ACTION action = FindWorkspaceAction("Intersect 3 models...");
-        EXPECT_NE(nullptr, action);
-        if (!action)
-            return nullptr;
-        const std::vector<OBJECT*> before = panels();
-        action();
-        for (OBJECT* o : panels())
-            if (std::find(before.begin(), before.end(), o) == before.end())
-                if (auto* p = dynamic_cast<INTERSECT_MODELS_PANEL*>(o))
-                    return p;
-        return nullptr;
+        return OpenFromAction<INTERSECT_MODELS_PANEL>("Intersect 3 models...");
     }
     MESSAGE_BOX* box()
     {
