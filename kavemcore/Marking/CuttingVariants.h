@@ -6,6 +6,7 @@
 // Main thread only.
 
 #include "KavemApi.h"
+#include "devoru/Devoru.h"
 #include "mainlib/Object.h"
 #include "ui/NamedPanel.h"
 

@@ -13,6 +13,7 @@
 #include "document/Inclusion3D.h"
 #include "document/Layer.h"
 #include "document/PolyhedronTools.h"
+#include "document/Project.h"
 #include "mainlib/Desktop.h"
 #include "optimise/InclusionInFigure.h"
 #include "scan/OffsetModels.h"

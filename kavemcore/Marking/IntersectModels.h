@@ -20,6 +20,7 @@ class IInclusion;
 class NUMBER_EDIT;
 class OBJECT_COMBO;
 class PLACED_POLYHEDRON;
+class POLYHEDRON;
 class TOGGLE_BUTTON;
 struct INTERSECT_UNDO_RECORD;
 

@@ -62,10 +62,7 @@ protected:
         PanelTest::TearDown();
     }
     // From the inner tools menu's action, as the workspace bar runs it.
-    CUTTING_VARIANTS_PANEL* open()
-    {
-        return OpenFromAction<CUTTING_VARIANTS_PANEL>("Cutting diamond...");
-    }
+    CUTTING_VARIANTS_PANEL* open() { return OpenFromAction<CUTTING_VARIANTS_PANEL>("Cutting diamond..."); }
     CUTTING_VARIANTS_PANEL* openWithFigures()
     {
         CUTTING_VARIANTS_PANEL* p = open();

@@ -103,10 +103,7 @@ protected:
         PanelTest::SetUp();
         InstallIntersectModelsItem();
     }
-    INTERSECT_MODELS_PANEL* open()
-    {
-        return OpenFromAction<INTERSECT_MODELS_PANEL>("Intersect 3 models...");
-    }
+    INTERSECT_MODELS_PANEL* open() { return OpenFromAction<INTERSECT_MODELS_PANEL>("Intersect 3 models..."); }
     MESSAGE_BOX* box()
     {
         for (OBJECT* o : panels())

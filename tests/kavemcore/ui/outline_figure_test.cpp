@@ -5,6 +5,7 @@
 #include "LoopTestSupport.h"
 
 #include "Geometry/polyhedron/Polyhedron.h"
+#include "document/Project.h"
 #include "ui/MenuActions.h"
 #include "ui/OutlineFigure.h"
 #include "ui/ValuesPanel.h"

@@ -8,6 +8,7 @@
 #include "Geometry/polyhedron/Polyhedron.h"
 #include "document/TypeRegistry.h"
 #include "glue_vc/Print.h"
+#include "ui/Frames.h"
 #include "ui/NumberEdit.h"
 #include "ui/ObjectCombo.h"
 #include "ui/PolygonPanel.h"
