@@ -9,6 +9,9 @@
 #include "Diamond/CuttingRegistry.h"
 #include "Geometry/polyhedron/Polyhedron.h"
 #include "Marking/IntersectModels.h"
+#include "Marking/MarkingOutPanel.h"
+#include "document/Bag.h"
+#include "mainlib/MainThreadCalls.h"
 #include "document/DiamondPrice.h"
 #include "document/Inclusion.h"
 #include "document/Inclusion3D.h"
@@ -225,6 +228,53 @@ TEST_F(IntersectModels, UndoAndRedoRestoreAndCutAgain)
     EXPECT_EQ(cut, Coordinates(*model->placed->polyhedron));
     EXPECT_FALSE(Enabled(p->redo));
     p->models[2]->select(nullptr, false, false);
+    p->instrument->select(nullptr, false, false);
+}
+
+// The environment's inclusions outside the cut model leave it; Undo gives
+// them back, Redo takes them away again.
+TEST_F(IntersectModels, TheEnvironmentFollowsUndoAndRedo)
+{
+    RegisterRunOnMainThreadHandler();
+    RegisterMarkingPanelType();
+    InstallMarkingPanelHooks();
+    MarkingOutPanel* marking = CreateMarkingPanel();
+    LinkObjects(&PanelList, marking);
+    ASSERT_EQ(marking, GetMarkingPanel());
+    std::unique_ptr<INCLUSION_3D> inside(BodyInclusion(vt_test::MakeCube(0.2)));
+    std::unique_ptr<INCLUSION_3D> beyond(BodyInclusion(vt_test::MakeCube(0.2)));
+    beyond->setPlacement(BASIS(SPIN(DEVORU(0, 0, 1), 0), DEVORU(0, 0, 0.7), 1.0, 0));
+    auto* environment = new BAG;
+    environment->add(inside.get(), 4);
+    environment->add(beyond.get(), 5);
+    ASSERT_EQ(0, marking->setFieldObject("environObject", environment));
+    const auto members = [&] {
+        std::vector<OBJECT*> out;
+        if (auto* bag = dynamic_cast<BAG*>(marking->getFieldObject("environObject")))
+            for (int i = 0; i < bag->count(); ++i)
+                out.push_back(bag->object(i));
+        return out;
+    };
+    ASSERT_EQ(2u, members().size());
+
+    INTERSECT_MODELS_PANEL* p = open();
+    ASSERT_NE(nullptr, p);
+    std::unique_ptr<POLYHEDRON_ENTRY> model(CubeFigure(1.0));
+    auto* layer = new OBJECT_LAYER(model.get());
+    layer->setPlane1(PLANE(DEVORU(0, 0, 1), -0.25));  // z <= 0.25
+    p->models[0]->selectByUser(model.get());
+    p->instrument->selectByUser(layer);
+    p->cut->click();
+    EXPECT_EQ(std::vector<OBJECT*>{inside.get()}, members());
+    p->undo->click();
+    std::vector<OBJECT*> back = members();
+    std::sort(back.begin(), back.end());
+    std::vector<OBJECT*> both{inside.get(), beyond.get()};
+    std::sort(both.begin(), both.end());
+    EXPECT_EQ(both, back);
+    p->redo->click();
+    EXPECT_EQ(std::vector<OBJECT*>{inside.get()}, members());
+    p->models[0]->select(nullptr, false, false);
     p->instrument->select(nullptr, false, false);
 }
 
