@@ -799,6 +799,7 @@ TEST_F(ProcessMenu, LoadChoosesAProgramFromAFileInTheOptimizeField)
     OBJECT* chosen = panel->getFieldObject("optimizeProgram");
     ASSERT_TRUE(IsFullOptimizationMethod(chosen));
     EXPECT_STREQ(chosen->getName(), "Loaded plan");
+    delete chosen;  // the loaded program would stay in the history of later panels
 }
 
 }  // namespace process_menu_test
