@@ -94,6 +94,7 @@ void BuildPolygonPrism(POLYHEDRON& polyhedron, const DEVORU2* points, int n, dou
         prism.vertices[n + j] = DEVORU(-c, points[j].x, points[j].y);
     }
     prism.computeSidePlanes();
+    polyhedron.clearForRebuild();
     prism.copyTo(polyhedron);
 }
 

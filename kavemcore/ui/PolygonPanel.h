@@ -71,8 +71,9 @@ private:
     void makeControls();
 };
 
-// Rebuilds the polyhedron as the prism of the n polygon points (y, z) with
-// half-height c along x: 2n vertices, 3n bones, n + 2 sides.
+// Rebuilds the polyhedron (its caches dropped, POLYHEDRON::clearForRebuild)
+// as the prism of the n polygon points (y, z) with half-height c along x:
+// 2n vertices, 3n bones, n + 2 sides.
 KAVEM_API void BuildPolygonPrism(POLYHEDRON& polyhedron, const DEVORU2* points, int n, double c);
 
 // Opens a new panel at the stored position of id 0.

@@ -145,8 +145,15 @@ TEST_F(PolygonPanel, RowsCutTheSquareIntoThePrismsSection)
     cube->placed->placement.scale = 4.0;
     cube->placed->placement.shift = DEVORU(8, 0, 0);
 
-    // No row: the square prism.
+    // No row: the square prism; the cube's cached convex info and bone
+    // data go with their console lines.
+    ASSERT_NE(nullptr, cube->placed->polyhedron->convexBoneFlags());
+    ASSERT_NE(nullptr, cube->placed->polyhedron->boneGeometry());
     Type(p->height, "0.001");
+    EXPECT_EQ("\x8A\xA0\xAF-\xAA\xA0\xAF-\xAA\xA0\xAF \xA8\xA7 Convex info\n"
+              "\x8A\xA0\xAF-\xAA\xA0\xAF-\xAA\xA0\xAF \xA8\xA7 Optbone\n",
+              gPrinted);
+    gPrinted.clear();
     const POLYHEDRON& prism = *cube->placed->polyhedron;
     EXPECT_EQ(8, prism.vertexCount);
     EXPECT_EQ(12, prism.boneCount);
