@@ -12,9 +12,9 @@ namespace {
 
 constexpr double kRadiansPerDegree = 0.017453292519943295;
 
-SPIN Turn(double degrees, double x, double y, double z)
+SPIN Turn(double radians, double x, double y, double z)
 {
-    const double half = degrees * kRadiansPerDegree / 2;
+    const double half = radians / 2;
     const double s = std::sin(half);
     SPIN spin;
     spin.w = std::cos(half);
@@ -28,18 +28,36 @@ SPIN Turn(double degrees, double x, double y, double z)
 
 void MakeExportBasis(BASIS& out, const double* values)
 {
-    const SPIN rz = Turn(values[0], 0, 0, 1);
-    const SPIN ry = Turn(values[1], 0, 1, 0);
-    const SPIN rx = Turn(values[2], 1, 0, 0);
-    out = BASIS(rx * ry * rz, DEVORU(values[3], values[4], values[5]), 1.0, 0);
+    const double angles[3] = {values[0] * kRadiansPerDegree, values[1] * kRadiansPerDegree,
+                              values[2] * kRadiansPerDegree};
+    SPIN spin;
+    SpinFromAngles(spin, angles);
+    out = BASIS(spin, DEVORU(values[3], values[4], values[5]), 1.0, 0);
+}
+
+void SpinFromAngles(SPIN& spin, const double angles[3])
+{
+    spin = Turn(angles[2], 1, 0, 0) * Turn(angles[1], 0, 1, 0) * Turn(angles[0], 0, 0, 1);
+}
+
+void SpinToAngles(const SPIN& spin, double angles[3])
+{
+    DEVORU r0, r1, r2;
+    spin.getAxes(r0, r1, r2);
+    const double sinY = std::fmax(-1.0, std::fmin(1.0, r0.z));
+    angles[1] = std::asin(sinY);
+    if (std::fabs(sinY) < 1 - 1e-12) {
+        angles[0] = std::atan2(-r0.y, r0.x);
+        angles[2] = std::atan2(-r1.z, r2.z);
+    } else {
+        angles[0] = std::atan2(r1.x, r1.y);
+        angles[2] = 0;
+    }
 }
 
 ExportBasis::ExportBasis() = default;
 
-int ExportBasis::getType() const
-{
-    return SYSTEM_REGISTRY_CODE;
-}
+int ExportBasis::getType() const { return SYSTEM_REGISTRY_CODE; }
 
 void ExportBasis::read(STREAM& stream)
 {

@@ -10,6 +10,13 @@
 // scale 1, flags 0.
 KAVEM_API void MakeExportBasis(BASIS& out, const double* values);
 
+// angles[0] turns about z, angles[1] about y, angles[2] about x (radians),
+// applied in that order, as MakeExportBasis does: SpinFromAngles builds the
+// rotation, SpinToAngles takes a unit spin apart (y within +-90 degrees;
+// at +-90 the x angle is 0).
+KAVEM_API void SpinFromAngles(SPIN& spin, const double angles[3]);
+KAVEM_API void SpinToAngles(const SPIN& spin, double angles[3]);
+
 // The export basis of another station settings file: an object of the
 // settings registry's type code (0x2004) whose read takes, from the record
 // (version tag, named entries, then the sections it passes over), the

@@ -15,6 +15,8 @@
 #include "Marking/MarkingOutPanel.h"
 #include "Marking/OctaTestPanel.h"
 #include "Marking/CorvanePanel.h"
+#include "Marking/CuttingVariants.h"
+#include "Marking/IntersectModels.h"
 #include "Marking/MethodFiles.h"
 #include "Photo/PHOTO/PhotoDevice.h"
 #include "Photo/PhotoFrameSettings.h"
@@ -107,6 +109,8 @@ void RegisterEngineLoaders()
     InstallOctaTestMenuItem();
     InstallSandwichPanelItem();
     InstallCorvanePanelMenuItem();
+    InstallCuttingVariantsItem();
+    InstallIntersectModelsItem();
     InstallAlgorithmPanel();
     InstallMoreDiamondsItem();
     InitPhotoDevices();

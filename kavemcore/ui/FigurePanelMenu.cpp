@@ -7,6 +7,8 @@
 #include "ui/ContourControl.h"
 #include "ui/Correctors.h"
 #include "ui/LensPanel.h"
+#include "ui/OutlineFigure.h"
+#include "ui/PolygonPanel.h"
 #include "ui/WindowControl.h"
 #include "ui/ObjectEvents.h"
 #include "ui/CrystalPanelWindows.h"
@@ -34,45 +36,21 @@
 
 namespace {
 
-void OpenOutside(void*)
-{
-    OpenOutsidePanel(nullptr);
-}
+void OpenOutside(void*) { OpenOutsidePanel(nullptr); }
 
-void OpenFigures(void*)
-{
-    OpenFiguresPanel();
-}
+void OpenFigures(void*) { OpenFiguresPanel(); }
 
-void OpenLibrary(void*)
-{
-    OpenDefectLibrary();
-}
+void OpenLibrary(void*) { OpenDefectLibrary(); }
 
-void OpenDiamond(void*)
-{
-    OpenFirstDiamondPanel();
-}
+void OpenDiamond(void*) { OpenFirstDiamondPanel(); }
 
-void OpenRecyclerItem(void*)
-{
-    OpenRecycler();
-}
+void OpenRecyclerItem(void*) { OpenRecycler(); }
 
-void OpenEmulsion(void*)
-{
-    OpenEmulsionPanel();
-}
+void OpenEmulsion(void*) { OpenEmulsionPanel(); }
 
-void OpenSceneControl(void*)
-{
-    OpenSceneControlPanel();
-}
+void OpenSceneControl(void*) { OpenSceneControlPanel(); }
 
-void OpenModelerItem(void*)
-{
-    OpenModeler();
-}
+void OpenModelerItem(void*) { OpenModeler(); }
 
 void OpenDiamondPrice(void*)
 {
@@ -82,15 +60,9 @@ void OpenDiamondPrice(void*)
     OpenDiamondPriceList(x, y);
 }
 
-void OpenCamera(void*)
-{
-    OpenPanelKind(CAMERA_PANEL_TYPE);
-}
+void OpenCamera(void*) { OpenPanelKind(CAMERA_PANEL_TYPE); }
 
-void OpenDebug(void*)
-{
-    OpenDebugSettingsPanel();
-}
+void OpenDebug(void*) { OpenDebugSettingsPanel(); }
 
 // The newest figure of the type on the figure list; null when none.
 OBJECT* NewestFigure(int type)
@@ -114,6 +86,15 @@ void OpenFragment(void*)
     OpenFragmentPanel(NewestFigure(POLYHEDRON_ENTRY_TYPE), x, y);
 }
 
+// The newest outline figure's "Parameters" panel at the mouse.
+void OpenOutlineParameters(void*)
+{
+    int x = 0, y = 0;
+    GetMousePosition(&x, &y);
+    if (auto* figure = static_cast<POLYGON_FIGURE*>(NewestFigure(POLYGON_FIGURE_TYPE)))
+        figure->command(1, x, y);
+}
+
 void OpenFragmentEntry(void*)
 {
     int x = 0, y = 0;
@@ -121,10 +102,7 @@ void OpenFragmentEntry(void*)
     OpenFragmentEntryPanel(NewestFigure(POLYHEDRON_ENTRY_TYPE), x, y);
 }
 
-void OpenContourControlItem(void*)
-{
-    OpenContourControl();
-}
+void OpenContourControlItem(void*) { OpenContourControl(); }
 
 }  // namespace
 
@@ -159,11 +137,14 @@ void InstallFigurePanels()
     AddDesktopOpenItem("Diamond price...", "Price a test diamond or the project's diamonds from the price list",
                        &OpenDiamondPrice);
     // The main menu's and the workspace bar's routes to the panels.
-    SetWorkspaceAction("Diamond price...", [] { OpenDiamondPrice(nullptr); },
-                       "Price a test diamond or the project's diamonds from the price list");
-    SetWorkspaceAction("Create diamond...", [] { OpenDiamondPanel(); }, "Make diamond figures of the cuttings");
-    SetWorkspaceAction("Load project...", [] { OpenSaveLoadPanel(); },
-                       "The Save & Load panel: load or save the project files of the numbered slots");
+    SetWorkspaceAction(
+        "Diamond price...", [] { OpenDiamondPrice(nullptr); },
+        "Price a test diamond or the project's diamonds from the price list");
+    SetWorkspaceAction(
+        "Create diamond...", [] { OpenDiamondPanel(); }, "Make diamond figures of the cuttings");
+    SetWorkspaceAction(
+        "Load project...", [] { OpenSaveLoadPanel(); },
+        "The Save & Load panel: load or save the project files of the numbered slots");
     AddDesktopOpenItem("Camera", "Live camera, photo commands, magnification and photo filters", &OpenCamera);
     AddDesktopOpenItem("Debug settings", "Debug output switches and levels", &OpenDebug);
     InstallParameterAppraiserPanelItem();
@@ -172,6 +153,11 @@ void InstallFigurePanels()
     InstallRoughClassificationPanel();
     InstallCuttingSamplePanel();
     RegisterLensPanelType();
+    RegisterPolygonPanelType();
+    AddDesktopOpenItem("Polygon", "Make the newest fragment figure a prism of a polygon of half-planes",
+                       [](void*) { OpenPolygonPanel(); });
+    AddDesktopOpenItem("Outline parameters", "The proportions of the newest 2-dim diamond (outline figure)",
+                       &OpenOutlineParameters);
     RegisterCorrectorPanels();
     AddDesktopOpenItem("Contour control", "The engine's contours; Offset rotates camera placements among the selected",
                        &OpenContourControlItem);

@@ -16,6 +16,7 @@
 #include "ui/FileBrowser.h"
 #include "ui/MessageBox.h"
 #include "ui/ModelerPanel.h"
+#include "ui/OutlineFigure.h"
 #include "ui/ParameterAppraiserPanel.h"
 #include "ui/Terminal.h"
 #include "ui/TimerStatisticsPanel.h"
@@ -67,13 +68,9 @@ void OpenPaletteDiamondPrice()
     OpenDiamondPriceList(x, y);
 }
 
-void PriceButtonChosen(void* open)
-{
-    reinterpret_cast<void (*)()>(open)();
-}
+void PriceButtonChosen(void* open) { reinterpret_cast<void (*)()>(open)(); }
 
-// The price button's context menu; "Create 2-dim diamond" waits for its
-// figure.
+// The price button's context menu.
 void FillPriceButtonMenu(MENU* menu, void*)
 {
     struct ENTRY {
@@ -84,11 +81,19 @@ void FillPriceButtonMenu(MENU* menu, void*)
         {"Price list v1.0", &OpenPaletteDiamondPrice},
         {"Crystal class v1.0", [] { OpenCrystalPriceListPanel(); }},
         {"Defects (defect.001)", [] { OpenDefectLibrary(); }},
-        {"Create 2-dim diamond", nullptr},
+        {"Create 2-dim diamond", [] { CreateOutlinePolygonFigure(nullptr); }},
     };
     for (const ENTRY& e : kEntries)
         menu->addItem(e.open ? &PriceButtonChosen : nullptr, reinterpret_cast<void*>(e.open), e.text,
                       e.open ? 0 : MENU_ITEM_DISABLED);
+}
+
+// The palette's buttons for panels of the areas above the desktop reach
+// them through the inner tools menu's actions.
+void RunWorkspaceAction(const char* caption)
+{
+    if (WORKSPACE_ACTION action = FindWorkspaceAction(caption))
+        action();
 }
 
 struct PALETTE_BUTTON {
@@ -118,7 +123,7 @@ const PALETTE_BUTTON kPaletteButtons[] = {
     {104, 96, "Sys", [] {}, "Nothing: the old system settings are no longer kept"},
     {136, 96, "Clean", nullptr, "Hidden function"},
     {168, 96, "Timer", [] { OpenTimerStatisticsPanel(); }, "The engine's timers"},
-    {200, 96, "Cut", nullptr, "Cutting variants"},
+    {200, 96, "Cut", [] { RunWorkspaceAction("Cutting diamond..."); }, "Cutting variants"},
     {232, 96, "Em", [] { OpenEmulsionPanel(); }, "The emulsion figure and value"},
 };
 
@@ -149,7 +154,8 @@ const MENU_ACTION_ROW kMenuActionRows[] = {
     {"Terminal...", [] { OpenTerminal(); }, "The engine's terminal"},
     {"Diamond simple models...", [] { OpenModeler(); }, "The loaded diamond forms"},
     {"Emmersion...", [] { OpenEmulsionPanel(); }, "The emulsion figure and value"},
-    {"Crystal price...", [] { OpenCrystalPriceListPanel(); }, "The price of a rough crystal from the crystal price list"},
+    {"Crystal price...", [] { OpenCrystalPriceListPanel(); },
+     "The price of a rough crystal from the crystal price list"},
     {"2-dim axis...", [] { OpenAxisLinePanel(); }, "The two-dimensional axis"},
     // The old settings are gone: the entry does nothing.
     {"Old system settings...", [] {}, "Nothing: the old system settings are no longer kept"},

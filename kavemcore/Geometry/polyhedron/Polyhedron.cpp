@@ -4,6 +4,7 @@
 #include "C/Thread/Mutex.h"
 #include "glue_vc/EngineError.h"
 #include "glue_vc/Fault.h"
+#include "glue_vc/Print.h"
 #include "mainlib/EngineError.h"
 #include "mainlib/TerminalOutput.h"
 #include "mainlib/PtrArray.h"
@@ -31,10 +32,7 @@ constexpr int kMaxCount = 0xFFFF;
 constexpr uint16_t kLoopListEnd = 0xFFFF;
 constexpr double kClipTolerance = 1e-6;
 
-int ClampCount(int n)
-{
-    return n <= 0 ? 0 : std::min(n, kMaxCount);
-}
+int ClampCount(int n) { return n <= 0 ? 0 : std::min(n, kMaxCount); }
 
 // The end of the loop that starts at p (the closing index included), or
 // the list end when the loop is not closed before it.
@@ -106,15 +104,9 @@ void SetFaceDataProvider(FACE_DATA_PROVIDER* provider, bool engineOwn)
     gFaceDataProvider.store(provider, std::memory_order_release);
 }
 
-void SetSideGridProvider(SIDE_GRID_PROVIDER* provider)
-{
-    gGridProvider.store(provider, std::memory_order_release);
-}
+void SetSideGridProvider(SIDE_GRID_PROVIDER* provider) { gGridProvider.store(provider, std::memory_order_release); }
 
-void SetClipProvider(CLIP_PROVIDER* provider)
-{
-    gClipProvider.store(provider, std::memory_order_release);
-}
+void SetClipProvider(CLIP_PROVIDER* provider) { gClipProvider.store(provider, std::memory_order_release); }
 
 const HookEntry kHookFacetDescriptionProvider("FacetDescriptionProvider",
                                               [] { return gFacetProvider.load() != nullptr; });
@@ -199,10 +191,7 @@ struct POLYHEDRON::ClipEntry {
     CLIP_PROVIDER* provider;
 };
 
-POLYHEDRON::POLYHEDRON(int vertexCount, int boneCount, int sideCount)
-{
-    allocate(vertexCount, boneCount, sideCount);
-}
+POLYHEDRON::POLYHEDRON(int vertexCount, int boneCount, int sideCount) { allocate(vertexCount, boneCount, sideCount); }
 
 POLYHEDRON::POLYHEDRON(const uint16_t* loops)
 {
@@ -229,10 +218,7 @@ POLYHEDRON::POLYHEDRON(const uint16_t* loops, int vertexCount, int boneCount, in
     makeBones();
 }
 
-POLYHEDRON::~POLYHEDRON()
-{
-    clear();
-}
+POLYHEDRON::~POLYHEDRON() { clear(); }
 
 void POLYHEDRON::allocate(int v, int b, int s)
 {
@@ -409,8 +395,8 @@ void POLYHEDRON::copyTo(POLYHEDRON& target) const
 bool POLYHEDRON::hasContent() const
 {
     return vertexCount || boneCount || sideCount || convexFlags_.load(std::memory_order_acquire) ||
-           facetDescription_.load(std::memory_order_acquire) || facetClasses_ ||
-           sideGrid_.load(std::memory_order_acquire) || boneGeometry_ || clipEntries_;
+        facetDescription_.load(std::memory_order_acquire) || facetClasses_ ||
+        sideGrid_.load(std::memory_order_acquire) || boneGeometry_ || clipEntries_;
 }
 
 void POLYHEDRON::freeGeometry()
@@ -441,8 +427,8 @@ void POLYHEDRON::clear()
 void POLYHEDRON::releaseCaches()
 {
     // The lock is taken only when there is something to release.
-    if (!convexFlags_.load(std::memory_order_acquire) && !faceData_.load(std::memory_order_acquire) &&
-        !boneGeometry_ && !clipEntries_ && !sideGrid_.load(std::memory_order_acquire) &&
+    if (!convexFlags_.load(std::memory_order_acquire) && !faceData_.load(std::memory_order_acquire) && !boneGeometry_ &&
+        !clipEntries_ && !sideGrid_.load(std::memory_order_acquire) &&
         !facetDescription_.load(std::memory_order_acquire) && !facetClasses_) {
         return;
     }
@@ -457,6 +443,16 @@ void POLYHEDRON::releaseCaches()
         delete clipEntries_;
         clipEntries_ = nullptr;
     }
+}
+
+void POLYHEDRON::clearForRebuild()
+{
+    // "Drip-drip-drip from ..." in code page 866.
+    if (convexFlags_.load(std::memory_order_acquire))
+        GetPrintFunction()("\x8A\xA0\xAF-\xAA\xA0\xAF-\xAA\xA0\xAF \xA8\xA7 Convex info\n");
+    if (boneGeometry_)
+        GetPrintFunction()("\x8A\xA0\xAF-\xAA\xA0\xAF-\xAA\xA0\xAF \xA8\xA7 Optbone\n");
+    clear();
 }
 
 CONVEX_BONE_FLAGS* POLYHEDRON::convexBoneFlags()

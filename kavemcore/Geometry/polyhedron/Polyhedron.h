@@ -175,6 +175,9 @@ public:
     bool hasContent() const;
     // Releases every cache, frees the arrays and zeroes the counts.
     void clear();
+    // clear() before the arrays are built anew; a held convex info and
+    // optimised-bone data each say so on the console first (code page 866).
+    void clearForRebuild();
 
     // Derived-data caches.
     CONVEX_BONE_FLAGS* convexBoneFlags();

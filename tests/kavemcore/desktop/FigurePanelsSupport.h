@@ -15,6 +15,7 @@
 #include "ui/FigurePanelMenu.h"
 #include "ui/Menu.h"
 #include "ui/MinimisedIcons.h"
+#include "ui/WorkspaceBar.h"
 #include "mainlib/ScreenOutput.h"
 
 #include <gtest/gtest.h>
@@ -96,6 +97,23 @@ protected:
             if (OBJECT* t = l->target(); t && (type < 0 || t->getType() == type))
                 out.push_back(t);
         return out;
+    }
+    // The inner tools menu's action of the caption run as the workspace bar
+    // runs it: the panel of type PANEL_TYPE it opened, or null.
+    template <class PANEL_TYPE>
+    static PANEL_TYPE* OpenFromAction(const char* caption)
+    {
+        WORKSPACE_ACTION action = FindWorkspaceAction(caption);
+        EXPECT_NE(nullptr, action) << caption;
+        if (!action)
+            return nullptr;
+        const std::vector<OBJECT*> before = panels();
+        action();
+        for (OBJECT* o : panels())
+            if (std::find(before.begin(), before.end(), o) == before.end())
+                if (auto* p = dynamic_cast<PANEL_TYPE*>(o))
+                    return p;
+        return nullptr;
     }
     // A right press on the bare desktop, "Open", then the item: what a user
     // does. The item must carry a tip.

@@ -152,7 +152,7 @@ TEST_F(MainMenuActions, TheInnerPaletteOpensOnceAndItsButtonsOpenTheirTools)
         const char* face;
         const char* title;  // null: disabled
     } buttons[] = {{"Disp", "DISPLAY"}, {"Cn", "CONTOUR CONTROL"}, {"Mod", "Modeler"}, {"Timer", "Timer"},
-                   {"Em", "Emulsion"}, {"Dia", nullptr}, {"Oval", nullptr}, {"Clean", nullptr}};
+                   {"Em", "Emulsion"},  {"Dia", nullptr},          {"Oval", nullptr},  {"Clean", nullptr}};
     for (const auto& c : buttons) {
         BITMAP_CONTROL* button = PaletteButton(palette, c.face);
         ASSERT_NE(button, nullptr) << c.face;
@@ -173,7 +173,7 @@ TEST_F(MainMenuActions, TheInnerPaletteOpensOnceAndItsButtonsOpenTheirTools)
     MENU_ITEM* crystal = menu->findItem("Crystal class v1.0");
     ASSERT_NE(crystal, nullptr);
     ASSERT_NE(menu->findItem("Create 2-dim diamond"), nullptr);
-    EXPECT_TRUE(menu->findItem("Create 2-dim diamond")->itemFlags & MENU_ITEM_DISABLED);
+    EXPECT_FALSE(menu->findItem("Create 2-dim diamond")->itemFlags & MENU_ITEM_DISABLED);
     crystal->click();
     EXPECT_EQ(opened("PRICE LIST"), 1);
 }

@@ -149,6 +149,7 @@ TEST_F(MarkingCommands, MethodChoosesTheProgramOfTheExactName)
     RegisterProgram(program.get(), true);
     OBJECT_COMBO* combo = panel->fieldCombo("optimizeProgram");
     ASSERT_NE(combo, nullptr);
+    combo->select(nullptr, false, false);  // a new panel may start with a program other tests left registered
     RunCommandLine("MPMethod \"plan a\"", 0);
     EXPECT_EQ(combo->getObject(), nullptr);
     RunCommandLine("MPMethod \"Plan A\"", 0);

@@ -365,6 +365,16 @@ POLYGON2_LIST& SplitPolygonByLine2D(const DEVORU2* points, int n, const LINE2& l
     return AppendPolygonPartsByLine2D(points, n, line, work, values, out);
 }
 
+int ClipPolygonByLine(DEVORU2_BUFFER& polygon, double a, double b, double c)
+{
+    POLYGON2_LIST parts;
+    SplitPolygonByLine2D(polygon.data, static_cast<int>(polygon.count), LINE2(DEVORU2(a, b), c), parts);
+    polygon.setCount(0);
+    if (parts.count > 0)
+        polygon.append(parts.data[0]);
+    return static_cast<int>(polygon.count);
+}
+
 POLYGON2_LIST& ClipPolygonByConvexWork2D(const DEVORU2* clip, int m, const DEVORU2* subject, int n,
                                          POLYGON2_LIST& scratch, POLYGON2_LIST& out)
 {

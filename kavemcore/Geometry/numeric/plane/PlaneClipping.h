@@ -105,6 +105,9 @@ POLYGON2_LIST& AppendPolygonPartsByLine2D(const DEVORU2* points, int n, const LI
                                           DOUBLE_ARRAY& values, POLYGON2_LIST& out);
 // The same into a cleared list.
 POLYGON2_LIST& SplitPolygonByLine2D(const DEVORU2* points, int n, const LINE2& line, POLYGON2_LIST& out);
+// The convex polygon cut to its part where a x + b y + c < 0 (points on the
+// line bound it); empty when nothing of it lies there. Answers the count.
+int ClipPolygonByLine(DEVORU2_BUFFER& polygon, double a, double b, double c);
 
 // The parts of the subject polygon inside the convex clip polygon, which
 // must run counter-clockwise (a clockwise one keeps only what lies
