@@ -635,6 +635,7 @@ TEST_F(WorkspaceTest, ScanPolishedDiamondFindModelsAndTheMicroscopeItemFromTheMe
     CreateWorkspaceBar(WORKSPACE_BOTTOM);
     MENU* main = Submenu(OpenedMainMenu(), "Main");
     ASSERT_NE(main, nullptr);
+    // This program installs no movement panel, so its item has no opener.
     EXPECT_TRUE(Disabled(main, "Movement..."));
     EXPECT_TRUE(Disabled(main, "Check vertical holder offset"));
     main->findItem("Scan polished diamond...")->click();
