@@ -43,6 +43,10 @@
 #include <cstdio>
 #include <memory>
 #include <optional>
+#include <functional>
+#include <cstring>
+
+#include <unistd.h>
 
 namespace planning_road_test {
 
@@ -220,9 +224,9 @@ protected:
         return idle;
     }
     // Checks the solution's diamond against its rough.
-    void expectPlaced(const DIAMOND_STORAGE& d, int r)
+    void expectPlaced(const DIAMOND_STORAGE& d, int r) { expectPlacedIn(d, *project_.roughs[r], r); }
+    void expectPlacedIn(const DIAMOND_STORAGE& d, FIGURE_ENTRY& rough, int r)
     {
-        FIGURE_ENTRY& rough = *project_.roughs[r];
         EXPECT_LE(WorstOutside(d, rough), kPlanningEps) << r;
         EXPECT_GT(d.mass, 0) << r;
         EXPECT_LE(d.mass, rough.placed->mass) << r;
@@ -343,6 +347,77 @@ TEST_F(PlanningRoad, TheBuiltSampleSavesAsItsOwnBytesAfterALoad)
     });
 }
 #endif
+
+// Each solution of the loaded project's panels is checked against its
+// rough (the irregular one holds the inclusion); the count of them.
+int ExpectLoadedSolutionsPlaced(const std::function<void(const DIAMOND_STORAGE&, FIGURE_ENTRY&, int)>& expect)
+{
+    int solutions = 0;
+    for (OBJECT_LINK* link = PanelList.firstLink(); link; link = link->next()) {
+        if (!link->target() || link->target()->getType() != MARKING_PANEL_TYPE)
+            continue;
+        auto* panel = static_cast<MarkingOutPanel*>(link->target());
+        std::vector<MARKING*> all;
+        panel->collectSolutions(all, false);
+        auto* rough = dynamic_cast<FIGURE_ENTRY*>(panel->getFieldObject("modelObject"));
+        for (MARKING* marking : all)
+            if (rough && marking->getDiamond(0)) {
+                const char* name = rough->getName();
+                expect(*marking->getDiamond(0), *rough, name && std::strcmp(name, "Irregular rough") == 0 ? 1 : 0);
+                ++solutions;
+            }
+    }
+    return solutions;
+}
+
+// The README's console lines as a user types them into the engine host,
+// with none of the run's checks stubbed: the bundled appraiser lets the run
+// start without a question, the run ends with its results printed, and
+// what it posts is a placed, priced Brilliant (a placement that meets the
+// inclusion is said on the terminal and not posted).
+TEST_F(PlanningRoad, TheConsoleLinesPlanTheBuiltSampleInTheEngineHost)
+{
+    const std::string host = std::string(VT_BIN_DIR) + "/enginehost";
+    if (::access(host.c_str(), X_OK) != 0)
+        GTEST_SKIP() << "no engine host at " << host;
+    const std::string dir = ::testing::TempDir();
+    const std::string saved = dir + "planning_host.mmd";
+    const std::string input = dir + "planning_host.txt";
+    std::remove(saved.c_str());
+    if (FILE* f = std::fopen(input.c_str(), "w")) {
+        // The lines after the run are queued to run once it has ended.
+        std::fprintf(f,
+                     "load %s\nMPPressButton useProcessOptimize\nMPMethod Plan\nMPAddCommand \"MPCommand Print "
+                     "Best\"\nMPAddCommand \"save %s\"\nMPPressButton processRun\n",
+                     VT_PLANNING_SAMPLE, saved.c_str());
+        std::fclose(f);
+    }
+    const std::string command = "timeout 120 '" + host + "' <'" + input + "' 2>&1";
+    std::string out;
+    if (FILE* p = ::popen(command.c_str(), "r")) {
+        char buffer[4096];
+        size_t n;
+        while ((n = std::fread(buffer, 1, sizeof buffer, p)) > 0)
+            out.append(buffer, n);
+        EXPECT_EQ(::pclose(p), 0) << out;
+    }
+    EXPECT_EQ(out.find("The marking run"), std::string::npos) << "the checks asked or refused:\n" << out;
+    const size_t results = out.find("\nMarking results: ");
+    ASSERT_NE(results, std::string::npos) << out;
+
+    const EngineCuttings cuttings;
+    project_.program = nullptr;
+    project_.inclusion = nullptr;
+    ClearProject();
+    ASSERT_TRUE(LoadProjectFile(saved.c_str())) << out;
+    const int solutions = ExpectLoadedSolutionsPlaced(
+        [&](const DIAMOND_STORAGE& d, FIGURE_ENTRY& rough, int r) { expectPlacedIn(d, rough, r); });
+    const std::string counted = "\nMarking results: " + std::to_string(solutions) + ". ";
+    EXPECT_EQ(out.compare(results, counted.size(), counted), 0) << out;
+    if (solutions == 0)
+        EXPECT_NE(out.find("nothing is posted."), std::string::npos) << "no solution, and no word why:\n" << out;
+    ClearProject();
+}
 
 // A rough that cannot be planned, or a program that cannot plan.
 struct BadPlanCase {
