@@ -33,9 +33,13 @@
 #include "document/Project.h"
 #include "mainlib/MainThreadCalls.h"
 #include "ui/Buttons.h"
+#include "ui/MessageBox.h"
+#include "Marking/RunChecks.h"
+#include "Diamond/CuttingFigures.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdarg>
 #include <string>
@@ -417,6 +421,112 @@ TEST_F(PlanningRoad, TheConsoleLinesPlanTheBuiltSampleInTheEngineHost)
     if (solutions == 0)
         EXPECT_NE(out.find("nothing is posted."), std::string::npos) << "no solution, and no word why:\n" << out;
     ClearProject();
+}
+
+// The bundled parameter appraiser ("Sample round", read in percent and
+// degrees) grades the run's Brilliant into a parameter group, so Plan runs
+// without a question; the octahedral rough gets its placed, priced
+// Brilliant under it, and nothing the run posts meets the inclusion.
+TEST_F(PlanningRoad, TheBundledAppraiserGradesTheBrilliantAndPlanRunsWithoutAQuestion)
+{
+    checks_.reset();
+    const uint32_t options = AutoDeleteOptions();
+    SetAutoDeleteOptions(AUTO_DELETE_NO_DIALOG);
+    RunCommandLine((std::string("loadParsAppraiser ") + VT_BIN_DIR + "/SampleAppraiser.txt /active").c_str(), 0);
+    GradingObject* sample = CurrentParameterAppraiser();
+    ASSERT_NE(sample, nullptr);
+    EXPECT_STREQ(sample->title(), "Sample round");
+    const std::unique_ptr<DIAMOND_ENTRY> brilliant(MakeDefaultBrilliantFigure());
+    ASSERT_TRUE(brilliant);
+    EXPECT_TRUE(IsDiamondInParameterGroup(brilliant.get()));
+    SetConsoleOnly(true);
+    std::vector<std::string> printed;
+    const PRINT_FUNCTION previous = GetPrintFunction();
+    const PRINT_FUNCTION previousError = GetErrorPrintFunction();
+    gPlanningPrinted = &printed;
+    SetPrintFunction(&PlanningCapturePrint);
+    SetErrorPrintFunction(&PlanningCapturePrint);
+    bool idle[2] = {runPanel(project_.panels[0]), runPanel(project_.panels[1])};
+    SetPrintFunction(previous);
+    SetErrorPrintFunction(previousError);
+    gPlanningPrinted = nullptr;
+    SetConsoleOnly(false);
+    for (const std::string& line : printed)
+        EXPECT_EQ(line.find("The marking run"), std::string::npos) << line;
+    for (int r = 0; r < 2; ++r) {
+        EXPECT_TRUE(idle[r]) << r;
+        std::vector<MARKING*> all;
+        project_.panels[r]->collectSolutions(all, false);
+        ASSERT_LE(all.size(), 1u) << r;
+        if (r == 0)
+            ASSERT_EQ(all.size(), 1u);
+        for (MARKING* marking : all)
+            if (DIAMOND_STORAGE* d = marking->getDiamond(0))
+                expectPlaced(*d, r);
+    }
+    RemoveParameterAppraiser(sample);
+    SetCurrentParameterAppraiser(nullptr);
+    SetOptimizationAppraiserValue(nullptr);
+    SetAutoDeleteOptions(options);
+}
+
+// Grades every diamond into no parameter group: the checks ask whether
+// to go on.
+class OutOfGroupIntervals : public marking_test::InGroupIntervals {
+public:
+    int query(int& inout, int kind, DIAMOND_PRICE*) override
+    {
+        if (kind != KIND_CUT_SELECTION)
+            return 0;
+        inout = 1;
+        return 1;
+    }
+};
+
+// In console mode a check that would ask or refuse in a box says why on
+// the terminal, in one line, and the run ends refused: no solution, and a
+// later run may start.
+TEST_F(PlanningRoad, InConsoleModeTheChecksSayWhyTheRunStops)
+{
+    struct Case {
+        const char* name;
+        bool outOfGroup;  // else no program is chosen
+        const char* start;
+    };
+    const Case cases[] = {
+        {"no program", false, "The marking run is refused: Choose method in Process/Optimize page"},
+        {"not in a group", true, "The marking run stops: it asks \"At least one diamond"},
+    };
+    checks_.reset();
+    const uint32_t options = AutoDeleteOptions();
+    SetAutoDeleteOptions(AUTO_DELETE_NO_DIALOG);
+    SetConsoleOnly(true);
+    for (const Case& c : cases) {
+        OutOfGroupIntervals outOfGroup;
+        marking_test::InGroupIntervals inGroup;
+        vt_test::GradingStub appraiser;
+        SetCurrentParameterAppraiser(c.outOfGroup ? &outOfGroup : &inGroup);
+        SetOptimizationAppraiserValue(&appraiser);
+        MarkingOutPanel* panel = project_.panels[0];
+        panel->setFieldObject("optimizeProgram", c.outOfGroup ? project_.program : nullptr);
+        std::vector<std::string> printed;
+        const PRINT_FUNCTION previous = GetErrorPrintFunction();
+        gPlanningPrinted = &printed;
+        SetErrorPrintFunction(&PlanningCapturePrint);
+        EXPECT_TRUE(runPanel(panel)) << c.name;
+        SetErrorPrintFunction(previous);
+        gPlanningPrinted = nullptr;
+        SetCurrentParameterAppraiser(nullptr);
+        SetOptimizationAppraiserValue(nullptr);
+        ASSERT_EQ(printed.size(), 1u) << c.name;
+        EXPECT_EQ(printed[0].rfind(c.start, 0), 0u) << printed[0];
+        EXPECT_EQ(std::count(printed[0].begin(), printed[0].end(), '\n'), 1) << "one line: " << printed[0];
+        EXPECT_EQ(panel->solutionCount(), 0) << c.name;
+        EXPECT_FALSE(RunChecksPending(panel)) << c.name;
+        panel->setFieldObject("optimizeProgram", project_.program);
+    }
+    SetConsoleOnly(false);
+    SetAutoDeleteOptions(options);
 }
 
 // A rough that cannot be planned, or a program that cannot plan.
