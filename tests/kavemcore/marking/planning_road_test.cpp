@@ -128,6 +128,27 @@ int PlanningCapturePrint(const char* format, ...)
     return n;
 }
 
+// The terminal's lines and error lines, captured while it lives.
+struct CapturedPrints {
+    CapturedPrints() : print(GetPrintFunction()), error(GetErrorPrintFunction())
+    {
+        gPlanningPrinted = &lines;
+        SetPrintFunction(&PlanningCapturePrint);
+        SetErrorPrintFunction(&PlanningCapturePrint);
+    }
+    ~CapturedPrints()
+    {
+        SetPrintFunction(print);
+        SetErrorPrintFunction(error);
+        gPlanningPrinted = nullptr;
+    }
+    CapturedPrints(const CapturedPrints&) = delete;
+    CapturedPrints& operator=(const CapturedPrints&) = delete;
+    std::vector<std::string> lines;
+    PRINT_FUNCTION print;
+    PRINT_FUNCTION error;
+};
+
 std::string ReadFileBytes(const std::string& path)
 {
     std::string bytes;
@@ -441,15 +462,13 @@ TEST_F(PlanningRoad, TheBundledAppraiserGradesTheBrilliantAndPlanRunsWithoutAQue
     EXPECT_TRUE(IsDiamondInParameterGroup(brilliant.get()));
     SetConsoleOnly(true);
     std::vector<std::string> printed;
-    const PRINT_FUNCTION previous = GetPrintFunction();
-    const PRINT_FUNCTION previousError = GetErrorPrintFunction();
-    gPlanningPrinted = &printed;
-    SetPrintFunction(&PlanningCapturePrint);
-    SetErrorPrintFunction(&PlanningCapturePrint);
-    bool idle[2] = {runPanel(project_.panels[0]), runPanel(project_.panels[1])};
-    SetPrintFunction(previous);
-    SetErrorPrintFunction(previousError);
-    gPlanningPrinted = nullptr;
+    bool idle[2];
+    {
+        const CapturedPrints captured;
+        idle[0] = runPanel(project_.panels[0]);
+        idle[1] = runPanel(project_.panels[1]);
+        printed = captured.lines;
+    }
     SetConsoleOnly(false);
     for (const std::string& line : printed)
         EXPECT_EQ(line.find("The marking run"), std::string::npos) << line;
@@ -510,12 +529,11 @@ TEST_F(PlanningRoad, InConsoleModeTheChecksSayWhyTheRunStops)
         MarkingOutPanel* panel = project_.panels[0];
         panel->setFieldObject("optimizeProgram", c.outOfGroup ? project_.program : nullptr);
         std::vector<std::string> printed;
-        const PRINT_FUNCTION previous = GetErrorPrintFunction();
-        gPlanningPrinted = &printed;
-        SetErrorPrintFunction(&PlanningCapturePrint);
-        EXPECT_TRUE(runPanel(panel)) << c.name;
-        SetErrorPrintFunction(previous);
-        gPlanningPrinted = nullptr;
+        {
+            const CapturedPrints captured;
+            EXPECT_TRUE(runPanel(panel)) << c.name;
+            printed = captured.lines;
+        }
         SetCurrentParameterAppraiser(nullptr);
         SetOptimizationAppraiserValue(nullptr);
         ASSERT_EQ(printed.size(), 1u) << c.name;
@@ -574,15 +592,12 @@ TEST_F(PlanningRoad, ARoughOrProgramThatCannotPlanSaysSoAndAddsNoSolution)
         panel->setFieldObject("modelObject", rough);
         panel->setFieldObject("optimizeProgram", c.emptyProgram ? &empty : project_.program);
         std::vector<std::string> printed;
-        const PRINT_FUNCTION previous = GetPrintFunction();
-        const PRINT_FUNCTION previousError = GetErrorPrintFunction();
-        gPlanningPrinted = &printed;
-        SetPrintFunction(&PlanningCapturePrint);
-        SetErrorPrintFunction(&PlanningCapturePrint);
-        const bool idle = runPanel(panel);
-        SetPrintFunction(previous);
-        SetErrorPrintFunction(previousError);
-        gPlanningPrinted = nullptr;
+        bool idle;
+        {
+            const CapturedPrints captured;
+            idle = runPanel(panel);
+            printed = captured.lines;
+        }
         EXPECT_TRUE(idle) << c.name;
         EXPECT_EQ(panel->solutionCount(), 0) << c.name;
         EXPECT_EQ(printed, std::vector<std::string>{c.message}) << c.name;
