@@ -3,7 +3,9 @@
 #include "Diamond/CuttingFigures.h"
 #include "Marking/Marking.h"
 #include "Marking/SourceObjectData.h"
+#include "appraise/VornMethod.h"
 #include "appraise/VornPlacement.h"
+#include "crystal/ListObjects.h"
 #include "document/Bag.h"
 #include "document/DeleteObjects.h"
 #include "document/DiamondStorage.h"
@@ -275,6 +277,21 @@ bool FindDiamondInside(const DIAMOND_ENTRY& figure, const FIGURE_ENTRY& rough)
     return true;
 }
 
+// True when the placed figure meets one of the bag's objects that the
+// search was to keep it clear of (the objects the vorn kind word restricts by).
+bool FindDiamondMeetsInclusion(DIAMOND_ENTRY& figure, const BAG* bag, int kind)
+{
+    const int k5 = kind & 5;
+    if (!k5 || !bag)
+        return false;
+    OBJECT holder;
+    CollectListObjects(&holder, bag, nullptr, (k5 & 1) + 2 * ((k5 >> 2) & 1));
+    for (OBJECT_LINK* link = holder.firstLink(); link; link = link->next())
+        if (TouchesInclusion(figure, link->target()))
+            return true;
+    return false;
+}
+
 // True when the rough is a closed body: it has sides, and every edge of a
 // side's loop is run the other way by another side.
 bool FindDiamondClosed(const FIGURE_ENTRY& rough)
@@ -311,7 +328,13 @@ bool FindDiamondProcess::postChecked(OBJECT* result)
         return true;
     }
     outside_ = false;
-    GetPrintFunction()("Find diamond: no diamond fits the rough; nothing is posted.\n");
+    if (meets_) {
+        meets_ = false;
+        GetPrintFunction()("Find diamond: the placed diamond meets an inclusion it must keep clear of; nothing is "
+                           "posted.\n");
+    } else {
+        GetPrintFunction()("Find diamond: no diamond fits the rough; nothing is posted.\n");
+    }
     delete result;
     return false;
 }
@@ -320,6 +343,8 @@ void FindDiamondProcess::applyPlacement()
 {
     if (singleModel_ && model_[0] && !FindDiamondInside(*figure_, *model_[0]))
         outside_ = true;
+    else if (FindDiamondMeetsInclusion(*figure_, bag_, settings_.words[VORN_WORD_KIND]))
+        outside_ = meets_ = true;
     AssignFigureGrade(*figure_, GetDiamondAppraiser(environment()), bag_, diamondData_, (flags() & FIND_GRADE_MODE) >> 2);
     storage_->assignFromFigure(*figure_);
     storage_->category = savedGroup_;

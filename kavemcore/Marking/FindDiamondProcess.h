@@ -90,4 +90,5 @@ private:
     // Set when a placement left the diamond outside its rough: the item
     // it belongs to is not posted.
     bool outside_ = false;
+    bool meets_ = false;  // the placed diamond meets a restricting inclusion
 };

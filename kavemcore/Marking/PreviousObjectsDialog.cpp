@@ -8,8 +8,10 @@
 #include "document/DeleteObjects.h"
 #include "document/Figures.h"
 #include "document/Project.h"
+#include "glue_vc/Print.h"
 #include "mainlib/Events.h"
 #include "ui/ContourList.h"
+#include "ui/MessageBox.h"
 
 #include <cstdio>
 #include <vector>
@@ -235,6 +237,15 @@ void OpenPreviousObjectsDialog(OBJECT_REF* request)
     delete request;
     int shown = 1;
     dialog->questionValue(7, shown);
+    if (shown && ConsoleOnly()) {
+        // Nobody answers it in console mode: the run stops and says why.
+        GetErrorPrintFunction()("The marking run stops: it asks what to do with the previous objects, which cannot "
+                                "be answered in console mode.\n");
+        if (IsMarkingPanel(target))
+            OnRunRequestRefused(new OBJECT_REF(target));
+        delete dialog;
+        return;
+    }
     if (shown) {
         OpenQuestionPanel(dialog);
         return;

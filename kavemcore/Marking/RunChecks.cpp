@@ -1,5 +1,6 @@
 #include "Marking/RunChecks.h"
 #include "glue_vc/HookTable.h"
+#include "glue_vc/Print.h"
 
 #include "Device/EngineDevice.h"
 #include "Device/StationOutputs.h"
@@ -92,11 +93,34 @@ void RunChecksOnClosed(void* request, int status)
     OnRunRequestClosed(request, status);
 }
 
+// In console mode no box is answered: one line on the terminal says why
+// the run stops, and it is refused (true). A refusal is said as one.
+bool RunChecksStopInConsole(OBJECT_REF* request, const char* text, bool refusal)
+{
+    if (!ConsoleOnly())
+        return false;
+    std::string line = text ? text : "";
+    for (char& c : line)
+        if (c == '\n' || c == '\r')
+            c = ' ';
+    while (!line.empty() && line.back() == ' ')
+        line.pop_back();
+    if (refusal)
+        GetErrorPrintFunction()("The marking run is refused: %s\n", line.c_str());
+    else
+        GetErrorPrintFunction()("The marking run stops: it asks \"%s\", which cannot be answered in console mode.\n",
+                                line.c_str());
+    OnRunRequestRefused(request);
+    return true;
+}
+
 // A box whose buttons continue the chain with the request (a null action
 // refuses); closing it without a button refuses.
 void RunChecksAsk(OBJECT_REF* request, const char* title, const char* text, int n, const char* const* texts,
                   const MESSAGE_CALLBACK* actions)
 {
+    if (RunChecksStopInConsole(request, text, n == 1 && !actions[0]))
+        return;
     MESSAGE_CALLBACK callbacks[3];
     void* arguments[3];
     for (int i = 0; i < n && i < 3; ++i) {
@@ -331,6 +355,8 @@ void CheckStoneIdFirst(OBJECT_REF* request)
         zoom->release();
     }
     if (numbering != 0 && RunChecksBox(panel, "useProcessPCM")) {
+        if (RunChecksStopInConsole(request, "the stone ID of the scan", false))
+            return;
         // The dialog holds its own reference and continues the chain.
         STONE_ID_DIALOG* dialog =
             OpenStoneIdDialog(&RunChecksContinue<CheckMotorsAndLight>, new OBJECT_REF(panel));
@@ -521,6 +547,8 @@ void CheckHardwareSynchronization(OBJECT_REF* request)
     }
     const bool camera = SetPhotoDeviceValue(1, nullptr) == 1;
     const bool motor = MotorUnitSupportsSync(1, 0.9, 0.016);
+    if (RunChecksStopInConsole(request, "scan without hardware synchronization?", false))
+        return;
     auto* warning = new SYNC_WARNING(&RunChecksContinue<CheckLargeModelQuestion>, &OnRunRequestRefused, request);
     warning->lines = {"Scan images could not be done in 'Hardware synchronization' mode.\nPlease contact to your "
                       "distributor for upgrade hardware. This should increase final accuracy.",
@@ -540,6 +568,8 @@ void CheckLargeModelQuestion(OBJECT_REF* request)
     if (!panel)
         return;
     QUESTION* question = RunChecksBox(panel, "useProcessModel") ? PendingLargeObjectQuestion() : nullptr;
+    if (question && RunChecksStopInConsole(request, "what to do with the unsaved large model", false))
+        return;
     if (MESSAGE_BOX* box =
             question ? ShowQuestion(question, reinterpret_cast<void*>(&RunChecksLargeModelAnswer), request) : nullptr) {
         // Closed without an answer: refused.

@@ -227,6 +227,20 @@ MESSAGE_BOX* MakeBox(const char* text, int n, const char* const* texts, const ME
 
 }  // namespace
 
+namespace {
+bool gConsoleOnly = false;
+}  // namespace
+
+void SetConsoleOnly(bool on)
+{
+    gConsoleOnly = on;
+}
+
+bool ConsoleOnly()
+{
+    return gConsoleOnly;
+}
+
 MESSAGE_BOX* ShowMessageBoxEx(const char* title, const char* text, int n, const char* const* texts,
                               const MESSAGE_CALLBACK* callbacks, void* const* arguments,
                               MESSAGE_CALLBACK closeCallback, void* closeArgument)

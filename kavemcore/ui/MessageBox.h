@@ -94,6 +94,11 @@ KAVEM_API MESSAGE_BOX* ShowMessageBox(const char* title, const char* text, int n
 // One button.
 KAVEM_API MESSAGE_BOX* ShowMessage(const char* title, const char* text, const char* buttonText,
                                    MESSAGE_CALLBACK callback, void* argument);
+// In console mode nobody sees the desktop, so a box shown there is never
+// answered: the host says so as it starts, and callers that wait for an
+// answer say on the terminal why they go on without one.
+KAVEM_API void SetConsoleOnly(bool on);
+KAVEM_API bool ConsoleOnly();
 // Two buttons, at the stored position of panel id -1.
 KAVEM_API MESSAGE_BOX* ShowQuestionBox(const char* title, const char* text, const char* firstText,
                                        MESSAGE_CALLBACK firstCallback, void* firstArgument, const char* secondText,

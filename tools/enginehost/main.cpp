@@ -7,7 +7,9 @@
 // turns the engine's main loop with Kavem::MessageLoop::runOnce. At the end
 // it shuts the engine down (ShutdownEngine) before the library is unloaded.
 //
-// Console mode (no switch): prints the terminal's text on standard output.
+// Console mode (no switch): prints the terminal's text on standard output;
+// a marking run that would wait for an answer in a box says why it stops,
+// and the host ends once every marking run has ended.
 // With a batch file, the file is run as `RunEx` runs one (relative names
 // inside it resolve in its folder); the loop then turns until the engine
 // has no work left, and the host ends once the commands' own workers have
@@ -31,6 +33,7 @@
 
 #include "mainlib/Lines.h"
 #include "api/FileManager.h"
+#include "Marking/ProcessRun.h"
 #include "appraise/AppraiserAnalyser.h"
 #include "appraise/FormCollection.h"
 #include "mainlib/EngineError.h"
@@ -42,6 +45,7 @@
 #include "sysdeck/Screen.h"
 #include "sysdeck/Window.h"
 #include "ui/Menu.h"
+#include "ui/MessageBox.h"
 #include "ui/Terminal.h"
 #include "ui/WorkspaceBar.h"
 #include "WindowPicture.h"
@@ -613,11 +617,21 @@ int main(int argc, char** argv)
     int status;
     if ((window || trueColour) && StartDesktop())
         status = RunDesktop(loop, batch);
-    else
+    else {
+        // Nobody sees the desktop's boxes: those that wait say so instead.
+        SetConsoleOnly(true);
         status = batch ? RunBatchFile(loop, batch) : RunStandardInput(loop);
+    }
 
     // Commands that run on workers of their own print until they end: the
-    // host waits for them, so that their last lines are shown too.
+    // host waits for them, so that their last lines are shown too. A
+    // marking run needs the loop for its calls to the main thread and for
+    // the lines queued to run after it.
+    while (!loop.stopped() && ProcessRunWorkerCount() > 0) {
+        pollfd p{Kavem::MessageLoop::getWaitDescriptor(), POLLIN, 0};
+        ::poll(&p, 1, 50);
+        loop.runUntilIdle();
+    }
     WaitForFormCollections();
     WaitForAppraiserAnalysers();
     loop.runUntilIdle();

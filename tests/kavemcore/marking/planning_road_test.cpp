@@ -33,9 +33,13 @@
 #include "document/Project.h"
 #include "mainlib/MainThreadCalls.h"
 #include "ui/Buttons.h"
+#include "ui/MessageBox.h"
+#include "Marking/RunChecks.h"
+#include "Diamond/CuttingFigures.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdarg>
 #include <string>
@@ -43,6 +47,10 @@
 #include <cstdio>
 #include <memory>
 #include <optional>
+#include <functional>
+#include <cstring>
+
+#include <unistd.h>
 
 namespace planning_road_test {
 
@@ -119,6 +127,27 @@ int PlanningCapturePrint(const char* format, ...)
         gPlanningPrinted->push_back(text);
     return n;
 }
+
+// The terminal's lines and error lines, captured while it lives.
+struct CapturedPrints {
+    CapturedPrints() : print(GetPrintFunction()), error(GetErrorPrintFunction())
+    {
+        gPlanningPrinted = &lines;
+        SetPrintFunction(&PlanningCapturePrint);
+        SetErrorPrintFunction(&PlanningCapturePrint);
+    }
+    ~CapturedPrints()
+    {
+        SetPrintFunction(print);
+        SetErrorPrintFunction(error);
+        gPlanningPrinted = nullptr;
+    }
+    CapturedPrints(const CapturedPrints&) = delete;
+    CapturedPrints& operator=(const CapturedPrints&) = delete;
+    std::vector<std::string> lines;
+    PRINT_FUNCTION print;
+    PRINT_FUNCTION error;
+};
 
 std::string ReadFileBytes(const std::string& path)
 {
@@ -220,9 +249,9 @@ protected:
         return idle;
     }
     // Checks the solution's diamond against its rough.
-    void expectPlaced(const DIAMOND_STORAGE& d, int r)
+    void expectPlaced(const DIAMOND_STORAGE& d, int r) { expectPlacedIn(d, *project_.roughs[r], r); }
+    void expectPlacedIn(const DIAMOND_STORAGE& d, FIGURE_ENTRY& rough, int r)
     {
-        FIGURE_ENTRY& rough = *project_.roughs[r];
         EXPECT_LE(WorstOutside(d, rough), kPlanningEps) << r;
         EXPECT_GT(d.mass, 0) << r;
         EXPECT_LE(d.mass, rough.placed->mass) << r;
@@ -344,6 +373,180 @@ TEST_F(PlanningRoad, TheBuiltSampleSavesAsItsOwnBytesAfterALoad)
 }
 #endif
 
+// Each solution of the loaded project's panels is checked against its
+// rough (the irregular one holds the inclusion); the count of them.
+int ExpectLoadedSolutionsPlaced(const std::function<void(const DIAMOND_STORAGE&, FIGURE_ENTRY&, int)>& expect)
+{
+    int solutions = 0;
+    for (OBJECT_LINK* link = PanelList.firstLink(); link; link = link->next()) {
+        if (!link->target() || link->target()->getType() != MARKING_PANEL_TYPE)
+            continue;
+        auto* panel = static_cast<MarkingOutPanel*>(link->target());
+        std::vector<MARKING*> all;
+        panel->collectSolutions(all, false);
+        auto* rough = dynamic_cast<FIGURE_ENTRY*>(panel->getFieldObject("modelObject"));
+        for (MARKING* marking : all)
+            if (rough && marking->getDiamond(0)) {
+                const char* name = rough->getName();
+                expect(*marking->getDiamond(0), *rough, name && std::strcmp(name, "Irregular rough") == 0 ? 1 : 0);
+                ++solutions;
+            }
+    }
+    return solutions;
+}
+
+// The README's console lines as a user types them into the engine host,
+// with none of the run's checks stubbed: the bundled appraiser lets the run
+// start without a question, the run ends with its results printed, and
+// what it posts is a placed, priced Brilliant (a placement that meets the
+// inclusion is said on the terminal and not posted).
+TEST_F(PlanningRoad, TheConsoleLinesPlanTheBuiltSampleInTheEngineHost)
+{
+    const std::string host = std::string(VT_BIN_DIR) + "/enginehost";
+    if (::access(host.c_str(), X_OK) != 0)
+        GTEST_SKIP() << "no engine host at " << host;
+    const std::string dir = ::testing::TempDir();
+    const std::string saved = dir + "planning_host.mmd";
+    const std::string input = dir + "planning_host.txt";
+    std::remove(saved.c_str());
+    if (FILE* f = std::fopen(input.c_str(), "w")) {
+        // The lines after the run are queued to run once it has ended.
+        std::fprintf(f,
+                     "load %s\nMPPressButton useProcessOptimize\nMPMethod Plan\nMPAddCommand \"MPCommand Print "
+                     "Best\"\nMPAddCommand \"save %s\"\nMPPressButton processRun\n",
+                     VT_PLANNING_SAMPLE, saved.c_str());
+        std::fclose(f);
+    }
+    const std::string command = "timeout 120 '" + host + "' <'" + input + "' 2>&1";
+    std::string out;
+    if (FILE* p = ::popen(command.c_str(), "r")) {
+        char buffer[4096];
+        size_t n;
+        while ((n = std::fread(buffer, 1, sizeof buffer, p)) > 0)
+            out.append(buffer, n);
+        EXPECT_EQ(::pclose(p), 0) << out;
+    }
+    EXPECT_EQ(out.find("The marking run"), std::string::npos) << "the checks asked or refused:\n" << out;
+    const size_t results = out.find("\nMarking results: ");
+    ASSERT_NE(results, std::string::npos) << out;
+
+    const EngineCuttings cuttings;
+    project_.program = nullptr;
+    project_.inclusion = nullptr;
+    ClearProject();
+    ASSERT_TRUE(LoadProjectFile(saved.c_str())) << out;
+    const int solutions = ExpectLoadedSolutionsPlaced(
+        [&](const DIAMOND_STORAGE& d, FIGURE_ENTRY& rough, int r) { expectPlacedIn(d, rough, r); });
+    const std::string counted = "\nMarking results: " + std::to_string(solutions) + ". ";
+    EXPECT_EQ(out.compare(results, counted.size(), counted), 0) << out;
+    if (solutions == 0)
+        EXPECT_NE(out.find("nothing is posted."), std::string::npos) << "no solution, and no word why:\n" << out;
+    ClearProject();
+}
+
+// The bundled parameter appraiser ("Sample round", read in percent and
+// degrees) grades the run's Brilliant into a parameter group, so Plan runs
+// without a question; the octahedral rough gets its placed, priced
+// Brilliant under it, and nothing the run posts meets the inclusion.
+TEST_F(PlanningRoad, TheBundledAppraiserGradesTheBrilliantAndPlanRunsWithoutAQuestion)
+{
+    checks_.reset();
+    const uint32_t options = AutoDeleteOptions();
+    SetAutoDeleteOptions(AUTO_DELETE_NO_DIALOG);
+    RunCommandLine((std::string("loadParsAppraiser ") + VT_BIN_DIR + "/SampleAppraiser.txt /active").c_str(), 0);
+    GradingObject* sample = CurrentParameterAppraiser();
+    ASSERT_NE(sample, nullptr);
+    EXPECT_STREQ(sample->title(), "Sample round");
+    const std::unique_ptr<DIAMOND_ENTRY> brilliant(MakeDefaultBrilliantFigure());
+    ASSERT_TRUE(brilliant);
+    EXPECT_TRUE(IsDiamondInParameterGroup(brilliant.get()));
+    SetConsoleOnly(true);
+    std::vector<std::string> printed;
+    bool idle[2];
+    {
+        const CapturedPrints captured;
+        idle[0] = runPanel(project_.panels[0]);
+        idle[1] = runPanel(project_.panels[1]);
+        printed = captured.lines;
+    }
+    SetConsoleOnly(false);
+    for (const std::string& line : printed)
+        EXPECT_EQ(line.find("The marking run"), std::string::npos) << line;
+    for (int r = 0; r < 2; ++r) {
+        EXPECT_TRUE(idle[r]) << r;
+        std::vector<MARKING*> all;
+        project_.panels[r]->collectSolutions(all, false);
+        ASSERT_LE(all.size(), 1u) << r;
+        if (r == 0)
+            ASSERT_EQ(all.size(), 1u);
+        for (MARKING* marking : all)
+            if (DIAMOND_STORAGE* d = marking->getDiamond(0))
+                expectPlaced(*d, r);
+    }
+    RemoveParameterAppraiser(sample);
+    SetCurrentParameterAppraiser(nullptr);
+    SetOptimizationAppraiserValue(nullptr);
+    SetAutoDeleteOptions(options);
+}
+
+// Grades every diamond into no parameter group: the checks ask whether
+// to go on.
+class OutOfGroupIntervals : public marking_test::InGroupIntervals {
+public:
+    int query(int& inout, int kind, DIAMOND_PRICE*) override
+    {
+        if (kind != KIND_CUT_SELECTION)
+            return 0;
+        inout = 1;
+        return 1;
+    }
+};
+
+// In console mode a check that would ask or refuse in a box says why on
+// the terminal, in one line, and the run ends refused: no solution, and a
+// later run may start.
+TEST_F(PlanningRoad, InConsoleModeTheChecksSayWhyTheRunStops)
+{
+    struct Case {
+        const char* name;
+        bool outOfGroup;  // else no program is chosen
+        const char* start;
+    };
+    const Case cases[] = {
+        {"no program", false, "The marking run is refused: Choose method in Process/Optimize page"},
+        {"not in a group", true, "The marking run stops: it asks \"At least one diamond"},
+    };
+    checks_.reset();
+    const uint32_t options = AutoDeleteOptions();
+    SetAutoDeleteOptions(AUTO_DELETE_NO_DIALOG);
+    SetConsoleOnly(true);
+    for (const Case& c : cases) {
+        OutOfGroupIntervals outOfGroup;
+        marking_test::InGroupIntervals inGroup;
+        vt_test::GradingStub appraiser;
+        SetCurrentParameterAppraiser(c.outOfGroup ? &outOfGroup : &inGroup);
+        SetOptimizationAppraiserValue(&appraiser);
+        MarkingOutPanel* panel = project_.panels[0];
+        panel->setFieldObject("optimizeProgram", c.outOfGroup ? project_.program : nullptr);
+        std::vector<std::string> printed;
+        {
+            const CapturedPrints captured;
+            EXPECT_TRUE(runPanel(panel)) << c.name;
+            printed = captured.lines;
+        }
+        SetCurrentParameterAppraiser(nullptr);
+        SetOptimizationAppraiserValue(nullptr);
+        ASSERT_EQ(printed.size(), 1u) << c.name;
+        EXPECT_EQ(printed[0].rfind(c.start, 0), 0u) << printed[0];
+        EXPECT_EQ(std::count(printed[0].begin(), printed[0].end(), '\n'), 1) << "one line: " << printed[0];
+        EXPECT_EQ(panel->solutionCount(), 0) << c.name;
+        EXPECT_FALSE(RunChecksPending(panel)) << c.name;
+        panel->setFieldObject("optimizeProgram", project_.program);
+    }
+    SetConsoleOnly(false);
+    SetAutoDeleteOptions(options);
+}
+
 // A rough that cannot be planned, or a program that cannot plan.
 struct BadPlanCase {
     const char* name;
@@ -389,15 +592,12 @@ TEST_F(PlanningRoad, ARoughOrProgramThatCannotPlanSaysSoAndAddsNoSolution)
         panel->setFieldObject("modelObject", rough);
         panel->setFieldObject("optimizeProgram", c.emptyProgram ? &empty : project_.program);
         std::vector<std::string> printed;
-        const PRINT_FUNCTION previous = GetPrintFunction();
-        const PRINT_FUNCTION previousError = GetErrorPrintFunction();
-        gPlanningPrinted = &printed;
-        SetPrintFunction(&PlanningCapturePrint);
-        SetErrorPrintFunction(&PlanningCapturePrint);
-        const bool idle = runPanel(panel);
-        SetPrintFunction(previous);
-        SetErrorPrintFunction(previousError);
-        gPlanningPrinted = nullptr;
+        bool idle;
+        {
+            const CapturedPrints captured;
+            idle = runPanel(panel);
+            printed = captured.lines;
+        }
         EXPECT_TRUE(idle) << c.name;
         EXPECT_EQ(panel->solutionCount(), 0) << c.name;
         EXPECT_EQ(printed, std::vector<std::string>{c.message}) << c.name;
