@@ -65,7 +65,7 @@ bool GradeClassHasSourceData(const PlacementRunRequest& request)
 {
     if (request.sourceData)
         return true;
-    error_printf("Placement: the run environment holds no \"SourceObjectData\"; the run gives no result.\n");
+    error_printf("Placement: the run environment holds no \"SourceObjectData\"; the grade classes place nothing.\n");
     return false;
 }
 

@@ -533,7 +533,10 @@ IInclusion* SimplifiedViewOfInclusion(IInclusion* node)
         if (size < 0.3) {
             IInclusion* point = MakePointInclusion();
             const DEVORU centre((low.x + high.x) / 2, (low.y + high.y) / 2, (low.z + high.z) / 2);
-            AsPointInclusion(point)->setPositionAndSize(centre, size / 2);
+            // The sphere through the box's corners: a placement kept clear
+            // of the view is clear of the inclusion too.
+            const DEVORU diagonal = high - low;
+            AsPointInclusion(point)->setPositionAndSize(centre, std::sqrt(diagonal | diagonal) / 2);
             return point;
         }
         IInclusion* convex = MakeConvexInclusion();

@@ -203,7 +203,10 @@ TEST_F(TreeFixture, SimplifiedViewBySize)
         bool polyhedron;
         double radius;
     };
-    for (const Case& c : {Case{0.29, INCLUSION_POINT, false, 0.145}, Case{0.5, INCLUSION_CONVEX, false, 0},
+    // A small body's point holds the whole box: its radius is half the
+    // box's diagonal.
+    const double small = 0.29, smallRadius = std::sqrt(small * small + 2 * (small / 2) * (small / 2)) / 2;
+    for (const Case& c : {Case{small, INCLUSION_POINT, false, smallRadius}, Case{0.5, INCLUSION_CONVEX, false, 0},
                           Case{2.0, INCLUSION_CONVEX, true, 0}}) {
         SCOPED_TRACE(c.width);
         // A box c.width long in x, thinner in y and z, off the origin.

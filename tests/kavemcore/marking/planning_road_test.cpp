@@ -398,8 +398,7 @@ int ExpectLoadedSolutionsPlaced(const std::function<void(const DIAMOND_STORAGE&,
 // The README's console lines as a user types them into the engine host,
 // with none of the run's checks stubbed: the bundled appraiser lets the run
 // start without a question, the run ends with its results printed, and
-// what it posts is a placed, priced Brilliant (a placement that meets the
-// inclusion is said on the terminal and not posted).
+// it posts one placed, priced Brilliant, clear of the inclusion.
 TEST_F(PlanningRoad, TheConsoleLinesPlanTheBuiltSampleInTheEngineHost)
 {
     const std::string host = std::string(VT_BIN_DIR) + "/enginehost";
@@ -439,8 +438,7 @@ TEST_F(PlanningRoad, TheConsoleLinesPlanTheBuiltSampleInTheEngineHost)
         [&](const DIAMOND_STORAGE& d, FIGURE_ENTRY& rough, int r) { expectPlacedIn(d, rough, r); });
     const std::string counted = "\nMarking results: " + std::to_string(solutions) + ". ";
     EXPECT_EQ(out.compare(results, counted.size(), counted), 0) << out;
-    if (solutions == 0)
-        EXPECT_NE(out.find("nothing is posted."), std::string::npos) << "no solution, and no word why:\n" << out;
+    EXPECT_EQ(solutions, 1) << "the current rough is planned:\n" << out;
     ClearProject();
 }
 
