@@ -26,16 +26,16 @@ void BM_AlignRoughModels300(benchmark::State& state)
 }
 BENCHMARK(BM_AlignRoughModels300)->Unit(benchmark::kMillisecond);
 
-// Two different sphere-like roughs: no trial reaches its target.
+// A 300-side sphere-like rough against a flat one: no hypothesis makes enough
+// sides meet, so every trial runs.
 void BM_SideTriplesAllTrials(benchmark::State& state)
 {
     FACE_SET a, b;
-    a.makeEllipsoid(60, 1.0, 1.0, 1.0);
-    b.makeEllipsoid(90, 1.0, 1.0, 1.0);
+    a.makeEllipsoid(152, 1.0, 1.0, 1.0);
+    b.makeEllipsoid(152, 1.0, 0.3, 0.2);
     SIDE_LIST la, lb;
     BuildSideList(a, la);
     BuildSideList(b, lb);
-    TransformSides(kBenchMove, lb);
     const ALIGN_PARAMETERS p;
     bool found = false;
     for (auto _ : state) {
