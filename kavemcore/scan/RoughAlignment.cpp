@@ -27,7 +27,8 @@ std::atomic<FIGURE_UPDATE_HOOK> gFigureUpdate{nullptr};
 
 PLANE SidePlane(const ALIGN_SIDE& s) { return PLANE(s.n, s.d); }
 
-// m = R with its inverse; FX's rows are X's axes.
+// The rotation whose matrix has e1, e2, e3 as columns: coordinates along
+// the axes back to a vector.
 SPIN FrameSpin(const DEVORU& e1, const DEVORU& e2, const DEVORU& e3)
 {
     SPIN s;
