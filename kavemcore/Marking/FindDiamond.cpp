@@ -24,17 +24,6 @@ constexpr int32_t kFullParameterMask = 0xFFFF;
 
 }  // namespace
 
-FindDiamondSettings DefaultFindDiamondSettings()
-{
-    FindDiamondSettings s{};
-    for (PlacementSettings& pass : s.passes)
-        pass = PlacementSettings{0.01, 0.0001, 4.0, 0.789, 4.0, 0xFFFF, 63, 3, 0};
-    s.passes[0].enabled = 1;
-    const int32_t words[10] = {1, 100, 2, 1, 2, 0, 0, 2, 2, 2};
-    std::copy(words, words + 10, s.words);
-    return s;
-}
-
 void WritePlacementSettings(STREAM& stream, const PlacementSettings& s)
 {
     WriteF64(stream, s.initialStep);

@@ -51,9 +51,6 @@ enum : int {
     FIND_DIAMOND_SETTINGS_BYTES = 3 * PLACEMENT_SETTINGS_BYTES + 40,
 };
 
-// Record: 0.01, 0.0001, 4.0, 0.789, 4.0, mask 0xFFFF, axes 63, flags 3,
-// active only for the first model; words 1, 100, 2, 1, 2, 0, 0, 2, 2, 2.
-KAVEM_API FindDiamondSettings DefaultFindDiamondSettings();
 KAVEM_API void WritePlacementSettings(STREAM& stream, const PlacementSettings& settings);
 KAVEM_API PlacementSettings ReadPlacementSettings(STREAM& stream);
 

@@ -40,6 +40,17 @@ void Allocate(ParameterDevoru& v, int n)
 
 }  // namespace
 
+VornSettings DefaultFindDiamondSettings()
+{
+    VornSettings s{};
+    for (VornPassRecord& pass : s.passes)
+        pass = VornPassRecord{0.01, 0.0001, 4.0, 0.789, 4.0, 0xFFFF, 63, 3, 0};
+    s.passes[0].enabled = 1;
+    const int32_t words[10] = {1, 100, 2, 1, 2, 0, 0, 2, 2, 2};
+    std::copy(words, words + 10, s.words);
+    return s;
+}
+
 bool IsUsablePassRecord(const VornPassRecord& pass)
 {
     return std::isfinite(pass.initialStep) && pass.reduction > 1 && std::isfinite(pass.reduction) &&

@@ -42,6 +42,11 @@ struct VornSettings {
     VornPassRecord passes[3];
     int32_t words[10];
 };
+static_assert(sizeof(VornSettings) == 208, "three pass records and ten words");
+
+// Passes: 0.01, 0.0001, 4.0, 0.789, 4.0, mask 0xFFFF, axes 63, flags 3,
+// enabled only in the first; words 1, 100, 2, 1, 2, 0, 0, 2, 2, 2.
+KAVEM_API VornSettings DefaultFindDiamondSettings();
 
 // Words of the tail read by the search.
 enum : int {

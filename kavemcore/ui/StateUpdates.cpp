@@ -5,6 +5,7 @@
 #include "document/Layer.h"
 #include "mainlib/Events.h"
 #include "mainlib/MainLoop.h"
+#include "scan/RoughAlignment.h"
 #include "ui/ColorPanels.h"
 #include "ui/ObjectEvents.h"
 
@@ -87,6 +88,13 @@ void QueueObjectStateUpdate(OBJECT* figure)
     if (IsFigure(figure))
         PostCall(&MarkFigure, &UnmarkFigure, new OBJECT_REF(figure));
 }
+
+namespace {
+// A figure the rough-model alignment moved gets its state update here.
+struct AlignedFigureUpdateInstaller {
+    AlignedFigureUpdateInstaller() { SetAlignedFigureUpdateHook(&QueueObjectStateUpdate); }
+} gAlignedFigureUpdateInstaller;
+}  // namespace
 
 void QueueLayerStateUpdate(OBJECT_LAYER* layer)
 {
