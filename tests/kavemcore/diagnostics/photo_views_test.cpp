@@ -13,6 +13,7 @@
 #include "Photo/PhotoImage.h"
 #include "ui/PhotoViews.h"
 #include "ui/MouseDrag.h"
+#include "ui/ObjectEvents.h"
 #include "mainlib/Events.h"
 #include "ui/ListControl.h"
 
@@ -193,13 +194,13 @@ TEST_P(PhotoViewAreaTest, ScalesTheFrameToTheViewSize)
     EXPECT_EQ((std::array<int, 4>{x, y, w, h}), c.area);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, PhotoViewAreaTest,
-    ::testing::Values(AreaCase{{5, 5, 5, 5}, 256, {2, 2, 253, 253}}, AreaCase{{5, 5, 5, 5}, 512, {5, 5, 507, 507}},
-                      AreaCase{{0, 0, 0, 0}, 128, {0, 0, 128, 128}},
-                      // Negative insets start at 0; a width below the left end is raised to it.
-                      AreaCase{{-10, -4, 0, 0}, 512, {0, 0, 512, 512}},
-                      AreaCase{{300, 400, 300, 300}, 512, {300, 400, 300, 400}}));
+INSTANTIATE_TEST_SUITE_P(Cases, PhotoViewAreaTest,
+                         ::testing::Values(AreaCase{{5, 5, 5, 5}, 256, {2, 2, 253, 253}},
+                                           AreaCase{{5, 5, 5, 5}, 512, {5, 5, 507, 507}},
+                                           AreaCase{{0, 0, 0, 0}, 128, {0, 0, 128, 128}},
+                                           // Negative insets start at 0; a width below the left end is raised to it.
+                                           AreaCase{{-10, -4, 0, 0}, 512, {0, 0, 512, 512}},
+                                           AreaCase{{300, 400, 300, 300}, 512, {300, 400, 300, 400}}));
 
 // ---- setXlat's tables ------------------------------------------------------------------------
 
@@ -225,15 +226,14 @@ TEST_P(XlatTableTest, LevelsFollowTheClampedBounds)
     EXPECT_EQ(runs, GetParam().runs);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, XlatTableTest,
-    ::testing::Values(XlatCase{{"300"}, {{0, 0}}},  // l1 clamped to 256: every entry 0
-                      XlatCase{{"10"}, {{0, 0}, {10, 48}}},
-                      XlatCase{{"10", "20"}, {{0, 0}, {10, 16}, {20, 48}}},
-                      XlatCase{{"10", "5"}, {{0, 0}, {10, 48}}},  // l2 raised to l1
-                      XlatCase{{"10", "20", "30"}, {{0, 0}, {10, 16}, {20, 32}, {30, 48}}},
-                      XlatCase{{"10", "20", "999"}, {{0, 0}, {10, 16}, {20, 32}}},
-                      XlatCase{{"0"}, {{0, 0}, {1, 48}}}));  // l1 raised to 1
+INSTANTIATE_TEST_SUITE_P(Cases, XlatTableTest,
+                         ::testing::Values(XlatCase{{"300"}, {{0, 0}}},  // l1 clamped to 256: every entry 0
+                                           XlatCase{{"10"}, {{0, 0}, {10, 48}}},
+                                           XlatCase{{"10", "20"}, {{0, 0}, {10, 16}, {20, 48}}},
+                                           XlatCase{{"10", "5"}, {{0, 0}, {10, 48}}},  // l2 raised to l1
+                                           XlatCase{{"10", "20", "30"}, {{0, 0}, {10, 16}, {20, 32}, {30, 48}}},
+                                           XlatCase{{"10", "20", "999"}, {{0, 0}, {10, 16}, {20, 32}}},
+                                           XlatCase{{"0"}, {{0, 0}, {1, 48}}}));  // l1 raised to 1
 
 TEST(XlatTable, NormalGivesTheIdentityInAnyCase)
 {
@@ -454,7 +454,7 @@ TEST_F(PhotoViewScreenTest, APressWithoutAPhotoPanelAnswersZero)
     WINDOW_MOUSE_EVENT e = Mouse(20, 40, kLeftPress);
     EXPECT_EQ(control_->onMouse(&e), 0);
     EXPECT_EQ(GetPhotoViewMouseGuard(), 0);
-    EXPECT_EQ(GetMouseDragSession(), nullptr);
+    EXPECT_EQ(GetMouseDrag(), nullptr);
 }
 
 TEST_F(PhotoViewScreenTest, APressActivatesThePanelAndStartsOneDragSession)
@@ -463,16 +463,20 @@ TEST_F(PhotoViewScreenTest, APressActivatesThePanelAndStartsOneDragSession)
     WINDOW_MOUSE_EVENT e = Mouse(20, 40, kLeftPress);
     EXPECT_EQ(control_->onMouse(&e), 2);
     EXPECT_EQ(panel.activations, 1);
-    ASSERT_NE(GetMouseDragSession(), nullptr);
+    ASSERT_NE(GetMouseDrag(), nullptr);
     EXPECT_EQ(control_->onMouse(&e), 1);  // a session runs already
     EXPECT_EQ(panel.activations, 1);      // the panel is the active one now
 
+    // With both mouse modes off the drag takes the movement and moves nothing.
+    const MOUSE_MODES saved = GetMouseModes();
+    ASSERT_EQ(MouseModeKey('~'), 1);
     EXPECT_EQ(Send(Mouse(30, 50, kLeftHeld, 0, 3, 4)), 1);
     EXPECT_EQ(Send(Mouse(31, 52, kLeftHeld, 0, 1, 2)), 1);
-    EXPECT_EQ(GetMouseDragSession()->dx(), 4);
-    EXPECT_EQ(GetMouseDragSession()->dy(), 6);
+    EXPECT_EQ(GetMouseDrag()->dx, 0);
+    EXPECT_EQ(IsTransformRunning(), 0);
     Send(Mouse(31, 52, kLeftRelease));
-    EXPECT_EQ(GetMouseDragSession(), nullptr);
+    EXPECT_EQ(GetMouseDrag(), nullptr);
+    GetMouseModes() = saved;
 }
 
 TEST_F(PhotoViewScreenTest, CheckmouseFreesAGuardLeftByAFailedActivation)
