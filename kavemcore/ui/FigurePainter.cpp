@@ -7,6 +7,7 @@
 #include "mainlib/GrayImage.h"
 #include "mainlib/Workspace.h"
 #include "scan/PhotoTransformRef.h"
+#include "scan/Scene3D.h"
 #include "ui/MouseDrag.h"
 
 #include <algorithm>
@@ -270,7 +271,53 @@ BASIS ComposePlacement(const BASIS& viewBasis, const BASIS& figureBasis)
 
 int FIGURE_PAINTER::mousePress() { return 0; }
 
-FIGURE_PAINTER::~FIGURE_PAINTER() = default;
+FIGURE_PAINTER::~FIGURE_PAINTER() { RemoveFigurePainter(this); }
+
+void AddFigurePainter(FIGURE_VIEW* view, FIGURE_PAINTER* painter)
+{
+    RemoveFigurePainter(painter);
+    if (!view)
+        return;
+    painter->view = view;
+    if (FIGURE_PAINTER* head = view->painters) {
+        painter->previous = head->previous;
+        painter->next = head;
+        head->previous->next = painter;
+        head->previous = painter;
+    } else {
+        view->painters = painter;
+    }
+}
+
+void RemoveFigurePainter(FIGURE_PAINTER* painter)
+{
+    FIGURE_VIEW* view = painter->view;
+    if (!view)
+        return;
+    if (view->painters == painter)
+        view->painters = painter->next == painter ? nullptr : painter->next;
+    painter->previous->next = painter->next;
+    painter->next->previous = painter->previous;
+    painter->next = painter->previous = painter;
+    painter->view = nullptr;
+}
+
+void DrawFigurePainters(const FIGURE_VIEW& view, CANVAS& canvas, const BASIS& viewBasis, double kx, double ky,
+                        double ox, double oy, const PICTURE_PROJECTION* projection)
+{
+    FIGURE_PAINTER* head = view.painters;
+    if (!head)
+        return;
+    for (int pass = 0; pass < 3; ++pass) {
+        FIGURE_PAINTER* p = head;
+        do {
+            const int dp = p->drawPass();
+            if ((dp < 1 ? 0 : dp == 1 ? 1 : 2) == pass)
+                p->draw(canvas, viewBasis, kx, ky, ox, oy, projection);
+            p = p->next;
+        } while (p != head);
+    }
+}
 
 int FIGURE_PAINTER::drawPass() { return 0; }
 

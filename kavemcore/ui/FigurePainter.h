@@ -76,6 +76,14 @@ public:
     FIGURE_PAINTER* previous = this;
 };
 
+// Links the painter last into the view's ring (leaving its old view
+// first); unlinking makes it a ring of its own with no view.
+KAVEM_API void AddFigurePainter(FIGURE_VIEW* view, FIGURE_PAINTER* painter);
+KAVEM_API void RemoveFigurePainter(FIGURE_PAINTER* painter);
+// Draws the view's painters in three passes: drawPass below 1, 1, above 1.
+KAVEM_API void DrawFigurePainters(const FIGURE_VIEW& view, CANVAS& canvas, const BASIS& viewBasis, double kx, double ky,
+                                  double ox, double oy, const PICTURE_PROJECTION* projection);
+
 // The light directions (view coordinates) and weights of light set n;
 // n outside 1..4 means 1.
 struct FIGURE_LIGHT {

@@ -16,6 +16,7 @@
 #include "ui/MouseInput.h"
 #include "ui/ObjectEvents.h"
 #include "ui/Panel.h"
+#include "scan/Scene3D.h"
 
 #include <cmath>
 #include <memory>
@@ -320,6 +321,45 @@ TEST_F(Painter, ATurnedCubeInWireMode)
         if (l.dotted)
             solid.canvas.lineReal(l.x0, l.y0, l.x1, l.y1);
     EXPECT_NEAR(dotted.lit() * 4.0, solid.lit(), 12);
+}
+
+// A painter that notes its drawing.
+class NotingPainter : public FIGURE_PAINTER {
+public:
+    NotingPainter(std::vector<int>& log, int id, int pass) : log_(log), id_(id), pass_(pass) {}
+    void draw(CANVAS&, const BASIS&, double, double, double, double, const PICTURE_PROJECTION*) override
+    {
+        log_.push_back(id_);
+    }
+    int changeFlags() override { return 0; }
+    int drawPass() override { return pass_; }
+
+private:
+    std::vector<int>& log_;
+    int id_, pass_;
+};
+
+TEST(FigureViewPainters, TheRingDrawsInPasses)
+{
+    FIGURE_VIEW view(nullptr, 0);
+    std::vector<int> log;
+    NotingPainter top(log, 1, 2), middle(log, 2, 1), low(log, 3, 0), low2(log, 4, -1);
+    for (FIGURE_PAINTER* p : std::initializer_list<FIGURE_PAINTER*>{&top, &middle, &low, &low2})
+        AddFigurePainter(&view, p);
+    EXPECT_EQ(top.view, &view);
+    Picture pic(8);
+    DrawFigurePainters(view, pic.canvas, BASIS(), 1, 1, 0, 0, nullptr);
+    EXPECT_EQ(log, (std::vector<int>{3, 4, 2, 1}));
+    RemoveFigurePainter(&top);
+    EXPECT_EQ(top.view, nullptr);
+    EXPECT_EQ(top.next, &top);
+    log.clear();
+    DrawFigurePainters(view, pic.canvas, BASIS(), 1, 1, 0, 0, nullptr);
+    EXPECT_EQ(log, (std::vector<int>{3, 4, 2}));
+    RemoveFigurePainter(&middle);
+    RemoveFigurePainter(&low);
+    RemoveFigurePainter(&low2);
+    EXPECT_EQ(view.painters, nullptr);
 }
 
 // ---- mouse modes and drag ------------------------------------------------------------------
