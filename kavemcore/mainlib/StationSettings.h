@@ -11,7 +11,9 @@
 
 // REGISTRY_ROW::flag: the storage is a std::atomic<uint32_t> (4 bytes),
 // read and written through LoadRegistryRow and StoreRegistryRow only.
-enum : int { REGISTRY_ROW_ATOMIC_WORD = 1 };
+enum : int {
+    REGISTRY_ROW_ATOMIC_WORD = 1
+};
 
 struct REGISTRY_ROW {
     const char* displayName;  // null: the key is shown
@@ -77,6 +79,9 @@ KAVEM_API void StoneOffsetLimits(double limits[4]);
 // "LightShininess": the first of its two values, the factor of the facet
 // light patterns' light return (1 by default).
 KAVEM_API int LightShininess();
+// Its second value: the strength in percent of the figure painters'
+// lights (100 by default).
+KAVEM_API int LightShininessStrength();
 
 // "Repeate photo(snap)": how many frames a photo averages; below 1 (the
 // default) the driver captures straight into the image.
@@ -99,5 +104,7 @@ KAVEM_API void SetGeneralImageSize(int value, int which);
 
 // "Models Color": 17 colours of 4 bytes {blue, green, red, 0} that models
 // are drawn in.
-enum : int { MODEL_COLOR_COUNT = 17 };
+enum : int {
+    MODEL_COLOR_COUNT = 17
+};
 KAVEM_API extern unsigned char RegistryModelColors[MODEL_COLOR_COUNT * 4];

@@ -7,7 +7,9 @@
 #include "mainlib/GrayImage.h"
 #include "mainlib/Workspace.h"
 #include "scan/PhotoTransformRef.h"
+#include "scan/FacetViews.h"
 #include "scan/Scene3D.h"
+#include "mainlib/StationSettings.h"
 #include "ui/MouseDrag.h"
 
 #include <algorithm>
@@ -435,6 +437,58 @@ void POLYHEDRON_PAINTER::draw(CANVAS& canvas, const BASIS& viewBasis, double kx,
     overrideColour = saved;
 }
 
+void POLYHEDRON_PAINTER::drawTraced(CANVAS& canvas, const BASIS& basis, const DEVORU& v, double kx, double ky,
+                                    double ox, double oy, const PICTURE_PROJECTION* projection)
+{
+    const POLYHEDRON& stone = *placed->polyhedron;
+    const int depth = mode & 0xF, set = lightSet();
+    const int k = (mode >> 8) & 0xF;
+    const int selection = k == 2 ? 5 : k == 1 ? 11 : 2;
+    std::vector<DEVORU> lights;
+    if (set)
+        for (const FIGURE_LIGHT& light : GetLightSet(set)) {
+            DEVORU d = (~basis.spin)(light.direction);
+            d.setLength(LightShininessStrength() * light.weight * 0.01);
+            lights.push_back(d);
+        }
+    const int c = PaletteColor(placed->defaultColour);
+    const int edge = NearestPaletteIndex(((c >> 16) & 255) / 3, ((c >> 8) & 255) / 3, (c & 255) / 3);
+    const bool ownColours = HasOwnSideColours(placed) != 0;
+    std::vector<SIDE_IMAGE_PIECE> pieces;
+    std::vector<double> xy;
+    for (int side = 0; side < stone.sideCount; ++side) {
+        pieces.clear();
+        TraceSideImages(side, stone, v, depth - 1, GetRefractiveIndex(), selection, lights.data(),
+                        static_cast<int>(lights.size()), pieces);
+        for (const SIDE_IMAGE_PIECE& piece : pieces) {
+            const size_t n = piece.points.size();
+            xy.resize(2 * n);
+            for (size_t i = 0; i < n; ++i)
+                ProjectToScreen(&xy[2 * i], &xy[2 * i + 1], basis(piece.points[i]), kx, ky, ox, oy, projection);
+            int fill = -1;
+            if (set) {
+                fill = NearestPaletteIndex(static_cast<int>(std::floor(255 * piece.r + 0.5)),
+                                           static_cast<int>(std::floor(255 * piece.g + 0.5)),
+                                           static_cast<int>(std::floor(255 * piece.b + 0.5)));
+            } else if (ownColours) {
+                for (size_t i = 0; i < piece.sides.size() && i < static_cast<size_t>(depth) && fill < 0; ++i)
+                    if (placed->sideColour(piece.sides[i]) != placed->defaultColour)
+                        fill = placed->sideColour(piece.sides[i]);
+            }
+            if (fill >= 0) {
+                setCanvasColour(canvas, fill);
+                FillPolygon2D(canvas, static_cast<int>(n), xy.data());
+                continue;
+            }
+            setCanvasColour(canvas, edge);
+            for (size_t i = 0; i < n; ++i) {
+                const size_t j = (i + 1) % n;
+                canvas.lineReal(xy[2 * i], xy[2 * i + 1], xy[2 * j], xy[2 * j + 1]);
+            }
+        }
+    }
+}
+
 void POLYHEDRON_PAINTER::drawOnce(CANVAS& canvas, const BASIS& basis, double kx, double ky, double ox, double oy,
                                   const PICTURE_PROJECTION* projection)
 {
@@ -450,20 +504,21 @@ void POLYHEDRON_PAINTER::drawOnce(CANVAS& canvas, const BASIS& basis, double kx,
     updateFacing(v);
     updateBoneClasses();
     setCanvasColour(canvas, placed->defaultColour);
-    const int light = (mode & 0xF), shaded = lightSet();
-    // Traced and shaded views need the side tracer; nothing is drawn here
-    // for them.
-    if (light || shaded)
-        return;
+    const int depth = mode & 0xF, shaded = (mode >> 4) & 0xF;
     auto at = [&](int vertex) { return basis(p->vertices[vertex]); };
     auto boneColourOf = [&](size_t i) {
         return overrideColour ? overrideColour : boneColour[i] ? boneColour[i] : placed->defaultColour;
     };
-    for (size_t i = 0; i < boneClass.size(); ++i)
-        if (boneClass[i] == 1) {
-            setCanvasColour(canvas, boneColourOf(i));
-            DrawSegment3D(canvas, kx, ky, ox, oy, projection, 1, at(p->bones[i].first), at(p->bones[i].second));
-        }
+    if (!inner && depth != 0)
+        drawTraced(canvas, basis, v, kx, ky, ox, oy, projection);
+    else if (!(!inner && shaded != 0))
+        for (size_t i = 0; i < boneClass.size(); ++i)
+            if (boneClass[i] == 1) {
+                setCanvasColour(canvas, boneColourOf(i));
+                DrawSegment3D(canvas, kx, ky, ox, oy, projection, 1, at(p->bones[i].first), at(p->bones[i].second));
+            }
+    if (!inner && shaded != 0)
+        return;
     if (fillFlags & 1) {
         std::vector<DEVORU> loop;
         for (size_t s = 0; s < facing.size(); ++s) {

@@ -130,6 +130,9 @@ public:
     int stereo = -1;  // -1: the engine's anaglyph option
 
 private:
+    // The traced wire view (no light set) or the shaded one.
+    void drawTraced(CANVAS& canvas, const BASIS& basis, const DEVORU& v, double kx, double ky, double ox, double oy,
+                    const PICTURE_PROJECTION* projection);
     void resize();
     void setCanvasColour(CANVAS& canvas, int colour);
     int lastColour_ = -1;

@@ -19,6 +19,10 @@
 #include "scan/Scene3D.h"
 
 #include <cmath>
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <string>
 #include <memory>
 #include <vector>
 
@@ -360,6 +364,69 @@ TEST(FigureViewPainters, TheRingDrawsInPasses)
     RemoveFigurePainter(&low);
     RemoveFigurePainter(&low2);
     EXPECT_EQ(view.painters, nullptr);
+}
+
+// The picture against the 8-bit PGM kept in the tests' data folder
+// (KAVEM_UPDATE_GOLDEN=1 writes it).
+void ExpectGolden(const Picture& pic, const std::string& name)
+{
+    const std::string path = std::string(KAVEM_UI_TEST_DATA) + "/" + name;
+    const std::string header = "P5\n256 256\n255\n";
+    const unsigned char* pixels = pic.image.pixels();
+    const size_t size = 256 * 256;
+    if (std::getenv("KAVEM_UPDATE_GOLDEN")) {
+        std::ofstream out(path, std::ios::binary);
+        out << header;
+        out.write(reinterpret_cast<const char*>(pixels), size);
+    }
+    std::ifstream in(path, std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(in)), {});
+    ASSERT_EQ(bytes.size(), header.size() + size) << path;
+    ASSERT_EQ(bytes.substr(0, header.size()), header);
+    int differ = 0;
+    for (size_t i = 0; i < size; ++i)
+        differ += static_cast<unsigned char>(bytes[header.size() + i]) != pixels[i];
+    EXPECT_EQ(differ, 0) << name;
+}
+
+TEST_F(Painter, FilledAndShadedPictures)
+{
+    BASIS view;
+    view.spin.setAxisAngle(DEVORU(0.3, 1, 0.6), 0.7);
+    for (int i = 0; i < 6; ++i)
+        placed.setSideColour(i, 192 + 10 * i);
+    painter.fillFlags = 1;
+    Picture filled;
+    painter.draw(filled.canvas, view, 70, 70, 128, 128, nullptr);
+    ExpectGolden(filled, "painter_filled.pgm");
+
+    painter.setMode(0x41);  // light set 4, one pass
+    Picture shaded;
+    painter.draw(shaded.canvas, view, 70, 70, 128, 128, nullptr);
+    // Three front sides in greys (two lit to white), no bones over them.
+    std::vector<int> greys;
+    for (int i = 0; i < 256 * 256; ++i)
+        if (int v = shaded.image.pixels()[i]; v && std::find(greys.begin(), greys.end(), v) == greys.end())
+            greys.push_back(v);
+    EXPECT_EQ(greys.size(), 2u);
+    EXPECT_EQ(shaded.canvas.lines.size(), 0u);
+    ExpectGolden(shaded, "painter_shaded.pgm");
+
+    // The traced wire view: outlines of the front sides in the darker edge
+    // colour, the own colours filled.
+    painter.setMode(0x01);
+    placed.resetColours(200);
+    Picture traced;
+    painter.draw(traced.canvas, view, 70, 70, 128, 128, nullptr);
+    const int c = PaletteColor(200);
+    const int edge = NearestPaletteIndex(((c >> 16) & 255) / 3, ((c >> 8) & 255) / 3, (c & 255) / 3);
+    int outlines = 0;
+    for (const RecordingCanvas::LINE& l : traced.canvas.lines)
+        outlines += l.colour == edge;
+    EXPECT_EQ(outlines, 12);  // three sides of four, then the bones in their colour
+    EXPECT_EQ(traced.canvas.lines.front().colour, edge);
+    EXPECT_NE(traced.canvas.lines.back().colour, edge);
+    EXPECT_EQ(traced.canvas.count(true), 0);
 }
 
 // ---- mouse modes and drag ------------------------------------------------------------------
