@@ -13,103 +13,117 @@ double RegistryImageX = 256.0;
 double RegistryImageY = 256.0;
 // Blue, green, red, 0 per entry.
 unsigned char RegistryModelColors[MODEL_COLOR_COUNT * 4] = {
-    128, 128, 128, 0,   128, 128, 128, 0,   96, 96, 96,  0,   255, 0,   0,   0,   0,   255, 0,  0,   0, 255, 255,
-    0,   255, 0,   255, 0,   255, 128, 0,   0,  0,  170, 255, 0,   170, 255, 255, 0,   85,  85, 255, 0, 255, 0,
-    0,   0,   0,   0,   255, 0,   0,   255, 0,  0,  128, 128, 128, 0,   255, 0,   255, 0,   0,  200, 0, 0,
+    128, 128, 128, 0,
+    128, 128, 128, 0,
+    96, 96, 96, 0,
+    255, 0, 0, 0,
+    0, 255, 0, 0,
+    0, 255, 255, 0,
+    255, 0, 255, 0,
+    255, 128, 0, 0,
+    0, 170, 255, 0,
+    170, 255, 255, 0,
+    85, 85, 255, 0,
+    255, 0, 0, 0,
+    0, 0, 255, 0,
+    0, 255, 0, 0,
+    128, 128, 128, 0,
+    255, 0, 255, 0,
+    0, 200, 0, 0,
 };
 
 namespace {
 
 // The values no named global holds yet; their owners read them through
 // the table. Defaults as the settings store gives them.
-double gRow1[4] = {};                                     // CurrentHolder
-double gRow2[5] = {2.0, 5.81, 7.21, 9.0, 11.0};           // Adjustment dists
-int32_t gRow3[6] = {3, 3, 0, 0, 0, 0};                    // Contour: v2.0
-double gRow4[3] = {};                                     // Motor (X,Y,Z)
-double gRow5[1] = {3.51524};                              // Density
-double gRow6[1] = {0.45};                                 // Cutting level
-double gRow7[3] = {};                                     // Contour correction
-int32_t gRow8[1] = {200};                                 // Light dazzle
-int32_t gRow9[1] = {1};                                   // Check Interlase
-int32_t gRow10[1] = {15};                                 // little domain
-int32_t gRow11[1] = {60};                                 // Background level
-double gRow12[1] = {0.1};                                 // GeneralMagn
-int32_t gRow13[1] = {256};                                // GeneralX
-int32_t gRow14[1] = {256};                                // GeneralY
-int32_t gRow15[1] = {};                                   // Camera X
-int32_t gRow16[1] = {};                                   // Camera Y
-double gRow17[1] = {4000.0};                              // Camera base
-alignas(8) char gRow18[68] = {};                          // AxisBasis
-alignas(8) char gRow19[68] = {};                          // Microscope_0
-double gRow20[2] = {};                                    // CorrectPoint1
-double gRow21[2] = {};                                    // CorrectPoint2
-int32_t gRow22[1] = {225};                                // DesktopColor
-double gRow24[1] = {10.0};                                // PrismValue
-double gRow25[1] = {1.0};                                 // Double click
-double gRow26[3] = {0.5, 0.2, 0.05};                      // Repeat click
-double gRow27[1] = {0.95};                                // Yield
-double gRow28[1] = {1.0};                                 // Parameter P
-double gRow29[1] = {1.5};                                 // Parameter K
-double gRow30[1] = {0.5};                                 // StepMove
-int32_t gRow31[2] = {1, 100};                             // LightShininess
-int32_t gRow32[1] = {1};                                  // Corvane options
-int32_t gRow33[1] = {1};                                  // Power off keys
-double gRow34[2] = {0.02, 0.003};                         // Adjustment
-int32_t gRow36[1] = {5};                                  // Dashed line
-alignas(8) char gRow37[148] = {};                         // Reconginition
-alignas(8) char gRow38[3096] = {};                        // Photo series data
-int32_t gRow39[1] = {};                                   // AutoSaveMode
-int32_t gRow40[1] = {3};                                  // AutoRemoveMode
-int32_t gRow42[1] = {16};                                 // Recognition memory
-int32_t gRow43[1] = {16};                                 // Large memory
-int32_t gRow44[1] = {};                                   // Old Recognition
-int32_t gRow45[4] = {360, 90, 10, 10};                    // __Parallel
-double gRow48[1] = {1.0};                                 // __X_Resize
-double gRow49[1] = {1.0};                                 // __Y_Resize
-int32_t gRow50[1] = {1};                                  // __Binary
-int32_t gRow51[1] = {};                                   // __Binary2
-double gRow52[5] = {0.5, 0.5, 0.5, 0.5, 0.5};             // Light inertia
-double gRow53[1] = {0.1};                                 // Dissipation
-int32_t gRow54[1] = {2};                                  // Photo transformation
-double gRow55[6] = {};                                    // Export basis
-double gRow56[1] = {0.5};                                 // Polished: convex
-double gRow57[1] = {1.5};                                 // Polished: nonconvex
-int32_t gRow58[1] = {};                                   // Use Side on Pyramid
-int32_t gRow59[1] = {};                                   // Use Pyramid for Dy/Dx
-double gRow60[2] = {0.1, 0.0};                            // Pause For Laser
-double gRow61[1] = {-1.0};                                // Laser Linear Speed
-double gRow62[5] = {2.0, 1.0, 0.8, 0.7, 0.5};             // Laser 5 Linear Speed
-int32_t gRow63[5] = {15, 1, 2, 2, 3};                     // Laser 5 Linear Status
-double gRow64[1] = {0.06};                                // Laser Safe Distance
-double gRow65[1] = {0.1};                                 // Laser Distance to Inclusions
-double gRow66[2] = {80.0, 60.0};                          // Laser Side Angle (blue)
-double gRow67[1] = {0.05};                                // Laser Double Distance
-double gRow68[2] = {-0.2, 0.1};                           // Distance to Surface
-int32_t gRow69[1] = {8};                                  // Round Encoder Value
-int32_t gRow70[1] = {};                                   // LaserCrampOrder
-alignas(8) char gRow71[68] = {};                          // Photo-1
-int32_t gRow72[1] = {100};                                // Line size
-double gRow73[4] = {0.005, 0.5, 0.0015, 0.25};            // Stone offset
-double gRow74[4] = {0.025, 0.5, 0.007, 0.5};              // LM offset
+double gRow1[4] = {};  // CurrentHolder
+double gRow2[5] = {2.0, 5.81, 7.21, 9.0, 11.0};  // Adjustment dists
+int32_t gRow3[6] = {3, 3, 0, 0, 0, 0};  // Contour: v2.0
+double gRow4[3] = {};  // Motor (X,Y,Z)
+double gRow5[1] = {3.51524};  // Density
+double gRow6[1] = {0.45};  // Cutting level
+double gRow7[3] = {};  // Contour correction
+int32_t gRow8[1] = {200};  // Light dazzle
+int32_t gRow9[1] = {1};  // Check Interlase
+int32_t gRow10[1] = {15};  // little domain
+int32_t gRow11[1] = {60};  // Background level
+double gRow12[1] = {0.1};  // GeneralMagn
+int32_t gRow13[1] = {256};  // GeneralX
+int32_t gRow14[1] = {256};  // GeneralY
+int32_t gRow15[1] = {};  // Camera X
+int32_t gRow16[1] = {};  // Camera Y
+double gRow17[1] = {4000.0};  // Camera base
+alignas(8) char gRow18[68] = {};  // AxisBasis
+alignas(8) char gRow19[68] = {};  // Microscope_0
+double gRow20[2] = {};  // CorrectPoint1
+double gRow21[2] = {};  // CorrectPoint2
+int32_t gRow22[1] = {225};  // DesktopColor
+double gRow24[1] = {10.0};  // PrismValue
+double gRow25[1] = {1.0};  // Double click
+double gRow26[3] = {0.5, 0.2, 0.05};  // Repeat click
+double gRow27[1] = {0.95};  // Yield
+double gRow28[1] = {1.0};  // Parameter P
+double gRow29[1] = {1.5};  // Parameter K
+double gRow30[1] = {0.5};  // StepMove
+int32_t gRow31[2] = {1, 100};  // LightShininess
+int32_t gRow32[1] = {1};  // Corvane options
+int32_t gRow33[1] = {1};  // Power off keys
+double gRow34[2] = {0.02, 0.003};  // Adjustment
+int32_t gRow36[1] = {5};  // Dashed line
+alignas(8) char gRow37[148] = {};  // Reconginition
+alignas(8) char gRow38[3096] = {};  // Photo series data
+int32_t gRow39[1] = {};  // AutoSaveMode
+int32_t gRow40[1] = {3};  // AutoRemoveMode
+int32_t gRow42[1] = {16};  // Recognition memory
+int32_t gRow43[1] = {16};  // Large memory
+int32_t gRow44[1] = {};  // Old Recognition
+int32_t gRow45[4] = {360, 90, 10, 10};  // __Parallel
+double gRow48[1] = {1.0};  // __X_Resize
+double gRow49[1] = {1.0};  // __Y_Resize
+int32_t gRow50[1] = {1};  // __Binary
+int32_t gRow51[1] = {};  // __Binary2
+double gRow52[5] = {0.5, 0.5, 0.5, 0.5, 0.5};  // Light inertia
+double gRow53[1] = {0.1};  // Dissipation
+int32_t gRow54[1] = {2};  // Photo transformation
+double gRow55[6] = {};  // Export basis
+double gRow56[1] = {0.5};  // Polished: convex
+double gRow57[1] = {1.5};  // Polished: nonconvex
+int32_t gRow58[1] = {};  // Use Side on Pyramid
+int32_t gRow59[1] = {};  // Use Pyramid for Dy/Dx
+double gRow60[2] = {0.1, 0.0};  // Pause For Laser
+double gRow61[1] = {-1.0};  // Laser Linear Speed
+double gRow62[5] = {2.0, 1.0, 0.8, 0.7, 0.5};  // Laser 5 Linear Speed
+int32_t gRow63[5] = {15, 1, 2, 2, 3};  // Laser 5 Linear Status
+double gRow64[1] = {0.06};  // Laser Safe Distance
+double gRow65[1] = {0.1};  // Laser Distance to Inclusions
+double gRow66[2] = {80.0, 60.0};  // Laser Side Angle (blue)
+double gRow67[1] = {0.05};  // Laser Double Distance
+double gRow68[2] = {-0.2, 0.1};  // Distance to Surface
+int32_t gRow69[1] = {8};  // Round Encoder Value
+int32_t gRow70[1] = {};  // LaserCrampOrder
+alignas(8) char gRow71[68] = {};  // Photo-1
+int32_t gRow72[1] = {100};  // Line size
+double gRow73[4] = {0.005, 0.5, 0.0015, 0.25};  // Stone offset
+double gRow74[4] = {0.025, 0.5, 0.007, 0.5};  // LM offset
 double gRow75[6] = {0.011, 0.2, 0.003, 0.2, 0.003, 0.1};  // LM Calibration offset
-double gRow76[4] = {0.005, 0.5, 0.001, 0.1};              // Vertical Holder Offset
-double gRow77[2] = {0.005, 0.5};                          // Base Stone Accuracy
-double gRow78[1] = {300.0};                               // Turn off pump time
-double gRow79[1] = {5.0};                                 // Warm up pump time
-int32_t gRow80[1] = {};                                   // findHolder
-int32_t gRow81[1] = {1};                                  // PostProcessVers
-int32_t gRow82[1] = {};                                   // SimpContourVers
-double gRow83[1] = {0.03};                                // ReconModelEps
-double gRow84[1] = {0.001};                               // ReconGirdleEps
-double gRow85[1] = {75.0};                                // RakeGirdleAngle
-int32_t gRow86[1] = {};                                   // Show 3D coordinates
-int32_t gRow87[1] = {};                                   // Girdle Type
-int32_t gRow88[1] = {1};                                  // Add Contours
-int32_t gRow89[1] = {};                                   // Obsollete Cutting Information
-double gRow90[1] = {-1.0};                                // Minimum price
-double gRow91[1] = {-1.0};                                // Minimum weight
-double gRow92[1] = {0.05};                                // h-Delta
-alignas(8) char gRow93[6144] = {"."};                     // Autosave folders
+double gRow76[4] = {0.005, 0.5, 0.001, 0.1};  // Vertical Holder Offset
+double gRow77[2] = {0.005, 0.5};  // Base Stone Accuracy
+double gRow78[1] = {300.0};  // Turn off pump time
+double gRow79[1] = {5.0};  // Warm up pump time
+int32_t gRow80[1] = {};  // findHolder
+int32_t gRow81[1] = {1};  // PostProcessVers
+int32_t gRow82[1] = {};  // SimpContourVers
+double gRow83[1] = {0.03};  // ReconModelEps
+double gRow84[1] = {0.001};  // ReconGirdleEps
+double gRow85[1] = {75.0};  // RakeGirdleAngle
+int32_t gRow86[1] = {};  // Show 3D coordinates
+int32_t gRow87[1] = {};  // Girdle Type
+int32_t gRow88[1] = {1};  // Add Contours
+int32_t gRow89[1] = {};  // Obsollete Cutting Information
+double gRow90[1] = {-1.0};  // Minimum price
+double gRow91[1] = {-1.0};  // Minimum weight
+double gRow92[1] = {0.05};  // h-Delta
+alignas(8) char gRow93[6144] = {"."};  // Autosave folders
 // Each of the six autosave folders (1024 bytes apiece) starts as ".".
 [[maybe_unused]] const bool kAutosaveFoldersStart = [] {
     for (int i = 1; i < 6; ++i)
@@ -117,31 +131,30 @@ alignas(8) char gRow93[6144] = {"."};                     // Autosave folders
     return true;
 }();
 alignas(8) char gRow94[1024] = {"Output"};  // Output folders
-alignas(8) char gRow95[24] = {"VS1\0\0\0\0\0\0\0\0\0"
-                              "I1"};  // Yellow/Red inclusion
-int32_t gRow96[1] = {};               // Laser Drawing Mode
-int32_t gRow97[1] = {1};              // Laser Drawing Sub-Mode
-double gRow98[1] = {1.0};             // Laser: Turn off time
-double gRow99[1] = {2.0};             // Laser Relation Speed
-double gRow100[1] = {2.0};            // Laser Minimum Speed.1
-int32_t gRow101[1] = {1};             // Use real speed
-int32_t gRow102[1] = {};              // Laser Trace Code
-double gRow103[1] = {7.0};            // Direction Change Time
-int32_t gRow104[1] = {};              // Simplyfication
-int32_t gRow105[1] = {};              // Vorn algorithm
-int32_t gRow106[1] = {};              // Internal Vorn(max)
-int32_t gRow107[1] = {};              // Internal motor log
-int32_t gRow108[1] = {};              // Log for Position
-int32_t gRow109[1] = {};              // Preview Photo
-int32_t gRow110[1] = {1};             // AutoAlignment
-double gRow111[2] = {1.0, 0.3};       // Extra cont. threshold
-int32_t gRow115[1] = {3};             // Diameter.Accuracy
-double gRow116[1] = {0.001};          // Export.GirdleAccuracy
-int32_t gRow117[1] = {1};             // Export.Origin Girdle Form
-double gRow118[1] = {0.02};           // Discount.Single
-int32_t gRow119[1] = {5};             // Set.Repeat
-double gRow120[10] = {};              // Vorn.Temporary
-int32_t gRow121[1] = {};              // Local.Parameter1
+alignas(8) char gRow95[24] = {"VS1\0\0\0\0\0\0\0\0\0" "I1"};  // Yellow/Red inclusion
+int32_t gRow96[1] = {};  // Laser Drawing Mode
+int32_t gRow97[1] = {1};  // Laser Drawing Sub-Mode
+double gRow98[1] = {1.0};  // Laser: Turn off time
+double gRow99[1] = {2.0};  // Laser Relation Speed
+double gRow100[1] = {2.0};  // Laser Minimum Speed.1
+int32_t gRow101[1] = {1};  // Use real speed
+int32_t gRow102[1] = {};  // Laser Trace Code
+double gRow103[1] = {7.0};  // Direction Change Time
+int32_t gRow104[1] = {};  // Simplyfication
+int32_t gRow105[1] = {};  // Vorn algorithm
+int32_t gRow106[1] = {};  // Internal Vorn(max)
+int32_t gRow107[1] = {};  // Internal motor log
+int32_t gRow108[1] = {};  // Log for Position
+int32_t gRow109[1] = {};  // Preview Photo
+int32_t gRow110[1] = {1};  // AutoAlignment
+double gRow111[2] = {1.0, 0.3};  // Extra cont. threshold
+int32_t gRow115[1] = {3};  // Diameter.Accuracy
+double gRow116[1] = {0.001};  // Export.GirdleAccuracy
+int32_t gRow117[1] = {1};  // Export.Origin Girdle Form
+double gRow118[1] = {0.02};  // Discount.Single
+int32_t gRow119[1] = {5};  // Set.Repeat
+double gRow120[10] = {};  // Vorn.Temporary
+int32_t gRow121[1] = {};  // Local.Parameter1
 
 // Read from older files, never written.
 double gLaserMappingPlane[4] = {};
@@ -153,13 +166,11 @@ double gLaserMappingPlane1[4] = {};
 const REGISTRY_ROW RegistryRows[] = {
     {"Holder", "CurrentHolder", gRow1, 32, "dddd", 0},
     {"Size of master gauge", "Adjustment dists", gRow2, 40, "ddddd", 0},
-    {"Contour: v2.0", "'\x8F\xAB\xA0\xA2\xA0\xEE\xE9\xA8\xA9' \xAA\xAE\xAD\xE2\xE3\xE0", gRow3, 24, "iiiiii",
-     0},  // 'Плавающий' контур
+    {"Contour: v2.0", "'\x8F\xAB\xA0\xA2\xA0\xEE\xE9\xA8\xA9' \xAA\xAE\xAD\xE2\xE3\xE0", gRow3, 24, "iiiiii", 0},  // 'Плавающий' контур
     {nullptr, "Motor (X,Y,Z)", gRow4, 24, "ddd", 0},
     {nullptr, "Density", gRow5, 8, "d", 0},
     {nullptr, "Cutting level", gRow6, 8, "d", 0},
-    {"Contour correction", "\x8A\xAE\xE0\xE0\xA5\xAA\xE6\xA8\xEF \xAA\xAE\xAD\xE2\xE3\xE0\xA0", gRow7, 24, "ddd",
-     0},  // Коррекция контура
+    {"Contour correction", "\x8A\xAE\xE0\xE0\xA5\xAA\xE6\xA8\xEF \xAA\xAE\xAD\xE2\xE3\xE0\xA0", gRow7, 24, "ddd", 0},  // Коррекция контура
     {nullptr, "Light dazzle", gRow8, 4, "i", 0},
     {"Check interlace", "Check Interlase", gRow9, 4, "i", 0},
     {"Little domain", "little domain", gRow10, 4, "i", 0},
@@ -182,12 +193,9 @@ const REGISTRY_ROW RegistryRows[] = {
     {nullptr, "Yield", gRow27, 8, "d", 0},
     {"Parameter P", "\x8F\xA0\xE0\xA0\xAC\xA5\xE2\xA5\xE0 P", gRow28, 8, "d", 0},  // Параметер P
     {"Parameter K", "\x8F\xA0\xE0\xA0\xAC\xA5\xE2\xA5\xE0 K", gRow29, 8, "d", 0},  // Параметер K
-    {"StepMove", "\x98\xA0\xA3 \xAF\xAB\xA0\xA2\xA0\xAD\xA8\xEF \xA1\xE0\xA8\xAB\xAB\xA8\xA0\xAD\xE2\xA0", gRow30, 8,
-     "d", 0},  // Шаг плавания бриллианта
-    {"LightShininess", "\x8D\xA0\xAF\xE0\xA0\xA2\xAB\xA5\xAD\xAD\xAE\xE1\xE2\xEC \xE1\xA2\xA5\xE2\xA0", gRow31, 8, "ii",
-     0},  // Направленность света
-    {"Corvane options", "\x84\xAE\xAF\xAE\xAB\xAD\xA8\xE2\xA5\xAB\xEC\xAD\xEB\xA5 \xA3\xE0\xA0\xAD\xA8", gRow32, 4, "i",
-     0},  // Дополнительные грани
+    {"StepMove", "\x98\xA0\xA3 \xAF\xAB\xA0\xA2\xA0\xAD\xA8\xEF \xA1\xE0\xA8\xAB\xAB\xA8\xA0\xAD\xE2\xA0", gRow30, 8, "d", 0},  // Шаг плавания бриллианта
+    {"LightShininess", "\x8D\xA0\xAF\xE0\xA0\xA2\xAB\xA5\xAD\xAD\xAE\xE1\xE2\xEC \xE1\xA2\xA5\xE2\xA0", gRow31, 8, "ii", 0},  // Направленность света
+    {"Corvane options", "\x84\xAE\xAF\xAE\xAB\xAD\xA8\xE2\xA5\xAB\xEC\xAD\xEB\xA5 \xA3\xE0\xA0\xAD\xA8", gRow32, 4, "i", 0},  // Дополнительные грани
     {"Use ESC for exit", "Power off keys", gRow33, 4, "i", 0},
     {nullptr, "Adjustment", gRow34, 16, "dd", 0},
     {"Repeat photo(snap)", "Repeate photo(snap)", &PhotoAveragingFrames, 4, "i", 0},
@@ -351,9 +359,15 @@ void* RegistryValueByName(const char* name)
     return row ? row->storage : nullptr;
 }
 
-int CorvaneOptions() { return gRow32[0]; }
+int CorvaneOptions()
+{
+    return gRow32[0];
+}
 
-int LightDazzleLevel() { return gRow8[0]; }
+int LightDazzleLevel()
+{
+    return gRow8[0];
+}
 
 void StoneOffsetLimits(double limits[4])
 {
@@ -361,13 +375,25 @@ void StoneOffsetLimits(double limits[4])
         limits[i] = gRow73[i];
 }
 
-int LightShininess() { return gRow31[0]; }
+int LightShininess()
+{
+    return gRow31[0];
+}
 
-int LightShininessStrength() { return gRow31[1]; }
+int LightShininessStrength()
+{
+    return gRow31[1];
+}
 
-void GetZoomFactor(double* value) { *value = *static_cast<double*>(RegistryValue("GeneralMagn")); }
+void GetZoomFactor(double* value)
+{
+    *value = *static_cast<double*>(RegistryValue("GeneralMagn"));
+}
 
-void SetZoomFactor(double value) { *static_cast<double*>(RegistryValue("GeneralMagn")) = value; }
+void SetZoomFactor(double value)
+{
+    *static_cast<double*>(RegistryValue("GeneralMagn")) = value;
+}
 
 void GetGeneralImageSize(int* x, int* y)
 {

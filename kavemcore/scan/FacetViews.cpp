@@ -132,7 +132,7 @@ namespace {
 
 // Appends what is seen through the side to out.
 void FacetViewFromViewer(int side, const POLYHEDRON& stone, const POLYHEDRON& target, const DEVORU& towardsViewer,
-                         int depth, double index, std::vector<FacetPolygon>& out)
+                     int depth, double index, std::vector<FacetPolygon>& out)
 {
     if (side < 0 || side >= stone.sideCount)
         return;
@@ -152,11 +152,20 @@ int RefractedViewPolygons(int side, const POLYHEDRON& stone, const POLYHEDRON& t
     return static_cast<int>(out.size());
 }
 
-VIEW_POLYGON_RECORD* NewViewPolygonRecords(unsigned n) { return new VIEW_POLYGON_RECORD[n](); }
+VIEW_POLYGON_RECORD* NewViewPolygonRecords(unsigned n)
+{
+    return new VIEW_POLYGON_RECORD[n]();
+}
 
-void FreeViewPolygonRecords(VIEW_POLYGON_RECORD* records) { delete[] records; }
+void FreeViewPolygonRecords(VIEW_POLYGON_RECORD* records)
+{
+    delete[] records;
+}
 
-void FreeViewPolygonPoints(DEVORU* points) { delete[] points; }
+void FreeViewPolygonPoints(DEVORU* points)
+{
+    delete[] points;
+}
 
 int RefractedViewPolygons(int side, const POLYHEDRON& stone, const POLYHEDRON& target, const DEVORU& towardsViewer,
                           int depth, double index, unsigned& capacity, VIEW_POLYGON_RECORD*& records)
