@@ -21,9 +21,15 @@ enum : int {
     KEY_F11 = 523,
 };
 
-void PhotoCommand2(void*) { RunPhotoPanelCommand(2); }
+void PhotoCommand2(void*)
+{
+    RunPhotoPanelCommand(2);
+}
 
-void PhotoCommand9(void*) { RunPhotoPanelCommand(9); }
+void PhotoCommand9(void*)
+{
+    RunPhotoPanelCommand(9);
+}
 
 }  // namespace
 
@@ -31,13 +37,25 @@ const HookEntry kHookScreenSaveKey("ScreenSaveKey", [] { return gScreenSaveKey.l
 const HookEntry kHookModeKey("ModeKey", [] { return gModeKey.load() != nullptr; });
 const HookEntry kHookRegistryKey("RegistryKey", [] { return gRegistryKey.load() != nullptr; });
 
-void SetRegistryKeyHandler(void (*handler)()) { gRegistryKey.store(handler); }
+void SetRegistryKeyHandler(void (*handler)())
+{
+    gRegistryKey.store(handler);
+}
 
-void SetScreenSaveKeyHandler(SCREEN_SAVE_KEY handler) { gScreenSaveKey.store(handler); }
+void SetScreenSaveKeyHandler(SCREEN_SAVE_KEY handler)
+{
+    gScreenSaveKey.store(handler);
+}
 
-void SetModeKeyHandler(MODE_KEY_HANDLER handler) { gModeKey.store(handler); }
+void SetModeKeyHandler(MODE_KEY_HANDLER handler)
+{
+    gModeKey.store(handler);
+}
 
-KEY_HANDLER SetKeyHandler(KEY_HANDLER handler) { return gKeyHandler.exchange(handler); }
+KEY_HANDLER SetKeyHandler(KEY_HANDLER handler)
+{
+    return gKeyHandler.exchange(handler);
+}
 
 void DispatchKeys()
 {

@@ -11,9 +11,7 @@
 
 // REGISTRY_ROW::flag: the storage is a std::atomic<uint32_t> (4 bytes),
 // read and written through LoadRegistryRow and StoreRegistryRow only.
-enum : int {
-    REGISTRY_ROW_ATOMIC_WORD = 1
-};
+enum : int { REGISTRY_ROW_ATOMIC_WORD = 1 };
 
 struct REGISTRY_ROW {
     const char* displayName;  // null: the key is shown
@@ -104,7 +102,5 @@ KAVEM_API void SetGeneralImageSize(int value, int which);
 
 // "Models Color": 17 colours of 4 bytes {blue, green, red, 0} that models
 // are drawn in.
-enum : int {
-    MODEL_COLOR_COUNT = 17
-};
+enum : int { MODEL_COLOR_COUNT = 17 };
 KAVEM_API extern unsigned char RegistryModelColors[MODEL_COLOR_COUNT * 4];

@@ -21,18 +21,33 @@ double CaratsFromVolume(double volume, double scale)
     return volume * scale * scale * scale * GetDiamondDensity() * 0.005;
 }
 
-void SetDensitySource(const double* source) { gDensitySource.store(source, std::memory_order_release); }
+void SetDensitySource(const double* source)
+{
+    gDensitySource.store(source, std::memory_order_release);
+}
 
 const HookEntry kHookDensitySource("DensitySource", [] { return gDensitySource.load() != nullptr; });
 
-double GetRefractiveIndex() { return gRefractiveIndex.load(std::memory_order_relaxed); }
+double GetRefractiveIndex()
+{
+    return gRefractiveIndex.load(std::memory_order_relaxed);
+}
 
-void SetRefractiveIndex(double value) { gRefractiveIndex.store(value, std::memory_order_relaxed); }
+void SetRefractiveIndex(double value)
+{
+    gRefractiveIndex.store(value, std::memory_order_relaxed);
+}
 
 namespace {
 std::atomic<int> gAnaglyphDisplay{0};
 }  // namespace
 
-int GetAnaglyphDisplay() { return gAnaglyphDisplay.load(std::memory_order_relaxed); }
+int GetAnaglyphDisplay()
+{
+    return gAnaglyphDisplay.load(std::memory_order_relaxed);
+}
 
-void SetAnaglyphDisplay(int on) { gAnaglyphDisplay.store(on, std::memory_order_relaxed); }
+void SetAnaglyphDisplay(int on)
+{
+    gAnaglyphDisplay.store(on, std::memory_order_relaxed);
+}
