@@ -413,6 +413,9 @@ void POLYHEDRON_PAINTER::setCanvasColour(CANVAS& canvas, int colour)
 void POLYHEDRON_PAINTER::draw(CANVAS& canvas, const BASIS& viewBasis, double kx, double ky, double ox, double oy,
                               const PICTURE_PROJECTION* projection)
 {
+    // In a figure view the view's display mode is the mode word.
+    if (view)
+        mode = view->displayMode;
     const BASIS combined = ComposePlacement(viewBasis, placed->placement);
     const int on = stereo >= 0 ? stereo : GetAnaglyphDisplay();
     lastColour_ = -1;
