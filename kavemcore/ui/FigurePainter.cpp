@@ -9,6 +9,7 @@
 #include "scan/PhotoTransformRef.h"
 #include "scan/FacetViews.h"
 #include "scan/Scene3D.h"
+#include "scan/defects/BoneSplit.h"
 #include "mainlib/StationSettings.h"
 #include "ui/MouseDrag.h"
 
@@ -358,7 +359,33 @@ POLYHEDRON_PAINTER::POLYHEDRON_PAINTER(PLACED_POLYHEDRON* placed_, int) : placed
     setInnerFigure(nullptr);
 }
 
-POLYHEDRON_PAINTER::~POLYHEDRON_PAINTER() = default;
+POLYHEDRON_PAINTER::~POLYHEDRON_PAINTER() { delete bonePieces_; }
+
+void POLYHEDRON_PAINTER::setInnerFigure(PLACED_POLYHEDRON* figure)
+{
+    inner = figure;
+    if (!bonePieces_)
+        bonePieces_ = new BONE_SPLIT_TABLE(placed->polyhedron);
+    SplitBonesByBody(*bonePieces_, *placed, inner);
+}
+
+void POLYHEDRON_PAINTER::drawBones(CANVAS& canvas, const BASIS& basis, double kx, double ky, double ox, double oy,
+                                   const PICTURE_PROJECTION* projection, bool hidden)
+{
+    BONE_SEGMENT_ITERATOR it(*bonePieces_);
+    DEVORU a, b;
+    int outside = 0;
+    for (size_t i = 0; i < boneClass.size(); ++i) {
+        if ((boneClass[i] == 1) != hidden || !it.startBone(static_cast<int>(i)))
+            continue;
+        const int colour = overrideColour ? overrideColour : boneColour[i] ? boneColour[i] : placed->defaultColour;
+        do {
+            it.get(a, b, outside);
+            setCanvasColour(canvas, inner && !outside ? 228 : colour);
+            DrawSegment3D(canvas, kx, ky, ox, oy, projection, hidden ? 1 : 0, basis(a), basis(b));
+        } while (it.next());
+    }
+}
 
 int POLYHEDRON_PAINTER::mousePress() { return StartMouseDrag(); }
 
@@ -499,8 +526,11 @@ void POLYHEDRON_PAINTER::drawOnce(CANVAS& canvas, const BASIS& basis, double kx,
     if (!p || !p->vertices)
         return;
     // The arrays follow the polyhedron's counts.
-    if (facing.size() != p->sideCount || boneClass.size() != p->boneCount)
+    if (facing.size() != p->sideCount || boneClass.size() != p->boneCount || bonePieces_->polyhedron != p ||
+        bonePieces_->rowCount() != p->boneCount) {
         resize();
+        setInnerFigure(inner);
+    }
     DEVORU r0, r1, r2;
     basis.spin.getAxes(r0, r1, r2);
     const DEVORU v = r0;
@@ -509,17 +539,10 @@ void POLYHEDRON_PAINTER::drawOnce(CANVAS& canvas, const BASIS& basis, double kx,
     setCanvasColour(canvas, placed->defaultColour);
     const int depth = mode & 0xF, shaded = (mode >> 4) & 0xF;
     auto at = [&](int vertex) { return basis(p->vertices[vertex]); };
-    auto boneColourOf = [&](size_t i) {
-        return overrideColour ? overrideColour : boneColour[i] ? boneColour[i] : placed->defaultColour;
-    };
     if (!inner && depth != 0)
         drawTraced(canvas, basis, v, kx, ky, ox, oy, projection);
     else if (!(!inner && shaded != 0))
-        for (size_t i = 0; i < boneClass.size(); ++i)
-            if (boneClass[i] == 1) {
-                setCanvasColour(canvas, boneColourOf(i));
-                DrawSegment3D(canvas, kx, ky, ox, oy, projection, 1, at(p->bones[i].first), at(p->bones[i].second));
-            }
+        drawBones(canvas, basis, kx, ky, ox, oy, projection, true);
     if (!inner && shaded != 0)
         return;
     if (fillFlags & 1) {
@@ -536,9 +559,5 @@ void POLYHEDRON_PAINTER::drawOnce(CANVAS& canvas, const BASIS& basis, double kx,
             FillPolygon3D(canvas, kx, ky, ox, oy, projection, loop.data(), n);
         }
     }
-    for (size_t i = 0; i < boneClass.size(); ++i)
-        if (boneClass[i] == 2 || boneClass[i] == 4) {
-            setCanvasColour(canvas, boneColourOf(i));
-            DrawSegment3D(canvas, kx, ky, ox, oy, projection, 0, at(p->bones[i].first), at(p->bones[i].second));
-        }
+    drawBones(canvas, basis, kx, ky, ox, oy, projection, false);
 }

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <vector>
 
+class BONE_SPLIT_TABLE;
 class CANVAS;
 class FIGURE_VIEW;
 class PLACED_POLYHEDRON;
@@ -108,7 +109,8 @@ public:
     int changeFlags() override;
 
     void setMode(int word) { mode = word; }
-    void setInnerFigure(PLACED_POLYHEDRON* figure) { inner = figure; }
+    // Splits the bones where they cross the inner figure (null: none).
+    void setInnerFigure(PLACED_POLYHEDRON* figure);
     // The light set the mode's S selects (0 when not shaded).
     int lightSet() const;
     // facing[i] = 2, 1 or 0 as n_i . v is > 0, = 0 or < 0.
@@ -134,8 +136,12 @@ private:
     void drawTraced(CANVAS& canvas, const BASIS& basis, const DEVORU& v, double kx, double ky, double ox, double oy,
                     const PICTURE_PROJECTION* projection);
     void resize();
+    // The pieces of the bones of the class, inside the inner figure in 228.
+    void drawBones(CANVAS& canvas, const BASIS& basis, double kx, double ky, double ox, double oy,
+                   const PICTURE_PROJECTION* projection, bool hidden);
     void setCanvasColour(CANVAS& canvas, int colour);
     int lastColour_ = -1;
+    BONE_SPLIT_TABLE* bonePieces_ = nullptr;  // owned
 };
 
 // 1 when some side of the placed polyhedron has a colour of its own.

@@ -11,12 +11,14 @@
 #include "mainlib/KeyDispatch.h"
 #include "mainlib/MouseChain.h"
 #include "ui/FigurePainter.h"
+#include "Geometry/polyhedron/PolyhedronMakers.h"
 #include "ui/MenuActions.h"
 #include "ui/MouseDrag.h"
 #include "ui/MouseInput.h"
 #include "ui/ObjectEvents.h"
 #include "ui/Panel.h"
 #include "scan/Scene3D.h"
+#include "scan/defects/BoneSplit.h"
 
 #include <cmath>
 #include <cstdlib>
@@ -325,6 +327,58 @@ TEST_F(Painter, ATurnedCubeInWireMode)
         if (l.dotted)
             solid.canvas.lineReal(l.x0, l.y0, l.x1, l.y1);
     EXPECT_NEAR(dotted.lit() * 4.0, solid.lit(), 12);
+}
+
+TEST_F(Painter, BonesSplitAtTheInnerFigure)
+{
+    // No body: one piece a bone, not outside.
+    BONE_SPLIT_TABLE table(cube.get());
+    SplitBonesByBody(table, placed, nullptr);
+    DEVORU a, b;
+    int flag = -1;
+    BONE_SEGMENT_ITERATOR it(table);
+    ASSERT_TRUE(it.startBone(0));
+    it.get(a, b, flag);
+    EXPECT_EQ(flag, 0);
+    EXPECT_FALSE(it.next());
+
+    // A body inside the cube, [-0.75, 0.75]^3 by its placement's scale:
+    // every bone misses it.
+    std::unique_ptr<POLYHEDRON> small(vt_test::MakeCube(0.5));
+    PLACED_POLYHEDRON body(small.get(), BASIS());
+    body.placement.scale = 1.5;
+    SplitBonesByBody(table, placed, &body);
+    for (int bone = 0; bone < cube->boneCount; ++bone) {
+        std::vector<int> flags;
+        for (bool more = it.startBone(bone); more; more = it.next()) {
+            it.get(a, b, flag);
+            flags.push_back(flag);
+        }
+        EXPECT_EQ(flags, (std::vector<int>{1})) << bone;
+    }
+    // A body through which a bone passes: [-2, 2] x [-0.5, 0.5] x [-0.5, 0.5]
+    // moved to the cube's bone from (-1, -1, -1) to (1, -1, -1).
+    std::unique_ptr<POLYHEDRON> bar(MakeBoxPolyhedron(DEVORU(-0.5, -1.5, -1.5), DEVORU(0.5, -0.5, -0.5)));
+    PLACED_POLYHEDRON crossing(bar.get(), BASIS());
+    SplitBonesByBody(table, placed, &crossing);
+    int bone = -1;
+    ASSERT_TRUE(FindBone(&bone, cube->bones, 0, 1, cube->boneCount));
+    std::vector<int> flags;
+    for (bool more = it.startBone(bone); more; more = it.next()) {
+        it.get(a, b, flag);
+        flags.push_back(flag);
+    }
+    EXPECT_EQ(flags, (std::vector<int>{1, 0, 1}));
+
+    // The painter draws the inside piece in 228.
+    painter.setInnerFigure(&crossing);
+    Picture pic;
+    painter.draw(pic.canvas, BASIS(), 40, 40, 128, 128, nullptr);
+    int inside = 0;
+    for (const RecordingCanvas::LINE& l : pic.canvas.lines)
+        inside += l.colour == 228;
+    EXPECT_EQ(inside, 1);
+    painter.setInnerFigure(nullptr);
 }
 
 // A painter that notes its drawing.
