@@ -8,6 +8,7 @@
 #include "mainlib/Workspace.h"
 #include "scan/PhotoTransformRef.h"
 #include "scan/FacetViews.h"
+#include "scan/ObstacleCollectors.h"
 #include "scan/Scene3D.h"
 #include "scan/defects/BoneSplit.h"
 #include "mainlib/StationSettings.h"
@@ -15,6 +16,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 
 namespace {
 
@@ -519,6 +521,30 @@ void POLYHEDRON_PAINTER::drawTraced(CANVAS& canvas, const BASIS& basis, const DE
     }
 }
 
+void POLYHEDRON_PAINTER::drawInnerImages(CANVAS& canvas, const BASIS& basis, const DEVORU& v, double kx, double ky,
+                                         double ox, double oy, const PICTURE_PROJECTION* projection)
+{
+    const POLYHEDRON& stone = *placed->polyhedron;
+    const CONFORM frame = ~static_cast<const CONFORM&>(placed->placement) >> inner->placement;
+    std::unique_ptr<POLYHEDRON> target(CarriedCopy(*inner->polyhedron, frame));
+    if (!target)
+        return;
+    std::vector<DEVORU> points;
+    for (int side = 0; side < stone.sideCount; ++side) {
+        if ((stone.sides[side].plane.normal | v) <= 0.001)
+            continue;
+        const int most = TraceRefractedView(side, stone, *target, v, (mode & 0xF) - 1, GetRefractiveIndex());
+        points.resize(static_cast<size_t>(std::max(most, 0)));
+        const int colour = placed->sideColour(side);
+        while (int n = most > 0 ? TakeRefractedPolygon(points.data()) : 0) {
+            setCanvasColour(canvas, colour);
+            for (int i = 0; i < n; ++i)
+                DrawSegment3D(canvas, kx, ky, ox, oy, projection, 1, basis(points[static_cast<size_t>(i)]),
+                              basis(points[static_cast<size_t>((i + 1) % n)]));
+        }
+    }
+}
+
 void POLYHEDRON_PAINTER::drawOnce(CANVAS& canvas, const BASIS& basis, double kx, double ky, double ox, double oy,
                                   const PICTURE_PROJECTION* projection)
 {
@@ -539,7 +565,9 @@ void POLYHEDRON_PAINTER::drawOnce(CANVAS& canvas, const BASIS& basis, double kx,
     setCanvasColour(canvas, placed->defaultColour);
     const int depth = mode & 0xF, shaded = (mode >> 4) & 0xF;
     auto at = [&](int vertex) { return basis(p->vertices[vertex]); };
-    if (!inner && depth != 0)
+    if (inner && inner->polyhedron && depth > 0)
+        drawInnerImages(canvas, basis, v, kx, ky, ox, oy, projection);
+    else if (!inner && depth != 0)
         drawTraced(canvas, basis, v, kx, ky, ox, oy, projection);
     else if (!(!inner && shaded != 0))
         drawBones(canvas, basis, kx, ky, ox, oy, projection, true);

@@ -135,6 +135,9 @@ private:
     // The traced wire view (no light set) or the shaded one.
     void drawTraced(CANVAS& canvas, const BASIS& basis, const DEVORU& v, double kx, double ky, double ox, double oy,
                     const PICTURE_PROJECTION* projection);
+    // The inner figure's images seen through the front sides, dotted.
+    void drawInnerImages(CANVAS& canvas, const BASIS& basis, const DEVORU& v, double kx, double ky, double ox,
+                         double oy, const PICTURE_PROJECTION* projection);
     void resize();
     // The pieces of the bones of the class, inside the inner figure in 228.
     void drawBones(CANVAS& canvas, const BASIS& basis, double kx, double ky, double ox, double oy,

@@ -381,6 +381,25 @@ TEST_F(Painter, BonesSplitAtTheInnerFigure)
     painter.setInnerFigure(nullptr);
 }
 
+TEST_F(Painter, TheInnerFigureIsSeenThroughTheFrontSides)
+{
+    std::unique_ptr<POLYHEDRON> small(vt_test::MakeCube(0.3));
+    PLACED_POLYHEDRON body(small.get(), BASIS());
+    painter.setInnerFigure(&body);
+    painter.setMode(0x01);
+    BASIS view;
+    view.spin.setAxisAngle(DEVORU(0.3, 1, 0.6), 0.7);
+    Picture pic;
+    painter.draw(pic.canvas, view, 40, 40, 128, 128, nullptr);
+    // Its images dotted in the sides' colour, the front bones solid; no
+    // hidden bones.
+    EXPECT_GE(pic.canvas.count(true), 4);
+    EXPECT_EQ(pic.canvas.count(false), 9);
+    for (const RecordingCanvas::LINE& l : pic.canvas.lines)
+        EXPECT_EQ(l.colour, 200);
+    painter.setInnerFigure(nullptr);
+}
+
 // A painter that notes its drawing.
 class NotingPainter : public FIGURE_PAINTER {
 public:
