@@ -12,6 +12,7 @@ namespace {
 std::atomic<KEY_HANDLER> gKeyHandler{nullptr};
 std::atomic<SCREEN_SAVE_KEY> gScreenSaveKey{nullptr};
 std::atomic<void (*)()> gRegistryKey{nullptr};
+std::atomic<MODE_KEY_HANDLER> gModeKey{nullptr};
 
 enum : int {
     KEY_CTRL_P = 16,
@@ -33,6 +34,7 @@ void PhotoCommand9(void*)
 }  // namespace
 
 const HookEntry kHookScreenSaveKey("ScreenSaveKey", [] { return gScreenSaveKey.load() != nullptr; });
+const HookEntry kHookModeKey("ModeKey", [] { return gModeKey.load() != nullptr; });
 const HookEntry kHookRegistryKey("RegistryKey", [] { return gRegistryKey.load() != nullptr; });
 
 void SetRegistryKeyHandler(void (*handler)())
@@ -43,6 +45,11 @@ void SetRegistryKeyHandler(void (*handler)())
 void SetScreenSaveKeyHandler(SCREEN_SAVE_KEY handler)
 {
     gScreenSaveKey.store(handler);
+}
+
+void SetModeKeyHandler(MODE_KEY_HANDLER handler)
+{
+    gModeKey.store(handler);
 }
 
 KEY_HANDLER SetKeyHandler(KEY_HANDLER handler)
@@ -73,6 +80,8 @@ void DispatchKeys()
                 open();
             break;
         default:
+            if (MODE_KEY_HANDLER mode = gModeKey.load(); mode && mode(k))
+                break;
             // Everything else goes to the focused panel's field.
             if (KEY_HANDLER handler = gKeyHandler.load())
                 handler(k);

@@ -29,3 +29,8 @@ KAVEM_API void SetScreenSaveKeyHandler(SCREEN_SAVE_KEY handler);
 // Takes Ctrl+R (the station's settings panel): the desktop installs it;
 // without one the key does nothing.
 KAVEM_API void SetRegistryKeyHandler(void (*handler)());
+
+// Asked first for every other key; answers 1 when it took the key. The
+// desktop installs the mouse mode keys; null drops the hook.
+typedef int (*MODE_KEY_HANDLER)(int key);
+KAVEM_API void SetModeKeyHandler(MODE_KEY_HANDLER handler);

@@ -380,6 +380,11 @@ int LightShininess()
     return gRow31[0];
 }
 
+int LightShininessStrength()
+{
+    return gRow31[1];
+}
+
 void GetZoomFactor(double* value)
 {
     *value = *static_cast<double*>(RegistryValue("GeneralMagn"));

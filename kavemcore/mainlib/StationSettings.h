@@ -77,6 +77,9 @@ KAVEM_API void StoneOffsetLimits(double limits[4]);
 // "LightShininess": the first of its two values, the factor of the facet
 // light patterns' light return (1 by default).
 KAVEM_API int LightShininess();
+// Its second value: the strength in percent of the figure painters'
+// lights (100 by default).
+KAVEM_API int LightShininessStrength();
 
 // "Repeate photo(snap)": how many frames a photo averages; below 1 (the
 // default) the driver captures straight into the image.

@@ -37,3 +37,17 @@ void SetRefractiveIndex(double value)
 {
     gRefractiveIndex.store(value, std::memory_order_relaxed);
 }
+
+namespace {
+std::atomic<int> gAnaglyphDisplay{0};
+}  // namespace
+
+int GetAnaglyphDisplay()
+{
+    return gAnaglyphDisplay.load(std::memory_order_relaxed);
+}
+
+void SetAnaglyphDisplay(int on)
+{
+    gAnaglyphDisplay.store(on, std::memory_order_relaxed);
+}

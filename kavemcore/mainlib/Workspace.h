@@ -21,3 +21,8 @@ KAVEM_API void SetDensitySource(const double* source);
 
 KAVEM_API double GetRefractiveIndex();
 KAVEM_API void SetRefractiveIndex(double value);
+
+// The display option of red-green stereo drawing of figures; 0 (off) at
+// start.
+KAVEM_API int GetAnaglyphDisplay();
+KAVEM_API void SetAnaglyphDisplay(int on);

@@ -207,3 +207,27 @@ int TakeRefractedPolygon(DEVORU* points)
     std::copy(polygon.begin(), polygon.end(), points);
     return static_cast<int>(polygon.size());
 }
+
+int TraceSideImages(int side, const POLYHEDRON& stone, const DEVORU& view, int, double, int, const DEVORU* lights,
+                    int lightCount, std::vector<SIDE_IMAGE_PIECE>& out)
+{
+    if (side < 0 || side >= stone.sideCount || !stone.vertices)
+        return 0;
+    const POLY_SIDE& s = stone.sides[side];
+    if ((s.plane.normal | view) <= 0.001)
+        return 0;
+    const int n = SideLoopLength(s.loop) - 1;
+    if (n < 3)
+        return 0;
+    SIDE_IMAGE_PIECE piece;
+    piece.points.reserve(static_cast<size_t>(n));
+    for (int k = 0; k < n; ++k)
+        piece.points.push_back(stone.vertices[s.loop[k]]);
+    double grey = lightCount > 0 ? 0 : 1;
+    for (int i = 0; i < lightCount; ++i)
+        grey += std::max(0.0, -(s.plane.normal | lights[i]));
+    piece.r = piece.g = piece.b = std::min(grey, 1.0);
+    piece.sides.push_back(side);
+    out.push_back(std::move(piece));
+    return 1;
+}

@@ -60,3 +60,20 @@ int TraceRefractedView(int side, const POLYHEDRON& stone, const POLYHEDRON& targ
 // (room for the count TraceRefractedView answered), removes it and answers
 // its point count; 0, nothing written, when none is left.
 int TakeRefractedPolygon(DEVORU* points);
+
+// One piece of a side seen through the stone: its points in the model
+// frame, its colour (0..1 each) and the sides it passed, the first first.
+struct SIDE_IMAGE_PIECE {
+    FacetPolygon points;
+    double r = 0, g = 0, b = 0;
+    std::vector<int> sides;
+};
+// Appends the pieces of a front side of the stone seen along view through
+// up to depth further passes. Lit by the light directions (model frame,
+// scaled by their strength): each piece's grey is the sum of
+// max(0, -(normal . light)), at most 1; without lights 1. Here the side
+// itself is the only piece (the pass through the stone follows with the
+// selection codes). Answers the count appended; 0 for a side out of range
+// or one that does not face the viewer.
+KAVEM_API int TraceSideImages(int side, const POLYHEDRON& stone, const DEVORU& view, int depth, double index,
+                              int selection, const DEVORU* lights, int lightCount, std::vector<SIDE_IMAGE_PIECE>& out);

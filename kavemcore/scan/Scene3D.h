@@ -10,6 +10,7 @@
 
 #include <cstdint>
 
+class FIGURE_PAINTER;
 class OBJECT;
 class SCENE_3D;
 
@@ -53,6 +54,9 @@ public:
 
     int displayMode = 0;
     OBJECT* pair = nullptr;  // not owned
+    // Head of the ring of painters that draw the view (ui/FigurePainter.h
+    // links, unlinks and draws them); not owned.
+    FIGURE_PAINTER* painters = nullptr;
 };
 
 class KAVEM_API RAY_TRACE_VIEW : public VIEW_OBJECT {

@@ -16,6 +16,9 @@
 #include "ui/FileBrowser.h"
 #include "ui/MessageBox.h"
 #include "ui/ModelerPanel.h"
+#include "ui/MouseDrag.h"
+#include "ui/Edit.h"
+#include "mainlib/KeyDispatch.h"
 #include "ui/OutlineFigure.h"
 #include "ui/ParameterAppraiserPanel.h"
 #include "ui/Terminal.h"
@@ -108,7 +111,7 @@ const PALETTE_BUTTON kPaletteButtons[] = {
     {40, 32, "Oct", nullptr, "Create an octahedron"},
     {72, 32, "W", [] { OpenLiveVideoWindow(); }, "Create a screen: a live video window at the mouse"},
     {104, 32, "Cl", nullptr, "Colours of the models"},
-    {136, 32, "Ms", nullptr, "Mouse control"},
+    {136, 32, "Ms", &OpenMousePanel, "Mouse control: what a drag of the selection does"},
     {168, 32, "$", &OpenPaletteDiamondPrice, "Diamond price list (right click: the other price lists)"},
     {200, 32, "X", nullptr, "Intersect models"},
     {232, 32, "Oval", nullptr, "Oval"},
@@ -151,6 +154,7 @@ const MENU_ACTION_ROW kMenuActionRows[] = {
     {"Cutting information (obsolette)...", [] { OpenCuttingInformation(); }, "The registered cuttings"},
     {"Parameter appraiser...", [] { OpenParameterAppraiserPanel(); }, "The loaded parameter appraisers"},
     {"Timer...", [] { OpenTimerStatisticsPanel(); }, "The engine's timers"},
+    {"Mouse control...", &OpenMousePanel, "What a horizontal and a vertical drag of the selection do"},
     {"Terminal...", [] { OpenTerminal(); }, "The engine's terminal"},
     {"Diamond simple models...", [] { OpenModeler(); }, "The loaded diamond forms"},
     {"Emmersion...", [] { OpenEmulsionPanel(); }, "The emulsion figure and value"},
@@ -201,4 +205,6 @@ void InstallMenuActions()
 {
     for (const MENU_ACTION_ROW& row : kMenuActionRows)
         SetWorkspaceAction(row.caption, row.action, row.tip);
+    // The mouse mode keys, unless a field is being edited.
+    SetModeKeyHandler([](int key) -> int { return !GetFocusedEdit() && MouseModeKey(key); });
 }

@@ -325,6 +325,6 @@ int PHOTO_VIEW_CONTROL::onMouse(WINDOW_MOUSE_EVENT* event)
     if (!panel->isActivePhotoPanel())
         panel->activate();
     gMouseGuard = 0;
-    return StartMouseDragSession(event);
+    return StartMouseDrag();
 }
 

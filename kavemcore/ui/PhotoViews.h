@@ -166,7 +166,7 @@ public:
     // 1 for anything but a button press; 0 while the guard is set or when
     // no photo panel shows the view's photo; otherwise the panel is
     // activated (unless it is the active one) and the answer is
-    // StartMouseDragSession's.
+    // StartMouseDrag's.
     int onMouse(WINDOW_MOUSE_EVENT* event) override;
 
     // An object dropped (flags: the buttons word; bit 0 or 2 set: the

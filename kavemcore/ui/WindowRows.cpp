@@ -16,6 +16,7 @@
 #include "ui/DefectPanels.h"
 #include "ui/LayerPanel.h"
 #include "ui/Correctors.h"
+#include "ui/FigurePainter.h"
 #include "ui/FiguresPanel.h"
 #include "ui/LensPanel.h"
 #include "ui/Menu.h"
@@ -579,6 +580,10 @@ void WINDOW_ROW::dropView(VIEW_OBJECT*& v)
         return;
     if (v->scene)
         v->scene->remove(v);
+    // A figure view's painters go with it.
+    if (v->kind == VIEW_FIGURE)
+        while (FIGURE_PAINTER* painter = static_cast<FIGURE_VIEW*>(v)->painters)
+            delete painter;
     delete v;
     v = nullptr;
 }
@@ -638,6 +643,8 @@ void FIGURE_ROW::toggleView()
     }
     viewMode = (viewMode == 1 || viewMode == 2 || (getkeyflags() & kKeysSimple) == kKeysSimple) ? 1 : 0;
     view = new FIGURE_VIEW(object, highlighted ? ROW_HIGHLIGHT_COLOUR : ROW_FIGURE_COLOUR);
+    if (PLACED_POLYHEDRON* placed = static_cast<FIGURE_ENTRY*>(object)->placed)
+        AddFigurePainter(view, new POLYHEDRON_PAINTER(placed, view->colour));
     if (viewMode == 0) {
         pair->setView(view);
         view->setDisplayMode(displayMode);

@@ -17,6 +17,9 @@
 #include "mainlib/Workspace.h"
 #include "ui/Buttons.h"
 #include "ui/LensPanel.h"
+#include "ui/FigurePainter.h"
+#include "mainlib/GrayImage.h"
+#include "scan/Scene3D.h"
 #include "ui/ObjectEvents.h"
 #include "mainlib/ScreenOutput.h"
 
@@ -363,6 +366,33 @@ TEST_F(WindowControlTest, ShiftCtrlAltMakesASimpleViewThatRayChangesMiss)
     EXPECT_EQ(3, plainRow->view->displayMode & 0xF);
     EXPECT_EQ(3, simpleRow->displayMode & 0xF);
     EXPECT_EQ(0, simpleRow->view->displayMode);
+}
+
+TEST_F(WindowControlTest, AShownFigureIsDrawnByItsPainter)
+{
+    WINDOW_CONTROL* control = openScene();
+    ASSERT_NE(nullptr, control);
+    POLYHEDRON_ENTRY* f = figure("f");
+    control->addEntry(f);
+    auto* row = static_cast<FIGURE_ROW*>(RowOf(control, f));
+    if (!row->view)
+        row->clickShow();
+    ASSERT_NE(nullptr, row->view);
+    auto* view = static_cast<FIGURE_VIEW*>(row->view);
+    auto* painter = dynamic_cast<POLYHEDRON_PAINTER*>(view->painters);
+    ASSERT_NE(nullptr, painter);
+    EXPECT_EQ(painter->view, view);
+    EXPECT_EQ(painter->placed, f->placed);
+    GRAY_IMAGE image(64, 64);
+    IMAGE_CANVAS canvas(&image);
+    canvas.fill(255);  // the figure's colour is 0
+    DrawFigurePainters(*view, canvas, BASIS(), 10, 10, 32, 32, nullptr);
+    int lit = 0;
+    for (int i = 0; i < 64 * 64; ++i)
+        lit += image.pixels()[i] != 255;
+    EXPECT_GT(lit, 0);
+    row->clickShow();  // hidden: the view and its painter go
+    EXPECT_EQ(nullptr, row->view);
 }
 
 TEST_F(WindowControlTest, TheRaySubmenuNamesOutOfRangeValuesAsNoRefraction)

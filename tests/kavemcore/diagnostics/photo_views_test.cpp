@@ -13,6 +13,7 @@
 #include "Photo/PhotoImage.h"
 #include "ui/PhotoViews.h"
 #include "ui/MouseDrag.h"
+#include "ui/ObjectEvents.h"
 #include "mainlib/Events.h"
 #include "ui/ListControl.h"
 
@@ -454,7 +455,7 @@ TEST_F(PhotoViewScreenTest, APressWithoutAPhotoPanelAnswersZero)
     WINDOW_MOUSE_EVENT e = Mouse(20, 40, kLeftPress);
     EXPECT_EQ(control_->onMouse(&e), 0);
     EXPECT_EQ(GetPhotoViewMouseGuard(), 0);
-    EXPECT_EQ(GetMouseDragSession(), nullptr);
+    EXPECT_EQ(GetMouseDrag(), nullptr);
 }
 
 TEST_F(PhotoViewScreenTest, APressActivatesThePanelAndStartsOneDragSession)
@@ -463,16 +464,20 @@ TEST_F(PhotoViewScreenTest, APressActivatesThePanelAndStartsOneDragSession)
     WINDOW_MOUSE_EVENT e = Mouse(20, 40, kLeftPress);
     EXPECT_EQ(control_->onMouse(&e), 2);
     EXPECT_EQ(panel.activations, 1);
-    ASSERT_NE(GetMouseDragSession(), nullptr);
+    ASSERT_NE(GetMouseDrag(), nullptr);
     EXPECT_EQ(control_->onMouse(&e), 1);  // a session runs already
     EXPECT_EQ(panel.activations, 1);      // the panel is the active one now
 
+    // With both mouse modes off the drag takes the movement and moves nothing.
+    const MOUSE_MODES saved = GetMouseModes();
+    ASSERT_EQ(MouseModeKey('~'), 1);
     EXPECT_EQ(Send(Mouse(30, 50, kLeftHeld, 0, 3, 4)), 1);
     EXPECT_EQ(Send(Mouse(31, 52, kLeftHeld, 0, 1, 2)), 1);
-    EXPECT_EQ(GetMouseDragSession()->dx(), 4);
-    EXPECT_EQ(GetMouseDragSession()->dy(), 6);
+    EXPECT_EQ(GetMouseDrag()->dx, 0);
+    EXPECT_EQ(IsTransformRunning(), 0);
     Send(Mouse(31, 52, kLeftRelease));
-    EXPECT_EQ(GetMouseDragSession(), nullptr);
+    EXPECT_EQ(GetMouseDrag(), nullptr);
+    GetMouseModes() = saved;
 }
 
 TEST_F(PhotoViewScreenTest, CheckmouseFreesAGuardLeftByAFailedActivation)

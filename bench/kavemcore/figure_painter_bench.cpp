@@ -1,0 +1,96 @@
+// The polyhedron painter on a 1024 x 1024 picture: a prism of 2,000 sides
+// drawn as a wire frame and with every side filled; and the polygon fill of
+// polygons 1,000 rows high.
+
+#include "Geometry/polyhedron/Polyhedron.h"
+#include "document/Figures.h"
+#include "mainlib/GrayImage.h"
+#include "ui/FigurePainter.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <cstring>
+#include <memory>
+#include <vector>
+
+namespace {
+
+// A prism over a regular polygon of n corners: n + 2 sides.
+POLYHEDRON* FigureBenchPrism(int n)
+{
+    std::vector<uint16_t> loops;
+    for (int i = n - 1; i >= 0; --i)
+        loops.push_back(static_cast<uint16_t>(i));
+    loops.push_back(static_cast<uint16_t>(n - 1));
+    for (int i = 0; i < n; ++i)
+        loops.push_back(static_cast<uint16_t>(n + i));
+    loops.push_back(static_cast<uint16_t>(n));
+    for (int i = 0; i < n; ++i) {
+        const int j = (i + 1) % n;
+        for (int v : {i, j, n + j, n + i, i})
+            loops.push_back(static_cast<uint16_t>(v));
+    }
+    loops.push_back(0xFFFF);
+    auto* p = new POLYHEDRON(loops.data());
+    for (int i = 0; i < n; ++i) {
+        const double a = 2 * M_PI * i / n;
+        p->vertices[i] = DEVORU(std::cos(a), std::sin(a), -0.7);
+        p->vertices[n + i] = DEVORU(std::cos(a), std::sin(a), 0.7);
+    }
+    p->computeSidePlanes();
+    return p;
+}
+
+struct FigureBenchScene {
+    FigureBenchScene()
+        : image(1024, 1024), canvas(&image), prism(FigureBenchPrism(1998)), placed(prism.get(), BASIS()),
+          painter(&placed, 0)
+    {
+        std::memset(image.data, 0, image.size);
+        placed.defaultColour = 200;
+        view.spin.setAxisAngle(DEVORU(0.2, 1, 0.4), 0.6);
+    }
+    GRAY_IMAGE image;
+    IMAGE_CANVAS canvas;
+    std::unique_ptr<POLYHEDRON> prism;
+    PLACED_POLYHEDRON placed;
+    POLYHEDRON_PAINTER painter;
+    BASIS view;
+};
+
+void BM_PolyhedronPainterWire(benchmark::State& state)
+{
+    FigureBenchScene s;
+    for (auto _ : state)
+        s.painter.draw(s.canvas, s.view, 400, 400, 512, 512, nullptr);
+}
+BENCHMARK(BM_PolyhedronPainterWire);
+
+void BM_PolyhedronPainterFilled(benchmark::State& state)
+{
+    FigureBenchScene s;
+    for (int i = 0; i < s.placed.sideCount(); ++i)
+        s.placed.setSideColour(i, 16 + i % 200);
+    s.painter.fillFlags = 1;
+    for (auto _ : state)
+        s.painter.draw(s.canvas, s.view, 400, 400, 512, 512, nullptr);
+}
+BENCHMARK(BM_PolyhedronPainterFilled);
+
+void BM_FillPolygon2D(benchmark::State& state)
+{
+    GRAY_IMAGE image(1024, 1024);
+    IMAGE_CANVAS canvas(&image);
+    std::vector<double> xy;
+    for (int i = 0; i < 64; ++i) {
+        const double a = 2 * M_PI * i / 64;
+        xy.push_back(512 + 500 * std::cos(a));
+        xy.push_back(512 + 500 * std::sin(a));
+    }
+    for (auto _ : state)
+        FillPolygon2D(canvas, 64, xy.data());
+}
+BENCHMARK(BM_FillPolygon2D);
+
+}  // namespace

@@ -1,0 +1,151 @@
+#pragma once
+// Figure painters: what draws itself in a figure or scene view, the
+// projection of view points to canvas pixels, and the line, polygon and
+// marker primitives the painters share. Main thread only.
+
+#include "KavemApi.h"
+#include "devoru/Devoru.h"
+
+#include <cstdint>
+#include <vector>
+
+class BONE_SPLIT_TABLE;
+class CANVAS;
+class FIGURE_VIEW;
+class PLACED_POLYHEDRON;
+class PhotoTransformRef;
+
+// The projection a scene view hands its painters (x is the depth axis).
+struct KAVEM_API PICTURE_PROJECTION {
+    uint32_t flags = 0;  // bit 0 central projection, bit 1 picture distortion
+    double eye = 0;      // depth of the eye
+    double cy = 0, cz = 0;
+    double focal = 1;
+    PhotoTransformRef* distortion = nullptr;  // not owned
+    double dox = 0, doy = 0, dsx = 1, dsy = 1;
+};
+
+// Canvas point of a view point: (y kx + ox, -z ky + oy) after the central
+// projection and distortion, each clamped to [-1e9, 1e9].
+KAVEM_API void ProjectToScreen(double* outX, double* outY, const DEVORU& point, double kx, double ky, double ox,
+                               double oy, const PICTURE_PROJECTION* projection);
+// Segments of 100 pixels and more are split at their 3-D midpoint so that
+// they follow the projection; dotted draws one pixel in four.
+KAVEM_API void DrawScreenSegment(CANVAS& canvas, double kx, double ky, double ox, double oy,
+                                 const PICTURE_PROJECTION* projection, int dotted, const double* pa, const double* pb,
+                                 const DEVORU& a, const DEVORU& b);
+KAVEM_API void DrawSegment3D(CANVAS& canvas, double kx, double ky, double ox, double oy,
+                             const PICTURE_PROJECTION* projection, int dotted, const DEVORU& a, const DEVORU& b);
+// Nothing for n < 2.
+KAVEM_API void DrawPolyline3D(CANVAS& canvas, double kx, double ky, double ox, double oy,
+                              const PICTURE_PROJECTION* projection, int dotted, const DEVORU* points, int n);
+KAVEM_API void FillPolygon3D(CANVAS& canvas, double kx, double ky, double ox, double oy,
+                             const PICTURE_PROJECTION* projection, const DEVORU* points, int n);
+// Scan-line spans in the current colour; xy holds n (x, y) pairs. Only the
+// part on the canvas (for a picture canvas) or within 10000 pixels of the
+// origin is filled.
+KAVEM_API void FillPolygon2D(CANVAS& canvas, int n, const double* xy);
+// Kind 1 one pixel, kind 2 a cross of five, other kinds a 5 x 5 ring.
+KAVEM_API void DrawMarker(CANVAS& canvas, int x, int y, int kind);
+// callback(context, x, y) for every pixel of the integer line walk from
+// (x0, y0) to (x1, y1) that lies in the box (inclusive corners).
+KAVEM_API void WalkLinePixels(int x0, int y0, int x1, int y1, int xmin, int ymin, int xmax, int ymax,
+                              void (*callback)(void* context, int x, int y), void* context);
+// viewBasis after figureBasis, flags | 1.
+KAVEM_API BASIS ComposePlacement(const BASIS& viewBasis, const BASIS& figureBasis);
+
+// Everything drawn in a figure or scene view; the view keeps its painters
+// in a ring.
+class KAVEM_API FIGURE_PAINTER {
+public:
+    FIGURE_PAINTER() = default;
+    FIGURE_PAINTER(const FIGURE_PAINTER&) = delete;
+    FIGURE_PAINTER& operator=(const FIGURE_PAINTER&) = delete;
+
+    // 0: not handled.
+    virtual int mousePress();
+    virtual void draw(CANVAS& canvas, const BASIS& viewBasis, double kx, double ky, double ox, double oy,
+                      const PICTURE_PROJECTION* projection) = 0;
+    // The change bits of what is drawn.
+    virtual int changeFlags() = 0;
+    virtual ~FIGURE_PAINTER();
+    // Lower passes are drawn first; 0 here.
+    virtual int drawPass();
+
+    FIGURE_VIEW* view = nullptr;  // owning view, null while in none
+    FIGURE_PAINTER* next = this;
+    FIGURE_PAINTER* previous = this;
+};
+
+// Links the painter last into the view's ring (leaving its old view
+// first); unlinking makes it a ring of its own with no view.
+KAVEM_API void AddFigurePainter(FIGURE_VIEW* view, FIGURE_PAINTER* painter);
+KAVEM_API void RemoveFigurePainter(FIGURE_PAINTER* painter);
+// Draws the view's painters in three passes: drawPass below 1, 1, above 1.
+KAVEM_API void DrawFigurePainters(const FIGURE_VIEW& view, CANVAS& canvas, const BASIS& viewBasis, double kx, double ky,
+                                  double ox, double oy, const PICTURE_PROJECTION* projection);
+
+// The light directions (view coordinates) and weights of light set n;
+// n outside 1..4 means 1.
+struct FIGURE_LIGHT {
+    double weight;
+    DEVORU direction;
+};
+KAVEM_API const std::vector<FIGURE_LIGHT>& GetLightSet(int n);
+
+// Draws a placed polyhedron: a wire frame with dotted hidden bones, the
+// sides with their own colours filled (fillFlags bit 0), or shaded sides
+// (mode: bits 0-3 trace depth L, bits 4-7 light set S). Holds references;
+// the polyhedron outlives the painter.
+class KAVEM_API POLYHEDRON_PAINTER : public FIGURE_PAINTER {
+public:
+    POLYHEDRON_PAINTER(PLACED_POLYHEDRON* placed, int colour);
+    ~POLYHEDRON_PAINTER() override;
+
+    // Starts a mouse drag: 1 when one runs already, else 2.
+    int mousePress() override;
+    void draw(CANVAS& canvas, const BASIS& viewBasis, double kx, double ky, double ox, double oy,
+              const PICTURE_PROJECTION* projection) override;
+    int changeFlags() override;
+
+    void setMode(int word) { mode = word; }
+    // Splits the bones where they cross the inner figure (null: none).
+    void setInnerFigure(PLACED_POLYHEDRON* figure);
+    // The light set the mode's S selects (0 when not shaded).
+    int lightSet() const;
+    // facing[i] = 2, 1 or 0 as n_i . v is > 0, = 0 or < 0.
+    void updateFacing(const DEVORU& v);
+    // 4 both sides front, 2 one, 1 none; a missing side is not front.
+    void updateBoneClasses();
+    void drawOnce(CANVAS& canvas, const BASIS& basis, double kx, double ky, double ox, double oy,
+                  const PICTURE_PROJECTION* projection);
+
+    std::vector<uint16_t> facing;
+    std::vector<uint16_t> boneClass;
+    std::vector<uint16_t> boneColour;
+    PLACED_POLYHEDRON* placed;           // not owned
+    PLACED_POLYHEDRON* inner = nullptr;  // not owned
+    int overrideColour = 0;
+    int fillFlags = 0;
+    int mode = 0;
+    // Stereo drawing (red, then green) instead of the display option.
+    int stereo = -1;  // -1: the engine's anaglyph option
+
+private:
+    // The traced wire view (no light set) or the shaded one.
+    void drawTraced(CANVAS& canvas, const BASIS& basis, const DEVORU& v, double kx, double ky, double ox, double oy,
+                    const PICTURE_PROJECTION* projection);
+    // The inner figure's images seen through the front sides, dotted.
+    void drawInnerImages(CANVAS& canvas, const BASIS& basis, const DEVORU& v, double kx, double ky, double ox,
+                         double oy, const PICTURE_PROJECTION* projection);
+    void resize();
+    // The pieces of the bones of the class, inside the inner figure in 228.
+    void drawBones(CANVAS& canvas, const BASIS& basis, double kx, double ky, double ox, double oy,
+                   const PICTURE_PROJECTION* projection, bool hidden);
+    void setCanvasColour(CANVAS& canvas, int colour);
+    int lastColour_ = -1;
+    BONE_SPLIT_TABLE* bonePieces_ = nullptr;  // owned
+};
+
+// 1 when some side of the placed polyhedron has a colour of its own.
+KAVEM_API int HasOwnSideColours(const PLACED_POLYHEDRON* placed);
