@@ -181,6 +181,7 @@ constinit CONSOLE_COMMAND gCommandTable[CONSOLE_COMMAND_COUNT + 1] = {
     {"SelectPhotoSubset", "count [minimumDepth]", nullptr, 2, 1},
     {"ScanContourChecks", nullptr, nullptr, 1, 1},
     {"MarkContourFeatures", "[tolerance]", nullptr, 1, 1},
+    {"ReconHeights", "[holderHeight]", nullptr, 1, 1},
     {nullptr, nullptr, nullptr, 0, 0},
 };
 
@@ -196,15 +197,9 @@ CONSOLE_COMMAND* FindRecord(const char* name)
 
 }  // namespace
 
-const CONSOLE_COMMAND* GetCommandTable()
-{
-    return gCommandTable;
-}
+const CONSOLE_COMMAND* GetCommandTable() { return gCommandTable; }
 
-const CONSOLE_COMMAND* FindConsoleCommand(const char* name)
-{
-    return FindRecord(name);
-}
+const CONSOLE_COMMAND* FindConsoleCommand(const char* name) { return FindRecord(name); }
 
 int BindCommandHandler(const char* name, COMMAND_HANDLER handler)
 {
@@ -215,7 +210,4 @@ int BindCommandHandler(const char* name, COMMAND_HANDLER handler)
     return 1;
 }
 
-CommandBinding::CommandBinding(const char* name, COMMAND_HANDLER handler)
-{
-    BindCommandHandler(name, handler);
-}
+CommandBinding::CommandBinding(const char* name, COMMAND_HANDLER handler) { BindCommandHandler(name, handler); }

@@ -19,15 +19,15 @@ typedef int (*COMMAND_HANDLER)(int argc, char** argv);
 
 // One record of the command table.
 struct CONSOLE_COMMAND {
-    const char* name;      // null in the closing record
-    const char* usage;     // argument help for `?`; may be null
+    const char* name;         // null in the closing record
+    const char* usage;        // argument help for `?`; may be null
     COMMAND_HANDLER handler;  // null until its subsystem binds it
-    int minimumArgs;       // counting the name itself
-    int flags;             // bit 0: listed by `?` without "/a"
+    int minimumArgs;          // counting the name itself
+    int flags;                // bit 0: listed by `?` without "/a"
 };
 
 enum : int {
-    CONSOLE_COMMAND_COUNT = 173,
+    CONSOLE_COMMAND_COUNT = 174,
     COMMAND_LISTED = 1,
     // Lines run at once inside lines run at once (`run`, `RunEx`, value
     // lists, start batch) nest at most this deep.
