@@ -197,9 +197,15 @@ CONSOLE_COMMAND* FindRecord(const char* name)
 
 }  // namespace
 
-const CONSOLE_COMMAND* GetCommandTable() { return gCommandTable; }
+const CONSOLE_COMMAND* GetCommandTable()
+{
+    return gCommandTable;
+}
 
-const CONSOLE_COMMAND* FindConsoleCommand(const char* name) { return FindRecord(name); }
+const CONSOLE_COMMAND* FindConsoleCommand(const char* name)
+{
+    return FindRecord(name);
+}
 
 int BindCommandHandler(const char* name, COMMAND_HANDLER handler)
 {
@@ -210,4 +216,7 @@ int BindCommandHandler(const char* name, COMMAND_HANDLER handler)
     return 1;
 }
 
-CommandBinding::CommandBinding(const char* name, COMMAND_HANDLER handler) { BindCommandHandler(name, handler); }
+CommandBinding::CommandBinding(const char* name, COMMAND_HANDLER handler)
+{
+    BindCommandHandler(name, handler);
+}

@@ -19,11 +19,11 @@ typedef int (*COMMAND_HANDLER)(int argc, char** argv);
 
 // One record of the command table.
 struct CONSOLE_COMMAND {
-    const char* name;         // null in the closing record
-    const char* usage;        // argument help for `?`; may be null
+    const char* name;      // null in the closing record
+    const char* usage;     // argument help for `?`; may be null
     COMMAND_HANDLER handler;  // null until its subsystem binds it
-    int minimumArgs;          // counting the name itself
-    int flags;                // bit 0: listed by `?` without "/a"
+    int minimumArgs;       // counting the name itself
+    int flags;             // bit 0: listed by `?` without "/a"
 };
 
 enum : int {

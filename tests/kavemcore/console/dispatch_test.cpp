@@ -75,27 +75,10 @@ TEST(CommandTable, HoldsTheCommandsInOrderWithAClosingRecord)
 
 TEST(CommandTable, HandlersOfThisLibrarysFoldersAreBoundAtLoad)
 {
-    for (const char* name : {"call",
-                             "run",
-                             "RunEx",
-                             "PushPath",
-                             "PopPath",
-                             ";",
-                             "?",
-                             "CommonCommand",
-                             "ValueSet",
-                             "ValueAdd",
-                             "ValueExist",
-                             "ValueAddIfExist",
-                             "ValueAddFor",
-                             "ValueNext",
-                             "ValueMake",
-                             "RunCommands",
-                             "SPDAction",
-                             "CreateSampleDiamond",
-                             "AddDiamondReport",
-                             "AddDiamondReportExport",
-                             "AddDiamondReportExportCompare"}) {
+    for (const char* name : {"call", "run", "RunEx", "PushPath", "PopPath", ";", "?", "CommonCommand", "ValueSet",
+                             "ValueAdd", "ValueExist", "ValueAddIfExist", "ValueAddFor", "ValueNext", "ValueMake",
+                             "RunCommands", "SPDAction", "CreateSampleDiamond", "AddDiamondReport",
+                             "AddDiamondReportExport", "AddDiamondReportExportCompare"}) {
         ASSERT_NE(nullptr, FindConsoleCommand(name)) << name;
         EXPECT_NE(nullptr, FindConsoleCommand(name)->handler) << name;
     }
@@ -282,15 +265,15 @@ TEST_P(HelpTest, ListsTheMatchingRecordsInTableOrder)
     EXPECT_EQ(GetParam().lines, Output());
 }
 
-INSTANTIATE_TEST_SUITE_P(Prefixes, HelpTest,
-                         ::testing::Values(HelpCase{"? c", kShortC}, HelpCase{"? C", kShortC},
-                                           HelpCase{"? c /a", kAllC}, HelpCase{"? /ALL c", kAllC},
-                                           HelpCase{"? c /x", kShortC},
-                                           // The leftmost option and the leftmost prefix count.
-                                           HelpCase{"? c /b /a", kShortC}, HelpCase{"? c x /a", kAllC},
-                                           HelpCase{"? PushP", {}}, HelpCase{"? pushp /a", {"PushPath name"}},
-                                           HelpCase{"? ValueAddF", {"ValueAddFor Name From To [Step]"}},
-                                           HelpCase{"? /def HelpNone valueaddf", {"ValueAddFor Name From To [Step]"}}));
+INSTANTIATE_TEST_SUITE_P(
+    Prefixes, HelpTest,
+    ::testing::Values(HelpCase{"? c", kShortC}, HelpCase{"? C", kShortC}, HelpCase{"? c /a", kAllC},
+                      HelpCase{"? /ALL c", kAllC}, HelpCase{"? c /x", kShortC},
+                      // The leftmost option and the leftmost prefix count.
+                      HelpCase{"? c /b /a", kShortC}, HelpCase{"? c x /a", kAllC},
+                      HelpCase{"? PushP", {}}, HelpCase{"? pushp /a", {"PushPath name"}},
+                      HelpCase{"? ValueAddF", {"ValueAddFor Name From To [Step]"}},
+                      HelpCase{"? /def HelpNone valueaddf", {"ValueAddFor Name From To [Step]"}}));
 
 TEST_F(ConsoleTest, HelpWithoutPrefixListsTheShortListOrEverything)
 {
@@ -312,11 +295,20 @@ TEST_F(ConsoleTest, HelpWithoutPrefixListsTheShortListOrEverything)
 
 namespace {
 
-int ThrowsOutOfMemory(int, char**) { throw std::bad_alloc(); }
+int ThrowsOutOfMemory(int, char**)
+{
+    throw std::bad_alloc();
+}
 
-int ThrowsLogicError(int, char**) { throw std::logic_error("broken rule"); }
+int ThrowsLogicError(int, char**)
+{
+    throw std::logic_error("broken rule");
+}
 
-int ThrowsAnything(int, char**) { throw 7; }
+int ThrowsAnything(int, char**)
+{
+    throw 7;
+}
 
 // Whatever a command throws, short of the engine's own errors, ends that
 // command with one error line: the next line runs.

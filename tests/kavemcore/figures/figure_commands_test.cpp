@@ -74,7 +74,10 @@ TEST_F(FigureCommands, BothNamesListEveryFigureNewestFirst)
     }
 }
 
-DEVORU Place(const BASIS& b, const DEVORU& p) { return b(p); }
+DEVORU Place(const BASIS& b, const DEVORU& p)
+{
+    return b(p);
+}
 
 TEST_F(FigureCommands, CopiedPlacementMapsEveryPointAsTheSourceDoes)
 {
