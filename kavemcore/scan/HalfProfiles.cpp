@@ -1,5 +1,7 @@
 #include "scan/ReconSets.h"
 
+#include "scan/defects/SpikeFilter.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -215,4 +217,9 @@ CONTOUR_LIST::CONTOUR_LIST(const PROJECTION_SET& projections)
         const CONTOUR_RECORD& from = loaded[static_cast<size_t>(e.index % n)];
         *records.addNew() = from;
     }
+}
+
+void markPolylineDefects(int n, const DEVORU2* points, double* values)
+{
+    SPIKE_FILTER(0.1, 0.07, 0.05, 0.03, 0.04, 2.0).filter(points, values, n);
 }

@@ -231,3 +231,7 @@ public:
 void mergeByAngle(RECON_SET& a, RECON_SET& b, RECON_SET& target);
 // Exchanges the complete contents of two sets.
 void swapSets(RECON_SET& a, RECON_SET& b);
+
+// One value per point, 1.0 to keep and 0.0 on a spike or loop of the
+// outline (SPIKE_FILTER with the reconstruction's neck widths and heights).
+void markPolylineDefects(int n, const DEVORU2* points, double* values);

@@ -463,3 +463,48 @@ TEST(ProfileZones, RoundSilhouetteIsCurved)
     buildProfile(p, rs, CONSTANT_LEVEL(-0.6), CONSTANT_LEVEL(0.6), 2.5e-5);
     EXPECT_TRUE(isCurvedProfile(p));
 }
+
+namespace recon_sets_test {
+// Points from a to b in steps of at most 0.005 (b left out).
+void Run(std::vector<DEVORU2>& p, DEVORU2 a, DEVORU2 b)
+{
+    const int steps = std::max(1, static_cast<int>(std::ceil(std::hypot(b.x - a.x, b.y - a.y) / 0.005)));
+    for (int s = 0; s < steps; ++s)
+        p.emplace_back(a.x + (b.x - a.x) * s / steps, a.y + (b.y - a.y) * s / steps);
+}
+
+// A 5 x 2 rectangle whose bottom carries a spike of the given depth
+// through a neck 0.02 wide.
+std::vector<DEVORU2> SpikedBox(double depth)
+{
+    std::vector<DEVORU2> p;
+    Run(p, {0, 0}, {2.49, 0});
+    Run(p, {2.49, 0}, {2.5, -depth});
+    Run(p, {2.5, -depth}, {2.51, 0});
+    Run(p, {2.51, 0}, {5, 0});
+    Run(p, {5, 0}, {5, 2});
+    Run(p, {5, 2}, {0, 2});
+    Run(p, {0, 2}, {0, 0});
+    return p;
+}
+}  // namespace recon_sets_test
+
+TEST(SpikeFilter, NarrowSpikesGoConvexOutlinesStay)
+{
+    const std::vector<DEVORU2> circle = RoundView(0);
+    std::vector<double> v(circle.size(), -1);
+    markPolylineDefects(static_cast<int>(circle.size()), circle.data(), v.data());
+    EXPECT_TRUE(std::all_of(v.begin(), v.end(), [](double x) { return x == 1.0; }));
+
+    for (double depth : {0.05, 0.025}) {
+        const std::vector<DEVORU2> p = SpikedBox(depth);
+        v.assign(p.size(), -1);
+        markPolylineDefects(static_cast<int>(p.size()), p.data(), v.data());
+        for (size_t i = 0; i < p.size(); ++i)
+            EXPECT_EQ(v[i], depth > 0.03 && p[i].y < 0 ? 0.0 : 1.0) << depth << " " << p[i].x << " " << p[i].y;
+    }
+    v.assign(3, -1);
+    markPolylineDefects(0, circle.data(), v.data());
+    markPolylineDefects(3, nullptr, v.data());
+    EXPECT_EQ(v[0], -1);
+}
