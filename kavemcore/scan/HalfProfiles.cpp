@@ -41,11 +41,10 @@ int bestFromEnd(int n, const DEVORU2* points, SCORE score)
 }
 }  // namespace
 
-void CornerSearch(const DEVORU2* points, int start, int first, int last, int& e, int& f)
+void CornerSearch(const DEVORU2* points, int start, int first, int last, int step, int& e, int& f)
 {
     e = f = start;
     double ve = -points[start].x - 9 * points[start].y, vf = points[start].x - 9 * points[start].y;
-    const int step = last >= first ? 1 : -1;
     for (int i = first; step > 0 ? i <= last : i >= last; i += step) {
         const double a = -points[i].x - 9 * points[i].y, b = points[i].x - 9 * points[i].y;
         if (a > ve) {
@@ -84,9 +83,7 @@ int trimHalfProfile(int& n, DEVORU2* points, double* weights, double level, bool
                 break;
             }
         const int m = (t + i) / 2;
-        CornerSearch(points, m, i, m - 1, e, f);
-        if (m - 1 < i)
-            e = f = m;
+        CornerSearch(points, m, i, m - 1, 1, e, f);
         const int s = std::max(e, f);
         if (s < t) {
             const int count = t - s + 1;
@@ -101,10 +98,7 @@ int trimHalfProfile(int& n, DEVORU2* points, double* weights, double level, bool
     while (j + 1 < n && points[j + 1].y >= level)
         ++j;
     const int m = (t + j) / 2;
-    if (j >= m + 1)
-        CornerSearch(points, m, j, m + 1, e, f);
-    else
-        e = f = m;
+    CornerSearch(points, m, j, m + 1, -1, e, f);
     const int s = std::min(e, f);
     if (s <= t)
         return e;
@@ -125,16 +119,13 @@ bool trimBothSides(int n, const DEVORU2* points, int& first, int& end)
     const int t = TopIndex(n, points);
     int e = 0, f = 0;
     if (t > 1) {
-        CornerSearch(points, t / 2, 0, t / 2 - 1, e, f);
+        CornerSearch(points, t / 2, 0, t / 2 - 1, 1, e, f);
         first = std::max(e, f);
     } else {
         first = t / 2;
     }
     const int mid = (n + t) / 2;
-    if (mid + 1 <= n - 1)
-        CornerSearch(points, mid, mid + 1, n - 1, e, f);
-    else
-        e = f = mid;
+    CornerSearch(points, mid, mid + 1, n - 1, 1, e, f);
     end = std::min(e, f) + 1;
     return first > 0 || end != n;
 }

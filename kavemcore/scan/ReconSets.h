@@ -174,10 +174,11 @@ public:
 
 // Half-profiles.
 
-// The corner search with slope 9 from point start over first .. last
-// (step +1 or -1): e = the point of largest -x - 9y, f of largest x - 9y,
-// a later point replacing only on a strictly larger value.
-void CornerSearch(const DEVORU2* points, int start, int first, int last, int& e, int& f);
+// The corner search with slope 9 from point start over first .. last in
+// steps of step (+1 or -1; an empty run leaves start): e = the point of
+// largest -x - 9y, f of largest x - 9y, a later point replacing only on a
+// strictly larger value.
+void CornerSearch(const DEVORU2* points, int start, int first, int last, int step, int& e, int& f);
 // The highest point, scanned from the last down to point 1 against point 0
 // (strictly larger replaces); 0 for n < 1.
 int TopIndex(int n, const DEVORU2* points);
