@@ -181,6 +181,7 @@ constinit CONSOLE_COMMAND gCommandTable[CONSOLE_COMMAND_COUNT + 1] = {
     {"SelectPhotoSubset", "count [minimumDepth]", nullptr, 2, 1},
     {"ScanContourChecks", nullptr, nullptr, 1, 1},
     {"MarkContourFeatures", "[tolerance]", nullptr, 1, 1},
+    {"ReconHeights", "[holderHeight]", nullptr, 1, 1},
     {nullptr, nullptr, nullptr, 0, 0},
 };
 

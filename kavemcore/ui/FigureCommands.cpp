@@ -21,11 +21,13 @@
 #include "scan/PointHull.h"
 #include "scan/PolyhedronParts.h"
 #include "scan/PrismCut.h"
+#include "scan/ProfileZones.h"
 #include "scan/ScanPlane.h"
 #include "ui/ContourList.h"
 
 #include <charconv>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -98,6 +100,7 @@ CommandBinding gFigureCommandsBindings[] = {
     {"SelectPhotoSubset", &SelectPhotoSubsetCommand},
     {"ScanContourChecks", &ScanContourChecksCommand},
     {"MarkContourFeatures", &MarkContourFeaturesCommand},
+    {"ReconHeights", &ReconHeightsCommand},
 };
 
 void Say(const std::string& line) { TerminalWriteLine(line.c_str(), 1, TERMINAL_COLOUR_TEXT); }
@@ -338,6 +341,34 @@ int ScanContourChecksCommand(int, char**)
     Say(std::string("ScanContourChecks: ") + std::to_string(contours.getCount()) + " contours, " +
         (AllContoursSmooth(contours) ? "all smooth" : "not all smooth") + ", " +
         std::to_string(CountContoursWithJumps(contours)) + " with jumps");
+    return 0;
+}
+
+int ReconHeightsCommand(int argc, char** argv)
+{
+    double holder = 0;
+    if (argc > 1 && !NumberArgument("ReconHeights", argv[1], holder))
+        return 0;
+    LinkList contours;
+    for (CONTOUR* c : Listed())
+        contours.add(c);
+    const PLANE frame(DEVORU(0, 0, 1), holder);
+    const SCAN_PROJECTION_SET views(&contours, holder + 0.03, frame);
+    RECON_SET rs(views, frame, 0);
+    double low = 0, high = 0, middle = 0;
+    if (!measureHeights(rs, low, high, middle)) {
+        Say("ReconHeights: no heights from " + std::to_string(rs.nProj) + " views");
+        return 0;
+    }
+    const CONSTANT_LEVEL lowLevel(low), middleLevel(middle), highLevel(high);
+    PROFILE upper, lower;
+    buildProfile(upper, rs, middleLevel, highLevel, 2.5e-5);
+    buildProfile(lower, rs, lowLevel, middleLevel, 2.5e-5);
+    char text[200];
+    std::snprintf(text, sizeof text,
+                  "ReconHeights: %d views, low %.4f, middle %.4f, high %.4f; upper zone %s, lower zone %s", rs.nProj,
+                  low, middle, high, upper.isValid() ? "valid" : "invalid", lower.isValid() ? "valid" : "invalid");
+    Say(text);
     return 0;
 }
 

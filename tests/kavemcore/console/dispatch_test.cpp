@@ -59,6 +59,7 @@ TEST(CommandTable, HoldsTheCommandsInOrderWithAClosingRecord)
         {166, "ModelCutByContours", "figure [tolerance]", 2, 1},
         {171, "ScanContourChecks", nullptr, 1, 1},
         {172, "MarkContourFeatures", "[tolerance]", 1, 1},
+        {173, "ReconHeights", "[holderHeight]", 1, 1},
     };
     for (const Expected& e : records) {
         SCOPED_TRACE(e.name);
@@ -287,7 +288,7 @@ TEST_F(ConsoleTest, HelpWithoutPrefixListsTheShortListOrEverything)
     ASSERT_EQ(static_cast<size_t>(CONSOLE_COMMAND_COUNT), all.size());
     EXPECT_EQ("cls ", all.front());
     EXPECT_EQ("? [command] [/a]", all[107]);
-    EXPECT_EQ("MarkContourFeatures [tolerance]", all.back());
+    EXPECT_EQ("ReconHeights [holderHeight]", all.back());
 }
 
 }  // namespace

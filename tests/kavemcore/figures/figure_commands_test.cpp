@@ -240,8 +240,12 @@ TEST_F(FigureCommands, ScanGeometryOfTheListedContours)
     RunCommandLine("SelectPhotoSubset 3 10", 0);
     RunCommandLine("ScanContourChecks", 0);
     RunCommandLine("MarkContourFeatures", 0);
+    RunCommandLine("ReconHeights", 0);
+    RunCommandLine("ReconHeights high", 0);
     const Lines got = lines();
-    ASSERT_EQ(5u, got.size());
+    ASSERT_EQ(7u, got.size());
+    EXPECT_EQ("ReconHeights: no heights from 12 views", got[5].first);  // box silhouettes have no bulge
+    EXPECT_EQ("ReconHeights: high is no number", got[6].first);
     EXPECT_EQ("004", got[0].first);  // the smallest silhouette first
     EXPECT_EQ("ScanContourChecks: 12 contours, all smooth, 0 with jumps", got[3].first);
     EXPECT_EQ(0u, got[4].first.rfind("MarkContourFeatures: ", 0)) << got[4].first;

@@ -1,0 +1,441 @@
+// Projection sets, reconstruction sets, half-profiles, contour lists and
+// profile zones over the silhouettes of a round brilliant.
+
+#include "BrilliantViews.h"
+#include "ContourShapes.h"
+#include "Geometry/List.h"
+#include "document/Contour.h"
+#include "mainlib/LinkList.h"
+#include "scan/ProfileZones.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+#include <vector>
+
+namespace recon_sets_test {
+
+using brilliantviews::BrilliantView;
+using brilliantviews::kPi;
+
+// A closed circle of radius 1 about the origin from its lowest point.
+std::vector<DEVORU2> RoundView(double)
+{
+    std::vector<DEVORU2> p;
+    for (int i = 0; i < 400; ++i) {
+        const double t = -kPi / 2 + 2 * kPi * i / 400;
+        p.emplace_back(std::cos(t), std::sin(t));
+    }
+    return p;
+}
+
+PLANE Frame() { return PLANE(DEVORU(0, 0, 1), -0.1); }
+
+template <class VIEW>
+std::unique_ptr<STORED_PROJECTION_SET> Views(const std::vector<double>& angles, VIEW view)
+{
+    auto set = std::make_unique<STORED_PROJECTION_SET>(static_cast<int>(angles.size()), Frame());
+    for (size_t i = 0; i < angles.size(); ++i) {
+        const std::vector<DEVORU2> p = view(angles[i]);
+        set->setEntry(static_cast<int>(i), angles[i], static_cast<int>(p.size()), p.data());
+    }
+    return set;
+}
+
+std::vector<double> Even(int n)
+{
+    std::vector<double> a;
+    for (int i = 0; i < n; ++i)
+        a.push_back(2 * kPi * i / n);
+    return a;
+}
+
+class COUNTING_RECEIVER : public PROJECTION_RECEIVER {
+public:
+    void receive(double a, int n, const DEVORU2*, const char*, const double*, const CONTOUR*) override
+    {
+        angle = a;
+        count = n;
+        ++calls;
+    }
+    double angle = -1;
+    int count = -1, calls = 0;
+};
+
+}  // namespace recon_sets_test
+
+using namespace recon_sets_test;
+
+TEST(ReconSets, SetsWithoutSilhouettesRefuseEveryIndex)
+{
+    LinkList scan;
+    auto off = contourshapes::MakeContour({{100, 100}, {300, 100}, {300, 300}, {100, 300}}, 0.3, 0);
+    scan.add(off.get());
+    SCAN_PROJECTION_SET a(&scan, 0.0, Frame());
+    SCAN_PROJECTION_SET b(nullptr, 0.0, Frame());
+    STORED_PROJECTION_SET c(&scan, Frame());
+    EXPECT_EQ(a.contours.data, nullptr);
+    EXPECT_EQ(a.angles.data, nullptr);
+    EXPECT_EQ(c.entries.data, nullptr);
+    for (const PROJECTION_SET* set :
+         {static_cast<PROJECTION_SET*>(&a), static_cast<PROJECTION_SET*>(&b), static_cast<PROJECTION_SET*>(&c)}) {
+        EXPECT_EQ(set->count(), 0);
+        for (int i : {-1, 0, 1}) {
+            COUNTING_RECEIVER r;
+            CONTOUR_RECORD record;
+            double angle = 0;
+            EXPECT_FALSE(set->polygon(i, r, 0));
+            EXPECT_FALSE(set->polygon(i, r, 1));
+            EXPECT_FALSE(set->rawPoints(i, record));
+            EXPECT_FALSE(set->angle(i, angle));
+            EXPECT_EQ(r.calls, 0);
+        }
+    }
+    auto one = Views({0.5}, BrilliantView);
+    COUNTING_RECEIVER r;
+    EXPECT_FALSE(one->polygon(-1, r, 0));
+    EXPECT_FALSE(one->polygon(1, r, 0));
+    EXPECT_FALSE(one->setEntry(-1, 0, 0, nullptr));
+}
+
+TEST(ReconSets, ScanContourListKeepsSilhouettesInOrder)
+{
+    LinkList scan;
+    auto first = contourshapes::MakeContour({{100, 100}, {300, 100}, {300, 300}, {100, 300}}, 0.3, 1);
+    auto off = contourshapes::MakeContour({{100, 100}, {300, 100}, {300, 300}, {100, 300}}, 0.3, 0);
+    auto second = contourshapes::MakeContour({{120, 100}, {300, 100}, {300, 320}, {100, 300}}, 0.1, 1);
+    for (CONTOUR* c : {first.get(), off.get(), second.get()})
+        scan.add(c);
+    LIST list;
+    ScanContourList(list, &scan);
+    ASSERT_EQ(list.listSize, 2u);
+    EXPECT_EQ(static_cast<CONTOUR_ANGLE_ITEM*>(list.fPtr)->contour, first.get());
+    EXPECT_EQ(static_cast<CONTOUR_ANGLE_ITEM*>(list.lPtr)->contour, second.get());
+    SCAN_PROJECTION_SET set(&scan, -1e9, Frame());
+    ASSERT_EQ(set.count(), 2);
+    EXPECT_EQ(set.contours.data[0], first.get());
+    ScanContourList(list, nullptr);
+    EXPECT_EQ(list.listSize, 0u);
+}
+
+TEST(ReconSets, OppositeViewAngleAndKinds)
+{
+    auto one = Views({0.5}, BrilliantView);
+    COUNTING_RECEIVER r;
+    ASSERT_TRUE(one->polygon(0, r, 1));
+    EXPECT_DOUBLE_EQ(r.angle, 0.5 - kPi + 2 * kPi);
+    ASSERT_TRUE(one->polygon(0, r, 0));
+    EXPECT_DOUBLE_EQ(r.angle, 0.5);
+
+    auto seven = Views(Even(7), BrilliantView);
+    RECON_SET both(*seven, Frame(), 3);
+    ASSERT_EQ(both.nProj, 14);
+    for (int i = 1; i < both.nProj; ++i)
+        EXPECT_GT(both.contours.data[i].angle, both.contours.data[i - 1].angle);
+    for (int i = 0; i < both.nProj; ++i)
+        EXPECT_GT(both.contours.data[i].size, 9);
+    EXPECT_EQ(both.companion, nullptr);
+}
+
+TEST(ReconSets, CompanionLinksWithinTolerance)
+{
+    struct Case {
+        double other;
+        bool linked;
+    };
+    for (const Case& c : {Case{1.0015, true}, Case{1.002, false}}) {
+        auto set = Views({1.0, c.other + kPi}, BrilliantView);
+        RECON_SET rs(*set, Frame(), 2);
+        ASSERT_NE(rs.companion, nullptr);
+        EXPECT_EQ(rs.contours.data[0].link == &rs.companion->contours.data[1], c.linked) << c.other;
+        if (!c.linked) {
+            EXPECT_EQ(rs.contours.data[0].link, nullptr);
+        }
+    }
+}
+
+TEST(HalfProfiles, TrimToEitherSide)
+{
+    std::vector<DEVORU2> top{{0, 5}, {1, 1}, {2, 0}, {1, -1}};
+    int n = static_cast<int>(top.size());
+    const std::vector<DEVORU2> before = top;
+    EXPECT_EQ(trimHalfProfile(n, top.data(), nullptr, 0.0, false), 0);
+    EXPECT_EQ(n, 4);
+    EXPECT_EQ(top[1].x, before[1].x);
+
+    const std::vector<DEVORU2> view = BrilliantView(0.3);
+    const int t = TopIndex(static_cast<int>(view.size()), view.data());
+    for (bool mirror : {false, true}) {
+        std::vector<DEVORU2> p = view;
+        std::vector<double> w(p.size());
+        for (size_t i = 0; i < w.size(); ++i)
+            w[i] = static_cast<double>(i);
+        n = static_cast<int>(p.size());
+        const int s = trimHalfProfile(n, p.data(), w.data(), -0.1, mirror);
+        ASSERT_GT(n, 10);
+        EXPECT_EQ(p[static_cast<size_t>(n - 1)].y, view[static_cast<size_t>(t)].y);
+        for (int i = 1; i < n; ++i)
+            EXPECT_GE(p[static_cast<size_t>(i)].y, p[static_cast<size_t>(i - 1)].y - 1e-12);
+        if (!mirror) {
+            EXPECT_EQ(n, t - s + 1);
+            EXPECT_EQ(p[0].x, view[static_cast<size_t>(s)].x);
+            EXPECT_EQ(w[0], s);
+        } else {
+            EXPECT_EQ(s, 0);
+            const size_t from = static_cast<size_t>(t + n - 1);
+            EXPECT_EQ(p[0].x, -view[from].x);
+            EXPECT_EQ(w[0], static_cast<double>(from));
+            EXPECT_EQ(w[static_cast<size_t>(n - 1)], t);
+        }
+        for (int i = 0; i < n; ++i)  // below the table
+            if (p[static_cast<size_t>(i)].y < p[static_cast<size_t>(n - 1)].y - 1e-9) {
+                EXPECT_GE(p[static_cast<size_t>(i)].x, -1e-9);
+            }
+    }
+}
+
+TEST(HalfProfiles, TrimBothSidesNeedsNinePoints)
+{
+    std::vector<DEVORU2> p(8, DEVORU2(0, 0));
+    int first = -1, end = -1;
+    EXPECT_FALSE(trimBothSides(8, p.data(), first, end));
+    const std::vector<DEVORU2> view = BrilliantView(0.2);
+    EXPECT_TRUE(trimBothSides(static_cast<int>(view.size()), view.data(), first, end) ||
+                (first == 0 && end == static_cast<int>(view.size())));
+    EXPECT_LT(first, end);
+}
+
+TEST(HalfProfiles, ContourListPairsOppositeViews)
+{
+    auto set = Views({0.2, 0.2 + kPi}, BrilliantView);
+    set->entries.data[0].tag = 7;
+    CONTOUR_LIST list(*set);
+    ASSERT_EQ(list.records.count, 1u);
+    CONTOUR_RECORD own;
+    ASSERT_TRUE(set->rawPoints(0, own));
+    const CONTOUR_RECORD& r = list.records.data[0];
+    EXPECT_DOUBLE_EQ(r.angle, 0.2);
+    EXPECT_EQ(r.attributes[0], 7);
+    ASSERT_EQ(r.points.count, own.points.count);
+    EXPECT_EQ(own.points.count, set->entries.data[0].points.count);  // the culet is no side corner
+    for (int i = 0; i < r.points.count; ++i)
+        EXPECT_EQ(r.points.data[i].x, own.points.data[i].x);
+    EXPECT_FALSE(list.merged);
+
+    auto four = Views(Even(4), BrilliantView);
+    EXPECT_EQ(CONTOUR_LIST(*four).records.count, 2u);
+}
+
+TEST(HalfProfiles, MergeByAngleDropsNearDuplicates)
+{
+    const std::vector<DEVORU2> p = BrilliantView(0.5);
+    RECON_SET a(1, Frame()), b(1, Frame()), target;
+    a.contours.data[0].receive(0.5, static_cast<int>(p.size()), p.data(), nullptr, nullptr, nullptr);
+    b.contours.data[0].receive(0.50005, 3, p.data(), nullptr, nullptr, nullptr);
+    mergeByAngle(a, b, target);
+    ASSERT_EQ(target.nProj, 1);
+    EXPECT_EQ(target.contours.data[0].size, static_cast<int>(p.size()));
+    EXPECT_EQ(a.contours.data[0].size, 0);
+}
+
+TEST(ProfileZones, HeightsOfTheBrilliant)
+{
+    double low = 0, high = 0, middle = 0;
+    auto few = Views(Even(8), [](double) {
+        return std::vector<DEVORU2>{{0, 0}, {1, 0.5}, {1, 1}, {0, 1.2}, {-1, 1}, {-1, 0.5}};
+    });
+    EXPECT_FALSE(measureHeights(RECON_SET(*few, Frame(), 0), low, high, middle));
+    EXPECT_FALSE(measureHeights(RECON_SET(), low, high, middle));
+
+    double h[2][3];
+    int k = 0;
+    for (int n : {64, 360}) {
+        auto set = Views(Even(n), BrilliantView);
+        RECON_SET rs(*set, Frame(), 0);
+        ASSERT_TRUE(measureHeights(rs, low, high, middle)) << n;
+        EXPECT_LT(low, middle);
+        EXPECT_LT(middle, high);
+        h[k][0] = low, h[k][1] = middle, h[k][2] = high, ++k;
+    }
+    for (int i = 0; i < 3; ++i)
+        EXPECT_NEAR(h[0][i], h[1][i], 0.01 * std::max(std::fabs(h[1][i]), 0.01)) << i;
+}
+
+TEST(ProfileZones, WideMiddleSpreadFallsToLow)
+{
+    // Bulges at 0.1 and 0.7 in turn (spread 0.09), or all at 0.7.
+    auto shape = [](double bulge) {
+        std::vector<DEVORU2> corners{{0, 0}, {bulge < 0.5 ? 0.3 : 0.9, bulge}, {1, 1}, {0, 1.2}};
+        std::vector<DEVORU2> p;
+        for (size_t i = 0; i + 1 < corners.size(); ++i)
+            for (int s = 0; s < 20; ++s)
+                p.emplace_back(corners[i].x + (corners[i + 1].x - corners[i].x) * s / 20,
+                               corners[i].y + (corners[i + 1].y - corners[i].y) * s / 20);
+        p.push_back(corners.back());
+        return p;
+    };
+    for (bool mixed : {false, true}) {
+        RECON_SET rs(8, Frame());
+        for (int i = 0; i < 8; ++i) {
+            const std::vector<DEVORU2> p = shape(mixed && i % 2 ? 0.1 : 0.7);
+            rs.contours.data[i].receive(i, static_cast<int>(p.size()), p.data(), nullptr, nullptr, nullptr);
+        }
+        double low = -1, high = -1, middle = -1;
+        ASSERT_TRUE(measureHeights(rs, low, high, middle));
+        EXPECT_DOUBLE_EQ(low, 0);
+        EXPECT_DOUBLE_EQ(high, 1);
+        EXPECT_NEAR(middle, mixed ? 0.0 : 0.7, 1e-12);
+    }
+}
+
+namespace recon_sets_test {
+struct ZONE {
+    double low, high, middle;
+};
+ZONE Heights(const RECON_SET& rs)
+{
+    ZONE z{};
+    EXPECT_TRUE(measureHeights(rs, z.low, z.high, z.middle));
+    return z;
+}
+}  // namespace recon_sets_test
+
+TEST(ProfileZones, ProfileCountsAndFilledRuns)
+{
+    auto seven = Views(Even(7), BrilliantView);
+    RECON_SET rs7(*seven, Frame(), 0);
+    PROFILE p7;
+    buildProfile(p7, rs7, CONSTANT_LEVEL(0.45), CONSTANT_LEVEL(0.85), 2.5e-5);
+    EXPECT_FALSE(p7.isValid());
+
+    auto whole = Views(Even(16), BrilliantView);
+    RECON_SET reference(*whole, Frame(), 0);
+    const ZONE z = Heights(reference);
+    const CONSTANT_LEVEL lower(z.middle), upper(z.high);
+    PROFILE full;
+    buildProfile(full, reference, lower, upper, 2.5e-5);
+    ASSERT_TRUE(full.isValid());
+    EXPECT_FALSE(isCurvedProfile(full));
+    EXPECT_GT(full.meanEdgeOffset, 0.5);
+
+    for (int gaps : {2, 3}) {
+        auto set = Views(Even(16), BrilliantView);
+        for (int g = 0; g < gaps; ++g)
+            set->setEntry(3 + 5 * g, set->entries.data[3 + 5 * g].angle, 0, nullptr);
+        RECON_SET rs(*set, Frame(), 0);
+        PROFILE p;
+        buildProfile(p, rs, lower, upper, 2.5e-5);
+        EXPECT_EQ(p.isValid(), gaps == 2);
+        if (gaps != 2)
+            continue;
+        const double mid = (z.middle + z.high) / 2;
+        for (int i : {3, 8}) {
+            EXPECT_TRUE(p.itemLine(i).valid);
+            // The neighbours' edges meet outside the stone, at most as far as
+            // a polygon circumscribing the edges 45 degrees apart reaches.
+            const double x = p.itemLine(i).xAt(mid), own = full.itemLine(i).xAt(mid);
+            EXPECT_GT(x, own - 1e-3) << i;
+            const double reach = std::max(full.itemLine(i - 1).xAt(mid), full.itemLine(i + 1).xAt(mid));
+            EXPECT_LT(x, reach / std::cos(kPi / 8) + 1e-3) << i;
+        }
+        LINE_SET_COPY copy(p);
+        EXPECT_EQ(copy.count(), 16);
+        EXPECT_EQ(copy.itemLine(3).x, p.itemLine(3).x);
+    }
+}
+
+TEST(ProfileZones, DuplicatedViewLeavesRunUnfilled)
+{
+    std::vector<double> angles = Even(16);
+    angles[4] = angles[2];
+    auto set = Views(angles, BrilliantView);
+    set->setEntry(3, angles[3], 0, nullptr);
+    RECON_SET rs(*set, Frame(), 0);
+    const ZONE z = Heights(rs);
+    PROFILE p;
+    buildProfile(p, rs, CONSTANT_LEVEL(z.middle), CONSTANT_LEVEL(z.high), 2.5e-5);
+    EXPECT_FALSE(p.isValid());
+    EXPECT_FALSE(p.itemLine(3).valid);
+    EXPECT_TRUE(std::isfinite(p.itemLine(3).x));
+}
+
+TEST(ProfileZones, CompanionAveragesLinkedItems)
+{
+    auto set = Views(Even(16), BrilliantView);
+    RECON_SET own(*set, Frame(), 0), opposite(*set, Frame(), 1), both(*set, Frame(), 2);
+    const ZONE z = Heights(own);
+    const CONSTANT_LEVEL lower(z.middle), upper(z.high);
+    PROFILE a, b, c;
+    buildProfile(a, own, lower, upper, 2.5e-5);
+    buildProfile(b, opposite, lower, upper, 2.5e-5);
+    buildProfile(c, both, lower, upper, 2.5e-5);
+    ASSERT_TRUE(a.isValid() && b.isValid() && c.isValid());
+    int linked = 0;
+    for (int i = 0; i < 16; ++i) {
+        if (!both.contours.data[i].link)
+            continue;
+        ++linked;
+        const RECON_CONTOUR& l = *both.contours.data[i].link;
+        const int j = opposite.nearestDirection(l.sine, l.cosine);
+        ASSERT_GE(j, 0);
+        EXPECT_NEAR(c.itemLine(i).x, (a.itemLine(i).x + b.itemLine(j).x) / 2, 1e-12);
+        EXPECT_NEAR(c.itemLine(i).y, (a.itemLine(i).y + b.itemLine(j).y) / 2, 1e-12);
+    }
+    EXPECT_EQ(linked, 16);
+}
+
+TEST(ProfileZones, RoundSilhouetteIsCurved)
+{
+    auto set = Views(Even(16), RoundView);
+    RECON_SET rs(*set, PLANE(DEVORU(0, 0, 1), -2), 0);
+    PROFILE p;
+    buildProfile(p, rs, CONSTANT_LEVEL(-0.6), CONSTANT_LEVEL(0.6), 2.5e-5);
+    EXPECT_TRUE(isCurvedProfile(p));
+}
+
+namespace recon_sets_test {
+// Points from a to b in steps of at most 0.005 (b left out).
+void Run(std::vector<DEVORU2>& p, DEVORU2 a, DEVORU2 b)
+{
+    const int steps = std::max(1, static_cast<int>(std::ceil(std::hypot(b.x - a.x, b.y - a.y) / 0.005)));
+    for (int s = 0; s < steps; ++s)
+        p.emplace_back(a.x + (b.x - a.x) * s / steps, a.y + (b.y - a.y) * s / steps);
+}
+
+// A 5 x 2 rectangle whose bottom carries a spike of the given depth
+// through a neck 0.02 wide.
+std::vector<DEVORU2> SpikedBox(double depth)
+{
+    std::vector<DEVORU2> p;
+    Run(p, {0, 0}, {2.49, 0});
+    Run(p, {2.49, 0}, {2.5, -depth});
+    Run(p, {2.5, -depth}, {2.51, 0});
+    Run(p, {2.51, 0}, {5, 0});
+    Run(p, {5, 0}, {5, 2});
+    Run(p, {5, 2}, {0, 2});
+    Run(p, {0, 2}, {0, 0});
+    return p;
+}
+}  // namespace recon_sets_test
+
+TEST(SpikeFilter, NarrowSpikesGoConvexOutlinesStay)
+{
+    const std::vector<DEVORU2> circle = RoundView(0);
+    std::vector<double> v(circle.size(), -1);
+    markPolylineDefects(static_cast<int>(circle.size()), circle.data(), v.data());
+    EXPECT_TRUE(std::all_of(v.begin(), v.end(), [](double x) { return x == 1.0; }));
+
+    for (double depth : {0.05, 0.025}) {
+        const std::vector<DEVORU2> p = SpikedBox(depth);
+        v.assign(p.size(), -1);
+        markPolylineDefects(static_cast<int>(p.size()), p.data(), v.data());
+        for (size_t i = 0; i < p.size(); ++i)
+            EXPECT_EQ(v[i], depth > 0.03 && p[i].y < 0 ? 0.0 : 1.0) << depth << " " << p[i].x << " " << p[i].y;
+    }
+    v.assign(3, -1);
+    markPolylineDefects(0, circle.data(), v.data());
+    markPolylineDefects(3, nullptr, v.data());
+    EXPECT_EQ(v[0], -1);
+}
