@@ -279,11 +279,14 @@ protected:
             setRgba(selection(chooser->GetHandle()), &red);
             return int(wxID_OK);
         };
-        PopupChooser choose({"Color..."});
-        wxTreeEvent right(wxEVT_TREE_ITEM_RIGHT_CLICK, tree->GetControl(), row);
-        right.SetPoint(wxPoint(5, 5));
-        tree->GetControl()->GetEventHandler()->ProcessEvent(right);
-        return choose.seen && answers.shown == std::vector<std::string>{"wxColourDialog"};
+        const bool chosen = OpenAndChoose(
+            [&] {
+                wxTreeEvent right(wxEVT_TREE_ITEM_RIGHT_CLICK, tree->GetControl(), row);
+                right.SetPoint(wxPoint(5, 5));
+                tree->GetControl()->GetEventHandler()->ProcessEvent(right);
+            },
+            {"Color..."});
+        return chosen && answers.shown == std::vector<std::string>{"wxColourDialog"};
     }
     // What a scene shows once two drawings in a row agree: its finished
     // frame, or with a photo the picture composed for it. (Not the screen:
