@@ -97,10 +97,14 @@ constexpr int WORK_MODE_5 = 32897 + 5;
 
 class Check {
 public:
-    enum Result { CONTINUE, PASS, FAIL };
+    enum Result {
+        CONTINUE,
+        PASS,
+        FAIL
+    };
     virtual ~Check() = default;
-    // Called every 100 ms until it answers PASS or FAIL (or the time
-    // limit passes: FAIL).
+    // Called 100 ms after the previous step ended until it answers PASS or
+    // FAIL (or the time limit passes: FAIL).
     virtual Result Step(Context& context) = 0;
 };
 
@@ -123,6 +127,6 @@ struct Registrar {
 #define VT_CHECK_JOIN2(a, b) a##b
 #define VT_CHECK_JOIN(a, b) VT_CHECK_JOIN2(a, b)
 // VT_CHECK("name", Class [, {"/Word", ...}])
-#define VT_CHECK(name, Class, ...)                                                                      \
-    static const ::viewerrun::Registrar VT_CHECK_JOIN(vtCheckRegistrar_, __LINE__)(                    \
+#define VT_CHECK(name, Class, ...)                                                                                     \
+    static const ::viewerrun::Registrar VT_CHECK_JOIN(vtCheckRegistrar_, __LINE__)(                                    \
         name, [] { return std::unique_ptr<::viewerrun::Check>(new Class()); } __VA_OPT__(, ) __VA_ARGS__)

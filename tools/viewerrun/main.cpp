@@ -90,6 +90,7 @@ namespace {
 using namespace viewerrun;
 
 constexpr auto kTimeLimit = std::chrono::seconds(60);
+constexpr int kStepPause = 100;  // ms between the end of a step and the next
 
 std::string g_checkName = "live-render";
 
@@ -121,7 +122,7 @@ public:
             return false;
         start_ = std::chrono::steady_clock::now();
         timer_.Bind(wxEVT_TIMER, [this](wxTimerEvent&) { Step(); });
-        timer_.Start(100);
+        timer_.StartOnce(kStepPause);
         return true;
     }
     int OnRun() override
@@ -149,8 +150,8 @@ public:
     {
         SceneManager* manager = GetSceneManager();
         return manager && index >= 0 && manager->GetSceneCount() > index
-                   ? dynamic_cast<SceneView*>(manager->GetScene(index))
-                   : nullptr;
+            ? dynamic_cast<SceneView*>(manager->GetScene(index))
+            : nullptr;
     }
     DiamondTreeItem* GetDiamond() const override
     {
@@ -235,8 +236,9 @@ public:
             return false;
         }
         const uint8_t* first = shot.At(0, 0);
-        if (shot.Count([first](const uint8_t* p) { return p[0] == first[0] && p[1] == first[1] && p[2] == first[2]; }) ==
-            long(shot.width) * shot.height) {
+        if (shot.Count([first](const uint8_t* p) {
+                return p[0] == first[0] && p[1] == first[1] && p[2] == first[2];
+            }) == long(shot.width) * shot.height) {
             Log("error: the saved picture is one flat colour");
             shotFailed_ = true;
         }
@@ -277,8 +279,13 @@ private:
             result = check_->Step(*this);
         }
         stepping_ = false;
-        if (result == Check::CONTINUE)
+        // The next step comes a pause after this one ended: a step slower
+        // than a repeating timer's period would run again at once, and the
+        // loop would never lay out or paint the windows it judges.
+        if (result == Check::CONTINUE) {
+            timer_.StartOnce(kStepPause);
             return;
+        }
         // The picture of the state the check judged, unless it kept one
         // when it judged; a flat one fails the check.
         if (!saved_)

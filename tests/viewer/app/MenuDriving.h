@@ -12,6 +12,9 @@
 #include <glib.h>
 
 #include <dlfcn.h>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -77,6 +80,35 @@ struct GtkMenuCalls {
     gboolean (*isA)(void*, size_t) = nullptr;
 };
 
+// Test programs run side by side on one display, and a pop-up menu that
+// cannot grab the pointer while another one holds it does not show: one
+// test's pop-up at a time on the display, waited for. Held again in the
+// same process, it counts.
+class DisplayPopupLock {
+public:
+    DisplayPopupLock()
+    {
+        if (depth_++ == 0) {
+            fd_ = ::open(VT_TEST_HOME "/popup-menu.lock", O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+            if (fd_ >= 0)
+                ::flock(fd_, LOCK_EX);
+        }
+    }
+    ~DisplayPopupLock()
+    {
+        if (--depth_ == 0 && fd_ >= 0) {
+            ::close(fd_);
+            fd_ = -1;
+        }
+    }
+    DisplayPopupLock(const DisplayPopupLock&) = delete;
+    DisplayPopupLock& operator=(const DisplayPopupLock&) = delete;
+
+private:
+    static inline int depth_ = 0;
+    static inline int fd_ = -1;
+};
+
 // Chooses the item of a shown pop-up menu by its path of labels, or
 // cancels it when the path is empty, from the GUI loop the pop-up runs.
 class PopupChooser {
@@ -129,25 +161,37 @@ private:
         gtk_.cancel(grab);
     }
 
+    DisplayPopupLock display_;
     GtkMenuCalls gtk_;
     std::vector<std::string> path_;
     wxTimer timer_;
 };
 
-// Right-clicks a window at a point and chooses the item of the context
-// menu it shows by its labels. Tried three times: another program on the
-// display may hold the pointer when the menu wants it.
-inline bool RightClickAndChoose(wxWindow* window, const wxPoint& at, const std::vector<std::string>& path)
+// Opens a pop-up menu through `open` and chooses its item by its labels.
+// Tried three times: a program on the display other than these tests may
+// hold the pointer when the menu wants it.
+inline bool OpenAndChoose(const std::function<void()>& open, const std::vector<std::string>& path)
 {
     for (int attempt = 0; attempt < 3; ++attempt) {
         PopupChooser choose(path);
-        wxMouseEvent right(wxEVT_RIGHT_DOWN);
-        right.SetPosition(at);
-        right.SetEventObject(window);
-        window->GetEventHandler()->ProcessEvent(right);
+        open();
         if (choose.seen)
             return true;
         RunUntil([] { return false; }, 200);
     }
     return false;
+}
+
+// Right-clicks a window at a point and chooses the item of the context
+// menu it shows by its labels.
+inline bool RightClickAndChoose(wxWindow* window, const wxPoint& at, const std::vector<std::string>& path)
+{
+    return OpenAndChoose(
+        [&] {
+            wxMouseEvent right(wxEVT_RIGHT_DOWN);
+            right.SetPosition(at);
+            right.SetEventObject(window);
+            window->GetEventHandler()->ProcessEvent(right);
+        },
+        path);
 }

@@ -47,9 +47,15 @@ protected:
         frame_ = app->GetMainFrame();
         workspace_ = app->GetWorkSpace();
         folder_ = std::filesystem::temp_directory_path() /
-                  ("vt_main_window_" + std::to_string(::getpid()) + "_" +
-                   ::testing::UnitTest::GetInstance()->current_test_info()->name());
+            ("vt_main_window_" + std::to_string(::getpid()) + "_" +
+             ::testing::UnitTest::GetInstance()->current_test_info()->name());
         std::filesystem::create_directories(folder_);
+        // A layout a test loads moves and shows the movement panel: put
+        // back as it was for the tests after (it lies over the scenes).
+        if (MovePanel* move = frame_->GetMovePanel()) {
+            moveRect_ = move->GetRect();
+            moveShown_ = move->IsShown();
+        }
         // A document that went away leaves routed calls cancelled.
         workspace_->GetAutomation()->GetRouter()->Reopen();
         SetMessageBoxPresenter([this](const std::string& text, const std::string&, int) {
@@ -67,6 +73,10 @@ protected:
         if (workspace_->GetCurrentWorkMode() != 0)
             workspace_->SetWorkMode(0);
         frame_->SetSizingBar(nullptr);
+        if (MovePanel* move = frame_->GetMovePanel()) {
+            move->SetSize(moveRect_);
+            move->Show(moveShown_);
+        }
         ResetLayoutProgramState();
         std::filesystem::remove_all(folder_);
     }
@@ -77,6 +87,8 @@ protected:
     CVitrelDoc* document_ = nullptr;
     std::filesystem::path folder_;
     std::vector<std::string> shown;
+    wxRect moveRect_;
+    bool moveShown_ = false;
 };
 
 // A view that counts its updates and the threads they ran on.
@@ -222,8 +234,7 @@ TEST_F(PanelBarTest, FloatingRecordRestoresItsRectangle)
     panel_.GetBarState(taken);
     EXPECT_FALSE(Pane().IsFloating());
     EXPECT_EQ(taken.dockBarId, DOCK_BAR_RIGHT);
-    EXPECT_EQ((std::vector<int>{taken.left, taken.top, taken.right, taken.bottom}),
-              (std::vector<int>{0, 0, 260, 220}));
+    EXPECT_EQ((std::vector<int>{taken.left, taken.top, taken.right, taken.bottom}), (std::vector<int>{0, 0, 260, 220}));
 }
 
 TEST_F(PanelBarTest, ABarNumberAboveTheToolkitsIdsStaysTheRecordsOwn)
@@ -392,7 +403,8 @@ TEST_F(LayoutFileTest, BadFilesAreReportedAndChangeNothing)
         std::string path;
         std::string message;
     } cases[] = {
-        {wrongMagic, "File corrupted or unknown file format in file:<" + wrongMagic + ">.\nSee E0002 in documentation."},
+        {wrongMagic,
+         "File corrupted or unknown file format in file:<" + wrongMagic + ">.\nSee E0002 in documentation."},
         {shortFile, "File corrupted or unknown file format in file:<" + shortFile + ">.\nSee E0002 in documentation."},
         {missing, "Error in open file:<" + missing + ">.\nSee E0001 in documentation."},
     };
@@ -407,8 +419,9 @@ TEST_F(LayoutFileTest, BadFilesAreReportedAndChangeNothing)
     shown.clear();
     const std::string uncreatable = Path("no/such/folder/x.vtw");
     EXPECT_FALSE(frame_->SaveLayout(uncreatable));
-    EXPECT_EQ(shown, std::vector<std::string>{"Could not create file <" + uncreatable +
-                                              ">for writing workspace.\nSee E0003 in documentation."});
+    EXPECT_EQ(shown,
+              std::vector<std::string>{"Could not create file <" + uncreatable +
+                                       ">for writing workspace.\nSee E0003 in documentation."});
     EXPECT_EQ(frame_->GetLayoutPath(), good);
 }
 

@@ -93,10 +93,12 @@ protected:
             return;
         if (workspace_->FindPanel(PANEL_PHOTO))
             workspace_->ClosePanel(PANEL_PHOTO);
-        wxDocManager::GetDocumentManager()->CloseDocuments(true);
-        RunUntil([] { return false; }, 20);
+        // Before the document closes: its scenes, cameras and all, go
+        // with it.
         for (const auto& [camera, view] : cameras_)
             camera->SetConform(view);
+        wxDocManager::GetDocumentManager()->CloseDocuments(true);
+        RunUntil([] { return false; }, 20);
     }
     std::vector<std::pair<SceneCamera*, CONFORM>> cameras_;
     CVitrelModel* Model() const { return workspace_->GetDocument()->GetModel(); }

@@ -51,8 +51,6 @@
 #include <wx/dcclient.h>
 #include <wx/dcmemory.h>
 
-#include "FreshProcess.h"
-
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -103,10 +101,7 @@ Unlike UnlikeBackground(const wxImage& image)
     return unlike;
 }
 
-wxPoint Middle(wxWindow* window)
-{
-    return wxPoint(window->GetClientSize().x / 2, window->GetClientSize().y / 2);
-}
+wxPoint Middle(wxWindow* window) { return wxPoint(window->GetClientSize().x / 2, window->GetClientSize().y / 2); }
 
 // Pixels other than the black a trace clears to.
 long Lit(const wxImage& image)
@@ -269,7 +264,8 @@ protected:
         };
         auto selection =
             reinterpret_cast<void* (*)(void*)>(dlsym(RTLD_DEFAULT, "gtk_color_selection_dialog_get_color_selection"));
-        auto setRgba = reinterpret_cast<void (*)(void*, const Rgba*)>(dlsym(RTLD_DEFAULT, "gtk_color_selection_set_current_rgba"));
+        auto setRgba =
+            reinterpret_cast<void (*)(void*, const Rgba*)>(dlsym(RTLD_DEFAULT, "gtk_color_selection_set_current_rgba"));
         if (!row.IsOk() || !selection || !setRgba)
             return false;
         ModalAnswers answers;
@@ -283,11 +279,14 @@ protected:
             setRgba(selection(chooser->GetHandle()), &red);
             return int(wxID_OK);
         };
-        PopupChooser choose({"Color..."});
-        wxTreeEvent right(wxEVT_TREE_ITEM_RIGHT_CLICK, tree->GetControl(), row);
-        right.SetPoint(wxPoint(5, 5));
-        tree->GetControl()->GetEventHandler()->ProcessEvent(right);
-        return choose.seen && answers.shown == std::vector<std::string>{"wxColourDialog"};
+        const bool chosen = OpenAndChoose(
+            [&] {
+                wxTreeEvent right(wxEVT_TREE_ITEM_RIGHT_CLICK, tree->GetControl(), row);
+                right.SetPoint(wxPoint(5, 5));
+                tree->GetControl()->GetEventHandler()->ProcessEvent(right);
+            },
+            {"Color..."});
+        return chosen && answers.shown == std::vector<std::string>{"wxColourDialog"};
     }
     // What a scene shows once two drawings in a row agree: its finished
     // frame, or with a photo the picture composed for it. (Not the screen:
@@ -300,7 +299,8 @@ protected:
             wxImage now;
             if (view->GetImage()) {
                 // The eye a mono scene draws is 1.
-                if (const OverlayBitmap* picture = view->DrawPhoto() ? view->GetPhotoDisplay().GetCachedPicture(1) : nullptr) {
+                if (const OverlayBitmap* picture =
+                        view->DrawPhoto() ? view->GetPhotoDisplay().GetCachedPicture(1) : nullptr) {
                     now = wxImage(picture->Width(), picture->Height());
                     for (int y = 0; y < picture->Height(); ++y)
                         for (int x = 0; x < picture->Width(); ++x) {
@@ -357,10 +357,16 @@ TEST_F(SampleFirstUse, EachLightingOfSceneFourDrawsTheStoneOrSaysWhyNot)
         messages.push_back(text);
         return DefaultButton(style);
     });
-    const std::vector<std::pair<int, const char*>> lightings = {
-        {33040, "Office"}, {33042, "Disco"}, {33041, "IdealScope (special)"}, {33047, "HDR Disco II"},
-        {33050, "HDR Default"}, {33043, "ASET 30 Black (special)"}, {33044, "Hearts and Arrows (special)"},
-        {33045, "Ruel Danvers + White (special)"}, {33048, "DarkField (special)"}, {33049, "Office / No dispersion"}};
+    const std::vector<std::pair<int, const char*>> lightings = {{33040, "Office"},
+                                                                {33042, "Disco"},
+                                                                {33041, "IdealScope (special)"},
+                                                                {33047, "HDR Disco II"},
+                                                                {33050, "HDR Default"},
+                                                                {33043, "ASET 30 Black (special)"},
+                                                                {33044, "Hearts and Arrows (special)"},
+                                                                {33045, "Ruel Danvers + White (special)"},
+                                                                {33048, "DarkField (special)"},
+                                                                {33049, "Office / No dispersion"}};
     for (const auto& [command, name] : lightings) {
         SCOPED_TRACE(name);
         messages.clear();
@@ -405,7 +411,8 @@ TEST_F(SampleFirstUse, TheUnlockedParametricPanelReshapesTheDrawnStone)
         table->GetSpin()->Step(true);
     EXPECT_NE(table->GetText(), was);
     const wxImage after = Drawn(top);
-    EXPECT_GT(Differing(before, after), 50) << Keep(before, "parameter-before") << " " << Keep(after, "parameter-after");
+    EXPECT_GT(Differing(before, after), 50)
+        << Keep(before, "parameter-before") << " " << Keep(after, "parameter-after");
 }
 
 // Pixels of a strong red.
@@ -573,7 +580,6 @@ TEST_F(SampleFirstUse, ThePhotoPanelsSwitchesChangeTheScene)
     EXPECT_GT(click(CPhotoPanel::ID_MODEL_OVER, true), 100);
 }
 
-
 // The window's pixels as the screen shows them.
 wxImage OnScreen(wxWindow* window)
 {
@@ -615,75 +621,70 @@ Colouring ColouringOf(const wxImage& image)
 
 TEST_F(SampleFirstUse, TheSceneMenuOpensTheHdrPanelOverTheActiveScene)
 {
-    // Judged as the program shows it after a start: the renderer's picture
-    // over scene 4 has been seen cut after other tests of this process
-    // loaded layouts and ran every menu item.
-    VT_EXPECT_IN_FRESH_PROCESS([&] {
-        // The rendering plug-in of the program folder (the test program's own
-        // folder has none), loaded once for the process.
-        static const bool loaded = [this] {
-            workspace_->GetAutomation()->SetPluginFolder(VT_BIN_DIR);
-            return workspace_->GetAutomation()->LoadPlugins();
-        }();
-        ASSERT_TRUE(loaded);
-        Command(32902);
-        ASSERT_TRUE(SelectDiamond());
-        SceneView* view = Scene(3);
-        ASSERT_NE(view, nullptr);
-        workspace_->GetSceneManager()->SetActiveScene(view);
-        wxMenuBar* bar = frame_->GetMenuBar();
-        wxMenu* scene = bar->GetMenu(bar->FindMenu("Scene"));
-        ASSERT_NE(scene, nullptr);
-        wxMenuItem* item = nullptr;
-        for (wxMenuItem* entry : scene->GetMenuItems())
-            if (frame_->CommandOfMenuItem(entry->GetId()) == CMD_HDR_RENDERING)
-                item = entry;
-        ASSERT_NE(item, nullptr);
-        EXPECT_EQ(item->GetItemLabelText(), "HDR rendering (GPU)");
-        EXPECT_NE(item->GetHelp().Find("HDR picture"), wxNOT_FOUND);
-        std::vector<std::string> messages;
-        SetMessageBoxPresenter([&messages](const std::string& text, const std::string&, int style) {
-            messages.push_back(text);
-            return DefaultButton(style);
-        });
-        Command(item->GetId());
-        ASSERT_TRUE(messages.empty()) << messages.front();
-        ASSERT_TRUE(view->IsHdrPanelShown());
-        wxWindow* panel = view->GetHdrPanel()->GetWnd();
-        EXPECT_EQ(panel->GetSize(), view->GetClientSize());
-        // The panel's context menu is the scene's: "Office" reaches the panel.
-        {
-            PopupChooser choose({"Lighting", "Office"});
-            wxContextMenuEvent menu(wxEVT_CONTEXT_MENU, panel->GetId(), Middle(panel));
-            menu.SetEventObject(panel);
-            panel->GetEventHandler()->ProcessEvent(menu);
-            ASSERT_TRUE(choose.seen);
-        }
-        EXPECT_EQ(view->GetCamera()->lightingType, 1);
-        // The picture once two readings in a row agree and show the stone (the
-        // renderer fills its picture progressively and may pause between
-        // passes, so an agreeing pair alone can be a partial picture).
-        wxImage shown, last;
-        for (int i = 0; i < 60 && !(shown.IsOk() && last.IsOk() && Differing(shown, last) == 0 &&
-                                    UnlikeBackground(shown).count > 2000);
-             ++i) {
-            last = shown;
-            panel->Refresh();
-            RunUntil([] { return false; }, 100);
-            shown = OnScreen(panel);
-        }
-        const std::string picture = Keep(shown, "hdr-panel");
-        // Not one colour, and no tint over the picture.
-        const Colouring colouring = ColouringOf(shown);
-        EXPECT_GT(UnlikeBackground(shown).count, 2000) << picture;
-        EXPECT_LT(colouring.commonest, 0.99) << picture;
-        EXPECT_LE(colouring.saturation, 0.20) << picture;
-        // Chosen again, the panel goes and the scene draws itself.
-        Command(item->GetId());
-        EXPECT_FALSE(view->IsHdrPanelShown());
-        EXPECT_FALSE(panel->IsShown());
-        SetMessageBoxPresenter(nullptr);
-    }());
+    // The rendering plug-in of the program folder (the test program's own
+    // folder has none), loaded once for the process.
+    static const bool loaded = [this] {
+        workspace_->GetAutomation()->SetPluginFolder(VT_BIN_DIR);
+        return workspace_->GetAutomation()->LoadPlugins();
+    }();
+    ASSERT_TRUE(loaded);
+    Command(32902);
+    ASSERT_TRUE(SelectDiamond());
+    SceneView* view = Scene(3);
+    ASSERT_NE(view, nullptr);
+    workspace_->GetSceneManager()->SetActiveScene(view);
+    wxMenuBar* bar = frame_->GetMenuBar();
+    wxMenu* scene = bar->GetMenu(bar->FindMenu("Scene"));
+    ASSERT_NE(scene, nullptr);
+    wxMenuItem* item = nullptr;
+    for (wxMenuItem* entry : scene->GetMenuItems())
+        if (frame_->CommandOfMenuItem(entry->GetId()) == CMD_HDR_RENDERING)
+            item = entry;
+    ASSERT_NE(item, nullptr);
+    EXPECT_EQ(item->GetItemLabelText(), "HDR rendering (GPU)");
+    EXPECT_NE(item->GetHelp().Find("HDR picture"), wxNOT_FOUND);
+    std::vector<std::string> messages;
+    SetMessageBoxPresenter([&messages](const std::string& text, const std::string&, int style) {
+        messages.push_back(text);
+        return DefaultButton(style);
+    });
+    Command(item->GetId());
+    ASSERT_TRUE(messages.empty()) << messages.front();
+    ASSERT_TRUE(view->IsHdrPanelShown());
+    wxWindow* panel = view->GetHdrPanel()->GetWnd();
+    EXPECT_EQ(panel->GetSize(), view->GetClientSize());
+    // The panel's context menu is the scene's: "Office" reaches the panel.
+    {
+        PopupChooser choose({"Lighting", "Office"});
+        wxContextMenuEvent menu(wxEVT_CONTEXT_MENU, panel->GetId(), Middle(panel));
+        menu.SetEventObject(panel);
+        panel->GetEventHandler()->ProcessEvent(menu);
+        ASSERT_TRUE(choose.seen);
+    }
+    EXPECT_EQ(view->GetCamera()->lightingType, 1);
+    // The picture once two readings in a row agree and show the stone (the
+    // renderer fills its picture progressively and may pause between
+    // passes, so an agreeing pair alone can be a partial picture).
+    wxImage shown, last;
+    for (int i = 0; i < 60 &&
+         !(shown.IsOk() && last.IsOk() && Differing(shown, last) == 0 && UnlikeBackground(shown).count > 2000);
+         ++i) {
+        last = shown;
+        panel->Refresh();
+        RunUntil([] { return false; }, 100);
+        shown = OnScreen(panel);
+    }
+    const std::string picture = Keep(shown, "hdr-panel");
+    // Not one colour, and no tint over the picture.
+    const Colouring colouring = ColouringOf(shown);
+    EXPECT_GT(UnlikeBackground(shown).count, 2000) << picture;
+    EXPECT_LT(colouring.commonest, 0.99) << picture;
+    EXPECT_LE(colouring.saturation, 0.20) << picture;
+    // Chosen again, the panel goes and the scene draws itself.
+    Command(item->GetId());
+    EXPECT_FALSE(view->IsHdrPanelShown());
+    EXPECT_FALSE(panel->IsShown());
+    SetMessageBoxPresenter(nullptr);
 }
 
 // The planning sample planned by the engine, opened in the running
@@ -704,8 +705,9 @@ protected:
 TEST_F(PlannedSampleShown, TheTreeListsEachSolutionAndSceneFourDrawsTheBrilliant)
 {
     int solutions = 0;
-    TraverseTreeItems([](TreeItem* item, void* out) { *static_cast<int*>(out) += dynamic_cast<SolutionTreeItem*>(item) != nullptr; },
-                      workspace_->GetDocument()->GetTreeModel()->GetRootItem(), &solutions);
+    TraverseTreeItems(
+        [](TreeItem* item, void* out) { *static_cast<int*>(out) += dynamic_cast<SolutionTreeItem*>(item) != nullptr; },
+        workspace_->GetDocument()->GetTreeModel()->GetRootItem(), &solutions);
     EXPECT_EQ(solutions, 2);
     Command(32902);  // work mode 5
     ASSERT_EQ(workspace_->GetCurrentWorkMode(), 5);
