@@ -406,6 +406,11 @@ TEST_F(EngineDevice, ParkingMovesEveryMotorToZeroAndEndsOnTheMainThread)
     EXPECT_EQ(gEngineDeviceEnds, 1);
     EXPECT_TRUE(endedOnMain);
     EXPECT_EQ(MotorsAwayFromPowerOff(), 0);
+    // Once the device has made one more move its thread has left the end's
+    // call to the main thread, which the program's exit would otherwise
+    // tear down under it.
+    const ENGINE_ITEM stay = {1, 0};
+    EXPECT_TRUE(EngineMove(&stay, 1, true, nullptr, nullptr, nullptr));
 }
 
 TEST_F(EngineDevice, TargetsSegmentsPathsAndZoneTextsFollowRangesAndZones)
