@@ -127,8 +127,10 @@ bool CMainFrame::LoadLayout(const std::string& path)
     WriteProfileString("WorkSpace", "File", path);
     aui_.LoadPerspective(record.frameDockState, true);
     if (record.movePanelVisible >= 0 && movePanel_) {
-        movePanel_->SetSize(record.moveLeft, record.moveTop, record.moveRight - record.moveLeft + 1,
-                            record.moveBottom - record.moveTop + 1);
+        // The rectangle is stored with its right and bottom edges outside
+        // it (as it is saved), so a load and a save keep its size.
+        movePanel_->SetSize(record.moveLeft, record.moveTop, record.moveRight - record.moveLeft,
+                            record.moveBottom - record.moveTop);
         movePanel_->Show(record.movePanelVisible == 1);
     }
     return true;

@@ -329,7 +329,15 @@ TEST_F(LayoutFileTest, SaveAndLoadRestoreBarsAndTheMovementPanel)
     EXPECT_EQ(Pane().dock_direction, wxAUI_DOCK_LEFT);
     EXPECT_TRUE(Pane().IsShown());
     EXPECT_TRUE(move->IsShown());
-    EXPECT_EQ(move->GetScreenRect(), wxRect(saved.x, saved.y, saved.width + 1, saved.height + 1));
+    EXPECT_EQ(move->GetScreenRect(), saved);
+    // Saved again, the layout gives back the same bytes but for the name of
+    // the document, which the load closed.
+    const std::string again = Path("again.vtw");
+    ASSERT_TRUE(frame_->SaveLayout(again));
+    const std::string second = *platform::readFile(again);
+    EXPECT_EQ(second.substr(0, 8), std::string("Vtw0\0\0\0\0", 8));
+    EXPECT_EQ(second.substr(8), bytes.substr(17));
+    ASSERT_TRUE(frame_->LoadLayout(path));
     EXPECT_EQ(GetProfileString("WorkSpace", "File"), path);
     // The document named in the file was closed.
     EXPECT_EQ(workspace_->GetDocument(), nullptr);
