@@ -1,5 +1,6 @@
 #include "scan/ReconSets.h"
 
+#include "scan/defects/DefectAnalyser.h"
 #include "scan/defects/SpikeFilter.h"
 
 #include <algorithm>
@@ -213,4 +214,10 @@ CONTOUR_LIST::CONTOUR_LIST(const PROJECTION_SET& projections)
 void markPolylineDefects(int n, const DEVORU2* points, double* values)
 {
     SPIKE_FILTER(0.1, 0.07, 0.05, 0.03, 0.04, 2.0).filter(points, values, n);
+}
+
+void markPolylineBreaks(int n, const DEVORU2* points, double* values, GROWABLE_ARRAY<MARKED_RANGE>& result,
+                        bool openContour)
+{
+    DEFECT_ANALYSER().markDust(points, values, n, result, openContour);
 }

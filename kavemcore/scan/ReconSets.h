@@ -16,6 +16,7 @@ class CONTOUR;
 class LIST;
 class LinkList;
 class OBJECT;
+struct MARKED_RANGE;
 
 // Fills list (emptied first) with one CONTOUR_ANGLE_ITEM {contour,
 // ContourAngle} per silhouette contour (status 1) of the scan, in the
@@ -236,3 +237,8 @@ void swapSets(RECON_SET& a, RECON_SET& b);
 // One value per point, 1.0 to keep and 0.0 on a spike or loop of the
 // outline (SPIKE_FILTER with the reconstruction's neck widths and heights).
 void markPolylineDefects(int n, const DEVORU2* points, double* values);
+// The dust mask of a polygon (DEFECT_ANALYSER::markDust): one value per
+// point, 1.0 to trust and 0.0 on dust or a marked end run, and the ranges
+// of the untrusted points; an open polygon is closed to its left first.
+void markPolylineBreaks(int n, const DEVORU2* points, double* values, GROWABLE_ARRAY<MARKED_RANGE>& result,
+                        bool openContour);

@@ -23,8 +23,10 @@
 #include "scan/PrismCut.h"
 #include "scan/ProfileZones.h"
 #include "scan/ScanPlane.h"
+#include "scan/defects/DefectAnalyser.h"
 #include "ui/ContourList.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
@@ -344,6 +346,26 @@ int ScanContourChecksCommand(int, char**)
     return 0;
 }
 
+// "dust on d, spikes or loops on s": how many of the set's half-profiles
+// carry dust (open polygons) and how many spikes or loops.
+std::string ProfileDefectText(const RECON_SET& rs)
+{
+    int dust = 0, spikes = 0;
+    std::vector<double> values;
+    GROWABLE_ARRAY<MARKED_RANGE> ranges;
+    for (int i = 0; i < rs.contours.count; ++i) {
+        const DEVORU2_ARRAY& points = rs.contours.data[i].points;
+        if (points.count <= 0)
+            continue;
+        values.assign(static_cast<size_t>(points.count), 0.0);
+        markPolylineBreaks(points.count, points.data, values.data(), ranges, true);
+        dust += ranges.count > 0 ? 1 : 0;
+        markPolylineDefects(points.count, points.data, values.data());
+        spikes += std::find(values.begin(), values.end(), 0.0) != values.end() ? 1 : 0;
+    }
+    return "dust on " + std::to_string(dust) + ", spikes or loops on " + std::to_string(spikes);
+}
+
 int ReconHeightsCommand(int argc, char** argv)
 {
     double holder = 0;
@@ -357,7 +379,7 @@ int ReconHeightsCommand(int argc, char** argv)
     RECON_SET rs(views, frame, 0);
     double low = 0, high = 0, middle = 0;
     if (!measureHeights(rs, low, high, middle)) {
-        Say("ReconHeights: no heights from " + std::to_string(rs.nProj) + " views");
+        Say("ReconHeights: no heights from " + std::to_string(rs.nProj) + " views (" + ProfileDefectText(rs) + ")");
         return 0;
     }
     const CONSTANT_LEVEL lowLevel(low), middleLevel(middle), highLevel(high);
@@ -366,9 +388,9 @@ int ReconHeightsCommand(int argc, char** argv)
     buildProfile(lower, rs, lowLevel, middleLevel, 2.5e-5);
     char text[200];
     std::snprintf(text, sizeof text,
-                  "ReconHeights: %d views, low %.4f, middle %.4f, high %.4f; upper zone %s, lower zone %s", rs.nProj,
+                  "ReconHeights: %d views, low %.4f, middle %.4f, high %.4f; upper zone %s, lower zone %s; ", rs.nProj,
                   low, middle, high, upper.isValid() ? "valid" : "invalid", lower.isValid() ? "valid" : "invalid");
-    Say(text);
+    Say(text + ProfileDefectText(rs));
     return 0;
 }
 

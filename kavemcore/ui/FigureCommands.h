@@ -57,7 +57,8 @@ KAVEM_API int SelectPhotoSubsetCommand(int argc, char** argv);
 KAVEM_API int ScanContourChecksCommand(int argc, char** argv);
 // `ReconHeights` ([holderHeight]): the low, middle and high heights of the
 // listed contours' silhouettes trimmed above the holder (0 unless given)
-// and whether the zones between them give edge lines.
+// and whether the zones between them give edge lines; then on how many
+// views the half-profiles carry dust and on how many spikes or loops.
 KAVEM_API int ReconHeightsCommand(int argc, char** argv);
 // `MarkContourFeatures` ([tolerance]): the features (stone edges) found on
 // the listed contours' outlines, reduced at the tolerance (0.5 unless

@@ -74,10 +74,7 @@ TEST_F(FigureCommands, BothNamesListEveryFigureNewestFirst)
     }
 }
 
-DEVORU Place(const BASIS& b, const DEVORU& p)
-{
-    return b(p);
-}
+DEVORU Place(const BASIS& b, const DEVORU& p) { return b(p); }
 
 TEST_F(FigureCommands, CopiedPlacementMapsEveryPointAsTheSourceDoes)
 {
@@ -242,9 +239,16 @@ TEST_F(FigureCommands, ScanGeometryOfTheListedContours)
     RunCommandLine("MarkContourFeatures", 0);
     RunCommandLine("ReconHeights", 0);
     RunCommandLine("ReconHeights high", 0);
+    // Dust on one silhouette's top: a tip three pixels out.
+    CONTOUR* dusty = series.owned[7].get();
+    for (int k = 0; k < 5; ++k)
+        dusty->points[static_cast<size_t>(320 + k)].y -= static_cast<int16_t>(3 - std::abs(k - 2));
+    RunCommandLine("ReconHeights", 0);
     const Lines got = lines();
-    ASSERT_EQ(7u, got.size());
-    EXPECT_EQ("ReconHeights: no heights from 12 views", got[5].first);  // box silhouettes have no bulge
+    ASSERT_EQ(8u, got.size());
+    EXPECT_EQ("ReconHeights: no heights from 12 views (dust on 1, spikes or loops on 0)", got[7].first);
+    EXPECT_EQ("ReconHeights: no heights from 12 views (dust on 0, spikes or loops on 0)",
+              got[5].first);  // box silhouettes have no bulge
     EXPECT_EQ("ReconHeights: high is no number", got[6].first);
     EXPECT_EQ("004", got[0].first);  // the smallest silhouette first
     EXPECT_EQ("ScanContourChecks: 12 contours, all smooth, 0 with jumps", got[3].first);

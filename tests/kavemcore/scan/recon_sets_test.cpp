@@ -7,6 +7,8 @@
 #include "document/Contour.h"
 #include "mainlib/LinkList.h"
 #include "scan/ProfileZones.h"
+#include "scan/defects/DefectAnalyser.h"
+#include "scan/defects/DustMarker.h"
 
 #include <gtest/gtest.h>
 
@@ -438,4 +440,170 @@ TEST(SpikeFilter, NarrowSpikesGoConvexOutlinesStay)
     markPolylineDefects(0, circle.data(), v.data());
     markPolylineDefects(3, nullptr, v.data());
     EXPECT_EQ(v[0], -1);
+}
+
+namespace recon_sets_test {
+// A 5 x 2 box traversed counter-clockwise from (0, 0) whose bottom carries
+// a bump of the given height and half width at its foot.
+std::vector<DEVORU2> BumpedBox(double height, double half = 0.05)
+{
+    std::vector<DEVORU2> p;
+    Run(p, {0, 0}, {2.5 - half, 0});
+    Run(p, {2.5 - half, 0}, {2.5, -height});
+    Run(p, {2.5, -height}, {2.5 + half, 0});
+    Run(p, {2.5 + half, 0}, {5, 0});
+    Run(p, {5, 0}, {5, 2});
+    Run(p, {5, 2}, {0, 2});
+    Run(p, {0, 2}, {0, 0});
+    return p;
+}
+
+int CountOf(const std::vector<double>& v, double x) { return static_cast<int>(std::count(v.begin(), v.end(), x)); }
+}  // namespace recon_sets_test
+
+TEST(DustMarker, ContourHullKeepsCornersAndRehullsAcrossTheEnd)
+{
+    std::vector<DEVORU2> square;
+    recon_sets_test::Run(square, {0, 0}, {1, 0});
+    recon_sets_test::Run(square, {1, 0}, {1, 1});
+    recon_sets_test::Run(square, {1, 1}, {0, 1});
+    recon_sets_test::Run(square, {0, 1}, {0, 0});
+    const int q = static_cast<int>(square.size()) / 4, n = 4 * q;
+    HULL_LIST hull{99};
+    ASSERT_EQ(4, ContourHull(square.data(), n, hull));
+    EXPECT_EQ(HULL_LIST({0, q, 2 * q, 3 * q}), hull);
+
+    std::vector<int> states(static_cast<size_t>(n), 0);
+    states[0] = 1;  // the first vertex leaves; the corner is cut from both its edges' next points
+    ASSERT_EQ(5, UpdateContourHull(square.data(), n, hull, states.data()));
+    EXPECT_EQ(HULL_LIST({n - 1, 1, q, 2 * q, 3 * q}), hull);
+    for (int i : {n - 1, 1, q, 3 * q})
+        EXPECT_EQ(2, states[static_cast<size_t>(i)]) << i;
+
+    const std::vector<DEVORU2> same(3, DEVORU2(1, 1));
+    EXPECT_EQ(0, ContourHull(same.data(), 3, hull));
+    EXPECT_TRUE(hull.empty());
+    hull = {7};
+    EXPECT_EQ(0, ContourHull(same.data(), 0, hull));
+    EXPECT_EQ(0, UpdateContourHull(square.data(), n, hull, nullptr));
+    EXPECT_EQ(HULL_LIST({7}), hull);
+}
+
+TEST(DustMarker, BumpsGetTheirHeightConvexOutlinesNone)
+{
+    const std::vector<DEVORU2> circle = RoundView(0);
+    const int nc = static_cast<int>(circle.size());
+    std::vector<double> v(circle.size(), -1);
+    ASSERT_TRUE(MarkDust(nc, circle.data(), v.data(), 0.0015, 300, true, true, false, false));
+    EXPECT_EQ(nc, CountOf(v, 0.0));
+    ASSERT_TRUE(MarkDust(nc, circle.data(), v.data(), 0.0015, 300, true, false, false, false));
+    EXPECT_EQ(nc, CountOf(v, 1.0));
+
+    const std::vector<DEVORU2> box = BumpedBox(0.01);
+    const int n = static_cast<int>(box.size());
+    // Heights above the chord of the run's unmarked neighbours, which is
+    // level: height + y is the same on every marked point.
+    std::vector<double> h(box.size(), -1), f(box.size(), -1);
+    ASSERT_TRUE(MarkDust(n, box.data(), h.data(), 0.0015, 300, true, true, false, false));
+    ASSERT_TRUE(MarkDust(n, box.data(), f.data(), 0.0015, 300, true, false, false, false));
+    const size_t tip = static_cast<size_t>(
+        std::min_element(box.begin(), box.end(), [](const DEVORU2& a, const DEVORU2& b) { return a.y < b.y; }) -
+        box.begin());
+    EXPECT_GT(h[tip], 0.006);
+    int marked = 0;
+    for (size_t i = 0; i < box.size(); ++i) {
+        EXPECT_EQ(h[i] > 0, f[i] == 0.0) << i;
+        EXPECT_TRUE(f[i] == 0.0 || f[i] == 1.0) << i;
+        if (h[i] > 0) {
+            EXPECT_NEAR(h[i] + box[i].y, h[tip] + box[tip].y, 1e-12) << i;
+            ++marked;
+        } else {
+            EXPECT_EQ(0.0, h[i]) << i;
+        }
+    }
+    EXPECT_GT(marked, 5);
+    // One pass marks one vertex, the tip of a narrow bump.
+    const std::vector<DEVORU2> narrow = BumpedBox(0.01, 0.005);
+    const int nn = static_cast<int>(narrow.size());
+    v.assign(narrow.size(), -1);
+    ASSERT_TRUE(MarkDust(nn, narrow.data(), v.data(), 0.0015, 1, true, false, false, false));
+    EXPECT_EQ(1, CountOf(v, 0.0));
+    ASSERT_TRUE(MarkDust(nn, narrow.data(), v.data(), 0.0015, 300, true, false, false, false));
+    EXPECT_EQ(5, CountOf(v, 0.0));  // the bump's points higher than 0.002 above its foot
+    // keepResult lowers values only where dust is found.
+    std::fill(v.begin(), v.end(), 0.5);
+    v[0] = 0.0;
+    ASSERT_TRUE(MarkDust(nn, narrow.data(), v.data(), 0.0015, 1, true, false, false, true));
+    EXPECT_EQ(2, CountOf(v, 0.0));
+    EXPECT_EQ(nn - 2, CountOf(v, 0.5));
+    // A bump lower than the minimum height stays.
+    const std::vector<DEVORU2> low = BumpedBox(0.002);
+    v.assign(low.size(), -1);
+    ASSERT_TRUE(MarkDust(static_cast<int>(low.size()), low.data(), v.data(), 0.0015, 300, true, true, false, false));
+    EXPECT_EQ(static_cast<int>(low.size()), CountOf(v, 0.0));
+
+    v.assign(3, -1);
+    EXPECT_FALSE(MarkDust(0, box.data(), v.data(), 0.0015, 300, true, true, false, false));
+    EXPECT_FALSE(MarkDust(3, nullptr, v.data(), 0.0015, 300, true, true, false, false));
+    EXPECT_EQ(v[0], -1);
+    EXPECT_EQ(0.001, DUST_MARKER(0.0005, 3).minHeight);
+    EXPECT_EQ(0.002, DUST_MARKER(0.002, 3).minHeight);
+}
+
+TEST(DustMarker, TrustMaskRangesAndBridges)
+{
+    DEFECT_ANALYSER analyser;
+    GROWABLE_ARRAY<MARKED_RANGE> ranges;
+    std::vector<double> v(40, 0.0);
+    for (int i = 10; i <= 20; ++i)
+        v[static_cast<size_t>(i)] = 0.01;
+    for (int i = 22; i <= 30; ++i)
+        v[static_cast<size_t>(i)] = -100.0;
+    analyser.markRanges(nullptr, v.data(), 40, 3, ranges);
+    ASSERT_EQ(2u, ranges.count);
+    EXPECT_EQ(3, ranges.data[0].contour);
+    EXPECT_EQ(10, ranges.data[0].first);
+    EXPECT_EQ(20, ranges.data[0].last);
+    EXPECT_EQ(10, ranges.data[1].first);
+    EXPECT_EQ(30, ranges.data[1].last);
+    for (int i = 0; i < 40; ++i)
+        EXPECT_EQ(v[static_cast<size_t>(i)], i >= 10 && i <= 30 ? 0.0 : 1.0) << i;
+
+    // Below the low zone a value of 0.003 is trusted; above it, not.
+    const std::vector<DEVORU2> points{{0, 0}, {0, 2}, {0, 0.5}};
+    analyser.lowZoneHeight = 1;
+    v = {0.003, 0.003, 0.005};
+    ranges.setCount(0);
+    analyser.markRanges(points.data(), v.data(), 3, 0, ranges);
+    EXPECT_EQ(std::vector<double>({1.0, 0.0, 0.0}), v);
+    ASSERT_EQ(1u, ranges.count);
+    EXPECT_EQ(1, ranges.data[0].first);
+    EXPECT_EQ(2, ranges.data[0].last);
+}
+
+TEST(DustMarker, PolylineBreaksOnHalfProfiles)
+{
+    std::vector<DEVORU2> p = BrilliantView(0.3);
+    int n = static_cast<int>(p.size());
+    trimHalfProfile(n, p.data(), nullptr, -0.1, false);
+    ASSERT_GT(n, 50);
+    p.resize(static_cast<size_t>(n));
+    std::vector<double> v(p.size(), -1);
+    GROWABLE_ARRAY<MARKED_RANGE> ranges;
+    *ranges.addNew() = MARKED_RANGE{1, 2, 3};
+    markPolylineBreaks(n, p.data(), v.data(), ranges, true);
+    EXPECT_EQ(0u, ranges.count);
+    EXPECT_EQ(n, CountOf(v, 1.0));
+
+    const int k = n / 4;  // dust on the pavilion
+    p[static_cast<size_t>(k)].x += 0.01;
+    p[static_cast<size_t>(k - 1)].x += 0.005;
+    p[static_cast<size_t>(k + 1)].x += 0.005;
+    markPolylineBreaks(n, p.data(), v.data(), ranges, true);
+    ASSERT_EQ(1u, ranges.count);
+    EXPECT_LE(ranges.data[0].first, k);
+    EXPECT_GE(ranges.data[0].last, k);
+    EXPECT_LE(ranges.data[0].last - ranges.data[0].first, 4);
+    EXPECT_EQ(v[static_cast<size_t>(k)], 0.0);
+    EXPECT_EQ(n - (ranges.data[0].last - ranges.data[0].first + 1), CountOf(v, 1.0));
 }

@@ -38,10 +38,7 @@ double Residuals(int n, const DEVORU2* points, const DEVORU2& u, const DEVORU2& 
     return sum;
 }
 
-double MedianOf(const double* values, int n)
-{
-    return SelectKthRandom(values, n, n / 2).value;
-}
+double MedianOf(const double* values, int n) { return SelectKthRandom(values, n, n / 2).value; }
 
 // Sets the weights from the residuals; false (every weight 1) when the
 // residuals give no scale.
@@ -72,8 +69,7 @@ bool TukeyRule(int n, const double* r, double, double* weights)
     return true;
 }
 
-bool ReweightedFit(int n, const DEVORU2* points, double* weights, DEVORU2& direction, DEVORU2& point,
-                   WEIGHT_RULE rule)
+bool ReweightedFit(int n, const DEVORU2* points, double* weights, DEVORU2& direction, DEVORU2& point, WEIGHT_RULE rule)
 {
     if (!LineFitLS(n, points, direction, point))
         return false;
@@ -160,8 +156,8 @@ bool WeightedLineFitLS(int n, const DEVORU2* points, const double* weights, DEVO
         return false;
     double small, large;
     DEVORU2 smallAxis, largeAxis;
-    return FromAxes(WeightedPrincipalAxes2D(n, points, weights, point, small, smallAxis, large, largeAxis),
-                    smallAxis, direction);
+    return FromAxes(WeightedPrincipalAxes2D(n, points, weights, point, small, smallAxis, large, largeAxis), smallAxis,
+                    direction);
 }
 
 bool ReweightedLineFit(int n, const DEVORU2* points, double* weights, DEVORU2& direction, DEVORU2& point)
@@ -178,6 +174,45 @@ bool ReweightedLineFit(int n, const DEVORU2* points, DEVORU2& direction, DEVORU2
 bool TukeyLineFit(int n, const DEVORU2* points, double* weights, DEVORU2& direction, DEVORU2& point)
 {
     return ReweightedFit(n, points, weights, direction, point, TukeyRule);
+}
+
+double TukeyLineScale(int n, const DEVORU2* points, double* weights, DEVORU2& direction, DEVORU2& point,
+                      int maxIterations)
+{
+    if (n < 2)
+        return -1;
+    for (int i = 0; i < n; ++i)
+        weights[i] = 1;
+    if (!WeightedLineFitLS(n, points, weights, direction, point))
+        return -1;
+    if (n < 4 || maxIterations <= 0)
+        return 0;
+    std::vector<double> previous(n), r(n);
+    double s = 0;
+    for (int iteration = 0; iteration < maxIterations; ++iteration) {
+        previous.assign(weights, weights + n);
+        Residuals(n, points, direction, point, r.data());
+        s = 1.4825796886582654 * SelectKthRandom(r.data(), n, (n - 1) / 2).value;
+        if (s < 1e-8) {
+            for (int i = 0; i < n; ++i)
+                weights[i] = 1;
+            break;
+        }
+        double change = 0;
+        for (int i = 0; i < n; ++i) {
+            const double u = r[i] / (4.685 * s);
+            weights[i] = u < 1 ? (1 - u * u) * (1 - u * u) : 0;
+            change += std::fabs(weights[i] - previous[i]);
+        }
+        DEVORU2 u, c;
+        if (WeightedLineFitLS(n, points, weights, u, c)) {
+            direction = u;
+            point = c;
+        }
+        if (change < 0.01 * n)
+            break;
+    }
+    return s;
 }
 
 bool LmedsLineFit(int n, const DEVORU2* points, DEVORU2& direction, DEVORU2& point, int trials)
@@ -208,8 +243,7 @@ bool LmedsLineFit(int n, const DEVORU2* points, DEVORU2& direction, DEVORU2& poi
     return true;
 }
 
-bool LmedsLineWeights(int n, const DEVORU2* points, double* weights, DEVORU2& direction, DEVORU2& point,
-                      int trials)
+bool LmedsLineWeights(int n, const DEVORU2* points, double* weights, DEVORU2& direction, DEVORU2& point, int trials)
 {
     if (!LmedsLineFit(n, points, direction, point, trials))
         return false;
@@ -237,8 +271,8 @@ bool WeightedL1LineFit(int n, const DEVORU2* points, const double* weights, DEVO
     return L1Fit(n, points, weights, direction, point);
 }
 
-bool L1PlaneFitThroughOrigin(int n, const double* x, const double* y, const double* z, double& A, double& B,
-                             int& first, int& second)
+bool L1PlaneFitThroughOrigin(int n, const double* x, const double* y, const double* z, double& A, double& B, int& first,
+                             int& second)
 {
     if (n <= 1)
         return false;

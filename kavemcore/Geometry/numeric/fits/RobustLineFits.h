@@ -24,6 +24,13 @@ bool ReweightedLineFit(int n, const DEVORU2* points, double* weights, DEVORU2& d
 bool ReweightedLineFit(int n, const DEVORU2* points, DEVORU2& direction, DEVORU2& point);
 // The same loop with Tukey's biweight on the residuals' median.
 bool TukeyLineFit(int n, const DEVORU2* points, double* weights, DEVORU2& direction, DEVORU2& point);
+// Tukey's biweight from weights 1 on the scale s = 1.4825796886582654 x the
+// lower median residual, at most maxIterations refits; ends early when s is
+// below 1e-8 (weights 1) or the weights change by less than 0.01 n. Answers
+// the last s, 0 when n < 4 or maxIterations <= 0 (one weighted fit), and -1
+// when n < 2 or the first fit fails.
+double TukeyLineScale(int n, const DEVORU2* points, double* weights, DEVORU2& direction, DEVORU2& point,
+                      int maxIterations);
 
 // The line through the pair of points, drawn trials times at random, whose
 // median residual is least. The draws start from the same seed on every
@@ -33,8 +40,7 @@ bool LmedsLineFit(int n, const DEVORU2* points, DEVORU2& direction, DEVORU2& poi
 // LmedsLineFit, then weights from the median residual m of its line:
 // (2 - r/m)^2 / 4, 0 from r = 2m on; for m = 0, 1 for a zero residual and
 // 0 for the others.
-bool LmedsLineWeights(int n, const DEVORU2* points, double* weights, DEVORU2& direction, DEVORU2& point,
-                      int trials);
+bool LmedsLineWeights(int n, const DEVORU2* points, double* weights, DEVORU2& direction, DEVORU2& point, int trials);
 
 // The line through two of the points with the least sum of (weighted)
 // distances, reported through the midpoint of those two points. False for
@@ -45,8 +51,8 @@ bool WeightedL1LineFit(int n, const DEVORU2* points, const double* weights, DEVO
 // A and B minimising the sum of |z - A x - B y|; the plane passes exactly
 // through the points first and second. False for n <= 1, no point off the
 // z axis, or a failed weighted median.
-bool L1PlaneFitThroughOrigin(int n, const double* x, const double* y, const double* z, double& A, double& B,
-                             int& first, int& second);
+bool L1PlaneFitThroughOrigin(int n, const double* x, const double* y, const double* z, double& A, double& B, int& first,
+                             int& second);
 
 // The m coefficients of sum c_k x^k fitting the n pairs in the least-squares
 // sense; with n < m the coefficients from n on are 0 and n are fitted. False
