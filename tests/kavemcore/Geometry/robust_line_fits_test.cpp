@@ -138,7 +138,7 @@ TEST(RobustLineFits, Refusals)
     EXPECT_FALSE(ReweightedLineFit(1, &one, u, c));
     EXPECT_FALSE(TukeyLineFit(1, &one, w.data(), u, c));
     EXPECT_FALSE(LmedsLineFit(1, &one, u, c, 10));
-    EXPECT_FALSE(LmedsLineFit(5, same.data(), u, c, 10));      // no usable pair
+    EXPECT_FALSE(LmedsLineFit(5, same.data(), u, c, 10));  // no usable pair
     EXPECT_FALSE(LmedsLineFit(5, NoisyLine(5).data(), u, c, 0));
     EXPECT_FALSE(L1LineFit(1, &one, u, c));
     EXPECT_FALSE(L1LineFit(5, same.data(), u, c));
@@ -193,8 +193,9 @@ TEST(L1LineFit, PassesThroughTwoPointsAndReportsTheirMidpoint)
     bool midpoint = false;
     for (int i = 0; i < 3; ++i)
         for (int j = i + 1; j < 3; ++j)
-            midpoint = midpoint || (std::fabs(c.x - (points[i].x + points[j].x) / 2) < 1e-12 &&
-                                    std::fabs(c.y - (points[i].y + points[j].y) / 2) < 1e-12);
+            midpoint = midpoint ||
+                (std::fabs(c.x - (points[i].x + points[j].x) / 2) < 1e-12 &&
+                 std::fabs(c.y - (points[i].y + points[j].y) / 2) < 1e-12);
     EXPECT_TRUE(midpoint);
 }
 
@@ -275,3 +276,24 @@ TEST(PolynomialFit, QRAndGramSchmidt)
 }
 
 }  // namespace robust_line_fits_test
+
+TEST(RobustLineFits, TukeyScaleIsTheRobustSpreadOfTheResiduals)
+{
+    std::vector<DEVORU2> points = robust_line_fits_test::NoisyLine(20);
+    std::vector<double> w(20, -1);
+    DEVORU2 u, c;
+    const double s = TukeyLineScale(20, points.data(), w.data(), u, c, 5);
+    EXPECT_GT(s, 0.0005);
+    EXPECT_LT(s, 0.003);
+    EXPECT_NEAR(u.y / u.x, 0.5, 1e-4);
+    EXPECT_EQ(0, w[3]);
+    EXPECT_GT(w[4], 0.5);
+
+    for (int i = 0; i < 20; ++i)  // exactly on a line: no spread, weights 1
+        points[static_cast<size_t>(i)] = DEVORU2(i, 2 * i);
+    EXPECT_LT(TukeyLineScale(20, points.data(), w.data(), u, c, 5), 1e-8);
+    EXPECT_EQ(std::vector<double>(20, 1), w);
+    EXPECT_EQ(0, TukeyLineScale(3, points.data(), w.data(), u, c, 5));
+    EXPECT_EQ(0, TukeyLineScale(20, points.data(), w.data(), u, c, 0));
+    EXPECT_EQ(-1, TukeyLineScale(1, points.data(), w.data(), u, c, 5));
+}

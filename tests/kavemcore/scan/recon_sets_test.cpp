@@ -536,6 +536,12 @@ TEST(DustMarker, BumpsGetTheirHeightConvexOutlinesNone)
     ASSERT_TRUE(MarkDust(nn, narrow.data(), v.data(), 0.0015, 1, true, false, false, true));
     EXPECT_EQ(2, CountOf(v, 0.0));
     EXPECT_EQ(nn - 2, CountOf(v, 0.5));
+    // Traversed the other way round the outline lies right of its hull
+    // chords: the depths are negative and nothing is marked.
+    std::vector<DEVORU2> reversed(box.rbegin(), box.rend());
+    v.assign(box.size(), -1);
+    ASSERT_TRUE(MarkDust(n, reversed.data(), v.data(), 0.0015, 300, true, true, false, false));
+    EXPECT_EQ(n, CountOf(v, 0.0));
     // A bump lower than the minimum height stays.
     const std::vector<DEVORU2> low = BumpedBox(0.002);
     v.assign(low.size(), -1);
