@@ -19,9 +19,12 @@
 #include "mainlib/FolderObjects.h"
 #include "mainlib/ProjectFilters.h"
 #include "mainlib/Stream.h"
+#include "glue_vc/Print.h"
 
 #include <algorithm>
 #include <memory>
+
+#include <unistd.h>
 
 namespace {
 
@@ -372,8 +375,16 @@ void ImportRecognisedProject(const char* path, const BASIS& T, PROPERTY_SET* opt
     RecognitionImportFactory factory;
     if (path)
         ReadProjectHeaderObjects(list, &file, types);
-    if (list.empty())
+    if (list.empty()) {
+        // A project without anything to import is no failure; a file that
+        // holds no project is.
+        const int handle = path ? OpenProjectFile(path) : -1;
+        if (handle < 0)
+            GetPrintFunction()("Cannot import project '%s': it is not a readable project file\n", path ? path : "");
+        else
+            ::close(handle);
         return;
+    }
     factory.load(list);
 
     std::vector<OBJECT*> loaded;

@@ -39,8 +39,8 @@ public:
     // 12 references and the solution list; from "MP02" the 12 history lists,
     // the process sub-tag ("MPP2" to "MPP6"), its head and the value
     // entries. It stops after the value entries (what follows is not needed
-    // and is passed over on a bounded stream). A tag or sub-tag outside its
-    // range, a count that cannot fit the bytes left or a short record throws
+    // and is passed over on a bounded stream). A tag or sub-tag that is none
+    // of the five, a count that cannot fit the bytes left or a short record throws
     // the stream error before anything is allocated for it; bagRef and
     // modelRef change only when the whole record was read.
     void read(STREAM& stream) override;
@@ -100,6 +100,7 @@ KAVEM_API int AddToScenePanel(OBJECT* panel, void* object);
 // Imports the earlier project at path into the current one, laying it onto
 // the new model by T (the earlier stone to the new one). options may be
 // null (every option at its fallback); without a source the defects and
-// layers are not attached. A file that cannot be read imports nothing
-// (the loader says why); a damaged record throws as the loader does.
+// layers are not attached. A file that holds no project imports nothing
+// and prints "Cannot import project '<path>': ..."; a damaged record
+// throws as the loader does, the current project left as it was.
 KAVEM_API void ImportRecognisedProject(const char* path, const BASIS& T, PROPERTY_SET* options, FIGURE_ENTRY* source);

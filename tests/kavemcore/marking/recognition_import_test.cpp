@@ -4,6 +4,7 @@
 // new model, with and without a source.
 
 #include "FigurePanelsSupport.h"
+#include "PrintCapture.h"
 #include "RichProject.h"
 #include "TempFolder.h"
 
@@ -24,6 +25,7 @@
 #include "document/PropertySet.h"
 #include "document/RecordInput.h"
 #include "glue_vc/EngineError.h"
+#include "glue_vc/Print.h"
 #include "mainlib/EngineError.h"
 #include "mainlib/Stream.h"
 #include "scan/Resemblance.h"
@@ -576,7 +578,12 @@ TEST_F(RecognitionImport, AMissingFileImportsNothing)
 {
     openScene();
     FIGURE_ENTRY* source = makeSource();
+    vt_test::CapturedPrint().clear();
+    const PRINT_FUNCTION before = GetPrintFunction();
+    SetPrintFunction(&vt_test::CapturePrint);
     ImportRecognisedProject(folder_.file("missing.mmd").c_str(), T_, nullptr, source);
+    SetPrintFunction(before);
+    EXPECT_NE(vt_test::CapturedPrint().find("Cannot import project '"), std::string::npos) << vt_test::CapturedPrint();
     ImportRecognisedProject(nullptr, T_, nullptr, source);
     EXPECT_EQ(panel_->solutionCount(), 0);
     EXPECT_TRUE(scene_->added.empty());
