@@ -4,6 +4,7 @@
 #include "Marking/Marking.h"
 #include "Marking/MarkingOutPanel.h"
 #include "Marking/MarkingPanelServices.h"
+#include "Marking/SetTwoDiamonds.h"
 #include "Photo/ScenePanels.h"
 #include "document/Bag.h"
 #include "document/DeleteObjects.h"
@@ -258,8 +259,6 @@ private:
     std::vector<int> types_;
 };
 
-BASIS Inverse(const BASIS& b) { return BASIS(~CONFORM(b), b.flags); }
-
 BASIS PlacementOf(OBJECT* figure)
 {
     BASIS b;
@@ -320,7 +319,7 @@ void AttachDefect(GROUP_DEFECT* defect, FIGURE_ENTRY* source)
         defect->placement = MovedPlacement(PlacementOf(owner), defect->placement);
         UnlinkObjects(defect, owner);
     }
-    defect->placement = MovedPlacement(Inverse(PlacementOf(source)), defect->placement);
+    defect->placement = MovedPlacement(InversePlacement(PlacementOf(source)), defect->placement);
     LinkParentChild(source, defect);
     ShowInScenes(defect);
 }

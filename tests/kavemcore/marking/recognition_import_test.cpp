@@ -12,6 +12,7 @@
 #include "Marking/Marking.h"
 #include "Marking/MarkingOutPanel.h"
 #include "Marking/RecognitionImport.h"
+#include "Marking/SetTwoDiamonds.h"
 #include "Photo/ScenePanels.h"
 #include "document/Bag.h"
 #include "document/DeleteObjects.h"
@@ -354,8 +355,6 @@ void ExpectPlacement(const BASIS& got, const BASIS& want, const char* what)
         EXPECT_LT(abs(a(p) - b(p)), 1e-9) << what;
 }
 
-BASIS Inverse(const BASIS& b) { return BASIS(~CONFORM(b), b.flags); }
-
 class RecognitionImport : public figure_panels::PanelTest {
 protected:
     void SetUp() override
@@ -497,7 +496,7 @@ TEST_F(RecognitionImport, LaysTheEarlierWorkOntoTheSource)
     auto* cloud = dynamic_cast<GROUP_DEFECT*>(dependant(source, "Cloud"));
     ASSERT_NE(cloud, nullptr);
     EXPECT_EQ(FindOwnerFigure(cloud), source);
-    ExpectPlacement(cloud->placement, MovedPlacement(Inverse(sourceAt_), MovedPlacement(roughMoved, cloudAt_)),
+    ExpectPlacement(cloud->placement, MovedPlacement(InversePlacement(sourceAt_), MovedPlacement(roughMoved, cloudAt_)),
                     "defect");
     EXPECT_TRUE(shown("Cloud"));
 
