@@ -29,25 +29,25 @@
 
 namespace {
 
-constexpr uint32_t Tag(const char (&t)[5])
+constexpr uint32_t ImportTag(const char (&t)[5])
 {
     return uint32_t(uint8_t(t[0])) | uint32_t(uint8_t(t[1])) << 8 | uint32_t(uint8_t(t[2])) << 16 |
         uint32_t(uint8_t(t[3])) << 24;
 }
 
-constexpr uint32_t kMP01 = Tag("MP01"), kMP02 = Tag("MP02"), kMP05 = Tag("MP05");
-constexpr uint32_t kMPP2 = Tag("MPP2"), kMPP6 = Tag("MPP6");
+constexpr uint32_t kImportMP01 = ImportTag("MP01"), kImportMP02 = ImportTag("MP02"), kImportMP05 = ImportTag("MP05");
+constexpr uint32_t kImportMPP2 = ImportTag("MPP2"), kImportMPP6 = ImportTag("MPP6");
 
 // One of the tags first .. last, which differ only in their last digit:
 // another text between them as numbers ("OP01") is none of them.
-bool IsTagOf(uint32_t tag, uint32_t first, uint32_t last)
+bool ImportIsTagOf(uint32_t tag, uint32_t first, uint32_t last)
 {
     return tag >= first && tag <= last && (tag & 0x00FFFFFFu) == (first & 0x00FFFFFFu);
 }
-constexpr int kPanelHeadBytes = 24;
-constexpr int kBagEntry = 8, kModelEntry = 11;
+constexpr int kImportPanelHeadBytes = 24;
+constexpr int kImportBagEntry = 8, kImportModelEntry = 11;
 
-void SkipBytes(STREAM& stream, uint32_t n)
+void ImportSkipBytes(STREAM& stream, uint32_t n)
 {
     // In pieces, so that a short stream fails at its end.
     while (n > 0) {
@@ -57,10 +57,10 @@ void SkipBytes(STREAM& stream, uint32_t n)
     }
 }
 
-void SkipString(STREAM& stream) { SkipBytes(stream, stream.readCount(1)); }
+void ImportSkipString(STREAM& stream) { ImportSkipBytes(stream, stream.readCount(1)); }
 
 // A list of references (a count and the ids); the first object, or null.
-OBJECT* ReadFirstOfList(STREAM& stream)
+OBJECT* ImportReadFirstOfList(STREAM& stream)
 {
     const uint32_t n = stream.readCount(4);
     OBJECT* first = nullptr;
@@ -79,40 +79,40 @@ OBJECT* ReadFirstOfList(STREAM& stream)
 
 void MARKING_STATE_READER::read(STREAM& stream)
 {
-    SkipBytes(stream, kPanelHeadBytes);
-    SkipString(stream);
+    ImportSkipBytes(stream, kImportPanelHeadBytes);
+    ImportSkipString(stream);
     const uint32_t tag = ReadU32(stream);
-    if (!IsTagOf(tag, kMP01, kMP05))
+    if (!ImportIsTagOf(tag, kImportMP01, kImportMP05))
         ThrowStreamError();
-    SkipBytes(stream, 8);
+    ImportSkipBytes(stream, 8);
     for (int i = 0; i < 12; ++i) {
         OBJECT* dropped = nullptr;
         stream.readObjectRef(dropped);
     }
-    ReadFirstOfList(stream);  // the solutions
+    ImportReadFirstOfList(stream);  // the solutions
     OBJECT* bag = nullptr;
     OBJECT* model = nullptr;
-    if (tag >= kMP02) {
+    if (tag >= kImportMP02) {
         for (int i = 0; i < 12; ++i)
-            ReadFirstOfList(stream);
+            ImportReadFirstOfList(stream);
         const uint32_t subTag = ReadU32(stream);
-        if (!IsTagOf(subTag, kMPP2, kMPP6))
+        if (!ImportIsTagOf(subTag, kImportMPP2, kImportMPP6))
             ThrowStreamError();
-        SkipBytes(stream, 4);
+        ImportSkipBytes(stream, 4);
         const uint32_t k = stream.readCount(4);
         for (uint32_t i = 0; i < k; ++i)
-            SkipBytes(stream, 4);
+            ImportSkipBytes(stream, 4);
         // Each entry holds at least its list count and its text length.
         const uint32_t m = stream.readCount(8);
         // The entries after the twelfth are of no use here; the rest of
         // the record (whose "MPP4" and "MP04" parts only their own readers
         // know) is passed over.
-        for (uint32_t i = 0; i < m && i <= uint32_t(kModelEntry); ++i) {
-            OBJECT* first = ReadFirstOfList(stream);
-            SkipString(stream);
-            if (i == uint32_t(kBagEntry))
+        for (uint32_t i = 0; i < m && i <= uint32_t(kImportModelEntry); ++i) {
+            OBJECT* first = ImportReadFirstOfList(stream);
+            ImportSkipString(stream);
+            if (i == uint32_t(kImportBagEntry))
                 bag = first;
-            else if (i == uint32_t(kModelEntry))
+            else if (i == uint32_t(kImportModelEntry))
                 model = first;
         }
     }
@@ -129,9 +129,12 @@ const char* MARKING_STATE_READER::getTypeName() const { return "Marking Panel st
 
 namespace {
 
-RecognitionImportFactory* gLoadingFactory = nullptr;
+RecognitionImportFactory* gImportLoadingFactory = nullptr;
 
-OBJECT* CreateThroughFactory(int type) { return gLoadingFactory ? gLoadingFactory->create(type) : nullptr; }
+OBJECT* ImportCreateThroughFactory(int type)
+{
+    return gImportLoadingFactory ? gImportLoadingFactory->create(type) : nullptr;
+}
 
 }  // namespace
 
@@ -169,10 +172,10 @@ int RecognitionImportFactory::load(const std::vector<OBJECT*>& list)
 {
     struct Active {
         RecognitionImportFactory* previous;
-        explicit Active(RecognitionImportFactory* f) : previous(gLoadingFactory) { gLoadingFactory = f; }
-        ~Active() { gLoadingFactory = previous; }
+        explicit Active(RecognitionImportFactory* f) : previous(gImportLoadingFactory) { gImportLoadingFactory = f; }
+        ~Active() { gImportLoadingFactory = previous; }
     } active(this);
-    return LoadListedObjects(list, 0, &CreateThroughFactory);
+    return LoadListedObjects(list, 0, &ImportCreateThroughFactory);
 }
 
 MARKING_STATE_READER* RecognitionImportFactory::reader() const
@@ -214,11 +217,11 @@ int AddToScenePanel(OBJECT* panel, void* object)
 
 namespace {
 
-struct IMPORT_OPTIONS {
+struct IMPORT_CHOICES {
     bool markings = true, models = false, defects = true, layers = true, inclusions = true;
 };
 
-bool ReadOption(PROPERTY_SET* set, int id, bool fallback)
+bool ImportReadOption(PROPERTY_SET* set, int id, bool fallback)
 {
     int value = fallback ? 1 : 0;
     if (set && set->getValue(id, PROPERTY_BOOL, &value) != 0)
@@ -226,21 +229,21 @@ bool ReadOption(PROPERTY_SET* set, int id, bool fallback)
     return value != 0;
 }
 
-IMPORT_OPTIONS ReadOptions(PROPERTY_SET* set)
+IMPORT_CHOICES ImportReadOptions(PROPERTY_SET* set)
 {
-    IMPORT_OPTIONS o;
-    o.markings = ReadOption(set, IMPORT_OPTION_MARKINGS, true);
-    o.models = ReadOption(set, IMPORT_OPTION_MODELS, false);
-    o.defects = ReadOption(set, IMPORT_OPTION_DEFECTS, true);
-    o.layers = ReadOption(set, IMPORT_OPTION_LAYERS, true);
-    o.inclusions = ReadOption(set, IMPORT_OPTION_INCLUSIONS, true);
+    IMPORT_CHOICES o;
+    o.markings = ImportReadOption(set, IMPORT_OPTION_MARKINGS, true);
+    o.models = ImportReadOption(set, IMPORT_OPTION_MODELS, false);
+    o.defects = ImportReadOption(set, IMPORT_OPTION_DEFECTS, true);
+    o.layers = ImportReadOption(set, IMPORT_OPTION_LAYERS, true);
+    o.inclusions = ImportReadOption(set, IMPORT_OPTION_INCLUSIONS, true);
     return o;
 }
 
 // Admits the import's object types.
-class ImportTypes : public ProjectTypeFilter {
+class ImportAdmittedTypes : public ProjectTypeFilter {
 public:
-    explicit ImportTypes(const IMPORT_OPTIONS& o)
+    explicit ImportAdmittedTypes(const IMPORT_CHOICES& o)
     {
         add({OCTAHEDRON_ENTRY_TYPE, POLYHEDRON_ENTRY_TYPE, BAG_TYPE, MARKING_PANEL_TYPE});
         if (o.markings)
@@ -259,7 +262,7 @@ private:
     std::vector<int> types_;
 };
 
-BASIS PlacementOf(OBJECT* figure)
+BASIS ImportPlacementOf(OBJECT* figure)
 {
     BASIS b;
     static_cast<FIGURE_ENTRY*>(figure)->getBasis(b);
@@ -267,7 +270,7 @@ BASIS PlacementOf(OBJECT* figure)
 }
 
 // The object loaded for a listed entry, or null.
-OBJECT* LoadedObject(OBJECT* item)
+OBJECT* ImportLoadedObject(OBJECT* item)
 {
     if (!item || item->getType() != PROJECT_ENTRY_TYPE)
         return nullptr;
@@ -275,10 +278,10 @@ OBJECT* LoadedObject(OBJECT* item)
     return held.empty() ? nullptr : held.front();
 }
 
-void ShowInScenes(OBJECT* object) { ForEachScenePanel(&AddToScenePanel, object); }
+void ImportShowInScenes(OBJECT* object) { ForEachScenePanel(&AddToScenePanel, object); }
 
 // First pass: everything loaded laid onto the new model.
-void MoveByTransform(OBJECT* x, const BASIS& T, DIAMOND_ENTRY* carrier)
+void ImportMoveByTransform(OBJECT* x, const BASIS& T, DIAMOND_ENTRY* carrier)
 {
     if (IsFigure(x)) {
         static_cast<FIGURE_ENTRY*>(x)->move(T);
@@ -302,7 +305,7 @@ void MoveByTransform(OBJECT* x, const BASIS& T, DIAMOND_ENTRY* carrier)
 }
 
 // The marking panel takes a copy of the marking as a solution.
-void GiveMarkingToPanel(const MARKING& marking)
+void ImportGiveMarkingToPanel(const MARKING& marking)
 {
     MarkingOutPanel* panel = GetMarkingPanel();
     if (!panel)
@@ -313,33 +316,33 @@ void GiveMarkingToPanel(const MARKING& marking)
         delete copy;
 }
 
-void AttachDefect(GROUP_DEFECT* defect, FIGURE_ENTRY* source)
+void ImportAttachDefect(GROUP_DEFECT* defect, FIGURE_ENTRY* source)
 {
     if (OBJECT* owner = FindOwnerFigure(defect)) {
-        defect->placement = MovedPlacement(PlacementOf(owner), defect->placement);
+        defect->placement = MovedPlacement(ImportPlacementOf(owner), defect->placement);
         UnlinkObjects(defect, owner);
     }
-    defect->placement = MovedPlacement(InversePlacement(PlacementOf(source)), defect->placement);
+    defect->placement = MovedPlacement(InversePlacement(ImportPlacementOf(source)), defect->placement);
     LinkParentChild(source, defect);
-    ShowInScenes(defect);
+    ImportShowInScenes(defect);
 }
 
-void AttachLayer(OBJECT_LAYER* layer, FIGURE_ENTRY* source)
+void ImportAttachLayer(OBJECT_LAYER* layer, FIGURE_ENTRY* source)
 {
-    CONFORM e = ~CONFORM(PlacementOf(source));
+    CONFORM e = ~CONFORM(ImportPlacementOf(source));
     if (OBJECT* owner = FindOwnerFigure(layer)) {
-        e = e >> CONFORM(PlacementOf(owner));
+        e = e >> CONFORM(ImportPlacementOf(owner));
         UnlinkObjects(layer, owner);
     }
     LinkParentChild(source, layer);
     layer->setFromPlanes(e);
     layer->update();
-    ShowInScenes(layer);
+    ImportShowInScenes(layer);
 }
 
 // The entries of the stored bag whose objects stayed, handed to the
 // marking panel's environment.
-void HandOverBag(OBJECT* stored, const std::vector<OBJECT*>& kept)
+void ImportHandOverBag(OBJECT* stored, const std::vector<OBJECT*>& kept)
 {
     if (!IsBag(stored))
         return;
@@ -358,8 +361,8 @@ void HandOverBag(OBJECT* stored, const std::vector<OBJECT*>& kept)
 
 void ImportRecognisedProject(const char* path, const BASIS& T, PROPERTY_SET* options, FIGURE_ENTRY* source)
 {
-    const IMPORT_OPTIONS o = ReadOptions(options);
-    ImportTypes types(o);
+    const IMPORT_CHOICES o = ImportReadOptions(options);
+    ImportAdmittedTypes types(o);
     Directory file;
     file.setPath(path ? path : "");
     std::vector<OBJECT*> list;
@@ -388,12 +391,12 @@ void ImportRecognisedProject(const char* path, const BASIS& T, PROPERTY_SET* opt
 
     std::vector<OBJECT*> loaded;
     for (OBJECT* item : list)
-        if (OBJECT* x = LoadedObject(item))
+        if (OBJECT* x = ImportLoadedObject(item))
             loaded.push_back(x);
 
     DIAMOND_ENTRY* carrier = MakeDefaultBrilliantFigure();
     for (OBJECT* x : loaded)
-        MoveByTransform(x, T, carrier);
+        ImportMoveByTransform(x, T, carrier);
 
     OBJECT imported, stored;
     if (carrier)
@@ -401,15 +404,15 @@ void ImportRecognisedProject(const char* path, const BASIS& T, PROPERTY_SET* opt
     std::vector<OBJECT*> kept;  // defects and layers that stay
     for (OBJECT* x : loaded) {
         if (o.markings && IsMarking(x)) {
-            GiveMarkingToPanel(*static_cast<MARKING*>(x));
+            ImportGiveMarkingToPanel(*static_cast<MARKING*>(x));
             LinkObjects(&imported, x);
         } else if ((o.inclusions && IsInclusion3D(x)) || (o.models && IsFigure(x))) {
-            ShowInScenes(x);
+            ImportShowInScenes(x);
         } else if (o.defects && source && IsGroupDefect(x)) {
-            AttachDefect(static_cast<GROUP_DEFECT*>(x), source);
+            ImportAttachDefect(static_cast<GROUP_DEFECT*>(x), source);
             kept.push_back(x);
         } else if (o.layers && source && IsLayer(x)) {
-            AttachLayer(static_cast<OBJECT_LAYER*>(x), source);
+            ImportAttachLayer(static_cast<OBJECT_LAYER*>(x), source);
             kept.push_back(x);
         } else if (IsLayer(x) || IsDiamondStorage(x)) {
             LinkObjects(&stored, x);
@@ -418,7 +421,7 @@ void ImportRecognisedProject(const char* path, const BASIS& T, PROPERTY_SET* opt
         }
     }
     if (MARKING_STATE_READER* reader = factory.reader(); reader && reader->wasRead())
-        HandOverBag(reader->bagRef, kept);
+        ImportHandOverBag(reader->bagRef, kept);
     DeleteObject(&imported);
     DeleteObject(&stored);
 }

@@ -11,14 +11,14 @@
 
 namespace {
 
-void Tell(RESEMBLANCE_PROGRESS* progress, double fraction)
+void ResemblanceTell(RESEMBLANCE_PROGRESS* progress, double fraction)
 {
     if (progress)
         progress->progress(fraction);
 }
 
 // The carats of a polyhedron at the scale; 0 for none.
-double Carats(POLYHEDRON* polyhedron, double scale)
+double ResemblanceCarats(POLYHEDRON* polyhedron, double scale)
 {
     if (!polyhedron || !polyhedron->hasContent())
         return 0.0;
@@ -26,14 +26,14 @@ double Carats(POLYHEDRON* polyhedron, double scale)
     return CaratsFromVolume(polyhedron->volume(), scale);
 }
 
-double Clamp(double v) { return std::clamp(v, -1.0, 1.0); }
+double ResemblanceClamp(double v) { return std::clamp(v, -1.0, 1.0); }
 
 }  // namespace
 
 void MeasureResemblance(FIGURE_ENTRY* source, FIGURE_ENTRY* import, RESEMBLANCE_PROGRESS* progress, RESEMBLANCE& out)
 {
     out = RESEMBLANCE{};
-    Tell(progress, 0.0);
+    ResemblanceTell(progress, 0.0);
     const bool measurable = source && import && source->placed && import->placed && source->placed->polyhedron &&
         import->placed->polyhedron;
     if (measurable) {
@@ -46,36 +46,36 @@ void MeasureResemblance(FIGURE_ENTRY* source, FIGURE_ENTRY* import, RESEMBLANCE_
             moved->vertices[i] = toSource(moved->vertices[i]);
         moved->dropGeometryCaches();
         moved->computeSidePlanes();
-        Tell(progress, 0.1);
+        ResemblanceTell(progress, 0.1);
 
         USERDIAMOND hulls;
         std::unique_ptr<POLYHEDRON> hullImport(hulls.convexHull(moved.get()));
-        Tell(progress, 0.2);
+        ResemblanceTell(progress, 0.2);
         std::unique_ptr<POLYHEDRON> hullSource(hulls.convexHull(&sourceBody));
-        Tell(progress, 0.3);
+        ResemblanceTell(progress, 0.3);
         std::unique_ptr<POLYHEDRON> common(IntersectPolyhedra(*moved, sourceBody));
-        Tell(progress, 0.6);
+        ResemblanceTell(progress, 0.6);
         std::unique_ptr<POLYHEDRON> commonHull;
         if (hullImport && hullSource)
             commonHull.reset(IntersectPolyhedra(*hullImport, *hullSource));
-        Tell(progress, 0.9);
+        ResemblanceTell(progress, 0.9);
 
         const double s = sourcePlacement.scale;
-        const double mI = Carats(moved.get(), s);
+        const double mI = ResemblanceCarats(moved.get(), s);
         const double mS = CaratsFromVolume(sourceBody.volume(), s);
-        const double hI = Carats(hullImport.get(), s);
-        const double hS = Carats(hullSource.get(), s);
-        const double mX = Carats(common.get(), s);
-        const double mY = Carats(commonHull.get(), s);
+        const double hI = ResemblanceCarats(hullImport.get(), s);
+        const double hS = ResemblanceCarats(hullSource.get(), s);
+        const double mX = ResemblanceCarats(common.get(), s);
+        const double mY = ResemblanceCarats(commonHull.get(), s);
         if (mS + mI > 1e-8) {
-            out.modelMismatching = Clamp(2.0 - 4.0 * mX / (mS + mI));
-            out.massDifference = Clamp(2.0 * (mS - mI) / (mS + mI));
+            out.modelMismatching = ResemblanceClamp(2.0 - 4.0 * mX / (mS + mI));
+            out.massDifference = ResemblanceClamp(2.0 * (mS - mI) / (mS + mI));
             out.valid |= RESEMBLANCE_MODEL_VALID | RESEMBLANCE_MASS_VALID;
         }
         if (hI + hS > 1e-8) {
-            out.convexMismatching = Clamp(2.0 - 4.0 * mY / (hI + hS));
+            out.convexMismatching = ResemblanceClamp(2.0 - 4.0 * mY / (hI + hS));
             out.valid |= RESEMBLANCE_CONVEX_VALID;
         }
     }
-    Tell(progress, 1.0);
+    ResemblanceTell(progress, 1.0);
 }
