@@ -143,6 +143,10 @@ KAVEM_API int ReadProjectHeaderObjects(std::vector<OBJECT*>& list, Directory* fi
 // when none was). Raises the loaded event at the end unless list is empty.
 // Answers how many of the items were loaded.
 KAVEM_API int ReloadProject(const std::vector<OBJECT*>& list, int clear);
+// ReloadProject with the objects made by creator (null: the reload's own,
+// which reads the workspace record by its merge reader). A creator's null
+// answer makes no object for that entry.
+KAVEM_API int LoadListedObjects(const std::vector<OBJECT*>& list, int clear, PROJECT_CREATOR creator);
 // The text and flags of the file's project comment (type 0x1302, the last
 // one in the file; reading it also makes it the current project's comment);
 // false when the file holds no project, no comment or a damaged one.

@@ -745,7 +745,7 @@ void ForgetLoaded(PROJECT_ENTRY* member)
 
 // Loads from path the directory entries of the members' ids, one entry per
 // member; answers the number of objects made.
-int LoadEntryGroup(const char* path, const std::vector<PROJECT_ENTRY*>& group)
+int LoadEntryGroup(const char* path, const std::vector<PROJECT_ENTRY*>& group, PROJECT_CREATOR creator)
 {
     for (PROJECT_ENTRY* member : group)
         ForgetLoaded(member);
@@ -763,7 +763,7 @@ int LoadEntryGroup(const char* path, const std::vector<PROJECT_ENTRY*>& group)
                 break;
             }
     GroupReferences references(entries, owners);
-    LoadChosenObjects(path, file.fd, entries, AcceptAllTypesFilter, &ReloadCreator, &references, &chosen, false, 0);
+    LoadChosenObjects(path, file.fd, entries, AcceptAllTypesFilter, creator, &references, &chosen, false, 0);
     int loaded = 0;
     for (const ObjectDirectoryEntry& e : entries)
         loaded += e.object ? 1 : 0;
@@ -808,7 +808,7 @@ int LoadNamedObjects(const char* path, const char* const* names, int count)
                 delete e;
         }
     } temporaries{group};
-    return LoadEntryGroup(path, group);
+    return LoadEntryGroup(path, group, &ReloadCreator);
 }
 
 int ReadProjectObject(const char* path, OBJECT* object)
@@ -912,6 +912,13 @@ int ReadProjectHeaderObjects(std::vector<OBJECT*>& list, Directory* file, Projec
 
 int ReloadProject(const std::vector<OBJECT*>& list, int clear)
 {
+    return LoadListedObjects(list, clear, nullptr);
+}
+
+int LoadListedObjects(const std::vector<OBJECT*>& list, int clear, PROJECT_CREATOR creator)
+{
+    if (!creator)
+        creator = &ReloadCreator;
     if (clear)
         ClearProject();
     std::vector<bool> done(list.size(), false);
@@ -940,7 +947,7 @@ int ReloadProject(const std::vector<OBJECT*>& list, int clear)
                 group.push_back(entry);
             }
         }
-        loaded += LoadEntryGroup(path, group);
+        loaded += LoadEntryGroup(path, group, creator);
     }
     if (!list.empty())
         RaiseEvent(EVENT_PROJECT_LOADED, nullptr);
