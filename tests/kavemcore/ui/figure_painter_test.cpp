@@ -383,6 +383,74 @@ TEST_F(Painter, BonesSplitAtTheInnerFigure)
     painter.setInnerFigure(nullptr);
 }
 
+// 11 octagons stacked from z = -0.9 up by 0.15, closed below by the lowest
+// and above by an apex at z = 1: 89 vertices and 176 bones, as the
+// standard brilliant.
+POLYHEDRON* BrilliantSizedBody()
+{
+    std::vector<uint16_t> loops;
+    for (int i = 7; i >= 0; --i)
+        loops.push_back(static_cast<uint16_t>(i));
+    loops.push_back(7);
+    for (int r = 0; r < 10; ++r)
+        for (int i = 0; i < 8; ++i) {
+            const int j = (i + 1) % 8;
+            for (int v : {8 * r + i, 8 * r + j, 8 * r + 8 + j, 8 * r + 8 + i, 8 * r + i})
+                loops.push_back(static_cast<uint16_t>(v));
+        }
+    for (int i = 0; i < 8; ++i)
+        for (int v : {80 + i, 80 + (i + 1) % 8, 88, 80 + i})
+            loops.push_back(static_cast<uint16_t>(v));
+    loops.push_back(0xFFFF);
+    auto* p = new POLYHEDRON(loops.data());
+    for (int r = 0; r < 11; ++r)
+        for (int i = 0; i < 8; ++i) {
+            const double z = -0.9 + 0.15 * r, a = M_PI * i / 4;
+            const double radius = std::sqrt(1 - z * z);
+            p->vertices[8 * r + i] = DEVORU(radius * std::cos(a), radius * std::sin(a), z);
+        }
+    p->vertices[88] = DEVORU(0, 0, 1);
+    p->computeSidePlanes();
+    return p;
+}
+
+TEST(BoneSplit, TheBrilliantTestsOnlyTheSidesOfItsZones)
+{
+    std::unique_ptr<POLYHEDRON> stone(BrilliantSizedBody());
+    ASSERT_EQ(stone->vertexCount, 89);
+    ASSERT_EQ(stone->boneCount, 176);
+    PLACED_POLYHEDRON model(stone.get(), BASIS());
+    BONE_SPLIT_TABLE table(stone.get());
+    struct Case {
+        DEVORU low, high;
+        int processed, ignored, flag;
+    } cases[] = {
+        // Wholly below the lowest level: no side is tested, all outside.
+        {{-2, -2, -5}, {2, 2, -3}, 0, 176 * 6, 1},
+        // Round it all: the four upright sides reach every zone, the top
+        // (zone 4) and bottom (zone 0) none.
+        {{-2, -2, -2}, {2, 2, 2}, 176 * 4, 176 * 2, 0},
+    };
+    for (const Case& c : cases) {
+        std::unique_ptr<POLYHEDRON> box(MakeBoxPolyhedron(c.low, c.high));
+        PLACED_POLYHEDRON body(box.get(), BASIS());
+        SplitBonesByBody(table, model, &body);
+        EXPECT_EQ(table.processed, c.processed) << c.low.z;
+        EXPECT_EQ(table.ignored, c.ignored) << c.low.z;
+        BONE_SEGMENT_ITERATOR it(table);
+        DEVORU a, b;
+        int flag = -1, pieces = 0, flagged = 0;
+        for (int bone = 0; bone < 176; ++bone)
+            for (bool more = it.startBone(bone); more; more = it.next()) {
+                it.get(a, b, flag);
+                ++pieces;
+                flagged += flag == c.flag;
+            }
+        EXPECT_EQ(pieces, 176);
+        EXPECT_EQ(flagged, 176);
+    }
+}
+
 TEST_F(Painter, TheInnerFigureIsSeenThroughTheFrontSides)
 {
     std::unique_ptr<POLYHEDRON> small(vt_test::MakeCube(0.3));
