@@ -490,10 +490,18 @@ void POLYHEDRON_PAINTER::drawTraced(SCENE_VIEW_PAINTER& out, const BASIS& basis,
     const bool ownColours = HasOwnSideColours(placed) != 0;
     std::vector<SIDE_IMAGE_PIECE> pieces;
     std::vector<double> xy;
+    // A stone that is not convex has its paths checked against hiding sides.
+    const CONVEX_BONE_FLAGS* convexity = placed->polyhedron->convexBoneFlags();
+    const std::unique_ptr<CONCAVE_TRACE, void (*)(CONCAVE_TRACE*)> concave(
+        convexity && !convexity->allConvex ? PrepareConcaveTrace(stone) : nullptr, &FreeConcaveTrace);
     for (int side = 0; side < stone.sideCount; ++side) {
         pieces.clear();
-        TraceSideImages(side, stone, v, depth - 1, GetRefractiveIndex(), selection, lights.data(),
-                        static_cast<int>(lights.size()), pieces);
+        if (concave)
+            TraceSideImagesConcave(*concave, side, v, depth - 1, GetRefractiveIndex(), selection, lights.data(),
+                                   static_cast<int>(lights.size()), pieces);
+        else
+            TraceSideImages(side, stone, v, depth - 1, GetRefractiveIndex(), selection, lights.data(),
+                            static_cast<int>(lights.size()), pieces);
         for (const SIDE_IMAGE_PIECE& piece : pieces) {
             const size_t n = piece.points.size();
             xy.resize(2 * n);

@@ -546,12 +546,13 @@ TEST_F(Painter, FilledAndShadedPictures)
     painter.setMode(0x41);  // light set 4, one pass
     Picture shaded;
     painter.draw(shaded.out, view, 70, 70, 128, 128, nullptr);
-    // Three front sides in greys (two lit to white), no bones over them.
+    // The three front sides show the sides behind them in the greys of
+    // those sides' lights; no bones over them.
     std::vector<int> greys;
     for (int i = 0; i < 256 * 256; ++i)
         if (int v = shaded.image.pixels()[i]; v && std::find(greys.begin(), greys.end(), v) == greys.end())
             greys.push_back(v);
-    EXPECT_EQ(greys.size(), 2u);
+    EXPECT_EQ(greys.size(), 3u);
     EXPECT_EQ(shaded.canvas.lines.size(), 0u);
     ExpectGolden(shaded, "painter_shaded.pgm");
 
