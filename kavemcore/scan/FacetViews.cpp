@@ -106,7 +106,9 @@ void TraceFacetPieces(int side, const POLYHEDRON& stone, const POLYHEDRON& targe
     if (target.vertexCount && facetBox.overlaps(frame.box(target, nullptr))) {
         for (int j = target.sideCount - 1; j >= 0; --j) {
             const POLY_SIDE& s = target.sides[j];
-            if (!((d | s.plane.normal) > 0) || BoundedSideLoopLength(s.loop, target.vertexCount) < 4)
+            // A side beside the facet along d would be clipped away.
+            if (!((d | s.plane.normal) > 0) || BoundedSideLoopLength(s.loop, target.vertexCount) < 4 ||
+                !facetBox.overlaps(frame.box(target, s.loop)))
                 continue;
             candidates.emplace_back();
             FacetTracePiece& c = candidates.back();

@@ -41,33 +41,6 @@ int SideOf(const POLYHEDRON& p, const DEVORU& n, double d)
     return -1;
 }
 
-// A U of [0, 3]^2 less [1, 2] x [1, 3], from z = 0 to 1: the gap between
-// its arms opens upwards in y.
-std::unique_ptr<POLYHEDRON> UPrism()
-{
-    const double profile[8][2] = {{0, 0}, {3, 0}, {3, 3}, {2, 3}, {2, 1}, {1, 1}, {1, 3}, {0, 3}};
-    std::vector<uint16_t> loops;
-    for (int i = 7; i >= 0; --i)
-        loops.push_back(static_cast<uint16_t>(i));
-    loops.push_back(7);
-    for (int i = 0; i < 8; ++i)
-        loops.push_back(static_cast<uint16_t>(8 + i));
-    loops.push_back(8);
-    for (int i = 0; i < 8; ++i) {
-        const int j = (i + 1) % 8;
-        for (int v : {i, j, 8 + j, 8 + i, i})
-            loops.push_back(static_cast<uint16_t>(v));
-    }
-    loops.push_back(0xFFFF);
-    auto p = std::make_unique<POLYHEDRON>(loops.data());
-    for (int i = 0; i < 8; ++i) {
-        p->vertices[i] = DEVORU(profile[i][0], profile[i][1], 0);
-        p->vertices[8 + i] = DEVORU(profile[i][0], profile[i][1], 1);
-    }
-    p->computeSidePlanes();
-    return p;
-}
-
 }  // namespace facet_views_test
 
 using namespace facet_views_test;
@@ -131,6 +104,7 @@ TEST(SideImages, TheConcaveTraceDropsSidesHiddenBehindNearerOnes)
     // Through the right arm's outer side the gap's wall (x = 2) is the way
     // out; the left arm's outer side (x = 0) lies behind it.
     const auto u = UPrism();
+    ASSERT_TRUE(u);
     const int right = SideOf(*u, DEVORU(1, 0, 0), -3), wall = SideOf(*u, DEVORU(-1, 0, 0), 2),
               left = SideOf(*u, DEVORU(-1, 0, 0), 0);
     ASSERT_GE(right, 0);

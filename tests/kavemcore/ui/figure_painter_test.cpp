@@ -2,6 +2,7 @@
 // painter's classes and pictures, and the mouse modes with the drag of
 // the selection and the MOUSE panel.
 
+#include "../Geometry/PolyhedronTestSupport.h"
 #include "FigurePanelsSupport.h"
 #include "SdlInput.h"
 
@@ -571,6 +572,26 @@ TEST_F(Painter, FilledAndShadedPictures)
     EXPECT_EQ(traced.canvas.lines.front().colour, edge);
     EXPECT_NE(traced.canvas.lines.back().colour, edge);
     EXPECT_EQ(traced.canvas.count(true), 0);
+}
+
+TEST(PainterTrace, AStoneNotConvexHidesTheSidesBehindNearerOnes)
+{
+    // Along x the U's two sides facing +x each see one side through the
+    // stone; the convex trace would also give the side behind the gap or
+    // behind the eye.
+    std::unique_ptr<POLYHEDRON> u = polytest::UPrism();
+    PLACED_POLYHEDRON placed(u.get(), BASIS());
+    placed.defaultColour = 200;
+    POLYHEDRON_PAINTER painter(&placed, 0);
+    painter.setMode(0x01);
+    Picture traced;
+    painter.draw(traced.out, BASIS(), 40, 40, 128, 128, nullptr);
+    const int c = PaletteColor(200);
+    const int edge = NearestPaletteIndex(((c >> 16) & 255) / 3, ((c >> 8) & 255) / 3, (c & 255) / 3);
+    int outlines = 0;
+    for (const RecordingCanvas::LINE& l : traced.canvas.lines)
+        outlines += l.colour == edge;
+    EXPECT_EQ(outlines, 8);
 }
 
 // ---- mouse modes and drag ------------------------------------------------------------------
