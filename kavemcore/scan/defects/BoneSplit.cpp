@@ -4,6 +4,7 @@
 #include "Geometry/polyhedron/SideLoops.h"
 #include "Geometry/polyhedron/SidePolygons.h"
 #include "document/Figures.h"
+#include "mainlib/TerminalOutput.h"
 #include "optimise/DistanceCaches.h"
 
 #include <algorithm>
@@ -150,5 +151,13 @@ void SplitBonesByBody(BONE_SPLIT_TABLE& table, const PLACED_POLYHEDRON& model, c
             flags.push_back(inside.isInside(b + (a - b) * m) ? 0 : 1);
         }
         table.setRow(i, static_cast<int>(flags.size()), splits.data() + 1, flags.data());
+    }
+    // The counts go to the terminal while the link debug panel's "Link"
+    // switch is on.
+    if (brilliant && DebugValueTraceSwitch.load()) {
+        DebugPrintValue("was processed = ", table.processed);
+        terminal_printf("\n");
+        DebugPrintValue("was ignored = ", table.ignored);
+        terminal_printf("\n");
     }
 }

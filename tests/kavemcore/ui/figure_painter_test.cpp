@@ -4,6 +4,7 @@
 
 #include "../Geometry/PolyhedronTestSupport.h"
 #include "FigurePanelsSupport.h"
+#include "../polyfunctions/TerminalCapture.h"
 #include "SdlInput.h"
 
 #include "Photo/SceneObjects.h"
@@ -450,6 +451,18 @@ TEST(BoneSplit, TheBrilliantTestsOnlyTheSidesOfItsZones)
         EXPECT_EQ(pieces, 176);
         EXPECT_EQ(flagged, 176);
     }
+    // With the "Link" switch on the counts go to the terminal.
+    const int saved = DebugValueTraceSwitch.exchange(1);
+    std::string printed;
+    {
+        polytest::TerminalCapture terminal;
+        std::unique_ptr<POLYHEDRON> box(MakeBoxPolyhedron(DEVORU(-2, -2, -5), DEVORU(2, 2, -3)));
+        PLACED_POLYHEDRON body(box.get(), BASIS());
+        SplitBonesByBody(table, model, &body);
+        printed = terminal.received;
+    }
+    DebugValueTraceSwitch = saved;
+    EXPECT_EQ(printed, "was processed = 0.0000\nwas ignored = 1056.0000\n");
 }
 
 TEST_F(Painter, TheInnerFigureIsSeenThroughTheFrontSides)
