@@ -418,6 +418,33 @@ TEST_F(WindowControlTest, AShownFigureIsDrawnInItsSceneWindow)
     EXPECT_EQ(0, FigurePixels(picture, SCENE_BACKGROUND));
 }
 
+TEST_F(WindowControlTest, TheShowMenusModesRedrawTheSceneShaded)
+{
+    WINDOW_CONTROL* control = openScene();
+    ASSERT_NE(nullptr, control);
+    POLYHEDRON_ENTRY* f = figure("f");
+    control->addEntry(f);
+    auto* row = static_cast<FIGURE_ROW*>(RowOf(control, f));
+    if (!row->view)
+        row->clickShow();
+    ASSERT_NE(nullptr, row->view);
+    const GRAY_IMAGE* picture = control->getSceneWindow()->scenePicture->getImage();
+    const int wire = FigurePixels(picture, SCENE_BACKGROUND);
+    // "Ray: Refraction" (one pass), then "Light: Light 9": the front sides
+    // are filled in the greys of their lights.
+    for (const auto& [submenu, item] :
+         {std::pair<const char*, const char*>{"Ray: No Refraction", "Refraction"}, {"Light: Off", "Light 9"}}) {
+        ShowPopupMenuAtMouse([](MENU* menu, void* r) { static_cast<FIGURE_ROW*>(r)->fillShowMenu(menu); }, row);
+        auto* entry = static_cast<SUBMENU_ITEM*>(GetPopupMenu(GetPopupMenuCount() - 1)->findItem(submenu));
+        ASSERT_NE(nullptr, entry) << submenu;
+        ASSERT_NE(nullptr, entry->openSubmenu());
+        ChooseFromNewestPopup(item);
+        CloseAllPopupMenus();
+    }
+    EXPECT_EQ(0x41, row->view->displayMode & 0xFF);
+    EXPECT_GT(FigurePixels(picture, SCENE_BACKGROUND), 2 * wire);
+}
+
 TEST_F(WindowControlTest, ALiveWindowDrawsItsFiguresOverThePhoto)
 {
     ACTION_SPHERE* window = OpenLiveVideoWindow();
