@@ -18,12 +18,17 @@ thread_local std::vector<FacetPolygon> tRefractionResults;
 
 struct FacetViewBox {
     double x0 = HUGE_VAL, y0 = HUGE_VAL, x1 = -HUGE_VAL, y1 = -HUGE_VAL;
+    // A NaN coordinate is passed by.
     void add(double x, double y)
     {
-        x0 = std::fmin(x0, x);
-        y0 = std::fmin(y0, y);
-        x1 = std::fmax(x1, x);
-        y1 = std::fmax(y1, y);
+        if (x < x0)
+            x0 = x;
+        if (x > x1)
+            x1 = x;
+        if (y < y0)
+            y0 = y;
+        if (y > y1)
+            y1 = y;
     }
     bool overlaps(const FacetViewBox& o) const { return x0 < o.x1 && o.x0 < x1 && y0 < o.y1 && o.y0 < y1; }
 };
@@ -62,6 +67,68 @@ void ProjectPolygonAlong(FacetPolygon& polygon, const PLANE& plane, const DEVORU
         return;
     for (DEVORU& p : polygon)
         p = p - d * (((plane.normal | p) + plane.d) / along);
+}
+
+// Twice the area of the polygon about the normal (positive when it turns
+// counter-clockwise seen from the normal's side).
+double FacetViewTurn(const FacetPolygon& polygon, const DEVORU& normal)
+{
+    DEVORU sum(0, 0, 0);
+    for (size_t i = 0; i < polygon.size(); ++i)
+        sum = sum + (polygon[i] & polygon[(i + 1) % polygon.size()]);
+    return sum | normal;
+}
+
+// Whether the plane polygon turns one way at every corner.
+bool FacetViewConvex(const FacetPolygon& polygon, const DEVORU& normal)
+{
+    const size_t n = polygon.size();
+    if (n < 3)
+        return false;
+    int sense = 0;
+    for (size_t i = 0; i < n; ++i) {
+        const DEVORU& a = polygon[i];
+        const DEVORU& b = polygon[(i + 1) % n];
+        const DEVORU& c = polygon[(i + 2) % n];
+        const double turn = ((b - a) & (c - b)) | normal;
+        const int s = turn > 1e-12 ? 1 : turn < -1e-12 ? -1 : 0;
+        if (s && sense && s != sense)
+            return false;
+        if (s)
+            sense = s;
+    }
+    return sense != 0;
+}
+
+// The convex polygon cut to the convex facet (both in the facet's plane),
+// counter-clockwise about the normal; empty when less than a sliver is
+// left.
+FacetPolygon ClipToConvexFacet(FacetPolygon polygon, const FacetPolygon& facet, const DEVORU& normal)
+{
+    const double facetTurn = FacetViewTurn(facet, normal);
+    const double sense = facetTurn >= 0 ? 1 : -1;
+    FacetPolygon next;
+    for (size_t e = 0; e < facet.size() && polygon.size() >= 3; ++e) {
+        const DEVORU& a = facet[e];
+        const DEVORU inward = (normal & (facet[(e + 1) % facet.size()] - a)) * sense;
+        next.clear();
+        for (size_t i = 0; i < polygon.size(); ++i) {
+            const DEVORU& p = polygon[i];
+            const DEVORU& q = polygon[(i + 1) % polygon.size()];
+            const double dp = inward | (p - a), dq = inward | (q - a);
+            if (dp >= 0)
+                next.push_back(p);
+            if ((dp > 0 && dq < 0) || (dp < 0 && dq > 0))
+                next.push_back(p + (q - p) * (dp / (dp - dq)));
+        }
+        polygon.swap(next);
+    }
+    const double turn = polygon.size() >= 3 ? FacetViewTurn(polygon, normal) : 0;
+    if (std::fabs(turn) <= 1e-12 * std::fabs(facetTurn))
+        return {};
+    if (turn < 0)
+        std::reverse(polygon.begin(), polygon.end());
+    return polygon;
 }
 
 FacetPolygon FacetViewLoopPoints(const POLYHEDRON& p, const uint16_t* loop)
@@ -141,8 +208,19 @@ void TraceFacetPieces(int side, const POLYHEDRON& stone, const POLYHEDRON& targe
     }
 
     EDGE2_LIST facetRegion, candidateRegion, clipped, loop;
-    PolygonSegments2D(facetRegion, FacetViewLoopPoints(stone, facet.loop), facet.plane);
-    for (const FacetTracePiece& candidate : candidates) {
+    const FacetPolygon facetPoints = FacetViewLoopPoints(stone, facet.loop);
+    PolygonSegments2D(facetRegion, facetPoints, facet.plane);
+    // Two convex polygons are cut directly; others go through the regions.
+    const bool facetConvex = FacetViewConvex(facetPoints, facet.plane.normal);
+    for (FacetTracePiece& candidate : candidates) {
+        if (facetConvex && FacetViewConvex(candidate.points, facet.plane.normal)) {
+            FacetPolygon cut = ClipToConvexFacet(std::move(candidate.points), facetPoints, facet.plane.normal);
+            if (cut.size() >= 3) {
+                candidate.points = std::move(cut);
+                out.push_back(std::move(candidate));
+            }
+            continue;
+        }
         PolygonSegments2D(candidateRegion, candidate.points, facet.plane);
         IntersectRegions2D(candidateRegion, facetRegion, clipped);
         while (clipped.fPtr) {
