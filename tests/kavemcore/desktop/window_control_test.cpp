@@ -413,6 +413,12 @@ TEST_F(WindowControlTest, AShownFigureIsDrawnInItsSceneWindow)
     control->applyTransform(turn);
     EXPECT_FALSE(std::equal(before.begin(), before.end(), picture->pixels()));
     EXPECT_GT(FigurePixels(picture, SCENE_BACKGROUND), 0);
+    // A larger window gets a larger picture, the figure drawn again.
+    ASSERT_EQ(1, window->resizeBy(40, 20));
+    picture = window->scenePicture->getImage();
+    EXPECT_EQ(window->width - 2, picture->width);
+    EXPECT_EQ(window->height - 27, picture->height);
+    EXPECT_GT(FigurePixels(picture, SCENE_BACKGROUND), shown);
     row->clickShow();  // hidden: the view and its painter go
     EXPECT_EQ(nullptr, row->view);
     EXPECT_EQ(0, FigurePixels(picture, SCENE_BACKGROUND));
