@@ -1,9 +1,10 @@
 // The polyhedron painter on a 1024 x 1024 picture: a prism of 2,000 sides
-// drawn as a wire frame and with every side filled; and the polygon fill of
+// drawn as a wire frame, filled and shaded; and the polygon fill of
 // polygons 1,000 rows high.
 
 #include "Geometry/polyhedron/Polyhedron.h"
 #include "document/Figures.h"
+#include "Photo/SceneObjects.h"
 #include "mainlib/GrayImage.h"
 #include "ui/FigurePainter.h"
 
@@ -44,8 +45,8 @@ POLYHEDRON* FigureBenchPrism(int n)
 
 struct FigureBenchScene {
     FigureBenchScene()
-        : image(1024, 1024), canvas(&image), prism(FigureBenchPrism(1998)), placed(prism.get(), BASIS()),
-          painter(&placed, 0)
+        : image(1024, 1024), canvas(&image), out(canvas), prism(FigureBenchPrism(1998)),
+          placed(prism.get(), BASIS()), painter(&placed, 0)
     {
         std::memset(image.data, 0, image.size);
         placed.defaultColour = 200;
@@ -53,6 +54,7 @@ struct FigureBenchScene {
     }
     GRAY_IMAGE image;
     IMAGE_CANVAS canvas;
+    CANVAS_VIEW_PAINTER out;
     std::unique_ptr<POLYHEDRON> prism;
     PLACED_POLYHEDRON placed;
     POLYHEDRON_PAINTER painter;
@@ -63,7 +65,7 @@ void BM_PolyhedronPainterWire(benchmark::State& state)
 {
     FigureBenchScene s;
     for (auto _ : state)
-        s.painter.draw(s.canvas, s.view, 400, 400, 512, 512, nullptr);
+        s.painter.draw(s.out, s.view, 400, 400, 512, 512, nullptr);
 }
 BENCHMARK(BM_PolyhedronPainterWire);
 
@@ -74,14 +76,24 @@ void BM_PolyhedronPainterFilled(benchmark::State& state)
         s.placed.setSideColour(i, 16 + i % 200);
     s.painter.fillFlags = 1;
     for (auto _ : state)
-        s.painter.draw(s.canvas, s.view, 400, 400, 512, 512, nullptr);
+        s.painter.draw(s.out, s.view, 400, 400, 512, 512, nullptr);
 }
 BENCHMARK(BM_PolyhedronPainterFilled);
+
+void BM_PolyhedronPainterShaded(benchmark::State& state)
+{
+    FigureBenchScene s;
+    s.painter.setMode(0x41);  // one pass, light set 4
+    for (auto _ : state)
+        s.painter.draw(s.out, s.view, 400, 400, 512, 512, nullptr);
+}
+BENCHMARK(BM_PolyhedronPainterShaded);
 
 void BM_FillPolygon2D(benchmark::State& state)
 {
     GRAY_IMAGE image(1024, 1024);
     IMAGE_CANVAS canvas(&image);
+    CANVAS_VIEW_PAINTER out(canvas);
     std::vector<double> xy;
     for (int i = 0; i < 64; ++i) {
         const double a = 2 * M_PI * i / 64;
@@ -89,7 +101,7 @@ void BM_FillPolygon2D(benchmark::State& state)
         xy.push_back(512 + 500 * std::sin(a));
     }
     for (auto _ : state)
-        FillPolygon2D(canvas, 64, xy.data());
+        FillPolygon2D(out, 64, xy.data());
 }
 BENCHMARK(BM_FillPolygon2D);
 

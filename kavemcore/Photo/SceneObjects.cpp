@@ -3,6 +3,7 @@
 #include "document/Figures.h"
 #include "document/Inclusion3D.h"
 #include "document/Layer.h"
+#include "mainlib/GrayImage.h"
 #include "mainlib/ScreenOutput.h"
 
 #include <algorithm>
@@ -69,6 +70,29 @@ void SCENE_VIEW_PAINTER::project(const CONFORM& placement, const DEVORU& p, doub
     *x = c + a * q.y;
     *y = d - b * q.z;
 }
+
+void SCENE_VIEW_PAINTER::span(int y, int left, int right) { line(left, y, right, y); }
+
+CANVAS_VIEW_PAINTER::CANVAS_VIEW_PAINTER(CANVAS& target) : canvas(target)
+{
+    if (const auto* image = dynamic_cast<const IMAGE_CANVAS*>(&target)) {
+        width = image->width;
+        height = image->height;
+    }
+}
+
+void CANVAS_VIEW_PAINTER::setColour(int index) { canvas.setColor(index, CANVAS_SET); }
+
+void CANVAS_VIEW_PAINTER::point(int x, int y) { canvas.putPixel(x, y); }
+
+void CANVAS_VIEW_PAINTER::line(double x0, double y0, double x1, double y1) { canvas.lineReal(x0, y0, x1, y1); }
+
+void CANVAS_VIEW_PAINTER::secondLine(double x0, double y0, double x1, double y1)
+{
+    canvas.dottedLineReal(x0, y0, x1, y1);
+}
+
+void CANVAS_VIEW_PAINTER::span(int y, int left, int right) { canvas.line(left, y, right, y); }
 
 SCENE_VIEW_HOST::~SCENE_VIEW_HOST() = default;
 

@@ -54,8 +54,28 @@ public:
     virtual void polyline(const double* xy, int n);
     // The placed point Q = placement(p) on the screen.
     virtual void project(const CONFORM& placement, const DEVORU& p, double* x, double* y);
+    // One filled pixel row from left to right; here a solid line.
+    virtual void span(int y, int left, int right);
 
     double a = 1, b = 1, c = 0, d = 0;
+    // The drawing area in pixels from (0, 0); 0 while not known.
+    int width = 0, height = 0;
+};
+
+// A scene view painter over a canvas: lines in real coordinates, second
+// lines dotted (one pixel in four), spans as integer lines. A picture
+// canvas gives its size.
+class KAVEM_API CANVAS_VIEW_PAINTER : public SCENE_VIEW_PAINTER {
+public:
+    explicit CANVAS_VIEW_PAINTER(CANVAS& canvas);
+
+    void setColour(int index) override;
+    void point(int x, int y) override;
+    void line(double x0, double y0, double x1, double y1) override;
+    void secondLine(double x0, double y0, double x1, double y1) override;
+    void span(int y, int left, int right) override;
+
+    CANVAS& canvas;
 };
 
 // A pick ray in world coordinates with the view's pick tolerance.

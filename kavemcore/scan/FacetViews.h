@@ -68,12 +68,37 @@ struct SIDE_IMAGE_PIECE {
     double r = 0, g = 0, b = 0;
     std::vector<int> sides;
 };
-// Appends the pieces of a front side of the stone seen along view through
-// up to depth further passes. Lit by the light directions (model frame,
-// scaled by their strength): each piece's grey is the sum of
-// max(0, -(normal . light)), at most 1; without lights 1. Here the side
-// itself is the only piece (the pass through the stone follows with the
-// selection codes). Answers the count appended; 0 for a side out of range
-// or one that does not face the viewer.
+
+// What TraceSideImages hands out (the selection code's bits): the side's
+// own outline; the pieces of the deepest pass through which light from
+// outside comes in at the last side; those where the last side reflects
+// it totally (black); the pieces of the shallower passes.
+enum : int {
+    SIDE_IMAGE_OUTLINE = 1,
+    SIDE_IMAGE_LEAVING = 2,
+    SIDE_IMAGE_REFLECTED = 4,
+    SIDE_IMAGE_SHALLOW = 8,
+};
+
+// Appends the pieces of a front side of the stone (normal . view > 0.001)
+// seen along view: the side refracts the view into the stone (index), and
+// each piece is the region of the side through which another side is
+// seen after up to depth inner reflections (as TraceFacetView with the
+// stone for its target), shallower passes first. A negative depth gives
+// the side itself only. Lit by the light directions (model frame, scaled
+// by their strength): a piece's grey is the sum of
+// max(0, -(normal . light)) over the normal of its last side, at most 1;
+// without lights 1. Answers the count appended.
 KAVEM_API int TraceSideImages(int side, const POLYHEDRON& stone, const DEVORU& view, int depth, double index,
                               int selection, const DEVORU* lights, int lightCount, std::vector<SIDE_IMAGE_PIECE>& out);
+
+// The same for a stone that is not convex: a piece is kept when the path
+// through its centre meets its sides in turn, none hidden behind a nearer
+// side (a piece partly hidden is kept or dropped whole). The trace holds
+// the stone's side polygons for the path tests; the stone outlives it.
+struct CONCAVE_TRACE;
+KAVEM_API CONCAVE_TRACE* PrepareConcaveTrace(const POLYHEDRON& stone);
+KAVEM_API void FreeConcaveTrace(CONCAVE_TRACE* trace);
+KAVEM_API int TraceSideImagesConcave(const CONCAVE_TRACE& trace, int side, const DEVORU& view, int depth, double index,
+                                     int selection, const DEVORU* lights, int lightCount,
+                                     std::vector<SIDE_IMAGE_PIECE>& out);

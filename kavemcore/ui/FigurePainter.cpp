@@ -4,7 +4,7 @@
 #include "document/Figures.h"
 #include "glue_vc/Numbers.h"
 #include "mainlib/Bitmap8.h"
-#include "mainlib/GrayImage.h"
+#include "Photo/SceneObjects.h"
 #include "mainlib/Workspace.h"
 #include "scan/PhotoTransformRef.h"
 #include "scan/FacetViews.h"
@@ -27,8 +27,9 @@ constexpr int kSubdivisionStep = 100;
 // at this depth.
 constexpr int kMaxSubdivision = 16;
 
-void DrawSegmentAt(CANVAS& canvas, double kx, double ky, double ox, double oy, const PICTURE_PROJECTION* projection,
-                   int dotted, const double* pa, const double* pb, const DEVORU& a, const DEVORU& b, int depth)
+void DrawSegmentAt(SCENE_VIEW_PAINTER& out, double kx, double ky, double ox, double oy,
+                   const PICTURE_PROJECTION* projection, int dotted, const double* pa, const double* pb,
+                   const DEVORU& a, const DEVORU& b, int depth)
 {
     const bool far = (pa[0] < -kNearLimit && pb[0] < -kNearLimit) || (pa[0] > kNearLimit && pb[0] > kNearLimit) ||
         (pa[1] < -kNearLimit && pb[1] < -kNearLimit) || (pa[1] > kNearLimit && pb[1] > kNearLimit);
@@ -38,15 +39,15 @@ void DrawSegmentAt(CANVAS& canvas, double kx, double ky, double ox, double oy, c
         ProjectToScreen(&pm[0], &pm[1], m, kx, ky, ox, oy, projection);
         const bool atEnd = (pm[0] == pa[0] && pm[1] == pa[1]) || (pm[0] == pb[0] && pm[1] == pb[1]);
         if (!atEnd) {
-            DrawSegmentAt(canvas, kx, ky, ox, oy, projection, dotted, pa, pm, a, m, depth + 1);
-            DrawSegmentAt(canvas, kx, ky, ox, oy, projection, dotted, pm, pb, m, b, depth + 1);
+            DrawSegmentAt(out, kx, ky, ox, oy, projection, dotted, pa, pm, a, m, depth + 1);
+            DrawSegmentAt(out, kx, ky, ox, oy, projection, dotted, pm, pb, m, b, depth + 1);
             return;
         }
     }
     if (dotted)
-        canvas.dottedLineReal(pa[0], pa[1], pb[0], pb[1]);
+        out.secondLine(pa[0], pa[1], pb[0], pb[1]);
     else
-        canvas.lineReal(pa[0], pa[1], pb[0], pb[1]);
+        out.line(pa[0], pa[1], pb[0], pb[1]);
 }
 
 // Sutherland-Hodgman against one edge of the box: keep where
@@ -120,23 +121,24 @@ void ProjectToScreen(double* outX, double* outY, const DEVORU& point, double kx,
     *outY = sy >= -kScreenLimit ? std::min(sy, kScreenLimit) : -kScreenLimit;
 }
 
-void DrawScreenSegment(CANVAS& canvas, double kx, double ky, double ox, double oy, const PICTURE_PROJECTION* projection,
-                       int dotted, const double* pa, const double* pb, const DEVORU& a, const DEVORU& b)
+void DrawScreenSegment(SCENE_VIEW_PAINTER& out, double kx, double ky, double ox, double oy,
+                       const PICTURE_PROJECTION* projection, int dotted, const double* pa, const double* pb,
+                       const DEVORU& a, const DEVORU& b)
 {
-    DrawSegmentAt(canvas, kx, ky, ox, oy, projection, dotted, pa, pb, a, b, 0);
+    DrawSegmentAt(out, kx, ky, ox, oy, projection, dotted, pa, pb, a, b, 0);
 }
 
-void DrawSegment3D(CANVAS& canvas, double kx, double ky, double ox, double oy, const PICTURE_PROJECTION* projection,
-                   int dotted, const DEVORU& a, const DEVORU& b)
+void DrawSegment3D(SCENE_VIEW_PAINTER& out, double kx, double ky, double ox, double oy,
+                   const PICTURE_PROJECTION* projection, int dotted, const DEVORU& a, const DEVORU& b)
 {
     double pa[2], pb[2];
     ProjectToScreen(&pa[0], &pa[1], a, kx, ky, ox, oy, projection);
     ProjectToScreen(&pb[0], &pb[1], b, kx, ky, ox, oy, projection);
-    DrawSegmentAt(canvas, kx, ky, ox, oy, projection, dotted, pa, pb, a, b, 0);
+    DrawSegmentAt(out, kx, ky, ox, oy, projection, dotted, pa, pb, a, b, 0);
 }
 
-void DrawPolyline3D(CANVAS& canvas, double kx, double ky, double ox, double oy, const PICTURE_PROJECTION* projection,
-                    int dotted, const DEVORU* points, int n)
+void DrawPolyline3D(SCENE_VIEW_PAINTER& out, double kx, double ky, double ox, double oy,
+                    const PICTURE_PROJECTION* projection, int dotted, const DEVORU* points, int n)
 {
     if (n < 2)
         return;
@@ -144,34 +146,34 @@ void DrawPolyline3D(CANVAS& canvas, double kx, double ky, double ox, double oy, 
     ProjectToScreen(&prev[0], &prev[1], points[0], kx, ky, ox, oy, projection);
     for (int i = 1; i < n; ++i) {
         ProjectToScreen(&cur[0], &cur[1], points[i], kx, ky, ox, oy, projection);
-        DrawSegmentAt(canvas, kx, ky, ox, oy, projection, dotted, prev, cur, points[i - 1], points[i], 0);
+        DrawSegmentAt(out, kx, ky, ox, oy, projection, dotted, prev, cur, points[i - 1], points[i], 0);
         prev[0] = cur[0];
         prev[1] = cur[1];
     }
 }
 
-void FillPolygon3D(CANVAS& canvas, double kx, double ky, double ox, double oy, const PICTURE_PROJECTION* projection,
-                   const DEVORU* points, int n)
+void FillPolygon3D(SCENE_VIEW_PAINTER& out, double kx, double ky, double ox, double oy,
+                   const PICTURE_PROJECTION* projection, const DEVORU* points, int n)
 {
     if (n < 2)
         return;
     std::vector<double> xy(2 * static_cast<size_t>(n));
     for (int i = 0; i < n; ++i)
         ProjectToScreen(&xy[2 * i], &xy[2 * i + 1], points[i], kx, ky, ox, oy, projection);
-    FillPolygon2D(canvas, n, xy.data());
+    FillPolygon2D(out, n, xy.data());
 }
 
-void FillPolygon2D(CANVAS& canvas, int n, const double* xy)
+void FillPolygon2D(SCENE_VIEW_PAINTER& out, int n, const double* xy)
 {
     if (n < 1)
         return;
     // The span table has one row per pixel row: cut the polygon to the
-    // canvas (with a margin) first, so a far vertex asks for no more.
+    // drawing area (with a margin) first, so a far vertex asks for no more.
     double bx0 = -kNearLimit, by0 = -kNearLimit, bx1 = kNearLimit, by1 = kNearLimit;
-    if (const auto* image = dynamic_cast<const IMAGE_CANVAS*>(&canvas)) {
+    if (out.width > 0 && out.height > 0) {
         bx0 = by0 = -2;
-        bx1 = image->width + 1;
-        by1 = image->height + 1;
+        bx1 = out.width + 1;
+        by1 = out.height + 1;
     }
     std::vector<double> poly(xy, xy + 2 * static_cast<size_t>(n)), work;
     bool inside = true;
@@ -210,26 +212,26 @@ void FillPolygon2D(CANVAS& canvas, int n, const double* xy)
     }
     for (size_t r = 0; r < rows; ++r)
         if (table.left[r] != xmin - 100)
-            canvas.line(table.left[r], ymin + static_cast<int>(r), table.right[r], ymin + static_cast<int>(r));
+            out.span(ymin + static_cast<int>(r), table.left[r], table.right[r]);
 }
 
-void DrawMarker(CANVAS& canvas, int x, int y, int kind)
+void DrawMarker(SCENE_VIEW_PAINTER& out, int x, int y, int kind)
 {
     if (kind == 1) {
-        canvas.putPixel(x, y);
+        out.point(x, y);
     } else if (kind == 2) {
-        canvas.putPixel(x, y);
-        canvas.putPixel(x + 1, y);
-        canvas.putPixel(x, y - 1);
-        canvas.putPixel(x - 1, y);
-        canvas.putPixel(x, y + 1);
+        out.point(x, y);
+        out.point(x + 1, y);
+        out.point(x, y - 1);
+        out.point(x - 1, y);
+        out.point(x, y + 1);
     } else {
-        canvas.line(x - 1, y - 2, x + 1, y - 2);
-        canvas.line(x - 2, y - 1, x + 2, y - 1);
-        canvas.line(x - 2, y, x - 1, y);
-        canvas.line(x + 1, y, x + 2, y);
-        canvas.line(x - 2, y + 1, x + 2, y + 1);
-        canvas.line(x - 1, y + 2, x + 1, y + 2);
+        out.span(y - 2, x - 1, x + 1);
+        out.span(y - 1, x - 2, x + 2);
+        out.span(y, x - 2, x - 1);
+        out.span(y, x + 1, x + 2);
+        out.span(y + 1, x - 2, x + 2);
+        out.span(y + 2, x - 1, x + 1);
     }
 }
 
@@ -307,7 +309,7 @@ void RemoveFigurePainter(FIGURE_PAINTER* painter)
     painter->view = nullptr;
 }
 
-void DrawFigurePainters(const FIGURE_VIEW& view, CANVAS& canvas, const BASIS& viewBasis, double kx, double ky,
+void DrawFigurePainters(const FIGURE_VIEW& view, SCENE_VIEW_PAINTER& out, const BASIS& viewBasis, double kx, double ky,
                         double ox, double oy, const PICTURE_PROJECTION* projection)
 {
     FIGURE_PAINTER* head = view.painters;
@@ -318,7 +320,7 @@ void DrawFigurePainters(const FIGURE_VIEW& view, CANVAS& canvas, const BASIS& vi
         do {
             const int dp = p->drawPass();
             if ((dp < 1 ? 0 : dp == 1 ? 1 : 2) == pass)
-                p->draw(canvas, viewBasis, kx, ky, ox, oy, projection);
+                p->draw(out, viewBasis, kx, ky, ox, oy, projection);
             p = p->next;
         } while (p != head);
     }
@@ -371,8 +373,8 @@ void POLYHEDRON_PAINTER::setInnerFigure(PLACED_POLYHEDRON* figure)
     SplitBonesByBody(*bonePieces_, *placed, inner);
 }
 
-void POLYHEDRON_PAINTER::drawBones(CANVAS& canvas, const BASIS& basis, double kx, double ky, double ox, double oy,
-                                   const PICTURE_PROJECTION* projection, bool hidden)
+void POLYHEDRON_PAINTER::drawBones(SCENE_VIEW_PAINTER& out, const BASIS& basis, double kx, double ky, double ox,
+                                   double oy, const PICTURE_PROJECTION* projection, bool hidden)
 {
     BONE_SEGMENT_ITERATOR it(*bonePieces_);
     DEVORU a, b;
@@ -383,8 +385,8 @@ void POLYHEDRON_PAINTER::drawBones(CANVAS& canvas, const BASIS& basis, double kx
         const int colour = overrideColour ? overrideColour : boneColour[i] ? boneColour[i] : placed->defaultColour;
         do {
             it.get(a, b, outside);
-            setCanvasColour(canvas, inner && !outside ? 228 : colour);
-            DrawSegment3D(canvas, kx, ky, ox, oy, projection, hidden ? 1 : 0, basis(a), basis(b));
+            setCanvasColour(out, inner && !outside ? 228 : colour);
+            DrawSegment3D(out, kx, ky, ox, oy, projection, hidden ? 1 : 0, basis(a), basis(b));
         } while (it.next());
     }
 }
@@ -431,16 +433,16 @@ void POLYHEDRON_PAINTER::updateBoneClasses()
     }
 }
 
-void POLYHEDRON_PAINTER::setCanvasColour(CANVAS& canvas, int colour)
+void POLYHEDRON_PAINTER::setCanvasColour(SCENE_VIEW_PAINTER& out, int colour)
 {
     if (colour != lastColour_) {
-        canvas.setColor(colour, CANVAS_SET);
+        out.setColour(colour);
         lastColour_ = colour;
     }
 }
 
-void POLYHEDRON_PAINTER::draw(CANVAS& canvas, const BASIS& viewBasis, double kx, double ky, double ox, double oy,
-                              const PICTURE_PROJECTION* projection)
+void POLYHEDRON_PAINTER::draw(SCENE_VIEW_PAINTER& out, const BASIS& viewBasis, double kx, double ky, double ox,
+                              double oy, const PICTURE_PROJECTION* projection)
 {
     // In a figure view the view's display mode is the mode word.
     if (view)
@@ -449,7 +451,7 @@ void POLYHEDRON_PAINTER::draw(CANVAS& canvas, const BASIS& viewBasis, double kx,
     const int on = stereo >= 0 ? stereo : GetAnaglyphDisplay();
     lastColour_ = -1;
     if (!on) {
-        drawOnce(canvas, combined, kx, ky, ox, oy, projection);
+        drawOnce(out, combined, kx, ky, ox, oy, projection);
         return;
     }
     const double h = std::atan2(0.65 * 0.5, 9.0 - combined.shift.x) * 0.5;
@@ -462,14 +464,14 @@ void POLYHEDRON_PAINTER::draw(CANVAS& canvas, const BASIS& viewBasis, double kx,
     BASIS eye = combined;
     overrideColour = NearestPaletteIndex(255, 0, 0);
     eye.spin = q * combined.spin;
-    drawOnce(canvas, eye, kx, ky, ox, oy, projection);
+    drawOnce(out, eye, kx, ky, ox, oy, projection);
     overrideColour = NearestPaletteIndex(0, 255, 0);
     eye.spin = ~q * combined.spin;
-    drawOnce(canvas, eye, kx, ky, ox, oy, projection);
+    drawOnce(out, eye, kx, ky, ox, oy, projection);
     overrideColour = saved;
 }
 
-void POLYHEDRON_PAINTER::drawTraced(CANVAS& canvas, const BASIS& basis, const DEVORU& v, double kx, double ky,
+void POLYHEDRON_PAINTER::drawTraced(SCENE_VIEW_PAINTER& out, const BASIS& basis, const DEVORU& v, double kx, double ky,
                                     double ox, double oy, const PICTURE_PROJECTION* projection)
 {
     const POLYHEDRON& stone = *placed->polyhedron;
@@ -488,10 +490,18 @@ void POLYHEDRON_PAINTER::drawTraced(CANVAS& canvas, const BASIS& basis, const DE
     const bool ownColours = HasOwnSideColours(placed) != 0;
     std::vector<SIDE_IMAGE_PIECE> pieces;
     std::vector<double> xy;
+    // A stone that is not convex has its paths checked against hiding sides.
+    const CONVEX_BONE_FLAGS* convexity = placed->polyhedron->convexBoneFlags();
+    const std::unique_ptr<CONCAVE_TRACE, void (*)(CONCAVE_TRACE*)> concave(
+        convexity && !convexity->allConvex ? PrepareConcaveTrace(stone) : nullptr, &FreeConcaveTrace);
     for (int side = 0; side < stone.sideCount; ++side) {
         pieces.clear();
-        TraceSideImages(side, stone, v, depth - 1, GetRefractiveIndex(), selection, lights.data(),
-                        static_cast<int>(lights.size()), pieces);
+        if (concave)
+            TraceSideImagesConcave(*concave, side, v, depth - 1, GetRefractiveIndex(), selection, lights.data(),
+                                   static_cast<int>(lights.size()), pieces);
+        else
+            TraceSideImages(side, stone, v, depth - 1, GetRefractiveIndex(), selection, lights.data(),
+                            static_cast<int>(lights.size()), pieces);
         for (const SIDE_IMAGE_PIECE& piece : pieces) {
             const size_t n = piece.points.size();
             xy.resize(2 * n);
@@ -508,21 +518,21 @@ void POLYHEDRON_PAINTER::drawTraced(CANVAS& canvas, const BASIS& basis, const DE
                         fill = placed->sideColour(piece.sides[i]);
             }
             if (fill >= 0) {
-                setCanvasColour(canvas, fill);
-                FillPolygon2D(canvas, static_cast<int>(n), xy.data());
+                setCanvasColour(out, fill);
+                FillPolygon2D(out, static_cast<int>(n), xy.data());
                 continue;
             }
-            setCanvasColour(canvas, edge);
+            setCanvasColour(out, edge);
             for (size_t i = 0; i < n; ++i) {
                 const size_t j = (i + 1) % n;
-                canvas.lineReal(xy[2 * i], xy[2 * i + 1], xy[2 * j], xy[2 * j + 1]);
+                out.line(xy[2 * i], xy[2 * i + 1], xy[2 * j], xy[2 * j + 1]);
             }
         }
     }
 }
 
-void POLYHEDRON_PAINTER::drawInnerImages(CANVAS& canvas, const BASIS& basis, const DEVORU& v, double kx, double ky,
-                                         double ox, double oy, const PICTURE_PROJECTION* projection)
+void POLYHEDRON_PAINTER::drawInnerImages(SCENE_VIEW_PAINTER& out, const BASIS& basis, const DEVORU& v, double kx,
+                                         double ky, double ox, double oy, const PICTURE_PROJECTION* projection)
 {
     const POLYHEDRON& stone = *placed->polyhedron;
     const CONFORM frame = ~static_cast<const CONFORM&>(placed->placement) >> inner->placement;
@@ -537,16 +547,16 @@ void POLYHEDRON_PAINTER::drawInnerImages(CANVAS& canvas, const BASIS& basis, con
         points.resize(static_cast<size_t>(std::max(most, 0)));
         const int colour = placed->sideColour(side);
         while (int n = most > 0 ? TakeRefractedPolygon(points.data()) : 0) {
-            setCanvasColour(canvas, colour);
+            setCanvasColour(out, colour);
             for (int i = 0; i < n; ++i)
-                DrawSegment3D(canvas, kx, ky, ox, oy, projection, 1, basis(points[static_cast<size_t>(i)]),
+                DrawSegment3D(out, kx, ky, ox, oy, projection, 1, basis(points[static_cast<size_t>(i)]),
                               basis(points[static_cast<size_t>((i + 1) % n)]));
         }
     }
 }
 
-void POLYHEDRON_PAINTER::drawOnce(CANVAS& canvas, const BASIS& basis, double kx, double ky, double ox, double oy,
-                                  const PICTURE_PROJECTION* projection)
+void POLYHEDRON_PAINTER::drawOnce(SCENE_VIEW_PAINTER& out, const BASIS& basis, double kx, double ky, double ox,
+                                  double oy, const PICTURE_PROJECTION* projection)
 {
     POLYHEDRON* p = placed->polyhedron;
     if (!p || !p->vertices)
@@ -562,15 +572,15 @@ void POLYHEDRON_PAINTER::drawOnce(CANVAS& canvas, const BASIS& basis, double kx,
     const DEVORU v = r0;
     updateFacing(v);
     updateBoneClasses();
-    setCanvasColour(canvas, placed->defaultColour);
+    setCanvasColour(out, placed->defaultColour);
     const int depth = mode & 0xF, shaded = (mode >> 4) & 0xF;
     auto at = [&](int vertex) { return basis(p->vertices[vertex]); };
     if (inner && inner->polyhedron && depth > 0)
-        drawInnerImages(canvas, basis, v, kx, ky, ox, oy, projection);
+        drawInnerImages(out, basis, v, kx, ky, ox, oy, projection);
     else if (!inner && depth != 0)
-        drawTraced(canvas, basis, v, kx, ky, ox, oy, projection);
+        drawTraced(out, basis, v, kx, ky, ox, oy, projection);
     else if (!(!inner && shaded != 0))
-        drawBones(canvas, basis, kx, ky, ox, oy, projection, true);
+        drawBones(out, basis, kx, ky, ox, oy, projection, true);
     if (!inner && shaded != 0)
         return;
     if (fillFlags & 1) {
@@ -583,9 +593,9 @@ void POLYHEDRON_PAINTER::drawOnce(CANVAS& canvas, const BASIS& basis, double kx,
             loop.resize(static_cast<size_t>(n));
             for (int k = 0; k < n; ++k)
                 loop[static_cast<size_t>(k)] = at(p->sides[s].loop[k]);
-            setCanvasColour(canvas, colour);
-            FillPolygon3D(canvas, kx, ky, ox, oy, projection, loop.data(), n);
+            setCanvasColour(out, colour);
+            FillPolygon3D(out, kx, ky, ox, oy, projection, loop.data(), n);
         }
     }
-    drawBones(canvas, basis, kx, ky, ox, oy, projection, false);
+    drawBones(out, basis, kx, ky, ox, oy, projection, false);
 }

@@ -1,7 +1,9 @@
 #pragma once
 // Figure painters: what draws itself in a figure or scene view, the
-// projection of view points to canvas pixels, and the line, polygon and
-// marker primitives the painters share. Main thread only.
+// projection of view points to screen pixels, and the line, polygon and
+// marker primitives the painters share. They draw through the scene view
+// painter (Photo/SceneObjects.h): lines, second (dotted) lines, pixels and
+// spans. Main thread only.
 
 #include "KavemApi.h"
 #include "devoru/Devoru.h"
@@ -10,7 +12,7 @@
 #include <vector>
 
 class BONE_SPLIT_TABLE;
-class CANVAS;
+class SCENE_VIEW_PAINTER;
 class FIGURE_VIEW;
 class PLACED_POLYHEDRON;
 class PhotoTransformRef;
@@ -31,22 +33,22 @@ KAVEM_API void ProjectToScreen(double* outX, double* outY, const DEVORU& point, 
                                double oy, const PICTURE_PROJECTION* projection);
 // Segments of 100 pixels and more are split at their 3-D midpoint so that
 // they follow the projection; dotted draws one pixel in four.
-KAVEM_API void DrawScreenSegment(CANVAS& canvas, double kx, double ky, double ox, double oy,
+KAVEM_API void DrawScreenSegment(SCENE_VIEW_PAINTER& out, double kx, double ky, double ox, double oy,
                                  const PICTURE_PROJECTION* projection, int dotted, const double* pa, const double* pb,
                                  const DEVORU& a, const DEVORU& b);
-KAVEM_API void DrawSegment3D(CANVAS& canvas, double kx, double ky, double ox, double oy,
+KAVEM_API void DrawSegment3D(SCENE_VIEW_PAINTER& out, double kx, double ky, double ox, double oy,
                              const PICTURE_PROJECTION* projection, int dotted, const DEVORU& a, const DEVORU& b);
 // Nothing for n < 2.
-KAVEM_API void DrawPolyline3D(CANVAS& canvas, double kx, double ky, double ox, double oy,
+KAVEM_API void DrawPolyline3D(SCENE_VIEW_PAINTER& out, double kx, double ky, double ox, double oy,
                               const PICTURE_PROJECTION* projection, int dotted, const DEVORU* points, int n);
-KAVEM_API void FillPolygon3D(CANVAS& canvas, double kx, double ky, double ox, double oy,
+KAVEM_API void FillPolygon3D(SCENE_VIEW_PAINTER& out, double kx, double ky, double ox, double oy,
                              const PICTURE_PROJECTION* projection, const DEVORU* points, int n);
 // Scan-line spans in the current colour; xy holds n (x, y) pairs. Only the
-// part on the canvas (for a picture canvas) or within 10000 pixels of the
-// origin is filled.
-KAVEM_API void FillPolygon2D(CANVAS& canvas, int n, const double* xy);
+// part in the painter's drawing area (when it knows its size) or within
+// 10000 pixels of the origin is filled.
+KAVEM_API void FillPolygon2D(SCENE_VIEW_PAINTER& out, int n, const double* xy);
 // Kind 1 one pixel, kind 2 a cross of five, other kinds a 5 x 5 ring.
-KAVEM_API void DrawMarker(CANVAS& canvas, int x, int y, int kind);
+KAVEM_API void DrawMarker(SCENE_VIEW_PAINTER& out, int x, int y, int kind);
 // callback(context, x, y) for every pixel of the integer line walk from
 // (x0, y0) to (x1, y1) that lies in the box (inclusive corners).
 KAVEM_API void WalkLinePixels(int x0, int y0, int x1, int y1, int xmin, int ymin, int xmax, int ymax,
@@ -64,7 +66,7 @@ public:
 
     // 0: not handled.
     virtual int mousePress();
-    virtual void draw(CANVAS& canvas, const BASIS& viewBasis, double kx, double ky, double ox, double oy,
+    virtual void draw(SCENE_VIEW_PAINTER& out, const BASIS& viewBasis, double kx, double ky, double ox, double oy,
                       const PICTURE_PROJECTION* projection) = 0;
     // The change bits of what is drawn.
     virtual int changeFlags() = 0;
@@ -82,8 +84,8 @@ public:
 KAVEM_API void AddFigurePainter(FIGURE_VIEW* view, FIGURE_PAINTER* painter);
 KAVEM_API void RemoveFigurePainter(FIGURE_PAINTER* painter);
 // Draws the view's painters in three passes: drawPass below 1, 1, above 1.
-KAVEM_API void DrawFigurePainters(const FIGURE_VIEW& view, CANVAS& canvas, const BASIS& viewBasis, double kx, double ky,
-                                  double ox, double oy, const PICTURE_PROJECTION* projection);
+KAVEM_API void DrawFigurePainters(const FIGURE_VIEW& view, SCENE_VIEW_PAINTER& out, const BASIS& viewBasis, double kx,
+                                  double ky, double ox, double oy, const PICTURE_PROJECTION* projection);
 
 // The light directions (view coordinates) and weights of light set n;
 // n outside 1..4 means 1.
@@ -104,7 +106,7 @@ public:
 
     // Starts a mouse drag: 1 when one runs already, else 2.
     int mousePress() override;
-    void draw(CANVAS& canvas, const BASIS& viewBasis, double kx, double ky, double ox, double oy,
+    void draw(SCENE_VIEW_PAINTER& out, const BASIS& viewBasis, double kx, double ky, double ox, double oy,
               const PICTURE_PROJECTION* projection) override;
     int changeFlags() override;
 
@@ -117,7 +119,7 @@ public:
     void updateFacing(const DEVORU& v);
     // 4 both sides front, 2 one, 1 none; a missing side is not front.
     void updateBoneClasses();
-    void drawOnce(CANVAS& canvas, const BASIS& basis, double kx, double ky, double ox, double oy,
+    void drawOnce(SCENE_VIEW_PAINTER& out, const BASIS& basis, double kx, double ky, double ox, double oy,
                   const PICTURE_PROJECTION* projection);
 
     std::vector<uint16_t> facing;
@@ -133,16 +135,16 @@ public:
 
 private:
     // The traced wire view (no light set) or the shaded one.
-    void drawTraced(CANVAS& canvas, const BASIS& basis, const DEVORU& v, double kx, double ky, double ox, double oy,
-                    const PICTURE_PROJECTION* projection);
+    void drawTraced(SCENE_VIEW_PAINTER& out, const BASIS& basis, const DEVORU& v, double kx, double ky, double ox,
+                    double oy, const PICTURE_PROJECTION* projection);
     // The inner figure's images seen through the front sides, dotted.
-    void drawInnerImages(CANVAS& canvas, const BASIS& basis, const DEVORU& v, double kx, double ky, double ox,
+    void drawInnerImages(SCENE_VIEW_PAINTER& out, const BASIS& basis, const DEVORU& v, double kx, double ky, double ox,
                          double oy, const PICTURE_PROJECTION* projection);
     void resize();
     // The pieces of the bones of the class, inside the inner figure in 228.
-    void drawBones(CANVAS& canvas, const BASIS& basis, double kx, double ky, double ox, double oy,
+    void drawBones(SCENE_VIEW_PAINTER& out, const BASIS& basis, double kx, double ky, double ox, double oy,
                    const PICTURE_PROJECTION* projection, bool hidden);
-    void setCanvasColour(CANVAS& canvas, int colour);
+    void setCanvasColour(SCENE_VIEW_PAINTER& out, int colour);
     int lastColour_ = -1;
     BONE_SPLIT_TABLE* bonePieces_ = nullptr;  // owned
 };

@@ -17,11 +17,14 @@
 #include "Photo/PHOTO/Photo.h"
 #include "Photo/PHOTO/PhotoDevice.h"
 #include "Photo/PhotoName.h"
+#include "Photo/SceneObjects.h"
 #include "ui/Buttons.h"
+#include "ui/FigurePainter.h"
 #include "ui/MinimisedIcons.h"
 #include "ui/Panel.h"
 #include "ui/PhotoControlPanel.h"
 #include "ui/PhotoViews.h"
+#include "ui/PictureControl.h"
 #include "ui/ScreenImageSave.h"
 #include "ui/WorkspaceBar.h"
 
@@ -42,6 +45,17 @@ constexpr int kLiveVideoFrameY = 26;  // window height - picture height
 constexpr int kLiveVideoStartResolution = 2;
 
 int gLiveVideoNumber = 1;
+constexpr int kScenePictureTop = 26;  // below the scene form's caption button
+
+// The scene's figures over the live window's photo: drawn whenever the
+// scene asks for an update, which the drawing answers.
+class SceneFiguresOverlay : public PHOTO_OVERLAY {
+public:
+    explicit SceneFiguresOverlay(ACTION_SPHERE* w) : window(w) {}
+    int changed() override { return window->scene.updateFlags != 0; }
+    void draw(IMAGE_CANVAS& canvas) override { window->drawScene(canvas); }
+    ACTION_SPHERE* window;
+};
 
 std::vector<ACTION_SPHERE*>& LiveVideoSet()
 {
@@ -286,6 +300,8 @@ ACTION_SPHERE::ACTION_SPHERE(int left, int top, int width, int height, const cha
     LinkObjects(this, source->photo);
     controlButton = MakeCaptionButton(this, 4, 4, 120, 20, "Window control", &LiveVideoOpenControl, this,
                                       "Open the list of the scene's objects");
+    scenePicture = new PICTURE_CONTROL(this, 1, kScenePictureTop);
+    fitScenePicture();
 }
 
 ACTION_SPHERE::ACTION_SPHERE(int left, int top, int resolutionIndex)
@@ -337,6 +353,52 @@ void ACTION_SPHERE::buildLiveControls()
     hideButton = LiveVideoButton(this, 233, "System\\Hidepnl.bmp", &LiveVideoHideClicked, "Minimise the window");
     const int side = source->frameWidth;
     videoView = new PHOTO_VIEW_CONTROL(this, 1, 25, side, side, source);
+    sceneOverlay = new SceneFiguresOverlay(this);
+    source->addOverlay(sceneOverlay);
+}
+
+void ACTION_SPHERE::fitScenePicture()
+{
+    if (!scenePicture)
+        return;
+    scenePicture->setImage(new GRAY_IMAGE(std::max(width - 2, 1), std::max(height - kScenePictureTop - 1, 1)));
+    redrawScene();
+}
+
+void ACTION_SPHERE::drawScene(IMAGE_CANVAS& canvas)
+{
+    scene.updateFlags = 0;
+    VIEW_OBJECT* head = scene.head(false);
+    if (!head)
+        return;
+    CANVAS_VIEW_PAINTER out(canvas);
+    const double zoom = GetViewZoom(&view);
+    const double k = (zoom > 0 ? zoom : 1.0) * std::min(canvas.width, canvas.height) / SCENE_FIELD;
+    out.a = out.b = k;
+    out.c = canvas.width * 0.5;
+    out.d = canvas.height * 0.5;
+    VIEW_OBJECT* v = head;
+    do {
+        if (v->kind == VIEW_FIGURE)
+            DrawFigurePainters(*static_cast<FIGURE_VIEW*>(v), out, view.camera, k, k, out.c, out.d, nullptr);
+        v = v->next;
+    } while (v && v != head);
+}
+
+void ACTION_SPHERE::redrawScene()
+{
+    if (videoView) {
+        source->changeFlags = PHOTO_VIEW_ALL_CHANGED;
+        RefreshPhotoViews();
+        return;
+    }
+    GRAY_IMAGE* picture = scenePicture ? scenePicture->getImage() : nullptr;
+    if (!picture || !picture->pixels())
+        return;
+    IMAGE_CANVAS canvas(picture);
+    canvas.fill(SCENE_BACKGROUND);
+    drawScene(canvas);
+    scenePicture->redraw();
 }
 
 ACTION_SPHERE::~ACTION_SPHERE()
@@ -352,6 +414,10 @@ ACTION_SPHERE::~ACTION_SPHERE()
     DetachPhotoPanels(this);
     delete videoView;
     videoView = nullptr;
+    delete scenePicture;
+    scenePicture = nullptr;
+    delete sceneOverlay;
+    sceneOverlay = nullptr;
     delete source;
     source = nullptr;
     // The switch leaves the group with its control.
@@ -448,8 +514,11 @@ void ACTION_SPHERE::fitPicture(int pictureWidth, int pictureHeight)
 
 int ACTION_SPHERE::resizeBy(int dx, int dy)
 {
-    if (!isLiveVideo())
-        return SYSTEM_PANEL::resizeBy(dx, dy);
+    if (!isLiveVideo()) {
+        const int resized = SYSTEM_PANEL::resizeBy(dx, dy);
+        fitScenePicture();
+        return resized;
+    }
     const long long areaX = static_cast<long long>(width) + dx - kLiveVideoFrameX;
     const long long areaY = static_cast<long long>(height) + dy - kLiveVideoFrameY;
     int best = -1;

@@ -57,7 +57,13 @@ void DrawView(PHOTO_VIEW* view)
     if (view->options & PHOTO_VIEW_CROPPED)
         PhotoViewArea(x, y, right, bottom, picture->width);
     DrawPhoto(picture, view->photo, view->xlat, x, y, right, bottom);
-    const IMAGE_CANVAS canvas(picture);
+    IMAGE_CANVAS canvas(picture);
+    if (RING_NODE* node = view->overlays) {
+        do {
+            static_cast<PHOTO_OVERLAY*>(node)->draw(canvas);
+            node = node->next;
+        } while (node != view->overlays);
+    }
     control->updatePart(canvas, 0, 0, picture->width - 1, picture->height - 1, nullptr);
     view->changeFlags = 0;
 }
@@ -84,6 +90,8 @@ PHOTO_OVERLAY::~PHOTO_OVERLAY()
     if (auto* view = static_cast<PHOTO_VIEW*>(owner))
         view->removeOverlay(this);
 }
+
+void PHOTO_OVERLAY::draw(IMAGE_CANVAS&) {}
 
 PHOTO_VIEW::PHOTO_VIEW(const PHOTO_VIEW_SETUP& setup)
     : photo(new PHOTO),

@@ -19,6 +19,7 @@
 
 #include <cstdint>
 
+class IMAGE_CANVAS;
 class OBJECT;
 class PHOTO;
 class PHOTO_VIEW_CONTROL;
@@ -51,6 +52,8 @@ public:
     virtual ~PHOTO_OVERLAY();
 
     virtual int changed() = 0;
+    // Draws itself over the photo in the view's picture; nothing here.
+    virtual void draw(IMAGE_CANVAS& canvas);
 };
 
 class KAVEM_API PHOTO_VIEW : public RING_NODE {
@@ -98,8 +101,8 @@ KAVEM_API bool IsPhotoView(const PHOTO_VIEW* view);
 // Redraws, in ring order, every view with a control that has a picture
 // whose change flags are set or one of whose overlays changed: the photo
 // goes into the control's picture through the translation table (only
-// the first frame's area with the cropped option), the control is painted
-// and the flags return to 0.
+// the first frame's area with the cropped option), the overlays draw over
+// it in ring order, the control is painted and the flags return to 0.
 KAVEM_API void RefreshPhotoViews();
 
 // The visible area of a 512 x 512 photo in a view of the given size: the

@@ -457,6 +457,8 @@ void WINDOW_CONTROL::removeEntries(OBJECT* object)
     if (rowContainer)
         rowContainer->redrawWindow();
     updateScrollBar();
+    if (sceneWindow)
+        sceneWindow->redrawScene();
 }
 
 void WINDOW_CONTROL::refreshEntries(OBJECT* object)
@@ -476,6 +478,8 @@ void WINDOW_CONTROL::refreshEntries(OBJECT* object)
         if (view)
             view->updateFlags |= 0x1F;
     }
+    if (sceneWindow)
+        sceneWindow->redrawScene();
 }
 
 int WINDOW_CONTROL::scrollBy(int dy)
@@ -544,10 +548,14 @@ void WINDOW_CONTROL::applyTransform(const CONFORM& conform)
         const DEVORU shift = c(conform.shift) * conform.scale;
         const CONFORM request(spin, shift, conform.scale);
         r->setBasis(BASIS(request >> static_cast<const CONFORM&>(b), b.flags));
+        if (sceneWindow)
+            sceneWindow->redrawScene();
         return;
     }
     if (view)
         view->camera = BASIS(conform >> static_cast<const CONFORM&>(view->camera), view->camera.flags);
+    if (sceneWindow)
+        sceneWindow->redrawScene();
 }
 
 void WINDOW_CONTROL::finishTransform()

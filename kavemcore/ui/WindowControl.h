@@ -21,7 +21,10 @@
 #include <vector>
 
 class BITMAP_CONTROL;
+class IMAGE_CANVAS;
 class PANEL;
+class PHOTO_OVERLAY;
+class PICTURE_CONTROL;
 class PHOTO_VIEW;
 class PHOTO_VIEW_CONTROL;
 class TEXT_LABEL;
@@ -41,6 +44,8 @@ enum : int {
     PHOTO_CONTROL_PANEL_TYPE = 0x0423,
     LIVE_VIDEO_RESOLUTIONS = 8,
     WINDOW_ROW_HEIGHT = 24,
+    SCENE_FIELD = 16,        // model units across a scene picture
+    SCENE_BACKGROUND = 255,  // the scene form's background colour
     WINDOW_CONTROL_WIDTH = 290,
 };
 
@@ -103,6 +108,13 @@ public:
     // refresh); false when no photo was taken.
     bool takeLivePicture();
     bool isLiveVideo() const { return videoView != nullptr; }
+    // Draws the painters of the scene's figure views under the camera:
+    // the picture's shorter side spans SCENE_FIELD model units at lens zoom
+    // 1, centred.
+    void drawScene(IMAGE_CANVAS& canvas);
+    // The scene's picture anew: the scene form's on its background, the
+    // live window's over its photo.
+    void redrawScene();
 
     SCENE_VIEW view;
     SCENE_3D scene;
@@ -120,9 +132,12 @@ public:
     GROUP_BUTTON* liveSwitch = nullptr;
     BITMAP_CONTROL* titleField = nullptr;
     BITMAP_CONTROL* hideButton = nullptr;
+    PICTURE_CONTROL* scenePicture = nullptr;  // the scene form's picture
+    PHOTO_OVERLAY* sceneOverlay = nullptr;    // the live window's figures
 
 private:
     void buildLiveControls();
+    void fitScenePicture();
     void fitPicture(int width, int height);
     BASIS storedPosition;  // the camera position of the record read
 };

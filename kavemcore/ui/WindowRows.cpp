@@ -86,6 +86,14 @@ std::vector<FIGURE_PAIR*>& Pairs()
     return pairs;
 }
 
+// The row's scene window draws what its flags ask for.
+void ShowSceneChange(WINDOW_ROW* row)
+{
+    if (WINDOW_CONTROL* c = row->scene ? row->getControl() : nullptr)
+        if (SCENE_WINDOW* w = c->getSceneWindow())
+            w->redrawScene();
+}
+
 template <class ROW, void (ROW::*ACTION)()>
 int RowAction(void* row)
 {
@@ -94,6 +102,7 @@ int RowAction(void* row)
     if (r->scene)
         r->scene->updateFlags = 32;
     r->setBasisFlags(0);
+    ShowSceneChange(r);
     return 0;
 }
 
@@ -104,6 +113,7 @@ int ShowOn(void* row)
     r->activeButton->enable(true);
     if (r->scene)
         r->scene->updateFlags = 32;
+    ShowSceneChange(r);
     return 0;
 }
 
@@ -186,6 +196,7 @@ void SetPairFigure(void* argument)
     row->pair->setFirst(c->object);
     if (row->scene)
         row->scene->updateFlags = 16;
+    ShowSceneChange(row);
 }
 
 void ChooseMode(void* argument, int value)
@@ -196,6 +207,7 @@ void ChooseMode(void* argument, int value)
     row->setDisplayMode((row->displayMode & ~(0xF << shift)) | ((value & 0xF) << shift));
     if (row->scene)
         row->scene->updateFlags = 16;
+    ShowSceneChange(row);
 }
 
 struct ModeGroup {
@@ -249,6 +261,7 @@ void TraceChoice(void* argument, int value)
         row->setReflections(value);
     if (row->scene)
         row->scene->updateFlags |= 4;
+    ShowSceneChange(row);
 }
 
 void OpenOutsideFor(void* argument)
@@ -797,6 +810,7 @@ void FIGURE_ROW::orient(int index)
     figure->move(BASIS(target >> ~static_cast<const CONFORM&>(current), current.flags));
     if (scene)
         scene->updateFlags = 16;
+    ShowSceneChange(this);
 }
 
 void FIGURE_ROW::fillPanelMenu(MENU* menu)

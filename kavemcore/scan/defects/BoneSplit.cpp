@@ -1,8 +1,10 @@
 #include "scan/defects/BoneSplit.h"
 
 #include "Geometry/polyhedron/Polyhedron.h"
+#include "Geometry/polyhedron/SideLoops.h"
 #include "Geometry/polyhedron/SidePolygons.h"
 #include "document/Figures.h"
+#include "mainlib/TerminalOutput.h"
 #include "optimise/DistanceCaches.h"
 
 #include <algorithm>
@@ -37,6 +39,43 @@ void BONE_SPLIT_TABLE::getPiece(int bone, int piece, DEVORU& start, DEVORU& end,
     flag = row.flags[static_cast<size_t>(piece)];
 }
 
+namespace {
+
+constexpr int kBrilliantVertices = 89;
+constexpr int kBrilliantBones = 176;
+
+// The zones of the standard brilliant a bone can reach: 1 crown, 2 girdle
+// and 4 pavilion bits, in bone order.
+int BrilliantBoneClass(int bone)
+{
+    if (bone <= 40)
+        return 1;
+    if (bone <= 79)
+        return bone >= 45 && bone <= 75 && bone % 5 == 0 ? 1 : 2;
+    if (bone <= 135) {
+        static const int kPattern[7] = {4, 4, 2, 2, 4, 2, 2};
+        return kPattern[(bone - 80) % 7];
+    }
+    return bone <= 143 ? 4 : 2;
+}
+
+// Adds the crossings of the bone b -> a with the side's polygon.
+void AddSideCrossing(const POLYHEDRON& stone, int s, const DEVORU& a, const DEVORU& b, std::vector<double>& splits)
+{
+    const PLANE& plane = stone.sides[s].plane;
+    const double den = (b - a) | plane.normal;
+    if (den == 0)
+        return;
+    const double u = ((plane.normal | b) + plane.d) / den;
+    if (!(u > 0 && u < 1) || !SideContainsPoint(stone, s, b + (a - b) * u))
+        return;
+    auto at = std::lower_bound(splits.begin(), splits.end(), u);
+    if (*at != u)
+        splits.insert(at, u);
+}
+
+}  // namespace
+
 void SplitBonesByBody(BONE_SPLIT_TABLE& table, const PLACED_POLYHEDRON& model, const PLACED_POLYHEDRON* body)
 {
     const POLYHEDRON* p = model.polyhedron;
@@ -58,26 +97,67 @@ void SplitBonesByBody(BONE_SPLIT_TABLE& table, const PLACED_POLYHEDRON& model, c
     t.flags |= 1;
     std::vector<double> splits;
     std::vector<int> flags;
+    table.processed = table.ignored = 0;
+    const bool brilliant = p->vertexCount == kBrilliantVertices && p->boneCount == kBrilliantBones;
+    // The brilliant's sides by the zones between its four levels that
+    // their vertices reach (bit z - 1 for zones 1 to 3).
+    std::vector<int> sideMasks;
+    if (brilliant) {
+        const DEVORU u = t.spin(DEVORU(0, 0, 1)) * t.scale;
+        const double w = u | t.shift;
+        const double levels[4] = {w + t.scale * p->vertices[0].z, w + t.scale * p->vertices[16].z,
+                                  w + t.scale * p->vertices[32].z, w + t.scale * p->vertices[88].z};
+        auto zone = [&](const DEVORU& v) {
+            const double h = u | v;
+            int z = 0;
+            while (z < 4 && h >= levels[z])
+                ++z;
+            return z;
+        };
+        sideMasks.assign(static_cast<size_t>(stone.sideCount), 0);
+        for (int s = 0; s < stone.sideCount; ++s) {
+            const uint16_t* loop = stone.sides[s].loop;
+            const int n = BoundedSideLoopLength(loop, stone.vertexCount) - 1;
+            int lo = 4, hi = 0;
+            for (int k = 0; k < n; ++k) {
+                const int z = zone(stone.vertices[loop[k]]);
+                lo = std::min(lo, z);
+                hi = std::max(hi, z);
+            }
+            for (int z = std::max(lo, 1); z <= std::min(hi, 3); ++z)
+                sideMasks[static_cast<size_t>(s)] |= 1 << (z - 1);
+        }
+    }
     for (int i = 0; i < p->boneCount; ++i) {
         const DEVORU a = t(p->vertices[p->bones[i].first]), b = t(p->vertices[p->bones[i].second]);
         splits.assign({0.0, 1.0});
+        const int boneClass = brilliant ? BrilliantBoneClass(i) : 0;
         for (int s = 0; s < stone.sideCount; ++s) {
-            const PLANE& plane = stone.sides[s].plane;
-            const double den = (b - a) | plane.normal;
-            if (den == 0)
+            if (brilliant && !(sideMasks[static_cast<size_t>(s)] & boneClass)) {
+                ++table.ignored;
                 continue;
-            const double u = ((plane.normal | b) + plane.d) / den;
-            if (!(u > 0 && u < 1) || !SideContainsPoint(stone, s, b + (a - b) * u))
-                continue;
-            auto at = std::lower_bound(splits.begin(), splits.end(), u);
-            if (*at != u)
-                splits.insert(at, u);
+            }
+            table.processed += brilliant;
+            AddSideCrossing(stone, s, a, b, splits);
         }
         flags.clear();
         for (size_t k = 0; k + 1 < splits.size(); ++k) {
+            // The brilliant's pieces alternate from the first one's test.
+            if (brilliant && k > 0) {
+                flags.push_back(1 - flags.back());
+                continue;
+            }
             const double m = (splits[k] + splits[k + 1]) * 0.5;
             flags.push_back(inside.isInside(b + (a - b) * m) ? 0 : 1);
         }
         table.setRow(i, static_cast<int>(flags.size()), splits.data() + 1, flags.data());
+    }
+    // The counts go to the terminal while the link debug panel's "Link"
+    // switch is on.
+    if (brilliant && DebugValueTraceSwitch.load()) {
+        DebugPrintValue("was processed = ", table.processed);
+        terminal_printf("\n");
+        DebugPrintValue("was ignored = ", table.ignored);
+        terminal_printf("\n");
     }
 }

@@ -26,6 +26,9 @@ public:
     int rowCount() const { return static_cast<int>(rows_.size()); }
 
     const POLYHEDRON* polyhedron;  // not owned
+    // Of the last split of a brilliant: the (bone, side) pairs tested and
+    // those passed by.
+    int processed = 0, ignored = 0;
 
 private:
     struct ROW {
@@ -58,5 +61,8 @@ private:
 // with one, each bone is split where it crosses a side of the body (a
 // crossing at a vertex adds none) and each piece's middle is tested
 // against the body's side planes. The rows follow the drawn model's bone
-// count.
+// count. A model of the standard brilliant's 89 vertices and 176 bones
+// tests a bone only against the body's sides that reach the bone's zones
+// between the levels of its vertices 0, 16, 32 and 88, and only its first
+// piece: the later ones alternate.
 KAVEM_API void SplitBonesByBody(BONE_SPLIT_TABLE& table, const PLACED_POLYHEDRON& model, const PLACED_POLYHEDRON* body);

@@ -76,6 +76,13 @@ inline std::unique_ptr<POLYHEDRON> Prism(const std::vector<std::pair<double, dou
     return Make(loops, points);
 }
 
+// A U of [0, 3]^2 less [1, 2] x [1, 3], from z = 0 to 1: the gap between
+// its arms opens upwards in y; not convex.
+inline std::unique_ptr<POLYHEDRON> UPrism()
+{
+    return Prism({{0, 0}, {3, 0}, {3, 3}, {2, 3}, {2, 1}, {1, 1}, {1, 3}, {0, 3}}, 0, 1);
+}
+
 inline std::vector<std::pair<double, double>> RegularPolygon(int n, double radius)
 {
     std::vector<std::pair<double, double>> outline;

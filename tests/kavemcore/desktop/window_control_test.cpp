@@ -18,6 +18,8 @@
 #include "ui/Buttons.h"
 #include "ui/LensPanel.h"
 #include "ui/FigurePainter.h"
+#include "ui/PhotoViews.h"
+#include "ui/PictureControl.h"
 #include "mainlib/GrayImage.h"
 #include "scan/Scene3D.h"
 #include "ui/ObjectEvents.h"
@@ -33,6 +35,7 @@
 #include <cmath>
 #include <cstdio>
 #include <fstream>
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -368,7 +371,60 @@ TEST_F(WindowControlTest, ShiftCtrlAltMakesASimpleViewThatRayChangesMiss)
     EXPECT_EQ(0, simpleRow->view->displayMode);
 }
 
-TEST_F(WindowControlTest, AShownFigureIsDrawnByItsPainter)
+// Pixels of the picture other than the background.
+int FigurePixels(const GRAY_IMAGE* image, int background)
+{
+    int lit = 0;
+    for (int i = 0; image && i < image->width * image->height; ++i)
+        lit += image->pixels()[i] != background;
+    return lit;
+}
+
+TEST_F(WindowControlTest, AShownFigureIsDrawnInItsSceneWindow)
+{
+    WINDOW_CONTROL* control = openScene();
+    ASSERT_NE(nullptr, control);
+    SCENE_WINDOW* window = control->getSceneWindow();
+    ASSERT_NE(nullptr, window->scenePicture);
+    const GRAY_IMAGE* picture = window->scenePicture->getImage();
+    ASSERT_NE(nullptr, picture);
+    EXPECT_EQ(window->width - 2, picture->width);
+    EXPECT_EQ(0, FigurePixels(picture, SCENE_BACKGROUND));
+    POLYHEDRON_ENTRY* f = figure("f");
+    control->addEntry(f);
+    auto* row = static_cast<FIGURE_ROW*>(RowOf(control, f));
+    if (row->view)
+        row->clickShow();
+    ASSERT_EQ(nullptr, row->view);
+    EXPECT_EQ(0, FigurePixels(picture, SCENE_BACKGROUND));
+    row->clickShow();  // the show button: a view with its painter
+    ASSERT_NE(nullptr, row->view);
+    auto* view = static_cast<FIGURE_VIEW*>(row->view);
+    auto* painter = dynamic_cast<POLYHEDRON_PAINTER*>(view->painters);
+    ASSERT_NE(nullptr, painter);
+    EXPECT_EQ(painter->view, view);
+    EXPECT_EQ(painter->placed, f->placed);
+    const int shown = FigurePixels(picture, SCENE_BACKGROUND);
+    EXPECT_GT(shown, 50);
+    // A turn of the camera (a drag without a highlighted row) redraws it.
+    std::vector<unsigned char> before(picture->pixels(), picture->pixels() + picture->width * picture->height);
+    CONFORM turn;
+    turn.spin.setAxisAngle(DEVORU(0, 0, 1), 0.5);
+    control->applyTransform(turn);
+    EXPECT_FALSE(std::equal(before.begin(), before.end(), picture->pixels()));
+    EXPECT_GT(FigurePixels(picture, SCENE_BACKGROUND), 0);
+    // A larger window gets a larger picture, the figure drawn again.
+    ASSERT_EQ(1, window->resizeBy(40, 20));
+    picture = window->scenePicture->getImage();
+    EXPECT_EQ(window->width - 2, picture->width);
+    EXPECT_EQ(window->height - 27, picture->height);
+    EXPECT_GT(FigurePixels(picture, SCENE_BACKGROUND), shown);
+    row->clickShow();  // hidden: the view and its painter go
+    EXPECT_EQ(nullptr, row->view);
+    EXPECT_EQ(0, FigurePixels(picture, SCENE_BACKGROUND));
+}
+
+TEST_F(WindowControlTest, TheShowMenusModesRedrawTheSceneShaded)
 {
     WINDOW_CONTROL* control = openScene();
     ASSERT_NE(nullptr, control);
@@ -378,21 +434,42 @@ TEST_F(WindowControlTest, AShownFigureIsDrawnByItsPainter)
     if (!row->view)
         row->clickShow();
     ASSERT_NE(nullptr, row->view);
-    auto* view = static_cast<FIGURE_VIEW*>(row->view);
-    auto* painter = dynamic_cast<POLYHEDRON_PAINTER*>(view->painters);
-    ASSERT_NE(nullptr, painter);
-    EXPECT_EQ(painter->view, view);
-    EXPECT_EQ(painter->placed, f->placed);
-    GRAY_IMAGE image(64, 64);
-    IMAGE_CANVAS canvas(&image);
-    canvas.fill(255);  // the figure's colour is 0
-    DrawFigurePainters(*view, canvas, BASIS(), 10, 10, 32, 32, nullptr);
-    int lit = 0;
-    for (int i = 0; i < 64 * 64; ++i)
-        lit += image.pixels()[i] != 255;
-    EXPECT_GT(lit, 0);
-    row->clickShow();  // hidden: the view and its painter go
-    EXPECT_EQ(nullptr, row->view);
+    const GRAY_IMAGE* picture = control->getSceneWindow()->scenePicture->getImage();
+    const int wire = FigurePixels(picture, SCENE_BACKGROUND);
+    // "Ray: Refraction" (one pass), then "Light: Light 9": the front sides
+    // are filled in the greys of their lights.
+    for (const auto& [submenu, item] :
+         {std::pair<const char*, const char*>{"Ray: No Refraction", "Refraction"}, {"Light: Off", "Light 9"}}) {
+        ShowPopupMenuAtMouse([](MENU* menu, void* r) { static_cast<FIGURE_ROW*>(r)->fillShowMenu(menu); }, row);
+        auto* entry = static_cast<SUBMENU_ITEM*>(GetPopupMenu(GetPopupMenuCount() - 1)->findItem(submenu));
+        ASSERT_NE(nullptr, entry) << submenu;
+        ASSERT_NE(nullptr, entry->openSubmenu());
+        ChooseFromNewestPopup(item);
+        CloseAllPopupMenus();
+    }
+    EXPECT_EQ(0x41, row->view->displayMode & 0xFF);
+    EXPECT_GT(FigurePixels(picture, SCENE_BACKGROUND), 2 * wire);
+}
+
+TEST_F(WindowControlTest, ALiveWindowDrawsItsFiguresOverThePhoto)
+{
+    ACTION_SPHERE* window = OpenLiveVideoWindow();
+    ASSERT_NE(nullptr, window);
+    ASSERT_NE(nullptr, window->videoView);
+    WINDOW_CONTROL* control = window->openControl();
+    POLYHEDRON_ENTRY* f = figure("f");
+    f->placed->defaultColour = 200;
+    control->addEntry(f);
+    auto* row = static_cast<FIGURE_ROW*>(RowOf(control, f));
+    if (!row->view)
+        row->clickShow();
+    ASSERT_NE(nullptr, row->view);
+    const GRAY_IMAGE* picture = window->videoView->getImage();
+    ASSERT_NE(nullptr, picture);
+    int figurePixels = 0;
+    for (int i = 0; i < picture->width * picture->height; ++i)
+        figurePixels += picture->pixels()[i] == 200;
+    EXPECT_GT(figurePixels, 20);
 }
 
 TEST_F(WindowControlTest, TheRaySubmenuNamesOutOfRangeValuesAsNoRefraction)

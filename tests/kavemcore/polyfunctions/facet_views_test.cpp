@@ -1,6 +1,8 @@
 // Views of a body through one facet of a stone: grazing views, the
 // reflection levels and their cap, the record array handed to the viewer,
-// the per-thread results, and the plane regions on edge lists beneath.
+// the per-thread results, the side images of the painters (passes,
+// selection and the concave trace), and the plane regions on edge lists
+// beneath.
 
 #include "../Geometry/PolyhedronTestSupport.h"
 #include "Geometry/numeric/plane/PlaneProjection.h"
@@ -9,8 +11,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <memory>
 #include <thread>
 #include <vector>
 
@@ -27,9 +31,100 @@ bool OnCubeTop(const FacetPolygon& polygon)
     return polygon.size() >= 3;
 }
 
+// The side with the outward normal n and plane offset d; -1 for none.
+int SideOf(const POLYHEDRON& p, const DEVORU& n, double d)
+{
+    for (int s = 0; s < p.sideCount; ++s)
+        if (((p.sides[s].plane.normal - n) | (p.sides[s].plane.normal - n)) < 1e-18 &&
+            std::fabs(p.sides[s].plane.d - d) < 1e-9)
+            return s;
+    return -1;
+}
+
 }  // namespace facet_views_test
 
 using namespace facet_views_test;
+
+TEST(SideImages, ThePassesAndKindsTheSelectionHandsOut)
+{
+    const auto stone = Cube(-1, 1);
+    const int front = SideOf(*stone, DEVORU(1, 0, 0), -1), back = SideOf(*stone, DEVORU(-1, 0, 0), -1);
+    ASSERT_GE(front, 0);
+    ASSERT_GE(back, 0);
+    const DEVORU light(-0.5, 0, 0);  // from the viewer's side
+    struct Case {
+        int depth, selection;
+        std::vector<std::vector<int>> sides;
+    } cases[] = {
+        {-1, SIDE_IMAGE_LEAVING, {{front}}},
+        {0, SIDE_IMAGE_LEAVING, {{front, back}}},
+        {0, SIDE_IMAGE_OUTLINE | SIDE_IMAGE_LEAVING, {{front}, {front, back}}},
+        {1, SIDE_IMAGE_LEAVING, {{front, back, front}}},
+        {1, SIDE_IMAGE_LEAVING | SIDE_IMAGE_SHALLOW, {{front, back}, {front, back, front}}},
+        {1, SIDE_IMAGE_REFLECTED, {}},
+    };
+    for (const Case& c : cases) {
+        std::vector<SIDE_IMAGE_PIECE> pieces;
+        EXPECT_EQ(TraceSideImages(front, *stone, DEVORU(1, 0, 0), c.depth, 2.42, c.selection, &light, 1, pieces),
+                  static_cast<int>(c.sides.size()));
+        std::vector<std::vector<int>> sides;
+        for (const SIDE_IMAGE_PIECE& piece : pieces) {
+            sides.push_back(piece.sides);
+            EXPECT_EQ(piece.points.size(), 4u);  // the whole front face
+            // Lit through the back side: none of the light, through the
+            // front side half of it.
+            EXPECT_DOUBLE_EQ(piece.r, piece.sides.back() == front ? 0.5 : 0.0);
+        }
+        EXPECT_EQ(sides, c.sides) << c.depth << " " << c.selection;
+    }
+    // A back side gives nothing.
+    std::vector<SIDE_IMAGE_PIECE> none;
+    EXPECT_EQ(TraceSideImages(back, *stone, DEVORU(1, 0, 0), 0, 2.42, SIDE_IMAGE_LEAVING, nullptr, 0, none), 0);
+}
+
+TEST(SideImages, ASteepSideReflectsTotallyAndIsBlack)
+{
+    // Seen obliquely through +x with index 2, the inner light meets -y at
+    // a grazing angle (reflected totally) and -x steeply (it comes in).
+    const auto stone = Cube(-1, 1);
+    const int front = SideOf(*stone, DEVORU(1, 0, 0), -1);
+    const int minusX = SideOf(*stone, DEVORU(-1, 0, 0), -1), minusY = SideOf(*stone, DEVORU(0, -1, 0), -1);
+    const DEVORU view = DEVORU(1, 1, 0) * std::sqrt(0.5);
+    std::vector<SIDE_IMAGE_PIECE> leaving, reflected;
+    ASSERT_EQ(TraceSideImages(front, *stone, view, 0, 2.0, SIDE_IMAGE_LEAVING, nullptr, 0, leaving), 1);
+    EXPECT_EQ(leaving[0].sides.back(), minusX);
+    EXPECT_EQ(leaving[0].r, 1.0);
+    ASSERT_EQ(TraceSideImages(front, *stone, view, 0, 2.0, SIDE_IMAGE_REFLECTED, nullptr, 0, reflected), 1);
+    EXPECT_EQ(reflected[0].sides.back(), minusY);
+    EXPECT_EQ(reflected[0].r, 0.0);
+}
+
+TEST(SideImages, TheConcaveTraceDropsSidesHiddenBehindNearerOnes)
+{
+    // Through the right arm's outer side the gap's wall (x = 2) is the way
+    // out; the left arm's outer side (x = 0) lies behind it.
+    const auto u = UPrism();
+    ASSERT_TRUE(u);
+    const int right = SideOf(*u, DEVORU(1, 0, 0), -3), wall = SideOf(*u, DEVORU(-1, 0, 0), 2),
+              left = SideOf(*u, DEVORU(-1, 0, 0), 0);
+    ASSERT_GE(right, 0);
+    ASSERT_GE(wall, 0);
+    ASSERT_GE(left, 0);
+    std::vector<SIDE_IMAGE_PIECE> convex, concave;
+    TraceSideImages(right, *u, DEVORU(1, 0, 0), 0, 1.0, SIDE_IMAGE_LEAVING, nullptr, 0, convex);
+    std::vector<int> seen;
+    for (const SIDE_IMAGE_PIECE& piece : convex)
+        seen.push_back(piece.sides.back());
+    std::sort(seen.begin(), seen.end());
+    std::vector<int> both{wall, left};
+    std::sort(both.begin(), both.end());
+    EXPECT_EQ(seen, both);
+    CONCAVE_TRACE* trace = PrepareConcaveTrace(*u);
+    ASSERT_EQ(TraceSideImagesConcave(*trace, right, DEVORU(1, 0, 0), 0, 1.0, SIDE_IMAGE_LEAVING, nullptr, 0, concave),
+              1);
+    EXPECT_EQ(concave[0].sides, (std::vector<int>{right, wall}));
+    FreeConcaveTrace(trace);
+}
 
 TEST(FacetViews, GrazingViewGivesNothing)
 {

@@ -2,9 +2,12 @@
 // painter's classes and pictures, and the mouse modes with the drag of
 // the selection and the MOUSE panel.
 
+#include "../Geometry/PolyhedronTestSupport.h"
 #include "FigurePanelsSupport.h"
+#include "../polyfunctions/TerminalCapture.h"
 #include "SdlInput.h"
 
+#include "Photo/SceneObjects.h"
 #include "Photo/ScenePanels.h"
 #include "mainlib/Bitmap8.h"
 #include "mainlib/GrayImage.h"
@@ -72,7 +75,7 @@ public:
 };
 
 struct Picture {
-    explicit Picture(int size = 256) : image(size, size), canvas(&image) { canvas.fill(0); }
+    explicit Picture(int size = 256) : image(size, size), canvas(&image), out(canvas) { canvas.fill(0); }
     int lit() const
     {
         int n = 0;
@@ -82,6 +85,7 @@ struct Picture {
     }
     GRAY_IMAGE image;
     RecordingCanvas canvas;
+    CANVAS_VIEW_PAINTER out;
 };
 
 // ---- primitives ----------------------------------------------------------------------------
@@ -123,7 +127,7 @@ TEST(FigurePrimitives, SegmentsSplitFromOneHundredPixels)
     };
     for (const CASE& c : cases) {
         Picture pic(16);
-        DrawSegment3D(pic.canvas, 1, 1, 0, 0, nullptr, 0, c.a, c.b);
+        DrawSegment3D(pic.out, 1, 1, 0, 0, nullptr, 0, c.a, c.b);
         EXPECT_EQ(pic.canvas.lines.size(), c.lines) << c.b.y;
     }
     // The split is at the 3-D midpoint: with the central projection the
@@ -133,7 +137,7 @@ TEST(FigurePrimitives, SegmentsSplitFromOneHundredPixels)
     p.eye = 10;
     p.focal = 10;
     Picture pic(16);
-    DrawSegment3D(pic.canvas, 1, 1, 0, 0, &p, 1, DEVORU(0, 0, 0), DEVORU(5, 60, 0));
+    DrawSegment3D(pic.out, 1, 1, 0, 0, &p, 1, DEVORU(0, 0, 0), DEVORU(5, 60, 0));
     ASSERT_EQ(pic.canvas.lines.size(), 2u);
     EXPECT_TRUE(pic.canvas.lines[0].dotted);
     EXPECT_DOUBLE_EQ(pic.canvas.lines[0].x1, 30 * 10 / 7.5);
@@ -146,7 +150,7 @@ TEST(FigurePrimitives, ASegmentThroughTheEyePlaneEnds)
     p.eye = 1;
     p.focal = 100;
     Picture pic(64);
-    DrawSegment3D(pic.canvas, 1, 1, 32, 32, &p, 0, DEVORU(0, 1, 1), DEVORU(2, 1, 1));
+    DrawSegment3D(pic.out, 1, 1, 32, 32, &p, 0, DEVORU(0, 1, 1), DEVORU(2, 1, 1));
     EXPECT_GT(pic.canvas.lines.size(), 0u);
     EXPECT_LE(pic.canvas.lines.size(), 1u << 16);
 }
@@ -155,22 +159,22 @@ TEST(FigurePrimitives, PolylinesAndPolygons)
 {
     Picture pic(32);
     const DEVORU one[] = {{0, 5, -5}};
-    DrawPolyline3D(pic.canvas, 1, 1, 0, 0, nullptr, 0, one, 1);
+    DrawPolyline3D(pic.out, 1, 1, 0, 0, nullptr, 0, one, 1);
     EXPECT_EQ(pic.lit(), 0);
     const DEVORU three[] = {{0, 2, -2}, {0, 10, -2}, {0, 10, -8}};
-    DrawPolyline3D(pic.canvas, 1, 1, 0, 0, nullptr, 0, three, 3);
+    DrawPolyline3D(pic.out, 1, 1, 0, 0, nullptr, 0, three, 3);
     EXPECT_EQ(pic.canvas.lines.size(), 2u);
 
     // All points in one row: one span.
     Picture row(32);
     const double flat[] = {3, 5.2, 20, 4.9, 11, 5.4};
-    FillPolygon2D(row.canvas, 3, flat);
+    FillPolygon2D(row.out, 3, flat);
     EXPECT_EQ(row.canvas.intLines, 1);
     EXPECT_EQ(row.lit(), 18);
 
     Picture square(32);
     const double box[] = {4, 4, 13, 4, 13, 13, 4, 13};
-    FillPolygon2D(square.canvas, 4, box);
+    FillPolygon2D(square.out, 4, box);
     EXPECT_EQ(square.lit(), 100);
     EXPECT_EQ(square.canvas.intLines, 10);
 }
@@ -181,12 +185,12 @@ TEST(FigurePrimitives, AFarVertexFillsOnlyTheCanvas)
     // canvas's size and the inside is filled.
     Picture pic(64);
     const double far[] = {-1e9, -1e9, 1e9, -1e9, 32, 1e9};
-    FillPolygon2D(pic.canvas, 3, far);
+    FillPolygon2D(pic.out, 3, far);
     EXPECT_EQ(pic.lit(), 64 * 64);
     EXPECT_LE(pic.canvas.intLines, 68);
     Picture off(64);
     const double outside[] = {-500, -500, -100, -500, -300, -100};
-    FillPolygon2D(off.canvas, 3, outside);
+    FillPolygon2D(off.out, 3, outside);
     EXPECT_EQ(off.lit(), 0);
 }
 
@@ -194,7 +198,7 @@ TEST(FigurePrimitives, MarkerKinds)
 {
     for (auto [kind, pixels] : {std::pair{1, 1}, {2, 5}, {3, 20}, {0, 20}}) {
         Picture pic(16);
-        DrawMarker(pic.canvas, 8, 8, kind);
+        DrawMarker(pic.out, 8, 8, kind);
         EXPECT_EQ(pic.lit(), pixels) << kind;
     }
 }
@@ -226,7 +230,7 @@ protected:
 TEST_F(Painter, ACubeSeenAlongXShowsOneFace)
 {
     Picture pic;
-    painter.draw(pic.canvas, BASIS(), 40, 40, 128, 128, nullptr);
+    painter.draw(pic.out, BASIS(), 40, 40, 128, 128, nullptr);
     int front = 0, edgeOn = 0;
     for (uint16_t f : painter.facing) {
         front += f == 2;
@@ -243,12 +247,12 @@ TEST_F(Painter, ACubeSeenAlongXShowsOneFace)
     placed.setSideColour(2, 40);  // a side facing -y
     painter.fillFlags = 1;
     Picture filled;
-    painter.draw(filled.canvas, BASIS(), 40, 40, 128, 128, nullptr);
+    painter.draw(filled.out, BASIS(), 40, 40, 128, 128, nullptr);
     EXPECT_EQ(filled.canvas.intLines, pic.canvas.intLines);
     const int frontSide = int(std::find(painter.facing.begin(), painter.facing.end(), 2) - painter.facing.begin());
     placed.setSideColour(frontSide, 40);
     Picture filled2;
-    painter.draw(filled2.canvas, BASIS(), 40, 40, 128, 128, nullptr);
+    painter.draw(filled2.out, BASIS(), 40, 40, 128, 128, nullptr);
     EXPECT_EQ(filled2.canvas.intLines, pic.canvas.intLines + 81);  // one span a row
 }
 
@@ -278,7 +282,7 @@ TEST_F(Painter, StereoDrawsRedThenGreen)
     painter.stereo = 1;
     painter.overrideColour = 0;
     Picture pic;
-    painter.draw(pic.canvas, BASIS(), 50, 50, 128, 128, nullptr);
+    painter.draw(pic.out, BASIS(), 50, 50, 128, 128, nullptr);
     const int red = NearestPaletteIndex(255, 0, 0), green = NearestPaletteIndex(0, 255, 0);
     const size_t n = pic.canvas.lines.size();
     ASSERT_EQ(n % 2, 0u);
@@ -295,7 +299,7 @@ TEST_F(Painter, StereoDrawsRedThenGreen)
 TEST_F(Painter, NewGeometryGetsNewArrays)
 {
     Picture pic;
-    painter.draw(pic.canvas, BASIS(), 50, 50, 128, 128, nullptr);
+    painter.draw(pic.out, BASIS(), 50, 50, 128, 128, nullptr);
     std::unique_ptr<POLYHEDRON> tetra(
         new POLYHEDRON(std::vector<uint16_t>{0, 1, 2, 0, 0, 3, 1, 0, 1, 3, 2, 1, 2, 3, 0, 2, 0xFFFF}.data()));
     tetra->vertices[1] = DEVORU(1, 0, 0);
@@ -303,7 +307,7 @@ TEST_F(Painter, NewGeometryGetsNewArrays)
     tetra->vertices[3] = DEVORU(0, 0, 1);
     tetra->computeSidePlanes();
     placed.polyhedron = tetra.get();
-    painter.draw(pic.canvas, BASIS(), 50, 50, 128, 128, nullptr);
+    painter.draw(pic.out, BASIS(), 50, 50, 128, 128, nullptr);
     EXPECT_EQ(painter.facing.size(), 4u);
     EXPECT_EQ(painter.boneClass.size(), 6u);
     placed.polyhedron = cube.get();
@@ -314,7 +318,7 @@ TEST_F(Painter, ATurnedCubeInWireMode)
     Picture pic;
     BASIS view;
     view.spin.setAxisAngle(DEVORU(0.3, 1, 0.6), 0.7);
-    painter.draw(pic.canvas, view, 40, 40, 128, 128, nullptr);
+    painter.draw(pic.out, view, 40, 40, 128, 128, nullptr);
     EXPECT_EQ(pic.canvas.count(false), 9);  // three faces front
     EXPECT_EQ(pic.canvas.count(true), 3);   // the corner behind
     // A dotted line lights one pixel in four.
@@ -373,12 +377,92 @@ TEST_F(Painter, BonesSplitAtTheInnerFigure)
     // The painter draws the inside piece in 228.
     painter.setInnerFigure(&crossing);
     Picture pic;
-    painter.draw(pic.canvas, BASIS(), 40, 40, 128, 128, nullptr);
+    painter.draw(pic.out, BASIS(), 40, 40, 128, 128, nullptr);
     int inside = 0;
     for (const RecordingCanvas::LINE& l : pic.canvas.lines)
         inside += l.colour == 228;
     EXPECT_EQ(inside, 1);
     painter.setInnerFigure(nullptr);
+}
+
+// 11 octagons stacked from z = -0.9 up by 0.15, closed below by the lowest
+// and above by an apex at z = 1: 89 vertices and 176 bones, as the
+// standard brilliant.
+POLYHEDRON* BrilliantSizedBody()
+{
+    std::vector<uint16_t> loops;
+    for (int i = 7; i >= 0; --i)
+        loops.push_back(static_cast<uint16_t>(i));
+    loops.push_back(7);
+    for (int r = 0; r < 10; ++r)
+        for (int i = 0; i < 8; ++i) {
+            const int j = (i + 1) % 8;
+            for (int v : {8 * r + i, 8 * r + j, 8 * r + 8 + j, 8 * r + 8 + i, 8 * r + i})
+                loops.push_back(static_cast<uint16_t>(v));
+        }
+    for (int i = 0; i < 8; ++i)
+        for (int v : {80 + i, 80 + (i + 1) % 8, 88, 80 + i})
+            loops.push_back(static_cast<uint16_t>(v));
+    loops.push_back(0xFFFF);
+    auto* p = new POLYHEDRON(loops.data());
+    for (int r = 0; r < 11; ++r)
+        for (int i = 0; i < 8; ++i) {
+            const double z = -0.9 + 0.15 * r, a = M_PI * i / 4;
+            const double radius = std::sqrt(1 - z * z);
+            p->vertices[8 * r + i] = DEVORU(radius * std::cos(a), radius * std::sin(a), z);
+        }
+    p->vertices[88] = DEVORU(0, 0, 1);
+    p->computeSidePlanes();
+    return p;
+}
+
+TEST(BoneSplit, TheBrilliantTestsOnlyTheSidesOfItsZones)
+{
+    std::unique_ptr<POLYHEDRON> stone(BrilliantSizedBody());
+    ASSERT_EQ(stone->vertexCount, 89);
+    ASSERT_EQ(stone->boneCount, 176);
+    PLACED_POLYHEDRON model(stone.get(), BASIS());
+    BONE_SPLIT_TABLE table(stone.get());
+    struct Case {
+        DEVORU low, high;
+        int processed, ignored, flag;
+    } cases[] = {
+        // Wholly below the lowest level: no side is tested, all outside.
+        {{-2, -2, -5}, {2, 2, -3}, 0, 176 * 6, 1},
+        // Round it all: the four upright sides reach every zone, the top
+        // (zone 4) and bottom (zone 0) none.
+        {{-2, -2, -2}, {2, 2, 2}, 176 * 4, 176 * 2, 0},
+    };
+    for (const Case& c : cases) {
+        std::unique_ptr<POLYHEDRON> box(MakeBoxPolyhedron(c.low, c.high));
+        PLACED_POLYHEDRON body(box.get(), BASIS());
+        SplitBonesByBody(table, model, &body);
+        EXPECT_EQ(table.processed, c.processed) << c.low.z;
+        EXPECT_EQ(table.ignored, c.ignored) << c.low.z;
+        BONE_SEGMENT_ITERATOR it(table);
+        DEVORU a, b;
+        int flag = -1, pieces = 0, flagged = 0;
+        for (int bone = 0; bone < 176; ++bone)
+            for (bool more = it.startBone(bone); more; more = it.next()) {
+                it.get(a, b, flag);
+                ++pieces;
+                flagged += flag == c.flag;
+            }
+        EXPECT_EQ(pieces, 176);
+        EXPECT_EQ(flagged, 176);
+    }
+    // With the "Link" switch on the counts go to the terminal.
+    const int saved = DebugValueTraceSwitch.exchange(1);
+    std::string printed;
+    {
+        polytest::TerminalCapture terminal;
+        std::unique_ptr<POLYHEDRON> box(MakeBoxPolyhedron(DEVORU(-2, -2, -5), DEVORU(2, 2, -3)));
+        PLACED_POLYHEDRON body(box.get(), BASIS());
+        SplitBonesByBody(table, model, &body);
+        printed = terminal.received;
+    }
+    DebugValueTraceSwitch = saved;
+    EXPECT_EQ(printed, "was processed = 0.0000\nwas ignored = 1056.0000\n");
 }
 
 TEST_F(Painter, TheInnerFigureIsSeenThroughTheFrontSides)
@@ -390,7 +474,7 @@ TEST_F(Painter, TheInnerFigureIsSeenThroughTheFrontSides)
     BASIS view;
     view.spin.setAxisAngle(DEVORU(0.3, 1, 0.6), 0.7);
     Picture pic;
-    painter.draw(pic.canvas, view, 40, 40, 128, 128, nullptr);
+    painter.draw(pic.out, view, 40, 40, 128, 128, nullptr);
     // Its images dotted in the sides' colour, the front bones solid; no
     // hidden bones.
     EXPECT_GE(pic.canvas.count(true), 4);
@@ -404,7 +488,7 @@ TEST_F(Painter, TheInnerFigureIsSeenThroughTheFrontSides)
 class NotingPainter : public FIGURE_PAINTER {
 public:
     NotingPainter(std::vector<int>& log, int id, int pass) : log_(log), id_(id), pass_(pass) {}
-    void draw(CANVAS&, const BASIS&, double, double, double, double, const PICTURE_PROJECTION*) override
+    void draw(SCENE_VIEW_PAINTER&, const BASIS&, double, double, double, double, const PICTURE_PROJECTION*) override
     {
         log_.push_back(id_);
     }
@@ -425,13 +509,13 @@ TEST(FigureViewPainters, TheRingDrawsInPasses)
         AddFigurePainter(&view, p);
     EXPECT_EQ(top.view, &view);
     Picture pic(8);
-    DrawFigurePainters(view, pic.canvas, BASIS(), 1, 1, 0, 0, nullptr);
+    DrawFigurePainters(view, pic.out, BASIS(), 1, 1, 0, 0, nullptr);
     EXPECT_EQ(log, (std::vector<int>{3, 4, 2, 1}));
     RemoveFigurePainter(&top);
     EXPECT_EQ(top.view, nullptr);
     EXPECT_EQ(top.next, &top);
     log.clear();
-    DrawFigurePainters(view, pic.canvas, BASIS(), 1, 1, 0, 0, nullptr);
+    DrawFigurePainters(view, pic.out, BASIS(), 1, 1, 0, 0, nullptr);
     EXPECT_EQ(log, (std::vector<int>{3, 4, 2}));
     RemoveFigurePainter(&middle);
     RemoveFigurePainter(&low);
@@ -470,18 +554,19 @@ TEST_F(Painter, FilledAndShadedPictures)
         placed.setSideColour(i, 192 + 10 * i);
     painter.fillFlags = 1;
     Picture filled;
-    painter.draw(filled.canvas, view, 70, 70, 128, 128, nullptr);
+    painter.draw(filled.out, view, 70, 70, 128, 128, nullptr);
     ExpectGolden(filled, "painter_filled.pgm");
 
     painter.setMode(0x41);  // light set 4, one pass
     Picture shaded;
-    painter.draw(shaded.canvas, view, 70, 70, 128, 128, nullptr);
-    // Three front sides in greys (two lit to white), no bones over them.
+    painter.draw(shaded.out, view, 70, 70, 128, 128, nullptr);
+    // The three front sides show the sides behind them in the greys of
+    // those sides' lights; no bones over them.
     std::vector<int> greys;
     for (int i = 0; i < 256 * 256; ++i)
         if (int v = shaded.image.pixels()[i]; v && std::find(greys.begin(), greys.end(), v) == greys.end())
             greys.push_back(v);
-    EXPECT_EQ(greys.size(), 2u);
+    EXPECT_EQ(greys.size(), 3u);
     EXPECT_EQ(shaded.canvas.lines.size(), 0u);
     ExpectGolden(shaded, "painter_shaded.pgm");
 
@@ -490,7 +575,7 @@ TEST_F(Painter, FilledAndShadedPictures)
     painter.setMode(0x01);
     placed.resetColours(200);
     Picture traced;
-    painter.draw(traced.canvas, view, 70, 70, 128, 128, nullptr);
+    painter.draw(traced.out, view, 70, 70, 128, 128, nullptr);
     const int c = PaletteColor(200);
     const int edge = NearestPaletteIndex(((c >> 16) & 255) / 3, ((c >> 8) & 255) / 3, (c & 255) / 3);
     int outlines = 0;
@@ -500,6 +585,26 @@ TEST_F(Painter, FilledAndShadedPictures)
     EXPECT_EQ(traced.canvas.lines.front().colour, edge);
     EXPECT_NE(traced.canvas.lines.back().colour, edge);
     EXPECT_EQ(traced.canvas.count(true), 0);
+}
+
+TEST(PainterTrace, AStoneNotConvexHidesTheSidesBehindNearerOnes)
+{
+    // Along x the U's two sides facing +x each see one side through the
+    // stone; the convex trace would also give the side behind the gap or
+    // behind the eye.
+    std::unique_ptr<POLYHEDRON> u = polytest::UPrism();
+    PLACED_POLYHEDRON placed(u.get(), BASIS());
+    placed.defaultColour = 200;
+    POLYHEDRON_PAINTER painter(&placed, 0);
+    painter.setMode(0x01);
+    Picture traced;
+    painter.draw(traced.out, BASIS(), 40, 40, 128, 128, nullptr);
+    const int c = PaletteColor(200);
+    const int edge = NearestPaletteIndex(((c >> 16) & 255) / 3, ((c >> 8) & 255) / 3, (c & 255) / 3);
+    int outlines = 0;
+    for (const RecordingCanvas::LINE& l : traced.canvas.lines)
+        outlines += l.colour == edge;
+    EXPECT_EQ(outlines, 8);
 }
 
 // ---- mouse modes and drag ------------------------------------------------------------------
