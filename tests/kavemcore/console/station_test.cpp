@@ -33,22 +33,24 @@ private:
 TEST_F(StationTest, SPDActionChecksBeforeItActs)
 {
     SCAN_PROCESS_STATE& state = GetScanProcessState();
-    state = {0, 0, 0};
+    state = {0, 0, 0, nullptr, nullptr};
     struct Case {
         SCAN_PROCESS_STATE state;
         const char* line;
         const char* message;  // null: nothing printed
     } cases[] = {
-        {{1, 0, 0}, "SPDAction Start", "Scan polished diamond process already runned."},
-        {{1, 0, 0}, "SPDAction start", "Scan polished diamond process already runned."},
-        {{0, 1, 1}, "SPDAction Start", "Scan polished diamond process is not started: there is no scanning station."},
-        {{0, 0, 0}, "SPDAction Compare", "File with saved data did not specified."},
-        {{0, 1, 1}, "SPDAction Compare \"\"", "File with saved data did not specified."},
-        {{0, 0, 0}, "SPDAction Compare saved.dat", "Model of diamond was not build."},
-        {{0, 1, 0}, "SPDAction COMPARE saved.dat", "Diamond parameters was not calculated."},
-        {{0, 1, 1}, "SPDAction Compare saved.dat", nullptr},
-        {{1, 1, 1}, "SPDAction Other", nullptr},
-        {{0, 0, 0}, "SPDAction", "Invalid parameters"},
+        {{1, 0, 0, nullptr, nullptr}, "SPDAction Start", "Scan polished diamond process already runned."},
+        {{1, 0, 0, nullptr, nullptr}, "SPDAction start", "Scan polished diamond process already runned."},
+        {{0, 1, 1, nullptr, nullptr},
+         "SPDAction Start",
+         "Scan polished diamond process is not started: there is no scanning station."},
+        {{0, 0, 0, nullptr, nullptr}, "SPDAction Compare", "File with saved data did not specified."},
+        {{0, 1, 1, nullptr, nullptr}, "SPDAction Compare \"\"", "File with saved data did not specified."},
+        {{0, 0, 0, nullptr, nullptr}, "SPDAction Compare saved.dat", "Model of diamond was not build."},
+        {{0, 1, 0, nullptr, nullptr}, "SPDAction COMPARE saved.dat", "Diamond parameters was not calculated."},
+        {{0, 1, 1, nullptr, nullptr}, "SPDAction Compare saved.dat", "Model of diamond was not build."},
+        {{1, 1, 1, nullptr, nullptr}, "SPDAction Other", nullptr},
+        {{0, 0, 0, nullptr, nullptr}, "SPDAction", "Invalid parameters"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.line);
