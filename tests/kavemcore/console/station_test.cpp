@@ -3,9 +3,16 @@
 
 #include "ConsoleTestSupport.h"
 
+#include "TempFolder.h"
+
+#include "Geometry/polyhedron/Polyhedron.h"
+#include "document/ParameterBag.h"
 #include "scan/ScanCommands.h"
 #include "mainlib/ProcessTexts.h"
 #include "mainlib/Timers.h"
+
+#include <filesystem>
+#include <fstream>
 
 using console_test::ConsoleTest;
 
@@ -63,6 +70,52 @@ TEST_F(StationTest, SPDActionChecksBeforeItActs)
         else
             EXPECT_TRUE(out.empty());
     }
+}
+
+TEST_F(StationTest, SPDActionCompareSavesThenCompares)
+{
+    // A tetrahedron: a Pavilion side, two Lower sides and the Table.
+    static const uint16_t loops[] = {0, 2, 1, 0, 0, 1, 3, 0, 1, 2, 3, 1, 2, 0, 3, 2, 0xFFFF};
+    POLYHEDRON model(loops);
+    const DEVORU corners[4] = {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {0, 0, 1}};
+    for (int i = 0; i < 4; ++i)
+        model.vertices[i] = corners[i];
+    model.computeSidePlanes();
+    PARAMETER_BAG bag;
+    bag.addIntArray(4671);
+    int32_t codes[] = {1, 3, 3, 6};
+    PARAMETER_ARRAY classes;
+    classes.id = 4671;
+    classes.data = codes;
+    classes.count = 4;
+    bag.setValue(ARRAY_REDIRECT_ID, 5, &classes);
+    GetScanProcessState() = {0, 1, 1, &model, &bag};
+
+    vt_test::TempFolder dir;
+    const std::string file = dir.file("ref.sum");
+    Run("ClearStatisticHeader");
+    ClearTerminal();
+    Run("SPDAction Compare " + file);
+    EXPECT_EQ((std::vector<std::string>{"No saved data yet: saved to " + file + "."}), Output());
+    ASSERT_TRUE(std::filesystem::exists(file));
+    const char* text = nullptr;
+    EXPECT_FALSE(GetNamedText("...Pavilion", &text));
+
+    ClearTerminal();
+    Run("SPDAction Compare " + file);
+    EXPECT_EQ((std::vector<std::string>{"Compared with the saved data of " + file + "."}), Output());
+    ASSERT_TRUE(GetNamedText("...Lower", &text));
+    EXPECT_STREQ(text, "0");
+    ASSERT_TRUE(GetNamedText("Distance err", &text));
+    EXPECT_STREQ(text, "0");
+
+    std::ofstream(file, std::ios::trunc) << "PSUM";
+    ClearTerminal();
+    Run("SPDAction Compare " + file);
+    const std::vector<std::string> out = Output();
+    ASSERT_EQ(out.size(), 1u);
+    EXPECT_EQ(out[0].rfind("Compare failed: ", 0), 0u) << out[0];
+    Run("ClearStatisticHeader");
 }
 
 TEST_F(StationTest, CreateSampleDiamondQueuesRequests)
