@@ -109,6 +109,18 @@ std::vector<PLANE> ByAzimuth(const PLANE* planes, int count)
 
 bool IsOvalMarquisPear(int type) { return type == 4 || type == 5 || type == 6; }
 
+// Both below eps in size: equal; otherwise the difference relative to the
+// larger value (absolute when that is 0) above eps. In the values' type.
+template <class T>
+bool RelativelyDiffer(T b, T n, double eps)
+{
+    if (!(std::fabs(b) >= eps || std::fabs(n) >= eps))
+        return false;
+    const T m = std::max(b, n);
+    const double r = m != 0 ? std::fabs((b - n) / m) : std::fabs(b - n);
+    return r > eps;
+}
+
 std::string Format(const char* format, double value)
 {
     char text[64];
@@ -143,22 +155,13 @@ void SummaryDiffLog::floatDiffers(int count, const POLISHED_SUMMARY::VALUE* befo
         return;
     }
     const float b = before[index].f;
-    if (!(std::fabs(b) >= eps || std::fabs(n) >= eps))
-        return;
-    const float m = std::max(b, n);
-    const double r = m != 0 ? std::fabs((b - n) / m) : std::fabs(b - n);
-    if (r > eps)
+    if (RelativelyDiffer(b, n, eps))
         out_ << key << b << "before" << n << "now" << endl;
 }
 
 void SummaryDiffLog::doublePair(double before, double now, const char* label)
 {
-    const double eps = 0.001;
-    if (!(std::fabs(before) >= eps || std::fabs(now) >= eps))
-        return;
-    const double m = std::max(before, now);
-    const double r = m != 0 ? std::fabs((before - now) / m) : std::fabs(before - now);
-    if (r > eps)
+    if (RelativelyDiffer(before, now, 0.001))
         out_ << label << before << "before" << now << "now" << endl;
 }
 

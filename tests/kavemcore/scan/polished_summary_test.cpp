@@ -97,6 +97,16 @@ POLISHED_SUMMARY Sample(int type = 1)
     return s;
 }
 
+// What the log receiver writes for the comparison.
+std::string Logged(const POLISHED_SUMMARY& before, const POLISHED_SUMMARY& now, int flags)
+{
+    StringSink sink;
+    TEXT_STREAM out(&sink);
+    SummaryDiffLog log(0, out);
+    CompareSummaries(before, now, DEVORU(0, 0, 1), flags, log);
+    return sink.text;
+}
+
 class PolishedSummaryTest : public ::testing::Test {
 protected:
     void SetUp() override { RunCommandLine("ClearStatisticHeader", 0); }
@@ -132,11 +142,7 @@ protected:
 TEST_F(PolishedSummaryTest, EqualSummariesAreSilentAndStatisticsReadZero)
 {
     const POLISHED_SUMMARY a = Sample(), b = Sample();
-    StringSink sink;
-    TEXT_STREAM out(&sink);
-    SummaryDiffLog log(0, out);
-    CompareSummaries(a, b, DEVORU(0, 0, 1), 1, log);
-    EXPECT_EQ(sink.text, "");
+    EXPECT_EQ(Logged(a, b, 1), "");
     {
         SummaryDiffStatistics statistics;
         CompareSummaries(a, b, DEVORU(0, 0, 1), 1, statistics);
@@ -161,11 +167,7 @@ TEST_F(PolishedSummaryTest, DifferencesAreLoggedOnTheirLines)
     b.planes[8].d = -1.5;
     b.facetClasses[1] = 10;
     a.facetClasses[1] = 13;
-    StringSink sink;
-    TEXT_STREAM out(&sink);
-    SummaryDiffLog log(0, out);
-    CompareSummaries(a, b, DEVORU(0, 0, 1), 1, log);
-    EXPECT_EQ(sink.text,
+    EXPECT_EQ(Logged(a, b, 1),
               "...Cutting type difference: CR57 and Oval \n"
               "...Bezel 0 before 1 now \n"
               "...Mass 1.250 before 1.500 now \n"
@@ -268,18 +270,13 @@ TEST_F(PolishedSummaryTest, ProfilesAndMissingPlanes)
     b.arrays[0] = {0.1, 0.3};
     b.planes.clear();
     b.facetClasses.pop_back();
-    StringSink sink;
-    TEXT_STREAM out(&sink);
-    SummaryDiffLog log(0, out);
-    CompareSummaries(a, b, DEVORU(0, 0, 1), 1, log);
-    EXPECT_EQ(sink.text,
+    EXPECT_EQ(Logged(a, b, 1),
               "...Not compare planes \n"
               "...Not compare facet classes \n"
               "-> crnHeightsBezel 1 0.200 before 0.300 now \n"
               "...Not compare -> girAzimuthValley \n");
-    sink.text.clear();
-    CompareSummaries(a, b, DEVORU(0, 0, 1), 0, log);  // flag 0: no profiles
-    EXPECT_EQ(sink.text, "...Not compare planes \n...Not compare facet classes \n");
+    // Flag 0: no profiles.
+    EXPECT_EQ(Logged(a, b, 0), "...Not compare planes \n...Not compare facet classes \n");
 }
 
 // The roof box's nine sides: bottom, four roof triangles, four walls.
