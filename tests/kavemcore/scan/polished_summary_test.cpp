@@ -175,6 +175,37 @@ TEST_F(PolishedSummaryTest, DifferencesAreLoggedOnTheirLines)
               "...Dif facet classes = D A \n");
 }
 
+TEST_F(PolishedSummaryTest, SmallPlaneDifferencesAndTheLargestDeviations)
+{
+    POLISHED_SUMMARY a = Sample(), b = Sample();
+    b.planes[0] = Facet(41.05, 22.5);  // slope 0.05 off
+    b.planes[1].d = -1.005;
+    b.values[16].f = 1.5f;
+    const auto logged = [&](int significantOnly) {
+        StringSink sink;
+        TEXT_STREAM out(&sink);
+        SummaryDiffLog log(significantOnly, out);
+        CompareSummaries(a, b, DEVORU(0, 0, 1), 0, log);
+        return sink.text;
+    };
+    EXPECT_EQ(logged(1), "...Mass 1.250 before 1.500 now \n");
+    EXPECT_EQ(logged(0),
+              "...Mass 1.250 before 1.500 now \n"
+              "...Dif plane slope = 0.050 ( 41.000 , 41.050 ) Pavilion \n"
+              "...Dif plane dist = 5.000e-003 Pavilion \n");
+    {
+        SummaryDiffStatistics statistics;
+        CompareSummaries(a, b, DEVORU(0, 0, 1), 0, statistics);
+        EXPECT_NEAR(statistics.maxSlope, 0.05, 1e-9);
+        EXPECT_NEAR(statistics.maxDistance, 0.005, 1e-12);
+    }
+    EXPECT_EQ(Text("...Mass"), "0.250000");
+    EXPECT_EQ(Text("Slope err"), "1");
+    EXPECT_EQ(Text("Azimuth err"), "0");
+    EXPECT_EQ(Text("Distance err"), "1");
+    EXPECT_EQ(Text("max Distance deviation"), "0.005000");
+}
+
 TEST_F(PolishedSummaryTest, SlopeLimitAndAzimuthWrap)
 {
     // A slope difference that comes out at 0.01 or below is silent.
