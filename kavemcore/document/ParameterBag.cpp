@@ -59,9 +59,12 @@ int PARAMETER_BAG::listIds(int* ids, int* count)
 
 namespace {
 
-int ElementWidth(int kind) { return kind == PARAMETER_ENTRY::PAIR_ARRAY ? 2 : 1; }
+int ParameterElementWidth(int kind) { return kind == PARAMETER_ENTRY::PAIR_ARRAY ? 2 : 1; }
 
-bool IsArray(int kind) { return kind == PARAMETER_ENTRY::PAIR_ARRAY || kind == PARAMETER_ENTRY::INT_ARRAY; }
+bool IsParameterArrayKind(int kind)
+{
+    return kind == PARAMETER_ENTRY::PAIR_ARRAY || kind == PARAMETER_ENTRY::INT_ARRAY;
+}
 
 }  // namespace
 
@@ -86,10 +89,10 @@ int PARAMETER_BAG::getValue(int id, int type, void* out)
         } else if (kind == PARAMETER_ENTRY::REAL && type != PROPERTY_POINTER) {
             if (ConvertPropertyValue(out, type, &e->value.d, PROPERTY_DOUBLE) == 0)
                 return 0;
-        } else if (IsArray(kind) && type == PROPERTY_POINTER) {
+        } else if (IsParameterArrayKind(kind) && type == PROPERTY_POINTER) {
             PARAMETER_ARRAY* a = static_cast<PARAMETER_ARRAY*>(out);
             if (a->id == e->id) {
-                a->count = static_cast<int32_t>(e->elements.size() / ElementWidth(kind));
+                a->count = static_cast<int32_t>(e->elements.size() / ParameterElementWidth(kind));
                 a->data = e->elements.data();
                 return 0;
             }
@@ -124,10 +127,10 @@ int PARAMETER_BAG::setValue(int id, int type, const void* in)
                 e->flags |= 1;
                 return 0;
             }
-        } else if (IsArray(kind) && type == PROPERTY_POINTER) {
+        } else if (IsParameterArrayKind(kind) && type == PROPERTY_POINTER) {
             const PARAMETER_ARRAY* a = static_cast<const PARAMETER_ARRAY*>(in);
             if (a->id == e->id && a->count >= 0 && (a->data || a->count == 0)) {
-                const size_t n = static_cast<size_t>(a->count) * ElementWidth(kind);
+                const size_t n = static_cast<size_t>(a->count) * ParameterElementWidth(kind);
                 const int32_t* data = static_cast<const int32_t*>(a->data);
                 e->elements.assign(data, data + n);
                 e->flags |= 1;

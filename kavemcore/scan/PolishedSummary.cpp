@@ -15,45 +15,46 @@
 
 namespace {
 
-const char* const kCuttingTypes[] = {"Unknown", "CR57", "Princess", "Pyramid",     "Oval",         "Marquis",   "Pear",
-                                     "Emerald", "Auto", "StepCuts", "PrincessVMK", "PrincessVMK2", "AsianRound"};
+const char* const kSummaryCuttingTypes[] = {"Unknown",     "CR57",         "Princess",  "Pyramid", "Oval",
+                                            "Marquis",     "Pear",         "Emerald",   "Auto",    "StepCuts",
+                                            "PrincessVMK", "PrincessVMK2", "AsianRound"};
 
-struct KEYED_INDEX {
+struct SUMMARY_KEY {
     int index;
     const char* key;
 };
 
-const KEYED_INDEX kIntValues[] = {{4, "...Pavilion"},
-                                  {5, "...Lower"},
-                                  {6, "...Bezel"},
-                                  {7, "...Upper"},
-                                  {8, "...Star"},
-                                  {9, "...Additional"},
-                                  {10, "...Table"},
-                                  {11, "...Culet"},
-                                  {12, "...Girdle"},
-                                  {13, "...Knife"},
-                                  {14, "...Cavity"},
-                                  {15, "...Unknown"},
-                                  {24, "...PavCorner"},
-                                  {25, "...CrnCorner"},
-                                  {38, "...DeviationMaxStatus"},
-                                  {39, "...ModelStatus"},
-                                  {40, "...DispersionMaxStatus"},
-                                  {41, "...DispersionAvgStatus"}};
+const SUMMARY_KEY kSummaryIntValues[] = {{4, "...Pavilion"},
+                                         {5, "...Lower"},
+                                         {6, "...Bezel"},
+                                         {7, "...Upper"},
+                                         {8, "...Star"},
+                                         {9, "...Additional"},
+                                         {10, "...Table"},
+                                         {11, "...Culet"},
+                                         {12, "...Girdle"},
+                                         {13, "...Knife"},
+                                         {14, "...Cavity"},
+                                         {15, "...Unknown"},
+                                         {24, "...PavCorner"},
+                                         {25, "...CrnCorner"},
+                                         {38, "...DeviationMaxStatus"},
+                                         {39, "...ModelStatus"},
+                                         {40, "...DispersionMaxStatus"},
+                                         {41, "...DispersionAvgStatus"}};
 
-const KEYED_INDEX kFloatValues[] = {{16, "...Mass"},          {17, "...Height"},       {18, "...DiameterMin"},
-                                    {19, "...DiameterMax"},   {20, "...DeviationMax"}, {35, "...DispersionMax"},
-                                    {36, "...DispersionAvg"}, {26, "...PavAngleAvg"},  {27, "...CrnAngleAvg"},
-                                    {33, "...GirAngleAvg"},   {28, "...LengthMM"},     {29, "...LengthAzRad"},
-                                    {30, "...WidthMM"},       {31, "...WidthAzRad"}};
+const SUMMARY_KEY kSummaryFloatValues[] = {{16, "...Mass"},          {17, "...Height"},       {18, "...DiameterMin"},
+                                           {19, "...DiameterMax"},   {20, "...DeviationMax"}, {35, "...DispersionMax"},
+                                           {36, "...DispersionAvg"}, {26, "...PavAngleAvg"},  {27, "...CrnAngleAvg"},
+                                           {33, "...GirAngleAvg"},   {28, "...LengthMM"},     {29, "...LengthAzRad"},
+                                           {30, "...WidthMM"},       {31, "...WidthAzRad"}};
 
 // The plane classes in comparison order: value index and name.
-const KEYED_INDEX kPlaneClasses[] = {{4, "Pavilion"},   {5, "Lower"},      {6, "Bezel"},  {7, "Upper"},
-                                     {8, "Star"},       {9, "Additional"}, {10, "Table"}, {24, "PavCorner"},
-                                     {25, "CrnCorner"}, {12, "Girdle"}};
+const SUMMARY_KEY kSummaryPlaneClasses[] = {{4, "Pavilion"},   {5, "Lower"},      {6, "Bezel"},  {7, "Upper"},
+                                            {8, "Star"},       {9, "Additional"}, {10, "Table"}, {24, "PavCorner"},
+                                            {25, "CrnCorner"}, {12, "Girdle"}};
 
-const char* const kArrayLabels[POLISHED_SUMMARY::ARRAY_COUNT] = {
+const char* const kSummaryArrayLabels[POLISHED_SUMMARY::ARRAY_COUNT] = {
     "-> crnHeightsBezel",  "-> pavHeightsCutBezel", "-> girHeightsCutBezel", "-> girAzimuthCutBezel",
     "-> crnHeightsBone",   "-> pavHeightsCutBone",  "-> girHeightsCutBone",  "-> girAzimuthCutBone",
     "-> pavHeightsBezel",  "-> pavHeightsBone",     "-> crnHeightsValley",   "-> pavHeightsValley",
@@ -66,29 +67,29 @@ int CountIndexOfClass(int code)
     return code >= 0 && code < 14 ? kIndex[code] : -1;
 }
 
-constexpr double kDegrees = 180.0 / 3.14159265358979323846;
+constexpr double kSummaryDegrees = 180.0 / 3.14159265358979323846;
 
-double Slope(const PLANE& p, const DEVORU& axis)
+double PlaneSlope(const PLANE& p, const DEVORU& axis)
 {
     const double c = std::fabs(p.normal | axis);
-    return c >= 1 ? 0 : std::acos(c) * kDegrees;
+    return c >= 1 ? 0 : std::acos(c) * kSummaryDegrees;
 }
 
-double Azimuth(const PLANE& p)
+double PlaneAzimuth(const PLANE& p)
 {
-    double a = std::atan2(p.normal.y, p.normal.x) * kDegrees;
+    double a = std::atan2(p.normal.y, p.normal.x) * kSummaryDegrees;
     if (a < 0)
         a += 360;
     return a;
 }
 
-void ComparePlanes(const PLANE& b, const PLANE& n, const DEVORU& axis, const char* name, SummaryDiffReceiver& r)
+void CompareSummaryPlanes(const PLANE& b, const PLANE& n, const DEVORU& axis, const char* name, SummaryDiffReceiver& r)
 {
-    const double sB = Slope(b, axis), sN = Slope(n, axis);
+    const double sB = PlaneSlope(b, axis), sN = PlaneSlope(n, axis);
     const double dS = std::fabs(sB - sN);
     if (dS > 0.01)
         r.planeSlopeDiffers(dS, sB, sN, name);
-    const double aB = Azimuth(b), aN = Azimuth(n);
+    const double aB = PlaneAzimuth(b), aN = PlaneAzimuth(n);
     double dA = std::fabs(aB - aN);
     if (dA > 180)
         dA = 360 - dA;
@@ -99,20 +100,20 @@ void ComparePlanes(const PLANE& b, const PLANE& n, const DEVORU& axis, const cha
         r.planeDistanceDiffers(dD, name);
 }
 
-std::vector<PLANE> ByAzimuth(const PLANE* planes, int count)
+std::vector<PLANE> PlanesByAzimuth(const PLANE* planes, int count)
 {
     std::vector<PLANE> sorted(planes, planes + count);
     std::stable_sort(sorted.begin(), sorted.end(),
-                     [](const PLANE& a, const PLANE& b) { return Azimuth(a) < Azimuth(b); });
+                     [](const PLANE& a, const PLANE& b) { return PlaneAzimuth(a) < PlaneAzimuth(b); });
     return sorted;
 }
 
-bool IsOvalMarquisPear(int type) { return type == 4 || type == 5 || type == 6; }
+bool IsSummaryStarSortType(int type) { return type == 4 || type == 5 || type == 6; }
 
 // Both below eps in size: equal; otherwise the difference relative to the
 // larger value (absolute when that is 0) above eps. In the values' type.
 template <class T>
-bool RelativelyDiffer(T b, T n, double eps)
+bool SummaryValuesDiffer(T b, T n, double eps)
 {
     if (!(std::fabs(b) >= eps || std::fabs(n) >= eps))
         return false;
@@ -121,7 +122,7 @@ bool RelativelyDiffer(T b, T n, double eps)
     return r > eps;
 }
 
-std::string Format(const char* format, double value)
+std::string SummaryText(const char* format, double value)
 {
     char text[64];
     std::snprintf(text, sizeof text, format, value);
@@ -130,7 +131,7 @@ std::string Format(const char* format, double value)
 
 }  // namespace
 
-const char* CuttingTypeName(int type) { return type >= 0 && type <= 12 ? kCuttingTypes[type] : "..."; }
+const char* CuttingTypeName(int type) { return type >= 0 && type <= 12 ? kSummaryCuttingTypes[type] : "..."; }
 
 // ---------------------------------------------------------------------------
 
@@ -155,13 +156,13 @@ void SummaryDiffLog::floatDiffers(int count, const POLISHED_SUMMARY::VALUE* befo
         return;
     }
     const float b = before[index].f;
-    if (RelativelyDiffer(b, n, eps))
+    if (SummaryValuesDiffer(b, n, eps))
         out_ << key << b << "before" << n << "now" << endl;
 }
 
 void SummaryDiffLog::doublePair(double before, double now, const char* label)
 {
-    if (RelativelyDiffer(before, now, 0.001))
+    if (SummaryValuesDiffer(before, now, 0.001))
         out_ << label << before << "before" << now << "now" << endl;
 }
 
@@ -206,11 +207,11 @@ void SummaryDiffLog::facetClassDiffers(int before, int now)
 
 SummaryDiffStatistics::~SummaryDiffStatistics()
 {
-    SetNamedText("max Slope deviation", Format("%f", maxSlope).c_str());
+    SetNamedText("max Slope deviation", SummaryText("%f", maxSlope).c_str());
     SetNamedText("Slope err", maxSlope > 0.01 ? "1" : "0");
-    SetNamedText("max Azimuth deviation", Format("%f", maxAzimuth).c_str());
+    SetNamedText("max Azimuth deviation", SummaryText("%f", maxAzimuth).c_str());
     SetNamedText("Azimuth err", maxAzimuth > 0.01 ? "1" : "0");
-    SetNamedText("max Distance deviation", Format("%f", maxDistance).c_str());
+    SetNamedText("max Distance deviation", SummaryText("%f", maxDistance).c_str());
     SetNamedText("Distance err", maxDistance > 0.001 ? "1" : "0");
 }
 
@@ -218,7 +219,7 @@ void SummaryDiffStatistics::floatDiffers(int count, const POLISHED_SUMMARY::VALU
                                          const POLISHED_SUMMARY::VALUE* now, double, int index, const char* key)
 {
     if (index < count)
-        SetNamedText(key, Format("%f", static_cast<double>(now[index].f - before[index].f)).c_str());
+        SetNamedText(key, SummaryText("%f", static_cast<double>(now[index].f - before[index].f)).c_str());
 }
 
 void SummaryDiffStatistics::intDiffers(int count, const POLISHED_SUMMARY::VALUE* before,
@@ -305,15 +306,15 @@ void CompareSummaries(const POLISHED_SUMMARY& B, const POLISHED_SUMMARY& N, cons
     const int typeB = B.values[0].i, typeN = N.values[0].i;
     if (typeB != typeN)
         receiver.cuttingTypeDiffers(CuttingTypeName(typeB), CuttingTypeName(typeN));
-    for (const KEYED_INDEX& v : kIntValues)
+    for (const SUMMARY_KEY& v : kSummaryIntValues)
         receiver.intDiffers(B.valueCount, B.values, N.values, v.index, v.key);
-    for (const KEYED_INDEX& v : kFloatValues)
+    for (const SUMMARY_KEY& v : kSummaryFloatValues)
         receiver.floatDiffers(B.valueCount, B.values, N.values, 0.001, v.index, v.key);
 
     const int64_t nB = static_cast<int64_t>(B.planes.size()), nN = static_cast<int64_t>(N.planes.size());
     if (nB > 0 && nN > 0) {
         int64_t pB = 0, pN = 0;
-        for (const KEYED_INDEX& c : kPlaneClasses) {
+        for (const SUMMARY_KEY& c : kSummaryPlaneClasses) {
             const int64_t o = B.values[c.index].i, m = N.values[c.index].i;
             // Counts a file made inconsistent end the pairing.
             if (o < 0 || m < 0 || pB + o > nB || pN + m > nN)
@@ -321,14 +322,14 @@ void CompareSummaries(const POLISHED_SUMMARY& B, const POLISHED_SUMMARY& N, cons
             if (o == m && o > 0) {
                 const PLANE* b = B.planes.data() + pB;
                 const PLANE* n = N.planes.data() + pN;
-                if (c.index == 8 && IsOvalMarquisPear(typeB) && IsOvalMarquisPear(typeN)) {
-                    const std::vector<PLANE> sb = ByAzimuth(b, static_cast<int>(o));
-                    const std::vector<PLANE> sn = ByAzimuth(n, static_cast<int>(m));
+                if (c.index == 8 && IsSummaryStarSortType(typeB) && IsSummaryStarSortType(typeN)) {
+                    const std::vector<PLANE> sb = PlanesByAzimuth(b, static_cast<int>(o));
+                    const std::vector<PLANE> sn = PlanesByAzimuth(n, static_cast<int>(m));
                     for (int64_t k = 0; k < o; ++k)
-                        ComparePlanes(sb[k], sn[k], axis, c.key, receiver);
+                        CompareSummaryPlanes(sb[k], sn[k], axis, c.key, receiver);
                 } else {
                     for (int64_t k = 0; k < o; ++k)
-                        ComparePlanes(b[k], n[k], axis, c.key, receiver);
+                        CompareSummaryPlanes(b[k], n[k], axis, c.key, receiver);
                 }
             }
             pB += o;
@@ -347,10 +348,10 @@ void CompareSummaries(const POLISHED_SUMMARY& B, const POLISHED_SUMMARY& N, cons
             if (B.facetClasses[i] != N.facetClasses[i])
                 receiver.facetClassDiffers(B.facetClasses[i], N.facetClasses[i]);
 
-    if (typeB == typeN && (flags & 1) && (typeB == 1 || IsOvalMarquisPear(typeB)))
+    if (typeB == typeN && (flags & 1) && (typeB == 1 || IsSummaryStarSortType(typeB)))
         for (int a = 0; a < POLISHED_SUMMARY::ARRAY_COUNT; ++a)
             CompareValueArrays(B.arrays[a].data(), static_cast<int>(B.arrays[a].size()), N.arrays[a].data(),
-                               static_cast<int>(N.arrays[a].size()), kArrayLabels[a], receiver);
+                               static_cast<int>(N.arrays[a].size()), kSummaryArrayLabels[a], receiver);
 }
 
 // ---------------------------------------------------------------------------
@@ -360,18 +361,18 @@ namespace {
 constexpr uint32_t kSummaryVersion = 1;
 constexpr size_t kSummaryFileLimit = size_t(256) << 20;
 
-void PutU32(std::vector<uint8_t>& out, uint32_t v)
+void PutSummaryWord(std::vector<uint8_t>& out, uint32_t v)
 {
     for (int i = 0; i < 4; ++i)
         out.push_back(static_cast<uint8_t>(v >> (8 * i)));
 }
 
-void PutDouble(std::vector<uint8_t>& out, double d)
+void PutSummaryDouble(std::vector<uint8_t>& out, double d)
 {
     uint64_t bits;
     std::memcpy(&bits, &d, sizeof bits);
-    PutU32(out, static_cast<uint32_t>(bits));
-    PutU32(out, static_cast<uint32_t>(bits >> 32));
+    PutSummaryWord(out, static_cast<uint32_t>(bits));
+    PutSummaryWord(out, static_cast<uint32_t>(bits >> 32));
 }
 
 // Reads little-endian fields; a short read sets failed and gives 0.
@@ -431,7 +432,7 @@ private:
     size_t pos_ = 0;
 };
 
-void SetError(std::string* error, const std::string& text)
+void SetSummaryError(std::string* error, const std::string& text)
 {
     if (error)
         *error = text;
@@ -442,23 +443,23 @@ void SetError(std::string* error, const std::string& text)
 std::vector<uint8_t> SerializePolishedSummary(const POLISHED_SUMMARY& s)
 {
     std::vector<uint8_t> out = {'P', 'S', 'U', 'M'};
-    PutU32(out, kSummaryVersion);
-    PutU32(out, static_cast<uint32_t>(s.valueCount));
+    PutSummaryWord(out, kSummaryVersion);
+    PutSummaryWord(out, static_cast<uint32_t>(s.valueCount));
     for (const POLISHED_SUMMARY::VALUE& v : s.values)
-        PutU32(out, v.bits);
-    PutU32(out, static_cast<uint32_t>(s.facetClasses.size()));
+        PutSummaryWord(out, v.bits);
+    PutSummaryWord(out, static_cast<uint32_t>(s.facetClasses.size()));
     out.insert(out.end(), s.facetClasses.begin(), s.facetClasses.end());
-    PutU32(out, static_cast<uint32_t>(s.planes.size()));
+    PutSummaryWord(out, static_cast<uint32_t>(s.planes.size()));
     for (const PLANE& p : s.planes) {
-        PutDouble(out, p.normal.x);
-        PutDouble(out, p.normal.y);
-        PutDouble(out, p.normal.z);
-        PutDouble(out, p.d);
+        PutSummaryDouble(out, p.normal.x);
+        PutSummaryDouble(out, p.normal.y);
+        PutSummaryDouble(out, p.normal.z);
+        PutSummaryDouble(out, p.d);
     }
     for (const std::vector<double>& a : s.arrays) {
-        PutU32(out, static_cast<uint32_t>(a.size()));
+        PutSummaryWord(out, static_cast<uint32_t>(a.size()));
         for (double d : a)
-            PutDouble(out, d);
+            PutSummaryDouble(out, d);
     }
     return out;
 }
@@ -466,18 +467,18 @@ std::vector<uint8_t> SerializePolishedSummary(const POLISHED_SUMMARY& s)
 bool ParsePolishedSummary(const uint8_t* data, size_t size, POLISHED_SUMMARY& summary, std::string* error)
 {
     if (size < 8 || std::memcmp(data, "PSUM", 4) != 0) {
-        SetError(error, "not a polished summary file");
+        SetSummaryError(error, "not a polished summary file");
         return false;
     }
     SUMMARY_READER in(data + 4, size - 4);
     if (in.u32() != kSummaryVersion) {
-        SetError(error, "unknown polished summary version");
+        SetSummaryError(error, "unknown polished summary version");
         return false;
     }
     POLISHED_SUMMARY s;
     const uint32_t valueCount = in.u32();
     if (!in.failed && valueCount > POLISHED_SUMMARY::VALUE_COUNT) {
-        SetError(error, "bad value count in the polished summary");
+        SetSummaryError(error, "bad value count in the polished summary");
         return false;
     }
     s.valueCount = static_cast<int32_t>(valueCount);
@@ -503,11 +504,11 @@ bool ParsePolishedSummary(const uint8_t* data, size_t size, POLISHED_SUMMARY& su
             d = in.real();
     }
     if (in.failed) {
-        SetError(error, "the polished summary is truncated or a count is too large");
+        SetSummaryError(error, "the polished summary is truncated or a count is too large");
         return false;
     }
     if (!in.atEnd()) {
-        SetError(error, "the polished summary has bytes after its end");
+        SetSummaryError(error, "the polished summary has bytes after its end");
         return false;
     }
     summary = std::move(s);
@@ -518,7 +519,7 @@ bool WritePolishedSummary(const std::string& path, const POLISHED_SUMMARY& summa
 {
     const std::vector<uint8_t> bytes = SerializePolishedSummary(summary);
     if (!ReplaceFileContents(path.c_str(), reinterpret_cast<const char*>(bytes.data()), bytes.size())) {
-        SetError(error, "cannot write " + path + ": " + std::strerror(errno));
+        SetSummaryError(error, "cannot write " + path + ": " + std::strerror(errno));
         return false;
     }
     return true;
@@ -532,12 +533,12 @@ bool ReadPolishedSummary(const std::string& path, POLISHED_SUMMARY& summary, std
         *missing = !exists;
     std::string bytes;
     if (!exists || !ReadFileContents(path.c_str(), kSummaryFileLimit, bytes)) {
-        SetError(error, "cannot read " + path + (exists ? " (unreadable or too large)" : " (no such file)"));
+        SetSummaryError(error, "cannot read " + path + (exists ? " (unreadable or too large)" : " (no such file)"));
         return false;
     }
     std::string why;
     if (!ParsePolishedSummary(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), summary, &why)) {
-        SetError(error, path + ": " + why);
+        SetSummaryError(error, path + ": " + why);
         return false;
     }
     return true;
@@ -555,7 +556,7 @@ SUMMARY_COMPARE_RESULT CompareWithSavedSummary(const POLYHEDRON& model, PARAMETE
         CompareSummaries(saved, current, DEVORU(0, 0, 1), 1, statistics);
         double time = 0;
         if (bag.getDouble(4510, &time))
-            SetNamedText("ModelBuildingTime", Format("%f", time).c_str());
+            SetNamedText("ModelBuildingTime", SummaryText("%f", time).c_str());
         return SUMMARY_COMPARED;
     }
     if (!missing)

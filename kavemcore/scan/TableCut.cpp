@@ -15,7 +15,7 @@ double gReferenceTableStep = 0;
 
 // The smallest extent of the side's vertices over the directions
 // (cos k pi/16, sin k pi/16), k = 15 down to 0.
-double SmallestWidth(const BODY_SIDE& side)
+double TableFaceWidth(const BODY_SIDE& side)
 {
     double w = 1e10;
     for (int k = 15; k >= 0; --k) {
@@ -32,7 +32,7 @@ double SmallestWidth(const BODY_SIDE& side)
     return w;
 }
 
-void CutAt(BODY& body, double z, int code)
+void CutTableAt(BODY& body, double z, int code)
 {
     BODY spare;
     body.cutByPlane(PLANE(DEVORU(0, 0, 1), -z), spare, code);
@@ -84,15 +84,15 @@ void adjustTableCut(const RECON_SET& reconSet, BODY& body, int code)
         return;
     BODY saved;
     saved.assign(body);
-    CutAt(body, b, code);
+    CutTableAt(body, b, code);
     const BODY_SIDE* last = static_cast<const BODY_SIDE*>(body.sides.lPtr);
     if (!last || last->key != code)
         return;
-    const double w = SmallestWidth(*last);
+    const double w = TableFaceWidth(*last);
     const double W = gReferenceTableWidth, D = gReferenceTableStep;
     if (!(2 * W > w))
         return;
     if (W < w)
-        CutAt(saved, b + (2 - w / W) * D, code);
+        CutTableAt(saved, b + (2 - w / W) * D, code);
     body.swap(saved);
 }

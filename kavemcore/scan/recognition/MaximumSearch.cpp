@@ -12,7 +12,7 @@ namespace {
 
 // The integer part of width / tolerance, clamped to [0, INT_MAX]; 0 for a
 // tolerance that is not a positive finite number or a NaN quotient.
-int WholeSteps(double width, double tolerance)
+int WholeWidthSteps(double width, double tolerance)
 {
     if (!(tolerance > 0) || !std::isfinite(tolerance))
         return 0;
@@ -26,7 +26,7 @@ int WholeSteps(double width, double tolerance)
 
 // Before the first item whose key is not larger.
 template <class Item>
-void InsertDescending(LIST& list, Item* item, double Item::*key)
+void InsertBySearchKey(LIST& list, Item* item, double Item::*key)
 {
     for (LIST_ITEM* p = list.fPtr; p; p = p->nextPtr)
         if (!(static_cast<Item*>(p)->*key > item->*key)) {
@@ -37,7 +37,7 @@ void InsertDescending(LIST& list, Item* item, double Item::*key)
     list.addLast(item);
 }
 
-void AddPiece(LIST& list, double left, double right, double leftValue, double rightValue, double bound)
+void AddSearchPiece(LIST& list, double left, double right, double leftValue, double rightValue, double bound)
 {
     SEARCH_PIECE* piece = new SEARCH_PIECE;
     piece->left = left;
@@ -45,7 +45,7 @@ void AddPiece(LIST& list, double left, double right, double leftValue, double ri
     piece->leftValue = leftValue;
     piece->rightValue = rightValue;
     piece->bound = bound;
-    InsertDescending(list, piece, &SEARCH_PIECE::bound);
+    InsertBySearchKey(list, piece, &SEARCH_PIECE::bound);
 }
 
 }  // namespace
@@ -56,7 +56,7 @@ MAXIMUM_SEARCH_TASK::MAXIMUM_SEARCH_TASK(REAL_FUNCTION& f, double a, double b, d
           valueFraction(std::fabs(fraction)), function(f), spline_(spline)
 {
     const double lo = std::min(a, b), hi = std::max(a, b);
-    const int t = WholeSteps(hi - lo, widthTolerance);
+    const int t = WholeWidthSteps(hi - lo, widthTolerance);
     if (t == 0) {
         const double m = (lo + hi) / 2;
         addPoint(function.value(m), m);
@@ -78,7 +78,7 @@ MAXIMUM_SEARCH_TASK::MAXIMUM_SEARCH_TASK(REAL_FUNCTION& f, double a, double b, d
         for (int i = 0; i < n; ++i) {
             const double xn = x + u, vn = function.value(xn);
             addPoint(vn, xn);
-            AddPiece(pieces, x, xn, v, vn, std::max(v, vn));
+            AddSearchPiece(pieces, x, xn, v, vn, std::max(v, vn));
             x = xn;
             v = vn;
         }
@@ -94,7 +94,7 @@ void MAXIMUM_SEARCH_TASK::addPoint(double value, double x)
     SEARCH_POINT* point = new SEARCH_POINT;
     point->value = value;
     point->x = x;
-    InsertDescending(points, point, &SEARCH_POINT::value);
+    InsertBySearchKey(points, point, &SEARCH_POINT::value);
 }
 
 void MAXIMUM_SEARCH_TASK::dropLowestPoint() { delete points.removeLast(); }
@@ -105,7 +105,7 @@ void MAXIMUM_SEARCH_TASK::addSplinePieces(int count, const double* x, const doub
     const double* bounds = nullptr;
     spline.maxima(&bounds, nullptr);
     for (int i = 0; i + 1 < count; ++i)
-        AddPiece(list, x[i], x[i + 1], y[i], y[i + 1], bounds ? bounds[i] : std::max(y[i], y[i + 1]));
+        AddSearchPiece(list, x[i], x[i + 1], y[i], y[i + 1], bounds ? bounds[i] : std::max(y[i], y[i + 1]));
 }
 
 void MAXIMUM_SEARCH_TASK::splitOnGrid(const SEARCH_PIECE& piece, double width, LIST& parts)
@@ -115,11 +115,11 @@ void MAXIMUM_SEARCH_TASK::splitOnGrid(const SEARCH_PIECE& piece, double width, L
         const double xn = x + width, vn = function.value(xn);
         dropLowestPoint();
         addPoint(vn, xn);
-        AddPiece(parts, x, xn, v, vn, std::max(v, vn));
+        AddSearchPiece(parts, x, xn, v, vn, std::max(v, vn));
         x = xn;
         v = vn;
     }
-    AddPiece(parts, x, piece.right, v, piece.rightValue, std::max(v, piece.rightValue));
+    AddSearchPiece(parts, x, piece.right, v, piece.rightValue, std::max(v, piece.rightValue));
 }
 
 void MAXIMUM_SEARCH_TASK::splitWithSpline(const SEARCH_PIECE& piece, double width, LIST& parts)
@@ -143,7 +143,7 @@ int MAXIMUM_SEARCH_TASK::step()
     if (!pieces.fPtr)
         return 1;
     const SEARCH_PIECE* first = static_cast<const SEARCH_PIECE*>(pieces.fPtr);
-    const int a = WholeSteps(first->right - first->left, widthTolerance);
+    const int a = WholeWidthSteps(first->right - first->left, widthTolerance);
     if (a <= 0)
         return 1;
     if (a < INT_MAX && a + 1 < subdivisions)
