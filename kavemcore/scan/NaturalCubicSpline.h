@@ -18,7 +18,8 @@ KAVEM_API std::array<double, 4> HermiteCubic(double t0, double t1, double y0, do
 // Solves the tridiagonal system (sub-diagonal a, diagonal b, super-diagonal
 // c, right side r, all of n entries) by elimination without pivoting into
 // out.
-KAVEM_API void SolveTridiagonal(int n, const double* a, const double* c, const double* b, const double* r, double* out);
+KAVEM_API void SolveTridiagonal(int n, const double* a, const double* c, const double* b, const double* r,
+                                double* out);
 
 // A cubic c0 + c1 x + c2 x^2 + c3 x^3.
 struct KAVEM_API CUBIC {

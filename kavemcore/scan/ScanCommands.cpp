@@ -113,9 +113,15 @@ CommandBinding gScanCommandsBindings[] = {
 
 }  // namespace
 
-SCAN_PROCESS_STATE& GetScanProcessState() { return gProcess; }
+SCAN_PROCESS_STATE& GetScanProcessState()
+{
+    return gProcess;
+}
 
-int GetSampleDiamondCount() { return static_cast<int>(gSampleDiamonds.size()); }
+int GetSampleDiamondCount()
+{
+    return static_cast<int>(gSampleDiamonds.size());
+}
 
 bool TakeSampleDiamond(SAMPLE_DIAMOND_REQUEST* request)
 {
