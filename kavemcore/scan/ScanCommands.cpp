@@ -3,17 +3,38 @@
 #include "mainlib/Console.h"
 #include "mainlib/Text.h"
 #include "glue_vc/Print.h"
+#include "platform/Paths.h"
+#include "scan/PolishedSummary.h"
 
 #include <deque>
 
 namespace {
 
-SCAN_PROCESS_STATE gProcess = {0, 0, 0};
+SCAN_PROCESS_STATE gProcess = {0, 0, 0, nullptr, nullptr};
 std::deque<SAMPLE_DIAMOND_REQUEST> gSampleDiamonds;
 std::vector<DIAMOND_REPORT_ENTRY> gReportLists[3];
 
+void CompareCommand(const char* name)
+{
+    PRINT_FUNCTION print = GetPrintFunction();
+    const std::string path = platform::outputFilePath(name);
+    std::string error;
+    switch (CompareWithSavedSummary(*gProcess.model, *gProcess.bag, path, &error)) {
+    case SUMMARY_COMPARED:
+        print("Compared with the saved data of %s.\n", path.c_str());
+        break;
+    case SUMMARY_SAVED:
+        print("No saved data yet: saved to %s.\n", path.c_str());
+        break;
+    case SUMMARY_FAILED:
+        print("Compare failed: %s\n", error.c_str());
+        break;
+    }
+}
+
 // "Start" is refused while the process runs; "Compare" first checks that
-// the file, the model and the parameters are there.
+// the file, the model and the parameters are there, then compares the
+// model's summary with the one saved in the file, or saves it there.
 int SPDActionCommand(int argc, char** argv)
 {
     PRINT_FUNCTION print = GetPrintFunction();
@@ -29,6 +50,12 @@ int SPDActionCommand(int argc, char** argv)
             print("Model of diamond was not build.\n");
         else if (!gProcess.parametersCalculated)
             print("Diamond parameters was not calculated.\n");
+        else if (!gProcess.model || !gProcess.bag)
+            print("Model of diamond was not build.\n");
+        else if (platform::hasDriveLetter(argv[2]))
+            print("Compare: a drive letter has no meaning here: %s\n", argv[2]);
+        else
+            CompareCommand(argv[2]);
     }
     return 0;
 }

@@ -9,11 +9,16 @@
 #include <string>
 #include <vector>
 
+class PARAMETER_BAG;
+class POLYHEDRON;
+
 // How far the scan-polished-diamond process has come; its process sets it.
 struct SCAN_PROCESS_STATE {
     int running;               // the process runs
     int modelBuilt;            // the diamond model was built
     int parametersCalculated;  // the diamond parameters were calculated
+    POLYHEDRON* model;         // the built model; not owned
+    PARAMETER_BAG* bag;        // the recognition's parameters; not owned
 };
 
 KAVEM_API SCAN_PROCESS_STATE& GetScanProcessState();

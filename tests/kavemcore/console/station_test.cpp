@@ -3,9 +3,16 @@
 
 #include "ConsoleTestSupport.h"
 
+#include "TempFolder.h"
+
+#include "Geometry/polyhedron/Polyhedron.h"
+#include "document/ParameterBag.h"
 #include "scan/ScanCommands.h"
 #include "mainlib/ProcessTexts.h"
 #include "mainlib/Timers.h"
+
+#include <filesystem>
+#include <fstream>
 
 using console_test::ConsoleTest;
 
@@ -33,22 +40,24 @@ private:
 TEST_F(StationTest, SPDActionChecksBeforeItActs)
 {
     SCAN_PROCESS_STATE& state = GetScanProcessState();
-    state = {0, 0, 0};
+    state = {0, 0, 0, nullptr, nullptr};
     struct Case {
         SCAN_PROCESS_STATE state;
         const char* line;
         const char* message;  // null: nothing printed
     } cases[] = {
-        {{1, 0, 0}, "SPDAction Start", "Scan polished diamond process already runned."},
-        {{1, 0, 0}, "SPDAction start", "Scan polished diamond process already runned."},
-        {{0, 1, 1}, "SPDAction Start", "Scan polished diamond process is not started: there is no scanning station."},
-        {{0, 0, 0}, "SPDAction Compare", "File with saved data did not specified."},
-        {{0, 1, 1}, "SPDAction Compare \"\"", "File with saved data did not specified."},
-        {{0, 0, 0}, "SPDAction Compare saved.dat", "Model of diamond was not build."},
-        {{0, 1, 0}, "SPDAction COMPARE saved.dat", "Diamond parameters was not calculated."},
-        {{0, 1, 1}, "SPDAction Compare saved.dat", nullptr},
-        {{1, 1, 1}, "SPDAction Other", nullptr},
-        {{0, 0, 0}, "SPDAction", "Invalid parameters"},
+        {{1, 0, 0, nullptr, nullptr}, "SPDAction Start", "Scan polished diamond process already runned."},
+        {{1, 0, 0, nullptr, nullptr}, "SPDAction start", "Scan polished diamond process already runned."},
+        {{0, 1, 1, nullptr, nullptr},
+         "SPDAction Start",
+         "Scan polished diamond process is not started: there is no scanning station."},
+        {{0, 0, 0, nullptr, nullptr}, "SPDAction Compare", "File with saved data did not specified."},
+        {{0, 1, 1, nullptr, nullptr}, "SPDAction Compare \"\"", "File with saved data did not specified."},
+        {{0, 0, 0, nullptr, nullptr}, "SPDAction Compare saved.dat", "Model of diamond was not build."},
+        {{0, 1, 0, nullptr, nullptr}, "SPDAction COMPARE saved.dat", "Diamond parameters was not calculated."},
+        {{0, 1, 1, nullptr, nullptr}, "SPDAction Compare saved.dat", "Model of diamond was not build."},
+        {{1, 1, 1, nullptr, nullptr}, "SPDAction Other", nullptr},
+        {{0, 0, 0, nullptr, nullptr}, "SPDAction", "Invalid parameters"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.line);
@@ -61,6 +70,52 @@ TEST_F(StationTest, SPDActionChecksBeforeItActs)
         else
             EXPECT_TRUE(out.empty());
     }
+}
+
+TEST_F(StationTest, SPDActionCompareSavesThenCompares)
+{
+    // A tetrahedron: a Pavilion side, two Lower sides and the Table.
+    static const uint16_t loops[] = {0, 2, 1, 0, 0, 1, 3, 0, 1, 2, 3, 1, 2, 0, 3, 2, 0xFFFF};
+    POLYHEDRON model(loops);
+    const DEVORU corners[4] = {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {0, 0, 1}};
+    for (int i = 0; i < 4; ++i)
+        model.vertices[i] = corners[i];
+    model.computeSidePlanes();
+    PARAMETER_BAG bag;
+    bag.addIntArray(4671);
+    int32_t codes[] = {1, 3, 3, 6};
+    PARAMETER_ARRAY classes;
+    classes.id = 4671;
+    classes.data = codes;
+    classes.count = 4;
+    bag.setValue(ARRAY_REDIRECT_ID, 5, &classes);
+    GetScanProcessState() = {0, 1, 1, &model, &bag};
+
+    vt_test::TempFolder dir;
+    const std::string file = dir.file("ref.sum");
+    Run("ClearStatisticHeader");
+    ClearTerminal();
+    Run("SPDAction Compare " + file);
+    EXPECT_EQ((std::vector<std::string>{"No saved data yet: saved to " + file + "."}), Output());
+    ASSERT_TRUE(std::filesystem::exists(file));
+    const char* text = nullptr;
+    EXPECT_FALSE(GetNamedText("...Pavilion", &text));
+
+    ClearTerminal();
+    Run("SPDAction Compare " + file);
+    EXPECT_EQ((std::vector<std::string>{"Compared with the saved data of " + file + "."}), Output());
+    ASSERT_TRUE(GetNamedText("...Lower", &text));
+    EXPECT_STREQ(text, "0");
+    ASSERT_TRUE(GetNamedText("Distance err", &text));
+    EXPECT_STREQ(text, "0");
+
+    std::ofstream(file, std::ios::trunc) << "PSUM";
+    ClearTerminal();
+    Run("SPDAction Compare " + file);
+    const std::vector<std::string> out = Output();
+    ASSERT_EQ(out.size(), 1u);
+    EXPECT_EQ(out[0].rfind("Compare failed: ", 0), 0u) << out[0];
+    Run("ClearStatisticHeader");
 }
 
 TEST_F(StationTest, CreateSampleDiamondQueuesRequests)

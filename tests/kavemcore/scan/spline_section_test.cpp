@@ -7,8 +7,10 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <memory>
+#include <vector>
 
 namespace spline_section_test {
 
@@ -82,6 +84,164 @@ TEST(SolveTridiagonal, SolvesASmallSystem)
     EXPECT_NEAR(x[0], 1, 1e-12);
     EXPECT_NEAR(x[1], 2, 1e-12);
     EXPECT_NEAR(x[2], 3, 1e-12);
+}
+
+// The natural spline by its knot moments M (M0 = Mn = 0) on equal spacing h.
+double NaturalSplineByMoments(int n, const double* t, const double* v, double x)
+{
+    const double h = t[1] - t[0];
+    std::vector<double> m(n, 0.0), cp(n, 0.0), rp(n, 0.0);
+    for (int i = 1; i + 1 < n; ++i) {
+        const double r = 6 * (v[i + 1] - 2 * v[i] + v[i - 1]) / (h * h);
+        const double d = 4 - (i > 1 ? cp[i - 1] : 0);
+        cp[i] = 1 / d;
+        rp[i] = (r - (i > 1 ? rp[i - 1] : 0)) / d;
+    }
+    for (int i = n - 2; i >= 1; --i)
+        m[i] = rp[i] - cp[i] * m[i + 1];
+    int k = 0;
+    while (k + 2 < n && x > t[k + 1])
+        ++k;
+    const double a = t[k + 1] - x, b = x - t[k];
+    return m[k] * a * a * a / (6 * h) + m[k + 1] * b * b * b / (6 * h) + (v[k] / h - m[k] * h / 6) * a +
+        (v[k + 1] / h - m[k + 1] * h / 6) * b;
+}
+
+TEST(NaturalCubicSpline, EqualSpacingIsTheNaturalSpline)
+{
+    const double t[] = {0, 1, 2, 3, 4, 5}, v[] = {1, -2, 0.5, 3, 2, -1};
+    NaturalCubicSpline s(6, t, v);
+    for (double x = 0; x <= 5; x += 0.125)
+        EXPECT_NEAR(s.value(x), NaturalSplineByMoments(6, t, v, x), 1e-12) << x;
+}
+
+TEST(NaturalCubicSpline, UnevenSamplesOfACubicKeepTheOneFourOneRows)
+{
+    const double t[] = {0, 0.3, 1.5, 2}, v[] = {0, 0.027, 3.375, 8};  // x^3
+    NaturalCubicSpline s(4, t, v);
+    const auto slope = [&](int k, double x) { return CUBIC(s.coefficients(k)).derivative(1, x); };
+    double d[4] = {slope(0, 0), slope(0, 0.3), slope(1, 1.5), slope(2, 2)};
+    double c[3];
+    for (int j = 0; j < 3; ++j)
+        c[j] = (v[j + 1] - v[j]) / (t[j + 1] - t[j]);
+    EXPECT_NEAR(2 * d[0] + d[1], 3 * c[0], 1e-12);
+    EXPECT_NEAR(d[0] + 4 * d[1] + d[2], 3 * c[0] + 3 * c[1], 1e-12);
+    EXPECT_NEAR(d[1] + 4 * d[2] + d[3], 3 * c[1] + 3 * c[2], 1e-12);
+    EXPECT_NEAR(d[2] + 2 * d[3], 3 * c[2], 1e-12);
+    // The spacing-weighted row of a natural spline does not hold.
+    const double h0 = 0.3, h1 = 1.2;
+    EXPECT_GT(std::fabs(h1 * d[0] + 2 * (h0 + h1) * d[1] + h0 * d[2] - 3 * (h1 * c[0] + h0 * c[1])), 1e-3);
+}
+
+TEST(NaturalCubicSpline, EqualAbscissasAreRefused)
+{
+    const double t[] = {0, 1, 1, 2}, v[] = {0, 1, 2, 3};
+    NaturalCubicSpline s(4, t, v);
+    EXPECT_EQ(s.intervals(), 0);
+    EXPECT_EQ(s.value(0.5), 0);
+    EXPECT_EQ(s.valueClamped(0.5), 0);
+    const double* values = &t[0];
+    const int* kinds = nullptr;
+    s.maxima(&values, &kinds);
+    EXPECT_EQ(values, nullptr);
+    EXPECT_EQ(s.maximumAt(0.5, nullptr), 0);
+}
+
+TEST(HermiteCubic, ReproducesEndValuesAndSlopes)
+{
+    const CUBIC c(HermiteCubic(1.5, 2.5, -1, 3, 0.5, -2));
+    EXPECT_NEAR(c.value(1.5), -1, 1e-12);
+    EXPECT_NEAR(c.value(2.5), 3, 1e-12);
+    EXPECT_NEAR(c.derivative(1, 1.5), 0.5, 1e-12);
+    EXPECT_NEAR(c.derivative(1, 2.5), -2, 1e-12);
+    EXPECT_EQ(c.derivative(4, 2), 0);
+}
+
+TEST(CubicIntervalMaximum, CodesByCase)
+{
+    struct Case {
+        const char* what;
+        std::array<double, 4> block;  // c3, c2, c1, c0
+        double x0, x1;
+        bool compareEnds;
+        int code;
+        double value, at;
+    } cases[] = {
+        {"parabola, inner top", {0, -1, 1, -0.25}, 0, 1, true, 4, 0, 0.5},  // -(x - 0.5)^2
+        {"cubic, inner top", {-1, 0, 3, 0}, 0, 2, true, 4, 2, 1},           // -x^3 + 3x
+        {"falling line", {0, 0, -1, 0}, 0, 1, true, 1, 0, 0},
+        {"rising line", {0, 0, 1, 0}, 0, 1, true, 2, 1, 1},
+        // x^3 - 3x^2 + 2.25x: a top of 0.5 at 0.5 below the end value 6.75.
+        {"low inner top, ends compared", {1, -3, 2.25, 0}, 0, 3, true, 2, 6.75, 3},
+        {"low inner top, first root taken", {1, -3, 2.25, 0}, 0, 3, false, 4, 0.5, 0.5},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const CUBIC f(c.block);
+        double value = -99, at = -99;
+        EXPECT_EQ(CubicIntervalMaximum(c.block, c.x0, c.x1, f.value(c.x0), f.value(c.x1), c.compareEnds, &value, &at),
+                  c.code);
+        EXPECT_NEAR(value, c.value, 1e-12);
+        EXPECT_NEAR(at, c.at, 1e-12);
+    }
+}
+
+TEST(NaturalCubicSpline, MaximaAreFilledOnce)
+{
+    const double t[] = {0, 1, 2, 3}, v[] = {0, 1, 1, 0};
+    NaturalCubicSpline s(4, t, v);
+    double value = 0;
+    EXPECT_EQ(s.maximumAt(1.5, &value), 4);  // searched alone before the table is filled
+    EXPECT_GT(value, 1);
+    const double *values = nullptr, *positions = nullptr;
+    const int* kinds = nullptr;
+    s.maximaWithPositions(&values, &positions, &kinds);
+    ASSERT_NE(values, nullptr);
+    EXPECT_EQ(kinds[0], 2);
+    EXPECT_EQ(kinds[1], 4);
+    EXPECT_NEAR(positions[1], 1.5, 1e-12);
+    EXPECT_EQ(kinds[2], 1);
+    const double* again = nullptr;
+    s.maxima(&again, nullptr);
+    EXPECT_EQ(again, values);
+    EXPECT_EQ(s.maximumAt(1.5, &value), 4);
+    EXPECT_EQ(value, values[1]);
+    EXPECT_EQ(s.maximumAt(3.5, &value), 0);
+}
+
+TEST(SolveSmallSystem, ZeroPivotIsRefused)
+{
+    const double m[] = {1, 2, 0, 0}, r[] = {1, 2};
+    double out[2] = {7, 7};
+    EXPECT_FALSE(SolveSmallSystem(2, m, r, out));
+    EXPECT_EQ(out[0], 7);
+    const double good[] = {0, 2, 3, 1}, rg[] = {4, 5};  // 2y = 4, 3x + y = 5
+    ASSERT_TRUE(SolveSmallSystem(2, good, rg, out));
+    EXPECT_NEAR(out[0], 1, 1e-15);
+    EXPECT_NEAR(out[1], 2, 1e-15);
+}
+
+TEST(CubicThroughPoints, RecoversAKnownCubic)
+{
+    CUBIC known;
+    known.c[0] = 1;
+    known.c[1] = -2;
+    known.c[2] = 0.5;
+    known.c[3] = 0.25;
+    const double x[] = {-1, 0.5, 2, 3};
+    double y[4];
+    for (int i = 0; i < 4; ++i)
+        y[i] = known.value(x[i]);
+    CUBIC found;
+    ASSERT_TRUE(CubicThroughFourPoints(x, y, found));
+    for (int i = 0; i < 4; ++i)
+        EXPECT_NEAR(found.c[i], known.c[i], 1e-12) << i;
+    CUBIC withSlope;
+    ASSERT_TRUE(CubicThroughThreePointsAndSlope(known, x, y, withSlope));
+    for (int i = 0; i < 4; ++i)
+        EXPECT_NEAR(withSlope.c[i], known.c[i], 1e-12) << i;
+    const double same[] = {1, 1, 2, 3};
+    EXPECT_FALSE(CubicThroughFourPoints(same, y, found));
 }
 
 // Sides bottom, top, front, back, left, right of a unit cube from the
