@@ -15,7 +15,7 @@
 
 namespace {
 
-POLYHEDRON* FigurePolyhedron(OBJECT* figure)
+POLYHEDRON* LayerFigurePolyhedron(OBJECT* figure)
 {
     auto* f = static_cast<FIGURE_ENTRY*>(figure);
     return f && f->placed ? f->placed->polyhedron : nullptr;
@@ -81,7 +81,7 @@ OBJECT_LAYER::~OBJECT_LAYER()
 
 void OBJECT_LAYER::centreOn(OBJECT* owner)
 {
-    POLYHEDRON* poly = FigurePolyhedron(owner);
+    POLYHEDRON* poly = LayerFigurePolyhedron(owner);
     if (!poly)
         return;
     const double b = (plane1.normal | poly->vertexCentre()) + (plane1.d + plane2.d) / 2;
@@ -124,7 +124,7 @@ void OBJECT_LAYER::update()
     thickness = 0;
     massesValid = 0;
     OBJECT* owner = FindOwnerFigure(this);
-    POLYHEDRON* poly = FigurePolyhedron(owner);
+    POLYHEDRON* poly = LayerFigurePolyhedron(owner);
     if (!poly)
         return;
     section1 = new PLANE_SECTION(*poly, plane1);
@@ -371,7 +371,7 @@ void INSTRUMENT::update()
     thickness = 0;
     massesValid = 0;
     const OBJECT_LINK* link = FindLinked(this, &IsFigure);
-    POLYHEDRON* poly = link ? FigurePolyhedron(link->target()) : nullptr;
+    POLYHEDRON* poly = link ? LayerFigurePolyhedron(link->target()) : nullptr;
     if (poly) {
         section1 = new PLANE_SECTION(*poly, plane1);
         section2 = new PLANE_SECTION(*poly, plane2);

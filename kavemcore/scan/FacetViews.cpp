@@ -382,7 +382,7 @@ bool PieceCentreSeen(const CONCAVE_TRACE& trace, const FacetPolygon& points, con
     p = p * (1.0 / static_cast<double>(points.size()));
     DEVORU d = start;
     for (size_t k = 1; k < sides.size(); ++k) {
-        DEVORU hit;
+        DEVORU hit{};
         if (NearestSideHit(trace, p, d, hit) != sides[k])
             return false;
         const DEVORU& n = trace.stone->sides[sides[k]].plane.normal;

@@ -373,7 +373,7 @@ void ACTION_SPHERE::drawScene(IMAGE_CANVAS& canvas)
         return;
     CANVAS_VIEW_PAINTER out(canvas);
     const double zoom = GetViewZoom(&view);
-    const double k = (zoom > 0 ? zoom : 1.0) * std::min(canvas.width, canvas.height) / SCENE_FIELD;
+    const double k = (zoom > 0 ? zoom : 1.0) * std::min(canvas.width, canvas.height) / static_cast<double>(SCENE_FIELD);
     out.a = out.b = k;
     out.c = canvas.width * 0.5;
     out.d = canvas.height * 0.5;
