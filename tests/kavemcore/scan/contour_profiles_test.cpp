@@ -32,14 +32,10 @@ std::unique_ptr<CONTOUR> BoxContour(int left, int right, int top, int bottom, do
 
 const PLANE kLowHolder(DEVORU(0, 0, 1), -1e9);
 
+// A block whose length field is its size.
 std::vector<uint8_t> FractionBlock(int bits, const std::vector<uint8_t>& bytes)
 {
-    const auto length = static_cast<uint32_t>(bytes.size() + 5);
-    std::vector<uint8_t> block = {static_cast<uint8_t>(length), static_cast<uint8_t>(length >> 8),
-                                  static_cast<uint8_t>(length >> 16), static_cast<uint8_t>(length >> 24),
-                                  static_cast<uint8_t>(bits)};
-    block.insert(block.end(), bytes.begin(), bytes.end());
-    return block;
+    return contourshapes::FractionBlock(static_cast<uint32_t>(bytes.size() + 5), bits, bytes);
 }
 
 TEST(ContourFixedPoints, OneFractionByteMovesXOrYBySignedSixteenths)
