@@ -1,6 +1,10 @@
 #include "scan/InscribedCircle.h"
 
+#include "Geometry/Circles.h"
+#include "Geometry/numeric/plane/PolygonInscribedCircle2D.h"
+#include "Geometry/numeric/plane/PolygonTriangulation.h"
 #include "Geometry/polyhedron/PlaneSection.h"
+#include "Geometry/polyhedron/PolyhedronDistance.h"
 #include "scan/OutlineProjection.h"
 
 #include <algorithm>
@@ -12,14 +16,7 @@ constexpr double kSineTolerance = 1e-5;
 constexpr double kMinimumRadius = 1e-5;
 constexpr double kDuplicate = 1e-10;
 
-struct LINE {
-    double a, b, c;
-    double at(double x, double y) const { return a * x + b * y + c; }
-};
-
-struct P2 {
-    double x, y;
-};
+double LineAt(const LINE2& line, const DEVORU2& p) { return line.normal.x * p.x + line.normal.y * p.y + line.c; }
 
 // The plane's axes: d = -normal, e the unit vector after d's largest
 // component (signed like it), u = d x e normalised, v = d x u.
@@ -41,34 +38,34 @@ void PlaneAxes(const DEVORU& normal, DEVORU& u, DEVORU& v)
     v = d & u;
 }
 
-bool Intersect(const LINE& p, const LINE& q, P2& out)
+bool Intersect(const LINE2& p, const LINE2& q, DEVORU2& out)
 {
-    const double det = p.a * q.b - q.a * p.b;
+    const double det = p.normal.x * q.normal.y - q.normal.x * p.normal.y;
     if (std::fabs(det) < 1e-300)
         return false;
-    out.x = (p.b * q.c - q.b * p.c) / det;
-    out.y = (q.a * p.c - p.a * q.c) / det;
+    out.x = (p.normal.y * q.c - q.normal.y * p.c) / det;
+    out.y = (q.normal.x * p.c - p.normal.x * q.c) / det;
     return true;
 }
 
-bool InsidePolygon(const std::vector<P2>& p, const P2& c)
+// Whether a counter-clockwise ring turns right somewhere.
+bool IsReflexRing(const std::vector<DEVORU2>& p)
 {
-    bool inside = false;
     const size_t k = p.size();
-    for (size_t i = 0, j = k - 1; i < k; j = i++) {
-        if ((p[i].y > c.y) != (p[j].y > c.y)) {
-            const double x = p[j].x + (c.y - p[j].y) * (p[i].x - p[j].x) / (p[i].y - p[j].y);
-            if (c.x < x)
-                inside = !inside;
-        }
+    for (size_t i = 0; i < k; ++i) {
+        const DEVORU2& a = p[(i + k - 1) % k];
+        const DEVORU2& b = p[i];
+        const DEVORU2& c = p[(i + 1) % k];
+        if ((b.x - a.x) * (c.y - b.y) - (b.y - a.y) * (c.x - b.x) < 0)
+            return true;
     }
-    return inside;
+    return false;
 }
 
 // Whether the circle (c, r) crosses no edge; the edge that fails moves to
 // the front of order.
-bool CircleFitsPolygon(const std::vector<P2>& points, std::vector<int>& order, const std::vector<LINE>& lines,
-                       const P2& c, double r)
+bool CircleFitsPolygon(const std::vector<DEVORU2>& points, std::vector<int>& order, const std::vector<LINE2>& lines,
+                       const DEVORU2& c, double r)
 {
     const int k = static_cast<int>(points.size());
     if (k < 2)
@@ -76,14 +73,14 @@ bool CircleFitsPolygon(const std::vector<P2>& points, std::vector<int>& order, c
     const double m = r - kMinimumRadius;
     for (int position = 0; position < k; ++position) {
         const int e = order[position];
-        const P2& p = points[(e + k - 1) % k];
-        const P2& q = points[e];
-        const double d = lines[e].at(c.x, c.y);
+        const DEVORU2& p = points[(e + k - 1) % k];
+        const DEVORU2& q = points[e];
+        const double d = LineAt(lines[e], c);
         if (std::fabs(d) > m)
             continue;
         const double dp = std::hypot(p.x - c.x, p.y - c.y);
         const double dq = std::hypot(q.x - c.x, q.y - c.y);
-        const P2 f{c.x - d * lines[e].a, c.y - d * lines[e].b};
+        const DEVORU2 f(c.x - d * lines[e].normal.x, c.y - d * lines[e].normal.y);
         const bool between = (f.x - p.x) * (f.x - q.x) + (f.y - p.y) * (f.y - q.y) < 0;
         if (dp < m || dq < m || between) {
             if (position > 0) {
@@ -98,33 +95,26 @@ bool CircleFitsPolygon(const std::vector<P2>& points, std::vector<int>& order, c
 
 }  // namespace
 
-int LargestInscribedCircle(const DEVORU* ring, int count, const PLANE& plane, INSCRIBED_CIRCLE& out, double enough)
+void BuildProjectedPolygon(const DEVORU* ring, int count, const DEVORU& u, const DEVORU& v, PROJECTED_POLYGON& polygon)
 {
-    if (!ring || count < 3)
-        return 0;
-    DEVORU u;
-    DEVORU v;
-    PlaneAxes(plane.normal, u, v);
-    std::vector<P2> points;
-    points.reserve(count);
-    for (int i = 0; i < count; ++i) {
-        const P2 p{ring[i] | u, ring[i] | v};
+    std::vector<DEVORU2>& points = polygon.points;
+    points.clear();
+    for (int i = 0; ring && i < count; ++i) {
+        const DEVORU2 p(ring[i] | u, ring[i] | v);
         if (points.empty() || std::pow(p.x - points.back().x, 2) + std::pow(p.y - points.back().y, 2) > kDuplicate)
             points.push_back(p);
     }
     const int k = static_cast<int>(points.size());
-    if (k < 3)
-        return 0;
     // Counter-clockwise in (u, v), so that the line normals point outwards.
     double area = 0;
     for (int i = 0; i < k; ++i)
         area += points[(i + k - 1) % k].x * points[i].y - points[i].x * points[(i + k - 1) % k].y;
     if (area < 0)
         std::reverse(points.begin(), points.end());
-    std::vector<LINE> lines(k);
+    polygon.lines.resize(points.size());
     for (int i = 0; i < k; ++i) {
-        const P2& p = points[(i + k - 1) % k];
-        const P2& q = points[i];
+        const DEVORU2& p = points[(i + k - 1) % k];
+        const DEVORU2& q = points[i];
         double a = q.y - p.y;
         double b = p.x - q.x;
         const double length = std::hypot(a, b);
@@ -132,14 +122,44 @@ int LargestInscribedCircle(const DEVORU* ring, int count, const PLANE& plane, IN
             a /= length;
             b /= length;
         }
-        lines[i] = LINE{a, b, -(a * p.x + b * p.y)};
+        polygon.lines[i] = LINE2(DEVORU2(a, b), -(a * p.x + b * p.y));
     }
-    auto sine = [&](int i, int j) { return lines[i].a * lines[j].b - lines[j].a * lines[i].b; };
+    polygon.triangles.resize(static_cast<size_t>(std::max(k - 2, 0)));
+    polygon.triangleCount = TriangulatePolygon(points.data(), k, polygon.triangles.data());
+}
+
+int HasNegativeDistance(const POLYHEDRON* polyhedron, const DEVORU& point)
+{
+    double distance = 0;
+    int index = 0;
+    if (!PointPolyhedronDistance(polyhedron, point, &distance, &index))
+        return 0;
+    return distance < 0 ? 1 : 0;
+}
+
+int LargestInscribedCircle(const DEVORU* ring, int count, const PLANE& plane, INSCRIBED_CIRCLE& out, double enough)
+{
+    if (!ring || count < 3)
+        return 0;
+    DEVORU u;
+    DEVORU v;
+    PlaneAxes(plane.normal, u, v);
+    PROJECTED_POLYGON polygon;
+    BuildProjectedPolygon(ring, count, u, v, polygon);
+    const std::vector<DEVORU2>& points = polygon.points;
+    const std::vector<LINE2>& lines = polygon.lines;
+    const int k = static_cast<int>(points.size());
+    if (k < 3)
+        return 0;
+    auto sine = [&](int i, int j) {
+        return lines[i].normal.x * lines[j].normal.y - lines[j].normal.x * lines[i].normal.y;
+    };
     auto same = [&](int i, int j) {
-        return std::fabs(lines[i].a - lines[j].a) < 1e-5 && std::fabs(lines[i].b - lines[j].b) < 1e-5;
+        return std::fabs(lines[i].normal.x - lines[j].normal.x) < 1e-5 &&
+            std::fabs(lines[i].normal.y - lines[j].normal.y) < 1e-5;
     };
     // The vertex shared by two lines, or their intersection.
-    auto vertex = [&](int p, int q, P2& out2) {
+    auto vertex = [&](int p, int q, DEVORU2& out2) {
         if (q == p + 1) {
             out2 = points[p];
             return true;
@@ -150,20 +170,20 @@ int LargestInscribedCircle(const DEVORU* ring, int count, const PLANE& plane, IN
         }
         return Intersect(lines[p], lines[q], out2);
     };
-    auto bisector = [&](int p, int q, LINE& out2) {
-        P2 at;
+    auto bisector = [&](int p, int q, LINE2& out2) {
+        DEVORU2 at;
         const int lo = std::min(p, q);
         const int hi = std::max(p, q);
         if (!vertex(lo, hi, at))
             return false;
-        double a = lines[p].a - lines[q].a;
-        double b = lines[p].b - lines[q].b;
+        double a = lines[p].normal.x - lines[q].normal.x;
+        double b = lines[p].normal.y - lines[q].normal.y;
         const double length = std::hypot(a, b);
         if (length <= 0)
             return false;
         a /= length;
         b /= length;
-        out2 = LINE{a, b, -(a * at.x + b * at.y)};
+        out2 = LINE2(DEVORU2(a, b), -(a * at.x + b * at.y));
         return true;
     };
     std::vector<int> order(k);
@@ -172,7 +192,8 @@ int LargestInscribedCircle(const DEVORU* ring, int count, const PLANE& plane, IN
     bool found = false;
     double bestRadius = 0;
     double bestScore = -1;
-    P2 best{0, 0};
+    DEVORU2 best(0, 0);
+    std::vector<TRIANGLE2> triangles = polygon.triangles;
     for (int i = 0; i <= k - 3; ++i)
         for (int j = i + 1; j <= k - 2; ++j) {
             const double sij = sine(i, j);
@@ -183,8 +204,8 @@ int LargestInscribedCircle(const DEVORU* ring, int count, const PLANE& plane, IN
                 const double sil = sine(i, l);
                 if (sjl < -kSineTolerance || -sil < -kSineTolerance || same(j, l) || same(i, l))
                     continue;
-                LINE first;
-                LINE second;
+                LINE2 first;
+                LINE2 second;
                 bool ok;
                 if (sij > -sil && sjl > -sil)
                     ok = bisector(i, j, first) && bisector(j, l, second);
@@ -192,14 +213,14 @@ int LargestInscribedCircle(const DEVORU* ring, int count, const PLANE& plane, IN
                     ok = bisector(i, j, first) && bisector(l, i, second);
                 else
                     ok = bisector(j, l, first) && bisector(l, i, second);
-                P2 c;
+                DEVORU2 c;
                 if (!ok || !Intersect(first, second, c))
                     continue;
-                const double r = -lines[i].at(c.x, c.y);
+                const double r = -LineAt(lines[i], c);
                 if (!(r > bestRadius) || r < kMinimumRadius || !CircleFitsPolygon(points, order, lines, c, r))
                     continue;
                 const double score = found ? std::pow(c.x - best.x, 2) + std::pow(c.y - best.y, 2) : r * r;
-                if ((found && score <= bestScore) || InsidePolygon(points, c)) {
+                if ((found && score <= bestScore) || PointInTriangles(triangles.data(), polygon.triangleCount, c)) {
                     found = true;
                     bestRadius = r;
                     best = c;
@@ -209,6 +230,19 @@ int LargestInscribedCircle(const DEVORU* ring, int count, const PLANE& plane, IN
                 }
             }
         }
+    // Circles of three edge lines miss those that touch a reflex corner: a
+    // ring that is not convex also takes the medial-axis circle when it is
+    // larger and fits.
+    if (IsReflexRing(points)) {
+        const CIRCLE2 corner = LargestInscribedCircle2D(points.data(), k);
+        if (corner.valid && corner.radius > bestRadius && corner.radius >= kMinimumRadius &&
+            CircleFitsPolygon(points, order, lines, corner.centre, corner.radius) &&
+            PointInTriangles(triangles.data(), polygon.triangleCount, corner.centre)) {
+            found = true;
+            bestRadius = corner.radius;
+            best = corner.centre;
+        }
+    }
 done:
     if (!found)
         return 0;
@@ -217,6 +251,20 @@ done:
     out.centre = u * best.x + v * best.y - plane.normal * plane.d;
     out.centre2 = out.centre;
     return 1;
+}
+
+int InscribedCircleOfList(const SECTION_CONTOUR& list, const PLANE& plane, INSCRIBED_CIRCLE& out, double enough)
+{
+    const std::vector<DEVORU>& ring = list.points();
+    return LargestInscribedCircle(ring.data(), static_cast<int>(ring.size()), plane, out, enough);
+}
+
+int InscribedCircleOfList(const OUTLINE_LOOP& list, const PLANE& plane, INSCRIBED_CIRCLE& out, double enough)
+{
+    std::vector<DEVORU> ring;
+    for (const DEVORU2& p : list.points)
+        ring.emplace_back(p.x, p.y, 0);
+    return LargestInscribedCircle(ring.data(), static_cast<int>(ring.size()), plane, out, enough);
 }
 
 double InscribedCircle2D(const double* points, int count, double centre[2])
@@ -252,8 +300,7 @@ int InscribedCircleOfLoop(const OUTLINE_LOOP& loop, const DEVORU& direction, dou
     return InscribedCircleOfLoop(ring, direction, result, limit);
 }
 
-int InscribedCircle(const SECTION_CONTOUR* contours, int count, const PLANE& plane, double result[5], int,
-                    double limit)
+int InscribedCircle(const SECTION_CONTOUR* contours, int count, const PLANE& plane, double result[5], int, double limit)
 {
     bool found = false;
     INSCRIBED_CIRCLE best{};

@@ -10,6 +10,7 @@
 #include <vector>
 
 class OUTLINE_LOOP;
+class POLYHEDRON;
 class SECTION_CONTOUR;
 
 // The result: the radius and the centre, each twice (callers read the
@@ -21,12 +22,34 @@ struct INSCRIBED_CIRCLE {
     DEVORU centre2;
 };
 
+// A ring projected on the axes (u, v) of its plane: the points without
+// consecutive repeats (squared distance up to 1e-10; the last is not
+// compared with the first), turned counter-clockwise; the edge lines, line
+// i from point i - 1 to point i with its unit normal outwards (negative
+// inside); the triangles of the polygon (triangleCount of them used).
+struct PROJECTED_POLYGON {
+    std::vector<DEVORU2> points;
+    std::vector<LINE2> lines;
+    std::vector<TRIANGLE2> triangles;
+    int triangleCount = 0;
+};
+void BuildProjectedPolygon(const DEVORU* ring, int count, const DEVORU& u, const DEVORU& v, PROJECTED_POLYGON& polygon);
+
+// 1 when the point's signed distance to the polyhedron is negative (it
+// lies inside); 0 otherwise and when no distance can be computed.
+KAVEM_API int HasNegativeDistance(const POLYHEDRON* polyhedron, const DEVORU& point);
+
 // 1 and out filled when a circle was found; 0 (out untouched) for fewer
 // than three distinct points or when no triple fits. The ring may run
 // either way round the plane's normal. With enough above 0 the search
 // stops at the first accepted circle at least that large.
 KAVEM_API int LargestInscribedCircle(const DEVORU* ring, int count, const PLANE& plane, INSCRIBED_CIRCLE& out,
                                      double enough);
+// LargestInscribedCircle of the ring a section loop holds, or of an
+// outline loop's points at z = 0.
+KAVEM_API int InscribedCircleOfList(const SECTION_CONTOUR& list, const PLANE& plane, INSCRIBED_CIRCLE& out,
+                                    double enough);
+KAVEM_API int InscribedCircleOfList(const OUTLINE_LOOP& list, const PLANE& plane, INSCRIBED_CIRCLE& out, double enough);
 // The circle of count (x, y) pairs at z = 0: its radius and centre, or 0
 // and a zero centre when none is found.
 KAVEM_API double InscribedCircle2D(const double* points, int count, double centre[2]);

@@ -20,16 +20,16 @@ POLYHEDRON* Assemble(int vertexCount, int boneCount, int sideCount, const uint16
 }
 
 // The six closed loops of a box over its corners.
-const uint16_t kPolyhedronMakersBoxLoops[] = {0, 3, 2, 1, 0, 0, 1, 5, 4, 0, 1, 2, 6, 5, 1,
-                                              2, 3, 7, 6, 2, 3, 0, 4, 7, 3, 4, 5, 6, 7, 4, 0xFFFF};
+const uint16_t kPolyhedronMakersBoxLoops[] = {0, 3, 2, 1, 0, 0, 1, 5, 4, 0, 1, 2, 6, 5, 1,     2,
+                                              3, 7, 6, 2, 3, 0, 4, 7, 3, 4, 5, 6, 7, 4, 0xFFFF};
 
 }  // namespace
 
 POLYHEDRON* MakeOctahedronPolyhedron(double a, double b, double c)
 {
     const DEVORU vertices[6] = {{0, 0, -c}, {0, -b, 0}, {-a, 0, 0}, {a, 0, 0}, {0, b, 0}, {0, 0, c}};
-    static const uint16_t loops[] = {0, 1, 2, 0, 0, 2, 4, 0, 0, 4, 3, 0, 0, 3, 1, 0, 5, 2, 1, 5,
-                                     5, 4, 2, 5, 5, 3, 4, 5, 5, 1, 3, 5, 0xFFFF};
+    static const uint16_t loops[] = {0, 1, 2, 0, 0, 2, 4, 0, 0, 4, 3, 0, 0, 3, 1, 0,     5,
+                                     2, 1, 5, 5, 4, 2, 5, 5, 3, 4, 5, 5, 1, 3, 5, 0xFFFF};
     return Assemble(6, 12, 8, loops, vertices);
 }
 
@@ -40,8 +40,7 @@ POLYHEDRON* MakePyramidPolyhedron(double a, double b, double c)
     return Assemble(5, 8, 5, loops, vertices);
 }
 
-POLYHEDRON* MakeFramedBoxPolyhedron(const DEVORU& a, const DEVORU& b, const DEVORU& u, const DEVORU& v,
-                                    const DEVORU& w)
+POLYHEDRON* MakeFramedBoxPolyhedron(const DEVORU& a, const DEVORU& b, const DEVORU& u, const DEVORU& v, const DEVORU& w)
 {
     const double xs[8] = {a.x, b.x, b.x, a.x, a.x, b.x, b.x, a.x};
     const double ys[8] = {a.y, a.y, b.y, b.y, a.y, a.y, b.y, b.y};
@@ -61,7 +60,12 @@ POLYHEDRON* MakeBoxPolyhedron(const DEVORU& a, const DEVORU& b)
 
 POLYHEDRON* MakeBoxPolyhedron(double x, double y, double z)
 {
-    return MakeBoxPolyhedron(DEVORU(-x, -y, -z), DEVORU(x, y, z));
+    static const uint16_t loops[] = {0, 1, 3, 2, 0, 1, 0, 4, 5, 1, 4, 0, 2, 6, 4,     6,
+                                     2, 3, 7, 6, 4, 6, 7, 5, 4, 1, 5, 7, 3, 1, 0xFFFF};
+    DEVORU vertices[8];
+    for (int i = 0; i < 8; ++i)
+        vertices[i] = DEVORU(i & 4 ? x : -x, i & 2 ? y : -y, i & 1 ? z : -z);
+    return Assemble(8, 12, 6, loops, vertices);
 }
 
 POLYHEDRON* ConvexHullOfPoints(int n, const DEVORU* points)

@@ -28,5 +28,8 @@ KAVEM_API POLYHEDRON* MakeBoxPolyhedron(const DEVORU& a, const DEVORU& b);
 // x, y, z above.
 KAVEM_API POLYHEDRON* MakeFramedBoxPolyhedron(const DEVORU& a, const DEVORU& b, const DEVORU& u, const DEVORU& v,
                                               const DEVORU& w);
-// The same box of half sizes x, y and z about the origin.
+// The box of half sizes x, y and z about the origin, in its own order:
+// vertex i takes +x when bit 2 of i is set, +y for bit 1, +z for bit 0;
+// sides (0 1 3 2), (1 0 4 5), (4 0 2 6), (6 2 3 7), (4 6 7 5), (1 5 7 3);
+// 12 bones.
 KAVEM_API POLYHEDRON* MakeBoxPolyhedron(double x, double y, double z);

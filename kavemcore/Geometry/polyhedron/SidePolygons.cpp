@@ -1,6 +1,7 @@
 #include "Geometry/polyhedron/SidePolygons.h"
 
 #include "C/Thread/Mutex.h"
+#include "Geometry/numeric/plane/PolygonTriangulation.h"
 
 #include <algorithm>
 #include <cmath>
@@ -15,24 +16,16 @@ namespace {
 constexpr double kSamePoint = 1e-16;
 // Line values up to this count as inside.
 constexpr double kOnBorder = 1e-8;
-// Triangles with a shorter edge are left out.
-constexpr double kShortEdge = 1e-8;
 constexpr double kEnteringLimit = -1e-8;
 
-double SidePolygonSign(double v)
-{
-    return v > 0 ? 1.0 : v < 0 ? -1.0 : 0.0;
-}
+double SidePolygonSign(double v) { return v > 0 ? 1.0 : v < 0 ? -1.0 : 0.0; }
 
-double LineValue(const LINE2& line, double u, double v)
-{
-    return line.normal.x * u + line.normal.y * v + line.c;
-}
+double LineValue(const LINE2& line, double u, double v) { return line.normal.x * u + line.normal.y * v + line.c; }
 
 bool InTriangle(const TRIANGLE2& t, double u, double v)
 {
     return LineValue(t.edges[0], u, v) <= kOnBorder && LineValue(t.edges[1], u, v) <= kOnBorder &&
-           LineValue(t.edges[2], u, v) <= kOnBorder;
+        LineValue(t.edges[2], u, v) <= kOnBorder;
 }
 
 bool InBox(const SIDE_POLYGON& p, const DEVORU& P, double& u, double& v)
@@ -252,27 +245,8 @@ void BuildSidePolygonEdges(SIDE_POLYGON* polygon)
             polygon->vertexIndices[i] = i;
         return;
     }
-    auto* all = new TRIANGLE2[n - 2];
-    const int made = threeangulation(all, P, n);
-    polygon->triangles = new TRIANGLE2[std::max(made, 1)];
-    int kept = 0;
-    for (int i = 0; i < made; ++i) {
-        // Each corner lies on two of the lines; an edge's length is the
-        // distance between its two corners.
-        const TRIANGLE2& t = all[i];
-        bool shortEdge = false;
-        DEVORU2 corner[3];
-        for (int e = 0; e < 3; ++e)
-            corner[e] = lines_intersect(t.edges[e], t.edges[(e + 1) % 3]);
-        for (int e = 0; e < 3 && !shortEdge; ++e) {
-            const double dx = corner[e].x - corner[(e + 1) % 3].x;
-            const double dy = corner[e].y - corner[(e + 1) % 3].y;
-            shortEdge = !(std::sqrt(dx * dx + dy * dy) >= kShortEdge);
-        }
-        if (!shortEdge)
-            polygon->triangles[kept++] = t;
-    }
-    delete[] all;
+    polygon->triangles = new TRIANGLE2[n - 2];
+    const int kept = TriangulatePolygon(P, n, polygon->triangles);
     polygon->triangleCount = kept;
     polygon->triangleList = new TRIANGLE2*[std::max(kept, 1)];
     for (int i = 0; i < kept; ++i)
@@ -300,10 +274,7 @@ int SidePolygonContains(SIDE_POLYGON* polygon, const DEVORU& P)
     return Contains(*polygon, polygon->vertexIndices, polygon->triangleList, P);
 }
 
-int SidePolygonHolds(const SIDE_POLYGON& polygon, const DEVORU& P)
-{
-    return Contains(polygon, nullptr, nullptr, P);
-}
+int SidePolygonHolds(const SIDE_POLYGON& polygon, const DEVORU& P) { return Contains(polygon, nullptr, nullptr, P); }
 
 int PolygonWindingNumber(int n, const DEVORU2 points[])
 {
@@ -324,10 +295,7 @@ int PolygonWindingNumber(int n, const DEVORU2 points[])
     return static_cast<int>(std::floor(sum * 0.15915494309189535 + 0.5));
 }
 
-FACET_DESCRIPTION_PROVIDER* SidePolygonService()
-{
-    return &gService;
-}
+FACET_DESCRIPTION_PROVIDER* SidePolygonService() { return &gService; }
 
 SIDE_POLYGONS* PolyhedronSidePolygons(POLYHEDRON* polyhedron)
 {
@@ -414,7 +382,10 @@ void SidePolygonSet::release()
 namespace {
 
 // The plane part of the ray tests: n | dir and, when the test goes on, t.
-enum class Facing { Leaving, Entering };
+enum class Facing {
+    Leaving,
+    Entering
+};
 
 int RayTest(double* t, POLYHEDRON* polyhedron, int side, const DEVORU& dir, const DEVORU& origin, Facing facing,
             bool needForward)

@@ -1,10 +1,12 @@
 #pragma once
-// Photo contours drawn by hand: the pixel chain through corner points and
-// a closed contour of the 512 photo with its camera turned about the axis.
+// Photo contours drawn by hand: the pixel chain through corner points, a
+// closed contour of the 512 photo with its camera turned about the axis,
+// and sub-pixel blocks.
 
 #include "document/Contour.h"
 #include "document/FullBasis.h"
 
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -39,6 +41,17 @@ inline std::unique_ptr<CONTOUR> MakeContour(const std::vector<PIXEL_POINT>& corn
     basis->flags |= OBJECT_DELETE_UNLINKED;
     LinkObjects(c.get(), basis);
     return c;
+}
+
+// A sub-pixel block of the given length field and shift followed by the
+// bytes.
+inline std::vector<uint8_t> FractionBlock(uint32_t length, int shift, const std::vector<uint8_t>& bytes)
+{
+    std::vector<uint8_t> b = {static_cast<uint8_t>(length), static_cast<uint8_t>(length >> 8),
+                              static_cast<uint8_t>(length >> 16), static_cast<uint8_t>(length >> 24),
+                              static_cast<uint8_t>(shift)};
+    b.insert(b.end(), bytes.begin(), bytes.end());
+    return b;
 }
 
 }  // namespace contourshapes

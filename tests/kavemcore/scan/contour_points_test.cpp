@@ -146,11 +146,7 @@ std::unique_ptr<CONTOUR> MakeContour(const std::vector<PIXEL_POINT>& points)
 // A block of the given length field and shift followed by the bytes.
 std::vector<uint8_t> Block(uint32_t length, int shift, const std::vector<uint8_t>& bytes)
 {
-    std::vector<uint8_t> b = {static_cast<uint8_t>(length), static_cast<uint8_t>(length >> 8),
-                              static_cast<uint8_t>(length >> 16), static_cast<uint8_t>(length >> 24),
-                              static_cast<uint8_t>(shift)};
-    b.insert(b.end(), bytes.begin(), bytes.end());
-    return b;
+    return contourshapes::FractionBlock(length, shift, bytes);
 }
 
 TEST(DecodeContourPoints, StartsAtTheLowestRightPointAndRefinesByTheBlock)

@@ -4,7 +4,11 @@
 
 namespace {
 
-enum class BLOCK_FORM { NONE, ONE_BYTE, TWO_BYTE };
+enum class BLOCK_FORM {
+    NONE,
+    ONE_BYTE,
+    TWO_BYTE
+};
 
 struct BLOCK {
     BLOCK_FORM form = BLOCK_FORM::NONE;
@@ -18,7 +22,7 @@ BLOCK BlockOf(const PIXEL_CONTOUR& c)
         return block;
     const uint8_t* b = c.fractions;
     const uint32_t length = static_cast<uint32_t>(b[0]) | static_cast<uint32_t>(b[1]) << 8 |
-                            static_cast<uint32_t>(b[2]) << 16 | static_cast<uint32_t>(b[3]) << 24;
+        static_cast<uint32_t>(b[2]) << 16 | static_cast<uint32_t>(b[3]) << 24;
     const int bits = b[4] & 31;
     const int64_t count = c.count;
     if (length > c.fractionBytes)
@@ -82,6 +86,22 @@ int PIXEL_CONTOUR::point(const PIXEL_CONTOUR* contour, int i, double& x, double&
     return 1;
 }
 
+int PIXEL_CONTOUR::fixedPoint(const PIXEL_CONTOUR* contour, int i, int64_t& x, int64_t& y)
+{
+    if (!InRange(contour, i))
+        return 0;
+    ScaledPoint(*contour, BlockOf(*contour), i, x, y);
+    return 1;
+}
+
+int64_t PIXEL_CONTOUR::fixedScale(const PIXEL_CONTOUR* contour)
+{
+    if (!contour)
+        return 1;
+    const BLOCK block = BlockOf(*contour);
+    return block.form == BLOCK_FORM::NONE ? 1 : int64_t{1} << block.bits;
+}
+
 int PIXEL_CONTOUR::getMark(const PIXEL_CONTOUR* contour, int i, int& mark)
 {
     if (!InRange(contour, i) || BlockOf(*contour).form == BLOCK_FORM::NONE)
@@ -121,8 +141,8 @@ void PIXEL_CONTOUR::areaAndCentroid(double& area, double& centroidX, double& cen
     for (int i = 0; i < contour->count; ++i) {
         int64_t X, Y;
         ScaledPoint(*contour, block, i, X, Y);
-        const double cross = static_cast<double>(Xp) * static_cast<double>(Y) -
-                             static_cast<double>(X) * static_cast<double>(Yp);
+        const double cross =
+            static_cast<double>(Xp) * static_cast<double>(Y) - static_cast<double>(X) * static_cast<double>(Yp);
         A2 += cross;
         Sx += cross * static_cast<double>(X + Xp);
         Sy += cross * static_cast<double>(Y + Yp);
@@ -173,8 +193,7 @@ int ClipRunToWindow(const PIXEL_POINT* run, int count, const uint8_t* flags, PIX
     int written = 0;
     for (int i = 0; run && i < count; ++i) {
         const PIXEL_POINT& p = run[i];
-        if ((flags && (flags[i] & 0x40)) || p.x < window.x0 || p.x > window.x1 || p.y < window.y0 ||
-            p.y > window.y1)
+        if ((flags && (flags[i] & 0x40)) || p.x < window.x0 || p.x > window.x1 || p.y < window.y0 || p.y > window.y1)
             continue;
         out[written++] = p;
     }

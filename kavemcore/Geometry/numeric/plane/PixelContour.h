@@ -37,6 +37,10 @@ struct PIXEL_CONTOUR {
     // 0 for a null contour or i outside 0 .. count - 1 (x, y untouched);
     // else 1 with the point and its fraction.
     static int point(const PIXEL_CONTOUR* contour, int i, double& x, double& y);
+    // The same point as integers in units of 1 / fixedScale pixel.
+    static int fixedPoint(const PIXEL_CONTOUR* contour, int i, int64_t& x, int64_t& y);
+    // 2^bits of a whole block, else 1; 1 for a null contour.
+    static int64_t fixedScale(const PIXEL_CONTOUR* contour);
     // 0 for a null contour, i out of range or no block; else 1 with bit 6 of
     // byte 5 + i (0 or 1) in mark.
     static int getMark(const PIXEL_CONTOUR* contour, int i, int& mark);

@@ -8,6 +8,7 @@
 #include <initializer_list>
 #include <new>
 #include <utility>
+#include <vector>
 
 namespace {
 
@@ -85,8 +86,8 @@ void emitTriangles(HALF_EDGE* he, int m, int n, TRIPLE_BUFFER& out)
 }
 
 // Ear clipping and flips into a fresh half-edge block; returns m.
-int triangulateHalfEdges(const TRIANGLE_WEIGHT& weight, const WEIGHT_COMBINER& combiner, const DEVORU2* points,
-                         int n, FIXED_ARRAY<HALF_EDGE>& halfEdges)
+int triangulateHalfEdges(const TRIANGLE_WEIGHT& weight, const WEIGHT_COMBINER& combiner, const DEVORU2* points, int n,
+                         FIXED_ARRAY<HALF_EDGE>& halfEdges)
 {
     halfEdges.resize(3 * n - 6);
     const int m = EarClipTriangulate(points, n, halfEdges.data);
@@ -211,7 +212,11 @@ int EarClipTriangulate(const DEVORU2* p, int n, HALF_EDGE* he)
         return e;
     };
 
-    enum { TESTED, UNTESTED, FAN } mode = TESTED;
+    enum {
+        TESTED,
+        UNTESTED,
+        FAN
+    } mode = TESTED;
     int count = n, b = 0, misses = 0;
     while (count > 3) {
         const int c = succ.data[b], f = succ.data[c];
@@ -260,13 +265,12 @@ int EarClipTriangulate(const DEVORU2* p, int n, HALF_EDGE* he)
 // ---------------------------------------------------------------------------
 // Edge flips
 
-void ImproveTriangulationByFlips(const TRIANGLE_WEIGHT& weight, const WEIGHT_COMBINER& combiner, HALF_EDGE* he,
-                                 int m)
+void ImproveTriangulationByFlips(const TRIANGLE_WEIGHT& weight, const WEIGHT_COMBINER& combiner, HALF_EDGE* he, int m)
 {
     if (m < 6 || m % 3 != 0)
         return;
     const int triangles = m / 3;
-    INT_ARRAY slot(m);             // triangle slot of each half-edge
+    INT_ARRAY slot(m);  // triangle slot of each half-edge
     DOUBLE_ARRAY slotWeight(triangles);
     for (int t = 0; t < triangles; ++t) {
         slot.data[3 * t] = slot.data[3 * t + 1] = slot.data[3 * t + 2] = t;
@@ -340,8 +344,8 @@ void ImproveTriangulationByFlips(const TRIANGLE_WEIGHT& weight, const WEIGHT_COM
 // ---------------------------------------------------------------------------
 // Triangulators
 
-TRIPLE_BUFFER& TriangulateByFlips(const TRIANGLE_WEIGHT& weight, const WEIGHT_COMBINER& combiner,
-                                  const DEVORU2* points, int n, TRIPLE_BUFFER& triangles)
+TRIPLE_BUFFER& TriangulateByFlips(const TRIANGLE_WEIGHT& weight, const WEIGHT_COMBINER& combiner, const DEVORU2* points,
+                                  int n, TRIPLE_BUFFER& triangles)
 {
     triangles.setCount(0);
     if (!triangulable(n))
@@ -379,8 +383,8 @@ TRIPLE_BUFFER& TriangulateOptimal(const TRIANGLE_WEIGHT& weight, const WEIGHT_CO
             for (int k = j + 2; k < c; ++k) {
                 const double w = weight.weight(j, k, c);
                 const double v = k == c - 1
-                                     ? combiner.combine(w, value.data[at(j, k)])
-                                     : combiner.combine(w, combiner.combine(value.data[at(j, k)], value.data[at(k, c)]));
+                    ? combiner.combine(w, value.data[at(j, k)])
+                    : combiner.combine(w, combiner.combine(value.data[at(j, k)], value.data[at(k, c)]));
                 if (v > bestValue) {
                     bestValue = v;
                     best = k;
@@ -603,4 +607,48 @@ bool IsPolygonPositiveByShape(const DEVORU2* points, int n)
 bool IsPolygonPositiveByCornerTangent(const DEVORU2* points, int n)
 {
     return TriangulationIsPositive(TriangleCornerTangent(points), points, n);
+}
+
+int TriangulatePolygon(const DEVORU2* points, int n, TRIANGLE2* out)
+{
+    if (!points || n < 3)
+        return 0;
+    std::vector<TRIANGLE2> all(static_cast<size_t>(n - 2));
+    const int made = threeangulation(all.data(), points, n);
+    int kept = 0;
+    for (int i = 0; i < made; ++i) {
+        // Each corner lies on two of the lines; an edge's length is the
+        // distance between its two corners.
+        const TRIANGLE2& t = all[static_cast<size_t>(i)];
+        DEVORU2 corner[3];
+        for (int e = 0; e < 3; ++e)
+            corner[e] = lines_intersect(t.edges[e], t.edges[(e + 1) % 3]);
+        bool shortEdge = false;
+        for (int e = 0; e < 3 && !shortEdge; ++e) {
+            const double dx = corner[e].x - corner[(e + 1) % 3].x;
+            const double dy = corner[e].y - corner[(e + 1) % 3].y;
+            shortEdge = !(std::sqrt(dx * dx + dy * dy) >= 1e-8);
+        }
+        if (!shortEdge)
+            out[kept++] = t;
+    }
+    return kept;
+}
+
+int PointInTriangles(TRIANGLE2* triangles, int count, const DEVORU2& p)
+{
+    for (int i = 0; triangles && i < count; ++i) {
+        const TRIANGLE2& t = triangles[i];
+        bool inside = true;
+        for (int e = 0; e < 3 && inside; ++e)
+            inside = (t.edges[e].normal | p) + t.edges[e].c <= 1e-8;
+        if (!inside)
+            continue;
+        const TRIANGLE2 hit = t;
+        for (int k = i; k > 0; --k)
+            triangles[k] = triangles[k - 1];
+        triangles[0] = hit;
+        return 1;
+    }
+    return 0;
 }

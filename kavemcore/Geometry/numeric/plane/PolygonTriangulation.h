@@ -117,14 +117,14 @@ int EarClipTriangulate(const DEVORU2* points, int n, HALF_EDGE* halfEdges);
 
 // Flips interior edges while the combined weight of the two triangles at an
 // edge grows. Does nothing when m < 6 or m is no multiple of 3.
-void ImproveTriangulationByFlips(const TRIANGLE_WEIGHT& weight, const WEIGHT_COMBINER& combiner,
-                                 HALF_EDGE* halfEdges, int m);
+void ImproveTriangulationByFlips(const TRIANGLE_WEIGHT& weight, const WEIGHT_COMBINER& combiner, HALF_EDGE* halfEdges,
+                                 int m);
 
 // Ear clipping and flips; the n - 2 triangles replace the output's contents
 // (empty for n <= 2), in the order of their lowest half-edge, each starting
 // there, with the polygon's orientation.
-TRIPLE_BUFFER& TriangulateByFlips(const TRIANGLE_WEIGHT& weight, const WEIGHT_COMBINER& combiner,
-                                  const DEVORU2* points, int n, TRIPLE_BUFFER& triangles);
+TRIPLE_BUFFER& TriangulateByFlips(const TRIANGLE_WEIGHT& weight, const WEIGHT_COMBINER& combiner, const DEVORU2* points,
+                                  int n, TRIPLE_BUFFER& triangles);
 
 // The exact optimum (largest combined weight) over all triangulations of
 // the n-gon by dynamic programming in O(n^3) time and O(n^2) memory; ties
@@ -159,3 +159,11 @@ TRIPLE_BUFFER& OptimalTriangulationMaxCornerAngleSum(const DEVORU2* points, int 
 bool IsPolygonPositiveByArea(const DEVORU2* points, int n);
 bool IsPolygonPositiveByShape(const DEVORU2* points, int n);
 bool IsPolygonPositiveByCornerTangent(const DEVORU2* points, int n);
+
+// The polygon's triangles as edge lines (threeangulation), leaving out
+// those with an edge shorter than 1e-8; out has room for n - 2. Answers
+// how many were written (0 for n < 3).
+int TriangulatePolygon(const DEVORU2* points, int n, TRIANGLE2* out);
+// 1 when p lies in one of the triangles (every line value at most 1e-8),
+// which then moves to the front (the others keep their order); else 0.
+int PointInTriangles(TRIANGLE2* triangles, int count, const DEVORU2& p);
