@@ -2,6 +2,7 @@
 // polygon of corner projections with its intercepts; sinusoid fits over
 // item ranges and planes through point pairs; the solvers' working arrays.
 
+#include "RingZones.h"
 #include "Geometry/numeric/fits/Sinusoid.h"
 #include "scan/ProfileZones.h"
 #include "scan/ReconSolvers.h"
@@ -15,59 +16,11 @@
 
 namespace recon_solvers_test {
 
-constexpr double kPi = 3.14159265358979323846;
-
-// A zone of n items over a reconstruction set of its own.
-struct Zone {
-    std::unique_ptr<RECON_SET> rs;
-    PROFILE profile;
-};
-
-// Item k sees angle angles(k); line(k, line) fills its zone line.
-std::unique_ptr<Zone> MakeZone(int n, const std::function<double(int)>& angles,
-                               const std::function<void(int, ZONE_LINE&)>& line)
-{
-    auto zone = std::make_unique<Zone>();
-    zone->rs = std::make_unique<RECON_SET>(n, PLANE(DEVORU(0, 0, 1), 0));
-    PROFILE& p = zone->profile;
-    p.rs = zone->rs.get();
-    p.nProj = n;
-    p.valid = true;
-    p.lower = std::make_unique<CONSTANT_LEVEL>(0.1);
-    p.upper = std::make_unique<CONSTANT_LEVEL>(0.9);
-    p.items.resize(n);
-    for (int k = 0; k < n; ++k) {
-        RECON_CONTOUR& c = zone->rs->contours.data[k];
-        c.angle = angles(k);
-        c.sine = std::sin(c.angle);
-        c.cosine = std::cos(c.angle);
-        c.weights.resize(1);
-        c.weights.data[0] = 1;
-        PROFILE_ITEM& item = p.items.data[k];
-        item.contour = &c;
-        item.first = 0;
-        item.count = 1;
-        item.line.contour = &c;
-        item.line.valid = 1;
-        line(k, item.line);
-    }
-    return zone;
-}
-
-std::function<double(int)> Even(int n)
-{
-    return [n](int k) { return 2 * kPi * k / n; };
-}
-
-// The line of slope du / dz through (u, z).
-void SetLine(ZONE_LINE& l, double slope, double u, double z)
-{
-    const double len = std::hypot(slope, 1.0);
-    l.dx = slope / len;
-    l.dy = 1 / len;
-    l.x = u;
-    l.y = z;
-}
+using ringzones::Even;
+using ringzones::kPi;
+using ringzones::MakeZone;
+using ringzones::SetLine;
+using ringzones::Zone;
 
 // Slope line a X + b Y + c = 0 (a = cos, b = sin) through point p.
 std::function<void(int, ZONE_LINE&)> Through(const std::function<DEVORU2(int)>& point)
@@ -269,6 +222,29 @@ TEST(ReconRangeVertices, ZeroToleranceMergesNothing)
         EXPECT_EQ(vertices.listSize, 12u) << relTol;
         for (RANGE_VERTEX* r : Chain(vertices))
             EXPECT_EQ(r->key, 1);
+    }
+}
+
+TEST(ReconRangeVertices, RingOfSixteenRidges)
+{
+    std::vector<double> hw, hv;
+    for (int j = 0; j < 16; ++j) {
+        hw.push_back(1.0 + 0.05 * ((j * 7) % 5));
+        hv.push_back(2.0);
+    }
+    const ringzones::FacetRing ring(hw, hv);
+    auto zone = ring.zone(360);
+    LIST vertices;
+    // A tolerance that no merge across two ridges meets.
+    buildRangeVertices(zone->profile, vertices, 1e-6);
+    const auto v = Chain(vertices);
+    ASSERT_EQ(v.size(), 16u);
+    for (RANGE_VERTEX* r : v) {
+        // Slope lines put the cosine first: the ridge's point swapped.
+        const int j = ring.ridge((r->first + 2) % 360, 360);
+        EXPECT_EQ(ring.ridge((r->last + 358) % 360, 360), j) << r->first << " " << r->last;
+        EXPECT_NEAR(r->x, ring.w[j].y, 1e-9) << r->first << " " << r->last;
+        EXPECT_NEAR(r->y, ring.w[j].x, 1e-9);
     }
 }
 
@@ -526,48 +502,9 @@ TEST(ReconSlopePolygon, SectorsOfCorners)
     }
 }
 
-// A ring whose ridge j is V_j + z W_j; W and V are octagons with edge
-// normals at the angles 2 pi j / 8 and the given offsets.
-struct Octagon {
-    DEVORU2 w[8], v[8];  // vertex j between normals j - 1 and j
-    static DEVORU2 normal(int j) { return DEVORU2(std::sin(2 * kPi * j / 8), std::cos(2 * kPi * j / 8)); }
-    static void build(const double* h, DEVORU2* out)
-    {
-        for (int j = 0; j < 8; ++j) {
-            const DEVORU2 p = normal((j + 7) % 8), q = normal(j);
-            const double hp = h[(j + 7) % 8], hq = h[j];
-            const double det = p.x * q.y - p.y * q.x;
-            out[j] = DEVORU2((hp * q.y - hq * p.y) / det, (p.x * hq - q.x * hp) / det);
-        }
-    }
-    Octagon()
-    {
-        const double hw[8] = {1.0, 0.9, 1.1, 0.95, 1.05, 0.85, 1.0, 0.92};
-        const double hv[8] = {2.0, 2.3, 1.8, 2.2, 1.9, 2.4, 2.05, 2.1};
-        build(hw, w);
-        build(hv, v);
-    }
-    // The ridge that item k of n sees.
-    int ridge(int k, int n) const
-    {
-        const double phi = 2 * kPi * k / n;
-        const DEVORU2 d(std::sin(phi), std::cos(phi));
-        int best = 0;
-        for (int j = 1; j < 8; ++j)
-            if (w[j].x * d.x + w[j].y * d.y > w[best].x * d.x + w[best].y * d.y)
-                best = j;
-        return best;
-    }
-    std::unique_ptr<Zone> zone(int n) const
-    {
-        return MakeZone(n, Even(n), [this, n](int k, ZONE_LINE& l) {
-            const DEVORU2 d(l.contour->sine, l.contour->cosine);
-            const int j = ridge(k, n);
-            const double slope = w[j].x * d.x + w[j].y * d.y;
-            const double z0 = 0.2 + 0.01 * k;
-            SetLine(l, slope, v[j].x * d.x + v[j].y * d.y + z0 * slope, z0);
-        });
-    }
+// An octagon of slopes and one of intercepts with the same edge normals.
+struct Octagon : ringzones::FacetRing {
+    Octagon() : FacetRing({1.0, 0.9, 1.1, 0.95, 1.05, 0.85, 1.0, 0.92}, {2.0, 2.3, 1.8, 2.2, 1.9, 2.4, 2.05, 2.1}) {}
 };
 
 void ExpectOctagonEdges(const Octagon& o, const LIST& edges)
