@@ -290,7 +290,7 @@ POINT2_RESULT VERTEX_FIT::fit(int first, int last)
     const int n = lines_.count;
     if (n <= 0)
         return {DEVORU2(0, 0), 0};
-    const int count = rangeCount(first, last, n);
+    const int count = rangeCount(wrapIndex(first, n), wrapIndex(last, n), n);
     buffer_.setCount(0);
     for (int k = 0, i = wrapIndex(first, n); k < count; ++k, i = i + 1 < n ? i + 1 : 0)
         *buffer_.addNew() = lines_.data[i];
@@ -462,7 +462,7 @@ void fitSectorVertices(const std::vector<SLOPE_SAMPLE>& samples, LIST& sectors, 
         values.clear();
         angles.clear();
         weights.clear();
-        const int count = rangeCount(v->first, v->last, n);
+        const int count = rangeCount(wrapIndex(v->first, n), wrapIndex(v->last, n), n);
         for (int k = 0, i = wrapIndex(v->first, n); k < count; ++k, i = i + 1 < n ? i + 1 : 0) {
             values.push_back(samples[i].slope);
             angles.push_back(samples[i].angle);
@@ -700,7 +700,7 @@ POINT2_RESULT fitSamples(const DEVORU_BUFFER& samples, RANGE_FIT fit)
 bool fitRangeHeights(const ZONE_LINE_SET& set, int n, int start, int count, double z1, double z2, DEVORU2& out1,
                      DEVORU2& out2, RANGE_FIT fit)
 {
-    if (n <= 0 || count <= 0)
+    if (n <= 0 || n > set.count() || count <= 0 || count > n)
         return false;
     DEVORU_BUFFER samples;
     std::vector<double> second;

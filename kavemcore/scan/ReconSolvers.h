@@ -186,7 +186,8 @@ enum class RANGE_FIT {
     Robust
 };
 // count items from start (cyclic in n) at both heights; outputs written
-// only when both fits hold.
+// only when both fits hold. False for n outside 1 .. the set's count or
+// count outside 1 .. n.
 bool fitRangeHeights(const ZONE_LINE_SET& set, int n, int start, int count, double z1, double z2, DEVORU2& out1,
                      DEVORU2& out2, RANGE_FIT fit);
 // Robust points at the mean heights of the set's levels over the range;

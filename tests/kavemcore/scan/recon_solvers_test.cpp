@@ -40,6 +40,13 @@ std::vector<RANGE_VERTEX*> Chain(LIST& list)
     return v;
 }
 
+// The range vertices of the zone, built into vertices.
+std::vector<RANGE_VERTEX*> Vertices(const Zone& zone, double relTol, LIST& vertices)
+{
+    buildRangeVertices(zone.profile, vertices, relTol);
+    return Chain(vertices);
+}
+
 template <class T>
 std::vector<T*> Items(const LIST& list)
 {
@@ -193,8 +200,7 @@ TEST(ReconRangeVertices, ConcurrentLinesMergeDownToThree)
         auto zone = MakeZone(
             n, [](int k) { return 0.1 * k; }, Through([](int) { return DEVORU2(1, 1); }));
         LIST vertices;
-        buildRangeVertices(zone->profile, vertices, 0.007);
-        const auto v = Chain(vertices);
+        const auto v = Vertices(*zone, 0.007, vertices);
         ASSERT_FALSE(v.empty());
         if (n == 4) {
             ASSERT_EQ(v.size(), 1u);
@@ -284,8 +290,7 @@ TEST(ReconRangeVertices, IsolatedTwoLineVerticesGoAndRunsKeepTheirInside)
 {
     auto zone = TwoPointZone(false, 0);
     LIST vertices;
-    buildRangeVertices(zone->profile, vertices, 1e-6);
-    const auto v = Chain(vertices);
+    const auto v = Vertices(*zone, 1e-6, vertices);
     ASSERT_EQ(v.size(), 3u);
     EXPECT_EQ(v[0]->first, 0);
     EXPECT_EQ(v[0]->last, 6);
@@ -309,8 +314,7 @@ TEST(ReconRangeVertices, SharedLineGoesToTheSideThatGainsMore)
     {
         auto zone = TwoPointZone(true, 0);
         LIST vertices;
-        buildRangeVertices(zone->profile, vertices, 1e-6);
-        const auto v = Chain(vertices);
+        const auto v = Vertices(*zone, 1e-6, vertices);
         ASSERT_GE(v.size(), 2u);
         EXPECT_EQ(v[0]->last, 6);
         EXPECT_EQ(v[1]->first, 6);
@@ -319,8 +323,7 @@ TEST(ReconRangeVertices, SharedLineGoesToTheSideThatGainsMore)
     {
         auto zone = TwoPointZone(true, 2e-4);
         LIST vertices;
-        buildRangeVertices(zone->profile, vertices, 0.01);
-        const auto v = Chain(vertices);
+        const auto v = Vertices(*zone, 0.01, vertices);
         ASSERT_GE(v.size(), 2u);
         EXPECT_EQ(v[0]->first, 0);
         EXPECT_EQ(v[0]->last, 6);
@@ -422,51 +425,38 @@ std::unique_ptr<Zone> DirectionZone(const std::vector<DEVORU2>& dirs)
 
 TEST(ReconVertexRefits, SplitSharedLines)
 {
-    std::vector<DEVORU2> dirs(20, DEVORU2(-1, 0));
-    dirs[0] = DEVORU2(1, 0);
-    dirs[5] = DEVORU2(0, 1);  // exactly across the edge P -> S
-    // P at (0, 0) with [0, 5], S at (1, 0) with [5, 10]: d(5) = 0 keeps
-    // the shared line; the wrap pair (S, P) moves nothing either.
-    {
+    // P at (0, 0), S at (1, 0), 20 items looking along def except where
+    // set; with orient 1 the pair (P, S) has v = P - S = (-1, 0), and the
+    // wrap pair (S, P) v = (1, 0), which item 0 (1, 0) and S's last item
+    // (-1, 0) make leave alone.
+    struct Case {
+        DEVORU2 def;
+        std::vector<std::pair<int, DEVORU2>> set;
+        int p[2], s[2];
+        int want[4];  // P.first, P.last, S.first, S.last
+    };
+    const Case cases[] = {
+        // d(5) = 0 exactly at the shared line of long ranges: kept.
+        {{-1, 0}, {{0, {1, 0}}, {5, {0, 1}}}, {0, 5}, {5, 10}, {0, 5, 5, 10}},
+        // d(S.first) < 0: S gives lines back up to the first with d >= 0.
+        {{1, 0}, {{8, {-1, 0}}, {15, {-1, 0}}}, {0, 5}, {5, 15}, {0, 7, 8, 15}},
+        // A three-line P gives no lines back: the shared line stays with it.
+        {{-1, 0}, {{0, {1, 0}}}, {0, 2}, {2, 8}, {0, 2, 3, 8}},
+    };
+    for (const Case& c : cases) {
+        std::vector<DEVORU2> dirs(20, c.def);
+        for (const auto& [i, d] : c.set)
+            dirs[i] = d;
         auto zone = DirectionZone(dirs);
         LIST chain;
-        AddVertex(chain, 0, 5, 0, 0);
-        AddVertex(chain, 5, 10, 1, 0);
+        AddVertex(chain, c.p[0], c.p[1], 0, 0);
+        AddVertex(chain, c.s[0], c.s[1], 1, 0);
         splitSharedLines(zone->profile, chain, 1);
         const auto v = Chain(chain);
-        EXPECT_EQ(v[0]->first, 0);
-        EXPECT_EQ(v[0]->last, 5);
-        EXPECT_EQ(v[1]->first, 5);
-        EXPECT_EQ(v[1]->last, 10);
-    }
-    // d(S.first) < 0: S gives lines back up to the first with d >= 0.
-    {
-        std::vector<DEVORU2> d2(20, DEVORU2(1, 0));  // d = -1 with v = P - S
-        d2[8] = DEVORU2(-1, 0);                      // d = 1
-        d2[15] = DEVORU2(-1, 0);
-        auto zone = DirectionZone(d2);
-        LIST chain;
-        AddVertex(chain, 0, 5, 0, 0);
-        AddVertex(chain, 5, 15, 1, 0);
-        splitSharedLines(zone->profile, chain, 1);
-        const auto v = Chain(chain);
-        EXPECT_EQ(v[1]->first, 8);
-        EXPECT_EQ(v[0]->last, 7);
-    }
-    // A three-line P never gives lines back in step 2.
-    {
-        std::vector<DEVORU2> d3(20, DEVORU2(-1, 0));
-        d3[0] = DEVORU2(1, 0);
-        d3[2] = DEVORU2(-1, 0);  // d = 1 with v = P - S = (-1, 0)
-        auto zone = DirectionZone(d3);
-        LIST chain;
-        AddVertex(chain, 0, 2, 0, 0);
-        AddVertex(chain, 2, 8, 1, 0);
-        splitSharedLines(zone->profile, chain, 1);
-        const auto v = Chain(chain);
-        EXPECT_EQ(v[0]->first, 0);
-        EXPECT_EQ(v[0]->last, 2);
-        EXPECT_EQ(v[1]->first, 3);
+        EXPECT_EQ(v[0]->first, c.want[0]);
+        EXPECT_EQ(v[0]->last, c.want[1]);
+        EXPECT_EQ(v[1]->first, c.want[2]);
+        EXPECT_EQ(v[1]->last, c.want[3]);
     }
 }
 
