@@ -377,3 +377,10 @@ typedef GROWABLE_ARRAY<PLANE> RECORD32_BUFFER;
 typedef GROWABLE_ARRAY<DEVORU2_BUFFER> POLYGON2_LIST;
 
 typedef BUFFER_VIEW<DEVORU2> DEVORU2_ARRAY_REF;
+typedef ARRAY_VIEW<DEVORU> DEVORU_ARRAY_REF;
+
+// Two 32-bit words, such as a pair of indices.
+struct WORD_PAIR {
+    uint32_t first, second;
+};
+typedef GROWABLE_ARRAY<WORD_PAIR> PAIR_BUFFER;

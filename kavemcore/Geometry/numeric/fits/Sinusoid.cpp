@@ -1,5 +1,7 @@
 #include "Geometry/numeric/fits/Sinusoid.h"
 
+#include "Geometry/numeric/DenseSolvers.h"
+
 #include <algorithm>
 #include <cmath>
 #include <utility>
@@ -38,6 +40,25 @@ bool FitCosSin(int n, const double* values, const double* angles, double& x, dou
         }
     }
     return false;
+}
+
+bool FitCosSinWeighted(int n, const double* values, const double* angles, const double* weights, double& x, double& y)
+{
+    if (n < 2)
+        return false;
+    MATRIX_N matrix(static_cast<unsigned>(n), 2);
+    DOUBLE_BUFFER right(0, static_cast<uint32_t>(n));
+    for (int i = n - 1; i >= 0; --i) {
+        matrix.rows[i][0] = std::cos(angles[i]) * weights[i];
+        matrix.rows[i][1] = std::sin(angles[i]) * weights[i];
+        right.data[i] = values[i] * weights[i];
+    }
+    double solution[2];
+    if (!SolveLeastSquares(matrix, right.data, n, solution, 2))
+        return false;
+    x = solution[0];
+    y = solution[1];
+    return true;
 }
 
 bool FitSinusoid(double& amplitude, double& phase, double& offset, const double* x, const double* y, int n)

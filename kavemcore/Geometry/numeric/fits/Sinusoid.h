@@ -9,6 +9,11 @@
 // (n < 1, or only the angle 0). Nearly singular equations (all angles
 // equal) may still give a result.
 KAVEM_API bool FitCosSin(int n, const double* values, const double* angles, double& x, double& y);
+// The same with each equation multiplied by its weight, solved in least
+// squares (SolveLeastSquares). False, x and y untouched, for n < 2 or a
+// failing solve.
+KAVEM_API bool FitCosSinWeighted(int n, const double* values, const double* angles, const double* weights, double& x,
+                                 double& y);
 
 // Fits y ~ amplitude sin(x + phase) + offset over the n pairs: least
 // squares of y = B cos x + A sin x + C from the 3 x 3 normal equations with
