@@ -1,0 +1,134 @@
+// Profile marks of a contour: runs of untrusted values, segment colours,
+// corner angles, the segments and corners of the polyline analyser.
+
+#include "document/Contour.h"
+#include "scan/ContourMarks.h"
+#include "scan/ReconSets.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <vector>
+
+namespace contour_marks_test {
+
+void ExpectStretches(const GROWABLE_ARRAY<POINT_STRETCH>& got, const std::vector<std::pair<int, int>>& want)
+{
+    ASSERT_EQ(got.count, want.size());
+    for (size_t k = 0; k < want.size(); ++k) {
+        EXPECT_EQ(got.data[k].first, want[k].first) << k;
+        EXPECT_EQ(got.data[k].last, want[k].second) << k;
+    }
+}
+
+// An L: eleven points along x, then ten up the line x = 10.
+std::vector<DEVORU2> Corner()
+{
+    std::vector<DEVORU2> points;
+    for (int i = 0; i <= 10; ++i)
+        points.emplace_back(i, 0);
+    for (int i = 1; i <= 10; ++i)
+        points.emplace_back(10, i);
+    return points;
+}
+
+TEST(ContourMarks, RunsOfNonPositiveValues)
+{
+    const double values[] = {1, -1, 0, 2, -3};
+    GROWABLE_ARRAY<POINT_STRETCH> runs;
+    runsOfNonPositive(5, values, runs);
+    ExpectStretches(runs, {{1, 2}, {4, 4}});
+    const double all[] = {0, 0, -1};
+    runs.setCount(0);
+    runsOfNonPositive(3, all, runs);
+    ExpectStretches(runs, {{0, 2}});
+}
+
+TEST(ContourMarks, SegmentsAlternateAndRunsOverwrite)
+{
+    // Points 0 .. 8; 6, 7, 8 a winding run (closed path 4 times its chord),
+    // 3, 4 a run of two.
+    const double h = std::sqrt(8.0);
+    const std::vector<DEVORU2> points = {{0, 0}, {1, 0}, {2, 0}, {3, 0}, {4, 0}, {5, 0}, {6, 0}, {7, h}, {8, 0}};
+    const double values[] = {1, 1, 1, 0, 0, 1, -1, -1, -1};
+    GROWABLE_ARRAY<POINT_STRETCH> ranges;
+    for (const POINT_STRETCH& r : {POINT_STRETCH{0, 2}, POINT_STRETCH{3, 5}, POINT_STRETCH{6, 8}})
+        *ranges.addNew() = r;
+    std::vector<uint8_t> marks(9, MARK_NONE);
+    MarkProfileStretch(marks, points.data(), 9, 0, 9, 0, values, ranges);
+    const std::vector<uint8_t> want = {210, 210, 210, 246, 246, 219, 228, 228, 228};
+    EXPECT_EQ(marks, want);
+
+    // The stretch from decoded point 2 with the stored start 4: stretch
+    // point j marks (2 + j + 4) mod 9.
+    std::vector<uint8_t> shifted(9, MARK_NONE);
+    GROWABLE_ARRAY<POINT_STRETCH> one;
+    *one.addNew() = POINT_STRETCH{0, 3};
+    const double ones[] = {1, 1, 1, 1};
+    MarkProfileStretch(shifted, points.data(), 9, 2, 4, 4, ones, one);
+    EXPECT_EQ(shifted, (std::vector<uint8_t>{210, 255, 255, 255, 255, 255, 210, 210, 210}));
+}
+
+TEST(ContourMarks, CornerAngles)
+{
+    const DEVORU2 corners[] = {{5, 0}, {3, 2}, {5, 4}};
+    std::vector<CONTOUR_ANGLE> list;
+    ASSERT_TRUE(ProfileCornerAngles(3, corners, list));
+    ASSERT_EQ(list.size(), 3u);
+    EXPECT_EQ(list[0].angle, 0);
+    // Degrees by 180 / 3.1415926: 45 and -45 to within 3e-6.
+    const double k = 57.295780490442965;
+    EXPECT_DOUBLE_EQ(list[1].angle, std::atan2(2.0, 2.0) * k);
+    EXPECT_DOUBLE_EQ(list[2].angle, std::atan2(2.0, -2.0) * k - 180);
+    EXPECT_NEAR(list[1].angle, 45, 3e-6);
+    EXPECT_NEAR(list[2].angle, -45, 3e-6);
+    EXPECT_EQ(list[2].x, 5);
+    EXPECT_EQ(list[2].y, 4);
+    // One corner destroys the list.
+    EXPECT_FALSE(ProfileCornerAngles(1, corners, list));
+    EXPECT_TRUE(list.empty());
+}
+
+TEST(ContourMarks, MarksAreResetToPointCount)
+{
+    CONTOUR contour;
+    contour.points.assign(5, PIXEL_POINT{1, 2});
+    ResetContourMarks(contour);
+    EXPECT_EQ(contour.marks, std::vector<uint8_t>(5, 255));
+    contour.marks.assign(2, 0);  // left from an older outline
+    ResetContourMarks(contour);
+    EXPECT_EQ(contour.marks, std::vector<uint8_t>(5, 255));
+}
+
+TEST(ContourMarks, AnalyserFindsTheStraightRunsAndTheirCorner)
+{
+    const std::vector<DEVORU2> points = Corner();
+    GROWABLE_ARRAY<POINT_STRETCH> ranges;
+    segmentRanges(points.data(), nullptr, 21, ranges, 5e-6);
+    ExpectStretches(ranges, {{0, 10}, {11, 20}});
+    std::vector<DEVORU2> corners;
+    segmentCorners(points.data(), nullptr, 21, corners);
+    ASSERT_EQ(corners.size(), 3u);
+    EXPECT_NEAR(corners[1].x, 10, 1e-9);
+    EXPECT_NEAR(corners[1].y, 0, 1e-9);
+    EXPECT_NEAR(corners[2].y, 10, 1e-9);
+}
+
+TEST(ContourMarks, AnalyserSkipsUntrustedPointsInCallerIndices)
+{
+    std::vector<DEVORU2> points = Corner();
+    std::vector<double> values(21, 1.0);
+    values[4] = values[5] = 0;
+    points[4] = points[5] = DEVORU2(5, 3);  // dust off the line
+    GROWABLE_ARRAY<POINT_STRETCH> ranges;
+    segmentRanges(points.data(), values.data(), 21, ranges, 5e-6);
+    ExpectStretches(ranges, {{0, 10}, {11, 20}});
+    // A single trusted point gives one corner.
+    std::vector<double> single(21, 0.0);
+    single[3] = 1;
+    std::vector<DEVORU2> corners;
+    segmentCorners(points.data(), single.data(), 21, corners);
+    EXPECT_EQ(corners.size(), 1u);
+}
+
+}  // namespace contour_marks_test
