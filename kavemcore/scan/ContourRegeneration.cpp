@@ -172,11 +172,12 @@ bool WriteContourPicturePoints(CONTOUR& contour, const std::vector<DEVORU2>& poi
     return true;
 }
 
-void regenerateContoursFromModel(LinkList& contours, const POLYHEDRON& model, const BASIS& holder)
+int regenerateContoursFromModel(LinkList& contours, const POLYHEDRON& model, const BASIS& holder)
 {
     message_printf("begin\n");
     FACE_SET faces;
     PolyhedronToFaceSet(model, faces);
+    int written = 0;
     for (int i = contours.getCount() - 1; i >= 0; --i) {
         OBJECT* object = contours.get(i);
         if (!IsContour(object) || static_cast<CONTOUR*>(object)->status != 1)
@@ -199,7 +200,9 @@ void regenerateContoursFromModel(LinkList& contours, const POLYHEDRON& model, co
             message_printf("proj == 0\n");
             break;
         }
+        ++written;
     }
     SetContourCorrection(CONTOUR_CORRECTION{0, 0, 0});
     message_printf("end\n");
+    return written;
 }

@@ -34,4 +34,5 @@ bool WriteContourPicturePoints(CONTOUR& contour, const std::vector<DEVORU2>& poi
 // to steps of 1.0 and written back; a view without a silhouette (or with
 // points that cannot be written) stops the pass. The contour correction is
 // cleared at the end. Logs "begin", "proj == 0" when it stops early, "end".
-void regenerateContoursFromModel(LinkList& contours, const POLYHEDRON& model, const BASIS& holder);
+// Answers the number of contours rewritten.
+int regenerateContoursFromModel(LinkList& contours, const POLYHEDRON& model, const BASIS& holder);
