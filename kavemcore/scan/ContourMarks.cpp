@@ -32,6 +32,17 @@ void PictureTransforms(const CONTOUR& contour, AFFINE2& forward, AFFINE2& invers
             c / k, -s / k, s / k, c / k, -(c * t.shiftX - s * t.shiftY) / k, -(s * t.shiftX + c * t.shiftY) / k};
 }
 
+// The contour's mapper and its stretch beyond the holder plane.
+bool StretchAboveHolder(const CONTOUR& contour, PHOTO_MAPPER& mapper, DEVORU2_ARRAY& points, int& first, int& last,
+                        int& start)
+{
+    if (!makePhotoMapper(mapper, contour))
+        return false;
+    PLANE holder;
+    GetHolderPlane(&holder);
+    return contourStretchBeyondPlane(contour, holder, points, first, last, start, mapper);
+}
+
 int MarkIndex(int i, int start, int count) { return ((i + start) % count + count) % count; }
 
 }  // namespace
@@ -116,13 +127,9 @@ bool ProfileCornerAngles(int n, const DEVORU2* corners, std::vector<CONTOUR_ANGL
 bool markContourProfile(CONTOUR& contour, bool measureDefects)
 {
     PHOTO_MAPPER mapper;
-    if (!makePhotoMapper(mapper, contour))
-        return false;
-    PLANE holder;
-    GetHolderPlane(&holder);
     DEVORU2_ARRAY points;
     int first = 0, last = 0, start = 0;
-    if (!contourStretchBeyondPlane(contour, holder, points, first, last, start, mapper))
+    if (!StretchAboveHolder(contour, mapper, points, first, last, start))
         return false;
     AFFINE2 forward, inverse;
     PictureTransforms(contour, forward, inverse);
@@ -163,13 +170,9 @@ bool markContourZones(CONTOUR& contour, std::vector<CONTOUR_LABEL>& labels)
     if (!ContourZoneWidths(contour, x0, left, right, zones))
         return false;
     PHOTO_MAPPER mapper;
-    if (!makePhotoMapper(mapper, contour))
-        return false;
-    PLANE holder;
-    GetHolderPlane(&holder);
     DEVORU2_ARRAY points;
     int first = 0, last = 0, start = 0;
-    if (!contourStretchBeyondPlane(contour, holder, points, first, last, start, mapper))
+    if (!StretchAboveHolder(contour, mapper, points, first, last, start))
         return false;
     ResetContourMarks(contour);
     auto zoneOf = [](const RANGE_ARRAY& zones, double y) {

@@ -1,12 +1,14 @@
 // Profile marks of a contour: runs of untrusted values, segment colours,
 // corner angles, the segments and corners of the polyline analyser.
 
+#include "StoneContours.h"
 #include "document/Contour.h"
 #include "scan/ContourMarks.h"
 #include "scan/ReconSets.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -129,6 +131,33 @@ TEST(ContourMarks, AnalyserSkipsUntrustedPointsInCallerIndices)
     std::vector<DEVORU2> corners;
     segmentCorners(points.data(), single.data(), 21, corners);
     EXPECT_EQ(corners.size(), 1u);
+}
+
+TEST(ContourMarks, BoxSilhouetteGetsSegmentsAndCorners)
+{
+    stonecontours::SERIES series;
+    CONTOUR& c = *series.add(0.3);
+    c.marks.assign(3, 0);  // an older outline's marks
+    c.angleList.push_back({1, 2, 3});
+    ASSERT_TRUE(markContourProfile(c, false));
+    ASSERT_EQ(c.marks.size(), c.points.size());
+    EXPECT_NE(std::count(c.marks.begin(), c.marks.end(), MARK_SEGMENT_EVEN), 0);
+    EXPECT_NE(std::count(c.marks.begin(), c.marks.end(), MARK_SEGMENT_ODD), 0);
+    for (uint8_t m : c.marks)
+        EXPECT_TRUE(m == 255 || m == 210 || m == 219 || m == 228 || m == 246) << int(m);
+    // The corners come back in picture coordinates, on the box's outline.
+    ASSERT_GE(c.angleList.size(), 3u);
+    EXPECT_EQ(c.angleList[0].angle, 0);
+    for (const CONTOUR_ANGLE& a : c.angleList) {
+        EXPECT_GE(a.x, 215) << a.x;
+        EXPECT_LE(a.x, 297) << a.x;
+        EXPECT_GE(a.y, 215) << a.y;
+    }
+    // A contour that is no silhouette is refused and keeps its marks.
+    c.status = 0;
+    c.marks.assign(2, 7);
+    EXPECT_FALSE(markContourProfile(c, true));
+    EXPECT_EQ(c.marks, std::vector<uint8_t>(2, 7));
 }
 
 }  // namespace contour_marks_test

@@ -8,7 +8,7 @@
 #include "document/Contour.h"
 #include "mainlib/LinkList.h"
 #include "mainlib/StationSettings.h"
-#include "mainlib/TerminalOutput.h"
+#include "TerminalText.h"
 #include "scan/ContourRegeneration.h"
 #include "scan/ContourStretch.h"
 
@@ -22,14 +22,7 @@
 
 namespace contour_regeneration_test {
 
-std::string TakeLog()
-{
-    std::string all, piece;
-    int colour = 0;
-    while (GetTerminalQueue().pop(&colour, &piece))
-        all += piece;
-    return all;
-}
+std::string TakeLog() { return vt_test::TakeTerminalText(); }
 
 int PhotoSize(const CONTOUR& c)
 {

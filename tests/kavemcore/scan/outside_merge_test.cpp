@@ -6,7 +6,7 @@
 #include "Geometry/BodyConversions.h"
 #include "Geometry/Face.h"
 #include "ScopedProgramDir.h"
-#include "mainlib/TerminalOutput.h"
+#include "TerminalText.h"
 #include "scan/OutsideContourMerge.h"
 #include "scan/ReconSets.h"
 
@@ -19,14 +19,7 @@
 
 namespace outside_merge_test {
 
-std::string TakeLog()
-{
-    std::string all, piece;
-    int colour = 0;
-    while (GetTerminalQueue().pop(&colour, &piece))
-        all += piece;
-    return all;
-}
+std::string TakeLog() { return vt_test::TakeTerminalText(); }
 
 // The module's behaviour while it lives.
 struct ScopedMode {
