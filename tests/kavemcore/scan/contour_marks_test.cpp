@@ -1,6 +1,7 @@
 // Profile marks of a contour: runs of untrusted values, segment colours,
 // corner angles, the segments and corners of the polyline analyser.
 
+#include "ContourShapes.h"
 #include "StoneContours.h"
 #include "document/Contour.h"
 #include "scan/ContourMarks.h"
@@ -158,6 +159,37 @@ TEST(ContourMarks, BoxSilhouetteGetsSegmentsAndCorners)
     c.marks.assign(2, 7);
     EXPECT_FALSE(markContourProfile(c, true));
     EXPECT_EQ(c.marks, std::vector<uint8_t>(2, 7));
+}
+
+TEST(ContourMarks, ZonesOfABrilliantSilhouette)
+{
+    const std::vector<PIXEL_POINT> corners = {{200, 511}, {200, 420}, {230, 390}, {260, 390}, {290, 360},
+                                              {320, 390}, {350, 390}, {350, 500}, {361, 511}};
+    auto c = contourshapes::MakeContour(corners, 0);
+    std::vector<CONTOUR_LABEL> labels;
+    ASSERT_TRUE(markContourZones(*c, labels));
+    ASSERT_EQ(c->marks.size(), c->points.size());
+    // The whole silhouette, then two zones on either side, each labelled
+    // at its outer edge in the picture.
+    ASSERT_EQ(labels.size(), 5u);
+    EXPECT_NEAR(labels[0].x, 255.5, 1e-9);
+    for (size_t k : {1u, 2u})
+        EXPECT_NEAR(labels[k].x, 200, 1e-9);
+    for (size_t k : {3u, 4u})
+        EXPECT_NEAR(labels[k].x, 361, 1e-9);
+    // Left of the top point the zones take 228 and 210, right of it 219
+    // and 246; each side has both.
+    for (size_t i = 0; i < c->points.size(); ++i) {
+        const uint8_t m = c->marks[i];
+        if (m == 228 || m == 210)
+            EXPECT_LT(c->points[i].x, 290) << i;
+        else if (m == 219 || m == 246)
+            EXPECT_GE(c->points[i].x, 290) << i;
+        else
+            EXPECT_EQ(m, 255) << i;
+    }
+    for (uint8_t m : {210, 219, 228, 246})
+        EXPECT_NE(std::count(c->marks.begin(), c->marks.end(), m), 0) << int(m);
 }
 
 }  // namespace contour_marks_test
