@@ -14,6 +14,12 @@
 
 class FULL_BASIS;
 
+// A corner of the profile's polyline in picture coordinates and the
+// inclination in degrees of the piece that ends at it (0 for the first).
+struct CONTOUR_ANGLE {
+    double x, y, angle;
+};
+
 enum : int {
     CONTOUR_TYPE = 0x0F00,
     CONTOUR_OPEN = 2,  // flags: the check found the outline open
@@ -54,7 +60,7 @@ public:
 
     double halfSize = 0;  // half the photo size in contour pixels
     double zoom = 1;
-    int32_t status = 0;   // 1: the trace closed
+    int32_t status = 0;                   // 1: the trace closed
     uint8_t runtime[4] = {0, 255, 0, 0};  // run-time state, not stored
     int32_t contourFlags = 0;             // CONTOUR_OPEN
     std::vector<PIXEL_POINT> points;      // at most CONTOUR_POINT_LIMIT
@@ -69,6 +75,10 @@ public:
     // The holder-edge deviations of the last contour correction, read by
     // the flip correction; run-time only, not stored.
     std::vector<double> flipSamples;
+    // Profile marks, one byte per point (255 unmarked), and the corner
+    // polyline with its angles; run-time only, empty when there are none.
+    std::vector<uint8_t> marks;
+    std::vector<CONTOUR_ANGLE> angleList;
 
 private:
     char* name_ = nullptr;

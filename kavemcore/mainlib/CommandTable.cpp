@@ -182,6 +182,9 @@ constinit CONSOLE_COMMAND gCommandTable[CONSOLE_COMMAND_COUNT + 1] = {
     {"ScanContourChecks", nullptr, nullptr, 1, 1},
     {"MarkContourFeatures", "[tolerance]", nullptr, 1, 1},
     {"ReconHeights", "[holderHeight]", nullptr, 1, 1},
+    {"MarkContourProfile", "[breaks|defects|zones]", nullptr, 1, 1},
+    {"RegenerateContours", "figure", nullptr, 2, 1},
+    {"ReduceModelEdges", "figure [tolerance [degrees]]", nullptr, 2, 1},
     {nullptr, nullptr, nullptr, 0, 0},
 };
 

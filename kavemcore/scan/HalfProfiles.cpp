@@ -1,5 +1,6 @@
 #include "scan/ReconSets.h"
 
+#include "scan/OutsideContourMerge.h"
 #include "scan/defects/DefectAnalyser.h"
 #include "scan/defects/SpikeFilter.h"
 
@@ -171,7 +172,7 @@ CONTOUR_RECORD& CONTOUR_RECORD::operator=(const CONTOUR_RECORD& other)
     return *this;
 }
 
-CONTOUR_LIST::CONTOUR_LIST(const PROJECTION_SET& projections)
+CONTOUR_LIST::CONTOUR_LIST(const PROJECTION_SET& projections, bool mergeOutside)
 {
     const int n = std::max(projections.count(), 0);
     if (n < 1)
@@ -185,6 +186,10 @@ CONTOUR_LIST::CONTOUR_LIST(const PROJECTION_SET& projections)
         projections.rawPoints(i, loaded[static_cast<size_t>(i)]);
     }
     sortEntries(entries);
+    if (mergeOutside && MergeContoursOutside(loaded.data(), n, *this)) {
+        merged = true;
+        return;
+    }
     int reduced = 0;
     for (ANGLE_ENTRY& e : entries)
         if (e.angle > 3.1415926) {

@@ -220,8 +220,10 @@ class CONTOUR_LIST {
 public:
     // From a stored set: entries sorted by angle, opposite views (above pi)
     // brought back by pi, entries closer than pi / n (halved when fewer than
-    // half were brought back) merged.
-    explicit CONTOUR_LIST(const PROJECTION_SET& projections);
+    // half were brought back) merged. With mergeOutside the outside
+    // contour merge is tried first; when it succeeds the list is its result
+    // and merged is set.
+    explicit CONTOUR_LIST(const PROJECTION_SET& projections, bool mergeOutside = false);
     CONTOUR_LIST() = default;
     GROWABLE_ARRAY<CONTOUR_RECORD> records;
     bool merged = false;  // the list came from the outside contour merge

@@ -14,6 +14,11 @@
 #include "document/Contour.h"
 #include "mainlib/LinkList.h"
 #include "scan/ContourFeatures.h"
+#include "scan/ContourMarks.h"
+#include "scan/ContourRegeneration.h"
+#include "scan/OutsideContourMerge.h"
+#include "Device/StationState.h"
+#include "Geometry/polyhedron/BodyConversions.h"
 #include "scan/ContourPlacement.h"
 #include "scan/ContourPrism.h"
 #include "scan/OutlineProjection.h"
@@ -103,6 +108,9 @@ CommandBinding gFigureCommandsBindings[] = {
     {"ScanContourChecks", &ScanContourChecksCommand},
     {"MarkContourFeatures", &MarkContourFeaturesCommand},
     {"ReconHeights", &ReconHeightsCommand},
+    {"MarkContourProfile", &MarkContourProfileCommand},
+    {"RegenerateContours", &RegenerateContoursCommand},
+    {"ReduceModelEdges", &ReduceModelEdgesCommand},
 };
 
 void Say(const std::string& line) { TerminalWriteLine(line.c_str(), 1, TERMINAL_COLOUR_TEXT); }
@@ -434,5 +442,82 @@ int MarkContourFeaturesCommand(int argc, char** argv)
     Say("MarkContourFeatures: " + std::to_string(features) + " features on " + std::to_string(series.listSize) +
         " contours");
     series.deleteAll();
+    return 0;
+}
+
+int MarkContourProfileCommand(int argc, char** argv)
+{
+    const std::string mode = argc > 1 ? argv[1] : "breaks";
+    if (mode != "breaks" && mode != "defects" && mode != "zones") {
+        Say("MarkContourProfile: " + mode + " is no mode (breaks, defects or zones)");
+        return 0;
+    }
+    const std::vector<CONTOUR*> contours = Listed();
+    if (contours.empty()) {
+        Say("MarkContourProfile: no listed contours");
+        return 0;
+    }
+    int marked = 0;
+    size_t found = 0;
+    for (CONTOUR* c : contours) {
+        if (mode == "zones") {
+            std::vector<CONTOUR_LABEL> labels;
+            if (markContourZones(*c, labels))
+                ++marked, found += labels.size();
+        } else if (markContourProfile(*c, mode == "defects")) {
+            ++marked, found += c->angleList.size();
+        }
+    }
+    Say("MarkContourProfile: " + std::to_string(marked) + " of " + std::to_string(contours.size()) +
+        " contours marked, " + std::to_string(found) + (mode == "zones" ? " zone labels" : " corners"));
+    return 0;
+}
+
+int RegenerateContoursCommand(int, char** argv)
+{
+    FIGURE_ENTRY* figure = FigureWithModel("RegenerateContours", argv[1]);
+    if (!figure)
+        return 0;
+    LinkList contours;
+    for (CONTOUR* c : Listed())
+        contours.add(c);
+    if (!contours.getCount()) {
+        Say("RegenerateContours: no listed contours");
+        return 0;
+    }
+    const int written = regenerateContoursFromModel(contours, *figure->placed->polyhedron, figure->placed->placement);
+    Say("RegenerateContours: " + std::to_string(written) + " of " + std::to_string(contours.getCount()) +
+        " contours rewritten from " + argv[1]);
+    return 0;
+}
+
+int ReduceModelEdgesCommand(int argc, char** argv)
+{
+    FIGURE_ENTRY* figure = FigureWithModel("ReduceModelEdges", argv[1]);
+    double tolerance = 0.01, degrees = 5;
+    if (!figure || (argc > 2 && !NumberArgument("ReduceModelEdges", argv[2], tolerance)) ||
+        (argc > 3 && !NumberArgument("ReduceModelEdges", argv[3], degrees)))
+        return 0;
+    LinkList scan;
+    for (CONTOUR* c : Listed())
+        scan.add(c);
+    PLANE holder;
+    GetHolderPlane(&holder);
+    const STORED_PROJECTION_SET views(&scan, holder);
+    const CONTOUR_LIST list(views);
+    BODY body;
+    PolyhedronToBody(*figure->placed->polyhedron, body);
+    if (!ReduceModelEdges(list, body, tolerance, std::cos(degrees * M_PI / 180))) {
+        Say("ReduceModelEdges: the model stays as it was");
+        return 0;
+    }
+    const std::unique_ptr<POLYHEDRON> reduced(BodyToPolyhedron(body));
+    if (!reduced) {
+        Say("ReduceModelEdges: the reduced model is no valid body; the model stays");
+        return 0;
+    }
+    reduced->copyTo(*figure->placed->polyhedron);
+    figure->update();
+    Say("ReduceModelEdges: " + std::to_string(reduced->sideCount) + " sides");
     return 0;
 }

@@ -64,3 +64,15 @@ KAVEM_API int ReconHeightsCommand(int argc, char** argv);
 // the listed contours' outlines, reduced at the tolerance (0.5 unless
 // given), counted.
 KAVEM_API int MarkContourFeaturesCommand(int argc, char** argv);
+// `MarkContourProfile` ([breaks|defects|zones]): the profile marks of the
+// listed contours (straight segments and untrusted runs by the dust mask or
+// by the spike filter, or the brilliant's zones), counted with their
+// corners or zone labels.
+KAVEM_API int MarkContourProfileCommand(int argc, char** argv);
+// `RegenerateContours` (figure): the listed contours replaced by the
+// silhouettes of the figure's model in its placement.
+KAVEM_API int RegenerateContoursCommand(int argc, char** argv);
+// `ReduceModelEdges` (figure [tolerance [degrees]]): the figure's model
+// reduced by the outside contour library over groups of faces within the
+// thickness (0.01) and angle (5 degrees), guided by the listed contours.
+KAVEM_API int ReduceModelEdgesCommand(int argc, char** argv);

@@ -60,6 +60,9 @@ TEST(CommandTable, HoldsTheCommandsInOrderWithAClosingRecord)
         {171, "ScanContourChecks", nullptr, 1, 1},
         {172, "MarkContourFeatures", "[tolerance]", 1, 1},
         {173, "ReconHeights", "[holderHeight]", 1, 1},
+        {174, "MarkContourProfile", "[breaks|defects|zones]", 1, 1},
+        {175, "RegenerateContours", "figure", 2, 1},
+        {176, "ReduceModelEdges", "figure [tolerance [degrees]]", 2, 1},
     };
     for (const Expected& e : records) {
         SCOPED_TRACE(e.name);
@@ -288,7 +291,7 @@ TEST_F(ConsoleTest, HelpWithoutPrefixListsTheShortListOrEverything)
     ASSERT_EQ(static_cast<size_t>(CONSOLE_COMMAND_COUNT), all.size());
     EXPECT_EQ("cls ", all.front());
     EXPECT_EQ("? [command] [/a]", all[107]);
-    EXPECT_EQ("ReconHeights [holderHeight]", all.back());
+    EXPECT_EQ("ReduceModelEdges figure [tolerance [degrees]]", all.back());
 }
 
 }  // namespace

@@ -256,6 +256,32 @@ TEST_F(FigureCommands, ScanGeometryOfTheListedContours)
     EXPECT_NE(std::string::npos, got[4].first.find(" on 12 contours")) << got[4].first;
 }
 
+TEST_F(FigureCommands, ProfileMarksSilhouettesAndEdgeReductionOfTheListedContours)
+{
+    RunCommandLine("MarkContourProfile", 0);
+    stonecontours::SERIES series;
+    for (int i = 0; i < 4; ++i)
+        AddContourToControl(series.add(i * 45 * M_PI / 180));
+    cube("Stone", BASIS());
+    RunCommandLine("MarkContourProfile", 0);
+    RunCommandLine("MarkContourProfile sideways", 0);
+    RunCommandLine("ReduceModelEdges Stone", 0);  // no outside library beside the tests
+    RunCommandLine("RegenerateContours Nobody", 0);
+    RunCommandLine("RegenerateContours Stone", 0);
+    const Lines got = lines();
+    ASSERT_EQ(6u, got.size());
+    EXPECT_EQ("MarkContourProfile: no listed contours", got[0].first);
+    EXPECT_EQ(0u, got[1].first.rfind("MarkContourProfile: 4 of 4 contours marked, ", 0)) << got[1].first;
+    EXPECT_EQ("MarkContourProfile: sideways is no mode (breaks, defects or zones)", got[2].first);
+    EXPECT_EQ("ReduceModelEdges: the model stays as it was", got[3].first);
+    EXPECT_EQ("RegenerateContours: no figure with a model named Nobody", got[4].first);
+    EXPECT_EQ("RegenerateContours: 4 of 4 contours rewritten from Stone", got[5].first);
+    const CONTOUR& first = *series.owned[0];
+    EXPECT_TRUE(first.marks.empty());  // the new outline drops the old marks
+    EXPECT_EQ(first.zoom, 1.0);
+    EXPECT_EQ(first.subpixel.size(), 2 * first.points.size() + 5);
+}
+
 // Model-building settings with nothing set.
 int AnySettings(MODEL_BUILD_SETTINGS&, DISTORTION_MAP** transform)
 {
