@@ -175,7 +175,7 @@ void PROFILE_SERIES::zones(ZONE_ARRAY& zonesLeft, ZONE_ARRAY& zonesRight, RANGE_
 // ---------------------------------------------------------------------------
 // Widths and valleys
 
-void PROFILE_SERIES::meanWidths(const RANGE_ARRAY& range, VALUE_ARRAY& angles, VALUE_ARRAY& widths) const
+void PROFILE_SERIES::meanWidths(const RANGE_ARRAY& range, DOUBLE_BUFFER& angles, DOUBLE_BUFFER& widths) const
 {
     angles.setCount(0);
     widths.setCount(0);

@@ -274,7 +274,7 @@ void PROFILE_SERIES::detectViews(bool addOnly, GROWABLE_ARRAY<VIEW_CHOICE>& choi
     valleyZone.whole = 1;
 
     GROWABLE_ARRAY<FEATURE_RECORD> features;
-    VALUE_ARRAY angles, widths;
+    DOUBLE_BUFFER angles, widths;
     meanWidths(range, angles, widths);
     if (widths.count) {
         LIST valleys;

@@ -192,7 +192,7 @@ TEST(ProfileWidths, MeanWidthsStopBeforeHalfATurnInAFullTurn)
         SetPoints(series.profiles.data[i], {DEVORU2(0, 0), DEVORU2(2.0 + i, 0), DEVORU2(2.0 + i, 4), DEVORU2(0, 4)});
     }
     RANGE_ARRAY range;
-    VALUE_ARRAY a, w;
+    DOUBLE_BUFFER a, w;
     series.meanWidths(range, a, w);  // no range: no widths
     EXPECT_EQ(a.count, 0u);
 
