@@ -5,6 +5,7 @@
 #include "Geometry/polyhedron/PolyhedronDistance.h"
 #include "appraise/VornMethod.h"
 #include "document/Figures.h"
+#include "mainlib/DiagnosticCommands.h"
 #include "optimise/MoveCodes.h"
 #include "optimise/PolyhedronRays.h"
 
@@ -62,8 +63,6 @@ void DestroyValueDevoru(VALUE_DEVORU* vector) { delete vector; }
 // ---- PATTERN_SEARCH ----
 
 namespace {
-std::atomic<int> gMaxCount{3};
-
 VALUE_DEVORU* Zeroed(int n)
 {
     auto* v = new VALUE_DEVORU(n);
@@ -72,9 +71,6 @@ VALUE_DEVORU* Zeroed(int n)
     return v;
 }
 }  // namespace
-
-int PatternSearchMaxCount() { return gMaxCount.load(); }
-void SetPatternSearchMaxCount(int count) { gMaxCount.store(count); }
 
 PATTERN_SEARCH::PATTERN_SEARCH(int n_, int levels_)
         : n(n_ < 0 ? 0 : n_), levels(levels_ < 0 ? 0 : levels_), x(Zeroed(n)), lo(Zeroed(n)), hi(Zeroed(n)),
@@ -117,6 +113,24 @@ bool PATTERN_SEARCH::evaluate(VALUE_DEVORU* point, int withTask, int without)
         RunTask(this, task);
         return false;
     }
+    state = without;
+    return true;
+}
+
+void PATTERN_SEARCH::accept()
+{
+    y->copyTo(a);
+    d->copyTo(e);
+    accepted = trial;
+}
+
+// Evaluates y when extrapolation is allowed and y is a real move; else the
+// trial counts as the best. False when a sub-task was handed on.
+bool PATTERN_SEARCH::tryExtrapolation(int withTask, int without)
+{
+    if ((flags & 4) && clampReal())
+        return evaluate(y, withTask, without);
+    trial = best;
     state = without;
     return true;
 }
@@ -226,19 +240,12 @@ int PATTERN_SEARCH::step()
             for (int k = moveIndex; k > 0; --k)
                 moves[k] = moves[k - 1];
             moves[0] = code;
-            y->copyTo(a);
-            d->copyTo(e);
-            accepted = trial;
+            accept();
             const double w = weight->values[level];
             x->copyTo(y);
             y->addScaled(m, w)->addScaled(e, 1 - w);
-            if ((flags & 4) && clampReal()) {
-                if (!evaluate(y, 7, 8))
-                    return 0;
-            } else {
-                trial = best;
-                state = 8;
-            }
+            if (!tryExtrapolation(7, 8))
+                return 0;
             break;
         }
         case 7:
@@ -247,39 +254,29 @@ int PATTERN_SEARCH::step()
             break;
         case 8:
             if (trial > best) {
-                y->copyTo(a);
-                d->copyTo(e);
-                accepted = trial;
+                accept();
                 state = 11;
                 break;
             }
             x->copyTo(y);
             y->addScaled(m, 1);
-            if ((flags & 4) && clampReal()) {
-                if (!evaluate(y, 9, 10))
-                    return 0;
-            } else {
-                trial = best;
-                state = 10;
-            }
+            if (!tryExtrapolation(9, 10))
+                return 0;
             break;
         case 9:
             releaseSub();
             state = 10;
             break;
         case 10:
-            if (trial > best) {
-                y->copyTo(a);
-                d->copyTo(e);
-                accepted = trial;
-            }
+            if (trial > best)
+                accept();
             state = 11;
             break;
         case 11:
             a->copyTo(x);
             e->copyTo(m);
             best = accepted;
-            if (++successes >= gMaxCount.load()) {
+            if (++successes >= GetMaxCount()) {
                 successes = 0;
                 scaleStep(factor->values[level]);
             }

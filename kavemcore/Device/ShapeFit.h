@@ -51,12 +51,9 @@ typedef TASK* (*PATTERN_OBJECTIVE)(double* value, void* data, VALUE_DEVORU* poin
 typedef void (*PATTERN_PROGRESS)(void* data, VALUE_DEVORU* point, double value, int kind);
 typedef void (*PATTERN_RELEASE)(TASK* task);
 
-// The number of successes at one step after which the step grows.
-KAVEM_API int PatternSearchMaxCount();
-KAVEM_API void SetPatternSearchMaxCount(int count);
-
 // Direct search maximising an objective over a box of n parameters, level
-// after level, as a cooperative task.
+// after level, as a cooperative task. The step grows after GetMaxCount()
+// successes at one step (console command SetMaxCount).
 class KAVEM_API PATTERN_SEARCH : public TASK {
 public:
     // Vectors of n (bounds 0), levels of L entries; the caller fills the
@@ -85,6 +82,8 @@ public:
 private:
     bool evaluate(VALUE_DEVORU* point, int withTask, int without);
     bool trialMove(int code);
+    void accept();
+    bool tryExtrapolation(int withTask, int without);
     bool clampReal();
     void scaleStep(double g);
     void releaseSub();

@@ -13,6 +13,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <cmath>
 #include <string>
 #include <thread>
@@ -238,6 +240,26 @@ TEST(SideMatchIndex, WorkerRebuildsBesideMainThreadReads)
         seen += f.index.getGroups(1) != nullptr;
     worker.join();
     EXPECT_EQ(seen, 2000);
+}
+
+TEST(SideMatchIndex, FiguresWaitForARunningSearch)
+{
+    IndexOver f(Rough());
+    f.index.setGrouping(0.04, 0.005, 0);
+    const int count = f.index.importGroups().count;
+    f.index.beginRead();
+    std::atomic<bool> done{false};
+    std::thread main([&] {
+        f.index.setImport(nullptr);
+        done = true;
+    });
+    std::this_thread::sleep_for(std::chrono::milliseconds(30));
+    EXPECT_FALSE(done.load());
+    EXPECT_EQ(f.index.importGroups().count, count);
+    f.index.endRead();
+    main.join();
+    EXPECT_TRUE(done.load());
+    EXPECT_EQ(f.index.getGroups(1), nullptr);
 }
 
 // ---- the triple search ----
@@ -565,6 +587,35 @@ TEST(PatternSearchTask, FindsTheMaximumAndHandlesEmptyOrPinnedParameters)
         RunTask(nullptr, &s);
         EXPECT_EQ(q.calls, 1);
     }
+}
+
+struct Climb {
+    PATTERN_SEARCH* search;
+    double largestStep = 0;
+    static TASK* value(double* out, void* data, VALUE_DEVORU* p, double)
+    {
+        auto* c = static_cast<Climb*>(data);
+        c->largestStep = std::max(c->largestStep, *c->search->stepSize->at(0));
+        *out = *p->at(0);
+        return nullptr;
+    }
+};
+
+TEST(PatternSearchTask, StepGrowsAfterRunsOfSuccesses)
+{
+    PATTERN_SEARCH s(1, 1);
+    Climb c{&s};
+    *s.hi->at(0) = 1e5;
+    Level(s, 0, 1, 0.5);
+    delete[] s.moves;
+    s.moves = new int[3];
+    BuildDirectionCodes(s.moves, 1);
+    s.objective = &Climb::value;
+    s.data = &c;
+    RunTask(nullptr, &s);
+    EXPECT_EQ(*s.x->at(0), 1e5);
+    EXPECT_EQ(s.best, 1e5);
+    EXPECT_GT(c.largestStep, 1000);
 }
 
 TEST(ShapeFit, DirectionsAndProfiles)
