@@ -115,16 +115,20 @@ void SIDE_MATCH_INDEX::setFigure(int which, FIGURE_ENTRY* figure)
     waitForReaders(lock);
     FIGURE_ENTRY*& slot = which ? importFigure_ : sourceFigure_;
     SIDE_CROSSING_TABLE*& polygons = which ? importPolygons_ : sourcePolygons_;
+    POLYHEDRON*& held = which ? importPolyhedron_ : sourcePolyhedron_;
     SIDE_GROUP_LIST& groups = which ? importGroups_ : sourceGroups_;
     if (slot) {
-        ReleaseSidePolygons(slot->placed ? slot->placed->polyhedron : nullptr, polygons);
+        ReleaseSidePolygons(held, polygons);
         polygons = nullptr;
+        held = nullptr;
         FreeFacetTable(groups);
         valid_ &= ~(which ? SIDE_MATCH_IMPORT_GROUPS : SIDE_MATCH_SOURCE_GROUPS);
     }
     slot = figure;
-    if (figure && figure->placed)
-        polygons = AcquireSidePolygons(figure->placed->polyhedron);
+    if (figure && figure->placed) {
+        held = figure->placed->polyhedron;
+        polygons = AcquireSidePolygons(held);
+    }
     dropPairing();
 }
 

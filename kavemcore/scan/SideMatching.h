@@ -94,6 +94,8 @@ private:
     double ratioMax_ = 1.0;
     SIDE_CROSSING_TABLE* sourcePolygons_ = nullptr;
     SIDE_CROSSING_TABLE* importPolygons_ = nullptr;
+    POLYHEDRON* sourcePolyhedron_ = nullptr;  // the models the tables were taken of
+    POLYHEDRON* importPolyhedron_ = nullptr;
     FIGURE_ENTRY* sourceFigure_ = nullptr;
     FIGURE_ENTRY* importFigure_ = nullptr;
     int valid_ = 0;

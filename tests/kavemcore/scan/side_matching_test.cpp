@@ -400,6 +400,21 @@ TEST(RecognitionResults, NamesWithoutRays)
     EXPECT_EQ(std::string(r.getName()).rfind("Result:0 (", 0), 0u);
 }
 
+TEST(RecognitionResults, NamesAnExactFit)
+{
+    POLYHEDRON_ENTRY* rough = Rough();
+    DIRECTION_PROFILE* rays = MakeDirectionProfile(rough, rough, 25 * kPi / 180);
+    RECOGNITION_RESULT r;
+    r.placement = rough->placed->placement;
+    DescribeRayFit(0.02, rays, &r, "");
+    EXPECT_STREQ(r.getName(), "0 (100.0% less 20), 0");
+    r.placement.shift.x += 0.5;
+    DescribeRayFit(0.02, rays, &r, "");
+    EXPECT_STRNE(r.getName(), "0 (100.0% less 20), 0");
+    FreeDirectionProfile(rays);
+    delete rough;
+}
+
 TEST(RecognitionResults, DuplicateRule)
 {
     struct Case {
@@ -616,6 +631,58 @@ TEST(PatternSearchTask, StepGrowsAfterRunsOfSuccesses)
     EXPECT_EQ(*s.x->at(0), 1e5);
     EXPECT_EQ(s.best, 1e5);
     EXPECT_GT(c.largestStep, 1000);
+}
+
+// The objective as a sub-task that writes the value when stepped.
+struct LaterValue : TASK {
+    LaterValue(double* out, double value, int* deleted) : out(out), value(value), deleted(deleted) {}
+    ~LaterValue() override { ++*deleted; }
+    int step() override
+    {
+        *out = value;
+        return 1;
+    }
+    double* out;
+    double value;
+    int* deleted;
+};
+
+struct Later {
+    int made = 0, deleted = 0;
+    std::vector<int> kinds;
+    static TASK* value(double* out, void* data, VALUE_DEVORU* p, double)
+    {
+        auto* l = static_cast<Later*>(data);
+        ++l->made;
+        return new LaterValue(out, -std::fabs(*p->at(0) - 0.25), &l->deleted);
+    }
+    static void progress(void* data, VALUE_DEVORU*, double, int kind)
+    {
+        static_cast<Later*>(data)->kinds.push_back(kind);
+    }
+};
+
+TEST(PatternSearchTask, SubTaskValuesAndProgress)
+{
+    PATTERN_SEARCH s(1, 1);
+    Later l;
+    *s.lo->at(0) = -1;
+    *s.hi->at(0) = 1;
+    Level(s, 0, 0.1, 0.01);
+    delete[] s.moves;
+    s.moves = new int[3];
+    BuildDirectionCodes(s.moves, 1);
+    s.objective = &Later::value;
+    s.progress = &Later::progress;
+    s.data = &l;
+    RunTask(nullptr, &s);
+    EXPECT_NEAR(*s.x->at(0), 0.25, 0.01);
+    EXPECT_GT(l.made, 3);
+    EXPECT_EQ(l.deleted, l.made);
+    ASSERT_GE(l.kinds.size(), 3u);
+    EXPECT_EQ(l.kinds.front(), 3);
+    EXPECT_EQ(l.kinds[l.kinds.size() - 2], 2);
+    EXPECT_EQ(l.kinds.back(), 1);
 }
 
 TEST(ShapeFit, DirectionsAndProfiles)
