@@ -12,7 +12,8 @@
 KAVEM_API int GetNumberDecimals();
 KAVEM_API void SetNumberDecimals(int decimals);
 
-// The step limit of the motor program runner; 3 at load.
+// The step limit of the motor program runner and the success count after
+// which the pattern search grows its step; 3 at load.
 KAVEM_API int GetMaxCount();
 KAVEM_API void SetMaxCount(int value);
 

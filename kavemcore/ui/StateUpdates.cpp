@@ -1,5 +1,6 @@
 #include "ui/StateUpdates.h"
 
+#include "Device/ShapeFit.h"
 #include "document/Figures.h"
 #include "document/GroupDefect.h"
 #include "document/Layer.h"
@@ -72,10 +73,7 @@ void UnmarkDefect(void* data)
 
 }  // namespace
 
-void QueueObjectStateUpdateAlias(OBJECT* figure)
-{
-    QueueObjectStateUpdate(figure);
-}
+void QueueObjectStateUpdateAlias(OBJECT* figure) { QueueObjectStateUpdate(figure); }
 
 void QueueDefectStateUpdate(GROUP_DEFECT* defect)
 {
@@ -92,7 +90,11 @@ void QueueObjectStateUpdate(OBJECT* figure)
 namespace {
 // A figure the rough-model alignment moved gets its state update here.
 struct AlignedFigureUpdateInstaller {
-    AlignedFigureUpdateInstaller() { SetAlignedFigureUpdateHook(&QueueObjectStateUpdate); }
+    AlignedFigureUpdateInstaller()
+    {
+        SetAlignedFigureUpdateHook(&QueueObjectStateUpdate);
+        SetShapeFitMovedHook(&QueueObjectStateUpdate);
+    }
 } gAlignedFigureUpdateInstaller;
 }  // namespace
 
@@ -102,7 +104,4 @@ void QueueLayerStateUpdate(OBJECT_LAYER* layer)
         PostCall(&MarkLayer, &UnmarkLayer, new OBJECT_REF(layer));
 }
 
-void RefreshColorPanels()
-{
-    RefreshFiguresPanels();
-}
+void RefreshColorPanels() { RefreshFiguresPanels(); }
