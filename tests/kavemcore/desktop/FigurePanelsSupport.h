@@ -12,6 +12,7 @@
 #include "mainlib/EngineFonts.h"
 #include "ui/Edit.h"
 #include "ui/ListControl.h"
+#include "ui/MessageBox.h"
 #include "ui/FigurePanelMenu.h"
 #include "ui/Menu.h"
 #include "ui/MinimisedIcons.h"
@@ -96,6 +97,16 @@ protected:
         for (OBJECT_LINK* l = PanelList.firstLink(); l; l = l->next())
             if (OBJECT* t = l->target(); t && (type < 0 || t->getType() == type))
                 out.push_back(t);
+        return out;
+    }
+    // The lines of the message boxes now open, the newest box first.
+    static std::vector<std::string> MessageLines()
+    {
+        std::vector<std::string> out;
+        for (OBJECT* p : panels())
+            if (auto* box = dynamic_cast<MESSAGE_BOX*>(p))
+                for (int i = 0; i < box->getLineCount(); ++i)
+                    out.emplace_back(box->getLine(i)->getText() ? box->getLine(i)->getText() : "");
         return out;
     }
     // The inner tools menu's action of the caption run as the workspace bar

@@ -128,16 +128,6 @@ protected:
                 return true;
         return false;
     }
-    // The lines of the message boxes now open.
-    static std::vector<std::string> messages()
-    {
-        std::vector<std::string> out;
-        for (OBJECT* p : panels())
-            if (auto* box = dynamic_cast<MESSAGE_BOX*>(p))
-                for (int i = 0; i < box->getLineCount(); ++i)
-                    out.emplace_back(box->getLine(i)->getText() ? box->getLine(i)->getText() : "");
-        return out;
-    }
     static std::vector<std::string> listed(const FILE_BROWSER* b)
     {
         std::vector<std::string> names;
@@ -255,7 +245,7 @@ TEST_F(RoughFilesTest, ModulesAndXgrdTextsGoToTheGradingLoaderWhoseFailureKeepsT
         ASSERT_NE(b, nullptr);
         run(b, 1, "Mod.DLL");
         EXPECT_TRUE(isOpen(b));
-        EXPECT_EQ(messages(), (std::vector<std::string>{"Could not load diamond grading"}));
+        EXPECT_EQ(MessageLines(), (std::vector<std::string>{"Could not load diamond grading"}));
     }
     for (OBJECT* p : panels())
         PANEL::destroy(static_cast<PANEL*>(p));
@@ -264,7 +254,7 @@ TEST_F(RoughFilesTest, ModulesAndXgrdTextsGoToTheGradingLoaderWhoseFailureKeepsT
         FILE_BROWSER* b = browse("Load parameter appraiser...");
         run(b, 1, "Mod.DLL");
         EXPECT_TRUE(isOpen(b));
-        EXPECT_EQ(messages(), (std::vector<std::string>{"Diamond grading modules load only from the program's folder"}));
+        EXPECT_EQ(MessageLines(), (std::vector<std::string>{"Diamond grading modules load only from the program's folder"}));
     }
     for (OBJECT* p : panels())
         PANEL::destroy(static_cast<PANEL*>(p));
@@ -273,7 +263,7 @@ TEST_F(RoughFilesTest, ModulesAndXgrdTextsGoToTheGradingLoaderWhoseFailureKeepsT
         FILE_BROWSER* b = browse("Load parameter appraiser...");
         run(b, 2, "a.txt");
         EXPECT_TRUE(isOpen(b));
-        EXPECT_EQ(messages(), (std::vector<std::string>{"Could not load diamond grading"}));
+        EXPECT_EQ(MessageLines(), (std::vector<std::string>{"Could not load diamond grading"}));
     }
     for (OBJECT* p : panels())
         PANEL::destroy(static_cast<PANEL*>(p));
@@ -282,7 +272,7 @@ TEST_F(RoughFilesTest, ModulesAndXgrdTextsGoToTheGradingLoaderWhoseFailureKeepsT
         FILE_BROWSER* b = browse("Load parameter appraiser...");
         run(b, 1, "a.txt");
         EXPECT_FALSE(isOpen(b));
-        EXPECT_TRUE(messages().empty());
+        EXPECT_TRUE(MessageLines().empty());
     }
     EXPECT_EQ(ParameterAppraiserCount(), before);
 }
@@ -328,7 +318,7 @@ TEST_F(RoughFilesTest, ExportThenImportGivesTheSameStateAndABadFileChangesNothin
     ASSERT_NE(b, nullptr);
     run(b, 0, "bad.rcf");
     EXPECT_TRUE(isOpen(b));
-    EXPECT_EQ(messages(), (std::vector<std::string>{"Rough classification could not load from selected file."}));
+    EXPECT_EQ(MessageLines(), (std::vector<std::string>{"Rough classification could not load from selected file."}));
     EXPECT_EQ(stateBytes(), other);
 
     // A truncation of the real file through the command loads all of it
@@ -355,7 +345,7 @@ TEST_F(RoughFilesTest, ExportThenImportGivesTheSameStateAndABadFileChangesNothin
             PANEL::destroy(static_cast<PANEL*>(p));
     run(b, 0, "cut.rcf");
     EXPECT_TRUE(isOpen(b));
-    EXPECT_EQ(messages(), (std::vector<std::string>{"Rough classification could not load from selected file."}));
+    EXPECT_EQ(MessageLines(), (std::vector<std::string>{"Rough classification could not load from selected file."}));
 
     run(b, 0, "kept.rcf");
     EXPECT_FALSE(isOpen(b));
@@ -383,7 +373,7 @@ TEST_F(RoughFilesTest, AnUpdateFromAFileWithoutDiamondKeepsTheBrowser)
     EXPECT_EQ(b->types[1].number, 16);
     run(b, 0, "empty.tsm");
     EXPECT_TRUE(isOpen(b));
-    EXPECT_EQ(messages(), (std::vector<std::string>{"Diamond could not be load from file"}));
+    EXPECT_EQ(MessageLines(), (std::vector<std::string>{"Diamond could not be load from file"}));
     DestroyAllParameterAppraisers();
 }
 
@@ -426,7 +416,7 @@ TEST_F(RoughFilesTest, TheFileUnderTheCursorIsPreviewedAndTheUpdateGoesToTheAppr
     appraiser.accept = false;
     run(b, 0, "b.tsm");
     EXPECT_TRUE(isOpen(b));
-    EXPECT_EQ(messages(), (std::vector<std::string>{"Appraiser could not be updated per diamond"}));
+    EXPECT_EQ(MessageLines(), (std::vector<std::string>{"Appraiser could not be updated per diamond"}));
     appraiser.accept = true;
     run(b, 0, "b.tsm");
     EXPECT_FALSE(isOpen(b));
