@@ -28,21 +28,11 @@ int ProjectLoadCommand(int argc, char** argv)
     char path[1024];
     if (!ProjectCommandPath(argc, argv, path, sizeof path))
         return 0;
-    try {
-        const int loaded = argc > 2 && strncasecmp(argv[2], "/a", 2) == 0 ? LoadProjectFileNow(path)
-                                                                           : OpenProjectByName(path);
-        // The loader said why; the project and its file name stay.
-        if (!loaded)
-            return 0;
-    } catch (const _ErrorState& error) {
-        // The loader named the file and its damaged record; the project
-        // stays as it was.
-        const uint32_t kind = error.code & ERROR_CLASS_MASK;
-        if (kind == ERROR_CLASS_2 || kind == ERROR_CLASS_3)
-            throw;
-        ReportException(error);
+    // The loader said why, or named the file and its damaged record; the
+    // project and its file name stay.
+    const bool now = argc > 2 && strncasecmp(argv[2], "/a", 2) == 0;
+    if (!ReportingEngineError([&] { return now ? LoadProjectFileNow(path) : OpenProjectByName(path); }))
         return 0;
-    }
     SetCurrentProjectFile(nullptr, 0);
     return 0;
 }
