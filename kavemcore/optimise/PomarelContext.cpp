@@ -137,6 +137,8 @@ InclusionRecord::~InclusionRecord()
 
 // ---------------------------------------------------------------------------
 
+PomarelContext::PomarelContext() = default;
+
 PomarelContext::~PomarelContext()
 {
     release();
@@ -155,8 +157,7 @@ void PomarelContext::release()
     obstaclePolygons.release();
     diamondPolygons.release();
     moreObstaclePolygons.clear();
-    delete modelTester;
-    modelTester = nullptr;
+    modelTester.reset();
     delete obstacle;
     obstacle = nullptr;
     for (POLYHEDRON* body : moreObstacles)
@@ -204,7 +205,7 @@ void PomarelContext::init(POLYHEDRON* d, POLYHEDRON* m)
     candidateCapacity = 5;
     flags = 0;
     std::iota(methodOrder, methodOrder + 6, 0);
-    modelTester = new InsideTesterChoice(m, -1);
+    modelTester = std::make_unique<InsideTesterChoice>(m, -1);
 }
 
 void PomarelContext::setRestrictions(const DEVORU pts[], int pointCount, const DEVORU centres[],

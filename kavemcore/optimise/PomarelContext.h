@@ -94,7 +94,7 @@ struct KAVEM_API InclusionRecord {
 
 class KAVEM_API PomarelContext {
 public:
-    PomarelContext() = default;
+    PomarelContext();
     PomarelContext(const PomarelContext&) = delete;
     PomarelContext& operator=(const PomarelContext&) = delete;
     // Releases everything the context owns.
@@ -177,7 +177,7 @@ public:
     SidePolygonSet modelPolygons;
     SidePolygonSet obstaclePolygons;
     SidePolygonSet diamondPolygons;
-    InsideTesterChoice* modelTester = nullptr;  // owned
+    std::unique_ptr<InsideTesterChoice> modelTester;
     // Obstacle bodies beyond the first (owned) and their polygons.
     std::vector<POLYHEDRON*> moreObstacles;
     std::vector<std::unique_ptr<SidePolygonSet>> moreObstaclePolygons;
