@@ -53,7 +53,7 @@ TEST(PomarelContext, InitSizesThePerDiamondData)
     PomarelContext& c = f.context;
     EXPECT_EQ(c.model, f.model.get());
     EXPECT_EQ(c.diamond, f.diamond.get());
-    EXPECT_EQ(c.obstacle, nullptr);
+    EXPECT_EQ(c.obstacle.get(), nullptr);
     EXPECT_EQ(c.vertexCount, 8);
     EXPECT_EQ(c.boneCount, 12);
     EXPECT_EQ(c.sideCount, 6);
@@ -69,7 +69,7 @@ TEST(PomarelContext, InitSizesThePerDiamondData)
     // A second init starts again.
     c.setModel(Cube(2, 3).release());
     c.init(f.diamond.get(), f.model.get());
-    EXPECT_EQ(c.obstacle, nullptr);
+    EXPECT_EQ(c.obstacle.get(), nullptr);
     EXPECT_EQ(c.obstacleCount(), 0);
 }
 
@@ -142,7 +142,7 @@ TEST(PomarelContext, SecondSetModelAppendsAfterTheFirst)
     PomarelContext& c = f.context;
     POLYHEDRON* first = Cube(2, 3).release();
     c.setModel(first);
-    EXPECT_EQ(c.obstacle, first);  // stored itself
+    EXPECT_EQ(c.obstacle.get(), first);  // stored itself
     EXPECT_EQ(c.obstaclePolygons.polyhedron(), first);
     const auto second = Pyramid();
     auto* copy = new POLYHEDRON;
@@ -164,7 +164,7 @@ TEST(PomarelContext, SecondSetModelAppendsAfterTheFirst)
     }
     EXPECT_EQ(o.sides[6].loop[0], second->sides[0].loop[0] + 8);
     EXPECT_TRUE(Near(o.sides[6].plane.normal, second->sides[0].plane.normal));
-    EXPECT_EQ(c.obstaclePolygons.polyhedron(), c.obstacle);
+    EXPECT_EQ(c.obstaclePolygons.polyhedron(), c.obstacle.get());
     EXPECT_EQ(c.obstaclePolygons.count(), 11);
     EXPECT_EQ(c.obstacleCount(), 1);
 }
@@ -216,7 +216,7 @@ TEST(PomarelContext, BodiesPastTheSixteenBitTotalsStillBound)
     }
     EXPECT_EQ(c.restrictions.bones.size(), bones);
     ASSERT_EQ(c.obstacleCount(), 2);
-    EXPECT_EQ(c.obstacleBody(0), c.obstacle);
+    EXPECT_EQ(c.obstacleBody(0), c.obstacle.get());
     EXPECT_EQ(c.obstacle->vertexCount, 40000);
     EXPECT_EQ(c.obstacleBody(2), nullptr);
     // Rays from the diamond meet each body where it begins, through the
@@ -242,7 +242,7 @@ TEST(PomarelContext, SectionBodies)
     PomarelContext& c = f.context;
     c.setModel(Cube(2, 3).release());
     c.setSectionBody(nullptr, 0);
-    EXPECT_EQ(c.obstacle, nullptr);
+    EXPECT_EQ(c.obstacle.get(), nullptr);
     EXPECT_EQ(c.obstacleCount(), 0);
     EXPECT_EQ(c.flags & 1, 1);
     // One plane across the model, either way round: its square section
@@ -257,7 +257,7 @@ TEST(PomarelContext, SectionBodies)
         EXPECT_LE(c.obstacle->sides[0].plane.normal | plane.normal, 0.5);
         for (int i = 0; i < 4; ++i)
             EXPECT_NEAR(c.obstacle->vertices[i].z, 2.5, 1e-12);
-        EXPECT_EQ(c.obstaclePolygons.polyhedron(), c.obstacle);
+        EXPECT_EQ(c.obstaclePolygons.polyhedron(), c.obstacle.get());
     }
     // Several planes: every section in one body, each with its own
     // vertices; a plane beside the model adds nothing.
