@@ -257,7 +257,7 @@ void BM_AxisTurn(benchmark::State& state)
             return placeAxisTurnQuick(solver, out) > 0;
         SCAN_CONTEXT context;
         const bool placed = placeAxisTurnCached(solver, context, out);
-        delete context.state;
+        context.state.reset();
         return placed;
     }, kAxisTurnAxes);
     ClearPlacementSolver(solver);

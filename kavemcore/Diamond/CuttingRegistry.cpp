@@ -636,186 +636,226 @@ int CuttingFigureCount()
     return gRegistry.figureCount;
 }
 
-DIAMOND_PRICE* ReadCutting(STREAM& stream)
-{
-    RECORD_INPUT in(stream);
-    const std::vector<uint32_t> sizes = ReadSectionHeader(in, kWrittenReferenceSections);
-    const size_t n = sizes.size();
-    RECORD_BUFFER_ARRAY forms;
-    std::string module;
-    std::string name;
-    bool haveModule = false;
-    bool haveName = false;
-    GUID original{};
-    bool haveOriginal = false;
-    GUID id{};
-    bool haveId = false;
-    DIAMOND_PRICE* model = nullptr;
-    auto compatible = [&](DIAMOND_PRICE* m) { return !haveOriginal || *m->originalCuttingGuid() == original; };
+namespace {
 
+// One read of a cutting record: what its sections gave, then the model
+// made of them.
+class CuttingRecordRead {
+public:
+    explicit CuttingRecordRead(STREAM& stream) : in(stream), sizes(ReadSectionHeader(in, kWrittenReferenceSections)) {}
+
+    DIAMOND_PRICE* run()
     {
-        const OnThrow undoOnThrow([&] { delete model; });
-        if (n >= 5) {
-            RECORD_INPUT section(in, sizes[4]);
-            const uint32_t count = section.count(8);
-            for (uint32_t i = 0; i < count; ++i) {
-                const uint32_t kind = section.u32();
-                const uint32_t length = section.count(1);
-                // Read as the bytes arrive: a length past the data fails at
-                // its end, before the whole length is allocated.
-                std::vector<unsigned char> bytes;
-                section.items(bytes, length, 1, [](const unsigned char* p) { return *p; });
-                if (length > 0 && (kind == CALC_RECORD_FORM || kind == CALC_RECORD_FORM_SCRAMBLED)) {
-                    forms.add(static_cast<int>(kind), static_cast<int>(length), bytes.data());
-                }
+        const size_t n = sizes.size();
+        {
+            const OnThrow undoOnThrow([&] { delete model; });
+            if (n >= 5)
+                readForms();
+            if (n >= 4)
+                readNames();
+            if (n >= 3)
+                readOriginal();
+            if (n >= 2)
+                readStoredModel();
+            if (n >= 1)
+                readCutting();
+        }
+        reportModel();
+        takeStoredForm();
+        if (!model)
+            makePlaceholder();
+        return model;
+    }
+
+private:
+    bool compatible(DIAMOND_PRICE* m) const { return !haveOriginal || *m->originalCuttingGuid() == original; }
+
+    // Section 4: the calculator records, of which the forms are kept.
+    void readForms()
+    {
+        RECORD_INPUT section(in, sizes[4]);
+        const uint32_t count = section.count(8);
+        for (uint32_t i = 0; i < count; ++i) {
+            const uint32_t kind = section.u32();
+            const uint32_t length = section.count(1);
+            // Read as the bytes arrive: a length past the data fails at
+            // its end, before the whole length is allocated.
+            std::vector<unsigned char> bytes;
+            section.items(bytes, length, 1, [](const unsigned char* p) { return *p; });
+            if (length > 0 && (kind == CALC_RECORD_FORM || kind == CALC_RECORD_FORM_SCRAMBLED)) {
+                forms.add(static_cast<int>(kind), static_cast<int>(length), bytes.data());
             }
-            section.skipRest();
         }
-        if (n >= 4) {
-            RECORD_INPUT section(in, sizes[3]);
-            module = section.text();
-            name = section.text();
-            haveModule = !module.empty();
-            haveName = !name.empty();
-            section.skipRest();
-        }
-        if (n >= 3) {
-            RECORD_INPUT section(in, sizes[2]);
-            original = ReadCuttingGuid(section);
-            haveOriginal = true;
-            section.skipRest();
-        }
-        if (n >= 2) {
-            RECORD_INPUT section(in, sizes[1]);
-            const GUID sectionId = ReadCuttingGuid(section);
-            const uint32_t size = section.count(1);
-            RECORD_INPUT data(section, size);
-            DIAMOND_PRICE* candidate = ReferencedModel(sectionId);
-            if (candidate && compatible(candidate)) {
-                model = candidate->cloneSelf();
-            } else if (haveOriginal) {
-                DIAMOND_PRICE* originalModel = ReferencedModel(original);
-                if (originalModel) {
-                    model = originalModel->cloneSelf();
-                    if (model) {
-                        model->setCutting(sectionId, haveName ? name.c_str() : originalModel->cuttingName());
-                        // A model that cannot take the stored identifier (a
-                        // clone of the imported-cut placeholder answers the
-                        // placeholder's prototype's, and reads into it) gives
-                        // way to the stored 3D form, or for the user-cutting
-                        // class to a model of its own (below).
-                        if (!(*model->cuttingGuid() == sectionId)) {
-                            delete model;
-                            model = nullptr;
-                        }
+        section.skipRest();
+    }
+
+    // Section 3: the module and the cutting name.
+    void readNames()
+    {
+        RECORD_INPUT section(in, sizes[3]);
+        module = section.text();
+        name = section.text();
+        haveModule = !module.empty();
+        haveName = !name.empty();
+        section.skipRest();
+    }
+
+    // Section 2: the original cutting identifier.
+    void readOriginal()
+    {
+        RECORD_INPUT section(in, sizes[2]);
+        original = ReadCuttingGuid(section);
+        haveOriginal = true;
+        section.skipRest();
+    }
+
+    // Section 1: the model by its identifier, or a clone of the original's,
+    // and its data.
+    void readStoredModel()
+    {
+        RECORD_INPUT section(in, sizes[1]);
+        const GUID sectionId = ReadCuttingGuid(section);
+        const uint32_t size = section.count(1);
+        RECORD_INPUT data(section, size);
+        DIAMOND_PRICE* candidate = ReferencedModel(sectionId);
+        if (candidate && compatible(candidate)) {
+            model = candidate->cloneSelf();
+        } else if (haveOriginal) {
+            DIAMOND_PRICE* originalModel = ReferencedModel(original);
+            if (originalModel) {
+                model = originalModel->cloneSelf();
+                if (model) {
+                    model->setCutting(sectionId, haveName ? name.c_str() : originalModel->cuttingName());
+                    // A model that cannot take the stored identifier (a
+                    // clone of the imported-cut placeholder answers the
+                    // placeholder's prototype's, and reads into it) gives
+                    // way to the stored 3D form, or for the user-cutting
+                    // class to a model of its own (below).
+                    if (!(*model->cuttingGuid() == sectionId)) {
+                        delete model;
+                        model = nullptr;
                     }
                 }
-                // The user-cutting class is the engine's own, registered or
-                // not: an imported cut over a user diamond with the stored
-                // identifier reads the stored data, so that what was written
-                // comes back whatever the registry holds.
-                if (!model && original == UserCuttingClassGuid) {
-                    auto* stone = new USERDIAMOND();
-                    stone->setCutting(sectionId, haveName        ? name.c_str()
-                                                 : originalModel ? originalModel->cuttingName()
-                                                                 : stone->cuttingName());
-                    const std::unique_ptr<IMPORTED_CUT> own(WrapAsImportedCut(stone));
-                    model = own->cloneSelf();  // as a clone of the placeholder is
-                }
-                // So is the stand-in of a cutting that was not installed: it
-                // comes back as the stand-in, not as a cut of its cube.
-                if (!model && original == CUT_NOT_IMPLEMENTED_ID) {
-                    model = new CUT_NOT_IMPLEMENTED();
-                    model->setCutting(sectionId, haveName ? name.c_str() : model->cuttingName());
-                }
             }
-            if (model && compatible(model)) {
-                model = model->command(2, &data, static_cast<int>(size));
+            // The user-cutting class is the engine's own, registered or
+            // not: an imported cut over a user diamond with the stored
+            // identifier reads the stored data, so that what was written
+            // comes back whatever the registry holds.
+            if (!model && original == UserCuttingClassGuid) {
+                auto* stone = new USERDIAMOND();
+                stone->setCutting(sectionId,
+                                  haveName            ? name.c_str()
+                                      : originalModel ? originalModel->cuttingName()
+                                                      : stone->cuttingName());
+                const std::unique_ptr<IMPORTED_CUT> own(WrapAsImportedCut(stone));
+                model = own->cloneSelf();  // as a clone of the placeholder is
             }
-            data.skipRest();
-            section.skipRest();
+            // So is the stand-in of a cutting that was not installed: it
+            // comes back as the stand-in, not as a cut of its cube.
+            if (!model && original == CUT_NOT_IMPLEMENTED_ID) {
+                model = new CUT_NOT_IMPLEMENTED();
+                model->setCutting(sectionId, haveName ? name.c_str() : model->cuttingName());
+            }
         }
-        if (n >= 1) {
-            RECORD_INPUT section(in, sizes[0]);
-            id = ReadCuttingGuid(section);
-            haveId = true;
-            const uint32_t size = section.count(1);
-            RECORD_INPUT data(section, size);
-            if (!model) {
-                if (DIAMOND_PRICE* registered = ReferencedModel(id)) {
-                    model = registered->cloneSelf();
-                }
+        if (model && compatible(model)) {
+            model = model->command(2, &data, static_cast<int>(size));
+        }
+        data.skipRest();
+        section.skipRest();
+    }
+
+    // Section 0: the cutting identifier and its data.
+    void readCutting()
+    {
+        RECORD_INPUT section(in, sizes[0]);
+        id = ReadCuttingGuid(section);
+        haveId = true;
+        const uint32_t size = section.count(1);
+        RECORD_INPUT data(section, size);
+        if (!model) {
+            if (DIAMOND_PRICE* registered = ReferencedModel(id)) {
+                model = registered->cloneSelf();
             }
-            if (model && compatible(model)) {
-                if (*model->originalCuttingGuid() == UserCuttingClassGuid && size >= 4) {
-                    unsigned char lead[4];
-                    data.read(lead, 4);
-                    model = UserCutOfRecordForm(model, (LoadLE32(lead) & 0xFFFF) == SECTION_HEADER_MAGIC);
-                    CuttingLeadInput cut(lead, data);
-                    model = model->command(1, &cut, static_cast<int>(size));
-                } else {
-                    model = model->command(1, &data, static_cast<int>(size));
-                }
-                if (model && haveName && *model->originalCuttingGuid() == UserCuttingClassGuid) {
-                    model->setCutting(*model->cuttingGuid(), name.c_str());
-                }
+        }
+        if (model && compatible(model)) {
+            if (*model->originalCuttingGuid() == UserCuttingClassGuid && size >= 4) {
+                unsigned char lead[4];
+                data.read(lead, 4);
+                model = UserCutOfRecordForm(model, (LoadLE32(lead) & 0xFFFF) == SECTION_HEADER_MAGIC);
+                CuttingLeadInput cut(lead, data);
+                model = model->command(1, &cut, static_cast<int>(size));
+            } else {
+                model = model->command(1, &data, static_cast<int>(size));
             }
-            data.skipRest();
-            section.skipRest();
+            if (model && haveName && *model->originalCuttingGuid() == UserCuttingClassGuid) {
+                model->setCutting(*model->cuttingGuid(), name.c_str());
+            }
+        }
+        data.skipRest();
+        section.skipRest();
+    }
+
+    // Says what came of the sections; a model finishes its read.
+    void reportModel()
+    {
+        char idText[CUTTING_ID_TEXT_SIZE];
+        char originalText[CUTTING_ID_TEXT_SIZE];
+        if (model) {
+            if (haveOriginal && original == kNoGuid) {
+                message_printf("Null Cutting UID.\n");
+            }
+            if (haveOriginal && !(*model->originalCuttingGuid() == original)) {
+                char modelText[CUTTING_ID_TEXT_SIZE];
+                message_printf(
+                    "Loading of cutting '%s' from module '%s' with uid={%s}\nand original uid={%s} blocked by "
+                    "non-compatible data.\nNow cutting '%s' registered with the same UID and original "
+                    "uid={%s}.\n",
+                    haveName ? name.c_str() : "noname", haveModule ? module.c_str() : "unknown",
+                    FormatCuttingId(idText, id), FormatCuttingId(originalText, original),
+                    Text(model->cuttingName(), ""), FormatCuttingId(modelText, *model->originalCuttingGuid()));
+            }
+            model = model->command(0, nullptr, 0);
+        } else {
+            message_printf("Cutting '%s' with uid={%s} and original uid={%s} could not be loaded.\nSource module '%s' "
+                           "required.\n",
+                           haveName ? name.c_str() : "Unknown", FormatCuttingId(idText, haveId ? id : kNoGuid),
+                           FormatCuttingId(originalText, haveOriginal ? original : kNoGuid),
+                           haveModule ? module.c_str() : "n/a");
         }
     }
 
-    char idText[CUTTING_ID_TEXT_SIZE];
-    char originalText[CUTTING_ID_TEXT_SIZE];
-    if (model) {
-        if (haveOriginal && original == kNoGuid) {
-            message_printf("Null Cutting UID.\n");
-        }
-        if (haveOriginal && !(*model->originalCuttingGuid() == original)) {
-            char modelText[CUTTING_ID_TEXT_SIZE];
-            message_printf("Loading of cutting '%s' from module '%s' with uid={%s}\nand original uid={%s} blocked by "
-                           "non-compatible data.\nNow cutting '%s' registered with the same UID and original "
-                           "uid={%s}.\n",
-                           haveName ? name.c_str() : "noname", haveModule ? module.c_str() : "unknown",
-                           FormatCuttingId(idText, id), FormatCuttingId(originalText, original),
-                           Text(model->cuttingName(), ""), FormatCuttingId(modelText, *model->originalCuttingGuid()));
-        }
-        model = model->command(0, nullptr, 0);
-    } else {
-        message_printf("Cutting '%s' with uid={%s} and original uid={%s} could not be loaded.\nSource module '%s' "
-                       "required.\n",
-                       haveName ? name.c_str() : "Unknown", FormatCuttingId(idText, haveId ? id : kNoGuid),
-                       FormatCuttingId(originalText, haveOriginal ? original : kNoGuid),
-                       haveModule ? module.c_str() : "n/a");
-    }
-
-    // The stored 3D form: a model whose geometry differs from it, or no
-    // model, gives way to the user cut of the form when one can be made.
-    if (forms.count() > 0) {
-        std::unique_ptr<POLYHEDRON> form(ThreeDFormOfRecords(&forms));
-        if (form) {
-            if (model) {
-                model->recalculate();
-            }
-            if (!model || !SameThreeDForm(*model, *form)) {
-                // A form the user diamond refuses leaves the model as it is.
-                const GUID rebuiltId = haveId ? id : haveOriginal ? original : UserCuttingClassGuid;
-                CALCULATOR_RECORD_CONVERTER converter;
-                if (DIAMOND_PRICE* rebuilt =
-                        converter.formToModel(form.release(), &rebuiltId, haveName ? name.c_str() : "Imported")) {
-                    message_printf(model ? "Change cutting due to different 3D-form.\n"
-                                         : "Restore cutting only per 3D-form.\n");
-                    delete model;
-                    // Its clone works on the form's geometry, so that its
-                    // mass and what it saves are the form's from the start.
-                    const std::unique_ptr<DIAMOND_PRICE> made(rebuilt);
-                    model = made->cloneSelf();
+    void takeStoredForm()
+    {
+        // The stored 3D form: a model whose geometry differs from it, or no
+        // model, gives way to the user cut of the form when one can be made.
+        if (forms.count() > 0) {
+            std::unique_ptr<POLYHEDRON> form(ThreeDFormOfRecords(&forms));
+            if (form) {
+                if (model) {
+                    model->recalculate();
+                }
+                if (!model || !SameThreeDForm(*model, *form)) {
+                    // A form the user diamond refuses leaves the model as it is.
+                    const GUID rebuiltId = haveId ? id : haveOriginal ? original : UserCuttingClassGuid;
+                    CALCULATOR_RECORD_CONVERTER converter;
+                    if (DIAMOND_PRICE* rebuilt =
+                            converter.formToModel(form.release(), &rebuiltId, haveName ? name.c_str() : "Imported")) {
+                        message_printf(model ? "Change cutting due to different 3D-form.\n"
+                                             : "Restore cutting only per 3D-form.\n");
+                        delete model;
+                        // Its clone works on the form's geometry, so that its
+                        // mass and what it saves are the form's from the start.
+                        const std::unique_ptr<DIAMOND_PRICE> made(rebuilt);
+                        model = made->cloneSelf();
+                    }
                 }
             }
         }
     }
 
-    if (!model) {
+    // No model: the stand-in keeps what the record named.
+    void makePlaceholder()
+    {
         auto* placeholder = new CUT_NOT_IMPLEMENTED();
         placeholder->recalculate();
         if (haveModule) {
@@ -832,7 +872,26 @@ DIAMOND_PRICE* ReadCutting(STREAM& stream)
         }
         model = placeholder;
     }
-    return model;
+
+    RECORD_INPUT in;
+    const std::vector<uint32_t> sizes;
+    RECORD_BUFFER_ARRAY forms;
+    std::string module;
+    std::string name;
+    bool haveModule = false;
+    bool haveName = false;
+    GUID original{};
+    bool haveOriginal = false;
+    GUID id{};
+    bool haveId = false;
+    DIAMOND_PRICE* model = nullptr;
+};
+
+}  // namespace
+
+DIAMOND_PRICE* ReadCutting(STREAM& stream)
+{
+    return CuttingRecordRead(stream).run();
 }
 
 void WriteCutting(STREAM& stream, DIAMOND_PRICE* model)

@@ -261,6 +261,29 @@ double StepRun(double a0, double a1, double a2, double share, double ratio)
     return 1 / std::tan(a0) + (1 / std::tan(a1) + ratio / std::tan(a2)) * share;
 }
 
+// The crown height (crown) or the pavilion depth set to v by scaling its
+// steps; 0 when the current one is not a positive number.
+int ScaleToHeight(double* b, bool crown, double v)
+{
+    const double h = crown ? CrownHeight(b) : PavilionDepth(b);
+    if (!(h > 0 && std::isfinite(h))) {
+        return 0;
+    }
+    const double s = v / h;
+    if (crown) {
+        b[EMERALD_CROWN_STEP] = s * b[EMERALD_CROWN_STEP];
+        b[EMERALD_TABLE] = 1 - (1 - b[EMERALD_TABLE]) * s;
+    } else {
+        double* A = b + EMERALD_PAVILION_0;
+        b[EMERALD_PAVILION_STEP] = s * b[EMERALD_PAVILION_STEP];
+        for (int i = 0; i < 3; ++i) {
+            A[i] = std::atan(std::tan(A[i]) * s);
+        }
+        b[EMERALD_LAST_DEPTH] = v;
+    }
+    return 1;
+}
+
 int Solve(double* b, double size, int id, double v)
 {
     double& t = b[EMERALD_TABLE];
@@ -271,15 +294,6 @@ int Solve(double* b, double size, int id, double v)
     // The crown step angles B[0..2] and the pavilion step angles A[0..2].
     double* B = b + EMERALD_CROWN_0;
     double* A = b + EMERALD_PAVILION_0;
-    // The factor from a current height h to v: none when h is not a
-    // positive number.
-    auto scaleTo = [v](double h, double* s) {
-        if (!(h > 0 && std::isfinite(h))) {
-            return false;
-        }
-        *s = v / h;
-        return true;
-    };
     // A step angle whose tangent is multiplied by s.
     auto steeper = [](double& angle, double s) { angle = std::atan(std::tan(angle) * s); };
     // A first crown or pavilion step set with the second's height kept,
@@ -329,24 +343,8 @@ int Solve(double* b, double size, int id, double v)
     case 38:
     case 6:
     case 39:
-    case 48: {
-        const bool crown = id == 5 || id == 38;
-        double s = 0;
-        if (!scaleTo(crown ? CrownHeight(b) : PavilionDepth(b), &s)) {
-            return 0;
-        }
-        if (crown) {
-            c1 = s * c1;
-            t = 1 - (1 - t) * s;
-        } else {
-            p1 = s * p1;
-            steeper(A[0], s);
-            steeper(A[1], s);
-            steeper(A[2], s);
-            b[EMERALD_LAST_DEPTH] = v;
-        }
-        return 1;
-    }
+    case 48:
+        return ScaleToHeight(b, id == 5 || id == 38, v);
     case 7:
         c1 = (1 - v) / (1 - t) * c1;
         t = v;

@@ -81,13 +81,6 @@ int PlacedMass(const char* a, const char* b, double reference, double& placed)
     return placement(inputs, kRecutOptions, count, base, placed);
 }
 
-void FreeEntry(RECUT_RATIO_CACHE::Entry* entry)
-{
-    delete[] entry->a;
-    delete[] entry->b;
-    delete entry;
-}
-
 }  // namespace
 
 void InstallRecutPlacement(RECUT_PLACEMENT placement)
@@ -111,12 +104,7 @@ double DefaultRecutRatio(const char* a, const char* b)
 
 RECUT_RATIO_CACHE::RECUT_RATIO_CACHE(double referenceMass) : referenceMass_(referenceMass) {}
 
-RECUT_RATIO_CACHE::~RECUT_RATIO_CACHE()
-{
-    for (int i = 0; i < entries_.getCount(); ++i)
-        FreeEntry(static_cast<Entry*>(entries_.get(i)));
-    entries_.clear();
-}
+RECUT_RATIO_CACHE::~RECUT_RATIO_CACHE() = default;
 
 double RECUT_RATIO_CACHE::ratio(const char* a, const char* b)
 {
@@ -135,17 +123,15 @@ void RECUT_RATIO_CACHE::setRatio(const char* a, const char* b, double ratio)
         entry->ratio = ratio;
         return;
     }
-    auto* entry = new Entry{StrDup(a ? a : ""), StrDup(b ? b : ""), ratio};
-    entries_.add(entry);
+    entries_.push_back(std::make_unique<Entry>(Entry{a ? a : "", b ? b : "", ratio}));
 }
 
 RECUT_RATIO_CACHE::Entry* RECUT_RATIO_CACHE::find(const char* a, const char* b)
 {
     MutexLock lock(&lock_, 1);
-    for (int i = 0; i < entries_.getCount(); ++i) {
-        auto* entry = static_cast<Entry*>(entries_.get(i));
-        if (EqualsNoCase(entry->a, a ? a : "") && EqualsNoCase(entry->b, b ? b : ""))
-            return entry;
+    for (const std::unique_ptr<Entry>& entry : entries_) {
+        if (EqualsNoCase(entry->a.c_str(), a ? a : "") && EqualsNoCase(entry->b.c_str(), b ? b : ""))
+            return entry.get();
     }
     return nullptr;
 }

@@ -9,8 +9,11 @@
 
 #include "KavemApi.h"
 #include "C/Thread/Mutex.h"
-#include "mainlib/PtrArray.h"
 #include "mainlib/RefCounted.h"
+
+#include <memory>
+#include <string>
+#include <vector>
 
 class HashTable;
 struct PLANE;
@@ -40,8 +43,8 @@ KAVEM_API double DefaultRecutRatio(const char* a, const char* b);
 class KAVEM_API RECUT_RATIO_CACHE : public REF_COUNTED {
 public:
     struct Entry {
-        char* a;  // owned
-        char* b;  // owned
+        std::string a;
+        std::string b;
         double ratio;
     };
 
@@ -64,7 +67,7 @@ public:
 
 private:
     Mutex lock_;
-    PtrArray entries_;
+    std::vector<std::unique_ptr<Entry>> entries_;
     double referenceMass_;
 };
 

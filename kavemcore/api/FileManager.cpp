@@ -61,30 +61,10 @@ FileManager* FileManager::makeFileManager()
 
 FileManager* FileManager::current() { return currentManager; }
 
-namespace {
-
-// Runs a project read; a damaged record that ends it is reported and
-// answers false.
-template <class Read>
-bool ReportingDamage(Read read)
-{
-    try {
-        return read();
-    } catch (const _ErrorState& error) {
-        const uint32_t kind = error.code & ERROR_CLASS_MASK;
-        if (kind == ERROR_CLASS_2 || kind == ERROR_CLASS_3)
-            throw;
-        ReportException(error);
-    }
-    return false;
-}
-
-}  // namespace
-
 int FileManager::checkMMDFile(const char* path)
 {
     std::vector<int> types;
-    if (!ReportingDamage([&] { return CheckProjectForApi(path, &types); }))
+    if (!ReportingEngineError([&] { return CheckProjectForApi(path, &types); }))
         return 0;
     if (std::find(types.begin(), types.end(), int(MARKING_PANEL_TYPE)) == types.end())
         throw ErrNoMarkingPanel();
@@ -96,7 +76,7 @@ int FileManager::loadMMDFile(const char* path)
     // A damaged record ends the load: it is reported, and the host hears of
     // no model. A file without a marking panel leaves the project as it was.
     int loaded = 0;
-    if (!ReportingDamage([&] { return (loaded = LoadProjectForApi(path, MARKING_PANEL_TYPE)) != 0; }))
+    if (!ReportingEngineError([&] { return (loaded = LoadProjectForApi(path, MARKING_PANEL_TYPE)) != 0; }))
         return 0;
     if (loaded < 0 || !FirstMarkingPanel())
         throw ErrNoMarkingPanel();

@@ -286,6 +286,71 @@ void FormResultSaver::flush()
 
 // ---- The calculation ----------------------------------------------------------------
 
+namespace {
+
+// The best diamonds' masses, their fixed-cut sets and rebuild check, and
+// each as a test solution (on the main thread).
+void ReportFormResults(const FormCalculationJob& job, const std::vector<std::unique_ptr<DiamondCollector>>& collectors,
+                       const std::vector<int32_t>& output, PRINT_FUNCTION print)
+{
+    bool first = true;
+    for (auto& c : collectors) {
+        if (!c->best())
+            continue;
+        print(" %s%.5f", first ? "Weights: " : "", c->best()->mass());
+        first = false;
+    }
+    print("\n");
+
+    const char* levelName = nullptr;
+    if (job.appraiser && !job.appraiser->text(levelName, KIND_QUALITY_NAME, 1.0, job.level))
+        levelName = nullptr;
+    std::vector<DIAMOND_PRICE*> set1, set2;
+    for (size_t i = 0; i < collectors.size(); ++i) {
+        DIAMOND_PRICE* best = collectors[i]->best();
+        if (!best)
+            continue;
+        if (job.criteria[i].setFlags & FORM_SET_1)
+            set1.push_back(best);
+        if (job.criteria[i].setFlags & FORM_SET_2)
+            set2.push_back(best);
+    }
+    WriteFixedcutSets(output.data(), static_cast<int>(output.size()),
+                      {{&set1, "OptimizationSet1", levelName, "Corvane1"},
+                       {&set2, "OptimizationSet2", levelName, "Corvane2"}});
+
+    int position = 0;
+    for (auto& c : collectors) {
+        ++position;
+        if (c->best())
+            CheckRebuild(c->best(), position, output, print);
+    }
+
+    // Test solutions: the marking panel belongs to the main thread.
+    int number = 0;
+    for (auto& c : collectors) {
+        DIAMOND_PRICE* best = c->best();
+        if (!best)
+            continue;
+        const int n = number++;
+        OnMainThread([best, n] {
+            DIAMOND_PRICE* copy = best->cloneSelf();
+            if (!copy)
+                return;
+            DIAMOND_ENTRY figure(copy);
+            char name[32];
+            std::snprintf(name, sizeof name, "Test %i", n);
+            SetObjectName(&figure, name);
+            DIAMOND_STORAGE storage;
+            storage.assignFromFigure(figure);
+            if (FORM_SOLUTION_SINK sink = g_solutionSink)
+                sink(&storage, 0, 0);
+        });
+    }
+}
+
+}  // namespace
+
 int RunFormCalculation(FormCalculationJob* job)
 {
     if (!job || !job->diamond)
@@ -384,60 +449,7 @@ int RunFormCalculation(FormCalculationJob* job)
     }
 
     print("; Check %i diamonds. Inside group %i.", static_cast<int>(combinations), static_cast<int>(set.offered()));
-    bool first = true;
-    for (auto& c : collectors) {
-        if (!c->best())
-            continue;
-        print(" %s%.5f", first ? "Weights: " : "", c->best()->mass());
-        first = false;
-    }
-    print("\n");
-
-    const char* levelName = nullptr;
-    if (job->appraiser && !job->appraiser->text(levelName, KIND_QUALITY_NAME, 1.0, job->level))
-        levelName = nullptr;
-    std::vector<DIAMOND_PRICE*> set1, set2;
-    for (size_t i = 0; i < collectors.size(); ++i) {
-        DIAMOND_PRICE* best = collectors[i]->best();
-        if (!best)
-            continue;
-        if (job->criteria[i].setFlags & FORM_SET_1)
-            set1.push_back(best);
-        if (job->criteria[i].setFlags & FORM_SET_2)
-            set2.push_back(best);
-    }
-    WriteFixedcutSets(output.data(), static_cast<int>(output.size()),
-                      {{&set1, "OptimizationSet1", levelName, "Corvane1"},
-                       {&set2, "OptimizationSet2", levelName, "Corvane2"}});
-
-    int position = 0;
-    for (auto& c : collectors) {
-        ++position;
-        if (c->best())
-            CheckRebuild(c->best(), position, output, print);
-    }
-
-    // Test solutions: the marking panel belongs to the main thread.
-    int number = 0;
-    for (auto& c : collectors) {
-        DIAMOND_PRICE* best = c->best();
-        if (!best)
-            continue;
-        const int n = number++;
-        OnMainThread([best, n] {
-            DIAMOND_PRICE* copy = best->cloneSelf();
-            if (!copy)
-                return;
-            DIAMOND_ENTRY figure(copy);
-            char name[32];
-            std::snprintf(name, sizeof name, "Test %i", n);
-            SetObjectName(&figure, name);
-            DIAMOND_STORAGE storage;
-            storage.assignFromFigure(figure);
-            if (FORM_SOLUTION_SINK sink = g_solutionSink)
-                sink(&storage, 0, 0);
-        });
-    }
+    ReportFormResults(*job, collectors, output, print);
 
     collectors.clear();
     if (panel) {

@@ -791,6 +791,36 @@ bool GridAppraiser::getOption(void* out, int code)
 // ---------------------------------------------------------------------------
 // The lattice.
 
+namespace {
+
+// The offsets put the record's first point just above its cell's centre.
+void SetGridOffsets(GridCutRecord& r)
+{
+    const size_t n = r.gridParams.size();
+    r.offsets.assign(n, 0.0);
+    const std::vector<double>* first = nullptr;
+    for (const GridDiameterRange& d : r.diameterRanges) {
+        for (const GridQualityGrid& g : d.qualityGrids) {
+            if (!first && !g.points.empty()) {
+                first = &g.points[0];
+            }
+        }
+    }
+    for (size_t i = 0; first && i < n && i < first->size(); ++i) {
+        if (!(r.steps[i] > 0)) {
+            continue;
+        }
+        const double e = (*first)[i] / (2 * r.steps[i]);
+        double d = e - static_cast<double>(RoundHalfUp(e));
+        if (std::fabs(d) < kOffsetBias) {
+            d = 0;
+        }
+        r.offsets[i] = (d - kOffsetBias) * 2 * r.steps[i];
+    }
+}
+
+}  // namespace
+
 void GridAppraiser::buildLattice()
 {
     int gridTotal = 0;
@@ -800,28 +830,7 @@ void GridAppraiser::buildLattice()
         const size_t n = r.gridParams.size();
         r.steps.resize(n, 0.0);
         r.ranges.resize(n, 0.0);
-        r.offsets.assign(n, 0.0);
-        // The offsets put the record's first point just above its cell's
-        // centre.
-        const std::vector<double>* first = nullptr;
-        for (const GridDiameterRange& d : r.diameterRanges) {
-            for (const GridQualityGrid& g : d.qualityGrids) {
-                if (!first && !g.points.empty()) {
-                    first = &g.points[0];
-                }
-            }
-        }
-        for (size_t i = 0; first && i < n && i < first->size(); ++i) {
-            if (!(r.steps[i] > 0)) {
-                continue;
-            }
-            const double e = (*first)[i] / (2 * r.steps[i]);
-            double d = e - static_cast<double>(RoundHalfUp(e));
-            if (std::fabs(d) < kOffsetBias) {
-                d = 0;
-            }
-            r.offsets[i] = (d - kOffsetBias) * 2 * r.steps[i];
-        }
+        SetGridOffsets(r);
         int gridErrors = 0;
         int duplicates = 0;
         int rangeErrors = 0;

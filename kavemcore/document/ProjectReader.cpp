@@ -1,5 +1,6 @@
 #include "document/ObjectNames.h"
 #include "glue_vc/HookTable.h"
+#include "glue_vc/ScopeGuards.h"
 #include "document/TypeRegistry.h"
 #include "document/VersionObjects.h"
 #include "document/ChecksumFileStream.h"
@@ -367,68 +368,66 @@ void ReadChosenRecords(const char* path, ChecksumFileStream& stream, std::vector
     }
     stream.setObjectTable(entries.data(), n);
     const ObjectDirectoryEntry* reading = nullptr;
-    try {
-        KavemNamesObject names;
-        KavemVersionObject versions;
-        KavemSignatureObject signature;
-        // The module records are read with two checksum lanes each.
-        stream.setLaneCount(2);
-        const auto readChecksummed = [&](OBJECT* record, int type) {
-            stream.enable();
-            ReadProjectObjectOfType(record, type, stream, entries);
-            stream.disable();
-            Debug("Record %04X checksums %08X %08X\n", type, stream.lane(0), stream.lane(1));
-            stream.resetLanes();
-        };
-        readChecksummed(&names, NAMES_TYPE);
-        readChecksummed(&versions, VERSIONS_TYPE);
-        ReadProjectObjectOfType(&signature, SIGNATURE_TYPE, stream, entries);
-        const KavemVersionObject* program = GetProgramVersions();
-
-        for (int i = 0; i < n; ++i) {
-            ObjectDirectoryEntry& e = entries[i];
-            const int type = static_cast<int>(e.typeCode);
-            if ((chosen && !(*chosen)[i]) || !filter.filter(type))
-                continue;
-            const char* name = names.findName(e.objectId);
-            const int fileVersion = versions.getVersion(type);
-            if (program && program->hasVersion(type) && fileVersion > program->getVersion(type)) {
-                GetPrintFunction()("\tVersion of object named '%s' is more later than current program.\n",
-                                   Printable(name));
-                continue;
-            }
-            e.object = creator ? creator(type) : nullptr;
-            if (!e.object)
-                continue;
-            void* hook = nullptr;
-            if (e.object->query(kLoadHookQuery, &hook) && hook) {
-                static_cast<PROJECT_LOAD_HOOK*>(hook)->beginLoad();
-                hooks.push_back(static_cast<PROJECT_LOAD_HOOK*>(hook));
-            }
-            Debug("%04X offset 0x%06X size 0x%06X version %i. %s -> <%s>\n", e.typeCode, e.fileOffset, e.size,
-                  fileVersion, e.object->getTypeName(), Printable(name));
-        }
-
-        for (ObjectDirectoryEntry& e : entries) {
-            if (!e.object || e.size == 0)
-                continue;
-            const char* name = Printable(names.findName(e.objectId));
-            Debug("Before read object %04X named %s\n", e.typeCode, name);
-            reading = &e;
-            const int64_t consumed = ReadRecord(e.object, stream, e);
-            reading = nullptr;
-            if (consumed != int64_t(e.size))
-                GetPrintFunction()("Offset %i in read object %s!\n", static_cast<int>(consumed - int64_t(e.size)), name);
-            Debug("After read object %p named %s\n", static_cast<void*>(e.object), name);
-        }
-    } catch (...) {
+    const OnThrow damaged([&] {
         if (reading)
             GetPrintFunction()("Cannot load project '%s': record %X at %x (size %x) is damaged\n", Printable(path),
                                reading->typeCode, reading->fileOffset, reading->size);
         else
             ReportLoadFailure(path, "a record is damaged");
         DeleteLoaded(entries);
-        throw;
+    });
+    KavemNamesObject names;
+    KavemVersionObject versions;
+    KavemSignatureObject signature;
+    // The module records are read with two checksum lanes each.
+    stream.setLaneCount(2);
+    const auto readChecksummed = [&](OBJECT* record, int type) {
+        stream.enable();
+        ReadProjectObjectOfType(record, type, stream, entries);
+        stream.disable();
+        Debug("Record %04X checksums %08X %08X\n", type, stream.lane(0), stream.lane(1));
+        stream.resetLanes();
+    };
+    readChecksummed(&names, NAMES_TYPE);
+    readChecksummed(&versions, VERSIONS_TYPE);
+    ReadProjectObjectOfType(&signature, SIGNATURE_TYPE, stream, entries);
+    const KavemVersionObject* program = GetProgramVersions();
+
+    for (int i = 0; i < n; ++i) {
+        ObjectDirectoryEntry& e = entries[i];
+        const int type = static_cast<int>(e.typeCode);
+        if ((chosen && !(*chosen)[i]) || !filter.filter(type))
+            continue;
+        const char* name = names.findName(e.objectId);
+        const int fileVersion = versions.getVersion(type);
+        if (program && program->hasVersion(type) && fileVersion > program->getVersion(type)) {
+            GetPrintFunction()("\tVersion of object named '%s' is more later than current program.\n",
+                               Printable(name));
+            continue;
+        }
+        e.object = creator ? creator(type) : nullptr;
+        if (!e.object)
+            continue;
+        void* hook = nullptr;
+        if (e.object->query(kLoadHookQuery, &hook) && hook) {
+            static_cast<PROJECT_LOAD_HOOK*>(hook)->beginLoad();
+            hooks.push_back(static_cast<PROJECT_LOAD_HOOK*>(hook));
+        }
+        Debug("%04X offset 0x%06X size 0x%06X version %i. %s -> <%s>\n", e.typeCode, e.fileOffset, e.size,
+              fileVersion, e.object->getTypeName(), Printable(name));
+    }
+
+    for (ObjectDirectoryEntry& e : entries) {
+        if (!e.object || e.size == 0)
+            continue;
+        const char* name = Printable(names.findName(e.objectId));
+        Debug("Before read object %04X named %s\n", e.typeCode, name);
+        reading = &e;
+        const int64_t consumed = ReadRecord(e.object, stream, e);
+        reading = nullptr;
+        if (consumed != int64_t(e.size))
+            GetPrintFunction()("Offset %i in read object %s!\n", static_cast<int>(consumed - int64_t(e.size)), name);
+        Debug("After read object %p named %s\n", static_cast<void*>(e.object), name);
     }
 }
 
@@ -850,8 +849,7 @@ int ReadProjectObjectFor(const char* command, const char* path, OBJECT* object, 
         if (!ReadProjectObjectOfType(object, object->getType(), stream, entries))
             return refuse(std::string("it holds no ") + what);
     } catch (const _ErrorState& error) {
-        const uint32_t kind = error.code & ERROR_CLASS_MASK;
-        if (kind == ERROR_CLASS_2 || kind == ERROR_CLASS_3)
+        if (IsPassedOnError(error.code))
             throw;
         return refuse(std::string("its ") + what + " is damaged");
     }
@@ -1029,75 +1027,3 @@ void LoadFilesOfPanelField(const char* text)
     delete[] words;
     Queue(job);
 }
-
-// ---- Project commands -----------------------------------------------------------------------
-
-namespace {
-
-// The name a project command works on: the word, or with "-p" the current
-// value of the named list; resolved against the script path. False when
-// there is none or it does not fit.
-bool ProjectCommandPath(int argc, char** argv, char* path, int size)
-{
-    const char* name = argv[1];
-    if (std::strcmp(name, "-p") == 0)
-        name = argc > 2 ? GetScriptValue(argv[2]) : nullptr;
-    return name && MakeModuleRelativePath(path, GetPushedPath(), name, size);
-}
-
-int ProjectLoadCommand(int argc, char** argv)
-{
-    char path[1024];
-    if (!ProjectCommandPath(argc, argv, path, sizeof path))
-        return 0;
-    try {
-        const int loaded = argc > 2 && strncasecmp(argv[2], "/a", 2) == 0 ? LoadProjectFileNow(path)
-                                                                           : OpenProjectByName(path);
-        // The loader said why; the project and its file name stay.
-        if (!loaded)
-            return 0;
-    } catch (const _ErrorState& error) {
-        // The loader named the file and its damaged record; the project
-        // stays as it was.
-        const uint32_t kind = error.code & ERROR_CLASS_MASK;
-        if (kind == ERROR_CLASS_2 || kind == ERROR_CLASS_3)
-            throw;
-        ReportException(error);
-        return 0;
-    }
-    SetCurrentProjectFile(nullptr, 0);
-    return 0;
-}
-
-int ProjectSaveCommand(int argc, char** argv)
-{
-    char path[1024];
-    if (!ProjectCommandPath(argc, argv, path, sizeof path))
-        return 0;
-    // The folder made and the file written are the same resolved name.
-    CreateFolderOfPath(path);
-    SaveProjectFile(path);
-    return 0;
-}
-
-int ProjectLoadObjectCommand(int argc, char** argv)
-{
-    if (argc >= 3)
-        LoadNamedObjects(argv[1], argv + 2, argc - 2);
-    return 0;
-}
-
-int ProjectCleanCommand(int, char**)
-{
-    ClearProject();
-    return 0;
-}
-
-CommandBinding gProjectCommandsBindings[] = {
-    {"load", &ProjectLoadCommand},
-    {"save", &ProjectSaveCommand},
-    {"clean", &ProjectCleanCommand},
-    {"LoadObject", &ProjectLoadObjectCommand},
-};
-
-}  // namespace

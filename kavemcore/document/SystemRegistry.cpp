@@ -8,6 +8,7 @@
 #include "document/ObjectNames.h"
 #include "document/VersionObjects.h"
 #include "glue_vc/Files.h"
+#include "glue_vc/ScopeGuards.h"
 #include "mainlib/Console.h"
 #include "mainlib/DiagnosticCommands.h"
 #include "mainlib/Text.h"
@@ -200,84 +201,82 @@ void SYSTEM_REGISTRY::read(STREAM& stream)
     std::vector<SETTINGS_SECTIONS*> owners = SectionOwners();
     for (SETTINGS_SECTIONS* owner : owners)
         owner->beginRead();
-    try {
-        std::vector<READ_VALUE> values;
-        for (uint32_t i = 0; i < count; ++i) {
-            const uint32_t nameLength = ReadU32(stream);
-            const REGISTRY_ROW* row = nullptr;
-            SETTINGS_SECTIONS* taker = nullptr;
-            std::string name;
-            if (nameLength <= kLongestName) {
-                name.assign(nameLength, '\0');
-                if (nameLength)
-                    stream.read(name.data(), static_cast<int>(nameLength));
-                name.resize(std::strlen(name.c_str()));  // up to the stored NUL
-                row = FindRegistryRow(name.c_str());
-                for (size_t k = 0; !row && !taker && k < owners.size(); ++k)
-                    if (owners[k]->wantsEntry(name.c_str()))
-                        taker = owners[k];
-            } else {
-                DiscardBytes(stream, nameLength);
-            }
-            const uint32_t size = ReadU32(stream);
-            if (taker) {
-                const std::vector<unsigned char> data = ReadSettingsBlock(stream, size);
-                taker->readEntry(name.c_str(), data.data(), size);
-                continue;
-            }
-            if (!row) {
-                DiscardBytes(stream, size);
-                continue;
-            }
-            // Each row is staged once, from its current value, so repeated
-            // entries cost no more than the row.
-            auto staged =
-                std::find_if(values.begin(), values.end(), [row](const READ_VALUE& v) { return v.row == row; });
-            if (staged == values.end()) {
-                values.push_back({row, std::vector<unsigned char>(row->size)});
-                LoadRegistryRow(*row, values.back().bytes.data());
-                staged = values.end() - 1;
-            }
-            const uint32_t taken = std::min<uint32_t>(size, static_cast<uint32_t>(row->size));
-            if (taken)
-                stream.read(staged->bytes.data(), static_cast<int>(taken));
-            DiscardBytes(stream, size - taken);
-        }
-        const bool withSections = TagValue(tag) > TagValue(kOldestTag);
-        int known = 0, stored = 0;
-        int sizes[SETTINGS_SECTION_COUNT] = {};
-        std::vector<std::pair<int, std::vector<unsigned char>>> kept;
-        if (withSections) {
-            stream.readSectionSizes(known, SETTINGS_SECTION_COUNT, &stored, sizes);
-            for (int number = SETTINGS_SECTION_COUNT; number > known; --number)
-                if (SETTINGS_SECTIONS* owner = OwnerOfSection(number))
-                    owner->missingSection(number, stored);
-            for (int number = known; number >= 1; --number) {
-                std::vector<unsigned char> bytes = ReadSettingsBlock(stream, static_cast<uint32_t>(sizes[number - 1]));
-                SETTINGS_SECTIONS* owner = OwnerOfSection(number);
-                if (owner && !bytes.empty()) {  // an empty section keeps its values
-                    SETTINGS_BLOCK_STREAM section(bytes);
-                    owner->readSection(number, section);
-                } else if (!owner) {
-                    kept.emplace_back(number, std::move(bytes));
-                }
-            }
-        }
-        // The whole record was read: the values change now.
-        for (const READ_VALUE& value : values)
-            StoreRegistryRow(*value.row, value.bytes.data());
-        for (auto& [number, bytes] : kept)
-            KeptSection(number) = std::move(bytes);
-        PhotoAveragingFrames = 0;
-        if (withSections)
-            ApplyOldFileRules(stored);
-        for (SETTINGS_SECTIONS* owner : owners)
-            owner->commit(withSections ? stored : 0);
-    } catch (...) {
+    const OnThrow abandoned([&] {
         for (SETTINGS_SECTIONS* owner : owners)
             owner->abandon();
-        throw;
+    });
+    std::vector<READ_VALUE> values;
+    for (uint32_t i = 0; i < count; ++i) {
+        const uint32_t nameLength = ReadU32(stream);
+        const REGISTRY_ROW* row = nullptr;
+        SETTINGS_SECTIONS* taker = nullptr;
+        std::string name;
+        if (nameLength <= kLongestName) {
+            name.assign(nameLength, '\0');
+            if (nameLength)
+                stream.read(name.data(), static_cast<int>(nameLength));
+            name.resize(std::strlen(name.c_str()));  // up to the stored NUL
+            row = FindRegistryRow(name.c_str());
+            for (size_t k = 0; !row && !taker && k < owners.size(); ++k)
+                if (owners[k]->wantsEntry(name.c_str()))
+                    taker = owners[k];
+        } else {
+            DiscardBytes(stream, nameLength);
+        }
+        const uint32_t size = ReadU32(stream);
+        if (taker) {
+            const std::vector<unsigned char> data = ReadSettingsBlock(stream, size);
+            taker->readEntry(name.c_str(), data.data(), size);
+            continue;
+        }
+        if (!row) {
+            DiscardBytes(stream, size);
+            continue;
+        }
+        // Each row is staged once, from its current value, so repeated
+        // entries cost no more than the row.
+        auto staged =
+            std::find_if(values.begin(), values.end(), [row](const READ_VALUE& v) { return v.row == row; });
+        if (staged == values.end()) {
+            values.push_back({row, std::vector<unsigned char>(row->size)});
+            LoadRegistryRow(*row, values.back().bytes.data());
+            staged = values.end() - 1;
+        }
+        const uint32_t taken = std::min<uint32_t>(size, static_cast<uint32_t>(row->size));
+        if (taken)
+            stream.read(staged->bytes.data(), static_cast<int>(taken));
+        DiscardBytes(stream, size - taken);
     }
+    const bool withSections = TagValue(tag) > TagValue(kOldestTag);
+    int known = 0, stored = 0;
+    int sizes[SETTINGS_SECTION_COUNT] = {};
+    std::vector<std::pair<int, std::vector<unsigned char>>> kept;
+    if (withSections) {
+        stream.readSectionSizes(known, SETTINGS_SECTION_COUNT, &stored, sizes);
+        for (int number = SETTINGS_SECTION_COUNT; number > known; --number)
+            if (SETTINGS_SECTIONS* owner = OwnerOfSection(number))
+                owner->missingSection(number, stored);
+        for (int number = known; number >= 1; --number) {
+            std::vector<unsigned char> bytes = ReadSettingsBlock(stream, static_cast<uint32_t>(sizes[number - 1]));
+            SETTINGS_SECTIONS* owner = OwnerOfSection(number);
+            if (owner && !bytes.empty()) {  // an empty section keeps its values
+                SETTINGS_BLOCK_STREAM section(bytes);
+                owner->readSection(number, section);
+            } else if (!owner) {
+                kept.emplace_back(number, std::move(bytes));
+            }
+        }
+    }
+    // The whole record was read: the values change now.
+    for (const READ_VALUE& value : values)
+        StoreRegistryRow(*value.row, value.bytes.data());
+    for (auto& [number, bytes] : kept)
+        KeptSection(number) = std::move(bytes);
+    PhotoAveragingFrames = 0;
+    if (withSections)
+        ApplyOldFileRules(stored);
+    for (SETTINGS_SECTIONS* owner : owners)
+        owner->commit(withSections ? stored : 0);
 }
 
 void SYSTEM_REGISTRY::write(STREAM& stream)

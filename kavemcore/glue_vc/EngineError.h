@@ -34,6 +34,14 @@ inline uint32_t ErrorClass(uint32_t code)
     return code & ERROR_CLASS_MASK;
 }
 
+// Classes 0x200000 and 0x300000 end the work they reach: a reader or a
+// command that reports errors passes these on unreported.
+inline bool IsPassedOnError(uint32_t code)
+{
+    const uint32_t c = ErrorClass(code);
+    return c == ERROR_CLASS_2 || c == ERROR_CLASS_3;
+}
+
 // Nineteen words: seventeen reserved (0), the code, and the detail block of
 // the code (null when it has none). The block is not owned by the record.
 struct KAVEM_API _ErrorState {

@@ -11,6 +11,21 @@
 // A missing detail block reads as all zeros.
 KAVEM_API int ReportException(const _ErrorState& error);
 
+// Runs the routine and answers what it answered; an engine error that ends
+// it is reported and answers the type's zero, a passed-on one is thrown on.
+template <class Routine>
+auto ReportingEngineError(Routine routine) -> decltype(routine())
+{
+    try {
+        return routine();
+    } catch (const _ErrorState& error) {
+        if (IsPassedOnError(error.code))
+            throw;
+        ReportException(error);
+    }
+    return {};
+}
+
 // Console command "SetLanguage" (usage "name", at least one argument):
 // "English" (any case) selects the English message table, any other name
 // the Russian one; without an argument nothing changes.

@@ -4,6 +4,7 @@
 
 #include <atomic>
 #include <cstring>
+#include <utility>
 
 namespace {
 
@@ -11,7 +12,6 @@ std::atomic<int32_t> gLastSerial{0};
 
 void DeleteJob(JOB* job)
 {
-    delete[] job->data;
     delete job;
 }
 
@@ -55,15 +55,15 @@ void JOB_RING::clear()
 
 JOB* JOB_RING::append(JOB_STEP step, const void* data, int size, intptr_t value)
 {
-    unsigned char* copy = nullptr;
+    std::unique_ptr<unsigned char[]> copy;
     if (size > 0) {
-        copy = new unsigned char[static_cast<size_t>(size)];
+        copy.reset(new unsigned char[static_cast<size_t>(size)]);
         if (data)
-            std::memcpy(copy, data, static_cast<size_t>(size));
+            std::memcpy(copy.get(), data, static_cast<size_t>(size));
         else
-            std::memset(copy, 0, static_cast<size_t>(size));
+            std::memset(copy.get(), 0, static_cast<size_t>(size));
     }
-    JOB* job = new JOB{nullptr, nullptr, copy, step, value, gLastSerial.fetch_add(1) + 1, 0};
+    JOB* job = new JOB{nullptr, nullptr, std::move(copy), step, value, gLastSerial.fetch_add(1) + 1, 0};
     if (!current_) {
         job->following = job->preceding = job;
         current_ = job;
@@ -88,7 +88,7 @@ int JOB_RING::runOnce()
     if (!job)
         return 0;
     job->state = 0;
-    const int r = job->step(&job->state, job->data);
+    const int r = job->step(&job->state, job->data.get());
     if (r & 3) {
         if (job->following == job) {
             current_ = nullptr;

@@ -7,6 +7,7 @@
 #include "KavemApi.h"
 
 #include <cstdint>
+#include <memory>
 
 class TASK;
 
@@ -17,7 +18,7 @@ typedef int (*JOB_STEP)(int32_t* state, void* data);
 struct JOB {
     JOB* following;  // the ring runs in this direction
     JOB* preceding;
-    unsigned char* data;  // owned copy of the arguments
+    std::unique_ptr<unsigned char[]> data;  // copy of the arguments
     JOB_STEP step;
     intptr_t value;  // kept for the creator
     int32_t serial;  // 1 for the first job of the process

@@ -265,8 +265,7 @@ void DeferredCallQueue::runOneBatch()
     try {
         run(batch.get());
     } catch (const _ErrorState& e) {
-        const uint32_t c = ErrorClass(e.code);
-        if (c == ERROR_CLASS_2 || c == ERROR_CLASS_3) {
+        if (IsPassedOnError(e.code)) {
             // Thrown on; the queue stays marked running until a new loop
             // wait or a nested loop aborts the batch.
             finish(batch.get(), false);
@@ -415,8 +414,7 @@ bool PassesThroughHostLoop(const _ErrorState& e)
 
 bool PassesThroughModalLoop(const _ErrorState& e)
 {
-    const uint32_t c = ErrorClass(e.code);
-    return c == ERROR_CLASS_2 || c == ERROR_CLASS_3 || e.code == ERROR_HALT;
+    return IsPassedOnError(e.code) || e.code == ERROR_HALT;
 }
 
 void ReportShellError(const _ErrorState& e)

@@ -87,7 +87,6 @@ bool ReadLine(std::FILE* file, char* line)
 
 void ClearNode(MAP_SYMBOL& node)
 {
-    delete[] node.objectText;
     node = MAP_SYMBOL{};
 }
 
@@ -99,7 +98,7 @@ SymbolCursor::~SymbolCursor() = default;
 
 const char* SymbolMapCursor::objectText() const
 {
-    return current_ && current_->objectText ? current_->objectText : "";
+    return current_ && current_->objectText ? current_->objectText.get() : "";
 }
 
 const char* SymbolMapCursor::name() const
@@ -147,7 +146,6 @@ MAP_FILE::~MAP_FILE()
         std::fclose(file_);
     for (MAP_SYMBOL& node : nodes_)
         ClearNode(node);
-    delete[] path_;
 }
 
 SymbolMapCursor* MAP_FILE::borrowCursor()
@@ -164,7 +162,7 @@ SymbolMapCursor* MAP_FILE::borrowCursor()
     if (chosen < 0)
         return nullptr;
     if (lent == 0 && !file_) {
-        const std::optional<std::string> found = platform::resolveFile(path_, platform::programDir());
+        const std::optional<std::string> found = platform::resolveFile(path_.get(), platform::programDir());
         std::error_code error;
         // Only a regular file ends: a device would be scanned for ever.
         if (found && std::filesystem::is_regular_file(*found, error))
@@ -297,7 +295,7 @@ bool MAP_FILE::scan(MAP_SYMBOL& node, uint32_t address)
         std::memcpy(node.name, name.start, name.length);
         node.name[name.length] = 0;
     }
-    node.objectText = StrDup(object);
+    node.objectText.reset(StrDup(object));
     node.start = lower;
     node.length = upper - lower;
     node.extra = 0;

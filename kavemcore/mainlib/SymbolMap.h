@@ -17,6 +17,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <memory>
 #include <mutex>
 
 class MAP_FILE;
@@ -31,7 +32,7 @@ enum : int {
 // One cached symbol.
 struct MAP_SYMBOL {
     char name[MAP_SYMBOL_NAME_SIZE];  // at most 255 characters
-    char* objectText;                 // owned; null when none was read
+    std::unique_ptr<char[]> objectText;  // null when none was read
     uint32_t start;
     uint32_t length;
     uint32_t extra;       // 0 for every symbol of a map file
@@ -98,7 +99,7 @@ public:
     // Drops one reference; the reader is deleted at 0.
     void release();
 
-    const char* path() const { return path_; }
+    const char* path() const { return path_.get(); }
     bool isOpen() const { return file_ != nullptr; }
 
 private:
@@ -111,7 +112,7 @@ private:
     bool scan(MAP_SYMBOL& node, uint32_t address);
 
     std::mutex lock_;
-    char* path_;
+    std::unique_ptr<char[]> path_;
     std::FILE* file_ = nullptr;
     long startOffset_ = 0;
     int references_ = 1;

@@ -33,7 +33,7 @@ SCAN_CONTEXT* CloneScanContext(const SCAN_CONTEXT* context)
         return nullptr;
     copy->kind = context->kind;
     if (context->state) {
-        copy->state = context->state->clone();
+        copy->state.reset(context->state->clone());
         if (!copy->state) {
             delete copy;
             return nullptr;
@@ -46,7 +46,6 @@ void FreeScanContext(SCAN_CONTEXT* context)
 {
     if (!context)
         return;
-    delete context->state;
     delete context;
 }
 

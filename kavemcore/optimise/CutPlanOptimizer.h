@@ -11,6 +11,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 
 class PROPERTY_SET;
 
@@ -62,7 +63,7 @@ public:
 
 struct SCAN_CONTEXT {
     int32_t kind = 0;
-    SCAN_STATE* state = nullptr;  // owned
+    std::unique_ptr<SCAN_STATE> state;
 };
 
 // An empty context (kind 0), or null when memory runs out.

@@ -114,16 +114,14 @@ TesterArray::~TesterArray()
 
 int TesterArray::addTester(POLYHEDRON* body, SurfaceTesterChoice* tester, TesterExtra* extra)
 {
-    return add(new TesterEntry{body, extra, tester});
+    return add(
+        new TesterEntry{body, std::unique_ptr<TesterExtra>(extra), std::unique_ptr<SurfaceTesterChoice>(tester)});
 }
 
 void TesterArray::clear()
 {
     for (int i = 0; i < getCount(); ++i) {
-        TesterEntry* e = entry(i);
-        delete e->tester;
-        delete e->extra;
-        delete e;
+        delete entry(i);
     }
     PtrArray::clear();
 }

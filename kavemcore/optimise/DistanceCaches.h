@@ -13,6 +13,8 @@
 #include "devoru/Devoru.h"
 #include "mainlib/PtrArray.h"
 
+#include <memory>
+
 class POLYHEDRON;
 class SurfaceTesterChoice;
 
@@ -90,8 +92,8 @@ public:
 // One entry per non-convex inclusion body.
 struct TesterEntry {
     POLYHEDRON* body;             // not owned
-    TesterExtra* extra;           // owned, may be null
-    SurfaceTesterChoice* tester;  // owned
+    std::unique_ptr<TesterExtra> extra;  // may be null
+    std::unique_ptr<SurfaceTesterChoice> tester;
 };
 
 // A PtrArray of owned TesterEntry records.

@@ -137,6 +137,8 @@ InclusionRecord::~InclusionRecord()
 
 // ---------------------------------------------------------------------------
 
+PomarelContext::PomarelContext() = default;
+
 PomarelContext::~PomarelContext()
 {
     release();
@@ -155,12 +157,8 @@ void PomarelContext::release()
     obstaclePolygons.release();
     diamondPolygons.release();
     moreObstaclePolygons.clear();
-    delete modelTester;
-    modelTester = nullptr;
-    delete obstacle;
-    obstacle = nullptr;
-    for (POLYHEDRON* body : moreObstacles)
-        delete body;
+    modelTester.reset();
+    obstacle.reset();
     moreObstacles.clear();
     freeCandidateLists();
     for (POLYHEDRON* inclusion : inclusions)
@@ -204,7 +202,7 @@ void PomarelContext::init(POLYHEDRON* d, POLYHEDRON* m)
     candidateCapacity = 5;
     flags = 0;
     std::iota(methodOrder, methodOrder + 6, 0);
-    modelTester = new InsideTesterChoice(m, -1);
+    modelTester = std::make_unique<InsideTesterChoice>(m, -1);
 }
 
 void PomarelContext::setRestrictions(const DEVORU pts[], int pointCount, const DEVORU centres[],
@@ -253,31 +251,29 @@ void PomarelContext::addInclusionBodies(const PtrArray& bodies)
 void PomarelContext::placeObstacle(POLYHEDRON* body)
 {
     if (!obstacle) {
-        obstacle = body;
-        AttachPolygons(obstaclePolygons, obstacle);
+        obstacle.reset(body);
+        AttachPolygons(obstaclePolygons, body);
         return;
     }
     if (FitsWith(*body, obstacle->vertexCount, obstacle->boneCount, obstacle->sideCount)) {
         POLYHEDRON* merged = Merged(*obstacle, *body);
         delete body;
         AttachPolygons(obstaclePolygons, merged);
-        delete obstacle;
-        obstacle = merged;
+        obstacle.reset(merged);
         return;
     }
     // Past the 16-bit counts: into the last further body, or a new one.
     if (!moreObstacles.empty()) {
-        POLYHEDRON*& last = moreObstacles.back();
+        std::unique_ptr<POLYHEDRON>& last = moreObstacles.back();
         if (FitsWith(*body, last->vertexCount, last->boneCount, last->sideCount)) {
             POLYHEDRON* merged = Merged(*last, *body);
             delete body;
             AttachPolygons(*moreObstaclePolygons.back(), merged);
-            delete last;
-            last = merged;
+            last.reset(merged);
             return;
         }
     }
-    moreObstacles.push_back(body);
+    moreObstacles.emplace_back(body);
     moreObstaclePolygons.push_back(std::make_unique<SidePolygonSet>());
     AttachPolygons(*moreObstaclePolygons.back(), body);
 }
@@ -326,12 +322,9 @@ void PomarelContext::setSectionBody(const PLANE planes[], int count)
         body->computeSidePlanes();
     }
     moreObstaclePolygons.clear();
-    for (POLYHEDRON* extra : moreObstacles)
-        delete extra;
     moreObstacles.clear();
     AttachPolygons(obstaclePolygons, body);
-    delete obstacle;
-    obstacle = body;
+    obstacle.reset(body);
     flags |= 1;
 }
 
@@ -432,10 +425,10 @@ POLYHEDRON* PomarelContext::obstacleBody(int i) const
 {
     if (obstacle) {
         if (i == 0)
-            return obstacle;
+            return obstacle.get();
         --i;
     }
-    return i >= 0 && i < static_cast<int>(moreObstacles.size()) ? moreObstacles[i] : nullptr;
+    return i >= 0 && i < static_cast<int>(moreObstacles.size()) ? moreObstacles[i].get() : nullptr;
 }
 
 SidePolygonSet* PomarelContext::obstacleSidePolygons(int i)

@@ -94,7 +94,7 @@ struct KAVEM_API InclusionRecord {
 
 class KAVEM_API PomarelContext {
 public:
-    PomarelContext() = default;
+    PomarelContext();
     PomarelContext(const PomarelContext&) = delete;
     PomarelContext& operator=(const PomarelContext&) = delete;
     // Releases everything the context owns.
@@ -147,7 +147,7 @@ public:
     SidePolygonSet* obstacleSidePolygons(int i);
 
     POLYHEDRON* model = nullptr;
-    POLYHEDRON* obstacle = nullptr;  // owned
+    std::unique_ptr<POLYHEDRON> obstacle;
     int32_t flags = 0;               // bit 0: the obstacle is a section region
     RestrictionStore restrictions;
     TesterArray testers;
@@ -177,9 +177,9 @@ public:
     SidePolygonSet modelPolygons;
     SidePolygonSet obstaclePolygons;
     SidePolygonSet diamondPolygons;
-    InsideTesterChoice* modelTester = nullptr;  // owned
-    // Obstacle bodies beyond the first (owned) and their polygons.
-    std::vector<POLYHEDRON*> moreObstacles;
+    std::unique_ptr<InsideTesterChoice> modelTester;
+    // Obstacle bodies beyond the first and their polygons.
+    std::vector<std::unique_ptr<POLYHEDRON>> moreObstacles;
     std::vector<std::unique_ptr<SidePolygonSet>> moreObstaclePolygons;
     // Per search: one done flag per diamond vertex.
     std::vector<uint8_t> vertexDone;

@@ -690,22 +690,22 @@ double PomarelContext::shootBones(const CONFORM& placement, double best, double 
     return best;
 }
 
-double PomarelContext::shootConvexInclusions(const CONFORM& placement, double best, double L)
-{
-    if (inclusionCount == 0 || !diamond)
-        return best;
-    const int n = inclusionCount;
-    const DEVORU& c = placement.shift;
-    const Frame frame(placement);
+namespace {
 
-    // The shift outside every inclusion, and each inclusion's entry side.
+// Checks that the shift c lies outside every inclusion (the inclusion it
+// lies in goes first), then finds each inclusion's entry side towards its
+// centroid and the sides facing c; false when c lies inside one, or a ray
+// finds no entry side (reported).
+bool EnterInclusions(PomarelContext& x, const DEVORU& c)
+{
+    const int n = x.inclusionCount;
     for (int i = 0; i < n; ++i) {
-        const int k = inclusionOrder[i];
-        POLYHEDRON* inclusion = inclusions[k];
+        const int k = x.inclusionOrder[i];
+        POLYHEDRON* inclusion = x.inclusions[k];
         if (!inclusion)
             continue;
         const SIDE_POLYGONS* polygons = PolyhedronSidePolygons(inclusion);
-        std::vector<int32_t>& order = inclusionSideOrders[k];
+        std::vector<int32_t>& order = x.inclusionSideOrders[k];
         int found = -1;
         for (int j = 0; j < inclusion->sideCount && found < 0; ++j) {
             const int side = order[j];
@@ -716,18 +716,18 @@ double PomarelContext::shootConvexInclusions(const CONFORM& placement, double be
                 found = j;
         }
         if (found < 0) {
-            RotateRightByOne(inclusionOrder.data(), i);
-            return -1;
+            RotateRightByOne(x.inclusionOrder.data(), i);
+            return false;
         }
         RotateRightByOne(order.data(), found);
     }
     for (int k = 0; k < n; ++k) {
-        InclusionRecord& record = *inclusionRecords[k];
-        POLYHEDRON* inclusion = inclusions[k];
+        InclusionRecord& record = *x.inclusionRecords[k];
+        POLYHEDRON* inclusion = x.inclusions[k];
         if (!inclusion)
             continue;
         record.centreInside = record.box && record.box->containsPoint(c) ? 1 : 0;
-        std::vector<int32_t>& order = inclusionSideOrders[k];
+        std::vector<int32_t>& order = x.inclusionSideOrders[k];
         const DEVORU towards = record.centroid - c;
         bool entered = false;
         for (int j = 0; j < inclusion->sideCount && !entered; ++j) {
@@ -741,12 +741,27 @@ double PomarelContext::shootConvexInclusions(const CONFORM& placement, double be
         if (!entered) {
             const char* name = GetObjectName(static_cast<const OBJECT*>(record.source));
             message_printf("Do not shoot any. Base is not initial. Source: %s\n", name ? name : "");
-            return -1;
+            return false;
         }
         record.facingSides.assign(inclusion->sideCount, 0);
         for (int s = 0; s < inclusion->sideCount; ++s)
             record.facingSides[s] = inclusion->sides[s].plane.distance(c) > 0 ? 1 : 0;
     }
+    return true;
+}
+
+}  // namespace
+
+double PomarelContext::shootConvexInclusions(const CONFORM& placement, double best, double L)
+{
+    if (inclusionCount == 0 || !diamond)
+        return best;
+    const int n = inclusionCount;
+    const DEVORU& c = placement.shift;
+    const Frame frame(placement);
+
+    if (!EnterInclusions(*this, c))
+        return -1;
 
     // The ray meets the box of an inclusion whose box does not hold the
     // shift.

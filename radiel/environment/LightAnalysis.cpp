@@ -67,6 +67,65 @@ void joinPoleRow(const uint16_t* row, int32_t w, std::vector<Region>& regions, s
     }
 }
 
+// The bounding boxes of the labelled regions, by label (0 unused).
+std::vector<Region> RegionBoxes(const uint16_t* labels, int32_t w, int32_t h, int count)
+{
+    std::vector<Region> regions(size_t(count) + 1);
+    for (Region& r : regions) {
+        r.minCol = w;
+        r.maxCol = 0;
+        r.minRow = h;
+        r.maxRow = 0;
+    }
+    for (int32_t y = 0; y < h; ++y)
+        for (int32_t x = 0; x < w; ++x)
+            if (const uint16_t l = labels[int64_t(y) * w + x]) {
+                Region& r = regions[l];
+                r.minCol = std::min(r.minCol, x);
+                r.maxCol = std::max(r.maxCol, x);
+                r.minRow = std::min(r.minRow, y);
+                r.maxRow = std::max(r.maxRow, y);
+            }
+    return regions;
+}
+
+// Each region's weight (the pixels' solid-angle weights), power and the
+// range of its directions.
+void AccumulateRegions(const float* rgba, const uint16_t* labels, int32_t w, int32_t h, std::vector<Region>& regions)
+{
+    for (int32_t y = 0; y < h; ++y) {
+        const double theta = y * std::numbers::pi / h;
+        const double weight = std::fabs(std::sin(theta));
+        const double lambda = std::numbers::pi / 2 - y * std::numbers::pi / h;
+        for (int32_t x = 0; x < w; ++x) {
+            const uint16_t l = labels[int64_t(y) * w + x];
+            if (!l)
+                continue;
+            const float* p = rgba + (int64_t(y) * w + x) * 4;
+            const double lumD = 0.299 * p[0] + 0.587 * p[1] + 0.114 * p[2];
+            const double phi = x * 2 * std::numbers::pi / w - std::numbers::pi;
+            const double dir[3] = {std::cos(phi) * std::cos(lambda), std::sin(lambda), std::sin(phi) * std::cos(lambda)};
+            Region& r = regions[l];
+            if (r.first) {
+                r.first = false;
+                r.weight = weight;
+                r.power = lumD * weight;
+                for (int i = 0; i < 3; ++i)
+                    r.maxDir[i] = r.minDir[i] = dir[i];
+                continue;
+            }
+            r.weight += weight;
+            r.power += lumD * weight;
+            for (int i = 0; i < 3; ++i) {
+                if (dir[i] > r.maxDir[i])
+                    r.maxDir[i] = dir[i];
+                else if (dir[i] < r.minDir[i])
+                    r.minDir[i] = dir[i];
+            }
+        }
+    }
+}
+
 }  // namespace
 
 void IntegratePanoramaRegion(const float* pixels, int32_t width, int32_t rowStart, int32_t rowEnd,
@@ -146,22 +205,7 @@ void AnalyseDominantLight(const float* rgba, int32_t w, int32_t h, LightAnalysis
         count == 0 || count > kMarker)
         return;
 
-    std::vector<Region> regions(size_t(count) + 1);
-    for (Region& r : regions) {
-        r.minCol = w;
-        r.maxCol = 0;
-        r.minRow = h;
-        r.maxRow = 0;
-    }
-    for (int32_t y = 0; y < h; ++y)
-        for (int32_t x = 0; x < w; ++x)
-            if (const uint16_t l = labels[int64_t(y) * w + x]) {
-                Region& r = regions[l];
-                r.minCol = std::min(r.minCol, x);
-                r.maxCol = std::max(r.maxCol, x);
-                r.minRow = std::min(r.minRow, y);
-                r.maxRow = std::max(r.maxRow, y);
-            }
+    std::vector<Region> regions = RegionBoxes(labels, w, h, count);
 
     // Regions cut by the poles and by the left and right edges are one.
     std::vector<int32_t> parent(size_t(count) + 1);
@@ -193,37 +237,7 @@ void AnalyseDominantLight(const float* rgba, int32_t w, int32_t h, LightAnalysis
         if (labels[i])
             labels[i] = uint16_t(findRoot(parent, labels[i]));
 
-    for (int32_t y = 0; y < h; ++y) {
-        const double theta = y * std::numbers::pi / h;
-        const double weight = std::fabs(std::sin(theta));
-        const double lambda = std::numbers::pi / 2 - y * std::numbers::pi / h;
-        for (int32_t x = 0; x < w; ++x) {
-            const uint16_t l = labels[int64_t(y) * w + x];
-            if (!l)
-                continue;
-            const float* p = rgba + (int64_t(y) * w + x) * 4;
-            const double lumD = 0.299 * p[0] + 0.587 * p[1] + 0.114 * p[2];
-            const double phi = x * 2 * std::numbers::pi / w - std::numbers::pi;
-            const double dir[3] = {std::cos(phi) * std::cos(lambda), std::sin(lambda), std::sin(phi) * std::cos(lambda)};
-            Region& r = regions[l];
-            if (r.first) {
-                r.first = false;
-                r.weight = weight;
-                r.power = lumD * weight;
-                for (int i = 0; i < 3; ++i)
-                    r.maxDir[i] = r.minDir[i] = dir[i];
-                continue;
-            }
-            r.weight += weight;
-            r.power += lumD * weight;
-            for (int i = 0; i < 3; ++i) {
-                if (dir[i] > r.maxDir[i])
-                    r.maxDir[i] = dir[i];
-                else if (dir[i] < r.minDir[i])
-                    r.minDir[i] = dir[i];
-            }
-        }
-    }
+    AccumulateRegions(rgba, labels, w, h, regions);
 
     int32_t best = 0;
     for (int32_t l = 1; l <= count; ++l)

@@ -116,12 +116,11 @@ TEST(JobRingTest, DataIsCopiedAndClearForgetsWithoutDeleting)
     ring.runOnce();
     EXPECT_EQ(word, 5);
     int copy = 0;
-    std::memcpy(&copy, job->data, sizeof copy);
+    std::memcpy(&copy, job->data.get(), sizeof copy);
     EXPECT_EQ(copy, 6);
     ring.clear();
     EXPECT_EQ(ring.current(), nullptr);
     // The job still exists and is the caller's now.
-    delete[] job->data;
     delete job;
 }
 

@@ -193,11 +193,7 @@ CImmersionDataSerializer::CImmersionDataSerializer(IVitrelModel* model, bool rea
     }
 }
 
-CImmersionDataSerializer::~CImmersionDataSerializer()
-{
-    for (Item& item : items_)
-        delete item.polyhedron;
-}
+CImmersionDataSerializer::~CImmersionDataSerializer() = default;
 
 void CImmersionDataSerializer::Read(IReadStream* stream)
 {
@@ -210,7 +206,7 @@ void CImmersionDataSerializer::Read(IReadStream* stream)
         const char* name = nullptr;
         if (store_->GetText(id + 2, &name) && name)
             item.name = name;
-        item.polyhedron = PolyhedronFromBlob(store_, id);
+        item.polyhedron.reset(PolyhedronFromBlob(store_, id));
         items_.push_back(std::move(item));
     }
 }
@@ -221,7 +217,7 @@ void CImmersionDataSerializer::AfterRead()
         return;
     for (size_t i = 0; i < items_.size(); ++i) {
         const Item& item = items_[i];
-        model_->SetBody(static_cast<uint32_t>(i + 1), item.polyhedron, item.refractiveIndex, item.name.c_str());
+        model_->SetBody(static_cast<uint32_t>(i + 1), item.polyhedron.get(), item.refractiveIndex, item.name.c_str());
     }
 }
 

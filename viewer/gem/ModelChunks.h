@@ -104,7 +104,7 @@ public:
     struct Item {
         std::string name;
         double refractiveIndex = IMMERSION_DEFAULT_INDEX;
-        POLYHEDRON* polyhedron = nullptr;  // owned
+        std::unique_ptr<POLYHEDRON> polyhedron;
     };
     const std::vector<Item>& Items() const { return items_; }
 

@@ -92,6 +92,8 @@ public:
     bool SaveLayout(const std::string& path);
     bool LoadLayout(const std::string& path);
     const std::string& GetLayoutPath() const { return layoutPath_; }
+    // The file Save Layout writes without asking (empty: it asks).
+    void SetLayoutPath(const std::string& path) { layoutPath_ = path; }
     // The bar whose three sizes the layout file keeps (not owned; null: none).
     void SetSizingBar(VitrelPanelBar* bar) { sizingBar_ = bar; }
     VitrelPanelBar* GetSizingBar() const { return sizingBar_; }

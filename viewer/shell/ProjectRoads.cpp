@@ -418,23 +418,30 @@ std::vector<CKavemVitrelInclusion*> FilterProjectInclusions(const std::vector<CK
     return kept;
 }
 
-int ReadProject(CVitrelDoc& doc, CFile& file, OpenFlags flags)
+namespace {
+
+// False, with the reason on the document, when the file is no project.
+bool ReadProjectHeader(CVitrelDoc& doc, CVitrelStream& stream)
 {
-    WorkSpace* workspace = doc.GetWorkSpace();
-    TreeModel& tree = *doc.GetTreeModel();
-    CVitrelStream stream(file, 0);
     try {
         if (!stream.ReadHeader()) {
             doc.SetReadFailure("The file is no Vitrel project.");
-            return 0;
+            return false;
         }
     } catch (const CVitrelStreamException& error) {
         GemLog(error.what());
         doc.SetReadFailure(std::string("The file is no Vitrel project: ") + error.what());
-        return 0;
+        return false;
     }
-    const bool makeModel = flags.model || flags.newModel;
-    Kavem::KavemModel* engine = nullptr;
+    return true;
+}
+
+// The record factory of the model the project is read into: a new one
+// (makeModel) or the open top model's; null, with the reason on the
+// document, when there is none.
+Kavem::ISerializableFactory* ProjectModelFactory(CVitrelDoc& doc, TreeModel& tree, bool makeModel,
+                                                 Kavem::KavemModel*& engine)
+{
     if (makeModel)
         engine = Kavem::KavemModel::make();
     else if (ModelTreeItem* top = tree.GetTopItem())
@@ -444,9 +451,97 @@ int ReadProject(CVitrelDoc& doc, CFile& file, OpenFlags flags)
         if (makeModel && engine)
             Kavem::KavemModel::destroy(engine);
         doc.SetReadFailure("There is no model to read the project into.");
-        return 0;
+        return nullptr;
     }
-    auto* factory = static_cast<Kavem::ISerializableFactory*>(out);
+    return static_cast<Kavem::ISerializableFactory*>(out);
+}
+
+// The merged project's model, the last under the root: previewed against
+// the open one when it comes as a new model (a refusal drops the
+// inclusions and solutions of flags), and its solutions added.
+ModelTreeItem* PlaceMergedModel(CVitrelDoc& doc, OpenFlags& flags, TreeModel& tree, bool& accepted,
+                                ImportPreviewAnswer& placement)
+{
+    ModelTreeItem* imported = nullptr;
+    const std::vector<TreeItem*> children = tree.GetRootItem()->GetChildren();
+    ModelTreeItem* top = tree.GetTopItem();
+    if (children.size() > 1)
+        imported = dynamic_cast<ModelTreeItem*>(children.back());
+    if (flags.newModel && imported && top && imported != top) {
+        SetScanModelsField(imported->GetModel(), SCAN_MODEL_MOVED);
+        const ImportPreviewAnswer answer = RunImportPreview(doc, flags, top, imported);
+        accepted = answer.accepted;
+        if (accepted)
+            placement = answer;
+        else
+            flags.inclusionKinds = flags.solutions = flags.inclusions = false;
+    }
+    if (imported && top && imported != top && accepted && flags.solutions)
+        AddImportedSolutions(&tree, imported->GetModel(), placement.apply, placement.transform);
+    return imported;
+}
+
+// The inclusions of the inclusion chunks, else those of the older records
+// with their grades; the older records' containers go.
+void CollectReadInclusions(const std::vector<C3DInclusionSerializer*>& listB, std::vector<MMEInclusion>& listA,
+                           std::vector<CKavemVitrelInclusion*>& read)
+{
+    if (!listB.empty()) {
+        for (C3DInclusionSerializer* serializer : listB)
+            if (serializer->WasRead())
+                if (CKavemVitrelInclusion* inclusion = serializer->TakeInclusion())
+                    read.push_back(inclusion);
+        for (MMEInclusion& entry : listA)
+            delete entry.container;
+    } else {
+        for (MMEInclusion& entry : listA) {
+            auto* inclusion = new CKavemVitrelInclusion(entry.container);
+            SetGradeByName(inclusion, entry.grade);
+            read.push_back(inclusion);
+        }
+    }
+    listA.clear();
+}
+
+// The taken inclusions into the tree (placed as the preview answered),
+// announced once; a refused merge destroys them.
+void AddReadInclusions(WorkSpace* workspace, TreeModel& tree, const std::vector<CKavemVitrelInclusion*>& taken,
+                       bool accepted, const ImportPreviewAnswer& placement)
+{
+    const bool broadcasting = workspace && workspace->IsBroadcasting();
+    if (workspace)
+        workspace->SetBroadcasting(false);
+    {
+        HeldTreeUpdates held(&tree);
+        for (CKavemVitrelInclusion* inclusion : taken) {
+            if (accepted && placement.apply)
+                inclusion->applyTransform(&placement.transform);
+            if (accepted)
+                tree.AddInclusion(inclusion);
+            else
+                DestroyViewerInclusion(inclusion);
+        }
+    }
+    if (workspace) {
+        workspace->SetBroadcasting(broadcasting);
+        workspace->BroadcastEvent(HOST_EVENT_INCLUSIONS, 0);
+    }
+}
+
+}  // namespace
+
+int ReadProject(CVitrelDoc& doc, CFile& file, OpenFlags flags)
+{
+    WorkSpace* workspace = doc.GetWorkSpace();
+    TreeModel& tree = *doc.GetTreeModel();
+    CVitrelStream stream(file, 0);
+    if (!ReadProjectHeader(doc, stream))
+        return 0;
+    const bool makeModel = flags.model || flags.newModel;
+    Kavem::KavemModel* engine = nullptr;
+    Kavem::ISerializableFactory* factory = ProjectModelFactory(doc, tree, makeModel, engine);
+    if (!factory)
+        return 0;
     bool recordHandedOut = false;
     CVitrelAutomation* root = workspace ? workspace->GetAutomation() : nullptr;
     ISerializableVitRegistrator* registry = root ? root->GetSerializerRegistry() : nullptr;
@@ -533,23 +628,8 @@ int ReadProject(CVitrelDoc& doc, CFile& file, OpenFlags flags)
     ModelTreeItem* imported = nullptr;
     bool accepted = true;
     ImportPreviewAnswer placement;
-    if (flags.merge) {
-        const std::vector<TreeItem*> children = tree.GetRootItem()->GetChildren();
-        ModelTreeItem* top = tree.GetTopItem();
-        if (children.size() > 1)
-            imported = dynamic_cast<ModelTreeItem*>(children.back());
-        if (flags.newModel && imported && top && imported != top) {
-            SetScanModelsField(imported->GetModel(), SCAN_MODEL_MOVED);
-            const ImportPreviewAnswer answer = RunImportPreview(doc, flags, top, imported);
-            accepted = answer.accepted;
-            if (accepted)
-                placement = answer;
-            else
-                flags.inclusionKinds = flags.solutions = flags.inclusions = false;
-        }
-        if (imported && top && imported != top && accepted && flags.solutions)
-            AddImportedSolutions(&tree, imported->GetModel(), placement.apply, placement.transform);
-    }
+    if (flags.merge)
+        imported = PlaceMergedModel(doc, flags, tree, accepted, placement);
 
     // The viewer's inclusions: those of the inclusion chunks, else those
     // of the older records with their grades.
@@ -560,21 +640,7 @@ int ReadProject(CVitrelDoc& doc, CFile& file, OpenFlags flags)
         info->SetText("Processing inclusions\nplease wait...");
         info->Show();
     }
-    if (!listB.empty()) {
-        for (C3DInclusionSerializer* serializer : listB)
-            if (serializer->WasRead())
-                if (CKavemVitrelInclusion* inclusion = serializer->TakeInclusion())
-                    read.push_back(inclusion);
-        for (MMEInclusion& entry : listA)
-            delete entry.container;
-    } else {
-        for (MMEInclusion& entry : listA) {
-            auto* inclusion = new CKavemVitrelInclusion(entry.container);
-            SetGradeByName(inclusion, entry.grade);
-            read.push_back(inclusion);
-        }
-    }
-    listA.clear();
+    CollectReadInclusions(listB, listA, read);
     int duplicates = 0;
     const std::vector<CKavemVitrelInclusion*> taken = FilterProjectInclusions(read, flags, tree, &duplicates);
     if (info) {
@@ -582,24 +648,7 @@ int ReadProject(CVitrelDoc& doc, CFile& file, OpenFlags flags)
         info->Hide();
         info.reset();
     }
-    const bool broadcasting = workspace && workspace->IsBroadcasting();
-    if (workspace)
-        workspace->SetBroadcasting(false);
-    {
-        HeldTreeUpdates held(&tree);
-        for (CKavemVitrelInclusion* inclusion : taken) {
-            if (accepted && placement.apply)
-                inclusion->applyTransform(&placement.transform);
-            if (accepted)
-                tree.AddInclusion(inclusion);
-            else
-                DestroyViewerInclusion(inclusion);
-        }
-    }
-    if (workspace) {
-        workspace->SetBroadcasting(broadcasting);
-        workspace->BroadcastEvent(HOST_EVENT_INCLUSIONS, 0);
-    }
+    AddReadInclusions(workspace, tree, taken, accepted, placement);
 
     if (!flags.merge) {
         if (aux)

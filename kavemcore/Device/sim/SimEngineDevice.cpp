@@ -141,47 +141,85 @@ public:
         stalled_ = stall != 0;
         syncScan_ = syncScan != 0;
         bool converters = false;
-        for (int m = 1; m < kSimEngineMotors; ++m) {
-            SimEngineMotor& motor = motors_[m];
-            const double now = positionNow(m);
-            motor.start = motor.target = now;
-            motor.deviation = 0;  // the encoders start in step
-            motor.endTime = motor.startTime;
-            motor.a = motor.b = motor.c = 0;
-            motor.low = -1e300;
-            motor.high = 1e300;
-            motor.speed = std::isfinite(speed) && speed > 0 ? speed : 0;
-            double a = 0, b = 0, c = 0, low = 0, high = 0, own = 0;
-            const int converter = data ? data->get(key(m, "Converter=").c_str(), "%f%f%f", &a, &b, &c) : -1;
-            if (converter >= 2 && b > 0 && std::isfinite(a) && std::isfinite(b) && std::isfinite(c)) {
-                motor.a = a;
-                motor.b = b;
-                motor.c = c;
-                converters = true;
-            } else if (converter >= 0) {
-                SimReportBad(data, "engine", key(m, "Converter=").c_str());
-            }
-            const int area = data ? data->get(key(m, "WorkArea=").c_str(), "%f%f", &low, &high) : -1;
-            if (area == 2 && low <= high) {
-                motor.low = low;
-                motor.high = high;
-            } else if (area >= 0) {
-                SimReportBad(data, "engine", key(m, "WorkArea=").c_str());
-            }
-            const int ownSpeed = data ? data->get(key(m, "Speed=").c_str(), "%f", &own) : -1;
-            if (ownSpeed == 1 && own > 0 && std::isfinite(own))
-                motor.speed = own;
-            else if (ownSpeed >= 0)
-                SimReportBad(data, "engine", key(m, "Speed=").c_str());
-            motor.settle = 0;
-            if (data && data->get(key(m, "Settle=").c_str(), "%f", &own) == 1 && own >= 0 && std::isfinite(own))
-                motor.settle = own;
-            configureDriver(data, m);
-        }
+        for (int m = 1; m < kSimEngineMotors; ++m)
+            converters = configureMotor(data, m, speed) || converters;
         for (int m = 1; m < kSimEngineMotors; ++m)
             motors_[m].present = !converters || motors_[m].b > 0;
         factor_ = motors_[1].b > 0 ? 1.0 / motors_[1].b : factor;
         moves_ = 0;
+        configureOutputs(data);
+        readZones(data);
+        readStates(data);
+        readRestrictions(data);
+        double number[1] = {1};
+        seed_ = 1;
+        if (SimReadNumbers(data, "engine", "Seed=", number, 1, false) && number[0] >= 0 && number[0] < 4e9)
+            seed_ = static_cast<uint32_t>(number[0]);
+        random_.seed(seed_);
+        lightSwitch_ = 0.1;
+        if (SimReadNumbers(data, "engine", "LightSwitch=", number, 1, false))
+            lightSwitch_ = number[0] >= 0 ? number[0] : (SimReportBad(data, "engine", "LightSwitch="), 0.1);
+        const int oldCurrent = current_;
+        current_ = 0;
+        if (SimReadNumbers(data, "engine", "Current=", number, 1, false))
+            current_ = static_cast<int>(std::lround(number[0]));
+        currentChanged_ = current_ != oldCurrent;
+        report_ = MOTOR_INIT_RECORD{};
+        hwTrigger_ = 0;
+        drawing_ = 0;
+        gates_.clear();
+        tracking_ = false;
+        loaded_ = SimEngineClock::now();
+        wake_.notify_all();
+    }
+
+private:
+    // The motor's converter, work area, speed and settle time (speed the
+    // engine's); true when it has a converter.
+    bool configureMotor(HWData_Interface* data, int m, double speed)
+    {
+        SimEngineMotor& motor = motors_[m];
+        const double now = positionNow(m);
+        motor.start = motor.target = now;
+        motor.deviation = 0;  // the encoders start in step
+        motor.endTime = motor.startTime;
+        motor.a = motor.b = motor.c = 0;
+        motor.low = -1e300;
+        motor.high = 1e300;
+        motor.speed = std::isfinite(speed) && speed > 0 ? speed : 0;
+        double a = 0, b = 0, c = 0, low = 0, high = 0, own = 0;
+        bool hasConverter = false;
+        const int converter = data ? data->get(key(m, "Converter=").c_str(), "%f%f%f", &a, &b, &c) : -1;
+        if (converter >= 2 && b > 0 && std::isfinite(a) && std::isfinite(b) && std::isfinite(c)) {
+            motor.a = a;
+            motor.b = b;
+            motor.c = c;
+            hasConverter = true;
+        } else if (converter >= 0) {
+            SimReportBad(data, "engine", key(m, "Converter=").c_str());
+        }
+        const int area = data ? data->get(key(m, "WorkArea=").c_str(), "%f%f", &low, &high) : -1;
+        if (area == 2 && low <= high) {
+            motor.low = low;
+            motor.high = high;
+        } else if (area >= 0) {
+            SimReportBad(data, "engine", key(m, "WorkArea=").c_str());
+        }
+        const int ownSpeed = data ? data->get(key(m, "Speed=").c_str(), "%f", &own) : -1;
+        if (ownSpeed == 1 && own > 0 && std::isfinite(own))
+            motor.speed = own;
+        else if (ownSpeed >= 0)
+            SimReportBad(data, "engine", key(m, "Speed=").c_str());
+        motor.settle = 0;
+        if (data && data->get(key(m, "Settle=").c_str(), "%f", &own) == 1 && own >= 0 && std::isfinite(own))
+            motor.settle = own;
+        configureDriver(data, m);
+        return hasConverter;
+    }
+
+    // The outputs listed (all when none is) and their delays.
+    void configureOutputs(HWData_Interface* data)
+    {
         int listed[kSimEngineOutputs] = {};
         const int n = data ? data->get("Outputs=", "%d%d%d%d%d%d%d%d%d%d%d%d%d%d%d%d%d%d%d%d", &listed[0], &listed[1],
                                        &listed[2], &listed[3], &listed[4], &listed[5], &listed[6], &listed[7],
@@ -204,6 +242,10 @@ public:
         for (int i = 0; i < n && i < kSimEngineOutputs - 1; ++i)
             if (listed[i] >= 1 && listed[i] < kSimEngineOutputs)
                 outputs_[listed[i]].present = true;
+    }
+
+    void readZones(HWData_Interface* data)
+    {
         zones_.clear();
         for (int z = 1; z <= 64 && data; ++z) {
             char name[24];
@@ -220,6 +262,10 @@ public:
             }
             zones_.push_back(zone);
         }
+    }
+
+    void readStates(HWData_Interface* data)
+    {
         states_.clear();
         for (int t = 1; t <= 64 && data; ++t) {
             SimEngineState state;
@@ -248,6 +294,10 @@ public:
             }
             states_.push_back(state);
         }
+    }
+
+    void readRestrictions(HWData_Interface* data)
+    {
         restrictions_.clear();
         for (int r = 1; r <= 64 && data; ++r) {
             char name[24], text[256] = {};
@@ -259,28 +309,9 @@ public:
                 line.pop_back();
             restrictions_.push_back(line);
         }
-        double number[1] = {1};
-        seed_ = 1;
-        if (SimReadNumbers(data, "engine", "Seed=", number, 1, false) && number[0] >= 0 && number[0] < 4e9)
-            seed_ = static_cast<uint32_t>(number[0]);
-        random_.seed(seed_);
-        lightSwitch_ = 0.1;
-        if (SimReadNumbers(data, "engine", "LightSwitch=", number, 1, false))
-            lightSwitch_ = number[0] >= 0 ? number[0] : (SimReportBad(data, "engine", "LightSwitch="), 0.1);
-        const int oldCurrent = current_;
-        current_ = 0;
-        if (SimReadNumbers(data, "engine", "Current=", number, 1, false))
-            current_ = static_cast<int>(std::lround(number[0]));
-        currentChanged_ = current_ != oldCurrent;
-        report_ = MOTOR_INIT_RECORD{};
-        hwTrigger_ = 0;
-        drawing_ = 0;
-        gates_.clear();
-        tracking_ = false;
-        loaded_ = SimEngineClock::now();
-        wake_.notify_all();
     }
 
+public:
     // After configure, outside the lock: the inputs told when they changed.
     void configured()
     {

@@ -925,6 +925,28 @@ void USERDIAMOND::takeShape(const POLYHEDRON& working, bool adjustable, const GE
 // ---------------------------------------------------------------------------
 // Generation of an adjustable stone
 
+namespace {
+
+// The stored vertices scaled by D and stretched along the reference
+// azimuth and across it.
+std::vector<DEVORU> StretchedStoredVertices(const STORED_STONE& s, const double* t, double D)
+{
+    const double ca = s.hasReferenceAzimuth ? std::cos(s.referenceAzimuth) : 1.0;
+    const double sa = s.hasReferenceAzimuth ? std::sin(s.referenceAzimuth) : 0.0;
+    const double sx = D * t[USER_STRETCH_X], sy = D * t[USER_STRETCH_Y], sz = D * t[USER_STRETCH_Z];
+    std::vector<DEVORU> work(s.vertices.size());
+    for (size_t i = 0; i < work.size(); ++i) {
+        const DEVORU& v = s.vertices[i];
+        const double u = v.x * ca + v.y * sa;
+        const double w = -v.x * sa + v.y * ca;
+        const double us = u * sx, ws = w * sy;
+        work[i] = DEVORU(us * ca - ws * sa, us * sa + ws * ca, v.z * sz);
+    }
+    return work;
+}
+
+}  // namespace
+
 bool USERDIAMOND::generateAdjustable()
 {
     STORED_STONE& s = data_.stone;
@@ -956,18 +978,7 @@ bool USERDIAMOND::generateAdjustable()
     }
     computeStoredSidePlanes();
     const double D = size() / s.referenceDiameter;
-    // The stretches act along the reference azimuth and across it.
-    const double ca = s.hasReferenceAzimuth ? std::cos(s.referenceAzimuth) : 1.0;
-    const double sa = s.hasReferenceAzimuth ? std::sin(s.referenceAzimuth) : 0.0;
-    const double sx = D * t[USER_STRETCH_X], sy = D * t[USER_STRETCH_Y], sz = D * t[USER_STRETCH_Z];
-    std::vector<DEVORU> work(s.vertices.size());
-    for (size_t i = 0; i < work.size(); ++i) {
-        const DEVORU& v = s.vertices[i];
-        const double u = v.x * ca + v.y * sa;
-        const double w = -v.x * sa + v.y * ca;
-        const double us = u * sx, ws = w * sy;
-        work[i] = DEVORU(us * ca - ws * sa, us * sa + ws * ca, v.z * sz);
-    }
+    std::vector<DEVORU> work = StretchedStoredVertices(s, t, D);
     std::vector<PLANE> planes = storedSidePlanes_;
     auto recomputePlanes = [&](const std::vector<int>& sides) {
         for (int j : sides) {

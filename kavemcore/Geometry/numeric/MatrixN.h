@@ -11,6 +11,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <new>
 #include <stdexcept>
 #include <utility>
@@ -38,16 +39,11 @@ struct MATRIX_N {
             throw std::length_error("matrix too large");
         if (!rowCount_)
             return;
-        double** pointers = new double*[rowCount_];
-        try {
-            block_ = new double[static_cast<size_t>(rowCount_) * columns]();
-        } catch (...) {
-            delete[] pointers;
-            throw;
-        }
+        std::unique_ptr<double*[]> pointers(new double*[rowCount_]);
+        block_.reset(new double[static_cast<size_t>(rowCount_) * columns]());
         for (unsigned i = 0; i < rowCount_; ++i)
-            pointers[i] = block_ + static_cast<size_t>(i) * columns;
-        rows = pointers;
+            pointers[i] = block_.get() + static_cast<size_t>(i) * columns;
+        rows = pointers.release();
         owner_ = true;
     }
 
@@ -66,10 +62,9 @@ struct MATRIX_N {
     }
 
     MATRIX_N(MATRIX_N&& other) noexcept
-        : rows(other.rows), rowCount(other.rowCount), columnCount(other.columnCount), block_(other.block_),
+        : rows(other.rows), rowCount(other.rowCount), columnCount(other.columnCount), block_(std::move(other.block_)),
           owner_(other.owner_)
     {
-        other.block_ = nullptr;
         other.owner_ = false;
     }
 
@@ -81,10 +76,8 @@ struct MATRIX_N {
 
     ~MATRIX_N()
     {
-        if (owner_) {
-            delete[] block_;
+        if (owner_)
             delete[] rows;
-        }
     }
 
     // True when the matrix owns its rows.
@@ -102,7 +95,7 @@ struct MATRIX_N {
 private:
     // The owned block is kept apart from the row pointers, so that callers
     // may reorder rows.
-    double* block_ = nullptr;
+    std::unique_ptr<double[]> block_;
     bool owner_ = false;
 };
 

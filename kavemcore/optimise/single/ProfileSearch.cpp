@@ -453,16 +453,15 @@ bool placeProfileCached(const PLACEMENT_SOLVER& solver, SCAN_CONTEXT& context, P
     if (solver.shapeCount < 2 || solver.pointCount <= 0)
         return false;
     auto* cache =
-        context.kind == PROFILE_CACHE_KIND ? dynamic_cast<ProfileSearchCache*>(context.state) : nullptr;
+        context.kind == PROFILE_CACHE_KIND ? dynamic_cast<ProfileSearchCache*>(context.state.get()) : nullptr;
     if (!cache) {
-        delete context.state;
-        context.state = nullptr;
+        context.state.reset();
         context.kind = 0;
         ProfilePriceEvaluator evaluator(solver);
         cache = new (std::nothrow) ProfileSearchCache(solver.startSize, evaluator);
         if (!cache)
             return false;
-        context.state = cache;
+        context.state.reset(cache);
         context.kind = PROFILE_CACHE_KIND;
     }
     return ProfileSearchOn(solver, cache->vertices, cache->planes, cache->regions, out);

@@ -177,14 +177,13 @@ int runSetAlgorithm(PLACEMENT& out, const PLACEMENT_SOLVER& solver, int retries,
 QuickSearchCache<5>* axisTurnCacheOf(SCAN_CONTEXT& context, const PLACEMENT_SOLVER& solver)
 {
     if (context.kind == QUICK_CACHE_AXIS_TURN)
-        if (auto* cache = dynamic_cast<QuickSearchCache<5>*>(context.state))
+        if (auto* cache = dynamic_cast<QuickSearchCache<5>*>(context.state.get()))
             return cache;
-    delete context.state;
-    context.state = nullptr;
+    context.state.reset();
     context.kind = 0;
     try {
         auto* cache = new QuickSearchCache<5>(solver.tolerance, solver.budget);
-        context.state = cache;
+        context.state.reset(cache);
         context.kind = QUICK_CACHE_AXIS_TURN;
         AxisTurnPointValue evaluator;
         QuickPointStart(cache->search, solver, evaluator);
@@ -255,6 +254,6 @@ bool scanAxisTurnParameter(PLACEMENT_SOLVER& solver, PLACEMENT& out)
             break;
         }
     }
-    delete context.state;
+    context.state.reset();
     return any;
 }

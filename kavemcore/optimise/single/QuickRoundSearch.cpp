@@ -52,14 +52,13 @@ QuickSearchCache<D>* QuickRoundCacheOf(SCAN_CONTEXT& context, int kind, const PL
                                        PointEvaluator<D>& evaluator)
 {
     if (context.kind == kind)
-        if (auto* cache = dynamic_cast<QuickSearchCache<D>*>(context.state))
+        if (auto* cache = dynamic_cast<QuickSearchCache<D>*>(context.state.get()))
             return cache;
-    delete context.state;
-    context.state = nullptr;
+    context.state.reset();
     context.kind = 0;
     try {
         auto* cache = new QuickSearchCache<D>(solver.tolerance, solver.budget);
-        context.state = cache;
+        context.state.reset(cache);
         context.kind = kind;
         QuickRoundStart(cache->search, solver, evaluator);
         return cache;

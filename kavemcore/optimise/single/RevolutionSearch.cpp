@@ -378,16 +378,15 @@ int placeRevolution(const PLACEMENT_SOLVER& solver, PLACEMENT& out)
 
 bool placeRevolutionCached(const PLACEMENT_SOLVER& solver, SCAN_CONTEXT& context, PLACEMENT& out)
 {
-    auto* cache = context.kind == REVOLUTION_CACHE_KIND ? dynamic_cast<RevolutionSearchCache*>(context.state)
+    auto* cache = context.kind == REVOLUTION_CACHE_KIND ? dynamic_cast<RevolutionSearchCache*>(context.state.get())
                                                         : nullptr;
     if (!cache) {
-        delete context.state;
-        context.state = nullptr;
+        context.state.reset();
         context.kind = 0;
         cache = new (std::nothrow) RevolutionSearchCache(solver.startSize);
         if (!cache)
             return false;
-        context.state = cache;
+        context.state.reset(cache);
         context.kind = REVOLUTION_CACHE_KIND;
     }
     return RevolutionSearchFrom(solver, cache->vertices, out);

@@ -1,7 +1,7 @@
 #pragma once
 // Appraisers and cut models of the appraiser tests.
 
-#include "../diamond/DiamondTestSupport.h"
+#include "../Diamond/DiamondTestSupport.h"
 
 #include "Diamond/CuttingRegistry.h"
 

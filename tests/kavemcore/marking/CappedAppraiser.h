@@ -2,7 +2,7 @@
 // A diamond appraiser of 1000 per carat up to a price cap of 1000 x cap
 // carats: two diamonds above the cap are worth twice one.
 
-#include "diamond/DiamondTestSupport.h"
+#include "Diamond/DiamondTestSupport.h"
 #include "document/DiamondPrice.h"
 
 #include <string>

@@ -3,7 +3,7 @@
 // the page on the memory screen.
 
 #include "FigurePanelsSupport.h"
-#include "diamond/DiamondTestSupport.h"
+#include "Diamond/DiamondTestSupport.h"
 #include "Marking/MarkingOutPanel.h"
 #include "Marking/MarkingResultView.h"
 #include "appraise/AppraiserRegistry.h"

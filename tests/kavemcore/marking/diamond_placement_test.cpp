@@ -10,7 +10,7 @@
 #include "Photo/ObjectDrag.h"
 #include "document/DiamondStorage.h"
 #include "document/Figures.h"
-#include "polyfunctions/QueuedLines.h"
+#include "optimise/polyfunctions/QueuedLines.h"
 #include "ui/ListControl.h"
 #include "ui/ObjectCombo.h"
 

@@ -6,7 +6,7 @@
 #include "Marking/MarkingOutPanel.h"
 #include "Marking/ProcessValues.h"
 #include "mainlib/Desktop.h"
-#include "polyfunctions/QueuedLines.h"
+#include "optimise/polyfunctions/QueuedLines.h"
 
 #include <gtest/gtest.h>
 

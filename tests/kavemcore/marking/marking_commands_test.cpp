@@ -4,7 +4,7 @@
 
 #include "FigurePanelsSupport.h"
 #include "PrintCapture.h"
-#include "polyfunctions/TerminalCapture.h"
+#include "optimise/polyfunctions/TerminalCapture.h"
 
 #include "Marking/FullOptimizationMethod.h"
 #include "Marking/Marking.h"

@@ -25,7 +25,7 @@
 #include "platform/Paths.h"
 #include "report/MoveFile.h"
 #include "mainlib/Events.h"
-#include "polyfunctions/TerminalCapture.h"
+#include "optimise/polyfunctions/TerminalCapture.h"
 #include "ui/Buttons.h"
 #include "ui/ContourList.h"
 

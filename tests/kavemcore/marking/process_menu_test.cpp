@@ -9,7 +9,7 @@
 #include "PrintCapture.h"
 #include "TempFolder.h"
 #include "appraise/AppraiseTestSupport.h"
-#include "polyfunctions/TerminalCapture.h"
+#include "optimise/polyfunctions/TerminalCapture.h"
 #include "Marking/FullOptimizationMethod.h"
 #include "Marking/InclusionTools.h"
 #include "Marking/MethodFiles.h"

@@ -3,7 +3,7 @@
 
 #include "Marking/SetTwoDiamonds.h"
 
-#include "diamond/DiamondTestSupport.h"
+#include "Diamond/DiamondTestSupport.h"
 #include "Diamond/CuttingFigures.h"
 #include "Diamond/GradeClass.h"
 #include "Marking/FullOptimizationMethod.h"

@@ -4,7 +4,7 @@
 
 #include "FigurePanelsSupport.h"
 #include "TempFolder.h"
-#include "polyfunctions/TerminalCapture.h"
+#include "optimise/polyfunctions/TerminalCapture.h"
 
 #include "Marking/FullOptimizationMethod.h"
 #include "Marking/MarkingOutPanel.h"

@@ -5,7 +5,7 @@
 
 #include "Marking/TwoDiamondsWorkbench.h"
 
-#include "diamond/DiamondTestSupport.h"
+#include "Diamond/DiamondTestSupport.h"
 #include "Diamond/CuttingFigures.h"
 #include "Geometry/ParameterBlocks.h"
 #include "Geometry/numeric/RandomDraws.h"

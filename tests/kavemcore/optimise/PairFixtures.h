@@ -3,7 +3,7 @@
 // (and height) is parameter 7 and that answers its two rings and symmetry
 // order 8, an appraiser of price-per-carat bands, and a box rough.
 
-#include "../diamond/DiamondTestSupport.h"
+#include "../Diamond/DiamondTestSupport.h"
 #include "optimise/pair/PairSearches.h"
 
 #include <cmath>

@@ -4,7 +4,7 @@
 // the given diamond in a sphere, and one appraiser that serves as the
 // parameter and the interval appraiser over one bounds table.
 
-#include "../diamond/DiamondTestSupport.h"
+#include "../Diamond/DiamondTestSupport.h"
 #include "../../common/GradingStub.h"
 #include "appraise/CuttingPresets.h"
 #include "appraise/QualityBoundsTable.h"

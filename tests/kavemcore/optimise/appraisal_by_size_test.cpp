@@ -3,7 +3,7 @@
 #include "optimise/AppraisalBySize.h"
 #include "scan/OffsetModels.h"
 
-#include "../diamond/DiamondTestSupport.h"
+#include "../Diamond/DiamondTestSupport.h"
 #include "Geometry/polyhedron/Polyhedron.h"
 
 #include <gtest/gtest.h>

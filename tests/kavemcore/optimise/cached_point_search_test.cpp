@@ -42,14 +42,14 @@ TEST(CachedAxisTurn, SecondCallContinuesFromTheKeptCells)
     int deleted = 0;
     SCAN_CONTEXT context;
     context.kind = QUICK_CACHE_PROFILE;
-    context.state = new CountedState(deleted);
+    context.state.reset(new CountedState(deleted));
     PLACEMENT first;
     first.t = 0.5;
     ASSERT_TRUE(placeAxisTurnCached(problem.solver, context, first));
     EXPECT_EQ(deleted, 1);
     EXPECT_EQ(context.kind, QUICK_CACHE_AXIS_TURN);
     EXPECT_EQ(first.t, 0.5);
-    auto* cache = dynamic_cast<QuickSearchCache<5>*>(context.state);
+    auto* cache = dynamic_cast<QuickSearchCache<5>*>(context.state.get());
     ASSERT_NE(cache, nullptr);
     EXPECT_TRUE(PendingEmpty(cache->search));
     EXPECT_EQ(cache->search.capacity, 100);
@@ -64,7 +64,7 @@ TEST(CachedAxisTurn, SecondCallContinuesFromTheKeptCells)
     EXPECT_EQ(copy->kind, QUICK_CACHE_AXIS_TURN);
     PLACEMENT again, cloned;
     ASSERT_TRUE(placeAxisTurnCached(problem.solver, context, again));
-    EXPECT_EQ(context.state, cache);
+    EXPECT_EQ(context.state.get(), cache);
     ASSERT_TRUE(placeAxisTurnCached(problem.solver, *copy, cloned));
     for (const PLACEMENT* p : {&again, &cloned}) {
         EXPECT_NEAR(p->a, first.a, 1e-12);
@@ -73,7 +73,7 @@ TEST(CachedAxisTurn, SecondCallContinuesFromTheKeptCells)
     }
     EXPECT_TRUE(PendingEmpty(cache->search));
     FreeScanContext(copy);
-    delete context.state;
+    context.state.reset();
 }
 
 TEST(CachedAxisTurn, ThousandStepsWithoutAnAnswerFail)
@@ -85,8 +85,8 @@ TEST(CachedAxisTurn, ThousandStepsWithoutAnAnswerFail)
     out.a = 9;
     EXPECT_FALSE(placeAxisTurnCached(problem.solver, context, out));
     EXPECT_EQ(out.a, 9);
-    EXPECT_TRUE(PendingEmpty(static_cast<QuickSearchCache<5>*>(context.state)->search));
-    delete context.state;
+    EXPECT_TRUE(PendingEmpty(static_cast<QuickSearchCache<5>*>(context.state.get())->search));
+    context.state.reset();
 }
 
 // The cube [-1, 1]^3 as a cut that answers no query: its vertex sections

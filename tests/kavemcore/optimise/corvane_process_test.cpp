@@ -781,12 +781,12 @@ TEST(CorvaneScan, ContextsCopyTheirState)
     ASSERT_NE(base, nullptr);
     EXPECT_EQ(base->kind, 0);
     base->kind = 3;
-    base->state = new Marked(5);
+    base->state.reset(new Marked(5));
     SCAN_CONTEXT* copy = MakeScanContext(base);
     ASSERT_NE(copy, nullptr);
     EXPECT_EQ(copy->kind, 3);
-    ASSERT_NE(copy->state, base->state);
-    EXPECT_EQ(static_cast<Marked*>(copy->state)->value, 5);
+    ASSERT_NE(copy->state.get(), base->state.get());
+    EXPECT_EQ(static_cast<Marked*>(copy->state.get())->value, 5);
     FreeScanContext(copy);
     FreeScanContext(base);
     FreeScanContext(nullptr);

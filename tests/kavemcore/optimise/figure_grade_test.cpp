@@ -2,7 +2,7 @@
 
 #include "scan/FigureGrade.h"
 
-#include "../diamond/DiamondTestSupport.h"
+#include "../Diamond/DiamondTestSupport.h"
 #include "Geometry/QualityCodes.h"
 #include "appraise/GradeRecords.h"
 #include "document/Bag.h"

@@ -1,7 +1,7 @@
 #include "appraise/GradeClassFitting.h"
 #include "scan/PlacementContext.h"
 
-#include "../diamond/DiamondTestSupport.h"
+#include "../Diamond/DiamondTestSupport.h"
 #include "appraise/QualityBoundsTable.h"
 #include "../../common/GradingStub.h"
 #include "appraise/VariantSources.h"

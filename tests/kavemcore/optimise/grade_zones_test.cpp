@@ -2,7 +2,7 @@
 // zone first, strict box tests, and zones made from a set's descriptions.
 
 #include "../LoopTestSupport.h"
-#include "../diamond/DiamondTestSupport.h"
+#include "../Diamond/DiamondTestSupport.h"
 #include "RestrictionFixtures.h"
 #include "appraise/GradeRecords.h"
 #include "document/GroupDefect.h"

@@ -5,7 +5,7 @@
 #include "Marking/OptimiserConversion.h"
 
 #include "../../common/GradingStub.h"
-#include "../diamond/DiamondTestSupport.h"
+#include "../Diamond/DiamondTestSupport.h"
 #include "Marking/Marking.h"
 #include "document/DiamondAppraiser.h"
 #include "document/DiamondStorage.h"

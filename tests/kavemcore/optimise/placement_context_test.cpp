@@ -6,7 +6,7 @@
 
 #include "../Geometry/PolyhedronTestSupport.h"
 #include "../LoopTestSupport.h"
-#include "../diamond/DiamondTestSupport.h"
+#include "../Diamond/DiamondTestSupport.h"
 #include "../../common/InclusionLeaves.h"
 #include "Diamond/UserDiamond/UserDiamond.h"
 #include "Geometry/polyhedron/Polyhedron.h"

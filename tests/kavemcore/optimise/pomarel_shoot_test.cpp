@@ -478,10 +478,10 @@ TEST_F(PomarelShoot, TheObstaclePassCoversEveryObstacleBody)
     makeCubes();
     context.setModel(pomarel_shoot_test::Reversed(*Cube(3, 4)));
     // A further body, as the context makes past the 16-bit counts.
-    context.moreObstacles.push_back(pomarel_shoot_test::Reversed(*pomarel_shoot_test::Box({-3, -3, -3}, {-1.5, -1.2, -1.2})));
+    context.moreObstacles.emplace_back(pomarel_shoot_test::Reversed(*pomarel_shoot_test::Box({-3, -3, -3}, {-1.5, -1.2, -1.2})));
     context.moreObstaclePolygons.push_back(std::make_unique<SidePolygonSet>());
-    PolyhedronSidePolygons(context.moreObstacles.back());
-    context.moreObstaclePolygons.back()->attach(context.moreObstacles.back());
+    PolyhedronSidePolygons(context.moreObstacles.back().get());
+    context.moreObstaclePolygons.back()->attach(context.moreObstacles.back().get());
     ASSERT_EQ(context.obstacleCount(), 2);
     // From (0, 3, 0) every vertex ray misses both bodies, so the candidate
     // lists hold model sides only; at the origin vertex (-1, -1, -1)

@@ -2,7 +2,7 @@
 
 #include "optimise/PriceStep.h"
 
-#include "../diamond/DiamondTestSupport.h"
+#include "../Diamond/DiamondTestSupport.h"
 
 #include <gtest/gtest.h>
 

@@ -190,13 +190,13 @@ TEST(PlaceProfileCached, CallsContinueTheListsAndOtherKindsRestart)
     PLACEMENT first, second;
     ASSERT_TRUE(placeProfileCached(problem.solver, context, first));
     EXPECT_EQ(context.kind, PROFILE_CACHE_KIND);
-    auto* cache = dynamic_cast<ProfileSearchCache*>(context.state);
+    auto* cache = dynamic_cast<ProfileSearchCache*>(context.state.get());
     ASSERT_NE(cache, nullptr);
     const uint32_t vertices = cache->vertices.listSize;
     SCAN_CONTEXT* copy = CloneScanContext(&context);
     ASSERT_NE(copy, nullptr);
     ASSERT_TRUE(placeProfileCached(problem.solver, context, second));
-    EXPECT_EQ(context.state, cache);
+    EXPECT_EQ(context.state.get(), cache);
     EXPECT_EQ(cache->vertices.listSize, vertices);
     EXPECT_EQ(second.a, first.a);
     PLACEMENT cloned;
@@ -204,7 +204,7 @@ TEST(PlaceProfileCached, CallsContinueTheListsAndOtherKindsRestart)
     EXPECT_EQ(cloned.a, first.a);
     EXPECT_NEAR(first.a, 2, 1e-5);
     FreeScanContext(copy);
-    delete context.state;
+    context.state.reset();
 }
 
 }  // namespace profile_search_test

@@ -107,23 +107,23 @@ TEST(QuickRevolution, CachedReplacesOtherKindsAndContinuesItsCells)
     c.addDefects(1, 0.1, 3);
     SCAN_CONTEXT context;  // a point-model context first: replaced
     context.kind = QUICK_CACHE_AXIS_TURN;
-    context.state = new QuickSearchCache<5>(1e-7, 100);
+    context.state.reset(new QuickSearchCache<5>(1e-7, 100));
     PLACEMENT first, second;
     ASSERT_TRUE(placeRevolutionQuickCached(c.solver, context, first));
     EXPECT_EQ(context.kind, QUICK_CACHE_REVOLUTION);
-    auto* cache = dynamic_cast<QuickSearchCache<4>*>(context.state);
+    auto* cache = dynamic_cast<QuickSearchCache<4>*>(context.state.get());
     ASSERT_NE(cache, nullptr);
     c.solver.tolerance = 2e-7;
     ASSERT_TRUE(placeRevolutionQuickCached(c.solver, context, second));
     EXPECT_EQ(cache->search.regionTolerance, 2e-7);
-    EXPECT_EQ(context.state, cache);
+    EXPECT_EQ(context.state.get(), cache);
     EXPECT_NEAR(second.a, first.a, 1e-9);
     EXPECT_GT(first.a, 1);
     EXPECT_LT(first.a, 2 - 1e-3);
     for (const LIST* list : {&cache->search.active, &cache->search.reserve})
         for (const LIST_ITEM* q = list->fPtr; q; q = q->nextPtr)
             EXPECT_EQ(static_cast<const SEARCH_CELL<4>*>(q)->pending.fPtr, nullptr);
-    delete context.state;
+    context.state.reset();
 }
 
 TEST(QuickProfile, BestValueAtTheFirstShapePlacesIt)
@@ -136,13 +136,13 @@ TEST(QuickProfile, BestValueAtTheFirstShapePlacesIt)
     EXPECT_NEAR(out.a, 2, 1e-6);
     SCAN_CONTEXT context;
     context.kind = QUICK_CACHE_AXIS_TURN;
-    context.state = new QuickSearchCache<5>(1e-7, 100);
+    context.state.reset(new QuickSearchCache<5>(1e-7, 100));
     PLACEMENT cached;
     ASSERT_TRUE(placeProfileQuickCached(c.solver, context, cached));
     EXPECT_EQ(context.kind, QUICK_CACHE_PROFILE);
     EXPECT_NEAR(cached.t, 0, 1e-9);
     EXPECT_NEAR(cached.a, 2, 1e-6);
-    delete context.state;
+    context.state.reset();
 }
 
 // Small boxes of excluded regions spread through the ball: the quick
@@ -191,8 +191,8 @@ TEST(QuickRoundDrivers, NoneSucceedsOnAProblemThatNeedsMoreThanAThousandSteps)
     // The kept cells finish the search on the next call.
     ASSERT_TRUE(placeRevolutionQuickCached(one.solver, revolution, out));
     EXPECT_GT(out.a, 0.1);
-    delete revolution.state;
-    delete profile.state;
+    revolution.state.reset();
+    profile.state.reset();
     one.solver.excluded = pair.solver.excluded = nullptr;
 }
 
@@ -225,7 +225,7 @@ TEST(QuickRoundDrivers, ProfilePairKeepsClearOfPocketsInsideTheModel)
         EXPECT_EQ(n, 1);
         EXPECT_EQ(inside, 0);
         EXPECT_GT(out.a, 0.1);
-        delete context.state;
+        context.state.reset();
         pair.solver.excluded = nullptr;
     }
 }

@@ -249,11 +249,11 @@ TEST(PlaceRevolutionCached, CallsContinueOneVertexListAndOtherKindsRestart)
     RoundProblem problem({{1, -0.5}, {1, 0.5}}, Box(2, 2, 1));
     SCAN_CONTEXT context;
     context.kind = 3;
-    context.state = new RevolutionSearchCache(1);  // of the wrong kind's slot: replaced
+    context.state.reset(new RevolutionSearchCache(1));  // of the wrong kind's slot: replaced
     PLACEMENT first, second;
     ASSERT_TRUE(placeRevolutionCached(problem.solver, context, first));
     EXPECT_EQ(context.kind, REVOLUTION_CACHE_KIND);
-    auto* cache = dynamic_cast<RevolutionSearchCache*>(context.state);
+    auto* cache = dynamic_cast<RevolutionSearchCache*>(context.state.get());
     ASSERT_NE(cache, nullptr);
     const uint32_t kept = cache->vertices.listSize;
     EXPECT_GT(kept, 0u);
@@ -261,14 +261,14 @@ TEST(PlaceRevolutionCached, CallsContinueOneVertexListAndOtherKindsRestart)
     SCAN_CONTEXT* copy = CloneScanContext(&context);
     ASSERT_NE(copy, nullptr);
     ASSERT_TRUE(placeRevolutionCached(problem.solver, context, second));
-    EXPECT_EQ(context.state, cache);
+    EXPECT_EQ(context.state.get(), cache);
     EXPECT_EQ(cache->vertices.listSize, kept);  // the answer was first already
     EXPECT_EQ(second.a, first.a);
     PLACEMENT cloned;
     ASSERT_TRUE(placeRevolutionCached(problem.solver, *copy, cloned));
     EXPECT_EQ(cloned.a, first.a);
     FreeScanContext(copy);
-    delete context.state;
+    context.state.reset();
 }
 
 TEST(ExtraSideCheck, ReportsTheWorstExtraSideAtTheTolerance)

@@ -144,15 +144,6 @@ protected:
                 browser = b;
         return browser;
     }
-    static std::vector<std::string> Messages()
-    {
-        std::vector<std::string> out;
-        for (OBJECT* p : panels())
-            if (auto* box = dynamic_cast<MESSAGE_BOX*>(p))
-                for (int i = 0; i < box->getLineCount(); ++i)
-                    out.emplace_back(box->getLine(i)->getText() ? box->getLine(i)->getText() : "");
-        return out;
-    }
     static void Click(FILE_BROWSER* b, const char* name)
     {
         for (int i = 0; i < b->fileList->itemCount(); ++i)
@@ -445,7 +436,7 @@ TEST_F(CuttingSamplesTest, TheStationItemOpensTheImportForTheFigure)
     b->okButton->click();
     EXPECT_TRUE(IsOpen(b));
     EXPECT_EQ(target->model, first);
-    EXPECT_EQ(Messages(), std::vector<std::string>{"Cutting could not be load from file."});
+    EXPECT_EQ(MessageLines(), std::vector<std::string>{"Cutting could not be load from file."});
     // Nor does a file of another kind.
     Click(b, "b.tsm");
     b->choose("x.txt");
@@ -641,7 +632,7 @@ TEST_F(CuttingSamplesTest, AdministrativeCommandsCopyLoadAndRemove)
     for (int i = 0; i < panel->groupList->rowCount(); ++i)
         panel->groupList->clickRow(i, i ? COLUMN_LIST_TOGGLE : COLUMN_LIST_SELECT);
     panel->confirmRemoveGroups();
-    EXPECT_EQ(Messages(), std::vector<std::string>{"Do you really want to remove 4 groups ?"});
+    EXPECT_EQ(MessageLines(), std::vector<std::string>{"Do you really want to remove 4 groups ?"});
     MESSAGE_BOX* box = nullptr;
     for (OBJECT* p : panels())
         if (auto* m = dynamic_cast<MESSAGE_BOX*>(p))

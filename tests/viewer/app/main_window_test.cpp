@@ -293,7 +293,24 @@ TEST(LayoutSaveName, AppendsTheExtensionOnlyWhenThereIsNone)
     EXPECT_EQ(LayoutSaveName("/tmp/work.d/mine"), "/tmp/work.d/mine.vtw");
 }
 
-class LayoutFileTest : public PanelBarTest {};
+// Saving a layout points the frame's layout file into the test's folder,
+// which goes at the end: the frame's file is put back as it was.
+class LayoutFileTest : public PanelBarTest {
+protected:
+    void SetUp() override
+    {
+        PanelBarTest::SetUp();
+        if (frame_)
+            layoutPath_ = frame_->GetLayoutPath();
+    }
+    void TearDown() override
+    {
+        if (frame_)
+            frame_->SetLayoutPath(layoutPath_);
+        PanelBarTest::TearDown();
+    }
+    std::string layoutPath_;
+};
 
 TEST_F(LayoutFileTest, SaveAndLoadRestoreBarsAndTheMovementPanel)
 {

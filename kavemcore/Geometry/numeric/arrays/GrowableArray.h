@@ -17,6 +17,7 @@
 #include <cstdint>
 #include <cstring>
 #include <functional>
+#include <memory>
 #include <new>
 #include <type_traits>
 
@@ -98,14 +99,9 @@ GROWABLE_ARRAY<T>::GROWABLE_ARRAY(const GROWABLE_ARRAY& other)
 {
     if (!other.count)
         return;
-    T* block = new T[other.count];
-    try {
-        copyElements(block, other.data, other.count);
-    } catch (...) {
-        delete[] block;
-        throw;
-    }
-    data = block;
+    std::unique_ptr<T[]> block(new T[other.count]);
+    copyElements(block.get(), other.data, other.count);
+    data = block.release();
     count = capacity = other.count;
 }
 
@@ -137,15 +133,10 @@ void GROWABLE_ARRAY<T>::reallocate(uint32_t n)
         n = 8;
     // Never asked for fewer than count; keep what fits if it is.
     const uint32_t kept = count < n ? count : n;
-    T* block = new T[n];
-    try {
-        copyElements(block, data, kept);
-    } catch (...) {
-        delete[] block;
-        throw;
-    }
+    std::unique_ptr<T[]> block(new T[n]);
+    copyElements(block.get(), data, kept);
     delete[] data;
-    data = block;
+    data = block.release();
     capacity = n;
     count = kept;
 }
@@ -248,16 +239,11 @@ void INLINE_GROWABLE_ARRAY<T, N>::reallocate(uint32_t n)
         return;
     }
     const uint32_t kept = count < n ? count : n;
-    T* block = new T[n];
-    try {
-        GROWABLE_ARRAY<T>::copyElements(block, data, kept);
-    } catch (...) {
-        delete[] block;
-        throw;
-    }
+    std::unique_ptr<T[]> block(new T[n]);
+    GROWABLE_ARRAY<T>::copyElements(block.get(), data, kept);
     if (data != inlineBlock_)
         delete[] data;
-    data = block;
+    data = block.release();
     capacity = n;
     count = kept;
 }
@@ -349,14 +335,9 @@ void BOUNDED_ARRAY<T>::reallocate(uint32_t n)
     if (n == 0)
         n = 8;
     const uint32_t kept = count < n ? count : n;
-    T* block = new T[n];
-    try {
-        GROWABLE_ARRAY<T>::copyElements(block, data, kept);
-    } catch (...) {
-        delete[] block;
-        throw;
-    }
-    data = block;
+    std::unique_ptr<T[]> block(new T[n]);
+    GROWABLE_ARRAY<T>::copyElements(block.get(), data, kept);
+    data = block.release();
     capacity = n;
     count = kept;
     ownsBlock_ = true;

@@ -13,7 +13,7 @@
 #include "SimStationFixture.h"
 #include "ScopedProgramDir.h"
 #include "../TempFile.h"
-#include "../../polyfunctions/TerminalCapture.h"
+#include "../../optimise/polyfunctions/TerminalCapture.h"
 
 #include <gtest/gtest.h>
 

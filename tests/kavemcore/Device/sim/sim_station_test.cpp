@@ -14,7 +14,7 @@
 #include "mainlib/SystemServices.h"
 #include "sysdeck/Sync.h"
 
-#include "../../polyfunctions/TerminalCapture.h"
+#include "../../optimise/polyfunctions/TerminalCapture.h"
 
 #include <algorithm>
 #include <atomic>

@@ -1,0 +1,225 @@
+// The main menu's Inner entries whose panels are built, as start-up enters
+// them: each is enabled with a tip, and choosing it opens its panel or
+// says why it cannot.
+
+#include "FigurePanelsSupport.h"
+
+#include "../../../common/PrintCapture.h"
+
+#include "Diamond/CuttingRegistry.h"
+#include "document/Figures.h"
+#include "glue_vc/Print.h"
+#include "ui/FileBrowser.h"
+#include "ui/Widgets.h"
+#include "mainlib/Desktop.h"
+#include "ui/MessageBox.h"
+#include "ui/Menu.h"
+#include "ui/MenuActions.h"
+#include "ui/Panel.h"
+#include "ui/WorkspaceBar.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+
+namespace main_menu_actions_test {
+
+class MainMenuActions : public figure_panels::PanelTest {
+protected:
+    void SetUp() override
+    {
+        PanelTest::SetUp();
+        InstallMenuActions();
+        saved_ = GetErrorPrintFunction();
+        SetErrorPrintFunction(&vt_test::CapturePrint);
+        vt_test::CapturedPrint().clear();
+    }
+    void TearDown() override
+    {
+        SetErrorPrintFunction(saved_);
+        CloseAllPopupMenus();
+        PanelTest::TearDown();
+    }
+    static MENU_ITEM* itemOf(const char* submenu, const char* caption)
+    {
+        CloseAllPopupMenus();
+        MENU* menu = ShowPopupMenu(&FillMainMenu, nullptr, 400, 300);
+        auto* inner = menu ? static_cast<SUBMENU_ITEM*>(menu->findItem(submenu)) : nullptr;
+        MENU* sub = inner ? inner->openSubmenu() : nullptr;
+        return sub ? sub->findItem(caption) : nullptr;
+    }
+    static MENU_ITEM* innerItem(const char* caption) { return itemOf("Inner", caption); }
+    template <class T>
+    static T* newest()
+    {
+        T* found = nullptr;
+        for (OBJECT* p : panels())
+            if (auto* t = dynamic_cast<T*>(p))
+                found = t;
+        return found;
+    }
+    static long opened(const std::string& title)
+    {
+        const auto list = panels();
+        return std::count_if(list.begin(), list.end(), [&title](OBJECT* p) {
+            const char* t = static_cast<PANEL*>(p)->getTitle();
+            return t && title == t;
+        });
+    }
+    PRINT_FUNCTION saved_ = nullptr;
+};
+
+TEST_F(MainMenuActions, EachInnerEntryOfABuiltPanelOpensIt)
+{
+    const struct {
+        const char* caption;
+        const char* title;
+    } entries[] = {
+        {"Contour...", "CONTOUR CONTROL"},
+        // The obsolete panel points to the rough classification instead.
+        {"Cutting information (obsolette)...", "Rough Classification"},
+        {"Timer...", "Timer"},
+        {"Terminal...", "DISPLAY"},
+        {"Diamond simple models...", "Modeler"},
+        {"Emmersion...", "Emulsion"},
+        {"Crystal price...", "PRICE LIST"},
+        {"2-dim axis...", "Axis"},
+    };
+    for (const auto& e : entries) {
+        MENU_ITEM* item = innerItem(e.caption);
+        ASSERT_NE(item, nullptr) << e.caption;
+        EXPECT_FALSE(item->itemFlags & MENU_ITEM_DISABLED) << e.caption;
+        EXPECT_NE(item->tipText, nullptr) << e.caption;
+        const long before = opened(e.title);
+        item->click();
+        EXPECT_EQ(opened(e.title), before + 1) << e.caption;
+    }
+    EXPECT_EQ(vt_test::CapturedPrint(), "");
+}
+
+// Without a parameter appraiser the entry says so and opens nothing.
+TEST_F(MainMenuActions, TheParameterAppraiserEntrySaysWhyWithoutAnAppraiser)
+{
+    MENU_ITEM* item = innerItem("Parameter appraiser...");
+    ASSERT_NE(item, nullptr);
+    EXPECT_FALSE(item->itemFlags & MENU_ITEM_DISABLED);
+    const size_t before = panels().size();
+    item->click();
+    EXPECT_EQ(panels().size(), before);
+    EXPECT_EQ(vt_test::CapturedPrint(), "System could not find parameter appraiser\n");
+}
+
+// The button of the palette whose face is text.
+BITMAP_CONTROL* PaletteButton(EDIT_PANEL* palette, const char* text)
+{
+    DesktopWindow* w = palette->getWindow();
+    for (Control* c = w->getFirstControl(); c;) {
+        auto* b = dynamic_cast<BITMAP_CONTROL*>(c);
+        if (b && b->getText() && std::string(b->getText()) == text)
+            return b;
+        c = c->next;
+        if (c == w->getFirstControl())
+            break;
+    }
+    return nullptr;
+}
+
+// "Main"'s "Inner..." opens the palette once; its buttons of built tools
+// open them, the others are disabled; the price button's menu offers the
+// price lists.
+TEST_F(MainMenuActions, TheInnerPaletteOpensOnceAndItsButtonsOpenTheirTools)
+{
+    MENU_ITEM* item = itemOf("Main", "Inner...");
+    ASSERT_NE(item, nullptr);
+    EXPECT_FALSE(item->itemFlags & MENU_ITEM_DISABLED);
+    item->click();
+    ASSERT_EQ(opened("INNER OBJECTS"), 1);
+    auto* palette = static_cast<EDIT_PANEL*>(panels().front());
+    for (OBJECT* p : panels())
+        if (const char* t = static_cast<PANEL*>(p)->getTitle(); t && std::string(t) == "INNER OBJECTS")
+            palette = static_cast<EDIT_PANEL*>(p);
+    const Gr_box b = palette->getWindow()->bounds();
+    EXPECT_EQ(b.right - b.left + 1, 272);
+    EXPECT_EQ(b.bottom - b.top + 1, 136);
+    itemOf("Main", "Inner...")->click();
+    EXPECT_EQ(opened("INNER OBJECTS"), 1) << "the open palette comes to the front";
+
+    const struct {
+        const char* face;
+        const char* title;  // null: disabled
+    } buttons[] = {{"Disp", "DISPLAY"}, {"Cn", "CONTOUR CONTROL"}, {"Mod", "Modeler"}, {"Timer", "Timer"},
+                   {"Em", "Emulsion"},  {"Dia", nullptr},          {"Oval", nullptr},  {"Clean", nullptr}};
+    for (const auto& c : buttons) {
+        BITMAP_CONTROL* button = PaletteButton(palette, c.face);
+        ASSERT_NE(button, nullptr) << c.face;
+        EXPECT_NE(button->tipText, nullptr) << c.face;
+        EXPECT_EQ(button->isEnabled(), c.title != nullptr) << c.face;
+        if (!c.title)
+            continue;
+        const long before = opened(c.title);
+        button->click();
+        EXPECT_EQ(opened(c.title), before + 1) << c.face;
+    }
+    BITMAP_CONTROL* price = PaletteButton(palette, "$");
+    ASSERT_NE(price, nullptr);
+    ASSERT_NE(price->contextMenuFill, nullptr);
+    CloseAllPopupMenus();
+    MENU* menu = ShowPopupMenu(price->contextMenuFill, nullptr, 100, 100);
+    ASSERT_NE(menu, nullptr);
+    MENU_ITEM* crystal = menu->findItem("Crystal class v1.0");
+    ASSERT_NE(crystal, nullptr);
+    ASSERT_NE(menu->findItem("Create 2-dim diamond"), nullptr);
+    EXPECT_FALSE(menu->findItem("Create 2-dim diamond")->itemFlags & MENU_ITEM_DISABLED);
+    crystal->click();
+    EXPECT_EQ(opened("PRICE LIST"), 1);
+}
+
+// "Import cutting from GemCad ascii format (ASC)..." opens the file
+// browser; a design registers its cutting with a figure and the browser
+// closes, a file that is no design is said so and the browser stays open.
+TEST_F(MainMenuActions, TheGemCadImportRegistersTheChosenDesign)
+{
+    const std::string folder = screen_test::TestFile("gemcad");
+    std::filesystem::create_directories(folder);
+    std::ofstream(folder + "/my.heart.asc") << "GemCad 5.0\ng 96 0\nH heart\na 0 0.6 0 n T\n"
+                                               "a 40 0.9 0 12 24 36 48 60 72 84\n"
+                                               "a 90 1 6 18 30 42 54 66 78 90\na -42 1 0 24 48 72\n";
+    std::ofstream(folder + "/bad.asc") << "not a design";
+    std::string stored = folder;
+    std::replace(stored.begin(), stored.end(), '/', '\\');
+    const int before = CuttingRegistrySize();
+    for (const char* name : {"bad.asc", "my.heart.asc"}) {
+        MENU_ITEM* item = itemOf("Import/Export", "Import cutting from GemCad ascii format (ASC)...");
+        ASSERT_NE(item, nullptr);
+        EXPECT_FALSE(item->itemFlags & MENU_ITEM_DISABLED);
+        EXPECT_NE(item->tipText, nullptr);
+        item->click();
+        FILE_BROWSER* browser = newest<FILE_BROWSER>();
+        ASSERT_NE(browser, nullptr);
+        EXPECT_STREQ(browser->getTitle(), "Import cutting from ASCII format");
+        browser->setFolderText(stored.c_str());
+        browser->setNameText(name);
+        browser->okButton->click();
+        const bool good = std::string(name) == "my.heart.asc";
+        EXPECT_EQ(CuttingRegistrySize(), before + (good ? 1 : 0)) << name;
+        EXPECT_EQ(newest<FILE_BROWSER>() == browser, !good) << name << ": the browser stays open on a bad file";
+        if (!good) {
+            MESSAGE_BOX* box = newest<MESSAGE_BOX>();
+            ASSERT_NE(box, nullptr);
+            EXPECT_STREQ(box->getTitle(), "Warning !");
+            PANEL::destroy(browser);
+        }
+    }
+    // The registry answers a copy of its model, the caller's.
+    std::unique_ptr<DIAMOND_PRICE> registered(FindCuttingByName("my.heart"));
+    EXPECT_NE(registered, nullptr);
+    while (OBJECT_LINK* figure = FiguresRoot.findLinkOfType(DIAMOND_ENTRY_TYPE))
+        delete figure->target();
+    EXPECT_EQ(vt_test::CapturedPrint(), "") << "the bad file is told in the box";
+}
+
+}  // namespace main_menu_actions_test
