@@ -113,26 +113,36 @@ const FORM_LAYOUT kLayout[] = {
 };
 static_assert(sizeof(kLayout) / sizeof(kLayout[0]) == sizeof(kForms) / sizeof(kForms[0]));
 
+PRICE_TABLE_NODE* NewColourNode(PRICE_TABLE_NODE* parent)
+{
+    return new PRICE_GROUP_NODE(parent, PRICE_NAME_LIST{}, 0);
+}
+
+PRICE_TABLE_NODE* NewSizeLeaf(PRICE_TABLE_NODE* parent)
+{
+    return new PRICE_ENTRY(parent);
+}
+
 PRICE_TABLE_NODE* BuildLayout()
 {
-    auto* root = new PRICE_TABLE_NODE(nullptr, kFormList);
+    auto* root = new PRICE_TABLE_NODE(nullptr, PRICE_NAME_LIST{});
+    root->setLabels(kFormList);
     for (int f = 0; f < kFormList.count; ++f) {
         const FORM_LAYOUT& layout = kLayout[f];
-        auto form = std::make_unique<PRICE_TABLE_NODE>(root, layout.level2);
+        PRICE_TABLE_NODE* form = root->child(f);
+        form->setLabels(layout.level2);
         for (int g = 0; g < layout.level2.count; ++g) {
             const PRICE_NAME_LIST colours = layout.level3(g);
-            auto group = std::make_unique<PRICE_TABLE_NODE>(form.get(), colours);
+            PRICE_TABLE_NODE* group = form->child(g);
+            group->setLabels(colours, &NewColourNode);
             for (int c = 0; c < colours.count; ++c) {
                 // The coated stones of the first four sub-groups of ST and CL.
                 const bool coated = layout.level3 == &StoneColours && g < 4 && c == 10;
-                auto colour = std::make_unique<PRICE_GROUP_NODE>(group.get(), kSizeList, coated ? 1 : layout.attribute);
-                for (int s = 0; s < kSizeList.count; ++s)
-                    colour->children.push_back(std::make_unique<PRICE_ENTRY>(colour.get()));
-                group->children.push_back(std::move(colour));
+                auto* colour = static_cast<PRICE_GROUP_NODE*>(group->child(c));
+                colour->attribute = coated ? 1 : layout.attribute;
+                colour->setLabels(kSizeList, &NewSizeLeaf);
             }
-            form->children.push_back(std::move(group));
         }
-        root->children.push_back(std::move(form));
     }
     return root;
 }
@@ -258,6 +268,35 @@ PRICE_TABLE_NODE::PRICE_TABLE_NODE(PRICE_TABLE_NODE* parentNode, PRICE_NAME_LIST
 
 PRICE_TABLE_NODE::~PRICE_TABLE_NODE() = default;
 
+void PRICE_TABLE_NODE::setLabels(LABEL_LIST list, PRICE_NODE_FACTORY factory)
+{
+    while (!children.empty())
+        children.pop_back();
+    names = list;
+    children.reserve(static_cast<size_t>(list.count > 0 ? list.count : 0));
+    for (int i = 0; i < list.count; ++i)
+        children.emplace_back(factory ? factory(this) : new PRICE_TABLE_NODE(this, PRICE_NAME_LIST{}));
+}
+
+const char* LABEL_CURSOR::label() const
+{
+    return list && index >= 0 && index < list->count ? list->names[index] : nullptr;
+}
+
+const char* LABEL_CURSOR::first()
+{
+    index = 0;
+    return label();
+}
+
+const char* LABEL_CURSOR::next()
+{
+    if (!list || index + 1 >= list->count)
+        return nullptr;
+    ++index;
+    return label();
+}
+
 PRICE_TABLE_NODE* PRICE_TABLE_NODE::child(int index) const
 {
     return index >= 0 && index < childCount() ? children[static_cast<size_t>(index)].get() : nullptr;
@@ -282,8 +321,9 @@ bool ApplyPriceLine(PRICE_TABLE_NODE* table, const char* line)
 {
     if (!table || !line)
         return false;
-    const std::string text(line, strnlen(line, kMostLineCharacters));
-    const char* at = text.c_str();
+    if (strnlen(line, kMostLineCharacters + 1) > kMostLineCharacters)
+        return false;
+    const char* at = line;
     int code = 0;
     const int codeLength = ParseInteger(&code, at);
     if (codeLength == 0)
@@ -339,6 +379,7 @@ PRICE_TABLE_NODE* ReadPriceTable(const char* path, int reset)
             error_printf("Cannot read the price file %s\n", path);
         return gTable;
     }
+    int number = 0;
     for (size_t at = 0; at < file->size();) {
         size_t end = file->find('\n', at);
         if (end == std::string::npos)
@@ -347,7 +388,11 @@ PRICE_TABLE_NODE* ReadPriceTable(const char* path, int reset)
         at = end + 1;
         while (!line.empty() && (line.back() == '\r' || line.back() == '\n'))
             line.pop_back();
-        if (!line.empty())
+        ++number;
+        if (line.size() > kMostLineCharacters)
+            error_printf("%s, line %i: longer than %i characters, skipped\n", path, number,
+                         static_cast<int>(kMostLineCharacters));
+        else if (!line.empty())
             ApplyPriceLine(gTable, line.c_str());
     }
     return gTable;
