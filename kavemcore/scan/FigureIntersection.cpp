@@ -12,7 +12,6 @@
 #include "mainlib/EngineError.h"
 #include "mainlib/Events.h"
 #include "mainlib/NumberText.h"
-#include "mainlib/TerminalOutput.h"
 #include "mainlib/Workspace.h"
 #include "scan/ContourModel.h"
 #include "scan/SurfaceGrid.h"
@@ -77,7 +76,7 @@ bool NetSize(int argc, char** argv, int i, int fallback, int* out)
     if (argc <= i || !argv[i])
         return true;
     if (ParseInteger(out, argv[i]) == 0) {
-        error_printf("testnet: '%s' is no whole number\n", argv[i]);
+        GetErrorPrintFunction()("testnet: '%s' is no whole number\n", argv[i]);
         return false;
     }
     return true;
@@ -226,7 +225,7 @@ int TestNetCommand(int argc, char** argv)
     if (!NetSize(argc, argv, 1, 20, &a) || !NetSize(argc, argv, 2, 30, &b))
         return 0;
     if (a < 0 || b < 0) {
-        error_printf("testnet: a size cannot be negative (%i x %i)\n", a, b);
+        GetErrorPrintFunction()("testnet: a size cannot be negative (%i x %i)\n", a, b);
         return 0;
     }
     const bool bowl = argc > 3 && argv[3] && argv[3][0] == '-' && argv[3][1] == 0;
@@ -234,9 +233,10 @@ int TestNetCommand(int argc, char** argv)
     if ((static_cast<long long>(a) + 1) * (static_cast<long long>(b) + 1) + 4 <= kMostNetNodes)
         net = MakeTestSurface(a, b, bowl ? &TestNetBowl : &TestNetHill);
     if (!net) {
-        error_printf("testnet: cannot build a net of %i x %i cells (at least one cell, at most 65535 vertices, "
-                     "bones and sides)\n",
-                     a, b);
+        GetErrorPrintFunction()(
+            "testnet: cannot build a net of %i x %i cells (at least one cell, at most 65535 vertices, "
+            "bones and sides)\n",
+            a, b);
         return 0;
     }
     auto* figure = new POLYHEDRON_ENTRY(net);

@@ -1,5 +1,6 @@
 #include "ui/CrystalPriceTable.h"
 
+#include "glue_vc/Print.h"
 #include "mainlib/Console.h"
 #include "mainlib/NumberText.h"
 #include "mainlib/TerminalOutput.h"
@@ -390,7 +391,7 @@ PRICE_TABLE_NODE* ReadPriceTable(const char* path, int reset)
             line.pop_back();
         ++number;
         if (line.size() > kMostLineCharacters)
-            error_printf("%s, line %i: longer than %i characters, skipped\n", path, number,
+            GetErrorPrintFunction()("%s, line %i: longer than %i characters, skipped\n", path, number,
                          static_cast<int>(kMostLineCharacters));
         else if (!line.empty())
             ApplyPriceLine(gTable, line.c_str());
