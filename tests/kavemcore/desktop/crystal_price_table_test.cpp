@@ -100,7 +100,7 @@ TEST_F(CrystalPrices, LinesSetTheLeafTheyNameAndOthersChangeNothing)
     };
     const Case cases[] = {
         {"117 250.5 ST TOP 2C 8 CT", true, {"ST", "TOP", "2C", "8 CT"}},
-        {"118 10 CLFL 1C 9 CT", true, {"CLFL", "", "1C", "9 CT"}},           // level 2 E0 left out
+        {"118 10 CLFL 1C 9 CT", true, {"CLFL", "", "1C", "9 CT"}},  // level 2 E0 left out
         {"119 11 CLFL - 2C 9 CT", true, {"CLFL", "", "2C", "9 CT"}},
         {"120 12 BLKCLIV/MB 4 CP 10 GR", true, {"BLKCLIV/MB", "4", "CP", "10 GR"}},
         {"121 13 ST - SPEC - COATED 3 CT", true, {"ST", "SPEC", "COATED", "3 CT"}},
@@ -143,8 +143,9 @@ TEST_F(CrystalPrices, LinesSetTheLeafTheyNameAndOthersChangeNothing)
 
 TEST_F(CrystalPrices, AFileReadTwiceWithResetGivesTheSameTableAndASecondWithoutResetKeepsTheRest)
 {
-    const std::string first = WriteText("first.txt", "117 250.5 ST TOP 2C 8 CT\r\n\r\n118 10 CLFL 1C 9 CT\r\n"
-                                                     "junk line\n130 5 SH DK 4C 10 CT");
+    const std::string first = WriteText("first.txt",
+                                        "117 250.5 ST TOP 2C 8 CT\r\n\r\n118 10 CLFL 1C 9 CT\r\n"
+                                        "junk line\n130 5 SH DK 4C 10 CT");
     const std::string second = WriteText("second.txt", "117 99 ST TOP 2C 8 CT\n");
     ReadPriceTable(first.c_str(), 1);
     EXPECT_EQ(118, Leaf(table_, "CLFL", "", "1C", "9 CT")->code);
@@ -198,8 +199,8 @@ TEST_F(CrystalPrices, TheTreeLoadsLabelByLabelAndRefusesOverlongLines)
     // An empty first line, an overlong line (its tail would read as a
     // line of its own), then a line that applies.
     const std::string tail = "131 77 ST TOP 2C 9 CT";
-    const std::string path = WriteText("long.txt", "\n117 5 ST TOP 2C 8 CT " + std::string(60, ' ') + tail +
-                                                       "\n118 10 CLFL 1C 9 CT\n");
+    const std::string path =
+        WriteText("long.txt", "\n117 5 ST TOP 2C 8 CT " + std::string(60, ' ') + tail + "\n118 10 CLFL 1C 9 CT\n");
     PRINT_FUNCTION saved = GetErrorPrintFunction();
     SetErrorPrintFunction(&vt_test::CapturePrint);
     vt_test::CapturedPrint().clear();
@@ -264,8 +265,9 @@ void ExpectCrystalFiles(const std::string& ini, std::vector<std::string> expecte
 
 TEST(CrystalPriceSettings, TheSettingsFileListsItsFilesWithOrWithoutCrLfElseTableTxt)
 {
-    ExpectCrystalFiles(WriteText("crlf.ini", "CrystalPriceList=a.txt\r\nDiamondPriceList=p.txt\r\n"
-                                             "crystalpricelist=b.txt\r\n"),
+    ExpectCrystalFiles(WriteText("crlf.ini",
+                                 "CrystalPriceList=a.txt\r\nDiamondPriceList=p.txt\r\n"
+                                 "crystalpricelist=b.txt\r\n"),
                        {"a.txt", "b.txt"});
     ExpectCrystalFiles(WriteText("lf.ini", "CrystalPriceList=a.txt\nCrystalPriceList=b.txt"), {"a.txt", "b.txt"});
     ExpectCrystalFiles(WriteText("none.ini", "DiamondPriceList=p.txt\n"), {"TABLE.TXT"});
@@ -287,8 +289,8 @@ TEST_F(PriceMenu, TheSharedFileReadsForItsUsersAndTheMenuSwitchesItAndTellsTheLi
     const std::string table = WriteText("TABLE.TXT", "117 250.5 ST TOP 2C 8 CT\n");
     const std::string other = WriteText("other.txt", "5 1 ST TOP 2C 8 CT\n");
     // The only test of this process that loads the settings' list.
-    LoadCrystalPriceListNames(WriteText("PRICE.INI", "CrystalPriceList=" + table + "\nCrystalPriceList=" + other +
-                                                         "\n").c_str());
+    LoadCrystalPriceListNames(
+        WriteText("PRICE.INI", "CrystalPriceList=" + table + "\nCrystalPriceList=" + other + "\n").c_str());
     SHARED_FILE& shared = SharedPriceFile();
     EXPECT_EQ(nullptr, shared.table());  // no user yet: nothing read
     int a = 0, b = 0;
