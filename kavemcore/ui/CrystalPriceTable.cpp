@@ -18,12 +18,13 @@
 
 namespace {
 
-#define PRICE_NAMES(list) PRICE_NAME_LIST{list, static_cast<int>(sizeof(list) / sizeof(list[0]))}
+#define PRICE_NAMES(list)                                                                                              \
+    PRICE_NAME_LIST { list, static_cast<int>(sizeof(list) / sizeof(list[0])) }
 
-const char* const kForms[] = {"ST",       "SH",         "CL",      "FL",      "MAC",     "MBFL",
-                              "BLKZ",     "BLKMB",      "BLKCLIV", "CLFL",    "REJ",     "BLKCLIV/MB",
-                              "DRESS",    "CUBES",      "BRT",     "DKBRNST", "DKBRNSH", "BRNREJ",
-                              "BRNMB",    "BRNCLIV",    "COATED CLIV", "COATED REJ", "COATED Z"};
+const char* const kForms[] = {"ST",    "SH",      "CL",          "FL",         "MAC",     "MBFL",
+                              "BLKZ",  "BLKMB",   "BLKCLIV",     "CLFL",       "REJ",     "BLKCLIV/MB",
+                              "DRESS", "CUBES",   "BRT",         "DKBRNST",    "DKBRNSH", "BRNREJ",
+                              "BRNMB", "BRNCLIV", "COATED CLIV", "COATED REJ", "COATED Z"};
 const char* const kSizes[] = {"10 CT", "9 CT", "8 CT", "7 CT", "6 CT", "5 CT", "4 CT", "3 CT", "10 GR", "8 GR"};
 
 const char* const kG5[] = {"TOP", "SPT", "SPEC", "DK", "BLK"};
@@ -44,19 +45,15 @@ const char* const kC56[] = {"5/6C"};
 const char* const kC5_6[] = {"5C", "6C"};
 
 // Lists that are the first names of a longer one.
-PRICE_NAME_LIST First(const PRICE_NAME_LIST& list, int count)
-{
-    return {list.names, count};
-}
+PRICE_NAME_LIST First(const PRICE_NAME_LIST& list, int count) { return {list.names, count}; }
 
-const PRICE_NAME_LIST G5 = PRICE_NAMES(kG5), G4 = First(G5, 4), N234 = PRICE_NAMES(kN234),
-                      N23 = First(N234, 2), N123 = PRICE_NAMES(kN123), N12 = First(N123, 2),
-                      N12345 = PRICE_NAMES(kN12345), N4 = PRICE_NAMES(kN4), NF = PRICE_NAMES(kNF),
-                      Q134 = PRICE_NAMES(kQ134), Q123 = PRICE_NAMES(kQ123), Q12 = First(Q123, 2),
-                      E0 = PRICE_NAMES(kE0), E12 = PRICE_NAMES(kE12), C11 = PRICE_NAMES(kC11),
-                      C10 = First(C11, 10), C8 = First(C11, 8),
-                      CB6 = PRICE_NAMES(kCB6), CR7 = PRICE_NAMES(kCR7), CN7 = PRICE_NAMES(kCN7),
-                      C56 = PRICE_NAMES(kC56), C5_6 = PRICE_NAMES(kC5_6);
+const PRICE_NAME_LIST G5 = PRICE_NAMES(kG5), G4 = First(G5, 4), N234 = PRICE_NAMES(kN234), N23 = First(N234, 2),
+                      N123 = PRICE_NAMES(kN123), N12 = First(N123, 2), N12345 = PRICE_NAMES(kN12345),
+                      N4 = PRICE_NAMES(kN4), NF = PRICE_NAMES(kNF), Q134 = PRICE_NAMES(kQ134),
+                      Q123 = PRICE_NAMES(kQ123), Q12 = First(Q123, 2), E0 = PRICE_NAMES(kE0), E12 = PRICE_NAMES(kE12),
+                      C11 = PRICE_NAMES(kC11), C10 = First(C11, 10), C8 = First(C11, 8), CB6 = PRICE_NAMES(kCB6),
+                      CR7 = PRICE_NAMES(kCR7), CN7 = PRICE_NAMES(kCN7), C56 = PRICE_NAMES(kC56),
+                      C5_6 = PRICE_NAMES(kC5_6);
 // "1C", "2C", "3C": the first three of CB6.
 const PRICE_NAME_LIST C3_ = First(CB6, 3);
 
@@ -77,52 +74,40 @@ PRICE_NAME_LIST Same(int)
     return *list;
 }
 
-PRICE_NAME_LIST StoneColours(int group)
-{
-    return group < 4 ? C11 : C10;
-}
+PRICE_NAME_LIST StoneColours(int group) { return group < 4 ? C11 : C10; }
 
-PRICE_NAME_LIST BrownRejectColours(int group)
-{
-    return group == 0 ? C56 : CN7;
-}
+PRICE_NAME_LIST BrownRejectColours(int group) { return group == 0 ? C56 : CN7; }
 
 const FORM_LAYOUT kLayout[] = {
-    {G5, &StoneColours, 2},       // ST
-    {G5, &Same<&C10>, 2},         // SH
-    {G5, &StoneColours, 2},       // CL
-    {G4, &Same<&C8>, 2},          // FL
-    {G4, &Same<&C10>, 2},         // MAC
-    {N12, &Same<&C3_>, 3},        // MBFL
-    {N234, &Same<&CB6>, 2},       // BLKZ
-    {N23, &Same<&CB6>, 2},        // BLKMB
-    {N123, &Same<&CB6>, 2},       // BLKCLIV
-    {E0, &Same<&C3_>, 2},         // CLFL
-    {N12, &Same<&CR7>, 3},        // REJ
-    {N4, &Same<&CB6>, 2},         // BLKCLIV/MB
-    {N12345, &Same<&E0>, 4},      // DRESS
-    {E0, &Same<&E0>, 4},          // CUBES
-    {NF, &Same<&E0>, 4},          // BRT
-    {Q134, &Same<&E0>, 5},        // DKBRNST
-    {Q12, &Same<&E0>, 5},         // DKBRNSH
+    {G5, &StoneColours, 2},         // ST
+    {G5, &Same<&C10>, 2},           // SH
+    {G5, &StoneColours, 2},         // CL
+    {G4, &Same<&C8>, 2},            // FL
+    {G4, &Same<&C10>, 2},           // MAC
+    {N12, &Same<&C3_>, 3},          // MBFL
+    {N234, &Same<&CB6>, 2},         // BLKZ
+    {N23, &Same<&CB6>, 2},          // BLKMB
+    {N123, &Same<&CB6>, 2},         // BLKCLIV
+    {E0, &Same<&C3_>, 2},           // CLFL
+    {N12, &Same<&CR7>, 3},          // REJ
+    {N4, &Same<&CB6>, 2},           // BLKCLIV/MB
+    {N12345, &Same<&E0>, 4},        // DRESS
+    {E0, &Same<&E0>, 4},            // CUBES
+    {NF, &Same<&E0>, 4},            // BRT
+    {Q134, &Same<&E0>, 5},          // DKBRNST
+    {Q12, &Same<&E0>, 5},           // DKBRNSH
     {E12, &BrownRejectColours, 3},  // BRNREJ
-    {N12, &Same<&C5_6>, 3},       // BRNMB
-    {E0, &Same<&C56>, 3},         // BRNCLIV
-    {Q123, &Same<&E0>, 6},        // COATED CLIV
-    {E0, &Same<&E0>, 6},          // COATED REJ
-    {N123, &Same<&E0>, 4},        // COATED Z
+    {N12, &Same<&C5_6>, 3},         // BRNMB
+    {E0, &Same<&C56>, 3},           // BRNCLIV
+    {Q123, &Same<&E0>, 6},          // COATED CLIV
+    {E0, &Same<&E0>, 6},            // COATED REJ
+    {N123, &Same<&E0>, 4},          // COATED Z
 };
 static_assert(sizeof(kLayout) / sizeof(kLayout[0]) == sizeof(kForms) / sizeof(kForms[0]));
 
-PRICE_TABLE_NODE* NewColourNode(PRICE_TABLE_NODE* parent)
-{
-    return new PRICE_GROUP_NODE(parent, PRICE_NAME_LIST{}, 0);
-}
+PRICE_TABLE_NODE* NewColourNode(PRICE_TABLE_NODE* parent) { return new PRICE_GROUP_NODE(parent, PRICE_NAME_LIST{}, 0); }
 
-PRICE_TABLE_NODE* NewSizeLeaf(PRICE_TABLE_NODE* parent)
-{
-    return new PRICE_ENTRY(parent);
-}
+PRICE_TABLE_NODE* NewSizeLeaf(PRICE_TABLE_NODE* parent) { return new PRICE_ENTRY(parent); }
 
 PRICE_TABLE_NODE* BuildLayout()
 {
@@ -263,7 +248,7 @@ CommandBinding gCrystalPriceTableBindings("loadPriceList", &LoadPriceListCommand
 }  // namespace
 
 PRICE_TABLE_NODE::PRICE_TABLE_NODE(PRICE_TABLE_NODE* parentNode, PRICE_NAME_LIST nameList)
-    : parent(parentNode), names(nameList)
+        : parent(parentNode), names(nameList)
 {
 }
 
@@ -304,7 +289,7 @@ PRICE_TABLE_NODE* PRICE_TABLE_NODE::child(int index) const
 }
 
 PRICE_GROUP_NODE::PRICE_GROUP_NODE(PRICE_TABLE_NODE* parentNode, PRICE_NAME_LIST nameList, int groupAttribute)
-    : PRICE_TABLE_NODE(parentNode, nameList), attribute(groupAttribute)
+        : PRICE_TABLE_NODE(parentNode, nameList), attribute(groupAttribute)
 {
 }
 
@@ -392,7 +377,7 @@ PRICE_TABLE_NODE* ReadPriceTable(const char* path, int reset)
         ++number;
         if (line.size() > kMostLineCharacters)
             GetErrorPrintFunction()("%s, line %i: longer than %i characters, skipped\n", path, number,
-                         static_cast<int>(kMostLineCharacters));
+                                    static_cast<int>(kMostLineCharacters));
         else if (!line.empty())
             ApplyPriceLine(gTable, line.c_str());
     }
@@ -495,21 +480,18 @@ void FillPriceListMenu(MENU* menu)
     }
 }
 
-int LoadedPriceListCount()
-{
-    return static_cast<int>(LoadedLists().size());
-}
+int LoadedPriceListCount() { return static_cast<int>(LoadedLists().size()); }
 
 const char* LoadedPriceListName(int index)
 {
     return index >= 0 && index < LoadedPriceListCount() ? LoadedLists()[static_cast<size_t>(index)].name.c_str()
-                                                         : nullptr;
+                                                        : nullptr;
 }
 
 const char* LoadedPriceListFile(int index)
 {
     return index >= 0 && index < LoadedPriceListCount() ? LoadedLists()[static_cast<size_t>(index)].file.c_str()
-                                                         : nullptr;
+                                                        : nullptr;
 }
 
 int LoadPriceListCommand(int argc, char** argv)
