@@ -103,6 +103,7 @@ TEST_F(FigureIntersection, TestNetBuildsItsSolidsAndRefusesBadSizes)
         {{"testnet", "3", "-2"}, 0, 0, 0},
         {{"testnet", "0", "3"}, 0, 0, 0},
         {{"testnet", "300", "300"}, 0, 0, 0},  // past 65535 vertices
+        {{"testnet", "200", "200"}, 0, 0, 0},  // vertices fit, split cells' sides and bones do not
         {{"testnet", "2147483647", "1"}, 0, 0, 0},
         {{"testnet", "x"}, 0, 0, 0},
     };
