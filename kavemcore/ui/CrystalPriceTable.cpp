@@ -1,5 +1,6 @@
 #include "ui/CrystalPriceTable.h"
 
+#include "glue_vc/Print.h"
 #include "mainlib/Console.h"
 #include "mainlib/NumberText.h"
 #include "mainlib/TerminalOutput.h"
@@ -17,12 +18,13 @@
 
 namespace {
 
-#define PRICE_NAMES(list) PRICE_NAME_LIST{list, static_cast<int>(sizeof(list) / sizeof(list[0]))}
+#define PRICE_NAMES(list)                                                                                              \
+    PRICE_NAME_LIST { list, static_cast<int>(sizeof(list) / sizeof(list[0])) }
 
-const char* const kForms[] = {"ST",       "SH",         "CL",      "FL",      "MAC",     "MBFL",
-                              "BLKZ",     "BLKMB",      "BLKCLIV", "CLFL",    "REJ",     "BLKCLIV/MB",
-                              "DRESS",    "CUBES",      "BRT",     "DKBRNST", "DKBRNSH", "BRNREJ",
-                              "BRNMB",    "BRNCLIV",    "COATED CLIV", "COATED REJ", "COATED Z"};
+const char* const kForms[] = {"ST",    "SH",      "CL",          "FL",         "MAC",     "MBFL",
+                              "BLKZ",  "BLKMB",   "BLKCLIV",     "CLFL",       "REJ",     "BLKCLIV/MB",
+                              "DRESS", "CUBES",   "BRT",         "DKBRNST",    "DKBRNSH", "BRNREJ",
+                              "BRNMB", "BRNCLIV", "COATED CLIV", "COATED REJ", "COATED Z"};
 const char* const kSizes[] = {"10 CT", "9 CT", "8 CT", "7 CT", "6 CT", "5 CT", "4 CT", "3 CT", "10 GR", "8 GR"};
 
 const char* const kG5[] = {"TOP", "SPT", "SPEC", "DK", "BLK"};
@@ -43,19 +45,15 @@ const char* const kC56[] = {"5/6C"};
 const char* const kC5_6[] = {"5C", "6C"};
 
 // Lists that are the first names of a longer one.
-PRICE_NAME_LIST First(const PRICE_NAME_LIST& list, int count)
-{
-    return {list.names, count};
-}
+PRICE_NAME_LIST First(const PRICE_NAME_LIST& list, int count) { return {list.names, count}; }
 
-const PRICE_NAME_LIST G5 = PRICE_NAMES(kG5), G4 = First(G5, 4), N234 = PRICE_NAMES(kN234),
-                      N23 = First(N234, 2), N123 = PRICE_NAMES(kN123), N12 = First(N123, 2),
-                      N12345 = PRICE_NAMES(kN12345), N4 = PRICE_NAMES(kN4), NF = PRICE_NAMES(kNF),
-                      Q134 = PRICE_NAMES(kQ134), Q123 = PRICE_NAMES(kQ123), Q12 = First(Q123, 2),
-                      E0 = PRICE_NAMES(kE0), E12 = PRICE_NAMES(kE12), C11 = PRICE_NAMES(kC11),
-                      C10 = First(C11, 10), C8 = First(C11, 8),
-                      CB6 = PRICE_NAMES(kCB6), CR7 = PRICE_NAMES(kCR7), CN7 = PRICE_NAMES(kCN7),
-                      C56 = PRICE_NAMES(kC56), C5_6 = PRICE_NAMES(kC5_6);
+const PRICE_NAME_LIST G5 = PRICE_NAMES(kG5), G4 = First(G5, 4), N234 = PRICE_NAMES(kN234), N23 = First(N234, 2),
+                      N123 = PRICE_NAMES(kN123), N12 = First(N123, 2), N12345 = PRICE_NAMES(kN12345),
+                      N4 = PRICE_NAMES(kN4), NF = PRICE_NAMES(kNF), Q134 = PRICE_NAMES(kQ134),
+                      Q123 = PRICE_NAMES(kQ123), Q12 = First(Q123, 2), E0 = PRICE_NAMES(kE0), E12 = PRICE_NAMES(kE12),
+                      C11 = PRICE_NAMES(kC11), C10 = First(C11, 10), C8 = First(C11, 8), CB6 = PRICE_NAMES(kCB6),
+                      CR7 = PRICE_NAMES(kCR7), CN7 = PRICE_NAMES(kCN7), C56 = PRICE_NAMES(kC56),
+                      C5_6 = PRICE_NAMES(kC5_6);
 // "1C", "2C", "3C": the first three of CB6.
 const PRICE_NAME_LIST C3_ = First(CB6, 3);
 
@@ -76,63 +74,61 @@ PRICE_NAME_LIST Same(int)
     return *list;
 }
 
-PRICE_NAME_LIST StoneColours(int group)
-{
-    return group < 4 ? C11 : C10;
-}
+PRICE_NAME_LIST StoneColours(int group) { return group < 4 ? C11 : C10; }
 
-PRICE_NAME_LIST BrownRejectColours(int group)
-{
-    return group == 0 ? C56 : CN7;
-}
+PRICE_NAME_LIST BrownRejectColours(int group) { return group == 0 ? C56 : CN7; }
 
 const FORM_LAYOUT kLayout[] = {
-    {G5, &StoneColours, 2},       // ST
-    {G5, &Same<&C10>, 2},         // SH
-    {G5, &StoneColours, 2},       // CL
-    {G4, &Same<&C8>, 2},          // FL
-    {G4, &Same<&C10>, 2},         // MAC
-    {N12, &Same<&C3_>, 3},        // MBFL
-    {N234, &Same<&CB6>, 2},       // BLKZ
-    {N23, &Same<&CB6>, 2},        // BLKMB
-    {N123, &Same<&CB6>, 2},       // BLKCLIV
-    {E0, &Same<&C3_>, 2},         // CLFL
-    {N12, &Same<&CR7>, 3},        // REJ
-    {N4, &Same<&CB6>, 2},         // BLKCLIV/MB
-    {N12345, &Same<&E0>, 4},      // DRESS
-    {E0, &Same<&E0>, 4},          // CUBES
-    {NF, &Same<&E0>, 4},          // BRT
-    {Q134, &Same<&E0>, 5},        // DKBRNST
-    {Q12, &Same<&E0>, 5},         // DKBRNSH
+    {G5, &StoneColours, 2},         // ST
+    {G5, &Same<&C10>, 2},           // SH
+    {G5, &StoneColours, 2},         // CL
+    {G4, &Same<&C8>, 2},            // FL
+    {G4, &Same<&C10>, 2},           // MAC
+    {N12, &Same<&C3_>, 3},          // MBFL
+    {N234, &Same<&CB6>, 2},         // BLKZ
+    {N23, &Same<&CB6>, 2},          // BLKMB
+    {N123, &Same<&CB6>, 2},         // BLKCLIV
+    {E0, &Same<&C3_>, 2},           // CLFL
+    {N12, &Same<&CR7>, 3},          // REJ
+    {N4, &Same<&CB6>, 2},           // BLKCLIV/MB
+    {N12345, &Same<&E0>, 4},        // DRESS
+    {E0, &Same<&E0>, 4},            // CUBES
+    {NF, &Same<&E0>, 4},            // BRT
+    {Q134, &Same<&E0>, 5},          // DKBRNST
+    {Q12, &Same<&E0>, 5},           // DKBRNSH
     {E12, &BrownRejectColours, 3},  // BRNREJ
-    {N12, &Same<&C5_6>, 3},       // BRNMB
-    {E0, &Same<&C56>, 3},         // BRNCLIV
-    {Q123, &Same<&E0>, 6},        // COATED CLIV
-    {E0, &Same<&E0>, 6},          // COATED REJ
-    {N123, &Same<&E0>, 4},        // COATED Z
+    {N12, &Same<&C5_6>, 3},         // BRNMB
+    {E0, &Same<&C56>, 3},           // BRNCLIV
+    {Q123, &Same<&E0>, 6},          // COATED CLIV
+    {E0, &Same<&E0>, 6},            // COATED REJ
+    {N123, &Same<&E0>, 4},          // COATED Z
 };
 static_assert(sizeof(kLayout) / sizeof(kLayout[0]) == sizeof(kForms) / sizeof(kForms[0]));
 
+PRICE_TABLE_NODE* NewColourNode(PRICE_TABLE_NODE* parent) { return new PRICE_GROUP_NODE(parent, PRICE_NAME_LIST{}, 0); }
+
+PRICE_TABLE_NODE* NewSizeLeaf(PRICE_TABLE_NODE* parent) { return new PRICE_ENTRY(parent); }
+
 PRICE_TABLE_NODE* BuildLayout()
 {
-    auto* root = new PRICE_TABLE_NODE(nullptr, kFormList);
+    auto* root = new PRICE_TABLE_NODE(nullptr, PRICE_NAME_LIST{});
+    root->setLabels(kFormList);
     for (int f = 0; f < kFormList.count; ++f) {
         const FORM_LAYOUT& layout = kLayout[f];
-        auto form = std::make_unique<PRICE_TABLE_NODE>(root, layout.level2);
+        PRICE_TABLE_NODE* form = root->child(f);
+        form->setLabels(layout.level2);
         for (int g = 0; g < layout.level2.count; ++g) {
             const PRICE_NAME_LIST colours = layout.level3(g);
-            auto group = std::make_unique<PRICE_TABLE_NODE>(form.get(), colours);
+            PRICE_TABLE_NODE* group = form->child(g);
+            group->setLabels(colours, &NewColourNode);
             for (int c = 0; c < colours.count; ++c) {
                 // The coated stones of the first four sub-groups of ST and CL.
                 const bool coated = layout.level3 == &StoneColours && g < 4 && c == 10;
-                auto colour = std::make_unique<PRICE_GROUP_NODE>(group.get(), kSizeList, coated ? 1 : layout.attribute);
-                for (int s = 0; s < kSizeList.count; ++s)
-                    colour->children.push_back(std::make_unique<PRICE_ENTRY>(colour.get()));
-                group->children.push_back(std::move(colour));
+                auto* colour = static_cast<PRICE_GROUP_NODE*>(group->child(c));
+                colour->attribute = coated ? 1 : layout.attribute;
+                colour->setLabels(kSizeList, &NewSizeLeaf);
             }
-            form->children.push_back(std::move(group));
         }
-        root->children.push_back(std::move(form));
     }
     return root;
 }
@@ -252,11 +248,40 @@ CommandBinding gCrystalPriceTableBindings("loadPriceList", &LoadPriceListCommand
 }  // namespace
 
 PRICE_TABLE_NODE::PRICE_TABLE_NODE(PRICE_TABLE_NODE* parentNode, PRICE_NAME_LIST nameList)
-    : parent(parentNode), names(nameList)
+        : parent(parentNode), names(nameList)
 {
 }
 
 PRICE_TABLE_NODE::~PRICE_TABLE_NODE() = default;
+
+void PRICE_TABLE_NODE::setLabels(LABEL_LIST list, PRICE_NODE_FACTORY factory)
+{
+    while (!children.empty())
+        children.pop_back();
+    names = list;
+    children.reserve(static_cast<size_t>(list.count > 0 ? list.count : 0));
+    for (int i = 0; i < list.count; ++i)
+        children.emplace_back(factory ? factory(this) : new PRICE_TABLE_NODE(this, PRICE_NAME_LIST{}));
+}
+
+const char* LABEL_CURSOR::label() const
+{
+    return list && index >= 0 && index < list->count ? list->names[index] : nullptr;
+}
+
+const char* LABEL_CURSOR::first()
+{
+    index = 0;
+    return label();
+}
+
+const char* LABEL_CURSOR::next()
+{
+    if (!list || index + 1 >= list->count)
+        return nullptr;
+    ++index;
+    return label();
+}
 
 PRICE_TABLE_NODE* PRICE_TABLE_NODE::child(int index) const
 {
@@ -264,7 +289,7 @@ PRICE_TABLE_NODE* PRICE_TABLE_NODE::child(int index) const
 }
 
 PRICE_GROUP_NODE::PRICE_GROUP_NODE(PRICE_TABLE_NODE* parentNode, PRICE_NAME_LIST nameList, int groupAttribute)
-    : PRICE_TABLE_NODE(parentNode, nameList), attribute(groupAttribute)
+        : PRICE_TABLE_NODE(parentNode, nameList), attribute(groupAttribute)
 {
 }
 
@@ -282,8 +307,9 @@ bool ApplyPriceLine(PRICE_TABLE_NODE* table, const char* line)
 {
     if (!table || !line)
         return false;
-    const std::string text(line, strnlen(line, kMostLineCharacters));
-    const char* at = text.c_str();
+    if (strnlen(line, kMostLineCharacters + 1) > kMostLineCharacters)
+        return false;
+    const char* at = line;
     int code = 0;
     const int codeLength = ParseInteger(&code, at);
     if (codeLength == 0)
@@ -339,6 +365,7 @@ PRICE_TABLE_NODE* ReadPriceTable(const char* path, int reset)
             error_printf("Cannot read the price file %s\n", path);
         return gTable;
     }
+    int number = 0;
     for (size_t at = 0; at < file->size();) {
         size_t end = file->find('\n', at);
         if (end == std::string::npos)
@@ -347,7 +374,11 @@ PRICE_TABLE_NODE* ReadPriceTable(const char* path, int reset)
         at = end + 1;
         while (!line.empty() && (line.back() == '\r' || line.back() == '\n'))
             line.pop_back();
-        if (!line.empty())
+        ++number;
+        if (line.size() > kMostLineCharacters)
+            GetErrorPrintFunction()("%s, line %i: longer than %i characters, skipped\n", path, number,
+                                    static_cast<int>(kMostLineCharacters));
+        else if (!line.empty())
             ApplyPriceLine(gTable, line.c_str());
     }
     return gTable;
@@ -449,21 +480,18 @@ void FillPriceListMenu(MENU* menu)
     }
 }
 
-int LoadedPriceListCount()
-{
-    return static_cast<int>(LoadedLists().size());
-}
+int LoadedPriceListCount() { return static_cast<int>(LoadedLists().size()); }
 
 const char* LoadedPriceListName(int index)
 {
     return index >= 0 && index < LoadedPriceListCount() ? LoadedLists()[static_cast<size_t>(index)].name.c_str()
-                                                         : nullptr;
+                                                        : nullptr;
 }
 
 const char* LoadedPriceListFile(int index)
 {
     return index >= 0 && index < LoadedPriceListCount() ? LoadedLists()[static_cast<size_t>(index)].file.c_str()
-                                                         : nullptr;
+                                                        : nullptr;
 }
 
 int LoadPriceListCommand(int argc, char** argv)

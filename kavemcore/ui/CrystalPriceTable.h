@@ -20,6 +20,24 @@ struct PRICE_NAME_LIST {
     int count = 0;
 };
 
+// The label lists of the tree are its name lists.
+using LABEL_LIST = PRICE_NAME_LIST;
+
+// Walks a label list: first answers label 0, next the following label and
+// moves there only when it exists; a label out of range is null.
+struct KAVEM_API LABEL_CURSOR {
+    const LABEL_LIST* list = nullptr;
+    int index = 0;
+
+    const char* first();
+    const char* next();
+    const char* label() const;
+};
+
+class PRICE_TABLE_NODE;
+// Makes one child of parent (its labels still empty).
+typedef PRICE_TABLE_NODE* (*PRICE_NODE_FACTORY)(PRICE_TABLE_NODE* parent);
+
 class KAVEM_API PRICE_TABLE_NODE {
 public:
     PRICE_TABLE_NODE(PRICE_TABLE_NODE* parentNode, PRICE_NAME_LIST nameList);
@@ -28,6 +46,9 @@ public:
     virtual ~PRICE_TABLE_NODE();
 
     PRICE_TABLE_NODE* child(int index) const;
+    // Destroys the children (each with its subtree), keeps the list and
+    // makes one child per label with the factory (a plain node for null).
+    void setLabels(LABEL_LIST list, PRICE_NODE_FACTORY factory = nullptr);
     int childCount() const { return static_cast<int>(children.size()); }
 
     PRICE_TABLE_NODE* parent;
@@ -58,13 +79,16 @@ KAVEM_API PRICE_ENTRY* PriceEntryAt(PRICE_TABLE_NODE* table, int form, int group
 // otherwise, with reset, sets every leaf to code 0 and price 0. Then
 // applies each line of the file at path, when it can be read (a missing
 // or unreadable file changes nothing more). Answers the table.
+// A line longer than 79 characters is skipped with a message.
 KAVEM_API PRICE_TABLE_NODE* ReadPriceTable(const char* path, int reset);
+// The process-wide price tree, loaded as by ReadPriceTable.
+inline PRICE_TABLE_NODE* LoadPriceTree(const char* path, int reset) { return ReadPriceTable(path, reset); }
 // Frees the shared table when it is the one given.
 KAVEM_API void FreePriceTable(PRICE_TABLE_NODE* table);
 
 // One line of a price file: "code price form [-] group [-] colour size".
 // Answers true when it named a leaf and set it; a line that does not parse
-// changes nothing. At most the first 79 characters are read.
+// changes nothing, and so does a line longer than 79 characters.
 KAVEM_API bool ApplyPriceLine(PRICE_TABLE_NODE* table, const char* line);
 
 // The four indexes of the leaf whose code is nearest to target (a later

@@ -23,6 +23,7 @@
 #include "ui/EmulsionPanel.h"
 #include "ui/FiguresPanel.h"
 #include "ui/GeneralDiamondPanel.h"
+#include "ui/IntersectPanels.h"
 #include "ui/LayerPanel.h"
 #include "ui/MinimisedIcons.h"
 #include "ui/ModelerPanel.h"
@@ -122,6 +123,7 @@ void InstallFigurePanels()
     InstallRecyclerPanelHooks();
     InstallObjectDeletionViews();
     RegisterCameraPanelKind();
+    InstallIntersectPanels();
     AddDesktopOpenItem("Figures", "The figures with their defects and layers", &OpenFigures);
     AddDesktopOpenItem("Outside", "Whether a diamond figure lies inside a crystal figure", &OpenOutside);
     AddDesktopOpenItem("Defect library", "Reusable defect shapes of DEFECT.001", &OpenLibrary);

@@ -4,12 +4,14 @@
 
 #include "FigurePanelsSupport.h"
 
+#include "glue_vc/Print.h"
 #include "mainlib/Console.h"
 #include "ui/CrystalPriceTable.h"
 #include "ui/Menu.h"
 #include "ui/PriceLists.h"
 
 #include "FreshProcess.h"
+#include "PrintCapture.h"
 #include "TempFolder.h"
 
 #include <gtest/gtest.h>
@@ -98,7 +100,7 @@ TEST_F(CrystalPrices, LinesSetTheLeafTheyNameAndOthersChangeNothing)
     };
     const Case cases[] = {
         {"117 250.5 ST TOP 2C 8 CT", true, {"ST", "TOP", "2C", "8 CT"}},
-        {"118 10 CLFL 1C 9 CT", true, {"CLFL", "", "1C", "9 CT"}},           // level 2 E0 left out
+        {"118 10 CLFL 1C 9 CT", true, {"CLFL", "", "1C", "9 CT"}},  // level 2 E0 left out
         {"119 11 CLFL - 2C 9 CT", true, {"CLFL", "", "2C", "9 CT"}},
         {"120 12 BLKCLIV/MB 4 CP 10 GR", true, {"BLKCLIV/MB", "4", "CP", "10 GR"}},
         {"121 13 ST - SPEC - COATED 3 CT", true, {"ST", "SPEC", "COATED", "3 CT"}},
@@ -141,8 +143,9 @@ TEST_F(CrystalPrices, LinesSetTheLeafTheyNameAndOthersChangeNothing)
 
 TEST_F(CrystalPrices, AFileReadTwiceWithResetGivesTheSameTableAndASecondWithoutResetKeepsTheRest)
 {
-    const std::string first = WriteText("first.txt", "117 250.5 ST TOP 2C 8 CT\r\n\r\n118 10 CLFL 1C 9 CT\r\n"
-                                                     "junk line\n130 5 SH DK 4C 10 CT");
+    const std::string first = WriteText("first.txt",
+                                        "117 250.5 ST TOP 2C 8 CT\r\n\r\n118 10 CLFL 1C 9 CT\r\n"
+                                        "junk line\n130 5 SH DK 4C 10 CT");
     const std::string second = WriteText("second.txt", "117 99 ST TOP 2C 8 CT\n");
     ReadPriceTable(first.c_str(), 1);
     EXPECT_EQ(118, Leaf(table_, "CLFL", "", "1C", "9 CT")->code);
@@ -157,6 +160,66 @@ TEST_F(CrystalPrices, AFileReadTwiceWithResetGivesTheSameTableAndASecondWithoutR
     // A missing file with reset: zeroed, nothing else.
     ReadPriceTable(screen_test::TestFile("missing.txt").c_str(), 1);
     EXPECT_EQ(0, Leaf(table_, "CLFL", "", "1C", "9 CT")->code);
+}
+
+TEST_F(CrystalPrices, TheTreeLoadsLabelByLabelAndRefusesOverlongLines)
+{
+    // COATED of ST: grade 1 under TOP, SPT, SPEC and DK, none under BLK.
+    PRICE_TABLE_NODE* st = table_->child(0);
+    for (int q = 0; q < 4; ++q) {
+        ASSERT_EQ(10, IndexOf(st->child(q), "COATED"));
+        EXPECT_EQ(1, static_cast<PRICE_GROUP_NODE*>(st->child(q)->child(10))->attribute);
+        EXPECT_EQ(2, static_cast<PRICE_GROUP_NODE*>(st->child(q)->child(9))->attribute);
+    }
+    EXPECT_EQ(-1, IndexOf(st->child(4), "COATED"));
+    EXPECT_EQ(st, st->child(2)->parent);
+
+    // The cursor: a one-label list ends at once and stays at 0.
+    LABEL_CURSOR one{&st->child(0)->child(0)->names, 0};
+    EXPECT_STREQ("10 CT", one.first());
+    EXPECT_STREQ("9 CT", one.next());
+    const char* const single[] = {"4"};
+    LABEL_CURSOR alone{nullptr, 0};
+    const LABEL_LIST list{single, 1};
+    alone.list = &list;
+    EXPECT_STREQ("4", alone.first());
+    EXPECT_EQ(nullptr, alone.next());
+    EXPECT_EQ(0, alone.index);
+    alone.index = 5;
+    EXPECT_EQ(nullptr, alone.label());
+
+    // New labels replace the children, each made by the factory.
+    PRICE_TABLE_NODE node(nullptr, PRICE_NAME_LIST{});
+    node.setLabels(st->names);
+    node.setLabels(list, [](PRICE_TABLE_NODE* parent) -> PRICE_TABLE_NODE* { return new PRICE_ENTRY(parent); });
+    ASSERT_EQ(1, node.childCount());
+    EXPECT_EQ(&node, node.child(0)->parent);
+    EXPECT_NE(nullptr, dynamic_cast<PRICE_ENTRY*>(node.child(0)));
+
+    // An empty first line, an overlong line (its tail would read as a
+    // line of its own), then a line that applies.
+    const std::string tail = "131 77 ST TOP 2C 9 CT";
+    const std::string path =
+        WriteText("long.txt", "\n117 5 ST TOP 2C 8 CT " + std::string(60, ' ') + tail + "\n118 10 CLFL 1C 9 CT\n");
+    PRINT_FUNCTION saved = GetErrorPrintFunction();
+    SetErrorPrintFunction(&vt_test::CapturePrint);
+    vt_test::CapturedPrint().clear();
+    EXPECT_EQ(table_, LoadPriceTree(path.c_str(), 1));
+    SetErrorPrintFunction(saved);
+    EXPECT_NE(std::string::npos, vt_test::CapturedPrint().find("line 2: longer than 79 characters"))
+        << vt_test::CapturedPrint();
+    EXPECT_EQ(0, Leaf(table_, "ST", "TOP", "2C", "8 CT")->code);
+    EXPECT_EQ(0, Leaf(table_, "ST", "TOP", "2C", "9 CT")->code);
+    EXPECT_EQ(118, Leaf(table_, "CLFL", "", "1C", "9 CT")->code);
+    EXPECT_FALSE(ApplyPriceLine(table_, ("117 5 ST TOP 2C 8 CT " + std::string(70, ' ')).c_str()));
+
+    // Twice with reset is once; a missing file still answers the tree.
+    Leaf(table_, "SH", "DK", "4C", "10 CT")->code = 5;
+    LoadPriceTree(path.c_str(), 1);
+    EXPECT_EQ(0, Leaf(table_, "SH", "DK", "4C", "10 CT")->code);
+    EXPECT_EQ(118, Leaf(table_, "CLFL", "", "1C", "9 CT")->code);
+    EXPECT_EQ(table_, LoadPriceTree(screen_test::TestFile("none.txt").c_str(), 0));
+    EXPECT_EQ(118, Leaf(table_, "CLFL", "", "1C", "9 CT")->code);
 }
 
 TEST_F(CrystalPrices, TheNearestCodeIsTheFirstOfEquallyNearLeaves)
@@ -202,8 +265,9 @@ void ExpectCrystalFiles(const std::string& ini, std::vector<std::string> expecte
 
 TEST(CrystalPriceSettings, TheSettingsFileListsItsFilesWithOrWithoutCrLfElseTableTxt)
 {
-    ExpectCrystalFiles(WriteText("crlf.ini", "CrystalPriceList=a.txt\r\nDiamondPriceList=p.txt\r\n"
-                                             "crystalpricelist=b.txt\r\n"),
+    ExpectCrystalFiles(WriteText("crlf.ini",
+                                 "CrystalPriceList=a.txt\r\nDiamondPriceList=p.txt\r\n"
+                                 "crystalpricelist=b.txt\r\n"),
                        {"a.txt", "b.txt"});
     ExpectCrystalFiles(WriteText("lf.ini", "CrystalPriceList=a.txt\nCrystalPriceList=b.txt"), {"a.txt", "b.txt"});
     ExpectCrystalFiles(WriteText("none.ini", "DiamondPriceList=p.txt\n"), {"TABLE.TXT"});
@@ -225,8 +289,8 @@ TEST_F(PriceMenu, TheSharedFileReadsForItsUsersAndTheMenuSwitchesItAndTellsTheLi
     const std::string table = WriteText("TABLE.TXT", "117 250.5 ST TOP 2C 8 CT\n");
     const std::string other = WriteText("other.txt", "5 1 ST TOP 2C 8 CT\n");
     // The only test of this process that loads the settings' list.
-    LoadCrystalPriceListNames(WriteText("PRICE.INI", "CrystalPriceList=" + table + "\nCrystalPriceList=" + other +
-                                                         "\n").c_str());
+    LoadCrystalPriceListNames(
+        WriteText("PRICE.INI", "CrystalPriceList=" + table + "\nCrystalPriceList=" + other + "\n").c_str());
     SHARED_FILE& shared = SharedPriceFile();
     EXPECT_EQ(nullptr, shared.table());  // no user yet: nothing read
     int a = 0, b = 0;
