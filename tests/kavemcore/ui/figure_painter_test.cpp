@@ -4,7 +4,7 @@
 
 #include "../Geometry/PolyhedronTestSupport.h"
 #include "FigurePanelsSupport.h"
-#include "../polyfunctions/TerminalCapture.h"
+#include "optimise/polyfunctions/TerminalCapture.h"
 #include "SdlInput.h"
 
 #include "Photo/SceneObjects.h"
