@@ -16,17 +16,12 @@ MARKING_PANEL_HOOKS& Hooks()
 
 }  // namespace
 
-void SetMarkingPanelHooks(const MARKING_PANEL_HOOKS& hooks)
-{
-    Hooks() = hooks;
-}
+void SetMarkingPanelHooks(const MARKING_PANEL_HOOKS& hooks) { Hooks() = hooks; }
 
-const HookEntry kHookMarkingPanelHooks("MarkingPanelHooks", [] { return Hooks().show && Hooks().makeMarking && Hooks().currentDiamonds; });
+const HookEntry kHookMarkingPanelHooks("MarkingPanelHooks",
+                                       [] { return Hooks().show && Hooks().makeMarking && Hooks().currentDiamonds; });
 
-const MARKING_PANEL_HOOKS& MarkingPanelHooks()
-{
-    return Hooks();
-}
+const MARKING_PANEL_HOOKS& MarkingPanelHooks() { return Hooks(); }
 
 bool ShowMarkingInMarkingPanel(OBJECT* marking)
 {
@@ -47,4 +42,9 @@ std::vector<DIAMOND_STORAGE*> CurrentMarkingDiamonds()
         Hooks().currentDiamonds(diamonds);
     }
     return diamonds;
+}
+
+CONTOUR_THRESHOLD* MakeMarkingPanelBackgroundLevels()
+{
+    return Hooks().makeBackgroundLevels ? Hooks().makeBackgroundLevels() : nullptr;
 }

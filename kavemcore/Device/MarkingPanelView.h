@@ -10,6 +10,7 @@
 
 #include <vector>
 
+class CONTOUR_THRESHOLD;
 class DIAMOND_STORAGE;
 class OBJECT;
 
@@ -22,6 +23,9 @@ struct KAVEM_API MARKING_PANEL_HOOKS {
     // The stored diamonds of the shown marking in order (not the caller's);
     // none without one.
     void (*currentDiamonds)(std::vector<DIAMOND_STORAGE*>& out) = nullptr;
+    // A new background-level object from the panel's contour level
+    // settings (the caller deletes it).
+    CONTOUR_THRESHOLD* (*makeBackgroundLevels)() = nullptr;
 };
 
 KAVEM_API void SetMarkingPanelHooks(const MARKING_PANEL_HOOKS& hooks);
@@ -30,5 +34,8 @@ KAVEM_API const MARKING_PANEL_HOOKS& MarkingPanelHooks();
 // Shows a copy of the marking labelled "Marking: " and its name, then
 // repaints. False (nothing shown) without a marking or without the hook.
 KAVEM_API bool ShowMarkingInMarkingPanel(OBJECT* marking);
+// The marking panel's background levels (the caller's); null without the
+// hook or when the panel gives none.
+KAVEM_API CONTOUR_THRESHOLD* MakeMarkingPanelBackgroundLevels();
 // The stored diamonds of the marking the panel shows.
 KAVEM_API std::vector<DIAMOND_STORAGE*> CurrentMarkingDiamonds();

@@ -34,6 +34,7 @@
 #include "ui/CuttingSamplePanel.h"
 #include "ui/SceneControlPanel.h"
 #include "ui/TrashZone.h"
+#include "ui/TrueViewPanel.h"
 
 namespace {
 
@@ -155,6 +156,7 @@ void InstallFigurePanels()
     InstallRoughClassificationPanel();
     InstallCuttingSamplePanel();
     RegisterLensPanelType();
+    RegisterTrueViewPanelType();
     RegisterPolygonPanelType();
     AddDesktopOpenItem("Polygon", "Make the newest fragment figure a prism of a polygon of half-planes",
                        [](void*) { OpenPolygonPanel(); });
