@@ -12,6 +12,7 @@
 #include "Device/PanelPositions.h"
 #include "Device/StationDriver.h"
 #include "Device/StationOutputs.h"
+#include "Photo/PHOTO/PhotoDevice.h"
 #include "glue_vc/Clock.h"
 #include "mainlib/Bitmap8.h"
 #include "mainlib/EngineFonts.h"
@@ -85,6 +86,8 @@ protected:
         SetEngineOutputs(nullptr);
         SetLineDevice(nullptr);
         SetClockSource(nullptr);
+        // The drivers file may hold a camera block: its device goes too.
+        FreePhotoDevices();
         DesktopTest::TearDown();
     }
     static void loadEngine(std::string path = std::string(VT_BIN_DIR) + "/System/Drivers.ini")
