@@ -167,6 +167,13 @@ void ArmAnglePanel(ANGLE_PANEL* panel)
     SCENE_PANEL* scene = AsScenePanel(view);
     if (scene)
         scene->addObject(figure);
+    // Arming again replaces the panel's handler: two would undo each click.
+    std::vector<ClickEntry>& entries = ClickEntries();
+    for (size_t i = entries.size(); i-- > 0;)
+        if (entries[i].handler == &AngleClickHandler && entries[i].view->get() == view) {
+            Release(entries[i]);
+            entries.erase(entries.begin() + static_cast<std::ptrdiff_t>(i));
+        }
     auto* data = new AngleClickData;
     data->figure.set(figure);
     data->view.set(view);

@@ -8,6 +8,7 @@
 #include "mainlib/Events.h"
 #include "mainlib/GrayImage.h"
 #include "mainlib/MainLoop.h"
+#include "mainlib/MouseChain.h"
 #include "mainlib/ScreenOutput.h"
 #include "mainlib/ScreenRect.h"
 #include "mainlib/StationSettings.h"
@@ -18,6 +19,7 @@
 #include "Photo/PHOTO/PhotoDevice.h"
 #include "Photo/PhotoName.h"
 #include "Photo/SceneObjects.h"
+#include "ui/AnglePanel.h"
 #include "ui/Buttons.h"
 #include "ui/FigurePainter.h"
 #include "ui/MinimisedIcons.h"
@@ -54,6 +56,20 @@ public:
     explicit SceneFiguresOverlay(ACTION_SPHERE* w) : window(w) {}
     int changed() override { return window->scene.updateFlags != 0; }
     void draw(IMAGE_CANVAS& canvas) override { window->drawScene(canvas); }
+    ACTION_SPHERE* window;
+};
+
+// The scene form's picture: a left press is a click into the scene.
+class ScenePictureControl : public PICTURE_CONTROL {
+public:
+    ScenePictureControl(ACTION_SPHERE* w, int x, int y) : PICTURE_CONTROL(w, x, y), window(w) {}
+    int onMouse(WINDOW_MOUSE_EVENT* event) override
+    {
+        if ((event->buttons & (MOUSE_LEFT_DOWN | MOUSE_LEFT_CHANGED)) != (MOUSE_LEFT_DOWN | MOUSE_LEFT_CHANGED))
+            return 0;
+        window->clickScene(event->x - box.left, event->y - box.top);
+        return 1;
+    }
     ACTION_SPHERE* window;
 };
 
@@ -300,7 +316,7 @@ ACTION_SPHERE::ACTION_SPHERE(int left, int top, int width, int height, const cha
     LinkObjects(this, source->photo);
     controlButton = MakeCaptionButton(this, 4, 4, 120, 20, "Window control", &LiveVideoOpenControl, this,
                                       "Open the list of the scene's objects");
-    scenePicture = new PICTURE_CONTROL(this, 1, kScenePictureTop);
+    scenePicture = new ScenePictureControl(this, 1, kScenePictureTop);
     fitScenePicture();
 }
 
@@ -372,8 +388,7 @@ void ACTION_SPHERE::drawScene(IMAGE_CANVAS& canvas)
     if (!head)
         return;
     CANVAS_VIEW_PAINTER out(canvas);
-    const double zoom = GetViewZoom(&view);
-    const double k = (zoom > 0 ? zoom : 1.0) * std::min(canvas.width, canvas.height) / static_cast<double>(SCENE_FIELD);
+    const double k = pixelScale(canvas.width, canvas.height);
     out.a = out.b = k;
     out.c = canvas.width * 0.5;
     out.d = canvas.height * 0.5;
@@ -383,6 +398,34 @@ void ACTION_SPHERE::drawScene(IMAGE_CANVAS& canvas)
             DrawFigurePainters(*static_cast<FIGURE_VIEW*>(v), out, view.camera, k, k, out.c, out.d, nullptr);
         v = v->next;
     } while (v && v != head);
+}
+
+double ACTION_SPHERE::pixelScale(int w, int h)
+{
+    const double zoom = GetViewZoom(&view);
+    return (zoom > 0 ? zoom : 1.0) * std::min(w, h) / static_cast<double>(SCENE_FIELD);
+}
+
+int ACTION_SPHERE::clickScene(int x, int y)
+{
+    const GRAY_IMAGE* picture = scenePicture ? scenePicture->getImage() : nullptr;
+    if (!picture || x < 0 || y < 0 || x >= picture->width || y >= picture->height)
+        return 0;
+    // Camera coordinates: picture x along y, picture y down z; the eye looks
+    // along -x. The ray starts far behind the scene and runs back to the eye.
+    const double k = pixelScale(picture->width, picture->height);
+    const DEVORU behind(-1000.0 * SCENE_FIELD, (x - picture->width * 0.5) / k, -(y - picture->height * 0.5) / k);
+    const CONFORM toWorld = ~static_cast<const CONFORM&>(view.camera);
+    VIEW_CLICK click;
+    click.point = toWorld(behind);
+    const DEVORU ahead = toWorld(behind + DEVORU(-1, 0, 0)) - click.point;
+    click.direction = ahead * (1 / abs(ahead));
+    for (WINDOW_CONTROL* c : OpenWindowControls())
+        if (c->getSceneWindow() == this && RaiseViewClick(c->scenePanel, VIEW_CLICK_KIND, click) == 1) {
+            redrawScene();
+            return 1;
+        }
+    return 0;
 }
 
 void ACTION_SPHERE::redrawScene()

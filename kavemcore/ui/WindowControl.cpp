@@ -242,6 +242,16 @@ void WINDOW_CONTROL_SCENE::refresh()
         control->view->updateFlags |= 4;
 }
 
+SCENE_OBJECT* WINDOW_CONTROL_SCENE::addObject(OBJECT* object)
+{
+    control->addEntry(object);
+    if (WINDOW_ROW* r = control->findOrAddEntry(object))
+        r->show();
+    if (SCENE_WINDOW* w = control->getSceneWindow())
+        w->redrawScene();
+    return nullptr;
+}
+
 void WINDOW_CONTROL_SCENE::addRow(OBJECT* object)
 {
     control->addEntry(object);

@@ -115,6 +115,10 @@ public:
     // The scene's picture anew: the scene form's on its background, the
     // live window's over its photo.
     void redrawScene();
+    // A click on pixel (x, y) of the scene form's picture: the ray from the
+    // camera through it goes to the view click handlers of the window's
+    // controls; the scene is redrawn when one took it (answer 1), else 0.
+    int clickScene(int x, int y);
 
     SCENE_VIEW view;
     SCENE_3D scene;
@@ -139,6 +143,8 @@ private:
     void buildLiveControls();
     void fitScenePicture();
     void fitPicture(int width, int height);
+    // Pixels per model unit on a canvas of that size.
+    double pixelScale(int width, int height);
     BASIS storedPosition;  // the camera position of the record read
 };
 
@@ -169,6 +175,9 @@ public:
     double setScale(double scale) override;
     // The view's update flags gain 4.
     void refresh() override;
+    // The object's row, shown, and the scene redrawn; no scene object is
+    // made (null).
+    SCENE_OBJECT* addObject(OBJECT* object) override;
 
     void addRow(OBJECT* object);
     void removeRows(OBJECT* object);

@@ -656,8 +656,11 @@ void FIGURE_ROW::toggleView()
     }
     viewMode = (viewMode == 1 || viewMode == 2 || (getkeyflags() & kKeysSimple) == kKeysSimple) ? 1 : 0;
     view = new FIGURE_VIEW(object, highlighted ? ROW_HIGHLIGHT_COLOUR : ROW_FIGURE_COLOUR);
-    if (PLACED_POLYHEDRON* placed = static_cast<FIGURE_ENTRY*>(object)->placed)
-        AddFigurePainter(view, new POLYHEDRON_PAINTER(placed, view->colour));
+    if (PLACED_POLYHEDRON* placed = static_cast<FIGURE_ENTRY*>(object)->placed) {
+        auto* painter = new POLYHEDRON_PAINTER(placed, view->colour);
+        painter->fillFlags |= 1;  // sides of their own colour are filled
+        AddFigurePainter(view, painter);
+    }
     if (viewMode == 0) {
         pair->setView(view);
         view->setDisplayMode(displayMode);

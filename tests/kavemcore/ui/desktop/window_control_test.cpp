@@ -15,7 +15,10 @@
 #include "document/Project.h"
 #include "mainlib/Events.h"
 #include "mainlib/Workspace.h"
+#include "ui/AnglePanel.h"
 #include "ui/Buttons.h"
+#include "ui/NumberEdit.h"
+#include "ui/ObjectCombo.h"
 #include "ui/LensPanel.h"
 #include "ui/FigurePainter.h"
 #include "ui/PhotoViews.h"
@@ -470,6 +473,64 @@ TEST_F(WindowControlTest, ALiveWindowDrawsItsFiguresOverThePhoto)
     for (int i = 0; i < picture->width * picture->height; ++i)
         figurePixels += picture->pixels()[i] == 200;
     EXPECT_GT(figurePixels, 20);
+}
+
+// The Angle panel armed over the scene window: clicks in the picture pick
+// the facet under the mouse, drawn in the selection colour until clicked
+// again.
+TEST_F(WindowControlTest, AngleClicksInTheScenePictureColourTheFacetUnderTheMouse)
+{
+    WINDOW_CONTROL* control = openScene();
+    ASSERT_NE(nullptr, control);
+    SCENE_WINDOW* window = control->getSceneWindow();
+    // A turned camera shows two sides of the cube.
+    control->applyTransform(CONFORM(SPIN(DEVORU(0, 0, 1), 0.5), DEVORU(0, 0, 0), 1));
+    POLYHEDRON_ENTRY* f = figure("measured");
+    ANGLE_PANEL* panel = MakeAnglePanel();
+    panel->figureField->setObject(f);
+    panel->setButton->click();
+    panel->setButton->click();  // armed again: still one handler
+    ASSERT_NE(nullptr, RowOf(control, f));
+    const GRAY_IMAGE* picture = window->scenePicture->getImage();
+    ASSERT_GT(FigurePixels(picture, SCENE_BACKGROUND), 50);
+    const int y = picture->height / 2;
+    const unsigned char* row = picture->pixels() + y * picture->width;
+    int left = picture->width, right = -1;
+    for (int x = 0; x < picture->width; ++x)
+        if (row[x] != SCENE_BACKGROUND) {
+            left = std::min(left, x);
+            right = x;
+        }
+    ASSERT_GT(right - left, 20);
+    const int a = left + (right - left) / 5, b = right - (right - left) / 5;
+    auto pixel = [&](int x) { return window->scenePicture->getImage()->pixels()[y * picture->width + x]; };
+    const int pixels = picture->width * picture->height;
+    // The pixels of the selection colour.
+    auto selected = [&] { return pixels - FigurePixels(window->scenePicture->getImage(), ANGLE_SELECTION_COLOUR); };
+    auto press = [&](int x) {
+        WINDOW_MOUSE_EVENT e = desktop_test::Mouse(window->scenePicture->box.left + x,
+                                                   window->scenePicture->box.top + y, desktop_test::kLeftPress);
+        return window->scenePicture->onMouse(&e);
+    };
+    EXPECT_EQ(0, selected());
+    ASSERT_EQ(1, press(a));
+    EXPECT_EQ(ANGLE_SELECTION_COLOUR, pixel(a));
+    EXPECT_NE(ANGLE_SELECTION_COLOUR, pixel(b));
+    EXPECT_GT(selected(), 100);
+    EXPECT_NEAR(4.0, panel->areaEdit->getValue(), 1e-9);
+    ASSERT_EQ(1, press(b));
+    EXPECT_EQ(ANGLE_SELECTION_COLOUR, pixel(b));
+    EXPECT_NEAR(8.0, panel->areaEdit->getValue(), 1e-9);
+    // The second clicks restore both sides.
+    ASSERT_EQ(1, press(a));
+    EXPECT_NE(ANGLE_SELECTION_COLOUR, pixel(a));
+    EXPECT_EQ(ANGLE_SELECTION_COLOUR, pixel(b));
+    ASSERT_EQ(1, press(b));
+    EXPECT_EQ(0, selected());
+    EXPECT_EQ(0.0, panel->areaEdit->getValue());
+    // Beside the figure nothing is hit.
+    EXPECT_EQ(0, window->clickScene(0, 0));
+    RemoveViewClickHandlers(nullptr);
 }
 
 TEST_F(WindowControlTest, TheRaySubmenuNamesOutOfRangeValuesAsNoRefraction)
