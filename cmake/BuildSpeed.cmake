@@ -38,13 +38,17 @@ function(vt_choose_linker)
     endforeach()
 endfunction()
 
-# Test programs are unity builds: each compile step takes a batch of a few
-# sources, so the headers they share are read once per batch (four viewer
-# test sources: 23 CPU-s instead of 40).  Test sources of one program must
-# not define the same file-local names (helpers, fixtures, constants in
-# anonymous namespaces); a program not yet mended says NO_UNITY (vt_gtest).
+# Test programs are unity builds: each compile step takes a batch of
+# sources, so the headers they share are read, and the inline functions and
+# templates they share are made, once per batch (four viewer test sources:
+# 23 CPU-s instead of 40).  A program is one batch (0: no limit): ten
+# programs that took 36 steps in batches of sixteen cost 247 CPU-s in 13
+# steps instead of 298.  Test sources of one program must not define the
+# same file-local names (helpers, fixtures, constants in anonymous
+# namespaces); a program not yet mended says NO_UNITY (vt_gtest), one that
+# cannot be one batch says UNITY_BATCH 16 and why.
 option(VT_TEST_UNITY "Compile the test programs' sources in batches" ON)
-set(VT_TEST_UNITY_BATCH 16 CACHE STRING "Sources per batch of a test program")
+set(VT_TEST_UNITY_BATCH 0 CACHE STRING "Sources per batch of a test program (0: one batch)")
 
 # The product's libraries, plug-ins and programs are unity builds too:
 # most of a source's cost is the headers and the standard library's
