@@ -110,8 +110,16 @@ set(VT_LIGHT_OPT_TARGETS kc_ui kc_Marking kc_document kc_api kc_Photo kc_Device 
     viewer_gem_chunks viewer_gem_inclusion viewer_gem_distance_panel viewer_scene
     sysdeck_objects rendering_shell rendering_view SimStation)
 
+# At -Og, as in the tests, a larger batch makes the inline functions and
+# templates its sources share once for more of them: these targets are one
+# batch each (VT_LIGHT_UNITY_BATCH, 0: no limit), but for those of
+# VT_LIGHT_UNITY_APART, whose sources name file-local records alike (the
+# project's records each have a kTag), which keep VT_UNITY_BATCH.
+set(VT_LIGHT_UNITY_BATCH 0 CACHE STRING "Sources per batch of the VT_LIGHT_OPT_TARGETS (0: one batch)")
+set(VT_LIGHT_UNITY_APART kc_document)
+
 # vt_light_optimisation() : gives the targets of VT_LIGHT_OPT_TARGETS that
-# exist the flag VT_LIGHT_OPT.
+# exist the flag VT_LIGHT_OPT and batches of VT_LIGHT_UNITY_BATCH.
 function(vt_light_optimisation)
     if(NOT VT_LIGHT_OPT)
         return()
@@ -119,6 +127,9 @@ function(vt_light_optimisation)
     foreach(t ${VT_LIGHT_OPT_TARGETS})
         if(TARGET ${t})
             target_compile_options(${t} PRIVATE ${VT_LIGHT_OPT})
+            if(VT_UNITY AND NOT t IN_LIST VT_LIGHT_UNITY_APART)
+                set_target_properties(${t} PROPERTIES UNITY_BUILD_BATCH_SIZE ${VT_LIGHT_UNITY_BATCH})
+            endif()
         endif()
     endforeach()
 endfunction()
