@@ -79,7 +79,7 @@ set(VT_PCH_STD <algorithm> <array> <atomic> <chrono> <climits> <cmath> <cstddef>
 set(VT_PCH_WX <wx/wx.h> <wx/aui/aui.h> <wx/docview.h> <wx/dcmemory.h> <wx/image.h>
               <wx/graphics.h> <wx/notebook.h> <wx/evtloop.h> <wx/hyperlink.h> <wx/tglbtn.h>
               <wx/colordlg.h> <wx/overlay.h> <wx/weakref.h>)
-set(VT_PCH_GTEST <gtest/gtest.h> <gmock/gmock.h>)
+set(VT_PCH_GTEST <gtest/gtest.h>)
 
 # The test programs' own sources compile at -O0: with their precompiled
 # header a batch costs a quarter of one at -O2 without (-O0 alone saves a
