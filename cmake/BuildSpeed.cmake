@@ -60,14 +60,20 @@ set(VT_TEST_UNITY_BATCH 0 CACHE STRING "Sources per batch of a test program (0: 
 # SKIP_UNITY_BUILD_INCLUSION in its folder's CMakeLists.txt.
 option(VT_UNITY "Compile the product's sources in batches" ON)
 set(VT_UNITY_BATCH 8 CACHE STRING "Sources per batch of a product target")
+# At -O2 a larger batch saves little (a pair of the geometry's batches of
+# eight: 6 %), but the optimisers' searches share so many templates that
+# one batch costs a fifth less (26.3 CPU-s in eight steps, 21.2 in one);
+# these targets are one batch each.
+set(VT_UNITY_ONE_BATCH kc_optimise pixbridge_primitives kc_GeometryModels kc_glue_vc)
 
 # Precompiled headers.  Hosts are built once and lent to other targets
 # with REUSE_FROM; a borrower must be built with the host's flags, so test
 # programs (position-independent executables, their own optimisation) and
 # libraries (PIC) have hosts of their own: the libraries one of the
 # standard library and one with wxWidgets added for the wx-using ones, the
-# test programs one of the standard library, GoogleTest and GoogleMock and
-# one with wxWidgets added.  Only outside headers go in: a change to our
+# test programs one of the standard library and GoogleTest and one with
+# wxWidgets added (GoogleMock, which no test uses, stays out: 15 MB less to
+# load for every test step).  Only outside headers go in: a change to our
 # own headers never rebuilds a precompiled header.  A source that cannot
 # use one (other macros or flags) is compiled as before, with a warning.
 option(VT_PCH "Precompiled headers for the libraries and the tests" ON)
@@ -240,8 +246,11 @@ function(vt_unity_product)
                 if(imported)
                     continue()
                 endif()
-                set_target_properties(${t} PROPERTIES UNITY_BUILD ON
-                                                      UNITY_BUILD_BATCH_SIZE ${VT_UNITY_BATCH})
+                set(batch ${VT_UNITY_BATCH})
+                if(t IN_LIST VT_UNITY_ONE_BATCH)
+                    set(batch 0)
+                endif()
+                set_target_properties(${t} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${batch})
                 # In a batch every source is an included file, where GCC
                 # warns of a type holding an anonymous-namespace type.
                 if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
