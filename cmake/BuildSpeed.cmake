@@ -61,10 +61,11 @@ set(VT_TEST_UNITY_BATCH 0 CACHE STRING "Sources per batch of a test program (0: 
 option(VT_UNITY "Compile the product's sources in batches" ON)
 set(VT_UNITY_BATCH 8 CACHE STRING "Sources per batch of a product target")
 # At -O2 a larger batch saves little (a pair of the geometry's batches of
-# eight: 6 %), but the optimisers' searches share so many templates that
-# one batch costs a fifth less (26.3 CPU-s in eight steps, 21.2 in one);
-# these targets are one batch each.
-set(VT_UNITY_ONE_BATCH kc_optimise pixbridge_primitives kc_GeometryModels kc_glue_vc)
+# eight: 6 %), but the optimisers' searches and the runtime share so many
+# templates that one batch costs a fifth less (kc_optimise 26.3 CPU-s in
+# eight steps, 21.2 in one; kc_mainlib 12.7 in eight, 9.6 in one); these
+# targets are one batch each.
+set(VT_UNITY_ONE_BATCH kc_optimise kc_mainlib pixbridge_primitives kc_GeometryModels kc_glue_vc)
 
 # Precompiled headers.  Hosts are built once and lent to other targets
 # with REUSE_FROM; a borrower must be built with the host's flags, so test
