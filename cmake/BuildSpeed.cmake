@@ -38,13 +38,17 @@ function(vt_choose_linker)
     endforeach()
 endfunction()
 
-# Test programs are unity builds: each compile step takes a batch of a few
-# sources, so the headers they share are read once per batch (four viewer
-# test sources: 23 CPU-s instead of 40).  Test sources of one program must
-# not define the same file-local names (helpers, fixtures, constants in
-# anonymous namespaces); a program not yet mended says NO_UNITY (vt_gtest).
+# Test programs are unity builds: each compile step takes a batch of
+# sources, so the headers they share are read, and the inline functions and
+# templates they share are made, once per batch (four viewer test sources:
+# 23 CPU-s instead of 40).  A program is one batch (0: no limit): ten
+# programs that took 36 steps in batches of sixteen cost 247 CPU-s in 13
+# steps instead of 298.  Test sources of one program must not define the
+# same file-local names (helpers, fixtures, constants in anonymous
+# namespaces); a program not yet mended says NO_UNITY (vt_gtest), one that
+# cannot be one batch says UNITY_BATCH 16 and why.
 option(VT_TEST_UNITY "Compile the test programs' sources in batches" ON)
-set(VT_TEST_UNITY_BATCH 16 CACHE STRING "Sources per batch of a test program")
+set(VT_TEST_UNITY_BATCH 0 CACHE STRING "Sources per batch of a test program (0: one batch)")
 
 # The product's libraries, plug-ins and programs are unity builds too:
 # most of a source's cost is the headers and the standard library's
@@ -56,14 +60,21 @@ set(VT_TEST_UNITY_BATCH 16 CACHE STRING "Sources per batch of a test program")
 # SKIP_UNITY_BUILD_INCLUSION in its folder's CMakeLists.txt.
 option(VT_UNITY "Compile the product's sources in batches" ON)
 set(VT_UNITY_BATCH 8 CACHE STRING "Sources per batch of a product target")
+# At -O2 a larger batch saves little (a pair of the geometry's batches of
+# eight: 6 %), but the optimisers' searches and the runtime share so many
+# templates that one batch costs a fifth less (kc_optimise 26.3 CPU-s in
+# eight steps, 21.2 in one; kc_mainlib 12.7 in eight, 9.6 in one); these
+# targets are one batch each.
+set(VT_UNITY_ONE_BATCH kc_optimise kc_mainlib pixbridge_primitives kc_GeometryModels kc_glue_vc)
 
 # Precompiled headers.  Hosts are built once and lent to other targets
 # with REUSE_FROM; a borrower must be built with the host's flags, so test
 # programs (position-independent executables, their own optimisation) and
 # libraries (PIC) have hosts of their own: the libraries one of the
 # standard library and one with wxWidgets added for the wx-using ones, the
-# test programs one of the standard library, GoogleTest and GoogleMock and
-# one with wxWidgets added.  Only outside headers go in: a change to our
+# test programs one of the standard library and GoogleTest and one with
+# wxWidgets added (GoogleMock, which no test uses, stays out: 15 MB less to
+# load for every test step).  Only outside headers go in: a change to our
 # own headers never rebuilds a precompiled header.  A source that cannot
 # use one (other macros or flags) is compiled as before, with a warning.
 option(VT_PCH "Precompiled headers for the libraries and the tests" ON)
@@ -75,7 +86,7 @@ set(VT_PCH_STD <algorithm> <array> <atomic> <chrono> <climits> <cmath> <cstddef>
 set(VT_PCH_WX <wx/wx.h> <wx/aui/aui.h> <wx/docview.h> <wx/dcmemory.h> <wx/image.h>
               <wx/graphics.h> <wx/notebook.h> <wx/evtloop.h> <wx/hyperlink.h> <wx/tglbtn.h>
               <wx/colordlg.h> <wx/overlay.h> <wx/weakref.h>)
-set(VT_PCH_GTEST <gtest/gtest.h> <gmock/gmock.h>)
+set(VT_PCH_GTEST <gtest/gtest.h>)
 
 # The test programs' own sources compile at -O0: with their precompiled
 # header a batch costs a quarter of one at -O2 without (-O0 alone saves a
@@ -106,8 +117,16 @@ set(VT_LIGHT_OPT_TARGETS kc_ui kc_Marking kc_document kc_api kc_Photo kc_Device 
     viewer_gem_chunks viewer_gem_inclusion viewer_gem_distance_panel viewer_scene
     sysdeck_objects rendering_shell rendering_view SimStation)
 
+# At -Og, as in the tests, a larger batch makes the inline functions and
+# templates its sources share once for more of them: these targets are one
+# batch each (VT_LIGHT_UNITY_BATCH, 0: no limit), but for those of
+# VT_LIGHT_UNITY_APART, whose sources name file-local records alike (the
+# project's records each have a kTag), which keep VT_UNITY_BATCH.
+set(VT_LIGHT_UNITY_BATCH 0 CACHE STRING "Sources per batch of the VT_LIGHT_OPT_TARGETS (0: one batch)")
+set(VT_LIGHT_UNITY_APART kc_document)
+
 # vt_light_optimisation() : gives the targets of VT_LIGHT_OPT_TARGETS that
-# exist the flag VT_LIGHT_OPT.
+# exist the flag VT_LIGHT_OPT and batches of VT_LIGHT_UNITY_BATCH.
 function(vt_light_optimisation)
     if(NOT VT_LIGHT_OPT)
         return()
@@ -115,6 +134,9 @@ function(vt_light_optimisation)
     foreach(t ${VT_LIGHT_OPT_TARGETS})
         if(TARGET ${t})
             target_compile_options(${t} PRIVATE ${VT_LIGHT_OPT})
+            if(VT_UNITY AND NOT t IN_LIST VT_LIGHT_UNITY_APART)
+                set_target_properties(${t} PROPERTIES UNITY_BUILD_BATCH_SIZE ${VT_LIGHT_UNITY_BATCH})
+            endif()
         endif()
     endforeach()
 endfunction()
@@ -225,8 +247,11 @@ function(vt_unity_product)
                 if(imported)
                     continue()
                 endif()
-                set_target_properties(${t} PROPERTIES UNITY_BUILD ON
-                                                      UNITY_BUILD_BATCH_SIZE ${VT_UNITY_BATCH})
+                set(batch ${VT_UNITY_BATCH})
+                if(t IN_LIST VT_UNITY_ONE_BATCH)
+                    set(batch 0)
+                endif()
+                set_target_properties(${t} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${batch})
                 # In a batch every source is an included file, where GCC
                 # warns of a type holding an anonymous-namespace type.
                 if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")

@@ -23,7 +23,7 @@
 # which writes the seeds into the folder it is given.
 # A fuzz source is light (with the tests' precompiled header 52 of them
 # compile in one step of 8 s): a replay program takes this many in a batch.
-set(VT_FUZZ_UNITY_BATCH 64 CACHE STRING "Sources per batch of a fuzz replay program")
+set(VT_FUZZ_UNITY_BATCH 0 CACHE STRING "Sources per batch of a fuzz replay program (0: one batch)")
 
 function(vt_fuzz_target name)
     cmake_parse_arguments(A "" "GROUP" "SOURCES;LIBS;ENV" ${ARGN})

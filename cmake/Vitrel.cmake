@@ -135,6 +135,21 @@ function(vt_test_program_build target)
     set_property(GLOBAL APPEND PROPERTY VT_TEST_PROGRAMS ${target})
 endfunction()
 
+# vt_test_batch_apart(<target> <sources...>) : compiles <sources> of the
+# test program <target> in a batch of their own and its other sources in a
+# second one (sources whose headers must not meet).  Call it once the
+# program has its sources; one added later compiles on its own.
+function(vt_test_batch_apart target)
+    if(NOT VT_TEST_UNITY)
+        return()
+    endif()
+    get_target_property(sources ${target} SOURCES)
+    list(FILTER sources EXCLUDE REGEX "^\\$<")
+    set_target_properties(${target} PROPERTIES UNITY_BUILD_MODE GROUP)
+    set_source_files_properties(${sources} TARGET_DIRECTORY ${target} PROPERTIES UNITY_GROUP main)
+    set_source_files_properties(${ARGN} TARGET_DIRECTORY ${target} PROPERTIES UNITY_GROUP apart)
+endfunction()
+
 # vt_benchmark(<target> SOURCES ... LIBS ...) : a Google Benchmark program,
 # built only by the target bench_all (make bench), never by the default build.
 function(vt_benchmark target)

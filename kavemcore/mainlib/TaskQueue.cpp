@@ -54,19 +54,19 @@ const char* OrEmpty(const char* text)
     return text ? text : "";
 }
 
-struct FileCloser {
+struct TaskFileCloser {
     void operator()(FILE* f) const { std::fclose(f); }
 };
 
 // Opens a stored name (backslashes and any case allowed) for reading.
-std::unique_ptr<FILE, FileCloser> OpenForReading(const char* name)
+std::unique_ptr<FILE, TaskFileCloser> OpenForReading(const char* name)
 {
     if (!name || !*name || platform::hasDriveLetter(name))
         return nullptr;
     auto found = platform::findExisting(name);
     if (!found)
         return nullptr;
-    return std::unique_ptr<FILE, FileCloser>(std::fopen(found->c_str(), "rb"));
+    return std::unique_ptr<FILE, TaskFileCloser>(std::fopen(found->c_str(), "rb"));
 }
 
 // ---- File waits -------------------------------------------------------------------------

@@ -283,7 +283,7 @@ int StartDragOf(void* model)
     return 1;
 }
 
-int SaveClicked(void*)
+int DefectLibrarySaveClicked(void*)
 {
     SaveDefectLibrary();
     return 1;
@@ -704,7 +704,7 @@ DEFECT_LIBRARY_PANEL::DEFECT_LIBRARY_PANEL(int x, int y) : EDIT_PANEL(nullptr, x
     model = new LIST_MODEL();
     list = new LIST_CONTROL(this, 10, 34, 118, 8, nullptr);
     list->setModel(model);
-    save = MakeCaptionButton(window, 136, 34, 64, 32, "SAVE", &SaveClicked, this, "Save the library as DEFECT.002");
+    save = MakeCaptionButton(window, 136, 34, 64, 32, "SAVE", &DefectLibrarySaveClicked, this, "Save the library as DEFECT.002");
     drop = new DROP_AREA(window, 8, 34, 118, 124);
     drop->setHandler(&AddDefectsToLibrary);
     drop->setTarget(this);

@@ -84,7 +84,7 @@ void ThicknessEntered(void* panel)
     static_cast<LAYER_PANEL*>(panel)->thicknessEntered();
 }
 
-LAYER_PANEL* PanelOf(void* data)
+LAYER_PANEL* LayerPanelOf(void* data)
 {
     OBJECT* target = static_cast<OBJECT_REF*>(data)->get();
     return target && target->getType() == LAYER_PANEL_TYPE ? static_cast<LAYER_PANEL*>(target) : nullptr;
@@ -92,7 +92,7 @@ LAYER_PANEL* PanelOf(void* data)
 
 void ApplyThickness(void* data)
 {
-    LAYER_PANEL* panel = PanelOf(data);
+    LAYER_PANEL* panel = LayerPanelOf(data);
     OBJECT_LAYER* layer = panel ? panel->layer() : nullptr;
     OBJECT* figure = layer ? FindOwnerFigure(layer) : nullptr;
     if (!IsFigure(figure) || !static_cast<FIGURE_ENTRY*>(figure)->placed)
@@ -107,7 +107,7 @@ void ApplyThickness(void* data)
 
 void ReleaseThickness(void* data)
 {
-    if (LAYER_PANEL* panel = PanelOf(data))
+    if (LAYER_PANEL* panel = LayerPanelOf(data))
         if (OBJECT_LAYER* layer = panel->layer())
             layer->setSectionState(0);
 }

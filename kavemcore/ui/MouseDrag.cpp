@@ -17,7 +17,7 @@
 namespace {
 
 MOUSE_MODES gModes;
-MOUSE_DRAG_STATE gDrag;
+MOUSE_DRAG_STATE gMouseDrag;
 
 // The motion of one mode for a movement of amount pixels.
 bool ModeMotion(CONFORM& out, int mode, int amount)
@@ -157,16 +157,16 @@ int CheckedMode(GROUP_BUTTON* const* buttons)
 
 MOUSE_MODES& GetMouseModes() { return gModes; }
 
-const MOUSE_DRAG_STATE* GetMouseDrag() { return gDrag.hook ? &gDrag : nullptr; }
+const MOUSE_DRAG_STATE* GetMouseDrag() { return gMouseDrag.hook ? &gMouseDrag : nullptr; }
 
 int StartMouseDrag()
 {
-    if (gDrag.hook)
+    if (gMouseDrag.hook)
         return 1;
     if (!GetDesktopMouseChain())
         return 0;
-    gDrag.dx = gDrag.dy = 0;
-    gDrag.hook = new MOUSE_FILTER(&MouseDragEvent, GetDesktopMouseChain(), nullptr);
+    gMouseDrag.dx = gMouseDrag.dy = 0;
+    gMouseDrag.hook = new MOUSE_FILTER(&MouseDragEvent, GetDesktopMouseChain(), nullptr);
     return 2;
 }
 
@@ -175,19 +175,19 @@ int MouseDragEvent(INPUT_EVENT* event, void*)
     const auto* mouse = dynamic_cast<const WINDOW_MOUSE_EVENT*>(event);
     if (!mouse)
         return 1;
-    gDrag.dx += mouse->dx;
-    gDrag.dy += mouse->dy;
+    gMouseDrag.dx += mouse->dx;
+    gMouseDrag.dy += mouse->dy;
     const bool held = (mouse->buttons & MOUSE_ANY_DOWN) != 0;
     if (IsTransformRunning() && held)
         return 1;
     CONFORM m;
-    if (MouseMotionToConform(m, gDrag.dx, gDrag.dy))
+    if (MouseMotionToConform(m, gMouseDrag.dx, gMouseDrag.dy))
         TransformSelection(m);
-    gDrag.dx = gDrag.dy = 0;
+    gMouseDrag.dx = gMouseDrag.dy = 0;
     if (held)
         return 1;
-    delete gDrag.hook;
-    gDrag.hook = nullptr;
+    delete gMouseDrag.hook;
+    gMouseDrag.hook = nullptr;
     return 1;
 }
 

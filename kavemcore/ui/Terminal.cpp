@@ -29,9 +29,9 @@
 
 namespace {
 
-constexpr int kAltFlags = 0x20;
-constexpr int kCtrlFlags = 0x08;
-constexpr int kListTop = 28;
+constexpr int kTerminalAltFlags = 0x20;
+constexpr int kTerminalCtrlFlags = 0x08;
+constexpr int kTerminalListTop = 28;
 constexpr int kMargin = 8;
 
 struct FileCloser {
@@ -301,9 +301,9 @@ Terminal::Terminal(int x, int y, int w, int h)
       cachedNode_(nullptr)
 {
     assembly_[0] = '\0';
-    list_ = new LIST_CONTROL(this, kMargin, kListTop, w - 2 * kMargin, visibleRows_, nullptr);
+    list_ = new LIST_CONTROL(this, kMargin, kTerminalListTop, w - 2 * kMargin, visibleRows_, nullptr);
     list_->setModel(lines_);
-    dropArea_ = new DROP_AREA(window, kMargin, kListTop, w - 2 * kMargin, visibleRows_ * LIST_ROW_HEIGHT);
+    dropArea_ = new DROP_AREA(window, kMargin, kTerminalListTop, w - 2 * kMargin, visibleRows_ * LIST_ROW_HEIGHT);
     dropArea_->setHandler(&DropOnText);
     const int inputY = h - 30;
     input_ = new TERMINAL_INPUT(this, kMargin, inputY, w - 2 * kMargin - 24);
@@ -488,8 +488,8 @@ void OpenTerminal()
     GetMousePosition(&x, &y);
     const int keys = getkeyflags();
     int width = 224;
-    if (keys & kAltFlags)
-        width = (keys & kCtrlFlags) ? 768 : 512;
+    if (keys & kTerminalAltFlags)
+        width = (keys & kTerminalCtrlFlags) ? 768 : 512;
     new Terminal(x - 128, y - 8, width, TERMINAL_HEIGHT);
 }
 

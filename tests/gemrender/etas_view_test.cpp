@@ -27,7 +27,7 @@ using namespace gemrender;
 
 namespace {
 
-const CONFORM kIdentity(SPIN(DEVORU(0, 0, 1), 0), DEVORU(0, 0, 0), 1);
+const CONFORM kEtasViewIdentity(SPIN(DEVORU(0, 0, 1), 0), DEVORU(0, 0, 0), 1);
 
 // A cone with a triangle of far points about the centre, on the plane
 // z = centre.z.
@@ -114,10 +114,10 @@ protected:
     }
     void Use(const POLYHEDRON& p)
     {
-        body = std::make_unique<RenderBody>(kIdentity, &p, &diamond);
+        body = std::make_unique<RenderBody>(kEtasViewIdentity, &p, &diamond);
         scene.SetRenderBody(body.get());
         FreeProjectedStone(stone);
-        ProjectStone(p, kIdentity, stone);
+        ProjectStone(p, kEtasViewIdentity, stone);
     }
     ETAS_par& par() { return *scene.GetEtasParams(); }
     TarlList& cache() { return *scene.GetAuxList(); }
@@ -129,7 +129,7 @@ protected:
             cache().Append(c);
         par().recompute = 0;
     }
-    Recorder Draw(const CONFORM& view = kIdentity)
+    Recorder Draw(const CONFORM& view = kEtasViewIdentity)
     {
         Picture picture;
         EtasDrawCones(scene, stone, view, picture);
@@ -201,7 +201,7 @@ TEST_F(EtasView, HiddenAndBehindConesStayOutOfTheView)
         par().keepBehind = c.keepBehind;
         EtasRun run(par(), scene.GetObjective());
         ConeList out;
-        EtasViewCones(scene, run, stone, kIdentity, out);
+        EtasViewCones(scene, run, stone, kEtasViewIdentity, out);
         std::vector<double> z;
         for (const Cone* cone = out.First(); cone; cone = ConeList::Next(cone))
             z.push_back(cone->centre.z);
@@ -233,7 +233,7 @@ TEST_F(EtasView, ColoursOfKindsSweepsAndLimits)
         {6, 1, 0, false, {-1, 0, 0}},
         {5, 1, T, false, {-1, 0, 0}},
         {0, 1, 0, true, {-1, 0, 0}},
-        {1, 0.5, 0, true, {0, 0.5, 0}},       // scaled by intensity, gamma 1
+        {1, 0.5, 0, true, {0, 0.5, 0}},  // scaled by intensity, gamma 1
         {2, 0.25, 0, true, {0.25, 0, 0}},
         {3, 1, 0, true, {0, 1, 1}},
         {4, 1, 0, true, {1, 1, 0}},
@@ -321,11 +321,11 @@ TEST_F(EtasView, TheFacetPassEntersTheCrownFacetsFacingTheEye)
         s.facets.push_back(f);
     };
     const double c = 0.1736;
-    facet(DEVORU(0, 0, 1), DEVORU(0, 0, 1));                               // 0 the table
-    facet(DEVORU(std::sqrt(1 - c * c), 0, c), DEVORU(-5, 0, 0));            // 1 at the limit
+    facet(DEVORU(0, 0, 1), DEVORU(0, 0, 1));                                     // 0 the table
+    facet(DEVORU(std::sqrt(1 - c * c), 0, c), DEVORU(-5, 0, 0));                 // 1 at the limit
     facet(DEVORU(-std::sqrt(1 - 0.1735 * 0.1735), 0, 0.1735), DEVORU(5, 0, 0));  // 2 just below
-    facet(DEVORU(0, 0, 1), DEVORU(10, 10, 1.99));                           // 3: 0.01 from the eye
-    facet(DEVORU(0, 0, 1), DEVORU(-10, 10, 1.995));                         // 4: 0.005 from it
+    facet(DEVORU(0, 0, 1), DEVORU(10, 10, 1.99));                                // 3: 0.01 from the eye
+    facet(DEVORU(0, 0, 1), DEVORU(-10, 10, 1.995));                              // 4: 0.005 from it
     s.facetCount = int(s.facets.size());
     s.vertexCount = int(s.vertices.size());
     const FacetPlaneTable planes = BuildFacetPlanes(s);

@@ -37,7 +37,7 @@ private:
     uint8_t on_ = 0;
 };
 
-void writePhoto(const std::string& path)
+void writeDataFilePhoto(const std::string& path)
 {
     const unsigned char rgb[] = {0, 0, 255, 10, 20, 30, 40, 50, 60, 70, 80, 90};
     png_image image{};
@@ -60,7 +60,7 @@ std::string readBytes(const std::string& path)
 struct DataFile : ::testing::Test {
     void SetUp() override
     {
-        writePhoto(dir / "me.png");
+        writeDataFilePhoto(dir / "me.png");
         Radiel()->CreateEnvironment(nullptr, &host);
         qvl::SmartPtr<CObserverImage> observer(new CObserverImage());
         // As the resolver gives paths back.

@@ -17,7 +17,7 @@ using namespace radiel;
 
 namespace {
 
-const double kPi = 3.141592653589793;
+const double kEffectsPi = 3.141592653589793;
 
 CONFORM identityPlacement() { return CONFORM(SPIN(DEVORU(0, 0, 1), 0), DEVORU(0, 0, 0), 1); }
 
@@ -28,7 +28,7 @@ TEST(PaperSheet, PlacedBelowTheLowestPointAlongUp)
     EXPECT_TRUE(paper->IsSubscribed());
     // The view turns +z onto -y: "up" is -y. The stone is shifted by
     // (0, 1, 0), so the vertex at y = 1.5 lies at -2.5 along up.
-    const CONFORM view(SPIN(DEVORU(1, 0, 0), kPi / 2), DEVORU(5, 5, 5), 1);
+    const CONFORM view(SPIN(DEVORU(1, 0, 0), kEffectsPi / 2), DEVORU(5, 5, 5), 1);
     const CONFORM stone(SPIN(DEVORU(0, 0, 1), 0), DEVORU(0, 1, 0), 1);
     const double vertices[] = {0, -1, 0, 3, 1.5, -2, 0, 0.25, 9};
     paper->PlaceBelowStone(vertices, 3, stone, view);
@@ -44,14 +44,13 @@ TEST(PaperSheet, PlacedBelowTheLowestPointAlongUp)
     EXPECT_EQ(paper->GetHeight(), 3.25);
 }
 
-const char* const kPlaneProgram =
-    "uniform sampler2D Paper;\n"
-    "uniform float Plane3_Enable;\n"
-    "uniform float Plane3_D;\n"
-    "uniform vec4 Plane3_Dimensions;\n"
-    "uniform vec3 PaperLighting;\n"
-    "void main() { gl_FragColor = texture2D(Paper, vec2(0.5)) * Plane3_Enable * Plane3_D"
-    " + Plane3_Dimensions + vec4(PaperLighting, 1.0); }\n";
+const char* const kPlaneProgram = "uniform sampler2D Paper;\n"
+                                  "uniform float Plane3_Enable;\n"
+                                  "uniform float Plane3_D;\n"
+                                  "uniform vec4 Plane3_Dimensions;\n"
+                                  "uniform vec3 PaperLighting;\n"
+                                  "void main() { gl_FragColor = texture2D(Paper, vec2(0.5)) * Plane3_Enable * Plane3_D"
+                                  " + Plane3_Dimensions + vec4(PaperLighting, 1.0); }\n";
 
 class PaperGlTest : public FloatTextureGlTest {
 protected:

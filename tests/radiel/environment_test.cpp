@@ -16,7 +16,7 @@
 
 namespace {
 
-constexpr double kPi = 3.14159265358979323846;
+constexpr double kEnvironmentPi = 3.14159265358979323846;
 
 TEST(Environment, GeneratesOnDemandWithTheDefaultOptions)
 {
@@ -108,8 +108,8 @@ TEST(Environment, DominantLightAndItsFrame)
     ASSERT_TRUE(env->HasDominantLight());
     double angles[3];
     env->GetDominantLightAngles(angles);
-    EXPECT_NEAR(angles[0], 2 * kPi * 40 / 64 - kPi, 1e-6);
-    EXPECT_NEAR(angles[1], kPi / 2 - kPi * 10 / 32, 1e-6);
+    EXPECT_NEAR(angles[0], 2 * kEnvironmentPi * 40 / 64 - kEnvironmentPi, 1e-6);
+    EXPECT_NEAR(angles[1], kEnvironmentPi / 2 - kEnvironmentPi * 10 / 32, 1e-6);
     DEVORU d;
     env->GetDominantLightDirection(d);
     CONFORM to(SPIN(), DEVORU(0, 0, 0), 1), from(SPIN(), DEVORU(0, 0, 0), 1);

@@ -89,14 +89,14 @@ SceneColour Rgb(int r, int g, int b)
     return static_cast<SceneColour>(r) | static_cast<SceneColour>(g) << 8 | static_cast<SceneColour>(b) << 16;
 }
 
-struct PolygonsFree {
+struct PhotoPolygonsFree {
     void operator()(IPolygonArray* array) const
     {
         if (array)
             array->free();
     }
 };
-using Polygons = std::unique_ptr<IPolygonArray, PolygonsFree>;
+using Polygons = std::unique_ptr<IPolygonArray, PhotoPolygonsFree>;
 
 DEVORU Normalised(const DEVORU& v)
 {

@@ -10,7 +10,7 @@
 
 namespace {
 
-constexpr const char* kSource = "PHOTO";
+constexpr const char* kPhotoSource = "PHOTO";
 
 }  // namespace
 
@@ -56,13 +56,13 @@ void PHOTO::copyTo(PHOTO* other) const
 
 int PHOTO::load(const char*)
 {
-    AssertFail(kSource, 252);
+    AssertFail(kPhotoSource, 252);
     return 0;
 }
 
 int PHOTO::save(const char*)
 {
-    AssertFail(kSource, 261);
+    AssertFail(kPhotoSource, 261);
     return 0;
 }
 

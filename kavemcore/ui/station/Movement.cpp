@@ -27,7 +27,7 @@ extern const std::size_t MovementPictures_size;
 
 namespace {
 
-constexpr double kPi = 3.14159265358979323846;
+constexpr double kMovementPi = 3.14159265358979323846;
 
 const double kAngles[] = {
     0,       0.010986328125, 0.02197265625, 0.0439453125, 0.087890625, 0.17578125, 0.3515625, 0.703125,
@@ -77,7 +77,7 @@ const OFFSET kPanelLabels[3] = {{8, 64}, {8, 112}, {8, 160}};
 const char* const kSliderLabels[3] = {"Angle", "Factor", "Dist"};
 constexpr MOVEMENT_VALUES kPanelDefaults{1.0, 0.02, 0.001};
 constexpr char kToolTag[4] = {'M', 'P', 'I', '0'};
-constexpr char kPanelTag[4] = {'M', 'P', '0', '1'};
+constexpr char kMovementPanelTag[4] = {'M', 'P', '0', '1'};
 
 void FormatFactor(char* out, double x, int decimals) { FormatNumber(out, x + 1, decimals); }
 
@@ -235,7 +235,7 @@ CONFORM MovementStep(int kind, const DEVORU& direction, int count, const MOVEMEN
 {
     CONFORM step;
     if (kind == MOVEMENT_ROTATE)
-        step.spin.setAxisAngle(direction, v.angle * count * kPi / 180);
+        step.spin.setAxisAngle(direction, v.angle * count * kMovementPi / 180);
     else if (kind == MOVEMENT_MOVE)
         step.shift = v.distance * count * direction;
     else
@@ -489,7 +489,7 @@ void MOVEMENT_PANEL::write(STREAM& stream)
 {
     EDIT_PANEL::write(stream);
     const MOVEMENT_VALUES v = values();
-    stream.write(kPanelTag, 4);
+    stream.write(kMovementPanelTag, 4);
     WriteF64(stream, v.angle);
     WriteF64(stream, v.distance);
     WriteF64(stream, v.factor);
@@ -566,7 +566,7 @@ CONFORM MOVEMENT_PANEL::continuousStep() const
     step.shift = v.distance * sum(6);
     const DEVORU axis = sum(0);
     if (abs(axis) > 0.1)
-        step.spin.setAxisAngle(axis, v.angle * kPi / 180);
+        step.spin.setAxisAngle(axis, v.angle * kMovementPi / 180);
     if (toggles[12]->isChecked())
         step.scale = 1 + v.factor;
     if (toggles[13]->isChecked())

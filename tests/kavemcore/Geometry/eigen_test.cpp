@@ -13,15 +13,16 @@
 namespace {
 
 // An n x n matrix with the row pointers the routines take.
-class Square {
+class EigenSquare {
 public:
-    explicit Square(int n) : n_(n), block_(static_cast<size_t>(n) * n, 0.0), rows_(n)
+    explicit EigenSquare(int n) : n_(n), block_(static_cast<size_t>(n) * n, 0.0), rows_(n)
     {
         for (int i = 0; i < n; ++i)
             rows_[i] = block_.data() + static_cast<size_t>(i) * n;
     }
-    Square(const Square& other) : Square(other.n_) { block_ = other.block_; }
-    Square(std::initializer_list<std::initializer_list<double>> values) : Square(static_cast<int>(values.size()))
+    EigenSquare(const EigenSquare& other) : EigenSquare(other.n_) { block_ = other.block_; }
+    EigenSquare(std::initializer_list<std::initializer_list<double>> values)
+            : EigenSquare(static_cast<int>(values.size()))
     {
         int i = 0;
         for (const auto& row : values) {
@@ -43,10 +44,10 @@ private:
     std::vector<double*> rows_;
 };
 
-Square randomSymmetric(int n, std::mt19937& random)
+EigenSquare randomSymmetric(int n, std::mt19937& random)
 {
     std::uniform_real_distribution<double> u(-1, 1);
-    Square a(n);
+    EigenSquare a(n);
     for (int i = 0; i < n; ++i)
         for (int j = i; j < n; ++j)
             a[i][j] = a[j][i] = u(random);
@@ -54,10 +55,10 @@ Square randomSymmetric(int n, std::mt19937& random)
 }
 
 // Random orthogonal matrix Q (Gram-Schmidt of random columns).
-Square randomOrthogonal(int n, std::mt19937& random)
+EigenSquare randomOrthogonal(int n, std::mt19937& random)
 {
     std::normal_distribution<double> g;
-    Square q(n);
+    EigenSquare q(n);
     for (int k = 0; k < n; ++k) {
         std::vector<double> v(n);
         for (double& x : v)
@@ -81,10 +82,10 @@ Square randomOrthogonal(int n, std::mt19937& random)
 }
 
 // Q B Q^T.
-Square similar(const Square& q, const Square& b)
+EigenSquare similar(const EigenSquare& q, const EigenSquare& b)
 {
     const int n = q.order();
-    Square t(n), r(n);
+    EigenSquare t(n), r(n);
     for (int i = 0; i < n; ++i)
         for (int j = 0; j < n; ++j)
             for (int k = 0; k < n; ++k)
@@ -101,9 +102,8 @@ std::vector<std::complex<double>> sorted(const std::vector<double>& re, const st
     std::vector<std::complex<double>> z;
     for (size_t i = 0; i < re.size(); ++i)
         z.emplace_back(re[i], im[i]);
-    std::sort(z.begin(), z.end(), [](auto a, auto b) {
-        return a.real() != b.real() ? a.real() < b.real() : a.imag() < b.imag();
-    });
+    std::sort(z.begin(), z.end(),
+              [](auto a, auto b) { return a.real() != b.real() ? a.real() < b.real() : a.imag() < b.imag(); });
     return z;
 }
 
@@ -118,8 +118,8 @@ TEST(Eigen, MachineEpsilon)
 
 TEST(JacobiEigen, DiagonalNeedsNoRotation)
 {
-    Square a = {{3, 0, 0}, {0, 1, 0}, {0, 0, 2}};
-    Square v(3);
+    EigenSquare a = {{3, 0, 0}, {0, 1, 0}, {0, 0, 2}};
+    EigenSquare v(3);
     double d[3];
     JacobiEigen(3, a.rows(), d, v.rows());
     EXPECT_EQ(d[0], 3);
@@ -132,8 +132,8 @@ TEST(JacobiEigen, DiagonalNeedsNoRotation)
 
 TEST(JacobiEigen, TwoByTwo)
 {
-    Square a = {{2, 1}, {1, 2}};
-    Square v(2);
+    EigenSquare a = {{2, 1}, {1, 2}};
+    EigenSquare v(2);
     double d[2];
     JacobiEigen(2, a.rows(), d, v.rows());
     EXPECT_NEAR(d[0], 1, 1e-15);
@@ -156,8 +156,8 @@ TEST(JacobiEigen, SmallOrders)
     JacobiEigen(0, nullptr, d, nullptr);
     EXPECT_EQ(d[0], -7);
 
-    Square a = {{5}};
-    Square v(1);
+    EigenSquare a = {{5}};
+    EigenSquare v(1);
     JacobiEigen(1, a.rows(), d, v.rows());
     EXPECT_EQ(d[0], 5);
     EXPECT_EQ(v[0][0], 1);
@@ -169,9 +169,9 @@ TEST(JacobiEigen, RandomSymmetricMatrices)
     // 41 uses heap scratch.
     for (int n : {3, 10, 41}) {
         for (int trial = 0; trial < 5; ++trial) {
-            const Square original = randomSymmetric(n, random);
-            Square a = original;
-            Square v(n);
+            const EigenSquare original = randomSymmetric(n, random);
+            EigenSquare a = original;
+            EigenSquare v(n);
             std::vector<double> d(n);
             JacobiEigen(n, a.rows(), d.data(), v.rows());
             // Elements below 1e-12 of the diagonal count as zero from the
@@ -202,9 +202,9 @@ TEST(JacobiEigen, RandomSymmetricMatrices)
 
 TEST(JacobiEigen, ReadsOnlyTheUpperTriangle)
 {
-    Square a = {{4, 1, 2}, {99, 3, 0.5}, {-99, 77, 1}};
-    Square b = {{4, 1, 2}, {1, 3, 0.5}, {2, 0.5, 1}};
-    Square va(3), vb(3);
+    EigenSquare a = {{4, 1, 2}, {99, 3, 0.5}, {-99, 77, 1}};
+    EigenSquare b = {{4, 1, 2}, {1, 3, 0.5}, {2, 0.5, 1}};
+    EigenSquare va(3), vb(3);
     double da[3], db[3];
     JacobiEigen(3, a.rows(), da, va.rows());
     JacobiEigen(3, b.rows(), db, vb.rows());
@@ -217,7 +217,7 @@ TEST(JacobiEigen, ReadsOnlyTheUpperTriangle)
 
 TEST(ReduceToHessenberg, TwoByTwoUnchanged)
 {
-    Square a = {{1, 2}, {3, 4}};
+    EigenSquare a = {{1, 2}, {3, 4}};
     ReduceToHessenberg(2, a.rows());
     EXPECT_EQ(a[0][0], 1);
     EXPECT_EQ(a[0][1], 2);
@@ -230,8 +230,8 @@ TEST(ReduceToHessenberg, KeepsEigenvaluesOfSymmetricMatrices)
     std::mt19937 random(5);
     // 90 uses heap scratch.
     for (int n : {3, 7, 90}) {
-        const Square original = randomSymmetric(n, random);
-        Square h = original, j = original, v(n);
+        const EigenSquare original = randomSymmetric(n, random);
+        EigenSquare h = original, j = original, v(n);
         ReduceToHessenberg(n, h.rows());
         double trace = 0, traceH = 0, norm = 0, normH = 0;
         for (int r = 0; r < n; ++r) {
@@ -262,7 +262,7 @@ TEST(ReduceToHessenberg, KeepsEigenvaluesOfSymmetricMatrices)
 
 TEST(HessenbergEigenvalues, TwoByTwoBlocks)
 {
-    Square rotation = {{0, -1}, {1, 0}};
+    EigenSquare rotation = {{0, -1}, {1, 0}};
     double re[2], im[2];
     ASSERT_TRUE(HessenbergEigenvalues(2, rotation.rows(), re, im));
     EXPECT_EQ(re[0], 0);
@@ -270,7 +270,7 @@ TEST(HessenbergEigenvalues, TwoByTwoBlocks)
     EXPECT_EQ(im[0], 1);
     EXPECT_EQ(im[1], -1);
 
-    Square real = {{2, 0}, {1, 3}};
+    EigenSquare real = {{2, 0}, {1, 3}};
     ASSERT_TRUE(HessenbergEigenvalues(2, real.rows(), re, im));
     EXPECT_EQ(re[0], 2);
     EXPECT_EQ(re[1], 3);
@@ -283,7 +283,7 @@ TEST(HessenbergEigenvalues, SmallOrders)
     double re[1] = {9}, im[1] = {9};
     EXPECT_TRUE(HessenbergEigenvalues(0, nullptr, re, im));
     EXPECT_EQ(re[0], 9);
-    Square a = {{-4}};
+    EigenSquare a = {{-4}};
     EXPECT_TRUE(HessenbergEigenvalues(1, a.rows(), re, im));
     EXPECT_EQ(re[0], -4);
     EXPECT_EQ(im[0], 0);
@@ -294,7 +294,7 @@ TEST(HessenbergEigenvalues, GeneralMatricesWithComplexPairs)
     std::mt19937 random(9);
     // Block diagonal with known eigenvalues, hidden by a random orthogonal
     // similarity: 1 +- 2i, -0.5 +- 0.25i, 3, -2, 0.5.
-    Square b(7);
+    EigenSquare b(7);
     b[0][0] = b[1][1] = 1;
     b[0][1] = -2;
     b[1][0] = 2;
@@ -305,10 +305,10 @@ TEST(HessenbergEigenvalues, GeneralMatricesWithComplexPairs)
     b[5][5] = -2;
     b[6][6] = 0.5;
     b[4][6] = 0.7;  // not normal
-    const std::vector<std::complex<double>> expected = {{-2, 0}, {-0.5, -0.25}, {-0.5, 0.25}, {0.5, 0}, {1, -2},
-                                                        {1, 2},  {3, 0}};
+    const std::vector<std::complex<double>> expected = {{-2, 0}, {-0.5, -0.25}, {-0.5, 0.25}, {0.5, 0},
+                                                        {1, -2}, {1, 2},        {3, 0}};
     for (int trial = 0; trial < 5; ++trial) {
-        Square a = similar(randomOrthogonal(7, random), b);
+        EigenSquare a = similar(randomOrthogonal(7, random), b);
         ReduceToHessenberg(7, a.rows());
         std::vector<double> re(7), im(7);
         ASSERT_TRUE(HessenbergEigenvalues(7, a.rows(), re.data(), im.data()));
@@ -323,7 +323,7 @@ TEST(HessenbergEigenvalues, GeneralMatricesWithComplexPairs)
 TEST(HessenbergEigenvalues, GivesUpOnNaN)
 {
     const double nan = std::numeric_limits<double>::quiet_NaN();
-    Square a = {{1, 2, 3}, {nan, 1, 2}, {0, 1, 1}};
+    EigenSquare a = {{1, 2, 3}, {nan, 1, 2}, {0, 1, 1}};
     double re[3], im[3];
     EXPECT_FALSE(HessenbergEigenvalues(3, a.rows(), re, im));
 }

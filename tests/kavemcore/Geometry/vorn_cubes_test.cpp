@@ -55,17 +55,14 @@ public:
 };
 
 struct Search {
-    Search(std::function<double(double)> f, double centre, double half, int maxIterations, double tolerance,
-           int first, int later, double minWidth, int keep, double ratio, double lower, double upper)
-        : function(std::move(f)), allocator(1), initializer(P1(centre), P1(half)), stop(maxIterations, tolerance),
-          splitter(first, later, minWidth), evaluator(function), selector(keep, ratio, nullptr),
-          narrower(lower, upper)
+    Search(std::function<double(double)> f, double centre, double half, int maxIterations, double tolerance, int first,
+           int later, double minWidth, int keep, double ratio, double lower, double upper)
+            : function(std::move(f)), allocator(1), initializer(P1(centre), P1(half)), stop(maxIterations, tolerance),
+              splitter(first, later, minWidth), evaluator(function), selector(keep, ratio, nullptr),
+              narrower(lower, upper)
     {
     }
-    int run()
-    {
-        return search(allocator, initializer, stop, splitter, evaluator, selector, narrower, &capture);
-    }
+    int run() { return search(allocator, initializer, stop, splitter, evaluator, selector, narrower, &capture); }
     Function function;
     CubeAllocator allocator;
     Initializer initializer;
@@ -77,14 +74,7 @@ struct Search {
     Capture capture;
 };
 
-double Bump(double x)
-{
-    return std::exp(-(x - 1.234) * (x - 1.234));
-}
-
-}  // namespace vorn_cubes_test
-
-using namespace vorn_cubes_test;
+double Bump(double x) { return std::exp(-(x - 1.234) * (x - 1.234)); }
 
 TEST(VornCubesPoint, ErrorsAreThrown)
 {
@@ -186,11 +176,7 @@ TEST(VornCubesSelector, RatioDecidesWhichOfTheKeptStay)
         std::vector<double> centres;
     };
     const Case cases[] = {
-        {3, 0, {0, 2, 1}},
-        {3, 1, {0, 2}},
-        {0, 0, {0, 2, 1, 3}},
-        {9, 0.7, {0, 2}},
-        {1, 1, {0}},
+        {3, 0, {0, 2, 1}}, {3, 1, {0, 2}}, {0, 0, {0, 2, 1, 3}}, {9, 0.7, {0, 2}}, {1, 1, {0}},
     };
     for (const Case& c : cases) {
         CubeAllocator allocator(1);
@@ -228,3 +214,5 @@ TEST(VornCubesSearch, StopRequestTakesEffectAtNextCheck)
     EXPECT_EQ(s.run(), 0);
     EXPECT_EQ(s.function.computed, 1);
 }
+
+}  // namespace vorn_cubes_test

@@ -54,14 +54,16 @@ void ExpectSameMap(const CONFORM& a, const CONFORM& b)
     }
 }
 
-template <class T> struct Releaser {
+template <class T>
+struct Releaser {
     void operator()(T* p) const
     {
         if (p)
             p->Release();
     }
 };
-template <class T> using Held = std::unique_ptr<T, Releaser<T>>;
+template <class T>
+using Held = std::unique_ptr<T, Releaser<T>>;
 
 // A diamond result that answers no identifier.
 class QuietResult final : public CountedFace<IDiamondResult> {
@@ -129,10 +131,6 @@ public:
     }
     double qualityValue(int n) override { return n == 2 ? 1234.4 : 0; }
 };
-
-}  // namespace optimiser_conversion_test
-
-using namespace optimiser_conversion_test;
 
 TEST(OptimiserInput, AStoredDiamondBecomesANormalisedResultAtTheRealPlacement)
 {
@@ -215,8 +213,8 @@ TEST(OptimiserInput, VariantsAreAskedForOnlyWhenAllowedMaskedAndWanted)
     for (const Case& c : cases) {
         std::unique_ptr<DIAMOND_PRICE> cube(Cube(6));
         VariantCounter appraiser;
-        Held<DiamondSourceList> list(MakePlacedSourceList(nullptr, cube.get(), CONFORM(), c.withoutVariants, c.mask,
-                                                          1, 10, &appraiser, nullptr, c.wanted));
+        Held<DiamondSourceList> list(MakePlacedSourceList(nullptr, cube.get(), CONFORM(), c.withoutVariants, c.mask, 1,
+                                                          10, &appraiser, nullptr, c.wanted));
         ASSERT_TRUE(list);
         EXPECT_EQ(appraiser.calls, c.calls) << c.withoutVariants << c.mask << c.wanted;
     }
@@ -230,8 +228,8 @@ TEST(OptimiserResults, AMirroredResultOfScaleTwoComesBackUprightAtScaleOne)
     };
     const Case cases[] = {{false, 1}, {false, 2}, {true, 1}, {true, 2}};
     for (const Case& c : cases) {
-        Held<IDiamondResult> result(
-            new DiamondResult(MakeDiamondObject(Cube(6), c.mirror), CONFORM(SPIN().setIdentity(), {1, 2, 3}, c.scale), 0));
+        Held<IDiamondResult> result(new DiamondResult(MakeDiamondObject(Cube(6), c.mirror),
+                                                      CONFORM(SPIN().setIdentity(), {1, 2, 3}, c.scale), 0));
         DIAMOND_PRICE* model = nullptr;
         CONFORM placement;
         ASSERT_TRUE(ConvertDiamondResult(&model, &placement, result.get()));
@@ -259,13 +257,14 @@ TEST(OptimiserResults, TheConvertedModelIsGradedAndPricedByTheAppraisersGiven)
             new DiamondResult(MakeDiamondObject(Cube(6), false), CONFORM(SPIN().setIdentity(), {1, 2, 3}, 1), 0));
         DIAMOND_PRICE* model = nullptr;
         CONFORM placement;
-        ASSERT_TRUE(withAppraisers ? ConvertDiamondResult(&model, &placement, result.get(), &grades, nullptr, &rough,
-                                                          &prices)
-                                   : ConvertDiamondResult(&model, &placement, result.get()));
+        ASSERT_TRUE(withAppraisers
+                        ? ConvertDiamondResult(&model, &placement, result.get(), &grades, nullptr, &rough, &prices)
+                        : ConvertDiamondResult(&model, &placement, result.get()));
         std::unique_ptr<DIAMOND_PRICE> owned(model);
         const DIAMOND_PRICE* given = DiamondModelOf(result->diamondObject());
         EXPECT_EQ(model->firstGrade(), withAppraisers ? 5 : given->firstGrade()) << "the rough's colour";
-        EXPECT_EQ(model->secondGrade(), withAppraisers ? 7 : given->secondGrade()) << "no inclusion: the rough's clarity";
+        EXPECT_EQ(model->secondGrade(), withAppraisers ? 7 : given->secondGrade())
+            << "no inclusion: the rough's clarity";
         EXPECT_EQ(model->priceGroup(), withAppraisers ? 1234 : given->priceGroup());
     }
 }
@@ -338,3 +337,5 @@ TEST(OptimiserResults, TheFirstElementThatConvertsIsTaken)
     EXPECT_FALSE(FindConvertedResult(&none, &placement, nullptr));
     EXPECT_EQ(none, nullptr);
 }
+
+}  // namespace optimiser_conversion_test

@@ -27,7 +27,7 @@ struct Node {
     std::vector<DEVORU2> first, second;
 
     Node(std::vector<DEVORU2> o1, std::vector<DEVORU2> o2, double w0, double w1)
-        : first(std::move(o1)), second(std::move(o2))
+            : first(std::move(o1)), second(std::move(o2))
     {
         node = new TREE_NODE(&OptPolygonPar1Type);
         root.first = node;
@@ -53,10 +53,6 @@ std::vector<DEVORU2> Scaled(const std::vector<DEVORU2>& o, double f)
     return r;
 }
 
-}  // namespace polygon_placement_test
-
-using namespace polygon_placement_test;
-
 // The unit square fills the 4 x 4 region; a repeated vertex (an edge of
 // length 0) changes nothing.
 TEST(PlacePolygonFull, UnitSquareFillsTheSquareRegion)
@@ -66,8 +62,8 @@ TEST(PlacePolygonFull, UnitSquareFillsTheSquareRegion)
     const std::vector<DEVORU2>* outlines[] = {&kUnitSquare, &repeated};
     for (const std::vector<DEVORU2>* outline : outlines) {
         Placement p;
-        ASSERT_TRUE(placePolygonFull(1, kSquareRegion.data(), 4, outline->data(), static_cast<int>(outline->size()),
-                                     20, 0.001, p.shift, &p.a, &p.b));
+        ASSERT_TRUE(placePolygonFull(1, kSquareRegion.data(), 4, outline->data(), static_cast<int>(outline->size()), 20,
+                                     0.001, p.shift, &p.a, &p.b));
         EXPECT_NEAR(p.a * p.a + p.b * p.b, 16, 0.02);
         for (const DEVORU2& v : *outline) {
             const DEVORU2 w = p.at(v);
@@ -175,3 +171,5 @@ TEST(PlacePolygonFull, OffCentreRegion)
         EXPECT_LE(w.x, 14.01);
     }
 }
+
+}  // namespace polygon_placement_test
