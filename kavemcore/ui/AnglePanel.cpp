@@ -54,7 +54,7 @@ struct AngleClickData {
 
 void ReleaseAngleClickData(void* data) { delete static_cast<AngleClickData*>(data); }
 
-int AcceptFigure(const OBJECT* object)
+int AngleAcceptFigure(const OBJECT* object)
 {
     const int type = object ? object->getType() : 0;
     return type >= 0x0A00 && type <= 0x0AFF;
@@ -135,7 +135,7 @@ ANGLE_PANEL::ANGLE_PANEL() : EDIT_PANEL(nullptr, 650, 180, 160, 210, "Angle Pane
 {
     DesktopWindow* w = window;
     figureField = new OBJECT_COMBO(this, 8, 30, 144);
-    figureField->addFilter(&AcceptFigure);
+    figureField->addFilter(&AngleAcceptFigure);
     figureField->attach();
     new TEXT_LABEL(w, 10, 60, "Square   ");
     new TEXT_LABEL(w, 10, 90, "Horizont ");
@@ -162,7 +162,7 @@ void ArmAnglePanel(ANGLE_PANEL* panel)
     Armed().set(panel);
     OBJECT* figure = panel ? panel->figureField->getObject() : nullptr;
     OBJECT* view = GetCurrentObject();
-    if (!figure || !AcceptFigure(figure) || !view)
+    if (!figure || !AngleAcceptFigure(figure) || !view)
         return;
     SCENE_PANEL* scene = AsScenePanel(view);
     if (scene)

@@ -43,13 +43,13 @@ int PressDelete(void* panel)
     return 1;
 }
 
-int PressTest(void*)
+int TrueViewPressTest(void*)
 {
     TerminalTextOut << "This button not work" << endl;
     return 1;
 }
 
-int Ignore(void*) { return 1; }
+int TrueViewIgnore(void*) { return 1; }
 
 NUMBER_EDIT* NumberField(EDIT_PANEL* panel, int x, int y, int decimals, double value)
 {
@@ -80,16 +80,16 @@ TRUE_VIEW_PANEL::TRUE_VIEW_PANEL() : EDIT_PANEL(nullptr, 650, 150, 180, 284, "TR
                                       "Build the photo transformation from the grid photo of the current view");
     deleteButton = MakeCaptionButton(w, 10, 250, 80, 24, "Delete", &PressDelete, this,
                                      "Remove the transformation and its contours");
-    testButton = MakeCaptionButton(w, 90, 250, 80, 24, "Test", &PressTest, this, "Not in use");
+    testButton = MakeCaptionButton(w, 90, 250, 80, 24, "Test", &TrueViewPressTest, this, "Not in use");
     for (int k = 0; k < 4; ++k) {
         lines[k] = new OBJECT_COMBO(this, 10, kLineY[k], 160);
         lines[k]->setEnabled(false);
         lines[k]->attach();
     }
     setLines(kEmptyLines);
-    methodBox = new CHECK_BOX(w, 30, 150, &Ignore, &Ignore, this, "Method");
+    methodBox = new CHECK_BOX(w, 30, 150, &TrueViewIgnore, &TrueViewIgnore, this, "Method");
     methodBox->attach();
-    handBox = new CHECK_BOX(w, 110, 150, &Ignore, &Ignore, this, "Hand");
+    handBox = new CHECK_BOX(w, 110, 150, &TrueViewIgnore, &TrueViewIgnore, this, "Hand");
     handBox->attach();
     new TEXT_LABEL(w, 10, 170, "Center");
     centreX = NumberField(this, 60, 170, 0, 0.0);
