@@ -1,6 +1,5 @@
 #include "Geometry/Hulls.h"
 
-#include "Geometry/Body.h"
 #include "Geometry/PolygonMeasures.h"
 #include "Geometry/numeric/RandomDraws.h"
 
@@ -580,10 +579,7 @@ void DeviationKept(const DEVORU2* points, int n, double tolerance, bool closed, 
     } while (i != first);
 }
 
-double Turn(const DEVORU2& a, const DEVORU2& b, const DEVORU2& c)
-{
-    return (b - a) & (c - b);
-}
+double Turn(const DEVORU2& a, const DEVORU2& b, const DEVORU2& c) { return (b - a) & (c - b); }
 
 void SetArea(AREA_NODE* nodes, int i)
 {
@@ -591,36 +587,7 @@ void SetArea(AREA_NODE* nodes, int i)
     node.area = Turn(nodes[node.prev].point, node.point, nodes[node.next].point);
 }
 
-// The hull of the points reduced by area, appended to out.
-void ReduceHull(const std::vector<DEVORU2>& points, double fraction, DEVORU2_BUFFER& out)
-{
-    out.count = 0;
-    if (points.size() <= 2)
-        return;
-    INDEX_BUFFER hull;
-    ConvexHullIndexes(points.data(), static_cast<int>(points.size()), hull);
-    const int n = static_cast<int>(hull.count);
-    if (n <= 2)
-        return;
-    std::vector<AREA_NODE> nodes(static_cast<size_t>(n));
-    for (int j = 0; j < n; ++j)
-        nodes[static_cast<size_t>(j)] = AREA_NODE{j == 0 ? n - 1 : j - 1, j == n - 1 ? 0 : j + 1,
-                                                  points[hull.data[j]], 0};
-    for (int j = 0; j < n; ++j)
-        SetArea(nodes.data(), j);
-    if (ReduceByArea(nodes.data(), n, fraction) <= 2)
-        return;
-    int first = 0;
-    while (nodes[static_cast<size_t>(first)].prev == nodes[static_cast<size_t>(first)].next)
-        ++first;
-    int j = first;
-    do {
-        *out.addNew() = nodes[static_cast<size_t>(j)].point;
-        j = nodes[static_cast<size_t>(j)].next;
-    } while (j != first);
-}
-
-} // namespace
+}  // namespace
 
 INDEX_BUFFER& SimplifyByDeviation(const DEVORU2* points, int n, double tolerance, bool closed, INDEX_BUFFER& out)
 {
@@ -680,35 +647,40 @@ int ReduceByArea(AREA_NODE* nodes, int n, double fraction)
     return left;
 }
 
+void ReduceHull(const DEVORU2* points, int count, double fraction, DEVORU2_BUFFER& out)
+{
+    out.count = 0;
+    if (count <= 2)
+        return;
+    INDEX_BUFFER hull;
+    ConvexHullIndexes(points, count, hull);
+    const int n = static_cast<int>(hull.count);
+    if (n <= 2)
+        return;
+    std::vector<AREA_NODE> nodes(static_cast<size_t>(n));
+    for (int j = 0; j < n; ++j)
+        nodes[static_cast<size_t>(j)] =
+            AREA_NODE{j == 0 ? n - 1 : j - 1, j == n - 1 ? 0 : j + 1, points[hull.data[j]], 0};
+    for (int j = 0; j < n; ++j)
+        SetArea(nodes.data(), j);
+    if (ReduceByArea(nodes.data(), n, fraction) <= 2)
+        return;
+    int first = 0;
+    while (nodes[static_cast<size_t>(first)].prev == nodes[static_cast<size_t>(first)].next)
+        ++first;
+    int j = first;
+    do {
+        *out.addNew() = nodes[static_cast<size_t>(j)].point;
+        j = nodes[static_cast<size_t>(j)].next;
+    } while (j != first);
+}
+
 DEVORU2_BUFFER& SimplifyConvexOutline(const LIST& points, double fraction, DEVORU2_BUFFER& out)
 {
     std::vector<DEVORU2> copy;
     copy.reserve(points.listSize);
     for (const LIST_ITEM* p = points.fPtr; p; p = p->nextPtr)
         copy.push_back(static_cast<const POINT2_ITEM*>(p)->point);
-    ReduceHull(copy, fraction, out);
+    ReduceHull(copy.data(), static_cast<int>(copy.size()), fraction, out);
     return out;
-}
-
-DEVORU2_BUFFER& SimplifyProjectedOutline(const LIST& vertices, const PLACEMENT_MATRIX& placement, double fraction,
-                                         DEVORU2_BUFFER& out)
-{
-    std::vector<DEVORU2> images;
-    images.reserve(vertices.listSize);
-    for (const LIST_ITEM* v = vertices.fPtr; v; v = v->nextPtr)
-        images.push_back(ViewImage(placement, static_cast<const BODY_VERTEX*>(v)->position));
-    ReduceHull(images, fraction, out);
-    return out;
-}
-
-FIXED_ARRAY<LINE2>& SimplifiedOutlineLines(const LIST& vertices, const PLACEMENT_MATRIX& placement, double fraction,
-                                           FIXED_ARRAY<LINE2>& lines)
-{
-    DEVORU2_BUFFER outline;
-    SimplifyProjectedOutline(vertices, placement, fraction, outline);
-    const int n = static_cast<int>(outline.count);
-    lines.resize(n);
-    for (int i = 0; i < n; ++i)
-        lines.data[i].setThrough(outline.data[i], outline.data[(i + 1) % n]);
-    return lines;
 }

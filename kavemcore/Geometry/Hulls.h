@@ -97,14 +97,12 @@ DEVORU2_ARRAY& SimplifyByDeviationPoints(const DEVORU2* points, int n, double to
 // positive area is left. Answers the number of nodes left.
 int ReduceByArea(AREA_NODE* nodes, int n, double fraction);
 
+// The convex hull of the count points reduced by area (ReduceByArea), in
+// ring order, into the emptied out; nothing when two points or fewer are
+// left.
+void ReduceHull(const DEVORU2* points, int count, double fraction, DEVORU2_BUFFER& out);
+
 // The convex hull of the list's points (POINT2_ITEMs) reduced by area, in
 // ring order, into the emptied out; nothing when two points or fewer are
 // left.
 DEVORU2_BUFFER& SimplifyConvexOutline(const LIST& points, double fraction, DEVORU2_BUFFER& out);
-// The same for body vertices seen through the placement (ViewImage).
-DEVORU2_BUFFER& SimplifyProjectedOutline(const LIST& vertices, const PLACEMENT_MATRIX& placement, double fraction,
-                                         DEVORU2_BUFFER& out);
-// SimplifyProjectedOutline's edges as lines, edge i through points i and
-// i + 1 (the last back to the first); lines is resized to their number.
-FIXED_ARRAY<LINE2>& SimplifiedOutlineLines(const LIST& vertices, const PLACEMENT_MATRIX& placement, double fraction,
-                                           FIXED_ARRAY<LINE2>& lines);
