@@ -1,9 +1,9 @@
 // Outlines of bodies and face sets.
 #include "Geometry/BodyOutlines.h"
 
-#include "Geometry/Face.h"
-#include "Geometry/PolygonMeasures.h"
-#include "Geometry/numeric/space/EdgeLoops.h"
+#include "Geometry/base/Face.h"
+#include "Geometry/base/PolygonMeasures.h"
+#include "Geometry/base/EdgeLoops.h"
 
 #include <vector>
 

@@ -11,10 +11,10 @@
 // starting at the edge whose start point has the smallest z (the first of
 // equal ones).
 
-#include "Geometry/Arrays.h"
+#include "Geometry/base/Arrays.h"
 #include "Geometry/Body.h"
-#include "Geometry/DevoruHelpers.h"
-#include "Geometry/Hulls.h"
+#include "Geometry/base/DevoruHelpers.h"
+#include "Geometry/base/Hulls.h"
 
 class FACE_SET;
 

@@ -1,6 +1,6 @@
 #include "Geometry/Body.h"
 #include "Geometry/BodyOutlines.h"
-#include "Geometry/Hulls.h"
+#include "Geometry/base/Hulls.h"
 
 #include <gtest/gtest.h>
 

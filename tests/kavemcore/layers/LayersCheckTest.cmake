@@ -50,3 +50,33 @@ expect(kavemcore/glue_vc PASS)
 expect(radiel PASS)
 file(REMOVE ${SCRATCH}/radiel/Bad.cpp)
 expect(radiel FAIL "radiel/Bad.cpp: gemrender/Stone.h is gone")
+
+# Inside an area (INCLUDE_CHECK: cmake/IncludeCheck.cmake): the geometry
+# base includes only itself, the numeric folder only the base and itself.
+if(DEFINED INCLUDE_CHECK)
+    set(geometry ${SCRATCH}/kavemcore/Geometry)
+    file(WRITE ${geometry}/base/List.h "#pragma once\n#include \"devoru/Vector.h\"\n")
+    file(WRITE ${geometry}/numeric/Fit.h "#pragma once\n#include \"Geometry/base/List.h\"\n#include \"glue_vc/Glue.h\"\n")
+    file(WRITE ${geometry}/Body.h "#pragma once\n#include \"Geometry/numeric/Fit.h\"\n")
+    file(WRITE ${SCRATCH}/run-include-check.cmake
+         "cmake_policy(VERSION 3.25)\ninclude(${INCLUDE_CHECK})\nkavem_include_check(Geometry BELOW glue_vc FILES \${FILE} OWN_ONLY \"\${OWN_ONLY}\")\n")
+    # expect_own(<file under Geometry/> <OWN_ONLY> <PASS|FAIL> [<text the failure names>])
+    function(expect_own file own outcome)
+        execute_process(COMMAND ${CMAKE_COMMAND} -DPROJECT_SOURCE_DIR=${SCRATCH} -DFILE=${file} -DOWN_ONLY=${own}
+                                -P ${SCRATCH}/run-include-check.cmake
+                        WORKING_DIRECTORY ${geometry} RESULT_VARIABLE result ERROR_VARIABLE output)
+        if(outcome STREQUAL "PASS" AND NOT result EQUAL 0)
+            message(SEND_ERROR "${file}: the include check failed on a sound file:\n${output}")
+        elseif(outcome STREQUAL "FAIL" AND result EQUAL 0)
+            message(SEND_ERROR "${file}: the include check passed an include outside ${own}")
+        elseif(outcome STREQUAL "FAIL" AND ARGC GREATER 3 AND NOT output MATCHES "${ARGV3}")
+            message(SEND_ERROR "${file}: the failure does not name ${ARGV3}:\n${output}")
+        endif()
+    endfunction()
+    expect_own(base/List.h "^base/" PASS)
+    expect_own(numeric/Fit.h "^(base|numeric)/" PASS)
+    file(WRITE ${geometry}/base/Bad.h "#include \"Geometry/numeric/Fit.h\"\n")
+    expect_own(base/Bad.h "^base/" FAIL "base/Bad.h includes \"Geometry/numeric/Fit.h\"")
+    file(WRITE ${geometry}/numeric/Bad.h "#include \"Geometry/Body.h\"\n")
+    expect_own(numeric/Bad.h "^(base|numeric)/" FAIL "numeric/Bad.h includes \"Geometry/Body.h\"")
+endif()
