@@ -14,19 +14,25 @@ file(WRITE ${SCRATCH}/gemrender/Stone.h "#pragma once\n")
 file(WRITE ${SCRATCH}/remaining.txt "# none\n")
 
 set(failures 0)
+# judge(<what> <PASS|FAIL> <result> <output> [<text the failure names>]):
+# a check run's result against the outcome expected.
+function(judge what outcome result output)
+    if(outcome STREQUAL "PASS" AND NOT result EQUAL 0)
+        message(SEND_ERROR "${what}: the check failed on a sound tree:\n${output}")
+    elseif(outcome STREQUAL "FAIL" AND result EQUAL 0)
+        message(SEND_ERROR "${what}: the check passed an include that runs up")
+    elseif(outcome STREQUAL "FAIL" AND ARGC GREATER 4 AND NOT output MATCHES "${ARGV4}")
+        message(SEND_ERROR "${what}: the failure does not name ${ARGV4}:\n${output}")
+    endif()
+endfunction()
+
 # expect(<unit> <PASS|FAIL> [<text the failure names>])
 function(expect unit outcome)
     execute_process(COMMAND ${CMAKE_COMMAND} -DVT_LAYER_ROOT=${SCRATCH}
                             -DVT_LAYER_REMAINING_FILE=${SCRATCH}/remaining.txt
                             -DVT_LAYER_UNIT=${unit} -P ${LAYERS}
                     RESULT_VARIABLE result ERROR_VARIABLE output)
-    if(outcome STREQUAL "PASS" AND NOT result EQUAL 0)
-        message(SEND_ERROR "${unit}: the check failed on a sound tree:\n${output}")
-    elseif(outcome STREQUAL "FAIL" AND result EQUAL 0)
-        message(SEND_ERROR "${unit}: the check passed an include that runs up")
-    elseif(outcome STREQUAL "FAIL" AND ARGC GREATER 2 AND NOT output MATCHES "${ARGV2}")
-        message(SEND_ERROR "${unit}: the failure does not name ${ARGV2}:\n${output}")
-    endif()
+    judge(${unit} ${outcome} "${result}" "${output}" ${ARGN})
 endfunction()
 
 expect(kavemcore/glue_vc PASS)
@@ -65,13 +71,7 @@ if(DEFINED INCLUDE_CHECK)
         execute_process(COMMAND ${CMAKE_COMMAND} -DPROJECT_SOURCE_DIR=${SCRATCH} -DFILE=${file} -DOWN_ONLY=${own}
                                 -P ${SCRATCH}/run-include-check.cmake
                         WORKING_DIRECTORY ${geometry} RESULT_VARIABLE result ERROR_VARIABLE output)
-        if(outcome STREQUAL "PASS" AND NOT result EQUAL 0)
-            message(SEND_ERROR "${file}: the include check failed on a sound file:\n${output}")
-        elseif(outcome STREQUAL "FAIL" AND result EQUAL 0)
-            message(SEND_ERROR "${file}: the include check passed an include outside ${own}")
-        elseif(outcome STREQUAL "FAIL" AND ARGC GREATER 3 AND NOT output MATCHES "${ARGV3}")
-            message(SEND_ERROR "${file}: the failure does not name ${ARGV3}:\n${output}")
-        endif()
+        judge(${file} ${outcome} "${result}" "${output}" ${ARGN})
     endfunction()
     expect_own(base/List.h "^base/" PASS)
     expect_own(numeric/Fit.h "^(base|numeric)/" PASS)
