@@ -1,5 +1,5 @@
 // Jacobi eigenvalues of small symmetric matrices.
-#include "Geometry/numeric/Eigen.h"
+#include "Geometry/base/Eigen.h"
 
 #include <benchmark/benchmark.h>
 

@@ -1,5 +1,5 @@
 // Linking the faces of large triangle grids.
-#include "Geometry/Face.h"
+#include "Geometry/base/Face.h"
 
 #include <benchmark/benchmark.h>
 

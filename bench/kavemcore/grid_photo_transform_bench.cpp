@@ -2,7 +2,7 @@
 // on 512 and 1024 pixel photos of 400 to 1600 cells, with the share of the
 // cell tracing in it.
 #include "Geometry/ImageTracer.h"
-#include "Geometry/List.h"
+#include "Geometry/base/List.h"
 #include "Photo/PhotoImage.h"
 #include "document/Contour.h"
 #include "document/PropertySet.h"

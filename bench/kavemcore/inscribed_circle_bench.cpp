@@ -1,7 +1,7 @@
 // The largest inscribed circle by edge-line triples on regular polygons and
 // on random star-shaped rings (a fixed seed) of 16 to 1024 points, beside
 // the medial-axis search on the same rings. One thread.
-#include "Geometry/Circles.h"
+#include "Geometry/base/Circles.h"
 #include "Geometry/numeric/plane/PolygonInscribedCircle2D.h"
 #include "scan/InscribedCircle.h"
 

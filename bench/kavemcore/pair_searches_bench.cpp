@@ -6,7 +6,7 @@
 // shaped pair of two 20-ring profiles. The value is s1 + s2. Time per call;
 // value evaluations (or oracle calls) per second. One thread, fixed
 // directions.
-#include "Geometry/numeric/RandomDraws.h"
+#include "Geometry/base/RandomDraws.h"
 #include "optimise/pair/PairSearches.h"
 
 #include <benchmark/benchmark.h>

@@ -1,7 +1,7 @@
 // The rough-model alignment of two 300-side roughs (both stages), the
 // side-triple search through all its trials, and one side matching of 50
 // sides each.
-#include "Geometry/Face.h"
+#include "Geometry/base/Face.h"
 #include "scan/RoughAlignment.h"
 
 #include <benchmark/benchmark.h>

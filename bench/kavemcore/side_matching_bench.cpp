@@ -2,7 +2,7 @@
 // side-triple search with its ray measure over every triple, and the
 // direct matching of the copies.
 #include "Device/ShapeFit.h"
-#include "Geometry/Face.h"
+#include "Geometry/base/Face.h"
 #include "Geometry/polyhedron/MeshConversions.h"
 #include "document/Figures.h"
 #include "scan/SideMatching.h"

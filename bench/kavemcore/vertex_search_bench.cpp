@@ -1,7 +1,7 @@
 // The vertex search in five, seven and ten variables, the cone pivots, and
 // the piece-in-polytope depth search beside GLPK's simplex on the same
 // linear programme. One thread, fixed seeds.
-#include "Geometry/VertexSearch.h"
+#include "Geometry/base/VertexSearch.h"
 #include "optimise/search/ConePivots.h"
 #include "optimise/search/DepthSearches.h"
 

@@ -12,7 +12,7 @@
 #include "Geometry/formats/StlMesh.h"
 #include "Geometry/formats/StlText.h"
 #include "Geometry/polyhedron/MeshConversions.h"
-#include "Geometry/Face.h"
+#include "Geometry/base/Face.h"
 #include "Geometry/numeric/streams/MemoryStreams.h"
 
 #include <algorithm>

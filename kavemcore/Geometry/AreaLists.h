@@ -9,7 +9,7 @@
 // corner belong together. Lists are found by halving rectangles until each
 // part is uniform, so large empty or full regions cost one scan.
 
-#include "Geometry/List.h"
+#include "Geometry/base/List.h"
 
 #include <cstdint>
 #include <vector>

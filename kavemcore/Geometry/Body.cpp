@@ -1,7 +1,7 @@
 // The body of vertices, bones and sides: copy, hand-over and the checker.
 #include "Geometry/Body.h"
 
-#include "Geometry/PolygonMeasures.h"
+#include "Geometry/base/PolygonMeasures.h"
 #include "Geometry/numeric/plane/PolygonTriangulation.h"
 #include "Geometry/numeric/streams/TextStream.h"
 

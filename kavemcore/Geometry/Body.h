@@ -13,8 +13,8 @@
 // bones. A bone's destructor does not unlink its references, so whoever
 // deletes a bone first takes its references out of their sides.
 
-#include "Geometry/Face.h"
-#include "Geometry/List.h"
+#include "Geometry/base/Face.h"
+#include "Geometry/base/List.h"
 #include "devoru/Devoru.h"
 
 #include <cstddef>

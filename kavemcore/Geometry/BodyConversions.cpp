@@ -4,7 +4,7 @@
 
 #include "Geometry/BodyEditing.h"
 #include "Geometry/BodyHelpers.h"
-#include "Geometry/DevoruHelpers.h"
+#include "Geometry/base/DevoruHelpers.h"
 #include "Geometry/numeric/plane/PolygonTriangulation.h"
 #include "Geometry/numeric/plane/RecordSort.h"
 

@@ -10,7 +10,7 @@
 // it, reusing the body's former items; sizes <= 0 give an empty body.
 
 #include "Geometry/Body.h"
-#include "Geometry/Face.h"
+#include "Geometry/base/Face.h"
 
 #include <cstdint>
 

@@ -1,7 +1,7 @@
 // Cutting a body by a plane and closing the cut with cap sides.
 #include "Geometry/BodyCut.h"
 
-#include "Geometry/PolygonMeasures.h"
+#include "Geometry/base/PolygonMeasures.h"
 #include "Geometry/numeric/plane/PlaneProjection.h"
 
 #include <algorithm>

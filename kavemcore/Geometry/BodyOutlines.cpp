@@ -1,9 +1,9 @@
 // Outlines of bodies and face sets.
 #include "Geometry/BodyOutlines.h"
 
-#include "Geometry/Face.h"
-#include "Geometry/PolygonMeasures.h"
-#include "Geometry/numeric/space/EdgeLoops.h"
+#include "Geometry/base/Face.h"
+#include "Geometry/base/PolygonMeasures.h"
+#include "Geometry/base/EdgeLoops.h"
 
 #include <vector>
 
@@ -14,10 +14,7 @@ struct OUTLINE_ENDS {
     static const DEVORU* to(const OUTLINE_SEGMENT* s) { return s->end; }
 };
 
-bool IsFront(const PLACEMENT_MATRIX& m, const PLANE& plane)
-{
-    return (m.r0 | plane.normal) > 0;
-}
+bool IsFront(const PLACEMENT_MATRIX& m, const PLANE& plane) { return (m.r0 | plane.normal) > 0; }
 
 // Appends the silhouette segment of every bone whose one side is front.
 template <class Front>
@@ -159,7 +156,7 @@ private:
     std::vector<SAVED> saved_;
 };
 
-} // namespace
+}  // namespace
 
 DEVORU2_ARRAY& SilhouetteOutline(const BODY& body, const PLACEMENT_MATRIX& placement, LIST& segmentStock,
                                  DEVORU2_ARRAY& out)
@@ -171,8 +168,7 @@ DEVORU2_ARRAY& SilhouetteOutline(const BODY& body, const PLACEMENT_MATRIX& place
     return out;
 }
 
-DEVORU2_ARRAY& SilhouetteOutlineOfConform(const BODY& body, const CONFORM& view, LIST& segmentStock,
-                                          DEVORU2_ARRAY& out)
+DEVORU2_ARRAY& SilhouetteOutlineOfConform(const BODY& body, const CONFORM& view, LIST& segmentStock, DEVORU2_ARRAY& out)
 {
     return SilhouetteOutline(body, PlacementOfConform(view), segmentStock, out);
 }
@@ -187,7 +183,8 @@ DEVORU2_ARRAY& BodyOutline(const BODY& body, const PLACEMENT_MATRIX& m, double m
         for (LIST_ITEM* p = body.sides.fPtr; p; p = p->nextPtr)
             p->key = IsFront(m, static_cast<const BODY_SIDE*>(p)->plane) ? 1 : 0;
         LIST segments, stock;
-        CollectSegments(body, [](const BODY_SIDE* s) { return s->key == 1; }, segments, stock);
+        CollectSegments(
+            body, [](const BODY_SIDE* s) { return s->key == 1; }, segments, stock);
         BodyLoopOutline(segments, m, stock, out);
     }
     CleanOutline(out, minEdge);
@@ -231,7 +228,7 @@ DEVORU2_ARRAY& FaceSetOutline(const FACE_SET& set, const PLACEMENT_MATRIX& m, do
     return out;
 }
 
-} // namespace
+}  // namespace
 
 DEVORU2_ARRAY& OutlineOfBody(const BODY& body, const CONFORM& view, double minEdge, DEVORU2_ARRAY& out)
 {
@@ -293,4 +290,27 @@ int RemovePolylineLoops(DEVORU2_ARRAY& points)
             points.data[j] = kept[static_cast<size_t>(j)];
     }
     return cut;
+}
+
+DEVORU2_BUFFER& SimplifyProjectedOutline(const LIST& vertices, const PLACEMENT_MATRIX& placement, double fraction,
+                                         DEVORU2_BUFFER& out)
+{
+    std::vector<DEVORU2> images;
+    images.reserve(vertices.listSize);
+    for (const LIST_ITEM* v = vertices.fPtr; v; v = v->nextPtr)
+        images.push_back(ViewImage(placement, static_cast<const BODY_VERTEX*>(v)->position));
+    ReduceHull(images.data(), static_cast<int>(images.size()), fraction, out);
+    return out;
+}
+
+FIXED_ARRAY<LINE2>& SimplifiedOutlineLines(const LIST& vertices, const PLACEMENT_MATRIX& placement, double fraction,
+                                           FIXED_ARRAY<LINE2>& lines)
+{
+    DEVORU2_BUFFER outline;
+    SimplifyProjectedOutline(vertices, placement, fraction, outline);
+    const int n = static_cast<int>(outline.count);
+    lines.resize(n);
+    for (int i = 0; i < n; ++i)
+        lines.data[i].setThrough(outline.data[i], outline.data[(i + 1) % n]);
+    return lines;
 }

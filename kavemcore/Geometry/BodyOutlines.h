@@ -11,9 +11,10 @@
 // starting at the edge whose start point has the smallest z (the first of
 // equal ones).
 
-#include "Geometry/Arrays.h"
+#include "Geometry/base/Arrays.h"
 #include "Geometry/Body.h"
-#include "Geometry/DevoruHelpers.h"
+#include "Geometry/base/DevoruHelpers.h"
+#include "Geometry/base/Hulls.h"
 
 class FACE_SET;
 
@@ -53,3 +54,12 @@ DEVORU2_ARRAY& OutlineOfFaceSet(const FACE_SET& faces, const SPIN& view, double 
 // k + 1 .. i - 1. The closing segment is not examined. Answers the number
 // of loops cut.
 int RemovePolylineLoops(DEVORU2_ARRAY& points);
+
+// The convex hull of the body vertices seen through the placement
+// (ViewImage) reduced by area, as SimplifyConvexOutline (Hulls.h).
+DEVORU2_BUFFER& SimplifyProjectedOutline(const LIST& vertices, const PLACEMENT_MATRIX& placement, double fraction,
+                                         DEVORU2_BUFFER& out);
+// SimplifyProjectedOutline's edges as lines, edge i through points i and
+// i + 1 (the last back to the first); lines is resized to their number.
+FIXED_ARRAY<LINE2>& SimplifiedOutlineLines(const LIST& vertices, const PLACEMENT_MATRIX& placement, double fraction,
+                                           FIXED_ARRAY<LINE2>& lines);

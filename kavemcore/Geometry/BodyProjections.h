@@ -4,9 +4,9 @@
 // turning a body, clipping it to the prism over a plane outline, checksums
 // and the count of duplicated directed edges.
 
-#include "Geometry/Arrays.h"
+#include "Geometry/base/Arrays.h"
 #include "Geometry/Body.h"
-#include "Geometry/DevoruHelpers.h"
+#include "Geometry/base/DevoruHelpers.h"
 
 #include <cstdint>
 

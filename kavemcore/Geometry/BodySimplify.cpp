@@ -3,8 +3,8 @@
 // triangles folded, opposite sides merged.
 #include "Geometry/Body.h"
 #include "Geometry/BodyEditing.h"
-#include "Geometry/DevoruHelpers.h"
-#include "Geometry/PolygonMeasures.h"
+#include "Geometry/base/DevoruHelpers.h"
+#include "Geometry/base/PolygonMeasures.h"
 #include "Geometry/numeric/PointsOfPlanes.h"
 #include "Geometry/numeric/SpacePrimitives.h"
 #include "Geometry/numeric/plane/PolygonTriangulation.h"

@@ -6,7 +6,7 @@
 // steps. The result is one closed loop stored as whole pixels plus a
 // table of sub-pixel fractions.
 
-#include "Geometry/List.h"
+#include "Geometry/base/List.h"
 #include "Geometry/numeric/plane/PixelContour.h"
 
 #include <cstdint>

@@ -14,7 +14,7 @@
 // not read.
 
 #include "Geometry/Body.h"
-#include "Geometry/Face.h"
+#include "Geometry/base/Face.h"
 #include "Geometry/numeric/streams/Streams.h"
 
 #include <utility>

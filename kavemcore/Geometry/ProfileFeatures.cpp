@@ -1,7 +1,7 @@
 #include "Geometry/ProfileFeatures.h"
 
-#include "Geometry/EdgeLists.h"
-#include "Geometry/PolygonMeasures.h"
+#include "Geometry/base/EdgeLists.h"
+#include "Geometry/base/PolygonMeasures.h"
 #include "Geometry/numeric/fits/Sinusoid.h"
 
 #include <algorithm>

@@ -7,9 +7,9 @@
 // Coordinates are those of the silhouettes (x horizontal, y upward);
 // "height" is y.
 
-#include "Geometry/List.h"
+#include "Geometry/base/List.h"
 #include "Geometry/ProfileSeries.h"
-#include "Geometry/numeric/arrays/GrowableArray.h"
+#include "Geometry/base/GrowableArray.h"
 #include "devoru/Devoru.h"
 
 #include <cstdint>

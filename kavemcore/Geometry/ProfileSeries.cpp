@@ -1,7 +1,7 @@
 #include "Geometry/ProfileSeries.h"
 
 #include "Geometry/BodyOutlines.h"
-#include "Geometry/EdgeLists.h"
+#include "Geometry/base/EdgeLists.h"
 #include "Geometry/numeric/fits/TwoUnknowns.h"
 
 #include <algorithm>

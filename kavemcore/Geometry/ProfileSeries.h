@@ -9,9 +9,9 @@
 // Coordinates: x horizontal, y upward. Angles are quantised to a turn
 // divided into 3200 steps.
 
-#include "Geometry/Arrays.h"
-#include "Geometry/List.h"
-#include "Geometry/numeric/arrays/GrowableArray.h"
+#include "Geometry/base/Arrays.h"
+#include "Geometry/base/List.h"
+#include "Geometry/base/GrowableArray.h"
 #include "devoru/Devoru.h"
 
 #include <cstdint>

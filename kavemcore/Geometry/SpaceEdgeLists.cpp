@@ -1,6 +1,6 @@
 #include "Geometry/SpaceEdgeLists.h"
 
-#include "Geometry/DevoruHelpers.h"
+#include "Geometry/base/DevoruHelpers.h"
 
 #include <cmath>
 

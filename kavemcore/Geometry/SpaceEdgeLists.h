@@ -4,9 +4,9 @@
 // of a plane normal (DominantAxisProjection). Points compare with an
 // absolute tolerance of 1e-9 per coordinate.
 
-#include "Geometry/Arrays.h"
-#include "Geometry/EdgeLists.h"
-#include "Geometry/List.h"
+#include "Geometry/base/Arrays.h"
+#include "Geometry/base/EdgeLists.h"
+#include "Geometry/base/List.h"
 #include "devoru/Devoru.h"
 
 // All three coordinates below 1e-9 in absolute value.

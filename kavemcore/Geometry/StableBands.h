@@ -5,7 +5,7 @@
 
 #include "Geometry/ProfileFeatures.h"
 #include "Geometry/ProfileSeries.h"
-#include "Geometry/numeric/arrays/GrowableArray.h"
+#include "Geometry/base/GrowableArray.h"
 
 struct STABLE_BAND {
     double lo;   // the greatest lo of the run

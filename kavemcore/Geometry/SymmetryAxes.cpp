@@ -1,7 +1,7 @@
 #include "Geometry/SymmetryAxes.h"
 
-#include "Geometry/PolygonMeasures.h"
-#include "Geometry/numeric/Search.h"
+#include "Geometry/base/PolygonMeasures.h"
+#include "Geometry/base/Search.h"
 #include "Geometry/numeric/fits/PlaneMoments.h"
 
 #include <cmath>

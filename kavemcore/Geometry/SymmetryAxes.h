@@ -7,8 +7,8 @@
 // Lines are LINE2 with a unit normal (a, b) and offset c; the mirror image
 // of p is p - 2 (a p.x + b p.y + c) (a, b).
 
-#include "Geometry/Arrays.h"
-#include "Geometry/EdgeLists.h"
+#include "Geometry/base/Arrays.h"
+#include "Geometry/base/EdgeLists.h"
 #include "devoru/Devoru.h"
 
 // The working set of one search, reused between evaluations so that the

@@ -1,6 +1,6 @@
 #include "Geometry/TriangleGroups.h"
 
-#include "Geometry/PlanePrimitives.h"
+#include "Geometry/base/PlanePrimitives.h"
 #include "Geometry/numeric/plane/PlaneProjection.h"
 
 #include <algorithm>

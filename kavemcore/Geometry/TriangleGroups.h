@@ -3,8 +3,8 @@
 // every group of two or more triangles becomes one face per boundary loop,
 // holes are joined to the loop around them, ungrouped triangles stay
 // triangles.
-#include "Geometry/Face.h"
-#include "Geometry/numeric/space/EdgeLoops.h"
+#include "Geometry/base/Face.h"
+#include "Geometry/base/EdgeLoops.h"
 
 struct GROUPED_TRIANGLES {
     int vertexCount = 0;

@@ -1,7 +1,7 @@
 #include "Geometry/ViewDetection.h"
 
-#include "Geometry/EdgeLists.h"
-#include "Geometry/PolygonMeasures.h"
+#include "Geometry/base/EdgeLists.h"
+#include "Geometry/base/PolygonMeasures.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,7 +1,7 @@
 #include "GeometryModels/FacetLightPatterns.h"
 
 #include "Geometry/polyhedron/Polyhedron.h"
-#include "Geometry/EdgeLists.h"
+#include "Geometry/base/EdgeLists.h"
 #include "Geometry/numeric/plane/PlaneProjection.h"
 #include "mainlib/StationSettings.h"
 

@@ -9,7 +9,7 @@
 // intersected with the side's polygon in its plane).
 
 #include "KavemApi.h"
-#include "Geometry/List.h"
+#include "Geometry/base/List.h"
 #include "Geometry/SpaceEdgeLists.h"
 #include "devoru/Devoru.h"
 

@@ -1,6 +1,6 @@
 #include "GeometryModels/PolyhedronPose.h"
 
-#include "Geometry/Moments.h"
+#include "Geometry/base/Moments.h"
 
 #include "Geometry/polyhedron/Polyhedron.h"
 #include "Geometry/polyhedron/PolyhedronDistance.h"

@@ -4,7 +4,7 @@
 
 #include "Diamond/GradeClass.h"
 #include "Geometry/ParameterBlocks.h"
-#include "Geometry/numeric/RandomDraws.h"
+#include "Geometry/base/RandomDraws.h"
 #include "Geometry/numeric/plane/PlaneProjection.h"
 #include "Geometry/numeric/streams/TextStream.h"
 #include "Geometry/polyhedron/PlaneSection.h"

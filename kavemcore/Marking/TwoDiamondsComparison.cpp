@@ -3,7 +3,7 @@
 #include "Marking/TwoDiamondsWorkbench.h"
 
 #include "Geometry/ParameterBlocks.h"
-#include "Geometry/numeric/RandomDraws.h"
+#include "Geometry/base/RandomDraws.h"
 #include "Geometry/numeric/streams/TextStream.h"
 #include "document/DiamondPrice.h"
 #include "document/Figures.h"

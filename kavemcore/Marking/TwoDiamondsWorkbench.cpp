@@ -4,7 +4,7 @@
 #include "Marking/TwoDiamondsWorkbench.h"
 
 #include "Diamond/GradeClass.h"
-#include "Geometry/List.h"
+#include "Geometry/base/List.h"
 #include "Geometry/ParameterBlocks.h"
 #include "Geometry/numeric/streams/TextStream.h"
 #include "Marking/CorvaneProcess.h"

@@ -1,7 +1,7 @@
 #include "document/DiamondPrice.h"
 #include "document/ParameterQuery.h"
 
-#include "Geometry/DevoruHelpers.h"
+#include "Geometry/base/DevoruHelpers.h"
 #include "Geometry/QualityCodes.h"
 #include "document/DiamondAppraiser.h"
 #include "document/GradingObject.h"

@@ -5,9 +5,9 @@
 // set of coloured plane dots (not stored). With the builders that turn
 // geometry into a figure. Main thread only.
 
-#include "Geometry/Face.h"
-#include "Geometry/List.h"
-#include "Geometry/numeric/arrays/GrowableArray.h"
+#include "Geometry/base/Face.h"
+#include "Geometry/base/List.h"
+#include "Geometry/base/GrowableArray.h"
 #include "KavemApi.h"
 #include "devoru/Devoru.h"
 #include "document/ObjectNames.h"

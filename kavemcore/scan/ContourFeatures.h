@@ -4,7 +4,7 @@
 // the photo direction (c, s)), marked as features (flag bit 1) of the
 // photos' polylines.
 
-#include "Geometry/List.h"
+#include "Geometry/base/List.h"
 #include "devoru/Devoru.h"
 
 #include <cstdint>

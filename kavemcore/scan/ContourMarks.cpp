@@ -1,8 +1,8 @@
 #include "scan/ContourMarks.h"
 
 #include "Device/StationState.h"
-#include "Geometry/Arrays.h"
-#include "Geometry/PolygonMeasures.h"
+#include "Geometry/base/Arrays.h"
+#include "Geometry/base/PolygonMeasures.h"
 #include "Geometry/ProfileFeatures.h"
 #include "document/Contour.h"
 #include "scan/ContourPlacement.h"

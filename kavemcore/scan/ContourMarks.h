@@ -3,7 +3,7 @@
 // segments, of its runs of untrusted points and of a brilliant's zones, the
 // corner polyline with the inclination of each piece, and the zone labels.
 
-#include "Geometry/numeric/arrays/GrowableArray.h"
+#include "Geometry/base/GrowableArray.h"
 #include "devoru/Devoru.h"
 
 #include <cstdint>

@@ -6,11 +6,11 @@
 #include "scan/ContourPolyline.h"
 #include "scan/ContourPrism.h"
 #include "scan/ContourStretch.h"
-#include "Geometry/Arrays.h"
+#include "Geometry/base/Arrays.h"
 #include "Device/StationState.h"
 #include "mainlib/StationState.h"
 #include "Photo/PhotoFrameSettings.h"
-#include "Geometry/PolygonMeasures.h"
+#include "Geometry/base/PolygonMeasures.h"
 
 #include <algorithm>
 #include <charconv>

@@ -4,7 +4,7 @@
 // stone's axis and the map of the contour plane; contours named by their
 // angles; the angle-ordered list of a scan's contours; sums over contours.
 
-#include "Geometry/List.h"
+#include "Geometry/base/List.h"
 #include "devoru/Devoru.h"
 
 #include <memory>

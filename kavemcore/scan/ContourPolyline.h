@@ -5,8 +5,8 @@
 // silhouette leaves the photo, and the points taken to picture units with y
 // upward.
 
-#include "Geometry/Arrays.h"
-#include "Geometry/List.h"
+#include "Geometry/base/Arrays.h"
+#include "Geometry/base/List.h"
 #include "devoru/Devoru.h"
 
 #include <cstdint>

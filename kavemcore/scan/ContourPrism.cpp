@@ -13,8 +13,8 @@
 #include "Photo/ZoomSystem.h"
 #include "document/Contour.h"
 #include "document/FullBasis.h"
-#include "Geometry/Hulls.h"
-#include "Geometry/PolygonMeasures.h"
+#include "Geometry/base/Hulls.h"
+#include "Geometry/base/PolygonMeasures.h"
 #include "Geometry/polyhedron/FaceMesh.h"
 
 #include <cmath>

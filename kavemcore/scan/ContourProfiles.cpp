@@ -1,9 +1,9 @@
 #include "scan/ContourProfiles.h"
 
-#include "Geometry/List.h"
-#include "Geometry/numeric/arrays/GrowableArray.h"
+#include "Geometry/base/List.h"
+#include "Geometry/base/GrowableArray.h"
 #include "Geometry/numeric/plane/AffineImage2D.h"
-#include "Geometry/numeric/space/EdgeLoops.h"
+#include "Geometry/base/EdgeLoops.h"
 #include "document/Contour.h"
 #include "scan/ContourPlacement.h"
 #include "scan/ContourStretch.h"

@@ -4,7 +4,7 @@
 // view by the root mean square difference of their profiles: whether the
 // stone moved on its holder during a scan.
 
-#include "Geometry/PolygonMeasures.h"
+#include "Geometry/base/PolygonMeasures.h"
 
 #include <cstdint>
 #include <vector>

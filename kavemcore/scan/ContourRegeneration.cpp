@@ -1,7 +1,7 @@
 #include "scan/ContourRegeneration.h"
 
-#include "Geometry/Face.h"
-#include "Geometry/numeric/space/EdgeLoops.h"
+#include "Geometry/base/Face.h"
+#include "Geometry/base/EdgeLoops.h"
 #include "Geometry/polyhedron/MeshConversions.h"
 #include "Photo/PHOTO/PhotoDevice.h"
 #include "document/Contour.h"

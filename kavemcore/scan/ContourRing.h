@@ -4,7 +4,7 @@
 // full-turn test, closing and folding the ring, the opposite views of new
 // photos and the ring items they replace.
 
-#include "Geometry/List.h"
+#include "Geometry/base/List.h"
 
 class CONTOUR;
 

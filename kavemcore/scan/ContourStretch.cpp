@@ -1,7 +1,7 @@
 #include "scan/ContourStretch.h"
 
-#include "Geometry/Arrays.h"
-#include "Geometry/PolygonMeasures.h"
+#include "Geometry/base/Arrays.h"
+#include "Geometry/base/PolygonMeasures.h"
 #include "Photo/PHOTO/PhotoDevice.h"
 #include "document/Contour.h"
 #include "mainlib/StationSettings.h"

@@ -1,6 +1,6 @@
 #include "scan/InscribedCircle.h"
 
-#include "Geometry/Circles.h"
+#include "Geometry/base/Circles.h"
 #include "Geometry/numeric/plane/PolygonInscribedCircle2D.h"
 #include "Geometry/numeric/plane/PolygonTriangulation.h"
 #include "Geometry/polyhedron/PlaneSection.h"

@@ -1,8 +1,8 @@
 #include "scan/OutlineProjection.h"
 
 #include "Geometry/numeric/plane/PlaneProjection.h"
-#include "Geometry/numeric/space/EdgeLoops.h"
-#include "Geometry/numeric/RandomDraws.h"
+#include "Geometry/base/EdgeLoops.h"
+#include "Geometry/base/RandomDraws.h"
 #include "glue_vc/Print.h"
 #include "scan/Silhouettes.h"
 

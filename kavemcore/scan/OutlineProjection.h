@@ -3,7 +3,7 @@
 // a plane.
 
 #include "Geometry/polyhedron/Polyhedron.h"
-#include "Geometry/List.h"
+#include "Geometry/base/List.h"
 #include "scan/PolygonArray.h"
 
 // One outline loop in the plane's projection frame.

@@ -2,7 +2,7 @@
 
 #include "Geometry/BodyConversions.h"
 #include "Geometry/Body.h"
-#include "Geometry/Face.h"
+#include "Geometry/base/Face.h"
 #include "Geometry/ValueArray.h"
 #include "Geometry/numeric/fits/SpaceFits.h"
 #include "glue_vc/EngineError.h"

@@ -1,6 +1,6 @@
 #include "scan/PhotoSubsets.h"
 
-#include "Geometry/PolygonMeasures.h"
+#include "Geometry/base/PolygonMeasures.h"
 #include "document/Contour.h"
 #include "mainlib/LinkList.h"
 #include "scan/ContourPlacement.h"

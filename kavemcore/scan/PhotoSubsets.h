@@ -4,7 +4,7 @@
 // half turn. Angles are folded into [0, pi) (a view and the one half a
 // turn later are mirror images).
 
-#include "Geometry/List.h"
+#include "Geometry/base/List.h"
 
 #include <vector>
 

@@ -2,8 +2,8 @@
 // The convex hull of a point set as face planes, built incrementally with
 // explicit face adjacency.
 
-#include "Geometry/List.h"
-#include "Geometry/numeric/arrays/GrowableArray.h"
+#include "Geometry/base/List.h"
+#include "Geometry/base/GrowableArray.h"
 
 // A hull triangle; its key is the mark (0 on the hull, 1 visible, 2 while a
 // region is repaired).

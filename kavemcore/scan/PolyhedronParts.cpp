@@ -4,7 +4,7 @@
 #include "Geometry/polyhedron/Polyhedron.h"
 #include "Geometry/numeric/space/FaceChecks.h"
 #include "Geometry/polyhedron/MeshConversions.h"
-#include "Geometry/DevoruHelpers.h"
+#include "Geometry/base/DevoruHelpers.h"
 #include "Geometry/numeric/fits/PrincipalAxes.h"
 
 #include <algorithm>

@@ -5,8 +5,8 @@
 // opposite side), heights that depend on the view angle, the trimming to
 // half-profiles and the contour list that pairs opposite views.
 
-#include "Geometry/Arrays.h"
-#include "Geometry/numeric/arrays/GrowableArray.h"
+#include "Geometry/base/Arrays.h"
+#include "Geometry/base/GrowableArray.h"
 #include "devoru/Devoru.h"
 
 #include <cstdint>

@@ -9,9 +9,9 @@
 // a = cos(theta_i), b = sin(theta_i) and c = -dx_i / dy_i. Ranges of items
 // are cyclic: [first, last] runs through n - 1 to 0 when last < first.
 
-#include "Geometry/List.h"
-#include "Geometry/PlanePrimitives.h"
-#include "Geometry/numeric/arrays/GrowableArray.h"
+#include "Geometry/base/List.h"
+#include "Geometry/base/PlanePrimitives.h"
+#include "Geometry/base/GrowableArray.h"
 #include "devoru/Devoru.h"
 
 #include <cstdint>

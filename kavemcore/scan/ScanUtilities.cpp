@@ -1,6 +1,6 @@
 #include "scan/ScanUtilities.h"
 
-#include "Geometry/Moments.h"
+#include "Geometry/base/Moments.h"
 #include "Geometry/polyhedron/Polyhedron.h"
 #include "document/Figures.h"
 

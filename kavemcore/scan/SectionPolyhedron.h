@@ -3,7 +3,7 @@
 // matrix-vector product its callers use is MulMatrixDevoru (DevoruHelpers.h).
 
 #include "KavemApi.h"
-#include "Geometry/DevoruHelpers.h"
+#include "Geometry/base/DevoruHelpers.h"
 #include "devoru/Devoru.h"
 
 #include <memory>

@@ -1,6 +1,6 @@
 #include "scan/SideClusters.h"
 
-#include "Geometry/Moments.h"
+#include "Geometry/base/Moments.h"
 
 #include <algorithm>
 #include <cmath>

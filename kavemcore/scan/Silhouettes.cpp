@@ -1,6 +1,6 @@
 #include "scan/Silhouettes.h"
 
-#include "Geometry/numeric/space/EdgeLoops.h"
+#include "Geometry/base/EdgeLoops.h"
 #include "Geometry/polyhedron/FaceMesh.h"
 #include "scan/ContourPolyline.h"
 #include "scan/ContourPrism.h"

@@ -6,7 +6,7 @@
 // slice's picture row; the next view is asked at the turn angle where the
 // camera lies on the chord under the vertex that sticks out farthest.
 
-#include "Geometry/List.h"
+#include "Geometry/base/List.h"
 #include "devoru/Devoru.h"
 #include "optimise/ProcessNode.h"
 #include "scan/ContourPrism.h"

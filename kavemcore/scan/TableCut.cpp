@@ -2,7 +2,7 @@
 
 #include "Geometry/Body.h"
 #include "Geometry/BodyOutlines.h"
-#include "Geometry/DevoruHelpers.h"
+#include "Geometry/base/DevoruHelpers.h"
 #include "scan/ReconSets.h"
 
 #include <algorithm>

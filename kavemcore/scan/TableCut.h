@@ -3,7 +3,7 @@
 // projection set, and the table cut of a polished model at the top of its
 // silhouettes, kept, raised or dropped by the width of the cut face.
 
-#include "Geometry/Arrays.h"
+#include "Geometry/base/Arrays.h"
 #include "devoru/Devoru.h"
 
 #include <memory>

@@ -9,7 +9,7 @@
 #include "mainlib/TextFiles.h"
 #include "glue_vc/Print.h"
 #include "Geometry/polyhedron/BodyConversions.h"
-#include "Geometry/numeric/RandomDraws.h"
+#include "Geometry/base/RandomDraws.h"
 #include "Geometry/polyhedron/FaceMesh.h"
 #include "document/Contour.h"
 #include "mainlib/LinkList.h"

@@ -7,7 +7,7 @@
 #include "Diamond/UserDiamond/UserDiamond.h"
 #include "mainlib/Lines.h"
 #include "Geometry/BodyConversions.h"
-#include "Geometry/DevoruHelpers.h"
+#include "Geometry/base/DevoruHelpers.h"
 #include "glue_vc/Assert.h"
 #include "report/CutKinds.h"
 #include "Geometry/polyhedron/BodyConversions.h"

@@ -3,7 +3,7 @@
 // 1-based indices. The reader feeds a sink, the writer walks a source; the
 // face-set builder and source connect both to a FACE_SET.
 
-#include "Geometry/Face.h"
+#include "Geometry/base/Face.h"
 #include "Geometry/numeric/streams/Streams.h"
 #include "KavemApi.h"
 

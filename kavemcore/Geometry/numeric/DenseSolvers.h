@@ -10,9 +10,9 @@
 // zero determinant or an invalid factorisation. Counts and sizes are
 // checked before anything is read or written.
 
-#include "Geometry/numeric/MatrixN.h"
-#include "Geometry/numeric/arrays/GrowableArray.h"
-#include "Geometry/numeric/SmallArray.h"
+#include "Geometry/base/MatrixN.h"
+#include "Geometry/base/GrowableArray.h"
+#include "Geometry/base/SmallArray.h"
 
 #include <memory>
 

@@ -1,6 +1,6 @@
 #include "Geometry/numeric/Selection.h"
 
-#include "Geometry/numeric/SmallArray.h"
+#include "Geometry/base/SmallArray.h"
 
 #include <cstdint>
 #include <limits>

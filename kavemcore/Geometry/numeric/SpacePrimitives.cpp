@@ -2,7 +2,7 @@
 // spheres and ellipsoids.
 #include "Geometry/numeric/SpacePrimitives.h"
 
-#include "Geometry/numeric/LinearSystems.h"
+#include "Geometry/base/LinearSystems.h"
 
 #include <cmath>
 

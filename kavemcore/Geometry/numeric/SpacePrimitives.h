@@ -3,9 +3,9 @@
 // spheres and ellipsoids. Each answers a record with a valid flag instead
 // of failing; when the flag is false the geometry carries no meaning.
 
-#include "Geometry/DevoruHelpers.h"
-#include "Geometry/Face.h"
-#include "Geometry/Rotations.h"
+#include "Geometry/base/DevoruHelpers.h"
+#include "Geometry/base/Face.h"
+#include "Geometry/base/Rotations.h"
 #include "devoru/Devoru.h"
 
 // A point.

@@ -2,7 +2,7 @@
 
 #include "Geometry/numeric/DenseSolvers.h"
 #include "Geometry/numeric/Selection.h"
-#include "Geometry/numeric/SmallArray.h"
+#include "Geometry/base/SmallArray.h"
 
 #include <cmath>
 #include <cstdint>

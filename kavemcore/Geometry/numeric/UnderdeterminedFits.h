@@ -12,7 +12,7 @@
 // result leaves nothing the caller could take for an answer. Scratch
 // memory is taken per call and freed before returning.
 
-#include "Geometry/numeric/MatrixN.h"
+#include "Geometry/base/MatrixN.h"
 
 // Elimination with complete pivoting on the contiguous m x n block, the
 // pivots taken from the first p columns. On success columnOrder[0 .. m-1]

@@ -1,6 +1,6 @@
 #pragma once
 // Vertex-cone search in six dimensions: the instance of the vertex search
-// (Geometry/VertexSearch.h) for six variables, and its convex cuts.
+// (Geometry/base/VertexSearch.h) for six variables, and its convex cuts.
 //
 // An outer polytope of a feasible region known only through an oracle is
 // kept as the list of its vertices, each with the unit directions of its six
@@ -16,7 +16,7 @@
 // at least eps. Cut cones are not deleted but parked in a spare list, which
 // supplies the items of new cones.
 
-#include "Geometry/VertexSearch.h"
+#include "Geometry/base/VertexSearch.h"
 
 // The six-dimensional instance of the vertex search.
 using CUT_PLANE6 = HALF_SPACE_ITEM<6>;

@@ -1,7 +1,7 @@
 #include "Geometry/polyhedron/BodyConversions.h"
 
 #include "Geometry/BodyConversions.h"
-#include "Geometry/numeric/space/EdgeLoops.h"
+#include "Geometry/base/EdgeLoops.h"
 #include "mainlib/TerminalOutput.h"
 #include "Geometry/polyhedron/BonePairing.h"
 #include "Geometry/polyhedron/MeshConversions.h"

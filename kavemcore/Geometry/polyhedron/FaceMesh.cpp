@@ -1,6 +1,6 @@
 #include "Geometry/polyhedron/FaceMesh.h"
 
-#include "Geometry/numeric/space/EdgeLoops.h"
+#include "Geometry/base/EdgeLoops.h"
 #include "Geometry/polyhedron/BodyConversions.h"
 #include "Geometry/polyhedron/BonePairing.h"
 #include "Geometry/polyhedron/SideLoops.h"

@@ -2,7 +2,7 @@
 #include "Geometry/polyhedron/MeshConversions.h"
 
 #include "Geometry/polyhedron/Polyhedron.h"
-#include "Geometry/Face.h"
+#include "Geometry/base/Face.h"
 #include "Geometry/polyhedron/SideTriangulation.h"
 #include "Geometry/numeric/space/TriangleMesh.h"
 

@@ -4,7 +4,7 @@
 // Results come as outlines with their holes bridged in, so that each is one
 // loop; coordinates pass through a grid of 2^-40.
 
-#include "Geometry/EdgeLists.h"
+#include "Geometry/base/EdgeLists.h"
 #include "devoru/Devoru.h"
 
 #include <vector>

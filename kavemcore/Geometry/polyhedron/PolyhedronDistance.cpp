@@ -3,7 +3,7 @@
 
 #include "Geometry/Body.h"
 #include "Geometry/polyhedron/Polyhedron.h"
-#include "Geometry/PlanePrimitives.h"
+#include "Geometry/base/PlanePrimitives.h"
 
 #include <atomic>
 #include <vector>

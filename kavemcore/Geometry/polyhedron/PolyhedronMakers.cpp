@@ -2,7 +2,7 @@
 #include "Geometry/polyhedron/PolyhedronMakers.h"
 
 #include "Geometry/polyhedron/Polyhedron.h"
-#include "Geometry/Face.h"
+#include "Geometry/base/Face.h"
 #include "Geometry/numeric/hull/HullFaces.h"
 #include "Geometry/polyhedron/MeshConversions.h"
 

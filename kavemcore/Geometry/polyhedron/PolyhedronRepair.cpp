@@ -2,8 +2,8 @@
 
 #include "Geometry/polyhedron/FacetSmoothing.h"
 
-#include "Geometry/Arrays.h"
-#include "Geometry/numeric/space/EdgeLoops.h"
+#include "Geometry/base/Arrays.h"
+#include "Geometry/base/EdgeLoops.h"
 #include "Geometry/numeric/space/MinAreaTriangulation.h"
 #include "mainlib/TerminalOutput.h"
 

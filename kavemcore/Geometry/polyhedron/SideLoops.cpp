@@ -1,7 +1,7 @@
 // Side loops, polyhedron transform and ear clipping of sides.
 #include "Geometry/polyhedron/SideLoops.h"
 
-#include "Geometry/DevoruHelpers.h"
+#include "Geometry/base/DevoruHelpers.h"
 #include "Geometry/numeric/plane/PlaneProjection.h"
 #include "Geometry/polyhedron/Polyhedron.h"
 

@@ -9,8 +9,8 @@
 
 #include "KavemApi.h"
 #include "Geometry/BodyProjections.h"
-#include "Geometry/List.h"
-#include "Geometry/numeric/arrays/GrowableArray.h"
+#include "Geometry/base/List.h"
+#include "Geometry/base/GrowableArray.h"
 #include "devoru/Devoru.h"
 
 #include <cstdint>

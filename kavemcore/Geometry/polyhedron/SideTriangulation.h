@@ -2,9 +2,9 @@
 // Triangulation of polyhedron sides: each side's loop is laid into its
 // plane and split by the optimal triangulation of best triangle quality.
 
-#include "Geometry/Arrays.h"
-#include "Geometry/List.h"
-#include "Geometry/numeric/arrays/GrowableArray.h"
+#include "Geometry/base/Arrays.h"
+#include "Geometry/base/List.h"
+#include "Geometry/base/GrowableArray.h"
 
 class POLYHEDRON;
 struct POLY_SIDE;

@@ -15,7 +15,7 @@
 // Along the slab direction D model 1 lies below the slab, model 2 above.
 
 #include "KavemApi.h"
-#include "Geometry/VertexSearch.h"
+#include "Geometry/base/VertexSearch.h"
 #include "devoru/Devoru.h"
 #include "optimise/pair/TwoDiamonds.h"
 #include "optimise/search/CellSearch.h"

@@ -9,7 +9,7 @@
 // evaluator allocates with new[] and the caller frees with delete[].
 
 #include "KavemApi.h"
-#include "Geometry/List.h"
+#include "Geometry/base/List.h"
 #include "devoru/Devoru.h"
 #include "document/DiamondPrice.h"
 #include "optimise/ParametricModel.h"

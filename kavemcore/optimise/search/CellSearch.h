@@ -21,7 +21,7 @@
 // A plane is D coefficients and a constant; its value at x is a.x + b and a
 // cut keeps the side where it is below 0.
 
-#include "Geometry/VertexSearch.h"
+#include "Geometry/base/VertexSearch.h"
 #include "KavemApi.h"
 
 #include <cstdint>

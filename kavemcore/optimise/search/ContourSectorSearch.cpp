@@ -1,6 +1,6 @@
 #include "optimise/search/ContourSectorSearch.h"
 
-#include "Geometry/VertexSearch.h"
+#include "Geometry/base/VertexSearch.h"
 
 #include <cmath>
 #include <new>

@@ -7,7 +7,7 @@
 // sector's objective. Each sector's outcome goes to a record of the
 // caller's.
 
-#include "Geometry/List.h"
+#include "Geometry/base/List.h"
 #include "KavemApi.h"
 #include "optimise/search/ConePivots.h"
 #include "optimise/search/RevolvedSearch.h"

@@ -9,7 +9,7 @@
 // fitInscribedDisc work in (t, x, y), t the depth; they start from the cone
 // with apex (h, h, h) (or a given start) and the negative axes as edges.
 
-#include "Geometry/VertexSearch.h"
+#include "Geometry/base/VertexSearch.h"
 #include "KavemApi.h"
 #include "optimise/single/SideRecords.h"
 

@@ -12,7 +12,7 @@
 // cone per side of the piece's region.
 
 #include "Geometry/RevolvedProfile.h"
-#include "Geometry/VertexSearch.h"
+#include "Geometry/base/VertexSearch.h"
 #include "KavemApi.h"
 #include "devoru/Devoru.h"
 #include "optimise/SolverRuns.h"

@@ -8,7 +8,7 @@
 // or the forbidden region of a defect point, an excluded region of the
 // rough or a zone it overlaps; the full and the quick drivers run over it.
 
-#include "Geometry/VertexSearch.h"
+#include "Geometry/base/VertexSearch.h"
 #include "KavemApi.h"
 #include "optimise/single/PlacementSolver.h"
 

@@ -16,7 +16,7 @@
 //   pointers the two outlines and the region outline (DEVORU2 arrays)
 
 #include "Geometry/ParameterBlocks.h"
-#include "Geometry/VertexSearch.h"
+#include "Geometry/base/VertexSearch.h"
 #include "KavemApi.h"
 #include "optimise/single/SideRecords.h"
 

@@ -5,7 +5,7 @@
 // is (R0_i + lambda R1_i, Z0_i + lambda Z1_i) (the solver's shape tables 0
 // and 1), so every circle support value is linear in the point.
 
-#include "Geometry/VertexSearch.h"
+#include "Geometry/base/VertexSearch.h"
 #include "KavemApi.h"
 #include "optimise/CutPlanOptimizer.h"
 #include "optimise/single/PlacementSolver.h"

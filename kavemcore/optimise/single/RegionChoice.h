@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Geometry/VertexSearch.h"
+#include "Geometry/base/VertexSearch.h"
 
 // The forbidden region a placement oracle answers: of the excluded groups,
 // the defect points and the zones its model reaches into, the deepest, when

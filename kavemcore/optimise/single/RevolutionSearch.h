@@ -7,7 +7,7 @@
 // the plane's largest value over the placed circle of point i is
 // n.t + d + s (sigma r_i + c z_i).
 
-#include "Geometry/VertexSearch.h"
+#include "Geometry/base/VertexSearch.h"
 #include "KavemApi.h"
 #include "optimise/CutPlanOptimizer.h"
 #include "optimise/single/PlacementSolver.h"

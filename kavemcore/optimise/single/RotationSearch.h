@@ -15,7 +15,7 @@
 // Neither checks defect points or zones, and the quaternion oracle checks
 // no excluded regions: their drivers refuse problems that hold them.
 
-#include "Geometry/VertexSearch.h"
+#include "Geometry/base/VertexSearch.h"
 #include "KavemApi.h"
 #include "optimise/single/PlacementSolver.h"
 

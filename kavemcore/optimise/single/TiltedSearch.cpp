@@ -1,6 +1,6 @@
 #include "optimise/single/TiltedSearch.h"
 
-#include "Geometry/numeric/RandomDraws.h"
+#include "Geometry/base/RandomDraws.h"
 #include "optimise/DiamondProblems.h"
 #include "optimise/search/DepthSearches.h"
 #include "optimise/single/RotationSearch.h"

@@ -14,7 +14,7 @@
 // it). Its planes are tangent planes lowered by a margin sampled over a
 // fixed table of unit axis vectors.
 
-#include "Geometry/VertexSearch.h"
+#include "Geometry/base/VertexSearch.h"
 #include "KavemApi.h"
 #include "optimise/single/PlacementSolver.h"
 

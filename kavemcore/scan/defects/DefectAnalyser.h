@@ -3,7 +3,7 @@
 // for a point to use, 0.0 for a point on dust) with the index ranges of the
 // untrusted points. Lengths are millimetres.
 
-#include "Geometry/numeric/arrays/GrowableArray.h"
+#include "Geometry/base/GrowableArray.h"
 #include "devoru/Devoru.h"
 
 // A run of untrusted points of one contour, both indices inclusive.

@@ -3,7 +3,7 @@
 // 1.0) cut into straight segments, given as index ranges, as the corner
 // polyline of the segment lines, or simplified.
 
-#include "Geometry/numeric/arrays/GrowableArray.h"
+#include "Geometry/base/GrowableArray.h"
 #include "devoru/Devoru.h"
 
 #include <vector>

@@ -4,7 +4,7 @@
 // entered through one. The filter writes 1.0 for a point to keep and 0.0
 // for a point on a spike or a loop. Lengths are millimetres.
 
-#include "Geometry/numeric/arrays/GrowableArray.h"
+#include "Geometry/base/GrowableArray.h"
 #include "devoru/Devoru.h"
 
 class SPIKE_FILTER {

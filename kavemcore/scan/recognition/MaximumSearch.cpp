@@ -1,6 +1,6 @@
 #include "scan/recognition/MaximumSearch.h"
 
-#include "Geometry/numeric/Search.h"
+#include "Geometry/base/Search.h"
 #include "scan/NaturalCubicSpline.h"
 
 #include <algorithm>

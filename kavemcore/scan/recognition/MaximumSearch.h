@@ -5,7 +5,7 @@
 // through the samples. Each step splits the best pieces; the task is done
 // when the best piece is narrower than the width tolerance.
 
-#include "Geometry/List.h"
+#include "Geometry/base/List.h"
 #include "mainlib/Task.h"
 
 class REAL_FUNCTION;

@@ -1,7 +1,7 @@
 #pragma once
 // Small face sets written by hand for the cut and section tests.
 
-#include "Geometry/Face.h"
+#include "Geometry/base/Face.h"
 
 #include <vector>
 

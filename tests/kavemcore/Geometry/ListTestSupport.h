@@ -1,7 +1,7 @@
 // Items with identities for the list tests.
 #pragma once
 
-#include "Geometry/List.h"
+#include "Geometry/base/List.h"
 
 #include <gtest/gtest.h>
 

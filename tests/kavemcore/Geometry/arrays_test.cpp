@@ -1,7 +1,7 @@
 // Fixed arrays, views, the pair sort and the growable arrays.
-#include "Geometry/Arrays.h"
-#include "Geometry/Face.h"
-#include "Geometry/numeric/arrays/GrowableArray.h"
+#include "Geometry/base/Arrays.h"
+#include "Geometry/base/Face.h"
+#include "Geometry/base/GrowableArray.h"
 #include "ListTestSupport.h"
 
 #include <climits>

@@ -2,7 +2,7 @@
 
 #include "Geometry/BodyConversions.h"
 #include "Geometry/BodyOutlines.h"
-#include "Geometry/Face.h"
+#include "Geometry/base/Face.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "Geometry/PolygonMeasures.h"
+#include "Geometry/base/PolygonMeasures.h"
 
 #include <gtest/gtest.h>
 

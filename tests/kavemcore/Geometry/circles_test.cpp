@@ -1,6 +1,6 @@
 // Circles through points and touching lines, the nearest point of an
 // ellipse, and sample polygons.
-#include "Geometry/Circles.h"
+#include "Geometry/base/Circles.h"
 
 #include <gtest/gtest.h>
 

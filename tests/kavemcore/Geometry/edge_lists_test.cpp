@@ -1,7 +1,7 @@
 // Plane edge lists: construction, measures, clipping and splitting, the
 // cancelling soup, loop taking, chords and the boolean boundaries, the
 // centroid and the chaining of soups into loops.
-#include "Geometry/EdgeLists.h"
+#include "Geometry/base/EdgeLists.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // Directed edge lists: toggling against reverse edges, pooled items, loop
 // assembly over index and identity ends, and the value orders.
-#include "Geometry/numeric/space/EdgeLoops.h"
+#include "Geometry/base/EdgeLoops.h"
 
 #include <gtest/gtest.h>
 

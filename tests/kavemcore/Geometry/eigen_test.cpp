@@ -1,5 +1,5 @@
 // Jacobi eigenvalues, Hessenberg reduction and the shifted QR iteration.
-#include "Geometry/numeric/Eigen.h"
+#include "Geometry/base/Eigen.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "Geometry/numeric/RandomDraws.h"
+#include "Geometry/base/RandomDraws.h"
 #include "Geometry/numeric/space/EnclosingEllipsoid.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
-#include "Geometry/Circles.h"
-#include "Geometry/Hulls.h"
-#include "Geometry/PolygonMeasures.h"
+#include "Geometry/base/Circles.h"
+#include "Geometry/base/Hulls.h"
+#include "Geometry/base/PolygonMeasures.h"
 #include "Geometry/numeric/plane/ExtremePolygons2D.h"
 
 #include <gtest/gtest.h>

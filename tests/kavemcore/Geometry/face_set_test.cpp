@@ -1,5 +1,5 @@
-#include "Geometry/Face.h"
-#include "Geometry/numeric/RandomDraws.h"
+#include "Geometry/base/Face.h"
+#include "Geometry/base/RandomDraws.h"
 
 #include <gtest/gtest.h>
 

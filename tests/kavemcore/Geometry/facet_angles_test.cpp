@@ -1,5 +1,5 @@
 #include "document/DiamondPrice.h"
-#include "Geometry/DevoruHelpers.h"
+#include "Geometry/base/DevoruHelpers.h"
 #include "Geometry/polyhedron/PlanePolyhedron.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
 #include "Geometry/BodyConversions.h"
 #include "Geometry/BodyHelpers.h"
-#include "Geometry/Face.h"
+#include "Geometry/base/Face.h"
 #include "Geometry/numeric/hull/HullFaces.h"
 
 #include <gtest/gtest.h>

@@ -1,5 +1,5 @@
 // Engine helpers over vectors, planes, segments and placements.
-#include "Geometry/DevoruHelpers.h"
+#include "Geometry/base/DevoruHelpers.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
-#include "Geometry/Hulls.h"
-#include "Geometry/PlanePrimitives.h"
+#include "Geometry/base/Hulls.h"
+#include "Geometry/base/PlanePrimitives.h"
 #include "Geometry/numeric/plane/HomotheticCopy2D.h"
 #include "SmallStackThread.h"
 

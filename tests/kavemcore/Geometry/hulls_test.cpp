@@ -1,8 +1,8 @@
 // Convex hulls of point sets and simple polygons, and random polygons.
-#include "Geometry/Hulls.h"
-#include "Geometry/PlanePrimitives.h"
-#include "Geometry/PolygonMeasures.h"
-#include "Geometry/numeric/RandomDraws.h"
+#include "Geometry/base/Hulls.h"
+#include "Geometry/base/PlanePrimitives.h"
+#include "Geometry/base/PolygonMeasures.h"
+#include "Geometry/base/RandomDraws.h"
 
 #include <gtest/gtest.h>
 

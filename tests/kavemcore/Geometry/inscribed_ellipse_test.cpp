@@ -1,6 +1,6 @@
 #include "Geometry/numeric/plane/InscribedEllipse2D.h"
 
-#include "Geometry/PolygonMeasures.h"
+#include "Geometry/base/PolygonMeasures.h"
 
 #include <gtest/gtest.h>
 

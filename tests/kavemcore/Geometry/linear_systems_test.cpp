@@ -1,5 +1,5 @@
 // Two-, three- and four-unknown linear systems.
-#include "Geometry/numeric/LinearSystems.h"
+#include "Geometry/base/LinearSystems.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // Polyhedra triangulated and exchanged as triangle meshes of every kind and
 // as face sets.
 
-#include "Geometry/Face.h"
+#include "Geometry/base/Face.h"
 #include "Geometry/numeric/space/TriangleMesh.h"
 #include "Geometry/polyhedron/MeshConversions.h"
 #include "PolyhedronTestSupport.h"

@@ -1,6 +1,6 @@
 // Centres, second moments and principal axes of solids and point clouds.
-#include "Geometry/Face.h"
-#include "Geometry/Moments.h"
+#include "Geometry/base/Face.h"
+#include "Geometry/base/Moments.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,6 @@
 #include "Geometry/Body.h"
-#include "Geometry/Hulls.h"
+#include "Geometry/BodyOutlines.h"
+#include "Geometry/base/Hulls.h"
 
 #include <gtest/gtest.h>
 
@@ -7,10 +8,7 @@
 
 namespace {
 
-std::vector<unsigned> Indices(const INDEX_BUFFER& b)
-{
-    return std::vector<unsigned>(b.data, b.data + b.count);
-}
+std::vector<unsigned> Indices(const INDEX_BUFFER& b) { return std::vector<unsigned>(b.data, b.data + b.count); }
 
 // The kept indices as a ring, rotated to start at its smallest.
 std::vector<unsigned> FromSmallest(std::vector<unsigned> v)
@@ -20,8 +18,8 @@ std::vector<unsigned> FromSmallest(std::vector<unsigned> v)
 }
 
 // The unit square's corners with a point in the middle of every side.
-const std::vector<DEVORU2> kSquareWithMiddles = {DEVORU2(0, 0),   DEVORU2(0.5, 0), DEVORU2(1, 0),   DEVORU2(1, 0.5),
-                                                 DEVORU2(1, 1),   DEVORU2(0.5, 1), DEVORU2(0, 1),   DEVORU2(0, 0.5)};
+const std::vector<DEVORU2> kSquareWithMiddles = {DEVORU2(0, 0), DEVORU2(0.5, 0), DEVORU2(1, 0), DEVORU2(1, 0.5),
+                                                 DEVORU2(1, 1), DEVORU2(0.5, 1), DEVORU2(0, 1), DEVORU2(0, 0.5)};
 
 void AddPoint(LIST& list, const DEVORU2& p)
 {
@@ -30,7 +28,7 @@ void AddPoint(LIST& list, const DEVORU2& p)
     list.addLast(item);
 }
 
-} // namespace
+}  // namespace
 
 TEST(SimplifyByDeviation, ClosedSquareKeepsItsCorners)
 {

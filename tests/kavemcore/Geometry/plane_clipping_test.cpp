@@ -1,6 +1,6 @@
 // Plane clipping of segments and polygons by circles, ellipses, lines and
 // convex polygons, and the record sort.
-#include "Geometry/PolygonMeasures.h"
+#include "Geometry/base/PolygonMeasures.h"
 #include "Geometry/numeric/fits/LineFits2D.h"
 #include "Geometry/numeric/plane/PlaneClipping.h"
 #include "Geometry/numeric/plane/RecordSort.h"

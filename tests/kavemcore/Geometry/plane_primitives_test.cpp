@@ -1,6 +1,6 @@
 // Point-in-polygon and the line, segment and circle intersections.
-#include "Geometry/Circles.h"
-#include "Geometry/PlanePrimitives.h"
+#include "Geometry/base/Circles.h"
+#include "Geometry/base/PlanePrimitives.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // Plane similarity, small vector operations, small inline arrays, the
 // saved list cursor and the index sort.
-#include "Geometry/List.h"
-#include "Geometry/numeric/plane/PlaneRecords.h"
+#include "Geometry/base/List.h"
+#include "Geometry/base/PlaneRecords.h"
 
 #include <gtest/gtest.h>
 

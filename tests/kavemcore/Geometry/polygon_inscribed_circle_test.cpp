@@ -1,6 +1,6 @@
-#include "Geometry/DevoruHelpers.h"
-#include "Geometry/PlanePrimitives.h"
-#include "Geometry/PolygonMeasures.h"
+#include "Geometry/base/DevoruHelpers.h"
+#include "Geometry/base/PlanePrimitives.h"
+#include "Geometry/base/PolygonMeasures.h"
 #include "Geometry/numeric/plane/PolygonInscribedCircle2D.h"
 #include "SmallStackThread.h"
 

@@ -1,5 +1,5 @@
-#include "Geometry/PlanePrimitives.h"
-#include "Geometry/PolygonMeasures.h"
+#include "Geometry/base/PlanePrimitives.h"
+#include "Geometry/base/PolygonMeasures.h"
 #include "Geometry/numeric/plane/PolygonIntersection2D.h"
 
 #include <gtest/gtest.h>

@@ -1,8 +1,8 @@
 // Measures of plane polygons.
-#include "Geometry/DevoruHelpers.h"
-#include "Geometry/Hulls.h"
-#include "Geometry/PlanePrimitives.h"
-#include "Geometry/PolygonMeasures.h"
+#include "Geometry/base/DevoruHelpers.h"
+#include "Geometry/base/Hulls.h"
+#include "Geometry/base/PlanePrimitives.h"
+#include "Geometry/base/PolygonMeasures.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "Geometry/PolygonMeasures.h"
+#include "Geometry/base/PolygonMeasures.h"
 #include "Geometry/ProfileFeatures.h"
 #include "Geometry/numeric/fits/Sinusoid.h"
 

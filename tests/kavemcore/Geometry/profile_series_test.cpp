@@ -1,5 +1,5 @@
 #include "Geometry/BodyConversions.h"
-#include "Geometry/PolygonMeasures.h"
+#include "Geometry/base/PolygonMeasures.h"
 #include "Geometry/ProfileSeries.h"
 
 #include <gtest/gtest.h>

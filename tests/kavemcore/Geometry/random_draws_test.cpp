@@ -1,5 +1,5 @@
 // The linear congruential square draw and its source.
-#include "Geometry/numeric/RandomDraws.h"
+#include "Geometry/base/RandomDraws.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 // Roots of numbers and closed-form and numeric polynomial solvers.
-#include "Geometry/numeric/Roots.h"
+#include "Geometry/base/Roots.h"
 
 #include <gtest/gtest.h>
 

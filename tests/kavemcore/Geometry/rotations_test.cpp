@@ -1,5 +1,5 @@
 // Rotations, 3 x 3 matrices and images of spheres and ellipsoids.
-#include "Geometry/Rotations.h"
+#include "Geometry/base/Rotations.h"
 
 #include <gtest/gtest.h>
 

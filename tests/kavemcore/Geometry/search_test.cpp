@@ -1,5 +1,5 @@
 // Brent's root finder and the one-dimensional searches.
-#include "Geometry/numeric/Search.h"
+#include "Geometry/base/Search.h"
 
 #include <gtest/gtest.h>
 

@@ -14,19 +14,25 @@ file(WRITE ${SCRATCH}/gemrender/Stone.h "#pragma once\n")
 file(WRITE ${SCRATCH}/remaining.txt "# none\n")
 
 set(failures 0)
+# judge(<what> <PASS|FAIL> <result> <output> [<text the failure names>]):
+# a check run's result against the outcome expected.
+function(judge what outcome result output)
+    if(outcome STREQUAL "PASS" AND NOT result EQUAL 0)
+        message(SEND_ERROR "${what}: the check failed on a sound tree:\n${output}")
+    elseif(outcome STREQUAL "FAIL" AND result EQUAL 0)
+        message(SEND_ERROR "${what}: the check passed an include that runs up")
+    elseif(outcome STREQUAL "FAIL" AND ARGC GREATER 4 AND NOT output MATCHES "${ARGV4}")
+        message(SEND_ERROR "${what}: the failure does not name ${ARGV4}:\n${output}")
+    endif()
+endfunction()
+
 # expect(<unit> <PASS|FAIL> [<text the failure names>])
 function(expect unit outcome)
     execute_process(COMMAND ${CMAKE_COMMAND} -DVT_LAYER_ROOT=${SCRATCH}
                             -DVT_LAYER_REMAINING_FILE=${SCRATCH}/remaining.txt
                             -DVT_LAYER_UNIT=${unit} -P ${LAYERS}
                     RESULT_VARIABLE result ERROR_VARIABLE output)
-    if(outcome STREQUAL "PASS" AND NOT result EQUAL 0)
-        message(SEND_ERROR "${unit}: the check failed on a sound tree:\n${output}")
-    elseif(outcome STREQUAL "FAIL" AND result EQUAL 0)
-        message(SEND_ERROR "${unit}: the check passed an include that runs up")
-    elseif(outcome STREQUAL "FAIL" AND ARGC GREATER 2 AND NOT output MATCHES "${ARGV2}")
-        message(SEND_ERROR "${unit}: the failure does not name ${ARGV2}:\n${output}")
-    endif()
+    judge(${unit} ${outcome} "${result}" "${output}" ${ARGN})
 endfunction()
 
 expect(kavemcore/glue_vc PASS)
@@ -50,3 +56,27 @@ expect(kavemcore/glue_vc PASS)
 expect(radiel PASS)
 file(REMOVE ${SCRATCH}/radiel/Bad.cpp)
 expect(radiel FAIL "radiel/Bad.cpp: gemrender/Stone.h is gone")
+
+# Inside an area (INCLUDE_CHECK: cmake/IncludeCheck.cmake): the geometry
+# base includes only itself, the numeric folder only the base and itself.
+if(DEFINED INCLUDE_CHECK)
+    set(geometry ${SCRATCH}/kavemcore/Geometry)
+    file(WRITE ${geometry}/base/List.h "#pragma once\n#include \"devoru/Vector.h\"\n")
+    file(WRITE ${geometry}/numeric/Fit.h "#pragma once\n#include \"Geometry/base/List.h\"\n#include \"glue_vc/Glue.h\"\n")
+    file(WRITE ${geometry}/Body.h "#pragma once\n#include \"Geometry/numeric/Fit.h\"\n")
+    file(WRITE ${SCRATCH}/run-include-check.cmake
+         "cmake_policy(VERSION 3.25)\ninclude(${INCLUDE_CHECK})\nkavem_include_check(Geometry BELOW glue_vc FILES \${FILE} OWN_ONLY \"\${OWN_ONLY}\")\n")
+    # expect_own(<file under Geometry/> <OWN_ONLY> <PASS|FAIL> [<text the failure names>])
+    function(expect_own file own outcome)
+        execute_process(COMMAND ${CMAKE_COMMAND} -DPROJECT_SOURCE_DIR=${SCRATCH} -DFILE=${file} -DOWN_ONLY=${own}
+                                -P ${SCRATCH}/run-include-check.cmake
+                        WORKING_DIRECTORY ${geometry} RESULT_VARIABLE result ERROR_VARIABLE output)
+        judge(${file} ${outcome} "${result}" "${output}" ${ARGN})
+    endfunction()
+    expect_own(base/List.h "^base/" PASS)
+    expect_own(numeric/Fit.h "^(base|numeric)/" PASS)
+    file(WRITE ${geometry}/base/Bad.h "#include \"Geometry/numeric/Fit.h\"\n")
+    expect_own(base/Bad.h "^base/" FAIL "base/Bad.h includes \"Geometry/numeric/Fit.h\"")
+    file(WRITE ${geometry}/numeric/Bad.h "#include \"Geometry/Body.h\"\n")
+    expect_own(numeric/Bad.h "^(base|numeric)/" FAIL "numeric/Bad.h includes \"Geometry/Body.h\"")
+endif()

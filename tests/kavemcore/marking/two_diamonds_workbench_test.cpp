@@ -8,7 +8,7 @@
 #include "Diamond/DiamondTestSupport.h"
 #include "Diamond/CuttingFigures.h"
 #include "Geometry/ParameterBlocks.h"
-#include "Geometry/numeric/RandomDraws.h"
+#include "Geometry/base/RandomDraws.h"
 #include "Geometry/numeric/plane/PlaneProjection.h"
 #include "Geometry/polyhedron/PolyhedronMakers.h"
 #include "Marking/Marking.h"

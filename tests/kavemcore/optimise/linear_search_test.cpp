@@ -1,4 +1,4 @@
-#include "Geometry/VertexSearch.h"
+#include "Geometry/base/VertexSearch.h"
 
 #include <gtest/gtest.h>
 

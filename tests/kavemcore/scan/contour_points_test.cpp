@@ -1,6 +1,6 @@
 // The photo transformation holder, contour points between picture and
 // model plane, and the contour stretch beyond a plane's trace.
-#include "Geometry/Arrays.h"
+#include "Geometry/base/Arrays.h"
 #include "Geometry/DistortionMaps.h"
 #include "document/Contour.h"
 #include "document/FullBasis.h"

@@ -1,8 +1,8 @@
 // Contour points in fixed point, row profiles above the holder and the
 // comparison of two contours of one view.
 #include "ContourShapes.h"
-#include "Geometry/List.h"
-#include "Geometry/numeric/space/EdgeLoops.h"
+#include "Geometry/base/List.h"
+#include "Geometry/base/EdgeLoops.h"
 #include "document/Contour.h"
 #include "document/FullBasis.h"
 #include "scan/ContourProfiles.h"

@@ -1,7 +1,7 @@
 // Silhouettes of a model written back into contours: the silhouette loop,
 // densification, the picture points in 1/64 pixel and the pass over a list.
 
-#include "Geometry/Face.h"
+#include "Geometry/base/Face.h"
 #include "Geometry/polyhedron/MeshConversions.h"
 #include "Geometry/polyhedron/Polyhedron.h"
 #include "Photo/PHOTO/PhotoDevice.h"

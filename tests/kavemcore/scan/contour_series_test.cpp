@@ -3,7 +3,7 @@
 #include "scan/ContourPlacement.h"
 #include "scan/ContourPrism.h"
 #include "scan/ContourStretch.h"
-#include "Geometry/Arrays.h"
+#include "Geometry/base/Arrays.h"
 #include "Geometry/polyhedron/FaceMesh.h"
 #include "ring_items.h"
 #include "ContourShapes.h"

@@ -1,7 +1,7 @@
 // The largest circle inscribed in a plane polygon.
 #include "scan/InscribedCircle.h"
 
-#include "Geometry/Circles.h"
+#include "Geometry/base/Circles.h"
 #include "Geometry/numeric/plane/InscribedCircle2D.h"
 #include "Geometry/numeric/plane/PolygonInscribedCircle2D.h"
 #include "Geometry/numeric/plane/PolygonTriangulation.h"

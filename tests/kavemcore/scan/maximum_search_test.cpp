@@ -1,6 +1,6 @@
 // The grid and spline searches of a function's largest value.
 
-#include "Geometry/numeric/Search.h"
+#include "Geometry/base/Search.h"
 #include "scan/recognition/MaximumSearch.h"
 
 #include <gtest/gtest.h>

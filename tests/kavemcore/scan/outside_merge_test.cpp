@@ -4,7 +4,7 @@
 
 #include "Geometry/Body.h"
 #include "Geometry/BodyConversions.h"
-#include "Geometry/Face.h"
+#include "Geometry/base/Face.h"
 #include "ScopedProgramDir.h"
 #include "TerminalText.h"
 #include "scan/OutsideContourMerge.h"

@@ -3,7 +3,7 @@
 
 #include "BrilliantViews.h"
 #include "ContourShapes.h"
-#include "Geometry/List.h"
+#include "Geometry/base/List.h"
 #include "document/Contour.h"
 #include "mainlib/LinkList.h"
 #include "scan/ProfileZones.h"

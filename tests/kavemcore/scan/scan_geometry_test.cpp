@@ -13,9 +13,9 @@
 #include "ScanBodies.h"
 #include "StoneContours.h"
 
-#include "Geometry/DevoruHelpers.h"
-#include "Geometry/Face.h"
-#include "Geometry/numeric/RandomDraws.h"
+#include "Geometry/base/DevoruHelpers.h"
+#include "Geometry/base/Face.h"
+#include "Geometry/base/RandomDraws.h"
 #include "Geometry/polyhedron/FaceMesh.h"
 #include "Geometry/polyhedron/PolyhedronMakers.h"
 #include "document/Contour.h"

@@ -3,7 +3,7 @@
 
 #include "../Geometry/BodyTestSupport.h"
 #include "ScanBodies.h"
-#include "Geometry/Moments.h"
+#include "Geometry/base/Moments.h"
 #include "Geometry/polyhedron/BodyConversions.h"
 #include "document/Figures.h"
 #include "document/PropertySet.h"

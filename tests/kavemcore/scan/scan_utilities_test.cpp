@@ -1,6 +1,6 @@
 // Eigenvalues of symmetric matrices, polyline simplification, side colours
 // by loop direction and the box polyhedron's order.
-#include "Geometry/numeric/Eigen.h"
+#include "Geometry/base/Eigen.h"
 #include "Geometry/polyhedron/Polyhedron.h"
 #include "Geometry/polyhedron/PolyhedronMakers.h"
 #include "document/Figures.h"

@@ -1,7 +1,7 @@
 #include "scan/SideMatching.h"
 
 #include "Device/ShapeFit.h"
-#include "Geometry/Face.h"
+#include "Geometry/base/Face.h"
 #include "Geometry/polyhedron/MeshConversions.h"
 #include "Geometry/polyhedron/PolyhedronConvexity.h"
 #include "appraise/VornMethod.h"

@@ -1,8 +1,8 @@
 #include "Geometry/numeric/fits/CircleFits2D.h"
 
-#include "Geometry/PolygonMeasures.h"
+#include "Geometry/base/PolygonMeasures.h"
 #include "Geometry/numeric/DenseSolvers.h"
-#include "Geometry/numeric/MatrixN.h"
+#include "Geometry/base/MatrixN.h"
 #include "Geometry/numeric/plane/EnclosingCircles.h"
 #include "Geometry/numeric/plane/MinimaxCircle2D.h"
 

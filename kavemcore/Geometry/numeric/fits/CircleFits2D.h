@@ -4,8 +4,8 @@
 // geometric median, and short forms that keep only the centre of other
 // circle routines or the equivalent shapes of a polygon.
 
-#include "Geometry/Circles.h"
-#include "Geometry/PlanePrimitives.h"
+#include "Geometry/base/Circles.h"
+#include "Geometry/base/PlanePrimitives.h"
 #include "Geometry/numeric/fits/PlaneMoments.h"
 #include "devoru/Devoru.h"
 

@@ -1,9 +1,9 @@
 #include "Geometry/numeric/fits/LineFits2D.h"
 
-#include "Geometry/Hulls.h"
-#include "Geometry/PolygonMeasures.h"
+#include "Geometry/base/Hulls.h"
+#include "Geometry/base/PolygonMeasures.h"
 #include "Geometry/numeric/fits/PlaneMoments.h"
-#include "Geometry/numeric/plane/PlaneRecords.h"
+#include "Geometry/base/PlaneRecords.h"
 #include "Geometry/numeric/plane/RecordSort.h"
 
 #include <cmath>

@@ -6,9 +6,9 @@
 // narrowest strip holding the points). Also the key-index record that the
 // absolute-distance fit sorts, its array with inline room and its sort.
 
-#include "Geometry/Arrays.h"
-#include "Geometry/DevoruHelpers.h"
-#include "Geometry/numeric/SmallArray.h"
+#include "Geometry/base/Arrays.h"
+#include "Geometry/base/DevoruHelpers.h"
+#include "Geometry/base/SmallArray.h"
 #include "devoru/Devoru.h"
 
 // normal | p + offset = 0 on the line, normal of unit length. When valid

@@ -8,7 +8,7 @@
 // polygon has negative area moments. A LINE2 passes its value
 // a x + b y + c; its normal need not be of unit length.
 
-#include "Geometry/DevoruHelpers.h"
+#include "Geometry/base/DevoruHelpers.h"
 #include "devoru/Devoru.h"
 
 struct CENTROID2 {

@@ -1,6 +1,6 @@
 #include "Geometry/numeric/fits/PrincipalAxes.h"
 
-#include "Geometry/Moments.h"
+#include "Geometry/base/Moments.h"
 #include "Geometry/numeric/hull/ConvexMeasures.h"
 
 #include <cmath>

@@ -4,8 +4,8 @@
 // need, integrals of the squared distance from a plane over the same kinds
 // of geometry, and the solid ellipsoid of equal principal moments.
 
-#include "Geometry/DevoruHelpers.h"
-#include "Geometry/Face.h"
+#include "Geometry/base/DevoruHelpers.h"
+#include "Geometry/base/Face.h"
 #include "Geometry/numeric/SpacePrimitives.h"
 #include "devoru/Devoru.h"
 

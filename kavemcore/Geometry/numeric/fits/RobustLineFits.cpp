@@ -1,8 +1,8 @@
 #include "Geometry/numeric/fits/RobustLineFits.h"
 
-#include "Geometry/PolygonMeasures.h"
+#include "Geometry/base/PolygonMeasures.h"
 #include "Geometry/numeric/DenseSolvers.h"
-#include "Geometry/numeric/MatrixN.h"
+#include "Geometry/base/MatrixN.h"
 #include "Geometry/numeric/Selection.h"
 #include "Geometry/numeric/fits/LineFits2D.h"
 

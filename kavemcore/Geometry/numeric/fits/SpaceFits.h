@@ -3,7 +3,7 @@
 // and ellipsoids of a solid. Every function reports failure only through
 // the result's valid flag.
 
-#include "Geometry/Face.h"
+#include "Geometry/base/Face.h"
 #include "Geometry/numeric/SpacePrimitives.h"
 #include "Geometry/numeric/fits/PrincipalAxes.h"
 

@@ -1,6 +1,6 @@
 #include "Geometry/numeric/fits/SphereMeetingPlanes.h"
 
-#include "Geometry/numeric/plane/PlaneRecords.h"
+#include "Geometry/base/PlaneRecords.h"
 #include "Geometry/numeric/space/SpheresThroughPoints.h"
 
 #include <algorithm>

@@ -1,8 +1,8 @@
 #include "Geometry/numeric/fits/StationFits.h"
 
-#include "Geometry/EdgeLists.h"
-#include "Geometry/Moments.h"
-#include "Geometry/numeric/LinearSystems.h"
+#include "Geometry/base/EdgeLists.h"
+#include "Geometry/base/Moments.h"
+#include "Geometry/base/LinearSystems.h"
 #include "Geometry/numeric/PointsOfPlanes.h"
 #include "Geometry/numeric/fits/RobustLineFits.h"
 

@@ -3,7 +3,7 @@
 // best point of planes, the least-squares plane of points, the clip of a
 // plane polygon by a line, and slopes fitted to sampled pairs.
 
-#include "Geometry/numeric/arrays/GrowableArray.h"
+#include "Geometry/base/GrowableArray.h"
 #include "devoru/Devoru.h"
 
 // ReweightedLineFit: the final weights (count of them), the unit direction

@@ -1,12 +1,12 @@
 #include "Geometry/numeric/fits/TwoUnknowns.h"
 
 #include "Geometry/numeric/DenseSolvers.h"
-#include "Geometry/numeric/LinearSystems.h"
-#include "Geometry/numeric/MatrixN.h"
-#include "Geometry/numeric/Roots.h"
-#include "Geometry/numeric/Search.h"
+#include "Geometry/base/LinearSystems.h"
+#include "Geometry/base/MatrixN.h"
+#include "Geometry/base/Roots.h"
+#include "Geometry/base/Search.h"
 #include "Geometry/numeric/Selection.h"
-#include "Geometry/numeric/SmallArray.h"
+#include "Geometry/base/SmallArray.h"
 
 #include <algorithm>
 #include <cmath>

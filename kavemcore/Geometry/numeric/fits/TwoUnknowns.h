@@ -4,7 +4,7 @@
 // squares, least absolute residuals (L1) and least sum of |residual|^p for
 // p = 1 + 1/k, k = 3, 5, 7 or 9 (between L1 and L2).
 
-#include "Geometry/PlanePrimitives.h"
+#include "Geometry/base/PlanePrimitives.h"
 #include "devoru/Devoru.h"
 
 // The least-squares solution of the n equations (rows (a, b) against

@@ -1,8 +1,8 @@
 #include "Geometry/numeric/hull/ConvexHull.h"
 
-#include "Geometry/DevoruHelpers.h"
-#include "Geometry/numeric/LinearSystems.h"
-#include "Geometry/numeric/arrays/GrowableArray.h"
+#include "Geometry/base/DevoruHelpers.h"
+#include "Geometry/base/LinearSystems.h"
+#include "Geometry/base/GrowableArray.h"
 
 #include <climits>
 #include <cmath>

@@ -5,8 +5,8 @@
 // inserted next by splitting its triangle in three and flipping edges as
 // long as the point lies above the triangle across an edge.
 
-#include "Geometry/Arrays.h"
-#include "Geometry/List.h"
+#include "Geometry/base/Arrays.h"
+#include "Geometry/base/List.h"
 #include "Geometry/numeric/hull/KeyHeap.h"
 #include "devoru/Devoru.h"
 

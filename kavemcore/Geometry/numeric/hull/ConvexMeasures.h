@@ -3,7 +3,7 @@
 // direction, minimum width of a convex face set, volumes of simple solids
 // and free-function forms of the face-set measures.
 
-#include "Geometry/Face.h"
+#include "Geometry/base/Face.h"
 
 // Axis-aligned box; valid is false (corners meaningless) for no points.
 struct BOX3 {

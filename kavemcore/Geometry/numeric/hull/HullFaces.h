@@ -1,8 +1,8 @@
 #pragma once
 // The convex hull of points as a linked face set or as a plane list, and a
 // convexity test of linked face sets.
-#include "Geometry/Face.h"
-#include "Geometry/numeric/arrays/GrowableArray.h"
+#include "Geometry/base/Face.h"
+#include "Geometry/base/GrowableArray.h"
 
 // The hull vertices and one triangle per hull triangle with its plane,
 // closed ring and neighbours. Empty for fewer than four points or

@@ -1,7 +1,7 @@
 #include "Geometry/numeric/hull/InscribedSolids.h"
 
-#include "Geometry/numeric/Search.h"
-#include "Geometry/numeric/plane/PlaneRecords.h"
+#include "Geometry/base/Search.h"
+#include "Geometry/base/PlaneRecords.h"
 
 #include <cmath>
 

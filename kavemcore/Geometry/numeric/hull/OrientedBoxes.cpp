@@ -1,6 +1,6 @@
 #include "Geometry/numeric/hull/OrientedBoxes.h"
 
-#include "Geometry/Hulls.h"
+#include "Geometry/base/Hulls.h"
 #include "Geometry/numeric/space/EnclosingCylinder.h"
 
 #include <cmath>

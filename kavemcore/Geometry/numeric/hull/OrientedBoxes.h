@@ -5,7 +5,7 @@
 // and every admissible pair of hull edges as lying on opposite box faces,
 // each direction reduced to the calipers rectangle of the projection.
 
-#include "Geometry/Face.h"
+#include "Geometry/base/Face.h"
 #include "Geometry/numeric/SpacePrimitives.h"
 #include "Geometry/numeric/plane/CalipersRectangle.h"
 

@@ -1,6 +1,6 @@
 #include "Geometry/numeric/plane/AffineImage2D.h"
 
-#include "Geometry/numeric/Roots.h"
+#include "Geometry/base/Roots.h"
 #include "Geometry/numeric/plane/InscribedCircle2D.h"
 
 #include <cmath>

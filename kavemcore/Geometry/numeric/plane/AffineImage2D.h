@@ -7,9 +7,9 @@
 // them, so the feasible set is a six-parameter polytope, refined by adding
 // the most violated constraint until the best candidate fits.
 
-#include "Geometry/PolygonMeasures.h"
-#include "Geometry/numeric/arrays/GrowableArray.h"
-#include "Geometry/numeric/plane/PlaneRecords.h"
+#include "Geometry/base/PolygonMeasures.h"
+#include "Geometry/base/GrowableArray.h"
+#include "Geometry/base/PlaneRecords.h"
 #include "Geometry/numeric/space/SimplePolytope.h"
 
 // Writes the best candidate of the polytope's vertices and edges; true when

@@ -1,6 +1,6 @@
 #include "Geometry/numeric/plane/CalipersRectangle.h"
 
-#include "Geometry/Hulls.h"
+#include "Geometry/base/Hulls.h"
 
 #include <algorithm>
 #include <cmath>

@@ -2,7 +2,7 @@
 // The smallest enclosing rectangle, in any orientation, of a convex plane
 // polygon by rotating calipers, smallest by a cost of its two side lengths.
 
-#include "Geometry/PolygonMeasures.h"
+#include "Geometry/base/PolygonMeasures.h"
 #include "devoru/Devoru.h"
 
 // The cost of a rectangle of the given side lengths; smaller is better.

@@ -2,8 +2,8 @@
 // Smallest circles around plane points and around disks. A disk is a
 // DEVORU holding (radius, centre x, centre y). None allocates.
 
-#include "Geometry/Circles.h"
-#include "Geometry/numeric/SmallArray.h"
+#include "Geometry/base/Circles.h"
+#include "Geometry/base/SmallArray.h"
 #include "devoru/Devoru.h"
 
 // Work array of plane points, five of them in place.

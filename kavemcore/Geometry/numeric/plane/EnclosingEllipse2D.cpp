@@ -1,6 +1,6 @@
 #include "Geometry/numeric/plane/EnclosingEllipse2D.h"
 
-#include "Geometry/numeric/Search.h"
+#include "Geometry/base/Search.h"
 
 #include <cmath>
 #include <utility>

@@ -5,7 +5,7 @@
 // tangent to lines.
 
 #include "Geometry/numeric/plane/PlaneClipping.h"
-#include "Geometry/numeric/plane/PlaneRecords.h"
+#include "Geometry/base/PlaneRecords.h"
 
 // An ellipse and whether there is one. The default has axis (1, 0) and is
 // not valid.

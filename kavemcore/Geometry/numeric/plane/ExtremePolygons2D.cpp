@@ -1,6 +1,6 @@
 #include "Geometry/numeric/plane/ExtremePolygons2D.h"
 
-#include "Geometry/Hulls.h"
+#include "Geometry/base/Hulls.h"
 
 #include <cmath>
 

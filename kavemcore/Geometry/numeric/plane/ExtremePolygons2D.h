@@ -4,8 +4,8 @@
 // points in their list order, and the triangle and the parallelogram of
 // least area enclosing a convex polygon.
 
-#include "Geometry/Arrays.h"
-#include "Geometry/numeric/arrays/GrowableArray.h"
+#include "Geometry/base/Arrays.h"
+#include "Geometry/base/GrowableArray.h"
 #include "devoru/Devoru.h"
 
 // The corners i < j < k of largest (p[j] - p[i]) x (p[k] - p[j]), the first

@@ -1,6 +1,6 @@
 #include "Geometry/numeric/plane/HomotheticCopy2D.h"
 
-#include "Geometry/PolygonMeasures.h"
+#include "Geometry/base/PolygonMeasures.h"
 
 #include <algorithm>
 #include <cmath>

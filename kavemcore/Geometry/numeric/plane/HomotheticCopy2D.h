@@ -7,8 +7,8 @@
 // plane met first.
 
 #include "Geometry/numeric/SpacePrimitives.h"
-#include "Geometry/numeric/arrays/GrowableArray.h"
-#include "Geometry/numeric/plane/PlaneRecords.h"
+#include "Geometry/base/GrowableArray.h"
+#include "Geometry/base/PlaneRecords.h"
 #include "devoru/Devoru.h"
 
 // A contact in (tx, ty, s) space: the contact plane and the two planes that

@@ -6,8 +6,8 @@
 // the chain of edges. Lines must turn counter-clockwise, consecutive
 // normals strictly; otherwise no circle is found.
 
-#include "Geometry/Circles.h"
-#include "Geometry/numeric/plane/PlaneRecords.h"
+#include "Geometry/base/Circles.h"
+#include "Geometry/base/PlaneRecords.h"
 
 // The circle touching three consecutive lines (previous, own, next): its
 // centre and radius t, the time at which the own edge vanishes as the

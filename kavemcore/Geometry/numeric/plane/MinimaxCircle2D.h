@@ -3,7 +3,7 @@
 // lines is smallest, and that value: with unit normals, the centre and
 // radius of the smallest circle that meets every line.
 
-#include "Geometry/Circles.h"
+#include "Geometry/base/Circles.h"
 #include "devoru/Devoru.h"
 
 // Exchange method in (x, y, r) from the point of equal values of a first

@@ -1,6 +1,6 @@
 #include "Geometry/numeric/plane/PlaneClipping.h"
 
-#include "Geometry/numeric/SmallArray.h"
+#include "Geometry/base/SmallArray.h"
 #include "Geometry/numeric/fits/LineFits2D.h"
 #include "Geometry/numeric/plane/RecordSort.h"
 

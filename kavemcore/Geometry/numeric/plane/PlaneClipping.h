@@ -13,11 +13,11 @@
 // its position along the line, growing in the direction of the normal
 // turned a quarter to the left.
 
-#include "Geometry/Arrays.h"
-#include "Geometry/Circles.h"
-#include "Geometry/DevoruHelpers.h"
-#include "Geometry/PlanePrimitives.h"
-#include "Geometry/numeric/arrays/GrowableArray.h"
+#include "Geometry/base/Arrays.h"
+#include "Geometry/base/Circles.h"
+#include "Geometry/base/DevoruHelpers.h"
+#include "Geometry/base/PlanePrimitives.h"
+#include "Geometry/base/GrowableArray.h"
 #include "devoru/Devoru.h"
 
 // A clipped segment; the segment carries no meaning when hit is false.

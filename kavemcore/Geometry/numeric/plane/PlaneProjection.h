@@ -12,7 +12,7 @@
 // when that component is > 0, and is swapped otherwise (zero, negative or
 // NaN).
 
-#include "Geometry/numeric/arrays/GrowableArray.h"
+#include "Geometry/base/GrowableArray.h"
 #include "devoru/Devoru.h"
 
 #include <cstdint>

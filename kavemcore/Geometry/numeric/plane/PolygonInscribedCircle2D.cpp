@@ -1,8 +1,8 @@
 #include "Geometry/numeric/plane/PolygonInscribedCircle2D.h"
 
-#include "Geometry/DevoruHelpers.h"
-#include "Geometry/PlanePrimitives.h"
-#include "Geometry/PolygonMeasures.h"
+#include "Geometry/base/DevoruHelpers.h"
+#include "Geometry/base/PlanePrimitives.h"
+#include "Geometry/base/PolygonMeasures.h"
 #include "Geometry/numeric/plane/InscribedCircle2D.h"
 
 #include <cmath>

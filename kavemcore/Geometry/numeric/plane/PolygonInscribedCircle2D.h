@@ -5,9 +5,9 @@
 // divided at the site that the circle, moved along the bisector of the
 // chain's two end sites, meets first, and each part is searched again.
 
-#include "Geometry/Circles.h"
-#include "Geometry/numeric/arrays/GrowableArray.h"
-#include "Geometry/numeric/plane/PlaneRecords.h"
+#include "Geometry/base/Circles.h"
+#include "Geometry/base/GrowableArray.h"
+#include "Geometry/base/PlaneRecords.h"
 
 #include <cstdint>
 

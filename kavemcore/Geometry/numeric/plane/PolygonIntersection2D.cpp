@@ -1,7 +1,7 @@
 #include "Geometry/numeric/plane/PolygonIntersection2D.h"
 
-#include "Geometry/PlanePrimitives.h"
-#include "Geometry/PolygonMeasures.h"
+#include "Geometry/base/PlanePrimitives.h"
+#include "Geometry/base/PolygonMeasures.h"
 #include "Geometry/numeric/plane/PlaneClipping.h"
 #include "Geometry/numeric/plane/PolygonInscribedCircle2D.h"
 

@@ -3,7 +3,7 @@
 // stands for its inside, a clockwise one for its outside (a hole), so the
 // same routine also cuts a hole out of a region.
 
-#include "Geometry/numeric/arrays/GrowableArray.h"
+#include "Geometry/base/GrowableArray.h"
 #include "devoru/Devoru.h"
 
 #include <cstdint>

@@ -1,6 +1,6 @@
 #include "Geometry/numeric/plane/PolygonTriangulation.h"
 
-#include "Geometry/Arrays.h"
+#include "Geometry/base/Arrays.h"
 
 #include <climits>
 #include <cmath>

@@ -10,8 +10,8 @@
 // TriangulationIsPositive tells such rings apart. Scratch memory is freed on
 // every path, also when a weight throws.
 
-#include "Geometry/List.h"
-#include "Geometry/numeric/arrays/GrowableArray.h"
+#include "Geometry/base/List.h"
+#include "Geometry/base/GrowableArray.h"
 #include "devoru/Devoru.h"
 
 #include <cstdint>

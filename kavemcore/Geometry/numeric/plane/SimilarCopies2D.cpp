@@ -1,8 +1,8 @@
 #include "Geometry/numeric/plane/SimilarCopies2D.h"
 
-#include "Geometry/Circles.h"
-#include "Geometry/DevoruHelpers.h"
-#include "Geometry/PolygonMeasures.h"
+#include "Geometry/base/Circles.h"
+#include "Geometry/base/DevoruHelpers.h"
+#include "Geometry/base/PolygonMeasures.h"
 #include "Geometry/numeric/plane/AffineImage2D.h"
 #include "Geometry/numeric/space/SimplePolytope.h"
 

@@ -1,7 +1,7 @@
 #include "Geometry/numeric/space/EllipsoidDistance.h"
 
-#include "Geometry/Circles.h"
-#include "Geometry/numeric/Search.h"
+#include "Geometry/base/Circles.h"
+#include "Geometry/base/Search.h"
 
 #include <cmath>
 

@@ -1,7 +1,7 @@
 #include "Geometry/numeric/space/EnclosingCylinder.h"
 
 #include "Geometry/numeric/DenseSolvers.h"
-#include "Geometry/numeric/MatrixN.h"
+#include "Geometry/base/MatrixN.h"
 #include "Geometry/numeric/plane/EnclosingCircles.h"
 
 #include <algorithm>

@@ -1,7 +1,7 @@
 // Small enclosing spheres of points and of balls by a growing support.
 #include "Geometry/numeric/space/EnclosingSpheres.h"
 
-#include "Geometry/numeric/LinearSystems.h"
+#include "Geometry/base/LinearSystems.h"
 #include "Geometry/numeric/space/SpheresThroughPoints.h"
 
 #include <algorithm>

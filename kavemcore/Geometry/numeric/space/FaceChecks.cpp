@@ -1,8 +1,8 @@
 // Face set checks, components and point distance.
 #include "Geometry/numeric/space/FaceChecks.h"
 
-#include "Geometry/PlanePrimitives.h"
-#include "Geometry/numeric/arrays/GrowableArray.h"
+#include "Geometry/base/PlanePrimitives.h"
+#include "Geometry/base/GrowableArray.h"
 #include "Geometry/numeric/plane/PlaneProjection.h"
 
 #include <algorithm>

@@ -1,7 +1,7 @@
 #pragma once
 // Consistency checks of face sets, their split into edge-connected
 // components and the signed distance of a point to the surface.
-#include "Geometry/Face.h"
+#include "Geometry/base/Face.h"
 
 // Receives the defects found by FACE_SET::check. face is a face number,
 // pos a position in the face's index array.

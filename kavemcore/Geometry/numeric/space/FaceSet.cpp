@@ -1,11 +1,11 @@
 // Face set planes, linking, measures and standard solids.
-#include "Geometry/Face.h"
+#include "Geometry/base/Face.h"
 
-#include "Geometry/DevoruHelpers.h"
-#include "Geometry/PolygonMeasures.h"
-#include "Geometry/numeric/RandomDraws.h"
+#include "Geometry/base/DevoruHelpers.h"
+#include "Geometry/base/PolygonMeasures.h"
+#include "Geometry/base/RandomDraws.h"
 #include "Geometry/numeric/SpacePrimitives.h"
-#include "Geometry/numeric/arrays/GrowableArray.h"
+#include "Geometry/base/GrowableArray.h"
 #include "Geometry/numeric/hull/HullFaces.h"
 #include "Geometry/numeric/plane/PlaneProjection.h"
 #include "Geometry/numeric/plane/PolygonTriangulation.h"

@@ -2,8 +2,8 @@
 // face planes.
 #include "Geometry/numeric/space/FaceSetCut.h"
 
-#include "Geometry/DevoruHelpers.h"
-#include "Geometry/PlanePrimitives.h"
+#include "Geometry/base/DevoruHelpers.h"
+#include "Geometry/base/PlanePrimitives.h"
 #include "Geometry/numeric/SpacePrimitives.h"
 #include "Geometry/numeric/fits/LineFits2D.h"
 #include "Geometry/numeric/plane/PlaneProjection.h"

@@ -4,9 +4,9 @@
 // cap faces in the plane; and the intersection of a face set with the
 // convex body of another one's face planes.
 
-#include "Geometry/Face.h"
-#include "Geometry/numeric/arrays/GrowableArray.h"
-#include "Geometry/numeric/space/EdgeLoops.h"
+#include "Geometry/base/Face.h"
+#include "Geometry/base/GrowableArray.h"
+#include "Geometry/base/EdgeLoops.h"
 
 // Where edge `edge` of face `face` crosses the plane. A cut makes the
 // records in face order and, within a face, in edge order.

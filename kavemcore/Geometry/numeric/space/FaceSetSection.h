@@ -2,8 +2,8 @@
 // The closed contours in which a plane cuts a face set, without building
 // the cut body.
 
-#include "Geometry/Face.h"
-#include "Geometry/numeric/arrays/GrowableArray.h"
+#include "Geometry/base/Face.h"
+#include "Geometry/base/GrowableArray.h"
 
 // Space contours, one point array each.
 typedef GROWABLE_ARRAY<DEVORU_BUFFER> CONTOUR3_LIST;

@@ -3,7 +3,7 @@
 // lie in one plane, by dynamic programming. The weight of a triangle a, b,
 // c is |a & b + b & c + c & a|, twice its area.
 
-#include "Geometry/Arrays.h"
+#include "Geometry/base/Arrays.h"
 #include "devoru/Devoru.h"
 
 #include <cstddef>

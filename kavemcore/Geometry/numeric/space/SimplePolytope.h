@@ -12,8 +12,8 @@
 // pool list that the caller keeps, and new vertices come from it first.
 // Facet ids are 32-bit: a long search never wraps them.
 
-#include "Geometry/Arrays.h"
-#include "Geometry/List.h"
+#include "Geometry/base/Arrays.h"
+#include "Geometry/base/List.h"
 
 #include <cstdint>
 

@@ -1,7 +1,7 @@
 // Closed-form spheres through points and tangent to planes.
 #include "Geometry/numeric/space/SpheresThroughPoints.h"
 
-#include "Geometry/numeric/LinearSystems.h"
+#include "Geometry/base/LinearSystems.h"
 
 bool SphereThroughThreePoints(double ax, double ay, double az, double bx, double by, double bz, double cx, double cy,
                               double cz, DEVORU& centre, double& radius2)

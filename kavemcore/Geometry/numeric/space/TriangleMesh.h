@@ -2,9 +2,9 @@
 // A face set cut into triangles that remember their face, with repairs
 // that merge close vertices, remove opposite pairs and keep the largest
 // connected part, and the merge back into polygon faces.
-#include "Geometry/Face.h"
+#include "Geometry/base/Face.h"
 #include "Geometry/numeric/space/FaceChecks.h"
-#include "Geometry/numeric/arrays/GrowableArray.h"
+#include "Geometry/base/GrowableArray.h"
 
 struct MESH_TRIANGLE {
     // v0, v1, v2 and v0 again.

@@ -2,7 +2,7 @@
 // Streams over memory. Each borrows its storage, which must outlive it, and
 // frees none of it.
 
-#include "Geometry/numeric/arrays/GrowableArray.h"
+#include "Geometry/base/GrowableArray.h"
 #include "Geometry/numeric/streams/Streams.h"
 
 #include <cstddef>

@@ -3,7 +3,7 @@
 #include "../PolyhedronTestSupport.h"
 
 #include "Geometry/polyhedron/Polyhedron.h"
-#include "Geometry/Face.h"
+#include "Geometry/base/Face.h"
 #include "Geometry/polyhedron/PolyhedronMakers.h"
 #include "Geometry/formats/StlFiles.h"
 #include "Geometry/polyhedron/MeshConversions.h"

@@ -1,0 +1,44 @@
+# kavem_include_check(<area> [BELOW <area>...] [FILES <file>...]
+#                     [FORBIDDEN <file>...] [FORBIDDEN_MATCHING <regex>]
+#                     [OWN_ONLY <regex>] [OUTSIDE <regex>]):
+# every source and header of the area folder (or the FILES given) includes,
+# of the engine's areas, only its own files and those of the areas BELOW it;
+# of its own files none FORBIDDEN nor matching FORBIDDEN_MATCHING, and only
+# those matching OWN_ONLY when it is given. Other
+# includes (the libraries outside the engine, below every area) must match
+# OUTSIDE when it is given. Checked when configuring.
+function(kavem_include_check area)
+    cmake_parse_arguments(C "" "FORBIDDEN_MATCHING;OWN_ONLY;OUTSIDE" "BELOW;FILES;FORBIDDEN" ${ARGN})
+    file(GLOB engine_entries RELATIVE ${PROJECT_SOURCE_DIR}/kavemcore ${PROJECT_SOURCE_DIR}/kavemcore/*)
+    set(engine_areas)
+    foreach(entry ${engine_entries})
+        if(IS_DIRECTORY ${PROJECT_SOURCE_DIR}/kavemcore/${entry})
+            list(APPEND engine_areas ${entry})
+        endif()
+    endforeach()
+    set(files ${C_FILES})
+    if(NOT files)
+        file(GLOB_RECURSE files RELATIVE ${CMAKE_CURRENT_SOURCE_DIR} *.h *.cpp)
+    endif()
+    if(NOT CMAKE_SCRIPT_MODE_FILE)
+        set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${files})
+    endif()
+    foreach(file ${files})
+        file(STRINGS ${file} includes REGEX "^[ \t]*#[ \t]*include[ \t]*\"")
+        foreach(line ${includes})
+            string(REGEX REPLACE "^[^\"]*\"([^\"]*)\".*$" "\\1" included "${line}")
+            string(REGEX REPLACE "/.*$" "" top "${included}")
+            string(REGEX REPLACE "^${area}/" "" own "${included}")
+            if(own IN_LIST C_FORBIDDEN OR (C_FORBIDDEN_MATCHING AND own MATCHES "${C_FORBIDDEN_MATCHING}"))
+            elseif(top STREQUAL area AND DEFINED C_OWN_ONLY AND NOT own MATCHES "${C_OWN_ONLY}")
+            elseif(top STREQUAL area OR top IN_LIST C_BELOW)
+                continue()
+            elseif(top STREQUAL included OR NOT top IN_LIST engine_areas)
+                if(NOT DEFINED C_OUTSIDE OR included MATCHES "${C_OUTSIDE}")
+                    continue()
+                endif()
+            endif()
+            message(FATAL_ERROR "${area}/${file} includes \"${included}\", which ${area} may not include")
+        endforeach()
+    endforeach()
+endfunction()

@@ -1,0 +1,143 @@
+#pragma once
+// Loose directed edges between numbered points, kept in intrusive lists and
+// assembled into closed loops.
+//
+// An edge list is a LIST of EDGE_ITEMs. Routines that create edges take
+// spare items from a pool list first and give cancelled items back to it.
+// ChainEdgesIntoLoops turns an edge list into closed loops; it is generic
+// over the item and loop classes, so other edge classes whose two ends
+// compare with == (indices, or point addresses compared by identity) chain
+// through the same code.
+
+#include "Geometry/base/List.h"
+
+// A directed edge from -> to between point indices. from and to are 0
+// until set; ToggleTaggedEdge keeps a tag in the key.
+class EDGE_ITEM : public LIST_ITEM {
+public:
+    int from = 0;
+    int to = 0;
+};
+
+// A closed chain of edges: each item's end is the next item's start and the
+// last item's end the first item's start.
+class LOOP_LIST : public LIST {
+};
+
+// Adds the edge from -> to at the end of list, unless list holds its
+// reverse, which then moves to the pool instead (after the pool's current
+// item). The new item comes from the pool's current item when the pool is
+// not empty. An edge equal to one in the list is added again. The added
+// item becomes list's current item; a cancellation leaves it on a
+// neighbour of the cancelled item.
+void ToggleEdge(int from, int to, LIST& list, LIST& pool);
+// As ToggleEdge; an added edge takes tag as its key.
+void ToggleTaggedEdge(int from, int to, int tag, LIST& list, LIST& pool);
+
+// Take the pool's last item (a new one when the pool is empty), put it at
+// the end (front) of list with the given ends and return it.
+EDGE_ITEM* AppendEdgeFromPool(LIST& list, int from, int to, LIST& pool);
+EDGE_ITEM* PrependEdgeFromPool(LIST& list, int from, int to, LIST& pool);
+
+// An item carrying a double, for lists sorted by value with LIST::sort.
+class VALUE_ITEM : public LIST_ITEM {
+public:
+    double value = 0;
+};
+
+// LIST::sort predicates over VALUE_ITEMs (true keeps a pair in order). An
+// unordered pair (NaN) stays in order ascending and is swapped descending.
+bool ValueAscending(const LIST_ITEM* a, const LIST_ITEM* b);
+bool ValueDescending(const LIST_ITEM* a, const LIST_ITEM* b);
+
+// How ChainEdgesIntoLoops reads the two ends of an item. Specialise it for
+// an item class whose ends have other names.
+template <class Item>
+struct EDGE_ENDS {
+    static auto from(const Item* e) { return e->from; }
+    static auto to(const Item* e) { return e->to; }
+};
+
+// Consumes every item of edges and appends each closed loop found to loops
+// as a new Loop (a LIST of Items). Edges that never close are deleted;
+// edges is left empty.
+//
+// Each edge a -> b, taken at edges' current item, joins the open chains
+// kept so far: it goes to the end of the first chain T ending at a, or else
+// to the front of the first chain H starting at b, or else starts a chain
+// of its own. A chain that closes moves to loops whole; a chain that meets
+// a point a second time hands the closed part over and keeps the rest. When
+// the edge joins two different chains, the second one's items go back to
+// the front of edges to be chained again one by one. The chains left open
+// go, as Loops, to the end of openChains when it is given.
+template <class Item, class Loop, class Ends = EDGE_ENDS<Item>>
+void ChainEdgesIntoLoops(LIST& edges, LIST& loops, LIST* openChains = nullptr);
+
+// The edge-list form: EDGE_ITEMs into LOOP_LISTs.
+void ChainEdgesIntoLoops(LIST& edges, LIST& loops);
+
+// ---------------------------------------------------------------------------
+
+template <class Item, class Loop, class Ends>
+void ChainEdgesIntoLoops(LIST& edges, LIST& loops, LIST* openChains)
+{
+    auto first = [](const LIST* chain) { return static_cast<const Item*>(chain->fPtr); };
+    auto last = [](const LIST* chain) { return static_cast<const Item*>(chain->lPtr); };
+
+    LIST chains;  // open chains; deleted with their edges at the end
+    while (edges.cPtr) {
+        const Item* e = static_cast<const Item*>(edges.cPtr);
+        const auto a = Ends::from(e);
+        const auto b = Ends::to(e);
+
+        LIST* head = nullptr;
+        LIST* tail = nullptr;
+        for (LIST_ITEM* c = chains.fPtr; c && !(head && tail); c = c->nextPtr) {
+            LIST* chain = static_cast<LIST*>(c);
+            if (!head && Ends::from(first(chain)) == b)
+                head = chain;
+            if (!tail && Ends::to(last(chain)) == a)
+                tail = chain;
+        }
+
+        if (tail) {
+            edges.moveCurrentToEnd(*tail);
+            if (Ends::from(first(tail)) == b) {
+                chains.cPtr = tail;
+                chains.moveCurrentAfter(loops);
+                continue;
+            }
+            if (head) {
+                head->moveAllToFront(edges);
+                chains.deleteItem(head);
+            }
+            // A point met twice: split off the closed part at the end.
+            uint32_t c = 1;
+            for (const LIST_ITEM* p = tail->lPtr; p != tail->fPtr; p = p->prevPtr, ++c) {
+                if (Ends::from(static_cast<const Item*>(p)) == b) {
+                    Loop* loop = new Loop;
+                    loops.addLast(loop);
+                    tail->moveLastItems(c, *loop);
+                    break;
+                }
+            }
+        } else if (head) {
+            edges.moveCurrentToFront(*head);
+            uint32_t c = 1;
+            for (const LIST_ITEM* p = head->fPtr; p != head->lPtr; p = p->nextPtr, ++c) {
+                if (Ends::to(static_cast<const Item*>(p)) == a) {
+                    Loop* loop = new Loop;
+                    loops.addLast(loop);
+                    head->moveFirstItems(c, *loop);
+                    break;
+                }
+            }
+        } else {
+            Loop* chain = new Loop;
+            chains.insertAfter(chain);
+            edges.moveCurrentToEnd(*chain);
+        }
+    }
+    if (openChains)
+        chains.moveAllToEnd(*openChains);
+}
