@@ -120,7 +120,7 @@ void BM_ProfileSeriesFeatures(benchmark::State& state)
         ZONE_ARRAY left, right;
         RANGE_ARRAY range;
         series.zones(left, right, range);
-        VALUE_ARRAY angles, widths;
+        DOUBLE_BUFFER angles, widths;
         series.meanWidths(range, angles, widths);
         LIST valleys;
         FindWidthValleys(angles.data, widths.data, static_cast<int>(angles.count), 0.3, 0.21, PI, valleys);
