@@ -5,6 +5,8 @@
 #include "Photo/SceneObjects.h"
 #include "document/Contour.h"
 #include "document/Figures.h"
+#include "document/GroupDefect.h"
+#include "document/Layer.h"
 #include "glue_vc/Numbers.h"
 #include "mainlib/Bitmap8.h"
 #include "mainlib/EngineFonts.h"
@@ -12,6 +14,8 @@
 #include "scan/Scene3D.h"
 #include "scan/defects/Chips.h"
 #include "ui/FineLight.h"
+#include "ui/InclusionPainters.h"
+#include "ui/LayerPainters.h"
 
 #include <algorithm>
 #include <cmath>
@@ -371,4 +375,28 @@ void AREA_MARKS_PAINTER::draw(SCENE_VIEW_PAINTER& out, const BASIS&, double kx, 
             previous = point;
         }
     }
+}
+
+bool DrawSceneViewObject(VIEW_OBJECT& view, SCENE_VIEW_PAINTER& out, const BASIS& viewBasis, double kx, double ky,
+                         double ox, double oy)
+{
+    auto* shaded = dynamic_cast<SHADED_VIEW*>(&view);
+    if (view.kind == VIEW_LAYER && shaded && IsLayer(view.object)) {
+        LAYER_PAINTER painter(static_cast<OBJECT_LAYER*>(view.object));
+        painter.setColours(shaded->colour, shaded->colour2);
+        painter.draw(out, viewBasis, kx, ky, ox, oy, nullptr);
+        return true;
+    }
+    if (view.kind == VIEW_GROUP_DEFECT && shaded && IsGroupDefect(view.object)) {
+        DEFECT_POINTS_PAINTER painter(static_cast<GROUP_DEFECT*>(view.object));
+        painter.setOptics(shaded->refraction);
+        painter.draw(out, viewBasis, kx, ky, ox, oy, nullptr);
+        return true;
+    }
+    if (view.kind == VIEW_LIGHT && IsFineLight(view.object)) {
+        LIGHT_PAINTER painter(static_cast<FINE_LIGHT*>(view.object));
+        painter.draw(out, viewBasis, kx, ky, ox, oy, nullptr);
+        return true;
+    }
+    return false;
 }

@@ -107,3 +107,10 @@ KAVEM_API void ProjectLightPoint(int16_t* out, const DEVORU& p, double kx, doubl
 // pixels; the ends saturate at the 16-bit range. Answers 1.
 KAVEM_API int ClipRaySegment(int16_t* a, int16_t* b, const DEVORU& start, DEVORU end, double kx, double ky, double ox,
                              double oy);
+
+class VIEW_OBJECT;
+// Draws a scene view object other than a figure view by its painter: a
+// layer's sections in its two colours, a group defect's points (refracted
+// at its view's index), a light with its rays. False for other kinds.
+KAVEM_API bool DrawSceneViewObject(VIEW_OBJECT& view, SCENE_VIEW_PAINTER& out, const BASIS& viewBasis, double kx,
+                                   double ky, double ox, double oy);

@@ -358,8 +358,7 @@ TEST_F(WindowControlTest, ShiftCtrlAltMakesASimpleViewThatRayChangesMiss)
     EXPECT_EQ(control->scene(), simpleRow->view->scene);
 
     for (FIGURE_ROW* row : {plainRow, simpleRow}) {
-        ShowPopupMenuAtMouse(
-            [](MENU* menu, void* r) { static_cast<FIGURE_ROW*>(r)->fillShowMenu(menu); }, row);
+        ShowPopupMenuAtMouse([](MENU* menu, void* r) { static_cast<FIGURE_ROW*>(r)->fillShowMenu(menu); }, row);
         auto* ray = static_cast<SUBMENU_ITEM*>(GetPopupMenu(GetPopupMenuCount() - 1)->findItem("Ray: No Refraction"));
         ASSERT_NE(nullptr, ray);
         ASSERT_NE(nullptr, ray->openSubmenu());
@@ -478,8 +477,8 @@ TEST_F(WindowControlTest, TheRaySubmenuNamesOutOfRangeValuesAsNoRefraction)
         int value;
         const char* text;
     };
-    const Case cases[] = {{6, "Ray: No Refraction"}, {8, "Ray: 7 Reflection"}, {12, "Ray: 11 Reflection"},
-                          {4, "Ray: 3rd Reflection"}};
+    const Case cases[] = {
+        {6, "Ray: No Refraction"}, {8, "Ray: 7 Reflection"}, {12, "Ray: 11 Reflection"}, {4, "Ray: 3rd Reflection"}};
     WINDOW_CONTROL* control = openScene();
     ASSERT_NE(nullptr, control);
     POLYHEDRON_ENTRY* f = figure("f");
@@ -610,6 +609,34 @@ TEST_F(WindowControlTest, LayerAndDefectRowsRecolourSwitchRefractionAndOpenTheir
     EXPECT_EQ(1u, panels(LAYER_PANEL_TYPE).size());
     control->removeEntries(layer);
     control->removeEntries(defect);
+    delete defect;
+    delete layer;
+}
+
+TEST_F(WindowControlTest, ShownLayerAndDefectRowsAreDrawnInTheSceneWindow)
+{
+    WINDOW_CONTROL* control = openScene();
+    ASSERT_NE(nullptr, control);
+    POLYHEDRON_ENTRY* f = figure("owner");
+    auto* layer = new OBJECT_LAYER(f, 0.5);
+    auto* defect = new GROUP_DEFECT(f);
+    defect->addPoint(DEVORU(0, 0.3, 0.2));
+    defect->pointFlags = 3 << 2;  // 5 x 5 ring markers
+    SCENE_WINDOW* window = control->getSceneWindow();
+    const GRAY_IMAGE* picture = window->scenePicture->getImage();
+    for (OBJECT* object : {static_cast<OBJECT*>(layer), static_cast<OBJECT*>(defect)}) {
+        control->addEntry(object);
+        WINDOW_ROW* row = RowOf(control, object);
+        ASSERT_NE(nullptr, row);
+        if (!static_cast<SHAPE_ROW*>(row)->view)
+            row->clickShow();
+        window->redrawScene();
+        EXPECT_GT(FigurePixels(picture, SCENE_BACKGROUND), 10) << object->getTypeName();
+        row->clickShow();  // hidden
+        window->redrawScene();
+        EXPECT_EQ(0, FigurePixels(picture, SCENE_BACKGROUND)) << object->getTypeName();
+        control->removeEntries(object);
+    }
     delete defect;
     delete layer;
 }
