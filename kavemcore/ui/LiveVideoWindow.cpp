@@ -132,7 +132,10 @@ int LiveVideoHideClicked(void* window)
     return 0;
 }
 
-void LiveVideoSizeChosen(void* window, int side) { static_cast<ACTION_SPHERE*>(window)->chooseSize(side); }
+void LiveVideoSizeChosen(void* window, int side)
+{
+    static_cast<ACTION_SPHERE*>(window)->chooseSize(side);
+}
 
 void FillLiveVideoSizeMenu(MENU* menu, void* window)
 {
@@ -163,13 +166,25 @@ void LiveVideoControlToMouse(void* window)
     FlashPanel(panel);
 }
 
-void LiveVideoNewControl(void* window, int rows) { static_cast<ACTION_SPHERE*>(window)->openControl(rows); }
+void LiveVideoNewControl(void* window, int rows)
+{
+    static_cast<ACTION_SPHERE*>(window)->openControl(rows);
+}
 
-void LiveVideoClose(void* window) { static_cast<ACTION_SPHERE*>(window)->close(); }
+void LiveVideoClose(void* window)
+{
+    static_cast<ACTION_SPHERE*>(window)->close();
+}
 
-void LiveVideoMinimize(void* window) { MinimizeWindowObject(static_cast<ACTION_SPHERE*>(window)); }
+void LiveVideoMinimize(void* window)
+{
+    MinimizeWindowObject(static_cast<ACTION_SPHERE*>(window));
+}
 
-void LiveVideoOpenPhotoPanel(void* window) { OpenPhotoPanel(static_cast<ACTION_SPHERE*>(window)); }
+void LiveVideoOpenPhotoPanel(void* window)
+{
+    OpenPhotoPanel(static_cast<ACTION_SPHERE*>(window));
+}
 
 void FillLiveVideoMenu(MENU* menu, void* argument)
 {
@@ -212,7 +227,10 @@ BITMAP_CONTROL* LiveVideoButton(ACTION_SPHERE* window, int x, const char* pictur
     return button;
 }
 
-OBJECT* NewLiveVideoWindow() { return new ACTION_SPHERE; }
+OBJECT* NewLiveVideoWindow()
+{
+    return new ACTION_SPHERE;
+}
 
 // Photo command 6 takes the camera's picture into a live window.
 void LiveVideoPhotoCommand(void* window, void* argument)
@@ -252,7 +270,10 @@ int LiveVideoOpenControl(void* window)
 
 }  // namespace
 
-int LiveVideoSide(int index) { return index >= 0 && index < LIVE_VIDEO_RESOLUTIONS ? kLiveVideoSides[index] : 0; }
+int LiveVideoSide(int index)
+{
+    return index >= 0 && index < LIVE_VIDEO_RESOLUTIONS ? kLiveVideoSides[index] : 0;
+}
 
 RADIO_GROUP* LiveVideoSwitchGroup()
 {
@@ -260,14 +281,20 @@ RADIO_GROUP* LiveVideoSwitchGroup()
     return &group;
 }
 
-std::vector<ACTION_SPHERE*> LiveVideoWindows() { return LiveVideoSet(); }
+std::vector<ACTION_SPHERE*> LiveVideoWindows()
+{
+    return LiveVideoSet();
+}
 
-int NextLiveVideoNumber() { return gLiveVideoNumber; }
+int NextLiveVideoNumber()
+{
+    return gLiveVideoNumber;
+}
 
 // ---- ACTION_SPHERE ----------------------------------------------------------------------------
 
 ACTION_SPHERE::ACTION_SPHERE(int left, int top, int width, int height, const char* text)
-        : SYSTEM_PANEL(left, top, width, height), title(text ? text : ""), source(MakeLiveVideoSource())
+    : SYSTEM_PANEL(left, top, width, height), title(text ? text : ""), source(MakeLiveVideoSource())
 {
     setText(title.c_str());
     LinkObjects(&WindowObjectsRoot, this);
@@ -279,9 +306,9 @@ ACTION_SPHERE::ACTION_SPHERE(int left, int top, int width, int height, const cha
 }
 
 ACTION_SPHERE::ACTION_SPHERE(int left, int top, int resolutionIndex)
-        : SYSTEM_PANEL(left, top, kLiveVideoSides[kLiveVideoStartResolution] + kLiveVideoFrameX,
-                       kLiveVideoSides[kLiveVideoStartResolution] + kLiveVideoFrameY),
-          source(MakeLiveVideoSource())
+    : SYSTEM_PANEL(left, top, kLiveVideoSides[kLiveVideoStartResolution] + kLiveVideoFrameX,
+                   kLiveVideoSides[kLiveVideoStartResolution] + kLiveVideoFrameY),
+      source(MakeLiveVideoSource())
 {
     char text[48];
     std::snprintf(text, sizeof text, "SCREEN Control %i", gLiveVideoNumber++);
@@ -299,9 +326,9 @@ ACTION_SPHERE::ACTION_SPHERE(int left, int top, int resolutionIndex)
 }
 
 ACTION_SPHERE::ACTION_SPHERE()
-        : SYSTEM_PANEL(0, 0, kLiveVideoSides[kLiveVideoStartResolution] + kLiveVideoFrameX,
-                       kLiveVideoSides[kLiveVideoStartResolution] + kLiveVideoFrameY),
-          source(MakeLiveVideoSource())
+    : SYSTEM_PANEL(0, 0, kLiveVideoSides[kLiveVideoStartResolution] + kLiveVideoFrameX,
+                   kLiveVideoSides[kLiveVideoStartResolution] + kLiveVideoFrameY),
+      source(MakeLiveVideoSource())
 {
     LinkObjects(&WindowObjectsRoot, this);
     LinkObjects(this, source->photo);
@@ -404,11 +431,20 @@ ACTION_SPHERE::~ACTION_SPHERE()
         UpdateLiveVideoFlag();
 }
 
-int ACTION_SPHERE::getType() const { return ACTION_SPHERE_TYPE; }
+int ACTION_SPHERE::getType() const
+{
+    return ACTION_SPHERE_TYPE;
+}
 
-const char* ACTION_SPHERE::getTypeName() const { return "ACTION_SPHERE"; }
+const char* ACTION_SPHERE::getTypeName() const
+{
+    return "ACTION_SPHERE";
+}
 
-const char* ACTION_SPHERE::getName() const { return nameText.empty() ? title.c_str() : nameText.c_str(); }
+const char* ACTION_SPHERE::getName() const
+{
+    return nameText.empty() ? title.c_str() : nameText.c_str();
+}
 
 void ACTION_SPHERE::setName(const char* name)
 {
@@ -416,7 +452,10 @@ void ACTION_SPHERE::setName(const char* name)
     redraw();
 }
 
-bool ACTION_SPHERE::isLive() const { return liveSwitch && liveSwitch->isChecked(); }
+bool ACTION_SPHERE::isLive() const
+{
+    return liveSwitch && liveSwitch->isChecked();
+}
 
 int ACTION_SPHERE::inDragArea(int x, int y)
 {
@@ -446,7 +485,10 @@ PANEL* ACTION_SPHERE::controlPanel() const
     return nullptr;
 }
 
-void ACTION_SPHERE::updatePhotoPanels() { ShowPhotoPanelsScale(this); }
+void ACTION_SPHERE::updatePhotoPanels()
+{
+    ShowPhotoPanelsScale(this);
+}
 
 void ACTION_SPHERE::close()
 {
@@ -506,29 +548,14 @@ void ACTION_SPHERE::stepSize()
 {
     int next = width - 2;
     switch (width) {
-    case 130:
-        next = 192;
-        break;
-    case 194:
-        next = 256;
-        break;
-    case 258:
-        next = 384;
-        break;
-    case 386:
-        next = 512;
-        break;
-    case 514:
-        next = 768;
-        break;
-    case 770:
-        next = 1024;
-        break;
-    case 1026:
-        next = 128;
-        break;
-    default:
-        break;
+    case 130: next = 192; break;
+    case 194: next = 256; break;
+    case 258: next = 384; break;
+    case 386: next = 512; break;
+    case 514: next = 768; break;
+    case 770: next = 1024; break;
+    case 1026: next = 128; break;
+    default: break;
     }
     chooseSize(next);
 }
@@ -558,9 +585,9 @@ bool ACTION_SPHERE::takeLivePicture()
 
 int ACTION_SPHERE::getSize(STREAM& stream)
 {
-    return SYSTEM_PANEL::getSize(stream) + stream.sizeofString(title.c_str()) + stream.sizeofString(nameText.c_str()) +
-        stream.sizeofObjectRef(LiveVideoPhotoName(source->photo)) +
-        8 * static_cast<int>(source->channels->entries.size()) + 352;
+    return SYSTEM_PANEL::getSize(stream) + stream.sizeofString(title.c_str()) +
+           stream.sizeofString(nameText.c_str()) + stream.sizeofObjectRef(LiveVideoPhotoName(source->photo)) +
+           8 * static_cast<int>(source->channels->entries.size()) + 352;
 }
 
 void ACTION_SPHERE::write(STREAM& stream)
@@ -688,9 +715,8 @@ void InstallLiveVideoWindows()
         return;
     done = true;
     RegisterObjectType(&NewLiveVideoWindow, ACTION_SPHERE_TYPE, "Action Sphere", 0);
-    SetWorkspaceAction(
-        "Create screen", [] { OpenLiveVideoWindow(); },
-        "A live video window at the mouse, showing the camera's picture");
+    SetWorkspaceAction("Create screen", [] { OpenLiveVideoWindow(); },
+                       "A live video window at the mouse, showing the camera's picture");
     InstallPhotoControlPanel();
     InstallScreenImageSave();
 }
