@@ -5,6 +5,7 @@
 #include "Photo/SceneObjects.h"
 #include "document/Contour.h"
 #include "document/Figures.h"
+#include "document/FullBasis.h"
 #include "document/GroupDefect.h"
 #include "document/Layer.h"
 #include "glue_vc/Numbers.h"
@@ -390,6 +391,22 @@ bool DrawSceneViewObject(VIEW_OBJECT& view, SCENE_VIEW_PAINTER& out, const BASIS
     if (view.kind == VIEW_GROUP_DEFECT && shaded && IsGroupDefect(view.object)) {
         DEFECT_POINTS_PAINTER painter(static_cast<GROUP_DEFECT*>(view.object));
         painter.setOptics(shaded->refraction);
+        painter.draw(out, viewBasis, kx, ky, ox, oy, nullptr);
+        return true;
+    }
+    if (view.kind == VIEW_CONTOUR && shaded && IsContour(view.object)) {
+        // The contour in its camera's placement, when it has one.
+        class CAMERA_PICTURE : public CONTOUR_PICTURE {
+        public:
+            explicit CAMERA_PICTURE(const FULL_BASIS* b) : camera(b) {}
+            const BASIS* placement() override { return camera ? &camera->placement : nullptr; }
+            int resolution() override { return 0; }
+            const FULL_BASIS* camera;
+        };
+        auto* contour = static_cast<CONTOUR*>(view.object);
+        CAMERA_PICTURE picture(contour->basis());
+        CONTOUR_PAINTER painter(contour, shaded->colour);
+        painter.picture = &picture;
         painter.draw(out, viewBasis, kx, ky, ox, oy, nullptr);
         return true;
     }

@@ -111,6 +111,7 @@ KAVEM_API int ClipRaySegment(int16_t* a, int16_t* b, const DEVORU& start, DEVORU
 class VIEW_OBJECT;
 // Draws a scene view object other than a figure view by its painter: a
 // layer's sections in its two colours, a group defect's points (refracted
-// at its view's index), a light with its rays. False for other kinds.
+// at its view's index), a contour in its camera's placement, a light with
+// its rays. False for other kinds.
 KAVEM_API bool DrawSceneViewObject(VIEW_OBJECT& view, SCENE_VIEW_PAINTER& out, const BASIS& viewBasis, double kx,
                                    double ky, double ox, double oy);

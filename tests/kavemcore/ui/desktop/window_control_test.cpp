@@ -7,6 +7,7 @@
 #include "OldProjectBytes.h"
 #include "WindowControlSupport.h"
 
+#include "document/Contour.h"
 #include "document/GroupDefect.h"
 #include "document/Layer.h"
 #include "document/Octahedron.h"
@@ -613,7 +614,7 @@ TEST_F(WindowControlTest, LayerAndDefectRowsRecolourSwitchRefractionAndOpenTheir
     delete layer;
 }
 
-TEST_F(WindowControlTest, ShownLayerAndDefectRowsAreDrawnInTheSceneWindow)
+TEST_F(WindowControlTest, ShownLayerDefectAndContourRowsAreDrawnInTheSceneWindow)
 {
     WINDOW_CONTROL* control = openScene();
     ASSERT_NE(nullptr, control);
@@ -622,21 +623,27 @@ TEST_F(WindowControlTest, ShownLayerAndDefectRowsAreDrawnInTheSceneWindow)
     auto* defect = new GROUP_DEFECT(f);
     defect->addPoint(DEVORU(0, 0.3, 0.2));
     defect->pointFlags = 3 << 2;  // 5 x 5 ring markers
+    auto* contour = new CONTOUR;
+    for (int i = 0; i < 60; ++i)
+        contour->points.push_back({static_cast<int16_t>(230 + i), static_cast<int16_t>(240 + i / 3)});
     SCENE_WINDOW* window = control->getSceneWindow();
     const GRAY_IMAGE* picture = window->scenePicture->getImage();
-    for (OBJECT* object : {static_cast<OBJECT*>(layer), static_cast<OBJECT*>(defect)}) {
+    for (OBJECT* object : {static_cast<OBJECT*>(layer), static_cast<OBJECT*>(defect), static_cast<OBJECT*>(contour)}) {
         control->addEntry(object);
         WINDOW_ROW* row = RowOf(control, object);
         ASSERT_NE(nullptr, row);
-        if (!static_cast<SHAPE_ROW*>(row)->view)
-            row->clickShow();
         window->redrawScene();
+        if (FigurePixels(picture, SCENE_BACKGROUND) == 0) {
+            row->clickShow();
+            window->redrawScene();
+        }
         EXPECT_GT(FigurePixels(picture, SCENE_BACKGROUND), 10) << object->getTypeName();
         row->clickShow();  // hidden
         window->redrawScene();
         EXPECT_EQ(0, FigurePixels(picture, SCENE_BACKGROUND)) << object->getTypeName();
         control->removeEntries(object);
     }
+    delete contour;
     delete defect;
     delete layer;
 }
