@@ -2,6 +2,8 @@
 // painters on a picture canvas, the spectral colours, and the chips and
 // piles they draw.
 
+#include "GoldenPictures.h"
+
 #include "Device/StationState.h"
 #include "Photo/SceneObjects.h"
 #include "document/Contour.h"
@@ -63,28 +65,7 @@ struct Picture {
     CANVAS_VIEW_PAINTER out;
 };
 
-// The 128 x 128 picture against the PGM in the tests' data folder
-// (KAVEM_UPDATE_GOLDEN=1 writes it).
-void ExpectGolden(const Picture& pic, const std::string& name)
-{
-    const std::string path = std::string(KAVEM_UI_TEST_DATA) + "/" + name;
-    const std::string header = "P5\n128 128\n255\n";
-    const size_t size = 128 * 128;
-    ASSERT_EQ(pic.image.width * pic.image.height, static_cast<int>(size));
-    if (std::getenv("KAVEM_UPDATE_GOLDEN")) {
-        std::ofstream out(path, std::ios::binary);
-        out << header;
-        out.write(reinterpret_cast<const char*>(pic.image.pixels()), size);
-    }
-    std::ifstream in(path, std::ios::binary);
-    const std::string bytes((std::istreambuf_iterator<char>(in)), {});
-    ASSERT_EQ(bytes.size(), header.size() + size) << path;
-    ASSERT_EQ(bytes.substr(0, header.size()), header);
-    int differ = 0;
-    for (size_t i = 0; i < size; ++i)
-        differ += static_cast<unsigned char>(bytes[header.size() + i]) != pic.image.pixels()[i];
-    EXPECT_EQ(differ, 0) << name;
-}
+void ExpectGolden(const Picture& pic, const std::string& name) { ExpectGoldenPicture(pic.image, name); }
 
 CONTOUR* NewContour(std::initializer_list<PIXEL_POINT> points)
 {
@@ -118,6 +99,17 @@ TEST(ContourPixelsPainter, CellsFollowTheViewWidth)
         for (int x = 20; x <= 21; ++x)
             EXPECT_EQ(two.at(x, y), 250);
     EXPECT_EQ(two.canvas.boxes, 1);
+
+    // Three cells of 3 x 3 (f = 3) for the golden picture.
+    CONTOUR* three = NewContour({{10, 10}, {11, 10}, {30, 20}});
+    CONTOUR_PIXELS_PAINTER golden(three, 230);
+    view.pictureWidth = 128;
+    golden.view = &view;
+    Picture cells(128);
+    golden.draw(cells.out, BASIS(), 384, 384, 768, 768, nullptr);
+    EXPECT_EQ(cells.canvas.boxes, 3);
+    ExpectGolden(cells, "contour_pixels_painter.pgm");
+    delete three;
 
     // Without a picture size, or a contour, nothing.
     view.pictureWidth = 0;

@@ -1,6 +1,8 @@
 // The defect points painter and the inclusion images painter over a box
 // stone on a picture canvas.
 
+#include "GoldenPictures.h"
+
 #include "Geometry/polyhedron/PolyhedronMakers.h"
 #include "Photo/SceneObjects.h"
 #include "document/Figures.h"
@@ -125,6 +127,12 @@ TEST_F(InclusionPainters, ImagesOfTheInclusionsInsideTheStone)
     EXPECT_EQ(pic.canvas.colours, (std::vector<int>{249}));
     EXPECT_GT(pic.lit(), 0);
     EXPECT_EQ(pic.at(94, 64), 0);  // the outside point is no inclusion of the stone
+
+    BASIS view;
+    view.spin.setAxisAngle(DEVORU(0.3, 1, 0.2), 0.5);
+    Picture turned;
+    painter.draw(turned.out, view, 30, 30, 64, 64, nullptr);
+    ExpectGoldenPicture(turned.image, "inclusion_images_painter.pgm");
 }
 
 }  // namespace inclusion_painters_test

@@ -1,12 +1,15 @@
 // The layer and section painters over a box figure: wire and filled
 // styles, ring-only sections and a layer without a figure.
 
+#include "GoldenPictures.h"
+
 #include "Geometry/polyhedron/PlaneSection.h"
 #include "Geometry/polyhedron/PolyhedronMakers.h"
 #include "Photo/SceneObjects.h"
 #include "document/Figures.h"
 #include "document/Layer.h"
 #include "mainlib/Bitmap8.h"
+#include "mainlib/GrayImage.h"
 #include "ui/LayerPainters.h"
 
 #include <gtest/gtest.h>
@@ -117,6 +120,19 @@ TEST_F(LayerPainters, RingOnlySectionIsAClosedSolidPolyline)
         EXPECT_EQ(out.count(false, 246), n) << style;
         EXPECT_EQ(static_cast<int>(out.lines.size()), n) << style;
     }
+}
+
+TEST_F(LayerPainters, GoldenPictureOfBothStyles)
+{
+    LAYER_PAINTER painter(layer.get());
+    GRAY_IMAGE image(128, 128);
+    IMAGE_CANVAS canvas(&image);
+    canvas.fill(0);
+    CANVAS_VIEW_PAINTER out(canvas);
+    painter.draw(out, view, 25, 25, 40, 64, nullptr);
+    painter.setStyle(SECTION_FILLED);
+    painter.draw(out, view, 25, 25, 92, 64, nullptr);
+    ExpectGoldenPicture(image, "layer_painter.pgm");
 }
 
 TEST(LayerPainter, WithoutAFigureNothing)
