@@ -4,6 +4,7 @@
 #include "GoldenPictures.h"
 
 #include "Geometry/polyhedron/PlaneSection.h"
+#include "Geometry/polyhedron/Polyhedron.h"
 #include "Geometry/polyhedron/PolyhedronMakers.h"
 #include "Photo/SceneObjects.h"
 #include "document/Figures.h"
