@@ -5,11 +5,16 @@
 #include "crystal/ImagePaths.h"
 #include "document/Figures.h"
 #include "document/GroupDefect.h"
+#include "document/PolyhedronTools.h"
 #include "document/Project.h"
+#include "glue_vc/PtrArray.h"
 #include "glue_vc/Numbers.h"
 #include "optimise/SurfaceTesters.h"
+#include "scan/FacetViews.h"
+#include "scan/ObstacleCollectors.h"
 
 #include <cmath>
+#include <memory>
 #include <numbers>
 #include <vector>
 
@@ -160,14 +165,50 @@ void INCLUSION_IMAGES_PAINTER::draw(SCENE_VIEW_PAINTER& out, const BASIS& viewBa
             }
         }
     }
-    if (inside.empty())
+    // The pieces of every 3-D inclusion (its whole view, kind 0), carried
+    // into the stone and cut to it.
+    std::vector<std::unique_ptr<POLYHEDRON>> bodies;
+    {
+        const BASIS toStone(W, 0);
+        PtrArray pieces, convex, owners;
+        CollectNonConvexInclusionPieces(pieces, &FiguresRoot, toStone, 0);
+        CollectBodies(convex, owners, &FiguresRoot, toStone, 0);
+        for (int i = 0; i < convex.getCount(); ++i) {
+            if (IsFigure(static_cast<OBJECT*>(owners.get(i))))
+                delete static_cast<POLYHEDRON*>(convex.get(i));
+            else
+                pieces.add(convex.get(i));
+        }
+        for (int i = 0; i < pieces.getCount(); ++i) {
+            const std::unique_ptr<POLYHEDRON> piece(static_cast<POLYHEDRON*>(pieces.get(i)));
+            std::unique_ptr<POLYHEDRON> cut(IntersectPolyhedra(S, *piece));
+            if (cut && cut->vertexCount && cut->boneCount && cut->sideCount)
+                bodies.push_back(std::move(cut));
+        }
+    }
+    if (inside.empty() && bodies.empty())
         return;
     const BASIS combined = ComposePlacement(viewBasis, stone->placement);
     const DEVORU v = ViewDirection(combined);
     out.setColour(kImageColour);
     std::vector<ImageTarget> targets(inside.size());
+    std::vector<FacetPolygon> polygons;
+    std::vector<DEVORU> placedPoints;
     for (int side = 0; side < S.sideCount; ++side) {
         if ((S.sides[side].plane.normal | v) <= kImagesFacing)
+            continue;
+        for (const std::unique_ptr<POLYHEDRON>& body : bodies) {
+            polygons.clear();
+            RefractedViewPolygons(side, S, *body, v, traceDepth, refractiveIndex, polygons);
+            for (const FacetPolygon& polygon : polygons) {
+                placedPoints.clear();
+                for (const DEVORU& p : polygon)
+                    placedPoints.push_back(combined(p));
+                FillPolygon3D(out, kx, ky, ox, oy, projection, placedPoints.data(),
+                              static_cast<int>(placedPoints.size()));
+            }
+        }
+        if (inside.empty())
             continue;
         for (size_t k = 0; k < inside.size(); ++k) {
             targets[k].clear();

@@ -1,7 +1,8 @@
 #pragma once
 // Painters of the inclusions inside a stone: the points of one group
 // defect as markers, those inside its figure by their images through the
-// front facets, and the images of every point inclusion inside one stone.
+// front facets, and the images of every point inclusion and 3-D inclusion
+// inside one stone.
 // Main thread only.
 
 #include "KavemApi.h"

@@ -2,12 +2,16 @@
 // stone on a picture canvas.
 
 #include "GoldenPictures.h"
+#include "InclusionLeaves.h"
 
 #include "Geometry/polyhedron/Polyhedron.h"
 #include "Geometry/polyhedron/PolyhedronMakers.h"
 #include "Photo/SceneObjects.h"
 #include "document/Figures.h"
 #include "document/GroupDefect.h"
+#include "document/Inclusion.h"
+#include "document/Inclusion3D.h"
+#include "document/InclusionTree.h"
 #include "mainlib/GrayImage.h"
 #include "ui/InclusionPainters.h"
 
@@ -134,6 +138,25 @@ TEST_F(InclusionPainters, ImagesOfTheInclusionsInsideTheStone)
     Picture turned;
     painter.draw(turned.out, view, 30, 30, 64, 64, nullptr);
     ExpectGoldenPicture(turned.image, "inclusion_images_painter.pgm");
+}
+
+TEST_F(InclusionPainters, ThreeDimensionalInclusionsAreFilledImages)
+{
+    SetInclusionGeometryHooks(nullptr, &inclusion_leaves::KeepBody);
+    const std::unique_ptr<POLYHEDRON> box(MakeBoxPolyhedron(DEVORU(-0.3, -0.3, -0.3), DEVORU(0.3, 0.3, 0.3)));
+    auto* inclusion = new INCLUSION_3D;
+    inclusion->setGeometry(inclusion_leaves::Group({inclusion_leaves::Leaf(MakeConvexInclusion(), *box)}));
+    INCLUSION_IMAGES_PAINTER painter(figure.get());
+    painter.setOptics(2.4);
+    Picture pic;
+    painter.draw(pic.out, BASIS(), 10, 10, 64, 64, nullptr);
+    delete inclusion;
+    SetInclusionGeometryHooks(nullptr, nullptr);
+    EXPECT_EQ(pic.canvas.colours, (std::vector<int>{249}));
+    // The 6 x 6 pixel square of the box, seen through the front side.
+    EXPECT_GE(pic.lit(), 25);
+    EXPECT_EQ(pic.at(64, 64), 249);
+    EXPECT_EQ(pic.at(70, 64), 0);
 }
 
 }  // namespace inclusion_painters_test
