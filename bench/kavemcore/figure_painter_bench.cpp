@@ -1,12 +1,18 @@
 // The polyhedron painter on a 1024 x 1024 picture: a prism of 2,000 sides
 // drawn as a wire frame, filled and shaded; and the polygon fill of
-// polygons 1,000 rows high.
+// polygons 1,000 rows high; the contour painter over a contour of 4,000
+// points with marks and angle labels, and the inclusion images painter on
+// a stone of 2,000 sides with 50 defect points.
 
 #include "Geometry/polyhedron/Polyhedron.h"
 #include "document/Figures.h"
 #include "Photo/SceneObjects.h"
 #include "mainlib/GrayImage.h"
+#include "document/Contour.h"
+#include "document/GroupDefect.h"
+#include "ui/ContourPainters.h"
 #include "ui/FigurePainter.h"
+#include "ui/InclusionPainters.h"
 
 #include <benchmark/benchmark.h>
 
@@ -45,8 +51,8 @@ POLYHEDRON* FigureBenchPrism(int n)
 
 struct FigureBenchScene {
     FigureBenchScene()
-        : image(1024, 1024), canvas(&image), out(canvas), prism(FigureBenchPrism(1998)),
-          placed(prism.get(), BASIS()), painter(&placed, 0)
+            : image(1024, 1024), canvas(&image), out(canvas), prism(FigureBenchPrism(1998)),
+              placed(prism.get(), BASIS()), painter(&placed, 0)
     {
         std::memset(image.data, 0, image.size);
         placed.defaultColour = 200;
@@ -104,5 +110,49 @@ void BM_FillPolygon2D(benchmark::State& state)
         FillPolygon2D(out, 64, xy.data());
 }
 BENCHMARK(BM_FillPolygon2D);
+
+void BM_ContourPainterMarksAndAngles(benchmark::State& state)
+{
+    FigureBenchScene scene;
+    CONTOUR contour;
+    for (int i = 0; i < 4000; ++i) {
+        const double a = 2 * M_PI * i / 4000;
+        contour.points.push_back(
+            {static_cast<int16_t>(256 + 200 * std::cos(a)), static_cast<int16_t>(256 + 200 * std::sin(a))});
+        contour.marks.push_back(static_cast<uint8_t>(i % 400 < 200 ? 210 : 219));
+    }
+    for (int j = 0; j < 40; ++j) {
+        const double a = 2 * M_PI * j / 40;
+        contour.angleList.push_back({256 + 200 * std::cos(a), 256 + 200 * std::sin(a), 9.0 * j});
+    }
+    const CONTOUR_DISPLAY_OPTIONS saved = ContourDisplayOptions();
+    // Colours from the marks and the angle labels, without re-marking: the
+    // contour has no photo, so the profile marking refuses at once.
+    ContourDisplayOptions().a = (1u << 9) | (1u << 10);
+    CONTOUR_PAINTER painter(&contour, 200);
+    painter.paintFlags = CONTOUR_PAINT_STORED;
+    for (auto _ : state)
+        painter.draw(scene.out, BASIS(), 2, 2, 512, 512, nullptr);
+    ContourDisplayOptions() = saved;
+}
+BENCHMARK(BM_ContourPainterMarksAndAngles);
+
+void BM_InclusionImagesPainter(benchmark::State& state)
+{
+    FigureBenchScene scene;
+    FIGURE_ENTRY stone;
+    stone.placed = new PLACED_POLYHEDRON(scene.prism.get(), BASIS());
+    auto* defect = new GROUP_DEFECT(&stone);
+    for (int i = 0; i < 50; ++i)
+        defect->addPoint(DEVORU(0.3 * std::cos(i * 0.7), 0.3 * std::sin(i * 0.7), -0.5 + 0.02 * i));
+    INCLUSION_IMAGES_PAINTER painter(&stone);
+    painter.setOptics(2.417);
+    for (auto _ : state)
+        painter.draw(scene.out, scene.view, 300, 300, 512, 512, nullptr);
+    delete defect;
+    delete stone.placed;
+    stone.placed = nullptr;
+}
+BENCHMARK(BM_InclusionImagesPainter);
 
 }  // namespace

@@ -136,3 +136,30 @@ void SetCameraPixelSize(double size, double ratio)
     }
     RaiseEvent(EVENT_SETTINGS_CHANGED, nullptr);
 }
+
+namespace {
+
+const BASIS* StationRecord = nullptr;
+bool StationAxisSet = false;
+double StationAxis[4] = {0, 0, 0, 0};
+
+}  // namespace
+
+const BASIS* StationPlacementRecord() { return StationRecord; }
+
+void SetStationPlacementRecord(const BASIS* record) { StationRecord = record; }
+
+bool GetStationPictureAxis(double out[4])
+{
+    if (!StationAxisSet)
+        return false;
+    std::memcpy(out, StationAxis, sizeof StationAxis);
+    return true;
+}
+
+void SetStationPictureAxis(const double* axis)
+{
+    StationAxisSet = axis != nullptr;
+    if (axis)
+        std::memcpy(StationAxis, axis, sizeof StationAxis);
+}

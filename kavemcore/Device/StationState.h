@@ -16,6 +16,16 @@ KAVEM_API void SetHolderPlane(const double value[4]);
 KAVEM_API int StationSettingInt(const char* key, int fallback);
 
 class CONFORM;
+class BASIS;
+
+// The station's global placement record; null while none is set (the
+// record must outlive its use).
+KAVEM_API const BASIS* StationPlacementRecord();
+KAVEM_API void SetStationPlacementRecord(const BASIS* record);
+// The station's picture axis: two points (x0, y0, x1, y1) in the 512 x 512
+// picture. False, out untouched, while none is set; null clears it.
+KAVEM_API bool GetStationPictureAxis(double out[4]);
+KAVEM_API void SetStationPictureAxis(const double* axis);
 
 // The calibrated zoom line: two end points (value, position) in image
 // pixels, the rows "CorrectPoint1" and "CorrectPoint2", and the line

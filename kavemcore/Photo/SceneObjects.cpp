@@ -73,6 +73,16 @@ void SCENE_VIEW_PAINTER::project(const CONFORM& placement, const DEVORU& p, doub
 
 void SCENE_VIEW_PAINTER::span(int y, int left, int right) { line(left, y, right, y); }
 
+void SCENE_VIEW_PAINTER::fillRect(int left, int top, int right, int bottom)
+{
+    for (int y = top; y <= bottom; ++y)
+        span(y, left, right);
+}
+
+void SCENE_VIEW_PAINTER::intLine(int x0, int y0, int x1, int y1) { line(x0, y0, x1, y1); }
+
+void SCENE_VIEW_PAINTER::text(int, int, const char*, const FontMetrics*, int) {}
+
 CANVAS_VIEW_PAINTER::CANVAS_VIEW_PAINTER(CANVAS& target) : canvas(target)
 {
     if (const auto* image = dynamic_cast<const IMAGE_CANVAS*>(&target)) {
@@ -93,6 +103,18 @@ void CANVAS_VIEW_PAINTER::secondLine(double x0, double y0, double x1, double y1)
 }
 
 void CANVAS_VIEW_PAINTER::span(int y, int left, int right) { canvas.line(left, y, right, y); }
+
+void CANVAS_VIEW_PAINTER::fillRect(int left, int top, int right, int bottom)
+{
+    canvas.fillRect(left, top, right, bottom);
+}
+
+void CANVAS_VIEW_PAINTER::intLine(int x0, int y0, int x1, int y1) { canvas.line(x0, y0, x1, y1); }
+
+void CANVAS_VIEW_PAINTER::text(int x, int y, const char* text, const FontMetrics* font, int colour)
+{
+    canvas.text(x, y, text, font, colour);
+}
 
 SCENE_VIEW_HOST::~SCENE_VIEW_HOST() = default;
 

@@ -12,6 +12,7 @@
 
 class CANVAS;
 class DesktopWindow;
+class FontMetrics;
 class SCENE_OBJECT;
 class SCENE_PANEL;
 struct Gr_box;
@@ -56,6 +57,13 @@ public:
     virtual void project(const CONFORM& placement, const DEVORU& p, double* x, double* y);
     // One filled pixel row from left to right; here a solid line.
     virtual void span(int y, int left, int right);
+    // The box with inclusive corners; here one span per row.
+    virtual void fillRect(int left, int top, int right, int bottom);
+    // An integer line; here a solid line.
+    virtual void intLine(int x0, int y0, int x1, int y1);
+    // Text with its top-left corner at (x, y) in the font (null: the
+    // default) and colour; here nothing (the painter has no glyphs).
+    virtual void text(int x, int y, const char* text, const FontMetrics* font, int colour);
 
     double a = 1, b = 1, c = 0, d = 0;
     // The drawing area in pixels from (0, 0); 0 while not known.
@@ -74,6 +82,9 @@ public:
     void line(double x0, double y0, double x1, double y1) override;
     void secondLine(double x0, double y0, double x1, double y1) override;
     void span(int y, int left, int right) override;
+    void fillRect(int left, int top, int right, int bottom) override;
+    void intLine(int x0, int y0, int x1, int y1) override;
+    void text(int x, int y, const char* text, const FontMetrics* font, int colour) override;
 
     CANVAS& canvas;
 };

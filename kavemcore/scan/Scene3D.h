@@ -54,6 +54,8 @@ public:
 
     int displayMode = 0;
     OBJECT* pair = nullptr;  // not owned
+    // The size of the view's picture in pixels; 0 while unknown.
+    int pictureWidth = 0, pictureHeight = 0;
     // Head of the ring of painters that draw the view (ui/FigurePainter.h
     // links, unlinks and draws them); not owned.
     FIGURE_PAINTER* painters = nullptr;

@@ -21,6 +21,7 @@
 #include "Photo/SceneObjects.h"
 #include "ui/AnglePanel.h"
 #include "ui/Buttons.h"
+#include "ui/ContourPainters.h"
 #include "ui/FigurePainter.h"
 #include "ui/MinimisedIcons.h"
 #include "ui/Panel.h"
@@ -396,6 +397,8 @@ void ACTION_SPHERE::drawScene(IMAGE_CANVAS& canvas)
     do {
         if (v->kind == VIEW_FIGURE)
             DrawFigurePainters(*static_cast<FIGURE_VIEW*>(v), out, view.camera, k, k, out.c, out.d, nullptr);
+        else
+            DrawSceneViewObject(*v, out, view.camera, k, k, out.c, out.d);
         v = v->next;
     } while (v && v != head);
 }

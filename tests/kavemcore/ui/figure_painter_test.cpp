@@ -4,6 +4,7 @@
 
 #include "../Geometry/PolyhedronTestSupport.h"
 #include "FigurePanelsSupport.h"
+#include "GoldenPictures.h"
 #include "optimise/polyfunctions/TerminalCapture.h"
 #include "SdlInput.h"
 
@@ -523,28 +524,7 @@ TEST(FigureViewPainters, TheRingDrawsInPasses)
     EXPECT_EQ(view.painters, nullptr);
 }
 
-// The picture against the 8-bit PGM kept in the tests' data folder
-// (KAVEM_UPDATE_GOLDEN=1 writes it).
-void ExpectGolden(const Picture& pic, const std::string& name)
-{
-    const std::string path = std::string(KAVEM_UI_TEST_DATA) + "/" + name;
-    const std::string header = "P5\n256 256\n255\n";
-    const unsigned char* pixels = pic.image.pixels();
-    const size_t size = 256 * 256;
-    if (std::getenv("KAVEM_UPDATE_GOLDEN")) {
-        std::ofstream out(path, std::ios::binary);
-        out << header;
-        out.write(reinterpret_cast<const char*>(pixels), size);
-    }
-    std::ifstream in(path, std::ios::binary);
-    const std::string bytes((std::istreambuf_iterator<char>(in)), {});
-    ASSERT_EQ(bytes.size(), header.size() + size) << path;
-    ASSERT_EQ(bytes.substr(0, header.size()), header);
-    int differ = 0;
-    for (size_t i = 0; i < size; ++i)
-        differ += static_cast<unsigned char>(bytes[header.size() + i]) != pixels[i];
-    EXPECT_EQ(differ, 0) << name;
-}
+void ExpectGolden(const Picture& pic, const std::string& name) { ExpectGoldenPicture(pic.image, name); }
 
 TEST_F(Painter, FilledAndShadedPictures)
 {

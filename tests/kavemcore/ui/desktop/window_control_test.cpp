@@ -7,6 +7,7 @@
 #include "OldProjectBytes.h"
 #include "WindowControlSupport.h"
 
+#include "document/Contour.h"
 #include "document/GroupDefect.h"
 #include "document/Layer.h"
 #include "document/Octahedron.h"
@@ -361,8 +362,7 @@ TEST_F(WindowControlTest, ShiftCtrlAltMakesASimpleViewThatRayChangesMiss)
     EXPECT_EQ(control->scene(), simpleRow->view->scene);
 
     for (FIGURE_ROW* row : {plainRow, simpleRow}) {
-        ShowPopupMenuAtMouse(
-            [](MENU* menu, void* r) { static_cast<FIGURE_ROW*>(r)->fillShowMenu(menu); }, row);
+        ShowPopupMenuAtMouse([](MENU* menu, void* r) { static_cast<FIGURE_ROW*>(r)->fillShowMenu(menu); }, row);
         auto* ray = static_cast<SUBMENU_ITEM*>(GetPopupMenu(GetPopupMenuCount() - 1)->findItem("Ray: No Refraction"));
         ASSERT_NE(nullptr, ray);
         ASSERT_NE(nullptr, ray->openSubmenu());
@@ -539,8 +539,8 @@ TEST_F(WindowControlTest, TheRaySubmenuNamesOutOfRangeValuesAsNoRefraction)
         int value;
         const char* text;
     };
-    const Case cases[] = {{6, "Ray: No Refraction"}, {8, "Ray: 7 Reflection"}, {12, "Ray: 11 Reflection"},
-                          {4, "Ray: 3rd Reflection"}};
+    const Case cases[] = {
+        {6, "Ray: No Refraction"}, {8, "Ray: 7 Reflection"}, {12, "Ray: 11 Reflection"}, {4, "Ray: 3rd Reflection"}};
     WINDOW_CONTROL* control = openScene();
     ASSERT_NE(nullptr, control);
     POLYHEDRON_ENTRY* f = figure("f");
@@ -671,6 +671,40 @@ TEST_F(WindowControlTest, LayerAndDefectRowsRecolourSwitchRefractionAndOpenTheir
     EXPECT_EQ(1u, panels(LAYER_PANEL_TYPE).size());
     control->removeEntries(layer);
     control->removeEntries(defect);
+    delete defect;
+    delete layer;
+}
+
+TEST_F(WindowControlTest, ShownLayerDefectAndContourRowsAreDrawnInTheSceneWindow)
+{
+    WINDOW_CONTROL* control = openScene();
+    ASSERT_NE(nullptr, control);
+    POLYHEDRON_ENTRY* f = figure("owner");
+    auto* layer = new OBJECT_LAYER(f, 0.5);
+    auto* defect = new GROUP_DEFECT(f);
+    defect->addPoint(DEVORU(0, 0.3, 0.2));
+    defect->pointFlags = 3 << 2;  // 5 x 5 ring markers
+    auto* contour = new CONTOUR;
+    for (int i = 0; i < 60; ++i)
+        contour->points.push_back({static_cast<int16_t>(230 + i), static_cast<int16_t>(240 + i / 3)});
+    SCENE_WINDOW* window = control->getSceneWindow();
+    const GRAY_IMAGE* picture = window->scenePicture->getImage();
+    for (OBJECT* object : {static_cast<OBJECT*>(layer), static_cast<OBJECT*>(defect), static_cast<OBJECT*>(contour)}) {
+        control->addEntry(object);
+        WINDOW_ROW* row = RowOf(control, object);
+        ASSERT_NE(nullptr, row);
+        window->redrawScene();
+        if (FigurePixels(picture, SCENE_BACKGROUND) == 0) {
+            row->clickShow();
+            window->redrawScene();
+        }
+        EXPECT_GT(FigurePixels(picture, SCENE_BACKGROUND), 10) << object->getTypeName();
+        row->clickShow();  // hidden
+        window->redrawScene();
+        EXPECT_EQ(0, FigurePixels(picture, SCENE_BACKGROUND)) << object->getTypeName();
+        control->removeEntries(object);
+    }
+    delete contour;
     delete defect;
     delete layer;
 }
