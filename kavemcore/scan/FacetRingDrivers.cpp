@@ -1,3 +1,5 @@
+#include "Device/StationState.h"
+#include "Geometry/Body.h"
 #include "Geometry/numeric/fits/StationFits.h"
 #include "scan/FacetRings.h"
 #include "scan/ProfileZones.h"
@@ -659,4 +661,43 @@ void reconstructLowerRing(const PROFILE& profile, LIST& list3, LIST& list1)
             break;
         }
     }
+}
+
+FACET_RING_RESULT BuildFacetRingCuts(const PROJECTION_SET& projections, const PLANE& frame, BODY& body)
+{
+    FACET_RING_RESULT result;
+    RECON_SET rs(projections, frame, 0);
+    double low, high, middle;
+    if (!measureHeights(rs, low, high, middle))
+        return result;
+    const CONSTANT_LEVEL lowLevel(low), highLevel(high), middleLevel(middle);
+    PROFILE a, b;
+    buildProfile(a, rs, middleLevel, highLevel, 2.5e-5);
+    LIST list1, list2, list3;
+    reconstructUpperRing(a, list1, list2);
+    buildProfile(b, rs, lowLevel, middleLevel, 2.5e-5);
+    reconstructLowerRing(b, list3, list1);
+    result.upperMain = static_cast<int>(list1.listSize);
+    result.upperOther = static_cast<int>(list2.listSize);
+    result.lower = static_cast<int>(list3.listSize);
+    BODY spare;
+    const std::pair<const LIST*, int> cuts[] = {{&list1, 2}, {&list2, 4}, {&list3, 5}};
+    for (const auto& [list, key] : cuts)
+        for (LIST_ITEM* it = list->fPtr; it; it = it->nextPtr) {
+            const auto* p = static_cast<const PLANE_ITEM*>(it);
+            const double len2 = p->a * p->a + p->b * p->b + p->c * p->c;
+            if (!std::isfinite(len2) || len2 == 0 || !std::isfinite(p->d))
+                continue;
+            body.cutByPlane(PLANE(DEVORU(p->a, p->b, p->c), p->d), spare, key);
+            ++result.cuts;
+        }
+    return result;
+}
+
+FACET_RING_RESULT BuildFacetRingModel(const LinkList* scan, BODY& body)
+{
+    PLANE frame(DEVORU(0, 0, 1), 0);
+    GetHolderPlane(&frame);
+    const SCAN_PROJECTION_SET projections(scan, frame.d + 0.03, frame, 0, 0, 0);
+    return BuildFacetRingCuts(projections, frame, body);
 }

@@ -104,3 +104,24 @@ void reconstructUpperRing(const PROFILE& profile, LIST& list1, LIST& list2);
 void reconstructLowerRing(const PROFILE& profile, LIST& list3, LIST& list1);
 // The vertex-chain stage of the upper ring on any line set of the profile.
 void refineSegments(const ZONE_LINE_SET& profile, LIST& listA, LIST& listB, bool split);
+
+// ---------------------------------------------------------------------------
+// The facet-ring model of a polished brilliant.
+
+class BODY;
+class LinkList;
+class PROJECTION_SET;
+struct PLANE;
+
+// The planes of the three lists a facet-ring reconstruction found.
+struct FACET_RING_RESULT {
+    int upperMain = 0, upperOther = 0, lower = 0;  // planes in lists 1, 2 and 3
+    int cuts = 0;                                  // planes the body was cut by
+};
+
+// Reconstructs the rings from the projections over the frame plane and
+// cuts body by their planes: list 1 with key 2, list 2 with key 4, list 3
+// with key 5. A plane whose normal is zero or not finite is skipped.
+FACET_RING_RESULT BuildFacetRingCuts(const PROJECTION_SET& projections, const PLANE& frame, BODY& body);
+// The same over a scan's silhouettes on the station's holder plane.
+FACET_RING_RESULT BuildFacetRingModel(const LinkList* scan, BODY& body);

@@ -363,3 +363,250 @@ TEST(EdgeCheck, LonePlaneFlatPlaneEmptyZoneAndParallelPlanes)
 }
 
 }  // namespace facet_rings_test
+
+#include "BrilliantViews.h"
+#include "Device/StationState.h"
+#include "Geometry/Body.h"
+#include "Geometry/BodyConversions.h"
+
+namespace facet_rings_test {
+
+PLANE BrilliantFrame() { return PLANE(DEVORU(0, 0, 1), -0.1); }
+
+struct Facet {
+    double a, b, c, d;
+};
+
+// A round brilliant standing on its culet, girdle radius about 1, as the
+// planes n . p + d <= 0 of its facets (unit normals): 8 pavilion mains, 16
+// lower halves, a girdle of 16 sides, 16 upper halves, 8 bezels, 8 stars
+// and the table.
+std::vector<Facet> StonePlanes()
+{
+    std::vector<Facet> planes;
+    auto add = [&planes](double azimuth, double slope, double u0, double z0, bool below) {
+        // below: z >= z0 + tan(slope) (u - u0); else z <= z0 - tan(slope) (u - u0).
+        const double t = std::tan(slope * kPi / 180), c = std::cos(azimuth), s = std::sin(azimuth);
+        DEVORU n = below ? DEVORU(t * c, t * s, -1) : DEVORU(t * c, t * s, 1);
+        double d = below ? z0 - t * u0 : -z0 - t * u0;
+        const double len = std::sqrt(n | n);
+        planes.push_back({n.x / len, n.y / len, n.z / len, d / len});
+    };
+    for (int k = 0; k < 8; ++k)
+        add(2 * kPi * k / 8, 41, 0, 0, true);
+    for (int j = 0; j < 16; ++j) {
+        const double a = 2 * kPi * (j + 0.5) / 16;
+        add(2 * kPi * (j / 2) / 8 + (j % 2 ? 29.5 : 15.5) * kPi / 180, 42, 1, 0.87, true);
+        planes.push_back({std::cos(a), std::sin(a), 0, -1});
+        add(a, 37, 1, 0.9, false);
+    }
+    for (int k = 0; k < 8; ++k) {
+        add(2 * kPi * k / 8, 33, 1.0196, 0.91, false);
+        add(2 * kPi * (k + 0.5) / 8, 15, 0.6, 1.15, false);
+    }
+    planes.push_back({0, 0, 1, -1.2});
+    return planes;
+}
+
+// The stone's vertices: the common points of three facet planes inside
+// all others.
+std::vector<DEVORU> StoneVertices(const std::vector<Facet>& p)
+{
+    std::vector<DEVORU> v;
+    const size_t n = p.size();
+    for (size_t i = 0; i < n; ++i)
+        for (size_t j = i + 1; j < n; ++j)
+            for (size_t k = j + 1; k < n; ++k) {
+                const DEVORU a(p[i].a, p[i].b, p[i].c), b(p[j].a, p[j].b, p[j].c), c(p[k].a, p[k].b, p[k].c);
+                const double det = a | (b & c);
+                if (std::fabs(det) < 1e-9)
+                    continue;
+                const DEVORU x = ((b & c) * -p[i].d + (c & a) * -p[j].d + (a & b) * -p[k].d) * (1 / det);
+                bool inside = true;
+                for (const Facet& q : p)
+                    inside = inside && q.a * x.x + q.b * x.y + q.c * x.z + q.d <= 1e-9;
+                if (!inside)
+                    continue;
+                bool known = false;
+                for (const DEVORU& w : v)
+                    known = known || std::fabs(w.x - x.x) + std::fabs(w.y - x.y) + std::fabs(w.z - x.z) < 1e-9;
+                if (!known)
+                    v.push_back(x);
+            }
+    return v;
+}
+
+// The stone seen at angle a: x = X sin a + Y cos a, y = Z.
+std::vector<DEVORU2> StoneView(const std::vector<DEVORU>& vertices, double a)
+{
+    std::vector<DEVORU2> p;
+    for (const DEVORU& v : vertices)
+        p.emplace_back(v.x * std::sin(a) + v.y * std::cos(a), v.z);
+    return brilliantviews::DenseHull(p);
+}
+
+// The largest normal and offset misfit of the list's planes against their
+// nearest hull facets.
+void Misfit(const LIST& list, const std::vector<Facet>& hull, double& normal, double& offset)
+{
+    normal = offset = 0;
+    for (LIST_ITEM* it = list.fPtr; it; it = it->nextPtr) {
+        const PLANE_ITEM& p = *static_cast<PLANE_ITEM*>(it);
+        double bestN = 1e9, bestD = 1e9;
+        for (const Facet& hp : hull) {
+            const Facet* h = &hp;
+            const double dn =
+                std::sqrt((p.a - h->a) * (p.a - h->a) + (p.b - h->b) * (p.b - h->b) + (p.c - h->c) * (p.c - h->c));
+            if (dn < bestN) {
+                bestN = dn;
+                bestD = std::fabs(p.d - h->d);
+            }
+        }
+        normal = std::max(normal, std::isfinite(bestN) ? bestN : 1e9);
+        offset = std::max(offset, std::isfinite(bestD) ? bestD : 1e9);
+    }
+}
+
+struct BrilliantRun {
+    std::unique_ptr<STORED_PROJECTION_SET> views;
+    std::unique_ptr<RECON_SET> rs;
+    PROFILE a, b;
+    LIST list1, list2, list3;
+};
+
+std::unique_ptr<BrilliantRun> RunBrilliant(const std::vector<DEVORU>& vertices, int n, double noise)
+{
+    auto run = std::make_unique<BrilliantRun>();
+    run->views = std::make_unique<STORED_PROJECTION_SET>(n, BrilliantFrame());
+    uint32_t seed = 12345;
+    for (int i = 0; i < n; ++i) {
+        const double angle = 2 * kPi * i / n;
+        std::vector<DEVORU2> p = StoneView(vertices, angle);
+        // 0.2 pixel of a 1000-pixel girdle diameter.
+        for (DEVORU2& q : p) {
+            seed = seed * 1664525u + 1013904223u;
+            q.x += noise * ((seed >> 8) / 16777216.0 - 0.5) * 2;
+        }
+        run->views->setEntry(i, angle, static_cast<int>(p.size()), p.data());
+    }
+    run->rs = std::make_unique<RECON_SET>(*run->views, BrilliantFrame(), 0);
+    double low, high, middle;
+    if (!measureHeights(*run->rs, low, high, middle))
+        return run;
+    buildProfile(run->a, *run->rs, CONSTANT_LEVEL(middle), CONSTANT_LEVEL(high), 2.5e-5);
+    buildProfile(run->b, *run->rs, CONSTANT_LEVEL(low), CONSTANT_LEVEL(middle), 2.5e-5);
+    reconstructUpperRing(run->a, run->list1, run->list2);
+    reconstructLowerRing(run->b, run->list3, run->list1);
+    return run;
+}
+
+bool Finite(const LIST& list)
+{
+    for (LIST_ITEM* it = list.fPtr; it; it = it->nextPtr) {
+        const PLANE_ITEM& p = *static_cast<PLANE_ITEM*>(it);
+        if (!std::isfinite(p.a) || !std::isfinite(p.b) || !std::isfinite(p.c) || !std::isfinite(p.d) ||
+            p.a * p.a + p.b * p.b + p.c * p.c == 0)
+            return false;
+    }
+    return true;
+}
+
+TEST(RingDrivers, BrilliantUpperRingGivesItsFacetPlanes)
+{
+    const std::vector<Facet> hull = StonePlanes();
+    const std::vector<DEVORU> vertices = StoneVertices(hull);
+    // Girdle diameter 2 seen over 1000 pixels: 0.2 pixel is 0.0004.
+    for (double noise : {0.0, 0.0004})
+        for (int n : {180, 360, 720}) {
+            auto run = RunBrilliant(vertices, n, noise);
+            EXPECT_EQ(run->list1.listSize, 8u) << n << " " << noise;
+            EXPECT_EQ(run->list2.listSize, 16u) << n << " " << noise;
+            for (const LIST* l : {&run->list1, &run->list2, &run->list3}) {
+                // The narrow lower halves are seen over few views: noise
+                // turns them by up to 3e-2.
+                const double limit = noise == 0 ? 1e-3 : l == &run->list2 ? 3e-2 : 1e-2;
+                EXPECT_TRUE(Finite(*l));
+                double normal, offset;
+                Misfit(*l, hull, normal, offset);
+                EXPECT_LT(normal, limit) << n << " " << noise;
+                EXPECT_LT(offset, 2 * limit) << n << " " << noise;
+            }
+            // Below the lower halves only the mains remain: their planes
+            // differ too little in slope and the lower ring stays empty.
+            EXPECT_EQ(run->list3.listSize, 0u);
+        }
+}
+
+TEST(RingDrivers, ShortInputsReturnAtOnce)
+{
+    const FacetRing ring = Ring8();
+    auto zone = ring.zone(200);
+    LIST five, list3;
+    for (int k = 0; k < 5; ++k)
+        five.addLast(new PLANE_ITEM(std::sin(k), std::cos(k), -0.3, -1));
+    reconstructLowerRing(zone->profile, list3, five);
+    EXPECT_EQ(list3.listSize, 0u);
+    EXPECT_EQ(five.listSize, 5u);
+    EXPECT_EQ(splitAtBreak(zone->profile, 10, 15, 0.5, 0.47, 0), -1);
+
+    const std::vector<DEVORU> vertices = StoneVertices(StonePlanes());
+    auto run = RunBrilliant(vertices, 7, 0);
+    EXPECT_EQ(run->list1.listSize + run->list2.listSize + run->list3.listSize, 0u);
+    PROFILE invalid;
+    LIST l1, l2;
+    reconstructUpperRing(invalid, l1, l2);
+    reconstructLowerRing(invalid, l2, l1);
+    EXPECT_EQ(l1.listSize + l2.listSize, 0u);
+}
+
+TEST(RingDrivers, SplitAtBreakFindsTheRidgeChange)
+{
+    const FacetRing ring = Ring8();
+    const int n = 360;
+    auto zone = ring.zone(n);
+    LIST runs;
+    RidgeRuns(ring, n, runs);
+    // Across the boundary of ridges 2 and 3 the break is the first item
+    // of ridge 3's run, give or take one.
+    const int boundary = static_cast<RANGE_VERTEX*>(runs.fPtr->nextPtr->nextPtr->nextPtr)->first;
+    const int k = splitAtBreak(zone->profile, boundary - 20, boundary + 20, 0.5, 0.47, 1e-6);
+    EXPECT_NEAR(k, boundary, 1);
+    // Inside one run nothing breaks.
+    EXPECT_EQ(splitAtBreak(zone->profile, boundary + 2, boundary + 30, 0.5, 0.47, 1e-6), -1);
+}
+
+TEST(RingDrivers, BuilderCutsTheBodyByTheRings)
+{
+    const std::vector<Facet> hull = StonePlanes();
+    const std::vector<DEVORU> vertices = StoneVertices(hull);
+    STORED_PROJECTION_SET views(360, BrilliantFrame());
+    for (int i = 0; i < 360; ++i) {
+        const std::vector<DEVORU2> p = StoneView(vertices, 2 * kPi * i / 360);
+        views.setEntry(i, 2 * kPi * i / 360, static_cast<int>(p.size()), p.data());
+    }
+    const int holder = StationSettingInt("findHolder", 0);
+    BODY body;
+    MakeBoxBody(body, 1.5, 1.5, 1.5);
+    const FACET_RING_RESULT r = BuildFacetRingCuts(views, BrilliantFrame(), body);
+    EXPECT_EQ(StationSettingInt("findHolder", 0), holder);
+    EXPECT_EQ(r.upperMain, 8);
+    EXPECT_EQ(r.upperOther, 16);
+    EXPECT_EQ(r.cuts, r.upperMain + r.upperOther + r.lower);
+    int tagged[6] = {};
+    for (LIST_ITEM* it = body.sides.fPtr; it; it = it->nextPtr)
+        if (it->key >= 0 && it->key < 6)
+            ++tagged[it->key];
+    EXPECT_EQ(tagged[2], 8);
+    EXPECT_EQ(tagged[4], 16);
+    EXPECT_EQ(tagged[5], r.lower);
+
+    // Too few views: nothing found, the body stays a box.
+    STORED_PROJECTION_SET few(7, BrilliantFrame());
+    BODY box;
+    MakeBoxBody(box, 1.5, 1.5, 1.5);
+    const FACET_RING_RESULT none = BuildFacetRingCuts(few, BrilliantFrame(), box);
+    EXPECT_EQ(none.cuts, 0);
+    EXPECT_EQ(box.sides.listSize, 6u);
+}
+
+}  // namespace facet_rings_test
