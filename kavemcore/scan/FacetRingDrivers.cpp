@@ -91,6 +91,21 @@ void vertexPerGap(const ZONE_LINE_SET& set, const LIST& corners, LIST& chain)
     }
 }
 
+// One vertex per gap between the peaks of the centre-shift signal of the
+// given window and separation; false when the signal cannot be made.
+bool chainOfShiftPeaks(const ZONE_LINE_SET& set, int window, int minSep, LIST& chain)
+{
+    const int n = set.count();
+    std::vector<double> signal(n > 0 ? n : 0);
+    if (!centreShiftSignal(set, window, signal.data()))
+        return false;
+    LIST peaks;
+    pickCyclicPeaks(peaks, 0, signal.data(), n, minSep);
+    if (peaks.listSize > 2)
+        vertexPerGap(set, peaks, chain);
+    return true;
+}
+
 // v absorbs its neighbour: refitted over both ranges, the neighbour deleted.
 void absorb(const ZONE_LINE_SET& set, LIST& chain, RANGE_VERTEX* v, RANGE_VERTEX* other, bool otherAfter)
 {
@@ -237,13 +252,9 @@ void refineSegments(const ZONE_LINE_SET& set, LIST& listA, LIST& listB, bool spl
     if (n <= 0 || !set.lowerLevel() || !set.upperLevel())
         return;
     const int w = n <= 300 ? 3 : n <= 600 ? 4 : 5;
-    std::vector<double> signal(n);
-    if (!centreShiftSignal(set, w, signal.data()))
+    LIST chain;
+    if (!frd::chainOfShiftPeaks(set, w, 3, chain))
         return;
-    LIST corners, chain;
-    pickCyclicPeaks(corners, 0, signal.data(), n, 3);
-    if (corners.listSize > 2)
-        frd::vertexPerGap(set, corners, chain);
     mergeCloseVertices(set, chain, 0.002);
     while (chain.listSize > 4) {
         RANGE_VERTEX* best = nullptr;
@@ -553,13 +564,9 @@ void reconstructLowerRing(const PROFILE& profile, LIST& list3, LIST& list1)
             LINE_SET_COPY copy(profile);
             frd::robustLineCopy(profile, copy, false, 10);
             const int w = n <= 300 ? 10 : n <= 600 ? 20 : 30;
-            std::vector<double> signal(n);
-            if (!centreShiftSignal(copy, w, signal.data()))
+            LIST chain;
+            if (!frd::chainOfShiftPeaks(copy, w, 10, chain))
                 return;
-            LIST peaks, chain;
-            pickCyclicPeaks(peaks, 0, signal.data(), n, 10);
-            if (peaks.listSize > 2)
-                frd::vertexPerGap(copy, peaks, chain);
             for (LIST_ITEM* it = chain.fPtr; it && chain.listSize >= 3; it = it->nextPtr) {
                 RANGE_VERTEX* v = frd::vertex(it);
                 RANGE_VERTEX* r = frd::prevOf(chain, it);
