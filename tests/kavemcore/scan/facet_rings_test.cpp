@@ -183,25 +183,33 @@ TEST(FacetPlanes, NeedsNinetyNineItemsAndThreeRuns)
 
 TEST(FacetPlanes, ExactRingGivesItsFacetPlanes)
 {
-    const std::vector<double> hw(8, 0.3), hv{1.0, 1.02, 0.98, 1.01, 1.0, 0.99, 1.03, 1.0};
-    const FacetRing ring(hw, hv);
-    for (int n : {99, 360, 720}) {
-        auto zone = ring.zone(n);
-        LIST runs, planes;
-        RidgeRuns(ring, n, runs);
-        ASSERT_TRUE(facetPlanesBetweenLevels(zone->profile, 0.1, 0.9, runs, planes)) << n;
-        ASSERT_EQ(planes.listSize, 8u);
-        int j = 0;
-        for (LIST_ITEM* it = planes.fPtr; it; it = it->nextPtr, ++j) {
-            const PLANE_ITEM& p = *static_cast<PLANE_ITEM*>(it);
-            const PLANE_ITEM t = TruePlane(ring, j, hw, hv);
-            EXPECT_NEAR(p.a, t.a, 1e-6) << n << " " << j;
-            EXPECT_NEAR(p.b, t.b, 1e-6);
-            EXPECT_NEAR(p.c, t.c, 1e-6);
-            EXPECT_NEAR(p.d, t.d, 1e-6);
-            EXPECT_LT(p.c * 0.5 + p.d, 0);
-        }
+    std::vector<double> hw16, hv16;
+    for (int j = 0; j < 16; ++j) {
+        hw16.push_back(0.3 + 0.01 * ((j * 7) % 5));
+        hv16.push_back(1.0 + 0.02 * ((j * 3) % 4));
     }
+    const std::vector<double> hw8(8, 0.3), hv8{1.0, 1.02, 0.98, 1.01, 1.0, 0.99, 1.03, 1.0};
+    for (int m : {8, 16})
+        for (int n : {99, 360, 720}) {
+            const std::vector<double>& hw = m == 8 ? hw8 : hw16;
+            const std::vector<double>& hv = m == 8 ? hv8 : hv16;
+            const FacetRing ring(hw, hv);
+            auto zone = ring.zone(n);
+            LIST runs, planes;
+            RidgeRuns(ring, n, runs);
+            ASSERT_TRUE(facetPlanesBetweenLevels(zone->profile, 0.1, 0.9, runs, planes)) << n;
+            ASSERT_EQ(planes.listSize, static_cast<uint32_t>(m));
+            int j = 0;
+            for (LIST_ITEM* it = planes.fPtr; it; it = it->nextPtr, ++j) {
+                const PLANE_ITEM& p = *static_cast<PLANE_ITEM*>(it);
+                const PLANE_ITEM t = TruePlane(ring, j, hw, hv);
+                EXPECT_NEAR(p.a, t.a, 1e-6) << n << " " << j;
+                EXPECT_NEAR(p.b, t.b, 1e-6);
+                EXPECT_NEAR(p.c, t.c, 1e-6);
+                EXPECT_NEAR(p.d, t.d, 1e-6);
+                EXPECT_LT(p.c * 0.5 + p.d, 0);
+            }
+        }
 }
 
 TEST(FacetPlanes, PlanarStartStopsWithoutASolve)
