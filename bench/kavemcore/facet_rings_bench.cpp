@@ -32,16 +32,8 @@ ringzones::FacetRing Ring16()
 
 void RidgeRuns(const ringzones::FacetRing& ring, int n, LIST& runs)
 {
-    std::vector<int> first(ring.m, 0), last(ring.m, 0);
-    for (int k = 0; k < n; ++k) {
-        const int j = ring.ridge(k, n);
-        if (ring.ridge((k + n - 1) % n, n) != j)
-            first[j] = k;
-        if (ring.ridge((k + 1) % n, n) != j)
-            last[j] = k;
-    }
-    for (int j = 0; j < ring.m; ++j)
-        runs.addLast(new RANGE_VERTEX(first[j], last[j]));
+    for (const auto& [first, last] : ring.runs(n))
+        runs.addLast(new RANGE_VERTEX(first, last));
 }
 
 void FacetPlanes_Ours(benchmark::State& state)

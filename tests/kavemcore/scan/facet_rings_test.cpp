@@ -34,16 +34,8 @@ FacetRing Ring8() { return FacetRing(std::vector<double>(8, 0.3), {1.0, 1.02, 0.
 // The runs of items that see each ridge, in ridge order.
 void RidgeRuns(const FacetRing& ring, int n, LIST& runs)
 {
-    std::vector<int> first(ring.m, 0), last(ring.m, 0);
-    for (int k = 0; k < n; ++k) {
-        const int j = ring.ridge(k, n);
-        if (ring.ridge((k + n - 1) % n, n) != j)
-            first[j] = k;
-        if (ring.ridge((k + 1) % n, n) != j)
-            last[j] = k;
-    }
-    for (int j = 0; j < ring.m; ++j)
-        runs.addLast(new RANGE_VERTEX(first[j], last[j]));
+    for (const auto& [first, last] : ring.runs(n))
+        runs.addLast(new RANGE_VERTEX(first, last));
 }
 
 // The true plane of facet j (between ridges j and j + 1), unit normal,
