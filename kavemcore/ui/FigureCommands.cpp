@@ -27,6 +27,7 @@
 #include "scan/PolyhedronParts.h"
 #include "scan/PrismCut.h"
 #include "scan/ProfileZones.h"
+#include "scan/FacetRings.h"
 #include "scan/ScanPlane.h"
 #include "scan/defects/DefectAnalyser.h"
 #include "ui/ContourList.h"
@@ -111,6 +112,7 @@ CommandBinding gFigureCommandsBindings[] = {
     {"MarkContourProfile", &MarkContourProfileCommand},
     {"RegenerateContours", &RegenerateContoursCommand},
     {"ReduceModelEdges", &ReduceModelEdgesCommand},
+    {"FacetRingModel", &FacetRingModelCommand},
 };
 
 void Say(const std::string& line) { TerminalWriteLine(line.c_str(), 1, TERMINAL_COLOUR_TEXT); }
@@ -519,5 +521,33 @@ int ReduceModelEdgesCommand(int argc, char** argv)
     reduced->copyTo(*figure->placed->polyhedron);
     figure->update();
     Say("ReduceModelEdges: " + std::to_string(reduced->sideCount) + " sides");
+    return 0;
+}
+
+int FacetRingModelCommand(int, char** argv)
+{
+    FIGURE_ENTRY* figure = FigureWithModel("FacetRingModel", argv[1]);
+    if (!figure)
+        return 0;
+    LinkList scan;
+    for (CONTOUR* c : Listed())
+        scan.add(c);
+    BODY body;
+    PolyhedronToBody(*figure->placed->polyhedron, body);
+    const FACET_RING_RESULT r = BuildFacetRingModel(&scan, body);
+    const std::string counts = std::to_string(r.upperMain) + " main and " + std::to_string(r.upperOther) +
+        " other upper planes, " + std::to_string(r.lower) + " lower planes";
+    if (r.cuts == 0) {
+        Say("FacetRingModel: no facet ring found (" + counts + "); the model stays");
+        return 0;
+    }
+    const std::unique_ptr<POLYHEDRON> cut(BodyToPolyhedron(body));
+    if (!cut || cut->vertexCount < 4 || cut->sideCount < 4) {
+        Say("FacetRingModel: the planes leave no body; the model stays");
+        return 0;
+    }
+    cut->copyTo(*figure->placed->polyhedron);
+    figure->update();
+    Say("FacetRingModel: " + counts + ", " + std::to_string(cut->sideCount) + " sides");
     return 0;
 }

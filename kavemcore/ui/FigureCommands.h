@@ -76,3 +76,8 @@ KAVEM_API int RegenerateContoursCommand(int argc, char** argv);
 // reduced by the outside contour library over groups of faces within the
 // thickness (0.01) and angle (5 degrees), guided by the listed contours.
 KAVEM_API int ReduceModelEdgesCommand(int argc, char** argv);
+// `FacetRingModel` (figure): cuts the figure's model by the facet planes of a
+// polished brilliant reconstructed from the listed contours over the
+// holder plane (the upper ring's main facets key 2, its others key 4, the
+// lower ring key 5), and says how many planes each ring gave.
+KAVEM_API int FacetRingModelCommand(int argc, char** argv);

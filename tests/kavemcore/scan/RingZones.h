@@ -8,6 +8,7 @@
 #include <cmath>
 #include <functional>
 #include <memory>
+#include <utility>
 #include <vector>
 
 namespace ringzones {
@@ -99,6 +100,19 @@ struct FacetRing {
             if (w[j].x * d.x + w[j].y * d.y > w[best].x * d.x + w[best].y * d.y)
                 best = j;
         return best;
+    }
+    // The first and last item of the run of n items that sees each ridge.
+    std::vector<std::pair<int, int>> runs(int n) const
+    {
+        std::vector<std::pair<int, int>> r(m, {0, 0});
+        for (int k = 0; k < n; ++k) {
+            const int j = ridge(k, n);
+            if (ridge((k + n - 1) % n, n) != j)
+                r[j].first = k;
+            if (ridge((k + 1) % n, n) != j)
+                r[j].second = k;
+        }
+        return r;
     }
     // n evenly turned views of the ring.
     std::unique_ptr<Zone> zone(int n) const

@@ -282,6 +282,21 @@ TEST_F(FigureCommands, ProfileMarksSilhouettesAndEdgeReductionOfTheListedContour
     EXPECT_EQ(first.subpixel.size(), 2 * first.points.size() + 5);
 }
 
+TEST_F(FigureCommands, FacetRingModelOfBoxSilhouettesLeavesTheModel)
+{
+    stonecontours::SERIES series;
+    for (int i = 0; i < 4; ++i)
+        AddContourToControl(series.add(i * 45 * M_PI / 180));
+    cube("Stone", BASIS());
+    RunCommandLine("FacetRingModel Nobody", 0);
+    RunCommandLine("FacetRingModel Stone", 0);
+    const Lines got = lines();
+    ASSERT_EQ(2u, got.size());
+    EXPECT_EQ("FacetRingModel: no figure with a model named Nobody", got[0].first);
+    EXPECT_EQ("FacetRingModel: no facet ring found (0 main and 0 other upper planes, 0 lower planes); the model stays",
+              got[1].first);
+}
+
 // Model-building settings with nothing set.
 int AnySettings(MODEL_BUILD_SETTINGS&, DISTORTION_MAP** transform)
 {

@@ -291,7 +291,7 @@ TEST_F(ConsoleTest, HelpWithoutPrefixListsTheShortListOrEverything)
     ASSERT_EQ(static_cast<size_t>(CONSOLE_COMMAND_COUNT), all.size());
     EXPECT_EQ("cls ", all.front());
     EXPECT_EQ("? [command] [/a]", all[107]);
-    EXPECT_EQ("ReduceModelEdges figure [tolerance [degrees]]", all.back());
+    EXPECT_EQ("FacetRingModel figure", all.back());
 }
 
 }  // namespace
