@@ -1,7 +1,7 @@
 #include "scan/FacetRings.h"
 
 #include "Geometry/numeric/DenseSolvers.h"
-#include "Geometry/numeric/LinearSystems.h"
+#include "Geometry/base/LinearSystems.h"
 #include "Geometry/numeric/SpacePrimitives.h"
 #include "Geometry/numeric/fits/Sinusoid.h"
 #include "Geometry/numeric/fits/StationFits.h"

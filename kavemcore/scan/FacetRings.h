@@ -5,7 +5,7 @@
 // ring of ridges, the check of planes against the silhouettes, and the two
 // drivers of the upper and the lower ring.
 
-#include "Geometry/List.h"
+#include "Geometry/base/List.h"
 #include "scan/ReconSolvers.h"
 
 class ZONE_LINE_SET;
