@@ -27,7 +27,10 @@ constexpr char kIconTag[4] = {'I', 'C', '0', '1'};
 
 int gIconCount = 0;
 
-void Clicked(void* icon) { IconClicked(static_cast<ICON*>(icon)); }
+void Clicked(void* icon)
+{
+    IconClicked(static_cast<ICON*>(icon));
+}
 
 // Where the next icon stands: n x 36 across the screen, wrapping, 40
 // pixels above its bottom; on a screen one pixel wide at x = 0.
@@ -124,11 +127,20 @@ DesktopWindow* FirstWindowWhere(F visit)
     return FindDesktopWindow([](DesktopWindow* w, void* f) { return (*static_cast<F*>(f))(w); }, &visit);
 }
 
-void RestoreAll(void*) { ApplyToAllWindows(&RestoreItem); }
+void RestoreAll(void*)
+{
+    ApplyToAllWindows(&RestoreItem);
+}
 
-void HideAll(void*) { ApplyToAllWindows(&HideItem); }
+void HideAll(void*)
+{
+    ApplyToAllWindows(&HideItem);
+}
 
-void OpenRestoreMenu(MENU* menu, void* argument) { FillRestoreMenu(menu, argument); }
+void OpenRestoreMenu(MENU* menu, void* argument)
+{
+    FillRestoreMenu(menu, argument);
+}
 
 // Items whose handlers come with the subsystems that own them: shown,
 // not usable yet.
@@ -139,11 +151,20 @@ void FillCreateMenu(MENU* menu, void*)
     menu->addItem(nullptr, nullptr, "Crystal (8)", MENU_ITEM_DISABLED);
 }
 
-void OpenProjectItem(void*) { OpenProjectDialog(); }
+void OpenProjectItem(void*)
+{
+    OpenProjectDialog();
+}
 
-void SaveProjectAsItem(void*) { SaveProjectAsDialog(); }
+void SaveProjectAsItem(void*)
+{
+    SaveProjectAsDialog();
+}
 
-void WriteEventLogItem(void*) { WriteEventLogDialog(); }
+void WriteEventLogItem(void*)
+{
+    WriteEventLogDialog();
+}
 
 void RunWorkspaceAction(void* caption)
 {
@@ -153,22 +174,26 @@ void RunWorkspaceAction(void* caption)
 
 // The item of the action installed under the caption (a literal);
 // disabled without one.
-void AddWorkspaceActionItem(MENU* menu, const char* caption)
+void AddWorkspaceActionItem(MENU* menu, const char* caption, const char* tip)
 {
     const bool installed = FindWorkspaceAction(caption) != nullptr;
     menu->addItem(installed ? &RunWorkspaceAction : nullptr, const_cast<char*>(caption), caption,
-                  installed ? 0 : MENU_ITEM_DISABLED);
+                  installed ? 0 : MENU_ITEM_DISABLED)
+        ->tipText = tip;
 }
 
 void FillProjectMenu(MENU* menu, void*)
 {
     menu->addItem(&OpenProjectItem, nullptr, "Open...", 0)->tipText = "Open a project file";
     // Until the main menu exists, its file dialogs are reached from here.
-    menu->addItem(&SaveProjectAsItem, nullptr, "Save project as...", 0)->tipText = "Save the current project to a file";
-    menu->addItem(&WriteEventLogItem, nullptr, "Write event log", 0)->tipText = "Write the event log to a text file";
+    menu->addItem(&SaveProjectAsItem, nullptr, "Save project as...", 0)->tipText =
+        "Save the current project to a file";
+    menu->addItem(&WriteEventLogItem, nullptr, "Write event log", 0)->tipText =
+        "Write the event log to a text file";
     menu->addItem(nullptr, nullptr, "Run batch file...", MENU_ITEM_DISABLED);
     menu->addItem(nullptr, nullptr, "Recognition...", MENU_ITEM_DISABLED);
-    AddWorkspaceActionItem(menu, "Rough Models Resemblance...");
+    AddWorkspaceActionItem(menu, "Rough Models Resemblance...",
+                           "Compare the model for identification with that of an earlier project");
 }
 
 struct OPEN_ITEM {
@@ -200,9 +225,15 @@ void FillDesktopMenu(MENU* menu, void* argument)
     menu->addSubmenu(&FillProjectMenu, argument, "Project", 0);
 }
 
-void OpenDesktopMenu() { DesktopMenu(); }
+void OpenDesktopMenu()
+{
+    DesktopMenu();
+}
 
-OBJECT* NewIcon() { return new ICON(); }
+OBJECT* NewIcon()
+{
+    return new ICON();
+}
 
 }  // namespace
 
@@ -214,8 +245,8 @@ ICON::ICON() : OBJECT(0), label(nullptr), window(new DesktopWindow(0, 0, 0, 0, n
 }
 
 ICON::ICON(OBJECT* object, int x, int y, int width, const char* text)
-        : OBJECT(0), label(nullptr), window(new DesktopWindow(x, y, x + width, y + ICON_HEIGHT - 1, text)),
-          clickArea(nullptr)
+    : OBJECT(0), label(nullptr), window(new DesktopWindow(x, y, x + width, y + ICON_HEIGHT - 1, text)),
+      clickArea(nullptr)
 {
     makeContent(width, text);
     LinkObjects(this, object);
@@ -243,9 +274,15 @@ ICON::~ICON()
     Repaint(&list);
 }
 
-int ICON::getType() const { return ICON_TYPE; }
+int ICON::getType() const
+{
+    return ICON_TYPE;
+}
 
-const char* ICON::getTypeName() const { return "ICON"; }
+const char* ICON::getTypeName() const
+{
+    return "ICON";
+}
 
 OBJECT* ICON::getObject() const
 {
@@ -302,7 +339,10 @@ void ICON::read(STREAM& stream)
     makeContent(r - l, window->getName());
 }
 
-void ICON::awake() { window->redraw(); }
+void ICON::awake()
+{
+    window->redraw();
+}
 
 // ---- Minimising and restoring ----------------------------------------------------------------------------
 
@@ -321,7 +361,10 @@ ICON* FindIcon(const OBJECT* object)
     return link ? static_cast<ICON*>(link->target()) : nullptr;
 }
 
-int GetIconCount() { return gIconCount; }
+int GetIconCount()
+{
+    return gIconCount;
+}
 
 void PANEL::minimize(PANEL* panel)
 {
@@ -429,7 +472,10 @@ DesktopWindow* FindTopRestorable()
     });
 }
 
-MENU* DesktopMenu() { return ShowPopupMenuAtMouse(&FillDesktopMenu, nullptr); }
+MENU* DesktopMenu()
+{
+    return ShowPopupMenuAtMouse(&FillDesktopMenu, nullptr);
+}
 
 void AddDesktopOpenItem(const char* text, const char* tip, void (*open)(void* argument))
 {
