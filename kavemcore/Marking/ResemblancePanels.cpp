@@ -68,6 +68,16 @@ OBJECT_COMBO* FigureCombo(EDIT_PANEL* panel, int y)
     return combo;
 }
 
+// The "Source" and "Import" rows.
+void AddModelRows(NAMED_PANEL* panel, OBJECT_COMBO*& source, OBJECT_COMBO*& import)
+{
+    DesktopWindow* w = panel->getWindow();
+    panel->addControl(new TEXT_LABEL(w, 8, 30, "Source"), "s_source");
+    source = FigureCombo(panel, 28);
+    panel->addControl(new TEXT_LABEL(w, 8, 50, "Import"), "s_import");
+    import = FigureCombo(panel, 48);
+}
+
 BUTTON* PanelButton(DesktopWindow* w, int x, int y, int width, const char* face, WIDGET_CALLBACK press, void* panel,
                     const char* tip)
 {
@@ -203,10 +213,7 @@ RESEMBLANCE_TEST_PANEL::RESEMBLANCE_TEST_PANEL(int x, int y, const char* title)
     setRect(x, y, 256, 228);
     setTitle(title);
     DesktopWindow* w = getWindow();
-    addControl(new TEXT_LABEL(w, 8, 30, "Source"), "s_source");
-    source = FigureCombo(this, 28);
-    addControl(new TEXT_LABEL(w, 8, 50, "Import"), "s_import");
-    import = FigureCombo(this, 48);
+    AddModelRows(this, source, import);
     preparatory = new CHECK_BOX(w, 8, 74, &StageToggled, &StageToggled, this, "Preparatory stage");
     mainStage = new CHECK_BOX(w, 8, 94, &StageToggled, &StageToggled, this, "Main stage");
     for (CHECK_BOX* box : {preparatory, mainStage}) {
@@ -424,10 +431,7 @@ ROUGH_RESEMBLANCE_PANEL::ROUGH_RESEMBLANCE_PANEL(int x, int y) : anchor(new OBJE
     setRect(x, y, 256, 228);
     setTitle(kRoughTitle);
     DesktopWindow* w = getWindow();
-    addControl(new TEXT_LABEL(w, 8, 30, "Source"), "s_source");
-    source = FigureCombo(this, 28);
-    addControl(new TEXT_LABEL(w, 8, 50, "Import"), "s_import");
-    import = FigureCombo(this, 48);
+    AddModelRows(this, source, import);
     new TEXT_LABEL(w, 8, 74, "Mass difference");
     mass = ResemblanceDisplay(this, 188, 72);
     new TEXT_LABEL(w, 8, 94, "Preliminary estimation");
@@ -574,21 +578,11 @@ ROUGH_RESEMBLANCE_PANEL* OpenRoughResemblanceFor(const char* path)
         WarnNoModel(kNoCurrentModel);
         return nullptr;
     }
-    Directory file;
-    file.setPath(path ? path : "");
-    std::vector<OBJECT*> list;
-    struct Entries {
-        std::vector<OBJECT*>& list;
-        ~Entries()
-        {
-            for (OBJECT* e : list)
-                delete e;
-        }
-    } entries{list};
+    PROJECT_ENTRY_LIST entries;
+    const std::vector<OBJECT*>& list = entries.list;
     ModelLookupFactory factory;
     RoughLookupTypes types;
-    if (path)
-        ReadProjectHeaderObjects(list, &file, types);
+    entries.read(path, types);
     if (!list.empty())
         factory.load(list);
     MARKING_STATE_READER* reader = factory.reader();

@@ -308,18 +308,7 @@ TEST_F(ResemblancePanels, WithoutModel3TheMenuWarns)
 
 TEST_F(ResemblancePanels, TheDesktopsProjectMenuReachesTheRoughPanel)
 {
-    const int x = 600, y = 500;
-    SetMousePosition(x, y);
-    Send(desktop_test::Mouse(x, y, desktop_test::kRightPress));
-    ASSERT_EQ(1, GetPopupMenuCount());
-    auto* project = static_cast<SUBMENU_ITEM*>(GetPopupMenu(0)->findItem("Project"));
-    ASSERT_NE(nullptr, project);
-    MENU* sub = project->openSubmenu();
-    ASSERT_NE(nullptr, sub);
-    MENU_ITEM* item = sub->findItem("Rough Models Resemblance...");
-    ASSERT_NE(nullptr, item);
-    ASSERT_NE(nullptr, item->tipText);
-    item->click();
+    ChooseFromOpenMenu("Rough Models Resemblance...", 600, 500, "Project");
     const std::vector<std::string> lines = MessageLines();
     ASSERT_FALSE(lines.empty());
     EXPECT_EQ(lines[0], "Current project does not contain model for identification (Complex).");
