@@ -17,6 +17,7 @@
 #include "document/Figures.h"
 #include "document/Project.h"
 #include "glue_vc/Print.h"
+#include "mainlib/Desktop.h"
 #include "mainlib/FolderObjects.h"
 #include "mainlib/MainThreadCalls.h"
 #include "mainlib/ProjectFilters.h"
@@ -124,6 +125,7 @@ protected:
     ROUGH_RESEMBLANCE_PANEL* compare(FIGURE_ENTRY* source, FIGURE_ENTRY* import)
     {
         auto* panel = new ROUGH_RESEMBLANCE_PANEL(100, 100);
+        RepaintDesktop();
         panel->source->selectByUser(source);
         panel->import->selectByUser(import);
         LinkObjects(panel->anchor, import);
@@ -330,7 +332,25 @@ TEST_F(ResemblancePanels, MassesTenPercentApartAreDifferentWithoutAlignment)
     FIGURE_ENTRY* import = Box("Import", 1, 1.2, 1.7, DEVORU(0.2, 0, 0));
     const BASIS at = import->placed->placement;
     ROUGH_RESEMBLANCE_PANEL* panel = compare(source, import);
+    // The worker waits for the main thread: the bar is on screen, the
+    // verdict is not.
+    int l = 0, t = 0, r = 0, b = 0;
+    EXPECT_TRUE(panel->progress->getBox(&l, &t, &r, &b));
+    EXPECT_FALSE(panel->verdict->textBox->getBox(&l, &t, &r, &b));
+    const Gr_box w = panel->getWindow()->bounds();
+    auto barPixels = [&] {
+        std::vector<int> count(256, 0);
+        for (int y = 178; y < 194; ++y)
+            for (int x = 8; x < 248; ++x)
+                ++count[Pixel(w.left + x, w.top + y)];
+        return count;
+    };
+    const std::vector<int> running = barPixels();
+    EXPECT_GT(running[panel->progress->background], 0);
     ASSERT_NO_FATAL_FAILURE(waitIdle(panel));
+    EXPECT_FALSE(panel->progress->getBox(&l, &t, &r, &b));
+    EXPECT_TRUE(panel->verdict->textBox->getBox(&l, &t, &r, &b));
+    EXPECT_NE(barPixels(), running) << "the verdict field replaced the bar";
     EXPECT_FALSE(panel->similar);
     EXPECT_EQ(panel->verdict->getValue(), "The models are different");
     EXPECT_FALSE(Empty(panel->mass));
