@@ -424,4 +424,24 @@ TEST_F(ResemblancePanels, ClosingTheBusyPanelDropsTheResults)
     EXPECT_EQ(importRef.get(), nullptr) << "the figures left by the panel went after the worker";
 }
 
+TEST_F(ResemblancePanels, TheButtonsActFromTheMainLoop)
+{
+    RESEMBLANCE_TEST_PANEL* test = openTest(1, 1.2, 1.5);
+    ASSERT_NE(test, nullptr);
+    OBJECT_REF testRef(test);
+    test->okButton->click();
+    EXPECT_EQ(testRef.get(), test) << "OK runs later";
+    host_.runOnce();
+    EXPECT_EQ(testRef.get(), nullptr) << "the import ran and the panel closed";
+
+    FIGURE_ENTRY* source = Box("Source", 1, 1.2, 1.5);
+    FIGURE_ENTRY* import = Box("Import", 1, 1.2, 1.7);
+    ROUGH_RESEMBLANCE_PANEL* rough = compare(source, import);
+    ASSERT_NO_FATAL_FAILURE(waitIdle(rough));
+    OBJECT_REF roughRef(rough);
+    rough->cancelButton->click();
+    host_.runOnce();
+    EXPECT_EQ(roughRef.get(), nullptr);
+}
+
 }  // namespace resemblance_panels_test
