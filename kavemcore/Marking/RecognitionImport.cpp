@@ -359,24 +359,28 @@ void ImportHandOverBag(OBJECT* stored, const std::vector<OBJECT*>& kept)
 
 }  // namespace
 
+PROJECT_ENTRY_LIST::~PROJECT_ENTRY_LIST()
+{
+    for (OBJECT* e : list)
+        delete e;
+}
+
+void PROJECT_ENTRY_LIST::read(const char* path, ProjectTypeFilter& filter)
+{
+    if (!path)
+        return;
+    file.setPath(path);
+    ReadProjectHeaderObjects(list, &file, filter);
+}
+
 void ImportRecognisedProject(const char* path, const BASIS& T, PROPERTY_SET* options, FIGURE_ENTRY* source)
 {
     const IMPORT_CHOICES o = ImportReadOptions(options);
     ImportAdmittedTypes types(o);
-    Directory file;
-    file.setPath(path ? path : "");
-    std::vector<OBJECT*> list;
-    struct Entries {
-        std::vector<OBJECT*>& list;
-        ~Entries()
-        {
-            for (OBJECT* e : list)
-                delete e;
-        }
-    } entries{list};
+    PROJECT_ENTRY_LIST entries;
+    std::vector<OBJECT*>& list = entries.list;
     RecognitionImportFactory factory;
-    if (path)
-        ReadProjectHeaderObjects(list, &file, types);
+    entries.read(path, types);
     if (list.empty()) {
         // A project without anything to import is no failure; a file that
         // holds no project is.

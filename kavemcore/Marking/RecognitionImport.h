@@ -10,11 +10,13 @@
 // Main thread only.
 
 #include "KavemApi.h"
+#include "mainlib/FolderObjects.h"
 #include "mainlib/Object.h"
 
 #include <vector>
 
 class BAG;
+class ProjectTypeFilter;
 class BASIS;
 class FIGURE_ENTRY;
 class PROPERTY_SET;
@@ -90,6 +92,20 @@ protected:
 class KAVEM_API ModelLookupFactory : public RecognitionImportFactory {
 public:
     OBJECT* create(int type) override;
+};
+
+// The header entries of a project file that a filter admits
+// (ReadProjectHeaderObjects), deleted with the holder.
+struct KAVEM_API PROJECT_ENTRY_LIST {
+    PROJECT_ENTRY_LIST() = default;
+    PROJECT_ENTRY_LIST(const PROJECT_ENTRY_LIST&) = delete;
+    PROJECT_ENTRY_LIST& operator=(const PROJECT_ENTRY_LIST&) = delete;
+    ~PROJECT_ENTRY_LIST();
+    // Appends the entries of the file at path (none for null); they point
+    // at the holder's folder object.
+    void read(const char* path, ProjectTypeFilter& filter);
+    std::vector<OBJECT*> list;
+    Directory file;
 };
 
 // Adds the object to the panel's scene and refreshes the scene; 0, so that

@@ -17,6 +17,7 @@
 #include "Marking/CorvanePanel.h"
 #include "Marking/CuttingVariants.h"
 #include "Marking/IntersectModels.h"
+#include "Marking/ResemblancePanels.h"
 #include "Marking/MethodFiles.h"
 #include "Photo/PHOTO/PhotoDevice.h"
 #include "Photo/PhotoFrameSettings.h"
@@ -111,6 +112,7 @@ void RegisterEngineLoaders()
     InstallCorvanePanelMenuItem();
     InstallCuttingVariantsItem();
     InstallIntersectModelsItem();
+    InstallResemblancePanels();
     InstallAlgorithmPanel();
     InstallMoreDiamondsItem();
     InitPhotoDevices();

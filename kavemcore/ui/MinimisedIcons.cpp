@@ -12,6 +12,7 @@
 #include "ui/HotArea.h"
 #include "ui/Menu.h"
 #include "ui/Panel.h"
+#include "ui/WorkspaceBar.h"
 #include "mainlib/ScreenOutput.h"
 
 #include <algorithm>
@@ -165,6 +166,22 @@ void WriteEventLogItem(void*)
     WriteEventLogDialog();
 }
 
+void RunWorkspaceAction(void* caption)
+{
+    if (WORKSPACE_ACTION action = FindWorkspaceAction(static_cast<const char*>(caption)))
+        action();
+}
+
+// The item of the action installed under the caption (a literal);
+// disabled without one.
+void AddWorkspaceActionItem(MENU* menu, const char* caption, const char* tip)
+{
+    const bool installed = FindWorkspaceAction(caption) != nullptr;
+    menu->addItem(installed ? &RunWorkspaceAction : nullptr, const_cast<char*>(caption), caption,
+                  installed ? 0 : MENU_ITEM_DISABLED)
+        ->tipText = tip;
+}
+
 void FillProjectMenu(MENU* menu, void*)
 {
     menu->addItem(&OpenProjectItem, nullptr, "Open...", 0)->tipText = "Open a project file";
@@ -175,7 +192,8 @@ void FillProjectMenu(MENU* menu, void*)
         "Write the event log to a text file";
     menu->addItem(nullptr, nullptr, "Run batch file...", MENU_ITEM_DISABLED);
     menu->addItem(nullptr, nullptr, "Recognition...", MENU_ITEM_DISABLED);
-    menu->addItem(nullptr, nullptr, "Rough Models Resemblance...", MENU_ITEM_DISABLED);
+    AddWorkspaceActionItem(menu, "Rough Models Resemblance...",
+                           "Compare the model for identification with that of an earlier project");
 }
 
 struct OPEN_ITEM {

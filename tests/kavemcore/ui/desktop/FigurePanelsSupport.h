@@ -126,14 +126,14 @@ protected:
                     return p;
         return nullptr;
     }
-    // A right press on the bare desktop, "Open", then the item: what a user
-    // does. The item must carry a tip.
-    static void ChooseFromOpenMenu(const char* text, int x = 600, int y = 500)
+    // A right press on the bare desktop, "Open" (or submenu), then the
+    // item: what a user does. The item must carry a tip.
+    static void ChooseFromOpenMenu(const char* text, int x = 600, int y = 500, const char* submenu = "Open")
     {
         SetMousePosition(x, y);
         Send(desktop_test::Mouse(x, y, desktop_test::kRightPress));
         ASSERT_EQ(1, GetPopupMenuCount());
-        auto* open = static_cast<SUBMENU_ITEM*>(GetPopupMenu(0)->findItem("Open"));
+        auto* open = static_cast<SUBMENU_ITEM*>(GetPopupMenu(0)->findItem(submenu));
         ASSERT_NE(nullptr, open);
         MENU* sub = open->openSubmenu();
         ASSERT_NE(nullptr, sub);
