@@ -9,7 +9,7 @@
 
 #include "C/Thread/Thread.h"
 #include "Device/PanelPositions.h"
-#include "Geometry/Face.h"
+#include "Geometry/base/Face.h"
 #include "Geometry/polyhedron/MeshConversions.h"
 #include "Geometry/polyhedron/PolyhedronMakers.h"
 #include "Marking/MarkingOutPanel.h"
