@@ -6,6 +6,8 @@
 
 #include "mainlib/Bitmap8.h"
 #include "mainlib/GrayImage.h"
+#include "scan/RecognitionRuns.h"
+#include "mainlib/Desktop.h"
 #include "ui/Widgets.h"
 #include "ui/station/TimeoutTask.h"
 #include "ui/station/WizardPages.h"
@@ -156,6 +158,39 @@ TEST_F(WizardPicture, TheWaitPanelsClockCyclesTheTwelveClockFiles)
     task.step();
     std::string why;
     EXPECT_TRUE(ShowsFile(p->getWindow(), 8, 28, "System\\Clock3.bmp", why)) << why;
+}
+
+TEST_F(WizardPicture, TheRecognitionMemoryQuestionIsCentredWithThreeButtons)
+{
+    std::atomic<int> answer{9};
+    const RECOGNITION_CHOICE buttons[] = {{"OK", 3}, {"Stop", 5}, {"Cancel", 4}};
+    TASK* box = MakeRecognitionMessageBox(
+        "Recognition process",
+        "Next stage of algorithm required 18.000 MB memory (16).\nOK - continue process\nStop - use intermediate "
+        "results\n",
+        3, buttons, &answer);
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(answer.load(), 0);
+    RunUntilIdle();
+    auto panels = desktop_test::OpenPanels<WAIT_PANEL>();
+    ASSERT_EQ(panels.size(), 1u);
+    const DesktopWindow* w = panels[0]->getWindow();
+    const Gr_box screen = GetScreenBox();
+    EXPECT_EQ(w->left, (screen.left + screen.right + 1) / 2 - w->width / 2);
+    EXPECT_EQ(w->top, (screen.top + screen.bottom + 1) / 2 - 8);
+    const int face = Pixel(w->left + w->width / 2, w->top + w->height - 34);
+    const int xs[3] = {8, 8 + (w->width - 80) / 2, w->width - 72};
+    for (int x : xs) {
+        SCOPED_TRACE(x);
+        // The button stands out of the face over its 64 x 20 box and not beside it.
+        const std::set<int> inside = Colours(w, x, w->height - 28, x + 63, w->height - 9);
+        EXPECT_TRUE(inside.size() > 1 || !inside.count(face)) << Describe(inside);
+        EXPECT_EQ(Pixel(w->left + x - 1, w->top + w->height - 18), face);
+    }
+    box->notify();
+    EXPECT_EQ(box->step(), 1);
+    EXPECT_TRUE(desktop_test::OpenPanels<WAIT_PANEL>().empty());
+    delete box;
 }
 
 }  // namespace
