@@ -179,13 +179,25 @@ TEST_F(WizardPicture, TheRecognitionMemoryQuestionIsCentredWithThreeButtons)
     EXPECT_EQ(w->left, (screen.left + screen.right + 1) / 2 - w->width / 2);
     EXPECT_EQ(w->top, (screen.top + screen.bottom + 1) / 2 - 8);
     const int face = Pixel(w->left + w->width / 2, w->top + w->height - 34);
-    const int xs[3] = {8, 8 + (w->width - 80) / 2, w->width - 72};
+    // Steps of (width - 80) / 2: the last at width - 72, a pixel less for an
+    // odd width.
+    const int step = (w->width - 80) / 2;
+    const int xs[3] = {8, 8 + step, 8 + 2 * step};
+    EXPECT_LE(w->width - 72 - xs[2], 1);
     for (int x : xs) {
         SCOPED_TRACE(x);
-        // The button stands out of the face over its 64 x 20 box and not beside it.
-        const std::set<int> inside = Colours(w, x, w->height - 28, x + 63, w->height - 9);
-        EXPECT_TRUE(inside.size() > 1 || !inside.count(face)) << Describe(inside);
-        EXPECT_EQ(Pixel(w->left + x - 1, w->top + w->height - 18), face);
+        // The button's left and right edges stand out of the face, the
+        // columns beside them are face, over its 20 rows.
+        int edge = 0, beside = 0;
+        for (int y = w->height - 28; y < w->height - 8; ++y) {
+            edge += Pixel(w->left + x, w->top + y) != face;
+            edge += Pixel(w->left + x + 63, w->top + y) != face;
+            beside += Pixel(w->left + x - 1, w->top + y) == face;
+            beside += Pixel(w->left + x + 64, w->top + y) == face;
+        }
+        EXPECT_EQ(edge, 40);
+        EXPECT_EQ(beside, 40);
+        EXPECT_GT(Colours(w, x + 1, w->height - 27, x + 62, w->height - 10).size(), 1u);
     }
     box->notify();
     EXPECT_EQ(box->step(), 1);
