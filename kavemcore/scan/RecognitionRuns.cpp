@@ -15,6 +15,7 @@
 #include "mainlib/TerminalOutput.h"
 #include "scan/RecognitionParameters.h"
 #include "scan/ScanModels.h"
+#include "scan/defects/DefectFinderParameters.h"
 
 #include <algorithm>
 #include <chrono>
@@ -58,21 +59,9 @@ bool OnPanel(RECOGNITION_PANEL_LINK* panel, const std::function<void(RECOGNITION
     return alive;
 }
 
-double ParameterDouble(PROPERTY_SET* set, int id, double fallback)
-{
-    double v = fallback;
-    if (!set || set->getValue(id, PROPERTY_DOUBLE, &v) != 0 || !std::isfinite(v))
-        return fallback;
-    return v;
-}
-
-int ParameterInt(PROPERTY_SET* set, int id, int fallback)
-{
-    int v = fallback;
-    if (!set || set->getValue(id, PROPERTY_INT, &v) != 0)
-        return fallback;
-    return v;
-}
+// A value of the set by id, the fallback where it has none.
+double ParameterDouble(PROPERTY_SET* set, int id, double fallback) { return DefectParameterDouble(set, id, fallback); }
+int ParameterInt(PROPERTY_SET* set, int id, int fallback) { return DefectParameterInt(set, id, fallback); }
 
 double FigureVolume(const FIGURE_ENTRY* f)
 {
