@@ -4,6 +4,7 @@
 #include "Geometry/polyhedron/MeshConversions.h"
 #include "document/Figures.h"
 #include "document/PropertySet.h"
+#include "mainlib/BusyCursor.h"
 #include "mainlib/MainLoop.h"
 #include "mainlib/MainThreadCalls.h"
 #include "mainlib/StationSettings.h"
@@ -15,6 +16,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -235,6 +237,7 @@ TEST_F(RecognitionRuns, CompareEventsArriveInOrder)
     ASSERT_EQ(panel->moved.size(), 1u);
     EXPECT_EQ(panel->moved[0], import);
     EXPECT_EQ(panel->run, nullptr);
+    EXPECT_EQ(GetBusyCursor(), BUSY_CURSOR_ARROW);
 }
 
 TEST_F(RecognitionRuns, CompareWithoutCandidatesOnlyStartsAndEnds)
@@ -378,9 +381,13 @@ TEST_F(RecognitionRuns, TaskAsksBeforeTheMemoryStage)
         panel->answers = {c.answer};
         ASSERT_TRUE(runTask());
         ASSERT_EQ(panel->boxes.size(), 1u);
-        EXPECT_EQ(panel->boxes[0].find("Next stage of algorithm required "), 0u);
-        EXPECT_NE(panel->boxes[0].find(" MB memory (0).\nOK - continue process\nStop - use intermediate results\n"),
-                  std::string::npos);
+        char text[200];
+        const int sides = source->placed->polyhedron->sideCount;
+        std::snprintf(text, sizeof text,
+                      "Next stage of algorithm required %.3f MB memory (0).\nOK - continue process\nStop - use "
+                      "intermediate results\n",
+                      RecognitionMemoryEstimate(sides, sides));
+        EXPECT_EQ(panel->boxes[0], text);
         EXPECT_EQ(panel->countPrefix("Source"), c.sources);
         if (c.intermediates < 0)
             EXPECT_GE(panel->countPrefix("Intermediate"), 1);
