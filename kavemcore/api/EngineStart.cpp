@@ -36,6 +36,7 @@
 #include "glue_vc/Print.h"
 #include "mainlib/ScreenOutput.h"
 #include "objects/OutlineTests.h"
+#include "scan/RecognitionRuns.h"
 
 #include <atomic>
 #include <cstdio>
@@ -382,6 +383,8 @@ void EndEngineWork()
 {
     if (gWorkEnded.exchange(true))
         return;
+    // Recognition runs end at their next check once asked.
+    StopRecognitionRuns(0);
     try {
         StopMessageLoop();
     } catch (const _ErrorState&) {

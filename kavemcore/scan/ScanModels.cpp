@@ -105,7 +105,7 @@ PLACED_POLYHEDRON* BuildClusteredModel(const PLACED_POLYHEDRON* complex, const P
             for (const LIST_ITEM* p = body.vertices.fPtr; p && fitted; p = p->nextPtr)
                 fitted = (plane.normal | static_cast<const BODY_VERTEX*>(p)->position) + plane.d <= epsMaximum;
             if (fitted) {
-                planes.addLast(new PLANE_ITEM(plane));
+                planes.addLast(new SUPPORT_PLANE_ITEM(plane));
                 cluster.setAllKeys(SIDE_USED);
             }
             seed->key = SIDE_USED;

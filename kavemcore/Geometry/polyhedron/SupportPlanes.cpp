@@ -20,7 +20,7 @@ class SupportDepthOrder final : public ITEM_ORDER {
 public:
     bool inOrder(const LIST_ITEM* a, const LIST_ITEM* b) const override
     {
-        return !(static_cast<const PLANE_ITEM*>(a)->depth < static_cast<const PLANE_ITEM*>(b)->depth);
+        return !(static_cast<const SUPPORT_PLANE_ITEM*>(a)->depth < static_cast<const SUPPORT_PLANE_ITEM*>(b)->depth);
     }
 };
 
@@ -74,7 +74,7 @@ void CollectSupportPlanes(BODY& body, double tolerance, LIST& planes)
     for (LIST_ITEM* p = body.sides.fPtr; p; p = p->nextPtr) {
         const BODY_SIDE* side = static_cast<const BODY_SIDE*>(p);
         if (SupportSideHolds(body, side->plane, side->plane.d, tolerance))
-            planes.insertAfter(new PLANE_ITEM(side->plane));
+            planes.insertAfter(new SUPPORT_PLANE_ITEM(side->plane));
     }
 }
 
@@ -89,7 +89,7 @@ void CollectSupportPlanesFrom(BODY& body, const DEVORU& point, double tolerance,
         const double a = SupportValue(side->plane, point);
         if (a > 0 || !SupportSideHolds(body, side->plane, a, tolerance))
             continue;
-        PLANE_ITEM* item = new PLANE_ITEM(side->plane);
+        SUPPORT_PLANE_ITEM* item = new SUPPORT_PLANE_ITEM(side->plane);
         item->key = side->key;
         planes.insertAfter(item);
     }
@@ -104,32 +104,32 @@ void CollectPolyhedronSupportPlanes(const POLYHEDRON& polyhedron, double toleran
         for (int v = 0; v < polyhedron.vertexCount && holds; ++v)
             holds = SupportValue(plane, polyhedron.vertices[v]) <= tolerance;
         if (holds)
-            planes.insertAfter(new PLANE_ITEM(plane));
+            planes.insertAfter(new SUPPORT_PLANE_ITEM(plane));
     }
 }
 
 void CutBodyBySupportPlanes(BODY& body, double threshold, LIST& planes, int newSideKey)
 {
     for (LIST_ITEM* p = planes.fPtr; p; p = p->nextPtr) {
-        PLANE_ITEM* item = static_cast<PLANE_ITEM*>(p);
+        SUPPORT_PLANE_ITEM* item = static_cast<SUPPORT_PLANE_ITEM*>(p);
         item->depth = SupportDepth(body, item->plane);
     }
     planes.sortBy(SupportDepthOrder());
     BODY spare;
-    while (planes.fPtr && static_cast<PLANE_ITEM*>(planes.fPtr)->depth >= threshold) {
-        PLANE_ITEM* first = static_cast<PLANE_ITEM*>(planes.removeFirst());
+    while (planes.fPtr && static_cast<SUPPORT_PLANE_ITEM*>(planes.fPtr)->depth >= threshold) {
+        SUPPORT_PLANE_ITEM* first = static_cast<SUPPORT_PLANE_ITEM*>(planes.removeFirst());
         body.cutByPlane(first->plane, spare, newSideKey);
         delete first;
         // Stored depths only fall: settle the head until it is deepest.
         while (planes.fPtr) {
-            PLANE_ITEM* head = static_cast<PLANE_ITEM*>(planes.fPtr);
+            SUPPORT_PLANE_ITEM* head = static_cast<SUPPORT_PLANE_ITEM*>(planes.fPtr);
             head->depth = SupportDepth(body, head->plane);
             LIST_ITEM* after = head->nextPtr;
-            if (!after || !(head->depth < static_cast<PLANE_ITEM*>(after)->depth))
+            if (!after || !(head->depth < static_cast<SUPPORT_PLANE_ITEM*>(after)->depth))
                 break;
             planes.removeFirst();
             LIST_ITEM* q = after;
-            while (q && head->depth < static_cast<PLANE_ITEM*>(q)->depth)
+            while (q && head->depth < static_cast<SUPPORT_PLANE_ITEM*>(q)->depth)
                 q = q->nextPtr;
             if (q) {
                 planes.cPtr = q;

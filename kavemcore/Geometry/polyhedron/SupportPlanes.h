@@ -11,13 +11,13 @@
 #include "Geometry/polyhedron/Polyhedron.h"
 
 // An item of a plane list: the plane and the depth the cuts sort by.
-class PLANE_ITEM : public LIST_ITEM {
+class SUPPORT_PLANE_ITEM : public LIST_ITEM {
 public:
     PLANE plane{DEVORU(0, 0, 0), 0};
     double depth = 0;
 
-    PLANE_ITEM() = default;
-    explicit PLANE_ITEM(const PLANE& p) : plane(p) {}
+    SUPPORT_PLANE_ITEM() = default;
+    explicit SUPPORT_PLANE_ITEM(const PLANE& p) : plane(p) {}
 };
 
 // Empties planes, then appends, in side order, the plane of every side
@@ -40,16 +40,15 @@ void CutBodyBySupportPlanes(BODY& body, double threshold, LIST& planes, int newS
 
 // A new polyhedron: target cut by the support planes of source; null when
 // either is null.
-POLYHEDRON* CutPolyhedronBySupportPlanes(const POLYHEDRON* source, const POLYHEDRON* target,
-                                         double supportTolerance, double cutThreshold);
+POLYHEDRON* CutPolyhedronBySupportPlanes(const POLYHEDRON* source, const POLYHEDRON* target, double supportTolerance,
+                                         double cutThreshold);
 
 // Scales the body by factor about its centroid, then cuts it by the side
 // planes of its unscaled support hull (a cube of half size 256 cut by the
 // support planes with cutThreshold); the sides those cuts make carry
 // newSideKey. Planes the scaled body does not pass by more than 1e-9 make no
 // cut. Reorders the vertex list, as the collectors do.
-void ScaleBodyInsideSupportHull(BODY& body, double tolerance, double cutThreshold, double factor,
-                                int newSideKey = 0);
+void ScaleBodyInsideSupportHull(BODY& body, double tolerance, double cutThreshold, double factor, int newSideKey = 0);
 
 // The largest distance of a side's start vertex from that side's plane.
 double MaxPlaneDeviation(const LIST& sides);

@@ -6,6 +6,7 @@
 #include "mainlib/MainLoop.h"
 #include "mainlib/MainThreadCalls.h"
 #include "mainlib/Object.h"
+#include "scan/RecognitionRuns.h"
 #include "ui/Panel.h"
 #include "ui/TextLabel.h"
 #include "ui/Widgets.h"
@@ -241,3 +242,24 @@ WAIT_PANEL* TIMEOUT_TASK::showChoicePanel(const char* title, const char* text, i
     TimeoutOnMain(&TimeoutShowChoice, &s);
     return s.made;
 }
+
+TASK* MakeRecognitionMessageBox(const char* title, const char* text, int count, const RECOGNITION_CHOICE* buttons,
+                                std::atomic<int>* answer)
+{
+    std::vector<TIMEOUT_CHOICE> choices;
+    for (int i = 0; buttons && i < count; ++i)
+        choices.push_back({buttons[i].label, buttons[i].value});
+    auto* task = new TIMEOUT_TASK(answer, -1);
+    if (!task->showChoicePanel(title, text, int(choices.size()), choices.empty() ? nullptr : choices.data())) {
+        delete task;
+        return nullptr;
+    }
+    return task;
+}
+
+namespace {
+// The recognition runs ask their questions in choice panels.
+struct RecognitionMessageBoxInstaller {
+    RecognitionMessageBoxInstaller() { SetRecognitionMessageBoxHook(&MakeRecognitionMessageBox); }
+} gRecognitionMessageBoxInstaller;
+}  // namespace

@@ -78,3 +78,9 @@ public:
     std::atomic<int>* flag;
     OBJECT_REF* panelRef;
 };
+
+struct RECOGNITION_CHOICE;
+// A recognition run's question: a choice panel without time-out whose
+// button writes its code into *answer; null when no panel could be made.
+KAVEM_API TASK* MakeRecognitionMessageBox(const char* title, const char* text, int count,
+                                          const RECOGNITION_CHOICE* buttons, std::atomic<int>* answer);

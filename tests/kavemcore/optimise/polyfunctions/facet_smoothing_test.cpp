@@ -91,7 +91,7 @@ TEST(SupportPlanes, WhereverTheOriginLiesTheNotchSidesAreRejected)
         CollectSupportPlanes(body, 1e-3, planes);
         EXPECT_EQ(planes.listSize, 8u) << shift.x;  // two sides on each of the top and bottom planes
         for (const LIST_ITEM* p = planes.fPtr; p; p = p->nextPtr) {
-            const PLANE& plane = static_cast<const PLANE_ITEM*>(p)->plane;
+            const PLANE& plane = static_cast<const SUPPORT_PLANE_ITEM*>(p)->plane;
             EXPECT_FALSE(std::abs(plane.normal.y - 1) < 1e-9 && std::abs(plane.d + 1 + shift.y) < 1e-9) << shift.x;
         }
     }
@@ -137,9 +137,9 @@ TEST(SupportPlanes, TheCutTakesPlanesAtTheThresholdAndLeavesShallowerOnes)
         BODY body;
         MakeCubeBody(body, 1);
         LIST planes;
-        planes.addLast(new PLANE_ITEM(PLANE(DEVORU(1, 0, 0), -0.75)));
-        planes.addLast(new PLANE_ITEM(PLANE(DEVORU(0, 0, 1), -2)));
-        planes.addLast(new PLANE_ITEM(PLANE(DEVORU(0, 0, 1), -0.5)));
+        planes.addLast(new SUPPORT_PLANE_ITEM(PLANE(DEVORU(1, 0, 0), -0.75)));
+        planes.addLast(new SUPPORT_PLANE_ITEM(PLANE(DEVORU(0, 0, 1), -2)));
+        planes.addLast(new SUPPORT_PLANE_ITEM(PLANE(DEVORU(0, 0, 1), -0.5)));
         CutBodyBySupportPlanes(body, c.threshold, planes, 0);
         EXPECT_NEAR(body.volume(), c.volume, 1e-9) << c.threshold;
         EXPECT_EQ(planes.listSize, c.left) << c.threshold;

@@ -6,6 +6,8 @@
 
 #include "mainlib/Bitmap8.h"
 #include "mainlib/GrayImage.h"
+#include "scan/RecognitionRuns.h"
+#include "mainlib/Desktop.h"
 #include "ui/Widgets.h"
 #include "ui/station/TimeoutTask.h"
 #include "ui/station/WizardPages.h"
@@ -156,6 +158,51 @@ TEST_F(WizardPicture, TheWaitPanelsClockCyclesTheTwelveClockFiles)
     task.step();
     std::string why;
     EXPECT_TRUE(ShowsFile(p->getWindow(), 8, 28, "System\\Clock3.bmp", why)) << why;
+}
+
+TEST_F(WizardPicture, TheRecognitionMemoryQuestionIsCentredWithThreeButtons)
+{
+    std::atomic<int> answer{9};
+    const RECOGNITION_CHOICE buttons[] = {{"OK", 3}, {"Stop", 5}, {"Cancel", 4}};
+    TASK* box = MakeRecognitionMessageBox(
+        "Recognition process",
+        "Next stage of algorithm required 18.000 MB memory (16).\nOK - continue process\nStop - use intermediate "
+        "results\n",
+        3, buttons, &answer);
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(answer.load(), 0);
+    RunUntilIdle();
+    auto panels = desktop_test::OpenPanels<WAIT_PANEL>();
+    ASSERT_EQ(panels.size(), 1u);
+    const DesktopWindow* w = panels[0]->getWindow();
+    const Gr_box screen = GetScreenBox();
+    EXPECT_EQ(w->left, (screen.left + screen.right + 1) / 2 - w->width / 2);
+    EXPECT_EQ(w->top, (screen.top + screen.bottom + 1) / 2 - 8);
+    const int face = Pixel(w->left + w->width / 2, w->top + w->height - 34);
+    // Steps of (width - 80) / 2: the last at width - 72, a pixel less for an
+    // odd width.
+    const int step = (w->width - 80) / 2;
+    const int xs[3] = {8, 8 + step, 8 + 2 * step};
+    EXPECT_LE(w->width - 72 - xs[2], 1);
+    for (int x : xs) {
+        SCOPED_TRACE(x);
+        // The button's left and right edges stand out of the face, the
+        // columns beside them are face, over its 20 rows.
+        int edge = 0, beside = 0;
+        for (int y = w->height - 28; y < w->height - 8; ++y) {
+            edge += Pixel(w->left + x, w->top + y) != face;
+            edge += Pixel(w->left + x + 63, w->top + y) != face;
+            beside += Pixel(w->left + x - 1, w->top + y) == face;
+            beside += Pixel(w->left + x + 64, w->top + y) == face;
+        }
+        EXPECT_EQ(edge, 40);
+        EXPECT_EQ(beside, 40);
+        EXPECT_GT(Colours(w, x + 1, w->height - 27, x + 62, w->height - 10).size(), 1u);
+    }
+    box->notify();
+    EXPECT_EQ(box->step(), 1);
+    EXPECT_TRUE(desktop_test::OpenPanels<WAIT_PANEL>().empty());
+    delete box;
 }
 
 }  // namespace
