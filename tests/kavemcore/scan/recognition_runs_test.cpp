@@ -1,6 +1,6 @@
 #include "scan/RecognitionRuns.h"
 
-#include "Geometry/Face.h"
+#include "Geometry/base/Face.h"
 #include "Geometry/polyhedron/MeshConversions.h"
 #include "document/Figures.h"
 #include "document/PropertySet.h"
