@@ -202,7 +202,7 @@ CUT_PARAMETERS ReadCutParameters(DIAMOND_PRICE& model)
     CUT_PARAMETERS values;
     for (int id = 0; id <= 5095; ++id) {
         double v = 0;
-        if (model.getValueById(id, &v))
+        if (model.getValue(id, &v))
             values.emplace_back(id, v);
     }
     return values;
@@ -257,10 +257,13 @@ struct FitCacheEntry {
     GradingObject* a1 = nullptr;
     GradingObject* a2 = nullptr;
 
+    // The start interval counts too: a search over another interval must
+    // not answer a part outside it.
     bool matches(const FitCacheEntry& key) const
     {
         return a1 == key.a1 && a2 == key.a2 && id == key.id && limit == key.limit &&
-            std::fabs(target - key.target) <= 1e-6 && SameCutParameters(parameters, key.parameters);
+            std::fabs(target - key.target) <= 1e-6 && startLower == key.startLower && startUpper == key.startUpper &&
+            SameCutParameters(parameters, key.parameters);
     }
 };
 
@@ -310,7 +313,7 @@ bool FitPredicate(double x, void* data)
     const FitCacheEntry& entry = *d->entry;
     if (!model->setValue(entry.id, &x)) {
         for (const auto& [id, value] : entry.parameters)
-            model->setValueById(id, &value);
+            model->setValue(id, &value);
         model->recalculate();
         return false;
     }
