@@ -56,7 +56,9 @@ ParametricCutEvaluator::ParametricCutEvaluator(DIAMOND_PRICE* model_, const int*
         return;
     evaluator = new DIAMOND_COPY(*model);
     GradingObject* intervals = CurrentParameterAppraiser();
-    QUALITY_BOUNDS_TABLE* table = model->appraisalValue();
+    // The range table is the interval appraiser's; without one the range
+    // is the model's value alone.
+    QUALITY_BOUNDS_TABLE* table = intervals ? intervals->tableFor(model) : nullptr;
     int row = 0;
     const bool hasRow = table && FindIntervalIndex(row, size, *table);
     for (int i = 0; ids && i < idCount && count == 0; ++i) {
