@@ -4,7 +4,7 @@
 // miss (the target mass changes each call).
 #include "Diamond/BrilliantCut2.h"
 #include "Marking/ParametricDiamond.h"
-#include "document/GradingObject.h"
+#include "../../tests/common/GradingStub.h"
 
 #include <benchmark/benchmark.h>
 
@@ -15,9 +15,8 @@ namespace {
 constexpr int kFitBenchParameter = 7;
 
 // Grade class 1 while the parameter lies in the middle of its range.
-class FitBenchAppraiser final : public GradingObject {
+class FitBenchAppraiser final : public vt_test::GradingStub {
 public:
-    int valueText(const char*&, int, DIAMOND_PRICE*) override { return 0; }
     int query(int& inout, int kind, DIAMOND_PRICE* model) override
     {
         double v = 0;
@@ -26,17 +25,6 @@ public:
         inout = v >= low && v <= high ? 1 : 3;
         return 1;
     }
-    int queryExtra(void*, int, DIAMOND_PRICE*) override { return 0; }
-    int assign(int, int, DIAMOND_PRICE*) override { return 0; }
-    int info(int&, int, DIAMOND_PRICE*) override { return 0; }
-    int text(const char*&, int, double, int) override { return 0; }
-    double qualityValue(int) override { return 0; }
-    int id() override { return 0; }
-    const char* title() override { return "Bench"; }
-    QUALITY_BOUNDS_TABLE* tableFor(DIAMOND_PRICE*) override { return nullptr; }
-    void* reservedA() override { return nullptr; }
-    int reservedB() override { return 0; }
-    QUALITY_BOUNDS_TABLE* entryFor(DIAMOND_PRICE*) override { return nullptr; }
     double low = 0, high = 0;
 };
 
