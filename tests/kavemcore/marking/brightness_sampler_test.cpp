@@ -112,6 +112,8 @@ TEST_F(BrightnessSamplerTest, DeletedBackgroundAndOtherPhotosChangeNothing)
     std::unique_ptr<BRIGHTNESS_SAMPLER> e(MakeBrightnessSampler(empty.get(), 60, 0, 0, 0, 0));
     EXPECT_EQ(e->backgroundRef, nullptr);
     EXPECT_EQ(e->threshold(0, 0), 30);
+    // No marking panel, no panel sampler.
+    EXPECT_EQ(MakeMarkingPanelBrightnessSampler(0, 0), nullptr);
 }
 
 TEST_F(BrightnessSamplerTest, ZoomValuesJoinOffsetPixelOffsetAndSwitch)
