@@ -30,7 +30,7 @@ public:
     int threshold(int, int) override { return 110; }
     int threshold2(int, int) override { return 220; }
     double gradientWeight() override { return 0.25; }
-    void setMode(int) override {}
+    void correct(const OBJECT*) override {}
 };
 
 void BM_TraceDisk(benchmark::State& state)

@@ -21,7 +21,7 @@ public:
     int threshold(int, int) override { return t_; }
     int threshold2(int, int) override { return 2 * t_; }
     double gradientWeight() override { return w_; }
-    void setMode(int) override {}
+    void correct(const OBJECT*) override {}
 
 private:
     int t_;

@@ -12,6 +12,8 @@
 #include <cstdint>
 #include <vector>
 
+class OBJECT;
+
 // The caller's window: pixels cut away at each side, a shift added to
 // every output point and to the frame, and the side options of the joined
 // method.
@@ -37,8 +39,9 @@ public:
     virtual int threshold2(int x, int y) = 0;
     // 0 for a fixed threshold.
     virtual double gradientWeight() = 0;
-    // Passed on by the tracers; its use is the threshold's own.
-    virtual void setMode(int mode) = 0;
+    // Called by the contour builder once per photo before any threshold
+    // is asked; the photo may be null or of any type.
+    virtual void correct(const OBJECT* photo) = 0;
     virtual ~CONTOUR_THRESHOLD() = default;
 };
 
@@ -48,7 +51,7 @@ public:
     int threshold(int, int) override { return value; }
     int threshold2(int, int) override { return 2 * value; }
     double gradientWeight() override { return 0.0; }
-    void setMode(int) override {}
+    void correct(const OBJECT*) override {}
 
     int value;
 };
@@ -84,13 +87,13 @@ struct IMAGE_WINDOW {
 class ADAPTIVE_THRESHOLD final : public CONTOUR_THRESHOLD {
 public:
     ADAPTIVE_THRESHOLD(const IMAGE_WINDOW& window, CONTOUR_THRESHOLD& base, double weight)
-        : window_(window), base_(base), weight_(weight)
+            : window_(window), base_(base), weight_(weight)
     {
     }
     int threshold(int x, int y) override;
     int threshold2(int x, int y) override { return base_.threshold2(x, y); }
     double gradientWeight() override { return base_.gradientWeight(); }
-    void setMode(int mode) override { base_.setMode(mode); }
+    void correct(const OBJECT* photo) override { base_.correct(photo); }
 
     // The unrounded gradient term at (x, y); 0 without a whole block.
     double gradientTerm(int x, int y) const;

@@ -730,7 +730,7 @@ PlacementResult* CCorvaneProcess::CalculateDiamond(const PLANE& base)
         return nullptr;
     // 6. Stage 2 with a problem of its own, cleared from the set after it.
     if (problem2) {
-        std::unique_ptr<ParametricDiamond> stage2(
+        std::unique_ptr<ParametricCutEvaluator> stage2(
             MakeParametricDiamondMass(workDiamond->model, nullptr, 0, crystal->placed->mass, 0));
         setPointer(problem2, PROBLEM_DIAMOND, "Diamond", stage2.get());
         struct Clear {

@@ -132,7 +132,7 @@ public:
     bool classCheckBuilt = false;
     int variedCode = 0;
     double variedValue = 0.0;
-    std::unique_ptr<ParametricDiamond> diamondProblem1, diamondProblem2, diamondProblem3;
+    std::unique_ptr<ParametricCutEvaluator> diamondProblem1, diamondProblem2, diamondProblem3;
     PLANE* planes[2] = {nullptr, nullptr};
     bool planesOn = false;
     PLANE boundPlane{DEVORU(0, 0, 1), 0};

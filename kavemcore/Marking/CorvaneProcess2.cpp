@@ -506,7 +506,7 @@ PlacementResult* CCorvaneProcess2::CalculateDiamond(const PLANE& plane)
     if (!ok)
         return nullptr;
     if (stage2) {
-        std::unique_ptr<ParametricDiamond> second(MakeParametricDiamondMass(diamond, nullptr, 0, roughMass, 0));
+        std::unique_ptr<ParametricCutEvaluator> second(MakeParametricDiamondMass(diamond, nullptr, 0, roughMass, 0));
         SetProblemPointer(stage2, PROBLEM_DIAMOND, "Diamond", second.get());
         const bool done = runStage(r, stage2, "Stage 2");
         SetProblemPointer(stage2, PROBLEM_DIAMOND, "Diamond", nullptr);

@@ -25,7 +25,7 @@ class IBoundTester;
 class IPlacementEnvironment;
 class ISourceObjectData;
 class OBJECT;
-class ParametricDiamond;
+class ParametricCutEvaluator;
 class PlacementTester;
 class VornSearchEngine;
 
@@ -91,8 +91,8 @@ public:
     double roughMass = 0.0;
     int gradeClass = 0;  // g of the set-up
     int gradeBound = 0;
-    ParametricDiamond* stage1Diamond = nullptr;
-    ParametricDiamond* stage3Diamond = nullptr;
+    ParametricCutEvaluator* stage1Diamond = nullptr;
+    ParametricCutEvaluator* stage3Diamond = nullptr;
     bool bound = false;
     PLANE planeCopy{DEVORU(0, 0, 1), 0};
     PLANE* planes[2] = {nullptr, nullptr};

@@ -1,4 +1,5 @@
 #include "Marking/MarkingOutPanel.h"
+#include "Marking/BrightnessSampler.h"
 #include "Marking/ProcessMenu.h"
 #include "Marking/OptimizePageRuns.h"
 #include "Marking/MarkingCommands.h"
@@ -1405,6 +1406,11 @@ OBJECT* MarkingBackgroundPhoto()
     return panel ? ProcessPageOf(panel)->background : nullptr;
 }
 
+CONTOUR_THRESHOLD* MarkingBackgroundLevels()
+{
+    return MakeMarkingPanelBrightnessSampler(0, 0);
+}
+
 }  // namespace
 
 void InstallMarkingPanelHooks()
@@ -1413,6 +1419,7 @@ void InstallMarkingPanelHooks()
     hooks.show = &ShowInMarkingPanel;
     hooks.makeMarking = &MarkingOfDiamond;
     hooks.currentDiamonds = &ShownMarkingDiamonds;
+    hooks.makeBackgroundLevels = &MarkingBackgroundLevels;
     SetMarkingPanelHooks(hooks);
     SetGradeSectionCutSource(&ShownMarkingCut);
     SetPhotoInformationBackground(&MarkingBackgroundPhoto);

@@ -1,4 +1,5 @@
 #include "Marking/PhotoProcess.h"
+#include "Marking/BrightnessSampler.h"
 
 #include "C/Thread/Thread.h"
 #include "Device/EngineDevice.h"
@@ -210,6 +211,7 @@ PhotoProcess::PhotoProcess(const PhotoParameters& parameters)
 PhotoProcess::~PhotoProcess()
 {
     delete child_;
+    delete sampler_;
     for (PHOTO_IMAGE* f : frames_)
         delete f;
     delete queueEvent_;
@@ -228,8 +230,15 @@ int PhotoProcess::isReady()
     int resolution = 512;
     if (!GetPhotoResolutionSize(resolution, mode))
         resolution = 512;
-    // The brightness sampler of the background (flag 0x1) is not there
-    // yet: contours are traced at the fixed contour level.
+    delete sampler_;
+    sampler_ = nullptr;
+    if (parameters_.flags & PhotoParameters::PHOTO_BRIGHTNESS_SAMPLER) {
+        OBJECT* background = parameters_.reference.get();
+        sampler_ = MakeBrightnessSampler(background && background->getType() == PHOTO_IMAGE_TYPE
+                                             ? static_cast<PHOTO_IMAGE*>(background)
+                                             : nullptr,
+                                         parameters_.contourLevel, 0, x - w / 2, y - h / 2, 0);
+    }
     cameraX_ = x;
     cameraY_ = y;
     contourOriginX_ = x + (resolution - w) * 0.5;
@@ -352,10 +361,13 @@ int PhotoProcess::claimBuffer()
 
 CONTOUR* PhotoProcess::buildContour(PHOTO_IMAGE* frame, const char* name)
 {
-    CONTOUR* contour = MakeImageContourWithThreshold(frame, marginLeft_, marginRight_, marginTop_, marginBottom_,
-                                                     parameters_.contourLevel,
-                                                     static_cast<int>(std::floor(contourOriginX_)),
-                                                     static_cast<int>(std::floor(contourOriginY_)));
+    const int ox = static_cast<int>(std::floor(contourOriginX_));
+    const int oy = static_cast<int>(std::floor(contourOriginY_));
+    CONTOUR* contour =
+        sampler_ ? MakeImageContourWithMargins(frame, marginLeft_, marginRight_, marginTop_, marginBottom_, *sampler_,
+                                               ox, oy)
+                 : MakeImageContourWithThreshold(frame, marginLeft_, marginRight_, marginTop_, marginBottom_,
+                                                 parameters_.contourLevel, ox, oy);
     if (contour)
         contour->setName(name);
     return contour;

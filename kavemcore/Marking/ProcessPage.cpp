@@ -974,7 +974,7 @@ public:
     int threshold(int x, int y) override { return level_ + background_.getPixel(x, y) - 255; }
     int threshold2(int x, int y) override { return 2 * threshold(x, y); }
     double gradientWeight() override { return 0.0; }
-    void setMode(int) override {}
+    void correct(const OBJECT*) override {}
 
 private:
     const PHOTO_IMAGE& background_;

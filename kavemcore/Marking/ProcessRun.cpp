@@ -1,4 +1,5 @@
 #include "Marking/ProcessRun.h"
+#include "Marking/ParametricDiamond.h"
 #include "Marking/ScanSettings.h"
 #include "Marking/RunMessages.h"
 
@@ -105,6 +106,7 @@ void ProcessRunFreeOwner(RUN_OWNER* owner)
     ProcessRunReleaseProgress(owner->data);
     delete owner->data;
     delete owner;
+    ClearFitCache();
 }
 
 // ---- Results and completion -------------------------------------------------------------------
@@ -333,6 +335,7 @@ void RunProcessPanel(MarkingOutPanel* panel)
         NotifyRunRefused(panel);
         return;
     }
+    ClearFitCache();
     const uint32_t mask = ProcessStepMask(panel);
     if (!(mask & RUN_STEPS)) {
         NotifyRunRefused(panel);

@@ -388,7 +388,7 @@ void SetTwoDiamondsProcess::optimise()
         return;
     }
     const BASIS frame = model_->placed->placement;
-    std::unique_ptr<ParametricDiamond> diamonds[2];
+    std::unique_ptr<ParametricCutEvaluator> diamonds[2];
     const int ids[1] = {7};
     for (int i = 0; i < 2; ++i) {
         DIAMOND_PRICE* model = figures_[i]->model;

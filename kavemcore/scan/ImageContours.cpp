@@ -90,6 +90,7 @@ CONTOUR* MakeImageContour(const OBJECT* image, CONTOUR_THRESHOLD& threshold, con
     const PHOTO_IMAGE* photoImage = AsPhotoImage(image);
     if (!photoImage)
         return nullptr;
+    threshold.correct(image);
     int width = 0, height = 0;
     const unsigned char* pixels = GetPhotoBuffer(width, height, image);
     TRACED_CONTOUR traced;

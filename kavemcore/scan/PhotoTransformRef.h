@@ -29,6 +29,13 @@ public:
     // The map's record; when empty the single double -1.0.
     void getParameters(double* record) const;
     DISTORTION_MAP* map() const { return map_; }
+    // Hands the map over; the holder is empty.
+    DISTORTION_MAP* release()
+    {
+        DISTORTION_MAP* map = map_;
+        map_ = nullptr;
+        return map;
+    }
 
 private:
     DISTORTION_MAP* map_;  // owned

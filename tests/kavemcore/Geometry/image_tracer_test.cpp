@@ -198,7 +198,7 @@ TEST(ImageTracer, CrossingsAreHalfwayOutsideOrForEqualStepsAndClampTo1To15)
         int threshold(int x, int) override { return 10 + x * 20; }
         int threshold2(int, int) override { return 0; }
         double gradientWeight() override { return 0; }
-        void setMode(int) override {}
+        void correct(const OBJECT*) override {}
     } ramp;
     Block r(2, 1);
     r.set(0, 0, 50);

@@ -117,8 +117,8 @@ TEST(ParametricDiamond, TheMassVariantAnswersTheUnitMassTimesTheCubeOfTheSize)
     std::unique_ptr<DIAMOND_PRICE> model(MakeBrilliant(2.0));
     const double unit = model->mass() / 8.0;
     const int ids[] = {7};
-    std::unique_ptr<ParametricDiamond> fixed(MakeParametricDiamondMass(model.get(), nullptr, 0, 5.0, 1));
-    std::unique_ptr<ParametricDiamond> varied(MakeParametricDiamondMass(model.get(), ids, 1, 5.0, 1));
+    std::unique_ptr<ParametricCutEvaluator> fixed(MakeParametricDiamondMass(model.get(), nullptr, 0, 5.0, 1));
+    std::unique_ptr<ParametricCutEvaluator> varied(MakeParametricDiamondMass(model.get(), ids, 1, 5.0, 1));
     ASSERT_TRUE(fixed && varied);
     EXPECT_EQ(fixed->parameterCount(), 0);
     EXPECT_EQ(fixed->setParameters(nullptr), 1) << "nothing to set";
@@ -130,7 +130,7 @@ TEST(ParametricDiamond, TheMassVariantAnswersTheUnitMassTimesTheCubeOfTheSize)
     EXPECT_EQ(varied->setParameters(half), 1);
     // Unknown ids are left out.
     const int unknown[] = {0x7FFF0000};
-    std::unique_ptr<ParametricDiamond> none(MakeParametricDiamond(model.get(), unknown, 1, 5.0, 1));
+    std::unique_ptr<ParametricCutEvaluator> none(MakeParametricDiamond(model.get(), unknown, 1, 5.0, 1));
     EXPECT_EQ(none->parameterCount(), 0);
 }
 
