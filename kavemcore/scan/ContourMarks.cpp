@@ -124,7 +124,7 @@ bool ProfileCornerAngles(int n, const DEVORU2* corners, std::vector<CONTOUR_ANGL
     return true;
 }
 
-bool markContourProfile(CONTOUR& contour, bool measureDefects)
+bool markContourProfile(CONTOUR& contour, int options)
 {
     PHOTO_MAPPER mapper;
     DEVORU2_ARRAY points;
@@ -140,11 +140,11 @@ bool markContourProfile(CONTOUR& contour, bool measureDefects)
     std::vector<double> values(static_cast<size_t>(m), 1.0);
     const DEVORU2* stretch = points.data + first;
     if (m > 0) {
-        if (measureDefects) {
+        if (options & PROFILE_SPIKE_VALUES) {
             markPolylineDefects(m, stretch, values.data());
         } else {
             GROWABLE_ARRAY<MARKED_RANGE> result;
-            markPolylineBreaks(m, stretch, values.data(), result, false);
+            markPolylineBreaks(m, stretch, values.data(), result, (options & PROFILE_OPEN_OUTLINE) != 0);
         }
     }
     GROWABLE_ARRAY<POINT_STRETCH> ranges;
@@ -162,7 +162,7 @@ bool markContourProfile(CONTOUR& contour, bool measureDefects)
     return true;
 }
 
-bool markContourZones(CONTOUR& contour, std::vector<CONTOUR_LABEL>& labels)
+bool markContourZones(CONTOUR& contour, int kind, std::vector<CONTOUR_LABEL>& labels)
 {
     double x0 = 0;
     RANGE_ARRAY left, right;
@@ -195,11 +195,31 @@ bool markContourZones(CONTOUR& contour, std::vector<CONTOUR_LABEL>& labels)
         }
         contour.marks[static_cast<size_t>(MarkIndex(i, start, points.count))] = value;
     }
+    // The widths hold the whole silhouette (when it has zones), then the
+    // left zones, then the right ones.
+    std::vector<double> heights;
+    if (kind == ZONE_LABEL_HEIGHTS) {
+        const RANGE_ARRAY* sides[2] = {&left, &right};
+        double lo = 0, hi = 0;
+        bool any = false;
+        for (const RANGE_ARRAY* side : sides)
+            for (uint32_t j = 0; j < side->count; ++j) {
+                lo = any ? std::min(lo, side->data[j].lo) : side->data[j].lo;
+                hi = any ? std::max(hi, side->data[j].hi) : side->data[j].hi;
+                any = true;
+            }
+        if (zones.count > left.count + right.count)
+            heights.push_back(hi - lo);
+        for (const RANGE_ARRAY* side : sides)
+            for (uint32_t j = 0; j < side->count; ++j)
+                heights.push_back(side->data[j].hi - side->data[j].lo);
+    }
     labels.clear();
     for (uint32_t k = 0; k < zones.count; ++k) {
         DEVORU2 p(zones.data[k].edge, zones.data[k].middle);
         planeToPhoto(1, &p, mapper);
-        labels.push_back({p.x, p.y, zones.data[k].width});
+        const double value = k < heights.size() ? heights[k] : zones.data[k].width;
+        labels.push_back({p.x, p.y, value});
     }
     return true;
 }

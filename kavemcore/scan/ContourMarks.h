@@ -27,17 +27,26 @@ struct CONTOUR_LABEL {
     double x, y, value;
 };
 
+enum : int {
+    PROFILE_SPIKE_VALUES = 1,    // the spike filter's values, else the dust mask
+    PROFILE_OPEN_OUTLINE = 256,  // the dust mask takes the stretch as open
+    ZONE_LABEL_WIDTHS = 0,       // zone labels: mean widths
+    ZONE_LABEL_HEIGHTS = 1,      // zone labels: heights
+};
+
 // Marks the segments and untrusted runs of the contour's stretch above the
 // holder and fills its angle list (cleared below 2 corners). The values are
-// the spike filter's with measureDefects, else the dust mask. False, marks
-// and list untouched, without a photo mapper or stretch.
-bool markContourProfile(CONTOUR& contour, bool measureDefects);
+// the spike filter's with PROFILE_SPIKE_VALUES, else the dust mask (of an
+// open polyline with PROFILE_OPEN_OUTLINE). False, marks and list
+// untouched, without a photo mapper or stretch.
+bool markContourProfile(CONTOUR& contour, int options);
 // Marks the points of the stretch by the zone they lie in (left of the
 // dividing abscissa 228 / 210 for even / odd zones, right of it 219 / 246)
-// and gives one label per zone (outer x, mid height, mean width) in picture
-// coordinates. False, marks untouched, when the zones, the mapper or the
-// stretch cannot be made.
-bool markContourZones(CONTOUR& contour, std::vector<CONTOUR_LABEL>& labels);
+// and gives one label per zone (outer x, mid height, and its mean width for
+// ZONE_LABEL_WIDTHS or its height for ZONE_LABEL_HEIGHTS; the whole
+// silhouette first) in picture coordinates. False, marks untouched, when
+// the zones, the mapper or the stretch cannot be made.
+bool markContourZones(CONTOUR& contour, int kind, std::vector<CONTOUR_LABEL>& labels);
 
 // Appends (first, last) for every maximal run of values <= 0.
 void runsOfNonPositive(int n, const double* values, GROWABLE_ARRAY<POINT_STRETCH>& runs);

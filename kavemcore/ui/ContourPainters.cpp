@@ -143,13 +143,18 @@ void CONTOUR_PAINTER::draw(SCENE_VIEW_PAINTER& out, const BASIS& viewBasis, doub
     const double cx = x0 + (c - 1) / 2, cy = y0 + (c - 1) / 2;
 
     const CONTOUR_DISPLAY_OPTIONS options = ContourDisplayOptions();
-    const bool zones = options.b & ((1u << 13) | (1u << 14));
+    const bool zones = options.b & (CONTOUR_ZONE_WIDTHS | CONTOUR_ZONE_HEIGHTS);
     bool mayColour = true;
     std::vector<CONTOUR_LABEL> labels;
-    if (zones)
-        mayColour = markContourZones(*contour, labels);
-    else if (options.a & ((1u << 9) | (1u << 10)))
-        markContourProfile(*contour, !(options.a & (1u << 23)));
+    if (zones) {
+        const int kind = (options.b & CONTOUR_ZONE_WIDTHS) ? ZONE_LABEL_WIDTHS : ZONE_LABEL_HEIGHTS;
+        mayColour = markContourZones(*contour, kind, labels);
+    } else if (options.a & (CONTOUR_PROFILE_MARKS | CONTOUR_ANGLE_LABELS)) {
+        int kind = (options.a & CONTOUR_DUST_MARKS) ? 0 : PROFILE_SPIKE_VALUES;
+        if (options.a & CONTOUR_OPEN_OUTLINE)
+            kind |= PROFILE_OPEN_OUTLINE;
+        markContourProfile(*contour, kind);
+    }
 
     const FontMetrics* font = GetDefaultFont();
     const int fh = font ? font->getHeight() : 0;
@@ -171,7 +176,7 @@ void CONTOUR_PAINTER::draw(SCENE_VIEW_PAINTER& out, const BASIS& viewBasis, doub
     const PIXEL_CONTOUR pixels = contour->view();
     const int n = static_cast<int>(contour->points.size());
     const bool markColours =
-        mayColour && (zones || (options.a & (1u << 9))) && static_cast<int>(contour->marks.size()) == n;
+        mayColour && (zones || (options.a & CONTOUR_PROFILE_MARKS)) && static_cast<int>(contour->marks.size()) == n;
     for (int i = 0; i < n; ++i) {
         int marked = 0;
         if ((paintFlags & CONTOUR_PAINT_SKIP_MARKED) && PIXEL_CONTOUR::getMark(&pixels, i, marked) && marked)
@@ -189,7 +194,7 @@ void CONTOUR_PAINTER::draw(SCENE_VIEW_PAINTER& out, const BASIS& viewBasis, doub
     }
 
     const std::vector<CONTOUR_ANGLE>& angles = contour->angleList;
-    if (!(options.a & (1u << 10)) || angles.size() < 2)
+    if (!(options.a & CONTOUR_ANGLE_LABELS) || angles.size() < 2)
         return;
     for (size_t j = 1; j < angles.size(); ++j) {
         const int ax = RoundToInt(u * angles[j - 1].x + cx), ay = RoundToInt(u * angles[j - 1].y + cy);
@@ -379,7 +384,7 @@ void AREA_MARKS_PAINTER::draw(SCENE_VIEW_PAINTER& out, const BASIS&, double kx, 
 }
 
 bool DrawSceneViewObject(VIEW_OBJECT& view, SCENE_VIEW_PAINTER& out, const BASIS& viewBasis, double kx, double ky,
-                         double ox, double oy)
+                         double ox, double oy, OBJECT* window)
 {
     auto* shaded = dynamic_cast<SHADED_VIEW*>(&view);
     if (view.kind == VIEW_LAYER && shaded && IsLayer(view.object)) {
@@ -412,6 +417,18 @@ bool DrawSceneViewObject(VIEW_OBJECT& view, SCENE_VIEW_PAINTER& out, const BASIS
     }
     if (view.kind == VIEW_LIGHT && IsFineLight(view.object)) {
         LIGHT_PAINTER painter(static_cast<FINE_LIGHT*>(view.object));
+        painter.draw(out, viewBasis, kx, ky, ox, oy, nullptr);
+        return true;
+    }
+    if (view.kind == VIEW_AXIS) {
+        // The station's placement z axis, else its picture axis.
+        PLACEMENT_AXIS_PAINTER painter(StationPlacementRecord());
+        painter.draw(out, viewBasis, kx, ky, ox, oy, nullptr);
+        return true;
+    }
+    if (view.kind == VIEW_PROGRAM && IsPile(view.object)) {
+        AREA_MARKS_PAINTER painter(static_cast<PILE*>(view.object), window);
+        painter.setHighlight(shaded ? shaded->mark : 0);
         painter.draw(out, viewBasis, kx, ky, ox, oy, nullptr);
         return true;
     }

@@ -14,9 +14,16 @@ class FINE_LIGHT;
 class OBJECT;
 class PILE;
 
-// The display option words the contour painter reads: A bit 9 profile
-// marks, bit 10 angle labels, bit 23 marks from the dust mask; B bits 13
-// and 14 zone marks.
+// The display option words the contour painter reads (a contour row's
+// "Contour display" menu switches them).
+enum : uint32_t {
+    CONTOUR_PROFILE_MARKS = 1u << 9,  // A: segment and run colours
+    CONTOUR_ANGLE_LABELS = 1u << 10,  // A: corner polyline with angles
+    CONTOUR_DUST_MARKS = 1u << 23,    // A: values of the dust mask, else spikes
+    CONTOUR_OPEN_OUTLINE = 1u << 31,  // A: the dust mask of an open stretch
+    CONTOUR_ZONE_WIDTHS = 1u << 13,   // B: zone colours, width labels
+    CONTOUR_ZONE_HEIGHTS = 1u << 14,  // B: zone colours, height labels
+};
 struct CONTOUR_DISPLAY_OPTIONS {
     uint32_t a = 0, b = 0;
 };
@@ -112,6 +119,7 @@ class VIEW_OBJECT;
 // Draws a scene view object other than a figure view by its painter: a
 // layer's sections in its two colours, a group defect's points (refracted
 // at its view's index), a contour in its camera's placement, a light with
-// its rays. False for other kinds.
+// its rays, the station's axis, and the chips of a pile drawn on window
+// (highlighted by the view's mark). False for other kinds.
 KAVEM_API bool DrawSceneViewObject(VIEW_OBJECT& view, SCENE_VIEW_PAINTER& out, const BASIS& viewBasis, double kx,
-                                   double ky, double ox, double oy);
+                                   double ky, double ox, double oy, OBJECT* window);

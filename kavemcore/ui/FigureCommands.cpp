@@ -464,9 +464,9 @@ int MarkContourProfileCommand(int argc, char** argv)
     for (CONTOUR* c : contours) {
         if (mode == "zones") {
             std::vector<CONTOUR_LABEL> labels;
-            if (markContourZones(*c, labels))
+            if (markContourZones(*c, ZONE_LABEL_WIDTHS, labels))
                 ++marked, found += labels.size();
-        } else if (markContourProfile(*c, mode == "defects")) {
+        } else if (markContourProfile(*c, mode == "defects" ? PROFILE_SPIKE_VALUES : 0)) {
             ++marked, found += c->angleList.size();
         }
     }

@@ -398,7 +398,7 @@ void ACTION_SPHERE::drawScene(IMAGE_CANVAS& canvas)
         if (v->kind == VIEW_FIGURE)
             DrawFigurePainters(*static_cast<FIGURE_VIEW*>(v), out, view.camera, k, k, out.c, out.d, nullptr);
         else
-            DrawSceneViewObject(*v, out, view.camera, k, k, out.c, out.d);
+            DrawSceneViewObject(*v, out, view.camera, k, k, out.c, out.d, this);
         v = v->next;
     } while (v && v != head);
 }

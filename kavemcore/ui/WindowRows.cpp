@@ -8,16 +8,19 @@
 #include "document/Lens.h"
 #include "document/Project.h"
 #include "mainlib/Workspace.h"
+#include "scan/defects/Chips.h"
 #include "sysdeck/Input.h"
 #include "ui/Buttons.h"
 #include "ui/ChangeNotifiers.h"
 #include "ui/ClipArea.h"
 #include "ui/ColorPanels.h"
+#include "ui/ContourPainters.h"
 #include "ui/DefectPanels.h"
 #include "ui/LayerPanel.h"
 #include "ui/Correctors.h"
 #include "ui/FigurePainter.h"
 #include "ui/FiguresPanel.h"
+#include "ui/FineLight.h"
 #include "ui/LensPanel.h"
 #include "ui/Menu.h"
 #include "ui/OutsidePanel.h"
@@ -342,6 +345,46 @@ WINDOW_ROW* MakeContourRow(WINDOW_CONTROL* c, OBJECT* o)
 WINDOW_ROW* MakeLensRow(WINDOW_CONTROL* c, OBJECT* o)
 {
     return new SIMPLE_ROW(c, o, VIEW_LENS);
+}
+
+WINDOW_ROW* MakePileRow(WINDOW_CONTROL* c, OBJECT* o)
+{
+    return new SIMPLE_ROW(c, o, VIEW_PROGRAM);
+}
+
+WINDOW_ROW* MakeLightRow(WINDOW_CONTROL* c, OBJECT* o)
+{
+    return new SIMPLE_ROW(c, o, VIEW_LIGHT);
+}
+
+struct CONTOUR_SWITCH {
+    const char* text;
+    bool wordB;
+    uint32_t bit;
+};
+
+constexpr CONTOUR_SWITCH kContourSwitches[] = {
+    {"Profile marks", false, CONTOUR_PROFILE_MARKS}, {"Facet angles", false, CONTOUR_ANGLE_LABELS},
+    {"Dust mask marks", false, CONTOUR_DUST_MARKS},  {"Open outline", false, CONTOUR_OPEN_OUTLINE},
+    {"Zone widths", true, CONTOUR_ZONE_WIDTHS},      {"Zone heights", true, CONTOUR_ZONE_HEIGHTS},
+};
+
+uint32_t& ContourSwitchWord(const CONTOUR_SWITCH& s)
+{
+    CONTOUR_DISPLAY_OPTIONS& options = ContourDisplayOptions();
+    return s.wordB ? options.b : options.a;
+}
+
+// Flips the option; every scene window shows the change.
+void ToggleContourSwitch(void* argument, int index)
+{
+    auto* c = static_cast<MenuChoice*>(argument);
+    ContourSwitchWord(kContourSwitches[index]) ^= kContourSwitches[index].bit;
+    if (c->row->scene)
+        c->row->scene->updateFlags = 32;
+    for (WINDOW_CONTROL* control : OpenWindowControls())
+        if (SCENE_WINDOW* w = control->getSceneWindow())
+            w->redrawScene();
 }
 
 }  // namespace
@@ -985,17 +1028,32 @@ SIMPLE_ROW::SIMPLE_ROW(WINDOW_CONTROL* c, OBJECT* o, VIEW_OBJECT_KIND k) : WINDO
         panelButton = new WIDGET(c->getWindow(), RowButtonPixels(), 238, y + 2, kButton, kButton, &OpenLensOf, this,
                                  "Lens panel");
         place(panelButton);
+    } else if (kind == VIEW_CONTOUR) {
+        panelButton = new WIDGET(c->getWindow(), RowButtonPixels(), 238, y + 2, kButton, kButton,
+                                 &MenuOnClick<SIMPLE_ROW, &SIMPLE_ROW::fillPanelMenu>, this, "Contour display");
+        panelButton->setContextMenu(&FillFrom<SIMPLE_ROW, &SIMPLE_ROW::fillPanelMenu>);
+        place(panelButton);
     }
 }
 
 SIMPLE_ROW::~SIMPLE_ROW()
 {
-    dropView(view);
+    VIEW_OBJECT* v = view;
+    dropView(v);
 }
 
 int SIMPLE_ROW::getType() const
 {
-    return kind == VIEW_LENS ? LENS_ROW_TYPE : CONTOUR_ROW_TYPE;
+    switch (kind) {
+    case VIEW_LENS:
+        return LENS_ROW_TYPE;
+    case VIEW_PROGRAM:
+        return PROGRAM_ROW_TYPE;
+    case VIEW_LIGHT:
+        return LIGHT_ROW_TYPE;
+    default:
+        return CONTOUR_ROW_TYPE;
+    }
 }
 
 int SIMPLE_ROW::normalColour() const
@@ -1008,25 +1066,43 @@ int SIMPLE_ROW::normalColour() const
 void SIMPLE_ROW::toggleView()
 {
     if (view) {
-        dropView(view);
+        VIEW_OBJECT* v = view;
+        dropView(v);
+        view = nullptr;
         return;
     }
-    view = new SHADED_VIEW(kind, object, highlighted ? ROW_HIGHLIGHT_COLOUR : normalColour());
+    view = new SHADED_VIEW(kind, object, 0);
+    colour();
     addView(view);
+}
+
+void SIMPLE_ROW::colour()
+{
+    if (!view)
+        return;
+    view->colour = highlighted ? ROW_HIGHLIGHT_COLOUR : normalColour();
+    view->mark = highlighted;
 }
 
 void SIMPLE_ROW::highlightOn()
 {
     highlighted = 1;
-    if (view)
-        view->colour = ROW_HIGHLIGHT_COLOUR;
+    colour();
 }
 
 void SIMPLE_ROW::highlightOff()
 {
     highlighted = 0;
-    if (view)
-        view->colour = normalColour();
+    colour();
+}
+
+void SIMPLE_ROW::fillPanelMenu(MENU* menu)
+{
+    for (int i = 0; i < static_cast<int>(std::size(kContourSwitches)); ++i) {
+        const bool on = ContourSwitchWord(kContourSwitches[i]) & kContourSwitches[i].bit;
+        menu->addCheckValueItem(&ToggleContourSwitch, Choice(menu, this, nullptr), i, kContourSwitches[i].text,
+                                on ? MENU_ITEM_EMPHASISED : 0);
+    }
 }
 
 void SIMPLE_ROW::setBasis(const BASIS& b)
@@ -1054,4 +1130,6 @@ void RegisterWindowRowFactories()
     RegisterWindowRowFactory(&MakeGroupDefectRow, &IsGroupDefect);
     RegisterWindowRowFactory(&MakeContourRow, &IsContour);
     RegisterWindowRowFactory(&MakeLensRow, &IsLens);
+    RegisterWindowRowFactory(&MakePileRow, &IsPile);
+    RegisterWindowRowFactory(&MakeLightRow, &IsFineLight);
 }

@@ -30,8 +30,10 @@ enum : int {
     AXIS_ROW_TYPE = 0x0802,
     GROUP_DEFECT_ROW_TYPE = 0x0803,
     PLANE_ROW_TYPE = 0x0804,
+    PROGRAM_ROW_TYPE = 0x0805,
     CONTOUR_ROW_TYPE = 0x0806,
     LENS_ROW_TYPE = 0x0807,
+    LIGHT_ROW_TYPE = 0x0808,
     FIGURE_PAIR_TYPE = 0x0620,
     ROW_HIGHLIGHT_COLOUR = 252,
     ROW_FIGURE_COLOUR = 201,
@@ -209,8 +211,10 @@ private:
     void colour();
 };
 
-// Contours and lenses: a coloured view, a picture control in the panel
-// place (a click opens the lens panel for lenses).
+// Contours, lenses, piles (a program view of its chips on this scene
+// window, highlighted with the row) and lights: a coloured view; the panel
+// button opens the lens panel for lenses and the "Contour display" menu
+// of the engine's contour options for contours.
 class KAVEM_API SIMPLE_ROW : public WINDOW_ROW {
 public:
     SIMPLE_ROW(WINDOW_CONTROL* control, OBJECT* object, VIEW_OBJECT_KIND kind);
@@ -222,12 +226,15 @@ public:
     // Lenses: the size is the basis scale, the position fractions move by
     // the shift (y against the second component), kept in [0, 1].
     void setBasis(const BASIS& basis) override;
+    // Contours: the switches of ContourDisplayOptions.
+    void fillPanelMenu(MENU* menu);
 
     VIEW_OBJECT_KIND kind;
-    VIEW_OBJECT* view = nullptr;
+    SHADED_VIEW* view = nullptr;
 
 private:
     int normalColour() const;
+    void colour();
 };
 
 // The rotations of the octahedron orientations, 0-5 as FIGURE_ROW::orient.
@@ -235,7 +242,8 @@ KAVEM_API SPIN OrientationRotation(int index);
 
 // 1 for type codes 0x0800-0x08FF.
 KAVEM_API int IsWindowRow(const OBJECT* object);
-// The row factories: figures, layers, group defects, contours and lenses.
+// The row factories: figures, layers, group defects, contours, lenses,
+// piles and lights.
 KAVEM_API void RegisterWindowRowFactories();
 // The display-mode names.
 KAVEM_API const char* RayModeName(int value);

@@ -140,7 +140,7 @@ TEST(ContourMarks, BoxSilhouetteGetsSegmentsAndCorners)
     CONTOUR& c = *series.add(0.3);
     c.marks.assign(3, 0);  // an older outline's marks
     c.angleList.push_back({1, 2, 3});
-    ASSERT_TRUE(markContourProfile(c, false));
+    ASSERT_TRUE(markContourProfile(c, 0));
     ASSERT_EQ(c.marks.size(), c.points.size());
     EXPECT_NE(std::count(c.marks.begin(), c.marks.end(), MARK_SEGMENT_EVEN), 0);
     EXPECT_NE(std::count(c.marks.begin(), c.marks.end(), MARK_SEGMENT_ODD), 0);
@@ -157,7 +157,7 @@ TEST(ContourMarks, BoxSilhouetteGetsSegmentsAndCorners)
     // A contour that is no silhouette is refused and keeps its marks.
     c.status = 0;
     c.marks.assign(2, 7);
-    EXPECT_FALSE(markContourProfile(c, true));
+    EXPECT_FALSE(markContourProfile(c, PROFILE_SPIKE_VALUES));
     EXPECT_EQ(c.marks, std::vector<uint8_t>(2, 7));
 }
 
@@ -167,7 +167,7 @@ TEST(ContourMarks, ZonesOfABrilliantSilhouette)
                                               {320, 390}, {350, 390}, {350, 500}, {361, 511}};
     auto c = contourshapes::MakeContour(corners, 0);
     std::vector<CONTOUR_LABEL> labels;
-    ASSERT_TRUE(markContourZones(*c, labels));
+    ASSERT_TRUE(markContourZones(*c, ZONE_LABEL_WIDTHS, labels));
     ASSERT_EQ(c->marks.size(), c->points.size());
     // The whole silhouette, then two zones on either side, each labelled
     // at its outer edge in the picture.
@@ -190,6 +190,23 @@ TEST(ContourMarks, ZonesOfABrilliantSilhouette)
     }
     for (uint8_t m : {210, 219, 228, 246})
         EXPECT_NE(std::count(c->marks.begin(), c->marks.end(), m), 0) << int(m);
+
+    // The height labels sit where the width labels do, over the same
+    // marks; no zone is taller than the whole silhouette.
+    const std::vector<uint8_t> widthMarks = c->marks;
+    std::vector<CONTOUR_LABEL> heights;
+    ASSERT_TRUE(markContourZones(*c, ZONE_LABEL_HEIGHTS, heights));
+    EXPECT_EQ(c->marks, widthMarks);
+    ASSERT_EQ(heights.size(), labels.size());
+    int differ = 0;
+    for (size_t k = 0; k < labels.size(); ++k) {
+        EXPECT_EQ(heights[k].x, labels[k].x);
+        EXPECT_EQ(heights[k].y, labels[k].y);
+        EXPECT_GT(heights[k].value, 0) << k;
+        EXPECT_LE(heights[k].value, heights[0].value + 1e-12) << k;
+        differ += heights[k].value != labels[k].value;
+    }
+    EXPECT_GT(differ, 0);
 }
 
 }  // namespace contour_marks_test

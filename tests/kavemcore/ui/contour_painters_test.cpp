@@ -10,6 +10,7 @@
 #include "mainlib/Bitmap8.h"
 #include "mainlib/GrayImage.h"
 #include "scan/ContourMarks.h"
+#include "scan/ContourShapes.h"
 #include "scan/Scene3D.h"
 #include "scan/defects/Chips.h"
 #include "ui/ContourPainters.h"
@@ -17,6 +18,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
@@ -202,6 +204,37 @@ TEST_F(ContourPainterTest, MarksColourThePointsAndAnglesAreLabelled)
     EXPECT_EQ(marked.at(30, 70), 219);  // second
     EXPECT_EQ(marked.canvas.texts, (std::vector<std::string>{"12.35", "90.00"}));
     EXPECT_EQ(marked.canvas.textColours, (std::vector<int>{210, 219}));
+}
+
+TEST_F(ContourPainterTest, ZoneLabelsShowTheZoneWidthsOrHeights)
+{
+    const std::vector<PIXEL_POINT> corners = {{200, 511}, {200, 420}, {230, 390}, {260, 390}, {290, 360},
+                                              {320, 390}, {350, 390}, {350, 500}, {361, 511}};
+    auto zoned = contourshapes::MakeContour(corners, 0);
+    CONTOUR_PAINTER painter(zoned.get(), 200);
+    painter.paintFlags = CONTOUR_PAINT_STORED | CONTOUR_PAINT_PIXELS;
+    std::vector<std::string> shown[2];
+    const uint32_t bits[2] = {CONTOUR_ZONE_WIDTHS, CONTOUR_ZONE_HEIGHTS};
+    for (int kind = 0; kind < 2; ++kind) {
+        std::vector<CONTOUR_LABEL> labels;
+        ASSERT_TRUE(markContourZones(*zoned, kind, labels));
+        ASSERT_EQ(labels.size(), 5u);
+        ContourDisplayOptions().b = bits[kind];
+        Picture pic(512);
+        painter.draw(pic.out, BASIS(), 1, 1, 256, 256, nullptr);
+        std::vector<std::string> want;
+        for (const CONTOUR_LABEL& l : labels) {
+            char text[32];
+            std::snprintf(text, sizeof text, "%.3f", l.value);
+            want.push_back(text);
+        }
+        EXPECT_EQ(pic.canvas.texts, want) << kind;
+        EXPECT_EQ(pic.canvas.textColours, std::vector<int>(5, 210));
+        // The points take their zone colours.
+        EXPECT_EQ(pic.at(200, 450), int{MARK_WINDING_RUN}) << kind;
+        shown[kind] = pic.canvas.texts;
+    }
+    EXPECT_NE(shown[0], shown[1]);
 }
 
 TEST(ContourPainter, GoldenPicture)

@@ -8,6 +8,11 @@
 #include "WindowControlSupport.h"
 
 #include "document/Contour.h"
+#include "scan/ContourMarks.h"
+#include "scan/defects/Chips.h"
+#include "ui/ContourPainters.h"
+#include "ui/FineLight.h"
+#include "Device/StationState.h"
 #include "document/GroupDefect.h"
 #include "document/Layer.h"
 #include "document/Octahedron.h"
@@ -707,6 +712,135 @@ TEST_F(WindowControlTest, ShownLayerDefectAndContourRowsAreDrawnInTheSceneWindow
     delete contour;
     delete defect;
     delete layer;
+}
+
+// Pixels of one colour.
+int PixelsOf(const GRAY_IMAGE* image, int colour)
+{
+    int n = 0;
+    for (int i = 0; image && i < image->width * image->height; ++i)
+        n += image->pixels()[i] == colour;
+    return n;
+}
+
+TEST_F(WindowControlTest, ShownPileLightAndAxisRowsAreDrawnInTheSceneWindow)
+{
+    WINDOW_CONTROL* control = openScene();
+    ASSERT_NE(nullptr, control);
+    SCENE_WINDOW* window = control->getSceneWindow();
+    const GRAY_IMAGE* picture = window->scenePicture->getImage();
+    auto* pile = new PILE;
+    auto* chip = new CHIP;
+    pile->addChip(chip);
+    chip->window.set(window);
+    chip->main = {0.5, 0.5};
+    for (CHIP_POINT p : {CHIP_POINT{-2, -2}, CHIP_POINT{2, -2}, CHIP_POINT{2, 2}, CHIP_POINT{-2, 2}})
+        chip->appendPoint(p);
+    auto* elsewhere = new CHIP;  // drawn on another window: not here
+    pile->addChip(elsewhere);
+    elsewhere->appendPoint({5, 5});
+    auto* light = new FINE_LIGHT;
+    light->rays.push_back({DEVORU(0, -3, 3), DEVORU(0, 3, -3), 5.89e-7, 1.0});
+
+    auto shown = [&](WINDOW_ROW* row) {
+        window->redrawScene();
+        if (FigurePixels(picture, SCENE_BACKGROUND) == 0) {
+            row->clickShow();
+            window->redrawScene();
+        }
+        return FigurePixels(picture, SCENE_BACKGROUND);
+    };
+    control->addEntry(pile);
+    WINDOW_ROW* pileRow = RowOf(control, pile);
+    ASSERT_NE(nullptr, pileRow);
+    EXPECT_EQ(PROGRAM_ROW_TYPE, pileRow->getType());
+    EXPECT_GT(shown(pileRow), 20);
+    EXPECT_GT(PixelsOf(picture, chip->lineColour[0]), 20);
+    EXPECT_EQ(0, PixelsOf(picture, chip->lineColour[1]));
+    pileRow->activeButton->click();  // highlighted: the active colours
+    window->redrawScene();
+    EXPECT_GT(PixelsOf(picture, chip->lineColour[1]), 20);
+    EXPECT_GT(PixelsOf(picture, chip->mainColour[1]), 0);
+    pileRow->clickShow();
+    window->redrawScene();
+    EXPECT_EQ(0, FigurePixels(picture, SCENE_BACKGROUND));
+    control->removeEntries(pile);
+
+    control->addEntry(light);
+    WINDOW_ROW* lightRow = RowOf(control, light);
+    ASSERT_NE(nullptr, lightRow);
+    EXPECT_EQ(LIGHT_ROW_TYPE, lightRow->getType());
+    EXPECT_GT(shown(lightRow), 20);
+    EXPECT_GT(PixelsOf(picture, WavelengthColour(5.89e-7, 1.0)), 20);  // the ray
+    lightRow->clickShow();
+    window->redrawScene();
+    EXPECT_EQ(0, FigurePixels(picture, SCENE_BACKGROUND));
+    control->removeEntries(light);
+
+    // The axis row draws the station's picture axis while one is set.
+    WINDOW_ROW* axisRow = control->getRows().front();
+    ASSERT_EQ(AXIS_ROW_TYPE, axisRow->getType());
+    const double axis[4] = {0, 0, 511, 511};
+    SetStationPictureAxis(axis);
+    EXPECT_GT(shown(axisRow), 10);
+    EXPECT_GT(PixelsOf(picture, 254), 10);
+    SetStationPictureAxis(nullptr);
+    window->redrawScene();
+    EXPECT_EQ(0, FigurePixels(picture, SCENE_BACKGROUND));
+    axisRow->clickShow();
+    delete light;
+    delete pile;
+}
+
+TEST_F(WindowControlTest, TheContourDisplayMenuSwitchesTheContourOptions)
+{
+    WINDOW_CONTROL* control = openScene();
+    ASSERT_NE(nullptr, control);
+    ContourDisplayOptions() = {};
+    auto* contour = new CONTOUR;
+    for (int i = 0; i < 20; ++i)
+        contour->points.push_back({static_cast<int16_t>(240 + i), 250});
+    contour->marks.assign(20, MARK_RUN);
+    control->addEntry(contour);
+    WINDOW_ROW* row = RowOf(control, contour);
+    ASSERT_NE(nullptr, row);
+    ASSERT_NE(nullptr, row->panelButton);
+    EXPECT_STREQ("Contour display", row->panelButton->tipText);
+    SCENE_WINDOW* window = control->getSceneWindow();
+    const GRAY_IMAGE* picture = window->scenePicture->getImage();
+    window->redrawScene();
+    if (FigurePixels(picture, SCENE_BACKGROUND) == 0)
+        row->clickShow();
+    window->redrawScene();
+    EXPECT_EQ(0, PixelsOf(picture, MARK_RUN));
+
+    const struct {
+        const char* item;
+        uint32_t a, b;
+    } cases[] = {
+        {"Profile marks", CONTOUR_PROFILE_MARKS, 0}, {"Facet angles", CONTOUR_ANGLE_LABELS, 0},
+        {"Dust mask marks", CONTOUR_DUST_MARKS, 0},  {"Open outline", CONTOUR_OPEN_OUTLINE, 0},
+        {"Zone widths", 0, CONTOUR_ZONE_WIDTHS},     {"Zone heights", 0, CONTOUR_ZONE_HEIGHTS},
+    };
+    for (const auto& c : cases) {
+        ChooseFromRowPanelMenu(control, contour, c.item);
+        EXPECT_EQ(c.a, ContourDisplayOptions().a) << c.item;
+        EXPECT_EQ(c.b, ContourDisplayOptions().b) << c.item;
+        row->panelButton->click();  // shown checked
+        MENU* menu = GetPopupMenu(GetPopupMenuCount() - 1);
+        ASSERT_NE(nullptr, menu->findItem(c.item));
+        EXPECT_TRUE(menu->findItem(c.item)->itemFlags & MENU_ITEM_EMPHASISED) << c.item;
+        CloseAllPopupMenus();
+        // The profile marks colour the points in the scene (the marks
+        // stay: no photo mapper for this contour).
+        if (c.a == CONTOUR_PROFILE_MARKS)
+            EXPECT_GT(PixelsOf(picture, MARK_RUN), 0);
+        ChooseFromRowPanelMenu(control, contour, c.item);  // off again
+        EXPECT_EQ(0u, ContourDisplayOptions().a | ContourDisplayOptions().b) << c.item;
+    }
+    ContourDisplayOptions() = {};
+    control->removeEntries(contour);
+    delete contour;
 }
 
 TEST_F(WindowControlTest, OrientationItemsTurnACrystalKeepingItsShiftAndScale)
