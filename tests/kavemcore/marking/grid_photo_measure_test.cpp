@@ -22,6 +22,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -47,20 +48,23 @@ public:
     std::vector<std::unique_ptr<OBJECT>> added;
 };
 
-class GridMeasure : public ::testing::Test {
-protected:
-    void SetUp() override
+// The print routine captured while it lives.
+struct CapturedPrinting {
+    CapturedPrinting() : previous(GetPrintFunction())
     {
         vt_test::CapturedPrint().clear();
-        previous_ = GetPrintFunction();
         SetPrintFunction(&vt_test::CapturePrint);
     }
-    void TearDown() override
-    {
-        SetCurrentObject(nullptr);
-        SetPrintFunction(previous_);
-    }
-    PRINT_FUNCTION previous_ = nullptr;
+    ~CapturedPrinting() { SetPrintFunction(previous); }
+    CapturedPrinting(const CapturedPrinting&) = delete;
+    CapturedPrinting& operator=(const CapturedPrinting&) = delete;
+    PRINT_FUNCTION previous;
+};
+
+class GridMeasure : public ::testing::Test {
+protected:
+    void TearDown() override { SetCurrentObject(nullptr); }
+    CapturedPrinting printing;
 };
 
 TEST_F(GridMeasure, StepOfTenPixelsPrintsAngleZeroAndMagnifiers)
@@ -147,21 +151,19 @@ protected:
         panel = CreateMarkingPanel();
         LinkObjects(&PanelList, panel);
         CreateZoomSystem();
-        vt_test::CapturedPrint().clear();
-        previous_ = GetPrintFunction();
-        SetPrintFunction(&vt_test::CapturePrint);
+        printing.emplace();  // after the desktop's print routine
     }
     void TearDown() override
     {
         SetCurrentObject(nullptr);
-        SetPrintFunction(previous_);
         SetZoomSystem(nullptr);
+        printing.reset();
         PanelTest::TearDown();
     }
     static std::string Printed() { return vt_test::CapturedPrint(); }
 
     MarkingOutPanel* panel = nullptr;
-    PRINT_FUNCTION previous_ = nullptr;
+    std::optional<CapturedPrinting> printing;
 };
 
 TEST_F(GridCommand, AGridOfTenPixelStepsIsMeasuredAndInstalled)
