@@ -3,6 +3,7 @@
 
 #include "Marking/GridPhotoMeasure.h"
 #include "FigurePanelsSupport.h"
+#include "PricedMarking.h"
 #include "PrintCapture.h"
 #include "scan/GridPhotos.h"
 
@@ -11,8 +12,6 @@
 #include "Photo/PhotoImage.h"
 #include "Photo/ScenePanels.h"
 #include "Photo/ZoomSystem.h"
-#include "Marking/Marking.h"
-#include "Marking/MarkingOutPanel.h"
 #include "document/PropertySet.h"
 #include "glue_vc/Print.h"
 #include "mainlib/Console.h"
@@ -146,10 +145,7 @@ protected:
     void SetUp() override
     {
         PanelTest::SetUp();
-        RegisterMarkingType();
-        RegisterMarkingPanelType();
-        panel = CreateMarkingPanel();
-        LinkObjects(&PanelList, panel);
+        panel = marking_test::OpenMarkingPanel();
         CreateZoomSystem();
         printing.emplace();  // after the desktop's print routine
     }

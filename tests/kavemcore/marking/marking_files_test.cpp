@@ -116,10 +116,7 @@ protected:
     void SetUp() override
     {
         PanelTest::SetUp();
-        RegisterMarkingType();
-        RegisterMarkingPanelType();
-        panel = CreateMarkingPanel();
-        LinkObjects(&PanelList, panel);
+        panel = marking_test::OpenMarkingPanel();
         gBrowser = FakeBrowser{};
         previousPrint_ = GetPrintFunction();
         vt_test::CapturedPrint().clear();
