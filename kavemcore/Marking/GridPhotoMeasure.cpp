@@ -7,6 +7,8 @@
 #include "Photo/ScenePanels.h"
 #include "document/PropertySet.h"
 #include "glue_vc/Print.h"
+#include "Photo/ZoomSystem.h"
+#include "mainlib/Console.h"
 #include "mainlib/MainLoop.h"
 #include "mainlib/StationSettings.h"
 #include "mainlib/TerminalOutput.h"
@@ -98,11 +100,22 @@ void PrintPhotoTransformationResults(PROPERTY_SET& set)
                        horizontal, 2 * horizontal, 4 * horizontal);
 }
 
+namespace {
+
+// The photo (a PHOTO_IMAGE) shown by the current object; null when none.
+OBJECT* CurrentGridPhoto()
+{
+    OBJECT* photo = GetCurrentObject() ? CurrentCameraPhoto() : nullptr;
+    return photo && photo->getType() == PHOTO_IMAGE_TYPE ? photo : nullptr;
+}
+
+}  // namespace
+
 int MeasurePhotoTransformation(void*)
 {
     OBJECT* active = GetCurrentObject();
-    OBJECT* photo = active ? CurrentCameraPhoto() : nullptr;
-    if (!photo || photo->getType() != PHOTO_IMAGE_TYPE)
+    OBJECT* photo = CurrentGridPhoto();
+    if (!photo)
         return 0;
     PROPERTY_SET parameters;
     PROPERTY_SET* set = &parameters;
@@ -133,6 +146,32 @@ int MeasurePhotoTransformation(void*)
     if (view)
         view->refresh();
     PostCall(nullptr, nullptr, nullptr);
+    const bool made = transform != nullptr;
     SetCurrentPhotoTransform(transform ? transform->release() : nullptr);
+    return made ? 1 : 0;
+}
+
+namespace {
+
+int MakePhotoTransformationCommand(int, char**)
+{
+    if (!CurrentGridPhoto()) {
+        GetPrintFunction()("MakePhotoTransformation: the current object shows no photo\n");
+        return 0;
+    }
+    COUNTED_CALLBACK_LIST* zoom = AcquireZoomSystem();
+    if (zoom)
+        zoom->release();
+    if (!MeasurePhotoTransformation(nullptr))
+        GetPrintFunction()("MakePhotoTransformation: the grid photo gave no transformation; the current zoom has "
+                           "none now\n");
+    else if (!zoom)
+        GetPrintFunction()("MakePhotoTransformation: no zoom system keeps the transformation\n");
     return 0;
 }
+
+CommandBinding gGridPhotoMeasureBindings[] = {
+    {"MakePhotoTransformation", &MakePhotoTransformationCommand},
+};
+
+}  // namespace

@@ -18,5 +18,7 @@ KAVEM_API void PrintPhotoTransformationResults(PROPERTY_SET& set);
 // The button callback (its argument unused): nothing without a photo in
 // the current object; else the grid is measured, its contours added to
 // the view, the deviations and magnifier printed and the result (null on
-// failure) installed for the current zoom.
+// failure) installed for the current zoom. 1 when a transformation was
+// made, else 0. The console's `MakePhotoTransformation` runs it and says
+// why when there was no photo or no transformation.
 KAVEM_API int MeasurePhotoTransformation(void* unused);

@@ -22,10 +22,14 @@ DISTORTION_MAP* GetCurrentPhotoTransform()
 int SetCurrentPhotoTransform(DISTORTION_MAP* transform)
 {
     COUNTED_CALLBACK_LIST* zoom = AcquireZoomSystem();
-    if (!zoom)
+    if (!zoom) {
+        delete transform;
         return 0;
+    }
     const int r = zoom->setValue(ZOOM_VALUE_PHOTO_TRANSFORM, PROPERTY_POINTER, &transform);
     zoom->release();
+    if (r != 0)
+        delete transform;
     return r;
 }
 

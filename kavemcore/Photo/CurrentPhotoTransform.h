@@ -10,7 +10,8 @@ class DISTORTION_MAP;
 // when the zoom has none.
 KAVEM_API DISTORTION_MAP* GetCurrentPhotoTransform();
 // Hands the transformation to the current zoom (zoom value 22, which takes
-// it): 0 without a zoom system, else the write's answer (1 refused).
+// it): 0 without a zoom system, else the write's answer (1 refused). A
+// transformation no zoom took is deleted.
 KAVEM_API int SetCurrentPhotoTransform(DISTORTION_MAP* transform);
 
 // `phtrans` x y: prints "Transformation: (U) -> x y -> (T); abs (|T.x - x|

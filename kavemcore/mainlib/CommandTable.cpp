@@ -186,6 +186,7 @@ constinit CONSOLE_COMMAND gCommandTable[CONSOLE_COMMAND_COUNT + 1] = {
     {"RegenerateContours", "figure", nullptr, 2, 1},
     {"ReduceModelEdges", "figure [tolerance [degrees]]", nullptr, 2, 1},
     {"FacetRingModel", "figure", nullptr, 2, 1},
+    {"MakePhotoTransformation", nullptr, nullptr, 1, 1},
     {nullptr, nullptr, nullptr, 0, 0},
 };
 

@@ -27,7 +27,7 @@ struct CONSOLE_COMMAND {
 };
 
 enum : int {
-    CONSOLE_COMMAND_COUNT = 178,
+    CONSOLE_COMMAND_COUNT = 179,
     COMMAND_LISTED = 1,
     // Lines run at once inside lines run at once (`run`, `RunEx`, value
     // lists, start batch) nest at most this deep.

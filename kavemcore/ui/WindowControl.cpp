@@ -8,6 +8,7 @@
 #include "glue_vc/Print.h"
 #include "mainlib/Desktop.h"
 #include "mainlib/MainLoop.h"
+#include "Photo/PhotoSeries.h"
 #include "sysdeck/Input.h"
 #include "ui/Buttons.h"
 #include "ui/ClipArea.h"
@@ -135,6 +136,11 @@ int OpenMovement(void*)
 {
     OpenMovementPanel();
     return 0;
+}
+
+void LoadPhotoSeriesItem(void*)
+{
+    RunPhotoSeriesCommand();
 }
 
 void FillMovementMenu(MENU* menu, void* argument)
@@ -668,6 +674,13 @@ void WINDOW_CONTROL::awake()
     EDIT_PANEL::awake();
     if (storedActive && !panelsSwitch->isChecked())
         panelsSwitch->click();
+}
+
+void WINDOW_CONTROL::fillSystemMenu(MENU* menu)
+{
+    menu->addItem(&LoadPhotoSeriesItem, this, "Load Photo Series", 0);
+    menu->addSeparator();
+    EDIT_PANEL::fillSystemMenu(menu);
 }
 
 void InstallWindowControls()

@@ -213,6 +213,9 @@ public:
     void read(STREAM& stream) override;
     void write(STREAM& stream) override;
     void awake() override;
+    // "Load Photo Series" (the station's photo series command; nothing
+    // without one), then the panel's items.
+    void fillSystemMenu(MENU* menu) override;
 
     // WINDOW_CONTROL_ROWS
     void addEntry(OBJECT* object) override;

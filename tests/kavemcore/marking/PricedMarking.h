@@ -1,9 +1,10 @@
 #pragma once
 // A solution for the panel's lists: a marking of one brilliant of 1 ct at
-// the given price.
+// the given price; and the marking panel those lists belong to.
 
 #include "Diamond/BrilliantCut2.h"
 #include "Marking/Marking.h"
+#include "Marking/MarkingOutPanel.h"
 #include "document/DiamondStorage.h"
 
 namespace marking_test {
@@ -17,6 +18,16 @@ inline MARKING* Priced(double price)
     auto* m = new MARKING;
     m->addDiamond(d);
     return m;
+}
+
+// A new marking panel linked to the panel list, its types registered.
+inline MarkingOutPanel* OpenMarkingPanel()
+{
+    RegisterMarkingType();
+    RegisterMarkingPanelType();
+    MarkingOutPanel* panel = CreateMarkingPanel();
+    LinkObjects(&PanelList, panel);
+    return panel;
 }
 
 }  // namespace marking_test

@@ -2,7 +2,10 @@
 // printout and what it leaves without a photo or without the marking panel.
 
 #include "Marking/GridPhotoMeasure.h"
+#include "FigurePanelsSupport.h"
+#include "PricedMarking.h"
 #include "PrintCapture.h"
+#include "scan/GridPhotos.h"
 
 #include "Geometry/DistortionMap.h"
 #include "Photo/CurrentPhotoTransform.h"
@@ -11,11 +14,15 @@
 #include "Photo/ZoomSystem.h"
 #include "document/PropertySet.h"
 #include "glue_vc/Print.h"
+#include "mainlib/Console.h"
 #include "scan/GridPhotoTransform.h"
 #include "ui/ObjectEvents.h"
 
 #include <gtest/gtest.h>
 
+#include <memory>
+#include <optional>
+#include <string>
 #include <vector>
 
 namespace grid_photo_measure_test {
@@ -23,23 +30,40 @@ namespace grid_photo_measure_test {
 class PhotoScene : public SCENE_PANEL {
 public:
     OBJECT* getPicture() override { return picture; }
+    // Keeps the objects it is given.
+    SCENE_OBJECT* addObject(OBJECT* object) override
+    {
+        added.emplace_back(object);
+        return nullptr;
+    }
+    std::vector<std::string> names() const
+    {
+        std::vector<std::string> out;
+        for (const auto& o : added)
+            out.emplace_back(o->getName() ? o->getName() : "");
+        return out;
+    }
     OBJECT* picture = nullptr;
+    std::vector<std::unique_ptr<OBJECT>> added;
+};
+
+// The print routine captured while it lives.
+struct CapturedPrinting {
+    CapturedPrinting() : previous(GetPrintFunction())
+    {
+        vt_test::CapturedPrint().clear();
+        SetPrintFunction(&vt_test::CapturePrint);
+    }
+    ~CapturedPrinting() { SetPrintFunction(previous); }
+    CapturedPrinting(const CapturedPrinting&) = delete;
+    CapturedPrinting& operator=(const CapturedPrinting&) = delete;
+    PRINT_FUNCTION previous;
 };
 
 class GridMeasure : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        vt_test::CapturedPrint().clear();
-        previous_ = GetPrintFunction();
-        SetPrintFunction(&vt_test::CapturePrint);
-    }
-    void TearDown() override
-    {
-        SetCurrentObject(nullptr);
-        SetPrintFunction(previous_);
-    }
-    PRINT_FUNCTION previous_ = nullptr;
+    void TearDown() override { SetCurrentObject(nullptr); }
+    CapturedPrinting printing;
 };
 
 TEST_F(GridMeasure, StepOfTenPixelsPrintsAngleZeroAndMagnifiers)
@@ -112,6 +136,79 @@ TEST_F(GridMeasure, WithoutMarkingPanelTheMeasurementFailsAndPrints)
     const std::string& out = vt_test::CapturedPrint();
     EXPECT_NE(out.find("Transformations results\n"), std::string::npos) << out;
     EXPECT_NE(out.find("Angle 0.000."), std::string::npos) << out;
+}
+
+// The console's MakePhotoTransformation on the desktop, with the marking
+// panel open unless a test closes it, and a zoom system.
+class GridCommand : public figure_panels::PanelTest {
+protected:
+    void SetUp() override
+    {
+        PanelTest::SetUp();
+        panel = marking_test::OpenMarkingPanel();
+        CreateZoomSystem();
+        printing.emplace();  // after the desktop's print routine
+    }
+    void TearDown() override
+    {
+        SetCurrentObject(nullptr);
+        SetZoomSystem(nullptr);
+        printing.reset();
+        PanelTest::TearDown();
+    }
+    static std::string Printed() { return vt_test::CapturedPrint(); }
+
+    MarkingOutPanel* panel = nullptr;
+    std::optional<CapturedPrinting> printing;
+};
+
+TEST_F(GridCommand, AGridOfTenPixelStepsIsMeasuredAndInstalled)
+{
+    grid_photos::GridPhoto photo;
+    photo.grid(15, 10, 3);
+    PhotoScene scene;
+    scene.picture = &photo.image;
+    SetCurrentObject(&scene);
+    ASSERT_EQ(GetCurrentPhotoTransform(), nullptr);
+    RunCommandLine("MakePhotoTransformation", 0);
+    const std::string out = Printed();
+    EXPECT_NE(out.find("Transformations results\n\tDeviation: X 0.000, Y 0.000 (max 0.000, 0.000),Square 0.000. "
+                       "Steps (10.000, 10.000). Angle 0.000.\n"),
+              std::string::npos)
+        << out;
+    EXPECT_NE(out.find("\tMagnifier: 10.000000 (1mm grid) divided on (C.Zoom * Grid.Step). 20.000000 (0.5mm grid) "
+                       "40.000000 (0.25mm grid) \n"),
+              std::string::npos)
+        << out;
+    EXPECT_EQ(out.find("MakePhotoTransformation:"), std::string::npos) << out;
+    EXPECT_NE(GetCurrentPhotoTransform(), nullptr);
+    EXPECT_EQ(scene.names(), (std::vector<std::string>{"Source contour", "Transformation contour", "Center"}));
+}
+
+TEST_F(GridCommand, WithoutAPhotoOrTheMarkingPanelTheCommandSaysWhy)
+{
+    PhotoScene scene;
+    SetCurrentObject(&scene);
+    RunCommandLine("MakePhotoTransformation", 0);
+    EXPECT_EQ(Printed(), "MakePhotoTransformation: the current object shows no photo\n");
+
+    // Without the panel there is no "Level": no cells, no contours and no
+    // transformation.
+    PANEL::destroy(panel);
+    panel = nullptr;
+    grid_photos::GridPhoto photo;
+    photo.grid(15, 10, 3);
+    scene.picture = &photo.image;
+    vt_test::CapturedPrint().clear();
+    RunCommandLine("MakePhotoTransformation", 0);
+    const std::string out = Printed();
+    EXPECT_NE(out.find("Steps (0.000, 0.000). Angle 0.000.\n"), std::string::npos) << out;
+    EXPECT_NE(out.find("MakePhotoTransformation: the grid photo gave no transformation; the current zoom has none "
+                       "now\n"),
+              std::string::npos)
+        << out;
+    EXPECT_TRUE(scene.added.empty());
+    EXPECT_EQ(GetCurrentPhotoTransform(), nullptr);
 }
 
 }  // namespace grid_photo_measure_test

@@ -4,6 +4,7 @@
 // browser handlers and the panel's context menu.
 
 #include "FigurePanelsSupport.h"
+#include "WindowControlSupport.h"
 #include "PricedMarking.h"
 #include "PrintCapture.h"
 #include "TempFolder.h"
@@ -115,10 +116,7 @@ protected:
     void SetUp() override
     {
         PanelTest::SetUp();
-        RegisterMarkingType();
-        RegisterMarkingPanelType();
-        panel = CreateMarkingPanel();
-        LinkObjects(&PanelList, panel);
+        panel = marking_test::OpenMarkingPanel();
         gBrowser = FakeBrowser{};
         previousPrint_ = GetPrintFunction();
         vt_test::CapturedPrint().clear();
@@ -127,6 +125,9 @@ protected:
     void TearDown() override
     {
         SetPrintFunction(previousPrint_);
+        CloseAllPopupMenus();
+        for (SCENE_WINDOW* w = window_controls::NewestSceneWindow(); w; w = window_controls::NewestSceneWindow())
+            delete w;
         PanelTest::TearDown();
     }
     // The texts of the open message boxes, one line each.
@@ -367,6 +368,34 @@ TEST_F(MarkingFiles, LaserMappingSaveFlagsTheSaveAndCountsTheDefaultNames)
 
 // ---- Photo series ---------------------------------------------------------------------------
 
+// Three bitmaps and two JPEG photos, named out of their order.
+void WritePhotoFolder(const vt_test::TempFolder& folder)
+{
+    PHOTO_IMAGE image;
+    ASSERT_TRUE(image.resize(8, 8));
+    std::memset(image.getPixels(), 90, 64);
+    for (const char* name : {"3.bmp", "1.bmp", "2.bmp"})
+        ASSERT_TRUE(WritePhotoFile(folder.file(name).c_str(), &image, PHOTO_FILE_BITMAP));
+    ASSERT_TRUE(CanWritePhotoKind(PHOTO_FILE_JPEG));
+    for (const char* name : {"0.jpg", "4.jpg"})
+        ASSERT_TRUE(WritePhotoFile(folder.file(name).c_str(), &image, PHOTO_FILE_JPEG));
+}
+
+PHOTO_SERIES* LoadedSeries(PROCESS_VALUES* values)
+{
+    OBJECT* series = nullptr;
+    EXPECT_EQ(values->getValue(128, PROPERTY_POINTER, &series), 0);
+    return dynamic_cast<PHOTO_SERIES*>(series);
+}
+
+void ExpectBitmapsFirst(PHOTO_SERIES* series)
+{
+    ASSERT_NE(series, nullptr);
+    ASSERT_EQ(series->getCount(), 5);
+    for (int i = 0; i < 5; ++i)
+        EXPECT_EQ(std::strstr(series->get(i)->getName(), ".bmp") != nullptr, i < 3) << series->get(i)->getName();
+}
+
 TEST_F(MarkingFiles, PhotoSeriesOfAFolderGoesToTheProcessValuesAndTheScenesAreTold)
 {
     PROCESS_VALUES* values = panel->processValues();
@@ -382,25 +411,14 @@ TEST_F(MarkingFiles, PhotoSeriesOfAFolderGoesToTheProcessValuesAndTheScenesAreTo
     ASSERT_EQ(values->getValue(128, PROPERTY_POINTER, &series), 0);
     EXPECT_EQ(series, nullptr);
 
-    PHOTO_IMAGE image;
-    ASSERT_TRUE(image.resize(8, 8));
-    std::memset(image.getPixels(), 90, 64);
-    for (const char* name : {"3.bmp", "1.bmp", "2.bmp"})
-        ASSERT_TRUE(WritePhotoFile(folder.file(name).c_str(), &image, PHOTO_FILE_BITMAP));
-    ASSERT_TRUE(CanWritePhotoKind(PHOTO_FILE_JPEG));
-    for (const char* name : {"0.jpg", "4.jpg"})
-        ASSERT_TRUE(WritePhotoFile(folder.file(name).c_str(), &image, PHOTO_FILE_JPEG));
+    ASSERT_NO_FATAL_FAILURE(WritePhotoFolder(folder));
     TellingScene scene;
     values->addRef();  // as the command holds it
     gBrowser.folder = folder.path();
     run(&LoadPhotoSeriesDialog, values);
     EXPECT_TRUE(messages().empty());
-    ASSERT_EQ(values->getValue(128, PROPERTY_POINTER, &series), 0);
-    auto* loaded = dynamic_cast<PHOTO_SERIES*>(series);
-    ASSERT_NE(loaded, nullptr);
-    ASSERT_EQ(loaded->getCount(), 5);
-    for (int i = 0; i < 5; ++i)
-        EXPECT_EQ(std::strstr(loaded->get(i)->getName(), ".bmp") != nullptr, i < 3) << loaded->get(i)->getName();
+    PHOTO_SERIES* loaded = LoadedSeries(values);
+    ASSERT_NO_FATAL_FAILURE(ExpectBitmapsFirst(loaded));
     EXPECT_EQ(scene.told, (std::vector<std::pair<int, int>>{{64, 1}, {59, -1}}));
     EXPECT_EQ(values->setValue(128, PROPERTY_INT, &references), 1) << "the series is no int";
 
@@ -416,6 +434,51 @@ TEST_F(MarkingFiles, PhotoSeriesOfAFolderGoesToTheProcessValuesAndTheScenesAreTo
     InstallMarkingPanelServices();
     EXPECT_TRUE(RunPhotoSeriesCommand()) << "the scenes' command is the marking panel's";
     ASSERT_NE(browser(), nullptr);
+}
+
+TEST_F(MarkingFiles, TheSceneControlPanelsMenuLoadsAPhotoSeries)
+{
+    InstallMarkingPanelServices();
+    // Below or right of the marking panel, on the bare desktop.
+    const Gr_box area = panel->getWindow()->bounds();
+    const bool below = area.bottom < 740;
+    ChooseFromOpenMenu("Scene window", below ? 300 : area.right + 10, below ? area.bottom + 10 : 300);
+    WINDOW_CONTROL* control = window_controls::ControlOf(window_controls::NewestSceneWindow());
+    ASSERT_NE(control, nullptr);
+    ASSERT_NO_FATAL_FAILURE(WritePhotoFolder(folder));
+    PROCESS_VALUES* values = panel->processValues();
+    const int references = values->references();
+
+    CloseAllPopupMenus();
+    MENU* menu = control->openSystemMenu();
+    ASSERT_NE(menu, nullptr);
+    MENU_ITEM* item = menu->findItem("Load Photo Series");
+    ASSERT_NE(item, nullptr);
+    EXPECT_FALSE(item->itemFlags & MENU_ITEM_DISABLED);
+    item->click();
+    FILE_BROWSER* b = browser();
+    ASSERT_NE(b, nullptr);
+    EXPECT_STREQ(b->getTitle(), "Load Photo Series");
+    std::string stored = folder.path();
+    std::replace(stored.begin(), stored.end(), '/', '\\');
+    ASSERT_TRUE(b->setFolderText(stored.c_str()));
+    b->setNameText("1.bmp");
+    b->okButton->click();
+    EXPECT_EQ(browser(), nullptr);
+    EXPECT_TRUE(messages().empty());
+    EXPECT_EQ(values->references(), references) << "the dialog's reference went with it";
+    ASSERT_NO_FATAL_FAILURE(ExpectBitmapsFirst(LoadedSeries(values)));
+
+    // Without the marking panel the item does nothing.
+    PANEL::destroy(panel);
+    panel = nullptr;
+    CloseAllPopupMenus();
+    menu = control->openSystemMenu();
+    ASSERT_NE(menu, nullptr);
+    ASSERT_NE(item = menu->findItem("Load Photo Series"), nullptr);
+    item->click();
+    EXPECT_EQ(browser(), nullptr);
+    EXPECT_TRUE(messages().empty());
 }
 
 // ---- The context menu ---------------------------------------------------------------------

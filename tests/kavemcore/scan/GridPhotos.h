@@ -35,16 +35,22 @@ struct GridPhoto {
     void square(double cx, double cy, double half)
     {
         for (int y = std::max(0, int(cy - half) - 1); y <= std::min(image.height - 1, int(cy + half) + 1); ++y)
-            for (int x = std::max(0, int(cx - half) - 1); x <= std::min(image.width - 1, int(cx + half) + 1); ++x)
-                cover[static_cast<size_t>(y) * image.width + x] +=
+            for (int x = std::max(0, int(cx - half) - 1); x <= std::min(image.width - 1, int(cx + half) + 1); ++x) {
+                const size_t i = static_cast<size_t>(y) * image.width + x;
+                cover[i] +=
                     overlap(x - 0.5, x + 0.5, cx - half, cx + half) * overlap(y - 0.5, y + 0.5, cy - half, cy + half);
-        render();
+                renderPixel(i);
+            }
+    }
+    void renderPixel(size_t i)
+    {
+        image.getPixels()[i] =
+            static_cast<unsigned char>(std::lround(kBright - (kBright - kDark) * std::min(1.0, cover[i])));
     }
     void render()
     {
         for (size_t i = 0; i < cover.size(); ++i)
-            image.getPixels()[i] =
-                static_cast<unsigned char>(std::lround(kBright - (kBright - kDark) * std::min(1.0, cover[i])));
+            renderPixel(i);
     }
     // side x side cells with the given step around (256, 256), each centre
     // moved by shift.

@@ -63,6 +63,8 @@ TEST(CommandTable, HoldsTheCommandsInOrderWithAClosingRecord)
         {174, "MarkContourProfile", "[breaks|defects|zones]", 1, 1},
         {175, "RegenerateContours", "figure", 2, 1},
         {176, "ReduceModelEdges", "figure [tolerance [degrees]]", 2, 1},
+        {177, "FacetRingModel", "figure", 2, 1},
+        {178, "MakePhotoTransformation", nullptr, 1, 1},
     };
     for (const Expected& e : records) {
         SCOPED_TRACE(e.name);
@@ -291,7 +293,7 @@ TEST_F(ConsoleTest, HelpWithoutPrefixListsTheShortListOrEverything)
     ASSERT_EQ(static_cast<size_t>(CONSOLE_COMMAND_COUNT), all.size());
     EXPECT_EQ("cls ", all.front());
     EXPECT_EQ("? [command] [/a]", all[107]);
-    EXPECT_EQ("FacetRingModel figure", all.back());
+    EXPECT_EQ("MakePhotoTransformation ", all.back());
 }
 
 }  // namespace
