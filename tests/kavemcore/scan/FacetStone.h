@@ -1,5 +1,5 @@
 #pragma once
-// A round brilliant standing on its culet made of facet planes, its
+// A round brilliant lying on its table made of facet planes, its
 // vertices and its silhouettes: the convex hulls of the projected vertices.
 
 #include "BrilliantViews.h"
@@ -15,34 +15,44 @@ struct Facet {
     double a, b, c, d;
 };
 
-// A round brilliant standing on its culet, girdle radius about 1, as the
-// planes n . p + d <= 0 of its facets (unit normals): 8 pavilion mains, 16
-// lower halves, a girdle of 16 sides, 16 upper halves, 8 bezels, 8 stars
-// and the table.
+// A round brilliant lying on its table (the table at height 0, the culet
+// at 1.183), girdle radius about 1, as the planes n . p + d <= 0 of its
+// facets (unit normals): 8 pavilion mains, 16 lower halves, a girdle of 16
+// sides, 16 upper halves, 8 bezels, 8 stars and the table. The stars and
+// the upper halves meet at the side corners of the bezels, 0.106 below
+// the table.
 inline std::vector<Facet> StonePlanes()
 {
+    // Built standing on its culet (culet at 0, table at kTable), then turned.
+    const double kTable = 0.9 + std::tan(34 * kPi / 180) * (1 / std::cos(kPi / 16) - 0.6);
     std::vector<Facet> planes;
-    auto add = [&planes](double azimuth, double slope, double u0, double z0, bool below) {
-        // below: z >= z0 + tan(slope) (u - u0); else z <= z0 - tan(slope) (u - u0).
-        const double t = std::tan(slope * kPi / 180), c = std::cos(azimuth), s = std::sin(azimuth);
+    auto add = [&planes, kTable](double azimuth, double slope, double u0, double z0, bool below) {
+        // below: z >= z0 + slope (u - u0); else z <= z0 - slope (u - u0).
+        const double t = slope, c = std::cos(azimuth), s = std::sin(azimuth);
         DEVORU n = below ? DEVORU(t * c, t * s, -1) : DEVORU(t * c, t * s, 1);
         double d = below ? z0 - t * u0 : -z0 - t * u0;
         const double len = std::sqrt(n | n);
-        planes.push_back({n.x / len, n.y / len, n.z / len, d / len});
+        // Turned over: z -> kTable - z.
+        planes.push_back({n.x / len, n.y / len, -n.z / len, (d + n.z * kTable) / len});
     };
+    const double deg = kPi / 180, corner = 1 / std::cos(kPi / 16), bezel = std::tan(34 * deg);
+    // The bezels' side corners, where a star meets two upper halves.
+    const double rs = 0.82, zs = 0.9 - bezel * (rs * std::cos(kPi / 8) - corner);
+    const double star = (kTable - zs) / (rs - 0.6 * std::cos(kPi / 8));
+    const double upper = (zs - 0.9) / (1 - rs * std::cos(kPi / 16));
     for (int k = 0; k < 8; ++k)
-        add(2 * kPi * k / 8, 41, 0, 0, true);
+        add(2 * kPi * k / 8, std::tan(41 * deg), 0, 0, true);
     for (int j = 0; j < 16; ++j) {
         const double a = 2 * kPi * (j + 0.5) / 16;
-        add(2 * kPi * (j / 2) / 8 + (j % 2 ? 29.5 : 15.5) * kPi / 180, 42, 1, 0.87, true);
+        add(2 * kPi * (j / 2) / 8 + (j % 2 ? 29.5 : 15.5) * deg, std::tan(42 * deg), 1, 0.87, true);
         planes.push_back({std::cos(a), std::sin(a), 0, -1});
-        add(a, 37, 1, 0.9, false);
+        add(a, upper, 1, 0.9, false);
     }
     for (int k = 0; k < 8; ++k) {
-        add(2 * kPi * k / 8, 33, 1.0196, 0.91, false);
-        add(2 * kPi * (k + 0.5) / 8, 15, 0.6, 1.15, false);
+        add(2 * kPi * k / 8, bezel, corner, 0.9, false);
+        add(2 * kPi * (k + 0.5) / 8, star, 0.6 * std::cos(kPi / 8), kTable, false);
     }
-    planes.push_back({0, 0, 1, -1.2});
+    planes.push_back({0, 0, -1, 0});
     return planes;
 }
 

@@ -378,23 +378,33 @@ using facetstone::StonePlanes;
 using facetstone::StoneVertices;
 using facetstone::StoneView;
 
+// The facets of the crown by kind, as indices into StonePlanes.
+bool IsUpperHalf(size_t i) { return i >= 8 && i < 56 && i % 3 == 1; }
+bool IsBezel(size_t i) { return i >= 56 && i < 72 && i % 2 == 0; }
+bool IsStar(size_t i) { return i >= 56 && i < 72 && i % 2 == 1; }
+
 // The largest normal and offset misfit of the list's planes against their
-// nearest hull facets.
-void Misfit(const LIST& list, const std::vector<Facet>& hull, double& normal, double& offset)
+// nearest hull facets, each of which must be of the kind and found once.
+void Misfit(const LIST& list, const std::vector<Facet>& hull, bool (*kind)(size_t), double& normal, double& offset)
 {
     normal = offset = 0;
+    std::vector<int> found(hull.size(), 0);
     for (LIST_ITEM* it = list.fPtr; it; it = it->nextPtr) {
         const PLANE_ITEM& p = *static_cast<PLANE_ITEM*>(it);
         double bestN = 1e9, bestD = 1e9;
-        for (const Facet& hp : hull) {
-            const Facet* h = &hp;
+        size_t best = 0;
+        for (size_t i = 0; i < hull.size(); ++i) {
+            const Facet& h = hull[i];
             const double dn =
-                std::sqrt((p.a - h->a) * (p.a - h->a) + (p.b - h->b) * (p.b - h->b) + (p.c - h->c) * (p.c - h->c));
+                std::sqrt((p.a - h.a) * (p.a - h.a) + (p.b - h.b) * (p.b - h.b) + (p.c - h.c) * (p.c - h.c));
             if (dn < bestN) {
                 bestN = dn;
-                bestD = std::fabs(p.d - h->d);
+                bestD = std::fabs(p.d - h.d);
+                best = i;
             }
         }
+        EXPECT_TRUE(kind(best)) << best;
+        EXPECT_EQ(++found[best], 1) << best;
         normal = std::max(normal, std::isfinite(bestN) ? bestN : 1e9);
         offset = std::max(offset, std::isfinite(bestD) ? bestD : 1e9);
     }
@@ -444,7 +454,7 @@ bool Finite(const LIST& list)
     return true;
 }
 
-TEST(RingDrivers, BrilliantUpperRingGivesItsFacetPlanes)
+TEST(RingDrivers, BrilliantRingsGiveItsCrownFacets)
 {
     const std::vector<Facet> hull = StonePlanes();
     const std::vector<DEVORU> vertices = StoneVertices(hull);
@@ -452,22 +462,44 @@ TEST(RingDrivers, BrilliantUpperRingGivesItsFacetPlanes)
     for (double noise : {0.0, 0.0004})
         for (int n : {180, 360, 720}) {
             auto run = RunBrilliant(vertices, n, noise);
-            EXPECT_EQ(run->list1.listSize, 8u) << n << " " << noise;
-            EXPECT_EQ(run->list2.listSize, 16u) << n << " " << noise;
-            for (const LIST* l : {&run->list1, &run->list2, &run->list3}) {
-                // The narrow lower halves are seen over few views: noise
-                // turns them by up to 3e-2.
-                const double limit = noise == 0 ? 1e-3 : l == &run->list2 ? 3e-2 : 1e-2;
-                EXPECT_TRUE(Finite(*l));
+            // Between the bezels' side corners and the girdle the bezels
+            // and the upper halves, above them the bezels and the stars.
+            ASSERT_EQ(run->list1.listSize, 8u) << n << " " << noise;
+            ASSERT_EQ(run->list2.listSize, 16u) << n << " " << noise;
+            ASSERT_EQ(run->list3.listSize, 8u) << n << " " << noise;
+            const std::pair<const LIST*, bool (*)(size_t)> lists[] = {
+                {&run->list1, IsBezel}, {&run->list2, IsUpperHalf}, {&run->list3, IsStar}};
+            for (const auto& [list, kind] : lists) {
+                const double limit = noise == 0 ? 1e-3 : 1e-2;
+                EXPECT_TRUE(Finite(*list));
                 double normal, offset;
-                Misfit(*l, hull, normal, offset);
+                Misfit(*list, hull, kind, normal, offset);
                 EXPECT_LT(normal, limit) << n << " " << noise;
                 EXPECT_LT(offset, 2 * limit) << n << " " << noise;
             }
-            // Below the lower halves only the mains remain: their planes
-            // differ too little in slope and the lower ring stays empty.
-            EXPECT_EQ(run->list3.listSize, 0u);
         }
+}
+
+TEST(RingDrivers, LowerRingBlendsTheBezelsItFindsAgain)
+{
+    const std::vector<Facet> hull = StonePlanes();
+    auto run = RunBrilliant(StoneVertices(hull), 360, 0);
+    ASSERT_TRUE(run->b.isValid());
+    // The true bezels moved out by 0.01: of the 16 planes of the ring the
+    // 8 bezels pull them back by a fifth, the 8 stars stay in list 3.
+    LIST bezels, stars;
+    for (size_t i = 0; i < hull.size(); ++i)
+        if (IsBezel(i))
+            bezels.addLast(new PLANE_ITEM(hull[i].a, hull[i].b, hull[i].c, hull[i].d - 0.01));
+    reconstructLowerRing(run->b, stars, bezels);
+    ASSERT_EQ(stars.listSize, 8u);
+    double normal, offset;
+    Misfit(stars, hull, IsStar, normal, offset);
+    EXPECT_LT(normal + offset, 1e-9);
+    ASSERT_EQ(bezels.listSize, 8u);
+    Misfit(bezels, hull, IsBezel, normal, offset);
+    EXPECT_LT(normal, 1e-9);
+    EXPECT_NEAR(offset, 0.008, 1e-9);
 }
 
 TEST(RingDrivers, ShortInputsReturnAtOnce)
@@ -512,26 +544,29 @@ TEST(RingDrivers, BuilderCutsTheBodyByTheRings)
 {
     const std::vector<Facet> hull = StonePlanes();
     const std::vector<DEVORU> vertices = StoneVertices(hull);
-    STORED_PROJECTION_SET views(360, BrilliantFrame());
-    for (int i = 0; i < 360; ++i) {
-        const std::vector<DEVORU2> p = StoneView(vertices, 2 * kPi * i / 360);
-        views.setEntry(i, 2 * kPi * i / 360, static_cast<int>(p.size()), p.data());
+    for (int n : {180, 360, 720}) {
+        STORED_PROJECTION_SET views(n, BrilliantFrame());
+        for (int i = 0; i < n; ++i) {
+            const std::vector<DEVORU2> p = StoneView(vertices, 2 * kPi * i / n);
+            views.setEntry(i, 2 * kPi * i / n, static_cast<int>(p.size()), p.data());
+        }
+        const int holder = StationSettingInt("findHolder", 0);
+        BODY body;
+        MakeBoxBody(body, 1.5, 1.5, 1.5);
+        const FACET_RING_RESULT r = BuildFacetRingCuts(views, BrilliantFrame(), body);
+        EXPECT_EQ(StationSettingInt("findHolder", 0), holder);
+        EXPECT_EQ(r.upperMain, 8) << n;
+        EXPECT_EQ(r.upperOther, 16) << n;
+        EXPECT_EQ(r.lower, 8) << n;
+        EXPECT_EQ(r.cuts, 32) << n;
+        int tagged[6] = {};
+        for (LIST_ITEM* it = body.sides.fPtr; it; it = it->nextPtr)
+            if (it->key >= 0 && it->key < 6)
+                ++tagged[it->key];
+        EXPECT_EQ(tagged[2], 8) << n;
+        EXPECT_EQ(tagged[4], 16) << n;
+        EXPECT_EQ(tagged[5], 8) << n;
     }
-    const int holder = StationSettingInt("findHolder", 0);
-    BODY body;
-    MakeBoxBody(body, 1.5, 1.5, 1.5);
-    const FACET_RING_RESULT r = BuildFacetRingCuts(views, BrilliantFrame(), body);
-    EXPECT_EQ(StationSettingInt("findHolder", 0), holder);
-    EXPECT_EQ(r.upperMain, 8);
-    EXPECT_EQ(r.upperOther, 16);
-    EXPECT_EQ(r.cuts, r.upperMain + r.upperOther + r.lower);
-    int tagged[6] = {};
-    for (LIST_ITEM* it = body.sides.fPtr; it; it = it->nextPtr)
-        if (it->key >= 0 && it->key < 6)
-            ++tagged[it->key];
-    EXPECT_EQ(tagged[2], 8);
-    EXPECT_EQ(tagged[4], 16);
-    EXPECT_EQ(tagged[5], r.lower);
 
     // Too few views: nothing found, the body stays a box.
     STORED_PROJECTION_SET few(7, BrilliantFrame());

@@ -10,7 +10,13 @@
 #include "glue_vc/Print.h"
 #include "ui/ContourList.h"
 #include "scan/ContourPrism.h"
+#include "../../scan/FacetStone.h"
 #include "../../scan/StoneContours.h"
+#include "Geometry/Body.h"
+#include "scan/ContourRegeneration.h"
+#include "scan/ContourPlacement.h"
+#include "Geometry/BodyConversions.h"
+#include "Geometry/polyhedron/BodyConversions.h"
 
 #include <algorithm>
 
@@ -295,6 +301,59 @@ TEST_F(FigureCommands, FacetRingModelOfBoxSilhouettesLeavesTheModel)
     EXPECT_EQ("FacetRingModel: no figure with a model named Nobody", got[0].first);
     EXPECT_EQ("FacetRingModel: no facet ring found (0 main and 0 other upper planes, 0 lower planes); the model stays",
               got[1].first);
+}
+
+TEST_F(FigureCommands, FacetRingModelOfBrilliantSilhouettesCutsTheModel)
+{
+    // 180 views of the brilliant at 500 pixels a unit in 1/64 pixel, up the
+    // right side from the table, over the culet and down the left, in steps
+    // of half a pixel with 0.2 pixel of seeded noise.
+    const std::vector<DEVORU> vertices = facetstone::StoneVertices(facetstone::StonePlanes());
+    stonecontours::SERIES series;
+    uint32_t seed = 12345;
+    for (int i = 0; i < 180; ++i) {
+        // The stone turns by 2 degrees from one photo to the next.
+        CONTOUR* c = series.add(-i * 2 * M_PI / 180);
+        c->halfSize = 128000;
+        const std::vector<DEVORU2> hull = facetstone::StoneView(vertices, ContourAngle(c));
+        size_t right = 0, left = 0;
+        for (size_t k = 0; k < hull.size(); ++k)
+            if (hull[k].y < 1e-9) {
+                right = hull[k].x > hull[right].x ? k : right;
+                left = hull[k].x < hull[left].x ? k : left;
+            }
+        std::vector<DEVORU2> outline;
+        for (size_t k = right; k != left; k = (k + 1) % hull.size())
+            outline.push_back(hull[k]);
+        outline.push_back(hull[left]);
+        ASSERT_TRUE(densifyPolygon(outline, 0.001));
+        for (DEVORU2& q : outline) {
+            seed = seed * 1664525u + 1013904223u;
+            q.x += 0.0004 * ((seed >> 8) / 16777216.0 - 0.5) * 2;
+        }
+        ASSERT_TRUE(WriteContourPicturePoints(*c, outline));
+        AddContourToControl(c);
+    }
+    auto* stone = new POLYHEDRON_ENTRY(MakeCube(2));
+    stone->setName("Stone");
+    RunCommandLine("FacetRingModel Stone", 0);
+    const Lines got = lines();
+    ASSERT_EQ(1u, got.size());
+    EXPECT_EQ(0u, got[0].first.rfind("FacetRingModel: 8 main and 16 other upper planes, 8 lower planes, ", 0))
+        << got[0].first;
+    // The same box cut by the crown's true planes: 16 upper halves, 8 bezels
+    // and 8 stars.
+    const std::vector<facetstone::Facet> planes = facetstone::StonePlanes();
+    BODY body, spare;
+    MakeBoxBody(body, 2, 2, 2);
+    for (size_t i = 0; i < planes.size(); ++i)
+        if (i >= 8 && i < 56 ? i % 3 == 1 : i >= 56 && i < 72)
+            body.cutByPlane(PLANE(DEVORU(planes[i].a, planes[i].b, planes[i].c), planes[i].d), spare, 0);
+    const std::unique_ptr<POLYHEDRON> crown(BodyToPolyhedron(body));
+    ASSERT_TRUE(crown);
+    const POLYHEDRON& cut = *stone->placed->polyhedron;
+    EXPECT_EQ(cut.sideCount, crown->sideCount);
+    EXPECT_NEAR(cut.volume(), crown->volume(), 1e-3 * crown->volume());
 }
 
 // Model-building settings with nothing set.
