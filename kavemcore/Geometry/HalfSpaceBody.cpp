@@ -313,61 +313,79 @@ bool IntersectHalfSpaces(const std::vector<PLANE>& planes, const std::vector<int
     return BodyOfRings(corner, birth, ringCorners, ringStart, ringPlanes, ringKeys, body);
 }
 
-bool BodyOfPointHull(const FACE_SET& hull, const std::vector<char>& keep,
-                     bool (*match)(const PLANE& a, const PLANE& b), double halfSize, BODY& body, double reach)
-{
-    const int t = hull.faces.count;
-    const int v = hull.points.count;
-    if (t < 4 || v < 4 || keep.size() != static_cast<size_t>(t))
-        return false;
-    const DEVORU* points = hull.points.data;
-    std::vector<int> tri, across;
-    if (!FlatTriangles(hull, tri, across))
-        return false;
-    for (int g : across)
-        if (g < 0)
-            return false;
-    auto planeOf = [&](int f) -> const PLANE& { return hull.faces.data[f].plane; };
+namespace {
 
-    // Groups: triangles joined across edges whose planes match. Each has
-    // one kept triangle, whose plane every member matches.
-    std::vector<int> group(t);
+// What BodyOfPointHull reads off the hull, step by step.
+struct HULL_BODY_PARTS {
+    HULL_BODY_PARTS(const FACE_SET& hull, int t, int v) : hull(hull), t(t), v(v) {}
+
+    const FACE_SET& hull;
+    int t, v;
+    std::vector<int> tri, across;
+    // The side group of each triangle; the kept triangle and the rank of
+    // each group.
+    std::vector<int> group, keptOf, rank;
+    std::vector<char> isCorner;
+    std::vector<DEVORU> corner;
+    std::vector<int> birth;
+    // The corners along each side's boundary, from ringStart[r]; the
+    // group of each.
+    std::vector<int> ringPoints, ringStart{0}, ringGroup;
+
+    const PLANE& planeOf(int f) const { return hull.faces.data[f].plane; }
+};
+
+// Groups: triangles joined across edges whose planes match. Each has one
+// kept triangle, whose plane every member matches.
+bool HullSideGroups(HULL_BODY_PARTS& h, const std::vector<char>& keep, bool (*match)(const PLANE& a, const PLANE& b))
+{
+    const int t = h.t;
+    std::vector<int>& group = h.group;
+    group.resize(t);
     std::iota(group.begin(), group.end(), 0);
     for (int f = 0; f < t; ++f)
         for (int j = 0; j < 3; ++j) {
-            const int g = across[3 * f + j];
-            if (g > f && match(planeOf(f), planeOf(g))) {
+            const int g = h.across[3 * f + j];
+            if (g > f && match(h.planeOf(f), h.planeOf(g))) {
                 const int a = Find(group, f), b = Find(group, g);
                 if (a != b)
                     group[std::max(a, b)] = std::min(a, b);
             }
         }
-    std::vector<int> keptOf(t, -1), rank(t, -1);
+    h.keptOf.assign(t, -1);
+    h.rank.assign(t, -1);
     int ranks = 0;
     for (int f = 0; f < t; ++f) {
         group[f] = Find(group, f);
         if (!keep[f])
             continue;
-        if (keptOf[group[f]] >= 0)
+        if (h.keptOf[group[f]] >= 0)
             return false;
-        keptOf[group[f]] = f;
-        rank[group[f]] = ranks++;
+        h.keptOf[group[f]] = f;
+        h.rank[group[f]] = ranks++;
     }
     for (int f = 0; f < t; ++f) {
-        const int k = keptOf[group[f]];
-        if (k < 0 || (k != f && !match(planeOf(k), planeOf(f))))
+        const int k = h.keptOf[group[f]];
+        if (k < 0 || (k != f && !match(h.planeOf(k), h.planeOf(f))))
             return false;
     }
+    return true;
+}
 
-    // The sides around each hull point: two or more in a row of its fan
-    // make a corner; none may come twice.
+// The sides around each hull point: two or more in a row of its fan make
+// a corner; none may come twice.
+bool HullCorners(HULL_BODY_PARTS& h, double reach)
+{
+    const int t = h.t, v = h.v;
+    const std::vector<int>& tri = h.tri;
+    const DEVORU* points = h.hull.points.data;
     std::vector<int> around(v, -1);
     for (int f = 0; f < t; ++f)
         for (int j = 0; j < 3; ++j)
             around[tri[3 * f + j]] = f;
-    std::vector<char> isCorner(v, 0);
-    std::vector<DEVORU> corner(v);
-    std::vector<int> birth(v, -1);
+    h.isCorner.assign(v, 0);
+    h.corner.assign(v, DEVORU());
+    h.birth.assign(v, -1);
     std::vector<int> fan;
     for (int k = 0; k < v; ++k) {
         const int start = around[k];
@@ -380,9 +398,9 @@ bool BodyOfPointHull(const FACE_SET& hull, const std::vector<char>& keep,
             const int j = r[0] == k ? 0 : r[1] == k ? 1 : 2;
             if (r[j] != k)
                 return false;
-            if (fan.empty() || fan.back() != group[f])
-                fan.push_back(group[f]);
-            f = across[3 * f + (j + 2) % 3];
+            if (fan.empty() || fan.back() != h.group[f])
+                fan.push_back(h.group[f]);
+            f = h.across[3 * f + (j + 2) % 3];
             if (++guard > t)
                 return false;
         } while (f != start);
@@ -394,9 +412,10 @@ bool BodyOfPointHull(const FACE_SET& hull, const std::vector<char>& keep,
                     return false;
         if (fan.size() < 3)
             continue;
-        isCorner[k] = 1;
+        h.isCorner[k] = 1;
         if (fan.size() == 3) {
-            if (!MeetingPoint(planeOf(keptOf[fan[0]]), planeOf(keptOf[fan[1]]), planeOf(keptOf[fan[2]]), corner[k]))
+            if (!MeetingPoint(h.planeOf(h.keptOf[fan[0]]), h.planeOf(h.keptOf[fan[1]]), h.planeOf(h.keptOf[fan[2]]),
+                              h.corner[k]))
                 return false;
         } else {
             // Four or more planes through the point (or passing within
@@ -405,30 +424,36 @@ bool BodyOfPointHull(const FACE_SET& hull, const std::vector<char>& keep,
             const DEVORU& p = points[k];
             const double within = std::max(1e-12 * (1 + abs(p)), reach);
             for (int g : fan) {
-                const PLANE& plane = planeOf(keptOf[g]);
+                const PLANE& plane = h.planeOf(h.keptOf[g]);
                 if (!(std::fabs((plane.normal | p) + plane.d) <= within))
                     return false;
             }
-            corner[k] = p;
+            h.corner[k] = p;
         }
         // A series of cuts makes the corner with the third of its planes.
         std::vector<int>& order = fan;
         for (int& g : order)
-            g = rank[g];
+            g = h.rank[g];
         std::nth_element(order.begin(), order.begin() + 2, order.end());
-        birth[k] = order[2];
+        h.birth[k] = order[2];
     }
+    return true;
+}
 
-    // Each side's boundary from its first triangle on a border, along the
-    // borders with the side on the left; every border edge of a side lies
-    // on one loop.
+// Each side's boundary from its first triangle on a border, along the
+// borders with the side on the left; every border edge of a side lies on
+// one loop.
+bool HullSideBoundaries(HULL_BODY_PARTS& h, const std::vector<char>& keep)
+{
+    const int t = h.t;
+    const std::vector<int>& tri = h.tri;
+    const std::vector<int>& across = h.across;
+    const std::vector<int>& group = h.group;
     std::vector<int> borderEdges(t, 0);
     for (int f = 0; f < t; ++f)
         for (int j = 0; j < 3; ++j)
             if (group[across[3 * f + j]] != group[f])
                 ++borderEdges[group[f]];
-    std::vector<int> ringPoints, ringStart{0}, ringGroup;
-    std::vector<char> started(t, 0);
     std::vector<int> firstBorder(t, -1);
     for (int f = 0; f < t; ++f)
         for (int j = 0; j < 3; ++j)
@@ -444,8 +469,8 @@ bool BodyOfPointHull(const FACE_SET& hull, const std::vector<char>& keep,
         int e = e0, edges = 0;
         do {
             const int f = e / 3, j = e % 3;
-            if (isCorner[tri[e]])
-                ringPoints.push_back(tri[e]);
+            if (h.isCorner[tri[e]])
+                h.ringPoints.push_back(tri[e]);
             const int b = tri[3 * f + (j + 1) % 3];
             int next = 3 * f + (j + 1) % 3;
             int guard = 0;
@@ -463,20 +488,25 @@ bool BodyOfPointHull(const FACE_SET& hull, const std::vector<char>& keep,
         } while (e != e0);
         if (edges != borderEdges[g])
             return false;
-        ringStart.push_back(static_cast<int>(ringPoints.size()));
-        ringGroup.push_back(g);
+        h.ringStart.push_back(static_cast<int>(h.ringPoints.size()));
+        h.ringGroup.push_back(g);
     }
+    return true;
+}
 
-    // Corners joined along a boundary closer than the merge distance are
-    // one, at the place of the first.
+// Corners joined along a boundary closer than the merge distance are one,
+// at the place of the first: the parent of each hull point.
+std::vector<int> HullMergedCorners(HULL_BODY_PARTS& h)
+{
+    const int v = h.v;
     std::vector<int> parent(v);
     std::iota(parent.begin(), parent.end(), 0);
-    const size_t loops = ringGroup.size();
+    const size_t loops = h.ringGroup.size();
     for (size_t r = 0; r < loops; ++r) {
-        const int from = ringStart[r], size = ringStart[r + 1] - from;
+        const int from = h.ringStart[r], size = h.ringStart[r + 1] - from;
         for (int a = 0; a < size; ++a) {
-            const int p = ringPoints[from + a], q = ringPoints[from + (a + 1) % size];
-            if (p != q && abs(corner[p] - corner[q]) < kCoincident) {
+            const int p = h.ringPoints[from + a], q = h.ringPoints[from + (a + 1) % size];
+            if (p != q && abs(h.corner[p] - h.corner[q]) < kCoincident) {
                 const int x = Find(parent, p), y = Find(parent, q);
                 if (x != y)
                     parent[std::max(x, y)] = std::min(x, y);
@@ -484,20 +514,42 @@ bool BodyOfPointHull(const FACE_SET& hull, const std::vector<char>& keep,
         }
     }
     for (int k = 0; k < v; ++k)
-        if (isCorner[k]) {
+        if (h.isCorner[k]) {
             const int c = Find(parent, k);
-            if (birth[k] < birth[c])
-                birth[c] = birth[k];
+            if (h.birth[k] < h.birth[c])
+                h.birth[c] = h.birth[k];
         }
+    return parent;
+}
+
+}  // namespace
+
+bool BodyOfPointHull(const FACE_SET& hull, const std::vector<char>& keep, bool (*match)(const PLANE& a, const PLANE& b),
+                     double halfSize, BODY& body, double reach)
+{
+    const int t = hull.faces.count;
+    const int v = hull.points.count;
+    if (t < 4 || v < 4 || keep.size() != static_cast<size_t>(t))
+        return false;
+    HULL_BODY_PARTS h(hull, t, v);
+    if (!FlatTriangles(hull, h.tri, h.across))
+        return false;
+    for (int g : h.across)
+        if (g < 0)
+            return false;
+    if (!HullSideGroups(h, keep, match) || !HullCorners(h, reach) || !HullSideBoundaries(h, keep))
+        return false;
+    std::vector<int> parent = HullMergedCorners(h);
 
     std::vector<int> ringCorners, cornerStart{0};
     std::vector<size_t> kept;
     std::vector<int> seen(v, -1);
     const double inner = halfSize - 1e-7 * (1 + halfSize);
+    const size_t loops = h.ringGroup.size();
     for (size_t r = 0; r < loops; ++r) {
         const size_t from = ringCorners.size();
-        for (int a = ringStart[r]; a < ringStart[r + 1]; ++a) {
-            const int c = Find(parent, ringPoints[a]);
+        for (int a = h.ringStart[r]; a < h.ringStart[r + 1]; ++a) {
+            const int c = Find(parent, h.ringPoints[a]);
             if (ringCorners.size() == from || ringCorners.back() != c)
                 ringCorners.push_back(c);
         }
@@ -506,7 +558,7 @@ bool BodyOfPointHull(const FACE_SET& hull, const std::vector<char>& keep,
         if (!MarkRing(ringCorners, from, seen, static_cast<int>(r)))
             return false;
         for (size_t a = from; a < ringCorners.size(); ++a) {
-            const DEVORU& p = corner[ringCorners[a]];
+            const DEVORU& p = h.corner[ringCorners[a]];
             if (!(std::fabs(p.x) < inner && std::fabs(p.y) < inner && std::fabs(p.z) < inner))
                 return false;
         }
@@ -519,8 +571,8 @@ bool BodyOfPointHull(const FACE_SET& hull, const std::vector<char>& keep,
     std::vector<PLANE> ringPlanes;
     ringPlanes.reserve(kept.size());
     for (size_t r : kept)
-        ringPlanes.push_back(planeOf(keptOf[ringGroup[r]]));
-    return BodyOfRings(corner, birth, ringCorners, cornerStart, ringPlanes, std::vector<int>(kept.size(), 0), body);
+        ringPlanes.push_back(h.planeOf(h.keptOf[h.ringGroup[r]]));
+    return BodyOfRings(h.corner, h.birth, ringCorners, cornerStart, ringPlanes, std::vector<int>(kept.size(), 0), body);
 }
 
 void CutCubeByPlanes(BODY& body, double halfSize, const std::vector<PLANE>& planes, const DEVORU* points, int pointCount)

@@ -416,180 +416,40 @@ void CCorvaneProcess::collectInclusionPoints(const BAG* bag)
 
 int CCorvaneProcess::Init()
 {
-    bool ok = true;
-    // 1. The crystal and the stored diamond.
-    char key[32];
-    const int crystalIndex = readInt(PLACEMENT_CRYSTAL, &ok);
-    if (!ok)
+    if (!initDiamonds())
         return 0;
-    std::snprintf(key, sizeof key, "Model%i", crystalIndex);
-    crystal = Input<FIGURE_ENTRY>(inputs, key);
-    const int diamondIndex = readInt(PLACEMENT_DIAMOND, &ok);
-    if (!ok)
-        return 0;
-    std::snprintf(key, sizeof key, "DiamondStorage%i", diamondIndex);
-    storedDiamond = Input<DIAMOND_STORAGE>(inputs, key);
-    if (!crystal || !crystal->placed || !storedDiamond)
-        return 0;
-    // 2. The working diamond.
-    workDiamond = MakeDefaultBrilliantFigure();
-    if (!workDiamond)
-        return 0;
-    owned.push_back(workDiamond);
-    storedDiamond->assignToFigure(*workDiamond);
     DIAMOND_PRICE* model = workDiamond->model;
-    // 3. The problem sets.
     for (PROPERTY_SET** set : {&problem1, &problem2, &problem3}) {
         *set = new (std::nothrow) PROPERTY_SET;
         if (*set)
             (*set)->addRef();
     }
-    // 4. The varied parameter and the class.
-    const int parameter = readInt(PLACEMENT_PARAMETER, &ok);
-    if (!ok)
-        return 0;
-    variedParameter = parameter == 1 ? 7 : (parameter == 2 ? 10 : 0);
     QUALITY_BOUNDS_TABLE* classes = nullptr;
     int classCount = 0;
-    diamondClass = CorvaneGradeClass(GetIntervalAppraiser(inputs), model, classes, classCount);
-    if (diamondClass == 0)
-        variedParameter = 0;
-    // 5. The defect mode.
-    defectMode = readInt(PLACEMENT_DEFECT, &ok);
-    if (!ok)
+    if (!initClass(model, classes, classCount))
         return 0;
-    // 6. Zones.
     const BAG* bag = Input<BAG>(inputs, "Environ");
     if (bag && !IsBag(bag))
         bag = nullptr;
-    addZones(bag);
-    for (PROPERTY_SET* set : {problem1, problem2, problem3})
-        setPointer(set, PROBLEM_ZONES, "Zones", &zones);
-    // 7. Defect points.
-    if (bag)
-        CollectListObjects(&anchor, bag, &IsGroupDefectOrLayer, defectMode);
-    {
-        int count = 0;
-        DEVORU* points = CollectFigurePoints(&count, &anchor, BASIS(~static_cast<const CONFORM&>(crystalBasis()), 0));
-        for (int i = 0; i < count; ++i)
-            defectPoints.push_back(points[i]);
-        delete[] points;
-    }
-    collectInclusionPoints(bag);
-    // 8.
-    for (PROPERTY_SET* set : {problem1, problem2, problem3}) {
-        setPointer(set, PROBLEM_DEFECT, "Defect", defectPoints.empty() ? nullptr : defectPoints.data());
-        setInt(set, PROBLEM_DEFECT_COUNT, "Defect count", static_cast<int>(defectPoints.size()));
-    }
-    setPointer(problem1, PROBLEM_SCAN_CONTEXT, "Scan contxt", nullptr);
-    // 9. The first form.
-    const int form1 = readInt(PLACEMENT_FORM1, &ok);
-    if (!ok)
+    initDefects(bag);
+    int form1 = 0;
+    if (!initFirstForm(form1))
         return 0;
-    for (PROPERTY_SET* set : {problem1, problem2, problem3})
-        setInt(set, PROBLEM_DIAMOND_FORM, "Diamond form", form1 + 1);
-    // 10. Whether the third problem stays.
     const bool keep3 = variedParameter != 0 && (zones.count() > 0 || !defectPoints.empty()) &&
-                       CorvaneWantsThirdStage(model, form1 + 1);
-    // 11. The class-limit check.
-    {
-        int index = -1;
-        for (int i = classCount - 1; i >= 0; --i) {
-            if (classes->qualityCodes[i] <= diamondClass) {
-                index = i;
-                break;
-            }
-        }
-        const int entry = index >= 0 ? classes->qualityCodes[index] : diamondClass;
-        const int limit = diamondClass < entry ? entry : diamondClass;
-        classCheck.init(limit, index >= 0 ? index : 0, classes ? classes->massGroupCount - 1 : -1);
-        classCheckBuilt = true;
-        if (variedParameter != 0 && model && classCheck.test(model) && model->getValue(variedParameter, &variedValue))
-            variedCode = variedParameter;
-    }
-    // 12. Diamond problems.
-    const double crystalMass = crystal->placed->mass;
-    diamondProblem1.reset(
-        MakeParametricDiamondMass(model, &variedParameter, variedParameter ? 1 : 0, crystalMass, diamondClass));
-    diamondProblem2.reset(MakeParametricDiamondMass(model, nullptr, 0, crystalMass, diamondClass));
-    diamondProblem3.reset(MakeParametricDiamondMass(model, nullptr, 0, crystalMass, diamondClass));
-    setPointer(problem1, PROBLEM_DIAMOND, "Diamond", diamondProblem1.get());
-    setPointer(problem2, PROBLEM_DIAMOND, "Diamond", diamondProblem2.get());
-    setPointer(problem3, PROBLEM_DIAMOND, "Diamond", diamondProblem3.get());
-    // 13. The second form.
-    const int form2 = readInt(PLACEMENT_FORM2, &ok);
-    if (!ok)
+        CorvaneWantsThirdStage(model, form1 + 1);
+    initClassCheck(model, classes, classCount);
+    initDiamondProblems(model);
+    int form2 = 0;
+    if (!initSecondForm(form2) || !initFlags())
         return 0;
-    if (form2 == 1)
-        setInt(problem2, PROBLEM_FIXED_TYPE, "Fixed type", 1);
-    if (form2 >= 1)
-        setInt(problem2, PROBLEM_DIAMOND_FORM, "Diamond form", 2);
-    // 14. The flags records.
-    const int quick = readInt(PLACEMENT_QUICK, &ok);
-    double precision = 0;
-    if (!ok || !readOption(PLACEMENT_PRECISION, PROPERTY_DOUBLE, &precision))
+    initRough();
+    int bound = 0;
+    if (!initResize() || !initBound(bound) || !initScan(bound))
         return 0;
-    const double scale = crystal->placed->placement.scale;
-    flags1 = DIAMOND_FLAGS{};
-    flags1.searchKind = quick ? 2 : 1;
-    flags1.startSize = 111.0 / scale;
-    flags1.tolerance = precision / scale;
-    flags2 = flags1;
-    flags2.tolerance = std::max(precision * 0.1, 0.0001);
-    setPointer(problem1, PROBLEM_DIAMOND_FLAGS, "Diamond flags", &flags1);
-    setPointer(problem3, PROBLEM_DIAMOND_FLAGS, "Diamond flags", &flags1);
-    setPointer(problem2, PROBLEM_DIAMOND_FLAGS, "Diamond flags", &flags2);
-    // 15. The rough and the axes.
-    POLYHEDRON* rough = crystal->placed->polyhedron;
-    void* sides = rough ? PolyhedronSideRecords(rough) : nullptr;
-    for (PROPERTY_SET* set : {problem1, problem2, problem3})
-        setPointer(set, PROBLEM_MODEL, "Model", sides);
-    for (PROPERTY_SET* set : {problem1, problem2, problem3})
-        setInt(set, PROBLEM_SIDE_COUNT, "NSides", rough ? static_cast<uint16_t>(rough->sideCount) : 0);
-    for (PROPERTY_SET* set : {problem1, problem2, problem3})
-        setPointer(set, PROBLEM_MAIN_AXIS, "Main axis", mainAxes);
-    for (PROPERTY_SET* set : {problem1, problem2, problem3})
-        setFloat(set, PROBLEM_LOW_LEVEL, "Low level", PROBLEM_LOW_LEVEL_DISPLAY, 0.0f);
-    // 16. The resize.
-    const int resize = readInt(PLACEMENT_RESIZE, &ok);
-    if (!ok)
-        return 0;
-    if (resize == 1) {
-        resizeOn = 1;
-    } else if (resize >= 2 && resize <= 5) {
-        vornSettings.reset(new (std::nothrow) VornSettings(MakeCorvaneVornSettings(resize, diamondClass, defectMode)));
-        twoPercent = resize == 4;
-    }
-    // 17. The bound plane.
-    const int bound = readInt(PLACEMENT_BOUND, &ok);
-    if (!ok)
-        return 0;
-    if (bound) {
-        planes[0] = &boundPlane;
-        planes[1] = nullptr;
-        planesOn = true;
-        boundLayer = new (std::nothrow) OBJECT_LAYER(nullptr);
-        if (boundLayer) {
-            owned.push_back(boundLayer);
-            LinkObjects(&anchor, boundLayer);
-        }
-        for (PROPERTY_SET* set : {problem1, problem2, problem3})
-            setPointer(set, PROBLEM_PLANES, "Planes", planes);
-    }
-    // 18. The scan context.
-    const int scan = readInt(PLACEMENT_SCAN, &ok);
-    if (!ok)
-        return 0;
-    if (scan && bound) {
-        scanOn = true;
-        scanBase = MakeScanBase();
-        scanContext = MakeScanContext(scanBase);
-        setPointer(problem1, PROBLEM_SCAN_CONTEXT, "Scan contxt", scanContext);
-    }
-    // 19. Figures and inclusions of the bag restrict the resize.
+    // Figures and inclusions of the bag restrict the resize.
     if (bag)
         CollectListObjects(&anchor, bag, &IsFigureOrInclusion, defectMode);
-    // 20.
+    bool ok = true;
     readInt(PLACEMENT_APPRAISE, &ok);
     move2D = readInt(PLACEMENT_MOVE2D, &ok);
     if (!ok)
@@ -602,7 +462,210 @@ int CCorvaneProcess::Init()
         problem3->release();
         problem3 = nullptr;
     }
-    // 21. Earlier solutions are zones.
+    addEarlierSolutions();
+    return 1;
+}
+
+bool CCorvaneProcess::initDiamonds()
+{
+    bool ok = true;
+    char key[32];
+    const int crystalIndex = readInt(PLACEMENT_CRYSTAL, &ok);
+    if (!ok)
+        return false;
+    std::snprintf(key, sizeof key, "Model%i", crystalIndex);
+    crystal = Input<FIGURE_ENTRY>(inputs, key);
+    const int diamondIndex = readInt(PLACEMENT_DIAMOND, &ok);
+    if (!ok)
+        return false;
+    std::snprintf(key, sizeof key, "DiamondStorage%i", diamondIndex);
+    storedDiamond = Input<DIAMOND_STORAGE>(inputs, key);
+    if (!crystal || !crystal->placed || !storedDiamond)
+        return false;
+    workDiamond = MakeDefaultBrilliantFigure();
+    if (!workDiamond)
+        return false;
+    owned.push_back(workDiamond);
+    storedDiamond->assignToFigure(*workDiamond);
+    return true;
+}
+
+bool CCorvaneProcess::initClass(DIAMOND_PRICE* model, QUALITY_BOUNDS_TABLE*& classes, int& classCount)
+{
+    bool ok = true;
+    const int parameter = readInt(PLACEMENT_PARAMETER, &ok);
+    if (!ok)
+        return false;
+    variedParameter = parameter == 1 ? 7 : (parameter == 2 ? 10 : 0);
+    diamondClass = CorvaneGradeClass(GetIntervalAppraiser(inputs), model, classes, classCount);
+    if (diamondClass == 0)
+        variedParameter = 0;
+    defectMode = readInt(PLACEMENT_DEFECT, &ok);
+    return ok;
+}
+
+void CCorvaneProcess::initDefects(const BAG* bag)
+{
+    addZones(bag);
+    for (PROPERTY_SET* set : {problem1, problem2, problem3})
+        setPointer(set, PROBLEM_ZONES, "Zones", &zones);
+    if (bag)
+        CollectListObjects(&anchor, bag, &IsGroupDefectOrLayer, defectMode);
+    {
+        int count = 0;
+        DEVORU* points = CollectFigurePoints(&count, &anchor, BASIS(~static_cast<const CONFORM&>(crystalBasis()), 0));
+        for (int i = 0; i < count; ++i)
+            defectPoints.push_back(points[i]);
+        delete[] points;
+    }
+    collectInclusionPoints(bag);
+    for (PROPERTY_SET* set : {problem1, problem2, problem3}) {
+        setPointer(set, PROBLEM_DEFECT, "Defect", defectPoints.empty() ? nullptr : defectPoints.data());
+        setInt(set, PROBLEM_DEFECT_COUNT, "Defect count", static_cast<int>(defectPoints.size()));
+    }
+    setPointer(problem1, PROBLEM_SCAN_CONTEXT, "Scan contxt", nullptr);
+}
+
+bool CCorvaneProcess::initFirstForm(int& form1)
+{
+    bool ok = true;
+    form1 = readInt(PLACEMENT_FORM1, &ok);
+    if (!ok)
+        return false;
+    for (PROPERTY_SET* set : {problem1, problem2, problem3})
+        setInt(set, PROBLEM_DIAMOND_FORM, "Diamond form", form1 + 1);
+    return true;
+}
+
+void CCorvaneProcess::initClassCheck(DIAMOND_PRICE* model, QUALITY_BOUNDS_TABLE* classes, int classCount)
+{
+    int index = -1;
+    for (int i = classCount - 1; i >= 0; --i) {
+        if (classes->qualityCodes[i] <= diamondClass) {
+            index = i;
+            break;
+        }
+    }
+    const int entry = index >= 0 ? classes->qualityCodes[index] : diamondClass;
+    const int limit = diamondClass < entry ? entry : diamondClass;
+    classCheck.init(limit, index >= 0 ? index : 0, classes ? classes->massGroupCount - 1 : -1);
+    classCheckBuilt = true;
+    if (variedParameter != 0 && model && classCheck.test(model) && model->getValue(variedParameter, &variedValue))
+        variedCode = variedParameter;
+}
+
+void CCorvaneProcess::initDiamondProblems(DIAMOND_PRICE* model)
+{
+    const double crystalMass = crystal->placed->mass;
+    diamondProblem1.reset(
+        MakeParametricDiamondMass(model, &variedParameter, variedParameter ? 1 : 0, crystalMass, diamondClass));
+    diamondProblem2.reset(MakeParametricDiamondMass(model, nullptr, 0, crystalMass, diamondClass));
+    diamondProblem3.reset(MakeParametricDiamondMass(model, nullptr, 0, crystalMass, diamondClass));
+    setPointer(problem1, PROBLEM_DIAMOND, "Diamond", diamondProblem1.get());
+    setPointer(problem2, PROBLEM_DIAMOND, "Diamond", diamondProblem2.get());
+    setPointer(problem3, PROBLEM_DIAMOND, "Diamond", diamondProblem3.get());
+}
+
+bool CCorvaneProcess::initSecondForm(int& form2)
+{
+    bool ok = true;
+    form2 = readInt(PLACEMENT_FORM2, &ok);
+    if (!ok)
+        return false;
+    if (form2 == 1)
+        setInt(problem2, PROBLEM_FIXED_TYPE, "Fixed type", 1);
+    if (form2 >= 1)
+        setInt(problem2, PROBLEM_DIAMOND_FORM, "Diamond form", 2);
+    return true;
+}
+
+bool CCorvaneProcess::initFlags()
+{
+    bool ok = true;
+    const int quick = readInt(PLACEMENT_QUICK, &ok);
+    double precision = 0;
+    if (!ok || !readOption(PLACEMENT_PRECISION, PROPERTY_DOUBLE, &precision))
+        return false;
+    const double scale = crystal->placed->placement.scale;
+    flags1 = DIAMOND_FLAGS{};
+    flags1.searchKind = quick ? 2 : 1;
+    flags1.startSize = 111.0 / scale;
+    flags1.tolerance = precision / scale;
+    flags2 = flags1;
+    flags2.tolerance = std::max(precision * 0.1, 0.0001);
+    setPointer(problem1, PROBLEM_DIAMOND_FLAGS, "Diamond flags", &flags1);
+    setPointer(problem3, PROBLEM_DIAMOND_FLAGS, "Diamond flags", &flags1);
+    setPointer(problem2, PROBLEM_DIAMOND_FLAGS, "Diamond flags", &flags2);
+    return true;
+}
+
+void CCorvaneProcess::initRough()
+{
+    POLYHEDRON* rough = crystal->placed->polyhedron;
+    void* sides = rough ? PolyhedronSideRecords(rough) : nullptr;
+    for (PROPERTY_SET* set : {problem1, problem2, problem3})
+        setPointer(set, PROBLEM_MODEL, "Model", sides);
+    for (PROPERTY_SET* set : {problem1, problem2, problem3})
+        setInt(set, PROBLEM_SIDE_COUNT, "NSides", rough ? static_cast<uint16_t>(rough->sideCount) : 0);
+    for (PROPERTY_SET* set : {problem1, problem2, problem3})
+        setPointer(set, PROBLEM_MAIN_AXIS, "Main axis", mainAxes);
+    for (PROPERTY_SET* set : {problem1, problem2, problem3})
+        setFloat(set, PROBLEM_LOW_LEVEL, "Low level", PROBLEM_LOW_LEVEL_DISPLAY, 0.0f);
+}
+
+bool CCorvaneProcess::initResize()
+{
+    bool ok = true;
+    const int resize = readInt(PLACEMENT_RESIZE, &ok);
+    if (!ok)
+        return false;
+    if (resize == 1) {
+        resizeOn = 1;
+    } else if (resize >= 2 && resize <= 5) {
+        vornSettings.reset(new (std::nothrow) VornSettings(MakeCorvaneVornSettings(resize, diamondClass, defectMode)));
+        twoPercent = resize == 4;
+    }
+    return true;
+}
+
+bool CCorvaneProcess::initBound(int& bound)
+{
+    bool ok = true;
+    bound = readInt(PLACEMENT_BOUND, &ok);
+    if (!ok)
+        return false;
+    if (bound) {
+        planes[0] = &boundPlane;
+        planes[1] = nullptr;
+        planesOn = true;
+        boundLayer = new (std::nothrow) OBJECT_LAYER(nullptr);
+        if (boundLayer) {
+            owned.push_back(boundLayer);
+            LinkObjects(&anchor, boundLayer);
+        }
+        for (PROPERTY_SET* set : {problem1, problem2, problem3})
+            setPointer(set, PROBLEM_PLANES, "Planes", planes);
+    }
+    return true;
+}
+
+bool CCorvaneProcess::initScan(int bound)
+{
+    bool ok = true;
+    const int scan = readInt(PLACEMENT_SCAN, &ok);
+    if (!ok)
+        return false;
+    if (scan && bound) {
+        scanOn = true;
+        scanBase = MakeScanBase();
+        scanContext = MakeScanContext(scanBase);
+        setPointer(problem1, PROBLEM_SCAN_CONTEXT, "Scan contxt", scanContext);
+    }
+    return true;
+}
+
+void CCorvaneProcess::addEarlierSolutions()
+{
     for (OBJECT* object : restrictions) {
         if (!object || object->getType() != storedDiamond->getType())
             continue;
@@ -631,7 +694,6 @@ int CCorvaneProcess::Init()
         if (SOURCE_OBJECT_RECORD* record = MakeSourceObjectRecord(*inputs, bodyFigure))
             LinkObjects(&anchor, record);
     }
-    return 1;
 }
 
 int CCorvaneProcess::RunStage(PROPERTY_SET* problem, const char* stageName)

@@ -166,6 +166,26 @@ private:
     void addZones(const BAG* bag);
     PlacementResult* finish(DIAMOND_STORAGE* result, double value);
 
+    // The steps of Init, in its order; false ends it with 0.
+    // The crystal, the stored diamond and the working diamond.
+    bool initDiamonds();
+    // The varied parameter, the grade class and the defect mode.
+    bool initClass(DIAMOND_PRICE* model, QUALITY_BOUNDS_TABLE*& classes, int& classCount);
+    // Zones and defect points of the bag, the anchor and the inclusions.
+    void initDefects(const BAG* bag);
+    bool initFirstForm(int& form1);
+    void initClassCheck(DIAMOND_PRICE* model, QUALITY_BOUNDS_TABLE* classes, int classCount);
+    void initDiamondProblems(DIAMOND_PRICE* model);
+    bool initSecondForm(int& form2);
+    bool initFlags();
+    // The rough's sides and the axes into every problem.
+    void initRough();
+    bool initResize();
+    bool initBound(int& bound);
+    bool initScan(int bound);
+    // Earlier solutions are zones, their bodies restrictions.
+    void addEarlierSolutions();
+
     double runModelSize_ = 0;
 };
 

@@ -219,80 +219,16 @@ CCorvaneProcess2::~CCorvaneProcess2()
 int CCorvaneProcess2::Init()
 {
     const double start = GetThreadUserTimeOrMinus1();
-    int n = 0;
-    char key[32];
-    if (!readOption(PLACEMENT_CRYSTAL, PROPERTY_INT, &n))
+    if (!initDiamond())
         return 0;
-    std::snprintf(key, sizeof key, "Model%i", n);
-    rough = Process2Input<FIGURE_ENTRY>(inputs, key);
-    if (!readOption(PLACEMENT_DIAMOND, PROPERTY_INT, &n))
-        return 0;
-    std::snprintf(key, sizeof key, "DiamondStorage%i", n);
-    storage = Process2Input<DIAMOND_STORAGE>(inputs, key);
-    if (!rough || !rough->placed || !storage || !storage->model)
-        return 0;
-    roughMass = rough->placed->mass;
-    delete diamond;
-    diamond = storage->model->cloneSelf();
-    if (!diamond)
-        return 0;
-    for (PROPERTY_SET** set : {&stage1, &stage2, &stage3}) {
-        if (*set)
-            continue;
-        *set = new (std::nothrow) PROPERTY_SET;
-        if (!*set)
-            return 0;
-        (*set)->addRef();
-    }
-    // The parameter step and the grade class.
-    int parameter = 0;
-    if (!readOption(PLACEMENT_PARAMETER, PROPERTY_INT, &parameter))
-        return 0;
-    int stepId = parameter == 1 ? 7 : (parameter == 2 ? 10 : 0);
-    GradingObject* intervals = GetIntervalAppraiser(inputs);
+    int stepId = 0;
+    GradingObject* intervals = nullptr;
     QUALITY_BOUNDS_TABLE* classes = nullptr;
     int classCount = 0;
-    gradeClass = CorvaneGradeClass(intervals, diamond, classes, classCount);
-    if (gradeClass == 0)
-        stepId = 0;
-    sourceData = Process2Input<ISourceObjectData>(inputs, "SourceObjectData");
-    if (!sourceData) {
-        message_printf("CCorvaneProcess2::Init () could not found ISourceObjectData. Algorithm does not work.\n");
+    if (!initGradeClass(stepId, intervals, classes, classCount))
         return 0;
-    }
-    // Restrictions: the bag's entries of kind 1, then the items.
     std::vector<OBJECT*> given;
-    const BAG* bag = Process2Input<BAG>(inputs, "Environ");
-    if (bag && IsBag(bag))
-        for (int i = 0; i < bag->count(); ++i)
-            if ((bag->value(i) & 3u) == 1)
-                given.push_back(bag->object(i));
-    if (!restrictions.empty()) {
-        const double layer = GetLayerThickness(inputs);
-        bool other = false;
-        for (OBJECT* item : restrictions) {
-            if (!IsDiamondStorage(item)) {
-                given.push_back(item);
-                other = true;
-                continue;
-            }
-            auto* stored = static_cast<DIAMOND_STORAGE*>(item);
-            POLYHEDRON* body = stored->model ? ModelAtOffset(*stored->model, layer) : nullptr;
-            if (!body)
-                continue;
-            auto* fragment = new (std::nothrow) POLYHEDRON_ENTRY(body);
-            if (!fragment) {
-                delete body;
-                continue;
-            }
-            UnlinkObjects(&FiguresRoot, fragment);
-            fragment->placed->placement = stored->placement;
-            given.push_back(fragment);
-            fragments.push_back(fragment);
-        }
-        if (other)
-            message_printf("Some restriction is not emplemented yet\n");
-    }
+    gatherRestrictions(given);
     int flag = 0;
     if (!readOption(PLACEMENT_BOUND, PROPERTY_INT, &flag))
         return 0;
@@ -300,6 +236,125 @@ int CCorvaneProcess2::Init()
     if (bound)
         for (PROPERTY_SET* set : {stage1, stage2, stage3})
             SetProblemPointer(set, PROBLEM_PLANES, "Planes", planes);
+    BodyCollector collector;
+    if (!initTester(given, collector))
+        return 0;
+    int defect = 0;
+    if (!readOption(PLACEMENT_DEFECT, PROPERTY_INT, &defect))
+        return 0;
+    const std::vector<POLYHEDRON*>& bodies = collector.bodyList();
+    initDefects(collector);
+    int form1 = 0;
+    if (!readOption(PLACEMENT_FORM1, PROPERTY_INT, &form1))
+        return 0;
+    for (PROPERTY_SET* set : {stage1, stage2, stage3})
+        SetProblemInt(set, PROBLEM_DIAMOND_FORM, "Diamond form", form1 + 1);
+    const bool wantStage3 = initStageDiamonds(stepId, classes, classCount, form1);
+    int form2 = 0;
+    if (!initSecondForm(form2) || !initFlags())
+        return 0;
+    initModel();
+    if (!initFollowUp(defect, intervals, bodies) || !initScanAndAppraise())
+        return 0;
+    if (form2 <= 0 && stage2) {
+        stage2->release();
+        stage2 = nullptr;
+    }
+    if (!wantStage3 && stage3) {
+        stage3->release();
+        stage3 = nullptr;
+    }
+    initTime = GetThreadUserTimeOrMinus1() - start;
+    return 1;
+}
+
+bool CCorvaneProcess2::initDiamond()
+{
+    int n = 0;
+    char key[32];
+    if (!readOption(PLACEMENT_CRYSTAL, PROPERTY_INT, &n))
+        return false;
+    std::snprintf(key, sizeof key, "Model%i", n);
+    rough = Process2Input<FIGURE_ENTRY>(inputs, key);
+    if (!readOption(PLACEMENT_DIAMOND, PROPERTY_INT, &n))
+        return false;
+    std::snprintf(key, sizeof key, "DiamondStorage%i", n);
+    storage = Process2Input<DIAMOND_STORAGE>(inputs, key);
+    if (!rough || !rough->placed || !storage || !storage->model)
+        return false;
+    roughMass = rough->placed->mass;
+    delete diamond;
+    diamond = storage->model->cloneSelf();
+    if (!diamond)
+        return false;
+    for (PROPERTY_SET** set : {&stage1, &stage2, &stage3}) {
+        if (*set)
+            continue;
+        *set = new (std::nothrow) PROPERTY_SET;
+        if (!*set)
+            return false;
+        (*set)->addRef();
+    }
+    return true;
+}
+
+bool CCorvaneProcess2::initGradeClass(int& stepId, GradingObject*& intervals, QUALITY_BOUNDS_TABLE*& classes,
+                                      int& classCount)
+{
+    int parameter = 0;
+    if (!readOption(PLACEMENT_PARAMETER, PROPERTY_INT, &parameter))
+        return false;
+    stepId = parameter == 1 ? 7 : (parameter == 2 ? 10 : 0);
+    intervals = GetIntervalAppraiser(inputs);
+    gradeClass = CorvaneGradeClass(intervals, diamond, classes, classCount);
+    if (gradeClass == 0)
+        stepId = 0;
+    sourceData = Process2Input<ISourceObjectData>(inputs, "SourceObjectData");
+    if (!sourceData) {
+        message_printf("CCorvaneProcess2::Init () could not found ISourceObjectData. Algorithm does not work.\n");
+        return false;
+    }
+    return true;
+}
+
+void CCorvaneProcess2::gatherRestrictions(std::vector<OBJECT*>& given)
+{
+    // The bag's entries of kind 1, then the items.
+    const BAG* bag = Process2Input<BAG>(inputs, "Environ");
+    if (bag && IsBag(bag))
+        for (int i = 0; i < bag->count(); ++i)
+            if ((bag->value(i) & 3u) == 1)
+                given.push_back(bag->object(i));
+    if (restrictions.empty())
+        return;
+    const double layer = GetLayerThickness(inputs);
+    bool other = false;
+    for (OBJECT* item : restrictions) {
+        if (!IsDiamondStorage(item)) {
+            given.push_back(item);
+            other = true;
+            continue;
+        }
+        auto* stored = static_cast<DIAMOND_STORAGE*>(item);
+        POLYHEDRON* body = stored->model ? ModelAtOffset(*stored->model, layer) : nullptr;
+        if (!body)
+            continue;
+        auto* fragment = new (std::nothrow) POLYHEDRON_ENTRY(body);
+        if (!fragment) {
+            delete body;
+            continue;
+        }
+        UnlinkObjects(&FiguresRoot, fragment);
+        fragment->placed->placement = stored->placement;
+        given.push_back(fragment);
+        fragments.push_back(fragment);
+    }
+    if (other)
+        message_printf("Some restriction is not emplemented yet\n");
+}
+
+bool CCorvaneProcess2::initTester(const std::vector<OBJECT*>& given, BodyCollector& collector)
+{
     // The testers and the bodies of the source data.
     OBJECT* const* list = given.empty() ? nullptr : given.data();
     const int count = static_cast<int>(given.size());
@@ -317,18 +372,19 @@ int CCorvaneProcess2::Init()
             tester = placementEnvironment->makeTester();
         }
     }
-    BodyCollector collector;
     if (sourceAnswer)
         sourceAnswer->Release();
     sourceAnswer = sourceData->MakeBodySource(&collector, 1, rough, list, count, 0);
     sourceModel = sourceAnswer ? collector.reader()->rough() : nullptr;
     if (!tester || !sourceModel)
-        return 0;
+        return false;
     tester->setModel(diamond);
     isUserDiamond = IsUserDiamondModel(diamond);
-    int defect = 0;
-    if (!readOption(PLACEMENT_DEFECT, PROPERTY_INT, &defect))
-        return 0;
+    return true;
+}
+
+void CCorvaneProcess2::initDefects(BodyCollector& collector)
+{
     // Zones and defect points from the gathered bodies.
     const std::vector<POLYHEDRON*>& bodies = collector.bodyList();
     if (!bodies.empty()) {
@@ -351,11 +407,10 @@ int CCorvaneProcess2::Init()
         }
     }
     SetProblemPointer(stage1, PROBLEM_SCAN_CONTEXT, "Scan contxt", nullptr);
-    int form1 = 0;
-    if (!readOption(PLACEMENT_FORM1, PROPERTY_INT, &form1))
-        return 0;
-    for (PROPERTY_SET* set : {stage1, stage2, stage3})
-        SetProblemInt(set, PROBLEM_DIAMOND_FORM, "Diamond form", form1 + 1);
+}
+
+bool CCorvaneProcess2::initStageDiamonds(int& stepId, QUALITY_BOUNDS_TABLE* classes, int classCount, int form1)
+{
     // The grade bound and the stage diamonds.
     int index = 0;
     gradeBound = Process2GradeBound(classes, classCount, gradeClass, &index);
@@ -373,20 +428,29 @@ int CCorvaneProcess2::Init()
     delete stage3Diamond;
     stage3Diamond = MakeParametricDiamondMass(diamond, nullptr, 0, roughMass, gradeBound);
     SetProblemPointer(stage3, PROBLEM_DIAMOND, "Diamond", stage3Diamond);
-    int form2 = 0;
+    return wantStage3;
+}
+
+bool CCorvaneProcess2::initSecondForm(int& form2)
+{
     if (!readOption(PLACEMENT_FORM2, PROPERTY_INT, &form2))
-        return 0;
+        return false;
     if (form2 > 0) {
         if (form2 == 1)
             SetProblemInt(stage2, PROBLEM_FIXED_TYPE, "Fixed type", 1);
         SetProblemInt(stage2, PROBLEM_DIAMOND_FORM, "Diamond form", 2);
     }
+    return true;
+}
+
+bool CCorvaneProcess2::initFlags()
+{
     // The flags records; the words the process does not use stay zero.
     int quick = 0;
     double precision = 0;
     if (!readOption(PLACEMENT_QUICK, PROPERTY_INT, &quick) ||
         !readOption(PLACEMENT_PRECISION, PROPERTY_DOUBLE, &precision))
-        return 0;
+        return false;
     std::memset(&flags1, 0, sizeof flags1);
     flags1.searchKind = quick ? 2 : 1;
     flags1.startSize = 111.0;
@@ -396,6 +460,11 @@ int CCorvaneProcess2::Init()
     SetProblemPointer(stage1, PROBLEM_DIAMOND_FLAGS, "Diamond flags", &flags1);
     SetProblemPointer(stage2, PROBLEM_DIAMOND_FLAGS, "Diamond flags", &flags2);
     SetProblemPointer(stage3, PROBLEM_DIAMOND_FLAGS, "Diamond flags", &flags1);
+    return true;
+}
+
+void CCorvaneProcess2::initModel()
+{
     auto* model = const_cast<POLYHEDRON*>(sourceModel);
     for (PROPERTY_SET* set : {stage1, stage2, stage3}) {
         SetProblemPointer(set, PROBLEM_MODEL, "Model", PolyhedronSideRecords(model));
@@ -404,10 +473,13 @@ int CCorvaneProcess2::Init()
         if (!set->has(PROBLEM_LOW_LEVEL))
             set->addFloat(PROBLEM_LOW_LEVEL, "Low level", 3, 0.0f);
     }
-    // The follow-up step.
+}
+
+bool CCorvaneProcess2::initFollowUp(int defect, GradingObject* intervals, const std::vector<POLYHEDRON*>& bodies)
+{
     int resize = 0;
     if (!readOption(PLACEMENT_RESIZE, PROPERTY_INT, &resize))
-        return 0;
+        return false;
     if (resize == 1) {
         pomarelAfterPlacement = true;
     } else if (resize >= 2 && resize <= 5) {
@@ -418,9 +490,15 @@ int CCorvaneProcess2::Init()
             vornSet = CreateVornSetObject(tester, diamond, vornSettings, gradeBound, GetParameterAppraiser(inputs),
                                           intervals, roughMass, sourceModel, bodies);
     }
+    return true;
+}
+
+bool CCorvaneProcess2::initScanAndAppraise()
+{
     int scanOption = 0;
+    int flag = 0;
     if (!readOption(PLACEMENT_SCAN, PROPERTY_INT, &scanOption) || !readOption(PLACEMENT_BOUND, PROPERTY_INT, &flag))
-        return 0;
+        return false;
     if (scanOption && flag && !scanBase) {
         scan = true;
         scanBase = MakeScanBase();
@@ -429,21 +507,10 @@ int CCorvaneProcess2::Init()
     }
     int appraise = 0;
     if (!readOption(PLACEMENT_APPRAISE, PROPERTY_INT, &appraise))
-        return 0;
+        return false;
     if (appraise > 0)
         appraiseMode = CCorvaneProcess::AppraiseMode(appraise) >= 0 ? CCorvaneProcess::AppraiseMode(appraise) : 2;
-    if (!readOption(PLACEMENT_MOVE2D, PROPERTY_INT, &move2D))
-        return 0;
-    if (form2 <= 0 && stage2) {
-        stage2->release();
-        stage2 = nullptr;
-    }
-    if (!wantStage3 && stage3) {
-        stage3->release();
-        stage3 = nullptr;
-    }
-    initTime = GetThreadUserTimeOrMinus1() - start;
-    return 1;
+    return readOption(PLACEMENT_MOVE2D, PROPERTY_INT, &move2D);
 }
 
 bool CCorvaneProcess2::runStage(CONFORM& placement, PROPERTY_SET* problem, const char* label)

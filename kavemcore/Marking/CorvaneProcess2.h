@@ -18,6 +18,7 @@
 #include <memory>
 #include <vector>
 
+class BodyCollector;
 class DIAMOND_PRICE;
 class FIGURE_ENTRY;
 class IAdapterObject;
@@ -114,6 +115,23 @@ public:
     std::atomic<int> useCount{0};
 
 private:
+    // The steps of Init, in its order; false ends it with 0.
+    // The rough, the storage, the diamond's clone and the stage sets.
+    bool initDiamond();
+    // The parameter step, the grade class and the source data.
+    bool initGradeClass(int& stepId, GradingObject*& intervals, QUALITY_BOUNDS_TABLE*& classes, int& classCount);
+    // The bag's restrictions, then the items (stored diamonds as bodies).
+    void gatherRestrictions(std::vector<OBJECT*>& given);
+    // The tester and the source's bodies; false without either.
+    bool initTester(const std::vector<OBJECT*>& given, BodyCollector& collector);
+    void initDefects(BodyCollector& collector);
+    // The grade bound and the stage diamonds; whether stage 3 stays.
+    bool initStageDiamonds(int& stepId, QUALITY_BOUNDS_TABLE* classes, int classCount, int form1);
+    bool initSecondForm(int& form2);
+    bool initFlags();
+    void initModel();
+    bool initFollowUp(int defect, GradingObject* intervals, const std::vector<POLYHEDRON*>& bodies);
+    bool initScanAndAppraise();
     void giveDiamondToTester();
     PlacementResult* runFollowUp(CONFORM& placement);
 };

@@ -933,152 +933,185 @@ void MarkingOutPanel::write(STREAM& stream)
     model->write(stream);
 }
 
-void MarkingOutPanel::read(STREAM& stream)
-{
-    PANEL::read(stream);
-    RECORD_INPUT in(stream);
-
-    const uint32_t tag = in.u32();
-    const uint32_t flagsRead = in.u32();
-    int32_t pageRead = in.i32();
-    OBJECT* dropped = nullptr;
-    in.readObjectRef(dropped);
-    in.readObjectRef(dropped);
+// What the record sets, held until the whole of it is read.
+struct MarkingOutPanel::PANEL_RECORD {
+    uint32_t tag = 0;
+    uint32_t flagsRead = 0;
+    int32_t pageRead = 0;
     OBJECT* model3 = nullptr;
-    in.readObjectRef(model3);
     OBJECT* layer = nullptr;
-    in.readObjectRef(layer);
     OBJECT* programs[kProgramRows] = {};
-    for (OBJECT*& program : programs)
-        in.readObjectRef(program);
-    std::vector<OBJECT*> solutionsRead = MarkingPanelReadHistory(in);
-
-    // What the record sets, held until the whole of it is read.
+    std::vector<OBJECT*> solutionsRead;
     std::vector<OBJECT*> histories[kHistoryBlocks];
     bool historiesRead = false;
     std::vector<OBJECT*> fieldObjects[kObjectFieldCount];
     std::string fieldTexts[kObjectFieldCount];
     PROCESS_RECORD processRecord;
     bool processRead = false;
-    if (tag > TAG_MP01) {
-        for (auto& h : histories)
-            h = MarkingPanelReadHistory(in);
-        historiesRead = true;
-
-        const uint32_t processTag = in.u32();
-        ReadProcessRecordHead(in, processTag, processRecord);
-        const uint32_t objects = in.count(8);
-        for (uint32_t i = 0; i < objects; ++i) {
-            std::vector<OBJECT*> history = MarkingPanelReadHistory(in);
-            char* text = nullptr;
-            in.readString(text);
-            std::unique_ptr<char[]> owned(text);
-            if (i < kObjectFieldCount) {
-                fieldObjects[i] = history;
-                if (text) {
-                    std::string t(text);
-                    while (!t.empty() && t.back() == ' ')
-                        t.pop_back();
-                    fieldTexts[i] = t;
-                }
-            }
-        }
-        ReadProcessRecordTail(this, in, processRecord);
-        processRead = true;
-    }
     std::vector<std::pair<OBJECT*, uint32_t>> targetsRead;
-    if (tag > TAG_MP02) {
-        in.u32();                                          // "Dir0"
-        const uint32_t m = in.count(8);
-        for (uint32_t i = 0; i < m; ++i) {
-            OBJECT* object = nullptr;
-            in.readObjectRef(object);
-            const uint32_t state = in.u32();
-            targetsRead.push_back({object, state});
-        }
-    }
-    int32_t width = panelWidth;
-    int32_t height = panelHeight;
-    if (tag >= TAG_MP04) {
+    int32_t width = 0;
+    int32_t height = 0;
+    RECOGNITION_RESULT result;
+    RECOGNITION_IMPORT import;
+    std::vector<EXTENSION_ENTRY> medium[2];
+    std::unique_ptr<MARKING_MODEL> model;
+};
+
+void MarkingOutPanel::read(STREAM& stream)
+{
+    PANEL::read(stream);
+    RECORD_INPUT in(stream);
+    PANEL_RECORD r;
+    readRecordHead(in, r);
+    if (r.tag > TAG_MP01)
+        readRecordFields(in, r);
+    if (r.tag > TAG_MP02)
+        readRecordTargets(in, r);
+    r.width = panelWidth;
+    r.height = panelHeight;
+    if (r.tag >= TAG_MP04) {
         // The scan objects' data is the scanning station's, unknown here.
         if (in.u32() != 0)
             ThrowStreamError();
     }
-    RECOGNITION_RESULT result = result_;
-    RECOGNITION_IMPORT import = import_;
-    std::vector<EXTENSION_ENTRY> medium[2] = {medium_[0], medium_[1]};
-    std::unique_ptr<MARKING_MODEL> model;
-    if (tag >= TAG_MP05) {
-        const std::vector<uint32_t> sizes = ReadSectionHeader(in, kPanelSections);
-        const int known = static_cast<int>(sizes.size());
-        if (known >= 5)
-            result = RECOGNITION_RESULT{};
-        import = RECOGNITION_IMPORT{};
-        for (int s = known; s >= 1; --s) {
-            RECORD_INPUT section(in, sizes[static_cast<size_t>(s - 1)]);
-            if (s == kPanelSections) {
-                unsigned char reserved[RESERVED_BLOCK_BYTES];
-                const bool held = section.left() >= RESERVED_BLOCK_BYTES;
-                if (held)
-                    section.read(reserved, RESERVED_BLOCK_BYTES);
-                IgnoreReservedBlock(held ? reserved : nullptr);
-            } else if (s == 5) {
-                if (section.u8() & 1) {
-                    result.present = true;
-                    result.value = section.f64();
-                    result.a = section.i32();
-                    result.b = section.i32();
-                    result.c = section.i32();
-                    section.u32();                         // the callback word: dropped, never called
-                }
-            } else if (s == 4) {
-                width = section.i32();
-                height = section.i32();
-            } else if (s == 3) {
-                if (section.u8() & 1) {
-                    import.present = true;
-                    import.coincidence = section.f64();
-                    import.convexCoincidence = section.f64();
-                    import.weightDifference = section.f64();
-                    import.importFile = section.text();
-                    import.importModel = section.text();
-                    import.sourceModel = section.text();
-                }
-            } else if (s == 2) {
-                medium[0] = MarkingPanelReadExtension(section);
-                medium[1] = MarkingPanelReadExtension(section);
-            } else if (s == 1) {
-                model.reset(MakeMarkingModel());
-                model->read(section);
+    r.result = result_;
+    r.import = import_;
+    r.medium[0] = medium_[0];
+    r.medium[1] = medium_[1];
+    if (r.tag >= TAG_MP05)
+        readRecordSections(in, r);
+    takeRecord(r);
+}
+
+void MarkingOutPanel::readRecordHead(RECORD_INPUT& in, PANEL_RECORD& r)
+{
+    r.tag = in.u32();
+    r.flagsRead = in.u32();
+    r.pageRead = in.i32();
+    OBJECT* dropped = nullptr;
+    in.readObjectRef(dropped);
+    in.readObjectRef(dropped);
+    in.readObjectRef(r.model3);
+    in.readObjectRef(r.layer);
+    for (OBJECT*& program : r.programs)
+        in.readObjectRef(program);
+    r.solutionsRead = MarkingPanelReadHistory(in);
+}
+
+void MarkingOutPanel::readRecordFields(RECORD_INPUT& in, PANEL_RECORD& r)
+{
+    for (auto& h : r.histories)
+        h = MarkingPanelReadHistory(in);
+    r.historiesRead = true;
+
+    const uint32_t processTag = in.u32();
+    ReadProcessRecordHead(in, processTag, r.processRecord);
+    const uint32_t objects = in.count(8);
+    for (uint32_t i = 0; i < objects; ++i) {
+        std::vector<OBJECT*> history = MarkingPanelReadHistory(in);
+        char* text = nullptr;
+        in.readString(text);
+        std::unique_ptr<char[]> owned(text);
+        if (i < kObjectFieldCount) {
+            r.fieldObjects[i] = history;
+            if (text) {
+                std::string t(text);
+                while (!t.empty() && t.back() == ' ')
+                    t.pop_back();
+                r.fieldTexts[i] = t;
             }
-            section.skipRest();
         }
     }
+    ReadProcessRecordTail(this, in, r.processRecord);
+    r.processRead = true;
+}
 
+void MarkingOutPanel::readRecordTargets(RECORD_INPUT& in, PANEL_RECORD& r)
+{
+    in.u32();  // "Dir0"
+    const uint32_t m = in.count(8);
+    for (uint32_t i = 0; i < m; ++i) {
+        OBJECT* object = nullptr;
+        in.readObjectRef(object);
+        const uint32_t state = in.u32();
+        r.targetsRead.push_back({object, state});
+    }
+}
+
+void MarkingOutPanel::readRecordSections(RECORD_INPUT& in, PANEL_RECORD& r)
+{
+    const std::vector<uint32_t> sizes = ReadSectionHeader(in, kPanelSections);
+    const int known = static_cast<int>(sizes.size());
+    if (known >= 5)
+        r.result = RECOGNITION_RESULT{};
+    r.import = RECOGNITION_IMPORT{};
+    for (int s = known; s >= 1; --s) {
+        RECORD_INPUT section(in, sizes[static_cast<size_t>(s - 1)]);
+        if (s == kPanelSections) {
+            unsigned char reserved[RESERVED_BLOCK_BYTES];
+            const bool held = section.left() >= RESERVED_BLOCK_BYTES;
+            if (held)
+                section.read(reserved, RESERVED_BLOCK_BYTES);
+            IgnoreReservedBlock(held ? reserved : nullptr);
+        } else if (s == 5) {
+            if (section.u8() & 1) {
+                r.result.present = true;
+                r.result.value = section.f64();
+                r.result.a = section.i32();
+                r.result.b = section.i32();
+                r.result.c = section.i32();
+                section.u32();  // the callback word: dropped, never called
+            }
+        } else if (s == 4) {
+            r.width = section.i32();
+            r.height = section.i32();
+        } else if (s == 3) {
+            if (section.u8() & 1) {
+                r.import.present = true;
+                r.import.coincidence = section.f64();
+                r.import.convexCoincidence = section.f64();
+                r.import.weightDifference = section.f64();
+                r.import.importFile = section.text();
+                r.import.importModel = section.text();
+                r.import.sourceModel = section.text();
+            }
+        } else if (s == 2) {
+            r.medium[0] = MarkingPanelReadExtension(section);
+            r.medium[1] = MarkingPanelReadExtension(section);
+        } else if (s == 1) {
+            r.model.reset(MakeMarkingModel());
+            r.model->read(section);
+        }
+        section.skipRest();
+    }
+}
+
+void MarkingOutPanel::takeRecord(PANEL_RECORD& r)
+{
     // Everything read: the panel takes it. A stored size outside what a
     // screen can show opens the constructed size.
-    if (width < 1 || width > 16384 || height < 1 || height > 16384) {
-        width = 256;
-        height = 316;
+    if (r.width < 1 || r.width > 16384 || r.height < 1 || r.height > 16384) {
+        r.width = 256;
+        r.height = 316;
     }
-    result_ = result;
-    import_ = import;
-    medium_[0] = std::move(medium[0]);
-    medium_[1] = std::move(medium[1]);
-    if (model) {
+    result_ = r.result;
+    import_ = r.import;
+    medium_[0] = std::move(r.medium[0]);
+    medium_[1] = std::move(r.medium[1]);
+    if (r.model) {
         delete markingModel_;
-        markingModel_ = model.release();
+        markingModel_ = r.model.release();
         hookMarkingModel();
     }
-    applyProgramFlags(flagsRead | 1);
-    showPage(pageRead >= 1 && pageRead <= 5 ? pageRead : 1, false);
-    panelWidth = width;
-    panelHeight = height;
+    applyProgramFlags(r.flagsRead | 1);
+    showPage(r.pageRead >= 1 && r.pageRead <= 5 ? r.pageRead : 1, false);
+    panelWidth = r.width;
+    panelHeight = r.height;
     for (int i = 0; i < kObjectFieldCount; ++i) {
         FIELD& f = fields_[i];
-        const std::vector<OBJECT*>& history = fieldObjects[i];
+        const std::vector<OBJECT*>& history = r.fieldObjects[i];
         OBJECT* first = history.empty() ? nullptr : history.front();
-        f.text = first ? std::string() : fieldTexts[i];
+        f.text = first ? std::string() : r.fieldTexts[i];
         if (f.combo) {
             f.combo->clearHistory();
             f.combo->select(nullptr, false, false);
@@ -1089,39 +1122,39 @@ void MarkingOutPanel::read(STREAM& stream)
             f.ref.set(first);
         }
     }
-    setFieldObject("model3Object", model3);
-    if (processRead)
-        ApplyProcessRecord(this, processRecord);
+    setFieldObject("model3Object", r.model3);
+    if (r.processRead)
+        ApplyProcessRecord(this, r.processRecord);
     layerSelector_->clearHistory();
-    layerSelector_->select(layer, false, false);
+    layerSelector_->select(r.layer, false, false);
     for (int i = 0; i < kProgramRows; ++i) {
         rows_[i]->clearHistory();
-        rows_[i]->select(programs[i], false, false);
+        rows_[i]->select(r.programs[i], false, false);
     }
-    if (historiesRead) {
-        MarkingPanelSetHistory(layerSelector_, histories[3]);
+    if (r.historiesRead) {
+        MarkingPanelSetHistory(layerSelector_, r.histories[3]);
         for (int i = 0; i < kProgramRows; ++i)
-            MarkingPanelSetHistory(rows_[i], histories[4 + i]);
+            MarkingPanelSetHistory(rows_[i], r.histories[4 + i]);
     }
     for (TARGET& t : targets_)
         delete t.ref;
     targets_.clear();
-    for (const auto& t : targetsRead)
+    for (const auto& t : r.targetsRead)
         addTarget(t.first, t.second);
     refreshTargetList();
     if (envField_)
         envField_->select(getFieldObject("environObject"), false, false);
     // A plain link tells each marking, when it awakes, that a panel will
     // take it.
-    for (OBJECT* s : solutionsRead)
+    for (OBJECT* s : r.solutionsRead)
         if (IsMarking(s))
             LinkObjects(this, s);
-    pendingSolutions_ = std::move(solutionsRead);
+    pendingSolutions_ = std::move(r.solutionsRead);
     PANEL_WINDOW* w = getWindow();
-    setRect(w->left, w->top, width, height);
+    setRect(w->left, w->top, r.width, r.height);
     onLayout();
-    panelWidth = width;
-    panelHeight = height;
+    panelWidth = r.width;
+    panelHeight = r.height;
 }
 
 void MarkingOutPanel::setRecognitionImport(const char* sourceModel, const char* importFile, const char* importModel,

@@ -29,6 +29,7 @@ class OBJECT_COMBO;
 class PRICE_TABLE_NODE;
 class UNDO_HISTORY;
 class RADIO_GROUP;
+class RECORD_INPUT;
 class MARKING_MODEL;
 class MARKING_RESULT_VIEW;
 class OPTIMIZATION_ENVIRONMENT;
@@ -392,6 +393,14 @@ private:
     void deleteSolutionTable();
     // The marking model tells the result view of its marking changes.
     void hookMarkingModel();
+    // The steps of read: the record's parts into r, then the panel takes
+    // r once the whole record was read.
+    struct PANEL_RECORD;
+    void readRecordHead(RECORD_INPUT& in, PANEL_RECORD& r);
+    void readRecordFields(RECORD_INPUT& in, PANEL_RECORD& r);
+    void readRecordTargets(RECORD_INPUT& in, PANEL_RECORD& r);
+    void readRecordSections(RECORD_INPUT& in, PANEL_RECORD& r);
+    void takeRecord(PANEL_RECORD& r);
 
     LIST_CONTROL* solutionList_ = nullptr;
     GRID_VIEW* grid_ = nullptr;

@@ -9,6 +9,7 @@
 #include "KavemApi.h"
 #include "optimise/ParametricModel.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <unordered_map>
 #include <utility>

@@ -506,18 +506,14 @@ MARKING_PROCESS_PAGE* ProcessPageOf(MarkingOutPanel* panel)
     return panel->processPage;
 }
 
-void BuildProcessPage(MarkingOutPanel* panel, int pageIndex)
-{
-    MARKING_PROCESS_PAGE* page = ProcessPageOf(panel);
-    DesktopWindow* w = panel->getWindow();
-    MARKING_PROCESS_PAGE* args = page;
-    for (int i = 0; i < 6; ++i)
-        args->boxes[i] = {panel, kProcessPageBoxValues[i].id};
+namespace {
 
-    // The top row: step boxes, status, holder and run.
+// The top row: step boxes, status, holder and run.
+void ProcessPageBuildTopRow(MarkingOutPanel* panel, MARKING_PROCESS_PAGE* page, DesktopWindow* w, int pageIndex)
+{
     const int topY[4] = {46, 76, 97, 118};
     for (int i = 0; i < 4; ++i) {
-        auto* box = new SMALL_CHECK_BOX(w, 8, topY[i], &ProcessPageBoxOn, &ProcessPageBoxOff, &args->boxes[i]);
+        auto* box = new SMALL_CHECK_BOX(w, 8, topY[i], &ProcessPageBoxOn, &ProcessPageBoxOff, &page->boxes[i]);
         panel->addControl(box, kProcessPageBoxValues[i].name);
     }
     panel->selectPage(0);  // the run controls belong to no page
@@ -532,8 +528,11 @@ void BuildProcessPage(MarkingOutPanel* panel, int pageIndex)
     run->tipText = "Run the checked steps of the process";
     panel->addControl(run, "processRun");
     panel->selectPage(pageIndex);
+}
 
-    // The step tab bar and its pages.
+// The step tab bar and its pages.
+void ProcessPageBuildStepBar(MarkingOutPanel* panel, MARKING_PROCESS_PAGE* page, DesktopWindow* w)
+{
     page->stepBar = new TAB_BAR(w, 8, 222, 240, 20);
     static const char* const kSteps[5] = {"Photo", "Contour", "Line", "Model", "Optimize"};
     for (const char* s : kSteps)
@@ -549,8 +548,11 @@ void BuildProcessPage(MarkingOutPanel* panel, int pageIndex)
     page->unplaced = new PAGE_CONTROLS;
     if (PAGE_CONTROLS* list = panel->currentPageControls())
         list->addNested(page->unplaced);
+}
 
-    // Photo.
+// The photo step.
+void ProcessPageBuildPhotoStep(MarkingOutPanel* panel, MARKING_PROCESS_PAGE* page, DesktopWindow* w)
+{
     PAGE_CONTROLS* photo = page->steps[0];
     ProcessPageCombo(panel, photo, 106, 32, 96, "photoObject", "Ph%03i.mmd", nullptr);
     ProcessPageFieldOnStep(panel, photo, ProcessPageInt(panel, 204, 32, 28, 1, 18000, 1), "photoCount");
@@ -562,7 +564,7 @@ void BuildProcessPage(MarkingOutPanel* panel, int pageIndex)
     ProcessPageLabel(panel, photo, 106, 98, "Repeat", "s_PhotoRepeat");
     ProcessPageOnStep(panel, photo, new IMAGE_VIEW(w, 180, 53, 7), "currentPicture");
     ProcessPageOnStep(panel, photo,
-                      new CHECK_BOX(w, 180, 122, &ProcessPageBoxOn, &ProcessPageBoxOff, &args->boxes[4], "View"),
+                      new CHECK_BOX(w, 180, 122, &ProcessPageBoxOn, &ProcessPageBoxOff, &page->boxes[4], "View"),
                       "useCurrentPhoto");
     const struct {
         const char* name;
@@ -604,8 +606,11 @@ void BuildProcessPage(MarkingOutPanel* panel, int pageIndex)
         b->setText(c.text);
         ProcessPageOnStep(panel, photo, b, c.name);
     }
+}
 
-    // Contour.
+// The contour step.
+void ProcessPageBuildContourStep(MarkingOutPanel* panel, MARKING_PROCESS_PAGE* page, DesktopWindow* w)
+{
     PAGE_CONTROLS* contour = page->steps[1];
     ProcessPageCombo(panel, contour, 106, 32, 96, "contourObject", "Contour.%03i", nullptr);
     ProcessPageFieldOnStep(panel, contour, ProcessPageInt(panel, 204, 32, 28, 1, 999, 1), "contourCount");
@@ -633,13 +638,11 @@ void BuildProcessPage(MarkingOutPanel* panel, int pageIndex)
                       "contourTest");
     ProcessPageOnStep(panel, contour, ProcessPageButton(panel, 204, 180, 44, 20, "Rid", &ProcessPageRidPressed),
                       "contourRid");
+}
 
-    // Line: the line step's settings are the line device's; the page holds
-    // its step box.
-    PAGE_CONTROLS* line = page->steps[2];
-    ProcessPageLabel(panel, line, 106, 34, "Lines", "s_lineStep");
-
-    // Model.
+// The model step.
+void ProcessPageBuildModelStep(MarkingOutPanel* panel, MARKING_PROCESS_PAGE* page, DesktopWindow* w)
+{
     PAGE_CONTROLS* model = page->steps[3];
     ProcessPageCombo(panel, model, 158, 32, 90, "simpleObject", "Simple", &IsFigure);
     ProcessPageCombo(panel, model, 158, 53, 90, "modelObject", "Fragment", &IsFigure);
@@ -676,8 +679,11 @@ void BuildProcessPage(MarkingOutPanel* panel, int pageIndex)
         ProcessPageFieldOnStep(panel, model, ProcessPageReal(panel, r.x, r.y, 44, r.value), r.name);
     ProcessPageLabel(panel, model, 8, 140, "Height", "s_modelHeight");
     ProcessPageLabel(panel, model, 8, 162, "Width", "s_modelWidth");
+}
 
-    // Optimize.
+// The optimize step.
+void ProcessPageBuildOptimizeStep(MarkingOutPanel* panel, MARKING_PROCESS_PAGE* page, DesktopWindow* w)
+{
     PAGE_CONTROLS* optimize = page->steps[4];
     ProcessPageCombo(panel, optimize, 184, 32, 64, "optimizeDiamond1", "Diam 1", &IsDiamondStorage);
     ProcessPageCombo(panel, optimize, 184, 53, 64, "optimizeDiamond2", "Diam 2", &IsDiamondStorage);
@@ -703,7 +709,7 @@ void BuildProcessPage(MarkingOutPanel* panel, int pageIndex)
     ProcessPageLabel(panel, optimize, 106, 55, "Diamond 2", "s_optimizeDiamond2");
     ProcessPageLabel(panel, optimize, 106, 76, "Program", "s_optimizeProgram");
     ProcessPageOnStep(panel, optimize,
-                      new CHECK_BOX(w, 106, 116, &ProcessPageBoxOn, &ProcessPageBoxOff, &args->boxes[5], "Algorithm"),
+                      new CHECK_BOX(w, 106, 116, &ProcessPageBoxOn, &ProcessPageBoxOff, &page->boxes[5], "Algorithm"),
                       "useSuperAlgorithm");
     auto* pause = new TOGGLE_BUTTON(w, 0, 8, 160, 64, 20, &ProcessPagePauseToggled, &ProcessPagePauseToggled, panel);
     pause->setText("Pause");
@@ -712,6 +718,25 @@ void BuildProcessPage(MarkingOutPanel* panel, int pageIndex)
     BUTTON* stop = ProcessPageButton(panel, 8, 180, 64, 20, "Stop", &ProcessPageStopPressed);
     stop->enable(false);
     ProcessPageOnStep(panel, optimize, stop, "processStop");
+}
+
+}  // namespace
+void BuildProcessPage(MarkingOutPanel* panel, int pageIndex)
+{
+    MARKING_PROCESS_PAGE* page = ProcessPageOf(panel);
+    DesktopWindow* w = panel->getWindow();
+    for (int i = 0; i < 6; ++i)
+        page->boxes[i] = {panel, kProcessPageBoxValues[i].id};
+    ProcessPageBuildTopRow(panel, page, w, pageIndex);
+    ProcessPageBuildStepBar(panel, page, w);
+    ProcessPageBuildPhotoStep(panel, page, w);
+    ProcessPageBuildContourStep(panel, page, w);
+    // Line: the line step's settings are the line device's; the page holds
+    // its step box.
+    PAGE_CONTROLS* line = page->steps[2];
+    ProcessPageLabel(panel, line, 106, 34, "Lines", "s_lineStep");
+    ProcessPageBuildModelStep(panel, page, w);
+    ProcessPageBuildOptimizeStep(panel, page, w);
 
     // Step boxes that no page shows (scripts and the run read them).
     for (int i = 0; STEP_BOX_NAMES[i]; ++i)

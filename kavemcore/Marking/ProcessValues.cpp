@@ -497,20 +497,26 @@ int PROCESS_VALUES::setValue(int id, int type, const void* in)
     return 0;
 }
 
-int PROCESS_VALUES::setOwn(int id, int type, const void* in, int* ids, int& n)
-{
-    PROCESS_VALUES_STATE& s = *s_;
-    PvOutside& o = PvOutsideValues();
-    auto asInt = [&](int& v) { return ConvertPropertyValue(&v, kPvInt, in, type) == 0; };
-    auto asDouble = [&](double& v) { return ConvertPropertyValue(&v, kPvDouble, in, type) == 0; };
-    auto asBool = [&](int& v) { return ConvertPropertyValue(&v, kPvBool, in, type) == 0; };
-    ids[n++] = id;  // the default notice; special cases rewrite the list
+namespace {
 
+// A value given to setOwn, read as the kind an id keeps.
+struct PvGiven {
+    const void* in;
+    int type;
+    bool asInt(int& v) const { return ConvertPropertyValue(&v, kPvInt, in, type) == 0; }
+    bool asDouble(double& v) const { return ConvertPropertyValue(&v, kPvDouble, in, type) == 0; }
+    bool asBool(int& v) const { return ConvertPropertyValue(&v, kPvBool, in, type) == 0; }
+};
+
+// The refused ids, the angle accuracy and the photo resolution; -1 for
+// other ids.
+int PvSetPhotoValue(PROCESS_VALUES_STATE& s, int id, const PvGiven& g, int* ids, int& n)
+{
     switch (id) {
     case 2: case 3: case 86: case 85: case 89: return 1;
     case 34: {
         double v;
-        if (!asDouble(v))
+        if (!g.asDouble(v))
             return 1;
         if (v < 0) {
             if (std::fabs(s.d34) <= 1e-6)
@@ -526,7 +532,7 @@ int PROCESS_VALUES::setOwn(int id, int type, const void* in, int* ids, int& n)
     }
     case 5: case 15: {
         int v, index = 0;
-        if (!asInt(v))
+        if (!g.asInt(v))
             return 1;
         if (id == 5) {
             if (!FindPhotoResolution(index, v))
@@ -545,9 +551,19 @@ int PROCESS_VALUES::setOwn(int id, int type, const void* in, int* ids, int& n)
         }
         return 0;
     }
+    default:
+        return -1;
+    }
+}
+
+// The four sides, the holder kind, the base and image numbers and value
+// 129; -1 for other ids.
+int PvSetModeValue(PROCESS_VALUES_STATE& s, int id, const PvGiven& g, int* ids, int& n)
+{
+    switch (id) {
     case 51: case 52: case 53: case 54: {
         int v;
-        if (!asInt(v) || v < 0 || v > 3)
+        if (!g.asInt(v) || v < 0 || v > 3)
             return 1;
         const int k = id - 51;
         s.setBits(0, 11 + k, 1, v & 1);
@@ -556,7 +572,7 @@ int PROCESS_VALUES::setOwn(int id, int type, const void* in, int* ids, int& n)
     }
     case 100: {
         int kind;
-        if (!asInt(kind) || kind < 0 || kind > 3)
+        if (!g.asInt(kind) || kind < 0 || kind > 3)
             return 1;
         s.setBits(3, 8, 1, kind == 3);
         if (kind == 3)
@@ -573,7 +589,7 @@ int PROCESS_VALUES::setOwn(int id, int type, const void* in, int* ids, int& n)
     }
     case 114: {
         int v;
-        if (!asInt(v))
+        if (!g.asInt(v))
             return 1;
         s.i114 = v;
         ids[0] = 115;
@@ -582,7 +598,7 @@ int PROCESS_VALUES::setOwn(int id, int type, const void* in, int* ids, int& n)
     }
     case 115: {
         int v;
-        if (!asInt(v) || v <= 0)
+        if (!g.asInt(v) || v <= 0)
             return 1;
         if (s.bits(0, 25, 1))
             v /= 2;
@@ -599,15 +615,25 @@ int PROCESS_VALUES::setOwn(int id, int type, const void* in, int* ids, int& n)
     }
     case 129: {
         int v;
-        if (!asInt(v) || v < 0 || v > 7)
+        if (!g.asInt(v) || v < 0 || v > 7)
             return 1;
         s.setBits(3, 7, 1, v != 0);
         s.setBits(4, 15, 3, v);
         return 0;
     }
+    default:
+        return -1;
+    }
+}
+
+// The darkness, its passes, burn and speed, and the linear speed and
+// double distance (outside the state); -1 for other ids.
+int PvSetLaserValue(PROCESS_VALUES_STATE& s, PvOutside& o, int id, const PvGiven& g, int* ids, int& n)
+{
+    switch (id) {
     case 45: {
         int v;
-        if (!asInt(v) || v < 0 || v > 3)
+        if (!g.asInt(v) || v < 0 || v > 3)
             return 1;
         s.setBits(3, 0, 3, v);
         n = 0;
@@ -619,7 +645,7 @@ int PROCESS_VALUES::setOwn(int id, int type, const void* in, int* ids, int& n)
     }
     case 47: {
         int v;
-        if (!asInt(v) || v < 0 || v > 10)
+        if (!g.asInt(v) || v < 0 || v > 10)
             return 1;
         o.modePasses[PvDarkness(s)] = v;
         RaiseEvent(kPvLaserEvent, nullptr);
@@ -627,7 +653,7 @@ int PROCESS_VALUES::setOwn(int id, int type, const void* in, int* ids, int& n)
     }
     case 48: {
         int v;
-        if (!asBool(v))
+        if (!g.asBool(v))
             return 1;
         o.modeBurn[PvDarkness(s)] = v != 0;
         RaiseEvent(kPvLaserEvent, nullptr);
@@ -635,16 +661,26 @@ int PROCESS_VALUES::setOwn(int id, int type, const void* in, int* ids, int& n)
     }
     case 41: case 43: case 46: {
         double v;
-        if (!asDouble(v))
+        if (!g.asDouble(v))
             return 1;
         (id == 41 ? o.linearSpeed41 : id == 43 ? o.doubleDistance43 : o.modeSpeed[PvDarkness(s)]) = v;
         if (id == 46)
             RaiseEvent(kPvLaserEvent, nullptr);
         return 0;
     }
+    default:
+        return -1;
+    }
+}
+
+// The scene axis, the counter formats and the objects; -1 for other
+// ids.
+int PvSetLinkedValue(PROCESS_VALUES_STATE& s, int id, const PvGiven& g)
+{
+    switch (id) {
     case 0x1234503: case 0x1234504: case 0x1234505: case 0x1234506: {
         double v;
-        if (!asDouble(v))
+        if (!g.asDouble(v))
             return 1;
         SCENE_AXIS_PLACEMENT* axis = GetSceneAxisPlacement();
         (id == 0x1234503 ? axis->scale : axis->origin[id - 0x1234504]) = v;
@@ -652,20 +688,20 @@ int PROCESS_VALUES::setOwn(int id, int type, const void* in, int* ids, int& n)
         return 0;
     }
     case 121: case 122: {
-        if (type != kPvText)
+        if (g.type != kPvText)
             return 1;
         const char* text;
-        std::memcpy(&text, in, sizeof text);
+        std::memcpy(&text, g.in, sizeof text);
         if (!text || std::strlen(text) >= kPvTextCapacity || !IsCounterFormat(text))
             return 1;
         (id == 121 ? s.photoFormat : s.sceneFormat) = text;
         return 0;
     }
     case 50: case 119: case 120: case 128: case 157: {
-        if (type != kPvObject)
+        if (g.type != kPvObject)
             return 1;
         OBJECT* object;
-        std::memcpy(&object, in, sizeof object);
+        std::memcpy(&object, g.in, sizeof object);
         if (id == 128 || id == 157) {
             OBJECT*& slot = id == 128 ? s.photoSeries : s.process;
             if (slot != object) {
@@ -677,18 +713,24 @@ int PROCESS_VALUES::setOwn(int id, int type, const void* in, int* ids, int& n)
         }
         return 0;
     }
-    default: break;
+    default:
+        return -1;
     }
+}
+
+// An id of the stored doubles, integers or bit fields.
+int PvSetStoredValue(PROCESS_VALUES_STATE& s, int id, const PvGiven& g)
+{
     if (double* d = PvDouble(s, id)) {
         double v;
-        if (!asDouble(v) || ((id == 1 || id == 59 || id == 61) && v < 0))
+        if (!g.asDouble(v) || ((id == 1 || id == 59 || id == 61) && v < 0))
             return 1;
         *d = v;
         return 0;
     }
     if (int32_t* i = PvInt(s, id)) {
         int v;
-        if (!asInt(v))
+        if (!g.asInt(v))
             return 1;
         *i = v;
         return 0;
@@ -696,18 +738,36 @@ int PROCESS_VALUES::setOwn(int id, int type, const void* in, int* ids, int& n)
     if (const PvBits* b = PvFindBits(id)) {
         int v;
         if (b->width == 1) {
-            if (!asBool(v))
+            if (!g.asBool(v))
                 return 1;
             v = v != 0;
         } else {
             const int limit = (id == 103 || id == 123) ? 2 : (1 << b->width) - 1;
-            if (!asInt(v) || v < 0 || v > limit)
+            if (!g.asInt(v) || v < 0 || v > limit)
                 return 1;
         }
         s.setBits(b->word, b->shift, b->width, static_cast<uint32_t>(v));
         return 0;
     }
     return 1;
+}
+
+}  // namespace
+
+int PROCESS_VALUES::setOwn(int id, int type, const void* in, int* ids, int& n)
+{
+    PROCESS_VALUES_STATE& s = *s_;
+    PvOutside& o = PvOutsideValues();
+    const PvGiven g{in, type};
+    ids[n++] = id;  // the default notice; special cases rewrite the list
+    int r = PvSetPhotoValue(s, id, g, ids, n);
+    if (r == -1)
+        r = PvSetModeValue(s, id, g, ids, n);
+    if (r == -1)
+        r = PvSetLaserValue(s, o, id, g, ids, n);
+    if (r == -1)
+        r = PvSetLinkedValue(s, id, g);
+    return r != -1 ? r : PvSetStoredValue(s, id, g);
 }
 
 void PROCESS_VALUES::reset()
@@ -827,217 +887,281 @@ void PROCESS_VALUES::writeRecord(STREAM& stream, int part, bool loadedSteps)
     WriteU32(stream, loadedSteps ? (s.word[1] & ~kPvStepSwitches) | (s.word1Read & kPvStepSwitches) : s.word[1]);
 }
 
-void PROCESS_VALUES::readRecord(STREAM& stream, int part)
+namespace {
+
+// Part 0 of the record, stored only when the whole of it was read.
+void PvReadHeadRecord(PROCESS_VALUES_STATE& s, STREAM& stream)
 {
-    PROCESS_VALUES_STATE& s = *s_;
-    if (part == 0) {
-        // Read into copies; stored only when the whole record was read.
-        const int32_t tag = ReadI32(stream);
-        double d1 = ReadF64(stream), d4 = ReadF64(stream);
-        int32_t res5 = ReadI32(stream);
-        uint32_t wordA = ReadU32(stream);
-        int index = 0;
-        if (!FindPhotoResolution(index, res5))
-            ThrowStreamError();
-        double d59 = s.d59, d60 = s.d60, d61 = s.d61, d64 = s.d64, d65 = s.d65, d67 = s.d67, d68 = s.d68;
-        double d69 = s.d69, d70 = s.d70, d82 = s.d82;
-        int32_t i56 = s.i56, i57 = s.i57, i63 = s.i63, i66 = s.i66, i81 = s.i81;
-        if (tag >= PROCESS_VALUES_TAG_MUI1) {
-            d59 = ReadF64(stream);
-            d60 = ReadF64(stream);
-            i56 = ReadI32(stream);
-            i57 = ReadI32(stream);
-            d61 = ReadF64(stream);
-        }
-        if (tag >= PROCESS_VALUES_TAG_MUI2) {
-            d64 = ReadF64(stream);
-            d65 = ReadF64(stream);
-            d67 = ReadF64(stream);
-            d68 = ReadF64(stream);
-            i63 = ReadI32(stream);
-            i66 = ReadI32(stream);
-            d69 = ReadF64(stream);
-            d70 = ReadF64(stream);
-            i81 = ReadI32(stream);
-            d82 = ReadF64(stream);
-        }
-        s.d1 = d1; s.d4 = d4; s.res5 = res5; s.resIndex15 = index; s.word[0] = wordA;
-        s.d59 = d59; s.d60 = d60; s.i56 = i56; s.i57 = i57; s.d61 = d61;
-        s.d64 = d64; s.d65 = d65; s.d67 = d67; s.d68 = d68; s.i63 = i63; s.i66 = i66;
-        s.d69 = d69; s.d70 = d70; s.i81 = i81; s.d82 = d82;
-        return;
+    // Read into copies; stored only when the whole record was read.
+    const int32_t tag = ReadI32(stream);
+    double d1 = ReadF64(stream), d4 = ReadF64(stream);
+    int32_t res5 = ReadI32(stream);
+    uint32_t wordA = ReadU32(stream);
+    int index = 0;
+    if (!FindPhotoResolution(index, res5))
+        ThrowStreamError();
+    double d59 = s.d59, d60 = s.d60, d61 = s.d61, d64 = s.d64, d65 = s.d65, d67 = s.d67, d68 = s.d68;
+    double d69 = s.d69, d70 = s.d70, d82 = s.d82;
+    int32_t i56 = s.i56, i57 = s.i57, i63 = s.i63, i66 = s.i66, i81 = s.i81;
+    if (tag >= PROCESS_VALUES_TAG_MUI1) {
+        d59 = ReadF64(stream);
+        d60 = ReadF64(stream);
+        i56 = ReadI32(stream);
+        i57 = ReadI32(stream);
+        d61 = ReadF64(stream);
     }
+    if (tag >= PROCESS_VALUES_TAG_MUI2) {
+        d64 = ReadF64(stream);
+        d65 = ReadF64(stream);
+        d67 = ReadF64(stream);
+        d68 = ReadF64(stream);
+        i63 = ReadI32(stream);
+        i66 = ReadI32(stream);
+        d69 = ReadF64(stream);
+        d70 = ReadF64(stream);
+        i81 = ReadI32(stream);
+        d82 = ReadF64(stream);
+    }
+    s.d1 = d1;
+    s.d4 = d4;
+    s.res5 = res5;
+    s.resIndex15 = index;
+    s.word[0] = wordA;
+    s.d59 = d59;
+    s.d60 = d60;
+    s.i56 = i56;
+    s.i57 = i57;
+    s.d61 = d61;
+    s.d64 = d64;
+    s.d65 = d65;
+    s.d67 = d67;
+    s.d68 = d68;
+    s.i63 = i63;
+    s.i66 = i66;
+    s.d69 = d69;
+    s.d70 = d70;
+    s.i81 = i81;
+    s.d82 = d82;
+}
 
-    int k = 0, stored = 0;
+// What part 1 of the record gives, copied over on success.
+struct PvRecordRead {
+    int k = 0;
     int sizes[kPvSections] = {};
-    stream.readSectionSizes(k, kPvSections, &stored, sizes);
-    // sizes[i] is the size of section i.
-    auto sizeOf = [&](int section) { return sizes[section]; };
-    for (int i = 0; i < k; ++i)
-        if (sizes[i] < 0)
-            ThrowStreamError();
-
-    PROCESS_VALUES_STATE r;  // what the record gives; copied over on success
-    r.word[0] = s.word[0];
-    r.word[1] = s.word[1]; r.word[2] = s.word[2]; r.word[3] = s.word[3]; r.word[4] = s.word[4];
-    r.i126 = s.i126; r.i127 = s.i127; r.i156 = s.i156; r.i112 = s.i112;
-    std::memcpy(r.extra138, s.extra138, sizeof r.extra138);
-    std::memcpy(r.extra144, s.extra144, sizeof r.extra144);
-    r.d34 = s.d34; r.d35 = s.d35; r.d36 = s.d36;
-    OBJECT* ref120 = s.ref120.get();
-    OBJECT* ref119 = s.ref119.get();
+    PROCESS_VALUES_STATE r;
+    OBJECT* ref120 = nullptr;
+    OBJECT* ref119 = nullptr;
     std::unique_ptr<ALGORITHM_LIST> catalogue;
     std::unique_ptr<OBJECT> process;
     BASIS placement = getIdentityBasis();
     std::unique_ptr<char[]> stoneId;
     double scaleWeight = 0;
-    auto sectionStream = [&](int section) { return PvSectionStream(PvReadBytes(stream, static_cast<uint32_t>(sizeOf(section)))); };
 
-    if (k >= 23) {
-        PvExpectSize(sizeOf(22), stream.sizeofObjectRef(nullptr));
+    // sizes[i] is the size of section i.
+    int sizeOf(int section) const { return sizes[section]; }
+    PvSectionStream section(STREAM& stream, int i) const
+    {
+        return PvSectionStream(PvReadBytes(stream, static_cast<uint32_t>(sizeOf(i))));
+    }
+};
+
+// Sections 22 down to 13, then the fixes of word D for older records.
+void PvReadNewerSections(STREAM& stream, PvRecordRead& x)
+{
+    if (x.k >= 23) {
+        PvExpectSize(x.sizeOf(22), stream.sizeofObjectRef(nullptr));
         OBJECT* object = nullptr;
         stream.readObjectRef(object);
-        ref120 = object;  // checked below
+        x.ref120 = object;  // checked below
     }
-    if (k >= 22) {
-        PvSectionStream in = sectionStream(21);
-        catalogue.reset(new ALGORITHM_LIST);
-        catalogue->read(in);
+    if (x.k >= 22) {
+        PvSectionStream in = x.section(stream, 21);
+        x.catalogue.reset(new ALGORITHM_LIST);
+        x.catalogue->read(in);
         if (!in.atEnd())
             ThrowStreamError();
     }
     for (int section = 20; section >= 19; --section)
-        if (k > section)
-            PvReadBytes(stream, static_cast<uint32_t>(sizeOf(section)));
-    if (k >= 19) {
-        PvExpectSize(sizeOf(18), 8);
-        r.i126 = ReadI32(stream);
-        r.i127 = ReadI32(stream);
+        if (x.k > section)
+            PvReadBytes(stream, static_cast<uint32_t>(x.sizeOf(section)));
+    if (x.k >= 19) {
+        PvExpectSize(x.sizeOf(18), 8);
+        x.r.i126 = ReadI32(stream);
+        x.r.i127 = ReadI32(stream);
     }
-    if (k >= 18)
-        PvReadBytes(stream, static_cast<uint32_t>(sizeOf(17)));
-    if (k >= 17) {
-        PvExpectSize(sizeOf(16), BASIS_RECORD_SIZE);
-        placement = ReadBasis(stream);
+    if (x.k >= 18)
+        PvReadBytes(stream, static_cast<uint32_t>(x.sizeOf(17)));
+    if (x.k >= 17) {
+        PvExpectSize(x.sizeOf(16), BASIS_RECORD_SIZE);
+        x.placement = ReadBasis(stream);
     }
-    if (k >= 16) {
-        PvSectionStream in = sectionStream(15);
+    if (x.k >= 16) {
+        PvSectionStream in = x.section(stream, 15);
         const uint32_t n = ReadU32(in);
-        if (static_cast<int64_t>(n) + 4 != sizeOf(15))
+        if (static_cast<int64_t>(n) + 4 != x.sizeOf(15))
             ThrowStreamError();
         if (n > 0)
-            process.reset(new PvStoredProcess(PvReadBytes(in, n)));
+            x.process.reset(new PvStoredProcess(PvReadBytes(in, n)));
     }
-    if (k >= 15) {
-        PvExpectSize(sizeOf(14), 4);
-        r.i156 = ReadI32(stream);
+    if (x.k >= 15) {
+        PvExpectSize(x.sizeOf(14), 4);
+        x.r.i156 = ReadI32(stream);
     }
-    if (k >= 14) {
-        PvSectionStream in = sectionStream(13);
+    if (x.k >= 14) {
+        PvSectionStream in = x.section(stream, 13);
         const uint32_t n = ReadU32(in);
-        if (static_cast<int64_t>(n) + 4 != sizeOf(13))
+        if (static_cast<int64_t>(n) + 4 != x.sizeOf(13))
             ThrowStreamError();
     }
-    if (k >= 13) {
-        PvExpectSize(sizeOf(12), 4);
-        r.word[3] = ReadU32(stream);
+    if (x.k >= 13) {
+        PvExpectSize(x.sizeOf(12), 4);
+        x.r.word[3] = ReadU32(stream);
     }
-    if (k < 21)
-        r.word[3] |= 0x20;
-    r.word[3] &= ~0x8u;
-    if (k < 14)
-        r.word[3] = (r.word[3] & ~7u) | 1;
-    else if (k == 14 && (r.word[3] & 7) == 3)
-        r.word[3] = (r.word[3] & ~7u) | 2;
-    if (k >= 12) {
-        PvExpectSize(sizeOf(11), 16);
-        for (double& d : r.extra144)
+    if (x.k < 21)
+        x.r.word[3] |= 0x20;
+    x.r.word[3] &= ~0x8u;
+    if (x.k < 14)
+        x.r.word[3] = (x.r.word[3] & ~7u) | 1;
+    else if (x.k == 14 && (x.r.word[3] & 7) == 3)
+        x.r.word[3] = (x.r.word[3] & ~7u) | 2;
+}
+
+// Sections 12 down to 0, then the fixes of word C for older records.
+void PvReadOlderSections(STREAM& stream, PvRecordRead& x)
+{
+    if (x.k >= 12) {
+        PvExpectSize(x.sizeOf(11), 16);
+        for (double& d : x.r.extra144)
             d = ReadF64(stream);
     }
-    if (k >= 11) {
-        PvExpectSize(sizeOf(10), 52);
-        r.word[4] = ReadU32(stream);
-        for (double& d : r.extra138)
+    if (x.k >= 11) {
+        PvExpectSize(x.sizeOf(10), 52);
+        x.r.word[4] = ReadU32(stream);
+        for (double& d : x.r.extra138)
             d = ReadF64(stream);
     }
-    if (k >= 10) {
-        PvSectionStream in = sectionStream(9);
+    if (x.k >= 10) {
+        PvSectionStream in = x.section(stream, 9);
         char* text = nullptr;
         in.readString(text);
-        stoneId.reset(text);
-        scaleWeight = ReadF64(in);
+        x.stoneId.reset(text);
+        x.scaleWeight = ReadF64(in);
         if (!in.atEnd())
             ThrowStreamError();
     }
-    if (k >= 9) {
-        PvExpectSize(sizeOf(8), 0);
+    if (x.k >= 9) {
+        PvExpectSize(x.sizeOf(8), 0);
     }
-    if (k >= 8) {
-        PvExpectSize(sizeOf(7), 8);
+    if (x.k >= 8) {
+        PvExpectSize(x.sizeOf(7), 8);
         ReadF64(stream);
     }
     for (int section = 6; section >= 5; --section)
-        if (k > section)
-            PvReadBytes(stream, static_cast<uint32_t>(sizeOf(section)));
-    if (k >= 5) {
-        PvExpectSize(sizeOf(4), 4);
-        r.word[2] = ReadU32(stream);
+        if (x.k > section)
+            PvReadBytes(stream, static_cast<uint32_t>(x.sizeOf(section)));
+    if (x.k >= 5) {
+        PvExpectSize(x.sizeOf(4), 4);
+        x.r.word[2] = ReadU32(stream);
     }
-    if (k <= 5) {
+    if (x.k <= 5) {
         static const uint32_t rebuilt[4] = {0xC000, 0x1400, 0x8800, 0xAC00};
-        r.word[2] = (r.word[2] & ~0xFC00u) | rebuilt[(r.word[2] >> 3) & 3];
+        x.r.word[2] = (x.r.word[2] & ~0xFC00u) | rebuilt[(x.r.word[2] >> 3) & 3];
     }
-    if (k >= 4) {
-        PvExpectSize(sizeOf(3), stream.sizeofObjectRef(nullptr));
+    if (x.k >= 4) {
+        PvExpectSize(x.sizeOf(3), stream.sizeofObjectRef(nullptr));
         OBJECT* object = nullptr;
         stream.readObjectRef(object);
-        ref119 = object;
+        x.ref119 = object;
     }
-    if (k >= 3) {
-        PvExpectSize(sizeOf(2), 24);
-        r.d34 = ReadF64(stream);
-        r.d35 = ReadF64(stream);
-        r.d36 = ReadF64(stream);
+    if (x.k >= 3) {
+        PvExpectSize(x.sizeOf(2), 24);
+        x.r.d34 = ReadF64(stream);
+        x.r.d35 = ReadF64(stream);
+        x.r.d36 = ReadF64(stream);
     }
-    if (k >= 2) {
-        PvExpectSize(sizeOf(1), 4);
-        r.i112 = ReadI32(stream);
+    if (x.k >= 2) {
+        PvExpectSize(x.sizeOf(1), 4);
+        x.r.i112 = ReadI32(stream);
     }
-    if (k >= 1) {
-        PvExpectSize(sizeOf(0), 4);
-        r.word[1] = ReadU32(stream);
+    if (x.k >= 1) {
+        PvExpectSize(x.sizeOf(0), 4);
+        x.r.word[1] = ReadU32(stream);
     }
-    if (k <= 8) {
-        r.word[2] = (r.word[2] & ~(7u << 22)) | (1u << 22);
-        if (r.i112 == 10)
-            r.i112 = 9;
+    if (x.k <= 8) {
+        x.r.word[2] = (x.r.word[2] & ~(7u << 22)) | (1u << 22);
+        if (x.r.i112 == 10)
+            x.r.i112 = 9;
     }
+}
 
-    // The whole block was read: take it.
-    if (k >= 23) {
-        s.ref120.set(ref120 && IsDiamondEntry(ref120) ? ref120 : nullptr);
+// The whole block was read: the state takes it.
+void PvTakeRecord(PROCESS_VALUES_STATE& s, PvRecordRead& x)
+{
+    if (x.k >= 23) {
+        s.ref120.set(x.ref120 && IsDiamondEntry(x.ref120) ? x.ref120 : nullptr);
     }
-    if (catalogue) {
-        CurrentAlgorithmList().swap(*catalogue);
+    if (x.catalogue) {
+        CurrentAlgorithmList().swap(*x.catalogue);
         RefreshAllAlgorithmPanels();
     }
-    if (process) {
+    if (x.process) {
         delete s.process;
-        s.process = process.release();
-        LinkObjects(s.process, new FULL_BASIS(placement));
+        s.process = x.process.release();
+        LinkObjects(s.process, new FULL_BASIS(x.placement));
     }
-    std::memcpy(s.word, r.word, sizeof s.word);
-    s.word1Read = r.word[1];
-    s.i126 = r.i126; s.i127 = r.i127; s.i156 = r.i156; s.i112 = r.i112;
-    std::memcpy(s.extra138, r.extra138, sizeof s.extra138);
-    std::memcpy(s.extra144, r.extra144, sizeof s.extra144);
-    s.d34 = r.d34; s.d35 = r.d35; s.d36 = r.d36;
-    if (k >= 10) {
-        SetStoneId(stoneId.get() ? stoneId.get() : "");
-        SetScaleWeight(scaleWeight);
+    std::memcpy(s.word, x.r.word, sizeof s.word);
+    s.word1Read = x.r.word[1];
+    s.i126 = x.r.i126;
+    s.i127 = x.r.i127;
+    s.i156 = x.r.i156;
+    s.i112 = x.r.i112;
+    std::memcpy(s.extra138, x.r.extra138, sizeof s.extra138);
+    std::memcpy(s.extra144, x.r.extra144, sizeof s.extra144);
+    s.d34 = x.r.d34;
+    s.d35 = x.r.d35;
+    s.d36 = x.r.d36;
+    if (x.k >= 10) {
+        SetStoneId(x.stoneId.get() ? x.stoneId.get() : "");
+        SetScaleWeight(x.scaleWeight);
     }
-    if (k >= 4)
-        s.ref119.set(ref119);
+    if (x.k >= 4)
+        s.ref119.set(x.ref119);
+}
+
+}  // namespace
+
+void PROCESS_VALUES::readRecord(STREAM& stream, int part)
+{
+    PROCESS_VALUES_STATE& s = *s_;
+    if (part == 0) {
+        PvReadHeadRecord(s, stream);
+        return;
+    }
+    PvRecordRead x;
+    int stored = 0;
+    stream.readSectionSizes(x.k, kPvSections, &stored, x.sizes);
+    for (int i = 0; i < x.k; ++i)
+        if (x.sizes[i] < 0)
+            ThrowStreamError();
+    x.r.word[0] = s.word[0];
+    x.r.word[1] = s.word[1];
+    x.r.word[2] = s.word[2];
+    x.r.word[3] = s.word[3];
+    x.r.word[4] = s.word[4];
+    x.r.i126 = s.i126;
+    x.r.i127 = s.i127;
+    x.r.i156 = s.i156;
+    x.r.i112 = s.i112;
+    std::memcpy(x.r.extra138, s.extra138, sizeof x.r.extra138);
+    std::memcpy(x.r.extra144, s.extra144, sizeof x.r.extra144);
+    x.r.d34 = s.d34;
+    x.r.d35 = s.d35;
+    x.r.d36 = s.d36;
+    x.ref120 = s.ref120.get();
+    x.ref119 = s.ref119.get();
+    PvReadNewerSections(stream, x);
+    PvReadOlderSections(stream, x);
+    PvTakeRecord(s, x);
 }
 
 // ---- View and groups --------------------------------------------------------------

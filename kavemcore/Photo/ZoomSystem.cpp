@@ -846,6 +846,20 @@ int ZOOM_SYSTEM::writeAction(int id, int type, const void* in, ZOOM_ENTRY& z)
 {
     STATION_TABLES& t = ZoomTables();
     HOLDER_ENTRY* h = currentHolder();
+    int r = writeZoomAction(id, type, in, z, t);
+    if (r == -1)
+        r = writeHolderAction(id, type, in, t, h);
+    if (r == -1)
+        r = writeTemplateAction(id, type, in, t);
+    if (r == -1)
+        r = writeStationAction(id, type, in, t);
+    return r;
+}
+
+// Zoom actions: the current zoom, its photo, camera frame, photo
+// transformation and sizes.
+int ZOOM_SYSTEM::writeZoomAction(int id, int type, const void* in, ZOOM_ENTRY& z, STATION_TABLES& t)
+{
     int v = 0;
     switch (id) {
     case 9:
@@ -914,6 +928,17 @@ int ZOOM_SYSTEM::writeAction(int id, int type, const void* in, ZOOM_ENTRY& z)
         notify(51, 2);
         return 0;
     }
+    default:
+        return -1;
+    }
+}
+
+// Holder actions: the current holder, the angle, the holder profile
+// and the holder list.
+int ZOOM_SYSTEM::writeHolderAction(int id, int type, const void* in, STATION_TABLES& t, HOLDER_ENTRY* h)
+{
+    int v = 0;
+    switch (id) {
     case 52:
         if (!ZoomStoreI(in, type, holder_, 0, static_cast<int>(t.holders.size()) - 1))
             return 1;
@@ -981,6 +1006,15 @@ int ZOOM_SYSTEM::writeAction(int id, int type, const void* in, ZOOM_ENTRY& z)
     case 85:
         // The holder frames and camera basis are not built here yet.
         return 1;
+    default:
+        return -1;
+    }
+}
+
+// Line template actions: add, copy, new, remove, clear, the made ones.
+int ZOOM_SYSTEM::writeTemplateAction(int id, int type, const void* in, STATION_TABLES& t)
+{
+    switch (id) {
     case 104: {
         if (type != PROPERTY_POINTER)
             return 1;
@@ -1042,6 +1076,17 @@ int ZOOM_SYSTEM::writeAction(int id, int type, const void* in, ZOOM_ENTRY& z)
         notify(109, 2);
         return 0;
     }
+    default:
+        return -1;
+    }
+}
+
+// Station actions: step table, light mode, brightness and contrast,
+// photo names.
+int ZOOM_SYSTEM::writeStationAction(int id, int type, const void* in, STATION_TABLES& t)
+{
+    int v = 0;
+    switch (id) {
     case 116:
         if (!ZoomInI(in, type, v) || v == 0)
             return 1;

@@ -16,6 +16,7 @@
 
 class DRAW_LINE_TEMPLATE;
 struct HOLDER_ENTRY;
+struct STATION_TABLES;
 struct ZOOM_ENTRY;
 
 // The station's second option word; the first is SceneDrawFlags
@@ -138,6 +139,11 @@ private:
     int readStation(int id, int type, void* out);
     int writeStation(int id, int type, const void* in);
     int writeAction(int id, int type, const void* in, ZOOM_ENTRY& z);
+    // The groups of writeAction; -1 for ids of other groups.
+    int writeZoomAction(int id, int type, const void* in, ZOOM_ENTRY& z, STATION_TABLES& t);
+    int writeHolderAction(int id, int type, const void* in, STATION_TABLES& t, HOLDER_ENTRY* h);
+    int writeTemplateAction(int id, int type, const void* in, STATION_TABLES& t);
+    int writeStationAction(int id, int type, const void* in, STATION_TABLES& t);
     // Notifies the dependants of id, then id.
     void changed(int id);
 

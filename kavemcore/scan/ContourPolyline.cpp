@@ -394,6 +394,20 @@ private:
     {
         if ((endCode & 15) == 2 && (startCode & 15) == 2 && joinDirectly(l1, l2, S))
             return;
+        leaveEnd(endCode, l1);
+        const std::vector<DEVORU2> leadIn = leadInOf(startCode, l2, S);
+        turnCorners(endCode, startCode);
+        connect(leadIn.empty() ? S : leadIn.front());
+        for (size_t i = 1; i < leadIn.size(); ++i)
+            to(leadIn[i]);
+        if (!leadIn.empty())
+            to(S);
+    }
+
+    // From the end E along the limits its code names, or out along its
+    // line l1.
+    void leaveEnd(int endCode, const END_LINE& l1)
+    {
         const DEVORU2 E = outline.back();
         const double L = l_.x0, T = l_.y0, R = l_.x1, B = l_.y1;
         DEVORU2 P;
@@ -457,6 +471,13 @@ private:
         default:
             break;
         }
+    }
+
+    // The points that lead into the start S by its code and its line l2.
+    std::vector<DEVORU2> leadInOf(int startCode, const END_LINE& l2, const DEVORU2& S) const
+    {
+        const double L = l_.x0, T = l_.y0, R = l_.x1, B = l_.y1;
+        DEVORU2 P;
         std::vector<DEVORU2> leadIn;
         switch (startCode) {
         case 0x11:
@@ -510,8 +531,14 @@ private:
         default:
             break;
         }
-        // The corners from the end's side to the start's, in the order
-        // right, top, left, bottom.
+        return leadIn;
+    }
+
+    // The corners from the end's side to the start's, in the order
+    // right, top, left, bottom.
+    void turnCorners(int endCode, int startCode)
+    {
+        const double L = l_.x0, T = l_.y0, R = l_.x1, B = l_.y1;
         const int hE = endCode >> 4, hS = startCode >> 4;
         if (hE >= 1 && hE <= 4 && hS >= 1 && hS <= 4) {
             for (int side = hE; side != hS;) {
@@ -537,11 +564,6 @@ private:
                 }
             }
         }
-        connect(leadIn.empty() ? S : leadIn.front());
-        for (size_t i = 1; i < leadIn.size(); ++i)
-            to(leadIn[i]);
-        if (!leadIn.empty())
-            to(S);
     }
 };
 

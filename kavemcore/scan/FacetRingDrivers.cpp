@@ -246,16 +246,12 @@ int splitAtBreak(const PROFILE& profile, int start, int end, double levelValue, 
     return frd::wrap(best, n);
 }
 
-void refineSegments(const ZONE_LINE_SET& set, LIST& listA, LIST& listB, bool split)
+namespace facetringdrivers {
+
+// Collapses the vertex whose neighbours lie closest (squared distance
+// under 0.01) into them while more than four are left.
+void collapseCloseNeighbours(const ZONE_LINE_SET& set, LIST& chain)
 {
-    const int n = set.count();
-    if (n <= 0 || !set.lowerLevel() || !set.upperLevel())
-        return;
-    const int w = n <= 300 ? 3 : n <= 600 ? 4 : 5;
-    LIST chain;
-    if (!frd::chainOfShiftPeaks(set, w, 3, chain))
-        return;
-    mergeCloseVertices(set, chain, 0.002);
     while (chain.listSize > 4) {
         RANGE_VERTEX* best = nullptr;
         double bestD = 0.01;
@@ -274,7 +270,12 @@ void refineSegments(const ZONE_LINE_SET& set, LIST& listA, LIST& listB, bool spl
         chain.deleteItem(g);
         chain.deleteItem(d);
     }
-    mergeCloseVertices(set, chain, 0.06);
+}
+
+// Absorbs the vertices of little turn and those folding back onto
+// their next while more than eight are left and any goes.
+void absorbFlatVertices(const ZONE_LINE_SET& set, LIST& chain)
+{
     while (chain.listSize > 8) {
         const uint32_t before = chain.listSize;
         for (LIST_ITEM* it = chain.fPtr; it && chain.listSize > 3; it = it->nextPtr) {
@@ -314,102 +315,109 @@ void refineSegments(const ZONE_LINE_SET& set, LIST& listA, LIST& listB, bool spl
             break;
         mergeCloseVertices(set, chain, 0.06);
     }
-    if (chain.listSize < 3)
+}
+
+// Splits the vertex v of the chain where the items beside the cut lie
+// nearer their own half's fit at the levels a and b (nine moves at most).
+void splitVertexAtBestCut(const ZONE_LINE_SET& set, int n, LIST& chain, RANGE_VERTEX* v, double a, double b)
+{
+    const int size = frd::rangeSize(v->first, v->last, n);
+    if (size < 4)
         return;
-    splitSharedLines(set, chain, 1);
-    frd::refitChain(set, chain, true);
-    mergeCloseVerticesL1(set, chain, 0.07);
-    splitSharedLines(set, chain, 1);
-    if (chain.listSize < 3)
-        return;
-    LIST planes;
-    bool built = false;
-    if (split) {
-        double a = 0, b = 0;
-        for (int k = 0; k < 19; ++k) {
-            a += set.lowerLevel()->value(2 * frd::kPi * k / 19);
-            b += set.upperLevel()->value(2 * frd::kPi * k / 19);
-        }
-        a /= 19;
-        b /= 19;
-        const double limit = 0.01 * (b - a) * (b - a);
-        // Mean squared deviation of items first .. first + count - 1 from
-        // their fitted points at a and b; false when the fit fails.
-        auto deviation = [&](int first, int count, DEVORU2& pa, DEVORU2& pb, double& da, double& db) {
-            if (!fitRangeHeights(set, n, first, count, a, b, pa, pb, RANGE_FIT::LeastSquares))
-                return false;
-            da = db = 0;
-            for (int i = 0; i < count; ++i) {
-                const double ea = frd::offsetDistance(set, first + i, a, pa),
-                             eb = frd::offsetDistance(set, first + i, b, pb);
-                da += ea * ea;
-                db += eb * eb;
-            }
-            da /= count;
-            db /= count;
-            return true;
-        };
-        std::vector<RANGE_VERTEX*> collected;
-        for (LIST_ITEM* it = chain.fPtr; it; it = it->nextPtr) {
-            RANGE_VERTEX* v = frd::vertex(it);
-            DEVORU2 pa, pb;
-            double da, db;
-            if (deviation(v->first, frd::rangeSize(v->first, v->last, n), pa, pb, da, db) && (da > limit || db > limit))
-                collected.push_back(v);
-        }
-        for (RANGE_VERTEX* v : collected) {
-            const int size = frd::rangeSize(v->first, v->last, n);
-            if (size < 4)
-                continue;
-            int cut = size / 2;  // items 0 .. cut - 1 stay, cut .. size - 1 go
-            for (int round = 0; round < 9; ++round) {
-                DEVORU2 la, lb, ra, rb;
-                if (!fitRangeHeights(set, n, v->first, cut, a, b, la, lb, RANGE_FIT::LeastSquares) ||
-                    !fitRangeHeights(set, n, v->first + cut, size - cut, a, b, ra, rb, RANGE_FIT::LeastSquares))
-                    break;
-                // The item beside the cut on each side: nearer the other
-                // half's fit moves the cut that way.
-                const double leftEdge = frd::offsetDistance(set, v->first + cut - 1, a, la) -
-                    frd::offsetDistance(set, v->first + cut - 1, a, ra);
-                const double rightEdge =
-                    frd::offsetDistance(set, v->first + cut, a, ra) - frd::offsetDistance(set, v->first + cut, a, la);
-                if (leftEdge > 0 && cut > 2)
-                    --cut;
-                else if (rightEdge > 0 && size - cut > 2)
-                    ++cut;
-                else
-                    break;
-            }
-            auto* rest = new RANGE_VERTEX(frd::wrap(v->first + cut, n), v->last);
-            v->last = frd::wrap(v->first + cut - 1, n);
-            refitVertexLeastSquares(*v, set, v->first, v->last);
-            refitVertexLeastSquares(*rest, set, rest->first, rest->last);
-            chain.cPtr = v;
-            chain.insertAfter(rest);
-        }
-        if (!collected.empty()) {
-            for (LIST_ITEM* it = chain.fPtr; it && chain.listSize > 3;) {
-                RANGE_VERTEX* v = frd::vertex(it);
-                RANGE_VERTEX* s = frd::nextOf(chain, it);
-                DEVORU2 pa, pb, qa, qb;
-                const bool fits = fitRangeHeights(set, n, v->first, frd::rangeSize(v->first, v->last, n), a, b, pa, pb,
-                                                  RANGE_FIT::LeastSquares) &&
-                    fitRangeHeights(set, n, s->first, frd::rangeSize(s->first, s->last, n), a, b, qa, qb,
-                                    RANGE_FIT::LeastSquares);
-                const double diff = (pa.x - qa.x) * (pa.x - qa.x) + (pa.y - qa.y) * (pa.y - qa.y) +
-                    (pb.x - qb.x) * (pb.x - qb.x) + (pb.y - qb.y) * (pb.y - qb.y);
-                if (fits && s != v && diff < 0.06 * (b - a) * (b - a)) {
-                    frd::absorb(set, chain, v, s, true);
-                    continue;
-                }
-                it = it->nextPtr;
-            }
-            built = facetPlanesBetweenLevels(set, a, b, chain, planes);
-        }
+    int cut = size / 2;  // items 0 .. cut - 1 stay, cut .. size - 1 go
+    for (int round = 0; round < 9; ++round) {
+        DEVORU2 la, lb, ra, rb;
+        if (!fitRangeHeights(set, n, v->first, cut, a, b, la, lb, RANGE_FIT::LeastSquares) ||
+            !fitRangeHeights(set, n, v->first + cut, size - cut, a, b, ra, rb, RANGE_FIT::LeastSquares))
+            break;
+        // The item beside the cut on each side: nearer the other
+        // half's fit moves the cut that way.
+        const double leftEdge =
+            frd::offsetDistance(set, v->first + cut - 1, a, la) - frd::offsetDistance(set, v->first + cut - 1, a, ra);
+        const double rightEdge =
+            frd::offsetDistance(set, v->first + cut, a, ra) - frd::offsetDistance(set, v->first + cut, a, la);
+        if (leftEdge > 0 && cut > 2)
+            --cut;
+        else if (rightEdge > 0 && size - cut > 2)
+            ++cut;
+        else
+            break;
     }
-    if (!built)
-        frd::planesOfChain(set, chain, planes);
-    planes.moveAllToEnd(listA);
+    auto* rest = new RANGE_VERTEX(frd::wrap(v->first + cut, n), v->last);
+    v->last = frd::wrap(v->first + cut - 1, n);
+    refitVertexLeastSquares(*v, set, v->first, v->last);
+    refitVertexLeastSquares(*rest, set, rest->first, rest->last);
+    chain.cPtr = v;
+    chain.insertAfter(rest);
+}
+
+// The vertices whose lines stray from their fits at the mean levels of
+// the lower and upper level split in two, close neighbours then merged;
+// the planes between the levels when any split. Whether planes were built.
+bool splitStrayVertices(const ZONE_LINE_SET& set, int n, LIST& chain, LIST& planes)
+{
+    bool built = false;
+    double a = 0, b = 0;
+    for (int k = 0; k < 19; ++k) {
+        a += set.lowerLevel()->value(2 * frd::kPi * k / 19);
+        b += set.upperLevel()->value(2 * frd::kPi * k / 19);
+    }
+    a /= 19;
+    b /= 19;
+    const double limit = 0.01 * (b - a) * (b - a);
+    // Mean squared deviation of items first .. first + count - 1 from
+    // their fitted points at a and b; false when the fit fails.
+    auto deviation = [&](int first, int count, DEVORU2& pa, DEVORU2& pb, double& da, double& db) {
+        if (!fitRangeHeights(set, n, first, count, a, b, pa, pb, RANGE_FIT::LeastSquares))
+            return false;
+        da = db = 0;
+        for (int i = 0; i < count; ++i) {
+            const double ea = frd::offsetDistance(set, first + i, a, pa),
+                         eb = frd::offsetDistance(set, first + i, b, pb);
+            da += ea * ea;
+            db += eb * eb;
+        }
+        da /= count;
+        db /= count;
+        return true;
+    };
+    std::vector<RANGE_VERTEX*> collected;
+    for (LIST_ITEM* it = chain.fPtr; it; it = it->nextPtr) {
+        RANGE_VERTEX* v = frd::vertex(it);
+        DEVORU2 pa, pb;
+        double da, db;
+        if (deviation(v->first, frd::rangeSize(v->first, v->last, n), pa, pb, da, db) && (da > limit || db > limit))
+            collected.push_back(v);
+    }
+    for (RANGE_VERTEX* v : collected)
+        splitVertexAtBestCut(set, n, chain, v, a, b);
+    if (!collected.empty()) {
+        for (LIST_ITEM* it = chain.fPtr; it && chain.listSize > 3;) {
+            RANGE_VERTEX* v = frd::vertex(it);
+            RANGE_VERTEX* s = frd::nextOf(chain, it);
+            DEVORU2 pa, pb, qa, qb;
+            const bool fits = fitRangeHeights(set, n, v->first, frd::rangeSize(v->first, v->last, n), a, b, pa, pb,
+                                              RANGE_FIT::LeastSquares) &&
+                fitRangeHeights(set, n, s->first, frd::rangeSize(s->first, s->last, n), a, b, qa, qb,
+                                RANGE_FIT::LeastSquares);
+            const double diff = (pa.x - qa.x) * (pa.x - qa.x) + (pa.y - qa.y) * (pa.y - qa.y) +
+                (pb.x - qb.x) * (pb.x - qb.x) + (pb.y - qb.y) * (pb.y - qb.y);
+            if (fits && s != v && diff < 0.06 * (b - a) * (b - a)) {
+                frd::absorb(set, chain, v, s, true);
+                continue;
+            }
+            it = it->nextPtr;
+        }
+        built = facetPlanesBetweenLevels(set, a, b, chain, planes);
+    }
+    return built;
+}
+
+// The planes of list A as the rings take them: sixteen whose even and odd
+// ones sum alike swap the lists; of more than fifteen the upper half goes
+// to list B, of nine to fifteen all but the lowest eight.
+void sortRingPlanes(LIST& listA, LIST& listB)
+{
     std::vector<PLANE_ITEM*> items;
     for (LIST_ITEM* it = listA.fPtr; it; it = it->nextPtr)
         items.push_back(static_cast<PLANE_ITEM*>(it));
@@ -448,6 +456,39 @@ void refineSegments(const ZONE_LINE_SET& set, LIST& listA, LIST& listB, bool spl
             listA.moveCurrentToEnd(listB);
         }
     }
+}
+
+}  // namespace facetringdrivers
+
+void refineSegments(const ZONE_LINE_SET& set, LIST& listA, LIST& listB, bool split)
+{
+    const int n = set.count();
+    if (n <= 0 || !set.lowerLevel() || !set.upperLevel())
+        return;
+    const int w = n <= 300 ? 3 : n <= 600 ? 4 : 5;
+    LIST chain;
+    if (!frd::chainOfShiftPeaks(set, w, 3, chain))
+        return;
+    mergeCloseVertices(set, chain, 0.002);
+    frd::collapseCloseNeighbours(set, chain);
+    mergeCloseVertices(set, chain, 0.06);
+    frd::absorbFlatVertices(set, chain);
+    if (chain.listSize < 3)
+        return;
+    splitSharedLines(set, chain, 1);
+    frd::refitChain(set, chain, true);
+    mergeCloseVerticesL1(set, chain, 0.07);
+    splitSharedLines(set, chain, 1);
+    if (chain.listSize < 3)
+        return;
+    LIST planes;
+    bool built = false;
+    if (split)
+        built = frd::splitStrayVertices(set, n, chain, planes);
+    if (!built)
+        frd::planesOfChain(set, chain, planes);
+    planes.moveAllToEnd(listA);
+    frd::sortRingPlanes(listA, listB);
 }
 
 void reconstructUpperRing(const PROFILE& profile, LIST& list1, LIST& list2)

@@ -725,19 +725,13 @@ int GiveText(FILE_BROWSER_VALUE* value, const std::string& text)
     return 0;
 }
 
-}  // namespace
+bool BrowserNeeds(int wanted, int type) { return wanted == BROWSER_FLAG ? IsFlag(type) : type == wanted; }
 
-int FileBrowserRequest(int code, FILE_BROWSER* b, FILE_BROWSER_VALUE* value, int type)
+// Refusal, the chosen path, the file types, the title, the button and
+// the extra field; -1 for other codes.
+int BrowserDialogRequest(int code, FILE_BROWSER* b, FILE_BROWSER_VALUE* value, int type)
 {
-    if (!b)
-        return 1;
-    // Every code but 2, 23, 25, 27, 29 and 34 needs a value.
-    const bool noValue = code == BROWSER_REFUSE || code == BROWSER_DROP_ENTRY || code == BROWSER_OBJECT_LIST ||
-                         code == BROWSER_CLEAR_OBJECTS || code == BROWSER_LAYOUT_OBJECTS || code == BROWSER_TO_FRONT ||
-                         code == BROWSER_MEMORY_KEY;
-    if (!value && !noValue)
-        return 1;
-    auto needs = [&](int wanted) { return wanted == BROWSER_FLAG ? IsFlag(type) : type == wanted; };
+    auto needs = [type](int wanted) { return BrowserNeeds(wanted, type); };
     switch (code) {
     case BROWSER_REFUSE:
         b->status |= BROWSER_REFUSED;
@@ -796,6 +790,17 @@ int FileBrowserRequest(int code, FILE_BROWSER* b, FILE_BROWSER_VALUE* value, int
             b->extraField->textBox->redraw();
         }
         return 0;
+    default:
+        return -1;
+    }
+}
+
+// The folder, the name, the list and folder modes and the current
+// entry; -1 for other codes.
+int BrowserFolderRequest(int code, FILE_BROWSER* b, FILE_BROWSER_VALUE* value, int type)
+{
+    auto needs = [type](int wanted) { return BrowserNeeds(wanted, type); };
+    switch (code) {
     case BROWSER_SET_FOLDER:
         if (!needs(BROWSER_TEXT) || !b->setFolderText(value->text))
             return 1;
@@ -851,6 +856,16 @@ int FileBrowserRequest(int code, FILE_BROWSER* b, FILE_BROWSER_VALUE* value, int
             return 1;
         b->status = value->number ? b->status | BROWSER_FOLDER_MODE_BIT : b->status & ~BROWSER_FOLDER_MODE_BIT;
         return 0;
+    default:
+        return -1;
+    }
+}
+
+// The object list; -1 for other codes.
+int BrowserObjectRequest(int code, FILE_BROWSER* b, FILE_BROWSER_VALUE* value, int type)
+{
+    auto needs = [type](int wanted) { return BrowserNeeds(wanted, type); };
+    switch (code) {
     case BROWSER_OBJECT_LIST: {
         if (b->objectList)
             return 0;
@@ -911,6 +926,17 @@ int FileBrowserRequest(int code, FILE_BROWSER* b, FILE_BROWSER_VALUE* value, int
             return 1;
         b->objectList->setIconCallback(reinterpret_cast<OBJECT_VIEW_ICON>(value->pointer), value->second);
         return 0;
+    default:
+        return -1;
+    }
+}
+
+// Bringing to front, the memory key and the selected files; -1 for
+// other codes.
+int BrowserFileRequest(int code, FILE_BROWSER* b, FILE_BROWSER_VALUE* value, int type)
+{
+    auto needs = [type](int wanted) { return BrowserNeeds(wanted, type); };
+    switch (code) {
     case BROWSER_TO_FRONT:
         b->getWindow()->setLayer(0);
         b->show(1);
@@ -940,8 +966,29 @@ int FileBrowserRequest(int code, FILE_BROWSER* b, FILE_BROWSER_VALUE* value, int
         return 0;
     }
     default:
-        return 1;
+        return -1;
     }
+}
+
+}  // namespace
+int FileBrowserRequest(int code, FILE_BROWSER* b, FILE_BROWSER_VALUE* value, int type)
+{
+    if (!b)
+        return 1;
+    // Every code but 2, 23, 25, 27, 29 and 34 needs a value.
+    const bool noValue = code == BROWSER_REFUSE || code == BROWSER_DROP_ENTRY || code == BROWSER_OBJECT_LIST ||
+        code == BROWSER_CLEAR_OBJECTS || code == BROWSER_LAYOUT_OBJECTS || code == BROWSER_TO_FRONT ||
+        code == BROWSER_MEMORY_KEY;
+    if (!value && !noValue)
+        return 1;
+    int r = BrowserDialogRequest(code, b, value, type);
+    if (r == -1)
+        r = BrowserFolderRequest(code, b, value, type);
+    if (r == -1)
+        r = BrowserObjectRequest(code, b, value, type);
+    if (r == -1)
+        r = BrowserFileRequest(code, b, value, type);
+    return r == -1 ? 1 : r;
 }
 
 // ---- FILE_DIALOG_SITE and object owners -------------------------------------------------

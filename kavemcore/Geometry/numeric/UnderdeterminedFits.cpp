@@ -436,6 +436,110 @@ bool L1FitBasisRows(const double* data, int size, int rowCount, int rowLength, i
 // ---------------------------------------------------------------------------
 // Minimax
 
+namespace {
+
+// Turns each reference row of g (b rows of rowLength b: coefficients,
+// observed value) so that it lies on or above the fit through the others;
+// system holds b x (b + 1).
+bool MinimaxTurnReference(const double* data, int b, const MATRIX_VIEW& g, std::vector<double>& system)
+{
+    const int n = b - 1;
+    auto row = [&](int i) { return data + static_cast<size_t>(i) * b; };
+    std::vector<double> fit(static_cast<size_t>(b));
+    for (int e = 0; e < b; ++e) {
+        int filled = 0;
+        for (int v = 0; v < b; ++v)
+            if (v != e)
+                std::memcpy(&system[static_cast<size_t>(filled++) * b], g[v], sizeof(double) * static_cast<size_t>(b));
+        if (!SolveSquareAugmented(system.data(), n * b, n, b, fit.data(), n))
+            return false;
+        double fitted = 0;
+        for (int j = 0; j < n; ++j)
+            fitted += row(e)[j] * fit[j];
+        if (row(e)[n] < fitted)
+            for (int j = 0; j < b; ++j)
+                g[e][j] = -g[e][j];
+    }
+    return true;
+}
+
+// N_e: the unit direction that keeps every reference row of g but e
+// levelled at M.
+bool MinimaxDirections(const MATRIX_VIEW& g, int b, double M, const MATRIX_VIEW& N)
+{
+    const int n = b - 1;
+    MATRIX_N basis(static_cast<unsigned>(b), b);
+    for (int e = 0; e < b; ++e) {
+        unsigned filled = 0;
+        for (int v = 0; v < b; ++v) {
+            if (v == e)
+                continue;
+            double* const target = basis.rows[filled++];
+            std::memcpy(target, g[v], sizeof(double) * static_cast<size_t>(n));
+            target[n] = M;
+        }
+        if (RowHouseholderBasis(static_cast<unsigned>(b - 1), basis) < static_cast<unsigned>(b - 1))
+            return false;
+        const double* const last = basis.rows[b - 1];
+        const double sign = last[b - 1] < 0 ? -1 : 1;
+        for (int j = 0; j < b; ++j)
+            N[e][j] = sign * last[j];
+    }
+    return true;
+}
+
+// The reference row leaving for the entering direction p: the least
+// ratio of N_e's last entry to its positive dot with p; -1 for none.
+int MinimaxLeavingRow(const MATRIX_VIEW& N, int b, const std::vector<double>& p, double& leavingDot)
+{
+    int leaving = -1;
+    double bestRatio = 0;
+    for (int e = 0; e < b; ++e) {
+        double v = 0;
+        for (int j = 0; j < b; ++j)
+            v += N[e][j] * p[j];
+        if (!(v >= 1e-12))
+            continue;
+        const double ratio = N[e][b - 1] / v;
+        if (leaving < 0 || ratio < bestRatio) {
+            leaving = e;
+            bestRatio = ratio;
+            leavingDot = v;
+        }
+    }
+    return leaving;
+}
+
+// Moves z by delta along the leaving row's direction and turns the other
+// directions to keep the entering row p levelled, each again of length 1.
+void MinimaxExchange(const MATRIX_VIEW& N, int b, int leaving, double leavingDot, double delta,
+                     const std::vector<double>& p, std::vector<double>& z)
+{
+    const double* const Ne = N[leaving];
+    const double step = delta / leavingDot;
+    for (int j = 0; j < b; ++j)
+        z[j] += step * Ne[j];
+    for (int l = 0; l < b; ++l) {
+        if (l == leaving)
+            continue;
+        double* const Nl = N[l];
+        double w = 0;
+        for (int j = 0; j < b; ++j)
+            w += Nl[j] * p[j];
+        const double f = w / leavingDot;
+        double norm = 0;
+        for (int j = 0; j < b; ++j) {
+            Nl[j] -= f * Ne[j];
+            norm += Nl[j] * Nl[j];
+        }
+        const double scale = 1 / std::sqrt(norm);
+        for (int j = 0; j < b; ++j)
+            Nl[j] *= scale;
+    }
+}
+
+}  // namespace
+
 bool MinimaxFit(const double* data, int size, int rowCount, int rowLength, double* coefficients,
                 int coefficientCount, int* reference, int referenceCount)
 {
@@ -459,21 +563,8 @@ bool MinimaxFit(const double* data, int size, int rowCount, int rowLength, doubl
         std::memcpy(g[i], row(i), sizeof(double) * static_cast<size_t>(b));
     }
     std::vector<double> system(static_cast<size_t>(b) * (b + 1));
-    std::vector<double> fit(static_cast<size_t>(b));
-    for (int e = 0; e < b; ++e) {
-        int filled = 0;
-        for (int v = 0; v < b; ++v)
-            if (v != e)
-                std::memcpy(&system[static_cast<size_t>(filled++) * b], g[v], sizeof(double) * static_cast<size_t>(b));
-        if (!SolveSquareAugmented(system.data(), n * b, n, b, fit.data(), n))
-            return false;
-        double fitted = 0;
-        for (int j = 0; j < n; ++j)
-            fitted += row(e)[j] * fit[j];
-        if (row(e)[n] < fitted)
-            for (int j = 0; j < b; ++j)
-                g[e][j] = -g[e][j];
-    }
+    if (!MinimaxTurnReference(data, b, g, system))
+        return false;
 
     double M = 0;
     for (int i = 0; i < rowCount; ++i)
@@ -494,26 +585,10 @@ bool MinimaxFit(const double* data, int size, int rowCount, int rowLength, doubl
     if (z[n] < 0)
         return false;
 
-    // N_e: the unit direction that keeps every reference row but e levelled.
     std::vector<double> directions(static_cast<size_t>(b) * b);
     const MATRIX_VIEW N(directions.data(), b, b);
-    MATRIX_N basis(static_cast<unsigned>(b), b);
-    for (int e = 0; e < b; ++e) {
-        unsigned filled = 0;
-        for (int v = 0; v < b; ++v) {
-            if (v == e)
-                continue;
-            double* const target = basis.rows[filled++];
-            std::memcpy(target, g[v], sizeof(double) * static_cast<size_t>(n));
-            target[n] = M;
-        }
-        if (RowHouseholderBasis(static_cast<unsigned>(b - 1), basis) < static_cast<unsigned>(b - 1))
-            return false;
-        const double* const last = basis.rows[b - 1];
-        const double sign = last[b - 1] < 0 ? -1 : 1;
-        for (int j = 0; j < b; ++j)
-            N[e][j] = sign * last[j];
-    }
+    if (!MinimaxDirections(g, b, M, N))
+        return false;
 
     std::vector<double> p(static_cast<size_t>(b));
     const int64_t limit = static_cast<int64_t>(rowCount) + b;
@@ -547,46 +622,12 @@ bool MinimaxFit(const double* data, int size, int rowCount, int rowLength, doubl
             p[j] = sigma * row(s)[j];
         p[n] = M;
 
-        int leaving = -1;
-        double leavingDot = 0, bestRatio = 0;
-        for (int e = 0; e < b; ++e) {
-            double v = 0;
-            for (int j = 0; j < b; ++j)
-                v += N[e][j] * p[j];
-            if (!(v >= 1e-12))
-                continue;
-            const double ratio = N[e][b - 1] / v;
-            if (leaving < 0 || ratio < bestRatio) {
-                leaving = e;
-                bestRatio = ratio;
-                leavingDot = v;
-            }
-        }
+        double leavingDot = 0;
+        const int leaving = MinimaxLeavingRow(N, b, p, leavingDot);
         if (leaving < 0)
             return false;
         ref[leaving] = s;
-
-        const double* const Ne = N[leaving];
-        const double step = delta / leavingDot;
-        for (int j = 0; j < b; ++j)
-            z[j] += step * Ne[j];
-        for (int l = 0; l < b; ++l) {
-            if (l == leaving)
-                continue;
-            double* const Nl = N[l];
-            double w = 0;
-            for (int j = 0; j < b; ++j)
-                w += Nl[j] * p[j];
-            const double f = w / leavingDot;
-            double norm = 0;
-            for (int j = 0; j < b; ++j) {
-                Nl[j] -= f * Ne[j];
-                norm += Nl[j] * Nl[j];
-            }
-            const double scale = 1 / std::sqrt(norm);
-            for (int j = 0; j < b; ++j)
-                Nl[j] *= scale;
-        }
+        MinimaxExchange(N, b, leaving, leavingDot, delta, p, z);
     }
     return false;
 }

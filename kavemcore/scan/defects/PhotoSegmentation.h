@@ -9,6 +9,8 @@
 #include "KavemApi.h"
 #include "mainlib/Task.h"
 
+#include <cstdint>
+
 class AREA_SET;
 class ByteBuffer;
 class COUNTED_CALLBACK_LIST;

@@ -307,6 +307,74 @@ void RefineCylinderFourPoints(const int* support, int supportCount, const DEVORU
     TryCylinderDirection(support, supportCount, points, count, g, t, axis, r2);
 }
 
+namespace {
+
+// The augmented Newton block of one solve over z = (y, w, mu): J and
+// J z - F, from the point gradients, the constraint gradients h1 and h2,
+// the stationarity G and the constraints c1 and c2.
+void CylinderNewtonBlock(std::vector<double>& block, int n, const double y[7], const double w[5], const double mu[2],
+                         const double G[7], const double grads[5][7], const double Y[5], const double h1[7],
+                         const double h2[7], double c1, double c2, const int* support, const DEVORU* points)
+{
+    const int size = n + 9;
+    std::vector<double> J(static_cast<size_t>(size * size), 0.0);
+    auto at = [&](int row, int col) -> double& { return J[static_cast<size_t>(row * size + col)]; };
+    // d G / d y: -diag(1, 1, 0, 1, 1, 1, 0) + sum w^2/2 Hess Y_k + mu1 Hess h1 + mu2 Hess h2.
+    const double objectiveDiagonal[7] = {1, 1, 0, 1, 1, 1, 0};
+    const double h2Diagonal[7] = {-1, -1, 0, 1, 1, 1, 0};
+    for (int i = 0; i < 7; ++i)
+        at(i, i) += -objectiveDiagonal[i] + mu[1] * h2Diagonal[i];
+    at(0, 4) += mu[0];
+    at(4, 0) += mu[0];
+    at(1, 5) += mu[0];
+    at(5, 1) += mu[0];
+    for (int k = 0; k < n; ++k) {
+        const DEVORU& p = points[support[k]];
+        const double u[3] = {p.y, p.z, 1}, v[4] = {p.x, p.y, p.z, 1};
+        const double s = w[k] * w[k];  // w^2/2 times the Hessian's factor 2
+        for (int i = 0; i < 3; ++i)
+            for (int j = 0; j < 3; ++j)
+                at(i, j) += s * u[i] * u[j];
+        for (int i = 0; i < 4; ++i)
+            for (int j = 0; j < 4; ++j)
+                at(3 + i, 3 + j) += s * v[i] * v[j];
+        for (int i = 0; i < 7; ++i) {
+            at(i, 7 + k) = w[k] * grads[k][i];
+            at(7 + k, i) = w[k] / 2 * grads[k][i];
+        }
+        at(7 + k, 7 + k) = Y[k] / 2;
+    }
+    for (int i = 0; i < 7; ++i) {
+        at(i, 7 + n) = h1[i];
+        at(i, 8 + n) = h2[i];
+        at(7 + n, i) = h1[i];
+        at(8 + n, i) = h2[i];
+    }
+    double z[14], F[14];
+    for (int i = 0; i < 7; ++i) {
+        z[i] = y[i];
+        F[i] = G[i];
+    }
+    for (int k = 0; k < n; ++k) {
+        z[7 + k] = w[k];
+        F[7 + k] = w[k] * Y[k] / 2;
+    }
+    z[7 + n] = mu[0];
+    z[8 + n] = mu[1];
+    F[7 + n] = c1;
+    F[8 + n] = c2;
+    for (int row = 0; row < size; ++row) {
+        double rhs = -F[row];
+        for (int col = 0; col < size; ++col) {
+            block[static_cast<size_t>(row * (size + 1) + col)] = at(row, col);
+            rhs += at(row, col) * z[col];
+        }
+        block[static_cast<size_t>(row * (size + 1) + size)] = rhs;
+    }
+}
+
+}  // namespace
+
 void RefineCylinderFivePoints(const int* support, int supportCount, const DEVORU* points, int count, LINE3& axis,
                               double& r2)
 {
@@ -391,60 +459,7 @@ void RefineCylinderFivePoints(const int* support, int supportCount, const DEVORU
         if (gradient < 1e-24 && complementarity < 1e-18 && c1 * c1 + c2 * c2 < 1e-18)
             break;
 
-        std::vector<double> J(static_cast<size_t>(size * size), 0.0);
-        auto at = [&](int row, int col) -> double& { return J[static_cast<size_t>(row * size + col)]; };
-        // d G / d y: -diag(1, 1, 0, 1, 1, 1, 0) + sum w^2/2 Hess Y_k + mu1 Hess h1 + mu2 Hess h2.
-        const double objectiveDiagonal[7] = {1, 1, 0, 1, 1, 1, 0};
-        const double h2Diagonal[7] = {-1, -1, 0, 1, 1, 1, 0};
-        for (int i = 0; i < 7; ++i)
-            at(i, i) += -objectiveDiagonal[i] + mu[1] * h2Diagonal[i];
-        at(0, 4) += mu[0];
-        at(4, 0) += mu[0];
-        at(1, 5) += mu[0];
-        at(5, 1) += mu[0];
-        for (int k = 0; k < n; ++k) {
-            const DEVORU& p = points[support[k]];
-            const double u[3] = {p.y, p.z, 1}, v[4] = {p.x, p.y, p.z, 1};
-            const double s = w[k] * w[k];  // w^2/2 times the Hessian's factor 2
-            for (int i = 0; i < 3; ++i)
-                for (int j = 0; j < 3; ++j)
-                    at(i, j) += s * u[i] * u[j];
-            for (int i = 0; i < 4; ++i)
-                for (int j = 0; j < 4; ++j)
-                    at(3 + i, 3 + j) += s * v[i] * v[j];
-            for (int i = 0; i < 7; ++i) {
-                at(i, 7 + k) = w[k] * grads[k][i];
-                at(7 + k, i) = w[k] / 2 * grads[k][i];
-            }
-            at(7 + k, 7 + k) = Y[k] / 2;
-        }
-        for (int i = 0; i < 7; ++i) {
-            at(i, 7 + n) = h1[i];
-            at(i, 8 + n) = h2[i];
-            at(7 + n, i) = h1[i];
-            at(8 + n, i) = h2[i];
-        }
-        double z[14], F[14];
-        for (int i = 0; i < 7; ++i) {
-            z[i] = y[i];
-            F[i] = G[i];
-        }
-        for (int k = 0; k < n; ++k) {
-            z[7 + k] = w[k];
-            F[7 + k] = w[k] * Y[k] / 2;
-        }
-        z[7 + n] = mu[0];
-        z[8 + n] = mu[1];
-        F[7 + n] = c1;
-        F[8 + n] = c2;
-        for (int row = 0; row < size; ++row) {
-            double rhs = -F[row];
-            for (int col = 0; col < size; ++col) {
-                block[static_cast<size_t>(row * (size + 1) + col)] = at(row, col);
-                rhs += at(row, col) * z[col];
-            }
-            block[static_cast<size_t>(row * (size + 1) + size)] = rhs;
-        }
+        CylinderNewtonBlock(block, n, y, w, mu, G, grads, Y, h1, h2, c1, c2, support, points);
         double next[14];
         if (!solveAugmented(block, size, next))
             break;

@@ -121,7 +121,21 @@ protected:
 
 // ---- Round trip through a project file ------------------------------------------------------
 
-TEST_F(FigureRecords, WholeWorkspaceLoadsBackEqual)
+// What the round-trip workspace was saved with, for the checks after
+// the load.
+struct RoundTripWorkspace {
+    double diamondMass = 0, diamondSize = 0;
+    const double d[8] = {1, 1.1, 0.9, 1, 1.05, 1, 0.95, 1};
+    int crystalVertices = 0;
+    PLANE plane1{};
+    std::vector<DEVORU> ring;
+    int ellipsePoints = 0;
+};
+
+// A diamond, a crystal with it as dependant, a fragment with a pending
+// edit, two layers, a group and an ellipse defect, and a stored diamond
+// kept by a holder.
+void BuildRoundTripWorkspace(RoundTripWorkspace& w)
 {
     // A diamond with side colours and marking values.
     auto* diamond = new DIAMOND_ENTRY(MakeDefaultBrilliantModel());
@@ -136,14 +150,13 @@ TEST_F(FigureRecords, WholeWorkspaceLoadsBackEqual)
     diamond->viewValue = 7;
     diamond->presetFlags = 2;
     diamond->preset3 = 2;  // stored where grade1 would stand
-    const double diamondMass = diamond->placed->mass;
-    const double diamondSize = diamond->model->size();
+    w.diamondMass = diamond->placed->mass;
+    w.diamondSize = diamond->model->size();
 
     // A crystal with a figure as stored dependant.
-    const double d[8] = {1, 1.1, 0.9, 1, 1.05, 1, 0.95, 1};
-    auto* crystal = new OCTAHEDRON_ENTRY(new OCTAHEDRON(d));
+    auto* crystal = new OCTAHEDRON_ENTRY(new OCTAHEDRON(w.d));
     crystal->setName("Rough");
-    const int crystalVertices = crystal->model->vertexCount;
+    w.crystalVertices = crystal->model->vertexCount;
     LinkParentChild(crystal, diamond);
 
     // A fragment with a pending edit.
@@ -161,7 +174,7 @@ TEST_F(FigureRecords, WholeWorkspaceLoadsBackEqual)
     layer1->setName("Top");
     auto* layer2 = new OBJECT_LAYER(crystal, 0.5);
     layer2->plane1.d = -0.2;
-    const PLANE plane1 = layer1->plane1;
+    w.plane1 = layer1->plane1;
 
     // A group defect with a kind-2 group record, and an ellipse defect.
     auto* defect = new GROUP_DEFECT(fragment);
@@ -176,12 +189,12 @@ TEST_F(FigureRecords, WholeWorkspaceLoadsBackEqual)
     const int32_t values[4] = {4, 5, 6, 0x10007};
     group->setValues(values);
     defect->putGroupRecord(group);
-    const std::vector<DEVORU> ring = defect->ringPoints();
+    w.ring = defect->ringPoints();
     auto* ellipse = new ELLIPSE_DEFECT(diamond);
     ellipse->rx = 0.5;
     ellipse->resolution = 0.25;
     ellipse->fillPoints();
-    const int ellipsePoints = ellipse->pointCount();
+    w.ellipsePoints = ellipse->pointCount();
 
     // A stored diamond of the kind-0 cut, kept by a holder.
     auto* storage = new DIAMOND_STORAGE(MakePlainModel());
@@ -196,18 +209,10 @@ TEST_F(FigureRecords, WholeWorkspaceLoadsBackEqual)
     holder->held = storage;
     LinkObjects(holder, storage);
     LinkObjects(&ProcessObjectsRoot, holder);
+}
 
-    const std::string path = tmp.file("figures.mmd");
-    ASSERT_TRUE(SaveProject(path.c_str(), 0, 1)) << gPrinted;
-    ClearProject();
-    DeleteObject(&ProcessObjectsRoot);
-    ASSERT_EQ(FindFigure<DIAMOND_ENTRY>(), nullptr);
-    ASSERT_EQ(LoadProjectFile(path.c_str()), 1) << gPrinted;
-
-    auto* d2 = FindFigure<DIAMOND_ENTRY>();
-    auto* c2 = FindFigure<OCTAHEDRON_ENTRY>();
-    auto* f2 = FindFigure<POLYHEDRON_ENTRY>();
-    ASSERT_TRUE(d2 && c2 && f2);
+void ExpectRoundTripDiamond(DIAMOND_ENTRY* d2, const RoundTripWorkspace& w)
+{
     EXPECT_STREQ(d2->getName(), "Round");
     ExpectSameBasis(d2->placed->placement, BASIS(SPIN(DEVORU(0, 0, 1), 0.3), DEVORU(1, 2, 3), 1.0, 1));
     EXPECT_EQ(d2->placed->defaultColour, 77);
@@ -219,17 +224,23 @@ TEST_F(FigureRecords, WholeWorkspaceLoadsBackEqual)
     EXPECT_EQ(d2->viewValue, 7);
     EXPECT_EQ(d2->presetFlags, 2);
     EXPECT_EQ(d2->model->cutKind(), BRILLIANT2_KIND);
-    EXPECT_EQ(d2->model->size(), diamondSize);
-    EXPECT_DOUBLE_EQ(d2->placed->mass, diamondMass);
+    EXPECT_EQ(d2->model->size(), w.diamondSize);
+    EXPECT_DOUBLE_EQ(d2->placed->mass, w.diamondMass);
     EXPECT_EQ(d2->preset3, 2);
     EXPECT_EQ(d2->grade1, 2);
+}
 
+void ExpectRoundTripCrystal(OCTAHEDRON_ENTRY* c2, DIAMOND_ENTRY* d2, const RoundTripWorkspace& w)
+{
     EXPECT_STREQ(c2->getName(), "Rough");
     for (int k = 0; k < 8; ++k)
-        EXPECT_EQ(c2->model->faceDistances()[k], d[k]);
-    EXPECT_EQ(c2->model->vertexCount, crystalVertices);
+        EXPECT_EQ(c2->model->faceDistances()[k], w.d[k]);
+    EXPECT_EQ(c2->model->vertexCount, w.crystalVertices);
     EXPECT_EQ(Dependants<DIAMOND_ENTRY>(c2), std::vector<DIAMOND_ENTRY*>{d2});
+}
 
+void ExpectRoundTripFragment(POLYHEDRON_ENTRY* f2)
+{
     std::unique_ptr<POLYHEDRON> cube(MakeCube(0.5));
     ExpectSamePolyhedron(*f2->model, *cube);
     ASSERT_NE(f2->pull, nullptr);
@@ -238,25 +249,31 @@ TEST_F(FigureRecords, WholeWorkspaceLoadsBackEqual)
     EXPECT_EQ(f2->pull->p4, 0.4);
     EXPECT_EQ(f2->pull->savedPlaced->sideColour(1), 33);
     EXPECT_EQ(f2->pull->savedPolyhedron->vertices[6].x, 0.75);
+}
 
+void ExpectRoundTripLayers(OCTAHEDRON_ENTRY* c2, const RoundTripWorkspace& w)
+{
     auto layers = Dependants<OBJECT_LAYER>(c2);
     ASSERT_EQ(layers.size(), 2u);
     OBJECT_LAYER* top = std::strcmp(layers[0]->getName(), "Top") == 0 ? layers[0] : layers[1];
     OBJECT_LAYER* other = top == layers[0] ? layers[1] : layers[0];
-    EXPECT_EQ(top->plane1.d, plane1.d);
+    EXPECT_EQ(top->plane1.d, w.plane1.d);
     EXPECT_EQ(other->plane1.d, -0.2);
     EXPECT_EQ(other->colour2, 242);
     EXPECT_TRUE(top->isLoaded());
     EXPECT_NE(top->section1, nullptr);
+}
 
+void ExpectRoundTripDefects(POLYHEDRON_ENTRY* f2, DIAMOND_ENTRY* d2, const RoundTripWorkspace& w)
+{
     auto defects = Dependants<GROUP_DEFECT>(f2);
     ASSERT_EQ(defects.size(), 1u);
     GROUP_DEFECT* g2 = defects[0];
     EXPECT_STREQ(g2->getName(), "Cloud");
     EXPECT_STREQ(g2->getGroupName(), "SI1");
-    EXPECT_EQ(g2->ringPoints().size(), ring.size());
-    for (size_t i = 0; i < ring.size(); ++i)
-        EXPECT_EQ(g2->ringPoints()[i].x, ring[i].x);
+    EXPECT_EQ(g2->ringPoints().size(), w.ring.size());
+    for (size_t i = 0; i < w.ring.size(); ++i)
+        EXPECT_EQ(g2->ringPoints()[i].x, w.ring[i].x);
     QUALITY_CODES* g = g2->getGroupRecord(0x10007);
     ASSERT_NE(g, nullptr);
     EXPECT_EQ(g->typeCode(), GRADE_RECORD_LINKED);
@@ -266,8 +283,11 @@ TEST_F(FigureRecords, WholeWorkspaceLoadsBackEqual)
     ASSERT_EQ(ellipses.size(), 1u);
     EXPECT_EQ(ellipses[0]->rx, 0.5);
     EXPECT_EQ(ellipses[0]->resolution, 0.25);
-    EXPECT_EQ(ellipses[0]->pointCount(), ellipsePoints);
+    EXPECT_EQ(ellipses[0]->pointCount(), w.ellipsePoints);
+}
 
+void ExpectRoundTripStoredDiamond()
+{
     Holder* h2 = nullptr;
     for (OBJECT_LINK* l = ProcessObjectsRoot.firstLink(); l; l = l->next())
         if (auto* h = dynamic_cast<Holder*>(l->target()))
@@ -283,6 +303,30 @@ TEST_F(FigureRecords, WholeWorkspaceLoadsBackEqual)
     ASSERT_NE(s2->model, nullptr);
     EXPECT_STREQ(s2->model->cuttingName(), "Plain");
     EXPECT_EQ(s2->model->cutKind(), 0);
+}
+
+TEST_F(FigureRecords, WholeWorkspaceLoadsBackEqual)
+{
+    RoundTripWorkspace w;
+    BuildRoundTripWorkspace(w);
+
+    const std::string path = tmp.file("figures.mmd");
+    ASSERT_TRUE(SaveProject(path.c_str(), 0, 1)) << gPrinted;
+    ClearProject();
+    DeleteObject(&ProcessObjectsRoot);
+    ASSERT_EQ(FindFigure<DIAMOND_ENTRY>(), nullptr);
+    ASSERT_EQ(LoadProjectFile(path.c_str()), 1) << gPrinted;
+
+    auto* d2 = FindFigure<DIAMOND_ENTRY>();
+    auto* c2 = FindFigure<OCTAHEDRON_ENTRY>();
+    auto* f2 = FindFigure<POLYHEDRON_ENTRY>();
+    ASSERT_TRUE(d2 && c2 && f2);
+    ASSERT_NO_FATAL_FAILURE(ExpectRoundTripDiamond(d2, w));
+    ASSERT_NO_FATAL_FAILURE(ExpectRoundTripCrystal(c2, d2, w));
+    ASSERT_NO_FATAL_FAILURE(ExpectRoundTripFragment(f2));
+    ASSERT_NO_FATAL_FAILURE(ExpectRoundTripLayers(c2, w));
+    ASSERT_NO_FATAL_FAILURE(ExpectRoundTripDefects(f2, d2, w));
+    ExpectRoundTripStoredDiamond();
 }
 
 // ---- Single records ------------------------------------------------------------------------
