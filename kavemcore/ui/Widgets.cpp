@@ -321,20 +321,11 @@ void SHADOW_TEXT::draw(IMAGE_CANVAS* canvas, int state)
 
 TAB_TEXT::TAB_TEXT(const char* text, const FontMetrics* f) : CONTROL_TEXT(text, f) {}
 
-TAB_TEXT::~TAB_TEXT()
-{
-    delete[] tabStops;
-}
-
 int TAB_TEXT::setTabStops(int n, const int* positions)
 {
     const int kept = positions ? std::max(n, 0) : 0;
-    if (kept != count) {
-        delete[] tabStops;
-        tabStops = kept > 0 ? new int[static_cast<size_t>(kept)] : nullptr;
-        count = kept;
-    }
-    std::copy(positions, positions + kept, tabStops);
+    tabStops.assign(positions, positions + kept);
+    count = kept;
     return n;
 }
 
