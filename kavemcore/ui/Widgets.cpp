@@ -432,7 +432,7 @@ void CopyPicture(IMAGE_CANVAS* canvas, const ScreenBitmap* bitmap, int sx, int s
     const int ch = std::min(y1 - y0 + 1, bitmap->getHeight() - srcY);
     if (cw <= 0 || ch <= 0 || srcX < 0 || srcY < 0)
         return;
-    IMAGE_CANVAS source(bitmap->pixels);
+    IMAGE_CANVAS source(bitmap->pixels.get());
     canvas->copyRect(x0, y0, source, srcX, srcY, cw, ch);
 }
 
