@@ -53,14 +53,11 @@ int32_t AnswerParameterList(const CuttingPluginDescription& cutting, CuttingIdLi
     return 1;
 }
 
-// 8-byte slots of a block, compared as doubles.
-bool StayedFinite(const unsigned char* before, const unsigned char* after, int32_t bytes)
+// Every slot of the block that held a number before still holds one.
+bool StayedFinite(const CuttingInstance& before, const CuttingInstance& after, int32_t bytes)
 {
-    for (int32_t at = 0; at + 8 <= bytes; at += 8) {
-        double was, is;
-        std::memcpy(&was, before + at, 8);
-        std::memcpy(&is, after + at, 8);
-        if (std::isfinite(was) && !std::isfinite(is)) {
+    for (int slot = 0; slot < bytes / 8; ++slot) {
+        if (std::isfinite(Slot(before, slot)) && !std::isfinite(Slot(after, slot))) {
             return false;
         }
     }
@@ -208,8 +205,7 @@ int32_t SkeletonSetParameter(const CuttingPluginDescription& cutting, const doub
         CuttingInstance scratch = *instance;
         scratch.parameterBlock = copy;
         if (!std::isfinite(values[i]) || !cutting.setParameterById(ids[i], values[i], scratch) ||
-            !StayedFinite(static_cast<const unsigned char*>(instance->parameterBlock), copy, bytes) ||
-            !Taken(cutting, ids[i], values[i], *instance, scratch, bytes)) {
+            !StayedFinite(*instance, scratch, bytes) || !Taken(cutting, ids[i], values[i], *instance, scratch, bytes)) {
             return 0;
         }
         std::memcpy(instance->parameterBlock, copy, bytes);

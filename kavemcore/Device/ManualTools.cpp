@@ -33,7 +33,7 @@ void MakeManualToolsComputation(void* argument)
 {
     auto* call = static_cast<MANUAL_TOOLS_CALL*>(argument);
     if (MANUAL_TOOLS_MAKER maker = gManualToolsMaker.load())
-        call->computation = maker(call->job->layer.get(), call->job->layerCopy);
+        call->computation = maker(call->job->layer.get(), call->job->layerCopy.get());
 }
 
 void ReleaseManualToolsComputation(void* argument)
@@ -50,10 +50,7 @@ MANUAL_TOOLS_JOB::MANUAL_TOOLS_JOB(OBJECT* edited, OBJECT* second, OBJECT* from)
 {
 }
 
-MANUAL_TOOLS_JOB::~MANUAL_TOOLS_JOB()
-{
-    delete layerCopy;
-}
+MANUAL_TOOLS_JOB::~MANUAL_TOOLS_JOB() = default;
 
 bool MANUAL_TOOLS_QUEUE::take(std::unique_ptr<MANUAL_TOOLS_JOB>& job)
 {
@@ -126,7 +123,7 @@ int MANUAL_TOOLS_WORKER::loop(void* argument)
         }
         if (got && job) {
             ChangeBusyCount(1);
-            if (IsLayer(job->layer.get()) && IsLayer(job->layerCopy))
+            if (IsLayer(job->layer.get()) && IsLayer(job->layerCopy.get()))
                 worker->perform(*job);
             ChangeBusyCount(-1);
         }

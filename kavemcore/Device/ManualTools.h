@@ -24,7 +24,7 @@ struct KAVEM_API MANUAL_TOOLS_JOB {
     MANUAL_TOOLS_JOB& operator=(const MANUAL_TOOLS_JOB&) = delete;
 
     OBJECT_REF layer;
-    OBJECT* layerCopy = nullptr;  // owned
+    std::unique_ptr<OBJECT> layerCopy;
     OBJECT_REF poster;
 };
 

@@ -137,14 +137,11 @@ DISCOUNT_GROUP::~DISCOUNT_GROUP()
 void DISCOUNT_GROUP::release()
 {
     map.reset();
-    for (int i = 0; i < tableCount; ++i)
-        delete tables[i];
-    delete[] tables;
-    tables = nullptr;
+    tables.clear();
     tableCount = 0;
 }
 
-void DISCOUNT_GROUP::build(PRICE_TABLE** newTables, int newCount, const int* keys)
+void DISCOUNT_GROUP::build(std::vector<std::unique_ptr<PRICE_TABLE>>& newTables, const int* keys)
 {
     release();
     if (KeyRunRange(keyMin, keyMax, keys) <= 0) {
@@ -153,8 +150,9 @@ void DISCOUNT_GROUP::build(PRICE_TABLE** newTables, int newCount, const int* key
         return;
     }
     map = MakeKeyMap(keys, keyMin, keyMax);
-    tables = newTables;
-    tableCount = newCount;
+    tables = std::move(newTables);
+    newTables.clear();
+    tableCount = static_cast<int>(tables.size());
 }
 
 double DISCOUNT_GROUP::value(int colour, int clarity, int fluorescence) const

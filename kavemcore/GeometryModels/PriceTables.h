@@ -14,6 +14,7 @@
 #include "mainlib/PtrArray.h"
 
 #include <memory>
+#include <vector>
 
 // The number of runs of keys; keyMin and keyMax become the smallest and
 // the largest key the runs cover. An empty list gives 0 and leaves them.
@@ -75,7 +76,7 @@ public:
     int keyMin = 0;
     int keyMax = -1;
     int tableCount = 0;
-    PRICE_TABLE** tables = nullptr;  // owned with the tables
+    std::vector<std::unique_ptr<PRICE_TABLE>> tables;
     double massFrom;
     double massTo;
 
@@ -84,10 +85,10 @@ public:
     DISCOUNT_GROUP& operator=(const DISCOUNT_GROUP&) = delete;
     ~DISCOUNT_GROUP();
 
-    // Maps the fluorescence keys and takes over tables (a new[] array of
-    // tableCount tables). For an empty key list nothing is taken: tables
-    // stay the caller's.
-    void build(PRICE_TABLE** newTables, int newCount, const int* keys);
+    // Maps the fluorescence keys and takes the tables over (newTables is
+    // left empty). For an empty key list nothing is taken: the tables stay
+    // the caller's.
+    void build(std::vector<std::unique_ptr<PRICE_TABLE>>& newTables, const int* keys);
     // The discount in percent of the fluorescence's table at
     // (colour, clarity); 0 when the fluorescence has none.
     double value(int colour, int clarity, int fluorescence) const;

@@ -32,21 +32,17 @@ void SetBrightnessFactor(double factor) { gBrightnessFactor.store(factor); }
 
 BRIGHTNESS_SAMPLER::BRIGHTNESS_SAMPLER(PHOTO_IMAGE* image, int level_, int offset_, int shiftX_, int shiftY_,
                                        double pixelOffset_, int correctionOn_)
-        : backgroundRef(nullptr), level(level_), offset(offset_), shiftX(shiftX_), shiftY(shiftY_),
-          pixelOffset(pixelOffset_), correctionOn(correctionOn_), brightnessFactor(gBrightnessFactor.load())
+        : level(level_), offset(offset_), shiftX(shiftX_), shiftY(shiftY_), pixelOffset(pixelOffset_),
+          correctionOn(correctionOn_), brightnessFactor(gBrightnessFactor.load())
 {
     if (image && image->width >= 1 && image->height >= 1) {
-        backgroundRef = new OBJECT_REF(image);
+        backgroundRef = std::make_unique<OBJECT_REF>(image);
         backgroundWidth = image->width;
         backgroundHeight = image->height;
     }
 }
 
-BRIGHTNESS_SAMPLER::~BRIGHTNESS_SAMPLER()
-{
-    gBrightnessFactor.store(brightnessFactor);
-    delete backgroundRef;
-}
+BRIGHTNESS_SAMPLER::~BRIGHTNESS_SAMPLER() { gBrightnessFactor.store(brightnessFactor); }
 
 PHOTO_IMAGE* BRIGHTNESS_SAMPLER::background()
 {
@@ -149,5 +145,5 @@ BRIGHTNESS_SAMPLER* MakeMarkingPanelBrightnessSampler(int offset, double pixelOf
     auto* field = dynamic_cast<INT_SLIDER*>(panel->findValueField("contourLevel"));
     const int level = field ? field->getValue() : 100;
     const int correction = SamplerZoomSettings(offset, pixelOffset);
-    return new BRIGHTNESS_SAMPLER(ProcessPageOf(panel)->background, level, offset, 0, 0, pixelOffset, correction);
+    return new BRIGHTNESS_SAMPLER(ProcessPageOf(panel)->background.get(), level, offset, 0, 0, pixelOffset, correction);
 }

@@ -7,6 +7,8 @@
 #include "KavemApi.h"
 #include "Geometry/ImageTracer.h"
 
+#include <memory>
+
 class OBJECT_REF;
 class PHOTO_IMAGE;
 
@@ -32,7 +34,7 @@ public:
     int backgroundValue(int x, int y);
     PHOTO_IMAGE* background();
 
-    OBJECT_REF* backgroundRef;  // owned; null for an empty background
+    std::unique_ptr<OBJECT_REF> backgroundRef;  // null for an empty background
     int level;
     int offset;
     int shiftX, shiftY;

@@ -299,8 +299,9 @@ CorvaneStationProcess::CorvaneStationProcess(HashTable& table) : options(new PRO
 
 CorvaneStationProcess::~CorvaneStationProcess()
 {
-    for (auto it = convertedRestrictions.rbegin(); it != convertedRestrictions.rend(); ++it)
-        delete *it;
+    // Newest first: a source record goes before the figure it describes.
+    while (!convertedRestrictions.empty())
+        convertedRestrictions.pop_back();
     if (runContext)
         runContext->Release();
     if (diamondData)
@@ -372,10 +373,10 @@ int CorvaneStationProcess::Init()
         }
         UnlinkObjects(&FiguresRoot, figure);
         figure->placed->placement = earlier->placement;
-        convertedRestrictions.push_back(figure);
+        convertedRestrictions.emplace_back(figure);
         local.push_back(figure);
         if (SOURCE_OBJECT_RECORD* record = MakeSourceObjectRecord(*inputs, figure))
-            convertedRestrictions.push_back(record);
+            convertedRestrictions.emplace_back(record);
     }
 
     setUpLibrary(crystal, source, local, variedCode);

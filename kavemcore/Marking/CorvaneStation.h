@@ -11,6 +11,7 @@
 
 #include <atomic>
 #include <string>
+#include <memory>
 #include <vector>
 
 class DIAMOND_PRICE;
@@ -143,9 +144,9 @@ public:
     PlacementResult* convert(ICorvaneAnswer* answer);
 
     PROPERTY_SET* options;
-    std::vector<OBJECT*> restrictions;           // not owned
-    std::vector<OBJECT*> convertedRestrictions;  // owned
-    HashTable* inputs;                           // the caller's
+    std::vector<OBJECT*> restrictions;  // not owned
+    std::vector<std::unique_ptr<OBJECT>> convertedRestrictions;
+    HashTable* inputs;  // the caller's
     CorvaneDiamondData* diamondData = nullptr;
     CorvaneRunContext* runContext = nullptr;
     bool bound = false;

@@ -112,7 +112,7 @@ bool GradeClassSearch(VornSearchEngine& engine, IInclusionSource* inclusions, IV
     PlacementTester* tester = nullptr;
     if (!inclusions || !inclusions->tester(&tester) || !tester)
         return false;
-    tester->setModel(engine.model);
+    tester->setModel(engine.model.get());
     if (!engine.bindAndInflate(tester, request.start) && !engine.findStartPlacement(tester, true, bodies))
         return false;
     engine.search(tester, request.stop, request.startStep, request.minimumStep, 4.0, request.capGrowth, flags);
@@ -434,7 +434,7 @@ bool RunEngineVornPlacement(DIAMOND_PRICE** result, CONFORM* placement, const Pl
             engine.setMoveFlags(request.axisMask, request.startStep, request.minimumStep);
             const bool inner = !request.noAppraisal && request.target > 0;
             GradeVariantSource variants(objects.variants.opened ? &objects.variants.source : nullptr,
-                                        request.intervalAppraiser, engine.model, request.target);
+                                        request.intervalAppraiser, engine.model.get(), request.target);
             engine.fitGradeClass(request.parameterMask, request.noAppraisal, request.target, 4.0,
                                  inner ? &variants : nullptr, request.parameterAppraiser, request.intervalAppraiser,
                                  GradeClassRoughMass(request));
@@ -763,8 +763,7 @@ void VornSetObject::clearEngine()
     engine.ranges = GradeClassRanges();
     engine.checker.reset();
     engine.directions.clear();
-    delete engine.model;
-    engine.model = nullptr;
+    engine.model.reset();
     engine.variantSource = nullptr;
 }
 

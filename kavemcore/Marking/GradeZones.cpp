@@ -50,15 +50,13 @@ std::unique_ptr<POLYHEDRON> PlacedBody(DIAMOND_PRICE* diamond, const CONFORM& pl
 
 }  // namespace grade_zones
 
-GradeZones::~GradeZones()
-{
-    for (GradeZone& zone : zones)
-        DeleteFaceMesh(zone.mesh);
-}
+GradeZones::GradeZones(DiamondAppraiser* appraiser) : appraiser(appraiser) {}
+
+GradeZones::~GradeZones() = default;
 
 void GradeZones::addBody(int level, const POLYHEDRON& body)
 {
-    GradeZone zone{GRADE_ZONE_BODY, level, MakeFaceMesh(body), {}, {}, {}};
+    GradeZone zone{GRADE_ZONE_BODY, level, std::unique_ptr<FaceMesh>(MakeFaceMesh(body)), {}, {}, {}};
     ExtendBoxByPolyhedron(zone.lo, zone.hi, false, &body);
     zones.push_back(std::move(zone));
 }

@@ -7,6 +7,7 @@
 #include "devoru/Devoru.h"
 #include "optimise/RefCountedBase.h"
 
+#include <memory>
 #include <vector>
 
 class CONFORM;
@@ -23,14 +24,14 @@ enum : int { GRADE_ZONE_BODY = 1, GRADE_ZONE_POINTS = 2 };
 struct GradeZone {
     int kind;
     int level;
-    FaceMesh* mesh;  // body zones: the body's face mesh (owned)
-    DEVORU lo, hi;   // body zones: the body's box
-    std::vector<DEVORU> points;  // point zones
+    std::unique_ptr<FaceMesh> mesh;  // body zones: the body's face mesh
+    DEVORU lo, hi;                   // body zones: the body's box
+    std::vector<DEVORU> points;      // point zones
 };
 
 class KAVEM_API GradeZones final : public RefCountedBase {
 public:
-    explicit GradeZones(DiamondAppraiser* appraiser) : appraiser(appraiser) {}
+    explicit GradeZones(DiamondAppraiser* appraiser);
 
     void addBody(int level, const POLYHEDRON& body);
     void addPoints(int level, const DEVORU* points, int count);

@@ -187,10 +187,7 @@ void FillSceneClarityMenu(MENU* menu, void* sceneObject)
 
 // ---- InclusionSceneObject ----------------------------------------------------------------------
 
-InclusionSceneObject::~InclusionSceneObject()
-{
-    delete panelButton;
-}
+InclusionSceneObject::~InclusionSceneObject() = default;
 
 int InclusionSceneObject::getType() const
 {
@@ -245,8 +242,9 @@ int InclusionSceneObject::drawState() const
 
 void InclusionSceneObject::attachRow(DesktopWindow* window, int x, int y)
 {
-    delete panelButton;
-    panelButton = window ? new InclusionPanelButton(window, x, y, this) : nullptr;
+    panelButton.reset();  // off the window before the new one goes on
+    if (window)
+        panelButton.reset(new InclusionPanelButton(window, x, y, this));
     addPointerHandler(SCENE_POINTER_PRESS, &OnInclusionPress);
     addPointerHandler(SCENE_POINTER_DOUBLE_CLICK, &OnInclusionDoubleClick);
     addPointerHandler(SCENE_POINTER_RELEASE, &OnInclusionRelease);
@@ -428,7 +426,7 @@ void ShowClarityMenu(SCENE_OBJECT* sceneObject)
     auto* object = dynamic_cast<InclusionSceneObject*>(sceneObject);
     if (!SceneInclusion(sceneObject))
         return;
-    Control* button = object ? object->panelButton : nullptr;
+    Control* button = object ? object->panelButton.get() : nullptr;
     if (button && button->window)
         ShowPopupMenu(&FillSceneClarityMenu, sceneObject, button->window->left + button->box.left,
                       button->window->top + button->box.top);

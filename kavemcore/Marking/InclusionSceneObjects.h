@@ -6,6 +6,7 @@
 #include "KavemApi.h"
 #include "Photo/SceneObjects.h"
 
+#include <memory>
 #include <string>
 
 class BITMAP_CONTROL;
@@ -33,7 +34,7 @@ public:
     ~InclusionSceneObject() override;
 
     INCLUSION_3D* inclusion() const;
-    BITMAP_CONTROL* panelButton = nullptr;  // owned
+    std::unique_ptr<BITMAP_CONTROL> panelButton;
 };
 
 class KAVEM_API SandwichPreviewSceneObject : public SCENE_OBJECT {

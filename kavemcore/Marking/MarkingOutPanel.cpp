@@ -1436,7 +1436,7 @@ DIAMOND_PRICE* ShownMarkingCut(int diamond)
 OBJECT* MarkingBackgroundPhoto()
 {
     MarkingOutPanel* panel = GetMarkingPanel();
-    return panel ? ProcessPageOf(panel)->background : nullptr;
+    return panel ? ProcessPageOf(panel)->background.get() : nullptr;
 }
 
 CONTOUR_THRESHOLD* MarkingBackgroundLevels()

@@ -184,7 +184,7 @@ void LoadMarkingPanelBackground(const char* file)
     MarkingOutPanel* panel = GetMarkingPanel();
     if (!panel)
         return;
-    PHOTO_IMAGE* background = ProcessPageOf(panel)->background;
+    PHOTO_IMAGE* background = ProcessPageOf(panel)->background.get();
     if (!file || !ReadPhotoBitmapEx(file, background))
         background->resize(0, 0);
     UpdateBackgroundIndicator(panel, true);
@@ -193,7 +193,7 @@ void LoadMarkingPanelBackground(const char* file)
 PHOTO_IMAGE* GetMarkingPanelBackground()
 {
     MarkingOutPanel* panel = GetMarkingPanel();
-    return panel && panel->processPage ? panel->processPage->background : nullptr;
+    return panel && panel->processPage ? panel->processPage->background.get() : nullptr;
 }
 
 int OnMarkingPanelResult(int code, void*, void* data)

@@ -54,7 +54,7 @@ ParametricCutEvaluator::ParametricCutEvaluator(DIAMOND_PRICE* model_, const int*
 {
     if (!model)
         return;
-    evaluator = new DIAMOND_COPY(*model);
+    evaluator = std::make_unique<DIAMOND_COPY>(*model);
     GradingObject* intervals = CurrentParameterAppraiser();
     // The range table is the interval appraiser's; without one the range
     // is the model's value alone.
@@ -84,9 +84,9 @@ ParametricCutEvaluator::ParametricCutEvaluator(DIAMOND_PRICE* model_, const int*
         setId.push_back(TranslatedParameter(intervals, ids[i], 10, model));
         count = 1;
     }
-    setting = model->cloneSelf();
-    evaluation = model->cloneSelf();
-    parametricCut_ = setting;
+    setting.reset(model->cloneSelf());
+    evaluation.reset(model->cloneSelf());
+    parametricCut_ = setting.get();
     if (count == 1 && table) {
         std::unique_ptr<DIAMOND_PRICE> trial(model->cloneSelf());
         if (!trial ||
@@ -97,12 +97,7 @@ ParametricCutEvaluator::ParametricCutEvaluator(DIAMOND_PRICE* model_, const int*
     fixedValue = ParametricUnitMass(*model);
 }
 
-ParametricCutEvaluator::~ParametricCutEvaluator()
-{
-    delete setting;
-    delete evaluation;
-    delete evaluator;
-}
+ParametricCutEvaluator::~ParametricCutEvaluator() = default;
 
 int ParametricCutEvaluator::setParameters(const double* values)
 {

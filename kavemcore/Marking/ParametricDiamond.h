@@ -11,6 +11,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -53,10 +54,10 @@ public:
     uint64_t cellKey(const double* values) const;
     size_t cachedCells() const { return cache_.size(); }
 
-    DIAMOND_PRICE* model;                 // not owned
-    DIAMOND_PRICE* setting = nullptr;     // owned copy the values are tried on
-    DIAMOND_PRICE* evaluation = nullptr;  // owned copy the cache is filled from
-    DIAMOND_COPY* evaluator = nullptr;    // owned; answers mass and price
+    DIAMOND_PRICE* model;                       // not owned
+    std::unique_ptr<DIAMOND_PRICE> setting;     // the copy the values are tried on
+    std::unique_ptr<DIAMOND_PRICE> evaluation;  // the copy the cache is filled from
+    std::unique_ptr<DIAMOND_COPY> evaluator;    // answers mass and price
     int32_t count = 0;
     std::vector<double> minimum, maximum, current;
     std::vector<int32_t> rangeId, setId;

@@ -211,7 +211,7 @@ PhotoProcess::PhotoProcess(const PhotoParameters& parameters)
 PhotoProcess::~PhotoProcess()
 {
     delete child_;
-    delete sampler_;
+    sampler_.reset();  // after the child, before the frames: its factor is written back
     for (PHOTO_IMAGE* f : frames_)
         delete f;
     delete queueEvent_;
@@ -230,14 +230,12 @@ int PhotoProcess::isReady()
     int resolution = 512;
     if (!GetPhotoResolutionSize(resolution, mode))
         resolution = 512;
-    delete sampler_;
-    sampler_ = nullptr;
+    sampler_.reset();
     if (parameters_.flags & PhotoParameters::PHOTO_BRIGHTNESS_SAMPLER) {
         OBJECT* background = parameters_.reference.get();
-        sampler_ = MakeBrightnessSampler(background && background->getType() == PHOTO_IMAGE_TYPE
-                                             ? static_cast<PHOTO_IMAGE*>(background)
-                                             : nullptr,
-                                         parameters_.contourLevel, 0, x - w / 2, y - h / 2, 0);
+        sampler_.reset(MakeBrightnessSampler(
+            background && background->getType() == PHOTO_IMAGE_TYPE ? static_cast<PHOTO_IMAGE*>(background) : nullptr,
+            parameters_.contourLevel, 0, x - w / 2, y - h / 2, 0));
     }
     cameraX_ = x;
     cameraY_ = y;

@@ -130,7 +130,7 @@ private:
     TASK* child_ = nullptr;
     OBJECT* input_ = nullptr;
     std::vector<PHOTO_IMAGE*> frames_;
-    BRIGHTNESS_SAMPLER* sampler_ = nullptr;  // owned; with flag 0x1
+    std::unique_ptr<BRIGHTNESS_SAMPLER> sampler_;  // with flag 0x1
     uint32_t frameStates_[PHOTO_FRAME_BUFFERS] = {};
     std::vector<int> queue_;
     OBJECT_REF startContour_;

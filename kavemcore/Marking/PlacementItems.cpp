@@ -14,6 +14,7 @@
 #include "document/Inclusion.h"
 
 #include <cstdint>
+#include <memory>
 
 namespace {
 
@@ -54,17 +55,13 @@ struct BodyGroup {
     BodyGroup() = default;
     BodyGroup(const BodyGroup&) = delete;
     BodyGroup& operator=(const BodyGroup&) = delete;
-    ~BodyGroup()
-    {
-        for (POLYHEDRON* body : all)
-            delete body;
-    }
 
     // Takes the body (null is ignored).
     void addBody(POLYHEDRON* body)
     {
         if (!body)
             return;
+        owned.emplace_back(body);
         (IsConvexBody(body) ? convex : nonConvex).push_back(body);
         all.push_back(body);
     }
@@ -89,11 +86,13 @@ struct BodyGroup {
         return ExtendBoxBySpheres(lo, hi, valid, spheres.data(), static_cast<int>(spheres.size()));
     }
 
-    std::vector<POLYHEDRON*> convex;     // owned
-    std::vector<POLYHEDRON*> nonConvex;  // owned
+    // The lists the geometry hands out as arrays; owned holds the bodies.
+    std::vector<POLYHEDRON*> convex;
+    std::vector<POLYHEDRON*> nonConvex;
     std::vector<DEVORU> points;
     std::vector<SPHERE_RECORD> spheres;
     std::vector<POLYHEDRON*> all;  // both lists in insertion order
+    std::vector<std::unique_ptr<POLYHEDRON>> owned;
 };
 
 class RestrictionItemBase : public IInternalRestrictionItem {

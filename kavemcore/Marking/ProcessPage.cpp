@@ -481,8 +481,8 @@ void SetProcessStatus(MarkingOutPanel* panel, const char* text)
 }
 
 MARKING_PROCESS_PAGE::MARKING_PROCESS_PAGE()
-    : background(new PHOTO_IMAGE), previousContour(new OBJECT_REF(nullptr)), lastTestContour(new OBJECT_REF(nullptr)),
-      baseContour(new OBJECT_REF(nullptr))
+        : background(std::make_unique<PHOTO_IMAGE>()), previousContour(new OBJECT_REF(nullptr)),
+          lastTestContour(new OBJECT_REF(nullptr)), baseContour(new OBJECT_REF(nullptr))
 {
 }
 
@@ -491,7 +491,7 @@ MARKING_PROCESS_PAGE::~MARKING_PROCESS_PAGE()
     for (PAGE_CONTROLS* s : steps)
         delete s;
     delete unplaced;
-    delete background;
+    background.reset();  // before the contour references
     for (ROW& r : contours)
         delete r.ref;
     delete previousContour;
@@ -821,7 +821,7 @@ void UpdateBackgroundIndicator(MarkingOutPanel* panel, bool redraw)
     auto* c = dynamic_cast<BITMAP_CONTROL*>(panel->findControl("backgroundIndicator"));
     if (!c)
         return;
-    const PHOTO_IMAGE* b = ProcessPageOf(panel)->background;
+    const PHOTO_IMAGE* b = ProcessPageOf(panel)->background.get();
     const int index = b->width * b->height <= 0 ? NearestPaletteIndex(255, 0, 0) : NearestPaletteIndex(0, 255, 0);
     c->setColors(index, index);
     if (redraw)
@@ -846,7 +846,7 @@ int ProcessPageGetBackground(void* p)
 {
     auto* panel = static_cast<MarkingOutPanel*>(p);
     if (PHOTO_IMAGE* image = ProcessPageViewImage()) {
-        CopyPhotoImage(ProcessPageOf(panel)->background, image);
+        CopyPhotoImage(ProcessPageOf(panel)->background.get(), image);
         ProcessPageSetInt(panel, 80, 1);
     }
     UpdateBackgroundIndicator(panel, true);
@@ -871,7 +871,7 @@ int ProcessPageSaveBackground(void* p)
 {
     auto* panel = static_cast<MarkingOutPanel*>(p);
     const std::string name = ProcessPageBackgroundFile();
-    if (name.empty() || !WritePhotoBitmap(name.c_str(), ProcessPageOf(panel)->background))
+    if (name.empty() || !WritePhotoBitmap(name.c_str(), ProcessPageOf(panel)->background.get()))
         GetPrintFunction()("Can not save photo.\n");
     UpdateBackgroundIndicator(panel, true);
     return 0;
@@ -881,7 +881,7 @@ int ProcessPageShowBackground(void* p)
 {
     auto* panel = static_cast<MarkingOutPanel*>(p);
     if (PHOTO_IMAGE* image = ProcessPageViewImage()) {
-        CopyPhotoImage(image, ProcessPageOf(panel)->background);
+        CopyPhotoImage(image, ProcessPageOf(panel)->background.get());
         ProcessPageView()->refresh();
     }
     ProcessPageWake();
@@ -1046,7 +1046,7 @@ CONTOUR* BuildContourFromImage(MarkingOutPanel* panel, OBJECT* picture, bool nam
     const int threshold = level ? level->getValue() : 100;
     int left = 0, top = 0, right = 0, bottom = 0;
     GetPhotoFrameRect(&left, &top, &right, &bottom, image);
-    const PHOTO_IMAGE* background = ProcessPageOf(panel)->background;
+    const PHOTO_IMAGE* background = ProcessPageOf(panel)->background.get();
     int subtract = 0;
     if (panel->processValues()->getValue(80, PROPERTY_INT, &subtract) != 0)
         subtract = 0;
@@ -1362,7 +1362,7 @@ void AwakeProcessPage(MarkingOutPanel* panel)
     SetProcessStatus(panel, "Loading background...");
     MARKING_PROCESS_PAGE* page = ProcessPageOf(panel);
     const std::string name = ProcessPageBackgroundFile();
-    if (name.empty() || !ReadPhotoBitmap(name.c_str(), page->background))
+    if (name.empty() || !ReadPhotoBitmap(name.c_str(), page->background.get()))
         page->background->resize(0, 0);
     UpdateBackgroundIndicator(panel, true);
     SetProcessStatus(panel, "");

@@ -10,6 +10,7 @@
 #include "KavemApi.h"
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -37,7 +38,7 @@ struct KAVEM_API MARKING_PROCESS_PAGE {
     PAGE_CONTROLS* unplaced = nullptr;  // step boxes the page does not show
     TAB_BAR* stepBar = nullptr;
     int stepPage = 1;
-    PHOTO_IMAGE* background;            // owned
+    std::unique_ptr<PHOTO_IMAGE> background;
     // The page's contour list: its rows' objects and states.
     struct ROW {
         OBJECT_REF* ref;

@@ -61,11 +61,11 @@ struct KAVEM_API RUN_DATA {
     std::vector<std::string> internalLog;
     int previewFlag = 1;
     int previewCount = 0;
-    double startTime = 0;             // GetMicroseconds at the run's start
-    std::vector<OBJECT_REF*> contours;  // previewed contours (the references owned)
-    int logPrinted = 0;               // next log line to print
+    double startTime = 0;                               // GetMicroseconds at the run's start
+    std::vector<std::unique_ptr<OBJECT_REF>> contours;  // previewed contours
+    int logPrinted = 0;                                 // next log line to print
     bool printImmediately = false;
-    std::vector<INTERMEDIATE_SOLUTION*> solutions;  // owned, with their markings
+    std::vector<std::unique_ptr<INTERMEDIATE_SOLUTION>> solutions;  // with their markings
     int solutionsReported = 0;
     bool reportImmediately = false;
     std::vector<MARKING*> newResults;  // markings added to the panel (the panel's)

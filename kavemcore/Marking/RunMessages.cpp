@@ -47,25 +47,16 @@ std::vector<std::string>& RunMessagesLog()
     return log;
 }
 
-std::vector<INTERMEDIATE_SOLUTION*>& RunMessagesSolutions()
+std::vector<std::unique_ptr<INTERMEDIATE_SOLUTION>>& RunMessagesSolutions()
 {
-    static std::vector<INTERMEDIATE_SOLUTION*> solutions;
+    static std::vector<std::unique_ptr<INTERMEDIATE_SOLUTION>> solutions;
     return solutions;
-}
-
-void RunMessagesFree(std::vector<INTERMEDIATE_SOLUTION*>& list)
-{
-    for (INTERMEDIATE_SOLUTION* e : list) {
-        delete e->marking;
-        delete e;
-    }
-    list.clear();
 }
 
 INTERMEDIATE_SOLUTION* RunMessagesCopy(const INTERMEDIATE_SOLUTION* e)
 {
     auto* c = new INTERMEDIATE_SOLUTION;
-    c->marking = e->marking ? e->marking->clone() : nullptr;
+    c->marking.reset(e->marking ? e->marking->clone() : nullptr);
     c->time = e->time;
     c->title = e->title;
     c->text = e->text;
@@ -138,17 +129,10 @@ void RunMessagesWake()
     WAKEUP_EVENTS[WAKE_INPUT].SetEvent();
 }
 
-void RunMessagesDropContours(std::vector<OBJECT_REF*>& contours)
-{
-    for (OBJECT_REF* r : contours)
-        delete r;
-    contours.clear();
-}
-
 void RunMessagesContourPreview(MarkingOutPanel* panel, RUN_DATA* data, OBJECT* contour)
 {
     if (data) {
-        data->contours.push_back(new OBJECT_REF(contour));
+        data->contours.push_back(std::make_unique<OBJECT_REF>(contour));
         if (!data->previewFlag)
             return;
     } else {
@@ -209,8 +193,8 @@ RUN_DATA::RUN_DATA() = default;
 
 RUN_DATA::~RUN_DATA()
 {
-    RunMessagesFree(solutions);
-    RunMessagesDropContours(contours);
+    solutions.clear();
+    contours.clear();
 }
 
 void SetRunPreviewPeriod(int period)
@@ -325,9 +309,7 @@ void HandleRunMessage(void* key, const char* name, void* data)
         const auto* r = static_cast<const RUN_SOLUTION_MESSAGE*>(data);
         INTERMEDIATE_SOLUTION_LIST split;
         split.add(r ? r->marking : nullptr, (GetMicroseconds() - run->startTime) * 1e-6, r ? r->text : nullptr);
-        auto* entry = new INTERMEDIATE_SOLUTION(*split.entry(0));
-        split.entry(0)->marking = nullptr;
-        run->solutions.push_back(entry);
+        run->solutions.push_back(std::make_unique<INTERMEDIATE_SOLUTION>(std::move(*split.entry(0))));
         if (run->reportImmediately)
             HandleRunMessage(key, "OutputInternalSolution", nullptr);
     } else if (is("OutputInternalSolution")) {
@@ -350,12 +332,12 @@ void HandleRunMessage(void* key, const char* name, void* data)
     } else if (is("freeContoursCache")) {
         if (!run)
             return;
-        for (OBJECT_REF* c : run->contours)
+        for (const std::unique_ptr<OBJECT_REF>& c : run->contours)
             AddContourRow(panel, c->get());  // a contour gone since is skipped
-        RunMessagesDropContours(run->contours);
+        run->contours.clear();
     } else if (is("freeContoursList")) {
         if (run)
-            RunMessagesDropContours(run->contours);
+            run->contours.clear();
         ClearContourRows(panel);
     } else if (is("dataProcessComplete")) {
         RunMessagesStepComplete(panel, 12, "useProcessPCM");
@@ -400,10 +382,7 @@ const std::vector<std::string>& LastRunLog()
     return RunMessagesLog();
 }
 
-const std::vector<INTERMEDIATE_SOLUTION*>& LastRunSolutions()
-{
-    return RunMessagesSolutions();
-}
+const std::vector<std::unique_ptr<INTERMEDIATE_SOLUTION>>& LastRunSolutions() { return RunMessagesSolutions(); }
 
 void KeepLastRunLists(const RUN_OWNER* owner)
 {
@@ -411,14 +390,14 @@ void KeepLastRunLists(const RUN_OWNER* owner)
         return;
     ClearLastRunLists();
     RunMessagesLog() = owner->data->internalLog;
-    for (const INTERMEDIATE_SOLUTION* e : owner->data->solutions)
-        RunMessagesSolutions().push_back(RunMessagesCopy(e));
+    for (const std::unique_ptr<INTERMEDIATE_SOLUTION>& e : owner->data->solutions)
+        RunMessagesSolutions().emplace_back(RunMessagesCopy(e.get()));
 }
 
 void ClearLastRunLists()
 {
     RunMessagesLog().clear();
-    RunMessagesFree(RunMessagesSolutions());
+    RunMessagesSolutions().clear();
 }
 
 // ---- The commands -------------------------------------------------------------------------
@@ -550,8 +529,8 @@ int OutIntermediateDataCommand(int argc, char** argv)
         return 0;
     }
     auto* list = new INTERMEDIATE_SOLUTION_LIST;
-    for (const INTERMEDIATE_SOLUTION* e : RunMessagesSolutions())
-        list->add(RunMessagesCopy(e));
+    for (const std::unique_ptr<INTERMEDIATE_SOLUTION>& e : RunMessagesSolutions())
+        list->add(RunMessagesCopy(e.get()));
     RunMessagesSave(list, name);
     delete list;
     return 0;
@@ -631,7 +610,7 @@ bool LoadIntermediateSolutionsFile(const char* path)
     for (int i = 0; i < list.count(); ++i) {
         INTERMEDIATE_SOLUTION* e = list.entry(i);
         if (e->marking)
-            AddSolutionToMarkingPanel(e->marking, 7312, 0);
+            AddSolutionToMarkingPanel(e->marking.get(), 7312, 0);
         char time[32];
         FormatDuration(time, e->time);
         GetPrintFunction()("%s: %s [%s]\n", time, e->title.c_str(), e->text.c_str());

@@ -9,6 +9,7 @@
 #include "KavemApi.h"
 #include "ui/FileBrowser.h"
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -47,7 +48,7 @@ KAVEM_API int RequestInternalLogOutput(MarkingOutPanel* panel, bool full);
 
 // The last completed run's log lines and intermediate solutions.
 KAVEM_API const std::vector<std::string>& LastRunLog();
-KAVEM_API const std::vector<INTERMEDIATE_SOLUTION*>& LastRunSolutions();
+KAVEM_API const std::vector<std::unique_ptr<INTERMEDIATE_SOLUTION>>& LastRunSolutions();
 // The completion's part: both lists replaced by copies of the run's.
 KAVEM_API void KeepLastRunLists(const RUN_OWNER* owner);
 // Both lists emptied.

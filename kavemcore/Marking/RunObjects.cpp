@@ -15,10 +15,10 @@ namespace {
 constexpr int kRunObjectsEntryMinimum = 1 + 8 + 4 + 4;
 constexpr int kRunObjectsStorageSwitch = 0x11001;
 
-int RunObjectsSectionSize(STREAM& stream, const std::vector<INTERMEDIATE_SOLUTION*>& entries)
+int RunObjectsSectionSize(STREAM& stream, const std::vector<std::unique_ptr<INTERMEDIATE_SOLUTION>>& entries)
 {
     int size = 4;
-    for (const INTERMEDIATE_SOLUTION* e : entries)
+    for (const std::unique_ptr<INTERMEDIATE_SOLUTION>& e : entries)
         size += (e->marking ? e->marking->getSize(stream) : 0) + static_cast<int>(e->title.size()) + 4 +
                 static_cast<int>(e->text.size()) + 4 + 9;
     return size;
@@ -39,14 +39,6 @@ std::string RunObjectsReadText(STREAM& stream)
     return raw && n > 0 ? std::string(raw, static_cast<size_t>(n)) : std::string();
 }
 
-void RunObjectsFreeEntry(INTERMEDIATE_SOLUTION* entry)
-{
-    if (!entry)
-        return;
-    delete entry->marking;
-    delete entry;
-}
-
 }  // namespace
 
 INTERMEDIATE_SOLUTION_LIST::~INTERMEDIATE_SOLUTION_LIST()
@@ -54,29 +46,24 @@ INTERMEDIATE_SOLUTION_LIST::~INTERMEDIATE_SOLUTION_LIST()
     clear();
 }
 
-void INTERMEDIATE_SOLUTION_LIST::clear()
-{
-    for (INTERMEDIATE_SOLUTION* e : entries_)
-        RunObjectsFreeEntry(e);
-    entries_.clear();
-}
+void INTERMEDIATE_SOLUTION_LIST::clear() { entries_.clear(); }
 
 void INTERMEDIATE_SOLUTION_LIST::add(INTERMEDIATE_SOLUTION* entry)
 {
     if (entry)
-        entries_.push_back(entry);
+        entries_.emplace_back(entry);
 }
 
 void INTERMEDIATE_SOLUTION_LIST::add(const MARKING* marking, double time, const char* message)
 {
-    auto* e = new INTERMEDIATE_SOLUTION;
-    e->marking = marking ? marking->clone() : nullptr;
+    auto e = std::make_unique<INTERMEDIATE_SOLUTION>();
+    e->marking.reset(marking ? marking->clone() : nullptr);
     e->time = time;
     const char* text = message ? message : "";
     const char* feed = std::strchr(text, '\n');
     e->title = feed ? std::string(text, feed) : std::string(text);
     e->text = feed ? std::string(feed + 1) : std::string();
-    entries_.push_back(e);
+    entries_.push_back(std::move(e));
 }
 
 int INTERMEDIATE_SOLUTION_LIST::getSize(STREAM& stream)
@@ -89,7 +76,7 @@ void INTERMEDIATE_SOLUTION_LIST::write(STREAM& stream)
     const int sizes[1] = {RunObjectsSectionSize(stream, entries_)};
     stream.writeSectionSizes(1, sizes);
     WriteU32(stream, static_cast<uint32_t>(entries_.size()));
-    for (INTERMEDIATE_SOLUTION* e : entries_) {
+    for (const std::unique_ptr<INTERMEDIATE_SOLUTION>& e : entries_) {
         const unsigned char present = e->marking ? 1 : 0;
         stream.write(&present, 1);
         if (e->marking)
@@ -107,17 +94,17 @@ void INTERMEDIATE_SOLUTION_LIST::read(STREAM& stream)
     if (count < 1)
         return;
     const uint32_t n = stream.readCount(kRunObjectsEntryMinimum);
-    std::vector<std::unique_ptr<INTERMEDIATE_SOLUTION, void (*)(INTERMEDIATE_SOLUTION*)>> read;
+    std::vector<std::unique_ptr<INTERMEDIATE_SOLUTION>> read;
     read.reserve(n);
     for (uint32_t i = 0; i < n; ++i) {
-        read.emplace_back(new INTERMEDIATE_SOLUTION, &RunObjectsFreeEntry);
+        read.push_back(std::make_unique<INTERMEDIATE_SOLUTION>());
         INTERMEDIATE_SOLUTION* e = read.back().get();
         unsigned char present = 0;
         stream.read(&present, 1);
         if (present > 1)
             ThrowStreamError();
         if (present) {
-            e->marking = new MARKING;
+            e->marking = std::make_unique<MARKING>();
             e->marking->read(stream);
         }
         stream.read(&e->time, 8);
@@ -125,7 +112,7 @@ void INTERMEDIATE_SOLUTION_LIST::read(STREAM& stream)
         e->text = RunObjectsReadText(stream);
     }
     for (auto& e : read)
-        entries_.push_back(e.release());
+        entries_.push_back(std::move(e));
 }
 
 // ---- Run-context holders --------------------------------------------------------------------

@@ -13,6 +13,7 @@
 #include "KavemApi.h"
 #include "mainlib/Object.h"
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -23,10 +24,10 @@ class STREAM;
 enum : int { INTERMEDIATE_SOLUTION_LIST_TYPE = 1324 };
 
 struct KAVEM_API INTERMEDIATE_SOLUTION {
-    MARKING* marking = nullptr;  // owned; may be null
-    double time = 0;             // seconds from the optimisation start
-    std::string title;           // the message's first line
-    std::string text;            // the rest after its first line feed
+    std::unique_ptr<MARKING> marking;  // may be null
+    double time = 0;                   // seconds from the optimisation start
+    std::string title;                 // the message's first line
+    std::string text;                  // the rest after its first line feed
 };
 
 class KAVEM_API INTERMEDIATE_SOLUTION_LIST : public OBJECT {
@@ -50,11 +51,11 @@ public:
     // split at its first line feed.
     void add(const MARKING* marking, double time, const char* message);
     int count() const { return static_cast<int>(entries_.size()); }
-    INTERMEDIATE_SOLUTION* entry(int i) const { return entries_[i]; }
+    INTERMEDIATE_SOLUTION* entry(int i) const { return entries_[i].get(); }
     void clear();
 
 private:
-    std::vector<INTERMEDIATE_SOLUTION*> entries_;
+    std::vector<std::unique_ptr<INTERMEDIATE_SOLUTION>> entries_;
 };
 
 // A diamond storage put into a run context under "DiamondStorage%i": its

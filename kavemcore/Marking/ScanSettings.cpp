@@ -100,7 +100,7 @@ void FillScanSettings(PhotoParameters& record, MarkingOutPanel* panel, int optio
     GetFrame1Pixels(&record.frameLeft, &record.frameTop, &record.frameRight, &record.frameBottom);
     record.contourLevel = ScanSettingsField(panel, "contourLevel");
     record.captureMode = ScanSettingsInt(values, 5, 4);
-    record.reference.set(ProcessPageOf(panel)->background);
+    record.reference.set(ProcessPageOf(panel)->background.get());
 
     const int kind = ScanSettingsInt(values, 100, 0);
     uint32_t flags = 0;

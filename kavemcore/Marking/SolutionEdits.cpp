@@ -11,6 +11,7 @@
 #include "ui/UndoHistories.h"
 
 #include <cstdio>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -18,15 +19,10 @@ struct SOLUTION_EDIT {
     explicit SOLUTION_EDIT(MarkingOutPanel* p) : panel(p) {}
     SOLUTION_EDIT(const SOLUTION_EDIT&) = delete;
     SOLUTION_EDIT& operator=(const SOLUTION_EDIT&) = delete;
-    ~SOLUTION_EDIT()
-    {
-        for (MARKING* m : recover)
-            delete m;
-    }
 
     OBJECT_REF panel;
-    LinkList remove;               // live markings; a deleted one drops out
-    std::vector<MARKING*> recover;  // owned copies, each with its flag word
+    LinkList remove;                                // live markings; a deleted one drops out
+    std::vector<std::unique_ptr<MARKING>> recover;  // copies, each with its flag word
     std::string name;
 };
 
@@ -39,7 +35,8 @@ MARKING* SolutionEditCopy(const MARKING* m)
     return copy;
 }
 
-std::string SolutionEditName(const std::vector<MARKING*>& toDelete, const std::vector<MARKING*>& toRecover)
+std::string SolutionEditName(const std::vector<MARKING*>& toDelete,
+                             const std::vector<std::unique_ptr<MARKING>>& toRecover)
 {
     const size_t d = toDelete.size(), r = toRecover.size();
     char text[64];
@@ -92,14 +89,14 @@ int PerformSolutionEdit(SOLUTION_EDIT* action, UNDO_HISTORY* history, void (*han
         if (OBJECT* m = action->remove.get(i); m && IsMarking(m))
             live.push_back(static_cast<MARKING*>(m));
     std::vector<MARKING*> recovered;
-    for (const MARKING* copy : action->recover)
-        recovered.push_back(SolutionEditCopy(copy));
+    for (const std::unique_ptr<MARKING>& copy : action->recover)
+        recovered.push_back(SolutionEditCopy(copy.get()));
 
     auto* inverse = new SOLUTION_EDIT(panel);
     for (MARKING* m : recovered)
         inverse->remove.add(m);
     for (const MARKING* m : live)
-        inverse->recover.push_back(SolutionEditCopy(m));
+        inverse->recover.emplace_back(SolutionEditCopy(m));
     inverse->name = SolutionEditName(recovered, inverse->recover);
 
     if (!live.empty()) {

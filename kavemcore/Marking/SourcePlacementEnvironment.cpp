@@ -87,7 +87,7 @@ public:
 
 private:
     ~SourceBoundTester() = default;
-    PlacementTester* inner_;  // owned
+    PlacementTester* inner_;  // freed by free() with this tester
     std::vector<DEVORU> points_;
 };
 

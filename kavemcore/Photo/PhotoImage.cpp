@@ -69,14 +69,11 @@ void SetImageName(OBJECT* image, const char* name)
 
 // ---- PHOTO_IMAGE ----------------------------------------------------------------
 
-PHOTO_IMAGE::PHOTO_IMAGE()
-    : width(0), height(0), pixels(nullptr), offsetX(0.0), offsetY(0.0), resolution(STANDARD_PHOTO_RESOLUTION)
-{
-}
+PHOTO_IMAGE::PHOTO_IMAGE() : width(0), height(0), offsetX(0.0), offsetY(0.0), resolution(STANDARD_PHOTO_RESOLUTION) {}
 
 PHOTO_IMAGE::~PHOTO_IMAGE()
 {
-    delete pixels;
+    pixels.reset();
     const long long bytes = static_cast<long long>(width) * height;
     if (bytes != 0)
         SubtractImageMemory(bytes);
@@ -104,15 +101,13 @@ bool PHOTO_IMAGE::resize(int newWidth, int newHeight)
         return false;
     const long long old = static_cast<long long>(width) * height;
     if (bytes != old) {
-        auto* block = new ByteBuffer(static_cast<int>(bytes));
-        if (bytes > 0 && !block->data) {
-            delete block;
+        auto block = std::make_unique<ByteBuffer>(static_cast<int>(bytes));
+        if (bytes > 0 && !block->data)
             return false;
-        }
-        delete pixels;
+        pixels.reset();
         if (old != 0)
             SubtractImageMemory(old);
-        pixels = block;
+        pixels = std::move(block);
         if (bytes != 0)
             AddImageMemory(bytes);
     }

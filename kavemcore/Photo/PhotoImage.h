@@ -7,6 +7,8 @@
 #include "KavemApi.h"
 #include "mainlib/Object.h"
 
+#include <memory>
+
 class ByteBuffer;
 class GRAY_IMAGE;
 
@@ -51,7 +53,7 @@ public:
 
     int width;
     int height;
-    ByteBuffer* pixels;  // owned; null when there is none
+    std::unique_ptr<ByteBuffer> pixels;  // null when there is none
     // Two numbers that travel with the image: the photo's offsets in the
     // camera frame; cloned with it and stored in its photo files.
     double offsetX;

@@ -452,18 +452,7 @@ DISCOUNT_SET* CcfReader::readFluorescenceTables(ParsFile& file, CCFAppraiser& ap
         ResolveGradeLabels(keys, labels, group->fluorescences, appraiser.wordSeparator(),
                            "Warning! Cannot decoding parameters.\n");
         auto discount = std::make_unique<DISCOUNT_GROUP>(from, to);
-        auto* array = new PRICE_TABLE*[tables.size()];
-        for (size_t i = 0; i < tables.size(); ++i) {
-            array[i] = tables[i].release();
-        }
-        discount->build(array, static_cast<int>(tables.size()), keys.data());
-        if (keys.empty() || keys[0] < 0) {
-            // Nothing was taken.
-            for (size_t i = 0; i < tables.size(); ++i) {
-                delete array[i];
-            }
-            delete[] array;
-        }
+        discount->build(tables, keys.data());  // what it does not take goes with the list
         set->add(discount.release());
     }
     return set.release();

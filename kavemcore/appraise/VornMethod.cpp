@@ -347,9 +347,9 @@ void VornMethod::checkPlacement(int32_t* statusOut, int flagsWord)
             const DEVORU u = offset / abs(offset);
             PtrArray crossings;
             CollectLineCrossings(crossings, pomarel->model, p, u, nullptr);
-            for (POLYHEDRON* inclusion : pomarel->inclusions)
+            for (const std::unique_ptr<POLYHEDRON>& inclusion : pomarel->inclusions)
                 if (inclusion)
-                    CollectLineCrossings(crossings, inclusion, p, u, nullptr);
+                    CollectLineCrossings(crossings, inclusion.get(), p, u, nullptr);
             for (int i = 0; i < crossings.getCount(); ++i) {
                 auto* x = static_cast<DEVORU*>(crossings.get(i));
                 ts.push_back((*x - p) | u);

@@ -26,7 +26,7 @@ public:
     }
     double diameter() override
     {
-        DIAMOND_PRICE* d = model ? model : engine.model;
+        DIAMOND_PRICE* d = model ? model : engine.model.get();
         return d ? d->size() : 1.0;
     }
     SPIN referenceRotation() override { return engine.startPlacement.spin; }
@@ -91,7 +91,7 @@ VornSearchEngine::VornSearchEngine() = default;
 
 VornSearchEngine::~VornSearchEngine()
 {
-    delete model;
+    model.reset();  // before the checker and the lists
 }
 
 void VornSearchEngine::storePlacement(const CONFORM& given)
@@ -110,9 +110,8 @@ bool VornSearchEngine::bindModel(DIAMOND_PRICE* source, const CONFORM& given)
     DIAMOND_PRICE* copy = source ? source->cloneSelf() : nullptr;
     if (!copy)
         return false;
-    delete model;
-    model = copy;
-    isUserDiamond = VornIsUserDiamond(model);
+    model.reset(copy);
+    isUserDiamond = VornIsUserDiamond(model.get());
     storePlacement(given);
     return true;
 }
@@ -121,9 +120,9 @@ bool VornSearchEngine::bindAndInflate(PlacementTester* tester, const CONFORM& gi
 {
     if (!model)
         return false;
-    isUserDiamond = VornIsUserDiamond(model);
+    isUserDiamond = VornIsUserDiamond(model.get());
     storePlacement(given);
-    prepareTester(model, tester);
+    prepareTester(model.get(), tester);
     const CONFORM from = placement;
     return tryPlacement(&placement, tester, from);
 }
@@ -155,7 +154,7 @@ void VornSearchEngine::fitGradeClass(int mask, bool noAppraisal, int target, dou
     fit.lowestClass = true;
     fit.rule = mode == 3 ? OffsetRule::FrameThreeWrites : OffsetRule::AcceptedWrites;
     ParameterList names;
-    FitSearchIntoGradeClass(model, fit, {ranges, names, directions, variantSource, checker});
+    FitSearchIntoGradeClass(model.get(), fit, {ranges, names, directions, variantSource, checker});
 }
 
 bool VornSearchEngine::patternSearch(CONFORM* out, PlacementTester* tester, const std::atomic<uint8_t>* stop,
@@ -238,7 +237,7 @@ void VornSearchEngine::search(PlacementTester* tester, const std::atomic<uint8_t
     static const std::atomic<uint8_t> kVornNoStop{0};
     VornSearchTrial trial(*this, tester);
     ParameterSearchState state;
-    state.diamond = model;
+    state.diamond = model.get();
     state.placement = placement;
     state.moves = &moveFlags;
     state.ranges = &ranges;

@@ -112,7 +112,7 @@ public:
     bool takeResult(DIAMOND_PRICE** model, CONFORM* placement) const;
 
     bool isUserDiamond = false;
-    DIAMOND_PRICE* model = nullptr;  // owned
+    std::unique_ptr<DIAMOND_PRICE> model;
     CONFORM placement;
     CONFORM startPlacement;
     MoveFlagList moveFlags;

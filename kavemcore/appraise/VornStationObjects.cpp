@@ -84,9 +84,9 @@ VornStationModel::VornStationModel() = default;
 
 VornStationModel::~VornStationModel()
 {
-    delete model_;
-    for (Candidate& c : candidates_)
-        delete c.model;
+    // The models go before the view on them is released.
+    model_.reset();
+    candidates_.clear();
     if (view_)
         view_->Release();
 }
@@ -104,8 +104,8 @@ VornStationModel* VornStationModel::make(DIAMOND_PRICE* model, int mask, int tar
     if (s->flipped_)
         s->base_.spin = HalfTurnAboutX();
     s->current_ = StationValuesOf(first, s->list_.get(), s->low_);
-    s->candidates_.push_back({s->current_, first});
-    s->model_ = first->cloneSelf();
+    s->candidates_.push_back({s->current_, std::unique_ptr<DIAMOND_PRICE>(first)});
+    s->model_.reset(first->cloneSelf());
     if (!s->model_) {
         delete s;
         return nullptr;
@@ -119,11 +119,12 @@ VornStationModel* VornStationModel::make(DIAMOND_PRICE* model, int mask, int tar
             delete fresh;
             continue;
         }
-        s->candidates_.push_back({StationValuesOf(fresh, s->list_.get(), s->low_), fresh});
+        s->candidates_.push_back(
+            {StationValuesOf(fresh, s->list_.get(), s->low_), std::unique_ptr<DIAMOND_PRICE>(fresh)});
     }
     if (parameterAppraiser)
         s->checker_ = std::make_unique<GradeChecker>(target, parameterAppraiser, intervalAppraiser);
-    s->view_ = new DiamondForm(s->model_, s->flipped_, false);
+    s->view_ = new DiamondForm(s->model_.get(), s->flipped_, false);
     return s;
 }
 
@@ -178,7 +179,7 @@ IDiamondForm* VornStationModel::makeView(bool* ok, int c, void*, const double* v
     }
     if (ok)
         *ok = true;
-    DIAMOND_PRICE* source = candidates_[static_cast<size_t>(c)].model;
+    DIAMOND_PRICE* source = candidates_[static_cast<size_t>(c)].model.get();
     if (!values || !list_)
         return new DiamondForm(source, flipped_, false);
     DIAMOND_PRICE* m = source->cloneSelf();

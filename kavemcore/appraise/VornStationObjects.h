@@ -149,7 +149,7 @@ public:
     bool takeResult(DIAMOND_PRICE** out, CONFORM* placement, IVornStationResult* result);
 
     bool flipped() const { return flipped_; }
-    DIAMOND_PRICE* model() const { return model_; }
+    DIAMOND_PRICE* model() const { return model_.get(); }
     // The placement of the model's frame (turn and scale of the clone).
     const CONFORM& base() const { return base_; }
     const GradeChecker* checker() const { return checker_.get(); }
@@ -157,14 +157,14 @@ public:
 private:
     struct Candidate {
         std::vector<double> values;
-        DIAMOND_PRICE* model = nullptr;  // owned
+        std::unique_ptr<DIAMOND_PRICE> model;
     };
     VornStationModel();
     ~VornStationModel() override;
 
     std::unique_ptr<ParameterIdList> list_;
     std::vector<double> low_, high_, current_;
-    DIAMOND_PRICE* model_ = nullptr;  // owned, size 6
+    std::unique_ptr<DIAMOND_PRICE> model_;  // size 6
     std::vector<Candidate> candidates_;
     DiamondForm* view_ = nullptr;
     bool flipped_ = false;

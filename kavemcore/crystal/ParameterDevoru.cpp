@@ -2,32 +2,28 @@
 
 #include <algorithm>
 
-ParameterDevoru::ParameterDevoru() : values(nullptr), count(0), mask(0) {}
+ParameterDevoru::ParameterDevoru() : count(0), mask(0) {}
 
-ParameterDevoru::ParameterDevoru(int n, const double* from) : values(nullptr), count(0), mask(0)
+ParameterDevoru::ParameterDevoru(int n, const double* from) : count(0), mask(0)
 {
     if (n < 1)
         return;
-    values = new double[n];
-    std::copy(from, from + n, values);
+    values.reset(new double[n]);
+    std::copy(from, from + n, values.get());
     count = n;
 }
 
-ParameterDevoru::~ParameterDevoru()
-{
-    delete[] values;
-}
+ParameterDevoru::~ParameterDevoru() = default;
 
 void ParameterDevoru::copyTo(ParameterDevoru& other) const
 {
     if (&other == this)
         return;
     if (other.count != count) {
-        delete[] other.values;
-        other.values = count > 0 ? new double[count] : nullptr;
+        other.values.reset(count > 0 ? new double[count] : nullptr);
         other.count = count;
     }
-    std::copy(values, values + count, other.values);
+    std::copy(values.get(), values.get() + count, other.values.get());
     other.mask = mask;
 }
 

@@ -6,6 +6,7 @@
 #include "KavemApi.h"
 
 #include <cstdint>
+#include <memory>
 
 class ClassLimitCheck;
 class DIAMOND_PRICE;
@@ -51,7 +52,7 @@ public:
     // Reads every value under its read id; answers the count.
     static int readFromDiamond(ParameterDevoru& vector, DIAMOND_PRICE* diamond, const ParameterIdList& list);
 
-    double* values;  // owned; null when none
+    std::unique_ptr<double[]> values;  // null when none
     int32_t count;
     int32_t mask;
 };

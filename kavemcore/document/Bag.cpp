@@ -143,8 +143,7 @@ OBJECT* NewRootBag()
 
 INCLUSION_PANEL_DATA::~INCLUSION_PANEL_DATA()
 {
-    for (OBJECT* object : objects)
-        delete object;
+    objects.clear();  // before the shared items are released
 }
 
 int INCLUSION_PANEL_DATA::getType() const

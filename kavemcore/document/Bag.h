@@ -76,7 +76,7 @@ public:
 
     DEVORU origin{0, 0, 0};
     DEVORU axis{1, 0, 0};
-    std::vector<OBJECT*> objects;  // owned
+    std::vector<std::unique_ptr<OBJECT>> objects;
     std::vector<std::shared_ptr<void>> shared;
     std::vector<DEVORU> points;
     std::vector<int32_t> values;

@@ -203,25 +203,23 @@ FIGURE_ENTRY::~FIGURE_ENTRY()
 {
     delete placed;
     delete[] name;
-    delete[] pairs;
 }
 
 void FIGURE_ENTRY::setPairs(const FIGURE_ID_PAIR* items, int n)
 {
-    FIGURE_ID_PAIR* copy = nullptr;
+    std::unique_ptr<FIGURE_ID_PAIR[]> copy;
     if (items && n > 0) {
-        copy = new FIGURE_ID_PAIR[static_cast<size_t>(n)];
-        std::copy(items, items + n, copy);
+        copy.reset(new FIGURE_ID_PAIR[static_cast<size_t>(n)]);
+        std::copy(items, items + n, copy.get());
     }
-    delete[] pairs;
-    pairs = copy;
-    pairCount = copy ? n : 0;
+    pairs = std::move(copy);
+    pairCount = pairs ? n : 0;
 }
 
 int FIGURE_ENTRY::getPairs(const FIGURE_ID_PAIR** items, int* n) const
 {
     if (items)
-        *items = pairs;
+        *items = pairs.get();
     if (n)
         *n = pairCount;
     return pairs ? 1 : 0;

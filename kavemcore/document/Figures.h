@@ -13,6 +13,7 @@
 #include "mainlib/Object.h"
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 class DIAMOND_PRICE;
@@ -187,7 +188,7 @@ public:
     double markValue2 = 0;
     double markValue1 = 0;
     FIGURE_MOVE_LISTENER* moveListener = nullptr;  // not owned
-    FIGURE_ID_PAIR* pairs = nullptr;                  // owned (new[]), null when empty
+    std::unique_ptr<FIGURE_ID_PAIR[]> pairs;       // null when empty
     int32_t pairCount = 0;
 };
 

@@ -72,14 +72,9 @@ void InclusionGroup::clear()
 
 // ---- Point ---------------------------------------------------------------------------------
 
-PointInclusion::PointInclusion() : position_(new DEVORU(0, 0, 0))
-{
-}
+PointInclusion::PointInclusion() = default;
 
-PointInclusion::~PointInclusion()
-{
-    delete position_;
-}
+PointInclusion::~PointInclusion() = default;
 
 int PointInclusion::getKind() const
 {
@@ -98,7 +93,7 @@ IInclusion* PointInclusion::clone() const
     if (flags_ & SIZE_SET)
         copy->size_ = size_;
     if (flags_ & POSITION_SET)
-        *copy->position_ = *position_;
+        copy->position_ = position_;
     return copy;
 }
 
@@ -119,7 +114,7 @@ bool PointInclusion::getPosition(DEVORU* position) const
 {
     if (!(flags_ & POSITION_SET))
         return false;
-    *position = *position_;
+    *position = position_;
     return true;
 }
 
@@ -127,7 +122,7 @@ bool PointInclusion::getPositionAndSize(DEVORU* position, double* size) const
 {
     if (!isComplete())
         return false;
-    *position = *position_;
+    *position = position_;
     *size = size_;
     return true;
 }
@@ -141,14 +136,14 @@ bool PointInclusion::setSize(double size)
 
 bool PointInclusion::setPosition(const DEVORU& position)
 {
-    *position_ = position;
+    position_ = position;
     flags_ |= POSITION_SET;
     return true;
 }
 
 bool PointInclusion::setPositionAndSize(const DEVORU& position, double size)
 {
-    *position_ = position;
+    position_ = position;
     size_ = size;
     flags_ |= POSITION_SET | SIZE_SET;
     return true;

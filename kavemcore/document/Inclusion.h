@@ -87,7 +87,7 @@ private:
     enum : unsigned { POSITION_SET = 1, SIZE_SET = 2 };
     ~PointInclusion() override;
 
-    DEVORU* position_;  // owned block made with the object
+    DEVORU position_{0, 0, 0};
     double size_ = 0;
     unsigned flags_ = 0;
 };

@@ -234,7 +234,7 @@ void PaintTiles(const ScreenRect& piece)
     SCREEN_CANVAS screen(piece.left, piece.top, piece.right, piece.bottom);
     if (!screen.begin())
         return;
-    const IMAGE_CANVAS picture(gDesktopBitmap->pixels);
+    const IMAGE_CANVAS picture(gDesktopBitmap->pixels.get());
     const int64_t i0 = (static_cast<int64_t>(piece.left) - gTileArea.left) / tw;
     const int64_t i1 = (static_cast<int64_t>(piece.right) - gTileArea.left) / tw;
     const int64_t j0 = (static_cast<int64_t>(piece.top) - gTileArea.top) / th;

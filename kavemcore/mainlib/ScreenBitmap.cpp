@@ -47,8 +47,7 @@ int64_t Pixels(const ScreenBitmap* b)
 void Destroy(ScreenBitmap* b)
 {
     delete[] b->name;
-    delete b->pixels;
-    delete b;
+    delete b;  // with its pixels
 }
 
 // Drops unused bitmaps, in table order, while the cached pixels are at or
@@ -88,7 +87,7 @@ ScreenBitmap* LoadScreenBitmap(const char* fileName)
         GRAY_IMAGE* image = LoadBitmap8(fileName);
         if (!image)
             return nullptr;
-        b = new ScreenBitmap{image->width, image->height, image, StrDup(fileName), 0};
+        b = new ScreenBitmap{image->width, image->height, std::unique_ptr<GRAY_IMAGE>(image), StrDup(fileName), 0};
         cache.insert(Key(b->name), reinterpret_cast<uintptr_t>(b));
         gCachedPixels += Pixels(b);
     }
@@ -117,12 +116,10 @@ ScreenBitmap* LoadIconBitmap(const char* iconName)
 
 ScreenBitmap* CreateScreenBitmap(int width, int height)
 {
-    auto* image = new GRAY_IMAGE(width, height);
-    if (!image->data && width > 0 && height > 0) {
-        delete image;
+    auto image = std::make_unique<GRAY_IMAGE>(width, height);
+    if (!image->data && width > 0 && height > 0)
         return nullptr;
-    }
-    return new ScreenBitmap{width, height, image, nullptr, 1};
+    return new ScreenBitmap{width, height, std::move(image), nullptr, 1};
 }
 
 void RetainScreenBitmap(ScreenBitmap* bitmap)

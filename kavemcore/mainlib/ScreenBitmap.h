@@ -9,6 +9,7 @@
 #include "KavemApi.h"
 
 #include <cstdint>
+#include <memory>
 
 class GRAY_IMAGE;
 
@@ -19,8 +20,8 @@ public:
 
     int width;
     int height;
-    GRAY_IMAGE* pixels;  // owned
-    char* name;          // the cache key; null for a bitmap outside the cache
+    std::unique_ptr<GRAY_IMAGE> pixels;
+    char* name;  // the cache key; null for a bitmap outside the cache
     int referenceCount;
 };
 

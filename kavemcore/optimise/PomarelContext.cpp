@@ -123,17 +123,12 @@ void RestrictionStore::sizeDiamondOrders(int diamondSides, int diamondBones)
 
 void RestrictionStore::forgetPlacedCopies()
 {
-    for (POLYHEDRON*& copy : placedCopies) {
-        delete copy;
-        copy = nullptr;
-    }
+    for (std::unique_ptr<POLYHEDRON>& copy : placedCopies)
+        copy.reset();
     nonHullSides.clear();
 }
 
-InclusionRecord::~InclusionRecord()
-{
-    delete box;
-}
+InclusionRecord::~InclusionRecord() = default;
 
 // ---------------------------------------------------------------------------
 
@@ -161,8 +156,6 @@ void PomarelContext::release()
     obstacle.reset();
     moreObstacles.clear();
     freeCandidateLists();
-    for (POLYHEDRON* inclusion : inclusions)
-        delete inclusion;
     inclusions.clear();
     inclusionRecords.clear();
     restrictions.forgetPlacedCopies();
@@ -333,23 +326,21 @@ void PomarelContext::prepare(PtrArray& convexInclusions, const PtrArray* sources
     const int n = convexInclusions.getCount();
     if (n == 0)
         return;
-    for (POLYHEDRON* inclusion : inclusions)
-        delete inclusion;
     inclusions.clear();
     inclusionRecords.clear();
     inclusionSideOrders.clear();
     inclusionBoneOrders.clear();
     for (int i = 0; i < n; ++i) {
         auto* inclusion = static_cast<POLYHEDRON*>(convexInclusions.get(i));
-        inclusions.push_back(inclusion);
+        inclusions.emplace_back(inclusion);
         const int sides = inclusion ? inclusion->sideCount : 0;
         inclusionSideOrders.push_back(Identity(sides));
         inclusionBoneOrders.push_back(Identity(inclusion ? inclusion->boneCount : 0));
         auto record = std::make_unique<InclusionRecord>();
         record->source = sources && i < sources->getCount() ? sources->get(i) : nullptr;
-        record->box = inclusion ? MakeOrientedBox(*inclusion) : nullptr;
+        record->box.reset(inclusion ? MakeOrientedBox(*inclusion) : nullptr);
         if (record->box)
-            PolyhedronSidePolygons(record->box);
+            PolyhedronSidePolygons(record->box.get());
         record->centroid = inclusion ? inclusion->vertexCentre() : DEVORU(0, 0, 0);
         record->facingSides.assign(sides, 0);
         record->boxSideOrder = Identity(record->box ? record->box->sideCount : 0);

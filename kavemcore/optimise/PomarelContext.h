@@ -63,7 +63,7 @@ public:
     std::vector<std::pair<int32_t, int32_t>> bones;
     uint8_t currentBuffer = 0;
     std::vector<double> clearance[2];
-    POLYHEDRON* placedCopies[2] = {nullptr, nullptr};  // owned
+    std::unique_ptr<POLYHEDRON> placedCopies[2];
     std::vector<int32_t> boneOrder;
     std::vector<int32_t> pointOrder;
     std::vector<DEVORU> pointPositions;
@@ -81,7 +81,7 @@ struct KAVEM_API InclusionRecord {
     ~InclusionRecord();
 
     DEVORU work[2] = {{0, 0, 0}, {0, 0, 0}};
-    POLYHEDRON* box = nullptr;  // owned: the oriented box of the inclusion
+    std::unique_ptr<POLYHEDRON> box;  // the oriented box of the inclusion
     int32_t centreInside = 0;
     DEVORU entryNormal{0, 0, 0};
     DEVORU centroid{0, 0, 0};  // mean of the inclusion's vertices
@@ -164,7 +164,7 @@ public:
     bool hasBoneCopy = false;
     std::vector<POLY_BONE> diamondBones;
     int32_t inclusionCount = 0;
-    std::vector<POLYHEDRON*> inclusions;  // owned
+    std::vector<std::unique_ptr<POLYHEDRON>> inclusions;
     std::vector<int32_t> inclusionOrder;
     std::vector<std::vector<int32_t>> inclusionSideOrders;
     std::vector<int32_t> inclusionVertexOrder;

@@ -547,12 +547,11 @@ double PomarelContext::checkTesters(const CONFORM& placement, double best, doubl
 
 POLYHEDRON* PomarelContext::placeDiamondCopy(int buffer, const CONFORM& placement)
 {
-    POLYHEDRON*& copy = restrictions.placedCopies[buffer & 1];
+    std::unique_ptr<POLYHEDRON>& copy = restrictions.placedCopies[buffer & 1];
     if (!diamond)
-        return copy;
+        return copy.get();
     if (!copy || copy->vertexCount != diamond->vertexCount || copy->sideCount != diamond->sideCount) {
-        delete copy;
-        copy = new POLYHEDRON;
+        copy = std::make_unique<POLYHEDRON>();
         diamond->copyTo(*copy);
         if (restrictions.nonHullSides.empty())
             MarkNonHullSides(restrictions.nonHullSides, *diamond);
@@ -560,7 +559,7 @@ POLYHEDRON* PomarelContext::placeDiamondCopy(int buffer, const CONFORM& placemen
     for (int v = 0; v < diamond->vertexCount; ++v)
         copy->vertices[v] = placement(diamond->vertices[v]);
     copy->computeSidePlanes();
-    return copy;
+    return copy.get();
 }
 
 double PomarelContext::shootBones(const CONFORM& placement, double best, double L)
@@ -701,7 +700,7 @@ bool EnterInclusions(PomarelContext& x, const DEVORU& c)
     const int n = x.inclusionCount;
     for (int i = 0; i < n; ++i) {
         const int k = x.inclusionOrder[i];
-        POLYHEDRON* inclusion = x.inclusions[k];
+        POLYHEDRON* inclusion = x.inclusions[k].get();
         if (!inclusion)
             continue;
         const SIDE_POLYGONS* polygons = PolyhedronSidePolygons(inclusion);
@@ -723,7 +722,7 @@ bool EnterInclusions(PomarelContext& x, const DEVORU& c)
     }
     for (int k = 0; k < n; ++k) {
         InclusionRecord& record = *x.inclusionRecords[k];
-        POLYHEDRON* inclusion = x.inclusions[k];
+        POLYHEDRON* inclusion = x.inclusions[k].get();
         if (!inclusion)
             continue;
         record.centreInside = record.box && record.box->containsPoint(c) ? 1 : 0;
@@ -768,7 +767,7 @@ double PomarelContext::shootConvexInclusions(const CONFORM& placement, double be
     auto entersBox = [&](InclusionRecord& record, const DEVORU& dir) {
         for (size_t j = 0; j < record.boxSideOrder.size(); ++j) {
             double t;
-            if (IntersectRayEntering(&t, record.box, record.boxSideOrder[j], dir, c)) {
+            if (IntersectRayEntering(&t, record.box.get(), record.boxSideOrder[j], dir, c)) {
                 RotateRightByOne(record.boxSideOrder.data(), static_cast<int>(j));
                 return true;
             }
@@ -788,7 +787,7 @@ double PomarelContext::shootConvexInclusions(const CONFORM& placement, double be
         for (int j = 0; j < n; ++j) {
             const int k = inclusionOrder[j];
             InclusionRecord& record = *inclusionRecords[k];
-            POLYHEDRON* inclusion = inclusions[k];
+            POLYHEDRON* inclusion = inclusions[k].get();
             if (!inclusion || (dir | record.entryNormal) > 0)
                 continue;
             if (!record.centreInside && (!record.box || !entersBox(record, dir)))
@@ -825,7 +824,7 @@ double PomarelContext::shootConvexInclusions(const CONFORM& placement, double be
     // Inclusion vertices and boxes in the diamond's frame.
     for (int k = 0; k < n; ++k) {
         InclusionRecord& record = *inclusionRecords[k];
-        if (POLYHEDRON* inclusion = inclusions[k])
+        if (POLYHEDRON* inclusion = inclusions[k].get())
             for (int v = 0; v < inclusion->vertexCount && v < static_cast<int>(record.vertexWork.size()); ++v)
                 record.vertexWork[v] = frame.toDiamond(inclusion->vertices[v]);
         if (record.box)
@@ -847,7 +846,7 @@ double PomarelContext::shootConvexInclusions(const CONFORM& placement, double be
         for (int j = 0; j < n; ++j) {
             const int k = inclusionOrder[j];
             InclusionRecord& record = *inclusionRecords[k];
-            POLYHEDRON* inclusion = inclusions[k];
+            POLYHEDRON* inclusion = inclusions[k].get();
             if (!inclusion || ((d0 | record.entryNormal) > 0 && (d1 | record.entryNormal) > 0))
                 continue;
             if (!record.centreInside) {

@@ -5,6 +5,7 @@
 // Geometry/ValueArray.h) only.
 
 #include <cstdint>
+#include <memory>
 
 class CONTOUR_LIST;
 class CONTOUR_RECORD;
@@ -56,7 +57,7 @@ public:
 private:
     const CONTOUR_RECORD* sources_;
     int count_;
-    CONTOUR_LIST* result_;  // owned
+    std::unique_ptr<CONTOUR_LIST> result_;
 };
 
 // Collects the planes and the reduced mesh of the edge reduction.
@@ -80,7 +81,7 @@ public:
     int done = 0, failed = 0;
 
 private:
-    FACE_SET* faces_;  // owned
+    std::unique_ptr<FACE_SET> faces_;
     struct PLANES;
-    PLANES* planes_;  // owned
+    std::unique_ptr<PLANES> planes_;
 };

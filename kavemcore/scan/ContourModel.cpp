@@ -74,11 +74,7 @@ int gIntersectCounter = 0;
 
 BODY_OBJECT::BODY_OBJECT(FaceMesh* m) : mesh(m), name_(CopyText("Body")) {}
 
-BODY_OBJECT::~BODY_OBJECT()
-{
-    delete[] name_;
-    DeleteFaceMesh(mesh);
-}
+BODY_OBJECT::~BODY_OBJECT() { delete[] name_; }
 
 int BODY_OBJECT::getType() const { return BODY_OBJECT_TYPE; }
 
@@ -103,15 +99,14 @@ void BODY_OBJECT::read(STREAM& stream)
     stream.readString(text);
     std::unique_ptr<char[]> name(text);
     const int32_t hasMesh = ReadI32(stream);
-    std::unique_ptr<FaceMesh, void (*)(FaceMesh*)> newMesh(nullptr, DeleteFaceMesh);
+    std::unique_ptr<FaceMesh> newMesh;
     if (hasMesh) {
         newMesh.reset(MakeEmptyFaceMesh());
         ReadFaceMeshChunk(*newMesh, stream);
     }
     delete[] name_;
     name_ = name.release();
-    DeleteFaceMesh(mesh);
-    mesh = newMesh.release();
+    mesh = std::move(newMesh);
 }
 
 void BODY_OBJECT::write(STREAM& stream)
@@ -125,12 +120,7 @@ void BODY_OBJECT::write(STREAM& stream)
 
 const char* BODY_OBJECT::getTypeName() const { return "Body"; }
 
-FaceMesh* BODY_OBJECT::takeMesh()
-{
-    FaceMesh* m = mesh;
-    mesh = nullptr;
-    return m;
-}
+FaceMesh* BODY_OBJECT::takeMesh() { return mesh.release(); }
 
 void RegisterBodyObjectType()
 {

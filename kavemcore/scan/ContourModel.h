@@ -9,6 +9,7 @@
 #include "scan/ContourPrism.h"
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 struct FaceMesh;
@@ -47,7 +48,7 @@ public:
     // Hands the mesh over; the object keeps none.
     FaceMesh* takeMesh();
 
-    FaceMesh* mesh = nullptr;  // owned
+    std::unique_ptr<FaceMesh> mesh;
 
 private:
     char* name_ = nullptr;

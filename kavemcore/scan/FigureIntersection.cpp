@@ -117,8 +117,8 @@ POLYHEDRON_ENTRY* IntersectBodyObjects(OBJECT* a, OBJECT* b, MESH_TASK_SETTINGS*
 {
     if (!a || !b || a->getType() != BODY_OBJECT_TYPE || b->getType() != BODY_OBJECT_TYPE)
         return nullptr;
-    const FaceMesh* first = static_cast<BODY_OBJECT*>(a)->mesh;
-    const FaceMesh* second = static_cast<BODY_OBJECT*>(b)->mesh;
+    const FaceMesh* first = static_cast<BODY_OBJECT*>(a)->mesh.get();
+    const FaceMesh* second = static_cast<BODY_OBJECT*>(b)->mesh.get();
     if (!first || !second)
         return nullptr;
     try {

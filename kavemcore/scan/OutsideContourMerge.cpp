@@ -25,7 +25,7 @@ MERGE_CONTOURS_SINK::MERGE_CONTOURS_SINK(const CONTOUR_RECORD* sources, int coun
 {
 }
 
-MERGE_CONTOURS_SINK::~MERGE_CONTOURS_SINK() { delete result_; }
+MERGE_CONTOURS_SINK::~MERGE_CONTOURS_SINK() = default;
 
 void MERGE_CONTOURS_SINK::addMergedContour(double angle, int count, const double* points, int a, int b)
 {
@@ -48,11 +48,7 @@ struct EDGE_REDUCTION_SINK::PLANES {
 
 EDGE_REDUCTION_SINK::EDGE_REDUCTION_SINK() : faces_(new FACE_SET), planes_(new PLANES) {}
 
-EDGE_REDUCTION_SINK::~EDGE_REDUCTION_SINK()
-{
-    delete planes_;
-    delete faces_;
-}
+EDGE_REDUCTION_SINK::~EDGE_REDUCTION_SINK() = default;
 
 void EDGE_REDUCTION_SINK::addSegment(const void* record)
 {

@@ -26,11 +26,7 @@ void TransformPhotoPoint(DISTORTION_MAP* map, double& x, double& y) { PassPhotoP
 
 void UntransformPhotoPoint(DISTORTION_MAP* map, double& x, double& y) { PassPhotoPoint(map, true, x, y); }
 
-void PhotoTransformRef::reset()
-{
-    delete map_;
-    map_ = nullptr;
-}
+void PhotoTransformRef::reset() { map_.reset(); }
 
 int PhotoTransformRef::parameterSize() const { return map_ ? map_->parameterSize() : static_cast<int>(sizeof(double)); }
 

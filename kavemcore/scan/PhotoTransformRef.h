@@ -6,6 +6,7 @@
 #include "Geometry/DistortionMap.h"
 
 #include <cstddef>
+#include <memory>
 
 // Pixel point (x, y) through the map's forward (transform) or inverse
 // (untransform) mapping, in place; unchanged for a null map.
@@ -16,29 +17,23 @@ class PhotoTransformRef {
 public:
     // Takes the map over (null: empty).
     explicit PhotoTransformRef(DISTORTION_MAP* map = nullptr) : map_(map) {}
-    ~PhotoTransformRef() { reset(); }
     PhotoTransformRef(const PhotoTransformRef&) = delete;
     PhotoTransformRef& operator=(const PhotoTransformRef&) = delete;
 
-    void transformPoint(double& x, double& y) const { TransformPhotoPoint(map_, x, y); }
-    void untransformPoint(double& x, double& y) const { UntransformPhotoPoint(map_, x, y); }
+    void transformPoint(double& x, double& y) const { TransformPhotoPoint(map_.get(), x, y); }
+    void untransformPoint(double& x, double& y) const { UntransformPhotoPoint(map_.get(), x, y); }
     // Destroys the map; the holder is empty.
     void reset();
     // Bytes of the parameter record: the map's, 8 when empty.
     int parameterSize() const;
     // The map's record; when empty the single double -1.0.
     void getParameters(double* record) const;
-    DISTORTION_MAP* map() const { return map_; }
+    DISTORTION_MAP* map() const { return map_.get(); }
     // Hands the map over; the holder is empty.
-    DISTORTION_MAP* release()
-    {
-        DISTORTION_MAP* map = map_;
-        map_ = nullptr;
-        return map;
-    }
+    DISTORTION_MAP* release() { return map_.release(); }
 
 private:
-    DISTORTION_MAP* map_;  // owned
+    std::unique_ptr<DISTORTION_MAP> map_;
 };
 
 // A new holder made from a parameter record of bytes bytes: kinds 0 .. 3

@@ -43,7 +43,7 @@ public:
     std::vector<double> positions;  // along the normal
     std::vector<double> radii;      // one per position
     std::vector<std::unique_ptr<POLYHEDRON>> polyhedra;
-    std::vector<IInclusion*> geometries;  // owned
+    std::vector<IInclusion*> geometries;  // each destroy()ed by clear()
 };
 
 // 1 for a non-null object of type SANDWICH_PREVIEW_TYPE.

@@ -307,7 +307,7 @@ void StoredContourSource::requestContour(CONTOUR** result, int* status, double a
     *status = 1;
 }
 
-SliceHullProcess::~SliceHullProcess() { delete slices; }
+SliceHullProcess::~SliceHullProcess() = default;
 
 bool SliceHullProcess::requested(double angle)
 {
@@ -375,7 +375,7 @@ SliceHullProcess* MakeSliceHullProcess(int rowCount, const int* rows, ContourSou
     auto* process = new (std::nothrow) SliceHullProcess;
     if (!process)
         return nullptr;
-    process->slices = MakeSliceHull(rowCount, rows);
+    process->slices.reset(MakeSliceHull(rowCount, rows));
     if (!process->slices) {
         delete process;
         return nullptr;

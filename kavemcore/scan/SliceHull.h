@@ -11,6 +11,7 @@
 #include "optimise/ProcessNode.h"
 #include "scan/ContourPrism.h"
 
+#include <memory>
 #include <vector>
 
 class CONTOUR;
@@ -107,7 +108,7 @@ public:
     double gap = 0;
     double nextAngle = 0;
     double startAngle = 0;
-    SliceHull* slices = nullptr;  // owned
+    std::unique_ptr<SliceHull> slices;
     CAMERA_FRAME cameraFrame;
     ContourSource* source = nullptr;  // not owned
     int state = 1;                    // 1, 2 the two fixed views, 3 the chosen ones, 4 done

@@ -400,7 +400,7 @@ CAMERA_PANEL::CAMERA_PANEL(int x, int y) : filters(new LIST_MODEL()), rowNames(n
     graph->addCurve(&LastRow, NearestPaletteIndex(255, 0, 255), nullptr);
     graph->attach();
     filterList = new LIST_CONTROL(this, 116, 166, 100, 5, nullptr);
-    filterList->setModel(filters);
+    filterList->setModel(filters.get());
     filterList->setCallback(&FilterSelection, this);
     filterList->setActivateCallback(&FilterActivated, this);
     AddEventListener(EVENT_CAMERA_SWITCHED, this, &PanelEvent);
@@ -417,9 +417,8 @@ CAMERA_PANEL::~CAMERA_PANEL()
     RemoveEventListener(0x1F02, this);
     delete filterList;
     filters->clear();
-    DeleteObject(rowNames);
-    delete rowNames;
-    delete filters;
+    DeleteObject(rowNames.get());
+    // rowNames goes before filters, as the members are declared.
 }
 
 int CAMERA_PANEL::getType() const
@@ -441,7 +440,7 @@ void CAMERA_PANEL::refresh()
 void CAMERA_PANEL::rebuildFilters()
 {
     filters->clear();
-    DeleteObject(rowNames);
+    DeleteObject(rowNames.get());
     const ViewChannelTable& chain = CameraFilterChain();
     for (int i = 0; i < 2; ++i) {
         TOGGLE_BUTTON* t = chainSwitches[i];
@@ -450,7 +449,7 @@ void CAMERA_PANEL::rebuildFilters()
     }
     for (const VIEW_CHANNEL& entry : chain.entries) {
         auto* name = new NAMED_GROUP(FilterKindName(entry.kind));
-        LinkObjects(rowNames, name);
+        LinkObjects(rowNames.get(), name);
         filters->add(name)->selected = entry.flags & 1;
     }
     filterList->refresh();

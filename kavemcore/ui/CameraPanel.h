@@ -6,6 +6,8 @@
 #include "KavemApi.h"
 #include "ui/NamedPanel.h"
 
+#include <memory>
+
 class GRAPH_VIEW;
 class INT_SLIDER;
 class LIST_CONTROL;
@@ -92,9 +94,9 @@ public:
     TOGGLE_BUTTON* chainSwitches[2];
     GRAPH_VIEW* graph;
     INT_SLIDER* levels[2];  // the first (127) and second (200) reference level
-    LIST_MODEL* filters;  // owned
+    std::unique_ptr<LIST_MODEL> filters;
     LIST_CONTROL* filterList;
-    OBJECT* rowNames;  // owned; the rows' name objects are linked to it
+    std::unique_ptr<OBJECT> rowNames;  // the rows' name objects are linked to it
 };
 
 // Shows the open camera panel, else makes one at the remembered position

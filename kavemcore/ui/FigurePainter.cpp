@@ -363,13 +363,13 @@ POLYHEDRON_PAINTER::POLYHEDRON_PAINTER(PLACED_POLYHEDRON* placed_, int) : placed
     setInnerFigure(nullptr);
 }
 
-POLYHEDRON_PAINTER::~POLYHEDRON_PAINTER() { delete bonePieces_; }
+POLYHEDRON_PAINTER::~POLYHEDRON_PAINTER() = default;
 
 void POLYHEDRON_PAINTER::setInnerFigure(PLACED_POLYHEDRON* figure)
 {
     inner = figure;
     if (!bonePieces_)
-        bonePieces_ = new BONE_SPLIT_TABLE(placed->polyhedron);
+        bonePieces_ = std::make_unique<BONE_SPLIT_TABLE>(placed->polyhedron);
     SplitBonesByBody(*bonePieces_, *placed, inner);
 }
 

@@ -9,6 +9,7 @@
 #include "devoru/Devoru.h"
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 class BONE_SPLIT_TABLE;
@@ -146,7 +147,7 @@ private:
                    const PICTURE_PROJECTION* projection, bool hidden);
     void setCanvasColour(SCENE_VIEW_PAINTER& out, int colour);
     int lastColour_ = -1;
-    BONE_SPLIT_TABLE* bonePieces_ = nullptr;  // owned
+    std::unique_ptr<BONE_SPLIT_TABLE> bonePieces_;
 };
 
 // 1 when some side of the placed polyhedron has a colour of its own.

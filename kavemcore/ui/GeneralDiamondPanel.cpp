@@ -40,12 +40,11 @@ public:
     {
         LinkObjects(this, target);
     }
-    ~PENDING_DIAMOND() override { delete copy; }
 
     bool linked() const { return FindLinkTo(this, entry) != nullptr; }
 
     DIAMOND_ENTRY* entry;  // compared only, until the link says it lives
-    DIAMOND_PRICE* copy;   // owned
+    std::unique_ptr<DIAMOND_PRICE> copy;
 };
 
 void ApplyPendingDiamond(void* data)

@@ -113,7 +113,7 @@ PANEL_PAGE* NAMED_PANEL::currentPage() const
 PAGE_CONTROLS* NAMED_PANEL::currentPageControls() const
 {
     PANEL_PAGE* p = currentPage();
-    return p ? p->controls : nullptr;
+    return p ? p->controls.get() : nullptr;
 }
 
 void NAMED_PANEL::onLayout()

@@ -148,17 +148,12 @@ void PAGE_CONTROLS::redrawAll()
 
 PANEL_PAGE::PANEL_PAGE(PAGE_SWITCHER* switcher, PAGE_CONTROLS* controls) : switcher(switcher), controls(controls) {}
 
-PANEL_PAGE::~PANEL_PAGE()
-{
-    delete controls;
-}
+PANEL_PAGE::~PANEL_PAGE() = default;
 
 void PANEL_PAGE::setControls(PAGE_CONTROLS* list)
 {
-    if (list == controls)
-        return;
-    delete controls;
-    controls = list;
+    if (list != controls.get())
+        controls.reset(list);
 }
 
 void PANEL_PAGE::setOnShow(PAGE_SHOWN fn, void* arg)

@@ -7,6 +7,7 @@
 
 #include "KavemApi.h"
 
+#include <memory>
 #include <vector>
 
 class Control;
@@ -74,7 +75,7 @@ public:
     void setOnShow(PAGE_SHOWN fn, void* arg);
 
     PAGE_SWITCHER* switcher;
-    PAGE_CONTROLS* controls;  // owned
+    std::unique_ptr<PAGE_CONTROLS> controls;
     PAGE_SHOWN onShow = nullptr;
     void* onShowArg = nullptr;
 };

@@ -115,7 +115,6 @@ PARAMETER_APPRAISER_PANEL::~PARAMETER_APPRAISER_PANEL()
             for (TEXT_LABEL* heading : cell->headings) {
                 delete heading;
             }
-            delete cell->page;
             delete cell;
         }
         delete group->cells;
@@ -156,7 +155,7 @@ void PARAMETER_APPRAISER_PANEL::buildGroup(GridRecordDescription* record, int in
     groups.push_back(group);
     PANEL_PAGE* page = currentPage();
     page->setOnShow(&GroupShown, group);
-    PAGE_CONTROLS* controls = page->controls;
+    PAGE_CONTROLS* controls = page->controls.get();
     const int cells = record->diameterRangeCount();
     if (cells <= 0) {
         return;
@@ -173,10 +172,10 @@ void PARAMETER_APPRAISER_PANEL::buildGroup(GridRecordDescription* record, int in
         auto* cell = new Cell;
         cell->group = group;
         cell->index = c;
-        cell->page = new PAGE_CONTROLS;
+        cell->page = std::make_unique<PAGE_CONTROLS>();
         group->cellRecords.push_back(cell);
         group->cells->addTab(tab.c_str(), &CellChosen, cell);
-        controls->addNested(cell->page);
+        controls->addNested(cell->page.get());
         static const char* const kHeadings[3] = {"Name", "Forbidden", "Grid Step"};
         static const int kHeadingX[3] = {16, 176, 256};
         for (int h = 0; h < 3; ++h) {

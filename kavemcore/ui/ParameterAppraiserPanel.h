@@ -10,6 +10,7 @@
 #include "KavemApi.h"
 #include "ui/NamedPanel.h"
 
+#include <memory>
 #include <vector>
 
 class GradingObject;
@@ -43,7 +44,7 @@ public:
     struct Cell {
         Group* group = nullptr;
         int index = 0;
-        PAGE_CONTROLS* page = nullptr;  // nested in the group's page; owned
+        std::unique_ptr<PAGE_CONTROLS> page;  // nested in the group's page
         std::vector<TEXT_LABEL*> headings;
         std::vector<Row*> rows;
     };

@@ -94,18 +94,10 @@ PHOTO_OVERLAY::~PHOTO_OVERLAY()
 void PHOTO_OVERLAY::draw(IMAGE_CANVAS&) {}
 
 PHOTO_VIEW::PHOTO_VIEW(const PHOTO_VIEW_SETUP& setup)
-    : photo(new PHOTO),
-      mode(2),
-      control(nullptr),
-      overlays(nullptr),
-      setupVector(setup.vector),
-      frameWidth(GetPhotoFrameSettings()->captureWidth),
-      frameHeight(GetPhotoFrameSettings()->captureHeight),
-      scale(2.0 * setup.cameraScale),
-      changeFlags(PHOTO_VIEW_ALL_CHANGED),
-      options(0),
-      xlat(new unsigned char[PHOTO_XLAT_SIZE]),
-      channels(new ViewChannelTable)
+        : photo(new PHOTO), mode(2), control(nullptr), overlays(nullptr), setupVector(setup.vector),
+          frameWidth(GetPhotoFrameSettings()->captureWidth), frameHeight(GetPhotoFrameSettings()->captureHeight),
+          scale(2.0 * setup.cameraScale), changeFlags(PHOTO_VIEW_ALL_CHANGED), options(0),
+          channels(new ViewChannelTable)
 {
     photo->clear();
     std::copy(std::begin(setup.values), std::end(setup.values), setupValues);
@@ -123,7 +115,6 @@ PHOTO_VIEW::~PHOTO_VIEW()
     while (overlays)
         DetachRingNode(overlays, overlays);
     delete photo;
-    delete[] xlat;
     delete channels;
 }
 

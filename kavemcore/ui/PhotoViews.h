@@ -89,7 +89,7 @@ public:
     double scale;
     int changeFlags;
     int options;
-    unsigned char* xlat;  // PHOTO_XLAT_SIZE bytes, owned
+    unsigned char xlat[PHOTO_XLAT_SIZE];
     ViewChannelTable* channels;
 };
 

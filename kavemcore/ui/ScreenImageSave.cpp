@@ -54,7 +54,7 @@ void PaintScreenBackground(GRAY_IMAGE& picture)
 {
     std::memset(picture.pixels(), DESKTOP_BACKGROUND, static_cast<size_t>(picture.width) * picture.height);
     ScreenBitmap* bitmap = GetDesktopBitmap();
-    GRAY_IMAGE* tile = bitmap ? bitmap->pixels : nullptr;
+    GRAY_IMAGE* tile = bitmap ? bitmap->pixels.get() : nullptr;
     if (!tile || !tile->data || tile->width < 1 || tile->height < 1)
         return;
     const Gr_box area = GetDesktopTileArea();

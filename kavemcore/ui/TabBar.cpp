@@ -6,7 +6,6 @@
 #include "ui/MouseInput.h"
 
 #include <algorithm>
-#include <cstring>
 
 namespace {
 
@@ -125,7 +124,6 @@ TAB_BAR::~TAB_BAR()
     delete rightButton;
     while (tabs) {
         TAB_NODE* next = tabs->next;
-        delete[] tabs->name;
         delete tabs;
         tabs = next;
     }
@@ -133,12 +131,7 @@ TAB_BAR::~TAB_BAR()
 
 TAB_NODE* TAB_BAR::addTab(const char* name, TAB_CALLBACK callback, void* argument)
 {
-    auto* node = new TAB_NODE{nullptr, nullptr, callback, argument, {0, 0, 0, 0}, 0};
-    const size_t n = name ? std::strlen(name) : 0;
-    node->name = new char[n + 1];
-    if (n)
-        std::memcpy(node->name, name, n);
-    node->name[n] = '\0';
+    auto* node = new TAB_NODE{nullptr, name ? name : "", callback, argument, {0, 0, 0, 0}, 0};
     TAB_NODE** end = &tabs;
     while (*end)
         end = &(*end)->next;
@@ -161,7 +154,6 @@ void TAB_BAR::removeTab(TAB_NODE* node)
     *link = node->next;
     if (current == node)
         current = node->next ? node->next : previous;
-    delete[] node->name;
     delete node;
 }
 
@@ -209,7 +201,7 @@ int TAB_BAR::layoutTabs()
     int x = originX;
     int y = originY;
     for (TAB_NODE* tab = tabs; tab; tab = tab->next) {
-        const int w = std::max(font->textWidth(tab->name) + 12, minTabWidth);
+        const int w = std::max(font->textWidth(tab->name.c_str()) + 12, minTabWidth);
         const int h = std::max(font->getHeight(), tabHeight);
         tab->box = Gr_box{x, y, x + w - 1, y + h - 1};
         if (vertical())
@@ -376,7 +368,7 @@ void TAB_BAR::drawTab(IMAGE_CANVAS* canvas, TAB_NODE* tab, CONTROL_TEXT* text, C
     const int w = b.right - b.left + 1;
     const int h = b.bottom - b.top + 1;
     auto paint = [&](IMAGE_CANVAS* c) {
-        text->setText(tab->name);
+        text->setText(tab->name.c_str());
         text->place(Gr_box{3, 0, w - 1, h - 1});
         look->fillShape(c, colour);
         text->draw(c, 0);

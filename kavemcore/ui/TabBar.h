@@ -10,11 +10,13 @@
 #include "ui/Buttons.h"
 #include "ui/Widgets.h"
 
+#include <string>
+
 typedef void (*TAB_CALLBACK)(void* argument);
 
 struct TAB_NODE {
     TAB_NODE* next;
-    char* name;  // owned
+    std::string name;
     TAB_CALLBACK callback;
     void* argument;
     Gr_box box;  // relative to the bar

@@ -321,20 +321,11 @@ void SHADOW_TEXT::draw(IMAGE_CANVAS* canvas, int state)
 
 TAB_TEXT::TAB_TEXT(const char* text, const FontMetrics* f) : CONTROL_TEXT(text, f) {}
 
-TAB_TEXT::~TAB_TEXT()
-{
-    delete[] tabStops;
-}
-
 int TAB_TEXT::setTabStops(int n, const int* positions)
 {
     const int kept = positions ? std::max(n, 0) : 0;
-    if (kept != count) {
-        delete[] tabStops;
-        tabStops = kept > 0 ? new int[static_cast<size_t>(kept)] : nullptr;
-        count = kept;
-    }
-    std::copy(positions, positions + kept, tabStops);
+    tabStops.assign(positions, positions + kept);
+    count = kept;
     return n;
 }
 
@@ -441,7 +432,7 @@ void CopyPicture(IMAGE_CANVAS* canvas, const ScreenBitmap* bitmap, int sx, int s
     const int ch = std::min(y1 - y0 + 1, bitmap->getHeight() - srcY);
     if (cw <= 0 || ch <= 0 || srcX < 0 || srcY < 0)
         return;
-    IMAGE_CANVAS source(bitmap->pixels);
+    IMAGE_CANVAS source(bitmap->pixels.get());
     canvas->copyRect(x0, y0, source, srcX, srcY, cw, ch);
 }
 

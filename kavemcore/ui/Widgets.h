@@ -18,6 +18,7 @@
 #include "mainlib/Desktop.h"
 
 #include <cstdint>
+#include <vector>
 
 class MENU;
 
@@ -194,7 +195,6 @@ public:
 class KAVEM_API TAB_TEXT : public CONTROL_TEXT {
 public:
     explicit TAB_TEXT(const char* text, const FontMetrics* font = nullptr);
-    ~TAB_TEXT() override;
 
     // Colour of state bit 0, never the disabled one; at most as many
     // columns as stops.
@@ -203,7 +203,7 @@ public:
     int setTabStops(int n, const int* positions);
 
     int count = 0;
-    int* tabStops = nullptr;  // owned
+    std::vector<int> tabStops;
 };
 
 // A plain text that never takes the disabled colour.

@@ -52,7 +52,7 @@ struct InclusionPhotoContour {
     uint16_t photoNumber = 0;
     CONFORM viewTransform;
     double scale = 1.0;
-    IPhotoTransformation* transformation = nullptr;  // owned
+    IPhotoTransformation* transformation = nullptr;  // Destroy()ed with the contour
     bool flag = false;
     int32_t header1 = -1;
     int32_t header2 = 0;

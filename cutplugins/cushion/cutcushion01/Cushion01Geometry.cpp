@@ -2,6 +2,7 @@
 
 #include "cutplugins/cushion/common/Cushion01Parameters.h"
 #include "cutplugins/cushion/common/CushionPavilion.h"
+#include "cutplugins/cushion/common/JunctionStretch.h"
 
 #include <cmath>
 
@@ -155,19 +156,9 @@ int TestHalfFacetFold(int mode, const CuttingInstance& instance)
 
 int ScalePavilionHeights(double factor, const CuttingInstance& instance)
 {
-    double* block = BlockSlots(instance);
-    const double culetZ = -block[kGirdleThicknessBezel] / 2 - block[kPavilionDepth];
-    GirdleOutline outline;
-    Pavilion p;
-    StretchPavilion(instance, kSteps, factor, 144, 148, outline, p);
-    block[kPavFrontAngle] = Slope(PlaneOfPoints(p.at(144), p.at(145), outline.lower(0)));
-    block[kPavFlankAngle] = Slope(PlaneOfPoints(p.at(147), p.at(148), outline.lower(16)));
-    for (int slot : {kPavilionDepth, kPavFrontFacetH0, kPavCornFacetH0, kPavFlankFacetH0, kPavFrontFacetH1,
-                     kPavFlankFacetH1, kPavCornFacetHt}) {
-        block[slot] *= factor;
-    }
-    block[kPavCornerAngle] = StretchedCornerAngle(factor, block[kPavCornerAngle], culetZ, p, kCornerStep);
-    return 1;
+    return StretchJunctionPavilion(factor, instance, kSteps, 0, 16, kCornerStep,
+                                   {kPavilionDepth, kPavFrontFacetH0, kPavCornFacetH0, kPavFlankFacetH0,
+                                    kPavFrontFacetH1, kPavFlankFacetH1, kPavCornFacetHt});
 }
 
 }  // namespace cushion01

@@ -1,6 +1,6 @@
 #include "cutplugins/cushion/cutcushion06/Cushion06Geometry.h"
 
-#include "cutplugins/cushion/common/Cushion05Stretch.h"
+#include "cutplugins/cushion/common/JunctionStretch.h"
 
 #include <cmath>
 
@@ -101,7 +101,9 @@ int CheckModel(const CuttingInstance& instance)
 
 int ScalePavilionHeights(double factor, const CuttingInstance& instance)
 {
-    return cushion05::StretchBlockPavilion(factor, instance, kSteps, 4, 12, kCornerMargin);
+    return StretchJunctionPavilion(
+        factor, instance, kSteps, 4, 12, kCornerMargin,
+        {kPavilionDepth, kPavFrontFacetH0, kPavCornFacetH0, kPavFlankFacetH0, kPavCornFacetH2});
 }
 
 }  // namespace cushion06

@@ -182,7 +182,7 @@ PHOTO_SEGMENTATION_TASK::PHOTO_SEGMENTATION_TASK(DF_PHOTO* photo_, const PHOTO_I
 
 PHOTO_SEGMENTATION_TASK::~PHOTO_SEGMENTATION_TASK()
 {
-    delete areaSet;
+    areaSet.reset();
     delete current;
     delete work;
     if (parameters)
@@ -227,9 +227,9 @@ int PHOTO_SEGMENTATION_TASK::step()
         return 0;
     }
     case 7:
-        delete areaSet;
-        areaSet =
-            FindMaskAreaObjects(reinterpret_cast<const uint32_t*>(workPixels()), 2, 2, w - 4, h - 4, left, top, w);
+        areaSet.reset();
+        areaSet.reset(
+            FindMaskAreaObjects(reinterpret_cast<const uint32_t*>(workPixels()), 2, 2, w - 4, h - 4, left, top, w));
         state = 8;
         return 0;
     case 8:
@@ -251,8 +251,7 @@ int PHOTO_SEGMENTATION_TASK::step()
                 photo->areas.add(area);
             }
         }
-        delete areaSet;
-        areaSet = nullptr;
+        areaSet.reset();
         return 1;
     case 10: {
         const REGION_GROWING_PARAMETERS p{DefectParameterDouble(parameters, kSegDelta, 10.0),

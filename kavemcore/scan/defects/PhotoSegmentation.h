@@ -10,6 +10,7 @@
 #include "mainlib/Task.h"
 
 #include <cstdint>
+#include <memory>
 
 class AREA_SET;
 class ByteBuffer;
@@ -45,9 +46,9 @@ public:
     ByteBuffer* current;  // window pixels as 32-bit ints, row by row
     ByteBuffer* work;
     DF_PHOTO* photo;
-    int state = 1;                 // 1-5 conversions, 6 mask, 7 search, 8 filter, 10 growing
-    AREA_SET* areaSet = nullptr;   // owned between the search and the filtering
-    int originX = 0;               // the window's corner in the camera frame
+    int state = 1;                      // 1-5 conversions, 6 mask, 7 search, 8 filter, 10 growing
+    std::unique_ptr<AREA_SET> areaSet;  // between the search and the filtering
+    int originX = 0;                    // the window's corner in the camera frame
     int originY = 0;
 };
 

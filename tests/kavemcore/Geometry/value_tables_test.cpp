@@ -176,10 +176,10 @@ static DISCOUNT_GROUP* FluorescenceGroup(double from, double to)
 {
     static const int keys[] = {0, 2, -1};
     DISCOUNT_GROUP* g = new DISCOUNT_GROUP(from, to);
-    PRICE_TABLE** tables = new PRICE_TABLE*[2];
-    tables[0] = FlatTable(0, 100, 10);
-    tables[1] = FlatTable(0, 100, 40);
-    g->build(tables, 2, keys);
+    std::vector<std::unique_ptr<PRICE_TABLE>> tables;
+    tables.emplace_back(FlatTable(0, 100, 10));
+    tables.emplace_back(FlatTable(0, 100, 40));
+    g->build(tables, keys);
     return g;
 }
 
@@ -199,10 +199,11 @@ TEST(DiscountGroup, MapsFluorescenceToTables)
     // More runs than tables: the run without a table gives 0.
     const int keys[] = {0, 1, 2, -1};
     DISCOUNT_GROUP short_(0, 1);
-    PRICE_TABLE** tables = new PRICE_TABLE*[2];
-    tables[0] = OneCellTable(0, 100, 5);
-    tables[1] = OneCellTable(0, 100, 6);
-    short_.build(tables, 2, keys);
+    std::vector<std::unique_ptr<PRICE_TABLE>> tables;
+    tables.emplace_back(OneCellTable(0, 100, 5));
+    tables.emplace_back(OneCellTable(0, 100, 6));
+    short_.build(tables, keys);
+    EXPECT_TRUE(tables.empty());
     EXPECT_EQ(short_.value(0, 0, 1), 6);
     EXPECT_EQ(short_.value(0, 0, 2), 0);
 }
@@ -210,17 +211,16 @@ TEST(DiscountGroup, MapsFluorescenceToTables)
 TEST(DiscountGroup, EmptyKeyListTakesNoTables)
 {
     DISCOUNT_GROUP g(0, 1);
-    PRICE_TABLE** tables = new PRICE_TABLE*[1];
-    tables[0] = OneCellTable(0, 100, 10);
-    g.build(tables, 1, kNoKeys);
+    std::vector<std::unique_ptr<PRICE_TABLE>> tables;
+    tables.emplace_back(OneCellTable(0, 100, 10));
+    g.build(tables, kNoKeys);
     EXPECT_EQ(g.keyMin, 0);
     EXPECT_EQ(g.keyMax, -1);
     EXPECT_EQ(g.tableCount, 0);
-    EXPECT_EQ(g.tables, nullptr);
+    EXPECT_TRUE(g.tables.empty());
     EXPECT_EQ(g.value(0, 0, 0), 0);
-    // Still the caller's.
-    delete tables[0];
-    delete[] tables;
+    ASSERT_EQ(tables.size(), 1u);  // still the caller's
+    EXPECT_EQ(tables[0]->value(0, 0), 10);
 }
 
 TEST(DiscountSet, FactorOfTheFirstGroupHoldingTheMass)

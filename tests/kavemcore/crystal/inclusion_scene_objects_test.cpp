@@ -344,8 +344,7 @@ TEST_F(InclusionMenu, TheRowButtonOffersTheCommandsAndNoRoughModelDisablesThePoi
     ASSERT_NE(nullptr, sandwich);
     sandwich->click();
     EXPECT_EQ(1u, panels().size());
-    delete s.object.panelButton;
-    s.object.panelButton = nullptr;
+    s.object.panelButton.reset();
 }
 
 TEST_F(InclusionMenu, AClickOnTheRowButtonOpensTheClarityMenuThere)
@@ -371,8 +370,7 @@ TEST_F(InclusionMenu, AClickOnTheRowButtonOpensTheClarityMenuThere)
     EXPECT_FALSE(vs2->itemFlags & MENU_ITEM_EMPHASISED);
     vs2->click();
     EXPECT_STREQ("VS2", s.inclusion->gradeText());
-    delete s.object.panelButton;
-    s.object.panelButton = nullptr;
+    s.object.panelButton.reset();
 }
 
 TEST_F(InclusionMenu, ConvertToPointPlacesACopyOfTheCloudInTheRoughModel)

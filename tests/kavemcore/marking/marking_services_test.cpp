@@ -359,7 +359,7 @@ TEST_F(MarkingServices, BackgroundIsReadOrEmptiedAndTheIndicatorFollows)
         ASSERT_TRUE(WritePhotoBitmap(file.c_str(), &image));
     }
     LoadMarkingPanelBackground(file.c_str());
-    ASSERT_EQ(GetMarkingPanelBackground(), panel->processPage->background);
+    ASSERT_EQ(GetMarkingPanelBackground(), panel->processPage->background.get());
     EXPECT_EQ(GetMarkingPanelBackground()->width, 16);
     EXPECT_EQ(GetMarkingPanelBackground()->height, 8);
     LoadMarkingPanelBackground(folder.file("missing.bmp").c_str());

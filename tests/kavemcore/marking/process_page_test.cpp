@@ -773,7 +773,7 @@ TEST_F(ProcessFiles, AShortIntermediateFileKeepsTheBrowserOpenAndAddsNothing)
 // panel's background photo.
 TEST_F(ProcessFiles, PhotoInformationProfilesTakeThePanelsBackground)
 {
-    PHOTO_IMAGE* background = ProcessPageOf(panel)->background;
+    PHOTO_IMAGE* background = ProcessPageOf(panel)->background.get();
     ASSERT_TRUE(background->resize(512, 512));
     std::memset(background->getPixels(), 200, 512 * 512);
     PHOTO_IMAGE photo;
@@ -1052,7 +1052,7 @@ TEST_F(ProcessPage, ContoursAreTracedAgainstTheBackgroundAndIntoATarget)
     EXPECT_NE(Points(*plain), Points(*square)) << "the shadow is darker than the level";
 
     // The shadowed background taken off: the square alone.
-    PHOTO_IMAGE* background = ProcessPageOf(panel)->background;
+    PHOTO_IMAGE* background = ProcessPageOf(panel)->background.get();
     ASSERT_TRUE(background->resize(512, 512));
     SquareScene::Paint(*background, true);
     std::unique_ptr<CONTOUR> subtracted(BuildContourFromPhoto(panel, &shadowed, false));

@@ -230,7 +230,7 @@ TEST_F(CorvaneStation, OnlyStoredDiamondsBecomeFragmentsOthersArePassedOnWithALi
     EXPECT_EQ(lines, 2);
     // The fragment figure and its source-object record.
     ASSERT_EQ(process->convertedRestrictions.size(), 2u);
-    auto* fragment = process->convertedRestrictions[0];
+    auto* fragment = process->convertedRestrictions[0].get();
     EXPECT_EQ(fragment->getType(), POLYHEDRON_ENTRY_TYPE);
     EXPECT_EQ(std::string(fragment->getName()).rfind("Fragment ", 0), 0u);
     EXPECT_EQ(process->convertedRestrictions[1]->getType(), SOURCE_OBJECT_RECORD_TYPE);

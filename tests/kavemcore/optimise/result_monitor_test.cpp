@@ -467,7 +467,7 @@ TEST_F(ResultMonitorTest, AProgramWithoutEnabledMethodsShowsTheConvertedInputs)
     ASSERT_NE(panel, nullptr);
     RESULT_MONITOR_ENTRY* entry = panel->current();
     EXPECT_EQ(entry->processControl(), scheduler.get());
-    EXPECT_STREQ(panel->tabs->getCurrent()->name, "1: Marking run");
+    EXPECT_EQ(panel->tabs->getCurrent()->name, "1: Marking run");
     ASSERT_TRUE(RunToEnd(scheduler.get()));
     EXPECT_TRUE(seen.empty());
     EXPECT_EQ(entry->processControl(), nullptr) << "the collector detaches the scheduler at its end";
@@ -500,7 +500,7 @@ TEST_F(ResultMonitorTest, AReferenceInputReachesTheMethodAsItsTarget)
     EXPECT_EQ(static_cast<OBJECT_REF*>(seen[0])->get(), &target);
     RESULT_MONITOR_PANEL* panel = GetResultMonitor();
     EXPECT_EQ(Labels(panel->rowsModel), (std::vector<std::string>{" 1: 1 (1) Stop", "Result 1"}));
-    EXPECT_STREQ(panel->tabs->getCurrent()->name, "1: Process");
+    EXPECT_EQ(panel->tabs->getCurrent()->name, "1: Process");
 }
 
 TEST_F(ResultMonitorTest, AMethodThatIsNotReadyLeavesNothing)

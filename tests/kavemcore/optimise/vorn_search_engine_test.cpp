@@ -129,7 +129,7 @@ TEST(VornBinding, NoCloneNoModelAndNoResult)
     ASSERT_TRUE(engine.bindModel(&good, CONFORM(SPIN().setIdentity(), DEVORU(1, 2, 3), 1)));
     ASSERT_TRUE(engine.takeResult(&out, &placed));
     std::unique_ptr<DIAMOND_PRICE> taken(out);
-    EXPECT_NE(out, engine.model);
+    EXPECT_NE(out, engine.model.get());
     EXPECT_EQ(placed.shift.y, 2);
 }
 
@@ -188,7 +188,7 @@ protected:
     {
         box.reset(SizedBox(1.0));
         ASSERT_TRUE(engine.bindModel(box.get(), CONFORM(SPIN().setIdentity(), DEVORU(0.2, -0.1, 0.05), 0.5)));
-        engine.prepareTester(engine.model, &tester);
+        engine.prepareTester(engine.model.get(), &tester);
     }
     std::unique_ptr<BoxModel> box;
     VornSearchEngine engine;
@@ -244,8 +244,8 @@ TEST_F(VornBoxSearch, AGrownVariantIsKeptThoughItsPatternSearchMovesNothing)
     // No move words: every pattern search answers false.
     engine.search(&tester, nullptr, 0.01, 0.001, 4.0, false, 0, &counts);
     EXPECT_EQ(counts.acceptedVariants, 1);
-    EXPECT_EQ(Value(engine.model, 7), 0.5);
-    EXPECT_EQ(Value(engine.model, 10), 0.5) << "the girdle ratio is carried from the current model";
+    EXPECT_EQ(Value(engine.model.get(), 7), 0.5);
+    EXPECT_EQ(Value(engine.model.get(), 10), 0.5) << "the girdle ratio is carried from the current model";
 }
 
 struct EmptyBodySource final : public IVornBodySource {
@@ -310,8 +310,8 @@ TEST(VornFitting, ATargetBelowEveryClassTakesTheLowestClass)
     EXPECT_EQ(engine.ranges.upper[0], 0.9);
     ASSERT_TRUE(engine.checker);
     EXPECT_EQ(engine.checker->limit, 2);
-    EXPECT_GE(Value(engine.model, 7), 0.8);
-    EXPECT_LE(Value(engine.model, 7), 0.9);
+    EXPECT_GE(Value(engine.model.get(), 7), 0.8);
+    EXPECT_LE(Value(engine.model.get(), 7), 0.9);
 }
 
 TEST(VornFitting, TheCheckerAsksOneAppraiserOnceAndNeedsAClassInRange)

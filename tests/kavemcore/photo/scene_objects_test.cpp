@@ -376,8 +376,8 @@ TEST(ManualToolsQueue, OnlyTheNewestOfConsecutiveJobsOnALayerIsTaken)
 
     b.plane1 = PLANE(DEVORU(0, 0, 1), -0.25);
     MANUAL_TOOLS_JOB job(&a, &b, nullptr);
-    ASSERT_TRUE(IsLayer(job.layerCopy));
-    EXPECT_EQ(-0.25, static_cast<OBJECT_LAYER*>(job.layerCopy)->plane1.d);
+    ASSERT_TRUE(IsLayer(job.layerCopy.get()));
+    EXPECT_EQ(-0.25, static_cast<OBJECT_LAYER*>(job.layerCopy.get())->plane1.d);
     Typed notLayer(0x0101);
     EXPECT_EQ(nullptr, MANUAL_TOOLS_JOB(&a, &notLayer, nullptr).layerCopy);
 }

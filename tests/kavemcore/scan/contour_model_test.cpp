@@ -583,7 +583,7 @@ TEST(BodyObject, RecordWithoutAndWithAMesh)
     EXPECT_EQ(Written(back), bytes);
 
     // Every cut short throws the stream error and keeps name and mesh.
-    const FaceMesh* mesh = back.mesh;
+    const FaceMesh* mesh = back.mesh.get();
     for (size_t n = 0; n < bytes.size(); ++n) {
         try {
             ReadBytesInto(back, Bytes(bytes.begin(), bytes.begin() + static_cast<long>(n)));
@@ -591,7 +591,7 @@ TEST(BodyObject, RecordWithoutAndWithAMesh)
         } catch (const _ErrorState& e) {
             EXPECT_EQ(e.code, 0x100300u) << n;
         }
-        EXPECT_EQ(back.mesh, mesh) << n;
+        EXPECT_EQ(back.mesh.get(), mesh) << n;
         EXPECT_STREQ(back.getName(), "Intersect 7") << n;
     }
     // A record without a mesh replaces the mesh.

@@ -164,8 +164,8 @@ TEST_F(Bags, InclusionPanelDataFreesWhatItHolds)
     EXPECT_EQ(data->getType(), INCLUSION_PANEL_DATA_TYPE);
     EXPECT_EQ(data->getSize(*std::make_unique<MEMORY_STREAM>(4)), 0);
     EXPECT_EQ(data->axis.x, 1.0);
-    data->objects.push_back(new BAG());
-    data->objects.push_back(new OBJECT());
+    data->objects.emplace_back(new BAG());
+    data->objects.emplace_back(new OBJECT());
     auto shared = std::make_shared<int>(5);
     data->shared.push_back(shared);
     data->points.push_back(DEVORU(1, 2, 3));

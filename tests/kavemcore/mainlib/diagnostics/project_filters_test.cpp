@@ -213,9 +213,9 @@ TEST(ParameterDevoru, CopyToReallocatesOnlyForAnotherLength)
     EXPECT_EQ(shorter.mask, 0x5);
 
     ParameterDevoru same(3, c);
-    const double* kept = same.values;
+    const double* kept = same.values.get();
     source.copyTo(same);
-    EXPECT_EQ(same.values, kept);
+    EXPECT_EQ(same.values.get(), kept);
     EXPECT_EQ(same.values[0], 1.0);
 
     ParameterDevoru cleared;

@@ -331,7 +331,7 @@ TEST(PomarelContext, DiamondChanges)
     std::rotate(c.vertexOrder.begin(), c.vertexOrder.begin() + 3, c.vertexOrder.end());
     UpdateCandidateList(&c.vertexCandidates[2], &c.candidateCounts[2], c.candidateCapacity, 4);
     c.restrictions.pointSideOrders[0][0] = 5;
-    c.restrictions.placedCopies[0] = Cube().release();
+    c.restrictions.placedCopies[0] = Cube();
     const std::vector<int32_t> order = c.vertexOrder;
     c.diamondChanged(f.diamond.get());
     EXPECT_EQ(c.vertexOrder, order);

@@ -230,8 +230,8 @@ TEST_F(ParameterAppraiserPanelTest, PagesCellsAndRowsFollowTheDescription)
     PARAMETER_APPRAISER_PANEL::Group* brilliant = panel->groups[0];
     // The cell whose range cannot be read gets no tab.
     ASSERT_EQ(brilliant->cells->count(), 2);
-    EXPECT_STREQ(brilliant->cells->tabs->name, "0.50, 1.00ct");
-    EXPECT_STREQ(panel->groups[1]->cells->tabs->name, "5.000, 6.500mm");
+    EXPECT_EQ(brilliant->cells->tabs->name, "0.50, 1.00ct");
+    EXPECT_EQ(panel->groups[1]->cells->tabs->name, "5.000, 6.500mm");
 
     PARAMETER_APPRAISER_PANEL::Cell* cell = brilliant->cellRecords[0];
     ASSERT_EQ(cell->rows.size(), 3u);  // the unreadable parameter has none
