@@ -62,7 +62,13 @@ void OpenMethodOptions(OBJECT_FIELD* field)
     OBJECT* object = field ? field->getObject() : nullptr;
     if (!IsOptimizationMethod(object))
         return;
-    auto* method = static_cast<OPTIMIZATION_METHOD*>(object);
+    OpenMethodPanel(static_cast<OPTIMIZATION_METHOD*>(object));
+}
+
+void OpenMethodPanel(OPTIMIZATION_METHOD* method)
+{
+    if (!method)
+        return;
     if (OBJECT* open = method->optionPanel()) {
         FlashPanel(static_cast<PANEL*>(open));
         return;
