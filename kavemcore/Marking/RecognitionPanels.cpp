@@ -121,7 +121,10 @@ int DragResults(void* model) { return StartObjectDrag(static_cast<OBJECT*>(model
 
 int CompareRunPressed(void* panel)
 {
-    StartRecognitionCompare(static_cast<RECOGNITION_COMPARE_PANEL*>(panel));
+    auto* p = static_cast<RECOGNITION_COMPARE_PANEL*>(panel);
+    if (!p->run)
+        p->indexFigures(p->sourceFigure(), p->importFigure());
+    StartRecognitionCompare(p);
     return 1;
 }
 
@@ -275,8 +278,7 @@ RECOGNITION_PANEL_BASE::RECOGNITION_PANEL_BASE(int x, int y, const char* title, 
 RECOGNITION_PANEL_BASE::~RECOGNITION_PANEL_BASE()
 {
     endCompareRun();
-    matchIndex().setSource(nullptr);
-    matchIndex().setImport(nullptr);
+    indexFigures(nullptr, nullptr);
     if (process) {
         // The task still reads the figures: they go when it ends.
         KeepUntilTaskEnds(process, anchor);
@@ -286,6 +288,18 @@ RECOGNITION_PANEL_BASE::~RECOGNITION_PANEL_BASE()
     }
     PostCallEx(nullptr, nullptr, nullptr, 0);
     delete vornMethod;
+}
+
+void RECOGNITION_PANEL_BASE::indexFigures(FIGURE_ENTRY* s, FIGURE_ENTRY* i)
+{
+    FIGURE_ENTRY* figures[2] = {s, i};
+    for (int k = 0; k < 2; ++k) {
+        if (!indexed[k].get())
+            matchIndex().forgetFigure(k);
+        indexed[k].set(figures[k]);
+    }
+    matchIndex().setSource(s);
+    matchIndex().setImport(i);
 }
 
 char* RECOGNITION_PANEL_BASE::getUnsavedMessage()
@@ -684,9 +698,8 @@ bool OpenRecognitionComparePanel(OBJECT* entry)
     RepaintDesktop();
     panel->show(1);
     panel->attachImport(figure, path.c_str());
-    panel->matchIndex().setImport(figure);
     OBJECT* model2 = FindNamedObject("Model2");
-    panel->matchIndex().setSource(IsFigure(model2) ? static_cast<FIGURE_ENTRY*>(model2) : nullptr);
+    panel->indexFigures(IsFigure(model2) ? static_cast<FIGURE_ENTRY*>(model2) : nullptr, figure);
     panel->setRunState(false);
     SetMouseCursor(cursor);
     return true;

@@ -81,6 +81,10 @@ public:
     std::string projectPath;
     FindDiamondMethod* vornMethod;
     RECOGNITION_TASK* process = nullptr;
+    // The figures handed to the match index, watched for deletion.
+    OBJECT_REF indexed[2];
+    // Gives the index the figures; a deleted one is forgotten first.
+    void indexFigures(FIGURE_ENTRY* source, FIGURE_ENTRY* import);
 };
 
 // The classic form: the recognition task.
