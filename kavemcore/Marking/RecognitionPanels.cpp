@@ -82,10 +82,7 @@ void ModelsDataItem(void* panel)
     view->release();
 }
 
-void VornDataItem(void* panel)
-{
-    OpenMethodPanel(static_cast<RECOGNITION_PANEL_BASE*>(panel)->vornMethod);
-}
+void VornDataItem(void* panel) { OpenMethodPanel(static_cast<RECOGNITION_PANEL_BASE*>(panel)->vornMethod); }
 
 // ---- classic form ----
 
@@ -166,7 +163,10 @@ void ViewSelected(OBJECT_VIEW_ITEM* item, void* panel)
         static_cast<RECOGNITION_COMPARE_PANEL*>(panel)->showResult(result);
 }
 
-void ParametersChanged(void* panel, int, int) { static_cast<RECOGNITION_COMPARE_PANEL*>(panel)->updateColourCheckBoxes(); }
+void ParametersChanged(void* panel, int, int)
+{
+    static_cast<RECOGNITION_COMPARE_PANEL*>(panel)->updateColourCheckBoxes();
+}
 
 int SetParameterFlag(RECOGNITION_COMPARE_PANEL* panel, int id, int value)
 {
@@ -265,7 +265,7 @@ int MODELS_DATA_VIEW::listIds(int* ids, int* count)
 // ---- shared part ---------------------------------------------------------------------------
 
 RECOGNITION_PANEL_BASE::RECOGNITION_PANEL_BASE(int x, int y, const char* title, int importWidth)
-    : anchor(new OBJECT), vornMethod(MakeDefaultFindDiamondMethod())
+        : anchor(new OBJECT), vornMethod(MakeDefaultFindDiamondMethod())
 {
     setRect(x, y, 256, 256);
     setTitle(title);
@@ -361,7 +361,8 @@ void RECOGNITION_PANEL_BASE::setBusy(bool busy, WIDGET_CALLBACK run)
 
 void RECOGNITION_PANEL_BASE::fillCommonMenu(MENU* menu, bool withModelsView)
 {
-    menu->addItem(&ShowImportTypesItem, this, "List of import types", 0)->tipText = "Choose what the import brings over";
+    menu->addItem(&ShowImportTypesItem, this, "List of import types", 0)->tipText =
+        "Choose what the import brings over";
     menu->addSeparator();
     menu->addItem(&SaveDefaultsItem, this, "Save current data to Registry", 0)->tipText =
         "Keep these values for the recognition panels opened later";
@@ -450,7 +451,7 @@ void RECOGNITION_PANEL::importObjects()
 // ---- colour-labelling form -----------------------------------------------------------------
 
 RECOGNITION_COMPARE_PANEL::RECOGNITION_COMPARE_PANEL(int x, int y, const char* title)
-    : RECOGNITION_PANEL_BASE(x, y, title, 136), colourGroup(new RADIO_GROUP(1))
+        : RECOGNITION_PANEL_BASE(x, y, title, 136), colourGroup(new RADIO_GROUP(1))
 {
     DesktopWindow* w = getWindow();
     for (OBJECT_COMBO* combo : {source, import})
@@ -479,8 +480,8 @@ RECOGNITION_COMPARE_PANEL::RECOGNITION_COMPARE_PANEL(int x, int y, const char* t
     addControl(runButton, "runBtn");
     addControl(okButton, "okBtn");
     addControl(moreButton, "moreButton");
-    for (Control* c : {static_cast<Control*>(runButton), static_cast<Control*>(okButton),
-                       static_cast<Control*>(moreButton)})
+    for (Control* c :
+         {static_cast<Control*>(runButton), static_cast<Control*>(okButton), static_cast<Control*>(moreButton)})
         c->setAnchor(10);
     w->style = (w->style & ~0x8) | 0x4 | 0xF0;
     w->minWidth = 208;

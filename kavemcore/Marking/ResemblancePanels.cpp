@@ -187,8 +187,6 @@ void AddToScenes(OBJECT* figure)
 
 void PostForPanel(DEFERRED_ROUTINE routine, PANEL* panel) { PostCallEx(routine, nullptr, new OBJECT_REF(panel), 1); }
 
-
-
 // ---- import types ---------------------------------------------------------------------------
 
 int IMPORT_TYPES_VIEW::listIds(int* ids, int* count)
@@ -580,7 +578,6 @@ FIGURE_ENTRY* CurrentModelForIdentification()
     OBJECT* o = FindNamedObject("Model3");
     return IsFigure(o) ? static_cast<FIGURE_ENTRY*>(o) : nullptr;
 }
-
 
 }  // namespace
 

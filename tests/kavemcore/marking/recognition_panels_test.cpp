@@ -215,12 +215,12 @@ protected:
     static bool busy(const RECOGNITION_PANEL_BASE* p)
     {
         return (p->protection & PANEL_UNSAVED_ASK) != 0 && std::string(p->runButton->getText()) == "Stop" &&
-               !p->okButton->isEnabled();
+            !p->okButton->isEnabled();
     }
     static bool idle(const RECOGNITION_PANEL_BASE* p)
     {
         return (p->protection & PANEL_UNSAVED_ASK) == 0 && std::string(p->runButton->getText()) == "Run" &&
-               p->okButton->isEnabled();
+            p->okButton->isEnabled();
     }
     static BASIS placement(const FIGURE_ENTRY* f)
     {
@@ -261,10 +261,10 @@ TEST_F(RecognitionPanels, TheOldRecognitionSettingChoosesTheForm)
         SCOPED_TRACE(c.setting);
         PANEL* panel = openForm<PANEL>(c.setting);
         ASSERT_NE(panel, nullptr);
-        const std::string kind = dynamic_cast<RESEMBLANCE_TEST_PANEL*>(panel)      ? "test"
-                                 : dynamic_cast<RECOGNITION_COMPARE_PANEL*>(panel) ? "compare"
-                                 : dynamic_cast<RECOGNITION_PANEL*>(panel)         ? "classic"
-                                                                                   : "other";
+        const std::string kind = dynamic_cast<RESEMBLANCE_TEST_PANEL*>(panel) ? "test"
+            : dynamic_cast<RECOGNITION_COMPARE_PANEL*>(panel)                 ? "compare"
+            : dynamic_cast<RECOGNITION_PANEL*>(panel)                         ? "classic"
+                                                                              : "other";
         EXPECT_EQ(kind, c.kind);
         EXPECT_STREQ(panel->getTitle(), "Recognition: Earlier rough");
         const Gr_box box = panel->getWindow()->bounds();
@@ -538,9 +538,8 @@ TEST_F(RecognitionPanels, ConformRightAfterOpeningLeavesBothFigures)
     panel->placeImport(moved);
     panel->applyConformToSource();
     EXPECT_LT(distance(placement(panel->importFigure()), i), 1e-9);
-    const BASIS want(static_cast<const CONFORM&>(i) >> ~static_cast<const CONFORM&>(moved) >>
-                         static_cast<const CONFORM&>(s),
-                     3);
+    const BASIS want(
+        static_cast<const CONFORM&>(i) >> ~static_cast<const CONFORM&>(moved) >> static_cast<const CONFORM&>(s), 3);
     EXPECT_LT(distance(placement(panel->sourceFigure()), want), 1e-9);
 }
 
