@@ -594,9 +594,10 @@ void RECOGNITION_COMPARE_PANEL::toggleColourControls(bool expand)
     relayout();
     if (expand) {
         const int y = newHeight - 22;
-        auto colourButton = [&](int x, int normal, int pressed, WIDGET_CALLBACK paint, const char* tip) {
+        // The pair's second colour is the face, the first the pressed one.
+        auto colourButton = [&](int x, int pressed, int face, WIDGET_CALLBACK paint, const char* tip) {
             auto* b = new GROUP_BUTTON(w, colourGroup, nullptr, x, y, 16, 16, paint, &Unchecked, nullptr, this);
-            b->setColors(normal, pressed);
+            b->setColors(face, pressed);
             b->tipText = tip;
             b->setAnchor(10);
             b->attach();
@@ -723,16 +724,9 @@ bool OpenRecognitionForm(OBJECT* entry)
 
 const char* RecognitionObjectIcon(int typeCode)
 {
-    switch (typeCode) {
-    case 0x0A01:
-        return "System\\IDiamond.bmp";
-    case 0x0A02:
-        return "System\\ICrystal.bmp";
-    case 0x0A03:
-        return "System\\IModel.bmp";
-    default:
-        return "System\\IObject.bmp";
-    }
+    // The model icons of the project dialogs; any other type the plain one.
+    const bool model = typeCode == 0x0A01 || typeCode == 0x0A02 || typeCode == 0x0A03;
+    return ProjectObjectIcon(model ? typeCode : 0);
 }
 
 int RecognitionProjectDialog(int kind, void* data, FILE_BROWSER_REQUEST request, FILE_BROWSER* browser)

@@ -551,16 +551,28 @@ TEST_F(RecognitionPanels, MoreAndLessResizeAndThePaintButtonsReachTheScenes)
     DesktopWindow* w = panel->getWindow();
     const int height = w->height;
     EXPECT_EQ(w->minWidth, 208);
+    panel->show(1);
+    PaintDesktopDamage();
+    const int stripX = w->left + 300, stripY = w->top + height + 16;
+    const int desktop = Pixel(stripX, stripY);
     static_cast<BUTTON*>(panel->moreButton)->click();
     EXPECT_TRUE(panel->expanded());
     EXPECT_EQ(w->width, 384);
     EXPECT_EQ(w->height, height + 18);
     EXPECT_STREQ(panel->moreButton->getText(), "<< Less");
-    int normal = 0, pressed = 0;
-    panel->whiteColor->getColors(&normal, &pressed);
-    EXPECT_EQ(pressed, NearestPaletteIndex(255, 255, 255));
-    panel->blackColor->getColors(&normal, &pressed);
-    EXPECT_EQ(pressed, NearestPaletteIndex(0, 0, 0));
+    // On the screen: the faces of the two colour buttons, and the strip a
+    // collapse uncovers shows the desktop again.
+    panel->show(1);
+    PaintDesktopDamage();
+    const Gr_box box = w->bounds();
+    for (auto [button, colour] : {std::pair{panel->whiteColor, NearestPaletteIndex(255, 255, 255)},
+                                  {panel->blackColor, NearestPaletteIndex(0, 0, 0)}}) {
+        int l = 0, t = 0, r = 0, b = 0;
+        button->getBox(&l, &t, &r, &b);
+        EXPECT_EQ(r - l + 1, 16);
+        EXPECT_EQ(Pixel(box.left + l + 8, box.top + t + 8), colour);
+    }
+    EXPECT_NE(Pixel(stripX, stripY), desktop) << "the panel covers the strip";
 
     // The check boxes follow parameters 28 and 29, and set them.
     int on = 1;
@@ -582,6 +594,8 @@ TEST_F(RecognitionPanels, MoreAndLessResizeAndThePaintButtonsReachTheScenes)
     EXPECT_EQ(w->width, 208);
     EXPECT_EQ(w->height, height);
     EXPECT_EQ(panel->findControl("whiteColor"), nullptr);
+    PaintDesktopDamage();
+    EXPECT_EQ(Pixel(stripX, stripY), desktop) << "the uncovered strip is desktop again";
     EXPECT_STREQ(panel->moreButton->getText(), "More >>");
 }
 
