@@ -375,7 +375,9 @@ TEST_F(RecognitionPanels, ClassicRunWithoutModel2AsksForTheSource)
     EXPECT_EQ(panel->sourceFigure(), nullptr);
     panel->runButton->click();
     EXPECT_TRUE(busy(panel));
-    EXPECT_EQ(panel->runButton->clickCallback == nullptr, false);
+    char* text = panel->getUnsavedMessage();
+    EXPECT_STREQ(text, "Recognition process in progress. Panel can not be deleting.");
+    delete[] text;
     ASSERT_TRUE(pumpUntil([] { return choicePanel() != nullptr; }));
     WAIT_PANEL* box = choicePanel();
     const std::vector<std::string> lines = Labels(box);
