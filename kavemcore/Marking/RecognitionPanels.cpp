@@ -469,8 +469,14 @@ RECOGNITION_COMPARE_PANEL::RECOGNITION_COMPARE_PANEL(int x, int y, const char* t
     splitter->activate();
     splitter->setPane(1, resultView);
     splitter->setPane(2, intermediateView);
+    splitter->flags |= SPLITTER_PANE1_SHOWN | SPLITTER_PANE2_SHOWN;
     splitter->place(10 + 238 / 2, 72 + 152 / 2);
     splitter->setAnchor(12);
+    splitter->attach();
+    addControl(splitter, "splitter");
+    addControl(frame, "frame");
+    addControl(resultView, "resultView");
+    addControl(intermediateView, "intermediateView");
     auto* back = PanelButton(w, 200, 48, 48, "Back", &BackPressed, this, "Put the import back where it was");
     back->setAnchor(5);
     addControl(back, "backBtn");
