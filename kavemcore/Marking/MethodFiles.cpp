@@ -44,25 +44,30 @@ OBJECT* NewStoredMethod()
 
 void RegisterMethodTypes()
 {
-    RegisterObjectType(&NewStoredMethod<FULL_OPTIMIZATION_METHOD>, FULL_OPTIMIZATION_METHOD_TYPE, "Full optimization", 0);
+    RegisterObjectType(&NewStoredMethod<FULL_OPTIMIZATION_METHOD>, FULL_OPTIMIZATION_METHOD_TYPE, "Full optimization",
+                       0);
     RegisterObjectType(&NewStoredMethod<FindDiamondMethod>, FIND_DIAMOND_METHOD_TYPE, "Method find diamond", 0);
     RegisterObjectType(&NewStoredMethod<APPRAISER_METHOD>, APPRAISER_METHOD_TYPE, "Appraiser", 0);
     RegisterMethodType(&NewStoredMethod<OPTIMIZE_METHOD>, nullptr, OPTIMIZE_METHOD_TYPE, "Program");
-    RegisterMethodType(&NewStoredMethod<OPTIMIZE_AND_DRAW_METHOD>, nullptr, OPTIMIZE_AND_DRAW_METHOD_TYPE, "Optimize and draw");
+    RegisterMethodType(&NewStoredMethod<OPTIMIZE_AND_DRAW_METHOD>, nullptr, OPTIMIZE_AND_DRAW_METHOD_TYPE,
+                       "Optimize and draw");
     RegisterSetTwoDiamondsMethod();
 }
 
-int MethodFileFilter::filter(int type)
-{
-    return type == FULL_OPTIMIZATION_METHOD_TYPE || type == 0x181E ? type : 0;
-}
+int MethodFileFilter::filter(int type) { return type == FULL_OPTIMIZATION_METHOD_TYPE || type == 0x181E ? type : 0; }
 
 void OpenMethodOptions(OBJECT_FIELD* field)
 {
     OBJECT* object = field ? field->getObject() : nullptr;
     if (!IsOptimizationMethod(object))
         return;
-    auto* method = static_cast<OPTIMIZATION_METHOD*>(object);
+    OpenMethodPanel(static_cast<OPTIMIZATION_METHOD*>(object));
+}
+
+void OpenMethodPanel(OPTIMIZATION_METHOD* method)
+{
+    if (!method)
+        return;
     if (OBJECT* open = method->optionPanel()) {
         FlashPanel(static_cast<PANEL*>(open));
         return;

@@ -10,12 +10,15 @@
 class FILE_BROWSER;
 class OBJECT;
 class OBJECT_FIELD;
+class OPTIMIZATION_METHOD;
 
 // For the method the field shows: its open option panel comes to the front
 // and flashes; otherwise a new one (when the method makes one) is shown
 // with the method chosen in it as by the user. Anything else, and a
 // method without option panel, is left alone.
 KAVEM_API void OpenMethodOptions(OBJECT_FIELD* field);
+// The same for a method that no field shows.
+KAVEM_API void OpenMethodPanel(OPTIMIZATION_METHOD* method);
 
 // Registers the stored method types (programs, find-diamond, appraiser
 // and optimisation-program methods) with the object type registry, so

@@ -240,27 +240,23 @@ IMPORT_CHOICES ImportReadOptions(PROPERTY_SET* set)
     return o;
 }
 
-// Admits the import's object types.
-class ImportAdmittedTypes : public ProjectTypeFilter {
-public:
-    explicit ImportAdmittedTypes(const IMPORT_CHOICES& o)
-    {
-        add({OCTAHEDRON_ENTRY_TYPE, POLYHEDRON_ENTRY_TYPE, BAG_TYPE, MARKING_PANEL_TYPE});
-        if (o.markings)
-            add({MARKING_TYPE, 0x0D00, 0x0540});
-        if (o.defects)
-            add({0x0E00, 0x0E01});
-        if (o.layers)
-            add({0x0D00});
-        if (o.inclusions)
-            add({0x0E02});
-    }
-    int filter(int type) override { return std::find(types_.begin(), types_.end(), type) != types_.end() ? type : 0; }
-
-private:
-    void add(std::initializer_list<int> types) { types_.insert(types_.end(), types); }
-    std::vector<int> types_;
-};
+// The import's object types; the recognition panel's import (objectsOnly)
+// reads neither the marking panel's record nor bags, and has no layer
+// option.
+void AdmitImportTypes(ProjectTypeList& types, const IMPORT_CHOICES& o, bool objectsOnly)
+{
+    types.add({OCTAHEDRON_ENTRY_TYPE, POLYHEDRON_ENTRY_TYPE});
+    if (!objectsOnly)
+        types.add({BAG_TYPE, MARKING_PANEL_TYPE});
+    if (o.markings)
+        types.add({MARKING_TYPE, 0x0D00, 0x0540});
+    if (o.defects)
+        types.add({0x0E00, 0x0E01});
+    if (o.layers)
+        types.add({0x0D00});
+    if (o.inclusions)
+        types.add({0x0E02});
+}
 
 BASIS ImportPlacementOf(OBJECT* figure)
 {
@@ -373,10 +369,16 @@ void PROJECT_ENTRY_LIST::read(const char* path, ProjectTypeFilter& filter)
     ReadProjectHeaderObjects(list, &file, filter);
 }
 
-void ImportRecognisedProject(const char* path, const BASIS& T, PROPERTY_SET* options, FIGURE_ENTRY* source)
+namespace {
+
+void ImportEarlierProject(const char* path, const BASIS& T, PROPERTY_SET* options, FIGURE_ENTRY* source,
+                          bool objectsOnly)
 {
-    const IMPORT_CHOICES o = ImportReadOptions(options);
-    ImportAdmittedTypes types(o);
+    IMPORT_CHOICES o = ImportReadOptions(options);
+    if (objectsOnly)
+        o.layers = false;
+    ProjectTypeList types;
+    AdmitImportTypes(types, o, objectsOnly);
     PROJECT_ENTRY_LIST entries;
     std::vector<OBJECT*>& list = entries.list;
     RecognitionImportFactory factory;
@@ -424,8 +426,25 @@ void ImportRecognisedProject(const char* path, const BASIS& T, PROPERTY_SET* opt
             LinkObjects(&imported, x);
         }
     }
-    if (MARKING_STATE_READER* reader = factory.reader(); reader && reader->wasRead())
+    if (MARKING_STATE_READER* reader = factory.reader(); !objectsOnly && reader && reader->wasRead())
         ImportHandOverBag(reader->bagRef, kept);
     DeleteObject(&imported);
     DeleteObject(&stored);
+}
+
+}  // namespace
+
+void ImportRecognisedProject(const char* path, const BASIS& T, PROPERTY_SET* options, FIGURE_ENTRY* source)
+{
+    ImportEarlierProject(path, T, options, source, false);
+}
+
+void ImportRecognisedObjects(const char* path, const BASIS& T, PROPERTY_SET* options, FIGURE_ENTRY* source)
+{
+    ImportEarlierProject(path, T, options, source, true);
+}
+
+int ProjectTypeList::filter(int type)
+{
+    return std::find(types_.begin(), types_.end(), type) != types_.end() ? type : 0;
 }

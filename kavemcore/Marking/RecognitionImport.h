@@ -12,11 +12,12 @@
 #include "KavemApi.h"
 #include "mainlib/FolderObjects.h"
 #include "mainlib/Object.h"
+#include "mainlib/ProjectFilters.h"
 
+#include <initializer_list>
 #include <vector>
 
 class BAG;
-class ProjectTypeFilter;
 class BASIS;
 class FIGURE_ENTRY;
 class PROPERTY_SET;
@@ -108,6 +109,18 @@ struct KAVEM_API PROJECT_ENTRY_LIST {
     Directory file;
 };
 
+// Admits the listed type codes.
+class KAVEM_API ProjectTypeList : public ProjectTypeFilter {
+public:
+    ProjectTypeList() = default;
+    ProjectTypeList(std::initializer_list<int> types) : types_(types) {}
+    void add(std::initializer_list<int> types) { types_.insert(types_.end(), types); }
+    int filter(int type) override;
+
+private:
+    std::vector<int> types_;
+};
+
 // Adds the object to the panel's scene and refreshes the scene; 0, so that
 // an enumeration of the scene panels goes on to every one. The object is
 // handed as user.
@@ -120,3 +133,9 @@ KAVEM_API int AddToScenePanel(OBJECT* panel, void* object);
 // and prints "Cannot import project '<path>': ..."; a damaged record
 // throws as the loader does, the current project left as it was.
 KAVEM_API void ImportRecognisedProject(const char* path, const BASIS& T, PROPERTY_SET* options, FIGURE_ENTRY* source);
+
+// The recognition panel's import: as ImportRecognisedProject, but only the
+// models (2562, 2563), markings with their layers and diamond storages,
+// group defects and 3-D inclusions are read; layers are never attached and
+// the marking panel's record is not read.
+KAVEM_API void ImportRecognisedObjects(const char* path, const BASIS& T, PROPERTY_SET* options, FIGURE_ENTRY* source);

@@ -43,12 +43,6 @@ const char* const kNoSelectedModel = "Selected project does not contain model fo
 const char* const kRoughTitle = "Rough Models Resemblance";
 const int kImportTypeIds[] = {18, 20, 16, 19, 17};
 
-FIGURE_ENTRY* ComboFigure(const OBJECT_COMBO* combo)
-{
-    OBJECT* o = combo ? const_cast<OBJECT_COMBO*>(combo)->getObject() : nullptr;
-    return IsFigure(o) ? static_cast<FIGURE_ENTRY*>(o) : nullptr;
-}
-
 // A read-only percent display with 2 decimals, empty.
 NUMBER_DISPLAY* ResemblanceDisplay(EDIT_PANEL* panel, int x, int y)
 {
@@ -60,52 +54,12 @@ NUMBER_DISPLAY* ResemblanceDisplay(EDIT_PANEL* panel, int x, int y)
     return d;
 }
 
-OBJECT_COMBO* FigureCombo(EDIT_PANEL* panel, int y)
+OBJECT_COMBO* FigureCombo(EDIT_PANEL* panel, int y, int width)
 {
-    auto* combo = new OBJECT_COMBO(panel, 64, y, 184);
+    auto* combo = new OBJECT_COMBO(panel, 64, y, width);
     combo->addFilter(&IsFigure);
     combo->attach();
     return combo;
-}
-
-// The "Source" and "Import" rows.
-void AddModelRows(NAMED_PANEL* panel, OBJECT_COMBO*& source, OBJECT_COMBO*& import)
-{
-    DesktopWindow* w = panel->getWindow();
-    panel->addControl(new TEXT_LABEL(w, 8, 30, "Source"), "s_source");
-    source = FigureCombo(panel, 28);
-    panel->addControl(new TEXT_LABEL(w, 8, 50, "Import"), "s_import");
-    import = FigureCombo(panel, 48);
-}
-
-BUTTON* PanelButton(DesktopWindow* w, int x, int y, int width, const char* face, WIDGET_CALLBACK press, void* panel,
-                    const char* tip)
-{
-    auto* b = new BUTTON(w, x, y, width, 20, nullptr, press, panel);
-    b->setText(face);
-    b->tipText = tip;
-    b->attach();
-    return b;
-}
-
-BASIS PlacementOf(const FIGURE_ENTRY* figure)
-{
-    BASIS b;
-    if (figure)
-        figure->getBasis(b);
-    return b;
-}
-
-// What moved the import since the panel was made: its placement after
-// the inverse of the copy; the identity without an import.
-BASIS ImportMotion(const FIGURE_ENTRY* import, const BASIS& initial)
-{
-    if (!import) {
-        GetErrorPrintFunction()("Recognition import. Could not found imported model.\n");
-        return BASIS();
-    }
-    const BASIS now = PlacementOf(import);
-    return BASIS(static_cast<const CONFORM&>(now) >> ~static_cast<const CONFORM&>(initial), now.flags | 1);
 }
 
 void ReportMissingSource(const FIGURE_ENTRY* source)
@@ -127,20 +81,6 @@ void RecordRecognition(const FIGURE_ENTRY* source, const std::string& path, cons
 // The value a display shows; 2.0 when it shows none.
 double ShownValue(const NUMBER_DISPLAY* d) { return d->EDIT::getValue().empty() ? 2.0 : d->value; }
 
-void AddToScenes(OBJECT* figure)
-{
-    if (ForEachScenePanel(&AddToScenePanel, figure) > 0)
-        PostCallEx(nullptr, nullptr, nullptr, 0);
-}
-
-// The deferred close: the panel is destroyed from the main loop, never
-// inside its own button's callback.
-void ClosePanelLater(void* data)
-{
-    if (OBJECT* panel = static_cast<OBJECT_REF*>(data)->get())
-        PANEL::close(static_cast<PANEL*>(panel));
-}
-
 void AcceptTestLater(void* data)
 {
     if (auto* panel = dynamic_cast<RESEMBLANCE_TEST_PANEL*>(static_cast<OBJECT_REF*>(data)->get()))
@@ -153,7 +93,13 @@ void AcceptRoughLater(void* data)
         panel->accept();
 }
 
-void PostForPanel(DEFERRED_ROUTINE routine, PANEL* panel) { PostCallEx(routine, nullptr, new OBJECT_REF(panel), 1); }
+// The deferred close: the panel is destroyed from the main loop, never
+// inside its own button's callback.
+void ClosePanelLater(void* data)
+{
+    if (OBJECT* panel = static_cast<OBJECT_REF*>(data)->get())
+        PANEL::close(static_cast<PANEL*>(panel));
+}
 
 int TestRunPressed(void* panel)
 {
@@ -187,6 +133,60 @@ int RoughCancelPressed(void* panel)
 
 }  // namespace
 
+FIGURE_ENTRY* ComboFigure(const OBJECT_COMBO* combo)
+{
+    OBJECT* o = combo ? const_cast<OBJECT_COMBO*>(combo)->getObject() : nullptr;
+    return IsFigure(o) ? static_cast<FIGURE_ENTRY*>(o) : nullptr;
+}
+
+// The "Source" and "Import" rows.
+void AddModelRows(NAMED_PANEL* panel, OBJECT_COMBO*& source, OBJECT_COMBO*& import, int importWidth)
+{
+    DesktopWindow* w = panel->getWindow();
+    panel->addControl(new TEXT_LABEL(w, 8, 30, "Source"), "s_source");
+    source = FigureCombo(panel, 28, 184);
+    panel->addControl(new TEXT_LABEL(w, 8, 50, "Import"), "s_import");
+    import = FigureCombo(panel, 48, importWidth);
+}
+
+BUTTON* PanelButton(DesktopWindow* w, int x, int y, int width, const char* face, WIDGET_CALLBACK press, void* panel,
+                    const char* tip)
+{
+    auto* b = new BUTTON(w, x, y, width, 20, nullptr, press, panel);
+    b->setText(face);
+    b->tipText = tip;
+    b->attach();
+    return b;
+}
+
+BASIS PlacementOf(const FIGURE_ENTRY* figure)
+{
+    BASIS b;
+    if (figure)
+        figure->getBasis(b);
+    return b;
+}
+
+// What moved the import since the panel was made: its placement after
+// the inverse of the copy; the identity without an import.
+BASIS ImportMotion(const FIGURE_ENTRY* import, const BASIS& initial)
+{
+    if (!import) {
+        GetErrorPrintFunction()("Recognition import. Could not found imported model.\n");
+        return BASIS();
+    }
+    const BASIS now = PlacementOf(import);
+    return BASIS(static_cast<const CONFORM&>(now) >> ~static_cast<const CONFORM&>(initial), now.flags | 1);
+}
+
+void AddToScenes(OBJECT* figure)
+{
+    if (ForEachScenePanel(&AddToScenePanel, figure) > 0)
+        PostCallEx(nullptr, nullptr, nullptr, 0);
+}
+
+void PostForPanel(DEFERRED_ROUTINE routine, PANEL* panel) { PostCallEx(routine, nullptr, new OBJECT_REF(panel), 1); }
+
 // ---- import types ---------------------------------------------------------------------------
 
 int IMPORT_TYPES_VIEW::listIds(int* ids, int* count)
@@ -213,7 +213,7 @@ RESEMBLANCE_TEST_PANEL::RESEMBLANCE_TEST_PANEL(int x, int y, const char* title)
     setRect(x, y, 256, 228);
     setTitle(title);
     DesktopWindow* w = getWindow();
-    AddModelRows(this, source, import);
+    AddModelRows(this, source, import, 184);
     preparatory = new CHECK_BOX(w, 8, 74, &StageToggled, &StageToggled, this, "Preparatory stage");
     mainStage = new CHECK_BOX(w, 8, 94, &StageToggled, &StageToggled, this, "Main stage");
     for (CHECK_BOX* box : {preparatory, mainStage}) {
@@ -295,33 +295,48 @@ void RESEMBLANCE_TEST_PANEL::accept()
     PANEL::close(this);
 }
 
-bool OpenResemblanceTest(OBJECT* entry)
+FIGURE_ENTRY* LoadEntryFigure(OBJECT* entry, std::string* title, std::string* path, int* x, int* y)
 {
     if (!entry || entry->getType() != PROJECT_ENTRY_TYPE)
-        return false;
+        return nullptr;
     auto* e = static_cast<PROJECT_ENTRY*>(entry);
     ReloadProject(std::vector<OBJECT*>{entry}, 0);
     const std::vector<OBJECT*> held = LinkTargets(&e->links);
     OBJECT* target = held.empty() ? nullptr : held.front();
     if (!IsFigure(target))
+        return nullptr;
+    AddToScenes(target);
+    GetPanelPosition(x, y, 0);
+    *x -= 128;
+    *y -= 8;
+    *title = std::string("Recognition: ") + NameOf(entry);
+    Directory* folder = GetDirectoryOf(e);
+    *path = folder ? folder->getPath() : "";
+    return static_cast<FIGURE_ENTRY*>(target);
+}
+
+void SelectModelRows(OBJECT_COMBO* source, OBJECT_COMBO* import, FIGURE_ENTRY* figure)
+{
+    import->selectByUser(figure);
+    OBJECT* model2 = FindNamedObject("Model2");
+    if (IsFigure(model2))
+        source->selectByUser(model2);
+}
+
+bool OpenResemblanceTest(OBJECT* entry)
+{
+    std::string title, path;
+    int x = 0, y = 0;
+    FIGURE_ENTRY* figure = LoadEntryFigure(entry, &title, &path, &x, &y);
+    if (!figure)
         return false;
-    auto* figure = static_cast<FIGURE_ENTRY*>(target);
-    AddToScenes(figure);
-    int x = 0;
-    int y = 0;
-    GetPanelPosition(&x, &y, 0);
-    const std::string title = std::string("Recognition: ") + NameOf(entry);
-    auto* panel = new RESEMBLANCE_TEST_PANEL(x - 128, y - 8, title.c_str());
+    auto* panel = new RESEMBLANCE_TEST_PANEL(x, y, title.c_str());
     RepaintDesktop();
     panel->show(1);
     LinkObjects(&panel->anchor, figure);
-    if (Directory* folder = GetDirectoryOf(e))
-        panel->projectPath = folder->getPath();
-    panel->import->selectByUser(figure);
+    panel->projectPath = path;
     panel->initialPlacement = PlacementOf(figure);
-    OBJECT* model2 = FindNamedObject("Model2");
-    if (IsFigure(model2))
-        panel->source->selectByUser(model2);
+    SelectModelRows(panel->source, panel->import, figure);
     panel->updateDisplays();
     return true;
 }
@@ -431,7 +446,7 @@ ROUGH_RESEMBLANCE_PANEL::ROUGH_RESEMBLANCE_PANEL(int x, int y) : anchor(new OBJE
     setRect(x, y, 256, 228);
     setTitle(kRoughTitle);
     DesktopWindow* w = getWindow();
-    AddModelRows(this, source, import);
+    AddModelRows(this, source, import, 184);
     new TEXT_LABEL(w, 8, 74, "Mass difference");
     mass = ResemblanceDisplay(this, 188, 72);
     new TEXT_LABEL(w, 8, 94, "Preliminary estimation");
@@ -564,11 +579,6 @@ FIGURE_ENTRY* CurrentModelForIdentification()
     return IsFigure(o) ? static_cast<FIGURE_ENTRY*>(o) : nullptr;
 }
 
-class RoughLookupTypes : public ProjectTypeFilter {
-public:
-    int filter(int type) override { return type == 0x0A02 || type == 0x0A03 || type == MARKING_PANEL_TYPE ? type : 0; }
-};
-
 }  // namespace
 
 ROUGH_RESEMBLANCE_PANEL* OpenRoughResemblanceFor(const char* path)
@@ -581,7 +591,7 @@ ROUGH_RESEMBLANCE_PANEL* OpenRoughResemblanceFor(const char* path)
     PROJECT_ENTRY_LIST entries;
     const std::vector<OBJECT*>& list = entries.list;
     ModelLookupFactory factory;
-    RoughLookupTypes types;
+    ProjectTypeList types{0x0A02, 0x0A03, MARKING_PANEL_TYPE};
     entries.read(path, types);
     if (!list.empty())
         factory.load(list);

@@ -154,5 +154,35 @@ KAVEM_API ROUGH_RESEMBLANCE_PANEL* OpenRoughResemblanceFor(const char* path);
 // in millionths; present false clears it.
 KAVEM_API void SetMarkingPreliminaryEstimation(bool present, const double values[3]);
 
+// ---- shared by the recognition panels ----
+
+class DesktopWindow;
+class NAMED_PANEL;
+class PANEL;
+typedef void (*DEFERRED_ROUTINE)(void* data);
+
+// The combo's object when it is a figure.
+KAVEM_API FIGURE_ENTRY* ComboFigure(const OBJECT_COMBO* combo);
+// The "Source" (184 wide) and "Import" rows of a recognition panel.
+KAVEM_API void AddModelRows(NAMED_PANEL* panel, OBJECT_COMBO*& source, OBJECT_COMBO*& import, int importWidth);
+// A button of height 20 with its face and tip, attached.
+KAVEM_API BUTTON* PanelButton(DesktopWindow* w, int x, int y, int width, const char* face, WIDGET_CALLBACK press,
+                              void* panel, const char* tip);
+// The figure's placement; the identity for null.
+KAVEM_API BASIS PlacementOf(const FIGURE_ENTRY* figure);
+// What moved the import since its placement was initial; the identity
+// (and a message) without an import.
+KAVEM_API BASIS ImportMotion(const FIGURE_ENTRY* import, const BASIS& initial);
+// Shows the object in every scene panel; the main loop is woken.
+KAVEM_API void AddToScenes(OBJECT* figure);
+// Posts routine with a reference to the panel (an OBJECT_REF).
+KAVEM_API void PostForPanel(DEFERRED_ROUTINE routine, PANEL* panel);
+// The entry's object loaded into the project and shown in the scenes:
+// the title "Recognition: <name>", the earlier project's path and the
+// stored panel position moved by (-128, -8). Null when no figure.
+KAVEM_API FIGURE_ENTRY* LoadEntryFigure(OBJECT* entry, std::string* title, std::string* path, int* x, int* y);
+// The import row on the figure, the source on "Model2" when there is one.
+KAVEM_API void SelectModelRows(OBJECT_COMBO* source, OBJECT_COMBO* import, FIGURE_ENTRY* figure);
+
 // Installs the two menu actions.
 KAVEM_API void InstallResemblancePanels();

@@ -17,6 +17,7 @@
 #include "Marking/CorvanePanel.h"
 #include "Marking/CuttingVariants.h"
 #include "Marking/IntersectModels.h"
+#include "Marking/RecognitionPanels.h"
 #include "Marking/ResemblancePanels.h"
 #include "Marking/MethodFiles.h"
 #include "Photo/PHOTO/PhotoDevice.h"
@@ -113,6 +114,7 @@ void RegisterEngineLoaders()
     InstallCuttingVariantsItem();
     InstallIntersectModelsItem();
     InstallResemblancePanels();
+    InstallRecognitionPanels();
     InstallAlgorithmPanel();
     InstallMoreDiamondsItem();
     InitPhotoDevices();

@@ -5,6 +5,7 @@
 #include "Device/ShapeFit.h"
 #include "appraise/VornMethod.h"
 #include "crystal/ModelMatch.h"
+#include "document/DeleteObjects.h"
 #include "document/Figures.h"
 #include "document/PropertySet.h"
 #include "mainlib/BusyCursor.h"
@@ -124,15 +125,20 @@ RECOGNITION_PANEL_LINK::~RECOGNITION_PANEL_LINK()
         std::lock_guard<std::mutex> hold(gRegistryLock);
         gPanels.erase(std::remove(gPanels.begin(), gPanels.end(), this), gPanels.end());
     }
-    if (run) {
-        StopRecognitionCompare(this);
-        StopRecognitionCompare(this);
-        StopRecognitionCompare(this);
-        // The run uses the index and the set until its end.
-        while (run)
-            RunMarshalledCall();
-    }
+    // The run uses the index and the set until its end.
+    endCompareRun();
     setParameters(nullptr);
+}
+
+void RECOGNITION_PANEL_LINK::endCompareRun()
+{
+    if (!run)
+        return;
+    StopRecognitionCompare(this);
+    StopRecognitionCompare(this);
+    StopRecognitionCompare(this);
+    while (run)
+        RunMarshalledCall();
 }
 
 void RECOGNITION_PANEL_LINK::setParameters(PROPERTY_SET* set)
@@ -476,6 +482,9 @@ private:
     int finalCount_ = 0, rankedIndex_ = 0, finalDone_ = 0;
     double out1_ = 0, out2_ = 0;
     std::atomic<int> stopRequested_{0};
+
+public:
+    std::atomic<OBJECT*> keeper{nullptr};
 };
 
 RECOGNITION_TASK::RECOGNITION_TASK(RECOGNITION_PANEL_LINK* p) : panel(p)
@@ -496,6 +505,11 @@ RECOGNITION_TASK::~RECOGNITION_TASK()
         gTasks.erase(std::remove(gTasks.begin(), gTasks.end(), this), gTasks.end());
     }
     dropSubTask();
+    if (OBJECT* kept = keeper.exchange(nullptr))
+        OnMain([kept] {
+            DeleteObject(kept);
+            delete kept;
+        });
     MatchRelease(matchState_);
     delete copies_[0];
     delete copies_[1];
@@ -887,6 +901,11 @@ int RECOGNITION_TASK::step()
             p->setProcess(nullptr);
             p->setLabel("");
         });
+        if (OBJECT* kept = keeper.exchange(nullptr))
+            OnMain([kept] {
+                DeleteObject(kept);
+                delete kept;
+            });
         if (parameters_) {
             parameters_->release();
             parameters_ = nullptr;
@@ -931,6 +950,12 @@ void StopRecognitionProcess(RECOGNITION_TASK* task)
 {
     if (task)
         task->stop();
+}
+
+void KeepUntilTaskEnds(RECOGNITION_TASK* task, OBJECT* keeper)
+{
+    if (task && keeper)
+        delete task->keeper.exchange(keeper);
 }
 
 int StopRecognitionRuns(unsigned int ms)

@@ -75,6 +75,9 @@ public:
     // Replaces the set (one reference taken, the old one released).
     void setParameters(PROPERTY_SET* set);
     PROPERTY_SET* parameters() const { return parameters_; }
+    // Stops the panel's compare run and serves main-thread calls until it
+    // has ended (a panel destroying what the run reads calls it first).
+    void endCompareRun();
 
     // The compare run in progress (main thread).
     RECOGNITION_RUN* run = nullptr;
@@ -129,3 +132,7 @@ KAVEM_API double RecognitionMemoryEstimate(int sourceSides, int importSides);
 KAVEM_API int StartRecognitionProcess(RECOGNITION_PANEL_LINK* panel);
 // The Stop button: the task's stop (main thread).
 KAVEM_API void StopRecognitionProcess(RECOGNITION_TASK* task);
+// The objects linked to keeper (the figures of a panel closed while its
+// task reads them) are deleted with it on the main thread when the task
+// ends.
+KAVEM_API void KeepUntilTaskEnds(RECOGNITION_TASK* task, OBJECT* keeper);

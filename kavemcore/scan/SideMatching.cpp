@@ -132,6 +132,18 @@ void SIDE_MATCH_INDEX::setFigure(int which, FIGURE_ENTRY* figure)
     dropPairing();
 }
 
+void SIDE_MATCH_INDEX::forgetFigure(int which)
+{
+    MutexLock lock(&mutex_, 1);
+    waitForReaders(lock);
+    (which ? importFigure_ : sourceFigure_) = nullptr;
+    (which ? importPolygons_ : sourcePolygons_) = nullptr;
+    (which ? importPolyhedron_ : sourcePolyhedron_) = nullptr;
+    FreeFacetTable(which ? importGroups_ : sourceGroups_);
+    valid_ &= ~(which ? SIDE_MATCH_IMPORT_GROUPS : SIDE_MATCH_SOURCE_GROUPS);
+    dropPairing();
+}
+
 void SIDE_MATCH_INDEX::setSource(FIGURE_ENTRY* figure) { setFigure(0, figure); }
 void SIDE_MATCH_INDEX::setImport(FIGURE_ENTRY* figure) { setFigure(1, figure); }
 

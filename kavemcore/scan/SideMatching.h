@@ -56,6 +56,9 @@ public:
 
     void setSource(FIGURE_ENTRY* figure);
     void setImport(FIGURE_ENTRY* figure);
+    // which 0: source, 1: import. The figure was deleted, its model's side
+    // table with it: the slot is emptied without touching either.
+    void forgetFigure(int which);
     // which 0: source, 1: import. Null without that figure; built on first
     // use.
     SIDE_GROUP_LIST* getGroups(int which);

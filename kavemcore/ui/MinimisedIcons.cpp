@@ -174,10 +174,10 @@ void RunWorkspaceAction(void* caption)
 
 // The item of the action installed under the caption (a literal);
 // disabled without one.
-void AddWorkspaceActionItem(MENU* menu, const char* caption, const char* tip)
+void AddWorkspaceActionItem(MENU* menu, const char* caption, const char* tip, const char* text = nullptr)
 {
     const bool installed = FindWorkspaceAction(caption) != nullptr;
-    menu->addItem(installed ? &RunWorkspaceAction : nullptr, const_cast<char*>(caption), caption,
+    menu->addItem(installed ? &RunWorkspaceAction : nullptr, const_cast<char*>(caption), text ? text : caption,
                   installed ? 0 : MENU_ITEM_DISABLED)
         ->tipText = tip;
 }
@@ -191,7 +191,9 @@ void FillProjectMenu(MENU* menu, void*)
     menu->addItem(&WriteEventLogItem, nullptr, "Write event log", 0)->tipText =
         "Write the event log to a text file";
     menu->addItem(nullptr, nullptr, "Run batch file...", MENU_ITEM_DISABLED);
-    menu->addItem(nullptr, nullptr, "Recognition...", MENU_ITEM_DISABLED);
+    AddWorkspaceActionItem(menu, "Recognition project...",
+                           "Lay the model of an earlier project onto the current one and bring its work over",
+                           "Recognition...");
     AddWorkspaceActionItem(menu, "Rough Models Resemblance...",
                            "Compare the model for identification with that of an earlier project");
 }

@@ -60,10 +60,22 @@ public:
     }
 };
 
-// The chosen object stays in the project it was loaded into.
-int KeepFoundModel(int kind, OBJECT*, void*)
+// Each scene's object operation with the found figure; what it answers
+// is deleted.
+int ShowFoundModel(OBJECT* panel, void* figure)
 {
-    return kind == 1 ? 1 : 0;
+    if (SCENE_PANEL* scene = AsScenePanel(panel))
+        delete scene->findSceneObjects(static_cast<OBJECT*>(figure), 1);
+    return 0;
+}
+
+// The chosen object stays in the project it was loaded into; a figure is
+// shown in the scenes.
+int KeepFoundModel(int kind, OBJECT* object, void*)
+{
+    if (kind == 1 && IsFigure(object) && ForEachScenePanel(&ShowFoundModel, object) > 0)
+        PostCallEx(nullptr, nullptr, nullptr, 0);
+    return 1;
 }
 
 // An item's action and its tooltip (null: none).

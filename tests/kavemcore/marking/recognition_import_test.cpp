@@ -573,6 +573,23 @@ TEST_F(RecognitionImport, TheOptionsChooseWhatIsImported)
     EXPECT_EQ(dependant(rough, "Cut layer"), nullptr);
 }
 
+TEST_F(RecognitionImport, TheRecognitionPanelsImportAttachesNoLayersAndHandsNoBag)
+{
+    openScene();
+    FIGURE_ENTRY* source = makeSource();
+    ImportRecognisedObjects(path_.c_str(), T_, nullptr, source);
+    std::vector<MARKING*> solutions;
+    panel_->getSolutions(solutions);
+    ASSERT_EQ(solutions.size(), 1u);
+    for (int i = 0; i < 2; ++i)
+        ExpectPlacement(solutions[0]->getDiamond(i)->placement, MovedPlacement(T_, diamondAt_[i]), "diamond");
+    EXPECT_NE(dependant(source, "Cloud"), nullptr) << "the defect is attached";
+    EXPECT_EQ(dependant(source, "Cut layer"), nullptr);
+    EXPECT_TRUE(deleted("Cut layer"));
+    EXPECT_TRUE(shown("Feather"));
+    EXPECT_EQ(panel_->getEnvironObject(), nullptr) << "no bag step";
+}
+
 TEST_F(RecognitionImport, AMissingFileImportsNothing)
 {
     openScene();
