@@ -133,7 +133,7 @@ TEST(ValueArray, RefusedIndexesChangeNothing)
 {
     VALUE_ARRAY block(LIMIT);
     ASSERT_TRUE(block.setInt(5, 9));
-    const VALUE_SLOT* slots = block.slots;
+    const VALUE_SLOT* slots = block.slots.get();
     for (int index : {LIMIT, LIMIT + 1, -1, -1000}) {
         SCOPED_TRACE(index);
         EXPECT_FALSE(block.setInt(index, 1));
@@ -143,7 +143,7 @@ TEST(ValueArray, RefusedIndexesChangeNothing)
         EXPECT_FALSE(block.getInt(index, out));
     }
     EXPECT_EQ(block.allocated, 16);
-    EXPECT_EQ(block.slots, slots);
+    EXPECT_EQ(block.slots.get(), slots);
     int out = 0;
     EXPECT_TRUE(block.getInt(5, out));
     EXPECT_EQ(out, 9);
@@ -185,9 +185,9 @@ TEST(ValueArray, CopiesOwnTheirSlotsAndSelfAssignmentChangesNothing)
     ASSERT_TRUE(block.setMutableDoublePtr(2, &x));
 
     VALUE_ARRAY& alias = block;
-    const VALUE_SLOT* slots = block.slots;
+    const VALUE_SLOT* slots = block.slots.get();
     block = alias;
-    EXPECT_EQ(block.slots, slots);
+    EXPECT_EQ(block.slots.get(), slots);
     EXPECT_EQ(block.allocated, 32);
     int i = 0;
     EXPECT_TRUE(block.getInt(30, i));
@@ -197,7 +197,7 @@ TEST(ValueArray, CopiesOwnTheirSlotsAndSelfAssignmentChangesNothing)
     small = block;
     EXPECT_EQ(small.limit, LIMIT);
     EXPECT_EQ(small.allocated, 32);
-    EXPECT_NE(small.slots, block.slots);
+    EXPECT_NE(small.slots.get(), block.slots.get());
     EXPECT_TRUE(small.getInt(30, i));
     double* p = nullptr;
     EXPECT_TRUE(small.getMutableDoublePtr(2, p));
@@ -207,7 +207,7 @@ TEST(ValueArray, CopiesOwnTheirSlotsAndSelfAssignmentChangesNothing)
     EXPECT_EQ(i, 11);
 
     const VALUE_ARRAY copy(block);
-    EXPECT_NE(copy.slots, block.slots);
+    EXPECT_NE(copy.slots.get(), block.slots.get());
     EXPECT_TRUE(copy.getInt(30, i));
     EXPECT_EQ(i, 11);
 }
