@@ -24,10 +24,7 @@ inline double Dot(const DEVORU6& a, const DEVORU6& b)
     return s;
 }
 
-inline DEVORU6 Unit(DEVORU6 d)
-{
-    return d.scale(1 / std::sqrt(Dot(d, d)));
-}
+inline DEVORU6 Unit(DEVORU6 d) { return d.scale(1 / std::sqrt(Dot(d, d))); }
 
 // A cone at apex with the given edges (the rest the positive axes of their
 // index), added at the end of list.
@@ -98,7 +95,10 @@ public:
     HalfSpaceOracle() = default;
     HalfSpaceOracle(const HalfSpaceOracle&) = delete;
     HalfSpaceOracle& operator=(const HalfSpaceOracle&) = delete;
-    void addHalfSpace(const DEVORU6& n, double offset) { halfSpaces.push_back(std::make_unique<CUT_PLANE6>(n, offset)); }
+    void addHalfSpace(const DEVORU6& n, double offset)
+    {
+        halfSpaces.push_back(std::make_unique<CUT_PLANE6>(n, offset));
+    }
     void addRegionPlane(const DEVORU6& n, double offset) { region.push_back(std::make_unique<CUT_PLANE6>(n, offset)); }
 
     bool violatedPlane(const DEVORU6& point, CUT_PLANE6& plane) override
