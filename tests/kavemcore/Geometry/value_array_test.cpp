@@ -5,7 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
+#include <utility>
 
 namespace value_array_test {
 
@@ -253,6 +255,35 @@ TEST(ValueArray, OutsideReaderSeesTheFixedLayout)
     EXPECT_EQ(static_cast<char>(slots[48]), 'q');
     EXPECT_EQ(tag(3), 4);
     EXPECT_EQ(tag(4), 1);
+}
+
+// The slots' owner: a move hands the block over, reset and the end of scope
+// free it once, with the release its kind names.
+struct Counted {
+    static inline int alive = 0;
+    Counted() { ++alive; }
+    ~Counted() { --alive; }
+};
+
+TEST(BlockOwner, MovesHandOverAndEachBlockIsFreedOnce)
+{
+    {
+        BlockOwner<Counted> a(new Counted);
+        BlockOwner<Counted> b(std::move(a));
+        EXPECT_EQ(a, nullptr);
+        EXPECT_NE(b, nullptr);
+        a = std::move(b);
+        EXPECT_EQ(Counted::alive, 1);
+        a.reset(new Counted);
+        EXPECT_EQ(Counted::alive, 1);
+        ArrayOwner<Counted> many(new Counted[3]);
+        EXPECT_EQ(Counted::alive, 4);
+        delete[] many.release();
+        EXPECT_EQ(Counted::alive, 1);
+        BlockOwner<char, BlockRelease::Free> text(static_cast<char*>(std::malloc(4)));
+        EXPECT_NE(text, nullptr);
+    }
+    EXPECT_EQ(Counted::alive, 0);
 }
 
 }  // namespace value_array_test
