@@ -41,7 +41,7 @@ void BM_PriceAtScale(benchmark::State& state)
     const int ids[] = {kFitBenchParameter};
     std::unique_ptr<ParametricCutEvaluator> e(MakeParametricDiamond(model.get(), ids, 1, 1.0, 2));
     if (e->parameterCount() == 1) {
-        e->minimum[0] *= 0.9;  // a range of its own, so that cells differ
+        e->minimum[0] *= 0.9;  // a range apart, so that cells differ
         e->maximum[0] *= 1.1;
     }
     double t = 0.5;

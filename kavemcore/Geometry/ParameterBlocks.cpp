@@ -8,24 +8,25 @@ constinit const TREE_NODE_TYPE OptPolygonPar1Type{"OptPolygonPar1Type", 9, 9, 3,
 TREE_NODE::TREE_NODE(const TREE_NODE_TYPE* t) : type(t)
 {
     if (type->intCount > 0)
-        ints = new int32_t[type->intCount]();
+        ints.reset(new int32_t[type->intCount]());
     if (type->doubleCount > 0)
-        doubles = new double[type->doubleCount]();
+        doubles.reset(new double[type->doubleCount]());
     if (type->pointerCount > 0)
-        pointers = new void*[type->pointerCount]();
+        pointers.reset(new void*[type->pointerCount]());
     if (type->first)
-        first = new TREE_NODE(type->first);
+        first.reset(new TREE_NODE(type->first));
     if (type->second)
-        second = new TREE_NODE(type->second);
+        second.reset(new TREE_NODE(type->second));
 }
 
 TREE_NODE::~TREE_NODE()
 {
-    delete[] ints;
-    delete[] doubles;
-    delete[] pointers;
-    delete first;
-    delete second;
+    // The arrays before the sub-blocks, as they were made.
+    ints.reset();
+    doubles.reset();
+    pointers.reset();
+    first.reset();
+    second.reset();
 }
 
 TREE_NODE* TREE_NODE::find(const TREE_NODE_TYPE* t)

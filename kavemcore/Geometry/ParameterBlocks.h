@@ -5,6 +5,8 @@
 // descriptor naming sub-types makes a tree of blocks of the same shape, and
 // a routine finds the block of its type by searching the tree.
 
+#include "glue_vc/BlockOwner.h"
+
 #include <cstdint>
 
 struct TREE_NODE_TYPE {
@@ -24,12 +26,12 @@ extern const TREE_NODE_TYPE OptPolygonPar1Type;
 
 class TREE_NODE {
 public:
-    TREE_NODE* first = nullptr;             // block of the first sub-type, owned
-    TREE_NODE* second = nullptr;            // block of the second sub-type, owned
-    const TREE_NODE_TYPE* type = nullptr;   // the descriptor, not owned
-    int32_t* ints = nullptr;                // intCount ints, owned; null for none
-    double* doubles = nullptr;              // doubleCount doubles, owned; null for none
-    void** pointers = nullptr;              // pointerCount pointers, owned; null for none
+    BlockOwner<TREE_NODE> first;           // block of the first sub-type
+    BlockOwner<TREE_NODE> second;          // block of the second sub-type
+    const TREE_NODE_TYPE* type = nullptr;  // the descriptor, not owned
+    ArrayOwner<int32_t> ints;              // intCount ints; null for none
+    ArrayOwner<double> doubles;            // doubleCount doubles; null for none
+    ArrayOwner<void*> pointers;            // pointerCount pointers; null for none
 
     // Allocates the arrays (zeroed), then the first sub-block and the
     // second, recursively.

@@ -19,10 +19,10 @@ void EmptySlots(VALUE_SLOT* slots, int32_t from, int32_t to)
 
 VALUE_ARRAY::VALUE_ARRAY(int limit_) : slots(new VALUE_SLOT[FIRST_SLOTS]), allocated(FIRST_SLOTS), limit(limit_)
 {
-    EmptySlots(slots, 0, allocated);
+    EmptySlots(slots.get(), 0, allocated);
 }
 
-VALUE_ARRAY::~VALUE_ARRAY() { delete[] slots; }
+VALUE_ARRAY::~VALUE_ARRAY() = default;
 
 VALUE_ARRAY::VALUE_ARRAY(const VALUE_ARRAY& other)
     : slots(new VALUE_SLOT[other.allocated]), allocated(other.allocated), limit(other.limit)
@@ -37,8 +37,7 @@ VALUE_ARRAY& VALUE_ARRAY::operator=(const VALUE_ARRAY& other)
         return *this;
     if (allocated != other.allocated) {
         auto* fresh = new VALUE_SLOT[other.allocated];
-        delete[] slots;
-        slots = fresh;
+        slots.reset(fresh);
         allocated = other.allocated;
     }
     limit = other.limit;
@@ -87,8 +86,7 @@ VALUE_SLOT* VALUE_ARRAY::slotForSet(int index)
         for (int32_t k = 0; k < allocated; ++k)
             fresh[k] = slots[k];
         EmptySlots(fresh, allocated, static_cast<int32_t>(count));
-        delete[] slots;
-        slots = fresh;
+        slots.reset(fresh);
         allocated = static_cast<int32_t>(count);
     }
     return &slots[index];

@@ -14,6 +14,8 @@
 //          kind in its first four, a double or a pointer in all eight),
 //          tag (int32, 8), padding: 16 bytes
 
+#include "glue_vc/BlockOwner.h"
+
 #include <cstddef>
 #include <cstdint>
 
@@ -54,7 +56,7 @@ struct VALUE_SLOT {
 
 class VALUE_ARRAY {
 public:
-    VALUE_SLOT* slots;  // allocated slots, owned
+    ArrayOwner<VALUE_SLOT> slots;  // allocated slots
     int32_t allocated;  // 16 after construction
     int32_t limit;      // largest valid index plus one
 

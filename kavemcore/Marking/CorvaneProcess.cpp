@@ -253,11 +253,7 @@ CorvaneProcessBase::CorvaneProcessBase(HashTable& table) : options(new PROPERTY_
     DefinePlacementOptions(*options);
 }
 
-CorvaneProcessBase::~CorvaneProcessBase()
-{
-    options->release();
-    delete inputs;
-}
+CorvaneProcessBase::~CorvaneProcessBase() { options->release(); }
 
 PROPERTY_SET* CorvaneProcessBase::GetParameters()
 {
@@ -292,7 +288,7 @@ CCorvaneProcess::CCorvaneProcess(HashTable& table) : CorvaneProcessBase(table)
 
 CCorvaneProcess::~CCorvaneProcess()
 {
-    AddCorvaneCounters(inputs, setCount, pomarelCount, vornCount, setTime, pomarelTime, vornTime);
+    AddCorvaneCounters(inputs.get(), setCount, pomarelCount, vornCount, setTime, pomarelTime, vornTime);
     vornSettings.reset();
     diamondProblem1.reset();
     diamondProblem2.reset();
@@ -428,7 +424,7 @@ int CCorvaneProcess::Init()
     int classCount = 0;
     if (!initClass(model, classes, classCount))
         return 0;
-    const BAG* bag = Input<BAG>(inputs, "Environ");
+    const BAG* bag = Input<BAG>(inputs.get(), "Environ");
     if (bag && !IsBag(bag))
         bag = nullptr;
     initDefects(bag);
@@ -474,12 +470,12 @@ bool CCorvaneProcess::initDiamonds()
     if (!ok)
         return false;
     std::snprintf(key, sizeof key, "Model%i", crystalIndex);
-    crystal = Input<FIGURE_ENTRY>(inputs, key);
+    crystal = Input<FIGURE_ENTRY>(inputs.get(), key);
     const int diamondIndex = readInt(PLACEMENT_DIAMOND, &ok);
     if (!ok)
         return false;
     std::snprintf(key, sizeof key, "DiamondStorage%i", diamondIndex);
-    storedDiamond = Input<DIAMOND_STORAGE>(inputs, key);
+    storedDiamond = Input<DIAMOND_STORAGE>(inputs.get(), key);
     if (!crystal || !crystal->placed || !storedDiamond)
         return false;
     workDiamond = MakeDefaultBrilliantFigure();
@@ -497,7 +493,7 @@ bool CCorvaneProcess::initClass(DIAMOND_PRICE* model, QUALITY_BOUNDS_TABLE*& cla
     if (!ok)
         return false;
     variedParameter = parameter == 1 ? 7 : (parameter == 2 ? 10 : 0);
-    diamondClass = CorvaneGradeClass(GetIntervalAppraiser(inputs), model, classes, classCount);
+    diamondClass = CorvaneGradeClass(GetIntervalAppraiser(inputs.get()), model, classes, classCount);
     if (diamondClass == 0)
         variedParameter = 0;
     defectMode = readInt(PLACEMENT_DEFECT, &ok);
@@ -680,7 +676,7 @@ void CCorvaneProcess::addEarlierSolutions()
             zones.addBody(*figure->model,
                           BASIS(~static_cast<const CONFORM&>(crystalBasis()), 0) >> figure->placed->placement, 0.0);
         // Its body at the layer thickness restricts the resize.
-        POLYHEDRON* body = FigureModelAtSize(figure->model, GetLayerThickness(inputs));
+        POLYHEDRON* body = FigureModelAtSize(figure->model, GetLayerThickness(inputs.get()));
         if (!body)
             continue;
         auto* bodyFigure = new (std::nothrow) POLYHEDRON_ENTRY(body);
@@ -704,7 +700,7 @@ int CCorvaneProcess::RunStage(PROPERTY_SET* problem, const char* stageName)
     try {
         answer = RunDiamondOptimizer(problem, &position, &x, &y);
     } catch (const _ErrorState& error) {
-        ReportCorvaneStageError(inputs, 1079, stageName, error);
+        ReportCorvaneStageError(inputs.get(), 1079, stageName, error);
         return 0;
     }
     if (answer == 0 || std::fabs(x) + std::fabs(y) < 1e-8)
@@ -732,9 +728,9 @@ void CCorvaneProcess::AppraiseFigure(DIAMOND_ENTRY* figure)
     int appraise = 0;
     if (!figure || !readOption(PLACEMENT_APPRAISE, PROPERTY_INT, &appraise) || AppraiseMode(appraise) < 0)
         return;
-    BAG* bag = Input<BAG>(inputs, "Environ");
-    AssignFigureGrade(*figure, CurrentDiamondAppraiser(), IsBag(bag) ? bag : nullptr, Input<OBJECT>(inputs, "DiamondData1"),
-                      AppraiseMode(appraise));
+    BAG* bag = Input<BAG>(inputs.get(), "Environ");
+    AssignFigureGrade(*figure, CurrentDiamondAppraiser(), IsBag(bag) ? bag : nullptr,
+                      Input<OBJECT>(inputs.get(), "DiamondData1"), AppraiseMode(appraise));
 }
 
 PlacementResult* CCorvaneProcess::finish(DIAMOND_STORAGE* result, double value)

@@ -84,7 +84,7 @@ public:
     void AddRestriction(OBJECT* object) override;
 
     PROPERTY_SET* options;  // one reference held
-    HashTable* inputs = nullptr;  // owned copy
+    std::unique_ptr<HashTable> inputs;  // a copy of the given table
     std::vector<OBJECT*> restrictions;
 
 protected:
@@ -117,7 +117,7 @@ public:
     OBJECT anchor;
     FIGURE_ENTRY* crystal = nullptr;
     DIAMOND_STORAGE* storedDiamond = nullptr;  // not owned
-    DIAMOND_ENTRY* workDiamond = nullptr;      // in owned
+    DIAMOND_ENTRY* workDiamond = nullptr;      // borrowed; freed through the list above
     DIAMOND_FLAGS flags1{};
     DIAMOND_FLAGS flags2{};
     int resizeOn = 0;
@@ -136,7 +136,7 @@ public:
     PLANE* planes[2] = {nullptr, nullptr};
     bool planesOn = false;
     PLANE boundPlane{DEVORU(0, 0, 1), 0};
-    OBJECT_LAYER* boundLayer = nullptr;  // linked to the anchor, in owned
+    OBJECT_LAYER* boundLayer = nullptr;  // linked to the anchor; borrowed, freed through the list
     int move2D = 0;
     bool scanOn = false;
     bool scanReady = false;

@@ -190,7 +190,7 @@ CCorvaneProcess2::CCorvaneProcess2(HashTable& table) : CorvaneProcessBase(table)
 
 CCorvaneProcess2::~CCorvaneProcess2()
 {
-    AddCorvaneCounters(inputs, setCount, pomarelCount, vornCount, setTime, pomarelTime, vornTime);
+    AddCorvaneCounters(inputs.get(), setCount, pomarelCount, vornCount, setTime, pomarelTime, vornTime);
     if (tester)
         tester->free();
     if (placementEnvironment)
@@ -199,7 +199,7 @@ CCorvaneProcess2::~CCorvaneProcess2()
         sourceAnswer->Release();
     if (vornSet)
         ReleaseVornSetObject(vornSet);
-    delete diamond;
+    diamond.reset();
     for (OBJECT* fragment : fragments) {
         if (sourceData)
             sourceData->RemoveObject(fragment);
@@ -275,16 +275,16 @@ bool CCorvaneProcess2::initDiamond()
     if (!readOption(PLACEMENT_CRYSTAL, PROPERTY_INT, &n))
         return false;
     std::snprintf(key, sizeof key, "Model%i", n);
-    rough = Process2Input<FIGURE_ENTRY>(inputs, key);
+    rough = Process2Input<FIGURE_ENTRY>(inputs.get(), key);
     if (!readOption(PLACEMENT_DIAMOND, PROPERTY_INT, &n))
         return false;
     std::snprintf(key, sizeof key, "DiamondStorage%i", n);
-    storage = Process2Input<DIAMOND_STORAGE>(inputs, key);
+    storage = Process2Input<DIAMOND_STORAGE>(inputs.get(), key);
     if (!rough || !rough->placed || !storage || !storage->model)
         return false;
     roughMass = rough->placed->mass;
-    delete diamond;
-    diamond = storage->model->cloneSelf();
+    diamond.reset();
+    diamond.reset(storage->model->cloneSelf());
     if (!diamond)
         return false;
     for (PROPERTY_SET** set : {&stage1, &stage2, &stage3}) {
@@ -305,11 +305,11 @@ bool CCorvaneProcess2::initGradeClass(int& stepId, GradingObject*& intervals, QU
     if (!readOption(PLACEMENT_PARAMETER, PROPERTY_INT, &parameter))
         return false;
     stepId = parameter == 1 ? 7 : (parameter == 2 ? 10 : 0);
-    intervals = GetIntervalAppraiser(inputs);
-    gradeClass = CorvaneGradeClass(intervals, diamond, classes, classCount);
+    intervals = GetIntervalAppraiser(inputs.get());
+    gradeClass = CorvaneGradeClass(intervals, diamond.get(), classes, classCount);
     if (gradeClass == 0)
         stepId = 0;
-    sourceData = Process2Input<ISourceObjectData>(inputs, "SourceObjectData");
+    sourceData = Process2Input<ISourceObjectData>(inputs.get(), "SourceObjectData");
     if (!sourceData) {
         message_printf("CCorvaneProcess2::Init () could not found ISourceObjectData. Algorithm does not work.\n");
         return false;
@@ -320,14 +320,14 @@ bool CCorvaneProcess2::initGradeClass(int& stepId, GradingObject*& intervals, QU
 void CCorvaneProcess2::gatherRestrictions(std::vector<OBJECT*>& given)
 {
     // The bag's entries of kind 1, then the items.
-    const BAG* bag = Process2Input<BAG>(inputs, "Environ");
+    const BAG* bag = Process2Input<BAG>(inputs.get(), "Environ");
     if (bag && IsBag(bag))
         for (int i = 0; i < bag->count(); ++i)
             if ((bag->value(i) & 3u) == 1)
                 given.push_back(bag->object(i));
     if (restrictions.empty())
         return;
-    const double layer = GetLayerThickness(inputs);
+    const double layer = GetLayerThickness(inputs.get());
     bool other = false;
     for (OBJECT* item : restrictions) {
         if (!IsDiamondStorage(item)) {
@@ -378,8 +378,8 @@ bool CCorvaneProcess2::initTester(const std::vector<OBJECT*>& given, BodyCollect
     sourceModel = sourceAnswer ? collector.reader()->rough() : nullptr;
     if (!tester || !sourceModel)
         return false;
-    tester->setModel(diamond);
-    isUserDiamond = IsUserDiamondModel(diamond);
+    tester->setModel(diamond.get());
+    isUserDiamond = IsUserDiamondModel(diamond.get());
     return true;
 }
 
@@ -415,18 +415,18 @@ bool CCorvaneProcess2::initStageDiamonds(int& stepId, QUALITY_BOUNDS_TABLE* clas
     int index = 0;
     gradeBound = Process2GradeBound(classes, classCount, gradeClass, &index);
     delete stage1Diamond;
-    stage1Diamond = MakeParametricDiamondMass(diamond, &stepId, stepId ? 1 : 0, roughMass, gradeBound);
+    stage1Diamond = MakeParametricDiamondMass(diamond.get(), &stepId, stepId ? 1 : 0, roughMass, gradeBound);
     SetProblemPointer(stage1, PROBLEM_DIAMOND, "Diamond", stage1Diamond);
     if (stepId && (!stage1Diamond || stage1Diamond->parameterCount() == 0))
         stepId = 0;
-    const bool wantStage3 = stepId && (zones || !defects.empty()) && CorvaneWantsThirdStage(diamond, form1 + 1);
+    const bool wantStage3 = stepId && (zones || !defects.empty()) && CorvaneWantsThirdStage(diamond.get(), form1 + 1);
     gradeCheck.init(gradeBound, index, classes ? classes->massGroupCount - 1 : -1);
     gradeCheckMade = true;
-    if (stepId && gradeCheck.test(diamond) && diamond->getValue(stepId, &parameterValue))
+    if (stepId && gradeCheck.test(diamond.get()) && diamond->getValue(stepId, &parameterValue))
         parameterId = stepId;
     SetProblemPointer(stage2, PROBLEM_DIAMOND, "Diamond", nullptr);
     delete stage3Diamond;
-    stage3Diamond = MakeParametricDiamondMass(diamond, nullptr, 0, roughMass, gradeBound);
+    stage3Diamond = MakeParametricDiamondMass(diamond.get(), nullptr, 0, roughMass, gradeBound);
     SetProblemPointer(stage3, PROBLEM_DIAMOND, "Diamond", stage3Diamond);
     return wantStage3;
 }
@@ -487,8 +487,9 @@ bool CCorvaneProcess2::initFollowUp(int defect, GradingObject* intervals, const 
         acceptGoodFirstVorn = resize == 4;
         tiltedVornRetry = vornSettings.directionMask == 63;
         if (!vornSet)
-            vornSet = CreateVornSetObject(tester, diamond, vornSettings, gradeBound, GetParameterAppraiser(inputs),
-                                          intervals, roughMass, sourceModel, bodies);
+            vornSet =
+                CreateVornSetObject(tester, diamond.get(), vornSettings, gradeBound,
+                                    GetParameterAppraiser(inputs.get()), intervals, roughMass, sourceModel, bodies);
     }
     return true;
 }
@@ -521,7 +522,7 @@ bool CCorvaneProcess2::runStage(CONFORM& placement, PROPERTY_SET* problem, const
         if (!RunDiamondOptimizer(problem, &shift, &a, &b))
             return false;
     } catch (const _ErrorState& error) {
-        ReportCorvaneStageError(inputs, 1249, label, error);
+        ReportCorvaneStageError(inputs.get(), 1249, label, error);
         return false;
     }
     if (std::fabs(a) + std::fabs(b) < 1e-8)
@@ -536,7 +537,7 @@ bool CCorvaneProcess2::runStage(CONFORM& placement, PROPERTY_SET* problem, const
 void CCorvaneProcess2::giveDiamondToTester()
 {
     if (isUserDiamond)
-        tester->setModel(diamond);
+        tester->setModel(diamond.get());
     else
         tester->setPoints(diamond->vertices, static_cast<uint16_t>(diamond->vertexCount));
 }
@@ -573,7 +574,8 @@ PlacementResult* CCorvaneProcess2::CalculateDiamond(const PLANE& plane)
     if (!ok)
         return nullptr;
     if (stage2) {
-        std::unique_ptr<ParametricCutEvaluator> second(MakeParametricDiamondMass(diamond, nullptr, 0, roughMass, 0));
+        std::unique_ptr<ParametricCutEvaluator> second(
+            MakeParametricDiamondMass(diamond.get(), nullptr, 0, roughMass, 0));
         SetProblemPointer(stage2, PROBLEM_DIAMOND, "Diamond", second.get());
         const bool done = runStage(r, stage2, "Stage 2");
         SetProblemPointer(stage2, PROBLEM_DIAMOND, "Diamond", nullptr);
@@ -589,7 +591,7 @@ PlacementResult* CCorvaneProcess2::runFollowUp(CONFORM& r)
         giveDiamondToTester();
     if (pomarelAfterPlacement && tester) {
         const double t0 = GetThreadUserTimeOrMinus1();
-        if (gradeCheckMade && !gradeCheck.test(diamond) && parameterId != 0) {
+        if (gradeCheckMade && !gradeCheck.test(diamond.get()) && parameterId != 0) {
             diamond->setValue(parameterId, &parameterValue);
             diamond->recalculate();
             giveDiamondToTester();
@@ -601,7 +603,7 @@ PlacementResult* CCorvaneProcess2::runFollowUp(CONFORM& r)
         if (!ok)
             return nullptr;
         r.scale *= v;
-        PlacementResult* result = MakeCorvanePlacementResult(storage, diamond, r, v, inputs, appraiseMode);
+        PlacementResult* result = MakeCorvanePlacementResult(storage, diamond.get(), r, v, inputs.get(), appraiseMode);
         pomarelTime += GetThreadUserTimeOrMinus1() - t0;
         ++pomarelCount;
         return result;
@@ -613,7 +615,7 @@ PlacementResult* CCorvaneProcess2::runFollowUp(CONFORM& r)
         bool low = true;
         if (tester->largestScale(&v, r, 0.0)) {
             r.scale *= v;
-            result = MakeCorvanePlacementResult(storage, diamond, r, v, inputs, appraiseMode);
+            result = MakeCorvanePlacementResult(storage, diamond.get(), r, v, inputs.get(), appraiseMode);
             low = v < 0.993288388;
         }
         if (!acceptGoodFirstVorn || low) {
@@ -634,9 +636,9 @@ PlacementResult* CCorvaneProcess2::runFollowUp(CONFORM& r)
             }
             DIAMOND_PRICE* grown = nullptr;
             CONFORM placed;
-            if (RunVornSetObject(&grown, &placed, vornSet, diamond, start)) {
+            if (RunVornSetObject(&grown, &placed, vornSet, diamond.get(), start)) {
                 PlacementResult* other =
-                    MakeCorvanePlacementResult(storage, grown, placed, -1.0, inputs, appraiseMode);
+                    MakeCorvanePlacementResult(storage, grown, placed, -1.0, inputs.get(), appraiseMode);
                 delete grown;
                 result = KeepBetterPlacement(result, other);
             }
@@ -645,7 +647,7 @@ PlacementResult* CCorvaneProcess2::runFollowUp(CONFORM& r)
         ++vornCount;
         return result;
     }
-    return MakeCorvanePlacementResult(storage, diamond, r, -1.0, inputs, appraiseMode);
+    return MakeCorvanePlacementResult(storage, diamond.get(), r, -1.0, inputs.get(), appraiseMode);
 }
 
 IPlacementProcess* MakeCorvaneProcess2(HashTable& inputs)

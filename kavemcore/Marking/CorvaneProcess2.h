@@ -70,7 +70,7 @@ public:
     PROPERTY_SET* stage3 = nullptr;
     FIGURE_ENTRY* rough = nullptr;       // not owned
     DIAMOND_STORAGE* storage = nullptr;  // not owned
-    DIAMOND_PRICE* diamond = nullptr;    // owned clone
+    std::unique_ptr<DIAMOND_PRICE> diamond;  // a clone of the storage's model
     int appraiseMode = -1;
     DIAMOND_FLAGS flags1{};
     DIAMOND_FLAGS flags2{};

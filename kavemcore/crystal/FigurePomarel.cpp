@@ -144,7 +144,7 @@ double FigurePomarelContext::run(CONFORM& placement, double bound)
     if (fixedFormDiamond) {
         fixedFormDiamond->recalculate();
         forgetPlacedDiamond();
-        diamondPolygons.attach(fixedFormDiamond);
+        diamondPolygons.attach(fixedFormDiamond.get());
     }
     const double k = runner(*this, placement, bound);
     if (k > bound)
@@ -162,8 +162,10 @@ FigurePomarelContext* MakePomarelContextOfSet(OBJECT* diamondFigure, OBJECT* cry
     auto* context = new FigurePomarelContext(diamondFigure, crystalFigure);
     if (IsDiamondEntry(diamondFigure)) {
         DIAMOND_PRICE* cut = static_cast<DIAMOND_ENTRY*>(diamondFigure)->model;
-        if (IsUserDiamondModel(cut) && (context->fixedFormDiamond = MakeDiamondFixedFormUser(cut)))
-            diamond = context->fixedFormDiamond;
+        if (IsUserDiamondModel(cut))
+            context->fixedFormDiamond.reset(MakeDiamondFixedFormUser(cut));
+        if (context->fixedFormDiamond)
+            diamond = context->fixedFormDiamond.get();
     }
     context->init(diamond, model);
     // Restrictions are world objects: they are carried into the crystal's
@@ -188,9 +190,8 @@ void DeletePomarelContext(FigurePomarelContext* context)
 {
     if (!context)
         return;
-    DiamondFixedFormUser* fixedForm = context->fixedFormDiamond;
+    const std::unique_ptr<DiamondFixedFormUser> fixedForm(std::move(context->fixedFormDiamond));
     delete context;
-    delete fixedForm;
 }
 
 int FitDiamondInCrystal(const CONFORM& placement, OBJECT* diamondFigure, OBJECT* crystalFigure, OBJECT* holder)

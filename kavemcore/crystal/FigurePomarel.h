@@ -10,6 +10,8 @@
 #include "devoru/Devoru.h"
 #include "optimise/PomarelContext.h"
 
+#include <memory>
+
 class BAG;
 class DiamondFixedFormUser;
 class OBJECT;
@@ -67,7 +69,8 @@ public:
     RUNNER runner;
     OBJECT* diamondFigure;               // not owned
     OBJECT* crystalFigure;               // not owned
-    DiamondFixedFormUser* fixedFormDiamond = nullptr;  // owned
+    // Freed after the base context, which reads it to the end.
+    std::unique_ptr<DiamondFixedFormUser> fixedFormDiamond;
 
 private:
     friend FigurePomarelContext* MakePomarelContextOfSet(OBJECT*, OBJECT*, OBJECT*, const DEVORU*);

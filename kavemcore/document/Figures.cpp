@@ -542,7 +542,7 @@ int DiamondEntryGradeAsRead(const DIAMOND_ENTRY& entry)
 
 int DIAMOND_ENTRY::getSize(STREAM& stream)
 {
-    DiamondEntryGradeAsRead(*this);  // the grading's own records made before the model is sized
+    DiamondEntryGradeAsRead(*this);  // the grading's records made before the model is sized
     int size = figurePartSize(stream) + 28;
     if (!model)
         return size + STREAM::sectionSizesLength(0);

@@ -29,8 +29,7 @@ void FreeValues(VALUE_LIST* list)
 {
     for (int i = 0; i < list->count; ++i)
         delete[] list->values[i];
-    delete[] list->values;
-    list->values = nullptr;
+    list->values.reset();
     list->count = 0;
 }
 
@@ -51,7 +50,6 @@ public:
             [](uintptr_t, uintptr_t value, void*) {
                 VALUE_LIST* list = reinterpret_cast<VALUE_LIST*>(value);
                 FreeValues(list);
-                delete[] list->name;
                 delete list;
             },
             nullptr);
@@ -81,9 +79,9 @@ public:
     {
         if (VALUE_LIST* list = find(name))
             return list;
-        std::unique_ptr<VALUE_LIST> list(new VALUE_LIST{nullptr, 0, nullptr, 0});
-        list->name = StrDup(name);
-        table_->insert(reinterpret_cast<uintptr_t>(list->name), reinterpret_cast<uintptr_t>(list.get()));
+        std::unique_ptr<VALUE_LIST> list(new VALUE_LIST{});
+        list->name.reset(StrDup(name));
+        table_->insert(reinterpret_cast<uintptr_t>(list->name.get()), reinterpret_cast<uintptr_t>(list.get()));
         return list.release();
     }
 
@@ -123,8 +121,7 @@ void AppendValues(VALUE_LIST* list, int count, const char* const* words)
         values[i] = list->values[i];
     for (int i = 0; i < count; ++i)
         values[list->count + i] = copies[static_cast<size_t>(i)].release();
-    delete[] list->values;
-    list->values = values;
+    list->values.reset(values);
     list->count += count;
 }
 
@@ -221,7 +218,7 @@ int ValueSetCommand(int argc, char** argv)
     }
     if (argc >= 4 && EqualsNoCase(argv[2], "-copy")) {
         if (const VALUE_LIST* source = gStore.find(argv[3]))
-            SetValueList(argv[1], source->count - source->index, source->values + source->index);
+            SetValueList(argv[1], source->count - source->index, source->values.get() + source->index);
         return 0;
     }
     SetValueList(argv[1], argc - 2, argv + 2);
@@ -304,7 +301,7 @@ int RunCommandsCommand(int, char** argv)
     if (!list)
         return 0;
     // The values as they are now: the commands may change the list.
-    std::vector<std::string> commands(list->values + list->index, list->values + list->count);
+    std::vector<std::string> commands(list->values.get() + list->index, list->values.get() + list->count);
     for (const std::string& command : commands)
         RunCommandLine(command.c_str(), 0);
     return 0;
@@ -428,7 +425,7 @@ void SetValueList(const char* name, int count, const char* const* words)
     for (size_t i = 0; i < copies.size(); ++i)
         values[i] = copies[i].release();
     FreeValues(list);
-    list->values = values;
+    list->values.reset(values);
     list->count = static_cast<int>(copies.size());
     list->index = 0;
 }

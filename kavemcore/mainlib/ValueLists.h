@@ -9,12 +9,13 @@
 // Main thread only, or the thread that runs commands at once; no locks.
 
 #include "KavemApi.h"
+#include "glue_vc/BlockOwner.h"
 
 struct VALUE_LIST {
-    char* name;     // own copy; the store's key
-    int count;
-    char** values;  // count own texts; null when count is 0
-    int index;      // the cursor: 0 after every set
+    ArrayOwner<char> name;  // a copy; the store's key
+    int count = 0;
+    ArrayOwner<char*> values;  // count texts, freed by the list; null when count is 0
+    int index = 0;             // the cursor: 0 after every set
 };
 
 // The current value of the named list: a pointer into the list, valid

@@ -142,20 +142,20 @@ LAYER_PAINTER::LAYER_PAINTER(OBJECT_LAYER* layer)
 {
     if (!layer || !LayerFigure(layer))
         return;
-    first = new SECTION_PAINTER(layer, &layer->section1, kFirstSectionColour);
-    second = new SECTION_PAINTER(layer, &layer->section2, kSecondSectionColour);
+    first = std::make_unique<SECTION_PAINTER>(layer, &layer->section1, kFirstSectionColour);
+    second = std::make_unique<SECTION_PAINTER>(layer, &layer->section2, kSecondSectionColour);
 }
 
 LAYER_PAINTER::~LAYER_PAINTER()
 {
-    delete first;
-    delete second;
+    first.reset();  // the first before the second, as they were made
+    second.reset();
 }
 
 void LAYER_PAINTER::draw(SCENE_VIEW_PAINTER& out, const BASIS& viewBasis, double kx, double ky, double ox, double oy,
                          const PICTURE_PROJECTION* projection)
 {
-    for (SECTION_PAINTER* p : {first, second})
+    for (SECTION_PAINTER* p : {first.get(), second.get()})
         if (p)
             p->draw(out, viewBasis, kx, ky, ox, oy, projection);
 }
@@ -174,7 +174,7 @@ void LAYER_PAINTER::setColours(int a, int b)
 
 void LAYER_PAINTER::setStyle(int style)
 {
-    for (SECTION_PAINTER* p : {first, second})
+    for (SECTION_PAINTER* p : {first.get(), second.get()})
         if (p)
             p->style = style;
 }

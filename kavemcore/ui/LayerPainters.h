@@ -44,8 +44,8 @@ public:
     // Both sections' styles.
     void setStyle(int style);
 
-    SECTION_PAINTER* first = nullptr;   // owned
-    SECTION_PAINTER* second = nullptr;  // owned
+    std::unique_ptr<SECTION_PAINTER> first;
+    std::unique_ptr<SECTION_PAINTER> second;
 };
 
 // The images of inner seen through the sides of stone facing the viewer

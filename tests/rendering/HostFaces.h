@@ -25,7 +25,7 @@ protected:
         rendering::SetMessagePresenter([this](const std::string& text) { messages.push_back(text); });
         doc = new rendering::CRenderingDoc(nullptr);
         doc->AddRef();
-        diamond.model = MakeBox(DEVORU(-1, -1, -1), DEVORU(1, 1, 1));
+        diamond.model.reset(MakeBox(DEVORU(-1, -1, -1), DEVORU(1, 1, 1)));
         automation.photos = &photos;
         automation.inclusions = &inclusionAutomation;
         automation.solutions = &solutions;

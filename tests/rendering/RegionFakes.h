@@ -199,9 +199,8 @@ struct Reference {
 class FakeInclusion : public Counted<IAutomation3DInclusion> {
 public:
     explicit FakeInclusion(uint32_t n) : id(NumberedGuid(n)), typeId(NumberedGuid(0xFFFF)) {}
-    ~FakeInclusion() { delete own; }
 
-    POLYHEDRON* GetInclusionPolyhedron() override { return own; }
+    POLYHEDRON* GetInclusionPolyhedron() override { return own.get(); }
     int GetContourCount() override { return int(references.size()); }
     IPolygon2d* ProjectWithCamera(IPhotoItem*, int, int* status, bool throughBlock) override
     {
@@ -310,7 +309,7 @@ public:
     GUID id, typeId;
     std::string name = "inclusion", comment = "comment";
     int status = 0, visibility = 0;
-    POLYHEDRON* own = nullptr;   // owned
+    std::unique_ptr<POLYHEDRON> own;
     POLYHEDRON* body = nullptr;  // not owned
     std::vector<POLYHEDRON*> bodies;
     std::vector<FakeInclusion*> children;
@@ -325,8 +324,7 @@ public:
 
 class FakeInclusionAutomation : public Counted<IVitrelInclusionAutomation> {
 public:
-    ~FakeInclusionAutomation() { delete stone; }
-    POLYHEDRON* GetStonePolyhedron() override { return stone; }
+    POLYHEDRON* GetStonePolyhedron() override { return stone.get(); }
     double GetRefractiveIndex() override { return refractiveIndex; }
     int GetInclusionCount() override { return int(inclusions.size()); }
     IAutomation3DInclusion* GetInclusion(int index) override
@@ -354,7 +352,7 @@ public:
     bool UnmarkInclusions(int, const int*) override { return false; }
     POLYHEDRON* GetModelPolyhedron() override { return nullptr; }
 
-    POLYHEDRON* stone = nullptr;  // owned
+    std::unique_ptr<POLYHEDRON> stone;
     double refractiveIndex = 2.42;
     std::vector<FakeInclusion*> inclusions;
     int intersections = 0;
@@ -422,7 +420,6 @@ public:
 
 class FakeDiamond : public Counted<IVitrelDiamondAutomation> {
 public:
-    ~FakeDiamond() { delete model; }
     IPolyhedronPtr* GetPolyhedron() override { return model ? new FakePolyhedronPtr(Copy(*model)) : nullptr; }
     CONFORM* GetConform() override { return &placement; }
     CONFORM* GetCutConform() override { return &placement; }
@@ -442,7 +439,7 @@ public:
     bool SetCutParameter(int, double) override { return false; }
     const char* GetText(int) override { return ""; }
 
-    POLYHEDRON* model = nullptr;  // owned
+    std::unique_ptr<POLYHEDRON> model;
     CONFORM placement = Identity();
     int placementsSet = 0;
 };

@@ -48,8 +48,8 @@ protected:
         automation_.photos = &photos_;
         automation_.inclusions = &inclusions_;
         automation_.solutions = &solutions_;
-        diamond_.model = MakeDefaultBrilliantModel();
-        inclusions_.stone = Copy(*diamond_.model);
+        diamond_.model.reset(MakeDefaultBrilliantModel());
+        inclusions_.stone.reset(Copy(*diamond_.model));
         solutions_.active = &diamond_;
         IVitrelCustomTool* tool = tools()->Create(&CLSID_PhotorealisticImageGenerator, &automation_);
         ASSERT_NE(tool, nullptr);

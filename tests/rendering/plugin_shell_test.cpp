@@ -93,7 +93,7 @@ TEST_F(DispatcherTest, ANewToolHasOneReferenceAndTheEventsReachTheRegionManager)
 
     CInclusionTextureRegionManager& manager = GetInclusionTextureRegionManager();
     EXPECT_TRUE(manager.HasAutomation()) << "handed the automation, which it had not";
-    inclusionAutomation.stone = MakeBox(DEVORU(-1, -1, -1), DEVORU(1, 1, 1));
+    inclusionAutomation.stone.reset(MakeBox(DEVORU(-1, -1, -1), DEVORU(1, 1, 1)));
     tool->OnEvent(0, 0);
     EXPECT_TRUE(manager.HasAllInterfaces());
     // An export computes the regions; the model events mark them stale.
@@ -147,7 +147,7 @@ protected:
     void SetUp() override
     {
         HostFacesTest::SetUp();
-        inclusionAutomation.stone = MakeBox(DEVORU(-1, -1, -1), DEVORU(1, 1, 1));
+        inclusionAutomation.stone.reset(MakeBox(DEVORU(-1, -1, -1), DEVORU(1, 1, 1)));
         CInclusionTextureRegionManager& manager = GetInclusionTextureRegionManager();
         manager.SetAutomation(&automation);
         manager.AcquireInterfaces();

@@ -38,8 +38,8 @@ protected:
     void SetUp() override
     {
         SetMessagePresenter([this](const std::string& text) { messages.push_back(text); });
-        inclusionAutomation.stone = MakeBox(DEVORU(-1, -1, -1), DEVORU(1, 1, 1));
-        diamond.model = MakeBox(DEVORU(-1, -1, -1), DEVORU(1, 1, 1));
+        inclusionAutomation.stone.reset(MakeBox(DEVORU(-1, -1, -1), DEVORU(1, 1, 1)));
+        diamond.model.reset(MakeBox(DEVORU(-1, -1, -1), DEVORU(1, 1, 1)));
         photos.sets = {{&photo}};
         automation.photos = &photos;
         automation.inclusions = &inclusionAutomation;
@@ -64,7 +64,7 @@ protected:
         inclusions.push_back(std::make_unique<FakeInclusion>(uint32_t(inclusions.size() + 1)));
         FakeInclusion& i = *inclusions.back();
         i.name = "inclusion " + std::to_string(inclusions.size());
-        i.own = MakeBox(DEVORU(-0.1, y - 0.1, -0.1), DEVORU(0.1, y + 0.1, 0.1));
+        i.own.reset(MakeBox(DEVORU(-0.1, y - 0.1, -0.1), DEVORU(0.1, y + 0.1, 0.1)));
         i.projected = kOutline;
         if (kind >= 0)
             i.typeId = kindGuid(kind);
@@ -244,7 +244,7 @@ TEST_F(RegionManagerTest, ItemsGetTheirKindsMaterialAndTheVisibilityTriple)
         FakeInclusion& i = add(c.kind);
         i.visibility = c.visibility;
         for (int b = 0; b < c.bodies; ++b)
-            i.bodies.push_back(i.own);
+            i.bodies.push_back(i.own.get());
     }
     manager->OnHostEvent(0);
     auto record = exportRecord(0);

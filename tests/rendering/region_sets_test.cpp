@@ -27,7 +27,7 @@ protected:
     void SetUp() override
     {
         stone.reset(MakeBox(DEVORU(-1, -1, -1), DEVORU(1, 1, 1)));
-        inclusion.own = MakeBox(DEVORU(-0.1, -0.1, -0.1), DEVORU(0.1, 0.1, 0.1));
+        inclusion.own.reset(MakeBox(DEVORU(-0.1, -0.1, -0.1), DEVORU(0.1, 0.1, 0.1)));
         inclusion.projected = kOutline;
         ASSERT_TRUE(CopyFromEngine(*inclusion.own, polyhedron));
         photos.sets = {{&photo}};

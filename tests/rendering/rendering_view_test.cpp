@@ -46,7 +46,7 @@ protected:
     void SetUp() override
     {
         HostFacesTest::SetUp();
-        inclusionAutomation.stone = MakeBox(DEVORU(-1, -1, -1), DEVORU(1, 1, 1));
+        inclusionAutomation.stone.reset(MakeBox(DEVORU(-1, -1, -1), DEVORU(1, 1, 1)));
     }
     void TearDown() override
     {
@@ -158,7 +158,7 @@ TEST_F(RenderingViewTest, TheHostsDiamondComesWithItsInclusions)
 {
     FakeInclusion inclusion(1);
     inclusion.typeId = GuidOf(GetGUIDLibrary().Kind(1));
-    inclusion.own = MakeBox(DEVORU(-0.1, -0.1, -0.1), DEVORU(0.1, 0.1, 0.1));
+    inclusion.own.reset(MakeBox(DEVORU(-0.1, -0.1, -0.1), DEVORU(0.1, 0.1, 0.1)));
     inclusionAutomation.inclusions = {&inclusion};
     View& v = makeView();
     GetInclusionTextureRegionManager().OnHostEvent(0);

@@ -75,12 +75,12 @@ bool SingleLargeContour(std::vector<PlanarContour>* contours, double limit)
 {
     gpc_polygon polygon{};
     polygon.num_contours = static_cast<int>(contours->size());
-    polygon.hole = new int[contours->size()]();
-    polygon.contour = new gpc_vertex_list[contours->size()];
+    polygon.hole.reset(new int[contours->size()]());
+    polygon.contour.reset(new gpc_vertex_list[contours->size()]);
     for (size_t i = 0; i < contours->size(); ++i) {
         const PlanarContour& c = (*contours)[i];
         polygon.contour[i].num_vertices = static_cast<int>(c.size());
-        polygon.contour[i].vertex = new gpc_vertex[c.size()];
+        polygon.contour[i].vertex.reset(new gpc_vertex[c.size()]);
         for (size_t k = 0; k < c.size(); ++k)
             polygon.contour[i].vertex[k] = {c[k].x, c[k].y};
     }
@@ -134,12 +134,12 @@ IPolygon2d* OutlineOfImages(const std::vector<std::vector<DEVORU>>& images, cons
     std::vector<PlanarContour> valid;
     for (const std::vector<DEVORU>& image : images) {
         PlanarContour contour;
-        std::vector<gpc_vertex> vertices;
-        for (const DEVORU& p : image) {
-            contour.push_back(Picture(back, p, scale));
-            vertices.push_back({contour.back().x, contour.back().y});
+        const gpc_vertex_list list{static_cast<int>(image.size()),
+                                   ArrayOwner<gpc_vertex>(new gpc_vertex[image.size()])};
+        for (size_t k = 0; k < image.size(); ++k) {
+            contour.push_back(Picture(back, image[k], scale));
+            list.vertex[k] = {contour.back().x, contour.back().y};
         }
-        const gpc_vertex_list list{static_cast<int>(vertices.size()), vertices.data()};
         if (ContourHasArea(&list))
             valid.push_back(std::move(contour));
     }

@@ -9,12 +9,8 @@ void FreeGpcPolygon(gpc_polygon* polygon)
 {
     if (!polygon)
         return;
-    for (int i = 0; i < polygon->num_contours; ++i)
-        delete[] polygon->contour[i].vertex;
-    delete[] polygon->contour;
-    delete[] polygon->hole;
-    polygon->contour = nullptr;
-    polygon->hole = nullptr;
+    polygon->contour.reset();  // each contour's vertices with it
+    polygon->hole.reset();
     polygon->num_contours = 0;
 }
 
@@ -29,7 +25,7 @@ bool ContourHasArea(const gpc_vertex_list* contour)
     if (!contour || !contour->vertex || contour->num_vertices < 3)
         return false;
     const int n = contour->num_vertices;
-    const gpc_vertex* v = contour->vertex;
+    const gpc_vertex* v = contour->vertex.get();
     double twice = 0;
     for (int k = 0; k < n; ++k)
         twice += v[k].x * (v[(k + 1) % n].y - v[(k + n - 1) % n].y);
@@ -75,8 +71,9 @@ bool KeepSingleLargeContour(gpc_polygon* polygon, double limit)
         return false;
     for (int i = 0; i < count; ++i)
         if (i != large)
-            delete[] polygon->contour[i].vertex;
-    polygon->contour[0] = polygon->contour[large];
+            polygon->contour[i].vertex.reset();
+    if (large != 0)
+        polygon->contour[0] = std::move(polygon->contour[large]);
     polygon->num_contours = 1;
     return true;
 }

@@ -5,6 +5,7 @@
 // two filters applied to clipping results.
 
 #include "devoru/Devoru.h"
+#include "glue_vc/BlockOwner.h"
 #include "viewer/automation/VitrelPluginContract.h"
 
 #include <vector>
@@ -16,13 +17,13 @@ struct gpc_vertex {
 
 struct gpc_vertex_list {
     int num_vertices;
-    gpc_vertex* vertex;  // owned by the polygon
+    ArrayOwner<gpc_vertex> vertex;
 };
 
 struct gpc_polygon {
     int num_contours;
-    int* hole;                 // one flag per contour
-    gpc_vertex_list* contour;  // owned
+    ArrayOwner<int> hole;  // one flag per contour
+    ArrayOwner<gpc_vertex_list> contour;
 };
 
 // Frees the contours, their vertices and the hole flags; the polygon is

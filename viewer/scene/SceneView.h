@@ -274,7 +274,7 @@ private:
     wxTimer spinTimer_;
     int spinTurns_ = 0;
     Tools3D tools3D_;
-    SceneController* controller_ = nullptr;  // pushed on the window, owned by it
+    SceneController* controller_ = nullptr;  // pushed on the window, which deletes it
     wxOverlay rubberBand_;
     SceneDocView* docView_ = nullptr;
     Frame* capture_ = nullptr;

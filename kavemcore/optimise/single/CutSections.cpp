@@ -19,14 +19,14 @@ CUT_SECTION* CutPointSections(int count)
 {
     auto* sections = new CUT_SECTION[count > 0 ? count : 1];
     for (int i = 0; i < count; ++i) {
-        sections[i] = CUT_SECTION{CUT_SECTION_POINTS, 1, new double[2], 1.0, 0.0, 0.0};
+        sections[i] = CUT_SECTION{CUT_SECTION_POINTS, 1, ArrayOwner<double>(new double[2]), 1.0, 0.0, 0.0};
     }
     return sections;
 }
 
 CUT_PLANE_LIST* CutPlaneCopy(const PLANE* planes, int count)
 {
-    auto* list = new CUT_PLANE_LIST{new PLANE[count > 0 ? count : 1], count};
+    auto* list = new CUT_PLANE_LIST{ArrayOwner<PLANE>(new PLANE[count > 0 ? count : 1]), count};
     for (int i = 0; i < count; ++i)
         list->planes[i] = planes[i];
     return list;
@@ -148,20 +148,15 @@ void BuildCutSections(DIAMOND_PRICE* cut, int form, int& symmetry, int& sectionC
     planes = CutPlaneCopy(sides.data(), cut->sideCount);
 }
 
-void FreeCutSectionArray(CUT_SECTION* sections, int count)
+void FreeCutSectionArray(CUT_SECTION* sections, int)
 {
-    if (!sections)
-        return;
-    for (int i = 0; i < count; ++i)
-        delete[] sections[i].points;
-    delete[] sections;
+    delete[] sections;  // each section's points with it
 }
 
 void FreeCutPlaneList(CUT_PLANE_LIST* planes)
 {
     if (!planes)
         return;
-    delete[] planes->planes;
     delete planes;
 }
 

@@ -6,6 +6,7 @@
 
 #include "KavemApi.h"
 #include "devoru/Devoru.h"
+#include "glue_vc/BlockOwner.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -38,14 +39,14 @@ enum : int {
 struct CUT_SECTION {
     int32_t kind;
     int32_t pointCount;  // 0 for a ring
-    double* points;      // pointCount (x, y) pairs, owned
+    ArrayOwner<double> points;  // pointCount (x, y) pairs
     double scale;        // ring: radius; points: 1
     double height;
     double area;  // ring: pi r^2; points: 0
 };
 
 struct CUT_PLANE_LIST {
-    PLANE* planes;  // owned
+    ArrayOwner<PLANE> planes;
     int32_t count;
 };
 

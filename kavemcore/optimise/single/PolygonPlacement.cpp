@@ -197,8 +197,8 @@ int placePolygonPair(TREE_NODE* data)
     TREE_NODE* node = data ? data->find(&OptPolygonPar1Type) : nullptr;
     if (!node)
         return 0;
-    int32_t* ints = node->ints;
-    double* numbers = node->doubles;
+    int32_t* ints = node->ints.get();
+    double* numbers = node->doubles.get();
     const int count = ints[POLYGON_COUNT], regionCount = ints[POLYGON_REGION_COUNT];
     const auto* first = static_cast<const DEVORU2*>(node->pointers[POLYGON_OUTLINE1]);
     const auto* second = static_cast<const DEVORU2*>(node->pointers[POLYGON_OUTLINE2]);

@@ -4,6 +4,7 @@
 #include "Geometry/numeric/VertexCones.h"
 
 #include <cmath>
+#include <memory>
 #include <vector>
 
 namespace vertex_cone_fixtures {
@@ -23,10 +24,7 @@ inline double Dot(const DEVORU6& a, const DEVORU6& b)
     return s;
 }
 
-inline DEVORU6 Unit(DEVORU6 d)
-{
-    return d.scale(1 / std::sqrt(Dot(d, d)));
-}
+inline DEVORU6 Unit(DEVORU6 d) { return d.scale(1 / std::sqrt(Dot(d, d))); }
 
 // A cone at apex with the given edges (the rest the positive axes of their
 // index), added at the end of list.
@@ -86,8 +84,8 @@ public:
 // one forbidden region.
 class HalfSpaceOracle final : public CONSTRAINT_ORACLE {
 public:
-    std::vector<CUT_PLANE6*> halfSpaces;  // owned
-    std::vector<CUT_PLANE6*> region;      // owned
+    std::vector<std::unique_ptr<CUT_PLANE6>> halfSpaces;
+    std::vector<std::unique_ptr<CUT_PLANE6>> region;
     double eps = 1e-3;
     int planeCalls = 0;
     int regionCalls = 0;
@@ -97,22 +95,18 @@ public:
     HalfSpaceOracle() = default;
     HalfSpaceOracle(const HalfSpaceOracle&) = delete;
     HalfSpaceOracle& operator=(const HalfSpaceOracle&) = delete;
-    ~HalfSpaceOracle()
+    void addHalfSpace(const DEVORU6& n, double offset)
     {
-        for (CUT_PLANE6* p : halfSpaces)
-            delete p;
-        for (CUT_PLANE6* p : region)
-            delete p;
+        halfSpaces.push_back(std::make_unique<CUT_PLANE6>(n, offset));
     }
-    void addHalfSpace(const DEVORU6& n, double offset) { halfSpaces.push_back(new CUT_PLANE6(n, offset)); }
-    void addRegionPlane(const DEVORU6& n, double offset) { region.push_back(new CUT_PLANE6(n, offset)); }
+    void addRegionPlane(const DEVORU6& n, double offset) { region.push_back(std::make_unique<CUT_PLANE6>(n, offset)); }
 
     bool violatedPlane(const DEVORU6& point, CUT_PLANE6& plane) override
     {
         ++planeCalls;
         if (watched && planeCalls > 1 && watched->listSize > mostWatched)
             mostWatched = watched->listSize;
-        for (const CUT_PLANE6* h : halfSpaces)
+        for (const auto& h : halfSpaces)
             if (h->valueAt(point) >= eps) {
                 plane.normal = h->normal;
                 plane.offset = h->offset;
@@ -125,10 +119,10 @@ public:
         ++regionCalls;
         if (region.empty())
             return false;
-        for (const CUT_PLANE6* h : region)
+        for (const auto& h : region)
             if (h->valueAt(point) < eps)
                 return false;
-        for (const CUT_PLANE6* h : region)
+        for (const auto& h : region)
             planes.addLast(new CUT_PLANE6(h->normal, h->offset));
         return true;
     }

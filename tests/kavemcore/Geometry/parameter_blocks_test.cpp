@@ -67,10 +67,10 @@ TEST(ParameterBlocks, TreeIsBuiltInTheDescriptorsShapeAndSearchedDepthFirst)
     TREE_NODE pair(&twin);
     ASSERT_NE(pair.first, nullptr);
     ASSERT_NE(pair.second, nullptr);
-    EXPECT_NE(pair.first, pair.second);
+    EXPECT_NE(pair.first.get(), pair.second.get());
     EXPECT_EQ(pair.first->type, &leaf);
-    EXPECT_EQ(pair.find(&leaf), pair.first);
-    EXPECT_EQ(pair.findReverse(&leaf), pair.second);
+    EXPECT_EQ(pair.find(&leaf), pair.first.get());
+    EXPECT_EQ(pair.findReverse(&leaf), pair.second.get());
 
     // Pre-order, first sub-tree before second: the leaf under the first
     // sub-block is found before the second sub-block, and the reverse search
@@ -79,10 +79,10 @@ TEST(ParameterBlocks, TreeIsBuiltInTheDescriptorsShapeAndSearchedDepthFirst)
     TREE_NODE tree(&outer);
     ASSERT_NE(tree.first, nullptr);
     EXPECT_EQ(tree.first->type, &twin);
-    EXPECT_EQ(tree.find(&leaf), tree.first->first);
-    EXPECT_EQ(tree.findReverse(&leaf), tree.second);
-    EXPECT_EQ(tree.find(&twin), tree.first);
-    EXPECT_EQ(tree.findReverse(&twin), tree.first);
+    EXPECT_EQ(tree.find(&leaf), tree.first->first.get());
+    EXPECT_EQ(tree.findReverse(&leaf), tree.second.get());
+    EXPECT_EQ(tree.find(&twin), tree.first.get());
+    EXPECT_EQ(tree.findReverse(&twin), tree.first.get());
     EXPECT_EQ(tree.find(&outer), &tree);
     EXPECT_EQ(tree.find(&GeomObjectType), nullptr);
 }

@@ -5,7 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
+#include <utility>
 
 namespace value_array_test {
 
@@ -133,7 +135,7 @@ TEST(ValueArray, RefusedIndexesChangeNothing)
 {
     VALUE_ARRAY block(LIMIT);
     ASSERT_TRUE(block.setInt(5, 9));
-    const VALUE_SLOT* slots = block.slots;
+    const VALUE_SLOT* slots = block.slots.get();
     for (int index : {LIMIT, LIMIT + 1, -1, -1000}) {
         SCOPED_TRACE(index);
         EXPECT_FALSE(block.setInt(index, 1));
@@ -143,7 +145,7 @@ TEST(ValueArray, RefusedIndexesChangeNothing)
         EXPECT_FALSE(block.getInt(index, out));
     }
     EXPECT_EQ(block.allocated, 16);
-    EXPECT_EQ(block.slots, slots);
+    EXPECT_EQ(block.slots.get(), slots);
     int out = 0;
     EXPECT_TRUE(block.getInt(5, out));
     EXPECT_EQ(out, 9);
@@ -185,9 +187,9 @@ TEST(ValueArray, CopiesOwnTheirSlotsAndSelfAssignmentChangesNothing)
     ASSERT_TRUE(block.setMutableDoublePtr(2, &x));
 
     VALUE_ARRAY& alias = block;
-    const VALUE_SLOT* slots = block.slots;
+    const VALUE_SLOT* slots = block.slots.get();
     block = alias;
-    EXPECT_EQ(block.slots, slots);
+    EXPECT_EQ(block.slots.get(), slots);
     EXPECT_EQ(block.allocated, 32);
     int i = 0;
     EXPECT_TRUE(block.getInt(30, i));
@@ -197,7 +199,7 @@ TEST(ValueArray, CopiesOwnTheirSlotsAndSelfAssignmentChangesNothing)
     small = block;
     EXPECT_EQ(small.limit, LIMIT);
     EXPECT_EQ(small.allocated, 32);
-    EXPECT_NE(small.slots, block.slots);
+    EXPECT_NE(small.slots.get(), block.slots.get());
     EXPECT_TRUE(small.getInt(30, i));
     double* p = nullptr;
     EXPECT_TRUE(small.getMutableDoublePtr(2, p));
@@ -207,7 +209,7 @@ TEST(ValueArray, CopiesOwnTheirSlotsAndSelfAssignmentChangesNothing)
     EXPECT_EQ(i, 11);
 
     const VALUE_ARRAY copy(block);
-    EXPECT_NE(copy.slots, block.slots);
+    EXPECT_NE(copy.slots.get(), block.slots.get());
     EXPECT_TRUE(copy.getInt(30, i));
     EXPECT_EQ(i, 11);
 }
@@ -253,6 +255,35 @@ TEST(ValueArray, OutsideReaderSeesTheFixedLayout)
     EXPECT_EQ(static_cast<char>(slots[48]), 'q');
     EXPECT_EQ(tag(3), 4);
     EXPECT_EQ(tag(4), 1);
+}
+
+// The slots' owner: a move hands the block over, reset and the end of scope
+// free it once, with the release its kind names.
+struct Counted {
+    static inline int alive = 0;
+    Counted() { ++alive; }
+    ~Counted() { --alive; }
+};
+
+TEST(BlockOwner, MovesHandOverAndEachBlockIsFreedOnce)
+{
+    {
+        BlockOwner<Counted> a(new Counted);
+        BlockOwner<Counted> b(std::move(a));
+        EXPECT_EQ(a, nullptr);
+        EXPECT_NE(b, nullptr);
+        a = std::move(b);
+        EXPECT_EQ(Counted::alive, 1);
+        a.reset(new Counted);
+        EXPECT_EQ(Counted::alive, 1);
+        ArrayOwner<Counted> many(new Counted[3]);
+        EXPECT_EQ(Counted::alive, 4);
+        delete[] many.release();
+        EXPECT_EQ(Counted::alive, 1);
+        BlockOwner<char, BlockRelease::Free> text(static_cast<char*>(std::malloc(4)));
+        EXPECT_NE(text, nullptr);
+    }
+    EXPECT_EQ(Counted::alive, 0);
 }
 
 }  // namespace value_array_test

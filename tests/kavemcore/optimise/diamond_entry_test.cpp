@@ -645,7 +645,8 @@ TEST(TiltedRevolution, TheTiltPlaneCutsBeyondTheLimitAndIsRaisedToTwiceEps)
 TEST(TiltedRevolution, APlaneAlongTheAxisHasNoRadialTerm)
 {
     CubeProblem problem;
-    problem.solver.setProfile(1, std::vector<CUT_SECTION>{{CUT_SECTION_RING, 0, nullptr, 0.1, 0.5, 0}}.data());
+    const CUT_SECTION ring{CUT_SECTION_RING, 0, nullptr, 0.1, 0.5, 0};
+    problem.solver.setProfile(1, &ring);
     TiltedRevolutionOracle oracle(problem.solver);
     double plane[7];
     // Axis along +z at size 3: the ring at height 1.5 crosses z <= 1 only.

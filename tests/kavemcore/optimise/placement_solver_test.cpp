@@ -140,18 +140,21 @@ TEST(PlacementSolverProfile, RingsAreSortedClosedAndEdgedByLines)
 {
     struct Case {
         const char* name;
-        std::vector<CUT_SECTION> rings;
+        std::vector<std::pair<double, double>> rings;  // (radius, height)
         std::vector<double> r, z;
     } cases[] = {
-        {"apex below", {Ring(3, 1), Ring(0, 0), Ring(1, 2)}, {0, 3, 1, 0}, {0, 1, 2, 2}},
-        {"both closed", {Ring(2, 1), Ring(1, 0)}, {0, 1, 2, 0}, {0, 0, 1, 1}},
-        {"equal heights keep order", {Ring(1, 0), Ring(2, 0), Ring(1, 1)}, {0, 1, 2, 1, 0}, {0, 0, 0, 1, 1}},
-        {"repeated ring", {Ring(1, 0), Ring(2, 1), Ring(2, 1)}, {0, 1, 2, 0}, {0, 0, 1, 1}},
+        {"apex below", {{3, 1}, {0, 0}, {1, 2}}, {0, 3, 1, 0}, {0, 1, 2, 2}},
+        {"both closed", {{2, 1}, {1, 0}}, {0, 1, 2, 0}, {0, 0, 1, 1}},
+        {"equal heights keep order", {{1, 0}, {2, 0}, {1, 1}}, {0, 1, 2, 1, 0}, {0, 0, 0, 1, 1}},
+        {"repeated ring", {{1, 0}, {2, 1}, {2, 1}}, {0, 1, 2, 0}, {0, 0, 1, 1}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
+        std::vector<CUT_SECTION> rings;
+        for (const auto& [radius, height] : c.rings)
+            rings.push_back(Ring(radius, height));
         PLACEMENT_SOLVER solver;
-        solver.setProfile(static_cast<int>(c.rings.size()), c.rings.data());
+        solver.setProfile(static_cast<int>(rings.size()), rings.data());
         ASSERT_EQ(solver.pointCount, static_cast<int>(c.r.size()));
         EXPECT_EQ(std::vector<double>(solver.xs, solver.xs + solver.pointCount), c.r);
         EXPECT_EQ(std::vector<double>(solver.ys, solver.ys + solver.pointCount), c.z);
@@ -185,11 +188,10 @@ TEST(PlacementSolverProfile, FamilyKeepsLaterShapesAsDifferences)
 
 TEST(PlacementSolverPoints, PointsAreScaledAndArraysKeptWhileTheCountHolds)
 {
-    double p0[] = {1, 2, 3, 4};
-    double p1[] = {-1, 0};
-    CUT_SECTION sections[] = {{CUT_SECTION_POINTS, 2, p0, 2.0, 0.5, 0}, {CUT_SECTION_POINTS, 1, p1, 1.0, -1, 0}};
-    PLANE sidePlanes[] = {PLANE(DEVORU(0, 0, 1), -1), PLANE(DEVORU(0, 0, -1), -1)};
-    const CUT_PLANE_LIST list{sidePlanes, 2};
+    CUT_SECTION sections[] = {{CUT_SECTION_POINTS, 2, ArrayOwner<double>(new double[4]{1, 2, 3, 4}), 2.0, 0.5, 0},
+                              {CUT_SECTION_POINTS, 1, ArrayOwner<double>(new double[2]{-1, 0}), 1.0, -1, 0}};
+    const CUT_PLANE_LIST list{ArrayOwner<PLANE>(new PLANE[2]{PLANE(DEVORU(0, 0, 1), -1), PLANE(DEVORU(0, 0, -1), -1)}),
+                              2};
     PLACEMENT_SOLVER solver;
     solver.setPoints(2, sections, &list);
     ASSERT_EQ(solver.pointCount, 3);

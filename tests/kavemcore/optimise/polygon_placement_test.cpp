@@ -30,7 +30,7 @@ struct Node {
             : first(std::move(o1)), second(std::move(o2))
     {
         node = new TREE_NODE(&OptPolygonPar1Type);
-        root.first = node;
+        root.first.reset(node);
         node->ints[POLYGON_COUNT] = node->ints[POLYGON_SECOND_COUNT] = static_cast<int>(first.size());
         node->ints[POLYGON_REGION_COUNT] = static_cast<int>(kSquareRegion.size());
         node->ints[POLYGON_SYMMETRY] = 1;
@@ -110,7 +110,7 @@ TEST(PlacePolygonPair, AtTauZeroTheBlendIsTheFirstOutline)
     Node n(kUnitSquare, Scaled(kUnitSquare, 2), 1, 0);
     EXPECT_EQ(placePolygonPair(&n.root), 1);
     EXPECT_GT(n.node->ints[POLYGON_RESULT], 0);
-    const double* r = n.node->doubles + POLYGON_A;
+    const double* r = n.node->doubles.get() + POLYGON_A;
     EXPECT_NEAR(r[4], 0, 1e-6);
     EXPECT_NEAR(r[0] * r[0] + r[1] * r[1], 16, 0.05);
 }
@@ -122,7 +122,7 @@ TEST(PlacePolygonPair, PlacedBlendStaysInTheRegion)
     Node n(kUnitSquare, Scaled(kUnitSquare, 2), 1, 4);
     ASSERT_EQ(placePolygonPair(&n.root), 1);
     ASSERT_GT(n.node->ints[POLYGON_RESULT], 0);
-    const double* r = n.node->doubles + POLYGON_A;
+    const double* r = n.node->doubles.get() + POLYGON_A;
     const double tau = r[4];
     EXPECT_GE(tau, -1e-9);
     EXPECT_LE(tau, 1 + 1e-9);

@@ -357,7 +357,7 @@ TEST_F(SetPomarels, PomarelKindThreeAnswersAFactoryOverTheInternalSpace)
     IOptimizationSet* made = data->CreateOptimizationSet(nullptr, 0, model, list, 1);
     ASSERT_NE(made, nullptr);
     ASSERT_NE(dynamic_cast<SetPomarelFactory*>(made), nullptr);
-    IPomarel2* pomarel = made->CreatePomarel2();  // the engine's own inner pomarel
+    IPomarel2* pomarel = made->CreatePomarel2();  // the engine's inner pomarel
     ASSERT_NE(pomarel, nullptr);
     EXPECT_EQ(pomarel->GetInterfaceVersion(), 1);
     pomarel->Free();

@@ -165,8 +165,9 @@ class ContourArea : public ::testing::TestWithParam<AreaCase> {};
 
 TEST_P(ContourArea, TwiceTheSignedAreaAboveTheThreshold)
 {
-    std::vector<gpc_vertex> points = GetParam().points;
-    gpc_vertex_list list{static_cast<int>(points.size()), points.data()};
+    const std::vector<gpc_vertex>& points = GetParam().points;
+    gpc_vertex_list list{static_cast<int>(points.size()), ArrayOwner<gpc_vertex>(new gpc_vertex[points.size()])};
+    std::copy(points.begin(), points.end(), list.vertex.get());
     EXPECT_EQ(ContourHasArea(&list), GetParam().area);
 }
 
@@ -185,19 +186,19 @@ protected:
     void Make(const std::vector<std::vector<gpc_vertex>>& contours)
     {
         polygon_.num_contours = static_cast<int>(contours.size());
-        polygon_.hole = new int[contours.size()]();
-        polygon_.contour = new gpc_vertex_list[contours.size()];
+        polygon_.hole.reset(new int[contours.size()]());
+        polygon_.contour.reset(new gpc_vertex_list[contours.size()]);
         for (size_t i = 0; i < contours.size(); ++i) {
             polygon_.contour[i].num_vertices = static_cast<int>(contours[i].size());
-            polygon_.contour[i].vertex = new gpc_vertex[contours[i].size()];
-            std::copy(contours[i].begin(), contours[i].end(), polygon_.contour[i].vertex);
+            polygon_.contour[i].vertex.reset(new gpc_vertex[contours[i].size()]);
+            std::copy(contours[i].begin(), contours[i].end(), polygon_.contour[i].vertex.get());
         }
     }
     void TearDown() override { FreeGpcPolygon(&polygon_); }
     // A contour whose vertices lie at distances summing to d from its last.
     static std::vector<gpc_vertex> Sum(double d) { return {{d, 0}, {0, 0}}; }
 
-    gpc_polygon polygon_{0, nullptr, nullptr};
+    gpc_polygon polygon_{};
 };
 
 TEST_F(Contours, TheOneLargeContourAmongSmallOnesIsKept)

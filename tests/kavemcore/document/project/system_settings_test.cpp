@@ -270,7 +270,7 @@ TEST_F(SystemSettingsRecord, OtherBuildsMoveDownAndTheNewestEightRemain)
 TEST_F(SystemSettingsRecord, AppraisersInUseAreRestoredByName)
 {
     NamedAppraiser alpha("Alpha"), beta("Beta");
-    const APPRAISER_RELEASE keep = [](void*) {};  // the test owns both
+    const APPRAISER_RELEASE keep = [](void*) {};  // both stay the test's
     AddParameterAppraiser(&alpha, keep, nullptr);
     AddParameterAppraiser(&beta, keep, nullptr);
     SetCurrentParameterAppraiser(&beta);

@@ -166,7 +166,7 @@ TEST_F(FigurePomarel, AFixedFormDiamondIsReformedBeforeEveryRun)
     std::unique_ptr<DIAMOND_ENTRY> diamond(CubeDiamond(true));
     FigurePomarelContext* context = MakePomarelContext(diamond.get(), crystal.get(), nullptr);
     ASSERT_NE(nullptr, context->fixedFormDiamond);
-    EXPECT_EQ(context->fixedFormDiamond, context->diamond);
+    EXPECT_EQ(context->fixedFormDiamond.get(), context->diamond);
     CONFORM first;
     EXPECT_NEAR(10.0, context->run(first, 0), 1e-9);
     // The figure's diamond doubles: the next run sees the new form.
