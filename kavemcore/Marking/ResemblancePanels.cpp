@@ -472,10 +472,10 @@ ROUGH_RESEMBLANCE_PANEL::ROUGH_RESEMBLANCE_PANEL(int x, int y) : anchor(new OBJE
 ROUGH_RESEMBLANCE_PANEL::~ROUGH_RESEMBLANCE_PANEL()
 {
     if (job_ && job_->running) {
-        job_->keeper = anchor;  // the worker still reads the figures
+        job_->keeper = anchor.release();  // the worker still reads the figures
     } else {
-        DeleteObject(anchor);
-        delete anchor;
+        DeleteObject(anchor.get());
+        anchor.reset();
     }
     worker_.reset();
     job_.reset();
@@ -616,7 +616,7 @@ ROUGH_RESEMBLANCE_PANEL* OpenRoughResemblanceFor(const char* path)
         panel = new ROUGH_RESEMBLANCE_PANEL(x - 128, y - 8);
         RepaintDesktop();
         panel->show(1);
-        LinkObjects(panel->anchor, model);
+        LinkObjects(panel->anchor.get(), model);
         panel->projectPath = path;
         panel->source->selectByUser(current);
         panel->import->selectByUser(model);

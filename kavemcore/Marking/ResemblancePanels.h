@@ -131,7 +131,7 @@ public:
     double preliminary[3] = {0, 0, 0};
     RESEMBLANCE measures;
     BASIS initialPlacement;
-    OBJECT* anchor;  // linked to the import figure; owned
+    std::unique_ptr<OBJECT> anchor;  // linked to the import figure
     std::string projectPath;
 
 private:

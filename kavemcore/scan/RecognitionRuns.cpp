@@ -456,6 +456,16 @@ private:
     FIGURE_ENTRY* fragmentOf(PLACED_POLYHEDRON* model, FIGURE_ENTRY* original);
     void prepare();
     static POLYHEDRON* provide(int which, void* user);
+    // The steps of step(), each for its state or states.
+    void begin();
+    void simplify();
+    void findIntermediate();
+    void checkMemory();
+    void refineIntermediates();
+    void nextFinal();
+    void recordFinal();
+    void publishRanked();
+    void finish();
 
     std::mutex subLock_;
     TASK* subTask_ = nullptr;
@@ -649,6 +659,254 @@ void RECOGNITION_TASK::prepare()
     state = 7;
 }
 
+// State 1: the panel and its two models; with simplification (parameter 6) the
+// simple-model settings and state 3, else the match is prepared.
+void RECOGNITION_TASK::begin()
+{
+    if (!RecognitionPanelAlive(panel)) {
+        static const RECOGNITION_CHOICE ok[] = {{"OK", RECOGNITION_ANSWER_OK}};
+        messageBox("Recognition panel was destoyed. Process canceled.\n", 1, ok, 100);
+        return;
+    }
+    OnPanel(panel, [&](RECOGNITION_PANEL_LINK* p) {
+        source_ = p->sourceFigure();
+        import_ = p->importFigure();
+    });
+    auto usable = [](FIGURE_ENTRY* f) { return f && f->placed && f->placed->polyhedron; };
+    if (!usable(source_) || !usable(import_)) {
+        static const RECOGNITION_CHOICE okCancel[] = {{"OK", RECOGNITION_ANSWER_OK},
+                                                      {"Cancel", RECOGNITION_ANSWER_CANCEL}};
+        messageBox(usable(source_) ? "Not found import model.\nSelect it in recognition panel and try again."
+                                   : "Not found source model.\nSelect it in recognition panel and try again.",
+                   2, okCancel, 2);
+        return;
+    }
+    chosenImport_ = import_;
+    if (ParameterInt(parameters_, 6, 0) < 1) {
+        prepare();
+        return;
+    }
+    simpleModelSet_ = new PROPERTY_SET;
+    simpleModelSet_->addRef();
+    const int from[4] = {7, 8, 9, 10}, to[4] = {14, 15, 10, 11};
+    const double fallback[4] = {0.02, 0.01, 0.02, 1.001};
+    const char* captions[4] = {"Dev(max)", "Dev(vol)", "Dev(conv)", "Dev(magn)"};
+    for (int k = 0; k < 4; ++k)
+        simpleModelSet_->addDouble(to[k], captions[k], 3, ParameterDouble(parameters_, from[k], fallback[k]));
+    state = 3;
+}
+
+// States 3 to 5: the source, then the import, replaced by their simplified
+// fragments; then the match is prepared.
+void RECOGNITION_TASK::simplify()
+{
+    switch (state) {
+    case 3:
+        label("Simple source");
+        setSubTask(static_cast<TASK*>(SmoothModelFacets(&simpleModel_, source_, simpleModelSet_)));
+        state = 4;
+        break;
+    case 4:
+        dropSubTask();
+        if (FIGURE_ENTRY* f = fragmentOf(simpleModel_, source_))
+            source_ = f;
+        delete simpleModel_;
+        simpleModel_ = nullptr;
+        label("Simple import");
+        setSubTask(static_cast<TASK*>(SmoothModelFacets(&simpleModel_, import_, simpleModelSet_)));
+        state = 5;
+        break;
+    default:
+        dropSubTask();
+        if (FIGURE_ENTRY* f = fragmentOf(simpleModel_, import_))
+            import_ = f;
+        delete simpleModel_;
+        simpleModel_ = nullptr;
+        simpleModelSet_->release();
+        simpleModelSet_ = nullptr;
+        prepare();
+        break;
+    }
+}
+
+// State 7: one more intermediate placement per step (up to ten) until stopped.
+void RECOGNITION_TASK::findIntermediate()
+{
+    if (!stopRequested_ && intermediateIndex_ < 10) {
+        if (MatchRun(intermediateIndex_ + 1, search_, result_, matchState_, &provide, nullptr, this) == 0) {
+            PLACEMENT_SEARCH_STATE s;
+            double angle = MatrixAxisAngle(result_.rotation, s.axis1);
+            s.cos1 = std::cos(angle);
+            s.sin1 = std::sin(angle);
+            s.shift2 = result_.secondShift;
+            s.shift0 = TransposeMatrix(result_.rotation) | (result_.shift - result_.secondShift);
+            s.score = result_.score;
+            BASIS sb;
+            source_->getBasis(sb);
+            auto* r = new RECOGNITION_RESULT;
+            owned_.push_back(r);
+            r->placement = BASIS(static_cast<const CONFORM&>(sb) >>
+                                     (static_cast<const CONFORM&>(MakeSolutionFrame(s)) >> relativePlacement_),
+                                 3);
+            r->measure1 = s.score;
+            char name[64];
+            std::snprintf(name, sizeof name, "Intermediate %i", intermediateIndex_ + 1);
+            r->setName(name);
+            label(name);
+            intermediates_.push_back(r);
+            ++intermediateCount_;
+        }
+        ++intermediateIndex_;
+        return;
+    }
+    MatchRelease(matchState_);
+    state = 8;
+}
+
+// State 8: the match released, the source result made; a next stage over the
+// memory limit asks first.
+void RECOGNITION_TASK::checkMemory()
+{
+    MatchRelease(matchState_);
+    for (POLYHEDRON*& c : copies_) {
+        delete c;
+        c = nullptr;
+    }
+    delete handedOut_;
+    handedOut_ = nullptr;
+    sourceResult_ = new RECOGNITION_RESULT;
+    owned_.push_back(sourceResult_);
+    import_->getBasis(sourceResult_->placement);
+    sourceResult_->measure1 = sourceResult_->measure2 = sourceResult_->measure3 = 1e10;
+    sourceResult_->setName("Source");
+    const double mb =
+        RecognitionMemoryEstimate(source_->placed->polyhedron->sideCount, import_->placed->polyhedron->sideCount);
+    int limit = 16;
+    if (auto* row = static_cast<const int32_t*>(RegistryValueByName("Recognition memory")))
+        limit = *row;
+    if (mb > limit) {
+        char text[256];
+        std::snprintf(text, sizeof text,
+                      "Next stage of algorithm required %.3f MB memory (%i).\nOK - continue process\nStop - use "
+                      "intermediate results\n",
+                      mb, limit);
+        static const RECOGNITION_CHOICE buttons[] = {
+            {"OK", RECOGNITION_ANSWER_OK}, {"Stop", RECOGNITION_ANSWER_STOP}, {"Cancel", RECOGNITION_ANSWER_CANCEL}};
+        messageBox(text, 3, buttons, 9);
+        return;
+    }
+    state = 10;
+}
+
+// State 11: every intermediate fitted and ranked by its convex measure.
+void RECOGNITION_TASK::refineIntermediates()
+{
+    if (intermediateCount_ > 0) {
+        VornSettings method = DefaultFindDiamondSettings();
+        method.passes[0].minimumStep = method.passes[0].initialStep + 1;
+        const double rays = ParameterDouble(parameters_, 3, 25.0);
+        const int power = ParameterInt(parameters_, 4, 0);
+        for (RECOGNITION_RESULT* r : intermediates_) {
+            MoveFigureTo(import_, r->placement);
+            if (TASK* task = MakeShapeFitTask(source_, import_, &r->measure2, &r->measure3, &method, rays, power)) {
+                StepToEnd(task, [] { return false; });
+                delete task;
+            }
+            import_->getBasis(r->placement);
+            char name[96];
+            std::snprintf(name, sizeof name, "Intermediate %.1f (%.1f)", r->measure3 * 1000, r->measure2 * 1000);
+            r->setName(name);
+            auto at = std::upper_bound(
+                ranked_.begin(), ranked_.end(), r,
+                [](const RECOGNITION_RESULT* a, const RECOGNITION_RESULT* b) { return a->measure3 < b->measure3; });
+            ranked_.insert(at, r);
+        }
+    }
+    state = 12;
+}
+
+// State 13: the next ranked candidate that is no duplicate gets a final fit
+// (state 14); state 15 when done.
+void RECOGNITION_TASK::nextFinal()
+{
+    if (intermediateCount_ > 0 && !stopRequested_ && finalDone_ < finalCount_ && rankedIndex_ < int(ranked_.size())) {
+        RECOGNITION_RESULT* candidate = ranked_[size_t(rankedIndex_)];
+        bool skip = !RecognitionPanelAlive(panel);
+        for (int j = 0; j < rankedIndex_ && !skip; ++j)
+            skip = IsDuplicateResult(*candidate, *ranked_[size_t(j)]);
+        ++rankedIndex_;
+        if (skip)
+            return;
+        MoveFigureTo(import_, candidate->placement);
+        VornSettings options = DefaultFindDiamondSettings();
+        OnPanel(panel, [&](RECOGNITION_PANEL_LINK* p) {
+            if (const VornSettings* v = p->vornOptions())
+                options = *v;
+        });
+        setSubTask(MakeShapeFitTask(source_, import_, &out1_, &out2_, &options, ParameterDouble(parameters_, 3, 25.0),
+                                    ParameterInt(parameters_, 4, 0)));
+        state = 14;
+        return;
+    }
+    state = 15;
+}
+
+// State 14: the final fit becomes a result on the panel.
+void RECOGNITION_TASK::recordFinal()
+{
+    dropSubTask();
+    auto* r = new RECOGNITION_RESULT;
+    owned_.push_back(r);
+    import_->getBasis(r->placement);
+    r->measure1 = -1.0;
+    r->measure2 = out1_;
+    r->measure3 = out2_;
+    char name[96];
+    std::snprintf(name, sizeof name, "Result %.1f (%.1f)", out2_ * 1000, out1_ * 1000);
+    r->setName(name);
+    label(name);
+    appendToPanel(r, true);
+    ++finalDone_;
+    if (!best_ || r->measure3 < best_->measure3)
+        best_ = r;
+    state = 13;
+}
+
+// State 16: the ranked results on the panel and the import moved to the best.
+void RECOGNITION_TASK::publishRanked()
+{
+    for (RECOGNITION_RESULT* r : ranked_) {
+        appendToPanel(r, false);
+        if (!best_ || r->measure3 < best_->measure3)
+            best_ = r;
+    }
+    OnPanel(panel, [](RECOGNITION_PANEL_LINK* p) { p->refreshResults(); });
+    if (!best_)
+        best_ = sourceResult_;
+    MoveFigureTo(chosenImport_, best_->placement);
+    OnPanel(panel, [&](RECOGNITION_PANEL_LINK* p) { p->figureMoved(import_); });
+    state = 101;
+}
+
+// The end: the panel freed, the kept figures deleted on the main thread, the
+// parameters released.
+void RECOGNITION_TASK::finish()
+{
+    OnPanel(panel, [](RECOGNITION_PANEL_LINK* p) {
+        p->setProcess(nullptr);
+        p->setLabel("");
+    });
+    if (OBJECT* kept = keeper.exchange(nullptr))
+        OnMain([kept] {
+            DeleteObject(kept);
+            delete kept;
+        });
+    if (parameters_) {
+        parameters_->release();
+        parameters_ = nullptr;
+    }
+}
+
 int RECOGNITION_TASK::step()
 {
     // Only this thread changes the sub-task; the lock keeps stop() off a
@@ -659,259 +917,70 @@ int RECOGNITION_TASK::step()
         subDone_ = true;
     }
     switch (state) {
-    case 1: {
-        if (!RecognitionPanelAlive(panel)) {
-            static const RECOGNITION_CHOICE ok[] = {{"OK", RECOGNITION_ANSWER_OK}};
-            messageBox("Recognition panel was destoyed. Process canceled.\n", 1, ok, 100);
-            return 0;
-        }
-        OnPanel(panel, [&](RECOGNITION_PANEL_LINK* p) {
-            source_ = p->sourceFigure();
-            import_ = p->importFigure();
-        });
-        auto usable = [](FIGURE_ENTRY* f) { return f && f->placed && f->placed->polyhedron; };
-        if (!usable(source_) || !usable(import_)) {
-            static const RECOGNITION_CHOICE okCancel[] = {{"OK", RECOGNITION_ANSWER_OK},
-                                                          {"Cancel", RECOGNITION_ANSWER_CANCEL}};
-            messageBox(usable(source_) ? "Not found import model.\nSelect it in recognition panel and try again."
-                                       : "Not found source model.\nSelect it in recognition panel and try again.",
-                       2, okCancel, 2);
-            return 0;
-        }
-        chosenImport_ = import_;
-        if (ParameterInt(parameters_, 6, 0) < 1) {
-            prepare();
-            return 0;
-        }
-        simpleModelSet_ = new PROPERTY_SET;
-        simpleModelSet_->addRef();
-        const int from[4] = {7, 8, 9, 10}, to[4] = {14, 15, 10, 11};
-        const double fallback[4] = {0.02, 0.01, 0.02, 1.001};
-        const char* captions[4] = {"Dev(max)", "Dev(vol)", "Dev(conv)", "Dev(magn)"};
-        for (int k = 0; k < 4; ++k)
-            simpleModelSet_->addDouble(to[k], captions[k], 3, ParameterDouble(parameters_, from[k], fallback[k]));
-        state = 3;
-        return 0;
-    }
+    case 1:
+        begin();
+        break;
     case 2:
         dropSubTask();
         state = answer_ == RECOGNITION_ANSWER_OK ? 1 : 101;
-        return 0;
+        break;
     case 3:
-        label("Simple source");
-        setSubTask(static_cast<TASK*>(SmoothModelFacets(&simpleModel_, source_, simpleModelSet_)));
-        state = 4;
-        return 0;
     case 4:
-        dropSubTask();
-        if (FIGURE_ENTRY* f = fragmentOf(simpleModel_, source_))
-            source_ = f;
-        delete simpleModel_;
-        simpleModel_ = nullptr;
-        label("Simple import");
-        setSubTask(static_cast<TASK*>(SmoothModelFacets(&simpleModel_, import_, simpleModelSet_)));
-        state = 5;
-        return 0;
     case 5:
-        dropSubTask();
-        if (FIGURE_ENTRY* f = fragmentOf(simpleModel_, import_))
-            import_ = f;
-        delete simpleModel_;
-        simpleModel_ = nullptr;
-        simpleModelSet_->release();
-        simpleModelSet_ = nullptr;
-        prepare();
-        return 0;
+        simplify();
+        break;
     case 7:
-        if (!stopRequested_ && intermediateIndex_ < 10) {
-            if (MatchRun(intermediateIndex_ + 1, search_, result_, matchState_, &provide, nullptr, this) == 0) {
-                PLACEMENT_SEARCH_STATE s;
-                double angle = MatrixAxisAngle(result_.rotation, s.axis1);
-                s.cos1 = std::cos(angle);
-                s.sin1 = std::sin(angle);
-                s.shift2 = result_.secondShift;
-                s.shift0 = TransposeMatrix(result_.rotation) | (result_.shift - result_.secondShift);
-                s.score = result_.score;
-                BASIS sb;
-                source_->getBasis(sb);
-                auto* r = new RECOGNITION_RESULT;
-                owned_.push_back(r);
-                r->placement = BASIS(static_cast<const CONFORM&>(sb) >>
-                                         (static_cast<const CONFORM&>(MakeSolutionFrame(s)) >> relativePlacement_),
-                                     3);
-                r->measure1 = s.score;
-                char name[64];
-                std::snprintf(name, sizeof name, "Intermediate %i", intermediateIndex_ + 1);
-                r->setName(name);
-                label(name);
-                intermediates_.push_back(r);
-                ++intermediateCount_;
-            }
-            ++intermediateIndex_;
-            return 0;
-        }
-        MatchRelease(matchState_);
-        state = 8;
-        return 0;
-    case 8: {
-        MatchRelease(matchState_);
-        for (POLYHEDRON*& c : copies_) {
-            delete c;
-            c = nullptr;
-        }
-        delete handedOut_;
-        handedOut_ = nullptr;
-        sourceResult_ = new RECOGNITION_RESULT;
-        owned_.push_back(sourceResult_);
-        import_->getBasis(sourceResult_->placement);
-        sourceResult_->measure1 = sourceResult_->measure2 = sourceResult_->measure3 = 1e10;
-        sourceResult_->setName("Source");
-        const double mb =
-            RecognitionMemoryEstimate(source_->placed->polyhedron->sideCount, import_->placed->polyhedron->sideCount);
-        int limit = 16;
-        if (auto* row = static_cast<const int32_t*>(RegistryValueByName("Recognition memory")))
-            limit = *row;
-        if (mb > limit) {
-            char text[256];
-            std::snprintf(text, sizeof text,
-                          "Next stage of algorithm required %.3f MB memory (%i).\nOK - continue process\nStop - use "
-                          "intermediate results\n",
-                          mb, limit);
-            static const RECOGNITION_CHOICE buttons[] = {{"OK", RECOGNITION_ANSWER_OK},
-                                                         {"Stop", RECOGNITION_ANSWER_STOP},
-                                                         {"Cancel", RECOGNITION_ANSWER_CANCEL}};
-            messageBox(text, 3, buttons, 9);
-            return 0;
-        }
-        state = 10;
-        return 0;
-    }
+        findIntermediate();
+        break;
+    case 8:
+        checkMemory();
+        break;
     case 9:
         dropSubTask();
         state = answer_ == RECOGNITION_ANSWER_OK ? 10 : answer_ == RECOGNITION_ANSWER_CANCEL ? 101 : 20;
-        return 0;
+        break;
     case 10:
         label("Run Result");
         state = 11;
-        return 0;
-    case 11: {
-        if (intermediateCount_ > 0) {
-            VornSettings method = DefaultFindDiamondSettings();
-            method.passes[0].minimumStep = method.passes[0].initialStep + 1;
-            const double rays = ParameterDouble(parameters_, 3, 25.0);
-            const int power = ParameterInt(parameters_, 4, 0);
-            for (RECOGNITION_RESULT* r : intermediates_) {
-                MoveFigureTo(import_, r->placement);
-                if (TASK* task = MakeShapeFitTask(source_, import_, &r->measure2, &r->measure3, &method, rays, power)) {
-                    StepToEnd(task, [] { return false; });
-                    delete task;
-                }
-                import_->getBasis(r->placement);
-                char name[96];
-                std::snprintf(name, sizeof name, "Intermediate %.1f (%.1f)", r->measure3 * 1000, r->measure2 * 1000);
-                r->setName(name);
-                auto at = std::upper_bound(
-                    ranked_.begin(), ranked_.end(), r,
-                    [](const RECOGNITION_RESULT* a, const RECOGNITION_RESULT* b) { return a->measure3 < b->measure3; });
-                ranked_.insert(at, r);
-            }
-        }
-        state = 12;
-        return 0;
-    }
+        break;
+    case 11:
+        refineIntermediates();
+        break;
     case 12:
         if (intermediateCount_ == 0)
             message_printf("Not found acceptable result.\n");
         finalCount_ = std::min<int>(ParameterInt(parameters_, 5, 1), int(ranked_.size()));
         finalDone_ = rankedIndex_ = 0;
         state = 13;
-        return 0;
+        break;
     case 13:
-        if (intermediateCount_ > 0 && !stopRequested_ && finalDone_ < finalCount_ &&
-            rankedIndex_ < int(ranked_.size())) {
-            RECOGNITION_RESULT* candidate = ranked_[size_t(rankedIndex_)];
-            bool skip = !RecognitionPanelAlive(panel);
-            for (int j = 0; j < rankedIndex_ && !skip; ++j)
-                skip = IsDuplicateResult(*candidate, *ranked_[size_t(j)]);
-            ++rankedIndex_;
-            if (skip)
-                return 0;
-            MoveFigureTo(import_, candidate->placement);
-            VornSettings options = DefaultFindDiamondSettings();
-            OnPanel(panel, [&](RECOGNITION_PANEL_LINK* p) {
-                if (const VornSettings* v = p->vornOptions())
-                    options = *v;
-            });
-            setSubTask(MakeShapeFitTask(source_, import_, &out1_, &out2_, &options,
-                                        ParameterDouble(parameters_, 3, 25.0), ParameterInt(parameters_, 4, 0)));
-            state = 14;
-            return 0;
-        }
-        state = 15;
-        return 0;
-    case 14: {
-        dropSubTask();
-        auto* r = new RECOGNITION_RESULT;
-        owned_.push_back(r);
-        import_->getBasis(r->placement);
-        r->measure1 = -1.0;
-        r->measure2 = out1_;
-        r->measure3 = out2_;
-        char name[96];
-        std::snprintf(name, sizeof name, "Result %.1f (%.1f)", out2_ * 1000, out1_ * 1000);
-        r->setName(name);
-        label(name);
-        appendToPanel(r, true);
-        ++finalDone_;
-        if (!best_ || r->measure3 < best_->measure3)
-            best_ = r;
-        state = 13;
-        return 0;
-    }
+        nextFinal();
+        break;
+    case 14:
+        recordFinal();
+        break;
     case 15:
         appendToPanel(sourceResult_, false);
         state = 16;
-        return 0;
-    case 16: {
-        for (RECOGNITION_RESULT* r : ranked_) {
-            appendToPanel(r, false);
-            if (!best_ || r->measure3 < best_->measure3)
-                best_ = r;
-        }
-        OnPanel(panel, [](RECOGNITION_PANEL_LINK* p) { p->refreshResults(); });
-        if (!best_)
-            best_ = sourceResult_;
-        MoveFigureTo(chosenImport_, best_->placement);
-        OnPanel(panel, [&](RECOGNITION_PANEL_LINK* p) { p->figureMoved(import_); });
-        state = 101;
-        return 0;
-    }
+        break;
+    case 16:
+        publishRanked();
+        break;
     case 20:
         for (RECOGNITION_RESULT* r : intermediates_)
             appendToPanel(r, false);
         OnPanel(panel, [](RECOGNITION_PANEL_LINK* p) { p->refreshResults(); });
         state = 101;
-        return 0;
+        break;
     case 100:
         dropSubTask();
         state = 101;
-        return 0;
+        break;
     default:
-        OnPanel(panel, [](RECOGNITION_PANEL_LINK* p) {
-            p->setProcess(nullptr);
-            p->setLabel("");
-        });
-        if (OBJECT* kept = keeper.exchange(nullptr))
-            OnMain([kept] {
-                DeleteObject(kept);
-                delete kept;
-            });
-        if (parameters_) {
-            parameters_->release();
-            parameters_ = nullptr;
-        }
+        finish();
         return 1;
     }
+    return 0;
 }
 
 namespace recognition_runs {

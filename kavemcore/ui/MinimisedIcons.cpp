@@ -27,10 +27,7 @@ constexpr char kIconTag[4] = {'I', 'C', '0', '1'};
 
 int gIconCount = 0;
 
-void Clicked(void* icon)
-{
-    IconClicked(static_cast<ICON*>(icon));
-}
+void Clicked(void* icon) { IconClicked(static_cast<ICON*>(icon)); }
 
 // Where the next icon stands: n x 36 across the screen, wrapping, 40
 // pixels above its bottom; on a screen one pixel wide at x = 0.
@@ -82,7 +79,7 @@ void Minimise(OBJECT* object, DesktopWindow* window, const char* text, int width
     TakeOff(window, &list);
     ICON* icon = FindIcon(object);
     if (icon) {
-        PutBack(icon->window, &list);
+        PutBack(icon->window.get(), &list);
     } else {
         int x = 0;
         int y = 0;
@@ -127,20 +124,11 @@ DesktopWindow* FirstWindowWhere(F visit)
     return FindDesktopWindow([](DesktopWindow* w, void* f) { return (*static_cast<F*>(f))(w); }, &visit);
 }
 
-void RestoreAll(void*)
-{
-    ApplyToAllWindows(&RestoreItem);
-}
+void RestoreAll(void*) { ApplyToAllWindows(&RestoreItem); }
 
-void HideAll(void*)
-{
-    ApplyToAllWindows(&HideItem);
-}
+void HideAll(void*) { ApplyToAllWindows(&HideItem); }
 
-void OpenRestoreMenu(MENU* menu, void* argument)
-{
-    FillRestoreMenu(menu, argument);
-}
+void OpenRestoreMenu(MENU* menu, void* argument) { FillRestoreMenu(menu, argument); }
 
 // Items whose handlers come with the subsystems that own them: shown,
 // not usable yet.
@@ -151,20 +139,11 @@ void FillCreateMenu(MENU* menu, void*)
     menu->addItem(nullptr, nullptr, "Crystal (8)", MENU_ITEM_DISABLED);
 }
 
-void OpenProjectItem(void*)
-{
-    OpenProjectDialog();
-}
+void OpenProjectItem(void*) { OpenProjectDialog(); }
 
-void SaveProjectAsItem(void*)
-{
-    SaveProjectAsDialog();
-}
+void SaveProjectAsItem(void*) { SaveProjectAsDialog(); }
 
-void WriteEventLogItem(void*)
-{
-    WriteEventLogDialog();
-}
+void WriteEventLogItem(void*) { WriteEventLogDialog(); }
 
 void RunWorkspaceAction(void* caption)
 {
@@ -186,10 +165,8 @@ void FillProjectMenu(MENU* menu, void*)
 {
     menu->addItem(&OpenProjectItem, nullptr, "Open...", 0)->tipText = "Open a project file";
     // Until the main menu exists, its file dialogs are reached from here.
-    menu->addItem(&SaveProjectAsItem, nullptr, "Save project as...", 0)->tipText =
-        "Save the current project to a file";
-    menu->addItem(&WriteEventLogItem, nullptr, "Write event log", 0)->tipText =
-        "Write the event log to a text file";
+    menu->addItem(&SaveProjectAsItem, nullptr, "Save project as...", 0)->tipText = "Save the current project to a file";
+    menu->addItem(&WriteEventLogItem, nullptr, "Write event log", 0)->tipText = "Write the event log to a text file";
     menu->addItem(nullptr, nullptr, "Run batch file...", MENU_ITEM_DISABLED);
     AddWorkspaceActionItem(menu, "Recognition project...",
                            "Lay the model of an earlier project onto the current one and bring its work over",
@@ -227,15 +204,9 @@ void FillDesktopMenu(MENU* menu, void* argument)
     menu->addSubmenu(&FillProjectMenu, argument, "Project", 0);
 }
 
-void OpenDesktopMenu()
-{
-    DesktopMenu();
-}
+void OpenDesktopMenu() { DesktopMenu(); }
 
-OBJECT* NewIcon()
-{
-    return new ICON();
-}
+OBJECT* NewIcon() { return new ICON(); }
 
 }  // namespace
 
@@ -247,8 +218,8 @@ ICON::ICON() : OBJECT(0), label(nullptr), window(new DesktopWindow(0, 0, 0, 0, n
 }
 
 ICON::ICON(OBJECT* object, int x, int y, int width, const char* text)
-    : OBJECT(0), label(nullptr), window(new DesktopWindow(x, y, x + width, y + ICON_HEIGHT - 1, text)),
-      clickArea(nullptr)
+        : OBJECT(0), label(nullptr), window(new DesktopWindow(x, y, x + width, y + ICON_HEIGHT - 1, text)),
+          clickArea(nullptr)
 {
     makeContent(width, text);
     LinkObjects(this, object);
@@ -260,8 +231,8 @@ void ICON::makeContent(int width, const char* text)
     delete clickArea;
     delete label;
     const int inner = std::max(1, width - 3);
-    clickArea = new CLICK_AREA(window, nullptr, 2, 2, inner, 32, nullptr, &Clicked, this);
-    label = new TITLE_BOX(window, 2, 2, inner, 32, text);
+    clickArea = new CLICK_AREA(window.get(), nullptr, 2, 2, inner, 32, nullptr, &Clicked, this);
+    label = new TITLE_BOX(window.get(), 2, 2, inner, 32, text);
 }
 
 ICON::~ICON()
@@ -269,22 +240,16 @@ ICON::~ICON()
     delete clickArea;
     delete label;
     label = nullptr;
-    DeleteWindowControls(window);
+    DeleteWindowControls(window.get());
     ScreenRect* list = nullptr;
-    TakeOff(window, &list);
-    delete window;
+    TakeOff(window.get(), &list);
+    window.reset();
     Repaint(&list);
 }
 
-int ICON::getType() const
-{
-    return ICON_TYPE;
-}
+int ICON::getType() const { return ICON_TYPE; }
 
-const char* ICON::getTypeName() const
-{
-    return "ICON";
-}
+const char* ICON::getTypeName() const { return "ICON"; }
 
 OBJECT* ICON::getObject() const
 {
@@ -326,7 +291,7 @@ void ICON::read(STREAM& stream)
     window->name = name.release();
     if (!object) {
         ScreenRect* list = nullptr;
-        TakeOff(window, &list);
+        TakeOff(window.get(), &list);
         Repaint(&list);
         DeleteLater(this);
         return;
@@ -334,17 +299,14 @@ void ICON::read(STREAM& stream)
     LinkObjects(this, object);
     if (!(stored & WINDOW_IN_RING)) {
         ScreenRect* list = nullptr;
-        TakeOff(window, &list);
+        TakeOff(window.get(), &list);
         Repaint(&list);
     }
     window->setBounds(l, t, r, b);
     makeContent(r - l, window->getName());
 }
 
-void ICON::awake()
-{
-    window->redraw();
-}
+void ICON::awake() { window->redraw(); }
 
 // ---- Minimising and restoring ----------------------------------------------------------------------------
 
@@ -363,10 +325,7 @@ ICON* FindIcon(const OBJECT* object)
     return link ? static_cast<ICON*>(link->target()) : nullptr;
 }
 
-int GetIconCount()
-{
-    return gIconCount;
-}
+int GetIconCount() { return gIconCount; }
 
 void PANEL::minimize(PANEL* panel)
 {
@@ -395,7 +354,7 @@ void IconClicked(ICON* icon)
     if (!object)
         return;
     ScreenRect* list = nullptr;
-    TakeOff(icon->window, &list);
+    TakeOff(icon->window.get(), &list);
     if (IsRestorablePanel(object)) {
         PutBack(static_cast<PANEL*>(object)->getWindow(), &list);
     } else {
@@ -409,7 +368,7 @@ void IconClicked(ICON* icon)
 void HideIcon(const OBJECT* object, ScreenRect** list)
 {
     if (ICON* icon = FindIcon(object))
-        TakeOff(icon->window, list);
+        TakeOff(icon->window.get(), list);
 }
 
 void HideIconAndRepaint(const OBJECT* object)
@@ -474,10 +433,7 @@ DesktopWindow* FindTopRestorable()
     });
 }
 
-MENU* DesktopMenu()
-{
-    return ShowPopupMenuAtMouse(&FillDesktopMenu, nullptr);
-}
+MENU* DesktopMenu() { return ShowPopupMenuAtMouse(&FillDesktopMenu, nullptr); }
 
 void AddDesktopOpenItem(const char* text, const char* tip, void (*open)(void* argument))
 {

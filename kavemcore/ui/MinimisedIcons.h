@@ -10,6 +10,8 @@
 #include "KavemApi.h"
 #include "mainlib/Object.h"
 
+#include <memory>
+
 class CLICK_AREA;
 class DesktopWindow;
 class MENU;
@@ -22,8 +24,8 @@ class TITLE_BOX;
 enum : int {
     ICON_TYPE = 1537,  // 0x601
     ICON_HEIGHT = 36,
-    ICON_PITCH = 36,        // the n-th icon made stands at x = n x 36 (wrapping)
-    ICON_BOTTOM_GAP = 40,   // icons stand at y = screen bottom - 40
+    ICON_PITCH = 36,       // the n-th icon made stands at x = n x 36 (wrapping)
+    ICON_BOTTOM_GAP = 40,  // icons stand at y = screen bottom - 40
     ICON_MIN_WIDTH = 35,
 };
 
@@ -55,7 +57,7 @@ public:
     OBJECT* getObject() const;
 
     TITLE_BOX* label;
-    DesktopWindow* window;  // owned
+    std::unique_ptr<DesktopWindow> window;
     CLICK_AREA* clickArea;
 
 private:

@@ -128,7 +128,7 @@ protected:
         RepaintDesktop();
         panel->source->selectByUser(source);
         panel->import->selectByUser(import);
-        LinkObjects(panel->anchor, import);
+        LinkObjects(panel->anchor.get(), import);
         panel->initialPlacement = import->placed->placement;
         panel->start();
         EXPECT_TRUE(panel->busy());
