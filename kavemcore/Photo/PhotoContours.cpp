@@ -79,7 +79,7 @@ unsigned char* GetPhotoBuffer(int& width, int& height, const OBJECT* image)
         return nullptr;
     if (image->getType() == PHOTO_TYPE) {
         width = height = PHOTO_SIDE;
-        return static_cast<const PHOTO*>(image)->pixels;
+        return static_cast<const PHOTO*>(image)->pixels.get();
     }
     if (image->getType() == PHOTO_IMAGE_TYPE) {
         const auto* p = static_cast<const PHOTO_IMAGE*>(image);
@@ -93,15 +93,15 @@ unsigned char* GetPhotoBuffer(int& width, int& height, const OBJECT* image)
     return nullptr;
 }
 
-CONTOUR* NewContourFromImage(const OBJECT* image, int left, int right, int top, int bottom, int threshold,
-                             int offsetX, int offsetY)
+CONTOUR* NewContourFromImage(const OBJECT* image, int left, int right, int top, int bottom, int threshold, int offsetX,
+                             int offsetY)
 {
     int width = 0, height = 0;
     const unsigned char* pixels = GetPhotoBuffer(width, height, image);
     if (!pixels)
         return new CONTOUR;
-    const int factor = image->getType() == PHOTO_TYPE ? STANDARD_PHOTO_RESOLUTION
-                                                      : static_cast<const PHOTO_IMAGE*>(image)->resolution;
+    const int factor =
+        image->getType() == PHOTO_TYPE ? STANDARD_PHOTO_RESOLUTION : static_cast<const PHOTO_IMAGE*>(image)->resolution;
     CONTOUR* contour =
         new CONTOUR(pixels, width, height, left, right, top, bottom, threshold, offsetX, offsetY, factor);
     if (FULL_BASIS* basis = FindLinkedFullBasis(image))
@@ -134,7 +134,7 @@ int FindRowEdgesMarked(double* out, int* first, int* second, OBJECT* photo, cons
 {
     if (!photo || photo->getType() != PHOTO_TYPE)
         return 0;
-    return FindEdges(out, first, second, static_cast<PHOTO*>(photo)->pixels, PHOTO_SIDE, PHOTO_SIDE, rows, n,
+    return FindEdges(out, first, second, static_cast<PHOTO*>(photo)->pixels.get(), PHOTO_SIDE, PHOTO_SIDE, rows, n,
                      from + 1, end - 2, true, true);
 }
 
@@ -143,6 +143,6 @@ int FindColumnEdgesMarked(double* out, int* first, int* second, OBJECT* photo, c
 {
     if (!photo || photo->getType() != PHOTO_TYPE)
         return 0;
-    return FindEdges(out, first, second, static_cast<PHOTO*>(photo)->pixels, PHOTO_SIDE, PHOTO_SIDE, columns, n,
+    return FindEdges(out, first, second, static_cast<PHOTO*>(photo)->pixels.get(), PHOTO_SIDE, PHOTO_SIDE, columns, n,
                      from + 1, end - 2, false, true);
 }

@@ -28,7 +28,7 @@ bool ViewOf(const OBJECT* image, PixelsView* view)
         return false;
     switch (image->getType()) {
     case PHOTO_TYPE:
-        *view = {static_cast<const PHOTO*>(image)->pixels, PHOTO_SIDE, PHOTO_SIDE};
+        *view = {static_cast<const PHOTO*>(image)->pixels.get(), PHOTO_SIDE, PHOTO_SIDE};
         return true;
     case PHOTO_IMAGE_TYPE: {
         const auto* p = static_cast<const PHOTO_IMAGE*>(image);
@@ -79,20 +79,11 @@ PHOTO_IMAGE::~PHOTO_IMAGE()
         SubtractImageMemory(bytes);
 }
 
-int PHOTO_IMAGE::getType() const
-{
-    return PHOTO_IMAGE_TYPE;
-}
+int PHOTO_IMAGE::getType() const { return PHOTO_IMAGE_TYPE; }
 
-const char* PHOTO_IMAGE::getName() const
-{
-    return GetImageName(this);
-}
+const char* PHOTO_IMAGE::getName() const { return GetImageName(this); }
 
-void PHOTO_IMAGE::setName(const char* name)
-{
-    SetImageName(this, name);
-}
+void PHOTO_IMAGE::setName(const char* name) { SetImageName(this, name); }
 
 bool PHOTO_IMAGE::resize(int newWidth, int newHeight)
 {
@@ -122,10 +113,7 @@ void PHOTO_IMAGE::getSize(int& outWidth, int& outHeight) const
     outHeight = height;
 }
 
-unsigned char* PHOTO_IMAGE::getPixels() const
-{
-    return pixels ? static_cast<unsigned char*>(pixels->data) : nullptr;
-}
+unsigned char* PHOTO_IMAGE::getPixels() const { return pixels ? static_cast<unsigned char*>(pixels->data) : nullptr; }
 
 int PHOTO_IMAGE::getPixel(int x, int y) const
 {
@@ -217,7 +205,7 @@ void TranslatePhotoRect(GRAY_IMAGE* destination, const OBJECT* source, const uns
         return;
     const size_t start = static_cast<size_t>(y) * PHOTO_SIDE + x;
     unsigned char* out = destination->pixels() + start;
-    const unsigned char* in = photo->pixels + start;
+    const unsigned char* in = photo->pixels.get() + start;
     if (width == PHOTO_SIDE) {
         TranslateBytes(out, in, rows * PHOTO_SIDE, table);
         return;

@@ -27,7 +27,7 @@ bool GetPhotoFrame1Area(const OBJECT* photo, PHOTO_FRAME_AREA& area)
         return false;
     PHOTO_FRAME_AREA a{};
     if (photo->getType() == PHOTO_TYPE) {
-        a.pixels = static_cast<const PHOTO*>(photo)->pixels;
+        a.pixels = static_cast<const PHOTO*>(photo)->pixels.get();
         a.width = a.height = PHOTO_SIDE;
         GetFrameRectOfSize(&a.left, &a.top, &a.right, &a.bottom, a.width, a.height, 0, 0);
     } else if (photo->getType() == PHOTO_IMAGE_TYPE) {

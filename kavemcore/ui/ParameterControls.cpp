@@ -22,10 +22,7 @@ const double kParameterControlsSteps[10] = {0, 0.001, 0.003, 0.01, 0.03, 0.1, 0.
 
 void NoPart(Control*, void*) {}
 
-void Changed(void* entry)
-{
-    static_cast<PARAMETER_ENTRY*>(entry)->store();
-}
+void Changed(void* entry) { static_cast<PARAMETER_ENTRY*>(entry)->store(); }
 
 int Checked(void* entry)
 {
@@ -43,7 +40,7 @@ int OpenObject(void* entry)
     int x = 0;
     int y = 0;
     GetPanelPosition(&x, &y, -1);
-    const char* name = e->labels.empty() ? nullptr : static_cast<TEXT_LABEL*>(e->labels[0])->getText();
+    const char* name = e->labels.empty() ? nullptr : static_cast<TEXT_LABEL*>(e->labels[0].get())->getText();
     OpenValuesPanel(static_cast<CALLBACK_LIST*>(object), name, x, y, 1);
     return 1;
 }
@@ -57,10 +54,7 @@ void Listener(void* data, int id, int code)
             e->load(true);
 }
 
-bool HasRow(int kind)
-{
-    return kind >= 1 && kind <= 17 && kind != 5 && kind != 6;
-}
+bool HasRow(int kind) { return kind >= 1 && kind <= 17 && kind != 5 && kind != 6; }
 
 void Redraw(PARAMETER_ENTRY* e)
 {
@@ -79,7 +73,7 @@ void PARAMETER_ENTRY::load(bool redraw)
     case 1: {
         int on = 0;
         if (source->getValue(id, PROPERTY_BOOL, &on) == 0) {
-            auto* box = static_cast<TOGGLE_BUTTON*>(control);
+            auto* box = static_cast<TOGGLE_BUTTON*>(control.get());
             if (on)
                 box->flags |= WIDGET_PRESSED;
             else
@@ -91,7 +85,7 @@ void PARAMETER_ENTRY::load(bool redraw)
         int on = 0;
         if (source->getValue(id, PROPERTY_BOOL, &on) != 0)
             on = 0;
-        auto* button = static_cast<BITMAP_CONTROL*>(control);
+        auto* button = static_cast<BITMAP_CONTROL*>(control.get());
         if (on)
             button->flags &= ~WIDGET_DISABLED;
         else
@@ -102,7 +96,7 @@ void PARAMETER_ENTRY::load(bool redraw)
     case 4: {
         int v = 0;
         if (source->getValue(id, PROPERTY_INT, &v) == 0)
-            static_cast<INT_SLIDER*>(field)->setValue(v);
+            static_cast<INT_SLIDER*>(field.get())->setValue(v);
         break;
     }
     case 3:
@@ -110,13 +104,13 @@ void PARAMETER_ENTRY::load(bool redraw)
     case 10: {
         double v = 0;
         if (source->getValue(id, PROPERTY_DOUBLE, &v) == 0)
-            static_cast<NUMBER_EDIT*>(field)->setValueText(v);
+            static_cast<NUMBER_EDIT*>(field.get())->setValueText(v);
         break;
     }
     case 11: {
         double v = 0;
         if (source->getValue(id, PROPERTY_DOUBLE, &v) == 0)
-            static_cast<VALUE_LIST_SLIDER*>(field)->setNumber(v);
+            static_cast<VALUE_LIST_SLIDER*>(field.get())->setNumber(v);
         break;
     }
     case 12:
@@ -124,7 +118,7 @@ void PARAMETER_ENTRY::load(bool redraw)
     case 14: {
         double v = 0;
         if (source->getValue(id, PROPERTY_DOUBLE, &v) == 0)
-            static_cast<NUMBER_SLIDER*>(field)->setValue(v);
+            static_cast<NUMBER_SLIDER*>(field.get())->setValue(v);
         break;
     }
     case 16: {
@@ -146,7 +140,7 @@ void PARAMETER_ENTRY::store()
     int answer = 0;
     switch (kind) {
     case 1: {
-        const int on = static_cast<TOGGLE_BUTTON*>(control)->isChecked() ? 1 : 0;
+        const int on = static_cast<TOGGLE_BUTTON*>(control.get())->isChecked() ? 1 : 0;
         answer = source->setValue(id, PROPERTY_BOOL, &on);
         break;
     }
@@ -157,26 +151,26 @@ void PARAMETER_ENTRY::store()
     }
     case 2:
     case 4: {
-        const int v = static_cast<INT_SLIDER*>(field)->getValue();
+        const int v = static_cast<INT_SLIDER*>(field.get())->getValue();
         answer = source->setValue(id, PROPERTY_INT, &v);
         break;
     }
     case 3:
     case 9:
     case 10: {
-        const double v = static_cast<NUMBER_EDIT*>(field)->getValue();
+        const double v = static_cast<NUMBER_EDIT*>(field.get())->getValue();
         answer = source->setValue(id, PROPERTY_DOUBLE, &v);
         break;
     }
     case 11: {
-        const double v = static_cast<VALUE_LIST_SLIDER*>(field)->getNumber();
+        const double v = static_cast<VALUE_LIST_SLIDER*>(field.get())->getNumber();
         answer = source->setValue(id, PROPERTY_DOUBLE, &v);
         break;
     }
     case 12:
     case 13:
     case 14: {
-        const double v = static_cast<NUMBER_SLIDER*>(field)->getValue();
+        const double v = static_cast<NUMBER_SLIDER*>(field.get())->getValue();
         answer = source->setValue(id, PROPERTY_DOUBLE, &v);
         break;
     }
@@ -201,12 +195,14 @@ void PARAMETER_ENTRY::store()
 
 std::vector<Control*> PARAMETER_ENTRY::parts() const
 {
-    std::vector<Control*> all = labels;
+    std::vector<Control*> all;
+    for (const std::unique_ptr<Control>& label : labels)
+        all.push_back(label.get());
     if (control)
-        all.push_back(control);
+        all.push_back(control.get());
     if (field) {
         all.push_back(field->textBox);
-        if (auto* slider = dynamic_cast<SLIDER_FIELD*>(field)) {
+        if (auto* slider = dynamic_cast<SLIDER_FIELD*>(field.get())) {
             all.push_back(slider->bar->up);
             all.push_back(slider->bar->thumb);
             all.push_back(slider->bar->down);
@@ -241,14 +237,14 @@ void BuildParameterControls(EDIT_PANEL* panel, PARAMETER_LIST** out, CALLBACK_LI
         const char* name = d.name ? d.name : "";
         switch (d.editKind) {
         case 1:
-            e->control = new CHECK_BOX(window, x + 2, y + 2, Checked, Checked, e, name);
+            e->control.reset(new CHECK_BOX(window, x + 2, y + 2, Checked, Checked, e, name));
             if (d.extra == 1)
-                static_cast<CHECK_BOX*>(e->control)->flags |= WIDGET_DISABLED;
+                static_cast<CHECK_BOX*>(e->control.get())->flags |= WIDGET_DISABLED;
             break;
         case 2: {
             auto* s = new INT_SLIDER(panel, x + 92, y, 64, 0);
             s->setCallback(Changed, e);
-            e->field = s;
+            e->field.reset(s);
             break;
         }
         case 4: {
@@ -256,7 +252,7 @@ void BuildParameterControls(EDIT_PANEL* panel, PARAMETER_LIST** out, CALLBACK_LI
             if (const auto* choices = reinterpret_cast<const PROPERTY_CHOICES*>(d.extra))
                 s->setItems(choices->texts, 0, choices->count - 1);
             s->setCallback(Changed, e);
-            e->field = s;
+            e->field.reset(s);
             break;
         }
         case 3:
@@ -272,13 +268,13 @@ void BuildParameterControls(EDIT_PANEL* panel, PARAMETER_LIST** out, CALLBACK_LI
                 f->setFormatter(FormatDegreesDecimal);
             }
             f->setChangeCallback(Changed, e);
-            e->field = f;
+            e->field.reset(f);
             break;
         }
         case 7: {
             auto* b = new BITMAP_CONTROL(window, x + 92, y, 80, 20, Checked, e);
             b->setText(name);
-            e->control = b;
+            e->control.reset(b);
             break;
         }
         case 11: {
@@ -286,7 +282,7 @@ void BuildParameterControls(EDIT_PANEL* panel, PARAMETER_LIST** out, CALLBACK_LI
             s->setValues(kParameterControlsSteps, 10);
             s->setFormat(8, 3);
             s->setCallback(Changed, e);
-            e->field = s;
+            e->field.reset(s);
             break;
         }
         case 12:
@@ -305,7 +301,7 @@ void BuildParameterControls(EDIT_PANEL* panel, PARAMETER_LIST** out, CALLBACK_LI
                 s->setFormatter(FormatDegreesDecimal);
             }
             s->setCallback(Changed, e);
-            e->field = s;
+            e->field.reset(s);
             break;
         }
         case 16: {
@@ -313,14 +309,14 @@ void BuildParameterControls(EDIT_PANEL* panel, PARAMETER_LIST** out, CALLBACK_LI
             f->setHeight(kParameterControlsRowHeight);
             e->readOnly = (d.extra & 1) != 0;
             f->setCallback(Changed, e);
-            e->field = f;
+            e->field.reset(f);
             break;
         }
         case 15: {
             auto* b = new BITMAP_CONTROL(window, x + 2, y + 2, 16, 16, OpenObject, e);
             b->setText("...");
-            e->control = b;
-            e->labels.push_back(new TEXT_LABEL(window, x + 20, y + 2, name));
+            e->control.reset(b);
+            e->labels.emplace_back(new TEXT_LABEL(window, x + 20, y + 2, name));
             break;
         }
         case 17: {
@@ -330,7 +326,7 @@ void BuildParameterControls(EDIT_PANEL* panel, PARAMETER_LIST** out, CALLBACK_LI
             for (;;) {
                 const size_t end = text.find('\n', start);
                 const std::string part = text.substr(start, end == std::string::npos ? end : end - start);
-                e->labels.push_back(new TEXT_LABEL(window, x + 2, y + 2 + kLineHeight * line, part.c_str()));
+                e->labels.emplace_back(new TEXT_LABEL(window, x + 2, y + 2 + kLineHeight * line, part.c_str()));
                 if (end == std::string::npos)
                     break;
                 start = end + 1;
@@ -343,7 +339,7 @@ void BuildParameterControls(EDIT_PANEL* panel, PARAMETER_LIST** out, CALLBACK_LI
             break;
         }
         if (d.editKind != 1 && d.editKind != 8 && d.editKind != 15 && d.editKind != 17)
-            e->labels.push_back(new TEXT_LABEL2(window, x + 90, y + 2, name));
+            e->labels.emplace_back(new TEXT_LABEL2(window, x + 90, y + 2, name));
         if (e->field)
             e->field->attach();
         if (e->control)
@@ -371,10 +367,11 @@ void FreeParameterControls(PARAMETER_LIST* list, CALLBACK_LIST* source, PARAMETE
     for (PARAMETER_ENTRY* e : list->entries) {
         for (Control* part : e->parts())
             remove(part, argument);
-        for (Control* label : e->labels)
-            delete label;
-        delete e->control;
-        delete e->field;
+        // Labels first, in row order, then the control and the field.
+        for (std::unique_ptr<Control>& label : e->labels)
+            label.reset();
+        e->control.reset();
+        e->field.reset();
         delete e;
     }
     delete list;

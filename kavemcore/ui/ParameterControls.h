@@ -9,6 +9,7 @@
 #include "KavemApi.h"
 #include "document/PropertySet.h"
 
+#include <memory>
 #include <vector>
 
 class Control;
@@ -32,9 +33,9 @@ struct KAVEM_API PARAMETER_ENTRY {
     PARAMETER_LIST* list;
     int id;
     int kind;
-    Control* control = nullptr;  // a plain control of the row (owned)
-    EDIT* field = nullptr;       // or its value field (owned)
-    std::vector<Control*> labels;  // owned
+    std::unique_ptr<Control> control;  // a plain control of the row
+    std::unique_ptr<EDIT> field;       // or its value field
+    std::vector<std::unique_ptr<Control>> labels;
     bool readOnly = false;
 
     // The object's value into the control; redraw after the first load.

@@ -33,10 +33,7 @@ constexpr int kPhotoPanelWidth = 128;
 constexpr int kPhotoPanelHeight = 256;
 constexpr double kPhotoPanelScaleUnit = 51200.0;
 
-const char* PhotoPanelFilterText(int id)
-{
-    return id >= 1 && id <= 5 ? FilterKindName(id) : "?";
-}
+const char* PhotoPanelFilterText(int id) { return id >= 1 && id <= 5 ? FilterKindName(id) : "?"; }
 
 int PhotoPanelSwitched(void* panel)
 {
@@ -44,20 +41,11 @@ int PhotoPanelSwitched(void* panel)
     return 0;
 }
 
-void PhotoPanelRowsChanged(void* panel)
-{
-    static_cast<PHOTO_CONTROL_PANEL*>(panel)->apply();
-}
+void PhotoPanelRowsChanged(void* panel) { static_cast<PHOTO_CONTROL_PANEL*>(panel)->apply(); }
 
-void PhotoPanelScaleTyped(void* panel)
-{
-    static_cast<PHOTO_CONTROL_PANEL*>(panel)->scaleEntered();
-}
+void PhotoPanelScaleTyped(void* panel) { static_cast<PHOTO_CONTROL_PANEL*>(panel)->scaleEntered(); }
 
-void PhotoPanelCommand5(void*)
-{
-    RunPhotoPanelCommand(5);
-}
+void PhotoPanelCommand5(void*) { RunPhotoPanelCommand(5); }
 
 int PhotoPanelSetClicked(void*)
 {
@@ -87,26 +75,19 @@ void SetPhotoPanelSwitch(TOGGLE_BUTTON* t, bool on)
         on ? t->press() : t->release();
 }
 
-OBJECT* NewPhotoControlPanel()
-{
-    return new PHOTO_CONTROL_PANEL;
-}
+OBJECT* NewPhotoControlPanel() { return new PHOTO_CONTROL_PANEL; }
 
 }  // namespace
 
 PHOTO_CONTROL_PANEL::PHOTO_CONTROL_PANEL(int x, int y)
-    : EDIT_PANEL(nullptr, x, y, kPhotoPanelWidth, kPhotoPanelHeight, "PHOTO"),
-      windowRef(new OBJECT_REF),
-      rowSet(new OBJECT)
+        : EDIT_PANEL(nullptr, x, y, kPhotoPanelWidth, kPhotoPanelHeight, "PHOTO"), windowRef(new OBJECT_REF),
+          rowSet(new OBJECT)
 {
     build();
     rebuildFilters();
 }
 
-PHOTO_CONTROL_PANEL::PHOTO_CONTROL_PANEL() : EDIT_PANEL(), windowRef(new OBJECT_REF), rowSet(new OBJECT)
-{
-    build();
-}
+PHOTO_CONTROL_PANEL::PHOTO_CONTROL_PANEL() : EDIT_PANEL(), windowRef(new OBJECT_REF), rowSet(new OBJECT) { build(); }
 
 void PHOTO_CONTROL_PANEL::build()
 {
@@ -148,15 +129,9 @@ PHOTO_CONTROL_PANEL::~PHOTO_CONTROL_PANEL()
     delete windowRef;
 }
 
-int PHOTO_CONTROL_PANEL::getType() const
-{
-    return PHOTO_CONTROL_PANEL_TYPE;
-}
+int PHOTO_CONTROL_PANEL::getType() const { return PHOTO_CONTROL_PANEL_TYPE; }
 
-const char* PHOTO_CONTROL_PANEL::getTypeName() const
-{
-    return "PHOTO_CONTROL_PANEL";
-}
+const char* PHOTO_CONTROL_PANEL::getTypeName() const { return "PHOTO_CONTROL_PANEL"; }
 
 ACTION_SPHERE* PHOTO_CONTROL_PANEL::getLiveWindow() const
 {
@@ -249,7 +224,8 @@ void PHOTO_CONTROL_PANEL::mirrorTest()
     PHOTO* photo = w->source->photo;
     const std::unique_ptr<PHOTO> copy(new PHOTO);
     photo->copyTo(copy.get());
-    ReflectBuffer(photo->pixels, PHOTO_SIDE, PHOTO_SIDE, copy->pixels, PHOTO_SIDE, PHOTO_SIDE, a, b, x2, y2);
+    ReflectBuffer(photo->pixels.get(), PHOTO_SIDE, PHOTO_SIDE, copy->pixels.get(), PHOTO_SIDE, PHOTO_SIDE, a, b, x2,
+                  y2);
     GetPrintFunction()("Flip data is %.2f %.2f %.2f %.2f\n", double(a), double(b), x2, y2);
     w->source->changeFlags |= PHOTO_VIEW_DRAWING;
     PostCallEx(nullptr, nullptr, nullptr, 0);
@@ -260,7 +236,7 @@ void PHOTO_CONTROL_PANEL::mirrorTest()
 int PHOTO_CONTROL_PANEL::getSize(STREAM& stream)
 {
     return EDIT_PANEL::getSize(stream) + stream.sizeofObjectRef(photoField->getObject()) +
-           stream.sizeofObjectRef(getLiveWindow()) + 4;
+        stream.sizeofObjectRef(getLiveWindow()) + 4;
 }
 
 void PHOTO_CONTROL_PANEL::write(STREAM& stream)
@@ -283,7 +259,7 @@ void PHOTO_CONTROL_PANEL::read(STREAM& stream)
     photoField->setObject(photo);
     photoField->updateText();
     attach(liveWindow && liveWindow->getType() == ACTION_SPHERE_TYPE ? static_cast<ACTION_SPHERE*>(liveWindow)
-                                                                      : nullptr);
+                                                                     : nullptr);
     showScale();
 }
 

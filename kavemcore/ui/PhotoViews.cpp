@@ -40,8 +40,8 @@ void DrawPhoto(GRAY_IMAGE* picture, const PHOTO* photo, const unsigned char* tab
     x1 = std::min(x1, w);
     y1 = std::min(y1, h);
     for (int y = y0; y < y1; ++y) {
-        const unsigned char* in = photo->pixels + static_cast<size_t>(static_cast<long long>(y) * PHOTO_SIDE / h) *
-                                                     PHOTO_SIDE;
+        const unsigned char* in =
+            photo->pixels.get() + static_cast<size_t>(static_cast<long long>(y) * PHOTO_SIDE / h) * PHOTO_SIDE;
         unsigned char* out = picture->pixels() + static_cast<size_t>(y) * w;
         for (int x = x0; x < x1; ++x)
             out[x] = table[in[static_cast<long long>(x) * PHOTO_SIDE / w]];
@@ -118,10 +118,7 @@ PHOTO_VIEW::~PHOTO_VIEW()
     delete channels;
 }
 
-void PHOTO_VIEW::setXlatTable(const unsigned char* table)
-{
-    std::memcpy(xlat, table, PHOTO_XLAT_SIZE);
-}
+void PHOTO_VIEW::setXlatTable(const unsigned char* table) { std::memcpy(xlat, table, PHOTO_XLAT_SIZE); }
 
 int PHOTO_VIEW::overlaysChanged()
 {
@@ -161,10 +158,7 @@ bool IsPhotoView(const PHOTO_VIEW* view)
     return false;
 }
 
-PHOTO_VIEW* GetPhotoViews()
-{
-    return static_cast<PHOTO_VIEW*>(gViews);
-}
+PHOTO_VIEW* GetPhotoViews() { return static_cast<PHOTO_VIEW*>(gViews); }
 
 void RefreshPhotoViews()
 {
@@ -236,27 +230,15 @@ void SetPhotoPosition(OBJECT* holder, const BASIS* position)
     LinkObjects(holder, new FULL_BASIS(position ? *position : BASIS()));
 }
 
-void ResetPhotoPosition(OBJECT* holder)
-{
-    SetPhotoPosition(holder, nullptr);
-}
+void ResetPhotoPosition(OBJECT* holder) { SetPhotoPosition(holder, nullptr); }
 
-int GetPhotoViewMouseGuard()
-{
-    return gMouseGuard;
-}
+int GetPhotoViewMouseGuard() { return gMouseGuard; }
 
-void ClearPhotoViewMouseGuard()
-{
-    gMouseGuard = 0;
-}
+void ClearPhotoViewMouseGuard() { gMouseGuard = 0; }
 
 // ---- Photo panels -----------------------------------------------------------------------
 
-PhotoPanelLink::~PhotoPanelLink()
-{
-    UnregisterPhotoPanel(this);
-}
+PhotoPanelLink::~PhotoPanelLink() { UnregisterPhotoPanel(this); }
 
 void RegisterPhotoPanel(PhotoPanelLink* panel)
 {
@@ -282,17 +264,14 @@ PhotoPanelLink* FindPhotoPanel(const OBJECT* photo)
 // ---- The view control -------------------------------------------------------------------
 
 PHOTO_VIEW_CONTROL::PHOTO_VIEW_CONTROL(DesktopWindow* window, int x, int y, int width, int height, PHOTO_VIEW* view)
-    : PICTURE_CONTROL(window, x, y), view_(nullptr)
+        : PICTURE_CONTROL(window, x, y), view_(nullptr)
 {
     if (width > 0 && height > 0)
         setImage(new GRAY_IMAGE(width, height));
     setView(view);
 }
 
-PHOTO_VIEW_CONTROL::~PHOTO_VIEW_CONTROL()
-{
-    setView(nullptr);
-}
+PHOTO_VIEW_CONTROL::~PHOTO_VIEW_CONTROL() { setView(nullptr); }
 
 void PHOTO_VIEW_CONTROL::setView(PHOTO_VIEW* view)
 {
@@ -326,4 +305,3 @@ int PHOTO_VIEW_CONTROL::onMouse(WINDOW_MOUSE_EVENT* event)
     gMouseGuard = 0;
     return StartMouseDrag();
 }
-

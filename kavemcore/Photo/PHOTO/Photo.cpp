@@ -14,44 +14,24 @@ constexpr const char* kPhotoSource = "PHOTO";
 
 }  // namespace
 
-PHOTO::PHOTO() : pixels(new unsigned char[PHOTO_BYTES]())
-{
-}
+PHOTO::PHOTO() : pixels(new unsigned char[PHOTO_BYTES]()) {}
 
-PHOTO::~PHOTO()
-{
-    delete[] pixels;
-}
+PHOTO::~PHOTO() = default;
 
-int PHOTO::getType() const
-{
-    return PHOTO_TYPE;
-}
+int PHOTO::getType() const { return PHOTO_TYPE; }
 
-const char* PHOTO::getName() const
-{
-    return GetImageName(this);
-}
+const char* PHOTO::getName() const { return GetImageName(this); }
 
-void PHOTO::setName(const char* name)
-{
-    SetImageName(this, name);
-}
+void PHOTO::setName(const char* name) { SetImageName(this, name); }
 
-const char* PHOTO::getTypeName() const
-{
-    return "PHOTO";
-}
+const char* PHOTO::getTypeName() const { return "PHOTO"; }
 
-void PHOTO::clear()
-{
-    std::memset(pixels, 0, PHOTO_BYTES);
-}
+void PHOTO::clear() { std::memset(pixels.get(), 0, PHOTO_BYTES); }
 
 void PHOTO::copyTo(PHOTO* other) const
 {
     if (other && other != this)
-        std::memcpy(other->pixels, pixels, PHOTO_BYTES);
+        std::memcpy(other->pixels.get(), pixels.get(), PHOTO_BYTES);
 }
 
 int PHOTO::load(const char*)
@@ -80,13 +60,12 @@ int ClipRectToArea(int& x, int& y, int& width, int& height, int areaWidth, int a
 
 int PhotoTransferRows(GRAY_IMAGE* destination, const PHOTO* source, const unsigned char* table, int kind)
 {
-    if (!destination || !source || !table || kind < 0 || kind >= PHOTO_SCALE_KERNEL_COUNT ||
-        !destination->pixels())
+    if (!destination || !source || !table || kind < 0 || kind >= PHOTO_SCALE_KERNEL_COUNT || !destination->pixels())
         return 0;
     const PHOTO_SCALE_ENTRY& entry = PhotoScaleKernels[kind];
     if (static_cast<long long>(destination->width) * destination->height <
         static_cast<long long>(entry.width) * entry.height)
         return 0;
-    entry.kernel(destination->pixels(), source->pixels, table);
+    entry.kernel(destination->pixels(), source->pixels.get(), table);
     return 1;
 }

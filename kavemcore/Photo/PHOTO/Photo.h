@@ -6,6 +6,8 @@
 #include "KavemApi.h"
 #include "mainlib/Object.h"
 
+#include <memory>
+
 class GRAY_IMAGE;
 
 enum : int {
@@ -35,7 +37,7 @@ public:
     int load(const char* fileName);
     int save(const char* fileName);
 
-    unsigned char* pixels;  // PHOTO_BYTES, owned
+    std::unique_ptr<unsigned char[]> pixels;  // PHOTO_BYTES
 };
 
 // Clamps x and x + width to 0 .. areaWidth, y and y + height to
@@ -47,5 +49,4 @@ KAVEM_API int ClipRectToArea(int& x, int& y, int& width, int& height, int areaWi
 // and the 256-byte table into destination. 0, with nothing written, for
 // a kind outside the table, a missing image or a destination smaller than
 // the kernel's output; else 1.
-KAVEM_API int PhotoTransferRows(GRAY_IMAGE* destination, const PHOTO* source, const unsigned char* table,
-                                int kind);
+KAVEM_API int PhotoTransferRows(GRAY_IMAGE* destination, const PHOTO* source, const unsigned char* table, int kind);

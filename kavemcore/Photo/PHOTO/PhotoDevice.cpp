@@ -145,7 +145,7 @@ bool RequestFor(OBJECT* image, PHOTO_REQUEST* request)
     if (!image)
         return false;
     if (image->getType() == PHOTO_TYPE) {
-        request->pixels = static_cast<PHOTO*>(image)->pixels;
+        request->pixels = static_cast<PHOTO*>(image)->pixels.get();
         request->width = request->height = PHOTO_SIDE;
         request->resolution = STANDARD_PHOTO_RESOLUTION;
     } else if (image->getType() == PHOTO_IMAGE_TYPE) {

@@ -156,8 +156,9 @@ TEST_F(PhotoDeviceTest, SectionWithoutFactoryIsReportedAndLoadingGoesOn)
     PrintCapture print;
     gNextDriver = &driver_;
     EXPECT_EQ(load("BeginData\n  Version= Missing\nEndData\nBeginData\n  Version= testcam\nEndData\n"), 2);
-    EXPECT_EQ(print.printed(), "Photo device. Cannot create driver <Missing>.\n"
-                               "Photo device (testcam) was loaded successfuly.\n");
+    EXPECT_EQ(print.printed(),
+              "Photo device. Cannot create driver <Missing>.\n"
+              "Photo device (testcam) was loaded successfuly.\n");
     EXPECT_NE(GetPhotoDevice(), nullptr);
     EXPECT_EQ(ForEachPhotoDevice([](PhotoDevice*, void*) { return false; }, nullptr), 1);
 }
@@ -228,8 +229,8 @@ TEST_F(PhotoDeviceTest, ZoomIsChosenFromTheBaseZoomAndTheResolution)
         int resolution;
         bool chosen;
         int code;
-    } cases[] = {{0, 4, true, 0}, {0, 3, true, 1}, {0, 2, true, 2}, {1, 3, true, 2}, {-1, 3, true, 1},
-                 {0, 5, false, -1}, {0, 9, false, -1}, {2, 2, false, -1}};
+    } cases[] = {{0, 4, true, 0},  {0, 3, true, 1},   {0, 2, true, 2},   {1, 3, true, 2},
+                 {-1, 3, true, 1}, {0, 5, false, -1}, {0, 9, false, -1}, {2, 2, false, -1}};
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << "base " << c.base << " resolution " << c.resolution);
         camera.values.clear();
@@ -275,7 +276,7 @@ TEST_F(PhotoDeviceTest, PhotoWithoutAveragingIsCapturedStraightIntoTheImage)
     PrintCapture print;
     driver_.camera.values[CAMERA_BASE_ZOOM] = 0;
     driver_.camera.values[CAMERA_ZOOM] = 1;  // factor 0.5 in force
-    driver_.frameExtra = 10;                  // the driver's frame is 522
+    driver_.frameExtra = 10;                 // the driver's frame is 522
     double fx, fy;
     device->toDriverUnits(fx, fy, 6.0, -4.0);
     static int order;
@@ -317,7 +318,7 @@ TEST_F(PhotoDeviceTest, AreasAndTheExtraShift)
     EXPECT_EQ(driver_.calls[1].width, 512);
     EXPECT_EQ(driver_.calls[1].originX, 0);
 
-    PHOTO_REQUEST request{photo.pixels, 512, 512, 8, 4, 0, 0, 512, 512, 0.5, -1.4, nullptr, nullptr};
+    PHOTO_REQUEST request{photo.pixels.get(), 512, 512, 8, 4, 0, 0, 512, 512, 0.5, -1.4, nullptr, nullptr};
     EXPECT_EQ(GetPhotoDevice()->takePhoto(request), 1);
     EXPECT_EQ(driver_.calls[2].originX, 1);  // round(0.5)
     EXPECT_EQ(driver_.calls[2].originY, -1);
@@ -333,7 +334,7 @@ TEST_F(PhotoDeviceTest, AveragedFramesAreRoundedMeans)
         int expected;
         int calls;
     } cases[] = {
-        {3, {10, 11, 13}, 11, 3}, {2, {10, 11}, 11, 2}, {3, {10, -5, 30}, 10, 2},
+        {3, {10, 11, 13}, 11, 3}, {2, {10, 11}, 11, 2},    {3, {10, -5, 30}, 10, 2},
         {1, {200}, 200, 1},       {4, {1, 2, 3, 4}, 3, 4},
     };
     for (const auto& c : cases) {
@@ -389,7 +390,7 @@ TEST_F(PhotoDeviceTest, CameraStateAfterThePhoto)
     PhotoDevice* device = loadTestDevice();
     PHOTO photo;
     int state = 0, flag = -1;
-    PHOTO_REQUEST request{photo.pixels, 512, 512, 8, 4, 0, 0, 512, 512, 0, 0, &flag, &state};
+    PHOTO_REQUEST request{photo.pixels.get(), 512, 512, 8, 4, 0, 0, 512, 512, 0, 0, &flag, &state};
     EXPECT_EQ(device->takePhoto(request), 1);
     EXPECT_EQ(state, 0x5A5A);
     EXPECT_EQ(flag, 1);

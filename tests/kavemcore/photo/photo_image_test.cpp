@@ -138,7 +138,7 @@ TEST(PhotoImageTest, CopyFromAWiderImageIntoAPhotoFillsItsTopRows)
         for (int x = 0; x < 600; ++x)
             source.getPixels()[y * 600 + x] = static_cast<unsigned char>((x + 3 * y) & 0xFF);
     PHOTO photo;
-    std::memset(photo.pixels, 0xAB, PHOTO_BYTES);
+    std::memset(photo.pixels.get(), 0xAB, PHOTO_BYTES);
     EXPECT_EQ(CopyImage(&photo, &source), 1);
     for (int y : {0, 1, 399})
         for (int x : {0, 300, 511})
@@ -165,7 +165,7 @@ TEST(PhotoImageTest, CopyFromAPhotoIntoASmallImageTakesTheTopLeft)
 
     PHOTO other;
     EXPECT_EQ(CopyImage(&other, &photo), 1);
-    EXPECT_EQ(std::memcmp(other.pixels, photo.pixels, PHOTO_BYTES), 0);
+    EXPECT_EQ(std::memcmp(other.pixels.get(), photo.pixels.get(), PHOTO_BYTES), 0);
 }
 
 TEST(PhotoImageTest, CopyRefusesOtherObjects)
@@ -245,8 +245,8 @@ TEST(PhotoObjectTest, RectanglesAreClippedToTheArea)
         int x, y, w, h;
         int ex, ey, ew, eh;
     } cases[] = {
-        {10, 20, 5, 2, 10, 20, 5, 2},      {-5, -5, 10, 10, 0, 0, 5, 5},      {500, 510, 20, 5, 500, 510, 12, 2},
-        {600, 0, 10, 10, 512, 0, 0, 10},   {0, 0, 512, 512, 0, 0, 512, 512}, {5, 5, -3, 4, 5, 5, 0, 4},
+        {10, 20, 5, 2, 10, 20, 5, 2},    {-5, -5, 10, 10, 0, 0, 5, 5},     {500, 510, 20, 5, 500, 510, 12, 2},
+        {600, 0, 10, 10, 512, 0, 0, 10}, {0, 0, 512, 512, 0, 0, 512, 512}, {5, 5, -3, 4, 5, 5, 0, 4},
     };
     for (const auto& c : cases) {
         int x = c.x, y = c.y, w = c.w, h = c.h;

@@ -93,7 +93,7 @@ TEST_F(Histogram, PhotoAndPhotoImageOfEqualPixelsReadTheSame)
     PHOTO_IMAGE image;
     FillImage(image, 512, 512,
               [](int x, int y) -> unsigned char { return static_cast<unsigned char>((x * 7 + y) % 200); });
-    std::memcpy(photo.pixels, image.getPixels(), PHOTO_BYTES);
+    std::memcpy(photo.pixels.get(), image.getPixels(), PHOTO_BYTES);
     PHOTO_HISTOGRAM a, b;
     ComputePhotoHistogram(&photo, a);
     ComputePhotoHistogram(&image, b);
@@ -418,7 +418,7 @@ TEST_F(PhotoInformation, SamplesTheFrameOfAPhotoImageOnly)
     EXPECT_DOUBLE_EQ(SamplePhotoInFrame(1, 1, &image), 192 / 255.0);
     EXPECT_DOUBLE_EQ(SamplePhotoInFrame(3, 0, &image), 0.0);  // outside
     PHOTO photo;
-    std::memcpy(photo.pixels, image.getPixels(), PHOTO_BYTES);
+    std::memcpy(photo.pixels.get(), image.getPixels(), PHOTO_BYTES);
     EXPECT_EQ(SamplePhotoInFrame(0.5, 0.5, &photo), 0.0);
     EXPECT_EQ(SamplePhotoInFrame(0.5, 0.5, nullptr), 0.0);
 }

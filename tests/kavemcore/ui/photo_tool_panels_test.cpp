@@ -307,7 +307,7 @@ TEST_F(PhotoToolPanels, InformationGraphSizeFollowsTheZoomsAndProfilesOfAPhotoAr
     panel->zoomY->fireCallback();
     // A PHOTO has no profile: every profile curve is 0.
     PHOTO photo;
-    std::memset(photo.pixels, 200, PHOTO_BYTES);
+    std::memset(photo.pixels.get(), 200, PHOTO_BYTES);
     SetCurrentObject(&photo);
     for (int i : {PHOTO_INFORMATION_PANEL::UP, PHOTO_INFORMATION_PANEL::DOWN, PHOTO_INFORMATION_PANEL::ROUND})
         panel->checks[i]->click();

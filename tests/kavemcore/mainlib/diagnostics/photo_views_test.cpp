@@ -110,7 +110,7 @@ TEST(PhotoView, StartsClearWithIdentityTableAndFiveDisabledChannels)
         EXPECT_EQ(view.channels->entries[i].kind, i + 1);
         EXPECT_EQ(view.channels->entries[i].flags, 0);
     }
-    EXPECT_EQ(std::count(view.photo->pixels, view.photo->pixels + PHOTO_BYTES, 0), PHOTO_BYTES);
+    EXPECT_EQ(std::count(view.photo->pixels.get(), view.photo->pixels.get() + PHOTO_BYTES, 0), PHOTO_BYTES);
 
     unsigned char table[PHOTO_XLAT_SIZE];
     for (int i = 0; i < PHOTO_XLAT_SIZE; ++i)
@@ -194,13 +194,13 @@ TEST_P(PhotoViewAreaTest, ScalesTheFrameToTheViewSize)
     EXPECT_EQ((std::array<int, 4>{x, y, w, h}), c.area);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, PhotoViewAreaTest,
-    ::testing::Values(AreaCase{{5, 5, 5, 5}, 256, {2, 2, 253, 253}}, AreaCase{{5, 5, 5, 5}, 512, {5, 5, 507, 507}},
-                      AreaCase{{0, 0, 0, 0}, 128, {0, 0, 128, 128}},
-                      // Negative insets start at 0; a width below the left end is raised to it.
-                      AreaCase{{-10, -4, 0, 0}, 512, {0, 0, 512, 512}},
-                      AreaCase{{300, 400, 300, 300}, 512, {300, 400, 300, 400}}));
+INSTANTIATE_TEST_SUITE_P(Cases, PhotoViewAreaTest,
+                         ::testing::Values(AreaCase{{5, 5, 5, 5}, 256, {2, 2, 253, 253}},
+                                           AreaCase{{5, 5, 5, 5}, 512, {5, 5, 507, 507}},
+                                           AreaCase{{0, 0, 0, 0}, 128, {0, 0, 128, 128}},
+                                           // Negative insets start at 0; a width below the left end is raised to it.
+                                           AreaCase{{-10, -4, 0, 0}, 512, {0, 0, 512, 512}},
+                                           AreaCase{{300, 400, 300, 300}, 512, {300, 400, 300, 400}}));
 
 // ---- setXlat's tables ------------------------------------------------------------------------
 
@@ -226,15 +226,14 @@ TEST_P(XlatTableTest, LevelsFollowTheClampedBounds)
     EXPECT_EQ(runs, GetParam().runs);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, XlatTableTest,
-    ::testing::Values(XlatCase{{"300"}, {{0, 0}}},  // l1 clamped to 256: every entry 0
-                      XlatCase{{"10"}, {{0, 0}, {10, 48}}},
-                      XlatCase{{"10", "20"}, {{0, 0}, {10, 16}, {20, 48}}},
-                      XlatCase{{"10", "5"}, {{0, 0}, {10, 48}}},  // l2 raised to l1
-                      XlatCase{{"10", "20", "30"}, {{0, 0}, {10, 16}, {20, 32}, {30, 48}}},
-                      XlatCase{{"10", "20", "999"}, {{0, 0}, {10, 16}, {20, 32}}},
-                      XlatCase{{"0"}, {{0, 0}, {1, 48}}}));  // l1 raised to 1
+INSTANTIATE_TEST_SUITE_P(Cases, XlatTableTest,
+                         ::testing::Values(XlatCase{{"300"}, {{0, 0}}},  // l1 clamped to 256: every entry 0
+                                           XlatCase{{"10"}, {{0, 0}, {10, 48}}},
+                                           XlatCase{{"10", "20"}, {{0, 0}, {10, 16}, {20, 48}}},
+                                           XlatCase{{"10", "5"}, {{0, 0}, {10, 48}}},  // l2 raised to l1
+                                           XlatCase{{"10", "20", "30"}, {{0, 0}, {10, 16}, {20, 32}, {30, 48}}},
+                                           XlatCase{{"10", "20", "999"}, {{0, 0}, {10, 16}, {20, 32}}},
+                                           XlatCase{{"0"}, {{0, 0}, {1, 48}}}));  // l1 raised to 1
 
 TEST(XlatTable, NormalGivesTheIdentityInAnyCase)
 {

@@ -54,10 +54,7 @@ public:
     int refreshes = 0;
 };
 
-PHOTO_DRIVER* MakeDriver(HashTable*)
-{
-    return gDriver;
-}
+PHOTO_DRIVER* MakeDriver(HashTable*) { return gDriver; }
 
 class CameraPanel : public PanelTest {
 protected:
@@ -521,7 +518,7 @@ TEST_F(CameraPanel, TheCurrentScenesPictureAndChainAreTheOnesShownSavedAndEdited
 
     // The profiles read the scene's picture; a picture that is no photo
     // reads 0.
-    std::memset(picture.pixels, 255, PHOTO_BYTES);
+    std::memset(picture.pixels.get(), 255, PHOTO_BYTES);
     EXPECT_DOUBLE_EQ(1.0, CameraProfileValue(10, 100, false));
     EXPECT_DOUBLE_EQ(1.0, CameraProfileValue(10, 100, true));
     OBJECT plain;

@@ -67,8 +67,7 @@ public:
     }
     int setValue(int id, int type, const void* in) override
     {
-        const double v =
-            type == PROPERTY_DOUBLE ? *static_cast<const double*>(in) : *static_cast<const int*>(in);
+        const double v = type == PROPERTY_DOUBLE ? *static_cast<const double*>(in) : *static_cast<const int*>(in);
         if (v > limit)
             return 1;
         rows[id].value = v;
@@ -83,10 +82,7 @@ public:
 
 using typing_support::Type;
 
-void CountPart(Control*, void* n)
-{
-    ++*static_cast<int*>(n);
-}
+void CountPart(Control*, void* n) { ++*static_cast<int*>(n); }
 
 class ParameterRows : public DesktopTest {
 protected:
@@ -103,10 +99,7 @@ protected:
         PANEL::destroy(panel_);
         DesktopTest::TearDown();
     }
-    void build()
-    {
-        BuildParameterControls(panel_, &list_, &values_, bounds_, CountPart, &parts_);
-    }
+    void build() { BuildParameterControls(panel_, &list_, &values_, bounds_, CountPart, &parts_); }
     EDIT_PANEL* panel_ = nullptr;
     Values values_;
     PARAMETER_LIST* list_ = nullptr;
@@ -132,8 +125,8 @@ TEST_F(ParameterRows, ARefusedChangeSnapsBackToTheObjectsValue)
     values_.limit = 5;
     build();
     ASSERT_EQ(list_->entries.size(), 2u);
-    auto* slider = static_cast<INT_SLIDER*>(list_->entries[0]->field);
-    auto* number = static_cast<NUMBER_EDIT*>(list_->entries[1]->field);
+    auto* slider = static_cast<INT_SLIDER*>(list_->entries[0]->field.get());
+    auto* number = static_cast<NUMBER_EDIT*>(list_->entries[1]->field.get());
     EXPECT_EQ(slider->getValue(), 4);
     EXPECT_EQ(number->getValue(), 1.5);
     // A field, its label and the slider's three bar parts.
@@ -155,8 +148,8 @@ TEST_F(ParameterRows, ChangeNoticesReloadTheirRowsOnlyForCodeTwo)
     values_.rows[1] = {2, "A", 1};
     values_.rows[2] = {2, "B", 2};
     build();
-    auto* a = static_cast<INT_SLIDER*>(list_->entries[0]->field);
-    auto* b = static_cast<INT_SLIDER*>(list_->entries[1]->field);
+    auto* a = static_cast<INT_SLIDER*>(list_->entries[0]->field.get());
+    auto* b = static_cast<INT_SLIDER*>(list_->entries[1]->field.get());
     values_.rows[1].value = 10;
     values_.rows[2].value = 20;
     values_.notify(-1, 3);

@@ -59,7 +59,7 @@ TEST_F(ValuesPanels, AnObjectRowOpensAPanelOfItsObject)
 
     const PARAMETER_ENTRY* row = panel->controls->entries[1];
     ASSERT_EQ(row->kind, 15);
-    auto* button = static_cast<BITMAP_CONTROL*>(row->control);
+    auto* button = static_cast<BITMAP_CONTROL*>(row->control.get());
     EXPECT_STREQ(button->getText(), "...");
     EXPECT_EQ(PanelOf(inner), nullptr);
     button->click();
@@ -88,7 +88,7 @@ TEST_F(ValuesPanels, ZoomDataRowsReadAndWriteTheZoomSystem)
     ASSERT_EQ(panel->controls->entries.size(), 75u);
     PARAMETER_ENTRY* row = panel->controls->entries[1];
     ASSERT_EQ(row->id, 8);
-    auto* slider = dynamic_cast<INT_SLIDER*>(row->field);
+    auto* slider = dynamic_cast<INT_SLIDER*>(row->field.get());
     ASSERT_NE(slider, nullptr);
     EXPECT_EQ(slider->getValue(), 4);
     slider->setValue(7);
