@@ -147,7 +147,7 @@ void RingDrivers_Ours(benchmark::State& state)
     RECON_SET rs(*views, PLANE(DEVORU(0, 0, 1), -0.1), 0);
     double low, high, middle;
     measureHeights(rs, low, high, middle);
-    PROFILE a, b;
+    ZONE_PROFILE a, b;
     buildProfile(a, rs, CONSTANT_LEVEL(middle), CONSTANT_LEVEL(high), 2.5e-5);
     buildProfile(b, rs, CONSTANT_LEVEL(low), CONSTANT_LEVEL(middle), 2.5e-5);
     for (auto _ : state) {

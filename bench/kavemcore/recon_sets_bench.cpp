@@ -43,7 +43,7 @@ void BM_HeightsAndProfiles(benchmark::State& state)
             return;
         }
         const CONSTANT_LEVEL l(low), m(middle), h(high);
-        PROFILE a, b;
+        ZONE_PROFILE a, b;
         buildProfile(a, rs, m, h, 2.5e-5);
         buildProfile(b, rs, l, m, 2.5e-5);
         benchmark::DoNotOptimize(a.isValid() && b.isValid());

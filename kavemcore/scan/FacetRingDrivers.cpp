@@ -126,10 +126,10 @@ void planesOfChain(const ZONE_LINE_SET& set, const LIST& chain, LIST& planes)
 // The edge lines fitted to a part of each item's zone points: the upper
 // part (from count / 2) for items of more than minPoints - 1 points, or
 // the first count / 2 points.
-void robustLineCopy(const PROFILE& profile, LINE_SET_COPY& copy, bool upperPart, int minPoints)
+void robustLineCopy(const ZONE_PROFILE& profile, LINE_SET_COPY& copy, bool upperPart, int minPoints)
 {
     for (int i = 0; i < profile.nProj; ++i) {
-        const PROFILE_ITEM& item = profile.items.data[i];
+        const ZONE_PROFILE_ITEM& item = profile.items.data[i];
         if (item.count < minPoints || !item.contour)
             continue;
         const int from = item.first + (upperPart ? item.count / 2 : 0);
@@ -164,7 +164,7 @@ void moveCornerPlanes(LIST& list, const LIST& corners, LIST& dest)
 
 // The coarse chain of the upper ring: planes into list1, those whose
 // vertex turns positively from its predecessor's into list2.
-void coarseChain(const PROFILE& profile, LIST& list1, LIST& list2)
+void coarseChain(const ZONE_PROFILE& profile, LIST& list1, LIST& list2)
 {
     LIST chain;
     buildRangeVertices(profile, chain, 0.007);
@@ -207,7 +207,8 @@ void coarseChain(const PROFILE& profile, LIST& list1, LIST& list2)
 
 namespace frd = facetringdrivers;
 
-int splitAtBreak(const PROFILE& profile, int start, int end, double levelValue, double ratioLimit, double tolerance)
+int splitAtBreak(const ZONE_PROFILE& profile, int start, int end, double levelValue, double ratioLimit,
+                 double tolerance)
 {
     const int n = profile.count();
     const int r = end - start - 1;
@@ -491,7 +492,7 @@ void refineSegments(const ZONE_LINE_SET& set, LIST& listA, LIST& listB, bool spl
     frd::sortRingPlanes(listA, listB);
 }
 
-void reconstructUpperRing(const PROFILE& profile, LIST& list1, LIST& list2)
+void reconstructUpperRing(const ZONE_PROFILE& profile, LIST& list1, LIST& list2)
 {
     const int n = profile.count();
     if (!profile.isValid() || n <= 0 || !profile.upperLevel())
@@ -573,7 +574,7 @@ void reconstructUpperRing(const PROFILE& profile, LIST& list1, LIST& list2)
     frd::coarseChain(profile, list1, list2);
 }
 
-void reconstructLowerRing(const PROFILE& profile, LIST& list3, LIST& list1)
+void reconstructLowerRing(const ZONE_PROFILE& profile, LIST& list3, LIST& list1)
 {
     const int n = profile.count();
     if (!profile.isValid() || n <= 0 || list1.listSize < 6 || !profile.rs || !profile.lowerLevel() ||
@@ -719,7 +720,7 @@ FACET_RING_RESULT BuildFacetRingCuts(const PROJECTION_SET& projections, const PL
     if (!measureHeights(rs, low, high, middle))
         return result;
     const CONSTANT_LEVEL lowLevel(low), highLevel(high), middleLevel(middle);
-    PROFILE a, b;
+    ZONE_PROFILE a, b;
     buildProfile(a, rs, middleLevel, highLevel, 2.5e-5);
     LIST list1, list2, list3;
     reconstructUpperRing(a, list1, list2);

@@ -110,7 +110,7 @@ void cyclicMean(const double* src, int n, double* dst, int w)
     }
 }
 
-void sinusoidResidualSignal(const PROFILE& profile, double* out, int w)
+void sinusoidResidualSignal(const ZONE_PROFILE& profile, double* out, int w)
 {
     const int n = profile.count();
     if (n <= 0)
@@ -597,7 +597,7 @@ bool intersectPlanesAtLevel(const PLANE_ITEM& p, const PLANE_ITEM& q, double z, 
     return true;
 }
 
-void markEdgesOutsideSilhouettes(const PROFILE& profile, LIST& listA, LIST& listB, double tol)
+void markEdgesOutsideSilhouettes(const ZONE_PROFILE& profile, LIST& listA, LIST& listB, double tol)
 {
     const RECON_SET* rs = profile.reconSet();
     std::vector<PLANE_ITEM*> refs;
@@ -620,7 +620,7 @@ void markEdgesOutsideSilhouettes(const PROFILE& profile, LIST& listA, LIST& list
         const int d = c.key;
         if (d < 0 || d >= profile.nProj)
             continue;
-        const PROFILE_ITEM& item = profile.items.data[d];
+        const ZONE_PROFILE_ITEM& item = profile.items.data[d];
         const RECON_CONTOUR& contour = rs->contours.data[d];
         const double s = contour.sine, co = contour.cosine;
         const PLANE_ITEM& h = *refs[s * c.b >= co * c.a ? fr::wrap(i + 1, count) : fr::wrap(i - 1, count)];

@@ -9,7 +9,7 @@
 #include "scan/ReconSolvers.h"
 
 class ZONE_LINE_SET;
-class PROFILE;
+class ZONE_PROFILE;
 class PLANE_ITEM;
 
 // ---------------------------------------------------------------------------
@@ -31,7 +31,7 @@ void cyclicMean(const double* src, int n, double* dst, int w);
 // Per item the residual of a local sinusoid of the smoothed edge slopes
 // over 2w + 1 items (w < 1: n / 190, at least 1), scaled to mean 1; an all
 // zero signal stays zero. out holds the profile's count of values.
-void sinusoidResidualSignal(const PROFILE& profile, double* out, int w);
+void sinusoidResidualSignal(const ZONE_PROFILE& profile, double* out, int w);
 // The squared change between the sinusoids of the a items from k and the a
 // items from k - a, scaled to mean 1; false (out untouched) for a < 3 or
 // fewer than 2a items.
@@ -87,7 +87,7 @@ bool intersectPlanesAtLevel(const PLANE_ITEM& p, const PLANE_ITEM& q, double z, 
 // Keys of the planes of both lists set to the nearest projection, and to
 // -1 for planes whose edge with their neighbour leaves the silhouette
 // points more than tol beyond it.
-void markEdgesOutsideSilhouettes(const PROFILE& profile, LIST& listA, LIST& listB, double tol);
+void markEdgesOutsideSilhouettes(const ZONE_PROFILE& profile, LIST& listA, LIST& listB, double tol);
 // Deletes every item with a negative key.
 void removeMarkedItems(LIST& list);
 
@@ -95,13 +95,14 @@ void removeMarkedItems(LIST& list);
 // Drivers.
 
 // The best break of the items start + 1 .. end - 1 (cyclic), or -1.
-int splitAtBreak(const PROFILE& profile, int start, int end, double levelValue, double ratioLimit, double tolerance);
+int splitAtBreak(const ZONE_PROFILE& profile, int start, int end, double levelValue, double ratioLimit,
+                 double tolerance);
 // The upper ring: planes of the main facets into list1, the others into
 // list2.
-void reconstructUpperRing(const PROFILE& profile, LIST& list1, LIST& list2);
+void reconstructUpperRing(const ZONE_PROFILE& profile, LIST& list1, LIST& list2);
 // The lower ring into list3, from the planes of list1 (at least 6); planes
 // of list1 are blended with their matches.
-void reconstructLowerRing(const PROFILE& profile, LIST& list3, LIST& list1);
+void reconstructLowerRing(const ZONE_PROFILE& profile, LIST& list3, LIST& list1);
 // The vertex-chain stage of the upper ring on any line set of the profile.
 void refineSegments(const ZONE_LINE_SET& profile, LIST& listA, LIST& listB, bool split);
 

@@ -26,7 +26,7 @@ double zoneResidual(int n, const DEVORU2* p, const double* w, const DEVORU2& d, 
 }
 
 // Fits the zone's line and answers whether it fits within the tolerance.
-bool fitZone(PROFILE_ITEM& item, double tolerance)
+bool fitZone(ZONE_PROFILE_ITEM& item, double tolerance)
 {
     RECON_CONTOUR& c = *item.contour;
     const DEVORU2* p = c.points.data + item.first;
@@ -66,7 +66,7 @@ bool solveViews(double a, double xa, double b, double xb, double& X, double& Y)
 
 // Gives each run of invalid items the line through the points that its
 // valid neighbours see; false when a run cannot be filled.
-bool fillGaps(PROFILE& profile)
+bool fillGaps(ZONE_PROFILE& profile)
 {
     const int n = profile.nProj;
     int start = -1;
@@ -83,11 +83,11 @@ bool fillGaps(PROFILE& profile)
             ++k;
             continue;
         }
-        const PROFILE_ITEM& P = profile.items.data[(i + n - 1) % n];
+        const ZONE_PROFILE_ITEM& P = profile.items.data[(i + n - 1) % n];
         int run = 0;
         while (!profile.items.data[(i + run) % n].line.valid)
             ++run;
-        const PROFILE_ITEM& N = profile.items.data[(i + run) % n];
+        const ZONE_PROFILE_ITEM& N = profile.items.data[(i + run) % n];
         const double aP = P.contour->angle, aN = N.contour->angle;
         const double h1 = (profile.lower->value(aP) + profile.lower->value(aN)) / 2;
         const double h2 = (profile.upper->value(aP) + profile.upper->value(aN)) / 2;
@@ -95,7 +95,7 @@ bool fillGaps(PROFILE& profile)
         if (solveViews(aP, P.line.xAt(h1), aN, N.line.xAt(h1), X1, Y1) &&
             solveViews(aP, P.line.xAt(h2), aN, N.line.xAt(h2), X2, Y2)) {
             for (int r = 0; r < run; ++r) {
-                PROFILE_ITEM& item = profile.items.data[(i + r) % n];
+                ZONE_PROFILE_ITEM& item = profile.items.data[(i + r) % n];
                 const double a = item.contour->angle, s = std::sin(a), c = std::cos(a);
                 const double x1 = X1 * s + Y1 * c, x2 = X2 * s + Y2 * c;
                 const double len = std::hypot(x2 - x1, h2 - h1);
@@ -191,7 +191,7 @@ bool measureHeights(const RECON_SET& rs, double& low, double& high, double& midd
 }
 
 namespace {
-void buildOwnProfile(PROFILE& profile, RECON_SET& rs, const LEVEL& lowerLevel, const LEVEL& upperLevel,
+void buildOwnProfile(ZONE_PROFILE& profile, RECON_SET& rs, const LEVEL& lowerLevel, const LEVEL& upperLevel,
                      double tolerance)
 {
     profile.rs = &rs;
@@ -207,7 +207,7 @@ void buildOwnProfile(PROFILE& profile, RECON_SET& rs, const LEVEL& lowerLevel, c
     double offset = 0;
     for (int k = 0; k < rs.nProj; ++k) {
         RECON_CONTOUR& c = rs.contours.data[k];
-        PROFILE_ITEM& item = profile.items.data[k];
+        ZONE_PROFILE_ITEM& item = profile.items.data[k];
         item.contour = &c;
         item.line.contour = &c;
         const int n = c.size;
@@ -246,17 +246,18 @@ void buildOwnProfile(PROFILE& profile, RECON_SET& rs, const LEVEL& lowerLevel, c
 }
 }  // namespace
 
-void buildProfile(PROFILE& profile, RECON_SET& rs, const LEVEL& lowerLevel, const LEVEL& upperLevel, double tolerance)
+void buildProfile(ZONE_PROFILE& profile, RECON_SET& rs, const LEVEL& lowerLevel, const LEVEL& upperLevel,
+                  double tolerance)
 {
     buildOwnProfile(profile, rs, lowerLevel, upperLevel, tolerance);
     if (!profile.valid || !rs.companion)
         return;
-    PROFILE other;
+    ZONE_PROFILE other;
     buildOwnProfile(other, *rs.companion, lowerLevel, upperLevel, tolerance);
     if (!other.valid)
         return;
     for (int k = 0; k < profile.nProj; ++k) {
-        PROFILE_ITEM& item = profile.items.data[k];
+        ZONE_PROFILE_ITEM& item = profile.items.data[k];
         if (!item.contour || !item.contour->link)
             continue;
         const int j = rs.companion->nearestDirection(item.contour->link->sine, item.contour->link->cosine);
@@ -274,12 +275,12 @@ void buildProfile(PROFILE& profile, RECON_SET& rs, const LEVEL& lowerLevel, cons
     }
 }
 
-bool isCurvedProfile(const PROFILE& profile)
+bool isCurvedProfile(const ZONE_PROFILE& profile)
 {
     int qualified = 0;
     double sum = 0;
     for (int k = 0; k < profile.items.count; ++k) {
-        const PROFILE_ITEM& item = profile.items.data[k];
+        const ZONE_PROFILE_ITEM& item = profile.items.data[k];
         if (!item.contour || item.count <= 9)
             continue;
         const DEVORU2* p = item.contour->points.data + item.first;

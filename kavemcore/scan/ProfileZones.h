@@ -29,14 +29,14 @@ public:
     virtual const ZONE_LINE& itemLine(int i) const = 0;
 };
 
-struct PROFILE_ITEM {
+struct ZONE_PROFILE_ITEM {
     RECON_CONTOUR* contour = nullptr;  // not owned
     int count = 0, first = 0;          // the zone's points of the contour
     ZONE_LINE line;
     double residual = 0;
 };
 
-class PROFILE : public ZONE_LINE_SET {
+class ZONE_PROFILE : public ZONE_LINE_SET {
 public:
     int count() const override { return nProj; }
     bool isValid() const override { return valid; }
@@ -48,7 +48,7 @@ public:
     RECON_SET* rs = nullptr;  // not owned
     int nProj = 0;
     std::unique_ptr<LEVEL> lower, upper;
-    FIXED_ARRAY<PROFILE_ITEM> items;
+    FIXED_ARRAY<ZONE_PROFILE_ITEM> items;
     double meanEdgeOffset = 0;
     bool valid = false;
 };
@@ -75,7 +75,8 @@ public:
 bool measureHeights(const RECON_SET& rs, double& low, double& high, double& middle);
 // The zone lines of rs between the two levels (cloned into the profile);
 // with a companion set, linked items average with the companion's lines.
-void buildProfile(PROFILE& profile, RECON_SET& rs, const LEVEL& lowerLevel, const LEVEL& upperLevel, double tolerance);
+void buildProfile(ZONE_PROFILE& profile, RECON_SET& rs, const LEVEL& lowerLevel, const LEVEL& upperLevel,
+                  double tolerance);
 // True when the items' edges bend on average by more than 0.05 between
 // their lower and upper halves.
-bool isCurvedProfile(const PROFILE& profile);
+bool isCurvedProfile(const ZONE_PROFILE& profile);

@@ -440,7 +440,7 @@ SLOPE_SAMPLE sampleOf(const ZONE_LINE& line, double weight)
 }
 
 // The sum of the weights of the item's zone points.
-double itemWeight(const PROFILE_ITEM& item)
+double itemWeight(const ZONE_PROFILE_ITEM& item)
 {
     const RECON_CONTOUR* contour = item.contour;
     if (!contour || item.count <= 0 || item.first < 0)
@@ -607,7 +607,7 @@ void edgesFromVertices(const LIST& sectors, double orientation, LIST& edges)
     }
 }
 
-double sectorsOfCorners(const PROFILE& profile, const LIST& corners, LIST& sectors)
+double sectorsOfCorners(const ZONE_PROFILE& profile, const LIST& corners, LIST& sectors)
 {
     const int n = profile.nProj;
     double orientation = 0;
@@ -623,7 +623,7 @@ double sectorsOfCorners(const PROFILE& profile, const LIST& corners, LIST& secto
     return orientation;
 }
 
-void buildSlopePolygonFromCorners(const PROFILE& profile, const LIST& corners, LIST& edges)
+void buildSlopePolygonFromCorners(const ZONE_PROFILE& profile, const LIST& corners, LIST& edges)
 {
     if (corners.listSize < 3)
         return;

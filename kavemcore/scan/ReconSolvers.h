@@ -17,7 +17,7 @@
 #include <cstdint>
 
 class ZONE_LINE_SET;
-class PROFILE;
+class ZONE_PROFILE;
 struct ZONE_LINE;
 
 // A fitted point with the cyclic range of items whose lines pass through
@@ -163,11 +163,11 @@ void splitSharedLines(const ZONE_LINE_SET& set, LIST& vertices, uint8_t orient);
 // vertices fitted as sinusoids of the edge slopes, the polygon's edges and
 // their intercepts into edges as PLANE_ITEMs keyed by corner. Fewer than 3
 // corners leave edges untouched; failure leaves it empty.
-void buildSlopePolygonFromCorners(const PROFILE& profile, const LIST& corners, LIST& edges);
+void buildSlopePolygonFromCorners(const ZONE_PROFILE& profile, const LIST& corners, LIST& edges);
 // The sectors strictly between consecutive corners (the first from the
 // last corner), appended to sectors; answers the orientation, minus the
 // sum of du over the corners' lines. Corner indices must lie in [0, n).
-double sectorsOfCorners(const PROFILE& profile, const LIST& corners, LIST& sectors);
+double sectorsOfCorners(const ZONE_PROFILE& profile, const LIST& corners, LIST& sectors);
 // The same over n lines and given sectors (RANGE_VERTEX first, last).
 void buildSlopePolygonFromLines(int n, const ZONE_LINE* lines, LIST& sectors, LIST& edges);
 // The line through each sector's vertex and the next one's, scaled to unit

@@ -393,7 +393,7 @@ int ReconHeightsCommand(int argc, char** argv)
         return 0;
     }
     const CONSTANT_LEVEL lowLevel(low), middleLevel(middle), highLevel(high);
-    PROFILE upper, lower;
+    ZONE_PROFILE upper, lower;
     buildProfile(upper, rs, middleLevel, highLevel, 2.5e-5);
     buildProfile(lower, rs, lowLevel, middleLevel, 2.5e-5);
     char text[200];

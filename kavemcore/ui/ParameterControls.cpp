@@ -22,18 +22,18 @@ const double kParameterControlsSteps[10] = {0, 0.001, 0.003, 0.01, 0.03, 0.1, 0.
 
 void NoPart(Control*, void*) {}
 
-void Changed(void* entry) { static_cast<PARAMETER_ENTRY*>(entry)->store(); }
+void Changed(void* entry) { static_cast<PARAMETER_ROW*>(entry)->store(); }
 
 int Checked(void* entry)
 {
-    static_cast<PARAMETER_ENTRY*>(entry)->store();
+    static_cast<PARAMETER_ROW*>(entry)->store();
     return 1;
 }
 
 // The row's object (read pointer-sized) in a values panel of its own.
 int OpenObject(void* entry)
 {
-    auto* e = static_cast<PARAMETER_ENTRY*>(entry);
+    auto* e = static_cast<PARAMETER_ROW*>(entry);
     void* object = nullptr;
     if (e->list->source->getValue(e->id, PROPERTY_POINTER, &object) != 0 || !object)
         return 0;
@@ -49,14 +49,14 @@ void Listener(void* data, int id, int code)
 {
     if (code != 2)
         return;
-    for (PARAMETER_ENTRY* e : static_cast<PARAMETER_LIST*>(data)->entries)
+    for (PARAMETER_ROW* e : static_cast<PARAMETER_LIST*>(data)->entries)
         if (id == -1 || e->id == id)
             e->load(true);
 }
 
 bool HasRow(int kind) { return kind >= 1 && kind <= 17 && kind != 5 && kind != 6; }
 
-void Redraw(PARAMETER_ENTRY* e)
+void Redraw(PARAMETER_ROW* e)
 {
     if (e->control)
         e->control->redraw();
@@ -66,7 +66,7 @@ void Redraw(PARAMETER_ENTRY* e)
 
 }  // namespace
 
-void PARAMETER_ENTRY::load(bool redraw)
+void PARAMETER_ROW::load(bool redraw)
 {
     CALLBACK_LIST* source = list->source;
     switch (kind) {
@@ -134,7 +134,7 @@ void PARAMETER_ENTRY::load(bool redraw)
         Redraw(this);
 }
 
-void PARAMETER_ENTRY::store()
+void PARAMETER_ROW::store()
 {
     CALLBACK_LIST* source = list->source;
     int answer = 0;
@@ -193,7 +193,7 @@ void PARAMETER_ENTRY::store()
         load(true);
 }
 
-std::vector<Control*> PARAMETER_ENTRY::parts() const
+std::vector<Control*> PARAMETER_ROW::parts() const
 {
     std::vector<Control*> all;
     for (const std::unique_ptr<Control>& label : labels)
@@ -233,7 +233,7 @@ void BuildParameterControls(EDIT_PANEL* panel, PARAMETER_LIST** out, CALLBACK_LI
         PROPERTY_DESCRIPTOR d;
         if (source->describe(ids[static_cast<size_t>(i)], 1, &d) != 0 || !HasRow(d.editKind))
             continue;
-        auto* e = new PARAMETER_ENTRY{list, d.id, d.editKind};
+        auto* e = new PARAMETER_ROW{list, d.id, d.editKind};
         const char* name = d.name ? d.name : "";
         switch (d.editKind) {
         case 1:
@@ -364,7 +364,7 @@ void FreeParameterControls(PARAMETER_LIST* list, CALLBACK_LIST* source, PARAMETE
         remove = NoPart;
     if (source)
         source->unadvise(Listener, list);
-    for (PARAMETER_ENTRY* e : list->entries) {
+    for (PARAMETER_ROW* e : list->entries) {
         for (Control* part : e->parts())
             remove(part, argument);
         // Labels first, in row order, then the control and the field.

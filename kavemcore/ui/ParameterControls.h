@@ -29,7 +29,7 @@ typedef void (*PARAMETER_PART)(Control* part, void* argument);
 
 struct PARAMETER_LIST;
 
-struct KAVEM_API PARAMETER_ENTRY {
+struct KAVEM_API PARAMETER_ROW {
     PARAMETER_LIST* list;
     int id;
     int kind;
@@ -48,7 +48,7 @@ struct KAVEM_API PARAMETER_ENTRY {
 
 struct KAVEM_API PARAMETER_LIST {
     CALLBACK_LIST* source = nullptr;
-    std::vector<PARAMETER_ENTRY*> entries;
+    std::vector<PARAMETER_ROW*> entries;
 };
 
 // Builds the rows from (bounds[0], bounds[1]) of the panel's window, 20

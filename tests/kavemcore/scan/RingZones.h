@@ -17,7 +17,7 @@ inline constexpr double kPi = 3.14159265358979323846;
 
 struct Zone {
     std::unique_ptr<RECON_SET> rs;
-    PROFILE profile;
+    ZONE_PROFILE profile;
 };
 
 // Item k sees angle angles(k) with one zone point of weight 1; line(k,
@@ -27,7 +27,7 @@ inline std::unique_ptr<Zone> MakeZone(int n, const std::function<double(int)>& a
 {
     auto zone = std::make_unique<Zone>();
     zone->rs = std::make_unique<RECON_SET>(n, PLANE(DEVORU(0, 0, 1), 0));
-    PROFILE& p = zone->profile;
+    ZONE_PROFILE& p = zone->profile;
     p.rs = zone->rs.get();
     p.nProj = n;
     p.valid = true;
@@ -41,7 +41,7 @@ inline std::unique_ptr<Zone> MakeZone(int n, const std::function<double(int)>& a
         c.cosine = std::cos(c.angle);
         c.weights.resize(1);
         c.weights.data[0] = 1;
-        PROFILE_ITEM& item = p.items.data[k];
+        ZONE_PROFILE_ITEM& item = p.items.data[k];
         item.contour = &c;
         item.first = 0;
         item.count = 1;

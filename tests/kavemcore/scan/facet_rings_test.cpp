@@ -413,7 +413,7 @@ void Misfit(const LIST& list, const std::vector<Facet>& hull, bool (*kind)(size_
 struct BrilliantRun {
     std::unique_ptr<STORED_PROJECTION_SET> views;
     std::unique_ptr<RECON_SET> rs;
-    PROFILE a, b;
+    ZONE_PROFILE a, b;
     LIST list1, list2, list3;
 };
 
@@ -517,7 +517,7 @@ TEST(RingDrivers, ShortInputsReturnAtOnce)
     const std::vector<DEVORU> vertices = StoneVertices(StonePlanes());
     auto run = RunBrilliant(vertices, 7, 0);
     EXPECT_EQ(run->list1.listSize + run->list2.listSize + run->list3.listSize, 0u);
-    PROFILE invalid;
+    ZONE_PROFILE invalid;
     LIST l1, l2;
     reconstructUpperRing(invalid, l1, l2);
     reconstructLowerRing(invalid, l2, l1);

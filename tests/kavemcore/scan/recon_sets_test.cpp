@@ -308,7 +308,7 @@ TEST(ProfileZones, ProfileCountsAndFilledRuns)
 {
     auto seven = Views(Even(7), BrilliantView);
     RECON_SET rs7(*seven, Frame(), 0);
-    PROFILE p7;
+    ZONE_PROFILE p7;
     buildProfile(p7, rs7, CONSTANT_LEVEL(0.45), CONSTANT_LEVEL(0.85), 2.5e-5);
     EXPECT_FALSE(p7.isValid());
 
@@ -316,7 +316,7 @@ TEST(ProfileZones, ProfileCountsAndFilledRuns)
     RECON_SET reference(*whole, Frame(), 0);
     const ZONE z = Heights(reference);
     const CONSTANT_LEVEL lower(z.middle), upper(z.high);
-    PROFILE full;
+    ZONE_PROFILE full;
     buildProfile(full, reference, lower, upper, 2.5e-5);
     ASSERT_TRUE(full.isValid());
     EXPECT_FALSE(isCurvedProfile(full));
@@ -327,7 +327,7 @@ TEST(ProfileZones, ProfileCountsAndFilledRuns)
         for (int g = 0; g < gaps; ++g)
             set->setEntry(3 + 5 * g, set->entries.data[3 + 5 * g].angle, 0, nullptr);
         RECON_SET rs(*set, Frame(), 0);
-        PROFILE p;
+        ZONE_PROFILE p;
         buildProfile(p, rs, lower, upper, 2.5e-5);
         EXPECT_EQ(p.isValid(), gaps == 2);
         if (gaps != 2)
@@ -356,7 +356,7 @@ TEST(ProfileZones, DuplicatedViewLeavesRunUnfilled)
     set->setEntry(3, angles[3], 0, nullptr);
     RECON_SET rs(*set, Frame(), 0);
     const ZONE z = Heights(rs);
-    PROFILE p;
+    ZONE_PROFILE p;
     buildProfile(p, rs, CONSTANT_LEVEL(z.middle), CONSTANT_LEVEL(z.high), 2.5e-5);
     EXPECT_FALSE(p.isValid());
     EXPECT_FALSE(p.itemLine(3).valid);
@@ -369,7 +369,7 @@ TEST(ProfileZones, CompanionAveragesLinkedItems)
     RECON_SET own(*set, Frame(), 0), opposite(*set, Frame(), 1), both(*set, Frame(), 2);
     const ZONE z = Heights(own);
     const CONSTANT_LEVEL lower(z.middle), upper(z.high);
-    PROFILE a, b, c;
+    ZONE_PROFILE a, b, c;
     buildProfile(a, own, lower, upper, 2.5e-5);
     buildProfile(b, opposite, lower, upper, 2.5e-5);
     buildProfile(c, both, lower, upper, 2.5e-5);
@@ -392,7 +392,7 @@ TEST(ProfileZones, RoundSilhouetteIsCurved)
 {
     auto set = Views(Even(16), RoundView);
     RECON_SET rs(*set, PLANE(DEVORU(0, 0, 1), -2), 0);
-    PROFILE p;
+    ZONE_PROFILE p;
     buildProfile(p, rs, CONSTANT_LEVEL(-0.6), CONSTANT_LEVEL(0.6), 2.5e-5);
     EXPECT_TRUE(isCurvedProfile(p));
 }

@@ -69,7 +69,7 @@ TEST(SegmentRefinement, PlanesOfHandMadeRings)
 TEST(SegmentRefinement, ShortOrUnlevelledZonesGiveNothing)
 {
     LIST a, b;
-    PROFILE invalid;
+    ZONE_PROFILE invalid;
     refineSegments(invalid, a, b, true);
     EXPECT_EQ(a.listSize + b.listSize, 0u);
 }

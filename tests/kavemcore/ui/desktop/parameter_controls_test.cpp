@@ -168,10 +168,10 @@ TEST_F(ParameterRows, ATwoLineTextPutsItsLabelsEighteenPixelsApart)
     values_.rows[2] = {2, "After", 0};
     build();
     ASSERT_EQ(list_->entries.size(), 2u);
-    const PARAMETER_ENTRY* text = list_->entries[0];
+    const PARAMETER_ROW* text = list_->entries[0];
     ASSERT_EQ(text->labels.size(), 2u);
     EXPECT_EQ(text->labels[1]->box.top - text->labels[0]->box.top, 18);
-    const PARAMETER_ENTRY* next = list_->entries[1];
+    const PARAMETER_ROW* next = list_->entries[1];
     EXPECT_EQ(next->field->textBox->box.top, 30 + 38);
     EXPECT_EQ(bounds_[3], 30 + 38 + 20);
 }

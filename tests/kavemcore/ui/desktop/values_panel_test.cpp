@@ -57,7 +57,7 @@ TEST_F(ValuesPanels, AnObjectRowOpensAPanelOfItsObject)
     EXPECT_EQ(b.right - b.left + 1, 256);
     EXPECT_STREQ(panel->getTitle(), "Values");
 
-    const PARAMETER_ENTRY* row = panel->controls->entries[1];
+    const PARAMETER_ROW* row = panel->controls->entries[1];
     ASSERT_EQ(row->kind, 15);
     auto* button = static_cast<BITMAP_CONTROL*>(row->control.get());
     EXPECT_STREQ(button->getText(), "...");
@@ -86,7 +86,7 @@ TEST_F(ValuesPanels, ZoomDataRowsReadAndWriteTheZoomSystem)
     ASSERT_EQ(zoom->setValue(8, PROPERTY_INT, &mode), 0);
     VALUES_PANEL* panel = OpenValuesPanel(zoom, "Zoom data", 400, 300, 1);
     ASSERT_EQ(panel->controls->entries.size(), 75u);
-    PARAMETER_ENTRY* row = panel->controls->entries[1];
+    PARAMETER_ROW* row = panel->controls->entries[1];
     ASSERT_EQ(row->id, 8);
     auto* slider = dynamic_cast<INT_SLIDER*>(row->field.get());
     ASSERT_NE(slider, nullptr);
