@@ -889,7 +889,7 @@ void PROCESS_VALUES::writeRecord(STREAM& stream, int part, bool loadedSteps)
 
 namespace {
 
-// Part 0 of the record, stored only when the whole of it was read.
+// The head section of the record, stored only when the whole of it was read.
 void PvReadHeadRecord(PROCESS_VALUES_STATE& s, STREAM& stream)
 {
     // Read into copies; stored only when the whole record was read.
