@@ -113,3 +113,6 @@ ABOUT_PANEL* OpenAboutPanel()
     panel->show(1);
     return panel;
 }
+
+// Key 1 in a field opens the panel wherever the panel is built in.
+const bool kAboutKeyInstalled = (SetEditAboutOpener([] { OpenAboutPanel(); }), true);

@@ -1,5 +1,5 @@
 #include "ui/Edit.h"
-#include "ui/AboutPanel.h"
+#include "glue_vc/HookTable.h"
 
 #include "mainlib/EngineFonts.h"
 #include "mainlib/KeyDispatch.h"
@@ -567,6 +567,19 @@ void SetEditInsertMode(int insert)
     gInsertMode = insert ? 1 : 0;
 }
 
+namespace {
+
+void (*gAboutOpener)() = nullptr;
+
+}  // namespace
+
+void SetEditAboutOpener(void (*open)())
+{
+    gAboutOpener = open;
+}
+
+const HookEntry kHookEditAboutOpener("EditAboutOpener", [] { return gAboutOpener != nullptr; });
+
 void EditHandleKey(int key)
 {
     EDIT* field = GetFocusedEdit();
@@ -584,7 +597,8 @@ void EditHandleKey(int key)
     }
     switch (key) {
     case 1:
-        OpenAboutPanel();
+        if (gAboutOpener)
+            gAboutOpener();
         return;
     case 3:
         SetClipboardText(box->cursor, box->anchor);

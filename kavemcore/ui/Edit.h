@@ -177,6 +177,9 @@ KAVEM_API void ClearEditFocus();
 // Handles one engine key: edits the focused field, or with none focused
 // hands the key to the front window of each desktop layer.
 KAVEM_API void EditHandleKey(int key);
+// What key 1 runs in a focused field: the desktop's about panel, which
+// installs itself here.
+KAVEM_API void SetEditAboutOpener(void (*open)());
 // 1 in insert mode (the start), 0 in overwrite mode.
 KAVEM_API int GetEditInsertMode();
 KAVEM_API void SetEditInsertMode(int insert);
