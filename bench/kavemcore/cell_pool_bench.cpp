@@ -8,8 +8,8 @@
 #include "mainlib/CellPool.h"
 #include "mainlib/JobRing.h"
 #include "mainlib/Object.h"
-#include "ui/ListControl.h"
-#include "ui/TrashZone.h"
+#include "ui/toolkit/ListControl.h"
+#include "ui/desktop/TrashZone.h"
 
 #include <benchmark/benchmark.h>
 

@@ -14,11 +14,11 @@
 #include "document/GroupDefect.h"
 #include "document/PropertySet.h"
 #include "mainlib/HashTable.h"
-#include "Marking/CorvaneProcess2.h"
+#include "Marking/placement/CorvaneProcess2.h"
 #include "optimise/CutPlanOptimizer.h"
 #include "optimise/SideGrid.h"
 #include "Geometry/polyhedron/SidePolygons.h"
-#include "Marking/SourceObjectBridge.h"
+#include "Marking/placement/SourceObjectBridge.h"
 
 #include <benchmark/benchmark.h>
 

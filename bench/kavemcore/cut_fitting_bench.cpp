@@ -3,7 +3,7 @@
 // and FitParameterRange on 1, 4 and 8 threads with every call a cache
 // miss (the target mass changes each call).
 #include "Diamond/BrilliantCut2.h"
-#include "Marking/ParametricDiamond.h"
+#include "Marking/placement/ParametricDiamond.h"
 #include "../../tests/common/GradingStub.h"
 
 #include <benchmark/benchmark.h>

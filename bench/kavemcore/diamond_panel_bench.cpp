@@ -6,7 +6,7 @@
 #include "Geometry/polyhedron/PolyhedronMakers.h"
 #include "document/Figures.h"
 #include "optimise/EngineFonts.h"
-#include "ui/GeneralDiamondPanel.h"
+#include "ui/diamond/GeneralDiamondPanel.h"
 #include "mainlib/ScreenOutput.h"
 
 #include <benchmark/benchmark.h>

@@ -10,9 +10,9 @@
 #include "mainlib/GrayImage.h"
 #include "document/Contour.h"
 #include "document/GroupDefect.h"
-#include "ui/ContourPainters.h"
-#include "ui/FigurePainter.h"
-#include "ui/InclusionPainters.h"
+#include "ui/painters/ContourPainters.h"
+#include "ui/painters/FigurePainter.h"
+#include "ui/painters/InclusionPainters.h"
 
 #include <benchmark/benchmark.h>
 

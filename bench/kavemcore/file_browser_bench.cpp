@@ -5,9 +5,9 @@
 #include "mainlib/EngineFonts.h"
 #include "mainlib/ScreenLock.h"
 #include "sysdeck/Screen.h"
-#include "ui/FileBrowser.h"
-#include "ui/ObjectView.h"
-#include "ui/Panel.h"
+#include "ui/desktop/FileBrowser.h"
+#include "ui/toolkit/ObjectView.h"
+#include "ui/toolkit/Panel.h"
 #include "mainlib/ScreenOutput.h"
 
 #include <benchmark/benchmark.h>

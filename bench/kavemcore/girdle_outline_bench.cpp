@@ -3,7 +3,7 @@
 // allowed one of 1e-6 mm (the sampling step equals the accuracy). Counters:
 // the samples handed to the simplifier and the outline points per run.
 #include "Diamond/BrilliantCut2.h"
-#include "Marking/GirdleOutline.h"
+#include "Marking/solution/GirdleOutline.h"
 
 #include <benchmark/benchmark.h>
 

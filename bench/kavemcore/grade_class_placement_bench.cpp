@@ -12,12 +12,12 @@
 #include "document/GroupDefect.h"
 #include "mainlib/HashTable.h"
 #include "mainlib/StationSettings.h"
-#include "Marking/FindDiamond.h"
+#include "Marking/programs/FindDiamond.h"
 #include "appraise/GradeClassFitting.h"
-#include "Marking/GradeClassPlacement.h"
+#include "Marking/placement/GradeClassPlacement.h"
 #include "optimise/SideGrid.h"
 #include "Geometry/polyhedron/SidePolygons.h"
-#include "Marking/SourceObjectBridge.h"
+#include "Marking/placement/SourceObjectBridge.h"
 
 #include <benchmark/benchmark.h>
 

@@ -10,7 +10,7 @@
 #include "document/Bag.h"
 #include "document/Figures.h"
 #include "document/GroupDefect.h"
-#include "Marking/FindDiamond.h"
+#include "Marking/programs/FindDiamond.h"
 #include "appraise/GradeClassFitting.h"
 #include "scan/InternalPlacementRun.h"
 

@@ -4,8 +4,8 @@
 #include "document/ObjectNames.h"
 #include "mainlib/Desktop.h"
 #include "mainlib/EngineFonts.h"
-#include "ui/ListControl.h"
-#include "ui/ObjectView.h"
+#include "ui/toolkit/ListControl.h"
+#include "ui/toolkit/ObjectView.h"
 #include "mainlib/ScreenOutput.h"
 
 #include <benchmark/benchmark.h>

@@ -4,15 +4,15 @@
 // object against the plain threads, in microseconds.
 
 #include "../../tests/common/PollingProcess.h"
-#include "Marking/FullOptimizationMethod.h"
+#include "Marking/programs/FullOptimizationMethod.h"
 #include "document/OptimizationMethod.h"
 #include "glue_vc/PtrArray.h"
 #include "mainlib/HashTable.h"
 #include "mainlib/MainLoop.h"
 #include "mainlib/MainThreadCalls.h"
-#include "Marking/MethodProcess.h"
+#include "Marking/programs/MethodProcess.h"
 #include "optimise/ProcessNode.h"
-#include "ui/TaskScheduler.h"
+#include "ui/toolkit/TaskScheduler.h"
 
 #include <benchmark/benchmark.h>
 

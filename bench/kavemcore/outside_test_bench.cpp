@@ -7,7 +7,7 @@
 #include "GeometryModels/BrilliantCut.h"
 #include "Geometry/polyhedron/PolyhedronMakers.h"
 #include "document/Figures.h"
-#include "ui/OutsidePanel.h"
+#include "ui/figures/OutsidePanel.h"
 
 #include <benchmark/benchmark.h>
 

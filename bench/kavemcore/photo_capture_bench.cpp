@@ -6,15 +6,15 @@
 // buffer with all 8 taken.
 
 #include "Device/EngineDevice.h"
-#include "Marking/PhotoProcess.h"
-#include "Marking/StepMethods.h"
+#include "Marking/process/PhotoProcess.h"
+#include "Marking/programs/StepMethods.h"
 #include "Photo/PHOTO/PhotoDevice.h"
 #include "Photo/PHOTO/PhotoDriver.h"
 #include "Photo/PhotoFrameSettings.h"
 #include "mainlib/HashTable.h"
 #include "mainlib/MainLoop.h"
 #include "mainlib/MainThreadCalls.h"
-#include "ui/ContourList.h"
+#include "ui/contours/ContourList.h"
 #include "document/Contour.h"
 #include "glue_vc/PtrArray.h"
 

@@ -15,7 +15,7 @@
 #include "Diamond/CuttingRegistry.h"
 #include "document/DiamondPrice.h"
 #include "document/Figures.h"
-#include "Marking/FindDiamond.h"
+#include "Marking/programs/FindDiamond.h"
 #include "appraise/VornPlacement.h"
 
 #include <benchmark/benchmark.h>

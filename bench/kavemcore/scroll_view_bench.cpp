@@ -6,8 +6,8 @@
 #include "mainlib/Desktop.h"
 #include "mainlib/ScreenRect.h"
 #include "optimise/EngineFonts.h"
-#include "ui/ScrollView.h"
-#include "ui/Widgets.h"
+#include "ui/toolkit/ScrollView.h"
+#include "ui/toolkit/Widgets.h"
 
 #include <benchmark/benchmark.h>
 

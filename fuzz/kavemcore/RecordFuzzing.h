@@ -10,7 +10,7 @@
 #include "glue_vc/Print.h"
 #include "mainlib/EngineError.h"
 #include "optimise/EngineFonts.h"
-#include "ui/Panel.h"
+#include "ui/toolkit/Panel.h"
 
 #include <cstddef>
 #include <cstdint>

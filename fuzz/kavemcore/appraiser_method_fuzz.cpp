@@ -5,7 +5,7 @@
 #include "document/MemoryStream.h"
 #include "document/StreamFields.h"
 #include "mainlib/EngineError.h"
-#include "Marking/AppraiserMethod.h"
+#include "Marking/programs/AppraiserMethod.h"
 
 #include <cstdint>
 #include <string>

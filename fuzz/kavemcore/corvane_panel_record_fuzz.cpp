@@ -10,8 +10,8 @@
 #include "document/Inclusion3D.h"
 #include "document/MemoryStream.h"
 #include "document/Project.h"
-#include "Marking/CorvanePanel.h"
-#include "ui/Panel.h"
+#include "Marking/placement/CorvanePanel.h"
+#include "ui/toolkit/Panel.h"
 
 #include <cstdint>
 #include <string>

@@ -10,8 +10,8 @@
 #include "glue_vc/Print.h"
 #include "mainlib/EngineError.h"
 #include "optimise/EngineFonts.h"
-#include "ui/CrystalPanelWindows.h"
-#include "ui/Panel.h"
+#include "ui/crystal/CrystalPanelWindows.h"
+#include "ui/toolkit/Panel.h"
 
 #include <cstdint>
 #include <string>

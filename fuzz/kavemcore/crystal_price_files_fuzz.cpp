@@ -6,8 +6,8 @@
 
 #include "glue_vc/Print.h"
 #include "mainlib/TextReader.h"
-#include "ui/CrystalPriceTable.h"
-#include "ui/RoughClassification.h"
+#include "ui/crystal/CrystalPriceTable.h"
+#include "ui/rough/RoughClassification.h"
 
 #include <cstdint>
 #include <cstdio>

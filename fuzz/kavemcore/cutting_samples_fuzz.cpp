@@ -9,7 +9,7 @@
 #include "mainlib/EngineError.h"
 #include "mainlib/GrayImage.h"
 #include "mainlib/ScreenBitmap.h"
-#include "ui/CuttingSamples.h"
+#include "ui/diamond/CuttingSamples.h"
 
 #include <cstdint>
 #include <cstring>

@@ -14,10 +14,10 @@
 #include "glue_vc/Print.h"
 #include "mainlib/EngineError.h"
 #include "optimise/EngineFonts.h"
-#include "ui/DefectPanels.h"
-#include "ui/LayerPanel.h"
-#include "ui/OutsidePanel.h"
-#include "ui/Panel.h"
+#include "ui/defects/DefectPanels.h"
+#include "ui/figures/LayerPanel.h"
+#include "ui/figures/OutsidePanel.h"
+#include "ui/toolkit/Panel.h"
 
 #include <cstdint>
 #include <string>

@@ -5,7 +5,7 @@
 #include "document/MemoryStream.h"
 #include "document/RecordInput.h"
 #include "mainlib/EngineError.h"
-#include "Marking/FindDiamond.h"
+#include "Marking/programs/FindDiamond.h"
 
 #include <cstdint>
 #include <string>

@@ -10,8 +10,8 @@
 #include "glue_vc/Print.h"
 #include "mainlib/EngineError.h"
 #include "optimise/EngineFonts.h"
-#include "ui/GeneralDiamondPanel.h"
-#include "ui/Panel.h"
+#include "ui/diamond/GeneralDiamondPanel.h"
+#include "ui/toolkit/Panel.h"
 
 #include <cstdint>
 #include <string>

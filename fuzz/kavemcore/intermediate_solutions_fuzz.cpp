@@ -6,8 +6,8 @@
 
 #include "Diamond/BrilliantCut2.h"
 #include "Diamond/CuttingRegistry.h"
-#include "Marking/Marking.h"
-#include "Marking/RunObjects.h"
+#include "Marking/solution/Marking.h"
+#include "Marking/process/RunObjects.h"
 #include "document/DiamondStorage.h"
 #include "document/Layer.h"
 #include "document/MemoryStream.h"

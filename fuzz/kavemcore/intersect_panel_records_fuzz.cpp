@@ -6,10 +6,10 @@
 #include "FuzzSeeds.h"
 #include "RecordFuzzing.h"
 
-#include "ui/IntersectPanels.h"
-#include "ui/NumberEdit.h"
-#include "ui/Panel.h"
-#include "ui/Widgets.h"
+#include "ui/figures/IntersectPanels.h"
+#include "ui/toolkit/NumberEdit.h"
+#include "ui/toolkit/Panel.h"
+#include "ui/toolkit/Widgets.h"
 
 #include <cstdint>
 #include <string>

@@ -3,11 +3,11 @@
 // price list names, the project list and the report parameter table.
 #include "FuzzSeeds.h"
 
-#include "ui/FileCommands.h"
+#include "ui/desktop/FileCommands.h"
 #include "mainlib/TextFiles.h"
 #include "mainlib/TerminalOutput.h"
 #include "report/ReportPrinter.h"
-#include "ui/PriceLists.h"
+#include "ui/diamond/PriceLists.h"
 #include "mainlib/SymbolMap.h"
 #include "glue_vc/Print.h"
 

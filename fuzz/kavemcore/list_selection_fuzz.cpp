@@ -8,7 +8,7 @@
 #include "document/RecordInput.h"
 #include "glue_vc/Print.h"
 #include "mainlib/EngineError.h"
-#include "ui/ListControl.h"
+#include "ui/toolkit/ListControl.h"
 
 #include <cstdint>
 #include <string>

@@ -6,10 +6,10 @@
 #include "RecordFuzzing.h"
 
 #include "mainlib/Stream.h"
-#include "ui/Panel.h"
-#include "ui/PhotoControlPanel.h"
-#include "ui/PhotoViews.h"
-#include "ui/WindowControl.h"
+#include "ui/toolkit/Panel.h"
+#include "ui/photo/PhotoControlPanel.h"
+#include "ui/photo/PhotoViews.h"
+#include "ui/scene/WindowControl.h"
 
 #include <cstdint>
 #include <string>

@@ -7,16 +7,16 @@
 #include "RecordFuzzing.h"
 
 #include "Diamond/CuttingRegistry.h"
-#include "Marking/Marking.h"
-#include "Marking/MarkingModel.h"
-#include "Marking/MarkingOutPanel.h"
-#include "Marking/ProcessPage.h"
+#include "Marking/solution/Marking.h"
+#include "Marking/panel/MarkingModel.h"
+#include "Marking/panel/MarkingOutPanel.h"
+#include "Marking/panel/ProcessPage.h"
 #include "document/DiamondStorage.h"
 #include "document/Layer.h"
-#include "ui/Buttons.h"
-#include "ui/NumberEdit.h"
-#include "ui/ObjectCombo.h"
-#include "ui/ValueFields.h"
+#include "ui/toolkit/Buttons.h"
+#include "ui/toolkit/NumberEdit.h"
+#include "ui/toolkit/ObjectCombo.h"
+#include "ui/toolkit/ValueFields.h"
 
 #include <cstdint>
 #include <string>

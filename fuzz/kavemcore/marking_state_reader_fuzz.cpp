@@ -5,8 +5,8 @@
 #include "FuzzSeeds.h"
 #include "RecordFuzzing.h"
 
-#include "Marking/MarkingOutPanel.h"
-#include "Marking/RecognitionImport.h"
+#include "Marking/panel/MarkingOutPanel.h"
+#include "Marking/recognition/RecognitionImport.h"
 #include "document/Bag.h"
 #include "document/RecordInput.h"
 

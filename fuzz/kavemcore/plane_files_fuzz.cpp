@@ -2,7 +2,7 @@
 // an octahedron into a fragment figure, read through a scratch file.
 #include "FuzzSeeds.h"
 
-#include "ui/FigureCommands.h"
+#include "ui/figures/FigureCommands.h"
 #include "document/Project.h"
 #include "scan/DeleteObjects.h"
 

@@ -5,8 +5,8 @@
 #include "FuzzSeeds.h"
 #include "RecordFuzzing.h"
 
-#include "ui/Panel.h"
-#include "ui/PolygonPanel.h"
+#include "ui/toolkit/Panel.h"
+#include "ui/figures/PolygonPanel.h"
 
 #include <cstdint>
 #include <string>

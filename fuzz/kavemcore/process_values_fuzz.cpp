@@ -5,9 +5,9 @@
 #include "RecordFuzzing.h"
 
 #include "Diamond/AlgorithmList.h"
-#include "Marking/Marking.h"
-#include "Marking/MarkingModel.h"
-#include "Marking/ProcessValues.h"
+#include "Marking/solution/Marking.h"
+#include "Marking/panel/MarkingModel.h"
+#include "Marking/process/ProcessValues.h"
 #include "document/DiamondStorage.h"
 #include "document/Layer.h"
 #include "Diamond/CuttingRegistry.h"

@@ -4,13 +4,13 @@
 // is read as both.
 #include "FuzzSeeds.h"
 
-#include "Marking/FullOptimizationMethod.h"
+#include "Marking/programs/FullOptimizationMethod.h"
 #include "document/MemoryStream.h"
 #include "glue_vc/EngineError.h"
-#include "Marking/AppraiserMethod.h"
-#include "Marking/FindDiamond.h"
-#include "Marking/MethodFiles.h"
-#include "Marking/OptimizeMethod.h"
+#include "Marking/programs/AppraiserMethod.h"
+#include "Marking/programs/FindDiamond.h"
+#include "Marking/programs/MethodFiles.h"
+#include "Marking/programs/OptimizeMethod.h"
 
 #include <cstdint>
 #include <string>

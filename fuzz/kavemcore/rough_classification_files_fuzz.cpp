@@ -3,7 +3,7 @@
 // the input as a file.
 #include "FuzzSeeds.h"
 
-#include "ui/RoughClassificationFiles.h"
+#include "ui/rough/RoughClassificationFiles.h"
 
 #include <cstdint>
 #include <cstdio>

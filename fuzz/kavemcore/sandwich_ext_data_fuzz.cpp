@@ -6,7 +6,7 @@
 #include "Geometry/polyhedron/Polyhedron.h"
 #include "Geometry/polyhedron/PolyhedronMakers.h"
 #include "scan/ClarityScale.h"
-#include "Marking/SandwichConstruction.h"
+#include "Marking/sandwich/SandwichConstruction.h"
 #include "document/ExtendedData.h"
 #include "document/Inclusion3D.h"
 #include "glue_vc/Print.h"

@@ -8,10 +8,10 @@
 #include "RecordFuzzing.h"
 
 #include "document/Lens.h"
-#include "ui/Correctors.h"
-#include "ui/LensPanel.h"
-#include "ui/Panel.h"
-#include "ui/WindowControl.h"
+#include "ui/figures/Correctors.h"
+#include "ui/scene/LensPanel.h"
+#include "ui/toolkit/Panel.h"
+#include "ui/scene/WindowControl.h"
 
 #include <cstdint>
 #include <string>

@@ -7,7 +7,7 @@
 #include "Photo/PhotoFrameSettings.h"
 #include "mainlib/EngineError.h"
 #include "glue_vc/Print.h"
-#include "ui/SystemSettings.h"
+#include "ui/settings/SystemSettings.h"
 
 #include <cstdint>
 #include <string>

@@ -6,12 +6,12 @@
 
 #include "mainlib/EngineFonts.h"
 #include "mainlib/Terminal.h"
-#include "ui/Terminal.h"
+#include "ui/desktop/Terminal.h"
 #include "mainlib/TerminalOutput.h"
 #include "glue_vc/Print.h"
-#include "ui/FileCommands.h"
-#include "ui/Panel.h"
-#include "ui/TextPanel.h"
+#include "ui/desktop/FileCommands.h"
+#include "ui/toolkit/Panel.h"
+#include "ui/desktop/TextPanel.h"
 
 #include <cstdint>
 #include <cstdio>

@@ -9,9 +9,9 @@
 #include "glue_vc/Print.h"
 #include "mainlib/EngineError.h"
 #include "optimise/EngineFonts.h"
-#include "ui/Menu.h"
-#include "ui/MinimisedIcons.h"
-#include "ui/Panel.h"
+#include "ui/toolkit/Menu.h"
+#include "ui/desktop/MinimisedIcons.h"
+#include "ui/toolkit/Panel.h"
 
 #include <cstdint>
 #include <string>

@@ -21,7 +21,7 @@
 #include "mainlib/Console.h"
 #include "mainlib/Desktop.h"
 #include "mainlib/EngineError.h"
-#include "ui/FileCommands.h"
+#include "ui/desktop/FileCommands.h"
 #include "mainlib/HashTable.h"
 #include "mainlib/MainLoop.h"
 #include "mainlib/ModuleCommands.h"

@@ -1,14 +1,14 @@
 #include "api/FileManager.h"
 
-#include "Marking/MarkingOutPanel.h"
+#include "Marking/panel/MarkingOutPanel.h"
 #include "api/KavemModelImp.h"
 #include "document/Project.h"
 #include "mainlib/Console.h"
 #include "mainlib/EngineError.h"
 #include "mainlib/PtrArray.h"
 #include "objects/OutlineTests.h"
-#include "ui/StationFacetCodes.h"
-#include "ui/Panel.h"
+#include "ui/station/StationFacetCodes.h"
+#include "ui/toolkit/Panel.h"
 
 #include <algorithm>
 #include <cstdint>

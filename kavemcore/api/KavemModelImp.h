@@ -7,7 +7,7 @@
 // and keeps the names of all its objects unique. Main thread only.
 
 #include "KavemApi.h"
-#include "Marking/MarkingOutPanel.h"
+#include "Marking/panel/MarkingOutPanel.h"
 #include "api/KavemNames.h"
 #include "api/SubjectImpl.h"
 #include "document/Figures.h"

@@ -1,8 +1,8 @@
 #include "api/ModelRecords.h"
 
 #include "glue_vc/ScopeGuards.h"
-#include "Marking/Marking.h"
-#include "Marking/MarkingOutPanel.h"
+#include "Marking/solution/Marking.h"
+#include "Marking/panel/MarkingOutPanel.h"
 #include "api/InclusionImp.h"
 #include "api/KavemModelImp.h"
 #include "api/ScannedModelImp.h"

@@ -3,7 +3,7 @@
 #include "Diamond/CalculatorRecords.h"
 #include "Diamond/CuttingRegistry.h"
 #include "document/DiamondPrice.h"
-#include "Marking/Marking.h"
+#include "Marking/solution/Marking.h"
 #include "api/ModelFill.h"
 #include "appraise/AppraiserRegistry.h"
 #include "document/GradingObject.h"

@@ -1,6 +1,6 @@
 #include "api/RoughReport.h"
 
-#include "Marking/MarkingRoughReport.h"
+#include "Marking/panel/MarkingRoughReport.h"
 #include "document/Figures.h"
 #include "document/PropertySet.h"
 #include "mainlib/TerminalOutput.h"

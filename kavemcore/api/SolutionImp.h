@@ -11,7 +11,7 @@
 // object with neutral answers until its own release.
 
 #include "KavemApi.h"
-#include "Marking/Marking.h"
+#include "Marking/solution/Marking.h"
 #include "api/KavemNames.h"
 #include "api/SubjectImpl.h"
 #include "Geometry/numeric/streams/Serializable.h"

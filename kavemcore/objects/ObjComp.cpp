@@ -1,6 +1,6 @@
 #include "objects/ObjComp.h"
 
-#include "ui/ObjectCombo.h"
+#include "ui/toolkit/ObjectCombo.h"
 
 #include <cstring>
 

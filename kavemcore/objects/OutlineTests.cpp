@@ -8,7 +8,7 @@
 #include "optimise/search/ContourSectorSearch.h"
 #include "optimise/single/PolygonPlacement.h"
 #include "optimise/single/SideRecords.h"
-#include "ui/StateUpdates.h"
+#include "ui/figures/StateUpdates.h"
 
 #include <cmath>
 #include <memory>

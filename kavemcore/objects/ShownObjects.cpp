@@ -14,7 +14,7 @@
 #include "mainlib/TerminalOutput.h"
 #include "Geometry/polyhedron/BodyConversions.h"
 #include "Geometry/polyhedron/MeshConversions.h"
-#include "ui/ObjectEvents.h"
+#include "ui/toolkit/ObjectEvents.h"
 
 #include <cstring>
 #include <vector>

@@ -11,8 +11,8 @@
 #include "Diamond/UserDiamond/UserDiamond.h"
 #include "CubePolyhedron.h"
 #include "Geometry/polyhedron/Polyhedron.h"
-#include "Marking/Marking.h"
-#include "Marking/MarkingOutPanel.h"
+#include "Marking/solution/Marking.h"
+#include "Marking/panel/MarkingOutPanel.h"
 #include "document/SystemRegistry.h"
 #include "document/VersionObjects.h"
 #include "appraise/GradeRecords.h"
@@ -24,7 +24,7 @@
 #include "document/Layer.h"
 #include "document/Project.h"
 #include "scan/DeleteObjects.h"
-#include "ui/Panel.h"
+#include "ui/toolkit/Panel.h"
 
 #include <fstream>
 #include <iterator>

@@ -2,7 +2,7 @@
 // Helpers for tests that run the engine's main loop on the test thread.
 
 #include "mainlib/MainLoop.h"
-#include "ui/Terminal.h"
+#include "ui/desktop/Terminal.h"
 #include "mainlib/TerminalOutput.h"
 #include "glue_vc/Print.h"
 

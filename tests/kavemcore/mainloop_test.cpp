@@ -9,7 +9,7 @@
 #include "mainlib/MainLoop.h"
 #include "mainlib/Events.h"
 #include "mainlib/Task.h"
-#include "ui/PhotoViews.h"
+#include "ui/photo/PhotoViews.h"
 
 #include <gtest/gtest.h>
 

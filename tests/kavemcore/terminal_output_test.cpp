@@ -4,7 +4,7 @@
 #include "LoopTestSupport.h"
 
 #include "mainlib/Format.h"
-#include "ui/Terminal.h"
+#include "ui/desktop/Terminal.h"
 #include "mainlib/TerminalOutput.h"
 #include "sysdeck/Assert.h"
 

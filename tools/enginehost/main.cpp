@@ -33,7 +33,7 @@
 
 #include "mainlib/Lines.h"
 #include "api/FileManager.h"
-#include "Marking/ProcessRun.h"
+#include "Marking/process/ProcessRun.h"
 #include "appraise/AppraiserAnalyser.h"
 #include "appraise/FormCollection.h"
 #include "mainlib/EngineError.h"
@@ -44,10 +44,10 @@
 #include "mainlib/ScreenOutput.h"
 #include "sysdeck/Screen.h"
 #include "sysdeck/Window.h"
-#include "ui/Menu.h"
-#include "ui/MessageBox.h"
-#include "ui/Terminal.h"
-#include "ui/WorkspaceBar.h"
+#include "ui/toolkit/Menu.h"
+#include "ui/toolkit/MessageBox.h"
+#include "ui/desktop/Terminal.h"
+#include "ui/desktop/WorkspaceBar.h"
 #include "WindowPicture.h"
 
 #include <SDL.h>

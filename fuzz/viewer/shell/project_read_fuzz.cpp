@@ -7,7 +7,7 @@
 
 #include "api/EngineRegistries.h"
 #include "Diamond/CuttingRegistry.h"
-#include "Marking/Marking.h"
+#include "Marking/solution/Marking.h"
 #include "api/KavemModelImp.h"
 #include "document/DiamondStorage.h"
 #include "Diamond/UserDiamond/UserDiamond.h"

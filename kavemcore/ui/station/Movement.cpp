@@ -7,14 +7,14 @@
 #include "mainlib/NumberText.h"
 #include "mainlib/Stream.h"
 #include "mainlib/Task.h"
-#include "ui/Buttons.h"
-#include "ui/Frames.h"
-#include "ui/LinkOption.h"
-#include "ui/ObjectEvents.h"
-#include "ui/Panel.h"
-#include "ui/TextLabel.h"
-#include "ui/ValueFields.h"
-#include "ui/WorkspaceBar.h"
+#include "ui/toolkit/Buttons.h"
+#include "ui/toolkit/Frames.h"
+#include "ui/station/LinkOption.h"
+#include "ui/toolkit/ObjectEvents.h"
+#include "ui/toolkit/Panel.h"
+#include "ui/toolkit/TextLabel.h"
+#include "ui/toolkit/ValueFields.h"
+#include "ui/desktop/WorkspaceBar.h"
 
 #include <cmath>
 #include <cstddef>

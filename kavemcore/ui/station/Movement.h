@@ -10,9 +10,9 @@
 #include "KavemApi.h"
 #include "Photo/MovementTool.h"
 #include "devoru/Devoru.h"
-#include "ui/ControlGroup.h"
-#include "ui/Edit.h"
-#include "ui/PanelPages.h"
+#include "ui/toolkit/ControlGroup.h"
+#include "ui/toolkit/Edit.h"
+#include "ui/toolkit/PanelPages.h"
 
 class IMAGE_BUTTON;
 class TEXT_LABEL;

@@ -7,9 +7,9 @@
 #include "mainlib/MainThreadCalls.h"
 #include "mainlib/Object.h"
 #include "scan/RecognitionRuns.h"
-#include "ui/Panel.h"
-#include "ui/TextLabel.h"
-#include "ui/Widgets.h"
+#include "ui/toolkit/Panel.h"
+#include "ui/toolkit/TextLabel.h"
+#include "ui/toolkit/Widgets.h"
 
 #include <algorithm>
 #include <cstdio>

@@ -9,7 +9,7 @@
 
 #include "KavemApi.h"
 #include "mainlib/Task.h"
-#include "ui/NamedPanel.h"
+#include "ui/toolkit/NamedPanel.h"
 
 #include <atomic>
 #include <string>

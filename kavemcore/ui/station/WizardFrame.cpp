@@ -3,9 +3,9 @@
 #include "Device/PanelPositions.h"
 #include "mainlib/Desktop.h"
 #include "report/Sounds.h"
-#include "ui/Frames.h"
-#include "ui/TextLabel.h"
-#include "ui/Widgets.h"
+#include "ui/toolkit/Frames.h"
+#include "ui/toolkit/TextLabel.h"
+#include "ui/toolkit/Widgets.h"
 
 namespace {
 

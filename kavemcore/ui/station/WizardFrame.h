@@ -7,8 +7,8 @@
 // Main thread only.
 
 #include "KavemApi.h"
-#include "ui/ControlGroup.h"
-#include "ui/NamedPanel.h"
+#include "ui/toolkit/ControlGroup.h"
+#include "ui/toolkit/NamedPanel.h"
 
 #include <cstdint>
 #include <vector>

@@ -6,7 +6,7 @@
 #include "mainlib/MainLoop.h"
 #include "mainlib/MainThreadCalls.h"
 #include "mainlib/TerminalOutput.h"
-#include "ui/TextLabel.h"
+#include "ui/toolkit/TextLabel.h"
 
 #include <thread>
 

@@ -8,7 +8,7 @@
 // button refresh at its end reach the main thread through RunOnMainThread.
 
 #include "KavemApi.h"
-#include "ui/ControlGroup.h"
+#include "ui/toolkit/ControlGroup.h"
 #include "ui/station/WizardPages.h"
 
 #include <atomic>

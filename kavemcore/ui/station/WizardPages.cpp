@@ -1,12 +1,12 @@
 #include "ui/station/WizardPages.h"
 
 #include "mainlib/Object.h"
-#include "ui/Edit.h"
-#include "ui/Frames.h"
-#include "ui/ObjectView.h"
-#include "ui/Panel.h"
-#include "ui/TextLabel.h"
-#include "ui/Widgets.h"
+#include "ui/toolkit/Edit.h"
+#include "ui/toolkit/Frames.h"
+#include "ui/toolkit/ObjectView.h"
+#include "ui/toolkit/Panel.h"
+#include "ui/toolkit/TextLabel.h"
+#include "ui/toolkit/Widgets.h"
 
 #include <cstdio>
 

@@ -7,7 +7,7 @@
 // Main thread only.
 
 #include "KavemApi.h"
-#include "ui/FileBrowser.h"
+#include "ui/desktop/FileBrowser.h"
 #include "ui/station/WizardFrame.h"
 
 #include <string>

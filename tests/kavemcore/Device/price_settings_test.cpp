@@ -4,7 +4,7 @@
 
 #include "api/EngineRegistries.h"
 #include "platform/Paths.h"
-#include "ui/PriceLists.h"
+#include "ui/diamond/PriceLists.h"
 
 #include <gtest/gtest.h>
 

@@ -12,9 +12,9 @@
 #include "mainlib/StationRoot.h"
 #include "scan/InscribedCircle.h"
 #include "scan/OutlineProjection.h"
-#include "ui/Correctors.h"
-#include "ui/ListControl.h"
-#include "ui/PriceLists.h"
+#include "ui/figures/Correctors.h"
+#include "ui/toolkit/ListControl.h"
+#include "ui/diamond/PriceLists.h"
 
 #include "FreshProcess.h"
 

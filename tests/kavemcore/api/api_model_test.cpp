@@ -4,8 +4,8 @@
 
 #include "Geometry/polyhedron/Polyhedron.h"
 #include "document/TypeRegistry.h"
-#include "Marking/Marking.h"
-#include "Marking/MarkingOutPanel.h"
+#include "Marking/solution/Marking.h"
+#include "Marking/panel/MarkingOutPanel.h"
 #include "api/FileManager.h"
 #include "api/InclusionImp.h"
 #include "api/KavemModelImp.h"
@@ -18,9 +18,9 @@
 #include "document/Inclusion3D.h"
 #include "document/Project.h"
 #include "mainlib/Stream.h"
-#include "ui/StationFacetCodes.h"
+#include "ui/station/StationFacetCodes.h"
 #include "document/Inclusion.h"
-#include "ui/Panel.h"
+#include "ui/toolkit/Panel.h"
 
 #include "TempFolder.h"
 

@@ -1,7 +1,7 @@
 // The rough reporter: report kinds from the "Report" folder, the inputs it
 // keeps and the property set it hands to the rough-report routine.
 
-#include "Marking/Marking.h"
+#include "Marking/solution/Marking.h"
 #include "api/RoughReporter.h"
 #include "api/SolutionImp.h"
 #include "document/Figures.h"
@@ -9,7 +9,7 @@
 #include "document/Inclusion3D.h"
 #include "document/PropertySet.h"
 #include "mainlib/PtrArray.h"
-#include "ui/Terminal.h"
+#include "ui/desktop/Terminal.h"
 #include "mainlib/TerminalOutput.h"
 #include "report/ReportPrinter.h"
 #include "api/RoughReport.h"

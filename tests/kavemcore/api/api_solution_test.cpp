@@ -5,7 +5,7 @@
 #include "Diamond/CuttingFigures.h"
 #include "Diamond/CuttingRegistry.h"
 #include "document/DiamondPrice.h"
-#include "Marking/Marking.h"
+#include "Marking/solution/Marking.h"
 #include "api/DiamondImp.h"
 #include "api/InclusionImp.h"
 #include "api/LayerImp.h"

@@ -11,7 +11,7 @@
 #include "document/DiamondPrice.h"
 #include "document/Layer.h"
 #include "document/Project.h"
-#include "ui/SystemSettings.h"
+#include "ui/settings/SystemSettings.h"
 #include "mainlib/EngineError.h"
 
 #include <gtest/gtest.h>

@@ -6,7 +6,7 @@
 #include "Diamond/CutNotImplemented.h"
 #include "Diamond/CuttingRegistry.h"
 #include "document/DiamondPrice.h"
-#include "Marking/Marking.h"
+#include "Marking/solution/Marking.h"
 #include "api/ModelFill.h"
 #include "api/OptimizationWrappers.h"
 #include "appraise/AppraiserRegistry.h"

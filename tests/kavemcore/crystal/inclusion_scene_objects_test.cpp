@@ -7,14 +7,14 @@
 #include "InclusionLeaves.h"
 #include "SandwichTestSupport.h"
 
-#include "Marking/MarkingOutPanel.h"
-#include "Marking/InclusionSceneObjects.h"
-#include "Marking/SandwichPanel.h"
+#include "Marking/panel/MarkingOutPanel.h"
+#include "Marking/inclusions/InclusionSceneObjects.h"
+#include "Marking/sandwich/SandwichPanel.h"
 #include "document/GroupDefect.h"
 #include "document/Inclusion3D.h"
 #include "document/Project.h"
 #include "scan/SandwichPreview.h"
-#include "ui/Menu.h"
+#include "ui/toolkit/Menu.h"
 
 #include <gtest/gtest.h>
 

@@ -11,10 +11,10 @@
 #include "document/Figures.h"
 #include "glue_vc/Print.h"
 #include "mainlib/Console.h"
-#include "ui/ListControl.h"
-#include "ui/ModelerPanel.h"
-#include "ui/ObjectCombo.h"
-#include "ui/Widgets.h"
+#include "ui/toolkit/ListControl.h"
+#include "ui/diamond/ModelerPanel.h"
+#include "ui/toolkit/ObjectCombo.h"
+#include "ui/toolkit/Widgets.h"
 
 #include <gtest/gtest.h>
 

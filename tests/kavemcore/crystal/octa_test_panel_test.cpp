@@ -7,20 +7,20 @@
 #include "TempFolder.h"
 
 #include "Device/PanelPositions.h"
-#include "Marking/MarkingOutPanel.h"
-#include "Marking/MarkingProcess.h"
-#include "Marking/OctaTestPanel.h"
+#include "Marking/panel/MarkingOutPanel.h"
+#include "Marking/process/MarkingProcess.h"
+#include "Marking/workbench/OctaTestPanel.h"
 #include "document/Octahedron.h"
 #include "document/Figures.h"
 #include "document/OptimizationMethod.h"
 #include "document/Project.h"
 #include "platform/Paths.h"
-#include "ui/Buttons.h"
-#include "ui/NumberEdit.h"
-#include "ui/ObjectCombo.h"
+#include "ui/toolkit/Buttons.h"
+#include "ui/toolkit/NumberEdit.h"
+#include "ui/toolkit/ObjectCombo.h"
 #include "mainlib/ProcessTexts.h"
-#include "ui/ScrollView.h"
-#include "ui/Widgets.h"
+#include "ui/toolkit/ScrollView.h"
+#include "ui/toolkit/Widgets.h"
 
 #include <gtest/gtest.h>
 

@@ -13,11 +13,11 @@
 #include "document/Project.h"
 #include "mainlib/Events.h"
 #include "mainlib/MainLoop.h"
-#include "ui/Buttons.h"
-#include "ui/Frames.h"
-#include "ui/ListControl.h"
-#include "ui/RecyclerPanel.h"
-#include "ui/Widgets.h"
+#include "ui/toolkit/Buttons.h"
+#include "ui/toolkit/Frames.h"
+#include "ui/toolkit/ListControl.h"
+#include "ui/desktop/RecyclerPanel.h"
+#include "ui/toolkit/Widgets.h"
 
 #include <gtest/gtest.h>
 

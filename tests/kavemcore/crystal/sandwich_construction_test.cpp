@@ -7,10 +7,10 @@
 #include "TempFolder.h"
 
 #include "document/SystemRegistry.h"
-#include "Marking/MarkingOutPanel.h"
+#include "Marking/panel/MarkingOutPanel.h"
 #include "Photo/ZoomSystem.h"
 #include "scan/ClarityScale.h"
-#include "Marking/SandwichConstruction.h"
+#include "Marking/sandwich/SandwichConstruction.h"
 #include "document/DeleteObjects.h"
 #include "document/ExtendedData.h"
 #include "document/FigureTypes.h"
@@ -22,7 +22,7 @@
 #include "document/TypeRegistry.h"
 #include "document/VersionObjects.h"
 #include "glue_vc/Print.h"
-#include "ui/Panel.h"
+#include "ui/toolkit/Panel.h"
 
 #include <gtest/gtest.h>
 

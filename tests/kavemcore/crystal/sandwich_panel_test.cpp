@@ -6,20 +6,20 @@
 #include "InclusionLeaves.h"
 #include "SandwichTestSupport.h"
 
-#include "Marking/MarkingOutPanel.h"
+#include "Marking/panel/MarkingOutPanel.h"
 #include "Photo/ZoomSystem.h"
-#include "Marking/SandwichConstruction.h"
-#include "Marking/SandwichPanel.h"
-#include "Marking/SandwichProfile.h"
+#include "Marking/sandwich/SandwichConstruction.h"
+#include "Marking/sandwich/SandwichPanel.h"
+#include "Marking/sandwich/SandwichProfile.h"
 #include "scan/SandwichSlicers.h"
 #include "document/DeleteObjects.h"
 #include "document/Figures.h"
 #include "document/Inclusion3D.h"
 #include "mainlib/EngineFonts.h"
 #include "mainlib/GrayImage.h"
-#include "ui/Buttons.h"
-#include "ui/ObjectCombo.h"
-#include "ui/ObjectEvents.h"
+#include "ui/toolkit/Buttons.h"
+#include "ui/toolkit/ObjectCombo.h"
+#include "ui/toolkit/ObjectEvents.h"
 
 #include <gtest/gtest.h>
 

@@ -5,14 +5,14 @@
 
 #include "Photo/SceneControl.h"
 #include "document/Figures.h"
-#include "ui/EmulsionPanel.h"
-#include "ui/ListControl.h"
-#include "ui/ObjectCombo.h"
-#include "ui/ObjectEvents.h"
-#include "ui/SceneControlPanel.h"
-#include "ui/ScrollView.h"
-#include "ui/ValueFields.h"
-#include "ui/Widgets.h"
+#include "ui/figures/EmulsionPanel.h"
+#include "ui/toolkit/ListControl.h"
+#include "ui/toolkit/ObjectCombo.h"
+#include "ui/toolkit/ObjectEvents.h"
+#include "ui/scene/SceneControlPanel.h"
+#include "ui/toolkit/ScrollView.h"
+#include "ui/toolkit/ValueFields.h"
+#include "ui/toolkit/Widgets.h"
 
 #include <gtest/gtest.h>
 

@@ -8,14 +8,14 @@
 // ending would race with the next test and with the program's exit).
 
 #include "GradingStub.h"
-#include "Marking/ProcessRun.h"
-#include "Marking/PreviousObjectsDialog.h"
+#include "Marking/process/ProcessRun.h"
+#include "Marking/process/PreviousObjectsDialog.h"
 #include "mainlib/MainThreadCalls.h"
 #include "LoopTestSupport.h"
 #include "appraise/AppraiserRegistry.h"
-#include "ui/Widgets.h"
-#include "ui/FileBrowser.h"
-#include "ui/Panel.h"
+#include "ui/toolkit/Widgets.h"
+#include "ui/desktop/FileBrowser.h"
+#include "ui/toolkit/Panel.h"
 
 #include <chrono>
 

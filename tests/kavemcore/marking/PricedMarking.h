@@ -3,8 +3,8 @@
 // the given price; and the marking panel those lists belong to.
 
 #include "Diamond/BrilliantCut2.h"
-#include "Marking/Marking.h"
-#include "Marking/MarkingOutPanel.h"
+#include "Marking/solution/Marking.h"
+#include "Marking/panel/MarkingOutPanel.h"
 #include "document/DiamondStorage.h"
 
 namespace marking_test {

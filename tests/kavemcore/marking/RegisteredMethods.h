@@ -1,7 +1,7 @@
 #pragma once
 // Programs linked to the program list for a test and unlinked again.
 
-#include "Marking/FullOptimizationMethod.h"
+#include "Marking/programs/FullOptimizationMethod.h"
 
 #include <cstdint>
 #include <memory>

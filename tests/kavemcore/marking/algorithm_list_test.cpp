@@ -2,7 +2,7 @@
 // the standard set, the console commands and the .acf files.
 
 #include "Diamond/AlgorithmList.h"
-#include "Marking/AlgorithmPanel.h"
+#include "Marking/programs/AlgorithmPanel.h"
 #include "RegisteredMethods.h"
 #include "document/MemoryStream.h"
 #include "document/Project.h"

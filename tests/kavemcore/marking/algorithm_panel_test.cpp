@@ -7,16 +7,16 @@
 
 #include "Device/PanelPositions.h"
 #include "Diamond/AlgorithmList.h"
-#include "Marking/AlgorithmPanel.h"
-#include "Marking/FullOptimizationMethod.h"
+#include "Marking/programs/AlgorithmPanel.h"
+#include "Marking/programs/FullOptimizationMethod.h"
 #include "document/MemoryStream.h"
 #include "mainlib/Bitmap8.h"
 #include "mainlib/TerminalOutput.h"
-#include "ui/FileBrowser.h"
-#include "ui/Frames.h"
-#include "ui/MessageBox.h"
-#include "ui/ObjectCombo.h"
-#include "ui/SplitView.h"
+#include "ui/desktop/FileBrowser.h"
+#include "ui/toolkit/Frames.h"
+#include "ui/toolkit/MessageBox.h"
+#include "ui/toolkit/ObjectCombo.h"
+#include "ui/toolkit/SplitView.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "Marking/BrightnessSampler.h"
+#include "Marking/process/BrightnessSampler.h"
 #include "Photo/PhotoImage.h"
 #include "Photo/ZoomSystem.h"
 #include "optimise/polyfunctions/TerminalCapture.h"

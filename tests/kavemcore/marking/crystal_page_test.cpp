@@ -4,18 +4,18 @@
 
 #include "FigurePanelsSupport.h"
 #include "Diamond/DiamondTestSupport.h"
-#include "Marking/MarkingOutPanel.h"
-#include "Marking/MarkingResultView.h"
+#include "Marking/panel/MarkingOutPanel.h"
+#include "Marking/panel/MarkingResultView.h"
 #include "appraise/AppraiserRegistry.h"
 #include "document/Figures.h"
 #include "mainlib/Events.h"
 #include "mainlib/ModuleCommands.h"
-#include "ui/Buttons.h"
-#include "ui/CrystalPriceTable.h"
-#include "ui/Frames.h"
-#include "ui/NumberEdit.h"
-#include "ui/ObjectCombo.h"
-#include "ui/ValueFields.h"
+#include "ui/toolkit/Buttons.h"
+#include "ui/crystal/CrystalPriceTable.h"
+#include "ui/toolkit/Frames.h"
+#include "ui/toolkit/NumberEdit.h"
+#include "ui/toolkit/ObjectCombo.h"
+#include "ui/toolkit/ValueFields.h"
 
 #include <gtest/gtest.h>
 

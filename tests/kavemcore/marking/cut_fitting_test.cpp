@@ -5,7 +5,7 @@
 #include "GradingStub.h"
 #include "optimise/polyfunctions/TerminalCapture.h"
 
-#include "Marking/ParametricDiamond.h"
+#include "Marking/placement/ParametricDiamond.h"
 
 #include <gtest/gtest.h>
 

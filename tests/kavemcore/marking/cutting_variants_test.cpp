@@ -6,13 +6,13 @@
 #include "Device/PanelPositions.h"
 #include "Diamond/CuttingRegistry.h"
 #include "Geometry/polyhedron/Polyhedron.h"
-#include "Marking/CuttingVariants.h"
+#include "Marking/cutting/CuttingVariants.h"
 #include "document/DiamondPrice.h"
-#include "ui/ListControl.h"
-#include "ui/NumberEdit.h"
-#include "ui/ObjectCombo.h"
-#include "ui/Widgets.h"
-#include "ui/WorkspaceBar.h"
+#include "ui/toolkit/ListControl.h"
+#include "ui/toolkit/NumberEdit.h"
+#include "ui/toolkit/ObjectCombo.h"
+#include "ui/toolkit/Widgets.h"
+#include "ui/desktop/WorkspaceBar.h"
 
 #include <gtest/gtest.h>
 

@@ -4,15 +4,15 @@
 #include "FigurePanelsSupport.h"
 #include "ModifierKeys.h"
 #include "Diamond/BrilliantCut2.h"
-#include "Marking/Marking.h"
-#include "Marking/MarkingModel.h"
-#include "Marking/MarkingOutPanel.h"
+#include "Marking/solution/Marking.h"
+#include "Marking/panel/MarkingModel.h"
+#include "Marking/panel/MarkingOutPanel.h"
 #include "Photo/ObjectDrag.h"
 #include "document/DiamondStorage.h"
 #include "document/Figures.h"
 #include "optimise/polyfunctions/QueuedLines.h"
-#include "ui/ListControl.h"
-#include "ui/ObjectCombo.h"
+#include "ui/toolkit/ListControl.h"
+#include "ui/toolkit/ObjectCombo.h"
 
 #include <gtest/gtest.h>
 

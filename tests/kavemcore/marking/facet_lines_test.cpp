@@ -1,11 +1,11 @@
 // Burn lines of a segment projected onto the facets of a stone.
 
-#include "Marking/FacetLines.h"
+#include "Marking/lines/FacetLines.h"
 
 #include "CubePolyhedron.h"
 #include "Diamond/CuttingRegistry.h"
 #include "document/DiamondPrice.h"
-#include "Marking/BurnLine.h"
+#include "Marking/lines/BurnLine.h"
 #include "mainlib/PtrArray.h"
 
 #include <gtest/gtest.h>

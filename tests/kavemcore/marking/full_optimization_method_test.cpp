@@ -1,7 +1,7 @@
 // The program object, the program list's name look-up and the trimming of
 // trailing blanks.
 
-#include "Marking/FullOptimizationMethod.h"
+#include "Marking/programs/FullOptimizationMethod.h"
 #include "mainlib/Text.h"
 
 #include <gtest/gtest.h>

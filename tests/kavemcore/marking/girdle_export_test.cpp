@@ -8,9 +8,9 @@
 #include "TempFolder.h"
 
 #include "document/DiamondPrice.h"
-#include "Marking/ExchangeObjects.h"
-#include "Marking/GirdleExport.h"
-#include "Marking/GirdleOutline.h"
+#include "Marking/solution/ExchangeObjects.h"
+#include "Marking/solution/GirdleExport.h"
+#include "Marking/solution/GirdleOutline.h"
 #include "document/DiamondStorage.h"
 #include "document/Figures.h"
 #include "document/Project.h"

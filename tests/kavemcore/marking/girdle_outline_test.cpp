@@ -3,7 +3,7 @@
 
 #include "GirdleTestSupport.h"
 
-#include "Marking/GirdleOutline.h"
+#include "Marking/solution/GirdleOutline.h"
 #include "scan/SectionPolyhedron.h"
 
 #include <gtest/gtest.h>

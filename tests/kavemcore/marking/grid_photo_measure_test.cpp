@@ -1,7 +1,7 @@
 // The photo transformation from a grid photo: its parameter set, its
 // printout and what it leaves without a photo or without the marking panel.
 
-#include "Marking/GridPhotoMeasure.h"
+#include "Marking/process/GridPhotoMeasure.h"
 #include "FigurePanelsSupport.h"
 #include "PricedMarking.h"
 #include "PrintCapture.h"
@@ -16,7 +16,7 @@
 #include "glue_vc/Print.h"
 #include "mainlib/Console.h"
 #include "scan/GridPhotoTransform.h"
-#include "ui/ObjectEvents.h"
+#include "ui/toolkit/ObjectEvents.h"
 
 #include <gtest/gtest.h>
 

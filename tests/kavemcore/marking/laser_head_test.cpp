@@ -1,7 +1,7 @@
 // The laser head's target-list operations, axis progress and deviation,
 // and the external head's geometry from the line system or its defaults.
 #include "Device/LineSystem.h"
-#include "Marking/LaserHead.h"
+#include "Marking/lines/LaserHead.h"
 
 #include <gtest/gtest.h>
 

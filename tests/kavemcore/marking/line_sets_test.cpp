@@ -1,10 +1,10 @@
 // Burn lines, their sets and set lists with the list copies, and the
 // draw-line options read from the marking panel's settings.
 
-#include "Marking/LineSets.h"
-#include "Marking/MarkingOptions.h"
-#include "Marking/MarkingOutPanel.h"
-#include "Marking/ProcessValues.h"
+#include "Marking/lines/LineSets.h"
+#include "Marking/lines/MarkingOptions.h"
+#include "Marking/panel/MarkingOutPanel.h"
+#include "Marking/process/ProcessValues.h"
 #include "mainlib/Desktop.h"
 #include "optimise/polyfunctions/QueuedLines.h"
 

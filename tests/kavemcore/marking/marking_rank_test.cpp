@@ -1,6 +1,6 @@
 // Ranking of solutions: total price first, then total exact mass.
 
-#include "Marking/Marking.h"
+#include "Marking/solution/Marking.h"
 
 #include "Diamond/CuttingRegistry.h"
 #include "document/DiamondStorage.h"

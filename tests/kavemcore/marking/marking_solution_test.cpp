@@ -1,8 +1,8 @@
 // Solutions handed to the marking panel: copies of the caller's markings.
 
 #include "Diamond/BrilliantCut2.h"
-#include "Marking/Marking.h"
-#include "Marking/MarkingOutPanel.h"
+#include "Marking/solution/Marking.h"
+#include "Marking/panel/MarkingOutPanel.h"
 #include "document/DiamondStorage.h"
 
 #include <gtest/gtest.h>

@@ -7,17 +7,17 @@
 
 #include "Device/PanelPositions.h"
 #include "Diamond/BrilliantCut2.h"
-#include "Marking/Marking.h"
-#include "Marking/MarkingModel.h"
-#include "Marking/MarkingModelPage.h"
-#include "Marking/MarkingOutPanel.h"
+#include "Marking/solution/Marking.h"
+#include "Marking/panel/MarkingModel.h"
+#include "Marking/panel/MarkingModelPage.h"
+#include "Marking/panel/MarkingOutPanel.h"
 #include "document/DiamondStorage.h"
 #include "document/Layer.h"
 #include "Photo/ObjectDrag.h"
-#include "ui/Buttons.h"
-#include "ui/ListControl.h"
-#include "ui/Frames.h"
-#include "ui/ObjectView.h"
+#include "ui/toolkit/Buttons.h"
+#include "ui/toolkit/ListControl.h"
+#include "ui/toolkit/Frames.h"
+#include "ui/toolkit/ObjectView.h"
 
 #include <gtest/gtest.h>
 

@@ -11,10 +11,10 @@
 #include "Device/EngineDevice.h"
 #include "Device/StationDriver.h"
 #include "Device/StationOutputs.h"
-#include "Marking/MarkingOutPanel.h"
-#include "Marking/PhotoProcess.h"
-#include "Marking/ProcessRun.h"
-#include "Marking/StepMethods.h"
+#include "Marking/panel/MarkingOutPanel.h"
+#include "Marking/process/PhotoProcess.h"
+#include "Marking/process/ProcessRun.h"
+#include "Marking/programs/StepMethods.h"
 #include "Photo/PHOTO/PhotoDevice.h"
 #include "document/Contour.h"
 #include "glue_vc/Print.h"
@@ -26,8 +26,8 @@
 #include "report/MoveFile.h"
 #include "mainlib/Events.h"
 #include "optimise/polyfunctions/TerminalCapture.h"
-#include "ui/Buttons.h"
-#include "ui/ContourList.h"
+#include "ui/toolkit/Buttons.h"
+#include "ui/contours/ContourList.h"
 
 #include <gtest/gtest.h>
 

@@ -2,8 +2,8 @@
 // "MUI2" record and the 23-section block.
 
 #include "Diamond/AlgorithmList.h"
-#include "Marking/MarkingOutPanel.h"
-#include "Marking/ProcessValues.h"
+#include "Marking/panel/MarkingOutPanel.h"
+#include "Marking/process/ProcessValues.h"
 #include "Photo/PHOTO/PhotoDevice.h"
 #include "document/CurrentProject.h"
 #include "document/FullBasis.h"

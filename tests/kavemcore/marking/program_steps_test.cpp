@@ -2,12 +2,12 @@
 // sub-programs, the photo, line and printing steps), the program list and
 // the parameter table a program offers.
 
-#include "Marking/FindDiamond.h"
-#include "Marking/FullOptimizationMethod.h"
-#include "Marking/MethodFiles.h"
-#include "Marking/OptimizeMethod.h"
-#include "Marking/ProgramParameterTable.h"
-#include "Marking/StepMethods.h"
+#include "Marking/programs/FindDiamond.h"
+#include "Marking/programs/FullOptimizationMethod.h"
+#include "Marking/programs/MethodFiles.h"
+#include "Marking/programs/OptimizeMethod.h"
+#include "Marking/programs/ProgramParameterTable.h"
+#include "Marking/programs/StepMethods.h"
 #include "document/MemoryStream.h"
 #include "glue_vc/EngineError.h"
 

@@ -9,10 +9,10 @@
 #include "TempFolder.h"
 
 #include "Geometry/polyhedron/PolyhedronMakers.h"
-#include "Marking/Marking.h"
-#include "Marking/MarkingOutPanel.h"
-#include "Marking/RecognitionImport.h"
-#include "Marking/SetTwoDiamonds.h"
+#include "Marking/solution/Marking.h"
+#include "Marking/panel/MarkingOutPanel.h"
+#include "Marking/recognition/RecognitionImport.h"
+#include "Marking/programs/SetTwoDiamonds.h"
 #include "Photo/ScenePanels.h"
 #include "document/Bag.h"
 #include "document/DeleteObjects.h"
@@ -30,10 +30,10 @@
 #include "mainlib/EngineError.h"
 #include "mainlib/Stream.h"
 #include "scan/Resemblance.h"
-#include "ui/Edit.h"
-#include "ui/Frames.h"
-#include "ui/ResemblanceDisplays.h"
-#include "ui/ValueFields.h"
+#include "ui/toolkit/Edit.h"
+#include "ui/toolkit/Frames.h"
+#include "ui/toolkit/ResemblanceDisplays.h"
+#include "ui/toolkit/ValueFields.h"
 
 #include <gtest/gtest.h>
 

@@ -4,10 +4,10 @@
 
 #include "FigurePanelsSupport.h"
 
-#include "Marking/MarkingOutPanel.h"
-#include "Marking/ProcessValues.h"
-#include "Marking/ScanSettings.h"
-#include "Marking/StepMethods.h"
+#include "Marking/panel/MarkingOutPanel.h"
+#include "Marking/process/ProcessValues.h"
+#include "Marking/process/ScanSettings.h"
+#include "Marking/programs/StepMethods.h"
 #include "Photo/PhotoFrameSettings.h"
 #include "Photo/ZoomSystem.h"
 #include "document/PropertySet.h"

@@ -1,13 +1,13 @@
 // The set-two-diamonds method: its record, values, registration, frames and
 // process, and a program that carries it run over a marking.
 
-#include "Marking/SetTwoDiamonds.h"
+#include "Marking/programs/SetTwoDiamonds.h"
 
 #include "Diamond/DiamondTestSupport.h"
 #include "Diamond/CuttingFigures.h"
 #include "Diamond/GradeClass.h"
-#include "Marking/FullOptimizationMethod.h"
-#include "Marking/Marking.h"
+#include "Marking/programs/FullOptimizationMethod.h"
+#include "Marking/solution/Marking.h"
 #include "appraise/AppraiserRegistry.h"
 #include "document/DiamondPrice.h"
 #include "document/DiamondStorage.h"

@@ -3,12 +3,12 @@
 
 #include "PricedMarking.h"
 #include "Diamond/BrilliantCut2.h"
-#include "Marking/Marking.h"
-#include "Marking/MarkingOutPanel.h"
+#include "Marking/solution/Marking.h"
+#include "Marking/panel/MarkingOutPanel.h"
 #include "crystal/UndoHistory.h"
 #include "document/DiamondStorage.h"
-#include "ui/UndoHistories.h"
-#include "ui/Widgets.h"
+#include "ui/desktop/UndoHistories.h"
+#include "ui/toolkit/Widgets.h"
 
 #include <gtest/gtest.h>
 

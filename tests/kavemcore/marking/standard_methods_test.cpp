@@ -6,18 +6,18 @@
 #include "TempFolder.h"
 #include "optimise/polyfunctions/TerminalCapture.h"
 
-#include "Marking/FullOptimizationMethod.h"
-#include "Marking/MarkingOutPanel.h"
-#include "Marking/MarkingPanelServices.h"
-#include "Marking/MethodFiles.h"
-#include "Marking/ProcessRun.h"
-#include "Marking/StandardMethods.h"
+#include "Marking/programs/FullOptimizationMethod.h"
+#include "Marking/panel/MarkingOutPanel.h"
+#include "Marking/panel/MarkingPanelServices.h"
+#include "Marking/programs/MethodFiles.h"
+#include "Marking/process/ProcessRun.h"
+#include "Marking/programs/StandardMethods.h"
 #include "document/DeleteObjects.h"
 #include "document/Project.h"
 #include "document/ProjectMemoryStream.h"
 #include "mainlib/Console.h"
 #include "mainlib/MainThreadCalls.h"
-#include "ui/ObjectCombo.h"
+#include "ui/toolkit/ObjectCombo.h"
 
 #include <gtest/gtest.h>
 

@@ -3,7 +3,7 @@
 // marking panel's new solutions, the defect-point test and the timing
 // loops, each driven through the test panel's record.
 
-#include "Marking/TwoDiamondsWorkbench.h"
+#include "Marking/workbench/TwoDiamondsWorkbench.h"
 
 #include "Diamond/DiamondTestSupport.h"
 #include "Diamond/CuttingFigures.h"
@@ -11,9 +11,9 @@
 #include "Geometry/base/RandomDraws.h"
 #include "Geometry/numeric/plane/PlaneProjection.h"
 #include "Geometry/polyhedron/PolyhedronMakers.h"
-#include "Marking/Marking.h"
-#include "Marking/MarkingOutPanel.h"
-#include "Marking/SetTwoDiamonds.h"
+#include "Marking/solution/Marking.h"
+#include "Marking/panel/MarkingOutPanel.h"
+#include "Marking/programs/SetTwoDiamonds.h"
 #include "appraise/AppraiserRegistry.h"
 #include "document/Bag.h"
 #include "document/DiamondPrice.h"

@@ -13,7 +13,7 @@
 #include "optimise/SolverRuns.h"
 #include "../LoopTestSupport.h"
 #include "Geometry/polyhedron/BodyConversions.h"
-#include "ui/ObjectCombo.h"
+#include "ui/toolkit/ObjectCombo.h"
 
 #include <gtest/gtest.h>
 

@@ -5,8 +5,8 @@
 
 #include "../Geometry/PolyhedronTestSupport.h"
 #include "document/DiamondPrice.h"
-#include "Marking/BoundaryObjects.h"
-#include "Marking/Marking.h"
+#include "Marking/placement/BoundaryObjects.h"
+#include "Marking/solution/Marking.h"
 #include "document/DiamondStorage.h"
 #include "document/Figures.h"
 #include "document/GroupDefect.h"

@@ -3,7 +3,7 @@
 
 #include "Device/ObjectCopy.h"
 #include "Diamond/BrilliantCut2.h"
-#include "Marking/Marking.h"
+#include "Marking/solution/Marking.h"
 #include "document/DiamondAppraiser.h"
 #include "document/DiamondStorage.h"
 #include "document/Figures.h"
@@ -13,7 +13,7 @@
 #include "document/TypeRegistry.h"
 #include "glue_vc/EngineError.h"
 #include "mainlib/HashTable.h"
-#include "Marking/AppraiserMethod.h"
+#include "Marking/programs/AppraiserMethod.h"
 #include "optimise/ProcessNode.h"
 
 #include "ProcessRunSupport.h"

@@ -7,7 +7,7 @@
 #include "Device/PanelPositions.h"
 #include "Diamond/BrilliantCut2.h"
 #include "document/DiamondPrice.h"
-#include "Marking/MarkingOutPanel.h"
+#include "Marking/panel/MarkingOutPanel.h"
 #include "document/Bag.h"
 #include "document/DiamondStorage.h"
 #include "document/Figures.h"
@@ -17,9 +17,9 @@
 #include "document/PropertySet.h"
 #include "mainlib/HashTable.h"
 #include "mainlib/StationSettings.h"
-#include "Marking/CorvanePanel.h"
+#include "Marking/placement/CorvanePanel.h"
 #include "optimise/PlacementProcess.h"
-#include "ui/Widgets.h"
+#include "ui/toolkit/Widgets.h"
 
 #include <gtest/gtest.h>
 

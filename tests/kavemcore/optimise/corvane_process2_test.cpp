@@ -26,17 +26,17 @@
 #include "mainlib/MainLoop.h"
 #include "mainlib/MainThreadCalls.h"
 #include "mainlib/TerminalOutput.h"
-#include "Marking/CorvaneProcess2.h"
-#include "Marking/FullOptimizationMethod.h"
-#include "Marking/MethodProcess.h"
-#include "Marking/ParametricDiamond.h"
-#include "Marking/SourceObjectBridge.h"
+#include "Marking/placement/CorvaneProcess2.h"
+#include "Marking/programs/FullOptimizationMethod.h"
+#include "Marking/programs/MethodProcess.h"
+#include "Marking/placement/ParametricDiamond.h"
+#include "Marking/placement/SourceObjectBridge.h"
 #include "optimise/AdapterObjects.h"
 #include "optimise/CutPlanOptimizer.h"
 #include "optimise/OptimizerLibraries.h"
 #include "optimise/DiamondProblems.h"
 #include "optimise/PlacementEnvironment.h"
-#include "ui/TaskScheduler.h"
+#include "ui/toolkit/TaskScheduler.h"
 
 #include <gtest/gtest.h>
 

@@ -18,7 +18,7 @@
 #include "mainlib/MainThreadCalls.h"
 #include "crystal/FigurePomarel.h"
 #include "appraise/VornPlacement.h"
-#include "Marking/CorvaneProcess.h"
+#include "Marking/placement/CorvaneProcess.h"
 #include "optimise/CrystalFitHook.h"
 #include "optimise/CutPlanOptimizer.h"
 #include "optimise/OptionWords.h"

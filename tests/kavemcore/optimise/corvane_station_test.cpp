@@ -16,10 +16,10 @@
 #include "document/PropertySet.h"
 #include "mainlib/HashTable.h"
 #include "mainlib/StationSettings.h"
-#include "Marking/CorvaneStation.h"
+#include "Marking/placement/CorvaneStation.h"
 #include "optimise/OptimizerLibraries.h"
 #include "optimise/RestrictionFigures.h"
-#include "Marking/SourceObjectBridge.h"
+#include "Marking/placement/SourceObjectBridge.h"
 
 #include <gtest/gtest.h>
 

@@ -1,12 +1,12 @@
 // The find-diamond method: its record, its options and its process.
 
-#include "Marking/FindDiamond.h"
-#include "Marking/FindDiamondProcess.h"
-#include "Marking/SourceObjectBridge.h"
+#include "Marking/programs/FindDiamond.h"
+#include "Marking/placement/FindDiamondProcess.h"
+#include "Marking/placement/SourceObjectBridge.h"
 
 #include "Diamond/CuttingFigures.h"
-#include "Marking/Marking.h"
-#include "Marking/SourceObjectData.h"
+#include "Marking/solution/Marking.h"
+#include "Marking/placement/SourceObjectData.h"
 #include "appraise/VornPlacement.h"
 #include "document/Bag.h"
 #include "document/DiamondStorage.h"

@@ -3,7 +3,7 @@
 // (runs per class, the keep rule, the figure written back, the cut rough
 // handed back) and the vorn set object.
 
-#include "Marking/GradeClassPlacement.h"
+#include "Marking/placement/GradeClassPlacement.h"
 #include "../LoopTestSupport.h"
 #include "optimise/OptimizerLibraries.h"
 
@@ -20,10 +20,10 @@
 #include "document/Layer.h"
 #include "mainlib/HashTable.h"
 #include "mainlib/StationSettings.h"
-#include "Marking/FindDiamond.h"
+#include "Marking/programs/FindDiamond.h"
 #include "optimise/SideGrid.h"
 #include "Geometry/polyhedron/SidePolygons.h"
-#include "Marking/SourceObjectBridge.h"
+#include "Marking/placement/SourceObjectBridge.h"
 #include "appraise/VornStationObjects.h"
 #include "mainlib/Timers.h"
 

@@ -6,9 +6,9 @@
 #include "RestrictionFixtures.h"
 #include "appraise/GradeRecords.h"
 #include "document/GroupDefect.h"
-#include "Marking/GradeZones.h"
-#include "Marking/InternalSpaces.h"
-#include "Marking/SourceObjectBridge.h"
+#include "Marking/placement/GradeZones.h"
+#include "Marking/placement/InternalSpaces.h"
+#include "Marking/placement/SourceObjectBridge.h"
 
 #include <gtest/gtest.h>
 

@@ -7,7 +7,7 @@
 #include "RestrictionFixtures.h"
 #include "document/ObjectNames.h"
 #include "modules/standin_ombrel.h"
-#include "Marking/LocalOptimizationCollector.h"
+#include "Marking/placement/LocalOptimizationCollector.h"
 #include "Device/OptimizerRegistry.h"
 
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
 // Process trees built from method programs, and the step that runs a
 // method on worker threads.
 
-#include "Marking/MethodProcess.h"
+#include "Marking/programs/MethodProcess.h"
 #include "glue_vc/ScopeGuards.h"
 #include "optimise/MultiThreadProcess.h"
 #include "optimise/ProcessNode.h"
@@ -10,8 +10,8 @@
 #include "PollingProcess.h"
 #include "PrintCapture.h"
 
-#include "Marking/FullOptimizationMethod.h"
-#include "Marking/Marking.h"
+#include "Marking/programs/FullOptimizationMethod.h"
+#include "Marking/solution/Marking.h"
 #include "document/DiamondStorage.h"
 #include "document/Figures.h"
 #include "document/Layer.h"
@@ -26,7 +26,7 @@
 #include "mainlib/MainThreadCalls.h"
 #include "mainlib/Terminal.h"
 #include "mainlib/TerminalOutput.h"
-#include "ui/TaskScheduler.h"
+#include "ui/toolkit/TaskScheduler.h"
 
 #include <gtest/gtest.h>
 

@@ -2,11 +2,11 @@
 // models: stored diamonds and markings as results, a cut model as a placed
 // source list, and the conversion of results to upright models at scale 1.
 
-#include "Marking/OptimiserConversion.h"
+#include "Marking/placement/OptimiserConversion.h"
 
 #include "../../common/GradingStub.h"
 #include "../Diamond/DiamondTestSupport.h"
-#include "Marking/Marking.h"
+#include "Marking/solution/Marking.h"
 #include "document/DiamondAppraiser.h"
 #include "document/DiamondStorage.h"
 #include "document/GradingObject.h"

@@ -4,8 +4,8 @@
 #include "../LoopTestSupport.h"
 
 #include "Diamond/BrilliantCut2.h"
-#include "Marking/Marking.h"
-#include "Marking/MarkingOutPanel.h"
+#include "Marking/solution/Marking.h"
+#include "Marking/panel/MarkingOutPanel.h"
 #include "document/DiamondStorage.h"
 #include "document/PropertySet.h"
 #include "mainlib/HashTable.h"

@@ -5,7 +5,7 @@
 #include "../LoopTestSupport.h"
 #include "RestrictionFixtures.h"
 #include "document/InclusionTree.h"
-#include "Marking/PlacementItems.h"
+#include "Marking/placement/PlacementItems.h"
 #include "optimise/PolyhedronTriangulation.h"
 
 #include <gtest/gtest.h>

@@ -13,7 +13,7 @@
 #include "mainlib/HashTable.h"
 #include "mainlib/MainLoop.h"
 #include "mainlib/MainThreadCalls.h"
-#include "ui/TaskScheduler.h"
+#include "ui/toolkit/TaskScheduler.h"
 
 #include <gtest/gtest.h>
 

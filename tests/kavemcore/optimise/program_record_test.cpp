@@ -4,7 +4,7 @@
 
 #include "FigurePanelsSupport.h"
 
-#include "Marking/FullOptimizationMethod.h"
+#include "Marking/programs/FullOptimizationMethod.h"
 #include "document/MemoryStream.h"
 #include "document/Project.h"
 #include "document/StreamFields.h"
@@ -12,13 +12,13 @@
 #include "glue_vc/EngineError.h"
 #include "mainlib/FolderObjects.h"
 #include "ScreenTestSupport.h"
-#include "Marking/AppraiserMethod.h"
-#include "Marking/FindDiamond.h"
-#include "Marking/MethodFiles.h"
-#include "Marking/OptimizeMethod.h"
-#include "ui/FileBrowser.h"
-#include "ui/ObjectView.h"
-#include "ui/Panel.h"
+#include "Marking/programs/AppraiserMethod.h"
+#include "Marking/programs/FindDiamond.h"
+#include "Marking/programs/MethodFiles.h"
+#include "Marking/programs/OptimizeMethod.h"
+#include "ui/desktop/FileBrowser.h"
+#include "ui/toolkit/ObjectView.h"
+#include "ui/toolkit/Panel.h"
 
 #include <gtest/gtest.h>
 

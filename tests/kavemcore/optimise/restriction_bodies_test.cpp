@@ -7,8 +7,8 @@
 #include "RestrictionFixtures.h"
 #include "document/ObjectNames.h"
 #include "optimise/PomarelInterfaces.h"
-#include "Marking/RestrictionBodies.h"
-#include "Marking/RestrictionBoxes.h"
+#include "Marking/placement/RestrictionBodies.h"
+#include "Marking/placement/RestrictionBoxes.h"
 #include "optimise/PolyhedronTriangulation.h"
 
 #include <gtest/gtest.h>

@@ -6,10 +6,10 @@
 #include "RestrictionFixtures.h"
 #include "document/InclusionTree.h"
 #include "document/ObjectNames.h"
-#include "Marking/InternalSpaces.h"
+#include "Marking/placement/InternalSpaces.h"
 #include "optimise/OptionWords.h"
-#include "Marking/SetPomarels.h"
-#include "Marking/SourceObjectBridge.h"
+#include "Marking/placement/SetPomarels.h"
+#include "Marking/placement/SourceObjectBridge.h"
 
 #include <gtest/gtest.h>
 

@@ -9,12 +9,12 @@
 #include "scan/InternalPomarel.h"
 #include "document/InclusionTree.h"
 #include "mainlib/StationSettings.h"
-#include "Marking/InternalSpaces.h"
-#include "Marking/LocalOptimizationCollector.h"
+#include "Marking/placement/InternalSpaces.h"
+#include "Marking/placement/LocalOptimizationCollector.h"
 #include "optimise/OptimizerLibraries.h"
 #include "Device/OptimizerRegistry.h"
-#include "Marking/PlacementItems.h"
-#include "Marking/SourceObjectBridge.h"
+#include "Marking/placement/PlacementItems.h"
+#include "Marking/placement/SourceObjectBridge.h"
 
 #include <gtest/gtest.h>
 

@@ -11,8 +11,8 @@
 #include "document/ObjectNames.h"
 #include "modules/standin_pomarel.h"
 #include "optimise/OptimizerLibraries.h"
-#include "Marking/PlacementItems.h"
-#include "Marking/PlacementSpaces.h"
+#include "Marking/placement/PlacementItems.h"
+#include "Marking/placement/PlacementSpaces.h"
 
 #include "FreshProcess.h"
 

@@ -2,7 +2,7 @@
 // their order, the ends and releases, the final pass of the engine run and
 // the queries the station sends back through the forwarder.
 
-#include "Marking/GradeClassPlacement.h"
+#include "Marking/placement/GradeClassPlacement.h"
 
 #include "SearchFixtures.h"
 #include "../../common/ScopedProgramDir.h"
@@ -12,7 +12,7 @@
 #include "mainlib/StationSettings.h"
 #include "optimise/OptimizerLibraries.h"
 #include "optimise/OptionWords.h"
-#include "Marking/SourceObjectBridge.h"
+#include "Marking/placement/SourceObjectBridge.h"
 #include "appraise/VornStationObjects.h"
 
 #include <gtest/gtest.h>

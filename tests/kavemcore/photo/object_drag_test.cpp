@@ -11,7 +11,7 @@
 #include "mainlib/MainLoop.h"
 #include "mainlib/OwnedText.h"
 #include "mainlib/ScreenOutput.h"
-#include "ui/ListControl.h"
+#include "ui/toolkit/ListControl.h"
 
 #include <gtest/gtest.h>
 

@@ -10,8 +10,8 @@
 #include "mainlib/Desktop.h"
 #include "optimise/ProcessNode.h"
 #include "scan/CallbackMethod.h"
-#include "ui/DefectFinderObject.h"
-#include "ui/SystemSettings.h"
+#include "ui/defects/DefectFinderObject.h"
+#include "ui/settings/SystemSettings.h"
 
 #include <gtest/gtest.h>
 

@@ -6,11 +6,11 @@
 
 #include "Geometry/polyhedron/Polyhedron.h"
 #include "Photo/ScenePanels.h"
-#include "ui/AnglePanel.h"
-#include "ui/Buttons.h"
-#include "ui/NumberEdit.h"
-#include "ui/ObjectCombo.h"
-#include "ui/ObjectEvents.h"
+#include "ui/figures/AnglePanel.h"
+#include "ui/toolkit/Buttons.h"
+#include "ui/toolkit/NumberEdit.h"
+#include "ui/toolkit/ObjectCombo.h"
+#include "ui/toolkit/ObjectEvents.h"
 
 #include <cmath>
 #include <string>

@@ -13,8 +13,8 @@
 #include "Photo/PhotoImage.h"
 #include "mainlib/StationSettings.h"
 #include "scan/ContourInterlace.h"
-#include "ui/ContourCheck.h"
-#include "ui/ContourList.h"
+#include "ui/contours/ContourCheck.h"
+#include "ui/contours/ContourList.h"
 
 #include <gtest/gtest.h>
 

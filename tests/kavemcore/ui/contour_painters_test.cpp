@@ -13,8 +13,8 @@
 #include "scan/ContourShapes.h"
 #include "scan/Scene3D.h"
 #include "scan/defects/Chips.h"
-#include "ui/ContourPainters.h"
-#include "ui/FineLight.h"
+#include "ui/painters/ContourPainters.h"
+#include "ui/painters/FineLight.h"
 
 #include <gtest/gtest.h>
 

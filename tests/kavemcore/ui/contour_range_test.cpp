@@ -1,5 +1,5 @@
 // The extent of a pixel contour on a photo row or column.
-#include "ui/ContourRange.h"
+#include "ui/contours/ContourRange.h"
 
 #include <gtest/gtest.h>
 

@@ -13,7 +13,7 @@
 #include "document/Inclusion3D.h"
 #include "document/InclusionTree.h"
 #include "mainlib/GrayImage.h"
-#include "ui/InclusionPainters.h"
+#include "ui/painters/InclusionPainters.h"
 
 #include <gtest/gtest.h>
 

@@ -15,12 +15,12 @@
 #include "mainlib/LinkList.h"
 #include "scan/ContourModel.h"
 #include "scan/FigureIntersection.h"
-#include "ui/Buttons.h"
-#include "ui/DisplayControls.h"
-#include "ui/IntersectPanels.h"
-#include "ui/NumberEdit.h"
-#include "ui/ObjectCombo.h"
-#include "ui/Widgets.h"
+#include "ui/toolkit/Buttons.h"
+#include "ui/toolkit/DisplayControls.h"
+#include "ui/figures/IntersectPanels.h"
+#include "ui/toolkit/NumberEdit.h"
+#include "ui/toolkit/ObjectCombo.h"
+#include "ui/toolkit/Widgets.h"
 
 #include <gtest/gtest.h>
 

@@ -1,16 +1,16 @@
 // The kind pictures of list rows: which file each object gets, and how a
 // picture is loaded, doubled or replaced.
 
-#include "ui/KindBitmaps.h"
+#include "ui/toolkit/KindBitmaps.h"
 
 #include "TempFolder.h"
 #include "Photo/PhotoFileList.h"
 #include "mainlib/Bitmap8.h"
 #include "mainlib/FolderObjects.h"
 #include "mainlib/GrayImage.h"
-#include "ui/ListControl.h"
-#include "ui/Panel.h"
-#include "ui/PictureControl.h"
+#include "ui/toolkit/ListControl.h"
+#include "ui/toolkit/Panel.h"
+#include "ui/toolkit/PictureControl.h"
 
 #include <gtest/gtest.h>
 

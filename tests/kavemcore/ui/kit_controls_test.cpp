@@ -5,11 +5,11 @@
 #include "mainlib/Desktop.h"
 #include "mainlib/EngineFonts.h"
 #include "mainlib/Events.h"
-#include "ui/Menu.h"
-#include "ui/ObjectEvents.h"
-#include "ui/NamedPanel.h"
-#include "ui/NumberEdit.h"
-#include "ui/TextLabel.h"
+#include "ui/toolkit/Menu.h"
+#include "ui/toolkit/ObjectEvents.h"
+#include "ui/toolkit/NamedPanel.h"
+#include "ui/toolkit/NumberEdit.h"
+#include "ui/toolkit/TextLabel.h"
 
 #include <gtest/gtest.h>
 

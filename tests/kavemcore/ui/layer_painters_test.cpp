@@ -11,7 +11,7 @@
 #include "document/Layer.h"
 #include "mainlib/Bitmap8.h"
 #include "mainlib/GrayImage.h"
-#include "ui/LayerPainters.h"
+#include "ui/painters/LayerPainters.h"
 
 #include <gtest/gtest.h>
 

@@ -19,13 +19,13 @@
 #include "mainlib/MainLoop.h"
 #include "mainlib/MainThreadCalls.h"
 #include "sysdeck/Input.h"
-#include "ui/Buttons.h"
-#include "ui/MotorMoveControl.h"
-#include "ui/NumberEdit.h"
-#include "ui/TextLabel.h"
-#include "ui/UndoHistories.h"
-#include "ui/ValueFields.h"
-#include "ui/WorkspaceBar.h"
+#include "ui/toolkit/Buttons.h"
+#include "ui/station/MotorMoveControl.h"
+#include "ui/toolkit/NumberEdit.h"
+#include "ui/toolkit/TextLabel.h"
+#include "ui/desktop/UndoHistories.h"
+#include "ui/toolkit/ValueFields.h"
+#include "ui/desktop/WorkspaceBar.h"
 
 #include <gtest/gtest.h>
 

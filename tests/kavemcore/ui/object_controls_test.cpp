@@ -1,11 +1,11 @@
 // Controls bound to engine objects: the object view, the object field with
 // its rename announcement, and the object combo with its history.
 
-#include "ui/ObjectField.h"
+#include "ui/toolkit/ObjectField.h"
 #include "mainlib/Events.h"
-#include "ui/ListControl.h"
-#include "ui/ObjectCombo.h"
-#include "ui/ObjectView.h"
+#include "ui/toolkit/ListControl.h"
+#include "ui/toolkit/ObjectCombo.h"
+#include "ui/toolkit/ObjectView.h"
 #include "document/OptimizationMethod.h"
 #include "mainlib/NamedGroup.h"
 

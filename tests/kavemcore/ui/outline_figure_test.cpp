@@ -6,10 +6,10 @@
 
 #include "Geometry/polyhedron/Polyhedron.h"
 #include "document/Project.h"
-#include "ui/MenuActions.h"
-#include "ui/OutlineFigure.h"
-#include "ui/ValuesPanel.h"
-#include "ui/Widgets.h"
+#include "ui/desktop/MenuActions.h"
+#include "ui/figures/OutlineFigure.h"
+#include "ui/toolkit/ValuesPanel.h"
+#include "ui/toolkit/Widgets.h"
 
 #include <gtest/gtest.h>
 

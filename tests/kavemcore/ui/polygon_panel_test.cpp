@@ -8,11 +8,11 @@
 #include "Geometry/polyhedron/Polyhedron.h"
 #include "document/TypeRegistry.h"
 #include "glue_vc/Print.h"
-#include "ui/Frames.h"
-#include "ui/NumberEdit.h"
-#include "ui/ObjectCombo.h"
-#include "ui/PolygonPanel.h"
-#include "ui/Widgets.h"
+#include "ui/toolkit/Frames.h"
+#include "ui/toolkit/NumberEdit.h"
+#include "ui/toolkit/ObjectCombo.h"
+#include "ui/figures/PolygonPanel.h"
+#include "ui/toolkit/Widgets.h"
 
 #include <gtest/gtest.h>
 

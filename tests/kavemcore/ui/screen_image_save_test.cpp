@@ -9,10 +9,10 @@
 #include "mainlib/Bitmap8.h"
 #include "mainlib/GrayImage.h"
 #include "mainlib/KeyDispatch.h"
-#include "ui/FileBrowser.h"
-#include "ui/MessageBox.h"
-#include "ui/ScreenImageSave.h"
-#include "ui/WindowControl.h"
+#include "ui/desktop/FileBrowser.h"
+#include "ui/toolkit/MessageBox.h"
+#include "ui/desktop/ScreenImageSave.h"
+#include "ui/scene/WindowControl.h"
 
 #include <cstring>
 #include <filesystem>

@@ -4,7 +4,7 @@
 
 #include "glue_vc/EngineError.h"
 #include "glue_vc/Print.h"
-#include "ui/TaskScheduler.h"
+#include "ui/toolkit/TaskScheduler.h"
 
 #include <gtest/gtest.h>
 

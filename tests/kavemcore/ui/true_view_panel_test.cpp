@@ -12,10 +12,10 @@
 #include "Photo/ScenePanels.h"
 #include "document/TypeRegistry.h"
 #include "scan/PhotoTransformRef.h"
-#include "ui/Buttons.h"
-#include "ui/ObjectCombo.h"
-#include "ui/ObjectEvents.h"
-#include "ui/TrueViewPanel.h"
+#include "ui/toolkit/Buttons.h"
+#include "ui/toolkit/ObjectCombo.h"
+#include "ui/toolkit/ObjectEvents.h"
+#include "ui/photo/TrueViewPanel.h"
 
 #include <string>
 #include <vector>

@@ -5,8 +5,8 @@
 #include "PlanningRoughs.h"
 
 #include "Diamond/CuttingRegistry.h"
-#include "Marking/Marking.h"
-#include "Marking/MethodFiles.h"
+#include "Marking/solution/Marking.h"
+#include "Marking/programs/MethodFiles.h"
 #include "document/DiamondStorage.h"
 #include "document/Project.h"
 #include "scan/InternalPlacementRun.h"

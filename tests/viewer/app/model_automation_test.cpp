@@ -8,7 +8,7 @@
 #include "Geometry/polyhedron/Polyhedron.h"
 #include "api/KavemObjects.h"
 #include "Diamond/CuttingRegistry.h"
-#include "Marking/Marking.h"
+#include "Marking/solution/Marking.h"
 #include "api/SolutionImp.h"
 #include "document/DiamondStorage.h"
 #include "api/AppraiserContainers.h"

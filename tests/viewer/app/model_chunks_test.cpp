@@ -13,7 +13,7 @@
 #include "viewer/gem/ProjectPlacement.h"
 #include "viewer/gem/VitrelStream.h"
 #include "Diamond/CuttingRegistry.h"
-#include "Marking/Marking.h"
+#include "Marking/solution/Marking.h"
 #include "api/SolutionImp.h"
 #include "document/DiamondStorage.h"
 #include "viewer/scene/SceneCamera.h"

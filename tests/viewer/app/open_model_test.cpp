@@ -8,7 +8,7 @@
 
 #include "Geometry/polyhedron/Polyhedron.h"
 #include "Diamond/CuttingRegistry.h"
-#include "Marking/Marking.h"
+#include "Marking/solution/Marking.h"
 #include "document/DiamondStorage.h"
 #include "api/SolutionImp.h"
 #include "viewer/automation/VitrelLayer.h"

@@ -8,7 +8,7 @@
 #include "TestPanels.h"
 
 #include "Diamond/CuttingRegistry.h"
-#include "Marking/Marking.h"
+#include "Marking/solution/Marking.h"
 #include "api/KavemNames.h"
 #include "api/OptimizationWrappers.h"
 #include "api/DiamondImp.h"

@@ -2,7 +2,7 @@
 // items, depth first, and its inclusions moved into the target's model.
 #include "Diamond/CuttingRegistry.h"
 #include "Geometry/polyhedron/Polyhedron.h"
-#include "Marking/Marking.h"
+#include "Marking/solution/Marking.h"
 #include "api/InclusionImp.h"
 #include "api/KavemModelImp.h"
 #include "api/SolutionImp.h"

@@ -2,7 +2,7 @@
 // solutions in the model tree.
 #include "Diamond/CuttingRegistry.h"
 #include "Geometry/polyhedron/Polyhedron.h"
-#include "Marking/Marking.h"
+#include "Marking/solution/Marking.h"
 #include "api/KavemModelImp.h"
 #include "api/SolutionImp.h"
 #include "document/DiamondStorage.h"

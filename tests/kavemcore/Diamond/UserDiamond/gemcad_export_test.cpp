@@ -5,7 +5,7 @@
 #include "Diamond/UserDiamond/GemCadDesign.h"
 #include "Diamond/UserDiamond/GemCadExport.h"
 #include "Diamond/UserDiamond/UserDiamond.h"
-#include "ui/ProjectState.h"
+#include "ui/desktop/ProjectState.h"
 
 #include <gtest/gtest.h>
 

@@ -9,12 +9,12 @@
 #include "Diamond/CuttingLists.h"
 #include "appraise/AppraiserRegistry.h"
 #include "mainlib/ScreenBitmap.h"
-#include "ui/Buttons.h"
-#include "ui/CuttingInfoPanel.h"
-#include "ui/Menu.h"
-#include "ui/NumberEdit.h"
-#include "ui/ObjectCombo.h"
-#include "ui/ObjectView.h"
+#include "ui/toolkit/Buttons.h"
+#include "ui/diamond/CuttingInfoPanel.h"
+#include "ui/toolkit/Menu.h"
+#include "ui/toolkit/NumberEdit.h"
+#include "ui/toolkit/ObjectCombo.h"
+#include "ui/toolkit/ObjectView.h"
 
 #include <gtest/gtest.h>
 

@@ -11,10 +11,10 @@
 #include "document/DiamondStorage.h"
 #include "document/Figures.h"
 #include "document/Project.h"
-#include "ui/CuttingMenus.h"
+#include "ui/diamond/CuttingMenus.h"
 #include "mainlib/Events.h"
-#include "ui/ListControl.h"
-#include "ui/Menu.h"
+#include "ui/toolkit/ListControl.h"
+#include "ui/toolkit/Menu.h"
 
 #include <gtest/gtest.h>
 

@@ -9,7 +9,7 @@
 #include "document/SystemRegistry.h"
 #include "mainlib/EngineError.h"
 #include "api/EngineStart.h"
-#include "ui/FileCommands.h"
+#include "ui/desktop/FileCommands.h"
 #include "glue_vc/Print.h"
 
 #include <gtest/gtest.h>

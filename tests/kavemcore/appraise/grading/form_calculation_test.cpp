@@ -5,13 +5,13 @@
 #include "FormTestSupport.h"
 
 #include "Diamond/CalculatorRecords.h"
-#include "Marking/MarkingOutPanel.h"
+#include "Marking/panel/MarkingOutPanel.h"
 #include "appraise/FormCalculation.h"
 #include "document/ParameterNames.h"
 #include "Diamond/RecordBufferArray.h"
 #include "document/DiamondStorage.h"
 #include "mainlib/Object.h"
-#include "ui/Panel.h"
+#include "ui/toolkit/Panel.h"
 
 #include <filesystem>
 #include <fstream>

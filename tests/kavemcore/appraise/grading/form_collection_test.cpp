@@ -5,14 +5,14 @@
 #include "FormTestSupport.h"
 
 #include "Diamond/CalculatorRecords.h"
-#include "Marking/MarkingOutPanel.h"
+#include "Marking/panel/MarkingOutPanel.h"
 #include "appraise/FormCalculation.h"
 #include "appraise/FormCollection.h"
 #include "Diamond/RecordBufferArray.h"
 #include "document/CalculatorRecordArrays.h"
 #include "document/DiamondStorage.h"
 #include "mainlib/Console.h"
-#include "ui/Panel.h"
+#include "ui/toolkit/Panel.h"
 
 #include <filesystem>
 #include <fstream>

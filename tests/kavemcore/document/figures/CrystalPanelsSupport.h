@@ -6,9 +6,9 @@
 #include "LoopTestSupport.h"
 
 #include "document/Octahedron.h"
-#include "ui/CrystalPanelWindows.h"
-#include "ui/DisplayControls.h"
-#include "ui/ObjectCombo.h"
+#include "ui/crystal/CrystalPanelWindows.h"
+#include "ui/toolkit/DisplayControls.h"
+#include "ui/toolkit/ObjectCombo.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // The crystal panel: thicknesses, prism, position, mass, swatches, record.
 #include "CrystalPanelsSupport.h"
 
-#include "ui/CrystalPanels.h"
+#include "ui/crystal/CrystalPanels.h"
 #include "document/Figures.h"
 
 #include <cmath>

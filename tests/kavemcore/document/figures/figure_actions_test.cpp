@@ -2,14 +2,14 @@
 // standard crystal, side pulls of fragments and the side facing down.
 
 #include "FigureTestSupport.h"
-#include "ui/CrystalPanels.h"
+#include "ui/crystal/CrystalPanels.h"
 #include "document/Octahedron.h"
 #include "document/Figures.h"
 #include "document/GroupDefect.h"
 #include "document/Layer.h"
 #include "LoopTestSupport.h"
-#include "ui/FigureActions.h"
-#include "ui/UndoHistories.h"
+#include "ui/figures/FigureActions.h"
+#include "ui/desktop/UndoHistories.h"
 
 #include <cmath>
 #include <memory>

@@ -3,12 +3,12 @@
 
 #include "FigureTestSupport.h"
 
-#include "ui/FigureCommands.h"
+#include "ui/figures/FigureCommands.h"
 #include "document/Figures.h"
 #include "mainlib/Console.h"
-#include "ui/Terminal.h"
+#include "ui/desktop/Terminal.h"
 #include "glue_vc/Print.h"
-#include "ui/ContourList.h"
+#include "ui/contours/ContourList.h"
 #include "scan/ContourPrism.h"
 #include "../../scan/FacetStone.h"
 #include "../../scan/StoneContours.h"

@@ -3,8 +3,8 @@
 
 #include "document/Figures.h"
 #include "document/Layer.h"
-#include "ui/FigureActions.h"
-#include "ui/Widgets.h"
+#include "ui/figures/FigureActions.h"
+#include "ui/toolkit/Widgets.h"
 
 #include <cmath>
 #include <memory>

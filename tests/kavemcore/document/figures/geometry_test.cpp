@@ -3,7 +3,7 @@
 
 #include "FigureTestSupport.h"
 #include "Geometry/polyhedron/PolyhedronDistance.h"
-#include "ui/CrystalPanels.h"
+#include "ui/crystal/CrystalPanels.h"
 #include "document/Octahedron.h"
 #include "document/Figures.h"
 #include "document/GroupDefect.h"

@@ -3,16 +3,16 @@
 
 #include "FigureTestSupport.h"
 #include "LoopTestSupport.h"
-#include "ui/CrystalPanels.h"
+#include "ui/crystal/CrystalPanels.h"
 #include "crystal/UndoHistory.h"
 #include "document/Figures.h"
 #include "document/Layer.h"
-#include "ui/LayerTools.h"
+#include "ui/figures/LayerTools.h"
 #include "Geometry/polyhedron/PlaneSection.h"
 #include "mainlib/Events.h"
-#include "ui/ProjectState.h"
-#include "ui/StateUpdates.h"
-#include "ui/UndoHistories.h"
+#include "ui/desktop/ProjectState.h"
+#include "ui/figures/StateUpdates.h"
+#include "ui/desktop/UndoHistories.h"
 
 #include <cmath>
 #include <memory>

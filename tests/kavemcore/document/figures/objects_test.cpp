@@ -3,13 +3,13 @@
 
 #include "FigureTestSupport.h"
 #include "document/MemoryStream.h"
-#include "ui/CrystalPanels.h"
+#include "ui/crystal/CrystalPanels.h"
 #include "document/DiamondStorage.h"
 #include "document/Figures.h"
 #include "document/Layer.h"
 #include "Geometry/polyhedron/PlaneSection.h"
 #include "Geometry/numeric/streams/RecordBytes.h"
-#include "ui/Panel.h"
+#include "ui/toolkit/Panel.h"
 #include "document/PricePanels.h"
 
 #include <algorithm>

@@ -3,10 +3,10 @@
 #include "FigureTestSupport.h"
 
 #include "document/Figures.h"
-#include "ui/Terminal.h"
-#include "ui/Frames.h"
-#include "ui/ListControl.h"
-#include "ui/Panel.h"
+#include "ui/desktop/Terminal.h"
+#include "ui/toolkit/Frames.h"
+#include "ui/toolkit/ListControl.h"
+#include "ui/toolkit/Panel.h"
 
 #include <gtest/gtest.h>
 

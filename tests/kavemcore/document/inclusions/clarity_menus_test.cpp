@@ -5,16 +5,16 @@
 #include "document/inclusions/InclusionTestSupport.h"
 
 #include "appraise/AppraiseTestSupport.h"
-#include "Marking/InclusionMenus.h"
-#include "Marking/MarkingOutPanel.h"
+#include "Marking/inclusions/InclusionMenus.h"
+#include "Marking/panel/MarkingOutPanel.h"
 #include "appraise/ClarityGrades.h"
 #include "document/GroupDefect.h"
 #include "document/Inclusion3D.h"
 #include "document/Project.h"
 #include "mainlib/Events.h"
 #include "scan/DeleteObjects.h"
-#include "ui/Menu.h"
-#include "ui/Panel.h"
+#include "ui/toolkit/Menu.h"
+#include "ui/toolkit/Panel.h"
 
 #include <gtest/gtest.h>
 

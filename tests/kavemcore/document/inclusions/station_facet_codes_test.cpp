@@ -2,8 +2,8 @@
 
 #include "mainlib/Object.h"
 #include "mainlib/PtrArray.h"
-#include "ui/StationFacetCodes.h"
-#include "ui/Panel.h"
+#include "ui/station/StationFacetCodes.h"
+#include "ui/toolkit/Panel.h"
 
 #include <gtest/gtest.h>
 

@@ -4,7 +4,7 @@
 #include "ProjectTestSupport.h"
 
 #include "mainlib/EngineError.h"
-#include "ui/ProjectState.h"
+#include "ui/desktop/ProjectState.h"
 
 #include <filesystem>
 

@@ -5,7 +5,7 @@
 
 #include "glue_vc/Files.h"
 #include "mainlib/FolderObjects.h"
-#include "ui/SaveLoadPanel.h"
+#include "ui/desktop/SaveLoadPanel.h"
 
 #include <cstring>
 #include <filesystem>

@@ -12,7 +12,7 @@
 #include "mainlib/Events.h"
 #include "mainlib/TerminalOutput.h"
 #include "glue_vc/Print.h"
-#include "ui/ProjectState.h"
+#include "ui/desktop/ProjectState.h"
 #include "mainlib/ScreenOutput.h"
 
 #include <gtest/gtest.h>

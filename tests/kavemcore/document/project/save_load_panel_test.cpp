@@ -4,9 +4,9 @@
 #include "ProjectTestSupport.h"
 
 #include "document/MemoryStream.h"
-#include "ui/FileCommands.h"
-#include "ui/SaveLoadPanel.h"
-#include "ui/Widgets.h"
+#include "ui/desktop/FileCommands.h"
+#include "ui/desktop/SaveLoadPanel.h"
+#include "ui/toolkit/Widgets.h"
 
 #include <filesystem>
 #include <unistd.h>

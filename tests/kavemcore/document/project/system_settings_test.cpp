@@ -12,7 +12,7 @@
 #include "Photo/PhotoFrameSettings.h"
 #include "appraise/AppraiserRegistry.h"
 #include "document/StreamFields.h"
-#include "ui/SystemSettings.h"
+#include "ui/settings/SystemSettings.h"
 
 #include "mainlib/StationSettings.h"
 #include "mainlib/Workspace.h"

@@ -11,11 +11,11 @@
 #include "document/FullBasis.h"
 #include "mainlib/Bitmap8.h"
 #include "Photo/PhotoImage.h"
-#include "ui/PhotoViews.h"
-#include "ui/MouseDrag.h"
-#include "ui/ObjectEvents.h"
+#include "ui/photo/PhotoViews.h"
+#include "ui/scene/MouseDrag.h"
+#include "ui/toolkit/ObjectEvents.h"
 #include "mainlib/Events.h"
-#include "ui/ListControl.h"
+#include "ui/toolkit/ListControl.h"
 
 #include "TempFolder.h"
 

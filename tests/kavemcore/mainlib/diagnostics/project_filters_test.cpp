@@ -11,7 +11,7 @@
 #include "mainlib/ProjectFilters.h"
 #include "mainlib/Text.h"
 #include "glue_vc/Print.h"
-#include "ui/SystemSettings.h"
+#include "ui/settings/SystemSettings.h"
 
 #include <gtest/gtest.h>
 

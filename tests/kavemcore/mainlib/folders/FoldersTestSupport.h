@@ -9,8 +9,8 @@
 #include "mainlib/Object.h"
 #include "mainlib/Bitmap8.h"
 #include "mainlib/Console.h"
-#include "ui/Terminal.h"
-#include "ui/Panel.h"
+#include "ui/desktop/Terminal.h"
+#include "ui/toolkit/Panel.h"
 
 #include "TempFolder.h"
 

@@ -5,13 +5,13 @@
 
 #include "mainlib/GrayImage.h"
 #include "Photo/PhotoFileList.h"
-#include "ui/FileCommands.h"
+#include "ui/desktop/FileCommands.h"
 #include "mainlib/ScreenBitmap.h"
-#include "ui/ListControl.h"
-#include "ui/PictureControl.h"
+#include "ui/toolkit/ListControl.h"
+#include "ui/toolkit/PictureControl.h"
 #include "mainlib/ScreenOutput.h"
-#include "ui/ScrollView.h"
-#include "ui/Widgets.h"
+#include "ui/toolkit/ScrollView.h"
+#include "ui/toolkit/Widgets.h"
 
 #include <gtest/gtest.h>
 

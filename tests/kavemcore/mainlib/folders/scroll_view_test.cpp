@@ -2,8 +2,8 @@
 // the bars and the placing of children.
 
 #include "mainlib/Desktop.h"
-#include "ui/ScrollView.h"
-#include "ui/Widgets.h"
+#include "ui/toolkit/ScrollView.h"
+#include "ui/toolkit/Widgets.h"
 
 #include <gtest/gtest.h>
 

@@ -6,10 +6,10 @@
 
 #include "mainlib/GrayImage.h"
 #include "optimise/EngineFonts.h"
-#include "ui/PictureControl.h"
-#include "ui/ScrollView.h"
-#include "ui/TextPanel.h"
-#include "ui/Widgets.h"
+#include "ui/toolkit/PictureControl.h"
+#include "ui/toolkit/ScrollView.h"
+#include "ui/desktop/TextPanel.h"
+#include "ui/toolkit/Widgets.h"
 
 #include <gtest/gtest.h>
 

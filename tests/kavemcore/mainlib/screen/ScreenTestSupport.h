@@ -11,7 +11,7 @@
 #include "sysdeck/Input.h"
 #include "sysdeck/Screen.h"
 #include "sysdeck/Window.h"
-#include "ui/MouseInput.h"
+#include "ui/toolkit/MouseInput.h"
 #include "mainlib/ScreenOutput.h"
 
 #include "SdlInput.h"

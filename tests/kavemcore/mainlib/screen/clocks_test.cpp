@@ -8,7 +8,7 @@
 #include "Device/ClockCheck.h"
 #include "glue_vc/Clock.h"
 #include "mainlib/MouseEvents.h"
-#include "ui/TimerPanels.h"
+#include "ui/toolkit/TimerPanels.h"
 
 #include <gtest/gtest.h>
 

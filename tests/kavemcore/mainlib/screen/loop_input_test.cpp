@@ -5,7 +5,7 @@
 
 #include "mainlib/KeyDispatch.h"
 #include "mainlib/Events.h"
-#include "ui/Edit.h"
+#include "ui/toolkit/Edit.h"
 
 #include <gtest/gtest.h>
 

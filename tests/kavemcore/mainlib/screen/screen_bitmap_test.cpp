@@ -6,9 +6,9 @@
 #include "mainlib/ImageMemory.h"
 #include "mainlib/Bitmap8.h"
 #include "mainlib/ScreenBitmap.h"
-#include "ui/Terminal.h"
+#include "ui/desktop/Terminal.h"
 #include "mainlib/TerminalOutput.h"
-#include "ui/Panel.h"
+#include "ui/toolkit/Panel.h"
 
 #include <gtest/gtest.h>
 

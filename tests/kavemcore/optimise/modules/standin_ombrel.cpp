@@ -5,7 +5,7 @@
 
 #include "Device/DriversFile.h"
 #include "optimise/GuardedPomarel.h"
-#include "Marking/LocalOptimizationCollector.h"
+#include "Marking/placement/LocalOptimizationCollector.h"
 #include "optimise/LocalOptimizationRequests.h"
 #include "Device/OptimizerRegistry.h"
 

@@ -4,7 +4,7 @@
 
 #include "optimise/GuardedPomarel.h"
 #include "optimise/OptimizerLibraries.h"
-#include "Marking/PlacementSpaces.h"
+#include "Marking/placement/PlacementSpaces.h"
 #include "standin_abandoned.h"
 #include "standin_pomarel.h"
 

@@ -4,9 +4,9 @@
 
 #include "standin_vorn.h"
 
-#include "Marking/GradeClassPlacement.h"
+#include "Marking/placement/GradeClassPlacement.h"
 #include "optimise/OptimizerLibraries.h"
-#include "Marking/PlacementSpaces.h"
+#include "Marking/placement/PlacementSpaces.h"
 #include "appraise/VornStationObjects.h"
 #include "standin_abandoned.h"
 

@@ -7,8 +7,8 @@
 
 #include "mainlib/Desktop.h"
 #include "mainlib/ScreenRect.h"
-#include "ui/MouseInput.h"
-#include "ui/Panel.h"
+#include "ui/toolkit/MouseInput.h"
+#include "ui/toolkit/Panel.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 #pragma once
 // Typing into a field as the user does: focus, clear, keys, Enter.
 
-#include "ui/Edit.h"
+#include "ui/toolkit/Edit.h"
 
 namespace typing_support {
 

@@ -4,9 +4,9 @@
 
 #include "FigurePanelsSupport.h"
 
-#include "ui/Menu.h"
-#include "ui/WindowControl.h"
-#include "ui/WindowRows.h"
+#include "ui/toolkit/Menu.h"
+#include "ui/scene/WindowControl.h"
+#include "ui/scene/WindowRows.h"
 
 #include <gtest/gtest.h>
 

@@ -8,10 +8,10 @@
 #include "Photo/SceneAxes.h"
 #include "mainlib/EngineFonts.h"
 #include "mainlib/MainLoop.h"
-#include "ui/AxisPanels.h"
-#include "ui/NumberEdit.h"
-#include "ui/ValueFields.h"
-#include "ui/Widgets.h"
+#include "ui/scene/AxisPanels.h"
+#include "ui/toolkit/NumberEdit.h"
+#include "ui/toolkit/ValueFields.h"
+#include "ui/toolkit/Widgets.h"
 
 #include <gtest/gtest.h>
 

@@ -5,9 +5,9 @@
 
 #include "optimise/EngineFonts.h"
 #include "report/Sounds.h"
-#include "ui/Buttons.h"
+#include "ui/toolkit/Buttons.h"
 #include "glue_vc/Clock.h"
-#include "ui/MouseInput.h"
+#include "ui/toolkit/MouseInput.h"
 #include "mainlib/Task.h"
 
 #include <gtest/gtest.h>

@@ -6,10 +6,10 @@
 
 #include "mainlib/Bitmap8.h"
 #include "optimise/EngineFonts.h"
-#include "ui/ColorMenu.h"
-#include "ui/Edit.h"
-#include "ui/Frames.h"
-#include "ui/Panel.h"
+#include "ui/toolkit/ColorMenu.h"
+#include "ui/toolkit/Edit.h"
+#include "ui/toolkit/Frames.h"
+#include "ui/toolkit/Panel.h"
 
 #include <gtest/gtest.h>
 

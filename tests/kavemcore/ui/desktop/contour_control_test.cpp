@@ -10,12 +10,12 @@
 #include "document/FullBasis.h"
 #include "glue_vc/Print.h"
 #include "mainlib/Console.h"
-#include "ui/ChangeNotifiers.h"
-#include "ui/ContourControl.h"
-#include "ui/ContourList.h"
-#include "ui/ListControl.h"
-#include "ui/ValueFields.h"
-#include "ui/Widgets.h"
+#include "ui/scene/ChangeNotifiers.h"
+#include "ui/contours/ContourControl.h"
+#include "ui/contours/ContourList.h"
+#include "ui/toolkit/ListControl.h"
+#include "ui/toolkit/ValueFields.h"
+#include "ui/toolkit/Widgets.h"
 
 #include <gtest/gtest.h>
 

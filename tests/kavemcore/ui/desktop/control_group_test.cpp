@@ -4,10 +4,10 @@
 #include "DesktopTestSupport.h"
 
 #include "mainlib/EngineFonts.h"
-#include "ui/ControlGroup.h"
-#include "ui/Edit.h"
-#include "ui/Frames.h"
-#include "ui/ValueFields.h"
+#include "ui/toolkit/ControlGroup.h"
+#include "ui/toolkit/Edit.h"
+#include "ui/toolkit/Frames.h"
+#include "ui/toolkit/ValueFields.h"
 
 #include <gtest/gtest.h>
 

@@ -6,10 +6,10 @@
 
 #include "document/FullBasis.h"
 #include "document/Layer.h"
-#include "ui/Correctors.h"
-#include "ui/ObjectCombo.h"
-#include "ui/ObjectEvents.h"
-#include "ui/Widgets.h"
+#include "ui/figures/Correctors.h"
+#include "ui/toolkit/ObjectCombo.h"
+#include "ui/toolkit/ObjectEvents.h"
+#include "ui/toolkit/Widgets.h"
 
 #include <gtest/gtest.h>
 

@@ -4,14 +4,14 @@
 
 #include "FigurePanelsSupport.h"
 
-#include "ui/CrystalPricePanel.h"
-#include "ui/CrystalPriceTable.h"
-#include "ui/DiamondPricePanel.h"
-#include "ui/Menu.h"
-#include "ui/NumberEdit.h"
-#include "ui/PriceLists.h"
-#include "ui/ValueFields.h"
-#include "ui/Widgets.h"
+#include "ui/crystal/CrystalPricePanel.h"
+#include "ui/crystal/CrystalPriceTable.h"
+#include "ui/diamond/DiamondPricePanel.h"
+#include "ui/toolkit/Menu.h"
+#include "ui/toolkit/NumberEdit.h"
+#include "ui/diamond/PriceLists.h"
+#include "ui/toolkit/ValueFields.h"
+#include "ui/toolkit/Widgets.h"
 
 #include <gtest/gtest.h>
 

@@ -6,9 +6,9 @@
 
 #include "glue_vc/Print.h"
 #include "mainlib/Console.h"
-#include "ui/CrystalPriceTable.h"
-#include "ui/Menu.h"
-#include "ui/PriceLists.h"
+#include "ui/crystal/CrystalPriceTable.h"
+#include "ui/toolkit/Menu.h"
+#include "ui/diamond/PriceLists.h"
 
 #include "FreshProcess.h"
 #include "PrintCapture.h"

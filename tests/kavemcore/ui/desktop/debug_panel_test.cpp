@@ -6,8 +6,8 @@
 
 #include "mainlib/Terminal.h"
 #include "mainlib/TerminalOutput.h"
-#include "ui/DebugSettingsPanel.h"
-#include "ui/Widgets.h"
+#include "ui/settings/DebugSettingsPanel.h"
+#include "ui/toolkit/Widgets.h"
 
 #include <gtest/gtest.h>
 

@@ -19,7 +19,7 @@
 #include "appraise/QualityBoundsTable.h"
 #include "glue_vc/PtrArray.h"
 #include "mainlib/Terminal.h"
-#include "ui/GeneralDiamondPanel.h"
+#include "ui/diamond/GeneralDiamondPanel.h"
 
 #include <gtest/gtest.h>
 

@@ -15,10 +15,10 @@
 #include "appraise/CuttingPresets.h"
 #include "document/DiamondAppraiser.h"
 #include "Diamond/plugins/modules/PlugIds.h"
-#include "ui/GeneralDiamondPanel.h"
-#include "ui/PanelPages.h"
-#include "ui/TabBar.h"
-#include "ui/TextLabel.h"
+#include "ui/diamond/GeneralDiamondPanel.h"
+#include "ui/toolkit/PanelPages.h"
+#include "ui/toolkit/TabBar.h"
+#include "ui/toolkit/TextLabel.h"
 
 #include <vector>
 

@@ -10,11 +10,11 @@
 #include "document/Project.h"
 #include "document/TypeRegistry.h"
 #include "mainlib/EngineError.h"
-#include "ui/DiamondPricePanel.h"
-#include "ui/ObjectField.h"
-#include "ui/PriceLists.h"
-#include "ui/ValueFields.h"
-#include "ui/Widgets.h"
+#include "ui/diamond/DiamondPricePanel.h"
+#include "ui/toolkit/ObjectField.h"
+#include "ui/diamond/PriceLists.h"
+#include "ui/toolkit/ValueFields.h"
+#include "ui/toolkit/Widgets.h"
 
 #include <gtest/gtest.h>
 

@@ -8,9 +8,9 @@
 #include "Photo/ObjectDrag.h"
 #include "Photo/PhotoImage.h"
 #include "optimise/EngineFonts.h"
-#include "ui/DisplayControls.h"
-#include "ui/PictureControl.h"
-#include "ui/TextLabel.h"
+#include "ui/toolkit/DisplayControls.h"
+#include "ui/toolkit/PictureControl.h"
+#include "ui/toolkit/TextLabel.h"
 
 #include <gtest/gtest.h>
 

@@ -5,7 +5,7 @@
 #include "Photo/DragAction.h"
 #include "Photo/ObjectDrag.h"
 #include "mainlib/ScreenOutput.h"
-#include "ui/DragMouse.h"
+#include "ui/toolkit/DragMouse.h"
 
 #include <gtest/gtest.h>
 

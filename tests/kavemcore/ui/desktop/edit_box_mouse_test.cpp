@@ -8,9 +8,9 @@
 #include "mainlib/GrayImage.h"
 #include "Photo/ObjectDrag.h"
 #include "optimise/EngineFonts.h"
-#include "ui/DragMouse.h"
-#include "ui/Edit.h"
-#include "ui/Frames.h"
+#include "ui/toolkit/DragMouse.h"
+#include "ui/toolkit/Edit.h"
+#include "ui/toolkit/Frames.h"
 #include "sysdeck/Input.h"
 #include "sysdeck/Window.h"
 

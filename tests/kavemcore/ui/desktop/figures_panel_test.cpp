@@ -12,13 +12,13 @@
 #include "document/Layer.h"
 #include "document/Project.h"
 #include "mainlib/MainLoop.h"
-#include "ui/ColorPanels.h"
-#include "ui/DisplayControls.h"
-#include "ui/Frames.h"
-#include "ui/FiguresPanel.h"
-#include "ui/ListControl.h"
-#include "ui/StateUpdates.h"
-#include "ui/ValueFields.h"
+#include "ui/figures/ColorPanels.h"
+#include "ui/toolkit/DisplayControls.h"
+#include "ui/toolkit/Frames.h"
+#include "ui/figures/FiguresPanel.h"
+#include "ui/toolkit/ListControl.h"
+#include "ui/figures/StateUpdates.h"
+#include "ui/toolkit/ValueFields.h"
 
 #include <gtest/gtest.h>
 

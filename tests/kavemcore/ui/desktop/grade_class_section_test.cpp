@@ -16,12 +16,12 @@
 #include "mainlib/EngineFonts.h"
 #include "mainlib/Events.h"
 #include "mainlib/ModuleCommands.h"
-#include "ui/Edit.h"
-#include "ui/Frames.h"
-#include "ui/GradeClassSection.h"
-#include "ui/GradeClasses.h"
-#include "ui/ScrollView.h"
-#include "ui/ValueFields.h"
+#include "ui/toolkit/Edit.h"
+#include "ui/toolkit/Frames.h"
+#include "ui/rough/GradeClassSection.h"
+#include "ui/rough/GradeClasses.h"
+#include "ui/toolkit/ScrollView.h"
+#include "ui/toolkit/ValueFields.h"
 
 #include "platform/Paths.h"
 

@@ -9,8 +9,8 @@
 #include "glue_vc/Print.h"
 #include "mainlib/Console.h"
 #include "mainlib/Events.h"
-#include "ui/GradeClasses.h"
-#include "ui/RoughClassification.h"
+#include "ui/rough/GradeClasses.h"
+#include "ui/rough/RoughClassification.h"
 
 #include <gtest/gtest.h>
 

@@ -5,9 +5,9 @@
 #include "DesktopTestSupport.h"
 
 #include "mainlib/EngineFonts.h"
-#include "ui/Frames.h"
-#include "ui/GridView.h"
-#include "ui/Panel.h"
+#include "ui/toolkit/Frames.h"
+#include "ui/toolkit/GridView.h"
+#include "ui/toolkit/Panel.h"
 
 #include <gtest/gtest.h>
 

@@ -6,9 +6,9 @@
 
 #include "mainlib/GrayImage.h"
 #include "mainlib/EngineFonts.h"
-#include "ui/ClipArea.h"
-#include "ui/DragMouse.h"
-#include "ui/HotArea.h"
+#include "ui/toolkit/ClipArea.h"
+#include "ui/toolkit/DragMouse.h"
+#include "ui/toolkit/HotArea.h"
 
 #include <gtest/gtest.h>
 

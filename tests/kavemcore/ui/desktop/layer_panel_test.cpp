@@ -6,13 +6,13 @@
 
 #include "document/Layer.h"
 #include "mainlib/MainLoop.h"
-#include "ui/ColorPanels.h"
-#include "ui/FiguresPanel.h"
-#include "ui/LayerPanel.h"
-#include "ui/ListControl.h"
-#include "ui/NumberEdit.h"
-#include "ui/ObjectField.h"
-#include "ui/ValueFields.h"
+#include "ui/figures/ColorPanels.h"
+#include "ui/figures/FiguresPanel.h"
+#include "ui/figures/LayerPanel.h"
+#include "ui/toolkit/ListControl.h"
+#include "ui/toolkit/NumberEdit.h"
+#include "ui/toolkit/ObjectField.h"
+#include "ui/toolkit/ValueFields.h"
 
 #include <gtest/gtest.h>
 

@@ -4,9 +4,9 @@
 #include "FigurePanelsSupport.h"
 
 #include "document/Lens.h"
-#include "ui/LensPanel.h"
-#include "ui/NumberEdit.h"
-#include "ui/ObjectCombo.h"
+#include "ui/scene/LensPanel.h"
+#include "ui/toolkit/NumberEdit.h"
+#include "ui/toolkit/ObjectCombo.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // The click handling shared by the list adapters: plain, range and toggle
 // clicks, the anchor, and the selection-changed call after each.
 
-#include "ui/ListAdapter.h"
+#include "ui/toolkit/ListAdapter.h"
 
 #include <gtest/gtest.h>
 

@@ -8,12 +8,12 @@
 #include "document/ProjectMemoryStream.h"
 #include "document/RecordInput.h"
 #include "mainlib/EngineFonts.h"
-#include "ui/Buttons.h"
-#include "ui/Frames.h"
-#include "ui/HotArea.h"
-#include "ui/ListControl.h"
-#include "ui/Panel.h"
-#include "ui/ScrollView.h"
+#include "ui/toolkit/Buttons.h"
+#include "ui/toolkit/Frames.h"
+#include "ui/toolkit/HotArea.h"
+#include "ui/toolkit/ListControl.h"
+#include "ui/toolkit/Panel.h"
+#include "ui/toolkit/ScrollView.h"
 
 #include <gtest/gtest.h>
 

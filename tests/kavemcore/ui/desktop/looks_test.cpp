@@ -8,8 +8,8 @@
 #include "mainlib/Bitmap8.h"
 #include "mainlib/ScreenBitmap.h"
 #include "optimise/EngineFonts.h"
-#include "ui/Buttons.h"
-#include "ui/Widgets.h"
+#include "ui/toolkit/Buttons.h"
+#include "ui/toolkit/Widgets.h"
 
 #include <gtest/gtest.h>
 

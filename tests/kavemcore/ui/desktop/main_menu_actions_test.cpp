@@ -9,14 +9,14 @@
 #include "Diamond/CuttingRegistry.h"
 #include "document/Figures.h"
 #include "glue_vc/Print.h"
-#include "ui/FileBrowser.h"
-#include "ui/Widgets.h"
+#include "ui/desktop/FileBrowser.h"
+#include "ui/toolkit/Widgets.h"
 #include "mainlib/Desktop.h"
-#include "ui/MessageBox.h"
-#include "ui/Menu.h"
-#include "ui/MenuActions.h"
-#include "ui/Panel.h"
-#include "ui/WorkspaceBar.h"
+#include "ui/toolkit/MessageBox.h"
+#include "ui/toolkit/Menu.h"
+#include "ui/desktop/MenuActions.h"
+#include "ui/toolkit/Panel.h"
+#include "ui/desktop/WorkspaceBar.h"
 
 #include <gtest/gtest.h>
 

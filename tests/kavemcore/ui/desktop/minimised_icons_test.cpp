@@ -10,12 +10,12 @@
 #include "mainlib/MainLoop.h"
 #include "mainlib/EngineFonts.h"
 #include "optimise/EngineFonts.h"
-#include "ui/DisplayControls.h"
-#include "ui/DragMouse.h"
-#include "ui/HotArea.h"
-#include "ui/Menu.h"
-#include "ui/MinimisedIcons.h"
-#include "ui/Panel.h"
+#include "ui/toolkit/DisplayControls.h"
+#include "ui/toolkit/DragMouse.h"
+#include "ui/toolkit/HotArea.h"
+#include "ui/toolkit/Menu.h"
+#include "ui/desktop/MinimisedIcons.h"
+#include "ui/toolkit/Panel.h"
 #include "mainlib/ScreenOutput.h"
 
 #include <gtest/gtest.h>

@@ -7,8 +7,8 @@
 #include "Photo/ObjectDrag.h"
 #include "document/ObjectNames.h"
 #include "mainlib/PtrArray.h"
-#include "ui/ListControl.h"
-#include "ui/ObjectCombo.h"
+#include "ui/toolkit/ListControl.h"
+#include "ui/toolkit/ObjectCombo.h"
 
 #include <gtest/gtest.h>
 

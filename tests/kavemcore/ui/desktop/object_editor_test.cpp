@@ -4,10 +4,10 @@
 #include "FigurePanelsSupport.h"
 
 #include "Photo/ObjectDrag.h"
-#include "ui/ListControl.h"
-#include "ui/Menu.h"
-#include "ui/ObjectCombo.h"
-#include "ui/ObjectEditorPanel.h"
+#include "ui/toolkit/ListControl.h"
+#include "ui/toolkit/Menu.h"
+#include "ui/toolkit/ObjectCombo.h"
+#include "ui/toolkit/ObjectEditorPanel.h"
 
 #include <gtest/gtest.h>
 

@@ -8,7 +8,7 @@
 #include "Photo/ScenePanels.h"
 #include "mainlib/Events.h"
 #include "mainlib/MainLoop.h"
-#include "ui/ObjectEvents.h"
+#include "ui/toolkit/ObjectEvents.h"
 
 #include <gtest/gtest.h>
 

@@ -6,9 +6,9 @@
 
 #include "document/ObjectNames.h"
 #include "mainlib/EngineFonts.h"
-#include "ui/ObjectTreeView.h"
-#include "ui/Panel.h"
-#include "ui/Widgets.h"
+#include "ui/toolkit/ObjectTreeView.h"
+#include "ui/toolkit/Panel.h"
+#include "ui/toolkit/Widgets.h"
 
 #include <gtest/gtest.h>
 

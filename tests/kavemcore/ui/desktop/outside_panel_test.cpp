@@ -5,9 +5,9 @@
 #include "FigurePanelsSupport.h"
 #include "Geometry/PolyhedronTestSupport.h"
 
-#include "ui/ObjectCombo.h"
-#include "ui/OutsidePanel.h"
-#include "ui/Widgets.h"
+#include "ui/toolkit/ObjectCombo.h"
+#include "ui/figures/OutsidePanel.h"
+#include "ui/toolkit/Widgets.h"
 
 #include <gtest/gtest.h>
 

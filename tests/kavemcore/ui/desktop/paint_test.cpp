@@ -9,11 +9,11 @@
 #include "mainlib/DesktopInternal.h"
 #include "mainlib/Terminal.h"
 #include "optimise/EngineFonts.h"
-#include "ui/ListControl.h"
-#include "ui/Panel.h"
-#include "ui/Frames.h"
-#include "ui/ScrollView.h"
-#include "ui/Widgets.h"
+#include "ui/toolkit/ListControl.h"
+#include "ui/toolkit/Panel.h"
+#include "ui/toolkit/Frames.h"
+#include "ui/toolkit/ScrollView.h"
+#include "ui/toolkit/Widgets.h"
 
 #include <gtest/gtest.h>
 

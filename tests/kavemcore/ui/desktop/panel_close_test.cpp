@@ -9,10 +9,10 @@
 #include "document/TypeRegistry.h"
 #include "mainlib/Task.h"
 #include "optimise/EngineFonts.h"
-#include "ui/Menu.h"
-#include "ui/Panel.h"
-#include "ui/TextLabel.h"
-#include "ui/Widgets.h"
+#include "ui/toolkit/Menu.h"
+#include "ui/toolkit/Panel.h"
+#include "ui/toolkit/TextLabel.h"
+#include "ui/toolkit/Widgets.h"
 
 #include <gtest/gtest.h>
 

@@ -4,9 +4,9 @@
 #include "DesktopTestSupport.h"
 
 #include "mainlib/EngineFonts.h"
-#include "ui/NamedPanel.h"
-#include "ui/TabBar.h"
-#include "ui/ValueFields.h"
+#include "ui/toolkit/NamedPanel.h"
+#include "ui/toolkit/TabBar.h"
+#include "ui/toolkit/ValueFields.h"
 
 #include <gtest/gtest.h>
 

@@ -11,12 +11,12 @@
 #include "appraise/GridAppraiser.h"
 #include "glue_vc/Print.h"
 #include "mainlib/NumberText.h"
-#include "ui/GradeClassSection.h"
-#include "ui/GradeClasses.h"
-#include "ui/NumberEdit.h"
-#include "ui/ParameterAppraiserPanel.h"
-#include "ui/TabBar.h"
-#include "ui/TextLabel.h"
+#include "ui/rough/GradeClassSection.h"
+#include "ui/rough/GradeClasses.h"
+#include "ui/toolkit/NumberEdit.h"
+#include "ui/diamond/ParameterAppraiserPanel.h"
+#include "ui/toolkit/TabBar.h"
+#include "ui/toolkit/TextLabel.h"
 
 #include <gtest/gtest.h>
 

@@ -4,8 +4,8 @@
 #include "DesktopTestSupport.h"
 
 #include "mainlib/EngineFonts.h"
-#include "ui/ParameterDialog.h"
-#include "ui/Widgets.h"
+#include "ui/toolkit/ParameterDialog.h"
+#include "ui/toolkit/Widgets.h"
 
 #include <gtest/gtest.h>
 

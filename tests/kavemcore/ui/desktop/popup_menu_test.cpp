@@ -6,8 +6,8 @@
 #include "DesktopTestSupport.h"
 
 #include "optimise/EngineFonts.h"
-#include "ui/Menu.h"
-#include "ui/ScrollView.h"
+#include "ui/toolkit/Menu.h"
+#include "ui/toolkit/ScrollView.h"
 
 #include <gtest/gtest.h>
 

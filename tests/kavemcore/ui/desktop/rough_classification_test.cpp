@@ -7,11 +7,11 @@
 #include "Diamond/CuttingLists.h"
 #include "Diamond/RoughGroup.h"
 #include "mainlib/TextReader.h"
-#include "ui/Buttons.h"
-#include "ui/Frames.h"
-#include "ui/ObjectField.h"
-#include "ui/RoughClassification.h"
-#include "ui/ScrollView.h"
+#include "ui/toolkit/Buttons.h"
+#include "ui/toolkit/Frames.h"
+#include "ui/toolkit/ObjectField.h"
+#include "ui/rough/RoughClassification.h"
+#include "ui/toolkit/ScrollView.h"
 
 #include <gtest/gtest.h>
 

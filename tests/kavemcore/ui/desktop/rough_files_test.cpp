@@ -17,12 +17,12 @@
 #include "Diamond/RoughGroup.h"
 #include "appraise/AppraiserRegistry.h"
 #include "document/MemoryStream.h"
-#include "ui/FileBrowser.h"
-#include "ui/GradeClasses.h"
-#include "ui/MessageBox.h"
-#include "ui/ObjectView.h"
-#include "ui/RoughClassificationFiles.h"
-#include "ui/RoughClassificationPanel.h"
+#include "ui/desktop/FileBrowser.h"
+#include "ui/rough/GradeClasses.h"
+#include "ui/toolkit/MessageBox.h"
+#include "ui/toolkit/ObjectView.h"
+#include "ui/rough/RoughClassificationFiles.h"
+#include "ui/rough/RoughClassificationPanel.h"
 
 #include <gtest/gtest.h>
 

@@ -6,10 +6,10 @@
 
 #include "mainlib/GrayImage.h"
 #include "optimise/EngineFonts.h"
-#include "ui/Frames.h"
-#include "ui/Menu.h"
-#include "ui/ScrollView.h"
-#include "ui/Widgets.h"
+#include "ui/toolkit/Frames.h"
+#include "ui/toolkit/Menu.h"
+#include "ui/toolkit/ScrollView.h"
+#include "ui/toolkit/Widgets.h"
 
 #include <gtest/gtest.h>
 

@@ -5,10 +5,10 @@
 
 #include "mainlib/GrayImage.h"
 #include "mainlib/EngineFonts.h"
-#include "ui/Panel.h"
-#include "ui/PlotView.h"
-#include "ui/ScrollView.h"
-#include "ui/SplitView.h"
+#include "ui/toolkit/Panel.h"
+#include "ui/toolkit/PlotView.h"
+#include "ui/toolkit/ScrollView.h"
+#include "ui/toolkit/SplitView.h"
 
 #include <gtest/gtest.h>
 

@@ -6,7 +6,7 @@
 #include "document/MemoryStream.h"
 #include "mainlib/Stream.h"
 #include "optimise/EngineFonts.h"
-#include "ui/Menu.h"
+#include "ui/toolkit/Menu.h"
 
 #include <gtest/gtest.h>
 

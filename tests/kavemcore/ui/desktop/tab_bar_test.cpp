@@ -5,7 +5,7 @@
 #include "DesktopTestSupport.h"
 
 #include "mainlib/EngineFonts.h"
-#include "ui/TabBar.h"
+#include "ui/toolkit/TabBar.h"
 
 #include <gtest/gtest.h>
 

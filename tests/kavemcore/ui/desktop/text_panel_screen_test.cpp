@@ -4,7 +4,7 @@
 #include "FigurePanelsSupport.h"
 #include "TempFolder.h"
 
-#include "ui/TextPanel.h"
+#include "ui/desktop/TextPanel.h"
 
 #include <algorithm>
 

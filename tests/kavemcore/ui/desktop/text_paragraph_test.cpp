@@ -1,6 +1,6 @@
 // Clearing a paragraph of the special panel's text documents.
 
-#include "ui/TextPanel.h"
+#include "ui/desktop/TextPanel.h"
 
 #include <gtest/gtest.h>
 

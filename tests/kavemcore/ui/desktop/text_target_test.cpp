@@ -1,8 +1,8 @@
 // The text target sends texts to the caption of its control.
 
 #include "DesktopTestSupport.h"
-#include "ui/TextTarget.h"
-#include "ui/Widgets.h"
+#include "ui/toolkit/TextTarget.h"
+#include "ui/toolkit/Widgets.h"
 
 #include <gtest/gtest.h>
 

@@ -4,13 +4,13 @@
 #include "DesktopTestSupport.h"
 
 #include "mainlib/EngineFonts.h"
-#include "ui/Frames.h"
-#include "ui/ScrollView.h"
-#include "ui/TextLabel.h"
-#include "ui/TimerStatisticsPanel.h"
+#include "ui/toolkit/Frames.h"
+#include "ui/toolkit/ScrollView.h"
+#include "ui/toolkit/TextLabel.h"
+#include "ui/desktop/TimerStatisticsPanel.h"
 #include "mainlib/Timers.h"
-#include "ui/ValueFields.h"
-#include "ui/Widgets.h"
+#include "ui/toolkit/ValueFields.h"
+#include "ui/toolkit/Widgets.h"
 
 #include "FreshProcess.h"
 

@@ -10,11 +10,11 @@
 #include "document/DeleteObjects.h"
 #include "document/GroupDefect.h"
 #include "document/Layer.h"
-#include "ui/DragMouse.h"
-#include "ui/LayerPanel.h"
-#include "ui/ListControl.h"
-#include "ui/ObjectField.h"
-#include "ui/TrashZone.h"
+#include "ui/toolkit/DragMouse.h"
+#include "ui/figures/LayerPanel.h"
+#include "ui/toolkit/ListControl.h"
+#include "ui/toolkit/ObjectField.h"
+#include "ui/desktop/TrashZone.h"
 
 #include <gtest/gtest.h>
 

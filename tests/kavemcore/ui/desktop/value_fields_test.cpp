@@ -7,10 +7,10 @@
 
 #include "mainlib/NumberText.h"
 #include "mainlib/EngineFonts.h"
-#include "ui/Edit.h"
-#include "ui/Frames.h"
-#include "ui/NumberEdit.h"
-#include "ui/ValueFields.h"
+#include "ui/toolkit/Edit.h"
+#include "ui/toolkit/Frames.h"
+#include "ui/toolkit/NumberEdit.h"
+#include "ui/toolkit/ValueFields.h"
 
 #include <gtest/gtest.h>
 

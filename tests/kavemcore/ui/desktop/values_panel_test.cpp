@@ -5,10 +5,10 @@
 
 #include "Photo/ZoomSystem.h"
 #include "mainlib/EngineFonts.h"
-#include "ui/ScrollView.h"
-#include "ui/ValueFields.h"
-#include "ui/ValuesPanel.h"
-#include "ui/Widgets.h"
+#include "ui/toolkit/ScrollView.h"
+#include "ui/toolkit/ValueFields.h"
+#include "ui/toolkit/ValuesPanel.h"
+#include "ui/toolkit/Widgets.h"
 
 #include <gtest/gtest.h>
 

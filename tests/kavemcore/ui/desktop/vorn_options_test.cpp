@@ -13,11 +13,11 @@
 #include "mainlib/Events.h"
 #include "mainlib/StationSettings.h"
 #include "optimise/OptionWords.h"
-#include "ui/Buttons.h"
-#include "ui/Menu.h"
-#include "ui/TabBar.h"
-#include "ui/VornOptionsPanels.h"
-#include "ui/WorkspaceBar.h"
+#include "ui/toolkit/Buttons.h"
+#include "ui/toolkit/Menu.h"
+#include "ui/toolkit/TabBar.h"
+#include "ui/settings/VornOptionsPanels.h"
+#include "ui/desktop/WorkspaceBar.h"
 
 #include <gtest/gtest.h>
 

@@ -7,8 +7,8 @@
 #include "mainlib/EngineFonts.h"
 #include "mainlib/MainLoop.h"
 #include "mainlib/TerminalOutput.h"
-#include "ui/Panel.h"
-#include "ui/WaitWindows.h"
+#include "ui/toolkit/Panel.h"
+#include "ui/toolkit/WaitWindows.h"
 
 #include <gtest/gtest.h>
 

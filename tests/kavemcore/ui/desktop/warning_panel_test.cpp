@@ -4,11 +4,11 @@
 #include "DesktopTestSupport.h"
 
 #include "optimise/EngineFonts.h"
-#include "ui/MessageBox.h"
-#include "ui/Panel.h"
-#include "ui/TextLabel.h"
-#include "ui/WarningPanel.h"
-#include "ui/Widgets.h"
+#include "ui/toolkit/MessageBox.h"
+#include "ui/toolkit/Panel.h"
+#include "ui/toolkit/TextLabel.h"
+#include "ui/toolkit/WarningPanel.h"
+#include "ui/toolkit/Widgets.h"
 
 #include <gtest/gtest.h>
 

@@ -3,7 +3,7 @@
 
 #include "DesktopTestSupport.h"
 
-#include "ui/Widgets.h"
+#include "ui/toolkit/Widgets.h"
 
 #include <gtest/gtest.h>
 

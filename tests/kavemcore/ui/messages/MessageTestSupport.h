@@ -4,9 +4,9 @@
 // and buttons.
 
 #include "mainlib/Object.h"
-#include "ui/MessageBox.h"
-#include "ui/Panel.h"
-#include "ui/Widgets.h"
+#include "ui/toolkit/MessageBox.h"
+#include "ui/toolkit/Panel.h"
+#include "ui/toolkit/Widgets.h"
 
 #include <gtest/gtest.h>
 

@@ -8,7 +8,7 @@
 #include "Device/PanelPositions.h"
 #include "mainlib/Desktop.h"
 #include "mainlib/MainThreadCalls.h"
-#include "ui/DisplayControls.h"
+#include "ui/toolkit/DisplayControls.h"
 
 #include <gtest/gtest.h>
 

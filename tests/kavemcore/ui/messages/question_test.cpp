@@ -4,7 +4,7 @@
 #include "MessageTestSupport.h"
 
 #include "Diamond/Question.h"
-#include "ui/QuestionBox.h"
+#include "ui/toolkit/QuestionBox.h"
 
 #include <gtest/gtest.h>
 

@@ -9,8 +9,8 @@
 #include "mainlib/EngineFonts.h"
 #include "mainlib/MainThreadCalls.h"
 #include "report/Sounds.h"
-#include "ui/FileBrowser.h"
-#include "ui/Panel.h"
+#include "ui/desktop/FileBrowser.h"
+#include "ui/toolkit/Panel.h"
 #include "ui/station/TimeoutTask.h"
 #include "ui/station/WizardFrame.h"
 

@@ -6,8 +6,8 @@
 
 #include "Device/PanelPositions.h"
 #include "mainlib/EngineFonts.h"
-#include "ui/TextLabel.h"
-#include "ui/Widgets.h"
+#include "ui/toolkit/TextLabel.h"
+#include "ui/toolkit/Widgets.h"
 #include "ui/station/TimeoutTask.h"
 
 #include <atomic>

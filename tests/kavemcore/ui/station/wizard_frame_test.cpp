@@ -5,9 +5,9 @@
 #include "WizardTestSupport.h"
 
 #include "Device/PanelPositions.h"
-#include "ui/Frames.h"
-#include "ui/TextLabel.h"
-#include "ui/Widgets.h"
+#include "ui/toolkit/Frames.h"
+#include "ui/toolkit/TextLabel.h"
+#include "ui/toolkit/Widgets.h"
 
 #include <string>
 #include <vector>

@@ -4,10 +4,10 @@
 
 #include "WizardTestSupport.h"
 
-#include "ui/Edit.h"
-#include "ui/Frames.h"
-#include "ui/TextLabel.h"
-#include "ui/Widgets.h"
+#include "ui/toolkit/Edit.h"
+#include "ui/toolkit/Frames.h"
+#include "ui/toolkit/TextLabel.h"
+#include "ui/toolkit/Widgets.h"
 #include "ui/station/WizardPages.h"
 
 #include <string>

@@ -8,7 +8,7 @@
 #include "mainlib/GrayImage.h"
 #include "scan/RecognitionRuns.h"
 #include "mainlib/Desktop.h"
-#include "ui/Widgets.h"
+#include "ui/toolkit/Widgets.h"
 #include "ui/station/TimeoutTask.h"
 #include "ui/station/WizardPages.h"
 

@@ -9,8 +9,8 @@
 
 #include "glue_vc/EngineError.h"
 #include "mainlib/MainThreadCalls.h"
-#include "ui/TextLabel.h"
-#include "ui/Widgets.h"
+#include "ui/toolkit/TextLabel.h"
+#include "ui/toolkit/Widgets.h"
 #include "ui/station/WizardPage.h"
 
 #include <pthread.h>

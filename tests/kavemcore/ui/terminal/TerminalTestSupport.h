@@ -6,8 +6,8 @@
 #include "LoopTestSupport.h"
 
 #include "mainlib/Console.h"
-#include "ui/Terminal.h"
-#include "ui/Panel.h"
+#include "ui/desktop/Terminal.h"
+#include "ui/toolkit/Panel.h"
 
 #include "TempFolder.h"
 

@@ -1,8 +1,8 @@
 // Edit fields: the buffer and its limit, the undo chain, the keys, the
 // focus and the edit panel's focus ring.
 
-#include "ui/Edit.h"
-#include "ui/Frames.h"
+#include "ui/toolkit/Edit.h"
+#include "ui/toolkit/Frames.h"
 
 #include <gtest/gtest.h>
 

@@ -2,8 +2,8 @@
 // ordering, selection by clicks and buttons, the wildcard filter and the
 // status text.
 
-#include "ui/Edit.h"
-#include "ui/ListControl.h"
+#include "ui/toolkit/Edit.h"
+#include "ui/toolkit/ListControl.h"
 
 #include <gtest/gtest.h>
 

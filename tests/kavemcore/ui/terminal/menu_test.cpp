@@ -1,6 +1,6 @@
 // Popup menus: filling, opening, choosing an item and closing.
 
-#include "ui/Menu.h"
+#include "ui/toolkit/Menu.h"
 
 #include <gtest/gtest.h>
 

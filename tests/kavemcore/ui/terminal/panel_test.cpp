@@ -3,10 +3,10 @@
 
 #include "document/MemoryStream.h"
 #include "mainlib/Desktop.h"
-#include "ui/Frames.h"
-#include "ui/Menu.h"
-#include "ui/Panel.h"
-#include "ui/Widgets.h"
+#include "ui/toolkit/Frames.h"
+#include "ui/toolkit/Menu.h"
+#include "ui/toolkit/Panel.h"
+#include "ui/toolkit/Widgets.h"
 
 #include <gtest/gtest.h>
 

@@ -5,12 +5,12 @@
 #include "TerminalTestSupport.h"
 
 #include "mainlib/TerminalOutput.h"
-#include "ui/Terminal.h"
+#include "ui/desktop/Terminal.h"
 #include "mainlib/ValueLists.h"
-#include "ui/Frames.h"
-#include "ui/ListControl.h"
-#include "ui/Menu.h"
-#include "ui/Widgets.h"
+#include "ui/toolkit/Frames.h"
+#include "ui/toolkit/ListControl.h"
+#include "ui/toolkit/Menu.h"
+#include "ui/toolkit/Widgets.h"
 
 #include <gtest/gtest.h>
 

@@ -1,0 +1,80 @@
+#include "Marking/lines/FacetLines.h"
+
+#include "Geometry/polyhedron/Polyhedron.h"
+#include "Geometry/numeric/plane/PlaneClipping.h"
+#include "Marking/lines/BurnLine.h"
+#include "mainlib/PtrArray.h"
+
+#include <cmath>
+#include <vector>
+
+namespace {
+
+double Component(const DEVORU& v, int axis)
+{
+    return axis == 0 ? v.x : axis == 1 ? v.y : v.z;
+}
+
+DEVORU Axis(int axis)
+{
+    return DEVORU(axis == 0, axis == 1, axis == 2);
+}
+
+}  // namespace
+
+int ProjectSegmentOnFacets(PtrArray& out, const DEVORU& a, const DEVORU& b, const POLYHEDRON& polyhedron)
+{
+    int added = 0;
+    std::vector<DEVORU2> polygon;
+    SEGMENT2_ARRAY pieces;
+    for (int s = 0; s < polyhedron.sideCount; ++s) {
+        const POLY_SIDE& side = polyhedron.sides[s];
+        const DEVORU& n = side.plane.normal;
+        const double d = side.plane.d;
+        const double denominatorA = a.x * n.x + a.y * n.y;
+        const double denominatorB = b.x * n.x + b.y * n.y;
+        if (std::fabs(denominatorA) < 1e-8 || std::fabs(denominatorB) < 1e-8)
+            continue;
+        const double tA = -(a.z * n.z + d) / denominatorA;
+        const double tB = -(b.z * n.z + d) / denominatorB;
+        if (tA < 1e-8 || tB < 1e-8)
+            continue;
+
+        // A frame (u, v) in the plane.
+        int k = 0;
+        for (int axis = 1; axis < 3; ++axis)
+            if (std::fabs(Component(n, axis)) > std::fabs(Component(n, k)))
+                k = axis;
+        const double largest = Component(n, k);
+        const DEVORU e = Axis((k + 1) % 3) * (largest > 0 ? 1.0 : largest < 0 ? -1.0 : 0.0);
+        DEVORU u = n & e;
+        const double length = abs(u);
+        if (!(length > 0))
+            continue;
+        u = u / length;
+        const DEVORU v = n & u;
+
+        const int corners = SideLoopLength(side.loop) - 1;
+        if (corners < 3)
+            continue;
+        polygon.clear();
+        for (int i = 0; i < corners; ++i) {
+            const DEVORU& p = polyhedron.vertices[side.loop[i]];
+            polygon.emplace_back(u | p, v | p);
+        }
+        const DEVORU projectedA(tA * a.x, tA * a.y, a.z);
+        const DEVORU projectedB(tB * b.x, tB * b.y, b.z);
+        SEGMENT2 segment;
+        segment.start = DEVORU2(u | projectedA, v | projectedA);
+        segment.end = DEVORU2(u | projectedB, v | projectedB);
+        ClipSegmentByPolygon2D(segment, polygon.data(), corners, pieces);
+        for (int i = 0; i < pieces.count; ++i) {
+            const SEGMENT2& piece = pieces.data[i];
+            const DEVORU start = u * piece.start.x + v * piece.start.y - n * d;
+            const DEVORU end = u * piece.end.x + v * piece.end.y - n * d;
+            out.add(new BURN_LINE(start, end, n, n));
+            ++added;
+        }
+    }
+    return added;
+}

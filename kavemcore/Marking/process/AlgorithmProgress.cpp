@@ -1,0 +1,255 @@
+#include "Marking/process/AlgorithmProgress.h"
+
+#include "C/Thread/Mutex.h"
+#include "Marking/panel/MarkingOutPanel.h"
+#include "Marking/panel/ProcessPage.h"
+#include "Marking/process/RunMessages.h"
+#include "glue_vc/Clock.h"
+#include "mainlib/MainLoop.h"
+#include "mainlib/MainThreadCalls.h"
+#include "mainlib/Object.h"
+
+#include <cstdio>
+
+namespace {
+
+class ProgressMutexLock : public PROGRESS_LOCK {
+public:
+    explicit ProgressMutexLock(Mutex* mutex) : lock_(mutex, 0) {}
+    bool lock() override { return lock_.lock(MutexLock::kNoLimit) != 0; }
+    void unlock() override { lock_.unlock(); }
+
+private:
+    MutexLock lock_;
+};
+
+// One step under the tree's mutex (none without a factory).
+class ProgressHold {
+public:
+    explicit ProgressHold(MUTEX_FACTORY* factory) : factory_(factory), lock_(factory ? factory->newLock() : nullptr)
+    {
+        if (lock_)
+            lock_->lock();
+    }
+    ~ProgressHold()
+    {
+        if (lock_)
+            factory_->destroyLock(lock_);
+    }
+    ProgressHold(const ProgressHold&) = delete;
+    ProgressHold& operator=(const ProgressHold&) = delete;
+
+private:
+    MUTEX_FACTORY* factory_;
+    PROGRESS_LOCK* lock_;
+};
+
+struct ProgressStatus {
+    OBJECT_REF* panel;
+    const char* text;
+};
+
+void ProgressSetStatus(void* argument)
+{
+    auto* s = static_cast<ProgressStatus*>(argument);
+    OBJECT* p = s->panel->get();
+    if (IsMarkingPanel(p))
+        SetProcessStatus(static_cast<MarkingOutPanel*>(p), s->text);
+}
+
+}  // namespace
+
+// ---- MUTEX_FACTORY ------------------------------------------------------------------------
+
+MUTEX_FACTORY::MUTEX_FACTORY(Mutex* mutex, bool shared) : mutex_(shared ? mutex : new Mutex), shared_(shared) {}
+
+MUTEX_FACTORY::~MUTEX_FACTORY()
+{
+    if (!shared_)
+        delete mutex_;
+}
+
+MUTEX_FACTORY* MUTEX_FACTORY::clone() const
+{
+    return new MUTEX_FACTORY(mutex_, shared_);
+}
+
+void MUTEX_FACTORY::destroy()
+{
+    delete this;
+}
+
+PROGRESS_LOCK* MUTEX_FACTORY::newLock()
+{
+    return new ProgressMutexLock(mutex_);
+}
+
+void MUTEX_FACTORY::destroyLock(PROGRESS_LOCK* lock)
+{
+    delete lock;  // the scoped lock unlocks when held
+}
+
+// ---- PROGRESS_NODE ------------------------------------------------------------------------
+
+PROGRESS_NODE::PROGRESS_NODE(PROGRESS_NODE* parent, MUTEX_FACTORY* factory) : parent_(parent), factory_(factory) {}
+
+PROGRESS_NODE::~PROGRESS_NODE()
+{
+    if (factory_)
+        factory_->destroy();
+}
+
+int PROGRESS_NODE::AddRef()
+{
+    return refs_.fetch_add(1) + 1;
+}
+
+int PROGRESS_NODE::Release()
+{
+    const int left = refs_.fetch_sub(1) - 1;
+    if (left == 0) {
+        // A child let go without finish leaves its parent as finish does.
+        if (parent_)
+            parent_->childFinished(this);
+        else
+            delete this;
+    }
+    return left;
+}
+
+int PROGRESS_NODE::query(int, void** out)
+{
+    if (out)
+        *out = nullptr;
+    return -1;
+}
+
+int PROGRESS_NODE::query2(int, void** out)
+{
+    if (out)
+        *out = nullptr;
+    return -1;
+}
+
+IAlgorithmProgress* PROGRESS_NODE::addChild(double weight)
+{
+    auto* child = new PROGRESS_NODE(this, factory_ ? factory_->clone() : nullptr);
+    ProgressHold hold(factory_);
+    entries_.push_back(Entry{child, weight});
+    return child;
+}
+
+void PROGRESS_NODE::finish()
+{
+    if (parent_)
+        parent_->childFinished(this);
+}
+
+void PROGRESS_NODE::childFinished(PROGRESS_NODE* child)
+{
+    {
+        ProgressHold hold(factory_);
+        for (Entry& e : entries_)
+            if (e.child == child)
+                e.child = nullptr;
+        recompute();
+    }
+    delete child;
+    propagate(this);
+}
+
+void PROGRESS_NODE::setProgress(double fraction)
+{
+    {
+        ProgressHold hold(factory_);
+        own_ = fraction;
+        recompute();
+    }
+    if (parent_)
+        propagate(parent_);
+}
+
+void PROGRESS_NODE::report(double) {}
+
+double PROGRESS_NODE::totalFraction()
+{
+    ProgressHold hold(factory_);
+    return total_;
+}
+
+int PROGRESS_NODE::entryCount()
+{
+    ProgressHold hold(factory_);
+    return static_cast<int>(entries_.size());
+}
+
+void PROGRESS_NODE::recompute()
+{
+    if (entries_.empty()) {
+        total_ = own_;
+        return;
+    }
+    double w = 0, a = 0;
+    for (const Entry& e : entries_) {
+        w += e.weight;
+        a += e.weight * (e.child ? e.child->total_ : 1.0);
+    }
+    if (w < 1) {
+        a += (1 - w) * own_;
+        w = 1;
+    }
+    total_ = a / w;
+}
+
+void PROGRESS_NODE::propagate(PROGRESS_NODE* node)
+{
+    PROGRESS_NODE* root = node;
+    double total = 0;
+    for (PROGRESS_NODE* n = node; n; n = n->parent_) {
+        ProgressHold hold(n->factory_);
+        n->recompute();
+        total = n->total_;
+        root = n;
+    }
+    root->report(total);
+}
+
+// ---- ALGORITHM_PROGRESS -------------------------------------------------------------------
+
+ALGORITHM_PROGRESS::ALGORITHM_PROGRESS(MarkingOutPanel* panel)
+    : PROGRESS_NODE(nullptr, nullptr), startTime(GetMicroseconds()), mutex_(new Mutex), panel_(new OBJECT_REF(panel))
+{
+    factory_ = new MUTEX_FACTORY(mutex_, true);
+}
+
+ALGORITHM_PROGRESS::~ALGORITHM_PROGRESS()
+{
+    factory_->destroy();
+    factory_ = nullptr;
+    // The panel's reference belongs to the main thread.
+    if (IsMainThread())
+        delete panel_;
+    else
+        PostCallEx(nullptr, nullptr, panel_, 1);
+    delete mutex_;
+}
+
+void ALGORITHM_PROGRESS::statusText(char* out, size_t size, double x, double elapsed)
+{
+    if (x > 1e-6 && elapsed > 1) {
+        char done[32], whole[32];
+        FormatDuration(done, elapsed);
+        FormatDuration(whole, elapsed / x);
+        std::snprintf(out, size, "Processing %.0f %% (%s from %s)", x * 100, done, whole);
+    } else {
+        std::snprintf(out, size, "Processing %.0f %%", x * 100);
+    }
+}
+
+void ALGORITHM_PROGRESS::report(double x)
+{
+    char text[128];
+    statusText(text, sizeof text, x, (GetMicroseconds() - startTime) * 1e-6);
+    ProgressStatus status{panel_, text};
+    RunOnMainThread(&ProgressSetStatus, &status);
+}

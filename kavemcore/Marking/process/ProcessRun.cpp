@@ -1,0 +1,520 @@
+#include "Marking/process/ProcessRun.h"
+#include "Marking/placement/ParametricDiamond.h"
+#include "Marking/process/ScanSettings.h"
+#include "Marking/process/RunMessages.h"
+
+#include "C/Thread/Thread.h"
+#include "Device/StationOutputs.h"
+#include "Marking/programs/FullOptimizationMethod.h"
+#include "Marking/solution/Marking.h"
+#include "Marking/panel/MarkingOutPanel.h"
+#include "Marking/programs/MethodProcess.h"
+#include "Marking/programs/OptimizeMethod.h"
+#include "Marking/process/ProcessValues.h"
+#include "Marking/process/SyncWarning.h"
+#include "mainlib/NamedGroup.h"
+#include "Marking/process/RunContext.h"
+#include "Marking/process/AlgorithmProgress.h"
+#include "Marking/process/ProcessObserver.h"
+#include "Marking/process/ProcessStatistics.h"
+#include "Marking/programs/StepMethods.h"
+#include "Photo/ZoomSystem.h"
+#include "document/CurrentProject.h"
+#include "document/DeleteObjects.h"
+#include "glue_vc/Clock.h"
+#include "glue_vc/Print.h"
+#include "glue_vc/PtrArray.h"
+#include "mainlib/BusyCursor.h"
+#include "mainlib/Console.h"
+#include "mainlib/EngineError.h"
+#include "mainlib/HashTable.h"
+#include "mainlib/MainThreadCalls.h"
+#include "mainlib/StationSettings.h"
+#include "report/Sounds.h"
+#include "scan/CallbackMethod.h"
+#include "document/PropertySet.h"
+#include "ui/toolkit/Buttons.h"
+
+#include <chrono>
+#include <thread>
+
+const char* const STEP_BOX_NAMES[15] = {
+    "useProcessPCM", "useProcessModel", "useProcessOptimize", "usePhotoLoad",   "usePhotoSave",
+    "motorAutoProgram", "useCurrentPhoto", "useContourUst",  "useResults",      "setAllLinks",
+    "setAutoCheck",  "useProcessLine",  "useLargeModel",      "useConvexMethods", nullptr,
+};
+
+namespace {
+
+constexpr int kProcessRunHolderKind = 100;
+constexpr int kProcessRunZoomPump = 140;
+constexpr int kProcessRunCounter = 156;
+
+std::atomic<int> gProcessRunWorkers{0};
+
+// What the worker holds: the process, its own reference to the panel (read
+// on the main thread only), the owner and the shared flags.
+struct PROCESS_RUN_TASK {
+    TASK* process = nullptr;
+    OBJECT_REF* panel = nullptr;
+    RUN_OWNER* owner = nullptr;
+    std::shared_ptr<RUN_CONTROL> control;
+};
+
+WIDGET* ProcessRunWidget(MarkingOutPanel* panel, const char* name)
+{
+    return static_cast<WIDGET*>(panel->findControl(name));
+}
+
+int ProcessRunIntValue(MarkingOutPanel* panel, int id, int fallback)
+{
+    int v = fallback;
+    if (panel->processValues()->getValue(id, PROPERTY_INT, &v) != 0)
+        v = fallback;
+    return v;
+}
+
+int ProcessRunZoomValue(int id)
+{
+    return ZoomSystemInt(id);
+}
+
+bool ProcessRunSolutionsNumbered()
+{
+    const auto* word = static_cast<const int32_t*>(RegistryValue("__Binary2"));
+    return word && (*word & 4);
+}
+
+MarkingOutPanel* ProcessRunPanelOf(OBJECT_REF* ref)
+{
+    OBJECT* p = ref ? ref->get() : nullptr;
+    return IsMarkingPanel(p) ? static_cast<MarkingOutPanel*>(p) : nullptr;
+}
+
+void ProcessRunReleaseProgress(RUN_DATA* data)
+{
+    if (data && data->progress) {
+        data->progress->Release();
+        data->progress = nullptr;
+    }
+}
+
+void ProcessRunFreeOwner(RUN_OWNER* owner)
+{
+    if (!owner)
+        return;
+    ProcessRunReleaseProgress(owner->data);
+    delete owner->data;
+    delete owner;
+    ClearFitCache();
+}
+
+// ---- Results and completion -------------------------------------------------------------------
+
+struct PROCESS_RUN_RESULTS {
+    RUN_OWNER* owner;
+    PtrArray* results;
+};
+
+void AddRunResultsToPanel(void* argument)
+{
+    auto* r = static_cast<PROCESS_RUN_RESULTS*>(argument);
+    RUN_OWNER* owner = r->owner;
+    MarkingOutPanel* panel = ProcessRunPanelOf(owner->panel);
+    const int n = r->results ? r->results->getCount() : 0;
+    if (!panel) {
+        owner->resultsTaken = n;
+        return;
+    }
+    bool added = false;
+    for (; owner->resultsTaken < n; ++owner->resultsTaken) {
+        auto* object = static_cast<OBJECT*>(r->results->get(owner->resultsTaken));
+        if (!IsMarking(object))
+            continue;
+        // The run frees its result list: the panel takes a clone.
+        MARKING* marking = static_cast<MARKING*>(object)->clone();
+        int counter = -1;
+        if (ProcessRunSolutionsNumbered() &&
+            panel->processValues()->getValue(kProcessRunCounter, PROPERTY_INT, &counter) == 0 && counter >= 0) {
+            const int next = counter + 1;
+            panel->processValues()->setValue(kProcessRunCounter, PROPERTY_INT, &next);
+            marking->setNumber(next);
+            marking->updateName();
+        }
+        if (!owner->data->programName.empty())
+            marking->setAlgorithmName(owner->data->programName.c_str());
+        owner->data->newResults.push_back(marking);
+        panel->addSolutionRow(marking, true);
+        added = true;
+    }
+    if (added) {
+        panel->colourSolutionRows();
+        panel->renameSolutions();
+        panel->refreshSolutionList(true);
+    }
+}
+
+void OnRunResults(HashTable*, PtrArray* results, void* owner)
+{
+    PROCESS_RUN_RESULTS r{static_cast<RUN_OWNER*>(owner), results};
+    RunOnMainThread(&AddRunResultsToPanel, &r);
+}
+
+// Main thread: the run's objects go, then the holder.
+void FinishRunOnPanel(void* argument)
+{
+    auto* owner = static_cast<RUN_OWNER*>(argument);
+    KeepLastRunLists(owner);
+    ProcessRunReleaseProgress(owner->data);
+    if (owner->holder) {
+        DeleteObject(owner->holder);
+        delete owner->holder;
+        owner->holder = nullptr;
+    }
+    delete owner->panel;
+    owner->panel = nullptr;
+}
+
+void OnRunComplete(HashTable*, PtrArray* results, void* argument)
+{
+    auto* owner = static_cast<RUN_OWNER*>(argument);
+    OnRunResults(nullptr, results, owner);
+    SendMainThreadMessage(owner, "Process complete");
+    UnregisterMainThreadHandler(owner);
+    StatProcessFinished();
+    RunOnMainThread(&FinishRunOnPanel, owner);
+    owner->completed = true;
+}
+
+// Main thread, at the worker's end.
+void ResetRunState(void* argument)
+{
+    auto* task = static_cast<PROCESS_RUN_TASK*>(argument);
+    MarkingOutPanel* panel = ProcessRunPanelOf(task->panel);
+    delete task->panel;
+    task->panel = nullptr;
+    if (!task->owner->completed) {
+        UnregisterMainThreadHandler(task->owner);
+        FinishRunOnPanel(task->owner);
+    }
+    if (!panel)
+        return;
+    MARKING_PANEL_RUN* run = PanelRun(panel);
+    if (RUN_OBSERVER* observer = run->observer) {
+        run->observer = nullptr;
+        observer->runCode(4, 0);
+    }
+    run->process = nullptr;
+    run->owner = nullptr;
+    run->control.reset();
+    SetProcessRunState(panel, false);
+}
+
+// The scan step's process: it takes the inputs and posts nothing.
+ProcessNode* ProcessRunScanStep(PROPERTY_SET* parameters, intptr_t)
+{
+    return new CallbackProcess(nullptr, nullptr, parameters);
+}
+
+// The scan through the station's scan callback in place of the photo
+// step. The contour station and the motor positions are not there yet:
+// "Station", "Bottom" and "Angle" are 0, and no callback is given.
+CALLBACK_METHOD* MakeScanCallbackStep(MarkingOutPanel* panel, const PhotoParameters& parameters)
+{
+    auto* set = new PROPERTY_SET;
+    set->addInt(1, "Station", 0);
+    set->addInt(2, "NLevels", ProcessRunIntValue(panel, 81, 10));
+    set->addInt(3, "Top", parameters.frameTop);
+    set->addInt(4, "Bottom", 0);
+    set->addInt(5, "Resolution", 0);
+    double epsilon = 0.05;
+    if (panel->processValues()->getValue(82, PROPERTY_DOUBLE, &epsilon) != 0)
+        epsilon = 0.05;
+    set->addDouble(6, "Epsilon", 3, epsilon);
+    set->addDouble(7, "Angle", 3, 0.0);
+    auto* step = new CALLBACK_METHOD;
+    step->setCallback(&ProcessRunScanStep, 0);
+    set->addRef();
+    step->setParameters(set);
+    set->release();
+    return step;
+}
+
+int MainMarkingTaskBody(void* argument)
+{
+    auto* task = static_cast<PROCESS_RUN_TASK*>(argument);
+    bool stopSent = false;
+    try {
+        while (!task->process->step()) {
+            if (!stopSent && task->control->stop.load()) {
+                stopSent = true;
+                task->process->notify();
+            }
+            while (task->control->paused.load() && !task->control->stop.load())
+                std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+    } catch (const _ErrorState& error) {
+        ReportException(error);
+        GetPrintFunction()("Error: file %s line %i\n", "Marking\\PROCESS", 4856);
+    } catch (...) {
+        GetPrintFunction()("Unexpected exception in optimization process\n");
+    }
+    try {
+        delete task->process;
+        task->process = nullptr;
+        RunOnMainThread(&ResetRunState, task);
+    } catch (...) {
+        GetPrintFunction()("Error in exiting process.\n");
+    }
+    ProcessRunFreeOwner(task->owner);
+    delete task;
+    --gProcessRunWorkers;
+    return 0;
+}
+
+}  // namespace
+
+MARKING_PANEL_RUN* PanelRun(MarkingOutPanel* panel)
+{
+    if (!panel->run)
+        panel->run = new MARKING_PANEL_RUN;
+    return panel->run;
+}
+
+void FreePanelRun(MARKING_PANEL_RUN* run)
+{
+    if (!run)
+        return;
+    if (run->control)
+        run->control->stop.store(true);
+    delete run->processObserver;
+    delete run;
+}
+
+uint32_t ProcessStepMask(MarkingOutPanel* panel)
+{
+    uint32_t mask = 0;
+    for (int i = 0; STEP_BOX_NAMES[i]; ++i)
+        if (WIDGET* box = ProcessRunWidget(panel, STEP_BOX_NAMES[i]))
+            if (box->getState() & 1)
+                mask |= 1u << i;
+    return mask;
+}
+
+void SetRunObserver(MarkingOutPanel* panel, RUN_OBSERVER* observer)
+{
+    PanelRun(panel)->observer = observer;
+}
+
+int ProcessRunWorkerCount()
+{
+    return gProcessRunWorkers.load();
+}
+
+bool ProcessRunning(MarkingOutPanel* panel)
+{
+    return panel && panel->run && panel->run->process;
+}
+
+void NotifyRunRefused(MarkingOutPanel* panel)
+{
+    if (!panel || !panel->run)
+        return;
+    if (RUN_OBSERVER* observer = panel->run->observer) {
+        panel->run->observer = nullptr;
+        observer->runCode(2, 0);
+    }
+}
+
+void RunProcessPanel(MarkingOutPanel* panel)
+{
+    if (!panel)
+        return;
+    // A second run while one goes on is refused.
+    if (ProcessRunning(panel)) {
+        NotifyRunRefused(panel);
+        return;
+    }
+    ClearFitCache();
+    const uint32_t mask = ProcessStepMask(panel);
+    if (!(mask & RUN_STEPS)) {
+        NotifyRunRefused(panel);
+        return;
+    }
+    // A chosen program without a step runs and finds nothing: say why.
+    if (mask & RUN_STEP_OPTIMIZE)
+        if (OBJECT* chosen = panel->getFieldObject("optimizeProgram"); IsFullOptimizationMethod(chosen))
+            if (static_cast<FULL_OPTIMIZATION_METHOD*>(chosen)->stepCount() == 0) {
+                const char* name = chosen->getName();
+                GetErrorPrintFunction()("The optimization program '%s' has no step: it finds no solution.\n",
+                                        name ? name : "");
+            }
+    auto* method = new FULL_OPTIMIZATION_METHOD;
+    PtrArray inputs;
+    auto* context = new HashTable;
+    context->useStringKeys();
+    auto* holder = new OBJECT;
+
+    int zero = 0;
+    panel->processValues()->setValue(125, PROPERTY_INT, &zero);
+
+    if (mask & RUN_STEP_PHOTO) {
+        if (!(mask & RUN_STEP_PHOTO_LOAD) &&
+            (ProcessRunIntValue(panel, kProcessRunHolderKind, 0) != 0 || ProcessRunZoomValue(kProcessRunZoomPump) != 0)) {
+            int pump = 0;
+            if (EngineGetValues(ENGINE_OUTPUT_PUMP, &pump) && !(pump & ENGINE_PUMP_ON))
+                EngineSetValue(ENGINE_OUTPUT_PUMP, pump | ENGINE_PUMP_ON);
+            AddContextInt(context, "WaitPump", 1, holder);
+        }
+        panel->processValues()->setValue(126, PROPERTY_INT, &zero);
+        panel->processValues()->setValue(127, PROPERTY_INT, &zero);
+        PhotoParameters parameters;
+        FillScanSettings(parameters, panel, 0);
+        int32_t scanCallback = 0;  // a yes/no value is four bytes
+        if (panel->processValues()->getValue(79, PROPERTY_BOOL, &scanCallback) != 0)
+            scanCallback = 0;
+        if (scanCallback) {
+            method->addStep(MakeScanCallbackStep(panel, parameters));
+        } else {
+            auto* photo = new PHOTO_METHOD;
+            photo->parameters = parameters;
+            photo->parameters.flags |= PhotoParameters::PHOTO_CONTOUR_FILTER;
+            if (ProcessRunIntValue(panel, 99, 0))
+                photo->parameters.flags |= 0x2;
+            if (ProcessRunIntValue(panel, 104, 0))
+                photo->parameters.flags |= 0x40;
+            if (ProcessRunIntValue(panel, kProcessRunHolderKind, 0) == 2)
+                photo->parameters.flags |= 0x1000;
+            method->addStep(photo);
+        }
+    }
+    AddContextInt(context, "StoneOffsetStatus", 0, holder);
+    // The folder photos are loaded from, held by the run.
+    auto* imageFolder = new NAMED_GROUP(PanelImageFolder(panel).c_str());
+    LinkObjects(holder, imageFolder);
+    context->insert(reinterpret_cast<uintptr_t>("ImageFolder"), reinterpret_cast<uintptr_t>(imageFolder->getName()));
+
+    auto* data = new RUN_DATA;
+    data->startTime = GetMicroseconds();
+    if (mask & RUN_STEP_OPTIMIZE) {
+        auto* step = new OPTIMIZE_AND_DRAW_METHOD;
+        OBJECT* program = panel->getFieldObject("optimizeProgram");
+        if (IsOptimizationMethod(program)) {
+            step->programs.setSecond(static_cast<OPTIMIZATION_METHOD*>(program));
+            if (const char* name = program->getName())
+                data->programName = name;
+        }
+        method->addStep(step);
+        FillRunContext(context, panel, holder);
+    }
+    if (mask & RUN_STEP_LINE) {
+        auto* line = new LINE_METHOD(panel->processValues());
+        line->options = 0;
+        if (mask & RUN_STEP_OPTIMIZE) {
+            line->options |= LINE_METHOD::LINES_BEST_ONLY | LINE_METHOD::LINES_PASS_INPUTS;
+        } else {
+            std::vector<MARKING*> selected;
+            panel->collectSolutions(selected, true);
+            for (MARKING* m : selected)
+                inputs.add(m);
+        }
+        method->addStep(line);
+    }
+
+    auto* owner = new RUN_OWNER;
+    owner->panel = new OBJECT_REF(panel);
+    owner->holder = holder;
+    owner->data = data;
+    if (mask & RUN_STEP_PHOTO && mask & RUN_STEP_MODEL)
+        data->flags |= 1;
+    data->progress = new ALGORITHM_PROGRESS(panel);
+    context->insert(reinterpret_cast<uintptr_t>("AlgorithmProgress"),
+                    reinterpret_cast<uintptr_t>(static_cast<IAlgorithmProgress*>(data->progress)));
+    StatStartProcess("Process");
+    owner->layerThickness =
+        AddContextDouble(context, "LayerThickness", MarkingPanelLayerThickness(panel), holder);
+    context->insert(reinterpret_cast<uintptr_t>("Owner"), reinterpret_cast<uintptr_t>(owner));
+    // Steps that wait inside one step (the photo step) watch the stop too.
+    auto control = std::make_shared<RUN_CONTROL>();
+    context->insert(reinterpret_cast<uintptr_t>("RunStop"), reinterpret_cast<uintptr_t>(&control->stop));
+
+    TASK* process = BuildMethodProcess(context, &inputs, method, &OnRunResults, &OnRunComplete, owner);
+    delete method;
+    if (!process) {
+        NotifyRunRefused(panel);
+        DeleteObject(holder);
+        delete holder;
+        delete context;
+        delete owner->panel;
+        ProcessRunFreeOwner(owner);
+        return;
+    }
+    SetProjectModified(1);
+    MARKING_PANEL_RUN* run = PanelRun(panel);
+    if (run->observer)
+        run->observer->runCode(3, 0);
+    RegisterMainThreadHandler(owner, &HandleRunMessage);
+    run->process = process;
+    run->owner = owner;
+    run->startTime = GetMicroseconds();
+    run->control = control;
+    SetProcessRunState(panel, true);
+
+    auto* task = new PROCESS_RUN_TASK;
+    task->process = process;
+    task->panel = new OBJECT_REF(panel);
+    task->owner = owner;
+    task->control = run->control;
+    auto* thread = new Thread("Main marking task");
+    ++gProcessRunWorkers;
+    thread->setTask(&MainMarkingTaskBody, task);
+    thread->start();
+    delete thread;
+}
+
+void SetProcessRunState(MarkingOutPanel* panel, bool running)
+{
+    WIDGET* run = ProcessRunWidget(panel, "processRun");
+    WIDGET* stop = ProcessRunWidget(panel, "processStop");
+    WIDGET* pause = ProcessRunWidget(panel, "processPause");
+    SetStatTimersRunning(running);
+    if (running) {
+        ChangeBusyCount(1);
+        if (auto* b = dynamic_cast<BUTTON*>(run))
+            b->setText("Stop");
+    } else {
+        if (auto* b = dynamic_cast<BUTTON*>(run))
+            b->setText("Run");
+    }
+    for (const char* name : {"runSpecial", "runAppraiser"})
+        if (WIDGET* w = ProcessRunWidget(panel, name))
+            w->enable(!running);
+    if (stop)
+        stop->enable(running);
+    if (pause)
+        pause->enable(running);
+    if (running)
+        return;
+    ChangeBusyCount(-1);
+    PlaySoundAsync("System\\Complete.wav");
+    for (const std::string& line : PanelRun(panel)->pendingLines)
+        RunCommandLine(line.c_str(), 1);
+}
+
+void StopProcessRun(MarkingOutPanel* panel)
+{
+    if (!ProcessRunning(panel))
+        return;
+    panel->run->control->stop.store(true);
+    if (auto* b = dynamic_cast<BUTTON*>(ProcessRunWidget(panel, "processRun")))
+        b->setText("Wait");
+}
+
+void ToggleProcessPause(MarkingOutPanel* panel)
+{
+    if (!ProcessRunning(panel))
+        return;
+    WIDGET* box = ProcessRunWidget(panel, "processPause");
+    panel->run->control->paused.store(box && (box->getState() & 1));
+}
+

@@ -1,0 +1,210 @@
+#include "ui/desktop/MenuActions.h"
+
+#include "Diamond/IniCuttings.h"
+#include "ui/scene/AxisPanels.h"
+#include "ui/contours/ContourControl.h"
+#include "ui/defects/DefectPanels.h"
+#include "ui/diamond/DiamondPricePanel.h"
+#include "ui/toolkit/Menu.h"
+#include "ui/toolkit/Widgets.h"
+#include "Device/PanelPositions.h"
+#include "mainlib/Desktop.h"
+#include "mainlib/Object.h"
+#include "ui/crystal/CrystalPricePanel.h"
+#include "ui/diamond/CuttingInfoPanel.h"
+#include "ui/figures/EmulsionPanel.h"
+#include "ui/desktop/FileBrowser.h"
+#include "ui/toolkit/MessageBox.h"
+#include "ui/diamond/ModelerPanel.h"
+#include "ui/scene/MouseDrag.h"
+#include "ui/toolkit/Edit.h"
+#include "mainlib/KeyDispatch.h"
+#include "ui/figures/OutlineFigure.h"
+#include "ui/diamond/ParameterAppraiserPanel.h"
+#include "ui/desktop/Terminal.h"
+#include "ui/desktop/TimerStatisticsPanel.h"
+#include "ui/scene/WindowControl.h"
+#include "ui/desktop/WorkspaceBar.h"
+#include "ui/settings/SystemSettingPanel.h"
+
+#include <cstdio>
+#include <string>
+
+namespace {
+
+// The file browser of "Import cutting from GemCad ascii format (ASC)...":
+// a design that cannot be read is said so, and the browser stays open.
+int GemCadImportDialog(int kind, void*, FILE_BROWSER_REQUEST request, FILE_BROWSER* browser)
+{
+    FILE_DIALOG_SITE site(request, browser);
+    if (kind == BROWSER_DESCRIBE) {
+        site.setTitle("Import cutting from ASCII format");
+        site.setButtonText("Import");
+        char filter[64];
+        std::snprintf(filter, sizeof filter, "GemCad ASCII file (*.asc)\n*.asc\nAsc\n%i\n", 13);
+        site.addFileType(filter);
+        site.setListMode(true);
+        site.setMustExist(true);
+        site.setExtraField(false);
+        return 0;
+    }
+    std::string path;
+    if (kind != BROWSER_RUN || !site.getPath(path))
+        return 0;
+    if (!AcceptGemCadImport(path.c_str())) {
+        ShowMessage("Warning !", "Cannot import cutting from file.", "OK", nullptr, nullptr);
+        site.refuse();
+    }
+    return 0;
+}
+
+// ---- The "INNER OBJECTS" palette ----------------------------------------------------------
+
+constexpr int kInnerPaletteWidth = 272;
+constexpr int kInnerPaletteHeight = 136;
+
+void OpenPaletteDiamondPrice()
+{
+    int x = 0;
+    int y = 0;
+    GetPanelPosition(&x, &y, DIAMOND_PRICE_PANEL_TYPE);
+    OpenDiamondPriceList(x, y);
+}
+
+void PriceButtonChosen(void* open) { reinterpret_cast<void (*)()>(open)(); }
+
+// The price button's context menu.
+void FillPriceButtonMenu(MENU* menu, void*)
+{
+    struct ENTRY {
+        const char* text;
+        void (*open)();
+    };
+    static const ENTRY kEntries[] = {
+        {"Price list v1.0", &OpenPaletteDiamondPrice},
+        {"Crystal class v1.0", [] { OpenCrystalPriceListPanel(); }},
+        {"Defects (defect.001)", [] { OpenDefectLibrary(); }},
+        {"Create 2-dim diamond", [] { CreateOutlinePolygonFigure(nullptr); }},
+    };
+    for (const ENTRY& e : kEntries)
+        menu->addItem(e.open ? &PriceButtonChosen : nullptr, reinterpret_cast<void*>(e.open), e.text,
+                      e.open ? 0 : MENU_ITEM_DISABLED);
+}
+
+// The palette's buttons for panels of the areas above the desktop reach
+// them through the inner tools menu's actions.
+void RunWorkspaceAction(const char* caption)
+{
+    if (WORKSPACE_ACTION action = FindWorkspaceAction(caption))
+        action();
+}
+
+struct PALETTE_BUTTON {
+    int x, y;
+    const char* face;
+    void (*action)();  // null: not built, the button is disabled
+    const char* tip;
+};
+
+const PALETTE_BUTTON kPaletteButtons[] = {
+    {8, 32, "Dia", nullptr, "Create a diamond"},
+    {40, 32, "Oct", nullptr, "Create an octahedron"},
+    {72, 32, "W", [] { OpenLiveVideoWindow(); }, "Create a screen: a live video window at the mouse"},
+    {104, 32, "Cl", nullptr, "Colours of the models"},
+    {136, 32, "Ms", &OpenMousePanel, "Mouse control: what a drag of the selection does"},
+    {168, 32, "$", &OpenPaletteDiamondPrice, "Diamond price list (right click: the other price lists)"},
+    {200, 32, "X", nullptr, "Intersect models"},
+    {232, 32, "Oval", nullptr, "Oval"},
+    {8, 64, "Ph", nullptr, "Photo"},
+    {40, 64, "Cn", [] { OpenContourControl(); }, "The engine's contours"},
+    {72, 64, "Def", nullptr, "Defect"},
+    {104, 64, "Disp", &OpenTerminal, "The engine's terminal"},
+    {136, 64, "Reg", [] { OpenSystemSettingPanel(); }, "The station's registry rows and its settings file"},
+    {168, 64, "--", nullptr, "Drop system"},
+    {200, 64, "Rc", nullptr, "Clipboard"},
+    {232, 64, "Mod", [] { OpenModeler(); }, "The loaded diamond forms"},
+    {104, 96, "Sys", [] {}, "Nothing: the old system settings are no longer kept"},
+    {136, 96, "Clean", nullptr, "Hidden function"},
+    {168, 96, "Timer", [] { OpenTimerStatisticsPanel(); }, "The engine's timers"},
+    {200, 96, "Cut", [] { RunWorkspaceAction("Cutting diamond..."); }, "Cutting variants"},
+    {232, 96, "Em", [] { OpenEmulsionPanel(); }, "The emulsion figure and value"},
+};
+
+int PaletteButtonClicked(void* button)
+{
+    if (auto action = static_cast<const PALETTE_BUTTON*>(button)->action)
+        action();
+    return 1;
+}
+
+OBJECT_REF& InnerPaletteRef()
+{
+    static OBJECT_REF* ref = new OBJECT_REF;
+    return *ref;
+}
+
+struct MENU_ACTION_ROW {
+    const char* caption;
+    WORKSPACE_ACTION action;
+    const char* tip;
+};
+
+const MENU_ACTION_ROW kMenuActionRows[] = {
+    {"Contour...", [] { OpenContourControl(); }, "The engine's contours and their camera placements"},
+    {"Cutting information (obsolette)...", [] { OpenCuttingInformation(); }, "The registered cuttings"},
+    {"Parameter appraiser...", [] { OpenParameterAppraiserPanel(); }, "The loaded parameter appraisers"},
+    {"Timer...", [] { OpenTimerStatisticsPanel(); }, "The engine's timers"},
+    {"Mouse control...", &OpenMousePanel, "What a horizontal and a vertical drag of the selection do"},
+    {"Terminal...", [] { OpenTerminal(); }, "The engine's terminal"},
+    {"Diamond simple models...", [] { OpenModeler(); }, "The loaded diamond forms"},
+    {"Emmersion...", [] { OpenEmulsionPanel(); }, "The emulsion figure and value"},
+    {"Crystal price...", [] { OpenCrystalPriceListPanel(); },
+     "The price of a rough crystal from the crystal price list"},
+    {"2-dim axis...", [] { OpenAxisLinePanel(); }, "The two-dimensional axis"},
+    // The old settings are gone: the entry does nothing.
+    {"Old system settings...", [] {}, "Nothing: the old system settings are no longer kept"},
+    {"Inner...", [] { OpenInnerObjectsPalette(); }, "A palette of the most used inner tools"},
+    {"Import cutting from GemCad ascii format (ASC)...", [] { OpenFileDialog(&GemCadImportDialog, nullptr); },
+     "Register the cutting of a GemCad ASCII design, with a figure of it"},
+};
+
+}  // namespace
+
+EDIT_PANEL* OpenInnerObjectsPalette()
+{
+    if (auto* open = static_cast<EDIT_PANEL*>(InnerPaletteRef().get())) {
+        FlashPanel(open);
+        return open;
+    }
+    int x = 0;
+    int y = 0;
+    GetPanelPosition(&x, &y, 0);
+    const Gr_box screen = GetScreenBox();
+    const int width = screen.right - screen.left + 1;
+    if (x + 120 >= width)
+        x = width - 120;
+    auto* palette = new EDIT_PANEL(nullptr, x - 136, y - 8, kInnerPaletteWidth, kInnerPaletteHeight, "INNER OBJECTS");
+    InnerPaletteRef().set(palette);
+    DesktopWindow* w = palette->getWindow();
+    for (const PALETTE_BUTTON& b : kPaletteButtons) {
+        auto* button = new BITMAP_CONTROL(w, b.x, b.y, 32, 32, b.action ? &PaletteButtonClicked : nullptr,
+                                          const_cast<PALETTE_BUTTON*>(&b));
+        button->setText(b.face);
+        button->tipText = b.tip;
+        if (!b.action)
+            button->enable(false);
+        if (b.action == &OpenPaletteDiamondPrice)
+            button->setContextMenu(&FillPriceButtonMenu);
+        button->attach();
+    }
+    palette->show(1);
+    return palette;
+}
+
+void InstallMenuActions()
+{
+    for (const MENU_ACTION_ROW& row : kMenuActionRows)
+        SetWorkspaceAction(row.caption, row.action, row.tip);
+    // The mouse mode keys, unless a field is being edited.
+    SetModeKeyHandler([](int key) -> int { return !GetFocusedEdit() && MouseModeKey(key); });
+}
