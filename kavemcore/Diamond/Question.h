@@ -2,7 +2,7 @@
 // The question asked before data with unsaved changes is left or
 // replaced: what to ask (a text and a row of buttons), what to do with the
 // answer, and a pending flag that tells whether there is anything to ask
-// about. ShowQuestion (ui/QuestionBox.h) puts it on the screen.
+// about. ShowQuestion (ui/toolkit/QuestionBox.h) puts it on the screen.
 
 #include "KavemApi.h"
 #include "mainlib/PtrArray.h"

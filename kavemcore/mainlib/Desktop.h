@@ -131,7 +131,7 @@ public:
     // brings the window to the front. Delivered by the desktop's mouse
     // (deliverMouse); 1 while none is installed.
     virtual int mouseEvent(WINDOW_MOUSE_EVENT* event);
-    // The desktop mouse's handling of mouseEvent (ui/DesktopMouse.cpp).
+    // The desktop mouse's handling of mouseEvent (ui/desktop/DesktopMouse.cpp).
     int deliverMouse(WINDOW_MOUSE_EVENT* event);
     // The three key hooks: the desktop calls them in order on the front
     // window of each layer for every key no edit field takes. Nothing in

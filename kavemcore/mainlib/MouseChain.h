@@ -4,7 +4,7 @@
 // A mouse source is a chain of filters, newest first. The source asks its
 // filters in that order: an answer of 0 passes the event on to the next
 // (older) filter, any other answer ends the walk and is the source's answer.
-// The desktop's mouse handling (ui/MouseInput.h) makes the two sources below.
+// The desktop's mouse handling (ui/toolkit/MouseInput.h) makes the two sources below.
 
 #include "KavemApi.h"
 

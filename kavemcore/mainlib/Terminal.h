@@ -6,7 +6,7 @@
 // terminal can write its lines to a file, mail them, and log every line to
 // "PROJECT.LOG" while logging is on.
 //
-// The panel itself is the desktop's (ui/Terminal.h). The history, the
+// The panel itself is the desktop's (ui/desktop/Terminal.h). The history, the
 // colour and the log switch live as long as the library.
 //
 // Main thread only: other threads print through the queue of

@@ -56,7 +56,7 @@ public:
     OBJECT* pair = nullptr;  // not owned
     // The size of the view's picture in pixels; 0 while unknown.
     int pictureWidth = 0, pictureHeight = 0;
-    // Head of the ring of painters that draw the view (ui/FigurePainter.h
+    // Head of the ring of painters that draw the view (ui/painters/FigurePainter.h
     // links, unlinks and draws them); not owned.
     FIGURE_PAINTER* painters = nullptr;
 };

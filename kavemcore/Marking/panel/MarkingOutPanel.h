@@ -331,7 +331,7 @@ public:
     bool contextRunning() const;
     // Query 115 of the zoom system; 0.18 without an answer.
     double boundDistance();
-    // The optimisation-environment cache (Marking/RunContext.h): made
+    // The optimisation-environment cache (Marking/process/RunContext.h): made
     // empty on first use (dropped first when asked), the environment bag
     // made sure of; freed with the panel.
     OPTIMIZATION_ENVIRONMENT_CACHE* getOptimizationEnvironmentCache(bool dropFirst);
@@ -365,9 +365,9 @@ public:
     uint32_t programFlags = 1;
     // The rows' and "useHandlePrice"'s check marks from the flag bits.
     void setProgramFlags(uint32_t flags) { applyProgramFlags(flags); }
-    // The process page's run (Marking/ProcessRun.h); made on first use.
+    // The process page's run (Marking/process/ProcessRun.h); made on first use.
     MARKING_PANEL_RUN* run = nullptr;
-    // The process page's state (Marking/ProcessPage.h), freed with the
+    // The process page's state (Marking/panel/ProcessPage.h), freed with the
     // panel; and the text of an object field (empty for an unknown name).
     MARKING_PROCESS_PAGE* processPage = nullptr;
     // The text of an object field: its object's name, else its own text.
@@ -468,7 +468,7 @@ public:
 
 private:
 public:
-    // The running temporary context (Marking/LinkedPrograms.cpp).
+    // The running temporary context (Marking/programs/LinkedPrograms.cpp).
     MARKING_LINK_CONTEXT* linkContext = nullptr;
 private:
     MARKING* shown_ = nullptr;

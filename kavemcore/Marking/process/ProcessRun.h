@@ -53,7 +53,7 @@ class IProcessObserver;
 
 struct KAVEM_API RUN_DATA {
     RUN_DATA();
-    // Frees the intermediate solutions (Marking/RunMessages.cpp).
+    // Frees the intermediate solutions (Marking/process/RunMessages.cpp).
     ~RUN_DATA();
     RUN_DATA(const RUN_DATA&) = delete;
     RUN_DATA& operator=(const RUN_DATA&) = delete;
@@ -99,9 +99,9 @@ struct KAVEM_API MARKING_PANEL_RUN {
     RUN_OBSERVER* observer = nullptr;
     std::vector<std::string> pendingLines;  // run deferred at every return to idle
     std::shared_ptr<RUN_CONTROL> control;
-    bool checksPending = false;  // a chain of pre-run checks waits (Marking/RunChecks.h)
-    std::string imageFolder;     // the photos to load (Marking/SyncWarning.h)
-    // The process observer (Marking/ProcessObserver.h), owned.
+    bool checksPending = false;  // a chain of pre-run checks waits (Marking/process/RunChecks.h)
+    std::string imageFolder;     // the photos to load (Marking/process/SyncWarning.h)
+    // The process observer (Marking/process/ProcessObserver.h), owned.
     IProcessObserver* processObserver = nullptr;
 };
 

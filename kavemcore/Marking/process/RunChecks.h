@@ -45,7 +45,7 @@ KAVEM_API void CheckLargeModelQuestion(OBJECT_REF* request);
 typedef bool (*MOTOR_SYNC_TEST)(int axis, double factor, double interval);
 KAVEM_API MOTOR_SYNC_TEST SetMotorSyncTest(MOTOR_SYNC_TEST test);
 KAVEM_API bool MotorUnitSupportsSync(int axis, double factor, double interval);
-// The previous-objects dialog (Marking/PreviousObjectsDialog.h).
+// The previous-objects dialog (Marking/process/PreviousObjectsDialog.h).
 KAVEM_API void ProceedToPreviousObjects(OBJECT_REF* request);
 // Posts RunProcessPanel with a new reference to the panel (null or gone:
 // the posted call does nothing); the chain's wait ends then.

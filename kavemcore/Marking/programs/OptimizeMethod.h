@@ -57,7 +57,7 @@ public:
     void write(STREAM& stream) override;
     // Same name, sub-programs cloned, same options.
     OPTIMIZATION_METHOD* clone() const override;
-    // An OptimizeProcess over a copy of the pair (Marking/StepProcesses.h).
+    // An OptimizeProcess over a copy of the pair (Marking/process/StepProcesses.h).
     ProcessNode* makeProcess() const override;
 
     PROGRAM_PAIR programs;

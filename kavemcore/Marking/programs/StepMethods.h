@@ -67,7 +67,7 @@ public:
     PHOTO_METHOD() = default;
     // Same name and parameters.
     OPTIMIZATION_METHOD* clone() const override;
-    // A PhotoProcess with the parameters (Marking/PhotoProcess.h).
+    // A PhotoProcess with the parameters (Marking/process/PhotoProcess.h).
     ProcessNode* makeProcess() const override;
 
     PhotoParameters parameters;
@@ -89,7 +89,7 @@ public:
     LINE_METHOD& operator=(const LINE_METHOD&) = delete;
 
     COUNTED_CALLBACK_LIST* station() const { return station_; }
-    // A LineProcess with the station and the options (Marking/StepProcesses.h).
+    // A LineProcess with the station and the options (Marking/process/StepProcesses.h).
     ProcessNode* makeProcess() const override;
 
     uint32_t options = LINES_BEST_ONLY | LINES_PASS_INPUTS;
