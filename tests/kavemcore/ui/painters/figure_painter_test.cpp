@@ -2,7 +2,7 @@
 // painter's classes and pictures, and the mouse modes with the drag of
 // the selection and the MOUSE panel.
 
-#include "../Geometry/PolyhedronTestSupport.h"
+#include "../../Geometry/PolyhedronTestSupport.h"
 #include "FigurePanelsSupport.h"
 #include "GoldenPictures.h"
 #include "optimise/polyfunctions/TerminalCapture.h"

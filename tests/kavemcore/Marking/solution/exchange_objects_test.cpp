@@ -2,7 +2,7 @@
 // inclusions, the marking data built from a marking, damaged records and
 // the lifetime of objects read from a file.
 
-#include "../LoopTestSupport.h"
+#include "../../LoopTestSupport.h"
 
 #include "Device/StationBasis.h"
 #include "Diamond/CuttingRegistry.h"

@@ -2,7 +2,7 @@
 // diamonds, the rough's projection, the cutting's own girdle, failed writes,
 // the export settings and the diamond-and-rough project.
 
-#include "../LoopTestSupport.h"
+#include "../../LoopTestSupport.h"
 #include "GirdleTestSupport.h"
 #include "PrintCapture.h"
 #include "TempFolder.h"

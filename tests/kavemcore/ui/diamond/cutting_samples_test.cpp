@@ -3,7 +3,7 @@
 
 #include "FigurePanelsSupport.h"
 
-#include "../../common/TempFolder.h"
+#include "../../../common/TempFolder.h"
 #include "Diamond/BrilliantCut2.h"
 #include "Diamond/CalculatorRecords.h"
 #include "Diamond/CuttingRegistry.h"
