@@ -13,9 +13,11 @@ namespace vt_test {
 
 class TempFolder {
 public:
-    TempFolder()
+    TempFolder() : TempFolder(std::filesystem::temp_directory_path().string()) {}
+    // In the folder given: a short one where a field takes few characters.
+    explicit TempFolder(const std::string& base)
     {
-        std::string pattern = (std::filesystem::temp_directory_path() / "vt_XXXXXX").string();
+        std::string pattern = (std::filesystem::path(base) / "vt_XXXXXX").string();
         if (!::mkdtemp(pattern.data()))
             ADD_FAILURE() << "cannot make a temporary folder";
         path_ = pattern;

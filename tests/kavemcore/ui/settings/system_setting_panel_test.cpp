@@ -335,7 +335,9 @@ TEST_F(SystemSetting, OneFieldOverTwoIntRowsWritesBoth)
 
 TEST_F(SystemSetting, LoadOfANonSettingsFileChangesNothingAndSaveLoadRoundTrips)
 {
-    vt_test::TempFolder folder;
+    // The file field keeps 40 characters, fewer than a folder of the test
+    // home may need.
+    vt_test::TempFolder folder("/tmp");
     const std::string bad = folder.path() + "/notes.txt";
     std::ofstream(bad, std::ios::binary) << "not a settings file";
     auto* dazzle = static_cast<int32_t*>(RegistryValue("Light dazzle"));
