@@ -80,3 +80,31 @@ if(DEFINED INCLUDE_CHECK)
     file(WRITE ${geometry}/numeric/Bad.h "#include \"Geometry/Body.h\"\n")
     expect_own(numeric/Bad.h "^(base|numeric)/" FAIL "numeric/Bad.h includes \"Geometry/Body.h\"")
 endif()
+
+# Inside the desktop area the toolkit includes only itself and the areas
+# below: a toolkit file that reaches the desktop or a panel fails, by
+# either form of the name.
+if(DEFINED INCLUDE_CHECK)
+    set(ui ${SCRATCH}/kavemcore/ui)
+    file(WRITE ${ui}/toolkit/Edit.h "#pragma once\n#include \"ui/toolkit/Panel.h\"\n#include \"glue_vc/Glue.h\"\n#include <string>\n")
+    file(WRITE ${ui}/toolkit/Panel.h "#pragma once\n#include \"kavemcore/ui/toolkit/Edit.h\"\n")
+    file(WRITE ${ui}/desktop/Terminal.h "#pragma once\n#include \"ui/toolkit/Edit.h\"\n")
+    file(WRITE ${SCRATCH}/kavemcore/Marking/panel/MarkingOutPanel.h "#pragma once\n")
+    file(WRITE ${SCRATCH}/run-toolkit-check.cmake
+         "cmake_policy(VERSION 3.25)\ninclude(${INCLUDE_CHECK})\nkavem_include_check(ui BELOW glue_vc FILES \${FILE} OWN_ONLY \"^toolkit/\")\n")
+    # expect_toolkit(<file under ui/> <PASS|FAIL> [<text the failure names>])
+    function(expect_toolkit file outcome)
+        execute_process(COMMAND ${CMAKE_COMMAND} -DPROJECT_SOURCE_DIR=${SCRATCH} -DFILE=${file}
+                                -P ${SCRATCH}/run-toolkit-check.cmake
+                        WORKING_DIRECTORY ${ui} RESULT_VARIABLE result ERROR_VARIABLE output)
+        judge(${file} ${outcome} "${result}" "${output}" ${ARGN})
+    endfunction()
+    expect_toolkit(toolkit/Edit.h PASS)
+    expect_toolkit(toolkit/Panel.h PASS)
+    file(WRITE ${ui}/toolkit/Bad.cpp "#include \"ui/toolkit/Edit.h\"\n#include \"ui/desktop/Terminal.h\"\n")
+    expect_toolkit(toolkit/Bad.cpp FAIL "toolkit/Bad.cpp includes \"ui/desktop/Terminal.h\"")
+    file(WRITE ${ui}/toolkit/Bad.cpp "#include \"kavemcore/ui/diamond/PricePanel.h\"\n")
+    expect_toolkit(toolkit/Bad.cpp FAIL "toolkit/Bad.cpp includes \"kavemcore/ui/diamond/PricePanel.h\"")
+    file(WRITE ${ui}/toolkit/Bad.cpp "#include \"Marking/panel/MarkingOutPanel.h\"\n")
+    expect_toolkit(toolkit/Bad.cpp FAIL "toolkit/Bad.cpp includes \"Marking/panel/MarkingOutPanel.h\"")
+endif()
