@@ -39,8 +39,8 @@ struct Stone {
     Stone()
     {
         rendering::SetMessagePresenter([](const std::string&) {});
-        inclusionAutomation.stone = MakeBox(DEVORU(-2.5, -2.5, -2.5), DEVORU(2.5, 2.5, 2.5));
-        diamond.model = MakeBox(DEVORU(-2.5, -2.5, -2.5), DEVORU(2.5, 2.5, 2.5));
+        inclusionAutomation.stone.reset(MakeBox(DEVORU(-2.5, -2.5, -2.5), DEVORU(2.5, 2.5, 2.5)));
+        diamond.model.reset(MakeBox(DEVORU(-2.5, -2.5, -2.5), DEVORU(2.5, 2.5, 2.5)));
         std::vector<FakePhoto*> set;
         for (int p = 0; p < kPhotos; ++p) {
             photos.push_back(std::make_unique<FakePhoto>(kWidth, kHeight, uint16_t(p + 1), Identity()));
@@ -53,7 +53,7 @@ struct Stone {
             inclusions.push_back(std::make_unique<FakeInclusion>(uint32_t(k + 1)));
             FakeInclusion& i = *inclusions.back();
             i.typeId = GuidOf(rendering::GetGUIDLibrary().Kind(1 + k % 3));
-            i.own = MakeBox(DEVORU(-0.3, y - 0.3, z - 0.3), DEVORU(0.3, y + 0.3, z + 0.3));
+            i.own.reset(MakeBox(DEVORU(-0.3, y - 0.3, z - 0.3), DEVORU(0.3, y + 0.3, z + 0.3)));
             i.projected = square;
             for (int p = 0; p < kPhotos; ++p) {
                 Reference r;
