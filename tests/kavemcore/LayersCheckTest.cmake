@@ -65,46 +65,35 @@ if(DEFINED INCLUDE_CHECK)
     file(WRITE ${geometry}/numeric/Fit.h "#pragma once\n#include \"Geometry/base/List.h\"\n#include \"glue_vc/Glue.h\"\n")
     file(WRITE ${geometry}/Body.h "#pragma once\n#include \"Geometry/numeric/Fit.h\"\n")
     file(WRITE ${SCRATCH}/run-include-check.cmake
-         "cmake_policy(VERSION 3.25)\ninclude(${INCLUDE_CHECK})\nkavem_include_check(Geometry BELOW glue_vc FILES \${FILE} OWN_ONLY \"\${OWN_ONLY}\")\n")
-    # expect_own(<file under Geometry/> <OWN_ONLY> <PASS|FAIL> [<text the failure names>])
-    function(expect_own file own outcome)
-        execute_process(COMMAND ${CMAKE_COMMAND} -DPROJECT_SOURCE_DIR=${SCRATCH} -DFILE=${file} -DOWN_ONLY=${own}
-                                -P ${SCRATCH}/run-include-check.cmake
-                        WORKING_DIRECTORY ${geometry} RESULT_VARIABLE result ERROR_VARIABLE output)
+         "cmake_policy(VERSION 3.25)\ninclude(${INCLUDE_CHECK})\nkavem_include_check(\${AREA} BELOW glue_vc FILES \${FILE} OWN_ONLY \"\${OWN_ONLY}\")\n")
+    # expect_own(<area> <file under the area> <OWN_ONLY> <PASS|FAIL> [<text the failure names>])
+    function(expect_own area file own outcome)
+        execute_process(COMMAND ${CMAKE_COMMAND} -DPROJECT_SOURCE_DIR=${SCRATCH} -DAREA=${area} -DFILE=${file}
+                                -DOWN_ONLY=${own} -P ${SCRATCH}/run-include-check.cmake
+                        WORKING_DIRECTORY ${SCRATCH}/kavemcore/${area} RESULT_VARIABLE result ERROR_VARIABLE output)
         judge(${file} ${outcome} "${result}" "${output}" ${ARGN})
     endfunction()
-    expect_own(base/List.h "^base/" PASS)
-    expect_own(numeric/Fit.h "^(base|numeric)/" PASS)
+    expect_own(Geometry base/List.h "^base/" PASS)
+    expect_own(Geometry numeric/Fit.h "^(base|numeric)/" PASS)
     file(WRITE ${geometry}/base/Bad.h "#include \"Geometry/numeric/Fit.h\"\n")
-    expect_own(base/Bad.h "^base/" FAIL "base/Bad.h includes \"Geometry/numeric/Fit.h\"")
+    expect_own(Geometry base/Bad.h "^base/" FAIL "base/Bad.h includes \"Geometry/numeric/Fit.h\"")
     file(WRITE ${geometry}/numeric/Bad.h "#include \"Geometry/Body.h\"\n")
-    expect_own(numeric/Bad.h "^(base|numeric)/" FAIL "numeric/Bad.h includes \"Geometry/Body.h\"")
-endif()
+    expect_own(Geometry numeric/Bad.h "^(base|numeric)/" FAIL "numeric/Bad.h includes \"Geometry/Body.h\"")
 
-# Inside the desktop area the toolkit includes only itself and the areas
-# below: a toolkit file that reaches the desktop or a panel fails, by
-# either form of the name.
-if(DEFINED INCLUDE_CHECK)
+    # The desktop's toolkit includes only itself and the areas below: a
+    # toolkit file that reaches the desktop or a panel fails, by either
+    # form of the name.
     set(ui ${SCRATCH}/kavemcore/ui)
     file(WRITE ${ui}/toolkit/Edit.h "#pragma once\n#include \"ui/toolkit/Panel.h\"\n#include \"glue_vc/Glue.h\"\n#include <string>\n")
     file(WRITE ${ui}/toolkit/Panel.h "#pragma once\n#include \"kavemcore/ui/toolkit/Edit.h\"\n")
     file(WRITE ${ui}/desktop/Terminal.h "#pragma once\n#include \"ui/toolkit/Edit.h\"\n")
     file(WRITE ${SCRATCH}/kavemcore/Marking/panel/MarkingOutPanel.h "#pragma once\n")
-    file(WRITE ${SCRATCH}/run-toolkit-check.cmake
-         "cmake_policy(VERSION 3.25)\ninclude(${INCLUDE_CHECK})\nkavem_include_check(ui BELOW glue_vc FILES \${FILE} OWN_ONLY \"^toolkit/\")\n")
-    # expect_toolkit(<file under ui/> <PASS|FAIL> [<text the failure names>])
-    function(expect_toolkit file outcome)
-        execute_process(COMMAND ${CMAKE_COMMAND} -DPROJECT_SOURCE_DIR=${SCRATCH} -DFILE=${file}
-                                -P ${SCRATCH}/run-toolkit-check.cmake
-                        WORKING_DIRECTORY ${ui} RESULT_VARIABLE result ERROR_VARIABLE output)
-        judge(${file} ${outcome} "${result}" "${output}" ${ARGN})
-    endfunction()
-    expect_toolkit(toolkit/Edit.h PASS)
-    expect_toolkit(toolkit/Panel.h PASS)
+    expect_own(ui toolkit/Edit.h "^toolkit/" PASS)
+    expect_own(ui toolkit/Panel.h "^toolkit/" PASS)
     file(WRITE ${ui}/toolkit/Bad.cpp "#include \"ui/toolkit/Edit.h\"\n#include \"ui/desktop/Terminal.h\"\n")
-    expect_toolkit(toolkit/Bad.cpp FAIL "toolkit/Bad.cpp includes \"ui/desktop/Terminal.h\"")
+    expect_own(ui toolkit/Bad.cpp "^toolkit/" FAIL "toolkit/Bad.cpp includes \"ui/desktop/Terminal.h\"")
     file(WRITE ${ui}/toolkit/Bad.cpp "#include \"kavemcore/ui/diamond/PricePanel.h\"\n")
-    expect_toolkit(toolkit/Bad.cpp FAIL "toolkit/Bad.cpp includes \"kavemcore/ui/diamond/PricePanel.h\"")
+    expect_own(ui toolkit/Bad.cpp "^toolkit/" FAIL "toolkit/Bad.cpp includes \"kavemcore/ui/diamond/PricePanel.h\"")
     file(WRITE ${ui}/toolkit/Bad.cpp "#include \"Marking/panel/MarkingOutPanel.h\"\n")
-    expect_toolkit(toolkit/Bad.cpp FAIL "toolkit/Bad.cpp includes \"Marking/panel/MarkingOutPanel.h\"")
+    expect_own(ui toolkit/Bad.cpp "^toolkit/" FAIL "toolkit/Bad.cpp includes \"Marking/panel/MarkingOutPanel.h\"")
 endif()
