@@ -18,6 +18,8 @@
 
 #include <algorithm>
 #include <atomic>
+#include <charconv>
+#include <climits>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -62,6 +64,20 @@ char* NumberedName(const char* format, int n)
     char text[32];
     std::snprintf(text, sizeof text, format, n);
     return StrDup(text);
+}
+
+// A loaded name "<prefix><n>" moves the counter past n, so that new
+// figures never take the number of one that was loaded.
+void ContinueNumbering(const char* name, const char* prefix, int& counter)
+{
+    const size_t length = std::strlen(prefix);
+    if (!name || std::strncmp(name, prefix, length) != 0)
+        return;
+    const char* digits = name + length;
+    int n = 0;
+    const auto [end, ec] = std::from_chars(digits, digits + std::strlen(digits), n);
+    if (ec == std::errc() && end != digits && *end == 0 && n >= 0 && n < INT_MAX)
+        counter = std::max(counter, n + 1);
 }
 
 // Reads a u32 colour count that must be 0 or the side count, and then the
@@ -885,6 +901,7 @@ void OCTAHEDRON_ENTRY::read(STREAM& stream)
     model = new OCTAHEDRON(d);
     placed = new PLACED_POLYHEDRON(model, BASIS());
     readFigurePart(stream);
+    ContinueNumbering(name, "Crystal ", gCrystalCounter);
 }
 
 const char* OCTAHEDRON_ENTRY::itemName(int i)
@@ -1004,6 +1021,7 @@ void POLYHEDRON_ENTRY::read(STREAM& stream)
     model->read(stream);
     placed = new PLACED_POLYHEDRON(model, BASIS());
     readFigurePart(stream);
+    ContinueNumbering(name, "Fragment ", gFragmentCounter);
     if (TagValue(tag) <= TagValue("PE01"))
         return;
     if (ReadU32(stream) == 0)

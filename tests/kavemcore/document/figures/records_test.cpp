@@ -447,6 +447,30 @@ TEST_F(FigureRecords, NewFragmentsAreNumberedInOrder)
     EXPECT_EQ(n[2], n[1] + 1);
 }
 
+// Numbers of loaded fragments and crystals are not given out again.
+TEST_F(FigureRecords, NewFiguresAfterALoadContinueAfterTheHighestNumber)
+{
+    auto* low = new POLYHEDRON_ENTRY(MakeCube());
+    low->setName("Fragment 5000");
+    auto* high = new POLYHEDRON_ENTRY(MakeCube());
+    high->setName("Fragment 5001");
+    double d[8] = {1, 1, 1, 1, 1, 1, 1, 1};
+    auto* crystal = new OCTAHEDRON_ENTRY(new OCTAHEDRON(d));
+    crystal->setName("Crystal 4000");
+    for (OBJECT* figure : {static_cast<OBJECT*>(low), static_cast<OBJECT*>(high), static_cast<OBJECT*>(crystal)})
+        LinkObjects(&FiguresRoot, figure);
+    const std::string path = tmp.file("numbered.mmd");
+    ASSERT_TRUE(SaveProject(path.c_str(), 0, 1)) << gPrinted;
+    ClearProject();
+    DeleteObject(&ProcessObjectsRoot);
+    ASSERT_EQ(LoadProjectFile(path.c_str()), 1) << gPrinted;
+
+    std::unique_ptr<POLYHEDRON_ENTRY> next(new POLYHEDRON_ENTRY(MakeCube()));
+    EXPECT_STREQ(next->getName(), "Fragment 5002");
+    std::unique_ptr<OCTAHEDRON_ENTRY> nextCrystal(new OCTAHEDRON_ENTRY(new OCTAHEDRON(d)));
+    EXPECT_STREQ(nextCrystal->getName(), "Crystal 4001");
+}
+
 TEST_F(FigureRecords, GroupRecordMustReadItsStoredSize)
 {
     GROUP_DEFECT defect;
