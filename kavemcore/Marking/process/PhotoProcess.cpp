@@ -374,7 +374,7 @@ CONTOUR* PhotoProcess::buildContour(PHOTO_IMAGE* frame, const char* name)
 void PhotoProcess::scan()
 {
     const uint32_t flags = parameters_.flags;
-    scanFolder_ = platform::dataDir() + "/" + ScanFolderName();
+    scanFolder_ = UnusedScanFolder(platform::dataDir() + "/" + ScanFolderName());
     if (parameters_.saveMode()) {
         saver_ = std::make_unique<NumberedImageSaver>(scanFolder_, ScanPhotoFileKind());
         for (ImageFileList* list : {&photoList_, &compareList_, &specialList_})

@@ -7,6 +7,9 @@
 #include "document/PropertySet.h"
 #include "mainlib/SystemServices.h"
 
+#include "platform/Paths.h"
+
+#include <climits>
 #include <cstdio>
 
 std::string ScanFolderName()
@@ -15,6 +18,14 @@ std::string ScanFolderName()
     GetLocalDateTime(&minute, &hour, &day, &month, &year);
     char name[64];
     std::snprintf(name, sizeof name, "Scanned\\%04i_%02i_%02i___%02i_%02i%s", year, month, day, hour, minute, "_n");
+    return name;
+}
+
+std::string UnusedScanFolder(const std::string& folder)
+{
+    std::string name = folder;
+    for (int n = 2; platform::findExisting(name); ++n)
+        name = folder + "_" + std::to_string(n);
     return name;
 }
 
@@ -40,9 +51,15 @@ int NumberedImageSaver::number() const
 std::string NumberedImageSaver::save(const std::string& prefix, PHOTO_IMAGE* image)
 {
     std::lock_guard<std::mutex> lock(mutex_);
-    char tail[32];
-    std::snprintf(tail, sizeof tail, "%04i.%s", number_ + 1, kind_ == 2 ? "bmp" : "jpg");
-    const std::string path = folder_ + prefix + tail;
+    std::string path;
+    for (;;) {
+        char tail[32];
+        std::snprintf(tail, sizeof tail, "%04i.%s", number_ + 1, kind_ == 2 ? "bmp" : "jpg");
+        path = folder_ + prefix + tail;
+        if (!platform::findExisting(path) || number_ == INT_MAX - 1)
+            break;
+        ++number_;
+    }
     if (!image || !CreateFolderOfPath(path.c_str()) || !WritePhotoFile(path.c_str(), image, kind_))
         return std::string();
     ++number_;

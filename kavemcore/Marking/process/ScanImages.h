@@ -18,6 +18,9 @@ class PHOTO_IMAGE;
 
 // "Scanned\YYYY_MM_DD___hh_mm_n" of the local time now (relative).
 KAVEM_API std::string ScanFolderName();
+// folder when nothing of that name exists, else the first free one of
+// folder + "_2", "_3", ...: a scan never writes into an earlier one's folder.
+KAVEM_API std::string UnusedScanFolder(const std::string& folder);
 // The photo file kind of a scan: the zoom system's value 173, 3 when it
 // does not answer.
 KAVEM_API int ScanPhotoFileKind();
@@ -29,6 +32,7 @@ public:
     // Writes folder + prefix + suffix + "%04i.<ext>" of the running number
     // + 1 ("bmp" for kind 2, else "jpg"), creating its folder; only when
     // both succeed the number advances and the path is answered, else "".
+    // A number whose file exists is passed over, never overwritten.
     std::string save(const std::string& prefix, PHOTO_IMAGE* image);
     const std::string& folder() const { return folder_; }
     int number() const;

@@ -13,6 +13,8 @@
 #include "Device/StationOutputs.h"
 #include "Marking/panel/MarkingOutPanel.h"
 #include "Marking/process/PhotoProcess.h"
+#include "Marking/process/ScanImages.h"
+#include "Photo/PhotoImage.h"
 #include "Marking/process/ProcessRun.h"
 #include "Marking/programs/StepMethods.h"
 #include "Photo/PHOTO/PhotoDevice.h"
@@ -390,6 +392,47 @@ TEST_F(PhotoStep, SaveModeWritesTheStartProjectAndNumberedPhotos)
     EXPECT_EQ(events.count("freeContoursCache"), 2);
     EXPECT_EQ(events.count("dataProcessComplete"), 2);
     fs::remove_all(again);
+}
+
+TEST_F(PhotoStep, TwoScansInTheSameMinuteKeepBothPhotoSets)
+{
+    station("TimeScale= 50\nSpeed= 90");
+    PhotoProcess first(sweep(2, 90, PhotoParameters::PHOTO_SAVE_MODE));
+    ASSERT_TRUE(run(first));
+    PhotoProcess second(sweep(2, 90, PhotoParameters::PHOTO_SAVE_MODE));
+    ASSERT_TRUE(run(second));
+    const std::string one = platform::toNativePath(first.scanFolder());
+    const std::string two = platform::toNativePath(second.scanFolder());
+    EXPECT_NE(one, two);
+    for (const std::string& folder : {one, two}) {
+        EXPECT_TRUE(fs::exists(folder + "/Start.mmd")) << folder;
+        EXPECT_TRUE(fs::exists(folder + "/Images/Photo_0002.jpg")) << folder;
+        EXPECT_TRUE(fs::exists(folder + "/Images/Photo_0003.jpg")) << folder;
+    }
+    EXPECT_EQ(fs::last_write_time(one + "/Images/Photo_0002.jpg") <= fs::last_write_time(two + "/Start.mmd"), true)
+        << "the second scan left the first one's photos alone";
+    fs::remove_all(one);
+    fs::remove_all(two);
+}
+
+// A number whose file is there already is passed over.
+TEST(ScanImages, NumberedPhotosNeverOverwriteAFile)
+{
+    const std::string folder = std::string(VT_TEST_HOME) + "/NumberedPhotos/";
+    fs::remove_all(folder);
+    fs::create_directories(folder);
+    std::FILE* kept = std::fopen((folder + "Photo_0001.jpg").c_str(), "wb");
+    ASSERT_NE(kept, nullptr);
+    std::fputs("kept", kept);
+    std::fclose(kept);
+    NumberedImageSaver saver(folder, 3);
+    PHOTO_IMAGE image;
+    ASSERT_TRUE(image.resize(8, 8));
+    image.clear();
+    EXPECT_EQ(saver.save("Photo_", &image), folder + "Photo_0002.jpg");
+    EXPECT_EQ(fs::file_size(folder + "Photo_0001.jpg"), 4u);
+    EXPECT_EQ(UnusedScanFolder(folder + "Photo_0001.jpg"), folder + "Photo_0001.jpg_2");
+    fs::remove_all(folder);
 }
 
 TEST_F(PhotoStep, FourFailuresInARowStopWithTheErrorFlagAndWarnWithoutIt)
