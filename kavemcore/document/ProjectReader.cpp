@@ -142,7 +142,7 @@ OBJECT* ReloadCreator(int type)
 }
 
 // Why a project file did not open.
-enum class OpenFailure { NONE, MISSING, NOT_PROJECT, DIRECTORY, CUT_SHORT };
+enum class OpenFailure { NONE, MISSING, NOT_PROJECT, DIRECTORY };
 
 // ReadProjectDirectory; with lostBytes, nothing is printed and a file
 // whose records pass its end answers how far (at least 1).
@@ -184,23 +184,17 @@ void ReportLoadFailure(const char* path, const char* reason)
 }
 
 // OpenDirectory for a load of the whole file, reporting why the file holds
-// no project: one whose records pass its end is refused whole.
+// no project. Entries whose records pass the file's end were reported by
+// the directory reader and are skipped: the intact objects load.
 bool OpenAndReadDirectory(const char* path, FileHandle& file, std::vector<ObjectDirectoryEntry>& entries)
 {
     OpenFailure why;
-    int64_t lost = 0;
     file.fd = OpenWithMagic(path, why);
     if (file.fd >= 0)
-        why = !ReadDirectoryCountingLoss(file.fd, entries, nullptr, &lost) ? OpenFailure::DIRECTORY
-              : lost > 0                                                 ? OpenFailure::CUT_SHORT
-                                                                         : OpenFailure::NONE;
+        why = ReadProjectDirectory(file.fd, entries, nullptr) ? OpenFailure::NONE : OpenFailure::DIRECTORY;
     switch (why) {
     case OpenFailure::NONE:
         return true;
-    case OpenFailure::CUT_SHORT:
-        GetPrintFunction()("Cannot load project '%s': the file is cut short (%lli bytes of its records are missing)\n",
-                           Printable(path), static_cast<long long>(lost));
-        return false;
     case OpenFailure::MISSING:
         ReportLoadFailure(path, "the file cannot be opened");
         return false;
@@ -281,8 +275,7 @@ bool ReadDirectoryCountingLoss(int handle, std::vector<ObjectDirectoryEntry>& en
         e.typeCode = LoadU32(p + 8);
         e.size = LoadU32(p + 12);
         if (uint64_t(e.fileOffset) + e.size > uint64_t(length)) {
-            if (!lostBytes)
-                GetPrintFunction()("Object damaged: %X, started from %x, size %x\n", e.typeCode, e.fileOffset, e.size);
+            GetPrintFunction()("Object damaged: %X, started from %x, size %x\n", e.typeCode, e.fileOffset, e.size);
             e.typeCode = 0;
             damaged = true;
         }
@@ -293,9 +286,8 @@ bool ReadDirectoryCountingLoss(int handle, std::vector<ObjectDirectoryEntry>& en
             lost = std::max(lost, int64_t(e.fileOffset) + int64_t(e.size) - length);
         if (lostBytes)
             *lostBytes = std::max<int64_t>(lost, 1);
-        else
-            GetPrintFunction()("%lli bytes lost\n",
-                               static_cast<long long>(int64_t(entries[0].fileOffset) + entries[0].size - length));
+        GetPrintFunction()("%lli bytes lost\n",
+                           static_cast<long long>(int64_t(entries[0].fileOffset) + entries[0].size - length));
     }
     return true;
 }

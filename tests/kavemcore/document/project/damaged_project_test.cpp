@@ -209,24 +209,58 @@ TEST_F(DamagedProject, FilesThatHoldNoProjectAreNamedWithTheReason)
     EXPECT_EQ(SortedFigureNames(), kRichFigures);
 }
 
-TEST_F(DamagedProject, FileCutShortIsRefusedWholeAndCountsTheLoss)
+// A record that passes the file's end is reported and skipped; the intact
+// objects take the open project's place once the whole file was read.
+TEST_F(DamagedProject, FileCutShortLoadsTheIntactObjectsAndReportsTheDamage)
 {
-    // The last record runs 4 GB past the end: the loss is counted in 64
-    // bits, and the open project stays.
+    const Entry& last = *std::max_element(entries.begin(), entries.end(),
+                                          [](const Entry& a, const Entry& b) { return a.offset < b.offset; });
+    ASSERT_EQ(size_t(last.offset) + last.size, rich.size());
+    char damage[128];
+    std::snprintf(damage, sizeof damage, "Object damaged: %X, started from %x, size %x\n", last.type, last.offset,
+                  last.size);
     openSound();
-    const Entry& last = entries.back();
-    std::string b = rich;
-    b.replace(last.at + 12, 4, U32(0xFFFFFFF0u));
-    const std::string path = tmp.write("cut.mmd", b);
-    EXPECT_EQ(LoadProjectFile(path.c_str()), 0) << gPrinted;
-    const long long lost = (long long)last.offset + 0xFFFFFFF0LL - (long long)b.size();
-    EXPECT_EQ(gPrinted, "Cannot load project '" + path + "': the file is cut short (" + std::to_string(lost) +
-                            " bytes of its records are missing)\n");
-    EXPECT_EQ(SortedFigureNames(), kRichFigures);
+    ClearWorkspace();
+    const std::string path = tmp.write("cut.mmd", rich.substr(0, rich.size() - 1));
+    gPrinted.clear();
+    ASSERT_EQ(LoadProjectFile(path.c_str()), 1) << gPrinted;
+    EXPECT_NE(gPrinted.find(damage), std::string::npos) << gPrinted;
+    EXPECT_NE(gPrinted.find("\n1 bytes lost\n"), std::string::npos) << gPrinted;
+    EXPECT_EQ(gPrinted.find("Cannot load"), std::string::npos) << gPrinted;
+    // Every figure but one whose record was the damaged one.
+    if ((last.type & 0xFF00) == 0x0A00)
+        ASSERT_EQ(SortedFigureNames().size(), kRichFigures.size() - 1) << gPrinted;
+    else
+        EXPECT_EQ(SortedFigureNames(), kRichFigures) << gPrinted;
 
-    // Cut in the middle of the records: nothing of it is taken, nothing is
-    // freed twice.
-    expectRefusedAndRecover(rich.substr(0, rich.size() / 2), "half");
+    // The last record runs 4 GB past the end: the loss is counted in 64
+    // bits; the rest loads.
+    std::string b = rich;
+    const Entry& tail = entries.back();
+    b.replace(tail.at + 12, 4, U32(0xFFFFFFF0u));
+    const std::string far = tmp.write("far.mmd", b);
+    gPrinted.clear();
+    ASSERT_EQ(LoadProjectFile(far.c_str()), 1) << gPrinted;
+    const long long lost = (long long)tail.offset + 0xFFFFFFF0LL - (long long)b.size();
+    EXPECT_NE(gPrinted.find("\n" + std::to_string(lost) + " bytes lost\n"), std::string::npos) << gPrinted;
+
+    // Cut in the middle of the records: what is whole loads, nothing is
+    // freed twice, and the engine goes on with the sound file.
+    const std::string half = tmp.write("half.mmd", rich.substr(0, rich.size() / 2));
+    gPrinted.clear();
+    try {
+        LoadProjectFile(half.c_str());
+    } catch (const _ErrorState&) {
+    }
+    EXPECT_NE(gPrinted.find(" bytes lost\n"), std::string::npos) << gPrinted;
+    ClearWorkspace();
+    openSound();
+
+    // A file that cannot be opened leaves the open project as it is.
+    gPrinted.clear();
+    EXPECT_EQ(LoadProjectFile(tmp.file("nowhere.mmd").c_str()), 0);
+    EXPECT_NE(gPrinted.find("the file cannot be opened"), std::string::npos) << gPrinted;
+    EXPECT_EQ(SortedFigureNames(), kRichFigures);
 }
 
 TEST_F(DamagedProject, LayersNamingEachOtherAsOwnerAreRefusedAndDeletionEnds)

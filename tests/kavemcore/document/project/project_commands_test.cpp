@@ -45,7 +45,7 @@ TEST_F(ProjectCommands, SaveCleanAndLoadRestoreTheProject)
     EXPECT_TRUE(!current || !*current) << (current ? current : "");  // load leaves no recorded name
 }
 
-TEST_F(ProjectCommands, AFailedLoadKeepsTheProjectItsNameAndRunsNothing)
+TEST_F(ProjectCommands, AFailedLoadKeepsTheProjectItsNameAndRunsNothingAndACutOneSaysWhatWasLost)
 {
     AddPiece(1, "alpha");
     const std::string path = tmp.file("kept.mmd");
@@ -54,13 +54,20 @@ TEST_F(ProjectCommands, AFailedLoadKeepsTheProjectItsNameAndRunsNothing)
     const char* after[] = {"echo opened"};
     SetValueList("OnAfterOpenProject", 1, after);
     const std::string bytes = ReadBytes(path);
-    for (const std::string& bad : {tmp.file("missing.mmd"), tmp.write("cut.mmd", bytes.substr(0, bytes.size() - 8))}) {
-        Run("load " + bad);
-        EXPECT_EQ(PieceValues(), (std::vector<int>{1})) << bad;
-        EXPECT_STREQ(GetCurrentProjectFile(), path.c_str()) << bad;
-        EXPECT_EQ(Output().back().rfind("Cannot load project '" + bad + "': ", 0), 0u) << Output().back();
-    }
+    const std::string bad = tmp.file("missing.mmd");
+    Run("load " + bad);
+    EXPECT_EQ(PieceValues(), (std::vector<int>{1}));
+    EXPECT_STREQ(GetCurrentProjectFile(), path.c_str());
+    EXPECT_EQ(Output().back().rfind("Cannot load project '" + bad + "': ", 0), 0u) << Output().back();
     EXPECT_TRUE(Calls().empty());
+
+    // A file cut short loads what is whole and says what was lost.
+    Run("load " + tmp.write("cut.mmd", bytes.substr(0, bytes.size() - 8)));
+    std::string printed;
+    for (const std::string& line : Output())
+        printed += line;
+    EXPECT_NE(printed.find("Object damaged: "), std::string::npos) << printed;
+    EXPECT_NE(printed.find("8 bytes lost"), std::string::npos) << printed;
 }
 
 TEST_F(ProjectCommands, LoadReplacesButSlashAAdds)

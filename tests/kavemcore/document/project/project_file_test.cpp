@@ -342,7 +342,7 @@ TEST_F(ProjectFile, ShortRecordIsReportedAndTheNextLoads)
     EXPECT_EQ(FindItem(2)->name, "next");
 }
 
-TEST_F(ProjectFile, EntryPastTheEndRefusesTheLoadButNotTheDirectory)
+TEST_F(ProjectFile, EntryPastTheEndIsReportedAndSkippedAndTheRestLoads)
 {
     MakeItem(1, "one");
     MakeItem(2, "two");
@@ -351,10 +351,9 @@ TEST_F(ProjectFile, EntryPastTheEndRefusesTheLoadButNotTheDirectory)
     const uint32_t offset = U32At(bytes, 16);
     bytes.replace(16 + 12, 4, U32(0xFFFFFFF0u));  // offset + size wraps in 32 bits
     const std::string path = tmp.write("damaged.mmd", bytes);
-    EXPECT_EQ(LoadProjectFile(path.c_str()), 0);
-    EXPECT_NE(gPrinted.find("Cannot load project '" + path + "': the file is cut short ("), std::string::npos)
-        << gPrinted;
-    EXPECT_EQ(ItemsOn(FiguresRoot).size(), 2u);  // the open project stays
+    EXPECT_EQ(LoadProjectFile(path.c_str()), 1);
+    EXPECT_EQ(gPrinted.find("Cannot load project"), std::string::npos) << gPrinted;
+    ASSERT_EQ(ItemsOn(FiguresRoot).size(), 1u);  // the intact item replaced the open project
 
     // The directory reader itself reports the entry and skips it.
     gPrinted.clear();
