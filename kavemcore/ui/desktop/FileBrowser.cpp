@@ -48,10 +48,10 @@ std::map<const void*, int>& TypeMemory()
 }
 
 // The stored join of a folder and a name (a folder ending in a backslash,
-// the root, takes the name as it is).
+// the root, takes the name as it is; a rooted name stays as it is).
 std::string JoinStored(const std::string& folder, const std::string& name)
 {
-    if (folder.empty())
+    if (folder.empty() || platform::isRootedPath(name))
         return name;
     return folder.back() == '\\' ? folder + name : folder + "\\" + name;
 }
@@ -627,7 +627,11 @@ void FILE_BROWSER::enterAction()
     FIND_RECORD record;
     const std::string asFolder = JoinStored(folder.getPath(), part);
     if (GetFileInfo(&record, asFolder.c_str(), DIRECTORY_IS_FOLDER)) {
-        changeFolder(part.c_str());
+        // A path of folders ("/tmp/x", "a/b") is taken whole.
+        if (IsPlainName(part))
+            changeFolder(part.c_str());
+        else
+            setFolderText(asFolder.c_str());
         return;
     }
     if (status & BROWSER_FOLDER_MODE_BIT)
@@ -635,7 +639,7 @@ void FILE_BROWSER::enterAction()
     choose(part);
     const bool exists = GetFileInfo(&record, chosenPath.c_str(), 0x20) != 0;
     if ((status & BROWSER_MUST_EXIST_BIT) && !exists) {
-        std::string text = "File " + chosenPath + " not found.";
+        std::string text = "File " + platform::toNativePath(chosenPath) + " not found.";
         ShowMessage("Warning !", text.c_str(), "OK", nullptr, nullptr);
         return;
     }
