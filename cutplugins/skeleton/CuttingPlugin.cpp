@@ -198,27 +198,17 @@ int32_t SkeletonSetParameter(const CuttingPluginDescription& cutting, const doub
     if (!values || !ids) {
         return 0;
     }
-    // The writes go to a copy, taken only when every one was and the stone
-    // is still one the cutting can build: a refused write changes nothing.
     const int32_t bytes = cutting.parameterBlockBytes;
-    alignas(double) unsigned char result[kMaxParameterBlockBytes];
-    std::memcpy(result, instance->parameterBlock, bytes);
-    CuttingInstance written = *instance;
-    written.parameterBlock = result;
     for (int32_t i = 0; i < n; ++i) {
         alignas(double) unsigned char copy[kMaxParameterBlockBytes];
-        std::memcpy(copy, result, bytes);
-        CuttingInstance scratch = written;
+        std::memcpy(copy, instance->parameterBlock, bytes);
+        CuttingInstance scratch = *instance;
         scratch.parameterBlock = copy;
         if (!std::isfinite(values[i]) || !cutting.setParameterById(ids[i], values[i], scratch) ||
-            !StayedFinite(written, scratch, bytes) || !Taken(cutting, ids[i], values[i], written, scratch, bytes)) {
+            !StayedFinite(*instance, scratch, bytes) || !Taken(cutting, ids[i], values[i], *instance, scratch, bytes)) {
             return 0;
         }
-        std::memcpy(result, copy, bytes);
+        std::memcpy(instance->parameterBlock, copy, bytes);
     }
-    if (cutting.isCorrect(written) != 1 && cutting.isCorrect(*instance) == 1) {
-        return 0;
-    }
-    std::memcpy(instance->parameterBlock, result, bytes);
     return 1;
 }

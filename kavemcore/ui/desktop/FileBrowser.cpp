@@ -33,6 +33,7 @@ constexpr const char* kFolderIcon = "System\\DefIcon.bmp";
 constexpr const char* kFileIcon = "System\\DefFile.bmp";
 constexpr int kLookWord = 0x0F10;
 constexpr int kFieldHeight = 20;
+constexpr int kFolderFieldLength = 1024;
 
 // What dialogs remember between openings.
 std::map<const void*, std::string>& FolderMemory()
@@ -221,6 +222,26 @@ void NameEntered(void* argument)
     Browser(argument)->enterAction();
 }
 
+// A folder typed into the folder field; another text puts the folder's
+// own name back and says why.
+void FolderEntered(void* argument)
+{
+    FILE_BROWSER* b = Browser(argument);
+    const std::string typed = FirstWord(b->folderField->getValue().c_str());
+    FIND_RECORD record;
+    const std::string asFolder = JoinStored(b->folder.getPath(), typed);
+    if (!typed.empty() && !std::strchr(typed.c_str(), ':') &&
+        GetFileInfo(&record, asFolder.c_str(), DIRECTORY_IS_FOLDER)) {
+        b->setFolderText(asFolder.c_str(), true);
+        return;
+    }
+    b->refreshFolderLine();
+    if (!typed.empty()) {
+        const std::string text = "Folder " + platform::toNativePath(typed) + " not found.";
+        ShowMessage("Warning !", text.c_str(), "OK", nullptr, nullptr);
+    }
+}
+
 void EntrySelected(OBJECT_VIEW_ITEM* item, void* argument)
 {
     if (item)
@@ -371,10 +392,13 @@ FILE_BROWSER::FILE_BROWSER(FILE_BROWSER_CALLBACK ownerCallback, void* ownerData)
 
     folderLabel = new TEXT_LABEL2(w, 98, 30, "Folder");
     addControl(folderLabel, "FolderLabel");
-    folderLine = MakeLine(w, 100, 28, 264, this);
-    folderLine->setAnchor(ANCHOR_RIGHT);
-    folderLine->setContextMenu(&FillDiskMenu);
-    addControl(folderLine, "Folder");
+    // The folder takes typing: Enter goes to the folder typed.
+    folderField = new EDIT(this, 100, 28, 264, kFolderFieldLength, 0);
+    folderField->setHeight(kFieldHeight);
+    folderField->setColors(176, 255, 255, 176);
+    folderField->setCallback(&FolderEntered, this);
+    folderField->setContextMenu(&FillDiskMenu, this);
+    folderField->attach();
     upButton = new BITMAP_CONTROL(w, 366, 28, 22, kFieldHeight, &UpClicked, this);
     upButton->setPictureFile("System\\Updir.bmp", 1, 3, 2);
     upButton->setAnchor(ANCHOR_LEFT | ANCHOR_RIGHT);
@@ -496,7 +520,8 @@ void FILE_BROWSER::selectType(int index)
 
 void FILE_BROWSER::refreshFolderLine()
 {
-    SetLineText(folderLine, folder.getPath());
+    folderField->setText(folder.getPath());
+    folderField->textBox->redraw();
 }
 
 void FILE_BROWSER::changeFolder(const char* name)

@@ -605,7 +605,8 @@ void EditHandleKey(int key)
         box->anchor = box->textStart;
         box->cursor = field->text + std::strlen(field->text) - 1;
         box->firstVisible = box->textStart;
-        break;
+        box->redraw();
+        return;
     case 3:
         SetClipboardText(box->cursor, box->anchor);
         return;
