@@ -7,6 +7,7 @@
 #include "mainlib/Console.h"
 #include "mainlib/TextFiles.h"
 #include "mainlib/HashTable.h"
+#include "mainlib/NumberText.h"
 #include "mainlib/TerminalOutput.h"
 #include "mainlib/Text.h"
 #include "glue_vc/Print.h"
@@ -545,8 +546,21 @@ int LoadDeviceCommand(int argc, char** argv)
 
 namespace {
 
+// No ink-drop driver is built into this system: the load always fails, in
+// one line.
+int LoadDropDriverCommand(int argc, char** argv)
+{
+    int version = 0;
+    if (argc > 2)
+        ParseInteger(&version, argv[2]);
+    GetPrintFunction()("Cannot load drop driver from file '%s' with version %i: no ink-drop driver is installed\n",
+                       argc > 1 && argv[1] ? platform::toNativePath(argv[1]).c_str() : "Motors.ini", version);
+    return 0;
+}
+
 CommandBinding gDriversFileBindings[] = {
     {"LoadDevice", &LoadDeviceCommand},
+    {"LoadDropDriver", &LoadDropDriverCommand},
 };
 
 }  // namespace

@@ -409,9 +409,23 @@ int PLUGIN_CUT::setValueById(int id, const double* in)
     const int32_t ids[1] = {id};
     int result = 0;
     PLUGIN_CUTTING& b = *binding_;
+    // A write that leaves no stone the engine calls valid, where there was
+    // one, is refused and the block put back.
+    std::vector<unsigned char> before;
+    const bool wasCorrect = instance_.parameterBlock && instance_.parameterBlockBytes > 0 && isCorrect() == 1;
+    if (wasCorrect) {
+        const auto* block = static_cast<const unsigned char*>(instance_.parameterBlock);
+        before.assign(block, block + instance_.parameterBlockBytes);
+    }
     CallCutting(b, [id] { return ParameterCallText("SetParameter", id); }, true,
                 [&] { result = b.setParameter(&value, ids, 1, &instance_, b.cuttingId); });
-    return result ? 1 : DIAMOND_PRICE::setValueById(id, in);
+    if (!result)
+        return DIAMOND_PRICE::setValueById(id, in);
+    if (wasCorrect && isCorrect() != 1) {
+        std::memcpy(instance_.parameterBlock, before.data(), before.size());
+        return 0;
+    }
+    return 1;
 }
 
 int PLUGIN_CUT::isCorrect()

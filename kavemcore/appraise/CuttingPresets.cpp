@@ -53,7 +53,12 @@ DIAMOND_PRICE* ApplyCutParameters(DIAMOND_PRICE* model, const int32_t* ids, cons
     }
     if (ids && values) {
         for (int i = 0; i < count; ++i) {
-            model->setValue(ids[i], &values[i]);
+            // A value the model refuses for a parameter it has makes no
+            // valid preset; an id it does not know is passed over.
+            double known = 0;
+            if (!model->setValue(ids[i], &values[i]) && model->getValue(ids[i], &known)) {
+                return nullptr;
+            }
         }
     }
     return model->isCorrect() ? model : nullptr;

@@ -910,10 +910,11 @@ int SaveAppCommand(int argc, char** argv)
 
 int LoadAppraiserCommand(int argc, char** argv)
 {
-    if (argc < 2 || !CheckCommandFile("loadAppraiser", argv[1], kMostTextAppraiserBytes, false))
+    std::string path;
+    if (argc < 2 || !CheckCommandFile("loadAppraiser", argv[1], kMostTextAppraiserBytes, false, &path))
         return 0;
     bool failed = false;
-    const int loaded = LoadTextAppraiserFile(argv[1], failed);
+    const int loaded = LoadTextAppraiserFile(path.c_str(), failed);
     if (loaded < 0)
         GetPrintFunction()("loadAppraiser: cannot read %s\n", argv[1]);
     else if (loaded == 0 && !failed)

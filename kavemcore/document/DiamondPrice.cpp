@@ -209,6 +209,10 @@ int DIAMOND_PRICE::getValue(int id, double* out)
 
 int DIAMOND_PRICE::setValue(int id, const double* in)
 {
+    // No parameter of a stone is infinite or not a number.
+    if (!in || !std::isfinite(*in)) {
+        return 0;
+    }
     try {
         return setValueById(id, in);
     } catch (...) {
@@ -250,12 +254,23 @@ int DIAMOND_PRICE::setValueById(int id, const double* in)
     double v = 0;
     switch (id) {
     case DIAMOND_PARAMETER_SIZE:
+        // A size is a finite number above zero; any other keeps the one
+        // there is.
+        if (!std::isfinite(*in) || !(*in > 0)) {
+            return 0;
+        }
         size_ = *in;
         return 1;
     case DIAMOND_PARAMETER_CULET_MM:
+        if (!std::isfinite(*in)) {
+            return 0;
+        }
         v = *in / size_;
         return setValue(DIAMOND_PARAMETER_CULET, &v);
     case DIAMOND_PARAMETER_GIRDLE_MM:
+        if (!std::isfinite(*in)) {
+            return 0;
+        }
         v = *in / size_;
         return setValue(DIAMOND_PARAMETER_GIRDLE, &v);
     default:

@@ -172,12 +172,13 @@ public:
     virtual void fillParameterPanel(GENERAL_DIAMOND_PANEL* panel, int view);
     // getValueById and setValueById behind a guard: an exception is printed
     // ("Error in %s::getValue. Parameter: %s") and answers 0, the output
-    // untouched.
+    // untouched. setValue refuses a value that is not finite.
     virtual int getValue(int id, double* out);
     virtual int setValue(int id, const double* in);
     // 1 when the id is known (and *out written), else 0. The base knows
     // size (1), culet (52) and girdle (53) in mm over ids 40 and 37, and
-    // the symmetry step 0x11000 (360 degrees).
+    // the symmetry step 0x11000 (360 degrees); it refuses a size that is
+    // not finite or not above zero.
     virtual int getValueById(int id, double* out);
     virtual int setValueById(int id, const double* in);
     // For a record of at least 8 data bytes: getValue / setValue of its id.

@@ -32,8 +32,8 @@ thread_local int tNesting = 0;
 // the outermost one has returned.
 thread_local bool tNestingAborted = false;
 
-// Far above any batch file.
-constexpr uintmax_t kMostScriptBytes = uintmax_t(16) << 20;
+// Far above any batch file a user writes; a larger file is no batch.
+constexpr uintmax_t kMostScriptBytes = uintmax_t(1) << 20;
 
 class NestingLevel {
 public:
@@ -197,47 +197,43 @@ void PopDeferred(void*)
     PopScriptPath();
 }
 
-// The batch a command names as CheckCommandFile lets it through.
-bool ScriptReadable(const char* command, const char* name)
+// The batch a command names as CheckCommandTextFile lets it through: its
+// path in *path; otherwise false, the one line saying why printed.
+bool ScriptReadable(const char* command, const char* name, std::string* path)
 {
-    return CheckCommandFile(command, name, kMostScriptBytes, true);
+    return CheckCommandTextFile(command, name, kMostScriptBytes, true, path);
 }
 
 // ---- Commands of the interpreter -----------------------------------------------
 
 int CallCommand(int, char** argv)
 {
-    if (ScriptReadable("call", argv[1]))
-        CallScriptFile(argv[1]);
+    std::string path;
+    if (ScriptReadable("call", argv[1], &path))
+        CallScriptFile(path.c_str());
     return 0;
 }
 
 int RunCommand(int argc, char** argv)
 {
-    const char* name = ScriptName(argc, argv);
-    if (!ScriptReadable("run", name))
+    std::string path;
+    if (!ScriptReadable("run", ScriptName(argc, argv), &path))
         return 0;
-    if (FilePtr file = OpenScript(name))
-        RunLinesOf(file.get(), name);
+    if (FilePtr file = OpenScript(path.c_str()))
+        RunLinesOf(file.get(), path.c_str());
     return 0;
 }
 
 int RunExCommand(int argc, char** argv)
 {
-    const char* name = ScriptName(argc, argv);
-    char path[SCRIPT_PATH_SIZE];
-    if (!name || !MakeModuleRelativePath(path, GetPushedPath(), name, sizeof path)) {
-        GetPrintFunction()("RunEx: cannot read %s: %s\n", name ? name : "",
-                           name ? "the name is too long" : "no file is named");
+    std::string path;
+    if (!ScriptReadable("RunEx", ScriptName(argc, argv), &path))
         return 0;
-    }
-    if (!ScriptReadable("RunEx", path))
-        return 0;
-    FilePtr file = OpenScript(path);
+    FilePtr file = OpenScript(path.c_str());
     if (!file)
         return 0;
-    PushedPath pushed(path);
-    RunLinesOf(file.get(), path);
+    PushedPath pushed(path.c_str());
+    RunLinesOf(file.get(), path.c_str());
     return 0;
 }
 

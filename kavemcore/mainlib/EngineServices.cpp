@@ -9,7 +9,9 @@
 #include <cctype>
 #include <climits>
 #include <cstring>
+#include <optional>
 #include <string>
+#include <vector>
 
 bool IsAbsolutePath(const char* name)
 {
@@ -57,7 +59,7 @@ bool MakeModuleRelativePath(char* destination, const char* reference, const char
         return false;
     }
     std::memcpy(destination, base.data(), base.size());
-    destination[base.size()] = '\\';
+    destination[base.size()] = base.size() > 1 && base[1] == ':' ? '\\' : '/';
     std::memcpy(destination + base.size() + 1, name, nameLength + 1);
     return true;
 }
@@ -66,15 +68,34 @@ namespace {
 
 bool EngineServicesIsSeparator(char c) { return c == '\\' || c == '/'; }
 
-// The program's file name in the stored form: its folder, a backslash and
-// its name; empty when the name cannot be read.
+// The program's file name: its folder, a slash and its name; empty when
+// the name cannot be read.
 std::string EngineServicesProgramFile()
 {
     const std::string path = platform::programPath();
     const size_t slash = path.rfind('/');
     if (path.empty() || slash == std::string::npos)
         return {};
-    return platform::programDir() + "\\" + path.substr(slash + 1);
+    return platform::programDir() + "/" + path.substr(slash + 1);
+}
+
+std::string EngineServicesWorkingFolder()
+{
+    char buffer[PATH_MAX];
+    return ::getcwd(buffer, sizeof buffer) ? std::string(buffer) : std::string(".");
+}
+
+// The folder of a file name (slashes), made full from the working folder;
+// empty for a name without a folder of its own or with a drive.
+std::string EngineServicesFolderOf(const char* file)
+{
+    if (!file || !*file || platform::hasDriveLetter(file))
+        return {};
+    std::string full = platform::toNativePath(file);
+    if (full[0] != '/')
+        full = EngineServicesWorkingFolder() + "/" + full;
+    const size_t slash = full.rfind('/');
+    return slash == 0 ? std::string("/") : full.substr(0, slash);
 }
 
 // Drive, folder (with its last separator) and the rest of a name.
@@ -119,11 +140,61 @@ int MakeExeRelativePath(char* destination, int capacity, const char* name)
     if (!given.empty() && (EngineServicesIsSeparator(given[0]) || (given.size() > 1 && given[1] == ':')))
         full = given;
     else
-        full = platform::programDir() + "\\" + given;
+        full = platform::programDir() + "/" + given;
     const size_t kept = std::min(full.size(), static_cast<size_t>(capacity) - 1);
     std::memcpy(destination, full.data(), kept);
     destination[kept] = '\0';
     return full.size() < static_cast<size_t>(capacity) ? static_cast<int>(full.size()) : capacity;
+}
+
+std::string FindCommandInput(const char* name, const char* reference, std::string* tried)
+{
+    if (tried)
+        tried->clear();
+    if (!name || !*name || platform::hasDriveLetter(name))
+        return {};
+    const std::string native = platform::toNativePath(name);
+    std::vector<std::string> folders;
+    if (native[0] == '/') {
+        // The name itself says where it was looked for.
+        std::optional<std::string> found = platform::findExisting(native);
+        return found ? *found : std::string();
+    } else {
+        folders.push_back(EngineServicesWorkingFolder());
+        if (std::string beside = EngineServicesFolderOf(reference); !beside.empty())
+            folders.push_back(beside);
+        folders.push_back(platform::dataDir());
+        folders.push_back(platform::programDir());
+        for (size_t i = 0; i < folders.size(); ++i) {
+            if (std::find(folders.begin(), folders.begin() + static_cast<long>(i), folders[i]) !=
+                folders.begin() + static_cast<long>(i))
+                continue;
+            if (std::optional<std::string> found = platform::findExisting(folders[i] + "/" + native))
+                return *found;
+        }
+    }
+    if (tried) {
+        std::vector<std::string> unique;
+        for (const std::string& f : folders)
+            if (std::find(unique.begin(), unique.end(), f) == unique.end())
+                unique.push_back(f);
+        for (size_t i = 0; i < unique.size(); ++i)
+            *tried += (i == 0 ? "" : i + 1 == unique.size() ? " and " : ", ") + unique[i];
+    }
+    return {};
+}
+
+std::string CommandOutputPath(const char* name, const char* reference)
+{
+    if (!name || !*name || platform::hasDriveLetter(name))
+        return {};
+    const std::string native = platform::toNativePath(name);
+    if (native[0] == '/')
+        return native;
+    std::string folder = EngineServicesFolderOf(reference);
+    if (folder.empty())
+        folder = EngineServicesWorkingFolder();
+    return folder == "/" ? "/" + native : folder + "/" + native;
 }
 
 void ResolvePathBeside(std::string& path, const char* reference)

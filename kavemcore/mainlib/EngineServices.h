@@ -20,10 +20,24 @@ KAVEM_API bool IsAbsolutePath(const char* name);
 // - an absolute name is copied;
 // - any other name goes into the folder of the reference (itself made full
 //   this way first and cut at its last separator) or, without a reference,
-//   into the program folder, joined with a backslash.
+//   into the program folder, joined with a slash (a backslash after a
+//   folder with a drive).
 // False, with destination untouched, for a null name or a result that does
 // not fit.
 KAVEM_API bool MakeModuleRelativePath(char* destination, const char* reference, const char* name, int capacity);
+
+// Where a file that a command reads by name is: a rooted name as it is
+// (found in any case); a relative one in the working folder first, then
+// beside the reference (a full file name, e.g. the running batch) when
+// there is one, then in the program folder and the data folder. Answers
+// the Linux path found, or empty with *tried naming the folders a relative
+// name was looked for in ("/w, /opt/bin and /d"; empty for a rooted one).
+KAVEM_API std::string FindCommandInput(const char* name, const char* reference, std::string* tried);
+
+// Where a file that a command writes by name goes: a rooted name as it is,
+// a relative one beside the reference when there is one, otherwise in the
+// working folder. Slashes only; empty for an empty name or a drive.
+KAVEM_API std::string CommandOutputPath(const char* name, const char* reference);
 
 // The program folder (no separator at its end) with its terminator;
 // answers its length, or capacity when it does not fit (nothing written).
@@ -31,7 +45,7 @@ KAVEM_API int GetExeFolder(char* destination, int capacity);
 
 // The report command's form: a non-empty name that begins with a separator
 // or has a colon second is copied; any other goes behind the program folder
-// and a backslash. Answers the full text's length, or capacity when it does
+// and a slash. Answers the full text's length, or capacity when it does
 // not fit; the destination is terminated either way (then holding as much
 // as fits).
 KAVEM_API int MakeExeRelativePath(char* destination, int capacity, const char* name);

@@ -3,11 +3,45 @@
 #include "glue_vc/Numbers.h"
 #include "mainlib/Text.h"
 
+#include <charconv>
 #include <climits>
 #include <cmath>
 #include <cstdio>
 #include <cstdint>
 #include <cstring>
+#include <string>
+#include <system_error>
+
+namespace {
+
+// Whether a number text (digits, a point, an exponent) that no double can
+// hold is below the smallest one rather than above the largest.
+bool NumberTextTooSmall(const std::string& number)
+{
+    const size_t e = number.find_first_of("eE");
+    const std::string mantissa = number.substr(0, e);
+    long long exponent = 0;
+    if (e != std::string::npos) {
+        const char* first = number.data() + e + 1;
+        if (*first == '+') {
+            ++first;
+        }
+        const auto [end, error] = std::from_chars(first, number.data() + number.size(), exponent);
+        if (error == std::errc::result_out_of_range) {
+            return *first == '-';
+        }
+    }
+    // The decimal place of the first digit that is not zero.
+    const size_t point = mantissa.find('.');
+    const long long whole = static_cast<long long>(point == std::string::npos ? mantissa.size() : point);
+    const size_t first = mantissa.find_first_of("123456789");
+    if (first == std::string::npos) {
+        return true;
+    }
+    return whole - static_cast<long long>(first) + exponent < 0;
+}
+
+}  // namespace
 
 void FormatNumber(char* out, double x, int decimals)
 {
@@ -45,28 +79,50 @@ int ParseNumber(double* out, const char* text)
         negative = *p == '-';
         p = SkipSpaces(p + 1);
     }
-    long double value = 0;
+    // The digits, point and exponent read, then converted at once so that
+    // the value is the nearest double.
+    std::string number;
     bool digits = false;
-    while (*p >= '0' && *p <= '9') {
-        value = value * 10 + (*p - '0');
+    for (; *p >= '0' && *p <= '9'; ++p) {
+        number += *p;
         digits = true;
-        ++p;
     }
     if (*p == '.' && (digits || (p[1] >= '0' && p[1] <= '9'))) {
-        ++p;
-        long double scale = 0.1L;
-        while (*p >= '0' && *p <= '9') {
-            value += (*p - '0') * scale;
-            scale *= 0.1L;
+        number += *p++;
+        for (; *p >= '0' && *p <= '9'; ++p) {
+            number += *p;
             digits = true;
-            ++p;
         }
     }
     if (!digits) {
         *out = 0;
         return 0;
     }
-    *out = static_cast<double>(negative ? -value : value);
+    // An exponent only when a digit follows its letter and sign.
+    if (*p == 'e' || *p == 'E') {
+        const char* q = p + 1;
+        if (*q == '-' || *q == '+') {
+            ++q;
+        }
+        if (*q >= '0' && *q <= '9') {
+            number.append(p, static_cast<size_t>(q - p));
+            for (p = q; *p >= '0' && *p <= '9'; ++p) {
+                number += *p;
+            }
+        }
+    }
+    double value = 0;
+    const auto [end, error] = std::from_chars(number.data(), number.data() + number.size(), value);
+    if (error == std::errc::result_out_of_range) {
+        // Too small to hold is zero; too large is refused.
+        if (!NumberTextTooSmall(number)) {
+            return 0;
+        }
+        value = 0;
+    } else if (error != std::errc() || end != number.data() + number.size() || !std::isfinite(value)) {
+        return 0;
+    }
+    *out = negative ? -value : value;
     return static_cast<int>(p - text);
 }
 

@@ -28,10 +28,12 @@ struct NUMBER_TEXT {
 KAVEM_API void FormatNumber(char* out, double x, int decimals);
 
 // Reads blanks, one sign, blanks, integer digits, then optionally "." and
-// fraction digits; a number needs a digit before or after the point, and
-// the point is taken even without fraction digits after an integer part.
-// Answers the characters read and stores the value; without any digit
-// stores 0 and answers 0.
+// fraction digits, then optionally an exponent ("e" or "E", a sign, digits);
+// a number needs a digit before or after the point, and the point is taken
+// even without fraction digits after an integer part. Answers the
+// characters read and stores the nearest double; without any digit stores
+// 0 and answers 0. A value beyond the double range answers 0 and leaves out
+// as it was; one too small for it is 0.
 KAVEM_API int ParseNumber(double* out, const char* text);
 
 // The engine's one checked integer reader: blanks, one sign, blanks, then

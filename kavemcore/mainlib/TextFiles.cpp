@@ -1,6 +1,8 @@
 #include "mainlib/TextFiles.h"
 
 #include "glue_vc/Files.h"
+#include "mainlib/Console.h"
+#include "mainlib/EngineServices.h"
 #include "mainlib/Lines.h"
 #include "mainlib/Text.h"
 #include "platform/Paths.h"
@@ -41,6 +43,15 @@ struct ProjectListOwner {
         gProjectList = nullptr;
     }
 } gProjectListOwner;
+
+// A name as a message shows it: with slashes (a name with a drive, which
+// names nothing here, as it was given).
+std::string ShownName(const char* name)
+{
+    if (!name)
+        return {};
+    return platform::hasDriveLetter(name) ? std::string(name) : platform::toNativePath(name);
+}
 
 }  // namespace
 
@@ -94,10 +105,16 @@ std::string FileReadProblem(const char* name, uintmax_t limit, bool allowEmpty, 
 
 bool CheckCommandFile(const char* command, const char* name, uintmax_t limit, bool allowEmpty, std::string* found)
 {
-    const std::string problem = FileReadProblem(name, limit, allowEmpty, found);
+    std::string tried;
+    const std::string path = FindCommandInput(name, GetPushedPath(), &tried);
+    std::string problem;
+    if (path.empty() && !tried.empty())
+        problem = "there is no such file in " + tried;
+    else
+        problem = FileReadProblem(path.empty() ? name : path.c_str(), limit, allowEmpty, found);
     if (problem.empty())
         return true;
-    GetPrintFunction()("%s: cannot read %s: %s\n", command, name ? name : "", problem.c_str());
+    GetPrintFunction()("%s: cannot read %s: %s\n", command, ShownName(name).c_str(), problem.c_str());
     return false;
 }
 
@@ -111,20 +128,39 @@ bool LooksLikeText(const std::string& bytes)
     return true;
 }
 
-bool ReadCommandTextFile(const char* command, const char* name, uintmax_t limit, std::string* text)
+namespace {
+
+// CheckCommandFile, then the whole file read and judged as text.
+std::optional<std::string> ReadCheckedText(const char* command, const char* name, uintmax_t limit, bool allowEmpty,
+                                           std::string* found)
 {
     std::string path;
-    if (!CheckCommandFile(command, name, limit, false, &path))
-        return false;
+    if (!CheckCommandFile(command, name, limit, allowEmpty, &path))
+        return std::nullopt;
     std::optional<std::string> bytes = platform::readFile(path, limit);
     const char* problem = !bytes ? "it cannot be read" : !LooksLikeText(*bytes) ? "it is not a text file" : nullptr;
     if (problem) {
-        GetPrintFunction()("%s: cannot read %s: %s\n", command, name, problem);
-        return false;
+        GetPrintFunction()("%s: cannot read %s: %s\n", command, ShownName(name).c_str(), problem);
+        return std::nullopt;
     }
-    if (text)
+    if (found)
+        *found = path;
+    return bytes;
+}
+
+}  // namespace
+
+bool CheckCommandTextFile(const char* command, const char* name, uintmax_t limit, bool allowEmpty, std::string* found)
+{
+    return ReadCheckedText(command, name, limit, allowEmpty, found).has_value();
+}
+
+bool ReadCommandTextFile(const char* command, const char* name, uintmax_t limit, std::string* text)
+{
+    std::optional<std::string> bytes = ReadCheckedText(command, name, limit, false, nullptr);
+    if (bytes && text)
         *text = std::move(*bytes);
-    return true;
+    return bytes.has_value();
 }
 
 FILE* OpenCommandTextFile(const char* command, const char* name, uintmax_t limit, bool allowEmpty)
@@ -134,7 +170,7 @@ FILE* OpenCommandTextFile(const char* command, const char* name, uintmax_t limit
         return nullptr;
     FILE* file = std::fopen(path.c_str(), "r");
     if (!file)
-        GetPrintFunction()("%s: cannot read %s: %s\n", command, name, std::strerror(errno));
+        GetPrintFunction()("%s: cannot read %s: %s\n", command, ShownName(name).c_str(), std::strerror(errno));
     return file;
 }
 
@@ -214,12 +250,13 @@ int LoadProjectListFile(const char* path)
 
 int LoadProjectListChecked(const char* command, const char* path)
 {
-    if (!CheckCommandFile(command, path, kMostListBytes, false))
+    std::string found;
+    if (!CheckCommandFile(command, path, kMostListBytes, false, &found))
         return 0;
     std::vector<PROJECT_LIST_PAIR> pairs;
     bool text = true;
     const char* problem = nullptr;
-    if (!ReadProjectPairs(path, pairs, text))
+    if (!ReadProjectPairs(found.c_str(), pairs, text))
         problem = "it cannot be read";
     else if (!text)
         problem = "it is not a text file";
@@ -227,7 +264,7 @@ int LoadProjectListChecked(const char* command, const char* path)
         problem = "it holds no project name and path";
     if (problem) {
         FreePairs(pairs);
-        GetPrintFunction()("%s: cannot read %s: %s\n", command, path, problem);
+        GetPrintFunction()("%s: cannot read %s: %s\n", command, ShownName(path).c_str(), problem);
         return 0;
     }
     InstallProjectPairs(pairs);

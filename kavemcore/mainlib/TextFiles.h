@@ -19,13 +19,19 @@ KAVEM_API FILE* OpenTextFile(const char* path);
 // such as "there is no such file".
 KAVEM_API std::string FileReadProblem(const char* name, uintmax_t limit, bool allowEmpty,
                                       std::string* found = nullptr);
-// FileReadProblem, printed as the one line "<command>: cannot read <name>:
-// <reason>"; true when the file can be read.
+// FileReadProblem of the file FindCommandInput finds for name (beside the
+// running batch among the places), printed as the one line "<command>:
+// cannot read <name>: <reason>"; a missing file names the folders looked
+// in. True when the file can be read; its path is then in *found.
 KAVEM_API bool CheckCommandFile(const char* command, const char* name, uintmax_t limit, bool allowEmpty,
                                 std::string* found = nullptr);
 // True when the bytes hold no control character other than tab, CR, LF
 // and form feed: what a text file a user writes holds.
 KAVEM_API bool LooksLikeText(const std::string& bytes);
+// CheckCommandFile, then the whole file judged by LooksLikeText: one line
+// "... it is not a text file" when it holds other bytes.
+KAVEM_API bool CheckCommandTextFile(const char* command, const char* name, uintmax_t limit, bool allowEmpty,
+                                    std::string* found = nullptr);
 // CheckCommandFile for a text file read whole: its bytes in *text, or the
 // one line saying why not (it cannot be read or is no text).
 KAVEM_API bool ReadCommandTextFile(const char* command, const char* name, uintmax_t limit, std::string* text);

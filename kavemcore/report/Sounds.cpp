@@ -2,11 +2,16 @@
 
 #include "platform/Paths.h"
 #include "mainlib/EngineServices.h"
+#include "mainlib/Terminal.h"
 
 #include <SDL.h>
+#include <dirent.h>
+#include <sys/stat.h>
 
 #include <atomic>
 #include <condition_variable>
+#include <cstdlib>
+#include <cstring>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -16,9 +21,41 @@ namespace {
 
 std::mutex gAudio;  // one sound at a time on the device
 
+// Whether the machine has somewhere to play a sound: a sound server's
+// socket or a sound card. Without either the audio libraries only print
+// their complaints, so the sound is skipped.
+bool AudioOutputPresent()
+{
+    if (const char* driver = std::getenv("SDL_AUDIODRIVER"); driver && *driver)
+        return true;  // the user's own choice
+    if (const char* server = std::getenv("PULSE_SERVER"); server && *server)
+        return true;
+    struct stat info;
+    if (const char* runtime = std::getenv("XDG_RUNTIME_DIR"); runtime && *runtime) {
+        for (const char* socket : {"/pulse/native", "/pipewire-0"})
+            if (::stat((std::string(runtime) + socket).c_str(), &info) == 0)
+                return true;
+    }
+    bool card = false;
+    if (DIR* folder = ::opendir("/dev/snd")) {
+        while (const dirent* entry = ::readdir(folder))
+            card = card || std::strncmp(entry->d_name, "pcm", 3) == 0;
+        ::closedir(folder);
+    }
+    return card;
+}
+
 bool PlayOnDevice(const char* path)
 {
     std::lock_guard<std::mutex> hold(gAudio);
+    static const bool present = AudioOutputPresent();
+    if (!present) {
+        static bool told = false;
+        if (!told)
+            LogTerminalLine("No sound output on this machine: sounds are not played");
+        told = true;
+        return false;
+    }
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0)
         return false;
     bool played = false;

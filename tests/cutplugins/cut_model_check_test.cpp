@@ -152,8 +152,8 @@ protected:
     }
 };
 
-// Blocks the plug-ins accept whose stones are not convex, not planar or
-// have a facet without area: the engine refuses each.
+// Writes the plug-ins accept whose stones are not convex, not planar or
+// have a facet without area: the engine refuses each and keeps the block.
 TEST_F(EngineStone, RefusesWhatThePluginCallsValid)
 {
     struct Case {
@@ -177,10 +177,13 @@ TEST_F(EngineStone, RefusesWhatThePluginCallsValid)
             ASSERT_EQ(model->getValueById(c.id, &value), 1);
             value *= c.factor;
         }
-        // A size of zero or below is refused before the plug-in sees it.
-        const bool refused = c.id == DIAMOND_PARAMETER_SIZE && value <= 0;
-        ASSERT_EQ(model->setValueById(c.id, &value), refused ? 0 : 1);
-        EXPECT_EQ(model->isCorrect(), refused ? 1 : 0);
+        // The write is refused and the stone stays as it was.
+        const std::vector<unsigned char> before(static_cast<unsigned char*>(model->instance().parameterBlock),
+                                                static_cast<unsigned char*>(model->instance().parameterBlock) +
+                                                    model->instance().parameterBlockBytes);
+        ASSERT_EQ(model->setValueById(c.id, &value), 0);
+        EXPECT_EQ(model->isCorrect(), 1);
+        EXPECT_EQ(std::memcmp(before.data(), model->instance().parameterBlock, before.size()), 0);
     }
 }
 

@@ -2,7 +2,8 @@
 // would: type into a named field, press a named button, set a process
 // value by its display name, choose the optimisation program, queue
 // command lines for the end of every run, print the results of the last
-// run. Without a panel, or with an unknown name, each does nothing.
+// run. Without a panel, or with an unknown name, each says so in one line
+// and does nothing.
 
 #include "Marking/solution/Marking.h"
 #include "Marking/panel/MarkingCommands.h"
@@ -33,6 +34,18 @@
 
 namespace {
 
+// The open marking panel; null, with the one line saying so, when there is
+// none or no name was given.
+MarkingOutPanel* MarkingCommandsPanel(const char* command, int argc, char** argv)
+{
+    MarkingOutPanel* panel = GetMarkingPanel();
+    if (!panel)
+        GetPrintFunction()("%s: no marking panel is open\n", command);
+    else if (argc < 2 || !argv[1])
+        GetPrintFunction()("%s: no name is given\n", command);
+    return panel && argc >= 2 && argv[1] ? panel : nullptr;
+}
+
 // The text of MPSetValue and MPUISetValue: word 2, or after "-p" the value
 // of the console value list named by word 3 (empty when there is none).
 // "-p" as the last word is the text itself.
@@ -47,12 +60,16 @@ const char* MarkingCommandsText(int argc, char** argv)
 
 int MarkingCommandsSetValue(int argc, char** argv)
 {
-    MarkingOutPanel* panel = GetMarkingPanel();
-    if (argc < 3 || !panel || !argv[1])
+    MarkingOutPanel* panel = MarkingCommandsPanel("MPSetValue", argc, argv);
+    if (!panel)
         return 0;
-    EDIT* field = panel->findValueField(argv[1]);
-    if (!field)
+    EDIT* field = argc >= 3 ? panel->findValueField(argv[1]) : nullptr;
+    if (!field) {
+        GetPrintFunction()(argc < 3 ? "MPSetValue: no value is given for %s\n"
+                                    : "MPSetValue: the marking panel has no field named %s\n",
+                           argv[1]);
         return 0;
+    }
     // As a user's edit ends: the text (cut to the field's length, the box
     // redrawn), then the field's change callback.
     field->setText(MarkingCommandsText(argc, argv));
@@ -62,23 +79,31 @@ int MarkingCommandsSetValue(int argc, char** argv)
 
 int MarkingCommandsUiSetValue(int argc, char** argv)
 {
-    MarkingOutPanel* panel = GetMarkingPanel();
-    if (argc < 3 || !panel || !argv[1])
+    MarkingOutPanel* panel = MarkingCommandsPanel("MPUISetValue", argc, argv);
+    if (!panel)
         return 0;
     double number = 0;
-    ParseNumber(&number, MarkingCommandsText(argc, argv));
+    const char* text = argc >= 3 ? MarkingCommandsText(argc, argv) : "";
+    if (ParseNumber(&number, text) == 0) {
+        GetPrintFunction()("MPUISetValue: '%s' is no number for %s\n", text, argv[1]);
+        return 0;
+    }
     PROCESS_VALUES* values = panel->processValues();
     int ids[100];
     int count = 100;
-    if (!values || values->listIds(ids, &count) != 0)
+    if (!values || values->listIds(ids, &count) != 0) {
+        GetPrintFunction()("MPUISetValue: the marking panel has no process values\n");
         return 0;
+    }
     for (int i = 0; i < count; ++i) {
         PROPERTY_DESCRIPTOR d;
         if (values->describe(ids[i], 1, &d) == 0 && d.name && strcasecmp(d.name, argv[1]) == 0) {
-            values->setValue(ids[i], PROPERTY_DOUBLE, &number);
-            break;
+            if (values->setValue(ids[i], PROPERTY_DOUBLE, &number) != 0)
+                GetPrintFunction()("MPUISetValue: %s does not take %s\n", argv[1], text);
+            return 0;
         }
     }
+    GetPrintFunction()("MPUISetValue: the marking panel has no value named %s\n", argv[1]);
     return 0;
 }
 
@@ -120,23 +145,29 @@ void MarkingCommandsPrintDuration(PRINT_FUNCTION print, const char* format, doub
 
 int MarkingCommandsPressButton(int argc, char** argv)
 {
-    MarkingOutPanel* panel = GetMarkingPanel();
-    if (argc < 2 || !panel || !argv[1])
+    MarkingOutPanel* panel = MarkingCommandsPanel("MPPressButton", argc, argv);
+    if (!panel)
         return 0;
     auto* control = static_cast<WIDGET*>(panel->findControl(argv[1]));
-    if (control && control->isEnabled())
+    if (!control)
+        GetPrintFunction()("MPPressButton: the marking panel has no button named %s\n", argv[1]);
+    else if (!control->isEnabled())
+        GetPrintFunction()("MPPressButton: %s is disabled now\n", argv[1]);
+    else
         control->click();
     return 0;
 }
 
 int MarkingCommandsMethod(int argc, char** argv)
 {
-    MarkingOutPanel* panel = GetMarkingPanel();
-    if (argc < 2 || !panel || !argv[1])
+    MarkingOutPanel* panel = MarkingCommandsPanel("MPMethod", argc, argv);
+    if (!panel)
         return 0;
     OBJECT_COMBO* combo = panel->fieldCombo("optimizeProgram");
-    if (!combo)
+    if (!combo) {
+        GetPrintFunction()("MPMethod: the marking panel has no program list\n");
         return 0;
+    }
     // The registered programs first, then those a loaded project holds.
     for (OBJECT* list : {&ProgramList(), &MethodsRoot})
         for (OBJECT_LINK* link = list->firstLink(); link; link = link->next()) {
@@ -147,21 +178,28 @@ int MarkingCommandsMethod(int argc, char** argv)
                 return 0;
             }
         }
+    GetPrintFunction()("MPMethod: there is no optimisation program named %s\n", argv[1]);
     return 0;
 }
 
 int MarkingCommandsCommand(int argc, char** argv)
 {
-    MarkingOutPanel* panel = GetMarkingPanel();
-    if (argc < 2 || !panel || !argv[1])
+    MarkingOutPanel* panel = MarkingCommandsPanel("MPCommand", argc, argv);
+    if (!panel)
         return 0;
     if (strcasecmp(argv[1], "SelectMarkings") == 0) {
         panel->selectAllSolutions(true, false);
         panel->refreshSolutionList(false);
         return 0;
     }
-    if (strcasecmp(argv[1], "Print") != 0 || argc < 3 || !argv[2])
+    if (strcasecmp(argv[1], "Print") != 0) {
+        GetPrintFunction()("MPCommand: unknown command %s (SelectMarkings or Print)\n", argv[1]);
         return 0;
+    }
+    if (argc < 3 || !argv[2]) {
+        GetPrintFunction()("MPCommand: Print of what (Best, Results, Time or Corvane)\n");
+        return 0;
+    }
     const PRINT_FUNCTION print = GetPrintFunction();
     const double seconds = MarkingCommandsTimerSeconds(STAT_TIMER_RUN);
     if (strcasecmp(argv[2], "Best") == 0) {
@@ -182,6 +220,8 @@ int MarkingCommandsCommand(int argc, char** argv)
     } else if (strcasecmp(argv[2], "Corvane") == 0) {
         const NAMED_TIMER* timer = StatTimer(STAT_TIMER_CORVANE);
         print("Set diamonds %.3f (%i)\n", timer ? timer->seconds() : 0.0, timer ? timer->startCount.load() : 0);
+    } else {
+        print("MPCommand: Print of %s is unknown (Best, Results, Time or Corvane)\n", argv[2]);
     }
     return 0;
 }

@@ -13,6 +13,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <utility>
 
@@ -494,10 +495,38 @@ const char* LoadedPriceListFile(int index)
                                                         : nullptr;
 }
 
+namespace {
+
+// Whether a line of the text sets a leaf of a price table: what makes a
+// file a price list. Tried on a table of its own.
+bool HoldsPriceLine(const std::string& text)
+{
+    std::unique_ptr<PRICE_TABLE_NODE> scratch(BuildLayout());
+    for (size_t at = 0; at < text.size();) {
+        size_t end = text.find('\n', at);
+        if (end == std::string::npos)
+            end = text.size();
+        std::string line = text.substr(at, end - at);
+        at = end + 1;
+        while (!line.empty() && line.back() == '\r')
+            line.pop_back();
+        if (line.size() <= kMostLineCharacters && ApplyPriceLine(scratch.get(), line.c_str()))
+            return true;
+    }
+    return false;
+}
+
+}  // namespace
+
 int LoadPriceListCommand(int argc, char** argv)
 {
-    if (argc < 2 || !argv[1] || !ReadCommandTextFile("loadPriceList", argv[1], kMostPriceFileBytes, nullptr))
+    std::string text;
+    if (argc < 2 || !argv[1] || !ReadCommandTextFile("loadPriceList", argv[1], kMostPriceFileBytes, &text))
         return 0;
+    if (!HoldsPriceLine(text)) {
+        GetPrintFunction()("loadPriceList: cannot read %s: it holds no price line\n", argv[1]);
+        return 0;
+    }
     LoadedLists().push_back({argv[1], argc > 2 && argv[2] ? argv[2] : argv[1]});
     return 1;
 }

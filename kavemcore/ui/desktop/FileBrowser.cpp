@@ -33,6 +33,7 @@ constexpr const char* kFolderIcon = "System\\DefIcon.bmp";
 constexpr const char* kFileIcon = "System\\DefFile.bmp";
 constexpr int kLookWord = 0x0F10;
 constexpr int kFieldHeight = 20;
+constexpr int kFolderFieldLength = 1024;
 
 // What dialogs remember between openings.
 std::map<const void*, std::string>& FolderMemory()
@@ -48,10 +49,10 @@ std::map<const void*, int>& TypeMemory()
 }
 
 // The stored join of a folder and a name (a folder ending in a backslash,
-// the root, takes the name as it is).
+// the root, takes the name as it is; a rooted name stays as it is).
 std::string JoinStored(const std::string& folder, const std::string& name)
 {
-    if (folder.empty())
+    if (folder.empty() || platform::isRootedPath(name))
         return name;
     return folder.back() == '\\' ? folder + name : folder + "\\" + name;
 }
@@ -221,6 +222,26 @@ void NameEntered(void* argument)
     Browser(argument)->enterAction();
 }
 
+// A folder typed into the folder field; another text puts the folder's
+// own name back and says why.
+void FolderEntered(void* argument)
+{
+    FILE_BROWSER* b = Browser(argument);
+    const std::string typed = FirstWord(b->folderField->getValue().c_str());
+    FIND_RECORD record;
+    const std::string asFolder = JoinStored(b->folder.getPath(), typed);
+    if (!typed.empty() && !std::strchr(typed.c_str(), ':') &&
+        GetFileInfo(&record, asFolder.c_str(), DIRECTORY_IS_FOLDER)) {
+        b->setFolderText(asFolder.c_str(), true);
+        return;
+    }
+    b->refreshFolderLine();
+    if (!typed.empty()) {
+        const std::string text = "Folder " + platform::toNativePath(typed) + " not found.";
+        ShowMessage("Warning !", text.c_str(), "OK", nullptr, nullptr);
+    }
+}
+
 void EntrySelected(OBJECT_VIEW_ITEM* item, void* argument)
 {
     if (item)
@@ -371,10 +392,13 @@ FILE_BROWSER::FILE_BROWSER(FILE_BROWSER_CALLBACK ownerCallback, void* ownerData)
 
     folderLabel = new TEXT_LABEL2(w, 98, 30, "Folder");
     addControl(folderLabel, "FolderLabel");
-    folderLine = MakeLine(w, 100, 28, 264, this);
-    folderLine->setAnchor(ANCHOR_RIGHT);
-    folderLine->setContextMenu(&FillDiskMenu);
-    addControl(folderLine, "Folder");
+    // The folder takes typing: Enter goes to the folder typed.
+    folderField = new EDIT(this, 100, 28, 264, kFolderFieldLength, 0);
+    folderField->setHeight(kFieldHeight);
+    folderField->setColors(176, 255, 255, 176);
+    folderField->setCallback(&FolderEntered, this);
+    folderField->setContextMenu(&FillDiskMenu, this);
+    folderField->attach();
     upButton = new BITMAP_CONTROL(w, 366, 28, 22, kFieldHeight, &UpClicked, this);
     upButton->setPictureFile("System\\Updir.bmp", 1, 3, 2);
     upButton->setAnchor(ANCHOR_LEFT | ANCHOR_RIGHT);
@@ -496,7 +520,8 @@ void FILE_BROWSER::selectType(int index)
 
 void FILE_BROWSER::refreshFolderLine()
 {
-    SetLineText(folderLine, folder.getPath());
+    folderField->setText(folder.getPath());
+    folderField->textBox->redraw();
 }
 
 void FILE_BROWSER::changeFolder(const char* name)
@@ -627,7 +652,11 @@ void FILE_BROWSER::enterAction()
     FIND_RECORD record;
     const std::string asFolder = JoinStored(folder.getPath(), part);
     if (GetFileInfo(&record, asFolder.c_str(), DIRECTORY_IS_FOLDER)) {
-        changeFolder(part.c_str());
+        // A path of folders ("/tmp/x", "a/b") is taken whole.
+        if (IsPlainName(part))
+            changeFolder(part.c_str());
+        else
+            setFolderText(asFolder.c_str());
         return;
     }
     if (status & BROWSER_FOLDER_MODE_BIT)
@@ -635,7 +664,7 @@ void FILE_BROWSER::enterAction()
     choose(part);
     const bool exists = GetFileInfo(&record, chosenPath.c_str(), 0x20) != 0;
     if ((status & BROWSER_MUST_EXIST_BIT) && !exists) {
-        std::string text = "File " + chosenPath + " not found.";
+        std::string text = "File " + platform::toNativePath(chosenPath) + " not found.";
         ShowMessage("Warning !", text.c_str(), "OK", nullptr, nullptr);
         return;
     }

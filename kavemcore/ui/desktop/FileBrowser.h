@@ -196,7 +196,7 @@ public:
     int objectIndex = -1;     // requests 31 and 32
 
     TEXT_LABEL2* folderLabel;
-    BITMAP_CONTROL* folderLine;
+    EDIT* folderField;  // the folder shown, and typed
     BITMAP_CONTROL* upButton;
     TOGGLE_BUTTON* listModeButton;
     FRAME_BOX* frame;

@@ -117,8 +117,9 @@ int RenameCommand(int, char** argv)
 
 int TypeCommand(int, char** argv)
 {
-    if (CheckCommandFile("type", argv[1], kMostTypedBytes, true))
-        TypeFile(argv[1]);
+    std::string path;
+    if (CheckCommandTextFile("type", argv[1], kMostTypedBytes, true, &path))
+        TypeFile(path.c_str());
     return 0;
 }
 

@@ -212,9 +212,10 @@ int ReadVuzCommand(int, char** argv)
 {
     // Far above any list of planes.
     constexpr uintmax_t kMostPlaneFileBytes = uintmax_t(16) << 20;
-    if (!CheckCommandFile("ReadVUZ", argv[1], kMostPlaneFileBytes, false))
+    std::string path;
+    if (!CheckCommandFile("ReadVUZ", argv[1], kMostPlaneFileBytes, false, &path))
         return 0;
-    std::unique_ptr<FileReader> reader(OpenFileReader(argv[1]));
+    std::unique_ptr<FileReader> reader(OpenFileReader(path.c_str()));
     if (!reader) {
         GetPrintFunction()("ReadVUZ: cannot read %s\n", argv[1]);
         return 0;

@@ -585,7 +585,11 @@ void EditHandleKey(int key)
     EDIT* field = GetFocusedEdit();
     EDIT_TEXT_BOX* box = FocusedBox(field);
     if (!field) {
-        DesktopTick(key);
+        // Key 1 (Ctrl+A) away from any field opens the about panel.
+        if (key == 1 && gAboutOpener)
+            gAboutOpener();
+        else
+            DesktopTick(key);
         return;
     }
     if (key >= 32 && key <= 255) {
@@ -597,8 +601,11 @@ void EditHandleKey(int key)
     }
     switch (key) {
     case 1:
-        if (gAboutOpener)
-            gAboutOpener();
+        // In a field Ctrl+A selects its whole text, as in any editor.
+        box->anchor = box->textStart;
+        box->cursor = field->text + std::strlen(field->text) - 1;
+        box->firstVisible = box->textStart;
+        box->redraw();
         return;
     case 3:
         SetClipboardText(box->cursor, box->anchor);
@@ -659,7 +666,6 @@ void EditHandleKey(int key)
         gInsertMode = !gInsertMode;
         return;
     default:
-        // Key 1 (the About panel) comes with the application panels.
         return;
     }
     FollowCursor(field);

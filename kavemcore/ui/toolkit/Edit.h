@@ -177,8 +177,9 @@ KAVEM_API void ClearEditFocus();
 // Handles one engine key: edits the focused field, or with none focused
 // hands the key to the front window of each desktop layer.
 KAVEM_API void EditHandleKey(int key);
-// What key 1 runs in a focused field: the desktop's about panel, which
-// installs itself here.
+// What key 1 (Ctrl+A) runs when no field has the focus: the desktop's
+// about panel, which installs itself here. In a field the key selects the
+// whole text.
 KAVEM_API void SetEditAboutOpener(void (*open)());
 // 1 in insert mode (the start), 0 in overwrite mode.
 KAVEM_API int GetEditInsertMode();

@@ -7,6 +7,7 @@
 
 #include <cstring>
 #include <limits>
+#include <string>
 
 TEST(ParseNumber, ReadsSignBlanksDigitsAndFraction)
 {
@@ -26,17 +27,34 @@ TEST(ParseNumber, ReadsSignBlanksDigitsAndFraction)
         {".", 0, 0.0},
         {"-.", 0, 0.0},
         {"", 0, 0.0},
-        {"3e5", 1, 3.0},
+        {"3e5", 3, 3e5},
+        {"1.5E-3x", 6, 1.5e-3},
+        {"-2.5e+2", 7, -250.0},
+        {"2e", 1, 2.0},
+        {"2e+", 1, 2.0},
+        {"2ex", 1, 2.0},
+        {"1e-400", 6, 0.0},
+        {"0.000e999999999999999999", 24, 0.0},
         {"1,5", 1, 1.0},
         {"007.0100", 8, 7.01},
         {"123456789012345678901234567890", 30, 123456789012345678901234567890.0},
+        {"0.1", 3, 0.1},
+        // Beyond the double range: refused, the value left as it was.
+        {"1e400", 0, -99},
+        {"-1e309", 0, -99},
+        {"1e99999999999999999999", 0, -99},
     };
     for (const Case& c : cases) {
         double value = -99;
         EXPECT_EQ(ParseNumber(&value, c.text), c.read) << c.text;
         EXPECT_DOUBLE_EQ(value, c.value) << c.text;
     }
+    const std::string digits401 = "1" + std::string(400, '0');
     double value = -99;
+    EXPECT_EQ(ParseNumber(&value, digits401.c_str()), 0);
+    EXPECT_EQ(value, -99);
+    EXPECT_EQ(ParseNumber(&value, ("0." + digits401).c_str()), 403);
+    EXPECT_DOUBLE_EQ(value, 0.1);
     EXPECT_EQ(ParseNumber(&value, nullptr), 0);
     EXPECT_EQ(value, 0.0);
 }

@@ -43,12 +43,13 @@ TEST(MakeModuleRelativePath, PlacesNamesBesideTheProgramOrTheReference)
     EXPECT_EQ(Relative(nullptr, "C:\\x\\a.ini"), "C:\\x\\a.ini");
     EXPECT_EQ(Relative(nullptr, "\\\\srv\\a.ini"), "\\\\srv\\a.ini");
     EXPECT_EQ(Relative(nullptr, "/etc/a.ini"), "/etc/a.ini");
-    EXPECT_EQ(Relative(nullptr, "a.ini"), program + "\\a.ini");
+    // Joined with a slash, a folder with a drive with a backslash.
+    EXPECT_EQ(Relative(nullptr, "a.ini"), program + "/a.ini");
     // A single backslash is not absolute.
-    EXPECT_EQ(Relative(nullptr, "\\a.ini"), program + "\\\\a.ini");
-    EXPECT_EQ(Relative("Sub\\b.ini", "a.ini"), program + "\\Sub\\a.ini");
+    EXPECT_EQ(Relative(nullptr, "\\a.ini"), program + "/\\a.ini");
+    EXPECT_EQ(Relative("Sub\\b.ini", "a.ini"), program + "/Sub/a.ini");
     EXPECT_EQ(Relative("C:\\R\\def.ini", "T\\a.rtf"), "C:\\R\\T\\a.rtf");
-    EXPECT_EQ(Relative("/data/defs/r.ini", "a.rtf"), "/data/defs\\a.rtf");
+    EXPECT_EQ(Relative("/data/defs/r.ini", "a.rtf"), "/data/defs/a.rtf");
     EXPECT_EQ(Relative(nullptr, nullptr), "(false)");
     EXPECT_EQ(Relative("C:b.ini", "a.ini"), "(false)");  // no folder to take
 }
@@ -56,7 +57,7 @@ TEST(MakeModuleRelativePath, PlacesNamesBesideTheProgramOrTheReference)
 TEST(MakeModuleRelativePath, FailsWhenOneCharacterTooLong)
 {
     const std::string program = platform::programDir();
-    const std::string expected = program + "\\a.ini";
+    const std::string expected = program + "/a.ini";
     const int fits = static_cast<int>(expected.size()) + 1;
     EXPECT_EQ(Relative(nullptr, "a.ini", fits), expected);
     EXPECT_EQ(Relative(nullptr, "a.ini", fits - 1), "(false)");
@@ -88,7 +89,7 @@ TEST(MakeExeRelativePath, CopiesRootedNamesAndTellsWhenTooLong)
     const std::string program = platform::programDir();
     char out[1024];
     EXPECT_EQ(MakeExeRelativePath(out, sizeof out, "Defs\\r.ini"), static_cast<int>(program.size() + 11));
-    EXPECT_EQ(std::string(out), program + "\\Defs\\r.ini");
+    EXPECT_EQ(std::string(out), program + "/Defs\\r.ini");
     char folder[1024];
     EXPECT_EQ(GetExeFolder(folder, sizeof folder), static_cast<int>(program.size()));
     EXPECT_EQ(std::string(folder), program);
@@ -123,7 +124,7 @@ TEST(ResolvePathBeside, TakesTheReferencesDriveAndFolder)
 TEST(ResolveReportPath, ProgramReportFolderOrBesideTheDefinition)
 {
     const std::string program = platform::programDir();
-    EXPECT_EQ(ReportPath("Report\\Tmpl\\a.rtf", "/x/Defs/r.ini"), program + "\\REPORT\\TMPL\\A.RTF");
+    EXPECT_EQ(ReportPath("Report\\Tmpl\\a.rtf", "/x/Defs/r.ini"), program + "/REPORT\\TMPL\\A.RTF");
     EXPECT_EQ(ReportPath("a.rtf", "/data/My\\Defs\\r.ini"), "/data/My\\Defs\\A.RTF");
     EXPECT_EQ(ReportPath("\\\\srv\\s\\a.rtf", "/data/Defs/r.ini"), "\\\\SRV\\S\\A.RTF");
     // "Reports\\" is no report folder.

@@ -51,7 +51,7 @@ TEST(SettingsFile, StringsAndPaths)
 
     char full[1024];
     ASSERT_TRUE(ini->readPath(full, "S", "Img", sizeof full));
-    EXPECT_EQ(std::string(full), dir.file("Defs") + "\\Img\\a.bmp");
+    EXPECT_EQ(std::string(full), dir.file("Defs") + "/Img\\a.bmp");
     for (const char* key : {"Abs", "Drive", "Net"}) {
         ASSERT_TRUE(ini->readPath(full, "S", key, sizeof full)) << key;
         EXPECT_EQ(std::string(full), ini->readString(buffer, "S", key, sizeof buffer) ? buffer : "") << key;

@@ -161,9 +161,16 @@ TEST(EmeraldValidity, Limits)
         {"infinite step", EMERALD_CROWN_SHARE, kInf, 0},
         {"thick girdle is not tested", EMERALD_GIRDLE, 0.4, 1},
     });
+    // A size that is no number, infinite, zero or below is refused and the
+    // stone keeps its size.
     EMERALD_CUT model;
-    Set(model, 1, kNaN);
-    EXPECT_EQ(model.isCorrect(), 0);
+    const double size = model.size();
+    for (double bad : {kNaN, kInf, -kInf, 0.0, -1.0, -1e-300}) {
+        EXPECT_EQ(model.setValueById(1, &bad), 0) << bad;
+        EXPECT_EQ(model.setValue(1, &bad), 0) << bad;
+        EXPECT_EQ(model.size(), size) << bad;
+        EXPECT_EQ(model.isCorrect(), 1) << bad;
+    }
 }
 
 TEST(EmeraldRecord, WritesTheWholeBlockAndReadsTheOlderTag)

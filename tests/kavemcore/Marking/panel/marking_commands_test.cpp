@@ -21,6 +21,7 @@
 #include "ui/toolkit/ObjectCombo.h"
 #include "ui/toolkit/Widgets.h"
 
+#include <cstring>
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -112,14 +113,19 @@ TEST_F(MarkingCommands, UiSetValueSetsTheFirstValueOfThatDisplayName)
 {
     RunCommandLine("MPUISetValue \"layer thickness, MM\" 0.25", 0);
     EXPECT_DOUBLE_EQ(value(4), 0.25);
+    // A text that is no number is refused, in one line.
+    Printed();
     RunCommandLine("MPUISetValue \"Layer thickness, mm\" abc", 0);
-    EXPECT_DOUBLE_EQ(value(4), 0.0);
+    EXPECT_DOUBLE_EQ(value(4), 0.25);
+    EXPECT_EQ(Printed(), "MPUISetValue: 'abc' is no number for Layer thickness, mm\n");
     const char* words[] = {"0.5"};
     SetValueList("thickness", 1, words);
     RunCommandLine("MPUISetValue \"Layer thickness, mm\" -p thickness", 0);
     EXPECT_DOUBLE_EQ(value(4), 0.5);
+    Printed();
     RunCommandLine("MPUISetValue \"No such value\" 7", 0);
     EXPECT_DOUBLE_EQ(value(4), 0.5);
+    EXPECT_EQ(Printed(), "MPUISetValue: the marking panel has no value named No such value\n");
     int on = 0;
     RunCommandLine("MPUISetValue \"Use 360 degrees\" 1", 0);
     ASSERT_EQ(panel->processValues()->getValue(75, PROPERTY_INT, &on), 0);
@@ -139,7 +145,9 @@ TEST_F(MarkingCommands, PressButtonClicksOnlyAnEnabledButton)
     RunCommandLine("MPPressButton probeButton", 0);
     RunCommandLine("MPPressButton nobutton", 0);
     EXPECT_EQ(clicks, 1);
-    EXPECT_EQ(Printed(), "");
+    // What was not pressed says why, one line each.
+    EXPECT_EQ(Printed(), "MPPressButton: probeButton is disabled now\n"
+                         "MPPressButton: the marking panel has no button named nobutton\n");
 }
 
 TEST_F(MarkingCommands, MethodChoosesTheProgramOfTheExactName)
@@ -192,7 +200,9 @@ TEST_F(MarkingCommands, PrintSubjectsIgnoreCaseAndFormatTheTimers)
     EXPECT_EQ(Printed(), "Results: 120.5, n/a, n/a (n/a) total 3\nElapsed time 0.0 sec.\n");
     for (const char* line : {"MPCommand Print", "MPCommand Print Other", "MPCommand Other"})
         RunCommandLine(line, 0);
-    EXPECT_EQ(Printed(), "");
+    EXPECT_EQ(Printed(), "MPCommand: Print of what (Best, Results, Time or Corvane)\n"
+                         "MPCommand: Print of Other is unknown (Best, Results, Time or Corvane)\n"
+                         "MPCommand: unknown command Other (SelectMarkings or Print)\n");
     corvane->reset();
 }
 
@@ -229,6 +239,33 @@ TEST_F(MarkingCommands, MarkingSaysItWasRemovedWithOrWithoutAPanel)
         polytest::TerminalCapture terminal;
         RunCommandLine("MPMarking x", 0);
         EXPECT_EQ(terminal.received, "Function 'MPMarking' was removed. Reason: greate number of phantom solutions\n");
+    }
+    LinkObjects(&PanelList, panel);
+}
+
+// A wrong name, and every command without a panel, say why in one line.
+TEST_F(MarkingCommands, WhatIsNotDoneSaysWhyInOneLine)
+{
+    Printed();
+    const struct {
+        const char* line;
+        const char* printed;
+    } withPanel[] = {
+        {"MPSetValue nofield text", "MPSetValue: the marking panel has no field named nofield\n"},
+        {"MPSetValue probe", "MPSetValue: no value is given for probe\n"},
+        {"MPMethod \"No such program\"", "MPMethod: there is no optimisation program named No such program\n"},
+    };
+    for (const auto& c : withPanel) {
+        RunCommandLine(c.line, 0);
+        EXPECT_EQ(Printed(), c.printed) << c.line;
+    }
+    UnlinkObjects(&PanelList, panel);
+    for (const char* line : {"MPPressButton processRun", "MPMethod Plan", "MPSetValue probe x",
+                             "MPUISetValue \"Layer thickness, mm\" 1", "MPCommand SelectMarkings"}) {
+        RunCommandLine(line, 0);
+        const std::string printed = Printed();
+        const std::string command(line, std::strchr(line, ' '));
+        EXPECT_EQ(printed, command + ": no marking panel is open\n") << line;
     }
     LinkObjects(&PanelList, panel);
 }

@@ -34,7 +34,7 @@ public:
 
     const std::string& path() const { return folder_.path(); }
     // The full name the engine makes of a name beside the program.
-    std::string beside(const std::string& name) const { return folder_.path() + "\\" + name; }
+    std::string beside(const std::string& name) const { return folder_.path() + "/" + name; }
     std::string write(const std::string& name, const std::string& text) const { return folder_.write(name, text); }
 
 private:

@@ -55,7 +55,7 @@ protected:
 
     HostRun runHost(const std::string& arguments = "") { return run(STARTUP_HOST, arguments); }
 
-    std::string beside(const std::string& name) const { return program_.path() + "\\" + name; }
+    std::string beside(const std::string& name) const { return program_.path() + "/" + name; }
 
     // The host's report of the start-up settings.
     Lines settings(const std::string& batch, const std::string& cuttings, int internal, int bottom) const

@@ -222,7 +222,7 @@ TEST_F(ModuleWordsTest, ModuleFileNamesResolveAgainstTheScriptPath)
 
     PushScriptPath("/data/scripts/start.bat");
     EXPECT_TRUE(ReadModuleFileArgument(plain.argc(), plain.argv(), path, sizeof path));
-    EXPECT_STREQ(path, "/data/scripts\\Cut.so");
+    EXPECT_STREQ(path, "/data/scripts/Cut.so");
     Words absolute({"/opt/Cut.so"});
     EXPECT_TRUE(ReadModuleFileArgument(absolute.argc(), absolute.argv(), path, sizeof path));
     EXPECT_STREQ(path, "/opt/Cut.so");

@@ -108,7 +108,7 @@ TEST_F(BatchTest, RunExResolvesAgainstThePushedPathAndPushesTheFile)
     Run("RunEx " + main);
     ASSERT_EQ(3u, gPaths.size());
     EXPECT_EQ(main, gPaths[0]);
-    EXPECT_EQ(dir_.path() + "\\sub\\inner.bat", gPaths[1]);
+    EXPECT_EQ(dir_.path() + "/sub/inner.bat", gPaths[1]);
     EXPECT_EQ(main, gPaths[2]);
     EXPECT_EQ(nullptr, GetPushedPath());
 

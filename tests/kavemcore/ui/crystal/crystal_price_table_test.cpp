@@ -14,6 +14,7 @@
 #include "PrintCapture.h"
 #include "TempFolder.h"
 
+#include <algorithm>
 #include <gtest/gtest.h>
 
 #include <array>
@@ -339,13 +340,24 @@ TEST(LoadPriceList, TheCommandAppendsItsFileAndNameTheNameDefaultingToTheFile)
     ASSERT_NE(nullptr, command);
     ASSERT_NE(nullptr, command->handler);
     vt_test::TempFolder dir;
-    const std::string rough = dir.write("rough.txt", "1 R 100\n");
-    const std::string plain = dir.write("plain.txt", "2 P 200\n");
+    const std::string rough = dir.write("rough.txt", "notes first\n117 250.5 ST TOP 2C 8 CT\n");
+    const std::string plain = dir.write("plain.txt", "118 10 CLFL 1C 9 CT\r\n");
     RunCommandLine(("loadPriceList " + rough + " \"Rough prices\"").c_str(), 0);
     RunCommandLine(("loadPriceList " + plain).c_str(), 0);
     RunCommandLine("loadPriceList", 0);  // too few words: nothing
     // A file that is not there is not listed.
     RunCommandLine(("loadPriceList " + dir.file("missing.txt")).c_str(), 0);
+    // Nor is a text without one price line, nor a file that is no text;
+    // each says why in one line.
+    const std::string words = dir.write("words.txt", "1 R 100\n2 P 200\n");
+    const std::string bytes = dir.write("bytes.bin", std::string("117 250.5 ST TOP 2C 8 CT\n\0\x01", 27));
+    for (const std::string& refused : {words, bytes}) {
+        vt_test::CapturedPrint().clear();
+        RunCommandLine(("loadPriceList " + refused).c_str(), 0);
+        const std::string& printed = vt_test::CapturedPrint();
+        EXPECT_EQ(printed.rfind("loadPriceList: cannot read " + refused + ": ", 0), 0u) << printed;
+        EXPECT_EQ(std::count(printed.begin(), printed.end(), '\n'), 1) << printed;
+    }
     ASSERT_EQ(2, LoadedPriceListCount());
     EXPECT_EQ(rough, LoadedPriceListFile(0));
     EXPECT_STREQ("Rough prices", LoadedPriceListName(0));

@@ -2,6 +2,7 @@
 // dialogs over it, their items in the desktop menu, and what the browser
 // shows on the memory screen. Folders are the test's own.
 
+#include "platform/Paths.h"
 #include "DesktopTestSupport.h"
 
 #include "mainlib/EventLog.h"
@@ -269,7 +270,7 @@ TEST_F(FileBrowserTest, AMissingFileInOpenModeIsReported)
     ASSERT_EQ(FileBrowserRequest(BROWSER_MUST_EXIST, b, &on, BROWSER_FLAG), 0);
     b->okButton->click();
     EXPECT_TRUE(IsOpen(b));
-    EXPECT_EQ(NewestMessage(), "Warning !\nFile " + Stored(folder_) + "\\none.Mmd not found.");
+    EXPECT_EQ(NewestMessage(), "Warning !\nFile " + folder_.string() + "/none.Mmd not found.");
 }
 
 TEST_F(FileBrowserTest, TypingANameAndEnterAcceptsIt)
@@ -284,6 +285,78 @@ TEST_F(FileBrowserTest, TypingANameAndEnterAcceptsIt)
     EditHandleKey(KEY_ENTER);
     EXPECT_FALSE(IsOpen(b));
     EXPECT_EQ(owner.chosenName, "typed.Mmd");
+}
+
+// Typed text and Enter, as a user gives them to a field.
+void TypeInto(EDIT* field, const std::string& text)
+{
+    SetEditFocus(field);
+    EditHandleKey(KEY_END);
+    for (size_t n = field->getValue().size(); n > 0; --n)
+        EditHandleKey(KEY_BACKSPACE);
+    EXPECT_EQ(field->getValue(), "");
+    for (const char c : text)
+        EditHandleKey(static_cast<unsigned char>(c));
+    EditHandleKey(KEY_ENTER);
+}
+
+// A name typed whole: an absolute path, one with folders, or a folder;
+// each is taken as it is, not put behind the browser's folder.
+TEST_F(FileBrowserTest, AbsoluteAndRelativePathsTypedAsTheNameAreTakenWhole)
+{
+    fs::create_directories(folder_ / "sub");
+    const std::string absolute = (folder_ / "abs.mmd").string();
+    struct Case {
+        std::string typed;
+        std::string path;  // as a Linux path
+    };
+    const Case cases[] = {
+        {absolute, absolute},
+        {"sub/rel", (folder_ / "sub" / "rel.Mmd").string()},
+    };
+    const std::string stored = Stored(folder_);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        Owner& owner = makeOwner();
+        owner.types = {kProjects};
+        owner.folder = stored.c_str();
+        FILE_BROWSER* b = open(owner);
+        TypeInto(b->nameField, c.typed);
+        EXPECT_FALSE(IsOpen(b));
+        EXPECT_EQ(platform::toNativePath(owner.path), c.path);
+    }
+    // A folder path typed as the name opens that folder.
+    Owner& owner = makeOwner();
+    owner.types = {kProjects};
+    FILE_BROWSER* b = open(owner);
+    TypeInto(b->nameField, (folder_ / "sub").string());
+    EXPECT_TRUE(IsOpen(b));
+    EXPECT_EQ(platform::toNativePath(b->folder.getPath()), (folder_ / "sub").string());
+    EXPECT_EQ(b->folderField->getValue(), Stored(folder_ / "sub"));
+    PANEL::close(b);
+}
+
+// The folder field takes typing: an absolute folder, one below the shown
+// folder, and a folder that is not there (the shown folder stays, and a
+// message says so).
+TEST_F(FileBrowserTest, AFolderTypedIntoTheFolderFieldIsOpened)
+{
+    fs::create_directories(folder_ / "sub" / "deep");
+    Owner& owner = makeOwner();
+    owner.types = {kProjects};
+    FILE_BROWSER* b = open(owner);
+    TypeInto(b->folderField, (folder_ / "sub").string());
+    EXPECT_EQ(platform::toNativePath(b->folder.getPath()), (folder_ / "sub").string());
+    TypeInto(b->folderField, b->folderField->getValue() + "\\deep");
+    EXPECT_EQ(platform::toNativePath(b->folder.getPath()), (folder_ / "sub" / "deep").string());
+    TypeInto(b->folderField, (folder_ / "none").string());
+    EXPECT_EQ(platform::toNativePath(b->folder.getPath()), (folder_ / "sub" / "deep").string());
+    EXPECT_EQ(b->folderField->getValue(), Stored(folder_ / "sub" / "deep"));
+    EXPECT_EQ(NewestMessage(), "Warning !\nFolder " + (folder_ / "none").string() + " not found.");
+    // The name typed next is saved into the folder typed.
+    TypeInto(b->nameField, "typed");
+    EXPECT_FALSE(IsOpen(b));
+    EXPECT_EQ(platform::toNativePath(owner.path), (folder_ / "sub" / "deep" / "typed.Mmd").string());
 }
 
 struct PhotoOwner {
@@ -860,10 +933,11 @@ TEST_F(FileBrowserTest, TheBrowserShowsItsLinesFieldsButtonsAndList)
     };
     // The folder line: white with the path's text on it (the path is the
     // test's own folder, as long as the build folder makes it).
-    EXPECT_EQ(std::string(b->folderLine->getText()), Stored(folder_));
-    EXPECT_EQ(at(b->folderLine, 2, 1), 255);
-    EXPECT_GT(count(b->folderLine, 255), 2 * count(b->folderLine, 176));
-    EXPECT_GT(count(b->folderLine, 176), 20);
+    const Control* folderBox = b->folderField->textBox;
+    EXPECT_EQ(b->folderField->getValue(), Stored(folder_));
+    EXPECT_EQ(at(folderBox, folderBox->width() - 6, 1), 255);
+    EXPECT_GT(count(folderBox, 255), 2 * count(folderBox, 176));
+    EXPECT_GT(count(folderBox, 176), 20);
     // The name field: white with black text.
     const Control* name = b->nameField->textBox;
     EXPECT_EQ(at(name, name->width() - 6, 10), 255);

@@ -79,7 +79,7 @@ TEST_F(TaskQueueTest, ARelativeFileIsFoundBesideTheProgramAndANameMayBeGiven)
     ASSERT_EQ(GetQueuedTaskCount(), 1);
     const BATCH_TASK* task = GetQueuedTask(0);
     EXPECT_STREQ(task->name(), "named");
-    EXPECT_EQ(std::string(task->path()), program.path() + "\\jobs\\LIST.BAT");
+    EXPECT_EQ(std::string(task->path()), program.path() + "/jobs\\LIST.BAT");
     ASSERT_EQ(task->commandCount(), 1);
     EXPECT_STREQ(task->command(0), "echo x ");
 }

@@ -21,6 +21,7 @@
 #include "mainlib/Events.h"
 #include "mainlib/TerminalOutput.h"
 #include "ui/toolkit/Edit.h"
+#include "ui/toolkit/Frames.h"
 #include "ui/desktop/ExitPrompts.h"
 #include "ui/desktop/FileBrowser.h"
 #include "ui/desktop/FilePath.h"
@@ -657,11 +658,21 @@ TEST_F(WorkspaceTest, ScanPolishedDiamondFindModelsAndTheMicroscopeItemFromTheMe
     EXPECT_EQ(loop_test::TerminalTexts().back(), "Vitrel software is not supported");
 }
 
-TEST_F(WorkspaceTest, KeyOneInAFieldAndTheMenuItemOpenTheAboutPanel)
+TEST_F(WorkspaceTest, KeyOneAwayFromAFieldAndTheMenuItemOpenTheAboutPanel)
 {
+    // In a field Ctrl+A selects the field's text and opens nothing.
     auto* host = new EDIT_PANEL(nullptr, 10, 10, 200, 100, "host");
     auto* field = new EDIT(host, 8, 30, 80, 12, 0);
+    field->setText("abc");
     SetEditFocus(field);
+    EditHandleKey(1);
+    EXPECT_TRUE(OpenPanels<ABOUT_PANEL>().empty());
+    EDIT_TEXT_BOX* box = field->textBox;
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(std::string(box->anchor < box->cursor ? box->anchor : box->cursor,
+                          box->anchor < box->cursor ? box->cursor : box->anchor),
+              "abc");
+    ClearEditFocus();
     EditHandleKey(1);
     std::vector<ABOUT_PANEL*> about = OpenPanels<ABOUT_PANEL>();
     ASSERT_EQ(about.size(), 1u);
@@ -677,7 +688,6 @@ TEST_F(WorkspaceTest, KeyOneInAFieldAndTheMenuItemOpenTheAboutPanel)
     EXPECT_STREQ(lines.end()[-11], "- Ombrel.dll unknown or not loaded");
     EXPECT_STREQ(lines.end()[-2], "- Devoru.dll unknown or not loaded");
     EXPECT_STREQ(lines.back(), "");
-    ClearEditFocus();
 
     CreateWorkspaceBar(WORKSPACE_BOTTOM);
     OpenedMainMenu()->findItem("About...")->click();

@@ -1,0 +1,203 @@
+// The engine host in console mode, as a user runs it from a project's
+// folder: files named relative to the working folder, one line for each
+// refusal, and nothing printed that the user did not ask about.
+
+#include "TempFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace console_host_test {
+
+namespace fs = std::filesystem;
+
+const std::string kConsoleHost = std::string(VT_BIN_DIR) + "/enginehost";
+const std::string kPlanningSample = std::string(VT_BUILD_DIR) + "/samples/Planning.mmd";
+
+struct HostRun {
+    std::string out;  // standard output and error together
+    double seconds = 0;
+};
+
+// The lines typed into the host's console in folder, without a display.
+HostRun RunHost(const fs::path& folder, const std::string& lines)
+{
+    const fs::path input = folder / "typed.txt";
+    const fs::path output = folder / "printed.txt";
+    std::ofstream(input) << lines;
+    const auto start = std::chrono::steady_clock::now();
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        if (::chdir(folder.c_str()) != 0)
+            ::_exit(126);
+        ::unsetenv("DISPLAY");
+        ::setenv("XDG_DATA_HOME", (folder / "data").c_str(), 1);
+        ::setenv("XDG_CONFIG_HOME", (folder / "config").c_str(), 1);
+        if (!std::freopen(input.c_str(), "r", stdin) || !std::freopen(output.c_str(), "w", stdout) ||
+            ::dup2(::fileno(stdout), 2) < 0)
+            ::_exit(126);
+        ::execl(kConsoleHost.c_str(), kConsoleHost.c_str(), static_cast<char*>(nullptr));
+        ::_exit(127);
+    }
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    HostRun run;
+    run.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    std::ifstream in(output);
+    std::stringstream text;
+    text << in.rdbuf();
+    run.out = text.str();
+    return run;
+}
+
+// The printed lines, less the start-up's list of cut modules.
+std::vector<std::string> Lines(const std::string& out)
+{
+    std::vector<std::string> lines;
+    std::istringstream in(out);
+    for (std::string line; std::getline(in, line);)
+        if (line.rfind("Import cutting ", 0) != 0)
+            lines.push_back(line);
+    return lines;
+}
+
+size_t Count(const std::string& text, const std::string& part)
+{
+    size_t n = 0;
+    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1))
+        ++n;
+    return n;
+}
+
+class ConsoleHost : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        if (::access(kConsoleHost.c_str(), X_OK) != 0)
+            GTEST_SKIP() << "no engine host at " << kConsoleHost;
+        root_ = fs::path(folder_.path());
+        fs::create_directories(root_ / "work");
+        fs::create_directories(root_ / "other");
+        fs::copy_file(kPlanningSample, root_ / "work" / "stone.mmd");
+        // A text appraiser of one price.
+        std::ofstream(root_ / "work" / "prices.txt") << "[Appraiser]\nTitle: Work prices\n";
+        std::ofstream(root_ / "work" / "lines.bat") << "echo batch ran\n";
+    }
+
+    vt_test::TempFolder folder_;
+    fs::path root_;
+};
+
+// Each file loads by a relative name, by "./name", by "../folder/name" and
+// by an absolute name from the working folder; a missing one names the
+// folders looked in, in one line.
+TEST_F(ConsoleHost, RelativeNamesAreLookedUpFromTheWorkingFolderFirst)
+{
+    const std::string absolute = (root_ / "work").string();
+    const std::vector<std::string> names = {"NAME", "./NAME", "../work/NAME", absolute + "/NAME"};
+    std::string typed;
+    for (const std::string& form : names) {
+        auto name = [&](const char* file) {
+            std::string n = form;
+            n.replace(n.find("NAME"), 4, file);
+            return n;
+        };
+        typed += "load " + name("stone.mmd") + "\n";
+        typed += "loadAppraiser " + name("prices.txt") + "\n";
+        typed += "run " + name("lines.bat") + "\n";
+    }
+    typed += "load missing.mmd\nloadAppraiser missing.txt\nrun missing.bat\n";
+    const HostRun run = RunHost(root_ / "work", typed);
+    const std::vector<std::string> lines = Lines(run.out);
+    EXPECT_EQ(std::count(lines.begin(), lines.end(), "batch ran "), 4) << run.out;
+    EXPECT_EQ(Count(run.out, "Cannot load project"), 1u) << run.out;
+    EXPECT_EQ(Count(run.out, "loadAppraiser: cannot"), 1u) << run.out;
+    EXPECT_EQ(Count(run.out, "run: cannot"), 1u) << run.out;
+    const std::string tried = " in " + absolute + ", ";
+    for (const char* missing : {"Cannot load project 'missing.mmd': there is no such file",
+                                "loadAppraiser: cannot read missing.txt: there is no such file",
+                                "run: cannot read missing.bat: there is no such file"})
+        EXPECT_NE(run.out.find(std::string(missing) + tried), std::string::npos) << missing << "\n" << run.out;
+    EXPECT_EQ(run.out.find('\\'), std::string::npos) << "a path shown with a backslash:\n" << run.out;
+}
+
+// A batch or a typed file that is no text, and one far larger than any
+// batch, is refused in one line, at once.
+TEST_F(ConsoleHost, BatchesAndTypeOfAFileThatIsNoBatchAreRefusedInOneLine)
+{
+    std::mt19937 random(7);
+    std::string bytes(100000, '\0');
+    for (char& c : bytes)
+        c = static_cast<char>(random());
+    std::ofstream(root_ / "work" / "random.bin", std::ios::binary) << bytes;
+    std::string text;
+    while (text.size() < 2600000)
+        text += "Layer " + std::to_string(text.size()) + " of the long text a user may point at\n";
+    std::ofstream(root_ / "work" / "long.txt") << text;
+    const HostRun quiet = RunHost(root_ / "work", "");
+    for (const char* file : {"random.bin", "long.txt"}) {
+        for (const char* command : {"run", "call", "RunEx", "type"}) {
+            SCOPED_TRACE(std::string(command) + " " + file);
+            const HostRun run = RunHost(root_ / "work", std::string(command) + " " + file + "\n");
+            const std::vector<std::string> lines = Lines(run.out);
+            ASSERT_EQ(lines.size(), Lines(quiet.out).size() + 1) << run.out;
+            EXPECT_EQ(lines.back().rfind(std::string(command) + ": cannot read " + file + ": ", 0), 0u)
+                << lines.back();
+            EXPECT_LT(run.seconds, quiet.seconds + 2.0);
+        }
+    }
+}
+
+// Commands that would do nothing say why, one line each.
+TEST_F(ConsoleHost, CommandsThatDoNothingSayWhyInOneLine)
+{
+    const struct {
+        const char* line;
+        const char* printed;
+    } cases[] = {
+        {"MPPressButton noSuchButton", "MPPressButton: the marking panel has no button named noSuchButton"},
+        {"MPUISetValue \"No such value\" 1", "MPUISetValue: the marking panel has no value named No such value"},
+        {"MPCommand Other", "MPCommand: unknown command Other (SelectMarkings or Print)"},
+        {"MPMethod \"No such method\"", "MPMethod: there is no optimisation program named No such method"},
+        {"LoadObject stone.mmd \"No such object\"", "LoadObject: 0 of 1 objects loaded from "},
+        {"LoadDropDriver Motors.ini", "Cannot load drop driver from file 'Motors.ini' with version 0: "},
+    };
+    // The project brings its marking panel.
+    const HostRun quiet = RunHost(root_ / "work", "load stone.mmd\n");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.line);
+        const HostRun run = RunHost(root_ / "work", "load stone.mmd\n" + std::string(c.line) + "\n");
+        const std::vector<std::string> lines = Lines(run.out);
+        ASSERT_EQ(lines.size(), Lines(quiet.out).size() + 1) << run.out;
+        EXPECT_EQ(lines.back().rfind(c.printed, 0), 0u) << lines.back();
+    }
+}
+
+// Two Plan runs in one session: the missing outside optimiser is named
+// once, and the sound at each run's end prints nothing without a sound card.
+TEST_F(ConsoleHost, APlanRunNamesTheMissingOptimiserOnceAndPrintsNoSoundNoise)
+{
+    // The end of the first run starts the second through a batch that
+    // takes itself away.
+    std::ofstream(root_ / "work" / "again.bat") << "rename again.bat used.bat\nMPPressButton processRun\n";
+    const HostRun run = RunHost(root_ / "work",
+                                "load stone.mmd\nMPPressButton useProcessOptimize\nMPMethod Plan\n"
+                                "MPAddCommand \"MPCommand Print Best\"\nMPAddCommand \"run again.bat\"\n"
+                                "MPPressButton processRun\n");
+    EXPECT_EQ(Count(run.out, "Marking results: "), 2u) << run.out;
+    EXPECT_EQ(Count(run.out, "for optimization algorithms could not found"), 1u) << run.out;
+    EXPECT_EQ(Count(run.out, "ALSA"), 0u) << run.out;
+}
+
+}  // namespace console_host_test
