@@ -1,6 +1,7 @@
 #include "Device/ManualTools.h"
 
 #include "C/Thread/Thread.h"
+#include "glue_vc/HookTable.h"
 #include "document/Layer.h"
 #include "mainlib/BusyCursor.h"
 #include "mainlib/MainThreadCalls.h"
@@ -74,6 +75,8 @@ void SetManualToolsMaker(MANUAL_TOOLS_MAKER maker)
 {
     gManualToolsMaker.store(maker);
 }
+
+const HookEntry kHookManualToolsMaker("ManualToolsMaker", [] { return gManualToolsMaker.load() != nullptr; });
 
 MANUAL_TOOLS_WORKER::MANUAL_TOOLS_WORKER()
     : lock_(new CriticalSection), wake_(new Notification(0, 0, nullptr))

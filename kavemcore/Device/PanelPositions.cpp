@@ -31,6 +31,11 @@ void GetPanelPosition(int* x, int* y, int id)
     }
 }
 
+bool HasPanelPosition(int id)
+{
+    return id != -1 && Positions().count(id) != 0;
+}
+
 void SavePanelPosition(const DesktopWindow* window, int id)
 {
     if (!window) {

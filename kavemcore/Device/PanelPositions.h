@@ -12,5 +12,7 @@ class DesktopWindow;
 // it was stored; the screen centre, y at least 32, for id -1 and for an id
 // never remembered.
 KAVEM_API void GetPanelPosition(int* x, int* y, int id);
+// Whether a point is remembered under the id.
+KAVEM_API bool HasPanelPosition(int id);
 // Remembers the window's centre x and top + 8 under the id.
 KAVEM_API void SavePanelPosition(const DesktopWindow* window, int id);

@@ -13,6 +13,7 @@
 #include "Marking/solution/Marking.h"
 #include "Marking/panel/MarkingModelPage.h"
 #include "Marking/panel/MarkingOutPanel.h"
+#include "Marking/process/ProcessRun.h"
 #include "Marking/workbench/OctaTestPanel.h"
 #include "Marking/placement/CorvanePanel.h"
 #include "Marking/cutting/CuttingVariants.h"
@@ -98,6 +99,7 @@ void RegisterEngineLoaders()
     RegisterMarkingType();
     RegisterMarkingPanelType();
     InstallMarkingPanelHooks();
+    InstallMarkingProcessEngine();
     InstallRoughReportAction();
     RegisterMainMessageType();
     SystemSettingsInit();
@@ -107,6 +109,7 @@ void RegisterEngineLoaders()
     InstallFigurePanels();
     InstallMenuActions();
     InstallMovementPanel();
+    InstallManualToolComputation();
     InstallPhotoToolPanels();
     InstallOctaTestMenuItem();
     InstallSandwichPanelItem();

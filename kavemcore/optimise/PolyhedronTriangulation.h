@@ -5,13 +5,15 @@
 
 class POLYHEDRON;
 
-// Fans every side of at least three corners from its first corner into
-// pages (triangles (q0, q(k-1), qk), sides in order) and answers the number
-// of triangles; a fan naming a vertex outside the polyhedron is left out.
+// Splits every side of at least three corners into triangles in pages,
+// sides in order, and answers the number of triangles: a convex side is
+// fanned from its first corner (triangles (q0, q(k-1), qk)), a non-convex
+// one clipped ear by ear, so that every triangle lies inside its side; a
+// side naming a vertex outside the polyhedron is left out.
 // -1, pages emptied, when the triangles do not fit in the pages.
 int TriangulatePolyhedron(const POLYHEDRON& polyhedron, TRIANGLE_PAGES& pages);
 
-// A new polyhedron with the same vertices whose sides are the fan
+// A new polyhedron with the same vertices whose sides are the
 // triangles of the polyhedron's sides (in order), bones made and side
 // planes computed; null when the triangles or their bones pass 65535.
 POLYHEDRON* TriangulatePolyhedron(const POLYHEDRON& polyhedron);

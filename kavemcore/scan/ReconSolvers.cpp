@@ -8,6 +8,7 @@
 #include "scan/ProfileZones.h"
 
 #include <cmath>
+#include <limits>
 #include <vector>
 
 namespace {
@@ -81,15 +82,16 @@ bool SlopeLinesOfSet(const ZONE_LINE_SET& set, DEVORU_ARRAY& lines)
 
 MINIMAX_FIT fitRangeMinimax(const DEVORU* lines, int n, GROWABLE_ARRAY<LINE2>& buffer, int first, int last)
 {
+    constexpr double kNoFit = std::numeric_limits<double>::infinity();
     if (n <= 0)
-        return {0, 0, 0};
+        return {0, 0, kNoFit};
     const int count = cycleCount(first, last, n);
     buffer.setCount(0);
     for (int k = 0, i = wrapIndex(first, n); k < count; ++k, i = i + 1 < n ? i + 1 : 0)
         *buffer.addNew() = lineOf(lines[i]);
     const CIRCLE2 circle = MinimaxCircleOfLines2D(buffer.data, static_cast<int>(buffer.count));
     if (!circle.valid)
-        return {0, 0, 0};
+        return {0, 0, kNoFit};
     return {circle.centre.x, circle.centre.y, circle.radius};
 }
 

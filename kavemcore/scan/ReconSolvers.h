@@ -71,8 +71,9 @@ struct MINIMAX_FIT {
     double x, y, err;
 };
 // The point of least largest residual |a x + b y + c| over lines first ..
-// last (cyclic in n), and that residual; (0, 0, 0) when there is none. The
-// buffer is reused from fit to fit.
+// last (cyclic in n), and that residual; (0, 0, infinity) when there is
+// none (parallel lines, too few directions), so that a range without a fit
+// is never the cheapest to merge. The buffer is reused from fit to fit.
 MINIMAX_FIT fitRangeMinimax(const DEVORU* lines, int n, GROWABLE_ARRAY<LINE2>& buffer, int first, int last);
 
 struct MERGE_ENTRY {

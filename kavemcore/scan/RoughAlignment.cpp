@@ -361,12 +361,10 @@ struct FigureMove {
     BASIS motion;
 };
 
-void MoveAlignedFigure(void* argument)
+void MoveAlignedFigureCall(void* argument)
 {
     FigureMove* m = static_cast<FigureMove*>(argument);
-    m->figure->move(m->motion);
-    if (FIGURE_UPDATE_HOOK hook = gFigureUpdate.load())
-        hook(m->figure);
+    MoveAlignedFigure(m->figure, m->motion);
 }
 
 // The figure's polyhedron as a face set in world coordinates.
@@ -381,8 +379,15 @@ bool WorldFaceSet(const FIGURE_ENTRY& figure, FACE_SET& out)
 
 }  // namespace
 
-int CompareRoughModels(FIGURE_ENTRY* source, FIGURE_ENTRY* import, bool preparatory, bool main,
-                       PRELIMINARY_ESTIMATE_SINK* sink)
+void MoveAlignedFigure(FIGURE_ENTRY* figure, const BASIS& motion)
+{
+    figure->move(motion);
+    if (FIGURE_UPDATE_HOOK hook = gFigureUpdate.load())
+        hook(figure);
+}
+
+int AlignRoughFigures(const FIGURE_ENTRY* source, const FIGURE_ENTRY* import, bool preparatory, bool main,
+                      PRELIMINARY_ESTIMATE_SINK* sink, BASIS& motion)
 {
     if (!source || !import)
         return ALIGN_NO_FIGURE;
@@ -393,8 +398,18 @@ int CompareRoughModels(FIGURE_ENTRY* source, FIGURE_ENTRY* import, bool preparat
     const int code = AlignRoughModels(a, b, preparatory, main, t, sink);
     if (code != ALIGN_OK)
         return code;
-    FigureMove move{import, BASIS(t.spin, t.shift, 1.0, 0)};
-    RunOnMainThread(&MoveAlignedFigure, &move);
+    motion = BASIS(t.spin, t.shift, 1.0, 0);
+    return ALIGN_OK;
+}
+
+int CompareRoughModels(FIGURE_ENTRY* source, FIGURE_ENTRY* import, bool preparatory, bool main,
+                       PRELIMINARY_ESTIMATE_SINK* sink)
+{
+    FigureMove move{import, BASIS()};
+    const int code = AlignRoughFigures(source, import, preparatory, main, sink, move.motion);
+    if (code != ALIGN_OK)
+        return code;
+    RunOnMainThread(&MoveAlignedFigureCall, &move);
     return ALIGN_OK;
 }
 

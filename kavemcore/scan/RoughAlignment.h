@@ -96,6 +96,13 @@ KAVEM_API void AlignFaceSets(const FACE_SET& a, const FACE_SET& b, ALIGN_RESULT&
 // else nothing changes. ALIGN_NO_FIGURE for a null figure.
 KAVEM_API int CompareRoughModels(FIGURE_ENTRY* source, FIGURE_ENTRY* import, bool preparatory, bool main,
                                  PRELIMINARY_ESTIMATE_SINK* sink);
+// The same alignment without the move: motion (untouched on failure) is
+// what brings the import onto the source. Reads the figures only.
+KAVEM_API int AlignRoughFigures(const FIGURE_ENTRY* source, const FIGURE_ENTRY* import, bool preparatory, bool main,
+                                PRELIMINARY_ESTIMATE_SINK* sink, BASIS& motion);
+// Moves the figure by an alignment's motion and queues its state update.
+// Main thread only.
+KAVEM_API void MoveAlignedFigure(FIGURE_ENTRY* figure, const BASIS& motion);
 // The desktop's state-update queue for a moved figure; the previous hook.
 typedef void (*FIGURE_UPDATE_HOOK)(OBJECT* figure);
 KAVEM_API FIGURE_UPDATE_HOOK SetAlignedFigureUpdateHook(FIGURE_UPDATE_HOOK hook);

@@ -98,61 +98,63 @@ bool EarClipCovers(const DEVORU& a, const DEVORU& b, const DEVORU& c, const DEVO
 
 }  // namespace
 
+void EarClipLoop(const DEVORU* v, const uint16_t* loop, int n, const DEVORU& normal, TRIPLE_BUFFER& triangles)
+{
+    if (!v || !loop || n < 3)
+        return;
+    std::vector<int> ring(loop, loop + n);
+    // Collinear corners go first, so that clipping a neighbour does not
+    // turn one into a corner of its own.
+    size_t i = 0, misses = 0;
+    while (ring.size() > 3 && misses < ring.size()) {
+        const size_t m = ring.size();
+        i %= m;
+        if (std::fabs(EarClipTurn(v[ring[(i + m - 1) % m]], v[ring[i]], v[ring[(i + 1) % m]], normal)) <
+            kEarClipCollinear) {
+            ring.erase(ring.begin() + static_cast<std::ptrdiff_t>(i));
+            misses = 0;
+        } else {
+            ++i;
+            ++misses;
+        }
+    }
+    i = 0;
+    misses = 0;
+    while (ring.size() > 3 && misses < ring.size()) {
+        const size_t m = ring.size();
+        i %= m;
+        const int a = ring[(i + m - 1) % m], b = ring[i], c = ring[(i + 1) % m];
+        const double g = EarClipTurn(v[a], v[b], v[c], normal);
+        bool clip = std::fabs(g) < kEarClipCollinear;
+        if (!clip && g >= kEarClipCollinear) {
+            clip = true;
+            for (size_t k = 0; k < m && clip; ++k) {
+                const int q = ring[k];
+                if (q != a && q != b && q != c && EarClipCovers(v[a], v[b], v[c], normal, v[q]))
+                    clip = false;
+            }
+            if (clip)
+                *triangles.addNew() = {{a, b, c}};
+        }
+        if (clip) {
+            ring.erase(ring.begin() + static_cast<std::ptrdiff_t>(i));
+            misses = 0;
+        } else {
+            ++i;
+            ++misses;
+        }
+    }
+    if (ring.size() == 3)
+        *triangles.addNew() = {{ring[0], ring[1], ring[2]}};
+}
+
 int EarClipPolyhedronSides(const POLYHEDRON& polyhedron, TRIPLE_BUFFER& triangles)
 {
     triangles.setCount(0);
-    const DEVORU* v = polyhedron.vertices;
-    std::vector<int> ring;
-    for (int s = 0; s < polyhedron.sideCount && polyhedron.sides && v; ++s) {
+    for (int s = 0; s < polyhedron.sideCount && polyhedron.sides && polyhedron.vertices; ++s) {
         const POLY_SIDE& side = polyhedron.sides[s];
-        const int n = SideLoopVertexCount(side, polyhedron.vertexCount);
-        if (n < 3)
-            continue;
-        const DEVORU& normal = side.plane.normal;
-        ring.assign(side.loop, side.loop + n);
-        // Collinear corners go first, so that clipping a neighbour does not
-        // turn one into a corner of its own.
-        size_t i = 0, misses = 0;
-        while (ring.size() > 3 && misses < ring.size()) {
-            const size_t m = ring.size();
-            i %= m;
-            if (std::fabs(EarClipTurn(v[ring[(i + m - 1) % m]], v[ring[i]], v[ring[(i + 1) % m]], normal)) <
-                kEarClipCollinear) {
-                ring.erase(ring.begin() + static_cast<std::ptrdiff_t>(i));
-                misses = 0;
-            } else {
-                ++i;
-                ++misses;
-            }
-        }
-        i = 0;
-        misses = 0;
-        while (ring.size() > 3 && misses < ring.size()) {
-            const size_t m = ring.size();
-            i %= m;
-            const int a = ring[(i + m - 1) % m], b = ring[i], c = ring[(i + 1) % m];
-            const double g = EarClipTurn(v[a], v[b], v[c], normal);
-            bool clip = std::fabs(g) < kEarClipCollinear;
-            if (!clip && g >= kEarClipCollinear) {
-                clip = true;
-                for (size_t k = 0; k < m && clip; ++k) {
-                    const int q = ring[k];
-                    if (q != a && q != b && q != c && EarClipCovers(v[a], v[b], v[c], normal, v[q]))
-                        clip = false;
-                }
-                if (clip)
-                    *triangles.addNew() = {{a, b, c}};
-            }
-            if (clip) {
-                ring.erase(ring.begin() + static_cast<std::ptrdiff_t>(i));
-                misses = 0;
-            } else {
-                ++i;
-                ++misses;
-            }
-        }
-        if (ring.size() == 3)
-            *triangles.addNew() = {{ring[0], ring[1], ring[2]}};
+        EarClipLoop(polyhedron.vertices, side.loop, SideLoopVertexCount(side, polyhedron.vertexCount),
+                    side.plane.normal, triangles);
     }
     return static_cast<int>(triangles.count);
 }

@@ -55,3 +55,7 @@ KAVEM_API POLYHEDRON* TransformPolyhedron(const POLYHEDRON& polyhedron, const CO
 // vertex inside or on its triangle. A side whose ring has no ear left
 // gives no more triangles; damaged sides give none. Answers the count.
 KAVEM_API int EarClipPolyhedronSides(const POLYHEDRON& polyhedron, TRIPLE_BUFFER& triangles);
+// The same for one loop of n corner indices (no closing repeat) turning
+// about normal: its triangles are appended.
+KAVEM_API void EarClipLoop(const DEVORU* vertices, const uint16_t* loop, int n, const DEVORU& normal,
+                           TRIPLE_BUFFER& triangles);

@@ -16,6 +16,8 @@
 #include "Marking/process/RunContext.h"
 #include "Marking/process/AlgorithmProgress.h"
 #include "Marking/process/ProcessObserver.h"
+#include "Marking/process/MarkingProcess.h"
+#include "mainlib/TerminalOutput.h"
 #include "Marking/process/ProcessStatistics.h"
 #include "Marking/programs/StepMethods.h"
 #include "Photo/ZoomSystem.h"
@@ -327,7 +329,7 @@ void NotifyRunRefused(MarkingOutPanel* panel)
     }
 }
 
-void RunProcessPanel(MarkingOutPanel* panel)
+void RunProcessPanel(MarkingOutPanel* panel, const PROCESS_RUN_REQUEST* request)
 {
     if (!panel)
         return;
@@ -337,14 +339,15 @@ void RunProcessPanel(MarkingOutPanel* panel)
         return;
     }
     ClearFitCache();
-    const uint32_t mask = ProcessStepMask(panel);
+    const uint32_t mask = request ? request->steps : ProcessStepMask(panel);
+    OBJECT* chosenProgram = request && request->program ? request->program : panel->getFieldObject("optimizeProgram");
     if (!(mask & RUN_STEPS)) {
         NotifyRunRefused(panel);
         return;
     }
     // A chosen program without a step runs and finds nothing: say why.
     if (mask & RUN_STEP_OPTIMIZE)
-        if (OBJECT* chosen = panel->getFieldObject("optimizeProgram"); IsFullOptimizationMethod(chosen))
+        if (OBJECT* chosen = chosenProgram; IsFullOptimizationMethod(chosen))
             if (static_cast<FULL_OPTIMIZATION_METHOD*>(chosen)->stepCount() == 0) {
                 const char* name = chosen->getName();
                 GetErrorPrintFunction()("The optimization program '%s' has no step: it finds no solution.\n",
@@ -399,7 +402,7 @@ void RunProcessPanel(MarkingOutPanel* panel)
     data->startTime = GetMicroseconds();
     if (mask & RUN_STEP_OPTIMIZE) {
         auto* step = new OPTIMIZE_AND_DRAW_METHOD;
-        OBJECT* program = panel->getFieldObject("optimizeProgram");
+        OBJECT* program = chosenProgram;
         if (IsOptimizationMethod(program)) {
             step->programs.setSecond(static_cast<OPTIMIZATION_METHOD*>(program));
             if (const char* name = program->getName())
@@ -407,6 +410,9 @@ void RunProcessPanel(MarkingOutPanel* panel)
         }
         method->addStep(step);
         FillRunContext(context, panel, holder);
+        if (request && request->model)
+            for (const char* key : {"Model1", "Model2", "Model3"})
+                context->insert(reinterpret_cast<uintptr_t>(key), reinterpret_cast<uintptr_t>(request->model));
     }
     if (mask & RUN_STEP_LINE) {
         auto* line = new LINE_METHOD(panel->processValues());
@@ -519,3 +525,66 @@ void ToggleProcessPause(MarkingOutPanel* panel)
     panel->run->control->paused.store(box && (box->getState() & 1));
 }
 
+// ---- The marking process of a runner ---------------------------------------------------------
+
+namespace {
+
+// Told of the panel's run made for a runner: its end is the process's end.
+class RUNNER_RUN_OBSERVER : public RUN_OBSERVER {
+public:
+    void runCode(int code, int) override
+    {
+        if (code == 3)
+            return;
+        if (starting) {
+            refused = true;  // refused before it began: the start answers 0
+            return;
+        }
+        ReportMarkingProcessEvent(MARKING_PROCESS_FINISHED);
+    }
+    void runMessage(const char*, void*) override {}
+
+    bool starting = false;
+    bool refused = false;
+};
+
+RUNNER_RUN_OBSERVER gRunnerObserver;
+
+int StartRunnerProcess(MARKING_PROCESS_RUNNER* runner)
+{
+    MarkingOutPanel* panel = GetMarkingPanel();
+    if (!panel) {
+        error_printf("The marking process cannot start: there is no marking panel.\n");
+        return 0;
+    }
+    if (ProcessRunning(panel)) {
+        error_printf("The marking process cannot start: the marking panel runs already.\n");
+        return 0;
+    }
+    PROCESS_RUN_REQUEST request;
+    if (OBJECT* program = runner->item(4); IsOptimizationMethod(program))
+        request.program = program;
+    request.model = runner->item(5);
+    gRunnerObserver.starting = true;
+    gRunnerObserver.refused = false;
+    SetRunObserver(panel, &gRunnerObserver);
+    RunProcessPanel(panel, &request);
+    gRunnerObserver.starting = false;
+    if (gRunnerObserver.refused) {
+        error_printf("The marking process cannot start: its run could not be built.\n");
+        return 0;
+    }
+    return 1;
+}
+
+void StopRunnerProcess(MARKING_PROCESS_RUNNER*)
+{
+    StopProcessRun(GetMarkingPanel());
+}
+
+}  // namespace
+
+void InstallMarkingProcessEngine()
+{
+    SetMarkingProcessEngine(&StartRunnerProcess, &StopRunnerProcess);
+}

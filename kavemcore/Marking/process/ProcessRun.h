@@ -120,9 +120,17 @@ KAVEM_API bool ProcessRunning(MarkingOutPanel* panel);
 // idle while its worker still frees the run): for an orderly end.
 KAVEM_API int ProcessRunWorkerCount();
 
+// What a caller other than the page asks of a run in place of the
+// panel's own choices.
+struct PROCESS_RUN_REQUEST {
+    uint32_t steps = RUN_STEP_OPTIMIZE;  // in place of the step boxes
+    OBJECT* program = nullptr;           // in place of "optimizeProgram" (null: the panel's)
+    OBJECT* model = nullptr;             // the rough model, Model1-3 of the run (null: the panel's)
+};
+
 // The run; refused (observer code 2) for a gone panel, one that runs
 // already, no step checked, or a process that could not be built.
-KAVEM_API void RunProcessPanel(MarkingOutPanel* panel);
+KAVEM_API void RunProcessPanel(MarkingOutPanel* panel, const PROCESS_RUN_REQUEST* request = nullptr);
 KAVEM_API void SetProcessRunState(MarkingOutPanel* panel, bool running);
 // The process is asked to stop; "processRun" shows "Wait" until the
 // worker has ended.
@@ -130,3 +138,9 @@ KAVEM_API void StopProcessRun(MarkingOutPanel* panel);
 KAVEM_API void ToggleProcessPause(MarkingOutPanel* panel);
 // Observer code 2, then the observer is forgotten; a null panel is fine.
 KAVEM_API void NotifyRunRefused(MarkingOutPanel* panel);
+
+// Installs the marking panel's run as the marking process of
+// MARKING_PROCESS_RUNNER (Marking/process/MarkingProcess.h): a runner's
+// start runs the panel's optimisation on its rough model (kind 5) with its
+// program (kind 4; none: the panel's), its stop stops that run.
+KAVEM_API void InstallMarkingProcessEngine();

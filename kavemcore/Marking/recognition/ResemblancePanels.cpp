@@ -6,6 +6,7 @@
 #include "Marking/recognition/RecognitionImport.h"
 #include "Photo/ScenePanels.h"
 #include "document/DeleteObjects.h"
+#include "document/FigureCopies.h"
 #include "document/Figures.h"
 #include "document/Project.h"
 #include "glue_vc/Print.h"
@@ -34,6 +35,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 #include <vector>
 
 namespace {
@@ -343,18 +345,39 @@ bool OpenResemblanceTest(OBJECT* entry)
 
 // ---- Rough Models Resemblance ---------------------------------------------------------------
 
-// What the worker shares with its panel. The panel reference and the
-// figures' keeper are touched on the main thread only.
-struct RESEMBLANCE_JOB : PRELIMINARY_ESTIMATE_SINK, RESEMBLANCE_PROGRESS {
-    explicit RESEMBLANCE_JOB(ROUGH_RESEMBLANCE_PANEL* p) : panel(p) {}
-    ~RESEMBLANCE_JOB()
-    {
-        if (keeper) {
-            DeleteObject(keeper);
-            delete keeper;
-        }
-    }
+namespace {
 
+// A copy of a figure's placed body that only its run reads: no figure list
+// holds it, so nothing the user deletes takes it away mid-run.
+class RESEMBLANCE_BODY : public FIGURE_ENTRY {
+public:
+    explicit RESEMBLANCE_BODY(const FIGURE_ENTRY* figure)
+    {
+        UnlinkObjects(&FiguresRoot, this);
+        if (figure && figure->placed && figure->placed->polyhedron)
+            placed = CopyPlacedPolyhedron(*figure->placed);
+    }
+    ~RESEMBLANCE_BODY() override
+    {
+        if (placed)
+            delete placed->polyhedron;
+    }
+};
+
+}  // namespace
+
+// What the worker shares with its panel. The panel's and the import's
+// references are touched on the main thread only; the worker reads the
+// run's own copies of the figures.
+struct RESEMBLANCE_JOB : PRELIMINARY_ESTIMATE_SINK, RESEMBLANCE_PROGRESS {
+    RESEMBLANCE_JOB(ROUGH_RESEMBLANCE_PANEL* p, FIGURE_ENTRY* sourceFigure, FIGURE_ENTRY* importFigure)
+        : panel(p), importRef(importFigure)
+    {
+        if (sourceFigure)
+            source = std::make_unique<RESEMBLANCE_BODY>(sourceFigure);
+        if (importFigure)
+            import = std::make_unique<RESEMBLANCE_BODY>(importFigure);
+    }
     bool report(double x1, double x2, double x3, bool pass) override
     {
         preliminary[0] = x1;
@@ -367,9 +390,11 @@ struct RESEMBLANCE_JOB : PRELIMINARY_ESTIMATE_SINK, RESEMBLANCE_PROGRESS {
     void showProgress(double fraction);
 
     OBJECT_REF panel;
-    OBJECT* keeper = nullptr;  // the figures of a panel closed mid-run
-    FIGURE_ENTRY* source = nullptr;
-    FIGURE_ENTRY* import = nullptr;
+    OBJECT_REF importRef;      // the import figure, moved by the alignment at the end
+    std::unique_ptr<RESEMBLANCE_BODY> source;
+    std::unique_ptr<RESEMBLANCE_BODY> import;
+    bool aligned = false;
+    BASIS motion;
     double sourceMass = 0;
     double importMass = 0;
     bool running = false;
@@ -394,18 +419,18 @@ void ShowJobProgress(void* argument)
 }
 
 // The end of a run on the main thread: the panel shows the results, or,
-// when it is gone, the figures it left go and the results are dropped.
+// when it is gone, the results are dropped.
 void FinishJob(void* argument)
 {
     auto* job = static_cast<RESEMBLANCE_JOB*>(argument);
     job->running = false;
+    // The import, if it is still there, takes the alignment found on its copy.
+    if (job->aligned)
+        if (auto* import = dynamic_cast<FIGURE_ENTRY*>(job->importRef.get()))
+            MoveAlignedFigure(import, job->motion);
     if (auto* panel = dynamic_cast<ROUGH_RESEMBLANCE_PANEL*>(job->panel.get())) {
         panel->showResult(*job);
         panel->setProgress(1.0);
-    } else if (job->keeper) {
-        DeleteObject(job->keeper);
-        delete job->keeper;
-        job->keeper = nullptr;
     }
 }
 
@@ -421,10 +446,12 @@ int ResemblanceWorker(void* argument)
     job.measures.valid = RESEMBLANCE_MASS_VALID;
     job.showProgress(0.333);
     if (std::fabs(job.measures.massDifference) < 0.1 &&
-        CompareRoughModels(job.source, job.import, true, true, &job) == ALIGN_OK) {
+        AlignRoughFigures(job.source.get(), job.import.get(), true, true, &job, job.motion) == ALIGN_OK) {
+        job.aligned = true;
+        job.import->placed->placement = MovedPlacement(job.motion, job.import->placed->placement);
         job.similar = true;
         RESEMBLANCE r;
-        MeasureResemblance(job.source, job.import, &job, r);
+        MeasureResemblance(job.source.get(), job.import.get(), &job, r);
         job.measures = r;
     }
     RunOnMainThread(&FinishJob, &job);
@@ -471,12 +498,9 @@ ROUGH_RESEMBLANCE_PANEL::ROUGH_RESEMBLANCE_PANEL(int x, int y) : anchor(new OBJE
 
 ROUGH_RESEMBLANCE_PANEL::~ROUGH_RESEMBLANCE_PANEL()
 {
-    if (job_ && job_->running) {
-        job_->keeper = anchor.release();  // the worker still reads the figures
-    } else {
-        DeleteObject(anchor.get());
-        anchor.reset();
-    }
+    // A run still going on reads its own copies: the figures go now.
+    DeleteObject(anchor.get());
+    anchor.reset();
     worker_.reset();
     job_.reset();
     PostCallEx(nullptr, nullptr, nullptr, 0);
@@ -510,11 +534,9 @@ void ROUGH_RESEMBLANCE_PANEL::start()
          {mass, model, convex, preliminaryDisplays[0], preliminaryDisplays[1], preliminaryDisplays[2]})
         d->setText("");
     show(1);
-    job_ = std::make_shared<RESEMBLANCE_JOB>(this);
-    job_->source = sourceFigure();
-    job_->import = importFigure();
-    job_->sourceMass = FigureMass(job_->source);
-    job_->importMass = FigureMass(job_->import);
+    job_ = std::make_shared<RESEMBLANCE_JOB>(this, sourceFigure(), importFigure());
+    job_->sourceMass = FigureMass(sourceFigure());
+    job_->importMass = FigureMass(importFigure());
     job_->running = true;
     if (!worker_)
         worker_.reset(new Thread(getTitle()));

@@ -96,8 +96,8 @@ class KAVEM_API ROUGH_RESEMBLANCE_PANEL : public NAMED_PANEL {
 public:
     // 256 x 228 at (x, y), titled "Rough Models Resemblance", idle.
     ROUGH_RESEMBLANCE_PANEL(int x, int y);
-    // A comparison still running keeps the figures until it has ended and
-    // drops its results; else they are deleted here.
+    // The panel's figures are deleted here; a comparison still running
+    // works on its own copies and drops its results.
     ~ROUGH_RESEMBLANCE_PANEL() override;
 
     // Busy, the displays empty, the progress bar at 0, the buttons off;

@@ -3,6 +3,7 @@
 // convex pieces, and edges the ring and a piece share cancelled.
 
 #include "optimise/single/SideRecords.h"
+#include "Geometry/base/PolygonMeasures.h"
 
 #include <cmath>
 #include <vector>
@@ -104,9 +105,11 @@ void BuildOutlineRegion(int count, const DEVORU2* points, std::vector<std::vecto
                         std::vector<REGION_LINE>& lines)
 {
     std::vector<OutlineEdge> ring;
+    // The ring runs counter-clockwise: a clockwise outline is read backwards.
+    const bool clockwise = PolygonArea2D(points, count) <= 0;
     for (int k = 0; k < count; ++k) {
-        const DEVORU2& from = points[(count - k) % count];
-        const DEVORU2& to = points[count - 1 - k];
+        const DEVORU2& from = clockwise ? points[(count - k) % count] : points[k];
+        const DEVORU2& to = clockwise ? points[count - 1 - k] : points[(k + 1) % count];
         if (from.x != to.x || from.y != to.y)
             ring.push_back(OutlineEdge{from.x, from.y, to.x, to.y});
     }

@@ -41,8 +41,8 @@ struct REGION_LINE {
     double nx, ny, c;
 };
 
-// A closed outline in the plane as region lines (a convex region) and
-// holes (convex pockets, each the set where all its line values are 0 or
-// more); both are appended to.
+// A closed outline in the plane, in either orientation, as region lines
+// (a convex region) and holes (convex pockets, each the set where all its
+// line values are 0 or more); both are appended to.
 KAVEM_API void BuildOutlineRegion(int pointCount, const DEVORU2* points, std::vector<std::vector<REGION_LINE>>& holes,
                                   std::vector<REGION_LINE>& lines);

@@ -220,9 +220,7 @@ void CuttingSamplePanelSampleMenu(MENU* menu, void* panel)
 
 void CuttingSamplePanelPane(Control*, const Gr_box& box, int index, void* panel)
 {
-    auto* p = static_cast<CUTTING_SAMPLE_PANEL*>(panel);
-    if (!p->layingOut())
-        p->paneMoved(index, box);
+    static_cast<CUTTING_SAMPLE_PANEL*>(panel)->paneMoved(index, box);
 }
 
 void CuttingSamplePanelMode(void* panel, int value)
@@ -345,15 +343,22 @@ int SampleListCallback(int kind, void* data, FILE_BROWSER_REQUEST request, FILE_
 
 CUTTING_SAMPLE_PANEL::CUTTING_SAMPLE_PANEL()
 {
-    // The screen's centre (the place of id -1), taken as half its size so
-    // that an even screen centres the panel exactly.
-    const Gr_box screen = GetScreenBox();
+    // Where the last one was closed (its place is stored under the panel's
+    // type); the first time the screen's centre (the place of id -1), taken
+    // as half its size so that an even screen centres the panel exactly.
     int x = 0;
     int y = 0;
-    GetPanelPosition(&x, &y, -1);
-    x = std::max(x, screen.left + (screen.right - screen.left + 1) / 2);
-    y = std::max(y, screen.top + (screen.bottom - screen.top + 1) / 2);
-    setRect(x - CUTTING_SAMPLE_PANEL_WIDTH / 2, y - 115, CUTTING_SAMPLE_PANEL_WIDTH, CUTTING_SAMPLE_PANEL_HEIGHT);
+    int top = 0;
+    if (HasPanelPosition(CUTTING_SAMPLE_PANEL_TYPE)) {
+        GetPanelPosition(&x, &y, CUTTING_SAMPLE_PANEL_TYPE);
+        top = y - 8;  // the stored point is the top + 8
+    } else {
+        const Gr_box screen = GetScreenBox();
+        GetPanelPosition(&x, &y, -1);
+        x = std::max(x, screen.left + (screen.right - screen.left + 1) / 2);
+        top = std::max(y, screen.top + (screen.bottom - screen.top + 1) / 2) - 115;
+    }
+    setRect(x - CUTTING_SAMPLE_PANEL_WIDTH / 2, top, CUTTING_SAMPLE_PANEL_WIDTH, CUTTING_SAMPLE_PANEL_HEIGHT);
     setTitle("Cutting Sample");
     DesktopWindow* w = getWindow();
     groupList = new COLUMN_LIST(w, 8, 28, 118, 200);
@@ -434,9 +439,12 @@ void CUTTING_SAMPLE_PANEL::layout()
 
 void CUTTING_SAMPLE_PANEL::paneMoved(int index, const Gr_box& box)
 {
-    const Gr_box& limits = splitter->limits;
-    const int centre = splitter->box.left + (splitter->width() + 1) / 2;
-    splitRatio = double(centre - limits.left) / double(limits.right - limits.left + 1);
+    // A drag sets the ratio; the layout keeps it while the lists follow.
+    if (!layingOut_) {
+        const Gr_box& limits = splitter->limits;
+        const int centre = splitter->box.left + (splitter->width() + 1) / 2;
+        splitRatio = double(centre - limits.left) / double(limits.right - limits.left + 1);
+    }
     COLUMN_LIST* list = index == 1 ? groupList : sampleList;
     const int w = box.right - box.left + 1;
     list->setBounds(box.left, list->box.top, w, list->height());

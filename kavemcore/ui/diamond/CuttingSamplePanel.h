@@ -107,9 +107,8 @@ public:
     // The confirmations of the remove commands.
     void confirmRemoveGroups();
     void confirmRemoveSamples();
-    // Whether the splitter is being placed by the layout (not dragged).
-    bool layingOut() const { return layingOut_; }
-    // A drag of the splitter: the panes' new boxes.
+    // The splitter placed the pane: its list follows; a drag (not the
+    // layout) sets the ratio too.
     void paneMoved(int index, const Gr_box& box);
 
     SPLITTER* splitter = nullptr;

@@ -530,8 +530,15 @@ void OPTIONS_PANEL::buildLayer()
     char name[64];
     for (int i = 0; i < OPTIONS_LAYER_ROWS; ++i) {
         const int y = 72 + 22 * i;
+        // Thickness, label, weight limit: the limit's field is drawn last,
+        // over the end of the label, so that it shows whole.
         for (int weight = 0; weight < 2; ++weight) {
             const int x = weight ? 248 : 8;
+            if (weight) {
+                auto* label = new TEXT_LABEL(w, 76, y + 2, "for diamonds less than, ct");
+                std::snprintf(name, sizeof name, "_left_%p_at_%03i_%03i", static_cast<void*>(label), 76, y + 2);
+                addControl(label, name);
+            }
             auto* field = new NUMBER_EDIT(this, x, y, 64);
             field->setHeight(20);
             b = bind(i, weight);
@@ -541,9 +548,6 @@ void OPTIONS_PANEL::buildLayer()
             addValueField(field, name);
             (weight ? rowWeight : rowThickness)[i] = field;
         }
-        auto* label = new TEXT_LABEL(w, 76, y + 2, "for diamonds less than, ct");
-        std::snprintf(name, sizeof name, "_left_%p_at_%03i_%03i", static_cast<void*>(label), 76, y + 2);
-        addControl(label, name);
     }
     otherThickness = numberField(8, 204, "_moreThickness", 3);
     b = bind(113, 0);

@@ -1,5 +1,6 @@
 #include "ui/station/Movement.h"
 
+#include "Device/ManualTools.h"
 #include "Device/PanelPositions.h"
 #include "document/StreamFields.h"
 #include "document/TypeRegistry.h"
@@ -602,4 +603,9 @@ void InstallMovementPanel()
     SetWorkspaceAction(
         "Movement...", [] { OpenMovementPanel(); }, "Rotate, move and scale the selected objects");
     SetMovementToolMaker(&NewButtonMovementTool);
+}
+
+void InstallManualToolComputation()
+{
+    SetManualToolsMaker([](OBJECT*, OBJECT*) -> MANUAL_TOOLS_COMPUTATION* { return nullptr; });
 }

@@ -193,3 +193,7 @@ KAVEM_API MOVEMENT_PANEL* OpenMovementPanel();
 KAVEM_API TIMED_CALL* MovementPanelTimer();
 // Start-up: type 1066, the "Movement..." entry and the tool's maker.
 KAVEM_API void InstallMovementPanel();
+// Start-up: the maker of the manual-tools worker's computations
+// (Device/ManualTools.h), which has none to offer: a job only shows the
+// engine busy.
+KAVEM_API void InstallManualToolComputation();

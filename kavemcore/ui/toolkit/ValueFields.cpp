@@ -2,6 +2,7 @@
 
 #include "ui/toolkit/Frames.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 
@@ -209,7 +210,8 @@ void SLIDER_BAR::layoutSmall()
 // ---- SLIDER_FIELD ----------------------------------------------------------------------------------
 
 SLIDER_FIELD::SLIDER_FIELD(EDIT_PANEL* panel, int x, int y, int width, int gap, int maxLength)
-    : EDIT(panel, FieldX(x, gap), y, width, maxLength, 0), bar(new SLIDER_BAR(WindowOf(panel), BarX(x, width, gap), y))
+    : EDIT(panel, FieldX(x, gap), y, width, maxLength, 0), bar(new SLIDER_BAR(WindowOf(panel), BarX(x, width, gap), y)),
+      barOffset_(BarX(x, width, gap) - FieldX(x, gap))
 {
     bar->setOwner(this);
 }
@@ -223,6 +225,20 @@ void SLIDER_FIELD::setStandardHeight()
 {
     setHeight(kStandardHeight);
     bar->layoutSmall();
+}
+
+void SLIDER_FIELD::moveTo(int x, int y)
+{
+    EDIT::moveTo(x, y);
+    Control* parts[] = {bar->up, bar->thumb, bar->down};
+    int left = parts[0]->box.left, top = parts[0]->box.top;
+    for (const Control* part : parts) {
+        left = std::min(left, part->box.left);
+        top = std::min(top, part->box.top);
+    }
+    const int dx = x + barOffset_ - left, dy = y - top;
+    for (Control* part : parts)
+        part->setBounds(part->box.left + dx, part->box.top + dy, part->width(), part->height());
 }
 
 void SLIDER_FIELD::attach()

@@ -73,11 +73,17 @@ public:
 
     // Field height 20 and the small bar.
     void setStandardHeight();
+    // The field to (x, y), its bar beside it as made: top to top, the
+    // gap between.
+    void moveTo(int x, int y) override;
     // The field and its bar.
     void attach() override;
     void detach() override;
 
     SLIDER_BAR* bar;
+
+private:
+    int barOffset_;  // the bar's left edge from the field's
 };
 
 // An integer in [minimum, maximum] (default -1000000..1000000, value 0).

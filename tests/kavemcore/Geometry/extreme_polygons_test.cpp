@@ -270,6 +270,43 @@ TEST(MinAreaEnclosingParallelogram, DegenerateInputFails)
     EXPECT_EQ(c[0], DEVORU2(7, 7));
 }
 
+// Each routine on a convex pentagon answers true; with one corner made
+// NaN or infinite it answers false and writes nothing.
+TEST(ExtremePolygons, NonFiniteCornersAreRefused)
+{
+    typedef bool (*ROUTINE)(DEVORU2*, const DEVORU2*, int);
+    const struct {
+        const char* name;
+        ROUTINE routine;
+    } routines[] = {
+        {"MaxAreaTriangleOfPoints2D", MaxAreaTriangleOfPoints2D},
+        {"MaxAreaQuadrilateralOfPoints2D", MaxAreaQuadrilateralOfPoints2D},
+        {"MinAreaEnclosingTriangle2D", MinAreaEnclosingTriangle2D},
+        {"MinAreaEnclosingTriangleOfPoints2D", MinAreaEnclosingTriangleOfPoints2D},
+        {"MinAreaEnclosingTriangleOfPointSet2D", MinAreaEnclosingTriangleOfPointSet2D},
+        {"MinAreaEnclosingParallelogram2D", MinAreaEnclosingParallelogram2D},
+        {"MinAreaEnclosingParallelogramOfPoints2D", MinAreaEnclosingParallelogramOfPoints2D},
+        {"MinAreaEnclosingParallelogramOfPointSet2D", MinAreaEnclosingParallelogramOfPointSet2D},
+    };
+    const double bad[] = {std::nan(""), INFINITY, -INFINITY};
+    const std::vector<DEVORU2> pentagon = Regular(5, 1.0);
+    for (const auto& r : routines) {
+        SCOPED_TRACE(r.name);
+        DEVORU2 out[4];
+        EXPECT_TRUE(r.routine(out, pentagon.data(), 5));
+        for (double value : bad)
+            for (int corner : {0, 3})
+                for (bool inX : {true, false}) {
+                    std::vector<DEVORU2> p = pentagon;
+                    (inX ? p[corner].x : p[corner].y) = value;
+                    for (DEVORU2& o : out)
+                        o = DEVORU2(7, 7);
+                    EXPECT_FALSE(r.routine(out, p.data(), 5)) << value << " at corner " << corner;
+                    EXPECT_EQ(out[0], DEVORU2(7, 7));
+                }
+    }
+}
+
 TEST(OrderedConvexHull, StartsAtTheSmallestHullIndex)
 {
     const DEVORU2 p[6] = {DEVORU2(0.5, 0.5), DEVORU2(1, 1), DEVORU2(0, 1), DEVORU2(0.2, 0.4), DEVORU2(0, 0), DEVORU2(1, 0)};

@@ -74,6 +74,27 @@ TEST(OutlineRegionTest, RegionAndHolesDescribeTheOutline)
     }
 }
 
+// The same outlines run counter-clockwise describe the same regions.
+TEST(OutlineRegionTest, EitherOrientationGivesTheSameRegion)
+{
+    const std::vector<std::vector<DEVORU2>> outlines = {
+        {{0, 0}, {0, 2}, {2, 2}, {2, 0}},
+        {{0, 0}, {0, 2}, {1, 2}, {1, 1}, {2, 1}, {2, 0}},
+        {{1, 0}, {1, 1}, {0, 1}, {0, 2}, {1, 2}, {1, 3}, {2, 3}, {2, 2}, {3, 2}, {3, 1}, {2, 1}, {2, 0}},
+    };
+    for (const std::vector<DEVORU2>& clockwise : outlines) {
+        SCOPED_TRACE(clockwise.size());
+        const std::vector<DEVORU2> counter(clockwise.rbegin(), clockwise.rend());
+        const Region a = RegionOf(clockwise);
+        const Region b = RegionOf(counter);
+        EXPECT_EQ(a.lines.size(), b.lines.size());
+        EXPECT_EQ(a.holes.size(), b.holes.size());
+        for (double x = -1.413; x < 3.5; x += 0.1)
+            for (double y = -0.437; y < 3.5; y += 0.1)
+                EXPECT_EQ(b.contains(x, y), InsidePolygon(counter, x, y)) << x << " " << y;
+    }
+}
+
 TEST(OutlineRegionTest, NotchOfTheLIsAHoleOfTwoLines)
 {
     const Region region = RegionOf({{0, 0}, {0, 2}, {1, 2}, {1, 1}, {2, 1}, {2, 0}});

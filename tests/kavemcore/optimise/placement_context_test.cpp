@@ -394,6 +394,51 @@ TEST(PomarelMoves, TheDiamondGoesByVerticesOrWholeForAUserDiamond)
     EXPECT_EQ(after - before, 2);
 }
 
+// Flat one-sided polyhedra: every triangle turns the way its side does
+// and together they cover the side's area exactly, so none lies outside.
+TEST(SideTriangles, EveryTriangleLiesInsideItsSide)
+{
+    struct Case {
+        const char* name;
+        std::vector<DEVORU2> corners;  // counter-clockwise about +z
+        double area;
+        int triangles;  // -1: any (a corner left in line by a clip goes without one)
+    } cases[] = {
+        {"square", {{0, 0}, {2, 0}, {2, 2}, {0, 2}}, 4, 2},
+        {"L from its inner corner's neighbour", {{2, 1}, {1, 1}, {1, 2}, {0, 2}, {0, 0}, {2, 0}}, 3, 4},
+        {"arrow from a tail", {{2, 2}, {0, 0}, {-2, 2}, {0, -2}}, 4, 2},
+        {"comb", {{0, 0}, {5, 0}, {5, 3}, {4, 3}, {4, 1}, {3, 1}, {3, 3}, {2, 3}, {2, 1}, {1, 1}, {1, 3}, {0, 3}},
+         5 + 3 * 2, -1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const int n = static_cast<int>(c.corners.size());
+        POLYHEDRON side(n, 0, 1);
+        auto* loop = new uint16_t[n + 1];
+        for (int i = 0; i < n; ++i) {
+            side.vertices[i] = DEVORU(c.corners[i].x, c.corners[i].y, 1);
+            loop[i] = static_cast<uint16_t>(i);
+        }
+        loop[n] = 0;
+        side.sides[0].loop = loop;
+        TRIANGLE_PAGES pages;
+        const int count = TriangulatePolyhedron(side, pages);
+        if (c.triangles >= 0) {
+            EXPECT_EQ(count, c.triangles);
+        }
+        ASSERT_GT(count, 0);
+        double total = 0;
+        for (int t = 0; t < count; ++t) {
+            const uint32_t* q = pages.triangle(t);
+            const DEVORU2 a = c.corners[q[0]], b = c.corners[q[1]], d = c.corners[q[2]];
+            const double turn = (b - a) & (d - a);
+            EXPECT_GT(turn, 0) << "triangle " << t << " turns against its side";
+            total += turn / 2;
+        }
+        EXPECT_NEAR(total, c.area, 1e-12);
+    }
+}
+
 class TriangleWalks : public loop_test::EngineTest {};
 
 TEST_F(TriangleWalks, AllTrianglesPassAndOneQuadrilateralStopsTheWalk)

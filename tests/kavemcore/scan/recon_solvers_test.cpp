@@ -170,6 +170,36 @@ TEST(ReconMergeHeap, KeysFollowSlotsAndTiesStay)
 // --------------------------------------------------------------------------
 // Range vertices.
 
+// A range whose lines have no minimax point has no fit: its cost is
+// infinite, never below a merge tolerance; a range with one has its
+// residual.
+TEST(ReconRangeVertices, ARangeWithoutAFitCostsInfinitely)
+{
+    const struct {
+        const char* name;
+        std::vector<DEVORU> lines;  // a X + b Y + c = 0
+        bool fits;
+        double err;
+    } cases[] = {
+        {"two parallel lines", {DEVORU(1, 0, -1), DEVORU(1, 0, -3)}, false, 0},
+        {"three lines, two directions", {DEVORU(1, 0, -1), DEVORU(0, 1, -1), DEVORU(1, 0, -3)}, false, 0},
+        {"two crossing lines", {DEVORU(1, 0, -1), DEVORU(0, 1, -2)}, true, 0},
+        {"three sides of a triangle", {DEVORU(1, 0, 0), DEVORU(0, 1, 0), DEVORU(-M_SQRT1_2, -M_SQRT1_2, 1)}, true,
+         1 / (1 + M_SQRT2)},  // the incircle
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        GROWABLE_ARRAY<LINE2> buffer;
+        const int n = static_cast<int>(c.lines.size());
+        const MINIMAX_FIT f = fitRangeMinimax(c.lines.data(), n, buffer, 0, n - 1);
+        if (c.fits) {
+            EXPECT_NEAR(f.err, c.err, 1e-9);
+        } else {
+            EXPECT_TRUE(std::isinf(f.err) && f.err > 0) << f.err;
+        }
+    }
+}
+
 TEST(ReconRangeVertices, ThreeItemsKeepTwoLineVerticesAtTheirCrossings)
 {
     const double slopes[3] = {1.0, 2.0, 0.5};

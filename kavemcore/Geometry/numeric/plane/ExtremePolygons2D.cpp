@@ -4,9 +4,22 @@
 
 #include <cmath>
 
+namespace {
+
+// Every coordinate a finite number: a NaN or an infinity has no area.
+bool FinitePoints2D(const DEVORU2* points, int n)
+{
+    for (int i = 0; i < n; ++i)
+        if (!std::isfinite(points[i].x) || !std::isfinite(points[i].y))
+            return false;
+    return true;
+}
+
+} // namespace
+
 bool MaxAreaTriangleOfPoints2D(DEVORU2 triangle[3], const DEVORU2* points, int n)
 {
-    if (n < 3)
+    if (n < 3 || !FinitePoints2D(points, n))
         return false;
     int bi = 0, bj = 1, bk = 2;
     double best = (points[1] - points[0]) & (points[2] - points[1]);
@@ -29,7 +42,7 @@ bool MaxAreaTriangleOfPoints2D(DEVORU2 triangle[3], const DEVORU2* points, int n
 
 bool MaxAreaQuadrilateralOfPoints2D(DEVORU2 quadrilateral[4], const DEVORU2* points, int n)
 {
-    if (n < 4)
+    if (n < 4 || !FinitePoints2D(points, n))
         return false;
     auto score = [points](int i, int j, int k, int l) {
         return ((points[j] - points[i]) & (points[k] - points[j])) + ((points[k] - points[i]) & (points[l] - points[k]));
@@ -195,7 +208,7 @@ bool EnclosingTriangleWalk::run(DEVORU2 triangle[3])
 
 bool MinAreaEnclosingTriangle2D(DEVORU2 triangle[3], const DEVORU2* points, int n)
 {
-    if (n < 3)
+    if (n < 3 || !FinitePoints2D(points, n))
         return false;
     if (n == 3) {
         for (int k = 0; k < 3; ++k)
@@ -219,6 +232,8 @@ typedef bool (*CONVEX_FIT2D)(DEVORU2* corners, const DEVORU2* points, int n);
 // OrderedConvexHull2D or ConvexHull2D.
 bool FitOnOrderedHull2D(CONVEX_FIT2D fit, DEVORU2* corners, const DEVORU2* points, int n)
 {
+    if (!FinitePoints2D(points, n))
+        return false;
     DEVORU2_ARRAY hull;
     OrderedConvexHull2D(points, n, hull);
     return fit(corners, hull.data, hull.count);
@@ -226,6 +241,8 @@ bool FitOnOrderedHull2D(CONVEX_FIT2D fit, DEVORU2* corners, const DEVORU2* point
 
 bool FitOnHullOfSet2D(CONVEX_FIT2D fit, DEVORU2* corners, const DEVORU2* points, int n)
 {
+    if (!FinitePoints2D(points, n))
+        return false;
     DEVORU2_BUFFER hull;
     ConvexHull2D(points, n, hull);
     return fit(corners, hull.data, static_cast<int>(hull.count));
@@ -245,7 +262,7 @@ bool MinAreaEnclosingTriangleOfPointSet2D(DEVORU2 triangle[3], const DEVORU2* po
 
 bool MinAreaEnclosingParallelogram2D(DEVORU2 corners[4], const DEVORU2* points, int n)
 {
-    if (n < 3)
+    if (n < 3 || !FinitePoints2D(points, n))
         return false;
     GROWABLE_ARRAY<CALIPER_EDGE> edges;
     int antipodal = 1;

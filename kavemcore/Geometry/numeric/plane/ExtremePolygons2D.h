@@ -2,7 +2,8 @@
 // Plane polygons of extreme area on or around a point set: the triangle
 // and the quadrilateral of largest signed area with corners taken from the
 // points in their list order, and the triangle and the parallelogram of
-// least area enclosing a convex polygon.
+// least area enclosing a convex polygon. Every routine answers false for
+// a point with a coordinate that is NaN or infinite.
 
 #include "Geometry/base/Arrays.h"
 #include "Geometry/base/GrowableArray.h"

@@ -36,6 +36,12 @@
 #include "ui/toolkit/MessageBox.h"
 #include "Marking/process/RunChecks.h"
 #include "Diamond/CuttingFigures.h"
+#include "Marking/workbench/OctaTestPanel.h"
+#include "Marking/process/MarkingProcess.h"
+#include "TempFolder.h"
+#include "platform/Paths.h"
+#include "ui/toolkit/NumberEdit.h"
+#include "ui/toolkit/ObjectCombo.h"
 
 #include <gtest/gtest.h>
 
@@ -49,6 +55,9 @@
 #include <optional>
 #include <functional>
 #include <cstring>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
 
 #include <unistd.h>
 
@@ -631,6 +640,65 @@ TEST_F(PlanningRoad, TheStartTurnsPlaceNoLighterBrilliantInsideTheRough)
     EXPECT_GE(masses[1], masses[0]);
     EXPECT_NE(VornStartTurn(1).w, 1.0) << "a turn other than the identity";
     EXPECT_EQ(VornStartTurn(0).w, 1.0);
+}
+
+// "Octahedron test..." on the sample, through the engine's own marking
+// process: the first crystal is planned by the sample's program on the
+// current marking panel, the statistics line is written, and a stop in the
+// pause leaves the panel idle.
+TEST_F(PlanningRoad, TheOctahedronTestPlansItsCrystalWithTheSamplesProgram)
+{
+    vt_test::TempFolder data;
+    const char* saved = std::getenv("VT_DATA_HOME");
+    const std::string savedData = saved ? saved : "";
+    ::setenv("VT_DATA_HOME", data.path().c_str(), 1);
+    InstallOctaTestMenuItem();
+    InstallMarkingProcessEngine();
+    MarkingOutPanel* marking = project_.panels[0];
+    UnlinkObjects(&PanelList, marking);
+    LinkObjects(&PanelList, marking);
+    ASSERT_EQ(GetMarkingPanel(), marking);
+    const int before = marking->solutionCount();
+
+    ChooseFromOpenMenu("Octahedron test...");
+    OCTA_TEST_PANEL* octa = nullptr;
+    for (OBJECT* p : panels())
+        if (auto* o = dynamic_cast<OCTA_TEST_PANEL*>(p))
+            octa = o;
+    ASSERT_NE(octa, nullptr);
+    octa->field("finishValue1_4")->setValue(3.0);
+    octa->field("stepParameter5")->setValue(3.0);
+    octa->recount();
+    octa->algorithm->selectByUser(project_.program, 0);
+    octa->startButton->click();
+    EXPECT_TRUE(octa->running());
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    loop_test::TurnRunner runner;
+    while (!octa->pausing() && octa->running() && std::chrono::steady_clock::now() < end) {
+        RunMarshalledCall();
+        runner.run(1);
+    }
+    ASSERT_TRUE(octa->pausing()) << "the first run did not end";
+    octa->stopButton->click();
+    EXPECT_FALSE(octa->running());
+    EXPECT_TRUE(octa->startButton->isEnabled());
+
+    std::ifstream log(platform::dataFilePath("Octa_Test.log"));
+    std::string line;
+    EXPECT_TRUE(log.good() && std::getline(log, line)) << "no statistics line";
+    ASSERT_EQ(marking->solutionCount(), before + 1);
+    std::vector<MARKING*> all;
+    marking->collectSolutions(all, false);
+    DIAMOND_STORAGE* placed = all.back()->getDiamond(0);
+    ASSERT_NE(placed, nullptr);
+    EXPECT_LE(WorstOutside(*placed, *octa->crystalFigure()), kPlanningEps) << "inside the crystal";
+    EXPECT_GT(placed->mass, 0);
+    PANEL::destroy(octa);
+    SetMarkingProcessEngine(nullptr, nullptr);
+    if (saved)
+        ::setenv("VT_DATA_HOME", savedData.c_str(), 1);
+    else
+        ::unsetenv("VT_DATA_HOME");
 }
 
 }  // namespace planning_road_test

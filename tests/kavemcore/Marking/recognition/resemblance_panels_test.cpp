@@ -14,6 +14,7 @@
 #include "Geometry/polyhedron/PolyhedronMakers.h"
 #include "Marking/panel/MarkingOutPanel.h"
 #include "Marking/recognition/ResemblancePanels.h"
+#include "document/DeleteObjects.h"
 #include "document/Figures.h"
 #include "document/Project.h"
 #include "glue_vc/Print.h"
@@ -422,6 +423,33 @@ TEST_F(ResemblancePanels, ClosingTheBusyPanelDropsTheResults)
     while (importRef.get() && std::chrono::steady_clock::now() < end)
         RunMarshalledCall();
     EXPECT_EQ(importRef.get(), nullptr) << "the figures left by the panel went after the worker";
+}
+
+// The worker compares copies of the figures taken at the start: deleting
+// either figure mid-run leaves it nothing freed to read, the run ends with
+// its verdict, and only an import that is still there is laid on the source.
+TEST_F(ResemblancePanels, DeletingAFigureMidRunEndsTheRunCleanly)
+{
+    for (bool deleteSource : {true, false}) {
+        SCOPED_TRACE(deleteSource ? "Model3 deleted" : "the import deleted");
+        FIGURE_ENTRY* source = Rough("Source", BASIS());
+        SetNamedObject("Model3", source);
+        FIGURE_ENTRY* import = Rough("Import", BASIS(SPIN(DEVORU(1, 2, 3), 0.5), DEVORU(0.3, -0.2, 0.15), 1.0, 7));
+        ROUGH_RESEMBLANCE_PANEL* panel = compare(source, import);
+        OBJECT_REF kept(deleteSource ? import : source);
+        OBJECT set;
+        LinkObjects(&set, deleteSource ? source : import);
+        DeleteObject(&set);  // the worker waits on the main thread meanwhile
+        ASSERT_NO_FATAL_FAILURE(waitIdle(panel));
+        EXPECT_TRUE(panel->similar);
+        EXPECT_EQ(panel->verdict->getValue(), "The models are similar");
+        ASSERT_NE(kept.get(), nullptr);
+        if (deleteSource) {
+            EXPECT_LT(abs(import->placed->placement.shift), 1e-6) << "the import was laid on the source";
+        }
+        PANEL::destroy(panel);
+        rich_project::ClearWorkspace();
+    }
 }
 
 TEST_F(ResemblancePanels, TheButtonsActFromTheMainLoop)

@@ -195,7 +195,6 @@ TEST_F(StartAtLoadTest, EveryHookOfTheTableIsInstalledAtTheStart)
 {
     const std::map<std::string, std::string> waiting = {
         {"CameraPreparation", "the station's zoom system"},
-        {"MarkingProcessEngine", "the marking panel's process run"},
         {"EngineSystem", "the station's engine device"},
     };
     const HostRun r = runHost("hooks");
@@ -214,7 +213,8 @@ TEST_F(StartAtLoadTest, EveryHookOfTheTableIsInstalledAtTheStart)
             EXPECT_TRUE(installed) << name << " is not installed at the start";
     }
     for (const char* hook : {"MarkingPanelHooks", "GradeSectionCutSource", "RoughClassificationOpener",
-                             "PlacementSolutionFiler", "DensitySource", "SideGridProvider", "FaceDataProvider"})
+                             "PlacementSolutionFiler", "DensitySource", "SideGridProvider", "FaceDataProvider",
+                             "MarkingProcessEngine", "ManualToolsMaker"})
         EXPECT_TRUE(named.count(hook)) << hook << " is missing from the table";
 }
 

@@ -514,9 +514,12 @@ TEST_F(CuttingSamplesTest, OpeningWithAnEmptyLibraryAsksForAFileAndPlacesThePane
     EXPECT_EQ(w->right, 679);
     EXPECT_EQ(w->top, 269);
     EXPECT_EQ(w->bottom, 598);
+    // Made at 8 and 126, the lists stand beside the splitter the layout
+    // placed.
     EXPECT_EQ(panel->groupList->box.left, 8);
     EXPECT_EQ(panel->groupList->box.top, 28);
-    EXPECT_EQ(panel->sampleList->box.left, 126);
+    EXPECT_EQ(panel->groupList->box.right, panel->splitter->box.left - 1);
+    EXPECT_EQ(panel->sampleList->box.left, panel->splitter->box.right + 1);
     EXPECT_EQ(panel->sampleList->box.top, 28);
     const int e = (336 - 20) / 2;
     EXPECT_EQ(panel->groupName->textBox->box.left, 8);
@@ -648,6 +651,52 @@ TEST_F(CuttingSamplesTest, AdministrativeCommandsCopyLoadAndRemove)
     b = OpenBrowser();
     ASSERT_NE(b, nullptr);
     EXPECT_EQ(b->nameField->getValue(), "Samples.ccf");
+}
+
+// With the mouse: the lists follow the splitter when it is dragged and
+// when the panel is laid out anew; a panel opened after one was closed
+// opens where that one stood.
+TEST_F(CuttingSamplesTest, TheListsFollowTheSplitterAndThePanelReopensWhereItWasClosed)
+{
+    FillLibrary();
+    WORKSPACE_ACTION open = FindWorkspaceAction("Cutting sample...");
+    ASSERT_NE(open, nullptr);
+    open();
+    ASSERT_EQ(CuttingSamplePanels().size(), 1u);
+    CUTTING_SAMPLE_PANEL* panel = CuttingSamplePanels()[0];
+    SPLITTER* s = panel->splitter;
+    auto follow = [&](const char* when) {
+        EXPECT_EQ(panel->groupList->box.left, 8) << when;
+        EXPECT_EQ(panel->groupList->box.right, s->box.left - 1) << when;
+        EXPECT_EQ(panel->sampleList->box.left, s->box.right + 1) << when;
+        EXPECT_EQ(panel->groupList->columnWidth(0), panel->groupList->width() - 3) << when;
+    };
+    DesktopWindow* w = panel->getWindow();
+    panel->setRect(w->left, w->top, 436, 330);
+    panel->relayout();
+    follow("after a wider layout");
+
+    const int x = w->left + (s->box.left + s->box.right) / 2;
+    const int y = w->top + (s->box.top + s->box.bottom) / 2;
+    Send(desktop_test::Mouse(x, y, desktop_test::kLeftPress));
+    Send(desktop_test::Mouse(x - 30, y, desktop_test::kLeftHeld));
+    Send(desktop_test::Mouse(x - 60, y, desktop_test::kLeftHeld));
+    Send(desktop_test::Mouse(x - 60, y, desktop_test::kLeftRelease));
+    EXPECT_NEAR(w->left + (s->box.left + s->box.right) / 2, x - 60, 1) << "the splitter went with the mouse";
+    follow("after a drag");
+    const double ratio = panel->splitRatio;
+    panel->relayout();
+    EXPECT_DOUBLE_EQ(panel->splitRatio, ratio) << "a layout keeps the ratio";
+    follow("after the layout");
+
+    // Moved, closed and opened again.
+    panel->setRect(100, 120, 336, 330);
+    PANEL::destroy(panel);
+    open();
+    ASSERT_EQ(CuttingSamplePanels().size(), 1u);
+    const DesktopWindow* again = CuttingSamplePanels()[0]->getWindow();
+    EXPECT_EQ(again->left, 100);
+    EXPECT_EQ(again->top, 120);
 }
 
 }  // namespace cutting_samples_test

@@ -171,6 +171,21 @@ TEST_F(OptionsPanelTest, TheTabBarAndTheLayerRowsStandWhereTheyShould)
     RepaintDesktop();
     PaintWholeDesktop();
     desktop_test::KeepWindowPicture(panel->getWindow(), "options-layer-page", [](int x, int y) { return Pixel(x, y); });
+    // Emptied, a weight limit's field shows none of its row label's text:
+    // the field is drawn over the label's end.
+    const Gr_box w = panel->getWindow()->bounds();
+    for (int i = 0; i < OPTIONS_LAYER_ROWS; ++i)
+        panel->rowWeight[i]->setText("");
+    RepaintDesktop();
+    PaintWholeDesktop();
+    for (int i = 0; i < OPTIONS_LAYER_ROWS; ++i) {
+        const Gr_box& f = panel->rowWeight[i]->textBox->box;
+        int labelPixels = 0;
+        for (int y = f.top + 2; y < f.bottom - 1; ++y)
+            for (int x = f.left + 2; x < f.right - 1; ++x)
+                labelPixels += Pixel(w.left + x, w.top + y) == 178;
+        EXPECT_EQ(labelPixels, 0) << "row " << i;
+    }
 }
 
 TEST_F(OptionsPanelTest, StoneInformationOffDisablesItsOptionsAndTheAutosaveRows)

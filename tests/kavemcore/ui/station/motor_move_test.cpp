@@ -3,6 +3,7 @@
 // their texts, steps, keys and the joystick, the toggle's colours and the
 // zone labels.
 #include "DesktopTestSupport.h"
+#include "PanelPicture.h"
 #include "LoopTestSupport.h"
 #include "ScopedProgramDir.h"
 #include "Device/TempFile.h"
@@ -394,6 +395,48 @@ TEST_F(MotorMove, TheModeListTheEngineAndTheToggleDriveTheFields)
     EXPECT_EQ(GetUndoHistory()->count(), entries + 1);
     const MotorTarget home[] = {{1, 0}, {4, 0}, {5, 0}, {6, 0}};
     ASSERT_TRUE(EngineMove(home, 4, true, nullptr, nullptr, nullptr));
+}
+
+// The selectors' arrows stand beside their fields, below the title bar,
+// and a click on them changes the mode and the step.
+TEST_F(MotorMove, ClicksOnTheSelectorsArrowsChangeTheModeAndTheStep)
+{
+    MOTOR_MOVE_PANEL* panel = open();
+    ASSERT_NE(panel, nullptr);
+    MOTOR_MOVE_CONTROL* c = panel->control;
+    const DesktopWindow* w = panel->getWindow();
+    for (SLIDER_FIELD* selector : {static_cast<SLIDER_FIELD*>(c->modeList), static_cast<SLIDER_FIELD*>(c->stepList)}) {
+        const Gr_box& field = selector->textBox->box;
+        for (const Control* arrow : {static_cast<Control*>(selector->bar->up), static_cast<Control*>(selector->bar->down)}) {
+            EXPECT_GE(arrow->box.top, field.top) << "beside its field";
+            EXPECT_LE(arrow->box.bottom, field.bottom);
+            EXPECT_GT(arrow->box.left, field.right);
+            EXPECT_LT(arrow->box.left, field.right + 20);
+        }
+    }
+    auto click = [w](const Control* arrow) {
+        const Gr_box b = w->bounds();
+        const int x = b.left + (arrow->box.left + arrow->box.right) / 2;
+        const int y = b.top + (arrow->box.top + arrow->box.bottom) / 2;
+        // A press held for a moment, as a hand gives it (the held event is
+        // the one the repeat's tick replays): the arrow steps once.
+        Send(desktop_test::Mouse(x, y, desktop_test::kLeftPress));
+        Send(desktop_test::Mouse(x, y, desktop_test::kLeftHeld));
+        Send(desktop_test::Mouse(x, y, desktop_test::kLeftRelease));
+        runPosted();
+    };
+    RepaintDesktop();
+    PaintWholeDesktop();
+    desktop_test::KeepWindowPicture(w, "motor-move-panel", [](int x, int y) { return Pixel(x, y); });
+    ASSERT_EQ(c->getMode(), MICROSCOPE_COORDINATES);
+    click(c->modeList->bar->down);
+    EXPECT_EQ(c->getMode(), CAMERA_COORDINATES);
+    click(c->modeList->bar->down);
+    EXPECT_EQ(c->getMode(), MOTOR_COORDINATES);
+    EXPECT_EQ(c->modeList->getValue(), 0) << "\"Motor\"";
+    const double step = c->step();
+    click(c->stepList->bar->up);
+    EXPECT_NE(c->step(), step);
 }
 
 TEST_F(MotorMove, ARepeatedKeyWaitsForTheLastMoveAfterThreeRepeats)
