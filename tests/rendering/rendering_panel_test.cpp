@@ -57,6 +57,12 @@ public:
     };
     HostWindow() : wxFrame(nullptr, wxID_ANY, "host", wxPoint(0, 0), wxSize(240, 180))
     {
+#ifdef __WXGTK__
+        // Shown at once, not when a window manager tells the frame's
+        // border: the tests run no event loop to wait for that, and the
+        // panel's drag takes the mouse, which needs the window on screen.
+        m_deferShow = false;
+#endif
         Bind(wxEventTypeTag<wxCommandEvent>(kVitrelPanelMessageEvent), [this](wxCommandEvent& e) {
             Message m{e.GetInt(), e.GetExtraLong(), e.GetClientData() != nullptr, {}};
             if (m.hasRecord)

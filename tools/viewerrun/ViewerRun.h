@@ -88,6 +88,9 @@ public:
     virtual wxRect SceneRect(SceneView* scene) const = 0;
     // Time since the check started.
     virtual std::chrono::milliseconds Elapsed() const = 0;
+    // The toolkit's critical warnings (Gtk-CRITICAL) since the start; each
+    // is printed as usual.
+    virtual int ToolkitCriticals() const = 0;
     // A line to standard error, "viewerrun: <name>: <text>".
     virtual void Log(const std::string& text) = 0;
 };

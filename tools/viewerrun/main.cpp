@@ -93,6 +93,25 @@ constexpr auto kTimeLimit = std::chrono::seconds(60);
 constexpr int kStepPause = 100;  // ms between the end of a step and the next
 
 std::string g_checkName = "live-render";
+int g_toolkitCriticals = 0;
+
+// Counts the toolkit's critical warnings: GLib's log handler, looked up at
+// run time (the program links the toolkit only through wxWidgets).
+void WatchToolkitCriticals()
+{
+    using Handler = void (*)(const char*, int, const char*, void*);
+    using SetHandler = unsigned (*)(const char*, int, Handler, void*);
+    using DefaultHandler = void (*)(const char*, int, const char*, void*);
+    auto set = reinterpret_cast<SetHandler>(dlsym(RTLD_DEFAULT, "g_log_set_handler"));
+    static auto fallback = reinterpret_cast<DefaultHandler>(dlsym(RTLD_DEFAULT, "g_log_default_handler"));
+    if (!set || !fallback)
+        return;
+    constexpr int CRITICAL = 1 << 3;  // G_LOG_LEVEL_CRITICAL
+    set("Gtk", CRITICAL, [](const char* domain, int level, const char* message, void* data) {
+        ++g_toolkitCriticals;
+        fallback(domain, level, message, data);
+    }, nullptr);
+}
 
 void FindDiamond(TreeItem* item, void* data)
 {
@@ -118,6 +137,7 @@ public:
             return false;
         }
         check_ = entry->make();
+        WatchToolkitCriticals();
         if (!CVitrelApp::OnInit())
             return false;
         start_ = std::chrono::steady_clock::now();
@@ -260,6 +280,7 @@ public:
     {
         return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start_);
     }
+    int ToolkitCriticals() const override { return g_toolkitCriticals; }
     void Log(const std::string& text) override
     {
         std::fprintf(stderr, "viewerrun: %s: %s\n", g_checkName.c_str(), text.c_str());

@@ -81,7 +81,8 @@ public:
     double solidBrightness = 1.0;
     double transparentBrightness = 1.0;
     double brightness = 1.0;
-    int32_t lightingType = 3;
+    // Office: the first lighting that shows a stone in its own colours.
+    int32_t lightingType = 1;
     int32_t renderQuality = 2;
     IPhotoItem* photoProjection = nullptr;
     double photoZoom = 1.0;

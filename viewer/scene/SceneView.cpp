@@ -341,9 +341,20 @@ bool SceneView::ShowHdrPanel(bool show)
     return true;
 }
 
+bool SceneView::MakeCurrent()
+{
+    // A window that is not on the screen has no drawable yet (its X window
+    // is made when the window manager maps it): the toolkit asserts.
+    return context_ && IsShownOnScreen() && SetCurrent(*context_);
+}
+
 void SceneView::SetupOpenGL()
 {
     if (setter_ || viewport_->GetCamera().mode != 1)
+        return;
+    // Set up on the first paint once the window is on the screen.
+    setupPending_ = !IsShownOnScreen();
+    if (setupPending_)
         return;
     SceneCamera& camera = viewport_->GetCamera();
     setter_ = MakeSetter(this, &context_, camera.stereo);
@@ -354,7 +365,7 @@ void SceneView::SetupOpenGL()
         if (!setter_)
             setter_ = MakeSetter(this, &context_, 0);
     }
-    if (!setter_ || !context_ || !SetCurrent(*context_)) {
+    if (!setter_ || !MakeCurrent()) {
         if (setter_)
             setter_->Release();
         setter_ = nullptr;
@@ -406,7 +417,7 @@ bool SceneView::SetOption(int option, int value)
 
 void SceneView::ApplySize(int width, int height)
 {
-    if (width < 1 || height < 1 || !context_ || viewport_->GetCamera().mode != 1 || !SetCurrent(*context_))
+    if (width < 1 || height < 1 || viewport_->GetCamera().mode != 1 || !MakeCurrent())
         return;
     glViewport(0, 0, width, height);
     glMatrixMode(GL_PROJECTION);
@@ -587,7 +598,7 @@ void SceneView::DrawActiveFrame()
 
 bool SceneView::Draw3D()
 {
-    if (!setter_ || !context_ || !SetCurrent(*context_))
+    if (!setter_ || !MakeCurrent())
         return false;
     DrawPass();
     DrawProgressPass(manager_, viewport_->GetSceneContext(), GetClientSize().x, GetClientSize().y);
@@ -621,7 +632,7 @@ bool SceneView::Draw3DSupersampled()
 {
     const wxSize size = GetClientSize();
     const int w = size.x, h = size.y;
-    if (!setter_ || !context_ || w < 1 || h < 1 || !SetCurrent(*context_))
+    if (!setter_ || w < 1 || h < 1 || !MakeCurrent())
         return false;
     GLuint frame = 0, colour = 0, depth = 0;
     glGenFramebuffers(1, &frame);
@@ -672,6 +683,8 @@ bool SceneView::Draw3DSupersampled()
 void SceneView::OnPaint(wxPaintEvent&)
 {
     wxPaintDC dc(this);
+    if (setupPending_)
+        SetupOpenGL();
     DrawNow();
 }
 
@@ -746,7 +759,7 @@ bool SceneView::DrawNow(Frame* frame)
 bool SceneView::DrawClarityReport()
 {
     const wxSize size = GetClientSize();
-    if (!SetCurrent(*context_))
+    if (!MakeCurrent())
         return false;
     wxBitmap page(size.x, size.y, 24);
     {
@@ -819,7 +832,7 @@ bool SceneView::DrawPhoto()
     if (size.x < 1 || size.y < 1 || !photo_->HasImageBitmap())
         return false;
     bool drawn = false;
-    if (setter_ && context_ && SetCurrent(*context_)) {
+    if (setter_ && MakeCurrent()) {
         setter_->BeginFrame(0, 0, 0, false);
         drawn = photo_->Draw();
         setter_->SetEye(0);

@@ -105,9 +105,13 @@ public:
     // Makes the stereo setter and its context with the camera's stereo
     // mode (a refused mode falls back to mono, also for the workspace) and
     // sets the fixed GL state and the five lights. Without a context: the
-    // message box, and no 3D output. Call once the window is shown.
+    // message box, and no 3D output. Before the window is on the screen
+    // the set-up waits for its first paint.
     void SetupOpenGL();
     bool HasContext() const { return context_ != nullptr; }
+    // Makes the view's context current; false without one or while the
+    // window has no drawable on the screen (not yet shown or mapped).
+    bool MakeCurrent();
     // Viewport and orthographic projection for a client size.
     void ApplySize(int width, int height);
     // False when the view has no current GL context to draw in.
@@ -268,6 +272,8 @@ private:
     wxGLContext* context_ = nullptr;
     bool active_ = false;
     bool suspended_ = false;
+    // SetupOpenGL was called before the window was on the screen.
+    bool setupPending_ = false;
     // A size change the photo has not followed yet (its lock was held).
     bool resizePending_ = false;
     std::array<wxToggleButton*, LAYER_BUTTONS> layerButtons_{};

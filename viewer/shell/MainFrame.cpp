@@ -207,6 +207,13 @@ int ToolKindCommand(int kind)
 CMainFrame::CMainFrame(wxDocManager* manager, const wxString& title)
     : wxDocMDIParentFrame(manager, nullptr, 128, title, wxDefaultPosition, wxSize(1100, 760))
 {
+#ifdef __WXGTK__
+    // Under a window manager the toolkit would hold the first show until
+    // the manager tells the frame's border, and then lay the window out
+    // once at a width of 2 pixels: the menu bar complains (Gtk-CRITICAL).
+    // Shown at once, the frame learns its border a moment later.
+    m_deferShow = false;
+#endif
     aui_.SetManagedWindow(this);
 
     BuildMenuBar();

@@ -79,7 +79,10 @@ std::vector<CWorkModeDescriptor> DefaultWorkModes()
     const std::vector<int32_t> rows4 = {0, 1, 0, 2, 0, 1, 0, 2, 0, 6, 0, 2, 0, 1, 0, 5};
     const std::vector<int32_t> rows5 = {0, 1, 0, 2, 0, 1, 0, 2, 0, 1, 0, 2, 0, 7, 0, 0};
     std::vector<CWorkModeDescriptor> modes;
-    modes.push_back(Mode({}, 0, {0, 0, 0, 0}, {}, {}, 0));
+    // Mode 0 shows the rough's shape: its model solid (render mode 2 of the
+    // model channel) in every scene; all zeros would draw nothing at all.
+    const std::vector<int32_t> rows0 = {2, 0, 0, 0, 2, 0, 0, 0, 2, 0, 0, 0, 2, 0, 0, 0};
+    modes.push_back(Mode({}, 0, {2, 0, 0, 0}, rows0, {}, 0));
     modes.push_back(Mode({photo()}, 1, {3, 0, 0, 2}, {}, {}, 0));
     modes.push_back(Mode({photo(), parametric(), tree()}, 1, {3, 3, 1, 2}, {}, {}, 0));
     modes.push_back(Mode({parametric(), tree()}, 1, {3, 2, 1, 2}, {}, {}, 3));

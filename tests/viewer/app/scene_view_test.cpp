@@ -579,7 +579,7 @@ TEST_F(SceneFrameTest, LightingPresetsGoToTheLiveRenderScenes)
     };
     command(33044);  // no live render: nothing changes
     for (int i = 0; i < 4; ++i)
-        EXPECT_EQ(frame_->GetView(i)->GetCamera()->lightingType, 3);
+        EXPECT_EQ(frame_->GetView(i)->GetCamera()->lightingType, 1);
 
     frame_->GetView(1)->GetCamera()->SetRenderMode(1, 7);
     frame_->GetView(3)->GetCamera()->SetRenderMode(1, 7);
@@ -587,7 +587,7 @@ TEST_F(SceneFrameTest, LightingPresetsGoToTheLiveRenderScenes)
     command(33044);
     EXPECT_EQ(frame_->GetView(1)->GetCamera()->lightingType, 5);
     EXPECT_EQ(frame_->GetView(3)->GetCamera()->lightingType, 5);
-    EXPECT_EQ(frame_->GetView(0)->GetCamera()->lightingType, 3);
+    EXPECT_EQ(frame_->GetView(0)->GetCamera()->lightingType, 1);
     command(33046);  // maps to no preset
     EXPECT_EQ(frame_->GetView(1)->GetCamera()->lightingType, 5);
 

@@ -288,14 +288,26 @@ TEST_F(StereoSetterTest, InterlacedRowsFollowTheScreenRowParity)
         IStereoModeSetter* setter = Make(type);
         ASSERT_NE(setter, nullptr);
         ASSERT_TRUE(setter->SetMode(mode));
+        // Placed at a known spot first: a window manager places a new
+        // window itself, and the frame learns where only later.
+        const auto canvasTop = [this] { return canvas_->ClientToScreen(wxPoint(0, 0)).y; };
+        const auto moveTo = [&](int y, int wanted) {
+            frame_->Move(100, y);
+            return RunUntil([&] { return canvasTop() == wanted; }, 2000);
+        };
+        frame_->Move(100, 100);
+        int top = canvasTop(), steady = 0;
+        RunUntil([&] {  // the same place for 100 ms
+            const int now = canvasTop();
+            steady = now == top ? steady + 1 : 0;
+            top = now;
+            return steady >= 20;
+        }, 2000);
         const std::vector<unsigned char> before = DrawEyeColumn(setter, 1);
-        const int top = canvas_->ClientToScreen(wxPoint(0, 0)).y;
-        frame_->Move(frame_->GetPosition() + wxPoint(0, 1));
-        ASSERT_TRUE(RunUntil([&] { return canvas_->ClientToScreen(wxPoint(0, 0)).y == top + 1; }, 2000));
+        ASSERT_TRUE(moveTo(101, top + 1));
         const std::vector<unsigned char> after = DrawEyeColumn(setter, 1);
         ExpectRowsShared(before, after);
-        frame_->Move(frame_->GetPosition() - wxPoint(0, 1));
-        ASSERT_TRUE(RunUntil([&] { return canvas_->ClientToScreen(wxPoint(0, 0)).y == top; }, 2000));
+        ASSERT_TRUE(moveTo(100, top));
     }
 }
 

@@ -7,6 +7,8 @@
 #include <wx/settings.h>
 #include <wx/tooltip.h>
 
+#include <algorithm>
+
 wxDEFINE_EVENT(EVT_PARAM_UNIT_CHANGED, wxCommandEvent);
 wxDEFINE_EVENT(EVT_PARAM_VALUE_CHANGED, wxCommandEvent);
 
@@ -35,20 +37,73 @@ wxWindow* FindChild(wxWindow* parent, int id)
 // ---- CParamBandSpin ----
 
 CParamBandSpin::CParamBandSpin(wxWindow* parent, int id, CParamBand* band)
-    : wxSpinButton(parent, id, wxDefaultPosition, wxDefaultSize, wxSP_VERTICAL), band_(band)
+    : wxWindow(parent, id, wxDefaultPosition, wxSize(16, 21), wxBORDER_NONE), band_(band)
 {
-    // The control only reports the arrows: its position stays in the middle.
-    SetRange(-1000, 1000);
-    SetValue(0);
-    Bind(wxEVT_SPIN_UP, [this](wxSpinEvent&) { Step(true); });
-    Bind(wxEVT_SPIN_DOWN, [this](wxSpinEvent&) { Step(false); });
+    SetBackgroundStyle(wxBG_STYLE_PAINT);
+    SetToolTip("Step the value up or down");
+    Bind(wxEVT_PAINT, &CParamBandSpin::OnPaint, this);
+    Bind(wxEVT_LEFT_DOWN, &CParamBandSpin::OnPress, this);
+    Bind(wxEVT_LEFT_DCLICK, &CParamBandSpin::OnPress, this);
+    Bind(wxEVT_LEFT_UP, [this](wxMouseEvent&) { OnRelease(); });
+    Bind(wxEVT_MOUSE_CAPTURE_LOST, [this](wxMouseCaptureLostEvent&) { OnRelease(); });
+    repeat_.Bind(wxEVT_TIMER, [this](wxTimerEvent&) {
+        if (held_) {
+            Step(held_ == PARAM_STEP_UP);
+            repeat_.StartOnce(80);
+        }
+    });
 }
 
 void CParamBandSpin::Step(bool up)
 {
-    SetValue(0);
     if (band_)
         band_->Notify(EVT_PARAM_VALUE_CHANGED, up ? PARAM_STEP_UP : PARAM_STEP_DOWN);
+}
+
+void CParamBandSpin::OnPress(wxMouseEvent& event)
+{
+    if (!IsEnabled())
+        return;
+    held_ = event.GetY() < GetClientSize().y / 2 ? PARAM_STEP_UP : PARAM_STEP_DOWN;
+    if (!HasCapture())
+        CaptureMouse();
+    Refresh();
+    Step(held_ == PARAM_STEP_UP);
+    repeat_.StartOnce(400);
+}
+
+void CParamBandSpin::OnRelease()
+{
+    held_ = 0;
+    repeat_.Stop();
+    if (HasCapture())
+        ReleaseMouse();
+    Refresh();
+}
+
+void CParamBandSpin::OnPaint(wxPaintEvent&)
+{
+    wxPaintDC dc(this);
+    const wxSize size = GetClientSize();
+    const int half = size.y / 2;
+    const wxColour face = wxSystemSettings::GetColour(wxSYS_COLOUR_BTNFACE);
+    const wxColour shadow = wxSystemSettings::GetColour(wxSYS_COLOUR_BTNSHADOW);
+    const wxColour arrow = IsEnabled() ? wxSystemSettings::GetColour(wxSYS_COLOUR_BTNTEXT)
+                                       : wxSystemSettings::GetColour(wxSYS_COLOUR_GRAYTEXT);
+    for (int part = 0; part < 2; ++part) {
+        const wxRect box(0, part ? half : 0, size.x, part ? size.y - half : half);
+        const bool pressed = held_ == (part ? PARAM_STEP_DOWN : PARAM_STEP_UP);
+        dc.SetPen(wxPen(shadow));
+        dc.SetBrush(wxBrush(pressed ? shadow : face));
+        dc.DrawRectangle(box);
+        const int cx = box.x + box.width / 2, cy = box.y + box.height / 2;
+        const int w = std::max(2, std::min(box.width / 2 - 2, box.height - 4));
+        const wxPoint up[3] = {{cx - w, cy + w / 2}, {cx + w, cy + w / 2}, {cx, cy - w / 2}};
+        const wxPoint down[3] = {{cx - w, cy - w / 2}, {cx + w, cy - w / 2}, {cx, cy + w / 2}};
+        dc.SetPen(wxPen(arrow));
+        dc.SetBrush(wxBrush(arrow));
+        dc.DrawPolygon(3, part ? down : up);
+    }
 }
 
 // ---- CTooltipedStatic ----

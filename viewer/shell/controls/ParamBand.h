@@ -12,7 +12,8 @@
 #include <wx/bitmap.h>
 #include <wx/event.h>
 #include <wx/font.h>
-#include <wx/spinbutt.h>
+#include <wx/timer.h>
+#include <wx/window.h>
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
 
@@ -51,7 +52,10 @@ std::string CutToBuffer(const std::string& text, size_t bufferSize);
 // The window with that id among parent's own children (not deeper).
 wxWindow* FindChild(wxWindow* parent, int id);
 
-class CParamBandSpin : public wxSpinButton {
+// The up-down arrows of a band, drawn by the band itself: the toolkit's
+// own spin button needs several times a band's width and complains at
+// the size of a band's row.
+class CParamBandSpin : public wxWindow {
 public:
     CParamBandSpin(wxWindow* parent, int id, CParamBand* band = nullptr);
     void SetBand(CParamBand* band) { band_ = band; }
@@ -59,7 +63,15 @@ public:
     void Step(bool up);
 
 private:
+    void OnPaint(wxPaintEvent& event);
+    // A press on the upper half steps up, on the lower half down; held,
+    // it repeats.
+    void OnPress(wxMouseEvent& event);
+    void OnRelease();
+
     CParamBand* band_;
+    wxTimer repeat_;
+    int held_ = 0;  // 0 none, PARAM_STEP_UP or PARAM_STEP_DOWN
 };
 
 class CTooltipedStatic : public wxStaticText {

@@ -32,7 +32,7 @@ wxRect PlaceParamSheet(const wxRect& from)
                   from.height);
 }
 
-CParamPage::CParamPage(wxWindow* sheet, const wxString& title) : wxPanel(sheet, wxID_ANY), title_(title)
+CParamPage::CParamPage(wxWindow* sheet, const wxString& title) : wxScrolled<wxPanel>(sheet, wxID_ANY), title_(title)
 {
     SetFont(PageFont());
     for (int row = 0; row < PARAM_PAGE_ROWS; ++row) {
@@ -49,10 +49,45 @@ CParamPage::CParamPage(wxWindow* sheet, const wxString& title) : wxPanel(sheet, 
     }
     slider_ = new wxSlider(this, PARAM_PAGE_SLIDER, 0, 0, 4, wxPoint(4 + 2 * COLUMN_WIDTH, 4), wxSize(40, 120),
                            wxSL_VERTICAL);
+    SetScrollRate(0, ROW_HEIGHT);
+    SetVirtualSize(4 + 2 * COLUMN_WIDTH + 44, 4 + 6 * ROW_HEIGHT + 4);
+    Bind(wxEVT_SIZE, [this](wxSizeEvent& event) {
+        event.Skip();
+        LayOutRows();
+    });
     Bind(EVT_PARAM_UNIT_CHANGED, &CParamPage::PassOn, this);
     Bind(EVT_PARAM_VALUE_CHANGED, &CParamPage::PassOn, this);
     // The page itself shows no menu.
     Bind(wxEVT_CONTEXT_MENU, [](wxContextMenuEvent&) {});
+}
+
+void CParamPage::LayOutRows()
+{
+    const int columns = GetClientSize().x >= 2 * COLUMN_WIDTH + 4 ? 2 : 1;
+    if (columns == columns_)
+        return;
+    // Rows move by whole offsets, so each control keeps its place in its
+    // row; positions are those of the unscrolled page.
+    Scroll(0, 0);
+    const int perColumn = PARAM_PAGE_ROWS / columns;
+    const int oldPerColumn = PARAM_PAGE_ROWS / columns_;
+    for (int row = 0; row < PARAM_PAGE_ROWS; ++row) {
+        const wxPoint from((row / oldPerColumn) * COLUMN_WIDTH, (row % oldPerColumn) * ROW_HEIGHT);
+        const wxPoint to((row / perColumn) * COLUMN_WIDTH, (row % perColumn) * ROW_HEIGHT);
+        const BandControls& ids = PARAM_PAGE_CONTROLS[row];
+        for (const int id : {ids.checkId, ids.labelId, ids.editId, ids.spinId})
+            if (wxWindow* control = FindChild(this, id))
+                control->Move(control->GetPosition() + (to - from));
+    }
+    columns_ = columns;
+    const int rowsBottom = 4 + perColumn * ROW_HEIGHT;
+    if (columns == 2) {
+        slider_->Move(4 + 2 * COLUMN_WIDTH, 4);
+        SetVirtualSize(4 + 2 * COLUMN_WIDTH + slider_->GetSize().x + 4, rowsBottom + 4);
+    } else {
+        slider_->Move(4, rowsBottom + 4);
+        SetVirtualSize(COLUMN_WIDTH, rowsBottom + 4 + slider_->GetSize().y + 4);
+    }
 }
 
 void CParamPage::PassOn(wxCommandEvent& event)

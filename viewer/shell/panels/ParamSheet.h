@@ -8,6 +8,7 @@
 
 #include <wx/notebook.h>
 #include <wx/panel.h>
+#include <wx/scrolwin.h>
 
 class wxSlider;
 
@@ -27,10 +28,15 @@ extern const BandControls PARAM_PAGE_CONTROLS[PARAM_PAGE_ROWS];
 // Where the sheet goes from its template rectangle.
 wxRect PlaceParamSheet(const wxRect& from);
 
-class CParamPage : public wxPanel {
+// A page scrolls when its rows do not fit.
+class CParamPage : public wxScrolled<wxPanel> {
 public:
     // A page with its twelve rows (label, edit, up-down, check box).
     CParamPage(wxWindow* sheet, const wxString& title);
+    // Two columns of six rows where the page is wide enough, else one of
+    // twelve.
+    void LayOutRows();
+    int GetColumns() const { return columns_; }
     const wxString& GetTitle() const { return title_; }
     wxSlider* GetSlider() const { return slider_; }
 
@@ -40,6 +46,7 @@ private:
 
     wxString title_;
     wxSlider* slider_;
+    int columns_ = 2;
 };
 
 class CParamSheet : public wxNotebook {

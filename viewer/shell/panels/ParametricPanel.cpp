@@ -1,5 +1,7 @@
 #include "viewer/shell/panels/ParametricPanel.h"
 
+#include <algorithm>
+
 #include "api/AppraiserContainers.h"
 #include "viewer/automation/EngineFace.h"
 #include "viewer/automation/GuiMessageBox.h"
@@ -244,6 +246,12 @@ void CParametricPanel::BuildDialog(wxWindow* parent)
     sheet_->ActivatePage(2);
     sheet_->ActivatePage(0);
 
+    dialog_->Bind(wxEVT_SIZE, [this](wxSizeEvent& event) {
+        event.Skip();
+        LayOut();
+    });
+    LayOut();
+
     dialog_->Bind(EVT_PARAM_UNIT_CHANGED, [this](wxCommandEvent& event) { OnUnitChanged(BandOf(event)); });
     dialog_->Bind(EVT_PARAM_VALUE_CHANGED,
                   [this](wxCommandEvent& event) { OnValueChanged(BandOf(event), event.GetInt()); });
@@ -259,6 +267,49 @@ void CParametricPanel::BuildDialog(wxWindow* parent)
             bar_ = nullptr;
         }
     });
+}
+
+void CParametricPanel::LayOut()
+{
+    if (!dialog_ || !sheet_)
+        return;
+    const wxSize size = dialog_->GetClientSize();
+    const int width = size.x;
+    // The weight band's row keeps the template's place in both layouts.
+    const int buttonHeight = std::max(22, unlock_->GetBestSize().y);
+    const int buttonWidth = std::max(180, unlock_->GetBestSize().x);
+    const int choiceHeight = std::max(26, gradeList1_->GetBestSize().y);
+    if (width >= PARAMETRIC_TEMPLATE_WIDTH) {
+        name_->SetSize(2, 0, 596, 62);
+        shape_->SetSize(8, 16, 150, 22);
+        grade_->SetSize(162, 16, 110, 22);
+        gradeList1_->SetSize(280, 14, 110, choiceHeight);
+        gradeList2_->SetSize(396, 14, 110, choiceHeight);
+        unlock_->SetSize(280, 38, buttonWidth, buttonHeight);
+        unlockBitmap_->Move(280 + buttonWidth + 4, 40);
+        text_->Move(490, 42);
+        sheet_->SetSize(PlaceParamSheet(wxRect(0, 0, 600, 180)));
+    } else {
+        // Shape and grade side by side, the weight, the unlock button, the
+        // grade lists; the sheet below takes the rest.
+        const int inner = std::max(width - 16, 60);
+        const int half = (inner - 4) / 2;
+        shape_->SetSize(8, 16, half, 22);
+        grade_->SetSize(8 + half + 4, 16, inner - half - 4, 22);
+        int y = 64;
+        unlock_->SetSize(8, y, std::min(buttonWidth, inner), buttonHeight);
+        unlockBitmap_->Move(8 + std::min(buttonWidth, inner) + 4, y + (buttonHeight - 16) / 2);
+        text_->Move(8, y + 4);
+        y += buttonHeight + 4;
+        gradeList1_->SetSize(8, y, half, choiceHeight);
+        gradeList2_->SetSize(8 + half + 4, y, inner - half - 4, choiceHeight);
+        y += choiceHeight + 6;
+        name_->SetSize(2, 0, std::max(width - 4, 1), y);
+        sheet_->SetSize(2, y + 2, std::max(width - 4, 1), std::max(size.y - y - 4, 120));
+    }
+    for (int page = 0; page < 3; ++page)
+        if (CParamPage* shown = sheet_->GetParamPage(page))
+            shown->LayOutRows();
 }
 
 void CParametricPanel::HideBands()

@@ -29,6 +29,8 @@ enum : int {
     PARAMETRIC_BAR_ID = 59651,
     PARAMETRIC_BAR_SIZE = 270,
     PARAMETRIC_BAR_HEIGHT = 250,
+    // The width the template's two-column layout needs.
+    PARAMETRIC_TEMPLATE_WIDTH = 600,
     PARAMETRIC_BANDS = 37,
     PARAMETRIC_MAX_PARAMETERS = 30,
     PARAM_CODE_WEIGHT = 2,
@@ -115,6 +117,9 @@ public:
 
 private:
     void BuildDialog(wxWindow* parent);
+    // Places the controls for the dialog's width: the template's places
+    // when it is wide enough, else one column that fits the dock.
+    void LayOut();
     void ReadMarkedItem();
     void FillRows();
     void ReadValue(CParamBand* band);

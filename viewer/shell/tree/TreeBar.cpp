@@ -673,6 +673,39 @@ void TreeBar::SetDocument(CVitrelDoc* document)
     lastSelection_.clear();
     if (!GetOwner() && model && model->GetSceneManager())
         SetOwner(model->GetSceneManager()->GetWorkSpace());
+    OpenOnCurrentItem();
+}
+
+void TreeBar::OpenOnCurrentItem()
+{
+    TreeModel* model = viewport_->GetModel();
+    if (!model || !model->GetRootItem() || !control_)
+        return;
+    // The current item, else the first diamond (the project's planned
+    // stone): its row is opened and, when nothing was current, selected as
+    // a click would, so the scenes show it at once.
+    struct Found {
+        TreeItem* current = nullptr;
+        DiamondTreeItem* diamond = nullptr;
+    } found;
+    TraverseTreeItems(
+        [](TreeItem* item, void* data) {
+            auto* found = static_cast<Found*>(data);
+            if (!found->current && item->IsCurrentItem())
+                found->current = item;
+            if (!found->diamond)
+                found->diamond = dynamic_cast<DiamondTreeItem*>(item);
+        },
+        model->GetRootItem(), &found);
+    TreeItem* item = found.current ? found.current : found.diamond;
+    const wxTreeItemId row = viewport_->FindRow(item);
+    if (!row.IsOk())
+        return;
+    control_->EnsureVisible(row);
+    if (!found.current && !control_->IsSelected(row)) {
+        control_->UnselectAll();
+        control_->SelectItem(row);
+    }
 }
 
 void TreeBar::Close()

@@ -116,6 +116,9 @@ public:
     int GetId() const override { return PANEL_TREE; }
     void SetDocument(CVitrelDoc* document) override;
     void Close() override;
+    // Opens the rows down to the current item; with none current, selects
+    // the first diamond.
+    void OpenOnCurrentItem();
 
     TreeViewport& GetViewport() { return *viewport_; }
     wxTreeCtrl* GetControl() const { return control_; }
