@@ -316,15 +316,18 @@ void MainWindow::clientChanged()
 
 void MainWindow::closeFromSystemMenu()
 {
-    Minimise();
-    CurrentScreen().SetActive(0);
-    // The box runs on a thread of its own, so the messages go on; the
-    // window comes back when it is dismissed.
+    // Without a box the window is not minimised: a window manager may
+    // minimise it only after the restore at once, and it would stay so.
     if (BatchRun() || !HaveDisplay()) {
+        CurrentScreen().SetActive(0);
         std::fprintf(stderr, "%s\n", kUseExitText);
         PostWindowMessage(WindowMessage::Restore);
         return;
     }
+    Minimise();
+    CurrentScreen().SetActive(0);
+    // The box runs on a thread of its own, so the messages go on; the
+    // window comes back when it is dismissed.
     try {
         std::thread([] {
             SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_INFORMATION, "Kavem", kUseExitText, nullptr);

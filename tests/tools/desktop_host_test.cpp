@@ -1029,6 +1029,8 @@ TEST_P(DesktopHost, TheViewerStartsOnTheSampleWithoutAToolkitCritical)
 {
     if (::access(kViewer.c_str(), X_OK) != 0)
         GTEST_SKIP() << "no viewer in this build";
+    if (managed())
+        GTEST_SKIP() << "the viewer under a window manager is its own tests' matter";
     const std::string shot = folder_.path() + "/viewer.png";
     HostProcess viewer(kViewer);
     ::setenv("LIBGL_ALWAYS_SOFTWARE", "1", 1);

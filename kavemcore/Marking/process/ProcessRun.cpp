@@ -8,6 +8,8 @@
 #include "Marking/programs/FullOptimizationMethod.h"
 #include "Marking/solution/Marking.h"
 #include "Marking/panel/MarkingOutPanel.h"
+#include "Marking/panel/MarkingCommands.h"
+#include "Marking/panel/ProcessPage.h"
 #include "Marking/programs/MethodProcess.h"
 #include "Marking/programs/OptimizeMethod.h"
 #include "Marking/process/ProcessValues.h"
@@ -301,6 +303,16 @@ uint32_t ProcessStepMask(MarkingOutPanel* panel)
     return mask;
 }
 
+bool ProcessHasCheckedStep(MarkingOutPanel* panel)
+{
+    if (ProcessStepMask(panel) & RUN_STEPS)
+        return true;
+    GetErrorPrintFunction()("Nothing to run: no step of the process is checked (photo and contour, model, "
+                            "optimization or line).\n");
+    SetProcessStatus(panel, "No step checked");
+    return false;
+}
+
 void SetRunObserver(MarkingOutPanel* panel, RUN_OBSERVER* observer)
 {
     PanelRun(panel)->observer = observer;
@@ -336,11 +348,11 @@ void RunProcessPanel(MarkingOutPanel* panel)
         return;
     }
     ClearFitCache();
-    const uint32_t mask = ProcessStepMask(panel);
-    if (!(mask & RUN_STEPS)) {
+    if (!ProcessHasCheckedStep(panel)) {
         NotifyRunRefused(panel);
         return;
     }
+    const uint32_t mask = ProcessStepMask(panel);
     // A chosen program without a step runs and finds nothing: say why.
     if (mask & RUN_STEP_OPTIMIZE)
         if (OBJECT* chosen = panel->getFieldObject("optimizeProgram"); IsFullOptimizationMethod(chosen))
@@ -497,6 +509,8 @@ void SetProcessRunState(MarkingOutPanel* panel, bool running)
         return;
     ChangeBusyCount(-1);
     PlaySoundAsync("System\\Complete.wav");
+    // What the run found, as the console's "MPCommand Print Best" says it.
+    PrintBestMarkings(panel);
     for (const std::string& line : PanelRun(panel)->pendingLines)
         RunCommandLine(line.c_str(), 1);
 }
