@@ -11,6 +11,7 @@
 #include "Marking/programs/FullOptimizationMethod.h"
 #include "Marking/panel/MarkingOutPanel.h"
 #include "Marking/programs/OptimizeMethod.h"
+#include "ui/toolkit/Buttons.h"
 #include "document/Bag.h"
 #include "document/Figures.h"
 #include "document/Inclusion.h"
@@ -101,6 +102,8 @@ inline MarkingOutPanel* PlanningPanel(FIGURE_ENTRY* rough, const char* title, in
     panel->setRect(x, 0, 256, 316);
     panel->setFieldObject("modelObject", rough);
     panel->setFieldObject("optimizeProgram", program);
+    if (auto* box = dynamic_cast<TOGGLE_BUTTON*>(panel->findControl("useProcessOptimize")); box && !box->isChecked())
+        box->click();
     LinkObjects(&PanelList, panel);
     return panel;
 }

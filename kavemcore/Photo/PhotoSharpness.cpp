@@ -175,6 +175,30 @@ void SharpnessMoveEnded(void* data)
     delete held;
 }
 
+// The search's end: the sharpest positions, or, when no photo showed any
+// spread, that nothing was found (a position from no measurement is none).
+class SharpnessReporter : public VornCubes::Reporter {
+public:
+    SharpnessReporter(const std::atomic<int>& measured, const std::atomic<int>& withSpread)
+        : measured_(measured), withSpread_(withSpread)
+    {
+    }
+    void report(int iterations, const VornCubes::CubeList& list) override
+    {
+        if (withSpread_.load() > 0) {
+            VornCubes::Reporter::report(iterations, list);
+            return;
+        }
+        GetErrorPrintFunction()("Sharpness: none of the %d photos showed any spread (Disp 0.000): no focus position "
+                                "found; the motor is back at its start.\n",
+                                measured_.load());
+    }
+
+private:
+    const std::atomic<int>& measured_;
+    const std::atomic<int>& withSpread_;
+};
+
 class SharpnessObjective : public VornCubes::Objective {
 public:
     SharpnessObjective(SHARPNESS_SEARCH& search, double start) : search_(search), start_(start) {}
@@ -262,6 +286,8 @@ void SHARPNESS_SEARCH::run()
     if (!EngineGetPosition(FOCUS_MOTOR, &start))
         start = 0.0;
     start_ = start;
+    measured_ = 0;
+    withSpread_ = 0;
     profile_.setEnds(start - kHalfRange, start + kHalfRange);
     SharpnessAveraging averaging{kAveraging, PhotoAveragingFrames};
     SharpnessOnMain(&SharpnessSwapAveraging, &averaging);
@@ -287,7 +313,7 @@ void SHARPNESS_SEARCH::run()
             evaluator.reset(new VornCubes::Evaluator(objective));
             selector.reset(new VornCubes::Selector(3, 0.75, nullptr));
             narrower.reset(new VornCubes::Narrower(-kHalfRange, kHalfRange));
-            reporter.reset(new VornCubes::Reporter);
+            reporter.reset(new SharpnessReporter(measured_, withSpread_));
             objective.stopRule = stopRule.get();
             VornCubes::search(*allocator, *initializer, *stopRule, *splitter, *evaluator, *selector, *narrower,
                               reporter.get());
@@ -351,6 +377,9 @@ double SHARPNESS_SEARCH::evaluateAt(double position)
     double deviation = 0.0;
     if (!measure(deviation))
         return 0.0;
+    ++measured_;
+    if (deviation > 0.0)
+        ++withSpread_;
     const double value = deviation / 128.0;
     GetPrintFunction()("Ox: %.3f. Disp: %.3f. Value %.3f\n", position, deviation, value);
     profile_.addPoint(position, value);

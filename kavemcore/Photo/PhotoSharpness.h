@@ -117,4 +117,7 @@ private:
     std::atomic<bool> running_{false};
     std::atomic<bool> stop_{false};
     std::atomic<double> start_{0.0};
+    // Photos measured, and those of them that showed any spread.
+    std::atomic<int> measured_{0};
+    std::atomic<int> withSpread_{0};
 };

@@ -78,8 +78,9 @@ void* LoadOptimizerStation(const char* fileName)
 IPomarelStation* SurfaceStationOrNotice()
 {
     IPomarelStation* station = SurfaceStation();
+    // The engine's own tests follow: a note, not an error.
     if (!station && FirstOptimizerNotice(NOTICE_SURFACE_LIBRARY_MISSING))
-        error_printf("File <%s> for optimization algorithms could not found. Please contact to your distributor.\n",
+        message_printf("File <%s> for optimization algorithms could not found. Please contact to your distributor.\n",
                      SURFACE_LIBRARY);
     return station;
 }

@@ -3,6 +3,7 @@
 #include "InputQueue.h"
 #include "Sdl.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <system_error>
 #include <thread>
@@ -55,8 +56,11 @@ void MainWindow::Create(bool withDisplay)
             if (!InitSdl(SDL_INIT_VIDEO)) {
                 error_ = SDL_GetError();
             } else {
+                // The work area: the display less the panels of the desktop
+                // around it; Show fits the frame into it.
                 SDL_Rect bounds{0, 0, 0, 0};
-                SDL_GetDisplayBounds(0, &bounds);
+                if (SDL_GetDisplayUsableBounds(0, &bounds) != 0 || bounds.w <= 0 || bounds.h <= 0)
+                    SDL_GetDisplayBounds(0, &bounds);
                 window_ = SDL_CreateWindow(title_.c_str(), bounds.x, bounds.y, bounds.w, bounds.h,
                                            SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE);
                 if (!window_) {
@@ -68,6 +72,8 @@ void MainWindow::Create(bool withDisplay)
                     top_ = bounds.y;
                     width_ = bounds.w;
                     height_ = bounds.h;
+                    fullScreen_ = false;
+                    haveWindowed_ = false;
                     WatchDisplay(window_);
                 }
             }
@@ -103,9 +109,67 @@ std::string MainWindow::CreateError()
 
 void MainWindow::Show()
 {
-    std::lock_guard<std::recursive_mutex> hold(SdlLock());
-    if (window_)
+    {
+        std::lock_guard<std::recursive_mutex> hold(SdlLock());
+        if (!window_)
+            return;
         SDL_ShowWindow(window_);
+        if (fullScreen_ || !fitWorkAreaLocked())
+            return;
+        // A window manager tells the size of its frame a little after the
+        // window is shown; the window is fitted again then.
+        fitPending_ = !hasBordersLocked();
+        shownAt_ = SDL_GetTicks64();
+    }
+    clientChanged();
+}
+
+bool MainWindow::hasBordersLocked()
+{
+    int top = 0, left = 0, bottom = 0, right = 0;
+    return SDL_GetWindowBordersSize(window_, &top, &left, &bottom, &right) == 0 &&
+        (top > 0 || left > 0 || bottom > 0 || right > 0);
+}
+
+void MainWindow::fitOnceFramed()
+{
+    {
+        std::lock_guard<std::recursive_mutex> hold(SdlLock());
+        if (!fitPending_)
+            return;
+        // Without a window manager no frame comes.
+        constexpr Uint64 kFrameWaitMs = 3000;
+        if (!window_ || fullScreen_ || SDL_GetTicks64() - shownAt_ > kFrameWaitMs) {
+            fitPending_ = false;
+            return;
+        }
+        if (!hasBordersLocked())
+            return;
+        fitPending_ = false;
+        if (!fitWorkAreaLocked())
+            return;
+    }
+    clientChanged();
+}
+
+bool MainWindow::fitWorkAreaLocked()
+{
+    const int index = SDL_GetWindowDisplayIndex(window_);
+    SDL_Rect area{0, 0, 0, 0};
+    if (SDL_GetDisplayUsableBounds(index < 0 ? 0 : index, &area) != 0 || area.w <= 0 || area.h <= 0)
+        return false;
+    int top = 0, left = 0, bottom = 0, right = 0;
+    if (SDL_GetWindowBordersSize(window_, &top, &left, &bottom, &right) != 0)
+        top = left = bottom = right = 0;
+    const int width = std::max(area.w - left - right, 1);
+    const int height = std::max(area.h - top - bottom, 1);
+    SDL_SetWindowPosition(window_, area.x + left, area.y + top);
+    SDL_SetWindowSize(window_, width, height);
+    left_ = area.x + left;
+    top_ = area.y + top;
+    width_ = width;
+    height_ = height;
+    return true;
 }
 
 void MainWindow::Hide()
@@ -139,19 +203,40 @@ void MainWindow::SetFullScreenFrame(bool fullScreen)
     std::lock_guard<std::recursive_mutex> hold(SdlLock());
     if (!window_)
         return;
+    const bool shown = (SDL_GetWindowFlags(window_) & SDL_WINDOW_SHOWN) != 0;
     if (fullScreen) {
+        fitPending_ = false;
+        if (!fullScreen_ && shown) {
+            SDL_GetWindowPosition(window_, &windowed_.x, &windowed_.y);
+            SDL_GetWindowSize(window_, &windowed_.w, &windowed_.h);
+            haveWindowed_ = windowed_.w > 0 && windowed_.h > 0;
+        }
         const int index = SDL_GetWindowDisplayIndex(window_);
         SDL_Rect bounds{0, 0, 0, 0};
         SDL_GetDisplayBounds(index < 0 ? 0 : index, &bounds);
-        SDL_SetWindowBordered(window_, SDL_FALSE);
+        // Placed at the display's bounds first: without a window manager no
+        // one else makes the window cover the display.
         SDL_SetWindowPosition(window_, bounds.x, bounds.y);
         SDL_SetWindowSize(window_, bounds.w, bounds.h);
+        SDL_SetWindowFullscreen(window_, SDL_WINDOW_FULLSCREEN_DESKTOP);
+        fullScreen_ = true;
         left_ = bounds.x;
         top_ = bounds.y;
         width_ = bounds.w;
         height_ = bounds.h;
-    } else {
-        SDL_SetWindowBordered(window_, SDL_TRUE);
+        return;
+    }
+    const bool wasFull = fullScreen_;
+    SDL_SetWindowFullscreen(window_, 0);
+    fullScreen_ = false;
+    if (wasFull && haveWindowed_) {
+        SDL_SetWindowPosition(window_, windowed_.x, windowed_.y);
+        SDL_SetWindowSize(window_, windowed_.w, windowed_.h);
+        left_ = windowed_.x;
+        top_ = windowed_.y;
+        width_ = windowed_.w;
+        height_ = windowed_.h;
+    } else if (!shown || !fitWorkAreaLocked()) {
         SDL_GetWindowPosition(window_, &left_, &top_);
         SDL_GetWindowSize(window_, &width_, &height_);
     }
@@ -231,15 +316,18 @@ void MainWindow::clientChanged()
 
 void MainWindow::closeFromSystemMenu()
 {
-    Minimise();
-    CurrentScreen().SetActive(0);
-    // The box runs on a thread of its own, so the messages go on; the
-    // window comes back when it is dismissed.
+    // Without a box the window is not minimised: a window manager may
+    // minimise it only after the restore at once, and it would stay so.
     if (BatchRun() || !HaveDisplay()) {
+        CurrentScreen().SetActive(0);
         std::fprintf(stderr, "%s\n", kUseExitText);
         PostWindowMessage(WindowMessage::Restore);
         return;
     }
+    Minimise();
+    CurrentScreen().SetActive(0);
+    // The box runs on a thread of its own, so the messages go on; the
+    // window comes back when it is dismissed.
     try {
         std::thread([] {
             SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_INFORMATION, "Kavem", kUseExitText, nullptr);
@@ -253,6 +341,7 @@ void MainWindow::closeFromSystemMenu()
 
 void MainWindow::Dispatch(const SDL_Event& e)
 {
+    fitOnceFramed();
     switch (e.type) {
     case SDL_WINDOWEVENT:
         switch (e.window.event) {

@@ -29,7 +29,7 @@ void SetWindowScreen(WindowScreen* (*current)());
 
 class MainWindow {
 public:
-    // Makes the window at the display's size, hidden, and registers the
+    // Makes the window at the work area's size, hidden, and registers the
     // window input of the calling thread. withDisplay false: no SDL window.
     // A window made before is destroyed first (without the quit message).
     void Create(bool withDisplay);
@@ -45,8 +45,9 @@ public:
     void Minimise();
     // Shown again in normal state, and activated.
     void Restore();
-    // Full screen: no caption or frame, at the display's position and
-    // size; window: caption and frame back.
+    // Full screen: the window manager's full-screen state over the whole
+    // display; window: caption and frame back, at the place and size the
+    // window had before, or fitted into the work area.
     void SetFullScreenFrame(bool fullScreen);
     // The client area in screen coordinates; false without an SDL window.
     bool ClientRect(int* left, int* top, int* width, int* height);
@@ -68,12 +69,24 @@ private:
     void activate(bool active);
     void closeFromSystemMenu();
     void clientChanged();
+    // Frame and client inside the display's work area; false when the
+    // area is not known. Under SdlLock().
+    bool fitWorkAreaLocked();
+    bool hasBordersLocked();
+    // Fits the window again once the window manager has told its frame.
+    void fitOnceFramed();
 
     // All guarded by SdlLock().
     SDL_Window* window_ = nullptr;
     std::string error_;
     std::string title_ = "Kavem";
     int left_ = 0, top_ = 0, width_ = 0, height_ = 0;
+    bool fullScreen_ = false;
+    // The window's place and size before it went full screen.
+    SDL_Rect windowed_{0, 0, 0, 0};
+    bool haveWindowed_ = false;
+    bool fitPending_ = false;
+    Uint64 shownAt_ = 0;
 };
 
 MainWindow& TheMainWindow();

@@ -381,7 +381,7 @@ TEST_F(Screen, FullScreenIsAWindowOfTheDisplaysSize)
 }
 
 // On the X display the tests were started with, when there is one.
-TEST_F(Screen, FullScreenHasNoFrameOnARealDisplay)
+TEST_F(Screen, FullScreenIsTheFullScreenStateOnARealDisplay)
 {
     if (!StartDisplay())
         GTEST_SKIP() << "no X display";
@@ -390,10 +390,11 @@ TEST_F(Screen, FullScreenHasNoFrameOnARealDisplay)
     InitVideo();
     SDL_Window* window = TheMainWindow().SdlWindowForTest();
     ASSERT_NE(window, nullptr);
-    EXPECT_TRUE(SDL_GetWindowFlags(window) & SDL_WINDOW_BORDERLESS);
+    constexpr Uint32 kFull = SDL_WINDOW_FULLSCREEN_DESKTOP;
+    EXPECT_EQ(SDL_GetWindowFlags(window) & kFull, kFull);
     KeyDown(SDLK_F4);
     ASSERT_TRUE(Pump());
-    EXPECT_FALSE(SDL_GetWindowFlags(window) & SDL_WINDOW_BORDERLESS);
+    EXPECT_EQ(SDL_GetWindowFlags(window) & kFull, 0u);
     // Other programs' windows on the same display may take the focus and
     // so make the device inactive; its state is read without a lock.
     EXPECT_EQ(GetScreenDevice()->IsFullScreen(), 0);

@@ -168,8 +168,71 @@ bool ShowsRows(const WindowPicture& p, Box panel, std::string* why)
 
 class VirtualDisplay {
 public:
-    // Starts Xvfb on a free display; false (and why) when it cannot.
-    bool start(std::string* why)
+    // Starts Xvfb on a free display, and with windowManager a window
+    // manager on it; false (and why) when it cannot.
+    bool start(std::string* why, bool windowManager = false)
+    {
+        if (!startServer(why))
+            return false;
+        return !windowManager || startWindowManager(why);
+    }
+
+    ~VirtualDisplay()
+    {
+        if (manager_ > 0) {
+            ::kill(manager_, SIGTERM);
+            ::waitpid(manager_, nullptr, 0);
+        }
+        if (display_)
+            XCloseDisplay(display_);
+        if (pid_ > 0) {
+            ::kill(pid_, SIGTERM);
+            ::waitpid(pid_, nullptr, 0);
+        }
+    }
+
+    const std::string& name() const { return name_; }
+    Display* display() const { return display_; }
+    bool managed() const { return manager_ > 0; }
+
+private:
+    // The window manager runs once it names itself on the root window.
+    bool startWindowManager(std::string* why)
+    {
+        manager_ = ::fork();
+        if (manager_ == 0) {
+            ::setenv("DISPLAY", name_.c_str(), 1);
+            const int null = ::open("/dev/null", O_RDWR);
+            ::dup2(null, STDIN_FILENO);
+            ::dup2(null, STDOUT_FILENO);
+            ::dup2(null, STDERR_FILENO);
+            ::execlp("openbox", "openbox", static_cast<char*>(nullptr));
+            ::_exit(127);
+        }
+        const Atom check = XInternAtom(display_, "_NET_SUPPORTING_WM_CHECK", False);
+        for (int waited = 0; waited < 20000; waited += 50) {
+            Atom type;
+            int format;
+            unsigned long count = 0, after;
+            unsigned char* data = nullptr;
+            const bool named = XGetWindowProperty(display_, DefaultRootWindow(display_), check, 0, 1, False,
+                                                  XA_WINDOW, &type, &format, &count, &after, &data) == Success &&
+                data && count == 1;
+            if (data)
+                XFree(data);
+            if (named)
+                return true;
+            if (::waitpid(manager_, nullptr, WNOHANG) == manager_) {
+                manager_ = -1;
+                break;
+            }
+            Pause(50);
+        }
+        *why = "no window manager (openbox) on " + name_;
+        return false;
+    }
+
+    bool startServer(std::string* why)
     {
         int fds[2];
         if (::pipe(fds) != 0) {
@@ -219,21 +282,8 @@ public:
         return true;
     }
 
-    ~VirtualDisplay()
-    {
-        if (display_)
-            XCloseDisplay(display_);
-        if (pid_ > 0) {
-            ::kill(pid_, SIGTERM);
-            ::waitpid(pid_, nullptr, 0);
-        }
-    }
-
-    const std::string& name() const { return name_; }
-    Display* display() const { return display_; }
-
-private:
     pid_t pid_ = -1;
+    pid_t manager_ = -1;
     std::string name_;
     Display* display_ = nullptr;
 };
@@ -334,31 +384,93 @@ private:
 
 // ---- The fixture ----------------------------------------------------------------
 
-class DesktopHost : public ::testing::Test {
+// Each test runs on a bare display and under a window manager (true).
+class DesktopHost : public ::testing::TestWithParam<bool> {
 public:
     static void SetUpTestSuite()
     {
         std::error_code ignored;
         std::filesystem::create_directories(kShotFolder, ignored);
-        xvfb_ = new VirtualDisplay;
-        if (!xvfb_->start(&why_)) {
-            delete xvfb_;
-            xvfb_ = nullptr;
-        }
     }
     static void TearDownTestSuite()
     {
-        delete xvfb_;
-        xvfb_ = nullptr;
+        for (VirtualDisplay*& d : displays_) {
+            delete d;
+            d = nullptr;
+        }
+        tried_[0] = tried_[1] = false;
     }
 
     void SetUp() override
     {
+        const int kind = GetParam() ? 1 : 0;
+        if (!tried_[kind]) {
+            tried_[kind] = true;
+            displays_[kind] = new VirtualDisplay;
+            if (!displays_[kind]->start(&why_[kind], kind == 1)) {
+                delete displays_[kind];
+                displays_[kind] = nullptr;
+            }
+        }
+        xvfb_ = displays_[kind];
         if (!xvfb_)
-            GTEST_SKIP() << "no virtual display: " << why_;
+            GTEST_SKIP() << "no virtual display: " << why_[kind];
         display_ = xvfb_->display();
         const ::testing::TestInfo* info = ::testing::UnitTest::GetInstance()->current_test_info();
         test_ = info->name();
+        std::replace(test_.begin(), test_.end(), '/', '-');
+    }
+
+    bool managed() const { return xvfb_ && xvfb_->managed(); }
+
+    // The window's client area on the screen.
+    Box WindowOnScreen()
+    {
+        Window child;
+        int x = 0, y = 0;
+        XWindowAttributes a{};
+        if (!window_ || !XGetWindowAttributes(display_, window_, &a) ||
+            !XTranslateCoordinates(display_, window_, DefaultRootWindow(display_), 0, 0, &x, &y, &child))
+            return Box{};
+        return Box{x, y, x + a.width - 1, y + a.height - 1};
+    }
+
+    // Whether the window manager holds the window in the state named.
+    bool HasState(const char* state)
+    {
+        Atom type;
+        int format;
+        unsigned long count = 0, after;
+        unsigned char* data = nullptr;
+        const Atom property = XInternAtom(display_, "_NET_WM_STATE", False);
+        const Atom wanted = XInternAtom(display_, state, False);
+        bool found = false;
+        if (XGetWindowProperty(display_, window_, property, 0, 16, False, XA_ATOM, &type, &format, &count, &after,
+                               &data) == Success &&
+            data && format == 32)
+            for (unsigned long i = 0; i < count; ++i)
+                found = found || reinterpret_cast<unsigned long*>(data)[i] == wanted;
+        if (data)
+            XFree(data);
+        return found;
+    }
+
+    // Asks the window manager to maximise the window, as its title bar's
+    // button does.
+    void Maximise()
+    {
+        XEvent e{};
+        e.xclient.type = ClientMessage;
+        e.xclient.window = window_;
+        e.xclient.message_type = XInternAtom(display_, "_NET_WM_STATE", False);
+        e.xclient.format = 32;
+        e.xclient.data.l[0] = 1;  // add
+        e.xclient.data.l[1] = static_cast<long>(XInternAtom(display_, "_NET_WM_STATE_MAXIMIZED_VERT", False));
+        e.xclient.data.l[2] = static_cast<long>(XInternAtom(display_, "_NET_WM_STATE_MAXIMIZED_HORZ", False));
+        e.xclient.data.l[3] = 1;
+        XSendEvent(display_, DefaultRootWindow(display_), False, SubstructureRedirectMask | SubstructureNotifyMask,
+                   &e);
+        XFlush(display_);
     }
 
     // Starts the host's desktop on the sample and waits for its window.
@@ -394,13 +506,14 @@ public:
     }
 
     // The host's own window: a window of an earlier test's host may not
-    // have gone yet.
-    Window FindEngineWindow()
+    // have gone yet. A window manager holds it inside its frame.
+    Window FindEngineWindow() { return FindEngineWindowUnder(DefaultRootWindow(display_), 3); }
+    Window FindEngineWindowUnder(Window under, int depth)
     {
         Window root, parent, *children = nullptr;
         unsigned count = 0;
         Window found = 0;
-        if (!XQueryTree(display_, DefaultRootWindow(display_), &root, &parent, &children, &count))
+        if (depth <= 0 || !XQueryTree(display_, under, &root, &parent, &children, &count))
             return 0;
         for (unsigned i = 0; i < count && !found; ++i) {
             char* name = nullptr;
@@ -412,6 +525,8 @@ public:
             if (name)
                 XFree(name);
         }
+        for (unsigned i = 0; i < count && !found; ++i)
+            found = FindEngineWindowUnder(children[i], depth - 1);
         if (children)
             XFree(children);
         return found;
@@ -449,8 +564,14 @@ public:
         EXPECT_EQ(error, "") << path;
     }
 
+    // To a point of the window (where a window manager placed it).
     void MoveTo(int x, int y)
     {
+        const Box on = WindowOnScreen();
+        if (!on.empty()) {
+            x += on.left;
+            y += on.top;
+        }
         XTestFakeMotionEvent(display_, DefaultScreen(display_), x, y, CurrentTime);
         XFlush(display_);
         Pause(60);
@@ -568,6 +689,50 @@ public:
         EXPECT_TRUE(ShowsRows(after, panel, &why)) << step << ": " << why;
     }
 
+    // The client area lies wholly on the 1280 x 1024 screen.
+    static void ExpectOnScreen(const Box& on, const std::string& step)
+    {
+        EXPECT_FALSE(on.empty()) << step;
+        EXPECT_GE(on.left, 0) << step;
+        EXPECT_GE(on.top, 0) << step;
+        EXPECT_LE(on.right, 1279) << step;
+        EXPECT_LE(on.bottom, 1023) << step;
+    }
+
+    // The terminal of the new picture shows as it showed in the old one,
+    // its input line among it, and where it stood in the old one (outside
+    // its new place) is the desktop's plain face.
+    static bool OneTerminal(const WindowPicture& old, const WindowPicture& now, std::string* why)
+    {
+        const Box was = Terminal(old);
+        const Box is = Terminal(now);
+        if (!BarDrawn(now)) {
+            *why = "no bar";
+            return false;
+        }
+        // The input line and the rows above it, relative to the terminal.
+        int differ = 0;
+        for (int y = was.bottom - 34; y <= was.bottom - 4; ++y)
+            for (int x = was.left + 4; x <= was.right - 4; ++x)
+                differ += old.at(x, y) != now.at(x - was.left + is.left, y - was.top + is.top);
+        if (differ > 20) {
+            *why = std::to_string(differ) + " pixels of the input line differ from its picture before";
+            return false;
+        }
+        const uint32_t face = now.at(is.right + 40, is.top + 100);
+        int stale = 0;
+        for (int y = std::max(was.top, 0); y <= std::min(was.bottom, now.height - 27); ++y)
+            for (int x = was.left; x <= std::min(was.right, now.width - 1); ++x) {
+                const bool inNew = x >= is.left && x <= is.right && y >= is.top && y <= is.bottom;
+                stale += !inNew && now.at(x, y) != face;
+            }
+        if (stale > 50) {
+            *why = std::to_string(stale) + " pixels of the terminal's old place are not the desktop's face";
+            return false;
+        }
+        return true;
+    }
+
     // Opens the main menu from "Start"; answers its box.
     Box OpenMainMenu(const WindowPicture& before, const std::string& step)
     {
@@ -582,8 +747,10 @@ public:
         return menu;
     }
 
-    static VirtualDisplay* xvfb_;
-    static std::string why_;
+    static VirtualDisplay* displays_[2];
+    static bool tried_[2];
+    static std::string why_[2];
+    VirtualDisplay* xvfb_ = nullptr;
     Display* display_ = nullptr;
     Window window_ = 0;
     std::string test_;
@@ -592,8 +759,9 @@ public:
     HostProcess host_;
 };
 
-VirtualDisplay* DesktopHost::xvfb_ = nullptr;
-std::string DesktopHost::why_;
+VirtualDisplay* DesktopHost::displays_[2] = {nullptr, nullptr};
+bool DesktopHost::tried_[2] = {false, false};
+std::string DesktopHost::why_[2];
 
 // Item offsets in the main menu (items 20 pixels, separators 2): six
 // submenus, a separator, "Status panel...", a separator, "Open project...",
@@ -607,15 +775,22 @@ constexpr int kMenuItemX = 200;
 // "Diamond price..." in the Inner submenu: 24 items and 3 separators above.
 constexpr int kInnerDiamondPriceY = 24 * 20 + 3 * 2 + 10;
 
-TEST_F(DesktopHost, BarAndTerminalDrawTypedLinesRunAndTheWindowRepaintsAtItsNewSize)
+TEST_P(DesktopHost, BarAndTerminalDrawTypedLinesRunAndTheWindowRepaintsAtItsNewSize)
 {
     StartOnSample();
     Park();
     std::string why;
     WindowPicture start = WaitForPicture(
         "start", [&](const WindowPicture& p) { return BarDrawn(p) && ShowsRows(p, Terminal(p), &why); });
-    ASSERT_EQ(start.width, 1280);
-    ASSERT_EQ(start.height, 1024);
+    // The window, its frame aside, is on the screen: the whole bar shows.
+    const Box on = WindowOnScreen();
+    ExpectOnScreen(on, "start");
+    ASSERT_EQ(start.width, on.width());
+    ASSERT_EQ(start.height, on.height());
+    if (!managed()) {
+        EXPECT_EQ(start.width, 1280);
+        EXPECT_EQ(start.height, 1024);
+    }
     EXPECT_TRUE(BarDrawn(start));
     EXPECT_GT(start.colourCount(), 4);
     // The terminal shows its lines; the desktop beside it is not its face.
@@ -657,9 +832,86 @@ TEST_F(DesktopHost, BarAndTerminalDrawTypedLinesRunAndTheWindowRepaintsAtItsNewS
     EXPECT_EQ(full.width, 1280);
     EXPECT_EQ(full.height, 1024);
     EXPECT_TRUE(DesktopReady(full));
+    const Box fullOn = WindowOnScreen();
+    EXPECT_EQ(fullOn.left, 0);
+    EXPECT_EQ(fullOn.top, 0);
+    if (managed()) {
+        EXPECT_TRUE(HasState("_NET_WM_STATE_FULLSCREEN"));
+    }
+
+    // F4 again: the window as it was before, its frame back.
+    MoveTo(600, 300);
+    Press(XK_F4);
+    Park();
+    const WindowPicture back = WaitForPicture(
+        "windowed", [](const WindowPicture& p) { return p.width == 1024 && p.height == 768 && DesktopReady(p); });
+    EXPECT_EQ(back.width, 1024);
+    EXPECT_EQ(back.height, 768);
+    EXPECT_TRUE(DesktopReady(back));
+    ExpectOnScreen(WindowOnScreen(), "windowed");
+    if (managed()) {
+        EXPECT_FALSE(HasState("_NET_WM_STATE_FULLSCREEN"));
+    }
 }
 
-TEST_F(DesktopHost, TheMainMenuOpensFromStartAndLoadProjectOpensTheSaveAndLoadPanel)
+// A layout change paints what it uncovered: after a maximise (under a
+// window manager) and after a resize to 1100 x 900 one terminal shows,
+// with its input line, and where it stood before is the desktop.
+TEST_P(DesktopHost, AfterAMaximiseAndAResizeOneTerminalShowsWithItsInputLine)
+{
+    StartOnSample();
+    Park();
+    WindowPicture before = WaitForSettledDesktop("start");
+    struct Step {
+        const char* name;
+        std::function<void()> change;
+        std::function<bool(const WindowPicture&)> done;
+    };
+    const int startWidth = before.width, startHeight = before.height;
+    std::vector<Step> steps;
+    if (managed())
+        steps.push_back({"maximised", [this] { Maximise(); },
+                         [this, startWidth, startHeight](const WindowPicture& p) {
+                             return HasState("_NET_WM_STATE_MAXIMIZED_VERT") &&
+                                 (p.width != startWidth || p.height != startHeight || p.width >= 1270);
+                         }});
+    steps.push_back({"resized",
+                     [this] {
+                         XResizeWindow(display_, window_, 1100, 900);
+                         XFlush(display_);
+                     },
+                     [](const WindowPicture& p) { return p.width == 1100 && p.height == 900; }});
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.name);
+        if (managed() && std::string(step.name) == "resized") {
+            // Out of the maximised state first, as the title bar's button does.
+            XEvent e{};
+            e.xclient.type = ClientMessage;
+            e.xclient.window = window_;
+            e.xclient.message_type = XInternAtom(display_, "_NET_WM_STATE", False);
+            e.xclient.format = 32;
+            e.xclient.data.l[0] = 0;  // remove
+            e.xclient.data.l[1] = static_cast<long>(XInternAtom(display_, "_NET_WM_STATE_MAXIMIZED_VERT", False));
+            e.xclient.data.l[2] = static_cast<long>(XInternAtom(display_, "_NET_WM_STATE_MAXIMIZED_HORZ", False));
+            e.xclient.data.l[3] = 1;
+            XSendEvent(display_, DefaultRootWindow(display_), False,
+                       SubstructureRedirectMask | SubstructureNotifyMask, &e);
+            XFlush(display_);
+            Pause(300);
+        }
+        step.change();
+        std::string why;
+        const WindowPicture after = WaitForPicture(step.name, [&](const WindowPicture& p) {
+            return step.done(p) && OneTerminal(before, p, &why);
+        });
+        EXPECT_TRUE(step.done(after)) << after.width << " x " << after.height;
+        EXPECT_TRUE(OneTerminal(before, after, &why)) << why;
+        ExpectOnScreen(WindowOnScreen(), step.name);
+        before = after;
+    }
+}
+
+TEST_P(DesktopHost, TheMainMenuOpensFromStartAndLoadProjectOpensTheSaveAndLoadPanel)
 {
     StartOnSample();
     Park();
@@ -678,7 +930,7 @@ TEST_F(DesktopHost, TheMainMenuOpensFromStartAndLoadProjectOpensTheSaveAndLoadPa
     ExpectPanel(before, "save-load-panel", 224, 156);
 }
 
-TEST_F(DesktopHost, DiamondPriceAndRoughClassificationPanelsOpenFromTheirRoutes)
+TEST_P(DesktopHost, DiamondPriceAndRoughClassificationPanelsOpenFromTheirRoutes)
 {
     StartOnSample();
     Park();
@@ -717,7 +969,7 @@ TEST_F(DesktopHost, DiamondPriceAndRoughClassificationPanelsOpenFromTheirRoutes)
     }
 }
 
-TEST_F(DesktopHost, TheCloseBoxLeavesItRunningAndExitEndsIt)
+TEST_P(DesktopHost, TheCloseBoxLeavesItRunningAndExitEndsIt)
 {
     StartOnSample();
     // WM_DELETE_WINDOW, as the window manager sends it for the close box.
@@ -737,7 +989,7 @@ TEST_F(DesktopHost, TheCloseBoxLeavesItRunningAndExitEndsIt)
     EXPECT_EQ(host_.waitExit(500), -1) << "the host ended";
 
     // It goes on: a typed line still runs.
-    ClickTerminalInput(1024);
+    ClickTerminalInput(WindowOnScreen().height());
     Type("echo still here\n");
     EXPECT_TRUE(host_.waitForLine("still here", 10000)) << host_.out();
 
@@ -750,14 +1002,22 @@ TEST_F(DesktopHost, TheCloseBoxLeavesItRunningAndExitEndsIt)
     EXPECT_EQ(host_.waitExit(20000), 0) << host_.err();
 }
 
-TEST_F(DesktopHost, ScreenshotModeSavesTheWholeFirstDesktopAndEnds)
+TEST_P(DesktopHost, ScreenshotModeSavesTheWholeFirstDesktopAndEnds)
 {
     const std::string shot = folder_.path() + "/desktop.png";
     host_.start(xvfb_->name(), {"/wnd", kSampleBatch}, folder_.path(), "", shot);
     ASSERT_EQ(host_.waitExit(60000), 0) << host_.err();
     const WindowPicture saved = LoadPng(shot);
-    ASSERT_EQ(saved.width, 1280) << shot;
-    ASSERT_EQ(saved.height, 1024);
+    // The window as it opened: the screen, or the work area less the frame.
+    if (managed()) {
+        ASSERT_GT(saved.width, 1200) << shot;
+        ASSERT_GT(saved.height, 900);
+        ASSERT_LE(saved.width, 1280);
+        ASSERT_LE(saved.height, 1024);
+    } else {
+        ASSERT_EQ(saved.width, 1280) << shot;
+        ASSERT_EQ(saved.height, 1024);
+    }
     Save(saved, "saved");
     EXPECT_GT(saved.colourCount(), 4);
     EXPECT_TRUE(DesktopReady(saved));
@@ -765,10 +1025,12 @@ TEST_F(DesktopHost, ScreenshotModeSavesTheWholeFirstDesktopAndEnds)
 
 // The viewer as `make run` starts it on the sample: its window is read
 // back and saved, and the toolkit prints no critical line on the way.
-TEST_F(DesktopHost, TheViewerStartsOnTheSampleWithoutAToolkitCritical)
+TEST_P(DesktopHost, TheViewerStartsOnTheSampleWithoutAToolkitCritical)
 {
     if (::access(kViewer.c_str(), X_OK) != 0)
         GTEST_SKIP() << "no viewer in this build";
+    if (managed())
+        GTEST_SKIP() << "the viewer under a window manager is its own tests' matter";
     const std::string shot = folder_.path() + "/viewer.png";
     HostProcess viewer(kViewer);
     ::setenv("LIBGL_ALWAYS_SOFTWARE", "1", 1);
@@ -781,6 +1043,11 @@ TEST_F(DesktopHost, TheViewerStartsOnTheSampleWithoutAToolkitCritical)
     const std::string err = viewer.err();
     EXPECT_EQ(err.find("Gtk-CRITICAL"), std::string::npos) << err;
 }
+
+INSTANTIATE_TEST_SUITE_P(Display, DesktopHost, ::testing::Values(false, true),
+                         [](const ::testing::TestParamInfo<bool>& info) {
+                             return info.param ? "UnderAWindowManager" : "Bare";
+                         });
 
 TEST(DesktopHostWithoutDisplay, SaysWhyInOneLineAndRunsTheConsole)
 {

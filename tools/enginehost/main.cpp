@@ -445,6 +445,9 @@ void LayOutDesktop()
             w->moveBy(left - w->left, top - w->top);
     }
     RepaintDesktop();
+    // The screen was made anew at its new size: all of it is painted, the
+    // places the bar and the terminal left among it.
+    PaintWholeDesktop();
     // A turn of the loop paints what changed.
     PostCallEx(nullptr, nullptr, nullptr, 0);
 }

@@ -203,13 +203,7 @@ int MarkingCommandsCommand(int argc, char** argv)
     const PRINT_FUNCTION print = GetPrintFunction();
     const double seconds = MarkingCommandsTimerSeconds(STAT_TIMER_RUN);
     if (strcasecmp(argv[2], "Best") == 0) {
-        std::vector<MARKING*> selected;
-        panel->collectSolutions(selected, true);
-        for (MARKING* m : selected) {
-            const char* name = GetObjectName(m);
-            print("\t%s\n", name ? name : "");
-        }
-        print("Marking results: %i. Elapsed time %.1f sec.\n", static_cast<int>(selected.size()), seconds);
+        PrintBestMarkings(panel);
     } else if (strcasecmp(argv[2], "Results") == 0) {
         print("Results: %s, %s, %s (%s) total %s\nElapsed time %.1f sec.\n", MarkingCommandsNamedText("Price-1"),
               MarkingCommandsNamedText("Price-2"), MarkingCommandsNamedText("Price-3"),
@@ -227,6 +221,21 @@ int MarkingCommandsCommand(int argc, char** argv)
 }
 
 }  // namespace
+
+void PrintBestMarkings(MarkingOutPanel* panel)
+{
+    if (!panel)
+        return;
+    const PRINT_FUNCTION print = GetPrintFunction();
+    std::vector<MARKING*> selected;
+    panel->collectSolutions(selected, true);
+    for (MARKING* m : selected) {
+        const char* name = GetObjectName(m);
+        print("\t%s\n", name ? name : "");
+    }
+    print("Marking results: %i. Elapsed time %.1f sec.\n", static_cast<int>(selected.size()),
+          MarkingCommandsTimerSeconds(STAT_TIMER_RUN));
+}
 
 void BindMarkingPanelCommands()
 {

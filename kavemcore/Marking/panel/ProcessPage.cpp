@@ -512,8 +512,11 @@ namespace {
 void ProcessPageBuildTopRow(MarkingOutPanel* panel, MARKING_PROCESS_PAGE* page, DesktopWindow* w, int pageIndex)
 {
     const int topY[4] = {46, 76, 97, 118};
+    static const char* const kStepTips[4] = {"Run the photo and contour step", "Run the model-building step",
+                                             "Run the optimization-program step", "Run the laser-line step"};
     for (int i = 0; i < 4; ++i) {
         auto* box = new SMALL_CHECK_BOX(w, 8, topY[i], &ProcessPageBoxOn, &ProcessPageBoxOff, &page->boxes[i]);
+        box->tipText = kStepTips[i];
         panel->addControl(box, kProcessPageBoxValues[i].name);
     }
     panel->selectPage(0);  // the run controls belong to no page

@@ -61,13 +61,9 @@ std::vector<OBJECT*> GradeClassSourceObjects(const BAG* bag, bool solverOnly)
     return out;
 }
 
-bool GradeClassHasSourceData(const PlacementRunRequest& request)
-{
-    if (request.sourceData)
-        return true;
-    error_printf("Placement: the run environment holds no \"SourceObjectData\"; the grade classes place nothing.\n");
-    return false;
-}
+// Without it the grade classes are a road skipped: the engine's own
+// placement follows, and only when that fails too is it said why.
+bool GradeClassHasSourceData(const PlacementRunRequest& request) { return request.sourceData != nullptr; }
 
 OBJECT* GradeClassRough(const PlacementRunRequest& request) { return const_cast<OBJECT*>(request.rough); }
 
@@ -610,9 +606,12 @@ TASK* GradeClassMaker(FIGURE_ENTRY* rough, DIAMOND_ENTRY* figure, const BAG* bag
                       const VornSettings* settings, int32_t* statusOut, int flags, VariantSource* forms, void* owner)
 {
     int32_t noResult = 0;
-    FindDiamondByGradeClass(rough, figure, bag, extra, settings, &noResult, static_cast<const HashTable*>(owner));
+    const auto* environment = static_cast<const HashTable*>(owner);
+    FindDiamondByGradeClass(rough, figure, bag, extra, settings, &noResult, environment);
     if (noResult && rough && figure && RunVornFromStarts(rough, figure, bag, extra, settings, statusOut, flags, forms))
         return nullptr;
+    if (noResult && !FindEnvironmentObject(environment, "SourceObjectData"))
+        error_printf("Placement: the run environment holds no \"SourceObjectData\"; the grade classes place nothing.\n");
     if (statusOut && noResult)
         *statusOut = 1;
     return nullptr;

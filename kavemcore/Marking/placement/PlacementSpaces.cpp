@@ -401,8 +401,9 @@ StationPlacementSpace* MakeStationPlacementSpace(IPlacementSpace* inner)
         return nullptr;
     IPomarelStation* station = PomarelStation();
     if (!station) {
+        // The engine's own placement space follows: a note, not an error.
         if (FirstOptimizerNotice(NOTICE_POMAREL_LIBRARY_MISSING))
-            error_printf("File <%s> for optimization algorithms could not found. Please contact to your "
+            message_printf("File <%s> for optimization algorithms could not found. Please contact to your "
                          "distributor.\n",
                          POMAREL_LIBRARY);
         return nullptr;

@@ -8,6 +8,8 @@
 #include "Marking/programs/FullOptimizationMethod.h"
 #include "Marking/solution/Marking.h"
 #include "Marking/panel/MarkingOutPanel.h"
+#include "Marking/panel/MarkingCommands.h"
+#include "Marking/panel/ProcessPage.h"
 #include "Marking/programs/MethodProcess.h"
 #include "Marking/programs/OptimizeMethod.h"
 #include "Marking/process/ProcessValues.h"
@@ -304,6 +306,21 @@ uint32_t ProcessStepMask(MarkingOutPanel* panel)
     return mask;
 }
 
+static bool StepMaskHasStep(MarkingOutPanel* panel, uint32_t mask)
+{
+    if (mask & RUN_STEPS)
+        return true;
+    GetErrorPrintFunction()("Nothing to run: no step of the process is checked (photo and contour, model, "
+                            "optimization or line).\n");
+    SetProcessStatus(panel, "No step checked");
+    return false;
+}
+
+bool ProcessHasCheckedStep(MarkingOutPanel* panel)
+{
+    return StepMaskHasStep(panel, ProcessStepMask(panel));
+}
+
 void SetRunObserver(MarkingOutPanel* panel, RUN_OBSERVER* observer)
 {
     PanelRun(panel)->observer = observer;
@@ -341,7 +358,7 @@ void RunProcessPanel(MarkingOutPanel* panel, const PROCESS_RUN_REQUEST* request)
     ClearFitCache();
     const uint32_t mask = request ? request->steps : ProcessStepMask(panel);
     OBJECT* chosenProgram = request && request->program ? request->program : panel->getFieldObject("optimizeProgram");
-    if (!(mask & RUN_STEPS)) {
+    if (!StepMaskHasStep(panel, mask)) {
         NotifyRunRefused(panel);
         return;
     }
@@ -504,6 +521,8 @@ void SetProcessRunState(MarkingOutPanel* panel, bool running)
         return;
     ChangeBusyCount(-1);
     PlaySoundAsync("System\\Complete.wav");
+    // What the run found, as the console's "MPCommand Print Best" says it.
+    PrintBestMarkings(panel);
     for (const std::string& line : PanelRun(panel)->pendingLines)
         RunCommandLine(line.c_str(), 1);
 }

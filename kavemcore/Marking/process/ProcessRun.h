@@ -113,6 +113,9 @@ KAVEM_API void FreePanelRun(MARKING_PANEL_RUN* run);
 
 // Bit i for each checked box of STEP_BOX_NAMES (a missing box: 0).
 KAVEM_API uint32_t ProcessStepMask(MarkingOutPanel* panel);
+// True when a step of the page is checked; else says so in one line on
+// the terminal and in the page's status.
+KAVEM_API bool ProcessHasCheckedStep(MarkingOutPanel* panel);
 // Installs an observer (the caller's; null: none).
 KAVEM_API void SetRunObserver(MarkingOutPanel* panel, RUN_OBSERVER* observer);
 KAVEM_API bool ProcessRunning(MarkingOutPanel* panel);

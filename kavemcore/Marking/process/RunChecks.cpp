@@ -290,6 +290,11 @@ void StartProcessRun(MarkingOutPanel* panel)
 {
     if (!panel || ProcessRunning(panel) || RunChecksPending(panel))
         return;
+    // Nothing would run: no check asks anything first.
+    if (!ProcessHasCheckedStep(panel)) {
+        NotifyRunRefused(panel);
+        return;
+    }
     PanelRun(panel)->checksPending = true;
     CheckHolderRealignment(new OBJECT_REF(panel));
 }

@@ -199,14 +199,22 @@ OCTA_TEST_PANEL::OCTA_TEST_PANEL(int x, int y)
     setRect(x, y, 256, 256);
     setTitle("Octahedron optimization test");
     DesktopWindow* w = window;
-    createTabBar(4, 4, 248);
+    // The tab bar along the bottom edge, clear of the title bar.
+    createTabBar(4, 256 - 26, 248);
+    // A label of the page being built, shown and hidden with it.
+    const auto label = [this, w](int x, int y, const char* text) {
+        auto* l = new TEXT_LABEL(w, x, y, text);
+        if (PAGE_CONTROLS* page = currentPageControls())
+            page->addControl(l);
+        return l;
+    };
 
-    addPage(" Parameters");
-    new TEXT_LABEL(w, 8, 30, "Value for p1-p4");
-    new TEXT_LABEL(w, 8, 50, "Step for parameters p1-p4");
-    new TEXT_LABEL(w, 8, 90, "Step for parameter p5");
-    new TEXT_LABEL(w, 8, 130, "Algorithm");
-    new TEXT_LABEL(w, 8, 150, "Total number of models");
+    selectPage(addPage(" Parameters"));
+    label(8, 30, "Value for p1-p4");
+    label(8, 50, "Step for parameters p1-p4");
+    label(8, 90, "Step for parameter p5");
+    label(8, 130, "Algorithm");
+    label(8, 150, "Total number of models");
     for (const ParameterField& f : kParameterFields) {
         auto* edit = new NUMBER_EDIT(this, f.x, f.y, 64);
         edit->setDecimals(3);
@@ -231,12 +239,12 @@ OCTA_TEST_PANEL::OCTA_TEST_PANEL(int x, int y)
     count->attach();
     addValueField(count, "numberOfModels");
 
-    addPage(" Process");
+    selectPage(addPage(" Process"));
     static const char* const kCurrentNames[] = {"currentP1", "currentP2", "currentP3", "currentP4", "currentP5"};
     for (int i = 0; i < 5; ++i) {
-        char label[32];
-        std::snprintf(label, sizeof label, "Current parameter p%i", i + 1);
-        new TEXT_LABEL(w, 8, 30 + 20 * i, label);
+        char text[32];
+        std::snprintf(text, sizeof text, "Current parameter p%i", i + 1);
+        label(8, 30 + 20 * i, text);
         auto* edit = new NUMBER_EDIT(this, 184, 28 + 20 * i, 64);
         edit->setDecimals(3);
         edit->setEnabled(false);
@@ -270,6 +278,8 @@ OCTA_TEST_PANEL::OCTA_TEST_PANEL(int x, int y)
     stopButton->enable(false);
 
     showPage(2);
+    if (TAB_BAR* tabs = getTabBar())
+        tabs->selectIndex(2);
     recount();
 }
 

@@ -161,8 +161,6 @@ const MENU_ACTION_ROW kMenuActionRows[] = {
     {"Crystal price...", [] { OpenCrystalPriceListPanel(); },
      "The price of a rough crystal from the crystal price list"},
     {"2-dim axis...", [] { OpenAxisLinePanel(); }, "The two-dimensional axis"},
-    // The old settings are gone: the entry does nothing.
-    {"Old system settings...", [] {}, "Nothing: the old system settings are no longer kept"},
     {"Inner...", [] { OpenInnerObjectsPalette(); }, "A palette of the most used inner tools"},
     {"Import cutting from GemCad ascii format (ASC)...", [] { OpenFileDialog(&GemCadImportDialog, nullptr); },
      "Register the cutting of a GemCad ASCII design, with a figure of it"},

@@ -15,14 +15,20 @@
 #include "ui/toolkit/SplitView.h"
 #include "ui/desktop/WorkspaceBar.h"
 
+#include "platform/Paths.h"
+
 #include <algorithm>
 #include <cstdio>
+#include <optional>
 #include <string>
 #include <vector>
 
 // ---- COLUMN_LIST -----------------------------------------------------------------------------
 
 namespace {
+
+// The sample list the library is saved to and loaded from by default.
+constexpr const char* kDefaultSampleList = "Samples.ccf";
 
 constexpr int kColumnListShiftFlags = 0x03;
 constexpr int kColumnListCtrlFlags = 0x0C;
@@ -328,7 +334,7 @@ int SampleListCallback(int kind, void* data, FILE_BROWSER_REQUEST request, FILE_
         site.addFileType(text);
         std::string name;
         if (exporting && (!site.getFileName(name) || name.empty()))
-            site.setDefaultName("Samples.ccf");
+            site.setDefaultName(kDefaultSampleList);
     } else if (kind == BROWSER_RUN) {
         std::string path;
         site.getPath(path);
@@ -675,6 +681,11 @@ CUTTING_SAMPLE_PANEL* OpenCuttingSamplePanel()
         FlashPanel(open);
         return open;
     }
+    // An empty library takes the default sample list (the data folder
+    // first, then beside the program) before the panel shows it.
+    if (CuttingSampleLibrary().count() == 0)
+        if (const std::optional<std::string> found = platform::findDataFile(kDefaultSampleList))
+            CuttingSampleLibrary().load(found->c_str());
     auto* panel = new CUTTING_SAMPLE_PANEL();
     panel->fillGroups();
     panel->fillSamples();

@@ -10,6 +10,7 @@
 #include "Marking/panel/MarkingOutPanel.h"
 #include "Marking/process/MarkingProcess.h"
 #include "Marking/workbench/OctaTestPanel.h"
+#include "ui/toolkit/TabBar.h"
 #include "document/Octahedron.h"
 #include "document/Figures.h"
 #include "document/OptimizationMethod.h"
@@ -183,6 +184,36 @@ TEST_F(OctaTest, OpensFromTheDesktopMenuAndCountsTheModels)
     p->field("stepParameter1_4")->setValue(0.001);
     p->recount();
     EXPECT_EQ("more 1M", Shown(p->field("numberOfModels")->getText()));
+}
+
+// The tabs below the title bar switch the pages: each page's fields and
+// labels show only with it.
+TEST_F(OctaTest, TheTabsSwitchThePagesAndLeaveTheTitleBarFree)
+{
+    OCTA_TEST_PANEL* p = open();
+    ASSERT_NE(nullptr, p);
+    TAB_BAR* tabs = p->getTabBar();
+    ASSERT_NE(tabs, nullptr);
+    EXPECT_GE(tabs->box.top, 24) << "the tab bar covers the title bar";
+    EXPECT_LE(tabs->box.bottom, p->getWindow()->height - 1);
+    EXPECT_EQ(tabs->currentIndex(), 2);
+    const auto shown = [p](const char* name) { return p->findValueField(name)->textBox->isAttached(); };
+    // What a click on the tab does: it becomes current and tells its page.
+    const auto click = [tabs](int n) {
+        tabs->selectIndex(n);
+        tabs->getCurrent()->callback(tabs->getCurrent()->argument);
+    };
+    EXPECT_TRUE(shown("currentP1"));
+    EXPECT_FALSE(shown("startValue1_4"));
+    EXPECT_FALSE(p->findControl("useValue5")->isAttached());
+    click(1);
+    EXPECT_TRUE(shown("startValue1_4"));
+    EXPECT_TRUE(p->findControl("useValue5")->isAttached());
+    EXPECT_FALSE(shown("currentP1"));
+    EXPECT_FALSE(p->findControl("btnStart")->isAttached());
+    click(2);
+    EXPECT_TRUE(shown("currentP1"));
+    EXPECT_TRUE(p->findControl("btnStart")->isAttached());
 }
 
 TEST_F(OctaTest, AStepThatWouldNotEndIsRefusedAndNothingRuns)

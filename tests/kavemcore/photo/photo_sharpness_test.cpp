@@ -341,6 +341,29 @@ TEST_F(FocusSearch, TriesPositionsAroundTheStartAndReturnsTheMotor)
     EXPECT_NEAR(search.profileAt(0.65), 1.0, 0.05);  // relative to the range
     EXPECT_EQ(search.profileAt(0.0), 0.0);
     EXPECT_EQ(errors(), "");
+    // The sharpest positions are reported at the end.
+    EXPECT_NE(text.find("step(s)"), std::string::npos);
+}
+
+// Photos of one level everywhere: every try measures no spread, and the
+// search says it found nothing instead of a position.
+bool TakeFlatPhoto(void*, SampleStatistics* levels)
+{
+    levels->add(80);
+    levels->add(80);
+    return true;
+}
+
+TEST_F(FocusSearch, ASearchWhosePhotosShowNoSpreadSaysItFoundNothing)
+{
+    SHARPNESS_SEARCH search(&TakeFlatPhoto, nullptr);
+    search.run();
+    const std::string text = printed();
+    EXPECT_NE(text.find("Ox: "), std::string::npos);
+    EXPECT_EQ(text.find("step(s)"), std::string::npos) << text.substr(text.size() > 300 ? text.size() - 300 : 0);
+    EXPECT_EQ(text.find("x = "), std::string::npos);
+    EXPECT_NE(errors().find("showed any spread (Disp 0.000): no focus position found"), std::string::npos) << errors();
+    EXPECT_DOUBLE_EQ(station_.at(), 20.0);
 }
 
 TEST_F(FocusSearch, AnErrorIsReportedAndTheMotorAndCountAreStillRestored)

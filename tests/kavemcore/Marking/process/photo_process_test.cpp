@@ -18,6 +18,10 @@
 #include "Marking/process/ProcessRun.h"
 #include "Marking/programs/StepMethods.h"
 #include "Photo/PHOTO/PhotoDevice.h"
+#include "Photo/PHOTO/Photo.h"
+#include "Photo/PhotoContours.h"
+#include "Photo/PhotoImage.h"
+#include "sysdeck/DisplayPalette.h"
 #include "document/Contour.h"
 #include "glue_vc/Print.h"
 #include "mainlib/HashTable.h"
@@ -36,6 +40,7 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cstdlib>
 #include <cstdio>
 #include <filesystem>
 #include <functional>
@@ -569,6 +574,35 @@ public:
     std::vector<int> codes;
     std::vector<std::string> names;
 };
+
+// The shipped simulated camera photographs its stone so that it shows: a
+// photo's levels are shown as palette entries, and a fair share of the
+// picture is far from the ground's grey.
+TEST_F(PhotoStepRun, TheShippedSimulatedCameraShowsItsStoneOnTheScreen)
+{
+    vt_test::ScopedProgramDir bin(VT_BIN_DIR);
+    std::string file = std::string(VT_BIN_DIR) + "/System/Drivers.ini";
+    char* argv[] = {const_cast<char*>("LoadDevice"), const_cast<char*>("-f"), file.data()};
+    LoadDeviceCommand(3, argv);
+    ASSERT_NE(GetPhotoDevice(), nullptr);
+    PHOTO_IMAGE image;
+    ASSERT_TRUE(image.resize(PHOTO_SIDE, PHOTO_SIDE));
+    ASSERT_EQ(TakePhoto(&image, GetPhotoDevice(), 0), PHOTO_TAKEN);
+    int w = 0, h = 0;
+    const unsigned char* p = GetPhotoBuffer(w, h, &image);
+    ASSERT_NE(p, nullptr);
+    ASSERT_GT(w * h, 0);
+    const auto grey = [](int index) { return static_cast<int>(display_palette::Rgb(index) & 0xFF); };
+    std::vector<int> counts(256, 0);
+    for (int i = 0; i < w * h; ++i)
+        ++counts[p[i]];
+    const int ground = static_cast<int>(std::max_element(counts.begin(), counts.end()) - counts.begin());
+    int apart = 0;
+    for (int i = 0; i < w * h; ++i)
+        apart += std::abs(grey(p[i]) - grey(ground)) >= 40;
+    EXPECT_GT(apart * 100, w * h * 5) << apart << " of " << w * h << " pixels 40 grey levels from the ground "
+                                      << grey(ground);
+}
 
 TEST_F(PhotoStepRun, TheRunButtonRunsThePhotoStep)
 {

@@ -34,6 +34,7 @@
 #include "mainlib/MainThreadCalls.h"
 #include "ui/toolkit/Buttons.h"
 #include "ui/toolkit/MessageBox.h"
+#include "ui/toolkit/TextLabel.h"
 #include "Marking/process/RunChecks.h"
 #include "Diamond/CuttingFigures.h"
 #include "Marking/workbench/OctaTestPanel.h"
@@ -132,6 +133,22 @@ int PlanningCapturePrint(const char* format, ...)
     va_start(args, format);
     const int n = std::vsnprintf(text, sizeof text, format, args);
     va_end(args);
+    if (gPlanningPrinted)
+        gPlanningPrinted->push_back(text);
+    return n;
+}
+
+// Error lines alone, captured while it lives.
+std::vector<std::string>* gPlanningErrors = nullptr;
+int PlanningCaptureError(const char* format, ...)
+{
+    char text[512];
+    va_list args;
+    va_start(args, format);
+    const int n = std::vsnprintf(text, sizeof text, format, args);
+    va_end(args);
+    if (gPlanningErrors)
+        gPlanningErrors->push_back(text);
     if (gPlanningPrinted)
         gPlanningPrinted->push_back(text);
     return n;
@@ -580,6 +597,58 @@ FIGURE_ENTRY* OctaRough()
     return new OCTAHEDRON_ENTRY(new OCTAHEDRON(distances));
 }
 
+// Run on the sample's panel as the user clicks it: the panel comes with
+// its optimisation step checked, the run plans the rough, ends with the
+// "Marking results" line and prints no error line on the way (the grade
+// classes without source data are a road skipped, not a fault).
+TEST_F(PlanningRoad, RunOnTheSamplePanelPlansItsRoughAndSaysMarkingResultsWithoutAnErrorLine)
+{
+    for (int r = 0; r < 2; ++r) {
+        MarkingOutPanel* panel = project_.panels[r];
+        auto* box = static_cast<TOGGLE_BUTTON*>(panel->findControl("useProcessOptimize"));
+        ASSERT_NE(box, nullptr);
+        EXPECT_TRUE(box->isChecked()) << r;
+        EXPECT_NE(box->tipText, nullptr);
+        std::vector<std::string> printed, errors;
+        {
+            const CapturedPrints captured;
+            gPlanningErrors = &errors;
+            SetErrorPrintFunction(&PlanningCaptureError);
+            marking_test::PressProcessRun(panel);
+            EXPECT_TRUE(waitIdle(panel)) << r;
+            gPlanningErrors = nullptr;
+            printed = captured.lines;
+        }
+        EXPECT_EQ(panel->solutionCount(), 1) << r;
+        EXPECT_TRUE(errors.empty()) << r << ": " << (errors.empty() ? "" : errors[0]);
+        ASSERT_FALSE(printed.empty()) << r;
+        EXPECT_EQ(printed.back().rfind("Marking results: 1. Elapsed time ", 0), 0u) << printed.back();
+    }
+}
+
+// No step checked: the run says so in one line and the page's status,
+// and nothing runs.
+TEST_F(PlanningRoad, ARunWithNoStepCheckedSaysWhyInOneLine)
+{
+    MarkingOutPanel* panel = project_.panels[0];
+    for (const char* name : {"useProcessPCM", "useProcessModel", "useProcessOptimize", "useProcessLine"})
+        if (auto* box = static_cast<TOGGLE_BUTTON*>(panel->findControl(name)); box && box->isChecked())
+            box->click();
+    std::vector<std::string> printed;
+    {
+        const CapturedPrints captured;
+        marking_test::PressProcessRun(panel);
+        EXPECT_TRUE(waitIdle(panel));
+        printed = captured.lines;
+    }
+    EXPECT_EQ(panel->solutionCount(), 0);
+    EXPECT_EQ(printed, std::vector<std::string>{"Nothing to run: no step of the process is checked (photo and contour, "
+                                                "model, optimization or line).\n"});
+    auto* status = dynamic_cast<TEXT_LABEL*>(panel->findControl("processStatus"));
+    ASSERT_NE(status, nullptr);
+    EXPECT_STREQ(status->getText(), "No step checked");
+}
+
 TEST_F(PlanningRoad, ARoughOrProgramThatCannotPlanSaysSoAndAddsNoSolution)
 {
     const BadPlanCase cases[] = {
@@ -607,7 +676,10 @@ TEST_F(PlanningRoad, ARoughOrProgramThatCannotPlanSaysSoAndAddsNoSolution)
         }
         EXPECT_TRUE(idle) << c.name;
         EXPECT_EQ(panel->solutionCount(), 0) << c.name;
-        EXPECT_EQ(printed, std::vector<std::string>{c.message}) << c.name;
+        // The reason, then the run's end: no result.
+        ASSERT_EQ(printed.size(), 2u) << c.name;
+        EXPECT_EQ(printed[0], c.message) << c.name;
+        EXPECT_EQ(printed[1].rfind("Marking results: 0. Elapsed time ", 0), 0u) << printed[1];
         panel->setFieldObject("modelObject", project_.roughs[0]);
         panel->setFieldObject("optimizeProgram", project_.program);
         delete rough;

@@ -101,6 +101,14 @@ TEST_F(MainMenuActions, EachInnerEntryOfABuiltPanelOpensIt)
     EXPECT_EQ(vt_test::CapturedPrint(), "");
 }
 
+// An entry whose action would do nothing is shown disabled.
+TEST_F(MainMenuActions, TheOldSystemSettingsEntryIsDisabled)
+{
+    MENU_ITEM* item = innerItem("Old system settings...");
+    ASSERT_NE(item, nullptr);
+    EXPECT_TRUE(item->itemFlags & MENU_ITEM_DISABLED);
+}
+
 // Without a parameter appraiser the entry says so and opens nothing.
 TEST_F(MainMenuActions, TheParameterAppraiserEntrySaysWhyWithoutAnAppraiser)
 {

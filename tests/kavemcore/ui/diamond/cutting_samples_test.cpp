@@ -3,6 +3,7 @@
 
 #include "FigurePanelsSupport.h"
 
+#include "../../../common/ScopedProgramDir.h"
 #include "../../../common/TempFolder.h"
 #include "Diamond/BrilliantCut2.h"
 #include "Diamond/CalculatorRecords.h"
@@ -497,6 +498,8 @@ TEST_F(CuttingSamplesTest, LoadSampleTurnsAnUpwardModelWithoutAPreviousOne)
 
 TEST_F(CuttingSamplesTest, OpeningWithAnEmptyLibraryAsksForAFileAndPlacesThePanel)
 {
+    // No sample list beside the program.
+    const vt_test::ScopedProgramDir programDir(folder_.path());
     WORKSPACE_ACTION open = FindWorkspaceAction("Cutting sample...");
     ASSERT_NE(open, nullptr);
     open();
@@ -541,6 +544,35 @@ TEST_F(CuttingSamplesTest, OpeningWithAnEmptyLibraryAsksForAFileAndPlacesThePane
     // A second open only flashes the panel.
     open();
     EXPECT_EQ(CuttingSamplePanels().size(), 1u);
+}
+
+// The sample library the build writes beside the program: an empty
+// library takes it as the panel opens, which then asks for no file.
+TEST_F(CuttingSamplesTest, OpeningWithAnEmptyLibraryTakesTheShippedSamples)
+{
+    const vt_test::ScopedProgramDir programDir(VT_BIN_DIR);
+    WORKSPACE_ACTION open = FindWorkspaceAction("Cutting sample...");
+    ASSERT_NE(open, nullptr);
+    open();
+    ASSERT_EQ(CuttingSamplePanels().size(), 1u);
+    EXPECT_EQ(OpenBrowser(), nullptr) << "a file was asked for";
+    CUTTING_SAMPLE_LIBRARY& library = CuttingSampleLibrary();
+    ASSERT_EQ(library.count(), 1);
+    std::string name;
+    ASSERT_TRUE(library.group(0)->getName(name));
+    EXPECT_EQ(name, "Built-in cuttings");
+    EXPECT_EQ(library.activeIndex(), 0);
+    ASSERT_GT(library.group(0)->count(), 1);
+    bool brilliant = false;
+    for (int i = 0; i < library.group(0)->count(); ++i) {
+        DIAMOND_PRICE* model = nullptr;
+        EXPECT_TRUE(library.group(0)->sample(i)->getModel(model)) << i;
+        EXPECT_NE(model, nullptr) << i;
+        std::string sample;
+        brilliant = brilliant || (library.group(0)->sample(i)->getName(sample) && sample == "Brilliant");
+    }
+    EXPECT_TRUE(brilliant);
+    EXPECT_EQ(CuttingSamplePanels()[0]->groupList->rowCount(), 1);
 }
 
 TEST_F(CuttingSamplesTest, TwoPanelsFollowEachOtherAndNormalModeHasNoListMenus)

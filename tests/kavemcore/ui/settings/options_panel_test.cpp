@@ -23,6 +23,7 @@
 #include "ui/toolkit/ObjectCombo.h"
 #include "ui/settings/OptionsPanel.h"
 #include "ui/settings/ReportOptionsPage.h"
+#include "document/OptimiserExchange.h"
 #include "ui/toolkit/TabBar.h"
 #include "ui/toolkit/ValueFields.h"
 #include "ui/desktop/WorkspaceBar.h"
@@ -242,6 +243,36 @@ TEST_F(OptionsPanelTest, EachBoxWritesItsOwnOptionBit)
     RaiseEvent(ZOOM_EVENT_SETTINGS, nullptr);
     EXPECT_EQ(report->refreshes, heard + 1);
     EXPECT_EQ(panel->taskPage, nullptr);
+}
+
+// The Report page: a box per run-report option; a click sets or clears
+// its bit, and a change of the word from elsewhere shows on the box.
+TEST_F(OptionsPanelTest, TheReportPageBoxesWriteAndShowTheReportOptions)
+{
+    const uint32_t saved = REPORT_OPTION_FLAGS;
+    REPORT_OPTION_FLAGS = 0;
+    OPTIONS_PANEL* panel = OpenOptionsPanel(3);
+    ASSERT_NE(panel, nullptr);
+    const struct {
+        const char* name;
+        int bit;
+    } boxes[] = {{"reportOption1", 0}, {"reportView", 3},         {"reportSave", 5},
+                 {"reportPrintOnSave", 6}, {"reportPearPointDown", 7}, {"reportGiaHeights", 9}};
+    for (const auto& b : boxes) {
+        auto* box = dynamic_cast<CHECK_BOX*>(panel->findControl(b.name));
+        ASSERT_NE(box, nullptr) << b.name;
+        EXPECT_FALSE(box->isChecked()) << b.name;
+        box->click();
+        EXPECT_EQ(REPORT_OPTION_FLAGS, uint32_t(1) << b.bit) << b.name;
+        box->click();
+        EXPECT_EQ(REPORT_OPTION_FLAGS, 0u) << b.name;
+        SetReportOption(b.bit);
+        EXPECT_TRUE(box->isChecked()) << b.name;
+        ClearReportOption(b.bit);
+        EXPECT_FALSE(box->isChecked()) << b.name;
+    }
+    PANEL::destroy(panel);
+    REPORT_OPTION_FLAGS = saved;
 }
 
 TEST_F(OptionsPanelTest, ARefusedPumpTimeShowsTheStoredTimeAgain)
