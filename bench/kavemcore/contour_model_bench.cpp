@@ -1,15 +1,19 @@
 // Stone models from 8, 16 and 32 photo contours of one fixed stone (about
 // 900 points each), by the default plan and with a preview of 3: the whole
 // build, the time per intersection and the process's peak memory; qhalf
-// on the same half-spaces (the contour bodies are convex). The mesh
-// intersection of two crossed 2,000-side prisms beside qhalf on their
-// planes. One thread, CPU seconds of this thread.
+// on the same half-spaces (the contour bodies are convex). Two crossed
+// 2,000-side prisms: the mesh intersection beside CGAL's corefinement of
+// the same bodies as triangle meshes, and the convex intersection (one
+// prism cut by the other's planes) beside qhalf on their planes. One
+// thread, CPU seconds of this thread.
 #include "BenchInputs.h"
+#include "CgalCorefine.h"
 
 #include "Geometry/polyhedron/FaceMesh.h"
 #include "document/Contour.h"
 #include "document/FullBasis.h"
 #include "document/PolyhedronTools.h"
+#include "Geometry/polyhedron/BodyConversions.h"
 #include "glue_vc/PtrArray.h"
 #include "scan/ContourModel.h"
 
@@ -101,12 +105,12 @@ void ContourModelPeer(benchmark::State& state)
     }
     bench::TimeQhalf(state, planes, DEVORU(0, 0, -100));
 }
+// The preview changes nothing for the peer: its rows stand beside both of
+// ours.
 BENCHMARK(ContourModelPeer)
     ->Name("ContourModel_Peer")
-    ->ArgName("contours")
-    ->Arg(8)
-    ->Arg(16)
-    ->Arg(32)
+    ->ArgNames({"contours", "preview"})
+    ->ArgsProduct({{8, 16, 32}, {0, 3}})
     ->Unit(benchmark::kMillisecond)
     ->UseManualTime()
     ->Iterations(5);
@@ -144,7 +148,57 @@ void IntersectByMesh(benchmark::State& state)
 }
 BENCHMARK(IntersectByMesh)->Name("IntersectPolyhedraByMesh_Ours")->Unit(benchmark::kMillisecond)->UseManualTime();
 
+// The body's sides as triangle fans (each side is convex).
+bench::TriangleMesh Triangles(const POLYHEDRON& body)
+{
+    bench::TriangleMesh mesh;
+    for (int i = 0; i < body.vertexCount; ++i)
+        mesh.points.insert(mesh.points.end(), {body.vertices[i].x, body.vertices[i].y, body.vertices[i].z});
+    for (int s = 0; s < body.sideCount; ++s) {
+        const uint16_t* loop = body.sides[s].loop;
+        const int n = SideLoopLength(loop) - 1;
+        for (int j = 1; j + 1 < n; ++j)
+            mesh.triangles.insert(mesh.triangles.end(), {loop[0], loop[j], loop[j + 1]});
+    }
+    return mesh;
+}
+
 void IntersectPeer(benchmark::State& state)
+{
+    const CrossedPrisms prisms;
+    const std::unique_ptr<POLYHEDRON> a(FaceMeshToPolyhedron(prisms.a.get())), b(FaceMeshToPolyhedron(prisms.b.get()));
+    const bench::TriangleMesh first = Triangles(*a), second = Triangles(*b);
+    std::size_t faces = 0;
+    for (auto _ : state) {
+        const double took = bench::CgalIntersectionSeconds(first, second, faces);
+        if (took < 0) {
+            state.SkipWithError("CGAL's corefinement is not built in or failed");
+            break;
+        }
+        state.SetIterationTime(took);
+    }
+    state.counters["faces"] = static_cast<double>(faces);
+}
+BENCHMARK(IntersectPeer)->Name("IntersectPolyhedraByMesh_Peer")->Unit(benchmark::kMillisecond)->UseManualTime();
+
+void IntersectConvex(benchmark::State& state)
+{
+    const CrossedPrisms prisms;
+    const std::unique_ptr<POLYHEDRON> a(FaceMeshToPolyhedron(prisms.a.get())), b(FaceMeshToPolyhedron(prisms.b.get()));
+    b->computeSidePlanes();
+    std::vector<PLANE> planes;
+    for (int j = 0; j < b->sideCount; ++j)
+        planes.push_back(b->sides[j].plane);
+    for (auto _ : state) {
+        const double start = bench::ThreadSeconds();
+        std::unique_ptr<POLYHEDRON> common(CutPolyhedron(*a, static_cast<int>(planes.size()), planes.data()));
+        state.SetIterationTime(bench::ThreadSeconds() - start);
+        benchmark::DoNotOptimize(common.get());
+    }
+}
+BENCHMARK(IntersectConvex)->Name("IntersectConvex_Ours")->Unit(benchmark::kMillisecond)->UseManualTime();
+
+void IntersectConvexPeer(benchmark::State& state)
 {
     const CrossedPrisms prisms;
     std::vector<PLANE> planes;
@@ -153,8 +207,8 @@ void IntersectPeer(benchmark::State& state)
             planes.push_back(m->sides[j].plane);
     bench::TimeQhalf(state, planes, DEVORU(0, 0, 0));
 }
-BENCHMARK(IntersectPeer)
-    ->Name("IntersectPolyhedraByMesh_Peer")
+BENCHMARK(IntersectConvexPeer)
+    ->Name("IntersectConvex_Peer")
     ->Unit(benchmark::kMillisecond)
     ->UseManualTime()
     ->Iterations(5);

@@ -3,8 +3,9 @@
 // of 60 sides and 3 pockets with 0, 50 and 300 defect points, the round
 // drivers (full, quick) on a 20-ring profile in the same rough, and the
 // profile pair (full, quick) on a fixed value curve; each over 1000 Halton
-// main axes (200 for the axis-turn drivers): median, 95th percentile and
-// largest time per call and the failure count. The quick axis-turn driver
+// main axes (200 for the axis-turn drivers; a row takes no new axis after
+// 15 s): median, 95th percentile and largest time per call, the failure
+// count and the axes timed. The quick axis-turn driver
 // on 1 to 8 threads at once, each on its own problem (the set-algorithm
 // lock's cost); the ns of one rough-plane scan of the point oracle; and
 // the round full search beside GLPK's simplex on the same programme
@@ -44,6 +45,10 @@ namespace {
 // degenerate axis, so they run over the first 200.
 constexpr int kPlacementAxes = 1000;
 constexpr int kAxisTurnAxes = 200;
+// A row over many axes stops taking new ones after this many seconds, so
+// that it stays within the runner's bound; its "axes" counter says how
+// many it timed.
+constexpr double kRowSeconds = 15;
 
 double PlacementHalton(int index, int base)
 {
@@ -223,13 +228,17 @@ void PlacementTimes(benchmark::State& state, PLACEMENT_SOLVER& solver, const Cal
     for (auto _ : state) {
         ms.clear();
         failures = 0;
-        for (int k = 0; k < axes; ++k) {
+        const auto begin = std::chrono::steady_clock::now();
+        for (int k = 0; k < axes && std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count() <
+                                        kRowSeconds;
+             ++k) {
             PlacementFrame(k, solver.frame);
             const auto start = std::chrono::steady_clock::now();
             failures += call(k) ? 0 : 1;
             ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
         }
     }
+    state.counters["axes"] = static_cast<double>(ms.size());
     std::sort(ms.begin(), ms.end());
     state.counters["median_ms"] = ms[ms.size() / 2];
     state.counters["p95_ms"] = ms[ms.size() * 95 / 100];
@@ -389,12 +398,16 @@ void BM_OptimizeDiamond(benchmark::State& state)
     for (auto _ : state) {
         ms.clear();
         failures = 0;
-        for (int k = 0; k < kAxisTurnAxes; ++k) {
+        const auto begin = std::chrono::steady_clock::now();
+        for (int k = 0; k < kAxisTurnAxes &&
+                        std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count() < kRowSeconds;
+             ++k) {
             PlacementEntryTimer timer;
             failures += problem.run(k, timer) ? 0 : 1;
             ms.push_back(timer.ms);
         }
     }
+    state.counters["axes"] = static_cast<double>(ms.size());
     std::sort(ms.begin(), ms.end());
     state.counters["median_ms"] = ms[ms.size() / 2];
     state.counters["p95_ms"] = ms[ms.size() * 95 / 100];
@@ -428,7 +441,7 @@ void BM_OptimizeDiamondThreads(benchmark::State& state)
     }
     state.counters["failures"] = failures;
 }
-BENCHMARK(BM_OptimizeDiamondThreads)->Iterations(50)->ThreadRange(1, 8)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OptimizeDiamondThreads)->Iterations(10)->ThreadRange(1, 8)->UseRealTime()->Unit(benchmark::kMillisecond);
 
 // The quick driver on N threads at once, each on a problem of its own:
 // only retried searches take the set-algorithm lock, so the time per call

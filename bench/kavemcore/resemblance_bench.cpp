@@ -1,6 +1,6 @@
 // The resemblance measures of two rough models of about 300 sides each
 // (two hulls and two intersections): Resemblance_Measure. The two hulls
-// alone, ours against qconvex's own compute time on the same points
+// one by one, ours against qconvex's own compute time on the same points
 // (Resemblance_Hulls_Ours/_Peer, CPU seconds set as manual times).
 #include "Geometry/polyhedron/Polyhedron.h"
 #include "Geometry/polyhedron/PolyhedronMakers.h"
@@ -49,29 +49,27 @@ void Resemblance_Measure(benchmark::State& state)
     state.counters["valid"] = r.valid;
 }
 
+// The hull of one rough (argument 0 and 1), ours and qconvex on the same
+// points: the sum of the two rows is each side's time for the two hulls.
 void Resemblance_Hulls_Ours(benchmark::State& state)
 {
-    auto a = Rough(0), b = Rough(1);
+    auto rough = Rough(static_cast<int>(state.range(0)));
     USERDIAMOND hulls;
     for (auto _ : state) {
         const double start = bench::ThreadSeconds();
-        std::unique_ptr<POLYHEDRON> ha(hulls.convexHull(a->placed->polyhedron));
-        std::unique_ptr<POLYHEDRON> hb(hulls.convexHull(b->placed->polyhedron));
-        benchmark::DoNotOptimize(ha.get());
-        benchmark::DoNotOptimize(hb.get());
+        std::unique_ptr<POLYHEDRON> hull(hulls.convexHull(rough->placed->polyhedron));
+        benchmark::DoNotOptimize(hull.get());
         state.SetIterationTime(bench::ThreadSeconds() - start);
     }
 }
 
-// qconvex on each rough's points in turn (argument 0 and 1): the sum of
-// the two rows is the peer's time for the two hulls.
 void Resemblance_Hulls_Peer(benchmark::State& state)
 {
     bench::TimeQconvex(state, Points(*Rough(static_cast<int>(state.range(0)))));
 }
 
 BENCHMARK(Resemblance_Measure)->Unit(benchmark::kMillisecond);
-BENCHMARK(Resemblance_Hulls_Ours)->Unit(benchmark::kMillisecond)->UseManualTime();
+BENCHMARK(Resemblance_Hulls_Ours)->ArgName("rough")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseManualTime();
 BENCHMARK(Resemblance_Hulls_Peer)->ArgName("rough")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseManualTime();
 
 }  // namespace resemblance_bench

@@ -88,7 +88,9 @@ void BM_WidthMeasurerCached(benchmark::State& state)
         state.SkipWithError("the simulated station did not load");
         return;
     }
-    constexpr int kPhotos = 400;
+    // Few enough that filling the cache (a photo each) stays within the
+    // runner's bound of a row.
+    constexpr int kPhotos = 100;
     std::vector<MotorTargetList> turns(kPhotos);
     for (int i = 0; i < kPhotos; ++i)
         turns[i].add(1, 0.9 * i);

@@ -3,9 +3,12 @@
 // first computation of every region (crops, grey, JPEG at quality 93) and
 // the steady case of a selection change: the export with packed textures
 // and the upload of the record with regions present. The JPEG share is
-// set beside tjbench on a crop of the same size where it is installed: both
-// warm in one process (the tool times its own compressions), on the wall
-// clock; ours makes the crop's image from its pixels and compresses it.
+// set beside tjbench on a crop of the same size where it is installed, both
+// by CPU time: ours warm in process, this thread's CPU time of making the
+// crop's image from its pixels and compressing it; the tool's CPU time per
+// compression from two of its runs of different lengths (the CPU seconds
+// the longer run takes more, over the compressions it does more, so that
+// the start of the process cancels out).
 #include "tests/rendering/RegionFakes.h"
 
 #include "rendering/scene/InclusionArray.h"
@@ -26,6 +29,9 @@
 #include <sstream>
 #include <string>
 #include <vector>
+
+#include <sys/resource.h>
+#include <time.h>
 
 using namespace region_fakes;
 namespace fs = std::filesystem;
@@ -127,17 +133,61 @@ std::vector<uint8_t> CropPixels()
     return grey;
 }
 
+double ThreadSeconds()
+{
+    timespec t{};
+    ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + 1e-9 * static_cast<double>(t.tv_nsec);
+}
+
+double ChildrenSeconds()
+{
+    rusage use{};
+    ::getrusage(RUSAGE_CHILDREN, &use);
+    return static_cast<double>(use.ru_utime.tv_sec + use.ru_stime.tv_sec) +
+           1e-6 * static_cast<double>(use.ru_utime.tv_usec + use.ru_stime.tv_usec);
+}
+
 void JpegCrop_Ours(benchmark::State& state)
 {
     const std::vector<uint8_t> grey = CropPixels();
     for (auto _ : state) {
+        const double start = ThreadSeconds();
         rendering::CInclusionImage image;
         image.SetPixels(grey.data(), kCrop, kCrop, 1, kCrop, rendering::CInclusionImage::kJpegGrey, false);
         benchmark::DoNotOptimize(image.Compress());
+        state.SetIterationTime(ThreadSeconds() - start);
     }
     state.SetItemsProcessed(state.iterations() * kCrop * kCrop);
 }
-BENCHMARK(JpegCrop_Ours)->ArgName("square_px")->Arg(kCrop)->Unit(benchmark::kMicrosecond)->UseRealTime();
+BENCHMARK(JpegCrop_Ours)->ArgName("square_px")->Arg(kCrop)->Unit(benchmark::kMicrosecond)->UseManualTime();
+
+// One tjbench run of benchtime seconds: its CPU seconds and the
+// compressions it did (its rate times its time); false when it fails.
+bool RunTjbench(const fs::path& input, double benchtime, double& seconds, double& compressions)
+{
+    // A grey JPEG as ours, compression only.
+    const std::string command = "tjbench '" + input.string() +
+                                "' 93 -quiet -componly -nowrite -subsamp GRAY -benchtime " +
+                                std::to_string(benchtime) + " -warmup 0 2>&1";
+    const double start = ChildrenSeconds();
+    FILE* pipe = ::popen(command.c_str(), "r");
+    double mpixels = -1;
+    char line[512];
+    while (pipe && std::fgets(line, sizeof line, pipe)) {
+        std::istringstream fields(line);
+        std::string a, b, c, d;
+        int quality = 0, w = 0, h = 0;
+        double perf = 0;
+        if (fields >> a >> b >> c >> quality >> w >> h >> perf && quality == 93 && w == kCrop)
+            mpixels = perf;
+    }
+    if (!pipe || ::pclose(pipe) != 0 || mpixels <= 0)
+        return false;
+    seconds = ChildrenSeconds() - start;
+    compressions = mpixels * 1e6 * benchtime / (double(kCrop) * kCrop);
+    return true;
+}
 
 void JpegCrop_Peer(benchmark::State& state)
 {
@@ -152,24 +202,14 @@ void JpegCrop_Peer(benchmark::State& state)
         out << "P5 " << kCrop << ' ' << kCrop << " 255\n";
         out.write(reinterpret_cast<const char*>(grey.data()), std::streamsize(grey.size()));
     }
-    const std::string command = "tjbench '" + input.string() + "' 93 -quiet -benchtime 0.2 -warmup 0 2>&1";
     for (auto _ : state) {
-        FILE* pipe = ::popen(command.c_str(), "r");
-        double mpixels = -1;
-        char line[512];
-        while (pipe && std::fgets(line, sizeof line, pipe)) {
-            std::istringstream fields(line);
-            std::string a, b, c, d;
-            int quality = 0, w = 0, h = 0;
-            double perf = 0;
-            if (fields >> a >> b >> c >> quality >> w >> h >> perf && quality == 93 && w == kCrop)
-                mpixels = perf;
-        }
-        if (!pipe || ::pclose(pipe) != 0 || mpixels <= 0) {
+        double shortSeconds = 0, shortCount = 0, longSeconds = 0, longCount = 0;
+        if (!RunTjbench(input, 0.1, shortSeconds, shortCount) || !RunTjbench(input, 0.4, longSeconds, longCount) ||
+            longCount <= shortCount || longSeconds <= shortSeconds) {
             state.SkipWithError("tjbench failed");
             break;
         }
-        state.SetIterationTime(double(kCrop) * kCrop / (mpixels * 1e6));
+        state.SetIterationTime((longSeconds - shortSeconds) / (longCount - shortCount));
     }
     state.SetItemsProcessed(state.iterations() * kCrop * kCrop);
     fs::remove(input);

@@ -13,6 +13,7 @@
 #include "document/GroupDefect.h"
 #include "document/Inclusion3D.h"
 #include "document/Layer.h"
+#include "document/PolyhedronTools.h"
 #include "glue_vc/PtrArray.h"
 #include "mainlib/TerminalOutput.h"
 #include "optimise/CrystalFitHook.h"
@@ -392,10 +393,12 @@ struct VornSearchInstaller {
 
 }  // namespace
 
-TASK* MakeInternalVornProcess(FIGURE_ENTRY* rough, DIAMOND_ENTRY* figure, const BAG* bag, OBJECT* extra,
-                              const VornSettings* settings, int32_t* statusOut, int flags, VariantSource* formsList)
+namespace {
+
+// The bag's objects that restrict the placement by the settings' kind
+// word, and extra with options bit 0, linked to holder.
+void CollectVornHolder(OBJECT& holder, const BAG* bag, OBJECT* extra, const VornSettings* settings)
 {
-    OBJECT holder;
     const int k = settings ? settings->words[VORN_WORD_KIND] : 0;
     if (k & 5)
         CollectListObjects(&holder, bag, IsVornRestriction, (k & 1) + 2 * ((k >> 2) & 1));
@@ -403,6 +406,89 @@ TASK* MakeInternalVornProcess(FIGURE_ENTRY* rough, DIAMOND_ENTRY* figure, const 
         CollectListObjects(&holder, bag, IsLayer, 1);
     if (extra && settings && (settings->words[VORN_WORD_OPTIONS] & 1))
         LinkObjects(&holder, extra);
+}
+
+constexpr double kLeastCommonVolume = 1e-14;
+
+// True when the diamond model placed by placement (in the rough model's
+// frame) shares no volume with an inclusion body and holds no restriction
+// point or sphere.
+bool PlacedClear(const POLYHEDRON& model, const BASIS& placement, const VornRestrictions& found)
+{
+    POLYHEDRON placed;
+    model.copyTo(placed);
+    for (int v = 0; v < placed.vertexCount; ++v)
+        placed.vertices[v] = placement(placed.vertices[v]);
+    placed.computeSidePlanes();
+    // Least depth of p inside the placed diamond (negative: outside).
+    const auto depth = [&placed](const DEVORU& p) {
+        double least = 1e300;
+        for (int s = 0; s < placed.sideCount; ++s)
+            least = std::min(least, -placed.sides[s].plane.distance(p));
+        return least;
+    };
+    for (const DEVORU& p : found.points)
+        if (depth(p) > 0)
+            return false;
+    for (size_t i = 0; i < found.sphereCentres.size() && i < found.sphereRadii.size(); ++i)
+        if (depth(found.sphereCentres[i]) > -found.sphereRadii[i])
+            return false;
+    const auto meets = [&placed](const POLYHEDRON* body) {
+        if (!body || body->vertexCount == 0)
+            return false;
+        const std::unique_ptr<POLYHEDRON> common(IntersectPolyhedra(placed, *body));
+        return common && common->vertexCount > 0 && common->volume() > kLeastCommonVolume;
+    };
+    for (const auto& body : found.inclusionPolyhedra)
+        if (meets(body.get()))
+            return false;
+    for (const POLYHEDRON* body : found.convexBodies)
+        if (meets(body))
+            return false;
+    return true;
+}
+
+// A start whose copies shrunk about its centre by this factor, at most
+// this many times, all meet a restriction cannot be made clear.
+constexpr double kStartShrink = 0.5;
+constexpr int kStartShrinks = 12;
+
+// The diamond the search takes from copy (CloneFigureForVorn), clear of
+// the restrictions when its placement is scaled by factor about its centre.
+bool ClearAt(DIAMOND_ENTRY& copy, const VornRestrictions& found, const BASIS& toRough, double factor)
+{
+    const std::unique_ptr<DIAMOND_ENTRY> probe(CloneFigureForVorn(&copy));
+    if (!probe)
+        return false;
+    BASIS placement = probe->placed->placement;
+    placement.scale *= factor;
+    return PlacedClear(*probe->model, VornCompose(toRough, placement), found);
+}
+
+// The search shrinks an oversized start about its centre before it moves
+// it, so a start serves when a shrunk copy of it is clear; one whose centre
+// lies in a restriction does not.
+bool StartCanBeClear(DIAMOND_ENTRY& copy, const VornRestrictions& found, const BASIS& toRough)
+{
+    double factor = 1;
+    for (int i = 0; i <= kStartShrinks; ++i, factor *= kStartShrink)
+        if (ClearAt(copy, found, toRough, factor))
+            return true;
+    return false;
+}
+
+bool ResultIsClear(DIAMOND_ENTRY& copy, const VornRestrictions& found, const BASIS& toRough)
+{
+    return ClearAt(copy, found, toRough, 1.0);
+}
+
+}  // namespace
+
+TASK* MakeInternalVornProcess(FIGURE_ENTRY* rough, DIAMOND_ENTRY* figure, const BAG* bag, OBJECT* extra,
+                              const VornSettings* settings, int32_t* statusOut, int flags, VariantSource* formsList)
+{
+    OBJECT holder;
+    CollectVornHolder(holder, bag, extra, settings);
     try {
         return new VornVariantsProcess(rough, figure, &holder, settings, statusOut, flags, formsList);
     } catch (const std::bad_alloc&) {
@@ -436,18 +522,23 @@ bool RunVornFromStarts(FIGURE_ENTRY* rough, DIAMOND_ENTRY* figure, const BAG* ba
         return false;
     BASIS start;
     figure->getBasis(start);
-    // The search keeps a start clear of the inclusions only when that start
-    // was clear (a turned start may already meet one, and is not told so):
-    // with inclusion restrictions only the figure's own start runs.
-    const int k5 = settings ? settings->words[VORN_WORD_KIND] & 5 : 0;
-    if (k5) {
+    // With restrictions every start is checked before its search (one that
+    // cannot be made clear is left out) and every result after it.
+    VornRestrictions found;
+    bool restricted = false;
+    BASIS toRough;
+    if (VORN_RESTRICTION_COLLECTOR collector = gCollector.load()) {
         OBJECT holder;
-        CollectListObjects(&holder, bag, IsVornRestriction, (k5 & 1) + 2 * ((k5 >> 2) & 1));
-        if (holder.firstLink())
-            starts = 1;
+        CollectVornHolder(holder, bag, extra, settings);
+        if (holder.firstLink()) {
+            BASIS roughBasis;
+            rough->getBasis(roughBasis);
+            toRough = BASIS(~roughBasis, 0);
+            collector(found, &holder, toRough, settings ? settings->words[VORN_WORD_INCLUSION_OPTIONS] : 0);
+            restricted = !found.points.empty() || !found.sphereCentres.empty() ||
+                         !found.inclusionPolyhedra.empty() || !found.convexBodies.empty();
+        }
     }
-    if (extra && settings && (settings->words[VORN_WORD_OPTIONS] & 1) && IsVornRestriction(extra))
-        starts = 1;
     std::unique_ptr<DIAMOND_STORAGE> best;
     for (int k = 0; k < std::max(1, starts); ++k) {
         std::unique_ptr<DIAMOND_ENTRY> copy(CloneFigureForVorn(figure));
@@ -457,6 +548,8 @@ bool RunVornFromStarts(FIGURE_ENTRY* rough, DIAMOND_ENTRY* figure, const BAG* ba
         copy->getBasis(turned);
         SPIN::normalized(turned.spin, VornStartTurn(k) * start.spin);
         copy->placed->placement = turned;
+        if (restricted && !StartCanBeClear(*copy, found, toRough))
+            continue;
         // A turned start the search reports as unplaceable gives no
         // candidate.
         int32_t status = 0;
@@ -467,6 +560,10 @@ bool RunVornFromStarts(FIGURE_ENTRY* rough, DIAMOND_ENTRY* figure, const BAG* ba
         while (task->step() != 1) {
         }
         if (status != 0)
+            continue;
+        // The search does not always keep a start clear (its result can
+        // meet an inclusion): such a result gives no candidate.
+        if (restricted && !ResultIsClear(*copy, found, toRough))
             continue;
         if (!best) {
             best = std::make_unique<DIAMOND_STORAGE>();

@@ -172,7 +172,9 @@ KAVEM_API TASK* MakeInternalVornProcess(FIGURE_ENTRY* rough, DIAMOND_ENTRY* figu
 // starts - 1 more fixed turns about the diamond's centre (seeded, the same
 // every run); the best by price, then mass (VornResultIsBetter), goes into
 // the figure. The search is local, so the starts give it the other basins
-// of the rough. False (figure untouched) when no run could be made.
+// of the rough. With restricting objects in the bag (or extra) a start
+// whose centre lies in one is left out, and a result that meets one gives
+// no candidate. False (figure untouched) when no run could be made.
 inline constexpr int VORN_START_TURNS = 32;
 KAVEM_API bool RunVornFromStarts(FIGURE_ENTRY* rough, DIAMOND_ENTRY* figure, const BAG* bag, OBJECT* extra,
                                  const VornSettings* settings, int32_t* statusOut, int flags, VariantSource* formsList,

@@ -351,6 +351,10 @@ void DIAMOND_PRICE::invalidate(const char* what)
     const bool all = std::strcmp(what, "All") == 0;
     if (all || std::strcmp(what, "Mass") == 0) {
         roundedMass_ = std::floor(mass_ * 100 + 0.15) * 0.01;
+        // A stone too light to reach the first hundredth keeps its exact
+        // mass: it is priced as what it weighs, not as nothing.
+        if (roundedMass_ <= 0 && mass_ > 0)
+            roundedMass_ = mass_;
     }
     if (all || std::strcmp(what, "Price") == 0) {
         if (DiamondAppraiser* source = priceSource()) {

@@ -289,6 +289,15 @@ int RunSteps(SteppingJob* job, ThreadFactory* factory, const std::atomic<unsigne
             startWork(first);
             borrowed.push_back(first);
         }
+        // Every further thread the factory lends starts at once: a short
+        // job would be done before a thread added pass by pass could join.
+        while (!borrowed.empty() && borrowed.size() < kMaxStepThreads && (!stopFlag || stopFlag->load() == 0)) {
+            Thread* further = factory->acquire(ThreadFactory::FURTHER_KIND);
+            if (!further)
+                break;
+            startWork(further);
+            borrowed.push_back(further);
+        }
     }
 
     while (!stopFlag || stopFlag->load() == 0) {

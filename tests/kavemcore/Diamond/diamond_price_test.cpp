@@ -78,7 +78,9 @@ TEST_F(DiamondPriceTest, RoundedMassAndInvalidation)
         double mass;
         double rounded;
     };
-    const Case cases[] = {{0.9984, 0.99}, {0.9986, 1.00}, {0.9985, 1.00}, {0.996, 0.99}, {1.5, 1.5}, {0, 0}};
+    // Below 0.0085 ct no hundredth is reached: the exact mass is kept.
+    const Case cases[] = {{0.9984, 0.99}, {0.9986, 1.00}, {0.9985, 1.00}, {0.996, 0.99}, {1.5, 1.5},
+                          {0, 0},         {0.0085, 0.01}, {0.0084, 0.0084}, {0.003, 0.003}};
     for (const Case& c : cases) {
         CubeModel m;
         m.setMassForTest(c.mass);
@@ -108,6 +110,10 @@ TEST_F(DiamondPriceTest, InvalidatePricesThroughThePriceSource)
     m.invalidate("All");
     EXPECT_DOUBLE_EQ(m.roundedMass(), 0.99);
     EXPECT_DOUBLE_EQ(m.price(), 990.0);
+    // A stone lighter than the first hundredth is priced by its weight.
+    m.setMassForTest(0.005);
+    m.invalidate("All");
+    EXPECT_GT(m.price(), 0.0);
 }
 
 TEST_F(DiamondPriceTest, RecalculatedCubeIsWeighedAndPricedByTheCurrentAppraiser)

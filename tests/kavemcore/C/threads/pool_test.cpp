@@ -407,6 +407,18 @@ TEST(RunSteps, BorrowedThreadsDoTheWorkAndAreAllGivenBack)
     EXPECT_LE(factory.most.load(), 5);
 }
 
+TEST(RunSteps, StartsEveryThreadTheFactoryLendsAtOnce)
+{
+    // One step of work, done long before a pass could add a thread: every
+    // thread is still borrowed at the start.
+    CountingFactory factory(1, 3);
+    CountedJob job(1);
+    RunStepsOnce(&job, &factory, nullptr);
+    EXPECT_EQ(job.done.load(), 1);
+    EXPECT_EQ(factory.most.load(), 4);
+    EXPECT_EQ(factory.lent.load(), 0);
+}
+
 TEST(RunSteps, NeverBorrowsMoreThanTenThreads)
 {
     CountingFactory factory(1, 100);

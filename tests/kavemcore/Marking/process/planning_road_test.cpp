@@ -54,6 +54,8 @@
 #include <cstdio>
 #include <memory>
 #include <optional>
+#include <random>
+#include <cmath>
 #include <functional>
 #include <cstring>
 #include <cstdlib>
@@ -310,7 +312,9 @@ TEST_F(PlanningRoad, PlanFromTheConsoleAndThePanelPlacesTheSamePricedBrilliantIn
         ASSERT_TRUE(byConsole && byPanel) << r;
         expectPlaced(*byConsole, r);
         expectPlaced(*byPanel, r);
-        EXPECT_NEAR(byConsole->mass, byPanel->mass, 1e-9) << r;
+        // One run starts where the other's solution left the diamond, so
+        // the start turns may take it a little further.
+        EXPECT_NEAR(byConsole->mass, byPanel->mass, 0.005 * byPanel->mass) << r;
         EXPECT_NEAR(byConsole->price, byPanel->price, 1e-9) << r;
         std::printf("rough %d: mass %.6f ct (rough %.6f), price %.2f\n", r, byPanel->mass,
                     project_.roughs[r]->placed->mass, byPanel->price);
@@ -771,6 +775,159 @@ TEST_F(PlanningRoad, TheOctahedronTestPlansItsCrystalWithTheSamplesProgram)
         ::setenv("VT_DATA_HOME", savedData.c_str(), 1);
     else
         ::unsetenv("VT_DATA_HOME");
+}
+
+}  // namespace planning_road_test
+
+namespace planning_road_test {
+
+// An independent search for the largest Brilliant inside the irregular
+// rough and clear of its inclusion box: for a turn R and a centre c the
+// largest scale s is exact (each rough plane bounds s linearly; the box is
+// clear when some axis of the separating-axis test separates, and each
+// axis bounds s linearly), and a compass search over (spin, centre) from
+// seeded starts maximises it.
+class ReferenceSearch {
+public:
+    ReferenceSearch(const POLYHEDRON& diamond, const POLYHEDRON& rough, const DEVORU& boxLow, const DEVORU& boxHigh)
+            : rough_(rough), low_(boxLow), high_(boxHigh)
+    {
+        for (int i = 0; i < diamond.vertexCount; ++i)
+            vertices_.push_back(diamond.vertices[i]);
+        for (int s = 0; s < diamond.sideCount; ++s) {
+            normals_.push_back(diamond.sides[s].plane.normal);
+            const uint16_t* loop = diamond.sides[s].loop;
+            for (int j = 0; j + 1 < SideLoopLength(loop); ++j)
+                if (loop[j] < loop[j + 1])
+                    edges_.push_back(diamond.vertices[loop[j + 1]] - diamond.vertices[loop[j]]);
+        }
+    }
+
+    // The largest clear scale of the diamond turned by q about c.
+    double scale(const SPIN& q, const DEVORU& c) const
+    {
+        turned_.clear();
+        for (const DEVORU& v : vertices_)
+            turned_.push_back(q(v));
+        double s = 1e300;
+        for (int i = 0; i < rough_.sideCount; ++i) {
+            const PLANE& plane = rough_.sides[i].plane;
+            const double at = plane.distance(c);
+            double top = 0;
+            for (const DEVORU& v : turned_)
+                top = std::max(top, plane.normal | v);
+            if (at >= 0)
+                return 0;
+            if (top > 0)
+                s = std::min(s, -at / top);
+        }
+        // Clear at s as soon as one axis separates there.
+        double clear = 0;
+        const auto axis = [&](const DEVORU& a) {
+            if (clear >= s)
+                return;
+            double lo = 1e300, hi = -1e300, bl = 1e300, bh = -1e300;
+            for (const DEVORU& v : turned_) {
+                lo = std::min(lo, v | a);
+                hi = std::max(hi, v | a);
+            }
+            for (int k = 0; k < 8; ++k) {
+                const DEVORU corner(k & 1 ? high_.x : low_.x, k & 2 ? high_.y : low_.y, k & 4 ? high_.z : low_.z);
+                bl = std::min(bl, corner | a);
+                bh = std::max(bh, corner | a);
+            }
+            const double at = c | a;
+            if (at < bl)
+                clear = std::max(clear, hi > 0 ? (bl - at) / hi : 1e300);
+            if (at > bh)
+                clear = std::max(clear, lo < 0 ? (at - bh) / -lo : 1e300);
+        };
+        const DEVORU box[3] = {DEVORU(1, 0, 0), DEVORU(0, 1, 0), DEVORU(0, 0, 1)};
+        for (const DEVORU& a : box)
+            axis(a);
+        for (const DEVORU& n : normals_)
+            axis(q(n));
+        for (const DEVORU& e : edges_)
+            for (const DEVORU& a : box)
+                axis(q(e) & a);
+        return std::min(s, clear) * (1 - 1e-9);
+    }
+
+    // The best scale over the seeded starts.
+    double best(int starts) const
+    {
+        std::mt19937 words(7);
+        const auto unit = [&words] { return static_cast<double>(words()) / 4294967296.0; };
+        double best = 0;
+        for (int n = 0; n < starts; ++n) {
+            double x[7] = {unit() - 0.5, unit() - 0.5, unit() - 0.5, unit() - 0.5,
+                           1.2 * unit() - 0.6, 0.9 * unit() - 0.45, 0.6 * unit() - 0.3};
+            const auto value = [this](const double* p) {
+                SPIN q;
+                q.setComponents(p[0], p[1], p[2], p[3]);
+                return scale(q, DEVORU(p[4], p[5], p[6]));
+            };
+            double v = value(x);
+            for (double step = 0.1; step > 1e-4;) {
+                bool moved = false;
+                for (int i = 0; i < 7; ++i)
+                    for (double sign : {1.0, -1.0}) {
+                        double y[7];
+                        std::copy(x, x + 7, y);
+                        y[i] += sign * step;
+                        if (const double w = value(y); w > v) {
+                            v = w;
+                            std::copy(y, y + 7, x);
+                            moved = true;
+                        }
+                    }
+                if (!moved)
+                    step *= 0.5;
+            }
+            best = std::max(best, v);
+        }
+        return best;
+    }
+
+private:
+    const POLYHEDRON& rough_;
+    DEVORU low_, high_;
+    std::vector<DEVORU> vertices_, normals_, edges_;
+    mutable std::vector<DEVORU> turned_;
+};
+
+// With the inclusion the start turns run too, each start made clear of it
+// first: the Brilliant is clear, inside, and within 0.5 % of the mass of
+// the best clear one the reference search finds.
+TEST_F(PlanningRoad, WithTheInclusionTheStartTurnsFindTheBestClearBrilliant)
+{
+    FIGURE_ENTRY* rough = project_.roughs[1];
+    auto* environment = static_cast<BAG*>(project_.panels[1]->getFieldObject("environObject"));
+    ASSERT_NE(environment, nullptr);
+    FindDiamondSettings settings = DefaultFindDiamondSettings();
+    settings.words[VORN_WORD_KIND] = 1;
+    DIAMOND_ENTRY figure(MakeDefaultBrilliantModel());
+    figure.placed->placement = BASIS(CONFORM(SPIN().setIdentity(), DEVORU(0, 0, 0), 1.0), 0);
+    const double unitMass = figure.model->mass();
+    ASSERT_TRUE(RunVornFromStarts(rough, &figure, environment, nullptr, &settings, nullptr, 0, nullptr));
+    DIAMOND_STORAGE stored;
+    stored.assignFromFigure(figure);
+    EXPECT_LE(WorstOutside(stored, *rough), kPlanningEps);
+    EXPECT_GT(InclusionClearance(stored, *rough), -kPlanningEps) << "clear of the inclusion";
+    const double scale = figure.placed->placement.scale * std::cbrt(figure.model->mass() / unitMass);
+
+    const std::unique_ptr<DIAMOND_PRICE> brilliant(MakeDefaultBrilliantModel());
+    brilliant->computeSidePlanes();
+    POLYHEDRON* body = rough->placed->polyhedron;
+    body->computeSidePlanes();
+    const DEVORU half(planning_sample::kInclusionHalfSize, planning_sample::kInclusionHalfSize,
+                      0.7 * planning_sample::kInclusionHalfSize);
+    const ReferenceSearch reference(*brilliant, *body, planning_sample::kInclusionCentre - half,
+                                    planning_sample::kInclusionCentre + half);
+    const double best = reference.best(12);
+    std::printf("irregular rough with its inclusion: ours %.6f ct, the reference's best %.6f ct\n", stored.mass,
+                unitMass * best * best * best);
+    EXPECT_GE(std::pow(scale / best, 3), 0.995);
 }
 
 }  // namespace planning_road_test
