@@ -49,8 +49,9 @@ inline bool BuildRoughCopies(int n)
 }
 
 // The irregular rough on one panel with n solutions: Brilliants of
-// slightly different sizes at its centre, numbered from 1.
-inline bool BuildSolutions(int n)
+// slightly different sizes at its centre, numbered from 1; added to the
+// panel all at once, or one by one as planning runs add them.
+inline bool BuildSolutions(int n, bool oneByOne = false)
 {
     POLYHEDRON* body =
         planning_sample::IrregularRoughBody(planning_sample::kIrregularPoints, planning_sample::kIrregularSeed);
@@ -63,6 +64,7 @@ inline bool BuildSolutions(int n)
     FULL_OPTIMIZATION_METHOD* program = planning_sample::MakePlanProgram();
     MarkingOutPanel* panel = planning_sample::PlanningPanel(rough, "Irregular rough", 0, program);
     const BASIS place(getIdentitySpin(), DEVORU(0, 0, 0), 1.0, 2);
+    std::vector<OBJECT*> markings;
     for (int i = 0; i < n; ++i) {
         DIAMOND_PRICE* model = MakeDefaultBrilliantModel();
         if (!model)
@@ -77,8 +79,12 @@ inline bool BuildSolutions(int n)
         marking->setNumber(i + 1);
         marking->addDiamond(diamond);
         marking->updateName();
-        panel->addSolutionRow(marking);
+        if (oneByOne)
+            panel->addSolutionRow(marking);
+        else
+            markings.push_back(marking);
     }
+    panel->addSolutionRows(markings);
     LinkObjects(&MethodsRoot, program);
     return true;
 }

@@ -80,18 +80,22 @@ TEST(LargeProjectBytes, ProjectsOfManyRoughsOrSolutionsKeepTheirBytes)
             bool roughs;
             int n;
             Stored stored;
+            bool oneByOne = false;
         };
         const Case cases[] = {
             {true, 1, {20902, 0x0602802eddf49d47ull}},     {true, 3, {31546, 0x88e2d139fef30bc4ull}},
             {true, 40, {228770, 0x5b7bdcb37d86d119ull}},   {false, 1, {28355, 0xc9969516e22af7c4ull}},
             {false, 7, {77045, 0xe35b3e325e7b8018ull}},    {false, 120, {994040, 0x2e2ecaf3b12a02f2ull}},
+            {false, 7, {77045, 0xe35b3e325e7b8018ull}, true},
         };
         const std::string dir = ::testing::TempDir();
         for (const Case& c : cases) {
-            const std::string what = std::to_string(c.n) + (c.roughs ? " roughs" : " solutions");
+            const std::string what =
+                std::to_string(c.n) + (c.roughs ? " roughs" : c.oneByOne ? " solutions one by one" : " solutions");
             const std::string path = dir + "large_" + (c.roughs ? "roughs" : "solutions") + std::to_string(c.n);
             ClearProject();
-            ASSERT_TRUE(c.roughs ? large_projects::BuildRoughCopies(c.n) : large_projects::BuildSolutions(c.n)) << what;
+            ASSERT_TRUE(c.roughs ? large_projects::BuildRoughCopies(c.n) : large_projects::BuildSolutions(c.n, c.oneByOne))
+                << what;
             ASSERT_TRUE(SaveProject((path + ".mmd").c_str(), 0, 0)) << what;
             const std::string written = FileBytes(path + ".mmd");
             ExpectStored(written, c.stored, what);
