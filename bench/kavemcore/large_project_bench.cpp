@@ -8,87 +8,22 @@
 // between 100 and the largest size that ran. A host run over 30 s is
 // stopped and its row reports that.
 
+#include "HostRun.h"
+
 #include <benchmark/benchmark.h>
 
-#include <chrono>
+#include <algorithm>
 #include <cmath>
-#include <csignal>
 #include <cstdio>
-#include <cstdlib>
-#include <filesystem>
 #include <map>
 #include <string>
 #include <vector>
 
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/resource.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
-extern char** environ;
-
 namespace large_project_bench {
 
-constexpr double kBoundSeconds = 30;
-
-struct HostRun {
-    bool ok = false;
-    bool overBound = false;
-    double seconds = 0;
-    double peakMegabytes = 0;
-};
-
-std::filesystem::path Folder()
-{
-    static const std::filesystem::path folder = [] {
-        std::filesystem::path p = std::filesystem::temp_directory_path() / ("large_project_bench." + std::to_string(::getpid()));
-        std::filesystem::create_directories(p);
-        return p;
-    }();
-    return folder;
-}
-
-// Runs the program with the arguments, standard input from the file
-// (none when empty), output dropped; stopped after the bound.
-HostRun Run(const std::vector<std::string>& args, const std::string& input)
-{
-    HostRun run;
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 0, input.empty() ? "/dev/null" : input.c_str(), O_RDONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-    std::vector<char*> argv;
-    for (const std::string& a : args)
-        argv.push_back(const_cast<char*>(a.c_str()));
-    argv.push_back(nullptr);
-    pid_t pid = 0;
-    const auto start = std::chrono::steady_clock::now();
-    const int spawned = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    if (spawned != 0)
-        return run;
-    int status = 0;
-    rusage use{};
-    for (;;) {
-        const pid_t done = ::wait4(pid, &status, WNOHANG, &use);
-        if (done == pid)
-            break;
-        const double elapsed = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-        if (elapsed > kBoundSeconds) {
-            ::kill(pid, SIGKILL);
-            ::wait4(pid, &status, 0, &use);
-            run.overBound = true;
-            return run;
-        }
-        ::usleep(2000);
-    }
-    run.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    run.peakMegabytes = static_cast<double>(use.ru_maxrss) / 1024.0;
-    run.ok = WIFEXITED(status) && WEXITSTATUS(status) == 0;
-    return run;
-}
+using bench_runs::Folder;
+using bench_runs::HostRun;
+using bench_runs::Run;
 
 std::string WriteInput(const std::string& name, const std::string& text)
 {
@@ -98,19 +33,6 @@ std::string WriteInput(const std::string& name, const std::string& text)
         std::fclose(f);
     }
     return path;
-}
-
-// The project of n roughs or solutions, written once.
-std::string Project(const std::string& kind, int n)
-{
-    static std::map<std::string, std::string> made;
-    const std::string key = kind + std::to_string(n);
-    if (auto it = made.find(key); it != made.end())
-        return it->second;
-    const std::string path = (Folder() / (key + ".mmd")).string();
-    const HostRun run = Run({VT_LARGE_PROJECT_WRITER, kind, std::to_string(n), path}, {});
-    made[key] = run.ok ? path : std::string();
-    return made[key];
 }
 
 double EmptyHostSeconds()
@@ -135,7 +57,7 @@ std::map<std::string, std::map<int, double>>& Measured()
 void LoadSave(benchmark::State& state, const std::string& kind)
 {
     const int n = static_cast<int>(state.range(0));
-    const std::string project = Project(kind, n);
+    const std::string project = bench_runs::LargeProject(VT_LARGE_PROJECT_WRITER, kind, n);
     if (project.empty()) {
         state.SkipWithError("the project was not written");
         return;
