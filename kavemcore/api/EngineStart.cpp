@@ -366,6 +366,8 @@ int StartEngine()
 void ShutdownEngine()
 {
     SetPrintFunction(nullptr);
+    // The windows closed from here on are seen no more.
+    SetDesktopEnding(true);
     // The open project's objects go with it: an inclusion, held by links
     // alone, would otherwise be lost at exit.
     try {
@@ -377,6 +379,7 @@ void ShutdownEngine()
     ShutdownStationGlobals();
     ReleaseScreen();
     EndEngineWork();
+    SetDesktopEnding(false);
 }
 
 void EndEngineWork()

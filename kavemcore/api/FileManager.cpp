@@ -80,11 +80,13 @@ int FileManager::loadMMDFile(const char* path)
         return 0;
     if (loaded < 0 || !FirstMarkingPanel())
         throw ErrNoMarkingPanel();
+    // Taken while every panel of the load is in the panel list.
+    const InclusionOffers offers = InclusionOffers::ofProject();
     while (MarkingOutPanel* panel = FirstMarkingPanel()) {
         // A panel that already has a model keeps it, with its objects.
         KavemModelImp* model = KavemModelImp::ofListener(panel->model);
         if (!model) {
-            model = new KavemModelImp(panel);
+            model = new KavemModelImp(panel, &offers);
             if (FacetDescription* facets = StationFacets()) {
                 model->setFacetDescription(facets);
                 facets->Release();

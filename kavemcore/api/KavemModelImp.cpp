@@ -12,10 +12,12 @@
 #include "document/Inclusion3D.h"
 #include "document/Project.h"
 #include "document/Inclusion.h"
+#include "mainlib/Desktop.h"
 
 #include <algorithm>
 #include <cstring>
 #include <new>
+#include <unordered_set>
 
 namespace Kavem {
 
@@ -214,7 +216,7 @@ KavemModelImp::KavemModelImp() : panelListener_(*this), figureMove_(*this), subj
     attachPanel();
 }
 
-KavemModelImp::KavemModelImp(MarkingOutPanel* panel)
+KavemModelImp::KavemModelImp(MarkingOutPanel* panel, const InclusionOffers* offers)
     : panelListener_(*this), figureMove_(*this), panel_(panel), subject_(*this)
 {
     takeName();
@@ -244,7 +246,7 @@ KavemModelImp::KavemModelImp(MarkingOutPanel* panel)
 
     if (modelFigure)
         mirrorGroupDefects(modelFigure);
-    offerInclusions3D();
+    offerInclusions3D(offers);
     attachPanel();
 }
 
@@ -315,7 +317,52 @@ void KavemModelImp::mirrorGroupDefects(FIGURE_ENTRY* modelFigure)
     }
 }
 
-void KavemModelImp::offerInclusions3D()
+InclusionOffers InclusionOffers::ofProject()
+{
+    InclusionOffers offers;
+    std::vector<INCLUSION_3D*> all;
+    std::unordered_set<const OBJECT*> listed;
+    {
+        LINK_LOCK lock;
+        for (OBJECT_LINK* link = FindLinked(&FiguresRoot, &IsInclusion3D); link;
+             link = FindNextLinked(&IsInclusion3D, link))
+            all.push_back(static_cast<INCLUSION_3D*>(link->target()));
+        for (OBJECT_LINK* link = PanelList.findLinkOfType(MARKING_PANEL_TYPE); link;
+             link = PanelList.findNextLinkOfType(MARKING_PANEL_TYPE, link))
+            if (BAG* environment = static_cast<MarkingOutPanel*>(link->target())->getEnvironObject())
+                for (int i = 0, n = environment->count(); i < n; ++i)
+                    listed.insert(environment->object(i));
+    }
+    for (size_t i = 0; i < all.size(); ++i) {
+        offers.order_.try_emplace(all[i], i);
+        if (!listed.count(all[i]))
+            offers.unlisted_.push_back(all[i]);
+    }
+    return offers;
+}
+
+std::vector<INCLUSION_3D*> InclusionOffers::offeredWith(BAG* environment) const
+{
+    std::vector<std::pair<size_t, INCLUSION_3D*>> placed;
+    for (INCLUSION_3D* inclusion : unlisted_)
+        placed.emplace_back(order_.at(inclusion), inclusion);
+    if (environment)
+        for (int i = 0, n = environment->count(); i < n; ++i)
+            if (const auto it = order_.find(environment->object(i)); it != order_.end())
+                placed.emplace_back(it->second, static_cast<INCLUSION_3D*>(const_cast<OBJECT*>(it->first)));
+    std::sort(placed.begin(), placed.end(),
+              [](const auto& a, const auto& b) { return a.first < b.first; });
+    placed.erase(std::unique(placed.begin(), placed.end(),
+                             [](const auto& a, const auto& b) { return a.first == b.first; }),
+                 placed.end());
+    std::vector<INCLUSION_3D*> out;
+    out.reserve(placed.size());
+    for (const auto& p : placed)
+        out.push_back(p.second);
+    return out;
+}
+
+void KavemModelImp::offerInclusions3D(const InclusionOffers* offers)
 {
     const std::vector<std::string> prefixes = ClarityPrefixes();
     FileManager* manager = FileManager::current();
@@ -323,13 +370,8 @@ void KavemModelImp::offerInclusions3D()
     if (!factory)
         return;
     BAG* environment = panel_->getEnvironObject();
-    std::vector<INCLUSION_3D*> found;
-    {
-        LINK_LOCK lock;
-        for (OBJECT_LINK* link = FindLinked(&FiguresRoot, &IsInclusion3D); link;
-             link = FindNextLinked(&IsInclusion3D, link))
-            found.push_back(static_cast<INCLUSION_3D*>(link->target()));
-    }
+    const std::vector<INCLUSION_3D*> found =
+        (offers ? *offers : InclusionOffers::ofProject()).offeredWith(environment);
     for (INCLUSION_3D* inclusion : found) {
         const int status = EnvironmentStatus(environment, inclusion);
         std::string rest;

@@ -14,6 +14,7 @@
 #include "Geometry/numeric/streams/Serializable.h"
 
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 class INCLUSION_3D;
@@ -96,6 +97,21 @@ protected:
     ~ISerializableFactory() = default;
 };
 
+// The project's 3D inclusions as a load offers them to its models: each
+// to the model whose panel's environment lists it, and one that no
+// marking panel's environment lists to every model; in registry order.
+class KAVEM_API InclusionOffers {
+public:
+    // Taken from the global object registry and the global panel list.
+    static InclusionOffers ofProject();
+    // Those offered to a model over a panel with that environment.
+    std::vector<INCLUSION_3D*> offeredWith(BAG* environment) const;
+
+private:
+    std::unordered_map<const OBJECT*, size_t> order_;  // registry place of each
+    std::vector<INCLUSION_3D*> unlisted_;
+};
+
 class KAVEM_API KavemModelImp final : public KavemModel, private SubjectOwner {
 public:
     // An empty model: no figures, a new marking panel of its own.
@@ -103,8 +119,9 @@ public:
     // Over a marking panel read from a project: its figure fields become
     // the scanned model (taken off the global figure list), its solutions
     // and the model figure's group defects are mirrored, and the host's
-    // inclusion factory (when set) gets the project's 3D inclusions.
-    explicit KavemModelImp(MarkingOutPanel* panel);
+    // inclusion factory (when set) gets the project's 3D inclusions that
+    // belong to it (offers: those of the load; null: the project's now).
+    explicit KavemModelImp(MarkingOutPanel* panel, const InclusionOffers* offers = nullptr);
 
     // ISubject
     bool QueryGuid(const GUID& id, void** out) override;
@@ -212,7 +229,7 @@ private:
     // Every figure of the scanned model gets (or loses) the move listener.
     void listenToFigures(bool on);
     void mirrorGroupDefects(FIGURE_ENTRY* modelFigure);
-    void offerInclusions3D();
+    void offerInclusions3D(const InclusionOffers* offers);
     SolutionImp* findSolution(const MARKING* marking) const;
 
     PanelListener panelListener_;

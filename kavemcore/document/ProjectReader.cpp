@@ -221,6 +221,8 @@ bool LoadChosenObjects(const char* path, int handle, std::vector<ObjectDirectory
 bool LoadWholeFile(const char* path, int handle, std::vector<ObjectDirectoryEntry>& entries, ProjectTypeFilter& filter,
                    LoadedObjectCallback* post, bool clear, int required = 0)
 {
+    // The panels the load closes and opens repaint the desktop once.
+    const DesktopRepaintHold repaint;
     if (!LoadChosenObjects(path, handle, entries, filter, &StandardCreator, post, nullptr, clear, required))
         return false;
     RemoveUnlinkedObjects();
@@ -602,8 +604,11 @@ void ClearProjectKeeping(const std::unordered_set<const OBJECT*>& keep)
 
     // Only what the closed panels covered is repainted.
     ScreenRect* freed = nullptr;
-    for (OBJECT* panel : gone(LinkedWhere(PanelList, [](int t) { return IsClearedType(t) && IsProjectPanel(t); })))
-        ClosePanelNow(panel, &freed);
+    {
+        const DesktopRepaintHold repaint;
+        for (OBJECT* panel : gone(LinkedWhere(PanelList, [](int t) { return IsClearedType(t) && IsProjectPanel(t); })))
+            ClosePanelNow(panel, &freed);
+    }
 
     DeleteObject(&holder);
     ResetOptimizationLayerEntries();

@@ -12,7 +12,9 @@
 #include <cstdint>
 #include <cstring>
 #include <fcntl.h>
+#include <map>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <unistd.h>
@@ -139,19 +141,50 @@ private:
     int64_t length_ = 0;
 };
 
-int OpenBitmap(const char* name)
+// A relative name not in the working folder: the program's data file of
+// that name (data folder, then beside the program), or -1.
+int OpenDataBitmap(const char* name)
 {
-    const int fd = OpenFileRead(name);
-    if (fd >= 0 || platform::isRootedPath(name) || platform::hasDriveLetter(name))
-        return fd;
     const std::optional<std::string> found = platform::findDataFile(name);
     if (!found)
         return -1;
-    int other;
+    int fd;
     do {
-        other = ::open(found->c_str(), O_RDONLY | O_CLOEXEC);
-    } while (other < 0 && errno == EINTR);
-    return other;
+        fd = ::open(found->c_str(), O_RDONLY | O_CLOEXEC);
+    } while (fd < 0 && errno == EINTR);
+    return fd;
+}
+
+bool IsDataName(const char* name)
+{
+    return !platform::isRootedPath(name) && !platform::hasDriveLetter(name);
+}
+
+int OpenBitmap(const char* name)
+{
+    const int fd = OpenFileRead(name);
+    if (fd >= 0 || !IsDataName(name))
+        return fd;
+    return OpenDataBitmap(name);
+}
+
+// The program's data bitmaps (relative names that are not in the working
+// folder), read once per process by name and palette: a panel opened many
+// times walks no folder again. A picture that could not be read is kept as
+// none. A bitmap written by the engine empties the cache.
+struct DataBitmap {
+    int width = 0;
+    int height = 0;
+    std::vector<unsigned char> pixels;
+    bool read = false;
+};
+std::mutex gDataBitmapsMutex;
+std::map<std::pair<std::string, const void*>, DataBitmap> gDataBitmaps;
+
+void ForgetDataBitmaps()
+{
+    const std::lock_guard<std::mutex> hold(gDataBitmapsMutex);
+    gDataBitmaps.clear();
 }
 
 void Refuse(const char* name, const char* why)
@@ -293,14 +326,12 @@ unsigned char* PaletteToColorTable(const PALETTE_BGR palette)
     return table;
 }
 
-GRAY_IMAGE* LoadBitmapToImage(const PALETTE_BGR palette, const char* fileName, int* extraLength, void* extra,
-                              int extraMax)
+namespace {
+
+GRAY_IMAGE* DecodeBitmap(int fd, const PALETTE_BGR palette, const char* fileName, int* extraLength, void* extra,
+                         int extraMax)
 {
-    if (extraLength)
-        *extraLength = 0;
-    if (!fileName || !fileName[0])
-        return nullptr;
-    const ReadFile file(OpenBitmap(fileName));
+    const ReadFile file(fd);
     if (!file.open())
         return nullptr;
     BitmapHeader h;
@@ -383,6 +414,43 @@ GRAY_IMAGE* LoadBitmapToImage(const PALETTE_BGR palette, const char* fileName, i
     return image.release();
 }
 
+GRAY_IMAGE* CopyOf(const DataBitmap& picture)
+{
+    auto* image = new GRAY_IMAGE(picture.width, picture.height);
+    if (image->data)
+        std::memcpy(image->pixels(), picture.pixels.data(), picture.pixels.size());
+    return image;
+}
+
+}  // namespace
+
+GRAY_IMAGE* LoadBitmapToImage(const PALETTE_BGR palette, const char* fileName, int* extraLength, void* extra,
+                              int extraMax)
+{
+    if (extraLength)
+        *extraLength = 0;
+    if (!fileName || !fileName[0])
+        return nullptr;
+    const int fd = OpenFileRead(fileName);
+    if (fd >= 0 || !IsDataName(fileName))
+        return DecodeBitmap(fd, palette, fileName, extraLength, extra, extraMax);
+    if (extra || extraLength)
+        return DecodeBitmap(OpenDataBitmap(fileName), palette, fileName, extraLength, extra, extraMax);
+    const std::lock_guard<std::mutex> hold(gDataBitmapsMutex);
+    const auto [it, fresh] = gDataBitmaps.try_emplace({fileName, static_cast<const void*>(palette)});
+    DataBitmap& picture = it->second;
+    if (fresh) {
+        std::unique_ptr<GRAY_IMAGE> image(DecodeBitmap(OpenDataBitmap(fileName), palette, fileName, nullptr, nullptr, 0));
+        if (image && image->data) {
+            picture.width = image->width;
+            picture.height = image->height;
+            picture.pixels.assign(image->pixels(), image->pixels() + static_cast<size_t>(image->width) * image->height);
+            picture.read = true;
+        }
+    }
+    return picture.read ? CopyOf(picture) : nullptr;
+}
+
 GRAY_IMAGE* LoadBitmap8(const char* fileName)
 {
     return LoadBitmapToImage(ENGINE_PALETTE, fileName, nullptr, nullptr, 0);
@@ -451,6 +519,7 @@ int WriteBitmap8(const unsigned char* pixels, const unsigned char* colourTable, 
         out.append(reinterpret_cast<const char*>(pixels) + static_cast<size_t>(y) * width, static_cast<size_t>(width));
         out.append(static_cast<size_t>(stride - width), '\0');
     }
+    ForgetDataBitmaps();
     if (!platform::writeFileAtomic(path, out)) {
         error_printf("Cannot write bitmap %s: %s\n", fileName, std::strerror(errno));
         return 0;

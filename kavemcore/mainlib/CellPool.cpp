@@ -13,12 +13,16 @@
 
 // The blocks form a ring. Every cell begins with a pointer to its block;
 // a free cell's first payload word links to the next free cell of the block.
+// The blocks with a free cell are also on a list of their own, so that an
+// allocation never walks the full ones.
 struct CELL_POOL::Block {
     Block* prev;
     Block* next;
     unsigned char* cells;
     int freeCount;
     unsigned char* freeHead;  // cell (header address), null when none is free
+    Block* freePrev;
+    Block* freeNext;
 };
 
 namespace {
@@ -38,7 +42,7 @@ inline void*& header(unsigned char* cell)
 }  // namespace
 
 CELL_POOL::CELL_POOL(std::size_t payloadSize, int cellsPerBlock, int makeFirstBlock)
-    : current_(nullptr), cellsPerBlock_(cellsPerBlock < 2 ? 2 : cellsPerBlock)
+    : current_(nullptr), withFree_(nullptr), cellsPerBlock_(cellsPerBlock < 2 ? 2 : cellsPerBlock)
 {
     // Header plus payload, in whole pointers; the payload holds at least
     // the free-list link.
@@ -77,6 +81,7 @@ CELL_POOL::Block* CELL_POOL::makeBlock()
     block->cells = new unsigned char[cellSize_ * static_cast<std::size_t>(cellsPerBlock_)];
     block->freeCount = cellsPerBlock_;
     block->freeHead = block->cells;
+    listWithFree(block);
     for (int i = 0; i < cellsPerBlock_; ++i) {
         unsigned char* cell = block->cells + cellSize_ * static_cast<std::size_t>(i);
         header(cell) = block;
@@ -95,8 +100,31 @@ CELL_POOL::Block* CELL_POOL::makeBlock()
     return block;
 }
 
+void CELL_POOL::listWithFree(Block* block)
+{
+    block->freePrev = nullptr;
+    block->freeNext = withFree_;
+    if (withFree_)
+        withFree_->freePrev = block;
+    withFree_ = block;
+}
+
+void CELL_POOL::unlistWithFree(Block* block)
+{
+    if (block->freePrev)
+        block->freePrev->freeNext = block->freeNext;
+    else
+        withFree_ = block->freeNext;
+    if (block->freeNext)
+        block->freeNext->freePrev = block->freePrev;
+    block->freePrev = nullptr;
+    block->freeNext = nullptr;
+}
+
 void CELL_POOL::releaseBlock(Block* block)
 {
+    if (block->freeCount > 0)
+        unlistWithFree(block);
     if (block->next == block) {
         current_ = nullptr;
     } else {
@@ -111,23 +139,15 @@ void CELL_POOL::releaseBlock(Block* block)
 
 void* CELL_POOL::allocate()
 {
-    Block* block = current_;
-    if (block) {
-        while (block->freeCount == 0) {
-            block = block->next;
-            if (block == current_) {
-                block = nullptr;
-                break;
-            }
-        }
-    }
+    Block* block = current_ && current_->freeCount > 0 ? current_ : withFree_;
     if (!block) {
         block = makeBlock();
     }
     current_ = block;
     unsigned char* cell = block->freeHead;
     block->freeHead = nextFree(cell);
-    --block->freeCount;
+    if (--block->freeCount == 0)
+        unlistWithFree(block);
     CELL_UNPOISON(cell + kHeader, cellSize_ - kHeader);
     return cell + kHeader;
 }
@@ -143,6 +163,8 @@ void CELL_POOL::free(void* payload)
         releaseBlock(block);
         return;
     }
+    if (block->freeCount == 1)
+        listWithFree(block);
     nextFree(cell) = block->freeHead;
     block->freeHead = cell;
     CELL_POISON(cell + 2 * kHeader, cellSize_ - 2 * kHeader);

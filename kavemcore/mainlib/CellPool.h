@@ -34,8 +34,11 @@ private:
     struct Block;
     Block* makeBlock();
     void releaseBlock(Block* block);
+    void listWithFree(Block* block);
+    void unlistWithFree(Block* block);
 
     Block* current_;
+    Block* withFree_;  // the blocks with a free cell
     int cellsPerBlock_;
     std::size_t cellSize_;
 };

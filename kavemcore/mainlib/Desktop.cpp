@@ -13,6 +13,7 @@
 #include "mainlib/ScreenOutput.h"
 
 #include <algorithm>
+#include <atomic>
 #include <climits>
 #include <cstdint>
 #include <vector>
@@ -802,8 +803,38 @@ Gr_box GetScreenBox()
     return Gr_box{0, 0, w - 1, h - 1};
 }
 
+namespace {
+
+std::atomic<int> gRepaintHolds{0};
+std::atomic<bool> gRepaintAsked{false};
+std::atomic<bool> gDesktopEnding{false};
+
+}  // namespace
+
+DesktopRepaintHold::DesktopRepaintHold()
+{
+    ++gRepaintHolds;
+}
+
+DesktopRepaintHold::~DesktopRepaintHold()
+{
+    if (--gRepaintHolds == 0 && gRepaintAsked.exchange(false))
+        RepaintDesktop();
+}
+
+void SetDesktopEnding(bool on)
+{
+    gDesktopEnding = on;
+}
+
 void RepaintDesktop()
 {
+    if (gDesktopEnding)
+        return;
+    if (gRepaintHolds > 0) {
+        gRepaintAsked = true;
+        return;
+    }
     DesktopLock hold;
     std::vector<ShownBefore> before;
     ForEachWindow([&before](DesktopWindow* w) { before.push_back(ShownBefore{w, w->bounds(), BoxesOf(&w->visible)}); });
@@ -821,13 +852,21 @@ void RepaintDesktop()
     // A window that came or moved shows anew wherever it is seen; one that
     // stayed, where it was not seen before; the background where the free
     // area grew.
-    ForEachWindow([&before](DesktopWindow* w) {
+    // The windows are visited in the same order as above.
+    size_t index = 0;
+    ForEachWindow([&before, &index](DesktopWindow* w) {
         std::vector<Gr_box> now = BoxesOf(&w->visible);
-        for (const ShownBefore& b : before)
-            if (b.window == w && SameBox(b.bounds, w->bounds())) {
-                now = Subtract(std::move(now), b.visible);
-                break;
-            }
+        if (index < before.size() && before[index].window == w) {
+            if (SameBox(before[index].bounds, w->bounds()))
+                now = Subtract(std::move(now), before[index].visible);
+        } else {
+            for (const ShownBefore& b : before)
+                if (b.window == w && SameBox(b.bounds, w->bounds())) {
+                    now = Subtract(std::move(now), b.visible);
+                    break;
+                }
+        }
+        ++index;
         gDamage.insert(gDamage.end(), now.begin(), now.end());
     });
     const std::vector<Gr_box> uncovered = Subtract(BoxesOf(&gFreeArea), freeBefore);

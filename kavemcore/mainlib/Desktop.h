@@ -270,6 +270,19 @@ KAVEM_API Gr_box GetScreenBox();
 // parts a window shows now and did not before, and the background the
 // windows uncovered.
 KAVEM_API void RepaintDesktop();
+// While one lives, RepaintDesktop only notes that it was asked; when the
+// last goes the desktop is repainted once if it was. Many panels opened
+// or closed at once then cost one repaint.
+class KAVEM_API DesktopRepaintHold {
+public:
+    DesktopRepaintHold();
+    ~DesktopRepaintHold();
+    DesktopRepaintHold(const DesktopRepaintHold&) = delete;
+    DesktopRepaintHold& operator=(const DesktopRepaintHold&) = delete;
+};
+// While the engine ends (on), the desktop is not repainted: the windows it
+// closes are seen no more.
+KAVEM_API void SetDesktopEnding(bool on);
 // Repaints the damage and forgets it; the main loop calls it at the end of
 // every turn, so a panel made in a turn shows whole at its end.
 KAVEM_API void PaintDesktopDamage();

@@ -85,3 +85,30 @@ TEST(CellPool, CellsAreDistinctAlignedAndKeepTheirBytes)
     }
     EXPECT_EQ(pool.blockCount(), 0);
 }
+
+// A cell freed in an early full block is handed out before a new block is
+// made, however many full blocks come after it.
+TEST(CellPool, AFreedCellAmongFullBlocksIsHandedOutFirst)
+{
+    CELL_POOL pool(16, 4, 0);
+    std::vector<void*> cells;
+    for (int i = 0; i < 4 * 50; ++i)
+        cells.push_back(pool.allocate());
+    EXPECT_EQ(pool.blockCount(), 50);
+    void* early = cells[5];
+    pool.free(early);
+    EXPECT_EQ(pool.allocate(), early);
+    EXPECT_EQ(pool.blockCount(), 50);
+    // Freed in two blocks: both cells come back, then a new block.
+    pool.free(cells[1]);
+    pool.free(cells[101]);
+    std::set<void*> again{pool.allocate(), pool.allocate()};
+    EXPECT_EQ(again, (std::set<void*>{cells[1], cells[101]}));
+    EXPECT_EQ(pool.blockCount(), 50);
+    void* fresh = pool.allocate();
+    EXPECT_EQ(pool.blockCount(), 51);
+    for (void* c : cells)
+        pool.free(c);
+    pool.free(fresh);
+    EXPECT_EQ(pool.blockCount(), 0);
+}

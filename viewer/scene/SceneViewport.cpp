@@ -58,26 +58,39 @@ void FigureViewportContainer::AddElement(SceneItem* item)
 {
     item->GetSubject()->AddObserver(this);
     if (ElementFactory())
-        if (FigureViewportElement* element = ElementFactory()(item))
+        if (FigureViewportElement* element = ElementFactory()(item)) {
             elements_.emplace_back(element);
+            lastOf_[item] = element;
+        }
 }
 
 void FigureViewportContainer::RemoveElement(SceneItem* item)
 {
     item->GetSubject()->RemoveObserver(this);
-    std::erase_if(visible_, [&](FigureViewportElement* element) { return element->GetItem() == item; });
-    std::erase_if(elements_, [&](const std::unique_ptr<FigureViewportElement>& element) { return element->GetItem() == item; });
+    RemoveElements({item});
+}
+
+void FigureViewportContainer::RemoveElements(const std::unordered_set<const SceneItem*>& items)
+{
+    bool any = false;
+    for (const SceneItem* item : items)
+        any = lastOf_.erase(item) != 0 || any;
+    if (!any)
+        return;
+    std::erase_if(visible_, [&](FigureViewportElement* element) { return items.count(element->GetItem()) != 0; });
+    std::erase_if(elements_, [&](const std::unique_ptr<FigureViewportElement>& element) {
+        return items.count(element->GetItem()) != 0;
+    });
 }
 
 bool FigureViewportContainer::ShowElement(SceneItem* item, bool show)
 {
     if (show) {
-        for (auto it = elements_.rbegin(); it != elements_.rend(); ++it)
-            if ((*it)->GetItem() == item) {
-                visible_.push_back(it->get());
-                return true;
-            }
-        return false;
+        const auto last = lastOf_.find(item);
+        if (last == lastOf_.end())
+            return false;
+        visible_.push_back(last->second);
+        return true;
     }
     auto it = std::find_if(visible_.begin(), visible_.end(), [&](FigureViewportElement* e) { return e->GetItem() == item; });
     if (it == visible_.end())
@@ -175,12 +188,20 @@ void SceneViewport::AddSubtree(SceneItem* item)
 
 void SceneViewport::RemoveSubtree(SceneItem* item)
 {
+    std::unordered_set<const SceneItem*> gone;
+    ForgetSubtree(item, gone);
+    container_.RemoveElements(gone);
+}
+
+void SceneViewport::ForgetSubtree(SceneItem* item, std::unordered_set<const SceneItem*>& gone)
+{
     item->GetSubject()->RemoveObserver(this);
-    container_.RemoveElement(item);
+    item->GetSubject()->RemoveObserver(&container_);
+    gone.insert(item);
     if (!manager_ || manager_->IsEffectivelyVisible(item, scene_))
         dirty_ = true;
     for (SceneItem* child : item->GetSceneChildren())
-        RemoveSubtree(child);
+        ForgetSubtree(child, gone);
 }
 
 void SceneViewport::ShowItem(SceneItem* item)

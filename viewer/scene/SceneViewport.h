@@ -10,6 +10,8 @@
 
 #include <functional>
 #include <memory>
+#include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 class Scene;
@@ -45,6 +47,9 @@ public:
 
     void AddElement(SceneItem* item);
     void RemoveElement(SceneItem* item);
+    // The elements of all those items go, in one pass (their observers
+    // are the caller's to remove).
+    void RemoveElements(const std::unordered_set<const SceneItem*>& items);
     // True when it changed what is shown.
     bool ShowElement(SceneItem* item, bool show);
     bool HasVisibleElement(const SceneItem* item) const;
@@ -62,6 +67,8 @@ public:
 private:
     std::vector<std::unique_ptr<FigureViewportElement>> elements_;
     std::vector<FigureViewportElement*> visible_;
+    // The last element made for each item.
+    std::unordered_map<const SceneItem*, FigureViewportElement*> lastOf_;
     SceneViewport* owner_;
 };
 
@@ -85,6 +92,7 @@ public:
 
     void AddSubtree(SceneItem* item);
     void RemoveSubtree(SceneItem* item);
+    void ForgetSubtree(SceneItem* item, std::unordered_set<const SceneItem*>& gone);
     void ShowItem(SceneItem* item);
     void HideItem(SceneItem* item);
     // Repaints once when something changed and updates are not held.

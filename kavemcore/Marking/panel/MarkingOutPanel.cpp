@@ -55,6 +55,8 @@
 #include <cstring>
 #include <memory>
 #include <random>
+#include <unordered_set>
+#include <unordered_map>
 
 namespace {
 
@@ -451,13 +453,42 @@ void MarkingOutPanel::onLayout()
     panelHeight = w->height;
 }
 
+// Each listed marking's pairs with the panel are made anew in list order,
+// so that the panel's links to them follow the list: found in one walk of
+// the panel's links, removed, and linked again. When a removal could
+// delete an object (one that goes with its last link), pair by pair.
 void MarkingOutPanel::relinkSolutions()
 {
+    std::vector<OBJECT*> listed;
     for (LIST_NODE* n = solutions.first(); n; n = n->next)
-        if (OBJECT* m = n->getObject()) {
+        if (OBJECT* m = n->getObject())
+            listed.push_back(m);
+    std::unordered_map<const OBJECT*, size_t> last;
+    for (size_t i = 0; i < listed.size(); ++i)
+        last[listed[i]] = i;
+    bool pairwise = (flags & OBJECT_DELETE_UNLINKED) != 0;
+    for (OBJECT* m : listed)
+        pairwise = pairwise || (m->flags & OBJECT_DELETE_UNLINKED) != 0;
+    if (pairwise) {
+        for (OBJECT* m : listed) {
             UnlinkObjects(this, m);
             LinkObjects(this, m);
         }
+        return;
+    }
+    {
+        LINK_LOCK lock;
+        std::vector<OBJECT_LINK*> gone;
+        for (OBJECT_LINK* link = firstLink(); link; link = link->next())
+            if (last.count(link->target()))
+                gone.push_back(link);
+        for (OBJECT_LINK* link : gone)
+            delete link;
+    }
+    // A marking listed twice takes the place of its last entry.
+    for (size_t i = 0; i < listed.size(); ++i)
+        if (last[listed[i]] == i)
+            LinkObjects(this, listed[i]);
 }
 
 OBJECT_COMBO* MarkingOutPanel::programSelector(int row) const
@@ -595,6 +626,36 @@ void MarkingOutPanel::setListener(MARKING_PANEL_LISTENER* listener)
 {
     model = listener;
     solutions.listener = listener;
+}
+
+int MarkingOutPanel::addSolutionRows(const std::vector<OBJECT*>& objects, bool selected)
+{
+    std::unordered_set<const OBJECT*> held;
+    for (LIST_NODE* n = solutions.first(); n; n = n->next)
+        held.insert(n->getObject());
+    std::vector<MARKING*> filed;
+    std::vector<MARKING*> shown;
+    for (OBJECT* object : objects) {
+        if (!IsMarking(object) || !held.insert(object).second)
+            continue;
+        MARKING* marking = static_cast<MARKING*>(object);
+        if (LIST_NODE* node = solutions.add(marking)) {
+            node->selected = selected ? 1 : 0;
+            node->setColors(180, SolutionColour(marking));
+            shown.push_back(marking);
+        }
+        LinkObjects(this, marking);
+        filed.push_back(marking);
+    }
+    if (filed.empty())
+        return 0;
+    if (table_)
+        table_->addRows(shown, selected);
+    relinkSolutions();
+    if (solutions.listener)
+        for (MARKING* marking : filed)
+            solutions.listener->solutionAdded(marking);
+    return static_cast<int>(filed.size());
 }
 
 LIST_NODE* MarkingOutPanel::addSolutionRow(OBJECT* object, bool selected)
@@ -1226,6 +1287,7 @@ void MarkingOutPanel::awake()
     // panel took first.
     std::vector<OBJECT*> read;
     read.swap(pendingSolutions_);
+    std::vector<OBJECT*> taken;
     for (OBJECT* object : read) {
         if (!IsMarking(object))
             continue;
@@ -1238,11 +1300,12 @@ void MarkingOutPanel::awake()
         }
         if (heldElsewhere) {
             UnlinkObjects(this, object);
-            addSolutionRow(static_cast<MARKING*>(object)->clone());
+            taken.push_back(static_cast<MARKING*>(object)->clone());
         } else {
-            addSolutionRow(object);
+            taken.push_back(object);
         }
     }
+    addSolutionRows(taken);
     AwakeProcessPage(this);
 }
 

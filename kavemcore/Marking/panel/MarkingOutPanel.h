@@ -110,6 +110,9 @@ public:
     // when asked, and links it to the panel (a project save follows the
     // link), then tells the listener. The panel owns it from then on.
     LIST_NODE* addSolutionRow(OBJECT* marking, bool selected = false);
+    // addSolutionRow for each in turn, the table filled and the links
+    // reordered once after the last: how many were added.
+    int addSolutionRows(const std::vector<OBJECT*>& markings, bool selected = false);
     // A clone of the marking (null: the marking model's marking rebuilt
     // from its figures) with the flags becomes the only selected solution;
     // with bit 2 of "__Binary2" the solution counter (process value 156)

@@ -431,6 +431,7 @@ SOLUTION_TABLE::~SOLUTION_TABLE()
     while (!rows.empty()) {
         SOLUTION_ROW* r = rows.back();
         rows.pop_back();
+        rowIds_.erase(r->rowId);
         r->table = nullptr;
         grid->removeRow(r->rowId);
         delete r;
@@ -460,21 +461,40 @@ int SOLUTION_TABLE::select(bool all, bool invert)
     return static_cast<int>(rows.size());
 }
 
-int SOLUTION_TABLE::addRow(MARKING* marking, bool selected)
+int SOLUTION_TABLE::appendRow(MARKING* marking, bool selected)
 {
-    if (!marking)
-        return 0;
     auto* row = new SOLUTION_ROW(this, marking);
     row->selected = selected ? 1 : 0;
     creating = row;
     row->rowId = grid->addRow(nullptr);
     creating = nullptr;
     rows.push_back(row);
+    rowIds_[row->rowId] = row;
     for (int id : columns)
         if (auto* cell = dynamic_cast<TEXT_BOX*>(grid->cellAt(id, row->rowId)); cell && roleOf(id) == SOLUTION_ROLE_MARKER)
             cell->setMark(true);
-    refresh();
     return row->rowId;
+}
+
+int SOLUTION_TABLE::addRow(MARKING* marking, bool selected)
+{
+    if (!marking)
+        return 0;
+    const int id = appendRow(marking, selected);
+    refresh();
+    return id;
+}
+
+void SOLUTION_TABLE::addRows(const std::vector<MARKING*>& markings, bool selected)
+{
+    bool added = false;
+    for (MARKING* marking : markings)
+        if (marking) {
+            appendRow(marking, selected);
+            added = true;
+        }
+    if (added)
+        refresh();
 }
 
 void SOLUTION_TABLE::removeRowsOf(const OBJECT* object)
@@ -486,6 +506,7 @@ void SOLUTION_TABLE::removeRowsOf(const OBJECT* object)
             continue;
         }
         rows.erase(rows.begin() + static_cast<std::ptrdiff_t>(i));
+        rowIds_.erase(r->rowId);
         r->table = nullptr;
         grid->removeRow(r->rowId);
         delete r;
@@ -496,6 +517,7 @@ void SOLUTION_TABLE::removeRowsOf(const OBJECT* object)
 void SOLUTION_TABLE::rowGone(SOLUTION_ROW* row)
 {
     rows.erase(std::remove(rows.begin(), rows.end(), row), rows.end());
+    rowIds_.erase(row->rowId);
     grid->removeRow(row->rowId);
     if (!deleting_)
         refresh();
@@ -614,10 +636,8 @@ void SOLUTION_TABLE::mirrorSelection()
 
 SOLUTION_ROW* SOLUTION_TABLE::rowOfId(int rowId) const
 {
-    for (auto it = rows.rbegin(); it != rows.rend(); ++it)
-        if ((*it)->rowId == rowId)
-            return *it;
-    return nullptr;
+    const auto it = rowIds_.find(rowId);
+    return it == rowIds_.end() ? nullptr : it->second;
 }
 
 int SOLUTION_TABLE::columnOf(int role, int diamond) const
@@ -643,7 +663,11 @@ int SOLUTION_TABLE::roleOf(int columnId, int* diamond) const
 
 std::string SOLUTION_TABLE::cellText(int columnId, int rowId) const
 {
-    const SOLUTION_ROW* row = rowOfId(rowId);
+    return cellText(columnId, rowOfId(rowId));
+}
+
+std::string SOLUTION_TABLE::cellText(int columnId, const SOLUTION_ROW* row) const
+{
     const MARKING* m = row ? row->marking() : nullptr;
     if (!m)
         return {};
@@ -750,7 +774,7 @@ void SOLUTION_TABLE::fillCells()
             if (!cell)
                 continue;
             const int role = roleOf(id);
-            cell->setTextWithColor(cellText(id, r->rowId).c_str(), r->textColour());
+            cell->setTextWithColor(cellText(id, r).c_str(), r->textColour());
             if (role == SOLUTION_ROLE_ALGORITHM || role == SOLUTION_ROLE_DIAMOND_NAME)
                 cell->setStyle(cell->textPart->alignment, kSolutionNameIndent);
         }

@@ -15,6 +15,7 @@
 #include "ui/toolkit/GridView.h"
 
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 class MARKING;
@@ -120,6 +121,8 @@ public:
     void collect(std::vector<MARKING*>& out, bool selectedOnly) const;
     int select(bool all, bool invert);
     int addRow(MARKING* marking, bool selected);
+    // Rows for many markings, the cells filled once after the last.
+    void addRows(const std::vector<MARKING*>& markings, bool selected);
     void removeRowsOf(const OBJECT* object);
     void recompute();
     void sort();
@@ -162,6 +165,9 @@ private:
         int diamond;
     };
     std::vector<ROLE> roles_;  // parallel to columns
+    std::unordered_map<int, SOLUTION_ROW*> rowIds_;
+    int appendRow(MARKING* marking, bool selected);
+    std::string cellText(int columnId, const SOLUTION_ROW* row) const;
     void fillCells();
     void mirrorSelection();
     bool deleting_ = false;

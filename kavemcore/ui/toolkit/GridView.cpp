@@ -378,28 +378,37 @@ void GRID_VIEW::scrollBy(int dx, int dy)
     placeCells();
 }
 
+namespace {
+
+uint64_t GridCellKey(int columnId, int rowId)
+{
+    return uint64_t(uint32_t(columnId)) << 32 | uint32_t(rowId);
+}
+
+}  // namespace
+
 GRID_VIEW::Line* GRID_VIEW::column(int id)
 {
-    for (auto& c : columns)
-        if (c->id == id)
-            return c.get();
-    return nullptr;
+    const auto it = columnIds_.find(id);
+    return it == columnIds_.end() ? nullptr : it->second;
 }
 
 GRID_VIEW::Line* GRID_VIEW::row(int id)
 {
-    for (auto& r : rows)
-        if (r->id == id)
-            return r.get();
-    return nullptr;
+    const auto it = rowIds_.find(id);
+    return it == rowIds_.end() ? nullptr : it->second;
 }
 
 Control* GRID_VIEW::cellAt(int columnId, int rowId) const
 {
-    for (const Cell& c : cells)
-        if (c.column == columnId && c.row == rowId)
-            return c.control;
-    return nullptr;
+    const auto it = cellIndex_.find(GridCellKey(columnId, rowId));
+    return it == cellIndex_.end() ? nullptr : cells[it->second].control;
+}
+
+void GRID_VIEW::indexCell(const Cell& cell)
+{
+    cells.push_back(cell);
+    cellIndex_[GridCellKey(cell.column, cell.row)] = cells.size() - 1;
 }
 
 Control* GRID_VIEW::makeCell(int columnId, int rowId)
@@ -433,12 +442,13 @@ int GRID_VIEW::addColumnAt(int index, const char* name)
     }
     Line* made = line.get();
     columns.push_back(std::move(line));
+    columnIds_[id] = made;
     columnOrder.insert(columnOrder.begin() + std::clamp(index, 0, columnCount()), made);
     for (Line* r : rowOrder) {
         Control* cell = makeCell(id, r->id);
         if (owner)
             owner->cellCreated(id, r->id, cell);
-        cells.push_back(Cell{cell, id, r->id});
+        indexCell(Cell{cell, id, r->id});
     }
     return id;
 }
@@ -461,27 +471,41 @@ int GRID_VIEW::addRowAt(int index, const char* name)
     }
     Line* made = line.get();
     rows.push_back(std::move(line));
+    rowIds_[id] = made;
     rowOrder.insert(rowOrder.begin() + std::clamp(index, 0, rowCount()), made);
     for (Line* c : columnOrder) {
         Control* cell = makeCell(c->id, id);
         if (owner)
             owner->cellCreated(c->id, id, cell);
-        cells.push_back(Cell{cell, c->id, id});
+        indexCell(Cell{cell, c->id, id});
     }
     return id;
 }
 
+// The cells of the column (or row) go: each is looked up by its key, and
+// the last cell of the list takes its place.
 void GRID_VIEW::removeCells(int columnId, int rowId)
 {
     std::vector<Control*> gone;
-    cells.erase(std::remove_if(cells.begin(), cells.end(),
-                               [&](const Cell& c) {
-                                   if (c.column != columnId && c.row != rowId)
-                                       return false;
-                                   gone.push_back(c.control);
-                                   return true;
-                               }),
-                cells.end());
+    const auto take = [&](int c, int r) {
+        const auto it = cellIndex_.find(GridCellKey(c, r));
+        if (it == cellIndex_.end())
+            return;
+        const size_t i = it->second;
+        gone.push_back(cells[i].control);
+        cellIndex_.erase(it);
+        if (i + 1 != cells.size()) {
+            cells[i] = cells.back();
+            cellIndex_[GridCellKey(cells[i].column, cells[i].row)] = i;
+        }
+        cells.pop_back();
+    };
+    if (columnId)
+        for (const auto& r : rows)
+            take(columnId, r->id);
+    if (rowId)
+        for (const auto& c : columns)
+            take(c->id, rowId);
     for (Control* c : gone)
         delete c;
 }
@@ -493,6 +517,7 @@ void GRID_VIEW::removeColumn(int id)
         return;
     columnOrder.erase(std::remove(columnOrder.begin(), columnOrder.end(), line), columnOrder.end());
     removeCells(id, 0);
+    columnIds_.erase(id);
     delete line->header;
     columns.erase(std::find_if(columns.begin(), columns.end(), [line](const auto& c) { return c.get() == line; }));
 }
@@ -502,10 +527,13 @@ void GRID_VIEW::removeRow(int id)
     Line* line = row(id);
     if (!line)
         return;
-    rowOrder.erase(std::remove(rowOrder.begin(), rowOrder.end(), line), rowOrder.end());
+    // Looked for from the end: a table empties from its last row.
+    if (const auto shown = std::find(rowOrder.rbegin(), rowOrder.rend(), line); shown != rowOrder.rend())
+        rowOrder.erase(std::next(shown).base());
     removeCells(0, id);
+    rowIds_.erase(id);
     delete line->header;
-    rows.erase(std::find_if(rows.begin(), rows.end(), [line](const auto& r) { return r.get() == line; }));
+    rows.erase(std::next(std::find_if(rows.rbegin(), rows.rend(), [line](const auto& r) { return r.get() == line; })).base());
 }
 
 int GRID_VIEW::clampResize(int, int delta, int width)

@@ -14,6 +14,7 @@
 
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 class FRAME_BOX;
@@ -200,5 +201,11 @@ public:
 
 private:
     void removeCells(int columnId, int rowId);
+    void indexCell(const Cell& cell);
+    // The lines by id, and the place of each cell in cells by its column
+    // and row.
+    std::unordered_map<int, Line*> columnIds_;
+    std::unordered_map<int, Line*> rowIds_;
+    std::unordered_map<uint64_t, size_t> cellIndex_;
     void clipTo(Control* control, const Gr_box& area);
 };

@@ -3,6 +3,7 @@
 // into models announced to the host.
 
 #include "Geometry/polyhedron/Polyhedron.h"
+#include "document/Bag.h"
 #include "document/TypeRegistry.h"
 #include "Marking/solution/Marking.h"
 #include "Marking/panel/MarkingOutPanel.h"
@@ -999,6 +1000,50 @@ TEST_F(ProjectLoad, HostFactoryGetsEveryInclusionWithItsData)
     ASSERT_EQ(manager->loadMMDFile(path.c_str()), 1);
     EXPECT_EQ(factory.calls.size(), 3u);
     EXPECT_EQ(factory.objects[1]->data, expected);
+}
+
+// Each model is offered the inclusions its panel's environment lists, and
+// those that no panel's environment lists; not those of the other panels.
+TEST_F(ProjectLoad, EachModelIsOfferedItsOwnInclusionsAndTheUnlistedOnes)
+{
+    const char* own[] = {"First own", "Second own"};
+    for (const char* name : own) {
+        MarkingOutPanel* panel = addPanel(0);
+        auto* inclusion = new INCLUSION_3D();
+        inclusion->setName(name);
+        IInclusion* point = MakePointInclusion();
+        AsPointInclusion(point)->setPositionAndSize(DEVORU(0, 0, 0), 0.1);
+        inclusion->setGeometry(point);
+        auto* environment = static_cast<BAG*>(NewRootBag());
+        environment->add(inclusion, 1);
+        panel->setFieldObject("environObject", environment);
+    }
+    auto* shared = new INCLUSION_3D();
+    shared->setName("Shared");
+    IInclusion* point = MakePointInclusion();
+    AsPointInclusion(point)->setPositionAndSize(DEVORU(1, 0, 0), 0.1);
+    shared->setGeometry(point);
+    const std::string path = save("own_inclusions.mmd");
+
+    HostFactory factory;
+    FileManager::SetVitrelInclusionFactory(&factory);
+    ASSERT_EQ(manager->loadMMDFile(path.c_str()), 1);
+    ASSERT_EQ(models().size(), 2u);
+    ASSERT_EQ(factory.calls.size(), 4u) << "two for each model";
+    std::vector<std::string> owned;
+    for (int m = 0; m < 2; ++m) {
+        SCOPED_TRACE(m);
+        const HostFactory::Call* a = &factory.calls[2 * m];
+        const HostFactory::Call* b = &factory.calls[2 * m + 1];
+        if (a->name == "Shared")
+            std::swap(a, b);
+        EXPECT_EQ(b->name, "Shared");
+        EXPECT_EQ(b->status, 3);
+        EXPECT_EQ(a->status, 2) << "listed with flag 1";
+        owned.push_back(a->name);
+    }
+    std::sort(owned.begin(), owned.end());
+    EXPECT_EQ(owned, (std::vector<std::string>{"First own", "Second own"}));
 }
 
 }  // namespace api_model_test

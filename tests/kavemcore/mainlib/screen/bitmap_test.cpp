@@ -5,14 +5,19 @@
 #include "mainlib/GrayImage.h"
 #include "mainlib/Bitmap8.h"
 #include "mainlib/TerminalOutput.h"
+#include "platform/Paths.h"
 
 #include <SDL.h>
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstdlib>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
+
+#include <unistd.h>
 
 using loop_test::EngineTest;
 using loop_test::TerminalTexts;
@@ -332,6 +337,43 @@ TEST_F(BitmapFiles, NamesWithBackslashesAndOtherCaseAreFound)
     std::unique_ptr<GRAY_IMAGE> image(LoadBitmap8(stored.c_str()));
     ASSERT_NE(image, nullptr);
     EXPECT_EQ(image->pixels()[0], 201);
+}
+
+}  // namespace
+
+namespace {
+
+// A data bitmap (a relative name not in the working folder) is read once
+// per process: it is given again after its file went, and a bitmap the
+// engine writes makes the next load read the file anew.
+TEST_F(BitmapFiles, DataBitmapsAreReadOncePerProcessUntilTheEngineWritesOne)
+{
+    const std::string folder = (screen_test::TestFolder() / "data").string();
+    const char* was = std::getenv("VT_DATA_HOME");
+    const std::string before = was ? was : "";
+    ::setenv("VT_DATA_HOME", folder.c_str(), 1);
+    const std::string name = "System\\CacheProbe" + std::to_string(::getpid()) + ".bmp";
+    const std::string file = platform::dataFilePath(platform::toNativePath(name));
+    const unsigned char first[2] = {201, 17};
+    ASSERT_EQ(WriteBitmap8(first, nullptr, file.c_str(), 2, 1, nullptr, 0), 1);
+    std::unique_ptr<GRAY_IMAGE> a(LoadBitmap8(name.c_str()));
+    ASSERT_NE(a, nullptr);
+    ASSERT_EQ(Indices(*a), std::vector<unsigned char>({201, 17}));
+    std::filesystem::remove(file);
+    std::unique_ptr<GRAY_IMAGE> b(LoadBitmap8(name.c_str()));
+    ASSERT_NE(b, nullptr) << "read once per process";
+    EXPECT_EQ(Indices(*b), Indices(*a));
+    EXPECT_NE(b->pixels(), a->pixels()) << "each caller owns its picture";
+    const unsigned char second[2] = {5, 6};
+    ASSERT_EQ(WriteBitmap8(second, nullptr, file.c_str(), 2, 1, nullptr, 0), 1);
+    std::unique_ptr<GRAY_IMAGE> c(LoadBitmap8(name.c_str()));
+    ASSERT_NE(c, nullptr);
+    EXPECT_EQ(Indices(*c), std::vector<unsigned char>({5, 6}));
+    std::filesystem::remove(file);
+    if (was)
+        ::setenv("VT_DATA_HOME", before.c_str(), 1);
+    else
+        ::unsetenv("VT_DATA_HOME");
 }
 
 }  // namespace

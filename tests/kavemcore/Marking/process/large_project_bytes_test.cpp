@@ -1,0 +1,127 @@
+// The stored bytes of the samples and of large projects made from the
+// planning sample stay those the writer gave before the load and save
+// paths were made to scale: each file's size and FNV-1a hash is compared
+// with the one taken then, and a load followed by a save gives the same
+// bytes again.
+
+#include "FreshProcess.h"
+#include "LargeProjects.h"
+
+#include "api/EngineRegistries.h"
+#include "appraise/TextAppraiser.h"
+#include "document/Project.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <string>
+
+namespace large_project_bytes_test {
+
+std::string FileBytes(const std::string& path)
+{
+    std::string bytes;
+    if (FILE* f = std::fopen(path.c_str(), "rb")) {
+        char buffer[65536];
+        size_t n;
+        while ((n = std::fread(buffer, 1, sizeof buffer, f)) > 0)
+            bytes.append(buffer, n);
+        std::fclose(f);
+    }
+    return bytes;
+}
+
+uint64_t Fnv1a(const std::string& bytes)
+{
+    uint64_t h = 14695981039346656037ull;
+    for (unsigned char c : bytes) {
+        h ^= c;
+        h *= 1099511628211ull;
+    }
+    return h;
+}
+
+struct Stored {
+    size_t size;
+    uint64_t hash;
+};
+
+// Loads the file as the whole project and saves it beside: the bytes saved.
+std::string LoadedAndSaved(const std::string& from, const std::string& to)
+{
+    ClearProject();
+    if (!LoadProjectFile(from.c_str()) || !SaveProject(to.c_str(), 0, 0))
+        return {};
+    ClearProject();
+    return FileBytes(to);
+}
+
+void ExpectStored(const std::string& bytes, const Stored& expected, const std::string& what)
+{
+    EXPECT_EQ(bytes.size(), expected.size) << what;
+    EXPECT_EQ(Fnv1a(bytes), expected.hash) << what;
+}
+
+void RegisterWriters()
+{
+    RegisterEngineLoaders();
+    MakeBuiltInAppraiser();
+    RegisterCutting(MakeDefaultBrilliantModel(), "Brilliant", "Brilliant", "Kavem.exe", 0);
+}
+
+
+// The sizes and hashes the writer gave for these projects before the change.
+TEST(LargeProjectBytes, ProjectsOfManyRoughsOrSolutionsKeepTheirBytes)
+{
+    VT_EXPECT_IN_FRESH_PROCESS({
+        RegisterWriters();
+        struct Case {
+            bool roughs;
+            int n;
+            Stored stored;
+            bool oneByOne = false;
+        };
+        const Case cases[] = {
+            {true, 1, {20902, 0x0602802eddf49d47ull}},     {true, 3, {31546, 0x88e2d139fef30bc4ull}},
+            {true, 40, {228770, 0x5b7bdcb37d86d119ull}},   {false, 1, {28355, 0xc9969516e22af7c4ull}},
+            {false, 7, {77045, 0xe35b3e325e7b8018ull}},    {false, 120, {994040, 0x2e2ecaf3b12a02f2ull}},
+            {false, 7, {77045, 0xe35b3e325e7b8018ull}, true},
+        };
+        const std::string dir = ::testing::TempDir();
+        for (const Case& c : cases) {
+            const std::string what =
+                std::to_string(c.n) + (c.roughs ? " roughs" : c.oneByOne ? " solutions one by one" : " solutions");
+            const std::string path = dir + "large_" + (c.roughs ? "roughs" : "solutions") + std::to_string(c.n);
+            ClearProject();
+            ASSERT_TRUE(c.roughs ? large_projects::BuildRoughCopies(c.n) : large_projects::BuildSolutions(c.n, c.oneByOne))
+                << what;
+            ASSERT_TRUE(SaveProject((path + ".mmd").c_str(), 0, 0)) << what;
+            const std::string written = FileBytes(path + ".mmd");
+            ExpectStored(written, c.stored, what);
+            EXPECT_TRUE(LoadedAndSaved(path + ".mmd", path + "-again.mmd") == written) << what << " after a load";
+        }
+    });
+}
+
+#if defined(VT_PLANNING_SAMPLE) && defined(VT_STONE_SAMPLE)
+TEST(LargeProjectBytes, TheSamplesKeepTheirBytes)
+{
+    VT_EXPECT_IN_FRESH_PROCESS({
+        RegisterWriters();
+        const std::string dir = ::testing::TempDir();
+        const struct {
+            const char* path;
+            Stored stored;
+        } samples[] = {{VT_STONE_SAMPLE, {25859, 0x71e24d1644116577ull}},
+                       {VT_PLANNING_SAMPLE, {22489, 0x568308b98d88f572ull}}};
+        for (const auto& s : samples) {
+            const std::string bytes = FileBytes(s.path);
+            ExpectStored(bytes, s.stored, s.path);
+            EXPECT_TRUE(LoadedAndSaved(s.path, dir + "sample_again.mmd") == bytes) << s.path << " after a load";
+        }
+    });
+}
+#endif
+
+}  // namespace large_project_bytes_test
