@@ -27,7 +27,9 @@ $(BUILD)/build.ninja: | deps
 build: deps $(BUILD)/build.ninja
 	@scripts/build $(BUILD) $(JOBS)
 
+# Sources changed on the branch compile outside their unity batches too.
 test: build
+	@scripts/check-sources-alone $(BUILD) $(JOBS)
 	@scripts/run-tests $(BUILD) $(JOBS)
 
 run: build
@@ -57,7 +59,7 @@ asan: deps
 tsan: deps
 	@test -f $(TSAN_BUILD)/build.ninja || cmake -S . -B $(TSAN_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Release -DVT_TSAN=ON $(CMAKE_ARGS)
 	@scripts/build $(TSAN_BUILD) $(JOBS)
-	@TSAN_OPTIONS="halt_on_error=1 report_mutex_bugs=0 suppressions=$(CURDIR)/scripts/tsan-outside.supp" VT_TEST_RETRY=0 \
+	@TSAN_OPTIONS="halt_on_error=1 suppressions=$(CURDIR)/scripts/tsan-outside.supp" VT_TEST_RETRY=0 \
 		scripts/run-tests $(TSAN_BUILD) $(JOBS)
 
 fuzz: deps

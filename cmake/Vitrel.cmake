@@ -6,11 +6,15 @@ set(VT_VERSION_MINOR 8)
 set(VT_VERSION_BUILD 2)
 set(VT_VERSION_REVISION 0)
 
-# How long one test program may take as one whole process (vt_whole_test):
-# the sanitizers slow every test down several times.
+# How long one test may take in a process of its own (vt_gtest), and one
+# test program as one whole process (vt_whole_test): the sanitizers slow
+# every test down several times (ThreadSanitizer some twenty times where a
+# test is all computing).
 if(VT_SANITIZE OR VT_TSAN)
+    set(VT_TEST_TIMEOUT 600)
     set(VT_WHOLE_TIMEOUT 3600)
 else()
+    set(VT_TEST_TIMEOUT 120)
     set(VT_WHOLE_TIMEOUT 900)
 endif()
 
@@ -76,7 +80,7 @@ function(vt_gtest target)
         TEST_PREFIX "${A_PREFIX}"
         DISCOVERY_MODE PRE_TEST
         DISCOVERY_TIMEOUT 60
-        PROPERTIES TIMEOUT 120 RUN_SERIAL ${A_SERIAL})
+        PROPERTIES TIMEOUT ${VT_TEST_TIMEOUT} RUN_SERIAL ${A_SERIAL})
     set(serial_arg "")
     if(A_SERIAL)
         set(serial_arg SERIAL)
@@ -126,13 +130,21 @@ function(vt_test_program_build target)
         vt_c_sources_set(${target} SKIP_UNITY_BUILD_INCLUSION)
     endif()
     target_compile_options(${target} PRIVATE ${VT_TEST_OPT})
+    vt_keep_gl_vendor(${target})
+    set_property(GLOBAL APPEND PROPERTY VT_TEST_PROGRAMS ${target})
+endfunction()
+
+# vt_keep_gl_vendor(<target>) : in sanitizer builds the program holds Mesa's
+# GL vendor library loaded to its end (cmake/KeepGlVendorLoaded.cpp), so
+# that what the library keeps is not found leaked in an unloaded module.
+function(vt_keep_gl_vendor target)
     if(VT_SANITIZE OR VT_TSAN)
-        set(keep ${PROJECT_SOURCE_DIR}/tests/common/KeepGlVendorLoaded.cpp)
+        set(keep ${PROJECT_SOURCE_DIR}/cmake/KeepGlVendorLoaded.cpp)
         target_sources(${target} PRIVATE ${keep})
-        set_source_files_properties(${keep} TARGET_DIRECTORY ${target} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
+        set_source_files_properties(${keep} TARGET_DIRECTORY ${target} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON
+                                                                              SKIP_PRECOMPILE_HEADERS ON)
         target_link_libraries(${target} PRIVATE ${CMAKE_DL_LIBS})
     endif()
-    set_property(GLOBAL APPEND PROPERTY VT_TEST_PROGRAMS ${target})
 endfunction()
 
 # vt_test_batch_apart(<target> <sources...>) : compiles <sources> of the

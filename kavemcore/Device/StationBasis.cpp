@@ -71,8 +71,12 @@ void ExportBasis::read(STREAM& stream)
         const std::vector<unsigned char> name = ReadSettingsBlock(stream, nameLength);
         const uint32_t size = ReadU32(stream);
         const std::vector<unsigned char> data = ReadSettingsBlock(stream, size);
-        const char* chars = reinterpret_cast<const char*>(name.data());
-        const std::string text(chars, strnlen(chars, name.size()));
+        // An empty name has no bytes to copy (its data() may be null).
+        std::string text;
+        if (!name.empty()) {
+            const char* chars = reinterpret_cast<const char*>(name.data());
+            text.assign(chars, strnlen(chars, name.size()));
+        }
         if (!found && size >= 48 && StrCompareNoCase(text.c_str(), "Export basis") == 0) {
             double values[6];
             std::memcpy(values, data.data(), sizeof values);

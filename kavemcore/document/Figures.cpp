@@ -1,4 +1,5 @@
 #include "document/Figures.h"
+#include "document/FigureCount.h"
 #include "glue_vc/HookTable.h"
 
 #include "document/GradingObject.h"
@@ -210,13 +211,24 @@ void PLACED_POLYHEDRON::resetColours(int colour)
 
 // ---- FIGURE_ENTRY --------------------------------------------------------------------------
 
+namespace {
+std::atomic<int> gLiveFigures{0};
+}  // namespace
+
+int LiveFigureCount()
+{
+    return gLiveFigures.load(std::memory_order_relaxed);
+}
+
 FIGURE_ENTRY::FIGURE_ENTRY()
 {
+    gLiveFigures.fetch_add(1, std::memory_order_relaxed);
     LinkObjects(&FiguresRoot, this);
 }
 
 FIGURE_ENTRY::~FIGURE_ENTRY()
 {
+    gLiveFigures.fetch_sub(1, std::memory_order_relaxed);
     delete placed;
     delete[] name;
 }

@@ -3,6 +3,7 @@
 #include "Diamond/CuttingFigures.h"
 #include "Diamond/CuttingRegistry.h"
 #include "document/Bag.h"
+#include "document/DeleteObjects.h"
 #include "scan/OffsetModels.h"
 #include "Marking/solution/Marking.h"
 #include "Marking/panel/MarkingModelPage.h"
@@ -69,6 +70,14 @@ MARKING_MODEL::~MARKING_MODEL()
     RemoveCuttingListener(this);
     RemoveEventListener(MARKING_EVENT_RENAMED, this);
     RemoveEventListener(MARKING_EVENT_REFRESH, this);
+    // As a project's figures go: their panels closed, the references to
+    // them cleared.
+    OBJECT made;
+    for (int i = 0; i < madeFigures_.getCount(); ++i)
+        if (OBJECT* figure = madeFigures_.get(i))
+            LinkObjects(&made, figure);
+    madeFigures_.clear();
+    DeleteObject(&made);
 }
 
 MARKING_MODEL* MakeMarkingModel()
@@ -193,8 +202,10 @@ void MARKING_MODEL::layOut(const MARKING& marking, bool visibility)
         OBJECT* figure = diamondFigures.get(i);
         if (!figure) {
             figure = MakeFigureForCutting(0);
-            if (figure)
+            if (figure) {
+                madeFigures_.add(figure);
                 placeDiamondFigure(figure, i);
+            }
         }
         MmShowOnFigure(marking_->getDiamond(i), figure);
     }

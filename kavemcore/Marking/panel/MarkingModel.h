@@ -37,7 +37,8 @@ public:
     // An empty current marking; the cutting listener and the rename and
     // refresh event listeners are registered.
     MARKING_MODEL();
-    // Removes the listeners; deletes the marking and the rows.
+    // Removes the listeners; deletes the marking, the rows and the diamond
+    // figures it made to lay markings out (those still alive).
     ~MARKING_MODEL() override;
 
     // The marking is copied and laid out on the figures (made when
@@ -124,6 +125,8 @@ private:
     void callBoth();
 
     std::unique_ptr<MARKING> marking_;
+    // The diamond figures layOut made: the model's, deleted with it.
+    LinkList madeFigures_;
     std::vector<ROW> rows_;
     std::vector<const OBJECT*> hidden_;
     uint32_t state_ = 0;  // bit 0 updating

@@ -425,6 +425,7 @@ void SHARED_FILE::acquire(void*)
         if (const char* first = CrystalPriceListFile(1)) {
             filePath = first;
             hasPath = true;
+            defaulted = true;
         }
     }
     current = ReadPriceTable(path(), 1);
@@ -437,15 +438,31 @@ void SHARED_FILE::release(void*)
     if (--userCount == 0) {
         FreePriceTable(current);
         current = nullptr;
+        // A file taken by default is looked for again by the next first user.
+        if (defaulted)
+            forgetFile();
     }
+}
+
+void SHARED_FILE::forgetFile()
+{
+    if (userCount > 0)
+        return;
+    filePath.clear();
+    hasPath = false;
+    defaulted = false;
 }
 
 void SHARED_FILE::setFile(const char* newPath)
 {
-    if (!newPath || (hasPath && StrCompareNoCase(newPath, filePath.c_str()) == 0))
+    if (!newPath || (hasPath && StrCompareNoCase(newPath, filePath.c_str()) == 0)) {
+        if (newPath)
+            defaulted = false;
         return;
+    }
     filePath = newPath;
     hasPath = true;
+    defaulted = false;
     if (userCount > 0)
         current = ReadPriceTable(path(), 1);
 }

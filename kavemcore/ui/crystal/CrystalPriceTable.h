@@ -102,11 +102,15 @@ public:
     // Counts a user; the first one, when no file was chosen yet, takes the
     // first crystal price list file, and reads the table with reset.
     void acquire(void* user);
-    // Drops a user; after the last one the table is freed.
+    // Drops a user; after the last one the table is freed, and a file that
+    // was taken by default (not chosen with setFile) is forgotten.
     void release(void* user);
     // Ignored for null or for the current path (without case); else keeps
     // a copy and, while the table is in use, reads it again with reset.
     void setFile(const char* newPath);
+    // Forgets the chosen file, so that the next first user takes the list's
+    // first again; ignored while the table is in use.
+    void forgetFile();
 
     const char* path() const { return hasPath ? filePath.c_str() : nullptr; }
     int users() const { return userCount; }
@@ -115,6 +119,7 @@ public:
 private:
     std::string filePath;
     bool hasPath = false;
+    bool defaulted = false;  // the path was taken by acquire, not chosen
     int userCount = 0;
     PRICE_TABLE_NODE* current = nullptr;
 };

@@ -55,21 +55,22 @@ int PolygonAddPressed(void* panel)
 
 OBJECT* NewPolygonPanel() { return new POLYGON_PANEL; }
 
+}  // namespace
+
 // In the scroll view at (x, y) of its content.
 template <class CONTROL>
-CONTROL* PolygonInView(SCROLL_VIEW* view, CONTROL* control)
+CONTROL* POLYGON_PANEL::inView(CONTROL* control)
 {
     view->addChild(control, nullptr);
+    viewControls_.push_back(control);
     return control;
 }
 
-NUMBER_EDIT* PolygonInView(SCROLL_VIEW* view, NUMBER_EDIT* field)
+NUMBER_EDIT* POLYGON_PANEL::inView(NUMBER_EDIT* field)
 {
     view->addChild(field->textBox, nullptr);
     return field;
 }
-
-}  // namespace
 
 void BuildPolygonPrism(POLYHEDRON& polyhedron, const DEVORU2* points, int n, double c)
 {
@@ -119,8 +120,8 @@ void POLYGON_PANEL::makeControls()
     frame->attach();
     view = new SCROLL_VIEW(w, kPolygonViewX, kPolygonViewY, 236, 170);
     view->setAnchor(kPolygonFollowAll);
-    PolygonInView(view, new TEXT_LABEL2(w, 48, 2, "Height"));
-    height = PolygonInView(view, new NUMBER_EDIT(this, 50, 0, 64));
+    inView(new TEXT_LABEL2(w, 48, 2, "Height"));
+    height = inView(new NUMBER_EDIT(this, 50, 0, 64));
     height->setDecimals(4);
     height->setValue(0.001);
     height->setChangeCallback(&PolygonFieldChanged, this);
@@ -142,8 +143,11 @@ void POLYGON_PANEL::makeControls()
 
 POLYGON_PANEL::~POLYGON_PANEL()
 {
-    delete view;
+    delete view;  // detaches the controls in it
     view = nullptr;
+    for (Control* control : viewControls_)
+        delete control;
+    viewControls_.clear();
 }
 
 int POLYGON_PANEL::getType() const { return POLYGON_PANEL_TYPE; }
@@ -155,20 +159,18 @@ void POLYGON_PANEL::addRow(double angle, double distance, bool reverse, bool ena
     DesktopWindow* w = getWindow();
     const int y = 21 * static_cast<int>(rows.size()) + 21;
     POLYGON_SIDE_ROW row;
-    row.label = PolygonInView(view, new TEXT_LABEL2(w, 30, y + 2, "Side"));
-    row.enabled = PolygonInView(view,
-                                new TOGGLE_BUTTON(w, enabled ? WIDGET_PRESSED : 0, 32, y + 2, 16, 16,
+    row.label = inView(new TEXT_LABEL2(w, 30, y + 2, "Side"));
+    row.enabled = inView(new TOGGLE_BUTTON(w, enabled ? WIDGET_PRESSED : 0, 32, y + 2, 16, 16,
                                                   &PolygonSwitchChanged, &PolygonSwitchChanged, this));
-    row.angle = PolygonInView(view, new NUMBER_EDIT(this, 50, y, 64));
+    row.angle = inView(new NUMBER_EDIT(this, 50, y, 64));
     row.angle->setFormatter(&FormatDegreesDecimal);
     row.angle->setValue(angle);
     row.angle->setChangeCallback(&PolygonFieldChanged, this);
-    row.distance = PolygonInView(view, new NUMBER_EDIT(this, 116, y, 64));
+    row.distance = inView(new NUMBER_EDIT(this, 116, y, 64));
     row.distance->setDecimals(3);
     row.distance->setValue(distance);
     row.distance->setChangeCallback(&PolygonFieldChanged, this);
-    row.reverse = PolygonInView(view,
-                                new TOGGLE_BUTTON(w, reverse ? WIDGET_PRESSED : 0, 182, y + 2, 16, 16,
+    row.reverse = inView(new TOGGLE_BUTTON(w, reverse ? WIDGET_PRESSED : 0, 182, y + 2, 16, 16,
                                                   &PolygonSwitchChanged, &PolygonSwitchChanged, this));
     row.reverse->setText("-");
     rows.push_back(row);

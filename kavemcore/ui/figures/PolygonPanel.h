@@ -69,6 +69,13 @@ public:
 
 private:
     void makeControls();
+    // Puts the control into the view, which keeps only a record of it: the
+    // labels and switches are the panel's (deleted with it), a number
+    // field its edit ring's.
+    template <class CONTROL>
+    CONTROL* inView(CONTROL* control);
+    NUMBER_EDIT* inView(NUMBER_EDIT* field);
+    std::vector<Control*> viewControls_;
 };
 
 // Rebuilds the polyhedron (its caches dropped, POLYHEDRON::clearForRebuild)

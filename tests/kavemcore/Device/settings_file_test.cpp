@@ -781,6 +781,14 @@ TEST_F(SettingsFileTest, TheExportBasisIsTakenFromAnotherFile)
     PutEntry(plain, "export basis", Bytes(values) );
     ASSERT_TRUE(readBasis(plain, &basis));
     EXPECT_EQ(basis.shift.z, 3.0);
+    // An entry of no name and no data is passed over.
+    std::string empty("ET0\0", 4);
+    PutU32(empty, 2);
+    PutU32(empty, 0);
+    PutU32(empty, 0);
+    PutEntry(empty, "Export basis", Bytes(values));
+    ASSERT_TRUE(readBasis(empty, &basis));
+    EXPECT_EQ(basis.shift.z, 3.0);
     // None, or a damaged record: no basis.
     std::string none("ET0\0", 4);
     PutU32(none, 0);

@@ -15,11 +15,13 @@
 #include "QueuedOutput.h"
 #include "ScopedProgramDir.h"
 #include "TempFile.h"
+#include "OutputThread.h"
 
 #include <gtest/gtest.h>
 
 #include <clocale>
 #include <cmath>
+#include <optional>
 #include <string>
 
 namespace station_pose_test {
@@ -47,8 +49,13 @@ DEVORU TurnTwoAxes(double a, double b, const DEVORU& u)
 
 class LineSystemFile : public ::testing::Test {
 protected:
-    void SetUp() override { SetMainThreadForOutput(); }
-    void TearDown() override { UnloadLineSystem(); }
+    void SetUp() override { output_.emplace(); }
+    void TearDown() override
+    {
+        UnloadLineSystem();
+        output_.reset();
+    }
+    std::optional<vt_test::OutputThreadHere> output_;
 };
 
 TEST_F(LineSystemFile, TheBundledFileIsReadByIdAndAbsentValuesAreRefused)

@@ -16,6 +16,7 @@
 #include "document/Inclusion.h"
 
 #include "ApiTestSupport.h"
+#include "OutputThread.h"
 
 #include <gtest/gtest.h>
 
@@ -292,8 +293,8 @@ TEST(RoughReport, RefusesAMissingModelOrMarking)
 {
     // The terminal's text of one run.
     ASSERT_TRUE(FindTerminal());
+    const vt_test::OutputThreadHere output;
     auto run = [](PROPERTY_SET& set) {
-        SetMainThreadForOutput();
         ClearTerminal();
         RunRoughReport(&set);
         DrainTerminalQueue();

@@ -28,6 +28,7 @@
 #include "mainlib/Timers.h"
 
 #include "FreshProcess.h"
+#include "OutputThread.h"
 
 #include <gtest/gtest.h>
 
@@ -216,7 +217,7 @@ TEST_F(Dispatch, TheEnginesSourceDataMakesNoSolverAndTheSolverPathSaysSo)
     PomarelOptionWord = 0x100 | (2 << 9);
     OptimizerNoticeFlags = 0;
     SetEngineMainThread();
-    SetMainThreadForOutput();
+    const vt_test::OutputThreadHere output;
     ClearTerminal();
     EXPECT_FALSE(run());
     EXPECT_FALSE(run());

@@ -3,6 +3,7 @@
 // the page on the memory screen.
 
 #include "FigurePanelsSupport.h"
+#include "PanelPicture.h"
 #include "Diamond/DiamondTestSupport.h"
 #include "Marking/panel/MarkingOutPanel.h"
 #include "Marking/panel/MarkingResultView.h"

@@ -51,16 +51,17 @@ MARKING& Marking(int diamonds, int layers)
 class MarkingModelTest : public ::testing::Test {
 protected:
     void SetUp() override { model.reset(MakeMarkingModel()); }
+    // The model deletes the diamond figures it made; the others the test's.
     void TearDown() override
     {
-        std::vector<OBJECT*> figures;
+        std::vector<std::unique_ptr<OBJECT_REF>> figures;
         for (int i = 0; i < model->diamondFigures.getCount(); ++i)
-            figures.push_back(model->diamondFigures.get(i));
+            figures.emplace_back(new OBJECT_REF(model->diamondFigures.get(i)));
         for (int i = 0; i < model->layerFigures.getCount(); ++i)
-            figures.push_back(model->layerFigures.get(i));
+            figures.emplace_back(new OBJECT_REF(model->layerFigures.get(i)));
         model.reset();
-        for (OBJECT* f : figures)
-            delete f;
+        for (const auto& f : figures)
+            delete f->get();
     }
     std::vector<int> slots()
     {

@@ -21,6 +21,7 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -35,18 +36,19 @@ protected:
         PanelTest::SetUp();
         InstallMoreDiamondsItem();
     }
-    // The marking panel goes with the test's panels; then the figures.
+    // The marking panel goes with the test's panels, its model with the
+    // figures it made; then the other figures.
     void TearDown() override
     {
-        std::vector<OBJECT*> figures;
+        std::vector<std::unique_ptr<OBJECT_REF>> figures;
         if (marking) {
             MARKING_MODEL* model = marking->markingModel();
             for (int i = 0; i < model->diamondFigures.getCount(); ++i)
-                figures.push_back(model->diamondFigures.get(i));
+                figures.emplace_back(new OBJECT_REF(model->diamondFigures.get(i)));
         }
         PanelTest::TearDown();
-        for (OBJECT* f : figures)
-            delete f;
+        for (const auto& f : figures)
+            delete f->get();
     }
     MARKING_MODEL* withMarking(int diamonds, int layers)
     {

@@ -30,6 +30,8 @@
 #include "mainlib/Desktop.h"
 #include "document/DiamondStorage.h"
 #include "document/Figures.h"
+#include "document/FigureCount.h"
+#include "Marking/panel/SolutionTable.h"
 #include "document/Project.h"
 #include "mainlib/MainThreadCalls.h"
 #include "ui/toolkit/Buttons.h"
@@ -928,6 +930,39 @@ TEST_F(PlanningRoad, WithTheInclusionTheStartTurnsFindTheBestClearBrilliant)
     std::printf("irregular rough with its inclusion: ours %.6f ct, the reference's best %.6f ct\n", stored.mass,
                 unitMass * best * best * best);
     EXPECT_GE(std::pow(scale / best, 3), 0.995);
+}
+
+// Selecting the solutions one after another in the table (a click each,
+// applied by the main loop) shows each on the model's figure: the figures
+// alive stay as many as after the first, and the panel's close frees them.
+TEST_F(PlanningRoad, SelectingSolutionsInTurnMakesNoNewFigures)
+{
+    MarkingOutPanel* panel = project_.panels[1];
+    ASSERT_TRUE(runPanel(panel));
+    std::vector<MARKING*> planned;
+    panel->collectSolutions(planned, false);
+    ASSERT_EQ(planned.size(), 1u);
+    for (int i = 1; i < 100; ++i)
+        ASSERT_TRUE(panel->addSolutionCopy(planned[0]));
+    SOLUTION_TABLE* table = panel->solutionTable();
+    ASSERT_NE(table, nullptr);
+    ASSERT_EQ(table->rows.size(), 100u);
+    const int before = LiveFigureCount();
+    loop_test::TurnRunner runner;
+    int after = 0;
+    for (int i = 0; i < 100; ++i) {
+        SOLUTION_ROW* row = table->rows[static_cast<size_t>(i)];
+        table->rowClick(row->rowId, true, false);
+        runner.run(4);
+        ASSERT_EQ(panel->markingModel()->current().diamondCount(), 1) << i;
+        if (i == 0)
+            after = LiveFigureCount();
+    }
+    EXPECT_EQ(after, before + 1) << "one figure for the shown diamond";
+    EXPECT_EQ(LiveFigureCount(), after) << "no figure made for each selection";
+    project_.panels[1] = nullptr;
+    PANEL::destroy(panel);
+    EXPECT_EQ(LiveFigureCount(), before) << "the figure the model made goes with the panel";
 }
 
 }  // namespace planning_road_test

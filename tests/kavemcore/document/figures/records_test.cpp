@@ -17,6 +17,7 @@
 #include "Geometry/numeric/streams/RecordBytes.h"
 #include "document/StreamFields.h"
 #include "mainlib/EngineError.h"
+#include "OutputThread.h"
 
 #include <cstdio>
 #include <cstring>
@@ -562,7 +563,7 @@ TEST_F(FigureRecords, StoredDiamondTagsAndMagnifier)
         double expectedScale;
         double modelFactor;
     };
-    SetMainThreadForOutput();
+    const vt_test::OutputThreadHere output;
     for (const Case& c : {Case{2.0, "Diamond magnifier is not 1 (2.0000)", 1.0, 2.0}, Case{0.0, "", 0.0, 1.0},
                           Case{1.0, "", 1.0, 1.0}, Case{1.0 + 5e-7, "", 1.0 + 5e-7, 1.0}}) {
         std::vector<unsigned char> copy = bytes;

@@ -19,6 +19,7 @@
 #include "scan/BodySplit.h"
 #include "scan/DeleteObjects.h"
 #include "glue_vc/Print.h"
+#include "OutputThread.h"
 
 #include <gtest/gtest.h>
 
@@ -514,7 +515,7 @@ TEST_F(Inclusion3D, StoredTreeCases)
 TEST_F(Inclusion3D, InsideOutGeometryIsStoredBackCorrected)
 {
     SetEngineMainThread();
-    SetMainThreadForOutput();
+    const vt_test::OutputThreadHere output;
     ClearTerminal();
     InstallInclusionGeometry();
     std::unique_ptr<POLYHEDRON> box(InsideOutBox());

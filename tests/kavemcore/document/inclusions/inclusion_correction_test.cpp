@@ -12,12 +12,14 @@
 #include "scan/BodySplit.h"
 #include "scan/DeleteObjects.h"
 #include "document/Project.h"
+#include "OutputThread.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -318,15 +320,17 @@ protected:
     {
         TreeFixture::SetUp();
         SetEngineMainThread();
-        SetMainThreadForOutput();
+        output_.emplace();
         ClearTerminal();
     }
     void TearDown() override
     {
         DeleteObject(&FiguresRoot);
         ClearTerminal();
+        output_.reset();
         TreeFixture::TearDown();
     }
+    std::optional<vt_test::OutputThreadHere> output_;
 };
 
 }  // namespace

@@ -36,6 +36,11 @@ protected:
         // Leaf (0, 0, 2, 2) and the leaf two mass classes above it.
         SharedPriceFile().setFile(WritePrices("crystal.txt", "100 250.5 ST TOP 2C 8 CT\n200 40 ST TOP 2C 10 GR\n").c_str());
     }
+    void TearDown() override
+    {
+        PanelTest::TearDown();  // closes the panels, the file's users
+        SharedPriceFile().forgetFile();
+    }
     static std::string shown(const EDIT* field) { return field->getValue(); }
     static std::string shown(const BITMAP_CONTROL* button)
     {

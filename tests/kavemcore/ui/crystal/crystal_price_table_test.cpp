@@ -332,6 +332,15 @@ TEST_F(PriceMenu, TheSharedFileReadsForItsUsersAndTheMenuSwitchesItAndTellsTheLi
     // Without users a new file is only kept.
     shared.setFile(other.c_str());
     EXPECT_EQ(nullptr, shared.table());
+    EXPECT_STREQ(other.c_str(), shared.path());
+    // Forgotten, the next first user takes the list's first file again, and
+    // that one is forgotten with its last user.
+    shared.forgetFile();
+    EXPECT_EQ(nullptr, shared.path());
+    shared.acquire(&a);
+    EXPECT_STREQ(table.c_str(), shared.path());
+    shared.release(&a);
+    EXPECT_EQ(nullptr, shared.path());
 }
 
 TEST(LoadPriceList, TheCommandAppendsItsFileAndNameTheNameDefaultingToTheFile)
