@@ -7,6 +7,7 @@
 #include "viewer/scene/SceneView.h"
 #include "viewer/shell/VitrelDoc.h"
 #include "viewer/shell/WorkSpace.h"
+#include "viewer/automation/MessageBoxes.h"
 
 #include <array>
 #include <cstring>

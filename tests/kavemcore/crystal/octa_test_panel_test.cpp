@@ -22,6 +22,7 @@
 #include "mainlib/ProcessTexts.h"
 #include "ui/toolkit/ScrollView.h"
 #include "ui/toolkit/Widgets.h"
+#include "ui/toolkit/Frames.h"
 
 #include <gtest/gtest.h>
 

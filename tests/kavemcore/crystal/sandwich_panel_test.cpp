@@ -20,6 +20,7 @@
 #include "ui/toolkit/Buttons.h"
 #include "ui/toolkit/ObjectCombo.h"
 #include "ui/toolkit/ObjectEvents.h"
+#include "document/Project.h"
 
 #include <gtest/gtest.h>
 

@@ -7,6 +7,7 @@
 #include "document/InclusionTree.h"
 #include "Marking/placement/PlacementItems.h"
 #include "optimise/PolyhedronTriangulation.h"
+#include "document/ObjectNames.h"
 
 #include <gtest/gtest.h>
 

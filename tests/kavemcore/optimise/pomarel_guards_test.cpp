@@ -17,6 +17,7 @@
 #include "optimise/OptimizerLibraries.h"
 #include "optimise/PolyhedronTriangulation.h"
 #include "document/Inclusion.h"
+#include "scan/PlacementContext.h"
 
 #include <gtest/gtest.h>
 

@@ -18,6 +18,7 @@
 #include "mainlib/Events.h"
 #include "mainlib/MainThreadCalls.h"
 #include "mainlib/ScreenOutput.h"
+#include "mainlib/StationState.h"
 
 #include <gtest/gtest.h>
 

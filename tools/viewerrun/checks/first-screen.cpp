@@ -8,6 +8,7 @@
 #include "tools/viewerrun/SceneChecks.h"
 
 #include "viewer/scene/SceneManager.h"
+#include "viewer/shell/MainFrame.h"
 
 #include <algorithm>
 #include <cstdlib>

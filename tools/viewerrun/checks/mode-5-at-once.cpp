@@ -8,6 +8,7 @@
 
 #include "viewer/shell/TreeItems.h"
 #include "viewer/shell/tree/TreeBar.h"
+#include "viewer/shell/MainFrame.h"
 
 #include <wx/colour.h>
 #include <wx/image.h>

@@ -5,6 +5,7 @@
 #include "tools/viewerrun/SceneChecks.h"
 
 #include "viewer/scene/SceneManager.h"
+#include "viewer/shell/MainFrame.h"
 
 #include <string>
 

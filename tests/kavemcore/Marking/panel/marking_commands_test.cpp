@@ -20,6 +20,7 @@
 #include "ui/toolkit/Edit.h"
 #include "ui/toolkit/ObjectCombo.h"
 #include "ui/toolkit/Widgets.h"
+#include "mainlib/MainThreadCalls.h"
 
 #include <cstring>
 #include <gtest/gtest.h>

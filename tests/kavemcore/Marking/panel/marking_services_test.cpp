@@ -26,6 +26,7 @@
 #include "Photo/PHOTO/PhotoFiles.h"
 #include "Photo/PhotoImage.h"
 #include "TempFolder.h"
+#include "document/Contour.h"
 
 #include <gtest/gtest.h>
 

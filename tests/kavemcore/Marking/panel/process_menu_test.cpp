@@ -40,6 +40,8 @@
 #include "ui/toolkit/Menu.h"
 #include "ui/toolkit/Widgets.h"
 #include "ui/toolkit/ObjectCombo.h"
+#include "ui/toolkit/Frames.h"
+#include "ui/toolkit/ObjectView.h"
 
 #include <gtest/gtest.h>
 

@@ -51,6 +51,7 @@
 #include "ui/toolkit/DisplayControls.h"
 #include "ui/toolkit/ObjectCombo.h"
 #include "document/ObjectNames.h"
+#include "mainlib/MainThreadCalls.h"
 
 #include <gtest/gtest.h>
 

@@ -24,6 +24,7 @@
 #include "ui/toolkit/ScrollView.h"
 #include "ui/toolkit/TextLabel.h"
 #include "ui/desktop/WorkspaceBar.h"
+#include "document/Layer.h"
 
 #include <gtest/gtest.h>
 

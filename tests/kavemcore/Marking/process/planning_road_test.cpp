@@ -45,6 +45,7 @@
 #include "platform/Paths.h"
 #include "ui/toolkit/NumberEdit.h"
 #include "ui/toolkit/ObjectCombo.h"
+#include "Marking/panel/MarkingModel.h"
 
 #include <gtest/gtest.h>
 

@@ -41,6 +41,7 @@
 #include "Marking/process/SyncWarning.h"
 #include "document/PropertySet.h"
 #include "ui/toolkit/Buttons.h"
+#include "document/DeleteObjects.h"
 
 #include <gtest/gtest.h>
 

@@ -17,6 +17,7 @@
 #include "ui/toolkit/MessageBox.h"
 #include "ui/toolkit/ObjectCombo.h"
 #include "ui/toolkit/SplitView.h"
+#include "mainlib/Console.h"
 
 #include <gtest/gtest.h>
 

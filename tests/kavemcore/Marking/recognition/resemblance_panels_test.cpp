@@ -32,6 +32,7 @@
 #include "ui/toolkit/ValueFields.h"
 #include "ui/toolkit/ValuesPanel.h"
 #include "ui/toolkit/Widgets.h"
+#include "ui/toolkit/ResemblanceDisplays.h"
 
 #include <gtest/gtest.h>
 

@@ -29,6 +29,7 @@
 #include "CappedAppraiser.h"
 #include "PrintCapture.h"
 #include "TempFolder.h"
+#include "document/DiamondStorage.h"
 
 #include <gtest/gtest.h>
 

@@ -15,6 +15,7 @@
 #include "scan/DeleteObjects.h"
 #include "ui/toolkit/Menu.h"
 #include "ui/toolkit/Panel.h"
+#include "document/InclusionTree.h"
 
 #include <gtest/gtest.h>
 

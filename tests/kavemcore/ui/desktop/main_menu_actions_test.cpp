@@ -17,6 +17,8 @@
 #include "ui/desktop/MenuActions.h"
 #include "ui/toolkit/Panel.h"
 #include "ui/desktop/WorkspaceBar.h"
+#include "document/DiamondPrice.h"
+#include "document/Project.h"
 
 #include <gtest/gtest.h>
 

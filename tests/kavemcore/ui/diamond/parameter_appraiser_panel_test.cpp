@@ -17,6 +17,7 @@
 #include "ui/diamond/ParameterAppraiserPanel.h"
 #include "ui/toolkit/TabBar.h"
 #include "ui/toolkit/TextLabel.h"
+#include "ui/toolkit/Frames.h"
 
 #include <gtest/gtest.h>
 

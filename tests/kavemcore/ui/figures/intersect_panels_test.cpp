@@ -21,6 +21,8 @@
 #include "ui/toolkit/NumberEdit.h"
 #include "ui/toolkit/ObjectCombo.h"
 #include "ui/toolkit/Widgets.h"
+#include "ui/toolkit/Frames.h"
+#include "document/Project.h"
 
 #include <gtest/gtest.h>
 

@@ -26,6 +26,7 @@
 #include "ui/toolkit/NumberEdit.h"
 #include "ui/toolkit/ObjectEvents.h"
 #include "ui/toolkit/ValuesPanel.h"
+#include "ui/toolkit/ObjectCombo.h"
 
 #include <cstdio>
 #include <cstring>

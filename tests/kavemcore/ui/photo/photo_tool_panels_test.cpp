@@ -28,6 +28,8 @@
 #include "ui/toolkit/ScrollView.h"
 #include "ui/toolkit/ValueFields.h"
 #include "ui/desktop/WorkspaceBar.h"
+#include "glue_vc/Fault.h"
+#include "Photo/PHOTO/Photo.h"
 
 #include <atomic>
 #include <chrono>

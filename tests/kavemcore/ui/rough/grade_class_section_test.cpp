@@ -24,6 +24,7 @@
 #include "ui/toolkit/ValueFields.h"
 
 #include "platform/Paths.h"
+#include "ui/rough/RoughClassification.h"
 
 #include <gtest/gtest.h>
 

@@ -27,6 +27,8 @@
 #include "ui/desktop/UndoHistories.h"
 #include "ui/toolkit/ValueFields.h"
 #include "ui/desktop/WorkspaceBar.h"
+#include "ui/toolkit/Frames.h"
+#include "mainlib/Events.h"
 
 #include <gtest/gtest.h>
 

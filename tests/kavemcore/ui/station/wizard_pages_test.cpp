@@ -9,6 +9,7 @@
 #include "ui/toolkit/TextLabel.h"
 #include "ui/toolkit/Widgets.h"
 #include "ui/station/WizardPages.h"
+#include "ui/toolkit/ObjectView.h"
 
 #include <string>
 #include <utility>

@@ -11,6 +11,7 @@
 #include "ui/toolkit/Widgets.h"
 #include "ui/station/TimeoutTask.h"
 #include "ui/station/WizardPages.h"
+#include "ui/toolkit/TextLabel.h"
 
 #include <atomic>
 #include <cstdio>
