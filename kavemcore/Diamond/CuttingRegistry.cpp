@@ -308,10 +308,15 @@ const char* ModuleOf(DIAMOND_PRICE* model)
     return entry ? entry->module : nullptr;
 }
 
-// The 3D-form records of a reference (selection 7, from a clone).
+// The 3D-form records of a reference (selection 7, from a clone). The
+// stand-in of a cutting that is not installed has none: its cube is no
+// form of that cutting, and read back it would become a cut of the cube.
 RECORD_BUFFER_ARRAY FormRecords(DIAMOND_PRICE* model)
 {
     RECORD_BUFFER_ARRAY records;
+    if (IsCutNotImplemented(model)) {
+        return records;
+    }
     std::unique_ptr<DIAMOND_PRICE> clone(model->cloneSelf());
     if (clone) {
         FindObjectsByFamily(&records, 7, clone.get());
