@@ -15,6 +15,7 @@
 #include "glue_vc/Numbers.h"
 #include "document/RecordScrambler.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <memory>
@@ -289,6 +290,20 @@ POLYHEDRON* ThreeDFormOfRecords(ITessimorCompatibleRecordArray_Read* records)
     return nullptr;
 }
 
+namespace {
+
+// Two stored numbers that are the same: equal (infinities too), both not a
+// number, or within the tolerance of the larger of 1 and their magnitudes,
+// so that a form written of a very large model still matches that model.
+bool SameFormNumber(double a, double b)
+{
+    if (a == b || (std::isnan(a) && std::isnan(b)))
+        return true;
+    return std::fabs(a - b) <= kFormTolerance * std::max({1.0, std::fabs(a), std::fabs(b)});
+}
+
+}  // namespace
+
 bool SameThreeDForm(const POLYHEDRON& model, const POLYHEDRON& form)
 {
     if (model.sideCount != form.sideCount) {
@@ -298,7 +313,10 @@ bool SameThreeDForm(const POLYHEDRON& model, const POLYHEDRON& form)
         const PLANE& a = model.sides[j].plane;
         const PLANE& b = form.sides[j].plane;
         const DEVORU d = a.normal - b.normal;
-        if (!(std::sqrt(d | d) <= kFormTolerance) || !(std::fabs(a.d - b.d) <= kFormTolerance)) {
+        const bool sameNormal = std::sqrt(d | d) <= kFormTolerance ||
+                                (SameFormNumber(a.normal.x, b.normal.x) && SameFormNumber(a.normal.y, b.normal.y) &&
+                                 SameFormNumber(a.normal.z, b.normal.z));
+        if (!sameNormal || !SameFormNumber(a.d, b.d)) {
             return false;
         }
     }

@@ -46,7 +46,8 @@ KAVEM_API DIAMOND_PRICE* ModelOfRecord(CALCULATOR_RECORD* record);
 // array order; null when none (the caller's).
 KAVEM_API POLYHEDRON* ThreeDFormOfRecords(ITessimorCompatibleRecordArray_Read* records);
 // True when the polyhedron has the model's number of sides and, side by
-// side, plane normals and offsets within 1e-8.
+// side, plane normals and offsets within 1e-8 (offsets relative to their
+// size above 1; numbers that are not finite match the same ones).
 KAVEM_API bool SameThreeDForm(const POLYHEDRON& model, const POLYHEDRON& form);
 
 // Hands every non-empty entry of a "TITLE 02" image to the writer (type

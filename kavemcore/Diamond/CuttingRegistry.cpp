@@ -178,6 +178,18 @@ DIAMOND_PRICE* ReferencedModel(const GUID& id)
     return entry ? entry->model : nullptr;
 }
 
+// Passes over n bytes by reading them; answers 1.
+int SkipByReading(STREAM& stream, int n)
+{
+    unsigned char scratch[4096];
+    for (int left = n; left > 0;) {
+        const int step = std::min<int>(left, sizeof scratch);
+        stream.read(scratch, step);
+        left -= step;
+    }
+    return 1;
+}
+
 // A cut record whose first four bytes were taken to tell its form: they
 // are read again first, then the rest of the record.
 class CuttingLeadInput final : public STREAM {
@@ -209,16 +221,7 @@ public:
     }
     int write(const void*, int) override { ThrowStreamError(); }
     int writeObjectRef(const OBJECT*) override { ThrowStreamError(); }
-    int skip(int n) override
-    {
-        unsigned char scratch[4096];
-        for (int left = n; left > 0;) {
-            const int step = std::min<int>(left, sizeof scratch);
-            read(scratch, step);
-            left -= step;
-        }
-        return 1;
-    }
+    int skip(int n) override { return SkipByReading(*this, n); }
 
 protected:
     int64_t available() override { return static_cast<int64_t>(kLead - at_) + static_cast<int64_t>(rest_.left()); }
@@ -228,6 +231,38 @@ private:
     RECORD_INPUT& rest_;
     unsigned char lead_[kLead];
     int at_ = 0;
+};
+
+// Reads through to a stream and keeps every byte read: the record of a
+// stand-in is written again from them. A record that holds an object
+// reference cannot be kept so.
+class CapturingInput final : public STREAM {
+public:
+    explicit CapturingInput(STREAM& source) : source_(source) {}
+    int read(void* buffer, int n) override
+    {
+        const int got = source_.read(buffer, n);
+        if (n > 0) {
+            const auto* p = static_cast<const unsigned char*>(buffer);
+            bytes_.insert(bytes_.end(), p, p + n);
+        }
+        return got;
+    }
+    int readObjectRef(OBJECT*& object) override
+    {
+        sawReference_ = true;
+        return source_.readObjectRef(object);
+    }
+    int write(const void*, int) override { ThrowStreamError(); }
+    int writeObjectRef(const OBJECT*) override { ThrowStreamError(); }
+    int skip(int n) override { return SkipByReading(*this, n); }
+    bool kept() const { return !sawReference_; }
+    std::vector<unsigned char> take() { return std::move(bytes_); }
+
+private:
+    STREAM& source_;
+    std::vector<unsigned char> bytes_;
+    bool sawReference_ = false;
 };
 
 // The user-cutting class has two forms whose cut records differ: the bare
@@ -273,15 +308,60 @@ const char* ModuleOf(DIAMOND_PRICE* model)
     return entry ? entry->module : nullptr;
 }
 
-// The 3D-form records of a reference (selection 7, from a clone).
+// The 3D-form records of a reference (selection 7, from a clone). The
+// stand-in of a cutting that is not installed has none: its cube is no
+// form of that cutting, and read back it would become a cut of the cube.
 RECORD_BUFFER_ARRAY FormRecords(DIAMOND_PRICE* model)
 {
     RECORD_BUFFER_ARRAY records;
+    if (IsCutNotImplemented(model)) {
+        return records;
+    }
     std::unique_ptr<DIAMOND_PRICE> clone(model->cloneSelf());
     if (clone) {
         FindObjectsByFamily(&records, 7, clone.get());
     }
     return records;
+}
+
+// True when the model's own 3D-form records read back as form: what the
+// model wrote of itself matches it even where its planes are degenerate
+// (a stone of size 0, planes that are not finite).
+bool WritesThreeDForm(DIAMOND_PRICE* model, const POLYHEDRON& form)
+{
+    RECORD_BUFFER_ARRAY own = FormRecords(model);
+    const std::unique_ptr<POLYHEDRON> ownForm(ThreeDFormOfRecords(&own));
+    return ownForm && SameThreeDForm(*ownForm, form);
+}
+
+// The 3D-form records of the model as the bytes section 5 holds.
+std::vector<unsigned char> FormBytes(DIAMOND_PRICE* model)
+{
+    RECORD_BUFFER_ARRAY forms = FormRecords(model);
+    std::vector<unsigned char> bytes;
+    for (int i = 0; i < forms.count(); ++i) {
+        CALCULATOR_RECORD* record = forms.record(i);
+        unsigned char head[8];
+        StoreLE32(head, static_cast<uint32_t>(record->kind()));
+        StoreLE32(head + 4, static_cast<uint32_t>(record->length()));
+        bytes.insert(bytes.end(), head, head + 8);
+        const auto* data = static_cast<const unsigned char*>(record->data());
+        bytes.insert(bytes.end(), data, data + record->length());
+    }
+    return bytes;
+}
+
+// The kept reference of a stand-in that still has the name and 3D form it
+// was read with; null otherwise (the model writes itself).
+bool HoldsKeptReference(DIAMOND_PRICE* model, const KEPT_CUTTING_REFERENCE& kept)
+{
+    return kept.name == Text(model->cuttingName(), "") && FormBytes(model) == kept.form;
+}
+
+const KEPT_CUTTING_REFERENCE* KeptReferenceOf(DIAMOND_PRICE* model)
+{
+    const KEPT_CUTTING_REFERENCE* kept = model->keptReference().get();
+    return kept && HoldsKeptReference(model, *kept) ? kept : nullptr;
 }
 
 // Sizes of sections 1 to 5 of the model's reference record.
@@ -661,11 +741,15 @@ public:
                 readCutting();
         }
         reportModel();
+        standIn = !model;
         takeStoredForm();
         if (!model)
             makePlaceholder();
         return model;
     }
+
+    // True when the cutting was not resolved and the model stands in for it.
+    bool madeStandIn() const { return standIn; }
 
 private:
     bool compatible(DIAMOND_PRICE* m) const { return !haveOriginal || *m->originalCuttingGuid() == original; }
@@ -834,7 +918,7 @@ private:
                 if (model) {
                     model->recalculate();
                 }
-                if (!model || !SameThreeDForm(*model, *form)) {
+                if (!model || !(SameThreeDForm(*model, *form) || WritesThreeDForm(model, *form))) {
                     // A form the user diamond refuses leaves the model as it is.
                     const GUID rebuiltId = haveId ? id : haveOriginal ? original : UserCuttingClassGuid;
                     CALCULATOR_RECORD_CONVERTER converter;
@@ -885,17 +969,34 @@ private:
     GUID id{};
     bool haveId = false;
     DIAMOND_PRICE* model = nullptr;
+    bool standIn = false;
 };
 
 }  // namespace
 
 DIAMOND_PRICE* ReadCutting(STREAM& stream)
 {
-    return CuttingRecordRead(stream).run();
+    CapturingInput input(stream);
+    CuttingRecordRead read(input);
+    DIAMOND_PRICE* model = read.run();
+    if (read.madeStandIn() && input.kept()) {
+        auto kept = std::make_shared<KEPT_CUTTING_REFERENCE>();
+        kept->record = input.take();
+        kept->form = FormBytes(model);
+        kept->name = Text(model->cuttingName(), "");
+        kept->kind = model->cutKind();
+        kept->holds = &HoldsKeptReference;
+        model->keepReference(std::move(kept));
+    }
+    return model;
 }
 
 void WriteCutting(STREAM& stream, DIAMOND_PRICE* model)
 {
+    if (const KEPT_CUTTING_REFERENCE* kept = KeptReferenceOf(model)) {
+        stream.write(kept->record.data(), static_cast<int>(kept->record.size()));
+        return;
+    }
     RECORD_BUFFER_ARRAY forms = FormRecords(model);
     int sizes[kWrittenReferenceSections];
     ReferenceSectionSizes(stream, model, forms, sizes);
@@ -924,6 +1025,8 @@ void WriteCutting(STREAM& stream, DIAMOND_PRICE* model)
 
 int CuttingRecordSize(STREAM& stream, DIAMOND_PRICE* model)
 {
+    if (const KEPT_CUTTING_REFERENCE* kept = KeptReferenceOf(model))
+        return static_cast<int>(kept->record.size());
     RECORD_BUFFER_ARRAY forms = FormRecords(model);
     int sizes[kWrittenReferenceSections];
     ReferenceSectionSizes(stream, model, forms, sizes);

@@ -423,12 +423,30 @@ int DIAMOND_PRICE::viewFormatSize(int* width, int* height, int i) const
     return 1;
 }
 
+int DIAMOND_PRICE::storedCutKind()
+{
+    const KEPT_CUTTING_REFERENCE* kept = keptReference_.get();
+    if (kept && kept->holds && kept->holds(this, *kept))
+        return kept->kind;
+    return cutKind();
+}
+
+void DIAMOND_PRICE::keepStoredKind(int kind)
+{
+    if (!keptReference_ || keptReference_->kind == kind)
+        return;
+    auto copy = std::make_shared<KEPT_CUTTING_REFERENCE>(*keptReference_);
+    copy->kind = kind;
+    keptReference_ = std::move(copy);
+}
+
 void DIAMOND_PRICE::copyValues(DIAMOND_PRICE& target, const DIAMOND_PRICE& source)
 {
     if (&target == &source) {
         return;
     }
     target.setCutting(source.cuttingId_, source.cuttingName_);
+    target.keptReference_ = source.keptReference_;
     target.size_ = source.size_;
     target.mass_ = source.mass_;
     target.firstGrade_ = source.firstGrade_;

@@ -18,6 +18,8 @@
 #include "cutplugins/skeleton/CuttingContract.h"
 
 #include <cstdint>
+#include <memory>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -124,6 +126,20 @@ public:
 
 private:
     std::vector<QUALITY_CODES*> values_;
+};
+
+// The stored cutting reference a stand-in was read from when its cutting
+// was not installed: written again as it stands while the stand-in keeps
+// the name and 3D form it was read with, so that no save loses what the
+// missing cutting stored.
+struct KEPT_CUTTING_REFERENCE {
+    std::vector<unsigned char> record;  // the whole reference record
+    std::vector<unsigned char> form;    // the stand-in's 3D-form records
+    std::string name;                   // the stand-in's cutting name
+    int kind = 0;                       // the kind its holder's record gave
+    // True while the model still is what the record describes; installed
+    // by the cutting registry that keeps the record.
+    bool (*holds)(DIAMOND_PRICE* model, const KEPT_CUTTING_REFERENCE& kept) = nullptr;
 };
 
 class KAVEM_API DIAMOND_PRICE : public POLYHEDRON {
@@ -235,6 +251,16 @@ public:
     // price source of source; target's attached values become clones of
     // source's. Geometry and cut parameters stay.
     static void copyValues(DIAMOND_PRICE& target, const DIAMOND_PRICE& source);
+    // The kept reference of a stand-in (null for every other model); copies
+    // share it.
+    const std::shared_ptr<const KEPT_CUTTING_REFERENCE>& keptReference() const { return keptReference_; }
+    void keepReference(std::shared_ptr<const KEPT_CUTTING_REFERENCE> kept) { keptReference_ = std::move(kept); }
+    // The kind a record that holds the model stores: the kind it was read
+    // with while the kept reference holds, else cutKind.
+    int storedCutKind();
+    // Gives the kept reference (when there is one) the kind its holder's
+    // record gave.
+    void keepStoredKind(int kind);
 
     // Stores the value under its key, releasing one stored there before.
     void attachValue(QUALITY_CODES* value);
@@ -264,6 +290,7 @@ protected:
     void setMassValue(double mass) { mass_ = mass; }
 
 private:
+    std::shared_ptr<const KEPT_CUTTING_REFERENCE> keptReference_;
     GUID cuttingId_{};
     char* cuttingName_ = nullptr;
     int firstGrade_ = 3;

@@ -154,7 +154,7 @@ int DIAMOND_STORAGE::getSize(STREAM& stream)
     int size = 148 + stream.sizeofString(label) + stream.sizeofString(cutName);
     if (!model)
         return size + STREAM::sectionSizesLength(0);
-    if (model->cutKind() >= 1)
+    if (model->storedCutKind() >= 1)
         size += model->getCutSize(stream);
     else
         size += STREAM::sectionSizesLength(1) + FigureModels().cuttingRecordSize(stream, model);
@@ -163,7 +163,7 @@ int DIAMOND_STORAGE::getSize(STREAM& stream)
 
 void DIAMOND_STORAGE::write(STREAM& stream)
 {
-    const int kind = model ? model->cutKind() : 0;
+    const int kind = model ? model->storedCutKind() : 0;
     stream.write("DS03", 4);
     stream.writeString(label);
     stream.writeString(cutName);
@@ -238,8 +238,11 @@ void DIAMOND_STORAGE::read(STREAM& stream)
     } else if (TagValue(tag) >= TagValue("DS03")) {
         int sections = 0;
         stream.readSectionSizes(sections, 1);
-        if (sections)
+        if (sections) {
             model = FigureModels().readCutting(stream);
+            if (model)
+                model->keepStoredKind(kind);
+        }
     }
     if (!model)
         model = FigureModels().makeDefaultModel();

@@ -574,7 +574,7 @@ int DIAMOND_ENTRY::getSize(STREAM& stream)
     int size = figurePartSize(stream) + 28;
     if (!model)
         return size + STREAM::sectionSizesLength(0);
-    if (model->cutKind() <= 0)
+    if (model->storedCutKind() <= 0)
         size += STREAM::sectionSizesLength(1) + FigureModels().cuttingRecordSize(stream, model);
     else
         size += model->getCutSize(stream);
@@ -583,7 +583,7 @@ int DIAMOND_ENTRY::getSize(STREAM& stream)
 
 void DIAMOND_ENTRY::write(STREAM& stream)
 {
-    const int kind = model ? model->cutKind() : 0;
+    const int kind = model ? model->storedCutKind() : 0;
     stream.write("DE02", 4);
     WriteI32(stream, kind);
     WriteI32(stream, preset3);
@@ -624,7 +624,9 @@ void DIAMOND_ENTRY::read(STREAM& stream)
         stream.readSectionSizes(sections, 1);
         if (sections) {
             model = FigureModels().readCutting(stream);
-            if (!model)
+            if (model)
+                model->keepStoredKind(kind);
+            else
                 model = FigureModels().makeDefaultModel();
         }
     }

@@ -95,6 +95,8 @@ constexpr size_t kMostFileBytes = size_t(16) << 20;
 // Elevations within 0.01 degree and distances within 1e-4 are one tier.
 constexpr double kSameElevation = 0.00017453292519943296;
 constexpr double kSameDistance = 0.0001;
+// Facet indices within this many gear steps are one position.
+constexpr double kSameIndex = 1e-6;
 // Where a body of the design planes still lies on the box they cut.
 constexpr double kDesignBoxReach = 1000 - 1e-6;
 
@@ -180,6 +182,47 @@ private:
     size_t counted_ = 0;  // line ends before it are in lines_
     size_t lines_ = 1;
 };
+
+// A tier of the design that the polyhedron's sides gave again: the same
+// elevation and the same facet indices (their distance follows the size).
+bool SameTier(const GEMCAD_TIER& a, const GEMCAD_TIER& b, int gear)
+{
+    if (!(std::fabs(a.elevation - b.elevation) < kSameElevation) || a.facets.size() != b.facets.size()) {
+        return false;
+    }
+    std::vector<double> first, second;
+    for (const GEMCAD_FACET& f : a.facets) {
+        first.push_back(f.index);
+    }
+    for (const GEMCAD_FACET& f : b.facets) {
+        second.push_back(f.index);
+    }
+    std::sort(first.begin(), first.end());
+    std::sort(second.begin(), second.end());
+    for (size_t i = 0; i < first.size(); ++i) {
+        const double d = std::fabs(first[i] - second[i]);
+        if (!(std::min(d, gear - d) < kSameIndex)) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// The cutting instructions of the old tiers go to the new tiers that are
+// theirs, each old tier's once.
+void KeepInstructions(const std::vector<GEMCAD_TIER>& old, std::vector<GEMCAD_TIER>& tiers, int gear)
+{
+    std::vector<bool> used(old.size(), false);
+    for (GEMCAD_TIER& tier : tiers) {
+        for (size_t i = 0; i < old.size(); ++i) {
+            if (!used[i] && !old[i].instructions.empty() && SameTier(old[i], tier, gear)) {
+                tier.instructions = old[i].instructions;
+                used[i] = true;
+                break;
+            }
+        }
+    }
+}
 
 // Without its first character (the blank after the record's word).
 std::string LineText(DesignText& in)
@@ -356,6 +399,19 @@ void AppendLine(std::string& out, const char* format, ...)
     }
 }
 
+// The number in fixed notation with the decimals given, never "-0": a
+// reader takes a written minus for a culet or a pavilion.
+std::string Fixed(double value, int decimals)
+{
+    char buffer[64];
+    const int n = std::snprintf(buffer, sizeof buffer, "%.*f", decimals, value);
+    std::string text(buffer, n > 0 ? std::min(static_cast<size_t>(n), sizeof buffer - 1) : 0);
+    if (!text.empty() && text[0] == '-' && text.find_first_not_of("0.", 1) == std::string::npos) {
+        text.erase(0, 1);
+    }
+    return text;
+}
+
 }  // namespace
 
 bool GEMCAD_DESIGN::read(const char* path)
@@ -400,7 +456,7 @@ std::string GEMCAD_DESIGN::text() const
 {
     std::string out;
     AppendLine(out, "GemCad %.2f\n", version_);
-    AppendLine(out, "g %s%d %.1f\n", reverse_ ? "-" : "", gear_, indexOffset_);
+    AppendLine(out, "g %s%d %s\n", reverse_ ? "-" : "", gear_, Fixed(indexOffset_, 1).c_str());
     AppendLine(out, "y %d %s\n", symmetry_, mirror_ ? "y" : "n");
     AppendLine(out, "I %.2f\n", refractiveIndex_);
     for (const std::string& heading : headings_) {
@@ -409,16 +465,25 @@ std::string GEMCAD_DESIGN::text() const
     for (const GEMCAD_TIER& tier : tiers_) {
         const double e = tier.elevation * kToDegrees;
         const bool culet = std::fabs(e + 90) < 0.01;
-        const double angle = culet ? 0 : (e >= 0 ? 90 - e : -90 - e);
-        AppendLine(out, "a %.6f %.8f", angle, culet ? -tier.distance : tier.distance);
+        double angle = culet ? 0 : (e >= 0 ? 90 - e : -90 - e);
+        double distance = culet ? -tier.distance : tier.distance;
+        // A culet through the origin has no negative distance to say so:
+        // the angle from the table's axis then turns it downwards.
+        if (culet && Fixed(distance, 8) == "0.00000000") {
+            angle = 180;
+            distance = 0;
+        }
+        out += "a " + Fixed(angle, 6) + " " + Fixed(distance, 8);
         for (const GEMCAD_FACET& facet : tier.facets) {
-            AppendLine(out, " %.8f", facet.index);
+            out += " " + Fixed(facet.index, 8);
             if (!facet.name.empty()) {
                 out += " n " + facet.name;
             }
         }
+        // Read back, the instructions keep the blank after the G: one
+        // they hold already is not written again.
         if (!tier.instructions.empty()) {
-            out += " G " + tier.instructions;
+            out += (IsBlank(tier.instructions[0]) ? " G" : " G ") + tier.instructions;
         }
         out += "\n";
     }
@@ -483,6 +548,7 @@ POLYHEDRON* GEMCAD_DESIGN::makeStone(std::string& why) const
 void GEMCAD_DESIGN::setTiersFromPolyhedron(const POLYHEDRON* polyhedron, const std::vector<std::string>* names,
                                            const CONFORM* placement)
 {
+    std::vector<GEMCAD_TIER> old = std::move(tiers_);
     tiers_.clear();
     if (!polyhedron || polyhedron->sideCount <= 0 || !polyhedron->sides) {
         return;
@@ -494,7 +560,10 @@ void GEMCAD_DESIGN::setTiersFromPolyhedron(const POLYHEDRON* polyhedron, const s
         return std::fabs(a.elevation - elevation) < kSameElevation ? a.distance > distance : a.elevation > elevation;
     };
     for (int i = 0; i < polyhedron->sideCount; ++i) {
-        const PLANE plane = placement ? (*placement)(polyhedron->sides[i].plane) : polyhedron->sides[i].plane;
+        PLANE plane = placement ? (*placement)(polyhedron->sides[i].plane) : polyhedron->sides[i].plane;
+        // The engine's table faces -z, the design's +z: turned about the x
+        // axis as makePolyhedron turns the other way.
+        plane.normal = DEVORU(plane.normal.x, -plane.normal.y, -plane.normal.z);
         const double length = abs(plane.normal);
         const double elevation = std::asin(std::clamp(plane.normal.z / length, -1.0, 1.0));
         const double distance = -plane.d;
@@ -529,5 +598,6 @@ void GEMCAD_DESIGN::setTiersFromPolyhedron(const POLYHEDRON* polyhedron, const s
         std::stable_sort(tier.facets.begin(), tier.facets.end(),
                          [](const GEMCAD_FACET& a, const GEMCAD_FACET& b) { return a.index < b.index; });
     }
+    KeepInstructions(old, tiers, gear_);
     tiers_ = std::move(tiers);
 }

@@ -103,9 +103,12 @@ public:
     // (the body reaches the box the planes cut).
     POLYHEDRON* makeStone(std::string& why) const;
     // Replaces the tiers by those of the polyhedron's sides, mapped by the
-    // placement (none: as they stand): tiers by falling elevation (and
-    // distance), facets by rising index, named by the side's name up to
-    // its first blank.
+    // placement (none: as they stand) and turned into the design's frame
+    // (the engine's -z is the design's +z, as makePolyhedron turns the
+    // other way): tiers by falling elevation (and distance), facets by
+    // rising index, named by the side's name up to its first blank. A new
+    // tier with the elevation and facet indices of an old one keeps the
+    // old one's instructions.
     void setTiersFromPolyhedron(const POLYHEDRON* polyhedron, const std::vector<std::string>* names,
                                 const CONFORM* placement);
 

@@ -1,11 +1,13 @@
 #include "Diamond/UserDiamond/GemCadExport.h"
 
+#include "Diamond/ImportedCut.h"
 #include "Diamond/UserDiamond/GemCadDesign.h"
 #include "Diamond/UserDiamond/UserDiamond.h"
 #include "report/CutKinds.h"
 #include "document/CurrentProject.h"
 
 #include <cstdio>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -85,4 +87,37 @@ bool USERDIAMOND::writeGemCad(const char* path, const CONFORM* placement) const
     GEMCAD_DESIGN design = stone().design;
     design.setTiersFromPolyhedron(this, &sideNames(), placement);
     return design.write(path);
+}
+
+bool WriteModelGemCad(const char* path, DIAMOND_PRICE* model)
+{
+    // A copy works on the model's geometry.
+    const std::unique_ptr<DIAMOND_PRICE> shown(model ? model->cloneSelf() : nullptr);
+    if (!shown || shown->vertexCount < 4 || shown->sideCount < 4) {
+        return false;
+    }
+    if (const auto* stone = dynamic_cast<const USERDIAMOND*>(shown.get())) {
+        return stone->writeGemCad(path, nullptr);
+    }
+    if (auto* imported = dynamic_cast<IMPORTED_CUT*>(shown.get())) {
+        GEMCAD_DESIGN design;
+        std::vector<std::string> names;
+        bool own = false;
+        {
+            SingleLock lock(&imported->holder()->lock(), 1);
+            if (const auto* prototype = dynamic_cast<const USERDIAMOND*>(imported->holder()->prototype())) {
+                design = prototype->stone().design;
+                // Its names hold while the sides are the prototype's.
+                if (prototype->sideCount == shown->sideCount) {
+                    names = prototype->sideNames();
+                }
+                own = true;
+            }
+        }
+        if (own) {
+            design.setTiersFromPolyhedron(shown.get(), &names, nullptr);
+            return design.write(path);
+        }
+    }
+    return FormatBldfBlock(path, nullptr, shown.get(), shown->mass());
 }

@@ -9,6 +9,7 @@
 #include <vector>
 
 class CONFORM;
+class DIAMOND_PRICE;
 class POLYHEDRON;
 
 // The seven lines of the block for the current stone identifier and scale
@@ -21,3 +22,10 @@ KAVEM_API std::vector<std::string> BldfBlockLines(const POLYHEDRON* polyhedron, 
 // write's result. A polyhedron that gives no stone writes the block alone.
 KAVEM_API bool FormatBldfBlock(const char* path, const CONFORM* placement, const POLYHEDRON* polyhedron,
                                double correctedMass);
+
+// The cut model's stone as a GemCad design, table up, in the model's own
+// frame: a user diamond (also as the prototype of an imported cut) writes
+// its own design with its facet names and instructions; any other model
+// its geometry with the block, its mass as the corrected mass. False when
+// the model builds no stone or the file cannot be written.
+KAVEM_API bool WriteModelGemCad(const char* path, DIAMOND_PRICE* model);

@@ -8,6 +8,8 @@
 #include "mainlib/Lines.h"
 #include "Geometry/BodyConversions.h"
 #include "Geometry/base/DevoruHelpers.h"
+#include "Geometry/base/Hulls.h"
+#include "Geometry/base/PolygonMeasures.h"
 #include "glue_vc/Assert.h"
 #include "report/CutKinds.h"
 #include "Geometry/polyhedron/BodyConversions.h"
@@ -444,6 +446,27 @@ DIAMETER_STATISTICS DiameterStatistics(const std::vector<DEVORU>& vertices)
         }
     }
     st.mean = sum / kProfileSamples;
+    // The least width lies across an edge of the outline's hull, seldom on
+    // a sampled direction: taken there exactly.
+    std::vector<DEVORU2> outline;
+    outline.reserve(vertices.size());
+    for (const DEVORU& v : vertices) {
+        outline.emplace_back(v.x, v.y);
+    }
+    DEVORU2_BUFFER hull;
+    ConvexHull2D(outline.data(), static_cast<int>(outline.size()), hull);
+    if (hull.count >= 3) {
+        DEVORU2 normal;
+        int edge = 0, vertex = 0;
+        ConvexPolygonMinWidth(static_cast<int>(hull.count), hull.data, normal, edge, vertex);
+        double a = std::atan2(normal.y, normal.x);
+        a = std::fmod(a + 2 * std::numbers::pi, std::numbers::pi);
+        const double w = WidthAlong(vertices, a);
+        if (w <= st.min) {
+            st.min = w;
+            st.minAngle = a;
+        }
+    }
     return st;
 }
 
@@ -633,7 +656,8 @@ void USERDIAMOND::measureTableModel()
             s.tableProfileHalfWidths.push_back(t / 2);
         }
     } else {
-        s.originalTable = 0.5;
+        // No table: none to show.
+        s.originalTable = 0;
     }
 }
 
@@ -666,8 +690,9 @@ void USERDIAMOND::normalise(bool centre, bool turnTable)
     shiftAll(DEVORU(0, 0, -zm));
     computeStoredSidePlanes();
     if (turnTable) {
+        // A stone without a table keeps its way up: nothing tells it.
         const int table = findTable();
-        if (table < 0 || storedSidePlanes_[static_cast<size_t>(table)].normal.z > 0) {
+        if (table >= 0 && storedSidePlanes_[static_cast<size_t>(table)].normal.z > 0) {
             for (DEVORU& v : s.vertices) {
                 v.y = -v.y;
                 v.z = -v.z;

@@ -8,6 +8,7 @@
 #include "Diamond/CompatibilityCheck.h"
 #include "Diamond/CuttingDocumentation.h"
 #include "Diamond/CuttingRegistry.h"
+#include "Diamond/UserDiamond/GemCadExport.h"
 #include "Diamond/VendorParameterList.h"
 #include "document/DiamondPrice.h"
 #include "appraise/AppraiserAnalyser.h"
@@ -16,11 +17,15 @@
 #include "appraise/CuttingPresets.h"
 #include "appraise/FixedcutWriter.h"
 #include "document/GradingObject.h"
+#include "document/ObjectNames.h"
+#include "ui/desktop/FileBrowser.h"
 #include "ui/diamond/CuttingSamples.h"
+#include "ui/toolkit/MessageBox.h"
 #include "ui/toolkit/Menu.h"
 
 #include <cstdio>
 #include <memory>
+#include <string>
 
 namespace {
 
@@ -247,12 +252,75 @@ void ImportPolishedDiamond(void* entry)
     OpenImportCutting(new IMPORT_CUTTING_ACTION(static_cast<DIAMOND_ENTRY*>(entry)));
 }
 
+// The file browser of "Polish Diamond Export...": the figure's stone as a
+// GemCad design at the chosen path.
+class EXPORT_POLISHED_DIAMOND_ACTION final : public FILE_DIALOG_CLIENT {
+public:
+    explicit EXPORT_POLISHED_DIAMOND_ACTION(DIAMOND_ENTRY* entry) { entry_.set(entry); }
+
+    void setSite(FILE_DIALOG_SITE* site) override { site_ = site; }
+    void describe() override
+    {
+        site_->setTitle("Export polished diamond");
+        site_->setButtonText("Export");
+        site_->setMustExist(false);
+        char type[96];
+        std::snprintf(type, sizeof type, "GemCad ASCII file (*.asc)\n*.asc\nAsc\n%i\n", IMPORT_KIND_ASC);
+        site_->addFileType(type);
+        // The figure's name, as one file name.
+        const char* own = GetObjectName(entry_.get());
+        std::string name = own && *own ? own : "Model";
+        for (char& c : name)
+            if (c == '/' || c == '\\')
+                c = '_';
+        site_->setDefaultName(name.c_str());
+    }
+    void run() override
+    {
+        auto* entry = static_cast<DIAMOND_ENTRY*>(entry_.get());
+        std::string path;
+        if (!site_->getPath(path) || path.empty())
+            return;
+        if (!entry) {
+            ShowMessage("Warning !", "Cannot found source panel for export.", "OK", nullptr, nullptr);
+        } else if (!WriteModelGemCad(path.c_str(), entry->model)) {
+            ShowMessage("Warning !", "Bad file name or disk error occured.", "OK", nullptr, nullptr);
+        } else {
+            return;
+        }
+        site_->refuse();
+    }
+    void destroy() override { delete this; }
+    void cancel() override {}
+    void listFilled() override {}
+    void selectionChanged() override {}
+    void objectClicked() override {}
+
+private:
+    FILE_DIALOG_SITE* site_ = nullptr;
+    OBJECT_REF entry_{nullptr};
+};
+
+void ExportPolishedDiamond(void* entry)
+{
+    OpenFileDialogForObject(new EXPORT_POLISHED_DIAMOND_ACTION(static_cast<DIAMOND_ENTRY*>(entry)));
+}
+
+// An entry whose model builds a stone.
+bool Exportable(DIAMOND_ENTRY* entry)
+{
+    if (!entry || !entry->model)
+        return false;
+    const std::unique_ptr<DIAMOND_PRICE> shown(entry->model->cloneSelf());
+    return shown && shown->vertexCount >= 4 && shown->sideCount >= 4;
+}
+
 }  // namespace
 
 void AddPolishedDiamondItems(MENU* menu, DIAMOND_ENTRY* entry)
 {
-    menu->addItem(nullptr, nullptr, "Polish Diamond Export...", MENU_ITEM_DISABLED)->tipText =
-        "Export this polished diamond for the scanning station (not available)";
+    menu->addItem(ExportPolishedDiamond, entry, "Polish Diamond Export...", Exportable(entry) ? 0 : MENU_ITEM_DISABLED)
+        ->tipText = "Write this diamond's stone as a GemCad ASCII design (.asc), table up";
     menu->addItem(ImportPolishedDiamond, entry, "Polish Diamond Import...", entry ? 0 : MENU_ITEM_DISABLED)->tipText =
         "Replace this diamond's cut model by one read from a .tsm, .asc or .gvn file";
 }

@@ -299,8 +299,9 @@ KAVEM_API void ReportDiamondParameterList(GENERAL_DIAMOND_PANEL* panel);
 // An item per internal cutting whose check runs on the entry's diamond;
 // each check lives as long as the menu.
 KAVEM_API void FillCompatibilityMenu(MENU* menu, DIAMOND_ENTRY* entry);
-// The scanning station's polished-diamond items, disabled: their actions
-// belong to the station.
+// The scanning station's polished-diamond items: the export writes the
+// entry's stone as a GemCad design (disabled while the entry builds no
+// stone), the import replaces its cut model from a file.
 KAVEM_API void AddPolishedDiamondItems(MENU* menu, DIAMOND_ENTRY* entry);
 
 // Registers "Diamond Panel", installs the opener and the layout service

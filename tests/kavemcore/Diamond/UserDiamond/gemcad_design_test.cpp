@@ -219,6 +219,16 @@ TEST(GemCadWrite, FlatCuletWritesANegativeDistanceAndReadsBack)
     EXPECT_NEAR(back.tiers()[0].elevation, -std::numbers::pi / 2, 1e-15);
     EXPECT_DOUBLE_EQ(back.tiers()[0].distance, 0.1);
 
+    // Through the origin there is no negative distance: the angle turns it
+    // down, and no "-0" is written.
+    d.tiers()[0].distance = 0;
+    EXPECT_NE(d.text().find("\na 180.000000 0.00000000 0.00000000\n"), std::string::npos) << d.text();
+    GEMCAD_DESIGN zero;
+    ASSERT_TRUE(zero.readText(d.text()));
+    ASSERT_EQ(zero.tiers().size(), 1u);
+    EXPECT_NEAR(zero.tiers()[0].elevation, -std::numbers::pi / 2, 1e-15);
+    EXPECT_EQ(zero.tiers()[0].distance, 0);
+
     // Writing replaces a file; a folder that does not exist refuses.
     GEMCAD_DESIGN other;
     ASSERT_TRUE(other.write(path.c_str()));
@@ -315,9 +325,10 @@ TEST(GemCadTiers, FromPolyhedronByFallingElevationAndRisingIndex)
         indices.push_back(std::round(f.index * 1e9) / 1e9);
     }
     EXPECT_EQ(indices, (std::vector<double>{0, 90, 180, 270}));
-    // Sides 0 and 1 are the bottom and the top; names stop at a blank.
-    EXPECT_EQ(d.tiers()[2].facets[0].name, "bottom");
-    EXPECT_EQ(d.tiers()[0].facets[0].name, "top");
+    // Sides 0 and 1 face -z and +z: the table and the culet of the
+    // design's frame. Names stop at a blank.
+    EXPECT_EQ(d.tiers()[0].facets[0].name, "bottom");
+    EXPECT_EQ(d.tiers()[2].facets[0].name, "top");
     // A polar facet lies at the index of azimuth 0.
     EXPECT_DOUBLE_EQ(d.tiers()[0].facets[0].index, 0);
 
@@ -340,16 +351,15 @@ TEST(GemCadTiers, FromPolyhedronByFallingElevationAndRisingIndex)
 
 TEST(GemCadTiers, DesignPolyhedronAndTiersAgree)
 {
-    // Tiers of a design's own polyhedron, turned back with the table up,
-    // are the design's tiers.
+    // Tiers of a design's own polyhedron are the design's tiers: the table
+    // comes back up.
     const GEMCAD_DESIGN d = Read("GemCad 5.0\ng 96 0\na 0 0.6 0\na 40 0.9 0 12 24 36 48 60 72 84\n"
                                  "a 90 1 6 18 30 42 54 66 78 90\na -42 1 0 24 48 72\n");
     std::unique_ptr<POLYHEDRON> p(d.makePolyhedron());
     ASSERT_NE(p, nullptr);
     GEMCAD_DESIGN back;
     back.setGear(96);
-    const CONFORM flip(SPIN(DEVORU(1, 0, 0), std::numbers::pi), DEVORU(0, 0, 0), 1.0);
-    back.setTiersFromPolyhedron(p.get(), nullptr, &flip);
+    back.setTiersFromPolyhedron(p.get(), nullptr, nullptr);
     ASSERT_EQ(back.tiers().size(), d.tiers().size());
     for (size_t t = 0; t < d.tiers().size(); ++t) {
         EXPECT_NEAR(back.tiers()[t].elevation, d.tiers()[t].elevation, 1e-9) << t;

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <numbers>
 #include <numeric>
 #include <tuple>
 #include <random>
@@ -152,7 +153,29 @@ TEST(UserDiamondSetUp, CubeStoneIsClassifiedWithTheTableDown)
     EXPECT_LT(m.sides[0].plane.normal.z, -0.99);
 }
 
-TEST(UserDiamondSetUp, TableFacingUpOrNoTableTurnsTheStone)
+// The least width of the outline is taken exactly, not on the directions
+// sampled every half degree: a box turned by 0.2 degrees about its axis
+// measures its edge, and a table of the same outline is the whole width.
+TEST(UserDiamondSetUp, LeastWidthIsExactWhereverTheOutlineLies)
+{
+    auto box = Box();
+    const double turn = 0.2 * std::numbers::pi / 180;
+    std::vector<DEVORU> turned(box->vertices, box->vertices + box->vertexCount);
+    for (DEVORU& v : turned)
+        v = DEVORU(v.x * std::cos(turn) - v.y * std::sin(turn), v.x * std::sin(turn) + v.y * std::cos(turn), v.z);
+    std::unique_ptr<POLYHEDRON> stone(ConvexHullOfPoints(static_cast<int>(turned.size()), turned.data()));
+    ASSERT_TRUE(stone);
+    USERDIAMOND m;
+    ASSERT_TRUE(m.setFromPolyhedron(stone.get(), nullptr, true, false, false));
+    EXPECT_NEAR(m.stone().referenceDiameter, 2.0, 1e-12);
+    double table = 0;
+    ASSERT_EQ(m.getValueById(179, &table), 1);
+    EXPECT_NEAR(table, 1.0, 1e-12);
+}
+
+// A table facing up is turned down; a stone without a table keeps its way
+// up (crown and pavilion would swap).
+TEST(UserDiamondSetUp, TableFacingUpTurnsTheStoneAndNoTableKeepsIt)
 {
     GEMCAD_DESIGN design;  // no centring
     struct Case {
@@ -165,7 +188,7 @@ TEST(UserDiamondSetUp, TableFacingUpOrNoTableTurnsTheStone)
     cases.push_back({"table up", FrustumStone(0.5, -1.0, 0.3), true});
     // No side within 5 degrees of horizontal.
     const std::vector<DEVORU> slanted = {{0, 0, 3}, {3, 1, 0.5}, {-2, 2, 1.2}, {-1, -2, -1}};
-    cases.push_back({"no table", std::unique_ptr<POLYHEDRON>(ConvexHullOfPoints(4, slanted.data())), true});
+    cases.push_back({"no table", std::unique_ptr<POLYHEDRON>(ConvexHullOfPoints(4, slanted.data())), false});
     for (Case& c : cases) {
         ASSERT_TRUE(c.polyhedron) << c.what;
         std::vector<DEVORU> before(c.polyhedron->vertices, c.polyhedron->vertices + c.polyhedron->vertexCount);

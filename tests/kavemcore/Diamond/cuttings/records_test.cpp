@@ -638,6 +638,57 @@ TEST_F(UnknownCutting, WithAThreeDFormBecomesTheUserCutOfIt)
     EXPECT_NEAR(shown->mass(), stored->mass(), 1e-6 * stored->mass());
 }
 
+// Saved three times while its cutting is missing, the stand-in keeps the
+// stored record; with the cutting back it is that cutting again.
+TEST_F(UnknownCutting, SavesWhileMissingKeepTheRecordAndTheCuttingComesBack)
+{
+    for (const Bytes& record : {bytes, WithoutForms(bytes)}) {
+        Bytes saved = record;
+        for (int save = 0; save < 3; ++save) {
+            auto back = ReadReference(saved);
+            ASSERT_NE(back, nullptr);
+            MEMORY_STREAM size(16);
+            EXPECT_EQ(CuttingRecordSize(size, back.get()), static_cast<int>(saved.size()));
+            // Through a copy, as a saved figure holds one.
+            std::unique_ptr<DIAMOND_PRICE> copy(back->cloneSelf());
+            const Bytes again = Reference(*copy);
+            EXPECT_EQ(again, record) << "save " << save;
+            const Bytes original(Brilliant2CuttingGuid.data4, Brilliant2CuttingGuid.data4 + 8);
+            EXPECT_NE(std::search(again.begin(), again.end(), original.begin(), original.end()), again.end());
+            saved = again;
+        }
+        ASSERT_NE(RegisterCutting(new OtherBrilliant(kUnknownId(), "Gone"), "Gone", "Gone", "gone.so", 0), nullptr);
+        Printed printed;
+        auto back = ReadReference(saved);
+        ASSERT_NE(dynamic_cast<OtherBrilliant*>(back.get()), nullptr) << printed.text();
+        EXPECT_EQ(printed.text(), "");
+        std::unique_ptr<DIAMOND_PRICE> shown(back->cloneSelf());
+        std::unique_ptr<DIAMOND_PRICE> stored(original->cloneSelf());
+        ASSERT_GT(stored->vertexCount, 0);
+        ASSERT_EQ(shown->vertexCount, stored->vertexCount);
+        for (int i = 0; i < shown->vertexCount; ++i) {
+            const DEVORU d = shown->vertices[i] - stored->vertices[i];
+            EXPECT_LE(std::sqrt(d | d), 1e-12) << i;
+        }
+        EXPECT_EQ(back->keptReference(), nullptr);
+        DestroyAllCuttings();
+    }
+}
+
+// A stand-in that was changed writes itself.
+TEST_F(UnknownCutting, AChangedStandInWritesItself)
+{
+    auto back = ReadReference(bytes);
+    ASSERT_NE(back, nullptr);
+    back->setCutting(*back->cuttingGuid(), "Renamed");
+    EXPECT_NE(Reference(*back), bytes);
+    auto larger = ReadReference(bytes);
+    const double size = larger->size() * 1.5;
+    larger->setValueById(1, &size);
+    larger->recalculate();
+    EXPECT_NE(Reference(*larger), bytes);
+}
+
 TEST_F(UnknownCutting, WithoutAThreeDFormBecomesThePlaceholderWithWhatWasStored)
 {
     Printed printed;

@@ -4,13 +4,18 @@
 #include "CubePolyhedron.h"
 #include "Diamond/BrilliantCut2.h"
 #include "Diamond/CutNotImplemented.h"
+#include "Diamond/HeartCut.h"
+#include "Diamond/OctagonBrilliants.h"
+#include "Diamond/RadiantCut.h"
 #include "Diamond/CuttingFigures.h"
 #include "Diamond/CuttingRegistry.h"
 #include "Diamond/ImportedCut.h"
 #include "Diamond/UserDiamond/UserDiamond.h"
 #include "Marking/solution/Marking.h"
 #include "Marking/panel/MarkingModel.h"
+#include "Marking/process/RunObjects.h"
 #include "appraise/BuiltinCuttings.h"
+#include "Geometry/numeric/streams/RecordBytes.h"
 #include "document/Bag.h"
 #include "document/DiamondStorage.h"
 #include "document/Figures.h"
@@ -21,6 +26,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <typeinfo>
@@ -391,4 +397,149 @@ TEST(MarkingModelRecord, StandInOfAMissingCuttingComesBack)
     ExpectCutComesBack(standIn);
 }
 
+
+// ---- Stored cuts of every record tag ---------------------------------------------------------
+
+std::string CutTag(DIAMOND_PRICE& cut)
+{
+    MEMORY_STREAM out(64);
+    cut.writeCut(out);
+    return std::string(reinterpret_cast<const char*>(out.data()), std::min<size_t>(out.size(), 4));
+}
+
+// A user diamond read from a "CUT5" record: the "CUT6" record of the stone
+// without its tag and sections.
+DIAMOND_PRICE* UserDiamondOfOldRecord()
+{
+    USERDIAMOND stone;
+    stone.setSourcePolyhedron(vt_test::MakeCube(0.5), true);
+    MEMORY_STREAM out(256);
+    stone.writeCut(out);
+    const auto* p = static_cast<const unsigned char*>(out.data());
+    const uint32_t sections = LoadLE32(p + 4) >> 16;
+    size_t skip = 8 + 4 * static_cast<size_t>(sections);
+    for (uint32_t i = 0; i < sections; ++i)
+        skip += LoadLE32(p + 8 + 4 * i);
+    std::string old = "CUT5" + std::string(reinterpret_cast<const char*>(p) + skip, out.size() - skip);
+    MEMORY_STREAM in(old.size());
+    in.write(old.data(), static_cast<int>(old.size()));
+    auto* back = new USERDIAMOND();
+    back->readCut(in);
+    return back;
+}
+
+struct STORED_CUT_CASE {
+    const char* tag;  // what the cut's record opens with
+    const char* written;  // what the stored diamond writes
+    DIAMOND_PRICE* (*make)();
+};
+
+const STORED_CUT_CASE kStoredCuts[] = {
+    {"CUT1", "CUT1", [] { return static_cast<DIAMOND_PRICE*>(new RADIANT_CUT()); }},
+    {"CUT2", "CUT2", [] { return static_cast<DIAMOND_PRICE*>(new BRILLIANT_CUT2()); }},
+    {"CUT3", "CUT3", [] { return static_cast<DIAMOND_PRICE*>(new HAPPY8_CUT()); }},
+    {"CUT4", "CUT4", [] { return static_cast<DIAMOND_PRICE*>(new HEART_CUT()); }},
+    {"CUT5", "CUT6", &UserDiamondOfOldRecord},
+    {"CUT6", "CUT6",
+     [] {
+         auto* stone = new USERDIAMOND();
+         stone->setSourcePolyhedron(vt_test::MakeCube(0.5), true);
+         return static_cast<DIAMOND_PRICE*>(stone);
+     }},
+};
+
+template <class HOLDER>
+std::string HolderBytes(HOLDER& holder, std::vector<OBJECT*>& table)
+{
+    TableStream out(table);
+    holder.write(out);
+    EXPECT_EQ(static_cast<int>(out.size()), holder.getSize(out));
+    return std::string(reinterpret_cast<const char*>(out.data()), out.size());
+}
+
+template <class HOLDER>
+void ReadHolder(HOLDER& holder, const std::string& bytes, std::vector<OBJECT*>& table)
+{
+    TableStream in(table);
+    in.write(bytes.data(), static_cast<int>(bytes.size()));
+    holder.read(in);
+}
+
+// The stored diamond a holder read keeps the class, the kind and the record
+// tag of the cut it was written of.
+void ExpectSameCut(DIAMOND_STORAGE* stored, DIAMOND_PRICE& cut, const STORED_CUT_CASE& c)
+{
+    ASSERT_NE(stored, nullptr);
+    ASSERT_NE(stored->model, nullptr);
+    EXPECT_EQ(typeid(*stored->model), typeid(cut));
+    EXPECT_EQ(stored->model->cutKind(), cut.cutKind());
+    EXPECT_EQ(CutTag(*stored->model), c.written);
+    // Copies work on the geometry, as figures show it.
+    const std::unique_ptr<DIAMOND_PRICE> shown(stored->model->cloneSelf());
+    const std::unique_ptr<DIAMOND_PRICE> written(cut.cloneSelf());
+    EXPECT_NEAR(shown->mass(), written->mass(), 1e-9 * written->mass());
+}
+
+// A cut of each record tag inside an intermediate solution and inside the
+// process values' marking model: saved, loaded and saved again, twice,
+// gives the first bytes and the same kind of cut, at any size.
+TEST(StoredCutKinds, SaveLoadSaveKeepsTheBytesAndTheKind)
+{
+    RegisterBuiltinCuttings(true);
+    for (const STORED_CUT_CASE& c : kStoredCuts)
+        for (const double scale : {1.0, 1e7}) {
+        SCOPED_TRACE(std::string(c.tag) + " scaled by " + std::to_string(scale));
+        std::unique_ptr<DIAMOND_PRICE> cut(c.make());
+        cut->recalculate();
+        cut->scale(scale);
+        cut->recalculate();
+        ASSERT_EQ(CutTag(*cut), c.written);
+        MARKING marking;
+        marking.addDiamond(new DIAMOND_STORAGE(cut->cloneSelf()));
+        marking.addLayer(new OBJECT_LAYER);
+        marking.setLayerData(0, 0, -1);
+        std::vector<OBJECT*> none;
+
+        INTERMEDIATE_SOLUTION_LIST list;
+        list.add(&marking, 1.5, "Entry");
+        const std::string first = HolderBytes(list, none);
+        std::string bytes = first;
+        for (int round = 0; round < 2; ++round) {
+            INTERMEDIATE_SOLUTION_LIST back;
+            ReadHolder(back, bytes, none);
+            ASSERT_EQ(back.count(), 1);
+            ASSERT_NE(back.entry(0)->marking, nullptr);
+            ExpectSameCut(back.entry(0)->marking->getDiamond(0), *cut, c);
+            bytes = HolderBytes(back, none);
+            EXPECT_EQ(bytes, first) << "intermediate solutions, round " << round;
+        }
+
+        MARKING_MODEL model;
+        model.setMarkingKeepVisibility(marking);
+        std::vector<OBJECT*> table;
+        for (int i = 0; i < model.diamondFigures.getCount(); ++i)
+            table.push_back(model.diamondFigures.get(i));
+        for (int i = 0; i < model.layerFigures.getCount(); ++i)
+            table.push_back(model.layerFigures.get(i));
+        const std::string held = HolderBytes(model, table);
+        bytes = held;
+        for (int round = 0; round < 2; ++round) {
+            MARKING_MODEL back;
+            ReadHolder(back, bytes, table);
+            ASSERT_EQ(back.current().diamondCount(), 1);
+            ExpectSameCut(back.current().getDiamond(0), *cut, c);
+            bytes = HolderBytes(back, table);
+            EXPECT_EQ(bytes, held) << "marking model, round " << round;
+            back.diamondFigures.clear();
+            back.layerFigures.clear();
+        }
+        model.diamondFigures.clear();
+        model.layerFigures.clear();
+        for (OBJECT* figure : table)
+            delete figure;
+        }
+    DestroyAllCuttings();
+}
+
 }  // namespace marking_model_test
+

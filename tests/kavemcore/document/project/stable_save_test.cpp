@@ -9,12 +9,15 @@
 #include "Diamond/ImportedCut.h"
 #include "Diamond/IniCuttings.h"
 #include "Diamond/PluginCut.h"
+#include "Diamond/CuttingRegistry.h"
+#include "document/MemoryStream.h"
 #include "glue_vc/Print.h"
 
 #include <gtest/gtest.h>
 
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -148,14 +151,27 @@ TEST_F(StableSave, SaveLoadSaveGivesTheSameBytesTwice)
     }
 }
 
+// The 16 stored bytes of an identifier.
+std::string GuidBytes(const GUID& id)
+{
+    MEMORY_STREAM out(16);
+    WriteCuttingGuid(out, id);
+    return std::string(reinterpret_cast<const char*>(out.data()), out.size());
+}
+
 TEST_F(StableSave, CutWhoseModuleIsMissingKeepsItsIdentifierAndBytes)
 {
     DIAMOND_PRICE* prototype = FindCuttingModelById(&kOctagon);
     ASSERT_NE(prototype, nullptr) << vt_test::CapturedPrint();
+    const GUID originalId = *prototype->originalCuttingGuid();
+    const std::string original = GuidBytes(originalId);
+    ASSERT_NE(original, GuidBytes(UserCuttingClassGuid));
     auto* octagon = new DIAMOND_ENTRY(prototype->cloneSelf());
     octagon->setName("Octagon");
     LinkObjects(&FiguresRoot, octagon);
     const double mass = octagon->placed->mass;
+    const std::unique_ptr<DIAMOND_PRICE> shown(octagon->model->cloneSelf());
+    const std::vector<DEVORU> vertices(shown->vertices, shown->vertices + shown->vertexCount);
     std::string previous = tmp.file("with-module.mmd");
     ASSERT_TRUE(SaveProject(previous.c_str(), 0, 0));
 
@@ -175,7 +191,20 @@ TEST_F(StableSave, CutWhoseModuleIsMissingKeepsItsIdentifierAndBytes)
         EXPECT_TRUE(*loaded->model->cuttingGuid() == kOctagon);
         EXPECT_NEAR(loaded->placed->mass, mass, 1e-9 * mass);
         previous = SaveCycle(tmp, cycle, first);
+        EXPECT_NE(ReadFile(previous).find(original), std::string::npos) << "the original uid is kept";
     }
+
+    // With the module back the cut is the plug-in's again, as it was.
+    ClearWorkspace();
+    LoadCuttingPlugin((std::string(VT_BIN_DIR) + "/Cuttings/cutoctagon01.so").c_str());
+    ASSERT_EQ(LoadProjectFile(previous.c_str()), 1) << vt_test::CapturedPrint();
+    auto* back = static_cast<DIAMOND_ENTRY*>(FiguresRoot.firstLink()->target());
+    EXPECT_NE(dynamic_cast<PLUGIN_CUT*>(back->model), nullptr);
+    EXPECT_TRUE(*back->model->originalCuttingGuid() == originalId);
+    const std::unique_ptr<DIAMOND_PRICE> again(back->model->cloneSelf());
+    ASSERT_EQ(again->vertexCount, static_cast<int>(vertices.size()));
+    for (int i = 0; i < again->vertexCount; ++i)
+        EXPECT_LE(abs(again->vertices[i] - vertices[static_cast<size_t>(i)]), 1e-12) << i;
 }
 
 }  // namespace

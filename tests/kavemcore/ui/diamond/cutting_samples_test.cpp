@@ -8,6 +8,7 @@
 #include "Diamond/BrilliantCut2.h"
 #include "Diamond/CalculatorRecords.h"
 #include "Diamond/CuttingRegistry.h"
+#include "Diamond/UserDiamond/GemCadDesign.h"
 #include "Diamond/UserDiamond/GemCadExport.h"
 #include "Diamond/UserDiamond/UserDiamond.h"
 #include "document/DeleteObjects.h"
@@ -32,9 +33,11 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <memory>
+#include <numbers>
 #include <string>
 #include <vector>
 
@@ -455,6 +458,63 @@ TEST_F(CuttingSamplesTest, TheStationItemOpensTheImportForTheFigure)
     EXPECT_EQ(target->placed->placement.shift.y, 2);
     // Closing the browser took the preview figure away.
     EXPECT_EQ(preview.get(), nullptr);
+    OBJECT holder;
+    LinkObjects(&holder, target);
+    DeleteObject(&holder);
+}
+
+// "Polish Diamond Export..." writes the figure's stone as a GemCad design,
+// table up: our reader takes it back to the same stone. A path that cannot
+// be written keeps the browser open with the message; without a figure the
+// item is disabled.
+TEST_F(CuttingSamplesTest, TheStationExportWritesTheFigureAsAGemCadDesign)
+{
+    MENU* none = ShowPopupMenuAtMouse(
+        [](MENU* menu, void* entry) { AddPolishedDiamondItems(menu, static_cast<DIAMOND_ENTRY*>(entry)); }, nullptr);
+    ASSERT_NE(none, nullptr);
+    ASSERT_NE(none->findItem("Polish Diamond Export..."), nullptr);
+    EXPECT_FALSE(none->findItem("Polish Diamond Export...")->isEnabled());
+    CloseAllPopupMenus();
+
+    DIAMOND_PRICE* model = MakeDefaultBrilliantModel();
+    auto* target = new DIAMOND_ENTRY(model, new PLACED_POLYHEDRON(model, BASIS()));
+    target->setName("Round");
+    ShowPopupMenuAtMouse(
+        [](MENU* menu, void* entry) { AddPolishedDiamondItems(menu, static_cast<DIAMOND_ENTRY*>(entry)); }, target);
+    ASSERT_EQ(GetPopupMenuCount(), 1);
+    MENU_ITEM* item = GetPopupMenu(0)->findItem("Polish Diamond Export...");
+    ASSERT_NE(item, nullptr);
+    ASSERT_NE(item->tipText, nullptr);
+    EXPECT_TRUE(item->isEnabled());
+    item->click();
+    FILE_BROWSER* b = OpenBrowser();
+    ASSERT_NE(b, nullptr);
+    ASSERT_EQ(b->types.size(), 1u);
+    EXPECT_EQ(b->types[0].name, "GemCad ASCII file (*.asc)");
+    EXPECT_EQ(b->types[0].extension, "Asc");
+    b->setFolderText(Stored(folder_.path()).c_str());
+    b->selectType(0);
+
+    // A folder in the way of the file: the message, and the browser stays.
+    std::filesystem::create_directory(folder_.file("taken.asc"));
+    b->choose("taken.asc");
+    b->accept();
+    EXPECT_TRUE(IsOpen(b));
+    EXPECT_EQ(MessageLines(), std::vector<std::string>{"Bad file name or disk error occured."});
+
+    // The name typed without its extension.
+    b->setNameText("Round");
+    b->okButton->click();
+    EXPECT_FALSE(IsOpen(b));
+    GEMCAD_DESIGN back;
+    ASSERT_TRUE(back.read(folder_.file("Round.asc").c_str()));
+    ASSERT_FALSE(back.tiers().empty());
+    EXPECT_NEAR(back.tiers().front().elevation, std::numbers::pi / 2, 1e-9) << "the table first, facing up";
+    std::string why;
+    std::unique_ptr<POLYHEDRON> stone(back.makeStone(why));
+    ASSERT_NE(stone, nullptr) << why;
+    const std::unique_ptr<DIAMOND_PRICE> shown(target->model->cloneSelf());
+    EXPECT_NEAR(stone->volume(), shown->volume(), 1e-6 * shown->volume());
     OBJECT holder;
     LinkObjects(&holder, target);
     DeleteObject(&holder);

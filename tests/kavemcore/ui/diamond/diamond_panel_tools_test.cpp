@@ -859,7 +859,7 @@ TEST_F(CompatibilityCheck, ACheckWhoseEntryWasDeletedDoesNothing)
 
 // ---- Picture ---------------------------------------------------------------------------------------------
 
-TEST_F(PanelTools, TheMenuDrawsItsRowsInOrderSeparatorsAsLinesAndTheStationExportDisabled)
+TEST_F(PanelTools, TheMenuDrawsItsRowsInOrderSeparatorsAsLinesAndTheStationExportEnabled)
 {
     GENERAL_DIAMOND_PANEL* p = open(TableModel());
     ASSERT_NE(nullptr, p);
@@ -883,7 +883,7 @@ TEST_F(PanelTools, TheMenuDrawsItsRowsInOrderSeparatorsAsLinesAndTheStationExpor
     PaintDesktopDamage();
 
     int previousBottom = -1;
-    std::set<int> enabledColours, disabledColours;
+    std::set<int> enabledColours;
     int front = -1;
     for (int i = 0; i < menu->getItemCount(); ++i) {
         const Gr_box& b = menu->getItem(i)->box;
@@ -908,17 +908,15 @@ TEST_F(PanelTools, TheMenuDrawsItsRowsInOrderSeparatorsAsLinesAndTheStationExpor
         EXPECT_EQ(MENU_ITEM_HEIGHT, height) << expected[i];
         EXPECT_GT(text, 20) << expected[i];
         auto* item = static_cast<MENU_ITEM*>(menu->getItem(i));
-        const bool disabled = expected[i] == "Polish Diamond Export...";
-        EXPECT_EQ(!disabled, item->isEnabled()) << expected[i];
+        // The export too is there for a figure that builds a stone.
+        EXPECT_TRUE(item->isEnabled()) << expected[i];
         if (auto* label = dynamic_cast<SHADOW_TEXT*>(item->getTextObject()))
             front = label->colour[0];
-        (disabled ? disabledColours : enabledColours).insert(colours.begin(), colours.end());
+        enabledColours.insert(colours.begin(), colours.end());
     }
     ASSERT_GE(front, 0);
-    // Enabled labels in the front colour, the disabled ones 4 above it.
+    // Enabled labels in the front colour.
     EXPECT_TRUE(enabledColours.count(front));
-    EXPECT_TRUE(disabledColours.count(front + 4));
-    EXPECT_FALSE(disabledColours.count(front));
 }
 
 }  // namespace diamond_panel_tools_test
