@@ -935,7 +935,7 @@ TEST_F(FileBrowserTest, TheBrowserShowsItsLinesFieldsButtonsAndList)
     // test's own folder, as long as the build folder makes it).
     const Control* folderBox = b->folderField->textBox;
     EXPECT_EQ(b->folderField->getValue(), Stored(folder_));
-    EXPECT_EQ(at(folderBox, folderBox->width() - 6, 1), 255);
+    EXPECT_EQ(at(folderBox, folderBox->width() - 6, 10), 255);
     EXPECT_GT(count(folderBox, 255), 2 * count(folderBox, 176));
     EXPECT_GT(count(folderBox, 176), 20);
     // The name field: white with black text.
