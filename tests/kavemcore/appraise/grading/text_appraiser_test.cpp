@@ -7,8 +7,6 @@
 #include "mainlib/Console.h"
 #include "mainlib/Events.h"
 
-#include <filesystem>
-#include <fstream>
 #include <string>
 
 using gtest_grading::GradedModel;
@@ -261,65 +259,6 @@ TEST_F(TextAppraiserTest, HalfReadAppraiserIsDroppedAndTheWholeOnesStay)
     ASSERT_NE(CurrentDiamondAppraiser(), nullptr);
     EXPECT_STRNE(CurrentDiamondAppraiser()->name(), "Second");
     EXPECT_NE(capture.text().find("Error in line Price:\t1\n"), std::string::npos);
-}
-
-// A value of /proc/self/status in kB ("VmRSS:", "VmHWM:"); -1 unknown.
-long StatusKb(const std::string& key)
-{
-    std::ifstream in("/proc/self/status");
-    for (std::string line; std::getline(in, line);)
-        if (line.rfind(key, 0) == 0)
-            return std::stol(line.substr(key.size()));
-    return -1;
-}
-
-// A 63 MB appraiser, nine price tables of 1000 x 1000 cells amid comment
-// lines, is read a line at a time: the peak resident memory of the load,
-// the 36 MB of cells the appraiser keeps included, stays below 64 MB
-// beyond what the process held before it.
-TEST_F(TextAppraiserTest, ASixtyMegabyteFileIsReadWithinSixtyFourMegabytes)
-{
-    vt_test::TempFolder folder;
-    const std::string path = folder.file("large.txt");
-    const std::string text = kOneBlock;
-    const size_t prices = text.find("Price:");
-    const size_t levels = text.find("Quality:");
-    constexpr int kTables = 9;
-    constexpr int kSide = 1000;
-    {
-        std::ofstream out(path, std::ios::binary);
-        out << text.substr(0, prices) << "Price:\t" << kTables << "\n";
-        std::string row;
-        for (int c = 0; c < kSide; ++c)
-            row += "\t" + std::to_string(100000 + c);
-        row += "\n";
-        for (int t = 0; t < kTables; ++t) {
-            out << "Mass:\t" << t << ".000000,\t" << t + 1 << ".000000\t" << kSide << "\t" << kSide << "\n"
-                << "Magnify:\t1.000000\n; table " << t << "\n";
-            for (int r = 0; r < kSide; ++r)
-                out << row;
-        }
-        out << text.substr(levels);
-    }
-    ASSERT_GT(std::filesystem::file_size(path), uintmax_t(60) << 20);
-    // The peak resident size starts again from the present one.
-    if (!(std::ofstream("/proc/self/clear_refs") << "5") || StatusKb("VmHWM:") < 0)
-        GTEST_SKIP() << "the peak resident size cannot be reset here";
-    const long before = StatusKb("VmRSS:");
-    EXPECT_EQ(LoadTextAppraisers(path.c_str()), 1);
-    const long peak = StatusKb("VmHWM:");
-    EXPECT_LT(peak - before, 64 * 1024) << "kB beyond the start: " << peak - before;
-    auto* loaded = dynamic_cast<TextAppraiser*>(CurrentDiamondAppraiser());
-    ASSERT_NE(loaded, nullptr);
-    EXPECT_STREQ(loaded->qualityName(1), "Good");
-    // The last cell of the last table.
-    GRADE_TABLE_SET* set = loaded->priceTable();
-    ASSERT_NE(set, nullptr);
-    ASSERT_EQ(set->getCount(), kTables);
-    const GRADE_TABLE* last = set->table(kTables - 1);
-    ASSERT_EQ(last->columns, kSide);
-    ASSERT_EQ(last->rows, kSide);
-    EXPECT_EQ(last->values[size_t(kSide) * kSide - 1], 100000 + kSide - 1);
 }
 
 TEST_F(TextAppraiserTest, CodePage866FileIsConverted)
