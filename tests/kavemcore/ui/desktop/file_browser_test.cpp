@@ -953,4 +953,33 @@ TEST_F(FileBrowserTest, TheBrowserShowsItsLinesFieldsButtonsAndList)
     EXPECT_GT(count(b->fileList, 187), 40);
 }
 
+// A folder of many files entered while the browser is shown: the new
+// rows are drawn inside the list only, the title bar and the folder line
+// above it stay as they were.
+TEST_F(FileBrowserTest, TheRowsOfAFolderEnteredAreDrawnInsideTheList)
+{
+    fs::create_directories(folder_ / "many");
+    for (int i = 0; i < 30; ++i)
+        std::ofstream(folder_ / "many" / ("file" + std::to_string(i) + ".mmd")) << "x";
+    Owner& owner = makeOwner();
+    owner.types = {kProjects};
+    FILE_BROWSER* b = open(owner);
+    b->show(1);
+    const DesktopWindow* w = b->getWindow();
+    // The window's rows above the folder field.
+    const int above = b->folderField->textBox->box.top;
+    auto top = [&] {
+        std::vector<unsigned char> pixels;
+        for (int y = w->top; y < w->top + above; ++y)
+            for (int x = w->left; x <= w->right; ++x)
+                pixels.push_back(Pixel(x, y));
+        return pixels;
+    };
+    const std::vector<unsigned char> before = top();
+    TypeInto(b->folderField, (folder_ / "many").string());
+    ASSERT_EQ(platform::toNativePath(b->folder.getPath()), (folder_ / "many").string());
+    ASSERT_GE(b->fileList->itemCount(), 30);
+    EXPECT_TRUE(top() == before);
+}
+
 }  // namespace file_browser_test
