@@ -91,6 +91,11 @@ int BUILTIN_CUT::isCorrect()
     return finite && blockIsValid() ? DIAMOND_PRICE::isCorrect() : 0;
 }
 
+int BUILTIN_CUT::setValue(int id, const double* in)
+{
+    return setValueKeepingStone(id, in, block_, class_.blockCount);
+}
+
 void BUILTIN_CUT::writeBlockAndSize(STREAM& stream, int count)
 {
     unsigned char bytes[8 * (BUILTIN_CUT_MAX_BLOCK + 1)];

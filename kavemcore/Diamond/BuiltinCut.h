@@ -135,6 +135,9 @@ public:
     // Every block entry and the size finite, the class's checks, then the
     // base test.
     int isCorrect() override;
+    // A write that leaves no valid stone, where there was one, is refused
+    // and the block and size kept.
+    int setValue(int id, const double* in) override;
 
     const BUILTIN_CUT_CLASS& cutClass() const { return class_; }
     int blockCount() const { return class_.blockCount; }

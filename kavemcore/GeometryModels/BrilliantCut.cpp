@@ -408,6 +408,11 @@ int BRILLIANT_BASE_CUT::isCorrect()
     return inBounds && girdle && outline ? DIAMOND_PRICE::isCorrect() : 0;
 }
 
+int BRILLIANT_BASE_CUT::setValue(int id, const double* in)
+{
+    return setValueKeepingStone(id, in, block_, BRILLIANT_BLOCK_COUNT);
+}
+
 int BRILLIANT_BASE_CUT::copyCutting(DIAMOND_PRICE* target)
 {
     auto* family = dynamic_cast<BRILLIANT_BASE_CUT*>(target);

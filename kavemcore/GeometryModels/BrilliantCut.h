@@ -127,6 +127,9 @@ public:
     // Crown width, lower ratio, both angles, the girdle at the bezel, the
     // girdle ratio and the size within their bounds.
     int isCorrect() override;
+    // A write that leaves no valid stone, where there was one, is refused
+    // and the block and size kept.
+    int setValue(int id, const double* in) override;
 
     const double* parameterBlock() const { return block_; }
     double* parameterBlock() { return block_; }

@@ -17,6 +17,8 @@
 #include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <fstream>
+#include <memory>
 #include <sstream>
 
 namespace {
@@ -188,39 +190,58 @@ std::string Cp866ToUtf8Text(const std::string& text)
 
 class Lines {
 public:
-    explicit Lines(const std::string& text)
+    // The lines of the stream that are neither comments nor blank, read as
+    // they are asked for: only the line in use is held, whatever the
+    // stream's size. A first pass counts them (the counts of the records
+    // are judged against the lines left) and, with judgeText, finds
+    // whether the stream is UTF-8; when it is not, each line is taken as
+    // code page 866.
+    Lines(std::unique_ptr<std::istream> in, bool judgeText) : in_(std::move(in))
     {
-        std::istringstream in(text);
+        bool utf8 = true;
         std::string line;
-        while (std::getline(in, line)) {
+        while (std::getline(*in_, line)) {
             if (!line.empty() && line.back() == '\r')
                 line.pop_back();
-            if (IsCommentOrBlankLine(line.c_str()))
-                continue;
-            lines_.push_back(line);
+            if (judgeText && utf8)
+                utf8 = IsValidUtf8(line);
+            if (!IsCommentOrBlankLine(line.c_str()))
+                ++left_;
         }
+        convert_ = judgeText && !utf8;
+        in_->clear();
+        in_->seekg(0);
     }
 
-    bool atEnd() const { return next_ >= lines_.size(); }
-    size_t left() const { return lines_.size() - next_; }
+    bool atEnd() const { return left_ == 0; }
+    size_t left() const { return left_; }
     // The next line's words; false at the end.
     bool read(std::vector<std::string>& words)
     {
         words.clear();
-        if (atEnd())
-            return false;
-        current_ = lines_[next_++];
-        std::istringstream in(current_);
-        std::string word;
-        while (in >> word)
-            words.push_back(word);
-        return true;
+        std::string line;
+        while (left_ > 0 && std::getline(*in_, line)) {
+            if (!line.empty() && line.back() == '\r')
+                line.pop_back();
+            if (IsCommentOrBlankLine(line.c_str()))
+                continue;
+            --left_;
+            current_ = convert_ ? Cp866ToUtf8Text(line) : std::move(line);
+            std::istringstream split(current_);
+            std::string word;
+            while (split >> word)
+                words.push_back(word);
+            return true;
+        }
+        left_ = 0;
+        return false;
     }
     const std::string& current() const { return current_; }
 
 private:
-    std::vector<std::string> lines_;
-    size_t next_ = 0;
+    std::unique_ptr<std::istream> in_;
+    size_t left_ = 0;
+    bool convert_ = false;
     std::string current_;
 };
 
@@ -229,7 +250,10 @@ struct ReadError {};
 
 class Reader {
 public:
-    explicit Reader(const std::string& text) : lines_(text) {}
+    // The appraisers of a text, or of a stream read line by line (taken
+    // as code page 866 when it is not UTF-8).
+    explicit Reader(const std::string& text) : lines_(std::make_unique<std::istringstream>(text), false) {}
+    Reader(std::unique_ptr<std::istream> in, bool judgeText) : lines_(std::move(in), judgeText) {}
 
     int run();
     bool failed() const { return failed_; }
@@ -832,10 +856,10 @@ int LoadTextAppraiserFile(const char* path, bool& failed)
     std::string found;
     if (!FileReadProblem(path, kMostTextAppraiserBytes, true, &found).empty())
         return -1;
-    const std::optional<std::string> bytes = platform::readFile(found, kMostTextAppraiserBytes);
-    if (!bytes)
+    auto in = std::make_unique<std::ifstream>(found, std::ios::binary);
+    if (!*in)
         return -1;
-    Reader reader(IsValidUtf8(*bytes) ? *bytes : Cp866ToUtf8Text(*bytes));
+    Reader reader(std::move(in), true);
     const int done = reader.run();
     failed = reader.failed();
     return done;

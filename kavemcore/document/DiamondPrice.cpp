@@ -13,9 +13,11 @@
 #include "glue_vc/Print.h"
 #include "mainlib/Workspace.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -220,6 +222,23 @@ int DIAMOND_PRICE::setValue(int id, const double* in)
                            ParameterLabel(id).c_str(), in ? *in : 0.0);
         return 0;
     }
+}
+
+int DIAMOND_PRICE::setValueKeepingStone(int id, const double* in, double* block, int count)
+{
+    // A size is judged on its own: any finite one above zero.
+    if (id == DIAMOND_PARAMETER_SIZE)
+        return DIAMOND_PRICE::setValue(id, in);
+    const bool wasCorrect = isCorrect() == 1;
+    const std::vector<double> kept(block, block + count);
+    const double size = size_;
+    const int answer = DIAMOND_PRICE::setValue(id, in);
+    if (answer && wasCorrect && isCorrect() != 1) {
+        std::copy(kept.begin(), kept.end(), block);
+        size_ = size;
+        return 0;
+    }
+    return answer;
 }
 
 int DIAMOND_PRICE::getValueById(int id, double* out)

@@ -288,6 +288,11 @@ protected:
     // Plain field access for the derived models.
     void setSizeValue(double size) { size_ = size; }
     void setMassValue(double mass) { mass_ = mass; }
+    // setValue of a model whose parameters are the count doubles of block
+    // and the size: a write that leaves no stone isCorrect passes, where
+    // there was one, is refused (0) and block and size are put back. The
+    // size itself takes any finite value above zero.
+    int setValueKeepingStone(int id, const double* in, double* block, int count);
 
 private:
     std::shared_ptr<const KEPT_CUTTING_REFERENCE> keptReference_;

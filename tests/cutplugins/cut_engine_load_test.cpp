@@ -96,10 +96,10 @@ std::vector<unsigned char> BlockBytes(PLUGIN_CUT& model)
 
 // Every listed parameter written through the engine with values that are
 // no number, or that lie far outside what any cut takes: a write is either
-// refused, with the block and the size as they were, or taken: the block
-// changed, or it gives the value written. Non-finite values and sizes of
-// zero or below are always refused; each module refuses some other finite
-// ones, and takes its own values back.
+// refused, with the block and the size as they were, or taken with a stone
+// the engine calls valid: the block changed, or it gives the value written.
+// Non-finite values and sizes of zero or below are always refused; each
+// module refuses some other finite ones, and takes its own values back.
 TEST_P(EngineLoad, EveryWriteIsRefusedUnchangedOrTaken)
 {
     const LoadCase& c = GetParam();
@@ -136,8 +136,11 @@ TEST_P(EngineLoad, EveryWriteIsRefusedUnchangedOrTaken)
                 EXPECT_EQ(BlockBytes(*model), before);
                 EXPECT_EQ(model->size(), size);
                 EXPECT_EQ(back, h);
-            } else if (BlockBytes(*model) == before) {
-                EXPECT_NEAR(back, v, 1e-9 * std::max(1.0, std::fabs(v)));
+            } else {
+                // A taken write leaves a stone the engine calls valid.
+                EXPECT_EQ(model->isCorrect(), 1);
+                if (BlockBytes(*model) == before)
+                    EXPECT_NEAR(back, v, 1e-9 * std::max(1.0, std::fabs(v)));
             }
         }
     }

@@ -10,7 +10,6 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <random>
@@ -27,7 +26,6 @@ const std::string kPlanningSample = std::string(VT_BUILD_DIR) + "/samples/Planni
 
 struct HostRun {
     std::string out;  // standard output and error together
-    double seconds = 0;
 };
 
 // The lines typed into the host's console in folder, without a display.
@@ -36,7 +34,6 @@ HostRun RunHost(const fs::path& folder, const std::string& lines)
     const fs::path input = folder / "typed.txt";
     const fs::path output = folder / "printed.txt";
     std::ofstream(input) << lines;
-    const auto start = std::chrono::steady_clock::now();
     const pid_t pid = ::fork();
     if (pid == 0) {
         if (::chdir(folder.c_str()) != 0)
@@ -53,7 +50,6 @@ HostRun RunHost(const fs::path& folder, const std::string& lines)
     int status = 0;
     ::waitpid(pid, &status, 0);
     HostRun run;
-    run.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     std::ifstream in(output);
     std::stringstream text;
     text << in.rdbuf();
@@ -133,7 +129,7 @@ TEST_F(ConsoleHost, RelativeNamesAreLookedUpFromTheWorkingFolderFirst)
 }
 
 // A batch or a typed file that is no text, and one far larger than any
-// batch, is refused in one line, at once.
+// batch, is refused in one line (the time it takes: batch_refusal_bench).
 TEST_F(ConsoleHost, BatchesAndTypeOfAFileThatIsNoBatchAreRefusedInOneLine)
 {
     std::mt19937 random(7);
@@ -154,7 +150,6 @@ TEST_F(ConsoleHost, BatchesAndTypeOfAFileThatIsNoBatchAreRefusedInOneLine)
             ASSERT_EQ(lines.size(), Lines(quiet.out).size() + 1) << run.out;
             EXPECT_EQ(lines.back().rfind(std::string(command) + ": cannot read " + file + ": ", 0), 0u)
                 << lines.back();
-            EXPECT_LT(run.seconds, quiet.seconds + 2.0);
         }
     }
 }

@@ -13,6 +13,7 @@
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
+#include <X11/XKBlib.h>
 #include <X11/extensions/XTest.h>
 #include <X11/keysym.h>
 #include <gtest/gtest.h>
@@ -1042,6 +1043,97 @@ TEST_P(DesktopHost, TheViewerStartsOnTheSampleWithoutAToolkitCritical)
     EXPECT_GT(saved.colourCount(), 4);
     const std::string err = viewer.err();
     EXPECT_EQ(err.find("Gtk-CRITICAL"), std::string::npos) << err;
+}
+
+// The file browser of "Save project as..." (main menu, the item below
+// "Load project..."): a project saved to an absolute path typed into the
+// name field, then into a folder typed into the folder field.
+TEST_P(DesktopHost, TheSaveBrowserTakesAnAbsoluteNameAndATypedFolder)
+{
+    StartOnSample();
+    Park();
+    const std::filesystem::path into = std::filesystem::path(folder_.path()) / "saved";
+    std::filesystem::create_directories(into / "typed");
+    // Keys as a user types them: Shift for capitals and the like.
+    auto typeText = [&](const std::string& text) {
+        const KeyCode shift = XKeysymToKeycode(display_, XK_Shift_L);
+        for (char c : text) {
+            const KeySym sym = c == ' ' ? XK_space : c == '\n' ? XK_Return : static_cast<KeySym>(c);
+            const KeyCode code = XKeysymToKeycode(display_, sym);
+            ASSERT_NE(code, 0) << c;
+            const bool shifted = XkbKeycodeToKeysym(display_, code, 0, 0) != sym;
+            if (shifted)
+                XTestFakeKeyEvent(display_, shift, True, CurrentTime);
+            XTestFakeKeyEvent(display_, code, True, CurrentTime);
+            XTestFakeKeyEvent(display_, code, False, CurrentTime);
+            if (shifted)
+                XTestFakeKeyEvent(display_, shift, False, CurrentTime);
+            XFlush(display_);
+            Pause(20);
+        }
+    };
+    // Home, then Ctrl+D: the field's text goes.
+    auto clearField = [&]() {
+        Press(XK_Home);
+        const KeyCode control = XKeysymToKeycode(display_, XK_Control_L);
+        XTestFakeKeyEvent(display_, control, True, CurrentTime);
+        Press(XK_d);
+        XTestFakeKeyEvent(display_, control, False, CurrentTime);
+        XFlush(display_);
+        Pause(40);
+    };
+    // Once the project has a file, "Save project: <file>" comes first.
+    auto openBrowser = [&](const std::string& step, int below) {
+        const WindowPicture before = WaitForSettledDesktop(step + "-before");
+        const Box menu = OpenMainMenu(before, step + "-menu");
+        EXPECT_GT(menu.height(), 150) << "no main menu";
+        Click(menu.left + kMenuItemX, menu.top + kMenuLoadProjectY + below);
+        Park();
+        Box panel;
+        WaitForPicture(step, [&](const WindowPicture& p) {
+            panel = DiffBox(before, p, Box{1256, 590, 1279, 632});
+            return std::abs(panel.width() - 422) <= 8 && std::abs(panel.height() - 284) <= 8;
+        });
+        EXPECT_NEAR(panel.width(), 422, 8) << step;
+        EXPECT_NEAR(panel.height(), 284, 8) << step;
+        return panel;
+    };
+    auto waitForFile = [&](const std::function<bool()>& there) {
+        for (int i = 0; i < 100 && !there(); ++i)
+            Pause(100);
+        return there();
+    };
+
+    // An absolute name in the name field.
+    Box panel = openBrowser("browser-name", 20);
+    ASSERT_FALSE(panel.empty());
+    const std::string absolute = (into / "ByName.mmd").string();
+    Click(panel.left + 160, panel.top + 224);
+    clearField();
+    typeText(absolute + "\n");
+    Park();
+    EXPECT_TRUE(waitForFile([&] { return std::filesystem::exists(absolute); }))
+        << absolute << "\n" << host_.out() << host_.err();
+
+    // A folder typed into the folder field, then a plain name.
+    panel = openBrowser("browser-folder", 40);
+    ASSERT_FALSE(panel.empty());
+    Click(panel.left + 230, panel.top + 38);
+    clearField();
+    typeText((into / "typed").string() + "\n");
+    Click(panel.left + 160, panel.top + 224);
+    clearField();
+    typeText("InFolder\n");
+    Park();
+    const auto inFolder = [&] {
+        std::error_code ignored;
+        for (const auto& entry : std::filesystem::directory_iterator(into / "typed", ignored))
+            if (entry.path().stem() == "InFolder")
+                return true;
+        return false;
+    };
+    EXPECT_TRUE(waitForFile(inFolder)) << host_.out() << host_.err();
+    WaitForPicture("saved", [](const WindowPicture&) { return true; }, 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Display, DesktopHost, ::testing::Values(false, true),

@@ -63,11 +63,9 @@ int MarkingCommandsSetValue(int argc, char** argv)
     MarkingOutPanel* panel = MarkingCommandsPanel("MPSetValue", argc, argv);
     if (!panel)
         return 0;
-    EDIT* field = argc >= 3 ? panel->findValueField(argv[1]) : nullptr;
+    EDIT* field = panel->findValueField(argv[1]);
     if (!field) {
-        GetPrintFunction()(argc < 3 ? "MPSetValue: no value is given for %s\n"
-                                    : "MPSetValue: the marking panel has no field named %s\n",
-                           argv[1]);
+        GetPrintFunction()("MPSetValue: the marking panel has no field named %s\n", argv[1]);
         return 0;
     }
     // As a user's edit ends: the text (cut to the field's length, the box

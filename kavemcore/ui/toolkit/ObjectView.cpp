@@ -111,8 +111,11 @@ void OBJECT_VIEW::layout()
         auto r = std::make_unique<Row>(Row{item, this, nullptr, nullptr});
         int rowX = x;
         if (!(viewFlags & OBJECT_VIEW_NO_ICONS)) {
+            // The row's controls stand at content positions: detached, so
+            // that nothing is drawn there, until the view places them.
             r->icon = new TOGGLE_BUTTON(getWindow(), item->itemFlags & OBJECT_ITEM_MARKED ? 1 : 0, rowX, y, kIconSize,
                                         kIconSize, RowOn, RowOff, r.get());
+            r->icon->detach();
             const char* file = iconCallback ? iconCallback(item, iconArg) : nullptr;
             r->icon->setPictureFileIndexed(file ? file : kDefaultIcon, 1, 0, 0);
             r->icon->setLook(nullptr);
@@ -123,6 +126,7 @@ void OBJECT_VIEW::layout()
             const int w = (name ? GetDefaultFont()->textWidth(name) : 0) + 4;
             r->name = new TOGGLE_BUTTON(getWindow(), item->isSelected() ? 1 : 0, rowX, y, w, kRowHeight, RowOn,
                                         RowOff, r.get());
+            r->name->detach();
             r->name->setText(name);
             if (CONTROL_TEXT* text = r->name->getTextObject()) {
                 text->setColors(176, 178);

@@ -111,6 +111,8 @@ public:
     }
 
     void setMassForTest(double m) { setMassValue(m); }
+    // A size no write takes (0, say), as a stored model may hold.
+    void setSizeForTest(double s) { setSizeValue(s); }
 
     int kind = 77;
     int symmetry = 0;

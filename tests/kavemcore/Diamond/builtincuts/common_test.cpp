@@ -4,6 +4,7 @@
 
 #include "BuiltinCutChecks.h"
 #include "Diamond/BaguetteCut.h"
+#include "Diamond/BrilliantCut2.h"
 #include "Diamond/BuiltinCut.h"
 #include "Diamond/ElongatedBrilliants.h"
 #include "Diamond/EmeraldCut.h"
@@ -12,10 +13,12 @@
 #include "Diamond/PrinceCut.h"
 #include "Diamond/Princess3sCut.h"
 #include "Diamond/RadiantCut.h"
+#include "GeometryModels/BrilliantCut.h"
 
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <limits>
 #include <memory>
 #include <string>
 #include <vector>
@@ -147,6 +150,59 @@ TEST_P(EveryCut, NonFiniteParametersAreRefusedAndRebuildSafely)
             EXPECT_EQ(model->isCorrect(), 0) << "id " << id << " value " << bad;
             model->recalculate();
         }
+    }
+}
+
+// The bytes of the model's record: its block, size and values.
+std::vector<unsigned char> RecordBytes(DIAMOND_PRICE& model)
+{
+    const auto stream = WriteRecord(model);
+    return {stream->data(), stream->data() + stream->size()};
+}
+
+// Every built-in cut, the two brilliants too: each id the model reads,
+// written with values that are no number or far out of any cut's range.
+// A write is refused, the record and every value as they were, or taken
+// with a stone that is still valid; non-finite values and sizes of zero or
+// below are always refused.
+TEST(EveryBuiltinCut, AWriteThatLeavesNoValidStoneIsRefusedAndTheStoneKept)
+{
+    std::vector<CutCase> cuts = Cases();
+    cuts.push_back({"Brilliant", [] { return new BRILLIANT_CUT(); }, false});
+    cuts.push_back({"Brilliant2", [] { return new BRILLIANT_CUT2(); }, false});
+    constexpr double inf = std::numeric_limits<double>::infinity();
+    const double values[] = {kNaN, inf, -inf, -1e6, -2.4, -0.5, 0, 0.5, 2.4, 1e6};
+    for (const CutCase& cut : cuts) {
+        SCOPED_TRACE(cut.name);
+        std::unique_ptr<DIAMOND_PRICE> prototype(cut.make());
+        ASSERT_EQ(prototype->isCorrect(), 1);
+        int refused = 0;
+        int taken = 0;
+        for (int id = 1; id < 512; ++id) {
+            double start = 0;
+            if (!prototype->getValue(id, &start))
+                continue;
+            for (double v : values) {
+                SCOPED_TRACE("id " + std::to_string(id) + " = " + std::to_string(v));
+                std::unique_ptr<DIAMOND_PRICE> model(prototype->cloneCutting());
+                const std::vector<unsigned char> before = RecordBytes(*model);
+                const int answer = model->setValue(id, &v);
+                if (!std::isfinite(v) || (id == DIAMOND_PARAMETER_SIZE && v <= 0))
+                    EXPECT_EQ(answer, 0);
+                if (answer == 0) {
+                    ++refused;
+                    EXPECT_EQ(RecordBytes(*model), before);
+                    double back = 0;
+                    ASSERT_EQ(model->getValue(id, &back), 1);
+                    EXPECT_EQ(back, start);
+                } else {
+                    ++taken;
+                    EXPECT_EQ(model->isCorrect(), 1);
+                }
+            }
+        }
+        EXPECT_GT(refused, 0);
+        EXPECT_GT(taken, 0);
     }
 }
 

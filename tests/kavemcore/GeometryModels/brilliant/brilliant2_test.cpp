@@ -153,11 +153,15 @@ TEST_P(RegisteredBrilliantValidity, BlockTest)
     BRILLIANT_CUT2 prototype;
     std::unique_ptr<BRILLIANT_CUT2> model = Clone(prototype);
     if (c.index < 0) {
-        Set(*model, 1, c.value);
+        // A size that is no number or not above zero is refused, the stone
+        // kept valid.
+        double v = c.value;
+        EXPECT_EQ(model->setValue(1, &v), c.valid) << c.what;
+        EXPECT_EQ(model->isCorrect(), 1) << c.what;
     } else {
         model->setEntry(c.index, c.value);
+        EXPECT_EQ(model->isCorrect(), c.valid) << c.what;
     }
-    EXPECT_EQ(model->isCorrect(), c.valid) << c.what;
     // Building any block stays within the arrays (checked under ASan).
     model->recalculate();
     EXPECT_EQ(model->vertexCount, 160);
@@ -296,7 +300,8 @@ TEST(RegisteredBrilliantParameters, SpreadNeedsASize)
     BRILLIANT_CUT2 prototype;
     auto model = Clone(prototype);
     EXPECT_NEAR(Get(*model, 87), 1 - std::pow(6.47 / 6, 3) * model->mass(), 1e-12);
-    Set(*model, 1, 0.0);
+    const double tiny = 1e-7;
+    ASSERT_EQ(model->setValueById(1, &tiny), 1);
     double v = 5;
     EXPECT_EQ(model->getValueById(87, &v), 0);
     EXPECT_EQ(v, 5);

@@ -74,9 +74,10 @@ TEST(BrilliantParameters, DefaultBrilliantReportsItsProportions)
     EXPECT_EQ(m.parameter(BRILLIANT_STAR_RATIO), 0.0);
     EXPECT_EQ(m.isCorrect(), 1);
 
+    // A size of 0 is refused: the stone stays valid.
     const double zero = 0;
-    ASSERT_EQ(m.setValue(1, &zero), 1);
-    EXPECT_EQ(m.isCorrect(), 0);
+    EXPECT_EQ(m.setValue(1, &zero), 0);
+    EXPECT_EQ(m.isCorrect(), 1);
 }
 
 TEST(BrilliantParameters, BlockConstructorTakesTheSizeFromTheDiameter)
@@ -150,10 +151,18 @@ TEST(BrilliantParameters, CrownHeightWithoutSolutionMakesTheModelInvalid)
 {
     auto m = BuiltBrilliant();
     const double star = m->parameter(BRILLIANT_STAR_RATIO);
-    Set(*m, 5, 0.09);
+    const double height = 0.09;
+    ASSERT_EQ(m->setValueById(5, &height), 1);
     EXPECT_EQ(m->parameter(BRILLIANT_CROWN_WIDTH), -1.0);
     EXPECT_EQ(m->parameter(BRILLIANT_STAR_RATIO), star) << "no star update for a negative width";
     EXPECT_EQ(m->isCorrect(), 0);
+
+    // Through setValue the write is refused and the stone kept.
+    auto kept = BuiltBrilliant();
+    const double width = kept->parameter(BRILLIANT_CROWN_WIDTH);
+    EXPECT_EQ(kept->setValue(5, &height), 0);
+    EXPECT_EQ(kept->parameter(BRILLIANT_CROWN_WIDTH), width);
+    EXPECT_EQ(kept->isCorrect(), 1);
 }
 
 TEST(BrilliantParameters, ValidityBounds)
@@ -166,7 +175,7 @@ TEST(BrilliantParameters, ValidityBounds)
     auto block = [](int index, double v) {
         return [index, v](BRILLIANT_BASE_CUT& m) { m.parameterBlock()[index] = v; };
     };
-    auto id = [](int id, double v) { return [id, v](BRILLIANT_BASE_CUT& m) { m.setValue(id, &v); }; };
+    auto id = [](int id, double v) { return [id, v](BRILLIANT_BASE_CUT& m) { m.setValueById(id, &v); }; };
     const double nan = std::nan("");
     const Case cases[] = {
         {"default", [](BRILLIANT_BASE_CUT&) {}, 1},
@@ -302,14 +311,17 @@ TEST(BrilliantParameters, SpreadFromTheMass)
     const double ratio = 6.47 / 6.0;
     EXPECT_DOUBLE_EQ(Get(*m, 87), 1 - ratio * ratio * ratio * m->mass());
 
-    for (double size : {1e-7, 0.0, -1.0, std::nan("")}) {
-        Set(*m, 1, size);
-        double v = -7;
-        EXPECT_EQ(m->getValue(87, &v), 0) << size;
-        EXPECT_EQ(v, -7);
-    }
-    Set(*m, 1, 1e-6);
+    // A size of no number or not above zero is never taken; one below
+    // 1e-6 gives no spread.
+    for (double size : {0.0, -1.0, std::nan("")})
+        EXPECT_EQ(m->setValueById(1, &size), 0) << size;
+    const double tiny = 1e-7;
+    ASSERT_EQ(m->setValueById(1, &tiny), 1);
     double v = -7;
+    EXPECT_EQ(m->getValue(87, &v), 0);
+    EXPECT_EQ(v, -7);
+    const double least = 1e-6;
+    ASSERT_EQ(m->setValueById(1, &least), 1);
     EXPECT_EQ(m->getValue(87, &v), 1);
 }
 

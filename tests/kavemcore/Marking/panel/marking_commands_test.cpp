@@ -253,7 +253,7 @@ TEST_F(MarkingCommands, WhatIsNotDoneSaysWhyInOneLine)
         const char* printed;
     } withPanel[] = {
         {"MPSetValue nofield text", "MPSetValue: the marking panel has no field named nofield\n"},
-        {"MPSetValue probe", "MPSetValue: no value is given for probe\n"},
+        {"MPSetValue probe", "Invalid parameters\n"},
         {"MPMethod \"No such program\"", "MPMethod: there is no optimisation program named No such program\n"},
     };
     for (const auto& c : withPanel) {

@@ -935,7 +935,7 @@ TEST_F(FileBrowserTest, TheBrowserShowsItsLinesFieldsButtonsAndList)
     // test's own folder, as long as the build folder makes it).
     const Control* folderBox = b->folderField->textBox;
     EXPECT_EQ(b->folderField->getValue(), Stored(folder_));
-    EXPECT_EQ(at(folderBox, folderBox->width() - 6, 1), 255);
+    EXPECT_EQ(at(folderBox, folderBox->width() - 6, 10), 255);
     EXPECT_GT(count(folderBox, 255), 2 * count(folderBox, 176));
     EXPECT_GT(count(folderBox, 176), 20);
     // The name field: white with black text.
@@ -951,6 +951,35 @@ TEST_F(FileBrowserTest, TheBrowserShowsItsLinesFieldsButtonsAndList)
     ASSERT_NE(b->fileList->row(3).name, nullptr);
     EXPECT_TRUE(b->fileList->row(3).name->isChecked());
     EXPECT_GT(count(b->fileList, 187), 40);
+}
+
+// A folder of many files entered while the browser is shown: the new
+// rows are drawn inside the list only, the title bar and the folder line
+// above it stay as they were.
+TEST_F(FileBrowserTest, TheRowsOfAFolderEnteredAreDrawnInsideTheList)
+{
+    fs::create_directories(folder_ / "many");
+    for (int i = 0; i < 30; ++i)
+        std::ofstream(folder_ / "many" / ("file" + std::to_string(i) + ".mmd")) << "x";
+    Owner& owner = makeOwner();
+    owner.types = {kProjects};
+    FILE_BROWSER* b = open(owner);
+    b->show(1);
+    const DesktopWindow* w = b->getWindow();
+    // The window's rows above the folder field.
+    const int above = b->folderField->textBox->box.top;
+    auto top = [&] {
+        std::vector<unsigned char> pixels;
+        for (int y = w->top; y < w->top + above; ++y)
+            for (int x = w->left; x <= w->right; ++x)
+                pixels.push_back(Pixel(x, y));
+        return pixels;
+    };
+    const std::vector<unsigned char> before = top();
+    TypeInto(b->folderField, (folder_ / "many").string());
+    ASSERT_EQ(platform::toNativePath(b->folder.getPath()), (folder_ / "many").string());
+    ASSERT_GE(b->fileList->itemCount(), 30);
+    EXPECT_TRUE(top() == before);
 }
 
 }  // namespace file_browser_test

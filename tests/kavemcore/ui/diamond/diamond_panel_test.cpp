@@ -5,6 +5,7 @@
 #include "FigurePanelsSupport.h"
 
 #include "Diamond/CuttingFigures.h"
+#include "Diamond/DiamondTestSupport.h"
 #include "Diamond/CuttingRegistry.h"
 #include "document/DiamondPrice.h"
 #include "GradingStub.h"
@@ -221,8 +222,9 @@ TEST_F(DiamondPanel, AnInvalidWorkingCopyIsNeverCommitted)
     GENERAL_DIAMOND_PANEL* p = only();
     ASSERT_NE(nullptr, p);
     const double size = figure->model->size();
-    const double zero = 0;
-    p->workingDiamond->setValue(DIAMOND_PARAMETER_SIZE, &zero);
+    // A table as wide as the stone, written past the check of setValue.
+    const double table = 1.0;
+    p->workingDiamond->setValueById(7, &table);
     ASSERT_FALSE(p->workingDiamond->isCorrect());
     p->stepRow(sliderRow(p, "D"), 0, 0);
     host_.runOnce();
@@ -244,17 +246,21 @@ TEST_F(DiamondPanel, ScalingStepsHitTheirTargetsAndStopAtAZeroDivisor)
     EXPECT_EQ(1, ScaleByDiameter(nullptr, d.get(), 1.5, nullptr));
     EXPECT_NEAR(size + 1.5, d->size(), 1e-12);
 
-    // Without a diamond, or with a size of 0, nothing is scaled.
+    // Without a diamond, or with a size of 0 (which no write takes, but a
+    // stored model may hold), nothing is scaled.
     EXPECT_EQ(0, ScaleByMass(nullptr, nullptr, 1, nullptr));
     const double zero = 0;
-    d->setValue(DIAMOND_PARAMETER_SIZE, &zero);
-    EXPECT_EQ(0, ScaleByDiameter(nullptr, d.get(), 1, nullptr));
-    EXPECT_EQ(0, d->size());
-    d->recalculate();  // a model of size 0 has no mass
-    ASSERT_FALSE(d->mass() > 0);
+    EXPECT_EQ(0, d->setValue(DIAMOND_PARAMETER_SIZE, &zero));
+    EXPECT_NEAR(size + 1.5, d->size(), 1e-12);
+    dtest::CubeModel flat;
+    flat.setSizeForTest(0);
+    EXPECT_EQ(0, ScaleByDiameter(nullptr, &flat, 1, nullptr));
+    EXPECT_EQ(0, flat.size());
+    flat.recalculate();  // a model of size 0 has no mass
+    ASSERT_FALSE(flat.mass() > 0);
     for (auto stepper : {&ScaleByMass, &ScaleByRoundedMass}) {
-        EXPECT_EQ(0, stepper(nullptr, d.get(), 1, nullptr));
-        EXPECT_EQ(0, d->size());
+        EXPECT_EQ(0, stepper(nullptr, &flat, 1, nullptr));
+        EXPECT_EQ(0, flat.size());
     }
 }
 

@@ -284,10 +284,10 @@ public:
             return 1;
         case KIND_SET_APPLY: {
             applied.emplace_back(open, q->chosen);
-            const double table = 0.6 + q->chosen / 100.0, zero = 0;
+            const double table = 0.6 + q->chosen / 100.0;
             d->setValue(7, &table);
-            if (incorrect)
-                d->setValue(1, &zero);
+            if (auto* cube = dynamic_cast<dtest::CubeModel*>(d); cube && incorrect)
+                cube->setSizeForTest(0);
             return 1;
         }
         default:
