@@ -595,6 +595,7 @@ void MarkingOutPanel::showMarking(const MARKING* marking, const char* label)
     delete shown_;
     shown_ = marking ? marking->clone() : nullptr;
     shownLabel_ = label ? label : "";
+    RefreshGradeSectionCuts();
 }
 
 int MarkingOutPanel::getType() const
