@@ -717,6 +717,33 @@ TEST_F(DesktopHost, DiamondPriceAndRoughClassificationPanelsOpenFromTheirRoutes)
     }
 }
 
+// A project loaded from the terminal's input line: the panels it opens
+// (the planning sample's two marking panels, side by side along the top)
+// are drawn whole, rows and all, without being moved.
+TEST_F(DesktopHost, PanelsOfAProjectLoadedFromTheTerminalDrawWhole)
+{
+    StartOnSample();
+    Park();
+    const WindowPicture before = WaitForSettledDesktop("before");
+    ClickTerminalInput(before.height);
+    Type("load " + std::string(VT_BUILD_DIR) + "/samples/Planning.mmd\n");
+    Park();
+    // Each panel 256 wide, the second 4 pixels right of the first.
+    const Box first{0, 0, 255, 300}, second{260, 0, 515, 300};
+    std::string whyFirst, whySecond;
+    const WindowPicture loaded = WaitForPicture("loaded", [&](const WindowPicture& p) {
+        return CountDiff(before, p, second) > 1000 && ShowsRows(p, first, &whyFirst) &&
+               ShowsRows(p, second, &whySecond);
+    });
+    EXPECT_GT(CountDiff(before, loaded, second), 1000) << "no second panel";
+    EXPECT_TRUE(ShowsRows(loaded, first, &whyFirst)) << whyFirst;
+    EXPECT_TRUE(ShowsRows(loaded, second, &whySecond)) << whySecond;
+    // Its face is drawn, not only its buttons: the panel's box is mostly
+    // other than the desktop behind it.
+    const uint32_t desktop = before.at(second.left + 100, second.top + 150);
+    EXPECT_LT(CountColour(loaded, second, desktop) * 10, second.width() * second.height());
+}
+
 TEST_F(DesktopHost, TheCloseBoxLeavesItRunningAndExitEndsIt)
 {
     StartOnSample();
