@@ -744,6 +744,51 @@ TEST_F(DesktopHost, PanelsOfAProjectLoadedFromTheTerminalDrawWhole)
     EXPECT_LT(CountColour(loaded, second, desktop) * 10, second.width() * second.height());
 }
 
+// The sample's marking panel (its window at the top left corner): all
+// five tabs stand on its tab bar, a click on each shows its own page, and
+// the Process page's holder button shows its picture (a white stone in a
+// dark holder).
+TEST_F(DesktopHost, TheMarkingPanelsFiveTabsEachOpenAndTheHolderButtonShowsItsPicture)
+{
+    StartOnSample();
+    Park();
+    const WindowPicture start = WaitForSettledDesktop("start");
+    // The page area below the title and above the tab bar.
+    const Box page{8, 26, 247, 286};
+    const int tabY = 296;
+    struct Tab {
+        const char* name;
+        int x;  // inside the tab, clear of its neighbours' overlap
+    };
+    const Tab tabs[] = {{"Crystal", 215}, {"Env", 171}, {"Process", 130}, {"Prog", 86}, {"Marking", 30}};
+    // The last tab's text is on the bar.
+    const Box crystal{186, 290, 240, 305};
+    EXPECT_GT(CountColour(start, crystal, Rgb(176)), 10) << "the Crystal tab shows";
+    WindowPicture last = start;
+    std::vector<WindowPicture> pages;
+    for (const Tab& tab : tabs) {
+        SCOPED_TRACE(tab.name);
+        Click(tab.x, tabY);
+        Park();
+        const WindowPicture shown = WaitForPicture(std::string("tab-") + tab.name, [&](const WindowPicture& p) {
+            return CountDiff(last, p, page) > 200;
+        });
+        EXPECT_GT(CountDiff(last, shown, page), 200) << "the page did not change";
+        std::string why;
+        EXPECT_TRUE(ShowsRows(shown, Box{0, 0, 255, 286}, &why)) << why;
+        if (std::string(tab.name) == "Process") {
+            // The holder button at (74, 266), 24 x 20.
+            const Box holder{76, 268, 95, 283};
+            EXPECT_GT(CountColour(shown, holder, Rgb(255)), 10) << "the stone";
+            EXPECT_GT(CountColour(shown, holder, Rgb(178)), 20) << "the holder";
+        }
+        for (const WindowPicture& other : pages)
+            EXPECT_GT(CountDiff(other, shown, page), 200) << "the same page as an earlier tab";
+        pages.push_back(shown);
+        last = shown;
+    }
+}
+
 TEST_F(DesktopHost, TheCloseBoxLeavesItRunningAndExitEndsIt)
 {
     StartOnSample();
