@@ -606,6 +606,8 @@ constexpr int kMenuLoadProjectY = 6 * 20 + 2 + 20 + 2 + 20 + 10;
 constexpr int kMenuItemX = 200;
 // "Diamond price..." in the Inner submenu: 24 items and 3 separators above.
 constexpr int kInnerDiamondPriceY = 24 * 20 + 3 * 2 + 10;
+// "Move motor per..." in the Main submenu: 10 items and 2 separators above.
+constexpr int kMainMoveMotorY = 10 * 20 + 2 * 2 + 10;
 
 TEST_F(DesktopHost, BarAndTerminalDrawTypedLinesRunAndTheWindowRepaintsAtItsNewSize)
 {
@@ -787,6 +789,78 @@ TEST_F(DesktopHost, TheMarkingPanelsFiveTabsEachOpenAndTheHolderButtonShowsItsPi
         pages.push_back(shown);
         last = shown;
     }
+}
+
+// The pixels of the box apart from its commonest colour: the ink of a
+// field's text.
+int InkOf(const WindowPicture& p, Box b)
+{
+    std::map<uint32_t, int> counts;
+    int area = 0;
+    for (int y = b.top; y <= b.bottom; ++y)
+        for (int x = b.left; x <= b.right; ++x, ++area)
+            ++counts[p.at(x, y)];
+    int most = 0;
+    for (const auto& c : counts)
+        most = std::max(most, c.second);
+    return area - most;
+}
+
+// The motor move panel from the main menu ("Main", "Move motor per..."):
+// clicks on its mode selector's lower arrow go from "Microscope" through
+// "Camera" to "Motor" (each shorter than the last), and one on its step
+// selector's arrow changes the step.
+TEST_F(DesktopHost, TheMotorMovePanelSwitchesToMotorAndChangesItsStepByClicks)
+{
+    StartOnSample();
+    Park();
+    const WindowPicture before = WaitForSettledDesktop("before");
+    const Box menu = OpenMainMenu(before, "main-menu");
+    ASSERT_GT(menu.height(), 150) << "no main menu";
+    MoveTo(menu.left + 40, menu.top + 10);
+    Box sub;
+    WaitForPicture("main-submenu", [&](const WindowPicture& q) {
+        sub = DiffBox(before, q, {Box{0, 0, menu.right, q.height - 1}});
+        return !sub.empty() && sub.height() > 500;
+    });
+    ASSERT_GT(sub.height(), 500) << "no Main submenu";
+    Click(sub.left + 40, sub.top + kMainMoveMotorY);
+    Park();
+    // The panel, 130 x 138, opens at the pointer.
+    Box panel;
+    const WindowPicture opened = WaitForPicture("opened", [&](const WindowPicture& q) {
+        panel = DiffBox(before, q, {Terminal(q), Box{1256, 590, 1279, 632}});
+        return !panel.empty() && std::abs(panel.width() - 130) <= 8 && std::abs(panel.height() - 138) <= 8;
+    });
+    ASSERT_NEAR(panel.width(), 130, 8) << "no motor move panel";
+    ASSERT_NEAR(panel.height(), 138, 8);
+    // The mode field (30, 28) 75 x 20 and the step field (58, 48) 47 x 20,
+    // each with its arrows right of it, the lower one in the lower half.
+    const Box mode{panel.left + 32, panel.top + 30, panel.left + 102, panel.top + 45};
+    const Box step{panel.left + 60, panel.top + 50, panel.left + 102, panel.top + 65};
+    const int modeDownX = panel.left + 112, modeDownY = panel.top + 43;
+    const int stepDownX = panel.left + 112, stepDownY = panel.top + 63;
+    int ink = InkOf(opened, mode);
+    WindowPicture last = opened;
+    for (const char* next : {"camera", "motor"}) {
+        SCOPED_TRACE(next);
+        Click(modeDownX, modeDownY);
+        Park();
+        const WindowPicture shown = WaitForPicture(std::string("mode-") + next, [&](const WindowPicture& q) {
+            return CountDiff(last, q, mode) > 20;
+        });
+        EXPECT_GT(CountDiff(last, shown, mode), 20) << "the mode did not change";
+        EXPECT_LT(InkOf(shown, mode), ink) << "a shorter name";
+        ink = InkOf(shown, mode);
+        last = shown;
+    }
+    Click(stepDownX, stepDownY);
+    Park();
+    const WindowPicture stepped = WaitForPicture("step", [&](const WindowPicture& q) {
+        return CountDiff(last, q, step) > 10;
+    });
+    EXPECT_GT(CountDiff(last, stepped, step), 10) << "the step did not change";
+    EXPECT_EQ(CountDiff(last, stepped, mode), 0) << "the mode stays";
 }
 
 TEST_F(DesktopHost, TheCloseBoxLeavesItRunningAndExitEndsIt)
