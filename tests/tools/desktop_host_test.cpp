@@ -606,6 +606,8 @@ constexpr int kMenuLoadProjectY = 6 * 20 + 2 + 20 + 2 + 20 + 10;
 constexpr int kMenuItemX = 200;
 // "Diamond price..." in the Inner submenu: 24 items and 3 separators above.
 constexpr int kInnerDiamondPriceY = 24 * 20 + 3 * 2 + 10;
+// "Options..." in the Inner submenu: 21 items and 1 separator above.
+constexpr int kInnerOptionsY = 21 * 20 + 1 * 2 + 10;
 // "Move motor per..." in the Main submenu: 10 items and 2 separators above.
 constexpr int kMainMoveMotorY = 10 * 20 + 2 * 2 + 10;
 
@@ -861,6 +863,46 @@ TEST_F(DesktopHost, TheMotorMovePanelSwitchesToMotorAndChangesItsStepByClicks)
     });
     EXPECT_GT(CountDiff(last, stepped, step), 10) << "the step did not change";
     EXPECT_EQ(CountDiff(last, stepped, mode), 0) << "the mode stays";
+}
+
+// The Options panel from "Inner", "Options...", on its Layer page: each of
+// the six rows' weight limits shows whole, its digits in its field and no
+// text of the row's label there (the label's letters carry a light shadow,
+// the field's digits none).
+TEST_F(DesktopHost, TheLayerPageShowsItsWeightLimitsWhole)
+{
+    StartOnSample();
+    Park();
+    const WindowPicture before = WaitForSettledDesktop("before");
+    const Box menu = OpenMainMenu(before, "main-menu");
+    ASSERT_GT(menu.height(), 150) << "no main menu";
+    MoveTo(menu.left + 40, menu.top + kMenuInnerY);
+    Box inner;
+    WaitForPicture("inner-menu", [&](const WindowPicture& q) {
+        inner = DiffBox(before, q, {Box{0, 0, menu.right, q.height - 1}});
+        return !inner.empty() && inner.height() > 500;
+    });
+    ASSERT_GT(inner.height(), 500) << "no Inner submenu";
+    Click(inner.left + 40, inner.top + kInnerOptionsY);
+    Park();
+    Box panel;
+    const WindowPicture opened = WaitForPicture("layer-page", [&](const WindowPicture& q) {
+        panel = DiffBox(before, q, {Terminal(q), Box{1256, 590, 1279, 632}});
+        return !panel.empty() && panel.width() > 300 && panel.height() > 230;
+    });
+    ASSERT_GT(panel.width(), 300) << "no Options panel";
+    // The panel is 320 x 278: its corner from its right edge and its top
+    // (where the closed menus stood, the picture may differ too).
+    const int left = panel.right - 319, top = panel.top;
+    for (int i = 0; i < 6; ++i) {
+        SCOPED_TRACE(i);
+        // The limit's field at (248, 72 + 22 i), 64 x 20; inside its frame.
+        const Box field{left + 250, top + 74 + 22 * i, left + 248 + 61, top + 72 + 22 * i + 17};
+        const Box label{left + 76, field.top, left + 246, field.bottom};
+        ASSERT_GT(CountColour(opened, label, Rgb(187)), 20) << "the label's shadow";
+        EXPECT_EQ(CountColour(opened, field, Rgb(187)), 0) << "the label's text in the field";
+        EXPECT_GT(CountColour(opened, field, Rgb(178)), 20) << "no digits";
+    }
 }
 
 TEST_F(DesktopHost, TheCloseBoxLeavesItRunningAndExitEndsIt)
