@@ -1,5 +1,7 @@
 #include "Photo/SceneAxes.h"
 
+#include "Device/StationState.h"
+#include "glue_vc/HookTable.h"
 #include "mainlib/MainLoop.h"
 
 namespace {
@@ -8,10 +10,36 @@ SCENE_AXIS_PLACEMENT gPlacement = {{1, 0, 0, 0}, {0, 0, 0}, 1.0, 0};
 SCENE_AXIS_LINE gLine = {0, -256, 0, 256};
 bool gPending = false;
 int gUpdates = 0;
+bool gInstalled = false;
+BASIS gStationRecord;
+
+const HookEntry kHookStationSceneAxes("StationSceneAxes", [] {
+    double axis[4];
+    return StationPlacementRecord() != nullptr && GetStationPictureAxis(axis);
+});
+
+// The station's placement record and picture axis follow the two axes:
+// the line's points are measured from the picture centre.
+void SyncStationAxes()
+{
+    if (!gInstalled)
+        return;
+    SPIN spin;
+    spin.w = gPlacement.rotation[0];
+    spin.x = gPlacement.rotation[1];
+    spin.y = gPlacement.rotation[2];
+    spin.z = gPlacement.rotation[3];
+    gStationRecord = BASIS(spin, DEVORU(gPlacement.origin[0], gPlacement.origin[1], gPlacement.origin[2]),
+                           gPlacement.scale, gPlacement.flags);
+    const double axis[4] = {gLine.x1 + 256, gLine.y1 + 256, gLine.x2 + 256, gLine.y2 + 256};
+    SetStationPictureAxis(axis);
+    SetStationPlacementRecord(&gStationRecord);
+}
 
 void RunSceneUpdate(void*)
 {
     gPending = false;
+    SyncStationAxes();
     ++gUpdates;
 }
 
@@ -47,6 +75,17 @@ void PostSceneUpdate()
         return;
     gPending = true;
     PostCallEx(&RunSceneUpdate, nullptr, nullptr, 0);
+}
+
+void InstallSceneAxes(bool on)
+{
+    gInstalled = on;
+    if (on) {
+        SyncStationAxes();
+    } else {
+        SetStationPlacementRecord(nullptr);
+        SetStationPictureAxis(nullptr);
+    }
 }
 
 int GetSceneUpdateCount()

@@ -29,6 +29,11 @@ struct KAVEM_API SCENE_AXIS_LINE {
 KAVEM_API SCENE_AXIS_PLACEMENT* GetSceneAxisPlacement();
 KAVEM_API SCENE_AXIS_LINE* GetSceneAxisLine();
 
+// Makes the axes the station's placement record and picture axis
+// (StationPlacementRecord, GetStationPictureAxis), brought up to date by
+// every scene update (start-up); off clears both.
+KAVEM_API void InstallSceneAxes(bool on = true);
+
 // Posts one deferred scene update (posts while one waits are merged).
 KAVEM_API void PostSceneUpdate();
 // The scene updates run so far; the scenes compare it with the one they

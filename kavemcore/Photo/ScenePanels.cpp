@@ -13,6 +13,9 @@
 #include "mainlib/TerminalOutput.h"
 #include "glue_vc/HookTable.h"
 
+#include <atomic>
+#include <cstdint>
+
 OBJECT SceneRoot;
 uint32_t SceneDrawFlags = 1;  // SceneDrawFlags2 lives with the zoom system
 uint8_t SceneColour[3] = {0x00, 0xFF, 0x00};
@@ -20,7 +23,7 @@ OBJECT HolderPlaneObject;
 
 namespace {
 
-uint32_t gSceneMoveOptions = 12;
+std::atomic<uint32_t> gSceneMoveOptions{12};
 SCENE_MENU_DEPENDENT gSceneMenuDependent = nullptr;
 
 OBJECT_REF& SceneUserRef()
@@ -415,7 +418,7 @@ int GetSceneMoveOption(int option)
 {
     if (option < 0 || option > 3)
         return 0;
-    return (gSceneMoveOptions >> option) & 1;
+    return (gSceneMoveOptions.load() >> option) & 1;
 }
 
 void SetSceneMoveOption(int option, int on)
@@ -423,7 +426,10 @@ void SetSceneMoveOption(int option, int on)
     if (option < 0 || option > 3)
         return;
     const uint32_t bit = 1u << option;
-    gSceneMoveOptions = on ? gSceneMoveOptions | bit : gSceneMoveOptions & ~bit;
+    if (on)
+        gSceneMoveOptions.fetch_or(bit);
+    else
+        gSceneMoveOptions.fetch_and(~bit);
 }
 
 void SetSceneMenuDependentAdder(SCENE_MENU_DEPENDENT adder)

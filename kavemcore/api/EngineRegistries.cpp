@@ -23,6 +23,7 @@
 #include "Marking/programs/MethodFiles.h"
 #include "Photo/PHOTO/PhotoDevice.h"
 #include "Photo/PhotoFrameSettings.h"
+#include "Photo/SceneAxes.h"
 #include "Photo/ZoomSystem.h"
 #include "Toy/WorkbenchTypes.h"
 #include "scan/VornRestrictionCollector.h"
@@ -132,6 +133,7 @@ void RegisterEngineLoaders()
     RegisterInclusionSceneObjects();
     InstallFrameMarginSource();
     SetSceneMenuDependentAdder(&AddSceneMenuDependent);
+    InstallSceneAxes();
     InstallFigureRestrictionCollector();
 }
 

@@ -775,6 +775,10 @@ constexpr int kMenuLoadProjectY = 6 * 20 + 2 + 20 + 2 + 20 + 10;
 constexpr int kMenuItemX = 200;
 // "Diamond price..." in the Inner submenu: 24 items and 3 separators above.
 constexpr int kInnerDiamondPriceY = 24 * 20 + 3 * 2 + 10;
+// "Options..." in the Inner submenu: 21 items and 1 separator above.
+constexpr int kInnerOptionsY = 21 * 20 + 1 * 2 + 10;
+// "Move motor per..." in the Main submenu: 10 items and 2 separators above.
+constexpr int kMainMoveMotorY = 10 * 20 + 2 * 2 + 10;
 
 TEST_P(DesktopHost, BarAndTerminalDrawTypedLinesRunAndTheWindowRepaintsAtItsNewSize)
 {
@@ -967,6 +971,190 @@ TEST_P(DesktopHost, DiamondPriceAndRoughClassificationPanelsOpenFromTheirRoutes)
         const WindowPicture before = WaitForSettledDesktop(std::string(route.step) + "-before");
         route.open(*this, before);
         ExpectPanel(before, route.step, route.width, route.height);
+    }
+}
+
+// A project loaded from the terminal's input line: the panels it opens
+// (the planning sample's two marking panels, side by side along the top)
+// are drawn whole, rows and all, without being moved.
+TEST_P(DesktopHost, PanelsOfAProjectLoadedFromTheTerminalDrawWhole)
+{
+    StartOnSample();
+    Park();
+    const WindowPicture before = WaitForSettledDesktop("before");
+    ClickTerminalInput(before.height);
+    Type("load " + std::string(VT_BUILD_DIR) + "/samples/Planning.mmd\n");
+    Park();
+    // Each panel 256 wide, the second 4 pixels right of the first.
+    const Box first{0, 0, 255, 300}, second{260, 0, 515, 300};
+    std::string whyFirst, whySecond;
+    const WindowPicture loaded = WaitForPicture("loaded", [&](const WindowPicture& p) {
+        return CountDiff(before, p, second) > 1000 && ShowsRows(p, first, &whyFirst) &&
+               ShowsRows(p, second, &whySecond);
+    });
+    EXPECT_GT(CountDiff(before, loaded, second), 1000) << "no second panel";
+    EXPECT_TRUE(ShowsRows(loaded, first, &whyFirst)) << whyFirst;
+    EXPECT_TRUE(ShowsRows(loaded, second, &whySecond)) << whySecond;
+    // Its face is drawn, not only its buttons: the panel's box is mostly
+    // other than the desktop behind it.
+    const uint32_t desktop = before.at(second.left + 100, second.top + 150);
+    EXPECT_LT(CountColour(loaded, second, desktop) * 10, second.width() * second.height());
+}
+
+// The sample's marking panel (its window at the top left corner): all
+// five tabs stand on its tab bar, a click on each shows its own page, and
+// the Process page's holder button shows its picture (a white stone in a
+// dark holder).
+TEST_P(DesktopHost, TheMarkingPanelsFiveTabsEachOpenAndTheHolderButtonShowsItsPicture)
+{
+    StartOnSample();
+    Park();
+    const WindowPicture start = WaitForSettledDesktop("start");
+    // The page area below the title and above the tab bar.
+    const Box page{8, 26, 247, 286};
+    const int tabY = 296;
+    struct Tab {
+        const char* name;
+        int x;  // inside the tab, clear of its neighbours' overlap
+    };
+    const Tab tabs[] = {{"Crystal", 215}, {"Env", 171}, {"Process", 130}, {"Prog", 86}, {"Marking", 30}};
+    // The last tab's text is on the bar.
+    const Box crystal{186, 290, 240, 305};
+    EXPECT_GT(CountColour(start, crystal, Rgb(176)), 10) << "the Crystal tab shows";
+    WindowPicture last = start;
+    std::vector<WindowPicture> pages;
+    for (const Tab& tab : tabs) {
+        SCOPED_TRACE(tab.name);
+        Click(tab.x, tabY);
+        Park();
+        const WindowPicture shown = WaitForPicture(std::string("tab-") + tab.name, [&](const WindowPicture& p) {
+            return CountDiff(last, p, page) > 200;
+        });
+        EXPECT_GT(CountDiff(last, shown, page), 200) << "the page did not change";
+        std::string why;
+        EXPECT_TRUE(ShowsRows(shown, Box{0, 0, 255, 286}, &why)) << why;
+        if (std::string(tab.name) == "Process") {
+            // The holder button at (74, 266), 24 x 20.
+            const Box holder{76, 268, 95, 283};
+            EXPECT_GT(CountColour(shown, holder, Rgb(255)), 10) << "the stone";
+            EXPECT_GT(CountColour(shown, holder, Rgb(178)), 20) << "the holder";
+        }
+        for (const WindowPicture& other : pages)
+            EXPECT_GT(CountDiff(other, shown, page), 200) << "the same page as an earlier tab";
+        pages.push_back(shown);
+        last = shown;
+    }
+}
+
+// The pixels of the box apart from its commonest colour: the ink of a
+// field's text.
+int InkOf(const WindowPicture& p, Box b)
+{
+    std::map<uint32_t, int> counts;
+    int area = 0;
+    for (int y = b.top; y <= b.bottom; ++y)
+        for (int x = b.left; x <= b.right; ++x, ++area)
+            ++counts[p.at(x, y)];
+    int most = 0;
+    for (const auto& c : counts)
+        most = std::max(most, c.second);
+    return area - most;
+}
+
+// The motor move panel from the main menu ("Main", "Move motor per..."):
+// clicks on its mode selector's lower arrow go from "Microscope" through
+// "Camera" to "Motor" (each shorter than the last), and one on its step
+// selector's arrow changes the step.
+TEST_P(DesktopHost, TheMotorMovePanelSwitchesToMotorAndChangesItsStepByClicks)
+{
+    StartOnSample();
+    Park();
+    const WindowPicture before = WaitForSettledDesktop("before");
+    const Box menu = OpenMainMenu(before, "main-menu");
+    ASSERT_GT(menu.height(), 150) << "no main menu";
+    MoveTo(menu.left + 40, menu.top + 10);
+    Box sub;
+    WaitForPicture("main-submenu", [&](const WindowPicture& q) {
+        sub = DiffBox(before, q, {Box{0, 0, menu.right, q.height - 1}});
+        return !sub.empty() && sub.height() > 500;
+    });
+    ASSERT_GT(sub.height(), 500) << "no Main submenu";
+    Click(sub.left + 40, sub.top + kMainMoveMotorY);
+    Park();
+    // The panel, 130 x 138, opens at the pointer.
+    Box panel;
+    const WindowPicture opened = WaitForPicture("opened", [&](const WindowPicture& q) {
+        panel = DiffBox(before, q, {Terminal(q), Box{1256, 590, 1279, 632}});
+        return !panel.empty() && std::abs(panel.width() - 130) <= 8 && std::abs(panel.height() - 138) <= 8;
+    });
+    ASSERT_NEAR(panel.width(), 130, 8) << "no motor move panel";
+    ASSERT_NEAR(panel.height(), 138, 8);
+    // The mode field (30, 28) 75 x 20 and the step field (58, 48) 47 x 20,
+    // each with its arrows right of it, the lower one in the lower half.
+    const Box mode{panel.left + 32, panel.top + 30, panel.left + 102, panel.top + 45};
+    const Box step{panel.left + 60, panel.top + 50, panel.left + 102, panel.top + 65};
+    const int modeDownX = panel.left + 112, modeDownY = panel.top + 43;
+    const int stepDownX = panel.left + 112, stepDownY = panel.top + 63;
+    int ink = InkOf(opened, mode);
+    WindowPicture last = opened;
+    for (const char* next : {"camera", "motor"}) {
+        SCOPED_TRACE(next);
+        Click(modeDownX, modeDownY);
+        Park();
+        const WindowPicture shown = WaitForPicture(std::string("mode-") + next, [&](const WindowPicture& q) {
+            return CountDiff(last, q, mode) > 20;
+        });
+        EXPECT_GT(CountDiff(last, shown, mode), 20) << "the mode did not change";
+        EXPECT_LT(InkOf(shown, mode), ink) << "a shorter name";
+        ink = InkOf(shown, mode);
+        last = shown;
+    }
+    Click(stepDownX, stepDownY);
+    Park();
+    const WindowPicture stepped = WaitForPicture("step", [&](const WindowPicture& q) {
+        return CountDiff(last, q, step) > 10;
+    });
+    EXPECT_GT(CountDiff(last, stepped, step), 10) << "the step did not change";
+    EXPECT_EQ(CountDiff(last, stepped, mode), 0) << "the mode stays";
+}
+
+// The Options panel from "Inner", "Options...", on its Layer page: each of
+// the six rows' weight limits shows whole, its digits in its field and no
+// text of the row's label there (the label's letters carry a light shadow,
+// the field's digits none).
+TEST_P(DesktopHost, TheLayerPageShowsItsWeightLimitsWhole)
+{
+    StartOnSample();
+    Park();
+    const WindowPicture before = WaitForSettledDesktop("before");
+    const Box menu = OpenMainMenu(before, "main-menu");
+    ASSERT_GT(menu.height(), 150) << "no main menu";
+    MoveTo(menu.left + 40, menu.top + kMenuInnerY);
+    Box inner;
+    WaitForPicture("inner-menu", [&](const WindowPicture& q) {
+        inner = DiffBox(before, q, {Box{0, 0, menu.right, q.height - 1}});
+        return !inner.empty() && inner.height() > 500;
+    });
+    ASSERT_GT(inner.height(), 500) << "no Inner submenu";
+    Click(inner.left + 40, inner.top + kInnerOptionsY);
+    Park();
+    Box panel;
+    const WindowPicture opened = WaitForPicture("layer-page", [&](const WindowPicture& q) {
+        panel = DiffBox(before, q, {Terminal(q), Box{1256, 590, 1279, 632}});
+        return !panel.empty() && panel.width() > 300 && panel.height() > 230;
+    });
+    ASSERT_GT(panel.width(), 300) << "no Options panel";
+    // The panel is 320 x 278: its corner from its right edge and its top
+    // (where the closed menus stood, the picture may differ too).
+    const int left = panel.right - 319, top = panel.top;
+    for (int i = 0; i < 6; ++i) {
+        SCOPED_TRACE(i);
+        // The limit's field at (248, 72 + 22 i), 64 x 20; inside its frame.
+        const Box field{left + 250, top + 74 + 22 * i, left + 248 + 61, top + 72 + 22 * i + 17};
+        const Box label{left + 76, field.top, left + 246, field.bottom};
+        ASSERT_GT(CountColour(opened, label, Rgb(187)), 20) << "the label's shadow";
+        EXPECT_EQ(CountColour(opened, field, Rgb(187)), 0) << "the label's text in the field";
+        EXPECT_GT(CountColour(opened, field, Rgb(178)), 20) << "no digits";
     }
 }
 

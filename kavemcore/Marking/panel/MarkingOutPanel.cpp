@@ -295,6 +295,17 @@ int IsMarkingPanelProgram(const OBJECT* object)
 
 }  // namespace
 
+namespace {
+
+void MarkingPanelTabShown(void* argument)
+{
+    auto* panel = static_cast<MarkingOutPanel*>(argument);
+    if (TAB_BAR* bar = panel->getTabBar())
+        panel->showPage(bar->currentIndex(), false);
+}
+
+}  // namespace
+
 void MarkingOutPanel::buildControls()
 {
     DesktopWindow* w = getWindow();
@@ -324,11 +335,17 @@ void MarkingOutPanel::buildControls()
 
     createTabBar(8, 288, 240);
     static const char* const kTabs[5] = {"Marking", "Prog", "Process", "Env", "Crystal"};
-    // Tabs as wide as their texts, so that the five fit the bar.
+    // Tabs as wide as their texts with a narrow margin, so that the five
+    // fit the bar without arrows.
     getTabBar()->minTabWidth = 0;
+    getTabBar()->tabPadding = 6;
     for (const char* tab : kTabs)
         addPage(tab);
     getTabBar()->layout(true);
+    // A click on a tab shows its page as showPage does: the step pages and
+    // the environment list follow.
+    for (int k = 1; k <= 5; ++k)
+        NAMED_PANEL::page(MarkingPanelPageIndex(k))->setOnShow(&MarkingPanelTabShown, this);
 
     // Marking.
     selectPage(MarkingPanelPageIndex(1));
@@ -610,6 +627,7 @@ void MarkingOutPanel::showMarking(const MARKING* marking, const char* label)
     delete shown_;
     shown_ = marking ? marking->clone() : nullptr;
     shownLabel_ = label ? label : "";
+    RefreshGradeSectionCuts();
 }
 
 int MarkingOutPanel::getType() const

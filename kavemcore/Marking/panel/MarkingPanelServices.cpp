@@ -35,6 +35,7 @@
 #include "scan/HolderContours.h"
 #include "ui/toolkit/ValueFields.h"
 #include "scan/LargeObjectScan.h"
+#include "ui/contours/ContourList.h"
 
 #include <memory>
 
@@ -125,6 +126,7 @@ void InstallMarkingPanelServices()
         return GetModelBuildSettings(settings);
     });
     SetStationCameraHook(&ServicesStationCamera);
+    SetContourPhotoTransform(&GetMarkingPanelPhotoTransform);
     SetPhotoSeriesCommand(&LoadPhotoSeriesCommand);
     SetMotorSyncTest([](int axis, double factor, double interval) {
         return EngineSupportsSyncScan(axis, factor, interval);

@@ -6,6 +6,7 @@
 #include "Marking/panel/SolutionTable.h"
 
 #include "document/DiamondStorage.h"
+#include "ui/rough/GradeClassSection.h"
 #include "ui/toolkit/GridView.h"
 #include "ui/toolkit/ScrollView.h"
 
@@ -79,6 +80,8 @@ void MarkingOutPanel::updateSolutionTable()
 {
     if (table_)
         table_->recompute();
+    // The grade spins show the diamonds of the first solution.
+    RefreshGradeSectionCuts();
 }
 
 void MarkingOutPanel::refreshResultView()

@@ -13,18 +13,17 @@
 #include "Marking/panel/SolutionReports.h"
 #include "Marking/process/OptimizePageRuns.h"
 #include "Marking/programs/StandardMethods.h"
+#include "Photo/ScenePanels.h"
 #include "mainlib/Desktop.h"
 #include "mainlib/MouseChain.h"
 #include "ui/toolkit/Menu.h"
 #include "ui/toolkit/Panel.h"
 
-#include <atomic>
 #include <string>
 #include <vector>
 
 namespace {
 
-std::atomic<unsigned> gProcessMenuStateBits{0};
 int gProcessMenuYear = 0;
 
 MarkingOutPanel* ProcessMenuPanel(void* p) { return static_cast<MarkingOutPanel*>(p); }
@@ -111,17 +110,10 @@ void ProcessMenuScanLaser(void*) {}
 
 }  // namespace
 
-void SetGlobalStateBit(int bit, bool on)
-{
-    if (bit < 0 || bit > 3)
-        return;
-    if (on)
-        gProcessMenuStateBits |= 1u << bit;
-    else
-        gProcessMenuStateBits &= ~(1u << bit);
-}
+// The bits are the scene's move options.
+void SetGlobalStateBit(int bit, bool on) { SetSceneMoveOption(bit, on ? 1 : 0); }
 
-bool GetGlobalStateBit(int bit) { return bit >= 0 && bit <= 3 && (gProcessMenuStateBits & (1u << bit)); }
+bool GetGlobalStateBit(int bit) { return GetSceneMoveOption(bit) != 0; }
 
 void OpenProcessTreePanel(MarkingOutPanel* panel)
 {

@@ -7,6 +7,7 @@
 #include "Marking/panel/MarkingOutPanel.h"
 #include "Marking/programs/MethodProcess.h"
 #include "Marking/process/RunContext.h"
+#include "Photo/ScenePanels.h"
 #include "Photo/ZoomSystem.h"
 #include "document/CurrentProject.h"
 #include "document/DeleteObjects.h"
@@ -424,6 +425,7 @@ void LinkedEnd(void* argument)
         pending = gLinkedPending;
         gLinkedPending = {};
     }
+    SetSceneMoveOption(0, 0);
     ChangeBusyCount(-1);
     delete run->panel;
     run->panel = nullptr;
@@ -575,6 +577,8 @@ int StartLinkedPrograms(MarkingOutPanel* panel, int group, bool linksRequired)
         gLinkedState |= 1;
         ++gLinkedWorkers;
     }
+    // The scene's move option 0 marks the run ("Enable move object" clears it).
+    SetSceneMoveOption(0, 1);
     SetProjectModified(1);
     auto* run = new LINKED_RUN;
     run->panel = new OBJECT_REF(panel);

@@ -169,7 +169,7 @@ void ContourMeasureSink::apply(CONTOUR* contour, double edge, double offset, dou
 void ContourMeasureSink::onDetail(CONTOUR*, const SampleStatistics*, const SampleStatistics*, int, double, double) {}
 
 int CollectContourEdges(SampleStatistics* left, SampleStatistics* right, SampleStatistics* widths, CONTOUR* contour,
-                        double correction1, double correction2, PhotoTransformRef* photoTransform)
+                        double correction1, double correction2, DISTORTION_MAP* photoTransform)
 {
     if (!contour)
         return 0;
@@ -196,8 +196,8 @@ int CollectContourEdges(SampleStatistics* left, SampleStatistics* right, SampleS
         r += correction1;
         if (photoTransform) {
             double yl = row + correction2, yr = row + correction2;
-            photoTransform->transformPoint(l, yl);
-            photoTransform->transformPoint(r, yr);
+            TransformPhotoPoint(photoTransform, l, yl);
+            TransformPhotoPoint(photoTransform, r, yr);
         }
         void* attached = ContourSampleObject(static_cast<float>(h));
         if (left)
@@ -211,7 +211,7 @@ int CollectContourEdges(SampleStatistics* left, SampleStatistics* right, SampleS
 }
 
 void MeasureContourEdges(CONTOUR* contour, double correction1, double correction2,
-                         PhotoTransformRef* photoTransform, ContourMeasureSink* sink)
+                         DISTORTION_MAP* photoTransform, ContourMeasureSink* sink)
 {
     if (!contour)
         return;
@@ -286,14 +286,14 @@ void MeasureContourEdges(CONTOUR* contour, double correction1, double correction
 }
 
 void ApplyContourMeasure(CONTOUR* contour, double correction1, double correction2,
-                         PhotoTransformRef* photoTransform)
+                         DISTORTION_MAP* photoTransform)
 {
     ContourMeasureSink sink;
     MeasureContourEdges(contour, correction1, correction2, photoTransform, &sink);
 }
 
 void ApplyContourCorrection(CONTOUR* contour, double correction1, double correction2,
-                            PhotoTransformRef* photoTransform)
+                            DISTORTION_MAP* photoTransform)
 {
     if (!contour)
         return;
@@ -302,7 +302,7 @@ void ApplyContourCorrection(CONTOUR* contour, double correction1, double correct
     MeasureContourEdges(contour, correction1, correction2, photoTransform, &sink);
 }
 
-void ScanHolderDust(CONTOUR* contour, double correction1, double correction2, PhotoTransformRef* photoTransform,
+void ScanHolderDust(CONTOUR* contour, double correction1, double correction2, DISTORTION_MAP* photoTransform,
                     ContourDustVisitor* visitor)
 {
     if (!contour || !visitor)

@@ -6,7 +6,7 @@
 #include "KavemApi.h"
 
 class CONTOUR;
-class PhotoTransformRef;
+class DISTORTION_MAP;
 class SampleStatistics;
 
 // Receives the results of a holder measurement.
@@ -34,12 +34,12 @@ public:
 KAVEM_API int CheckContour(CONTOUR* contour);
 // MeasureContourEdges with the default sink.
 KAVEM_API void ApplyContourMeasure(CONTOUR* contour, double correction1, double correction2,
-                                   PhotoTransformRef* photoTransform);
+                                   DISTORTION_MAP* photoTransform);
 // The correction of a contour by the "Contour correction" values
 // (ApplyContourMeasure); the trimmed holder-edge deviations of both sides
 // become its flip samples (none with the holder control off).
 KAVEM_API void ApplyContourCorrection(CONTOUR* contour, double correction1, double correction2,
-                                      PhotoTransformRef* photoTransform);
+                                      DISTORTION_MAP* photoTransform);
 
 // Receives the holder dust of a contour: the variance of the holder-edge
 // deviations on the left and on the right (squared photo pixels).
@@ -51,20 +51,22 @@ public:
 // Measures the dust on the holder beside the contour and calls the visitor
 // once; both values 0 with the holder control off or nothing measured.
 KAVEM_API void ScanHolderDust(CONTOUR* contour, double correction1, double correction2,
-                              PhotoTransformRef* photoTransform, ContourDustVisitor* visitor);
+                              DISTORTION_MAP* photoTransform, ContourDustVisitor* visitor);
 
 // The holder measurement through the zoom system (AcquireZoomSystem).
+// photoTransform (may be null) corrects the measured points, as
+// TransformPhotoPoint does.
 // With the holder control off (no zoom system, no value 63 or 0) the sink
 // applies edge 0, offset 0, factor 1 and edgeValue becomes correction1.
 KAVEM_API void MeasureContourEdges(CONTOUR* contour, double correction1, double correction2,
-                                   PhotoTransformRef* photoTransform, ContourMeasureSink* sink);
+                                   DISTORTION_MAP* photoTransform, ContourMeasureSink* sink);
 // The left and right contour x on the photo rows of the holder heights
 // (values 54, 55, 62 of the zoom system) into left and right, and their
 // difference into widths (when given), each with the height attached
 // (ContourSampleHeight); 0 without zoom system, values or basis.
 KAVEM_API int CollectContourEdges(SampleStatistics* left, SampleStatistics* right, SampleStatistics* widths,
                                   CONTOUR* contour, double correction1, double correction2,
-                                  PhotoTransformRef* photoTransform);
+                                  DISTORTION_MAP* photoTransform);
 // The height a collected sample carries as its object (a 32-bit float).
 KAVEM_API void* ContourSampleObject(float value);
 KAVEM_API float ContourSampleValue(const void* object);

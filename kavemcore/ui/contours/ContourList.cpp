@@ -2,14 +2,17 @@
 
 #include "document/Contour.h"
 #include "ui/contours/ContourControl.h"
+#include "glue_vc/HookTable.h"
 
+#include <atomic>
 #include <vector>
 
 OBJECT ContourList;
 
 namespace {
 
-PhotoTransformRef* gContourPhotoTransform = nullptr;
+std::atomic<CONTOUR_PHOTO_TRANSFORM_SOURCE> gContourPhotoTransform{nullptr};
+const HookEntry kHookContourPhotoTransform("ContourPhotoTransform", [] { return gContourPhotoTransform.load() != nullptr; });
 
 }  // namespace
 
@@ -42,12 +45,13 @@ void InstallContourList()
     SetContourAwakeHook(&AddContourToControl);
 }
 
-PhotoTransformRef* GetContourPhotoTransform()
+DISTORTION_MAP* GetContourPhotoTransform()
 {
-    return gContourPhotoTransform;
+    const CONTOUR_PHOTO_TRANSFORM_SOURCE source = gContourPhotoTransform.load();
+    return source ? source() : nullptr;
 }
 
-void SetContourPhotoTransform(PhotoTransformRef* transform)
+void SetContourPhotoTransform(CONTOUR_PHOTO_TRANSFORM_SOURCE source)
 {
-    gContourPhotoTransform = transform;
+    gContourPhotoTransform = source;
 }

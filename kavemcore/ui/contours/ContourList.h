@@ -20,7 +20,9 @@ KAVEM_API int ListedContours(CONTOUR** out, int max);
 KAVEM_API void InstallContourList();
 
 // The photo transformation the contour checks and the photo step apply to
-// contour points, or null while none is set.
-class PhotoTransformRef;
-KAVEM_API PhotoTransformRef* GetContourPhotoTransform();
-KAVEM_API void SetContourPhotoTransform(PhotoTransformRef* transform);
+// contour points: the answer of the source the marking panel installs, or
+// null while none is installed or it has none.
+class DISTORTION_MAP;
+using CONTOUR_PHOTO_TRANSFORM_SOURCE = DISTORTION_MAP* (*)();
+KAVEM_API DISTORTION_MAP* GetContourPhotoTransform();
+KAVEM_API void SetContourPhotoTransform(CONTOUR_PHOTO_TRANSFORM_SOURCE source);

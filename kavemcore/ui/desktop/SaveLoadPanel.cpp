@@ -4,6 +4,7 @@
 #include "document/Project.h"
 #include "glue_vc/Files.h"
 #include "mainlib/Desktop.h"
+#include "mainlib/EngineError.h"
 #include "mainlib/TextFiles.h"
 #include "ui/toolkit/Frames.h"
 #include "ui/toolkit/Menu.h"
@@ -70,6 +71,16 @@ namespace {
 
 enum class Action { NONE, LOAD, SAVE, REMOVE };
 
+// The texts of the questions in the current language (SetLanguage).
+enum : int {
+    TEXT_TITLE = 16,
+    TEXT_OK = 17,
+    TEXT_CANCEL = 18,
+    TEXT_LOAD_QUESTION = 19,
+    TEXT_SAVE_QUESTION = 20,
+    TEXT_DELETE_QUESTION = 21,
+};
+
 // A two-button question at the mouse about one panel's slot.
 class DISK_QUESTION : public PANEL {
 public:
@@ -92,9 +103,9 @@ public:
         const int width = std::max(176, 8 * int(widest) + 20);
         const int height = 30 + 16 * lines + 36;
         auto* ok = new BUTTON(window, 8, height - 30, 80, 24, nullptr, &OkClicked, this);
-        ok->setText("OK");
+        ok->setText(LanguageText(TEXT_OK));
         auto* cancel = new BUTTON(window, width - 88, height - 30, 80, 24, nullptr, &CancelClicked, this);
-        cancel->setText("Cancel");
+        cancel->setText(LanguageText(TEXT_CANCEL));
         int x = 0;
         int y = 0;
         GetMousePosition(&x, &y);
@@ -494,7 +505,7 @@ void DISK_PANEL::setReadOnlyState(bool readOnly)
 
 void DISK_PANEL::loadSlot()
 {
-    Ask(this, Action::LOAD, "Message", "Warning !\nDo you want to overwrite current PROJECT ?");
+    Ask(this, Action::LOAD, LanguageText(TEXT_TITLE), LanguageText(TEXT_LOAD_QUESTION));
 }
 
 void DISK_PANEL::saveSlot()
@@ -505,9 +516,7 @@ void DISK_PANEL::saveSlot()
         saveNow();
         return;
     }
-    Ask(this, Action::SAVE, "Message",
-        FileQuestion("Warning !\nFile %s already exist.\nCreated %s.\nFile size %i byte%s.\nDo you want to owerwrite ?",
-                     name, info));
+    Ask(this, Action::SAVE, LanguageText(TEXT_TITLE), FileQuestion(LanguageText(TEXT_SAVE_QUESTION), name, info));
 }
 
 void DISK_PANEL::addSlot()
@@ -521,9 +530,7 @@ void DISK_PANEL::deleteSlot()
     FIND_RECORD info;
     if (!GetFileInfo(&info, name.c_str()))
         return;
-    Ask(this, Action::REMOVE, "Message",
-        FileQuestion("Warning !\nFile %s created %s.\nFile size %i byte%s.\nDo you realy want to delete ?", name,
-                     info));
+    Ask(this, Action::REMOVE, LanguageText(TEXT_TITLE), FileQuestion(LanguageText(TEXT_DELETE_QUESTION), name, info));
 }
 
 void DISK_PANEL::saveNow()

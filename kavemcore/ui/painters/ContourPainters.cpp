@@ -17,6 +17,7 @@
 #include "ui/painters/FineLight.h"
 #include "ui/painters/InclusionPainters.h"
 #include "ui/painters/LayerPainters.h"
+#include "ui/scene/WindowRows.h"
 
 #include <algorithm>
 #include <cmath>
@@ -421,8 +422,9 @@ bool DrawSceneViewObject(VIEW_OBJECT& view, SCENE_VIEW_PAINTER& out, const BASIS
         return true;
     }
     if (view.kind == VIEW_AXIS) {
-        // The station's placement z axis, else its picture axis.
-        PLACEMENT_AXIS_PAINTER painter(StationPlacementRecord());
+        // The first axis object shows the station's placement z axis, the
+        // second its picture axis.
+        PLACEMENT_AXIS_PAINTER painter(view.object == SceneAxisObject(1) ? nullptr : StationPlacementRecord());
         painter.draw(out, viewBasis, kx, ky, ox, oy, nullptr);
         return true;
     }

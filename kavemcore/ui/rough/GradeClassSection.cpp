@@ -26,6 +26,7 @@
 namespace {
 
 GRADE_SECTION_CUT_SOURCE gCutSource = nullptr;
+std::vector<GRADE_CLASS_SECTION*> gSections;  // the live ones
 
 enum : int {
     TEXT_INTERVALS,
@@ -264,6 +265,12 @@ GRADE_SECTION_CUT_SOURCE GetGradeSectionCutSource()
     return gCutSource;
 }
 
+void RefreshGradeSectionCuts()
+{
+    for (GRADE_CLASS_SECTION* section : std::vector<GRADE_CLASS_SECTION*>(gSections))
+        section->refreshGradeClassSection();
+}
+
 GRADE_CLASS_SECTION::GRADE_CLASS_SECTION(EDIT_PANEL* owner) : panel(owner)
 {
     DesktopWindow* w = panel->getWindow();
@@ -306,6 +313,7 @@ GRADE_CLASS_SECTION::GRADE_CLASS_SECTION(EDIT_PANEL* owner) : panel(owner)
 
     AddEventListener(EVENT_APPRAISER_CHANGED, this, &AppraisersEvent);
     AddEventListener(EVENT_GRADE_CLASS_CHANGED, this, &GradeClassEvent);
+    gSections.push_back(this);
     refreshAppraiserSection();
 }
 
@@ -313,6 +321,7 @@ GRADE_CLASS_SECTION::~GRADE_CLASS_SECTION()
 {
     RemoveEventListener(EVENT_APPRAISER_CHANGED, this);
     RemoveEventListener(EVENT_GRADE_CLASS_CHANGED, this);
+    gSections.erase(std::remove(gSections.begin(), gSections.end(), this), gSections.end());
     deleteRows();
     delete firstList;
     delete secondList;

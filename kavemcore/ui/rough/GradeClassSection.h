@@ -39,6 +39,9 @@ typedef DIAMOND_PRICE* (*GRADE_SECTION_CUT_SOURCE)(int diamond);
 // The source of every section (the marking panel's diamonds); null: none.
 KAVEM_API void SetGradeSectionCutSource(GRADE_SECTION_CUT_SOURCE source);
 KAVEM_API GRADE_SECTION_CUT_SOURCE GetGradeSectionCutSource();
+// The cuts the source gives have changed (another marking shown): every
+// section's class, colour and clarity spins again.
+KAVEM_API void RefreshGradeSectionCuts();
 
 // Told when the class choice asks for the lower section (show: "Selected"
 // and "Fixed parameters") or hides it.

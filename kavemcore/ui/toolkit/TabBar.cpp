@@ -201,7 +201,7 @@ int TAB_BAR::layoutTabs()
     int x = originX;
     int y = originY;
     for (TAB_NODE* tab = tabs; tab; tab = tab->next) {
-        const int w = std::max(font->textWidth(tab->name.c_str()) + 12, minTabWidth);
+        const int w = std::max(font->textWidth(tab->name.c_str()) + tabPadding, minTabWidth);
         const int h = std::max(font->getHeight(), tabHeight);
         tab->box = Gr_box{x, y, x + w - 1, y + h - 1};
         if (vertical())

@@ -79,6 +79,7 @@ public:
     int resetX;
     int resetY;
     int minTabWidth;
+    int tabPadding = 12;  // a tab's width beyond its text
     int tabHeight;
     TAB_NODE* tabs;
     TAB_NODE* current;

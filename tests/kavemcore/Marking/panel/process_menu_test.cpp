@@ -16,6 +16,7 @@
 #include "Marking/solution/Marking.h"
 #include "Marking/panel/MarkingOutPanel.h"
 #include "Marking/panel/ProcessMenu.h"
+#include "Photo/ScenePanels.h"
 #include "Marking/panel/MarkingModelPage.h"
 #include "Marking/process/ProcessObserver.h"
 #include "Marking/panel/ProcessPage.h"
@@ -74,6 +75,8 @@ protected:
         panel = CreateMarkingPanel();
         LinkObjects(&PanelList, panel);
         SetProcessMenuYear(2012);
+        for (int bit = 0; bit < 4; ++bit)
+            savedBits_[bit] = GetGlobalStateBit(bit);
         previousPrint_ = GetPrintFunction();
         vt_test::CapturedPrint().clear();
         SetPrintFunction(&vt_test::CapturePrint);
@@ -83,7 +86,7 @@ protected:
         SetPrintFunction(previousPrint_);
         SetProcessMenuYear(0);
         for (int bit = 0; bit < 4; ++bit)
-            SetGlobalStateBit(bit, false);
+            SetGlobalStateBit(bit, savedBits_[bit]);
         PanelTest::TearDown();
         if (hadData_)
             ::setenv("VT_DATA_HOME", savedData_.c_str(), 1);
@@ -112,6 +115,7 @@ protected:
     vt_test::TempFolder data;
     MarkingOutPanel* panel = nullptr;
     PRINT_FUNCTION previousPrint_ = nullptr;
+    bool savedBits_[4] = {};
     bool hadData_ = false;
     std::string savedData_;
 };
@@ -180,10 +184,14 @@ TEST_F(ProcessMenu, ItemsNeedASelectionARunOrTheStateBit)
     ASSERT_NE(enable, nullptr);
     enable->click();
     EXPECT_FALSE(GetGlobalStateBit(0));
+    EXPECT_EQ(GetSceneMoveOption(0), 0) << "the scene's move option";
     menu = openMenu();
     EXPECT_EQ(menu->findItem("Enable move object"), nullptr);
+    SetGlobalStateBit(3, false);
+    menu = openMenu();
     menu->findItem("Move object only once")->click();
     EXPECT_TRUE(GetGlobalStateBit(3));
+    EXPECT_EQ(GetSceneMoveOption(3), 1);
     EXPECT_TRUE(openMenu()->findItem("Move object only once")->itemFlags & 1) << "checked";
 }
 

@@ -38,6 +38,7 @@
 #include "ui/toolkit/PlotView.h"
 #include "ui/toolkit/TabBar.h"
 #include "ui/toolkit/TextLabel.h"
+#include "mainlib/ScreenBitmap.h"
 #include "ui/toolkit/ValueFields.h"
 #include "Geometry/polyhedron/PolyhedronMakers.h"
 #include "Marking/programs/FullOptimizationMethod.h"
@@ -61,6 +62,7 @@
 #include <fstream>
 #include <memory>
 #include <sstream>
+#include <set>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -573,6 +575,35 @@ TEST_F(ProcessFiles, FinishResultHoldsThePanelAndItsSolutionsOrNothing)
 }
 
 // ---- On the memory screen -------------------------------------------------------------------
+
+// The holder button carries its picture (a stone in a holder, as large as
+// the button), drawn on the screen inside the button's frame pixel for
+// pixel.
+TEST_F(ProcessPage, TheHolderButtonShowsItsPicture)
+{
+    DesktopWindow* w = panel->getWindow();
+    panel->showPage(3, true);
+    auto* holder = static_cast<BUTTON*>(panel->findControl("holderControl"));
+    ASSERT_NE(holder, nullptr);
+    BITMAP_PICTURE* picture = holder->getPicture();
+    ASSERT_NE(picture, nullptr);
+    ASSERT_NE(picture->bitmap, nullptr) << "System\\HolderCtrl.bmp is shipped";
+    const GRAY_IMAGE* image = picture->bitmap->pixels.get();
+    ASSERT_NE(image, nullptr);
+    int left, top, right, bottom;
+    holder->getBox(&left, &top, &right, &bottom);
+    ASSERT_EQ(image->width, right - left + 1);
+    ASSERT_EQ(image->height, bottom - top + 1);
+    std::set<int> colours(image->pixels(), image->pixels() + image->width * image->height);
+    EXPECT_GE(colours.size(), 4u) << "face, outline, stone and holder";
+    RepaintDesktop();
+    PaintWholeDesktop();
+    int differing = 0;
+    for (int y = 2; y < image->height - 2; ++y)
+        for (int x = 2; x < image->width - 2; ++x)
+            differing += Pixel(w->left + left + x, w->top + top + y) != image->pixels()[y * image->width + x];
+    EXPECT_EQ(differing, 0);
+}
 
 TEST_F(ProcessPage, PictureShowsTheRunButtonAndTheBackgroundIndicator)
 {

@@ -46,6 +46,11 @@
 #include "ui/toolkit/NumberEdit.h"
 #include "ui/toolkit/ObjectCombo.h"
 #include "Marking/panel/MarkingModel.h"
+#include "ui/toolkit/ValueFields.h"
+#include "ui/rough/GradeClassSection.h"
+#include "ui/rough/RoughClassificationPanel.h"
+#include "Diamond/RoughClassification.h"
+#include "Device/MarkingPanelView.h"
 
 #include <gtest/gtest.h>
 
@@ -322,6 +327,45 @@ TEST_F(PlanningRoad, PlanFromTheConsoleAndThePanelPlacesTheSamePricedBrilliantIn
         std::printf("rough %d: mass %.6f ct (rough %.6f), price %.2f\n", r, byPanel->mass,
                     project_.roughs[r]->placed->mass, byPanel->price);
     }
+}
+
+// The text a grade spin shows, without the field's trailing blank.
+std::string SpinText(SPIN_SLIDER* spin)
+{
+    std::string text = spin->getText() ? spin->getText() : "(none)";
+    while (!text.empty() && text.back() == ' ')
+        text.pop_back();
+    return text;
+}
+
+// The rough classification panel open during a Plan run: once the result
+// is shown, its colour and clarity spins show the price list's grades of
+// the result's diamond.
+TEST_F(PlanningRoad, AfterAPlanRunTheGradeSpinsShowTheResultsColourAndClarity)
+{
+    MarkingOutPanel* panel = project_.panels[0];
+    UnlinkObjects(&PanelList, panel);
+    LinkObjects(&PanelList, panel);
+    ASSERT_EQ(GetMarkingPanel(), panel);
+    ResetRoughClassification();
+    ROUGH_CLASSIFICATION_PANEL* rough = OpenRoughClassificationPanel();
+    ASSERT_TRUE(rough && rough->section);
+    GRADE_CLASS_SECTION* section = rough->section;
+    ASSERT_TRUE(runPanel(panel));
+    std::vector<DIAMOND_STORAGE*> shown = CurrentMarkingDiamonds();
+    ASSERT_FALSE(shown.empty());
+    ASSERT_NE(shown[0], nullptr);
+    DiamondAppraiser* list = CurrentDiamondAppraiser();
+    ASSERT_NE(list, nullptr);
+    const char* colour = nullptr;
+    const char* clarity = nullptr;
+    ASSERT_TRUE(list->gradeText(colour, GRADE_COLOUR, shown[0]->model));
+    ASSERT_TRUE(list->gradeText(clarity, GRADE_CLARITY, shown[0]->model));
+    EXPECT_EQ(SpinText(section->colour[0]), colour);
+    EXPECT_EQ(SpinText(section->clarity[0]), clarity);
+    EXPECT_NE(SpinText(section->colour[0]), "n/a");
+    EXPECT_NE(SpinText(section->clarity[0]), "n/a");
+    PANEL::destroy(rough);
 }
 
 // The Brilliant registered as the engine's start registers it, for one

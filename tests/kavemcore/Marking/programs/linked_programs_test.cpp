@@ -2,6 +2,7 @@
 // and its Env page (the environment bag and its colour states).
 #include "FigurePanelsSupport.h"
 #include "PanelPicture.h"
+#include "ui/toolkit/TabBar.h"
 #include "Diamond/BrilliantCut2.h"
 #include "Marking/programs/FullOptimizationMethod.h"
 #include "Marking/programs/LinkedPrograms.h"
@@ -630,6 +631,40 @@ TEST_F(LinkedPrograms, EnvPageTargetListEnvironFieldAndOtherData)
 }
 
 // ---- Pictures on the memory screen ----
+
+// The page bar holds its five tabs whole, without scroll arrows, and a
+// click on each opens its page.
+TEST_F(LinkedPrograms, TheFiveTabsShowAndAClickOnEachOpensItsPage)
+{
+    TAB_BAR* bar = panel->getTabBar();
+    ASSERT_NE(bar, nullptr);
+    EXPECT_FALSE(bar->arrowsVisible());
+    std::vector<std::string> names;
+    for (TAB_NODE* t = bar->tabs; t; t = t->next) {
+        names.push_back(t->name);
+        EXPECT_GE(t->box.left, 0) << t->name;
+        EXPECT_LE(t->box.right, bar->box.right - bar->box.left) << t->name << " runs past the bar";
+    }
+    EXPECT_EQ(names, (std::vector<std::string>{"Marking", "Prog", "Process", "Env", "Crystal"}));
+    RepaintDesktop();
+    PaintWholeDesktop();
+    const DesktopWindow* w = panel->getWindow();
+    int k = 5;
+    for (const char* name : {"Crystal", "Env", "Process", "Prog", "Marking"}) {
+        const TAB_NODE* t = bar->tabs;
+        while (t && t->name != name)
+            t = t->next;
+        ASSERT_NE(t, nullptr);
+        // Right of where the tab before overlaps it.
+        const int x = w->left + bar->box.left + t->box.left + 6;
+        const int y = w->top + bar->box.top + (t->box.top + t->box.bottom) / 2;
+        Send(desktop_test::Mouse(x, y, desktop_test::kLeftPress));
+        Send(desktop_test::Mouse(x, y, desktop_test::kLeftRelease));
+        EXPECT_EQ(panel->shownPage(), k) << name;
+        EXPECT_EQ(bar->currentIndex(), k) << name;
+        --k;
+    }
+}
 
 TEST_F(LinkedPrograms, ProgAndEnvPagesDrawTheirRowsAndTheArmedStopButton)
 {

@@ -6,8 +6,10 @@
 #include "document/MemoryStream.h"
 #include "ui/desktop/FileCommands.h"
 #include "ui/desktop/SaveLoadPanel.h"
+#include "mainlib/EngineError.h"
 #include "ui/toolkit/Widgets.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <unistd.h>
 
@@ -190,6 +192,69 @@ TEST_F(SaveLoadPanel, AQuestionClosedByItsOwnButtonIsGone)
     EXPECT_EQ(GetDiskPanelQuestion(), nullptr);
     AnswerQuestion(true);
     EXPECT_TRUE(std::filesystem::exists(tmp.file("Proj01.MMD")));
+}
+
+// The texts of the question's controls, in ring order.
+std::vector<std::string> QuestionTexts(PANEL* question)
+{
+    std::vector<std::string> texts;
+    Control* first = question->getWindow()->getFirstControl();
+    for (Control* c = first; c; c = c->next) {
+        if (auto* b = dynamic_cast<BITMAP_CONTROL*>(c); b && b->getText())
+            texts.push_back(b->getText());
+        if (c->next == first)
+            break;
+    }
+    return texts;
+}
+
+bool Holds(const std::vector<std::string>& texts, const std::string& text)
+{
+    return std::find(texts.begin(), texts.end(), text) != texts.end();
+}
+
+// The questions speak the language SetLanguage chose: title, first line
+// and buttons, for each of Load, Save and Delete.
+TEST_F(SaveLoadPanel, TheQuestionsFollowSetLanguage)
+{
+    tmp.write("Proj01.MMD", "slot");
+    open();
+    panel->setSlot(1);
+    struct Case {
+        const char* language;
+        const char* title;
+        const char* cancel;
+        const char* loadLine, *saveLine, *deleteLine;
+    };
+    const Case cases[] = {
+        {"English", "Message", "Cancel", "Do you want to overwrite current PROJECT ?", "File Proj01.MMD already exist.",
+         "Do you realy want to delete ?"},
+        {"Russian", "Системное сообщение", "Отмена", "Вы действительно хотите загрузить проект, потеряв изменения в текущем ?",
+         "Файл Proj01.MMD уже существует.", "Вы действительно хотете его удалить ?"},
+    };
+    for (const Case& c : cases) {
+        char command[] = "SetLanguage";
+        char* argv[] = {command, const_cast<char*>(c.language)};
+        SetLanguage(2, argv);
+        const std::pair<void (DISK_PANEL::*)(), const char*> asks[] = {
+            {&DISK_PANEL::loadSlot, c.loadLine}, {&DISK_PANEL::saveSlot, c.saveLine}, {&DISK_PANEL::deleteSlot, c.deleteLine}};
+        for (const auto& [ask, line] : asks) {
+            (panel->*ask)();
+            PANEL* question = GetDiskPanelQuestion();
+            ASSERT_NE(question, nullptr) << c.language << " " << line;
+            EXPECT_STREQ(question->getTitle(), c.title) << c.language;
+            const std::vector<std::string> texts = QuestionTexts(question);
+            EXPECT_TRUE(Holds(texts, line)) << c.language << ": " << line;
+            EXPECT_TRUE(Holds(texts, "OK")) << c.language;
+            EXPECT_TRUE(Holds(texts, c.cancel)) << c.language;
+            AnswerQuestion(false);
+        }
+    }
+    char command[] = "SetLanguage";
+    char english[] = "English";
+    char* argv[] = {command, english};
+    SetLanguage(2, argv);
+    EXPECT_EQ(ReadBytes(tmp.file("Proj01.MMD")), "slot") << "every question was refused";
 }
 
 TEST_F(SaveLoadPanel, LoadAndAddingGoThroughTheMainLoop)

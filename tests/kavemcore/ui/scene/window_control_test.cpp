@@ -13,6 +13,8 @@
 #include "ui/painters/ContourPainters.h"
 #include "ui/painters/FineLight.h"
 #include "Device/StationState.h"
+#include "Photo/SceneAxes.h"
+#include "LoopTestSupport.h"
 #include "document/GroupDefect.h"
 #include "document/Layer.h"
 #include "document/Octahedron.h"
@@ -790,6 +792,57 @@ TEST_F(WindowControlTest, ShownPileLightAndAxisRowsAreDrawnInTheSceneWindow)
     axisRow->clickShow();
     delete light;
     delete pile;
+}
+
+// With the scene axes installed as the station's (as at start-up), the
+// first axis row draws the placement's z axis and the second the picture
+// axis; an edit of either axis reaches the scene after its update.
+TEST_F(WindowControlTest, TheAxisRowsDrawTheSceneAxesOnceInstalled)
+{
+    WINDOW_CONTROL* control = openScene();
+    ASSERT_NE(nullptr, control);
+    ASSERT_EQ(2u, control->getRows().size());
+    SCENE_WINDOW* window = control->getSceneWindow();
+    const GRAY_IMAGE* picture = window->scenePicture->getImage();
+    SCENE_AXIS_PLACEMENT& placement = *GetSceneAxisPlacement();
+    SCENE_AXIS_LINE& line = *GetSceneAxisLine();
+    const SCENE_AXIS_PLACEMENT savedPlacement = placement;
+    const SCENE_AXIS_LINE savedLine = line;
+    placement.reset();
+    placement.scale = 200;
+    line = SCENE_AXIS_LINE{-200, -200, 200, 200};
+    InstallSceneAxes();
+    ASSERT_NE(StationPlacementRecord(), nullptr);
+    double axis[4] = {};
+    ASSERT_TRUE(GetStationPictureAxis(axis));
+    EXPECT_EQ(axis[0], 56);
+    EXPECT_EQ(axis[3], 456);
+
+    struct Case {
+        int row;
+        std::vector<int> drawn, absent;
+    };
+    // The placement's matrix line (203) is drawn last, over its two halves.
+    for (const Case& c : {Case{0, {203}, {254}}, Case{1, {254}, {194, 195, 203}}}) {
+        WINDOW_ROW* row = control->getRows()[c.row];
+        row->clickShow();
+        window->redrawScene();
+        for (int colour : c.drawn)
+            EXPECT_GT(PixelsOf(picture, colour), 10) << "row " << c.row << " colour " << colour;
+        for (int colour : c.absent)
+            EXPECT_EQ(PixelsOf(picture, colour), 0) << "row " << c.row << " colour " << colour;
+        row->clickShow();
+    }
+    line = SCENE_AXIS_LINE{0, -256, 0, 256};
+    PostSceneUpdate();
+    loop_test::TurnRunner().run(20);
+    ASSERT_TRUE(GetStationPictureAxis(axis));
+    EXPECT_EQ(axis[0], 256) << "the edit reached the station after the update";
+    InstallSceneAxes(false);
+    EXPECT_EQ(StationPlacementRecord(), nullptr);
+    EXPECT_FALSE(GetStationPictureAxis(axis));
+    placement = savedPlacement;
+    line = savedLine;
 }
 
 TEST_F(WindowControlTest, TheContourDisplayMenuSwitchesTheContourOptions)
