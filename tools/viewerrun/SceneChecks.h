@@ -2,15 +2,17 @@
 // What the scene checks share: the sample shown in work mode 5 with its
 // diamond current, and what they measure on a scene's picture: the
 // stone's pixels (those away from the background colour, inside the
-// 2-pixel band the active-scene frame may take) and the active-scene
-// frame's width.
+// 2-pixel band the active-scene frame may take), the mean hue of chosen
+// pixels and the active-scene frame's width.
 #include "tools/viewerrun/ViewerRun.h"
 
 #include "viewer/shell/WorkSpace.h"
 
 #include <wx/gdicmn.h>
+#include <wx/image.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <cstdlib>
 #include <map>
@@ -80,6 +82,35 @@ private:
     int height_ = 0;
     long count_ = 0;
     std::vector<bool> stone_;
+};
+
+// The mean hue of the pixels `counts` takes, as a direction on the colour
+// wheel weighted by saturation: its angle in degrees and its strength (0
+// grey on average to 1 all of one pure hue).
+struct MeanHue {
+    long pixels = 0;
+    double degrees = 0;
+    double strength = 0;
+    // Strongly enough towards red to call the picture red.
+    bool Red() const { return strength > 0.15 && (degrees < 30 || degrees > 330); }
+
+    template <typename Counts>
+    MeanHue(const Picture& picture, Counts counts)
+    {
+        double x = 0, y = 0;
+        for (int row = 0; row < picture.height; ++row)
+            for (int column = 0; column < picture.width; ++column) {
+                const uint8_t* p = picture.At(column, row);
+                if (!counts(p))
+                    continue;
+                ++pixels;
+                const wxImage::HSVValue hsv = wxImage::RGBtoHSV(wxImage::RGBValue(p[0], p[1], p[2]));
+                x += hsv.saturation * std::cos(hsv.hue * 2 * M_PI);
+                y += hsv.saturation * std::sin(hsv.hue * 2 * M_PI);
+            }
+        degrees = std::fmod(std::atan2(y, x) / (2 * M_PI) * 360 + 360, 360);
+        strength = pixels ? std::hypot(x, y) / pixels : 0;
+    }
 };
 
 // The active-scene frame, RGB(50, 50, 250): the number of lines of it

@@ -129,7 +129,8 @@ struct Registrar {
 
 #define VT_CHECK_JOIN2(a, b) a##b
 #define VT_CHECK_JOIN(a, b) VT_CHECK_JOIN2(a, b)
-// VT_CHECK("name", Class [, {"/Word", ...}])
+// VT_CHECK("name", Class [, {"/Word", ...}]); the counter keeps the
+// registrars apart when the build joins check files into one unit.
 #define VT_CHECK(name, Class, ...)                                                                                     \
-    static const ::viewerrun::Registrar VT_CHECK_JOIN(vtCheckRegistrar_, __LINE__)(                                    \
+    static const ::viewerrun::Registrar VT_CHECK_JOIN(vtCheckRegistrar_, __COUNTER__)(                                 \
         name, [] { return std::unique_ptr<::viewerrun::Check>(new Class()); } __VA_OPT__(, ) __VA_ARGS__)

@@ -323,12 +323,15 @@ bool SceneView::ShowHdrPanel(bool show)
         }
         return true;
     }
-    if (!hdrPanel_ && HdrPanelMaker())
+    // A new panel's window is shown from its creation: it is set up as one
+    // shown again.
+    const bool made = !hdrPanel_ && HdrPanelMaker();
+    if (made)
         hdrPanel_ = HdrPanelMaker()(this, manager_);
     wxWindow* window = hdrPanel_ ? hdrPanel_->GetWnd() : nullptr;
     if (!window)
         return false;
-    if (!window->IsShown()) {
+    if (made || !window->IsShown()) {
         window->SetSize(GetClientSize());
         window->Show();
         hdrPanel_->OnEvent(2, 0);

@@ -17,6 +17,7 @@
 #include "viewer/scene/Scene3DDraw.h"
 #include "viewer/scene/SceneManager.h"
 #include "viewer/scene/SceneView.h"
+#include "viewer/automation/VitrelPluginContract.h"
 #include "viewer/automation/ShellProfile.h"
 #include "viewer/shell/Layout.h"
 #include "viewer/shell/MainFrame.h"
@@ -893,6 +894,57 @@ TEST_F(SceneViewTest, TheActiveSceneIsFramedInBlue)
     EXPECT_EQ(pixel(200, 0), blue);    // bottom, two pixels
     EXPECT_EQ(pixel(200, 1), blue);
     EXPECT_EQ(pixel(200, 2), black);
+}
+
+// The HDR panel as the rendering plug-in makes it: a child window, shown
+// from its creation, that records the host's events.
+class RecordingPanel final : public IVitrelCustomPanel {
+public:
+    explicit RecordingPanel(wxWindow* parent) : window_(new wxWindow(parent, wxID_ANY)) {}
+    int AddRef() override { return ++refs_; }
+    int Release() override
+    {
+        const int left = --refs_;
+        if (left == 0) {
+            window_->Destroy();
+            delete this;
+        }
+        return left;
+    }
+    int GetVersion() override { return 1; }
+    const GUID* GetGuid() override { return nullptr; }
+    wxWindow* GetWnd() override { return window_; }
+    void OnEvent(int code, intptr_t parameter) override
+    {
+        events.emplace_back(code, parameter ? *reinterpret_cast<const unsigned*>(parameter) : ~0u);
+    }
+    std::vector<std::pair<int, unsigned>> events;
+
+private:
+    wxWindow* window_;
+    int refs_ = 1;
+};
+
+TEST_F(SceneViewTest, ANewHdrPanelTakesTheScenesLightingOnce)
+{
+    RecordingPanel* made = nullptr;
+    SceneView::SetHdrPanelMaker([&made](wxWindow* parent, SceneManager*) -> IVitrelCustomPanel* {
+        return made = new RecordingPanel(parent);
+    });
+    SceneView* view = MakeView();
+    ASSERT_TRUE(view->ShowHdrPanel(true));
+    SceneView::SetHdrPanelMaker(nullptr);
+    ASSERT_NE(made, nullptr);
+    const unsigned lighting = unsigned(view->GetCamera()->lightingType);
+    const std::vector<std::pair<int, unsigned>> first = {{2, ~0u}, {1026, lighting}};
+    EXPECT_EQ(made->events, first);
+    // Shown again while shown: nothing new; hidden and shown: set up again.
+    ASSERT_TRUE(view->ShowHdrPanel(true));
+    EXPECT_EQ(made->events, first);
+    ASSERT_TRUE(view->ShowHdrPanel(false));
+    ASSERT_TRUE(view->ShowHdrPanel(true));
+    const std::vector<std::pair<int, unsigned>> again = {{2, ~0u}, {1026, lighting}, {3, ~0u}, {2, ~0u}, {1026, lighting}};
+    EXPECT_EQ(made->events, again);
 }
 
 }  // namespace

@@ -10,10 +10,6 @@
 #include "viewer/shell/tree/TreeBar.h"
 #include "viewer/shell/MainFrame.h"
 
-#include <wx/colour.h>
-#include <wx/image.h>
-
-#include <cmath>
 #include <string>
 
 namespace {
@@ -44,28 +40,16 @@ public:
             return CONTINUE;
         const wxRect area = context.SceneRect(context.GetScene(3));
         const Picture scene = window.Crop(area.x, area.y, area.width, area.height);
-        // The mean hue of the lit pixels, as a direction on the colour wheel.
-        long lit = 0;
-        double x = 0, y = 0;
-        for (int row = 0; row < scene.height; ++row)
-            for (int column = 0; column < scene.width; ++column) {
-                const uint8_t* p = scene.At(column, row);
-                if (p[0] < 16 && p[1] < 16 && p[2] < 16)
-                    continue;
-                ++lit;
-                wxImage::HSVValue hsv = wxImage::RGBtoHSV(wxImage::RGBValue(p[0], p[1], p[2]));
-                x += hsv.saturation * std::cos(hsv.hue * 2 * M_PI);
-                y += hsv.saturation * std::sin(hsv.hue * 2 * M_PI);
-            }
-        const double hue = std::fmod(std::atan2(y, x) / (2 * M_PI) * 360 + 360, 360);
-        const double strength = lit ? std::hypot(x, y) / lit : 0;
-        const bool red = strength > 0.15 && (hue < 30 || hue > 330);
+        // The mean hue of the lit pixels.
+        const MeanHue hue(scene, [](const uint8_t* p) { return p[0] >= 16 || p[1] >= 16 || p[2] >= 16; });
+        const long lit = hue.pixels;
         context.Log("scene 4: " + std::to_string(lit) + " lit pixels of " + std::to_string(long(scene.width) * scene.height) +
-                    ", mean hue " + std::to_string(int(hue)) + " degrees at strength " + std::to_string(strength) +
+                    ", mean hue " + std::to_string(int(hue.degrees)) + " degrees at strength " +
+                    std::to_string(hue.strength) +
                     ", lighting " + std::to_string(context.GetScene(3)->GetCamera()->lightingType));
         if (lit * 50 < long(scene.width) * scene.height)
             return ++tries_ < 50 ? CONTINUE : Fail(context, "scene 4 shows no traced stone");
-        if (red)
+        if (hue.Red())
             return Fail(context, "the lighting is red");
         return context.SaveScreenshot() ? PASS : FAIL;
     }
