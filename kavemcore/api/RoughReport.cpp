@@ -32,5 +32,8 @@ void RunRoughReport(PROPERTY_SET* properties)
 
 void InstallRoughReportAction()
 {
-    SetRoughReportAction(&RunRoughReport);
+    // The report's parameters are not computed yet, so that every report
+    // from the panel would fail: its "Report" stays disabled until they are
+    // (the host's rough reporter still reaches RunRoughReport).
+    SetRoughReportAction(nullptr);
 }

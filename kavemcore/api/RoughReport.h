@@ -23,5 +23,6 @@ enum : int {
 // rough report was not found.", "Failed to calculate rough report
 // parameters."). A printer given as "Output" stays the caller's.
 KAVEM_API void RunRoughReport(PROPERTY_SET* properties);
-// The marking panel's report reaches RunRoughReport (start-up).
+// The marking panel's report action (start-up): none while RunRoughReport
+// cannot compute a report, so that the panel's "Report" is disabled.
 KAVEM_API void InstallRoughReportAction();

@@ -48,6 +48,7 @@ const std::string kHost = std::string(VT_BIN_DIR) + "/enginehost";
 const std::string kViewer = std::string(VT_BIN_DIR) + "/VitrelViewer";
 const std::string kSample = std::string(VT_BUILD_DIR) + "/samples/Stone.mmd";
 const std::string kSampleBatch = std::string(VT_BUILD_DIR) + "/samples/desktop.bat";
+const std::string kPlanningSample = std::string(VT_BUILD_DIR) + "/samples/Planning.mmd";
 const std::string kShotFolder = std::string(VT_BUILD_DIR) + "/Testing/Temporary";
 
 constexpr uint32_t Rgb(int index)
@@ -376,6 +377,20 @@ public:
         return false;
     }
 
+    // The first line of the standard output beginning with the text (at
+    // most ms); empty when none came.
+    std::string waitForLineStarting(const std::string& start, int ms) const
+    {
+        for (int waited = 0; waited <= ms; waited += 50) {
+            std::istringstream lines(out());
+            for (std::string l; std::getline(lines, l);)
+                if (l.rfind(start, 0) == 0)
+                    return l;
+            Pause(50);
+        }
+        return {};
+    }
+
 private:
     std::string program_;
     pid_t pid_ = -1;
@@ -475,11 +490,13 @@ public:
     }
 
     // Starts the host's desktop on the sample and waits for its window.
-    void StartOnSample()
+    void StartOnSample() { StartOnBatch(kSampleBatch, "The sample project Stone.mmd is loaded."); }
+    // The same with the start batch and the line its end prints.
+    void StartOnBatch(const std::string& batch, const std::string& loaded)
     {
-        host_.start(xvfb_->name(), {"/wnd", kSampleBatch}, folder_.path());
+        host_.start(xvfb_->name(), {"/wnd", batch}, folder_.path());
         // The sample's line on the terminal says the start batch has run.
-        ASSERT_TRUE(host_.waitForLine("The sample project Stone.mmd is loaded.", 30000)) << host_.out() << host_.err();
+        ASSERT_TRUE(host_.waitForLine(loaded, 30000)) << host_.out() << host_.err();
         for (int i = 0; i < 200 && !window_; ++i) {
             window_ = FindEngineWindow();
             if (!window_)
@@ -914,6 +931,64 @@ TEST_P(DesktopHost, AfterAMaximiseAndAResizeOneTerminalShowsWithItsInputLine)
         ExpectOnScreen(WindowOnScreen(), step.name);
         before = after;
     }
+}
+
+// The planning sample's first marking panel, run as a user runs it: its
+// "Process" tab, the optimisation step's box (a loaded project starts with
+// no step checked), then "Run". The rough is planned, the terminal ends
+// the run with the "Marking results" line and shows no error line on the
+// way; with no step checked a run says why in one line.
+TEST_P(DesktopHost, RunOnThePlanningSamplesPanelSaysMarkingResultsAndNoStepSaysWhy)
+{
+    const std::string batch = folder_.path() + "/planning.bat";
+    std::ofstream(batch) << "load " << kPlanningSample << "\necho The planning sample is loaded.\n";
+    StartOnBatch(batch, "The planning sample is loaded.");
+    Park();
+    const WindowPicture before = WaitForSettledDesktop("before");
+    const auto red = [](const WindowPicture& p) { return CountColour(p, Terminal(p), Rgb(228)); };
+    ASSERT_EQ(red(before), 0) << "an error line before the run";
+    // The panel of the octahedral rough stands at the desktop's top left
+    // corner (256 x 316): its tabs along y = 288-307, the optimisation
+    // step's box at (8, 97), "Run" at (8, 266).
+    const auto processPage = [this] {
+        Click(140, 297);
+        Park();
+        Pause(300);
+    };
+    const auto toggleOptimisation = [this] {
+        Click(16, 105);
+        Park();
+        Pause(300);
+    };
+    const auto run = [this] {
+        Click(40, 276);
+        Park();
+    };
+    processPage();
+    toggleOptimisation();
+    run();
+    const std::string results = host_.waitForLineStarting("Marking results: ", 60000);
+    EXPECT_EQ(results.rfind("Marking results: 1. Elapsed time ", 0), 0u) << host_.out();
+    const WindowPicture ran = WaitForPicture("ran", [&](const WindowPicture& p) { return red(p) == 0; }, 3000);
+    EXPECT_EQ(red(ran), 0) << "an error line on the terminal:\n" << host_.out();
+    // Its "Marking" page lists the solution: the list's rows (8, 48,
+    // 240 x 116, below its headers) are drawn anew.
+    Click(40, 297);
+    Park();
+    const Box list{10, 70, 245, 160};
+    const WindowPicture listed =
+        WaitForPicture("solutions", [&](const WindowPicture& p) { return CountDiff(before, p, list) > 200; }, 5000);
+    EXPECT_GT(CountDiff(before, listed, list), 200) << "no solution row";
+    processPage();
+
+    // Unchecked again: nothing runs, and the terminal says why.
+    toggleOptimisation();
+    run();
+    EXPECT_TRUE(host_.waitForLine(
+        "Nothing to run: no step of the process is checked (photo and contour, model, optimization or line).", 10000))
+        << host_.out();
+    const WindowPicture refused = WaitForPicture("no-step", [&](const WindowPicture& p) { return red(p) > 0; }, 5000);
+    EXPECT_GT(red(refused), 0) << "the reason shows on the terminal";
 }
 
 TEST_P(DesktopHost, TheMainMenuOpensFromStartAndLoadProjectOpensTheSaveAndLoadPanel)

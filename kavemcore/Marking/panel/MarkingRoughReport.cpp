@@ -13,6 +13,7 @@
 #include "ui/toolkit/Widgets.h"
 
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -57,7 +58,22 @@ ROUGH_REPORT_ACTION SetRoughReportAction(ROUGH_REPORT_ACTION action)
 {
     ROUGH_REPORT_ACTION old = g_roughReportAction;
     g_roughReportAction = action;
+    // The open panels' buttons follow.
+    std::vector<MarkingOutPanel*> panels;
+    {
+        LINK_LOCK hold;
+        for (OBJECT_LINK* l = PanelList.firstLink(); l; l = l->next())
+            if (IsMarkingPanel(l->target()))
+                panels.push_back(static_cast<MarkingOutPanel*>(l->target()));
+    }
+    for (MarkingOutPanel* panel : panels)
+        ConnectMarkingReportButton(panel);
     return old;
+}
+
+bool RoughReportAvailable()
+{
+    return g_roughReportAction != nullptr;
 }
 
 CLEANUP_PROPERTY_SET* BuildMarkingRoughReportSet(MarkingOutPanel* panel, bool preview, const char* templateName)
@@ -142,5 +158,5 @@ void ConnectMarkingReportButton(MarkingOutPanel* panel)
         return;
     button->clickCallback = &RoughReportButton;
     button->argument = panel;
-    button->enable(true);
+    button->enable(RoughReportAvailable());
 }

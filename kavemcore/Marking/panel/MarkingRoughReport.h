@@ -12,8 +12,11 @@ class MarkingOutPanel;
 class PROPERTY_SET;
 
 typedef void (*ROUGH_REPORT_ACTION)(PROPERTY_SET* properties);
-// The action the set goes to (null: none); answers the previous one.
+// The action the set goes to (null: none); answers the previous one. The
+// "Report" buttons of the open marking panels are enabled with an action.
 KAVEM_API ROUGH_REPORT_ACTION SetRoughReportAction(ROUGH_REPORT_ACTION action);
+// Whether an action takes the set.
+KAVEM_API bool RoughReportAvailable();
 
 // The set for the panel (one reference taken): ids 0, 1, 2, (4 with a
 // template), 9, 8, 7, 10, then 12-17 with a recognition import and 18-20
@@ -22,5 +25,6 @@ KAVEM_API CLEANUP_PROPERTY_SET* BuildMarkingRoughReportSet(MarkingOutPanel* pane
                                                           const char* templateName);
 // The set made and handed to the action: 1; 0 without the marking panel.
 KAVEM_API int ShowMarkingRoughReport(bool preview, const char* templateName);
-// The panel's "Report" button: the report as a preview.
+// The panel's "Report" button: the report as a preview; disabled while no
+// action takes it.
 KAVEM_API void ConnectMarkingReportButton(MarkingOutPanel* panel);

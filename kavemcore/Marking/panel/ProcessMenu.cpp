@@ -176,7 +176,7 @@ void FillProcessContextMenu(MENU* menu, void* p)
     menu->addValueItem(&ProcessMenuUpdateEnvironments, p, 1, "Update Environments", 0);
     menu->addSubmenu(&ProcessMenuInclusions, p, "Inclusions", 0);
     menu->addSeparator();
-    menu->addItem(&ProcessMenuRoughReport, p, "Rough report...", 0);
+    menu->addItem(&ProcessMenuRoughReport, p, "Rough report...", RoughReportAvailable() ? 0 : MENU_ITEM_DISABLED);
     menu->addItem(&ProcessMenuSawingLaser, p, "Export solution to Soenen sawing laser data format...",
                   MarkingPanelShowsDiamond(panel) ? 0 : MENU_ITEM_DISABLED);
     menu->addItem(&ProcessMenuCompare, p, "Compare solution directions", 0);

@@ -147,12 +147,14 @@ struct MENU_ACTION_ROW {
     const char* caption;
     WORKSPACE_ACTION action;
     const char* tip;
+    WORKSPACE_AVAILABLE available = nullptr;
 };
 
 const MENU_ACTION_ROW kMenuActionRows[] = {
     {"Contour...", [] { OpenContourControl(); }, "The engine's contours and their camera placements"},
     {"Cutting information (obsolette)...", [] { OpenCuttingInformation(); }, "The registered cuttings"},
-    {"Parameter appraiser...", [] { OpenParameterAppraiserPanel(); }, "The loaded parameter appraisers"},
+    {"Parameter appraiser...", [] { OpenParameterAppraiserPanel(); },
+     "Cells, forbidden values and grid steps of the optimisation appraiser", &ParameterAppraiserDescribed},
     {"Timer...", [] { OpenTimerStatisticsPanel(); }, "The engine's timers"},
     {"Mouse control...", &OpenMousePanel, "What a horizontal and a vertical drag of the selection do"},
     {"Terminal...", [] { OpenTerminal(); }, "The engine's terminal"},
@@ -202,7 +204,7 @@ EDIT_PANEL* OpenInnerObjectsPalette()
 void InstallMenuActions()
 {
     for (const MENU_ACTION_ROW& row : kMenuActionRows)
-        SetWorkspaceAction(row.caption, row.action, row.tip);
+        SetWorkspaceAction(row.caption, row.action, row.tip, row.available);
     // The mouse mode keys, unless a field is being edited.
     SetModeKeyHandler([](int key) -> int { return !GetFocusedEdit() && MouseModeKey(key); });
 }

@@ -179,6 +179,7 @@ struct OPEN_ITEM {
     const char* text;
     const char* tip;
     void (*open)(void* argument);
+    bool (*available)();
 };
 
 std::vector<OPEN_ITEM>& OpenItems()
@@ -189,8 +190,10 @@ std::vector<OPEN_ITEM>& OpenItems()
 
 void FillOpenMenu(MENU* menu, void*)
 {
-    for (const OPEN_ITEM& item : OpenItems())
-        menu->addItem(item.open, nullptr, item.text, 0)->tipText = item.tip;
+    for (const OPEN_ITEM& item : OpenItems()) {
+        const int flags = item.available && !item.available() ? MENU_ITEM_DISABLED : 0;
+        menu->addItem(item.open, nullptr, item.text, flags)->tipText = item.tip;
+    }
 }
 
 void FillDesktopMenu(MENU* menu, void* argument)
@@ -435,10 +438,10 @@ DesktopWindow* FindTopRestorable()
 
 MENU* DesktopMenu() { return ShowPopupMenuAtMouse(&FillDesktopMenu, nullptr); }
 
-void AddDesktopOpenItem(const char* text, const char* tip, void (*open)(void* argument))
+void AddDesktopOpenItem(const char* text, const char* tip, void (*open)(void* argument), bool (*available)())
 {
     for (const OPEN_ITEM& item : OpenItems())
         if (item.open == open)
             return;
-    OpenItems().push_back(OPEN_ITEM{text, tip, open});
+    OpenItems().push_back(OPEN_ITEM{text, tip, open, available});
 }

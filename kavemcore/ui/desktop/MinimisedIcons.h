@@ -101,5 +101,7 @@ KAVEM_API DesktopWindow* FindTopRestorable();
 KAVEM_API MENU* DesktopMenu();
 // Appends an item to the desktop menu's "Open" submenu (which is enabled
 // once it has one): its label, its tip and what a click runs. The texts
-// are kept, not copied.
-KAVEM_API void AddDesktopOpenItem(const char* text, const char* tip, void (*open)(void* argument));
+// are kept, not copied. With available the item is disabled while it
+// answers false.
+KAVEM_API void AddDesktopOpenItem(const char* text, const char* tip, void (*open)(void* argument),
+                                  bool (*available)() = nullptr);

@@ -86,6 +86,7 @@ struct ACTION_SLOT {
     ACTION_SLOT(F a, const char* t = nullptr) : action(a), tip(t) {}
     WORKSPACE_ACTION action = nullptr;
     const char* tip = nullptr;
+    WORKSPACE_AVAILABLE available = nullptr;
 };
 
 std::map<std::string, ACTION_SLOT>& Actions()
@@ -124,7 +125,8 @@ void RunAction(void* slot)
         action();
 }
 
-// An item calling the caption's action; disabled without one.
+// An item calling the caption's action; disabled without one, or while
+// the action has nothing to work on.
 void AddAction(MENU* menu, const char* caption)
 {
     auto& actions = Actions();
@@ -133,7 +135,9 @@ void AddAction(MENU* menu, const char* caption)
         menu->addItem(nullptr, nullptr, caption, MENU_ITEM_DISABLED);
         return;
     }
-    menu->addItem(&RunAction, &found->second, caption, 0)->tipText = found->second.tip;
+    const ACTION_SLOT& slot = found->second;
+    const int flags = slot.available && !slot.available() ? MENU_ITEM_DISABLED : 0;
+    menu->addItem(&RunAction, &found->second, caption, flags)->tipText = slot.tip;
 }
 
 }  // namespace
@@ -144,14 +148,17 @@ FILE_BROWSER* OpenFindModelsDialog()
     return OpenFileDialogWithHandler(&KeepFoundModel, &filter, nullptr, "Find model");
 }
 
-void SetWorkspaceAction(const char* caption, WORKSPACE_ACTION action, const char* tip)
+void SetWorkspaceAction(const char* caption, WORKSPACE_ACTION action, const char* tip, WORKSPACE_AVAILABLE available)
 {
     if (!caption)
         return;
-    if (action)
-        Actions()[caption] = ACTION_SLOT(action, tip);
-    else
+    if (action) {
+        ACTION_SLOT slot(action, tip);
+        slot.available = available;
+        Actions()[caption] = slot;
+    } else {
         Actions().erase(caption);
+    }
 }
 
 WORKSPACE_ACTION FindWorkspaceAction(const char* caption)

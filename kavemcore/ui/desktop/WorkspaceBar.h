@@ -28,10 +28,14 @@ enum : int {
 };
 
 typedef void (*WORKSPACE_ACTION)();
+// Whether an action has something to work on now.
+typedef bool (*WORKSPACE_AVAILABLE)();
 
 // The action of the item or button captioned text (null removes it), with
-// the item's tooltip (null: none; the text must outlive the action).
-KAVEM_API void SetWorkspaceAction(const char* caption, WORKSPACE_ACTION action, const char* tip = nullptr);
+// the item's tooltip (null: none; the text must outlive the action); with
+// available, the menu item is disabled while it answers false.
+KAVEM_API void SetWorkspaceAction(const char* caption, WORKSPACE_ACTION action, const char* tip = nullptr,
+                                  WORKSPACE_AVAILABLE available = nullptr);
 // The action installed or built in for the caption; null when none.
 KAVEM_API WORKSPACE_ACTION FindWorkspaceAction(const char* caption);
 

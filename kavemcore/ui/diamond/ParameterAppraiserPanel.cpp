@@ -304,6 +304,24 @@ void PARAMETER_APPRAISER_PANEL::forbiddenChanged(Row* row)
     refreshValues();
 }
 
+namespace {
+
+// The optimisation appraiser's description; null without one.
+GridDescription* AppraiserDescription(GradingObject* appraiser)
+{
+    GridDescription* description = nullptr;
+    if (!appraiser || !appraiser->queryExtra(&description, QUERY_APPRAISER_DESCRIPTION, nullptr))
+        return nullptr;
+    return description;
+}
+
+}  // namespace
+
+bool ParameterAppraiserDescribed()
+{
+    return AppraiserDescription(OptimizationAppraiser()) != nullptr;
+}
+
 PARAMETER_APPRAISER_PANEL* OpenParameterAppraiserPanel()
 {
     GradingObject* appraiser = OptimizationAppraiser();
@@ -311,8 +329,8 @@ PARAMETER_APPRAISER_PANEL* OpenParameterAppraiserPanel()
         GetErrorPrintFunction()("System could not find parameter appraiser\n");
         return nullptr;
     }
-    GridDescription* description = nullptr;
-    if (!appraiser->queryExtra(&description, QUERY_APPRAISER_DESCRIPTION, nullptr) || !description) {
+    GridDescription* description = AppraiserDescription(appraiser);
+    if (!description) {
         const char* name = appraiser->title();
         GetErrorPrintFunction()("Parameter appraiser '%s'could not support internal description.\n",
                                 name ? name : "");
@@ -340,5 +358,5 @@ void InstallParameterAppraiserPanelItem()
     }
     installed = true;
     AddDesktopOpenItem("Parameter appraiser...", "Cells, forbidden values and grid steps of the optimisation appraiser",
-                       &OpenFromMenu);
+                       &OpenFromMenu, &ParameterAppraiserDescribed);
 }

@@ -83,6 +83,10 @@ private:
 // "Parameter appraiser '%s'could not support internal description.\n"
 // without a description, each as an error and no panel (null).
 KAVEM_API PARAMETER_APPRAISER_PANEL* OpenParameterAppraiserPanel();
+// Whether the optimisation appraiser describes itself, so that the panel
+// can open: the menu entries are disabled while it does not.
+KAVEM_API bool ParameterAppraiserDescribed();
 
-// The desktop menu's "Open" entry "Parameter appraiser...".
+// The desktop menu's "Open" entry "Parameter appraiser..." (disabled while
+// the appraiser does not describe itself).
 KAVEM_API void InstallParameterAppraiserPanelItem();

@@ -3,6 +3,7 @@
 // with the statistics line, the pause and the return to idle.
 
 #include "FigurePanelsSupport.h"
+#include "PanelPicture.h"
 #include "LoopTestSupport.h"
 #include "TempFolder.h"
 
@@ -215,6 +216,34 @@ TEST_F(OctaTest, TheTabsSwitchThePagesAndLeaveTheTitleBarFree)
     click(2);
     EXPECT_TRUE(shown("currentP1"));
     EXPECT_TRUE(p->findControl("btnStart")->isAttached());
+}
+
+// On the screen the panel has its title bar: the title drawn between the
+// close and hide buttons, no tab over it; its close button closes it.
+TEST_F(OctaTest, ItsTitleBarShowsAndItsCloseButtonClosesIt)
+{
+    OCTA_TEST_PANEL* p = open();
+    ASSERT_NE(nullptr, p);
+    ASSERT_NE(p->title, nullptr);
+    ASSERT_NE(p->closeButton, nullptr);
+    EXPECT_STREQ(p->title->getText(), "Octahedron optimization test");
+    RepaintDesktop();
+    PaintWholeDesktop();
+    DesktopWindow* w = p->getWindow();
+    desktop_test::KeepWindowPicture(w, "octa_test_panel", [](int x, int y) { return Pixel(x, y); });
+    // The title's ink: pixels of the title row unlike its face.
+    int left = 0, top = 0, right = 0, bottom = 0;
+    p->title->getBox(&left, &top, &right, &bottom);
+    EXPECT_EQ(top, 2);
+    const int face = Pixel(w->left + left + 2, w->top + top + 2);
+    int ink = 0;
+    for (int y = top; y <= bottom; ++y)
+        for (int x = left; x <= right; ++x)
+            ink += Pixel(w->left + x, w->top + y) != face;
+    EXPECT_GT(ink, 100) << "no title drawn";
+    p->closeButton->click();
+    for (OBJECT* o : panels())
+        EXPECT_EQ(dynamic_cast<OCTA_TEST_PANEL*>(o), nullptr) << "the panel stayed open";
 }
 
 TEST_F(OctaTest, AStepThatWouldNotEndIsRefusedAndNothingRuns)

@@ -8,6 +8,7 @@
 #include "Geometry/numeric/streams/RecordBytes.h"
 #include "Marking/solution/Marking.h"
 #include "Marking/panel/MarkingOutPanel.h"
+#include "Marking/panel/MarkingRoughReport.h"
 #include "document/ProjectMemoryStream.h"
 #include "mainlib/Stream.h"
 #include "mainlib/EngineError.h"
@@ -614,7 +615,8 @@ TEST(MarkingSolutions, NewAndApplyTakeTheModelsMarkingAsTool)
     ASSERT_TRUE(selected[0]->getAlgorithmName(algorithm));
     EXPECT_STREQ(algorithm, "Tool");
     EXPECT_TRUE(Named(*panel, "#stripDelete")->isEnabled());
-    EXPECT_TRUE(Named(*panel, "#stripReport")->isEnabled());
+    // Report follows whether a report can be made.
+    EXPECT_EQ(Named(*panel, "#stripReport")->isEnabled(), RoughReportAvailable());
 }
 
 // ---- Panel -----------------------------------------------------------------------------------
@@ -795,6 +797,52 @@ TEST_F(MarkingPanelScreen, OpensFromTheMainMenuAndDrawsItsTabsAndColourButtons)
     EXPECT_EQ(top, 48);
     EXPECT_EQ(right - left + 1, 384);
     EXPECT_EQ(bottom - top + 1, 300);
+}
+
+void NoReport(PROPERTY_SET*) {}
+
+// "Report" is disabled while no report action takes the report, and then
+// looks disabled: its caption is drawn in the disabled grey, not in the
+// ink of the enabled "Delete" beside it. With an action it is enabled and
+// drawn as "Delete" is.
+TEST_F(MarkingPanelScreen, TheReportButtonIsDisabledWithoutAReportAndLooksIt)
+{
+    RegisterMarkingPanelType();
+    const ROUGH_REPORT_ACTION old = SetRoughReportAction(nullptr);
+    MarkingOutPanel* panel = openFromMenu();
+    ASSERT_NE(panel, nullptr);
+    DesktopWindow* w = panel->getWindow();
+    // The pixels of the colour inside the button's box.
+    const auto count = [&](const char* name, int colour) {
+        int l = 0, t = 0, r = 0, b = 0;
+        Named(*panel, name)->getBox(&l, &t, &r, &b);
+        int n = 0;
+        for (int y = t; y <= b; ++y)
+            for (int x = l; x <= r; ++x)
+                n += Pixel(w->left + x, w->top + y) == colour;
+        return n;
+    };
+    const auto paint = [] {
+        RepaintDesktop();
+        PaintWholeDesktop();
+    };
+    paint();
+    desktop_test::KeepWindowPicture(w, "marking_panel_report_disabled", [](int x, int y) { return Pixel(x, y); });
+    EXPECT_FALSE(Named(*panel, "#stripReport")->isEnabled());
+    EXPECT_TRUE(Named(*panel, "#stripDelete")->isEnabled());
+    // The enabled caption's ink; the disabled one's is that colour + 4.
+    constexpr int kInk = 176, kDisabledInk = 180;
+    const int deleteInk = count("#stripDelete", kInk);
+    EXPECT_GT(deleteInk, 40);
+    EXPECT_EQ(count("#stripReport", kInk), 0);
+    EXPECT_GT(count("#stripReport", kDisabledInk), count("#stripDelete", kDisabledInk) + 40);
+
+    SetRoughReportAction(&NoReport);
+    paint();
+    EXPECT_TRUE(Named(*panel, "#stripReport")->isEnabled());
+    EXPECT_NEAR(count("#stripReport", kInk), deleteInk, 20);
+    EXPECT_NEAR(count("#stripReport", kDisabledInk), count("#stripDelete", kDisabledInk), 20);
+    SetRoughReportAction(old);
 }
 
 TEST_F(MarkingPanelScreen, SelectingAppliesTheDearestLaterAndSkipsADeletedPanel)

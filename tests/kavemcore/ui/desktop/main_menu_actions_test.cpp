@@ -111,16 +111,14 @@ TEST_F(MainMenuActions, TheOldSystemSettingsEntryIsDisabled)
     EXPECT_TRUE(item->itemFlags & MENU_ITEM_DISABLED);
 }
 
-// Without a parameter appraiser the entry says so and opens nothing.
-TEST_F(MainMenuActions, TheParameterAppraiserEntrySaysWhyWithoutAnAppraiser)
+// Without a parameter appraiser the entry is disabled: it takes no press.
+TEST_F(MainMenuActions, TheParameterAppraiserEntryIsDisabledWithoutAnAppraiser)
 {
     MENU_ITEM* item = innerItem("Parameter appraiser...");
     ASSERT_NE(item, nullptr);
-    EXPECT_FALSE(item->itemFlags & MENU_ITEM_DISABLED);
-    const size_t before = panels().size();
-    item->click();
-    EXPECT_EQ(panels().size(), before);
-    EXPECT_EQ(vt_test::CapturedPrint(), "System could not find parameter appraiser\n");
+    EXPECT_TRUE(item->itemFlags & MENU_ITEM_DISABLED);
+    EXPECT_FALSE(item->isEnabled());
+    EXPECT_NE(item->tipText, nullptr);
 }
 
 // The button of the palette whose face is text.

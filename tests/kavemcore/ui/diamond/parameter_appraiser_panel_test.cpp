@@ -18,6 +18,8 @@
 #include "ui/toolkit/TabBar.h"
 #include "ui/toolkit/TextLabel.h"
 #include "ui/toolkit/Frames.h"
+#include "ui/desktop/MenuActions.h"
+#include "ui/desktop/WorkspaceBar.h"
 
 #include <gtest/gtest.h>
 
@@ -318,6 +320,50 @@ TEST_F(ParameterAppraiserPanelTest, TheDesktopMenuAndTheSectionsButtonOpenThePan
     EXPECT_NE(section_->appraiserPanelButton->tipText, nullptr);
     section_->appraiserPanelButton->click();
     EXPECT_EQ(opened().size(), 2u);
+}
+
+// Both menu entries are disabled while the optimisation appraiser cannot
+// describe itself (none, or one of interval tables), and open the panel
+// once it can.
+TEST_F(ParameterAppraiserPanelTest, TheMenuEntriesAreDisabledUntilTheAppraiserDescribesItself)
+{
+    InstallMenuActions();
+    InstallParameterAppraiserPanelItem();
+    const auto entries = [] {
+        std::vector<MENU_ITEM*> found;
+        CloseAllPopupMenus();
+        SetMousePosition(600, 500);
+        Send(desktop_test::Mouse(600, 500, desktop_test::kRightPress));
+        auto* open = GetPopupMenuCount() ? static_cast<SUBMENU_ITEM*>(GetPopupMenu(0)->findItem("Open")) : nullptr;
+        MENU* openMenu = open ? open->openSubmenu() : nullptr;
+        found.push_back(openMenu ? openMenu->findItem("Parameter appraiser...") : nullptr);
+        MENU* main = ShowPopupMenu(&FillMainMenu, nullptr, 400, 300);
+        auto* inner = main ? static_cast<SUBMENU_ITEM*>(main->findItem("Inner")) : nullptr;
+        MENU* innerMenu = inner ? inner->openSubmenu() : nullptr;
+        found.push_back(innerMenu ? innerMenu->findItem("Parameter appraiser...") : nullptr);
+        return found;
+    };
+    const auto expectEnabled = [&](bool enabled, const char* state) {
+        for (MENU_ITEM* item : entries()) {
+            ASSERT_NE(item, nullptr) << state;
+            EXPECT_EQ((item->itemFlags & MENU_ITEM_DISABLED) == 0, enabled) << state;
+            EXPECT_NE(item->tipText, nullptr) << state;
+        }
+        CloseAllPopupMenus();
+    };
+    expectEnabled(false, "no appraiser");
+    appraiser_.describes = false;
+    AddParameterAppraiser(&appraiser_, nullptr, nullptr);
+    expectEnabled(false, "an appraiser without a description");
+    appraiser_.describes = true;
+    expectEnabled(true, "an appraiser with a description");
+    std::vector<MENU_ITEM*> items = entries();
+    ASSERT_EQ(items.size(), 2u);
+    ASSERT_NE(items[1], nullptr);
+    items[1]->click();
+    CloseAllPopupMenus();
+    EXPECT_EQ(opened().size(), 1u);
+    EXPECT_EQ(vt_test::CapturedPrint(), "");
 }
 
 }  // namespace parameter_appraiser_panel_test
