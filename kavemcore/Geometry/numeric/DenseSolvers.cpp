@@ -867,27 +867,39 @@ LDLT::LDLT(unsigned n, const double* const* rows) : order(n)
         return;
     factor.resize(size);
     double* const L = factor.data;
-    for (unsigned i = 0; i < n; ++i) {
-        double* const Ti = L + packedIndex(i, 0);
+    // As Cholesky: four rows together through the finished rows below
+    // them, then each in turn against the rows of its block above it and
+    // its diagonal.
+    for (unsigned i = 0; i < n; i += 4) {
+        const unsigned block = std::min(4u, n - i);
+        double* Tr[4];
+        for (unsigned q = 0; q < 4; ++q)
+            Tr[q] = L + packedIndex(i + std::min(q, block - 1), 0);
         for (unsigned k = 0; k < i; ++k) {
             const double* const Lk = L + packedIndex(k, 0);
-            double t = rows[i][k];
-            for (unsigned l = 0; l < k; ++l)
-                t -= Lk[l] * Ti[l];
-            Ti[k] = t;
+            double dots[4];
+            FourDotProducts(Tr, Lk, k, dots);
+            for (unsigned q = 0; q < block; ++q)
+                Tr[q][k] = rows[i + q][k] - dots[q];
         }
-        double t = rows[i][i];
-        for (unsigned l = 0; l < i; ++l) {
-            const double provisional = Ti[l];
-            const double multiplier = provisional * L[packedIndex(l, l)];
-            t -= provisional * multiplier;
-            Ti[l] = multiplier;
+        for (unsigned q = 0; q < block; ++q) {
+            const unsigned r = i + q;
+            double* const Ti = Tr[q];
+            for (unsigned k = i; k < r; ++k)
+                Ti[k] = rows[r][k] - DotProduct(L + packedIndex(k, 0), Ti, k);
+            double t = rows[r][r];
+            for (unsigned l = 0; l < r; ++l) {
+                const double provisional = Ti[l];
+                const double multiplier = provisional * L[packedIndex(l, l)];
+                t -= provisional * multiplier;
+                Ti[l] = multiplier;
+            }
+            if (t == 0) {
+                factor.resize(0);
+                return;
+            }
+            Ti[r] = 1 / t;
         }
-        if (t == 0) {
-            factor.resize(0);
-            return;
-        }
-        Ti[i] = 1 / t;
     }
 }
 
