@@ -379,8 +379,8 @@ int PlainLu(int n, std::vector<double>& a, std::vector<int>& pivot)
 
 // The factors, bit for bit (signed zeros too), and the pivots against the
 // plain factorisation: orders at every remainder of the steps taken in
-// pairs or fours, general and sparse matrices (zeros of a pivot row add
-// nothing), and a zero pivot at either place of a pair, which leaves the
+// blocks of four, general and sparse matrices (zeros of a pivot row add
+// nothing), and a zero pivot at every place of a block, which leaves the
 // factors as the plain steps leave them.
 TEST(LuSolver, StepsMatchPlainFactorisation)
 {
