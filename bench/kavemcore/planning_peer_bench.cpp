@@ -1,22 +1,33 @@
-// The planning road's placement against a general-purpose optimiser: for 20
+// The planning road's placement against a general-purpose optimiser: for 30
 // irregular roughs (hulls of 40 to 200 seeded points on a squashed sphere,
-// as the planning sample makes them) the engine's own placement of the
-// default brilliant, and NLopt's COBYLA maximising the same brilliant's
-// scale over rotation and shift from 16 starts, every vertex at most eps
-// outside every side plane of the rough. One thread, fixed seeds.
+// as the planning sample makes them; the last 10 with one or two box
+// inclusions) the engine's own placement of the default brilliant, and
+// NLopt's COBYLA maximising the same brilliant's scale over rotation and
+// shift from 16 starts, every vertex at most eps outside every side plane
+// of the rough, and for each inclusion a plane (more variables) with the
+// brilliant on one side and the box on the other. One thread, fixed seeds.
 // Ours is the placement the program "Plan" runs: the engine's vorn search
-// from its fixed start turns.
-// "Planning_Ours/20" and "Planning_Peer/20" time the 20 roughs;
-// "PlanningYields" runs each rough once both ways and prints, per rough, the
-// masses, their ratio (ours / peer), the times' ratio and both yields
-// (diamond mass / rough mass), with the medians and worst ratios as counters.
+// from its fixed start turns, kept clear of the inclusions of its bag.
+// Every case takes the roughs two at a time ("roughs:2/first:<k>"), so
+// that each row keeps within the benchmark runner's bound:
+// "Planning_Ours" and "Planning_Peer" time them; "PlanningYields" runs
+// each once both ways and prints, per rough, the masses, their ratio
+// (ours / peer), both times and both yields (diamond mass / rough mass),
+// with the medians and worst ratios of its roughs as counters.
 #include "PlanningRoughs.h"
 
 #include "Diamond/CuttingRegistry.h"
+#include "Geometry/polyhedron/Polyhedron.h"
+#include "document/Bag.h"
 #include "document/DiamondPrice.h"
+#include "document/FigureTypes.h"
 #include "document/Figures.h"
+#include "document/Inclusion.h"
+#include "document/Inclusion3D.h"
 #include "Marking/programs/FindDiamond.h"
 #include "appraise/VornPlacement.h"
+#include "scan/BodySplit.h"
+#include "scan/VornRestrictionCollector.h"
 
 #include <benchmark/benchmark.h>
 
@@ -34,29 +45,90 @@
 
 namespace {
 
-constexpr int kPlanningRoughs = 20;
+constexpr int kClearRoughs = 20;
+constexpr int kRoughsWithInclusions = 10;
+constexpr int kPlanningRoughs = kClearRoughs + kRoughsWithInclusions;
 constexpr int kPlanningStarts = 16;
 constexpr double kPlanningEps = 1e-6;
+
+// A box inclusion: centre and half sizes (h, h, 0.7 h), as the sample's.
+struct PlanningBox {
+    DEVORU centre;
+    double h = 0;
+    DEVORU corner(int k) const
+    {
+        const DEVORU half(h, h, 0.7 * h);
+        return DEVORU(centre.x + (k & 1 ? half.x : -half.x), centre.y + (k & 2 ? half.y : -half.y),
+                      centre.z + (k & 4 ? half.z : -half.z));
+    }
+};
 
 struct PlanningRough {
     std::unique_ptr<POLYHEDRON_ENTRY> figure;
     std::vector<PLANE> planes;
     DEVORU centre;
     double mass = 0;
+    std::vector<PlanningBox> boxes;
+    BAG* environment = nullptr;  // the inclusions, as a marking panel's bag
 };
+
+// What the engine installs for the placement's restrictions.
+void InstallPlanningTypes()
+{
+    RegisterFigureTypes();
+    RegisterBagType();
+    RegisterInclusionType();
+    InstallInclusionGeometry();
+    InstallVornRestrictionCollector();
+}
+
+// One or two boxes between a third and 0.55 of the way out along seeded
+// directions of the ellipsoid, so that they lie in the way of the
+// brilliant the rough holds without them; the rough's centre stays clear.
+std::vector<PlanningBox> PlanningBoxes(int count, uint32_t seed)
+{
+    std::mt19937 words(seed);
+    const auto unit = [&words] { return static_cast<double>(words()) / 4294967296.0; };
+    const std::vector<DEVORU> directions = planning_sample::SquashedSpherePoints(count, seed + 1);
+    std::vector<PlanningBox> boxes;
+    for (const DEVORU& d : directions) {
+        PlanningBox box;
+        box.centre = d * (0.33 + 0.22 * unit());
+        box.h = 0.04 + 0.04 * unit();
+        boxes.push_back(box);
+    }
+    return boxes;
+}
 
 // The roughs, made once: n points from 40 to 200, seeds from the sample's.
 // Kept to the end of the process (the figures belong to the figure list).
 const std::vector<PlanningRough>& PlanningRoughSet()
 {
     static const std::vector<PlanningRough>& roughs = *[] {
+        InstallPlanningTypes();
         auto* out = new std::vector<PlanningRough>;
         for (int r = 0; r < kPlanningRoughs; ++r) {
-            const int n = 40 + (160 * r) / (kPlanningRoughs - 1);
-            POLYHEDRON* body = planning_sample::IrregularRoughBody(n, planning_sample::kIrregularSeed + uint32_t(r));
+            const bool clear = r < kClearRoughs;
+            const int i = clear ? r : r - kClearRoughs;
+            const int last = (clear ? kClearRoughs : kRoughsWithInclusions) - 1;
+            const int n = 40 + (160 * i) / last;
+            const uint32_t seed = planning_sample::kIrregularSeed + uint32_t(r) + (clear ? 0 : 1000);
+            POLYHEDRON* body = planning_sample::IrregularRoughBody(n, seed);
             if (!body)
                 continue;
             PlanningRough rough;
+            if (!clear) {
+                rough.boxes = PlanningBoxes(1 + i % 2, seed);
+                rough.environment = static_cast<BAG*>(NewRootBag());
+                for (const PlanningBox& box : rough.boxes) {
+                    const std::unique_ptr<POLYHEDRON> solid(planning_sample::InclusionBody(box.centre, box.h));
+                    IInclusion* geometry = MakeConvexInclusion();
+                    static_cast<PolyhedronInclusion*>(geometry)->setPolyhedron(solid.get());
+                    auto* inclusion = new INCLUSION_3D();  // linked to the figures
+                    inclusion->setGeometry(geometry);
+                    rough.environment->add(inclusion, 1);
+                }
+            }
             rough.figure = std::make_unique<POLYHEDRON_ENTRY>(body);
             body->computeSidePlanes();
             DEVORU sum(0, 0, 0);
@@ -93,34 +165,86 @@ const PlanningCut& PlanningBrilliant()
     return cut;
 }
 
+// True when some axis separates the convex body (its vertices, side
+// normals and edges) from the box by at least -eps: the separating-axis
+// test, exact for two convex bodies.
+bool ClearOfBox(const POLYHEDRON& body, const PlanningBox& box)
+{
+    std::vector<DEVORU> axes = {DEVORU(1, 0, 0), DEVORU(0, 1, 0), DEVORU(0, 0, 1)};
+    for (int s = 0; s < body.sideCount; ++s) {
+        axes.push_back(body.sides[s].plane.normal);
+        const uint16_t* loop = body.sides[s].loop;
+        const int length = SideLoopLength(loop);
+        for (int j = 0; j < length; ++j) {
+            const DEVORU edge = body.vertices[loop[(j + 1) % length]] - body.vertices[loop[j]];
+            for (int a = 0; a < 3; ++a)
+                axes.push_back(edge & axes[size_t(a)]);
+        }
+    }
+    for (const DEVORU& axis : axes) {
+        const double length = std::sqrt(axis | axis);
+        if (length < 1e-12)
+            continue;
+        const DEVORU a = axis * (1 / length);
+        double lo = 1e300, hi = -1e300, boxLo = 1e300, boxHi = -1e300;
+        for (int i = 0; i < body.vertexCount; ++i) {
+            lo = std::min(lo, body.vertices[i] | a);
+            hi = std::max(hi, body.vertices[i] | a);
+        }
+        for (int k = 0; k < 8; ++k) {
+            boxLo = std::min(boxLo, box.corner(k) | a);
+            boxHi = std::max(boxHi, box.corner(k) | a);
+        }
+        if (boxLo - hi >= -kPlanningEps || lo - boxHi >= -kPlanningEps)
+            return true;
+    }
+    return false;
+}
+
 // Ours: the road "Plan" takes, the find-diamond step's engine vorn search
 // from its start turns with the method's default settings, the default
-// brilliant at the rough's centre; no appraisal, no inclusion. The mass
-// placed; 0 when nothing was placed or the result is not inside.
+// brilliant at the rough's centre, kept clear of the inclusions of the
+// rough's bag; no appraisal. The mass placed; 0 when nothing was placed or
+// the result is not inside or not clear.
 double PlaceOurs(const PlanningRough& rough)
 {
     DIAMOND_ENTRY figure(MakeDefaultBrilliantModel());
     figure.placed->placement = BASIS(CONFORM(SPIN().setIdentity(), rough.centre, 1.0), 0);
-    const FindDiamondSettings settings = DefaultFindDiamondSettings();
-    if (!RunVornFromStarts(rough.figure.get(), &figure, nullptr, nullptr, &settings, nullptr, 0, nullptr))
+    FindDiamondSettings settings = DefaultFindDiamondSettings();
+    if (rough.environment)
+        settings.words[VORN_WORD_KIND] = 1;
+    if (!RunVornFromStarts(rough.figure.get(), &figure, rough.environment, nullptr, &settings, nullptr, 0, nullptr))
         return 0;
     const CONFORM toRough = ~rough.figure->placed->placement;
-    for (int i = 0; i < figure.model->vertexCount; ++i) {
+    POLYHEDRON placed;
+    figure.model->copyTo(placed);
+    for (int i = 0; i < placed.vertexCount; ++i) {
         const DEVORU p = toRough(figure.placed->placement(figure.model->vertices[i]));
+        placed.vertices[i] = p;
         for (const PLANE& plane : rough.planes)
             if (plane.distance(p) > kPlanningEps)
                 return 0;
     }
+    placed.computeSidePlanes();
+    for (const PlanningBox& box : rough.boxes)
+        if (!ClearOfBox(placed, box))
+            return 0;
     const double scale = figure.placed->placement.scale;
     return figure.model->mass() * scale * scale * scale;
 }
 
 #ifdef KAVEM_BENCH_NLOPT
-// x: rotation vector (3), shift (3), scale.
+// x: rotation vector (3), shift (3), scale, then for each box a plane
+// (normal n, 3, not unit, and offset d) with the brilliant on its negative
+// side and the box on its positive.
+constexpr unsigned kPeerBase = 7;
+
 struct PeerProblem {
     const PlanningRough* rough;
     const std::vector<DEVORU>* vertices;
 };
+
+unsigned PeerVariables(const PlanningRough& rough) { return kPeerBase + 4 * unsigned(rough.boxes.size()); }
 
 DEVORU PeerRotate(const double* a, const DEVORU& v)
 {
@@ -134,66 +258,93 @@ DEVORU PeerRotate(const double* a, const DEVORU& v)
     return v * c + cross * s + k * (kv * (1 - c));
 }
 
-double PeerObjective(unsigned, const double* x, double* grad, void*)
-{
-    if (grad)
-        return -x[6];
-    return -x[6];
-}
+double PeerObjective(unsigned, const double* x, double*, void*) { return -x[6]; }
 
-// One constraint a vertex: its largest distance outside the side planes,
-// less eps.
+// One constraint a vertex (its largest distance outside the side planes,
+// less eps), then for each box one a vertex and one a corner (the
+// distance on the wrong side of its plane, less eps / 2).
 void PeerConstraints(unsigned m, double* result, unsigned, const double* x, double*, void* data)
 {
     const auto* p = static_cast<const PeerProblem*>(data);
-    for (unsigned i = 0; i < m; ++i) {
-        const DEVORU v = PeerRotate(x, (*p->vertices)[i] * x[6]) + DEVORU(x[3], x[4], x[5]);
+    const size_t count = p->vertices->size();
+    std::vector<DEVORU> placed(count);
+    for (size_t i = 0; i < count; ++i)
+        placed[i] = PeerRotate(x, (*p->vertices)[i] * x[6]) + DEVORU(x[3], x[4], x[5]);
+    unsigned at = 0;
+    for (size_t i = 0; i < count && at < m; ++i) {
         double worst = -1e300;
         for (const PLANE& plane : p->rough->planes)
-            worst = std::max(worst, plane.distance(v));
-        result[i] = worst - kPlanningEps;
+            worst = std::max(worst, plane.distance(placed[i]));
+        result[at++] = worst - kPlanningEps;
+    }
+    for (size_t b = 0; b < p->rough->boxes.size(); ++b) {
+        const double* w = x + kPeerBase + 4 * b;
+        const double length = std::max(1e-12, std::sqrt(w[0] * w[0] + w[1] * w[1] + w[2] * w[2]));
+        const DEVORU n(w[0] / length, w[1] / length, w[2] / length);
+        for (size_t i = 0; i < count && at < m; ++i)
+            result[at++] = (n | placed[i]) - w[3] - 0.5 * kPlanningEps;
+        for (int k = 0; k < 8 && at < m; ++k)
+            result[at++] = w[3] - (n | p->rough->boxes[b].corner(k)) - 0.5 * kPlanningEps;
     }
 }
 
-// The peer: COBYLA from 16 seeded starts; the largest feasible mass.
+unsigned PeerConstraintCount(const PlanningRough& rough, size_t vertices)
+{
+    return unsigned(vertices + rough.boxes.size() * (vertices + 8));
+}
+
+// The peer: COBYLA from 16 seeded starts, each box's plane starting
+// between the rough's centre and the box; the largest feasible mass. The
+// evaluations allowed grow with the variables.
 double PlacePeer(const PlanningRough& rough, uint32_t seed)
 {
     const PlanningCut& cut = PlanningBrilliant();
     PeerProblem problem{&rough, &cut.vertices};
-    const unsigned m = static_cast<unsigned>(cut.vertices.size());
+    const unsigned variables = PeerVariables(rough);
+    const unsigned m = PeerConstraintCount(rough, cut.vertices.size());
     std::mt19937 words(seed);
     const auto unit = [&words] { return static_cast<double>(words()) / 4294967296.0; };
     double best = 0;
+    std::vector<double> lower(variables, -2), upper(variables, 2), x(variables), c(m);
+    const DEVORU& o = rough.centre;
+    const double base[2][kPeerBase] = {{-4, -4, -4, o.x - 2, o.y - 2, o.z - 2, 0},
+                                       {4, 4, 4, o.x + 2, o.y + 2, o.z + 2, 2}};
+    std::copy(base[0], base[0] + kPeerBase, lower.begin());
+    std::copy(base[1], base[1] + kPeerBase, upper.begin());
     for (int start = 0; start < kPlanningStarts; ++start) {
-        nlopt_opt opt = nlopt_create(NLOPT_LN_COBYLA, 7);
-        const double lower[7] = {-4, -4, -4, rough.centre.x - 2, rough.centre.y - 2, rough.centre.z - 2, 0};
-        const double upper[7] = {4, 4, 4, rough.centre.x + 2, rough.centre.y + 2, rough.centre.z + 2, 2};
-        nlopt_set_lower_bounds(opt, lower);
-        nlopt_set_upper_bounds(opt, upper);
+        nlopt_opt opt = nlopt_create(NLOPT_LN_COBYLA, variables);
+        nlopt_set_lower_bounds(opt, lower.data());
+        nlopt_set_upper_bounds(opt, upper.data());
         nlopt_set_min_objective(opt, &PeerObjective, nullptr);
         std::vector<double> tolerances(m, 0.0);
         nlopt_add_inequality_mconstraint(opt, m, &PeerConstraints, &problem, tolerances.data());
         nlopt_set_xtol_rel(opt, 1e-7);
-        nlopt_set_maxeval(opt, 800);
-        double x[7] = {3 * (unit() - 0.5),
-                       3 * (unit() - 0.5),
-                       3 * (unit() - 0.5),
-                       rough.centre.x,
-                       rough.centre.y,
-                       rough.centre.z,
-                       0.01};
+        nlopt_set_maxeval(opt, int(800 * variables / kPeerBase));
+        const double first[kPeerBase] = {
+            3 * (unit() - 0.5), 3 * (unit() - 0.5), 3 * (unit() - 0.5), o.x, o.y, o.z, 0.01};
+        std::copy(first, first + kPeerBase, x.begin());
+        for (size_t b = 0; b < rough.boxes.size(); ++b) {
+            const PlanningBox& box = rough.boxes[b];
+            DEVORU n = box.centre - o;
+            n = n * (1 / std::max(1e-12, std::sqrt(n | n)));
+            const double support = box.h * (std::abs(n.x) + std::abs(n.y) + 0.7 * std::abs(n.z));
+            double* w = x.data() + kPeerBase + 4 * b;
+            w[0] = n.x;
+            w[1] = n.y;
+            w[2] = n.z;
+            w[3] = (n | box.centre) - support - 1e-3;
+        }
         double value = 0;
-        nlopt_optimize(opt, x, &value);
+        nlopt_optimize(opt, x.data(), &value);
         nlopt_destroy(opt);
         // COBYLA ends a hair outside: the largest scale of its placement
         // that is inside, by bisection (a smaller brilliant about the same
-        // origin stays inside once that origin is).
-        std::vector<double> c(m);
+        // origin stays inside, and on its side of each plane, once that
+        // origin is).
         const auto inside = [&](double scale) {
-            double y[7];
-            std::copy(x, x + 7, y);
+            std::vector<double> y = x;
             y[6] = scale;
-            PeerConstraints(m, c.data(), 7, y, nullptr, &problem);
+            PeerConstraints(m, c.data(), variables, y.data(), nullptr, &problem);
             return *std::max_element(c.begin(), c.end()) <= 0;
         };
         double low = 0, high = x[6];
@@ -211,14 +362,32 @@ double PlacePeer(const PlanningRough& rough, uint32_t seed)
 }
 #endif
 
+// The roughs of a row: state.range(0) of them from state.range(1), so
+// that every row stays within the runner's bound.
+constexpr int kPlanningGroup = 2;
+
+std::pair<size_t, size_t> PlanningGroup(const benchmark::State& state, size_t roughs)
+{
+    const size_t first = std::min(roughs, size_t(state.range(1)));
+    return {first, std::min(roughs, first + size_t(state.range(0)))};
+}
+
+void PlanningGroups(benchmark::internal::Benchmark* b)
+{
+    b->ArgNames({"roughs", "first"});
+    for (int first = 0; first < kPlanningRoughs; first += kPlanningGroup)
+        b->Args({kPlanningGroup, first});
+}
+
 void Planning_Ours(benchmark::State& state)
 {
     const auto& roughs = PlanningRoughSet();
+    const auto [first, end] = PlanningGroup(state, roughs.size());
     double total = 0;
     for (auto _ : state) {
         total = 0;
-        for (const PlanningRough& rough : roughs)
-            total += PlaceOurs(rough);
+        for (size_t r = first; r < end; ++r)
+            total += PlaceOurs(roughs[r]);
     }
     state.counters["carats"] = total;
 }
@@ -227,10 +396,11 @@ void Planning_Peer(benchmark::State& state)
 {
 #ifdef KAVEM_BENCH_NLOPT
     const auto& roughs = PlanningRoughSet();
+    const auto [first, end] = PlanningGroup(state, roughs.size());
     double total = 0;
     for (auto _ : state) {
         total = 0;
-        for (size_t r = 0; r < roughs.size(); ++r)
+        for (size_t r = first; r < end; ++r)
             total += PlacePeer(roughs[r], 7000 + uint32_t(r));
     }
     state.counters["carats"] = total;
@@ -249,14 +419,18 @@ void PlanningYields(benchmark::State& state)
 {
 #ifdef KAVEM_BENCH_NLOPT
     const auto& roughs = PlanningRoughSet();
+    const auto [first, end] = PlanningGroup(state, roughs.size());
     std::vector<double> massRatios, timeRatios, oursYields, peerYields;
+    double oursTotal = 0, peerTotal = 0;
     for (auto _ : state) {
+        oursTotal = peerTotal = 0;
         massRatios.clear();
         timeRatios.clear();
         oursYields.clear();
         peerYields.clear();
-        std::printf("rough  sides  rough ct   ours ct    peer ct    mass ratio  time ratio  yield ours  yield peer\n");
-        for (size_t r = 0; r < roughs.size(); ++r) {
+        std::printf("rough  sides  boxes  rough ct   ours ct    peer ct    mass ratio  ours s   peer s   yield ours  "
+                    "yield peer\n");
+        for (size_t r = first; r < end; ++r) {
             using clock = std::chrono::steady_clock;
             const auto t0 = clock::now();
             const double ours = PlaceOurs(roughs[r]);
@@ -265,19 +439,22 @@ void PlanningYields(benchmark::State& state)
             const auto t2 = clock::now();
             const double oursTime = std::chrono::duration<double>(t1 - t0).count();
             const double peerTime = std::chrono::duration<double>(t2 - t1).count();
+            oursTotal += oursTime;
+            peerTotal += peerTime;
             massRatios.push_back(peer > 0 ? ours / peer : 0);
             timeRatios.push_back(peerTime > 0 ? oursTime / peerTime : 0);
             oursYields.push_back(ours / roughs[r].mass);
             peerYields.push_back(peer / roughs[r].mass);
-            std::printf("%5zu  %5zu  %9.6f  %9.6f  %9.6f  %10.4f  %10.4f  %10.4f  %10.4f\n", r, roughs[r].planes.size(),
-                        roughs[r].mass, ours, peer, massRatios.back(), timeRatios.back(), oursYields.back(),
-                        peerYields.back());
+            std::printf("%5zu  %5zu  %5zu  %9.6f  %9.6f  %9.6f  %10.4f  %7.3f  %7.3f  %10.4f  %10.4f\n", r,
+                        roughs[r].planes.size(), roughs[r].boxes.size(), roughs[r].mass, ours, peer, massRatios.back(),
+                        oursTime, peerTime, oursYields.back(), peerYields.back());
         }
     }
     state.counters["mass_ratio_median"] = PlanningMedian(massRatios);
     state.counters["mass_ratio_worst"] =
         massRatios.empty() ? 0 : *std::min_element(massRatios.begin(), massRatios.end());
     state.counters["time_ratio_median"] = PlanningMedian(timeRatios);
+    state.counters["time_ratio_total"] = peerTotal > 0 ? oursTotal / peerTotal : 0;
     state.counters["time_ratio_worst"] =
         timeRatios.empty() ? 0 : *std::max_element(timeRatios.begin(), timeRatios.end());
     state.counters["yield_ours_median"] = PlanningMedian(oursYields);
@@ -289,6 +466,6 @@ void PlanningYields(benchmark::State& state)
 
 }  // namespace
 
-BENCHMARK(Planning_Ours)->ArgName("roughs")->Arg(20)->Unit(benchmark::kMillisecond)->Iterations(1);
-BENCHMARK(Planning_Peer)->ArgName("roughs")->Arg(20)->Unit(benchmark::kMillisecond)->Iterations(1);
-BENCHMARK(PlanningYields)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(Planning_Ours)->Apply(PlanningGroups)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(Planning_Peer)->Apply(PlanningGroups)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(PlanningYields)->Apply(PlanningGroups)->Unit(benchmark::kMillisecond)->Iterations(1);

@@ -8,10 +8,8 @@
 #include "Geometry/polyhedron/BodyConversions.h"
 
 #include <algorithm>
-#include <array>
 #include <cmath>
 #include <cstdint>
-#include <unordered_map>
 
 namespace {
 
@@ -22,19 +20,12 @@ constexpr double kApexDistance = 1e-6;
 // negligible size.
 constexpr double kCornerReach = 1e-5;
 
-// A grid cell of a unit normal, wider than the largest difference of two
-// matching normals.
-constexpr double kNormalCell = 4e-4;
-
-struct CELL_HASH {
-    size_t operator()(const std::array<int64_t, 3>& c) const
-    {
-        uint64_t h = static_cast<uint64_t>(c[0]) * 0x9E3779B97F4A7C15ull;
-        h ^= static_cast<uint64_t>(c[1]) * 0xC2B2AE3D27D4EB4Full + (h << 6) + (h >> 2);
-        h ^= static_cast<uint64_t>(c[2]) * 0x165667B19E3779F9ull + (h << 6) + (h >> 2);
-        return static_cast<size_t>(h);
-    }
-};
+// The least cosine between the normals of matching planes.
+double MatchCosine()
+{
+    static const double cosine = std::cos(0.01 * M_PI / 180);
+    return cosine;
+}
 
 // The apex where the three neighbours of a triangle side meet, when
 // dropping the triangle's plane leaves just that point in its place: the
@@ -92,8 +83,7 @@ void RaiseNegligibleTriangles(BODY& body)
 
 bool PlanesMatch(const PLANE& a, const PLANE& b)
 {
-    static const double minCosine = std::cos(0.01 * M_PI / 180);
-    return std::fabs(a.d - b.d) <= 1e-4 && (a.normal | b.normal) >= minCosine;
+    return std::fabs(a.d - b.d) <= 1e-4 && (a.normal | b.normal) >= MatchCosine();
 }
 
 namespace {
@@ -101,38 +91,37 @@ namespace {
 // 1 for the planes RemoveDuplicatePlanes keeps.
 std::vector<char> KeptPlanes(const std::vector<PLANE>& planes)
 {
-    // Matching unit normals differ by less than a grid cell in every
-    // coordinate, so a plane is compared with the later planes of its own
-    // and the neighbouring cells only; other normals are compared with all.
+    // Unit normals are compared within a window of their projections on
+    // one axis; other normals are compared with all.
     bool unit = true;
     for (const PLANE& p : planes)
         unit = unit && std::fabs(abs(p.normal) - 1) <= 1e-6;
     std::vector<char> keep(planes.size(), 1);
     if (unit) {
-        std::unordered_map<std::array<int64_t, 3>, std::vector<size_t>, CELL_HASH> later(planes.size() * 2);
-        auto cellOf = [](const DEVORU& n) {
-            return std::array<int64_t, 3>{static_cast<int64_t>(std::floor(n.x / kNormalCell)),
-                                          static_cast<int64_t>(std::floor(n.y / kNormalCell)),
-                                          static_cast<int64_t>(std::floor(n.z / kNormalCell))};
-        };
-        for (size_t i = planes.size(); i-- > 0;) {
-            const std::array<int64_t, 3> c = cellOf(planes[i].normal);
-            bool found = false;
-            for (int dx = -1; dx <= 1 && !found; ++dx)
-                for (int dy = -1; dy <= 1 && !found; ++dy)
-                    for (int dz = -1; dz <= 1 && !found; ++dz) {
-                        auto it = later.find({c[0] + dx, c[1] + dy, c[2] + dz});
-                        if (it == later.end())
-                            continue;
-                        for (size_t j : it->second)
-                            if (PlanesMatch(planes[i], planes[j])) {
-                                found = true;
-                                break;
-                            }
-                    }
-            keep[i] = !found;
-            later[c].push_back(i);
-        }
+        // Two matching normals differ by at most the chord of the match's
+        // angle between vectors of their lengths, so do their projections
+        // on one axis: after sorting by projection each plane is compared
+        // with the planes of that window only.
+        double longest = 0;
+        for (const PLANE& p : planes)
+            longest = std::max(longest, abs(p.normal));
+        const double chord = std::sqrt(std::max(0.0, 2 * longest * longest - 2 * MatchCosine())) + 1e-12;
+        // A unit direction on which few normals share a projection (no
+        // axis and no diagonal of the cube).
+        const double k = 1 / std::sqrt(0.5438 * 0.5438 + 0.6270 * 0.6270 + 0.5578 * 0.5578);
+        const DEVORU axis(0.5438 * k, 0.6270 * k, 0.5578 * k);
+        std::vector<std::pair<double, size_t>> order(planes.size());
+        for (size_t i = 0; i < planes.size(); ++i)
+            order[i] = {planes[i].normal | axis, i};
+        std::sort(order.begin(), order.end());
+        for (size_t a = 0; a < order.size(); ++a)
+            for (size_t b = a + 1; b < order.size() && order[b].first - order[a].first <= chord; ++b) {
+                const size_t i = order[a].second, j = order[b].second;
+                // The earlier of a matching pair is the one dropped.
+                const size_t earlier = std::min(i, j);
+                if (keep[earlier] && PlanesMatch(planes[i], planes[j]))
+                    keep[earlier] = 0;
+            }
     } else {
         for (size_t i = 0; i < planes.size(); ++i)
             for (size_t j = i + 1; j < planes.size() && keep[i]; ++j)

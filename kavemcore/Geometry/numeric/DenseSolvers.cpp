@@ -85,34 +85,48 @@ inline void AddRowMultiple(double* row, const double* p, double m, int from, int
     }
 }
 
-// Two such updates, p's then q's, in one pass; dense when neither has a zero.
-inline void AddTwoRowMultiples(double* row, const double* p, double m, const double* q, double mq, int from, int to,
-                               bool dense)
+// The steps of a block of four, in step order, over [from, to): row[j]
+// += p[q][j] * m[q] for q = 0 .. 3, for pivot rows without zeros.
+constexpr int kLuBlock = 4;
+
+inline void AddFourRowMultiples(double* row, const double* const p[kLuBlock], const double* m, int from, int to)
 {
-    if (dense) {
-        for (int j = from; j < to; ++j)
-            row[j] = (row[j] + p[j] * m) + q[j] * mq;
-    } else {
-        for (int j = from; j < to; ++j) {
-            double r = row[j];
-            if (p[j] != 0)
-                r += p[j] * m;
-            if (q[j] != 0)
-                r += q[j] * mq;
-            row[j] = r;
-        }
-    }
+    const double m0 = m[0], m1 = m[1], m2 = m[2], m3 = m[3];
+    for (int j = from; j < to; ++j)
+        row[j] = (((row[j] + p[0][j] * m0) + p[1][j] * m1) + p[2][j] * m2) + p[3][j] * m3;
 }
 
-// The plain form of AddTwoRowMultiples for two rows at once, p and q read
-// once for both.
-inline void AddTwoRowMultiplesToTwoRows(double* r0, double* r1, const double* p, double m0, double m1,
-                                        const double* q, double mq0, double mq1, int from, int to)
+// Two doubles of a row in one vector register.
+typedef double LANES __attribute__((vector_size(16)));
+
+inline LANES LoadLanes(const double* p)
 {
-    for (int j = from; j < to; ++j) {
-        const double pj = p[j], qj = q[j];
-        r0[j] = (r0[j] + pj * m0) + qj * mq0;
-        r1[j] = (r1[j] + pj * m1) + qj * mq1;
+    LANES v;
+    std::memcpy(&v, p, sizeof v);
+    return v;
+}
+
+inline void StoreLanes(double* p, LANES v) { std::memcpy(p, &v, sizeof v); }
+
+// The same for two rows at once, the pivot rows read once for both; two
+// columns a vector, each lane its sums in the same order. Not inlined, so
+// that its multipliers and rows keep to registers.
+__attribute__((noinline)) void AddFourRowMultiplesToTwoRows(double* r0, double* r1, const double* const p[kLuBlock],
+                                                            const double* m0, const double* m1, int from, int to)
+{
+    const double *const p0 = p[0], *const p1 = p[1], *const p2 = p[2], *const p3 = p[3];
+    const LANES a0 = {m0[0], m0[0]}, a1 = {m0[1], m0[1]}, a2 = {m0[2], m0[2]}, a3 = {m0[3], m0[3]};
+    const LANES b0 = {m1[0], m1[0]}, b1 = {m1[1], m1[1]}, b2 = {m1[2], m1[2]}, b3 = {m1[3], m1[3]};
+    int j = from;
+    for (; j + 2 <= to; j += 2) {
+        const LANES q0 = LoadLanes(p0 + j), q1 = LoadLanes(p1 + j), q2 = LoadLanes(p2 + j), q3 = LoadLanes(p3 + j);
+        StoreLanes(r0 + j, (((LoadLanes(r0 + j) + q0 * a0) + q1 * a1) + q2 * a2) + q3 * a3);
+        StoreLanes(r1 + j, (((LoadLanes(r1 + j) + q0 * b0) + q1 * b1) + q2 * b2) + q3 * b3);
+    }
+    for (; j < to; ++j) {
+        const double q0 = p0[j], q1 = p1[j], q2 = p2[j], q3 = p3[j];
+        r0[j] = (((r0[j] + q0 * m0[0]) + q1 * m0[1]) + q2 * m0[2]) + q3 * m0[3];
+        r1[j] = (((r1[j] + q0 * m1[0]) + q1 * m1[1]) + q2 * m1[2]) + q3 * m1[3];
     }
 }
 
@@ -161,53 +175,61 @@ LU_SOLVER::LU_SOLVER(unsigned n, const double* const* rows)
         if (columnSums[j] > anorm)
             anorm = columnSums[j];
 
-    // Steps go in pairs where they can: the second step's pivot column and
-    // its two exchanged rows take the first step first, and every other row
-    // then takes both in one pass, each element its two sums in step order.
+    // Steps go four at a time. Within a block each step's pivot column and
+    // the block's later pivot columns take it at once in every row below;
+    // the columns right of the block take the block's steps in one pass at
+    // its end, each element its sums in step order. A row that a step
+    // exchanges first takes the block's earlier steps over those columns
+    // (level: how many it has taken), as its multipliers stay in place.
+    std::vector<int> level(n, 0);
     int k = 0;
     while (k < in - 1) {
-        bool dense = true;
-        if (!PivotStep(a, in, k, pivot, dense))
-            return;
-        const double* const pk = a[k];
-        const int k1 = k + 1;
-        if (k1 == in - 1) {
-            for (int l = k1; l < in; ++l)
-                AddRowMultiple(a[l], pk, a[l][k], k1, in, dense);
-            break;
+        const int steps = std::min(kLuBlock, in - 1 - k);
+        const int tail = k + steps;
+        std::fill(level.begin() + k, level.end(), 0);
+        bool dense[kLuBlock] = {};
+        const auto catchUp = [&](int l, int s) {
+            for (int r = level[l]; r < s; ++r)
+                AddRowMultiple(a[l], a[k + r], a[l][k + r], tail, in, dense[r]);
+            level[l] = std::max(level[l], s);
+        };
+        for (int s = 0; s < steps; ++s) {
+            const int t = k + s;
+            const int e = PivotRow(a, in, t);
+            if (a[e][t] == 0) {
+                pivot[t] = e;
+                for (int l = t; l < in; ++l)
+                    catchUp(l, s);
+                return;
+            }
+            catchUp(t, s);
+            catchUp(e, s);
+            PivotStep(a, in, t, pivot, dense[s]);
+            const double* const pt = a[t];
+            for (int l = t + 1; l < in; ++l) {
+                const double m = a[l][t];
+                for (int j = t + 1; j < tail; ++j)
+                    if (pt[j] != 0)
+                        a[l][j] += pt[j] * m;
+            }
         }
-        for (int l = k1; l < in; ++l)
-            if (pk[k1] != 0)
-                a[l][k1] += pk[k1] * a[l][k];
-        const int e1 = PivotRow(a, in, k1);
-        if (a[e1][k1] == 0) {
-            pivot[k1] = e1;
-            for (int l = k1; l < in; ++l)
-                AddRowMultiple(a[l], pk, a[l][k], k1 + 1, in, dense);
-            return;
-        }
-        AddRowMultiple(a[k1], pk, a[k1][k], k1 + 1, in, dense);
-        if (e1 != k1)
-            AddRowMultiple(a[e1], pk, a[e1][k], k1 + 1, in, dense);
-        bool dense1 = true;
-        PivotStep(a, in, k1, pivot, dense1);
-        const double* const pk1 = a[k1];
-        const bool bothDense = dense && dense1;
-        int l = k1 + 1;
+        const bool allDense = steps == kLuBlock && dense[0] && dense[1] && dense[2] && dense[3];
+        const double* const p[kLuBlock] = {a[k], a[k + std::min(1, steps - 1)], a[k + std::min(2, steps - 1)],
+                                           a[k + std::min(3, steps - 1)]};
+        int l = tail;
         while (l < in) {
-            if (l == e1) {
-                AddRowMultiple(a[l], pk1, a[l][k1], k1 + 1, in, dense1);
-                ++l;
-            } else if (bothDense && l + 1 < in && l + 1 != e1) {
-                AddTwoRowMultiplesToTwoRows(a[l], a[l + 1], pk, a[l][k], a[l + 1][k], pk1, a[l][k1], a[l + 1][k1],
-                                            k1 + 1, in);
+            if (allDense && level[l] == 0 && l + 1 < in && level[l + 1] == 0) {
+                AddFourRowMultiplesToTwoRows(a[l], a[l + 1], p, a[l] + k, a[l + 1] + k, tail, in);
                 l += 2;
+            } else if (allDense && level[l] == 0) {
+                AddFourRowMultiples(a[l], p, a[l] + k, tail, in);
+                ++l;
             } else {
-                AddTwoRowMultiples(a[l], pk, a[l][k], pk1, a[l][k1], k1 + 1, in, bothDense);
+                catchUp(l, steps);
                 ++l;
             }
         }
-        k += 2;
+        k = tail;
     }
     if (a[in - 1][in - 1] == 0)
         return;
@@ -867,27 +889,39 @@ LDLT::LDLT(unsigned n, const double* const* rows) : order(n)
         return;
     factor.resize(size);
     double* const L = factor.data;
-    for (unsigned i = 0; i < n; ++i) {
-        double* const Ti = L + packedIndex(i, 0);
+    // As Cholesky: four rows together through the finished rows below
+    // them, then each in turn against the rows of its block above it and
+    // its diagonal.
+    for (unsigned i = 0; i < n; i += 4) {
+        const unsigned block = std::min(4u, n - i);
+        double* Tr[4];
+        for (unsigned q = 0; q < 4; ++q)
+            Tr[q] = L + packedIndex(i + std::min(q, block - 1), 0);
         for (unsigned k = 0; k < i; ++k) {
             const double* const Lk = L + packedIndex(k, 0);
-            double t = rows[i][k];
-            for (unsigned l = 0; l < k; ++l)
-                t -= Lk[l] * Ti[l];
-            Ti[k] = t;
+            double dots[4];
+            FourDotProducts(Tr, Lk, k, dots);
+            for (unsigned q = 0; q < block; ++q)
+                Tr[q][k] = rows[i + q][k] - dots[q];
         }
-        double t = rows[i][i];
-        for (unsigned l = 0; l < i; ++l) {
-            const double provisional = Ti[l];
-            const double multiplier = provisional * L[packedIndex(l, l)];
-            t -= provisional * multiplier;
-            Ti[l] = multiplier;
+        for (unsigned q = 0; q < block; ++q) {
+            const unsigned r = i + q;
+            double* const Ti = Tr[q];
+            for (unsigned k = i; k < r; ++k)
+                Ti[k] = rows[r][k] - DotProduct(L + packedIndex(k, 0), Ti, k);
+            double t = rows[r][r];
+            for (unsigned l = 0; l < r; ++l) {
+                const double provisional = Ti[l];
+                const double multiplier = provisional * L[packedIndex(l, l)];
+                t -= provisional * multiplier;
+                Ti[l] = multiplier;
+            }
+            if (t == 0) {
+                factor.resize(0);
+                return;
+            }
+            Ti[r] = 1 / t;
         }
-        if (t == 0) {
-            factor.resize(0);
-            return;
-        }
-        Ti[i] = 1 / t;
     }
 }
 

@@ -379,8 +379,8 @@ int PlainLu(int n, std::vector<double>& a, std::vector<int>& pivot)
 
 // The factors, bit for bit (signed zeros too), and the pivots against the
 // plain factorisation: orders at every remainder of the steps taken in
-// pairs or fours, general and sparse matrices (zeros of a pivot row add
-// nothing), and a zero pivot at either place of a pair, which leaves the
+// blocks of four, general and sparse matrices (zeros of a pivot row add
+// nothing), and a zero pivot at every place of a block, which leaves the
 // factors as the plain steps leave them.
 TEST(LuSolver, StepsMatchPlainFactorisation)
 {
@@ -929,6 +929,56 @@ TEST(Ldlt, EdgeCases)
 
     const LDLT empty(0, nullptr);
     EXPECT_EQ(empty.determinant(), 1);
+}
+
+// The factor against the plain row-by-row LDL^T, at every remainder of
+// the rows taken four at a time, on positive definite and indefinite
+// matrices; a zero pivot inside a block is refused.
+TEST(Ldlt, FactorMatchesPlainFactorisationAtEveryBlockRemainder)
+{
+    std::mt19937 random(23);
+    for (bool indefinite : {false, true})
+        for (int n : {1, 2, 3, 4, 5, 6, 7, 8, 9, 13, 38, 64, 101}) {
+            Rows a = randomPositiveDefinite(n, random);
+            if (indefinite) {
+                // Diagonally dominant with pivots of both signs.
+                const Rows b = randomRows(n, n, random);
+                for (int i = 0; i < n; ++i) {
+                    for (int j = 0; j < i; ++j)
+                        a[i][j] = a[j][i] = b[i][j];
+                    a[i][i] = (i % 3 == 1 ? -1 : 1) * (n + 1.0);
+                }
+            }
+            std::vector<std::vector<double>> l(static_cast<size_t>(n), std::vector<double>(static_cast<size_t>(n), 0));
+            std::vector<double> d(static_cast<size_t>(n));
+            for (int i = 0; i < n; ++i) {
+                for (int k = 0; k < i; ++k) {
+                    double s = a[i][k];
+                    for (int m = 0; m < k; ++m)
+                        s -= l[i][m] * d[m] * l[k][m];
+                    l[i][k] = s / d[k];
+                }
+                double s = a[i][i];
+                for (int m = 0; m < i; ++m)
+                    s -= l[i][m] * l[i][m] * d[m];
+                d[i] = s;
+            }
+            const LDLT f(static_cast<unsigned>(n), a.rows());
+            ASSERT_TRUE(f.valid()) << n;
+            for (int i = 0; i < n; ++i)
+                for (int k = 0; k <= i; ++k) {
+                    const double got = f.factor.data[i * (i + 1) / 2 + k];
+                    const double want = i == k ? 1 / d[i] : l[i][k];
+                    EXPECT_NEAR(got, want, 1e-10 * (1 + std::fabs(want)))
+                        << indefinite << " " << n << " " << i << " " << k;
+                }
+        }
+    for (int bad : {5, 6, 7}) {
+        Rows a = randomPositiveDefinite(9, random);
+        for (int j = 0; j < 9; ++j)
+            a[bad][j] = a[j][bad] = 0;
+        EXPECT_FALSE(LDLT(9, a.rows()).valid()) << bad;
+    }
 }
 
 TEST(SymmetricSolvers, SolveRandomSystemsReadingOnlyTheLowerTriangle)

@@ -6,7 +6,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <memory>
+#include <random>
+#include <vector>
 
 using namespace polytest;
 
@@ -61,4 +64,46 @@ TEST(ConvexHull, MatchingPlanesOnce)
     ASSERT_EQ(planes.size(), 3u);  // a goes, the later nearA stays
     EXPECT_EQ(planes[0].d, shifted.d);
     EXPECT_EQ(planes[1].d, nearA.d);
+}
+
+// Many unit planes, some with near copies at and just past the match's
+// angle and offset: the planes kept are those the plain pairwise rule keeps.
+TEST(ConvexHull, DuplicatePlanesAmongManyAsThePairwiseRule)
+{
+    std::mt19937 random(41);
+    std::uniform_real_distribution<double> unit(-1, 1);
+    std::vector<PLANE> planes;
+    for (int i = 0; i < 3000; ++i) {
+        DEVORU n(unit(random), unit(random), unit(random));
+        n = n / abs(n);
+        const double d = -1 - 0.01 * unit(random);
+        planes.emplace_back(n, d);
+        if (i % 3 == 0) {
+            // A copy turned by 0.005 or 0.015 degrees about a side axis,
+            // its offset moved by 5e-5 or 2e-4.
+            DEVORU side = n & DEVORU(0.3, -0.5, 0.8);
+            side = side / abs(side);
+            const double angle = (i % 2 ? 0.005 : 0.015) * M_PI / 180;
+            const DEVORU m = n * std::cos(angle) + side * std::sin(angle);
+            planes.insert(planes.begin() + std::uniform_int_distribution<int>(0, int(planes.size()))(random),
+                          PLANE(m / abs(m), d + (i % 5 ? 5e-5 : 2e-4)));
+        }
+    }
+    std::vector<PLANE> expected;
+    for (size_t i = 0; i < planes.size(); ++i) {
+        bool later = false;
+        for (size_t j = i + 1; j < planes.size() && !later; ++j)
+            later = PlanesMatch(planes[i], planes[j]);
+        if (!later)
+            expected.push_back(planes[i]);
+    }
+    ASSERT_LT(expected.size(), planes.size());
+    std::vector<PLANE> kept = planes;
+    RemoveDuplicatePlanes(kept);
+    ASSERT_EQ(kept.size(), expected.size());
+    for (size_t i = 0; i < kept.size(); ++i) {
+        EXPECT_EQ(kept[i].d, expected[i].d) << i;
+        EXPECT_EQ(kept[i].normal.x, expected[i].normal.x) << i;
+        EXPECT_EQ(kept[i].normal.y, expected[i].normal.y) << i;
+    }
 }
