@@ -3,8 +3,9 @@
 // (each on its marking panel), or of its rough with 10 to 10,000
 // solutions, written by our own writer (make_large_project). Each row is
 // one host process: "load" alone gives the load time (less an empty host
-// run's), "load" then "save" the save time (less the load run's); peak
-// memory is the host's. The last row gives the growth exponent of each
+// run's), "load" then three saves the save time (less the load run's, per
+// save); peak memory is the host's, and the memory per rough or solution
+// that beyond an empty host's. The last row gives the growth exponent of each
 // between 100 and the largest size that ran. A host run over 30 s is
 // stopped and its row reports that.
 
@@ -35,17 +36,23 @@ std::string WriteInput(const std::string& name, const std::string& text)
     return path;
 }
 
-double EmptyHostSeconds()
+// The fastest of three host runs with nothing to do: its time and peak
+// memory.
+const HostRun& EmptyHost()
 {
-    static const double seconds = [] {
+    static const HostRun empty = [] {
         const std::string input = WriteInput("empty.txt", "\n");
-        double best = 1e9;
+        HostRun best;
+        best.seconds = 1e9;
         for (int i = 0; i < 3; ++i)
-            best = std::min(best, Run({VT_ENGINE_HOST}, input).seconds);
+            if (const HostRun run = Run({VT_ENGINE_HOST}, input); run.ok && run.seconds < best.seconds)
+                best = run;
         return best;
     }();
-    return seconds;
+    return empty;
 }
+
+constexpr int kSaves = 3;
 
 // The seconds of each kind, operation and size measured, for the last row.
 std::map<std::string, std::map<int, double>>& Measured()
@@ -64,8 +71,11 @@ void LoadSave(benchmark::State& state, const std::string& kind)
     }
     const std::string saved = (Folder() / (kind + std::to_string(n) + "-saved.mmd")).string();
     const std::string loadOnly = WriteInput("load.txt", "load " + project + "\n");
-    const std::string loadSave = WriteInput("save.txt", "load " + project + "\nsave " + saved + "\n");
-    const double empty = EmptyHostSeconds();
+    std::string saves = "load " + project + "\n";
+    for (int i = 0; i < kSaves; ++i)
+        saves += "save " + saved + "\n";
+    const std::string loadSave = WriteInput("save.txt", saves);
+    const double empty = EmptyHost().seconds;
     HostRun load, save;
     for (auto _ : state) {
         load = Run({VT_ENGINE_HOST}, loadOnly);
@@ -81,13 +91,15 @@ void LoadSave(benchmark::State& state, const std::string& kind)
         return;
     }
     const double loadSeconds = std::max(1e-4, load.seconds - empty);
-    const double saveSeconds = std::max(1e-4, save.seconds - load.seconds);
+    const double saveSeconds = std::max(1e-4, (save.seconds - load.seconds) / kSaves);
     Measured()[kind + " load"][n] = loadSeconds;
     Measured()[kind + " save"][n] = saveSeconds;
     state.counters["load_s"] = loadSeconds;
     state.counters["save_s"] = saveSeconds;
     state.counters["peak_MB"] = std::max(load.peakMegabytes, save.peakMegabytes);
-    state.counters["KB_per_item"] = n > 0 ? 1024.0 * save.peakMegabytes / n : 0;
+    // Beyond the empty host's.
+    state.counters["KB_per_item"] =
+        n > 0 ? 1024.0 * (std::max(load.peakMegabytes, save.peakMegabytes) - EmptyHost().peakMegabytes) / n : 0;
 }
 
 void LargeProjectRoughs(benchmark::State& state)

@@ -592,10 +592,19 @@ void ClearProjectKeeping(const std::unordered_set<const OBJECT*>& keep)
             delete window;
 
     OBJECT holder;
+    // Each moved object is held first, so that no unlink deletes one; then
+    // the root's links to them go in one walk.
     const auto move = [&holder, &gone](OBJECT& root, bool (*test)(int)) {
-        for (OBJECT* o : gone(LinkedWhere(root, test))) {
+        const std::vector<OBJECT*> moved = gone(LinkedWhere(root, test));
+        for (OBJECT* o : moved)
             LinkObjects(&holder, o);
-            UnlinkObjects(&root, o);
+        const std::unordered_set<const OBJECT*> leaving(moved.begin(), moved.end());
+        LINK_LOCK lock;
+        for (OBJECT_LINK* link = root.firstLink(); link;) {
+            OBJECT_LINK* next = link->next();
+            if (leaving.count(link->target()))
+                delete link;
+            link = next;
         }
     };
     move(FiguresRoot, &IsProjectFigure);

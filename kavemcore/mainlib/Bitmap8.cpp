@@ -8,6 +8,7 @@
 #include "sysdeck/DisplayPalette.h"
 
 #include <array>
+#include <atomic>
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
@@ -155,15 +156,10 @@ int OpenDataBitmap(const char* name)
     return fd;
 }
 
-bool IsDataName(const char* name)
-{
-    return !platform::isRootedPath(name) && !platform::hasDriveLetter(name);
-}
-
 int OpenBitmap(const char* name)
 {
     const int fd = OpenFileRead(name);
-    if (fd >= 0 || !IsDataName(name))
+    if (fd >= 0 || !IsDataBitmapName(name))
         return fd;
     return OpenDataBitmap(name);
 }
@@ -180,11 +176,13 @@ struct DataBitmap {
 };
 std::mutex gDataBitmapsMutex;
 std::map<std::pair<std::string, const void*>, DataBitmap> gDataBitmaps;
+std::atomic<unsigned> gBitmapsWritten{0};
 
 void ForgetDataBitmaps()
 {
     const std::lock_guard<std::mutex> hold(gDataBitmapsMutex);
     gDataBitmaps.clear();
+    ++gBitmapsWritten;
 }
 
 void Refuse(const char* name, const char* why)
@@ -424,6 +422,16 @@ GRAY_IMAGE* CopyOf(const DataBitmap& picture)
 
 }  // namespace
 
+bool IsDataBitmapName(const char* fileName)
+{
+    return fileName && !platform::isRootedPath(fileName) && !platform::hasDriveLetter(fileName);
+}
+
+unsigned BitmapsWritten()
+{
+    return gBitmapsWritten.load();
+}
+
 GRAY_IMAGE* LoadBitmapToImage(const PALETTE_BGR palette, const char* fileName, int* extraLength, void* extra,
                               int extraMax)
 {
@@ -432,23 +440,33 @@ GRAY_IMAGE* LoadBitmapToImage(const PALETTE_BGR palette, const char* fileName, i
     if (!fileName || !fileName[0])
         return nullptr;
     const int fd = OpenFileRead(fileName);
-    if (fd >= 0 || !IsDataName(fileName))
+    if (fd >= 0 || !IsDataBitmapName(fileName))
         return DecodeBitmap(fd, palette, fileName, extraLength, extra, extraMax);
     if (extra || extraLength)
         return DecodeBitmap(OpenDataBitmap(fileName), palette, fileName, extraLength, extra, extraMax);
-    const std::lock_guard<std::mutex> hold(gDataBitmapsMutex);
-    const auto [it, fresh] = gDataBitmaps.try_emplace({fileName, static_cast<const void*>(palette)});
-    DataBitmap& picture = it->second;
-    if (fresh) {
-        std::unique_ptr<GRAY_IMAGE> image(DecodeBitmap(OpenDataBitmap(fileName), palette, fileName, nullptr, nullptr, 0));
-        if (image && image->data) {
-            picture.width = image->width;
-            picture.height = image->height;
-            picture.pixels.assign(image->pixels(), image->pixels() + static_cast<size_t>(image->width) * image->height);
-            picture.read = true;
-        }
+    const std::pair<std::string, const void*> key{fileName, static_cast<const void*>(palette)};
+    {
+        const std::lock_guard<std::mutex> hold(gDataBitmapsMutex);
+        if (const auto it = gDataBitmaps.find(key); it != gDataBitmaps.end())
+            return it->second.read ? CopyOf(it->second) : nullptr;
     }
-    return picture.read ? CopyOf(picture) : nullptr;
+    // Read without the lock: a refusal's line may open the terminal, whose
+    // pictures come through here too.
+    const unsigned written = gBitmapsWritten.load();
+    std::unique_ptr<GRAY_IMAGE> image(DecodeBitmap(OpenDataBitmap(fileName), palette, fileName, nullptr, nullptr, 0));
+    DataBitmap picture;
+    if (image && image->data) {
+        picture.width = image->width;
+        picture.height = image->height;
+        picture.pixels.assign(image->pixels(), image->pixels() + static_cast<size_t>(image->width) * image->height);
+        picture.read = true;
+    }
+    if (!picture.read)
+        image.reset();
+    const std::lock_guard<std::mutex> hold(gDataBitmapsMutex);
+    if (written == gBitmapsWritten.load())
+        gDataBitmaps.try_emplace(key, std::move(picture));
+    return image.release();
 }
 
 GRAY_IMAGE* LoadBitmap8(const char* fileName)

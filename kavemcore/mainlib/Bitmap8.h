@@ -46,6 +46,12 @@ KAVEM_API unsigned char* PaletteToColorTable(const PALETTE_BGR palette);
 // folder and beside the program.
 KAVEM_API GRAY_IMAGE* LoadBitmapToImage(const PALETTE_BGR palette, const char* fileName, int* extraLength,
                                         void* extra, int extraMax);
+// Whether the name is one looked for in the data folder too: not rooted,
+// no drive letter.
+KAVEM_API bool IsDataBitmapName(const char* fileName);
+// The bitmaps this process has written: what was read or missed before
+// may be stale once it changes.
+KAVEM_API unsigned BitmapsWritten();
 // With the engine palette and no extra block.
 KAVEM_API GRAY_IMAGE* LoadBitmap8(const char* fileName);
 // The size and extra block of a bitmap file without its pixels: 1, or 0

@@ -55,6 +55,9 @@ void FILE_STREAM::setObjectTable(ObjectDirectoryEntry* table, int count)
 {
     table_ = table;
     entryCount_ = table ? count : 0;
+    entryOfId_.clear();
+    for (int i = 0; i < entryCount_; ++i)
+        entryOfId_.try_emplace(table_[i].objectId, i);
 }
 
 int FILE_STREAM::read(void* buffer, int n)
@@ -105,12 +108,8 @@ int FILE_STREAM::readObjectRef(OBJECT*& object)
     if (!table_) {
         return 0;
     }
-    for (int i = 0; i < entryCount_; ++i) {
-        if (table_[i].objectId == id) {
-            object = table_[i].object;
-            break;
-        }
-    }
+    if (const auto it = entryOfId_.find(id); it != entryOfId_.end())
+        object = table_[it->second].object;
     return static_cast<int>(id);
 }
 

@@ -10,6 +10,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <unordered_map>
 
 class KAVEM_API FILE_STREAM : public STREAM {
 public:
@@ -19,7 +20,8 @@ public:
     FILE_STREAM(const FILE_STREAM&) = delete;
     FILE_STREAM& operator=(const FILE_STREAM&) = delete;
 
-    // The directory of the file (not owned; null for none).
+    // The directory of the file (not owned; null for none). Its ids are
+    // taken now; its objects when a reference is read.
     void setObjectTable(ObjectDirectoryEntry* table, int count);
 
     // Reads n bytes; fewer throws the stream error.
@@ -56,6 +58,7 @@ private:
     int handle_;
     int entryCount_;
     ObjectDirectoryEntry* table_;
+    std::unordered_map<uint32_t, int> entryOfId_;  // the first entry of each id
     std::unique_ptr<unsigned char[]> ahead_;
     size_t next_ = 0, end_ = 0;  // unread bytes ahead_[next_, end_)
     int64_t aheadAt_ = 0;        // file position of ahead_[0]

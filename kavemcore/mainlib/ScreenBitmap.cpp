@@ -8,6 +8,9 @@
 #include "mainlib/PtrArray.h"
 #include "mainlib/Text.h"
 
+#include <set>
+#include <string>
+
 namespace {
 
 constexpr int64_t kCacheLimit = 0x100000;
@@ -17,6 +20,10 @@ constexpr const char* kDefaultIcon = "System\\defsys.bmp";
 HashTable* gCache = nullptr;
 HashTable* gIconMap = nullptr;
 int64_t gCachedPixels = 0;
+// Data names no folder had (a panel's picture the program lacks), not
+// looked for again until a bitmap is written.
+std::set<std::string> gMissing;
+unsigned gMissingSince = 0;
 
 Mutex gDragMutex;
 
@@ -84,9 +91,19 @@ ScreenBitmap* LoadScreenBitmap(const char* fileName)
     HashTable& cache = Cache();
     auto* b = reinterpret_cast<ScreenBitmap*>(cache.lookup(Key(fileName)));
     if (!b) {
-        GRAY_IMAGE* image = LoadBitmap8(fileName);
-        if (!image)
+        if (gMissingSince != BitmapsWritten()) {
+            gMissing.clear();
+            gMissingSince = BitmapsWritten();
+        }
+        const bool dataName = IsDataBitmapName(fileName);
+        if (dataName && gMissing.count(fileName))
             return nullptr;
+        GRAY_IMAGE* image = LoadBitmap8(fileName);
+        if (!image) {
+            if (dataName)
+                gMissing.insert(fileName);
+            return nullptr;
+        }
         b = new ScreenBitmap{image->width, image->height, std::unique_ptr<GRAY_IMAGE>(image), StrDup(fileName), 0};
         cache.insert(Key(b->name), reinterpret_cast<uintptr_t>(b));
         gCachedPixels += Pixels(b);

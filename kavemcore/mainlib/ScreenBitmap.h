@@ -26,7 +26,9 @@ public:
 };
 
 // The cached bitmap of the file, its count raised by one; the first
-// request reads the file (LoadBitmap8). Null when it cannot be read.
+// request reads the file (LoadBitmap8). Null when it cannot be read; a
+// relative name no folder had is not looked for again until the engine
+// writes a bitmap.
 KAVEM_API ScreenBitmap* LoadScreenBitmap(const char* fileName);
 // The bitmap of an icon file; a file that cannot be read is replaced by
 // "System\defsys.bmp" for good (the name is not tried again).

@@ -630,9 +630,15 @@ int main(int argc, char** argv)
     // host waits for them, so that their last lines are shown too. A
     // marking run needs the loop for its calls to the main thread and for
     // the lines queued to run after it.
+    // The wait ends with the engine's work or a worker's end.
+    const int ended = ProcessRunEndDescriptor();
     while (!loop.stopped() && ProcessRunWorkerCount() > 0) {
-        pollfd p{Kavem::MessageLoop::getWaitDescriptor(), POLLIN, 0};
-        ::poll(&p, 1, 50);
+        pollfd p[2] = {{Kavem::MessageLoop::getWaitDescriptor(), POLLIN, 0}, {ended, POLLIN, 0}};
+        ::poll(p, ended >= 0 ? 2 : 1, ended >= 0 ? 1000 : 50);
+        uint64_t count;
+        if (ended >= 0 && (p[1].revents & POLLIN))
+            while (::read(ended, &count, sizeof count) > 0) {
+            }
         loop.runUntilIdle();
     }
     WaitForFormCollections();

@@ -43,6 +43,9 @@
 #include <chrono>
 #include <thread>
 
+#include <sys/eventfd.h>
+#include <unistd.h>
+
 const char* const STEP_BOX_NAMES[15] = {
     "useProcessPCM", "useProcessModel", "useProcessOptimize", "usePhotoLoad",   "usePhotoSave",
     "motorAutoProgram", "useCurrentPhoto", "useContourUst",  "useResults",      "setAllLinks",
@@ -274,6 +277,10 @@ int MainMarkingTaskBody(void* argument)
     ProcessRunFreeOwner(task->owner);
     delete task;
     --gProcessRunWorkers;
+    if (const int ended = ProcessRunEndDescriptor(); ended >= 0) {
+        const uint64_t one = 1;
+        [[maybe_unused]] const ssize_t written = ::write(ended, &one, sizeof one);
+    }
     return 0;
 }
 
@@ -329,6 +336,12 @@ void SetRunObserver(MarkingOutPanel* panel, RUN_OBSERVER* observer)
 int ProcessRunWorkerCount()
 {
     return gProcessRunWorkers.load();
+}
+
+int ProcessRunEndDescriptor()
+{
+    static const int ended = ::eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
+    return ended;
 }
 
 bool ProcessRunning(MarkingOutPanel* panel)

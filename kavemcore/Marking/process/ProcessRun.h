@@ -122,6 +122,10 @@ KAVEM_API bool ProcessRunning(MarkingOutPanel* panel);
 // The run workers that have not yet left their task body (the page goes
 // idle while its worker still frees the run): for an orderly end.
 KAVEM_API int ProcessRunWorkerCount();
+// A descriptor that becomes readable each time a run worker has left its
+// task body (read it to clear it): a host waits on it for the runs' end.
+// -1 when none could be made.
+KAVEM_API int ProcessRunEndDescriptor();
 
 // What a caller other than the page asks of a run in place of the
 // panel's own choices.

@@ -503,8 +503,32 @@ void ALGORITHM_LIST_VIEW::placeIn(const Gr_box& pane)
 
 // ---- Panel ---------------------------------------------------------------------------------------
 
+namespace {
+
+// The algorithm panels alive, oldest first: a refresh visits them without
+// walking every panel of the desktop.
+std::vector<ALGORITHM_PANEL*>& AlgorithmPanels()
+{
+    static std::vector<ALGORITHM_PANEL*> panels;
+    return panels;
+}
+
+// Those on the panel list, as PanelsOfType gives them (newest first).
+std::vector<ALGORITHM_PANEL*> OpenAlgorithmPanels()
+{
+    std::vector<ALGORITHM_PANEL*> out;
+    const std::vector<ALGORITHM_PANEL*>& all = AlgorithmPanels();
+    for (auto it = all.rbegin(); it != all.rend(); ++it)
+        if ((*it)->getType() == ALGORITHM_PANEL_TYPE && FindLinkTo(*it, &PanelList))
+            out.push_back(*it);
+    return out;
+}
+
+}  // namespace
+
 ALGORITHM_PANEL::ALGORITHM_PANEL()
 {
+    AlgorithmPanels().push_back(this);
     setRect(0, 0, ALGORITHM_PANEL_WIDTH, ALGORITHM_PANEL_HEIGHT);
     DesktopWindow* w = getWindow();
     splitter = new SPLITTER(w, kListX, kListY, ALGORITHM_PANEL_WIDTH - 16, ALGORITHM_PANEL_HEIGHT - 60);
@@ -524,6 +548,7 @@ ALGORITHM_PANEL::ALGORITHM_PANEL()
 
 ALGORITHM_PANEL::~ALGORITHM_PANEL()
 {
+    std::erase(AlgorithmPanels(), this);
     SavePanelPosition(getWindow(), ALGORITHM_PANEL_TYPE);
     delete nameField;
     algorithms.clear();
@@ -676,7 +701,7 @@ ALGORITHM_PANEL* OpenAlgorithmPanel()
 
 void RefreshAlgorithmPanels(ALGORITHM_PANEL* panel)
 {
-    for (ALGORITHM_PANEL* p : PanelsOfTypeAs<ALGORITHM_PANEL>(ALGORITHM_PANEL_TYPE)) {
+    for (ALGORITHM_PANEL* p : OpenAlgorithmPanels()) {
         if (p == panel)
             p->refreshMethods();
         else
@@ -686,7 +711,7 @@ void RefreshAlgorithmPanels(ALGORITHM_PANEL* panel)
 
 void RefreshOtherMethodLists(ALGORITHM_PANEL* panel)
 {
-    for (ALGORITHM_PANEL* p : PanelsOfTypeAs<ALGORITHM_PANEL>(ALGORITHM_PANEL_TYPE))
+    for (ALGORITHM_PANEL* p : OpenAlgorithmPanels())
         if (p != panel)
             p->refreshMethods();
 }

@@ -377,7 +377,9 @@ void LIST_MODEL::insert(LIST_NODE* node)
         head = tail = node;
         return;
     }
-    if (!compare) {
+    // Objects that come in order (a project's load) go after the tail
+    // without a walk.
+    if (!compare || compare(node->getObject(), tail->getObject()) >= 0) {
         node->previous = tail;
         tail->next = node;
         tail = node;

@@ -43,6 +43,9 @@
 #include <thread>
 #include <vector>
 
+#include <poll.h>
+#include <unistd.h>
+
 namespace run_statistics_test {
 
 std::mutex gLinesMutex;
@@ -667,6 +670,23 @@ TEST_F(RunStatistics, TheOptimizationResultsPanelShowsTheTreeAndTheListOnTheScre
     ASSERT_EQ(2, monitor.tree->rowCount());
     EXPECT_GT(Values(monitor.tree->row(1).name), 1);
     PANEL::destroy(results);
+}
+
+// A host sleeps on the end descriptor until the run's worker has left.
+TEST_F(RunStatistics, TheEndDescriptorTurnsReadableWhenTheWorkerHasLeft)
+{
+    const int ended = ProcessRunEndDescriptor();
+    ASSERT_GE(ended, 0);
+    uint64_t count = 0;
+    while (::read(ended, &count, sizeof count) > 0) {
+    }
+    pollfd p{ended, POLLIN, 0};
+    EXPECT_EQ(0, ::poll(&p, 1, 0)) << "cleared before the run";
+    run();
+    EXPECT_EQ(1, ::poll(&p, 1, 0)) << "readable once the worker has left";
+    EXPECT_EQ(static_cast<ssize_t>(sizeof count), ::read(ended, &count, sizeof count));
+    EXPECT_GE(count, 1u);
+    EXPECT_EQ(0, ::poll(&p, 1, 0)) << "the read clears it";
 }
 
 }  // namespace run_statistics_test

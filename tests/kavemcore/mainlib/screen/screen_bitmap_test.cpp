@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -48,6 +49,29 @@ TEST_F(ScreenBitmaps, TheSameFileTwiceIsOneBitmapCountedOnce)
     ReleaseScreenBitmap(b);
     EXPECT_EQ(LoadScreenBitmap(TestFile("nothing.bmp").c_str()), nullptr);
     EXPECT_EQ(GetCachedBitmapPixels(), before + 12);
+}
+
+// A panel's picture the program lacks is looked for once, until the
+// engine writes a bitmap.
+TEST_F(ScreenBitmaps, AMissingRelativePictureIsNotLookedForAgainUntilABitmapIsWritten)
+{
+    const std::string source = Picture("source.bmp", 2, 2, 4);
+    const std::string later = TestFile("later.bmp");
+    std::filesystem::remove(later);
+    const std::string relative = std::filesystem::relative(later).string();
+    ASSERT_FALSE(relative.empty());
+    ASSERT_NE(relative[0], '/');
+    EXPECT_EQ(LoadScreenBitmap(relative.c_str()), nullptr);
+    std::filesystem::copy_file(source, later);
+    EXPECT_EQ(LoadScreenBitmap(relative.c_str()), nullptr) << "the miss is kept";
+    ScreenBitmap* rooted = LoadScreenBitmap(later.c_str());
+    EXPECT_NE(rooted, nullptr) << "a rooted name is looked for each time";
+    ReleaseScreenBitmap(rooted);
+    Picture("other.bmp", 1, 1, 3);
+    ScreenBitmap* found = LoadScreenBitmap(relative.c_str());
+    ASSERT_NE(found, nullptr) << "a bitmap was written";
+    EXPECT_EQ(found->getWidth(), 2);
+    ReleaseScreenBitmap(found);
 }
 
 TEST_F(ScreenBitmaps, AnUnusedBitmapStaysCachedBelowTheLimitAndGoesAtIt)
