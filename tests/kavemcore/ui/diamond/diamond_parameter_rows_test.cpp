@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "FreshProcess.h"
+#include "ui/toolkit/Frames.h"
 
 #include <gtest/gtest.h>
 

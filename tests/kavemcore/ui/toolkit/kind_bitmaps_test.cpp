@@ -11,6 +11,7 @@
 #include "ui/toolkit/ListControl.h"
 #include "ui/toolkit/Panel.h"
 #include "ui/toolkit/PictureControl.h"
+#include "ui/toolkit/Edit.h"
 
 #include <gtest/gtest.h>
 
