@@ -51,15 +51,10 @@ DIAMOND_PRICE* ApplyCutParameters(DIAMOND_PRICE* model, const int32_t* ids, cons
     if (!model) {
         return nullptr;
     }
-    if (ids && values) {
-        for (int i = 0; i < count; ++i) {
-            // A value the model refuses for a parameter it has makes no
-            // valid preset; an id it does not know is passed over.
-            double known = 0;
-            if (!model->setValue(ids[i], &values[i]) && model->getValue(ids[i], &known)) {
-                return nullptr;
-            }
-        }
+    // A value the model refuses for a parameter it has makes no valid
+    // preset; an id it does not know is passed over.
+    if (ids && values && !model->setValues(ids, values, count)) {
+        return nullptr;
     }
     return model->isCorrect() ? model : nullptr;
 }

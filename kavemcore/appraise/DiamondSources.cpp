@@ -118,9 +118,8 @@ DIAMOND_PRICE* DiamondSource::build(bool& valid, int32_t* parametric, const doub
         bool set = values && indices;
         for (int i = 0; set && i < n; ++i) {
             const int k = indices[i];
-            set = k >= 0 && k < list_->count();
-            if (set)
-                clone->setValue(list_->writeId(k), &values[i]);
+            // A value the cut refuses gives no diamond.
+            set = k >= 0 && k < list_->count() && clone->setValue(list_->writeId(k), &values[i]) != 0;
         }
         if (!set || !clone->isCorrect()) {
             delete clone;

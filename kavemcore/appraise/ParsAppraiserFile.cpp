@@ -1085,12 +1085,9 @@ void RegisterStartModels(GradingObject& appraiser, const std::vector<int32_t>& i
         if (!model) {
             continue;
         }
-        for (size_t c = 0; c < ids.size(); ++c) {
-            if (ids[c] != 0) {
-                model->setValue(ids[c], &values[c]);
-            }
-        }
-        if (!model->isCorrect()) {
+        // Ids of 0 are passed over; a value the cut refuses makes no start model.
+        const int n = static_cast<int>(std::min(ids.size(), values.size()));
+        if (!model->setValues(ids.data(), values.data(), n) || !model->isCorrect()) {
             continue;
         }
         model->recalculate();

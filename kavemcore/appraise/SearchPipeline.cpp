@@ -241,9 +241,7 @@ DIAMOND_PRICE* DiamondEvaluator::evaluate(const double* values, const int32_t* i
     DIAMOND_PRICE* copy = base_->cloneSelf();
     if (!copy)
         return nullptr;
-    for (int i = 0; i < count; ++i)
-        copy->setValue(ids[i], &values[i]);
-    if (!copy->isCorrect()) {
+    if (!copy->setValues(ids, values, count) || !copy->isCorrect()) {
         delete copy;
         return nullptr;
     }

@@ -142,14 +142,16 @@ void ParameterDevoru::clampToRanges(ParameterDevoru& steps, const ParameterDevor
     }
 }
 
-void ParameterDevoru::writeToDiamond(const ParameterDevoru& vector, DIAMOND_PRICE* diamond,
+bool ParameterDevoru::writeToDiamond(const ParameterDevoru& vector, DIAMOND_PRICE* diamond,
                                      const ParameterIdList& list, bool force)
 {
     if (!diamond || (vector.mask == 0 && !force))
-        return;
+        return false;
+    bool taken = true;
     const int n = std::min(vector.count, list.count());
     for (int i = 0; i < n; ++i)
-        diamond->setValue(list.writeId(i), &vector.values[i]);
+        taken = diamond->setValue(list.writeId(i), &vector.values[i]) != 0 && taken;
+    return taken;
 }
 
 int ParameterDevoru::readFromDiamond(ParameterDevoru& vector, DIAMOND_PRICE* diamond, const ParameterIdList& list)
@@ -199,8 +201,9 @@ bool BisectParameters(DIAMOND_PRICE* diamond, const ClassLimitCheck& check, Para
             continue;
         low.copyTo(work);
         work.addScaled(span, static_cast<double>(i) / static_cast<double>(c));
-        ParameterDevoru::writeToDiamond(work, diamond, list, true);
-        if (!diamond->isCorrect())
+        // A point the diamond refuses, or one that is no valid stone, is
+        // not graded.
+        if (!ParameterDevoru::writeToDiamond(work, diamond, list, true) || !diamond->isCorrect())
             continue;
         diamond->recalculate();
         if (check.test(diamond)) {

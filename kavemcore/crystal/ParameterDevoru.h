@@ -46,8 +46,8 @@ public:
     static void clampToRanges(ParameterDevoru& steps, const ParameterDevoru& current, const ParameterIdList& list,
                               int classIndex, int sizeIndex, const QUALITY_BOUNDS_TABLE& ranges, bool forceMargin);
     // Writes every value under its write id when the mask is non-zero or
-    // force is set.
-    static void writeToDiamond(const ParameterDevoru& vector, DIAMOND_PRICE* diamond, const ParameterIdList& list,
+    // force is set; true when it wrote and the diamond took every value.
+    static bool writeToDiamond(const ParameterDevoru& vector, DIAMOND_PRICE* diamond, const ParameterIdList& list,
                                bool force);
     // Reads every value under its read id; answers the count.
     static int readFromDiamond(ParameterDevoru& vector, DIAMOND_PRICE* diamond, const ParameterIdList& list);

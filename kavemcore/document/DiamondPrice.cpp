@@ -224,6 +224,19 @@ int DIAMOND_PRICE::setValue(int id, const double* in)
     }
 }
 
+int DIAMOND_PRICE::setValues(const int32_t* ids, const double* values, int n)
+{
+    std::vector<int> left;
+    for (int i = 0; i < n; ++i)
+        left.push_back(i);
+    for (size_t before = left.size() + 1; !left.empty() && left.size() < before;) {
+        before = left.size();
+        std::erase_if(left, [&](int i) { return setValue(ids[i], &values[i]) != 0; });
+    }
+    double known = 0;
+    return std::none_of(left.begin(), left.end(), [&](int i) { return getValue(ids[i], &known) != 0; }) ? 1 : 0;
+}
+
 int DIAMOND_PRICE::setValueKeepingStone(int id, const double* in, double* block, int count)
 {
     // A size is judged on its own: any finite one above zero.

@@ -191,6 +191,11 @@ public:
     // untouched. setValue refuses a value that is not finite.
     virtual int getValue(int id, double* out);
     virtual int setValue(int id, const double* in);
+    // The n values by setValue, a refused one tried again after the others
+    // while a round takes one (a cut may refuse a value that leaves no valid
+    // stone until the others are there): 1 when every value of an id the
+    // model knows was taken; ids it does not know are passed over.
+    int setValues(const int32_t* ids, const double* values, int n);
     // 1 when the id is known (and *out written), else 0. The base knows
     // size (1), culet (52) and girdle (53) in mm over ids 40 and 37, and
     // the symmetry step 0x11000 (360 degrees); it refuses a size that is

@@ -56,11 +56,13 @@ void SimpleModelSetDiamond(DIAMOND_PRICE& diamond, double pavilion, double crown
     diamond.setValue(SIMPLE_MODEL_GIRDLE, &girdle);
     double t = 0;
     if (diamond.isCorrect() && diamond.getValue(SIMPLE_MODEL_TABLE, &t)) {
+        // Smaller by 5 % while the cut refuses the square or it leaves no
+        // valid stone.
         double square = SquareTable(t);
-        diamond.setValue(SIMPLE_MODEL_SQUARE_TABLE, &square);
-        for (int step = 0; step < kSimpleModelSquareSteps && !diamond.isCorrect(); ++step) {
+        int taken = diamond.setValue(SIMPLE_MODEL_SQUARE_TABLE, &square);
+        for (int step = 0; step < kSimpleModelSquareSteps && (!taken || !diamond.isCorrect()); ++step) {
             square *= 0.95;
-            diamond.setValue(SIMPLE_MODEL_SQUARE_TABLE, &square);
+            taken = diamond.setValue(SIMPLE_MODEL_SQUARE_TABLE, &square);
         }
     }
     diamond.recalculate();

@@ -380,9 +380,9 @@ TEST(SimpleFacetModel, BorderRefinementKeepsEveryFacet)
 class NeverValidBrilliant : public BRILLIANT_CUT {
 public:
     using BRILLIANT_CUT::BRILLIANT_CUT;
-    int checks = 0;
     int squareSets = 0;
-    int isCorrect() override { return ++checks == 1; }
+    // Valid until a square table is written: no square gives a valid stone.
+    int isCorrect() override { return squareSets == 0; }
     int setValueById(int id, const double* in) override
     {
         if (id == 41)

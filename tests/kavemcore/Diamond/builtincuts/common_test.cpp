@@ -206,6 +206,35 @@ TEST(EveryBuiltinCut, AWriteThatLeavesNoValidStoneIsRefusedAndTheStoneKept)
     }
 }
 
+// Values written together reach a valid stone whose first value alone
+// would leave none: a crown height the default crown angle cannot give,
+// with the flatter crown that gives it. Alone the height is refused;
+// together, in that order, both are taken.
+TEST(EveryBuiltinCut, ValuesWrittenTogetherAreTakenWhateverTheirOrder)
+{
+    BRILLIANT_CUT prototype;
+    std::unique_ptr<DIAMOND_PRICE> built(prototype.cloneSelf());
+    const int32_t ids[] = {5, 3};
+    const double values[] = {0.09, 20 * M_PI / 180};
+    std::unique_ptr<DIAMOND_PRICE> alone(built->cloneSelf());
+    EXPECT_EQ(alone->setValue(ids[0], &values[0]), 0);
+    std::unique_ptr<DIAMOND_PRICE> model(built->cloneSelf());
+    ASSERT_EQ(model->setValues(ids, values, 2), 1);
+    EXPECT_EQ(model->isCorrect(), 1);
+    EXPECT_NEAR(Get(*model, ids[0]), values[0], 1e-12);
+    EXPECT_DOUBLE_EQ(Get(*model, ids[1]), values[1]);
+    // A value no order makes valid is refused; an id the cut does not
+    // know is passed over.
+    const int32_t more[] = {2, 9999};
+    const double far[] = {-0.5, 1};
+    std::unique_ptr<DIAMOND_PRICE> kept(built->cloneSelf());
+    EXPECT_EQ(kept->setValues(more, far, 2), 0);
+    EXPECT_EQ(kept->isCorrect(), 1);
+    const double fair[] = {0.03, 1};
+    EXPECT_EQ(kept->setValues(more, fair, 2), 1);
+    EXPECT_DOUBLE_EQ(Get(*kept, 2), 0.03);
+}
+
 std::vector<CutCase> FramedCases()
 {
     std::vector<CutCase> framed;

@@ -191,9 +191,16 @@ TEST_F(TypeTest, AnUnopenableFileShowsOnlyWhy)
     fs::create_directory("folder");
     Run("type folder");
     Run("type /dev/zero");
-    EXPECT_EQ(Texts(), (std::vector<std::string>{"type: cannot read missing.txt: there is no such file",
-                                                 "type: cannot read folder: it is a folder",
-                                                 "type: cannot read /dev/zero: it is not a regular file"}));
+    // A missing file names the folders tried, the working folder first.
+    const std::vector<std::string> texts = Texts();
+    ASSERT_EQ(texts.size(), 3u);
+    EXPECT_EQ(texts[0].rfind("type: cannot read missing.txt: there is no such file in " + fs::current_path().string() +
+                                 ", ",
+                             0),
+              0u)
+        << texts[0];
+    EXPECT_EQ(texts[1], "type: cannot read folder: it is a folder");
+    EXPECT_EQ(texts[2], "type: cannot read /dev/zero: it is not a regular file");
 }
 
 TEST_F(TypeTest, TheTerminalEndsOnTheLastLine)
@@ -325,8 +332,14 @@ TEST_F(ProjectListTest, AMissingFileKeepsTheListAndAnEmptyOneRemovesIt)
     Run("LoadProjectList missing.txt");
     fs::create_directory("folder");
     Run("LoadProjectList folder");
-    EXPECT_EQ(Texts(), (std::vector<std::string>{"LoadProjectList: cannot read missing.txt: there is no such file",
-                                                 "LoadProjectList: cannot read folder: it is a folder"}));
+    const std::vector<std::string> texts = Texts();
+    ASSERT_EQ(texts.size(), 2u);
+    EXPECT_EQ(texts[0].rfind("LoadProjectList: cannot read missing.txt: there is no such file in " +
+                                 fs::current_path().string() + ", ",
+                             0),
+              0u)
+        << texts[0];
+    EXPECT_EQ(texts[1], "LoadProjectList: cannot read folder: it is a folder");
     EXPECT_EQ(Pairs(), (std::vector<std::pair<std::string, std::string>>{{"A", "a.mmd"}}));
 
     current_.write("empty.txt", "");

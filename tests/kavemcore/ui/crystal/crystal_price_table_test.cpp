@@ -360,13 +360,16 @@ TEST(LoadPriceList, TheCommandAppendsItsFileAndNameTheNameDefaultingToTheFile)
     // each says why in one line.
     const std::string words = dir.write("words.txt", "1 R 100\n2 P 200\n");
     const std::string bytes = dir.write("bytes.bin", std::string("117 250.5 ST TOP 2C 8 CT\n\0\x01", 27));
+    const PRINT_FUNCTION saved = GetPrintFunction();
+    SetPrintFunction(&vt_test::CapturePrint);
     for (const std::string& refused : {words, bytes}) {
         vt_test::CapturedPrint().clear();
         RunCommandLine(("loadPriceList " + refused).c_str(), 0);
-        const std::string& printed = vt_test::CapturedPrint();
+        const std::string printed = vt_test::CapturedPrint();
         EXPECT_EQ(printed.rfind("loadPriceList: cannot read " + refused + ": ", 0), 0u) << printed;
         EXPECT_EQ(std::count(printed.begin(), printed.end(), '\n'), 1) << printed;
     }
+    SetPrintFunction(saved);
     ASSERT_EQ(2, LoadedPriceListCount());
     EXPECT_EQ(rough, LoadedPriceListFile(0));
     EXPECT_STREQ("Rough prices", LoadedPriceListName(0));
