@@ -325,8 +325,19 @@ TEST_F(LayoutFileTest, SaveAndLoadRestoreBarsAndTheMovementPanel)
     left.height = 200;
     left.dockBarId = DOCK_BAR_LEFT;
     panel_.SetBarState(left);
-    RunUntil([] { return false; }, 30);
-    const wxRect saved = move->GetScreenRect();
+    // A window manager places the shown panel itself, and the panel learns
+    // where and at what size only later: the same rectangle 20 turns in a
+    // row.
+    wxRect saved = move->GetScreenRect();
+    int steady = 0;
+    RunUntil(
+        [&] {
+            const wxRect now = move->GetScreenRect();
+            steady = now == saved && move->IsShownOnScreen() ? steady + 1 : 0;
+            saved = now;
+            return steady >= 20;
+        },
+        3000);
 
     const std::string path = Path("one.vtw");
     ASSERT_TRUE(frame_->SaveLayout(path));
@@ -342,7 +353,7 @@ TEST_F(LayoutFileTest, SaveAndLoadRestoreBarsAndTheMovementPanel)
     move->Hide();
     move->Move(500, 500);
     ASSERT_TRUE(frame_->LoadLayout(path));
-    RunUntil([] { return false; }, 30);
+    RunUntil([&] { return move->GetScreenRect() == saved; }, 3000);
     EXPECT_EQ(Pane().dock_direction, wxAUI_DOCK_LEFT);
     EXPECT_TRUE(Pane().IsShown());
     EXPECT_TRUE(move->IsShown());
