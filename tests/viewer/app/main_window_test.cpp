@@ -317,7 +317,9 @@ TEST_F(LayoutFileTest, SaveAndLoadRestoreBarsAndTheMovementPanel)
     document_ = new CVitrelDoc(workspace_);
     document_->SetFilename("/projects/rough/stone.vtr");
     MovePanel* move = frame_->GetMovePanel();
-    move->SetSize(40, 50, 200, 120);
+    // A size the panel can take (not under its smallest), so that a window
+    // manager keeps it.
+    move->SetSize(40, 50, move->GetBestSize().x, move->GetBestSize().y);
     move->Show();
     VitrelBarState left;
     left.valid = 1;
@@ -353,7 +355,7 @@ TEST_F(LayoutFileTest, SaveAndLoadRestoreBarsAndTheMovementPanel)
     move->Hide();
     move->Move(500, 500);
     ASSERT_TRUE(frame_->LoadLayout(path));
-    RunUntil([&] { return move->GetScreenRect() == saved; }, 3000);
+    RunUntil([&] { return move->GetScreenRect() == saved; }, 1000);
     EXPECT_EQ(Pane().dock_direction, wxAUI_DOCK_LEFT);
     EXPECT_TRUE(Pane().IsShown());
     EXPECT_TRUE(move->IsShown());
