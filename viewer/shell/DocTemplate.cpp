@@ -9,6 +9,8 @@
 #include "viewer/shell/WorkSpace.h"
 #include "viewer/automation/MessageBoxes.h"
 
+#include <wx/wupdlock.h>
+
 #include <array>
 #include <cstring>
 #include <memory>
@@ -126,6 +128,13 @@ wxDocument* KavemDocTemplate::OpenWith(const std::string& path, const std::funct
                                        bool engine)
 {
     wxDocManager* manager = GetDocumentManager();
+    // The main window draws nothing while a read lays out its panels and
+    // tools: a draw forced then (a toolbar's size change updates at once)
+    // would meet the document's tabs before the toolkit gave them a size.
+    const auto readQuietly = [&](CVitrelDoc& doc) {
+        wxWindowUpdateLocker still(mainFrame_);
+        return read(doc);
+    };
     // Copies: a closing document leaves the manager's list.
     const wxList open = manager->GetDocuments();
     for (wxList::compatibility_iterator node = open.GetFirst(); node; node = node->GetNext())
@@ -147,7 +156,7 @@ wxDocument* KavemDocTemplate::OpenWith(const std::string& path, const std::funct
         if (!doc)
             return nullptr;
         auto* document = dynamic_cast<CVitrelDoc*>(doc);
-        const bool done = path.empty() ? doc->OnNewDocument() : document && read(*document);
+        const bool done = path.empty() ? doc->OnNewDocument() : document && readQuietly(*document);
         if (!done) {
             doc->DeleteAllViews();
             return nullptr;
@@ -172,7 +181,7 @@ wxDocument* KavemDocTemplate::OpenWith(const std::string& path, const std::funct
             workspace_->RebuildModeTools();
         }
     };
-    if (!read(*doc)) {
+    if (!readQuietly(*doc)) {
         restore();
         return nullptr;
     }

@@ -317,7 +317,9 @@ TEST_F(LayoutFileTest, SaveAndLoadRestoreBarsAndTheMovementPanel)
     document_ = new CVitrelDoc(workspace_);
     document_->SetFilename("/projects/rough/stone.vtr");
     MovePanel* move = frame_->GetMovePanel();
-    move->SetSize(40, 50, 200, 120);
+    // A size the panel can take (not under its smallest), so that a window
+    // manager keeps it.
+    move->SetSize(40, 50, move->GetBestSize().x, move->GetBestSize().y);
     move->Show();
     VitrelBarState left;
     left.valid = 1;
@@ -325,8 +327,19 @@ TEST_F(LayoutFileTest, SaveAndLoadRestoreBarsAndTheMovementPanel)
     left.height = 200;
     left.dockBarId = DOCK_BAR_LEFT;
     panel_.SetBarState(left);
-    RunUntil([] { return false; }, 30);
-    const wxRect saved = move->GetScreenRect();
+    // A window manager places the shown panel itself, and the panel learns
+    // where and at what size only later: the same rectangle 20 turns in a
+    // row.
+    wxRect saved = move->GetScreenRect();
+    int steady = 0;
+    RunUntil(
+        [&] {
+            const wxRect now = move->GetScreenRect();
+            steady = now == saved && move->IsShownOnScreen() ? steady + 1 : 0;
+            saved = now;
+            return steady >= 20;
+        },
+        3000);
 
     const std::string path = Path("one.vtw");
     ASSERT_TRUE(frame_->SaveLayout(path));
@@ -342,7 +355,7 @@ TEST_F(LayoutFileTest, SaveAndLoadRestoreBarsAndTheMovementPanel)
     move->Hide();
     move->Move(500, 500);
     ASSERT_TRUE(frame_->LoadLayout(path));
-    RunUntil([] { return false; }, 30);
+    RunUntil([&] { return move->GetScreenRect() == saved; }, 1000);
     EXPECT_EQ(Pane().dock_direction, wxAUI_DOCK_LEFT);
     EXPECT_TRUE(Pane().IsShown());
     EXPECT_TRUE(move->IsShown());

@@ -415,13 +415,13 @@ TEST_F(SampleFirstUse, TheUnlockedParametricPanelReshapesTheDrawnStone)
         << Keep(before, "parameter-before") << " " << Keep(after, "parameter-after");
 }
 
-// Pixels of a strong red.
+// Pixels of a strong red (not the highlight orange, 182, 67, 10).
 long Red(const wxImage& image)
 {
     const unsigned char* p = image.GetData();
     long red = 0;
     for (long i = 0, n = 3L * image.GetWidth() * image.GetHeight(); i < n; i += 3)
-        red += p[i] > 150 && p[i + 1] < 90 && p[i + 2] < 90;
+        red += p[i] > 150 && p[i + 1] < 50 && p[i + 2] < 50;
     return red;
 }
 
@@ -434,6 +434,17 @@ TEST_F(SampleFirstUse, TheTreesColourChooserStartsOnTheDiamondsColourAndRedrawsI
     for (SceneItem* item = diamond; item; item = item->GetVisibilityParent())
         if (!manager->IsEffectivelyVisible(item, nullptr))
             manager->SetVisibility(item, nullptr, SceneItem::SHOWN_ON);
+    // The tree opened with the Brilliant current, which draws it in the
+    // highlight colour: the model's row is chosen instead, as a user would
+    // to see the stone in its own colour.
+    auto* tree = dynamic_cast<TreeBar*>(workspace_->FindPanel(PANEL_TREE));
+    ASSERT_NE(tree, nullptr);
+    wxTreeItemIdValue cookie;
+    wxTreeCtrl* rows = tree->GetControl();
+    rows->UnselectAll();
+    rows->SelectItem(rows->GetFirstChild(rows->GetRootItem(), cookie));
+    RunUntil([diamond] { return !diamond->IsCurrentItem(); }, 2000);
+    ASSERT_FALSE(diamond->IsCurrentItem());
     SceneView* top = Scene(0);
     const wxImage before = Drawn(top);
     wxColour offered;
@@ -441,7 +452,7 @@ TEST_F(SampleFirstUse, TheTreesColourChooserStartsOnTheDiamondsColourAndRedrawsI
     // The sample's Brilliant is a light yellow, not black.
     EXPECT_GT(offered.Red() + offered.Green(), 300) << offered.GetAsString().utf8_string();
     const wxImage after = Drawn(top);
-    EXPECT_LT(Red(before), 20);
+    EXPECT_LT(Red(before), 20) << Keep(before, "colour-before");
     EXPECT_GT(Red(after), 100) << Keep(before, "colour-before") << " " << Keep(after, "colour-after");
 }
 
@@ -662,6 +673,15 @@ TEST_F(SampleFirstUse, TheSceneMenuOpensTheHdrPanelOverTheActiveScene)
         ASSERT_TRUE(choose.seen);
     }
     EXPECT_EQ(view->GetCamera()->lightingType, 1);
+    // Two turns of the wheel towards the user: the sample's small stone,
+    // bright on the light field of the lighting, grows to be judged.
+    for (int turn = 0; turn < 2; ++turn) {
+        wxMouseEvent wheel(wxEVT_MOUSEWHEEL);
+        wheel.SetEventObject(panel);
+        wheel.m_wheelRotation = -120;
+        wheel.m_wheelDelta = 120;
+        panel->GetEventHandler()->ProcessEvent(wheel);
+    }
     // The picture once two readings in a row agree and show the stone (the
     // renderer fills its picture progressively and may pause between
     // passes, so an agreeing pair alone can be a partial picture).

@@ -1,6 +1,7 @@
 // The parametric panel (panel 10) docked at the bottom, opened by its
-// toggle command in work mode 5: with nothing marked it reads "No diamond
-// selected" and shows no band; once the sample's Brilliant is the current
+// toggle command in work mode 5: with the model's row chosen in the tree
+// (it opened on the Brilliant) it reads "No diamond selected" and shows no
+// band; once the sample's Brilliant is the current
 // item the group box shows its name, the weight band its mass in ct and the
 // first page its parameters in their units, each row a white band; the
 // pane's picture differs from the empty one in at least 2 % of its pixels.
@@ -11,8 +12,10 @@
 #include "viewer/shell/WorkSpace.h"
 #include "viewer/shell/panels/ParamSheet.h"
 #include "viewer/shell/panels/ParametricPanel.h"
+#include "viewer/shell/tree/TreeBar.h"
 
 #include <wx/toplevel.h>
+#include <wx/treectrl.h>
 
 #include <algorithm>
 #include <string>
@@ -40,6 +43,15 @@ public:
         case 1:  // the mode's own panel goes; the command makes it anew
             if (workspace->GetCurrentWorkMode() != 5 || !context.GetTree())
                 return CONTINUE;
+            // The tree opened with the Brilliant current: the model's row
+            // is chosen, so that no diamond is.
+            if (diamond->IsCurrentItem()) {
+                wxTreeCtrl* rows = context.GetTree()->GetControl();
+                wxTreeItemIdValue cookie;
+                rows->UnselectAll();
+                rows->SelectItem(rows->GetFirstChild(rows->GetRootItem(), cookie));
+                return ++tries_ < 50 ? CONTINUE : Fail(context, "the Brilliant stays current");
+            }
             if (panel)
                 context.PostCommand(TOGGLE_PARAMETRIC_PANEL);
             step_ = 2;
@@ -181,7 +193,14 @@ private:
         return rows > 0 && white == rows && differing * 50 >= all ? PASS : FAIL;
     }
 
+    Result Fail(Context& context, const std::string& why)
+    {
+        context.Log(why);
+        return FAIL;
+    }
+
     int step_ = 0;
+    int tries_ = 0;
     int same_ = 0;
     bool watched_ = false;
     bool asked_ = false;
