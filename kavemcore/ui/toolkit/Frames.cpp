@@ -401,6 +401,12 @@ const char* TEXT_BOX::getText() const
     return textPart->getText();
 }
 
+void TEXT_BOX::setBounds(int x, int y, int w, int h)
+{
+    Control::setBounds(x, y, w, h);
+    layoutText();
+}
+
 void TEXT_BOX::layoutText()
 {
     textPart->place(Gr_box{indent(), 0, width() - 1, height() - 1});

@@ -214,6 +214,8 @@ public:
     ~TEXT_BOX() override;
 
     void draw(IMAGE_CANVAS* canvas) override;
+    // The text is placed again in the new box.
+    void setBounds(int x, int y, int width, int height) override;
     // Only dragged palette colours: 1 without delegate, else the
     // delegate's answer shows its cursor and 1 is answered.
     int onDrop(WINDOW_MOUSE_EVENT* event) override;

@@ -179,13 +179,14 @@ TEST_F(StartAtLoadTest, TheMainMenuOfTheStartedEngineOffersItsBuiltEntries)
     EXPECT_EQ(r.status, 0);
     const std::set<std::string> lines(r.lines.begin(), r.lines.end());
     for (const char* entry : {"Main| Inner...", "Main| Figure...", "Main| Move motor per...", "Main| Write event log",
-                              "Inner| Contour...",
-                              "Inner| Parameter appraiser...", "Inner| Timer...", "Inner| Terminal...",
+                              "Inner| Contour...", "Inner| Timer...", "Inner| Terminal...",
                               "Inner| Crystal price...", "Inner| 2-dim axis...", "Inner| Emmersion...",
                               "Inner| Algorithms...", "Import/Export| Import cutting from GemCad ascii format (ASC)..."})
         EXPECT_TRUE(lines.count(std::string(entry) + " 0")) << entry << " is not offered";
     EXPECT_TRUE(lines.count("Inner| Create diamond... 0")) << "Create diamond... is not offered";
     EXPECT_TRUE(lines.count("Inner| Oval... 1")) << "an entry whose panel is not built stays disabled";
+    // No loaded appraiser describes itself: the panel has nothing to show.
+    EXPECT_TRUE(lines.count("Inner| Parameter appraiser... 1")) << "Parameter appraiser... is offered";
 }
 
 // Every hook of the table is installed by the engine's own start, with no

@@ -107,6 +107,27 @@ TEST_F(GridTest, ARowAddedToThreeColumnsMakesThreeCellsAndTellsTheOwner)
     EXPECT_EQ(g->cellAt(b, r), nullptr);
 }
 
+// A text cell's text set while the cell has its first size is placed
+// again when the grid gives it its column's width: it stays inside.
+TEST_F(GridTest, ATextCellPlacesItsTextInItsColumnsWidth)
+{
+    GRID_VIEW g(panel->getWindow(), 10, 30, 260, 150);
+    g.setStyle(GRID_STYLE_TEXT_CELLS);
+    const int column = g.addColumnWithWidth("ct", 40);
+    const int row = g.addRow(nullptr);
+    auto* cell = dynamic_cast<TEXT_BOX*>(g.cellAt(column, row));
+    ASSERT_NE(cell, nullptr);
+    cell->setBounds(0, 0, 64, 20);  // the size a new cell has
+    cell->setTextWithColor("0.05", 184);
+    g.attach();
+    ASSERT_EQ(cell->width(), 40);
+    const int textWidth = GetDefaultFont()->textWidth("0.05");
+    ASSERT_LT(textWidth, 40);
+    EXPECT_GE(cell->textPart->x, 0);
+    EXPECT_LE(cell->textPart->x + textWidth, 40) << "the text runs past the cell";
+    g.detach();
+}
+
 TEST_F(GridTest, NoHeadersGiveNoHeaderRow)
 {
     CellGrid* g = make(false);
