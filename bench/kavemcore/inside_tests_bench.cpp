@@ -104,7 +104,8 @@ void CacheInside(benchmark::State& state)
     state.SetLabel(capacity < 1 ? "no limit: the bound" : "");
     state.SetItemsProcessed(state.iterations() * POINTS);
 }
-BENCHMARK(CacheInside)->Arg(500)->Arg(-1)->Arg(250)->Arg(2048)->Arg(4096)->Unit(benchmark::kMillisecond)->Iterations(2);
+// One pass each: 10^6 queries of the largest cache take about 10 s.
+BENCHMARK(CacheInside)->Arg(500)->Arg(-1)->Arg(250)->Arg(2048)->Arg(4096)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 void RawDistanceInside(benchmark::State& state)
 {

@@ -441,7 +441,9 @@ void BM_OptimizeDiamondThreads(benchmark::State& state)
     }
     state.counters["failures"] = failures;
 }
-BENCHMARK(BM_OptimizeDiamondThreads)->Iterations(10)->ThreadRange(1, 8)->UseRealTime()->Unit(benchmark::kMillisecond);
+// Four calls a thread (about 0.3 s each), so that eight threads keep
+// within the row bound on a loaded machine.
+BENCHMARK(BM_OptimizeDiamondThreads)->Iterations(4)->ThreadRange(1, 8)->UseRealTime()->Unit(benchmark::kMillisecond);
 
 // The quick driver on N threads at once, each on a problem of its own:
 // only retried searches take the set-algorithm lock, so the time per call
@@ -461,7 +463,8 @@ void BM_AxisTurnQuickThreads(benchmark::State& state)
     state.counters["failures"] = failures;
     ClearPlacementSolver(solver);
 }
-BENCHMARK(BM_AxisTurnQuickThreads)->Iterations(50)->ThreadRange(1, 8)->UseRealTime()->Unit(benchmark::kMillisecond);
+// Ten calls a thread (about 0.1 s each), for the same bound.
+BENCHMARK(BM_AxisTurnQuickThreads)->Iterations(10)->ThreadRange(1, 8)->UseRealTime()->Unit(benchmark::kMillisecond);
 
 void BM_Revolution(benchmark::State& state)
 {

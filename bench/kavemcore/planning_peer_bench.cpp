@@ -8,12 +8,11 @@
 // brilliant on one side and the box on the other. One thread, fixed seeds.
 // Ours is the placement the program "Plan" runs: the engine's vorn search
 // from its fixed start turns, kept clear of the inclusions of its bag.
-// Every case takes the roughs two at a time ("roughs:2/first:<k>"), so
-// that each row keeps within the benchmark runner's bound:
-// "Planning_Ours" and "Planning_Peer" time them; "PlanningYields" runs
-// each once both ways and prints, per rough, the masses, their ratio
-// (ours / peer), both times and both yields (diamond mass / rough mass),
-// with the medians and worst ratios of its roughs as counters.
+// Every case takes one rough ("rough:<k>"), so that each row keeps within
+// the benchmark runner's bound: "Planning_Ours" and "Planning_Peer" time
+// it; "PlanningYields" runs it once both ways and prints the masses, their
+// ratio (ours / peer), both times and both yields (diamond mass / rough
+// mass), with the ratios as counters.
 #include "PlanningRoughs.h"
 
 #include "Diamond/CuttingRegistry.h"
@@ -362,21 +361,20 @@ double PlacePeer(const PlanningRough& rough, uint32_t seed)
 }
 #endif
 
-// The roughs of a row: state.range(0) of them from state.range(1), so
-// that every row stays within the runner's bound.
-constexpr int kPlanningGroup = 2;
-
+// The rough of a row, state.range(0): one a row, so that every row (the
+// peer takes up to 8 s on a rough with two inclusions) stays within the
+// runner's bound.
 std::pair<size_t, size_t> PlanningGroup(const benchmark::State& state, size_t roughs)
 {
-    const size_t first = std::min(roughs, size_t(state.range(1)));
-    return {first, std::min(roughs, first + size_t(state.range(0)))};
+    const size_t first = std::min(roughs, size_t(state.range(0)));
+    return {first, std::min(roughs, first + 1)};
 }
 
 void PlanningGroups(benchmark::internal::Benchmark* b)
 {
-    b->ArgNames({"roughs", "first"});
-    for (int first = 0; first < kPlanningRoughs; first += kPlanningGroup)
-        b->Args({kPlanningGroup, first});
+    b->ArgName("rough");
+    for (int r = 0; r < kPlanningRoughs; ++r)
+        b->Arg(r);
 }
 
 void Planning_Ours(benchmark::State& state)

@@ -42,25 +42,19 @@ int PivotRow(const MATRIX_VIEW& a, int n, int k)
     return e;
 }
 
-// One elimination step up to the update of the rows below: the pivot, the
-// exchange, the multipliers. pivot[n - 1] keeps the exchanges' parity.
-// False, with pivot[k] set, when the pivot is zero. dense: the pivot row has
-// no zero right of k.
-bool PivotStep(const MATRIX_VIEW& a, int n, int k, int* pivot, bool& dense)
+// The exchange of one elimination step: row e, the pivot row of column
+// k, with row k over column k and right of it (the multipliers left of k
+// stay in place). pivot[n - 1] keeps the exchanges' parity. dense: the
+// pivot row has no zero right of k.
+void ExchangeForStep(const MATRIX_VIEW& a, int n, int k, int e, int* pivot, bool& dense)
 {
-    const int e = PivotRow(a, n, k);
     pivot[k] = e;
-    if (a[e][k] == 0)
-        return false;
     if (e != k) {
         pivot[n - 1] = 1 - pivot[n - 1];
         const double t = a[e][k];
         a[e][k] = a[k][k];
         a[k][k] = t;
     }
-    const double scale = -1 / a[k][k];
-    for (int l = k + 1; l < n; ++l)
-        a[l][k] *= scale;
     dense = true;
     for (int j = k + 1; j < n; ++j) {
         const double t = a[e][j];
@@ -68,7 +62,6 @@ bool PivotStep(const MATRIX_VIEW& a, int n, int k, int* pivot, bool& dense)
         a[k][j] = t;
         dense = dense && t != 0;
     }
-    return true;
 }
 
 // row[j] += p[j] * m over [from, to). A zero of p adds nothing (not even a
@@ -181,7 +174,20 @@ LU_SOLVER::LU_SOLVER(unsigned n, const double* const* rows)
     // its end, each element its sums in step order. A row that a step
     // exchanges first takes the block's earlier steps over those columns
     // (level: how many it has taken), as its multipliers stay in place.
+    // Each step's multipliers, its updates of the block's columns and the
+    // search for the next pivot row go in one pass down the rows.
     std::vector<int> level(n, 0);
+    int next = PivotRow(a, in, 0);
+    // Keeps row l as the next pivot row when column c's magnitude there is
+    // the first of the largest so far (rows in order from c).
+    double best = 0;
+    const auto consider = [&](int l, int c) {
+        const double v = std::fabs(a[l][c]);
+        if (l == c || v > best) {
+            best = v;
+            next = l;
+        }
+    };
     int k = 0;
     while (k < in - 1) {
         const int steps = std::min(kLuBlock, in - 1 - k);
@@ -195,7 +201,7 @@ LU_SOLVER::LU_SOLVER(unsigned n, const double* const* rows)
         };
         for (int s = 0; s < steps; ++s) {
             const int t = k + s;
-            const int e = PivotRow(a, in, t);
+            const int e = next;
             if (a[e][t] == 0) {
                 pivot[t] = e;
                 for (int l = t; l < in; ++l)
@@ -204,30 +210,41 @@ LU_SOLVER::LU_SOLVER(unsigned n, const double* const* rows)
             }
             catchUp(t, s);
             catchUp(e, s);
-            PivotStep(a, in, t, pivot, dense[s]);
+            ExchangeForStep(a, in, t, e, pivot, dense[s]);
+            const double scale = -1 / a[t][t];
             const double* const pt = a[t];
+            const bool finding = s + 1 < steps;
             for (int l = t + 1; l < in; ++l) {
-                const double m = a[l][t];
+                const double m = a[l][t] *= scale;
                 for (int j = t + 1; j < tail; ++j)
                     if (pt[j] != 0)
                         a[l][j] += pt[j] * m;
+                if (finding)
+                    consider(l, t + 1);
             }
         }
         const bool allDense = steps == kLuBlock && dense[0] && dense[1] && dense[2] && dense[3];
         const double* const p[kLuBlock] = {a[k], a[k + std::min(1, steps - 1)], a[k + std::min(2, steps - 1)],
                                            a[k + std::min(3, steps - 1)]};
+        const bool finding = tail < in - 1;
         int l = tail;
         while (l < in) {
             if (allDense && level[l] == 0 && l + 1 < in && level[l + 1] == 0) {
                 AddFourRowMultiplesToTwoRows(a[l], a[l + 1], p, a[l] + k, a[l + 1] + k, tail, in);
+                if (finding) {
+                    consider(l, tail);
+                    consider(l + 1, tail);
+                }
                 l += 2;
-            } else if (allDense && level[l] == 0) {
-                AddFourRowMultiples(a[l], p, a[l] + k, tail, in);
-                ++l;
-            } else {
-                catchUp(l, steps);
-                ++l;
+                continue;
             }
+            if (allDense && level[l] == 0)
+                AddFourRowMultiples(a[l], p, a[l] + k, tail, in);
+            else
+                catchUp(l, steps);
+            if (finding)
+                consider(l, tail);
+            ++l;
         }
         k = tail;
     }
