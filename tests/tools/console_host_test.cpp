@@ -184,12 +184,11 @@ TEST_F(ConsoleHost, CommandsThatDoNothingSayWhyInOneLine)
 TEST_F(ConsoleHost, APlanRunNamesTheMissingOptimiserOnceAndPrintsNoSoundNoise)
 {
     // The end of the first run starts the second through a batch that
-    // takes itself away.
+    // takes itself away; each run prints its results line at its end.
     std::ofstream(root_ / "work" / "again.bat") << "rename again.bat used.bat\nMPPressButton processRun\n";
     const HostRun run = RunHost(root_ / "work",
                                 "load stone.mmd\nMPPressButton useProcessOptimize\nMPMethod Plan\n"
-                                "MPAddCommand \"MPCommand Print Best\"\nMPAddCommand \"run again.bat\"\n"
-                                "MPPressButton processRun\n");
+                                "MPAddCommand \"run again.bat\"\nMPPressButton processRun\n");
     EXPECT_EQ(Count(run.out, "Marking results: "), 2u) << run.out;
     EXPECT_EQ(Count(run.out, "for optimization algorithms could not found"), 1u) << run.out;
     EXPECT_EQ(Count(run.out, "ALSA"), 0u) << run.out;
