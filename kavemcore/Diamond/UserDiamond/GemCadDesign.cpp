@@ -244,12 +244,18 @@ struct ReadCounts {
 };
 
 // One tier record after its word; false when a number is missing or the
-// design would hold too many facets (fault says so).
-bool ReadTier(DesignText& in, GEMCAD_TIER& tier, ReadCounts& counts, std::string& fault)
+// angle is past a half turn (stop then says why), or the design would hold
+// too many facets (fault says so).
+bool ReadTier(DesignText& in, GEMCAD_TIER& tier, ReadCounts& counts, std::string& fault, const char*& stop)
 {
     double angle = 0;
     double distance = 0;
     if (!in.number(angle) || !in.number(distance)) {
+        return false;
+    }
+    // Past a half turn no elevation of the tier reads back as written.
+    if (!(std::fabs(angle) <= 180)) {
+        stop = "a tier angle beyond 180 degrees";
         return false;
     }
     double degrees = angle >= 0 ? 90 - angle : -90 - angle;
@@ -375,8 +381,9 @@ std::string ReadRecords(DesignText& in, GEMCAD_DESIGN& design, std::string& stop
         }
         case 'a': {
             GEMCAD_TIER tier;
-            if (!ReadTier(in, tier, counts, fault)) {
-                return fault.empty() ? stopHere("a tier without its angle, distance and a facet") : fault;
+            const char* why = "a tier without its angle, distance and a facet";
+            if (!ReadTier(in, tier, counts, fault, why)) {
+                return fault.empty() ? stopHere(why) : fault;
             }
             design.tiers().push_back(std::move(tier));
             break;
