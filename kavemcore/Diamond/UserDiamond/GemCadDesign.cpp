@@ -487,6 +487,11 @@ std::string GEMCAD_DESIGN::text() const
             angle = 180;
             distance = 0;
         }
+        // Just below the girdle plane the angle rounds to -90, which reads as
+        // the girdle itself: written so.
+        if (!culet && e < 0 && Fixed(angle, 6) == "-90.000000") {
+            angle = 90;
+        }
         out += "a " + Fixed(angle, 6) + " " + Fixed(distance, 8);
         for (const GEMCAD_FACET& facet : tier.facets) {
             out += " " + Fixed(facet.index, 8);
