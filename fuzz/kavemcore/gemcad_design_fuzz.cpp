@@ -1,5 +1,6 @@
 // The GemCad ASCII design reader, then the polyhedron and the stone of what
-// was read and the design written back as text.
+// was read and the design written back as text, which reads back to the
+// same text.
 #include "FuzzSeeds.h"
 
 #include "Diamond/UserDiamond/GemCadDesign.h"
@@ -49,7 +50,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         std::unique_ptr<POLYHEDRON> polyhedron(design.makePolyhedron());
         std::string why;
         std::unique_ptr<POLYHEDRON> stone(design.makeStone(why));
-        design.text();
+        // What was read writes a text that reads back to itself.
+        const std::string written = design.text();
+        GEMCAD_DESIGN again;
+        if (!again.readText(written) || again.text() != written)
+            __builtin_trap();
     }
     return 0;
 }

@@ -2,6 +2,7 @@
 
 #include "Diamond/CuttingRegistry.h"
 #include "document/RecordInput.h"
+#include "Geometry/numeric/streams/RecordBytes.h"
 #include "document/DiamondStorage.h"
 #include "document/Figures.h"
 #include "mainlib/Stream.h"
@@ -354,10 +355,10 @@ void ReadCuttingLists(STREAM& stream)
         const uint32_t lists = section.count(4);
         for (uint32_t b = 0; b < lists; ++b) {
             const uint32_t count = section.count(8);
-            std::vector<double> values(count);
-            for (double& v : values) {
-                v = section.f64();
-            }
+            // Read as the values arrive: a section size past the data fails
+            // at its end, before the whole count is allocated.
+            std::vector<double> values;
+            section.items(values, count, 8, [](const unsigned char* p) { return LoadLEDouble(p); });
             maxima.push_back(std::move(values));
         }
         section.skipRest();

@@ -184,16 +184,29 @@ void ReportLoadFailure(const char* path, const char* reason)
 }
 
 // OpenDirectory for a load of the whole file, reporting why the file holds
-// no project. Entries whose records pass the file's end were reported by
-// the directory reader and are skipped: the intact objects load.
+// no project. Entries whose records pass the file's end are reported (each
+// object damaged and the bytes lost) and skipped: the intact objects load.
+// A file cut short before any intact object holds none and is refused.
 bool OpenAndReadDirectory(const char* path, FileHandle& file, std::vector<ObjectDirectoryEntry>& entries)
 {
     OpenFailure why;
+    int64_t lost = 0;
     file.fd = OpenWithMagic(path, why);
     if (file.fd >= 0)
-        why = ReadProjectDirectory(file.fd, entries, nullptr) ? OpenFailure::NONE : OpenFailure::DIRECTORY;
+        why = ReadDirectoryCountingLoss(file.fd, entries, nullptr, &lost) ? OpenFailure::NONE : OpenFailure::DIRECTORY;
     switch (why) {
     case OpenFailure::NONE:
+        if (lost > 0) {
+            if (std::none_of(entries.begin(), entries.end(),
+                             [](const ObjectDirectoryEntry& e) { return e.typeCode != 0; })) {
+                GetPrintFunction()(
+                    "Cannot load project '%s': the file is cut short (%lli bytes of its records are missing)\n",
+                    Printable(path), static_cast<long long>(lost));
+                return false;
+            }
+            // Read again to say what was damaged.
+            return ReadProjectDirectory(file.fd, entries, nullptr);
+        }
         return true;
     case OpenFailure::MISSING:
         ReportLoadFailure(path, "the file cannot be opened");
@@ -277,7 +290,8 @@ bool ReadDirectoryCountingLoss(int handle, std::vector<ObjectDirectoryEntry>& en
         e.typeCode = LoadU32(p + 8);
         e.size = LoadU32(p + 12);
         if (uint64_t(e.fileOffset) + e.size > uint64_t(length)) {
-            GetPrintFunction()("Object damaged: %X, started from %x, size %x\n", e.typeCode, e.fileOffset, e.size);
+            if (!lostBytes)
+                GetPrintFunction()("Object damaged: %X, started from %x, size %x\n", e.typeCode, e.fileOffset, e.size);
             e.typeCode = 0;
             damaged = true;
         }
@@ -288,8 +302,9 @@ bool ReadDirectoryCountingLoss(int handle, std::vector<ObjectDirectoryEntry>& en
             lost = std::max(lost, int64_t(e.fileOffset) + int64_t(e.size) - length);
         if (lostBytes)
             *lostBytes = std::max<int64_t>(lost, 1);
-        GetPrintFunction()("%lli bytes lost\n",
-                           static_cast<long long>(int64_t(entries[0].fileOffset) + entries[0].size - length));
+        else
+            GetPrintFunction()("%lli bytes lost\n",
+                               static_cast<long long>(int64_t(entries[0].fileOffset) + entries[0].size - length));
     }
     return true;
 }

@@ -143,7 +143,8 @@ public:
         counted_ = pos_;
         return lines_;
     }
-    // The rest of the current line, without its line end.
+    // The rest of the current line, without its line end (returns before
+    // it included).
     std::string restOfLine()
     {
         const size_t start = pos_;
@@ -151,7 +152,7 @@ public:
             ++pos_;
         }
         size_t end = pos_;
-        if (end > start && text_[end - 1] == '\r') {
+        while (end > start && text_[end - 1] == '\r') {
             --end;
         }
         if (pos_ < text_.size()) {
@@ -243,12 +244,18 @@ struct ReadCounts {
 };
 
 // One tier record after its word; false when a number is missing or the
-// design would hold too many facets (fault says so).
-bool ReadTier(DesignText& in, GEMCAD_TIER& tier, ReadCounts& counts, std::string& fault)
+// angle is past a half turn (stop then says why), or the design would hold
+// too many facets (fault says so).
+bool ReadTier(DesignText& in, GEMCAD_TIER& tier, ReadCounts& counts, std::string& fault, const char*& stop)
 {
     double angle = 0;
     double distance = 0;
     if (!in.number(angle) || !in.number(distance)) {
+        return false;
+    }
+    // Past a half turn no elevation of the tier reads back as written.
+    if (!(std::fabs(angle) <= 180)) {
+        stop = "a tier angle beyond 180 degrees";
         return false;
     }
     double degrees = angle >= 0 ? 90 - angle : -90 - angle;
@@ -283,10 +290,13 @@ bool ReadTier(DesignText& in, GEMCAD_TIER& tier, ReadCounts& counts, std::string
     return true;
 }
 
-// A heading or footnote line; false (fault set) past the most lines.
+// A heading or footnote line; false (fault set) past the most lines. The
+// label a read appends has room past them, so that a design written with
+// the most headings reads back.
 bool AddLine(std::vector<std::string>& lines, std::string line, const char* what, std::string& fault)
 {
-    if (lines.size() >= static_cast<size_t>(GEMCAD_DESIGN::MOST_LINES)) {
+    const size_t most = static_cast<size_t>(GEMCAD_DESIGN::MOST_LINES) + (line == kLabel ? 1 : 0);
+    if (lines.size() >= most) {
         fault = std::string("more than ") + std::to_string(GEMCAD_DESIGN::MOST_LINES) + " " + what + " lines";
         return false;
     }
@@ -371,8 +381,9 @@ std::string ReadRecords(DesignText& in, GEMCAD_DESIGN& design, std::string& stop
         }
         case 'a': {
             GEMCAD_TIER tier;
-            if (!ReadTier(in, tier, counts, fault)) {
-                return fault.empty() ? stopHere("a tier without its angle, distance and a facet") : fault;
+            const char* why = "a tier without its angle, distance and a facet";
+            if (!ReadTier(in, tier, counts, fault, why)) {
+                return fault.empty() ? stopHere(why) : fault;
             }
             design.tiers().push_back(std::move(tier));
             break;
@@ -403,9 +414,12 @@ void AppendLine(std::string& out, const char* format, ...)
 // reader takes a written minus for a culet or a pavilion.
 std::string Fixed(double value, int decimals)
 {
-    char buffer[64];
-    const int n = std::snprintf(buffer, sizeof buffer, "%.*f", decimals, value);
-    std::string text(buffer, n > 0 ? std::min(static_cast<size_t>(n), sizeof buffer - 1) : 0);
+    // Whole: a large value has hundreds of digits.
+    const int n = std::snprintf(nullptr, 0, "%.*f", decimals, value);
+    std::string text(n > 0 ? static_cast<size_t>(n) : 0, '\0');
+    if (n > 0) {
+        std::snprintf(text.data(), text.size() + 1, "%.*f", decimals, value);
+    }
     if (!text.empty() && text[0] == '-' && text.find_first_not_of("0.", 1) == std::string::npos) {
         text.erase(0, 1);
     }
@@ -455,10 +469,10 @@ bool GEMCAD_DESIGN::readText(const std::string& bytes)
 std::string GEMCAD_DESIGN::text() const
 {
     std::string out;
-    AppendLine(out, "GemCad %.2f\n", version_);
+    out += "GemCad " + Fixed(version_, 2) + "\n";
     AppendLine(out, "g %s%d %s\n", reverse_ ? "-" : "", gear_, Fixed(indexOffset_, 1).c_str());
     AppendLine(out, "y %d %s\n", symmetry_, mirror_ ? "y" : "n");
-    AppendLine(out, "I %.2f\n", refractiveIndex_);
+    out += "I " + Fixed(refractiveIndex_, 2) + "\n";
     for (const std::string& heading : headings_) {
         out += "H " + heading + "\n";
     }
@@ -472,6 +486,11 @@ std::string GEMCAD_DESIGN::text() const
         if (culet && Fixed(distance, 8) == "0.00000000") {
             angle = 180;
             distance = 0;
+        }
+        // Just below the girdle plane the angle rounds to -90, which reads as
+        // the girdle itself: written so.
+        if (!culet && e < 0 && Fixed(angle, 6) == "-90.000000") {
+            angle = 90;
         }
         out += "a " + Fixed(angle, 6) + " " + Fixed(distance, 8);
         for (const GEMCAD_FACET& facet : tier.facets) {

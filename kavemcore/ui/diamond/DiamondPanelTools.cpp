@@ -279,11 +279,10 @@ public:
     {
         auto* entry = static_cast<DIAMOND_ENTRY*>(entry_.get());
         std::string path;
-        if (!site_->getPath(path) || path.empty())
-            return;
+        const bool named = site_->getPath(path) && !path.empty();
         if (!entry) {
             ShowMessage("Warning !", "Cannot found source panel for export.", "OK", nullptr, nullptr);
-        } else if (!WriteModelGemCad(path.c_str(), entry->model)) {
+        } else if (!named || !WriteModelGemCad(path.c_str(), entry->model)) {
             ShowMessage("Warning !", "Bad file name or disk error occured.", "OK", nullptr, nullptr);
         } else {
             return;

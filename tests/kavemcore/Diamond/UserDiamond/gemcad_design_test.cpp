@@ -279,6 +279,9 @@ TEST(GemCadPolyhedron, AStoneIsAWholeClosedDesign)
          "its reading stopped at line 4: a tier without its angle, distance and a facet"},
         {Read("GemCad 5.0\ng 96 0\na 0 1 0\na 0 -1e999 0\na 90 1 0 24 48 72\n"),
          "its reading stopped at line 4: a tier without its angle, distance and a facet"},
+        // Past a half turn an angle is no tier's: it would not read back.
+        {Read("GemCad 5.0\ng 96 0\na 0 1 0\na 0 -1 0\na 900 1 0 24 48 72\n"),
+         "its reading stopped at line 5: a tier angle beyond 180 degrees"},
         {notANumber, "tier 3 has an angle, distance or index that is no number"},
         // Cut in half: no culet; a culet too far for the box.
         {Read("GemCad 5.0\ng 96 0\na 0 1 0\na 90 1 0 24 48 72\n"), "its facets do not close a stone"},

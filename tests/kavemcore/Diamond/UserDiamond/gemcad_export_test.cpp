@@ -3,6 +3,7 @@
 #include "../../../common/CubePolyhedron.h"
 #include "../../../common/TempFolder.h"
 #include "Diamond/BrilliantCut2.h"
+#include "Diamond/ImportedCut.h"
 #include "Diamond/UserDiamond/GemCadDesign.h"
 #include "Diamond/UserDiamond/GemCadExport.h"
 #include "Diamond/UserDiamond/UserDiamond.h"
@@ -349,6 +350,29 @@ TEST_F(GemCadExport, DesignWithoutATableKeepsItsWayUpAndItsInstructions)
         third.read(second.c_str());
         return third.text();
     }());
+}
+
+// A model's export: a user diamond inside an imported cut writes its own
+// design (instructions kept), any other model its geometry with the block;
+// a model without a stone writes nothing.
+TEST_F(GemCadExport, ModelsWriteTheirOwnDesignOrTheirGeometry)
+{
+    GEMCAD_DESIGN design;
+    ASSERT_TRUE(design.readText(kNoTableDesign));
+    const std::unique_ptr<IMPORTED_CUT> imported(WrapAsImportedCut(ImportedDesign(design)));
+    const std::unique_ptr<DIAMOND_PRICE> cut(imported->cloneSelf());
+    const std::string path = folder_.file("imported.asc");
+    ASSERT_TRUE(WriteModelGemCad(path.c_str(), cut.get()));
+    EXPECT_EQ(Records(path, 'H'), design.headings());
+    const std::vector<std::string> tiers = Records(path, 'a');
+    ASSERT_EQ(tiers.size(), 3u);
+    EXPECT_NE(tiers[0].find(" G crown first"), std::string::npos) << tiers[0];
+
+    BRILLIANT_CUT2 brilliant;
+    ASSERT_TRUE(WriteModelGemCad(path.c_str(), &brilliant));
+    EXPECT_EQ(Records(path, 'H').size(), 7u);
+    EXPECT_FALSE(WriteModelGemCad(path.c_str(), nullptr));
+    EXPECT_FALSE(WriteModelGemCad(folder_.file("missing/x.asc").c_str(), &brilliant));
 }
 
 }  // namespace

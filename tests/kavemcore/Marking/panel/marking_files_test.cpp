@@ -237,7 +237,9 @@ TEST_F(MarkingFiles, ImportAddsTheMarkingsOfEveryChosenFileSelectedWithTheirFlag
     ImportMarkingsDialog(BROWSER_DESTROY, ref, &FakeRequest, nullptr);
 }
 
-TEST_F(MarkingFiles, ImportWithoutMarkingsALostPanelOrADamagedFileAddsNothing)
+// A file without markings and a lost panel add nothing; a file cut short
+// gives its intact markings and says what was damaged.
+TEST_F(MarkingFiles, ImportWithoutMarkingsOrALostPanelAddsNothingAndACutFileItsIntactMarkings)
 {
     const std::string none = markingsFile("none.mmd", {});
     const std::string some = markingsFile("some.mmd", {{30, 0}, {20, 0}});
@@ -259,15 +261,16 @@ TEST_F(MarkingFiles, ImportWithoutMarkingsALostPanelOrADamagedFileAddsNothing)
     gBrowser.type = -1;  // an unreadable type counts as a project
     gBrowser.path = cut;
     run(&ImportMarkingsDialog, ref);
-    EXPECT_EQ(panel->solutionCount(), 0) << "no marking of a damaged file";
-    EXPECT_NE(vt_test::CapturedPrint().find("cut.mmd"), std::string::npos) << vt_test::CapturedPrint();
+    EXPECT_EQ(panel->solutionCount(), 2) << "the markings before the damaged record";
+    EXPECT_NE(vt_test::CapturedPrint().find("Object damaged: "), std::string::npos) << vt_test::CapturedPrint();
+    EXPECT_NE(vt_test::CapturedPrint().find("10 bytes lost"), std::string::npos) << vt_test::CapturedPrint();
     closeMessages();
 
     auto* lost = new OBJECT_REF(nullptr);
     gBrowser.path = some;
     run(&ImportMarkingsDialog, lost);
     EXPECT_EQ(messages(), (std::vector<std::string>{"Marking panel was lost. Please retry."}));
-    EXPECT_EQ(panel->solutionCount(), 0);
+    EXPECT_EQ(panel->solutionCount(), 2);
     ImportMarkingsDialog(BROWSER_DESTROY, lost, &FakeRequest, nullptr);
     ImportMarkingsDialog(BROWSER_DESTROY, ref, &FakeRequest, nullptr);
 }

@@ -154,6 +154,16 @@ protected:
             if (std::string(b->fileList->itemAt(i)->get()->getName()) == name)
                 b->entryClicked(b->fileList->itemAt(i));
     }
+    // The station item of the figure's menu, the menu opened as a popup.
+    static MENU_ITEM* StationItem(DIAMOND_ENTRY* entry, const char* label)
+    {
+        CloseAllPopupMenus();
+        MENU* menu = ShowPopupMenuAtMouse(
+            [](MENU* m, void* e) { AddPolishedDiamondItems(m, static_cast<DIAMOND_ENTRY*>(e)); }, entry);
+        MENU_ITEM* item = menu ? menu->findItem(label) : nullptr;
+        EXPECT_TRUE(item && item->tipText) << label;
+        return item;
+    }
     static bool IsOpen(const PANEL* panel)
     {
         for (OBJECT* p : panels())
@@ -408,12 +418,8 @@ TEST_F(CuttingSamplesTest, TheStationItemOpensTheImportForTheFigure)
     auto* target = new DIAMOND_ENTRY(first, new PLACED_POLYHEDRON(first, at));
     OBJECT_REF alive(target);
 
-    ShowPopupMenuAtMouse(
-        [](MENU* menu, void* entry) { AddPolishedDiamondItems(menu, static_cast<DIAMOND_ENTRY*>(entry)); }, target);
-    ASSERT_EQ(GetPopupMenuCount(), 1);
-    MENU_ITEM* item = GetPopupMenu(0)->findItem("Polish Diamond Import...");
+    MENU_ITEM* item = StationItem(target, "Polish Diamond Import...");
     ASSERT_NE(item, nullptr);
-    ASSERT_NE(item->tipText, nullptr);
     item->click();
     FILE_BROWSER* b = OpenBrowser();
     ASSERT_NE(b, nullptr);
@@ -469,22 +475,15 @@ TEST_F(CuttingSamplesTest, TheStationItemOpensTheImportForTheFigure)
 // item is disabled.
 TEST_F(CuttingSamplesTest, TheStationExportWritesTheFigureAsAGemCadDesign)
 {
-    MENU* none = ShowPopupMenuAtMouse(
-        [](MENU* menu, void* entry) { AddPolishedDiamondItems(menu, static_cast<DIAMOND_ENTRY*>(entry)); }, nullptr);
+    MENU_ITEM* none = StationItem(nullptr, "Polish Diamond Export...");
     ASSERT_NE(none, nullptr);
-    ASSERT_NE(none->findItem("Polish Diamond Export..."), nullptr);
-    EXPECT_FALSE(none->findItem("Polish Diamond Export...")->isEnabled());
-    CloseAllPopupMenus();
+    EXPECT_FALSE(none->isEnabled());
 
     DIAMOND_PRICE* model = MakeDefaultBrilliantModel();
     auto* target = new DIAMOND_ENTRY(model, new PLACED_POLYHEDRON(model, BASIS()));
     target->setName("Round");
-    ShowPopupMenuAtMouse(
-        [](MENU* menu, void* entry) { AddPolishedDiamondItems(menu, static_cast<DIAMOND_ENTRY*>(entry)); }, target);
-    ASSERT_EQ(GetPopupMenuCount(), 1);
-    MENU_ITEM* item = GetPopupMenu(0)->findItem("Polish Diamond Export...");
+    MENU_ITEM* item = StationItem(target, "Polish Diamond Export...");
     ASSERT_NE(item, nullptr);
-    ASSERT_NE(item->tipText, nullptr);
     EXPECT_TRUE(item->isEnabled());
     item->click();
     FILE_BROWSER* b = OpenBrowser();
