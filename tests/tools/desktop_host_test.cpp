@@ -734,20 +734,21 @@ TEST_F(DesktopHost, PanelsOfAProjectLoadedFromTheTerminalDrawWhole)
     ClickTerminalInput(before.height);
     Type("load " + std::string(VT_BUILD_DIR) + "/samples/Planning.mmd\n");
     Park();
-    // Each panel 256 wide, the second 4 pixels right of the first.
+    // Each panel 256 wide, the second 4 pixels right of the first. Its
+    // controls may show before its face does; within the wait the face is
+    // drawn too: the box is mostly other than the desktop behind it.
     const Box first{0, 0, 255, 300}, second{260, 0, 515, 300};
+    const uint32_t desktop = before.at(second.left + 100, second.top + 150);
+    const auto faced = [&](const WindowPicture& p) {
+        return CountColour(p, second, desktop) * 10 < second.width() * second.height();
+    };
     std::string whyFirst, whySecond;
     const WindowPicture loaded = WaitForPicture("loaded", [&](const WindowPicture& p) {
-        return CountDiff(before, p, second) > 1000 && ShowsRows(p, first, &whyFirst) &&
-               ShowsRows(p, second, &whySecond);
+        return faced(p) && ShowsRows(p, first, &whyFirst) && ShowsRows(p, second, &whySecond);
     });
-    EXPECT_GT(CountDiff(before, loaded, second), 1000) << "no second panel";
+    EXPECT_TRUE(faced(loaded)) << "the second panel's face is not drawn";
     EXPECT_TRUE(ShowsRows(loaded, first, &whyFirst)) << whyFirst;
     EXPECT_TRUE(ShowsRows(loaded, second, &whySecond)) << whySecond;
-    // Its face is drawn, not only its buttons: the panel's box is mostly
-    // other than the desktop behind it.
-    const uint32_t desktop = before.at(second.left + 100, second.top + 150);
-    EXPECT_LT(CountColour(loaded, second, desktop) * 10, second.width() * second.height());
 }
 
 // The sample's marking panel (its window at the top left corner): all
