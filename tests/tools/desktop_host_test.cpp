@@ -794,6 +794,8 @@ constexpr int kMenuItemX = 200;
 constexpr int kInnerDiamondPriceY = 24 * 20 + 3 * 2 + 10;
 // "Options..." in the Inner submenu: 21 items and 1 separator above.
 constexpr int kInnerOptionsY = 21 * 20 + 1 * 2 + 10;
+// "Cutting sample..." in the Inner submenu: 12 items and 1 separator above.
+constexpr int kInnerCuttingSampleY = 12 * 20 + 1 * 2 + 10;
 // "Move motor per..." in the Main submenu: 10 items and 2 separators above.
 constexpr int kMainMoveMotorY = 10 * 20 + 2 * 2 + 10;
 
@@ -1060,20 +1062,21 @@ TEST_P(DesktopHost, PanelsOfAProjectLoadedFromTheTerminalDrawWhole)
     ClickTerminalInput(before.height);
     Type("load " + std::string(VT_BUILD_DIR) + "/samples/Planning.mmd\n");
     Park();
-    // Each panel 256 wide, the second 4 pixels right of the first.
+    // Each panel 256 wide, the second 4 pixels right of the first. Its
+    // controls may show before its face does; within the wait the face is
+    // drawn too: the box is mostly other than the desktop behind it.
     const Box first{0, 0, 255, 300}, second{260, 0, 515, 300};
+    const uint32_t desktop = before.at(second.left + 100, second.top + 150);
+    const auto faced = [&](const WindowPicture& p) {
+        return CountColour(p, second, desktop) * 10 < second.width() * second.height();
+    };
     std::string whyFirst, whySecond;
     const WindowPicture loaded = WaitForPicture("loaded", [&](const WindowPicture& p) {
-        return CountDiff(before, p, second) > 1000 && ShowsRows(p, first, &whyFirst) &&
-               ShowsRows(p, second, &whySecond);
+        return faced(p) && ShowsRows(p, first, &whyFirst) && ShowsRows(p, second, &whySecond);
     });
-    EXPECT_GT(CountDiff(before, loaded, second), 1000) << "no second panel";
+    EXPECT_TRUE(faced(loaded)) << "the second panel's face is not drawn";
     EXPECT_TRUE(ShowsRows(loaded, first, &whyFirst)) << whyFirst;
     EXPECT_TRUE(ShowsRows(loaded, second, &whySecond)) << whySecond;
-    // Its face is drawn, not only its buttons: the panel's box is mostly
-    // other than the desktop behind it.
-    const uint32_t desktop = before.at(second.left + 100, second.top + 150);
-    EXPECT_LT(CountColour(loaded, second, desktop) * 10, second.width() * second.height());
 }
 
 // The sample's marking panel (its window at the top left corner): all
@@ -1231,6 +1234,106 @@ TEST_P(DesktopHost, TheLayerPageShowsItsWeightLimitsWhole)
         EXPECT_EQ(CountColour(opened, field, Rgb(187)), 0) << "the label's text in the field";
         EXPECT_GT(CountColour(opened, field, Rgb(178)), 20) << "no digits";
     }
+}
+
+// The x of every change of colour along the row between x0 and x1.
+std::vector<int> EdgesOf(const WindowPicture& p, int y, int x0, int x1)
+{
+    std::vector<int> edges;
+    for (int x = x0 + 1; x <= x1; ++x)
+        if (p.at(x, y) != p.at(x - 1, y))
+            edges.push_back(x);
+    return edges;
+}
+
+// The Cutting Sample panel from "Inner", "Cutting sample..." (its empty
+// library first asks for a file: cancelled): dragging its splitter takes
+// the lists' facing edges with it; moved by its title bar, closed and
+// opened again, it opens where it was closed.
+TEST_P(DesktopHost, TheCuttingSamplePanelsListsFollowTheSplitterAndItReopensWhereClosed)
+{
+    StartOnSample();
+    Park();
+    const WindowPicture before = WaitForSettledDesktop("before");
+    const auto open = [&](const std::string& step) {
+        const WindowPicture start = Shot();
+        const Box menu = OpenMainMenu(start, step + "-main-menu");
+        ASSERT_GT(menu.height(), 150) << "no main menu";
+        const WindowPicture withMenu = Shot();
+        MoveTo(menu.left + 40, menu.top + kMenuInnerY);
+        Box inner;
+        WaitForPicture(step + "-inner-menu", [&](const WindowPicture& q) {
+            inner = DiffBox(withMenu, q, {Box{0, 0, menu.right, q.height - 1}});
+            return !inner.empty() && inner.height() > 500;
+        });
+        ASSERT_GT(inner.height(), 500) << "no Inner submenu";
+        Click(inner.left + 40, inner.top + kInnerCuttingSampleY);
+        Park();
+        // The file question, 420 x 260 at the screen's centre: "Cancel".
+        WaitForPicture(step + "-question", [&](const WindowPicture& q) { return CountDiff(before, q, Box{440, 380, 840, 620}) > 5000; });
+        Click(801, 615);
+        Park();
+    };
+    const auto panelBox = [&](const std::string& step, const WindowPicture& since) {
+        Box panel;
+        WaitForPicture(step, [&](const WindowPicture& q) {
+            panel = DiffBox(since, q, {Terminal(q), Box{1256, 590, 1279, 632}, Box{0, q.height - 40, q.width - 1, q.height - 1}});
+            return !panel.empty() && std::abs(panel.width() - 336) <= 4 && std::abs(panel.height() - 330) <= 4;
+        });
+        return panel;
+    };
+    open("first");
+    const Box panel = panelBox("opened", before);
+    ASSERT_NEAR(panel.width(), 336, 4) << "no Cutting Sample panel alone";
+    const WindowPicture opened = Shot();
+    const int row = panel.top + 150;
+    const std::vector<int> edges = EdgesOf(opened, row, panel.left + 40, panel.right - 40);
+    ASSERT_FALSE(edges.empty()) << "no splitter between the lists";
+
+    // The splitter dragged 60 pixels left, the lists' facing edges with it.
+    const int splitter = (edges.front() + edges.back()) / 2;
+    MoveTo(splitter, row);
+    XTestFakeButtonEvent(display_, 1, True, CurrentTime);
+    XFlush(display_);
+    Pause(60);
+    for (int dx = 10; dx <= 60; dx += 10)
+        MoveTo(splitter - dx, row);
+    XTestFakeButtonEvent(display_, 1, False, CurrentTime);
+    XFlush(display_);
+    Park();
+    std::vector<int> shifted;
+    for (int e : edges)
+        shifted.push_back(e - 60);
+    const WindowPicture dragged = WaitForPicture("dragged", [&](const WindowPicture& q) {
+        return EdgesOf(q, row, panel.left + 40, panel.right - 40) == shifted;
+    });
+    EXPECT_EQ(EdgesOf(dragged, row, panel.left + 40, panel.right - 40), shifted);
+
+    // Moved by its title bar 200 left and 150 up, closed, opened again.
+    MoveTo(panel.left + 120, panel.top + 10);
+    XTestFakeButtonEvent(display_, 1, True, CurrentTime);
+    XFlush(display_);
+    Pause(60);
+    for (int step = 1; step <= 10; ++step)
+        MoveTo(panel.left + 120 - 20 * step, panel.top + 10 - 15 * step);
+    XTestFakeButtonEvent(display_, 1, False, CurrentTime);
+    XFlush(display_);
+    Park();
+    const Box moved = panelBox("moved", before);
+    ASSERT_NEAR(moved.width(), 336, 4) << "the panel did not move whole";
+    EXPECT_NEAR(moved.left, panel.left - 200, 2);
+    EXPECT_NEAR(moved.top, panel.top - 150, 2);
+    // The system menu's "Close", its fifth item (the two separators 2
+    // pixels each) below the title bar.
+    Click(moved.left + 10, moved.top + 10);
+    Click(moved.left + 40, moved.top + 22 + 4 * 20 + 2 * 2 + 10);
+    Park();
+    WaitForPicture("closed", [&](const WindowPicture& q) { return CountDiff(before, q, moved) == 0; });
+    open("again");
+    const Box again = panelBox("reopened", before);
+    ASSERT_NEAR(again.width(), 336, 4) << "no panel opened again";
+    EXPECT_EQ(again.left, moved.left);
+    EXPECT_EQ(again.top, moved.top);
 }
 
 TEST_P(DesktopHost, TheCloseBoxLeavesItRunningAndExitEndsIt)

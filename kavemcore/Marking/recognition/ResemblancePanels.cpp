@@ -34,6 +34,7 @@
 #include "ui/desktop/WorkspaceBar.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <memory>
 #include <vector>
@@ -434,8 +435,14 @@ void FinishJob(void* argument)
     }
 }
 
+// Comparisons started whose worker has not yet returned.
+std::atomic<int> gResemblanceRuns{0};
+
 int ResemblanceWorker(void* argument)
 {
+    struct Ended {
+        ~Ended() { --gResemblanceRuns; }
+    } ended;
     std::unique_ptr<std::shared_ptr<RESEMBLANCE_JOB>> hold(static_cast<std::shared_ptr<RESEMBLANCE_JOB>*>(argument));
     RESEMBLANCE_JOB& job = **hold;
     job.showProgress(0);
@@ -541,8 +548,11 @@ void ROUGH_RESEMBLANCE_PANEL::start()
     if (!worker_)
         worker_.reset(new Thread(getTitle()));
     worker_->setTask(&ResemblanceWorker, new std::shared_ptr<RESEMBLANCE_JOB>(job_));
+    ++gResemblanceRuns;
     worker_->start();
 }
+
+int ResemblanceRunsGoing() { return gResemblanceRuns.load(); }
 
 void ROUGH_RESEMBLANCE_PANEL::showResult(const RESEMBLANCE_JOB& job)
 {

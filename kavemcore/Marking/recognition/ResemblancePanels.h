@@ -92,6 +92,10 @@ KAVEM_API bool OpenResemblanceTest(OBJECT* entry);
 
 struct RESEMBLANCE_JOB;
 
+// Comparisons whose worker has not returned yet, their panels closed or
+// not (the end of a run waits for the main thread).
+KAVEM_API int ResemblanceRunsGoing();
+
 class KAVEM_API ROUGH_RESEMBLANCE_PANEL : public NAMED_PANEL {
 public:
     // 256 x 228 at (x, y), titled "Rough Models Resemblance", idle.

@@ -49,7 +49,6 @@
 #include "ui/toolkit/ValueFields.h"
 #include "ui/rough/GradeClassSection.h"
 #include "ui/rough/RoughClassificationPanel.h"
-#include "Diamond/RoughClassification.h"
 #include "Device/MarkingPanelView.h"
 
 #include <gtest/gtest.h>
@@ -347,7 +346,6 @@ TEST_F(PlanningRoad, AfterAPlanRunTheGradeSpinsShowTheResultsColourAndClarity)
     UnlinkObjects(&PanelList, panel);
     LinkObjects(&PanelList, panel);
     ASSERT_EQ(GetMarkingPanel(), panel);
-    ResetRoughClassification();
     ROUGH_CLASSIFICATION_PANEL* rough = OpenRoughClassificationPanel();
     ASSERT_TRUE(rough && rough->section);
     GRADE_CLASS_SECTION* section = rough->section;

@@ -421,9 +421,10 @@ TEST_F(ResemblancePanels, ClosingTheBusyPanelDropsTheResults)
     ASSERT_NE(confirm, nullptr) << "a busy panel asks first";
     confirm->confirm();
     const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-    while (importRef.get() && std::chrono::steady_clock::now() < end)
+    while ((importRef.get() || ResemblanceRunsGoing() > 0) && std::chrono::steady_clock::now() < end)
         RunMarshalledCall();
-    EXPECT_EQ(importRef.get(), nullptr) << "the figures left by the panel went after the worker";
+    EXPECT_EQ(importRef.get(), nullptr) << "the figures left by the panel went";
+    EXPECT_EQ(ResemblanceRunsGoing(), 0) << "the worker ended, its results dropped";
 }
 
 // The worker compares copies of the figures taken at the start: deleting

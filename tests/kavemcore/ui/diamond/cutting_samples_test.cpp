@@ -21,6 +21,7 @@
 #include "mainlib/GrayImage.h"
 #include "mainlib/ScreenBitmap.h"
 #include "ui/diamond/CuttingSamplePanel.h"
+#include "Device/PanelPositions.h"
 #include "ui/diamond/CuttingSamples.h"
 #include "ui/desktop/FileBrowser.h"
 #include "ui/toolkit/Frames.h"
@@ -559,6 +560,11 @@ TEST_F(CuttingSamplesTest, OpeningWithAnEmptyLibraryAsksForAFileAndPlacesThePane
 {
     // No sample list beside the program.
     const vt_test::ScopedProgramDir programDir(folder_.path());
+    // A panel closed by an earlier test left its place: the panel opens
+    // there; else at the screen's centre.
+    const bool remembered = HasPanelPosition(CUTTING_SAMPLE_PANEL_TYPE);
+    int x = 0, y = 0;
+    GetPanelPosition(&x, &y, CUTTING_SAMPLE_PANEL_TYPE);
     WORKSPACE_ACTION open = FindWorkspaceAction("Cutting sample...");
     ASSERT_NE(open, nullptr);
     open();
@@ -572,10 +578,11 @@ TEST_F(CuttingSamplesTest, OpeningWithAnEmptyLibraryAsksForAFileAndPlacesThePane
     PANEL::destroy(b);
 
     DesktopWindow* w = panel->getWindow();
-    EXPECT_EQ(w->left, 344);
-    EXPECT_EQ(w->right, 679);
-    EXPECT_EQ(w->top, 269);
-    EXPECT_EQ(w->bottom, 598);
+    const int left = remembered ? x - 336 / 2 : 344, top = remembered ? y - 8 : 269;
+    EXPECT_EQ(w->left, left);
+    EXPECT_EQ(w->right, left + 335);
+    EXPECT_EQ(w->top, top);
+    EXPECT_EQ(w->bottom, top + 329);
     // Made at 8 and 126, the lists stand beside the splitter the layout
     // placed.
     EXPECT_EQ(panel->groupList->box.left, 8);
