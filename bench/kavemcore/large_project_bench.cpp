@@ -9,7 +9,8 @@
 // one at 10,000. peak_MB is the highest peak memory of a host that loads
 // once (and saves), KB_per_item that beyond an empty host's per rough or
 // solution. The last row gives the growth exponent of load_s and save_s
-// between 100 and the largest size that ran. A host run over 30 s is stopped and its row reports that.
+// between 100 and the largest size that ran. A host run over 30 s is
+// stopped and its row reports that.
 
 #include "HostRun.h"
 
