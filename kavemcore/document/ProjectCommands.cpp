@@ -1,5 +1,6 @@
 // The project console commands: "load", "save", "clean" and "LoadObject".
 
+#include "document/CurrentProject.h"
 #include "document/Project.h"
 #include "mainlib/Console.h"
 #include "mainlib/EngineError.h"
