@@ -3,6 +3,7 @@
 #include "Geometry/polyhedron/FaceMesh.h"
 #include "Geometry/polyhedron/MeshIntersection.h"
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 

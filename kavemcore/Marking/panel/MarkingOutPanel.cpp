@@ -28,6 +28,7 @@
 #include "mainlib/Stream.h"
 #include "Diamond/CalculatorRecords.h"
 #include "appraise/FormCalculation.h"
+#include "mainlib/Bitmap8.h"
 #include "mainlib/Console.h"
 #include "mainlib/MainLoop.h"
 #include "optimise/PlacementComparator.h"

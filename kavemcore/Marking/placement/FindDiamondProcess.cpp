@@ -8,6 +8,7 @@
 #include "crystal/ListObjects.h"
 #include "document/Bag.h"
 #include "document/DeleteObjects.h"
+#include "document/DiamondPrice.h"
 #include "document/DiamondStorage.h"
 #include "document/Figures.h"
 #include "document/Layer.h"

@@ -34,6 +34,7 @@
 #include "scan/CallbackMethod.h"
 #include "document/PropertySet.h"
 #include "ui/toolkit/Buttons.h"
+#include "ui/toolkit/TaskScheduler.h"
 
 #include <chrono>
 #include <thread>

@@ -27,6 +27,7 @@
 #include "ui/figures/StateUpdates.h"
 #include "ui/toolkit/TextLabel.h"
 #include "ui/toolkit/ValuesPanel.h"
+#include "ui/settings/SystemSettings.h"
 #include "ui/desktop/WorkspaceBar.h"
 #include "ui/station/TimeoutTask.h"
 
