@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <csignal>
+#include <cstdlib>
 #include <filesystem>
 #include <map>
 #include <string>
@@ -28,15 +29,22 @@ struct HostRun {
     double peakMegabytes = 0;
 };
 
-// A folder of this run's own for the files it writes.
+// A folder of this run's own for the files it writes, removed when the
+// program ends.
 inline std::filesystem::path Folder()
 {
-    static const std::filesystem::path folder = [] {
-        std::filesystem::path p = std::filesystem::temp_directory_path() / ("vt_bench." + std::to_string(::getpid()));
-        std::filesystem::create_directories(p);
+    // Never destroyed: the removal at exit still reads it.
+    static const std::filesystem::path* folder = [] {
+        auto* p = new std::filesystem::path(std::filesystem::temp_directory_path() /
+                                            ("vt_bench." + std::to_string(::getpid())));
+        std::filesystem::create_directories(*p);
+        std::atexit([] {
+            std::error_code ignored;
+            std::filesystem::remove_all(Folder(), ignored);
+        });
         return p;
     }();
-    return folder;
+    return *folder;
 }
 
 // Runs the program with the arguments, standard input from the file

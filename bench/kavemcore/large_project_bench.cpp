@@ -1,11 +1,14 @@
 // Loading and saving large projects through the engine host's console:
 // projects of 10 to 10,000 copies of the planning sample's irregular rough
 // (each on its marking panel), or of its rough with 10 to 10,000
-// solutions, written by our own writer (make_large_project). Each row is
-// one host process: "load" alone gives the load time (less an empty host
-// run's), "load" then three saves the save time (less the load run's, per
-// save); peak memory is the host's, and the memory per rough or solution
-// that beyond an empty host's. The last row gives the growth exponent of each
+// solutions, written by our own writer (make_large_project). Each host
+// run is taken three times and its median kept: "load" alone (open_s: that
+// less an empty host run, what a user waits for), "load" then k more loads
+// (load_s: the difference per load, a clear and a load) and "load" then k
+// saves (save_s: the difference per save), k from 300 at 10 items down to
+// one at 10,000. peak_MB is the highest peak memory of a host that loads
+// once (and saves), KB_per_item that beyond an empty host's per rough or
+// solution. The last row gives the growth exponent of load_s and save_s
 // between 100 and the largest size that ran. A host run over 30 s is
 // stopped and its row reports that.
 
@@ -36,23 +39,38 @@ std::string WriteInput(const std::string& name, const std::string& text)
     return path;
 }
 
-// The fastest of three host runs with nothing to do: its time and peak
-// memory.
+constexpr int kRuns = 3;
+
+// The host run kRuns times on the input: the median time, the highest peak
+// memory; not ok when any run failed or went over the bound.
+HostRun MedianRun(const std::string& input)
+{
+    std::vector<HostRun> runs;
+    for (int i = 0; i < kRuns; ++i) {
+        runs.push_back(Run({VT_ENGINE_HOST}, input));
+        if (!runs.back().ok)
+            return runs.back();
+    }
+    std::sort(runs.begin(), runs.end(), [](const HostRun& a, const HostRun& b) { return a.seconds < b.seconds; });
+    HostRun median = runs[runs.size() / 2];
+    for (const HostRun& r : runs)
+        median.peakMegabytes = std::max(median.peakMegabytes, r.peakMegabytes);
+    return median;
+}
+
+// A host run with nothing to do: its time and peak memory.
 const HostRun& EmptyHost()
 {
-    static const HostRun empty = [] {
-        const std::string input = WriteInput("empty.txt", "\n");
-        HostRun best;
-        best.seconds = 1e9;
-        for (int i = 0; i < 3; ++i)
-            if (const HostRun run = Run({VT_ENGINE_HOST}, input); run.ok && run.seconds < best.seconds)
-                best = run;
-        return best;
-    }();
+    static const HostRun empty = MedianRun(WriteInput("empty.txt", "\n"));
     return empty;
 }
 
-constexpr int kSaves = 3;
+// The loads or saves one host run repeats at size n: enough that a small
+// project's time stands above the jitter of a process start.
+int Repeats(int n)
+{
+    return std::clamp(3000 / std::max(n, 1), 1, 300);
+}
 
 // The seconds of each kind, operation and size measured, for the last row.
 std::map<std::string, std::map<int, double>>& Measured()
@@ -69,37 +87,48 @@ void LoadSave(benchmark::State& state, const std::string& kind)
         state.SkipWithError("the project was not written");
         return;
     }
+    const int repeats = Repeats(n);
     const std::string saved = (Folder() / (kind + std::to_string(n) + "-saved.mmd")).string();
-    const std::string loadOnly = WriteInput("load.txt", "load " + project + "\n");
-    std::string saves = "load " + project + "\n";
-    for (int i = 0; i < kSaves; ++i)
+    const std::string loadLine = "load " + project + "\n";
+    std::string loads = loadLine, saves = loadLine;
+    for (int i = 0; i < repeats; ++i) {
+        loads += loadLine;
         saves += "save " + saved + "\n";
-    const std::string loadSave = WriteInput("save.txt", saves);
-    const double empty = EmptyHost().seconds;
-    HostRun load, save;
-    for (auto _ : state) {
-        load = Run({VT_ENGINE_HOST}, loadOnly);
-        save = load.ok ? Run({VT_ENGINE_HOST}, loadSave) : HostRun{};
-        state.SetIterationTime(load.seconds);
     }
-    if (load.overBound || save.overBound) {
+    const std::string loadOnce = WriteInput("load.txt", loadLine);
+    const std::string loadAgain = WriteInput("loads.txt", loads);
+    const std::string loadSave = WriteInput("save.txt", saves);
+    HostRun once, again, save;
+    for (auto _ : state) {
+        once = MedianRun(loadOnce);
+        again = once.ok ? MedianRun(loadAgain) : HostRun{};
+        save = once.ok ? MedianRun(loadSave) : HostRun{};
+        state.SetIterationTime(once.seconds);
+    }
+    if (once.overBound || again.overBound || save.overBound) {
         state.SkipWithError("a host run took over 30 s");
         return;
     }
-    if (!load.ok || !save.ok) {
+    if (!once.ok || !again.ok || !save.ok) {
         state.SkipWithError("the engine host failed");
         return;
     }
-    const double loadSeconds = std::max(1e-4, load.seconds - empty);
-    const double saveSeconds = std::max(1e-4, (save.seconds - load.seconds) / kSaves);
+    // A load into a host that holds the project replaces it: its time is
+    // that of a clear and a load.
+    const double loadSeconds = std::max(1e-4, (again.seconds - once.seconds) / repeats);
+    const double saveSeconds = std::max(1e-4, (save.seconds - once.seconds) / repeats);
+    // A load reads the whole file before it replaces the project: a host
+    // that loads again holds both for a while (reload_peak_MB).
+    const double peak = std::max(once.peakMegabytes, save.peakMegabytes);
+    state.counters["reload_peak_MB"] = again.peakMegabytes;
     Measured()[kind + " load"][n] = loadSeconds;
     Measured()[kind + " save"][n] = saveSeconds;
+    state.counters["open_s"] = std::max(0.0, once.seconds - EmptyHost().seconds);
     state.counters["load_s"] = loadSeconds;
     state.counters["save_s"] = saveSeconds;
-    state.counters["peak_MB"] = std::max(load.peakMegabytes, save.peakMegabytes);
+    state.counters["peak_MB"] = peak;
     // Beyond the empty host's.
-    state.counters["KB_per_item"] =
-        n > 0 ? 1024.0 * (std::max(load.peakMegabytes, save.peakMegabytes) - EmptyHost().peakMegabytes) / n : 0;
+    state.counters["KB_per_item"] = n > 0 ? 1024.0 * (peak - EmptyHost().peakMegabytes) / n : 0;
 }
 
 void LargeProjectRoughs(benchmark::State& state)

@@ -32,6 +32,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -100,7 +101,14 @@ Registry gRegistry;
 constexpr int kWrittenReferenceSections = 5;
 constexpr int kGuidBytes = 16;
 
-std::vector<std::pair<void*, CUTTING_LISTENER>> gListeners;
+// The cutting listeners in the order they came, and each one's place in
+// that order: many panels come and go without a walk of the others.
+struct CuttingListeners {
+    std::map<uint64_t, std::pair<void*, CUTTING_LISTENER>> inOrder;
+    std::unordered_map<void*, uint64_t> placeOf;
+    uint64_t next = 0;
+};
+CuttingListeners gListeners;
 bool gListenersUsed = false;
 constexpr GUID kNoGuid{};
 
@@ -1039,23 +1047,22 @@ int CuttingRecordSize(STREAM& stream, DIAMOND_PRICE* model)
 void AddCuttingListener(void* key, CUTTING_LISTENER callback)
 {
     gListenersUsed = true;
-    for (auto& entry : gListeners) {
-        if (entry.first == key) {
-            entry.second = callback;
-            return;
-        }
+    if (const auto it = gListeners.placeOf.find(key); it != gListeners.placeOf.end()) {
+        gListeners.inOrder[it->second].second = callback;
+        return;
     }
-    gListeners.emplace_back(key, callback);
+    const uint64_t place = gListeners.next++;
+    gListeners.placeOf.emplace(key, place);
+    gListeners.inOrder.emplace(place, std::make_pair(key, callback));
 }
 
 void RemoveCuttingListener(void* key)
 {
-    for (auto it = gListeners.begin(); it != gListeners.end(); ++it) {
-        if (it->first == key) {
-            gListeners.erase(it);
-            return;
-        }
-    }
+    const auto it = gListeners.placeOf.find(key);
+    if (it == gListeners.placeOf.end())
+        return;
+    gListeners.inOrder.erase(it->second);
+    gListeners.placeOf.erase(it);
 }
 
 int NotifyCuttingListeners(OBJECT* figure)
@@ -1064,15 +1071,22 @@ int NotifyCuttingListeners(OBJECT* figure)
         return 0;
     if (figure && !FindLinkTo(figure, &FiguresRoot))
         return 0;
-    // A copy: a listener may remove itself.
-    const auto listeners = gListeners;
-    for (const auto& entry : listeners) {
-        if (entry.second)
-            entry.second(entry.first, figure);
+    // The places now: a listener may add or remove listeners, and one
+    // removed before its turn is not called.
+    std::vector<uint64_t> places;
+    places.reserve(gListeners.inOrder.size());
+    for (const auto& [place, entry] : gListeners.inOrder)
+        places.push_back(place);
+    for (const uint64_t place : places) {
+        const auto it = gListeners.inOrder.find(place);
+        if (it == gListeners.inOrder.end())
+            continue;
+        const auto [key, callback] = it->second;
+        if (callback)
+            callback(key, figure);
     }
     return 0;
 }
-
 
 void WriteCuttingGuid(STREAM& stream, const GUID& id)
 {

@@ -13,6 +13,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 using namespace cuttest;
 
@@ -238,6 +239,36 @@ TEST_F(RegistryTest, ListenersHearOnlyOfFiguresOnTheList)
     NotifyCuttingListeners(nullptr);
     EXPECT_EQ(heard, 1);
     RemoveCuttingListener(&key);
+}
+
+// In the order they came; one a listener removes before its turn is not
+// called, one added again keeps its place with the new callback.
+TEST_F(RegistryTest, ListenersHearInTheirOrderAndARemovedOneNoMore)
+{
+    static std::vector<int> heard;
+    static int keys[3];
+    heard.clear();
+    const CUTTING_LISTENER note = [](void* key, OBJECT*) {
+        heard.push_back(static_cast<int>(static_cast<int*>(key) - keys));
+    };
+    AddCuttingListener(&keys[0], [](void*, OBJECT*) {
+        heard.push_back(0);
+        RemoveCuttingListener(&keys[1]);
+    });
+    AddCuttingListener(&keys[1], note);
+    AddCuttingListener(&keys[2], note);
+    NotifyCuttingListeners(nullptr);
+    EXPECT_EQ(heard, (std::vector<int>{0, 2}));
+    heard.clear();
+    AddCuttingListener(&keys[1], note);
+    AddCuttingListener(&keys[0], note);
+    NotifyCuttingListeners(nullptr);
+    EXPECT_EQ(heard, (std::vector<int>{0, 2, 1}));
+    for (int& key : keys)
+        RemoveCuttingListener(&key);
+    heard.clear();
+    NotifyCuttingListeners(nullptr);
+    EXPECT_TRUE(heard.empty());
 }
 
 TEST_F(RegistryTest, ResetRestoresTheRegisteredParameters)
