@@ -394,10 +394,14 @@ void ShowJobProgress(void* argument)
 }
 
 // The end of a run on the main thread: the panel shows the results, or,
-// when it is gone, the figures it left go and the results are dropped.
+// when it is gone, the figures it left go and the results are dropped. The
+// worker's reference to the job goes here too: when the panel has gone it
+// is the last one, and the job's panel reference and keeper belong to the
+// main thread.
 void FinishJob(void* argument)
 {
-    auto* job = static_cast<RESEMBLANCE_JOB*>(argument);
+    const std::shared_ptr<RESEMBLANCE_JOB> held = std::move(*static_cast<std::shared_ptr<RESEMBLANCE_JOB>*>(argument));
+    RESEMBLANCE_JOB* job = held.get();
     job->running = false;
     if (auto* panel = dynamic_cast<ROUGH_RESEMBLANCE_PANEL*>(job->panel.get())) {
         panel->showResult(*job);
@@ -427,7 +431,7 @@ int ResemblanceWorker(void* argument)
         MeasureResemblance(job.source, job.import, &job, r);
         job.measures = r;
     }
-    RunOnMainThread(&FinishJob, &job);
+    RunOnMainThread(&FinishJob, hold.get());
     return 0;
 }
 
