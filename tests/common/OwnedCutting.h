@@ -4,6 +4,7 @@
 // and is deleted here.
 
 #include "Diamond/CuttingRegistry.h"
+#include "document/DiamondPrice.h"
 
 #include <memory>
 

@@ -2,6 +2,7 @@
 // actions and the Cutting Sample panel, on the screen in memory.
 
 #include "FigurePanelsSupport.h"
+#include "OwnedCutting.h"
 
 #include "../../../common/TempFolder.h"
 #include "Diamond/BrilliantCut2.h"
@@ -115,7 +116,7 @@ protected:
     {
         PanelTest::SetUp();
         static const bool registered = [] {
-            RegisterBuiltinCutting(new BRILLIANT_CUT2());
+            vt_test::RegisterOwnedCutting(new BRILLIANT_CUT2());
             return true;
         }();
         (void)registered;
