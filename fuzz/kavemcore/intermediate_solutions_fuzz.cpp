@@ -2,6 +2,7 @@
 // the bytes writes as many bytes as it sizes and gives them back when
 // read again.
 #include "FuzzSeeds.h"
+#include "OwnedCutting.h"
 #include "RecordFuzzing.h"
 
 #include "Diamond/BrilliantCut2.h"
@@ -32,7 +33,7 @@ void IntermediateRegisterCutting()
 {
     static bool done = false;
     if (!done)
-        RegisterBuiltinCutting(new BRILLIANT_CUT2());
+        vt_test::RegisterOwnedCutting(new BRILLIANT_CUT2());
     done = true;
 }
 

@@ -2,6 +2,7 @@
 // written again. Seeds are records of our writer: the default state with
 // custom sets, and its one- and two-section forms.
 #include "FuzzSeeds.h"
+#include "OwnedCutting.h"
 #include "RecordFuzzing.h"
 
 #include "Diamond/BrilliantCut2.h"
@@ -22,7 +23,7 @@ namespace {
 void RegisterClassificationsOnce()
 {
     static const bool registered = [] {
-        RegisterBuiltinCutting(new BRILLIANT_CUT2());
+        vt_test::RegisterOwnedCutting(new BRILLIANT_CUT2());
         return true;
     }();
     (void)registered;

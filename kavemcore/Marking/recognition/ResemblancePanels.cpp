@@ -420,10 +420,13 @@ void ShowJobProgress(void* argument)
 }
 
 // The end of a run on the main thread: the panel shows the results, or,
-// when it is gone, the results are dropped.
+// when it is gone, the results are dropped. The worker's reference to the
+// job goes here too: when the panel has gone it is the last one, and the
+// job's panel reference and keeper belong to the main thread.
 void FinishJob(void* argument)
 {
-    auto* job = static_cast<RESEMBLANCE_JOB*>(argument);
+    const std::shared_ptr<RESEMBLANCE_JOB> held = std::move(*static_cast<std::shared_ptr<RESEMBLANCE_JOB>*>(argument));
+    RESEMBLANCE_JOB* job = held.get();
     job->running = false;
     // The import, if it is still there, takes the alignment found on its copy.
     if (job->aligned)
@@ -461,7 +464,7 @@ int ResemblanceWorker(void* argument)
         MeasureResemblance(job.source.get(), job.import.get(), &job, r);
         job.measures = r;
     }
-    RunOnMainThread(&FinishJob, &job);
+    RunOnMainThread(&FinishJob, hold.get());
     return 0;
 }
 

@@ -4,6 +4,7 @@
 // was.
 
 #include "Diamond/BrilliantCut2.h"
+#include "OwnedCutting.h"
 #include "Diamond/CuttingFigures.h"
 #include "Diamond/CuttingRegistry.h"
 #include "Marking/solution/Marking.h"
@@ -291,7 +292,7 @@ TEST_P(ScannedRecordRoles, RoleBytesAndSlotsSurviveARoundTrip)
         Registered()
         {
             if (own)
-                RegisterBuiltinCutting(new BRILLIANT_CUT2());
+                vt_test::RegisterOwnedCutting(new BRILLIANT_CUT2());
         }
         ~Registered()
         {

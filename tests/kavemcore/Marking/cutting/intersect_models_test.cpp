@@ -134,11 +134,11 @@ TEST_F(IntersectModels, OnlySlotTwoAndALayerCutThatModel)
 
     std::unique_ptr<POLYHEDRON_ENTRY> model(CubeFigure(1.0));
     std::unique_ptr<POLYHEDRON_ENTRY> owner(CubeFigure(1.0, 0, 0, 0.5));
-    auto* layer = new OBJECT_LAYER(owner.get());
+    std::unique_ptr<OBJECT_LAYER> layer(new OBJECT_LAYER(owner.get()));
     layer->setPlane1(PLANE(DEVORU(0, 0, 1), 0));  // z <= 0 of the owner: z <= 0.5 of the world
     p->models[1]->selectByUser(model.get());
     EXPECT_FALSE(Enabled(p->cut));
-    p->instrument->selectByUser(layer);
+    p->instrument->selectByUser(layer.get());
     ASSERT_TRUE(Enabled(p->cut));
     EXPECT_FALSE(p->distance->isReadOnly() == false) << "no distance for a layer";
     p->cut->click();
@@ -179,11 +179,11 @@ TEST_F(IntersectModels, AnotherFigureIsCutAsANamedCopyOnce)
     stone->setName("Stone");
     const std::vector<double> before = Coordinates(*stone->placed->polyhedron);
     std::unique_ptr<POLYHEDRON_ENTRY> owner(CubeFigure(1.0));
-    auto* layer = new OBJECT_LAYER(owner.get());
+    std::unique_ptr<OBJECT_LAYER> layer(new OBJECT_LAYER(owner.get()));
     layer->setPlane1(PLANE(DEVORU(1, 0, 0), 0));
     p->models[0]->selectByUser(stone.get());
     p->models[1]->selectByUser(stone.get());
-    p->instrument->selectByUser(layer);
+    p->instrument->selectByUser(layer.get());
     p->cut->click();
     OBJECT* a = p->models[0]->getObject();
     ASSERT_TRUE(IsPolyhedronEntry(a));
@@ -210,11 +210,11 @@ TEST_F(IntersectModels, UndoAndRedoRestoreAndCutAgain)
     ASSERT_NE(nullptr, p);
     std::unique_ptr<POLYHEDRON_ENTRY> model(CubeFigure(1.0));
     std::unique_ptr<POLYHEDRON_ENTRY> gone(CubeFigure(1.0));
-    auto* layer = new OBJECT_LAYER(model.get());
+    std::unique_ptr<OBJECT_LAYER> layer(new OBJECT_LAYER(model.get()));
     layer->setPlane1(PLANE(DEVORU(0, 1, 0), -0.25));
     p->models[0]->selectByUser(gone.get());
     p->models[2]->selectByUser(model.get());
-    p->instrument->selectByUser(layer);
+    p->instrument->selectByUser(layer.get());
     const std::vector<double> whole = Coordinates(*model->placed->polyhedron);
     p->cut->click();
     const std::vector<double> cut = Coordinates(*model->placed->polyhedron);
@@ -260,10 +260,10 @@ TEST_F(IntersectModels, TheEnvironmentFollowsUndoAndRedo)
     INTERSECT_MODELS_PANEL* p = open();
     ASSERT_NE(nullptr, p);
     std::unique_ptr<POLYHEDRON_ENTRY> model(CubeFigure(1.0));
-    auto* layer = new OBJECT_LAYER(model.get());
+    std::unique_ptr<OBJECT_LAYER> layer(new OBJECT_LAYER(model.get()));
     layer->setPlane1(PLANE(DEVORU(0, 0, 1), -0.25));  // z <= 0.25
     p->models[0]->selectByUser(model.get());
-    p->instrument->selectByUser(layer);
+    p->instrument->selectByUser(layer.get());
     p->cut->click();
     EXPECT_EQ(std::vector<OBJECT*>{inside.get()}, members());
     p->undo->click();

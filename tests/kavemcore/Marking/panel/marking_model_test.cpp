@@ -2,6 +2,7 @@
 // "Remove", drops and its record.
 
 #include "CubePolyhedron.h"
+#include "OwnedCutting.h"
 #include "Diamond/BrilliantCut2.h"
 #include "Diamond/CutNotImplemented.h"
 #include "Diamond/HeartCut.h"
@@ -281,7 +282,7 @@ TEST_F(MarkingModelTest, RecordRoundTripsMarkingAndFigureLists)
 {
     // Stored diamonds resolve their cutting through the registry.
     struct Registered {
-        Registered() { RegisterBuiltinCutting(new BRILLIANT_CUT2()); }
+        Registered() { vt_test::RegisterOwnedCutting(new BRILLIANT_CUT2()); }
         ~Registered() { DestroyAllCuttings(); }
     } registered;
     OBJECT parent;
@@ -369,7 +370,7 @@ TEST(MarkingModelRecord, UserCutsComeBackWhicheverUserFormIsRegistered)
             for (const bool brilliantId : {false, true}) {
                 SCOPED_TRACE(std::string(registered) + " registered, " + (shared ? "shared" : "bare") +
                              " cut stored" + (brilliantId ? " as the Brilliant" : ""));
-                RegisterBuiltinCutting(new BRILLIANT_CUT2());
+                vt_test::RegisterOwnedCutting(new BRILLIANT_CUT2());
                 if (registered[0] == 't')
                     RegisterImportedCuttingPlaceholder();
                 else if (registered[0] == 'a')

@@ -3,6 +3,7 @@
 // the console, and the page's picture on the memory screen.
 
 #include "FigurePanelsSupport.h"
+#include "ListedContours.h"
 #include "PricedMarking.h"
 #include "PanelPicture.h"
 #include "PrintCapture.h"
@@ -29,6 +30,7 @@
 #include "mainlib/Bitmap8.h"
 #include "mainlib/Console.h"
 #include "mainlib/MainLoop.h"
+#include "mainlib/MainThreadCalls.h"
 #include "mainlib/ValueLists.h"
 #include "ui/toolkit/Buttons.h"
 #include "ui/toolkit/Menu.h"
@@ -189,6 +191,7 @@ protected:
     }
     MarkingOutPanel* panel = nullptr;
     PRINT_FUNCTION previousPrint_ = nullptr;
+    vt_test::ListedContoursGuard contours_;  // the contours the tests and runs made
 };
 
 TEST_F(ProcessPage, FieldsHaveTheirRangesAndValuesAndTheBoxesSetTheirValues)

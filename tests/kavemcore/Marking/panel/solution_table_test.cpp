@@ -5,6 +5,7 @@
 #include "FigurePanelsSupport.h"
 #include "FreshProcess.h"
 #include "PanelPicture.h"
+#include "document/Layer.h"
 #include "Diamond/BrilliantCut2.h"
 #include "Marking/solution/Marking.h"
 #include "Marking/panel/MarkingModel.h"

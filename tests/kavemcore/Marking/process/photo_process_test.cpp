@@ -34,6 +34,7 @@
 #include "optimise/polyfunctions/TerminalCapture.h"
 #include "ui/toolkit/Buttons.h"
 #include "ui/contours/ContourList.h"
+#include "ListedContours.h"
 
 #include <gtest/gtest.h>
 
@@ -565,6 +566,7 @@ protected:
         PanelTest::TearDown();
     }
     MarkingOutPanel* panel = nullptr;
+    vt_test::ListedContoursGuard contours_;  // the contours of the run
 };
 
 class RunMessages : public RUN_OBSERVER {

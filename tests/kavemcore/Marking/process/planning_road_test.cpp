@@ -5,10 +5,12 @@
 // plan say so and add nothing.
 
 #include "CubePolyhedron.h"
+#include "OwnedCutting.h"
 #include "FigurePanelsSupport.h"
 #include "PassingRunChecks.h"
 #include "PlanningRoughs.h"
 
+#include "Marking/panel/MarkingModel.h"
 #include "Diamond/CuttingRegistry.h"
 #include "Diamond/BrilliantCut2.h"
 #include "api/EngineRegistries.h"
@@ -369,7 +371,7 @@ TEST_F(PlanningRoad, AfterAPlanRunTheGradeSpinsShowTheResultsColourAndClarity)
 // The Brilliant registered as the engine's start registers it, for one
 // test: a stored solution's cutting is found again.
 struct EngineCuttings {
-    EngineCuttings() { RegisterBuiltinCutting(new BRILLIANT_CUT2()); }
+    EngineCuttings() { vt_test::RegisterOwnedCutting(new BRILLIANT_CUT2()); }
     ~EngineCuttings() { DestroyAllCuttings(); }
 };
 

@@ -3,8 +3,10 @@
 // step processes, and the intermediate solution list.
 
 #include "FigurePanelsSupport.h"
+#include "OwnedCutting.h"
 #include "PricedMarking.h"
 #include "PassingRunChecks.h"
+#include "document/DeleteObjects.h"
 #include "Diamond/BrilliantCut2.h"
 #include "Diamond/CuttingRegistry.h"
 #include "Device/DriversFile.h"
@@ -739,7 +741,7 @@ TEST(IntermediateSolutions, EmptyAndMarkinglessEntriesRoundTripAndShortRecordsFa
 {
     // Stored diamonds resolve their cutting through the registry.
     struct Registered {
-        Registered() { RegisterBuiltinCutting(new BRILLIANT_CUT2()); }
+        Registered() { vt_test::RegisterOwnedCutting(new BRILLIANT_CUT2()); }
         ~Registered() { DestroyAllCuttings(); }
     } registered;
     INTERMEDIATE_SOLUTION_LIST empty;

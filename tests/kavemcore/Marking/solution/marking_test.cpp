@@ -2,6 +2,7 @@
 // copies and the "MA02" record.
 
 #include "Diamond/BrilliantCut2.h"
+#include "OwnedCutting.h"
 #include "Diamond/CuttingRegistry.h"
 #include "Diamond/CuttingRegistry.h"
 #include "document/MemoryStream.h"
@@ -187,7 +188,7 @@ TEST(Marking, RecordRoundTrips)
 {
     // Stored diamonds resolve their cutting through the registry.
     struct Registered {
-        Registered() { RegisterBuiltinCutting(new BRILLIANT_CUT2()); }
+        Registered() { vt_test::RegisterOwnedCutting(new BRILLIANT_CUT2()); }
         ~Registered() { DestroyAllCuttings(); }
     } registered;
     auto marking = FilledMarking();

@@ -2,6 +2,7 @@
 // actions and the Cutting Sample panel, on the screen in memory.
 
 #include "FigurePanelsSupport.h"
+#include "OwnedCutting.h"
 
 #include "../../../common/ScopedProgramDir.h"
 #include "../../../common/TempFolder.h"
@@ -120,7 +121,7 @@ protected:
     {
         PanelTest::SetUp();
         static const bool registered = [] {
-            RegisterBuiltinCutting(new BRILLIANT_CUT2());
+            vt_test::RegisterOwnedCutting(new BRILLIANT_CUT2());
             return true;
         }();
         (void)registered;
