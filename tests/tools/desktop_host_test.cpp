@@ -1246,10 +1246,10 @@ std::vector<int> EdgesOf(const WindowPicture& p, int y, int x0, int x1)
     return edges;
 }
 
-// The Cutting Sample panel from "Inner", "Cutting sample..." (its empty
-// library first asks for a file: cancelled): dragging its splitter takes
-// the lists' facing edges with it; moved by its title bar, closed and
-// opened again, it opens where it was closed.
+// The Cutting Sample panel from "Inner", "Cutting sample..." (on the
+// sample library beside the program): dragging its splitter takes the
+// splitter and the lists' facing edges with it; moved by its title bar,
+// closed and opened again, it opens where it was closed.
 TEST_P(DesktopHost, TheCuttingSamplePanelsListsFollowTheSplitterAndItReopensWhereClosed)
 {
     StartOnSample();
@@ -1269,10 +1269,6 @@ TEST_P(DesktopHost, TheCuttingSamplePanelsListsFollowTheSplitterAndItReopensWher
         ASSERT_GT(inner.height(), 500) << "no Inner submenu";
         Click(inner.left + 40, inner.top + kInnerCuttingSampleY);
         Park();
-        // The file question, 420 x 260 at the screen's centre: "Cancel".
-        WaitForPicture(step + "-question", [&](const WindowPicture& q) { return CountDiff(before, q, Box{440, 380, 840, 620}) > 5000; });
-        Click(801, 615);
-        Park();
     };
     const auto panelBox = [&](const std::string& step, const WindowPicture& since) {
         Box panel;
@@ -1286,12 +1282,23 @@ TEST_P(DesktopHost, TheCuttingSamplePanelsListsFollowTheSplitterAndItReopensWher
     const Box panel = panelBox("opened", before);
     ASSERT_NEAR(panel.width(), 336, 4) << "no Cutting Sample panel alone";
     const WindowPicture opened = Shot();
-    const int row = panel.top + 150;
-    const std::vector<int> edges = EdgesOf(opened, row, panel.left + 40, panel.right - 40);
-    ASSERT_FALSE(edges.empty()) << "no splitter between the lists";
+    // Below the lists only the splitter crosses the row; through them its
+    // edges and the lists' facing borders lie within 10 pixels of it (the
+    // lists' texts further in).
+    const int gap = panel.top + 260, row = panel.top + 150;
+    const std::vector<int> bar = EdgesOf(opened, gap, panel.left + 40, panel.right - 40);
+    ASSERT_FALSE(bar.empty()) << "no splitter between the lists";
+    const int splitter = (bar.front() + bar.back()) / 2;
+    const auto facing = [&](const WindowPicture& q, int at) {
+        std::vector<int> near;
+        for (int e : EdgesOf(q, row, at - 10, at + 10))
+            near.push_back(e - at);
+        return near;
+    };
+    const std::vector<int> edges = facing(opened, splitter);
+    ASSERT_GE(edges.size(), bar.size()) << "the lists' facing borders";
 
     // The splitter dragged 60 pixels left, the lists' facing edges with it.
-    const int splitter = (edges.front() + edges.back()) / 2;
     MoveTo(splitter, row);
     XTestFakeButtonEvent(display_, 1, True, CurrentTime);
     XFlush(display_);
@@ -1302,12 +1309,13 @@ TEST_P(DesktopHost, TheCuttingSamplePanelsListsFollowTheSplitterAndItReopensWher
     XFlush(display_);
     Park();
     std::vector<int> shifted;
-    for (int e : edges)
+    for (int e : bar)
         shifted.push_back(e - 60);
     const WindowPicture dragged = WaitForPicture("dragged", [&](const WindowPicture& q) {
-        return EdgesOf(q, row, panel.left + 40, panel.right - 40) == shifted;
+        return EdgesOf(q, gap, panel.left + 40, panel.right - 40) == shifted && facing(q, splitter - 60) == edges;
     });
-    EXPECT_EQ(EdgesOf(dragged, row, panel.left + 40, panel.right - 40), shifted);
+    EXPECT_EQ(EdgesOf(dragged, gap, panel.left + 40, panel.right - 40), shifted);
+    EXPECT_EQ(facing(dragged, splitter - 60), edges);
 
     // Moved by its title bar 200 left and 150 up, closed, opened again.
     MoveTo(panel.left + 120, panel.top + 10);

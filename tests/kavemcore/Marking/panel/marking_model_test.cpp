@@ -24,6 +24,7 @@
 #include "document/MemoryStream.h"
 #include "mainlib/EngineError.h"
 #include "mainlib/Events.h"
+#include "appraise/AppraiserRegistry.h"
 
 #include <gtest/gtest.h>
 
@@ -540,6 +541,7 @@ TEST(StoredCutKinds, SaveLoadSaveKeepsTheBytesAndTheKind)
             delete figure;
         }
     DestroyAllCuttings();
+    DestroyAllDiamondAppraisers();  // the built-in one the registration made
 }
 
 }  // namespace marking_model_test
