@@ -109,6 +109,10 @@ public:
     // Called 100 ms after the previous step ended until it answers PASS or
     // FAIL (or the time limit passes: FAIL).
     virtual Result Step(Context& context) = 0;
+
+protected:
+    // Logs "error: <why>" and answers FAIL.
+    static Result Fail(Context& context, const std::string& why);
 };
 
 struct CheckEntry {

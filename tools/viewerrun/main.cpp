@@ -70,6 +70,12 @@ std::vector<CheckEntry>& Checks()
     return checks;
 }
 
+Check::Result Check::Fail(Context& context, const std::string& why)
+{
+    context.Log("error: " + why);
+    return FAIL;
+}
+
 const CheckEntry* FindCheck(const std::string& name)
 {
     for (const CheckEntry& entry : Checks())

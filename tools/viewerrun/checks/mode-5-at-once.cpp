@@ -55,12 +55,6 @@ public:
     }
 
 private:
-    Result Fail(Context& context, const std::string& why)
-    {
-        context.Log("error: " + why);
-        return FAIL;
-    }
-
     int step_ = 0;
     int tries_ = 0;
     SteadyLayout layout_;

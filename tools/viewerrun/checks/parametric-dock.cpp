@@ -150,12 +150,6 @@ public:
     }
 
 private:
-    Result Fail(Context& context, const std::string& why)
-    {
-        context.Log("error: " + why);
-        return FAIL;
-    }
-
     int step_ = 0;
     int waits_ = 0;
     CParamBand* band_ = nullptr;
