@@ -520,7 +520,8 @@ void FILE_BROWSER::selectType(int index)
 
 void FILE_BROWSER::refreshFolderLine()
 {
-    folderField->setText(folder.getPath());
+    // Shown as a Linux path; a typed one is stored back by setFolderText.
+    folderField->setText(platform::toNativePath(folder.getPath()).c_str());
     folderField->textBox->redraw();
 }
 

@@ -332,7 +332,7 @@ TEST_F(FileBrowserTest, AbsoluteAndRelativePathsTypedAsTheNameAreTakenWhole)
     TypeInto(b->nameField, (folder_ / "sub").string());
     EXPECT_TRUE(IsOpen(b));
     EXPECT_EQ(platform::toNativePath(b->folder.getPath()), (folder_ / "sub").string());
-    EXPECT_EQ(b->folderField->getValue(), Stored(folder_ / "sub"));
+    EXPECT_EQ(b->folderField->getValue(), (folder_ / "sub").string());
     PANEL::close(b);
 }
 
@@ -347,11 +347,11 @@ TEST_F(FileBrowserTest, AFolderTypedIntoTheFolderFieldIsOpened)
     FILE_BROWSER* b = open(owner);
     TypeInto(b->folderField, (folder_ / "sub").string());
     EXPECT_EQ(platform::toNativePath(b->folder.getPath()), (folder_ / "sub").string());
-    TypeInto(b->folderField, b->folderField->getValue() + "\\deep");
+    TypeInto(b->folderField, b->folderField->getValue() + "/deep");
     EXPECT_EQ(platform::toNativePath(b->folder.getPath()), (folder_ / "sub" / "deep").string());
     TypeInto(b->folderField, (folder_ / "none").string());
     EXPECT_EQ(platform::toNativePath(b->folder.getPath()), (folder_ / "sub" / "deep").string());
-    EXPECT_EQ(b->folderField->getValue(), Stored(folder_ / "sub" / "deep"));
+    EXPECT_EQ(b->folderField->getValue(), (folder_ / "sub" / "deep").string());
     EXPECT_EQ(NewestMessage(), "Warning !\nFolder " + (folder_ / "none").string() + " not found.");
     // The name typed next is saved into the folder typed.
     TypeInto(b->nameField, "typed");
@@ -934,7 +934,7 @@ TEST_F(FileBrowserTest, TheBrowserShowsItsLinesFieldsButtonsAndList)
     // The folder line: white with the path's text on it (the path is the
     // test's own folder, as long as the build folder makes it).
     const Control* folderBox = b->folderField->textBox;
-    EXPECT_EQ(b->folderField->getValue(), Stored(folder_));
+    EXPECT_EQ(b->folderField->getValue(), folder_.string());
     EXPECT_EQ(at(folderBox, folderBox->width() - 6, 10), 255);
     EXPECT_GT(count(folderBox, 255), 2 * count(folderBox, 176));
     EXPECT_GT(count(folderBox, 176), 20);
