@@ -6,6 +6,7 @@
 
 #include "FreshProcess.h"
 #include "LargeProjects.h"
+#include "RichProject.h"
 
 #include "api/EngineRegistries.h"
 #include "appraise/TextAppraiser.h"
@@ -18,19 +19,6 @@
 #include <string>
 
 namespace large_project_bytes_test {
-
-std::string FileBytes(const std::string& path)
-{
-    std::string bytes;
-    if (FILE* f = std::fopen(path.c_str(), "rb")) {
-        char buffer[65536];
-        size_t n;
-        while ((n = std::fread(buffer, 1, sizeof buffer, f)) > 0)
-            bytes.append(buffer, n);
-        std::fclose(f);
-    }
-    return bytes;
-}
 
 uint64_t Fnv1a(const std::string& bytes)
 {
@@ -54,7 +42,7 @@ std::string LoadedAndSaved(const std::string& from, const std::string& to)
     if (!LoadProjectFile(from.c_str()) || !SaveProject(to.c_str(), 0, 0))
         return {};
     ClearProject();
-    return FileBytes(to);
+    return rich_project::ReadFile(to);
 }
 
 void ExpectStored(const std::string& bytes, const Stored& expected, const std::string& what)
@@ -98,7 +86,7 @@ TEST(LargeProjectBytes, ProjectsOfManyRoughsOrSolutionsKeepTheirBytes)
             ASSERT_TRUE(c.roughs ? large_projects::BuildRoughCopies(c.n) : large_projects::BuildSolutions(c.n, c.oneByOne))
                 << what;
             ASSERT_TRUE(SaveProject((path + ".mmd").c_str(), 0, 0)) << what;
-            const std::string written = FileBytes(path + ".mmd");
+            const std::string written = rich_project::ReadFile(path + ".mmd");
             ExpectStored(written, c.stored, what);
             EXPECT_TRUE(LoadedAndSaved(path + ".mmd", path + "-again.mmd") == written) << what << " after a load";
         }
@@ -117,7 +105,7 @@ TEST(LargeProjectBytes, TheSamplesKeepTheirBytes)
         } samples[] = {{VT_STONE_SAMPLE, {25859, 0x71e24d1644116577ull}},
                        {VT_PLANNING_SAMPLE, {22489, 0xecc12517212cef52ull}}};
         for (const auto& s : samples) {
-            const std::string bytes = FileBytes(s.path);
+            const std::string bytes = rich_project::ReadFile(s.path);
             ExpectStored(bytes, s.stored, s.path);
             EXPECT_TRUE(LoadedAndSaved(s.path, dir + "sample_again.mmd") == bytes) << s.path << " after a load";
         }
