@@ -3,6 +3,7 @@
 
 #include "Geometry/polyhedron/Polyhedron.h"
 #include "Geometry/polyhedron/PolyhedronDistance.h"
+#include "mainlib/TerminalOutput.h"
 
 #include <cmath>
 
@@ -35,9 +36,14 @@ double SignedSqrt(double x)
     return x > 1e-32 ? std::sqrt(x) : 0.0;
 }
 
-DEVORU ProjectOnto(const DEVORU& a, const DEVORU& b)
+DEVORU ProjectOnto(const DEVORU& a, const DEVORU& b, const char* label)
 {
-    return a * ((a | b) / (a | a));
+    const double aa = a | a;
+    if (aa == 0) {
+        debug_printf("( a | a ) == 0, %s\n", label ? label : "");
+        return DEVORU(0, 0, 0);
+    }
+    return a * ((a | b) / aa);
 }
 
 SurfaceDistanceFinder::SurfaceDistanceFinder(const POLYHEDRON* polyhedron) : polyhedron_(polyhedron) {}
@@ -66,7 +72,7 @@ bool SurfaceDistanceFinder::query(const DEVORU& point, DEVORU& normal, double& d
         normal = UnitOr(first + p.sides[bone.secondSide].plane.normal, first);
         const DEVORU& a = p.vertices[bone.first];
         const DEVORU along = p.vertices[bone.second] - a;
-        surfacePoint = (along | along) > 1e-16 ? a + ProjectOnto(along, point - a) : a;
+        surfacePoint = (along | along) > 1e-16 ? a + ProjectOnto(along, point - a, "nearest bone") : a;
         break;
     }
     case FEATURE_VERTEX: {

@@ -18,8 +18,10 @@ class POLYHEDRON;
 
 // -sqrt(-x) below 0, sqrt(x) above 1e-32, 0 in between.
 KAVEM_API double SignedSqrt(double x);
-// The component of b along a: (a | b) / (a | a) a.
-KAVEM_API DEVORU ProjectOnto(const DEVORU& a, const DEVORU& b);
+// The component of b along a: (a | b) / (a | a) a. A zero a has no
+// direction: that is reported through debug_printf with the caller's label
+// (naming the call site) and the zero vector is answered.
+KAVEM_API DEVORU ProjectOnto(const DEVORU& a, const DEVORU& b, const char* label);
 
 class KAVEM_API SurfaceDistanceFinder {
 public:

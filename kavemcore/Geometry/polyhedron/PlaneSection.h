@@ -47,6 +47,8 @@ public:
     const DEVORU& point(int i) const { return points_[i]; }
     const std::vector<DEVORU>& points() const { return points_; }
     void addPoint(const DEVORU& p) { points_.push_back(p); }
+    // The points to change in place (pointCount of them).
+    DEVORU* pointData() { return points_.data(); }
 
 private:
     std::vector<DEVORU> points_;

@@ -2,7 +2,7 @@
 
 #include "Geometry/polyhedron/Polyhedron.h"
 #include "Geometry/polyhedron/SideLoops.h"
-#include "Geometry/polyhedron/SidePolygons.h"
+#include "crystal/StoneRays.h"
 #include "document/Figures.h"
 #include "mainlib/TerminalOutput.h"
 #include "optimise/DistanceCaches.h"
@@ -45,7 +45,8 @@ constexpr int kBrilliantVertices = 89;
 constexpr int kBrilliantBones = 176;
 
 // The zones of the standard brilliant a bone can reach: 1 crown, 2 girdle
-// and 4 pavilion bits, in bone order.
+// and 4 pavilion bits, in the bone order of its polyhedron (bones 80-135
+// come seven to a pavilion break: 4, 2, 2, 4, 2, 2, 4).
 int BrilliantBoneClass(int bone)
 {
     if (bone <= 40)
@@ -53,13 +54,14 @@ int BrilliantBoneClass(int bone)
     if (bone <= 79)
         return bone >= 45 && bone <= 75 && bone % 5 == 0 ? 1 : 2;
     if (bone <= 135) {
-        static const int kPattern[7] = {4, 4, 2, 2, 4, 2, 2};
+        static const int kPattern[7] = {4, 2, 2, 4, 2, 2, 4};
         return kPattern[(bone - 80) % 7];
     }
     return bone <= 143 ? 4 : 2;
 }
 
-// Adds the crossings of the bone b -> a with the side's polygon.
+// Adds the crossing of the bone b -> a with the side's polygon, tested by
+// the line through a along the direction that leaves through the side.
 void AddSideCrossing(const POLYHEDRON& stone, int s, const DEVORU& a, const DEVORU& b, std::vector<double>& splits)
 {
     const PLANE& plane = stone.sides[s].plane;
@@ -67,7 +69,7 @@ void AddSideCrossing(const POLYHEDRON& stone, int s, const DEVORU& a, const DEVO
     if (den == 0)
         return;
     const double u = ((plane.normal | b) + plane.d) / den;
-    if (!(u > 0 && u < 1) || !SideContainsPoint(stone, s, b + (a - b) * u))
+    if (!(u > 0 && u < 1) || !RayCrossesSide(stone.vertices, a, den > 0 ? b - a : a - b, stone.sides[s]))
         return;
     auto at = std::lower_bound(splits.begin(), splits.end(), u);
     if (*at != u)
@@ -76,7 +78,8 @@ void AddSideCrossing(const POLYHEDRON& stone, int s, const DEVORU& a, const DEVO
 
 }  // namespace
 
-void SplitBonesByBody(BONE_SPLIT_TABLE& table, const PLACED_POLYHEDRON& model, const PLACED_POLYHEDRON* body)
+void SplitBonesByBody(BONE_SPLIT_TABLE& table, const PLACED_POLYHEDRON& model, const PLACED_POLYHEDRON* body,
+                      BONE_SPLIT_RULE rule)
 {
     const POLYHEDRON* p = model.polyhedron;
     table.polyhedron = p;
@@ -98,7 +101,8 @@ void SplitBonesByBody(BONE_SPLIT_TABLE& table, const PLACED_POLYHEDRON& model, c
     std::vector<double> splits;
     std::vector<int> flags;
     table.processed = table.ignored = 0;
-    const bool brilliant = p->vertexCount == kBrilliantVertices && p->boneCount == kBrilliantBones;
+    const bool brilliant =
+        rule == BONE_SPLIT_BY_SHAPE && p->vertexCount == kBrilliantVertices && p->boneCount == kBrilliantBones;
     // The brilliant's sides by the zones between its four levels that
     // their vertices reach (bit z - 1 for zones 1 to 3).
     std::vector<int> sideMasks;

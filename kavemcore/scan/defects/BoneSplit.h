@@ -65,4 +65,7 @@ private:
 // tests a bone only against the body's sides that reach the bone's zones
 // between the levels of its vertices 0, 16, 32 and 88, and only its first
 // piece: the later ones alternate.
-KAVEM_API void SplitBonesByBody(BONE_SPLIT_TABLE& table, const PLACED_POLYHEDRON& model, const PLACED_POLYHEDRON* body);
+// BONE_SPLIT_GENERAL tests every bone of any model against every side.
+enum BONE_SPLIT_RULE : int { BONE_SPLIT_BY_SHAPE, BONE_SPLIT_GENERAL };
+KAVEM_API void SplitBonesByBody(BONE_SPLIT_TABLE& table, const PLACED_POLYHEDRON& model, const PLACED_POLYHEDRON* body,
+                                BONE_SPLIT_RULE rule = BONE_SPLIT_BY_SHAPE);

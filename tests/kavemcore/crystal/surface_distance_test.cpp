@@ -22,8 +22,8 @@ TEST(SignedSqrt, KeepsTheSignAndFlushesTinyValues)
 
 TEST(ProjectOnto, TakesTheComponentAlongTheFirstVector)
 {
-    EXPECT_TRUE(Near(DEVORU(3, 0, 0), ProjectOnto(DEVORU(2, 0, 0), DEVORU(3, 4, 5))));
-    EXPECT_TRUE(Near(DEVORU(1, 1, 0), ProjectOnto(DEVORU(-1, -1, 0), DEVORU(2, 0, 7))));
+    EXPECT_TRUE(Near(DEVORU(3, 0, 0), ProjectOnto(DEVORU(2, 0, 0), DEVORU(3, 4, 5), "test")));
+    EXPECT_TRUE(Near(DEVORU(1, 1, 0), ProjectOnto(DEVORU(-1, -1, 0), DEVORU(2, 0, 7), "test")));
 }
 
 class SurfaceFinder : public ::testing::Test {
