@@ -40,6 +40,12 @@ bool LiesLeft(const DEVORU& normal, const DEVORU& x, const DEVORU& y, const DEVO
     return ((normal & (y - x)) | (p - x)) >= 0;
 }
 
+bool SamePoint(const DEVORU& a, const DEVORU& b)
+{
+    const DEVORU d = a - b;
+    return (d | d) <= kCrossingTolerance * kCrossingTolerance;
+}
+
 // Every node of the ring but x and y (x itself lies on the line) lies left
 // of x -> y.
 bool AllLeftOf(RING_NODE* x, RING_NODE* y, const DEVORU& normal)
@@ -263,13 +269,10 @@ std::unique_ptr<CROSSING_LIST> FindRingCrossings(const POINT_RING& a, const POIN
 
 void DropNearCrossings(CROSSING_LIST& list)
 {
-    const double limit2 = kCrossingTolerance * kCrossingTolerance;
     for (RING_CROSSING* c = list.head; c;) {
         bool near = false;
-        for (const RING_CROSSING* later = c->next; later && !near; later = later->next) {
-            const DEVORU d = later->point - c->point;
-            near = (d | d) <= limit2;
-        }
+        for (const RING_CROSSING* later = c->next; later && !near; later = later->next)
+            near = SamePoint(later->point, c->point);
         if (near) {
             list.remove(c);
             c = list.head;
@@ -319,7 +322,9 @@ RING_NODE* WrapConvexRing(RING_NODE* start, const DEVORU& normal)
         for (RING_NODE* c = last->next; c != s && !k; c = c->next)
             if (AllLeftOf(last, c, normal))
                 k = c;
-        if (!k)
+        // A node at the start's point closes the ring: further nodes at
+        // the corners' points would wind it a second time.
+        if (!k || SamePoint(*k->point, *s->point))
             break;
         MoveAfter(last, k);
         last = k;
@@ -345,11 +350,9 @@ std::unique_ptr<POINT_RING> BuildRingIntersection(const POINT_RING& a, const POI
     // rings) is taken once: the wrap would wind twice round repeats.
     std::vector<DEVORU> taken;
     auto take = [&](const DEVORU& p) {
-        for (const DEVORU& q : taken) {
-            const DEVORU d = p - q;
-            if ((d | d) <= kCrossingTolerance * kCrossingTolerance)
+        for (const DEVORU& q : taken)
+            if (SamePoint(p, q))
                 return;
-        }
         taken.push_back(p);
         result->append(p);
     };

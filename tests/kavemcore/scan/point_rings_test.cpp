@@ -255,6 +255,16 @@ TEST(ConvexRings, WrappingKeepsTheHullInOrder)
     auto inner = Ring({{1, 1, 0}, {0, 0, 0}, {2, 0, 0}, {2, 2, 0}, {0, 2, 0}});
     inner->head = WrapConvexRing(inner->head, DEVORU(0, 0, 1));
     EXPECT_EQ(Sorted(inner->points()), Sorted(Square(0, 0, 2)));
+    // Corners given twice: one turn round them, repeats only side by side.
+    auto twice = Ring({{0, 0, 0}, {2, 0, 0}, {2, 2, 0}, {0, 2, 0}, {0, 0, 0}, {2, 0, 0}, {2, 2, 0}});
+    twice->head = WrapConvexRing(twice->head, DEVORU(0, 0, 1));
+    std::vector<DEVORU> corners;
+    for (const DEVORU& p : twice->points())
+        if (corners.empty() || !Same(p, corners.back()))
+            corners.push_back(p);
+    if (corners.size() > 1 && Same(corners.front(), corners.back()))
+        corners.pop_back();
+    EXPECT_EQ(Sorted(corners), Sorted(Square(0, 0, 2)));
     // A normal with no direction: no first edge in one turn, the ring is
     // answered unchanged.
     auto unchanged = Ring(Square(0, 0, 1));
