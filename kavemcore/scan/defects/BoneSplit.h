@@ -59,13 +59,12 @@ private:
 
 // Fills every row: without a body one piece [0, 1] outside-flag 0 per bone;
 // with one, each bone is split where it crosses a side of the body (a
-// crossing at a vertex adds none) and each piece's middle is tested
-// against the body's side planes. The rows follow the drawn model's bone
-// count. A model of the standard brilliant's 89 vertices and 176 bones
-// tests a bone only against the body's sides that reach the bone's zones
-// between the levels of its vertices 0, 16, 32 and 88, and only its first
-// piece: the later ones alternate.
-// BONE_SPLIT_GENERAL tests every bone of any model against every side.
+// crossing at a vertex adds none) and each piece's middle is tested inside
+// the body. The rows follow the drawn model's bone count. By shape, a model
+// of the standard brilliant's 89 vertices and 176 bones tests a bone only
+// against the body's sides that reach the bone's zones between the levels
+// of its vertices 0, 16, 32 and 88, and only its first piece: the later
+// ones alternate. BONE_SPLIT_GENERAL treats every model alike.
 enum BONE_SPLIT_RULE : int { BONE_SPLIT_BY_SHAPE, BONE_SPLIT_GENERAL };
 KAVEM_API void SplitBonesByBody(BONE_SPLIT_TABLE& table, const PLACED_POLYHEDRON& model, const PLACED_POLYHEDRON* body,
                                 BONE_SPLIT_RULE rule = BONE_SPLIT_BY_SHAPE);
