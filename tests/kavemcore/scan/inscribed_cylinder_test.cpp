@@ -111,6 +111,34 @@ TEST(InscribedCylinder, AStopFlagSetFromTheStartEndsBothSearches)
     EXPECT_TRUE(records.empty());
 }
 
+TEST(InscribedCylinder, AStopFlagSetDuringASearchKeepsWhatWasFound)
+{
+    // The flag is set by the scoring itself after a given number of calls.
+    auto block = Box(DEVORU(-1, -1, 0), DEVORU(1, 1, 4));
+    std::atomic<int> stop{0};
+    int calls = 0, stopAt = 1;
+    const CYLINDER_SCORE score = [&](double diameter, double, double height) {
+        if (++calls == stopAt)
+            stop = 1;
+        return diameter * diameter * height;
+    };
+    std::vector<CYLINDER_CANDIDATE> records;
+    // The scan ends after the ratio that saw the flag set.
+    EXPECT_EQ(ScanCylinderRatios(*block, PLANE(DEVORU(0, 0, 1), -2), score, 0.1, 0.9, 4, 0, records, &stop), 1);
+    EXPECT_EQ(records.size(), 1u);
+    EXPECT_EQ(calls, 1);
+    // The search ends its first ratio after the first pass (two bounds and
+    // three probes) with the best height so far; the later ratios probe
+    // their bounds only.
+    stop = 0;
+    calls = 0;
+    stopAt = 5;
+    EXPECT_EQ(SearchCylinderPositions(*block, kBase, score, 0.1, 10, 0.2, 0.8, 2, records, &stop), 1);
+    EXPECT_EQ(records.size(), 1u);
+    EXPECT_EQ(calls, 5 + 1 + 2 * 2);
+    EXPECT_NEAR(records[0].heightRatio, 0.2, 1e-9);
+}
+
 TEST(InscribedCylinder, TheHeightSearchFindsScoredCylindersBestFirst)
 {
     // A block standing on the plane, taller than wide.
