@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <cmath>
 #include <memory>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -152,6 +153,84 @@ TEST(ConvexRings, EqualRingsMeetInOneTurnOfTheirCorners)
         const std::unique_ptr<POINT_RING> common = IntersectConvexRings(*a, *other);
         EXPECT_EQ(common->count(), 4);
         EXPECT_EQ(Sorted(common->points()), Sorted(Square(-1, -1, 2)));
+    }
+}
+
+// The area of a plane ring in z = 0, either way round.
+double Area(const std::vector<DEVORU>& p)
+{
+    double twice = 0;
+    for (size_t i = 0; i < p.size(); ++i) {
+        const DEVORU& a = p[i];
+        const DEVORU& b = p[(i + 1) % p.size()];
+        twice += a.x * b.y - a.y * b.x;
+    }
+    return std::fabs(twice) / 2;
+}
+
+// The common part of two counter-clockwise convex polygons, a clipped by
+// each edge line of b.
+std::vector<DEVORU> Clip(std::vector<DEVORU> a, const std::vector<DEVORU>& b)
+{
+    for (size_t i = 0; i < b.size() && !a.empty(); ++i) {
+        const DEVORU& p = b[i];
+        const DEVORU& q = b[(i + 1) % b.size()];
+        auto side = [&](const DEVORU& x) { return (q.x - p.x) * (x.y - p.y) - (q.y - p.y) * (x.x - p.x); };
+        std::vector<DEVORU> kept;
+        for (size_t j = 0; j < a.size(); ++j) {
+            const DEVORU& s = a[j];
+            const DEVORU& e = a[(j + 1) % a.size()];
+            const double ss = side(s), se = side(e);
+            if (ss >= 0)
+                kept.push_back(s);
+            if ((ss >= 0) != (se >= 0))
+                kept.push_back(s + (e - s) * (ss / (ss - se)));
+        }
+        a = kept;
+    }
+    return a;
+}
+
+// n corners of an ellipse-like convex polygon, counter-clockwise.
+std::vector<DEVORU> RandomConvex(std::mt19937& g, int n)
+{
+    std::uniform_real_distribution<double> u(0, 1);
+    std::vector<double> angles;
+    for (int i = 0; i < n; ++i)
+        angles.push_back(2 * M_PI * u(g));
+    std::sort(angles.begin(), angles.end());
+    const double rx = 0.5 + u(g), ry = 0.5 + u(g), cx = u(g) * 2 - 1, cy = u(g) * 2 - 1;
+    std::vector<DEVORU> out;
+    for (double a : angles)
+        out.emplace_back(cx + rx * std::cos(a), cy + ry * std::sin(a), 0);
+    return out;
+}
+
+TEST(ConvexRings, RandomRingsMeetInTheirClippedCommonPart)
+{
+    std::mt19937 g(376);
+    for (int k = 0; k < 300; ++k) {
+        const std::vector<DEVORU> pa = RandomConvex(g, 3 + k % 7), pb = RandomConvex(g, 3 + (k / 7) % 5);
+        if (Area(pa) < 1e-3 || Area(pb) < 1e-3)
+            continue;
+        auto a = Ring(pa), b = Ring(pb);
+        const std::unique_ptr<POINT_RING> common = IntersectConvexRings(*a, *b);
+        const double expected = Area(Clip(pa, pb));
+        EXPECT_NEAR(Area(common->points()), expected, 1e-6 * (1 + expected)) << k;
+        if (!common->borrowed && common->count() >= 3)
+            ExpectConvexLinks(*common);
+        // The same rings in an upright plane (x-z), where the crossings are
+        // solved in another coordinate plane.
+        auto upright = [](std::vector<DEVORU> p) {
+            for (DEVORU& v : p)
+                v = DEVORU(v.x, 0.25 * v.x, v.y);
+            return p;
+        };
+        auto ua = Ring(upright(pa)), ub = Ring(upright(pb));
+        std::vector<DEVORU> flat = IntersectConvexRings(*ua, *ub)->points();
+        for (DEVORU& v : flat)
+            v = DEVORU(v.x, v.z, 0);
+        EXPECT_NEAR(Area(flat), expected, 1e-6 * (1 + expected)) << k;
     }
 }
 
