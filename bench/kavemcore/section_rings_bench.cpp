@@ -84,8 +84,8 @@ void SearchCylinderPositionsPerProbe(benchmark::State& state)
         benchmark::Counter(static_cast<double>(probes), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 
-}  // namespace section_rings_bench
+BENCHMARK(SplitBonesByGeneralRule)->Threads(1)->Unit(benchmark::kMicrosecond);
+BENCHMARK(SplitBonesByBrilliantShortcut)->Threads(1)->Unit(benchmark::kMicrosecond);
+BENCHMARK(SearchCylinderPositionsPerProbe)->Threads(1)->Unit(benchmark::kMillisecond);
 
-BENCHMARK(section_rings_bench::SplitBonesByGeneralRule)->Threads(1)->Unit(benchmark::kMicrosecond);
-BENCHMARK(section_rings_bench::SplitBonesByBrilliantShortcut)->Threads(1)->Unit(benchmark::kMicrosecond);
-BENCHMARK(section_rings_bench::SearchCylinderPositionsPerProbe)->Threads(1)->Unit(benchmark::kMillisecond);
+}  // namespace section_rings_bench
