@@ -539,9 +539,10 @@ TEST(GrowArea, NoRectanglesANegativeRadiusOrAHugeGridLeaveTheTargetAlone)
 
 TEST(CopyDefectChain, HoldsEachPhotoAndAreaOnceMoreInOrder)
 {
-    DF_DEFECT chain;
+    // The chain goes first, its photos and areas after it.
     DF_PHOTO photos[2];
     DF_AREA areas[2];
+    DF_DEFECT chain;
     for (int i = 0; i < 2; ++i) {
         photos[i].addRef();
         areas[i].addRef();
@@ -563,5 +564,4 @@ TEST(CopyDefectChain, HoldsEachPhotoAndAreaOnceMoreInOrder)
         EXPECT_EQ(photos[i].references(), 2);
         EXPECT_EQ(areas[i].references(), 2);
     }
-    // The chain's lists release their references; one stays, for the stack.
 }
