@@ -68,8 +68,7 @@ void DF_CHAIN::extendInto(PtrArray& candidates, const DF_BLOCK_SET& set) const
     }
 }
 
-void ProjectExtents(const POLYHEDRON& polyhedron, const DEVORU* directions, double* minima, double* maxima,
-                    int count)
+void ProjectExtents(const POLYHEDRON& polyhedron, const DEVORU* directions, double* minima, double* maxima, int count)
 {
     if (polyhedron.vertexCount <= 0)
         return;

@@ -34,8 +34,8 @@ public:
     // whose last block is not in the set has no extension.
     void extendInto(PtrArray& candidates, const DF_BLOCK_SET& set) const;
 
-    PtrArray blocks;            // DF_PHOTO_BLOCK, in the order of the set
-    PtrArray links;             // DF_DEFECT, one per block
+    PtrArray blocks;              // DF_PHOTO_BLOCK, in the order of the set
+    PtrArray links;               // DF_DEFECT, one per block
     DF_DEFECT* defect = nullptr;  // the first link, or the combination of all
 };
 
@@ -51,5 +51,5 @@ KAVEM_API double PrismWidthAcross(const DF_AREA& area, const DEVORU& u, const DE
 KAVEM_API double AreaMismatch(const DF_DEFECT& defect, const DF_AREA& area);
 // The smallest and largest dot products of the vertices with each of the
 // count directions; nothing for a polyhedron without vertices.
-KAVEM_API void ProjectExtents(const POLYHEDRON& polyhedron, const DEVORU* directions, double* minima,
-                              double* maxima, int count);
+KAVEM_API void ProjectExtents(const POLYHEDRON& polyhedron, const DEVORU* directions, double* minima, double* maxima,
+                              int count);

@@ -392,8 +392,7 @@ void LINK_TASK::testPair()
     const double offset = photo ? pixelOffset(*photo) : 0.0;
     double ratios[2] = {-1.0, -1.0};
     const int later = candidates[static_cast<size_t>(pairCursor)];
-    if (TestAreaPair(currentArea, other, parameters, &LinkStoreRatios, ratios, offset,
-                     DefectModelPlacement(model))) {
+    if (TestAreaPair(currentArea, other, parameters, &LinkStoreRatios, ratios, offset, DefectModelPlacement(model))) {
         pairs.push_back({later, previous[static_cast<size_t>(areaCounter)], ratios[0], ratios[1]});
         if (compacted == 0 || later != candidates[static_cast<size_t>(compacted - 1)])
             candidates[static_cast<size_t>(compacted++)] = later;

@@ -57,8 +57,8 @@ public:
     int step() override;
 
     struct PAIR {
-        int later;   // area of the later photo
-        int earlier; // area of the earlier photo
+        int later;    // area of the later photo
+        int earlier;  // area of the earlier photo
         double linearRatio;
         double volumeRatio;
     };

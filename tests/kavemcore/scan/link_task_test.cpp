@@ -280,9 +280,10 @@ TEST(LinkTask, EachStepDoesOneAreaOrOneAreaPair)
 {
     Stone stone;
     Parameters p;
-    Block b({-10, 0, 10}, {{{kOrigin, 4, -3}, {kOrigin, 4, 3}},
-                           {{kOrigin, 6, 0}, {DEVORU(0, 0.3, 0), 4, 0}},
-                           {{kOrigin, 6, 0}, {DEVORU(0, -0.3, 0), 4, 0}}});
+    Block b({-10, 0, 10},
+            {{{kOrigin, 4, -3}, {kOrigin, 4, 3}},
+             {{kOrigin, 6, 0}, {DEVORU(0, 0.3, 0), 4, 0}},
+             {{kOrigin, 6, 0}, {DEVORU(0, -0.3, 0), 4, 0}}});
     std::unique_ptr<LINK_TASK> task(MakeLinkTask(b.block, &stone.figure, p.set));
     auto computed = [&] {
         int n = 0;
