@@ -11,7 +11,7 @@
 namespace defect_chains_test {
 
 // The box with the given centre and half sides, carried by the placement.
-POLYHEDRON* Box(const DEVORU& centre, const DEVORU& half, const BASIS& placement = BASIS())
+POLYHEDRON* ChainBox(const DEVORU& centre, const DEVORU& half, const BASIS& placement = BASIS())
 {
     POLYHEDRON* box = vt_test::MakeCube(1.0);
     for (int i = 0; i < box->vertexCount; ++i) {
@@ -22,7 +22,7 @@ POLYHEDRON* Box(const DEVORU& centre, const DEVORU& half, const BASIS& placement
     return box;
 }
 
-DF_BODY* Body(POLYHEDRON* polyhedron)
+DF_BODY* ChainBody(POLYHEDRON* polyhedron)
 {
     auto* body = new DF_BODY;
     body->addRef();
@@ -31,30 +31,30 @@ DF_BODY* Body(POLYHEDRON* polyhedron)
 }
 
 // An area looking along direction (model frame) with a box as its prism.
-DF_AREA* Area(const DEVORU& direction, POLYHEDRON* prism)
+DF_AREA* ChainArea(const DEVORU& direction, POLYHEDRON* prism)
 {
     auto* area = new DF_AREA;
     area->addRef();
     area->direction = direction;
     if (prism)
-        area->body = Body(prism);
+        area->body = ChainBody(prism);
     return area;
 }
 
 // A link of the two areas (their references move to it).
-struct Link {
-    Link(DF_AREA* first, DF_AREA* last) : defect(new DF_DEFECT)
+struct ChainLink {
+    ChainLink(DF_AREA* first, DF_AREA* last) : defect(new DF_DEFECT)
     {
         defect->addRef();
         defect->areas.add(first);
         defect->areas.add(last);
     }
-    ~Link() { defect->release(); }
+    ~ChainLink() { defect->release(); }
     DF_DEFECT* defect;
 };
 
 // A strip of width 1 (across) along the direction in the xy plane.
-POLYHEDRON* Strip(double angle, const BASIS& placement)
+POLYHEDRON* ChainStrip(double angle, const BASIS& placement)
 {
     POLYHEDRON* box = vt_test::MakeCube(1.0);
     const DEVORU along(std::cos(angle), std::sin(angle), 0), across(-std::sin(angle), std::cos(angle), 0);
@@ -82,8 +82,8 @@ TEST(ChainSpread, TwoStripsGiveTheLongDiagonalOfTheirParallelogramInTheWorldFram
     };
     for (const Case& c : cases)
         for (const BASIS& placement : {BASIS(), turned}) {
-            Link link(Area(DEVORU(1, 0, 0), Strip(0, placement)),
-                      Area(DEVORU(std::cos(c.angle), std::sin(c.angle), 0), Strip(c.angle, placement)));
+            ChainLink link(ChainArea(DEVORU(1, 0, 0), ChainStrip(0, placement)),
+                           ChainArea(DEVORU(std::cos(c.angle), std::sin(c.angle), 0), ChainStrip(c.angle, placement)));
             EXPECT_NEAR(ChainSpread(*link.defect, placement), c.expected * placement.scale, 1e-9) << c.angle;
         }
 }
@@ -91,11 +91,12 @@ TEST(ChainSpread, TwoStripsGiveTheLongDiagonalOfTheirParallelogramInTheWorldFram
 TEST(ChainSpread, SameDirectionsOrMissingBodiesGiveAMillion)
 {
     {
-        Link link(Area(DEVORU(0, 0, 1), Strip(0, BASIS())), Area(DEVORU(0, 1e-4, 1), Strip(1, BASIS())));
+        ChainLink link(ChainArea(DEVORU(0, 0, 1), ChainStrip(0, BASIS())),
+                       ChainArea(DEVORU(0, 1e-4, 1), ChainStrip(1, BASIS())));
         EXPECT_EQ(ChainSpread(*link.defect, BASIS()), 1e6);
     }
     {
-        Link link(Area(DEVORU(1, 0, 0), Strip(0, BASIS())), Area(DEVORU(0, 1, 0), nullptr));
+        ChainLink link(ChainArea(DEVORU(1, 0, 0), ChainStrip(0, BASIS())), ChainArea(DEVORU(0, 1, 0), nullptr));
         EXPECT_EQ(ChainSpread(*link.defect, BASIS()), 1e6);
     }
     DF_DEFECT empty;
@@ -104,11 +105,11 @@ TEST(ChainSpread, SameDirectionsOrMissingBodiesGiveAMillion)
 
 TEST(PrismWidthAcross, MeasuresAcrossUOrAlongWWhenParallel)
 {
-    DF_AREA* area = Area(DEVORU(1, 0, 0), Box(DEVORU(0, 0, 0), DEVORU(2, 1, 0.5)));
+    DF_AREA* area = ChainArea(DEVORU(1, 0, 0), ChainBox(DEVORU(0, 0, 0), DEVORU(2, 1, 0.5)));
     EXPECT_NEAR(PrismWidthAcross(*area, DEVORU(1, 0, 0), DEVORU(2, 0, 0)), 4, 1e-12);
     EXPECT_NEAR(PrismWidthAcross(*area, DEVORU(1, 0, 0), DEVORU(1, 1, 0)), 2, 1e-12);
     EXPECT_NEAR(PrismWidthAcross(*area, DEVORU(1, 0, 0), DEVORU(5, 0, 3)), 1, 1e-12);
-    DF_AREA* bare = Area(DEVORU(1, 0, 0), nullptr);
+    DF_AREA* bare = ChainArea(DEVORU(1, 0, 0), nullptr);
     EXPECT_EQ(PrismWidthAcross(*bare, DEVORU(1, 0, 0), DEVORU(0, 1, 0)), 0);
     area->release();
     bare->release();
@@ -129,20 +130,20 @@ TEST(AreaMismatch, IdenticalAcrossTheViewIsZeroDisjointOrMissingIsOne)
         {"no result polyhedron", DEVORU(0, 0, 0), true, 1},
     };
     for (const Case& c : cases) {
-        DF_AREA* area = Area(DEVORU(0, 0, 1), Box(DEVORU(0, 0, 0), half));
+        DF_AREA* area = ChainArea(DEVORU(0, 0, 1), ChainBox(DEVORU(0, 0, 0), half));
         DF_DEFECT defect;
-        defect.result = c.noResult ? Body(nullptr) : Body(Box(c.bodyCentre, half));
+        defect.result = c.noResult ? ChainBody(nullptr) : ChainBody(ChainBox(c.bodyCentre, half));
         EXPECT_NEAR(AreaMismatch(defect, *area), c.expected, 1e-12) << c.what;
         area->release();
     }
     // Half the width apart along x: a value strictly between.
-    DF_AREA* area = Area(DEVORU(0, 0, 1), Box(DEVORU(0, 0, 0), half));
+    DF_AREA* area = ChainArea(DEVORU(0, 0, 1), ChainBox(DEVORU(0, 0, 0), half));
     DF_DEFECT defect;
-    defect.result = Body(Box(DEVORU(0.3, 0, 0), half));
+    defect.result = ChainBody(ChainBox(DEVORU(0.3, 0, 0), half));
     const double value = AreaMismatch(defect, *area);
     EXPECT_GT(value, 0.05);
     EXPECT_LT(value, 0.95);
-    DF_AREA* bare = Area(DEVORU(0, 0, 1), nullptr);
+    DF_AREA* bare = ChainArea(DEVORU(0, 0, 1), nullptr);
     EXPECT_EQ(AreaMismatch(defect, *bare), 1);
     area->release();
     bare->release();
@@ -150,7 +151,7 @@ TEST(AreaMismatch, IdenticalAcrossTheViewIsZeroDisjointOrMissingIsOne)
 
 TEST(ProjectExtents, GivesTheExtremeDotProductsPerDirection)
 {
-    std::unique_ptr<POLYHEDRON> box(Box(DEVORU(1, 2, 3), DEVORU(1, 1, 1)));
+    std::unique_ptr<POLYHEDRON> box(ChainBox(DEVORU(1, 2, 3), DEVORU(1, 1, 1)));
     const DEVORU directions[2] = {DEVORU(0, 0, 1), DEVORU(1, 1, 0)};
     double low[2], high[2];
     ProjectExtents(*box, directions, low, high, 2);

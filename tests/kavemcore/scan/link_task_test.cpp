@@ -50,16 +50,16 @@ DF_AREA* SquareOn(DF_PHOTO& photo, double degrees, const DEVORU& point, int half
 }
 
 // The cube [-1, 1]^3 under a placement.
-struct Stone {
-    explicit Stone(const BASIS& placement = BASIS()) : figure(vt_test::MakeCube(1.0))
+struct LinkStone {
+    explicit LinkStone(const BASIS& placement = BASIS()) : figure(vt_test::MakeCube(1.0))
     {
         figure.placed->placement = placement;
     }
     POLYHEDRON_ENTRY figure;
 };
 
-struct Parameters {
-    Parameters() : set(new PROPERTY_SET)
+struct LinkParameters {
+    LinkParameters() : set(new PROPERTY_SET)
     {
         set->addRef();
         set->addDouble(14, "Linearize (delta)", 3, 1.0);
@@ -67,8 +67,8 @@ struct Parameters {
         set->addDouble(19, "Linear eps", 3, 1.0);
         set->addDouble(20, "Volume eps", 3, 1.0);
     }
-    ~Parameters() { set->release(); }
-    Parameters& with(int id, double value)
+    ~LinkParameters() { set->release(); }
+    LinkParameters& with(int id, double value)
     {
         if (set->has(id))
             set->setValue(id, PROPERTY_DOUBLE, &value);
@@ -80,16 +80,16 @@ struct Parameters {
 };
 
 // One area of a photo: its point (model frame), half size and lowering.
-struct Spot {
+struct LinkSpot {
     DEVORU point;
     int half;
     int dy;
 };
 
 // A block of photos at the angles, each with its spots.
-struct Block {
-    Block(const std::vector<double>& angles, const std::vector<std::vector<Spot>>& spots,
-          const BASIS& placement = BASIS())
+struct LinkBlock {
+    LinkBlock(const std::vector<double>& angles, const std::vector<std::vector<LinkSpot>>& spots,
+              const BASIS& placement = BASIS())
             : block(new DF_PHOTO_BLOCK)
     {
         block->addRef();
@@ -97,12 +97,12 @@ struct Block {
             auto* photo = new DF_PHOTO;
             photo->addRef();
             photo->camera = SideCamera(angles[i], placement);
-            for (const Spot& s : spots[i])
+            for (const LinkSpot& s : spots[i])
                 SquareOn(*photo, angles[i], s.point, s.half, s.dy);
             block->photos.add(photo);
         }
     }
-    ~Block() { block->release(); }
+    ~LinkBlock() { block->release(); }
     DF_PHOTO* photo(int i) const { return static_cast<DF_PHOTO*>(block->photos.get(i)); }
     DF_AREA* area(int p, int i) const { return static_cast<DF_AREA*>(photo(p)->areas.get(i)); }
     DF_DEFECT* link(int i) const { return static_cast<DF_DEFECT*>(block->links.get(i)); }
@@ -129,7 +129,7 @@ int RunLinks(LINK_TASK& task)
     return steps;
 }
 
-const DEVORU kOrigin(0, 0, 0);
+const DEVORU kLinkOrigin(0, 0, 0);
 
 using Indexes = std::vector<std::pair<int, int>>;
 
@@ -139,12 +139,12 @@ using namespace link_task_test;
 
 TEST(LinkTask, OnePhotoOrPhotosWithoutAreasGiveNoLinksAndTheEmptyPhotosGo)
 {
-    Stone stone;
-    Parameters p;
-    const Spot spot{kOrigin, 6, 0};
+    LinkStone stone;
+    LinkParameters p;
+    const LinkSpot spot{kLinkOrigin, 6, 0};
     struct Case {
         const char* what;
-        std::vector<std::vector<Spot>> spots;
+        std::vector<std::vector<LinkSpot>> spots;
         int photosLeft;
     } cases[] = {
         {"one photo", {{spot}}, 1},
@@ -156,7 +156,7 @@ TEST(LinkTask, OnePhotoOrPhotosWithoutAreasGiveNoLinksAndTheEmptyPhotosGo)
         std::vector<double> angles;
         for (size_t i = 0; i < c.spots.size(); ++i)
             angles.push_back(5.0 * i);
-        Block b(angles, c.spots);
+        LinkBlock b(angles, c.spots);
         std::unique_ptr<LINK_TASK> task(MakeLinkTask(b.block, &stone.figure, p.set));
         RunLinks(*task);
         EXPECT_EQ(b.block->photos.getCount(), c.photosLeft) << c.what;
@@ -174,11 +174,11 @@ TEST(LinkTask, OnePhotoOrPhotosWithoutAreasGiveNoLinksAndTheEmptyPhotosGo)
 
 TEST(LinkTask, WithoutOnlyMinLinkAnAreaMatchingTwoGivesTwoChainsSharingTheLaterAreas)
 {
-    Stone stone;
+    LinkStone stone;
     // Two areas of the first photo, one above the other, both overlapping
     // the one tall area of each later photo.
-    const std::vector<Spot> first = {{kOrigin, 4, -3}, {kOrigin, 4, 3}};
-    const std::vector<Spot> tall = {{kOrigin, 9, 0}};
+    const std::vector<LinkSpot> first = {{kLinkOrigin, 4, -3}, {kLinkOrigin, 4, 3}};
+    const std::vector<LinkSpot> tall = {{kLinkOrigin, 9, 0}};
     struct Case {
         int onlyMin;
         int photos;
@@ -189,15 +189,15 @@ TEST(LinkTask, WithoutOnlyMinLinkAnAreaMatchingTwoGivesTwoChainsSharingTheLaterA
         {1, 3, {{{0, 0}, {1, 0}, {2, 0}}}},
     };
     for (const Case& c : cases) {
-        Parameters p;
+        LinkParameters p;
         p.with(34, c.onlyMin);
-        std::vector<std::vector<Spot>> spots = {first};
+        std::vector<std::vector<LinkSpot>> spots = {first};
         std::vector<double> angles = {-10};
         for (int i = 1; i < c.photos; ++i) {
             spots.push_back(tall);
             angles.push_back(-10 + 10 * i);
         }
-        Block b(angles, spots);
+        LinkBlock b(angles, spots);
         std::unique_ptr<LINK_TASK> task(MakeLinkTask(b.block, &stone.figure, p.set));
         RunLinks(*task);
         ASSERT_EQ(b.block->links.getCount(), static_cast<int>(c.links.size())) << c.photos << c.onlyMin;
@@ -211,12 +211,14 @@ TEST(LinkTask, WithoutOnlyMinLinkAnAreaMatchingTwoGivesTwoChainsSharingTheLaterA
 
 TEST(LinkTask, WithOnlyMinLinkTheSmallestRatiosWinAndTheFirstOfEqualOnes)
 {
-    Stone stone;
-    Parameters p;
+    LinkStone stone;
+    LinkParameters p;
     p.with(34, 1);
     // The second area of the first photo lies as the later area does; the
     // third and fourth are the same.
-    Block b({-5, 5}, {{{kOrigin, 5, -3}, {kOrigin, 5, 0}, {kOrigin, 5, 2}, {kOrigin, 5, 2}}, {{kOrigin, 5, 0}}});
+    LinkBlock b(
+        {-5, 5},
+        {{{kLinkOrigin, 5, -3}, {kLinkOrigin, 5, 0}, {kLinkOrigin, 5, 2}, {kLinkOrigin, 5, 2}}, {{kLinkOrigin, 5, 0}}});
     std::unique_ptr<LINK_TASK> task(MakeLinkTask(b.block, &stone.figure, p.set));
     RunLinks(*task);
     ASSERT_EQ(b.block->links.getCount(), 1);
@@ -228,7 +230,7 @@ TEST(LinkTask, WithOnlyMinLinkTheSmallestRatiosWinAndTheFirstOfEqualOnes)
         EXPECT_GE(pair.volumeRatio, 0);
     }
     // Without the better one the first of the two equal ones wins.
-    Block equal({-5, 5}, {{{kOrigin, 5, -4}, {kOrigin, 5, 2}, {kOrigin, 5, 2}}, {{kOrigin, 5, 0}}});
+    LinkBlock equal({-5, 5}, {{{kLinkOrigin, 5, -4}, {kLinkOrigin, 5, 2}, {kLinkOrigin, 5, 2}}, {{kLinkOrigin, 5, 0}}});
     std::unique_ptr<LINK_TASK> again(MakeLinkTask(equal.block, &stone.figure, p.set));
     RunLinks(*again);
     const auto& pairs = again->records[0].pairs;
@@ -241,15 +243,15 @@ TEST(LinkTask, WithOnlyMinLinkTheSmallestRatiosWinAndTheFirstOfEqualOnes)
 
 TEST(LinkTask, PreviousAreaDropsAMatchThatFailsAgainstTheChainsPreviousArea)
 {
-    Stone stone;
+    LinkStone stone;
     // Each photo's area 5 pixels above the next one's, the last two level:
     // neighbours overlap enough, areas two photos apart do not.
-    const std::vector<std::vector<Spot>> spots = {
-        {{kOrigin, 8, -10}}, {{kOrigin, 8, -5}}, {{kOrigin, 8, 0}}, {{kOrigin, 8, 0}}};
+    const std::vector<std::vector<LinkSpot>> spots = {
+        {{kLinkOrigin, 8, -10}}, {{kLinkOrigin, 8, -5}}, {{kLinkOrigin, 8, 0}}, {{kLinkOrigin, 8, 0}}};
     for (int previous = 0; previous < 2; ++previous) {
-        Parameters p;
+        LinkParameters p;
         p.with(19, 0.4).with(33, previous);
-        Block b({-15, -5, 5, 15}, spots);
+        LinkBlock b({-15, -5, 5, 15}, spots);
         std::unique_ptr<LINK_TASK> task(MakeLinkTask(b.block, &stone.figure, p.set));
         RunLinks(*task);
         ASSERT_EQ(task->records.size(), 3u);
@@ -261,15 +263,15 @@ TEST(LinkTask, PreviousAreaDropsAMatchThatFailsAgainstTheChainsPreviousArea)
 
 TEST(LinkTask, SquareMaxBoundsTheAreasANegativeOneActsAs100000)
 {
-    Stone stone;
+    LinkStone stone;
     struct Case {
         int squareMax;
         int links;
     } cases[] = {{-5, 1}, {100, 0}, {121, 1}};
     for (const Case& c : cases) {
-        Parameters p;
+        LinkParameters p;
         p.with(22, c.squareMax);
-        Block b({-5, 5}, {{{kOrigin, 5, 0}}, {{kOrigin, 5, 0}}});  // 121 pixels each
+        LinkBlock b({-5, 5}, {{{kLinkOrigin, 5, 0}}, {{kLinkOrigin, 5, 0}}});  // 121 pixels each
         std::unique_ptr<LINK_TASK> task(MakeLinkTask(b.block, &stone.figure, p.set));
         RunLinks(*task);
         EXPECT_EQ(b.block->links.getCount(), c.links) << c.squareMax;
@@ -278,12 +280,12 @@ TEST(LinkTask, SquareMaxBoundsTheAreasANegativeOneActsAs100000)
 
 TEST(LinkTask, EachStepDoesOneAreaOrOneAreaPair)
 {
-    Stone stone;
-    Parameters p;
-    Block b({-10, 0, 10},
-            {{{kOrigin, 4, -3}, {kOrigin, 4, 3}},
-             {{kOrigin, 6, 0}, {DEVORU(0, 0.3, 0), 4, 0}},
-             {{kOrigin, 6, 0}, {DEVORU(0, -0.3, 0), 4, 0}}});
+    LinkStone stone;
+    LinkParameters p;
+    LinkBlock b({-10, 0, 10},
+                {{{kLinkOrigin, 4, -3}, {kLinkOrigin, 4, 3}},
+                 {{kLinkOrigin, 6, 0}, {DEVORU(0, 0.3, 0), 4, 0}},
+                 {{kLinkOrigin, 6, 0}, {DEVORU(0, -0.3, 0), 4, 0}}});
     std::unique_ptr<LINK_TASK> task(MakeLinkTask(b.block, &stone.figure, p.set));
     auto computed = [&] {
         int n = 0;
@@ -315,18 +317,18 @@ TEST(LinkTask, EachStepDoesOneAreaOrOneAreaPair)
 TEST(LinkTask, ATurnedShiftedScaledModelGivesTheSameLinksRatiosAndSpreads)
 {
     const BASIS placement(SPIN(DEVORU(1, -2, 0.7), 0.8), DEVORU(4, -1, 3), 1.7, 7);
-    Parameters p;
+    LinkParameters p;
     p.with(29, 2.0).with(34, 0);
-    const std::vector<std::vector<Spot>> spots = {
-        {{kOrigin, 5, -2}, {DEVORU(0.2, 0.3, 0.1), 4, 0}},
-        {{kOrigin, 6, 1}, {DEVORU(0.2, 0.3, 0.1), 5, 2}},
-        {{kOrigin, 5, 0}, {DEVORU(0.2, 0.3, 0.1), 4, -1}, {DEVORU(0.2, 0.3, 0.1), 4, 3}}};
+    const std::vector<std::vector<LinkSpot>> spots = {
+        {{kLinkOrigin, 5, -2}, {DEVORU(0.2, 0.3, 0.1), 4, 0}},
+        {{kLinkOrigin, 6, 1}, {DEVORU(0.2, 0.3, 0.1), 5, 2}},
+        {{kLinkOrigin, 5, 0}, {DEVORU(0.2, 0.3, 0.1), 4, -1}, {DEVORU(0.2, 0.3, 0.1), 4, 3}}};
     std::vector<std::vector<Indexes>> links(2);
     std::vector<std::vector<double>> ratios(2), spreads(2);
     for (int placed = 0; placed < 2; ++placed) {
         const BASIS basis = placed ? placement : BASIS();
-        Stone stone(basis);
-        Block b({-12, 0, 12}, spots, basis);
+        LinkStone stone(basis);
+        LinkBlock b({-12, 0, 12}, spots, basis);
         std::unique_ptr<LINK_TASK> task(MakeLinkTask(b.block, &stone.figure, p.set));
         RunLinks(*task);
         for (int l = 0; l < b.block->links.getCount(); ++l) {
@@ -353,19 +355,19 @@ TEST(LinkTask, ATurnedShiftedScaledModelGivesTheSameLinksRatiosAndSpreads)
 
 TEST(LinkTask, DeletedInAnyStateItLeavesNothingHeld)
 {
-    Stone stone;
-    Parameters p;
+    LinkStone stone;
+    LinkParameters p;
     p.with(34, 0);
-    const std::vector<std::vector<Spot>> spots = {
-        {{kOrigin, 4, -3}, {kOrigin, 4, 3}}, {{kOrigin, 6, 0}}, {}, {{kOrigin, 6, 0}}};
+    const std::vector<std::vector<LinkSpot>> spots = {
+        {{kLinkOrigin, 4, -3}, {kLinkOrigin, 4, 3}}, {{kLinkOrigin, 6, 0}}, {}, {{kLinkOrigin, 6, 0}}};
     int total = 0;
     {
-        Block b({-10, 0, 5, 10}, spots);
+        LinkBlock b({-10, 0, 5, 10}, spots);
         std::unique_ptr<LINK_TASK> task(MakeLinkTask(b.block, &stone.figure, p.set));
         total = RunLinks(*task);
     }
     for (int stop = 0; stop <= total; ++stop) {
-        Block b({-10, 0, 5, 10}, spots);
+        LinkBlock b({-10, 0, 5, 10}, spots);
         const int parameterRefs = p.set->references();
         LINK_TASK* task = MakeLinkTask(b.block, &stone.figure, p.set);
         for (int k = 0; k < stop && task->step() != 1; ++k) {
@@ -403,14 +405,14 @@ DF_AREA* BoxArea(const DEVORU& direction, const DEVORU& centre, const DEVORU& ha
     return area;
 }
 
-struct Report {
+struct PairReport {
     std::vector<int> kinds;
     std::vector<double> values;
 };
 
-void Record(int kind, int, const double* value, void* data)
+void RecordReport(int kind, int, const double* value, void* data)
 {
-    auto* r = static_cast<Report*>(data);
+    auto* r = static_cast<PairReport*>(data);
     r->kinds.push_back(kind);
     if (value)
         r->values.push_back(*value);
@@ -420,7 +422,7 @@ void Record(int kind, int, const double* value, void* data)
 
 TEST(TestAreaPair, ReportsAndVerdictsByCase)
 {
-    Parameters p;
+    LinkParameters p;
     p.with(19, 0.5).with(20, 0.6);
     const DEVORU x(1, 0, 0), y(0, 1, 0), half(1, 1, 1);
     struct Case {
@@ -445,8 +447,8 @@ TEST(TestAreaPair, ReportsAndVerdictsByCase)
     for (const Case& c : cases) {
         DF_AREA* a = BoxArea(x, DEVORU(0, 0, 0), half);
         DF_AREA* b = BoxArea(c.dirB, c.centreB, half);
-        Report r;
-        EXPECT_EQ(TestAreaPair(a, b, p.set, &Record, &r, c.offset, BASIS()), c.result) << c.what;
+        PairReport r;
+        EXPECT_EQ(TestAreaPair(a, b, p.set, &RecordReport, &r, c.offset, BASIS()), c.result) << c.what;
         EXPECT_EQ(r.kinds, c.kinds) << c.what;
         a->release();
         b->release();
@@ -455,17 +457,17 @@ TEST(TestAreaPair, ReportsAndVerdictsByCase)
 
 TEST(TestAreaPair, ItselfIsAcceptedWithNoVolumeLossAndWithoutBodiesNothingIs)
 {
-    Parameters p;
+    LinkParameters p;
     DF_AREA* a = BoxArea(DEVORU(0.6, 0.8, 0), DEVORU(0.2, 0.1, 0), DEVORU(0.3, 0.4, 0.5));
-    Report r;
-    EXPECT_EQ(TestAreaPair(a, a, p.set, &Record, &r, 1.0, BASIS()), 1);
+    PairReport r;
+    EXPECT_EQ(TestAreaPair(a, a, p.set, &RecordReport, &r, 1.0, BASIS()), 1);
     EXPECT_EQ(r.kinds, (std::vector<int>{2, 4, 5, 1}));
     ASSERT_EQ(r.values.size(), 1u);
     EXPECT_NEAR(r.values[0], 0, 1e-9);
     auto* bare = new DF_AREA;
     bare->addRef();
-    Report none;
-    EXPECT_EQ(TestAreaPair(a, bare, p.set, &Record, &none, 0, BASIS()), 0);
+    PairReport none;
+    EXPECT_EQ(TestAreaPair(a, bare, p.set, &RecordReport, &none, 0, BASIS()), 0);
     EXPECT_EQ(none.kinds, (std::vector<int>{2, 1}));
     EXPECT_EQ(TestAreaPair(nullptr, a, p.set, nullptr, nullptr, 0, BASIS()), 0);
     a->release();
@@ -474,17 +476,17 @@ TEST(TestAreaPair, ItselfIsAcceptedWithNoVolumeLossAndWithoutBodiesNothingIs)
 
 TEST(TestAreaPair, TheDirectionsAreTurnedByThePlacementBeforeProjecting)
 {
-    Parameters p;
+    LinkParameters p;
     // Model directions x and y span n = z, which the placement turns to x.
     SPIN spin;
     spin.setRotation(DEVORU(0, 0, 1), DEVORU(1, 0, 0));
     const BASIS turned(spin, DEVORU(0, 0, 0), 1.0, 1);
     DF_AREA* a = BoxArea(DEVORU(1, 0, 0), DEVORU(0, 0, 0), DEVORU(1, 1, 1));
     DF_AREA* b = BoxArea(DEVORU(0, 1, 0), DEVORU(1.9, 0, 0), DEVORU(1, 1, 1));
-    Report plain, placed;
+    PairReport plain, placed;
     p.with(19, 0.5);
-    EXPECT_EQ(TestAreaPair(a, b, p.set, &Record, &plain, 0, BASIS()), 1);
-    EXPECT_EQ(TestAreaPair(a, b, p.set, &Record, &placed, 0, turned), 0);
+    EXPECT_EQ(TestAreaPair(a, b, p.set, &RecordReport, &plain, 0, BASIS()), 1);
+    EXPECT_EQ(TestAreaPair(a, b, p.set, &RecordReport, &placed, 0, turned), 0);
     ASSERT_FALSE(plain.values.empty());
     ASSERT_FALSE(placed.values.empty());
     EXPECT_NEAR(plain.values[0], 0, 1e-12);
