@@ -67,24 +67,13 @@ void RefreshEdge(int x, int y, int outsideX, int outsideY, void* data)
     static_cast<RefreshTrace*>(data)->edges->push_back({x, y, outsideX, outsideY});
 }
 
-// The model figure's placement; the identity without a figure.
-BASIS RefreshPlacement(const FIGURE_ENTRY* model)
-{
-    BASIS placement;
-    if (model)
-        model->getBasis(placement);
-    return placement;
-}
-
 // Builds the area's prism and ray; false when there is none.
 bool RefreshBuildPrism(DF_AREA& area, const DF_PHOTO& photo, COUNTED_CALLBACK_LIST* parameters, FIGURE_ENTRY& model)
 {
     POLYHEDRON* stone = model.placed ? model.placed->polyhedron : nullptr;
     if (!stone || stone->sideCount == 0 || area.rectangles.getCount() == 0)
         return false;
-    int size = 512;
-    if (!GetPhotoResolutionSize(size, photo.resolution) || size < 2)
-        size = 512;
+    const int size = DefectPhotoPixels(photo);
     const double c = (size - 1) / 2.0;
     // An area lies on its photo: that bounds the trace.
     int64_t left = RefreshRect(area, 0).left, top = RefreshRect(area, 0).top, right = left, bottom = top;
@@ -113,7 +102,7 @@ bool RefreshBuildPrism(DF_AREA& area, const DF_PHOTO& photo, COUNTED_CALLBACK_LI
     }
 
     // The camera in model coordinates.
-    const BASIS placement = RefreshPlacement(&model);
+    const BASIS placement = DefectModelPlacement(&model);
     const CONFORM& world = placement;
     if (!(world.scale > 0) || !(photo.camera.scale > 0) || !std::isfinite(world.scale))
         return false;
@@ -198,6 +187,22 @@ bool RefreshBuildPrism(DF_AREA& area, const DF_PHOTO& photo, COUNTED_CALLBACK_LI
 }
 
 }  // namespace
+
+int DefectPhotoPixels(const DF_PHOTO& photo)
+{
+    int size = 512;
+    if (!GetPhotoResolutionSize(size, photo.resolution) || size < 2)
+        size = 512;
+    return size;
+}
+
+BASIS DefectModelPlacement(const FIGURE_ENTRY* model)
+{
+    BASIS placement;
+    if (model)
+        model->getBasis(placement);
+    return placement;
+}
 
 std::vector<AREA_EDGE> TraceAreaEdges(const DF_AREA& area)
 {
@@ -335,7 +340,7 @@ void DF_REFRESH_TASK::moveKeptPrism()
     const double t = ((centre - s) | d) / (d | d);
     const DEVORU offset = f * (centre - s - t * d);
     if (std::sqrt(offset | offset) > 1e-6) {
-        const CONFORM& world = RefreshPlacement(model);
+        const CONFORM& world = DefectModelPlacement(model);
         const DEVORU shift = world.scale * world.spin(offset);
         for (int i = 0; i < copy->vertexCount; ++i)
             copy->vertices[i] = copy->vertices[i] + shift;
@@ -348,7 +353,7 @@ void DF_REFRESH_TASK::finish()
 {
     if (prisms.getCount() == 1 && !emptied) {
         auto* body = static_cast<POLYHEDRON*>(prisms.removeAt(0));
-        defect->result->set(body, RefreshPlacement(model)(centre), BASIS(), true);
+        defect->result->set(body, DefectModelPlacement(model)(centre), BASIS(), true);
     }
     defect->flags = (defect->flags | 1u) & ~2u;
     // Areas far from the centre go, each with its photo.

@@ -42,6 +42,12 @@ KAVEM_API std::vector<AREA_EDGE> TraceAreaEdges(const DF_AREA& area);
 // two points remain, reduced within the tolerance. Empty below 2 points.
 KAVEM_API std::vector<DEVORU2> AreaOutlinePolygon(const std::vector<AREA_EDGE>& edges, double tolerance);
 
+// The side of the photo's square picture in pixels: that of its
+// resolution id, 512 for an unknown one.
+KAVEM_API int DefectPhotoPixels(const DF_PHOTO& photo);
+// The model figure's placement; the identity without a figure.
+KAVEM_API BASIS DefectModelPlacement(const FIGURE_ENTRY* model);
+
 // Gives the area a new prism body (world coordinates, the entry point as
 // its point) and the refracted ray of its centre, from the photo's camera
 // and the model figure's polyhedron and placement; parameters 14
