@@ -133,15 +133,20 @@ std::vector<DEVORU> SimplifiedRing(const SECTION_CONTOUR& contour, const DEVORU&
 
 }  // namespace
 
-void PlaneFrame(const DEVORU& n, DEVORU& u, DEVORU& v)
+bool PlaneFrame(const DEVORU& n, DEVORU& u, DEVORU& v)
 {
     const double c[3] = {n.x, n.y, n.z};
     const double ax = std::fabs(n.x), ay = std::fabs(n.y), az = std::fabs(n.z);
     const int k = az > ax && az > ay ? 2 : ay > ax ? 1 : 0;
     double e[3] = {0, 0, 0};
     e[(k + 1) % 3] = c[k] > 0 ? 1.0 : c[k] < 0 ? -1.0 : 0.0;
-    u = Unit(n & DEVORU(e[0], e[1], e[2]));
+    const DEVORU w = n & DEVORU(e[0], e[1], e[2]);
+    const double length = abs(w);
+    if (!(length > 0))
+        return false;
+    u = w / length;
     v = n & u;
+    return true;
 }
 
 void TracePlaneSection(PtrArray& list, FIGURE_ENTRY& rough, const PLANE& plane, const PLANE_LINE_OPTIONS& options)
@@ -153,14 +158,15 @@ void TracePlaneSection(PtrArray& list, FIGURE_ENTRY& rough, const PLANE& plane, 
     const CONFORM& forward = placed->placement;
     const PLANE model = (~forward)(plane);
 
+    DEVORU u, v;
+    if (!PlaneFrame(model.normal, u, v))
+        return;
     polyhedron.ensureFacetDescription();
     PLANE_SECTION section(polyhedron, model);
     SECTION_CONTOUR* contours = nullptr;
     const int count = section.contours(contours);
     std::unique_ptr<SECTION_CONTOUR[]> owned(contours);
 
-    DEVORU u, v;
-    PlaneFrame(model.normal, u, v);
     BeamGroups groups(std::cos(options.strokeAngle * DegreesToRadians), plane.normal, DEVORU(0, 0, 0));
     const double near = options.tolerance + 0.001;
 
@@ -286,12 +292,11 @@ void AddLinesAroundAxis(LINE_SET& target, LINE_SET& source, const DEVORU& axis, 
                         int chain)
 {
     const int n = source.lines.getCount();
-    if (n <= 2) {
+    DEVORU u, v;
+    if (n <= 2 || !PlaneFrame(axis, u, v)) {
         ApplyLineStyle(target, source, style);
         return;
     }
-    DEVORU u, v;
-    PlaneFrame(axis, u, v);
     std::vector<ANGLE_ENTRY> entries(n);
     PtrArray order;
     for (int i = 0; i < n; ++i) {

@@ -67,8 +67,8 @@ KAVEM_API void AddLinesAroundAxis(LINE_SET& target, LINE_SET& source, const DEVO
 // The frame of a plane with unit normal n: the auxiliary axis has a sign of
 // n's largest component (y over x only when strictly larger, z when
 // strictly larger than both) in the next coordinate; u = unit(n x that
-// axis), v = n x u.
-KAVEM_API void PlaneFrame(const DEVORU& n, DEVORU& u, DEVORU& v);
+// axis), v = n x u. False, u and v untouched, for a zero normal.
+KAVEM_API bool PlaneFrame(const DEVORU& n, DEVORU& u, DEVORU& v);
 
 // An entry of an angle sort: PtrArray slots of ANGLE_ENTRY pointers.
 struct ANGLE_ENTRY {
