@@ -266,6 +266,8 @@ bool FormWork::curve(const POLYHEDRON& roughModel, const std::vector<int>& class
     LINE_SET lines;
     for (int i = 0; i < cut->boneCount; ++i) {
         const POLY_BONE& bone = cut->bones[i];
+        if (bone.firstSide >= cut->sideCount || bone.secondSide >= cut->sideCount)
+            continue;
         const int a = faces[bone.firstSide], b = faces[bone.secondSide];
         if (!((a == 0 && b == 2) || (a == 2 && b == 0)))
             continue;
@@ -293,6 +295,8 @@ bool FormWork::profile(const POLYHEDRON& roughModel, const std::vector<int>& cla
     const DEVORU down(0, 0, sign > 0 ? -offset / s : 0);
     for (int i = 0; i < model.boneCount; ++i) {
         const POLY_BONE& bone = model.bones[i];
+        if (bone.firstSide >= model.sideCount || bone.secondSide >= model.sideCount)
+            continue;
         const int a = classes[bone.firstSide], b = classes[bone.secondSide];
         if (!((a == 0 && b == 2 * sign) || (a == 2 * sign && b == 0)))
             continue;

@@ -226,6 +226,12 @@ void MoveLines(LINE_SET& target, LINE_SET& source)
 
 void DashLines(LINE_SET& target, LINE_SET& source, double dash, double gap)
 {
+    // Without a dash to burn or with a gap that runs backwards there is
+    // no pattern to walk: the lines stay solid.
+    if (!(dash > 0) || !(gap >= 0)) {
+        MoveLines(target, source);
+        return;
+    }
     double walked = 0;
     bool on = true;
     for (int i = 0; i < source.lines.getCount(); ++i) {

@@ -56,7 +56,8 @@ KAVEM_API void ApplyLineStyle(LINE_SET& target, LINE_SET& source, int style);
 KAVEM_API void MoveLines(LINE_SET& target, LINE_SET& source);
 // The dash walk: dashes of length dash with gaps between, the pattern
 // running on across the lines of source and starting with a dash. Lines
-// are cut, never merged; the pieces in gaps are freed.
+// are cut, never merged; the pieces in gaps are freed. A dash that is not
+// positive or a negative gap leaves the lines solid.
 KAVEM_API void DashLines(LINE_SET& target, LINE_SET& source, double dash, double gap);
 // The lines of source ordered by decreasing angle of their midpoints about
 // the axis through centre, chained into strokes when chain is set, styled

@@ -13,6 +13,7 @@
 
 #include <cmath>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace plane_lines_test {
@@ -221,6 +222,21 @@ TEST(ApplyLineStyle, DashPatternsRunAcrossLinesWithoutMerging)
             ExpectNear(target[i].surfaceNormal, DEVORU(0, 0, 1));
         }
     }
+}
+
+TEST(DashLines, PatternsWithoutAForwardWalkLeaveLinesSolid)
+{
+    for (const auto& pattern : {std::make_pair(0.0, 0.3), std::make_pair(0.05, -0.1), std::make_pair(std::nan(""), 0.2)}) {
+        Lines source, target;
+        AddAlongX(source, 0, 1);
+        DashLines(target.set, source.set, pattern.first, pattern.second);
+        ExpectPieces(target, {{0, 1}});
+    }
+    // No gap: one dash after another.
+    Lines source, target;
+    AddAlongX(source, 0, 0.25);
+    DashLines(target.set, source.set, 0.1, 0);
+    ExpectPieces(target, {{0, 0.1}, {0.1, 0.2}, {0.2, 0.25}});
 }
 
 TEST(ApplyLineStyle, EveryCallStartsWithADash)
