@@ -210,6 +210,44 @@ TEST_F(FormLines, EveryFormInItsPlace)
     }
 }
 
+// The rough and the diamond turned and shifted together: every form turns
+// and shifts with them. Curves and profiles are ordered about the stone's
+// axes, so they are compared as sets.
+TEST_F(FormLines, FormsMoveWithTheStone)
+{
+    const SPIN turn(DEVORU(0.3, -1, 0.6), 0.7);
+    const DEVORU shift(2, -1, 0.5);
+    const auto moved = [&](const DEVORU& p) { return turn(p) + shift; };
+    const int ordered = FORM_CULET | FORM_CULET_PLANE | FORM_GIRDLE_CROWN | FORM_GIRDLE_PAVILION | FORM_TABLE_PLANE |
+                        FORM_GIRDLE_PLANE_CROWN | FORM_GIRDLE_PLANE_MEDIUM | FORM_GIRDLE_PLANE_PAVILION;
+    const int around = FORM_CURVE_PAVILION | FORM_CURVE_CROWN | FORM_PROFILE_PAVILION | FORM_PROFILE_CROWN;
+    for (int mask : {ordered, around}) {
+        Lines still, turned;
+        ASSERT_EQ(make(still, mask), 1);
+        rough.figure->placed->placement = BASIS(turn, shift, 1, 7);
+        diamond.placement = BASIS(turn, moved(centre), 0.5, 7);
+        ASSERT_EQ(make(turned, mask), 1);
+        rough.figure->placed->placement = BASIS();
+        diamond.placement = BASIS(getIdentitySpin(), centre, 0.5, 7);
+        ASSERT_EQ(turned.count(), still.count());
+        for (int i = 0; i < still.count(); ++i) {
+            int match = i;
+            if (mask == around) {
+                match = -1;
+                for (int j = 0; j < turned.count() && match < 0; ++j)
+                    if (abs(turned[j].start - moved(still[i].start)) < 1e-9 &&
+                        abs(turned[j].end - moved(still[i].end)) < 1e-9)
+                        match = j;
+                ASSERT_GE(match, 0) << i;
+            }
+            ExpectNear(turned[match].start, moved(still[i].start));
+            ExpectNear(turned[match].end, moved(still[i].end));
+            ExpectNear(turned[match].surfaceNormal, turn(still[i].surfaceNormal));
+            ExpectNear(turned[match].beamDirection, turn(still[i].beamDirection));
+        }
+    }
+}
+
 TEST_F(FormLines, PlaneFormsAreSectionsAtTheirHeights)
 {
     // The table at model z = -0.916, stone 0.1 - 0.458; the girdle planes
