@@ -119,6 +119,34 @@ TEST_F(FormLines, CuletPlaneMarksLieOnTheSidesAtCuletHeight)
     }
 }
 
+TEST_F(FormLines, CuletPlaneMarksTooNearTheDiamondMoveAside)
+{
+    // The rough's side 0.3 mm beside the culet: the mark of direction 4,
+    // which meets it square, has no end farther from the diamond than the
+    // clearance plus its length, so it is tried shifted by 4 x 0.06 mm
+    // either way, where it clears (without ticks). The diagonal directions
+    // 3 and 5 reach that side farther out and keep their marks.
+    const double near = culet.y - 0.3;
+    Rough tight(MakeBoxPolyhedron(DEVORU(-4, near, -3), DEVORU(4, 4, 4)));
+    Lines lines;
+    PLANE_LINE_OPTIONS options;
+    ASSERT_EQ(MakeFormLines(lines.set, diamond, *tight, FORM_CULET_PLANE, options, 0), 1);
+    ASSERT_EQ(lines.count(), 7 * 3 + 2);
+    std::vector<double> square;
+    for (int i = 0; i < lines.count(); ++i) {
+        const BURN_LINE& line = lines[i];
+        const DEVORU middle = (line.start + line.end) * 0.5;
+        if (std::fabs(middle.y - near) > 1e-9 || std::fabs(line.start.z - line.end.z) > 1e-9 ||
+            std::fabs(Length(line) - 0.2) > 1e-9)
+            continue;
+        EXPECT_NEAR(middle.z, culet.z, 1e-9);
+        square.push_back(middle.x - culet.x);
+    }
+    ASSERT_EQ(square.size(), 2u);
+    EXPECT_NEAR(square[0], -0.24, 1e-9);
+    EXPECT_NEAR(square[1], 0.24, 1e-9);
+}
+
 TEST_F(FormLines, OffsetMovesTheGirdleOutlineOutward)
 {
     Lines plain, moved;
