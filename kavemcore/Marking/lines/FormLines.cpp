@@ -192,7 +192,9 @@ void FormWork::girdleFacets(std::vector<GirdleFacet>& facets, double& high, doub
     if (facets.empty())
         return;
     DEVORU reference((range[0] + range[1]) / 2, (range[2] + range[3]) / 2, 0);
-    PLANE_SECTION section(model, PLANE(n0, -(top + bottom) / 2));
+    // The section half-way between the girdle's top and bottom (heights
+    // in z, so the plane goes through that point whichever way n0 points).
+    PLANE_SECTION section(model, PLANE(n0, -(n0 | DEVORU(0, 0, (top + bottom) / 2))));
     if (std::unique_ptr<SECTION_CONTOUR> largest{section.largestContour()})
         reference = largest->centroid();
     DEVORU u(0, 0, 0), v(0, 0, 0);
