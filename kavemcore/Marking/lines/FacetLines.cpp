@@ -3,24 +3,11 @@
 #include "Geometry/polyhedron/Polyhedron.h"
 #include "Geometry/numeric/plane/PlaneClipping.h"
 #include "Marking/lines/BurnLine.h"
+#include "Marking/lines/PlaneLines.h"
 #include "mainlib/PtrArray.h"
 
 #include <cmath>
 #include <vector>
-
-namespace {
-
-double Component(const DEVORU& v, int axis)
-{
-    return axis == 0 ? v.x : axis == 1 ? v.y : v.z;
-}
-
-DEVORU Axis(int axis)
-{
-    return DEVORU(axis == 0, axis == 1, axis == 2);
-}
-
-}  // namespace
 
 int ProjectSegmentOnFacets(PtrArray& out, const DEVORU& a, const DEVORU& b, const POLYHEDRON& polyhedron)
 {
@@ -40,19 +27,9 @@ int ProjectSegmentOnFacets(PtrArray& out, const DEVORU& a, const DEVORU& b, cons
         if (tA < 1e-8 || tB < 1e-8)
             continue;
 
-        // A frame (u, v) in the plane.
-        int k = 0;
-        for (int axis = 1; axis < 3; ++axis)
-            if (std::fabs(Component(n, axis)) > std::fabs(Component(n, k)))
-                k = axis;
-        const double largest = Component(n, k);
-        const DEVORU e = Axis((k + 1) % 3) * (largest > 0 ? 1.0 : largest < 0 ? -1.0 : 0.0);
-        DEVORU u = n & e;
-        const double length = abs(u);
-        if (!(length > 0))
+        DEVORU u, v;
+        if (!PlaneFrame(n, u, v))
             continue;
-        u = u / length;
-        const DEVORU v = n & u;
 
         const int corners = SideLoopLength(side.loop) - 1;
         if (corners < 3)

@@ -15,6 +15,13 @@ LINE_SET* CopyLineSet(const LINE_SET& source, int styleIndex)
 
 }  // namespace
 
+void FreeLines(PtrArray& lines)
+{
+    for (int i = 0; i < lines.getCount(); ++i)
+        delete static_cast<BURN_LINE*>(lines.get(i));
+    lines.clear();
+}
+
 int LINE_SET::styleIndex() const
 {
     if (styleIndex_ == -1)
@@ -47,10 +54,7 @@ void LINE_SET_LIST::appendCopiesWithId(const LINE_SET_LIST& source, int styleInd
 void LINE_SET_LIST::freeAll()
 {
     for (int i = 0; i < sets.getCount(); ++i) {
-        LINE_SET* s = set(i);
-        for (int j = 0; j < s->lines.getCount(); ++j)
-            delete static_cast<BURN_LINE*>(s->lines.get(j));
-        s->lines.clear();
+        FreeLines(set(i)->lines);
     }
     for (int i = 0; i < sets.getCount(); ++i)
         delete set(i);

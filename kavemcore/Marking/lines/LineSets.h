@@ -33,6 +33,9 @@ private:
     int styleIndex_ = -1;
 };
 
+// Frees every BURN_LINE of the array and empties it.
+KAVEM_API void FreeLines(PtrArray& lines);
+
 class KAVEM_API LINE_SET_LIST {
 public:
     LINE_SET_LIST() = default;
