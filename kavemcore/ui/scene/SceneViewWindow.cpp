@@ -19,14 +19,24 @@
 
 #include <algorithm>
 #include <cmath>
-#include <set>
+#include <map>
 
 namespace {
 
-std::set<const SCENE_VIEW_WINDOW*>& LiveViews()
+// The windows alive, each with its serial number (a deferred call made for
+// one window never reaches another that took its address).
+std::map<const SCENE_VIEW_WINDOW*, uint64_t>& LiveViews()
 {
-    static std::set<const SCENE_VIEW_WINDOW*> views;
+    static std::map<const SCENE_VIEW_WINDOW*, uint64_t> views;
     return views;
+}
+
+uint64_t gNextSerial = 1;
+
+bool IsView(const SCENE_VIEW_WINDOW* view, uint64_t serial)
+{
+    const auto it = LiveViews().find(view);
+    return it != LiveViews().end() && it->second == serial;
 }
 
 double ReadDouble(SCENE_PANEL* panel, int id, double fallback)
@@ -85,6 +95,7 @@ void CopyClipped(IMAGE_CANVAS& dest, const IMAGE_CANVAS& source, int x, int y, i
 
 struct SCENE_VIEW_WINDOW::AREA_CALL {
     SCENE_VIEW_WINDOW* view;
+    uint64_t serial;
     Gr_box box;
     bool storeOnly;
 };
@@ -105,7 +116,7 @@ SCENE_VIEW_WINDOW::SCENE_VIEW_WINDOW(DesktopWindow* parent, int x, int y, int wi
     double zoom = 1.0;
     GetZoomFactor(&zoom);
     placement = BASIS(SPIN().setIdentity(), DEVORU(0, 0, 0), zoom, 0);
-    LiveViews().insert(this);
+    LiveViews()[this] = gNextSerial++;
     AddEventListener(EVENT_QUEUE_REFRESH, this, &SCENE_VIEW_WINDOW::refreshHandler);
 }
 
@@ -175,8 +186,9 @@ void SCENE_VIEW_WINDOW::resizePicture()
 {
     const Layout l(viewTransform());
     picture->release();
-    const int w = RoundNearest(l.W * l.z);
-    const int h = RoundNearest(l.H * l.z);
+    // A size beyond int (refused by the memory budget before) gives none.
+    const int w = std::max(RoundNearest(l.W * l.z), 0);
+    const int h = std::max(RoundNearest(l.H * l.z), 0);
     setContentSize(w, h);
     picture = new SHARED_PICTURE(w, h);
     rebuildPhotoCache();
@@ -188,8 +200,8 @@ void SCENE_VIEW_WINDOW::rebuildPhotoCache()
 {
     double z = 1.0;
     viewTransform().getZoom(&z);
-    const int w = RoundNearest(photo.width * z);
-    const int h = RoundNearest(photo.height * z);
+    const int w = std::max(RoundNearest(photo.width * z), 0);
+    const int h = std::max(RoundNearest(photo.height * z), 0);
     if (photoCache && (flags & SCENE_VIEW_KEEP_CACHE) && photoCache->width == w && photoCache->height == h)
         return;
     DeleteCountedImage(photoCache);
@@ -280,7 +292,7 @@ void SCENE_VIEW_WINDOW::visibleAreaChanged()
     b.top = std::max(b.top, 0);
     b.right = std::min(b.right, l.W - 1);
     b.bottom = std::min(b.bottom, l.H - 1);
-    auto* call = new AREA_CALL{this, b, (flags & SCENE_VIEW_COMPLETE) != 0};
+    auto* call = new AREA_CALL{this, LiveViews()[this], b, (flags & SCENE_VIEW_COMPLETE) != 0};
     PostCallEx(&SCENE_VIEW_WINDOW::areaFirst, &SCENE_VIEW_WINDOW::areaSecond, call, 0);
     if (!call->storeOnly)
         flags |= SCENE_VIEW_COMPLETE;
@@ -290,7 +302,7 @@ void SCENE_VIEW_WINDOW::areaFirst(void* data)
 {
     const auto* call = static_cast<const AREA_CALL*>(data);
     SCENE_VIEW_WINDOW* view = call->view;
-    if (!IsLiveSceneView(view))
+    if (!IsView(view, call->serial))
         return;
     if (!call->storeOnly)
         view->flags |= SCENE_VIEW_FULL_REPAINT;
@@ -302,7 +314,7 @@ void SCENE_VIEW_WINDOW::areaFirst(void* data)
 void SCENE_VIEW_WINDOW::areaSecond(void* data)
 {
     auto* call = static_cast<AREA_CALL*>(data);
-    if (IsLiveSceneView(call->view))
+    if (IsView(call->view, call->serial))
         call->view->flags &= ~SCENE_VIEW_FULL_REPAINT;
     delete call;
 }

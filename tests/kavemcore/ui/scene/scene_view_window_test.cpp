@@ -474,6 +474,35 @@ TEST_F(SceneViewWindowTest, LensSizeMagnifyAndResolutionValues)
     view->removeLayer(lens);
 }
 
+TEST_F(SceneViewWindowTest, FrozenLensesKeepTheirOffsetsUntilUnfrozen)
+{
+    view->setViewTransform(Transform(400, 300, 0, 0, 400, 300, 1.0));
+    auto* lens = new SCENE_LENS(view.get(), 4);
+    view->addLayer(lens);
+    lens->setBox(-10, -20, 20, 40);
+    EXPECT_DOUBLE_EQ(lens->offsetX, 0.5 * (-10 + 9 - 400 + 1));
+    EXPECT_DOUBLE_EQ(lens->offsetY, 0.5 * (-20 + 19 - 300 + 1));
+    int on = 1;
+    lens->setValue(LENS_VALUE_FREEZE, PROPERTY_BOOL, &on);
+    const double frozenX = lens->offsetX;
+    lens->setBox(50, 60, 20, 40);
+    EXPECT_DOUBLE_EQ(lens->offsetX, frozenX);
+    on = 0;
+    lens->setValue(LENS_VALUE_FREEZE, PROPERTY_BOOL, &on);
+    EXPECT_DOUBLE_EQ(lens->offsetX, 0.5 * (50 + 69 - 400 + 1));
+    // The photo cache value rebuilds the picture with (or without) its cache.
+    on = 0;
+    lens->setValue(LENS_VALUE_PHOTO_CACHE, PROPERTY_BOOL, &on);
+    RunUntilIdle();
+    EXPECT_EQ(lens->photoCache, nullptr);
+    on = 1;
+    lens->setValue(LENS_VALUE_PHOTO_CACHE, PROPERTY_BOOL, &on);
+    RunUntilIdle();
+    ASSERT_NE(lens->photoCache, nullptr);
+    EXPECT_EQ(lens->photoCache->width, 20);
+    view->removeLayer(lens);
+}
+
 TEST_F(SceneViewWindowTest, CloseRemovesTheLayerClosesItsOptionsAndFreesIt)
 {
     view->setViewTransform(Transform(400, 400, 0, 0, 400, 400, 1.0));
