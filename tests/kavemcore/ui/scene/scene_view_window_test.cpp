@@ -509,7 +509,10 @@ TEST_F(SceneViewWindowTest, CloseRemovesTheLayerClosesItsOptionsAndFreesIt)
     SCENE_LENS* lens = CreatePhotoSceneLens(view.get(), 10);
     ASSERT_EQ(view->layers.size(), 1u);
     lens->openOptions();
-    ASSERT_NE(lens->optionsPanel(), nullptr);
+    PANEL* options = lens->optionsPanel();
+    ASSERT_NE(options, nullptr);
+    lens->openOptions();  // the open panel is brought up, no second one
+    EXPECT_EQ(lens->optionsPanel(), options);
     const size_t openPanels = panels().size();
     lens->addRef();  // to watch it go
     MENU menu(0, 0);
