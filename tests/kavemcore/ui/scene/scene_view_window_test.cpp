@@ -377,6 +377,30 @@ TEST_F(SceneViewWindowTest, HiddenLensesAreNeitherDrawnNorCopied)
     view->removeLayer(lens);
 }
 
+TEST_F(SceneViewWindowTest, LensesMagnifyThePhotoUnderTheirCentre)
+{
+    view->setViewTransform(Transform(200, 200, 0, 0, 200, 200, 1.0));
+    for (int y = 0; y < 200; ++y)
+        for (int x = 0; x < 200; ++x)
+            view->photo.getPixels()[y * 200 + x] = static_cast<unsigned char>(x);
+    view->flags |= SCENE_VIEW_CACHE_STALE;
+    auto* lens = new SCENE_LENS(view.get(), 4);
+    lens->softMagnify = 2.0;
+    lens->setBox(-25, -25, 50, 50);
+    lens->rebuildPicture();
+    view->addLayer(lens);
+    view->repaint(0, 0, 199, 199);
+    const unsigned char* greys = GreyToPaletteMap();
+    // Lens pixel j shows photo column 87.5 + j / 2; it lies on picture
+    // columns 75-124.
+    EXPECT_EQ(PictureAt(*view, 75, 100), greys[87]);
+    EXPECT_EQ(PictureAt(*view, 100, 100), greys[100]);
+    EXPECT_EQ(PictureAt(*view, 124, 100), greys[112]);
+    EXPECT_EQ(PictureAt(*view, 74, 100), greys[74]);
+    EXPECT_EQ(PictureAt(*view, 125, 100), greys[125]);
+    view->removeLayer(lens);
+}
+
 // Frame 2 of the frame settings for the length of a test.
 class Frame2 {
 public:
