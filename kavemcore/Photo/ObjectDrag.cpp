@@ -8,8 +8,10 @@
 #include "mainlib/GrayImage.h"
 #include "mainlib/ScreenOutput.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <vector>
 
 namespace {
 
@@ -182,30 +184,211 @@ void FinishDrag()
     gDragging = false;
 }
 
+namespace {
+
+// One target column (or row) of the area resampling: the source pixels
+// it overlaps, from first, with their overlaps at weights[offset...].
+struct AreaSpan {
+    int first;
+    int count;
+    int offset;
+};
+
+// The spans of n target pixels starting at start, each 1/scale long, over
+// a source of size pixels. The weights hold at most n + size + 1 entries.
+void AreaSpans(int n, int size, double start, double scale, std::vector<AreaSpan>& spans,
+               std::vector<double>& weights)
+{
+    spans.resize(static_cast<size_t>(n));
+    weights.clear();
+    const double step = 1.0 / scale;
+    for (int j = 0; j < n; ++j) {
+        const double a = start + j * step;
+        const double b = a + step;
+        AreaSpan& span = spans[static_cast<size_t>(j)];
+        span.offset = static_cast<int>(weights.size());
+        span.count = 0;
+        span.first = 0;
+        if (!(b > 0.0) || !(a < size))
+            continue;
+        const int k0 = a > 0.0 ? static_cast<int>(std::floor(a)) : 0;
+        const int k1 = b < size ? static_cast<int>(std::ceil(b)) - 1 : size - 1;
+        span.first = k0;
+        for (int k = k0; k <= k1; ++k)
+            weights.push_back(std::min(b, k + 1.0) - std::max(a, static_cast<double>(k)));
+        span.count = k1 - k0 + 1;
+    }
+}
+
+unsigned char ToByte(double v, const unsigned char* table)
+{
+    const double r = std::floor(v + 0.5);
+    const int b = r <= 0.0 ? 0 : r >= 255.0 ? 255 : static_cast<int>(r);
+    return table ? table[b] : static_cast<unsigned char>(b);
+}
+
+bool HasPixels(const IMAGE_CANVAS* canvas, const PHOTO_IMAGE* image)
+{
+    return canvas && image && canvas->width > 0 && canvas->height > 0;
+}
+
+bool GoodScale(double scale)
+{
+    return scale > 0.0 && std::isfinite(scale);
+}
+
+// The area resampling into the canvas from (startX, startY) of the image.
+void ResampleArea(IMAGE_CANVAS* canvas, const PHOTO_IMAGE* image, double startX, double startY, double scale,
+                  const unsigned char* table)
+{
+    const unsigned char* pixels = image->getPixels();
+    const int w = pixels ? image->width : 0;
+    const int h = pixels ? image->height : 0;
+    std::vector<AreaSpan> columns, rows;
+    std::vector<double> columnWeights, rowWeights;
+    AreaSpans(canvas->width, w, startX, scale, columns, columnWeights);
+    AreaSpans(canvas->height, h, startY, scale, rows, rowWeights);
+    const double norm = scale * scale;
+    for (int i = 0; i < canvas->height; ++i) {
+        const AreaSpan& row = rows[static_cast<size_t>(i)];
+        unsigned char* out = canvas->row(i);
+        for (int j = 0; j < canvas->width; ++j) {
+            const AreaSpan& column = columns[static_cast<size_t>(j)];
+            double sum = 0.0;
+            for (int r = 0; r < row.count; ++r) {
+                const unsigned char* from = pixels + static_cast<long>(row.first + r) * w + column.first;
+                double line = 0.0;
+                for (int c = 0; c < column.count; ++c)
+                    line += from[c] * columnWeights[static_cast<size_t>(column.offset + c)];
+                sum += line * rowWeights[static_cast<size_t>(row.offset + r)];
+            }
+            out[j] = ToByte(sum * norm, table);
+        }
+    }
+}
+
+// The offset of the unscaled copy, kept well inside int.
+long CopyOffset(double v)
+{
+    const double r = std::floor(v + 0.5);
+    return r < -1e9 ? -1000000000L : r > 1e9 ? 1000000000L : static_cast<long>(r);
+}
+
+// The neighbour index that the smooth enlargement blends with at the
+// rounded index n of position v along a side of size pixels.
+int Neighbour(double v, int n, int size)
+{
+    if (n > 0 && v <= n)
+        return n - 1;
+    if (n == size - 1 || n > v)
+        return n;
+    return n + 1;
+}
+
+}  // namespace
+
+void ResampleAreaToImage(GRAY_IMAGE* destination, const PHOTO_IMAGE* source, double cx, double cy, double scale,
+                         const unsigned char* table)
+{
+    if (!destination || !destination->pixels() || !source || !GoodScale(scale))
+        return;
+    IMAGE_CANVAS canvas(destination);
+    ResampleArea(&canvas, source, source->width * cx - destination->width / (2.0 * scale),
+                 source->height * cy - destination->height / (2.0 * scale), scale, table);
+}
+
+void ResampleAreaToCanvas(IMAGE_CANVAS* canvas, const PHOTO_IMAGE* source, double cx, double cy, double scale,
+                          const unsigned char* table)
+{
+    if (!HasPixels(canvas, source) || !GoodScale(scale))
+        return;
+    ResampleArea(canvas, source, cx - canvas->width / (2.0 * scale), cy - canvas->height / (2.0 * scale), scale,
+                 table);
+}
+
 void DrawPhotoImage(IMAGE_CANVAS* canvas, const PHOTO_IMAGE* image, double centreX, double centreY, double scale,
                     const unsigned char* table)
 {
-    if (!canvas || !image || !(scale > 0.0) || !std::isfinite(scale))
+    if (!HasPixels(canvas, image) || !GoodScale(scale))
         return;
+    if (std::fabs(scale - 1.0) >= 0.0001) {
+        ResampleAreaToCanvas(canvas, image, centreX, centreY, scale, table);
+        return;
+    }
     const unsigned char* pixels = image->getPixels();
-    const int w = image->width;
-    const int h = image->height;
-    if (!pixels || w < 1 || h < 1)
+    const long w = pixels ? image->width : 0;
+    const long h = pixels ? image->height : 0;
+    const long x0 = CopyOffset(canvas->width / 2.0 - centreX);
+    const long y0 = CopyOffset(canvas->height / 2.0 - centreY);
+    // The covered part of the canvas.
+    const long left = std::max(0L, x0);
+    const long top = std::max(0L, y0);
+    const long right = std::min<long>(canvas->width, x0 + w);
+    const long bottom = std::min<long>(canvas->height, y0 + h);
+    if (left >= right || top >= bottom) {
+        canvas->fill(0);
         return;
-    const double halfW = (canvas->width - 1) / 2.0;
-    const double halfH = (canvas->height - 1) / 2.0;
-    for (int y = 0; y < canvas->height; ++y) {
-        const double sy = std::floor(centreY + (y - halfH) / scale + 0.5);
-        if (!(sy >= 0.0 && sy < h))
+    }
+    for (long y = top; y < bottom; ++y) {
+        unsigned char* to = canvas->row(static_cast<int>(y)) + left;
+        const unsigned char* from = pixels + (y - y0) * w + (left - x0);
+        const int count = static_cast<int>(right - left);
+        if (table)
+            TranslateBytes(to, from, count, table);
+        else
+            std::memcpy(to, from, static_cast<size_t>(count));
+    }
+    IMAGE_CANVAS bands(*canvas);
+    bands.setColor(0, CANVAS_SET);
+    const int cw = canvas->width - 1;
+    const int ch = canvas->height - 1;
+    if (top > 0)
+        bands.fillRect(0, 0, cw, static_cast<int>(top) - 1);
+    if (bottom <= ch)
+        bands.fillRect(0, static_cast<int>(bottom), cw, ch);
+    if (left > 0)
+        bands.fillRect(0, static_cast<int>(top), static_cast<int>(left) - 1, static_cast<int>(bottom) - 1);
+    if (right <= cw)
+        bands.fillRect(static_cast<int>(right), static_cast<int>(top), cw, static_cast<int>(bottom) - 1);
+}
+
+void ShowImageMagnified(IMAGE_CANVAS* canvas, const PHOTO_IMAGE* image, double centreX, double centreY,
+                        double scale, const unsigned char* table)
+{
+    if (!HasPixels(canvas, image) || !GoodScale(scale))
+        return;
+    if (scale < 1.0001) {
+        DrawPhotoImage(canvas, image, centreX, centreY, scale, table);
+        return;
+    }
+    const unsigned char* pixels = image->getPixels();
+    const int w = pixels ? image->width : 0;
+    const int h = pixels ? image->height : 0;
+    const double x0 = centreX - (canvas->width / 2) / scale - 0.5;
+    const double y0 = centreY - (canvas->height / 2) / scale - 0.5;
+    for (int i = 0; i < canvas->height; ++i) {
+        unsigned char* out = canvas->row(i);
+        const double y = y0 + i / scale;
+        const double ry = std::floor(y + 0.5);
+        if (!(ry >= 0.0 && ry < h)) {
+            std::memset(out, 0, static_cast<size_t>(canvas->width));
             continue;
-        unsigned char* row = canvas->row(y);
-        const unsigned char* from = pixels + static_cast<long>(sy) * w;
-        for (int x = 0; x < canvas->width; ++x) {
-            const double sx = std::floor(centreX + (x - halfW) / scale + 0.5);
-            if (!(sx >= 0.0 && sx < w))
+        }
+        const int iy = static_cast<int>(ry);
+        const int vy = Neighbour(y, iy, h);
+        const double fy = std::fabs(y - iy);
+        for (int j = 0; j < canvas->width; ++j) {
+            const double x = x0 + j / scale;
+            const double rx = std::floor(x + 0.5);
+            if (!(rx >= 0.0 && rx < w)) {
+                out[j] = 0;
                 continue;
-            const unsigned char v = from[static_cast<long>(sx)];
-            row[x] = table ? table[v] : v;
+            }
+            const int ix = static_cast<int>(rx);
+            const double p = pixels[static_cast<long>(iy) * w + ix];
+            const double hx = pixels[static_cast<long>(iy) * w + Neighbour(x, ix, w)];
+            const double vv = pixels[static_cast<long>(vy) * w + ix];
+            out[j] = ToByte(std::fabs(x - ix) * (hx - p) + fy * (vv - p) + p, table);
         }
     }
 }

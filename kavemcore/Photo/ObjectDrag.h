@@ -2,8 +2,8 @@
 // Dragging objects with the mouse: one object at a time is dragged; while
 // it is, the desktop's mouse capture (a hook the desktop installs) offers
 // it to the control under the pointer, and at the release of every button
-// the drag ends. Also the drawing of a grey image into a canvas, scaled
-// about a centre.
+// the drag ends. Also the resamplers that draw a grey image into a
+// picture, scaled about a centre.
 //
 // Main thread only.
 
@@ -13,6 +13,7 @@
 
 #include <cstdint>
 
+class GRAY_IMAGE;
 class IMAGE_CANVAS;
 class PHOTO_IMAGE;
 struct MOUSE_CURSOR;
@@ -103,9 +104,28 @@ KAVEM_API const MOUSE_CURSOR* GetDragCursor();
 // chain dispatches it again.
 KAVEM_API int DragInputHook(INPUT_EVENT* event, void* data);
 
-// Draws the image into the canvas scaled by scale about (centreX, centreY)
-// of the image, which lands on the canvas's centre; each pixel through
-// the 256-byte table (null: as it is). Canvas pixels that fall outside
-// the image are left as they are.
+// The photo resamplers. Each writes every pixel of its target; a value
+// goes through the 256-byte table (null: as it is).
+//
+// Area resampling: target pixel (j, i) covers the source square of side
+// 1/scale from (startX + j/scale, startY + i/scale); its value is the sum
+// of the source pixels it overlaps weighted by the overlap, times scale^2,
+// rounded. Source pixels outside the image add nothing (the edges darken).
+// Into an image, the centre (cx, cy) is a fraction of the source size:
+// startX = Ws cx - Wd / (2 scale).
+KAVEM_API void ResampleAreaToImage(GRAY_IMAGE* destination, const PHOTO_IMAGE* source, double cx, double cy,
+                                   double scale, const unsigned char* table);
+// Into the canvas, with the centre in source pixels: startX = cx - Wc / (2 scale).
+KAVEM_API void ResampleAreaToCanvas(IMAGE_CANVAS* canvas, const PHOTO_IMAGE* source, double cx, double cy,
+                                    double scale, const unsigned char* table);
+// The photo at scale with its point (centreX, centreY) on the canvas's
+// centre: the area resampling when |scale - 1| >= 0.0001, else an unscaled
+// copy offset by round(Wc/2 - centreX), round(Hc/2 - centreY), the canvas
+// around it filled with 0.
 KAVEM_API void DrawPhotoImage(IMAGE_CANVAS* canvas, const PHOTO_IMAGE* image, double centreX, double centreY,
                               double scale, const unsigned char* table);
+// Smooth enlargement for scale >= 1.0001 (below it DrawPhotoImage): each
+// canvas pixel blends the nearest source pixel with its horizontal and
+// vertical neighbours toward the point; outside the source 0.
+KAVEM_API void ShowImageMagnified(IMAGE_CANVAS* canvas, const PHOTO_IMAGE* image, double centreX, double centreY,
+                                  double scale, const unsigned char* table);

@@ -7,6 +7,7 @@
 #include "mainlib/ScreenOutput.h"
 
 #include <algorithm>
+#include <cmath>
 #include <map>
 #include <vector>
 
@@ -50,6 +51,28 @@ int SCENE_DRAWER::queryMore(int, void**)
 SCENE_DRAWER::~SCENE_DRAWER() = default;
 
 void SCENE_DRAWER::reserved() {}
+
+int SCENE_DRAWER::needsRepaint()
+{
+    return 0;
+}
+
+int SCENE_DRAWER::order()
+{
+    return 0;
+}
+
+void SCENE_DRAWER::drawScaled(CANVAS& canvas, const BASIS& placement, double pixelLengthX, double pixelLengthY,
+                              double centreX, double centreY, const DRAW_SCALE*)
+{
+    draw(canvas, placement, 256.0 * InversePixelLength(pixelLengthX), 256.0 * InversePixelLength(pixelLengthY),
+         centreX, centreY);
+}
+
+double InversePixelLength(double length)
+{
+    return std::fabs(length) > 1e-6 ? 1.0 / length : 1000000.0;
+}
 
 SCENE_DRAWER* SCENE_OBJECT::drawer(SCENE_DRAWER* existing)
 {

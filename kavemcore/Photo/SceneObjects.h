@@ -18,6 +18,20 @@ class SCENE_PANEL;
 struct Gr_box;
 struct MOUSE_CURSOR;
 
+// What a scene view hands its drawers with each draw: how zoomed picture
+// positions turn into photo pixels. flags bit 0: matrix (a 2 x 2 scale
+// matrix) is valid; bit 1: photoTransform (the camera's current photo
+// transformation) is.
+struct DRAW_SCALE {
+    int32_t flags = 0;
+    double matrix[4] = {0, 0, 0, 0};
+    void* photoTransform = nullptr;
+    double centreX = 256.0;  // the photo pixel at the centre of what is drawn
+    double centreY = 256.0;
+    double stepX = 1.0;  // photo pixels per zoomed pixel
+    double stepY = 1.0;
+};
+
 // Draws a shown object. The view placement maps a model point P to
 // Q = scale R(P) + shift; the screen point is (c + a Q.y, d - b Q.z).
 class KAVEM_API SCENE_DRAWER {
@@ -33,7 +47,20 @@ public:
     virtual int queryMore(int id, void** out);
     virtual ~SCENE_DRAWER();
     virtual void reserved();
+    // Non-zero when the drawer wants the scene picture repainted; 0 here.
+    virtual int needsRepaint();
+    // The pass it draws in: below 1 first, 1 second, above 1 last; 0 here.
+    virtual int order();
+    // The scene view's draw: the placement, the camera's pixel lengths,
+    // the drawing centre and the scale record (null when it holds
+    // nothing). Here draw with a = 256 / pixelLengthX, b = 256 /
+    // pixelLengthY (each 256,000,000 for a length not above 1e-6).
+    virtual void drawScaled(CANVAS& canvas, const BASIS& placement, double pixelLengthX, double pixelLengthY,
+                            double centreX, double centreY, const DRAW_SCALE* scale);
 };
+
+// 1 / length, or 1,000,000 when |length| is not above 1e-6.
+KAVEM_API double InversePixelLength(double length);
 
 // Where a scene view draws its objects: a palette colour, points and
 // lines in screen pixels (solid, or in the view's second style for hidden

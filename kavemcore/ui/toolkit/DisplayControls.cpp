@@ -191,7 +191,7 @@ void IMAGE_VIEW::showObject(const OBJECT* object)
     if (photo->width < 1 || photo->height < 1)
         return;
     IMAGE_CANVAS canvas(image);
-    DrawPhotoImage(&canvas, photo, (photo->width - 1) / 2.0, (photo->height - 1) / 2.0,
+    DrawPhotoImage(&canvas, photo, photo->width / 2.0, photo->height / 2.0,
                    static_cast<double>(side) / std::max(photo->width, photo->height), nullptr);
 }
 

@@ -462,6 +462,7 @@ void SCROLL_VIEW::layout()
 
     visible = Gr_box{offsetX, offsetY, offsetX + w - 1, offsetY + h - 1};
     placeChildren();
+    visibleAreaChanged();
 }
 
 void SCROLL_VIEW::placeChildren()
@@ -567,6 +568,8 @@ void SCROLL_VIEW::scrollBy(int dx, int dy)
         onScroll();
 }
 
+void SCROLL_VIEW::visibleAreaChanged() {}
+
 void SCROLL_VIEW::onScroll()
 {
     const int w = width();
@@ -575,6 +578,7 @@ void SCROLL_VIEW::onScroll()
     const int offsetY = std::max(0, static_cast<int>(std::floor((contentHeight - h) * verticalBar->getValue() * 0.01)));
     visible = Gr_box{offsetX, offsetY, offsetX + w - 1, offsetY + h - 1};
     placeChildren();
+    visibleAreaChanged();
 }
 
 // ---- Drawing ---------------------------------------------------------------------------------

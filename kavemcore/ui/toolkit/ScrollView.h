@@ -221,6 +221,9 @@ public:
     void scrollBy(int dx, int dy);
     // Takes the offsets from the bar values and places the children.
     void onScroll();
+    // Called at the end of every layout and scroll, once the children are
+    // placed. Nothing here.
+    virtual void visibleAreaChanged();
 
     int viewportWidth() const { return width(); }
     int viewportHeight() const { return height(); }
