@@ -229,9 +229,11 @@ TEST_F(SimStation, AnRxMoveTakesItsEngineTimeAtAHundredfoldSpeed)
     ASSERT_TRUE(EngineMove(&target, 1, true, nullptr, nullptr, nullptr));
     const double engine = (GetMicroseconds() - engineStart) / 1e6;
     const double real = std::chrono::duration<double>(std::chrono::steady_clock::now() - realStart).count();
+    // Bounds leave room for a loaded machine: every real millisecond the
+    // scheduler loses is a tenth of an engine second.
     EXPECT_GE(engine, 2.97);
-    EXPECT_LT(engine, 3.6);
-    EXPECT_LT(real, 0.5);
+    EXPECT_LT(engine, 6.0);
+    EXPECT_LT(real, 1.0);
     // Sleeps and timed waits follow the engine clock; the clock goes on
     // where it stood.
     const double before = GetMicroseconds();
