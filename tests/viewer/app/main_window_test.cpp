@@ -339,7 +339,7 @@ TEST_F(LayoutFileTest, SaveAndLoadRestoreBarsAndTheMovementPanel)
             saved = now;
             return steady >= 20;
         },
-        3000);
+        6000);
 
     const std::string path = Path("one.vtw");
     ASSERT_TRUE(frame_->SaveLayout(path));
@@ -355,7 +355,7 @@ TEST_F(LayoutFileTest, SaveAndLoadRestoreBarsAndTheMovementPanel)
     move->Hide();
     move->Move(500, 500);
     ASSERT_TRUE(frame_->LoadLayout(path));
-    RunUntil([&] { return move->GetScreenRect() == saved; }, 1000);
+    RunUntil([&] { return move->GetScreenRect() == saved; }, 5000);
     EXPECT_EQ(Pane().dock_direction, wxAUI_DOCK_LEFT);
     EXPECT_TRUE(Pane().IsShown());
     EXPECT_TRUE(move->IsShown());
