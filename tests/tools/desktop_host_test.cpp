@@ -796,6 +796,8 @@ constexpr int kInnerDiamondPriceY = 24 * 20 + 3 * 2 + 10;
 constexpr int kInnerOptionsY = 21 * 20 + 1 * 2 + 10;
 // "Cutting sample..." in the Inner submenu: 12 items and 1 separator above.
 constexpr int kInnerCuttingSampleY = 12 * 20 + 1 * 2 + 10;
+// "Create screen" in the Inner submenu: 2 items above.
+constexpr int kInnerCreateScreenY = 2 * 20 + 10;
 // "Move motor per..." in the Main submenu: 10 items and 2 separators above.
 constexpr int kMainMoveMotorY = 10 * 20 + 2 * 2 + 10;
 
@@ -1122,6 +1124,73 @@ TEST_P(DesktopHost, TheMarkingPanelsFiveTabsEachOpenAndTheHolderButtonShowsItsPi
         pages.push_back(shown);
         last = shown;
     }
+}
+
+// The pixels of the box at least 40 grey levels from its commonest
+// colour (a grey picture: the blue channel is its level).
+int FarFromTheGround(const WindowPicture& p, Box b)
+{
+    std::map<uint32_t, int> counts;
+    for (int y = b.top; y <= b.bottom; ++y)
+        for (int x = b.left; x <= b.right; ++x)
+            ++counts[p.at(x, y)];
+    const auto ground = std::max_element(counts.begin(), counts.end(),
+                                         [](const auto& a, const auto& c) { return a.second < c.second; });
+    const int level = ground == counts.end() ? 0 : static_cast<int>(ground->first & 0xFF);
+    int far = 0;
+    for (const auto& c : counts)
+        far += std::abs(static_cast<int>(c.first & 0xFF) - level) >= 40 ? c.second : 0;
+    return far;
+}
+
+// The simulated station's camera on the screen, as a user sees it: the
+// drivers file loaded from the terminal, a live video window from
+// "Inner", "Create screen", its live switch ("V") on. The window's picture
+// shows the known stone: more than 5 % of its pixels lie 40 grey levels
+// or more from the ground.
+TEST_P(DesktopHost, TheLiveVideoWindowShowsTheSimulatedCamerasStone)
+{
+    const std::string batch = folder_.path() + "/camera.bat";
+    std::ofstream(batch) << "LoadDevice -f " << VT_BIN_DIR << "/System/Drivers.ini\n"
+                         << "echo The simulated station is loaded.\n";
+    StartOnBatch(batch, "The simulated station is loaded.");
+    Park();
+    const WindowPicture before = WaitForSettledDesktop("before");
+    const Box menu = OpenMainMenu(before, "main-menu");
+    ASSERT_GT(menu.height(), 150) << "no main menu";
+    MoveTo(menu.left + 40, menu.top + kMenuInnerY);
+    Box inner;
+    WaitForPicture("inner-menu", [&](const WindowPicture& q) {
+        inner = DiffBox(before, q, {Box{0, 0, menu.right, q.height - 1}});
+        return !inner.empty() && inner.height() > 500;
+    });
+    ASSERT_GT(inner.height(), 500) << "no Inner submenu";
+    Click(inner.left + 40, inner.top + kInnerCreateScreenY);
+    Park();
+    // The window, 258 x 282, opens at the pointer: a row of buttons above
+    // its 256 x 256 picture.
+    Box window;
+    const WindowPicture opened = WaitForPicture("opened", [&](const WindowPicture& q) {
+        window = DiffBox(before, q, {Terminal(q), Box{1256, 590, 1279, 632}});
+        return !window.empty() && std::abs(window.width() - 258) <= 4 && std::abs(window.height() - 282) <= 4;
+    });
+    ASSERT_NEAR(window.width(), 258, 4) << "no live video window";
+    ASSERT_NEAR(window.height(), 282, 4);
+    const int left = window.right - 257, top = window.bottom - 281;
+    const Box picture{left + 1, top + 25, left + 256, top + 280};
+    const int area = picture.width() * picture.height();
+    // Before any photo the picture is one plain colour, not what the
+    // memory it was given held.
+    EXPECT_EQ(CountColour(opened, picture, opened.at(picture.left, picture.bottom)), area);
+    // The live switch at (49, 1), 24 x 24.
+    Click(left + 61, top + 13);
+    Park();
+    const WindowPicture live = WaitForPicture("live", [&](const WindowPicture& q) {
+        return FarFromTheGround(q, picture) * 100 > area * 5;
+    });
+    const int far = FarFromTheGround(live, picture);
+    EXPECT_GT(far * 100, area * 5) << far << " of " << area << " pixels 40 grey levels from the ground\n"
+                                   << host_.out();
 }
 
 // The pixels of the box apart from its commonest colour: the ink of a
