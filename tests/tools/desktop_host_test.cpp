@@ -801,6 +801,26 @@ constexpr int kInnerCreateScreenY = 2 * 20 + 10;
 // "Move motor per..." in the Main submenu: 10 items and 2 separators above.
 constexpr int kMainMoveMotorY = 10 * 20 + 2 * 2 + 10;
 
+// Opens the main menu's submenu whose item is itemY below the menu's top;
+// answers the submenu's box, empty when it did not open.
+Box OpenMainSubmenu(DesktopHost& t, const WindowPicture& before, int itemY, const std::string& step)
+{
+    const Box menu = t.OpenMainMenu(before, "main-menu");
+    if (menu.height() <= 150)
+        return Box{};
+    t.MoveTo(menu.left + 40, menu.top + itemY);
+    Box sub;
+    t.WaitForPicture(step, [&](const WindowPicture& q) {
+        sub = DiffBox(before, q, {Box{0, 0, menu.right, q.height - 1}});
+        return !sub.empty() && sub.height() > 500;
+    });
+    return sub;
+}
+Box OpenInnerMenu(DesktopHost& t, const WindowPicture& before)
+{
+    return OpenMainSubmenu(t, before, kMenuInnerY, "inner-menu");
+}
+
 TEST_P(DesktopHost, BarAndTerminalDrawTypedLinesRunAndTheWindowRepaintsAtItsNewSize)
 {
     StartOnSample();
@@ -1156,32 +1176,29 @@ TEST_P(DesktopHost, TheLiveVideoWindowShowsTheSimulatedCamerasStone)
     StartOnBatch(batch, "The simulated station is loaded.");
     Park();
     const WindowPicture before = WaitForSettledDesktop("before");
-    const Box menu = OpenMainMenu(before, "main-menu");
-    ASSERT_GT(menu.height(), 150) << "no main menu";
-    MoveTo(menu.left + 40, menu.top + kMenuInnerY);
-    Box inner;
-    WaitForPicture("inner-menu", [&](const WindowPicture& q) {
-        inner = DiffBox(before, q, {Box{0, 0, menu.right, q.height - 1}});
-        return !inner.empty() && inner.height() > 500;
-    });
+    const Box inner = OpenInnerMenu(*this, before);
     ASSERT_GT(inner.height(), 500) << "no Inner submenu";
     Click(inner.left + 40, inner.top + kInnerCreateScreenY);
     Park();
     // The window, 258 x 282, opens at the pointer: a row of buttons above
     // its 256 x 256 picture.
-    Box window;
+    // Before any photo its picture is one plain colour, not what the
+    // memory it was given held.
+    Box window, picture;
+    const auto plain = [&](const WindowPicture& q) {
+        return CountColour(q, picture, q.at(picture.left, picture.bottom)) == picture.width() * picture.height();
+    };
     const WindowPicture opened = WaitForPicture("opened", [&](const WindowPicture& q) {
         window = DiffBox(before, q, {Terminal(q), Box{1256, 590, 1279, 632}});
-        return !window.empty() && std::abs(window.width() - 258) <= 4 && std::abs(window.height() - 282) <= 4;
+        picture = Box{window.right - 256, window.bottom - 256, window.right - 1, window.bottom - 1};
+        return !window.empty() && std::abs(window.width() - 258) <= 4 && std::abs(window.height() - 282) <= 4 &&
+            plain(q);
     });
     ASSERT_NEAR(window.width(), 258, 4) << "no live video window";
     ASSERT_NEAR(window.height(), 282, 4);
+    EXPECT_TRUE(plain(opened));
     const int left = window.right - 257, top = window.bottom - 281;
-    const Box picture{left + 1, top + 25, left + 256, top + 280};
     const int area = picture.width() * picture.height();
-    // Before any photo the picture is one plain colour, not what the
-    // memory it was given held.
-    EXPECT_EQ(CountColour(opened, picture, opened.at(picture.left, picture.bottom)), area);
     // The live switch at (49, 1), 24 x 24.
     Click(left + 61, top + 13);
     Park();
@@ -1217,14 +1234,7 @@ TEST_P(DesktopHost, TheMotorMovePanelSwitchesToMotorAndChangesItsStepByClicks)
     StartOnSample();
     Park();
     const WindowPicture before = WaitForSettledDesktop("before");
-    const Box menu = OpenMainMenu(before, "main-menu");
-    ASSERT_GT(menu.height(), 150) << "no main menu";
-    MoveTo(menu.left + 40, menu.top + 10);
-    Box sub;
-    WaitForPicture("main-submenu", [&](const WindowPicture& q) {
-        sub = DiffBox(before, q, {Box{0, 0, menu.right, q.height - 1}});
-        return !sub.empty() && sub.height() > 500;
-    });
+    const Box sub = OpenMainSubmenu(*this, before, 10, "main-submenu");
     ASSERT_GT(sub.height(), 500) << "no Main submenu";
     Click(sub.left + 40, sub.top + kMainMoveMotorY);
     Park();
@@ -1274,14 +1284,7 @@ TEST_P(DesktopHost, TheLayerPageShowsItsWeightLimitsWhole)
     StartOnSample();
     Park();
     const WindowPicture before = WaitForSettledDesktop("before");
-    const Box menu = OpenMainMenu(before, "main-menu");
-    ASSERT_GT(menu.height(), 150) << "no main menu";
-    MoveTo(menu.left + 40, menu.top + kMenuInnerY);
-    Box inner;
-    WaitForPicture("inner-menu", [&](const WindowPicture& q) {
-        inner = DiffBox(before, q, {Box{0, 0, menu.right, q.height - 1}});
-        return !inner.empty() && inner.height() > 500;
-    });
+    const Box inner = OpenInnerMenu(*this, before);
     ASSERT_GT(inner.height(), 500) << "no Inner submenu";
     Click(inner.left + 40, inner.top + kInnerOptionsY);
     Park();

@@ -11,6 +11,7 @@
 #include "appraise/GridAppraiser.h"
 #include "glue_vc/Print.h"
 #include "mainlib/Events.h"
+#include "mainlib/ModuleCommands.h"
 #include "mainlib/NumberText.h"
 #include "ui/rough/GradeClassSection.h"
 #include "ui/rough/GradeClasses.h"
