@@ -1279,24 +1279,41 @@ TEST_P(DesktopHost, TheMotorMovePanelSwitchesToMotorAndChangesItsStepByClicks)
 // the six rows' weight limits shows whole, its digits in its field and no
 // text of the row's label there (the label's letters carry a light shadow,
 // the field's digits none).
+// Opens the Options panel from "Inner", "Options..." on the settled
+// desktop; answers its picture and its top left corner, left at -1 when it
+// did not open.
+WindowPicture OpenOptions(DesktopHost& t, const WindowPicture& before, int& left, int& top)
+{
+    left = top = -1;
+    const Box inner = OpenInnerMenu(t, before);
+    EXPECT_GT(inner.height(), 500) << "no Inner submenu";
+    if (inner.height() <= 500)
+        return before;
+    t.Click(inner.left + 40, inner.top + kInnerOptionsY);
+    t.Park();
+    Box panel;
+    const WindowPicture opened = t.WaitForPicture("layer-page", [&](const WindowPicture& q) {
+        panel = DiffBox(before, q, {DesktopHost::Terminal(q), Box{1256, 590, 1279, 632}});
+        return !panel.empty() && std::abs(panel.width() - 320) <= 8 && std::abs(panel.height() - 278) <= 8;
+    });
+    // The panel, 320 x 278, alone: the closed menus are painted over.
+    EXPECT_NEAR(panel.width(), 320, 8) << "no Options panel";
+    EXPECT_NEAR(panel.height(), 278, 8);
+    if (std::abs(panel.width() - 320) <= 8) {
+        left = panel.right - 319;
+        top = panel.top;
+    }
+    return opened;
+}
+
 TEST_P(DesktopHost, TheLayerPageShowsItsWeightLimitsWhole)
 {
     StartOnSample();
     Park();
     const WindowPicture before = WaitForSettledDesktop("before");
-    const Box inner = OpenInnerMenu(*this, before);
-    ASSERT_GT(inner.height(), 500) << "no Inner submenu";
-    Click(inner.left + 40, inner.top + kInnerOptionsY);
-    Park();
-    Box panel;
-    const WindowPicture opened = WaitForPicture("layer-page", [&](const WindowPicture& q) {
-        panel = DiffBox(before, q, {Terminal(q), Box{1256, 590, 1279, 632}});
-        return !panel.empty() && panel.width() > 300 && panel.height() > 230;
-    });
-    ASSERT_GT(panel.width(), 300) << "no Options panel";
-    // The panel is 320 x 278: its corner from its right edge and its top
-    // (where the closed menus stood, the picture may differ too).
-    const int left = panel.right - 319, top = panel.top;
+    int left, top;
+    const WindowPicture opened = OpenOptions(*this, before, left, top);
+    ASSERT_GE(left, 0);
     for (int i = 0; i < 6; ++i) {
         SCOPED_TRACE(i);
         // The limit's field at (248, 72 + 22 i), 64 x 20; inside its frame.
@@ -1306,6 +1323,38 @@ TEST_P(DesktopHost, TheLayerPageShowsItsWeightLimitsWhole)
         EXPECT_EQ(CountColour(opened, field, Rgb(187)), 0) << "the label's text in the field";
         EXPECT_GT(CountColour(opened, field, Rgb(178)), 20) << "no digits";
     }
+}
+
+// The Options panel's Report page, from its tab: its nine run-report
+// options show, each a box with its caption, and a click on one ticks its
+// box.
+TEST_P(DesktopHost, TheOptionsReportPageShowsItsOptions)
+{
+    StartOnSample();
+    Park();
+    const WindowPicture before = WaitForSettledDesktop("before");
+    int left, top;
+    const WindowPicture layer = OpenOptions(*this, before, left, top);
+    ASSERT_GE(left, 0);
+    // The tab bar at (8, 250), "Report" its third tab.
+    Click(left + 130, top + 260);
+    Park();
+    const Box page{left + 8, top + 28, left + 311, top + 245};
+    const WindowPicture report =
+        WaitForPicture("report-page", [&](const WindowPicture& q) { return CountDiff(layer, q, page) > 500; });
+    ASSERT_GT(CountDiff(layer, report, page), 500) << "the page did not change";
+    // A box of each row at (8, 28 + 20 i), its caption right of it.
+    for (int i = 0; i < 9; ++i) {
+        SCOPED_TRACE(i);
+        const Box caption{left + 30, top + 28 + 20 * i, left + 200, top + 28 + 20 * i + 15};
+        EXPECT_GT(InkOf(report, caption), 20) << "no caption";
+    }
+    const Box firstBox{left + 8, top + 28, left + 24, top + 44};
+    Click(left + 14, top + 36);
+    Park();
+    const WindowPicture ticked =
+        WaitForPicture("ticked", [&](const WindowPicture& q) { return CountDiff(report, q, firstBox) > 4; });
+    EXPECT_GT(CountDiff(report, ticked, firstBox), 4) << "the box did not change";
 }
 
 // The x of every change of colour along the row between x0 and x1.
