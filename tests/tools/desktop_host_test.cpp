@@ -796,6 +796,12 @@ constexpr int kInnerDiamondPriceY = 24 * 20 + 3 * 2 + 10;
 constexpr int kInnerOptionsY = 21 * 20 + 1 * 2 + 10;
 // "Cutting sample..." in the Inner submenu: 12 items and 1 separator above.
 constexpr int kInnerCuttingSampleY = 12 * 20 + 1 * 2 + 10;
+// "Parameter appraiser..." in the Inner submenu: 13 items and 1 separator
+// above; "Old system settings...": 33 items and 3 separators above.
+constexpr int kInnerParameterAppraiserY = 13 * 20 + 1 * 2 + 10;
+constexpr int kInnerOldSystemSettingsY = 33 * 20 + 3 * 2 + 10;
+// "Inner..." in the Main submenu: 12 items and 2 separators above.
+constexpr int kMainInnerPaletteY = 12 * 20 + 2 * 2 + 10;
 // "Create screen" in the Inner submenu: 2 items above.
 constexpr int kInnerCreateScreenY = 2 * 20 + 10;
 // "Move motor per..." in the Main submenu: 10 items and 2 separators above.
@@ -1323,6 +1329,63 @@ TEST_P(DesktopHost, TheLayerPageShowsItsWeightLimitsWhole)
         EXPECT_EQ(CountColour(opened, field, Rgb(187)), 0) << "the label's text in the field";
         EXPECT_GT(CountColour(opened, field, Rgb(178)), 20) << "no digits";
     }
+}
+
+// Entries that cannot work show disabled, their captions in the disabled
+// ink and none in the enabled one: in the Inner submenu "Parameter
+// appraiser..." (the sample's appraiser has no cell description) and "Old
+// system settings...", beside "Cutting sample..." and "Options..."; on the
+// Inner palette the "Sys" button beside "Timer".
+TEST_P(DesktopHost, EntriesThatCannotWorkShowDisabled)
+{
+    StartOnSample();
+    Park();
+    const WindowPicture before = WaitForSettledDesktop("before");
+    const Box inner = OpenInnerMenu(*this, before);
+    ASSERT_GT(inner.height(), 500) << "no Inner submenu";
+    const WindowPicture menu = Shot();
+    const uint32_t ink = Rgb(176), disabledInk = Rgb(180);
+    const struct {
+        const char* caption;
+        int y;
+        bool enabled;
+    } rows[] = {{"Parameter appraiser...", kInnerParameterAppraiserY, false},
+                {"Old system settings...", kInnerOldSystemSettingsY, false},
+                {"Cutting sample...", kInnerCuttingSampleY, true},
+                {"Options...", kInnerOptionsY, true}};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.caption);
+        const Box text{inner.left + 4, inner.top + row.y - 6, inner.right - 4, inner.top + row.y + 5};
+        if (row.enabled) {
+            EXPECT_GT(CountColour(menu, text, ink), 20);
+        } else {
+            EXPECT_EQ(CountColour(menu, text, ink), 0);
+            EXPECT_GT(CountColour(menu, text, disabledInk), 20);
+        }
+    }
+    // A click on the plain desktop closes the menus.
+    Click(1000, 100);
+    Park();
+    const WindowPicture closed = WaitForSettledDesktop("menus-closed");
+    const Box main = OpenMainSubmenu(*this, closed, 10, "main-submenu");
+    ASSERT_GT(main.height(), 500) << "no Main submenu";
+    Click(main.left + 40, main.top + kMainInnerPaletteY);
+    Park();
+    // The palette, 272 x 136, alone once the menus are painted over.
+    Box palette;
+    const WindowPicture opened = WaitForPicture("palette", [&](const WindowPicture& q) {
+        palette = DiffBox(closed, q, {Terminal(q), Box{1256, 590, 1279, 632}});
+        return !palette.empty() && std::abs(palette.width() - 272) <= 4 && std::abs(palette.height() - 136) <= 4;
+    });
+    ASSERT_NEAR(palette.width(), 272, 4) << "no Inner palette";
+    ASSERT_NEAR(palette.height(), 136, 4);
+    const int left = palette.right - 271, top = palette.bottom - 135;
+    // Buttons of 32 x 32: "Sys" at (104, 96), "Timer" at (168, 96).
+    const Box sys{left + 106, top + 98, left + 133, top + 125};
+    const Box timer{left + 170, top + 98, left + 197, top + 125};
+    EXPECT_EQ(CountColour(opened, sys, ink), 0) << "Sys";
+    EXPECT_GT(CountColour(opened, sys, disabledInk), 10) << "Sys";
+    EXPECT_GT(CountColour(opened, timer, ink), 10) << "Timer";
 }
 
 // The Options panel's Report page, from its tab: its nine run-report
