@@ -1335,7 +1335,8 @@ TEST_P(DesktopHost, TheLayerPageShowsItsWeightLimitsWhole)
 // ink and none in the enabled one: in the Inner submenu "Parameter
 // appraiser..." (the sample's appraiser has no cell description) and "Old
 // system settings...", beside "Cutting sample..." and "Options..."; on the
-// Inner palette the "Sys" button beside "Timer".
+// Inner palette the "Sys" button beside "Timer"; the grade-class
+// section's "..." of the rough classification panel.
 TEST_P(DesktopHost, EntriesThatCannotWorkShowDisabled)
 {
     StartOnSample();
@@ -1386,6 +1387,22 @@ TEST_P(DesktopHost, EntriesThatCannotWorkShowDisabled)
     EXPECT_EQ(CountColour(opened, sys, ink), 0) << "Sys";
     EXPECT_GT(CountColour(opened, sys, disabledInk), 10) << "Sys";
     EXPECT_GT(CountColour(opened, timer, ink), 10) << "Timer";
+
+    // The rough classification panel from the bar's "Rough" button: its
+    // grade-class section's "..." at (120, 318), 24 x 20.
+    const WindowPicture withPalette = WaitForSettledDesktop("palette-settled");
+    Click(617, withPalette.height - 13);
+    Park();
+    Box rough;
+    const WindowPicture classification = WaitForPicture("rough-panel", [&](const WindowPicture& q) {
+        rough = DiffBox(withPalette, q, {Terminal(q), Box{1256, 590, 1279, 632}});
+        return !rough.empty() && std::abs(rough.width() - 512) <= 8 && std::abs(rough.height() - 348) <= 8;
+    });
+    ASSERT_NEAR(rough.width(), 512, 8) << "no rough classification panel";
+    const int roughLeft = rough.right - 511, roughTop = rough.bottom - 347;
+    const Box dots{roughLeft + 122, roughTop + 320, roughLeft + 141, roughTop + 335};
+    EXPECT_EQ(CountColour(classification, dots, ink), 0) << "...";
+    EXPECT_GE(CountColour(classification, dots, disabledInk), 3) << "its three dots";
 }
 
 // The Options panel's Report page, from its tab: its nine run-report
