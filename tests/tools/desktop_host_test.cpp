@@ -505,6 +505,16 @@ public:
         ASSERT_NE(window_, 0u) << "no engine window; stderr:\n" << host_.err();
     }
 
+    // The same on the simulated station of the shipped drivers file, loaded
+    // as a user loads it from the terminal.
+    void StartOnSimulatedStation()
+    {
+        const std::string batch = folder_.path() + "/station.bat";
+        std::ofstream(batch) << "LoadDevice -f " << VT_BIN_DIR << "/System/Drivers.ini\n"
+                             << "echo The simulated station is loaded.\n";
+        StartOnBatch(batch, "The simulated station is loaded.");
+    }
+
     // The process that made the window (_NET_WM_PID), 0 when not known.
     pid_t WindowProcess(Window w)
     {
@@ -751,6 +761,21 @@ public:
         return true;
     }
 
+    // Waits until a new window of about width x height (within slack)
+    // stands alone against the picture before, the terminal and the
+    // parked pointer aside, and more holds (when given); answers the last
+    // picture and in box the window's.
+    WindowPicture WaitForNewWindow(const WindowPicture& before, const std::string& step, int width, int height,
+                                   int slack, Box& box,
+                                   const std::function<bool(const WindowPicture&, const Box&)>& more = nullptr)
+    {
+        return WaitForPicture(step, [&](const WindowPicture& q) {
+            box = DiffBox(before, q, {Terminal(q), Box{1256, 590, 1279, 632}});
+            return !box.empty() && std::abs(box.width() - width) <= slack &&
+                std::abs(box.height() - height) <= slack && (!more || more(q, box));
+        });
+    }
+
     // Opens the main menu from "Start"; answers its box.
     Box OpenMainMenu(const WindowPicture& before, const std::string& step)
     {
@@ -802,6 +827,8 @@ constexpr int kInnerParameterAppraiserY = 13 * 20 + 1 * 2 + 10;
 constexpr int kInnerOldSystemSettingsY = 33 * 20 + 3 * 2 + 10;
 // "Inner..." in the Main submenu: 12 items and 2 separators above.
 constexpr int kMainInnerPaletteY = 12 * 20 + 2 * 2 + 10;
+// "Tune: Sharpness" in the Main submenu: 31 items and 3 separators above.
+constexpr int kMainSharpnessY = 31 * 20 + 3 * 2 + 10;
 // "Create screen" in the Inner submenu: 2 items above.
 constexpr int kInnerCreateScreenY = 2 * 20 + 10;
 // "Move motor per..." in the Main submenu: 10 items and 2 separators above.
@@ -1176,10 +1203,7 @@ int FarFromTheGround(const WindowPicture& p, Box b)
 // or more from the ground.
 TEST_P(DesktopHost, TheLiveVideoWindowShowsTheSimulatedCamerasStone)
 {
-    const std::string batch = folder_.path() + "/camera.bat";
-    std::ofstream(batch) << "LoadDevice -f " << VT_BIN_DIR << "/System/Drivers.ini\n"
-                         << "echo The simulated station is loaded.\n";
-    StartOnBatch(batch, "The simulated station is loaded.");
+    StartOnSimulatedStation();
     Park();
     const WindowPicture before = WaitForSettledDesktop("before");
     const Box inner = OpenInnerMenu(*this, before);
@@ -1194,12 +1218,11 @@ TEST_P(DesktopHost, TheLiveVideoWindowShowsTheSimulatedCamerasStone)
     const auto plain = [&](const WindowPicture& q) {
         return CountColour(q, picture, q.at(picture.left, picture.bottom)) == picture.width() * picture.height();
     };
-    const WindowPicture opened = WaitForPicture("opened", [&](const WindowPicture& q) {
-        window = DiffBox(before, q, {Terminal(q), Box{1256, 590, 1279, 632}});
-        picture = Box{window.right - 256, window.bottom - 256, window.right - 1, window.bottom - 1};
-        return !window.empty() && std::abs(window.width() - 258) <= 4 && std::abs(window.height() - 282) <= 4 &&
-            plain(q);
-    });
+    const WindowPicture opened =
+        WaitForNewWindow(before, "opened", 258, 282, 4, window, [&](const WindowPicture& q, const Box& b) {
+            picture = Box{b.right - 256, b.bottom - 256, b.right - 1, b.bottom - 1};
+            return plain(q);
+        });
     ASSERT_NEAR(window.width(), 258, 4) << "no live video window";
     ASSERT_NEAR(window.height(), 282, 4);
     EXPECT_TRUE(plain(opened));
@@ -1214,6 +1237,34 @@ TEST_P(DesktopHost, TheLiveVideoWindowShowsTheSimulatedCamerasStone)
     const int far = FarFromTheGround(live, picture);
     EXPECT_GT(far * 100, area * 5) << far << " of " << area << " pixels 40 grey levels from the ground\n"
                                    << host_.out();
+}
+
+// The focus search from "Main", "Tune: Sharpness", on the simulated
+// station: its "Sharpness" button starts the search. With no photo current
+// there is nothing to measure: the terminal says so and that no focus
+// position was found, instead of reporting one.
+TEST_P(DesktopHost, TheSharpnessSearchSaysWhatItFound)
+{
+    StartOnSimulatedStation();
+    Park();
+    const WindowPicture before = WaitForSettledDesktop("before");
+    const Box sub = OpenMainSubmenu(*this, before, 10, "main-submenu");
+    ASSERT_GT(sub.height(), 500) << "no Main submenu";
+    Click(sub.left + 40, sub.top + kMainSharpnessY);
+    Park();
+    Box panel;
+    WaitForNewWindow(before, "opened", 288, 256, 4, panel);
+    ASSERT_NEAR(panel.width(), 288, 4) << "no sharpness panel";
+    const int left = panel.right - 287, top = panel.bottom - 255;
+    // "Sharpness" at (8, 190), 86 x 20.
+    Click(left + 40, top + 200);
+    Park();
+    const std::string found = host_.waitForLineStarting("Sharpness: ", 60000);
+    EXPECT_EQ(found.rfind("Sharpness: no photo to measure ", 0), 0u) << found;
+    EXPECT_NE(found.find("no focus position found"), std::string::npos) << found;
+    const std::string out = host_.out();
+    EXPECT_EQ(out.find("Ox: "), std::string::npos) << "a try printed as a measurement";
+    EXPECT_EQ(out.find("step(s)"), std::string::npos) << "a position reported";
 }
 
 // The pixels of the box apart from its commonest colour: the ink of a
@@ -1246,10 +1297,7 @@ TEST_P(DesktopHost, TheMotorMovePanelSwitchesToMotorAndChangesItsStepByClicks)
     Park();
     // The panel, 130 x 138, opens at the pointer.
     Box panel;
-    const WindowPicture opened = WaitForPicture("opened", [&](const WindowPicture& q) {
-        panel = DiffBox(before, q, {Terminal(q), Box{1256, 590, 1279, 632}});
-        return !panel.empty() && std::abs(panel.width() - 130) <= 8 && std::abs(panel.height() - 138) <= 8;
-    });
+    const WindowPicture opened = WaitForNewWindow(before, "opened", 130, 138, 8, panel);
     ASSERT_NEAR(panel.width(), 130, 8) << "no motor move panel";
     ASSERT_NEAR(panel.height(), 138, 8);
     // The mode field (30, 28) 75 x 20 and the step field (58, 48) 47 x 20,
@@ -1298,10 +1346,7 @@ WindowPicture OpenOptions(DesktopHost& t, const WindowPicture& before, int& left
     t.Click(inner.left + 40, inner.top + kInnerOptionsY);
     t.Park();
     Box panel;
-    const WindowPicture opened = t.WaitForPicture("layer-page", [&](const WindowPicture& q) {
-        panel = DiffBox(before, q, {DesktopHost::Terminal(q), Box{1256, 590, 1279, 632}});
-        return !panel.empty() && std::abs(panel.width() - 320) <= 8 && std::abs(panel.height() - 278) <= 8;
-    });
+    const WindowPicture opened = t.WaitForNewWindow(before, "layer-page", 320, 278, 8, panel);
     // The panel, 320 x 278, alone: the closed menus are painted over.
     EXPECT_NEAR(panel.width(), 320, 8) << "no Options panel";
     EXPECT_NEAR(panel.height(), 278, 8);
@@ -1374,10 +1419,7 @@ TEST_P(DesktopHost, EntriesThatCannotWorkShowDisabled)
     Park();
     // The palette, 272 x 136, alone once the menus are painted over.
     Box palette;
-    const WindowPicture opened = WaitForPicture("palette", [&](const WindowPicture& q) {
-        palette = DiffBox(closed, q, {Terminal(q), Box{1256, 590, 1279, 632}});
-        return !palette.empty() && std::abs(palette.width() - 272) <= 4 && std::abs(palette.height() - 136) <= 4;
-    });
+    const WindowPicture opened = WaitForNewWindow(closed, "palette", 272, 136, 4, palette);
     ASSERT_NEAR(palette.width(), 272, 4) << "no Inner palette";
     ASSERT_NEAR(palette.height(), 136, 4);
     const int left = palette.right - 271, top = palette.bottom - 135;
@@ -1394,10 +1436,7 @@ TEST_P(DesktopHost, EntriesThatCannotWorkShowDisabled)
     Click(617, withPalette.height - 13);
     Park();
     Box rough;
-    const WindowPicture classification = WaitForPicture("rough-panel", [&](const WindowPicture& q) {
-        rough = DiffBox(withPalette, q, {Terminal(q), Box{1256, 590, 1279, 632}});
-        return !rough.empty() && std::abs(rough.width() - 512) <= 8 && std::abs(rough.height() - 348) <= 8;
-    });
+    const WindowPicture classification = WaitForNewWindow(withPalette, "rough-panel", 512, 348, 8, rough);
     ASSERT_NEAR(rough.width(), 512, 8) << "no rough classification panel";
     const int roughLeft = rough.right - 511, roughTop = rough.bottom - 347;
     const Box dots{roughLeft + 122, roughTop + 320, roughLeft + 141, roughTop + 335};
