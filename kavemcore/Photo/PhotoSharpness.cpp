@@ -189,6 +189,9 @@ public:
             VornCubes::Reporter::report(iterations, list);
             return;
         }
+        // A search that measured no photo has said why it ended.
+        if (measured_.load() == 0)
+            return;
         GetErrorPrintFunction()("Sharpness: none of the %d photos showed any spread (Disp 0.000): no focus position "
                                 "found; the motor is back at its start.\n",
                                 measured_.load());
@@ -329,13 +332,14 @@ void SHARPNESS_SEARCH::run()
     SharpnessOnMain(&SharpnessSwapAveraging, &averaging);
 }
 
-bool SHARPNESS_SEARCH::measure(double& deviation)
+bool SHARPNESS_SEARCH::measure(double& deviation, bool& taken)
 {
     SampleStatistics* levels = MakeSampleStatistics();
     if (!levels)
         throw std::runtime_error("no statistics");
     SharpnessMeasure m{photo_, data_, levels};
     SharpnessOnMain(&SharpnessMeasureOnMain, &m);
+    taken = m.taken;
     deviation = m.taken ? std::sqrt(std::max(0.0, levels->variance())) : 0.0;
     levels->release();
     if (m.threw)
@@ -375,8 +379,16 @@ double SHARPNESS_SEARCH::evaluateAt(double position)
         }
     }
     double deviation = 0.0;
-    if (!measure(deviation))
+    bool taken = false;
+    if (!measure(deviation, taken))
         return 0.0;
+    if (!taken) {
+        // Tries without a photo measure nothing: the search ends here.
+        error("Sharpness: no photo to measure (the current object is no photo, nor a scene with one): no focus "
+              "position found; the motor is back at its start.\n");
+        stop_ = true;
+        return 0.0;
+    }
     ++measured_;
     if (deviation > 0.0)
         ++withSpread_;

@@ -108,7 +108,9 @@ public:
 
 private:
     static int ThreadBody(void* search);
-    bool measure(double& deviation);
+    // False when the search is ending; taken tells whether a photo was
+    // there to measure.
+    bool measure(double& deviation, bool& taken);
 
     SHARPNESS_PHOTO photo_;
     void* data_;

@@ -68,8 +68,11 @@ bool ClipCanvasCopy(int& dx, int& dy, int dw, int dh, int& sx, int& sy, int sw, 
 
 // ---- GRAY_IMAGE ----------------------------------------------------------------
 
+// A new picture is black until drawn, never what its memory held before.
 GRAY_IMAGE::GRAY_IMAGE(int width, int height) : ByteBuffer(ByteCount(width, height)), width(width), height(height)
 {
+    if (data)
+        std::memset(data, 0, static_cast<size_t>(size));
 }
 
 GRAY_IMAGE::~GRAY_IMAGE() = default;

@@ -505,6 +505,16 @@ public:
         ASSERT_NE(window_, 0u) << "no engine window; stderr:\n" << host_.err();
     }
 
+    // The same on the simulated station of the shipped drivers file, loaded
+    // as a user loads it from the terminal.
+    void StartOnSimulatedStation()
+    {
+        const std::string batch = folder_.path() + "/station.bat";
+        std::ofstream(batch) << "LoadDevice -f " << VT_BIN_DIR << "/System/Drivers.ini\n"
+                             << "echo The simulated station is loaded.\n";
+        StartOnBatch(batch, "The simulated station is loaded.");
+    }
+
     // The process that made the window (_NET_WM_PID), 0 when not known.
     pid_t WindowProcess(Window w)
     {
@@ -751,6 +761,21 @@ public:
         return true;
     }
 
+    // Waits until a new window of about width x height (within slack)
+    // stands alone against the picture before, the terminal and the
+    // parked pointer aside, and more holds (when given); answers the last
+    // picture and in box the window's.
+    WindowPicture WaitForNewWindow(const WindowPicture& before, const std::string& step, int width, int height,
+                                   int slack, Box& box,
+                                   const std::function<bool(const WindowPicture&, const Box&)>& more = nullptr)
+    {
+        return WaitForPicture(step, [&](const WindowPicture& q) {
+            box = DiffBox(before, q, {Terminal(q), Box{1256, 590, 1279, 632}});
+            return !box.empty() && std::abs(box.width() - width) <= slack &&
+                std::abs(box.height() - height) <= slack && (!more || more(q, box));
+        });
+    }
+
     // Opens the main menu from "Start"; answers its box.
     Box OpenMainMenu(const WindowPicture& before, const std::string& step)
     {
@@ -796,8 +821,38 @@ constexpr int kInnerDiamondPriceY = 24 * 20 + 3 * 2 + 10;
 constexpr int kInnerOptionsY = 21 * 20 + 1 * 2 + 10;
 // "Cutting sample..." in the Inner submenu: 12 items and 1 separator above.
 constexpr int kInnerCuttingSampleY = 12 * 20 + 1 * 2 + 10;
+// "Parameter appraiser..." in the Inner submenu: 13 items and 1 separator
+// above; "Old system settings...": 33 items and 3 separators above.
+constexpr int kInnerParameterAppraiserY = 13 * 20 + 1 * 2 + 10;
+constexpr int kInnerOldSystemSettingsY = 33 * 20 + 3 * 2 + 10;
+// "Inner..." in the Main submenu: 12 items and 2 separators above.
+constexpr int kMainInnerPaletteY = 12 * 20 + 2 * 2 + 10;
+// "Tune: Sharpness" in the Main submenu: 31 items and 3 separators above.
+constexpr int kMainSharpnessY = 31 * 20 + 3 * 2 + 10;
+// "Create screen" in the Inner submenu: 2 items above.
+constexpr int kInnerCreateScreenY = 2 * 20 + 10;
 // "Move motor per..." in the Main submenu: 10 items and 2 separators above.
 constexpr int kMainMoveMotorY = 10 * 20 + 2 * 2 + 10;
+
+// Opens the main menu's submenu whose item is itemY below the menu's top;
+// answers the submenu's box, empty when it did not open.
+Box OpenMainSubmenu(DesktopHost& t, const WindowPicture& before, int itemY, const std::string& step)
+{
+    const Box menu = t.OpenMainMenu(before, "main-menu");
+    if (menu.height() <= 150)
+        return Box{};
+    t.MoveTo(menu.left + 40, menu.top + itemY);
+    Box sub;
+    t.WaitForPicture(step, [&](const WindowPicture& q) {
+        sub = DiffBox(before, q, {Box{0, 0, menu.right, q.height - 1}});
+        return !sub.empty() && sub.height() > 500;
+    });
+    return sub;
+}
+Box OpenInnerMenu(DesktopHost& t, const WindowPicture& before)
+{
+    return OpenMainSubmenu(t, before, kMenuInnerY, "inner-menu");
+}
 
 TEST_P(DesktopHost, BarAndTerminalDrawTypedLinesRunAndTheWindowRepaintsAtItsNewSize)
 {
@@ -1124,6 +1179,94 @@ TEST_P(DesktopHost, TheMarkingPanelsFiveTabsEachOpenAndTheHolderButtonShowsItsPi
     }
 }
 
+// The pixels of the box at least 40 grey levels from its commonest
+// colour (a grey picture: the blue channel is its level).
+int FarFromTheGround(const WindowPicture& p, Box b)
+{
+    std::map<uint32_t, int> counts;
+    for (int y = b.top; y <= b.bottom; ++y)
+        for (int x = b.left; x <= b.right; ++x)
+            ++counts[p.at(x, y)];
+    const auto ground = std::max_element(counts.begin(), counts.end(),
+                                         [](const auto& a, const auto& c) { return a.second < c.second; });
+    const int level = ground == counts.end() ? 0 : static_cast<int>(ground->first & 0xFF);
+    int far = 0;
+    for (const auto& c : counts)
+        far += std::abs(static_cast<int>(c.first & 0xFF) - level) >= 40 ? c.second : 0;
+    return far;
+}
+
+// The simulated station's camera on the screen, as a user sees it: the
+// drivers file loaded from the terminal, a live video window from
+// "Inner", "Create screen", its live switch ("V") on. The window's picture
+// shows the known stone: more than 5 % of its pixels lie 40 grey levels
+// or more from the ground.
+TEST_P(DesktopHost, TheLiveVideoWindowShowsTheSimulatedCamerasStone)
+{
+    StartOnSimulatedStation();
+    Park();
+    const WindowPicture before = WaitForSettledDesktop("before");
+    const Box inner = OpenInnerMenu(*this, before);
+    ASSERT_GT(inner.height(), 500) << "no Inner submenu";
+    Click(inner.left + 40, inner.top + kInnerCreateScreenY);
+    Park();
+    // The window, 258 x 282, opens at the pointer: a row of buttons above
+    // its 256 x 256 picture.
+    // Before any photo its picture is one plain colour, not what the
+    // memory it was given held.
+    Box window, picture;
+    const auto plain = [&](const WindowPicture& q) {
+        return CountColour(q, picture, q.at(picture.left, picture.bottom)) == picture.width() * picture.height();
+    };
+    const WindowPicture opened =
+        WaitForNewWindow(before, "opened", 258, 282, 4, window, [&](const WindowPicture& q, const Box& b) {
+            picture = Box{b.right - 256, b.bottom - 256, b.right - 1, b.bottom - 1};
+            return plain(q);
+        });
+    ASSERT_NEAR(window.width(), 258, 4) << "no live video window";
+    ASSERT_NEAR(window.height(), 282, 4);
+    EXPECT_TRUE(plain(opened));
+    const int left = window.right - 257, top = window.bottom - 281;
+    const int area = picture.width() * picture.height();
+    // The live switch at (49, 1), 24 x 24.
+    Click(left + 61, top + 13);
+    Park();
+    const WindowPicture live = WaitForPicture("live", [&](const WindowPicture& q) {
+        return FarFromTheGround(q, picture) * 100 > area * 5;
+    });
+    const int far = FarFromTheGround(live, picture);
+    EXPECT_GT(far * 100, area * 5) << far << " of " << area << " pixels 40 grey levels from the ground\n"
+                                   << host_.out();
+}
+
+// The focus search from "Main", "Tune: Sharpness", on the simulated
+// station: its "Sharpness" button starts the search. With no photo current
+// there is nothing to measure: the terminal says so and that no focus
+// position was found, instead of reporting one.
+TEST_P(DesktopHost, TheSharpnessSearchSaysWhatItFound)
+{
+    StartOnSimulatedStation();
+    Park();
+    const WindowPicture before = WaitForSettledDesktop("before");
+    const Box sub = OpenMainSubmenu(*this, before, 10, "main-submenu");
+    ASSERT_GT(sub.height(), 500) << "no Main submenu";
+    Click(sub.left + 40, sub.top + kMainSharpnessY);
+    Park();
+    Box panel;
+    WaitForNewWindow(before, "opened", 288, 256, 4, panel);
+    ASSERT_NEAR(panel.width(), 288, 4) << "no sharpness panel";
+    const int left = panel.right - 287, top = panel.bottom - 255;
+    // "Sharpness" at (8, 190), 86 x 20.
+    Click(left + 40, top + 200);
+    Park();
+    const std::string found = host_.waitForLineStarting("Sharpness: ", 60000);
+    EXPECT_EQ(found.rfind("Sharpness: no photo to measure ", 0), 0u) << found;
+    EXPECT_NE(found.find("no focus position found"), std::string::npos) << found;
+    const std::string out = host_.out();
+    EXPECT_EQ(out.find("Ox: "), std::string::npos) << "a try printed as a measurement";
+    EXPECT_EQ(out.find("step(s)"), std::string::npos) << "a position reported";
+}
+
 // The pixels of the box apart from its commonest colour: the ink of a
 // field's text.
 int InkOf(const WindowPicture& p, Box b)
@@ -1148,23 +1291,13 @@ TEST_P(DesktopHost, TheMotorMovePanelSwitchesToMotorAndChangesItsStepByClicks)
     StartOnSample();
     Park();
     const WindowPicture before = WaitForSettledDesktop("before");
-    const Box menu = OpenMainMenu(before, "main-menu");
-    ASSERT_GT(menu.height(), 150) << "no main menu";
-    MoveTo(menu.left + 40, menu.top + 10);
-    Box sub;
-    WaitForPicture("main-submenu", [&](const WindowPicture& q) {
-        sub = DiffBox(before, q, {Box{0, 0, menu.right, q.height - 1}});
-        return !sub.empty() && sub.height() > 500;
-    });
+    const Box sub = OpenMainSubmenu(*this, before, 10, "main-submenu");
     ASSERT_GT(sub.height(), 500) << "no Main submenu";
     Click(sub.left + 40, sub.top + kMainMoveMotorY);
     Park();
     // The panel, 130 x 138, opens at the pointer.
     Box panel;
-    const WindowPicture opened = WaitForPicture("opened", [&](const WindowPicture& q) {
-        panel = DiffBox(before, q, {Terminal(q), Box{1256, 590, 1279, 632}});
-        return !panel.empty() && std::abs(panel.width() - 130) <= 8 && std::abs(panel.height() - 138) <= 8;
-    });
+    const WindowPicture opened = WaitForNewWindow(before, "opened", 130, 138, 8, panel);
     ASSERT_NEAR(panel.width(), 130, 8) << "no motor move panel";
     ASSERT_NEAR(panel.height(), 138, 8);
     // The mode field (30, 28) 75 x 20 and the step field (58, 48) 47 x 20,
@@ -1200,31 +1333,38 @@ TEST_P(DesktopHost, TheMotorMovePanelSwitchesToMotorAndChangesItsStepByClicks)
 // the six rows' weight limits shows whole, its digits in its field and no
 // text of the row's label there (the label's letters carry a light shadow,
 // the field's digits none).
+// Opens the Options panel from "Inner", "Options..." on the settled
+// desktop; answers its picture and its top left corner, left at -1 when it
+// did not open.
+WindowPicture OpenOptions(DesktopHost& t, const WindowPicture& before, int& left, int& top)
+{
+    left = top = -1;
+    const Box inner = OpenInnerMenu(t, before);
+    EXPECT_GT(inner.height(), 500) << "no Inner submenu";
+    if (inner.height() <= 500)
+        return before;
+    t.Click(inner.left + 40, inner.top + kInnerOptionsY);
+    t.Park();
+    Box panel;
+    const WindowPicture opened = t.WaitForNewWindow(before, "layer-page", 320, 278, 8, panel);
+    // The panel, 320 x 278, alone: the closed menus are painted over.
+    EXPECT_NEAR(panel.width(), 320, 8) << "no Options panel";
+    EXPECT_NEAR(panel.height(), 278, 8);
+    if (std::abs(panel.width() - 320) <= 8) {
+        left = panel.right - 319;
+        top = panel.top;
+    }
+    return opened;
+}
+
 TEST_P(DesktopHost, TheLayerPageShowsItsWeightLimitsWhole)
 {
     StartOnSample();
     Park();
     const WindowPicture before = WaitForSettledDesktop("before");
-    const Box menu = OpenMainMenu(before, "main-menu");
-    ASSERT_GT(menu.height(), 150) << "no main menu";
-    MoveTo(menu.left + 40, menu.top + kMenuInnerY);
-    Box inner;
-    WaitForPicture("inner-menu", [&](const WindowPicture& q) {
-        inner = DiffBox(before, q, {Box{0, 0, menu.right, q.height - 1}});
-        return !inner.empty() && inner.height() > 500;
-    });
-    ASSERT_GT(inner.height(), 500) << "no Inner submenu";
-    Click(inner.left + 40, inner.top + kInnerOptionsY);
-    Park();
-    Box panel;
-    const WindowPicture opened = WaitForPicture("layer-page", [&](const WindowPicture& q) {
-        panel = DiffBox(before, q, {Terminal(q), Box{1256, 590, 1279, 632}});
-        return !panel.empty() && panel.width() > 300 && panel.height() > 230;
-    });
-    ASSERT_GT(panel.width(), 300) << "no Options panel";
-    // The panel is 320 x 278: its corner from its right edge and its top
-    // (where the closed menus stood, the picture may differ too).
-    const int left = panel.right - 319, top = panel.top;
+    int left, top;
+    const WindowPicture opened = OpenOptions(*this, before, left, top);
+    ASSERT_GE(left, 0);
     for (int i = 0; i < 6; ++i) {
         SCOPED_TRACE(i);
         // The limit's field at (248, 72 + 22 i), 64 x 20; inside its frame.
@@ -1234,6 +1374,106 @@ TEST_P(DesktopHost, TheLayerPageShowsItsWeightLimitsWhole)
         EXPECT_EQ(CountColour(opened, field, Rgb(187)), 0) << "the label's text in the field";
         EXPECT_GT(CountColour(opened, field, Rgb(178)), 20) << "no digits";
     }
+}
+
+// Entries that cannot work show disabled, their captions in the disabled
+// ink and none in the enabled one: in the Inner submenu "Parameter
+// appraiser..." (the sample's appraiser has no cell description) and "Old
+// system settings...", beside "Cutting sample..." and "Options..."; on the
+// Inner palette the "Sys" button beside "Timer"; the grade-class
+// section's "..." of the rough classification panel.
+TEST_P(DesktopHost, EntriesThatCannotWorkShowDisabled)
+{
+    StartOnSample();
+    Park();
+    const WindowPicture before = WaitForSettledDesktop("before");
+    const Box inner = OpenInnerMenu(*this, before);
+    ASSERT_GT(inner.height(), 500) << "no Inner submenu";
+    const WindowPicture menu = Shot();
+    const uint32_t ink = Rgb(176), disabledInk = Rgb(180);
+    const struct {
+        const char* caption;
+        int y;
+        bool enabled;
+    } rows[] = {{"Parameter appraiser...", kInnerParameterAppraiserY, false},
+                {"Old system settings...", kInnerOldSystemSettingsY, false},
+                {"Cutting sample...", kInnerCuttingSampleY, true},
+                {"Options...", kInnerOptionsY, true}};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.caption);
+        const Box text{inner.left + 4, inner.top + row.y - 6, inner.right - 4, inner.top + row.y + 5};
+        if (row.enabled) {
+            EXPECT_GT(CountColour(menu, text, ink), 20);
+        } else {
+            EXPECT_EQ(CountColour(menu, text, ink), 0);
+            EXPECT_GT(CountColour(menu, text, disabledInk), 20);
+        }
+    }
+    // A click on the plain desktop closes the menus.
+    Click(1000, 100);
+    Park();
+    const WindowPicture closed = WaitForSettledDesktop("menus-closed");
+    const Box main = OpenMainSubmenu(*this, closed, 10, "main-submenu");
+    ASSERT_GT(main.height(), 500) << "no Main submenu";
+    Click(main.left + 40, main.top + kMainInnerPaletteY);
+    Park();
+    // The palette, 272 x 136, alone once the menus are painted over.
+    Box palette;
+    const WindowPicture opened = WaitForNewWindow(closed, "palette", 272, 136, 4, palette);
+    ASSERT_NEAR(palette.width(), 272, 4) << "no Inner palette";
+    ASSERT_NEAR(palette.height(), 136, 4);
+    const int left = palette.right - 271, top = palette.bottom - 135;
+    // Buttons of 32 x 32: "Sys" at (104, 96), "Timer" at (168, 96).
+    const Box sys{left + 106, top + 98, left + 133, top + 125};
+    const Box timer{left + 170, top + 98, left + 197, top + 125};
+    EXPECT_EQ(CountColour(opened, sys, ink), 0) << "Sys";
+    EXPECT_GT(CountColour(opened, sys, disabledInk), 10) << "Sys";
+    EXPECT_GT(CountColour(opened, timer, ink), 10) << "Timer";
+
+    // The rough classification panel from the bar's "Rough" button: its
+    // grade-class section's "..." at (120, 318), 24 x 20.
+    const WindowPicture withPalette = WaitForSettledDesktop("palette-settled");
+    Click(617, withPalette.height - 13);
+    Park();
+    Box rough;
+    const WindowPicture classification = WaitForNewWindow(withPalette, "rough-panel", 512, 348, 8, rough);
+    ASSERT_NEAR(rough.width(), 512, 8) << "no rough classification panel";
+    const int roughLeft = rough.right - 511, roughTop = rough.bottom - 347;
+    const Box dots{roughLeft + 122, roughTop + 320, roughLeft + 141, roughTop + 335};
+    EXPECT_EQ(CountColour(classification, dots, ink), 0) << "...";
+    EXPECT_GE(CountColour(classification, dots, disabledInk), 3) << "its three dots";
+}
+
+// The Options panel's Report page, from its tab: its nine run-report
+// options show, each a box with its caption, and a click on one ticks its
+// box.
+TEST_P(DesktopHost, TheOptionsReportPageShowsItsOptions)
+{
+    StartOnSample();
+    Park();
+    const WindowPicture before = WaitForSettledDesktop("before");
+    int left, top;
+    const WindowPicture layer = OpenOptions(*this, before, left, top);
+    ASSERT_GE(left, 0);
+    // The tab bar at (8, 250), "Report" its third tab.
+    Click(left + 130, top + 260);
+    Park();
+    const Box page{left + 8, top + 28, left + 311, top + 245};
+    const WindowPicture report =
+        WaitForPicture("report-page", [&](const WindowPicture& q) { return CountDiff(layer, q, page) > 500; });
+    ASSERT_GT(CountDiff(layer, report, page), 500) << "the page did not change";
+    // A box of each row at (8, 28 + 20 i), its caption right of it.
+    for (int i = 0; i < 9; ++i) {
+        SCOPED_TRACE(i);
+        const Box caption{left + 30, top + 28 + 20 * i, left + 200, top + 28 + 20 * i + 15};
+        EXPECT_GT(InkOf(report, caption), 20) << "no caption";
+    }
+    const Box firstBox{left + 8, top + 28, left + 24, top + 44};
+    Click(left + 14, top + 36);
+    Park();
+    const WindowPicture ticked =
+        WaitForPicture("ticked", [&](const WindowPicture& q) { return CountDiff(report, q, firstBox) > 4; });
+    EXPECT_GT(CountDiff(report, ticked, firstBox), 4) << "the box did not change";
 }
 
 // The x of every change of colour along the row between x0 and x1.

@@ -123,7 +123,7 @@ const PALETTE_BUTTON kPaletteButtons[] = {
     {168, 64, "--", nullptr, "Drop system"},
     {200, 64, "Rc", nullptr, "Clipboard"},
     {232, 64, "Mod", [] { OpenModeler(); }, "The loaded diamond forms"},
-    {104, 96, "Sys", [] {}, "Nothing: the old system settings are no longer kept"},
+    {104, 96, "Sys", nullptr, "Old system settings: no longer kept"},
     {136, 96, "Clean", nullptr, "Hidden function"},
     {168, 96, "Timer", [] { OpenTimerStatisticsPanel(); }, "The engine's timers"},
     {200, 96, "Cut", [] { RunWorkspaceAction("Cutting diamond..."); }, "Cutting variants"},

@@ -472,7 +472,8 @@ void GRADE_CLASS_SECTION::refreshBoxes()
     const bool hasZone = optimisation && optimisation->getOption(&zone, 36);
     SetChecked(safeZone, hasZone && zone != 0);
     safeZone->enable(hasZone);
-    appraiserPanelButton->enable(hasZone);
+    // "..." opens only an appraiser that describes its cells.
+    appraiserPanelButton->enable(hasZone && ParameterAppraiserDescribed());
     SetChecked(externalSpread, ParameterDiscountSwitch());
 }
 

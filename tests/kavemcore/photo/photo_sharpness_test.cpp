@@ -366,6 +366,27 @@ TEST_F(FocusSearch, ASearchWhosePhotosShowNoSpreadSaysItFoundNothing)
     EXPECT_DOUBLE_EQ(station_.at(), 20.0);
 }
 
+// No photo to renew (no current photo): the first try ends the search and
+// says why; no try is printed as a measurement.
+bool TakeNoPhoto(void*, SampleStatistics*)
+{
+    return false;
+}
+
+TEST_F(FocusSearch, WithoutAPhotoTheFirstTryEndsTheSearchAndSaysWhy)
+{
+    SHARPNESS_SEARCH search(&TakeNoPhoto, nullptr);
+    search.run();
+    EXPECT_EQ(printed().find("Ox: "), std::string::npos) << printed();
+    EXPECT_EQ(errors(), "Sharpness: no photo to measure (the current object is no photo, nor a scene with one): no "
+                        "focus position found; the motor is back at its start.\n");
+    const std::vector<double> moves = station_.tried();
+    ASSERT_EQ(moves.size(), 2u);
+    EXPECT_DOUBLE_EQ(moves.back(), 20.0);
+    EXPECT_DOUBLE_EQ(station_.at(), 20.0);
+    EXPECT_EQ(PhotoAveragingFrames, 2);
+}
+
 TEST_F(FocusSearch, AnErrorIsReportedAndTheMotorAndCountAreStillRestored)
 {
     photo_.throws = true;

@@ -160,7 +160,8 @@ TEST_F(MainMenuActions, TheInnerPaletteOpensOnceAndItsButtonsOpenTheirTools)
         const char* face;
         const char* title;  // null: disabled
     } buttons[] = {{"Disp", "DISPLAY"}, {"Cn", "CONTOUR CONTROL"}, {"Mod", "Modeler"}, {"Timer", "Timer"},
-                   {"Em", "Emulsion"},  {"Dia", nullptr},          {"Oval", nullptr},  {"Clean", nullptr}};
+                   {"Em", "Emulsion"},  {"Dia", nullptr},          {"Oval", nullptr},  {"Clean", nullptr},
+                   {"Sys", nullptr}};
     for (const auto& c : buttons) {
         BITMAP_CONTROL* button = PaletteButton(palette, c.face);
         ASSERT_NE(button, nullptr) << c.face;

@@ -10,6 +10,8 @@
 #include "appraise/AppraiserRegistry.h"
 #include "appraise/GridAppraiser.h"
 #include "glue_vc/Print.h"
+#include "mainlib/Events.h"
+#include "mainlib/ModuleCommands.h"
 #include "mainlib/NumberText.h"
 #include "ui/rough/GradeClassSection.h"
 #include "ui/rough/GradeClasses.h"
@@ -320,6 +322,27 @@ TEST_F(ParameterAppraiserPanelTest, TheDesktopMenuAndTheSectionsButtonOpenThePan
     EXPECT_NE(section_->appraiserPanelButton->tipText, nullptr);
     section_->appraiserPanelButton->click();
     EXPECT_EQ(opened().size(), 2u);
+}
+
+// The section's "..." is disabled while the optimisation appraiser cannot
+// describe itself, and follows it once the appraisers change.
+TEST_F(ParameterAppraiserPanelTest, TheSectionsButtonIsDisabledUntilTheAppraiserDescribesItself)
+{
+    appraiser_.describes = false;
+    AddParameterAppraiser(&appraiser_, nullptr, nullptr);
+    host_ = new EDIT_PANEL(nullptr, 100, 40, 512, 454, "Section");
+    section_ = new GRADE_CLASS_SECTION(host_);
+    EXPECT_TRUE(section_->safeZone->isEnabled());
+    EXPECT_FALSE(section_->appraiserPanelButton->isEnabled());
+    appraiser_.describes = true;
+    RaiseEvent(EVENT_APPRAISER_CHANGED, nullptr);
+    ASSERT_TRUE(section_->appraiserPanelButton->isEnabled());
+    section_->appraiserPanelButton->click();
+    EXPECT_EQ(opened().size(), 1u);
+    appraiser_.describes = false;
+    RaiseEvent(EVENT_APPRAISER_CHANGED, nullptr);
+    EXPECT_FALSE(section_->appraiserPanelButton->isEnabled());
+    EXPECT_EQ(vt_test::CapturedPrint(), "");
 }
 
 // Both menu entries are disabled while the optimisation appraiser cannot

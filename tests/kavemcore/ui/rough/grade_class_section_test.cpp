@@ -462,7 +462,8 @@ TEST_F(GradeClassSectionTest, TheBoxesSetTheOptionsOfEveryAppraiser)
     RaiseEvent(EVENT_APPRAISER_CHANGED, nullptr);
     EXPECT_TRUE(s->safeZone->isEnabled());
     EXPECT_TRUE(s->safeZone->isChecked());
-    EXPECT_TRUE(s->appraiserPanelButton->isEnabled());
+    // "..." also needs the appraiser's description, which this one lacks.
+    EXPECT_FALSE(s->appraiserPanelButton->isEnabled());
     gAppraiserEvents = 0;
     s->safeZone->click();
     EXPECT_EQ(a->options[36], 0);
