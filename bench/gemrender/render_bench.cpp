@@ -164,16 +164,17 @@ BENCHMARK(BM_RenderCached)->Unit(benchmark::kMillisecond);
 // The gem render pair: the lit brilliant at 800 x 800 by our renderer
 // (render mode 0, its frame traced afresh) and by POV-Ray on the scene
 // bench/gemrender/gem.pov with the same stone, eye, picture plane, lamps
-// and black background, trace depth 12, one thread each. Both rows are CPU
-// seconds of the frame alone: ours the process's (the GL driver's threads
-// included) around one traced frame, the peer's the CPU seconds its own
-// statistics give for the trace (after parsing), each render a fresh
-// POV-Ray process. The peer row also renders ours once, writes both
+// and black background, trace depth 12 (ours as its first depth), one
+// thread each. Both rows are CPU seconds of the frame alone: ours the
+// process's (the GL driver's threads included) around one traced frame, the
+// peer's the CPU seconds its own statistics give for the trace (after
+// parsing), each render a fresh POV-Ray process. The peer row also renders ours once, writes both
 // pictures side by side to gem_pair.png beside this program, and reports
 // the share of saturated pixels of the stone in each ("saturated ours",
-// "saturated peer", in %) and the correlation of the mean brightness of
-// each face-up facet in the two ("facet correlation"); it fails when our
-// picture is saturated over a tenth of the stone.
+// "saturated peer", in %), the correlation of the mean brightness of each
+// face-up facet in the two ("facet correlation") and their SSIM inside the
+// stone ("ssim inside"); it fails when our picture is saturated over a
+// tenth of the stone.
 namespace {
 
 constexpr int kPairSize = 800;
@@ -326,6 +327,36 @@ double FacetCorrelation(const PairFrame& f, const Picture& a, const Picture& b)
     return v1 > 0 && v2 > 0 ? c / std::sqrt(v1 * v2) : 0;
 }
 
+// The mean structural similarity (SSIM) of the grey levels of a and b
+// over the 8 x 8 windows, at a stride of 4, that lie inside the stone's
+// outline; 0 when none does.
+double StoneSsim(const PairFrame& f, const Picture& a, const Picture& b)
+{
+    constexpr int kWindow = 8, kStride = 4;
+    constexpr double c1 = (0.01 * 255) * (0.01 * 255), c2 = (0.03 * 255) * (0.03 * 255);
+    double sum = 0;
+    int windows = 0;
+    for (int y = 0; y + kWindow <= kPairSize; y += kStride)
+        for (int x = 0; x + kWindow <= kPairSize; x += kStride) {
+            if (!InsideConvex(f.outline, x, y) || !InsideConvex(f.outline, x + kWindow, y) ||
+                !InsideConvex(f.outline, x, y + kWindow) || !InsideConvex(f.outline, x + kWindow, y + kWindow))
+                continue;
+            double ma = 0, mb = 0, va = 0, vb = 0, cab = 0;
+            for (int j = 0; j < kWindow; ++j)
+                for (int i = 0; i < kWindow; ++i) {
+                    const size_t at = size_t(y + j) * kPairSize + size_t(x + i);
+                    const double ga = Grey(a, at), gb = Grey(b, at);
+                    ma += ga, mb += gb, va += ga * ga, vb += gb * gb, cab += ga * gb;
+                }
+            const double n = kWindow * kWindow;
+            ma /= n, mb /= n;
+            va = va / n - ma * ma, vb = vb / n - mb * mb, cab = cab / n - ma * mb;
+            sum += (2 * ma * mb + c1) * (2 * cab + c2) / ((ma * ma + mb * mb + c1) * (va + vb + c2));
+            ++windows;
+        }
+    return windows ? sum / windows : 0;
+}
+
 // Our frame read back, top row first.
 Picture ReadOurPicture()
 {
@@ -419,6 +450,9 @@ std::filesystem::path ProgramFolder()
     return failed ? std::filesystem::current_path() : self.parent_path();
 }
 
+// The peer scene's trace depth (max_trace_level), ours as its first depth.
+constexpr uint32_t kPairTraceDepth = 12;
+
 void GemRender_Ours(benchmark::State& state)
 {
     OffscreenRender r(0);
@@ -426,6 +460,7 @@ void GemRender_Ours(benchmark::State& state)
         state.SkipWithError(r.error.c_str());
         return;
     }
+    r.lit.scene.SetFirstDepth(kPairTraceDepth);
     r.request.background[2] = 0;
     r.request.requestFlags = REBUILD_TRACE;
     for (auto _ : state) {
@@ -452,7 +487,8 @@ void GemRender_Peer(benchmark::State& state)
         state.SkipWithError(r.error.c_str());
         return;
     }
-    // On black, as the peer's scene.
+    // On black and at its trace depth, as the peer's scene.
+    r.lit.scene.SetFirstDepth(kPairTraceDepth);
     r.request.background[2] = 0;
     r.request.requestFlags = REBUILD_TRACE;
     Render(r.lit.scene, r.request);
@@ -508,14 +544,17 @@ void GemRender_Peer(benchmark::State& state)
     }
     const double oursSaturated = SaturatedShare(frame, ours), peerSaturated = SaturatedShare(frame, peer);
     const double correlation = FacetCorrelation(frame, ours, peer);
+    const double ssim = StoneSsim(frame, ours, peer);
     const fs::path picture = ProgramFolder() / "gem_pair.png";
     const bool written = WritePair(picture, ours, peer);
-    std::printf("gem pair: %s; saturated %.1f %% (ours) and %.1f %% (peer) of the stone; facet correlation %.3f\n",
+    std::printf("gem pair: %s; saturated %.1f %% (ours) and %.1f %% (peer) of the stone; facet correlation %.3f; "
+                "SSIM inside the stone %.3f\n",
                 written ? picture.c_str() : "the picture could not be written", oursSaturated, peerSaturated,
-                correlation);
+                correlation, ssim);
     state.counters["saturated ours"] = oursSaturated;
     state.counters["saturated peer"] = peerSaturated;
     state.counters["facet correlation"] = correlation;
+    state.counters["ssim inside"] = ssim;
     if (!written)
         state.SkipWithError("the pair's picture could not be written");
     else if (oursSaturated >= 10)

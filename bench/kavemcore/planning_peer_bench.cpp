@@ -7,12 +7,17 @@
 // of the rough, and for each inclusion a plane (more variables) with the
 // brilliant on one side and the box on the other. One thread, fixed seeds.
 // Ours is the placement the program "Plan" runs: the engine's vorn search
-// from its fixed start turns, kept clear of the inclusions of its bag.
+// from its fixed start turns, kept clear of the inclusions of its bag by
+// each inclusion's own convex body, as the peer is (the settings' default
+// inclusion kind takes the inclusions' simplified views instead, where a
+// small inclusion is the sphere through its box's corners, and so plans a
+// lighter stone: "PlanningYields" prints that mass too).
 // Every case takes one rough ("rough:<k>"), so that each row keeps within
 // the benchmark runner's bound: "Planning_Ours" and "Planning_Peer" time
 // it; "PlanningYields" runs it once both ways and prints the masses, their
 // ratio (ours / peer), both times and both yields (diamond mass / rough
-// mass), with the ratios as counters.
+// mass), with the ratios as counters, and ours with the default inclusion
+// kind.
 #include "PlanningRoughs.h"
 
 #include "Diamond/CuttingRegistry.h"
@@ -200,18 +205,23 @@ bool ClearOfBox(const POLYHEDRON& body, const PlanningBox& box)
     return false;
 }
 
+// An inclusion kind other than 1 and 2: each inclusion restricts by its
+// convex view, its own body when that is convex.
+constexpr int kOwnBodyInclusionKind = 3;
+
 // Ours: the road "Plan" takes, the find-diamond step's engine vorn search
 // from its start turns with the method's default settings, the default
 // brilliant at the rough's centre, kept clear of the inclusions of the
-// rough's bag; no appraisal. The mass placed; 0 when nothing was placed or
-// the result is not inside or not clear.
-double PlaceOurs(const PlanningRough& rough)
+// rough's bag, taken by the inclusion kind given; no appraisal. The mass
+// placed; 0 when nothing was placed or the result is not inside or not clear.
+double PlaceOurs(const PlanningRough& rough, int inclusionKind = kOwnBodyInclusionKind)
 {
     DIAMOND_ENTRY figure(MakeDefaultBrilliantModel());
     figure.placed->placement = BASIS(CONFORM(SPIN().setIdentity(), rough.centre, 1.0), 0);
     FindDiamondSettings settings = DefaultFindDiamondSettings();
     if (rough.environment)
         settings.words[VORN_WORD_KIND] = 1;
+    settings.words[VORN_WORD_INCLUSION_OPTIONS] = inclusionKind;
     if (!RunVornFromStarts(rough.figure.get(), &figure, rough.environment, nullptr, &settings, nullptr, 0, nullptr))
         return 0;
     const CONFORM toRough = ~rough.figure->placed->placement;
@@ -418,16 +428,18 @@ void PlanningYields(benchmark::State& state)
 #ifdef KAVEM_BENCH_NLOPT
     const auto& roughs = PlanningRoughSet();
     const auto [first, end] = PlanningGroup(state, roughs.size());
-    std::vector<double> massRatios, timeRatios, oursYields, peerYields;
+    std::vector<double> massRatios, timeRatios, oursYields, peerYields, simplifiedRatios;
     double oursTotal = 0, peerTotal = 0;
+    const int settingsKind = DefaultFindDiamondSettings().words[VORN_WORD_INCLUSION_OPTIONS];
     for (auto _ : state) {
         oursTotal = peerTotal = 0;
         massRatios.clear();
         timeRatios.clear();
         oursYields.clear();
         peerYields.clear();
+        simplifiedRatios.clear();
         std::printf("rough  sides  boxes  rough ct   ours ct    peer ct    mass ratio  ours s   peer s   yield ours  "
-                    "yield peer\n");
+                    "yield peer  ours ct (simplified views)\n");
         for (size_t r = first; r < end; ++r) {
             using clock = std::chrono::steady_clock;
             const auto t0 = clock::now();
@@ -443,9 +455,11 @@ void PlanningYields(benchmark::State& state)
             timeRatios.push_back(peerTime > 0 ? oursTime / peerTime : 0);
             oursYields.push_back(ours / roughs[r].mass);
             peerYields.push_back(peer / roughs[r].mass);
-            std::printf("%5zu  %5zu  %5zu  %9.6f  %9.6f  %9.6f  %10.4f  %7.3f  %7.3f  %10.4f  %10.4f\n", r,
+            const double simplified = roughs[r].boxes.empty() ? ours : PlaceOurs(roughs[r], settingsKind);
+            simplifiedRatios.push_back(peer > 0 ? simplified / peer : 0);
+            std::printf("%5zu  %5zu  %5zu  %9.6f  %9.6f  %9.6f  %10.4f  %7.3f  %7.3f  %10.4f  %10.4f  %9.6f\n", r,
                         roughs[r].planes.size(), roughs[r].boxes.size(), roughs[r].mass, ours, peer, massRatios.back(),
-                        oursTime, peerTime, oursYields.back(), peerYields.back());
+                        oursTime, peerTime, oursYields.back(), peerYields.back(), simplified);
         }
     }
     state.counters["mass_ratio_median"] = PlanningMedian(massRatios);
@@ -455,6 +469,8 @@ void PlanningYields(benchmark::State& state)
     state.counters["time_ratio_total"] = peerTotal > 0 ? oursTotal / peerTotal : 0;
     state.counters["time_ratio_worst"] =
         timeRatios.empty() ? 0 : *std::max_element(timeRatios.begin(), timeRatios.end());
+    state.counters["mass_ratio_simplified_worst"] =
+        simplifiedRatios.empty() ? 0 : *std::min_element(simplifiedRatios.begin(), simplifiedRatios.end());
     state.counters["yield_ours_median"] = PlanningMedian(oursYields);
     state.counters["yield_peer_median"] = PlanningMedian(peerYields);
 #else

@@ -40,6 +40,12 @@ int IsVornRestriction(const OBJECT* object)
     return IsGroupDefect(object) || IsFigure(object) || IsInclusion3D(object);
 }
 
+// The result rule: a higher price, or an equal price with a larger mass.
+bool PriceThenMassIsBetter(double price, double mass, double bestPrice, double bestMass)
+{
+    return price > bestPrice || (price == bestPrice && bestMass < mass);
+}
+
 }  // namespace
 
 VornRestrictions::~VornRestrictions()
@@ -263,8 +269,8 @@ DIAMOND_ENTRY* CloneFigureForVorn(DIAMOND_ENTRY* figure)
 
 bool VornResultIsBetter(const DIAMOND_STORAGE& best, const DIAMOND_ENTRY& candidate)
 {
-    const double mass = candidate.placed ? candidate.placed->mass : 0;
-    return candidate.price > best.price || (candidate.price == best.price && best.mass < mass);
+    return PriceThenMassIsBetter(candidate.price, candidate.placed ? candidate.placed->mass : 0, best.price,
+                                 best.mass);
 }
 
 VornVariantsProcess::VornVariantsProcess(FIGURE_ENTRY* rough, DIAMOND_ENTRY* figure_, OBJECT* holder,
@@ -482,6 +488,30 @@ bool ResultIsClear(DIAMOND_ENTRY& copy, const VornRestrictions& found, const BAS
     return ClearAt(copy, found, toRough, 1.0);
 }
 
+// The coarse end of the first round: the step at which a start's search
+// stops before it is known whether the start is among the best.
+constexpr double kCoarseMinimumStep = 0.002;
+
+// settings with every pass that would go below the coarse end stopped
+// there; false when no pass does (one round is then enough).
+bool CoarseSearchSettings(VornSettings& out, const VornSettings& settings)
+{
+    out = settings;
+    bool lowered = false;
+    for (VornPassRecord& pass : out.passes) {
+        if (pass.enabled && pass.minimumStep < kCoarseMinimumStep && pass.initialStep > kCoarseMinimumStep) {
+            pass.minimumStep = kCoarseMinimumStep;
+            lowered = true;
+        }
+    }
+    return lowered;
+}
+
+bool StoredIsBetter(const DIAMOND_STORAGE& a, const DIAMOND_STORAGE& b)
+{
+    return PriceThenMassIsBetter(a.price, a.mass, b.price, b.mass);
+}
+
 }  // namespace
 
 TASK* MakeInternalVornProcess(FIGURE_ENTRY* rough, DIAMOND_ENTRY* figure, const BAG* bag, OBJECT* extra,
@@ -539,7 +569,26 @@ bool RunVornFromStarts(FIGURE_ENTRY* rough, DIAMOND_ENTRY* figure, const BAG* ba
                          !found.inclusionPolyhedra.empty() || !found.convexBodies.empty();
         }
     }
-    std::unique_ptr<DIAMOND_STORAGE> best;
+    // One search of copy with the settings given. A start the search
+    // reports as unplaceable gives no candidate (the figure's own start
+    // reports to the caller's status instead, when one is given); nor does a
+    // result that meets a restriction, as the search does not always keep a
+    // start clear.
+    const auto search = [&](DIAMOND_ENTRY& copy, const VornSettings* with, int32_t* report) {
+        int32_t status = 0;
+        const std::unique_ptr<TASK> task(
+            MakeInternalVornProcess(rough, &copy, bag, extra, with, report ? report : &status, flags, formsList));
+        if (!task)
+            return false;
+        while (task->step() != 1) {
+        }
+        return status == 0 && (!restricted || ResultIsClear(copy, found, toRough));
+    };
+    // Every start is searched to a coarse end first; only the best few
+    // go on to the caller's smallest step, each from where it ended.
+    VornSettings coarse{};
+    const bool twoRounds = settings && CoarseSearchSettings(coarse, *settings);
+    std::vector<std::unique_ptr<DIAMOND_STORAGE>> candidates;
     for (int k = 0; k < std::max(1, starts); ++k) {
         std::unique_ptr<DIAMOND_ENTRY> copy(CloneFigureForVorn(figure));
         if (!copy)
@@ -550,30 +599,32 @@ bool RunVornFromStarts(FIGURE_ENTRY* rough, DIAMOND_ENTRY* figure, const BAG* ba
         copy->placed->placement = turned;
         if (restricted && !StartCanBeClear(*copy, found, toRough))
             continue;
-        // A turned start the search reports as unplaceable gives no
-        // candidate.
-        int32_t status = 0;
-        const std::unique_ptr<TASK> task(MakeInternalVornProcess(rough, copy.get(), bag, extra, settings,
-                                                                 k == 0 ? statusOut : &status, flags, formsList));
-        if (!task)
+        if (!search(*copy, twoRounds ? &coarse : settings, k == 0 ? statusOut : nullptr))
             continue;
-        while (task->step() != 1) {
-        }
-        if (status != 0)
-            continue;
-        // The search does not always keep a start clear (its result can
-        // meet an inclusion): such a result gives no candidate.
-        if (restricted && !ResultIsClear(*copy, found, toRough))
-            continue;
-        if (!best) {
-            best = std::make_unique<DIAMOND_STORAGE>();
-            best->assignFromFigure(*copy);
-        } else if (VornResultIsBetter(*best, *copy)) {
-            best->assignFromFigure(*copy);
+        auto stored = std::make_unique<DIAMOND_STORAGE>();
+        stored->assignFromFigure(*copy);
+        candidates.push_back(std::move(stored));
+    }
+    if (candidates.empty())
+        return false;
+    std::stable_sort(candidates.begin(), candidates.end(),
+                     [](const auto& a, const auto& b) { return StoredIsBetter(*a, *b); });
+    if (twoRounds) {
+        if (candidates.size() > size_t(VORN_REFINED_STARTS))
+            candidates.resize(size_t(VORN_REFINED_STARTS));
+        // A refinement that fails keeps the candidate's coarse result,
+        // which is inside and clear.
+        for (auto& candidate : candidates) {
+            candidate->assignToFigure(*figure);
+            std::unique_ptr<DIAMOND_ENTRY> copy(CloneFigureForVorn(figure));
+            if (copy && search(*copy, settings, nullptr))
+                candidate->assignFromFigure(*copy);
         }
     }
-    if (!best)
-        return false;
+    DIAMOND_STORAGE* best = candidates[0].get();
+    for (auto& candidate : candidates)
+        if (StoredIsBetter(*candidate, *best))
+            best = candidate.get();
     best->assignToFigure(*figure);
     return true;
 }

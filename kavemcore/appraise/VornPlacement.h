@@ -168,14 +168,18 @@ KAVEM_API int RunVornSearch(FIGURE_ENTRY* rough, DIAMOND_ENTRY* figure, OBJECT* 
 KAVEM_API TASK* MakeInternalVornProcess(FIGURE_ENTRY* rough, DIAMOND_ENTRY* figure, const BAG* bag, OBJECT* extra,
                                         const VornSettings* settings, int32_t* statusOut, int flags,
                                         VariantSource* formsList);
-// The internal process run to its end from the figure's own turn and from
-// starts - 1 more fixed turns about the diamond's centre (seeded, the same
-// every run); the best by price, then mass (VornResultIsBetter), goes into
-// the figure. The search is local, so the starts give it the other basins
-// of the rough. With restricting objects in the bag (or extra) a start
-// whose centre lies in one is left out, and a result that meets one gives
-// no candidate. False (figure untouched) when no run could be made.
-inline constexpr int VORN_START_TURNS = 32;
+// The internal process run from the figure's own turn and from starts - 1
+// more fixed turns about the diamond's centre (seeded, the same every run);
+// the best by price, then mass (VornResultIsBetter), goes into the figure.
+// The search is local, so the starts give it the other basins of the rough.
+// Where a pass would step finer than 0.002, every start is searched to that
+// step first, and only the VORN_REFINED_STARTS best of those go on, each
+// from its end, to the settings' own smallest step. With restricting
+// objects in the bag (or extra) a start whose centre lies in one is left
+// out, and a result that meets one gives no candidate. False (figure
+// untouched) when no run could be made.
+inline constexpr int VORN_START_TURNS = 40;
+inline constexpr int VORN_REFINED_STARTS = 6;
 KAVEM_API bool RunVornFromStarts(FIGURE_ENTRY* rough, DIAMOND_ENTRY* figure, const BAG* bag, OBJECT* extra,
                                  const VornSettings* settings, int32_t* statusOut, int flags, VariantSource* formsList,
                                  int starts = VORN_START_TURNS);

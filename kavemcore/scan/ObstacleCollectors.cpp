@@ -68,9 +68,25 @@ void ForEachFigurePoint(const OBJECT* parent, const BASIS& basis, F f)
     });
 }
 
+// A polyhedral node whose view keeps no body (the simplified view's node
+// of a body between 0.3 and 1.0 wide).
+bool IsBodilessPiece(IInclusion* node)
+{
+    return !AsPointInclusion(node) && !CollectedHasBody(InclusionPolyhedron(node));
+}
+
+// The first view for kinds 1 and 2, the second otherwise. A first view
+// that keeps no body of some piece would let a placement pass through it:
+// that inclusion restricts by its second view instead.
 IInclusion* ChosenTree(const INCLUSION_3D& inclusion, int kind)
 {
-    return kind == 1 || kind == 2 ? inclusion.firstGeometry() : inclusion.secondGeometry();
+    if (kind != 1 && kind != 2)
+        return inclusion.secondGeometry();
+    IInclusion* first = inclusion.firstGeometry();
+    PtrArray bodiless;
+    if (first && CollectTreeNodes(first, IsBodilessPiece, bodiless) > 0 && inclusion.secondGeometry())
+        return inclusion.secondGeometry();
+    return first;
 }
 
 // Calls f(inclusion, frame, tree) for every 3-D inclusion with a tree.

@@ -309,6 +309,27 @@ TEST_F(ObstacleCollectors, BodiesAreFiguresThenConvexPiecesOfTheChosenView)
     }
 }
 
+// The simplified view keeps no body of a box 0.5 wide: with the first
+// view's kinds that inclusion restricts by its second view, so that a
+// placement cannot pass through it; with the other kinds as before.
+TEST_F(ObstacleCollectors, AnInclusionWhoseFirstViewKeepsNoBodyRestrictsByItsSecondView)
+{
+    figure(moved);
+    auto middle = polytest::Cube(0, 0.5);
+    INCLUSION_3D* inc = inclusion(Leaf(MakeConvexInclusion(), *middle), kIdentity);
+    for (const int kind : {1, 2, 3}) {
+        SCOPED_TRACE(kind);
+        PtrArray bodies, owners;
+        ASSERT_EQ(CollectBodies(bodies, owners, parent, basis, kind), 2);
+        EXPECT_EQ(owners.get(1), inc);
+        std::vector<std::unique_ptr<POLYHEDRON>> held;
+        for (int i = 0; i < bodies.getCount(); ++i)
+            held.emplace_back(static_cast<POLYHEDRON*>(bodies.get(i)));
+        EXPECT_TRUE(held[1]->containsPoint(basis(DEVORU(0.25, 0.25, 0.25))));
+        EXPECT_FALSE(held[1]->containsPoint(basis(DEVORU(0.75, 0.25, 0.25))));
+    }
+}
+
 TEST_F(ObstacleCollectors, PointsAndSpheresInOrderAndCountsWithoutArrays)
 {
     struct Case {

@@ -977,6 +977,40 @@ TEST_F(PlanningRoad, WithTheInclusionTheStartTurnsFindTheBestClearBrilliant)
     EXPECT_GE(std::pow(scale / best, 3), 0.995);
 }
 
+// An irregular rough (the hull of 98 seeded points) on which a single
+// round of the search over the start turns stalls 0.9 % below the best:
+// the coarse round over every start and the finer one over the best few
+// come within 0.5 % of the reference search's best. The reference's box
+// lies far outside the rough.
+TEST_F(PlanningRoad, WhereOneRoundStallsTheStartTurnsComeWithinHalfAPercentOfTheBest)
+{
+    const std::unique_ptr<FIGURE_ENTRY> rough(
+        new POLYHEDRON_ENTRY(planning_sample::IrregularRoughBody(98, planning_sample::kIrregularSeed + 7)));
+    POLYHEDRON* body = rough->placed->polyhedron;
+    body->computeSidePlanes();
+    DEVORU centre(0, 0, 0);
+    for (int i = 0; i < body->vertexCount; ++i)
+        centre = centre + body->vertices[i];
+    centre = centre * (1.0 / body->vertexCount);
+    DIAMOND_ENTRY figure(MakeDefaultBrilliantModel());
+    figure.placed->placement = BASIS(CONFORM(SPIN().setIdentity(), centre, 1.0), 0);
+    const double unitMass = figure.model->mass();
+    const FindDiamondSettings settings = DefaultFindDiamondSettings();
+    ASSERT_TRUE(RunVornFromStarts(rough.get(), &figure, nullptr, nullptr, &settings, nullptr, 0, nullptr));
+    DIAMOND_STORAGE stored;
+    stored.assignFromFigure(figure);
+    EXPECT_LE(WorstOutside(stored, *rough), kPlanningEps);
+    const double scale = figure.placed->placement.scale * std::cbrt(figure.model->mass() / unitMass);
+
+    const std::unique_ptr<DIAMOND_PRICE> brilliant(MakeDefaultBrilliantModel());
+    brilliant->computeSidePlanes();
+    const ReferenceSearch reference(*brilliant, *body, DEVORU(5, 5, 5), DEVORU(6, 6, 6));
+    const double best = reference.best(12);
+    std::printf("98-point rough: ours %.6f ct, the reference's best %.6f ct\n", stored.mass,
+                unitMass * best * best * best);
+    EXPECT_GE(std::pow(scale / best, 3), 0.995);
+}
+
 // Selecting the solutions one after another in the table (a click each,
 // applied by the main loop) shows each on the model's figure: the figures
 // alive stay as many as after the first, and the panel's close frees them.
