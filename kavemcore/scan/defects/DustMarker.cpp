@@ -42,7 +42,7 @@ bool MarkDustPass(const DEVORU2* points, int pointCount, const HULL_LIST& hull, 
             if (robust && n >= ROBUST_MIN_POINTS) {
                 weights.resize(collected.size());
                 DEVORU2 direction, point;
-                if (TukeyLineScale(n, collected.data(), weights.data(), direction, point, 5) > largest / 4)
+                if (TukeyLineScale(n, collected.data(), weights.data(), direction, point, false, 5) > largest / 4)
                     largest = 0;
             }
             if (length * length > 0.04)
