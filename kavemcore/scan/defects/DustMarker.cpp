@@ -1,6 +1,7 @@
 #include "scan/defects/DustMarker.h"
 
 #include "Geometry/numeric/fits/RobustLineFits.h"
+#include "scan/ReconSets.h"
 
 #include <cmath>
 #include <vector>
@@ -9,6 +10,19 @@ namespace {
 // Collected points of a pass with at least this many get the robust check.
 constexpr int ROBUST_MIN_POINTS = 6;
 constexpr double RUN_HEIGHT_LIMIT = 0.002;
+
+// Marks the views of the set from the last to the first.
+void MarkViews(RECON_SET& series, bool openContour, double minHeight, int maxPasses, bool robust, bool heightMode,
+               bool keepResult)
+{
+    for (int i = series.contours.count - 1; i >= 0; --i) {
+        RECON_CONTOUR& view = series.contours.data[i];
+        const int n = view.points.count;
+        if (n > 0 && view.points.data && view.weights.data && view.weights.count >= n)
+            MarkDust(n, view.points.data, view.weights.data, minHeight, maxPasses, robust, heightMode, openContour,
+                     keepResult);
+    }
+}
 }  // namespace
 
 bool MarkDustPass(const DEVORU2* points, int pointCount, const HULL_LIST& hull, int* marks, double* attribution,
@@ -145,4 +159,19 @@ DUST_MARKER::DUST_MARKER(double minHeight, int maxPasses)
 bool DUST_MARKER::mark(const DEVORU2* points, double* result, int count, bool robust, bool openContour) const
 {
     return MarkDust(count, points, result, minHeight, maxPasses, robust, true, openContour, false);
+}
+
+void DUST_MARKER::markSeries(RECON_SET& series, bool openContour) const
+{
+    MarkViews(series, openContour, minHeight, maxPasses, false, true, false);
+}
+
+void DUST_MARKER::markSeriesRobust(RECON_SET& series, bool openContour) const
+{
+    MarkViews(series, openContour, minHeight, maxPasses, true, true, false);
+}
+
+void DUST_MARKER::markSeriesFlags(RECON_SET& series, bool openContour) const
+{
+    MarkViews(series, openContour, minHeight, maxPasses, false, false, true);
 }

@@ -22,6 +22,12 @@ bool MarkDustPass(const DEVORU2* points, int pointCount, const HULL_LIST& hull, 
                   double minHeight, bool robust);
 const char* MarkDustRevision();
 
+class RECON_SET;
+
+// The settings the contour analysis marks dust with.
+constexpr double ANALYSIS_DUST_HEIGHT = 0.0015;
+constexpr int ANALYSIS_DUST_PASSES = 300;
+
 class DUST_MARKER {
 public:
     // A minimum height below 0.001 becomes 0.001.
@@ -29,6 +35,12 @@ public:
     virtual ~DUST_MARKER() = default;
     // Height mode, not keeping the result.
     bool mark(const DEVORU2* points, double* result, int count, bool robust, bool openContour) const;
+    // Every view of the set, last first, into its weights: mark without and
+    // with the robust check, and flag mode keeping the weights. Views
+    // without points or with fewer weights than points are left alone.
+    void markSeries(RECON_SET& series, bool openContour) const;
+    void markSeriesRobust(RECON_SET& series, bool openContour) const;
+    void markSeriesFlags(RECON_SET& series, bool openContour) const;
 
     double minHeight;
     int maxPasses;
