@@ -30,8 +30,11 @@ bool MarkDustPass(const DEVORU2* points, int pointCount, const HULL_LIST& hull, 
 {
     std::vector<DEVORU2> collected;
     std::vector<double> weights;
-    if (hull.empty())
+    if (hull.empty() || !points || !marks || !attribution || pointCount <= 0)
         return false;
+    for (int v : hull)
+        if (v < 0 || v >= pointCount)
+            return false;
     const HULL_LIST::const_iterator lastVertex = std::prev(hull.end());
     for (HULL_LIST::const_iterator it = hull.begin(); it != lastVertex; ++it) {
         const int a = *it, b = *std::next(it);

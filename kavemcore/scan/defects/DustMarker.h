@@ -17,7 +17,8 @@
 bool MarkDust(int count, const DEVORU2* points, double* result, double minHeight, int maxPasses, bool robust,
               bool heightMode, bool openContour, bool keepResult);
 // One pass over the hull pairs of which an end has mark 2; marks (1) the
-// vertex of largest attributed depth above minHeight. True when it did.
+// vertex of largest attributed depth above minHeight. True when it did;
+// false, nothing written, for null arrays or a hull index outside the points.
 bool MarkDustPass(const DEVORU2* points, int pointCount, const HULL_LIST& hull, int* marks, double* attribution,
                   double minHeight, bool robust);
 const char* MarkDustRevision();

@@ -829,4 +829,16 @@ TEST(DustMarker, SeriesAreMarkedIntoTheirWeights)
     EXPECT_EQ(0, series.contours.data[2].weights.count);
     RECON_SET none;
     marker.markSeries(none, false);
+
+    // Null arrays, no points or a hull beyond the points: nothing written.
+    std::vector<double> untouched(dusty.size(), 0.5);
+    EXPECT_FALSE(MarkDust(static_cast<int>(dusty.size()), dusty.data(), nullptr, 0.0015, 300, true, true, false, false));
+    EXPECT_FALSE(marker.mark(dusty.data(), untouched.data(), -4, true, true));
+    std::vector<int> marks(4, 2);
+    std::vector<double> attribution(4, 0.0);
+    const HULL_LIST beyond{0, 2, 9};
+    EXPECT_FALSE(MarkDustPass(dusty.data(), 4, beyond, marks.data(), attribution.data(), 0.0015, false));
+    EXPECT_FALSE(MarkDustPass(nullptr, 4, HULL_LIST{0, 2}, marks.data(), attribution.data(), 0.0015, false));
+    EXPECT_EQ(std::vector<int>(4, 2), marks);
+    EXPECT_EQ(CountOf(untouched, 0.5), static_cast<int>(untouched.size()));
 }
