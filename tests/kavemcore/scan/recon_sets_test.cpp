@@ -7,6 +7,7 @@
 #include "Geometry/base/List.h"
 #include "document/Contour.h"
 #include "mainlib/LinkList.h"
+#include "scan/ContourPlacement.h"
 #include "scan/ProfileZones.h"
 #include "scan/ReconSets.h"
 #include "scan/defects/ContourHulls.h"
