@@ -118,6 +118,10 @@ int HullOfCleanPoints(const DEVORU2* points, const double* values, int count, HU
 void HullRange(const DEVORU2* points, const double* values, int count, HULL_LIST& hull, int from, int to,
                HULL_LIST::iterator& start, HULL_LIST::iterator& end)
 {
+    if (count <= 0 || !points || !values) {
+        start = end = hull.end();
+        return;
+    }
     HullOfCleanPoints(points, values, count, hull, from, to);
     start = hull.begin();
     while (start != hull.end() && *start < from)

@@ -27,6 +27,7 @@ int UpdateContourHull(const DEVORU2* points, int count, HULL_LIST& hull, int* st
 int HullOfCleanPoints(const DEVORU2* points, const double* values, int count, HULL_LIST& hull, int from, int to);
 // HullOfCleanPoints, then start = the first vertex of index >= from and
 // end = the last vertex of index <= to; hull.end() where there is none.
+// Refused input (as HullOfCleanPoints) leaves the list; both get hull.end().
 void HullRange(const DEVORU2* points, const double* values, int count, HULL_LIST& hull, int from, int to,
                HULL_LIST::iterator& start, HULL_LIST::iterator& end);
 

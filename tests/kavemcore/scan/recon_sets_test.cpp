@@ -691,6 +691,9 @@ TEST(DustMarker, HullsOfCleanPointsAndSegmentCrossings)
     EXPECT_EQ(0, HullOfCleanPoints(square.data(), nullptr, 8, hull, -1, -1));
     EXPECT_EQ(0, HullOfCleanPoints(nullptr, values.data(), 8, hull, -1, -1));
     EXPECT_EQ(0, HullOfCleanPoints(square.data(), values.data(), 0, hull, -1, -1));
+    HullRange(square.data(), nullptr, 8, hull, 0, 7, start, end);
+    EXPECT_EQ(hull.end(), start);
+    EXPECT_EQ(hull.end(), end);
     EXPECT_EQ(HULL_LIST({99}), hull);
 
     // Parallel, on one line, crossing inside both, crossing outside one.
