@@ -194,6 +194,17 @@ inline void TimeQconvex(benchmark::State& state, const std::vector<DEVORU>& poin
     TimeQhullTool(state, "qconvex", text.str());
 }
 
+// qconvex on plane points (2-d hull), timed as TimeQconvex.
+inline void TimeQconvex2D(benchmark::State& state, const std::vector<DEVORU2>& points)
+{
+    std::ostringstream text;
+    text.precision(17);
+    text << "2\n" << points.size() << "\n";
+    for (const DEVORU2& p : points)
+        text << p.x << ' ' << p.y << '\n';
+    TimeQhullTool(state, "qconvex", text.str());
+}
+
 // Saves a torus of m x m/2 quads (two facets each); false when it cannot.
 inline bool SaveTorus(const std::string& path, uint32_t m, bool text)
 {

@@ -1,5 +1,10 @@
 #include "scan/defects/ContourHulls.h"
 
+#include "Geometry/base/Hulls.h"
+
+#include <cmath>
+#include <vector>
+
 namespace {
 double Cross(const DEVORU2& u, const DEVORU2& a, const DEVORU2& b) { return u.x * (a.y - b.y) - u.y * (a.x - b.x); }
 
@@ -88,4 +93,59 @@ int UpdateContourHull(const DEVORU2* points, int count, HULL_LIST& hull, int* st
     hull.pop_front();
     hull.pop_back();
     return static_cast<int>(hull.size());
+}
+
+int HullOfCleanPoints(const DEVORU2* points, const double* values, int count, HULL_LIST& hull, int from, int to)
+{
+    if (count <= 0 || !points || !values)
+        return 0;
+    std::vector<DEVORU2> kept;
+    std::vector<int> index;
+    for (int i = 0; i < count; ++i)
+        if (values[i] == 0.0 || (i >= from && i <= to)) {
+            kept.push_back(points[i]);
+            index.push_back(i);
+        }
+    INDEX_BUFFER vertices;
+    ConvexHullIndexes(kept.data(), static_cast<int>(kept.size()), vertices);
+    hull.clear();
+    for (uint32_t k = 0; k < vertices.count; ++k)
+        hull.push_back(index[vertices.data[k]]);
+    hull.sort();
+    return static_cast<int>(hull.size());
+}
+
+void HullRange(const DEVORU2* points, const double* values, int count, HULL_LIST& hull, int from, int to,
+               HULL_LIST::iterator& start, HULL_LIST::iterator& end)
+{
+    if (count <= 0 || !points || !values) {
+        start = end = hull.end();
+        return;
+    }
+    HullOfCleanPoints(points, values, count, hull, from, to);
+    start = hull.begin();
+    while (start != hull.end() && *start < from)
+        ++start;
+    HULL_LIST::iterator after = hull.begin();
+    while (after != hull.end() && *after <= to)
+        ++after;
+    end = after == hull.begin() ? hull.end() : std::prev(after);
+}
+
+void SegmentIntersection(SEGMENT_CROSSING& result, const DEVORU2& p1, const DEVORU2& p2, const DEVORU2& q1,
+                         const DEVORU2& q2)
+{
+    constexpr double TINY = 1e-10;
+    const DEVORU2 dp(p2.x - p1.x, p2.y - p1.y);
+    const double e = dp.y * (q1.x - q2.x) - (q1.y - q2.y) * dp.x;
+    const double f = dp.y * (q1.x - p1.x) - dp.x * (q1.y - p1.y);
+    const double g = (q1.x - q2.x) * (q1.y - p1.y) - (q1.y - q2.y) * (q1.x - p1.x);
+    result.point = DEVORU2(0, 0);
+    if (std::fabs(e) < TINY) {
+        result.code = std::fabs(f) < TINY && std::fabs(g) < TINY ? SEGMENTS_ON_ONE_LINE : SEGMENTS_PARALLEL;
+        return;
+    }
+    const double m = f / e, s = g / e;
+    result.point = DEVORU2(p1.x + s * dp.x, p1.y + s * dp.y);
+    result.code = m > 0 && m < 1 && s > 0 && s < 1 ? SEGMENTS_CROSS : SEGMENT_LINES_CROSS;
 }

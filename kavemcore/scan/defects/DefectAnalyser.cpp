@@ -8,7 +8,7 @@ void DEFECT_ANALYSER::markDust(const DEVORU2* points, double* values, int count,
                                bool openContour)
 {
     ranges.setCount(0);
-    if (DUST_MARKER(0.0015, 300).mark(points, values, count, true, openContour))
+    if (DUST_MARKER(ANALYSIS_DUST_HEIGHT, ANALYSIS_DUST_PASSES).mark(points, values, count, true, openContour))
         markRanges(nullptr, values, count, 0, ranges);
 }
 

@@ -1,6 +1,7 @@
 #include "scan/defects/DustMarker.h"
 
 #include "Geometry/numeric/fits/RobustLineFits.h"
+#include "scan/ReconSets.h"
 
 #include <cmath>
 #include <vector>
@@ -9,6 +10,19 @@ namespace {
 // Collected points of a pass with at least this many get the robust check.
 constexpr int ROBUST_MIN_POINTS = 6;
 constexpr double RUN_HEIGHT_LIMIT = 0.002;
+
+// Marks the views of the set from the last to the first.
+void MarkViews(RECON_SET& series, bool openContour, double minHeight, int maxPasses, bool robust, bool heightMode,
+               bool keepResult)
+{
+    for (int i = series.contours.count - 1; i >= 0; --i) {
+        RECON_CONTOUR& view = series.contours.data[i];
+        const int n = view.points.count;
+        if (n > 0 && view.points.data && view.weights.data && view.weights.count >= n)
+            MarkDust(n, view.points.data, view.weights.data, minHeight, maxPasses, robust, heightMode, openContour,
+                     keepResult);
+    }
+}
 }  // namespace
 
 bool MarkDustPass(const DEVORU2* points, int pointCount, const HULL_LIST& hull, int* marks, double* attribution,
@@ -16,8 +30,11 @@ bool MarkDustPass(const DEVORU2* points, int pointCount, const HULL_LIST& hull, 
 {
     std::vector<DEVORU2> collected;
     std::vector<double> weights;
-    if (hull.empty())
+    if (hull.empty() || !points || !marks || !attribution || pointCount <= 0)
         return false;
+    for (int v : hull)
+        if (v < 0 || v >= pointCount)
+            return false;
     const HULL_LIST::const_iterator lastVertex = std::prev(hull.end());
     for (HULL_LIST::const_iterator it = hull.begin(); it != lastVertex; ++it) {
         const int a = *it, b = *std::next(it);
@@ -42,7 +59,7 @@ bool MarkDustPass(const DEVORU2* points, int pointCount, const HULL_LIST& hull, 
             if (robust && n >= ROBUST_MIN_POINTS) {
                 weights.resize(collected.size());
                 DEVORU2 direction, point;
-                if (TukeyLineScale(n, collected.data(), weights.data(), direction, point, 5) > largest / 4)
+                if (TukeyLineScale(n, collected.data(), weights.data(), direction, point, false, 5) > largest / 4)
                     largest = 0;
             }
             if (length * length > 0.04)
@@ -145,4 +162,19 @@ DUST_MARKER::DUST_MARKER(double minHeight, int maxPasses)
 bool DUST_MARKER::mark(const DEVORU2* points, double* result, int count, bool robust, bool openContour) const
 {
     return MarkDust(count, points, result, minHeight, maxPasses, robust, true, openContour, false);
+}
+
+void DUST_MARKER::markSeries(RECON_SET& series, bool openContour) const
+{
+    MarkViews(series, openContour, minHeight, maxPasses, false, true, false);
+}
+
+void DUST_MARKER::markSeriesRobust(RECON_SET& series, bool openContour) const
+{
+    MarkViews(series, openContour, minHeight, maxPasses, true, true, false);
+}
+
+void DUST_MARKER::markSeriesFlags(RECON_SET& series, bool openContour) const
+{
+    MarkViews(series, openContour, minHeight, maxPasses, false, false, true);
 }

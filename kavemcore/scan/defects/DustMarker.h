@@ -17,10 +17,17 @@
 bool MarkDust(int count, const DEVORU2* points, double* result, double minHeight, int maxPasses, bool robust,
               bool heightMode, bool openContour, bool keepResult);
 // One pass over the hull pairs of which an end has mark 2; marks (1) the
-// vertex of largest attributed depth above minHeight. True when it did.
+// vertex of largest attributed depth above minHeight. True when it did;
+// false, nothing written, for null arrays or a hull index outside the points.
 bool MarkDustPass(const DEVORU2* points, int pointCount, const HULL_LIST& hull, int* marks, double* attribution,
                   double minHeight, bool robust);
 const char* MarkDustRevision();
+
+class RECON_SET;
+
+// The settings the contour analysis marks dust with.
+constexpr double ANALYSIS_DUST_HEIGHT = 0.0015;
+constexpr int ANALYSIS_DUST_PASSES = 300;
 
 class DUST_MARKER {
 public:
@@ -29,6 +36,12 @@ public:
     virtual ~DUST_MARKER() = default;
     // Height mode, not keeping the result.
     bool mark(const DEVORU2* points, double* result, int count, bool robust, bool openContour) const;
+    // Every view of the set, last first, into its weights: mark without and
+    // with the robust check, and flag mode keeping the weights. Views
+    // without points or with fewer weights than points are left alone.
+    void markSeries(RECON_SET& series, bool openContour) const;
+    void markSeriesRobust(RECON_SET& series, bool openContour) const;
+    void markSeriesFlags(RECON_SET& series, bool openContour) const;
 
     double minHeight;
     int maxPasses;

@@ -27,9 +27,10 @@
 #include "scan/PolyhedronParts.h"
 #include "scan/PrismCut.h"
 #include "scan/ProfileZones.h"
+#include "scan/ReconSets.h"
 #include "scan/FacetRings.h"
 #include "scan/ScanPlane.h"
-#include "scan/defects/DefectAnalyser.h"
+#include "scan/defects/DustMarker.h"
 #include "ui/contours/ContourList.h"
 
 #include <algorithm>
@@ -358,20 +359,21 @@ int ScanContourChecksCommand(int, char**)
 }
 
 // "dust on d, spikes or loops on s": how many of the set's half-profiles
-// carry dust (open polygons) and how many spikes or loops.
-std::string ProfileDefectText(const RECON_SET& rs)
+// carry dust (marked on the set as open polygons) and how many spikes or
+// loops.
+std::string ProfileDefectText(RECON_SET& rs)
 {
+    DUST_MARKER(ANALYSIS_DUST_HEIGHT, ANALYSIS_DUST_PASSES).markSeriesRobust(rs, true);
     int dust = 0, spikes = 0;
     std::vector<double> values;
-    GROWABLE_ARRAY<MARKED_RANGE> ranges;
     for (int i = 0; i < rs.contours.count; ++i) {
-        const DEVORU2_ARRAY& points = rs.contours.data[i].points;
-        if (points.count <= 0)
+        const RECON_CONTOUR& view = rs.contours.data[i];
+        if (view.points.count <= 0)
             continue;
-        values.assign(static_cast<size_t>(points.count), 0.0);
-        markPolylineBreaks(points.count, points.data, values.data(), ranges, true);
-        dust += ranges.count > 0 ? 1 : 0;
-        markPolylineDefects(points.count, points.data, values.data());
+        const double* heights = view.weights.data;
+        dust += std::any_of(heights, heights + view.weights.count, [](double h) { return h != 0.0; }) ? 1 : 0;
+        values.assign(static_cast<size_t>(view.points.count), 0.0);
+        markPolylineDefects(view.points.count, view.points.data, values.data());
         spikes += std::find(values.begin(), values.end(), 0.0) != values.end() ? 1 : 0;
     }
     return "dust on " + std::to_string(dust) + ", spikes or loops on " + std::to_string(spikes);

@@ -3,10 +3,14 @@
 
 #include "BrilliantViews.h"
 #include "ContourShapes.h"
+#include "Geometry/base/Hulls.h"
 #include "Geometry/base/List.h"
 #include "document/Contour.h"
 #include "mainlib/LinkList.h"
+#include "scan/ContourPlacement.h"
 #include "scan/ProfileZones.h"
+#include "scan/ReconSets.h"
+#include "scan/defects/ContourHulls.h"
 #include "scan/defects/DefectAnalyser.h"
 #include "scan/defects/DustMarker.h"
 
@@ -612,4 +616,233 @@ TEST(DustMarker, PolylineBreaksOnHalfProfiles)
     EXPECT_LE(ranges.data[0].last - ranges.data[0].first, 4);
     EXPECT_EQ(v[static_cast<size_t>(k)], 0.0);
     EXPECT_EQ(n - (ranges.data[0].last - ranges.data[0].first + 1), CountOf(v, 1.0));
+}
+
+namespace recon_sets_test {
+// The 5 x 2 box from (0, 0) whose bottom has a dent 0.01 deep and 0.1 wide
+// in its middle, begun at the point of index start.
+std::vector<DEVORU2> DentedBox(size_t start)
+{
+    std::vector<DEVORU2> p;
+    Run(p, {0, 0}, {2.45, 0});
+    Run(p, {2.45, 0}, {2.45, 0.01});
+    Run(p, {2.45, 0.01}, {2.55, 0.01});
+    Run(p, {2.55, 0.01}, {2.55, 0});
+    Run(p, {2.55, 0}, {5, 0});
+    Run(p, {5, 0}, {5, 2});
+    Run(p, {5, 2}, {0, 2});
+    Run(p, {0, 2}, {0, 0});
+    std::rotate(p.begin(), p.begin() + static_cast<std::ptrdiff_t>(start), p.end());
+    return p;
+}
+
+size_t LowestIndex(const std::vector<DEVORU2>& p)
+{
+    return static_cast<size_t>(
+        std::min_element(p.begin(), p.end(), [](const DEVORU2& a, const DEVORU2& b) { return a.y < b.y; }) -
+        p.begin());
+}
+}  // namespace recon_sets_test
+
+TEST(DustMarker, HullsOfCleanPointsAndSegmentCrossings)
+{
+    // The monotone-chain hull: one vertex for equal points, the two ends of
+    // collinear ones.
+    INDEX_BUFFER indexes;
+    const std::vector<DEVORU2> same(3, DEVORU2(2, 2));
+    const std::vector<DEVORU2> line = {{0, 0}, {1, 1}, {2, 2}};
+    ConvexHullIndexes(same.data(), 3, indexes);
+    ASSERT_EQ(1u, indexes.count);
+    EXPECT_EQ(0u, indexes.data[0]);
+    ConvexHullIndexes(line.data(), 3, indexes);
+    ASSERT_EQ(2u, indexes.count);
+    EXPECT_EQ(0u, indexes.data[0]);
+    EXPECT_EQ(2u, indexes.data[1]);
+    ConvexHullIndexes(line.data(), 0, indexes);
+    EXPECT_EQ(0u, indexes.count);
+
+    // A square of 8 points whose corner 4 is dust.
+    const std::vector<DEVORU2> square = {{0, 0}, {1, 0}, {2, 0}, {2, 1}, {2, 2}, {1, 2}, {0, 2}, {0, 1}};
+    std::vector<double> values(8, 0.0);
+    values[4] = 0.02;
+    HULL_LIST hull{99};
+    EXPECT_EQ(5, HullOfCleanPoints(square.data(), values.data(), 8, hull, -1, -1));
+    EXPECT_EQ(HULL_LIST({0, 2, 3, 5, 6}), hull);  // the dust corner cut off, ascending
+    EXPECT_EQ(4, HullOfCleanPoints(square.data(), values.data(), 8, hull, 3, 4));
+    EXPECT_EQ(HULL_LIST({0, 2, 4, 6}), hull);  // the dust corner taken in by its range
+    // The vertices within from .. to.
+    HULL_LIST::iterator start, end;
+    HullRange(square.data(), values.data(), 8, hull, 1, 5, start, end);
+    ASSERT_NE(hull.end(), start);
+    ASSERT_NE(hull.end(), end);
+    EXPECT_EQ(2, *start);
+    EXPECT_EQ(4, *end);
+    HullRange(square.data(), values.data(), 8, hull, 7, 9, start, end);
+    EXPECT_EQ(hull.end(), start);  // no vertex from 7 on
+    EXPECT_EQ(6, *end);
+    values[0] = 1;
+    HullRange(square.data(), values.data(), 8, hull, -5, -1, start, end);
+    EXPECT_EQ(1, *start);
+    EXPECT_EQ(hull.end(), end);  // even the first vertex lies beyond -1
+    const std::vector<double> dust(8, 0.5);
+    EXPECT_EQ(0, HullOfCleanPoints(square.data(), dust.data(), 8, hull, -1, -1));
+    EXPECT_TRUE(hull.empty());
+    hull = {99};
+    EXPECT_EQ(0, HullOfCleanPoints(square.data(), nullptr, 8, hull, -1, -1));
+    EXPECT_EQ(0, HullOfCleanPoints(nullptr, values.data(), 8, hull, -1, -1));
+    EXPECT_EQ(0, HullOfCleanPoints(square.data(), values.data(), 0, hull, -1, -1));
+    HullRange(square.data(), nullptr, 8, hull, 0, 7, start, end);
+    EXPECT_EQ(hull.end(), start);
+    EXPECT_EQ(hull.end(), end);
+    EXPECT_EQ(HULL_LIST({99}), hull);
+
+    // Parallel, on one line, crossing inside both, crossing outside one.
+    struct CASE {
+        DEVORU2 p1, p2, q1, q2;
+        int code;
+        DEVORU2 point;
+    };
+    const std::vector<CASE> cases = {
+        {{0, 0}, {2, 0}, {0, 1}, {2, 1}, SEGMENTS_PARALLEL, {0, 0}},
+        {{0, 0}, {2, 0}, {3, 0}, {5, 0}, SEGMENTS_ON_ONE_LINE, {0, 0}},
+        {{0, 0}, {2, 0}, {1, -1}, {1, 1}, SEGMENTS_CROSS, {1, 0}},
+        {{0, 0}, {2, 0}, {3, -1}, {3, 1}, SEGMENT_LINES_CROSS, {3, 0}},
+        {{0, 0}, {2, 2}, {0, 2}, {2, 0}, SEGMENTS_CROSS, {1, 1}},
+        {{0, 0}, {2, 2}, {0, 2}, {0.5, 1.5}, SEGMENT_LINES_CROSS, {1, 1}},
+        {{0, 0}, {2, 0}, {2, -1}, {2, 1}, SEGMENT_LINES_CROSS, {2, 0}},  // at an end: not inside
+    };
+    for (size_t k = 0; k < cases.size(); ++k) {
+        const CASE& c = cases[k];
+        SEGMENT_CROSSING result{-1, DEVORU2(9, 9)};
+        SegmentIntersection(result, c.p1, c.p2, c.q1, c.q2);
+        EXPECT_EQ(c.code, result.code) << k;
+        EXPECT_NEAR(c.point.x, result.point.x, 1e-12) << k;
+        EXPECT_NEAR(c.point.y, result.point.y, 1e-12) << k;
+    }
+    EXPECT_EQ(0, SEGMENTS_PARALLEL);
+    EXPECT_EQ(1, SEGMENTS_ON_ONE_LINE);
+    EXPECT_EQ(3, SEGMENTS_CROSS);
+    EXPECT_EQ(4, SEGMENT_LINES_CROSS);
+}
+
+TEST(DustMarker, EndRunsSeamsAndOpenContours)
+{
+    // A marked run at the start (a closed box begun at its dust tip) or at
+    // the end (an open profile ending on a dust tip) gets the end value.
+    std::vector<DEVORU2> tipFirst = BumpedBox(0.01), tipLast;
+    std::rotate(tipFirst.begin(), tipFirst.begin() + static_cast<std::ptrdiff_t>(LowestIndex(tipFirst)),
+                tipFirst.end());
+    recon_sets_test::Run(tipLast, {0, 0}, {5, 0});
+    recon_sets_test::Run(tipLast, {5, 0}, {5, 2});
+    recon_sets_test::Run(tipLast, {5, 2}, {0.1, 2});
+    recon_sets_test::Run(tipLast, {0.1, 2}, {0.05, 2.01});
+    tipLast.emplace_back(0.05, 2.01);
+    for (bool open : {false, true}) {
+        const std::vector<DEVORU2>& box = open ? tipLast : tipFirst;
+        const int n = static_cast<int>(box.size());
+        std::vector<double> h(box.size(), -1), f(box.size(), -1);
+        ASSERT_TRUE(MarkDust(n, box.data(), h.data(), 0.0015, 300, true, true, open, false));
+        ASSERT_TRUE(MarkDust(n, box.data(), f.data(), 0.0015, 300, true, false, open, false));
+        const size_t end = open ? box.size() - 1 : 0;
+        EXPECT_EQ(-100.0, h[end]) << open;
+        EXPECT_EQ(0.0, f[end]) << open;
+        const int ends = CountOf(h, -100.0);
+        EXPECT_GE(ends, 2) << open;
+        EXPECT_EQ(ends, CountOf(f, 0.0)) << open;
+        EXPECT_EQ(n - ends, CountOf(h, 0.0)) << open;
+        EXPECT_EQ(n - ends, CountOf(f, 1.0)) << open;
+    }
+
+    // A dent under the chord from the last hull vertex round to the first
+    // is not examined in closed mode; begun at a corner it is.
+    const std::vector<DEVORU2> fromCorner = DentedBox(0), fromDent = DentedBox(502);  // 502: mid-dent
+    ASSERT_EQ(0.01, fromDent[0].y);
+    const int nd = static_cast<int>(fromCorner.size());
+    std::vector<double> v(fromCorner.size(), -1);
+    ASSERT_TRUE(MarkDust(nd, fromDent.data(), v.data(), 0.0015, 300, false, true, false, false));
+    EXPECT_EQ(nd, CountOf(v, 0.0));
+    ASSERT_TRUE(MarkDust(nd, fromCorner.data(), v.data(), 0.0015, 300, false, true, false, false));
+    EXPECT_LT(CountOf(v, 0.0), nd);
+
+    // Open: the box less its left side, closed by two points left of it
+    // that never reach the result, which has count values only.
+    std::vector<DEVORU2> open = BumpedBox(0.01);
+    open.resize(static_cast<size_t>(std::find_if(open.begin(), open.end(),
+                                                 [](const DEVORU2& p) { return p.x == 0 && p.y == 2; }) -
+                                    open.begin()) + 1);
+    const int no = static_cast<int>(open.size());
+    const size_t tip = LowestIndex(open);
+    for (bool heights : {true, false}) {
+        v.assign(open.size() + 2, -1);
+        ASSERT_TRUE(MarkDust(no, open.data(), v.data(), 0.0015, 300, true, heights, true, false));
+        EXPECT_EQ(-1, v[open.size()]) << heights;
+        EXPECT_EQ(-1, v[open.size() + 1]) << heights;
+        EXPECT_EQ(0, CountOf(v, -100.0)) << heights;  // no marked end runs
+        if (heights)
+            EXPECT_GT(v[tip], 0.006);
+        else
+            EXPECT_EQ(0.0, v[tip]);
+        EXPECT_EQ(heights ? 0.0 : 1.0, v[0]) << heights;
+        EXPECT_EQ(heights ? 0.0 : 1.0, v[open.size() - 1]) << heights;
+    }
+}
+
+TEST(DustMarker, SeriesAreMarkedIntoTheirWeights)
+{
+    // Three views: a dusty box, a clean one and an empty one.
+    const std::vector<DEVORU2> dusty = BumpedBox(0.01), clean = BumpedBox(0);
+    RECON_SET series(3, Frame());
+    series.contours.data[0].receive(0, static_cast<int>(dusty.size()), dusty.data(), nullptr, nullptr, nullptr);
+    series.contours.data[1].receive(1, static_cast<int>(clean.size()), clean.data(), nullptr, nullptr, nullptr);
+    const DUST_MARKER marker(0.0015, 300);
+    std::vector<double> expected(dusty.size());
+    for (bool robust : {false, true}) {
+        for (int i = 0; i < 2; ++i)
+            std::fill_n(series.contours.data[i].weights.data, series.contours.data[i].weights.count, -1.0);
+        if (robust)
+            marker.markSeriesRobust(series, false);
+        else
+            marker.markSeries(series, false);
+        ASSERT_TRUE(marker.mark(dusty.data(), expected.data(), static_cast<int>(dusty.size()), robust, false));
+        const RECON_CONTOUR& d = series.contours.data[0];
+        EXPECT_EQ(expected, std::vector<double>(d.weights.data, d.weights.data + d.weights.count)) << robust;
+        const RECON_CONTOUR& c = series.contours.data[1];
+        EXPECT_EQ(c.weights.count, CountOf(std::vector<double>(c.weights.data, c.weights.data + c.weights.count), 0.0));
+    }
+    EXPECT_GT(*std::max_element(expected.begin(), expected.end()), 0.006);
+
+    // Flags keep values already 0.0 and lower only the dust to 0.0.
+    RECON_CONTOUR& d = series.contours.data[0];
+    std::fill_n(d.weights.data, d.weights.count, 0.5);
+    d.weights.data[0] = 0.0;
+    const size_t tip = LowestIndex(dusty);
+    marker.markSeriesFlags(series, false);
+    const std::vector<double> flags(d.weights.data, d.weights.data + d.weights.count);
+    EXPECT_EQ(0.0, flags[0]);
+    EXPECT_EQ(0.0, flags[tip]);
+    const int lowered = CountOf(flags, 0.0);
+    EXPECT_GT(lowered, 2);
+    EXPECT_EQ(d.weights.count - lowered, CountOf(flags, 0.5));
+
+    // A view with fewer weights than points is left alone.
+    RECON_CONTOUR& c = series.contours.data[1];
+    c.weights.resize(3);
+    std::fill_n(c.weights.data, 3, 0.5);
+    marker.markSeriesRobust(series, true);
+    EXPECT_EQ(0.5, c.weights.data[0]);
+    EXPECT_EQ(0, series.contours.data[2].weights.count);
+    RECON_SET none;
+    marker.markSeries(none, false);
+
+    // Null arrays, no points or a hull beyond the points: nothing written.
+    std::vector<double> untouched(dusty.size(), 0.5);
+    EXPECT_FALSE(MarkDust(static_cast<int>(dusty.size()), dusty.data(), nullptr, 0.0015, 300, true, true, false, false));
+    EXPECT_FALSE(marker.mark(dusty.data(), untouched.data(), -4, true, true));
+    std::vector<int> marks(4, 2);
+    std::vector<double> attribution(4, 0.0);
+    const HULL_LIST beyond{0, 2, 9};
+    EXPECT_FALSE(MarkDustPass(dusty.data(), 4, beyond, marks.data(), attribution.data(), 0.0015, false));
+    EXPECT_FALSE(MarkDustPass(nullptr, 4, HULL_LIST{0, 2}, marks.data(), attribution.data(), 0.0015, false));
+    EXPECT_EQ(std::vector<int>(4, 2), marks);
+    EXPECT_EQ(CountOf(untouched, 0.5), static_cast<int>(untouched.size()));
 }

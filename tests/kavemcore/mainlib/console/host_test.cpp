@@ -3,8 +3,15 @@
 // the terminal's text.
 
 #include "ConsoleTestSupport.h"
+#include "../../scan/StoneContours.h"
+
+#include "FreshProcess.h"
+#include "api/EngineRegistries.h"
+#include "document/Project.h"
 
 #include <cstdio>
+#include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -294,4 +301,51 @@ TEST_F(HostTest, AProjectWithAnInclusionOpenAtTheEndIsFreed)
     EXPECT_EQ(std::string::npos, r.errors.find("LeakSanitizer")) << r.errors;
     for (const std::string& line : r.lines)
         EXPECT_EQ(std::string::npos, line.find("Cannot load")) << line;
+}
+
+// A project of twelve box silhouettes as the photo step leaves them;
+// dusty: one has a tip three pixels (about 0.01 mm) out on its top. The
+// engine's types must be registered.
+std::string WriteContourProject(TempFolder& dir, const char* name, bool dusty)
+{
+    stonecontours::SERIES series;
+    for (int i = 0; i < 12; ++i)
+        series.add(i * 15 * 3.14159265358979323846 / 180, i == 4 ? 30 : 40);
+    if (dusty)
+        for (int k = 0; k < 5; ++k)
+            series.owned[7]->points[static_cast<size_t>(320 + k)].y -= static_cast<int16_t>(3 - std::abs(k - 2));
+    for (const auto& contour : series.owned)
+        LinkObjects(&ProcessObjectsRoot, contour.get());
+    const std::string path = dir.file(name);
+    const bool saved = SaveProject(path.c_str(), 0, 1);
+    for (const auto& contour : series.owned)
+        UnlinkObjects(&ProcessObjectsRoot, contour.get());
+    EXPECT_TRUE(saved) << path;
+    return path;
+}
+
+TEST_F(HostTest, ReconHeightsCountsTheDustOnTheContoursOfAProject)
+{
+    // The types are registered in a run of its own.
+    VT_EXPECT_IN_FRESH_PROCESS({
+        RegisterEngineLoaders();
+        for (bool dusty : {false, true}) {
+            const std::string project = WriteContourProject(dir_, dusty ? "dusty.mmd" : "clean.mmd", dusty);
+            const std::string batch =
+                dir_.write(dusty ? "dusty.bat" : "clean.bat", "load " + project + "\nReconHeights\n");
+            const HostRun r = run(quoted(batch));
+            EXPECT_EQ(0, r.status) << r.errors;
+            const std::string expected =
+                std::string("12 views (dust on ") + (dusty ? "1" : "0") + ", spikes or loops on 0)";
+            int found = 0;
+            for (const std::string& line : r.lines)
+                if (line.rfind("ReconHeights: ", 0) == 0) {
+                    ++found;
+                    EXPECT_NE(std::string::npos, line.find(expected)) << line;
+                }
+            EXPECT_EQ(1, found) << dusty;
+        }
+        // The run ends without destructors: its folder goes here.
+        std::filesystem::remove_all(dir_.path());
+    });
 }
