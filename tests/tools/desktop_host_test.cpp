@@ -792,6 +792,8 @@ constexpr int kMenuLoadProjectY = 6 * 20 + 2 + 20 + 2 + 20 + 10;
 constexpr int kMenuItemX = 200;
 // "Diamond price..." in the Inner submenu: 24 items and 3 separators above.
 constexpr int kInnerDiamondPriceY = 24 * 20 + 3 * 2 + 10;
+// "Defect..." in the Inner submenu: 28 items and 3 separators above.
+constexpr int kInnerDefectY = 28 * 20 + 3 * 2 + 10;
 // "Options..." in the Inner submenu: 21 items and 1 separator above.
 constexpr int kInnerOptionsY = 21 * 20 + 1 * 2 + 10;
 // "Cutting sample..." in the Inner submenu: 12 items and 1 separator above.
@@ -1234,6 +1236,47 @@ TEST_P(DesktopHost, TheLayerPageShowsItsWeightLimitsWhole)
         EXPECT_EQ(CountColour(opened, field, Rgb(187)), 0) << "the label's text in the field";
         EXPECT_GT(CountColour(opened, field, Rgb(178)), 20) << "no digits";
     }
+}
+
+// "Inner", "Defect..." opens the 256 x 256 chip program panel; its "Add"
+// makes a pile whose first chip shows in the panel's list.
+TEST_P(DesktopHost, TheInnerMenusDefectOpensTheChipPanelWhoseAddListsAChip)
+{
+    StartOnSample();
+    Park();
+    const WindowPicture before = WaitForSettledDesktop("before");
+    const Box menu = OpenMainMenu(before, "main-menu");
+    ASSERT_GT(menu.height(), 150) << "no main menu";
+    MoveTo(menu.left + 40, menu.top + kMenuInnerY);
+    Box inner;
+    WaitForPicture("inner-menu", [&](const WindowPicture& q) {
+        inner = DiffBox(before, q, {Box{0, 0, menu.right, q.height - 1}});
+        return !inner.empty() && inner.height() > 500;
+    });
+    ASSERT_GT(inner.height(), 500) << "no Inner submenu";
+    Click(inner.left + 40, inner.top + kInnerDefectY);
+    ExpectPanel(before, "chip-panel", 256, 256);
+    Box panel;
+    const WindowPicture opened = WaitForPicture("chip-panel-box", [&](const WindowPicture& q) {
+        panel = DiffBox(before, q, {Box{1256, 590, 1279, 632}});
+        return !panel.empty() && std::abs(panel.width() - 256) <= 8 && std::abs(panel.height() - 256) <= 8;
+    });
+    ASSERT_FALSE(panel.empty()) << "no chip panel";
+    // "Add" at (130, 172), 118 x 20; the list at (132, 54), 116 wide, six
+    // rows of 16 pixels.
+    const int left = panel.right - 255, top = panel.bottom - 255;
+    Click(left + 130 + 59, top + 172 + 10);
+    Park();
+    const Box list{left + 134, top + 56, left + 132 + 114, top + 54 + 16 - 1};
+    int changed = 0;
+    WaitForPicture("chip-added", [&](const WindowPicture& q) {
+        changed = 0;
+        for (int y = list.top; y <= list.bottom; ++y)
+            for (int x = list.left; x <= list.right; ++x)
+                changed += q.at(x, y) != opened.at(x, y);
+        return changed > 30;
+    });
+    EXPECT_GT(changed, 30) << "the list's first row shows no chip";
 }
 
 // The x of every change of colour along the row between x0 and x1.
