@@ -3,6 +3,7 @@
 
 #include "FigurePanelsSupport.h"
 #include "LoopTestSupport.h"
+#include "ModifierKeys.h"
 
 #include "Device/PanelPositions.h"
 #include "document/GroupDefect.h"
@@ -193,6 +194,31 @@ TEST_F(ChipPanel, UncheckingARowClearsOnlyBitZeroOfItsBagEntry)
     second->click(1);  // with Shift: only this row flips
     EXPECT_EQ(pile->chips.value(0) & 1, 1u);
     EXPECT_EQ(pile->chips.value(1), 0x40u);
+}
+
+// "chipSelect" checks every row or none; with Alt held it inverts them.
+// The check marks reach the pile's bag.
+TEST_F(ChipPanel, TheSelectButtonChecksAllNoneOrInvertsWithAlt)
+{
+    CHIP_PANEL* p = open();
+    ASSERT_NE(p, nullptr);
+    PILE* pile = add(p);
+    ASSERT_EQ(add(p), pile);
+    pile->chips.setValue(1, 0);
+    p->loadProgram();
+    WIDGET* select = widget(p, "chipSelect");
+    select->click();  // on: all
+    EXPECT_EQ(pile->chips.value(0), 1u);
+    EXPECT_EQ(pile->chips.value(1), 1u);
+    select->click();  // off: none
+    EXPECT_EQ(pile->chips.value(0), 0u);
+    EXPECT_EQ(pile->chips.value(1), 0u);
+    p->chips->first()->selected = 1;
+    ASSERT_TRUE(desktop_test::SetModifiers(KMOD_LALT));
+    select->click();
+    desktop_test::SetModifiers(KMOD_NONE);
+    EXPECT_EQ(pile->chips.value(0), 0u);
+    EXPECT_EQ(pile->chips.value(1), 1u);
 }
 
 TEST_F(ChipPanel, ApplySetsTheModeBitsAndKeepsTheOthers)
