@@ -11,6 +11,7 @@
 #include "mainlib/MainLoop.h"
 #include "scan/defects/Chips.h"
 #include "ui/defects/ChipPanel.h"
+#include "ui/scene/WindowControl.h"
 #include "ui/desktop/MenuActions.h"
 #include "ui/settings/SystemSettings.h"
 #include "ui/toolkit/DisplayControls.h"
@@ -194,6 +195,34 @@ TEST_F(ChipPanel, UncheckingARowClearsOnlyBitZeroOfItsBagEntry)
     second->click(1);  // with Shift: only this row flips
     EXPECT_EQ(pile->chips.value(0) & 1, 1u);
     EXPECT_EQ(pile->chips.value(1), 0x40u);
+}
+
+// With a live window on, "Add" draws the chip on it and lists the pile in
+// its window control; "Get" takes it as the chip's window.
+TEST_F(ChipPanel, AddAndGetTakeTheLiveWindow)
+{
+    CHIP_PANEL* p = open();
+    ASSERT_NE(p, nullptr);
+    EXPECT_EQ(FindActivePhotoPanel(), nullptr);
+    SetMousePosition(400, 300);
+    ACTION_SPHERE* window = OpenLiveVideoWindow();
+    ASSERT_NE(window, nullptr);
+    WINDOW_CONTROL* control = window->openControl();
+    window->liveSwitch->click();
+    ASSERT_EQ(FindActivePhotoPanel(), window);
+    PILE* pile = add(p);
+    ASSERT_NE(pile, nullptr);
+    CHIP* chip = p->selectedChip();
+    ASSERT_NE(chip, nullptr);
+    EXPECT_EQ(chip->window.get(), window);
+    EXPECT_TRUE(control->hasRow(pile));
+    chip->window.set(nullptr);
+    widget(p, "getWindow")->click();
+    EXPECT_EQ(combo(p, "windowName")->getObject(), window);
+    EXPECT_EQ(chip->window.get(), window);
+    window->liveSwitch->click();
+    delete window;
+    EXPECT_EQ(chip->window.get(), nullptr);
 }
 
 // "chipSelect" checks every row or none; with Alt held it inverts them.
