@@ -1136,6 +1136,12 @@ void SIMPLE_ROW::setBasis(const BASIS& b)
         scene->updateFlags = 32;
 }
 
+void SIMPLE_ROW::setBasisFlags(int flags)
+{
+    if (kind == VIEW_PROGRAM && IsPile(object))
+        static_cast<PILE*>(object)->setMode(flags);
+}
+
 void RegisterWindowRowFactories()
 {
     static bool done = false;

@@ -828,6 +828,8 @@ TEST_F(WindowControlTest, DraggingAnActivePileMovesItsSelectedChipsAndLocatesIts
     // The old point went; whatever the camera sees, no point is the old one.
     for (const DEVORU& p : defect.ringPoints())
         EXPECT_GT(abs(p - DEVORU(1, 2, 3)), 1e-9);
+    control->finishTransform();  // the drag ends
+    EXPECT_EQ(0, pile->mode);
     control->removeEntries(pile);
     delete pile;
 }
