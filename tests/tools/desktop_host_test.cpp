@@ -825,6 +825,8 @@ constexpr int kInnerCuttingSampleY = 12 * 20 + 1 * 2 + 10;
 // above; "Old system settings...": 33 items and 3 separators above.
 constexpr int kInnerParameterAppraiserY = 13 * 20 + 1 * 2 + 10;
 constexpr int kInnerOldSystemSettingsY = 33 * 20 + 3 * 2 + 10;
+// "Defect..." in the Inner submenu: 28 items and 3 separators above.
+constexpr int kInnerDefectY = 28 * 20 + 3 * 2 + 10;
 // "Inner..." in the Main submenu: 12 items and 2 separators above.
 constexpr int kMainInnerPaletteY = 12 * 20 + 2 * 2 + 10;
 // "Tune: Sharpness" in the Main submenu: 31 items and 3 separators above.
@@ -1474,6 +1476,40 @@ TEST_P(DesktopHost, TheOptionsReportPageShowsItsOptions)
     const WindowPicture ticked =
         WaitForPicture("ticked", [&](const WindowPicture& q) { return CountDiff(report, q, firstBox) > 4; });
     EXPECT_GT(CountDiff(report, ticked, firstBox), 4) << "the box did not change";
+}
+
+// "Inner", "Defect..." opens the 256 x 256 chip program panel; its "Add"
+// makes a pile whose first chip shows in the panel's list.
+TEST_P(DesktopHost, TheInnerMenusDefectOpensTheChipPanelWhoseAddListsAChip)
+{
+    StartOnSample();
+    Park();
+    const WindowPicture before = WaitForSettledDesktop("before");
+    const Box inner = OpenInnerMenu(*this, before);
+    ASSERT_GT(inner.height(), 500) << "no Inner submenu";
+    Click(inner.left + 40, inner.top + kInnerDefectY);
+    ExpectPanel(before, "chip-panel", 256, 256);
+    Box panel;
+    const WindowPicture opened = WaitForPicture("chip-panel-box", [&](const WindowPicture& q) {
+        panel = DiffBox(before, q, {Box{1256, 590, 1279, 632}});
+        return !panel.empty() && std::abs(panel.width() - 256) <= 8 && std::abs(panel.height() - 256) <= 8;
+    });
+    ASSERT_FALSE(panel.empty()) << "no chip panel";
+    // "Add" at (130, 172), 118 x 20; the list at (132, 54), 116 wide, six
+    // rows of 16 pixels.
+    const int left = panel.right - 255, top = panel.bottom - 255;
+    Click(left + 130 + 59, top + 172 + 10);
+    Park();
+    const Box list{left + 134, top + 56, left + 132 + 114, top + 54 + 16 - 1};
+    int changed = 0;
+    WaitForPicture("chip-added", [&](const WindowPicture& q) {
+        changed = 0;
+        for (int y = list.top; y <= list.bottom; ++y)
+            for (int x = list.left; x <= list.right; ++x)
+                changed += q.at(x, y) != opened.at(x, y);
+        return changed > 30;
+    });
+    EXPECT_GT(changed, 30) << "the list's first row shows no chip";
 }
 
 // The x of every change of colour along the row between x0 and x1.

@@ -2,7 +2,10 @@
 // CHIP: the outline of a defect drawn on the photo of one window, tied to
 // the figure the photo looks through; PILE: the chips of one defect and the
 // group defect that receives the located body. Neither stores a record of
-// its own. Main thread only.
+// its own. A pile locates its defect as the common part of the chips'
+// prisms: each outline carried along its photo's rays onto the facet the
+// main point's ray enters, then along the refracted ray into the stone.
+// Main thread only.
 
 #include "KavemApi.h"
 #include "devoru/Devoru.h"
@@ -13,6 +16,8 @@
 #include <vector>
 
 class PILE;
+class POLYHEDRON;
+struct SCENE_VIEW;
 
 enum : int {
     CHIP_TYPE = 0x1D00,
@@ -81,6 +86,15 @@ public:
     void setMode(int value) { mode = value; }
     // Appends the chip (bag value 1: selected) and sets its back pointer.
     void addChip(CHIP* chip);
+    // Moves the selected chips drawn on the camera's window by the
+    // displacement turned by the camera's rotation, times its scale and
+    // 512 / the width of its resolution; answers the bag count.
+    int shiftChipsOnPhoto(const SCENE_VIEW* camera, const DEVORU& displacement);
+    // With two chips or more and a group defect: the defect's points become
+    // the vertices of the common part of the chips' prisms (none when no
+    // chip gives one or the prisms do not meet); placement flags 4 when
+    // there is a body.
+    void locateDefect();
 
     int mode = 0;
     BAG chips;  // value bit 0: selected
@@ -89,6 +103,27 @@ public:
 private:
     char* name_ = nullptr;
 };
+
+// The camera record of a chip's window: the scene view of a scene window,
+// null for anything else. The scene windows install it.
+using CHIP_CAMERA_SOURCE = SCENE_VIEW* (*)(OBJECT* window);
+KAVEM_API void SetChipCameraSource(CHIP_CAMERA_SOURCE source);
+KAVEM_API CHIP_CAMERA_SOURCE GetChipCameraSource();
+// Null for a null window or without a source.
+KAVEM_API SCENE_VIEW* ChipWindowCamera(OBJECT* window);
+// The image width of a camera resolution index (0-7: 512, 768, 256, 384,
+// 128, 192, 1024, 64); 512 outside.
+KAVEM_API int ChipResolutionWidth(int index);
+// The camera's placement: its rotation and position at its scale.
+KAVEM_API CONFORM ChipCameraPlacement(const SCENE_VIEW& camera);
+// The chip's prism through its surface figure seen from its window's
+// camera, in world coordinates: 2Z vertices (the outline carried onto the
+// facet the main point's ray enters, then 100 further along the refracted
+// ray), 3Z bones and Z + 2 sides. sideOrder is the entry search's order of
+// the figure's sides, renumbered when its size differs. Null without a
+// window camera, a surface figure with a model, an entry facet or three
+// outline points.
+KAVEM_API POLYHEDRON* MakeChipPrism(CHIP& chip, std::vector<int>& sideOrder);
 
 // 1 for a non-null object of that type code, else 0.
 KAVEM_API int IsChip(const OBJECT* object);

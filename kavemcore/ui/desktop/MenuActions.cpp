@@ -3,6 +3,7 @@
 #include "Diamond/IniCuttings.h"
 #include "ui/scene/AxisPanels.h"
 #include "ui/contours/ContourControl.h"
+#include "ui/defects/ChipPanel.h"
 #include "ui/defects/DefectPanels.h"
 #include "ui/diamond/DiamondPricePanel.h"
 #include "ui/toolkit/Menu.h"
@@ -117,7 +118,7 @@ const PALETTE_BUTTON kPaletteButtons[] = {
     {232, 32, "Oval", nullptr, "Oval"},
     {8, 64, "Ph", nullptr, "Photo"},
     {40, 64, "Cn", [] { OpenContourControl(); }, "The engine's contours"},
-    {72, 64, "Def", nullptr, "Defect"},
+    {72, 64, "Def", [] { OpenChipProgramPanel(); }, "Defect: outline a defect on photos and locate it"},
     {104, 64, "Disp", &OpenTerminal, "The engine's terminal"},
     {136, 64, "Reg", [] { OpenSystemSettingPanel(); }, "The station's registry rows and its settings file"},
     {168, 64, "--", nullptr, "Drop system"},
@@ -164,6 +165,7 @@ const MENU_ACTION_ROW kMenuActionRows[] = {
      "The price of a rough crystal from the crystal price list"},
     {"2-dim axis...", [] { OpenAxisLinePanel(); }, "The two-dimensional axis"},
     {"Inner...", [] { OpenInnerObjectsPalette(); }, "A palette of the most used inner tools"},
+    {"Defect...", [] { OpenChipProgramPanel(); }, "Outline a defect on photos and locate it in the model"},
     {"Import cutting from GemCad ascii format (ASC)...", [] { OpenFileDialog(&GemCadImportDialog, nullptr); },
      "Register the cutting of a GemCad ASCII design, with a figure of it"},
 };

@@ -347,6 +347,12 @@ WINDOW_ROW* MakeLensRow(WINDOW_CONTROL* c, OBJECT* o)
     return new SIMPLE_ROW(c, o, VIEW_LENS);
 }
 
+// The camera record of a chip's window.
+SCENE_VIEW* SceneWindowCamera(OBJECT* window)
+{
+    return window && window->getType() == SCENE_WINDOW_TYPE ? &static_cast<SCENE_WINDOW*>(window)->view : nullptr;
+}
+
 WINDOW_ROW* MakePileRow(WINDOW_CONTROL* c, OBJECT* o)
 {
     return new SIMPLE_ROW(c, o, VIEW_PROGRAM);
@@ -1107,6 +1113,17 @@ void SIMPLE_ROW::fillPanelMenu(MENU* menu)
 
 void SIMPLE_ROW::setBasis(const BASIS& b)
 {
+    if (kind == VIEW_PROGRAM && IsPile(object)) {
+        // A drag moves the pile's selected chips on this window's photo
+        // and locates the defect anew.
+        auto* pile = static_cast<PILE*>(object);
+        pile->shiftChipsOnPhoto(control->view, b.shift);
+        pile->setMode(4);
+        pile->locateDefect();
+        if (scene)
+            scene->updateFlags = 32;
+        return;
+    }
     if (kind != VIEW_LENS || !IsLens(object))
         return;
     auto* lens = static_cast<OBJECT_LENS*>(object);
@@ -1119,12 +1136,19 @@ void SIMPLE_ROW::setBasis(const BASIS& b)
         scene->updateFlags = 32;
 }
 
+void SIMPLE_ROW::setBasisFlags(int flags)
+{
+    if (kind == VIEW_PROGRAM && IsPile(object))
+        static_cast<PILE*>(object)->setMode(flags);
+}
+
 void RegisterWindowRowFactories()
 {
     static bool done = false;
     if (done)
         return;
     done = true;
+    SetChipCameraSource(&SceneWindowCamera);
     RegisterWindowRowFactory(&MakeFigureRow, &IsFigure);
     RegisterWindowRowFactory(&MakeLayerRow, &IsLayer);
     RegisterWindowRowFactory(&MakeGroupDefectRow, &IsGroupDefect);

@@ -226,6 +226,8 @@ public:
     // Lenses: the size is the basis scale, the position fractions move by
     // the shift (y against the second component), kept in [0, 1].
     void setBasis(const BASIS& basis) override;
+    // Piles: the pile's drawing mode (4 while dragged, 0 after).
+    void setBasisFlags(int flags) override;
     // Contours: the switches of ContourDisplayOptions.
     void fillPanelMenu(MENU* menu);
 

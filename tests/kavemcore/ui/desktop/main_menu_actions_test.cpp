@@ -90,6 +90,7 @@ TEST_F(MainMenuActions, EachInnerEntryOfABuiltPanelOpensIt)
         {"Emmersion...", "Emulsion"},
         {"Crystal price...", "PRICE LIST"},
         {"2-dim axis...", "Axis"},
+        {"Defect...", "Defect"},
     };
     for (const auto& e : entries) {
         MENU_ITEM* item = innerItem(e.caption);
@@ -160,8 +161,8 @@ TEST_F(MainMenuActions, TheInnerPaletteOpensOnceAndItsButtonsOpenTheirTools)
         const char* face;
         const char* title;  // null: disabled
     } buttons[] = {{"Disp", "DISPLAY"}, {"Cn", "CONTOUR CONTROL"}, {"Mod", "Modeler"}, {"Timer", "Timer"},
-                   {"Em", "Emulsion"},  {"Dia", nullptr},          {"Oval", nullptr},  {"Clean", nullptr},
-                   {"Sys", nullptr}};
+                   {"Em", "Emulsion"},  {"Def", "Defect"},      {"Dia", nullptr},   {"Oval", nullptr},
+                   {"Clean", nullptr},  {"Sys", nullptr}};
     for (const auto& c : buttons) {
         BITMAP_CONTROL* button = PaletteButton(palette, c.face);
         ASSERT_NE(button, nullptr) << c.face;

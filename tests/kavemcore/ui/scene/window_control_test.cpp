@@ -794,6 +794,46 @@ TEST_F(WindowControlTest, ShownPileLightAndAxisRowsAreDrawnInTheSceneWindow)
     delete pile;
 }
 
+// A drag with the pile's row active moves the pile's selected chips on
+// this window, draws the pile as dragged and locates its defect anew.
+TEST_F(WindowControlTest, DraggingAnActivePileMovesItsSelectedChipsAndLocatesItsDefect)
+{
+    WINDOW_CONTROL* control = openScene();
+    ASSERT_NE(nullptr, control);
+    SCENE_WINDOW* window = control->getSceneWindow();
+    POLYHEDRON_ENTRY* stone = figure("stone");
+    GROUP_DEFECT defect(stone);
+    defect.addPoint(DEVORU(1, 2, 3));
+    auto* pile = new PILE;
+    pile->defect.set(&defect);
+    CHIP* chips[2];
+    for (CHIP*& chip : chips) {
+        chip = new CHIP;
+        pile->addChip(chip);
+        chip->window.set(window);
+        chip->surface.set(stone);
+        for (CHIP_POINT p : {CHIP_POINT{0.1, 0}, CHIP_POINT{0, -0.1}, CHIP_POINT{-0.1, 0}, CHIP_POINT{0, 0.1}})
+            chip->appendPoint(p);
+    }
+    pile->chips.setValue(1, 0);  // unchecked: it stays
+    control->addEntry(pile);
+    WINDOW_ROW* row = RowOf(control, pile);
+    ASSERT_NE(nullptr, row);
+    row->activeButton->click();
+    control->applyTransform(CONFORM(SPIN().setIdentity(), DEVORU(0, 0.25, 0.5), 1));
+    EXPECT_NE(0.0, std::fabs(chips[0]->main.x) + std::fabs(chips[0]->main.y));
+    EXPECT_EQ(0.0, chips[1]->main.x);
+    EXPECT_EQ(0.0, chips[1]->main.y);
+    EXPECT_EQ(4, pile->mode);
+    // The old point went; whatever the camera sees, no point is the old one.
+    for (const DEVORU& p : defect.ringPoints())
+        EXPECT_GT(abs(p - DEVORU(1, 2, 3)), 1e-9);
+    control->finishTransform();  // the drag ends
+    EXPECT_EQ(0, pile->mode);
+    control->removeEntries(pile);
+    delete pile;
+}
+
 // With the scene axes installed as the station's (as at start-up), the
 // first axis row draws the placement's z axis and the second the picture
 // axis; an edit of either axis reaches the scene after its update.
