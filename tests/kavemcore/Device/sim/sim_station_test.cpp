@@ -224,6 +224,9 @@ TEST_F(SimStation, AnRxMoveTakesItsEngineTimeAtAHundredfoldSpeed)
 {
     station("Rx.Converter= 0 0.01 0\nRx.Speed= 30");
     EXPECT_EQ(GetClockScale(), 100);
+    // From 0, wherever an earlier test left the holder.
+    const ENGINE_ITEM home{1, 0};
+    ASSERT_TRUE(EngineMove(&home, 1, true, nullptr, nullptr, nullptr));
     const ENGINE_ITEM target{1, 90};
     const double engineStart = GetMicroseconds();
     const auto realStart = std::chrono::steady_clock::now();
@@ -267,6 +270,9 @@ TEST_F(SimStation, AStalledMoveIsFinishedByTheNextMoveAndByAReload)
     ASSERT_TRUE(pumpUntil([&] { return finished_.load() == 1; })) << "taken over";
     station("Rx.Converter= 0 0.01 0\nRx.Speed= 30");
     ASSERT_TRUE(pumpUntil([&] { return finished_.load() == 2; })) << "reloaded";
+    // The holder back where the other tests find it.
+    const ENGINE_ITEM home{1, 0};
+    EXPECT_TRUE(EngineMove(&home, 1, true, nullptr, nullptr, nullptr));
 }
 
 TEST_F(SimStation, InputsFollowMotorFiveAndTheCurrent)
