@@ -48,12 +48,15 @@ bench: build
 # 16 bytes into a page those are its own chunk header; the leak check then
 # scans from a made-up address and faults at exit. The blocks stay reachable
 # through the threads' own storage, so no leak is missed.
+# NO_AT_BRIDGE=1: GTK's accessibility bridge leaks at its start; with GLib
+# frames under it, only an entry that would hide our own GLib callbacks'
+# leaks could suppress it, so the tests run without it.
 asan: deps
 	@test -f $(ASAN_BUILD)/build.ninja || cmake -S . -B $(ASAN_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Release -DVT_SANITIZE=ON $(CMAKE_ARGS)
 	@scripts/build $(ASAN_BUILD) $(JOBS)
 	@ASAN_OPTIONS=detect_leaks=1:abort_on_error=0:intercept_tls_get_addr=0 \
 		LSAN_OPTIONS=suppressions=$(CURDIR)/scripts/lsan-outside.supp:print_suppressions=0 \
-		UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 VT_TEST_RETRY=0 \
+		UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 VT_TEST_RETRY=0 NO_AT_BRIDGE=1 \
 		scripts/run-tests $(ASAN_BUILD) $(JOBS)
 
 tsan: deps

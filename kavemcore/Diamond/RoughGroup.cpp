@@ -15,6 +15,12 @@ RoughGroupListType& RoughGroupList()
     return list;
 }
 
+GradeFlagTableListType::~GradeFlagTableListType()
+{
+    for (GRADE_FLAG_TABLE* table : *this)
+        delete table;
+}
+
 GradeFlagTableListType& GradeFlagTableList()
 {
     static GradeFlagTableListType list;

@@ -32,8 +32,16 @@ struct KAVEM_API GRADE_FLAG_TABLE {
     int classCount() const { return static_cast<int>(flags.size()); }
 };
 
-// The global lists; neither deletes its elements.
+// The global lists. The rough groups' list does not delete its elements;
+// the flag tables' list owns its tables and deletes those it holds when
+// it goes (the process's list at exit).
 class KAVEM_API RoughGroupListType : public std::vector<ROUGH_GROUP*> {};
-class KAVEM_API GradeFlagTableListType : public std::vector<GRADE_FLAG_TABLE*> {};
+class KAVEM_API GradeFlagTableListType : public std::vector<GRADE_FLAG_TABLE*> {
+public:
+    GradeFlagTableListType() = default;
+    GradeFlagTableListType(const GradeFlagTableListType&) = delete;
+    GradeFlagTableListType& operator=(const GradeFlagTableListType&) = delete;
+    ~GradeFlagTableListType();
+};
 KAVEM_API RoughGroupListType& RoughGroupList();
 KAVEM_API GradeFlagTableListType& GradeFlagTableList();

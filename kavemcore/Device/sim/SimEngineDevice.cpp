@@ -135,9 +135,13 @@ public:
         bits_ = board > 0 ? 0u : board == 0 ? 2u : 1u;
         beforeRun_ = beforeRun != 0;
         scale_ = scale > 0 && scale < 1e6 ? scale : (SimReportBad(data, "engine", "TimeScale="), 1);
-        // A move of the stalled motor never ends, also once it runs again.
-        if (stalled_ || stall)
+        // A move of the stalled motor never reaches its target: reloading
+        // the station ends it where it stands, as a later move would.
+        if (done_ && (stalled_ || stall)) {
+            pendingEnds_.push_back({done_, doneData_});
             done_ = nullptr;
+            wake_.notify_all();
+        }
         stalled_ = stall != 0;
         syncScan_ = syncScan != 0;
         bool converters = false;
@@ -803,7 +807,7 @@ public:
             }
             ++moves_;
             // A move started before this one ends now, where it stands.
-            if (done_ && !stalled_)
+            if (done_)
                 pendingEnds_.push_back({done_, doneData_});
             done_ = finish;
             doneData_ = argument;

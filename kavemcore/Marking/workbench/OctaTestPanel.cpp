@@ -203,7 +203,7 @@ OCTA_TEST_PANEL::OCTA_TEST_PANEL(int x, int y)
     createTabBar(4, 256 - 26, 248);
     // A label of the page being built, shown and hidden with it.
     const auto label = [this, w](int x, int y, const char* text) {
-        auto* l = new TEXT_LABEL(w, x, y, text);
+        auto* l = labels_.emplace_back(std::make_unique<TEXT_LABEL>(w, x, y, text)).get();
         if (PAGE_CONTROLS* page = currentPageControls())
             page->addControl(l);
         return l;

@@ -17,6 +17,7 @@
 
 class BITMAP_CONTROL;
 class CHECK_BOX;
+class TEXT_LABEL;
 class FIGURE_ENTRY;
 class HSCROLL_BAR;
 class NUMBER_EDIT;
@@ -81,6 +82,8 @@ private:
 
     std::vector<OCTA_MODEL> models_;
     std::vector<std::unique_ptr<OBJECT_REF>> methods_;
+    // The pages' labels: a hidden page's are off the window when it closes.
+    std::vector<std::unique_ptr<TEXT_LABEL>> labels_;
     int modelIndex_ = 0;
     int methodIndex_ = 0;
     OCTA_MODEL previous_{{-1.0, 0, 0, 0, 0}};

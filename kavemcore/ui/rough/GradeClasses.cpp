@@ -107,11 +107,8 @@ GRADE_FLAG_TABLE* GetGradeClassSet(GradingObject* appraiser)
 
 void ClearGradeClassSets()
 {
-    GradeFlagTableListType gone;
+    GradeFlagTableListType gone;  // deletes the tables as it goes
     gone.swap(GradeFlagTableList());
-    for (GRADE_FLAG_TABLE* set : gone) {
-        delete set;
-    }
 }
 
 int GradeClassFlag(const GRADE_FLAG_TABLE* set, int index)

@@ -11,6 +11,8 @@
 #include "api/AppraiserContainers.h"
 #include "appraise/AppraiserRegistry.h"
 #include "appraise/ParameterAppraiser.h"
+#include "appraise/TextAppraiser.h"
+#include "document/DiamondAppraiser.h"
 
 #include <gtest/gtest.h>
 
@@ -252,13 +254,21 @@ TEST(AppraiserContainerLoad, APathWithBlanksReachesTheLoaderAsOneFile)
     std::ofstream(path) << "Version: 3\nTitle: \"Blank path test\"\nSerialNumber: 91\nGroupMass: 1\nG1 0 10\n"
                            "Color: 1\nD\nClarity: 1\nIF\nFluorescence: 1\nNone\nDefault: D IF None\nQuality: 1\nEx 1\n"
                            "PriceList: 0\n";
+    // The engine's built-in placeholder, while it is still registered,
+    // gives way to the loaded appraiser.
     const int before = DiamondAppraiserCount();
+    DiamondAppraiser* last = before > 0 ? DiamondAppraiserAt(before - 1) : nullptr;
+    int flag = 0;
+    const bool placeholder = last && last->gradeValue(flag, GRADE_PLACEHOLDER, nullptr) && flag != 0;
     Kavem::IAppraiserContainer::LoadAppraiser(nullptr);
     Kavem::IAppraiserContainer::LoadAppraiser(path.c_str());
     DiamondAppraiser* loaded = FindDiamondAppraiser("Blank path test");
     ASSERT_NE(loaded, nullptr);
-    EXPECT_EQ(DiamondAppraiserCount(), before + 1);
+    EXPECT_STREQ(loaded->name(), "Blank path test");
+    EXPECT_EQ(DiamondAppraiserCount(), before + (placeholder ? 0 : 1));
     delete loaded;
+    if (placeholder)
+        MakeBuiltInAppraiser();  // back as the engine's start made it
 }
 
 }  // namespace

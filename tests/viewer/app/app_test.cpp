@@ -45,12 +45,12 @@
 
 #include <sys/resource.h>
 
-// The GUI toolkit's libraries keep caches to the end of the process (fonts,
-// the session bus, type registries); leak checks look at our code only.
+// The toolkit's font configuration and session bus connection stay to the
+// end of the process; leak checks look at our code only. Neither library
+// calls back into ours, so no leak of ours has them on its stack.
 extern "C" __attribute__((visibility("default"))) const char* __lsan_default_suppressions()
 {
-    return "leak:libfontconfig.so\nleak:libdbus-1.so\nleak:libglib-2.0.so\nleak:libgobject-2.0.so\n"
-           "leak:libgtk-3.so\nleak:libgdk-3.so\nleak:libpango\nleak:libcairo.so\n";
+    return "leak:libfontconfig.so\nleak:libdbus-1.so\n";
 }
 
 namespace app_test {

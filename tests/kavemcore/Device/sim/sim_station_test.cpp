@@ -18,6 +18,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -223,6 +224,9 @@ TEST_F(SimStation, AnRxMoveTakesItsEngineTimeAtAHundredfoldSpeed)
 {
     station("Rx.Converter= 0 0.01 0\nRx.Speed= 30");
     EXPECT_EQ(GetClockScale(), 100);
+    // From 0, wherever an earlier test left the holder.
+    const ENGINE_ITEM home{1, 0};
+    ASSERT_TRUE(EngineMove(&home, 1, true, nullptr, nullptr, nullptr));
     const ENGINE_ITEM target{1, 90};
     const double engineStart = GetMicroseconds();
     const auto realStart = std::chrono::steady_clock::now();
@@ -247,6 +251,30 @@ TEST_F(SimStation, AnRxMoveTakesItsEngineTimeAtAHundredfoldSpeed)
     SetEngineSystem(nullptr);
     EXPECT_EQ(GetClockScale(), 1);
     EXPECT_GE(GetMicroseconds(), before + 1e6);
+}
+
+// A move of the stalled motor never reaches its target, but its task is
+// finished (and, self-deleting, gone) once a later move takes over or the
+// station is loaded again.
+TEST_F(SimStation, AStalledMoveIsFinishedByTheNextMoveAndByAReload)
+{
+    station("Rx.Converter= 0 0.01 0\nRx.Speed= 30\nStall= 1");
+    const auto post = [&](double degrees) {
+        const ENGINE_ITEM target{1, degrees};
+        MOTOR_TASK* task = MakeMotorTask(&target, 1, nullptr, nullptr, &Finished, &finished_, MOTOR_TASK_SELF_DELETE);
+        ASSERT_NE(task, nullptr);
+        ASSERT_TRUE(PostMotorTask(task));
+    };
+    post(90);
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    EXPECT_EQ(finished_.load(), 0) << "stalled";
+    post(45);
+    ASSERT_TRUE(pumpUntil([&] { return finished_.load() == 1; })) << "taken over";
+    station("Rx.Converter= 0 0.01 0\nRx.Speed= 30");
+    ASSERT_TRUE(pumpUntil([&] { return finished_.load() == 2; })) << "reloaded";
+    // The holder back where the other tests find it.
+    const ENGINE_ITEM home{1, 0};
+    EXPECT_TRUE(EngineMove(&home, 1, true, nullptr, nullptr, nullptr));
 }
 
 TEST_F(SimStation, InputsFollowMotorFiveAndTheCurrent)

@@ -244,10 +244,10 @@ TEST_F(IntersectModels, TheEnvironmentFollowsUndoAndRedo)
     std::unique_ptr<INCLUSION_3D> inside(BodyInclusion(vt_test::MakeCube(0.2)));
     std::unique_ptr<INCLUSION_3D> beyond(BodyInclusion(vt_test::MakeCube(0.2)));
     beyond->setPlacement(BASIS(SPIN(DEVORU(0, 0, 1), 0), DEVORU(0, 0, 0.7), 1.0, 0));
-    auto* environment = new BAG;
+    auto environment = std::make_unique<BAG>();
     environment->add(inside.get(), 4);
     environment->add(beyond.get(), 5);
-    ASSERT_EQ(0, marking->setFieldObject("environObject", environment));
+    ASSERT_EQ(0, marking->setFieldObject("environObject", environment.get()));
     const auto members = [&] {
         std::vector<OBJECT*> out;
         if (auto* bag = dynamic_cast<BAG*>(marking->getFieldObject("environObject")))

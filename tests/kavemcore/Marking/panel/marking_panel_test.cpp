@@ -710,7 +710,6 @@ TEST(MarkingOutPanel, WholeRecordRoundTripsRowsHistoriesTargetsAndTail)
         const auto diff = std::mismatch(again.begin(), again.end(), bytes.begin(), bytes.end());
         EXPECT_EQ(again, bytes) << "a load and a save give back the same bytes; first difference at "
                                 << (diff.first - again.begin()) << " of " << bytes.size();
-        HandOver(*back);
     }
 }
 

@@ -372,7 +372,8 @@ TEST_F(Inclusions, RenamingKeepsTheClarityAndTheWordsAfterTheGrades)
 TEST_F(Inclusions, SortingPutsNonInclusionsFirstInNameOrderThenByClarity)
 {
     INCLUSION_3D* i1 = inclusion("x", "I1");
-    auto* other = new MARKING;
+    auto owned = std::make_unique<MARKING>();
+    MARKING* other = owned.get();
     other->setName("zeta");
     panel->addToEnvironment(other, 4, false);
     INCLUSION_3D* vs1 = inclusion("y", "VS1");

@@ -230,8 +230,9 @@ protected:
     {
         EXPECT_TRUE(marking_test::WaitForRunWorkers());
         checks_.reset();
-        delete project_.program;
-        delete project_.inclusion;
+        // The sample's figures, bag, inclusion, program and panels are the
+        // project's: they go with it.
+        ClearProject();
         DeregisterDiamondAppraiser(prices_);
         delete prices_;
         PanelTest::TearDown();
@@ -816,6 +817,10 @@ TEST_F(PlanningRoad, TheOctahedronTestPlansItsCrystalWithTheSamplesProgram)
     ASSERT_NE(placed, nullptr);
     EXPECT_LE(WorstOutside(*placed, *octa->crystalFigure()), kPlanningEps) << "inside the crystal";
     EXPECT_GT(placed->mass, 0);
+    // The figures the test made outlive its panel.
+    const std::unique_ptr<OBJECT> figures[] = {std::unique_ptr<OBJECT>(octa->crystalFigure()),
+                                               std::unique_ptr<OBJECT>(octa->previousFigure()),
+                                               std::unique_ptr<OBJECT>(octa->optimizationFigure())};
     PANEL::destroy(octa);
     SetMarkingProcessEngine(nullptr, nullptr);
     if (saved)
