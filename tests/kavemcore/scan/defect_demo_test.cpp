@@ -247,16 +247,37 @@ TEST_F(DefectDemoProject, SavesLoadsAndSavesAgainByteForByte)
     }
 }
 
-TEST_F(DefectDemoProject, ADamagedDemoRecordIsRefusedAndTheOpenProjectStays)
+// The offset of the demo's record in a project file; 0 when none.
+size_t DemoRecord(const std::string& bytes)
 {
-    std::string bytes = WriteDemoProject(tmp.file("demo.mmd"));
-    ASSERT_FALSE(bytes.empty());
-    // The demo's entry: its name length grows past the end of the file.
     const uint32_t n = U32(bytes, 8);
     size_t record = 0;
     for (uint32_t i = 0; i < n; ++i)
         if (U32(bytes, 16 + 16 * i + 8) == DF_DEMO_TYPE)
             record = U32(bytes, 16 + 16 * i);
+    return record;
+}
+
+TEST_F(DefectDemoProject, AContextWithoutModelStoresANullReferenceAndThePairsModel)
+{
+    BuildDemo()->dfObject()->model.set(nullptr);
+    ASSERT_TRUE(SaveProject(tmp.file("demo.mmd").c_str(), 0, 0));
+    const std::string bytes = ReadBytes(tmp.file("demo.mmd"));
+    const size_t record = DemoRecord(bytes);
+    ASSERT_NE(record, 0u);
+    EXPECT_EQ(U32(bytes, record), (1u << 16) + 0x3256);
+    EXPECT_EQ(U32(bytes, record + 4), 8u + 4u + 8u);
+    EXPECT_EQ(U32(bytes, record + 8), 0u);
+    EXPECT_NE(U32(bytes, record + 12), 0u);
+    EXPECT_EQ(bytes.compare(record + 20, 8, "DFObject"), 0);
+}
+
+TEST_F(DefectDemoProject, ADamagedDemoRecordIsRefusedAndTheOpenProjectStays)
+{
+    std::string bytes = WriteDemoProject(tmp.file("demo.mmd"));
+    ASSERT_FALSE(bytes.empty());
+    // The demo's entry: its name length grows past the end of the file.
+    const size_t record = DemoRecord(bytes);
     ASSERT_NE(record, 0u);
     const size_t lengthAt = record + 16;
     ASSERT_EQ(U32(bytes, lengthAt), std::strlen("DFObject"));
