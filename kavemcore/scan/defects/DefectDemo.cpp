@@ -105,7 +105,12 @@ void DF_DEMO::awake()
         PostCall(&DemoDeleteTarget, nullptr, new OBJECT_REF(this));
         return;
     }
-    DF_DEFECT* defect = object->defect;
+    SetDefectBodyFromFigure(object->defect, figure);
+    AnnounceObjectCreated(object);
+}
+
+void SetDefectBodyFromFigure(DF_DEFECT* defect, FIGURE_ENTRY* figure)
+{
     if (!defect->result) {
         defect->result = new DF_BODY;
         defect->result->addRef();
@@ -118,7 +123,6 @@ void DF_DEMO::awake()
     BASIS placement;
     figure->getBasis(placement);
     defect->result->set(copy, DEVORU(0, 0, 0), placement, true);
-    AnnounceObjectCreated(object);
 }
 
 DF_DEMO* MakeDefectDemo(DF_OBJECT* dfObject, OBJECT* model)

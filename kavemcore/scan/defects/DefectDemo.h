@@ -11,7 +11,9 @@
 #include "KavemApi.h"
 #include "mainlib/Object.h"
 
+class DF_DEFECT;
 class DF_OBJECT;
+class FIGURE_ENTRY;
 
 enum : int { DF_DEMO_TYPE = 8198 };
 
@@ -43,6 +45,11 @@ public:
 // A demo on the process objects root whose pair model is model and whose
 // context is dfObject.
 KAVEM_API DF_DEMO* MakeDefectDemo(DF_OBJECT* dfObject, OBJECT* model);
+
+// The defect gets a result body when it has none; an owned copy of the
+// figure's polyhedron is set into it with point 0 and the figure's
+// placement (the old polyhedron goes when owned).
+KAVEM_API void SetDefectBodyFromFigure(DF_DEFECT* defect, FIGURE_ENTRY* figure);
 
 // Registers "Defect Demo" (8198): the factory makes an empty demo on the
 // process objects root.

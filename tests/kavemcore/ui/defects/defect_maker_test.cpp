@@ -1,0 +1,232 @@
+// The defect maker panel: opened on the desktop's working context, its
+// photo and defect jobs in batches, its actions and its context menu.
+
+#include "FigurePanelsSupport.h"
+#include "LoopTestSupport.h"
+
+#include "Device/PanelPositions.h"
+#include "Geometry/polyhedron/Polyhedron.h"
+#include "Photo/PhotoImage.h"
+#include "document/Figures.h"
+#include "document/GroupDefect.h"
+#include "document/PropertySet.h"
+#include "mainlib/MainLoop.h"
+#include "scan/defects/DefectFinderObjects.h"
+#include "ui/defects/DefectFinderObject.h"
+#include "ui/defects/DefectMakerPanel.h"
+#include "ui/settings/SystemSettings.h"
+#include "ui/toolkit/Menu.h"
+#include "ui/toolkit/NumberEdit.h"
+#include "ui/toolkit/ObjectCombo.h"
+#include "ui/toolkit/ObjectEvents.h"
+#include "ui/toolkit/TabBar.h"
+#include "ui/toolkit/TaskScheduler.h"
+#include "ui/toolkit/ValueFields.h"
+#include "ui/toolkit/Widgets.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+namespace defect_maker_test {
+
+using figure_panels::CubeFigure;
+using figure_panels::PanelTest;
+
+class DefectMaker : public PanelTest {
+protected:
+    void SetUp() override
+    {
+        PanelTest::SetUp();
+        SetEngineMainThread();
+        model_.reset(CubeFigure(1.0));
+        SetNamedObject("Model2", model_.get());
+        object_ = MakeDFObject();
+        SetNamedObject("Model2", nullptr);
+    }
+    void TearDown() override
+    {
+        SetCurrentObject(nullptr);
+        PanelTest::TearDown();
+        turns(20);
+        delete object_;
+        model_.reset();
+    }
+    int turns(int n) { return runner_.run(n); }
+    DF_MAKER_PANEL* open() { return OpenDefectMaker(object_); }
+    // A 64 x 48 dark photo with a bright square from (10, 10) to (20, 20),
+    // made the current object.
+    void brightSquarePhoto()
+    {
+        ASSERT_TRUE(image_.resize(64, 48));
+        for (int y = 0; y < 48; ++y)
+            for (int x = 0; x < 64; ++x)
+                image_.getPixels()[y * 64 + x] = (x >= 10 && x <= 20 && y >= 10 && y <= 20) ? 200 : 0;
+        SetCurrentObject(&image_);
+    }
+    void cursor(int x, int y)
+    {
+        object_->parameters->setValue(16, PROPERTY_INT, &x);
+        object_->parameters->setValue(17, PROPERTY_INT, &y);
+    }
+
+    loop_test::TurnRunner runner_;
+    std::unique_ptr<POLYHEDRON_ENTRY> model_;
+    DF_OBJECT* object_ = nullptr;
+    PHOTO_IMAGE image_;
+};
+
+TEST_F(DefectMaker, OpensOnTheContextAtTheStoredPlaceOnItsPhotoPage)
+{
+    DF_MAKER_PANEL* panel = open();
+    int x = 0;
+    int y = 0;
+    GetPanelPosition(&x, &y, 0);
+    const Gr_box b = panel->getWindow()->bounds();
+    EXPECT_EQ(b.left, x - 128);
+    EXPECT_EQ(b.top, y - 8);
+    EXPECT_EQ(b.right - b.left + 1, 256);
+    EXPECT_EQ(b.bottom - b.top + 1, 256);
+    EXPECT_STREQ(panel->getTitle(), "Defect");
+    EXPECT_EQ(panel->getTabBar()->currentIndex(), 1);
+    EXPECT_EQ(panel->object(), object_);
+    EXPECT_EQ(object_->model.get(), model_.get());
+    EXPECT_EQ(panel->levelMax->getValue(), 120);
+    EXPECT_FALSE(panel->applyPhoto->isEnabled());
+    EXPECT_DOUBLE_EQ(panel->contourMagn->getValue(), 1.2);
+    EXPECT_NE(panel->findControl("createDefect"), nullptr);
+    EXPECT_NE(panel->findValueField("dfSetModel"), nullptr);
+}
+
+TEST_F(DefectMaker, ASliderQueuesAPhotoJobWithAutomaticRefreshElseEnablesApply)
+{
+    DF_MAKER_PANEL* panel = open();
+    panel->levelMin->setValue(5);
+    panel->levelMin->stepBy(1);
+    turns(2);
+    // No photo is current: the job waits.
+    EXPECT_EQ(panel->photoJobs.size(), 1u);
+    EXPECT_EQ(panel->scheduler, nullptr);
+
+    panel->toggleAutoRefresh();
+    panel->levelMax->stepBy(1);
+    turns(2);
+    EXPECT_EQ(panel->photoJobs.size(), 1u);
+    EXPECT_TRUE(panel->applyPhoto->isEnabled());
+    panel->toggleAutoRefresh();
+    EXPECT_FALSE(panel->applyPhoto->isEnabled());
+}
+
+TEST_F(DefectMaker, APhotoJobChoosesTheAreaUnderTheCursorOrNoneBeyondThreePixels)
+{
+    brightSquarePhoto();
+    DF_MAKER_PANEL* panel = open();
+    panel->levelMin->setValue(150);
+    panel->levelMax->setValue(255);
+    for (const auto& c : {std::pair<int, bool>{15, true}, {22, true}, {30, false}}) {
+        cursor(c.first, c.first);
+        panel->photoChanged(false);
+        turns(200);
+        EXPECT_EQ(panel->scheduler, nullptr);
+        ASSERT_NE(object_->currentPhoto, nullptr);
+        EXPECT_EQ(object_->currentPhoto->areas.getCount(), 1);
+        EXPECT_EQ(object_->currentArea != nullptr, c.second) << c.first;
+    }
+    // "Add" twice adds the same area twice.
+    cursor(15, 15);
+    panel->photoChanged(false);
+    turns(200);
+    ASSERT_NE(object_->currentArea, nullptr);
+    panel->addArea();
+    panel->addArea();
+    ASSERT_EQ(object_->defect->areas.getCount(), 2);
+    EXPECT_EQ(object_->defect->areas.get(0), object_->defect->areas.get(1));
+    EXPECT_EQ(object_->defect->photos.getCount(), 2);
+    EXPECT_NE(object_->defect->flags & 2u, 0u);
+}
+
+TEST_F(DefectMaker, APhotoJobPressedDuringARefreshStartsWhenItEndsBeforeWaitingDefectJobs)
+{
+    brightSquarePhoto();
+    DF_MAKER_PANEL* panel = open();
+    panel->defectFieldChanged(0);  // "Apply" of the Make page
+    ASSERT_NE(panel->scheduler, nullptr);
+    ASSERT_TRUE(panel->photoJobs.empty());
+    TASK_SCHEDULER* refresh = panel->scheduler;
+    panel->queueDefectJob(nullptr, nullptr, new OBJECT_REF(object_));
+    panel->photoChanged(false);
+    EXPECT_EQ(panel->photoJobs.size(), 1u);
+    EXPECT_EQ(panel->scheduler, refresh);
+    // The refresh ends: the photo batch starts, the defect job waits.
+    for (int i = 0; i < 50 && panel->scheduler == refresh; ++i)
+        turns(1);
+    EXPECT_TRUE(panel->photoJobs.empty());
+    EXPECT_EQ(panel->defectJobs.size(), 1u);
+    turns(400);
+    EXPECT_TRUE(panel->defectJobs.empty());
+    EXPECT_NE(object_->currentPhoto, nullptr);
+}
+
+TEST_F(DefectMaker, ABrokenBatchsCompletionLeavesTheNewBatchAlone)
+{
+    DF_MAKER_PANEL* panel = open();
+    panel->defectFieldChanged(0);
+    ASSERT_NE(panel->scheduler, nullptr);
+    DF_MAKER_PANEL::JOB_CONTEXT* old = panel->context;
+    panel->stopProcess();
+    EXPECT_NE(panel->flags & DF_MAKER_PANEL::STOP_REQUESTED, 0u);
+    panel->breakProcess();
+    EXPECT_EQ(panel->scheduler, nullptr);
+    panel->defectFieldChanged(0);
+    TASK_SCHEDULER* second = panel->scheduler;
+    ASSERT_NE(second, nullptr);
+    panel->queueDefectJob(nullptr, nullptr, new OBJECT_REF(object_));
+    panel->batchDone(old);
+    EXPECT_EQ(panel->scheduler, second);
+    EXPECT_EQ(panel->defectJobs.size(), 1u);
+    turns(100);
+    EXPECT_EQ(panel->scheduler, nullptr);
+    EXPECT_TRUE(panel->defectJobs.empty());
+}
+
+TEST_F(DefectMaker, CreateDefectNamesAPointInsideTheModelOnly)
+{
+    DF_MAKER_PANEL* panel = open();
+    model_->placed->placement.scale = 2.0;
+    model_->placed->placement.flags = 4;
+    object_->defect->result = new DF_BODY;
+    object_->defect->result->addRef();
+    const struct {
+        DEVORU point;
+        const char* name;
+    } cases[] = {{DEVORU(0.5, 0, 0), "Point 1.500"}, {DEVORU(10, 0, 0), "Defect"}};
+    for (const auto& c : cases) {
+        object_->defect->result->point = c.point;
+        panel->createDefect();
+        GROUP_DEFECT* made = nullptr;
+        for (OBJECT_LINK* l = model_->firstLink(); l; l = l->next())
+            if (IsGroupDefect(l->target()))
+                made = static_cast<GROUP_DEFECT*>(l->target());
+        ASSERT_NE(made, nullptr);
+        // Depth 0.75 of the model at (0.25, 0, 0), times its scale; outside,
+        // the default name stays.
+        EXPECT_STREQ(made->getName(), c.name);
+        delete made;
+    }
+}
+
+TEST_F(DefectMaker, TheContextMenuShowsAutorefreshChecked)
+{
+    DF_MAKER_PANEL* panel = open();
+    MENU* menu = ShowPopupMenu([](MENU* m, void* p) { static_cast<DF_MAKER_PANEL*>(p)->fillSystemMenu(m); }, panel,
+                               400, 300);
+    ASSERT_NE(menu, nullptr);
+    MENU_ITEM* item = menu->findItem("Autorefresh defect");
+    ASSERT_NE(item, nullptr);
+    EXPECT_NE(item->itemFlags & 1, 0);
+    EXPECT_EQ(menu->findItem("Break process"), nullptr);
+    CloseAllPopupMenus();
+}
+
+}  // namespace defect_maker_test
