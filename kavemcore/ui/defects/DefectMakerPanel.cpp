@@ -216,7 +216,7 @@ void DF_MAKER_PANEL::build()
         s->setCallback(&MakerSliderChanged, this);
         s->attach();
         addValueField(s, sliders[i].name);
-        auto* label = new TEXT_LABEL(w, 126, row + 2, sliders[i].label);
+        auto* label = new TEXT_LABEL2(w, 126, row + 2, sliders[i].label);
         label->attach();
         addControl(label, sliders[i].labelName);
         *fields[i] = s;
@@ -258,7 +258,7 @@ void DF_MAKER_PANEL::build()
         field->setChangeCallback(kChanged[i], this);
         field->attach();
         addValueField(field, numbers[i].name);
-        auto* label = new TEXT_LABEL(w, 126, row + 2, numbers[i].label);
+        auto* label = new TEXT_LABEL2(w, 126, row + 2, numbers[i].label);
         label->attach();
         addControl(label, numbers[i].labelName);
         *edits[i] = field;
@@ -330,16 +330,19 @@ DF_OBJECT* DF_MAKER_PANEL::object()
 
 void DF_MAKER_PANEL::attachObject(OBJECT* target)
 {
-    if (attached_) {
-        static_cast<DF_OBJECT*>(attached_)->parameters->unadvise(&MakerParameterChanged, this);
-        attached_ = nullptr;
+    if (listened_) {
+        listened_->unadvise(&MakerParameterChanged, this);
+        listened_->release();
+        listened_ = nullptr;
     }
     dfObject->setObject(nullptr);
     if (IsDFObject(target)) {
         auto* object = static_cast<DF_OBJECT*>(target);
         dfObject->select(object, false, false);
-        object->parameters->advise(&MakerParameterChanged, this);
-        attached_ = object;
+        // The set is held: the object may go before the panel.
+        listened_ = object->parameters;
+        listened_->addRef();
+        listened_->advise(&MakerParameterChanged, this);
     }
     dfObject->updateText();
 }

@@ -22,6 +22,7 @@ class LIST_SLIDER;
 class NUMBER_EDIT;
 class OBJECT_COMBO;
 class OBJECT_REF;
+class PROPERTY_SET;
 class TASK_SCHEDULER;
 
 class KAVEM_API DF_MAKER_PANEL : public NAMED_PANEL {
@@ -105,7 +106,7 @@ private:
     void post(void (*action)(DF_MAKER_PANEL*));
     void queueDefectRefresh(JOB_FUNCTION prepare);
 
-    OBJECT* attached_ = nullptr;  // the DF_OBJECT listened to
+    PROPERTY_SET* listened_ = nullptr;  // the parameters of the object shown, one reference
 };
 
 // Opens the maker at the stored position of panel id 0 moved by

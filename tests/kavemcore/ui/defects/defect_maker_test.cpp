@@ -11,7 +11,9 @@
 #include "document/GroupDefect.h"
 #include "document/PropertySet.h"
 #include "mainlib/MainLoop.h"
+#include "scan/defects/DefectDemo.h"
 #include "scan/defects/DefectFinderObjects.h"
+#include "document/Project.h"
 #include "ui/defects/DefectFinderObject.h"
 #include "ui/defects/DefectMakerPanel.h"
 #include "ui/settings/SystemSettings.h"
@@ -214,6 +216,47 @@ TEST_F(DefectMaker, CreateDefectNamesAPointInsideTheModelOnly)
         EXPECT_STREQ(made->getName(), c.name);
         delete made;
     }
+}
+
+TEST_F(DefectMaker, SetModelDemoAndM0TieTheContextToTheChosenFigure)
+{
+    DF_MAKER_PANEL* panel = open();
+    std::unique_ptr<POLYHEDRON_ENTRY> other(CubeFigure(0.5, 1, 2, 3));
+    panel->dfSetModel->select(other.get(), false, false);
+    panel->setModel();
+    ASSERT_NE(object_->defect->result, nullptr);
+    ASSERT_NE(object_->defect->result->polyhedron, nullptr);
+    EXPECT_NE(object_->defect->result->polyhedron, other->placed->polyhedron);
+    EXPECT_DOUBLE_EQ(object_->defect->result->placement.shift.z, 3.0);
+
+    panel->demoDefect();
+    DF_DEMO* demo = nullptr;
+    for (OBJECT_LINK* l = ProcessObjectsRoot.firstLink(); l; l = l->next())
+        if (l->target() && l->target()->getType() == DF_DEMO_TYPE)
+            demo = static_cast<DF_DEMO*>(l->target());
+    ASSERT_NE(demo, nullptr);
+    EXPECT_EQ(demo->dfObject(), object_);
+    EXPECT_EQ(demo->model.get(), other.get());
+    delete demo;
+
+    panel->dfCreateModel->select(other.get(), false, false);
+    panel->createM0Model();
+    EXPECT_EQ(object_->model.get(), other.get());
+    object_->model.set(nullptr);
+}
+
+TEST_F(DefectMaker, TheContextMayGoBeforeThePanel)
+{
+    DF_MAKER_PANEL* panel = open();
+    panel->toggleAutoRefresh();
+    delete object_;
+    object_ = nullptr;
+    EXPECT_EQ(panel->object(), nullptr);
+    panel->photoChanged(false);
+    panel->defectFieldChanged(0);
+    EXPECT_TRUE(panel->photoJobs.empty());
+    EXPECT_TRUE(panel->defectJobs.empty());
+    PANEL::destroy(panel);
 }
 
 TEST_F(DefectMaker, TheContextMenuShowsAutorefreshChecked)
