@@ -180,6 +180,7 @@ void DF_MAKER_PANEL::build()
     DesktopWindow* w = getWindow();
     createTabBar(8, 228, 240);
     const int photoPage = addPage("Photo");
+    selectPage(photoPage);
     dfObject = new OBJECT_COMBO(this, 128, 28, 120);
     dfObject->addFilter(&MakerDfObjectFilter);
     dfObject->attach();
@@ -234,7 +235,7 @@ void DF_MAKER_PANEL::build()
     addAreaButton->attach();
     addControl(addAreaButton, "addArea");
 
-    addPage("Make");
+    selectPage(addPage("Make"));
     const struct {
         const char* name;
         const char* label;

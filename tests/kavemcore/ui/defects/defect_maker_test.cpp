@@ -73,6 +73,18 @@ protected:
         object_->parameters->setValue(17, PROPERTY_INT, &y);
     }
 
+    // Pixels of the colour on the screen inside the control's box, its
+    // bevels left out.
+    static int countInside(const DF_MAKER_PANEL* panel, const BITMAP_CONTROL* c, int colour)
+    {
+        const DesktopWindow* w = const_cast<DF_MAKER_PANEL*>(panel)->getWindow();
+        int n = 0;
+        for (int y = c->box.top + 2; y <= c->box.bottom - 2; ++y)
+            for (int x = c->box.left + 2; x <= c->box.right - 2; ++x)
+                n += Pixel(w->left + x, w->top + y) == colour;
+        return n;
+    }
+
     loop_test::TurnRunner runner_;
     std::unique_ptr<POLYHEDRON_ENTRY> model_;
     DF_OBJECT* object_ = nullptr;
@@ -257,6 +269,17 @@ TEST_F(DefectMaker, TheContextMayGoBeforeThePanel)
     EXPECT_TRUE(panel->photoJobs.empty());
     EXPECT_TRUE(panel->defectJobs.empty());
     PANEL::destroy(panel);
+}
+
+TEST_F(DefectMaker, PhotoApplyDrawsDisabledUntilASliderChangesWithAutomaticRefreshOff)
+{
+    DF_MAKER_PANEL* panel = open();
+    EXPECT_GT(countInside(panel, panel->applyPhoto, 180), 0);
+    EXPECT_EQ(countInside(panel, panel->applyPhoto, 176), 0);
+    panel->toggleAutoRefresh();
+    panel->objectLevelMin->stepBy(1);
+    turns(2);
+    EXPECT_GT(countInside(panel, panel->applyPhoto, 176), 0);
 }
 
 TEST_F(DefectMaker, TheContextMenuShowsAutorefreshChecked)
