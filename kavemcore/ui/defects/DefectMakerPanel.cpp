@@ -595,24 +595,19 @@ void DF_MAKER_PANEL::createModel()
         return;
     auto* copy = new POLYHEDRON;
     body->polyhedron->copyTo(*copy);
-    auto* placed = new PLACED_POLYHEDRON(copy, BASIS());
     OBJECT* target = dfCreateModel->getObject();
     if (IsPolyhedronEntry(target)) {
-        auto* entry = static_cast<FIGURE_ENTRY*>(target);
-        if (entry->placed) {
-            delete entry->placed->polyhedron;
-            entry->placed->polyhedron = nullptr;
-            delete entry->placed;
-        }
-        entry->placed = placed;
+        // The entry owns its polyhedron; its placed polyhedron only shows it.
+        auto* entry = static_cast<POLYHEDRON_ENTRY*>(target);
+        delete entry->placed;
+        delete entry->model;
+        entry->model = copy;
+        entry->placed = new PLACED_POLYHEDRON(copy, BASIS());
         entry->updateLayers();
         RaiseObjectChanged(entry);
         QueueObjectStateUpdate(entry);
     } else {
-        auto* entry = new POLYHEDRON_ENTRY(copy);
-        placed->polyhedron = nullptr;
-        delete placed;
-        target = entry;
+        target = new POLYHEDRON_ENTRY(copy);
     }
     dfCreateModel->selectByUser(target);
 }

@@ -257,6 +257,29 @@ TEST_F(DefectMaker, SetModelDemoAndM0TieTheContextToTheChosenFigure)
     object_->model.set(nullptr);
 }
 
+TEST_F(DefectMaker, CreateModelMakesAFigureOfTheBodyThenReplacesItsGeometry)
+{
+    DF_MAKER_PANEL* panel = open();
+    panel->createModel();  // no body: nothing
+    EXPECT_EQ(panel->dfCreateModel->getObject(), nullptr);
+    panel->dfSetModel->select(model_.get(), false, false);
+    panel->setModel();
+    panel->createModel();
+    OBJECT* made = panel->dfCreateModel->getObject();
+    ASSERT_TRUE(IsPolyhedronEntry(made));
+    auto* figure = static_cast<POLYHEDRON_ENTRY*>(made);
+    ASSERT_NE(figure->placed, nullptr);
+    const POLYHEDRON* first = figure->placed->polyhedron;
+    ASSERT_NE(first, nullptr);
+    EXPECT_NE(first, object_->defect->result->polyhedron);
+    EXPECT_EQ(first->vertexCount, 8);
+    panel->createModel();
+    EXPECT_EQ(panel->dfCreateModel->getObject(), made);
+    EXPECT_NE(figure->placed->polyhedron, nullptr);
+    EXPECT_EQ(figure->placed->polyhedron->vertexCount, 8);
+    delete figure;
+}
+
 TEST_F(DefectMaker, TheContextMayGoBeforeThePanel)
 {
     DF_MAKER_PANEL* panel = open();
