@@ -13,6 +13,7 @@
 #include "mainlib/MainLoop.h"
 #include "scan/defects/DefectDemo.h"
 #include "scan/defects/DefectFinderObjects.h"
+#include "scan/defects/PhotoSegmentation.h"
 #include "document/Project.h"
 #include "ui/defects/DefectFinderObject.h"
 #include "ui/defects/DefectMakerPanel.h"
@@ -30,6 +31,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace defect_maker_test {
 
@@ -158,6 +160,34 @@ TEST_F(DefectMaker, APhotoJobChoosesTheAreaUnderTheCursorOrNoneBeyondThreePixels
     EXPECT_EQ(object_->defect->areas.get(0), object_->defect->areas.get(1));
     EXPECT_EQ(object_->defect->photos.getCount(), 2);
     EXPECT_NE(object_->defect->flags & 2u, 0u);
+}
+
+TEST_F(DefectMaker, APhotoBatchSegmentsWithTheFrameTheLevelsAndTheSegmentationSettings)
+{
+    brightSquarePhoto();
+    DF_MAKER_PANEL* panel = open();
+    panel->photoChanged(false);
+    ASSERT_NE(panel->scheduler, nullptr);
+    ASSERT_EQ(panel->scheduler->queueCount(), 1);
+    auto* task = static_cast<PHOTO_SEGMENTATION_TASK*>(panel->scheduler->queue(0)->first());
+    int ids[32];
+    int count = 32;
+    ASSERT_EQ(task->parameters->listIds(ids, &count), 0);
+    EXPECT_EQ(std::vector<int>(ids, ids + count),
+              (std::vector<int>{1, 2, 3, 4, 26, 27, 28, 10, 11, 5, 6, 12, 13}));
+    const struct {
+        int id;
+        const char* name;
+    } names[] = {{26, "Segmentaion"}, {27, "Segmentaion (delta)"}, {28, "Segmentaion (koef)"}, {11, "levelMax"}};
+    for (const auto& n : names) {
+        PROPERTY_DESCRIPTOR d;
+        ASSERT_EQ(task->parameters->describe(n.id, 1, &d), 0) << n.id;
+        EXPECT_STREQ(d.name, n.name);
+    }
+    int levelMax = 0;
+    task->parameters->getValue(11, PROPERTY_INT, &levelMax);
+    EXPECT_EQ(levelMax, 120);
+    turns(200);
 }
 
 TEST_F(DefectMaker, APhotoJobPressedDuringARefreshStartsWhenItEndsBeforeWaitingDefectJobs)
