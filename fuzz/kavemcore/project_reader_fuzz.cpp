@@ -1,6 +1,6 @@
 // The planning project reader: directory, every stored figure, layer,
-// defect, stored diamond, marking and marking panel, read from a file in
-// memory. Each input starts from an empty workspace; one input in eight
+// defect, stored diamond, marking, marking panel and defect demo, read
+// from a file in memory. Each input starts from an empty workspace; one input in eight
 // (picked by its bytes, so that an input always runs the same way) is
 // read over a small open project instead. An input that does not load must
 // leave the workspace as it was; one that loads replaces it, and the
@@ -8,6 +8,7 @@
 #include "FuzzSeeds.h"
 #include "FuzzTerminal.h"
 
+#include "DefectDemoProject.h"
 #include "RichProject.h"
 #include "mainlib/EngineError.h"
 #include "glue_vc/Print.h"
@@ -101,6 +102,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
     VtFuzzUseBuildProgramFolder();
     SetPrintFunction(nullptr);
     rich_project::RegisterTypes();
+    RegisterDefectDemoType();
     const std::string scratch = VtFuzzScratchFile("project-open", ".mmd");
     const std::string open = rich_project::WriteSmallProject(scratch);
     std::remove(scratch.c_str());
@@ -116,6 +118,7 @@ void VtFuzzWriteSeeds(const std::string& dir)
 {
     SetPrintFunction(nullptr);
     rich_project::RegisterTypes();
+    RegisterDefectDemoType();
     const std::string path = VtFuzzScratchFile("project-seed", ".mmd");
     // One object of every stored kind, with one stored diamond: inputs grow
     // from the largest seed, and a reader's time goes with the input's size.
@@ -126,6 +129,8 @@ void VtFuzzWriteSeeds(const std::string& dir)
     auto* cube = new USERDIAMOND();
     cube->setSourcePolyhedron(vt_test::MakeCube(1.0), true);
     VtFuzzWriteSeed(dir, "small-project-of-a-cube-stone", rich_project::WriteSmallProject(path, cube));
+    // A defect demo with its cube model.
+    VtFuzzWriteSeed(dir, "defect-demo-project", defect_demo_project::WriteDemoProject(path));
     std::remove(path.c_str());
     // The planning sample the build writes: two roughs, an inclusion, a
     // program and a marking panel per rough.

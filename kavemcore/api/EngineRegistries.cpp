@@ -2,6 +2,7 @@
 #include "api/RoughReport.h"
 #include "document/SystemRegistry.h"
 #include "scan/FigureRestrictionCollector.h"
+#include "scan/defects/DefectDemo.h"
 
 #include "objects/ShownObjects.h"
 #include "Marking/programs/AlgorithmPanel.h"
@@ -85,6 +86,7 @@ void RegisterEngineLoaders()
     RegisterBagType();
     RegisterDiamondStorageType();
     RegisterDefectTypes();
+    RegisterDefectDemoType();
     RegisterContourType();
     RegisterBodyObjectType();
     RegisterOptimiserExchangeTypes();

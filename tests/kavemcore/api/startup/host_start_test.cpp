@@ -159,6 +159,15 @@ TEST_F(StartAtLoadTest, TheCrystalFitHasTheObstacleCollectorsFromTheStart)
     EXPECT_EQ(r.lines.back(), "collectors 1");
 }
 
+// A saved defect demo can be read back: the start registers its type.
+TEST_F(StartAtLoadTest, TheStartRegistersTheDefectDemo)
+{
+    const HostRun r = runHost("type 8198");
+    EXPECT_EQ(r.status, 0);
+    ASSERT_FALSE(r.lines.empty());
+    EXPECT_EQ(r.lines.back(), "type Defect Demo");
+}
+
 // The product's start batch, beside the program with the standard
 // algorithm list the build writes, loads that list as the engine starts.
 TEST_F(StartAtLoadTest, TheProductsStartBatchLoadsTheStandardAlgorithmList)

@@ -8,8 +8,9 @@
 // collectors as its restriction builders; with "hooks" the table of hooks,
 // "hook <name> <1 when installed>" a line; with "menu" the main menu and its
 // submenus, "<submenu>| <caption> <1 when disabled>" a line; with
-// "algorithms" the names of
-// the current algorithm list; with "marking <project>" the
+// "algorithms" the names of the current algorithm list; with "type <code>"
+// "type <name>" (the registered name of the code, "-" when none); with
+// "marking <project>" the
 // marking panel's diamonds, grade spins and custom "Apply" on that project.
 //
 // Output, one item a line: "main thread", "printer", the start-up
@@ -19,11 +20,14 @@
 
 #include "../../LoopTestSupport.h"
 
+#include <cstdlib>
+
 #include "C/Thread/Thread.h"
 #include "scan/FigureRestrictionCollector.h"
 #include "crystal/FigurePomarel.h"
 #include "appraise/AppraiserRegistry.h"
 #include "document/DiamondAppraiser.h"
+#include "document/TypeRegistry.h"
 #include "mainlib/Desktop.h"
 #include "api/EngineStart.h"
 #include "mainlib/MainLoop.h"
@@ -245,6 +249,11 @@ int main(int argc, char** argv)
         const int status = RunMarkingCases(argv[2]);
         ShutdownEngine();
         return status;
+    }
+    if (argc > 2 && std::strcmp(argv[1], "type") == 0) {
+        const char* name = GetTypeName(std::atoi(argv[2]));
+        std::printf("type %s\n", name ? name : "-");
+        return 0;
     }
     if (argc > 1 && std::strcmp(argv[1], "hooks") == 0) {
         ForEachHook([](const char* name, bool installed, void*) { std::printf("hook %s %d\n", name, installed ? 1 : 0); },
