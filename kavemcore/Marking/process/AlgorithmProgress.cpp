@@ -46,15 +46,22 @@ private:
 
 struct ProgressStatus {
     OBJECT_REF* panel;
-    const char* text;
+    ALGORITHM_PROGRESS* root;
 };
 
+// The text is made from the root's total when the call runs, not when it
+// was asked for: reports from several threads may arrive out of order, and
+// the last one shown must be the latest total.
 void ProgressSetStatus(void* argument)
 {
     auto* s = static_cast<ProgressStatus*>(argument);
     OBJECT* p = s->panel->get();
-    if (IsMarkingPanel(p))
-        SetProcessStatus(static_cast<MarkingOutPanel*>(p), s->text);
+    if (!IsMarkingPanel(p))
+        return;
+    char text[128];
+    ALGORITHM_PROGRESS::statusText(text, sizeof text, s->root->totalFraction(),
+                                   (GetMicroseconds() - s->root->startTime) * 1e-6);
+    SetProcessStatus(static_cast<MarkingOutPanel*>(p), text);
 }
 
 }  // namespace
@@ -246,10 +253,8 @@ void ALGORITHM_PROGRESS::statusText(char* out, size_t size, double x, double ela
     }
 }
 
-void ALGORITHM_PROGRESS::report(double x)
+void ALGORITHM_PROGRESS::report(double)
 {
-    char text[128];
-    statusText(text, sizeof text, x, (GetMicroseconds() - startTime) * 1e-6);
-    ProgressStatus status{panel_, text};
+    ProgressStatus status{panel_, this};
     RunOnMainThread(&ProgressSetStatus, &status);
 }

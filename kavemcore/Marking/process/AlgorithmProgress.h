@@ -128,8 +128,8 @@ public:
     explicit ALGORITHM_PROGRESS(MarkingOutPanel* panel);
     ~ALGORITHM_PROGRESS() override;
 
-    // Builds the status text and hands it to the panel on the main thread,
-    // waiting until it is set; nothing when the panel has gone.
+    // Hands the status text of the current total to the panel on the main
+    // thread, waiting until it is set; nothing when the panel has gone.
     void report(double fraction) override;
 
     // The status text for the fraction after elapsed seconds.
