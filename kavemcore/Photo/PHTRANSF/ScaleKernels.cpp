@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstddef>
 
 namespace {
@@ -148,20 +149,40 @@ void ResampleAffine(unsigned char* destination, int destinationWidth, int destin
     }
 }
 
-void ReflectBuffer(unsigned char* destination, int destinationWidth, int destinationHeight,
-                   const unsigned char* source, int sourceWidth, int sourceHeight, double x1, double y1, double x2,
-                   double y2)
+PIXEL_AFFINE_MAP RotationMap(int destinationWidth, int destinationHeight, int sourceWidth, int sourceHeight,
+                             double angle)
+{
+    const double c = std::cos(angle);
+    const double s = std::sin(angle);
+    return {c, s, (sourceWidth - c * destinationWidth - s * destinationHeight) / 2,
+            -s, c, (s * destinationWidth + sourceHeight - c * destinationHeight) / 2};
+}
+
+PIXEL_AFFINE_MAP ReflectionMap(double x1, double y1, double x2, double y2)
 {
     const double dx = x2 - x1;
     const double dy = y2 - y1;
     const double q = dx * dx + dy * dy;
     if (q == 0) {
-        for (int i = 0; i < destinationHeight; ++i)
-            std::fill_n(destination + static_cast<size_t>(i) * destinationWidth, destinationWidth, 0);
-        return;
+        const double nan = std::nan("");
+        return {nan, nan, nan, nan, nan, nan};
     }
     const double u = (dx * dx - dy * dy) / q;
     const double v = 2 * dx * dy / q;
-    const PIXEL_AFFINE_MAP map{u, v, x1 - x1 * u - y1 * v, v, -u, y1 - x1 * v + y1 * u};
-    ResampleAffine(destination, destinationWidth, destinationHeight, source, sourceWidth, sourceHeight, map);
+    return {u, v, x1 - x1 * u - y1 * v, v, -u, y1 - x1 * v + y1 * u};
+}
+
+void RotateBuffer(unsigned char* destination, int destinationWidth, int destinationHeight,
+                  const unsigned char* source, int sourceWidth, int sourceHeight, double angle)
+{
+    ResampleAffine(destination, destinationWidth, destinationHeight, source, sourceWidth, sourceHeight,
+                   RotationMap(destinationWidth, destinationHeight, sourceWidth, sourceHeight, angle));
+}
+
+void ReflectBuffer(unsigned char* destination, int destinationWidth, int destinationHeight,
+                   const unsigned char* source, int sourceWidth, int sourceHeight, double x1, double y1, double x2,
+                   double y2)
+{
+    ResampleAffine(destination, destinationWidth, destinationHeight, source, sourceWidth, sourceHeight,
+                   ReflectionMap(x1, y1, x2, y2));
 }
