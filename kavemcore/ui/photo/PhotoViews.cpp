@@ -471,6 +471,9 @@ void PHOTO_VIEW_CONTROL::setView(PHOTO_VIEW* view)
         if (view->control)
             view->control->view_ = nullptr;
         view->control = this;
+        // The picture shows the view from the start, before the first
+        // refresh pass puts it on the screen.
+        repaintAll();
     }
 }
 

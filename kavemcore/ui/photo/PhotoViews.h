@@ -231,8 +231,8 @@ public:
     // Leaves the view.
     ~PHOTO_VIEW_CONTROL() override;
 
-    // Shows the view (null: none); the old view and the new view's old
-    // control are let go.
+    // Shows the view (null: none) and paints it into the picture; the old
+    // view and the new view's old control are let go.
     void setView(PHOTO_VIEW* view);
     PHOTO_VIEW* getView() const { return view_; }
 
