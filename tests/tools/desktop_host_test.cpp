@@ -401,6 +401,9 @@ private:
 // ---- The fixture ----------------------------------------------------------------
 
 // Each test runs on a bare display and under a window manager (true).
+// "Inner" in the main menu: the second item.
+constexpr int kMenuInnerY = 20 + 10;
+
 class DesktopHost : public ::testing::TestWithParam<bool> {
 public:
     static void SetUpTestSuite()
@@ -765,6 +768,19 @@ public:
         return menu;
     }
 
+    // The main menu's "Inner" submenu, opened over the desktop picture.
+    void OpenInnerMenu(const WindowPicture& before, Box& inner)
+    {
+        const Box menu = OpenMainMenu(before, "main-menu");
+        ASSERT_GT(menu.height(), 150) << "no main menu";
+        MoveTo(menu.left + 40, menu.top + kMenuInnerY);
+        WaitForPicture("inner-menu", [&](const WindowPicture& q) {
+            inner = DiffBox(before, q, {Box{0, 0, menu.right, q.height - 1}});
+            return !inner.empty() && inner.height() > 500;
+        });
+        ASSERT_GT(inner.height(), 500) << "no Inner submenu";
+    }
+
     static VirtualDisplay* displays_[2];
     static bool tried_[2];
     static std::string why_[2];
@@ -784,7 +800,6 @@ std::string DesktopHost::why_[2];
 // Item offsets in the main menu (items 20 pixels, separators 2): six
 // submenus, a separator, "Status panel...", a separator, "Open project...",
 // then "Load project...".
-constexpr int kMenuInnerY = 20 + 10;
 constexpr int kMenuLoadProjectY = 6 * 20 + 2 + 20 + 2 + 20 + 10;
 // Left of the right edge of the main menu's widest fixed item
 // ("Rough Models Resemblance...": the menu is about 260 pixels wide
@@ -1209,15 +1224,8 @@ TEST_P(DesktopHost, TheLayerPageShowsItsWeightLimitsWhole)
     StartOnSample();
     Park();
     const WindowPicture before = WaitForSettledDesktop("before");
-    const Box menu = OpenMainMenu(before, "main-menu");
-    ASSERT_GT(menu.height(), 150) << "no main menu";
-    MoveTo(menu.left + 40, menu.top + kMenuInnerY);
     Box inner;
-    WaitForPicture("inner-menu", [&](const WindowPicture& q) {
-        inner = DiffBox(before, q, {Box{0, 0, menu.right, q.height - 1}});
-        return !inner.empty() && inner.height() > 500;
-    });
-    ASSERT_GT(inner.height(), 500) << "no Inner submenu";
+    ASSERT_NO_FATAL_FAILURE(OpenInnerMenu(before, inner));
     Click(inner.left + 40, inner.top + kInnerOptionsY);
     Park();
     Box panel;
@@ -1248,15 +1256,8 @@ TEST_P(DesktopHost, CreateScreenShowsTheLiveViewInsideTheFirstFramesOutline)
     StartOnSample();
     Park();
     const WindowPicture before = WaitForSettledDesktop("before");
-    const Box menu = OpenMainMenu(before, "main-menu");
-    ASSERT_GT(menu.height(), 150) << "no main menu";
-    MoveTo(menu.left + 40, menu.top + kMenuInnerY);
     Box inner;
-    WaitForPicture("inner-menu", [&](const WindowPicture& q) {
-        inner = DiffBox(before, q, {Box{0, 0, menu.right, q.height - 1}});
-        return !inner.empty() && inner.height() > 500;
-    });
-    ASSERT_GT(inner.height(), 500) << "no Inner submenu";
+    ASSERT_NO_FATAL_FAILURE(OpenInnerMenu(before, inner));
     Click(inner.left + 40, inner.top + kInnerCreateScreenY);
     Park();
     // The smallest box of the new pixels in 210.
