@@ -17,9 +17,9 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -136,10 +136,7 @@ fs::path ResampleInput(int scale10)
     PHOTO_IMAGE photo;
     FillPattern(photo, static_cast<int>(640 / s), static_cast<int>(480 / s));
     const fs::path path = bench::Scratch("resample_" + std::to_string(scale10) + ".pgm");
-    std::ofstream out(path, std::ios::binary);
-    out << "P5 " << photo.width << ' ' << photo.height << " 255\n";
-    out.write(reinterpret_cast<const char*>(photo.getPixels()), std::streamsize(photo.width) * photo.height);
-    return out ? path : fs::path();
+    return bench::WritePgm(path.string(), photo.width, photo.height, photo.getPixels()) ? path : fs::path();
 }
 
 // Started with KAVEM_BENCH_RESAMPLE naming a PGM file and
@@ -150,22 +147,16 @@ const int kResampleAndEnd = [] {
     const char* scale = std::getenv("KAVEM_BENCH_RESAMPLE_SCALE");
     if (!file || !scale)
         return 0;
-    std::ifstream in(file, std::ios::binary);
-    std::string magic;
-    int w = 0, h = 0, most = 0;
-    in >> magic >> w >> h >> most;
-    in.get();
+    int w = 0, h = 0;
+    std::vector<unsigned char> pixels;
     PHOTO_IMAGE photo;
-    if (magic != "P5" || most != 255 || w < 1 || h < 1 || w > 8192 || h > 8192 || !photo.resize(w, h) ||
-        !in.read(reinterpret_cast<char*>(photo.getPixels()), std::streamsize(w) * h))
+    if (!bench::ReadPgm(file, w, h, pixels, 8192) || !photo.resize(w, h))
         std::_Exit(1);
+    std::copy(pixels.begin(), pixels.end(), photo.getPixels());
     GRAY_IMAGE target(640, 480);
     IMAGE_CANVAS canvas(&target);
     ResampleAreaToCanvas(&canvas, &photo, w / 2.0, h / 2.0, std::atof(scale), nullptr);
-    std::ofstream out(std::string(file) + ".out.pgm", std::ios::binary);
-    out << "P5 640 480 255\n";
-    out.write(reinterpret_cast<const char*>(target.pixels()), 640 * 480);
-    std::_Exit(out ? 0 : 1);
+    std::_Exit(bench::WritePgm(std::string(file) + ".out.pgm", 640, 480, target.pixels()) ? 0 : 1);
 }();
 
 void TimeResample(benchmark::State& state, bool ours)

@@ -238,12 +238,11 @@ bool GoodScale(double scale)
 }
 
 // The area resampling into the canvas from (startX, startY) of the image.
-void ResampleArea(IMAGE_CANVAS* canvas, const PHOTO_IMAGE* image, double startX, double startY, double scale,
-                  const unsigned char* table)
+void ResampleArea(IMAGE_CANVAS* canvas, const unsigned char* pixels, int w, int h, double startX, double startY,
+                  double scale, const unsigned char* table)
 {
-    const unsigned char* pixels = image->getPixels();
-    const int w = pixels ? image->width : 0;
-    const int h = pixels ? image->height : 0;
+    if (!pixels)
+        w = h = 0;
     std::vector<AreaSpan> columns, rows;
     std::vector<double> columnWeights, rowWeights;
     AreaSpans(canvas->width, w, startX, scale, columns, columnWeights);
@@ -292,9 +291,17 @@ void ResampleAreaToImage(GRAY_IMAGE* destination, const PHOTO_IMAGE* source, dou
 {
     if (!destination || !destination->pixels() || !source || !GoodScale(scale))
         return;
+    ResampleAreaToImage(destination, source->getPixels(), source->width, source->height, cx, cy, scale, table);
+}
+
+void ResampleAreaToImage(GRAY_IMAGE* destination, const unsigned char* source, int sourceWidth, int sourceHeight,
+                         double cx, double cy, double scale, const unsigned char* table)
+{
+    if (!destination || !destination->pixels() || !GoodScale(scale))
+        return;
     IMAGE_CANVAS canvas(destination);
-    ResampleArea(&canvas, source, source->width * cx - destination->width / (2.0 * scale),
-                 source->height * cy - destination->height / (2.0 * scale), scale, table);
+    ResampleArea(&canvas, source, sourceWidth, sourceHeight, sourceWidth * cx - destination->width / (2.0 * scale),
+                 sourceHeight * cy - destination->height / (2.0 * scale), scale, table);
 }
 
 void ResampleAreaToCanvas(IMAGE_CANVAS* canvas, const PHOTO_IMAGE* source, double cx, double cy, double scale,
@@ -302,8 +309,8 @@ void ResampleAreaToCanvas(IMAGE_CANVAS* canvas, const PHOTO_IMAGE* source, doubl
 {
     if (!HasPixels(canvas, source) || !GoodScale(scale))
         return;
-    ResampleArea(canvas, source, cx - canvas->width / (2.0 * scale), cy - canvas->height / (2.0 * scale), scale,
-                 table);
+    ResampleArea(canvas, source->getPixels(), source->width, source->height, cx - canvas->width / (2.0 * scale),
+                 cy - canvas->height / (2.0 * scale), scale, table);
 }
 
 void DrawPhotoImage(IMAGE_CANVAS* canvas, const PHOTO_IMAGE* image, double centreX, double centreY, double scale,

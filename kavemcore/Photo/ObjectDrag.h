@@ -115,6 +115,9 @@ KAVEM_API int DragInputHook(INPUT_EVENT* event, void* data);
 // startX = Ws cx - Wd / (2 scale).
 KAVEM_API void ResampleAreaToImage(GRAY_IMAGE* destination, const PHOTO_IMAGE* source, double cx, double cy,
                                    double scale, const unsigned char* table);
+// The same from a block of sourceWidth x sourceHeight bytes (a PHOTO's).
+KAVEM_API void ResampleAreaToImage(GRAY_IMAGE* destination, const unsigned char* source, int sourceWidth,
+                                   int sourceHeight, double cx, double cy, double scale, const unsigned char* table);
 // Into the canvas, with the centre in source pixels: startX = cx - Wc / (2 scale).
 KAVEM_API void ResampleAreaToCanvas(IMAGE_CANVAS* canvas, const PHOTO_IMAGE* source, double cx, double cy,
                                     double scale, const unsigned char* table);

@@ -4,8 +4,8 @@
 #include "Photo/CurrentPhotoTransform.h"
 #include "Photo/PhotoFrameSettings.h"
 #include "document/RegionLabels.h"
-#include "glue_vc/Assert.h"
 #include "glue_vc/Numbers.h"
+#include "Photo/PHOTO/Photo.h"
 #include "Photo/PhotoImage.h"
 #include "Photo/RegionGrowing.h"
 #include "Photo/FourierFilters.h"
@@ -22,8 +22,6 @@ int32_t MonoConversionThreshold = 150;
 
 namespace {
 
-constexpr const char* kSource = "PHOTOCVT";
-constexpr int kPhotoAssertLine = 38;
 
 int32_t At(const CONVERSION_STAGE& s, int x, int y)
 {
@@ -300,27 +298,17 @@ void ConvertIntBuffer(int32_t* output, const int32_t* input, int kind, int width
     ConvertStage(output, stage, kind, width, height);
 }
 
-void ConvertPhotoImage(OBJECT* object, const ViewChannelTable& list)
+namespace {
+
+// The chain over w x h bytes whose top-left corner lies at the origin of the
+// camera frame.
+void ConvertPixels(unsigned char* pixels, int w, int h, int originX, int originY, const ViewChannelTable& list)
 {
-    if (!object)
-        return;
-    if (object->getType() == PHOTO_TYPE) {
-        for (const VIEW_CHANNEL& e : list.entries)
-            if (e.flags & 1)
-                AssertFail(kSource, kPhotoAssertLine);
-        return;
-    }
-    if (object->getType() != PHOTO_IMAGE_TYPE || !list.anyEnabled())
-        return;
-    auto* image = static_cast<PHOTO_IMAGE*>(object);
-    unsigned char* pixels = image->getPixels();
-    const int w = image->width, h = image->height;
-    if (!pixels || w <= 0 || h <= 0)
+    if (!pixels || w <= 0 || h <= 0 || !list.anyEnabled())
         return;
     const size_t count = static_cast<size_t>(w) * h;
     std::vector<int32_t> buffers[2] = {std::vector<int32_t>(count, 0), {}};
-    CONVERSION_STAGE stage{0, pixels, w, h, GetCurrentPhotoTransform(), RoundNearest(image->offsetX + 256 - w / 2.0),
-                           RoundNearest(image->offsetY + 256 - h / 2.0)};
+    CONVERSION_STAGE stage{0, pixels, w, h, GetCurrentPhotoTransform(), originX, originY};
     int last = -1;
     for (const VIEW_CHANNEL& e : list.entries) {
         if (!(e.flags & 1))
@@ -336,4 +324,23 @@ void ConvertPhotoImage(OBJECT* object, const ViewChannelTable& list)
     const int32_t* result = buffers[last].data();
     for (size_t i = 0; i < count; ++i)
         pixels[i] = static_cast<unsigned char>(std::clamp<int32_t>(result[i], 0, 255));
+}
+
+}  // namespace
+
+void ConvertPhotoImage(OBJECT* object, const ViewChannelTable& list)
+{
+    if (!object)
+        return;
+    if (object->getType() == PHOTO_TYPE) {
+        // The whole camera frame: its corner is the frame's.
+        ConvertPixels(static_cast<PHOTO*>(object)->pixels.get(), PHOTO_SIDE, PHOTO_SIDE, 0, 0, list);
+        return;
+    }
+    if (object->getType() != PHOTO_IMAGE_TYPE)
+        return;
+    auto* image = static_cast<PHOTO_IMAGE*>(object);
+    const int w = image->width, h = image->height;
+    ConvertPixels(image->getPixels(), w, h, RoundNearest(image->offsetX + 256 - w / 2.0),
+                  RoundNearest(image->offsetY + 256 - h / 2.0), list);
 }

@@ -72,9 +72,8 @@ struct CONVERSION_STAGE {
     int32_t originY;
 };
 
-// Runs the enabled entries of the list over a PHOTO_IMAGE. A PHOTO is not
-// converted: each enabled entry raises the assertion box. Other objects
-// are left alone.
+// Runs the enabled entries of the list over a PHOTO_IMAGE or over a PHOTO
+// (the whole camera frame). Other objects are left alone.
 KAVEM_API void ConvertPhotoImage(OBJECT* image, const ViewChannelTable& list);
 // One conversion of the stage into output (width x height integers).
 // Pixels outside the kind's box are not written. "Segmentation" grows

@@ -833,6 +833,8 @@ constexpr int kMainInnerPaletteY = 12 * 20 + 2 * 2 + 10;
 constexpr int kMainSharpnessY = 31 * 20 + 3 * 2 + 10;
 // "Create screen" in the Inner submenu: 2 items above.
 constexpr int kInnerCreateScreenY = 2 * 20 + 10;
+// The outline of the first photo frame in a live view.
+constexpr int kLiveFrameColour = 210;
 // "Move motor per..." in the Main submenu: 10 items and 2 separators above.
 constexpr int kMainMoveMotorY = 10 * 20 + 2 * 2 + 10;
 
@@ -1510,6 +1512,50 @@ TEST_P(DesktopHost, TheInnerMenusDefectOpensTheChipPanelWhoseAddListsAChip)
         return changed > 30;
     });
     EXPECT_GT(changed, 30) << "the list's first row shows no chip";
+}
+
+// "Inner", "Create screen": the live video window opens at the pointer; its
+// 256 x 256 view shows the initial photo (0) inside the outline of the
+// first photo frame, (2, 2)-(253, 253) of the view in colour 210.
+TEST_P(DesktopHost, CreateScreenShowsTheLiveViewInsideTheFirstFramesOutline)
+{
+    StartOnSample();
+    Park();
+    const WindowPicture before = WaitForSettledDesktop("before");
+    const Box inner = OpenInnerMenu(*this, before);
+    ASSERT_GT(inner.height(), 500) << "no Inner submenu";
+    Click(inner.left + 40, inner.top + kInnerCreateScreenY);
+    Park();
+    // The smallest box of the new pixels in 210.
+    auto outline = [&](const WindowPicture& q) {
+        Box b{q.width, q.height, -1, -1};
+        for (int y = 0; y < std::min(q.height, before.height); ++y)
+            for (int x = 0; x < std::min(q.width, before.width); ++x)
+                if (q.at(x, y) == Rgb(kLiveFrameColour) && before.at(x, y) != q.at(x, y)) {
+                    b.left = std::min(b.left, x);
+                    b.top = std::min(b.top, y);
+                    b.right = std::max(b.right, x);
+                    b.bottom = std::max(b.bottom, y);
+                }
+        return b;
+    };
+    Box frame;
+    const WindowPicture shown = WaitForPicture("live-window", [&](const WindowPicture& q) {
+        frame = outline(q);
+        return !frame.empty() && frame.width() == 252 && frame.height() == 252;
+    });
+    ASSERT_EQ(frame.width(), 252) << "no outline of the first frame";
+    ASSERT_EQ(frame.height(), 252);
+    const uint32_t ink = Rgb(kLiveFrameColour);
+    EXPECT_EQ(CountColour(shown, Box{frame.left, frame.top, frame.right, frame.top}, ink), 252);
+    EXPECT_EQ(CountColour(shown, Box{frame.left, frame.bottom, frame.right, frame.bottom}, ink), 252);
+    EXPECT_EQ(CountColour(shown, Box{frame.left, frame.top, frame.left, frame.bottom}, ink), 252);
+    EXPECT_EQ(CountColour(shown, Box{frame.right, frame.top, frame.right, frame.bottom}, ink), 252);
+    // Inside it and in the two pixels around it, the initial photo.
+    const Box inside{frame.left + 1, frame.top + 1, frame.right - 1, frame.bottom - 1};
+    EXPECT_EQ(CountColour(shown, inside, Rgb(0)), 250 * 250);
+    EXPECT_EQ(shown.at(frame.left - 2, frame.top - 2), Rgb(0));
+    EXPECT_EQ(shown.at(frame.right + 2, frame.bottom + 2), Rgb(0));
 }
 
 // The x of every change of colour along the row between x0 and x1.

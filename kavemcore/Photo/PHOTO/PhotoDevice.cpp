@@ -382,6 +382,16 @@ int PhotoDevice::takePhoto(const PHOTO_REQUEST& request)
                 result = d->capture(request.pixels, request.width, request.height, request.x, request.y,
                                     request.partWidth, request.partHeight, x0, y0, request.bitsPerPixel);
             });
+            // A single shot goes through the chain as the averaged ones do.
+            if (result == 1 && request.bitsPerPixel == 8 && PhotoFilterChain().anyEnabled()) {
+                PHOTO_IMAGE frame;
+                if (!frame.resize(request.width, request.height))
+                    throw std::bad_alloc();
+                const size_t count = static_cast<size_t>(request.width) * request.height;
+                std::memcpy(frame.getPixels(), request.pixels, count);
+                ConvertPhotoImage(&frame, PhotoFilterChain());
+                std::memcpy(request.pixels, frame.getPixels(), count);
+            }
         } else {
             PHOTO_IMAGE frame;
             if (!frame.resize(request.width, request.height))

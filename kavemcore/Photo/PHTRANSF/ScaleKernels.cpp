@@ -2,25 +2,54 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstddef>
 
 namespace {
 
 constexpr int kSide = 512;
 
-// Per axis: output k of a block of B source pixels takes source i with
-// weight W[k][i]. Output (k, l) is the weighted sum divided by the product
-// of the two axis totals, truncating.
 template <int B, int N>
-void ReduceBlocks(unsigned char* destination, const unsigned char* source, const unsigned char* table,
-                  const std::array<std::array<int, B>, N>& w)
+using AxisWeights = std::array<std::array<int, B>, N>;
+
+template <int B>
+constexpr AxisWeights<B, 1> Ones()
 {
-    constexpr int blocks = kSide / B;
-    constexpr int outSide = blocks * N;
+    AxisWeights<B, 1> w{};
+    for (int i = 0; i < B; ++i)
+        w[0][i] = 1;
+    return w;
+}
+
+constexpr AxisWeights<2, 1> kOnes2 = Ones<2>();
+constexpr AxisWeights<4, 1> kOnes4 = Ones<4>();
+constexpr AxisWeights<8, 1> kOnes8 = Ones<8>();
+
+constexpr AxisWeights<4, 3> kThirdsOf4 = {{{3, 1, 0, 0}, {0, 1, 1, 0}, {0, 0, 1, 3}}};
+constexpr AxisWeights<8, 3> kThirdsOf8 = {
+    {{3, 3, 2, 0, 0, 0, 0, 0}, {0, 0, 1, 3, 3, 1, 0, 0}, {0, 0, 0, 0, 0, 2, 3, 3}}};
+
+template <int B, int N>
+constexpr std::array<int, N> AxisTotals(const AxisWeights<B, N>& w)
+{
     std::array<int, N> total{};
     for (int k = 0; k < N; ++k)
         for (int i = 0; i < B; ++i)
             total[k] += w[k][i];
+    return total;
+}
+
+// Per axis: output k of a block of B source pixels takes source i with
+// weight W[k][i]. Output (k, l) is the weighted sum divided by the product
+// of the two axis totals, truncating.
+// The weights are a constant of the kernel, so that the divisions by the
+// totals become multiplications.
+template <int B, int N, const AxisWeights<B, N>& w>
+void ReduceBlocks(unsigned char* destination, const unsigned char* source, const unsigned char* table)
+{
+    constexpr int blocks = kSide / B;
+    constexpr int outSide = blocks * N;
+    constexpr std::array<int, N> total = AxisTotals<B, N>(w);
     for (int by = 0; by < blocks; ++by) {
         const unsigned char* block = source + by * B * kSide;
         for (int bx = 0; bx < blocks; ++bx, block += B) {
@@ -40,19 +69,6 @@ void ReduceBlocks(unsigned char* destination, const unsigned char* source, const
         }
     }
 }
-
-template <int B>
-constexpr std::array<std::array<int, B>, 1> Ones()
-{
-    std::array<std::array<int, B>, 1> w{};
-    for (int i = 0; i < B; ++i)
-        w[0][i] = 1;
-    return w;
-}
-
-constexpr std::array<std::array<int, 4>, 3> kThirdsOf4 = {{{3, 1, 0, 0}, {0, 1, 1, 0}, {0, 0, 1, 3}}};
-constexpr std::array<std::array<int, 8>, 3> kThirdsOf8 = {
-    {{3, 3, 2, 0, 0, 0, 0, 0}, {0, 0, 1, 3, 3, 1, 0, 0}, {0, 0, 0, 0, 0, 2, 3, 3}}};
 
 }  // namespace
 
@@ -89,22 +105,22 @@ void ScalePhotoTo768(unsigned char* destination, const unsigned char* source, co
 
 void ScalePhotoTo256(unsigned char* destination, const unsigned char* source, const unsigned char* table)
 {
-    ReduceBlocks<2, 1>(destination, source, table, Ones<2>());
+    ReduceBlocks<2, 1, kOnes2>(destination, source, table);
 }
 
 void ScalePhotoTo384(unsigned char* destination, const unsigned char* source, const unsigned char* table)
 {
-    ReduceBlocks<4, 3>(destination, source, table, kThirdsOf4);
+    ReduceBlocks<4, 3, kThirdsOf4>(destination, source, table);
 }
 
 void ScalePhotoTo128(unsigned char* destination, const unsigned char* source, const unsigned char* table)
 {
-    ReduceBlocks<4, 1>(destination, source, table, Ones<4>());
+    ReduceBlocks<4, 1, kOnes4>(destination, source, table);
 }
 
 void ScalePhotoTo192(unsigned char* destination, const unsigned char* source, const unsigned char* table)
 {
-    ReduceBlocks<8, 3>(destination, source, table, kThirdsOf8);
+    ReduceBlocks<8, 3, kThirdsOf8>(destination, source, table);
 }
 
 void ScalePhotoTo1024(unsigned char* destination, const unsigned char* source, const unsigned char* table)
@@ -122,7 +138,7 @@ void ScalePhotoTo1024(unsigned char* destination, const unsigned char* source, c
 
 void ScalePhotoTo64(unsigned char* destination, const unsigned char* source, const unsigned char* table)
 {
-    ReduceBlocks<8, 1>(destination, source, table, Ones<8>());
+    ReduceBlocks<8, 1, kOnes8>(destination, source, table);
 }
 
 const PHOTO_SCALE_ENTRY PhotoScaleKernels[PHOTO_SCALE_KERNEL_COUNT] = {
@@ -148,20 +164,40 @@ void ResampleAffine(unsigned char* destination, int destinationWidth, int destin
     }
 }
 
-void ReflectBuffer(unsigned char* destination, int destinationWidth, int destinationHeight,
-                   const unsigned char* source, int sourceWidth, int sourceHeight, double x1, double y1, double x2,
-                   double y2)
+PIXEL_AFFINE_MAP RotationMap(int destinationWidth, int destinationHeight, int sourceWidth, int sourceHeight,
+                             double angle)
+{
+    const double c = std::cos(angle);
+    const double s = std::sin(angle);
+    return {c, s, (sourceWidth - c * destinationWidth - s * destinationHeight) / 2,
+            -s, c, (s * destinationWidth + sourceHeight - c * destinationHeight) / 2};
+}
+
+PIXEL_AFFINE_MAP ReflectionMap(double x1, double y1, double x2, double y2)
 {
     const double dx = x2 - x1;
     const double dy = y2 - y1;
     const double q = dx * dx + dy * dy;
     if (q == 0) {
-        for (int i = 0; i < destinationHeight; ++i)
-            std::fill_n(destination + static_cast<size_t>(i) * destinationWidth, destinationWidth, 0);
-        return;
+        const double nan = std::nan("");
+        return {nan, nan, nan, nan, nan, nan};
     }
     const double u = (dx * dx - dy * dy) / q;
     const double v = 2 * dx * dy / q;
-    const PIXEL_AFFINE_MAP map{u, v, x1 - x1 * u - y1 * v, v, -u, y1 - x1 * v + y1 * u};
-    ResampleAffine(destination, destinationWidth, destinationHeight, source, sourceWidth, sourceHeight, map);
+    return {u, v, x1 - x1 * u - y1 * v, v, -u, y1 - x1 * v + y1 * u};
+}
+
+void RotateBuffer(unsigned char* destination, int destinationWidth, int destinationHeight,
+                  const unsigned char* source, int sourceWidth, int sourceHeight, double angle)
+{
+    ResampleAffine(destination, destinationWidth, destinationHeight, source, sourceWidth, sourceHeight,
+                   RotationMap(destinationWidth, destinationHeight, sourceWidth, sourceHeight, angle));
+}
+
+void ReflectBuffer(unsigned char* destination, int destinationWidth, int destinationHeight,
+                   const unsigned char* source, int sourceWidth, int sourceHeight, double x1, double y1, double x2,
+                   double y2)
+{
+    ResampleAffine(destination, destinationWidth, destinationHeight, source, sourceWidth, sourceHeight,
+                   ReflectionMap(x1, y1, x2, y2));
 }

@@ -57,6 +57,18 @@ struct PIXEL_AFFINE_MAP {
 KAVEM_API void ResampleAffine(unsigned char* destination, int destinationWidth, int destinationHeight,
                               const unsigned char* source, int sourceWidth, int sourceHeight,
                               const PIXEL_AFFINE_MAP& map);
+// The map that turns a source by angle (radians) about its centre onto
+// the destination's centre.
+KAVEM_API PIXEL_AFFINE_MAP RotationMap(int destinationWidth, int destinationHeight, int sourceWidth,
+                                       int sourceHeight, double angle);
+// The map that mirrors across the line through (x1, y1) and (x2, y2); for
+// two equal points every entry is NaN, which places every pixel outside.
+KAVEM_API PIXEL_AFFINE_MAP ReflectionMap(double x1, double y1, double x2, double y2);
+
+// The source turned by angle (radians) about its centre, which lands on
+// the destination's centre.
+KAVEM_API void RotateBuffer(unsigned char* destination, int destinationWidth, int destinationHeight,
+                            const unsigned char* source, int sourceWidth, int sourceHeight, double angle);
 // The source mirrored across the line through (x1, y1) and (x2, y2). Two
 // equal points define no line: every destination pixel becomes 0.
 KAVEM_API void ReflectBuffer(unsigned char* destination, int destinationWidth, int destinationHeight,

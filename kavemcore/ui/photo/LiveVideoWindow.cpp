@@ -118,6 +118,8 @@ PHOTO_VIEW* MakeLiveVideoSource()
     setup.cameraScale = zoom * 0.5 / 2;
     auto* source = new PHOTO_VIEW(setup);
     source->mode = kLiveVideoStartResolution;
+    // The live picture shows where the first photo frame lies.
+    source->displayFlags = PHOTO_VIEW_SHOW_FRAME;
     source->frameWidth = source->frameHeight = kLiveVideoSides[kLiveVideoStartResolution];
     return source;
 }

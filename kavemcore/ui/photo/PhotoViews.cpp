@@ -1,6 +1,10 @@
 #include "ui/photo/PhotoViews.h"
 
 #include "mainlib/GrayImage.h"
+#include "glue_vc/Numbers.h"
+#include "Photo/ObjectDrag.h"
+#include "Photo/PHTRANSF/ScaleKernels.h"
+#include "Photo/PhotoImage.h"
 #include "Photo/PHOTO/Photo.h"
 #include "Photo/PhotoFrameSettings.h"
 #include "document/FullBasis.h"
@@ -13,6 +17,7 @@
 #include "mainlib/NumberText.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <vector>
 
@@ -53,19 +58,93 @@ void DrawView(PHOTO_VIEW* view)
     PHOTO_VIEW_CONTROL* control = view->control;
     GRAY_IMAGE* picture = control->getImage();
     view->changeFlags |= PHOTO_VIEW_DRAWING;
-    int x = 0, y = 0, right = picture->width, bottom = picture->height;
-    if (view->options & PHOTO_VIEW_CROPPED)
-        PhotoViewArea(x, y, right, bottom, picture->width);
-    DrawPhoto(picture, view->photo, view->xlat, x, y, right, bottom);
+    control->repaintAll();
     IMAGE_CANVAS canvas(picture);
+    control->updatePart(canvas, 0, 0, picture->width - 1, picture->height - 1, nullptr);
+    view->changeFlags = 0;
+}
+
+// The photo at the view's resolution into the rectangle (x, y, w, h) of the
+// picture: through the resolution's kernel when the picture has its size,
+// else sampled to the picture's size; with the cropped option only the
+// first frame's area.
+void DrawViewPhoto(PHOTO_VIEW* view, GRAY_IMAGE* picture, int x, int y, int w, int h)
+{
+    const int mode = view->mode;
+    const bool kernelSize = mode >= 0 && mode < PHOTO_SCALE_KERNEL_COUNT &&
+                            PhotoScaleKernels[mode].width == picture->width &&
+                            PhotoScaleKernels[mode].height == picture->height;
+    if (kernelSize && !(view->options & PHOTO_VIEW_CROPPED)) {
+        TranslatePhotoRect(picture, view->photo, view->xlat, mode, x, y, w, h);
+        return;
+    }
+    int x0 = 0, y0 = 0, x1 = picture->width, y1 = picture->height;
+    if (view->options & PHOTO_VIEW_CROPPED)
+        PhotoViewArea(x0, y0, x1, y1, picture->width);
+    DrawPhoto(picture, view->photo, view->xlat, std::max(x0, x), std::max(y0, y), std::min(x1, x + w),
+              std::min(y1, y + h));
+}
+
+// Every overlay of the view, in ring order, at the place.
+void DrawOverlays(PHOTO_VIEW* view, IMAGE_CANVAS& canvas, const PHOTO_OVERLAY_PLACE& place)
+{
     if (RING_NODE* node = view->overlays) {
         do {
-            static_cast<PHOTO_OVERLAY*>(node)->draw(canvas);
+            static_cast<PHOTO_OVERLAY*>(node)->drawAt(canvas, place);
             node = node->next;
         } while (node != view->overlays);
     }
-    control->updatePart(canvas, 0, 0, picture->width - 1, picture->height - 1, nullptr);
-    view->changeFlags = 0;
+}
+
+// round(v) kept inside +-2^30, so that sizes and places stay far from the
+// int limits (a value that is no number gives 0).
+int RoundBounded(double v)
+{
+    if (!(v == v))
+        return 0;
+    return RoundNearest(std::clamp(v, -1073741824.0, 1073741824.0));
+}
+
+// The largest inset picture painted, in pixels per side.
+constexpr int kMaxInsetSide = 8192;
+
+void PaintInset(PHOTO_VIEW* view, const PHOTO_INSET& inset, OFFSET_CANVAS& target, int a, int b, int c, int d,
+                int W, int H)
+{
+    const PHOTO_INSET_RECORD& r = inset.record;
+    const int wI = RoundBounded(W * r.width);
+    const int hI = RoundBounded(H * r.height);
+    const int xc = RoundBounded(W * r.centreX);
+    const int yc = RoundBounded(H * r.centreY);
+    if (xc < a || xc > c || yc < b || yc > d)
+        return;
+    if (wI <= 0 || hI <= 0 || wI > kMaxInsetSide || hI > kMaxInsetSide)
+        return;
+    const double m = r.magnification;
+    const int ox = RoundBounded((r.width * 0.5 - (r.centreX - 0.5) * m) * W);
+    const int oy = RoundBounded((r.height * 0.5 - (r.centreY - 0.5) * m) * H);
+    GRAY_IMAGE picture(wI, hI);
+    if (!picture.pixels())
+        return;
+    IMAGE_CANVAS canvas(&picture);
+    if (view->displayFlags & PHOTO_VIEW_BLANK)
+        canvas.fill(0);
+    else
+        ResampleAreaToImage(&picture, view->photo->pixels.get(), PHOTO_SIDE, PHOTO_SIDE, r.centreX, r.centreY,
+                            m * W / PHOTO_SIDE, view->xlat);
+    const PHOTO_OVERLAY_PLACE place{view, static_cast<double>(RoundBounded(view->calibration[0] * m)),
+                                    static_cast<double>(RoundBounded(view->calibration[1] * m)),
+                                    static_cast<double>(ox), static_cast<double>(oy), nullptr, true};
+    DrawOverlays(view, canvas, place);
+    canvas.setColor(inset.frameColor, CANVAS_SET);
+    canvas.frameRect(0, 0, wI - 1, hI - 1);
+    const int x = xc - wI / 2;
+    const int y = yc - hI / 2;
+    int cx = x, cw = wI, cy = y, ch = hI;
+    ClipSpan(cx, cw, a, c);
+    ClipSpan(cy, ch, b, d);
+    if (cw != 0 && ch != 0)
+        target.copyRect(cx, cy, canvas, cx - x, cy - y, cw, ch);
 }
 
 int CheckMouseCommand(int, char**)
@@ -93,11 +172,28 @@ PHOTO_OVERLAY::~PHOTO_OVERLAY()
 
 void PHOTO_OVERLAY::draw(IMAGE_CANVAS&) {}
 
+void PHOTO_OVERLAY::drawAt(IMAGE_CANVAS& canvas, const PHOTO_OVERLAY_PLACE& place)
+{
+    if (!place.inset)
+        draw(canvas);
+}
+
+PHOTO_INSET::PHOTO_INSET(const PHOTO_INSET_RECORD& r) : record(r), frameColor(r.frameColor) {}
+
+PHOTO_INSET::~PHOTO_INSET()
+{
+    if (auto* view = static_cast<PHOTO_VIEW*>(owner))
+        DetachRingNode(view->insets, this);
+}
+
+double PhotoScaleFactorX = 1.0;
+double PhotoScaleFactorY = 1.0;
+
 PHOTO_VIEW::PHOTO_VIEW(const PHOTO_VIEW_SETUP& setup)
         : photo(new PHOTO), mode(2), control(nullptr), overlays(nullptr), setupVector(setup.vector),
           frameWidth(GetPhotoFrameSettings()->captureWidth), frameHeight(GetPhotoFrameSettings()->captureHeight),
           scale(2.0 * setup.cameraScale), changeFlags(PHOTO_VIEW_ALL_CHANGED), options(0),
-          channels(new ViewChannelTable)
+          insets(nullptr), calibration{0, 0}, displayFlags(0), channels(new ViewChannelTable)
 {
     photo->clear();
     std::copy(std::begin(setup.values), std::end(setup.values), setupValues);
@@ -114,6 +210,8 @@ PHOTO_VIEW::~PHOTO_VIEW()
         control->setView(nullptr);
     while (overlays)
         DetachRingNode(overlays, overlays);
+    while (insets)
+        delete static_cast<PHOTO_INSET*>(insets);
     delete photo;
     delete channels;
 }
@@ -143,6 +241,19 @@ void PHOTO_VIEW::removeOverlay(PHOTO_OVERLAY* overlay)
 {
     if (overlay->owner == this)
         DetachRingNode(overlays, overlay);
+}
+
+PHOTO_INSET* PHOTO_VIEW::addInset(const PHOTO_INSET_RECORD& record)
+{
+    auto* inset = new PHOTO_INSET(record);
+    AttachRingNode(insets, inset, this);
+    return inset;
+}
+
+void PHOTO_VIEW::removeInset(PHOTO_INSET* inset)
+{
+    if (inset && inset->owner == this)
+        delete inset;
 }
 
 bool IsPhotoView(const PHOTO_VIEW* view)
@@ -236,6 +347,62 @@ int GetPhotoViewMouseGuard() { return gMouseGuard; }
 
 void ClearPhotoViewMouseGuard() { gMouseGuard = 0; }
 
+// ---- Painting ---------------------------------------------------------------------------
+
+void ClipSpan(int& start, int& length, int low, int high)
+{
+    const long long end = static_cast<long long>(start) + length - 1;
+    if (start < low)
+        start = low;
+    else if (start > high)
+        start = high + 1;
+    length = end < start ? 0 : static_cast<int>(std::min<long long>(high, end) - start + 1);
+}
+
+void PaintPhotoViewControl(PHOTO_VIEW_CONTROL* control, int a, int b, int c, int d)
+{
+    PHOTO_VIEW* view = control ? control->getView() : nullptr;
+    GRAY_IMAGE* picture = control ? control->getImage() : nullptr;
+    if (!view || !picture || !picture->pixels() || a > c || b > d)
+        return;
+    const int W = picture->width;
+    const int H = picture->height;
+    IMAGE_CANVAS whole(picture);
+    IMAGE_CANVAS part(whole, a, b, c, d);
+    OFFSET_CANVAS canvas(part, a, b);
+    if (view->displayFlags & PHOTO_VIEW_BLANK)
+        canvas.fill(0);
+    else
+        DrawViewPhoto(view, picture, a, b, c - a + 1, d - b + 1);
+    PHOTO_SCALE_RECORD scale{};
+    if (view->displayFlags & PHOTO_VIEW_SCALE_RECORD) {
+        const double tx = view->calibration[0] ? W / (512.0 * view->calibration[0]) : 1000000.0;
+        const double ty = view->calibration[1] ? H / (512.0 * view->calibration[1]) : 1000000.0;
+        const double diagonal = std::hypot(tx, ty) * 4000;
+        scale = {1, diagonal, tx * PhotoScaleFactorX, ty * PhotoScaleFactorY, diagonal};
+    }
+    const PHOTO_OVERLAY_PLACE place{view,
+                                    static_cast<double>(view->calibration[0]),
+                                    static_cast<double>(view->calibration[1]),
+                                    static_cast<double>(W / 2),
+                                    static_cast<double>(H / 2),
+                                    scale.present ? &scale : nullptr,
+                                    false};
+    DrawOverlays(view, canvas, place);
+    if (RING_NODE* node = view->insets) {
+        do {
+            PaintInset(view, *static_cast<PHOTO_INSET*>(node), canvas, a, b, c, d, W, H);
+            node = node->next;
+        } while (node != view->insets);
+    }
+    if (view->displayFlags & PHOTO_VIEW_SHOW_FRAME) {
+        int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+        PhotoViewArea(x0, y0, x1, y1, W);
+        canvas.setColor(PHOTO_VIEW_FRAME_COLOR, CANVAS_SET);
+        canvas.frameRect(x0, y0, x1, y1);
+    }
+}
+
 // ---- Photo panels -----------------------------------------------------------------------
 
 PhotoPanelLink::~PhotoPanelLink() { UnregisterPhotoPanel(this); }
@@ -273,6 +440,26 @@ PHOTO_VIEW_CONTROL::PHOTO_VIEW_CONTROL(DesktopWindow* window, int x, int y, int 
 
 PHOTO_VIEW_CONTROL::~PHOTO_VIEW_CONTROL() { setView(nullptr); }
 
+void PHOTO_VIEW_CONTROL::repaintAll()
+{
+    if (const GRAY_IMAGE* picture = getImage())
+        PaintPhotoViewControl(this, 0, 0, picture->width - 1, picture->height - 1);
+}
+
+void PHOTO_VIEW_CONTROL::paintTo(IMAGE_CANVAS& canvas)
+{
+    GRAY_IMAGE* picture = getImage();
+    if (!picture || !picture->pixels())
+        return;
+    if (view_ && view_->changeFlags) {
+        view_->changeFlags |= PHOTO_VIEW_DRAWING;
+        repaintAll();
+        view_->changeFlags = 0;
+    }
+    IMAGE_CANVAS source(picture);
+    canvas.copyRect(0, 0, source, 0, 0, picture->width, picture->height);
+}
+
 void PHOTO_VIEW_CONTROL::setView(PHOTO_VIEW* view)
 {
     if (view_ == view)
@@ -284,6 +471,9 @@ void PHOTO_VIEW_CONTROL::setView(PHOTO_VIEW* view)
         if (view->control)
             view->control->view_ = nullptr;
         view->control = this;
+        // The picture shows the view from the start, before the first
+        // refresh pass puts it on the screen.
+        repaintAll();
     }
 }
 

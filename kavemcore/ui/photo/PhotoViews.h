@@ -31,6 +31,67 @@ enum : int {
     PHOTO_VIEW_CROPPED = 0x1,     // option: show only the first frame's area
     EVENT_PHOTO_CHANGED = 7938,
     PHOTO_XLAT_SIZE = 256,
+    // Display flags of a view.
+    PHOTO_VIEW_SHOW_FRAME = 0x1,   // the outline of the first photo frame
+    PHOTO_VIEW_BLANK = 0x2,        // a black picture instead of the photo
+    PHOTO_VIEW_SCALE_RECORD = 0x8, // the overlays get a scale record
+    PHOTO_VIEW_FRAME_COLOR = 210,
+};
+
+// What the overlays of a view with PHOTO_VIEW_SCALE_RECORD get: the
+// diagonal is hypot(tx, ty) * 4000, where tx (ty) is the control's width
+// (height) over 512 times the first (second) calibration value, 1,000,000
+// for a calibration of 0.
+struct PHOTO_SCALE_RECORD {
+    int present;
+    double diagonal;
+    double x;  // tx * PhotoScaleFactorX
+    double y;  // ty * PhotoScaleFactorY
+    double diagonal2;
+};
+
+// The factors of the scale record's x and y.
+KAVEM_API extern double PhotoScaleFactorX;
+KAVEM_API extern double PhotoScaleFactorY;
+
+class PHOTO_VIEW;
+
+// Where an overlay draws: the view (its settings), the calibration values,
+// the point of the picture that the photo's centre falls on and the scale
+// record (null: none). inset is set while it draws into a magnified inset.
+struct PHOTO_OVERLAY_PLACE {
+    const PHOTO_VIEW* view;
+    double calibrationX;
+    double calibrationY;
+    double originX;
+    double originY;
+    const PHOTO_SCALE_RECORD* scale;
+    bool inset;
+};
+
+// A magnified detail of a view: magnification, size and centre as
+// fractions of the control's size, and the colour of its frame.
+struct PHOTO_INSET_RECORD {
+    double magnification;
+    double width;
+    double height;
+    double centreX;
+    double centreY;
+    unsigned char frameColor;
+};
+
+// An inset in the ring of its view, with the frame colour its record had
+// when it was made.
+class KAVEM_API PHOTO_INSET : public RING_NODE {
+public:
+    explicit PHOTO_INSET(const PHOTO_INSET_RECORD& record);
+    PHOTO_INSET(const PHOTO_INSET&) = delete;
+    PHOTO_INSET& operator=(const PHOTO_INSET&) = delete;
+    // Leaves its view's ring.
+    ~PHOTO_INSET();
+
+    PHOTO_INSET_RECORD record;
+    unsigned char frameColor;
 };
 
 // What the owning window's creation record gives a view.
@@ -54,6 +115,9 @@ public:
     virtual int changed() = 0;
     // Draws itself over the photo in the view's picture; nothing here.
     virtual void draw(IMAGE_CANVAS& canvas);
+    // Draws itself at the place. An overlay that knows no place draws
+    // (draw) over the whole picture only, not into the insets.
+    virtual void drawAt(IMAGE_CANVAS& canvas, const PHOTO_OVERLAY_PLACE& place);
 };
 
 class KAVEM_API PHOTO_VIEW : public RING_NODE {
@@ -76,6 +140,9 @@ public:
     int overlaysChanged();
     void addOverlay(PHOTO_OVERLAY* overlay);
     void removeOverlay(PHOTO_OVERLAY* overlay);
+    // The view owns its insets; removing one deletes it.
+    PHOTO_INSET* addInset(const PHOTO_INSET_RECORD& record);
+    void removeInset(PHOTO_INSET* inset);
 
     PHOTO* photo;
     int mode;
@@ -89,6 +156,9 @@ public:
     double scale;
     int changeFlags;
     int options;
+    RING_NODE* insets;
+    int32_t calibration[2];
+    int displayFlags;
     unsigned char xlat[PHOTO_XLAT_SIZE];
     ViewChannelTable* channels;
 };
@@ -161,10 +231,17 @@ public:
     // Leaves the view.
     ~PHOTO_VIEW_CONTROL() override;
 
-    // Shows the view (null: none); the old view and the new view's old
-    // control are let go.
+    // Shows the view (null: none) and paints it into the picture; the old
+    // view and the new view's old control are let go.
     void setView(PHOTO_VIEW* view);
     PHOTO_VIEW* getView() const { return view_; }
+
+    // PaintPhotoViewControl over the whole picture.
+    void repaintAll();
+    // With the view's change word set: repaints everything (0x10 in the
+    // word meanwhile) and clears the word. Then copies the picture to
+    // (0, 0) of the canvas.
+    void paintTo(IMAGE_CANVAS& canvas);
 
     // 1 for anything but a button press; 0 while the guard is set or when
     // no photo panel shows the view's photo; otherwise the panel is
@@ -180,3 +257,13 @@ public:
 private:
     PHOTO_VIEW* view_;
 };
+
+// Repaints the rectangle (control coordinates, corners included) of the
+// control's picture: the photo at the view's resolution (or 0 when blank),
+// the overlays, the insets whose centre lies in the rectangle (clipped to
+// it) and the first frame's outline in PHOTO_VIEW_FRAME_COLOR.
+KAVEM_API void PaintPhotoViewControl(PHOTO_VIEW_CONTROL* control, int left, int top, int right, int bottom);
+
+// Moves start into [low, high + 1]; the length becomes what is left of the
+// span (start, length) from the new start up to high, 0 when nothing.
+KAVEM_API void ClipSpan(int& start, int& length, int low, int high);

@@ -119,26 +119,28 @@ TEST_F(ConversionTest, LaterStagesReadTheIntegersOfTheEarlierOnes)
     EXPECT_EQ(at(3, 3), 0);  // 4 * 0 - 400
 }
 
-TEST_F(ConversionTest, APhotoIsNotConverted)
+TEST_F(ConversionTest, APhotoIsConvertedLikeAPhotoImageOfTheWholeFrame)
 {
     static int asserts;
     asserts = 0;
     SetAssertBoxAsker(
-        [](const char*, const char* message, void*) {
-            if (std::string(message).find("file PHOTOCVT, line 38") != std::string::npos)
-                ++asserts;
+        [](const char*, const char*, void*) {
+            ++asserts;
             return AssertButton::No;
         },
         nullptr);
     PHOTO photo;
-    photo.pixels[600] = 5;
+    image.resize(PHOTO_SIDE, PHOTO_SIDE);
+    for (int i = 0; i < PHOTO_BYTES; ++i)
+        photo.pixels[static_cast<size_t>(i)] = image.getPixels()[i] = static_cast<unsigned char>((i * 37) ^ (i >> 9));
     ViewChannelTable list;
-    list.entries[0].flags = 1;
-    list.entries[2].flags = 1;
+    list.entries = {{CONVERT_SOBEL3, 1}, {CONVERT_MONO, 0}, {CONVERT_HFF1, 1}};
     ConvertPhotoImage(&photo, list);
+    ConvertPhotoImage(&image, list);
     SetAssertBoxAsker(nullptr, nullptr);
-    EXPECT_EQ(asserts, 2);
-    EXPECT_EQ(photo.pixels[600], 5);
+    EXPECT_EQ(asserts, 0);
+    EXPECT_EQ(std::memcmp(photo.pixels.get(), image.getPixels(), PHOTO_BYTES), 0);
+    EXPECT_EQ(photo.pixels[0], 0);  // the border outside the boxes
 }
 
 TEST_F(ConversionTest, IntegerBuffersOfTheDefectFinder)

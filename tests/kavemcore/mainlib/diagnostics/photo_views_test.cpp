@@ -20,6 +20,7 @@
 #include "TempFolder.h"
 
 #include <array>
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -399,6 +400,139 @@ TEST_F(PhotoViewScreenTest, TheCroppedOptionDrawsOnlyTheFirstFrameArea)
     EXPECT_EQ(pictureAt(252, 252), expectedAt(252, 252));
     EXPECT_EQ(pictureAt(253, 100), 99);
     EXPECT_EQ(pictureAt(100, 253), 99);
+}
+
+// ---- Painting ------------------------------------------------------------------------------
+
+// Marks (5, 5) of every canvas it draws into and keeps the places.
+class PlaceOverlay : public PHOTO_OVERLAY {
+public:
+    int changed() override { return 0; }
+    void drawAt(IMAGE_CANVAS& canvas, const PHOTO_OVERLAY_PLACE& place) override
+    {
+        places.push_back(place);
+        if (place.scale)
+            scales.push_back(*place.scale);
+        canvas.setColor(99, CANVAS_SET);
+        canvas.putPixel(5, 5);
+    }
+
+    std::vector<PHOTO_OVERLAY_PLACE> places;
+    std::vector<PHOTO_SCALE_RECORD> scales;
+};
+
+TEST(ClipSpan, MovesTheStartIntoTheRangeAndCutsTheLength)
+{
+    const struct {
+        int start, length, low, high, startAfter, lengthAfter;
+    } cases[] = {
+        {5, 10, 8, 12, 8, 5}, {20, 3, 8, 12, 13, 0}, {9, 2, 8, 12, 9, 2}, {0, 3, 8, 12, 8, 0}, {8, 5, 8, 12, 8, 5},
+    };
+    for (const auto& c : cases) {
+        int start = c.start, length = c.length;
+        ClipSpan(start, length, c.low, c.high);
+        EXPECT_EQ(start, c.startAfter) << c.start << ", " << c.length;
+        EXPECT_EQ(length, c.lengthAfter) << c.start << ", " << c.length;
+    }
+}
+
+TEST_F(PhotoViewScreenTest, BlankPaintsZeroUnderTheOverlays)
+{
+    PlaceOverlay overlay;
+    view_->addOverlay(&overlay);
+    view_->displayFlags = PHOTO_VIEW_BLANK;
+    fillPicture(7);
+    control_->repaintAll();
+    EXPECT_EQ(pictureAt(0, 0), 0);
+    EXPECT_EQ(pictureAt(255, 255), 0);
+    EXPECT_EQ(pictureAt(5, 5), 99);
+    ASSERT_EQ(overlay.places.size(), 1u);
+    EXPECT_EQ(overlay.places[0].view, view_);
+    EXPECT_EQ(overlay.places[0].originX, 128);
+    EXPECT_EQ(overlay.places[0].scale, nullptr);
+    EXPECT_FALSE(overlay.places[0].inset);
+}
+
+TEST_F(PhotoViewScreenTest, AnInsetIsMagnifiedFramedAndPlacedAtItsCentre)
+{
+    PlaceOverlay overlay;
+    view_->addOverlay(&overlay);
+    view_->calibration[0] = 3;
+    view_->calibration[1] = 5;
+    view_->addInset({2, 0.25, 0.25, 0.5, 0.5, 254});
+    control_->repaintAll();
+    for (int i = 96; i <= 159; ++i)
+        for (auto [x, y] : {std::pair{i, 96}, {i, 159}, {96, i}, {159, i}})
+            EXPECT_EQ(pictureAt(x, y), 254) << x << ", " << y;
+    // Magnification 2 of a half-size picture: the photo's own pixels, from
+    // (224, 224) on, through the table.
+    EXPECT_EQ(pictureAt(100, 110), table_[(228 / 2 + 238 / 2) & 255]);
+    EXPECT_EQ(pictureAt(95, 95), expectedAt(95, 95));
+    EXPECT_EQ(pictureAt(160, 100), expectedAt(160, 100));
+    // The overlay drew over the picture and into the inset (at its own 5, 5).
+    ASSERT_EQ(overlay.places.size(), 2u);
+    EXPECT_TRUE(overlay.places[1].inset);
+    EXPECT_EQ(overlay.places[1].calibrationX, 6);
+    EXPECT_EQ(overlay.places[1].calibrationY, 10);
+    EXPECT_EQ(overlay.places[1].originX, 32);
+    EXPECT_EQ(overlay.places[1].originY, 32);
+    EXPECT_EQ(pictureAt(101, 101), 99);
+}
+
+TEST_F(PhotoViewScreenTest, OnlyTheDirtyRectangleIsPaintedAndInsetsNeedTheirCentreInIt)
+{
+    view_->displayFlags = PHOTO_VIEW_BLANK;
+    view_->addInset({2, 0.25, 0.25, 0.5, 0.5, 254});
+    fillPicture(7);
+    // The inset's body overlaps (0, 0)-(127, 127), its centre (128, 128) does not.
+    PaintPhotoViewControl(control_, 0, 0, 127, 127);
+    EXPECT_EQ(pictureAt(96, 96), 0);
+    EXPECT_EQ(pictureAt(127, 127), 0);
+    EXPECT_EQ(pictureAt(128, 128), 7);
+    // With the centre inside, the inset is cut to the rectangle.
+    fillPicture(7);
+    PaintPhotoViewControl(control_, 100, 0, 130, 130);
+    EXPECT_EQ(pictureAt(100, 96), 254);
+    EXPECT_EQ(pictureAt(96, 96), 7);
+    EXPECT_EQ(pictureAt(120, 110), 0);  // the blank inset
+    EXPECT_EQ(pictureAt(131, 131), 7);
+    EXPECT_EQ(pictureAt(130, 50), 0);
+}
+
+TEST_F(PhotoViewScreenTest, TheFirstFrameIsOutlinedAndTheScaleRecordGiven)
+{
+    PlaceOverlay overlay;
+    view_->addOverlay(&overlay);
+    view_->displayFlags = PHOTO_VIEW_SHOW_FRAME | PHOTO_VIEW_SCALE_RECORD;
+    view_->calibration[0] = 2;
+    control_->repaintAll();
+    // Margins of 5 in a 256 view.
+    for (int i = 2; i <= 253; ++i)
+        for (auto [x, y] : {std::pair{i, 2}, {i, 253}, {2, i}, {253, i}})
+            ASSERT_EQ(pictureAt(x, y), PHOTO_VIEW_FRAME_COLOR) << x << ", " << y;
+    EXPECT_EQ(pictureAt(3, 3), expectedAt(3, 3));
+    EXPECT_EQ(pictureAt(1, 1), expectedAt(1, 1));
+    ASSERT_EQ(overlay.scales.size(), 1u);
+    const PHOTO_SCALE_RECORD& r = overlay.scales[0];
+    EXPECT_EQ(r.present, 1);
+    EXPECT_DOUBLE_EQ(r.x, 0.25 * PhotoScaleFactorX);
+    EXPECT_DOUBLE_EQ(r.y, 1000000.0 * PhotoScaleFactorY);
+    EXPECT_DOUBLE_EQ(r.diagonal, std::hypot(0.25, 1000000.0) * 4000);
+    EXPECT_EQ(r.diagonal2, r.diagonal);
+}
+
+TEST_F(PhotoViewScreenTest, PaintToRepaintsOnlyAChangedViewAndCopiesThePicture)
+{
+    GRAY_IMAGE target(256, 256);
+    IMAGE_CANVAS canvas(&target);
+    fillPicture(7);
+    view_->changeFlags = 0;
+    control_->paintTo(canvas);
+    EXPECT_EQ(target.pixels()[40 * 256 + 40], 7);
+    view_->changeFlags = 4;
+    control_->paintTo(canvas);
+    EXPECT_EQ(view_->changeFlags, 0);
+    EXPECT_EQ(target.pixels()[40 * 256 + 40], expectedAt(40, 40));
 }
 
 TEST_F(PhotoViewScreenTest, TheMainLoopRefreshDrawsTheChangedViews)

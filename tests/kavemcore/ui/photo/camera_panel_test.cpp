@@ -370,6 +370,30 @@ std::vector<std::string> Rows(const CAMERA_PANEL* p)
     return out;
 }
 
+TEST_F(CameraPanel, APhotoTakenWithAMarkedFilterIsTheConvertedOne)
+{
+    PhotoFilterChain().entries = {{CONVERT_LIFE, 0}, {CONVERT_SOBEL3, 0}};
+    CAMERA_PANEL* p = openFromMenu();
+    ASSERT_NE(nullptr, p);
+    loadDevice();
+    driver_.onCapture = [](int) { return 90; };
+    // "Sobel 3" marked in the panel's list.
+    p->filters->first()->selected = 0;
+    p->filters->first()->next->selected = 1;
+    p->filterList->fireSelection();
+    ASSERT_EQ(1, PhotoFilterChain().entries[1].flags & 1);
+    PHOTO photo;
+    ASSERT_EQ(1, TakeFullPhoto(&photo, 0));
+    // A flat frame has no edges: 0 everywhere.
+    EXPECT_EQ(0, photo.pixels[0]);
+    EXPECT_EQ(0, photo.pixels[PHOTO_SIDE * 200 + 300]);
+    // Unmarked, the photo is the camera's.
+    p->filters->first()->next->selected = 0;
+    p->filterList->fireSelection();
+    ASSERT_EQ(1, TakeFullPhoto(&photo, 0));
+    EXPECT_EQ(90, photo.pixels[PHOTO_SIDE * 200 + 300]);
+}
+
 TEST_F(CameraPanel, TheListShowsTheDevicesChainAndActivationCyclesTheMarkedEntries)
 {
     PhotoFilterChain().entries = {{19, 1}, {5, 0}};

@@ -332,8 +332,13 @@ TEST_F(LiveVideo, WithTheSwitchOnTheViewShowsTheCamerasPicture)
     const int y0 = 292 + 25;
     EXPECT_EQ(kDark, Pixel(x0 + 128, y0 + 128));
     EXPECT_EQ(kDark, Pixel(x0 + 100, y0 + 128));
-    for (int corner : {0, 1, 2, 3})
-        EXPECT_EQ(kBright, Pixel(x0 + 2 + (corner & 1) * 251, y0 + 2 + (corner >> 1) * 251)) << corner;
+    // The bright disc inside the outline of the first frame, (2, 2)-(253, 253) in 210.
+    for (int corner : {0, 1, 2, 3}) {
+        EXPECT_EQ(kBright, Pixel(x0 + 3 + (corner & 1) * 249, y0 + 3 + (corner >> 1) * 249)) << corner;
+        EXPECT_EQ(PHOTO_VIEW_FRAME_COLOR, Pixel(x0 + 2 + (corner & 1) * 251, y0 + 2 + (corner >> 1) * 251))
+            << corner;
+    }
+    EXPECT_EQ(kBright, Pixel(x0 + 1, y0 + 1));
     // Switched off, the picture stays as it was.
     w->liveSwitch->click();
     const int taken = disc_.captures;
