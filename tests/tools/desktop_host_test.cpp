@@ -1646,6 +1646,8 @@ TEST_P(DesktopHost, TheCuttingSamplePanelsListsFollowTheSplitterAndItReopensWher
     Pause(60);
     for (int step = 1; step <= 10; ++step)
         MoveTo(panel.left + 120 - 20 * step, panel.top + 10 - 15 * step);
+    // The last move must reach the panel before the release does.
+    Pause(60);
     XTestFakeButtonEvent(display_, 1, False, CurrentTime);
     XFlush(display_);
     Park();
