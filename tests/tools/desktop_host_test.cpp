@@ -1627,6 +1627,7 @@ TEST_P(DesktopHost, TheCuttingSamplePanelsListsFollowTheSplitterAndItReopensWher
     Pause(60);
     for (int dx = 10; dx <= 60; dx += 10)
         MoveTo(splitter - dx, row);
+    Pause(60);
     XTestFakeButtonEvent(display_, 1, False, CurrentTime);
     XFlush(display_);
     Park();
