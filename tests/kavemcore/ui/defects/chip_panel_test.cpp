@@ -14,6 +14,7 @@
 #include "ui/scene/WindowControl.h"
 #include "ui/desktop/MenuActions.h"
 #include "ui/settings/SystemSettings.h"
+#include "ui/toolkit/Buttons.h"
 #include "ui/toolkit/DisplayControls.h"
 #include "ui/toolkit/ListControl.h"
 #include "ui/toolkit/ObjectCombo.h"
