@@ -1,4 +1,6 @@
 // Contour splitting, the segment chain and the edge fitter.
+#include "StoneContours.h"
+#include "scan/ContourPrism.h"
 #include "scan/defects/ContourSplitter.h"
 #include "scan/defects/EdgeFitter.h"
 #include "scan/defects/SegmentChain.h"
@@ -336,4 +338,33 @@ TEST(EdgeFitter, NeighboursJoinAndLongStretchesMerge)
     EXPECT_EQ(3.0, SumAbsLineResidual(arc.data(), 0, 1, 0, 0) + 3.0);
     const std::vector<DEVORU2> three = {{1, 0}, {-2, 0}, {0, 5}};
     EXPECT_EQ(3.0, SumAbsLineResidual(three.data(), 3, 1, 0, 0));
+}
+
+TEST(EdgeFitter, ReducedContourPolygonsAreTheFittersVertices)
+{
+    stonecontours::SERIES series;
+    CONTOUR* octagon = series.addOctagon(0.3);
+    CONTOUR_BODY_PARAMS exact;
+    exact.tolerance = 0;
+    CONTOUR_POLYGON outline;
+    BuildContourPolygon(outline, *octagon, exact);
+    ASSERT_GT(outline.count, 100);
+    std::vector<DEVORU2> expected;
+    std::vector<uint8_t> kinds;
+    EDGE_FITTER().fit(outline.points.data(), outline.count, expected, kinds, 1.0, 0.5, 100.0);
+    ASSERT_GE(expected.size(), 8u);  // seven sides up from the frame and down again
+    EXPECT_LE(expected.size(), 12u) << expected.size();
+    expected.push_back(expected.front());
+
+    CONTOUR_BODY_PARAMS params;
+    params.tolerance = 0.5;
+    params.simplifyVersion = 1;
+    const std::unique_ptr<CONTOUR_POLYGON> reduced = MakeContourPolygon(*octagon, params);
+    ASSERT_EQ(expected.size(), reduced->points.size());
+    EXPECT_EQ(static_cast<int>(expected.size()) - 1, reduced->count);
+    for (size_t i = 0; i < expected.size(); ++i) {
+        EXPECT_EQ(expected[i].x, reduced->points[i].x) << i;
+        EXPECT_EQ(expected[i].y, reduced->points[i].y) << i;
+    }
+    EXPECT_EQ(expected.size(), reduced->pointFlags.size());
 }
