@@ -335,6 +335,22 @@ TEST(EdgeFitter, NeighboursJoinAndLongStretchesMerge)
         }
         EXPECT_EQ(length > 100 ? 1 : 0, merged) << length;
     }
+
+    // A spike of 0.3 out of a straight run: snapped back within maxBulge.
+    std::vector<DEVORU2> spiked = Line(200, DEVORU2(0, 0), DEVORU2(0.5, 0));
+    spiked[60].y = 0.3;
+    for (int i = 1; i <= 60; ++i)
+        spiked.push_back(DEVORU2(99.5, 0.5 * i));
+    ranges.clear(), lines.clear();
+    ASSERT_TRUE(fitter.fitRanges({spiked.data(), 260, &ranges, &lines, 1, 0.05, 100, 0.05}));
+    ExpectTiled(ranges, 260);
+    const std::vector<DEVORU2>& work = fitter.workingPoints();
+    for (size_t r = 0; r < ranges.size(); ++r)
+        for (int k = ranges[r].first; k <= ranges[r].second; ++k) {
+            const LINE2& l = lines[r];
+            EXPECT_LE(std::fabs(l.normal.x * work[k].x + l.normal.y * work[k].y + l.c), 0.05 + 1e-12) << k;
+        }
+    EXPECT_EQ(0.3, spiked[60].y);  // the caller's points stay
     EXPECT_EQ(3.0, SumAbsLineResidual(arc.data(), 0, 1, 0, 0) + 3.0);
     const std::vector<DEVORU2> three = {{1, 0}, {-2, 0}, {0, 5}};
     EXPECT_EQ(3.0, SumAbsLineResidual(three.data(), 3, 1, 0, 0));
