@@ -128,7 +128,7 @@ void SEGMENT_CHAIN::findCorner(iterator a, iterator b, const DEVORU2* contour, D
                                DEVORU2& pointB, int& indexB, bool exhaustive) const
 {
     const int sL = startIndex(a), eL = a->end, sQ = eL + 1, eQ = b->end;
-    indexA = eL, indexB = eL + 1;
+    indexA = eL, indexB = std::min(eL + 1, eQ);  // an empty b has no point after a's end
     if (exhaustive && eL - sL + 1 >= 2 && eQ - sQ + 1 >= 2) {
         std::vector<double> dL(static_cast<size_t>(eL - sL + 1)), dQ(static_cast<size_t>(eQ - sQ + 1));
         double run = 0;

@@ -235,6 +235,15 @@ TEST(SegmentChain, PolylineCornersCrossingsAndSkippedVertices)
     EXPECT_EQ(2u, kinds.size());
     EXPECT_EQ(1.0, v[1].x);
     EXPECT_EQ(5.0, v[2].x);
+
+    // An empty second segment (its end moved onto the first's): the corner
+    // stays on the points the chain covers.
+    SEGMENT_CHAIN empty;
+    empty.pushBack(axis, 5, 0);
+    empty.pushBack(axis, 5, 0);
+    empty.findCorner(empty.begin(), empty.begin() + 1, flat.data(), a, ia, b, ib, true);
+    EXPECT_EQ(5, ia);
+    EXPECT_EQ(5, ib);
 }
 
 namespace {
