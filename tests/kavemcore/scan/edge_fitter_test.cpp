@@ -54,6 +54,11 @@ TEST(ContourSplitter, GrowingDouglasPeuckerRandomSamplingAndLevels)
     const std::vector<DEVORU2> straight = Line(n, DEVORU2(1, 2), DEVORU2(0.5, 0.25));
     ASSERT_TRUE(splitter.splitByGrowing(n, straight.data(), 1e-6, breaks));
     EXPECT_EQ(std::vector<int>({n - 4, n - 3, n - 1}), breaks);
+    // Coincident points at the start are fitted with the next distinct one.
+    std::vector<DEVORU2> doubled = straight;
+    doubled[1] = doubled[2] = doubled[0];
+    ASSERT_TRUE(splitter.splitByGrowing(n, doubled.data(), 1e-6, breaks));
+    EXPECT_EQ(std::vector<int>({n - 4, n - 3, n - 1}), breaks);
     ASSERT_TRUE(splitter.splitByDouglasPeucker(n, straight.data(), 1e-6, breaks));
     EXPECT_EQ(std::vector<int>({0, n - 1}), breaks);
 
