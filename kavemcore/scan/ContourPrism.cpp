@@ -51,6 +51,9 @@ void ReduceByEdgeFitter(const std::vector<DEVORU2>& points, double tolerance, do
     } else {
         std::vector<uint8_t> edgeKinds;
         EDGE_FITTER().fit(points.data(), static_cast<int>(n), kept, edgeKinds, 1.0, tolerance, 100.0);
+        // A tolerance the fitter refuses leaves the outline as it is.
+        if (kept.empty())
+            kept.assign(points.begin(), points.begin() + static_cast<long>(n));
     }
     const size_t m = kept.size();
     for (size_t i = 0; i < m; ++i) {

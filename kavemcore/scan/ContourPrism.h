@@ -30,7 +30,8 @@ CAMERA_FRAME CurrentCameraFrame();
 // polygon of the edge fitter (scale 1, the tolerance, length factor 100);
 // flags[i] is 1 where the kept point i is a corner, the inner angle there
 // below limit degrees. The kept points end with the first again; flags has
-// one entry less. Fewer than 4 points are kept as they are.
+// one entry less. Fewer than 4 points, or a tolerance the fitter refuses,
+// keep the points as they are.
 void ReduceByEdgeFitter(const std::vector<DEVORU2>& points, double tolerance, double limit, std::vector<DEVORU2>& kept,
                         std::vector<uint8_t>& flags);
 

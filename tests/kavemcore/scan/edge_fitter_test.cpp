@@ -397,4 +397,8 @@ TEST(EdgeFitter, ReducedContourPolygonsAreTheFittersVertices)
         EXPECT_EQ(expected[i].y, reduced->points[i].y) << i;
     }
     EXPECT_EQ(expected.size(), reduced->pointFlags.size());
+
+    // A tolerance too small for the fitter keeps the whole outline.
+    params.tolerance = 1e-12;
+    EXPECT_EQ(outline.count, MakeContourPolygon(*octagon, params)->count);
 }
