@@ -7,6 +7,7 @@
 #include "glue_vc/HookTable.h"
 #include "glue_vc/Numbers.h"
 #include "scan/ModelBuildSettings.h"
+#include "scan/defects/EdgeFitter.h"
 #include "mainlib/StationState.h"
 #include "mainlib/TerminalOutput.h"
 #include "Photo/PhotoFrameSettings.h"
@@ -37,7 +38,7 @@ CAMERA_FRAME CurrentCameraFrame()
     return InitCameraFrame(frame);
 }
 
-void simplifyByAnalyser(const std::vector<DEVORU2>& points, double tolerance, double limit, std::vector<DEVORU2>& kept,
+void ReduceByEdgeFitter(const std::vector<DEVORU2>& points, double tolerance, double limit, std::vector<DEVORU2>& kept,
                         std::vector<uint8_t>& flags)
 {
     kept.clear();
@@ -48,10 +49,11 @@ void simplifyByAnalyser(const std::vector<DEVORU2>& points, double tolerance, do
     if (n < 4) {
         kept.assign(points.begin(), points.begin() + static_cast<long>(n));
     } else {
-        INDEX_BUFFER indices;
-        SimplifyByDeviation(points.data(), static_cast<int>(n), tolerance, true, indices);
-        for (uint32_t i = 0; i < indices.count; ++i)
-            kept.push_back(points[static_cast<size_t>(indices.data[i])]);
+        std::vector<uint8_t> edgeKinds;
+        EDGE_FITTER().fit(points.data(), static_cast<int>(n), kept, edgeKinds, 1.0, tolerance, 100.0);
+        // A tolerance the fitter refuses leaves the outline as it is.
+        if (kept.empty())
+            kept.assign(points.begin(), points.begin() + static_cast<long>(n));
     }
     const size_t m = kept.size();
     for (size_t i = 0; i < m; ++i) {
@@ -199,7 +201,7 @@ std::unique_ptr<CONTOUR_POLYGON> MakeContourPolygon(const CONTOUR& contour, cons
         return polygon;
     std::vector<DEVORU2> kept;
     std::vector<uint8_t> corners;
-    simplifyByAnalyser(polygon->points, params.tolerance, 100.0, kept, corners);
+    ReduceByEdgeFitter(polygon->points, params.tolerance, 100.0, kept, corners);
     polygon->pointFlags.clear();
     if (corners.size() + 1 == kept.size()) {
         for (uint8_t c : corners)

@@ -26,11 +26,13 @@ CAMERA_FRAME& InitCameraFrame(CAMERA_FRAME& frame);
 // A frame filled by InitCameraFrame, by value (each caller its own).
 CAMERA_FRAME CurrentCameraFrame();
 
-// Reduces the closed outline (last point repeating the first) by deviation
-// tolerance; flags[i] is 1 where the kept point i is a corner, the inner
-// angle there below limit degrees. The kept points end with the first
-// again; flags has one entry less. Fewer than 4 points are kept as they are.
-void simplifyByAnalyser(const std::vector<DEVORU2>& points, double tolerance, double limit, std::vector<DEVORU2>& kept,
+// Reduces the closed outline (last point repeating the first) to the
+// polygon of the edge fitter (scale 1, the tolerance, length factor 100);
+// flags[i] is 1 where the kept point i is a corner, the inner angle there
+// below limit degrees. The kept points end with the first again; flags has
+// one entry less. Fewer than 4 points, or a tolerance the fitter refuses,
+// keep the points as they are.
+void ReduceByEdgeFitter(const std::vector<DEVORU2>& points, double tolerance, double limit, std::vector<DEVORU2>& kept,
                         std::vector<uint8_t>& flags);
 
 // Fills the empty mesh with the solid of the polygon and its pieces: every

@@ -303,6 +303,19 @@ TEST_F(HostTest, AProjectWithAnInclusionOpenAtTheEndIsFreed)
         EXPECT_EQ(std::string::npos, line.find("Cannot load")) << line;
 }
 
+// The project holding the series' contours.
+std::string SaveSeriesProject(TempFolder& dir, const char* name, const stonecontours::SERIES& series)
+{
+    for (const auto& contour : series.owned)
+        LinkObjects(&ProcessObjectsRoot, contour.get());
+    const std::string path = dir.file(name);
+    const bool saved = SaveProject(path.c_str(), 0, 1);
+    for (const auto& contour : series.owned)
+        UnlinkObjects(&ProcessObjectsRoot, contour.get());
+    EXPECT_TRUE(saved) << path;
+    return path;
+}
+
 // A project of twelve box silhouettes as the photo step leaves them;
 // dusty: one has a tip three pixels (about 0.01 mm) out on its top. The
 // engine's types must be registered.
@@ -314,14 +327,16 @@ std::string WriteContourProject(TempFolder& dir, const char* name, bool dusty)
     if (dusty)
         for (int k = 0; k < 5; ++k)
             series.owned[7]->points[static_cast<size_t>(320 + k)].y -= static_cast<int16_t>(3 - std::abs(k - 2));
-    for (const auto& contour : series.owned)
-        LinkObjects(&ProcessObjectsRoot, contour.get());
-    const std::string path = dir.file(name);
-    const bool saved = SaveProject(path.c_str(), 0, 1);
-    for (const auto& contour : series.owned)
-        UnlinkObjects(&ProcessObjectsRoot, contour.get());
-    EXPECT_TRUE(saved) << path;
-    return path;
+    return SaveSeriesProject(dir, name, series);
+}
+
+// A project of twelve octagonal silhouettes, 15 degrees apart.
+std::string WriteOctagonProject(TempFolder& dir, const char* name)
+{
+    stonecontours::SERIES series;
+    for (int i = 0; i < 12; ++i)
+        series.addOctagon(i * 15 * 3.14159265358979323846 / 180, 100 + i);
+    return SaveSeriesProject(dir, name, series);
 }
 
 TEST_F(HostTest, ReconHeightsCountsTheDustOnTheContoursOfAProject)
@@ -346,6 +361,25 @@ TEST_F(HostTest, ReconHeightsCountsTheDustOnTheContoursOfAProject)
             EXPECT_EQ(1, found) << dusty;
         }
         // The run ends without destructors: its folder goes here.
+        std::filesystem::remove_all(dir_.path());
+    });
+}
+
+TEST_F(HostTest, MarkContourFeaturesReducesTheOutlinesOfALoadedProject)
+{
+    VT_EXPECT_IN_FRESH_PROCESS({
+        RegisterEngineLoaders();
+        const std::string project = WriteOctagonProject(dir_, "octagons.mmd");
+        const std::string batch = dir_.write("features.bat", "load " + project + "\nMarkContourFeatures 0.5\n");
+        const HostRun r = run(quoted(batch));
+        EXPECT_EQ(0, r.status) << r.errors;
+        int found = 0;
+        for (const std::string& line : r.lines)
+            if (line.rfind("MarkContourFeatures: ", 0) == 0) {
+                ++found;
+                EXPECT_NE(std::string::npos, line.find(" features on 12 contours")) << line;
+            }
+        EXPECT_EQ(1, found) << ::testing::PrintToString(r.lines);
         std::filesystem::remove_all(dir_.path());
     });
 }
