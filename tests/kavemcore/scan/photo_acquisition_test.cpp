@@ -193,11 +193,14 @@ TEST_F(AcquisitionFiles, UnreadableFilesAreReportedAndSkippedAndFailedWritesRepo
     DF_PHOTO* lost = addPhoto(DF_PHOTO::FROM_FILE, missing.c_str());
     DF_PHOTO* unnamed = addPhoto(DF_PHOTO::FROM_FILE, nullptr);
     const std::string unwritable = folder + "no-folder/photo.bmp";
-    // The scene source shows its notice, then the (former) image is written.
+    // Without a notice panel the scene source prints its notice, then the
+    // (former) image is written.
+    const PHOTO_NOTICE_HOOK old = SetPhotoNoticeHook(nullptr);
     DF_PHOTO* scene = addPhoto(DF_PHOTO::FROM_SCENE | DF_PHOTO::WRITE_FILE, unwritable.c_str());
     std::unique_ptr<PHOTO_BLOCK_TASK> task(MakePhotoBlockTask(block, parameters));
     polytest::TerminalCapture capture;
     run(*task);
+    SetPhotoNoticeHook(old);
     const std::string& out = capture.received;
     EXPECT_NE(out.find("Cannot load photo from file <" + missing + ">.\n"), std::string::npos) << out;
     EXPECT_NE(out.find("Cannot load photo from file <(null)>.\n"), std::string::npos) << out;
