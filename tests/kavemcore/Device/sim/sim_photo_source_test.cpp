@@ -6,9 +6,11 @@
 
 #include "Photo/PHOTO/PhotoFiles.h"
 #include "Photo/PhotoImage.h"
+#include "mainlib/SystemServices.h"
 #include "scan/defects/PhotoAcquisition.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <memory>
 #include <string>
