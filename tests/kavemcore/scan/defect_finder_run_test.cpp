@@ -6,6 +6,7 @@
 #include "LinkBlocks.h"
 
 #include "CubePolyhedron.h"
+#include "PreparedAreas.h"
 #include "Geometry/polyhedron/Polyhedron.h"
 #include "document/Figures.h"
 #include "document/PropertySet.h"
@@ -40,10 +41,9 @@ struct FinderSet {
     DF_BLOCK_SET* set;
 };
 
-
-// A link whose areas are prepared: computed, each a box body (world frame)
-// about the point with the half extents, its ray (model frame) through the
-// point along the direction (made unit). A block without photos keeps such links.
+// A link whose areas are prepared, each a box body (world frame) about the
+// point with the half extents, its ray (model frame) through the point
+// along the direction. A block without photos keeps such links.
 DF_DEFECT* PreparedLink(DF_PHOTO_BLOCK& block, const DEVORU& point, const DEVORU& half,
                         const std::vector<DEVORU>& directions, const BASIS& placement = BASIS())
 {
@@ -51,25 +51,12 @@ DF_DEFECT* PreparedLink(DF_PHOTO_BLOCK& block, const DEVORU& point, const DEVORU
     auto* link = new DF_DEFECT;
     link->addRef();
     for (const DEVORU& ray : directions) {
-        const DEVORU d = ray / std::sqrt(ray | ray);
-        auto* area = new DF_AREA;
-        area->addRef();
-        area->flags = 1;
-        area->direction = d;
-        area->surfacePoint = point - d;
         POLYHEDRON* box = vt_test::MakeCube(1.0);
         for (int i = 0; i < box->vertexCount; ++i) {
             const DEVORU& v = box->vertices[i];
             box->vertices[i] = world(point + DEVORU(v.x * half.x, v.y * half.y, v.z * half.z));
         }
-        box->computeSidePlanes();
-        area->body = new DF_BODY;
-        area->body->addRef();
-        area->body->set(box, world(point), BASIS(), true);
-        auto* photo = new DF_PHOTO;
-        photo->addRef();
-        link->areas.add(area);
-        link->photos.add(photo);
+        vt_test::AddPreparedArea(*link, point, ray, box, world(point));
     }
     block.links.add(link);
     return link;
