@@ -1,11 +1,14 @@
 #include "scan/defects/PhotoAcquisition.h"
 
 #include "Device/EngineDevice.h"
+#include "Device/StationPose.h"
 #include "Photo/PHOTO/PhotoDevice.h"
 #include "Photo/PHOTO/PhotoFiles.h"
 #include "Photo/PhotoImage.h"
+#include "document/FullBasis.h"
 #include "document/PropertySet.h"
 #include "glue_vc/Text.h"
+#include "mainlib/Object.h"
 #include "mainlib/TerminalOutput.h"
 #include "scan/defects/DefectFinderObjects.h"
 #include "scan/defects/DefectFinderParameters.h"
@@ -118,8 +121,16 @@ int PHOTO_SOURCE_TASK::step()
     if (state_ == 11) {
         if (!arrival_ || arrival_->state.load(std::memory_order_acquire) != 2)
             return 0;
-        if (image)
+        if (image) {
             CopyImage(image, &arrival_->photo);
+            // The camera as the stone at the targets sees it, so that the
+            // photos of a block are located from where they were taken.
+            BASIS stone;
+            StoneBasisOfMotors(stone, targets, targetCount);
+            const CONFORM camera = ~static_cast<const CONFORM&>(stone) >> static_cast<const CONFORM&>(CameraBasis());
+            UnlinkFullBases(image);
+            LinkObjects(image, new FULL_BASIS(BASIS(camera, 7)));
+        }
         state_ = 2;
     }
     if (state_ == 2) {

@@ -5,6 +5,7 @@
 #include "SimStationFixture.h"
 
 #include "Photo/PHOTO/PhotoFiles.h"
+#include "document/FullBasis.h"
 #include "Photo/PhotoImage.h"
 #include "mainlib/SystemServices.h"
 #include "scan/defects/PhotoAcquisition.h"
@@ -79,4 +80,24 @@ TEST_F(SimPhotoSource, ATaskDeletedWhileTheMotorsMoveIsLeftAloneByTheirArrival)
     double at = 0;
     ASSERT_TRUE(pumpUntil([&] { return EngineGetPosition(7, &at) && std::abs(at + 3.0) < 1e-6; }));
     RunTurns(10);
+}
+
+TEST_F(SimPhotoSource, PhotosTwoDegreesApartGetCamerasTwoDegreesApart)
+{
+    DEVORU views[2];
+    for (int i = 0; i < 2; ++i) {
+        PHOTO_IMAGE image;
+        ASSERT_TRUE(image.resize(512, 512));
+        PHOTO_SOURCE_TASK task(&image);
+        const MotorTarget target{1, 10.0 + 2.0 * i};
+        task.setTargets(&target, 1, false);
+        EXPECT_EQ(task.step(), 0);
+        ASSERT_TRUE(pumpUntil([&] { return task.state() == 2; }));
+        EXPECT_EQ(task.step(), 1);
+        const FULL_BASIS* camera = FindLinkedFullBasis(&image);
+        ASSERT_NE(camera, nullptr);
+        views[i] = static_cast<const CONFORM&>(camera->placement).spin(DEVORU(1, 0, 0));
+    }
+    const double c = (views[0] | views[1]) / std::sqrt((views[0] | views[0]) * (views[1] | views[1]));
+    EXPECT_NEAR(std::acos(std::min(1.0, c)) * 180 / M_PI, 2.0, 1e-6);
 }
