@@ -7,6 +7,7 @@
 #include "mainlib/MainThreadCalls.h"
 #include "mainlib/Object.h"
 #include "scan/RecognitionRuns.h"
+#include "scan/defects/PhotoAcquisition.h"
 #include "ui/toolkit/Panel.h"
 #include "ui/toolkit/TextLabel.h"
 #include "ui/toolkit/Widgets.h"
@@ -262,4 +263,30 @@ namespace {
 struct RecognitionMessageBoxInstaller {
     RecognitionMessageBoxInstaller() { SetRecognitionMessageBoxHook(&MakeRecognitionMessageBox); }
 } gRecognitionMessageBoxInstaller;
+}  // namespace
+
+namespace {
+// A notice's wait flag lives with its task: the flag base is built first.
+struct NoticeFlag {
+    std::atomic<int> value{0};
+};
+class NOTICE_TASK : NoticeFlag, public TIMEOUT_TASK {
+public:
+    NOTICE_TASK() : TIMEOUT_TASK(&value, -1) {}
+};
+
+TASK* MakePhotoNotice(const char* title, const char* text)
+{
+    auto* task = new NOTICE_TASK;
+    if (!task->showWaitPanel(title, text)) {
+        delete task;
+        return nullptr;
+    }
+    return task;
+}
+
+// The photo block's scene source shows its notice in a wait panel.
+struct PhotoNoticeInstaller {
+    PhotoNoticeInstaller() { SetPhotoNoticeHook(&MakePhotoNotice); }
+} gPhotoNoticeInstaller;
 }  // namespace
