@@ -1216,11 +1216,12 @@ TEST_P(DesktopHost, TheLiveVideoWindowShowsTheSimulatedCamerasStone)
     Park();
     // The window, 258 x 282, opens at the pointer: a row of buttons above
     // its 256 x 256 picture.
-    // Before any photo its picture is one plain colour, not what the
-    // memory it was given held.
+    // Before any photo its picture is one plain colour inside the first
+    // frame's outline, not what the memory it was given held.
     Box window, picture;
     const auto plain = [&](const WindowPicture& q) {
-        return CountColour(q, picture, q.at(picture.left, picture.bottom)) == picture.width() * picture.height();
+        const Box inside{picture.left + 3, picture.top + 3, picture.right - 3, picture.bottom - 3};
+        return CountColour(q, inside, q.at(inside.left, inside.bottom)) == inside.width() * inside.height();
     };
     const WindowPicture opened =
         WaitForNewWindow(before, "opened", 258, 282, 4, window, [&](const WindowPicture& q, const Box& b) {
