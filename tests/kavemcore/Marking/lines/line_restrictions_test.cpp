@@ -1,0 +1,139 @@
+// Splitting lines by a restriction test, the obstacles, and the head tests
+// that need no station.
+
+#include "Marking/lines/LineRestrictions.h"
+
+#include "LineTestSupport.h"
+#include "Geometry/polyhedron/PolyhedronMakers.h"
+#include "Marking/lines/LaserHead.h"
+#include "mainlib/PtrArray.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+
+namespace line_restrictions_test {
+
+using line_test::ExpectNear;
+using line_test::Lines;
+
+// The ball obstacle as a test, counting its calls.
+struct CountingTest {
+    const LINE_OBSTACLE* obstacle;
+    mutable int calls = 0;
+};
+int Counted(const BURN_LINE& line, const void* context)
+{
+    const auto* test = static_cast<const CountingTest*>(context);
+    ++test->calls;
+    return ObstacleClear(line, test->obstacle);
+}
+
+TEST(LineRestrictions, SplitLineKeepsPassingAndFlaggedLinesAndCutsFailingOnesAtBisections)
+{
+    const SPHERE_OBSTACLE ball(DEVORU(0.2, 0, 0), 0.15);
+    const struct {
+        const char* what;
+        DEVORU a, b;
+        uint32_t flags;
+        double smallest;
+        int calls;
+        uint32_t flagsAfter;
+    } cases[] = {
+        {"clear of the ball", DEVORU(0, 1, 0), DEVORU(1, 1, 0), 0, 0.03, 1, 0},
+        {"already flagged", DEVORU(0, 0, 0), DEVORU(1, 0, 0), 2, 0.03, 0, 2},
+        {"short and through the ball", DEVORU(0.19, 0, 0), DEVORU(0.21, 0, 0), 0, 0.03, 1, 2},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Lines lines;
+        lines.add(c.a, c.b, c.flags);
+        auto* line = &lines[0];
+        lines.set.lines.clear();
+        CountingTest test{&ball};
+        EXPECT_EQ(SplitLine(lines.set.lines, line, 2, c.smallest, &Counted, &test), 1);
+        ASSERT_EQ(lines.count(), 1);
+        EXPECT_EQ(&lines[0], line) << "appended as it came";
+        ExpectNear(lines[0].start, c.a);
+        ExpectNear(lines[0].end, c.b);
+        EXPECT_EQ(test.calls, c.calls);
+        EXPECT_EQ(lines[0].flags, c.flagsAfter);
+    }
+}
+
+TEST(LineRestrictions, AFailingFirstPartEndsAsAFlaggedAndAClearPieceMeetingAtABisection)
+{
+    // The ball covers x up to 0.35 of the unit line along x.
+    const SPHERE_OBSTACLE ball(DEVORU(0, 0, 0), 0.35);
+    Lines lines;
+    lines.add(DEVORU(0, 0, 0), DEVORU(1, 0, 0));
+    const DEVORU normal = lines[0].surfaceNormal;
+    EXPECT_EQ(SplitLines(lines.set.lines, 2, 0.03, &ObstacleClear, &ball), 2);
+    ASSERT_EQ(lines.count(), 2);
+    EXPECT_EQ(lines[0].flags, 2u);
+    EXPECT_EQ(lines[1].flags, 0u);
+    ExpectNear(lines[0].start, DEVORU(0, 0, 0));
+    ExpectNear(lines[1].end, DEVORU(1, 0, 0));
+    ExpectNear(lines[0].end, lines[1].start, 0);
+    const double at = lines[0].end.x * 64;
+    EXPECT_EQ(at, std::floor(at)) << "a cut at k / 2^m of the line: " << lines[0].end.x;
+    EXPECT_GT(lines[0].end.x, 0.35 - 1.0 / 32);
+    EXPECT_LE(lines[0].end.x, 0.35 + 1.0 / 32);
+    ExpectNear(lines[1].surfaceNormal, normal);
+}
+
+TEST(LineRestrictions, SphereAndPolyhedronObstaclesAndTheirComposite)
+{
+    // A zero-length segment is its start.
+    const SPHERE_OBSTACLE ball(DEVORU(0, 0, 0), 0.1);
+    EXPECT_TRUE(ball.hits(DEVORU(0.05, 0, 0), DEVORU(0.05, 0, 0)));
+    EXPECT_FALSE(ball.hits(DEVORU(0.5, 0, 0), DEVORU(0.5, 0, 0)));
+    EXPECT_TRUE(ball.hits(DEVORU(-1, 0.05, 0), DEVORU(1, 0.05, 0))) << "the middle passes inside";
+    EXPECT_FALSE(ball.hits(DEVORU(0.2, 0, 0), DEVORU(1, 0, 0))) << "nearest is the start";
+
+    std::unique_ptr<POLYHEDRON> cube(MakeBoxPolyhedron(DEVORU(-1, -1, -1), DEVORU(1, 1, 1)));
+    const CONFORM placed(getIdentitySpin(), DEVORU(10, 0, 0), 2);
+    POLYHEDRON_OBSTACLE block(*cube, placed, 0.1, 1);
+    EXPECT_NEAR(block.box[0], 7.9, 1e-12);
+    EXPECT_NEAR(block.box[3], 12.1, 1e-12);
+    EXPECT_EQ(cube->vertices[0].x, -1) << "the caller's polyhedron stays";
+    // Inside the widened box near a corner, yet 0.1 * sqrt(2) from the edge.
+    EXPECT_FALSE(block.hits(DEVORU(12.09, 2.09, 0), DEVORU(12.09, 2.09, 0.01)));
+    EXPECT_FALSE(block.hits(DEVORU(0, 0, 0), DEVORU(7.9, 0, 0))) << "both at the box face";
+    EXPECT_TRUE(block.hits(DEVORU(12.05, 0, 0), DEVORU(13, 0, 0))) << "an end within the margin";
+    EXPECT_TRUE(block.hits(DEVORU(10, 0, 0), DEVORU(11, 0, 0))) << "inside";
+    EXPECT_TRUE(block.hits(DEVORU(10, -5, 0), DEVORU(10, 5, 0))) << "neither end decides: ambiguous";
+    POLYHEDRON empty;
+    EXPECT_FALSE(POLYHEDRON_OBSTACLE(empty, placed, 0.1, 1).hits(DEVORU(0, 0, 0), DEVORU(1, 0, 0)));
+
+    struct Probe : LINE_OBSTACLE {
+        bool answer;
+        int* order;
+        int id;
+        Probe(bool answer, int* order, int id) : answer(answer), order(order), id(id) {}
+        bool hits(const DEVORU&, const DEVORU&) const override
+        {
+            *order = *order * 10 + id;
+            return answer;
+        }
+    };
+    int order = 0;
+    COMPOSITE_OBSTACLE all;
+    all.add(new Probe(false, &order, 1));
+    all.add(new Probe(true, &order, 2));
+    all.add(new Probe(true, &order, 3));
+    EXPECT_TRUE(all.hits(DEVORU(0, 0, 0), DEVORU(1, 0, 0)));
+    EXPECT_EQ(order, 12) << "members in order, the first hit ends";
+}
+
+TEST(LineRestrictions, BeamClearWithoutARoughPassesEveryLine)
+{
+    const LASER_HEAD_GEOMETRY geometry;
+    const EXTERNAL_HEAD_TEST test{&geometry, 0, nullptr};
+    Lines lines;
+    lines.add(DEVORU(1e6, 0, 0), DEVORU(-1e6, 0, 0));
+    EXPECT_EQ(BeamClear(lines[0], &test), 1);
+}
+
+}  // namespace line_restrictions_test
