@@ -4,6 +4,12 @@
 #include "Marking/lines/LineRestrictions.h"
 
 #include "LineTestSupport.h"
+#include "ScopedProgramDir.h"
+#include "TempFolder.h"
+#include "Device/DriversFile.h"
+#include "Device/EngineDevice.h"
+#include "Device/StationDriver.h"
+#include "Device/StationOutputs.h"
 #include "Geometry/polyhedron/PolyhedronMakers.h"
 #include "Marking/lines/LaserHead.h"
 #include "mainlib/PtrArray.h"
@@ -12,6 +18,7 @@
 
 #include <cmath>
 #include <memory>
+#include <string>
 
 namespace line_restrictions_test {
 
@@ -134,6 +141,67 @@ TEST(LineRestrictions, BeamClearWithoutARoughPassesEveryLine)
     Lines lines;
     lines.add(DEVORU(1e6, 0, 0), DEVORU(-1e6, 0, 0));
     EXPECT_EQ(BeamClear(lines[0], &test), 1);
+}
+
+// The external head on the simulated station: Rx, Hx and Hz with ranges.
+class HeadOnStation : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        vt_test::ScopedProgramDir bin(VT_BIN_DIR);
+        InstallStationDrivers();
+        const std::string file = folder_.write(
+            "Drivers.ini", "Device= Engine Sim\nBeginData\nModule= SimStation.dll\n"
+                           "Rx.Converter= 0 0.01 0\nRx.WorkArea= -200 200\nHx.Converter= 0 0.001 0\n"
+                           "Hx.WorkArea= -50 50\nHz.Converter= 0 0.001 0\nHz.WorkArea= -20 20\n"
+                           "EndData\nEndDevice\n");
+        char* argv[] = {const_cast<char*>("LoadDevice"), const_cast<char*>("-f"), const_cast<char*>(file.c_str())};
+        LoadDeviceCommand(3, argv);
+        ASSERT_NE(GetEngineSystem(), nullptr);
+    }
+    void TearDown() override
+    {
+        SetEngineSystem(nullptr);
+        SetEngineOutputs(nullptr);
+        SetLineDevice(nullptr);
+    }
+    LASER_HEAD_GEOMETRY geometry;
+    vt_test::TempFolder folder_;
+};
+
+TEST_F(HeadOnStation, ReachAndIncidenceFollowTheMotorRanges)
+{
+    Lines lines;
+    const DEVORU sideways(1, 0, 0);
+    lines.add(DEVORU(10, 0, -0.5), DEVORU(10, 0, 0.5));  // Hx about 12
+    lines.add(DEVORU(10, 0, 0), DEVORU(45, 0, 0));       // Hx beyond 50 at the end
+    lines[0].surfaceNormal = lines[1].surfaceNormal = sideways;
+    const EXTERNAL_HEAD_TEST reach{&geometry, 0, nullptr};
+    EXPECT_EQ(ExternalHeadReach(lines[0], &reach), 1);
+    EXPECT_EQ(ExternalHeadReach(lines[1], &reach), 0);
+
+    // Rx turns the normal by about 90 degrees: the turned y is near the
+    // normal's x.
+    lines[0].surfaceNormal = DEVORU(std::cos(70 * M_PI / 180), -std::sin(70 * M_PI / 180), 0);
+    const EXTERNAL_HEAD_TEST at80{&geometry, std::cos(80 * M_PI / 180), nullptr};
+    const EXTERNAL_HEAD_TEST at60{&geometry, std::cos(60 * M_PI / 180), nullptr};
+    EXPECT_EQ(IncidenceWithin(lines[0], &at80), 1);
+    EXPECT_EQ(IncidenceWithin(lines[0], &at60), 0);
+    double y = 0;
+    ASSERT_EQ(RotatedNormalY(&y, lines[0].surfaceNormal, DEVORU(10, 0, 0), geometry), 1);
+    MotorTarget targets[3];
+    int count = 0;
+    ASSERT_EQ(SolveExternalHead(targets, &count, 3, lines[0].surfaceNormal, DEVORU(10, 0, 0), geometry), 1);
+    double rx = 0;
+    ASSERT_EQ(FindMotorTarget(targets, count, 1, &rx), 1);
+    const DEVORU& n = lines[0].surfaceNormal;
+    EXPECT_NEAR(y, std::sin(rx * M_PI / 180) * n.x + std::cos(rx * M_PI / 180) * n.y, 1e-12) << rx;
+    EXPECT_EQ(RotatedNormalY(&y, sideways, DEVORU(700, 0, 0), geometry), 0) << "out of the arms' reach";
+
+    // A rough the beam cannot meet blocks it.
+    line_test::Rough far(MakeBoxPolyhedron(DEVORU(500, 500, 500), DEVORU(501, 501, 501)));
+    const EXTERNAL_HEAD_TEST beam{&geometry, 0, far.figure.get()};
+    EXPECT_EQ(BeamClear(lines[0], &beam), 0);
 }
 
 }  // namespace line_restrictions_test
