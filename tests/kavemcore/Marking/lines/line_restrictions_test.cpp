@@ -148,13 +148,15 @@ class HeadOnStation : public ::testing::Test {
 protected:
     void SetUp() override
     {
+        load("Rx.Converter= 0 0.01 0\nRx.WorkArea= -200 200\nHx.Converter= 0 0.001 0\n"
+             "Hx.WorkArea= -50 50\nHz.Converter= 0 0.001 0\nHz.WorkArea= -20 20\n");
+    }
+    void load(const std::string& engine)
+    {
         vt_test::ScopedProgramDir bin(VT_BIN_DIR);
         InstallStationDrivers();
         const std::string file = folder_.write(
-            "Drivers.ini", "Device= Engine Sim\nBeginData\nModule= SimStation.dll\n"
-                           "Rx.Converter= 0 0.01 0\nRx.WorkArea= -200 200\nHx.Converter= 0 0.001 0\n"
-                           "Hx.WorkArea= -50 50\nHz.Converter= 0 0.001 0\nHz.WorkArea= -20 20\n"
-                           "EndData\nEndDevice\n");
+            "Drivers.ini", "Device= Engine Sim\nBeginData\nModule= SimStation.dll\n" + engine + "EndData\nEndDevice\n");
         char* argv[] = {const_cast<char*>("LoadDevice"), const_cast<char*>("-f"), const_cast<char*>(file.c_str())};
         LoadDeviceCommand(3, argv);
         ASSERT_NE(GetEngineSystem(), nullptr);
@@ -202,6 +204,21 @@ TEST_F(HeadOnStation, ReachAndIncidenceFollowTheMotorRanges)
     line_test::Rough far(MakeBoxPolyhedron(DEVORU(500, 500, 500), DEVORU(501, 501, 501)));
     const EXTERNAL_HEAD_TEST beam{&geometry, 0, far.figure.get()};
     EXPECT_EQ(BeamClear(lines[0], &beam), 0);
+}
+
+TEST_F(HeadOnStation, SixAxisReachFollowsTheStageRanges)
+{
+    load("Rx.Converter= 0 0.01 0\nRx.WorkArea= -200 200\nRy.Converter= 0 0.01 0\nRy.WorkArea= -100 100\n"
+         "Ox.Converter= 0 0.001 0\nOx.WorkArea= -20 20\nOy.Converter= 0 0.001 0\nOy.WorkArea= -20 20\n"
+         "Oz.Converter= 0 0.001 0\nOz.WorkArea= -20 20\n");
+    Lines lines;
+    lines.add(DEVORU(-0.5, 0, 0), DEVORU(0.5, 0, 0));
+    lines.add(DEVORU(0, 0, 0), DEVORU(0, 0, 200));  // beyond the stage's 20 mm
+    for (int i = 0; i < 2; ++i)
+        lines[i].beamDirection = DEVORU(0, 0, 1);
+    const BASIS stone;
+    EXPECT_EQ(SixAxisReach(lines[0], &stone), 1);
+    EXPECT_EQ(SixAxisReach(lines[1], &stone), 0);
 }
 
 }  // namespace line_restrictions_test
