@@ -12,6 +12,7 @@
 #include "Device/StationOutputs.h"
 #include "Geometry/polyhedron/PolyhedronMakers.h"
 #include "Marking/lines/LaserHead.h"
+#include "Marking/lines/ReachPasses.h"
 #include "mainlib/PtrArray.h"
 
 #include <gtest/gtest.h>
@@ -219,6 +220,52 @@ TEST_F(HeadOnStation, SixAxisReachFollowsTheStageRanges)
     const BASIS stone;
     EXPECT_EQ(SixAxisReach(lines[0], &stone), 1);
     EXPECT_EQ(SixAxisReach(lines[1], &stone), 0);
+}
+
+TEST_F(HeadOnStation, TheStandardHeadTurnsAnUnreachableBeamAndKeepsAReachableOne)
+{
+    load("Rx.Converter= 0 0.01 0\nRx.WorkArea= -200 200\nRy.Converter= 0 0.01 0\nRy.WorkArea= -10 10\n"
+         "Ox.Converter= 0 0.001 0\nOx.WorkArea= -20 20\nOy.Converter= 0 0.001 0\nOy.WorkArea= -20 20\n"
+         "Oz.Converter= 0 0.001 0\nOz.WorkArea= -20 20\n");
+    const BASIS stone;
+    const DEVORU up(1, 0, 0), steep = DEVORU(1, 0, 1) * std::sqrt(0.5);
+    ASSERT_EQ(ReachBothEnds(DEVORU(-0.5, 0, 0), DEVORU(0.5, 0, 0), up, stone), 1);
+    ASSERT_EQ(ReachBothEnds(DEVORU(-0.5, 0, 0), DEVORU(0.5, 0, 0), steep, stone), 0) << "45 degrees of Ry";
+    auto* set = new LINE_SET;
+    set->lines.add(new BURN_LINE(DEVORU(-0.5, 0, 0), DEVORU(0.5, 0, 0), up, up));
+    set->lines.add(new BURN_LINE(DEVORU(-0.5, 0, 0), DEVORU(0.5, 0, 0), steep, steep));
+    LINE_SET_LIST sets;
+    sets.add(set);
+    StandardHeadReachPass(sets, stone);
+    ASSERT_EQ(set->lines.getCount(), 2);
+    const auto& kept = *static_cast<BURN_LINE*>(set->lines.get(0));
+    const auto& turned = *static_cast<BURN_LINE*>(set->lines.get(1));
+    ExpectNear(kept.beamDirection, up, 0);
+    EXPECT_EQ(kept.flags, 0u);
+    EXPECT_EQ(turned.flags, static_cast<uint32_t>(BURN_TURNED_BEAM));
+    EXPECT_EQ(ReachBothEnds(turned.start, turned.end, turned.beamDirection, stone), 1);
+    EXPECT_GT(turned.beamDirection | steep, std::cos(48 * M_PI / 180)) << "the nearest tilt that reaches";
+    EXPECT_NEAR(abs(turned.beamDirection), 1, 1e-12);
+    EXPECT_DOUBLE_EQ(FinishBurnFlags(sets), 2);
+}
+
+TEST(ReachPasses, FinishingFlagsSkipBlockedLinesAndCountTheRest)
+{
+    const struct {
+        uint32_t flags;
+        bool skipped;
+    } cases[] = {{0, false}, {2, true}, {4, true}, {8, false}, {16, true}, {32, true}, {1024, false}, {1, true}};
+    auto* set = new LINE_SET;
+    for (const auto& c : cases) {
+        auto* line = new BURN_LINE(DEVORU(0, 0, 0), DEVORU(0.5, 0, 0), DEVORU(0, 0, 1), DEVORU(0, 0, 1));
+        line->flags = c.flags;
+        set->lines.add(line);
+    }
+    LINE_SET_LIST sets;
+    sets.add(set);
+    EXPECT_DOUBLE_EQ(FinishBurnFlags(sets), 0.5 * 3);
+    for (int i = 0; i < set->lines.getCount(); ++i)
+        EXPECT_EQ((static_cast<BURN_LINE*>(set->lines.get(i))->flags & 1) != 0, cases[i].skipped) << cases[i].flags;
 }
 
 }  // namespace line_restrictions_test
