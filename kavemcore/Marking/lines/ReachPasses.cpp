@@ -5,14 +5,30 @@
 #include "Marking/lines/LineRestrictions.h"
 #include "Marking/lines/LineSets.h"
 #include "Marking/lines/PlaneLines.h"
+#include "Device/PlacementCollectors.h"
+#include "Geometry/polyhedron/Polyhedron.h"
+#include "Marking/placement/RestrictionBoxes.h"
+#include "Marking/solution/Marking.h"
+#include "document/Bag.h"
+#include "document/DiamondStorage.h"
+#include "document/GroupDefect.h"
+#include "document/Inclusion3D.h"
+#include "document/InclusionTree.h"
+#include "mainlib/PtrArray.h"
+#include "document/DiamondPrice.h"
+#include "optimise/PlacedDiamond.h"
 
+#include <algorithm>
 #include <cmath>
+#include <memory>
 
 namespace {
 
 constexpr double kDegree = 0.017453292519943295;
 constexpr double kTiltStep = 3;
 const double kSurfaceCone = std::cos(1.4835298641951802);
+constexpr double kDiamondMargin = 0.06;
+constexpr double kInclusionMargin = 0.1;
 
 template <class EACH>
 void ForEachLine(LINE_SET_LIST& sets, EACH&& each)
@@ -102,4 +118,45 @@ double FinishBurnFlags(LINE_SET_LIST& sets)
             total += abs(line.end - line.start);
     });
     return total;
+}
+
+COMPOSITE_OBSTACLE* MakeMarkingObstacles(const MARKING& marking, OBJECT* environment)
+{
+    auto* all = new COMPOSITE_OBSTACLE;
+    const CONFORM identity;
+    for (int i = 0; i < marking.diamondCount(); ++i) {
+        const DIAMOND_STORAGE* diamond = marking.getDiamond(i);
+        if (!diamond || !diamond->model)
+            continue;
+        const double size = diamond->model->size() * diamond->placement.scale;
+        std::unique_ptr<POLYHEDRON> cut(PlacedDiamondPolyhedron(diamond->model, &diamond->placement, size));
+        if (cut)
+            all->add(new POLYHEDRON_OBSTACLE(*cut, identity, kDiamondMargin, 1));
+    }
+    if (!IsBag(environment))
+        return all;
+    const BAG& bag = *static_cast<const BAG*>(environment);
+    for (int i = 0; i < bag.count(); ++i) {
+        OBJECT* object = bag.object(i);
+        if (IsInclusion3D(object)) {
+            const auto& inclusion = *static_cast<const INCLUSION_3D*>(object);
+            PtrArray bodies;
+            CollectTreePolyhedra(inclusion.geometry(), bodies);
+            for (int k = 0; k < bodies.getCount(); ++k)
+                all->add(new POLYHEDRON_OBSTACLE(*static_cast<POLYHEDRON*>(bodies.get(k)), inclusion.placement(),
+                                                 kInclusionMargin, 1));
+        } else if (IsGroupDefect(object)) {
+            const auto& defect = *static_cast<const GROUP_DEFECT*>(object);
+            const BASIS world = GroupDefectWorldBasis(defect);
+            for (int k = 0; k < defect.pointCount(); ++k)
+                all->add(new SPHERE_OBSTACLE(CarryPoint(world, defect.point(k)), kInclusionMargin));
+        }
+    }
+    return all;
+}
+
+void ObstaclePass(LINE_SET_LIST& sets, const COMPOSITE_OBSTACLE& obstacle)
+{
+    const double smallest = 0.5 * std::max(std::min(kDiamondMargin, kInclusionMargin), 0.002);
+    SplitEverySet(sets, BURN_NEAR_OBSTACLE, smallest, &ObstacleClear, static_cast<const LINE_OBSTACLE*>(&obstacle));
 }

@@ -8,8 +8,11 @@
 
 #include <cstdint>
 
+class COMPOSITE_OBSTACLE;
 class FIGURE_ENTRY;
 class LINE_SET_LIST;
+class MARKING;
+class OBJECT;
 struct BURN_LINE;
 
 // Flags of a burn line set by the passes.
@@ -38,3 +41,11 @@ KAVEM_API void ExternalHeadReachPass(LINE_SET_LIST& sets, FIGURE_ENTRY* rough);
 // Flag 1 on every line with 2, 4, 16 or 32; answers the length of the
 // lines still burned.
 KAVEM_API double FinishBurnFlags(LINE_SET_LIST& sets);
+
+// The obstacles of a marking: every planned diamond's cut in its placement
+// (margin 0.06), then, of a bag environment, each polyhedron of a 3D
+// inclusion's geometry (margin 0.1) and each point of a group defect as a
+// ball of radius 0.1. The caller owns the answer.
+KAVEM_API COMPOSITE_OBSTACLE* MakeMarkingObstacles(const MARKING& marking, OBJECT* environment);
+// Pieces of every line that touch the obstacle flagged 2 (down to 0.03).
+KAVEM_API void ObstaclePass(LINE_SET_LIST& sets, const COMPOSITE_OBSTACLE& obstacle);

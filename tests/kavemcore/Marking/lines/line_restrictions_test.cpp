@@ -10,7 +10,12 @@
 #include "Device/EngineDevice.h"
 #include "Device/StationDriver.h"
 #include "Device/StationOutputs.h"
+#include "Diamond/CuttingRegistry.h"
 #include "Geometry/polyhedron/PolyhedronMakers.h"
+#include "Marking/solution/Marking.h"
+#include "document/Bag.h"
+#include "document/DiamondStorage.h"
+#include "document/GroupDefect.h"
 #include "Marking/lines/LaserHead.h"
 #include "Marking/lines/ReachPasses.h"
 #include "mainlib/PtrArray.h"
@@ -266,6 +271,44 @@ TEST(ReachPasses, FinishingFlagsSkipBlockedLinesAndCountTheRest)
     EXPECT_DOUBLE_EQ(FinishBurnFlags(sets), 0.5 * 3);
     for (int i = 0; i < set->lines.getCount(); ++i)
         EXPECT_EQ((static_cast<BURN_LINE*>(set->lines.get(i))->flags & 1) != 0, cases[i].skipped) << cases[i].flags;
+}
+
+TEST(ReachPasses, ThePlannedDiamondAndTheDefectPointsFlagThePiecesNearThem)
+{
+    // A brilliant of half size at the origin, a defect point at (0, 20, 0).
+    MARKING marking;
+    auto* diamond = new DIAMOND_STORAGE(MakeDefaultBrilliantModel());
+    diamond->placement = BASIS(getIdentitySpin(), DEVORU(0, 0, 0), 0.5, 7);
+    marking.addDiamond(diamond);
+    ASSERT_EQ(marking.diamondCount(), 1);
+    GROUP_DEFECT defect;
+    defect.addPoint(DEVORU(0, 20, 0));
+    BAG bag;
+    bag.add(&defect, 0);
+    std::unique_ptr<COMPOSITE_OBSTACLE> obstacles(MakeMarkingObstacles(marking, &bag));
+    ASSERT_EQ(obstacles->members.getCount(), 2);
+
+    auto* set = new LINE_SET;
+    set->lines.add(new BURN_LINE(DEVORU(-10, 0, 0), DEVORU(10, 0, 0), DEVORU(0, 0, 1), DEVORU(0, 0, 1)));
+    set->lines.add(new BURN_LINE(DEVORU(-1, 20, 0), DEVORU(1, 20, 0), DEVORU(0, 0, 1), DEVORU(0, 0, 1)));
+    set->lines.add(new BURN_LINE(DEVORU(-1, 40, 0), DEVORU(1, 40, 0), DEVORU(0, 0, 1), DEVORU(0, 0, 1)));
+    LINE_SET_LIST sets;
+    sets.add(set);
+    ObstaclePass(sets, *obstacles);
+    ASSERT_EQ(set->lines.getCount(), 7) << "three pieces of each line through an obstacle, the far one whole";
+    const auto line = [set](int i) -> const BURN_LINE& { return *static_cast<BURN_LINE*>(set->lines.get(i)); };
+    const uint32_t expected[] = {0, 2, 0, 0, 2, 0, 0};
+    for (int i = 0; i < set->lines.getCount(); ++i)
+        EXPECT_EQ(line(i).flags, expected[i]) << i << " " << line(i).start.x << " " << line(i).end.x;
+    // The flagged middle of the first line covers the diamond and its margin.
+    EXPECT_LT(line(1).start.x, -0.06);
+    EXPECT_GT(line(1).end.x, 0.06);
+    EXPECT_GT(line(1).end.x - line(1).start.x, 2 * 0.06);
+    EXPECT_LT(line(1).end.x - line(1).start.x, 10);
+    EXPECT_LT(std::fabs(line(4).start.x + 0.1), 0.03 + 1e-9);
+    EXPECT_NEAR(FinishBurnFlags(sets), 20 - (line(1).end.x - line(1).start.x) + 2 - (line(4).end.x - line(4).start.x) + 2,
+                1e-9);
+    bag.clear();
 }
 
 }  // namespace line_restrictions_test
