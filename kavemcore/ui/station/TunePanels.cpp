@@ -1,0 +1,376 @@
+#include "ui/station/TunePanels.h"
+
+#include "C/Thread/Thread.h"
+#include "Device/PanelKinds.h"
+#include "Device/PanelPositions.h"
+#include "Diamond/SampleStatistics.h"
+#include "mainlib/Desktop.h"
+#include "mainlib/MainThreadCalls.h"
+#include "mainlib/TerminalOutput.h"
+#include "ui/desktop/WorkspaceBar.h"
+#include "ui/toolkit/TextLabel.h"
+#include "ui/toolkit/ValueFields.h"
+#include "ui/toolkit/Widgets.h"
+
+#include <algorithm>
+#include <chrono>
+#include <condition_variable>
+#include <cstdint>
+#include <map>
+#include <mutex>
+#include <thread>
+
+namespace {
+
+const char* const kMotorNames[MOTOR_COUNT] = {"Rx",    "Ry",       "Rz",   "Ox",        "Oy",   "Oz",  "Hx", "Hy",
+                                              "Hz",    "Clean",    "Aperture", "Zoom", "Sharpness", "Door", "LMx"};
+
+// The open tune panels by key; main thread only.
+std::map<int, TUNE_PANEL*>& OpenTunePanels()
+{
+    static std::map<int, TUNE_PANEL*> panels;
+    return panels;
+}
+int gNextKey = 0;
+
+TUNE_PANEL* FindTunePanel(int key)
+{
+    auto& panels = OpenTunePanels();
+    auto found = panels.find(key);
+    return found == panels.end() ? nullptr : found->second;
+}
+
+struct PanelCall {
+    int key;
+    const std::function<void(TUNE_PANEL*)>* fn;
+    bool ran;
+};
+
+void RunPanelCall(void* argument)
+{
+    auto* call = static_cast<PanelCall*>(argument);
+    if (TUNE_PANEL* panel = FindTunePanel(call->key)) {
+        (*call->fn)(panel);
+        call->ran = true;
+    }
+}
+
+bool OnPanel(int key, const std::function<void(TUNE_PANEL*)>& fn)
+{
+    PanelCall call{key, &fn, false};
+    RunOnMainThread(&RunPanelCall, &call);
+    return call.ran;
+}
+
+// Told on the thread that changed the engine value: the report is read
+// there, the panel reached on the main thread. The argument is the
+// panel's key, never dereferenced, so a late call after the panel went
+// finds nothing.
+void EngineHeard(void* argument, int code, int kind)
+{
+    if (kind != ENGINE_NOTIFY_KIND)
+        return;
+    const int key = static_cast<int>(reinterpret_cast<intptr_t>(argument));
+    if (code == INPUT_VALUES_CHANGED_ID) {
+        OnPanel(key, [](TUNE_PANEL* p) { p->onInputsChanged(); });
+    } else if (code == MOTOR_INIT_REPORT_ID) {
+        MOTOR_INIT_RECORD report{};
+        report.size = 20;
+        if (!EngineGetMotorInitRecord(&report))
+            return;
+        OnPanel(key, [&report](TUNE_PANEL* p) { p->onInitReport(report); });
+    }
+}
+
+struct WorkerJob {
+    TUNE_WORKER worker;
+    std::shared_ptr<TUNE_LINK> link;
+};
+
+int RunWorkerJob(void* argument)
+{
+    auto* job = static_cast<WorkerJob*>(argument);
+    const int cycles = job->worker(job->link);
+    delete job;
+    return cycles;
+}
+
+}  // namespace
+
+const char* MotorNameOf(int motor)
+{
+    return motor >= 1 && motor <= MOTOR_COUNT ? kMotorNames[motor - 1] : "n/a";
+}
+
+bool WithTunePanel(TUNE_LINK& link, const std::function<void(TUNE_PANEL*)>& fn)
+{
+    if (link.gone.load())
+        return false;
+    return OnPanel(link.key, fn);
+}
+
+void MoveAndWait(const TUNE_TARGET* targets, int count)
+{
+    MOTION_WAIT done;
+    done.arm();
+    if (!EngineMove(targets, count, false, nullptr, &MOTION_WAIT::Finished, &done))
+        return;
+    done.wait(0);
+}
+
+void InitialiseAndWait(const TUNE_TARGET* targets, int count)
+{
+    MOTION_WAIT done;
+    done.arm();
+    MOTOR_TASK* task = MakeMotorTask(targets, count, nullptr, nullptr, &MOTION_WAIT::Finished, &done,
+                                     MOTOR_TASK_INITIALISE | MOTOR_TASK_SELF_DELETE);
+    if (!task)
+        return;
+    if (!PostMotorTask(task)) {
+        delete task;
+        return;
+    }
+    done.wait(0);
+}
+
+void TunePause(unsigned int milliseconds, const std::atomic<int>& stop)
+{
+    static std::mutex lock;
+    static std::condition_variable never;
+    const auto end = std::chrono::steady_clock::now() +
+        std::chrono::milliseconds(EngineClockMs(milliseconds / 1000.0));
+    std::unique_lock<std::mutex> hold(lock);
+    // Nobody signals: the stop flag is looked at every few milliseconds.
+    while (!stop.load() && std::chrono::steady_clock::now() < end)
+        never.wait_until(hold, std::min(end, std::chrono::steady_clock::now() + std::chrono::milliseconds(10)));
+}
+
+double TuneMotorPosition(int motor, bool* read)
+{
+    double position = 0.0;
+    const bool ok = EngineGetPosition(motor, &position);
+    if (read)
+        *read = ok;
+    return ok ? position : 0.0;
+}
+
+void StartTuneWorker(const char* name, TUNE_WORKER worker, const std::shared_ptr<TUNE_LINK>& link)
+{
+    auto* job = new WorkerJob{worker, link};
+    Thread thread(name);
+    thread.setTask(&RunWorkerJob, job);
+    thread.start();
+}
+
+TUNE_PANEL::TUNE_PANEL() : link(std::make_shared<TUNE_LINK>())
+{
+    link->key = ++gNextKey;
+    OpenTunePanels()[link->key] = this;
+}
+
+TUNE_PANEL::~TUNE_PANEL()
+{
+    OpenTunePanels().erase(link->key);
+    link->gone = true;
+    for (auto& flag : link->stop)
+        flag = 1;
+    if (listening_)
+        EngineRemoveListener(&EngineHeard, reinterpret_cast<void*>(static_cast<intptr_t>(link->key)));
+}
+
+void TUNE_PANEL::listenToEngine()
+{
+    void* system = AcquireEngineSystem();
+    if (!system)
+        return;
+    if (EngineAsValueObject(system) && !listening_) {
+        EngineAddListener(&EngineHeard, reinterpret_cast<void*>(static_cast<intptr_t>(link->key)));
+        listening_ = true;
+    }
+    ReleaseEngineSystem(system);
+}
+
+bool ReportFailedInit(const MOTOR_INIT_RECORD& report)
+{
+    if (report.flags & MOTOR_INIT_DONE)
+        return false;
+    error_printf("Motor '%s' was not initialized during %i steps.\n", MotorNameOf(static_cast<int>(report.motor)),
+                 report.steps);
+    return true;
+}
+
+int OpenTunePanel(TUNE_PANEL* panel, int id, int width, int height, const char* title)
+{
+    int x = 0, y = 0;
+    GetPanelPosition(&x, &y, id);
+    panel->setRect(x - width / 2, y - 8, width, height);
+    panel->setTitle(title);
+    RepaintDesktop();
+    panel->show(1);
+    return 1;
+}
+
+// The motor initialisation test.
+
+namespace {
+
+enum : int {
+    MOTOR_INIT_STOP = 0,
+};
+
+NUMBER_DISPLAY* Display(EDIT_PANEL* panel, int x, int y, int width, int decimals)
+{
+    auto* d = new NUMBER_DISPLAY(panel, x, y, width);
+    d->setDecimals(decimals);
+    d->attach();
+    return d;
+}
+
+BUTTON* Button(EDIT_PANEL* panel, int x, int y, int width, const char* text, WIDGET_CALLBACK click)
+{
+    auto* b = new BUTTON(panel->getWindow(), x, y, width, 20, nullptr, click, panel);
+    b->setText(text);
+    b->attach();
+    return b;
+}
+
+const char* MotorText(void*, int motor)
+{
+    return MotorNameOf(motor);
+}
+
+int RunMotorInitTest(std::shared_ptr<TUNE_LINK> link)
+{
+    std::atomic<int>& stop = link->stop[MOTOR_INIT_STOP];
+    stop = 0;
+    int motor = 0;
+    if (!WithTunePanel(*link, [&motor](TUNE_PANEL* p) {
+            motor = static_cast<MOTOR_INIT_TEST_PANEL*>(p)->motor->getValue();
+        }))
+        return 0;
+    link->motorUnderTest = motor;
+    TUNE_TARGET target{motor, TuneMotorPosition(motor)};
+    const double home = target.position;
+    int cycles = 0;
+    while (!stop.load()) {
+        InitialiseAndWait(&target, 1);
+        target.position = home;
+        MoveAndWait(&target, 1);
+        ++cycles;
+        std::this_thread::yield();  // without an engine the cycles are empty
+    }
+    link->motorUnderTest = 0;
+    return cycles;
+}
+
+}  // namespace
+
+MOTOR_INIT_TEST_PANEL::MOTOR_INIT_TEST_PANEL()
+{
+    label_ = new TEXT_LABEL(getWindow(), 8, 30, "Motor");
+    motor = new SPIN_SLIDER(this, 68, 28, 68, 0);
+    motor->setRange(1, MOTOR_COUNT);
+    motor->setTextCallback(&MotorText, this);
+    motor->setValue(1);
+    motor->attach();
+    start = Button(this, 188, 28, 58, "Start", [](void* p) {
+        static_cast<MOTOR_INIT_TEST_PANEL*>(p)->onStart();
+        return 1;
+    });
+    stop = Button(this, 248, 28, 58, "Stop", [](void* p) {
+        static_cast<MOTOR_INIT_TEST_PANEL*>(p)->onStop();
+        return 1;
+    });
+    count = Display(this, 16, 50, 42, 0);
+    mean = Display(this, 68, 50, 58, 3);
+    minimum = Display(this, 128, 50, 58, 0);
+    maximum = Display(this, 188, 50, 58, 0);
+    variance = Display(this, 248, 50, 58, 3);
+    for (int i = 0; i < TUNE_SAMPLE_SLOTS; ++i)
+        last[i] = Display(this, 8 + 44 * i, 72, 42, 0);
+    statistics_ = new RunningSampleStatistics();
+    listenToEngine();
+}
+
+MOTOR_INIT_TEST_PANEL::~MOTOR_INIT_TEST_PANEL()
+{
+    if (statistics_)
+        statistics_->release();
+    for (NUMBER_DISPLAY* d : last)
+        delete d;
+    for (NUMBER_DISPLAY* d : {count, mean, minimum, maximum, variance})
+        delete d;
+    delete motor;
+    delete start;
+    delete stop;
+    delete label_;
+}
+
+void MOTOR_INIT_TEST_PANEL::onStart()
+{
+    resetSamples();
+    StartTuneWorker("Motor-init", &RunMotorInitTest, link);
+}
+
+void MOTOR_INIT_TEST_PANEL::onStop()
+{
+    link->stop[MOTOR_INIT_STOP] = 1;
+}
+
+void MOTOR_INIT_TEST_PANEL::resetSamples()
+{
+    sampleCount = 0;
+    for (int i = 0; i < TUNE_SAMPLE_SLOTS; ++i) {
+        samples[i] = 0;
+        last[i]->setValueText(0);
+    }
+    if (statistics_)
+        statistics_->release();
+    statistics_ = new RunningSampleStatistics();
+}
+
+void MOTOR_INIT_TEST_PANEL::addSample(int steps)
+{
+    if (sampleCount >= TUNE_SAMPLE_SLOTS) {
+        std::copy(samples + 1, samples + TUNE_SAMPLE_SLOTS, samples);
+        samples[TUNE_SAMPLE_SLOTS - 1] = steps;
+    } else {
+        samples[sampleCount] = steps;
+    }
+    ++sampleCount;
+    if (statistics_) {
+        statistics_->add(steps);
+        count->setValueText(statistics_->count());
+        mean->setValueText(statistics_->mean());
+        minimum->setValueText(statistics_->minimum());
+        maximum->setValueText(statistics_->maximum());
+        variance->setValueText(statistics_->variance());
+    }
+    for (int i = 0; i < TUNE_SAMPLE_SLOTS; ++i)
+        last[i]->setValueText(samples[i]);
+}
+
+void MOTOR_INIT_TEST_PANEL::onInitReport(const MOTOR_INIT_RECORD& report)
+{
+    if (ReportFailedInit(report))
+        return;
+    const char* name = MotorNameOf(static_cast<int>(report.motor));
+    if (report.flags & MOTOR_INIT_BY_ENCODER) {
+        message_printf("Motor '%s' was initialized using encoder. Encoder value %i.\n", name, report.steps);
+        return;
+    }
+    if (static_cast<int>(report.motor) == link->motorUnderTest.load())
+        addSample(report.steps);
+    message_printf("Motor '%s' was initialized during %i steps. Distance %i.\n", name, report.steps, report.distance);
+}
+
+int OpenMotorInitPanel()
+{
+    return OpenTunePanel(new MOTOR_INIT_TEST_PANEL(), -1, 384, 256, "MotorInit");
+}
+
+void InstallTunePanels()
+{
+    SetWorkspaceAction(
+        "Motor Init Test...", [] { OpenMotorInitPanel(); }, "Initialise a motor again and again and show its steps");
+}

@@ -1,0 +1,127 @@
+#pragma once
+// The station's tune and test panels: how they open, run a procedure on a
+// worker thread, move motors and wait, and hear the engine's reports; and
+// the motor initialisation test panel.
+//
+// A panel and its workers share a TUNE_LINK: the stop flags and the
+// motor under test are atomic, and a worker reaches the panel's controls
+// only on the main thread (WithTunePanel), doing nothing once the panel is
+// gone. Engine reports are read on the thread that raises them and handed
+// to the panel on the main thread. Closing a panel stops its workers; it
+// never waits for them.
+
+#include "KavemApi.h"
+#include "Device/EngineDevice.h"
+#include "Device/MotorDriver.h"
+#include "ui/toolkit/NamedPanel.h"
+
+#include <atomic>
+#include <functional>
+#include <memory>
+
+class BUTTON;
+class NUMBER_DISPLAY;
+class SPIN_SLIDER;
+class SampleStatistics;
+class TEXT_LABEL;
+class TUNE_PANEL;
+
+// The name of motor 1-15 ("Rx" .. "LMx"); "n/a" for any other number.
+KAVEM_API const char* MotorNameOf(int motor);
+
+// What a panel shares with its workers.
+struct KAVEM_API TUNE_LINK {
+    std::atomic<int> stop[4] = {};       // one flag per procedure
+    std::atomic<int> motorUnderTest{0};  // 0 while no test runs
+    std::atomic<bool> gone{false};       // the panel has closed
+    int key = 0;                         // the panel's entry on the main thread
+};
+
+// Runs fn (panel) on the main thread while the panel lives; false once it
+// has gone.
+KAVEM_API bool WithTunePanel(TUNE_LINK& link, const std::function<void(TUNE_PANEL*)>& fn);
+
+// A motor target of a worker.
+using TUNE_TARGET = ENGINE_ITEM;
+
+// Moves the targets and waits until the move is over (at once without an
+// engine or for a refused move).
+KAVEM_API void MoveAndWait(const TUNE_TARGET* targets, int count);
+// A pause of the engine clock's milliseconds, ended early once stop is set.
+KAVEM_API void TunePause(unsigned int milliseconds, const std::atomic<int>& stop);
+// The motor's position; 0 when it cannot be read.
+KAVEM_API double TuneMotorPosition(int motor, bool* read = nullptr);
+// Initialises the motors through a self-deleting motor task and waits
+// until it is over (at once without an engine).
+KAVEM_API void InitialiseAndWait(const TUNE_TARGET* targets, int count);
+
+// A worker procedure: its cycle count (unused).
+typedef int (*TUNE_WORKER)(std::shared_ptr<TUNE_LINK> link);
+// Runs the procedure once on a new named engine thread; the caller does not
+// wait.
+KAVEM_API void StartTuneWorker(const char* name, TUNE_WORKER worker, const std::shared_ptr<TUNE_LINK>& link);
+
+// The common part of the tune panels: the link and, when listening, the
+// engine's reports marshalled to the main thread.
+class KAVEM_API TUNE_PANEL : public NAMED_PANEL {
+public:
+    TUNE_PANEL();
+    // Stops the workers (they find the panel gone) and stops listening.
+    ~TUNE_PANEL() override;
+
+    // Listens to the engine: the sampled inputs changed, or a motor
+    // initialisation's report (read when it is told).
+    void listenToEngine();
+    virtual void onInputsChanged() {}
+    virtual void onInitReport(const MOTOR_INIT_RECORD& report) { (void)report; }
+
+    std::shared_ptr<TUNE_LINK> link;
+
+private:
+    bool listening_ = false;
+};
+
+// The common part of the motor initialisation listeners: a failed search
+// printed as an error (true: nothing more to do with the report).
+KAVEM_API bool ReportFailedInit(const MOTOR_INIT_RECORD& report);
+
+// Opens the panel as the tune panels open: centred on the stored place of
+// id, 8 pixels above it, titled; its show's answer.
+KAVEM_API int OpenTunePanel(TUNE_PANEL* panel, int id, int width, int height, const char* title);
+
+enum : int {
+    TUNE_SAMPLE_SLOTS = 8,
+};
+
+class KAVEM_API MOTOR_INIT_TEST_PANEL : public TUNE_PANEL {
+public:
+    MOTOR_INIT_TEST_PANEL();
+    ~MOTOR_INIT_TEST_PANEL() override;
+
+    void onStart();
+    void onStop();
+    void resetSamples();
+    void addSample(int steps);
+    void onInitReport(const MOTOR_INIT_RECORD& report) override;
+
+    SPIN_SLIDER* motor = nullptr;
+    BUTTON* start = nullptr;
+    BUTTON* stop = nullptr;
+    NUMBER_DISPLAY* count = nullptr;
+    NUMBER_DISPLAY* mean = nullptr;
+    NUMBER_DISPLAY* minimum = nullptr;
+    NUMBER_DISPLAY* maximum = nullptr;
+    NUMBER_DISPLAY* variance = nullptr;
+    NUMBER_DISPLAY* last[TUNE_SAMPLE_SLOTS] = {};
+    int samples[TUNE_SAMPLE_SLOTS] = {};
+    int sampleCount = 0;
+
+private:
+    TEXT_LABEL* label_ = nullptr;
+    SampleStatistics* statistics_ = nullptr;
+};
+
+// "Motor Init Test..." of the "Main" submenu.
+KAVEM_API int OpenMotorInitPanel();
+// Start-up: the openers of the tune panels built.
+KAVEM_API void InstallTunePanels();

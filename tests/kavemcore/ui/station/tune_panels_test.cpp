@@ -1,0 +1,219 @@
+// The tune panels' common mechanics and the motor initialisation test
+// panel on sysdeck's screen in memory: motor names, opening, reports read
+// on the engine's thread and shown on the main thread, and runs on the
+// simulated station, also while the panel closes.
+#include "DesktopTestSupport.h"
+#include "LoopTestSupport.h"
+#include "ScopedProgramDir.h"
+
+#include "Device/DriversFile.h"
+#include "Device/EngineDevice.h"
+#include "Device/PanelPositions.h"
+#include "Device/StationDriver.h"
+#include "Device/StationOutputs.h"
+#include "Photo/PHOTO/PhotoDevice.h"
+#include "mainlib/EngineFonts.h"
+#include "mainlib/MainThreadCalls.h"
+#include "mainlib/Terminal.h"
+#include "ui/desktop/WorkspaceBar.h"
+#include "ui/station/TunePanels.h"
+#include "ui/toolkit/Panel.h"
+#include "ui/toolkit/ValueFields.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <functional>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace tune_panels_test {
+namespace {
+
+class TunePanels : public desktop_test::DesktopTest {
+protected:
+    void SetUp() override
+    {
+        DesktopTest::SetUp();
+        CreateEngineFonts();
+        SetEngineMainThread();
+        SetMainThreadForOutput();
+        RegisterRunOnMainThreadHandler();
+        InstallStationDrivers();
+        loop_test::TurnRunner().run(100);
+        ClearTerminal();
+    }
+    void TearDown() override
+    {
+        for (MOTOR_INIT_TEST_PANEL* p : desktop_test::OpenPanels<MOTOR_INIT_TEST_PANEL>())
+            PANEL::destroy(p);
+        pumpUntil([] { return true; });
+        SetEngineSystem(nullptr);
+        SetEngineOutputs(nullptr);
+        SetLineDevice(nullptr);
+        FreePhotoDevices();
+        DesktopTest::TearDown();
+    }
+    static void loadEngine()
+    {
+        std::string path = std::string(VT_BIN_DIR) + "/System/Drivers.ini";
+        vt_test::ScopedProgramDir bin(VT_BIN_DIR);
+        char* argv[] = {const_cast<char*>("LoadDevice"), const_cast<char*>("-f"), path.data()};
+        LoadDeviceCommand(3, argv);
+        ASSERT_NE(GetEngineSystem(), nullptr);
+    }
+    // Serves the main loop and the workers' calls until done or 20 s.
+    static bool pumpUntil(const std::function<bool()>& done)
+    {
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        loop_test::TurnRunner runner;
+        while (!done()) {
+            if (std::chrono::steady_clock::now() >= end)
+                return false;
+            runner.run(10);
+            RunMarshalledCall();
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        runner.run(10);
+        return true;
+    }
+    static MOTOR_INIT_TEST_PANEL* open()
+    {
+        EXPECT_EQ(OpenMotorInitPanel(), 1);
+        auto panels = desktop_test::OpenPanels<MOTOR_INIT_TEST_PANEL>();
+        return panels.empty() ? nullptr : panels.back();
+    }
+    static std::vector<double> row(MOTOR_INIT_TEST_PANEL* p)
+    {
+        std::vector<double> values;
+        for (NUMBER_DISPLAY* d : p->last)
+            values.push_back(d->getValue());
+        return values;
+    }
+    static std::string terminal()
+    {
+        std::string all;
+        for (const std::string& line : loop_test::TerminalTexts())
+            all += line + "\n";
+        return all;
+    }
+};
+
+TEST_F(TunePanels, MotorNamesCoverOneToFifteenOnly)
+{
+    const std::pair<int, const char*> cases[] = {{0, "n/a"}, {1, "Rx"}, {4, "Ox"},   {7, "Hx"},
+                                                 {14, "Door"}, {15, "LMx"}, {16, "n/a"}, {-3, "n/a"}};
+    for (const auto& [motor, name] : cases)
+        EXPECT_STREQ(MotorNameOf(motor), name) << motor;
+}
+
+TEST_F(TunePanels, TheMenuItemOpensANewPanelEachTimeCentredOnItsPlace)
+{
+    InstallTunePanels();
+    WORKSPACE_ACTION action = FindWorkspaceAction("Motor Init Test...");
+    ASSERT_NE(action, nullptr);
+    int x = 0, y = 0;
+    GetPanelPosition(&x, &y, -1);
+    action();
+    action();
+    auto panels = desktop_test::OpenPanels<MOTOR_INIT_TEST_PANEL>();
+    ASSERT_EQ(panels.size(), 2u);
+    EXPECT_NE(panels[0], panels[1]);
+    for (MOTOR_INIT_TEST_PANEL* p : panels) {
+        const DesktopWindow* w = p->getWindow();
+        EXPECT_STREQ(p->getTitle(), "MotorInit");
+        EXPECT_EQ(w->left, x - 192);
+        EXPECT_EQ(w->top, y - 8);
+        EXPECT_EQ(w->right - w->left + 1, 384);
+        EXPECT_EQ(w->bottom - w->top + 1, 256);
+        EXPECT_STREQ(p->motor->getText(), "Rx ");
+    }
+    panels[0]->motor->setValue(7);
+    EXPECT_STREQ(panels[0]->motor->getText(), "Hx ");
+    EXPECT_STREQ(panels[1]->motor->getText(), "Rx ");
+}
+
+TEST_F(TunePanels, TheLastEightSamplesAndTheirStatisticsShow)
+{
+    MOTOR_INIT_TEST_PANEL* p = open();
+    ASSERT_NE(p, nullptr);
+    for (int s = 1; s <= 9; ++s)
+        p->addSample(s);
+    EXPECT_EQ(row(p), (std::vector<double>{2, 3, 4, 5, 6, 7, 8, 9}));
+    EXPECT_EQ(p->count->getValue(), 9);
+    EXPECT_DOUBLE_EQ(p->mean->getValue(), 5.0);
+    EXPECT_EQ(p->minimum->getValue(), 1);
+    EXPECT_EQ(p->maximum->getValue(), 9);
+    EXPECT_NEAR(p->variance->getValue(), 60.0 / 9.0, 1e-9);
+    p->resetSamples();
+    EXPECT_EQ(row(p), std::vector<double>(8, 0.0));
+    p->addSample(40);
+    EXPECT_EQ(p->count->getValue(), 1);
+    EXPECT_EQ(p->minimum->getValue(), 40);
+}
+
+TEST_F(TunePanels, ReportsPrintTheirMessagesAndOnlyTheTestedMotorsSearchesCount)
+{
+    MOTOR_INIT_TEST_PANEL* p = open();
+    ASSERT_NE(p, nullptr);
+    p->link->motorUnderTest = 7;
+    p->onInitReport(MOTOR_INIT_RECORD{20, 7, MOTOR_INIT_DONE | MOTOR_INIT_BY_ENCODER, 321, 0, 0, 0});
+    p->onInitReport(MOTOR_INIT_RECORD{20, 4, MOTOR_INIT_DONE, 1000, 200, 0, 0});
+    p->onInitReport(MOTOR_INIT_RECORD{20, 7, 0, 900, 0, 0, 0});
+    EXPECT_EQ(p->sampleCount, 0);
+    p->onInitReport(MOTOR_INIT_RECORD{20, 7, MOTOR_INIT_DONE, 1002, 198, 0, 0});
+    EXPECT_EQ(p->sampleCount, 1);
+    EXPECT_EQ(p->samples[0], 1002);
+    pumpUntil([] { return true; });
+    const std::string text = terminal();
+    EXPECT_NE(text.find("Motor 'Hx' was initialized using encoder. Encoder value 321."), std::string::npos) << text;
+    EXPECT_NE(text.find("Motor 'Ox' was initialized during 1000 steps. Distance 200."), std::string::npos) << text;
+    EXPECT_NE(text.find("Motor 'Hx' was not initialized during 900 steps."), std::string::npos) << text;
+    EXPECT_NE(text.find("Motor 'Hx' was initialized during 1002 steps. Distance 198."), std::string::npos) << text;
+}
+
+TEST_F(TunePanels, ARunOnTheSimulationCollectsTheSearchesUntilStopped)
+{
+    loadEngine();
+    MOTOR_INIT_TEST_PANEL* p = open();
+    ASSERT_NE(p, nullptr);
+    p->motor->setValue(7);
+    p->onStop();  // a Stop before Start does not hold the next run
+    p->onStart();
+    ASSERT_TRUE(pumpUntil([p] { return p->sampleCount >= 2; }));
+    EXPECT_EQ(p->link->motorUnderTest.load(), 7);
+    p->onStop();
+    ASSERT_TRUE(pumpUntil([p] { return p->link->motorUnderTest.load() == 0 && p->link.use_count() == 1; }));
+    EXPECT_GE(p->count->getValue(), 2);
+    EXPECT_GT(p->mean->getValue(), 0);
+}
+
+TEST_F(TunePanels, ClosingThePanelWhileItsTestRunsEndsTheWorker)
+{
+    loadEngine();
+    MOTOR_INIT_TEST_PANEL* p = open();
+    ASSERT_NE(p, nullptr);
+    p->motor->setValue(7);
+    p->onStart();
+    ASSERT_TRUE(pumpUntil([p] { return p->link->motorUnderTest.load() == 7; }));
+    std::shared_ptr<TUNE_LINK> link = p->link;
+    PANEL::destroy(p);
+    EXPECT_TRUE(link->gone.load());
+    ASSERT_TRUE(pumpUntil([&link] { return link.use_count() == 1; }));
+    EXPECT_EQ(link->motorUnderTest.load(), 0);
+}
+
+TEST_F(TunePanels, WithoutAnEngineTheTestSpinsUntilStopped)
+{
+    MOTOR_INIT_TEST_PANEL* p = open();
+    ASSERT_NE(p, nullptr);
+    p->onStart();
+    ASSERT_TRUE(pumpUntil([p] { return p->link->motorUnderTest.load() == 1; }));
+    p->onStop();
+    ASSERT_TRUE(pumpUntil([p] { return p->link.use_count() == 1; }));
+    EXPECT_EQ(p->sampleCount, 0);
+}
+
+}  // namespace
+}  // namespace tune_panels_test
