@@ -8,12 +8,15 @@
 #include "mainlib/MainThreadCalls.h"
 #include "mainlib/TerminalOutput.h"
 #include "ui/desktop/WorkspaceBar.h"
+#include "Device/StationOutputs.h"
+#include "ui/toolkit/NumberEdit.h"
 #include "ui/toolkit/TextLabel.h"
 #include "ui/toolkit/ValueFields.h"
 #include "ui/toolkit/Widgets.h"
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <condition_variable>
 #include <cstdint>
 #include <map>
@@ -364,6 +367,235 @@ void MOTOR_INIT_TEST_PANEL::onInitReport(const MOTOR_INIT_RECORD& report)
     message_printf("Motor '%s' was initialized during %i steps. Distance %i.\n", name, report.steps, report.distance);
 }
 
+// The brutting test.
+
+namespace {
+
+const double kTuneRadiansPerDegree = 3.14159265358979323846 / 180.0;
+
+double ReadBruttingField(TUNE_LINK& link, int field)
+{
+    double value = 0.0;
+    WithTunePanel(link, [field, &value](TUNE_PANEL* p) {
+        value = static_cast<BRUTTING_TEST_PANEL*>(p)->fields[field]->getValue();
+    });
+    return value;
+}
+
+void WrapMotorFive(void*)
+{
+    EngineWrapMotorPosition(5, 360.0, -180.0, 200.0);
+}
+
+void MoveOne(int motor, double position)
+{
+    const TUNE_TARGET target{motor, position};
+    MoveAndWait(&target, 1);
+}
+
+}  // namespace
+
+int CurrentLevelColour(double current)
+{
+    if (current < 0.5)
+        return 210;
+    return current < 0.75 ? 254 : 228;
+}
+
+int BruttingPlanePasses(const BRUTTING_PLANE_STEPS& steps, double s4, double s5)
+{
+    const double c0 = (steps.field(BRUTTING_DIAMOND) + steps.field(BRUTTING_DISC)) / 2;
+    int r = 1;
+    double d = 0.0;
+    int passes = 0;
+    if (!(steps.field(BRUTTING_LAYER) > 0))
+        return 0;
+    while (!steps.stopped()) {
+        d += steps.field(BRUTTING_DEPTH_STEP);
+        const double diamond = steps.field(BRUTTING_DIAMOND);
+        const double q = (diamond - d) * d;
+        if (!(q >= 1e-6))
+            break;
+        const double h = std::sqrt(q);
+        const double x = steps.field(BRUTTING_DISC) / 2 + (diamond / 2 - d);
+        // The half sweep in steps of 0.1125 degrees.
+        const int n = static_cast<int>(std::floor(std::atan2(h, x) * 57.29577951308232 * 8.88888888888889 + 0.5));
+        const double u = n * 0.1125;
+        if (!(u > 89.999)) {
+            const double e0 = x / std::cos(u * kTuneRadiansPerDegree) - c0;
+            steps.move({4, s4 + e0 + steps.field(BRUTTING_SAFE_DISTANCE)});
+            int k = (1 - n) * r;
+            for (int i = 0; i < 2 * n - 1 && !steps.stopped(); ++i, k += r) {
+                const double a = k * 0.1125;
+                const double e = x / std::cos(a * kTuneRadiansPerDegree) - c0;
+                steps.move({5, s5 + a});
+                steps.move({4, s4 + e});
+                const double ms = std::floor(steps.field(BRUTTING_DWELL) * 1000);
+                if (ms > 0)
+                    steps.pause(ms < 4e9 ? static_cast<unsigned int>(ms) : 4000000000u);
+                steps.move({4, s4 + e + steps.field(BRUTTING_SAFE_DISTANCE)});
+            }
+            steps.move({4, s4 + e0 + steps.field(BRUTTING_SAFE_DISTANCE)});
+            r = -r;
+            ++passes;
+        }
+        if (!(steps.field(BRUTTING_LAYER) > d))
+            break;
+    }
+    return passes;
+}
+
+int RunInfinityRotation(std::shared_ptr<TUNE_LINK> link)
+{
+    std::atomic<int>& stop = link->stop[BRUTTING_ROTATION];
+    stop = 0;
+    int rounds = 0;
+    while (!stop.load()) {
+        bool read = false;
+        const double position = TuneMotorPosition(5, &read);
+        if (!read) {
+            std::this_thread::yield();
+            continue;
+        }
+        MoveOne(5, position + ReadBruttingField(*link, BRUTTING_ROTATION_STEP));
+        RunOnMainThread(&WrapMotorFive, nullptr);
+        ++rounds;
+    }
+    return rounds;
+}
+
+int RunCircleMoving(std::shared_ptr<TUNE_LINK> link)
+{
+    std::atomic<int>& stop = link->stop[BRUTTING_CIRCLE];
+    stop = 0;
+    TUNE_LINK& l = *link;
+    double s4 = TuneMotorPosition(4);
+    int cycles = 0;
+    while (!stop.load()) {
+        const double repeats = std::floor(ReadBruttingField(l, BRUTTING_REPEATS));
+        const int n = repeats < 1 || !(repeats == repeats) ? 1 : static_cast<int>(std::min(repeats, 1e6));
+        for (int i = 0; i < n && !stop.load(); ++i) {
+            const double p1 = ReadBruttingField(l, BRUTTING_FIRST_TURN);
+            const double p2 = ReadBruttingField(l, BRUTTING_SECOND_TURN);
+            MoveOne(5, p1);
+            MoveOne(4, s4);
+            MoveOne(5, p2);
+            MoveOne(4, s4 + ReadBruttingField(l, BRUTTING_EXCURSION));
+        }
+        s4 += ReadBruttingField(l, BRUTTING_DRIFT);
+        ++cycles;
+    }
+    return cycles;
+}
+
+int RunBruttingPlane(std::shared_ptr<TUNE_LINK> link)
+{
+    std::atomic<int>& stop = link->stop[BRUTTING_PLANE];
+    stop = 0;
+    TUNE_LINK& l = *link;
+    const double s4 = TuneMotorPosition(4);
+    const double s5 = TuneMotorPosition(5);
+    MoveOne(4, s4 - ReadBruttingField(l, BRUTTING_SAFE_DISTANCE));
+    BRUTTING_PLANE_STEPS steps;
+    steps.field = [&l](int field) { return ReadBruttingField(l, field); };
+    steps.move = [](const TUNE_TARGET& target) { MoveAndWait(&target, 1); };
+    steps.pause = [&stop](unsigned int ms) { TunePause(ms, stop); };
+    steps.stopped = [&stop] { return stop.load() != 0; };
+    const int passes = BruttingPlanePasses(steps, s4, s5);
+    const TUNE_TARGET back[2] = {{4, s4}, {5, s5}};
+    EngineMove(back, 2, false, nullptr, nullptr, nullptr);
+    return passes;
+}
+
+BRUTTING_TEST_PANEL::BRUTTING_TEST_PANEL()
+{
+    struct Label {
+        int y;
+        const char* text;
+    };
+    for (const Label& l : {Label{30, "RPM / Amperage"}, Label{50, "Infinity rotation"}, Label{70, "Circle moving"},
+                           Label{110, "Brutting plane"}, Label{130, "D: Diamond / Disc"}, Label{150, "Delta / Layer"},
+                           Label{170, "Safe dist / time"}})
+        labels_.push_back(new TEXT_LABEL(getWindow(), 8, l.y, l.text));
+    speed = Display(this, 128, 28, 64, 3);
+    current = Display(this, 194, 28, 64, 3);
+    struct Field {
+        int x, y;
+        double value;
+        int decimals;
+    };
+    const Field kFields[BRUTTING_FIELD_COUNT] = {
+        {228, 48, 180.0, 3}, {228, 68, -30.0, 3}, {294, 68, 90.0, 3},  {128, 88, 1.0, 3},
+        {194, 88, -0.01, 3}, {260, 88, 1, 0},     {128, 128, 6.0, 3},  {194, 128, 180.0, 3},
+        {128, 148, 0.001, 3}, {194, 148, 0.5, 3}, {128, 168, 0.05, 3}, {194, 168, 0.2, 3}};
+    for (int i = 0; i < BRUTTING_FIELD_COUNT; ++i) {
+        auto* f = new NUMBER_EDIT(this, kFields[i].x, kFields[i].y, 64);
+        f->decimals = kFields[i].decimals;
+        f->setValue(kFields[i].value);
+        f->attach();
+        fields[i] = f;
+    }
+    struct Run {
+        int y, width;
+        WIDGET_CALLBACK start, stop;
+    };
+    const Run kRuns[3] = {
+        {48, 48, [](void* p) { static_cast<BRUTTING_TEST_PANEL*>(p)->start(BRUTTING_ROTATION); return 1; },
+         [](void* p) { static_cast<BRUTTING_TEST_PANEL*>(p)->link->stop[BRUTTING_ROTATION] = 1; return 1; }},
+        {68, 48, [](void* p) { static_cast<BRUTTING_TEST_PANEL*>(p)->start(BRUTTING_CIRCLE); return 1; },
+         [](void* p) { static_cast<BRUTTING_TEST_PANEL*>(p)->link->stop[BRUTTING_CIRCLE] = 1; return 1; }},
+        {108, 64, [](void* p) { static_cast<BRUTTING_TEST_PANEL*>(p)->start(BRUTTING_PLANE); return 1; },
+         [](void* p) { static_cast<BRUTTING_TEST_PANEL*>(p)->link->stop[BRUTTING_PLANE] = 1; return 1; }}};
+    for (int i = 0; i < 3; ++i) {
+        buttons[2 * i] = Button(this, 128, kRuns[i].y, kRuns[i].width, "Start", kRuns[i].start);
+        buttons[2 * i + 1] = Button(this, 130 + kRuns[i].width, kRuns[i].y, kRuns[i].width, "Stop", kRuns[i].stop);
+    }
+    listenToEngine();
+}
+
+BRUTTING_TEST_PANEL::~BRUTTING_TEST_PANEL()
+{
+    for (BUTTON* b : buttons)
+        delete b;
+    for (NUMBER_EDIT* f : fields)
+        delete f;
+    delete speed;
+    delete current;
+    for (TEXT_LABEL* l : labels_)
+        delete l;
+}
+
+void BRUTTING_TEST_PANEL::start(int programme)
+{
+    static const char* const kNames[3] = {"Brutting-infinity", "Brutting-circling", "Brutting-plane"};
+    static const TUNE_WORKER kWorkers[3] = {&RunInfinityRotation, &RunCircleMoving, &RunBruttingPlane};
+    StartTuneWorker(kNames[programme], kWorkers[programme], link);
+}
+
+void BRUTTING_TEST_PANEL::onInputsChanged()
+{
+    for (int item : {ENGINE_INPUT_SPEED, ENGINE_INPUT_CURRENT}) {
+        NUMBER_DISPLAY* shown = item == ENGINE_INPUT_SPEED ? speed : current;
+        int value = 0;
+        if (EngineHasValues() && EngineGetValues(item, &value)) {
+            shown->setValueText(value);
+            shown->setEnabled(true);
+            if (item == ENGINE_INPUT_CURRENT) {
+                const int c = CurrentLevelColour(value);
+                shown->setColors(c, 180, 180, c);
+            }
+        } else {
+            shown->setText("");
+            shown->setEnabled(false);
+        }
+    }
+}
+
+int OpenBruttingPanel()
+{
+    return OpenTunePanel(new BRUTTING_TEST_PANEL(), -1, 384, 256, "Brutting Test");
+}
+
 int OpenMotorInitPanel()
 {
     return OpenTunePanel(new MOTOR_INIT_TEST_PANEL(), -1, 384, 256, "MotorInit");
@@ -371,6 +603,8 @@ int OpenMotorInitPanel()
 
 void InstallTunePanels()
 {
+    SetWorkspaceAction(
+        "Brutting Test...", [] { OpenBruttingPanel(); }, "Turn and feed the stone on the brutting set-up");
     SetWorkspaceAction(
         "Motor Init Test...", [] { OpenMotorInitPanel(); }, "Initialise a motor again and again and show its steps");
 }

@@ -18,8 +18,10 @@
 #include <atomic>
 #include <functional>
 #include <memory>
+#include <vector>
 
 class BUTTON;
+class NUMBER_EDIT;
 class NUMBER_DISPLAY;
 class SPIN_SLIDER;
 class SampleStatistics;
@@ -121,6 +123,67 @@ private:
     SampleStatistics* statistics_ = nullptr;
 };
 
+// The brutting test: motor 4 feeds, motor 5 turns.
+enum : int {
+    BRUTTING_ROTATION_STEP,
+    BRUTTING_FIRST_TURN,
+    BRUTTING_SECOND_TURN,
+    BRUTTING_EXCURSION,
+    BRUTTING_DRIFT,
+    BRUTTING_REPEATS,
+    BRUTTING_DIAMOND,
+    BRUTTING_DISC,
+    BRUTTING_DEPTH_STEP,
+    BRUTTING_LAYER,
+    BRUTTING_SAFE_DISTANCE,
+    BRUTTING_DWELL,
+    BRUTTING_FIELD_COUNT,
+    BRUTTING_ROTATION = 0,  // stop flags
+    BRUTTING_CIRCLE = 1,
+    BRUTTING_PLANE = 2,
+};
+
+// The level colour of the current read-out: 210 below 0.5, 254 below
+// 0.75, 228 from there.
+KAVEM_API int CurrentLevelColour(double current);
+
+// What the plane programme does with the station: a field's value (read
+// when used), a move it waits for, a pause, and whether it is stopped.
+struct KAVEM_API BRUTTING_PLANE_STEPS {
+    std::function<double(int field)> field;
+    std::function<void(const TUNE_TARGET& target)> move;
+    std::function<void(unsigned int milliseconds)> pause;
+    std::function<bool()> stopped;
+};
+// The passes of the plane programme from the start positions s4 and s5,
+// after the retract and before the return moves: how many it made.
+KAVEM_API int BruttingPlanePasses(const BRUTTING_PLANE_STEPS& steps, double s4, double s5);
+
+class KAVEM_API BRUTTING_TEST_PANEL : public TUNE_PANEL {
+public:
+    BRUTTING_TEST_PANEL();
+    ~BRUTTING_TEST_PANEL() override;
+
+    // The speed and current read-outs from the engine's inputs.
+    void onInputsChanged() override;
+    void start(int programme);
+
+    NUMBER_DISPLAY* speed = nullptr;
+    NUMBER_DISPLAY* current = nullptr;
+    NUMBER_EDIT* fields[BRUTTING_FIELD_COUNT] = {};
+    BUTTON* buttons[6] = {};  // Start and Stop of rotation, circle, plane
+
+private:
+    std::vector<TEXT_LABEL*> labels_;
+};
+
+// The workers, on any thread; their counts of rounds, cycles or passes.
+KAVEM_API int RunInfinityRotation(std::shared_ptr<TUNE_LINK> link);
+KAVEM_API int RunCircleMoving(std::shared_ptr<TUNE_LINK> link);
+KAVEM_API int RunBruttingPlane(std::shared_ptr<TUNE_LINK> link);
+
+// "Brutting Test..." of the "Main" submenu.
+KAVEM_API int OpenBruttingPanel();
 // "Motor Init Test..." of the "Main" submenu.
 KAVEM_API int OpenMotorInitPanel();
 // Start-up: the openers of the tune panels built.

@@ -17,12 +17,14 @@
 #include "mainlib/Terminal.h"
 #include "ui/desktop/WorkspaceBar.h"
 #include "ui/station/TunePanels.h"
+#include "ui/toolkit/NumberEdit.h"
 #include "ui/toolkit/Panel.h"
 #include "ui/toolkit/ValueFields.h"
 
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cmath>
 #include <functional>
 #include <string>
 #include <thread>
@@ -48,6 +50,8 @@ protected:
     {
         for (MOTOR_INIT_TEST_PANEL* p : desktop_test::OpenPanels<MOTOR_INIT_TEST_PANEL>())
             PANEL::destroy(p);
+        for (BRUTTING_TEST_PANEL* p : desktop_test::OpenPanels<BRUTTING_TEST_PANEL>())
+            PANEL::destroy(p);
         pumpUntil([] { return true; });
         SetEngineSystem(nullptr);
         SetEngineOutputs(nullptr);
@@ -62,6 +66,10 @@ protected:
         char* argv[] = {const_cast<char*>("LoadDevice"), const_cast<char*>("-f"), path.data()};
         LoadDeviceCommand(3, argv);
         ASSERT_NE(GetEngineSystem(), nullptr);
+        MotorTargetList fast;
+        for (int m : {4, 5, 7})
+            fast.add(m, 1e4);
+        ASSERT_TRUE(EngineSetMotorSpeeds(fast));
     }
     // Serves the main loop and the workers' calls until done or 20 s.
     static bool pumpUntil(const std::function<bool()>& done)
@@ -213,6 +221,125 @@ TEST_F(TunePanels, WithoutAnEngineTheTestSpinsUntilStopped)
     p->onStop();
     ASSERT_TRUE(pumpUntil([p] { return p->link.use_count() == 1; }));
     EXPECT_EQ(p->sampleCount, 0);
+}
+
+TEST_F(TunePanels, TheCurrentReadOutTakesItsLevelColour)
+{
+    const std::pair<double, int> cases[] = {{0.0, 210}, {0.4999, 210}, {0.5, 254}, {0.7499, 254}, {0.75, 228}, {0.8, 228}};
+    for (const auto& [current, colour] : cases)
+        EXPECT_EQ(CurrentLevelColour(current), colour) << current;
+}
+
+// The plane programme's moves with the panel's defaults unless changed.
+struct PlaneRecorder {
+    double values[BRUTTING_FIELD_COUNT] = {180.0, -30.0, 90.0, 1.0, -0.01, 1, 6.0, 180.0, 0.001, 0.5, 0.05, 0.2};
+    std::vector<TUNE_TARGET> moves;
+    std::vector<unsigned int> pauses;
+    int stopAfterMoves = -1;
+    BRUTTING_PLANE_STEPS steps()
+    {
+        BRUTTING_PLANE_STEPS s;
+        s.field = [this](int f) { return values[f]; };
+        s.move = [this](const TUNE_TARGET& t) { moves.push_back(t); };
+        s.pause = [this](unsigned int ms) { pauses.push_back(ms); };
+        s.stopped = [this] { return stopAfterMoves >= 0 && static_cast<int>(moves.size()) >= stopAfterMoves; };
+        return s;
+    }
+};
+
+TEST_F(TunePanels, ThePlaneProgrammeCutsItsLayerInPassesOfGrowingSweeps)
+{
+    PlaneRecorder r;
+    EXPECT_EQ(BruttingPlanePasses(r.steps(), 10.0, 20.0), 500);
+    // The first pass: no sweep, motor 4 twice to s4 + e0 + safe distance.
+    const double x = 92.999, e0 = x - 93.0;
+    ASSERT_GE(r.moves.size(), 2u);
+    for (int i = 0; i < 2; ++i) {
+        EXPECT_EQ(r.moves[i].motor, 4);
+        EXPECT_NEAR(r.moves[i].position, 10.0 + e0 + 0.05, 1e-9);
+    }
+    EXPECT_EQ(r.moves[2].motor, 4) << "the second pass has no sweep either";
+    // The last passes sweep motor 5 about s5 with a dwell of 200 ms.
+    EXPECT_FALSE(r.pauses.empty());
+    for (unsigned int ms : r.pauses)
+        EXPECT_EQ(ms, 200u);
+    bool turned = false;
+    for (const TUNE_TARGET& t : r.moves)
+        if (t.motor == 5) {
+            turned = true;
+            EXPECT_LT(std::fabs(t.position - 20.0), 2.0);
+        }
+    EXPECT_TRUE(turned);
+}
+
+TEST_F(TunePanels, ThePlaneProgrammeEndsAtOnceWithoutALayerOrWhenStopped)
+{
+    for (double layer : {0.0, -1.0}) {
+        PlaneRecorder r;
+        r.values[BRUTTING_LAYER] = layer;
+        EXPECT_EQ(BruttingPlanePasses(r.steps(), 0, 0), 0);
+        EXPECT_TRUE(r.moves.empty());
+    }
+    PlaneRecorder r;
+    r.values[BRUTTING_DIAMOND] = 0.0;  // q below 1e-6 at the first pass
+    EXPECT_EQ(BruttingPlanePasses(r.steps(), 0, 0), 0);
+    PlaneRecorder stopped;
+    stopped.stopAfterMoves = 3;
+    EXPECT_EQ(BruttingPlanePasses(stopped.steps(), 0, 0), 2);
+    EXPECT_EQ(stopped.moves.size(), 4u) << "a pass ends with its retract";
+}
+
+TEST_F(TunePanels, TheBruttingPanelOpensFromItsMenuItemWithItsDefaults)
+{
+    InstallTunePanels();
+    WORKSPACE_ACTION action = FindWorkspaceAction("Brutting Test...");
+    ASSERT_NE(action, nullptr);
+    int x = 0, y = 0;
+    GetPanelPosition(&x, &y, -1);
+    action();
+    auto panels = desktop_test::OpenPanels<BRUTTING_TEST_PANEL>();
+    ASSERT_EQ(panels.size(), 1u);
+    BRUTTING_TEST_PANEL* p = panels[0];
+    EXPECT_STREQ(p->getTitle(), "Brutting Test");
+    const DesktopWindow* w = p->getWindow();
+    EXPECT_EQ(w->left, x - 192);
+    EXPECT_EQ(w->top, y - 8);
+    EXPECT_EQ(w->right - w->left + 1, 384);
+    EXPECT_EQ(w->bottom - w->top + 1, 256);
+    EXPECT_DOUBLE_EQ(p->fields[BRUTTING_ROTATION_STEP]->getValue(), 180.0);
+    EXPECT_DOUBLE_EQ(p->fields[BRUTTING_DEPTH_STEP]->getValue(), 0.001);
+    // Without an engine the read-outs empty and disable once told.
+    p->onInputsChanged();
+    EXPECT_EQ(std::string(p->current->getText()).find_first_not_of(' '), std::string::npos);
+    // The plane programme runs its passes through moves that end at once.
+    p->fields[BRUTTING_LAYER]->setValue(0.02);
+    p->fields[BRUTTING_DWELL]->setValue(0);
+    p->start(BRUTTING_PLANE);
+    ASSERT_TRUE(pumpUntil([p] { return p->link.use_count() == 1; }));
+}
+
+TEST_F(TunePanels, InfinityRotationKeepsMotorFiveInItsWindow)
+{
+    loadEngine();
+    BRUTTING_TEST_PANEL* p = nullptr;
+    OpenBruttingPanel();
+    p = desktop_test::OpenPanels<BRUTTING_TEST_PANEL>().back();
+    p->fields[BRUTTING_ROTATION_STEP]->setValue(150.0);
+    p->start(BRUTTING_ROTATION);
+    double seen[6] = {};
+    for (double& s : seen) {
+        const double before = s;
+        ASSERT_TRUE(pumpUntil([&s, before] {
+            double at = 0;
+            return EngineGetPosition(5, &at) && at != before && (s = at, true);
+        }));
+    }
+    p->link->stop[BRUTTING_ROTATION] = 1;
+    ASSERT_TRUE(pumpUntil([p] { return p->link.use_count() == 1; }));
+    double at = 0;
+    ASSERT_TRUE(EngineGetPosition(5, &at));
+    EXPECT_GT(at, -180.0);
+    EXPECT_LE(at, 200.0);
 }
 
 }  // namespace
