@@ -4,11 +4,16 @@
 #include "Device/PanelKinds.h"
 #include "Device/PanelPositions.h"
 #include "Diamond/SampleStatistics.h"
+#include "Geometry/base/RandomDraws.h"
+#include "glue_vc/PtrArray.h"
+#include "mainlib/Bitmap8.h"
+#include "ui/toolkit/Buttons.h"
 #include "mainlib/Desktop.h"
 #include "mainlib/MainThreadCalls.h"
 #include "mainlib/TerminalOutput.h"
 #include "ui/desktop/WorkspaceBar.h"
 #include "Device/StationOutputs.h"
+#include "Device/MotorTargets.h"
 #include "ui/toolkit/NumberEdit.h"
 #include "ui/toolkit/TextLabel.h"
 #include "ui/toolkit/ValueFields.h"
@@ -601,10 +606,274 @@ int OpenMotorInitPanel()
     return OpenTunePanel(new MOTOR_INIT_TEST_PANEL(), -1, 384, 256, "MotorInit");
 }
 
+// The warm-up test.
+
+namespace {
+
+struct WarmUpRowSpec {
+    const char* label;
+    int motor;
+};
+const WarmUpRowSpec kWarmUpRows[WARM_UP_ROWS] = {
+    {"Check Ox translator", 4},       {"Check Oy translator", 5}, {"Check Oz translator", 6},
+    {"Check object axis encoder", 1}, {"Check jigsaw encoder", 2}, {"Check marker Hx", 7},
+    {"Check marker Hy", 8},           {"Check marker Hz", 9}};
+const int kFiveMotors[WARM_UP_USED_ROWS] = {4, 5, 6, 1, 2};
+const int kRouteOrder[WARM_UP_USED_ROWS] = {1, 2, 4, 5, 6};
+
+// The quasi-random directions of the warm-up, one source for the process.
+double NextRandomX()
+{
+    static std::mutex lock;
+    static HALTON_SPHERE_SOURCE source(2, 3);
+    std::lock_guard<std::mutex> hold(lock);
+    DEVORU d{0, 0, 0};
+    source.next(d);
+    return d.x;
+}
+
+// Moves along a planned way from where the five motors stand.
+void MoveAlongRoute(const std::vector<TUNE_TARGET>& to)
+{
+    std::vector<TUNE_TARGET> from;
+    bool all = true;
+    for (int m : kRouteOrder) {
+        bool read = false;
+        from.push_back({m, TuneMotorPosition(m, &read)});
+        all = all && read;
+    }
+    if (!all)
+        from.clear();
+    PtrArray path;
+    if (!EngineFindPath(path, from.data(), static_cast<int>(from.size()), to.data(), static_cast<int>(to.size())))
+        return;
+    for (int i = 0; i < path.getCount(); ++i) {
+        const MotorTargetList* list = static_cast<const MotorTargetList*>(path.get(i));
+        if (list->count() > 0)
+            MoveAndWait(list->data(), list->count());
+    }
+    FreeMotorTargetLists(path);
+    if (!to.empty())
+        MoveAndWait(to.data(), static_cast<int>(to.size()));
+}
+
+}  // namespace
+
+WARM_UP_ROW::WARM_UP_ROW(EDIT_PANEL* panel, int x, int y, const char* label, int motorNumber) : motor(motorNumber)
+{
+    check = new CHECK_BOX(panel->getWindow(), x, y, nullptr, nullptr, this, label);
+    check->press();
+    check->attach();
+    indicator = new BUTTON(panel->getWindow(), x + 192, y, 20, 20, nullptr,
+                           [](void* row) {
+                               static_cast<WARM_UP_ROW*>(row)->onReset();
+                               return 1;
+                           },
+                           this);
+    auto* look = new CONTROL_LOOK_3D();
+    look->centreX = 9.5;
+    look->centreY = 9.5;
+    look->radius[0] = 7.0;
+    look->radius[1] = 7.0;
+    look->setColors(0, 0);
+    indicator->setLook(look);
+    indicator->setColors(184, 184);
+    indicator->attach();
+    const int offsets[WARM_UP_DISPLAYS] = {212, 252, 296, 336, 376, 416, 456};
+    for (int i = 0; i < WARM_UP_DISPLAYS; ++i) {
+        displays[i] = Display(panel, x + offsets[i], y, 40, 0);
+        displays[i]->setEnabled(false);
+    }
+}
+
+WARM_UP_ROW::~WARM_UP_ROW()
+{
+    for (NUMBER_DISPLAY* d : displays)
+        delete d;
+    delete indicator;
+    delete check;
+}
+
+void WARM_UP_ROW::setValue(double v, int display)
+{
+    displays[display]->setValueText(v);
+    if (!shown(display)) {
+        displays[display]->setEnabled(true);
+        mask |= 1 << display;
+    }
+}
+
+void WARM_UP_ROW::onReset()
+{
+    indicator->getLook()->setColors(184, 184);
+    indicator->setColors(184, 184);
+    for (int i = 0; i < WARM_UP_DISPLAYS; ++i)
+        if (shown(i))
+            displays[i]->setEnabled(false);
+    mask = 0;
+}
+
+void WARM_UP_ROW::addResult(double v)
+{
+    if (!shown(0) || displays[0]->getValue() > v)
+        setValue(v, 0);
+    if (!shown(1) || displays[1]->getValue() < v)
+        setValue(v, 1);
+    for (int n = 5; n >= 2; --n)
+        if (shown(n))
+            setValue(displays[n]->getValue(), n + 1);
+    setValue(v, 2);
+    const double spread = displays[1]->getValue() - displays[0]->getValue();
+    int r = 0, g = 255;
+    if (spread > upper)
+        r = 255, g = 0;
+    else if (spread > lower)
+        r = 255;
+    const int c = NearestPaletteIndex(r, g, 0);
+    indicator->getLook()->setColors(c, c);
+    indicator->setColors(indicator->getLook()->colours[0], indicator->getLook()->colours[0]);
+}
+
+int WARM_UP_ROW::indicatorColour() const
+{
+    return indicator->getLook()->colours[0];
+}
+
+WARM_UP_TEST_PANEL::WARM_UP_TEST_PANEL()
+{
+    for (int i = 0; i < WARM_UP_ROWS; ++i)
+        rows[i] = new WARM_UP_ROW(this, 8, 28 + 20 * i, kWarmUpRows[i].label, kWarmUpRows[i].motor);
+    random = new CHECK_BOX(getWindow(), 8, 188, nullptr, nullptr, this, "Random");
+    random->press();
+    random->attach();
+    run = Button(this, 8, 228, 64, "Run", [](void* p) {
+        static_cast<WARM_UP_TEST_PANEL*>(p)->onRun();
+        return 1;
+    });
+    stop = Button(this, 72, 228, 64, "Stop", [](void* p) {
+        static_cast<WARM_UP_TEST_PANEL*>(p)->onStop();
+        return 1;
+    });
+    stop->enable(false);
+    listenToEngine();
+}
+
+WARM_UP_TEST_PANEL::~WARM_UP_TEST_PANEL()
+{
+    for (WARM_UP_ROW* r : rows)
+        delete r;
+    delete random;
+    delete run;
+    delete stop;
+}
+
+void WARM_UP_TEST_PANEL::onRun()
+{
+    link->runState = WARM_UP_RUNNING;
+    StartTuneWorker("Warm-up", &RunWarmUpCycle, link);
+}
+
+void WARM_UP_TEST_PANEL::onStop()
+{
+    stop->enable(false);
+    link->runState |= WARM_UP_STOPPING;
+}
+
+WARM_UP_ROW* WARM_UP_TEST_PANEL::rowOf(int motor) const
+{
+    for (WARM_UP_ROW* r : rows)
+        if (r->motor == motor)
+            return r;
+    return nullptr;
+}
+
+void WARM_UP_TEST_PANEL::onInitReport(const MOTOR_INIT_RECORD& report)
+{
+    if (ReportFailedInit(report))
+        return;
+    WARM_UP_ROW* row = rowOf(static_cast<int>(report.motor));
+    if (!row)
+        return;
+    row->addResult((report.flags & MOTOR_INIT_BY_ENCODER) ? report.steps : report.distance);
+}
+
+void WARM_UP_TEST_PANEL::setCycleControls(bool running)
+{
+    if (running)
+        protection |= 3;
+    else
+        protection &= ~3u;
+    for (int i = 0; i < WARM_UP_USED_ROWS; ++i)
+        rows[i]->check->enable(!running);
+    random->enable(!running);
+    run->enable(!running);
+    stop->enable(running && !(link->runState.load() & WARM_UP_STOPPING));
+}
+
+int RunWarmUpCycle(std::shared_ptr<TUNE_LINK> link)
+{
+    std::vector<TUNE_TARGET> selected;
+    bool randomly = false;
+    if (!WithTunePanel(*link, [&](TUNE_PANEL* p) {
+            auto* panel = static_cast<WARM_UP_TEST_PANEL*>(p);
+            panel->setCycleControls(true);
+            for (int m : kFiveMotors)
+                if (panel->rowOf(m)->check->isChecked())
+                    selected.push_back({m, 0.0});
+            randomly = panel->random->isChecked();
+        })) {
+        link->runState = 0;
+        return 0;
+    }
+    std::vector<TUNE_TARGET> all;
+    bool allRead = true;
+    for (int m : kFiveMotors) {
+        bool read = false;
+        all.push_back({m, TuneMotorPosition(m, &read)});
+        allRead = allRead && read;
+    }
+    bool selectedRead = true;
+    for (TUNE_TARGET& t : selected) {
+        bool read = false;
+        t.position = TuneMotorPosition(t.motor, &read);
+        selectedRead = selectedRead && read;
+    }
+    if (!selectedRead)
+        selected.clear();
+    if (!selected.empty())
+        InitialiseAndWait(selected.data(), static_cast<int>(selected.size()));
+    if (randomly && !selected.empty()) {
+        std::vector<TUNE_TARGET> spread = selected;
+        for (TUNE_TARGET& t : spread)
+            t.position = NextRandomX() * (t.motor == 1 || t.motor == 2 ? 180.0 : 10.0);
+        MoveAlongRoute(spread);
+    }
+    MoveAlongRoute(selected);
+    if (allRead)
+        MoveAlongRoute(all);
+    const bool shown = WithTunePanel(*link, [](TUNE_PANEL* p) {
+        static_cast<WARM_UP_TEST_PANEL*>(p)->setCycleControls(false);
+    });
+    if (!shown || (link->runState.load() & WARM_UP_STOPPING)) {
+        link->runState = 0;
+        return 1;
+    }
+    link->runState = WARM_UP_RUNNING;
+    StartTuneWorker("Warm-up", &RunWarmUpCycle, link);
+    return 1;
+}
+
+int OpenWarmUpPanel()
+{
+    return OpenTunePanel(new WARM_UP_TEST_PANEL(), -1, 512, 256, "Warm-up test");
+}
+
 void InstallTunePanels()
 {
     SetWorkspaceAction(
         "Brutting Test...", [] { OpenBruttingPanel(); }, "Turn and feed the stone on the brutting set-up");
     SetWorkspaceAction(
         "Motor Init Test...", [] { OpenMotorInitPanel(); }, "Initialise a motor again and again and show its steps");
+    SetWorkspaceAction(
+        "Tune: Warm-up...", [] { OpenWarmUpPanel(); }, "Repeat the reference searches while the station warms up");
 }

@@ -35,6 +35,7 @@ KAVEM_API const char* MotorNameOf(int motor);
 struct KAVEM_API TUNE_LINK {
     std::atomic<int> stop[4] = {};       // one flag per procedure
     std::atomic<int> motorUnderTest{0};  // 0 while no test runs
+    std::atomic<int> runState{0};        // WARM_UP_RUNNING, WARM_UP_STOPPING
     std::atomic<bool> gone{false};       // the panel has closed
     int key = 0;                         // the panel's entry on the main thread
 };
@@ -186,5 +187,65 @@ KAVEM_API int RunBruttingPlane(std::shared_ptr<TUNE_LINK> link);
 KAVEM_API int OpenBruttingPanel();
 // "Motor Init Test..." of the "Main" submenu.
 KAVEM_API int OpenMotorInitPanel();
+
+// The warm-up test.
+enum : int {
+    WARM_UP_ROWS = 8,
+    WARM_UP_USED_ROWS = 5,  // the rows the run initialises
+    WARM_UP_DISPLAYS = 7,   // minimum, maximum, latest, four before it
+    WARM_UP_RUNNING = 1,    // run-state bits
+    WARM_UP_STOPPING = 2,
+};
+
+class CHECK_BOX;
+
+// One motor's row: what its reports gave so far and how far they spread.
+class KAVEM_API WARM_UP_ROW {
+public:
+    WARM_UP_ROW(EDIT_PANEL* panel, int x, int y, const char* label, int motor);
+    ~WARM_UP_ROW();
+    WARM_UP_ROW(const WARM_UP_ROW&) = delete;
+    WARM_UP_ROW& operator=(const WARM_UP_ROW&) = delete;
+
+    // A search's result: minimum, maximum, history and indicator.
+    void addResult(double v);
+    void onReset();
+    void setValue(double v, int display);
+    bool shown(int display) const { return (mask & (1 << display)) != 0; }
+    // The indicator's palette colour.
+    int indicatorColour() const;
+
+    int motor;
+    CHECK_BOX* check = nullptr;
+    BUTTON* indicator = nullptr;
+    NUMBER_DISPLAY* displays[WARM_UP_DISPLAYS] = {};
+    int mask = 0;
+    double lower = 1e-6;
+    double upper = 16.000001;
+};
+
+class KAVEM_API WARM_UP_TEST_PANEL : public TUNE_PANEL {
+public:
+    WARM_UP_TEST_PANEL();
+    ~WARM_UP_TEST_PANEL() override;
+
+    void onRun();
+    void onStop();
+    void onInitReport(const MOTOR_INIT_RECORD& report) override;
+    // The row of the motor; null for a motor without one.
+    WARM_UP_ROW* rowOf(int motor) const;
+    // Main thread: the controls of a cycle that starts (true) or ended.
+    void setCycleControls(bool running);
+
+    WARM_UP_ROW* rows[WARM_UP_ROWS] = {};
+    CHECK_BOX* random = nullptr;
+    BUTTON* run = nullptr;
+    BUTTON* stop = nullptr;
+};
+
+// One warm-up cycle and, unless stopped, the start of the next.
+KAVEM_API int RunWarmUpCycle(std::shared_ptr<TUNE_LINK> link);
+// "Tune: Warm-up..." of the "Main" submenu.
+KAVEM_API int OpenWarmUpPanel();
 // Start-up: the openers of the tune panels built.
 KAVEM_API void InstallTunePanels();

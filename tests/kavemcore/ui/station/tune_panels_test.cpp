@@ -12,12 +12,14 @@
 #include "Device/StationDriver.h"
 #include "Device/StationOutputs.h"
 #include "Photo/PHOTO/PhotoDevice.h"
+#include "mainlib/Bitmap8.h"
 #include "mainlib/EngineFonts.h"
 #include "mainlib/MainThreadCalls.h"
 #include "mainlib/Terminal.h"
 #include "ui/desktop/WorkspaceBar.h"
 #include "ui/station/TunePanels.h"
 #include "ui/toolkit/NumberEdit.h"
+#include "ui/toolkit/Buttons.h"
 #include "ui/toolkit/Panel.h"
 #include "ui/toolkit/ValueFields.h"
 
@@ -51,6 +53,8 @@ protected:
         for (MOTOR_INIT_TEST_PANEL* p : desktop_test::OpenPanels<MOTOR_INIT_TEST_PANEL>())
             PANEL::destroy(p);
         for (BRUTTING_TEST_PANEL* p : desktop_test::OpenPanels<BRUTTING_TEST_PANEL>())
+            PANEL::destroy(p);
+        for (WARM_UP_TEST_PANEL* p : desktop_test::OpenPanels<WARM_UP_TEST_PANEL>())
             PANEL::destroy(p);
         pumpUntil([] { return true; });
         SetEngineSystem(nullptr);
@@ -99,6 +103,18 @@ protected:
             values.push_back(d->getValue());
         return values;
     }
+    // Centred on the stored place of id -1, 8 pixels above it.
+    static void expectPlaced(PANEL* p, const char* title, int width, int height)
+    {
+        int x = 0, y = 0;
+        GetPanelPosition(&x, &y, -1);
+        EXPECT_STREQ(p->getTitle(), title);
+        const DesktopWindow* w = p->getWindow();
+        EXPECT_EQ(w->left, x - width / 2);
+        EXPECT_EQ(w->top, y - 8);
+        EXPECT_EQ(w->right - w->left + 1, width);
+        EXPECT_EQ(w->bottom - w->top + 1, height);
+    }
     static std::string terminal()
     {
         std::string all;
@@ -121,20 +137,13 @@ TEST_F(TunePanels, TheMenuItemOpensANewPanelEachTimeCentredOnItsPlace)
     InstallTunePanels();
     WORKSPACE_ACTION action = FindWorkspaceAction("Motor Init Test...");
     ASSERT_NE(action, nullptr);
-    int x = 0, y = 0;
-    GetPanelPosition(&x, &y, -1);
     action();
     action();
     auto panels = desktop_test::OpenPanels<MOTOR_INIT_TEST_PANEL>();
     ASSERT_EQ(panels.size(), 2u);
     EXPECT_NE(panels[0], panels[1]);
     for (MOTOR_INIT_TEST_PANEL* p : panels) {
-        const DesktopWindow* w = p->getWindow();
-        EXPECT_STREQ(p->getTitle(), "MotorInit");
-        EXPECT_EQ(w->left, x - 192);
-        EXPECT_EQ(w->top, y - 8);
-        EXPECT_EQ(w->right - w->left + 1, 384);
-        EXPECT_EQ(w->bottom - w->top + 1, 256);
+        expectPlaced(p, "MotorInit", 384, 256);
         EXPECT_STREQ(p->motor->getText(), "Rx ");
     }
     panels[0]->motor->setValue(7);
@@ -294,18 +303,11 @@ TEST_F(TunePanels, TheBruttingPanelOpensFromItsMenuItemWithItsDefaults)
     InstallTunePanels();
     WORKSPACE_ACTION action = FindWorkspaceAction("Brutting Test...");
     ASSERT_NE(action, nullptr);
-    int x = 0, y = 0;
-    GetPanelPosition(&x, &y, -1);
     action();
     auto panels = desktop_test::OpenPanels<BRUTTING_TEST_PANEL>();
     ASSERT_EQ(panels.size(), 1u);
     BRUTTING_TEST_PANEL* p = panels[0];
-    EXPECT_STREQ(p->getTitle(), "Brutting Test");
-    const DesktopWindow* w = p->getWindow();
-    EXPECT_EQ(w->left, x - 192);
-    EXPECT_EQ(w->top, y - 8);
-    EXPECT_EQ(w->right - w->left + 1, 384);
-    EXPECT_EQ(w->bottom - w->top + 1, 256);
+    expectPlaced(p, "Brutting Test", 384, 256);
     EXPECT_DOUBLE_EQ(p->fields[BRUTTING_ROTATION_STEP]->getValue(), 180.0);
     EXPECT_DOUBLE_EQ(p->fields[BRUTTING_DEPTH_STEP]->getValue(), 0.001);
     // Without an engine the read-outs empty and disable once told.
@@ -340,6 +342,120 @@ TEST_F(TunePanels, InfinityRotationKeepsMotorFiveInItsWindow)
     ASSERT_TRUE(EngineGetPosition(5, &at));
     EXPECT_GT(at, -180.0);
     EXPECT_LE(at, 200.0);
+}
+
+class WarmUpPanel : public TunePanels {
+protected:
+    WARM_UP_TEST_PANEL* openWarmUp()
+    {
+        InstallTunePanels();
+        WORKSPACE_ACTION action = FindWorkspaceAction("Tune: Warm-up...");
+        EXPECT_NE(action, nullptr);
+        if (!action)
+            return nullptr;
+        action();
+        auto panels = desktop_test::OpenPanels<WARM_UP_TEST_PANEL>();
+        return panels.empty() ? nullptr : panels.back();
+    }
+    static MOTOR_INIT_RECORD found(int motor, int distance)
+    {
+        return MOTOR_INIT_RECORD{20, static_cast<uint32_t>(motor), MOTOR_INIT_DONE, 1000, distance, 0, 0};
+    }
+    static std::vector<double> shown(WARM_UP_ROW* r)
+    {
+        std::vector<double> v;
+        for (int i = 0; i < WARM_UP_DISPLAYS; ++i)
+            v.push_back(r->shown(i) ? r->displays[i]->getValue() : -1);
+        return v;
+    }
+};
+
+TEST_F(WarmUpPanel, TheIndicatorShowsTheSpreadOfTheSearches)
+{
+    WARM_UP_TEST_PANEL* p = openWarmUp();
+    ASSERT_NE(p, nullptr);
+    expectPlaced(p, "Warm-up test", 512, 256);
+    struct Case {
+        std::vector<int> results;
+        int r, g;
+    };
+    const Case cases[] = {{{100}, 0, 255}, {{100, 100, 117}, 255, 0}, {{100, 100, 116}, 255, 255}};
+    for (const Case& c : cases) {
+        WARM_UP_ROW* row = p->rowOf(4);
+        row->onReset();
+        EXPECT_EQ(row->mask, 0);
+        for (int v : c.results)
+            p->onInitReport(found(4, v));
+        EXPECT_EQ(row->indicatorColour(), NearestPaletteIndex(c.r, c.g, 0)) << c.results.size();
+    }
+    EXPECT_EQ(shown(p->rowOf(4)), (std::vector<double>{100, 116, 116, 100, 100, -1, -1}));
+}
+
+TEST_F(WarmUpPanel, TheHistoryKeepsTheLastFiveAndEveryRowListens)
+{
+    WARM_UP_TEST_PANEL* p = openWarmUp();
+    ASSERT_NE(p, nullptr);
+    for (int v : {1, 2, 3, 4, 5, 6})
+        p->onInitReport(found(5, v));
+    EXPECT_EQ(shown(p->rowOf(5)), (std::vector<double>{1, 6, 6, 5, 4, 3, 2}));
+    for (int m : {7, 8, 9})
+        p->onInitReport(found(m, 10 * m));
+    for (int m : {7, 8, 9})
+        EXPECT_EQ(shown(p->rowOf(m))[2], 10 * m);
+    // An encoder search gives its encoder value; a failed one changes nothing.
+    p->onInitReport(MOTOR_INIT_RECORD{20, 1, MOTOR_INIT_DONE | MOTOR_INIT_BY_ENCODER, 77, 5, 0, 0});
+    EXPECT_EQ(shown(p->rowOf(1))[2], 77);
+    p->onInitReport(MOTOR_INIT_RECORD{20, 2, 0, 77, 5, 0, 0});
+    EXPECT_EQ(p->rowOf(2)->mask, 0);
+    EXPECT_EQ(p->rowOf(3), nullptr);
+}
+
+TEST_F(WarmUpPanel, StopEndsTheRunAfterItsCycle)
+{
+    WARM_UP_TEST_PANEL* p = openWarmUp();
+    ASSERT_NE(p, nullptr);
+    p->onRun();
+    ASSERT_TRUE(pumpUntil([p] { return !p->run->isEnabled() || p->link.use_count() > 1; }));
+    p->onStop();
+    ASSERT_TRUE(pumpUntil([p] { return p->link->runState.load() == 0 && p->link.use_count() == 1; }));
+    EXPECT_TRUE(p->run->isEnabled());
+    EXPECT_FALSE(p->stop->isEnabled());
+    EXPECT_EQ(p->protection & 3u, 0u);
+}
+
+TEST_F(WarmUpPanel, WithAllRowsUncheckedACycleOnlyMovesTheFiveBack)
+{
+    loadEngine();
+    WARM_UP_TEST_PANEL* p = openWarmUp();
+    ASSERT_NE(p, nullptr);
+    for (int i = 0; i < WARM_UP_USED_ROWS; ++i)
+        p->rows[i]->check->release();
+    double before[5] = {};
+    const int motors[5] = {4, 5, 6, 1, 2};
+    for (int i = 0; i < 5; ++i)
+        ASSERT_TRUE(EngineGetPosition(motors[i], &before[i]));
+    p->onRun();
+    p->onStop();
+    ASSERT_TRUE(pumpUntil([p] { return p->link->runState.load() == 0 && p->link.use_count() == 1; }));
+    for (int i = 0; i < WARM_UP_ROWS; ++i)
+        EXPECT_EQ(p->rows[i]->mask, 0) << "nothing initialised";
+    for (int i = 0; i < 5; ++i) {
+        double at = 0;
+        ASSERT_TRUE(EngineGetPosition(motors[i], &at));
+        EXPECT_NEAR(at, before[i], 1e-6) << motors[i];
+    }
+}
+
+TEST_F(WarmUpPanel, ClosingThePanelDuringARunEndsItsCycles)
+{
+    WARM_UP_TEST_PANEL* p = openWarmUp();
+    ASSERT_NE(p, nullptr);
+    p->onRun();
+    std::shared_ptr<TUNE_LINK> link = p->link;
+    ASSERT_TRUE(pumpUntil([&link] { return link.use_count() > 1; }));
+    PANEL::destroy(p);
+    ASSERT_TRUE(pumpUntil([&link] { return link.use_count() == 1; }));
+    EXPECT_EQ(link->runState.load(), 0);
 }
 
 }  // namespace
