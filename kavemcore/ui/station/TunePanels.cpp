@@ -579,20 +579,30 @@ void BRUTTING_TEST_PANEL::start(int programme)
 
 void BRUTTING_TEST_PANEL::onInputsChanged()
 {
-    for (int item : {ENGINE_INPUT_SPEED, ENGINE_INPUT_CURRENT}) {
-        NUMBER_DISPLAY* shown = item == ENGINE_INPUT_SPEED ? speed : current;
-        int value = 0;
-        if (EngineHasValues() && EngineGetValues(item, &value)) {
-            shown->setValueText(value);
-            shown->setEnabled(true);
-            if (item == ENGINE_INPUT_CURRENT) {
-                const int c = CurrentLevelColour(value);
-                shown->setColors(c, 180, 180, c);
-            }
-        } else {
-            shown->setText("");
-            shown->setEnabled(false);
-        }
+    int value = 0;
+    const bool read = EngineHasValues() && EngineGetValues(ENGINE_INPUT_SPEED, &value);
+    showReading(speed, read, value);
+    value = 0;
+    showCurrent(EngineHasValues() && EngineGetValues(ENGINE_INPUT_CURRENT, &value), value);
+}
+
+void BRUTTING_TEST_PANEL::showReading(NUMBER_DISPLAY* shown, bool read, double value)
+{
+    if (read) {
+        shown->setValueText(value);
+        shown->setEnabled(true);
+    } else {
+        shown->setText("");
+        shown->setEnabled(false);
+    }
+}
+
+void BRUTTING_TEST_PANEL::showCurrent(bool read, double value)
+{
+    showReading(current, read, value);
+    if (read) {
+        const int c = CurrentLevelColour(value);
+        current->setColors(c, 180, 180, c);
     }
 }
 
@@ -676,6 +686,9 @@ WARM_UP_ROW::WARM_UP_ROW(EDIT_PANEL* panel, int x, int y, const char* label, int
     look->radius[0] = 7.0;
     look->radius[1] = 7.0;
     look->setColors(0, 0);
+    look->grey = 184;
+    look->white = 184;
+    lamp_ = look;
     indicator->setLook(look);
     indicator->setColors(184, 184);
     indicator->attach();
@@ -705,8 +718,7 @@ void WARM_UP_ROW::setValue(double v, int display)
 
 void WARM_UP_ROW::onReset()
 {
-    indicator->getLook()->setColors(184, 184);
-    indicator->setColors(184, 184);
+    setLamp(184);
     for (int i = 0; i < WARM_UP_DISPLAYS; ++i)
         if (shown(i))
             displays[i]->setEnabled(false);
@@ -729,14 +741,19 @@ void WARM_UP_ROW::addResult(double v)
         r = 255, g = 0;
     else if (spread > lower)
         r = 255;
-    const int c = NearestPaletteIndex(r, g, 0);
-    indicator->getLook()->setColors(c, c);
-    indicator->setColors(indicator->getLook()->colours[0], indicator->getLook()->colours[0]);
+    setLamp(NearestPaletteIndex(r, g, 0));
+}
+
+void WARM_UP_ROW::setLamp(int colour)
+{
+    lamp_->grey = static_cast<uint8_t>(colour);
+    lamp_->white = static_cast<uint8_t>(colour);
+    indicator->redraw();
 }
 
 int WARM_UP_ROW::indicatorColour() const
 {
-    return indicator->getLook()->colours[0];
+    return lamp_->grey;
 }
 
 WARM_UP_TEST_PANEL::WARM_UP_TEST_PANEL()

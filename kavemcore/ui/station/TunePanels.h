@@ -167,6 +167,10 @@ public:
 
     // The speed and current read-outs from the engine's inputs.
     void onInputsChanged() override;
+    // A read-out shows the value and is enabled, or is emptied and
+    // disabled; the current's also takes its level colour.
+    void showReading(NUMBER_DISPLAY* shown, bool read, double value);
+    void showCurrent(bool read, double value);
     void start(int programme);
 
     NUMBER_DISPLAY* speed = nullptr;
@@ -198,6 +202,7 @@ enum : int {
 };
 
 class CHECK_BOX;
+class CONTROL_LOOK_3D;
 
 // One motor's row: what its reports gave so far and how far they spread.
 class KAVEM_API WARM_UP_ROW {
@@ -222,6 +227,10 @@ public:
     int mask = 0;
     double lower = 1e-6;
     double upper = 16.000001;
+
+private:
+    void setLamp(int colour);
+    CONTROL_LOOK_3D* lamp_ = nullptr;  // the indicator's
 };
 
 class KAVEM_API WARM_UP_TEST_PANEL : public TUNE_PANEL {

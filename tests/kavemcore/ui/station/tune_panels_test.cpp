@@ -115,6 +115,16 @@ protected:
         EXPECT_EQ(w->right - w->left + 1, width);
         EXPECT_EQ(w->bottom - w->top + 1, height);
     }
+    // Whether the screen box (client coordinates of the window) holds the
+    // colour anywhere.
+    static bool BoxHolds(const DesktopWindow* w, int left, int top, int right, int bottom, int colour)
+    {
+        for (int y = top; y <= bottom; ++y)
+            for (int x = left; x <= right; ++x)
+                if (Pixel(w->left + 2 + x, w->top + 2 + y) == colour)
+                    return true;
+        return false;
+    }
     static std::string terminal()
     {
         std::string all;
@@ -344,6 +354,20 @@ TEST_F(TunePanels, InfinityRotationKeepsMotorFiveInItsWindow)
     EXPECT_LE(at, 200.0);
 }
 
+TEST_F(TunePanels, TheCurrentReadOutIsDrawnInItsLevelColour)
+{
+    OpenBruttingPanel();
+    BRUTTING_TEST_PANEL* p = desktop_test::OpenPanels<BRUTTING_TEST_PANEL>().back();
+    const DesktopWindow* w = p->getWindow();
+    p->showCurrent(true, 0.8);
+    p->show(1);
+    EXPECT_TRUE(BoxHolds(w, 194, 28, 257, 47, 228));
+    p->showCurrent(true, 0.3);
+    p->show(1);
+    EXPECT_TRUE(BoxHolds(w, 194, 28, 257, 47, 210));
+    EXPECT_FALSE(BoxHolds(w, 194, 28, 257, 47, 228));
+}
+
 class WarmUpPanel : public TunePanels {
 protected:
     WARM_UP_TEST_PANEL* openWarmUp()
@@ -389,6 +413,12 @@ TEST_F(WarmUpPanel, TheIndicatorShowsTheSpreadOfTheSearches)
         EXPECT_EQ(row->indicatorColour(), NearestPaletteIndex(c.r, c.g, 0)) << c.results.size();
     }
     EXPECT_EQ(shown(p->rowOf(4)), (std::vector<double>{100, 116, 116, 100, 100, -1, -1}));
+    // On the screen: the indicator (200, 28)-(219, 47) red after 100, 100, 117.
+    p->rowOf(4)->onReset();
+    for (int v : {100, 100, 117})
+        p->onInitReport(found(4, v));
+    p->show(1);
+    EXPECT_EQ(Pixel(p->getWindow()->left + 2 + 210, p->getWindow()->top + 2 + 38), NearestPaletteIndex(255, 0, 0));
 }
 
 TEST_F(WarmUpPanel, TheHistoryKeepsTheLastFiveAndEveryRowListens)
