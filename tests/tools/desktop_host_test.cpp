@@ -800,6 +800,10 @@ constexpr int kInnerCuttingSampleY = 12 * 20 + 1 * 2 + 10;
 constexpr int kMainMoveMotorY = 10 * 20 + 2 * 2 + 10;
 // "Motor Init Test..." in the Main submenu: 41 items and 6 separators above.
 constexpr int kMainMotorInitY = 41 * 20 + 6 * 2 + 10;
+// "Brutting Test..." (40 items, 6 separators above) and "Tune: Warm-up..."
+// (30 items, 3 separators above) in the Main submenu.
+constexpr int kMainBruttingY = 40 * 20 + 6 * 2 + 10;
+constexpr int kMainWarmUpY = 30 * 20 + 3 * 2 + 10;
 
 TEST_P(DesktopHost, BarAndTerminalDrawTypedLinesRunAndTheWindowRepaintsAtItsNewSize)
 {
@@ -1235,6 +1239,40 @@ TEST_P(DesktopHost, TheMotorInitTestRunsByMouseAndCountsItsSearches)
     EXPECT_GT(CountDiff(opened, counted, count), 10) << "no search was counted";
     Click(panel.left + 2 + 277, panel.top + 2 + 38);
     Park();
+}
+
+// The brutting test and the warm-up test open from their Main items.
+TEST_P(DesktopHost, TheBruttingAndWarmUpTestsOpenFromTheMainSubmenu)
+{
+    StartOnSample();
+    Park();
+    const struct {
+        const char* name;
+        int y, width, height;
+    } items[] = {{"brutting", kMainBruttingY, 384, 256}, {"warm-up", kMainWarmUpY, 512, 256}};
+    for (const auto& item : items) {
+        SCOPED_TRACE(item.name);
+        const WindowPicture before = WaitForSettledDesktop(std::string("before-") + item.name);
+        const Box menu = OpenMainMenu(before, std::string("menu-") + item.name);
+        ASSERT_GT(menu.height(), 150) << "no main menu";
+        MoveTo(menu.left + 40, menu.top + 10);
+        Box sub;
+        WaitForPicture(std::string("submenu-") + item.name, [&](const WindowPicture& q) {
+            sub = DiffBox(before, q, {Box{0, 0, menu.right, q.height - 1}});
+            return !sub.empty() && sub.height() > 500;
+        });
+        ASSERT_GT(sub.height(), 500) << "no Main submenu";
+        Click(sub.left + 40, sub.top + item.y);
+        Park();
+        Box panel;
+        WaitForPicture(std::string("opened-") + item.name, [&](const WindowPicture& q) {
+            panel = DiffBox(before, q, {Terminal(q), Box{1256, 590, 1279, 632}});
+            return !panel.empty() && std::abs(panel.width() - item.width) <= 8 &&
+                std::abs(panel.height() - item.height) <= 8;
+        });
+        EXPECT_NEAR(panel.width(), item.width, 8);
+        EXPECT_NEAR(panel.height(), item.height, 8);
+    }
 }
 
 // The Options panel from "Inner", "Options...", on its Layer page: each of
