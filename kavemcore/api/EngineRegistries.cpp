@@ -50,6 +50,7 @@
 #include "ui/desktop/WorkspaceBar.h"
 #include "ui/desktop/MenuActions.h"
 #include "ui/station/Movement.h"
+#include "ui/station/TunePanels.h"
 #include "ui/photo/PhotoInfoPanels.h"
 #include "ui/toolkit/Menu.h"
 #include "Photo/ScenePanels.h"
@@ -112,6 +113,7 @@ void RegisterEngineLoaders()
     InstallFigurePanels();
     InstallMenuActions();
     InstallMovementPanel();
+    InstallTunePanels();
     InstallManualToolComputation();
     InstallPhotoToolPanels();
     InstallOctaTestMenuItem();

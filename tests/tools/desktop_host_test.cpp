@@ -837,6 +837,12 @@ constexpr int kInnerCreateScreenY = 2 * 20 + 10;
 constexpr int kLiveFrameColour = 210;
 // "Move motor per..." in the Main submenu: 10 items and 2 separators above.
 constexpr int kMainMoveMotorY = 10 * 20 + 2 * 2 + 10;
+// "Motor Init Test..." in the Main submenu: 41 items and 6 separators above.
+constexpr int kMainMotorInitY = 41 * 20 + 6 * 2 + 10;
+// "Brutting Test..." (40 items, 6 separators above) and "Tune: Warm-up..."
+// (30 items, 3 separators above) in the Main submenu.
+constexpr int kMainBruttingY = 40 * 20 + 6 * 2 + 10;
+constexpr int kMainWarmUpY = 30 * 20 + 3 * 2 + 10;
 
 // Opens the main menu's submenu whose item is itemY below the menu's top;
 // answers the submenu's box, empty when it did not open.
@@ -1332,6 +1338,79 @@ TEST_P(DesktopHost, TheMotorMovePanelSwitchesToMotorAndChangesItsStepByClicks)
     });
     EXPECT_GT(CountDiff(last, stepped, step), 10) << "the step did not change";
     EXPECT_EQ(CountDiff(last, stepped, mode), 0) << "the mode stays";
+}
+
+// The motor initialisation test from the main menu ("Main", "Motor Init
+// Test..."): Start by mouse initialises the motor again and again on the
+// simulated station, and the sample count read-out fills; Stop ends it.
+TEST_P(DesktopHost, TheMotorInitTestRunsByMouseAndCountsItsSearches)
+{
+    StartOnSample();
+    Park();
+    const WindowPicture before = WaitForSettledDesktop("before");
+    const Box menu = OpenMainMenu(before, "main-menu");
+    ASSERT_GT(menu.height(), 150) << "no main menu";
+    MoveTo(menu.left + 40, menu.top + 10);
+    Box sub;
+    WaitForPicture("main-submenu", [&](const WindowPicture& q) {
+        sub = DiffBox(before, q, {Box{0, 0, menu.right, q.height - 1}});
+        return !sub.empty() && sub.height() > 500;
+    });
+    ASSERT_GT(sub.height(), 500) << "no Main submenu";
+    Click(sub.left + 40, sub.top + kMainMotorInitY);
+    Park();
+    // The panel, 384 x 256.
+    Box panel;
+    const WindowPicture opened = WaitForPicture("opened", [&](const WindowPicture& q) {
+        panel = DiffBox(before, q, {Terminal(q), Box{1256, 590, 1279, 632}});
+        return !panel.empty() && std::abs(panel.width() - 384) <= 8 && std::abs(panel.height() - 256) <= 8;
+    });
+    ASSERT_NEAR(panel.width(), 384, 8) << "no motor initialisation panel";
+    ASSERT_NEAR(panel.height(), 256, 8);
+    // Start (188, 28) 58 x 20; the count read-out (16, 50) 42 x 20.
+    const Box count{panel.left + 18, panel.top + 52, panel.left + 56, panel.top + 68};
+    Click(panel.left + 2 + 217, panel.top + 2 + 38);
+    Park();
+    const WindowPicture counted = WaitForPicture("counted", [&](const WindowPicture& q) {
+        return CountDiff(opened, q, count) > 10;
+    });
+    EXPECT_GT(CountDiff(opened, counted, count), 10) << "no search was counted";
+    Click(panel.left + 2 + 277, panel.top + 2 + 38);
+    Park();
+}
+
+// The brutting test and the warm-up test open from their Main items.
+TEST_P(DesktopHost, TheBruttingAndWarmUpTestsOpenFromTheMainSubmenu)
+{
+    StartOnSample();
+    Park();
+    const struct {
+        const char* name;
+        int y, width, height;
+    } items[] = {{"brutting", kMainBruttingY, 384, 256}, {"warm-up", kMainWarmUpY, 512, 256}};
+    for (const auto& item : items) {
+        SCOPED_TRACE(item.name);
+        const WindowPicture before = WaitForSettledDesktop(std::string("before-") + item.name);
+        const Box menu = OpenMainMenu(before, std::string("menu-") + item.name);
+        ASSERT_GT(menu.height(), 150) << "no main menu";
+        MoveTo(menu.left + 40, menu.top + 10);
+        Box sub;
+        WaitForPicture(std::string("submenu-") + item.name, [&](const WindowPicture& q) {
+            sub = DiffBox(before, q, {Box{0, 0, menu.right, q.height - 1}});
+            return !sub.empty() && sub.height() > 500;
+        });
+        ASSERT_GT(sub.height(), 500) << "no Main submenu";
+        Click(sub.left + 40, sub.top + item.y);
+        Park();
+        Box panel;
+        WaitForPicture(std::string("opened-") + item.name, [&](const WindowPicture& q) {
+            panel = DiffBox(before, q, {Terminal(q), Box{1256, 590, 1279, 632}});
+            return !panel.empty() && std::abs(panel.width() - item.width) <= 8 &&
+                std::abs(panel.height() - item.height) <= 8;
+        });
+        EXPECT_NEAR(panel.width(), item.width, 8);
+        EXPECT_NEAR(panel.height(), item.height, 8);
+    }
 }
 
 // The Options panel from "Inner", "Options...", on its Layer page: each of
