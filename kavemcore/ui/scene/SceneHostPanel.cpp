@@ -1,0 +1,406 @@
+#include "ui/scene/SceneHostPanel.h"
+
+#include "Device/PanelPositions.h"
+#include "Photo/SceneView.h"
+#include "Photo/ZoomSystem.h"
+#include "document/PropertySet.h"
+#include "document/TypeRegistry.h"
+#include "mainlib/Desktop.h"
+#include "mainlib/Events.h"
+#include "ui/desktop/WorkspaceBar.h"
+#include "ui/photo/CameraPanel.h"
+#include "ui/scene/SceneViewWindow.h"
+#include "ui/toolkit/Buttons.h"
+#include "ui/toolkit/ControlGroup.h"
+#include "ui/toolkit/Frames.h"
+#include "ui/toolkit/NumberEdit.h"
+#include "ui/toolkit/TextLabel.h"
+#include "ui/toolkit/Widgets.h"
+
+#include <cstdio>
+
+const SceneToolBarLayout SceneToolBarLayouts[] = {
+    {176, {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 0}},
+    {177, {2, 3, 4, 5, 6, 7, 8, 9, 10, 14, 11, 12, 13, 0}},
+    {178, {3, 6, 7, 8, 11, 13, 16, 0}},
+    {181, {6, 7, 8, 12, 18, 0}},
+    {179, {2, 5, 6, 7, 8, 9, 10, 14, 15, 17, 12, 18, 0}},
+    {0, {0}},
+};
+
+namespace {
+
+struct ToolButtonText {
+    const char* prefix;
+    const char* caption;
+    const char* hint;
+};
+
+// By tool-button id; 9 is the magnification field, 12 is never made.
+const ToolButtonText kToolButtons[SCENE_TOOL_BUTTON_COUNT + 1] = {
+    {nullptr, nullptr, nullptr},
+    {"ActwS", "Work", "Activate scene"},
+    {"MoveS", "Move", "Open move panel"},
+    {"FrmeS", "Frame", "Show green frame"},
+    {"VisaS", "All", "Visualize all objects"},
+    {"ActsS", "", "Deactivate objects"},
+    {"ClerS", "Bcgrd", "Remove photo from scene"},
+    {"PhotS", "Photo", "Snapshot photo"},
+    {"CamrS", "Camera", "Camera on/off"},
+    {nullptr, nullptr, "Reset basis to photo"},
+    {"ToolS", "Tool", "Select mouse tool"},
+    {"HoldS", "Holder", "Set holder plane by handle"},
+    {nullptr, nullptr, nullptr},
+    {"LMSS", "Scan LM", "Scan Laser Mapping Model"},
+    {"Msmot", "Motor", "Automatic rotate motor"},
+    {"Mspht", "Photo", "Automatic load photo to scene"},
+    {"PhotS", "Series", "Scan photo series"},
+    {"Lphs", "Series", "Load photo series"},
+    {"PRRS", "Report", "Print Rough Report"},
+};
+
+// The icon's corner inside its 56 x 40 button; the caption centred at
+// the bottom, below it.
+constexpr int kIconX = 16;
+constexpr int kIconY = 3;
+constexpr int kCaptionLook = 19;
+
+// One radio group for the Work buttons of every scene panel: one panel
+// at a time is active.
+RADIO_GROUP* SceneRadioGroup()
+{
+    static RADIO_GROUP* group = new RADIO_GROUP(1);
+    return group;
+}
+
+int OnToolButtonHover(int event, void*, void* data, void*)
+{
+    auto* d = static_cast<SceneToolButton*>(data);
+    d->panel->showToolButtonState(event, d);
+    d->button->redraw();
+    d->panel->setHintText(event == CONTROL_MOUSE_ENTER ? d->hint.c_str() : "");
+    return 0;
+}
+
+void PlaceControl(Control* control, const Gr_box& box, void*)
+{
+    control->setBox(box);
+    control->attach();
+}
+
+void DetachControl(Control* control, void*)
+{
+    control->detach();
+}
+
+OBJECT* NewScenePanel()
+{
+    return new SCENE_HOST_PANEL;
+}
+
+bool Checked(const BITMAP_CONTROL* b)
+{
+    return b && (b->flags & WIDGET_PRESSED) != 0;
+}
+
+}  // namespace
+
+SCENE_HOST_PANEL::SCENE_HOST_PANEL(int x, int y)
+{
+    build(x, y);
+}
+
+SCENE_HOST_PANEL::SCENE_HOST_PANEL()
+{
+    build(0, 0);
+}
+
+void SCENE_HOST_PANEL::build(int x, int y)
+{
+    PANEL_WINDOW* w = getWindow();
+    w->style |= WINDOW_STYLE_RESIZE_LEFT | WINDOW_STYLE_RESIZE_TOP | WINDOW_STYLE_RESIZE_RIGHT |
+                WINDOW_STYLE_RESIZE_BOTTOM;
+    w->minWidth = 128;
+    setRect(x, y, 256, 256);
+    setTitle("Scene");
+
+    createToolButtons();
+    toolBarBottom_ += SCENE_TOOL_BUTTON_HEIGHT;
+
+    struct Box {
+        int x, y, w, h, anchor;
+    };
+    const Box frames[] = {{4, 68, 248, 160, ANCHOR_RIGHT | ANCHOR_BOTTOM},
+                          {4, 232, 140, 20, ANCHOR_TOP | ANCHOR_RIGHT | ANCHOR_BOTTOM},
+                          {146, 232, 106, 20, ANCHOR_LEFT | ANCHOR_TOP | ANCHOR_RIGHT | ANCHOR_BOTTOM}};
+    for (const Box& b : frames) {
+        auto* f = new FRAME(w, b.x, b.y, b.w, b.h);
+        f->setAnchor(b.anchor);
+        f->attach();
+        frames_.push_back(f);
+    }
+    leftStatus_ = new TEXT_LABEL(w, 6, 234, "");
+    leftStatus_->setBounds(6, 234, 136, 16);
+    leftStatus_->setAnchor(ANCHOR_TOP | ANCHOR_RIGHT | ANCHOR_BOTTOM);
+    rightStatus_ = new TEXT_LABEL(w, 148, 234, "");
+    rightStatus_->setBounds(148, 234, 102, 16);
+    rightStatus_->setAnchor(ANCHOR_LEFT | ANCHOR_TOP | ANCHOR_RIGHT | ANCHOR_BOTTOM);
+
+    view_ = new SCENE_VIEW_WINDOW(w, 5, 69, 246, 127);
+    view_->setAnchor(ANCHOR_RIGHT);
+    view_->attach();
+    VIEW_TRANSFORM t = view_->viewTransform();
+    t.setPictureSize(512, 512);
+    view_->setViewTransform(t);
+    view_->flags |= 0x400;
+    double zoom = 1;
+    view_->viewTransform().getZoom(&zoom);
+    magnification_->setValue(zoom);
+
+    AddEventListener(EVENT_CAMERA_SWITCHED, this, &OnCameraDisplay);
+
+    // Off screen until a layout shows them.
+    const int offScreen[] = {15, 14, 16, 17, 18};
+    for (int id : offScreen) {
+        BITMAP_CONTROL* b = id == 14 || id == 15
+                                ? static_cast<BITMAP_CONTROL*>(new TOGGLE_BUTTON(
+                                      w, 0, -100, 28, SCENE_TOOL_BUTTON_WIDTH, SCENE_TOOL_BUTTON_HEIGHT, nullptr,
+                                      nullptr, this))
+                                : new BITMAP_CONTROL(w, -100, 28, SCENE_TOOL_BUTTON_WIDTH, SCENE_TOOL_BUTTON_HEIGHT);
+        makeButton(id, b)->detach();
+    }
+
+    buildToolBarGroups();
+    zoomSystem_ = AcquireZoomSystem();
+    if (zoomSystem_)
+        zoomSystem_->advise(reinterpret_cast<PROPERTY_CALLBACK>(&OnZoomValue), this);
+    selectToolBar(SCENE_MODE_VALUE, 2);
+}
+
+SCENE_HOST_PANEL::~SCENE_HOST_PANEL()
+{
+    if (zoomSystem_) {
+        zoomSystem_->unadvise(reinterpret_cast<PROPERTY_CALLBACK>(&OnZoomValue), this);
+        zoomSystem_->release();
+    }
+    RemoveEventListener(EVENT_CAMERA_SWITCHED, this);
+    for (CONTROL_GROUP* g : groups_)
+        delete g;
+    for (int id = 1; id <= SCENE_TOOL_BUTTON_COUNT; ++id) {
+        delete buttons_[id];
+        delete descriptors_[id];
+    }
+    delete resetBasis_;
+    delete view_;
+    delete leftStatus_;
+    delete rightStatus_;
+    for (Control* f : frames_)
+        delete f;
+}
+
+int SCENE_HOST_PANEL::getType() const
+{
+    return SCENE_HOST_PANEL_TYPE;
+}
+
+BITMAP_CONTROL* SCENE_HOST_PANEL::makeButton(int id, BITMAP_CONTROL* button)
+{
+    const ToolButtonText& t = kToolButtons[id];
+    auto* d = new SceneToolButton;
+    char name[80];
+    std::snprintf(name, sizeof name, "System\\%s0%s", t.prefix ? t.prefix : "", ".bmp");
+    d->normalIcon = name;
+    std::snprintf(name, sizeof name, "System\\%s1%s", t.prefix ? t.prefix : "", ".bmp");
+    d->highlightIcon = name;
+    d->hint = t.hint ? t.hint : "";
+    d->button = button;
+    d->panel = this;
+    auto* caption = new CONTROL_TEXT(t.caption ? t.caption : "");
+    caption->alignment = kCaptionLook;
+    button->setTextObject(caption);
+    button->setColors(184, 184);
+    button->addEventHandler(CONTROL_MOUSE_ENTER, &OnToolButtonHover, d, nullptr, nullptr);
+    button->addEventHandler(CONTROL_MOUSE_LEAVE, &OnToolButtonHover, d, nullptr, nullptr);
+    buttons_[id] = button;
+    descriptors_[id] = d;
+    showToolButtonState(CONTROL_MOUSE_LEAVE, d);
+    return button;
+}
+
+void SCENE_HOST_PANEL::createToolButtons()
+{
+    PANEL_WINDOW* w = getWindow();
+    const int W = SCENE_TOOL_BUTTON_WIDTH;
+    const int H = SCENE_TOOL_BUTTON_HEIGHT;
+    const int Y = SCENE_TOOL_BAR_Y;
+    auto toggle = [&](int x) { return new TOGGLE_BUTTON(w, 0, x, Y, W, H, nullptr, nullptr, this); };
+    auto plain = [&](int x) { return new BITMAP_CONTROL(w, x, Y, W, H); };
+    makeButton(1, new GROUP_BUTTON(w, SceneRadioGroup(), nullptr, 4, Y, W, H, nullptr, nullptr, nullptr, this));
+    makeButton(2, plain(60));
+    makeButton(3, toggle(116));
+    makeButton(4, toggle(175));
+    makeButton(5, toggle(231));
+    makeButton(6, toggle(290));
+    makeButton(7, plain(346));
+    makeButton(8, toggle(402));
+    magnification_ = new NUMBER_EDIT(this, 461, Y, 48);
+    magnification_->setDecimals(2);
+    resetBasis_ = new BITMAP_CONTROL(w, 469, 51, 32, 16);
+    makeButton(10, toggle(520));
+    makeButton(11, toggle(579));
+    makeButton(13, plain(638));
+    if (CameraSwitch())
+        buttons_[8]->flags |= WIDGET_PRESSED;
+}
+
+void SCENE_HOST_PANEL::buildToolBarGroups()
+{
+    for (const SceneToolBarLayout* row = SceneToolBarLayouts; row->mode; ++row) {
+        auto* g = new CONTROL_GROUP;
+        int x = 4;
+        for (const int* id = row->ids; *id; ++id) {
+            if (*id == 12)
+                continue;
+            if (*id == 9) {
+                g->addEdit(magnification_, x + 4, SCENE_TOOL_BAR_Y);
+                g->addControl(resetBasis_, x + 12, 51);
+            } else if (buttons_[*id]) {
+                g->addControl(buttons_[*id], x, SCENE_TOOL_BAR_Y);
+            }
+            x += SCENE_TOOL_BUTTON_WIDTH;
+        }
+        groups_.push_back(g);
+        groupModes_.push_back(row->mode);
+    }
+    // Every tool control off the window until its layout shows it.
+    for (CONTROL_GROUP* g : groups_)
+        g->forEach(&DetachControl, nullptr);
+}
+
+void SCENE_HOST_PANEL::showToolButtonState(int event, SceneToolButton* d)
+{
+    const bool hot = event == CONTROL_MOUSE_ENTER;
+    d->highlighted = hot;
+    d->colourWord = hot || Checked(d->button) ? SCENE_TOOL_HIGHLIGHT : 0;
+    d->button->setPictureFile((hot ? d->highlightIcon : d->normalIcon).c_str(), 0, kIconX, kIconY);
+    if (BITMAP_PICTURE* icon = d->button->getPicture())
+        icon->flags &= ~PICTURE_TEXT_FOLLOWS;
+    if (CONTROL_TEXT* caption = d->button->getTextObject()) {
+        if (d->colourWord)
+            caption->setColors(d->colourWord & 0xFF, d->colourWord >> 8);
+        else
+            caption->setColors(178, 178);
+    }
+    d->button->layout();
+}
+
+void SCENE_HOST_PANEL::setHintText(const char* text)
+{
+    leftStatus_->setText(text ? text : "");
+    leftStatus_->redraw();
+}
+
+void SCENE_HOST_PANEL::setStatusText(const char* text)
+{
+    rightStatus_->setText(text ? text : "");
+    rightStatus_->redraw();
+}
+
+const char* SCENE_HOST_PANEL::hintText() const
+{
+    return leftStatus_->getText();
+}
+
+const char* SCENE_HOST_PANEL::statusText() const
+{
+    return rightStatus_->getText();
+}
+
+bool SCENE_HOST_PANEL::isActive() const
+{
+    return Checked(buttons_[1]);
+}
+
+void SCENE_HOST_PANEL::selectToolBar(int id, int type)
+{
+    if (id != SCENE_MODE_VALUE || type != 2)
+        return;
+    int mode = SCENE_MODE_DEFAULT;
+    if (!zoomSystem_ || zoomSystem_->getValue(SCENE_MODE_VALUE, 2, &mode) != 0)
+        mode = SCENE_MODE_DEFAULT;
+    CONTROL_GROUP* next = nullptr;
+    for (size_t i = 0; i < groups_.size(); ++i)
+        if (groupModes_[i] == mode)
+            next = groups_[i];
+    if (next != current_) {
+        if (current_)
+            current_->forEach(&DetachControl, nullptr);
+        current_ = next;
+        if (current_)
+            current_->forEachWithRect(&PlaceControl, 0, 0, nullptr);
+    }
+    show(1);
+}
+
+int SCENE_HOST_PANEL::currentMode() const
+{
+    for (size_t i = 0; i < groups_.size(); ++i)
+        if (groups_[i] == current_)
+            return groupModes_[i];
+    return 0;
+}
+
+BITMAP_CONTROL* SCENE_HOST_PANEL::toolButton(int id) const
+{
+    return id >= 1 && id <= SCENE_TOOL_BUTTON_COUNT ? buttons_[id] : nullptr;
+}
+
+SceneToolButton* SCENE_HOST_PANEL::descriptor(int id) const
+{
+    return id >= 1 && id <= SCENE_TOOL_BUTTON_COUNT ? descriptors_[id] : nullptr;
+}
+
+void SCENE_HOST_PANEL::OnZoomValue(void* panel, int id, int type)
+{
+    static_cast<SCENE_HOST_PANEL*>(panel)->selectToolBar(id, type);
+}
+
+void SCENE_HOST_PANEL::OnCameraDisplay(void* panel, void*)
+{
+    auto* p = static_cast<SCENE_HOST_PANEL*>(panel);
+    BITMAP_CONTROL* camera = p->buttons_[8];
+    if (Checked(camera) != (CameraSwitch() != 0)) {
+        camera->flags ^= WIDGET_PRESSED;
+        camera->redraw();
+    }
+}
+
+SCENE_HOST_PANEL* AsSceneHostPanel(OBJECT* object)
+{
+    return object && object->getType() == SCENE_HOST_PANEL_TYPE ? static_cast<SCENE_HOST_PANEL*>(object)
+                                                                 : nullptr;
+}
+
+SCENE_HOST_PANEL* CreateScenePanel()
+{
+    int x = 0, y = 0;
+    GetPanelPosition(&x, &y, 0);
+    auto* panel = new SCENE_HOST_PANEL(x - 128, y - 8);
+    SCENE_VIEW_WINDOW* view = panel->view();
+    view->flags &= ~0x400;
+    RepaintDesktop();
+    panel->show(1);
+    view->flags |= 0x60;
+    view->invalidate();
+    return panel;
+}
+
+void RegisterScenePanelType()
+{
+    static bool done = false;
+    if (done)
+        return;
+    done = true;
+    RegisterObjectType(&NewScenePanel, SCENE_HOST_PANEL_TYPE, "Scene", 0);
+    SetWorkspaceAction("Create scene", [] { CreateScenePanel(); }, "A new scene panel at the mouse");
+}

@@ -1,0 +1,178 @@
+// The "Scene" panel: its type and menu item, the tool-bar layouts by the
+// zoom system's station mode, the hover hints and icons, and the camera
+// button following the camera switch.
+
+#include "FigurePanelsSupport.h"
+
+#include "Photo/ZoomSystem.h"
+#include "document/TypeRegistry.h"
+#include "mainlib/Desktop.h"
+#include "mainlib/GrayImage.h"
+#include "mainlib/ScreenBitmap.h"
+#include "ui/desktop/WorkspaceBar.h"
+#include "ui/photo/CameraPanel.h"
+#include "ui/scene/SceneHostPanel.h"
+#include "ui/toolkit/Edit.h"
+#include "ui/toolkit/Frames.h"
+#include "ui/toolkit/NumberEdit.h"
+#include "ui/toolkit/Widgets.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <map>
+#include <vector>
+
+namespace scene_host_panel_test {
+
+class ScenePanelTest : public figure_panels::PanelTest {
+protected:
+    void SetUp() override
+    {
+        PanelTest::SetUp();
+        RegisterScenePanelType();
+    }
+    void TearDown() override
+    {
+        PanelTest::TearDown();
+        SetZoomSystem(nullptr);
+    }
+    // The tool controls attached to the window, by their box's left edge.
+    static std::map<int, Control*> ShownTools(SCENE_HOST_PANEL* panel)
+    {
+        std::map<int, Control*> out;
+        for (int id = 1; id <= SCENE_TOOL_BUTTON_COUNT; ++id)
+            if (Control* b = panel->toolButton(id); b && b->isAttached())
+                out[b->box.left] = b;
+        return out;
+    }
+    // The left edges of the layout's buttons: 56 apart from 4, id 12 taking
+    // no room; 9 is the magnification field.
+    static std::map<int, Control*> Expected(SCENE_HOST_PANEL* panel, std::vector<int> ids)
+    {
+        std::map<int, Control*> out;
+        int x = 4;
+        for (int id : ids) {
+            if (id == 12)
+                continue;
+            if (id != 9)
+                out[x] = panel->toolButton(id);
+            x += 56;
+        }
+        return out;
+    }
+};
+
+TEST_F(ScenePanelTest, TheTypeIsRegisteredAndCreateSceneOpensAPanelAtTheMouse)
+{
+    EXPECT_STREQ("Scene", GetTypeName(SCENE_HOST_PANEL_TYPE));
+    OBJECT* made0 = CreateObjectOfType(SCENE_HOST_PANEL_TYPE);
+    ASSERT_NE(nullptr, AsSceneHostPanel(made0));
+    PANEL::destroy(static_cast<PANEL*>(made0));
+    WORKSPACE_ACTION create = FindWorkspaceAction("Create scene");
+    ASSERT_NE(nullptr, create);
+    create();
+    const std::vector<OBJECT*> made = panels(SCENE_HOST_PANEL_TYPE);
+    ASSERT_EQ(1u, made.size());
+    const DesktopWindow* w = static_cast<SCENE_HOST_PANEL*>(made[0])->getWindow();
+    EXPECT_EQ(256, w->right - w->left + 1);
+    EXPECT_EQ(256, w->bottom - w->top + 1);
+}
+
+TEST_F(ScenePanelTest, ANewPanelShowsLayout176AndTheModeValueSwitchesIt)
+{
+    auto* panel = new SCENE_HOST_PANEL(0, 0);
+    EXPECT_EQ(176, panel->currentMode()) << "without a zoom system";
+    EXPECT_EQ(Expected(panel, {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13}), ShownTools(panel));
+    EXPECT_EQ(nullptr, panel->toolButton(12));
+    EXPECT_TRUE(panel->magnification()->textBox->isAttached());
+    EXPECT_EQ(4 + 8 * 56 + 4, panel->magnification()->textBox->box.left);
+    EXPECT_EQ(Gr_box({4 + 8 * 56 + 12, 51, 4 + 8 * 56 + 12 + 31, 66}), panel->resetBasis()->box);
+    PANEL::destroy(panel);
+
+    CreateZoomSystem();
+    panel = new SCENE_HOST_PANEL(0, 0);
+    ZOOM_SYSTEM* zoom = GetZoomSystem();
+    struct Case {
+        int mode;
+        std::vector<int> ids;
+    };
+    const Case cases[] = {{178, {3, 6, 7, 8, 11, 13, 16}},
+                          {181, {6, 7, 8, 12, 18}},
+                          {179, {2, 5, 6, 7, 8, 9, 10, 14, 15, 17, 12, 18}},
+                          {180, {}},
+                          {177, {2, 3, 4, 5, 6, 7, 8, 9, 10, 14, 11, 12, 13}},
+                          {176, {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13}}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.mode);
+        int mode = c.mode;
+        ASSERT_EQ(0, zoom->setValue(SCENE_MODE_VALUE, 2, &mode));
+        EXPECT_EQ(c.ids.empty() ? 0 : c.mode, panel->currentMode());
+        EXPECT_EQ(Expected(panel, c.ids), ShownTools(panel));
+        const bool field = std::find(c.ids.begin(), c.ids.end(), 9) != c.ids.end();
+        EXPECT_EQ(field, panel->magnification()->textBox->isAttached());
+        EXPECT_EQ(field, panel->resetBasis()->isAttached());
+    }
+}
+
+TEST_F(ScenePanelTest, HoveringAButtonShowsItsHintAndHighlightedIcon)
+{
+    auto* panel = new SCENE_HOST_PANEL(0, 0);
+    BITMAP_CONTROL* work = panel->toolButton(1);
+    SceneToolButton* d = panel->descriptor(1);
+    ASSERT_NE(nullptr, d);
+    EXPECT_EQ("System\\ActwS0.bmp", d->normalIcon);
+    EXPECT_EQ("System\\ActwS1.bmp", d->highlightIcon);
+    ScreenBitmap* hot = LoadScreenBitmap("System\\ActwS1.bmp");
+    ScreenBitmap* normal = LoadScreenBitmap("System\\ActwS0.bmp");
+    ASSERT_NE(nullptr, hot);
+    ASSERT_NE(nullptr, normal);
+
+    work->fire(CONTROL_MOUSE_ENTER, nullptr);
+    EXPECT_STREQ("Activate scene", panel->hintText());
+    EXPECT_EQ(hot, work->getPicture()->bitmap);
+    EXPECT_EQ(SCENE_TOOL_HIGHLIGHT, d->colourWord);
+    RepaintDesktop();
+    panel->show(1);
+    PaintDesktopDamage();
+    // The icon's pixels on the screen, at its corner inside the button.
+    const int x0 = panel->getWindow()->left + work->getPicture()->box.left + work->box.left;
+    const int y0 = panel->getWindow()->top + work->getPicture()->box.top + work->box.top;
+    int same = 0;
+    for (int y = 0; y < hot->height; ++y)
+        for (int x = 0; x < hot->width; ++x)
+            same += Pixel(x0 + x, y0 + y) == hot->pixels->pixels()[y * hot->width + x];
+    EXPECT_GT(same, hot->width * hot->height * 9 / 10);
+
+    work->fire(CONTROL_MOUSE_LEAVE, nullptr);
+    EXPECT_STREQ("", panel->hintText());
+    EXPECT_EQ(normal, work->getPicture()->bitmap);
+    EXPECT_EQ(0, d->colourWord);
+
+    // Checked: leaving keeps the highlight colour word.
+    work->flags |= WIDGET_PRESSED;
+    EXPECT_TRUE(panel->isActive());
+    work->fire(CONTROL_MOUSE_ENTER, nullptr);
+    work->fire(CONTROL_MOUSE_LEAVE, nullptr);
+    EXPECT_EQ(normal, work->getPicture()->bitmap);
+    EXPECT_EQ(SCENE_TOOL_HIGHLIGHT, d->colourWord);
+
+    panel->toolButton(8)->fire(CONTROL_MOUSE_ENTER, nullptr);
+    EXPECT_STREQ("Camera on/off", panel->hintText());
+    ReleaseScreenBitmap(hot);
+    ReleaseScreenBitmap(normal);
+}
+
+TEST_F(ScenePanelTest, TheCameraButtonFollowsTheCameraSwitch)
+{
+    auto* panel = new SCENE_HOST_PANEL(0, 0);
+    const bool before = CameraSwitch() != 0;
+    BITMAP_CONTROL* camera = panel->toolButton(8);
+    EXPECT_EQ(before, (camera->flags & WIDGET_PRESSED) != 0);
+    ToggleCameraOverlay(nullptr);
+    EXPECT_EQ(!before, (camera->flags & WIDGET_PRESSED) != 0);
+    ToggleCameraOverlay(nullptr);
+    EXPECT_EQ(before, (camera->flags & WIDGET_PRESSED) != 0);
+}
+
+}  // namespace scene_host_panel_test
