@@ -349,3 +349,34 @@ bool CanShowInScene(const OBJECT* object)
             return true;
     return false;
 }
+
+void SCENE_OBJECT::getRowSize(int* width, int* height)
+{
+    *width = 260;
+    *height = 20;
+}
+
+void SCENE_OBJECT::createControls(OBJECT*) {}
+
+void SCENE_OBJECT::attachHost(OBJECT*) {}
+
+void SCENE_OBJECT::forEachControlRect(SCENE_STRIP_RECT_FN, void*) {}
+
+void SCENE_OBJECT::forEachControl(SCENE_STRIP_FN, void*) {}
+
+void SCENE_OBJECT::syncState() {}
+
+void SCENE_OBJECT::notifyIfActive() {}
+
+void SCENE_OBJECT::release() {}
+
+int PLAIN_SCENE_OBJECT::getType() const
+{
+    return PLAIN_SCENE_OBJECT_TYPE;
+}
+
+void PLAIN_SCENE_OBJECT::getRowSize(int* width, int* height)
+{
+    *width = 0;
+    *height = -2;
+}

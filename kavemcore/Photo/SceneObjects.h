@@ -11,6 +11,7 @@
 #include <cstdint>
 
 class CANVAS;
+class Control;
 class DesktopWindow;
 class FontMetrics;
 class SCENE_OBJECT;
@@ -195,6 +196,14 @@ enum : int {
     SCENE_OWNER_SCENE = 9,       // data: a SCENE_PANEL* the scene fills
 };
 
+// A strip control with its box in the strip host's content, or alone.
+typedef void (*SCENE_STRIP_RECT_FN)(Control* control, const Gr_box& box, void* user);
+typedef void (*SCENE_STRIP_FN)(Control* control, void* user);
+
+enum : int {
+    PLAIN_SCENE_OBJECT_TYPE = 8448,  // scene objects without a control strip
+};
+
 class KAVEM_API SCENE_OBJECT : public OBJECT {
 public:
     SCENE_OBJECT() = default;
@@ -225,6 +234,23 @@ public:
     // list at (x, y). Nothing here.
     virtual void attachRow(DesktopWindow* window, int x, int y);
 
+    // The control strip a scene panel stacks in its columns: its size
+    // (260 x 20 here; 0 x -2 takes no room), its controls made on the host
+    // panel, moved to another host (null: none), visited with their boxes
+    // (from the strip box's corner) or alone. Nothing here.
+    virtual void getRowSize(int* width, int* height);
+    virtual void createControls(OBJECT* host);
+    virtual void attachHost(OBJECT* host);
+    virtual void forEachControlRect(SCENE_STRIP_RECT_FN fn, void* user);
+    virtual void forEachControl(SCENE_STRIP_FN fn, void* user);
+    // The strip shows the object's state. Nothing here.
+    virtual void syncState();
+    // The shown object changed: an active object tells its owner (kind 5).
+    // Nothing here.
+    virtual void notifyIfActive();
+    // Unhooks the object's drawer before the object goes. Nothing here.
+    virtual void release();
+
     // The callback with its user value; 0 without one.
     intptr_t callBack(void* data, int kind);
     // The same, as the scene's notice.
@@ -247,6 +273,12 @@ public:
 
     OBJECT* shown = nullptr;  // the engine object shown; not owned
     uint32_t objectFlags = 0;
+    // The column of the strip and its box (inclusive) in the host's content.
+    int column = 0;
+    int stripLeft = 0;
+    int stripTop = 0;
+    int stripRight = -1;
+    int stripBottom = -1;
     SCENE_OBJECT_CALLBACK callback = nullptr;
     void* callbackValue = nullptr;
 
@@ -259,6 +291,13 @@ private:
     int handlerCount_ = 0;
     struct EVENT_LISTS;
     EVENT_LISTS* eventLists_ = nullptr;  // made on first use
+};
+
+// A scene object without a control strip (0 x -2): it only draws.
+class KAVEM_API PLAIN_SCENE_OBJECT : public SCENE_OBJECT {
+public:
+    int getType() const override;
+    void getRowSize(int* width, int* height) override;
 };
 
 // Places the control rows of a scene's objects; the base does nothing.

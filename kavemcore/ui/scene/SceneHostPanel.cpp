@@ -1,12 +1,14 @@
 #include "ui/scene/SceneHostPanel.h"
 
 #include "Device/PanelPositions.h"
+#include "Photo/SceneObjects.h"
 #include "Photo/SceneView.h"
 #include "Photo/ZoomSystem.h"
 #include "document/PropertySet.h"
 #include "document/TypeRegistry.h"
 #include "mainlib/Desktop.h"
 #include "mainlib/Events.h"
+#include "mainlib/Object.h"
 #include "ui/desktop/WorkspaceBar.h"
 #include "ui/photo/CameraPanel.h"
 #include "ui/scene/SceneViewWindow.h"
@@ -14,9 +16,12 @@
 #include "ui/toolkit/ControlGroup.h"
 #include "ui/toolkit/Frames.h"
 #include "ui/toolkit/NumberEdit.h"
+#include "ui/toolkit/Panel.h"
+#include "ui/toolkit/ScrollView.h"
 #include "ui/toolkit/TextLabel.h"
 #include "ui/toolkit/Widgets.h"
 
+#include <algorithm>
 #include <cstdio>
 
 const SceneToolBarLayout SceneToolBarLayouts[] = {
@@ -103,6 +108,46 @@ bool Checked(const BITMAP_CONTROL* b)
     return b && (b->flags & WIDGET_PRESSED) != 0;
 }
 
+void AddStripControl(Control* control, const Gr_box& box, void* view)
+{
+    static_cast<SCROLL_VIEW*>(view)->addChild(control, &box);
+}
+
+void RemoveStripControl(Control* control, void* view)
+{
+    static_cast<SCROLL_VIEW*>(view)->removeChild(control);
+}
+
+// The view asks its panel: 128 activate, 129 active?, 130 the scene, 131
+// the pen colour.
+int ViewOwner(SCENE_VIEW_WINDOW* view, uint32_t, void* value, int code)
+{
+    SCENE_HOST_PANEL* panel = nullptr;
+    LINK_LOCK lock;
+    for (OBJECT_LINK* l = PanelList.firstLink(); l && !panel; l = l->next())
+        if (SCENE_HOST_PANEL* p = AsSceneHostPanel(l->target()); p && p->view() == view)
+            panel = p;
+    if (!panel)
+        return 0;
+    switch (code) {
+    case SCENE_VIEW_MAKE_CURRENT:
+        if (!panel->isActive())
+            panel->toolButton(1)->click();
+        return 1;
+    case SCENE_VIEW_IS_CURRENT:
+        *static_cast<int*>(value) = panel->isActive() ? 1 : 0;
+        return 1;
+    case SCENE_VIEW_GET_PANEL:
+        *static_cast<SCENE_PANEL**>(value) = nullptr;  // no camera scene here yet
+        return 1;
+    case SCENE_VIEW_DRAW_COLOUR:
+        *static_cast<uint8_t*>(value) = view->drawColor;
+        return 1;
+    default:
+        return 0;
+    }
+}
+
 }  // namespace
 
 SCENE_HOST_PANEL::SCENE_HOST_PANEL(int x, int y)
@@ -149,6 +194,12 @@ void SCENE_HOST_PANEL::build(int x, int y)
     view_ = new SCENE_VIEW_WINDOW(w, 5, 69, 246, 127);
     view_->setAnchor(ANCHOR_RIGHT);
     view_->attach();
+    view_->setOwner(&ViewOwner, 0);
+    overlayView_ = new SCROLL_VIEW(w, 5, 200, 246, 27);
+    overlayView_->setContentSize(256, 128);
+    overlayView_->setAnchor(ANCHOR_RIGHT | ANCHOR_BOTTOM);
+    overlayView_->attach();
+    radioGroup_ = new RADIO_GROUP(1);
     VIEW_TRANSFORM t = view_->viewTransform();
     t.setPictureSize(512, 512);
     view_->setViewTransform(t);
@@ -158,6 +209,9 @@ void SCENE_HOST_PANEL::build(int x, int y)
     magnification_->setValue(zoom);
 
     AddEventListener(EVENT_CAMERA_SWITCHED, this, &OnCameraDisplay);
+    AddEventListener(EVENT_OBJECT_CREATED, this, &OnObjectCreated);
+    AddEventListener(EVENT_OBJECT_DELETED, this, &OnObjectDeleted);
+    AddEventListener(EVENT_OBJECT_CHANGED, this, &OnObjectChanged);
 
     // Off screen until a layout shows them.
     const int offScreen[] = {15, 14, 16, 17, 18};
@@ -184,6 +238,15 @@ SCENE_HOST_PANEL::~SCENE_HOST_PANEL()
         zoomSystem_->release();
     }
     RemoveEventListener(EVENT_CAMERA_SWITCHED, this);
+    RemoveEventListener(EVENT_OBJECT_CREATED, this);
+    RemoveEventListener(EVENT_OBJECT_DELETED, this);
+    RemoveEventListener(EVENT_OBJECT_CHANGED, this);
+    while (!overlays_.empty()) {
+        SCENE_OBJECT* o = overlays_.back();
+        o->release();
+        removeSceneObject(o);
+        delete o;
+    }
     for (CONTROL_GROUP* g : groups_)
         delete g;
     for (int id = 1; id <= SCENE_TOOL_BUTTON_COUNT; ++id) {
@@ -192,6 +255,8 @@ SCENE_HOST_PANEL::~SCENE_HOST_PANEL()
     }
     delete resetBasis_;
     delete view_;
+    delete overlayView_;
+    delete radioGroup_;
     delete leftStatus_;
     delete rightStatus_;
     for (Control* f : frames_)
@@ -372,6 +437,170 @@ void SCENE_HOST_PANEL::OnCameraDisplay(void* panel, void*)
     if (Checked(camera) != (CameraSwitch() != 0)) {
         camera->flags ^= WIDGET_PRESSED;
         camera->redraw();
+    }
+}
+
+SCENE_OBJECT* SCENE_HOST_PANEL::addSceneObject(OBJECT* object, int column)
+{
+    column = std::clamp(column, 0, SCENE_COLUMN_COUNT - 1);
+    SCENE_OBJECT* o = object ? CreateSceneObjectFor(object) : nullptr;
+    if (!o)
+        return nullptr;
+    int w = 0, h = 0;
+    o->getRowSize(&w, &h);
+    o->column = column;
+    o->shown = object;
+    o->callback = &OnSceneObjectRequest;
+    o->callbackValue = this;
+    o->stripLeft = column * SCENE_COLUMN_WIDTH + 2;
+    o->stripTop = columnHeights_[column];
+    o->stripRight = column * SCENE_COLUMN_WIDTH + w + 1;
+    o->stripBottom = o->stripTop + h - 1;
+    if (h != 0)
+        columnHeights_[column] += h + 2;
+    o->createControls(this);
+    o->forEachControlRect(&AddStripControl, overlayView_);
+    o->syncState();
+    overlays_.push_back(o);
+    return o;
+}
+
+void SCENE_HOST_PANEL::removeSceneObject(SCENE_OBJECT* object)
+{
+    const auto it = std::find(overlays_.begin(), overlays_.end(), object);
+    if (it == overlays_.end())
+        return;
+    const int column = std::clamp(object->column, 0, SCENE_COLUMN_COUNT - 1);
+    const int oldHeight = columnHeights_[column];
+    object->forEachControl(&RemoveStripControl, overlayView_);
+    object->attachHost(nullptr);
+    overlays_.erase(it);
+    const int top = object->stripTop, bottom = object->stripBottom;
+    const int d = bottom == top - 1 ? 0 : bottom - top + 3;
+    if (d == 0)
+        return;
+    for (SCENE_OBJECT* o : overlays_)
+        if (o->column == column && o->stripBottom >= top) {
+            o->stripTop -= d;
+            o->stripBottom -= d;
+        }
+    columnHeights_[column] -= d;
+    overlayView_->offsetChildrenInRect(Gr_box{object->stripLeft, top, object->stripRight, oldHeight}, 0, -d);
+}
+
+int SCENE_HOST_PANEL::removeSceneObjectsOf(OBJECT* object)
+{
+    if (!object)
+        return 0;
+    std::vector<SCENE_OBJECT*> gone;
+    for (SCENE_OBJECT* o : overlays_)
+        if (o->shown == object)
+            gone.push_back(o);
+    for (SCENE_OBJECT* o : gone) {
+        o->release();
+        removeSceneObject(o);
+        delete o;
+    }
+    return static_cast<int>(gone.size());
+}
+
+void SCENE_HOST_PANEL::refreshSceneObjectsOf(OBJECT* object)
+{
+    const std::vector<SCENE_OBJECT*> list = overlays_;
+    for (SCENE_OBJECT* o : list)
+        if (o->shown == object)
+            o->notifyIfActive();
+}
+
+void SCENE_HOST_PANEL::updateOverlayContentSize()
+{
+    int height = 2;
+    int width = 2;
+    for (int c = 0; c < SCENE_COLUMN_COUNT; ++c) {
+        height = std::max(height, columnHeights_[c]);
+        if (columnHeights_[c] > 2)
+            width = SCENE_COLUMN_WIDTH * (c + 1);
+    }
+    overlayView_->setContentSize(width + 2, height);
+    overlayView_->layout();
+}
+
+void SCENE_HOST_PANEL::relayoutOverlays()
+{
+    updateOverlayContentSize();
+    overlayView_->redraw();
+}
+
+void SCENE_HOST_PANEL::requestViewRedraw()
+{
+    view_->invalidate();
+}
+
+void SCENE_HOST_PANEL::OnObjectCreated(void* panel, void* object)
+{
+    auto* p = static_cast<SCENE_HOST_PANEL*>(panel);
+    if (p->addSceneObject(static_cast<OBJECT*>(object), -1)) {
+        p->relayoutOverlays();
+        p->requestViewRedraw();
+    }
+}
+
+void SCENE_HOST_PANEL::OnObjectDeleted(void* panel, void* object)
+{
+    auto* p = static_cast<SCENE_HOST_PANEL*>(panel);
+    if (p->removeSceneObjectsOf(static_cast<OBJECT*>(object)) > 0) {
+        p->relayoutOverlays();
+        p->requestViewRedraw();
+    }
+}
+
+void SCENE_HOST_PANEL::OnObjectChanged(void* panel, void* object)
+{
+    static_cast<SCENE_HOST_PANEL*>(panel)->refreshSceneObjectsOf(static_cast<OBJECT*>(object));
+}
+
+intptr_t OnSceneObjectRequest(SCENE_OBJECT* object, void* panel, void* data, int kind)
+{
+    auto* p = static_cast<SCENE_HOST_PANEL*>(panel);
+    if (!p)
+        return 0;
+    switch (kind) {
+    case 1:
+        p->removeSceneObject(object);
+        return 1;
+    case 2:
+    case 3:
+        if (data)
+            p->view()->addDrawer(static_cast<SCENE_DRAWER*>(data), kind == 2);
+        return 1;
+    case 4:
+        if (data)
+            p->view()->removeDrawer(static_cast<SCENE_DRAWER*>(data));
+        return 1;
+    case 5:
+        p->requestViewRedraw();
+        return 1;
+    case 6:
+        p->relayoutOverlays();
+        return 1;
+    case 7:
+        if (data)
+            *static_cast<RADIO_GROUP**>(data) = p->radioGroup();
+        return 1;
+    case 8:
+        if (data)
+            *static_cast<uint8_t*>(data) = SCENE_STRIP_BACKGROUND;
+        return 1;
+    case 9:
+        if (data)
+            *static_cast<SCENE_PANEL**>(data) = nullptr;  // no camera scene here yet
+        return 1;
+    case 10:
+        if (data)
+            *static_cast<uint8_t*>(data) = p->view()->drawColor;
+        return 1;
+    default:
+        return 0;
     }
 }
 

@@ -10,6 +10,7 @@
 #include "mainlib/ProjectFilters.h"
 #include "ui/toolkit/NamedPanel.h"
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -18,7 +19,10 @@ class CONTROL_GROUP;
 class COUNTED_CALLBACK_LIST;
 class GROUP_BUTTON;
 class NUMBER_EDIT;
+class RADIO_GROUP;
 class SCENE_HOST_PANEL;
+class SCENE_OBJECT;
+class SCROLL_VIEW;
 class SCENE_VIEW_WINDOW;
 class TEXT_LABEL;
 class TOGGLE_BUTTON;
@@ -33,7 +37,17 @@ enum : int {
     SCENE_MODE_VALUE = 175,
     // The caption colour word of a highlighted or checked tool button.
     SCENE_TOOL_HIGHLIGHT = 0x0F10,
+    SCENE_COLUMN_COUNT = 2,
+    SCENE_COLUMN_WIDTH = 262,
+    SCENE_STRIP_BACKGROUND = 252,
 };
+
+// What a scene object of the panel asks it (the kind of its callback):
+// 1 remove it, 2 / 3 hook the drawer (with the lens layers / the main list
+// only), 4 unhook it, 5 repaint the view, 6 relayout the strips, 7 the
+// radio group, 8 the strip background byte, 9 the scene, 10 the view's pen
+// colour byte.
+KAVEM_API intptr_t OnSceneObjectRequest(SCENE_OBJECT* object, void* panel, void* data, int kind);
 
 // One tool button's icons, hint and owner.
 struct KAVEM_API SceneToolButton {
@@ -84,6 +98,30 @@ public:
     // Shows the hover state: CONTROL_MOUSE_ENTER highlights, LEAVE restores.
     void showToolButtonState(int event, SceneToolButton* d);
 
+    // Scene objects (overlays): made by the last factory that accepts the
+    // object, their strips stacked in columns 262 pixels wide of the
+    // overlay scroll view (column clamped to 0..1). Null when no factory
+    // takes the object.
+    SCENE_OBJECT* addSceneObject(OBJECT* object, int column);
+    // Takes the object's strip out and lifts the lower strips of its
+    // column by its height + 2; an object not listed is left alone. The
+    // object is not deleted.
+    void removeSceneObject(SCENE_OBJECT* object);
+    // Releases, removes and deletes every scene object showing the object;
+    // answers how many.
+    int removeSceneObjectsOf(OBJECT* object);
+    // notifyIfActive for every scene object showing the object.
+    void refreshSceneObjectsOf(OBJECT* object);
+    // The overlay content: the tallest column high (at least 2), 262 per
+    // column up to the last one used (2 when none) plus 2 wide.
+    void updateOverlayContentSize();
+    void relayoutOverlays();
+    void requestViewRedraw();
+    const std::vector<SCENE_OBJECT*>& overlays() const { return overlays_; }
+    int columnHeight(int column) const { return columnHeights_[column]; }
+    SCROLL_VIEW* overlayView() const { return overlayView_; }
+    RADIO_GROUP* radioGroup() const { return radioGroup_; }
+
     SCENE_VIEW_WINDOW* view() const { return view_; }
     NUMBER_EDIT* magnification() const { return magnification_; }
     BITMAP_CONTROL* resetBasis() const { return resetBasis_; }
@@ -95,6 +133,9 @@ private:
     BITMAP_CONTROL* makeButton(int id, BITMAP_CONTROL* button);
     static void OnZoomValue(void* panel, int id, int type);
     static void OnCameraDisplay(void* panel, void* argument);
+    static void OnObjectCreated(void* panel, void* object);
+    static void OnObjectDeleted(void* panel, void* object);
+    static void OnObjectChanged(void* panel, void* object);
 
     BITMAP_CONTROL* buttons_[SCENE_TOOL_BUTTON_COUNT + 1] = {};
     SceneToolButton* descriptors_[SCENE_TOOL_BUTTON_COUNT + 1] = {};
@@ -104,6 +145,10 @@ private:
     TEXT_LABEL* rightStatus_ = nullptr;
     std::vector<Control*> frames_;
     SCENE_VIEW_WINDOW* view_ = nullptr;
+    SCROLL_VIEW* overlayView_ = nullptr;
+    RADIO_GROUP* radioGroup_ = nullptr;
+    std::vector<SCENE_OBJECT*> overlays_;
+    int columnHeights_[2] = {2, 2};
     std::vector<CONTROL_GROUP*> groups_;
     std::vector<int> groupModes_;
     CONTROL_GROUP* current_ = nullptr;

@@ -4,7 +4,9 @@
 
 #include "FigurePanelsSupport.h"
 
+#include "Photo/SceneObjects.h"
 #include "Photo/ZoomSystem.h"
+#include "mainlib/Events.h"
 #include "document/TypeRegistry.h"
 #include "mainlib/Desktop.h"
 #include "mainlib/GrayImage.h"
@@ -15,6 +17,9 @@
 #include "ui/toolkit/Edit.h"
 #include "ui/toolkit/Frames.h"
 #include "ui/toolkit/NumberEdit.h"
+#include "ui/toolkit/ScrollView.h"
+#include "ui/scene/SceneViewWindow.h"
+#include "ui/toolkit/Buttons.h"
 #include "ui/toolkit/Widgets.h"
 
 #include <gtest/gtest.h>
@@ -173,6 +178,168 @@ TEST_F(ScenePanelTest, TheCameraButtonFollowsTheCameraSwitch)
     EXPECT_EQ(!before, (camera->flags & WIDGET_PRESSED) != 0);
     ToggleCameraOverlay(nullptr);
     EXPECT_EQ(before, (camera->flags & WIDGET_PRESSED) != 0);
+}
+
+}  // namespace scene_host_panel_test
+
+namespace scene_host_panel_test {
+
+// An engine object the test factory takes, with the strip height its
+// scene object asks for.
+constexpr int kStripObjectType = 0x7E21;
+class StripObject : public OBJECT {
+public:
+    explicit StripObject(int height) : height(height) {}
+    int getType() const override { return kStripObjectType; }
+    int height;
+};
+
+// One control as its strip, of the asked height.
+class StripSceneObject : public SCENE_OBJECT {
+public:
+    ~StripSceneObject() override { delete control; }
+    int getType() const override { return 0x7E22; }
+    void getRowSize(int* width, int* height) override
+    {
+        *width = 100;
+        *height = static_cast<StripObject*>(shown)->height;
+    }
+    void createControls(OBJECT* host) override
+    {
+        if (stripBottom >= stripTop)
+            control = new Control(static_cast<SCENE_HOST_PANEL*>(host)->getWindow(), 0, 0, 100,
+                                  stripBottom - stripTop + 1);
+    }
+    void forEachControlRect(SCENE_STRIP_RECT_FN fn, void* user) override
+    {
+        if (control && fn)
+            fn(control, Gr_box{stripLeft, stripTop, stripRight, stripBottom}, user);
+    }
+    void forEachControl(SCENE_STRIP_FN fn, void* user) override
+    {
+        if (control && fn)
+            fn(control, user);
+    }
+    void notifyIfActive() override { ++notified; }
+    void release() override { ++released; }
+    Control* control = nullptr;
+    int notified = 0;
+    int released = 0;
+};
+
+int AcceptsStrip(const OBJECT* o)
+{
+    return o && o->getType() == kStripObjectType;
+}
+
+class SceneColumnsTest : public ScenePanelTest {
+protected:
+    void SetUp() override
+    {
+        ScenePanelTest::SetUp();
+        static bool registered = false;
+        if (!registered)
+            RegisterSceneObjectFactory([]() -> SCENE_OBJECT* { return new StripSceneObject; }, 0x7E22, &AcceptsStrip);
+        registered = true;
+        panel = new SCENE_HOST_PANEL(0, 0);
+    }
+    StripSceneObject* add(StripObject& o, int column)
+    {
+        return static_cast<StripSceneObject*>(panel->addSceneObject(&o, column));
+    }
+    Gr_box stripBox(StripSceneObject* s)
+    {
+        Gr_box b{};
+        EXPECT_TRUE(panel->overlayView()->getChildRect(s->control, &b));
+        return b;
+    }
+    SCENE_HOST_PANEL* panel = nullptr;
+};
+
+TEST_F(SceneColumnsTest, ColumnsAreClampedAndStackTheirStrips)
+{
+    StripObject a(20), b(30), c(0);
+    ASSERT_EQ(0u, panel->overlays().size()) << "no strip objects of its own yet";
+    panel->updateOverlayContentSize();
+    EXPECT_EQ(Gr_box({0, 0, 3, 1}), Gr_box({0, 0, panel->overlayView()->contentWidth - 1,
+                                             panel->overlayView()->contentHeight - 1}))
+        << "4 x 2 with no strip";
+    StripSceneObject* first = add(a, -1);
+    ASSERT_NE(nullptr, first);
+    EXPECT_EQ(0, first->column);
+    EXPECT_EQ(Gr_box({2, 2, 101, 21}), stripBox(first));
+    StripSceneObject* second = add(b, 0);
+    EXPECT_EQ(Gr_box({2, 24, 101, 53}), stripBox(second));
+    EXPECT_EQ(56, panel->columnHeight(0));
+    panel->updateOverlayContentSize();
+    EXPECT_EQ(264, panel->overlayView()->contentWidth) << "column 0 only";
+    EXPECT_EQ(56, panel->overlayView()->contentHeight);
+    StripSceneObject* zero = add(c, 0);
+    EXPECT_EQ(56, panel->columnHeight(0)) << "zero height takes no room";
+    StripSceneObject* right = add(a, 5);
+    EXPECT_EQ(1, right->column);
+    EXPECT_EQ(Gr_box({264, 2, 363, 21}), stripBox(right));
+    panel->updateOverlayContentSize();
+    EXPECT_EQ(2 * 262 + 2, panel->overlayView()->contentWidth);
+
+    // The top strip of column 0 goes: the lower one rises by 20 + 2.
+    panel->removeSceneObject(first);
+    EXPECT_EQ(Gr_box({2, 2, 101, 31}), stripBox(second));
+    EXPECT_EQ(2, second->stripTop);
+    EXPECT_EQ(34, panel->columnHeight(0));
+    EXPECT_EQ(Gr_box({264, 2, 363, 21}), stripBox(right)) << "the other column stays";
+    panel->removeSceneObject(zero);
+    EXPECT_EQ(34, panel->columnHeight(0)) << "zero height frees nothing";
+    panel->removeSceneObject(first);  // not listed any more: nothing
+    EXPECT_EQ(34, panel->columnHeight(0));
+    delete first;
+    delete zero;
+}
+
+TEST_F(SceneColumnsTest, EngineEventsAddRemoveAndRefreshTheObjects)
+{
+    StripObject a(20), other(20);
+    RaiseEvent(EVENT_OBJECT_CREATED, &other);
+    RaiseEvent(EVENT_OBJECT_CREATED, &a);
+    ASSERT_EQ(2u, panel->overlays().size());
+    auto* s = static_cast<StripSceneObject*>(panel->overlays()[1]);
+    EXPECT_EQ(&a, s->shown);
+    EXPECT_EQ(46, panel->columnHeight(0));
+    RaiseEvent(EVENT_OBJECT_CHANGED, &a);
+    EXPECT_EQ(1, s->notified);
+    RaiseEvent(EVENT_OBJECT_CHANGED, &other);
+    EXPECT_EQ(1, s->notified);
+    RaiseEvent(EVENT_OBJECT_DELETED, &other);
+    ASSERT_EQ(1u, panel->overlays().size());
+    EXPECT_EQ(Gr_box({2, 2, 101, 21}), stripBox(s)) << "risen";
+    RaiseEvent(EVENT_OBJECT_DELETED, &a);
+    EXPECT_TRUE(panel->overlays().empty());
+    EXPECT_EQ(2, panel->columnHeight(0));
+    EXPECT_EQ(0, panel->overlayView()->childCount());
+}
+
+TEST_F(SceneColumnsTest, TheOwnerCallbackServesTheSceneObjects)
+{
+    StripObject a(20);
+    StripSceneObject* s = add(a, 0);
+    RADIO_GROUP* group = nullptr;
+    EXPECT_EQ(1, s->callBack(&group, 7));
+    EXPECT_EQ(panel->radioGroup(), group);
+    uint8_t background = 0;
+    s->callBack(&background, 8);
+    EXPECT_EQ(252, background);
+    struct NullDrawer : SCENE_DRAWER {
+        void draw(CANVAS&, const CONFORM&, double, double, double, double) override {}
+    } drawer;
+    s->callBack(&drawer, 2);
+    s->callBack(&drawer, 2);
+    EXPECT_EQ(1, std::count(panel->view()->drawers.begin(), panel->view()->drawers.end(), &drawer));
+    EXPECT_EQ(1, std::count(panel->view()->layerDrawers.begin(), panel->view()->layerDrawers.end(), &drawer));
+    s->callBack(&drawer, 4);
+    EXPECT_EQ(0, std::count(panel->view()->drawers.begin(), panel->view()->drawers.end(), &drawer));
+    s->callBack(nullptr, 1);
+    EXPECT_TRUE(panel->overlays().empty());
+    delete s;
 }
 
 }  // namespace scene_host_panel_test
