@@ -9,6 +9,9 @@
 #include "mainlib/Object.h"
 
 #include <cstdint>
+#include <mutex>
+#include <string>
+#include <vector>
 
 class CANVAS;
 class Control;
@@ -298,6 +301,72 @@ class KAVEM_API PLAIN_SCENE_OBJECT : public SCENE_OBJECT {
 public:
     int getType() const override;
     void getRowSize(int* width, int* height) override;
+};
+
+// Where lines (model coordinates) and labels are put in: clear answers
+// whether anything was held; a style n > 0 draws a line n + 1 pixels
+// wide; changed marks the end of a filling; begin (time-out in ms)
+// answers true when the lists may be used, end gives them back.
+class KAVEM_API LINE_LABEL_SINK {
+public:
+    virtual ~LINE_LABEL_SINK();
+    virtual int clear() = 0;
+    virtual void addStyledLine(const DEVORU& a, const DEVORU& b, int colour, int flag, int style) = 0;
+    virtual void addLine(const DEVORU& a, const DEVORU& b, int colour, int flag) = 0;
+    virtual void changed() = 0;
+    virtual void addLabel(const char* text, int colour) = 0;
+    virtual bool begin(int timeoutMs) = 0;
+    virtual int end() = 0;
+};
+
+// Line flag bits: bit 0 hidden (dotted), bits 1-4 the style.
+struct LINE_LABEL_LINE {
+    DEVORU a;
+    DEVORU b;
+    int32_t colour;
+    uint8_t flags;
+};
+struct LINE_LABEL_TEXT {
+    std::string text;
+    int32_t colour;
+};
+
+// A plain scene object holding lines and labels that it draws over the
+// scene view. Filling and drawing may run on different threads; a draw
+// waits at most 1 ms for the lists and draws nothing without them.
+class KAVEM_API LINE_LABEL_OVERLAY : public PLAIN_SCENE_OBJECT, public LINE_LABEL_SINK, public SCENE_DRAWER {
+public:
+    LINE_LABEL_OVERLAY() = default;
+    ~LINE_LABEL_OVERLAY() override;
+
+    int clear() override;
+    void addStyledLine(const DEVORU& a, const DEVORU& b, int colour, int flag, int style) override;
+    void addLine(const DEVORU& a, const DEVORU& b, int colour, int flag) override;
+    void changed() override;
+    void addLabel(const char* text, int colour) override;
+    bool begin(int timeoutMs) override;
+    int end() override;
+
+    SCENE_DRAWER* drawer(SCENE_DRAWER* existing) override;
+    // 4 while the lists changed since the last draw, else 0.
+    int needsRepaint() override;
+    // Through drawScaled with the view's scale a, b as pixel lengths.
+    void draw(CANVAS& canvas, const CONFORM& view, double a, double b, double c, double d) override;
+    // Lines through the placement onto (centre + Q.y / length, centre -
+    // Q.z / length) per 256; labels from (10, 10) (the scene's drawing box
+    // corner + 10 when it gives one, value 61), 18 pixels apart.
+    void drawScaled(CANVAS& canvas, const BASIS& placement, double pixelLengthX, double pixelLengthY,
+                    double centreX, double centreY, const DRAW_SCALE* scale) override;
+    // Answers whether the last draw could take the lists.
+    bool drewLast() const { return drewLast_; }
+
+    std::vector<LINE_LABEL_LINE> lines;
+    std::vector<LINE_LABEL_TEXT> labels;
+
+private:
+    std::recursive_timed_mutex lock_;
+    uint32_t changed_ = 0;
+    bool drewLast_ = false;
 };
 
 // Places the control rows of a scene's objects; the base does nothing.
