@@ -18,6 +18,7 @@
 #include "ui/toolkit/NumberEdit.h"
 #include "ui/toolkit/Panel.h"
 #include "ui/toolkit/ScrollView.h"
+#include "ui/toolkit/SplitView.h"
 #include "ui/toolkit/TextLabel.h"
 #include "ui/toolkit/Widgets.h"
 
@@ -118,6 +119,16 @@ void RemoveStripControl(Control* control, void* view)
     static_cast<SCROLL_VIEW*>(view)->removeChild(control);
 }
 
+// A pane of the splitter takes its new box, bars included, and lays its
+// content out.
+void LayOutPane(Control* pane, const Gr_box& box, int, void*)
+{
+    auto* view = static_cast<SCROLL_VIEW*>(pane);
+    view->flags &= ~(SCROLL_VIEW_HORIZONTAL_BAR | SCROLL_VIEW_VERTICAL_BAR);
+    view->setBox(box);
+    view->layout();
+}
+
 // The view asks its panel: 128 activate, 129 active?, 130 the scene, 131
 // the pen colour.
 int ViewOwner(SCENE_VIEW_WINDOW* view, uint32_t, void* value, int code)
@@ -200,6 +211,15 @@ void SCENE_HOST_PANEL::build(int x, int y)
     overlayView_->setAnchor(ANCHOR_RIGHT | ANCHOR_BOTTOM);
     overlayView_->attach();
     radioGroup_ = new RADIO_GROUP(1);
+    // The bar at 196 between the view (69-195) and the strips (200-226).
+    splitter_ = new SPLITTER(w, 5, 69, 246, 158);
+    splitter_->setBounds(5, 196, 246, SPLITTER_THICKNESS);
+    splitter_->setPane(1, view_);
+    splitter_->setPane(2, overlayView_);
+    splitter_->flags |= SPLITTER_PANE1_SHOWN | SPLITTER_PANE2_SHOWN;
+    splitter_->setLayoutCallback(&LayOutPane);
+    splitter_->setAnchor(ANCHOR_RIGHT);
+    splitter_->attach();
     VIEW_TRANSFORM t = view_->viewTransform();
     t.setPictureSize(512, 512);
     view_->setViewTransform(t);
@@ -225,6 +245,7 @@ void SCENE_HOST_PANEL::build(int x, int y)
     }
 
     buildToolBarGroups();
+    onLayout();
     zoomSystem_ = AcquireZoomSystem();
     if (zoomSystem_)
         zoomSystem_->advise(reinterpret_cast<PROPERTY_CALLBACK>(&OnZoomValue), this);
@@ -255,6 +276,7 @@ SCENE_HOST_PANEL::~SCENE_HOST_PANEL()
     }
     delete resetBasis_;
     delete view_;
+    delete splitter_;
     delete overlayView_;
     delete radioGroup_;
     delete leftStatus_;
@@ -266,6 +288,22 @@ SCENE_HOST_PANEL::~SCENE_HOST_PANEL()
 int SCENE_HOST_PANEL::getType() const
 {
     return SCENE_HOST_PANEL_TYPE;
+}
+
+void SCENE_HOST_PANEL::onLayout()
+{
+    NAMED_PANEL::onLayout();
+    PANEL_WINDOW* w = getWindow();
+    if (!w || !splitter_)
+        return;
+    const int width = w->right - w->left + 1;
+    const int height = w->bottom - w->top + 1;
+    const Gr_box area{5, 69, width - 6, height - 30};
+    splitter_->setDragArea(area);
+    splitter_->setLimits(Gr_box{area.left, area.top + 3, area.right, area.bottom - 2});
+    splitter_->setBounds(area.left, splitter_->box.top, area.right - area.left + 1, SPLITTER_THICKNESS);
+    splitter_->place(area.left, splitter_->box.top + (SPLITTER_THICKNESS + 1) / 2);
+    w->minHeight = (splitter_->box.top - view_->box.top) + toolBarBottom_ + 2;
 }
 
 BITMAP_CONTROL* SCENE_HOST_PANEL::makeButton(int id, BITMAP_CONTROL* button)

@@ -23,6 +23,7 @@ class RADIO_GROUP;
 class SCENE_HOST_PANEL;
 class SCENE_OBJECT;
 class SCROLL_VIEW;
+class SPLITTER;
 class SCENE_VIEW_WINDOW;
 class TEXT_LABEL;
 class TOGGLE_BUTTON;
@@ -75,6 +76,11 @@ public:
     ~SCENE_HOST_PANEL() override;
 
     int getType() const override;
+    // The splitter's drag box follows the window (5, 69 to 6 and 30
+    // pixels from its right and bottom edges), its limits 3 pixels inside
+    // at the top and 2 at the bottom; the smallest height keeps the view
+    // and the tool bar.
+    void onLayout() override;
 
     // Replace the left or right status label's text and redraw it.
     void setHintText(const char* text);
@@ -120,6 +126,7 @@ public:
     const std::vector<SCENE_OBJECT*>& overlays() const { return overlays_; }
     int columnHeight(int column) const { return columnHeights_[column]; }
     SCROLL_VIEW* overlayView() const { return overlayView_; }
+    SPLITTER* splitter() const { return splitter_; }
     RADIO_GROUP* radioGroup() const { return radioGroup_; }
 
     SCENE_VIEW_WINDOW* view() const { return view_; }
@@ -146,6 +153,7 @@ private:
     std::vector<Control*> frames_;
     SCENE_VIEW_WINDOW* view_ = nullptr;
     SCROLL_VIEW* overlayView_ = nullptr;
+    SPLITTER* splitter_ = nullptr;
     RADIO_GROUP* radioGroup_ = nullptr;
     std::vector<SCENE_OBJECT*> overlays_;
     int columnHeights_[2] = {2, 2};

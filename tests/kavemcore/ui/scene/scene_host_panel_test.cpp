@@ -18,6 +18,7 @@
 #include "ui/toolkit/Frames.h"
 #include "ui/toolkit/NumberEdit.h"
 #include "ui/toolkit/ScrollView.h"
+#include "ui/toolkit/SplitView.h"
 #include "ui/scene/SceneViewWindow.h"
 #include "ui/toolkit/Buttons.h"
 #include "ui/toolkit/Widgets.h"
@@ -166,6 +167,35 @@ TEST_F(ScenePanelTest, HoveringAButtonShowsItsHintAndHighlightedIcon)
     EXPECT_STREQ("Camera on/off", panel->hintText());
     ReleaseScreenBitmap(hot);
     ReleaseScreenBitmap(normal);
+}
+
+TEST_F(ScenePanelTest, TheSplitterDividesTheViewFromTheStripsAndFollowsTheWindow)
+{
+    auto* panel = new SCENE_HOST_PANEL(0, 0);
+    EXPECT_EQ(Gr_box({5, 69, 250, 195}), Gr_box({panel->view()->box.left, panel->view()->box.top,
+                                                 panel->view()->box.right + (panel->view()->hasVerticalBar() ? 16 : 0),
+                                                 panel->view()->box.bottom + (panel->view()->hasHorizontalBar() ? 16 : 0)}));
+    EXPECT_EQ(5, panel->overlayView()->box.left);
+    EXPECT_EQ(200, panel->overlayView()->box.top);
+    EXPECT_EQ(196, panel->splitter()->box.top);
+    EXPECT_EQ(196 - 69 + 98 + 2, panel->getWindow()->minHeight);
+    panel->setRect(0, 0, 300, 356);
+    panel->onLayout();
+    EXPECT_EQ(Gr_box({5, 69, 294, 326}), panel->splitter()->dragArea);
+    EXPECT_EQ(Gr_box({5, 72, 294, 324}), panel->splitter()->limits);
+    // The boxes of the views without their bars.
+    const auto outer = [](SCROLL_VIEW* v) {
+        Gr_box b = v->box;
+        b.right += v->hasVerticalBar() ? 16 : 0;
+        b.bottom += v->hasHorizontalBar() ? 16 : 0;
+        return b;
+    };
+    EXPECT_EQ(Gr_box({5, 69, 294, 195}), outer(panel->view()));
+    EXPECT_EQ(Gr_box({5, 200, 294, 326}), outer(panel->overlayView()));
+    // The bar dragged down: the view grows, the strips shrink.
+    panel->splitter()->moveTo(5, 250);
+    EXPECT_EQ(195 + 52, outer(panel->view()).bottom);
+    EXPECT_EQ(200 + 52, panel->overlayView()->box.top);
 }
 
 TEST_F(ScenePanelTest, TheCameraButtonFollowsTheCameraSwitch)
