@@ -198,6 +198,28 @@ TEST_F(ScenePanelTest, TheSplitterDividesTheViewFromTheStripsAndFollowsTheWindow
     EXPECT_EQ(200 + 52, panel->overlayView()->box.top);
 }
 
+TEST_F(ScenePanelTest, OnePanelAtATimeIsActiveAndAClickIntoTheViewActivatesIt)
+{
+    auto* first = new SCENE_HOST_PANEL(0, 0);
+    auto* second = new SCENE_HOST_PANEL(300, 0);
+    first->toolButton(1)->click();
+    EXPECT_TRUE(first->isActive());
+    EXPECT_FALSE(second->isActive());
+    // The view asks its panel: 129 answers the state, 128 activates.
+    SCENE_VIEW_WINDOW* view = second->view();
+    int active = -1;
+    ASSERT_EQ(1, view->ownerCallback(view, view->ownerData, &active, SCENE_VIEW_IS_CURRENT));
+    EXPECT_EQ(0, active);
+    view->ownerCallback(view, view->ownerData, nullptr, SCENE_VIEW_MAKE_CURRENT);
+    EXPECT_TRUE(second->isActive());
+    EXPECT_FALSE(first->isActive());
+    view->ownerCallback(view, view->ownerData, &active, SCENE_VIEW_IS_CURRENT);
+    EXPECT_EQ(1, active);
+    second->setStatusText("status");
+    EXPECT_STREQ("status", second->statusText());
+    second->toolButton(1)->flags &= ~WIDGET_PRESSED;
+}
+
 TEST_F(ScenePanelTest, TheCameraButtonFollowsTheCameraSwitch)
 {
     auto* panel = new SCENE_HOST_PANEL(0, 0);
