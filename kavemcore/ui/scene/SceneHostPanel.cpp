@@ -211,6 +211,7 @@ void SCENE_HOST_PANEL::build(int x, int y)
     overlayView_->setAnchor(ANCHOR_RIGHT | ANCHOR_BOTTOM);
     overlayView_->attach();
     radioGroup_ = new RADIO_GROUP(1);
+    stripHost_ = new SCENE_PANEL_STRIP_HOST(this);
     // The bar at 196 between the view (69-195) and the strips (200-226).
     splitter_ = new SPLITTER(w, 5, 69, 246, 158);
     splitter_->setBounds(5, 196, 246, SPLITTER_THICKNESS);
@@ -262,6 +263,17 @@ SCENE_HOST_PANEL::~SCENE_HOST_PANEL()
     RemoveEventListener(EVENT_OBJECT_CREATED, this);
     RemoveEventListener(EVENT_OBJECT_DELETED, this);
     RemoveEventListener(EVENT_OBJECT_CHANGED, this);
+    if (stripHost_->partner) {
+        if (auto* other = dynamic_cast<SCENE_PANEL_STRIP_HOST*>(stripHost_->partner); other && other->partner == stripHost_)
+            stripHost_->unlink();
+        else
+            stripHost_->partner = nullptr;
+    }
+    // Panels linked to this one lose their partner.
+    LINK_LOCK lock;
+    for (OBJECT_LINK* l = PanelList.firstLink(); l; l = l->next())
+        if (SCENE_HOST_PANEL* p = AsSceneHostPanel(l->target()); p && p != this && p->stripHost_->partner == stripHost_)
+            p->stripHost_->unlink();
     while (!overlays_.empty()) {
         SCENE_OBJECT* o = overlays_.back();
         o->release();
@@ -279,6 +291,7 @@ SCENE_HOST_PANEL::~SCENE_HOST_PANEL()
     delete splitter_;
     delete overlayView_;
     delete radioGroup_;
+    delete stripHost_;
     delete leftStatus_;
     delete rightStatus_;
     for (Control* f : frames_)
@@ -500,6 +513,10 @@ SCENE_OBJECT* SCENE_HOST_PANEL::addSceneObject(OBJECT* object, int column)
     o->forEachControlRect(&AddStripControl, overlayView_);
     o->syncState();
     overlays_.push_back(o);
+    if (SCENE_STRIP_HOST* showing = showingHost(); showing != stripHost_) {
+        stripHost_->detach(o);
+        showing->attach(o);
+    }
     return o;
 }
 
@@ -510,8 +527,7 @@ void SCENE_HOST_PANEL::removeSceneObject(SCENE_OBJECT* object)
         return;
     const int column = std::clamp(object->column, 0, SCENE_COLUMN_COUNT - 1);
     const int oldHeight = columnHeights_[column];
-    object->forEachControl(&RemoveStripControl, overlayView_);
-    object->attachHost(nullptr);
+    showingHost()->detach(object);
     overlays_.erase(it);
     const int top = object->stripTop, bottom = object->stripBottom;
     const int d = bottom == top - 1 ? 0 : bottom - top + 3;
@@ -523,7 +539,7 @@ void SCENE_HOST_PANEL::removeSceneObject(SCENE_OBJECT* object)
             o->stripBottom -= d;
         }
     columnHeights_[column] -= d;
-    overlayView_->offsetChildrenInRect(Gr_box{object->stripLeft, top, object->stripRight, oldHeight}, 0, -d);
+    showingHost()->offsetStrips(Gr_box{object->stripLeft, top, object->stripRight, oldHeight}, 0, -d);
 }
 
 int SCENE_HOST_PANEL::removeSceneObjectsOf(OBJECT* object)
@@ -559,14 +575,79 @@ void SCENE_HOST_PANEL::updateOverlayContentSize()
         if (columnHeights_[c] > 2)
             width = SCENE_COLUMN_WIDTH * (c + 1);
     }
-    overlayView_->setContentSize(width + 2, height);
-    overlayView_->layout();
+    showingHost()->setContentSize(width + 2, height);
 }
 
 void SCENE_HOST_PANEL::relayoutOverlays()
 {
     updateOverlayContentSize();
-    overlayView_->redraw();
+    showingHost()->redraw();
+}
+
+SCENE_STRIP_HOST* SCENE_HOST_PANEL::showingHost() const
+{
+    return stripHost_->partner ? stripHost_->partner : stripHost_;
+}
+
+SCENE_PANEL_STRIP_HOST::~SCENE_PANEL_STRIP_HOST() = default;
+
+int SCENE_PANEL_STRIP_HOST::isUnlinked()
+{
+    return partner ? 0 : 1;
+}
+
+void SCENE_PANEL_STRIP_HOST::link(SCENE_STRIP_HOST* other)
+{
+    if (!other || other == this)
+        return;
+    for (SCENE_OBJECT* o : panel->overlays()) {
+        detach(o);
+        other->attach(o);
+    }
+    partner = other;
+    other->partner = this;
+    other->setContentSize(panel->overlayView()->contentWidth, panel->overlayView()->contentHeight);
+}
+
+void SCENE_PANEL_STRIP_HOST::unlink()
+{
+    if (!partner)
+        return;
+    for (SCENE_OBJECT* o : panel->overlays()) {
+        partner->detach(o);
+        attach(o);
+    }
+    partner->partner = nullptr;
+    partner = nullptr;
+    setContentSize(panel->overlayView()->contentWidth, panel->overlayView()->contentHeight);
+}
+
+void SCENE_PANEL_STRIP_HOST::redraw()
+{
+    panel->overlayView()->redraw();
+}
+
+void SCENE_PANEL_STRIP_HOST::setContentSize(int width, int height)
+{
+    panel->overlayView()->setContentSize(width, height);
+    panel->overlayView()->layout();
+}
+
+void SCENE_PANEL_STRIP_HOST::offsetStrips(const Gr_box& box, int dx, int dy)
+{
+    panel->overlayView()->offsetChildrenInRect(box, dx, dy);
+}
+
+void SCENE_PANEL_STRIP_HOST::attach(SCENE_OBJECT* object)
+{
+    object->attachHost(panel);
+    object->forEachControlRect(&AddStripControl, panel->overlayView());
+}
+
+void SCENE_PANEL_STRIP_HOST::detach(SCENE_OBJECT* object)
+{
+    object->forEachControl(&RemoveStripControl, panel->overlayView());
+    object->attachHost(nullptr);
 }
 
 void SCENE_HOST_PANEL::requestViewRedraw()

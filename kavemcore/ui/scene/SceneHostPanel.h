@@ -8,6 +8,7 @@
 
 #include "KavemApi.h"
 #include "mainlib/ProjectFilters.h"
+#include "Photo/SceneObjects.h"
 #include "ui/toolkit/NamedPanel.h"
 
 #include <cstdint>
@@ -21,7 +22,6 @@ class GROUP_BUTTON;
 class NUMBER_EDIT;
 class RADIO_GROUP;
 class SCENE_HOST_PANEL;
-class SCENE_OBJECT;
 class SCROLL_VIEW;
 class SPLITTER;
 class SCENE_VIEW_WINDOW;
@@ -67,6 +67,26 @@ struct SceneToolBarLayout {
     int ids[20];  // ended by 0
 };
 KAVEM_API extern const SceneToolBarLayout SceneToolBarLayouts[];
+
+// The strip host of a scene panel: shows scene objects' strips in the
+// panel's overlay view. Linked to another panel's host, the own panel's
+// strips move there (and back when unlinked).
+class KAVEM_API SCENE_PANEL_STRIP_HOST : public SCENE_STRIP_HOST {
+public:
+    explicit SCENE_PANEL_STRIP_HOST(SCENE_HOST_PANEL* panel) : panel(panel) {}
+    ~SCENE_PANEL_STRIP_HOST() override;
+
+    int isUnlinked() override;
+    void link(SCENE_STRIP_HOST* other) override;
+    void unlink() override;
+    void redraw() override;
+    void setContentSize(int width, int height) override;
+    void offsetStrips(const Gr_box& box, int dx, int dy) override;
+    void attach(SCENE_OBJECT* object) override;
+    void detach(SCENE_OBJECT* object) override;
+
+    SCENE_HOST_PANEL* panel;
+};
 
 class KAVEM_API SCENE_HOST_PANEL : public NAMED_PANEL {
 public:
@@ -128,6 +148,10 @@ public:
     SCROLL_VIEW* overlayView() const { return overlayView_; }
     SPLITTER* splitter() const { return splitter_; }
     RADIO_GROUP* radioGroup() const { return radioGroup_; }
+    SCENE_PANEL_STRIP_HOST* stripHost() const { return stripHost_; }
+    // The host that shows the strips: the partner while linked, else the
+    // own.
+    SCENE_STRIP_HOST* showingHost() const;
 
     SCENE_VIEW_WINDOW* view() const { return view_; }
     NUMBER_EDIT* magnification() const { return magnification_; }
@@ -154,6 +178,7 @@ private:
     SCENE_VIEW_WINDOW* view_ = nullptr;
     SCROLL_VIEW* overlayView_ = nullptr;
     SPLITTER* splitter_ = nullptr;
+    SCENE_PANEL_STRIP_HOST* stripHost_ = nullptr;
     RADIO_GROUP* radioGroup_ = nullptr;
     std::vector<SCENE_OBJECT*> overlays_;
     int columnHeights_[2] = {2, 2};

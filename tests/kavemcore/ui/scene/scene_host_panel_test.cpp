@@ -394,4 +394,40 @@ TEST_F(SceneColumnsTest, TheOwnerCallbackServesTheSceneObjects)
     delete s;
 }
 
+TEST_F(SceneColumnsTest, LinkingStripHostsMovesTheStripsToThePartnerAndBack)
+{
+    auto* other = new SCENE_HOST_PANEL(300, 0);
+    StripObject a(20), b(30);
+    StripSceneObject* first = add(a, 0);
+    panel->updateOverlayContentSize();
+    EXPECT_TRUE(panel->stripHost()->isUnlinked());
+    panel->stripHost()->link(other->stripHost());
+    EXPECT_FALSE(panel->stripHost()->isUnlinked());
+    EXPECT_EQ(other->stripHost(), panel->showingHost());
+    EXPECT_EQ(0, panel->overlayView()->childCount());
+    ASSERT_EQ(1, other->overlayView()->childCount());
+    Gr_box box{};
+    EXPECT_TRUE(other->overlayView()->getChildRect(first->control, &box));
+    EXPECT_EQ(Gr_box({2, 2, 101, 21}), box);
+    EXPECT_EQ(264, other->overlayView()->contentWidth);
+    // Added and removed while linked: in the partner's view.
+    StripSceneObject* second = add(b, 0);
+    EXPECT_TRUE(other->overlayView()->getChildRect(second->control, &box));
+    EXPECT_EQ(Gr_box({2, 24, 101, 53}), box);
+    panel->removeSceneObject(first);
+    EXPECT_TRUE(other->overlayView()->getChildRect(second->control, &box));
+    EXPECT_EQ(Gr_box({2, 2, 101, 31}), box) << "risen in the partner's view";
+    panel->stripHost()->unlink();
+    EXPECT_TRUE(panel->stripHost()->isUnlinked());
+    EXPECT_TRUE(other->stripHost()->isUnlinked());
+    EXPECT_EQ(0, other->overlayView()->childCount());
+    EXPECT_EQ(Gr_box({2, 2, 101, 31}), stripBox(second));
+    delete first;
+
+    // A panel that goes while linked leaves its partner unlinked.
+    other->stripHost()->link(panel->stripHost());
+    PANEL::destroy(other);
+    EXPECT_TRUE(panel->stripHost()->isUnlinked());
+}
+
 }  // namespace scene_host_panel_test
