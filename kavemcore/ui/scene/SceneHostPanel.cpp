@@ -1,6 +1,8 @@
 #include "ui/scene/SceneHostPanel.h"
 
 #include "Device/PanelPositions.h"
+#include "Photo/PHOTO/PhotoFiles.h"
+#include "Photo/PhotoName.h"
 #include "Photo/SceneObjects.h"
 #include "Photo/SceneView.h"
 #include "Photo/ZoomSystem.h"
@@ -8,9 +10,14 @@
 #include "document/TypeRegistry.h"
 #include "mainlib/Desktop.h"
 #include "mainlib/Events.h"
+#include "mainlib/GrayImage.h"
 #include "mainlib/Object.h"
+#include "mainlib/SharedPicture.h"
+#include "mainlib/TerminalOutput.h"
+#include "platform/Paths.h"
 #include "ui/desktop/WorkspaceBar.h"
 #include "ui/photo/CameraPanel.h"
+#include "ui/scene/CameraScenePanel.h"
 #include "ui/scene/SceneViewWindow.h"
 #include "ui/toolkit/Buttons.h"
 #include "ui/toolkit/ControlGroup.h"
@@ -104,6 +111,22 @@ OBJECT* NewScenePanel()
     return new SCENE_HOST_PANEL;
 }
 
+// The photo of a loaded scene from the file its photo name gives; cleared
+// when there is no name or the file cannot be read. The name comes from the
+// project: one with a drive letter is refused.
+void ReadScenePhoto(PHOTO_IMAGE& photo)
+{
+    const char* name = nullptr;
+    if (OBJECT_LINK* l = photo.findLinkOfType(PHOTO_NAME_TYPE))
+        name = l->target()->getName();
+    if (name && *name && platform::hasDriveLetter(name)) {
+        error_printf("Drive letters have no meaning here: %s\n", name);
+        name = nullptr;
+    }
+    if (!name || !*name || !ReadPhotoFile(nullptr, name, &photo, PHOTO_FILE_BY_NAME))
+        photo.clear();
+}
+
 bool Checked(const BITMAP_CONTROL* b)
 {
     return b && (b->flags & WIDGET_PRESSED) != 0;
@@ -149,7 +172,7 @@ int ViewOwner(SCENE_VIEW_WINDOW* view, uint32_t, void* value, int code)
         *static_cast<int*>(value) = panel->isActive() ? 1 : 0;
         return 1;
     case SCENE_VIEW_GET_PANEL:
-        *static_cast<SCENE_PANEL**>(value) = nullptr;  // no camera scene here yet
+        *static_cast<SCENE_PANEL**>(value) = panel->scene();
         return 1;
     case SCENE_VIEW_DRAW_COLOUR:
         *static_cast<uint8_t*>(value) = view->drawColor;
@@ -212,6 +235,7 @@ void SCENE_HOST_PANEL::build(int x, int y)
     overlayView_->attach();
     radioGroup_ = new RADIO_GROUP(1);
     stripHost_ = new SCENE_PANEL_STRIP_HOST(this);
+    scene_ = new CAMERA_SCENE_PANEL(this);
     // The bar at 196 between the view (69-195) and the strips (200-226).
     splitter_ = new SPLITTER(w, 5, 69, 246, 158);
     splitter_->setBounds(5, 196, 246, SPLITTER_THICKNESS);
@@ -233,6 +257,9 @@ void SCENE_HOST_PANEL::build(int x, int y)
     AddEventListener(EVENT_OBJECT_CREATED, this, &OnObjectCreated);
     AddEventListener(EVENT_OBJECT_DELETED, this, &OnObjectDeleted);
     AddEventListener(EVENT_OBJECT_CHANGED, this, &OnObjectChanged);
+    AddEventListener(EVENT_TRANSFORM_START, this, &OnTransformStart);
+    AddEventListener(EVENT_TRANSFORM_END, this, &OnTransformEnd);
+    AddEventListener(EVENT_PHOTO_COMMAND, this, &OnPhotoCommand);
 
     // Off screen until a layout shows them.
     const int offScreen[] = {15, 14, 16, 17, 18};
@@ -263,6 +290,9 @@ SCENE_HOST_PANEL::~SCENE_HOST_PANEL()
     RemoveEventListener(EVENT_OBJECT_CREATED, this);
     RemoveEventListener(EVENT_OBJECT_DELETED, this);
     RemoveEventListener(EVENT_OBJECT_CHANGED, this);
+    RemoveEventListener(EVENT_TRANSFORM_START, this);
+    RemoveEventListener(EVENT_TRANSFORM_END, this);
+    RemoveEventListener(EVENT_PHOTO_COMMAND, this);
     if (stripHost_->partner) {
         if (auto* other = dynamic_cast<SCENE_PANEL_STRIP_HOST*>(stripHost_->partner); other && other->partner == stripHost_)
             stripHost_->unlink();
@@ -287,6 +317,7 @@ SCENE_HOST_PANEL::~SCENE_HOST_PANEL()
         delete descriptors_[id];
     }
     delete resetBasis_;
+    delete scene_;
     delete view_;
     delete splitter_;
     delete overlayView_;
@@ -678,6 +709,47 @@ void SCENE_HOST_PANEL::OnObjectChanged(void* panel, void* object)
     static_cast<SCENE_HOST_PANEL*>(panel)->refreshSceneObjectsOf(static_cast<OBJECT*>(object));
 }
 
+void SCENE_HOST_PANEL::OnTransformStart(void* panel, void* conform)
+{
+    auto* p = static_cast<SCENE_HOST_PANEL*>(panel);
+    if (p->isActive())
+        p->scene_->setValue(SCENE_VALUE_PLACEMENT_CHANGE, PROPERTY_POINTER, &conform);
+}
+
+void SCENE_HOST_PANEL::OnTransformEnd(void* panel, void*)
+{
+    auto* p = static_cast<SCENE_HOST_PANEL*>(panel);
+    if (p->isActive())
+        p->scene_->setValue(SCENE_VALUE_PLACEMENT_RESET, PROPERTY_NONE, nullptr);
+}
+
+void SCENE_HOST_PANEL::OnPhotoCommand(void* panel, void* code)
+{
+    auto* p = static_cast<SCENE_HOST_PANEL*>(panel);
+    if (p->isActive() && code)
+        p->scene_->photoCommand(nullptr, *static_cast<int*>(code));
+}
+
+void SCENE_HOST_PANEL::awake()
+{
+    for (SCENE_OBJECT* o : overlays_) {
+        o->syncState();
+        o->awake();
+    }
+    updateOverlayContentSize();
+    if (SHARED_PICTURE* picture = view_->picture) {
+        picture->addRef();
+        if (GRAY_IMAGE* image = picture->image())
+            IMAGE_CANVAS(image).fill(184);
+        picture->release();
+    }
+    ReadScenePhoto(view_->photo);
+    view_->flags |= 0x60;
+    scene_->setValue(SCENE_VALUE_REFRESH_BUTTONS, PROPERTY_NONE, nullptr);
+    NAMED_PANEL::awake();
+    selectToolBar(SCENE_MODE_VALUE, 2);
+}
+
 intptr_t OnSceneObjectRequest(SCENE_OBJECT* object, void* panel, void* data, int kind)
 {
     auto* p = static_cast<SCENE_HOST_PANEL*>(panel);
@@ -712,7 +784,7 @@ intptr_t OnSceneObjectRequest(SCENE_OBJECT* object, void* panel, void* data, int
         return 1;
     case 9:
         if (data)
-            *static_cast<SCENE_PANEL**>(data) = nullptr;  // no camera scene here yet
+            *static_cast<SCENE_PANEL**>(data) = p->scene();
         return 1;
     case 10:
         if (data)

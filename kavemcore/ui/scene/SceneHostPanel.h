@@ -16,6 +16,7 @@
 #include <vector>
 
 class BITMAP_CONTROL;
+class CAMERA_SCENE_PANEL;
 class CONTROL_GROUP;
 class COUNTED_CALLBACK_LIST;
 class GROUP_BUTTON;
@@ -96,6 +97,11 @@ public:
     ~SCENE_HOST_PANEL() override;
 
     int getType() const override;
+    // After loading: the strips show their objects' state, the scene's
+    // photo is read again from the file its photo name gives (cleared when
+    // there is none or it cannot be read; a name with a drive letter is
+    // refused with a message), and the tool bar follows the station mode.
+    void awake() override;
     // The splitter's drag box follows the window (5, 69 to 6 and 30
     // pixels from its right and bottom edges), its limits 3 pixels inside
     // at the top and 2 at the bottom; the smallest height keeps the view
@@ -154,6 +160,7 @@ public:
     SCENE_STRIP_HOST* showingHost() const;
 
     SCENE_VIEW_WINDOW* view() const { return view_; }
+    CAMERA_SCENE_PANEL* scene() const { return scene_; }
     NUMBER_EDIT* magnification() const { return magnification_; }
     BITMAP_CONTROL* resetBasis() const { return resetBasis_; }
 
@@ -167,6 +174,9 @@ private:
     static void OnObjectCreated(void* panel, void* object);
     static void OnObjectDeleted(void* panel, void* object);
     static void OnObjectChanged(void* panel, void* object);
+    static void OnTransformStart(void* panel, void* conform);
+    static void OnTransformEnd(void* panel, void* argument);
+    static void OnPhotoCommand(void* panel, void* code);
 
     BITMAP_CONTROL* buttons_[SCENE_TOOL_BUTTON_COUNT + 1] = {};
     SceneToolButton* descriptors_[SCENE_TOOL_BUTTON_COUNT + 1] = {};
@@ -176,6 +186,7 @@ private:
     TEXT_LABEL* rightStatus_ = nullptr;
     std::vector<Control*> frames_;
     SCENE_VIEW_WINDOW* view_ = nullptr;
+    CAMERA_SCENE_PANEL* scene_ = nullptr;
     SCROLL_VIEW* overlayView_ = nullptr;
     SPLITTER* splitter_ = nullptr;
     SCENE_PANEL_STRIP_HOST* stripHost_ = nullptr;

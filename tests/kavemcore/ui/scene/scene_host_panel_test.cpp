@@ -13,7 +13,13 @@
 #include "mainlib/ScreenBitmap.h"
 #include "ui/desktop/WorkspaceBar.h"
 #include "ui/photo/CameraPanel.h"
+#include "ui/scene/CameraScenePanel.h"
 #include "ui/scene/SceneHostPanel.h"
+#include "ui/desktop/Terminal.h"
+#include "Photo/PHOTO/PhotoFiles.h"
+#include "Photo/PhotoName.h"
+#include "document/PropertySet.h"
+#include "TempFolder.h"
 #include "ui/toolkit/Edit.h"
 #include "ui/toolkit/Frames.h"
 #include "ui/toolkit/NumberEdit.h"
@@ -26,6 +32,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <string>
 #include <map>
 #include <vector>
 
@@ -273,6 +280,8 @@ public:
             fn(control, user);
     }
     void notifyIfActive() override { ++notified; }
+    void applyPlacement(const BASIS* t) override { placements += t ? 0 : 1; }
+    int placements = 0;
     void release() override { ++released; }
     Control* control = nullptr;
     int notified = 0;
@@ -428,6 +437,159 @@ TEST_F(SceneColumnsTest, LinkingStripHostsMovesTheStripsToThePartnerAndBack)
     other->stripHost()->link(panel->stripHost());
     PANEL::destroy(other);
     EXPECT_TRUE(panel->stripHost()->isUnlinked());
+}
+
+TEST_F(SceneColumnsTest, FindSceneObjectsAnswersHandlesSetsAndAddsOnRequest)
+{
+    CAMERA_SCENE_PANEL* scene = panel->scene();
+    ASSERT_NE(nullptr, scene);
+    EXPECT_EQ(CAMERA_SCENE_PANEL_TYPE, scene->getType());
+    EXPECT_EQ(panel, scene->getPanel());
+    StripObject a(20), b(20);
+    StripSceneObject* first = add(a, 0);
+    StripSceneObject* second = add(a, 1);
+    second->select(true);  // state bit 1: visible
+    SCENE_HANDLE* both = scene->findSceneObjects(&a, 0);
+    auto* set = dynamic_cast<SCENE_OBJECT_SET*>(both);
+    ASSERT_NE(nullptr, set) << "shown twice: a set";
+    EXPECT_EQ(2, set->count());
+    EXPECT_EQ(&a, set->engineObject());
+    EXPECT_EQ(1, set->isVisible()) << "either member";
+    set->setSelected(1);
+    EXPECT_TRUE(first->objectFlags & SCENE_OBJECT_MARKED);
+    SCENE_HANDLE* selection = scene->getSelection();
+    ASSERT_NE(nullptr, dynamic_cast<SCENE_OBJECT_SET*>(selection));
+    delete selection;
+    delete both;
+
+    EXPECT_EQ(nullptr, scene->findSceneObjects(&b, 0));
+    EXPECT_EQ(2u, panel->overlays().size()) << "nothing added without create";
+    SCENE_HANDLE* made = scene->findSceneObjects(&b, 1);
+    ASSERT_NE(nullptr, dynamic_cast<SCENE_OBJECT_HANDLE*>(made));
+    ASSERT_EQ(3u, panel->overlays().size());
+    EXPECT_EQ(&b, made->engineObject());
+    EXPECT_EQ(2 * 262 + 2, panel->overlayView()->contentWidth) << "columns laid out again";
+    // The scene object goes: its handle answers 0 and does nothing.
+    auto* gone = static_cast<StripSceneObject*>(panel->overlays()[2]);
+    panel->removeSceneObject(gone);
+    delete gone;
+    int on = 1;
+    EXPECT_EQ(0, made->isVisible());
+    EXPECT_EQ(0, made->getValue(1, PROPERTY_INT, &on));
+    EXPECT_EQ(0, made->setValue(2, PROPERTY_INT, &on));
+    EXPECT_EQ(nullptr, made->engineObject());
+    delete made;
+}
+
+TEST_F(SceneColumnsTest, ObjectsOnTheAnchorGoWithTheScene)
+{
+    struct Counted : OBJECT {
+        explicit Counted(int* gone) : gone(gone) {}
+        ~Counted() override { ++*gone; }
+        int* gone;
+    };
+    int gone = 0;
+    auto* scene = new CAMERA_SCENE_PANEL(panel);
+    OBJECT* objects[2] = {new Counted(&gone), new Counted(&gone)};
+    for (OBJECT* o : objects)
+        EXPECT_EQ(0, scene->setValue(SCENE_VALUE_ADD_OBJECT, PROPERTY_POINTER, &o));
+    OBJECT* none = nullptr;
+    EXPECT_EQ(0, scene->setValue(SCENE_VALUE_ADD_OBJECT, PROPERTY_POINTER, &none));
+    delete scene;
+    EXPECT_EQ(2, gone);
+}
+
+TEST_F(SceneColumnsTest, ThePointReadoutShowsThePhotoPixelUnderTheMouse)
+{
+    SCENE_VIEW_WINDOW* view = panel->view();
+    VIEW_TRANSFORM t = view->viewTransform();
+    t.setPictureRect(0, 0, 512, 512);
+    t.setCapture(0, 0, 512, 512, 0);
+    view->setViewTransform(t);
+    ASSERT_EQ(512, view->photo.width);
+    view->photo.clear();
+    view->photo.getPixels()[20 * 512 + 10] = 77;
+    CAMERA_SCENE_PANEL* scene = panel->scene();
+    struct Case {
+        int mx, my;
+        const char* text;
+    } cases[] = {
+        {10 - 256, 20 - 256, "77 (10,-20)"},
+        {11 - 256, 20 - 256, "0 (11,-20)"},
+        {300, 0, "0 (556,-256)"},  // outside the photo
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(0, scene->setValue(SCENE_VALUE_MOUSE_X, PROPERTY_INT, const_cast<int*>(&c.mx)));
+        EXPECT_EQ(0, scene->setValue(SCENE_VALUE_MOUSE_Y, PROPERTY_INT, const_cast<int*>(&c.my)));
+        scene->showPointReadout();
+        EXPECT_STREQ(c.text, panel->statusText());
+    }
+}
+
+TEST_F(SceneColumnsTest, TheStripHostIsThePointerValue2OfTheScene)
+{
+    CAMERA_SCENE_PANEL* scene = panel->scene();
+    int narrow = 0;
+    EXPECT_EQ(1, scene->getValue(SCENE_VALUE_STRIP_HOST, PROPERTY_INT, &narrow)) << "a pointer, type 5 only";
+    EXPECT_EQ(panel->stripHost(), GetSceneStripHost(scene, 0));
+    EXPECT_EQ(panel->stripHost(), GetSceneStripHost(scene, 1));
+    EXPECT_EQ(nullptr, GetSceneStripHost(nullptr, 1));
+    auto* other = new SCENE_HOST_PANEL(300, 0);
+    panel->stripHost()->link(other->stripHost());
+    EXPECT_EQ(panel->stripHost(), GetSceneStripHost(scene, 0));
+    EXPECT_EQ(other->stripHost(), GetSceneStripHost(scene, 1));
+    PANEL::destroy(other);
+}
+
+TEST_F(SceneColumnsTest, ThePlacementEndReachesTheCurrentObjectsOnlyWhileActive)
+{
+    StripObject a(20);
+    StripSceneObject* s = add(a, 0);
+    s->objectFlags |= SCENE_OBJECT_MARKED;  // current
+    auto* other = new SCENE_HOST_PANEL(300, 0);
+    other->toolButton(1)->click();
+    ASSERT_FALSE(panel->isActive());
+    RaiseEvent(EVENT_TRANSFORM_END, nullptr);
+    EXPECT_EQ(0, s->placements);
+    panel->toolButton(1)->click();
+    ASSERT_TRUE(panel->isActive());
+    RaiseEvent(EVENT_TRANSFORM_END, nullptr);
+    EXPECT_EQ(1, s->placements);
+    PANEL::destroy(other);
+}
+
+TEST_F(SceneColumnsTest, AwakeReadsThePhotoItsNameGivesAndClearsItOtherwise)
+{
+    vt_test::TempFolder folder;
+    PHOTO_IMAGE source;
+    ASSERT_TRUE(source.resize(512, 512));
+    source.clear();
+    source.getPixels()[3] = 90;
+    const std::string file = folder.file("scene.bmp");
+    ASSERT_TRUE(WritePhotoFile(file.c_str(), &source, PHOTO_FILE_BITMAP));
+    PHOTO_IMAGE& photo = panel->view()->photo;
+    auto named = [&](const char* name) {
+        auto* n = new PHOTO_NAME(name);
+        LinkObjects(&photo, n);
+        photo.getPixels()[3] = 1;
+        panel->awake();
+        const int pixel = photo.getPixel(3, 0);
+        UnlinkObjects(&photo, n);  // the name goes with its last link
+        return pixel;
+    };
+    ASSERT_TRUE(photo.resize(512, 512));
+    EXPECT_EQ(90, named(file.c_str())) << "read";
+    EXPECT_EQ(0, named(folder.file("missing.jpg").c_str())) << "a failed read clears the photo";
+    Terminal* terminal = FindTerminal();
+    const int lines = terminal->getLineCount();
+    EXPECT_EQ(0, named("C:\\photos\\scene.bmp"));
+    bool refused = false;
+    for (int i = lines; i < terminal->getLineCount(); ++i)
+        refused |= std::string(terminal->getLineText(i)).find("Drive letters") != std::string::npos;
+    EXPECT_TRUE(refused) << "refused with a message";
+    photo.getPixels()[3] = 1;
+    panel->awake();
+    EXPECT_EQ(0, photo.getPixel(3, 0)) << "no name: cleared";
 }
 
 }  // namespace scene_host_panel_test
