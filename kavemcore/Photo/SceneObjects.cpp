@@ -3,10 +3,15 @@
 #include "document/Figures.h"
 #include "document/Inclusion3D.h"
 #include "document/Layer.h"
+#include "Photo/ScenePanels.h"
+#include "document/PropertySet.h"
+#include "mainlib/EngineFonts.h"
 #include "mainlib/GrayImage.h"
+#include "mainlib/Desktop.h"
 #include "mainlib/ScreenOutput.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <map>
 #include <vector>
@@ -348,4 +353,154 @@ bool CanShowInScene(const OBJECT* object)
         if (factory.accepts && factory.accepts(object))
             return true;
     return false;
+}
+
+void SCENE_OBJECT::getRowSize(int* width, int* height)
+{
+    *width = 260;
+    *height = 20;
+}
+
+void SCENE_OBJECT::createControls(OBJECT*) {}
+
+void SCENE_OBJECT::attachHost(OBJECT*) {}
+
+void SCENE_OBJECT::forEachControlRect(SCENE_STRIP_RECT_FN, void*) {}
+
+void SCENE_OBJECT::forEachControl(SCENE_STRIP_FN, void*) {}
+
+void SCENE_OBJECT::syncState() {}
+
+void SCENE_OBJECT::notifyIfActive() {}
+
+void SCENE_OBJECT::release() {}
+
+int PLAIN_SCENE_OBJECT::getType() const
+{
+    return PLAIN_SCENE_OBJECT_TYPE;
+}
+
+void PLAIN_SCENE_OBJECT::getRowSize(int* width, int* height)
+{
+    *width = 0;
+    *height = -2;
+}
+
+LINE_LABEL_SINK::~LINE_LABEL_SINK() = default;
+
+LINE_LABEL_OVERLAY::~LINE_LABEL_OVERLAY() = default;
+
+int LINE_LABEL_OVERLAY::clear()
+{
+    const int held = lines.empty() && labels.empty() ? 0 : 1;
+    lines.clear();
+    labels.clear();
+    return held;
+}
+
+void LINE_LABEL_OVERLAY::addStyledLine(const DEVORU& a, const DEVORU& b, int colour, int flag, int style)
+{
+    lines.push_back({a, b, colour, static_cast<uint8_t>(((style << 1) & 0x1F) | (flag != 0 ? 1 : 0))});
+}
+
+void LINE_LABEL_OVERLAY::addLine(const DEVORU& a, const DEVORU& b, int colour, int flag)
+{
+    lines.push_back({a, b, colour, static_cast<uint8_t>(flag != 0 ? 1 : 0)});
+}
+
+void LINE_LABEL_OVERLAY::changed()
+{
+    changed_ |= 1;
+}
+
+void LINE_LABEL_OVERLAY::addLabel(const char* text, int colour)
+{
+    labels.push_back({text ? text : "", colour});
+}
+
+bool LINE_LABEL_OVERLAY::begin(int timeoutMs)
+{
+    return lock_.try_lock_for(std::chrono::milliseconds(timeoutMs));
+}
+
+int LINE_LABEL_OVERLAY::end()
+{
+    lock_.unlock();
+    return 1;
+}
+
+SCENE_DRAWER* LINE_LABEL_OVERLAY::drawer(SCENE_DRAWER*)
+{
+    return this;
+}
+
+int LINE_LABEL_OVERLAY::needsRepaint()
+{
+    return (changed_ & 1) ? 4 : 0;
+}
+
+void LINE_LABEL_OVERLAY::draw(CANVAS& canvas, const CONFORM& view, double a, double b, double c, double d)
+{
+    BASIS placement;
+    static_cast<CONFORM&>(placement) = view;
+    drawScaled(canvas, placement, 256.0 * InversePixelLength(a), 256.0 * InversePixelLength(b), c, d, nullptr);
+}
+
+void LINE_LABEL_OVERLAY::drawScaled(CANVAS& canvas, const BASIS& placement, double pixelLengthX,
+                                    double pixelLengthY, double centreX, double centreY, const DRAW_SCALE*)
+{
+    drewLast_ = begin(1);
+    if (!drewLast_)
+        return;
+    const double ax = 256.0 * InversePixelLength(pixelLengthX);
+    const double ay = 256.0 * InversePixelLength(pixelLengthY);
+    int current = -1;
+    for (const LINE_LABEL_LINE& l : lines) {
+        if (l.colour != current) {
+            current = l.colour;
+            canvas.setColor(current, CANVAS_SET);
+        }
+        const DEVORU p = placement(l.a), q = placement(l.b);
+        const double x1 = centreX + ax * p.y, y1 = centreY - ay * p.z;
+        const double x2 = centreX + ax * q.y, y2 = centreY - ay * q.z;
+        const int n = (l.flags >> 1) & 0xF;
+        auto stroke = [&](double u0, double v0, double u1, double v1) {
+            if (l.flags & 1)
+                canvas.dottedLineReal(u0, v0, u1, v1);
+            else
+                canvas.lineReal(u0, v0, u1, v1);
+        };
+        if (n == 0) {
+            stroke(x1, y1, x2, y2);
+            continue;
+        }
+        const double dx = x2 - x1, dy = y2 - y1;
+        const double length = std::sqrt(dx * dx + dy * dy);
+        if (length <= 1e-8)
+            continue;
+        const double ex = dy / length, ey = -dx / length;
+        if (length > 0.5) {
+            for (int k = 0; k <= n; ++k) {
+                const double o = k - n / 2.0;
+                stroke(x1 + o * ex, y1 + o * ey, x2 + o * ex, y2 + o * ey);
+            }
+        } else {
+            const double h = n / 2.0;
+            stroke(x1 - h * ex, y1 - h * ey, x1 + h * ex, y1 + h * ey);
+        }
+    }
+    int x = 10, y = 10;
+    if (SCENE_PANEL* scene = labels.empty() ? nullptr : getScene()) {
+        Gr_box* box = nullptr;
+        if (scene->getValue(61, PROPERTY_POINTER, &box) == 0 && box) {
+            x = box->left + 10;
+            y = box->top + 10;
+        }
+    }
+    for (const LINE_LABEL_TEXT& t : labels) {
+        canvas.text(x, y, t.text.c_str(), GetDefaultFont(), t.colour);
+        y += 18;
+    }
+    changed_ &= ~1u;
+    end();
 }

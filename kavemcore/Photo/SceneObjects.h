@@ -9,8 +9,12 @@
 #include "mainlib/Object.h"
 
 #include <cstdint>
+#include <mutex>
+#include <string>
+#include <vector>
 
 class CANVAS;
+class Control;
 class DesktopWindow;
 class FontMetrics;
 class SCENE_OBJECT;
@@ -195,6 +199,14 @@ enum : int {
     SCENE_OWNER_SCENE = 9,       // data: a SCENE_PANEL* the scene fills
 };
 
+// A strip control with its box in the strip host's content, or alone.
+typedef void (*SCENE_STRIP_RECT_FN)(Control* control, const Gr_box& box, void* user);
+typedef void (*SCENE_STRIP_FN)(Control* control, void* user);
+
+enum : int {
+    PLAIN_SCENE_OBJECT_TYPE = 8448,  // scene objects without a control strip
+};
+
 class KAVEM_API SCENE_OBJECT : public OBJECT {
 public:
     SCENE_OBJECT() = default;
@@ -225,6 +237,23 @@ public:
     // list at (x, y). Nothing here.
     virtual void attachRow(DesktopWindow* window, int x, int y);
 
+    // The control strip a scene panel stacks in its columns: its size
+    // (260 x 20 here; 0 x -2 takes no room), its controls made on the host
+    // panel, moved to another host (null: none), visited with their boxes
+    // (from the strip box's corner) or alone. Nothing here.
+    virtual void getRowSize(int* width, int* height);
+    virtual void createControls(OBJECT* host);
+    virtual void attachHost(OBJECT* host);
+    virtual void forEachControlRect(SCENE_STRIP_RECT_FN fn, void* user);
+    virtual void forEachControl(SCENE_STRIP_FN fn, void* user);
+    // The strip shows the object's state. Nothing here.
+    virtual void syncState();
+    // The shown object changed: an active object tells its owner (kind 5).
+    // Nothing here.
+    virtual void notifyIfActive();
+    // Unhooks the object's drawer before the object goes. Nothing here.
+    virtual void release();
+
     // The callback with its user value; 0 without one.
     intptr_t callBack(void* data, int kind);
     // The same, as the scene's notice.
@@ -247,6 +276,12 @@ public:
 
     OBJECT* shown = nullptr;  // the engine object shown; not owned
     uint32_t objectFlags = 0;
+    // The column of the strip and its box (inclusive) in the host's content.
+    int column = 0;
+    int stripLeft = 0;
+    int stripTop = 0;
+    int stripRight = -1;
+    int stripBottom = -1;
     SCENE_OBJECT_CALLBACK callback = nullptr;
     void* callbackValue = nullptr;
 
@@ -259,6 +294,79 @@ private:
     int handlerCount_ = 0;
     struct EVENT_LISTS;
     EVENT_LISTS* eventLists_ = nullptr;  // made on first use
+};
+
+// A scene object without a control strip (0 x -2): it only draws.
+class KAVEM_API PLAIN_SCENE_OBJECT : public SCENE_OBJECT {
+public:
+    int getType() const override;
+    void getRowSize(int* width, int* height) override;
+};
+
+// Where lines (model coordinates) and labels are put in: clear answers
+// whether anything was held; a style n > 0 draws a line n + 1 pixels
+// wide; changed marks the end of a filling; begin (time-out in ms)
+// answers true when the lists may be used, end gives them back.
+class KAVEM_API LINE_LABEL_SINK {
+public:
+    virtual ~LINE_LABEL_SINK();
+    virtual int clear() = 0;
+    virtual void addStyledLine(const DEVORU& a, const DEVORU& b, int colour, int flag, int style) = 0;
+    virtual void addLine(const DEVORU& a, const DEVORU& b, int colour, int flag) = 0;
+    virtual void changed() = 0;
+    virtual void addLabel(const char* text, int colour) = 0;
+    virtual bool begin(int timeoutMs) = 0;
+    virtual int end() = 0;
+};
+
+// Line flag bits: bit 0 hidden (dotted), bits 1-4 the style.
+struct LINE_LABEL_LINE {
+    DEVORU a;
+    DEVORU b;
+    int32_t colour;
+    uint8_t flags;
+};
+struct LINE_LABEL_TEXT {
+    std::string text;
+    int32_t colour;
+};
+
+// A plain scene object holding lines and labels that it draws over the
+// scene view. Filling and drawing may run on different threads; a draw
+// waits at most 1 ms for the lists and draws nothing without them.
+class KAVEM_API LINE_LABEL_OVERLAY : public PLAIN_SCENE_OBJECT, public LINE_LABEL_SINK, public SCENE_DRAWER {
+public:
+    LINE_LABEL_OVERLAY() = default;
+    ~LINE_LABEL_OVERLAY() override;
+
+    int clear() override;
+    void addStyledLine(const DEVORU& a, const DEVORU& b, int colour, int flag, int style) override;
+    void addLine(const DEVORU& a, const DEVORU& b, int colour, int flag) override;
+    void changed() override;
+    void addLabel(const char* text, int colour) override;
+    bool begin(int timeoutMs) override;
+    int end() override;
+
+    SCENE_DRAWER* drawer(SCENE_DRAWER* existing) override;
+    // 4 while the lists changed since the last draw, else 0.
+    int needsRepaint() override;
+    // Through drawScaled with the view's scale a, b as pixel lengths.
+    void draw(CANVAS& canvas, const CONFORM& view, double a, double b, double c, double d) override;
+    // Lines through the placement onto (centre + Q.y / length, centre -
+    // Q.z / length) per 256; labels from (10, 10) (the scene's drawing box
+    // corner + 10 when it gives one, value 61), 18 pixels apart.
+    void drawScaled(CANVAS& canvas, const BASIS& placement, double pixelLengthX, double pixelLengthY,
+                    double centreX, double centreY, const DRAW_SCALE* scale) override;
+    // Answers whether the last draw could take the lists.
+    bool drewLast() const { return drewLast_; }
+
+    std::vector<LINE_LABEL_LINE> lines;
+    std::vector<LINE_LABEL_TEXT> labels;
+
+private:
+    std::recursive_timed_mutex lock_;
+    uint32_t changed_ = 0;
+    bool drewLast_ = false;
 };
 
 // Places the control rows of a scene's objects; the base does nothing.

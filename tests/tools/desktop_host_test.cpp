@@ -1413,6 +1413,43 @@ TEST_P(DesktopHost, TheBruttingAndWarmUpTestsOpenFromTheMainSubmenu)
     }
 }
 
+// "Main", "Create scene" opens the 256 x 256 "Scene" panel at the pointer:
+// its tool icons stand 56 pixels apart from x = 4 at y = 27, and with the
+// pointer on the Work button its highlighted icon shows in that button.
+TEST_P(DesktopHost, CreateSceneOpensTheScenePanelWithItsToolBar)
+{
+    StartOnSample();
+    Park();
+    const WindowPicture before = WaitForSettledDesktop("before");
+    const Box sub = OpenMainSubmenu(*this, before, 10, "main-submenu");
+    ASSERT_GT(sub.height(), 500) << "no Main submenu";
+    Click(sub.left + 40, sub.top + 10);
+    Park();
+    Box panel;
+    const WindowPicture opened = WaitForPicture("opened", [&](const WindowPicture& q) {
+        panel = DiffBox(before, q, {Terminal(q), Box{1256, 590, 1279, 632}});
+        return !panel.empty() && std::abs(panel.width() - 256) <= 8 && std::abs(panel.height() - 256) <= 8;
+    });
+    ASSERT_NEAR(panel.width(), 256, 8) << "no scene panel";
+    ASSERT_NEAR(panel.height(), 256, 8);
+    // The icons (24 x 20 at (16, 3) of each 56 x 40 button): ink in each,
+    // none in the gaps between them.
+    for (int k = 0; k < 4; ++k) {
+        const int x = panel.left + 4 + 56 * k;
+        SCOPED_TRACE(k);
+        EXPECT_GT(CountColour(opened, Box{x + 16, panel.top + 30, x + 39, panel.top + 49}, Rgb(176)), 10);
+        EXPECT_EQ(0, CountColour(opened, Box{x + 41, panel.top + 30, x + 55, panel.top + 49}, Rgb(255)));
+    }
+    const Box work{panel.left + 4 + 16, panel.top + 27 + 3, panel.left + 4 + 39, panel.top + 27 + 22};
+    EXPECT_EQ(0, CountColour(opened, work, Rgb(255))) << "highlighted before the pointer came";
+    MoveTo(panel.left + 4 + 28, panel.top + 27 + 30);
+    const WindowPicture hovered = WaitForPicture("hovered", [&](const WindowPicture& q) {
+        return CountColour(q, work, Rgb(255)) > 20;
+    });
+    EXPECT_GT(CountColour(hovered, work, Rgb(255)), 20) << "the highlighted icon";
+    EXPECT_GT(CountColour(hovered, work, Rgb(180)), 200) << "its face";
+}
+
 // The Options panel from "Inner", "Options...", on its Layer page: each of
 // the six rows' weight limits shows whole, its digits in its field and no
 // text of the row's label there (the label's letters carry a light shadow,

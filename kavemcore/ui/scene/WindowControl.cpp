@@ -1,4 +1,5 @@
 #include "ui/scene/WindowControl.h"
+#include "ui/scene/SceneHostPanel.h"
 
 #include "document/Lens.h"
 #include "document/OldProjectFile.h"
@@ -697,4 +698,5 @@ void InstallWindowControls()
     SetOldActionBuilders(builders);
     AddDesktopOpenItem("Scene window", "A 3-D scene window with its window control", &OpenSceneWindowItem);
     InstallLiveVideoWindows();
+    RegisterScenePanelType();
 }

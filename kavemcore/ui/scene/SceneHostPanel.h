@@ -1,0 +1,208 @@
+#pragma once
+// SCENE_HOST_PANEL: the "Scene" panel of the engine's desktop. It holds a
+// tool bar whose layout follows the station mode of the zoom system
+// (value 175), the scene view and two status labels; hovering a tool
+// button shows its hint in the left label and its highlighted icon.
+//
+// Main thread only.
+
+#include "KavemApi.h"
+#include "mainlib/ProjectFilters.h"
+#include "Photo/SceneObjects.h"
+#include "ui/toolkit/NamedPanel.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+class BITMAP_CONTROL;
+class CAMERA_SCENE_PANEL;
+class CONTROL_GROUP;
+class COUNTED_CALLBACK_LIST;
+class GROUP_BUTTON;
+class NUMBER_EDIT;
+class RADIO_GROUP;
+class SCENE_HOST_PANEL;
+class SCROLL_VIEW;
+class SPLITTER;
+class SCENE_VIEW_WINDOW;
+class TEXT_LABEL;
+class TOGGLE_BUTTON;
+
+enum : int {
+    SCENE_HOST_PANEL_TYPE = SCENE_PANEL_TYPE,
+    SCENE_TOOL_BUTTON_COUNT = 18,  // ids 1..18
+    SCENE_TOOL_BUTTON_WIDTH = 56,
+    SCENE_TOOL_BUTTON_HEIGHT = 40,
+    SCENE_TOOL_BAR_Y = 27,
+    SCENE_MODE_DEFAULT = 176,
+    SCENE_MODE_VALUE = 175,
+    // The caption colour word of a highlighted or checked tool button.
+    SCENE_TOOL_HIGHLIGHT = 0x0F10,
+    SCENE_COLUMN_COUNT = 2,
+    SCENE_COLUMN_WIDTH = 262,
+    SCENE_STRIP_BACKGROUND = 252,
+};
+
+// What a scene object of the panel asks it (the kind of its callback):
+// 1 remove it, 2 / 3 hook the drawer (with the lens layers / the main list
+// only), 4 unhook it, 5 repaint the view, 6 relayout the strips, 7 the
+// radio group, 8 the strip background byte, 9 the scene, 10 the view's pen
+// colour byte.
+KAVEM_API intptr_t OnSceneObjectRequest(SCENE_OBJECT* object, void* panel, void* data, int kind);
+
+// One tool button's icons, hint and owner.
+struct KAVEM_API SceneToolButton {
+    std::string normalIcon;
+    std::string highlightIcon;
+    std::string hint;
+    BITMAP_CONTROL* button = nullptr;
+    SCENE_HOST_PANEL* panel = nullptr;
+    int colourWord = 0;  // 0, or SCENE_TOOL_HIGHLIGHT
+    bool highlighted = false;
+};
+
+// A tool-bar layout: the station mode and its tool-button ids.
+struct SceneToolBarLayout {
+    int mode;
+    int ids[20];  // ended by 0
+};
+KAVEM_API extern const SceneToolBarLayout SceneToolBarLayouts[];
+
+// The strip host of a scene panel: shows scene objects' strips in the
+// panel's overlay view. Linked to another panel's host, the own panel's
+// strips move there (and back when unlinked).
+class KAVEM_API SCENE_PANEL_STRIP_HOST : public SCENE_STRIP_HOST {
+public:
+    explicit SCENE_PANEL_STRIP_HOST(SCENE_HOST_PANEL* panel) : panel(panel) {}
+    ~SCENE_PANEL_STRIP_HOST() override;
+
+    int isUnlinked() override;
+    void link(SCENE_STRIP_HOST* other) override;
+    void unlink() override;
+    void redraw() override;
+    void setContentSize(int width, int height) override;
+    void offsetStrips(const Gr_box& box, int dx, int dy) override;
+    void attach(SCENE_OBJECT* object) override;
+    void detach(SCENE_OBJECT* object) override;
+
+    SCENE_HOST_PANEL* panel;
+};
+
+class KAVEM_API SCENE_HOST_PANEL : public NAMED_PANEL {
+public:
+    // A 256 x 256 panel at (x, y).
+    SCENE_HOST_PANEL(int x, int y);
+    SCENE_HOST_PANEL();
+    ~SCENE_HOST_PANEL() override;
+
+    int getType() const override;
+    // After loading: the strips show their objects' state, the scene's
+    // photo is read again from the file its photo name gives (cleared when
+    // there is none or it cannot be read; a name with a drive letter is
+    // refused with a message), and the tool bar follows the station mode.
+    void awake() override;
+    // The splitter's drag box follows the window (5, 69 to 6 and 30
+    // pixels from its right and bottom edges), its limits 3 pixels inside
+    // at the top and 2 at the bottom; the smallest height keeps the view
+    // and the tool bar.
+    void onLayout() override;
+
+    // Replace the left or right status label's text and redraw it.
+    void setHintText(const char* text);
+    void setStatusText(const char* text);
+    const char* hintText() const;
+    const char* statusText() const;
+    // The Work button is pressed.
+    bool isActive() const;
+
+    // The zoom-system listener: for value 175 (type 2) shows the layout of
+    // the zoom system's mode (176 without one); a mode without a layout
+    // shows none.
+    void selectToolBar(int id, int type);
+    // The mode key of the layout shown; 0 for none.
+    int currentMode() const;
+
+    // The control of a tool-button id (the magnification field's box for
+    // 9); null for 12 and for buttons not made.
+    BITMAP_CONTROL* toolButton(int id) const;
+    SceneToolButton* descriptor(int id) const;
+    // Shows the hover state: CONTROL_MOUSE_ENTER highlights, LEAVE restores.
+    void showToolButtonState(int event, SceneToolButton* d);
+
+    // Scene objects (overlays): made by the last factory that accepts the
+    // object, their strips stacked in columns 262 pixels wide of the
+    // overlay scroll view (column clamped to 0..1). Null when no factory
+    // takes the object.
+    SCENE_OBJECT* addSceneObject(OBJECT* object, int column);
+    // Takes the object's strip out and lifts the lower strips of its
+    // column by its height + 2; an object not listed is left alone. The
+    // object is not deleted.
+    void removeSceneObject(SCENE_OBJECT* object);
+    // Releases, removes and deletes every scene object showing the object;
+    // answers how many.
+    int removeSceneObjectsOf(OBJECT* object);
+    // notifyIfActive for every scene object showing the object.
+    void refreshSceneObjectsOf(OBJECT* object);
+    // The overlay content: the tallest column high (at least 2), 262 per
+    // column up to the last one used (2 when none) plus 2 wide.
+    void updateOverlayContentSize();
+    void relayoutOverlays();
+    void requestViewRedraw();
+    const std::vector<SCENE_OBJECT*>& overlays() const { return overlays_; }
+    int columnHeight(int column) const { return columnHeights_[column]; }
+    SCROLL_VIEW* overlayView() const { return overlayView_; }
+    SPLITTER* splitter() const { return splitter_; }
+    RADIO_GROUP* radioGroup() const { return radioGroup_; }
+    SCENE_PANEL_STRIP_HOST* stripHost() const { return stripHost_; }
+    // The host that shows the strips: the partner while linked, else the
+    // own.
+    SCENE_STRIP_HOST* showingHost() const;
+
+    SCENE_VIEW_WINDOW* view() const { return view_; }
+    CAMERA_SCENE_PANEL* scene() const { return scene_; }
+    NUMBER_EDIT* magnification() const { return magnification_; }
+    BITMAP_CONTROL* resetBasis() const { return resetBasis_; }
+
+private:
+    void build(int x, int y);
+    void createToolButtons();
+    void buildToolBarGroups();
+    BITMAP_CONTROL* makeButton(int id, BITMAP_CONTROL* button);
+    static void OnZoomValue(void* panel, int id, int type);
+    static void OnCameraDisplay(void* panel, void* argument);
+    static void OnObjectCreated(void* panel, void* object);
+    static void OnObjectDeleted(void* panel, void* object);
+    static void OnObjectChanged(void* panel, void* object);
+    static void OnTransformStart(void* panel, void* conform);
+    static void OnTransformEnd(void* panel, void* argument);
+    static void OnPhotoCommand(void* panel, void* code);
+
+    BITMAP_CONTROL* buttons_[SCENE_TOOL_BUTTON_COUNT + 1] = {};
+    SceneToolButton* descriptors_[SCENE_TOOL_BUTTON_COUNT + 1] = {};
+    NUMBER_EDIT* magnification_ = nullptr;
+    BITMAP_CONTROL* resetBasis_ = nullptr;
+    TEXT_LABEL* leftStatus_ = nullptr;
+    TEXT_LABEL* rightStatus_ = nullptr;
+    std::vector<Control*> frames_;
+    SCENE_VIEW_WINDOW* view_ = nullptr;
+    CAMERA_SCENE_PANEL* scene_ = nullptr;
+    SCROLL_VIEW* overlayView_ = nullptr;
+    SPLITTER* splitter_ = nullptr;
+    SCENE_PANEL_STRIP_HOST* stripHost_ = nullptr;
+    RADIO_GROUP* radioGroup_ = nullptr;
+    std::vector<SCENE_OBJECT*> overlays_;
+    int columnHeights_[2] = {2, 2};
+    std::vector<CONTROL_GROUP*> groups_;
+    std::vector<int> groupModes_;
+    CONTROL_GROUP* current_ = nullptr;
+    COUNTED_CALLBACK_LIST* zoomSystem_ = nullptr;
+    int toolBarBottom_ = 58;
+};
+
+KAVEM_API SCENE_HOST_PANEL* AsSceneHostPanel(OBJECT* object);
+// "Create scene": a new panel 128 pixels left of and 8 above the stored
+// panel position (the mouse), shown.
+KAVEM_API SCENE_HOST_PANEL* CreateScenePanel();
+// The type 9217 "Scene" and the "Create scene" item of the main menu.
+KAVEM_API void RegisterScenePanelType();

@@ -1,0 +1,595 @@
+// The "Scene" panel: its type and menu item, the tool-bar layouts by the
+// zoom system's station mode, the hover hints and icons, and the camera
+// button following the camera switch.
+
+#include "FigurePanelsSupport.h"
+
+#include "Photo/SceneObjects.h"
+#include "Photo/ZoomSystem.h"
+#include "mainlib/Events.h"
+#include "document/TypeRegistry.h"
+#include "mainlib/Desktop.h"
+#include "mainlib/GrayImage.h"
+#include "mainlib/ScreenBitmap.h"
+#include "ui/desktop/WorkspaceBar.h"
+#include "ui/photo/CameraPanel.h"
+#include "ui/scene/CameraScenePanel.h"
+#include "ui/scene/SceneHostPanel.h"
+#include "ui/desktop/Terminal.h"
+#include "Photo/PHOTO/PhotoFiles.h"
+#include "Photo/PhotoName.h"
+#include "document/PropertySet.h"
+#include "TempFolder.h"
+#include "ui/toolkit/Edit.h"
+#include "ui/toolkit/Frames.h"
+#include "ui/toolkit/NumberEdit.h"
+#include "ui/toolkit/ScrollView.h"
+#include "ui/toolkit/SplitView.h"
+#include "ui/scene/SceneViewWindow.h"
+#include "ui/toolkit/Buttons.h"
+#include "ui/toolkit/Widgets.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <map>
+#include <vector>
+
+namespace scene_host_panel_test {
+
+class ScenePanelTest : public figure_panels::PanelTest {
+protected:
+    void SetUp() override
+    {
+        PanelTest::SetUp();
+        RegisterScenePanelType();
+    }
+    void TearDown() override
+    {
+        PanelTest::TearDown();
+        SetZoomSystem(nullptr);
+    }
+    // The tool controls attached to the window, by their box's left edge.
+    static std::map<int, Control*> ShownTools(SCENE_HOST_PANEL* panel)
+    {
+        std::map<int, Control*> out;
+        for (int id = 1; id <= SCENE_TOOL_BUTTON_COUNT; ++id)
+            if (Control* b = panel->toolButton(id); b && b->isAttached())
+                out[b->box.left] = b;
+        return out;
+    }
+    // The left edges of the layout's buttons: 56 apart from 4, id 12 taking
+    // no room; 9 is the magnification field.
+    static std::map<int, Control*> Expected(SCENE_HOST_PANEL* panel, std::vector<int> ids)
+    {
+        std::map<int, Control*> out;
+        int x = 4;
+        for (int id : ids) {
+            if (id == 12)
+                continue;
+            if (id != 9)
+                out[x] = panel->toolButton(id);
+            x += 56;
+        }
+        return out;
+    }
+};
+
+TEST_F(ScenePanelTest, TheTypeIsRegisteredAndCreateSceneOpensAPanelAtTheMouse)
+{
+    EXPECT_STREQ("Scene", GetTypeName(SCENE_HOST_PANEL_TYPE));
+    OBJECT* made0 = CreateObjectOfType(SCENE_HOST_PANEL_TYPE);
+    ASSERT_NE(nullptr, AsSceneHostPanel(made0));
+    PANEL::destroy(static_cast<PANEL*>(made0));
+    WORKSPACE_ACTION create = FindWorkspaceAction("Create scene");
+    ASSERT_NE(nullptr, create);
+    create();
+    const std::vector<OBJECT*> made = panels(SCENE_HOST_PANEL_TYPE);
+    ASSERT_EQ(1u, made.size());
+    const DesktopWindow* w = static_cast<SCENE_HOST_PANEL*>(made[0])->getWindow();
+    EXPECT_EQ(256, w->right - w->left + 1);
+    EXPECT_EQ(256, w->bottom - w->top + 1);
+}
+
+TEST_F(ScenePanelTest, ANewPanelShowsLayout176AndTheModeValueSwitchesIt)
+{
+    auto* panel = new SCENE_HOST_PANEL(0, 0);
+    EXPECT_EQ(176, panel->currentMode()) << "without a zoom system";
+    EXPECT_EQ(Expected(panel, {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13}), ShownTools(panel));
+    EXPECT_EQ(nullptr, panel->toolButton(12));
+    EXPECT_TRUE(panel->magnification()->textBox->isAttached());
+    EXPECT_EQ(4 + 8 * 56 + 4, panel->magnification()->textBox->box.left);
+    EXPECT_EQ(Gr_box({4 + 8 * 56 + 12, 51, 4 + 8 * 56 + 12 + 31, 66}), panel->resetBasis()->box);
+    PANEL::destroy(panel);
+
+    CreateZoomSystem();
+    panel = new SCENE_HOST_PANEL(0, 0);
+    ZOOM_SYSTEM* zoom = GetZoomSystem();
+    struct Case {
+        int mode;
+        std::vector<int> ids;
+    };
+    const Case cases[] = {{178, {3, 6, 7, 8, 11, 13, 16}},
+                          {181, {6, 7, 8, 12, 18}},
+                          {179, {2, 5, 6, 7, 8, 9, 10, 14, 15, 17, 12, 18}},
+                          {180, {}},
+                          {177, {2, 3, 4, 5, 6, 7, 8, 9, 10, 14, 11, 12, 13}},
+                          {176, {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13}}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.mode);
+        int mode = c.mode;
+        ASSERT_EQ(0, zoom->setValue(SCENE_MODE_VALUE, 2, &mode));
+        EXPECT_EQ(c.ids.empty() ? 0 : c.mode, panel->currentMode());
+        EXPECT_EQ(Expected(panel, c.ids), ShownTools(panel));
+        const bool field = std::find(c.ids.begin(), c.ids.end(), 9) != c.ids.end();
+        EXPECT_EQ(field, panel->magnification()->textBox->isAttached());
+        EXPECT_EQ(field, panel->resetBasis()->isAttached());
+    }
+}
+
+TEST_F(ScenePanelTest, HoveringAButtonShowsItsHintAndHighlightedIcon)
+{
+    auto* panel = new SCENE_HOST_PANEL(0, 0);
+    BITMAP_CONTROL* work = panel->toolButton(1);
+    SceneToolButton* d = panel->descriptor(1);
+    ASSERT_NE(nullptr, d);
+    EXPECT_EQ("System\\ActwS0.bmp", d->normalIcon);
+    EXPECT_EQ("System\\ActwS1.bmp", d->highlightIcon);
+    ScreenBitmap* hot = LoadScreenBitmap("System\\ActwS1.bmp");
+    ScreenBitmap* normal = LoadScreenBitmap("System\\ActwS0.bmp");
+    ASSERT_NE(nullptr, hot);
+    ASSERT_NE(nullptr, normal);
+
+    work->fire(CONTROL_MOUSE_ENTER, nullptr);
+    EXPECT_STREQ("Activate scene", panel->hintText());
+    EXPECT_EQ(hot, work->getPicture()->bitmap);
+    EXPECT_EQ(SCENE_TOOL_HIGHLIGHT, d->colourWord);
+    RepaintDesktop();
+    panel->show(1);
+    PaintDesktopDamage();
+    // The icon's pixels on the screen, at its corner inside the button.
+    const int x0 = panel->getWindow()->left + work->getPicture()->box.left + work->box.left;
+    const int y0 = panel->getWindow()->top + work->getPicture()->box.top + work->box.top;
+    int same = 0;
+    for (int y = 0; y < hot->height; ++y)
+        for (int x = 0; x < hot->width; ++x)
+            same += Pixel(x0 + x, y0 + y) == hot->pixels->pixels()[y * hot->width + x];
+    EXPECT_GT(same, hot->width * hot->height * 9 / 10);
+
+    work->fire(CONTROL_MOUSE_LEAVE, nullptr);
+    EXPECT_STREQ("", panel->hintText());
+    EXPECT_EQ(normal, work->getPicture()->bitmap);
+    EXPECT_EQ(0, d->colourWord);
+
+    // Checked: leaving keeps the highlight colour word.
+    work->flags |= WIDGET_PRESSED;
+    EXPECT_TRUE(panel->isActive());
+    work->fire(CONTROL_MOUSE_ENTER, nullptr);
+    work->fire(CONTROL_MOUSE_LEAVE, nullptr);
+    EXPECT_EQ(normal, work->getPicture()->bitmap);
+    EXPECT_EQ(SCENE_TOOL_HIGHLIGHT, d->colourWord);
+
+    panel->toolButton(8)->fire(CONTROL_MOUSE_ENTER, nullptr);
+    EXPECT_STREQ("Camera on/off", panel->hintText());
+    ReleaseScreenBitmap(hot);
+    ReleaseScreenBitmap(normal);
+}
+
+TEST_F(ScenePanelTest, TheSplitterDividesTheViewFromTheStripsAndFollowsTheWindow)
+{
+    auto* panel = new SCENE_HOST_PANEL(0, 0);
+    EXPECT_EQ(Gr_box({5, 69, 250, 195}), Gr_box({panel->view()->box.left, panel->view()->box.top,
+                                                 panel->view()->box.right + (panel->view()->hasVerticalBar() ? 16 : 0),
+                                                 panel->view()->box.bottom + (panel->view()->hasHorizontalBar() ? 16 : 0)}));
+    EXPECT_EQ(5, panel->overlayView()->box.left);
+    EXPECT_EQ(200, panel->overlayView()->box.top);
+    EXPECT_EQ(196, panel->splitter()->box.top);
+    EXPECT_EQ(196 - 69 + 98 + 2, panel->getWindow()->minHeight);
+    panel->setRect(0, 0, 300, 356);
+    panel->onLayout();
+    EXPECT_EQ(Gr_box({5, 69, 294, 326}), panel->splitter()->dragArea);
+    EXPECT_EQ(Gr_box({5, 72, 294, 324}), panel->splitter()->limits);
+    // The boxes of the views without their bars.
+    const auto outer = [](SCROLL_VIEW* v) {
+        Gr_box b = v->box;
+        b.right += v->hasVerticalBar() ? 16 : 0;
+        b.bottom += v->hasHorizontalBar() ? 16 : 0;
+        return b;
+    };
+    EXPECT_EQ(Gr_box({5, 69, 294, 195}), outer(panel->view()));
+    EXPECT_EQ(Gr_box({5, 200, 294, 326}), outer(panel->overlayView()));
+    // The bar dragged down: the view grows, the strips shrink.
+    panel->splitter()->moveTo(5, 250);
+    EXPECT_EQ(195 + 52, outer(panel->view()).bottom);
+    EXPECT_EQ(200 + 52, panel->overlayView()->box.top);
+}
+
+TEST_F(ScenePanelTest, OnePanelAtATimeIsActiveAndAClickIntoTheViewActivatesIt)
+{
+    auto* first = new SCENE_HOST_PANEL(0, 0);
+    auto* second = new SCENE_HOST_PANEL(300, 0);
+    first->toolButton(1)->click();
+    EXPECT_TRUE(first->isActive());
+    EXPECT_FALSE(second->isActive());
+    // The view asks its panel: 129 answers the state, 128 activates.
+    SCENE_VIEW_WINDOW* view = second->view();
+    int active = -1;
+    ASSERT_EQ(1, view->ownerCallback(view, view->ownerData, &active, SCENE_VIEW_IS_CURRENT));
+    EXPECT_EQ(0, active);
+    view->ownerCallback(view, view->ownerData, nullptr, SCENE_VIEW_MAKE_CURRENT);
+    EXPECT_TRUE(second->isActive());
+    EXPECT_FALSE(first->isActive());
+    view->ownerCallback(view, view->ownerData, &active, SCENE_VIEW_IS_CURRENT);
+    EXPECT_EQ(1, active);
+    second->setStatusText("status");
+    EXPECT_STREQ("status", second->statusText());
+    second->toolButton(1)->flags &= ~WIDGET_PRESSED;
+}
+
+TEST_F(ScenePanelTest, TheCameraButtonFollowsTheCameraSwitch)
+{
+    auto* panel = new SCENE_HOST_PANEL(0, 0);
+    const bool before = CameraSwitch() != 0;
+    BITMAP_CONTROL* camera = panel->toolButton(8);
+    EXPECT_EQ(before, (camera->flags & WIDGET_PRESSED) != 0);
+    ToggleCameraOverlay(nullptr);
+    EXPECT_EQ(!before, (camera->flags & WIDGET_PRESSED) != 0);
+    ToggleCameraOverlay(nullptr);
+    EXPECT_EQ(before, (camera->flags & WIDGET_PRESSED) != 0);
+}
+
+}  // namespace scene_host_panel_test
+
+namespace scene_host_panel_test {
+
+// An engine object the test factory takes, with the strip height its
+// scene object asks for.
+constexpr int kStripObjectType = 0x7E21;
+class StripObject : public OBJECT {
+public:
+    explicit StripObject(int height) : height(height) {}
+    int getType() const override { return kStripObjectType; }
+    int height;
+};
+
+// One control as its strip, of the asked height.
+class StripSceneObject : public SCENE_OBJECT {
+public:
+    ~StripSceneObject() override { delete control; }
+    int getType() const override { return 0x7E22; }
+    void getRowSize(int* width, int* height) override
+    {
+        *width = 100;
+        *height = static_cast<StripObject*>(shown)->height;
+    }
+    void createControls(OBJECT* host) override
+    {
+        if (stripBottom >= stripTop)
+            control = new Control(static_cast<SCENE_HOST_PANEL*>(host)->getWindow(), 0, 0, 100,
+                                  stripBottom - stripTop + 1);
+    }
+    void forEachControlRect(SCENE_STRIP_RECT_FN fn, void* user) override
+    {
+        if (control && fn)
+            fn(control, Gr_box{stripLeft, stripTop, stripRight, stripBottom}, user);
+    }
+    void forEachControl(SCENE_STRIP_FN fn, void* user) override
+    {
+        if (control && fn)
+            fn(control, user);
+    }
+    void notifyIfActive() override { ++notified; }
+    void applyPlacement(const BASIS* t) override { placements += t ? 0 : 1; }
+    int placements = 0;
+    void release() override { ++released; }
+    Control* control = nullptr;
+    int notified = 0;
+    int released = 0;
+};
+
+int AcceptsStrip(const OBJECT* o)
+{
+    return o && o->getType() == kStripObjectType;
+}
+
+class SceneColumnsTest : public ScenePanelTest {
+protected:
+    void SetUp() override
+    {
+        ScenePanelTest::SetUp();
+        static bool registered = false;
+        if (!registered)
+            RegisterSceneObjectFactory([]() -> SCENE_OBJECT* { return new StripSceneObject; }, 0x7E22, &AcceptsStrip);
+        registered = true;
+        panel = new SCENE_HOST_PANEL(0, 0);
+    }
+    StripSceneObject* add(StripObject& o, int column)
+    {
+        return static_cast<StripSceneObject*>(panel->addSceneObject(&o, column));
+    }
+    Gr_box stripBox(StripSceneObject* s)
+    {
+        Gr_box b{};
+        EXPECT_TRUE(panel->overlayView()->getChildRect(s->control, &b));
+        return b;
+    }
+    SCENE_HOST_PANEL* panel = nullptr;
+};
+
+TEST_F(SceneColumnsTest, ColumnsAreClampedAndStackTheirStrips)
+{
+    StripObject a(20), b(30), c(0);
+    ASSERT_EQ(0u, panel->overlays().size()) << "no strip objects of its own yet";
+    panel->updateOverlayContentSize();
+    EXPECT_EQ(Gr_box({0, 0, 3, 1}), Gr_box({0, 0, panel->overlayView()->contentWidth - 1,
+                                             panel->overlayView()->contentHeight - 1}))
+        << "4 x 2 with no strip";
+    StripSceneObject* first = add(a, -1);
+    ASSERT_NE(nullptr, first);
+    EXPECT_EQ(0, first->column);
+    EXPECT_EQ(Gr_box({2, 2, 101, 21}), stripBox(first));
+    StripSceneObject* second = add(b, 0);
+    EXPECT_EQ(Gr_box({2, 24, 101, 53}), stripBox(second));
+    EXPECT_EQ(56, panel->columnHeight(0));
+    panel->updateOverlayContentSize();
+    EXPECT_EQ(264, panel->overlayView()->contentWidth) << "column 0 only";
+    EXPECT_EQ(56, panel->overlayView()->contentHeight);
+    StripSceneObject* zero = add(c, 0);
+    EXPECT_EQ(56, panel->columnHeight(0)) << "zero height takes no room";
+    StripSceneObject* right = add(a, 5);
+    EXPECT_EQ(1, right->column);
+    EXPECT_EQ(Gr_box({264, 2, 363, 21}), stripBox(right));
+    panel->updateOverlayContentSize();
+    EXPECT_EQ(2 * 262 + 2, panel->overlayView()->contentWidth);
+
+    // The top strip of column 0 goes: the lower one rises by 20 + 2.
+    panel->removeSceneObject(first);
+    EXPECT_EQ(Gr_box({2, 2, 101, 31}), stripBox(second));
+    EXPECT_EQ(2, second->stripTop);
+    EXPECT_EQ(34, panel->columnHeight(0));
+    EXPECT_EQ(Gr_box({264, 2, 363, 21}), stripBox(right)) << "the other column stays";
+    panel->removeSceneObject(zero);
+    EXPECT_EQ(34, panel->columnHeight(0)) << "zero height frees nothing";
+    panel->removeSceneObject(first);  // not listed any more: nothing
+    EXPECT_EQ(34, panel->columnHeight(0));
+    delete first;
+    delete zero;
+}
+
+TEST_F(SceneColumnsTest, EngineEventsAddRemoveAndRefreshTheObjects)
+{
+    StripObject a(20), other(20);
+    RaiseEvent(EVENT_OBJECT_CREATED, &other);
+    RaiseEvent(EVENT_OBJECT_CREATED, &a);
+    ASSERT_EQ(2u, panel->overlays().size());
+    auto* s = static_cast<StripSceneObject*>(panel->overlays()[1]);
+    EXPECT_EQ(&a, s->shown);
+    EXPECT_EQ(46, panel->columnHeight(0));
+    RaiseEvent(EVENT_OBJECT_CHANGED, &a);
+    EXPECT_EQ(1, s->notified);
+    RaiseEvent(EVENT_OBJECT_CHANGED, &other);
+    EXPECT_EQ(1, s->notified);
+    RaiseEvent(EVENT_OBJECT_DELETED, &other);
+    ASSERT_EQ(1u, panel->overlays().size());
+    EXPECT_EQ(Gr_box({2, 2, 101, 21}), stripBox(s)) << "risen";
+    RaiseEvent(EVENT_OBJECT_DELETED, &a);
+    EXPECT_TRUE(panel->overlays().empty());
+    EXPECT_EQ(2, panel->columnHeight(0));
+    EXPECT_EQ(0, panel->overlayView()->childCount());
+}
+
+TEST_F(SceneColumnsTest, TheOwnerCallbackServesTheSceneObjects)
+{
+    StripObject a(20);
+    StripSceneObject* s = add(a, 0);
+    RADIO_GROUP* group = nullptr;
+    EXPECT_EQ(1, s->callBack(&group, 7));
+    EXPECT_EQ(panel->radioGroup(), group);
+    uint8_t background = 0;
+    s->callBack(&background, 8);
+    EXPECT_EQ(252, background);
+    struct NullDrawer : SCENE_DRAWER {
+        void draw(CANVAS&, const CONFORM&, double, double, double, double) override {}
+    } drawer;
+    s->callBack(&drawer, 2);
+    s->callBack(&drawer, 2);
+    EXPECT_EQ(1, std::count(panel->view()->drawers.begin(), panel->view()->drawers.end(), &drawer));
+    EXPECT_EQ(1, std::count(panel->view()->layerDrawers.begin(), panel->view()->layerDrawers.end(), &drawer));
+    s->callBack(&drawer, 4);
+    EXPECT_EQ(0, std::count(panel->view()->drawers.begin(), panel->view()->drawers.end(), &drawer));
+    s->callBack(nullptr, 1);
+    EXPECT_TRUE(panel->overlays().empty());
+    delete s;
+}
+
+TEST_F(SceneColumnsTest, LinkingStripHostsMovesTheStripsToThePartnerAndBack)
+{
+    auto* other = new SCENE_HOST_PANEL(300, 0);
+    StripObject a(20), b(30);
+    StripSceneObject* first = add(a, 0);
+    panel->updateOverlayContentSize();
+    EXPECT_TRUE(panel->stripHost()->isUnlinked());
+    panel->stripHost()->link(other->stripHost());
+    EXPECT_FALSE(panel->stripHost()->isUnlinked());
+    EXPECT_EQ(other->stripHost(), panel->showingHost());
+    EXPECT_EQ(0, panel->overlayView()->childCount());
+    ASSERT_EQ(1, other->overlayView()->childCount());
+    Gr_box box{};
+    EXPECT_TRUE(other->overlayView()->getChildRect(first->control, &box));
+    EXPECT_EQ(Gr_box({2, 2, 101, 21}), box);
+    EXPECT_EQ(264, other->overlayView()->contentWidth);
+    // Added and removed while linked: in the partner's view.
+    StripSceneObject* second = add(b, 0);
+    EXPECT_TRUE(other->overlayView()->getChildRect(second->control, &box));
+    EXPECT_EQ(Gr_box({2, 24, 101, 53}), box);
+    panel->removeSceneObject(first);
+    EXPECT_TRUE(other->overlayView()->getChildRect(second->control, &box));
+    EXPECT_EQ(Gr_box({2, 2, 101, 31}), box) << "risen in the partner's view";
+    panel->stripHost()->unlink();
+    EXPECT_TRUE(panel->stripHost()->isUnlinked());
+    EXPECT_TRUE(other->stripHost()->isUnlinked());
+    EXPECT_EQ(0, other->overlayView()->childCount());
+    EXPECT_EQ(Gr_box({2, 2, 101, 31}), stripBox(second));
+    delete first;
+
+    // A panel that goes while linked leaves its partner unlinked.
+    other->stripHost()->link(panel->stripHost());
+    PANEL::destroy(other);
+    EXPECT_TRUE(panel->stripHost()->isUnlinked());
+}
+
+TEST_F(SceneColumnsTest, FindSceneObjectsAnswersHandlesSetsAndAddsOnRequest)
+{
+    CAMERA_SCENE_PANEL* scene = panel->scene();
+    ASSERT_NE(nullptr, scene);
+    EXPECT_EQ(CAMERA_SCENE_PANEL_TYPE, scene->getType());
+    EXPECT_EQ(panel, scene->getPanel());
+    StripObject a(20), b(20);
+    StripSceneObject* first = add(a, 0);
+    StripSceneObject* second = add(a, 1);
+    second->select(true);  // state bit 1: visible
+    SCENE_HANDLE* both = scene->findSceneObjects(&a, 0);
+    auto* set = dynamic_cast<SCENE_OBJECT_SET*>(both);
+    ASSERT_NE(nullptr, set) << "shown twice: a set";
+    EXPECT_EQ(2, set->count());
+    EXPECT_EQ(&a, set->engineObject());
+    EXPECT_EQ(1, set->isVisible()) << "either member";
+    set->setSelected(1);
+    EXPECT_TRUE(first->objectFlags & SCENE_OBJECT_MARKED);
+    SCENE_HANDLE* selection = scene->getSelection();
+    ASSERT_NE(nullptr, dynamic_cast<SCENE_OBJECT_SET*>(selection));
+    delete selection;
+    delete both;
+
+    EXPECT_EQ(nullptr, scene->findSceneObjects(&b, 0));
+    EXPECT_EQ(2u, panel->overlays().size()) << "nothing added without create";
+    SCENE_HANDLE* made = scene->findSceneObjects(&b, 1);
+    ASSERT_NE(nullptr, dynamic_cast<SCENE_OBJECT_HANDLE*>(made));
+    ASSERT_EQ(3u, panel->overlays().size());
+    EXPECT_EQ(&b, made->engineObject());
+    EXPECT_EQ(2 * 262 + 2, panel->overlayView()->contentWidth) << "columns laid out again";
+    // The scene object goes: its handle answers 0 and does nothing.
+    auto* gone = static_cast<StripSceneObject*>(panel->overlays()[2]);
+    panel->removeSceneObject(gone);
+    delete gone;
+    int on = 1;
+    EXPECT_EQ(0, made->isVisible());
+    EXPECT_EQ(0, made->getValue(1, PROPERTY_INT, &on));
+    EXPECT_EQ(0, made->setValue(2, PROPERTY_INT, &on));
+    EXPECT_EQ(nullptr, made->engineObject());
+    delete made;
+}
+
+TEST_F(SceneColumnsTest, ObjectsOnTheAnchorGoWithTheScene)
+{
+    struct Counted : OBJECT {
+        explicit Counted(int* gone) : gone(gone) {}
+        ~Counted() override { ++*gone; }
+        int* gone;
+    };
+    int gone = 0;
+    auto* scene = new CAMERA_SCENE_PANEL(panel);
+    OBJECT* objects[2] = {new Counted(&gone), new Counted(&gone)};
+    for (OBJECT* o : objects)
+        EXPECT_EQ(0, scene->setValue(SCENE_VALUE_ADD_OBJECT, PROPERTY_POINTER, &o));
+    OBJECT* none = nullptr;
+    EXPECT_EQ(0, scene->setValue(SCENE_VALUE_ADD_OBJECT, PROPERTY_POINTER, &none));
+    delete scene;
+    EXPECT_EQ(2, gone);
+}
+
+TEST_F(SceneColumnsTest, ThePointReadoutShowsThePhotoPixelUnderTheMouse)
+{
+    SCENE_VIEW_WINDOW* view = panel->view();
+    VIEW_TRANSFORM t = view->viewTransform();
+    t.setPictureRect(0, 0, 512, 512);
+    t.setCapture(0, 0, 512, 512, 0);
+    view->setViewTransform(t);
+    ASSERT_EQ(512, view->photo.width);
+    view->photo.clear();
+    view->photo.getPixels()[20 * 512 + 10] = 77;
+    CAMERA_SCENE_PANEL* scene = panel->scene();
+    struct Case {
+        int mx, my;
+        const char* text;
+    } cases[] = {
+        {10 - 256, 20 - 256, "77 (10,-20)"},
+        {11 - 256, 20 - 256, "0 (11,-20)"},
+        {300, 0, "0 (556,-256)"},  // outside the photo
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(0, scene->setValue(SCENE_VALUE_MOUSE_X, PROPERTY_INT, const_cast<int*>(&c.mx)));
+        EXPECT_EQ(0, scene->setValue(SCENE_VALUE_MOUSE_Y, PROPERTY_INT, const_cast<int*>(&c.my)));
+        scene->showPointReadout();
+        EXPECT_STREQ(c.text, panel->statusText());
+    }
+}
+
+TEST_F(SceneColumnsTest, TheStripHostIsThePointerValue2OfTheScene)
+{
+    CAMERA_SCENE_PANEL* scene = panel->scene();
+    int narrow = 0;
+    EXPECT_EQ(1, scene->getValue(SCENE_VALUE_STRIP_HOST, PROPERTY_INT, &narrow)) << "a pointer, type 5 only";
+    EXPECT_EQ(panel->stripHost(), GetSceneStripHost(scene, 0));
+    EXPECT_EQ(panel->stripHost(), GetSceneStripHost(scene, 1));
+    EXPECT_EQ(nullptr, GetSceneStripHost(nullptr, 1));
+    auto* other = new SCENE_HOST_PANEL(300, 0);
+    panel->stripHost()->link(other->stripHost());
+    EXPECT_EQ(panel->stripHost(), GetSceneStripHost(scene, 0));
+    EXPECT_EQ(other->stripHost(), GetSceneStripHost(scene, 1));
+    PANEL::destroy(other);
+}
+
+TEST_F(SceneColumnsTest, ThePlacementEndReachesTheCurrentObjectsOnlyWhileActive)
+{
+    StripObject a(20);
+    StripSceneObject* s = add(a, 0);
+    s->objectFlags |= SCENE_OBJECT_MARKED;  // current
+    auto* other = new SCENE_HOST_PANEL(300, 0);
+    other->toolButton(1)->click();
+    ASSERT_FALSE(panel->isActive());
+    RaiseEvent(EVENT_TRANSFORM_END, nullptr);
+    EXPECT_EQ(0, s->placements);
+    panel->toolButton(1)->click();
+    ASSERT_TRUE(panel->isActive());
+    RaiseEvent(EVENT_TRANSFORM_END, nullptr);
+    EXPECT_EQ(1, s->placements);
+    PANEL::destroy(other);
+}
+
+TEST_F(SceneColumnsTest, AwakeReadsThePhotoItsNameGivesAndClearsItOtherwise)
+{
+    vt_test::TempFolder folder;
+    PHOTO_IMAGE source;
+    ASSERT_TRUE(source.resize(512, 512));
+    source.clear();
+    source.getPixels()[3] = 90;
+    const std::string file = folder.file("scene.bmp");
+    ASSERT_TRUE(WritePhotoFile(file.c_str(), &source, PHOTO_FILE_BITMAP));
+    PHOTO_IMAGE& photo = panel->view()->photo;
+    auto named = [&](const char* name) {
+        auto* n = new PHOTO_NAME(name);
+        LinkObjects(&photo, n);
+        photo.getPixels()[3] = 1;
+        panel->awake();
+        const int pixel = photo.getPixel(3, 0);
+        UnlinkObjects(&photo, n);  // the name goes with its last link
+        return pixel;
+    };
+    ASSERT_TRUE(photo.resize(512, 512));
+    EXPECT_EQ(90, named(file.c_str())) << "read";
+    EXPECT_EQ(0, named(folder.file("missing.jpg").c_str())) << "a failed read clears the photo";
+    Terminal* terminal = FindTerminal();
+    const int lines = terminal->getLineCount();
+    EXPECT_EQ(0, named("C:\\photos\\scene.bmp"));
+    bool refused = false;
+    for (int i = lines; i < terminal->getLineCount(); ++i)
+        refused |= std::string(terminal->getLineText(i)).find("Drive letters") != std::string::npos;
+    EXPECT_TRUE(refused) << "refused with a message";
+    photo.getPixels()[3] = 1;
+    panel->awake();
+    EXPECT_EQ(0, photo.getPixel(3, 0)) << "no name: cleared";
+}
+
+}  // namespace scene_host_panel_test
