@@ -316,6 +316,30 @@ TEST_F(SimCamera, AnInclusionIsDarkWhereItsRayThroughTheStoneMeetsIt)
     EXPECT_NEAR(sum / std::max(count, 1.0), 255.5, 1);
 }
 
+TEST_F(SimCamera, AnInclusionBehindATiltedFaceIsSeenWhereTheRefractedRaysGo)
+{
+    // Pyramid= 4 4: the face seen first has the normal (0, -4, 2). At
+    // index 1.5 the rays bend down by a slope of 0.1623 inside, so a sphere
+    // at height 1 shows as the point at height 1.2252 does at index 1.
+    double rows[2] = {0, 0};
+    for (int k = 0; k < 2; ++k) {
+        station(std::string("Pyramid= 4 4\nZoom= 16\nInclusion= 0 0 1 0.3\nIndex= ") + (k ? "1.5" : "1"));
+        const auto g = photo();
+        double sum = 0, count = 0;
+        for (int j = 0; j < PHOTO_SIDE; ++j)
+            for (int i = 0; i < PHOTO_SIDE; ++i)
+                if (g[j * PHOTO_SIDE + i] < 30) {
+                    sum += j;
+                    count += 1;
+                }
+        ASSERT_GT(count, 100) << k;
+        rows[k] = sum / count;
+    }
+    const double pixel = 0.390625 / 16;
+    EXPECT_NEAR(rows[0], 255.5 - 1 / pixel, 0.5);
+    EXPECT_NEAR(rows[0] - rows[1], 0.2252 / pixel, 0.5);
+}
+
 TEST_F(SimCamera, ABadInclusionIsReportedAndNoneDrawn)
 {
     std::string printed;
