@@ -52,6 +52,10 @@ struct SimScene {
     bool hits(const double stage[3], const double dir[3], const double motors[5]) const;
     // The same with the cosines and sines of Rx and Ry given.
     bool hits(const double stage[3], const double dir[3], const double motors[5], const double turns[4]) const;
+    // Whether the line, refracted at its entry into the stone with the
+    // index, then meets the inclusion (never without one).
+    bool seesInclusion(const double stage[3], const double dir[3], const double motors[5],
+                       const double turns[4]) const;
     // Draws the window (x, y, width, height) of a frame-sized photo; index
     // seeds the noise.
     bool render(unsigned char* pixels, int imageWidth, int x, int y, int width, int height, int originX, int originY,
@@ -71,4 +75,10 @@ struct SimScene {
     uint32_t seed = 1;
     double background = 180;
     double stone = 40;
+    // "Inclusion= x y z r": a sphere in stone coordinates (mm) drawn
+    // "InclusionGrey=" where seen through the stone; "Index=" the stone's
+    // refractive index.
+    double inclusion[4] = {0, 0, 0, 0};
+    double inclusionGrey = 0;
+    double refractiveIndex = 1;
 };

@@ -26,24 +26,33 @@ struct SimSceneLine {
     double d[3];
 };
 
-// Clips [t0, t1] to a . (p + t d) <= c.
-bool SimSceneHalf(const SimSceneLine& l, double ax, double ay, double az, double c, double& t0, double& t1)
+// Clips [t0, t1] to a . (p + t d) <= c; where the entry moves, normal
+// (when given) gets the face's outward normal there.
+bool SimSceneHalf(const SimSceneLine& l, double ax, double ay, double az, double c, double& t0, double& t1,
+                  double* normal = nullptr)
 {
     const double s = ax * l.p[0] + ay * l.p[1] + az * l.p[2];
     const double v = ax * l.d[0] + ay * l.d[1] + az * l.d[2];
     if (std::fabs(v) < 1e-15)
         return s <= c;
     const double t = (c - s) / v;
-    if (v > 0)
+    if (v > 0) {
         t1 = std::min(t1, t);
-    else
-        t0 = std::max(t0, t);
+    } else if (t > t0) {
+        t0 = t;
+        if (normal) {
+            normal[0] = ax;
+            normal[1] = ay;
+            normal[2] = az;
+        }
+    }
     return t0 <= t1;
 }
 
 // Clips to the infinite cylinder of radius r about the axis through
 // (u0, w0) along coordinate k.
-bool SimSceneTube(const SimSceneLine& l, int k, double u0, double w0, double r, double& t0, double& t1)
+bool SimSceneTube(const SimSceneLine& l, int k, double u0, double w0, double r, double& t0, double& t1,
+                  double* normal = nullptr)
 {
     const int a = (k + 1) % 3, b = (k + 2) % 3;
     const double pu = l.p[a] - u0, pw = l.p[b] - w0;
@@ -56,9 +65,79 @@ bool SimSceneTube(const SimSceneLine& l, int k, double u0, double w0, double r, 
     if (disc < 0)
         return false;
     const double s = std::sqrt(disc);
-    t0 = std::max(t0, (-B - s) / A);
+    const double in = (-B - s) / A;
+    if (in > t0) {
+        t0 = in;
+        if (normal) {
+            normal[k] = 0;
+            normal[a] = pu + in * l.d[a];
+            normal[b] = pw + in * l.d[b];
+        }
+    }
     t1 = std::min(t1, (-B + s) / A);
     return t0 <= t1;
+}
+
+// Clips [t0, t1] to the stone of the scene (a solid; the grid is none).
+bool SimSceneSolid(const SimScene& scene, const SimSceneLine& l, double& t0, double& t1, double* normal = nullptr)
+{
+    const double* size = scene.size;
+    switch (scene.kind) {
+    case SimScene::STANDING_CYLINDER:
+        return SimSceneTube(l, 2, 0, 0, size[0] / 2, t0, t1, normal) &&
+            SimSceneHalf(l, 0, 0, -1, 0, t0, t1, normal) && SimSceneHalf(l, 0, 0, 1, size[1], t0, t1, normal);
+    case SimScene::LYING_CYLINDER:
+        return SimSceneTube(l, 0, 0, size[0] / 2, size[0] / 2, t0, t1, normal) &&
+            SimSceneHalf(l, 1, 0, 0, size[1] / 2, t0, t1, normal) &&
+            SimSceneHalf(l, -1, 0, 0, size[1] / 2, t0, t1, normal);
+    case SimScene::PYRAMID: {
+        const double s = size[0] / 2, h = size[1];
+        return SimSceneHalf(l, 0, 0, -1, 0, t0, t1, normal) && SimSceneHalf(l, h, 0, s, h * s, t0, t1, normal) &&
+            SimSceneHalf(l, -h, 0, s, h * s, t0, t1, normal) && SimSceneHalf(l, 0, h, s, h * s, t0, t1, normal) &&
+            SimSceneHalf(l, 0, -h, s, h * s, t0, t1, normal);
+    }
+    case SimScene::BRILLIANT: {
+        // Table down on the holder, crown 34.5 degrees, table 57 %, girdle
+        // 3 %, pavilion 40.75 degrees up to the culet.
+        const double d = size[0], r = d / 2, table = 0.285 * d;
+        const double ta = std::tan(34.5 * kSimSceneRadians), tp = std::tan(40.75 * kSimSceneRadians);
+        const double crown = (r - table) * ta, girdle = 0.03 * d;
+        if (!SimSceneHalf(l, 0, 0, -1, 0, t0, t1, normal) || !SimSceneTube(l, 2, 0, 0, r, t0, t1, normal))
+            return false;
+        for (int k = 0; k < 8; ++k) {
+            const double c = std::cos(k * kSimScenePi / 4 + kSimScenePi / 8),
+                         s = std::sin(k * kSimScenePi / 4 + kSimScenePi / 8);
+            if (!SimSceneHalf(l, c * ta, s * ta, -1, table * ta, t0, t1, normal) ||
+                !SimSceneHalf(l, c * tp, s * tp, 1, r * tp + crown + girdle, t0, t1, normal))
+                return false;
+        }
+        return true;
+    }
+    default:
+        return false;
+    }
+}
+
+// The line stage + t dir in stone coordinates, q = R^-1 stage - O, with
+// the cosines and sines of Rx and Ry.
+SimSceneLine SimSceneToStone(const double stage[3], const double dir[3], const double motors[5],
+                             const double turns[4])
+{
+    const double cx = turns[0], sx = turns[1], cy = turns[2], sy = turns[3];
+    auto back = [&](const double v[3], double out[3]) {
+        // turn(-y, Ry)^-1 is a turn about y by Ry ... then about z by -Rx.
+        const double x1 = cy * v[0] - sy * v[2];
+        const double z1 = sy * v[0] + cy * v[2];
+        out[0] = cx * x1 + sx * v[1];
+        out[1] = -sx * x1 + cx * v[1];
+        out[2] = z1;
+    };
+    SimSceneLine l;
+    back(stage, l.p);
+    back(dir, l.d);
+    for (int i = 0; i < 3; ++i)
+        l.p[i] -= motors[2 + i];
+    return l;
 }
 
 }  // namespace
@@ -133,6 +212,21 @@ SimScene::Kind SimScene::configure(HWData_Interface* data)
     read("Rotation=", &rotation, 1, false);
     read("AxisOffset=", &axisOffset, 1, false);
     read("Wobble=", wobble, 2, false);
+    inclusion[0] = inclusion[1] = inclusion[2] = inclusion[3] = 0;
+    inclusionGrey = 0;
+    refractiveIndex = 1;
+    double sphere[4] = {0, 0, 0, 0};
+    if (read("Inclusion=", sphere, 4, false)) {
+        if (sphere[3] > 0)
+            std::copy(sphere, sphere + 4, inclusion);
+        else
+            bad("Inclusion=");
+    }
+    double value = 0;
+    if (read("InclusionGrey=", &value, 1, false))
+        inclusionGrey = value >= 0 && value <= 255 ? value : (bad("InclusionGrey="), inclusionGrey);
+    if (read("Index=", &value, 1, true))
+        refractiveIndex = value >= 1 && value <= 5 ? value : (bad("Index="), refractiveIndex);
     double h[3] = {0, 0, 0};
     if (read("Holder=", h, 3, false)) {
         if (h[0] >= 0 && std::fabs(h[1]) < 45 && (h[2] == 0 || h[2] == 1 || h[2] == 2))
@@ -168,21 +262,7 @@ bool SimScene::hits(const double stage[3], const double dir[3], const double mot
 
 bool SimScene::hits(const double stage[3], const double dir[3], const double motors[5], const double turns[4]) const
 {
-    // Into stone coordinates: q = R^-1 stage - O.
-    const double cx = turns[0], sx = turns[1], cy = turns[2], sy = turns[3];
-    auto back = [&](const double v[3], double out[3]) {
-        // turn(-y, Ry)^-1 is a turn about y by Ry ... then about z by -Rx.
-        const double x1 = cy * v[0] - sy * v[2];
-        const double z1 = sy * v[0] + cy * v[2];
-        out[0] = cx * x1 + sx * v[1];
-        out[1] = -sx * x1 + cx * v[1];
-        out[2] = z1;
-    };
-    SimSceneLine l;
-    back(stage, l.p);
-    back(dir, l.d);
-    for (int i = 0; i < 3; ++i)
-        l.p[i] -= motors[2 + i];
+    const SimSceneLine l = SimSceneToStone(stage, dir, motors, turns);
     double t0 = -1e9, t1 = 1e9;
     // The holder: a column below the stone along the turning axis, its top
     // tilted across the view.
@@ -194,37 +274,7 @@ bool SimScene::hits(const double stage[3], const double dir[3], const double mot
             SimSceneHalf(l, 0, 0, -1, holder[0], a, b))
             return true;
     }
-    switch (kind) {
-    case STANDING_CYLINDER:
-        return SimSceneTube(l, 2, 0, 0, size[0] / 2, t0, t1) && SimSceneHalf(l, 0, 0, -1, 0, t0, t1) &&
-            SimSceneHalf(l, 0, 0, 1, size[1], t0, t1);
-    case LYING_CYLINDER:
-        return SimSceneTube(l, 0, 0, size[0] / 2, size[0] / 2, t0, t1) &&
-            SimSceneHalf(l, 1, 0, 0, size[1] / 2, t0, t1) && SimSceneHalf(l, -1, 0, 0, size[1] / 2, t0, t1);
-    case PYRAMID: {
-        const double s = size[0] / 2, h = size[1];
-        return SimSceneHalf(l, 0, 0, -1, 0, t0, t1) && SimSceneHalf(l, h, 0, s, h * s, t0, t1) &&
-            SimSceneHalf(l, -h, 0, s, h * s, t0, t1) && SimSceneHalf(l, 0, h, s, h * s, t0, t1) &&
-            SimSceneHalf(l, 0, -h, s, h * s, t0, t1);
-    }
-    case BRILLIANT: {
-        // Table down on the holder, crown 34.5 degrees, table 57 %, girdle
-        // 3 %, pavilion 40.75 degrees up to the culet.
-        const double d = size[0], r = d / 2, table = 0.285 * d;
-        const double ta = std::tan(34.5 * kSimSceneRadians), tp = std::tan(40.75 * kSimSceneRadians);
-        const double crown = (r - table) * ta, girdle = 0.03 * d;
-        if (!SimSceneHalf(l, 0, 0, -1, 0, t0, t1) || !SimSceneTube(l, 2, 0, 0, r, t0, t1))
-            return false;
-        for (int k = 0; k < 8; ++k) {
-            const double c = std::cos(k * kSimScenePi / 4 + kSimScenePi / 8),
-                         s = std::sin(k * kSimScenePi / 4 + kSimScenePi / 8);
-            if (!SimSceneHalf(l, c * ta, s * ta, -1, table * ta, t0, t1) ||
-                !SimSceneHalf(l, c * tp, s * tp, 1, r * tp + crown + girdle, t0, t1))
-                return false;
-        }
-        return true;
-    }
-    case GRID: {
+    if (kind == GRID) {
         // Dots of radius size[1] every size[0] mm in the stone's x-z plane.
         if (std::fabs(l.d[1]) < 1e-12)
             return false;
@@ -233,9 +283,44 @@ bool SimScene::hits(const double stage[3], const double dir[3], const double mot
         const double gx = x - size[0] * std::round(x / size[0]), gz = z - size[0] * std::round(z / size[0]);
         return gx * gx + gz * gz <= size[1] * size[1];
     }
-    default:
+    return SimSceneSolid(*this, l, t0, t1);
+}
+
+bool SimScene::seesInclusion(const double stage[3], const double dir[3], const double motors[5],
+                             const double turns[4]) const
+{
+    if (!(inclusion[3] > 0))
         return false;
+    const SimSceneLine l = SimSceneToStone(stage, dir, motors, turns);
+    double t0 = -1e9, t1 = 1e9, n[3] = {0, 0, 0};
+    if (!SimSceneSolid(*this, l, t0, t1, n) || t0 <= -1e9)
+        return false;
+    // Refracted at the entry face: d' = e d + (e c - sqrt(k)) n, unit d and n.
+    const double dl = std::sqrt(l.d[0] * l.d[0] + l.d[1] * l.d[1] + l.d[2] * l.d[2]);
+    const double nl = std::sqrt(n[0] * n[0] + n[1] * n[1] + n[2] * n[2]);
+    if (dl < 1e-15 || nl < 1e-15)
+        return false;
+    double d[3], p[3];
+    for (int i = 0; i < 3; ++i) {
+        d[i] = l.d[i] / dl;
+        n[i] /= nl;
+        p[i] = l.p[i] + t0 * l.d[i];
     }
+    const double e = 1 / refractiveIndex, c = -(d[0] * n[0] + d[1] * n[1] + d[2] * n[2]);
+    const double k = 1 - e * e * (1 - c * c);
+    if (k < 0)
+        return false;
+    for (int i = 0; i < 3; ++i)
+        d[i] = e * d[i] + (e * c - std::sqrt(k)) * n[i];
+    // The refracted ray from the entry point meets the sphere ahead.
+    double w[3], along = 0, w2 = 0;
+    for (int i = 0; i < 3; ++i) {
+        w[i] = inclusion[i] - p[i];
+        along += w[i] * d[i];
+        w2 += w[i] * w[i];
+    }
+    const double r2 = inclusion[3] * inclusion[3];
+    return w2 <= r2 || (along > 0 && w2 - along * along <= r2);
 }
 
 bool SimScene::render(unsigned char* pixels, int imageWidth, int x, int y, int width, int height, int originX,
@@ -248,19 +333,27 @@ bool SimScene::render(unsigned char* pixels, int imageWidth, int x, int y, int w
     const double dir[3] = {0, 1, 0};
     const double turns[4] = {std::cos(motors[0] * kSimSceneRadians), std::sin(motors[0] * kSimSceneRadians),
                              std::cos(motors[1] * kSimSceneRadians), std::sin(motors[1] * kSimSceneRadians)};
-    // Whether the image point (u, v) shows the stone.
-    auto inside = [&](double u, double v) {
+    // The stage point the camera sees at the image point (u, v).
+    auto toStage = [&](double u, double v, double stage[3]) {
         const double du = u - c0, dv = v - r0;
         const double a = cr * du + sr * dv, b = -sr * du + cr * dv;
-        const double stage[3] = {(a - shift) * across, 0, -b * up};
+        stage[0] = (a - shift) * across;
+        stage[1] = 0;
+        stage[2] = -b * up;
+    };
+    // Whether the image point (u, v) shows the stone.
+    auto inside = [&](double u, double v) {
+        double stage[3];
+        toStage(u, v, stage);
         return hits(stage, dir, motors, turns);
     };
-    std::vector<double> cover(static_cast<size_t>(width));
+    std::vector<double> cover(static_cast<size_t>(width)), dark(static_cast<size_t>(width));
     std::mt19937 random(seed + static_cast<uint32_t>(index));
     std::normal_distribution<double> gauss(0, noise > 0 ? noise : 1);
     constexpr int kSteps = 4;
     for (int j = y; j < y + height; ++j) {
         std::fill(cover.begin(), cover.end(), 0.0);
+        std::fill(dark.begin(), dark.end(), 0.0);
         const double left = originX + x - 0.5, right = originX + x + width - 0.5;
         for (int s = 0; s < kSteps; ++s) {
             const double v = originY + j - 0.5 + (s + 0.5) / kSteps;
@@ -298,9 +391,19 @@ bool SimScene::render(unsigned char* pixels, int imageWidth, int x, int y, int w
             if (in)
                 add(start, right);
         }
+        // An inclusion darkens the pixels whose centre rays meet it.
+        if (inclusion[3] > 0)
+            for (int i = 0; i < width; ++i)
+                for (int s = 0; s < kSteps; ++s) {
+                    double stage[3];
+                    toStage(originX + x + i, originY + j - 0.5 + (s + 0.5) / kSteps, stage);
+                    if (seesInclusion(stage, dir, motors, turns))
+                        dark[static_cast<size_t>(i)] += 1;
+                }
         unsigned char* row = pixels + static_cast<size_t>(j) * imageWidth;
         for (int i = 0; i < width; ++i) {
             double g = background + (stone - background) * cover[static_cast<size_t>(i)] / kSteps;
+            g += (inclusionGrey - stone) * dark[static_cast<size_t>(i)] / kSteps;
             if (noise > 0)
                 g += gauss(random);
             row[x + i] = static_cast<unsigned char>(std::clamp(std::lround(g), 0L, 255L));

@@ -267,4 +267,92 @@ TEST_F(SimCamera, WithoutASceneKeyTheDefaultStoneStays)
     EXPECT_EQ(g[256 * PHOTO_SIDE + 20], 180);
 }
 
+// The count of pixels of a row darker than the stone's 40.
+int DarkerThanStone(const std::vector<double>& g, int row)
+{
+    int n = 0;
+    for (int i = 0; i < PHOTO_SIDE; ++i)
+        n += g[row * PHOTO_SIDE + i] < 30;
+    return n;
+}
+
+TEST_F(SimCamera, AnInclusionIsDarkWhereItsRayThroughTheStoneMeetsIt)
+{
+    // A sphere of 0.5 mm at the middle of a cylinder 6 mm across: 20.48
+    // pixels of radius, 81.92 rows above the holder plane. Refracted at the
+    // round side, a ray h off the axis passes h / n from it: the sphere
+    // looks n times as wide, as high as it is.
+    struct Case {
+        double index;
+        double width;
+    };
+    for (const Case c : {Case{1, 2 * 20.48}, Case{2.4, 2.4 * 2 * 20.48}}) {
+        station("Cylinder= 6 4\nZoom= 16\nInclusion= 0 0 2 0.5\nInclusionGrey= 10\nIndex= " +
+                std::to_string(c.index));
+        const auto g = photo();
+        const int row = 256 - 82;
+        EXPECT_NEAR(DarkerThanStone(g, row), c.width, 2) << c.index;
+        EXPECT_EQ(g[row * PHOTO_SIDE + 256], 10) << c.index;
+        int rows = 0;
+        for (int j = 0; j < PHOTO_SIDE; ++j)
+            rows += DarkerThanStone(g, j) > 0;
+        EXPECT_NEAR(rows, 2 * 20.48, 2) << c.index;
+        // The stone's silhouette itself is as without the inclusion.
+        double width = 0, centre = 0;
+        RowExtent(g, 200, width, centre);
+        EXPECT_NEAR(width, 6 / (0.390625 / 16), 0.05);
+    }
+    // Turned and shifted with the stone: seen from 90 degrees, moved 1 mm.
+    station("Cylinder= 6 4\nZoom= 16\nInclusion= 1 0 2 0.3");
+    move(1, 90);
+    const auto g = photo();
+    double sum = 0, count = 0;
+    for (int i = 0; i < PHOTO_SIDE; ++i)
+        if (g[(256 - 82) * PHOTO_SIDE + i] < 30) {
+            sum += i;
+            count += 1;
+        }
+    EXPECT_NEAR(count, 2 * 0.3 / (0.390625 / 16), 2);
+    EXPECT_NEAR(sum / std::max(count, 1.0), 255.5, 1);
+}
+
+TEST_F(SimCamera, AnInclusionBehindATiltedFaceIsSeenWhereTheRefractedRaysGo)
+{
+    // Pyramid= 4 4: the face seen first has the normal (0, -4, 2). At
+    // index 1.5 the rays bend down by a slope of 0.1623 inside, so a sphere
+    // at height 1 shows as the point at height 1.2252 does at index 1.
+    double rows[2] = {0, 0};
+    for (int k = 0; k < 2; ++k) {
+        station(std::string("Pyramid= 4 4\nZoom= 16\nInclusion= 0 0 1 0.3\nIndex= ") + (k ? "1.5" : "1"));
+        const auto g = photo();
+        double sum = 0, count = 0;
+        for (int j = 0; j < PHOTO_SIDE; ++j)
+            for (int i = 0; i < PHOTO_SIDE; ++i)
+                if (g[j * PHOTO_SIDE + i] < 30) {
+                    sum += j;
+                    count += 1;
+                }
+        ASSERT_GT(count, 100) << k;
+        rows[k] = sum / count;
+    }
+    const double pixel = 0.390625 / 16;
+    EXPECT_NEAR(rows[0], 255.5 - 1 / pixel, 0.5);
+    EXPECT_NEAR(rows[0] - rows[1], 0.2252 / pixel, 0.5);
+}
+
+TEST_F(SimCamera, ABadInclusionIsReportedAndNoneDrawn)
+{
+    std::string printed;
+    {
+        polytest::TerminalCapture terminal;
+        station("Cylinder= 6 4\nInclusion= 0 0 2 -1\nInclusionGrey= 300\nIndex= 9");
+        printed = terminal.received;
+    }
+    for (const char* key : {"\"Inclusion=\"", "\"InclusionGrey=\"", "\"Index=\""})
+        EXPECT_NE(printed.find(key), std::string::npos) << key << printed;
+    const auto g = photo();
+    for (int j = 0; j < PHOTO_SIDE; ++j)
+        EXPECT_EQ(DarkerThanStone(g, j), 0);
+}
+
 }  // namespace sim_camera_test
