@@ -44,6 +44,16 @@ public:
     DEVORU2 start{0, 0}, end{0, 0};
 };
 
+// One contour of an edge series: its view angle, points, per-point values
+// (empty: all trusted) and edge records.
+struct EDGE_SERIES_ENTRY {
+    double viewAngle = 0;
+    std::vector<DEVORU2> points;
+    std::vector<double> values;
+    std::vector<EDGE_RECORD> records;
+};
+using EDGE_SERIES = std::vector<EDGE_SERIES_ENTRY>;
+
 class EDGE_GROUP {
 public:
     virtual ~EDGE_GROUP() = default;

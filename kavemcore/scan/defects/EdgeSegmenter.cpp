@@ -328,3 +328,184 @@ bool EDGE_SEGMENTER::splitOnly(const DEVORU2* points, int count, double toleranc
         return false;
     return split(tolerance * factor, 1);
 }
+
+int EDGE_SEGMENTER::callerIndex(int working) const
+{
+    const bool translate = keptIndex_.size() == points_.size() && !keptIndex_.empty();
+    return translate && working >= 0 && working < static_cast<int>(keptIndex_.size())
+               ? keptIndex_[static_cast<size_t>(working)]
+               : working;
+}
+
+void EDGE_SEGMENTER::loadEntry(const EDGE_SERIES& series, int index)
+{
+    const EDGE_SERIES_ENTRY& e = series[static_cast<size_t>(index)];
+    const int n = static_cast<int>(e.points.size());
+    loadPoints(e.points.data(), n, e.values.size() == e.points.size() ? e.values.data() : nullptr);
+}
+
+void EDGE_SEGMENTER::buildEdgeRecords(const EDGE_SERIES& series, int index, std::vector<EDGE_RECORD>& records,
+                                      double minLength)
+{
+    records.clear();
+    if (index < 0 || index >= static_cast<int>(series.size()))
+        return;
+    std::vector<DEVORU2> vertices;
+    polygon(vertices, false);
+    if (static_cast<int>(vertices.size()) <= chain_.count())
+        return;
+    int previousEnd = -1, k = 0;
+    for (iterator s = chain_.begin(); s != chain_.end(); ++s, ++k) {
+        const DEVORU2 a = vertices[static_cast<size_t>(k)], b = vertices[static_cast<size_t>(k + 1)];
+        if ((b - a).abs() < minLength)
+            continue;
+        EDGE_RECORD r(index, series[static_cast<size_t>(index)].viewAngle);
+        r.kind = s->kind;
+        r.line = s->line;
+        r.start = a, r.end = b;
+        r.first = callerIndex(previousEnd + 1);
+        r.last = callerIndex(s->end);
+        records.push_back(r);
+        previousEnd = s->end;
+    }
+}
+
+void EDGE_SEGMENTER::loadEdgeRecords(const EDGE_SERIES& series, int index)
+{
+    chain_.clear();
+    if (index < 0 || index >= static_cast<int>(series.size()))
+        return;
+    for (const EDGE_RECORD& r : series[static_cast<size_t>(index)].records) {
+        int end = r.last;
+        if (!indexMap_.empty()) {
+            const auto at = indexMap_.find(r.last);
+            if (at == indexMap_.end())
+                continue;
+            end = at->second;
+        } else if (end < 0 || end >= static_cast<int>(points_.size())) {
+            continue;
+        }
+        chain_.pushBack(r.line, end, r.kind);
+    }
+    dropShortSegments(true);
+}
+
+int EDGE_SEGMENTER::firstAtLevel(int j, double level) const
+{
+    const int n = static_cast<int>(points_.size());
+    while (j < n && points_[static_cast<size_t>(j)].y < level - 0.001)
+        ++j;
+    return j;
+}
+
+void EDGE_SEGMENTER::splitAtLevels(const std::vector<double>& levels)
+{
+    chain_.clear();
+    const int n = static_cast<int>(points_.size());
+    if (n == 0)
+        return;
+    const LINE2 none(DEVORU2(0, 0), 0);
+    int j = 0;
+    for (double level : levels) {
+        j = firstAtLevel(j, level);
+        if (j >= n)
+            break;
+        chain_.pushBack(none, j - 1, 0);
+    }
+    chain_.pushBack(none, n - 1, 0);
+    dropShortSegments(true);
+}
+
+void EDGE_SEGMENTER::segmentSeriesContour(EDGE_SERIES& series, int index, double tolerance, double minLength)
+{
+    if (index < 0 || index >= static_cast<int>(series.size()))
+        return;
+    EDGE_SERIES_ENTRY& e = series[static_cast<size_t>(index)];
+    segment(e.points.data(), e.values.size() == e.points.size() ? e.values.data() : nullptr,
+            static_cast<int>(e.points.size()), true, true, tolerance);
+    std::vector<EDGE_RECORD> records;
+    buildEdgeRecords(series, index, records, minLength);
+    e.records = records;
+}
+
+void EDGE_SEGMENTER::segmentAtLevels(EDGE_SERIES& series, int index, const std::vector<double>& levels,
+                                     bool refineToo, double minLength)
+{
+    if (index < 0 || index >= static_cast<int>(series.size()))
+        return;
+    loadEntry(series, index);
+    splitAtLevels(levels);
+    if (refineToo)
+        refine(0.001, true, true);
+    std::vector<EDGE_RECORD> records;
+    buildEdgeRecords(series, index, records, minLength);
+    series[static_cast<size_t>(index)].records = records;
+}
+
+void EDGE_SEGMENTER::resplitAtLevels(EDGE_SERIES& series, int index, const std::vector<double>& levels,
+                                     bool keepHighFlag)
+{
+    if (index < 0 || index >= static_cast<int>(series.size()) || levels.empty())
+        return;
+    loadEntry(series, index);
+    loadEdgeRecords(series, index);
+    std::vector<double> remaining = levels;
+    int last = -1;
+    for (int i = 0; i < chain_.count(); ++i)
+        if (chain_.at(i)->kind == 1)
+            last = i;
+    if (last >= 0) {
+        const iterator seg = chain_.begin() + last;
+        if (keepHighFlag && points_[static_cast<size_t>(seg->end)].y >= remaining.back() + 0.05)
+            chain_.setKind(seg, 0);
+        else
+            remaining.pop_back();
+        chain_.eraseRange(chain_.begin(), seg);
+    }
+    const LINE2 none(DEVORU2(0, 0), 0);
+    int j = 0;
+    for (double level : remaining) {
+        j = firstAtLevel(j, level);
+        if (j >= static_cast<int>(points_.size()))
+            break;
+        chain_.insertSegment(none, j - 1, 1);
+    }
+    dropShortSegments(true);
+    for (int round = 0; round < 5; ++round) {
+        voteBreakpoints(true, true);
+        dropShortSegments(true);
+    }
+    std::vector<EDGE_RECORD> records;
+    buildEdgeRecords(series, index, records, 0);
+    series[static_cast<size_t>(index)].records = records;
+}
+
+void EDGE_SEGMENTER::resplitAfterCrown(EDGE_SERIES& series, int index)
+{
+    if (index < 0 || index >= static_cast<int>(series.size()))
+        return;
+    loadEntry(series, index);
+    loadEdgeRecords(series, index);
+    GIRDLE_FINDER(points_, chain_).find();
+    int crown = -1;
+    for (int i = 0; i < chain_.count(); ++i)
+        if (chain_.at(i)->kind == 3)
+            crown = i;
+    chain_.eraseRange(chain_.begin() + (crown + 1), chain_.end());
+    const int n = static_cast<int>(points_.size());
+    const int first = chain_.count() ? chain_.at(chain_.count() - 1)->end + 1 : 0;
+    std::vector<int> breakpoints;
+    // The splitter counts from the first unsplit point; the chain's ends
+    // are indices of the whole contour.
+    if (n - first >= 2 && splitter_.splitByGrowing(n - first, points_.data() + first, 1e-6, breakpoints) &&
+        breakpoints.size() > 1) {
+        const LINE2 none(DEVORU2(0, 0), 0);
+        for (size_t k = 1; k < breakpoints.size(); ++k)
+            chain_.pushBack(none, first + breakpoints[k] - 1, 0);
+        chain_.shiftEnd(chain_.count() - 1, 1);
+    }
+    dropShortSegments(true);
+    std::vector<EDGE_RECORD> records;
+    buildEdgeRecords(series, index, records, 0);
+    series[static_cast<size_t>(index)].records = records;
+}

@@ -7,6 +7,7 @@
 #include "Geometry/base/GrowableArray.h"
 #include "devoru/Devoru.h"
 #include "scan/defects/ContourSplitter.h"
+#include "scan/defects/EdgeGroups.h"
 #include "scan/defects/SegmentChain.h"
 
 #include <map>
@@ -61,6 +62,22 @@ public:
     // All points split by growing at tolerance * factor; false below two.
     bool splitOnly(const DEVORU2* points, int count, double tolerance, double factor);
 
+    // Edge records of a series entry: one per polygon edge of at least
+    // minLength, shorter edges' points joining the next record.
+    void buildEdgeRecords(const EDGE_SERIES& series, int index, std::vector<EDGE_RECORD>& records, double minLength);
+    // The chain from the entry's records whose last index is a working point.
+    void loadEdgeRecords(const EDGE_SERIES& series, int index);
+    // Segments ending before the first point reaching each ascending level.
+    void splitAtLevels(const std::vector<double>& levels);
+    void segmentSeriesContour(EDGE_SERIES& series, int index, double tolerance, double minLength);
+    void segmentAtLevels(EDGE_SERIES& series, int index, const std::vector<double>& levels, bool refineToo,
+                         double minLength);
+    void resplitAtLevels(EDGE_SERIES& series, int index, const std::vector<double>& levels, bool keepHighFlag);
+    // Keeps the chain up to the last kind-3 segment and splits the points
+    // after it afresh; nothing is appended when the chain already ends at
+    // the last point.
+    void resplitAfterCrown(EDGE_SERIES& series, int index);
+
     int segmentCount() const { return chain_.count(); }
     CHAIN_SEGMENT* segmentAt(int i) { return chain_.at(i); }
     void setMergeTolerance(double t) { mergeTolerance_ = t; }
@@ -75,6 +92,10 @@ private:
     // when no line fits.
     bool jointFit(int first, int last, LINE2& line, SEGMENT_STATS& stats) const;
     void align(iterator left, int& j);
+    void loadEntry(const EDGE_SERIES& series, int index);
+    int callerIndex(int working) const;
+    // First point from j on at or above level - 0.001; the point count when none.
+    int firstAtLevel(int j, double level) const;
 
     std::vector<DEVORU2> points_;
     DEVORU2 centroid_{0, 0};

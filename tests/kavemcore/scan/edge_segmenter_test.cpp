@@ -366,3 +366,70 @@ TEST(EdgeGroups, SeamOrderAndStatistics)
     EXPECT_TRUE(empty.isEmpty());
     EXPECT_EQ(empty.member(0), nullptr);
 }
+
+namespace {
+
+// A side view: up a long edge, a short steep one, a long edge back in and
+// a shorter one along the top.
+EDGE_SERIES SideView()
+{
+    EDGE_SERIES series(1);
+    series[0].viewAngle = 0.25;
+    series[0].points = Polyline({{0, 0}, {1, 0.45}, {1.01, 0.55}, {0, 1}, {-0.3, 1}}, 60);
+    return series;
+}
+
+void ExpectRecordsInside(const EDGE_SERIES_ENTRY& e)
+{
+    ASSERT_FALSE(e.records.empty());
+    int previous = -1;
+    for (const EDGE_RECORD& r : e.records) {
+        EXPECT_EQ(r.first, previous + 1);
+        EXPECT_GE(r.last, r.first);
+        EXPECT_LT(r.last, static_cast<int>(e.points.size()));
+        EXPECT_EQ(r.viewAngle, 0.25);
+        previous = r.last;
+    }
+    EXPECT_EQ(previous, static_cast<int>(e.points.size()) - 1);
+}
+
+}  // namespace
+
+TEST(EdgeSegmenter, SeriesRecordsSplitAtLevelsAndAfterTheCrown)
+{
+    EDGE_SERIES series = SideView();
+    EDGE_SEGMENTER segmenter;
+    segmenter.segmentSeriesContour(series, 0, 5e-6, 0.0);
+    ExpectRecordsInside(series[0]);
+    EXPECT_GE(series[0].records.size(), 3u);
+
+    // Records of the four edges: the girdle finder keeps the chain up to the
+    // long edge after the girdle and the points after it are split afresh,
+    // their ends in the contour's indices.
+    const std::vector<DEVORU2> corners{{0, 0}, {1, 0.45}, {1.01, 0.55}, {0, 1}, {-0.3, 1}};
+    series[0].records.clear();
+    for (int k = 0; k < 4; ++k) {
+        EDGE_RECORD r(0, 0.25);
+        r.line = LINE2(corners[static_cast<size_t>(k)], corners[static_cast<size_t>(k + 1)]);
+        r.first = 60 * k + (k > 0);
+        r.last = 60 * (k + 1);
+        series[0].records.push_back(r);
+    }
+    segmenter.resplitAfterCrown(series, 0);
+    ExpectRecordsInside(series[0]);
+    ASSERT_GE(series[0].records.size(), 4u);
+    EXPECT_EQ(series[0].records[2].kind, 3);
+    EXPECT_NEAR(series[0].records[3].first, 181, 2);
+    EXPECT_GE(series[0].records.back().first, 181 - 2);
+
+    segmenter.segmentAtLevels(series, 0, {0.3, 0.6}, false, 0.0);
+    ExpectRecordsInside(series[0]);
+    ASSERT_EQ(series[0].records.size(), 3u);
+    EXPECT_LT(series[0].points[static_cast<size_t>(series[0].records[0].last)].y, 0.3 - 0.001);
+    EXPECT_GE(series[0].points[static_cast<size_t>(series[0].records[1].first)].y, 0.3 - 0.001);
+
+    // Out of range indices change nothing.
+    segmenter.segmentSeriesContour(series, 3, 5e-6, 0.0);
+    segmenter.resplitAfterCrown(series, -1);
+    EXPECT_EQ(series[0].records.size(), 3u);
+}
