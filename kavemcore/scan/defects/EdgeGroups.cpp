@@ -32,6 +32,19 @@ bool DEFECT_CANDIDATE::isSame(const DEFECT_CANDIDATE& other) const
            OverlapLength(first, last, other.first, other.last) > 0;
 }
 
+bool EDGE_RECORD::hasMostlyPositiveValues(const std::vector<EDGE_SERIES_ENTRY>& series) const
+{
+    if (contourIndex < 0 || contourIndex >= static_cast<int>(series.size()) || last - first + 1 < 5 || first < 0)
+        return false;
+    const std::vector<double>& values = series[static_cast<size_t>(contourIndex)].values;
+    if (last >= static_cast<int>(values.size()))
+        return false;
+    int positive = 0;
+    for (int i = first; i <= last; ++i)
+        positive += values[static_cast<size_t>(i)] > 0;
+    return positive >= 0.6 * (last - first + 1);
+}
+
 void EDGE_GROUP::clear()
 {
     members.clear();

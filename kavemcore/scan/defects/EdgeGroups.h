@@ -30,11 +30,16 @@ public:
     DEVORU2 direction;
 };
 
+struct EDGE_SERIES_ENTRY;
+
 class EDGE_RECORD {
 public:
     EDGE_RECORD() = default;
     EDGE_RECORD(int contourIndex, double viewAngle) : contourIndex(contourIndex), viewAngle(viewAngle) {}
     virtual ~EDGE_RECORD() = default;
+    // At least 5 points, of which at least 60 % have a value above 0 in the
+    // record's contour of the series.
+    bool hasMostlyPositiveValues(const std::vector<EDGE_SERIES_ENTRY>& series) const;
 
     int kind = 0;  // segment kind of the chain
     int contourIndex = 0;

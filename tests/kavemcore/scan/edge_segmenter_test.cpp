@@ -433,3 +433,19 @@ TEST(EdgeSegmenter, SeriesRecordsSplitAtLevelsAndAfterTheCrown)
     segmenter.resplitAfterCrown(series, -1);
     EXPECT_EQ(series[0].records.size(), 3u);
 }
+
+TEST(EdgeGroups, RecordsWithMostlyPositiveValues)
+{
+    EDGE_SERIES series(2);
+    series[1].values = {1, 1, 0, 1, 0, 1, 0, 0};
+    EDGE_RECORD r(1, 0.0);
+    r.first = 0, r.last = 4;  // 3 of 5
+    EXPECT_TRUE(r.hasMostlyPositiveValues(series));
+    r.first = 2, r.last = 7;  // 2 of 6
+    EXPECT_FALSE(r.hasMostlyPositiveValues(series));
+    r.first = 0, r.last = 3;  // fewer than 5 points
+    EXPECT_FALSE(r.hasMostlyPositiveValues(series));
+    r.first = 4, r.last = 9;  // beyond the values
+    EXPECT_FALSE(r.hasMostlyPositiveValues(series));
+    EXPECT_FALSE(EDGE_RECORD(0, 0.0).hasMostlyPositiveValues(series));
+}
