@@ -10,7 +10,7 @@
 #include "scan/ContourStretch.h"
 #include "scan/ReconSets.h"
 #include "scan/defects/DefectAnalyser.h"
-#include "scan/defects/PolylineAnalyser.h"
+#include "scan/defects/EdgeSegmenter.h"
 
 #include <algorithm>
 #include <cmath>
@@ -62,19 +62,15 @@ void runsOfNonPositive(int n, const double* values, GROWABLE_ARRAY<POINT_STRETCH
 void segmentRanges(const DEVORU2* points, const double* values, int n, GROWABLE_ARRAY<POINT_STRETCH>& ranges,
                    double tolerance)
 {
-    ranges.setCount(0);
-    POLYLINE_ANALYSER analyser;
-    analyser.setPoints(points, values, n);
-    analyser.segment(tolerance);
-    analyser.ranges(ranges);
+    EDGE_SEGMENTER segmenter;
+    segmenter.segmentRanges(points, values, n, ranges, tolerance);
 }
 
 void segmentCorners(const DEVORU2* points, const double* values, int n, std::vector<DEVORU2>& corners)
 {
-    POLYLINE_ANALYSER analyser;
-    analyser.setPoints(points, values, n);
-    analyser.segment(5e-6);
-    analyser.corners(corners);
+    EDGE_SEGMENTER segmenter;
+    segmenter.segment(points, values, n, false, true, 5e-6);
+    segmenter.polygon(corners, true);
 }
 
 void ResetContourMarks(CONTOUR& contour) { contour.marks.assign(contour.points.size(), MARK_NONE); }

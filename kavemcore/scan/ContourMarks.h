@@ -54,7 +54,8 @@ void runsOfNonPositive(int n, const double* values, GROWABLE_ARRAY<POINT_STRETCH
 // emptied first.
 void segmentRanges(const DEVORU2* points, const double* values, int n, GROWABLE_ARRAY<POINT_STRETCH>& ranges,
                    double tolerance);
-// The corner polyline of those segments (tolerance 5e-6).
+// The outline polygon of those segments (tolerance 5e-6); empty when no
+// segment fits.
 void segmentCorners(const DEVORU2* points, const double* values, int n, std::vector<DEVORU2>& corners);
 
 // The contour's marks as pointCount bytes of 255 (reallocated when their

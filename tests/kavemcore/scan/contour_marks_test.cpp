@@ -126,12 +126,12 @@ TEST(ContourMarks, AnalyserSkipsUntrustedPointsInCallerIndices)
     GROWABLE_ARRAY<POINT_STRETCH> ranges;
     segmentRanges(points.data(), values.data(), 21, ranges, 5e-6);
     ExpectStretches(ranges, {{0, 10}, {11, 20}});
-    // A single trusted point gives one corner.
+    // A single trusted point gives no segment and so no corner.
     std::vector<double> single(21, 0.0);
     single[3] = 1;
     std::vector<DEVORU2> corners;
     segmentCorners(points.data(), single.data(), 21, corners);
-    EXPECT_EQ(corners.size(), 1u);
+    EXPECT_TRUE(corners.empty());
 }
 
 TEST(ContourMarks, BoxSilhouetteGetsSegmentsAndCorners)

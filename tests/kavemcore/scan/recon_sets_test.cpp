@@ -846,3 +846,66 @@ TEST(DustMarker, SeriesAreMarkedIntoTheirWeights)
     EXPECT_EQ(std::vector<int>(4, 2), marks);
     EXPECT_EQ(CountOf(untouched, 0.5), static_cast<int>(untouched.size()));
 }
+
+namespace recon_sets_test {
+// Points from a to b, steps of them (b left out).
+void Steps(std::vector<DEVORU2>& p, DEVORU2 a, DEVORU2 b, int steps)
+{
+    for (int s = 0; s < steps; ++s)
+        p.emplace_back(a.x + (b.x - a.x) * s / steps, a.y + (b.y - a.y) * s / steps);
+}
+
+// The 5 x 2 box whose bottom goes through the given points between x 2.485
+// and 2.515.
+std::vector<DEVORU2> BoxThrough(const std::vector<DEVORU2>& middle)
+{
+    std::vector<DEVORU2> p;
+    Run(p, {0, 0}, middle.front());
+    for (size_t k = 0; k + 1 < middle.size(); ++k)
+        Run(p, middle[k], middle[k + 1]);
+    Run(p, middle.back(), {5, 0});
+    Run(p, {5, 0}, {5, 2});
+    Run(p, {5, 2}, {0, 2});
+    Run(p, {0, 2}, {0, 0});
+    return p;
+}
+}  // namespace recon_sets_test
+
+TEST(SpikeFilter, SpikesWithFarApartNeckPointsAndShortLoopsStay)
+{
+    // A spike 0.05 deep through a 0.02 neck whose neck points lie 600 indices
+    // apart: 50 points per side up to 0.02 deep, 250 beyond, so every chord
+    // with more than 0.03 of spike beyond it spans over 500 indices.
+    std::vector<DEVORU2> p;
+    recon_sets_test::Run(p, {0, 0}, {2.49, 0});
+    recon_sets_test::Steps(p, {2.49, 0}, {2.494, -0.02}, 50);
+    recon_sets_test::Steps(p, {2.494, -0.02}, {2.5, -0.05}, 250);
+    recon_sets_test::Steps(p, {2.5, -0.05}, {2.506, -0.02}, 250);
+    recon_sets_test::Steps(p, {2.506, -0.02}, {2.51, 0}, 50);
+    recon_sets_test::Run(p, {2.51, 0}, {5, 0});
+    recon_sets_test::Run(p, {5, 0}, {5, 2});
+    recon_sets_test::Run(p, {5, 2}, {0, 2});
+    recon_sets_test::Run(p, {0, 2}, {0, 0});
+    std::vector<double> v(p.size(), -1);
+    markPolylineDefects(static_cast<int>(p.size()), p.data(), v.data());
+    EXPECT_EQ(recon_sets_test::CountOf(v, 1.0), static_cast<int>(p.size()));
+
+    // Loops into the box through a 0.03 neck: a notch with an inner arc of
+    // 0.05 stays (the arc must exceed 0.08); a loop overhanging the neck on
+    // both sides with an arc of about 0.18 goes.
+    struct CASE {
+        std::vector<DEVORU2> middle;
+        bool cut;
+    } cases[] = {
+        {{{2.485, 0}, {2.485, 0.01}, {2.515, 0.01}, {2.515, 0}}, false},
+        {{{2.485, 0}, {2.46, 0.02}, {2.56, 0.02}, {2.515, 0}}, true},
+    };
+    for (const CASE& c : cases) {
+        const std::vector<DEVORU2> box = recon_sets_test::BoxThrough(c.middle);
+        v.assign(box.size(), -1);
+        markPolylineDefects(static_cast<int>(box.size()), box.data(), v.data());
+        for (size_t i = 0; i < box.size(); ++i)
+            EXPECT_EQ(v[i], c.cut && box[i].y > 0 && box[i].y < 0.5 && std::fabs(box[i].x - 2.5) < 0.1 ? 0.0 : 1.0)
+                << c.middle[1].y << " " << box[i].x << " " << box[i].y;
+    }
+}

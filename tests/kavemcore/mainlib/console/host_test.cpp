@@ -8,6 +8,7 @@
 #include "FreshProcess.h"
 #include "api/EngineRegistries.h"
 #include "document/Project.h"
+#include "scan/ContourMarks.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -378,6 +379,37 @@ TEST_F(HostTest, MarkContourFeaturesReducesTheOutlinesOfALoadedProject)
             if (line.rfind("MarkContourFeatures: ", 0) == 0) {
                 ++found;
                 EXPECT_NE(std::string::npos, line.find(" features on 12 contours")) << line;
+            }
+        EXPECT_EQ(1, found) << ::testing::PrintToString(r.lines);
+        std::filesystem::remove_all(dir_.path());
+    });
+}
+
+TEST_F(HostTest, MarkContourProfileSegmentsTheOutlinesOfALoadedProject)
+{
+    VT_EXPECT_IN_FRESH_PROCESS({
+        RegisterEngineLoaders();
+        stonecontours::SERIES series;
+        for (int i = 0; i < 12; ++i)
+            series.addOctagon(i * 15 * 3.14159265358979323846 / 180, 100 + i);
+        const std::string project = SaveSeriesProject(dir_, "profiles.mmd", series);
+        // The corners the segmenter gives each saved profile here, in this process.
+        size_t corners = 0;
+        for (const auto& contour : series.owned) {
+            EXPECT_TRUE(markContourProfile(*contour, 0));
+            corners += contour->angleList.size();
+        }
+        EXPECT_GT(corners, 12u * 4);
+        const std::string batch = dir_.write("profile.bat", "load " + project + "\nMarkContourProfile breaks\n");
+        const HostRun r = run(quoted(batch));
+        EXPECT_EQ(0, r.status) << r.errors;
+        const std::string expected =
+            "MarkContourProfile: 12 of 12 contours marked, " + std::to_string(corners) + " corners";
+        int found = 0;
+        for (const std::string& line : r.lines)
+            if (line.rfind("MarkContourProfile: ", 0) == 0) {
+                ++found;
+                EXPECT_EQ(expected, line);
             }
         EXPECT_EQ(1, found) << ::testing::PrintToString(r.lines);
         std::filesystem::remove_all(dir_.path());
