@@ -1,10 +1,17 @@
 // The draw-line template object: its type, style values and clone.
 
 #include "Device/DrawLineTemplate.h"
+#include "PrintCapture.h"
+#include "document/MemoryStream.h"
+#include "glue_vc/Print.h"
+#include "mainlib/EngineError.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstring>
+#include <string>
+#include <vector>
 #include <memory>
 
 namespace draw_line_template_test {
@@ -48,7 +55,7 @@ TEST(DrawLineTemplate, ACloneIsAnIndependentCopy)
     t.culetIncrease = -0.5;
     for (int i = 0; i < 3; ++i) {
         t.lines.emplace_back();
-        std::memset(t.lines.back().data(), 'a' + i, DRAW_LINE_TEMPLATE_LINE_BYTES);
+        std::memset(&t.lines.back(), 'a' + i, DRAW_LINE_TEMPLATE_LINE_BYTES);
     }
     std::unique_ptr<DRAW_LINE_TEMPLATE> copy(t.clone());
     ASSERT_NE(copy, nullptr);
@@ -60,15 +67,16 @@ TEST(DrawLineTemplate, ACloneIsAnIndependentCopy)
     EXPECT_EQ(copy->styles, t.styles);
     EXPECT_EQ(copy->girdleIncrease, 0.25);
     EXPECT_EQ(copy->culetIncrease, -0.5);
-    EXPECT_EQ(copy->lines, t.lines);
+    ASSERT_EQ(copy->lines.size(), t.lines.size());
+    EXPECT_EQ(std::memcmp(copy->lines.data(), t.lines.data(), t.lines.size() * sizeof(TEMPLATE_LINE)), 0);
 
-    copy->lines[1][7] = 'z';
+    copy->lines[1].name[0] = 'z';
     copy->lines.pop_back();
     copy->flags[0] = 0;
     *copy->styleValue(41) = 0;
     copy->setName("Oval");
     ASSERT_EQ(t.lines.size(), 3u);
-    EXPECT_EQ(t.lines[1][7], 'b');
+    EXPECT_EQ(t.lines[1].name[0], 'b');
     EXPECT_EQ(t.flags[0], 0x8000000Cu);
     EXPECT_EQ(*t.styleValue(41), 3);
     EXPECT_STREQ(t.getName(), "Round");
@@ -77,6 +85,221 @@ TEST(DrawLineTemplate, ACloneIsAnIndependentCopy)
     DRAW_LINE_TEMPLATE unnamed;
     std::unique_ptr<DRAW_LINE_TEMPLATE> bare(unnamed.clone());
     EXPECT_EQ(bare->getName(), nullptr);
+}
+
+// ---- stored record --------------------------------------------------------------------------
+
+TEMPLATE_LINE Line(int kind, int target, int targetKind, double offset, const char* name)
+{
+    TEMPLATE_LINE line;
+    line.enabled = 1;
+    std::snprintf(line.name, sizeof line.name, "%s", name);
+    line.targetNumber = target;
+    line.targetKind = targetKind;
+    line.kind = kind;
+    line.style = 2;
+    line.offset = offset;
+    return line;
+}
+
+std::vector<uint8_t> Bytes(DRAW_LINE_TEMPLATE& t)
+{
+    MEMORY_STREAM out(64);
+    t.write(out);
+    return std::vector<uint8_t>(out.data(), out.data() + out.size());
+}
+
+// A record of the older generation with n sections: the n oldest sections
+// of a current record under their own header.
+std::vector<uint8_t> Older(DRAW_LINE_TEMPLATE& t, int n)
+{
+    const std::vector<uint8_t> full = Bytes(t);
+    std::vector<int> sizes(6);
+    for (int i = 0; i < 6; ++i)
+        std::memcpy(&sizes[i], full.data() + 4 + 4 * i, 4);  // newest first
+    int tail = 0;
+    for (int i = 6 - n; i < 6; ++i)
+        tail += sizes[i];
+    MEMORY_STREAM out(64);
+    std::vector<int> oldest(sizes.rbegin(), sizes.rbegin() + n);  // oldest first
+    out.writeSectionSizes(n, oldest.data());
+    out.write(full.data() + full.size() - tail, tail);
+    return std::vector<uint8_t>(out.data(), out.data() + out.size());
+}
+
+void ReadInto(DRAW_LINE_TEMPLATE& t, const std::vector<uint8_t>& bytes)
+{
+    MEMORY_STREAM in(bytes.size());
+    in.write(bytes.data(), static_cast<int>(bytes.size()));
+    t.read(in);
+}
+
+DRAW_LINE_TEMPLATE* Sample()
+{
+    auto* t = new DRAW_LINE_TEMPLATE();
+    t->setName("Oval set");
+    t->flags[0] = (1u << 3) | (1u << 0) | (1u << 16);  // table and culet form of diamond 1, medium line of layer 1
+    t->flags[1] = 1u << 8;                              // girdle plane (crown) of the other diamonds
+    *t->styleValue(44) = 4;
+    *t->styleValue(72) = 1;
+    t->girdleIncrease = 0.125;
+    t->culetIncrease = -0.25;
+    t->lines = {Line(95, 0, 0, 0.5, "Table"), Line(99, 0, 0, 0, "Curve"), Line(100, 1, 0, 0, "Curve 2"),
+                Line(93, 0, 0, 0.75, "Girdle"), Line(112, 0, 2, -1, "Bound")};
+    return t;
+}
+
+TEST(DrawLineTemplateRecord, WriteThenReadGivesTheSameBytes)
+{
+    std::unique_ptr<DRAW_LINE_TEMPLATE> t(Sample());
+    const std::vector<uint8_t> bytes = Bytes(*t);
+    MEMORY_STREAM probe(8);
+    const int m = probe.sizeofString("Oval set") + 8;
+    ASSERT_EQ(bytes.size(), 28u + m + 180 + 112 * 5);
+    EXPECT_EQ(t->getSize(probe), static_cast<int>(bytes.size()));
+    const uint32_t header[7] = {(6u << 16) + 0x3256, 0, 0, 4 + 112 * 5, 152, 4, static_cast<uint32_t>(m + 20)};
+    EXPECT_EQ(std::memcmp(bytes.data(), header, sizeof header), 0);
+    EXPECT_EQ(std::memcmp(bytes.data() + 28 + 560 + 4 + 152 + 4, "OM02", 4), 0);
+
+    DRAW_LINE_TEMPLATE back;
+    ReadInto(back, bytes);
+    EXPECT_EQ(Bytes(back), bytes);
+    EXPECT_STREQ(back.getName(), "Oval set");
+    EXPECT_EQ(back.flags[0], t->flags[0]);
+    EXPECT_EQ(back.flags[1], t->flags[1]);
+    EXPECT_EQ(back.styles, t->styles);
+    EXPECT_EQ(back.culetIncrease, -0.25);
+    ASSERT_EQ(back.lines.size(), 5u);
+    for (int i = 0; i < 5; ++i) {
+        EXPECT_EQ(back.lines[i].number, i);
+        EXPECT_EQ(back.lines[i].size, 0u);
+        EXPECT_EQ(back.lines[i].kind, t->lines[i].kind);
+        EXPECT_STREQ(back.lines[i].name, t->lines[i].name);
+        EXPECT_EQ(back.lines[i].offset, t->lines[i].offset);
+        EXPECT_EQ(back.lines[i].targetKind, t->lines[i].targetKind);
+    }
+    DRAW_LINE_TEMPLATE again;
+    ReadInto(again, Bytes(back));
+    EXPECT_EQ(Bytes(again), bytes);
+}
+
+TEST(DrawLineTemplateRecord, OlderGenerationsAreUpgraded)
+{
+    std::unique_ptr<DRAW_LINE_TEMPLATE> t(Sample());
+    struct CASE {
+        int sections;
+        int kinds[5];
+        double offsets[5];
+    };
+    // Lines: table 0.5, curve (crown) on 0, curve (pavilion) on 1, girdle form 0.75, bound -1.
+    const CASE cases[] = {
+        {6, {95, 99, 100, 93, 112}, {0.5, 0, 0, 0.75, -1}},
+        {5, {95, 99, 100, 93, 112}, {-0.5, 0, 0, 0, -1}},
+        {4, {95, 106, 100, 93, 112}, {-0.5, 0, 0, 0, -1}},
+    };
+    for (const CASE& c : cases) {
+        SCOPED_TRACE(c.sections);
+        DRAW_LINE_TEMPLATE back;
+        ReadInto(back, c.sections == 6 ? Bytes(*t) : Older(*t, c.sections));
+        ASSERT_EQ(back.lines.size(), 5u);
+        for (int i = 0; i < 5; ++i) {
+            EXPECT_EQ(back.lines[i].kind, c.kinds[i]);
+            EXPECT_EQ(back.lines[i].offset, c.offsets[i]);
+        }
+        EXPECT_STREQ(back.getName(), "Oval set");
+    }
+
+    // Without a line section the flags build the lines, in row order.
+    DRAW_LINE_TEMPLATE flagsOnly;
+    ReadInto(flagsOnly, Older(*t, 3));
+    struct EXPECTED {
+        int kind, target, targetKind, andFollowing, style;
+    };
+    const EXPECTED rows[] = {{95, 0, 0, 0, 4}, {91, 0, 0, 0, 0}, {98, 3, 0, 1, 0}, {108, 0, 1, 0, 1}};
+    ASSERT_EQ(flagsOnly.lines.size(), std::size(rows));
+    for (size_t i = 0; i < std::size(rows); ++i) {
+        const TEMPLATE_LINE& line = flagsOnly.lines[i];
+        EXPECT_EQ(line.kind, rows[i].kind) << i;
+        EXPECT_EQ(line.targetNumber, rows[i].target) << i;
+        EXPECT_EQ(line.targetKind, rows[i].targetKind) << i;
+        EXPECT_EQ(line.andFollowing, rows[i].andFollowing) << i;
+        EXPECT_EQ(line.style, rows[i].style) << i;
+        EXPECT_EQ(line.number, static_cast<int>(i));
+        EXPECT_EQ(line.enabled, 1);
+        EXPECT_EQ(line.offset, 0);
+        EXPECT_EQ(std::string(line.name), "Line #" + std::to_string(i + 1));
+    }
+    DRAW_LINE_TEMPLATE two;
+    ReadInto(two, Older(*t, 2));  // no style block: the styles stay 0
+    ASSERT_EQ(two.lines.size(), 4u);
+    EXPECT_EQ(two.lines[0].style, 0);
+}
+
+TEST(DrawLineTemplateRecord, ATruncatedOrGarbledRecordChangesNothing)
+{
+    std::unique_ptr<DRAW_LINE_TEMPLATE> t(Sample());
+    const std::vector<uint8_t> bytes = Bytes(*t);
+    std::unique_ptr<DRAW_LINE_TEMPLATE> target(Sample());
+    target->setName("Kept");
+    const std::vector<uint8_t> before = Bytes(*target);
+    std::vector<std::vector<uint8_t>> bad;
+    for (size_t n = 0; n < bytes.size(); n += 7)
+        bad.emplace_back(bytes.begin(), bytes.begin() + n);
+    std::vector<uint8_t> hugeCount = bytes;
+    hugeCount[28] = 0xFF, hugeCount[29] = 0xFF, hugeCount[30] = 0xFF, hugeCount[31] = 0x7F;
+    bad.push_back(hugeCount);
+    std::vector<uint8_t> badMark = bytes;
+    badMark[0] ^= 0x55;
+    bad.push_back(badMark);
+    for (const std::vector<uint8_t>& b : bad) {
+        SCOPED_TRACE(b.size());
+        try {
+            ReadInto(*target, b);
+            ADD_FAILURE() << "read succeeded";
+        } catch (const _ErrorState& e) {
+            EXPECT_EQ(e.code, ERROR_STREAM);
+        }
+        EXPECT_EQ(Bytes(*target), before);
+    }
+}
+
+TEST(DrawLineTemplateRecord, ALineOfAnUnknownKindIsDroppedWithAMessage)
+{
+    std::unique_ptr<DRAW_LINE_TEMPLATE> t(Sample());
+    std::vector<uint8_t> bytes = Bytes(*t);
+    bytes[28 + 4 + 112] = 77;  // the second line's stored kind
+    vt_test::CapturedPrint().clear();
+    const PRINT_FUNCTION old = GetErrorPrintFunction();
+    SetErrorPrintFunction(&vt_test::CapturePrint);
+    DRAW_LINE_TEMPLATE back;
+    ReadInto(back, bytes);
+    SetErrorPrintFunction(old);
+    ASSERT_EQ(back.lines.size(), 4u);
+    const int numbers[] = {0, 2, 3, 4};
+    for (int i = 0; i < 4; ++i)
+        EXPECT_EQ(back.lines[i].number, numbers[i]);
+    EXPECT_EQ(vt_test::CapturedPrint(), "Draw line template 'Oval set': line of unknown kind 77 dropped.\n");
+}
+
+TEST(DrawLineTemplateRecord, KindTablesFollowTheEditorsOrder)
+{
+    int count = 0;
+    const TEMPLATE_LINE_KIND* diamond = TemplateLineKinds(0, count);
+    const int order[] = {91, 92, 95, 93, 94, 96, 97, 98, 100, 99, 106, 107};
+    ASSERT_EQ(count, 12);
+    for (int i = 0; i < count; ++i)
+        EXPECT_EQ(diamond[i].code, order[i]);
+    EXPECT_EQ(TemplateLineKinds(1, count)[3].code, 111);
+    EXPECT_EQ(count, 4);
+    EXPECT_STREQ(TemplateLineKinds(2, count)[0].name, "Medium line");
+    EXPECT_EQ(TemplateLineKinds(3, count), nullptr);
+    EXPECT_EQ(count, 0);
+    ASSERT_NE(FindTemplateLineKind(112), nullptr);
+    EXPECT_EQ(FindTemplateLineKind(112)->storedNumber, 22);
+    EXPECT_EQ(FindTemplateLineKind(101), nullptr);
+    const int* styles = FindTemplateLineKind(93)->styles;
+    EXPECT_EQ(styles[3], 3);
+    EXPECT_EQ(styles[4], -1);
 }
 
 }  // namespace draw_line_template_test
