@@ -138,6 +138,8 @@ public:
             const int n = static_cast<int>(target_->lines.size());
             return ConvertPropertyValue(out, type, &n, PROPERTY_INT);
         }
+        if (id == 83)
+            return getLine(type, out);
         return 1;
     }
 
@@ -173,6 +175,36 @@ public:
     }
 
 private:
+    // Copies the line of the record's index into the record, the fields its
+    // size covers whole.
+    int getLine(int type, void* out)
+    {
+        if (type != PROPERTY_POINTER)
+            return 1;
+        auto* rec = static_cast<unsigned char*>(out);
+        uint32_t size = 0;
+        int32_t index = 0;
+        std::memcpy(&size, rec, 4);
+        if (size < 8)
+            return 1;
+        std::memcpy(&index, rec + 4, 4);
+        if (index < 0 || index >= static_cast<int>(target_->lines.size()))
+            return 1;
+        const size_t covered = CoveredBytes(size);
+        std::memcpy(rec + 8, reinterpret_cast<const unsigned char*>(&target_->lines[index]) + 8, covered - 8);
+        return 0;
+    }
+
+    // The end of the last field of a line record of that size.
+    static size_t CoveredBytes(uint32_t size)
+    {
+        static const uint32_t kFieldEnds[] = {120, 112, 108, 104, 100, 96, 92, 12};
+        for (uint32_t end : kFieldEnds)
+            if (size >= end)
+                return end;
+        return 8;
+    }
+
     DRAW_LINE_TEMPLATE* target_;
 };
 

@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <utility>
 #include <vector>
 #include <memory>
 
@@ -300,6 +301,40 @@ TEST(DrawLineTemplateRecord, KindTablesFollowTheEditorsOrder)
     const int* styles = FindTemplateLineKind(93)->styles;
     EXPECT_EQ(styles[3], 3);
     EXPECT_EQ(styles[4], -1);
+}
+
+TEST(DrawLineTemplateRecord, ValueEightyThreeCopiesTheFieldsTheSizeCovers)
+{
+    std::unique_ptr<DRAW_LINE_TEMPLATE> t(Sample());
+    COUNTED_CALLBACK_LIST* values = t->runtimeObject();
+    TEMPLATE_LINE rec;
+    std::memset(&rec, 0x5A, sizeof rec);
+    rec.size = 96;
+    rec.number = 4;
+    ASSERT_EQ(values->getValue(83, PROPERTY_POINTER, &rec), 0);
+    EXPECT_EQ(rec.enabled, 1);
+    EXPECT_STREQ(rec.name, "Bound");
+    EXPECT_EQ(rec.targetNumber, 0);
+    const unsigned char* raw = reinterpret_cast<const unsigned char*>(&rec);
+    for (size_t i = 96; i < sizeof rec; ++i)
+        EXPECT_EQ(raw[i], 0x5A) << i;
+    TEMPLATE_LINE full;
+    full.size = sizeof full;
+    full.number = 4;
+    ASSERT_EQ(values->getValue(83, PROPERTY_POINTER, &full), 0);
+    EXPECT_EQ(full.kind, 112);
+    EXPECT_EQ(full.targetKind, 2);
+    EXPECT_EQ(full.offset, -1);
+    EXPECT_EQ(full.size, sizeof full);
+    EXPECT_EQ(full.number, 4);
+    // Refusals: another type, a short record, an index outside the list.
+    EXPECT_EQ(values->getValue(83, PROPERTY_INT, &full), 1);
+    for (const std::pair<uint32_t, int32_t>& bad : {std::pair<uint32_t, int32_t>{4, 0}, {120, 5}, {120, -1}}) {
+        full.size = bad.first;
+        full.number = bad.second;
+        EXPECT_EQ(values->getValue(83, PROPERTY_POINTER, &full), 1);
+    }
+    values->release();
 }
 
 }  // namespace draw_line_template_test
