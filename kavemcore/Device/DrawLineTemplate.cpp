@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstring>
 #include <iterator>
+#include <utility>
 #include <memory>
 #include <vector>
 
@@ -147,6 +148,8 @@ public:
     {
         if (!in)
             return 1;
+        if (id >= 83 && id <= 90)
+            return setLineValue(id, type, in);
         if (id == 78 || id == 79) {
             double v = 0;
             if (ConvertPropertyValue(&v, PROPERTY_DOUBLE, in, type) != 0)
@@ -192,6 +195,86 @@ private:
             return 1;
         const size_t covered = CoveredBytes(size);
         std::memcpy(rec + 8, reinterpret_cast<const unsigned char*>(&target_->lines[index]) + 8, covered - 8);
+        return 0;
+    }
+
+    // The line list's ids: 83 changes a line, 84-87 move one (up, first,
+    // down, last: an exchange of two places), 88 appends a new one, 89
+    // removes one, 90 only announces a change.
+    int setLineValue(int id, int type, const void* in)
+    {
+        if (id == 90) {
+            notify(90, 2);
+            return 0;
+        }
+        if (type != PROPERTY_POINTER)
+            return 1;
+        const auto* rec = static_cast<const unsigned char*>(in);
+        uint32_t size = 0;
+        int32_t index = 0;
+        std::memcpy(&size, rec, 4);
+        if (size >= 8)
+            std::memcpy(&index, rec + 4, 4);
+        std::vector<TEMPLATE_LINE>& lines = target_->lines;
+        const int count = static_cast<int>(lines.size());
+        if (id == 88) {
+            TEMPLATE_LINE line;
+            line.number = size >= 8 ? index : count;
+            line.enabled = 1;
+            line.andFollowing = 1;
+            line.kind = 95;
+            std::snprintf(line.name, sizeof line.name, "Line #%i", count + 1);
+            lines.push_back(line);
+            if (size >= 8) {
+                const int32_t at = count;
+                std::memcpy(const_cast<unsigned char*>(rec) + 4, &at, 4);  // the caller's exchange record
+            }
+            notify(88, 2);
+            return 0;
+        }
+        if (size < 8 || index < 0 || index >= count)
+            return 1;
+        if (id == 83)
+            return changeLine(index, rec, size);
+        if (id == 89) {
+            notify(90, 2);
+            lines.erase(lines.begin() + index);
+            notify(89, 2);
+            return 0;
+        }
+        const int to = id == 84 ? index - 1 : id == 85 ? 0 : id == 86 ? index + 1 : count - 1;
+        if (to < 0 || to >= count)
+            return 1;
+        notify(90, 2);
+        std::swap(lines[index], lines[to]);
+        notify(id, 2);
+        return 0;
+    }
+
+    // All or nothing: the caller's fields as far as the size covers them; a
+    // new target kind brings its default line kind, a new line kind a style
+    // it allows.
+    int changeLine(int index, const unsigned char* rec, uint32_t size)
+    {
+        TEMPLATE_LINE& stored = target_->lines[index];
+        TEMPLATE_LINE work = stored;
+        std::memcpy(reinterpret_cast<unsigned char*>(&work) + 8, rec + 8, CoveredBytes(size) - 8);
+        work.name[sizeof work.name - 1] = 0;
+        if (work.targetNumber < 0 || work.targetKind < 0 || work.targetKind > 2)
+            return 1;
+        if (work.targetKind != stored.targetKind)
+            work.kind = work.targetKind == 0 ? 95 : work.targetKind == 1 ? 108 : 112;
+        if (work.kind != stored.kind) {
+            const int k = work.kind;
+            const int highest = k == 91 || k == 92 || k == 99 || k == 100 || k == 106 || k == 107 ? 1
+                                : k == 93 || k == 94                                              ? 3
+                                : (k >= 95 && k <= 98) || (k >= 108 && k <= 112)                  ? 4
+                                                                                                  : -1;
+            if (highest >= 0 && (work.style < 0 || work.style > highest))
+                work.style = 0;
+        }
+        stored = work;
+        notify(83, 2);
         return 0;
     }
 

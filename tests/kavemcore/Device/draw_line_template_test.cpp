@@ -337,4 +337,122 @@ TEST(DrawLineTemplateRecord, ValueEightyThreeCopiesTheFieldsTheSizeCovers)
     values->release();
 }
 
+void RecordNotice(void* data, int a, int b)
+{
+    static_cast<std::vector<std::pair<int, int>>*>(data)->push_back({a, b});
+}
+
+std::vector<std::string> LineNames(const DRAW_LINE_TEMPLATE& t)
+{
+    std::vector<std::string> names;
+    for (const TEMPLATE_LINE& line : t.lines)
+        names.push_back(line.name);
+    return names;
+}
+
+TEST(DrawLineTemplateRecord, TheLineListIsEditedThroughItsValues)
+{
+    std::unique_ptr<DRAW_LINE_TEMPLATE> t(Sample());
+    COUNTED_CALLBACK_LIST* values = t->runtimeObject();
+    std::vector<std::pair<int, int>> notices;
+    values->advise(&RecordNotice, &notices);
+    TEMPLATE_LINE rec;
+    rec.size = 8;
+
+    // 85 on the third of five exchanges lines 1 and 3; 84, 86, 87 likewise.
+    struct MOVE {
+        int id, index;
+        std::vector<std::string> after;
+    };
+    const MOVE moves[] = {
+        {85, 2, {"Curve 2", "Curve", "Table", "Girdle", "Bound"}},
+        {84, 1, {"Curve", "Curve 2", "Table", "Girdle", "Bound"}},
+        {86, 3, {"Curve", "Curve 2", "Table", "Bound", "Girdle"}},
+        {87, 0, {"Girdle", "Curve 2", "Table", "Bound", "Curve"}},
+    };
+    for (const MOVE& m : moves) {
+        notices.clear();
+        rec.number = m.index;
+        ASSERT_EQ(values->setValue(m.id, PROPERTY_POINTER, &rec), 0) << m.id;
+        EXPECT_EQ(LineNames(*t), m.after) << m.id;
+        EXPECT_EQ(notices, (std::vector<std::pair<int, int>>{{90, 2}, {m.id, 2}}));
+        EXPECT_EQ(rec.number, m.index);
+    }
+    // Every refusal answers 1 and changes nothing.
+    const std::vector<uint8_t> before = Bytes(*t);
+    notices.clear();
+    struct REFUSAL {
+        int id, type;
+        uint32_t size;
+        int32_t index;
+    };
+    const REFUSAL refusals[] = {{84, PROPERTY_POINTER, 8, 0},  {86, PROPERTY_POINTER, 8, 4}, {85, PROPERTY_POINTER, 4, 2},
+                                {89, PROPERTY_POINTER, 8, 5},  {89, PROPERTY_INT, 8, 0},     {83, PROPERTY_POINTER, 8, -1},
+                                {82, PROPERTY_POINTER, 8, 0},  {80, PROPERTY_POINTER, 8, 0}, {81, PROPERTY_POINTER, 8, 0}};
+    for (const REFUSAL& r : refusals) {
+        rec.size = r.size;
+        rec.number = r.index;
+        EXPECT_EQ(values->setValue(r.id, r.type, &rec), 1) << r.id << " " << r.index;
+    }
+    TEMPLATE_LINE bad;
+    bad.size = sizeof bad;
+    bad.number = 0;
+    bad.targetNumber = -1;
+    EXPECT_EQ(values->setValue(83, PROPERTY_POINTER, &bad), 1);
+    bad.targetNumber = 0;
+    bad.targetKind = 3;
+    EXPECT_EQ(values->setValue(83, PROPERTY_POINTER, &bad), 1);
+    EXPECT_EQ(Bytes(*t), before);
+    EXPECT_TRUE(notices.empty());
+
+    // 88 with index 1000 appends with number 1000 and answers the index.
+    TEMPLATE_LINE added;
+    added.size = 8;
+    added.number = 1000;
+    ASSERT_EQ(values->setValue(88, PROPERTY_POINTER, &added), 0);
+    ASSERT_EQ(t->lines.size(), 6u);
+    EXPECT_EQ(added.number, 5);
+    const TEMPLATE_LINE& fresh = t->lines.back();
+    EXPECT_EQ(fresh.number, 1000);
+    EXPECT_STREQ(fresh.name, "Line #6");
+    EXPECT_EQ(fresh.kind, 95);
+    EXPECT_EQ(fresh.andFollowing, 1);
+    EXPECT_EQ(fresh.enabled, 1);
+
+    // Diamond to layer with kind 98 in the same call stores 108; kind 91
+    // keeps style 1 and turns 2 into 0.
+    TEMPLATE_LINE change;
+    change.size = sizeof change;
+    change.number = 5;
+    ASSERT_EQ(values->getValue(83, PROPERTY_POINTER, &change), 0);
+    change.targetKind = 1;
+    change.kind = 98;
+    std::snprintf(change.name, sizeof change.name, "%s", "Layer line");
+    ASSERT_EQ(values->setValue(83, PROPERTY_POINTER, &change), 0);
+    EXPECT_EQ(t->lines[5].kind, 108);
+    EXPECT_STREQ(t->lines[5].name, "Layer line");
+    EXPECT_EQ(t->lines[5].number, 1000);
+    for (const std::pair<int, int>& styles : {std::pair<int, int>{1, 1}, {2, 0}}) {
+        TEMPLATE_LINE culet;
+        culet.size = sizeof culet;
+        culet.number = 1;  // "Curve 2": a diamond line of kind 100
+        ASSERT_EQ(values->getValue(83, PROPERTY_POINTER, &culet), 0);
+        culet.kind = 91;
+        culet.style = styles.first;
+        ASSERT_EQ(values->setValue(83, PROPERTY_POINTER, &culet), 0);
+        EXPECT_EQ(t->lines[1].style, styles.second);
+        t->lines[1].kind = 100;
+    }
+    // 89 removes, announcing the list change first.
+    notices.clear();
+    rec.size = 8;
+    rec.number = 0;
+    ASSERT_EQ(values->setValue(89, PROPERTY_POINTER, &rec), 0);
+    EXPECT_EQ(t->lines.size(), 5u);
+    EXPECT_STREQ(t->lines[0].name, "Curve 2");
+    EXPECT_EQ(notices, (std::vector<std::pair<int, int>>{{90, 2}, {89, 2}}));
+    values->unadvise(&RecordNotice, &notices);
+    values->release();
+}
+
 }  // namespace draw_line_template_test
