@@ -11,6 +11,8 @@
 #include "document/Bag.h"
 #include "document/DiamondStorage.h"
 #include "document/GroupDefect.h"
+#include "document/Inclusion.h"
+#include "document/Inclusion3D.h"
 #include "document/Layer.h"
 #include "glue_vc/PtrArray.h"
 #include "mainlib/TerminalOutput.h"
@@ -104,8 +106,9 @@ TEMPLATE_LINE TemplateLine(const char* name, int targetKind, int target, int kin
     return line;
 }
 
-// The sample marking: a box rough, two diamonds, one layer, a bag with a
-// group defect and a bound; template lines of all three kinds.
+// The sample marking: a box rough, two diamonds, one layer, a bag with an
+// inclusion just under the surface on the layer's middle plane, a group
+// defect and a bound; template lines of all three kinds.
 TEST_F(MarkingLines, TemplateLinesReachTheirTargetsAndTheSummaryCountsTheMarking)
 {
     Rough rough(MakeBoxPolyhedron(DEVORU(-4, -4, -3), DEVORU(4, 4, 4)));
@@ -120,7 +123,13 @@ TEST_F(MarkingLines, TemplateLinesReachTheirTargetsAndTheSummaryCountsTheMarking
     bound.setPlane2(PLANE(DEVORU(0, 0, 1), -2.5));
     GROUP_DEFECT defect;
     defect.addPoint(DEVORU(3, 3, 4));
+    std::unique_ptr<POLYHEDRON> body(MakeBoxPolyhedron(DEVORU(-0.2, 3.8, -2.95), DEVORU(0.2, 3.95, -2.55)));
+    IInclusion* node = MakeNonConvexInclusion();
+    AsPolyhedronInclusion(node)->setPolyhedron(body.get());
+    auto inclusion = std::make_unique<INCLUSION_3D>();
+    inclusion->setGeometry(node);
     BAG bag;
+    bag.add(inclusion.get(), 0);
     bag.add(&defect, 0);
     bag.add(&bound, 0);
 
@@ -149,16 +158,20 @@ TEST_F(MarkingLines, TemplateLinesReachTheirTargetsAndTheSummaryCountsTheMarking
                                                 "Layer 1 - Middle", "Bound 1 - Bound middle"}
                      : std::vector<std::string>{"Diamond 1", "Diamond 2", "Layer 1", "Bound 1"};
         EXPECT_EQ(got, expected);
+        int nearInclusion = 0;
         for (int s = 0; s < sets.count(); ++s) {
             EXPECT_GT(sets.set(s)->lines.getCount(), 0) << got[s];
             for (int i = 0; i < sets.set(s)->lines.getCount(); ++i) {
                 const auto& line = *static_cast<BURN_LINE*>(sets.set(s)->lines.get(i));
                 if (got[s].rfind("Bound 1", 0) == 0)
                     EXPECT_NEAR(line.start.z, 2.25, 1e-9);  // the middle of the planes z = 2 and 2.5
-                if (got[s].rfind("Layer 1", 0) == 0)
+                if (got[s].rfind("Layer 1", 0) == 0) {
                     EXPECT_NEAR(line.start.z, -2.75, 1e-9);  // between z = -2.5 and -3
+                    nearInclusion += (line.flags & 2) != 0;
+                }
             }
         }
+        EXPECT_GT(nearInclusion, 0) << "the layer's line through the inclusion is flagged";
     }
 
     // A bound is reached by kind-112 lines whatever the source; a line of
