@@ -414,7 +414,7 @@ public:
     void readEntry(const char* name, const unsigned char* data, uint32_t size) override
     {
         const int i = entryIndex(name);
-        if (i >= 0 && stage_)
+        if (i >= 0 && stage_ && size > 0)  // an empty entry has no data to copy
             std::memcpy(stage_->entries[i].data(), data, std::min<uint32_t>(size, ZOOM_LEGACY_ENTRY_BYTES));
     }
     void readSection(int number, STREAM& in) override;
