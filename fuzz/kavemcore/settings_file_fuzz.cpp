@@ -7,6 +7,8 @@
 #include "mainlib/StationSettings.h"
 #include "document/SystemRegistry.h"
 #include "Device/CameraGeometry.h"
+#include "Device/DrawLineTemplate.h"
+#include "Device/StationTables.h"
 #include "Device/StationBasis.h"
 #include "document/MemoryStream.h"
 #include "mainlib/EngineError.h"
@@ -18,6 +20,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <unistd.h>
 #include <vector>
@@ -113,7 +116,17 @@ void VtFuzzWriteSeeds(const std::string& dir)
     const std::string path = ScratchFile();
     RegistryProcessors = 3;
     RegistryImageX = 2.5;
-    if (SaveSettingsFile(path.c_str())) {
+    // One draw-line template with a line in the template list.
+    auto templ = std::make_unique<DRAW_LINE_TEMPLATE>();
+    templ->setName("Seed lines");
+    templ->flags[0] = 1u << 3;
+    templ->lines.emplace_back();
+    templ->lines.back().kind = 108;
+    templ->lines.back().targetKind = 1;
+    GetStationTables().templates.push_back(std::move(templ));
+    const bool saved = SaveSettingsFile(path.c_str()) != 0;
+    GetStationTables().templates.pop_back();
+    if (saved) {
         const std::string bytes = SettingsFuzzBytes(path);
         VtFuzzWriteSeed(dir, "station", bytes);
         VtFuzzWriteSeed(dir, "station_22", SettingsFuzzOlder(bytes, 22));

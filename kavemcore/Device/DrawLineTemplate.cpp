@@ -1,6 +1,120 @@
 #include "Device/DrawLineTemplate.h"
 
+#include "document/OptimizationMethod.h"
+#include "document/StreamFields.h"
+#include "glue_vc/Print.h"
+#include "mainlib/Stream.h"
+
+#include <cstdio>
+#include <cstring>
+#include <iterator>
+#include <utility>
+#include <memory>
+#include <vector>
+
 namespace {
+
+const int kStyles0[] = {0, -1};
+const int kStyles03[] = {0, 1, 2, 3, -1};
+const int kStyles04[] = {0, 1, 2, 3, 4, -1};
+
+const TEMPLATE_LINE_KIND kDiamondKinds[] = {
+    {91, 2, 0, "Culet form", kStyles0},
+    {92, 3, 0, "Culet plane", kStyles0},
+    {95, 1, 0, "Table plane", kStyles04},
+    {93, 4, 0, "Girdle form (crown)", kStyles03},
+    {94, 5, 0, "Girdle form (pavilion)", kStyles03},
+    {96, 6, 0, "Girdle plane (pavilion)", kStyles04},
+    {97, 7, 0, "Girdle plane (medium)", kStyles04},
+    {98, 8, 0, "Girdle plane (crown)", kStyles04},
+    {100, 14, 0, "Girdle curve (pavilion)", kStyles03},
+    {99, 13, 0, "Girdle curve (crown)", kStyles03},
+    {106, 20, 0, "Girdle profile (pavilion)", kStyles03},
+    {107, 21, 0, "Girdle profile (crown)", kStyles03},
+};
+const TEMPLATE_LINE_KIND kLayerKinds[] = {
+    {108, 9, 1, "Medium line", kStyles04},
+    {109, 10, 1, "Both lines", kStyles04},
+    {110, 11, 1, "Top line", kStyles04},
+    {111, 12, 1, "Bottom line", kStyles04},
+};
+const TEMPLATE_LINE_KIND kBoundKinds[] = {
+    {112, 22, 2, "Medium line", kStyles04},
+};
+
+// The row whose field holds value, in any of the three tables.
+const TEMPLATE_LINE_KIND* FindKindBy(int TEMPLATE_LINE_KIND::*field, int64_t value)
+{
+    for (int k = 0; k < 3; ++k) {
+        int count = 0;
+        const TEMPLATE_LINE_KIND* rows = TemplateLineKinds(k, count);
+        for (int i = 0; i < count; ++i)
+            if (rows[i].*field == value)
+                return &rows[i];
+    }
+    return nullptr;
+}
+
+// The rows of the older flag scheme, in the order lines are built from
+// them: per diamond 1, 2, 3 and the others the table plane first, then per
+// layer 1, 2 and the others.
+struct FORM_ROW {
+    int kind;
+    int flagBit;
+    int styleId;
+    int targetKind;
+    int targetNumber;
+    int andFollowing;
+};
+
+std::vector<FORM_ROW> FormRows()
+{
+    // Per form: its kind and, per target 1, 2, 3, other: flag bit and style id.
+    struct FORM {
+        int kind;
+        int bits[4];
+        int styles[4];
+    };
+    static const FORM kDiamondForms[] = {
+        {95, {3, 7, 11, 15}, {44, 52, 60, 68}},   {91, {0, 4, 8, 12}, {40, 48, 56, 64}},
+        {92, {1, 5, 9, 13}, {41, 49, 57, 65}},    {93, {2, 6, 10, 14}, {42, 50, 58, 66}},
+        {94, {22, 23, 24, 25}, {43, 51, 59, 67}}, {96, {26, 32, 35, 38}, {45, 53, 61, 69}},
+        {97, {27, 33, 36, 39}, {46, 54, 62, 70}}, {98, {28, 34, 37, 40}, {47, 55, 63, 71}},
+    };
+    static const FORM kLayerForms[] = {
+        {108, {16, 18, 20, 0}, {72, 74, 76, 0}},
+        {109, {17, 19, 21, 0}, {73, 75, 77, 0}},
+    };
+    std::vector<FORM_ROW> rows;
+    for (int target = 0; target < 4; ++target)
+        for (const FORM& f : kDiamondForms)
+            rows.push_back({f.kind, f.bits[target], f.styles[target], 0, target, target == 3 ? 1 : 0});
+    for (int target = 0; target < 3; ++target)
+        for (const FORM& f : kLayerForms)
+            rows.push_back({f.kind, f.bits[target], f.styles[target], 1, target, target == 2 ? 1 : 0});
+    return rows;
+}
+
+void BuildLinesFromFlags(DRAW_LINE_TEMPLATE& t)
+{
+    for (const FORM_ROW& row : FormRows()) {
+        if (!((t.flags[row.flagBit / 32] >> (row.flagBit % 32)) & 1))
+            continue;
+        TEMPLATE_LINE line;
+        line.number = static_cast<int32_t>(t.lines.size());
+        line.enabled = 1;
+        std::snprintf(line.name, sizeof line.name, "Line #%i", static_cast<int>(t.lines.size()) + 1);
+        line.targetNumber = row.targetNumber;
+        line.targetKind = row.targetKind;
+        line.andFollowing = row.andFollowing;
+        line.kind = row.kind;
+        line.style = *t.styleValue(row.styleId);
+        t.lines.push_back(line);
+    }
+}
+
+const int kStoredLineBytes = 112;
+const int kSections = 6;
 
 // Reads and writes a template by value id: 2-39 the form flag bits, 40-77
 // the styles (by the range each id accepts), 78 and 79 the increases.
@@ -25,6 +139,8 @@ public:
             const int n = static_cast<int>(target_->lines.size());
             return ConvertPropertyValue(out, type, &n, PROPERTY_INT);
         }
+        if (id == 83)
+            return getLine(type, out);
         return 1;
     }
 
@@ -32,6 +148,8 @@ public:
     {
         if (!in)
             return 1;
+        if (id >= 83 && id <= 90)
+            return setLineValue(id, type, in);
         if (id == 78 || id == 79) {
             double v = 0;
             if (ConvertPropertyValue(&v, PROPERTY_DOUBLE, in, type) != 0)
@@ -60,6 +178,116 @@ public:
     }
 
 private:
+    // Copies the line of the record's index into the record, the fields its
+    // size covers whole.
+    int getLine(int type, void* out)
+    {
+        if (type != PROPERTY_POINTER)
+            return 1;
+        auto* rec = static_cast<unsigned char*>(out);
+        uint32_t size = 0;
+        int32_t index = 0;
+        std::memcpy(&size, rec, 4);
+        if (size < 8)
+            return 1;
+        std::memcpy(&index, rec + 4, 4);
+        if (index < 0 || index >= static_cast<int>(target_->lines.size()))
+            return 1;
+        const size_t covered = CoveredBytes(size);
+        std::memcpy(rec + 8, reinterpret_cast<const unsigned char*>(&target_->lines[index]) + 8, covered - 8);
+        return 0;
+    }
+
+    // The line list's ids: 83 changes a line, 84-87 move one (up, first,
+    // down, last: an exchange of two places), 88 appends a new one, 89
+    // removes one, 90 only announces a change.
+    int setLineValue(int id, int type, const void* in)
+    {
+        if (id == 90) {
+            notify(90, 2);
+            return 0;
+        }
+        if (type != PROPERTY_POINTER)
+            return 1;
+        const auto* rec = static_cast<const unsigned char*>(in);
+        uint32_t size = 0;
+        int32_t index = 0;
+        std::memcpy(&size, rec, 4);
+        if (size >= 8)
+            std::memcpy(&index, rec + 4, 4);
+        std::vector<TEMPLATE_LINE>& lines = target_->lines;
+        const int count = static_cast<int>(lines.size());
+        if (id == 88) {
+            TEMPLATE_LINE line;
+            line.number = size >= 8 ? index : count;
+            line.enabled = 1;
+            line.andFollowing = 1;
+            line.kind = 95;
+            std::snprintf(line.name, sizeof line.name, "Line #%i", count + 1);
+            lines.push_back(line);
+            if (size >= 8) {
+                const int32_t at = count;
+                std::memcpy(const_cast<unsigned char*>(rec) + 4, &at, 4);  // the caller's exchange record
+            }
+            notify(88, 2);
+            return 0;
+        }
+        if (size < 8 || index < 0 || index >= count)
+            return 1;
+        if (id == 83)
+            return changeLine(index, rec, size);
+        if (id == 89) {
+            notify(90, 2);
+            lines.erase(lines.begin() + index);
+            notify(89, 2);
+            return 0;
+        }
+        const int to = id == 84 ? index - 1 : id == 85 ? 0 : id == 86 ? index + 1 : count - 1;
+        if (to < 0 || to >= count)
+            return 1;
+        notify(90, 2);
+        std::swap(lines[index], lines[to]);
+        notify(id, 2);
+        return 0;
+    }
+
+    // All or nothing: the caller's fields as far as the size covers them; a
+    // new target kind brings its default line kind, a new line kind a style
+    // it allows.
+    int changeLine(int index, const unsigned char* rec, uint32_t size)
+    {
+        TEMPLATE_LINE& stored = target_->lines[index];
+        TEMPLATE_LINE work = stored;
+        std::memcpy(reinterpret_cast<unsigned char*>(&work) + 8, rec + 8, CoveredBytes(size) - 8);
+        work.name[sizeof work.name - 1] = 0;
+        if (work.targetNumber < 0 || work.targetKind < 0 || work.targetKind > 2)
+            return 1;
+        if (work.targetKind != stored.targetKind)
+            work.kind = work.targetKind == 0 ? 95 : work.targetKind == 1 ? 108 : 112;
+        if (work.kind != stored.kind) {
+            const int k = work.kind;
+            const int highest = k == 91 || k == 92 || k == 99 || k == 100 || k == 106 || k == 107 ? 1
+                                : k == 93 || k == 94                                              ? 3
+                                : (k >= 95 && k <= 98) || (k >= 108 && k <= 112)                  ? 4
+                                                                                                  : -1;
+            if (highest >= 0 && (work.style < 0 || work.style > highest))
+                work.style = 0;
+        }
+        stored = work;
+        notify(83, 2);
+        return 0;
+    }
+
+    // The end of the last field of a line record of that size.
+    static size_t CoveredBytes(uint32_t size)
+    {
+        static const uint32_t kFieldEnds[] = {120, 112, 108, 104, 100, 96, 92, 12};
+        for (uint32_t end : kFieldEnds)
+            if (size >= end)
+                return end;
+        return 8;
+    }
+
     DRAW_LINE_TEMPLATE* target_;
 };
 
@@ -90,6 +318,126 @@ COUNTED_CALLBACK_LIST* DRAW_LINE_TEMPLATE::runtimeObject()
     auto* values = new DrawLineTemplateValues(this);
     values->addRef();
     return values;
+}
+
+int DRAW_LINE_TEMPLATE::getSize(STREAM& stream)
+{
+    OPTIMIZATION_METHOD part;
+    part.setName(getName());
+    return STREAM::sectionSizesLength(kSections) + part.getSize(stream) + 20 + 4 + 152 + 4 +
+           kStoredLineBytes * static_cast<int>(lines.size());
+}
+
+void DRAW_LINE_TEMPLATE::read(STREAM& stream)
+{
+    DRAW_LINE_TEMPLATE in;
+    int n = 0;
+    stream.readSectionSizes(n, kSections);
+    std::vector<uint32_t> unknown;
+    if (n >= 4) {
+        const uint32_t count = stream.readCount(kStoredLineBytes);
+        for (uint32_t i = 0; i < count; ++i) {
+            const uint32_t stored = ReadU32(stream);
+            TEMPLATE_LINE line;
+            line.number = static_cast<int32_t>(i);
+            line.enabled = ReadI32(stream);
+            stream.read(line.name, sizeof line.name);
+            line.name[sizeof line.name - 1] = 0;
+            line.targetNumber = ReadI32(stream);
+            line.targetKind = ReadI32(stream);
+            line.andFollowing = ReadI32(stream);
+            line.style = ReadI32(stream);
+            line.offset = ReadF64(stream);
+            const TEMPLATE_LINE_KIND* kind = FindKindBy(&TEMPLATE_LINE_KIND::storedNumber, stored);
+            if (!kind) {
+                unknown.push_back(stored);
+                continue;
+            }
+            line.kind = kind->code;
+            if (n < 6) {
+                if (line.kind == 93 || line.kind == 94)
+                    line.offset = 0;
+                else if (line.kind >= 95 && line.kind <= 98)
+                    line.offset = -line.offset;
+            }
+            if (n < 5 && line.targetNumber == 0 && (line.kind == 99 || line.kind == 100))
+                line.kind = line.kind == 99 ? 106 : 107;
+            in.lines.push_back(line);
+        }
+    }
+    if (n >= 3)
+        for (int32_t& style : in.styles)
+            style = ReadI32(stream);
+    if (n >= 2)
+        in.flags[1] = ReadU32(stream);
+    if (n >= 1) {
+        OPTIMIZATION_METHOD part;
+        part.read(stream);
+        in.setName(part.getName());
+        in.flags[0] = ReadU32(stream);
+        in.girdleIncrease = ReadF64(stream);
+        in.culetIncrease = ReadF64(stream);
+    }
+    if (n <= 3)
+        BuildLinesFromFlags(in);
+
+    flags[0] = in.flags[0];
+    flags[1] = in.flags[1];
+    styles = in.styles;
+    girdleIncrease = in.girdleIncrease;
+    culetIncrease = in.culetIncrease;
+    lines.swap(in.lines);
+    if (n >= 1)
+        setName(in.getName());
+    // The rule drops such a line; say so, since the next save loses it.
+    for (uint32_t stored : unknown)
+        GetErrorPrintFunction()("Draw line template '%s': line of unknown kind %u dropped.\n",
+                                getName() ? getName() : "", stored);
+}
+
+void DRAW_LINE_TEMPLATE::write(STREAM& stream)
+{
+    OPTIMIZATION_METHOD part;
+    part.setName(getName());
+    const int sizes[kSections] = {part.getSize(stream) + 20, 4, 152,
+                                  4 + kStoredLineBytes * static_cast<int>(lines.size()), 0, 0};
+    stream.writeSectionSizes(kSections, sizes);
+    WriteU32(stream, static_cast<uint32_t>(lines.size()));
+    for (const TEMPLATE_LINE& line : lines) {
+        const TEMPLATE_LINE_KIND* kind = FindTemplateLineKind(line.kind);
+        WriteU32(stream, kind ? static_cast<uint32_t>(kind->storedNumber) : 0);
+        WriteI32(stream, line.enabled);
+        char name[sizeof line.name] = {};
+        std::strncpy(name, line.name, sizeof name - 1);
+        stream.write(name, sizeof name);
+        WriteI32(stream, line.targetNumber);
+        WriteI32(stream, line.targetKind);
+        WriteI32(stream, line.andFollowing);
+        WriteI32(stream, line.style);
+        WriteF64(stream, line.offset);
+    }
+    for (int32_t style : styles)
+        WriteI32(stream, style);
+    WriteU32(stream, flags[1]);
+    part.write(stream);
+    WriteU32(stream, flags[0]);
+    WriteF64(stream, girdleIncrease);
+    WriteF64(stream, culetIncrease);
+}
+
+const TEMPLATE_LINE_KIND* TemplateLineKinds(int targetKind, int& count)
+{
+    switch (targetKind) {
+    case 0: count = static_cast<int>(std::size(kDiamondKinds)); return kDiamondKinds;
+    case 1: count = static_cast<int>(std::size(kLayerKinds)); return kLayerKinds;
+    case 2: count = static_cast<int>(std::size(kBoundKinds)); return kBoundKinds;
+    default: count = 0; return nullptr;
+    }
+}
+
+const TEMPLATE_LINE_KIND* FindTemplateLineKind(int code)
+{
+    return FindKindBy(&TEMPLATE_LINE_KIND::code, code);
 }
 
 bool IsDrawLineTemplate(const OBJECT* object) { return object && object->getType() == DRAW_LINE_TEMPLATE_CODE; }

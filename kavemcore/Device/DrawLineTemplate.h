@@ -18,6 +18,38 @@ enum : int {
     DRAW_LINE_TEMPLATE_LINE_BYTES = 120,
 };
 
+class STREAM;
+
+// One template line; the layout is also the exchange record of value 83.
+struct TEMPLATE_LINE {
+    uint32_t size = 0;   // an exchange's record size; 0 inside the list
+    int32_t number = 0;  // an exchange's index; inside the list the line's number
+    int32_t enabled = 0;
+    char name[80] = {};
+    int32_t targetNumber = 0;  // from 0
+    int32_t targetKind = 0;    // 0 diamond, 1 layer, 2 bound
+    int32_t andFollowing = 0;  // non-zero: this target and every later one
+    int32_t kind = 0;          // line kind code 91-112
+    int32_t style = 0;
+    double offset = 0;  // millimetres
+};
+static_assert(sizeof(TEMPLATE_LINE) == DRAW_LINE_TEMPLATE_LINE_BYTES, "exchange record layout");
+
+// One row of the line-kind tables.
+struct TEMPLATE_LINE_KIND {
+    int code;
+    int storedNumber;
+    int targetKind;
+    const char* name;
+    const int* styles;  // offered styles, closed by -1
+};
+
+// The line kinds of a target kind (0-2) in the editor's order; count gets
+// the number of rows (0 and null for another kind).
+KAVEM_API const TEMPLATE_LINE_KIND* TemplateLineKinds(int targetKind, int& count);
+// The row of a line kind code, or null.
+KAVEM_API const TEMPLATE_LINE_KIND* FindTemplateLineKind(int code);
+
 class KAVEM_API DRAW_LINE_TEMPLATE : public NAMED_OBJECT {
 public:
     DRAW_LINE_TEMPLATE() = default;
@@ -32,11 +64,21 @@ public:
     // caller's); the template must outlive it.
     COUNTED_CALLBACK_LIST* runtimeObject();
 
+    // The stored record: a six-section header, the lines, the styles, flag
+    // word 2, the name part ("OM02"), flag word 1 and the increases. Older
+    // generations are upgraded as they are read (lines built from the flags
+    // when there is no line section). A short or garbled record throws the
+    // stream error and leaves the template as it was; a line of an unknown
+    // kind is dropped with one message naming the template and the number.
+    int getSize(STREAM& stream) override;
+    void read(STREAM& stream) override;
+    void write(STREAM& stream) override;
+
     uint32_t flags[2] = {0, 0};  // form flags: id n is bit n of the 64
     std::array<int32_t, DRAW_LINE_TEMPLATE_STYLES> styles{};
     double girdleIncrease = 0;  // id 78
     double culetIncrease = 0;   // id 79
-    std::vector<std::array<uint8_t, DRAW_LINE_TEMPLATE_LINE_BYTES>> lines;
+    std::vector<TEMPLATE_LINE> lines;  // in burning order
 };
 
 // True for a non-null object of type code 6359.

@@ -1,10 +1,12 @@
 #include "Photo/ZoomSettingsFile.h"
 
+#include "Device/DrawLineTemplate.h"
 #include "Device/StationTables.h"
 #include "Geometry/DistortionMaps.h"
 #include "Photo/HolderProfile.h"
 #include "Photo/PhotoFrameSettings.h"
 #include "Photo/ZoomSystem.h"
+#include "document/MemoryStream.h"
 #include "document/SystemRegistry.h"
 #include "mainlib/Stream.h"
 
@@ -348,6 +350,7 @@ struct ZSF_STAGE {
     ZSF_VALUES values;
     std::optional<std::vector<std::unique_ptr<HOLDER_ENTRY>>> holders;
     std::optional<std::vector<STEP_TABLE_ENTRY>> steps;
+    std::optional<std::vector<std::unique_ptr<DRAW_LINE_TEMPLATE>>> templates;  // section 12
     double identical = 0.18, fallback = 0.3;
     std::optional<std::vector<std::unique_ptr<SCAN_MODE_ENTRY>>> kinds;
     int kind = 0;
@@ -411,7 +414,7 @@ public:
     void readEntry(const char* name, const unsigned char* data, uint32_t size) override
     {
         const int i = entryIndex(name);
-        if (i >= 0 && stage_)
+        if (i >= 0 && stage_ && size > 0)  // an empty entry has no data to copy
             std::memcpy(stage_->entries[i].data(), data, std::min<uint32_t>(size, ZOOM_LEGACY_ENTRY_BYTES));
     }
     void readSection(int number, STREAM& in) override;
@@ -543,9 +546,16 @@ void ZOOM_SETTINGS_SECTIONS::writeSection(int number, STREAM& out)
     case 9: writeSpan(out, 288, 64); break;
     case 10: writeSpan(out, 352, 8); break;
     case 12:
-        // The templates' records are not stored yet: the choice only.
+        // The choice, then per template its type code, size and record.
         WriteI32(out, ZsfGetInt(ZOOM_VALUE_TEMPLATE, 0));
-        WriteU32(out, 0);
+        WriteU32(out, static_cast<uint32_t>(t.templates.size()));
+        for (const auto& templ : t.templates) {
+            MEMORY_STREAM record(256);
+            templ->write(record);
+            WriteU32(out, DRAW_LINE_TEMPLATE_CODE);
+            WriteU32(out, static_cast<uint32_t>(record.size()));
+            out.write(record.data(), static_cast<int>(record.size()));
+        }
         break;
     case 14:
         out.write(&t.identicalThickness, 8);
@@ -641,7 +651,27 @@ void ZOOM_SETTINGS_SECTIONS::readSection(int number, STREAM& in)
     case 8: s.values.holderControl = ReadI32(in); break;
     case 9: readSpan(in, 116, 64); break;
     case 10: readSpan(in, 180, 8); break;
-    case 12: s.values.templ = ReadI32(in); break;  // items: see writeSection
+    case 12: {
+        s.values.templ = ReadI32(in);
+        const uint32_t count = in.readCount(8);
+        s.templates.emplace();
+        for (uint32_t i = 0; i < count; ++i) {
+            const uint32_t type = ReadU32(in);
+            const uint32_t size = in.readCount(1);
+            std::vector<unsigned char> bytes(size);
+            if (size)
+                in.read(bytes.data(), static_cast<int>(size));
+            if (type != DRAW_LINE_TEMPLATE_CODE)
+                continue;  // another kind of item: skipped
+            MEMORY_STREAM record(size);
+            if (size)
+                record.write(bytes.data(), static_cast<int>(size));
+            auto templ = std::make_unique<DRAW_LINE_TEMPLATE>();
+            templ->read(record);
+            s.templates->push_back(std::move(templ));
+        }
+        break;
+    }
     case 14: {
         in.read(&s.identical, 8);
         in.read(&s.fallback, 8);
@@ -739,6 +769,8 @@ void ZOOM_SETTINGS_SECTIONS::commit(int sections)
     block35_ = s.block35;
     if (s.holders)
         t.holders = std::move(*s.holders);
+    if (s.templates)
+        t.templates = std::move(*s.templates);
     if (s.steps) {
         t.steps = std::move(*s.steps);
         t.identicalThickness = s.identical;

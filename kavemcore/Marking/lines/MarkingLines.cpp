@@ -1,5 +1,6 @@
 #include "Marking/lines/MarkingLines.h"
 
+#include "Device/DrawLineTemplate.h"
 #include "Device/LineSystem.h"
 #include "Marking/lines/BurnLine.h"
 #include "Marking/lines/FacetTracing.h"
@@ -13,6 +14,7 @@
 #include "Marking/solution/Marking.h"
 #include "document/Bag.h"
 #include "document/Layer.h"
+#include "document/PropertySet.h"
 #include "glue_vc/PtrArray.h"
 #include "mainlib/TerminalOutput.h"
 
@@ -74,27 +76,90 @@ std::string Numbered(const char* kind, int n)
     return text;
 }
 
-// For each bit i of mask below count: a new set that make(set, i) fills;
-// kept, named formNames[i], when it answers true, else freed. 1 when one was
-// kept.
+// A new set that make(set) fills: kept, named name, when it answers true,
+// else freed. 1 when kept.
+template <class MAKE>
+int AddLineSet(LINE_SET_LIST& sets, StringArray& names, const char* name, MAKE&& make)
+{
+    auto set = std::make_unique<LINE_SET>();
+    if (!make(*set)) {
+        FreeLines(set->lines);
+        return 0;
+    }
+    sets.add(set.release());
+    names.addCopy(name);
+    return 1;
+}
+
+// For each bit i of mask below count: a set that make(set, i) fills, named
+// formNames[i]. 1 when one was kept.
 template <class MAKE>
 int AddFormSets(LINE_SET_LIST& sets, StringArray& names, int mask, const char* const* formNames, int count,
                 MAKE&& make)
 {
     int added = 0;
-    for (int i = 0; i < count; ++i) {
-        if (!(mask & (1 << i)))
+    for (int i = 0; i < count; ++i)
+        if (mask & (1 << i))
+            added |= AddLineSet(sets, names, formNames[i], [&](LINE_SET& set) { return make(set, i); });
+    return added;
+}
+
+// Per template line that applies to the target of that kind (0 diamond, 1
+// layer, 2 bound) and 1-based number, in list order: a set that
+// make(set, line) fills, named by the line. 1 when one was kept.
+template <class MAKE>
+int AddTemplateLineSets(LINE_SET_LIST& sets, StringArray& names, CALLBACK_LIST& values, int targetKind, int number,
+                        MAKE&& make)
+{
+    int count = 0;
+    if (values.getValue(82, PROPERTY_INT, &count) != 0)
+        return 0;
+    int added = 0;
+    for (int j = 0; j < count; ++j) {
+        TEMPLATE_LINE line;
+        line.size = sizeof line;
+        line.number = j;
+        if (values.getValue(83, PROPERTY_POINTER, &line) != 0 || !line.enabled || line.targetKind != targetKind)
             continue;
-        auto set = std::make_unique<LINE_SET>();
-        if (make(*set, i)) {
-            sets.add(set.release());
-            names.addCopy(formNames[i]);
-            added = 1;
-        } else {
-            FreeLines(set->lines);
-        }
+        const int64_t first = int64_t(line.targetNumber) + 1;
+        if (first != number && !(first < number && line.andFollowing))
+            continue;
+        line.name[sizeof line.name - 1] = 0;
+        added |= AddLineSet(sets, names, line.name, [&](LINE_SET& set) { return make(set, line); });
     }
     return added;
+}
+
+// The form lines' mask bit a diamond line kind asks; -1 for none.
+int DiamondKindBit(int kind)
+{
+    static const int kBits[] = {0, 1, 2, 4, 3, 5, 6, 7, 9, 8, 10, 11, 12, 13, 14, 15, 16};  // kinds 91-107
+    return kind >= 91 && kind <= 107 ? kBits[kind - 91] : -1;
+}
+
+// The plane flags of a layer (bound: 2) line kind; 0 for none.
+int LayerKindFlags(int targetKind, int kind)
+{
+    if (targetKind == 2)
+        return kind == 112 ? LAYER_PLANE_MIDDLE : 0;
+    switch (kind) {
+    case 108: return LAYER_PLANE_MIDDLE;
+    case 109: return LAYER_PLANE_UPPER | LAYER_PLANE_LOWER;
+    case 110: return LAYER_PLANE_UPPER;
+    case 111: return LAYER_PLANE_LOWER;
+    default: return 0;
+    }
+}
+
+// The template's lines for a layer or a bound (targetKind 1 or 2).
+int CollectPlaneTargetLines(LINE_SET_LIST& sets, StringArray& names, OBJECT_LAYER& layer, int targetKind, int number,
+                            FIGURE_ENTRY& rough, CALLBACK_LIST& values, const MARKING_LINE_OPTIONS& options)
+{
+    return AddTemplateLineSets(sets, names, values, targetKind, number, [&](LINE_SET& set, const TEMPLATE_LINE& line) {
+        const int flags = LayerKindFlags(targetKind, line.kind);
+        return flags && LayerPlaneLines(set, layer, rough, flags, PlaneOptions(options, line.style, options.colouredOnly),
+                                        line.offset) != 0;
+    });
 }
 
 }  // namespace
@@ -103,7 +168,12 @@ int CollectDiamondLines(LINE_SET_LIST& sets, StringArray& names, DIAMOND_STORAGE
                         FIGURE_ENTRY& rough, CALLBACK_LIST& values, const MARKING_LINE_OPTIONS& options)
 {
     if (options.source != 1)
-        return 0;
+        return AddTemplateLineSets(sets, names, values, 0, number, [&](LINE_SET& set, const TEMPLATE_LINE& line) {
+            const int bit = DiamondKindBit(line.kind);
+            return bit >= 0 &&
+                   MakeFormLines(set, diamond, rough, 1 << bit, PlaneOptions(options, line.style, 0), line.offset) &&
+                   set.lines.getCount() > 0;
+        });
     int styles[8];
     const int mask = ReadDiamondFormFlags(styles, number, values);
     return AddFormSets(sets, names, mask, kFormNames, 8, [&](LINE_SET& set, int i) {
@@ -116,13 +186,19 @@ int CollectLayerLines(LINE_SET_LIST& sets, StringArray& names, OBJECT_LAYER& lay
                       FIGURE_ENTRY& rough, CALLBACK_LIST& values, const MARKING_LINE_OPTIONS& options)
 {
     if (options.source != 1)
-        return 0;
+        return CollectPlaneTargetLines(sets, names, layer, 1, number, rough, values, options);
     int styles[3];
     const int mask = ReadLayerFormFlags(styles, number, values);
     return AddFormSets(sets, names, mask, kLayerNames, 3, [&](LINE_SET& set, int i) {
         return LayerPlaneLines(set, layer, rough, 1 << i, PlaneOptions(options, styles[i], options.colouredOnly), 0) !=
                0;
     });
+}
+
+int CollectBoundLines(LINE_SET_LIST& sets, StringArray& names, OBJECT_LAYER& bound, int number, FIGURE_ENTRY& rough,
+                      CALLBACK_LIST& values, const MARKING_LINE_OPTIONS& options)
+{
+    return CollectPlaneTargetLines(sets, names, bound, 2, number, rough, values, options);
 }
 
 int CollectMarkingLines(LINE_SET_LIST& sets, StringArray& names, const MARKING& marking, OBJECT* environment,
@@ -149,7 +225,22 @@ int CollectMarkingLines(LINE_SET_LIST& sets, StringArray& names, const MARKING& 
             any = 1;
         }
     }
-    // Bounds are asked by template lines only, which this source has none of.
+    if (IsBag(environment)) {
+        const BAG& bag = *static_cast<const BAG*>(environment);
+        int n = 0;
+        for (int i = 0; i < bag.count(); ++i) {
+            if (!IsLayer(bag.object(i)))
+                continue;
+            ++n;
+            LINE_SET_LIST local;
+            StringArray localNames;
+            if (CollectBoundLines(local, localNames, *static_cast<OBJECT_LAYER*>(bag.object(i)), n, rough, values,
+                                  options)) {
+                AppendTarget(collected, collectedNames, local, localNames, Numbered("Bound", n), options.separateSets);
+                any = 1;
+            }
+        }
+    }
 
     if (marking.diamondCount() > 0 || IsBag(environment)) {
         std::unique_ptr<COMPOSITE_OBSTACLE> obstacles(MakeMarkingObstacles(marking, environment));

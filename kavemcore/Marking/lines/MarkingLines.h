@@ -17,7 +17,7 @@ class StringArray;
 
 // Section settings shared by every target: tolerance A, stroke angle B,
 // coloured sides only, chaining, the external head, the template source
-// (1: the form flags), one set per form.
+// (1: the form flags, else the template lines), one set per form.
 struct MARKING_LINE_OPTIONS {
     double tolerance = 0.01;
     double strokeAngle = 20.0;
@@ -29,12 +29,19 @@ struct MARKING_LINE_OPTIONS {
 };
 
 // One set per form the template asks for diamond number n that gave
-// lines, named by the form. 1 when a set was added.
+// lines, named by the form (by the template line with another source). 1
+// when a set was added.
 KAVEM_API int CollectDiamondLines(LINE_SET_LIST& sets, StringArray& names, DIAMOND_STORAGE& diamond, int number,
                                   FIGURE_ENTRY& rough, CALLBACK_LIST& values, const MARKING_LINE_OPTIONS& options);
 // One set ("Medium", "Top", "Bottom") per plane the template asks for
-// layer number n that could be built, empty or not. 1 when a set was added.
+// layer number n that could be built, empty or not (one per template line,
+// named by it, with another source). 1 when a set was added.
 KAVEM_API int CollectLayerLines(LINE_SET_LIST& sets, StringArray& names, OBJECT_LAYER& layer, int number,
+                                FIGURE_ENTRY& rough, CALLBACK_LIST& values, const MARKING_LINE_OPTIONS& options);
+// One set per template line of target kind 2 and kind 112 that applies to
+// bound number n (the bounds' middle plane), whatever the source; appended
+// on the layers' rule. 1 when a set was added.
+KAVEM_API int CollectBoundLines(LINE_SET_LIST& sets, StringArray& names, OBJECT_LAYER& bound, int number,
                                 FIGURE_ENTRY& rough, CALLBACK_LIST& values, const MARKING_LINE_OPTIONS& options);
 // The sets of every diamond ("Diamond %i"), layer ("Layer %i") and bound of
 // a bag environment ("Bound %i"), " - <form>" appended per set when

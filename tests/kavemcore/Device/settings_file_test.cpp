@@ -7,6 +7,7 @@
 #include "mainlib/StationSettings.h"
 #include "document/SystemRegistry.h"
 #include "Device/CameraGeometry.h"
+#include "Device/DrawLineTemplate.h"
 #include "Device/MotorSystem.h"
 #include "Diamond/RoughClassificationSection.h"
 #include "Diamond/RoughClassification.h"
@@ -27,6 +28,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <memory>
@@ -720,6 +722,53 @@ TEST_F(SettingsFileTest, TheConsoleCommandLoadsTheWholeRecord)
     GetStationTables().zooms[1]->flipX = 0;
     RunCommandLine(("LoadSystemSettings " + file.path()).c_str(), 0);
     EXPECT_EQ(GetStationTables().zooms[1]->flipX, -3.0);
+}
+
+// The console's load of a file saved with one template more gives that
+// template back, record for record, in value 104's list; the choice too.
+TEST_F(SettingsFileTest, TheTemplateListComesBackThroughTheConsoleLoad)
+{
+    COUNTED_CALLBACK_LIST* before = AcquireZoomSystem();
+    CreateZoomSystem();
+    ZOOM_SYSTEM* zoom = GetZoomSystem();
+    auto* extra = new DRAW_LINE_TEMPLATE();
+    extra->setName("Extra lines");
+    extra->flags[0] = 1u << 3;
+    TEMPLATE_LINE line;
+    line.enabled = 1;
+    std::snprintf(line.name, sizeof line.name, "Bound line");
+    line.targetKind = 2;
+    line.kind = 112;
+    line.offset = 0.125;
+    extra->lines.push_back(line);
+    ZOOM_TEMPLATE_RECORD add{sizeof(ZOOM_TEMPLATE_RECORD), 0, extra};
+    ASSERT_EQ(zoom->setValue(104, PROPERTY_POINTER, &add), 0);
+    const int count = static_cast<int>(GetStationTables().templates.size());
+    auto recordOf = [](DRAW_LINE_TEMPLATE& t) {
+        MEMORY_STREAM out(64);
+        t.write(out);
+        return std::string(reinterpret_cast<const char*>(out.data()), out.size());
+    };
+    const std::string expected = recordOf(*extra);  // the list owns extra from here
+    TempFile file("Templates.sys", "");
+    ASSERT_EQ(SaveSettingsFile(file.path().c_str()), 1);
+
+    const int on = 1;
+    zoom->setValue(108, PROPERTY_INT, &on);  // clears the list
+    ASSERT_TRUE(GetStationTables().templates.empty());
+    RunCommandLine(("LoadSystemSettings " + file.path()).c_str(), 0);
+    ASSERT_EQ(static_cast<int>(GetStationTables().templates.size()), count);
+    ZOOM_TEMPLATE_RECORD got{sizeof(ZOOM_TEMPLATE_RECORD), count - 1, nullptr};
+    ASSERT_EQ(zoom->getValue(104, PROPERTY_POINTER, &got), 0);
+    ASSERT_NE(got.templ, nullptr);
+    EXPECT_STREQ(got.templ->getName(), "Extra lines");
+    EXPECT_EQ(recordOf(*got.templ), expected);
+    int current = -1;
+    EXPECT_EQ(zoom->getValue(103, PROPERTY_INT, &current), 0);
+    EXPECT_EQ(current, count - 1);
+    SetZoomSystem(before);
+    if (before)
+        before->release();
 }
 
 TEST_F(SettingsFileTest, ZoomValuesReachTheZoomSystemOnceItExists)
