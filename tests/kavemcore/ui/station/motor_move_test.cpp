@@ -103,6 +103,9 @@ protected:
         for (int m : {1, 2, 4, 5, 6})
             fast.add(m, 1e4);
         ASSERT_TRUE(EngineSetMotorSpeeds(fast));
+        // The station keeps its motors where an earlier test left them.
+        const ENGINE_ITEM home[5] = {{1, 0}, {2, 0}, {4, 0}, {5, 0}, {6, 0}};
+        ASSERT_TRUE(EngineMove(home, 5, true, nullptr, nullptr, nullptr));
     }
     static double at(int motor)
     {
