@@ -105,8 +105,13 @@ protected:
     {
         if (!gApp)
             GTEST_SKIP() << "no display";
-        if (WorkSpace::FindPanelFactory(7) != &gPhoto)
+        // The first factory registered under an id is the one used: another
+        // test's factory under 7 goes first.
+        if (WorkSpace::FindPanelFactory(7) != &gPhoto) {
+            if (WorkSpace::FindPanelFactory(7))
+                WorkSpace::ClearPanelFactories();
             WorkSpace::RegisterPanelFactory(&gPhoto, 7);
+        }
         frame_ = gApp->GetMainFrame();
         workspace_ = gApp->GetWorkSpace();
         // The shared application as it started: a document other tests
@@ -179,8 +184,14 @@ TEST_F(ViewerTest, ToolKindsEndTheToolbox)
 
 TEST_F(ViewerTest, HostEventsFromWorkersArriveInPostingOrder)
 {
+    // A panel 7 an earlier test left open (perhaps of another factory) is
+    // closed first, so that the one shown is this test's.
+    if (workspace_->FindPanel(7))
+        workspace_->ClosePanel(7);
     ASSERT_TRUE(workspace_->ShowPanel(7));
-    TestPanel* panel = gPhoto.last;
+    auto* panel = dynamic_cast<TestPanel*>(workspace_->FindPanel(7));
+    ASSERT_NE(panel, nullptr);
+    ASSERT_EQ(panel, gPhoto.last);
     std::mutex postLock;
     int next = 5000;
     std::vector<std::thread> workers;
