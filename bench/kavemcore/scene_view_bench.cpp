@@ -105,7 +105,8 @@ void SceneRepaintVisibleBox(benchmark::State& state)
 BENCHMARK(SceneRepaintVisibleBox)->Unit(benchmark::kMillisecond);
 
 // Scale in tenths; into 640 x 480 from a source that the scale fills it with.
-void SceneResampleArea(benchmark::State& state)
+template <typename Show>
+void TimeAreaShow(benchmark::State& state, Show show)
 {
     const double s = state.range(0) / 10.0;
     PHOTO_IMAGE photo;
@@ -113,19 +114,18 @@ void SceneResampleArea(benchmark::State& state)
     GRAY_IMAGE target(640, 480);
     IMAGE_CANVAS canvas(&target);
     for (auto _ : state)
-        ResampleAreaToCanvas(&canvas, &photo, photo.width / 2.0, photo.height / 2.0, s, GreyToPaletteMap());
+        show(&canvas, &photo, photo.width / 2.0, photo.height / 2.0, s, GreyToPaletteMap());
+}
+
+void SceneResampleArea(benchmark::State& state)
+{
+    TimeAreaShow(state, ResampleAreaToCanvas);
 }
 BENCHMARK(SceneResampleArea)->ArgName("scale10")->Arg(3)->Arg(17)->Arg(40)->Unit(benchmark::kMillisecond);
 
 void SceneMagnified(benchmark::State& state)
 {
-    const double s = state.range(0) / 10.0;
-    PHOTO_IMAGE photo;
-    FillPattern(photo, static_cast<int>(640 / s), static_cast<int>(480 / s));
-    GRAY_IMAGE target(640, 480);
-    IMAGE_CANVAS canvas(&target);
-    for (auto _ : state)
-        ShowImageMagnified(&canvas, &photo, photo.width / 2.0, photo.height / 2.0, s, GreyToPaletteMap());
+    TimeAreaShow(state, ShowImageMagnified);
 }
 BENCHMARK(SceneMagnified)->ArgName("scale10")->Arg(3)->Arg(17)->Arg(40)->Unit(benchmark::kMillisecond);
 

@@ -114,8 +114,9 @@ TEST_F(FormLines, CuletPlaneMarksLieOnTheSidesAtCuletHeight)
         // the diagonal directions meet at 45 degrees; the ticks are upright.
         const bool diagonal = (i / 3) % 2;
         EXPECT_NEAR(Length(line), i % 3 ? 0.05 : diagonal ? 0.2 * std::sqrt(2.0) : 0.2, 1e-9) << i;
-        if (i % 3)
+        if (i % 3) {
             EXPECT_NEAR(std::fabs(line.end.z - line.start.z), 0.05, 1e-9);
+        }
     }
 }
 

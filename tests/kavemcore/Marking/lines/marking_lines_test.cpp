@@ -163,8 +163,9 @@ TEST_F(MarkingLines, TemplateLinesReachTheirTargetsAndTheSummaryCountsTheMarking
             EXPECT_GT(sets.set(s)->lines.getCount(), 0) << got[s];
             for (int i = 0; i < sets.set(s)->lines.getCount(); ++i) {
                 const auto& line = *static_cast<BURN_LINE*>(sets.set(s)->lines.get(i));
-                if (got[s].rfind("Bound 1", 0) == 0)
+                if (got[s].rfind("Bound 1", 0) == 0) {
                     EXPECT_NEAR(line.start.z, 2.25, 1e-9);  // the middle of the planes z = 2 and 2.5
+                }
                 if (got[s].rfind("Layer 1", 0) == 0) {
                     EXPECT_NEAR(line.start.z, -2.75, 1e-9);  // between z = -2.5 and -3
                     nearInclusion += (line.flags & 2) != 0;
@@ -184,8 +185,9 @@ TEST_F(MarkingLines, TemplateLinesReachTheirTargetsAndTheSummaryCountsTheMarking
         MARKING_LINE_OPTIONS options;
         EXPECT_EQ(CollectBoundLines(sets, names, bound, number, *rough, *values, options), number <= 2);
         ASSERT_EQ(names.getCount(), number <= 2 ? 1 : 0);
-        if (number <= 2)
+        if (number <= 2) {
             EXPECT_STREQ(names.getString(0), number == 1 ? "Bound middle" : "Second only");
+        }
     }
     values->release();
     bag.clear();

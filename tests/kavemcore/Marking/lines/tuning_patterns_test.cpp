@@ -161,7 +161,7 @@ TEST_F(TuningPatterns, CrossesLieOnTheHitPointHalfAMillimetreApart)
         ExpectNear(holder.line(i).beamDirection, DEVORU(1, 0, 0));
         ExpectNear(holder.line(i).surfaceNormal, DEVORU(1, 0, 0));
     }
-    EXPECT_NEAR(std::fabs(holder.line(0).end - holder.line(0).start | holder.line(1).end - holder.line(1).start), 0,
+    EXPECT_NEAR(std::fabs((holder.line(0).end - holder.line(0).start) | (holder.line(1).end - holder.line(1).start)), 0,
                 1e-12);
     POLYHEDRON& body = *holder.patternBody();
     EXPECT_EQ(body.vertexCount, 12);

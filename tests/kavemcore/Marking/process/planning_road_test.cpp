@@ -137,31 +137,35 @@ DIAMOND_STORAGE* Grown(const DIAMOND_STORAGE& d, double factor)
 }
 
 std::vector<std::string>* gPlanningPrinted = nullptr;
-int PlanningCapturePrint(const char* format, ...)
+// Error lines alone, captured while it lives.
+std::vector<std::string>* gPlanningErrors = nullptr;
+
+int CaptureInto(std::vector<std::string>* first, std::vector<std::string>* second, const char* format,
+                va_list args)
 {
     char text[512];
-    va_list args;
-    va_start(args, format);
     const int n = std::vsnprintf(text, sizeof text, format, args);
-    va_end(args);
-    if (gPlanningPrinted)
-        gPlanningPrinted->push_back(text);
+    for (std::vector<std::string>* lines : {first, second})
+        if (lines)
+            lines->push_back(text);
     return n;
 }
 
-// Error lines alone, captured while it lives.
-std::vector<std::string>* gPlanningErrors = nullptr;
-int PlanningCaptureError(const char* format, ...)
+int PlanningCapturePrint(const char* format, ...)
 {
-    char text[512];
     va_list args;
     va_start(args, format);
-    const int n = std::vsnprintf(text, sizeof text, format, args);
+    const int n = CaptureInto(gPlanningPrinted, nullptr, format, args);
     va_end(args);
-    if (gPlanningErrors)
-        gPlanningErrors->push_back(text);
-    if (gPlanningPrinted)
-        gPlanningPrinted->push_back(text);
+    return n;
+}
+
+int PlanningCaptureError(const char* format, ...)
+{
+    va_list args;
+    va_start(args, format);
+    const int n = CaptureInto(gPlanningErrors, gPlanningPrinted, format, args);
+    va_end(args);
     return n;
 }
 
@@ -297,8 +301,9 @@ protected:
         EXPECT_GT(d.price, 0) << r;
         const std::unique_ptr<DIAMOND_STORAGE> grown(Grown(d, 1.01));
         EXPECT_GT(WorstOutside(*grown, rough), kPlanningEps) << r << ": a 1% larger copy fits";
-        if (r == 1)
+        if (r == 1) {
             EXPECT_GT(InclusionClearance(d, rough), -kPlanningEps) << "clear of the inclusion";
+        }
     }
     std::optional<marking_test::PassingRunChecks> checks_;
     planning_sample::PlanningProject project_;
@@ -553,8 +558,9 @@ TEST_F(PlanningRoad, TheBundledAppraiserGradesTheBrilliantAndPlanRunsWithoutAQue
         std::vector<MARKING*> all;
         project_.panels[r]->collectSolutions(all, false);
         ASSERT_LE(all.size(), 1u) << r;
-        if (r == 0)
+        if (r == 0) {
             ASSERT_EQ(all.size(), 1u);
+        }
         for (MARKING* marking : all)
             if (DIAMOND_STORAGE* d = marking->getDiamond(0))
                 expectPlaced(*d, r);

@@ -536,8 +536,9 @@ TEST(ExchangeTypes, RegisteredFactoriesMakeEmptyObjects)
         ASSERT_NE(made, nullptr);
         EXPECT_EQ(made->getType(), c.type);
         EXPECT_STREQ(GetTypeName(c.type), c.name);
-        if (c.type != FULL_BASIS_TYPE)
+        if (c.type != FULL_BASIS_TYPE) {
             EXPECT_EQ(made->getName(), nullptr);
+        }
     }
     std::unique_ptr<OBJECT> model(CreateObjectOfType(IMPEX_MODEL_TYPE));
     EXPECT_EQ(static_cast<IMPEX_MODEL*>(model.get())->polyhedron(), nullptr);
