@@ -835,8 +835,10 @@ constexpr int kMainSharpnessY = 31 * 20 + 3 * 2 + 10;
 constexpr int kInnerCreateScreenY = 2 * 20 + 10;
 // The outline of the first photo frame in a live view.
 constexpr int kLiveFrameColour = 210;
-// "Move motor per..." in the Main submenu: 10 items and 2 separators above.
+// "Move motor per..." (10 items and 2 separators above) and "Camera..."
+// (11 items, 2 separators above) in the Main submenu.
 constexpr int kMainMoveMotorY = 10 * 20 + 2 * 2 + 10;
+constexpr int kMainCameraY = 11 * 20 + 2 * 2 + 10;
 // "Motor Init Test..." in the Main submenu: 41 items and 6 separators above.
 constexpr int kMainMotorInitY = 41 * 20 + 6 * 2 + 10;
 // "Brutting Test..." (40 items, 6 separators above) and "Tune: Warm-up..."
@@ -1189,21 +1191,29 @@ TEST_P(DesktopHost, TheMarkingPanelsFiveTabsEachOpenAndTheHolderButtonShowsItsPi
     }
 }
 
-// The pixels of the box at least 40 grey levels from its commonest
-// colour (a grey picture: the blue channel is its level).
-int FarFromTheGround(const WindowPicture& p, Box b)
+// The commonest grey level of the box (a grey picture: the blue channel
+// is its level) and the pixels at least 40 levels from it.
+struct GreyGround {
+    int level = 0;
+    int far = 0;
+};
+GreyGround GroundOf(const WindowPicture& p, Box b)
 {
-    std::map<uint32_t, int> counts;
+    std::map<int, int> counts;
     for (int y = b.top; y <= b.bottom; ++y)
         for (int x = b.left; x <= b.right; ++x)
-            ++counts[p.at(x, y)];
+            ++counts[static_cast<int>(p.at(x, y) & 0xFF)];
     const auto ground = std::max_element(counts.begin(), counts.end(),
                                          [](const auto& a, const auto& c) { return a.second < c.second; });
-    const int level = ground == counts.end() ? 0 : static_cast<int>(ground->first & 0xFF);
-    int far = 0;
+    GreyGround g;
+    g.level = ground == counts.end() ? 0 : ground->first;
     for (const auto& c : counts)
-        far += std::abs(static_cast<int>(c.first & 0xFF) - level) >= 40 ? c.second : 0;
-    return far;
+        g.far += std::abs(c.first - g.level) >= 40 ? c.second : 0;
+    return g;
+}
+int FarFromTheGround(const WindowPicture& p, Box b)
+{
+    return GroundOf(p, b).far;
 }
 
 // The simulated station's camera on the screen, as a user sees it: the
@@ -1248,6 +1258,53 @@ TEST_P(DesktopHost, TheLiveVideoWindowShowsTheSimulatedCamerasStone)
     const int far = FarFromTheGround(live, picture);
     EXPECT_GT(far * 100, area * 5) << far << " of " << area << " pixels 40 grey levels from the ground\n"
                                    << host_.out();
+}
+
+// "Sobel 3" marked in the camera panel ("Main", "Camera...") converts the
+// photos the simulated camera takes: the live video window then shows the
+// stone's edges bright on a black ground.
+TEST_P(DesktopHost, PhotosTakenWithSobel3MarkedShowTheStonesEdges)
+{
+    StartOnSimulatedStation();
+    Park();
+    const WindowPicture before = WaitForSettledDesktop("before");
+    const Box sub = OpenMainSubmenu(*this, before, 10, "main-submenu");
+    ASSERT_GT(sub.height(), 500) << "no Main submenu";
+    Click(sub.left + 40, sub.top + kMainCameraY);
+    Park();
+    // The panel, 224 x 256, at the pointer; its filter list of five 16-pixel
+    // rows at (116, 166), a new chain's kinds 1-5: "Sobel 3" second.
+    Box panel;
+    const WindowPicture opened = WaitForNewWindow(before, "camera-panel", 224, 256, 8, panel);
+    ASSERT_NEAR(panel.width(), 224, 8) << "no camera panel";
+    const Box sobel{panel.left + 118, panel.top + 183, panel.left + 200, panel.top + 196};
+    Click(sobel.left + 30, sobel.top + 6);
+    Park();
+    const WindowPicture marked = WaitForPicture("sobel-marked", [&](const WindowPicture& q) {
+        return CountDiff(opened, q, sobel) > 20;
+    });
+    ASSERT_GT(CountDiff(opened, marked, sobel), 20) << "the row did not show its mark";
+
+    const Box inner = OpenInnerMenu(*this, marked);
+    ASSERT_GT(inner.height(), 500) << "no Inner submenu";
+    Click(inner.left + 40, inner.top + kInnerCreateScreenY);
+    Park();
+    Box window;
+    WaitForNewWindow(marked, "live-opened", 258, 282, 4, window);
+    ASSERT_NEAR(window.width(), 258, 4) << "no live video window";
+    const int left = window.right - 257, top = window.bottom - 281;
+    const Box picture{window.right - 253, window.bottom - 253, window.right - 4, window.bottom - 4};
+    const int area = picture.width() * picture.height();
+    Click(left + 61, top + 13);
+    Park();
+    const WindowPicture live = WaitForPicture("sobel-live", [&](const WindowPicture& q) {
+        const GreyGround g = GroundOf(q, picture);
+        return g.level < 16 && g.far * 1000 > area * 3;
+    });
+    const GreyGround g = GroundOf(live, picture);
+    EXPECT_LT(g.level, 16) << "the ground is not black: the photo was not converted";
+    EXPECT_GT(g.far * 1000, area * 3) << g.far << " of " << area << " pixels bright: no edges\n" << host_.out();
+    EXPECT_LT(g.far * 100, area * 30) << "more than edges";
 }
 
 // The focus search from "Main", "Tune: Sharpness", on the simulated
