@@ -238,6 +238,38 @@ TEST_F(RoughPartValues, PiecesWithDiamondsComeFirstAndADiamondInTheSlabKeepsZero
     EXPECT_EQ(Value(bag_, RP_PIECE_DIAMOND_WEIGHT2 + 1), 0);
 }
 
+// The piece order: more diamond mass first (within 1e-10 equal), then the
+// smaller first diamond, pieces with diamonds, heavier pieces; stable.
+TEST_F(RoughPartValues, PiecesAreOrderedByDiamondMassFirstDiamondAndWeight)
+{
+    std::unique_ptr<ROUGH_REPORT> report(MakeReport({bag_}));
+    struct Row {
+        double diamondWeight2;
+        std::vector<int> diamonds;
+        double weight2;
+    };
+    const Row rows[] = {{0, {}, 1.0}, {0.3, {2}, 1.0}, {0.3 + 1e-11, {1}, 1.0}, {0, {}, 2.0},
+                        {0.5, {3}, 0.5}, {0, {}, 2.0}, {0, {0}, 0.1}};
+    auto& pieces = report->getPieces(0);
+    for (const Row& row : rows) {
+        ROUGH_PIECE piece;
+        piece.diamondWeight2 = row.diamondWeight2;
+        piece.diamondIndices = row.diamonds;
+        piece.weight2 = row.weight2;
+        piece.weight4 = pieces.size();  // the row's place
+        pieces.push_back(std::move(piece));
+    }
+    report->writePieceParameters(0);
+    std::vector<double> order;
+    for (const ROUGH_PIECE& piece : pieces)
+        order.push_back(piece.weight4);
+    EXPECT_EQ(order, (std::vector<double>{4, 2, 1, 6, 3, 5, 0}));
+    EXPECT_EQ(Value(bag_, RP_PIECE_ROUGH_WEIGHT4 + 1), 2);
+    EXPECT_EQ(Value(bag_, RP_PIECE_DIAMOND_WEIGHT2), 0.5);
+    EXPECT_EQ(Value(bag_, RP_PIECE_YIELD_PC + 6), 0);
+    EXPECT_FALSE(Has(bag_, RP_PIECE_ROUGH_WEIGHT2 + 7));
+}
+
 TEST_F(RoughPartValues, APartWithoutBagFailsWritingNothingAndLaterPartsAreComputed)
 {
     auto* later = new PARAMETER_BAG;
