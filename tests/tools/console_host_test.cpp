@@ -194,4 +194,20 @@ TEST_F(ConsoleHost, APlanRunNamesTheMissingOptimiserOnceAndPrintsNoSoundNoise)
     EXPECT_EQ(Count(run.out, "ALSA"), 0u) << run.out;
 }
 
+// The marking panel's "Report" typed after the load and after a plan
+// run: the report of the panel's rough is computed and says nothing (its
+// output is not made yet); the button is enabled.
+TEST_F(ConsoleHost, TheReportButtonComputesTheRoughReportWithoutAFailureLine)
+{
+    const HostRun quiet = RunHost(root_ / "work", "load ../work/stone.mmd\n");
+    const HostRun run = RunHost(root_ / "work", "load ../work/stone.mmd\nMPPressButton #stripReport\n");
+    EXPECT_EQ(Lines(run.out), Lines(quiet.out)) << run.out;
+    const HostRun planned = RunHost(root_ / "work",
+                                    "load stone.mmd\nMPPressButton useProcessOptimize\nMPMethod Plan\n"
+                                    "MPAddCommand \"MPPressButton #stripReport\"\nMPPressButton processRun\n");
+    EXPECT_EQ(Count(planned.out, "Marking results: "), 1u) << planned.out;
+    EXPECT_EQ(Count(planned.out, "rough report"), 0u) << planned.out;
+    EXPECT_EQ(Count(planned.out, "MPPressButton"), 0u) << planned.out;
+}
+
 }  // namespace console_host_test

@@ -13,6 +13,13 @@
 #include "mainlib/TerminalOutput.h"
 #include "report/ReportPrinter.h"
 #include "api/RoughReport.h"
+#include "Diamond/CuttingRegistry.h"
+#include "document/DiamondStorage.h"
+#include "document/Layer.h"
+#include "document/ParameterBag.h"
+#include "document/ReportParameters.h"
+#include "document/RoughReport.h"
+#include "document/RoughReportParameters.h"
 #include "document/Inclusion.h"
 
 #include "ApiTestSupport.h"
@@ -322,7 +329,68 @@ TEST(RoughReport, RefusesAMissingModelOrMarking)
     PROPERTY_SET both;
     both.addPointer(ROUGH_REPORT_MODEL, "Model", &rough);
     both.addPointer(ROUGH_REPORT_SOLUTION, "Solution", &marking);
-    EXPECT_EQ(run(both), "Failed to calculate rough report parameters.");
+    EXPECT_EQ(run(both), "");
+}
+
+// The report of a property set: one part per marking with its totals, at
+// most 8 diamonds and saw layers each, the scan figures only when all are
+// given.
+TEST(RoughReport, MakesOnePartPerMarkingWithItsTotals)
+{
+    std::unique_ptr<POLYHEDRON> body(api_test::MakeTetrahedron(1));
+    FIGURE_ENTRY rough;
+    rough.placed = new PLACED_POLYHEDRON(body.get(), BASIS());
+    MARKING main, second, third;
+    for (int i = 0; i < 10; ++i) {
+        auto* stored = new DIAMOND_STORAGE(MakeDefaultBrilliantModel());
+        stored->roundedMass = 0.01;
+        stored->price = 2;
+        main.addDiamond(stored);
+        main.addLayer(new OBJECT_LAYER(nullptr));
+    }
+    third.addLayer(new OBJECT_LAYER(nullptr));
+    PtrArray more;
+    more.add(&second);
+    more.add(nullptr);
+    more.add(&third);
+    PROPERTY_SET set;
+    set.addPointer(ROUGH_REPORT_MODEL, "Model", &rough);
+    set.addPointer(ROUGH_REPORT_SOLUTION, "Solution", &main);
+    set.addPointer(ROUGH_REPORT_SOLUTIONS, "Solutions", &more);
+    set.addInt(ROUGH_REPORT_MODEL_TYPE, "Rough Model Type", 4);
+    set.addText(ROUGH_REPORT_REC_SOURCE_MODEL, "Rec.SourceModel", "source");
+    set.addText(ROUGH_REPORT_REC_IMPORT_FILE, "Rec.ImportFile", "file");
+    set.addText(ROUGH_REPORT_REC_IMPORT_MODEL, "Rec.ImportModel", "model");
+    set.addDouble(ROUGH_REPORT_REC_MISMATCH, "Rec.Coinside", 5, 0.1);
+    set.addDouble(ROUGH_REPORT_REC_CONVEX, "Rec.ConvexCoinside", 5, 0.2);
+    for (int i = 0; i < 3; ++i)
+        set.addDouble(ROUGH_REPORT_RESEMBLANCE + i, "Res.Primary", 5, 0.5 + i);
+    std::unique_ptr<ROUGH_REPORT> report(MakeRoughReport(&set));
+    ASSERT_NE(report, nullptr);
+    ASSERT_EQ(report->getRoughPartCount(), 3);
+    EXPECT_EQ(report->getDiamondCount(0), 8);
+    EXPECT_EQ(report->getSawPlaneCount(0), 8);
+    EXPECT_EQ(report->getDiamondCount(1), 0);
+    EXPECT_EQ(report->getSawPlaneCount(2), 1);
+    EXPECT_EQ(report->getModelType(), 4);
+    EXPECT_FALSE(report->hasRecognition) << "no weight difference";
+    EXPECT_EQ(report->sourceModelName, "");
+    EXPECT_TRUE(report->hasResemblance);
+    EXPECT_EQ(report->resemblance3, 2.5);
+    double v = 0;
+    PARAMETER_BAG* bag = report->getParameters(0);
+    ASSERT_TRUE(bag->getDouble(RP_DIAMOND_WEIGHT2_TOTAL, &v));
+    EXPECT_NEAR(v, 0.1, 1e-12);
+    ASSERT_TRUE(bag->getDouble(RP_DIAMOND_PRICE_TOTAL, &v));
+    EXPECT_NEAR(v, 20, 1e-12);
+    ASSERT_TRUE(bag->getDouble(RP_ROUGH_WEIGHT4_TOTAL, &v));
+    EXPECT_NEAR(v, RoundMass4(rough.placed->mass), 1e-12);
+    // The rough weighs 0.00 ct to two decimals: no yield.
+    EXPECT_FALSE(bag->getDouble(RP_YIELD_TOTAL_PC, &v));
+    ASSERT_TRUE(report->getParameters(2)->getDouble(RP_SAW_PLANE_QUANTITY, &v));
+    EXPECT_EQ(v, 1);
+    ASSERT_TRUE(bag->getDouble(RP_DIAMOND_QUANTITY, &v));
+    EXPECT_EQ(v, 8);
 }
 
 }  // namespace

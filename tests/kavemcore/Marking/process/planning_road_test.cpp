@@ -52,6 +52,12 @@
 #include "ui/rough/GradeClassSection.h"
 #include "ui/rough/RoughClassificationPanel.h"
 #include "Device/MarkingPanelView.h"
+#include "Marking/panel/MarkingRoughReport.h"
+#include "api/RoughReport.h"
+#include "document/ParameterBag.h"
+#include "document/ReportParameters.h"
+#include "document/RoughReport.h"
+#include "document/RoughReportParameters.h"
 
 #include <gtest/gtest.h>
 
@@ -61,6 +67,7 @@
 #include <string>
 #include <vector>
 #include <cstdio>
+#include <map>
 #include <memory>
 #include <optional>
 #include <random>
@@ -1053,6 +1060,91 @@ TEST_F(PlanningRoad, SelectingSolutionsInTurnMakesNoNewFigures)
     project_.panels[1] = nullptr;
     PANEL::destroy(panel);
     EXPECT_EQ(LiveFigureCount(), before) << "the figure the model made goes with the panel";
+}
+
+// What the report of the panel's "Report" button held, read while the
+// report lived.
+struct ReportSeen {
+    int calls = 0;
+    bool made = false;
+    int parts = 0;
+    std::map<int, double> values;
+};
+ReportSeen gReportSeen;
+
+void SeeRoughReport(PROPERTY_SET* properties)
+{
+    ++gReportSeen.calls;
+    std::unique_ptr<ROUGH_REPORT> report(MakeRoughReport(properties));
+    gReportSeen.made = report != nullptr;
+    if (!report)
+        return;
+    gReportSeen.parts = report->getRoughPartCount();
+    PARAMETER_BAG* bag = report->getParameters(0);
+    for (int id : {1, 2, 3, 6, 10, 11, 12, 21, 29, 37, 1085, 1405})
+        if (double v; bag && bag->getDouble(id, &v))
+            gReportSeen.values[id] = v;
+}
+
+// The marking panel's "Report" pressed from the console after a plan: the
+// engine's action reports without a failure line, and through the same
+// road the report's first part holds the planned Brilliant's values.
+TEST_F(PlanningRoad, TheReportButtonComputesTheReportOfThePanelsRough)
+{
+    MarkingOutPanel* panel = project_.panels[0];
+    ASSERT_TRUE(runPanel(panel));
+    UnlinkObjects(&PanelList, panel);
+    LinkObjects(&PanelList, panel);
+    ASSERT_EQ(GetMarkingPanel(), panel);
+    // The planned solution shown.
+    SOLUTION_TABLE* table = panel->solutionTable();
+    ASSERT_TRUE(table && !table->rows.empty());
+    table->rowClick(table->rows[0]->rowId, true, false);
+    loop_test::TurnRunner runner;
+    runner.run(4);
+    const MARKING* planned = panel->markingModel() ? &panel->markingModel()->current() : nullptr;
+    ASSERT_TRUE(planned && planned->diamondCount() == 1);
+    const double diamondMass = planned->getDiamond(0)->roundedMass;
+
+    const ROUGH_REPORT_ACTION old = SetRoughReportAction(nullptr);
+    InstallRoughReportAction();
+    std::vector<std::string> errors;
+    {
+        const CapturedPrints captured;
+        gPlanningErrors = &errors;
+        SetErrorPrintFunction(&PlanningCaptureError);
+        RunCommandLine("MPPressButton #stripReport", 0);
+        gPlanningErrors = nullptr;
+        for (const std::string& line : captured.lines)
+            EXPECT_EQ(line.find("rough report"), std::string::npos) << line;
+    }
+    EXPECT_TRUE(errors.empty()) << (errors.empty() ? "" : errors[0]);
+
+    gReportSeen = {};
+    SetRoughReportAction(&SeeRoughReport);
+    RunCommandLine("MPPressButton #stripReport", 0);
+    SetRoughReportAction(old);
+    ASSERT_EQ(gReportSeen.calls, 1);
+    ASSERT_TRUE(gReportSeen.made);
+    EXPECT_GE(gReportSeen.parts, 1);
+    auto& values = gReportSeen.values;
+    // The rough the panel's report set names.
+    FIGURE_ENTRY* rough = nullptr;
+    for (const char* name : {"model3Object", "modelObject", "simpleObject"})
+        if (OBJECT* o = panel->getFieldObject(name); !rough && IsFigure(o))
+            rough = static_cast<FIGURE_ENTRY*>(o);
+    ASSERT_TRUE(rough && rough->placed);
+    EXPECT_NEAR(values[1], RoundMass2(rough->placed->mass), 1e-12);
+    EXPECT_EQ(values[10], 1);
+    EXPECT_EQ(values[11], 0);
+    EXPECT_EQ(values[12], 1);
+    EXPECT_NEAR(values[3], diamondMass, 1e-12);
+    EXPECT_NEAR(values[21], diamondMass, 1e-12);
+    EXPECT_GT(values[37], 0) << "the Brilliant's diameter";
+    EXPECT_NEAR(values[6], diamondMass / values[1] * 100, 1e-9);
+    // The one piece is the whole rough, holding the diamond.
+    EXPECT_NEAR(values[1085], values[1], 1e-12);
+    EXPECT_NEAR(values[1405], values[1085], 1e-12);
 }
 
 }  // namespace planning_road_test
