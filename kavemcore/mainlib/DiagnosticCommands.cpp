@@ -22,7 +22,8 @@
 namespace {
 
 int gDecimals = 4;
-int gMaxCount = 3;
+constexpr int kDefaultMaxCount = 3;
+int gMaxCount = kDefaultMaxCount;
 int gLoadLeftSide = 0;
 
 // The blocks kept by alloc; they live as long as the process.
@@ -193,10 +194,14 @@ int TestPciCommand(int, char**)
 
 // ---- Engine values -----------------------------------------------------------------------
 
-int SetMaxCountCommand(int, char** argv)
+// Without a value the count goes back to 3.
+int SetMaxCountCommand(int argc, char** argv)
 {
-    int value = gMaxCount;
-    ParseInteger(&value, argv[1]);
+    int value = kDefaultMaxCount;
+    if (argc >= 2) {
+        value = gMaxCount;
+        ParseInteger(&value, argv[1]);
+    }
     gMaxCount = value;
     GetPrintFunction()("MaxCount is %i\n", gMaxCount);
     return 0;
