@@ -194,6 +194,23 @@ TEST_F(CommandTest, SetMaxCountSetsTheSuccessesBeforeTheNextSearchGrowsItsStep)
     EXPECT_EQ((Texts{"MaxCount is 5", "MaxCount is 3"}), Output());
 }
 
+// The refusals of the pattern search say why on the terminal.
+TEST_F(CommandTest, PatternSearchRefusalsPrintAnErrorLine)
+{
+    EXPECT_EQ(PATTERN_SEARCH::make(17, 1), nullptr);
+    std::unique_ptr<PATTERN_SEARCH> s(PATTERN_SEARCH::make(0, 1));
+    *s->stepSize->at(0) = 1;
+    *s->minStep->at(0) = 0.1;
+    *s->factor->at(0) = 1;
+    RunTask(nullptr, s.get());
+    const std::vector<loop_test::Line> lines = Lines();
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_EQ(lines[0].text, "Pattern search: 17 parameters, at most 16");
+    EXPECT_EQ(lines[1].text, "Pattern search: level 0 (step 1, minimal step 0.1, factor 1) never ends; left out");
+    for (const loop_test::Line& l : lines)
+        EXPECT_EQ(l.colour, TERMINAL_COLOUR_ERROR);
+}
+
 TEST_F(CommandTest, LeftSideSwitchIsOnOnlyForYes)
 {
     Run("SetLoadLeftSideModelBuilding YES");
