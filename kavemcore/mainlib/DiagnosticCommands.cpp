@@ -11,6 +11,7 @@
 #include "mainlib/SymbolMap.h"
 #include "mainlib/Workspace.h"
 
+#include <atomic>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
@@ -23,7 +24,8 @@ namespace {
 
 int gDecimals = 4;
 constexpr int kDefaultMaxCount = 3;
-int gMaxCount = kDefaultMaxCount;
+// Read by pattern searches on worker threads.
+std::atomic<int> gMaxCount{kDefaultMaxCount};
 int gLoadLeftSide = 0;
 
 // The blocks kept by alloc; they live as long as the process.
@@ -199,11 +201,11 @@ int SetMaxCountCommand(int argc, char** argv)
 {
     int value = kDefaultMaxCount;
     if (argc >= 2) {
-        value = gMaxCount;
+        value = gMaxCount.load();
         ParseInteger(&value, argv[1]);
     }
     gMaxCount = value;
-    GetPrintFunction()("MaxCount is %i\n", gMaxCount);
+    GetPrintFunction()("MaxCount is %i\n", value);
     return 0;
 }
 
@@ -322,7 +324,7 @@ void SetNumberDecimals(int decimals)
 
 int GetMaxCount()
 {
-    return gMaxCount;
+    return gMaxCount.load();
 }
 
 void SetMaxCount(int value)
