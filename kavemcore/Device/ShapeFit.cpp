@@ -6,6 +6,9 @@
 #include "appraise/VornMethod.h"
 #include "document/Figures.h"
 #include "mainlib/DiagnosticCommands.h"
+#include "mainlib/MainLoop.h"
+#include "mainlib/MainThreadCalls.h"
+#include "mainlib/TerminalOutput.h"
 #include "optimise/MoveCodes.h"
 #include "optimise/PolyhedronRays.h"
 
@@ -79,6 +82,15 @@ PATTERN_SEARCH::PATTERN_SEARCH(int n_, int levels_)
 {
 }
 
+PATTERN_SEARCH* PATTERN_SEARCH::make(int n, int levels)
+{
+    if (n > kMaxParameters) {
+        error_printf("Pattern search: %i parameters, at most %i\n", n, kMaxParameters);
+        return nullptr;
+    }
+    return new (std::nothrow) PATTERN_SEARCH(n, levels);
+}
+
 PATTERN_SEARCH::~PATTERN_SEARCH()
 {
     releaseSub();
@@ -139,9 +151,9 @@ bool PATTERN_SEARCH::trialMove(int code)
 {
     x->copyTo(y);
     const double s = stepSize->values[level];
-    for (int i = 0; i < n && i < 16; ++i)
-        if (code & (1 << i))
-            y->values[i] += (code & (1 << (i + 16))) ? s : -s;
+    for (int i = 0; i < n; ++i)
+        if (static_cast<unsigned>(code) & (1u << i))
+            y->values[i] += (static_cast<unsigned>(code) & (1u << (i + 16))) ? s : -s;
     return clampReal();
 }
 
@@ -159,6 +171,16 @@ bool PATTERN_SEARCH::clampReal()
             real = true;
     }
     return real;
+}
+
+// Dividing the step by the factor brings it below the minimal step.
+bool PATTERN_SEARCH::levelEnds() const
+{
+    VornPassRecord pass{};
+    pass.initialStep = stepSize->values[level];
+    pass.minimumStep = minStep->values[level];
+    pass.reduction = factor->values[level];
+    return IsUsablePassRecord(pass);
 }
 
 void PATTERN_SEARCH::scaleStep(double g)
@@ -198,6 +220,11 @@ int PATTERN_SEARCH::step()
                 if ((flags & 2) && progress)
                     progress(data, x, best, 1);
                 return 1;
+            }
+            if (!levelEnds()) {
+                error_printf("Pattern search: level %i (step %g, minimal step %g, factor %g) never ends; left out\n",
+                             level, stepSize->values[level], minStep->values[level], factor->values[level]);
+                break;
             }
             successes = 0;
             state = 2;
@@ -419,10 +446,12 @@ public:
     }
 
     static TASK* objective(double* value, void* data, VALUE_DEVORU* point, double best);
+    static void applyFitCall(void* task) { static_cast<SHAPE_FIT_TASK*>(task)->applyFit(); }
 
 private:
     CONFORM trial(const VALUE_DEVORU& p) const;
     void finish();
+    void applyFit();
 
     FIGURE_ENTRY* target;
     FIGURE_ENTRY* movedFigure;
@@ -488,7 +517,9 @@ SHAPE_FIT_TASK::SHAPE_FIT_TASK(FIGURE_ENTRY* t, FIGURE_ENTRY* mv, double* o1, do
     if (settings)
         for (const VornPassRecord& pass : settings->passes)
             levels += pass.enabled != 0;
-    search = new PATTERN_SEARCH(n, levels);
+    search = PATTERN_SEARCH::make(n, levels);
+    if (!search)
+        return;
     for (int i = 0, k = 0; i < 6; ++i)
         if (mask & (1 << i)) {
             const double bound = i < 3 ? 360.0 : 100.0;
@@ -603,6 +634,15 @@ void SHAPE_FIT_TASK::finish()
         *out1 = bestMean;
     if (out2)
         *out2 = -bestValue;
+    // The figure and its state update belong to the main thread.
+    if (IsMainThread())
+        applyFit();
+    else
+        RunOnMainThread(&SHAPE_FIT_TASK::applyFitCall, this);
+}
+
+void SHAPE_FIT_TASK::applyFit()
+{
     const CONFORM& bm = basisM;
     const CONFORM k = toDelta >> (bm >> (Translation(centreM) >> (bestG >> (toMinusN >> ~bm))));
     movedFigure->move(BASIS(k, 3));
@@ -612,7 +652,7 @@ void SHAPE_FIT_TASK::finish()
 
 int SHAPE_FIT_TASK::step()
 {
-    if (state == 1) {
+    if (state == 1 && search) {
         RunTask(this, search);
         state = 2;
         if (owner)

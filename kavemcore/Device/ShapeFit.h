@@ -56,10 +56,15 @@ typedef void (*PATTERN_RELEASE)(TASK* task);
 // successes at one step (console command SetMaxCount).
 class KAVEM_API PATTERN_SEARCH : public TASK {
 public:
+    // Move codes hold 16 parameter bits.
+    static constexpr int kMaxParameters = 16;
     // Vectors of n (bounds 0), levels of L entries; the caller fills the
     // bounds, levels, moves (BuildDirectionCodes, then
-    // BuildPairDirectionCodes into moves) and the objective.
-    PATTERN_SEARCH(int n, int levels);
+    // BuildPairDirectionCodes into moves) and the objective. Null with an
+    // error line for more than kMaxParameters parameters. A level that
+    // could never end (IsUsablePassRecord of its step, minimal step and
+    // factor is false) is left out with an error line.
+    static PATTERN_SEARCH* make(int n, int levels);
     ~PATTERN_SEARCH() override;
     int step() override;
     void stop();
@@ -80,6 +85,8 @@ public:
     TASK* sub = nullptr;
 
 private:
+    PATTERN_SEARCH(int n, int levels);
+    bool levelEnds() const;
     bool evaluate(VALUE_DEVORU* point, int withTask, int without);
     bool trialMove(int code);
     void accept();

@@ -57,7 +57,7 @@ constinit CONSOLE_COMMAND gCommandTable[CONSOLE_COMMAND_COUNT + 1] = {
     {"InPortB", "port", nullptr, 2, 1},
     {"OutComPort", "port value", nullptr, 3, 1},
     {"InComPort", "port", nullptr, 2, 1},
-    {"SetMaxCount", "value", nullptr, 2, 1},
+    {"SetMaxCount", "value", nullptr, 1, 1},
     {"DS_GoHome", nullptr, nullptr, 1, 1},
     {"DS_GoPark", nullptr, nullptr, 1, 1},
     {"DS_InitXAxis", nullptr, nullptr, 1, 1},

@@ -11,6 +11,7 @@
 #include "mainlib/SymbolMap.h"
 #include "mainlib/Workspace.h"
 
+#include <atomic>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
@@ -22,7 +23,9 @@
 namespace {
 
 int gDecimals = 4;
-int gMaxCount = 3;
+constexpr int kDefaultMaxCount = 3;
+// Read by pattern searches on worker threads.
+std::atomic<int> gMaxCount{kDefaultMaxCount};
 int gLoadLeftSide = 0;
 
 // The blocks kept by alloc; they live as long as the process.
@@ -193,12 +196,16 @@ int TestPciCommand(int, char**)
 
 // ---- Engine values -----------------------------------------------------------------------
 
-int SetMaxCountCommand(int, char** argv)
+// Without a value the count goes back to 3.
+int SetMaxCountCommand(int argc, char** argv)
 {
-    int value = gMaxCount;
-    ParseInteger(&value, argv[1]);
+    int value = kDefaultMaxCount;
+    if (argc >= 2) {
+        value = gMaxCount.load();
+        ParseInteger(&value, argv[1]);
+    }
     gMaxCount = value;
-    GetPrintFunction()("MaxCount is %i\n", gMaxCount);
+    GetPrintFunction()("MaxCount is %i\n", value);
     return 0;
 }
 
@@ -317,7 +324,7 @@ void SetNumberDecimals(int decimals)
 
 int GetMaxCount()
 {
-    return gMaxCount;
+    return gMaxCount.load();
 }
 
 void SetMaxCount(int value)

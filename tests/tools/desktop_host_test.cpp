@@ -1876,6 +1876,20 @@ TEST_P(DesktopHost, TheCloseBoxLeavesItRunningAndExitEndsIt)
     EXPECT_EQ(host_.waitExit(20000), 0) << host_.err();
 }
 
+// SetMaxCount typed into the terminal sets the pattern search's run of
+// successes and says so; without a value it goes back to 3.
+TEST_P(DesktopHost, SetMaxCountTypedIntoTheTerminalSaysItsCount)
+{
+    StartOnSample();
+    ClickTerminalInput(WindowOnScreen().height());
+    Type("SetMaxCount 5\n");
+    EXPECT_TRUE(host_.waitForLine("MaxCount is 5", 10000)) << host_.out();
+    ClickTerminalInput(WindowOnScreen().height());
+    Type("SetMaxCount\n");
+    EXPECT_TRUE(host_.waitForLine("MaxCount is 3", 10000)) << host_.out();
+    EXPECT_EQ(host_.out().find("Invalid parameters"), std::string::npos) << host_.out();
+}
+
 TEST_P(DesktopHost, ScreenshotModeSavesTheWholeFirstDesktopAndEnds)
 {
     const std::string shot = folder_.path() + "/desktop.png";

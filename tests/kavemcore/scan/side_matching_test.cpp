@@ -6,8 +6,11 @@
 #include "Geometry/polyhedron/PolyhedronConvexity.h"
 #include "appraise/VornMethod.h"
 #include "document/Figures.h"
+#include "mainlib/MainLoop.h"
+#include "mainlib/MainThreadCalls.h"
 #include "mainlib/Bitmap8.h"
 #include "optimise/MoveCodes.h"
+#include "optimise/PolyhedronRays.h"
 #include "scan/RecognitionParameters.h"
 
 #include <gtest/gtest.h>
@@ -16,6 +19,7 @@
 #include <atomic>
 #include <chrono>
 #include <cmath>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
@@ -470,9 +474,20 @@ TEST(RecognitionResults, OrderNaNLastAndTiesKeepTheEarlier)
 
 // ---- direct matching ----
 
+// The shape fit places its figure on the main thread: this one.
+void ServeOnThisThread()
+{
+    SetEngineMainThread();
+    RegisterRunOnMainThreadHandler();
+}
+
 class DirectMatch : public ::testing::Test {
 protected:
-    void SetUp() override { saved_ = GetRecognitionParameters(); }
+    void SetUp() override
+    {
+        ServeOnThisThread();
+        saved_ = GetRecognitionParameters();
+    }
     void TearDown() override { SetRecognitionParameters(saved_); }
     RECOGNITION_PARAMETERS saved_;
 };
@@ -551,6 +566,8 @@ struct Quadratic {
     }
 };
 
+using SearchPtr = std::unique_ptr<PATTERN_SEARCH>;
+
 void Level(PATTERN_SEARCH& s, int level, double step, double minimum)
 {
     *s.stepSize->at(level) = step;
@@ -562,7 +579,8 @@ void Level(PATTERN_SEARCH& s, int level, double step, double minimum)
 TEST(PatternSearchTask, FindsTheMaximumAndHandlesEmptyOrPinnedParameters)
 {
     {
-        PATTERN_SEARCH s(2, 1);
+        SearchPtr made(PATTERN_SEARCH::make(2, 1));
+        PATTERN_SEARCH& s = *made;
         Quadratic q;
         for (int i = 0; i < 2; ++i) {
             *s.lo->at(i) = -1;
@@ -580,7 +598,8 @@ TEST(PatternSearchTask, FindsTheMaximumAndHandlesEmptyOrPinnedParameters)
         EXPECT_GT(q.calls, 10);
     }
     {  // no parameters: the start once
-        PATTERN_SEARCH s(0, 2);
+        SearchPtr made(PATTERN_SEARCH::make(0, 2));
+        PATTERN_SEARCH& s = *made;
         Quadratic q;
         Level(s, 0, 1, 0.01);
         Level(s, 1, 1, 0.01);
@@ -591,7 +610,8 @@ TEST(PatternSearchTask, FindsTheMaximumAndHandlesEmptyOrPinnedParameters)
         EXPECT_EQ(s.best, 0);
     }
     {  // bounds at the start: every move clamps to nothing
-        PATTERN_SEARCH s(1, 1);
+        SearchPtr made(PATTERN_SEARCH::make(1, 1));
+        PATTERN_SEARCH& s = *made;
         Quadratic q;
         Level(s, 0, 1, 0.01);
         delete[] s.moves;
@@ -601,6 +621,86 @@ TEST(PatternSearchTask, FindsTheMaximumAndHandlesEmptyOrPinnedParameters)
         s.data = &q;
         RunTask(nullptr, &s);
         EXPECT_EQ(q.calls, 1);
+    }
+}
+
+// Single moves of the parameters in mask, then their pair moves.
+void Moves(PATTERN_SEARCH& s, int mask)
+{
+    int n = 0;
+    for (int i = 0; i < 16; ++i)
+        n += (mask >> i) & 1;
+    delete[] s.moves;
+    s.moves = new int[2 * n * n + 1];
+    BuildPairDirectionCodes(s.moves + BuildDirectionCodes(s.moves, mask), mask);
+}
+
+TEST(PatternSearchTask, EndsWithinTheMinimalStepOfTheMaximum)
+{
+    for (double minimum : {1e-2, 1e-3, 1e-5}) {
+        SearchPtr made(PATTERN_SEARCH::make(2, 1));
+        PATTERN_SEARCH& s = *made;
+        Quadratic q;
+        q.centre[0] = 1.3;
+        q.centre[1] = -0.7;
+        for (int i = 0; i < 2; ++i) {
+            *s.lo->at(i) = -5;
+            *s.hi->at(i) = 5;
+        }
+        Level(s, 0, 0.5, minimum);
+        Moves(s, 3);
+        s.objective = &Quadratic::value;
+        s.data = &q;
+        RunTask(nullptr, &s);
+        EXPECT_LE(std::fabs(*s.x->at(0) - 1.3), minimum) << minimum;
+        EXPECT_LE(std::fabs(*s.x->at(1) + 0.7), minimum) << minimum;
+    }
+}
+
+// The last parameter's value.
+TASK* LastValue(double* out, void*, VALUE_DEVORU* p, double)
+{
+    *out = *p->at(p->count - 1);
+    return nullptr;
+}
+
+TEST(PatternSearchTask, RefusesMoreThanSixteenParametersAndMovesTheSixteenth)
+{
+    EXPECT_EQ(PATTERN_SEARCH::make(17, 1), nullptr);
+    SearchPtr made(PATTERN_SEARCH::make(16, 1));
+    ASSERT_NE(made, nullptr);
+    PATTERN_SEARCH& s = *made;
+    *s.hi->at(15) = 1;
+    Level(s, 0, 0.25, 0.1);
+    Moves(s, 1 << 15);
+    s.objective = &LastValue;
+    RunTask(nullptr, &s);
+    EXPECT_EQ(*s.x->at(15), 1);
+    EXPECT_EQ(s.best, 1);
+}
+
+TEST(PatternSearchTask, LevelsThatCouldNeverEndAreLeftOut)
+{
+    struct Case {
+        double step, minimum, factor;
+    };
+    const Case cases[] = {{0.1, 0.01, 1},  {0.1, 0.01, 0},  {0.1, 0.01, 0.5}, {0.1, 0, 2},
+                          {0.1, -1, 2},    {HUGE_VAL, 0.01, 2}, {0.1, 0.01, NAN}, {0.1, NAN, 2}};
+    for (const Case& c : cases) {
+        SearchPtr made(PATTERN_SEARCH::make(1, 2));
+        PATTERN_SEARCH& s = *made;
+        Quadratic q;
+        *s.lo->at(0) = -1;
+        *s.hi->at(0) = 1;
+        Level(s, 0, c.step, c.minimum);
+        *s.factor->at(0) = c.factor;
+        Level(s, 1, 0.1, 0.001);
+        Moves(s, 1);
+        s.objective = &Quadratic::value;
+        s.data = &q;
+        RunTask(nullptr, &s);
+        // The sound level after it still runs.
+        EXPECT_NEAR(*s.x->at(0), 0.3, 0.001) << c.step << " " << c.minimum << " " << c.factor;
     }
 }
 
@@ -618,7 +718,8 @@ struct Climb {
 
 TEST(PatternSearchTask, StepGrowsAfterRunsOfSuccesses)
 {
-    PATTERN_SEARCH s(1, 1);
+    SearchPtr made(PATTERN_SEARCH::make(1, 1));
+    PATTERN_SEARCH& s = *made;
     Climb c{&s};
     *s.hi->at(0) = 1e5;
     Level(s, 0, 1, 0.5);
@@ -664,7 +765,8 @@ struct Later {
 
 TEST(PatternSearchTask, SubTaskValuesAndProgress)
 {
-    PATTERN_SEARCH s(1, 1);
+    SearchPtr made(PATTERN_SEARCH::make(1, 1));
+    PATTERN_SEARCH& s = *made;
     Later l;
     *s.lo->at(0) = -1;
     *s.hi->at(0) = 1;
@@ -685,7 +787,12 @@ TEST(PatternSearchTask, SubTaskValuesAndProgress)
     EXPECT_EQ(l.kinds.back(), 1);
 }
 
-TEST(ShapeFit, DirectionsAndProfiles)
+class ShapeFit : public ::testing::Test {
+protected:
+    void SetUp() override { ServeOnThisThread(); }
+};
+
+TEST_F(ShapeFit, DirectionsAndProfiles)
 {
     POLYHEDRON_ENTRY* rough = Rough();
     const POLYHEDRON& poly = *rough->placed->polyhedron;
@@ -708,7 +815,7 @@ TEST(ShapeFit, DirectionsAndProfiles)
     delete rough;
 }
 
-TEST(ShapeFit, IdenticalBodiesFitWithZeroForEveryNorm)
+TEST_F(ShapeFit, IdenticalBodiesFitWithZeroForEveryNorm)
 {
     for (int norm : {0, 1, 2, 3, -1}) {
         const BASIS at(SPIN(DEVORU(0, 1, 0), 0.3), DEVORU(0, 1, 0), 1.0, 3);
@@ -728,7 +835,7 @@ TEST(ShapeFit, IdenticalBodiesFitWithZeroForEveryNorm)
     }
 }
 
-TEST(ShapeFit, RefinesASmallShiftAndKeepsAnEmptyMaskStill)
+TEST_F(ShapeFit, RefinesASmallShiftAndKeepsAnEmptyMaskStill)
 {
     POLYHEDRON_ENTRY* target = Rough();
     const BASIS off(getIdentitySpin(), DEVORU(0.05, 0, 0), 1.0, 3);
@@ -752,6 +859,139 @@ TEST(ShapeFit, RefinesASmallShiftAndKeepsAnEmptyMaskStill)
         EXPECT_GT(mean, 0);
         delete moved;
     }
+    delete target;
+}
+
+// The largest shift (at the body's vertices) and turn in degrees between
+// two placements.
+struct Gap {
+    double shift, degrees;
+};
+Gap PlacementGap(const POLYHEDRON& poly, const CONFORM& a, const CONFORM& b)
+{
+    const CONFORM d = a >> ~b;
+    return Gap{MaxVertexGap(poly, a, b), 2 * std::acos(std::min(1.0, std::fabs(d.spin.w))) * 180 / kPi};
+}
+
+// Three levels, each finer than the last. The common centre comes back
+// within two minimal steps of the last level; the turn, which moves the
+// profile less (a degree moves the tips by 0.09), within 0.01 degrees.
+TEST_F(ShapeFit, LaysAShiftedAndTurnedStoneBackWithinTwoMinimalSteps)
+{
+    POLYHEDRON_ENTRY* target = Rough();
+    const BASIS off(SPIN(DEVORU(0, 0, 1), 5 * kPi / 180), DEVORU(0.3, -0.2, 0.1), 1.0, 3);
+    POLYHEDRON_ENTRY* moved = Rough(off);
+    VornSettings settings = DefaultFindDiamondSettings();
+    settings.passes[0].directionMask = 0x3F;
+    const double steps[3][2] = {{0.5, 0.01}, {0.05, 0.001}, {0.005, 0.0001}};
+    for (int i = 0; i < 3; ++i) {
+        settings.passes[i].initialStep = steps[i][0];
+        settings.passes[i].minimumStep = steps[i][1];
+        settings.passes[i].reduction = 2;
+        settings.passes[i].enabled = 1;
+    }
+    double mean = -1, value = -1;
+    TASK* task = MakeShapeFitTask(target, moved, &mean, &value, &settings, 25, 1);
+    ASSERT_NE(task, nullptr);
+    RunTask(nullptr, task);
+    delete task;
+    const CONFORM& placed = moved->placed->placement;
+    const DEVORU centre = target->placed->polyhedron->vertexCentre();
+    EXPECT_LT(abs(placed(centre) - centre), 2 * 0.0001);
+    const Gap gap = PlacementGap(*moved->placed->polyhedron, placed, BASIS());
+    EXPECT_LT(gap.degrees, 0.01);
+    EXPECT_LT(gap.shift, 0.001);
+    EXPECT_LT(mean, 0.0001);
+    EXPECT_NEAR(value, mean, 1e-12);  // norm 1
+    delete moved;
+    delete target;
+}
+
+// With no moves the mean difference is the one of the two profiles from
+// the common centre: the target's when it lies inside the moved body.
+TEST_F(ShapeFit, TheCentreIsTheTargetsWhenItLiesInsideTheMovedBodyElseTheMoveds)
+{
+    struct Case {
+        DEVORU at;
+        bool targetsCentre;
+    };
+    // A cube of side 2 inside the rough: about its middle, or off it.
+    for (const Case& c : {Case{DEVORU(0.5, 0.2, 0), true}, Case{DEVORU(2.5, 0, 0), false}}) {
+        POLYHEDRON_ENTRY* target = Rough();
+        FACE_SET cube;
+        cube.makeBox(1, 1, 1);
+        auto* moved = new POLYHEDRON_ENTRY(FaceSetToPolyhedron(cube));
+        moved->placed->placement = BASIS(getIdentitySpin(), c.at, 1.0, 3);
+        POLYHEDRON& t = *target->placed->polyhedron;
+        POLYHEDRON& m = *moved->placed->polyhedron;
+        VornSettings settings = DefaultFindDiamondSettings();
+        settings.passes[0].directionMask = 0;
+        double mean = -1, value = -1;
+        TASK* task = MakeShapeFitTask(target, moved, &mean, &value, &settings, 25, 1);
+        RunTask(nullptr, task);
+        delete task;
+
+        int count = 0;
+        DEVORU* directions = ExtendedRayDirections(m, 25 * kPi / 180, &count);
+        const DEVORU centres[2] = {t.vertexCentre(), m.vertexCentre() + c.at};
+        double means[2] = {0, 0};
+        for (int k = 0; k < 2; ++k) {
+            std::vector<double> inT(count), inM(count);
+            std::vector<int> orderT(t.sideCount), orderM(m.sideCount);
+            for (int i = 0; i < t.sideCount; ++i)
+                orderT[i] = i;
+            for (int i = 0; i < m.sideCount; ++i)
+                orderM[i] = i;
+            ShootRaysOut(inT.data(), &t, orderT.data(), directions, count, centres[k]);
+            ShootRaysOut(inM.data(), &m, orderM.data(), directions, count, centres[k] - c.at);
+            for (int i = 0; i < count; ++i)
+                means[k] += std::fabs((inT[i] < 0 ? 100 : inT[i]) - inM[i]) / count;
+        }
+        delete[] directions;
+        const int chosen = c.targetsCentre ? 0 : 1;
+        EXPECT_NEAR(mean, means[chosen], 1e-9) << c.targetsCentre;
+        EXPECT_GT(std::fabs(mean - means[1 - chosen]), 1e-3) << c.targetsCentre;
+        EXPECT_LT(MaxVertexGap(m, moved->placed->placement, BASIS(getIdentitySpin(), c.at, 1.0, 3)), 1e-9);
+        delete moved;
+        delete target;
+    }
+}
+
+// Stepped off the main thread, the fit places the figure and reports it
+// there.
+OBJECT* gMovedFigure = nullptr;
+int gMovedOnMain = -1;
+void RecordMoved(OBJECT* figure)
+{
+    gMovedFigure = figure;
+    gMovedOnMain = IsMainThread();
+}
+
+TEST_F(ShapeFit, AFitSteppedOnAWorkerPlacesTheFigureOnTheMainThread)
+{
+    POLYHEDRON_ENTRY* target = Rough();
+    POLYHEDRON_ENTRY* moved = Rough(BASIS(getIdentitySpin(), DEVORU(0.05, 0, 0), 1.0, 3));
+    VornSettings settings = DefaultFindDiamondSettings();
+    double mean = -1, value = -1;
+    TASK* task = MakeShapeFitTask(target, moved, &mean, &value, &settings, 25, 1);
+    ASSERT_NE(task, nullptr);
+    gMovedFigure = nullptr;
+    gMovedOnMain = -1;
+    const SHAPE_FIT_MOVED_HOOK previous = SetShapeFitMovedHook(&RecordMoved);
+    std::atomic<bool> done{false};
+    std::thread worker([&] {
+        RunTask(nullptr, task);
+        done = true;
+    });
+    while (!done)
+        RunMarshalledCall();
+    worker.join();
+    SetShapeFitMovedHook(previous);
+    delete task;
+    EXPECT_EQ(gMovedFigure, moved);
+    EXPECT_EQ(gMovedOnMain, 1);
+    EXPECT_LT(MaxVertexGap(*moved->placed->polyhedron, moved->placed->placement, BASIS()), 0.01);
+    delete moved;
     delete target;
 }
 

@@ -4,10 +4,14 @@
 #include "DiagnosticsTestSupport.h"
 #include "photo/PhotoTestSupport.h"
 
+#include "Device/ShapeFit.h"
+#include "optimise/MoveCodes.h"
 #include "sysdeck/Assert.h"
 #include "mainlib/ScreenOutput.h"
 
+#include <memory>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -139,7 +143,72 @@ TEST_F(CommandTest, SetMaxCountStoresAndReportsTheLimit)
     EXPECT_EQ(GetMaxCount(), 7);
     Run("SetMaxCount none");
     EXPECT_EQ(GetMaxCount(), 7);
-    EXPECT_EQ((Texts{"MaxCount is 7", "MaxCount is 7"}), Output());
+    // Without a value the count goes back to 3.
+    Run("SetMaxCount");
+    EXPECT_EQ(GetMaxCount(), 3);
+    EXPECT_EQ((Texts{"MaxCount is 7", "MaxCount is 7", "MaxCount is 3"}), Output());
+}
+
+// The step of each new best of a climb along one parameter: the step
+// grows after a run of MaxCount successes.
+std::vector<double> StepsAtEachBest()
+{
+    struct Record {
+        PATTERN_SEARCH* search;
+        std::vector<double> steps;
+    };
+    std::unique_ptr<PATTERN_SEARCH> s(PATTERN_SEARCH::make(1, 1));
+    Record record{s.get(), {}};
+    *s->hi->at(0) = 100;
+    *s->stepSize->at(0) = 1;
+    *s->minStep->at(0) = 0.5;
+    *s->factor->at(0) = 2;
+    delete[] s->moves;
+    s->moves = new int[3];
+    BuildDirectionCodes(s->moves, 1);
+    s->objective = [](double* out, void*, VALUE_DEVORU* p, double) -> TASK* {
+        *out = *p->at(0);
+        return nullptr;
+    };
+    s->progress = [](void* data, VALUE_DEVORU*, double, int kind) {
+        auto* r = static_cast<Record*>(data);
+        if (kind == 3)
+            r->steps.push_back(*r->search->stepSize->at(0));
+    };
+    s->data = &record;
+    RunTask(nullptr, s.get());
+    return record.steps;
+}
+
+TEST_F(CommandTest, SetMaxCountSetsTheSuccessesBeforeTheNextSearchGrowsItsStep)
+{
+    Run("SetMaxCount 5");
+    std::vector<double> steps = StepsAtEachBest();
+    ASSERT_GE(steps.size(), 7u);
+    // The start, then five successes at step 1; the fifth doubles it.
+    EXPECT_EQ((std::vector<double>(steps.begin(), steps.begin() + 7)), (std::vector<double>{1, 1, 1, 1, 1, 2, 2}));
+    Run("SetMaxCount");
+    steps = StepsAtEachBest();
+    ASSERT_GE(steps.size(), 5u);
+    EXPECT_EQ((std::vector<double>(steps.begin(), steps.begin() + 5)), (std::vector<double>{1, 1, 1, 2, 2}));
+    EXPECT_EQ((Texts{"MaxCount is 5", "MaxCount is 3"}), Output());
+}
+
+// The refusals of the pattern search say why on the terminal.
+TEST_F(CommandTest, PatternSearchRefusalsPrintAnErrorLine)
+{
+    EXPECT_EQ(PATTERN_SEARCH::make(17, 1), nullptr);
+    std::unique_ptr<PATTERN_SEARCH> s(PATTERN_SEARCH::make(0, 1));
+    *s->stepSize->at(0) = 1;
+    *s->minStep->at(0) = 0.1;
+    *s->factor->at(0) = 1;
+    RunTask(nullptr, s.get());
+    const std::vector<loop_test::Line> lines = Lines();
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_EQ(lines[0].text, "Pattern search: 17 parameters, at most 16");
+    EXPECT_EQ(lines[1].text, "Pattern search: level 0 (step 1, minimal step 0.1, factor 1) never ends; left out");
+    for (const loop_test::Line& l : lines)
+        EXPECT_EQ(l.colour, TERMINAL_COLOUR_ERROR);
 }
 
 TEST_F(CommandTest, LeftSideSwitchIsOnOnlyForYes)
