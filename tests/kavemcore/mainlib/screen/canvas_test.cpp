@@ -185,12 +185,15 @@ TEST(ImageCanvas, HugeLinesAreCutWithoutOverflow)
     EXPECT_EQ(LinePixels(16, 16, INT_MIN, 5, INT_MAX, 5).size(), 16u);
 }
 
-TEST(ImageCanvas, DottedLinesCountFromTheFarEndOfTheRunInside)
+TEST(ImageCanvas, DottedLinesPaintTheirFirstPixelThenCountFromTheFarEnd)
 {
     EXPECT_EQ(LinePixels(10, 10, 0, 0, 3, 0, true), (Points{{0, 0}}));
-    EXPECT_EQ(LinePixels(10, 10, 0, 0, 8, 0, true), (Points{{1, 0}, {5, 0}}));
+    EXPECT_EQ(LinePixels(10, 10, 0, 0, 8, 0, true), (Points{{0, 0}, {1, 0}, {5, 0}}));
+    EXPECT_EQ(LinePixels(12, 1, 0, 0, 9, 0, true), (Points{{0, 0}, {2, 0}, {6, 0}}));  // 10 pixels: steps 0, 2, 6
+    EXPECT_EQ(LinePixels(10, 10, 4, 4, 4, 4, true), (Points{{4, 4}}));
     // Cut to the canvas: the run inside is 0..9, counted from x = 9.
-    EXPECT_EQ(LinePixels(10, 1, -5, 0, 20, 0, true), (Points{{2, 0}, {6, 0}}));
+    EXPECT_EQ(LinePixels(10, 1, -5, 0, 20, 0, true), (Points{{0, 0}, {2, 0}, {6, 0}}));
+    EXPECT_EQ(LinePixels(10, 10, 20, 20, 30, 30, true), Points{});
 }
 
 TEST(ImageCanvas, RealLinesTruncateTowardZero)
