@@ -266,6 +266,113 @@ TEST(MouseFilters, NewestFirstZeroPassesOnAndDeletingUnlinks)
     EXPECT_EQ(copy->buttons, e.buttons);
 }
 
+TEST(MouseFilters, ATakenEventStopsTheWalkAndANestedSourceAnswersForItsFilters)
+{
+    Log log;
+    WINDOW_MOUSE_EVENT e;
+    MOUSE_SOURCE root;
+    MOUSE_FILTER a(&Labelled<1, 0>, &root, &log);
+    MOUSE_FILTER b(&Labelled<2, 5>, &root, &log);
+    MOUSE_FILTER c(&Labelled<3, 0>, &root, &log);
+    EXPECT_EQ(root.handle(&e), 5);
+    EXPECT_EQ(log.calls, (std::vector<int>{3, 2}));  // A is not asked
+    EXPECT_EQ(root.head(), &c);
+    EXPECT_EQ(c.next(), &b);
+    EXPECT_EQ(a.next(), nullptr);
+
+    // A group between C and the root's newer filters: its own filters, newest
+    // first, before the older ones of the root; its answer (2 and 3 too) is
+    // the root's.
+    auto* group = new MOUSE_SOURCE(&root);
+    MOUSE_FILTER inner1(&Labelled<11, 0>, group, &log);
+    auto* inner2 = new MOUSE_FILTER(&Labelled<12, 3>, group, &log);
+    log.calls.clear();
+    EXPECT_EQ(root.handle(&e), 3);
+    EXPECT_EQ(log.calls, (std::vector<int>{12}));
+    delete inner2;
+    log.calls.clear();
+    EXPECT_EQ(root.handle(&e), 5);
+    EXPECT_EQ(log.calls, (std::vector<int>{11, 3, 2}));
+
+    // Detaching the first makes the next first; its detaching restores the
+    // order before it.
+    root.detach(group);
+    EXPECT_EQ(root.head(), &c);
+    EXPECT_EQ(group->source(), nullptr);
+    delete group;  // inner1 stays, alone
+    EXPECT_EQ(inner1.source(), nullptr);
+    EXPECT_EQ(inner1.next(), nullptr);
+    root.detach(&inner1);  // not the root's: nothing
+    EXPECT_EQ(root.head(), &c);
+}
+
+TEST(MouseFilters, DeletingAGroupThenItsFiltersTouchesNoFreedMemory)
+{
+    Log log;
+    WINDOW_MOUSE_EVENT e;
+    MOUSE_SOURCE root;
+    auto* group = new MOUSE_SOURCE(&root);
+    auto* a = new MOUSE_FILTER(&Labelled<1, 0>, group, &log);
+    auto* b = new MOUSE_FILTER(&Labelled<2, 0>, group, &log);
+    auto* c = new MOUSE_FILTER(&Labelled<3, 0>, group, &log);
+    delete group;
+    EXPECT_EQ(root.head(), nullptr);
+    delete b;
+    delete a;
+    delete c;
+    EXPECT_EQ(root.handle(&e), 0);
+    EXPECT_TRUE(log.calls.empty());
+
+    // The only filter going empties the source.
+    MOUSE_FILTER only(&Labelled<4, 0>, &root, &log);
+    root.detach(&only);
+    EXPECT_EQ(root.head(), nullptr);
+    EXPECT_EQ(root.handle(&e), 0);
+}
+
+// Deletes, when asked, the filters of its list (itself among them maybe)
+// and passes the event on.
+struct Deleter {
+    Log* log;
+    std::vector<MOUSE_FILTER*> victims;
+};
+
+int DeletesWhenAsked(INPUT_EVENT*, void* data)
+{
+    auto* d = static_cast<Deleter*>(data);
+    d->log->calls.push_back(0);
+    std::vector<MOUSE_FILTER*> victims;
+    victims.swap(d->victims);
+    for (MOUSE_FILTER* f : victims)
+        delete f;
+    return 0;
+}
+
+TEST(MouseFilters, AFilterMayDeleteItselfOrOthersWhileAsked)
+{
+    Log log;
+    WINDOW_MOUSE_EVENT e;
+    MOUSE_SOURCE root;
+    auto* oldest = new MOUSE_FILTER(&Labelled<1, 0>, &root, &log);
+    auto* middle = new MOUSE_FILTER(&Labelled<2, 0>, &root, &log);
+    Deleter d{&log, {}};
+    auto* deleter = new MOUSE_FILTER(&DeletesWhenAsked, &root, &d);
+    d.victims = {deleter, oldest};  // itself and the last one to ask
+    EXPECT_EQ(root.handle(&e), 0);
+    EXPECT_EQ(log.calls, (std::vector<int>{0, 2}));
+    EXPECT_EQ(root.head(), middle);
+    EXPECT_EQ(middle->next(), nullptr);
+
+    // Another's going moves the walk's end back.
+    auto* last = new MOUSE_FILTER(&Labelled<3, 0>, &root, &log);
+    d.victims = {middle};
+    MOUSE_FILTER deleter2(&DeletesWhenAsked, &root, &d);
+    log.calls.clear();
+    root.handle(&e);
+    EXPECT_EQ(log.calls, (std::vector<int>{0, 3}));
+    delete last;
+}
+
 // Answers 3 twice, then 1, recording the x of each event it is given.
 int AnswersThreeTwice(INPUT_EVENT* event, void* data)
 {
