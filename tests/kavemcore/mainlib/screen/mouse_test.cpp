@@ -4,12 +4,16 @@
 #include "ScreenTestSupport.h"
 
 #include "mainlib/MouseEvents.h"
+#include "sysdeck/Sync.h"
+#include "ui/toolkit/MouseInput.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 #include <memory>
+#include <new>
 #include <thread>
 #include <vector>
 
@@ -223,6 +227,91 @@ TEST_F(Mouse, TheWindowThreadQueuesWhileTheMainThreadDrawsAndPumps)
     EXPECT_EQ(moves.dy, lastY - 384);
     EXPECT_GE(moves.events, 1);
     SetMouseCursor(nullptr);
+}
+
+// ---- The queue ring ----------------------------------------------------------------------
+
+MOUSE_EVENT_NODE* Queue(MOUSE_EVENT_NODE** queue, int x)
+{
+    CCursorQLock lock;
+    lock.Lock();
+    return new (AllocMouseEvent()) MOUSE_EVENT_NODE(queue, x, 2 * x, 4, 100 + x, 1, -1, 0, 8);
+}
+
+void Drop(MOUSE_EVENT_NODE* node)
+{
+    CCursorQLock lock;
+    lock.Lock();
+    node->unlink();
+    node->~MOUSE_EVENT_NODE();
+    FreeMouseEvent(node);
+}
+
+TEST(MouseQueue, NodesJoinTheRingAsTheNewestAndUnlinkingMovesTheHead)
+{
+    const int before = GetMouseQueueLength();
+    MOUSE_EVENT_NODE* queue = nullptr;
+    MOUSE_EVENT_NODE* one = Queue(&queue, 1);
+    EXPECT_EQ(queue, one);
+    EXPECT_EQ(one->next, one);
+    EXPECT_EQ(one->previous, one);
+    EXPECT_EQ(one->event.x, 1);
+    EXPECT_EQ(one->event.y, 2);
+    EXPECT_EQ(one->event.time, 101);
+    EXPECT_EQ(one->event.keyFlags, 8);
+    MOUSE_EVENT_NODE* two = Queue(&queue, 2);
+    MOUSE_EVENT_NODE* three = Queue(&queue, 3);
+    EXPECT_EQ(GetMouseQueueLength(), before + 3);
+    EXPECT_EQ(queue, one);
+    EXPECT_EQ(one->previous, three);  // the newest
+    EXPECT_EQ(three->next, one);
+    EXPECT_EQ(two->next, three);
+
+    Drop(one);  // the head of three: the second is the head
+    EXPECT_EQ(queue, two);
+    EXPECT_EQ(two->previous, three);
+    EXPECT_EQ(three->next, two);
+    Drop(three);  // not the head
+    EXPECT_EQ(queue, two);
+    EXPECT_EQ(two->next, two);
+    Drop(two);  // alone: the queue is empty
+    EXPECT_EQ(queue, nullptr);
+    EXPECT_EQ(GetMouseQueueLength(), before);
+}
+
+TEST(MouseQueue, APumpAndADrainThreadKeepTheCountExact)
+{
+    const int before = GetMouseQueueLength();
+    MOUSE_EVENT_NODE* queue = nullptr;
+    constexpr int kEvents = 20000;
+    std::atomic<int> drained{0};
+    std::atomic<bool> ordered{true};
+    std::thread pump([&queue] {
+        for (int i = 0; i < kEvents; ++i) {
+            Queue(&queue, i);
+            // The repeat step's look at the count takes no lock.
+            (void)GetMouseQueueLength();
+        }
+    });
+    std::thread drain([&] {
+        int expected = 0;
+        while (drained.load() < kEvents) {
+            CCursorQLock lock;
+            lock.Lock();
+            if (MOUSE_EVENT_NODE* head = queue) {
+                ordered = ordered && head->event.x == expected++;
+                head->unlink();
+                head->~MOUSE_EVENT_NODE();
+                FreeMouseEvent(head);
+                ++drained;
+            }
+        }
+    });
+    pump.join();
+    drain.join();
+    EXPECT_TRUE(ordered);
+    EXPECT_EQ(queue, nullptr);
+    EXPECT_EQ(GetMouseQueueLength(), before);
 }
 
 // ---- Filter chains ---------------------------------------------------------------
