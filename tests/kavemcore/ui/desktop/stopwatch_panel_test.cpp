@@ -3,6 +3,7 @@
 
 #include "DesktopTestSupport.h"
 
+#include "glue_vc/Clock.h"
 #include "mainlib/EngineFonts.h"
 #include "mainlib/MouseEvents.h"
 #include "mainlib/ScreenOutput.h"
@@ -16,7 +17,8 @@
 
 #include <gtest/gtest.h>
 
-#include <cstring>
+#include <cstdint>
+#include <regex>
 #include <string>
 
 namespace stopwatch_panel_test {
@@ -71,7 +73,7 @@ TEST_F(Stopwatches, TheStartCommandOpensATimerPanelAtTheMouseWithTheClockInItsTi
     EXPECT_EQ(CountTimerPanels(), 1);
     Ticks(27);  // a whole second at least
     const std::string title = panel->getTitle();
-    EXPECT_EQ(title, FormatClock(static_cast<int>(std::lround(GetMicroseconds() / 1e6))));
+    EXPECT_TRUE(std::regex_match(title, std::regex("[0-9]{1,2}:[0-5][0-9]:[0-5][0-9]"))) << title;
     EXPECT_EQ(title, panel->clock);
 }
 
@@ -124,6 +126,27 @@ TEST_F(Stopwatches, OnlyStopwatchesOfTheMaskAndOfOneToFourAreCommanded)
     EXPECT_EQ(panel->toggleStopwatch(-1), 0);
     EXPECT_EQ(panel->stopStopwatch(7), 7);
     EXPECT_EQ(TimerCommand(0, 9), 8);
+}
+
+// A counter of microseconds that stands at 5 seconds.
+struct FiveSecondsIn {
+    static bool counter(int64_t* value)
+    {
+        *value = 5000000;
+        return true;
+    }
+    static int64_t frequency() { return 1000000; }
+    static uint32_t ticks() { return 0; }
+};
+
+TEST_F(Stopwatches, TheTitleShowsTheMicrosecondClockAtANewWholeSecond)
+{
+    const CLOCK_SOURCE five{&FiveSecondsIn::counter, &FiveSecondsIn::frequency, &FiveSecondsIn::ticks};
+    TIMER_PANEL* panel = OpenTimerPanel();
+    SetClockSource(&five);
+    Ticks(27);
+    SetClockSource(nullptr);
+    EXPECT_STREQ(panel->getTitle(), "0:00:05");
 }
 
 TEST(FormatClock, HoursMinutesAndSeconds)
