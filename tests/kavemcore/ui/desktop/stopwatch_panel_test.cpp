@@ -9,6 +9,7 @@
 #include "mainlib/ScreenOutput.h"
 #include "ui/desktop/StopwatchPanel.h"
 #include "ui/toolkit/DisplayControls.h"
+#include "ui/toolkit/Frames.h"
 #include "ui/toolkit/MouseInput.h"
 #include "ui/toolkit/Panel.h"
 #include "ui/toolkit/TimerPanels.h"
