@@ -73,16 +73,16 @@ void WalkLine(int x0, int y0, int x1, int y1, int w, int h, Plot&& plot)
 }
 
 
-// Of the run of line pixels inside the area, those whose count to the far
-// end of the run (itself included) is a multiple of four.
+// Of the run of line pixels inside the area, the first and those whose
+// count to the far end of the run (itself included) is a multiple of four.
 template <class Plot>
 void WalkDottedLine(int x0, int y0, int x1, int y1, int w, int h, Plot&& plot)
 {
     int64_t run = 0;
     WalkLine(x0, y0, x1, y1, w, h, [&run](int, int) { ++run; });
     int64_t left = run;
-    WalkLine(x0, y0, x1, y1, w, h, [&left, &plot](int x, int y) {
-        if (left % 4 == 0)
+    WalkLine(x0, y0, x1, y1, w, h, [&left, run, &plot](int x, int y) {
+        if (left == run || left % 4 == 0)
             plot(x, y);
         --left;
     });

@@ -41,7 +41,7 @@ inline void*& header(unsigned char* cell)
 
 }  // namespace
 
-CELL_POOL::CELL_POOL(std::size_t payloadSize, int cellsPerBlock, int makeFirstBlock)
+CELL_POOL::CELL_POOL(std::size_t payloadSize, int cellsPerBlock, int makeFirstBlock, bool keep)
     : current_(nullptr), withFree_(nullptr), cellsPerBlock_(cellsPerBlock < 2 ? 2 : cellsPerBlock)
 {
     // Header plus payload, in whole pointers; the payload holds at least
@@ -49,13 +49,16 @@ CELL_POOL::CELL_POOL(std::size_t payloadSize, int cellsPerBlock, int makeFirstBl
     std::size_t payload = payloadSize < kHeader ? kHeader : payloadSize;
     payload = (payload + kHeader - 1) / kHeader * kHeader;
     cellSize_ = kHeader + payload;
-    if (makeFirstBlock) {
+    if (makeFirstBlock || keep) {
         current_ = makeBlock();
     }
+    if (keep)
+        kept_ = current_;
 }
 
 CELL_POOL::~CELL_POOL()
 {
+    kept_ = nullptr;
     while (current_) {
         releaseBlock(current_);
     }
@@ -159,7 +162,7 @@ void CELL_POOL::free(void* payload)
     }
     unsigned char* cell = static_cast<unsigned char*>(payload) - kHeader;
     Block* block = static_cast<Block*>(header(cell));
-    if (++block->freeCount == cellsPerBlock_) {
+    if (++block->freeCount == cellsPerBlock_ && block != kept_) {
         releaseBlock(block);
         return;
     }

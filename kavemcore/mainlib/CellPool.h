@@ -10,8 +10,9 @@
 class KAVEM_API CELL_POOL {
 public:
     // payloadSize: the bytes a caller gets per cell; cellsPerBlock is at
-    // least 2. makeFirstBlock != 0 makes the first block at once.
-    CELL_POOL(std::size_t payloadSize, int cellsPerBlock, int makeFirstBlock);
+    // least 2. makeFirstBlock != 0 makes the first block at once; keep
+    // makes it too and never releases it while the pool lives.
+    CELL_POOL(std::size_t payloadSize, int cellsPerBlock, int makeFirstBlock, bool keep = false);
     CELL_POOL(const CELL_POOL&) = delete;
     CELL_POOL& operator=(const CELL_POOL&) = delete;
     // Releases every block, whether or not its cells were freed.
@@ -19,7 +20,8 @@ public:
 
     // A free cell's payload (aligned for pointers).
     void* allocate();
-    // Gives a cell back; a block whose cells are all free is released.
+    // Gives a cell back; a block whose cells are all free is released,
+    // unless it is the kept one.
     // payload must come from allocate() of this pool; null is ignored.
     void free(void* payload);
 
@@ -39,6 +41,7 @@ private:
 
     Block* current_;
     Block* withFree_;  // the blocks with a free cell
+    Block* kept_ = nullptr;
     int cellsPerBlock_;
     std::size_t cellSize_;
 };

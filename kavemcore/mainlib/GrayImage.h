@@ -86,8 +86,9 @@ public:
     void putPixel(int x, int y) override;
     // The pixels of the whole line that fall inside the canvas.
     void line(int x0, int y0, int x1, int y1) override;
-    // Of the run of line pixels inside the canvas, those whose count to the
-    // far end of the run (itself included) is a multiple of four.
+    // Of the run of line pixels inside the canvas, the first and those whose
+    // count to the far end of the run (itself included) is a multiple of
+    // four.
     void dottedLine(int x0, int y0, int x1, int y1) override;
     // Cut to the canvas.
     void fillRect(int left, int top, int right, int bottom) override;

@@ -1,9 +1,10 @@
 #pragma once
 // The engine's input events and the mouse sources that hand them on.
 //
-// A mouse source is a chain of filters, newest first. The source asks its
-// filters in that order: an answer of 0 passes the event on to the next
-// (older) filter, any other answer ends the walk and is the source's answer.
+// A mouse source is a chain of filters, newest first; a source is a filter
+// too, so sources nest. The source asks its filters in that order: an
+// answer of 0 passes the event on to the next (older) filter, any other
+// answer ends the walk and is the source's answer.
 // The desktop's mouse handling (ui/toolkit/MouseInput.h) makes the two sources below.
 
 #include "KavemApi.h"
@@ -44,51 +45,76 @@ public:
     int keyFlags = 0;  // sysdeck's getkeyflags when it was queued
 };
 
-class MOUSE_FILTER;
-
-// A chain head. Its filters belong to their makers; a source never deletes
-// them.
-class KAVEM_API MOUSE_SOURCE {
-public:
-    MOUSE_SOURCE() = default;
-    MOUSE_SOURCE(const MOUSE_SOURCE&) = delete;
-    MOUSE_SOURCE& operator=(const MOUSE_SOURCE&) = delete;
-    // Unlinks the filters still linked.
-    ~MOUSE_SOURCE();
-
-    // Asks the filters, newest first; the first answer that is not 0, or 0.
-    int handle(INPUT_EVENT* event);
-    MOUSE_FILTER* head() const { return head_; }
-
-private:
-    friend class MOUSE_FILTER;
-    MOUSE_FILTER* head_ = nullptr;
-};
+class MOUSE_SOURCE;
 
 // Answers 0 to pass the event on. In the desktop's chain 2 dispatches the
 // event again from the chain's head, 3 again unless a newer event waits.
 typedef int (*MOUSE_FILTER_ROUTINE)(INPUT_EVENT* event, void* data);
 
-// A filter places itself first in its source; deleting it unlinks it. While
-// a filter lives at the head of the desktop's chain it receives every mouse
-// event (a capture).
+// A node of a source: it places itself first in its source; deleting it
+// unlinks it. While a filter lives at the head of the desktop's chain it
+// receives every mouse event (a capture). The children of a source form a
+// ring, newest first.
 class KAVEM_API MOUSE_FILTER {
 public:
+    // A filter that calls routine (event, data); a null source leaves it
+    // alone.
     MOUSE_FILTER(MOUSE_FILTER_ROUTINE routine, MOUSE_SOURCE* source, void* data = nullptr);
     MOUSE_FILTER(const MOUSE_FILTER&) = delete;
     MOUSE_FILTER& operator=(const MOUSE_FILTER&) = delete;
     virtual ~MOUSE_FILTER();
 
-    int call(INPUT_EVENT* event) { return routine_(event, data_); }
-    // The next older filter of the source.
-    MOUSE_FILTER* next() const { return next_; }
+    // Non-zero: the event was taken. Here the routine's answer (0 without
+    // one).
+    virtual int handle(INPUT_EVENT* event);
+    int call(INPUT_EVENT* event) { return handle(event); }
+    // The next older filter of the source, null for the oldest or outside
+    // a source.
+    MOUSE_FILTER* next() const;
+    MOUSE_SOURCE* source() const { return source_; }
+
+protected:
+    // A node without a routine, attached to source when it is not null.
+    explicit MOUSE_FILTER(MOUSE_SOURCE* source);
 
 private:
     friend class MOUSE_SOURCE;
-    MOUSE_FILTER_ROUTINE routine_;
-    MOUSE_SOURCE* source_;
-    void* data_;
-    MOUSE_FILTER* next_;
+    MOUSE_FILTER_ROUTINE routine_ = nullptr;
+    void* data_ = nullptr;
+    MOUSE_SOURCE* source_ = nullptr;
+    MOUSE_FILTER* previous_ = this;
+    MOUSE_FILTER* next_ = this;
+};
+
+// A group of filters, itself a filter of its parent source (null for a
+// root). Its filters belong to their makers; a source never deletes them:
+// deleting a source leaves its filters alone in no source.
+class KAVEM_API MOUSE_SOURCE : public MOUSE_FILTER {
+public:
+    explicit MOUSE_SOURCE(MOUSE_SOURCE* parent = nullptr);
+    ~MOUSE_SOURCE() override;
+
+    // Asks the filters, newest first; the first answer that is not 0, or 0.
+    // A filter may delete itself or others while it runs: those gone are
+    // not asked, those added are asked from the next event on.
+    int handle(INPUT_EVENT* event) override;
+    // Puts the filter first (leaving its old source first).
+    void attach(MOUSE_FILTER* filter);
+    // Unlinks a filter of this source; others are ignored.
+    void detach(MOUSE_FILTER* filter);
+    MOUSE_FILTER* head() const { return first_; }
+
+private:
+    friend class MOUSE_FILTER;
+    // A walk of handle in progress: the filter to ask next (null: none)
+    // and the last one to ask. detach keeps both valid.
+    struct Walk {
+        MOUSE_FILTER* next;
+        MOUSE_FILTER* last;
+        Walk* outer;
+    };
+    MOUSE_FILTER* first_ = nullptr;
+    Walk* walks_ = nullptr;
 };
 
 // The raw source: the mouse handler PostMouseEvent hands events to; null

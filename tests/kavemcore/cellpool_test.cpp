@@ -55,6 +55,28 @@ TEST(CellPool, BlocksAreMadeWhenFullAndReleasedWhenEmpty)
     pool.free(nullptr);
 }
 
+TEST(CellPool, AKeptFirstBlockIsMadeAtOnceAndNeverReleased)
+{
+    CELL_POOL pool(16, 2, 0, true);
+    EXPECT_EQ(pool.blockCount(), 1);
+    void* a = pool.allocate();
+    void* b = pool.allocate();
+    void* c = pool.allocate();  // a second block
+    EXPECT_EQ(pool.blockCount(), 2);
+    pool.free(a);
+    pool.free(b);
+    EXPECT_EQ(pool.blockCount(), 2);  // the first stays
+    pool.free(c);
+    EXPECT_EQ(pool.blockCount(), 1);  // the second goes
+    void* d = pool.allocate();
+    void* e = pool.allocate();
+    EXPECT_TRUE((d == a || d == b) && (e == a || e == b) && d != e);
+    EXPECT_EQ(pool.blockCount(), 1);
+    pool.free(d);
+    pool.free(e);
+    EXPECT_EQ(pool.blockCount(), 1);
+}
+
 TEST(CellPool, CellsAreDistinctAlignedAndKeepTheirBytes)
 {
     CELL_POOL pool(24, 7, 0);

@@ -16,6 +16,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <memory>
 
 namespace {
@@ -207,7 +208,7 @@ void FillPolygon2D(SCENE_VIEW_PAINTER& out, int n, const double* xy)
     table.right.assign(rows, xmin - 100);
     for (int i = 0; i < count; ++i) {
         const int j = (i + 1) % count;
-        WalkLinePixels(RoundToInt(poly[2 * i]), RoundToInt(poly[2 * i + 1]), RoundToInt(poly[2 * j]),
+        StepClippedLine(RoundToInt(poly[2 * i]), RoundToInt(poly[2 * i + 1]), RoundToInt(poly[2 * j]),
                        RoundToInt(poly[2 * j + 1]), xmin, ymin, xmax, ymax, AddSpanPixel, &table);
     }
     for (size_t r = 0; r < rows; ++r)
@@ -235,33 +236,82 @@ void DrawMarker(SCENE_VIEW_PAINTER& out, int x, int y, int kind)
     }
 }
 
-void WalkLinePixels(int x0, int y0, int x1, int y1, int xmin, int ymin, int xmax, int ymax,
-                    void (*callback)(void* context, int x, int y), void* context)
+namespace {
+
+// One axis of a clipped line: its extent, its direction and the range of
+// step counts k for which from + step k lies in [lo, hi].
+struct LineAxis {
+    int64_t delta, first, last;
+    int step;
+};
+
+LineAxis ClipLineAxis(int from, int to, int lo, int hi)
+{
+    if (to < from)
+        return {static_cast<int64_t>(from) - to, static_cast<int64_t>(from) - hi, static_cast<int64_t>(from) - lo, -1};
+    return {static_cast<int64_t>(to) - from, static_cast<int64_t>(lo) - from, static_cast<int64_t>(hi) - from, 1};
+}
+
+}  // namespace
+
+void StepClippedLine(int x1, int y1, int x2, int y2, int xmin, int ymin, int xmax, int ymax,
+                     void (*plot)(void* data, int x, int y), void* data)
 {
     if (xmin > xmax || ymin > ymax)
         return;
-    // Step i along the major axis; the minor coordinate is the rounded
-    // line value, so the walk can start at the box.
-    const long long dx = static_cast<long long>(x1) - x0, dy = static_cast<long long>(y1) - y0;
-    const bool xMajor = std::llabs(dx) >= std::llabs(dy);
-    const long long major = xMajor ? dx : dy, minor = xMajor ? dy : dx;
-    const long long length = std::llabs(major);
-    const int step = major < 0 ? -1 : 1;
-    const long long m0 = xMajor ? x0 : y0, lo = xMajor ? xmin : ymin, hi = xMajor ? xmax : ymax;
-    long long first = step > 0 ? lo - m0 : m0 - hi, last = step > 0 ? hi - m0 : m0 - lo;
-    first = std::max(first, 0LL);
-    last = std::min(last, length);
-    for (long long i = first; i <= last; ++i) {
-        long long off = 0;
-        if (length) {
-            const __int128 num = static_cast<__int128>(2) * i * std::llabs(minor) + length;
-            off = static_cast<long long>(num / (2 * length)) * (minor < 0 ? -1 : 1);
+    const LineAxis ax = ClipLineAxis(x1, x2, xmin, xmax);
+    const LineAxis ay = ClipLineAxis(y1, y2, ymin, ymax);
+    const bool yMajor = ax.delta < ay.delta;
+    const LineAxis& major = yMajor ? ay : ax;
+    const LineAxis& minor = yMajor ? ax : ay;
+    // Products of a delta and a count need more than 64 bits at the ends
+    // of the int range.
+    using wide = __int128;
+    const int64_t D = major.delta, C = minor.delta;
+    const int64_t bM = major.first, hM = major.last, a = minor.first, g = minor.last;
+    if (D < bM || C < a || hM < 0 || g < 0)
+        return;
+    // Entry: through the major bound (rounding half up), else through the
+    // minor bound.
+    int64_t t = 0, u = 0;
+    if (bM > 0) {
+        t = static_cast<int64_t>((D + wide(2) * C * bM) / (wide(2) * D));
+        u = bM;
+        if (t < a)
+            t = u = 0;
+        else if (t > g)
+            return;
+    }
+    if (t < a) {
+        const int64_t v = static_cast<int64_t>((wide(2) * D * a - D) / (wide(2) * C)) + 1;
+        if (v >= bM) {
+            if (v > hM)
+                return;
+            t = a;
+            u = v;
         }
-        const long long a = m0 + i * step;
-        const long long b = (xMajor ? y0 : x0) + off;
-        const long long x = xMajor ? a : b, y = xMajor ? b : a;
-        if (x >= xmin && x <= xmax && y >= ymin && y <= ymax)
-            callback(context, static_cast<int>(x), static_cast<int>(y));
+    }
+    int64_t e = std::min(D, hM);
+    if (g < C)
+        e = std::min(e, static_cast<int64_t>((wide(2) * D * g + D) / (wide(2) * C)));
+    if (e < u)
+        return;
+    int64_t mj = (yMajor ? y1 : x1) + major.step * u;
+    int64_t mn = (yMajor ? x1 : y1) + minor.step * t;
+    int64_t error = static_cast<int64_t>(D + wide(2) * D * t - wide(2) * C * u);
+    for (int64_t n = e - u + 1;;) {
+        if (yMajor)
+            plot(data, static_cast<int>(mn), static_cast<int>(mj));
+        else
+            plot(data, static_cast<int>(mj), static_cast<int>(mn));
+        if (--n == 0)
+            break;
+        error -= 2 * C;
+        if (error < 0) {
+            mn += minor.step;
+            error += 2 * D;
+        }
+        mj += major.step;
     }
 }
 

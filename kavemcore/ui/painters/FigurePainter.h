@@ -50,10 +50,14 @@ KAVEM_API void FillPolygon3D(SCENE_VIEW_PAINTER& out, double kx, double ky, doub
 KAVEM_API void FillPolygon2D(SCENE_VIEW_PAINTER& out, int n, const double* xy);
 // Kind 1 one pixel, kind 2 a cross of five, other kinds a 5 x 5 ring.
 KAVEM_API void DrawMarker(SCENE_VIEW_PAINTER& out, int x, int y, int kind);
-// callback(context, x, y) for every pixel of the integer line walk from
-// (x0, y0) to (x1, y1) that lies in the box (inclusive corners).
-KAVEM_API void WalkLinePixels(int x0, int y0, int x1, int y1, int xmin, int ymin, int xmax, int ymax,
-                              void (*callback)(void* context, int x, int y), void* context);
+// plot(data, x, y) for each point of the digital line from (x1, y1) towards
+// (x2, y2) that lies in the box (inclusive corners, xmin <= xmax, ymin <=
+// ymax), in the order of the walk. The major axis (x on equal extents)
+// steps one point at a time; the minor coordinate rounds half down at an
+// exact midpoint, except that an entry through the major bound rounds it
+// half up.
+KAVEM_API void StepClippedLine(int x1, int y1, int x2, int y2, int xmin, int ymin, int xmax, int ymax,
+                               void (*plot)(void* data, int x, int y), void* data);
 // viewBasis after figureBasis, flags | 1.
 KAVEM_API BASIS ComposePlacement(const BASIS& viewBasis, const BASIS& figureBasis);
 

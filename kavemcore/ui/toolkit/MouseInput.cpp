@@ -1,6 +1,7 @@
 #include "ui/toolkit/MouseInput.h"
 
 #include "Device/ClockCheck.h"
+#include "mainlib/CellPool.h"
 #include "mainlib/MainLoop.h"
 #include "mainlib/MouseEvents.h"
 #include "mainlib/ScreenLock.h"
@@ -14,7 +15,7 @@
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
-#include <deque>
+#include <new>
 
 namespace {
 
@@ -23,14 +24,11 @@ constexpr double kTicksPerUnit = 26.666666666666668;
 // Around the pointer, what a move changes on the screen.
 constexpr int kCursorSize = 32;
 
-struct QueuedMouseEvent {
-    int x, y, buttons, time, dx, dy, wheel, keyFlags;
-};
+// The engine's queue; guarded by sysdeck's cursor-queue lock.
+MOUSE_EVENT_NODE* gQueue = nullptr;
+std::atomic<int> gQueued{0};
 
-// Guarded by sysdeck's cursor-queue lock.
-std::deque<QueuedMouseEvent> gQueue;
-
-std::atomic<int> gTicks{0};
+std::atomic<int> gTicks{MOUSE_TICKS_AT_START};
 std::atomic<int> gLastUnit{0};
 std::atomic<int> gLastDispatched{0};  // tick counter + 1 after the last pump
 bool gPumpRunning = false;  // main thread
@@ -41,6 +39,20 @@ struct RawMouseEvent {
 };
 RawMouseEvent gLastRaw{0, 0, 0, 0};
 
+CELL_POOL& MouseEventPool()
+{
+    static CELL_POOL* pool = new CELL_POOL(sizeof(MOUSE_EVENT_NODE), 1000, 1, true);
+    return *pool;
+}
+
+// Unlinks a node of the engine's queue and gives its block back. Under
+// the cursor-queue lock.
+void DropQueued(MOUSE_EVENT_NODE* node)
+{
+    node->unlink();
+    node->~MOUSE_EVENT_NODE();
+    FreeMouseEvent(node);
+}
 
 // A full queue drops its oldest move: an event followed by one with the
 // same buttons, whose motion that one takes over (as the pump would join
@@ -48,27 +60,85 @@ RawMouseEvent gLastRaw{0, 0, 0, 0};
 // cursor-queue lock.
 void MakeRoom()
 {
-    for (size_t i = 0; i + 1 < gQueue.size(); ++i) {
-        QueuedMouseEvent& next = gQueue[i + 1];
-        if (gQueue[i].buttons != next.buttons)
+    if (!gQueue)
+        return;
+    for (MOUSE_EVENT_NODE* node = gQueue; node->next != gQueue; node = node->next) {
+        WINDOW_MOUSE_EVENT& later = node->next->event;
+        if (node->event.buttons != later.buttons)
             continue;
-        next.dx += gQueue[i].dx;
-        next.dy += gQueue[i].dy;
-        next.wheel += gQueue[i].wheel;
-        gQueue.erase(gQueue.begin() + static_cast<std::ptrdiff_t>(i));
+        later.dx += node->event.dx;
+        later.dy += node->event.dy;
+        later.wheel += node->event.wheel;
+        DropQueued(node);
         return;
     }
-    gQueue.pop_front();
+    DropQueued(gQueue);
 }
 
 bool QueueEmpty()
 {
     CCursorQLock queue;
     queue.Lock();
-    return gQueue.empty();
+    return gQueue == nullptr;
 }
 
 }  // namespace
+
+// ---- The queue -------------------------------------------------------------------------
+
+MOUSE_EVENT_NODE::MOUSE_EVENT_NODE(MOUSE_EVENT_NODE** queue, int x, int y, int buttons, int tick, int dx, int dy,
+                                   int wheel, int keyFlags)
+    : queue(queue), next(this), previous(this)
+{
+    event.x = x;
+    event.y = y;
+    event.buttons = buttons;
+    event.time = tick;
+    event.dx = dx;
+    event.dy = dy;
+    event.wheel = wheel;
+    event.keyFlags = keyFlags;
+    if (MOUSE_EVENT_NODE* head = *queue) {
+        previous = head->previous;
+        next = head;
+        head->previous->next = this;
+        head->previous = this;
+    } else {
+        *queue = this;
+    }
+}
+
+void MOUSE_EVENT_NODE::unlink()
+{
+    if (next == this) {
+        *queue = nullptr;
+    } else {
+        if (*queue == this)
+            *queue = next;
+        previous->next = next;
+        next->previous = previous;
+    }
+    next = previous = this;
+}
+
+void InitMouseEventPool()
+{
+    MouseEventPool();
+}
+
+void* AllocMouseEvent()
+{
+    gQueued.fetch_add(1);
+    return MouseEventPool().allocate();
+}
+
+void FreeMouseEvent(void* block)
+{
+    if (!block)
+        return;
+    gQueued.fetch_sub(1);
+    MouseEventPool().free(block);
+}
 
 namespace {
 
@@ -103,13 +173,13 @@ int MovePointer(INPUT_EVENT* event, void*)
     }
     int x, y;
     GetMousePosition(&x, &y);
-    const QueuedMouseEvent queued{x, y, raw->buttons, gTicks.load(), raw->x - oldX, raw->y - oldY, raw->first,
-                                  getkeyflags()};
+    const int keyFlags = getkeyflags();
     CCursorQLock queue;
     queue.Lock();
-    if (gQueue.size() >= MAX_MOUSE_QUEUE)
+    if (gQueued.load() >= static_cast<int>(MAX_MOUSE_QUEUE))
         MakeRoom();
-    gQueue.push_back(queued);
+    new (AllocMouseEvent())
+        MOUSE_EVENT_NODE(&gQueue, x, y, raw->buttons, gTicks.load(), raw->x - oldX, raw->y - oldY, raw->first, keyFlags);
     return 1;
 }
 
@@ -160,6 +230,7 @@ void InstallMouseHandling()
 {
     if (GetMouseHandler())
         return;
+    InitMouseEventPool();
     auto* raw = new MOUSE_SOURCE;
     new MOUSE_FILTER(&MovePointer, raw);
     new MOUSE_FILTER(&CountMouseTicks, raw);
@@ -179,27 +250,19 @@ void PumpMouseEvents()
         {
             CCursorQLock queue;
             queue.Lock();
-            if (gQueue.empty())
+            if (!gQueue)
                 break;
-            const QueuedMouseEvent& first = gQueue.front();
-            event.x = first.x;
-            event.y = first.y;
-            event.buttons = first.buttons;
-            event.time = first.time;
-            event.dx = first.dx;
-            event.dy = first.dy;
-            event.wheel = first.wheel;
-            event.keyFlags = first.keyFlags;
-            gQueue.pop_front();
-            while (!gQueue.empty() && gQueue.front().buttons == event.buttons) {
-                const QueuedMouseEvent& later = gQueue.front();
+            event = gQueue->event;
+            DropQueued(gQueue);
+            while (gQueue && gQueue->event.buttons == event.buttons) {
+                const WINDOW_MOUSE_EVENT& later = gQueue->event;
                 event.x = later.x;
                 event.y = later.y;
                 event.time = later.time;
                 event.dx += later.dx;
                 event.dy += later.dy;
                 event.wheel += later.wheel;
-                gQueue.pop_front();
+                DropQueued(gQueue);
             }
         }
         MOUSE_SOURCE* desktop = GetDesktopMouseChain();
@@ -221,9 +284,7 @@ void ResetMousePumpFlag()
 
 int GetMouseQueueLength()
 {
-    CCursorQLock queue;
-    queue.Lock();
-    return static_cast<int>(gQueue.size());
+    return gQueued.load();
 }
 
 int GetMouseTicks()

@@ -43,9 +43,41 @@ KAVEM_API void PumpMouseEvents();
 // Lets a nested loop pump again.
 KAVEM_API void ResetMousePumpFlag();
 
-// Events waiting in the queue.
+// Events waiting in the queue: the blocks taken from the event pool and
+// not yet given back (read without the lock).
 KAVEM_API int GetMouseQueueLength();
 // The most events the queue holds; a full queue drops its oldest move.
 constexpr size_t MAX_MOUSE_QUEUE = 1024;
-// The tick counter: one per raw event.
+// The engine's tick counter, 80 / 3 ticks a second: one per raw event and
+// per repeat step, from 1152000 (twelve hours) at start.
 KAVEM_API int GetMouseTicks();
+constexpr int MOUSE_TICKS_AT_START = 1152000;
+
+// One queued mouse event, in a ring whose head (the oldest, null when
+// empty) the queue pointer holds; the head's previous node is the newest.
+// The engine's queue is touched only under sysdeck's cursor-queue lock.
+class KAVEM_API MOUSE_EVENT_NODE {
+public:
+    // Fills the event and appends the node as the newest of the queue.
+    MOUSE_EVENT_NODE(MOUSE_EVENT_NODE** queue, int x, int y, int buttons, int tick, int dx, int dy, int wheel,
+                     int keyFlags);
+    MOUSE_EVENT_NODE(const MOUSE_EVENT_NODE&) = delete;
+    MOUSE_EVENT_NODE& operator=(const MOUSE_EVENT_NODE&) = delete;
+
+    // Takes the node out of its ring: the queue empties when it was
+    // alone, and the head moves on when it was the head.
+    void unlink();
+
+    MOUSE_EVENT_NODE** queue;
+    MOUSE_EVENT_NODE* next;
+    MOUSE_EVENT_NODE* previous;
+    WINDOW_MOUSE_EVENT event;
+};
+
+// The pool of node blocks, 1000 to a chunk, the first made at once and
+// kept; InstallMouseHandling makes it, and the first use does otherwise.
+KAVEM_API void InitMouseEventPool();
+// A block for one node, counted; the caller holds the cursor-queue lock.
+KAVEM_API void* AllocMouseEvent();
+// Gives a block back (its node destroyed first), counted; under the lock.
+KAVEM_API void FreeMouseEvent(void* block);

@@ -36,6 +36,12 @@ int CountTimerPanels()
     return static_cast<int>(Panels().size());
 }
 
+TIMER_PANEL_LINK* FirstTimerPanel()
+{
+    const std::vector<TIMER_PANEL_LINK*>& panels = Panels();
+    return panels.empty() ? nullptr : panels.front();
+}
+
 void UpdateTimerPanels(int second)
 {
     // A copy: a panel told may close (unlink) itself or others. One that

@@ -22,6 +22,8 @@ public:
 KAVEM_API void LinkTimerPanel(TIMER_PANEL_LINK* panel);
 KAVEM_API void UnlinkTimerPanel(TIMER_PANEL_LINK* panel);
 KAVEM_API int CountTimerPanels();
+// The panel linked first of those open; null when none is.
+KAVEM_API TIMER_PANEL_LINK* FirstTimerPanel();
 
 // Tells every open TIMER panel the second, oldest first; nothing while
 // none is open. A panel may close itself (or another) while told.

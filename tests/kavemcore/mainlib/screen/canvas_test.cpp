@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <climits>
 #include <cstdint>
 #include <cstring>
@@ -113,6 +114,12 @@ TEST(ImageCanvas, FillRectIsCutToTheCanvas)
     c.fill(0);
     c.fillRect(5, 5, 4, 9);  // right before left
     EXPECT_EQ(p.changed(), Points{});
+    // Off the canvas on any side, or top 0 and bottom -1: nothing.
+    for (const auto& r : {std::array<int, 4>{2, 9, 5, 12}, {9, 2, 12, 5}, {2, -5, 5, -1}, {-5, 2, -1, 5},
+                          {0, 0, 7, -1}, {20, 20, 30, 30}}) {
+        c.fillRect(r[0], r[1], r[2], r[3]);
+        EXPECT_EQ(p.changed(), Points{}) << r[0] << "," << r[1] << " - " << r[2] << "," << r[3];
+    }
 }
 
 TEST(ImageCanvas, ASubCanvasAddsItsOffsetToItsParents)
@@ -144,6 +151,7 @@ TEST(ImageCanvas, LinesStepTheMajorAxisAndStayAtHalfPixels)
     // At an exact half pixel the minor coordinate does not advance, counted
     // from the line's start.
     EXPECT_EQ(LinePixels(5, 5, 0, 0, 2, 1), (Points{{0, 0}, {1, 0}, {2, 1}}));
+    EXPECT_EQ(LinePixels(5, 5, 0, 0, 4, 2), (Points{{0, 0}, {1, 0}, {2, 1}, {3, 1}, {4, 2}}));
     EXPECT_EQ(LinePixels(5, 5, 2, 1, 0, 0), (Points{{2, 1}, {1, 1}, {0, 0}}));
     EXPECT_EQ(LinePixels(5, 5, 0, 0, 1, 2), (Points{{0, 0}, {0, 1}, {1, 2}}));
     EXPECT_EQ(LinePixels(6, 6, 0, 4, 4, 0), (Points{{0, 4}, {1, 3}, {2, 2}, {3, 1}, {4, 0}}));
@@ -185,12 +193,15 @@ TEST(ImageCanvas, HugeLinesAreCutWithoutOverflow)
     EXPECT_EQ(LinePixels(16, 16, INT_MIN, 5, INT_MAX, 5).size(), 16u);
 }
 
-TEST(ImageCanvas, DottedLinesCountFromTheFarEndOfTheRunInside)
+TEST(ImageCanvas, DottedLinesPaintTheirFirstPixelThenCountFromTheFarEnd)
 {
     EXPECT_EQ(LinePixels(10, 10, 0, 0, 3, 0, true), (Points{{0, 0}}));
-    EXPECT_EQ(LinePixels(10, 10, 0, 0, 8, 0, true), (Points{{1, 0}, {5, 0}}));
+    EXPECT_EQ(LinePixels(10, 10, 0, 0, 8, 0, true), (Points{{0, 0}, {1, 0}, {5, 0}}));
+    EXPECT_EQ(LinePixels(12, 1, 0, 0, 9, 0, true), (Points{{0, 0}, {2, 0}, {6, 0}}));  // 10 pixels: steps 0, 2, 6
+    EXPECT_EQ(LinePixels(10, 10, 4, 4, 4, 4, true), (Points{{4, 4}}));
     // Cut to the canvas: the run inside is 0..9, counted from x = 9.
-    EXPECT_EQ(LinePixels(10, 1, -5, 0, 20, 0, true), (Points{{2, 0}, {6, 0}}));
+    EXPECT_EQ(LinePixels(10, 1, -5, 0, 20, 0, true), (Points{{0, 0}, {2, 0}, {6, 0}}));
+    EXPECT_EQ(LinePixels(10, 10, 20, 20, 30, 30, true), Points{});
 }
 
 TEST(ImageCanvas, RealLinesTruncateTowardZero)

@@ -92,6 +92,25 @@ TEST(CanvasText, GlyphsLandAtTheirPlaceInTheValueAndAreCut)
         }
 }
 
+TEST(CanvasText, AGlyphLeftOfTheCanvasShowsItsLaterColumnsAndAnEmptyTextNothing)
+{
+    CreateEngineFonts();
+    GRAY_IMAGE picture(20, 20);
+    IMAGE_CANVAS canvas(&picture);
+    canvas.text(3, 2, "", DefaultFont, 201);
+    for (int i = 0; i < picture.size; ++i)
+        ASSERT_EQ(picture.pixels()[i], 0);
+    canvas.text(-2, 0, "W", DefaultFont, 201);
+    const GLYPH_MASK g = DefaultFont->getGlyph('W');
+    ASSERT_GT(g.width, 2);
+    for (int y = 0; y < 20; ++y)
+        for (int x = 0; x < 20; ++x) {
+            const int col = x + 2;
+            const bool on = y < g.height && col < g.width && FontMetrics::glyphPixel(g, col, y);
+            ASSERT_EQ(picture.pixels()[y * 20 + x], on ? 201 : 0) << x << "," << y;
+        }
+}
+
 TEST(OffsetCanvas, SubtractsTheOriginAndTruncates)
 {
     GRAY_IMAGE picture(20, 20);

@@ -4,12 +4,16 @@
 #include "ScreenTestSupport.h"
 
 #include "mainlib/MouseEvents.h"
+#include "sysdeck/Sync.h"
+#include "ui/toolkit/MouseInput.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 #include <memory>
+#include <new>
 #include <thread>
 #include <vector>
 
@@ -225,6 +229,91 @@ TEST_F(Mouse, TheWindowThreadQueuesWhileTheMainThreadDrawsAndPumps)
     SetMouseCursor(nullptr);
 }
 
+// ---- The queue ring ----------------------------------------------------------------------
+
+MOUSE_EVENT_NODE* Queue(MOUSE_EVENT_NODE** queue, int x)
+{
+    CCursorQLock lock;
+    lock.Lock();
+    return new (AllocMouseEvent()) MOUSE_EVENT_NODE(queue, x, 2 * x, 4, 100 + x, 1, -1, 0, 8);
+}
+
+void Drop(MOUSE_EVENT_NODE* node)
+{
+    CCursorQLock lock;
+    lock.Lock();
+    node->unlink();
+    node->~MOUSE_EVENT_NODE();
+    FreeMouseEvent(node);
+}
+
+TEST(MouseQueue, NodesJoinTheRingAsTheNewestAndUnlinkingMovesTheHead)
+{
+    const int before = GetMouseQueueLength();
+    MOUSE_EVENT_NODE* queue = nullptr;
+    MOUSE_EVENT_NODE* one = Queue(&queue, 1);
+    EXPECT_EQ(queue, one);
+    EXPECT_EQ(one->next, one);
+    EXPECT_EQ(one->previous, one);
+    EXPECT_EQ(one->event.x, 1);
+    EXPECT_EQ(one->event.y, 2);
+    EXPECT_EQ(one->event.time, 101);
+    EXPECT_EQ(one->event.keyFlags, 8);
+    MOUSE_EVENT_NODE* two = Queue(&queue, 2);
+    MOUSE_EVENT_NODE* three = Queue(&queue, 3);
+    EXPECT_EQ(GetMouseQueueLength(), before + 3);
+    EXPECT_EQ(queue, one);
+    EXPECT_EQ(one->previous, three);  // the newest
+    EXPECT_EQ(three->next, one);
+    EXPECT_EQ(two->next, three);
+
+    Drop(one);  // the head of three: the second is the head
+    EXPECT_EQ(queue, two);
+    EXPECT_EQ(two->previous, three);
+    EXPECT_EQ(three->next, two);
+    Drop(three);  // not the head
+    EXPECT_EQ(queue, two);
+    EXPECT_EQ(two->next, two);
+    Drop(two);  // alone: the queue is empty
+    EXPECT_EQ(queue, nullptr);
+    EXPECT_EQ(GetMouseQueueLength(), before);
+}
+
+TEST(MouseQueue, APumpAndADrainThreadKeepTheCountExact)
+{
+    const int before = GetMouseQueueLength();
+    MOUSE_EVENT_NODE* queue = nullptr;
+    constexpr int kEvents = 20000;
+    std::atomic<int> drained{0};
+    std::atomic<bool> ordered{true};
+    std::thread pump([&queue] {
+        for (int i = 0; i < kEvents; ++i) {
+            Queue(&queue, i);
+            // The repeat step's look at the count takes no lock.
+            (void)GetMouseQueueLength();
+        }
+    });
+    std::thread drain([&] {
+        int expected = 0;
+        while (drained.load() < kEvents) {
+            CCursorQLock lock;
+            lock.Lock();
+            if (MOUSE_EVENT_NODE* head = queue) {
+                ordered = ordered && head->event.x == expected++;
+                head->unlink();
+                head->~MOUSE_EVENT_NODE();
+                FreeMouseEvent(head);
+                ++drained;
+            }
+        }
+    });
+    pump.join();
+    drain.join();
+    EXPECT_TRUE(ordered);
+    EXPECT_EQ(queue, nullptr);
+    EXPECT_EQ(GetMouseQueueLength(), before);
+}
+
 // ---- Filter chains ---------------------------------------------------------------
 
 struct Log {
@@ -264,6 +353,113 @@ TEST(MouseFilters, NewestFirstZeroPassesOnAndDeletingUnlinks)
     }
     std::unique_ptr<WINDOW_MOUSE_EVENT> copy(e.clone());
     EXPECT_EQ(copy->buttons, e.buttons);
+}
+
+TEST(MouseFilters, ATakenEventStopsTheWalkAndANestedSourceAnswersForItsFilters)
+{
+    Log log;
+    WINDOW_MOUSE_EVENT e;
+    MOUSE_SOURCE root;
+    MOUSE_FILTER a(&Labelled<1, 0>, &root, &log);
+    MOUSE_FILTER b(&Labelled<2, 5>, &root, &log);
+    MOUSE_FILTER c(&Labelled<3, 0>, &root, &log);
+    EXPECT_EQ(root.handle(&e), 5);
+    EXPECT_EQ(log.calls, (std::vector<int>{3, 2}));  // A is not asked
+    EXPECT_EQ(root.head(), &c);
+    EXPECT_EQ(c.next(), &b);
+    EXPECT_EQ(a.next(), nullptr);
+
+    // A group between C and the root's newer filters: its own filters, newest
+    // first, before the older ones of the root; its answer (2 and 3 too) is
+    // the root's.
+    auto* group = new MOUSE_SOURCE(&root);
+    MOUSE_FILTER inner1(&Labelled<11, 0>, group, &log);
+    auto* inner2 = new MOUSE_FILTER(&Labelled<12, 3>, group, &log);
+    log.calls.clear();
+    EXPECT_EQ(root.handle(&e), 3);
+    EXPECT_EQ(log.calls, (std::vector<int>{12}));
+    delete inner2;
+    log.calls.clear();
+    EXPECT_EQ(root.handle(&e), 5);
+    EXPECT_EQ(log.calls, (std::vector<int>{11, 3, 2}));
+
+    // Detaching the first makes the next first; its detaching restores the
+    // order before it.
+    root.detach(group);
+    EXPECT_EQ(root.head(), &c);
+    EXPECT_EQ(group->source(), nullptr);
+    delete group;  // inner1 stays, alone
+    EXPECT_EQ(inner1.source(), nullptr);
+    EXPECT_EQ(inner1.next(), nullptr);
+    root.detach(&inner1);  // not the root's: nothing
+    EXPECT_EQ(root.head(), &c);
+}
+
+TEST(MouseFilters, DeletingAGroupThenItsFiltersTouchesNoFreedMemory)
+{
+    Log log;
+    WINDOW_MOUSE_EVENT e;
+    MOUSE_SOURCE root;
+    auto* group = new MOUSE_SOURCE(&root);
+    auto* a = new MOUSE_FILTER(&Labelled<1, 0>, group, &log);
+    auto* b = new MOUSE_FILTER(&Labelled<2, 0>, group, &log);
+    auto* c = new MOUSE_FILTER(&Labelled<3, 0>, group, &log);
+    delete group;
+    EXPECT_EQ(root.head(), nullptr);
+    delete b;
+    delete a;
+    delete c;
+    EXPECT_EQ(root.handle(&e), 0);
+    EXPECT_TRUE(log.calls.empty());
+
+    // The only filter going empties the source.
+    MOUSE_FILTER only(&Labelled<4, 0>, &root, &log);
+    root.detach(&only);
+    EXPECT_EQ(root.head(), nullptr);
+    EXPECT_EQ(root.handle(&e), 0);
+}
+
+// Deletes, when asked, the filters of its list (itself among them maybe)
+// and passes the event on.
+struct Deleter {
+    Log* log;
+    std::vector<MOUSE_FILTER*> victims;
+};
+
+int DeletesWhenAsked(INPUT_EVENT*, void* data)
+{
+    auto* d = static_cast<Deleter*>(data);
+    d->log->calls.push_back(0);
+    std::vector<MOUSE_FILTER*> victims;
+    victims.swap(d->victims);
+    for (MOUSE_FILTER* f : victims)
+        delete f;
+    return 0;
+}
+
+TEST(MouseFilters, AFilterMayDeleteItselfOrOthersWhileAsked)
+{
+    Log log;
+    WINDOW_MOUSE_EVENT e;
+    MOUSE_SOURCE root;
+    auto* oldest = new MOUSE_FILTER(&Labelled<1, 0>, &root, &log);
+    auto* middle = new MOUSE_FILTER(&Labelled<2, 0>, &root, &log);
+    Deleter d{&log, {}};
+    auto* deleter = new MOUSE_FILTER(&DeletesWhenAsked, &root, &d);
+    d.victims = {deleter, oldest};  // itself and the last one to ask
+    EXPECT_EQ(root.handle(&e), 0);
+    EXPECT_EQ(log.calls, (std::vector<int>{0, 2}));
+    EXPECT_EQ(root.head(), middle);
+    EXPECT_EQ(middle->next(), nullptr);
+
+    // Another's going moves the walk's end back.
+    auto* last = new MOUSE_FILTER(&Labelled<3, 0>, &root, &log);
+    d.victims = {middle};
+    MOUSE_FILTER deleter2(&DeletesWhenAsked, &root, &d);
+    log.calls.clear();
+    root.handle(&e);
+    EXPECT_EQ(log.calls, (std::vector<int>{0, 3}));
+    delete last;
 }
 
 // Answers 3 twice, then 1, recording the x of each event it is given.

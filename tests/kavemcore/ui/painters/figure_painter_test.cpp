@@ -24,12 +24,14 @@
 #include "scan/Scene3D.h"
 #include "scan/defects/BoneSplit.h"
 
+#include <climits>
 #include <cmath>
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
 #include <string>
 #include <memory>
+#include <utility>
 #include <vector>
 
 namespace figure_painter_test {
@@ -204,15 +206,89 @@ TEST(FigurePrimitives, MarkerKinds)
     }
 }
 
-TEST(FigurePrimitives, LineWalkStaysInItsBox)
+using PointList = std::vector<std::pair<int, int>>;
+
+PointList ClippedLine(int x1, int y1, int x2, int y2, int xmin, int ymin, int xmax, int ymax)
 {
-    std::vector<std::pair<int, int>> seen;
-    auto collect = [](void* c, int x, int y) { static_cast<decltype(seen)*>(c)->push_back({x, y}); };
-    WalkLinePixels(-2000000000, 0, 2000000000, 3, 0, 0, 9, 9, collect, &seen);
-    EXPECT_EQ(seen.size(), 10u);
-    seen.clear();
-    WalkLinePixels(0, 0, 4, 2, 0, 0, 9, 9, collect, &seen);
-    EXPECT_EQ(seen, (std::vector<std::pair<int, int>>{{0, 0}, {1, 1}, {2, 1}, {3, 2}, {4, 2}}));
+    PointList seen;
+    StepClippedLine(
+        x1, y1, x2, y2, xmin, ymin, xmax, ymax,
+        [](void* c, int x, int y) { static_cast<PointList*>(c)->push_back({x, y}); }, &seen);
+    return seen;
+}
+
+constexpr int kFar = 1000000;
+
+TEST(StepClippedLine, WalksHalfDownAndEntersAtTheBox)
+{
+    struct Case {
+        int x1, y1, x2, y2, xmin, ymin, xmax, ymax;
+        PointList points;
+    };
+    const Case cases[] = {
+        {0, 0, 10, 5, -kFar, -kFar, kFar, kFar,
+         {{0, 0}, {1, 0}, {2, 1}, {3, 1}, {4, 2}, {5, 2}, {6, 3}, {7, 3}, {8, 4}, {9, 4}, {10, 5}}},
+        {0, 0, 10, 5, 1, -kFar, kFar, kFar,
+         {{1, 1}, {2, 1}, {3, 1}, {4, 2}, {5, 2}, {6, 3}, {7, 3}, {8, 4}, {9, 4}, {10, 5}}},
+        {0, 0, 10, 5, -kFar, -kFar, kFar, 2, {{0, 0}, {1, 0}, {2, 1}, {3, 1}, {4, 2}, {5, 2}}},
+        {0, 0, 10, -3, 0, 0, 20, 5, {{0, 0}, {1, 0}}},
+        {10, 2, 0, 0, -kFar, -kFar, kFar, kFar,
+         {{10, 2}, {9, 2}, {8, 2}, {7, 1}, {6, 1}, {5, 1}, {4, 1}, {3, 1}, {2, 0}, {1, 0}, {0, 0}}},
+        {0, 0, 4, 4, 1, 1, 2, 3, {{1, 1}, {2, 2}}},
+        {0, 0, 4, 2, 0, 0, 9, 9, {{0, 0}, {1, 0}, {2, 1}, {3, 1}, {4, 2}}},
+        {0, 0, 2, 5, 0, 0, 9, 9, {{0, 0}, {0, 1}, {1, 2}, {1, 3}, {2, 4}, {2, 5}}},  // y major
+        {3, 3, 3, 3, 0, 0, 9, 9, {{3, 3}}},
+        {3, 3, 3, 3, 4, 0, 9, 9, {}},
+        {-5, 20, 30, 25, 0, 0, 9, 9, {}},  // wholly outside
+        {0, 0, 0, 0, 1, 1, 0, 0, {}},      // an empty box
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(ClippedLine(c.x1, c.y1, c.x2, c.y2, c.xmin, c.ymin, c.xmax, c.ymax), c.points)
+            << c.x1 << "," << c.y1 << " - " << c.x2 << "," << c.y2;
+}
+
+TEST(StepClippedLine, TheCutWalkKeepsTheWholeWalksPointsInside)
+{
+    // Every point of a cut walk is one of the uncut walk's, in the same
+    // order; only the entry through a major bound may round up instead.
+    std::srand(414);
+    for (int i = 0; i < 400; ++i) {
+        const int x1 = std::rand() % 61 - 30, y1 = std::rand() % 61 - 30;
+        const int x2 = std::rand() % 61 - 30, y2 = std::rand() % 61 - 30;
+        const int xmin = std::rand() % 21 - 10, ymin = std::rand() % 21 - 10;
+        const int xmax = xmin + std::rand() % 15, ymax = ymin + std::rand() % 15;
+        const PointList whole = ClippedLine(x1, y1, x2, y2, -kFar, -kFar, kFar, kFar);
+        const PointList cut = ClippedLine(x1, y1, x2, y2, xmin, ymin, xmax, ymax);
+        for (auto [x, y] : cut) {
+            ASSERT_TRUE(x >= xmin && x <= xmax && y >= ymin && y <= ymax);
+        }
+        const auto inside = [&](std::pair<int, int> p) {
+            return p.first >= xmin && p.first <= xmax && p.second >= ymin && p.second <= ymax;
+        };
+        PointList expected;
+        for (auto p : whole)
+            if (inside(p))
+                expected.push_back(p);
+        // The walk may miss or move the entry point only.
+        if (cut.size() + 1 == expected.size() || (cut.size() == expected.size() && !cut.empty() && cut[0] != expected[0]))
+            expected.erase(expected.begin());
+        if (cut.size() == expected.size() + 1)
+            expected.insert(expected.begin(), cut[0]);
+        EXPECT_EQ(cut, expected) << x1 << "," << y1 << " - " << x2 << "," << y2 << " in " << xmin << "," << ymin
+                                 << " - " << xmax << "," << ymax;
+    }
+}
+
+TEST(StepClippedLine, HugeEndsNeedNoMoreThanTheBox)
+{
+    EXPECT_EQ(ClippedLine(-2000000000, 0, 2000000000, 3, 0, 0, 9, 9).size(), 10u);
+    const PointList diagonal = ClippedLine(INT_MIN, INT_MIN, INT_MAX, INT_MAX, -3, -3, 3, 3);
+    ASSERT_EQ(diagonal.size(), 7u);
+    for (auto [x, y] : diagonal)
+        EXPECT_EQ(x, y);
+    // x + y = -1 all along.
+    EXPECT_EQ(ClippedLine(INT_MAX, INT_MIN, INT_MIN, INT_MAX, -3, -3, 3, 3),
+              (PointList{{2, -3}, {1, -2}, {0, -1}, {-1, 0}, {-2, 1}, {-3, 2}}));
 }
 
 // ---- polyhedron painter --------------------------------------------------------------------
