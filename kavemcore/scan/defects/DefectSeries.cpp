@@ -51,7 +51,9 @@ bool DEFECT_GROUP::canAccept(const DEFECT_CANDIDATE& q) const
             return false;
         if (item.kind != q.kind && !Flanked(item.kind == 1 ? item : q))
             return false;
-        if (OverlapLength(item.yStart, item.yEnd, q.yStart, q.yEnd) > 0 &&
+        // Heights as ordered intervals: a contour may run down as well as up.
+        if (OverlapLength(std::min(item.yStart, item.yEnd), std::max(item.yStart, item.yEnd),
+                          std::min(q.yStart, q.yEnd), std::max(q.yStart, q.yEnd)) > 0 &&
             std::fabs(item.direction.x * q.direction.x + item.direction.y * q.direction.y) > PARALLEL_DOT)
             return true;
     }

@@ -439,6 +439,11 @@ TEST(DefectGroup, JoiningNeighbouringViews)
     const double depth = 0.01;
     EXPECT_FALSE(
         g.canAccept(*own(new CAVITY_CANDIDATE(190, 210, DEVORU2(1, 0.95), DEVORU2(1.5, 1.05), 5, &depth, 1, 0, 0))));
+    // On a contour running down, start and end heights are swapped.
+    class DEFECT_GROUP down;
+    down.add(own(Cavity(4, 190, 210, 1.05, 0.95, {0.01})));
+    EXPECT_TRUE(down.canAccept(*own(Cavity(5, 190, 210, 1.1, 1.0, {0.01}))));
+    EXPECT_FALSE(down.canAccept(*own(Cavity(5, 190, 210, 1.1, 1.06, {0.01}))));
     // A group holding dust takes only a cavity framed by dust.
     class DEFECT_GROUP dusty;
     dusty.add(own(new DUST_CANDIDATE(180, 200, DEVORU2(1, 0.9), DEVORU2(1, 1.0), 4, 0.003)));
