@@ -353,6 +353,8 @@ bool ConfirmFlankedCavity(const DEVORU2* points, const double* values, int count
 
 void DEFECT_ANALYSER::findDustRuns(const DEVORU2* points, const double* values, int count, int contour)
 {
+    if (!points || !values || count <= 0)
+        return;
     for (const DUST_RUN& run : DustRuns(values, count)) {
         const int start = run.first > 1 ? run.first - 1 : run.first;
         const int end = run.last < count - 1 ? run.last + 1 : run.last;
@@ -364,6 +366,8 @@ void DEFECT_ANALYSER::findDustRuns(const DEVORU2* points, const double* values, 
 void DEFECT_ANALYSER::findFlankedCavities(const DEVORU2* points, const double* values, int count, double flankLimit,
                                           int contour)
 {
+    if (!points || !values || count <= 0)
+        return;
     const double limit = flankLimit * 0.001;
     int pendingSide = 0, pendingStart = 0;
     double pendingHeight = 0;
@@ -391,6 +395,8 @@ void DEFECT_ANALYSER::findFlankedCavities(const DEVORU2* points, const double* v
 void DEFECT_ANALYSER::findHullCavities(const DEVORU2* points, const double* values, int count, double depthLimit,
                                        int contour)
 {
+    if (!points || !values || count <= 0)
+        return;
     const double limit = depthLimit * 0.001;
     HULL_LIST hull;
     HullOfCleanPoints(points, values, count, hull, -1, -1);

@@ -269,6 +269,9 @@ TEST(DefectAnalyser, DustRunsWidenByAPointUnlessAtTheStart)
     DEFECT_ANALYSER analyser;
     analyser.findDustRuns(points.data(), clean.data(), 10, 0);
     analyser.findFlankedCavities(points.data(), clean.data(), 10, 1.5, 0);
+    analyser.findHullCavities(points.data(), clean.data(), 0, 3.0, 0);
+    analyser.findFlankedCavities(nullptr, clean.data(), 10, 1.5, 0);
+    analyser.findDustRuns(points.data(), nullptr, 10, 0);
     EXPECT_TRUE(analyser.candidates.empty());
 }
 
