@@ -54,3 +54,13 @@ int FormatToString(std::string& text, const char* format, va_list arguments)
     va_end(copy);
     return n;
 }
+
+void AppendFormatted(std::string& text, const char* format, ...)
+{
+    va_list arguments;
+    va_start(arguments, format);
+    std::string part;
+    FormatToString(part, format, arguments);
+    va_end(arguments);
+    text += part;
+}

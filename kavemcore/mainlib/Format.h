@@ -10,3 +10,5 @@
 // Formats into text (emptied when the result is empty or the format is
 // null or bad); answers the length.
 KAVEM_API int FormatToString(std::string& text, const char* format, va_list arguments);
+// Appends the formatted text to text.
+KAVEM_API void AppendFormatted(std::string& text, const char* format, ...) __attribute__((format(printf, 2, 3)));

@@ -28,17 +28,6 @@ const char* const kTwoDReportLabels[4] = {
 const char* const kTwoDReportBins[9] = {"< 0.800", "< 0.900", "< 0.970", "< 0.995", "< 1.005",
                                         "< 1.030", "< 1.100", "< 1.200", ">=1.200"};
 
-void TwoDReportAppend(std::string& text, const char* format, ...) __attribute__((format(printf, 2, 3)));
-void TwoDReportAppend(std::string& text, const char* format, ...)
-{
-    va_list args;
-    va_start(args, format);
-    std::string part;
-    FormatToString(part, format, args);
-    va_end(args);
-    text += part;
-}
-
 std::string TwoDReportText(const char* format, ...) __attribute__((format(printf, 1, 2)));
 std::string TwoDReportText(const char* format, ...)
 {
@@ -56,11 +45,11 @@ std::string TwoDReportMethod4Entry(const TWO_DIAMONDS_RESULT& r)
     std::string text = TwoDReportText("%3d %s ", r.iteration, "Price 4");
     FormatTwoDiamondsResult(text, r);
     if (r.bestIndex != 0) {
-        TwoDReportAppend(text, "\n    best %d first price %.2f* ( %.2f* + %.2f* ) first mass %.3f ( %.3f + %.3f )\n",
-                         r.bestIndex, r.firstTableTotal, r.firstTablePrice1, r.firstTablePrice2, r.firstTotalMass,
-                         r.firstMass1, r.firstMass2);
+        AppendFormatted(text, "\n    best %d first price %.2f* ( %.2f* + %.2f* ) first mass %.3f ( %.3f + %.3f )\n",
+                        r.bestIndex, r.firstTableTotal, r.firstTablePrice1, r.firstTablePrice2, r.firstTotalMass,
+                        r.firstMass1, r.firstMass2);
         if (r.forecastCode > 0)
-            TwoDReportAppend(text, "err%d\n", r.forecastCode);
+            AppendFormatted(text, "err%d\n", r.forecastCode);
     } else {
         text += "\n";
     }
@@ -86,9 +75,9 @@ TREE_NODE* TwoDReportData(TREE_NODE* node)
 
 std::string& FormatTwoDiamondsResult(std::string& text, const TWO_DIAMONDS_RESULT& r)
 {
-    TwoDReportAppend(text, "%.2f$ ( %.2f$ + %.2f$ ) %.2f* ( %.2f* + %.2f* ) %.3f ( %.3f + %.3f ) %d", r.totalPrice,
-                     r.price1, r.price2, r.tableTotal, r.tablePrice1, r.tablePrice2, r.totalMass, r.mass1, r.mass2,
-                     r.iteration);
+    AppendFormatted(text, "%.2f$ ( %.2f$ + %.2f$ ) %.2f* ( %.2f* + %.2f* ) %.3f ( %.3f + %.3f ) %d", r.totalPrice,
+                    r.price1, r.price2, r.tableTotal, r.tablePrice1, r.tablePrice2, r.totalMass, r.mass1, r.mass2,
+                    r.iteration);
     return text;
 }
 
@@ -107,7 +96,7 @@ double PriceRelation(int m, const TWO_DIAMONDS_RESULT& result, const TWO_DIAMOND
     if (r > 1.005 || r < 0.995) {
         std::string entry = TwoDReportText("%3d %s %d ", result.iteration, "Price", m);
         FormatTwoDiamondsResult(entry, result);
-        TwoDReportAppend(entry, " %.3f\n", r);
+        AppendFormatted(entry, " %.3f\n", r);
         (r > 1.005 ? worstText : bestText) += entry;
     }
     return r;
@@ -215,9 +204,10 @@ void TwoDiamondsComparison::write(std::FILE* file, double allMicroseconds) const
         if (m == 3) {
             const TWO_DIAMONDS_RESULT& r = best[3];
             if (r.bestIndex != 0)
-                TwoDReportAppend(text, "\n    best %d first price %.2f ( %.2f + %.2f ) first mass %.3f ( %.3f + %.3f )\n",
-                                 r.bestIndex, r.firstTableTotal, r.firstTablePrice1, r.firstTablePrice2,
-                                 r.firstTotalMass, r.firstMass1, r.firstMass2);
+                AppendFormatted(text,
+                                "\n    best %d first price %.2f ( %.2f + %.2f ) first mass %.3f ( %.3f + %.3f )\n",
+                                r.bestIndex, r.firstTableTotal, r.firstTablePrice1, r.firstTablePrice2,
+                                r.firstTotalMass, r.firstMass1, r.firstMass2);
             else
                 text += "\n";
         }

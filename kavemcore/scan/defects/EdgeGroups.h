@@ -21,6 +21,7 @@ public:
     // Same contour, same kind, index ranges overlapping by a positive length.
     virtual bool isSame(const DEFECT_CANDIDATE& other) const;
     virtual void merge(const DEFECT_CANDIDATE& other) = 0;
+    void setContour(int i) { contourIndex = i; }
 
     uint8_t kind = 0;  // 0 dust, 1 cavity
     int first, last;

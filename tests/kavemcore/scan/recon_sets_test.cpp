@@ -581,10 +581,13 @@ TEST(DustMarker, TrustMaskRangesAndBridges)
 
     // Below the low zone a value of 0.003 is trusted; above it, not.
     const std::vector<DEVORU2> points{{0, 0}, {0, 2}, {0, 0.5}};
+    RECON_SET series(2, PLANE{});
+    series.contours.data[1].points.resize(3);
+    std::copy(points.begin(), points.end(), series.contours.data[1].points.data);
     analyser.lowZoneHeight = 1;
     v = {0.003, 0.003, 0.005};
     ranges.setCount(0);
-    analyser.markRanges(points.data(), v.data(), 3, 0, ranges);
+    analyser.markRanges(&series, v.data(), 3, 1, ranges);
     EXPECT_EQ(std::vector<double>({1.0, 0.0, 0.0}), v);
     ASSERT_EQ(1u, ranges.count);
     EXPECT_EQ(1, ranges.data[0].first);
