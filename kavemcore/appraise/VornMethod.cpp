@@ -51,12 +51,6 @@ VornSettings DefaultFindDiamondSettings()
     return s;
 }
 
-bool IsUsablePassRecord(const VornPassRecord& pass)
-{
-    return std::isfinite(pass.initialStep) && pass.reduction > 1 && std::isfinite(pass.reduction) &&
-           pass.minimumStep > 0 && std::isfinite(pass.minimumStep);
-}
-
 VornMethod::VornMethod(VornContext* context_, const VornPassRecord* pass_, int sizeIndex_, int classIndex_,
                        bool formFixed, int classLimit_, int32_t* statusOut, int flagsWord, VariantSource* formsList_)
     : context(context_),

@@ -11,6 +11,7 @@
 #include "mainlib/Task.h"
 #include "appraise/GradeClassFitting.h"
 
+#include <cmath>
 #include <cstdint>
 #include <initializer_list>
 #include <memory>
@@ -64,8 +65,12 @@ constexpr double VORN_IMPROVEMENT = 1.00001;
 
 // False for a record whose rounds could never end (reduction not above 1,
 // minimum step not above 0, or either not a number) or whose first step is
-// not a finite number.
-KAVEM_API bool IsUsablePassRecord(const VornPassRecord& pass);
+// not a finite number. Inline: the device area's pattern search asks it too.
+inline bool IsUsablePassRecord(const VornPassRecord& pass)
+{
+    return std::isfinite(pass.initialStep) && pass.reduction > 1 && std::isfinite(pass.reduction) &&
+           pass.minimumStep > 0 && std::isfinite(pass.minimumStep);
+}
 
 class KAVEM_API VornMethod : public TASK {
 public:
