@@ -5,6 +5,7 @@
 // tuning values ask for.
 #include "DesktopTestSupport.h"
 #include "LoopTestSupport.h"
+#include "PrintCapture.h"
 #include "ScopedProgramDir.h"
 
 #include "Device/DriversFile.h"
@@ -33,7 +34,6 @@
 
 #include <chrono>
 #include <cmath>
-#include <cstdarg>
 #include <cstdio>
 #include <functional>
 #include <string>
@@ -42,18 +42,6 @@
 
 namespace microscope_panels_test {
 namespace {
-
-std::string gPrinted;
-int CapturePrint(const char* format, ...)
-{
-    char buffer[1024];
-    va_list arguments;
-    va_start(arguments, format);
-    const int n = std::vsnprintf(buffer, sizeof buffer, format, arguments);
-    va_end(arguments);
-    gPrinted += buffer;
-    return n;
-}
 
 void ExpectNear(const DEVORU& a, const DEVORU& b, double tolerance)
 {
@@ -87,8 +75,8 @@ protected:
         ClearUndoHistory();
         ClearRedoHistory();
         savedPrint_ = GetPrintFunction();
-        SetPrintFunction(&CapturePrint);
-        gPrinted.clear();
+        SetPrintFunction(&vt_test::CapturePrint);
+        vt_test::CapturedPrint().clear();
         MicroscopeFocus() = 0;
         InstallMicroscopePanels();
     }
@@ -140,21 +128,7 @@ protected:
         EngineGetPosition(motor, &p);
         return p;
     }
-    // Serves the loop until done or 10 s.
-    static bool pumpUntil(const std::function<bool()>& done)
-    {
-        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-        loop_test::TurnRunner runner;
-        while (!done()) {
-            if (std::chrono::steady_clock::now() >= end)
-                return false;
-            runner.run(10);
-            RunMarshalledCall();
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
-        runner.run(20);
-        return true;
-    }
+    static bool pumpUntil(const std::function<bool()>& done) { return loop_test::PumpUntil(done, 10); }
     static bool reaches(const std::vector<std::pair<int, double>>& wanted)
     {
         return pumpUntil([&] {
@@ -454,9 +428,9 @@ TEST_F(MicroscopePanels, ApplyWaitsForFourFixedRowsAndSetsTheBasisOnOk)
     EXPECT_NE(text.find("Angle between camera and microscope: 17.189\xB0 (abs 0.000\xB0),  (0.000, 0.000mm)"),
               std::string::npos)
         << text;
-    EXPECT_NE(gPrinted.find("Distance from points in camera: K1, Start, K2, Offset\n\t0.559 (0.500 0.250)\n"),
+    EXPECT_NE(vt_test::CapturedPrint().find("Distance from points in camera: K1, Start, K2, Offset\n\t0.559 (0.500 0.250)\n"),
               std::string::npos)
-        << gPrinted;
+        << vt_test::CapturedPrint();
     EXPECT_EQ(value(panel, "offsety")->getValue(), 0.5);
     EXPECT_EQ(value(panel, "offsetz")->getValue(), 0.25);
     answer(1);  // Cancel
