@@ -28,6 +28,8 @@
 #include "ui/toolkit/Menu.h"
 #include "ui/toolkit/MessageBox.h"
 #include "ui/toolkit/NumberEdit.h"
+#include "ui/toolkit/ParameterControls.h"
+#include "ui/toolkit/ValueFields.h"
 #include "ui/toolkit/ValuesPanel.h"
 
 #include <gtest/gtest.h>
@@ -288,10 +290,29 @@ TEST_F(MicroscopePanels, AutomaticTuneFollowsTheMotionFromTheFixedPose)
     ASSERT_TRUE(pumpUntil([] { return std::fabs(MicroscopeBasis().spin.w - 1) < 1e-15; }));
     ExpectSameBasis(MicroscopeBasis(), BASIS(), 1e-12);
 
+    panel->openTuningData();
+    auto data = desktop_test::OpenPanels<VALUES_PANEL>();
+    ASSERT_EQ(data.size(), 1u);
+    EXPECT_STREQ(data[0]->getTitle(), "Microscope tuning data");
+    const std::vector<PARAMETER_ROW*>& rows = data[0]->controls->entries;
+    ASSERT_EQ(rows.size(), 7u);
+    const auto shown = [&](int id) {
+        for (PARAMETER_ROW* row : rows)
+            if (row->id == id)
+                return static_cast<NUMBER_EDIT*>(row->field.get())->getValue();
+        return std::nan("");
+    };
+
     goTo(b);
     const BASIS expected = stationAt(b) >> InverseBasis(stationAt(a));
     ExpectSameBasis(MicroscopeBasis(), expected, 1e-12);
     EXPECT_EQ(MicroscopeBasis().flags, 3 | 1);
+    // The open tuning data follow every report.
+    EXPECT_NEAR(shown(MICROSCOPE_VALUE_X), expected.shift.x, 1e-12);
+    EXPECT_NEAR(shown(MICROSCOPE_VALUE_Z), expected.shift.z, 1e-12);
+    double angle = 0;
+    MICROSCOPE_TUNING_VALUES().getValue(MICROSCOPE_VALUE_ANGLE2, PROPERTY_DOUBLE, &angle);
+    EXPECT_NEAR(shown(MICROSCOPE_VALUE_ANGLE2), angle, 1e-12);
 
     // Undo: the saved basis, the box unchecked, to the microscope view of A.
     panel->undoTuneButton->click();
@@ -308,6 +329,24 @@ TEST_F(MicroscopePanels, AutomaticTuneFollowsTheMotionFromTheFixedPose)
     MicroscopeBasis() = BASIS();
     panel->undoAutomaticTune();
     ExpectSameBasis(MicroscopeBasis(), BASIS(), 0);
+}
+
+TEST_F(MicroscopePanels, KeysAndActivationReachTheMoveBlock)
+{
+    MICROSCOPE_TUNE_PANEL* tune = openTune();
+    MICROSCOPE_ADJUST_PANEL* adjust = openAdjust();
+    for (PANEL* p : {static_cast<PANEL*>(tune), static_cast<PANEL*>(adjust)}) {
+        MOTOR_MOVE_CONTROL* move = p == tune ? tune->move : adjust->move;
+        p->onActivate(0);
+        EXPECT_NE(move->flags & MOTOR_MOVE_PANEL_INACTIVE, 0);
+        p->onActivate(1);
+        EXPECT_EQ(move->flags & MOTOR_MOVE_PANEL_INACTIVE, 0);
+        // The step keys change the block's step list.
+        const int step = move->stepList->getValue();
+        move->toggle->setState(1);
+        p->onKey(57);
+        EXPECT_EQ(move->stepList->getValue(), step + 1);
+    }
 }
 
 TEST_F(MicroscopePanels, UndoFixGoesBackToThePreviousPoseOnce)
