@@ -1347,9 +1347,10 @@ TEST_P(DesktopHost, TheMotorMovePanelSwitchesToMotorAndChangesItsStepByClicks)
 
 // The two microscope panels open from their Main items on the simulated
 // station; on the older one two points are fixed by mouse at one pose and
-// two at another, reached by typing Oy into its move block, and Apply
-// prints the shift between them that it offers for the basis.
-TEST_P(DesktopHost, TheMicroscopePanelsOpenAndApplyMeasuresTheShiftOfTwoFixedPoses)
+// two at another, reached by typing Oy into its move block; Apply prints
+// the shift between them, its "OK" makes it the basis's, and "R:micro"
+// moves the stone by that basis.
+TEST_P(DesktopHost, TheMicroscopeBasisMeasuredFromTwoPosesFixedByMouseMovesTheStone)
 {
     StartOnSimulatedStation();
     Park();
@@ -1385,6 +1386,7 @@ TEST_P(DesktopHost, TheMicroscopePanelsOpenAndApplyMeasuresTheShiftOfTwoFixedPos
     fixRow(2);
     fixRow(3);
     // "Apply" (388, 110), 64 x 20.
+    const WindowPicture fixed = WaitForSettledDesktop("rows-fixed");
     Click(left + 420, top + 120);
     Park();
     EXPECT_TRUE(host_.waitForLine("Shift from point in camera and microscope: M1, Start, K1, Trans", 10000))
@@ -1392,6 +1394,39 @@ TEST_P(DesktopHost, TheMicroscopePanelsOpenAndApplyMeasuresTheShiftOfTwoFixedPos
     // The terminal writes the tabs as spaces to the next stop of eight.
     EXPECT_TRUE(host_.waitForLine("        -1.500 0.000 mm", 1000)) << host_.out();
     EXPECT_TRUE(host_.waitForLine("        0.000 (0.000 0.000)", 1000)) << "c1 and c2 at one pose";
+
+    // "OK" of the question, the first of its two buttons along its foot,
+    // sets the basis's Y shift to 1.5; "R:micro" (388, 130) then moves the
+    // stone through the basis by it, and c1 fixed there shows the move.
+    Box question;
+    WaitForPicture("question", [&](const WindowPicture& q) {
+        question = DiffBox(fixed, q, {Terminal(q), Box{1256, 590, 1279, 632}});
+        return !question.empty() && question.width() > 200 && question.height() > 80;
+    });
+    ASSERT_GT(question.width(), 200) << "no question";
+    const int a = question.width() - 8 - 4;
+    Click(question.left + 2 + (a - 8) / 3 + 8, question.bottom - 2 - 8 - 2 - 10);
+    Park();
+    // The apply step prints its heading a second time.
+    const auto headings = [&] {
+        const std::string out = host_.out();
+        int n = 0;
+        for (size_t at = out.find("Tuning microscope\n"); at != std::string::npos;
+             at = out.find("Tuning microscope\n", at + 1))
+            ++n;
+        return n;
+    };
+    for (int i = 0; i < 100 && headings() < 2; ++i)
+        Pause(50);
+    EXPECT_EQ(headings(), 2) << "the question's OK was not pressed";
+    WaitForSettledDesktop("applied");
+    Click(left + 420, top + 140);
+    Park();
+    Pause(3000);
+    fixRow(2);
+    Click(left + 420, top + 120);
+    Park();
+    EXPECT_TRUE(host_.waitForLine("        -3.000 0.000 mm", 10000)) << host_.out();
 }
 
 // The motor initialisation test from the main menu ("Main", "Motor Init
