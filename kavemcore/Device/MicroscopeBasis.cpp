@@ -78,9 +78,10 @@ bool ViewMoveTargets(MotorTarget* out, const MotorTarget* current, bool toMicros
     const BASIS m = MirroredFocus(MicroscopeBasis());
     BASIS p;
     EngineStationBasis(p, current, MICROSCOPE_POSE_MOTORS);
-    const BASIS t = (toMicroscope ? m : InverseBasis(m)) >> p;
-    // The way back searches along the same turned axis.
-    return SolveStationTargets(out, t, MicroscopeBasis().spin(DEVORU(1, 0, 0)), current);
+    const BASIS turn = toMicroscope ? m : InverseBasis(m);
+    // The way back turns the axis back: along the basis's own turn it
+    // would turn the stone further instead.
+    return SolveStationTargets(out, turn >> p, turn.spin(DEVORU(1, 0, 0)), current);
 }
 
 }  // namespace

@@ -63,7 +63,10 @@ KAVEM_API int PreferredViewRotation(const double* ry, int found);
 
 // Targets (five, the motor numbers of current) that bring what the camera
 // sees at the current values under the microscope (MicroscopeMoveTargets)
-// or back (CameraMoveTargets); false when no solution exists.
+// or back (CameraMoveTargets): the station basis composed with the basis
+// (its inverse for the way back) whose shift's x is negated, the angles
+// turning the camera's axis as that basis turns it. False when no
+// solution exists.
 KAVEM_API bool MicroscopeMoveTargets(MotorTarget* out, const MotorTarget* current);
 KAVEM_API bool CameraMoveTargets(MotorTarget* out, const MotorTarget* current);
 

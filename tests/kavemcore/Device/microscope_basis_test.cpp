@@ -231,6 +231,18 @@ TEST_F(MicroscopeBasisTest, TheTurnedAxisOfTheBasisIsReached)
     ExpectNear(reached.shift, (MicroscopeBasis() >> p).shift, 1e-9);
 }
 
+TEST_F(MicroscopeBasisTest, TheWayBackUndoesTheWayToTheMicroscope)
+{
+    MicroscopeBasis() = BASIS(SPIN(DEVORU(0, 0, 1), 10 * kDeg), DEVORU(0.3, 0.5, -0.2), 1.0, 0);
+    const MotorTarget current[5] = {{1, 5}, {2, 3}, {4, 1}, {5, -1}, {6, 0.5}};
+    MotorTarget micro[5], back[5];
+    ASSERT_TRUE(MicroscopeMoveTargets(micro, current));
+    EXPECT_GT(std::fabs(micro[0].position - 5), 1) << "the stone turns";
+    ASSERT_TRUE(CameraMoveTargets(back, micro));
+    for (int i = 0; i < 5; ++i)
+        EXPECT_NEAR(back[i].position, current[i].position, 1e-9) << "motor " << current[i].motor;
+}
+
 TEST_F(MicroscopeBasisTest, TuningValuesListAndDescribe)
 {
     MICROSCOPE_TUNING_VALUES values;
