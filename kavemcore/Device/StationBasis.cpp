@@ -11,6 +11,8 @@
 namespace {
 
 constexpr double kRadiansPerDegree = 0.017453292519943295;
+// Past this the arc sine of angle 2 is taken as +-pi/2.
+constexpr double kAngleSineLimit = 0.999999;
 
 SPIN Turn(double radians, double x, double y, double z)
 {
@@ -28,31 +30,33 @@ SPIN Turn(double radians, double x, double y, double z)
 
 void MakeExportBasis(BASIS& out, const double* values)
 {
-    const double angles[3] = {values[0] * kRadiansPerDegree, values[1] * kRadiansPerDegree,
-                              values[2] * kRadiansPerDegree};
-    SPIN spin;
-    SpinFromAngles(spin, angles);
+    const SPIN spin = Turn(values[2] * kRadiansPerDegree, 1, 0, 0) * Turn(values[1] * kRadiansPerDegree, 0, 1, 0) *
+                      Turn(values[0] * kRadiansPerDegree, 0, 0, 1);
     out = BASIS(spin, DEVORU(values[3], values[4], values[5]), 1.0, 0);
 }
 
 void SpinFromAngles(SPIN& spin, const double angles[3])
 {
-    spin = Turn(angles[2], 1, 0, 0) * Turn(angles[1], 0, 1, 0) * Turn(angles[0], 0, 0, 1);
+    spin = Turn(angles[0], 0, 0, -1) * Turn(angles[1], 0, 1, 0) * Turn(angles[2], 1, 0, 0);
 }
 
 void SpinToAngles(const SPIN& spin, double angles[3])
 {
+    // The rows of Rz(-a1) Ry(a2) Rx(a3): r2 = (-sin a2, cos a2 sin a3, cos a2 cos a3),
+    // r0.x = cos a1 cos a2, r1.x = -sin a1 cos a2.
     DEVORU r0, r1, r2;
     spin.getAxes(r0, r1, r2);
-    const double sinY = std::fmax(-1.0, std::fmin(1.0, r0.z));
-    angles[1] = std::asin(sinY);
-    if (std::fabs(sinY) < 1 - 1e-12) {
-        angles[0] = std::atan2(-r0.y, r0.x);
-        angles[2] = std::atan2(-r1.z, r2.z);
-    } else {
-        angles[0] = std::atan2(r1.x, r1.y);
+    const double sine = -r2.x;
+    if (sine > kAngleSineLimit || sine < -kAngleSineLimit) {
+        // Angle 1 and angle 3 turn about one axis: angle 3 is 0.
+        angles[1] = sine > 0 ? M_PI / 2 : -M_PI / 2;
+        angles[0] = std::atan2(r0.y, r1.y);
         angles[2] = 0;
+        return;
     }
+    angles[1] = std::asin(sine);
+    angles[0] = std::atan2(-r1.x, r0.x);
+    angles[2] = std::atan2(r2.y, r2.z);
 }
 
 ExportBasis::ExportBasis() = default;

@@ -10,10 +10,11 @@
 // scale 1, flags 0.
 KAVEM_API void MakeExportBasis(BASIS& out, const double* values);
 
-// angles[0] turns about z, angles[1] about y, angles[2] about x (radians),
-// applied in that order, as MakeExportBasis does: SpinFromAngles builds the
-// rotation, SpinToAngles takes a unit spin apart (y within +-90 degrees;
-// at +-90 the x angle is 0).
+// SpinFromAngles: the spin q(angles[0] about -z) q(angles[1] about y)
+// q(angles[2] about x) of three angles in radians (Hamilton products in
+// that order: the x turn acts first). SpinToAngles takes a unit spin
+// apart into those angles, angles[1] within +-pi/2; past a sine of
+// +-0.999999 it is +-pi/2 and angles[2] is 0.
 KAVEM_API void SpinFromAngles(SPIN& spin, const double angles[3]);
 KAVEM_API void SpinToAngles(const SPIN& spin, double angles[3]);
 

@@ -2,16 +2,20 @@
 // Helpers for tests that run the engine's main loop on the test thread.
 
 #include "mainlib/MainLoop.h"
+#include "mainlib/MainThreadCalls.h"
 #include "ui/desktop/Terminal.h"
 #include "mainlib/TerminalOutput.h"
 #include "glue_vc/Print.h"
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <ostream>
+#include <functional>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace loop_test {
@@ -58,6 +62,23 @@ private:
     int left_ = 0;
     int turns_ = 0;
 };
+
+// Serves the main loop and the calls marshalled to it until done answers
+// true or the seconds are over (false then).
+inline bool PumpUntil(const std::function<bool()>& done, int seconds)
+{
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+    TurnRunner runner;
+    while (!done()) {
+        if (std::chrono::steady_clock::now() >= end)
+            return false;
+        runner.run(10);
+        RunMarshalledCall();
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    runner.run(10);
+    return true;
+}
 
 struct Line {
     std::string text;

@@ -846,6 +846,11 @@ constexpr int kMainMotorInitY = 41 * 20 + 6 * 2 + 10;
 constexpr int kMainBruttingY = 40 * 20 + 6 * 2 + 10;
 constexpr int kMainWarmUpY = 30 * 20 + 3 * 2 + 10;
 
+// "Microscope tune..." (23 items, 3 separators above) and "Microscope
+// tune...(old)" (24 items, 3 separators above) in the Main submenu.
+constexpr int kMainMicroscopeTuneY = 23 * 20 + 3 * 2 + 10;
+constexpr int kMainMicroscopeOldY = 24 * 20 + 3 * 2 + 10;
+
 // Opens the main menu's submenu whose item is itemY below the menu's top;
 // answers the submenu's box, empty when it did not open.
 Box OpenMainSubmenu(DesktopHost& t, const WindowPicture& before, int itemY, const std::string& step)
@@ -1395,6 +1400,90 @@ TEST_P(DesktopHost, TheMotorMovePanelSwitchesToMotorAndChangesItsStepByClicks)
     });
     EXPECT_GT(CountDiff(last, stepped, step), 10) << "the step did not change";
     EXPECT_EQ(CountDiff(last, stepped, mode), 0) << "the mode stays";
+}
+
+// The two microscope panels open from their Main items on the simulated
+// station; on the older one two points are fixed by mouse at one pose and
+// two at another, reached by typing Oy into its move block; Apply prints
+// the shift between them, its "OK" makes it the basis's, and "R:micro"
+// moves the stone by that basis.
+TEST_P(DesktopHost, TheMicroscopeBasisMeasuredFromTwoPosesFixedByMouseMovesTheStone)
+{
+    StartOnSimulatedStation();
+    Park();
+    const struct {
+        const char* name;
+        int y, width, height;
+    } items[] = {{"tune", kMainMicroscopeTuneY, 384, 138}, {"adjust", kMainMicroscopeOldY, 460, 256}};
+    Box panel;
+    for (const auto& item : items) {
+        SCOPED_TRACE(item.name);
+        const WindowPicture before = WaitForSettledDesktop(std::string("before-") + item.name);
+        const Box sub = OpenMainSubmenu(*this, before, 10, std::string("submenu-") + item.name);
+        ASSERT_GT(sub.height(), 500) << "no Main submenu";
+        Click(sub.left + 40, sub.top + item.y);
+        Park();
+        WaitForNewWindow(before, std::string("opened-") + item.name, item.width, item.height, 8, panel);
+        ASSERT_NEAR(panel.width(), item.width, 8);
+        ASSERT_NEAR(panel.height(), item.height, 8);
+    }
+    const int left = panel.left + 2, top = panel.top + 2;
+    // The rows' Fix buttons (428, 28 + 20 i), 24 x 20.
+    const auto fixRow = [&](int row) { Click(left + 440, top + 38 + 20 * row); };
+    fixRow(0);
+    fixRow(1);
+    // The move block's y field (58, 90), 64 x 20: Oy to 1.5.
+    Click(left + 90, top + 100);
+    Press(XK_End);
+    for (int i = 0; i < 12; ++i)
+        Press(XK_BackSpace);
+    Type("1.5\n");
+    Park();
+    Pause(3000);
+    fixRow(2);
+    fixRow(3);
+    // "Apply" (388, 110), 64 x 20.
+    const WindowPicture fixed = WaitForSettledDesktop("rows-fixed");
+    Click(left + 420, top + 120);
+    Park();
+    EXPECT_TRUE(host_.waitForLine("Shift from point in camera and microscope: M1, Start, K1, Trans", 10000))
+        << host_.out();
+    // The terminal writes the tabs as spaces to the next stop of eight.
+    EXPECT_TRUE(host_.waitForLine("        -1.500 0.000 mm", 1000)) << host_.out();
+    EXPECT_TRUE(host_.waitForLine("        0.000 (0.000 0.000)", 1000)) << "c1 and c2 at one pose";
+
+    // "OK" of the question, the first of its two buttons along its foot,
+    // sets the basis's Y shift to 1.5; "R:micro" (388, 130) then moves the
+    // stone through the basis by it, and c1 fixed there shows the move.
+    Box question;
+    WaitForPicture("question", [&](const WindowPicture& q) {
+        question = DiffBox(fixed, q, {Terminal(q), Box{1256, 590, 1279, 632}});
+        return !question.empty() && question.width() > 200 && question.height() > 80;
+    });
+    ASSERT_GT(question.width(), 200) << "no question";
+    const int a = question.width() - 8 - 4;
+    Click(question.left + 2 + (a - 8) / 3 + 8, question.bottom - 2 - 8 - 2 - 10);
+    Park();
+    // The apply step prints its heading a second time.
+    const auto headings = [&] {
+        const std::string out = host_.out();
+        int n = 0;
+        for (size_t at = out.find("Tuning microscope\n"); at != std::string::npos;
+             at = out.find("Tuning microscope\n", at + 1))
+            ++n;
+        return n;
+    };
+    for (int i = 0; i < 100 && headings() < 2; ++i)
+        Pause(50);
+    EXPECT_EQ(headings(), 2) << "the question's OK was not pressed";
+    WaitForSettledDesktop("applied");
+    Click(left + 420, top + 140);
+    Park();
+    Pause(3000);
+    fixRow(2);
+    Click(left + 420, top + 120);
+    Park();
+    EXPECT_TRUE(host_.waitForLine("        -3.000 0.000 mm", 10000)) << host_.out();
 }
 
 // The motor initialisation test from the main menu ("Main", "Motor Init

@@ -11,25 +11,26 @@
 
 namespace placement_properties_test {
 
-TEST(PlacementAngles, FromAnglesTurnsAboutZThenYThenX)
+TEST(PlacementAngles, FromAnglesTurnsAboutXThenYThenMinusZ)
 {
     SPIN spin;
     const double aboutZ[3] = {0.5, 0, 0};
     SpinFromAngles(spin, aboutZ);
     const DEVORU v = spin(DEVORU(1, 0, 0));
     EXPECT_NEAR(v.x, std::cos(0.5), 1e-12);
-    EXPECT_NEAR(v.y, std::sin(0.5), 1e-12);
+    EXPECT_NEAR(v.y, -std::sin(0.5), 1e-12) << "the first angle turns about -z";
     EXPECT_NEAR(v.z, 0, 1e-12);
 
+    // The export basis keeps its own order: x (Ax) y (Ay) z (Az), z acting first.
     const double values[6] = {10, 20, 30, 0, 0, 0};
     BASIS basis;
     MakeExportBasis(basis, values);
-    const double radians[3] = {10 * M_PI / 180, 20 * M_PI / 180, 30 * M_PI / 180};
-    SpinFromAngles(spin, radians);
-    const DEVORU a = spin(DEVORU(0.3, -0.7, 0.2)), b = basis.spin(DEVORU(0.3, -0.7, 0.2));
-    EXPECT_NEAR(a.x, b.x, 1e-12);
-    EXPECT_NEAR(a.y, b.y, 1e-12);
-    EXPECT_NEAR(a.z, b.z, 1e-12);
+    const double d = M_PI / 180;
+    const SPIN expected = SPIN(DEVORU(1, 0, 0), 30 * d) * SPIN(DEVORU(0, 1, 0), 20 * d) * SPIN(DEVORU(0, 0, 1), 10 * d);
+    EXPECT_NEAR(basis.spin.w, expected.w, 1e-12);
+    EXPECT_NEAR(basis.spin.x, expected.x, 1e-12);
+    EXPECT_NEAR(basis.spin.y, expected.y, 1e-12);
+    EXPECT_NEAR(basis.spin.z, expected.z, 1e-12);
 }
 
 TEST(PlacementAngles, ToAnglesInvertsFromAngles)

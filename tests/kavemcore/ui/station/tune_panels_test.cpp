@@ -76,20 +76,7 @@ protected:
         ASSERT_TRUE(EngineSetMotorSpeeds(fast));
     }
     // Serves the main loop and the workers' calls until done or 20 s.
-    static bool pumpUntil(const std::function<bool()>& done)
-    {
-        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-        loop_test::TurnRunner runner;
-        while (!done()) {
-            if (std::chrono::steady_clock::now() >= end)
-                return false;
-            runner.run(10);
-            RunMarshalledCall();
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
-        runner.run(10);
-        return true;
-    }
+    static bool pumpUntil(const std::function<bool()>& done) { return loop_test::PumpUntil(done, 20); }
     static MOTOR_INIT_TEST_PANEL* open()
     {
         EXPECT_EQ(OpenMotorInitPanel(), 1);
