@@ -26,7 +26,7 @@ bool RoundTo(double x, long long* out)
     return true;
 }
 
-long long Round(double x) { return static_cast<long long>(std::floor(x + 0.5)); }
+long long EncoderRound(double x) { return static_cast<long long>(std::floor(x + 0.5)); }
 
 void EngineSecondPause(ENGINE_SYSTEM* engine)
 {
@@ -111,7 +111,7 @@ bool ENCODER_STEP_MAPPING::position(int x, int* step) const
     if (t < 0)
         t = d - ((-t) % d);
     if (step)
-        *step = static_cast<int>(Round(static_cast<double>(t % d) * k) + z);
+        *step = static_cast<int>(EncoderRound(static_cast<double>(t % d) * k) + z);
     return true;
 }
 
@@ -154,13 +154,13 @@ void SetEncoderZero(PROPERTY_SET* values, ENGINE_SYSTEM* engine)
         return;
     }
     const double mean = SampleEncoder(id, engine);
-    const long long encoder = Round(mean);
+    const long long encoder = EncoderRound(mean);
     long long encoder0 = encoder;
     if (p != 0) {
         DriverStep(id, -p, true, engine);
         const double mean0 = SampleEncoder(id, engine);
         DriverStep(id, p, true, engine);
-        encoder0 = Round(mean0);
+        encoder0 = EncoderRound(mean0);
         print("Encoder0 %i (%.2f) Encoder %i (%.2f). Phase %i\n", static_cast<int>(encoder0), mean0,
               static_cast<int>(encoder), mean, p);
     }
@@ -174,7 +174,7 @@ void SetEncoderZero(PROPERTY_SET* values, ENGINE_SYSTEM* engine)
     long long f = (encoder0 + a) / s;
     if (f < 0)
         f = d - ((-f) % d);
-    const long long g = Round(static_cast<double>(f % d) * k);
+    const long long g = EncoderRound(static_cast<double>(f % d) * k);
     const long long z = -(g + p);
     if (std::llabs(a) > INT32_MAX || std::llabs(z) > INT32_MAX) {
         error_printf("Encoder zero: the step mapping is out of range.\n");
@@ -253,8 +253,8 @@ int PhaseSummary(const std::vector<int>& phases, const std::vector<int>& distanc
     const double mean = statistics ? statistics->mean() : 0.0;
     if (statistics)
         statistics->release();
-    const long long average = ((Round(mean) % n) + n) % n;
-    const long long recommended = ((Round(mean / q) * q % n) + n) % n;
+    const long long average = ((EncoderRound(mean) % n) + n) % n;
+    const long long recommended = ((EncoderRound(mean / q) * q % n) + n) % n;
     print("\nAverage %.3f (%i), Difference: %.3f\nRecomended Phase= %i\n", mean + n, static_cast<int>(average),
           IntArrayMean(distances), static_cast<int>(recommended));
     return static_cast<int>(recommended);
@@ -294,7 +294,7 @@ void PHASE_SERIES::read(std::vector<int>* phases, std::vector<int>* distances, s
 
 namespace {
 
-void RunPath(const std::string& path, ENGINE_SYSTEM* engine)
+void RunPhasePath(const std::string& path, ENGINE_SYSTEM* engine)
 {
     MOTION_WAIT done;
     done.arm();
@@ -305,10 +305,10 @@ void RunPath(const std::string& path, ENGINE_SYSTEM* engine)
 void RunSeries(const std::string& path, const std::atomic<int>& stop, ENGINE_SYSTEM* engine)
 {
     for (int run = 0; run < PHASE_TEST_RUNS && !stop.load(); ++run)
-        RunPath(path, engine);
+        RunPhasePath(path, engine);
 }
 
-int Summary(PHASE_SERIES& series, const char* title, int motor, int period)
+int PhaseSeriesSummary(PHASE_SERIES& series, const char* title, int motor, int period)
 {
     std::vector<int> phases, distances;
     series.read(&phases, &distances, nullptr);
@@ -341,25 +341,25 @@ int RunPhaseTest(PHASE_SERIES& series, int motor, const std::string& path, const
     if (kept && (own.mask & MOTOR_PARAM_PERIOD))
         period = own.period < 4 ? 4 : own.period;
 
-    RunPath(path, device);
+    RunPhasePath(path, device);
     trial.phaseFlag = 0;
     trial.phase = 0;
     DriverSetParams(channel, trial, device);
-    RunPath(path, device);
+    RunPhasePath(path, device);
     series.clear();
     RunSeries(path, stop, device);
-    const int recommended = Summary(series, "Initialization for motor: ", motor, period);
+    const int recommended = PhaseSeriesSummary(series, "Initialization for motor: ", motor, period);
 
     trial.phaseFlag = 1;
     trial.phase = recommended;
     DriverSetParams(channel, trial, device);
-    RunPath(path, device);
+    RunPhasePath(path, device);
     series.clear();
     RunSeries(path, stop, device);
-    Summary(series, "Result for motor: ", motor, period);
+    PhaseSeriesSummary(series, "Result for motor: ", motor, period);
 
     if (kept)
         DriverSetParams(channel, own, device);
-    RunPath(path, device);
+    RunPhasePath(path, device);
     return PHASE_TEST_DONE;
 }

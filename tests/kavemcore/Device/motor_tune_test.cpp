@@ -14,8 +14,7 @@
 #include "mainlib/TerminalOutput.h"
 
 #include "QueuedOutput.h"
-#include "ScopedProgramDir.h"
-#include "TempFile.h"
+#include "SimEngineFile.h"
 
 #include <gtest/gtest.h>
 
@@ -118,13 +117,7 @@ protected:
     }
     static void loadEngine(const std::string& lines, const std::string& blocks = "")
     {
-        TempFile file("Drivers.ini",
-                      "Device= Engine Sim\nBeginData\nModule= SimStation.dll\n" + lines + "EndData\n" + blocks +
-                          "EndDevice\n");
-        vt_test::ScopedProgramDir bin(VT_BIN_DIR);
-        std::string path = file.path();
-        char* argv[] = {const_cast<char*>("LoadDevice"), const_cast<char*>("-f"), path.data()};
-        LoadDeviceCommand(3, argv);
+        LoadSimEngineSection(lines, blocks);
         ASSERT_NE(GetEngineSystem(), nullptr);
     }
 };
