@@ -9,6 +9,7 @@
 #include "Device/StationOutputs.h"
 #include "document/PropertySet.h"
 #include "glue_vc/Print.h"
+#include "mainlib/MainLoop.h"
 #include "mainlib/MainThreadCalls.h"
 #include "mainlib/StationSettings.h"
 #include "mainlib/TerminalOutput.h"
