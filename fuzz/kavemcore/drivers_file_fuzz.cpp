@@ -38,7 +38,7 @@ void VtFuzzWriteSeeds(const std::string& dir)
     VtFuzzWriteSeed(dir, "engine_blocks",
                     "Device= Engine Sim\nTable: Main\n" + engine + "Table: Rx\n" +
                         VtDeviceDataSeedBlock({{"Converter=", "0 0.01 0"}, {"WorkArea=", "-10 10"}}, "") +
-                        "State: \"Init Hx\"\n Move Hx 1 Rx -2\n Set 6 257\n Wait 0.5\nEnd\n"
+                        "State: \"Init Hx\"\n Move Hx 1 Rx -2\n Set 6 257\n Wait 0.5\n Init Hx Rx\nEnd\n"
                         "Zone: Safe 1\n Rx -10 10\n 9 -5 5\nEnd\nPath: Round\n Rx 0\nEnd\nEndDevice\n");
     VtFuzzWriteSeed(dir, "broken", "Device= Photo A\nEndDevice\nDevice= Photo B\n BeginData\n  Name= b \\\n x\n");
 }

@@ -270,7 +270,8 @@ bool EngineSectionTable(EngineSection& section, const std::string& name, char*& 
 }
 
 // One step of a state table: "Move <motor> <position> ...", "Set <item>
-// <value>", "Wait <seconds>"; its text with motors by number.
+// <value>", "Wait <seconds>", "Init <motor> ..." (their reference
+// searches); its text with motors by number.
 bool EngineSectionStep(const std::vector<std::string>& words, std::string* step)
 {
     double value = 0;
@@ -290,6 +291,16 @@ bool EngineSectionStep(const std::vector<std::string>& words, std::string* step)
             !EngineSectionNumber(words[2], &value) || value != std::floor(value) || std::fabs(value) > 0x7FFFFFFF)
             return false;
         *step = "Set " + EngineSectionText(item) + " " + EngineSectionText(value);
+        return true;
+    }
+    if (SameNoCase(words[0], "Init") && words.size() >= 2) {
+        *step = "Init";
+        for (size_t i = 1; i < words.size(); ++i) {
+            const int motor = EngineSectionMotor(words[i]);
+            if (!motor)
+                return false;
+            *step += " " + std::to_string(motor);
+        }
         return true;
     }
     if (SameNoCase(words[0], "Wait") && words.size() == 2) {
@@ -374,8 +385,8 @@ bool EngineSectionBlock(EngineSection& section, const std::vector<std::string>& 
         std::string text;
         if (state && !EngineSectionStep(lines[i], &text))
             return section.fail(what +
-                                ": a step is Move <motor> <position> ..., Set <item> <value> or Wait "
-                                "<seconds>, not " +
+                                ": a step is Move <motor> <position> ..., Set <item> <value>, Wait "
+                                "<seconds> or Init <motor> ..., not " +
                                 lines[i][0]);
         if (!state)
             for (const std::string& word : lines[i])

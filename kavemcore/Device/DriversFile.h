@@ -85,7 +85,8 @@ KAVEM_API int ReadDeviceSection(char*& buffer, int& capacity, FILE* file, HW_SEC
 // then any of these blocks:
 //   Table: <name>   a block whose keys reach the driver as "<name>.<key>"
 //   State: <name>   steps "Move <motor> <position> ...", "Set <item>
-//                   <value>", "Wait <seconds>" (keys "State<n>= name",
+//                   <value>", "Wait <seconds>", "Init <motor> ..." (the
+//                   motors' reference searches) (keys "State<n>= name",
 //                   "State<n>.<k>= step", motors by number)
 //   Zone: <name> <kind 0-2>   ranges "<motor> <low> <high>" (keys
 //                   "Zone<n>= "name" kind", "Zone<n>.<motor name>= low high")

@@ -135,6 +135,17 @@ public:
     {
         return (void)motors, (void)count, (void)lowest, (void)start, (void)finish, (void)argument, false;
     }
+    // The motor's description value by id (Device/MotorValues.h), an int
+    // or a double as the id's type: false for a missing motor or value, or
+    // a refused write.
+    virtual bool motorValue(int motor, int id, void* value) { return (void)motor, (void)id, (void)value, false; }
+    virtual bool setMotorValue(int motor, int id, const void* value)
+    {
+        return (void)motor, (void)id, (void)value, false;
+    }
+    // The name of the index'th named path (a state table), 0 up, into name
+    // (size bytes); false past the last.
+    virtual bool pathName(int index, char* name, int size) { return (void)index, (void)name, (void)size, false; }
 };
 
 // Installs the engine system (null: none); the caller keeps it and must

@@ -51,6 +51,7 @@
 #include "ui/desktop/MenuActions.h"
 #include "ui/station/Movement.h"
 #include "ui/station/MicroscopePanels.h"
+#include "ui/station/MotorTunePanel.h"
 #include "ui/station/TunePanels.h"
 #include "ui/photo/PhotoInfoPanels.h"
 #include "ui/toolkit/Menu.h"
@@ -116,6 +117,7 @@ void RegisterEngineLoaders()
     InstallMovementPanel();
     InstallTunePanels();
     InstallMicroscopePanels();
+    InstallMotorTunePanels();
     InstallManualToolComputation();
     InstallPhotoToolPanels();
     InstallOctaTestMenuItem();

@@ -845,6 +845,8 @@ constexpr int kMainMotorInitY = 41 * 20 + 6 * 2 + 10;
 // (30 items, 3 separators above) in the Main submenu.
 constexpr int kMainBruttingY = 40 * 20 + 6 * 2 + 10;
 constexpr int kMainWarmUpY = 30 * 20 + 3 * 2 + 10;
+// "Tune motor: Axis..." in the Main submenu: 17 items and 3 separators above.
+constexpr int kMainTuneAxisY = 17 * 20 + 3 * 2 + 10;
 
 // "Microscope tune..." (23 items, 3 separators above) and "Microscope
 // tune...(old)" (24 items, 3 separators above) in the Main submenu.
@@ -1523,6 +1525,39 @@ TEST_P(DesktopHost, TheMotorInitTestRunsByMouseAndCountsItsSearches)
     EXPECT_GT(CountDiff(opened, counted, count), 10) << "no search was counted";
     Click(panel.left + 2 + 277, panel.top + 2 + 38);
     Park();
+}
+
+// "Main", "Tune motor: Axis..." opens the motor tune panel (340 x 256);
+// on its Position page "Set" runs the encoder zero of the simulated axis,
+// whose lines for the description file and whose check the terminal shows.
+TEST_P(DesktopHost, TheAxisTunePanelRunsTheEncoderZeroByMouse)
+{
+    StartOnSample();
+    Park();
+    const WindowPicture before = WaitForSettledDesktop("before");
+    const Box sub = OpenMainSubmenu(*this, before, 10, "main-submenu");
+    ASSERT_GT(sub.height(), 500) << "no Main submenu";
+    Click(sub.left + 40, sub.top + kMainTuneAxisY);
+    Park();
+    Box panel;
+    const WindowPicture opened = WaitForNewWindow(before, "opened", 340, 256, 8, panel);
+    ASSERT_NEAR(panel.width(), 340, 8) << "no motor tune panel";
+    ASSERT_NEAR(panel.height(), 256, 8);
+    const int left = panel.right - 339, top = panel.bottom - 255;
+    // The tab bar at (8, 228): "Start", then "Position" from about 44.
+    const Box page{left + 10, top + 30, left + 330, top + 220};
+    Click(left + 2 + 8 + 80, top + 2 + 238);
+    Park();
+    const WindowPicture positions = WaitForPicture("position-page", [&](const WindowPicture& q) {
+        return CountDiff(opened, q, page) > 200;
+    });
+    ASSERT_GT(CountDiff(opened, positions, page), 200) << "the Position page did not show";
+    // "Set" at (264, 160), 64 x 20.
+    Click(left + 2 + 296, top + 2 + 170);
+    Park();
+    EXPECT_TRUE(host_.waitForLine("Insert into Drivers.ini file:", 60000)) << host_.out();
+    const std::string stable = host_.waitForLineStarting("Stable solution. Step 0 (+/- 3). Encoder ", 30000);
+    EXPECT_FALSE(stable.empty()) << host_.out();
 }
 
 // The brutting test and the warm-up test open from their Main items.

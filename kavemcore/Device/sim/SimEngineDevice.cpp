@@ -21,7 +21,9 @@
 // their warm-up time and off delay in seconds. "Zone<n>= name kind" (0
 // motion, 1 working, 2 forbidden) with "Zone<n>.<motor>= low high" ranges;
 // "State<n>= name" with its steps "State<n>.<k>= Move <motor> <position>
-// ...", "Set <item> <value>" or "Wait <seconds>" (the drivers-file reader
+// ...", "Set <item> <value>", "Wait <seconds>" or "Init <motor> ..." (the
+// motors' reference searches, each reported; the table's paths are its
+// state tables in order) (the drivers-file reader
 // makes these keys of the section's Zone: and State: blocks; a table named
 // "_BeforeRun" replaces the built-in one); "Restriction<n>=" the texts of
 // the drawing restrictions (0x1001A). Engine data 0x10007 holds an int.
@@ -37,7 +39,8 @@
 // "<name>.Period=" (32), shifted by the phase the driver was given, or the
 // next of "<name>.Phases=" (a list, cycled); "<name>.Encoder= offset
 // counts-per-turn [steps-per-turn]" an absolute encoder read with a count
-// of noise (steps per turn 360 / step size). Lights 1-3 light the scene
+// of noise (steps per turn 360 / step size). Each motor keeps a table of
+// description values (configureTable), which its moves do not use. Lights 1-3 light the scene
 // "LightSwitch=" engine seconds (0.1) after they were switched on; input
 // 19 reads motor 5's speed while it moves, 20 "Current=" (0); listeners
 // hear 0x10001 when an output changed, 0x10002 when an input did.
@@ -91,6 +94,8 @@ struct SimEngineMotor {
     size_t nextPhase = 0;
     bool encoder = false;
     double encoderOffset = 0, encoderCounts = 0, encoderSteps = 0;
+    double table[25] = {};  // the description values by id 1-24
+    uint32_t refused = 0;   // bit id: a write of that value is refused
 
     double stepSize() const { return b > 0 ? b : 1.0; }
     long long shift() const { return phaseFlag ? phase : 0; }
@@ -149,6 +154,8 @@ public:
             converters = configureMotor(data, m, speed) || converters;
         for (int m = 1; m < kSimEngineMotors; ++m)
             motors_[m].present = !converters || motors_[m].b > 0;
+        for (int m = 1; m < kSimEngineMotors; ++m)
+            configureTable(data, m);
         factor_ = motors_[1].b > 0 ? 1.0 / motors_[1].b : factor;
         moves_ = 0;
         configureOutputs(data);
@@ -292,6 +299,8 @@ private:
                 step.kind = what[0];
                 for (int i = 0; step.kind == 'M' && i + 1 < n; i += 2)
                     step.targets.push_back({static_cast<int>(v[i]), v[i + 1]});
+                for (int i = 0; step.kind == 'I' && i < n; ++i)
+                    step.targets.push_back({static_cast<int>(v[i]), 0});
                 step.a = n > 0 ? v[0] : 0;
                 step.b = n > 1 ? v[1] : 0;
                 state.steps.push_back(step);
@@ -400,6 +409,105 @@ public:
                 SimReportBad(data, "engine", key(m, "Phases=").c_str());
             }
         }
+    }
+
+    // The motor's description values: MotorID= (the channel), the
+    // converter and work area (in steps) as the motor moves, MotorStateControl=
+    // (0 with an encoder, else -1), MSCConverter= A B C D (0, D / 360, 0 and
+    // the encoder's counts per turn or 2048), Watershed= (-135),
+    // ZeroPosition= (-30), MSCStep= A B C Mod D (0); RefuseValues= the ids
+    // whose writes are refused.
+    void configureTable(HWData_Interface* data, int m)
+    {
+        SimEngineMotor& motor = motors_[m];
+        double* t = motor.table;
+        std::fill(t, t + 25, 0.0);
+        motor.refused = 0;
+        double v[5] = {};
+        // A key with n finite numbers; a bad one reported and left out.
+        auto read = [&](const char* what, int n) {
+            const std::string name = key(m, what);
+            const int got = data ? data->get(name.c_str(), "%f%f%f%f%f", &v[0], &v[1], &v[2], &v[3], &v[4]) : -1;
+            bool ok = got >= n;
+            for (int i = 0; ok && i < n; ++i)
+                ok = std::isfinite(v[i]) && std::fabs(v[i]) < 1e9;
+            if (!ok && got >= 0)
+                SimReportBad(data, "engine", name.c_str());
+            return ok;
+        };
+        t[1] = read("MotorID=", 1) ? std::floor(v[0]) : motor.channel;
+        t[2] = motor.b > 0 ? 1 : 0;
+        t[3] = motor.a;
+        t[4] = motor.b;
+        t[5] = motor.c;
+        if (motor.b > 0 && motor.low > -1e299 && motor.high < 1e299) {
+            t[6] = 1;
+            t[7] = static_cast<double>(motor.stepsAt(motor.low));
+            t[9] = static_cast<double>(motor.stepsAt(motor.high));
+            t[8] = std::floor((t[7] + t[9]) / 2);
+        }
+        t[10] = read("MotorStateControl=", 1) ? 1 : 0;
+        t[11] = t[10] ? std::floor(v[0]) : motor.encoder ? 0 : -1;
+        if (read("MSCConverter=", 4)) {
+            t[12] = 1;
+            t[13] = v[0], t[14] = v[1], t[15] = v[2], t[16] = std::floor(v[3]);
+        } else {
+            t[16] = motor.encoder ? motor.encoderCounts : 2048;
+            t[14] = t[16] / 360;
+        }
+        t[17] = read("Watershed=", 1) ? v[0] : -135.0;
+        t[18] = read("ZeroPosition=", 1) ? v[0] : -30.0;
+        if (read("MSCStep=", 5)) {
+            t[19] = 1;
+            t[20] = std::floor(v[0]), t[21] = std::floor(v[1]), t[22] = v[2], t[24] = std::floor(v[3]);
+            t[23] = std::floor(v[4]);
+        }
+        char text[256] = {};
+        if (data && data->get(key(m, "RefuseValues=").c_str(), "%t", static_cast<int>(sizeof text), text) >= 0) {
+            const char* p = text;
+            char* end = nullptr;
+            for (long id = std::strtol(p, &end, 10); end != p; p = end, id = std::strtol(p, &end, 10))
+                if (id >= 1 && id <= 24)
+                    motor.refused |= 1u << id;
+        }
+    }
+    // The ids of ints among the description values.
+    static bool tableInt(int id)
+    {
+        return id >= 1 && id <= 24 && id != 3 && id != 4 && id != 5 && id != 13 && id != 14 && id != 15 &&
+            id != 17 && id != 18 && id != 22;
+    }
+
+    bool motorValue(int motor, int id, void* value) override
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        if (!valid(motor) || id < 1 || id > 24 || !value)
+            return false;
+        const double v = motors_[motor].table[id];
+        if (tableInt(id))
+            *static_cast<int*>(value) = static_cast<int>(v);
+        else
+            *static_cast<double*>(value) = v;
+        return true;
+    }
+    bool setMotorValue(int motor, int id, const void* value) override
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        if (!valid(motor) || id < 1 || id > 24 || !value || (motors_[motor].refused & (1u << id)))
+            return false;
+        const double v = tableInt(id) ? *static_cast<const int*>(value) : *static_cast<const double*>(value);
+        if (!std::isfinite(v))
+            return false;
+        motors_[motor].table[id] = v;
+        return true;
+    }
+    bool pathName(int index, char* name, int size) override
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        if (index < 0 || static_cast<size_t>(index) >= states_.size() || !name || size < 1)
+            return false;
+        std::snprintf(name, static_cast<size_t>(size), "%s", states_[static_cast<size_t>(index)].name.c_str());
+        return true;
     }
 
     bool motorExists(int motor) override
@@ -774,6 +882,9 @@ public:
                     setValue(static_cast<int>(step.a), static_cast<int>(step.b));
                 } else if (step.kind == 'W') {
                     std::this_thread::sleep_for(std::chrono::duration<double>(step.a / timeScale()));
+                } else if (step.kind == 'I') {
+                    for (const MotorTarget& t : step.targets)
+                        searchNow(t.motor);
                 }
             }
             if (finish)
@@ -888,24 +999,32 @@ public:
         if (start)
             start(argument);
         std::thread([this, list = std::move(list), finish, argument] {
-            for (int m : list) {
-                double seconds = 0;
-                {
-                    std::lock_guard<std::mutex> lock(mutex_);
-                    seconds = motors_[m].initTime / scale_;
-                }
-                std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
-                {
-                    std::lock_guard<std::mutex> lock(mutex_);
-                    search(m);
-                }
-                notify();
-                notify(MOTOR_INIT_REPORT_ID);
-            }
+            for (int m : list)
+                searchNow(m);
             if (finish)
                 finish(argument);
         }).detach();
         return true;
+    }
+
+    // A state table's reference search of motor m, on the table's thread:
+    // its time, the search, the report told.
+    void searchNow(int m)
+    {
+        double seconds = 0;
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            if (!valid(m))
+                return;
+            seconds = motors_[m].initTime / scale_;
+        }
+        std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            search(m);
+        }
+        notify();
+        notify(MOTOR_INIT_REPORT_ID);
     }
 
     // Lights 1-3 on the scene.

@@ -9,6 +9,7 @@
 #include "mainlib/Bitmap8.h"
 #include "ui/toolkit/Buttons.h"
 #include "mainlib/Desktop.h"
+#include "mainlib/MainLoop.h"
 #include "mainlib/MainThreadCalls.h"
 #include "mainlib/TerminalOutput.h"
 #include "ui/desktop/WorkspaceBar.h"
@@ -83,11 +84,27 @@ void EngineHeard(void* argument, int code, int kind)
         OnPanel(key, [](TUNE_PANEL* p) { p->onInputsChanged(); });
     } else if (code == MOTOR_INIT_REPORT_ID) {
         MOTOR_INIT_RECORD report{};
-        report.size = 20;
-        if (!EngineGetMotorInitRecord(&report))
-            return;
+        report.size = 28;
+        if (!EngineGetMotorInitRecord(&report)) {
+            report = MOTOR_INIT_RECORD{};
+            report.size = 20;
+            if (!EngineGetMotorInitRecord(&report))
+                return;
+        }
         OnPanel(key, [&report](TUNE_PANEL* p) { p->onInitReport(report); });
     }
+}
+
+void PositionsChangedOnMain(void* argument)
+{
+    if (TUNE_PANEL* panel = FindTunePanel(static_cast<int>(reinterpret_cast<intptr_t>(argument))))
+        panel->onPositionsChanged();
+}
+
+void PositionsHeard(void* argument, int code, int kind)
+{
+    if (kind == ENGINE_NOTIFY_KIND && code == ENGINE_NOTIFY_CHANGED)
+        PostCallEx(&PositionsChangedOnMain, nullptr, argument, 0);
 }
 
 struct WorkerJob {
@@ -184,6 +201,16 @@ TUNE_PANEL::~TUNE_PANEL()
         flag = 1;
     if (listening_)
         EngineRemoveListener(&EngineHeard, reinterpret_cast<void*>(static_cast<intptr_t>(link->key)));
+    if (positions_)
+        EngineRemoveListener(&PositionsHeard, reinterpret_cast<void*>(static_cast<intptr_t>(link->key)));
+}
+
+void TUNE_PANEL::listenToPositions()
+{
+    if (positions_ || !GetEngineSystem())
+        return;
+    EngineAddListener(&PositionsHeard, reinterpret_cast<void*>(static_cast<intptr_t>(link->key)));
+    positions_ = true;
 }
 
 void TUNE_PANEL::listenToEngine()

@@ -76,12 +76,19 @@ public:
     // initialisation's report (read when it is told).
     void listenToEngine();
     virtual void onInputsChanged() {}
+    // The report read with its phases (size 28) when the engine gives
+    // them, else in its short form (size 20).
     virtual void onInitReport(const MOTOR_INIT_RECORD& report) { (void)report; }
+    // Listens to the engine's position changes: onPositionsChanged is
+    // posted to the main loop, the engine's thread never waiting for it.
+    void listenToPositions();
+    virtual void onPositionsChanged() {}
 
     std::shared_ptr<TUNE_LINK> link;
 
 private:
     bool listening_ = false;
+    bool positions_ = false;
 };
 
 // The common part of the motor initialisation listeners: a failed search

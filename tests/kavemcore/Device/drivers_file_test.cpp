@@ -390,7 +390,7 @@ bool RecordEngineKeys(HWData_Interface* data, void* keys)
 }
 
 const char* const kEngineKeys[] = {"Name=",         "Rx.Converter=", "Rx.WorkArea=", "State1=",  "State1.1=",
-                                   "State1.2=",     "State1.3=",     "State2=",      "State2.1=", "Zone1=",
+                                   "State1.2=",     "State1.3=",     "State1.4=",    "State2=",      "State2.1=", "Zone1=",
                                    "Zone1.Rx=",     "Zone1.Hz=",     "Position1=",   "Position1.1=", nullptr};
 
 int ScanEngine(const std::string& blocks)
@@ -411,7 +411,7 @@ TEST(EngineSection, TablesStatesAndZonesReachTheDriverAsKeysOfTheMainTable)
 {
     ASSERT_EQ(ScanEngine("Table: Main\nBeginData\nName= e\nEndData\n"
                          "Table: Rx\nBeginData\nConverter= 0 0.01 0\nWorkArea= -10 10\nEndData\n"
-                         "State: \"Init Hx\"\n  Move hx 1.5 Rx -2\n  set 6 257\n  Wait 0.25\nEnd\n"
+                         "State: \"Init Hx\"\n  Move hx 1.5 Rx -2\n  set 6 257\n  Wait 0.25\n  init Hx 2\nEnd\n"
                          "State: _BeforeTune\nEnd\n"
                          "Zone: \"Safe area\" 1\n  Rx -10 10\n  9 -5 5\nEnd\n"
                          "Position: Load\n  Rx 0\nEnd\n"),
@@ -419,7 +419,7 @@ TEST(EngineSection, TablesStatesAndZonesReachTheDriverAsKeysOfTheMainTable)
         << vt_test::CapturedPrint();
     EXPECT_EQ(gEngineKeys, (std::vector<std::string>{"Name=e\n", "Rx.Converter=0 0.01 0\n", "Rx.WorkArea=-10 10\n",
                                                      "State1=Init Hx\n", "State1.1=Move 7 1.5 1 -2\n",
-                                                     "State1.2=Set 6 257\n", "State1.3=Wait 0.25\n",
+                                                     "State1.2=Set 6 257\n", "State1.3=Wait 0.25\n", "State1.4=Init 7 2\n",
                                                      "State2=_BeforeTune\n", "Zone1=\"Safe area\" 1\n", "Zone1.Rx=-10 10\n",
                                                      "Zone1.Hz=-5 5\n", "Position1=Load\n", "Position1.1=Rx 0\n"}));
     // The plain form: the main block first, blocks after it.
@@ -449,6 +449,8 @@ TEST(EngineSection, ABrokenSectionReachesNoDriver)
         {"BeginData\nEndData\nState: A\nSet 6 1e400\nEnd\n", "a step is"},
         {"BeginData\nEndData\nState: A\nWait -1\nEnd\n", "a step is"},
         {"BeginData\nEndData\nState: A\nJump 1\nEnd\n", "a step is"},
+        {"BeginData\nEndData\nState: A\nInit\nEnd\n", "a step is"},
+        {"BeginData\nEndData\nState: A\nInit Hx Qx\nEnd\n", "a step is"},
         {"BeginData\nEndData\nState:\nEnd\n", "State: without a name"},
         {"BeginData\nEndData\nZone: Z 3\nEnd\n", "kind 0, 1 or 2"},
         {"BeginData\nEndData\nZone: Z\nEnd\n", "kind 0, 1 or 2"},

@@ -2,9 +2,8 @@
 // panel on sysdeck's screen in memory: motor names, opening, reports read
 // on the engine's thread and shown on the main thread, and runs on the
 // simulated station, also while the panel closes.
-#include "DesktopTestSupport.h"
-#include "LoopTestSupport.h"
 #include "ScopedProgramDir.h"
+#include "StationDesktopTest.h"
 
 #include "Device/DriversFile.h"
 #include "Device/EngineDevice.h"
@@ -35,20 +34,9 @@
 namespace tune_panels_test {
 namespace {
 
-class TunePanels : public desktop_test::DesktopTest {
+class TunePanels : public station_test::StationDesktopTest {
 protected:
-    void SetUp() override
-    {
-        DesktopTest::SetUp();
-        CreateEngineFonts();
-        SetEngineMainThread();
-        SetMainThreadForOutput();
-        RegisterRunOnMainThreadHandler();
-        InstallStationDrivers();
-        loop_test::TurnRunner().run(100);
-        ClearTerminal();
-    }
-    void TearDown() override
+    void closePanels() override
     {
         for (MOTOR_INIT_TEST_PANEL* p : desktop_test::OpenPanels<MOTOR_INIT_TEST_PANEL>())
             PANEL::destroy(p);
@@ -56,12 +44,6 @@ protected:
             PANEL::destroy(p);
         for (WARM_UP_TEST_PANEL* p : desktop_test::OpenPanels<WARM_UP_TEST_PANEL>())
             PANEL::destroy(p);
-        pumpUntil([] { return true; });
-        SetEngineSystem(nullptr);
-        SetEngineOutputs(nullptr);
-        SetLineDevice(nullptr);
-        FreePhotoDevices();
-        DesktopTest::TearDown();
     }
     static void loadEngine()
     {
@@ -75,8 +57,7 @@ protected:
             fast.add(m, 1e4);
         ASSERT_TRUE(EngineSetMotorSpeeds(fast));
     }
-    // Serves the main loop and the workers' calls until done or 20 s.
-    static bool pumpUntil(const std::function<bool()>& done) { return loop_test::PumpUntil(done, 20); }
+    static bool pumpUntil(const std::function<bool()>& done) { return pump(done); }
     static MOTOR_INIT_TEST_PANEL* open()
     {
         EXPECT_EQ(OpenMotorInitPanel(), 1);
@@ -111,13 +92,6 @@ protected:
                 if (Pixel(w->left + 2 + x, w->top + 2 + y) == colour)
                     return true;
         return false;
-    }
-    static std::string terminal()
-    {
-        std::string all;
-        for (const std::string& line : loop_test::TerminalTexts())
-            all += line + "\n";
-        return all;
     }
 };
 
