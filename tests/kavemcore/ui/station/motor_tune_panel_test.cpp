@@ -125,6 +125,11 @@ TEST_F(MotorTunePanels, TheMenuEntriesOpenTheAxisAndJigsawPanelsOnTheirMotorsVal
         EXPECT_DOUBLE_EQ(field(p, "scr_Zero")->getValue(), -30);
         EXPECT_DOUBLE_EQ(field(p, "enc_MSCConverterD")->getValue(), 2048);
         EXPECT_EQ(static_cast<INT_SLIDER*>(p->findValueField("det_MotorId"))->getValue(), c.motor);
+        // The direction test's picture of the motor turning clockwise.
+        auto* picture = static_cast<BITMAP_CONTROL*>(p->findControl("start_Image"));
+        ASSERT_NE(picture, nullptr);
+        ASSERT_NE(picture->getPicture(), nullptr) << c.item;
+        EXPECT_EQ(picture->getPicture()->width(0), 200);
     }
 }
 
