@@ -153,12 +153,14 @@ POLYHEDRON* SimPyramid()
     return pyramid;
 }
 
-// The simulated camera's optics as the photo camera: camera x (towards
-// the viewer) is stage -y, image right stage x, image up stage z; the
-// photo's half width (255.5 pixels) in millimetres.
+// The camera basis (stage to camera coordinates) of the simulated optics:
+// the camera frame lies on the stage with its x (towards the viewer) along
+// stage -y, image right along stage x, image up along stage z, and its
+// unit the photo's half width (255.5 pixels) in millimetres.
 BASIS SimCameraBasis(double pixelSize, double zoom)
 {
-    return BASIS(SPIN(DEVORU(0, 0, 1), -M_PI / 2), DEVORU(0, 0, 0), 255.5 * pixelSize / zoom, 7);
+    const CONFORM onStage(SPIN(DEVORU(0, 0, 1), -M_PI / 2), DEVORU(0, 0, 0), 255.5 * pixelSize / zoom);
+    return BASIS(~onStage, 7);
 }
 
 // The pyramid holding one inclusion, shot in blocks during the run.
