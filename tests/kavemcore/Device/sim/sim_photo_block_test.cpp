@@ -209,9 +209,10 @@ protected:
     double savedIndex = 1;
 };
 
-// A block of station photos at the holder angles, written to the files.
-DF_PHOTO_BLOCK* StationBlock(const char* name, const std::vector<double>& angles, const std::filesystem::path& folder,
-                             std::vector<std::string>& files)
+// A block of station photos at the holder angles (motor 1) and the tilt
+// (motor 2), written to the files.
+DF_PHOTO_BLOCK* StationBlock(const char* name, const std::vector<double>& angles, double tilt,
+                             const std::filesystem::path& folder, std::vector<std::string>& files)
 {
     auto* block = new DF_PHOTO_BLOCK;
     block->addRef();
@@ -221,24 +222,30 @@ DF_PHOTO_BLOCK* StationBlock(const char* name, const std::vector<double>& angles
         auto* photo = new DF_PHOTO;
         photo->addRef();
         photo->flags = DF_PHOTO::FROM_STATION | DF_PHOTO::WRITE_FILE;
-        const DF_POSITION at{1, angle};
-        photo->setPositions(&at, 1);
+        const DF_POSITION at[2] = {{1, angle}, {2, tilt}};
+        photo->setPositions(at, 2);
         photo->setFileName(files.back().c_str());
         block->photos.add(photo);
     }
     return block;
 }
 
+struct FoundLink {
+    int block;
+    std::string name;
+    DEVORU point;
+};
+
 // Every link with a result body, block by block: its name and point.
-std::vector<std::pair<std::string, DEVORU>> FoundLinks(const DF_BLOCK_SET& set)
+std::vector<FoundLink> FoundLinks(const DF_BLOCK_SET& set)
 {
-    std::vector<std::pair<std::string, DEVORU>> out;
+    std::vector<FoundLink> out;
     for (int b = 0; b < set.blocks.getCount(); ++b) {
         const auto* block = static_cast<const DF_PHOTO_BLOCK*>(set.blocks.get(b));
         for (int i = 0; i < block->links.getCount(); ++i) {
             const auto* link = static_cast<const DF_DEFECT*>(block->links.get(i));
             if (link->result && link->result->polyhedron)
-                out.push_back({link->getName(), link->result->point});
+                out.push_back({b, link->getName(), link->result->point});
         }
     }
     return out;
@@ -253,25 +260,29 @@ TEST_P(SimDefectRun, TheRunLocatesTheInclusionAndTheWrittenFilesGiveTheSameLinks
     shoot(GetParam());
     auto* set = new DF_BLOCK_SET;
     set->addRef();
-    std::vector<std::string> front, side;
-    set->blocks.add(StationBlock("front", {0, 10, 20}, folder_, front));
-    set->blocks.add(StationBlock("side", {90, 100, 110}, folder_, side));
+    std::vector<std::string> front, side, tilted;
+    set->blocks.add(StationBlock("front", {0, 10, 20}, 0, folder_, front));
+    set->blocks.add(StationBlock("side", {90, 100, 110}, 0, folder_, side));
+    set->blocks.add(StationBlock("tilted", {45, 55}, 15, folder_, tilted));
     ASSERT_TRUE(run(set));
+    // Each block's own links, and the combined ones in the first block.
     const auto found = FoundLinks(*set);
-    double nearest = 1e9;
+    std::vector<double> nearest(3, 1e9);
     std::string links;
-    for (const auto& link : found) {
-        nearest = std::min(nearest, Distance(link.second, inclusion));
-        links += link.first + " at " + std::to_string(link.second.x) + " " + std::to_string(link.second.y) + " " +
-            std::to_string(link.second.z) + "\n";
+    for (const FoundLink& link : found) {
+        nearest[link.block] = std::min(nearest[link.block], Distance(link.point, inclusion));
+        links += link.name + " at " + std::to_string(link.point.x) + " " + std::to_string(link.point.y) + " " +
+            std::to_string(link.point.z) + "\n";
     }
-    EXPECT_LE(nearest, kOffset) << links;
+    for (int b = 0; b < 3; ++b)
+        EXPECT_LE(nearest[b], kOffset) << b << "\n" << links;
 
     // The same files typed in, one addPhotoBlock line a block.
     auto* typed = new DF_BLOCK_SET;
     typed->addRef();
     PtrArray& global = GlobalPhotoBlocks();
-    for (const auto& [name, files] : {std::pair{"front", &front}, std::pair{"side", &side}}) {
+    for (const auto& [name, files] :
+         {std::pair{"front", &front}, std::pair{"side", &side}, std::pair{"tilted", &tilted}}) {
         std::string line = std::string("addPhotoBlock ") + name;
         for (const std::string& f : *files)
             line += " " + f;
@@ -284,8 +295,9 @@ TEST_P(SimDefectRun, TheRunLocatesTheInclusionAndTheWrittenFilesGiveTheSameLinks
     const auto again = FoundLinks(*typed);
     ASSERT_EQ(again.size(), found.size()) << links;
     for (size_t i = 0; i < found.size(); ++i) {
-        EXPECT_EQ(again[i].first, found[i].first);
-        EXPECT_LE(Distance(again[i].second, found[i].second), 1e-9) << found[i].first;
+        EXPECT_EQ(again[i].block, found[i].block);
+        EXPECT_EQ(again[i].name, found[i].name);
+        EXPECT_LE(Distance(again[i].point, found[i].point), 1e-9) << found[i].name;
     }
     typed->release();
     set->release();
