@@ -125,9 +125,9 @@ SimSceneLine SimSceneToStone(const double stage[3], const double dir[3], const d
 {
     const double cx = turns[0], sx = turns[1], cy = turns[2], sy = turns[3];
     auto back = [&](const double v[3], double out[3]) {
-        // turn(-y, Ry)^-1 is a turn about y by Ry ... then about z by -Rx.
-        const double x1 = cy * v[0] - sy * v[2];
-        const double z1 = sy * v[0] + cy * v[2];
+        // turn(-y, Ry)^-1 is a turn about y by Ry, then about z by -Rx.
+        const double x1 = cy * v[0] + sy * v[2];
+        const double z1 = -sy * v[0] + cy * v[2];
         out[0] = cx * x1 + sx * v[1];
         out[1] = -sx * x1 + cx * v[1];
         out[2] = z1;

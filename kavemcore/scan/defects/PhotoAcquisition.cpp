@@ -124,10 +124,13 @@ int PHOTO_SOURCE_TASK::step()
         if (image) {
             CopyImage(image, &arrival_->photo);
             // The camera as the stone at the targets sees it, so that the
-            // photos of a block are located from where they were taken.
+            // photos of a block are located from where they were taken:
+            // camera to stage (the camera basis carries stage into camera
+            // coordinates), then stage to stone.
             BASIS stone;
             StoneBasisOfMotors(stone, targets, targetCount);
-            const CONFORM camera = ~static_cast<const CONFORM&>(stone) >> static_cast<const CONFORM&>(CameraBasis());
+            const CONFORM camera =
+                ~static_cast<const CONFORM&>(stone) >> ~static_cast<const CONFORM&>(CameraBasis());
             UnlinkFullBases(image);
             LinkObjects(image, new FULL_BASIS(BASIS(camera, 7)));
         }

@@ -4,6 +4,7 @@
 #include "Device/EngineDevice.h"
 #include "Device/StationDriver.h"
 #include "Device/StationOutputs.h"
+#include "Device/StationPose.h"
 #include "Photo/PHOTO/Photo.h"
 #include "Photo/PHOTO/PhotoDevice.h"
 #include "Photo/PhotoContours.h"
@@ -353,6 +354,34 @@ TEST_F(SimCamera, ABadInclusionIsReportedAndNoneDrawn)
     const auto g = photo();
     for (int j = 0; j < PHOTO_SIDE; ++j)
         EXPECT_EQ(DarkerThanStone(g, j), 0);
+}
+
+TEST_F(SimCamera, TiltedByRyTheInclusionIsSeenWhereTheStationKinematicsPutIt)
+{
+    // Index 1: the inclusion's centre is seen where the stone basis of the
+    // motors puts it on the stage (image right stage x, up stage z).
+    station("Cylinder= 6 4\nZoom= 16\nInclusion= 0.5 0 3 0.3");
+    for (double ry : {-20.0, 20.0}) {
+        move(2, ry);
+        const auto g = photo();
+        double sx = 0, sy = 0, count = 0;
+        for (int j = 0; j < PHOTO_SIDE; ++j)
+            for (int i = 0; i < PHOTO_SIDE; ++i)
+                if (g[j * PHOTO_SIDE + i] < 30) {
+                    sx += i;
+                    sy += j;
+                    count += 1;
+                }
+        ASSERT_GT(count, 0) << ry;
+        const MotorTarget at[2] = {{1, 0}, {2, ry}};
+        BASIS stone;
+        StoneBasisOfMotors(stone, at, 2);
+        const DEVORU p = static_cast<const CONFORM&>(stone)(DEVORU(0.5, 0, 3));
+        const double mm = 0.390625 / 16;
+        EXPECT_NEAR(sx / count, 255.5 + p.x / mm, 1) << ry;
+        EXPECT_NEAR(sy / count, 255.5 - p.z / mm, 1) << ry;
+    }
+    move(2, 0);
 }
 
 }  // namespace sim_camera_test

@@ -1,22 +1,46 @@
-// A photo block shot by the simulated station: a stone holding one dark
-// inclusion photographed at two motor positions and written ("Write
-// photo"); the files decode as 512 x 512 8-bit grey and, typed in as an
-// addPhotoBlock block, give the same areas as the shot block.
+// Photo blocks shot by the simulated station: a stone holding one dark
+// inclusion photographed at several motor positions and written ("Write
+// photo"); the files decode as 512 x 512 8-bit grey and, typed in as
+// addPhotoBlock blocks, give the same areas, and the defect finder run
+// locates the inclusion from both alike.
 #include "SimStationFixture.h"
 
+#include "Device/StationPose.h"
+#include "Geometry/polyhedron/PolyhedronMakers.h"
+#include "Geometry/polyhedron/Polyhedron.h"
+#include "document/Figures.h"
 #include "document/PropertySet.h"
 #include "mainlib/Console.h"
+#include "mainlib/Workspace.h"
+#include "scan/defects/DefectFinderRun.h"
 #include "scan/defects/DefectFinderObjects.h"
 #include "scan/defects/PhotoAcquisition.h"
 #include "scan/defects/PhotoSegmentation.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace sim_photo_block_test {
+
+// Segmentation that keeps only the inclusion (0), below the stone's grey
+// (40); one reference.
+PROPERTY_SET* InclusionParameters()
+{
+    auto* parameters = new PROPERTY_SET;
+    parameters->addRef();
+    parameters->addInt(10, "Level (min)", 0);
+    parameters->addInt(11, "Level (max)", 25);
+    parameters->addInt(12, "Object level (min)", -1);
+    parameters->addInt(13, "Object level (max)", -1);
+    ResetSegmentationColours();
+    return parameters;
+}
 
 class SimPhotoBlock : public sim_station::SimStationTest {
 protected:
@@ -24,14 +48,7 @@ protected:
     {
         SimStationTest::SetUp();
         station("", "Cylinder= 6 4\nZoom= 16\nInclusion= 0.8 0.5 2 0.4\nIndex= 1.5\n");
-        parameters = new PROPERTY_SET;
-        parameters->addRef();
-        // Only the inclusion (0) is below the stone's grey (40).
-        parameters->addInt(10, "Level (min)", 0);
-        parameters->addInt(11, "Level (max)", 25);
-        parameters->addInt(12, "Object level (min)", -1);
-        parameters->addInt(13, "Object level (max)", -1);
-        ResetSegmentationColours();
+        parameters = InclusionParameters();
     }
     void TearDown() override
     {
@@ -121,3 +138,170 @@ TEST_F(SimPhotoBlock, TheStationShotInclusionIsFoundAgainInTheWrittenFiles)
     typed->release();
     block->release();
 }
+
+namespace sim_photo_block_test {
+
+// The sim's "Pyramid= 8 6": the square base of half side 4 on z = 0, its
+// edges along x and y, the apex at z = 6.
+POLYHEDRON* SimPyramid()
+{
+    POLYHEDRON* pyramid = MakePyramidPolyhedron(4 * std::sqrt(2.0), 4 * std::sqrt(2.0), 3);
+    const SPIN turn(DEVORU(0, 0, 1), M_PI / 4);
+    for (int i = 0; i < pyramid->vertexCount; ++i)
+        pyramid->vertices[i] = turn(pyramid->vertices[i]) + DEVORU(0, 0, 3);
+    pyramid->computeSidePlanes();
+    return pyramid;
+}
+
+// The camera basis (stage to camera coordinates) of the simulated optics:
+// the camera frame lies on the stage with its x (towards the viewer) along
+// stage -y, image right along stage x, image up along stage z, and its
+// unit the photo's half width (255.5 pixels) in millimetres.
+BASIS SimCameraBasis(double pixelSize, double zoom)
+{
+    const CONFORM onStage(SPIN(DEVORU(0, 0, 1), -M_PI / 2), DEVORU(0, 0, 0), 255.5 * pixelSize / zoom);
+    return BASIS(~onStage, 7);
+}
+
+// The pyramid holding one inclusion, shot in blocks during the run.
+class SimDefectRun : public sim_station::SimStationTest, public ::testing::WithParamInterface<double> {
+protected:
+    void SetUp() override
+    {
+        SimStationTest::SetUp();
+        savedCamera = CameraBasis();
+        savedIndex = GetRefractiveIndex();
+    }
+    void TearDown() override
+    {
+        CameraBasis() = savedCamera;
+        SetRefractiveIndex(savedIndex);
+        if (parameters)
+            parameters->release();
+        SimStationTest::TearDown();
+    }
+    void shoot(double index)
+    {
+        station("", "Pyramid= 8 6\nZoom= 16\nInclusion= " + Inclusion() + "\nIndex= " + std::to_string(index) + "\n");
+        CameraBasis() = SimCameraBasis(0.390625, 16);
+        SetRefractiveIndex(index);
+        parameters = InclusionParameters();
+        parameters->addDouble(14, "Linearize (delta)", 3, 1.0);
+        parameters->addDouble(15, "Contour magn", 3, 1.0);
+        parameters->addDouble(19, "Linear eps", 3, 1.0);
+        parameters->addDouble(20, "Volume eps", 3, 1.0);
+        parameters->addInt(25, "Intersect", 1);
+        parameters->addDouble(31, "Defect offset(mm)", 3, kOffset);
+    }
+    static std::string Inclusion() { return "0.5 0.3 2 0.35"; }
+    // Runs the finder over the set to its end.
+    bool run(DF_BLOCK_SET* set)
+    {
+        std::unique_ptr<DEFECT_FINDER_TASK> task(MakeDefectFinderTask(set, &model, parameters, nullptr, nullptr));
+        return task && pumpUntil([&] { return task->step() == 1; }, 120);
+    }
+
+    static constexpr double kOffset = 0.1;
+    const DEVORU inclusion{0.5, 0.3, 2};
+    POLYHEDRON_ENTRY model{SimPyramid()};
+    PROPERTY_SET* parameters = nullptr;
+    BASIS savedCamera;
+    double savedIndex = 1;
+};
+
+// A block of station photos at the holder angles (motor 1) and the tilt
+// (motor 2), written to the files.
+DF_PHOTO_BLOCK* StationBlock(const char* name, const std::vector<double>& angles, double tilt,
+                             const std::filesystem::path& folder, std::vector<std::string>& files)
+{
+    auto* block = new DF_PHOTO_BLOCK;
+    block->addRef();
+    block->setName(name);
+    for (double angle : angles) {
+        files.push_back((folder / (std::string(name) + std::to_string(files.size()) + ".bmp")).string());
+        auto* photo = new DF_PHOTO;
+        photo->addRef();
+        photo->flags = DF_PHOTO::FROM_STATION | DF_PHOTO::WRITE_FILE;
+        const DF_POSITION at[2] = {{1, angle}, {2, tilt}};
+        photo->setPositions(at, 2);
+        photo->setFileName(files.back().c_str());
+        block->photos.add(photo);
+    }
+    return block;
+}
+
+struct FoundLink {
+    int block;
+    std::string name;
+    DEVORU point;
+};
+
+// Every link with a result body, block by block: its name and point.
+std::vector<FoundLink> FoundLinks(const DF_BLOCK_SET& set)
+{
+    std::vector<FoundLink> out;
+    for (int b = 0; b < set.blocks.getCount(); ++b) {
+        const auto* block = static_cast<const DF_PHOTO_BLOCK*>(set.blocks.get(b));
+        for (int i = 0; i < block->links.getCount(); ++i) {
+            const auto* link = static_cast<const DF_DEFECT*>(block->links.get(i));
+            if (link->result && link->result->polyhedron)
+                out.push_back({b, link->getName(), link->result->point});
+        }
+    }
+    return out;
+}
+
+double Distance(const DEVORU& a, const DEVORU& b) { return std::sqrt((a - b) | (a - b)); }
+
+}  // namespace sim_photo_block_test
+
+TEST_P(SimDefectRun, TheRunLocatesTheInclusionAndTheWrittenFilesGiveTheSameLinks)
+{
+    shoot(GetParam());
+    auto* set = new DF_BLOCK_SET;
+    set->addRef();
+    std::vector<std::string> front, side, tilted;
+    set->blocks.add(StationBlock("front", {0, 10, 20}, 0, folder_, front));
+    set->blocks.add(StationBlock("side", {90, 100, 110}, 0, folder_, side));
+    set->blocks.add(StationBlock("tilted", {45, 55}, 15, folder_, tilted));
+    ASSERT_TRUE(run(set));
+    // Each block's own links, and the combined ones in the first block.
+    const auto found = FoundLinks(*set);
+    std::vector<double> nearest(3, 1e9);
+    std::string links;
+    for (const FoundLink& link : found) {
+        nearest[link.block] = std::min(nearest[link.block], Distance(link.point, inclusion));
+        links += link.name + " at " + std::to_string(link.point.x) + " " + std::to_string(link.point.y) + " " +
+            std::to_string(link.point.z) + "\n";
+    }
+    for (int b = 0; b < 3; ++b)
+        EXPECT_LE(nearest[b], kOffset) << b << "\n" << links;
+
+    // The same files typed in, one addPhotoBlock line a block.
+    auto* typed = new DF_BLOCK_SET;
+    typed->addRef();
+    PtrArray& global = GlobalPhotoBlocks();
+    for (const auto& [name, files] :
+         {std::pair{"front", &front}, std::pair{"side", &side}, std::pair{"tilted", &tilted}}) {
+        std::string line = std::string("addPhotoBlock ") + name;
+        for (const std::string& f : *files)
+            line += " " + f;
+        const int before = global.getCount();
+        RunCommandLine(line.c_str(), 0);
+        ASSERT_EQ(global.getCount(), before + 1);
+        typed->blocks.add(global.removeAt(before));
+    }
+    ASSERT_TRUE(run(typed));
+    const auto again = FoundLinks(*typed);
+    ASSERT_EQ(again.size(), found.size()) << links;
+    for (size_t i = 0; i < found.size(); ++i) {
+        EXPECT_EQ(again[i].block, found[i].block);
+        EXPECT_EQ(again[i].name, found[i].name);
+        EXPECT_LE(Distance(again[i].point, found[i].point), 1e-9) << found[i].name;
+    }
+    typed->release();
+    set->release();
+}
+
+// Without refraction, and refracted at the pyramid's faces.
+INSTANTIATE_TEST_SUITE_P(Indexes, SimDefectRun, ::testing::Values(1.0, 1.5, 2.4));

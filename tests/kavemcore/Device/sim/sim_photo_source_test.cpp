@@ -4,6 +4,7 @@
 // arrival.
 #include "SimStationFixture.h"
 
+#include "Device/StationPose.h"
 #include "Photo/PHOTO/PhotoFiles.h"
 #include "document/FullBasis.h"
 #include "Photo/PhotoImage.h"
@@ -84,6 +85,14 @@ TEST_F(SimPhotoSource, ATaskDeletedWhileTheMotorsMoveIsLeftAloneByTheirArrival)
 
 TEST_F(SimPhotoSource, PhotosTwoDegreesApartGetCamerasTwoDegreesApart)
 {
+    // The camera basis carries stage into camera coordinates: the photo's
+    // camera is its inverse carried on into the stone.
+    struct Restore {
+        BASIS saved = CameraBasis();
+        ~Restore() { CameraBasis() = saved; }
+    } restore;
+    CameraBasis() = BASIS(SPIN(DEVORU(0, 0, 1), 0.7), DEVORU(1, 2, -3), 0.25, 7);
+    const CONFORM toStage = ~static_cast<const CONFORM&>(CameraBasis());
     DEVORU views[2];
     for (int i = 0; i < 2; ++i) {
         PHOTO_IMAGE image;
@@ -97,6 +106,13 @@ TEST_F(SimPhotoSource, PhotosTwoDegreesApartGetCamerasTwoDegreesApart)
         const FULL_BASIS* camera = FindLinkedFullBasis(&image);
         ASSERT_NE(camera, nullptr);
         views[i] = static_cast<const CONFORM&>(camera->placement).spin(DEVORU(1, 0, 0));
+        BASIS stone;
+        StoneBasisOfMotors(stone, &target, 1);
+        for (const DEVORU& p : {DEVORU(0, 0, 0), DEVORU(1, 0, 0), DEVORU(0, -1, 0.5)}) {
+            const DEVORU want = (~static_cast<const CONFORM&>(stone))(toStage(p));
+            const DEVORU got = static_cast<const CONFORM&>(camera->placement)(p);
+            EXPECT_NEAR(std::sqrt((got - want) | (got - want)), 0, 1e-9) << i;
+        }
     }
     const double c = (views[0] | views[1]) / std::sqrt((views[0] | views[0]) * (views[1] | views[1]));
     EXPECT_NEAR(std::acos(std::min(1.0, c)) * 180 / M_PI, 2.0, 1e-6);
