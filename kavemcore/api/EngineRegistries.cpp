@@ -50,6 +50,7 @@
 #include "ui/desktop/WorkspaceBar.h"
 #include "ui/desktop/MenuActions.h"
 #include "ui/station/Movement.h"
+#include "ui/station/MotorSeriesPanel.h"
 #include "ui/station/TunePanels.h"
 #include "ui/photo/PhotoInfoPanels.h"
 #include "ui/toolkit/Menu.h"
@@ -114,6 +115,7 @@ void RegisterEngineLoaders()
     InstallMenuActions();
     InstallMovementPanel();
     InstallTunePanels();
+    InstallMotorSeriesPanel();
     InstallManualToolComputation();
     InstallPhotoToolPanels();
     InstallOctaTestMenuItem();
