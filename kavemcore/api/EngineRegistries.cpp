@@ -52,6 +52,7 @@
 #include "ui/station/Movement.h"
 #include "ui/station/MicroscopePanels.h"
 #include "ui/station/MotorTunePanel.h"
+#include "ui/station/MotorSeriesPanel.h"
 #include "ui/station/TunePanels.h"
 #include "ui/photo/PhotoInfoPanels.h"
 #include "ui/toolkit/Menu.h"
@@ -118,6 +119,7 @@ void RegisterEngineLoaders()
     InstallTunePanels();
     InstallMicroscopePanels();
     InstallMotorTunePanels();
+    InstallMotorSeriesPanel();
     InstallManualToolComputation();
     InstallPhotoToolPanels();
     InstallOctaTestMenuItem();

@@ -852,6 +852,8 @@ constexpr int kMainTuneAxisY = 17 * 20 + 3 * 2 + 10;
 // tune...(old)" (24 items, 3 separators above) in the Main submenu.
 constexpr int kMainMicroscopeTuneY = 23 * 20 + 3 * 2 + 10;
 constexpr int kMainMicroscopeOldY = 24 * 20 + 3 * 2 + 10;
+// "External snapshot..." in the Main submenu: 32 items and 3 separators above.
+constexpr int kMainExternalSnapshotY = 32 * 20 + 3 * 2 + 10;
 
 // Opens the main menu's submenu whose item is itemY below the menu's top;
 // answers the submenu's box, empty when it did not open.
@@ -1592,6 +1594,49 @@ TEST_P(DesktopHost, TheBruttingAndWarmUpTestsOpenFromTheMainSubmenu)
         EXPECT_NEAR(panel.width(), item.width, 8);
         EXPECT_NEAR(panel.height(), item.height, 8);
     }
+}
+
+// "Main", "External snapshot..." opens the 272 x 256 series panel; two
+// moves of Rx 0.05 s apart typed into its fields and started by mouse print
+// their line on the simulated station, and the counter then shows them.
+TEST_P(DesktopHost, TheExternalSnapshotSeriesRunsByMouseAndCountsItsMoves)
+{
+    StartOnSample();
+    Park();
+    const WindowPicture before = WaitForSettledDesktop("before");
+    const Box sub = OpenMainSubmenu(*this, before, 10, "main-submenu");
+    ASSERT_GT(sub.height(), 500) << "no Main submenu";
+    Click(sub.left + 40, sub.top + kMainExternalSnapshotY);
+    Park();
+    Box panel;
+    const WindowPicture opened = WaitForNewWindow(before, "opened", 272, 256, 8, panel);
+    ASSERT_NEAR(panel.width(), 272, 8) << "no external snapshot panel";
+    ASSERT_NEAR(panel.height(), 256, 8);
+    // The interval (152, 90) and the count (152, 110), 48 x 20 each: their
+    // texts replaced by typing.
+    const auto retype = [this, &panel](int y, const std::string& text) {
+        Click(panel.left + 2 + 196, panel.top + 2 + y + 10);
+        for (int i = 0; i < 8; ++i)
+            Press(XK_BackSpace);
+        for (int i = 0; i < 8; ++i)
+            Press(XK_Delete);
+        Type(text + "\n");
+        Park();
+        Pause(200);
+    };
+    retype(90, "0.05");
+    retype(110, "2");
+    // The counter (72, 150) 112 x 20 beside Start (8, 150).
+    const Box counter{panel.left + 2 + 76, panel.top + 2 + 152, panel.left + 2 + 180, panel.top + 2 + 166};
+    const WindowPicture typed = WaitForPicture("typed", [](const WindowPicture&) { return true; }, 0);
+    Click(panel.left + 2 + 40, panel.top + 2 + 160);
+    Park();
+    EXPECT_TRUE(host_.waitForLine("Run 2 movies per 0.049 sec. First pause 5.000 sec.", 10000)) << host_.out();
+    const WindowPicture counted = WaitForPicture("counted", [&](const WindowPicture& q) {
+        return CountDiff(typed, q, counter) > 5;
+    }, 20000);
+    EXPECT_GT(CountDiff(typed, counted, counter), 5) << "the counter did not change";
+    (void)opened;
 }
 
 // "Main", "Create scene" opens the 256 x 256 "Scene" panel at the pointer:
