@@ -12,6 +12,7 @@
 #include "document/MeasuredArray.h"
 #include "document/PropertySet.h"
 #include "mainlib/GrayImage.h"
+#include "mainlib/SharedPicture.h"
 #include "scan/MeasurementOverlay.h"
 #include "ui/scene/SceneHostPanel.h"
 #include "ui/scene/SceneViewWindow.h"
