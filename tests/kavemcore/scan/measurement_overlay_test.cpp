@@ -23,6 +23,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace measurement_overlay_test {
@@ -423,6 +424,30 @@ TEST(MeasurementOverlay, AnEdgeOnSideGetsNoLabel)
     Stage s(Box(10, 50, 50, true));
     EXPECT_NE(nullptr, s.draw().find("90.00"));  // the plain form face on
     EXPECT_EQ(nullptr, s.draw(ViewAt(kPi / 2 - 80.5 * kPi / 180)).find("90.00"));
+}
+
+TEST(MeasurementOverlay, WithoutAllThreeLabelIdsOnlyTheAngleShows)
+{
+    Stage s(Box(10, 50, 50, true));
+    s.link.setFacetLabelMode(2);
+    s.values->ints = {{4527, 1}, {4528, 1}};  // 4529 missing
+    s.values->codes = {0x0301};
+    Recorder& r = s.draw();
+    const Recorder::Text* t = r.find("90.00");
+    ASSERT_NE(nullptr, t);
+    EXPECT_EQ(200 - Width("90.00") / 2, t->x);
+    EXPECT_EQ(200 - GetDefaultFont()->getHeight() / 2, t->y);
+    EXPECT_EQ(nullptr, r.find("Pavilion-3"));
+    EXPECT_EQ(nullptr, r.find("P3: 90.00"));
+}
+
+TEST(MeasurementOverlay, ASideWithoutCentreGetsNoLabel)
+{
+    // The ring runs against the side's normal: weights below 0.
+    Stage s(Box(10, 50, 50, true));
+    s.polyhedron->sides[0].plane.normal = DEVORU(1, 0, 0);
+    std::swap(s.polyhedron->sides[0].loop[1], s.polyhedron->sides[0].loop[3]);
+    EXPECT_EQ(nullptr, s.draw().find("90.00"));
 }
 
 TEST(MeasurementOverlay, ADegenerateSideHasNoCentre)
