@@ -43,6 +43,17 @@ void ResetStepTable(STATION_TABLES& tables)
     tables.identicalThickness = 0.18;
 }
 
+unsigned char MeasurementColours[3 * 4] = {
+    255, 0, 0, 0,  // normal: blue
+    0, 0, 255, 0,  // minimum: red
+    0, 255, 0, 0,  // maximum: green
+};
+
+int GetMeasurementColour(int i)
+{
+    return PaletteIndexOfColor(MeasurementColours + 4 * (((i % 3) + 3) % 3));
+}
+
 int GetTripleColor(int i)
 {
     const int entry = ((i % 3) + 3) % 3;

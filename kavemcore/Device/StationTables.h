@@ -138,9 +138,13 @@ KAVEM_API void ResetStepTable(STATION_TABLES& tables);
 KAVEM_API extern const char* const ScanAlgorithmNames[];
 KAVEM_API extern const int ScanAlgorithmNameCount;
 
-// The palette index of measurement colour i mod 3 ("Models Color" 0-2).
+// The palette index of model colour i mod 3 ("Models Color" 0-2).
 KAVEM_API int GetTripleColor(int i);
-inline int GetMeasurementColour(int i) { return GetTripleColor(i); }
+// The station's measurement colours (blue, green, red, 0 per entry):
+// normal, minimum and maximum, by default blue, red and green.
+KAVEM_API extern unsigned char MeasurementColours[3 * 4];
+// The palette index of measurement colour i mod 3.
+KAVEM_API int GetMeasurementColour(int i);
 
 // A curve through n points in the given order: segment i has the slope
 // and intercept of points i, i + 1 and ends at x[i + 1] (constant at

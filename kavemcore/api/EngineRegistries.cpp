@@ -39,6 +39,7 @@
 #include "scan/BodySplit.h"
 #include "scan/ContourModel.h"
 #include "scan/LargeObjectScan.h"
+#include "scan/MeasurementOverlay.h"
 #include "ui/contours/ContourList.h"
 #include "ui/desktop/FigurePanelMenu.h"
 #include "ui/desktop/MinimisedIcons.h"
@@ -141,6 +142,7 @@ void RegisterEngineLoaders()
     RegisterObjectShowView();
     RegisterObjectDot2View();
     RegisterInclusionSceneObjects();
+    RegisterMeasurementSceneObject();
     InstallFrameMarginSource();
     SetSceneMenuDependentAdder(&AddSceneMenuDependent);
     InstallSceneAxes();
