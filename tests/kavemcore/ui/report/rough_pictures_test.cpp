@@ -1,0 +1,191 @@
+// The rough report pictures: outline modes, saw cuts, diamonds and the
+// inclusions coloured by where they lie.
+
+#include "../../document/RoughReportSupport.h"
+#include "CubePolyhedron.h"
+#include "TempFolder.h"
+#include "Geometry/polyhedron/PolyhedronMakers.h"
+#include "document/GroupDefect.h"
+#include "document/Inclusion.h"
+#include "document/Inclusion3D.h"
+#include "mainlib/PtrArray.h"
+#include "report/ReportPicture.h"
+#include "ui/report/RoughPictures.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+using namespace rough_report_test;
+using Rgb = std::array<int, 3>;
+
+// What a picture draws, counted by kind and pen colour.
+struct CountingPicture final : METAFILE_PICTURE {
+    CountingPicture() : METAFILE_PICTURE(3200, 2400) {}
+    void setPen(int width, uint8_t red, uint8_t green, uint8_t blue, uint8_t dashed) override
+    {
+        pen = {red, green, blue};
+        METAFILE_PICTURE::setPen(width, red, green, blue, dashed);
+    }
+    void drawLine(double x1, double y1, double x2, double y2) override
+    {
+        ++lines[pen];
+        METAFILE_PICTURE::drawLine(x1, y1, x2, y2);
+    }
+    void drawEllipse(double x1, double y1, double x2, double y2) override
+    {
+        ++discs[pen];
+        METAFILE_PICTURE::drawEllipse(x1, y1, x2, y2);
+    }
+    Rgb pen{-1, -1, -1};
+    std::map<Rgb, int> lines, discs;
+};
+
+const Rgb kGrey{200, 200, 200}, kBlack{0, 0, 0}, kLight{128, 128, 128};
+const Rgb kBlue{0, 0, 255}, kGreen{0, 255, 0}, kRed{255, 0, 0}, kYellow{255, 255, 0};
+
+ROUGH_PICTURE_STYLE TurnedStyle(int outline = 0)
+{
+    ROUGH_PICTURE_STYLE style;
+    style.y = 30;
+    style.z = 20;
+    style.outline = outline;
+    auto set = [](uint8_t* c, const Rgb& rgb) { c[0] = rgb[2], c[1] = rgb[1], c[2] = rgb[0], c[3] = 0; };
+    set(style.inclusions.inside, kBlue);
+    set(style.inclusions.outside, kGreen);
+    set(style.inclusions.partInside, kRed);
+    set(style.inclusions.partOutside, kYellow);
+    return style;
+}
+
+TEST(RoughPictures, OutlineModes)
+{
+    std::unique_ptr<ROUGH_REPORT> report(MakeReport({nullptr}));
+    struct Case {
+        int mode;
+        int lines;  // 0: a traced outline of many short lines
+    };
+    for (const Case& c : {Case{0, 9}, Case{2, 6}, Case{1, 0}}) {
+        CountingPicture picture;
+        ASSERT_TRUE(DrawRoughPicture(picture, *report, 0, TurnedStyle(c.mode), nullptr)) << c.mode;
+        EXPECT_EQ(picture.lines.size(), 1u) << c.mode;
+        if (c.lines) {
+            EXPECT_EQ(picture.lines[kGrey], c.lines) << c.mode;
+        } else {
+            EXPECT_GT(picture.lines[kGrey], 20) << c.mode;
+        }
+    }
+}
+
+TEST(RoughPictures, ABodyWithoutExtentDrawsNothing)
+{
+    ROUGH_REPORT report({nullptr}, MakeBoxPolyhedron(5, 5, 1e-7), BASIS(), PLANE(DEVORU(0, 0, 1), 0));
+    CountingPicture picture;
+    EXPECT_FALSE(DrawRoughPicture(picture, report, 0, ROUGH_PICTURE_STYLE(), nullptr));
+    EXPECT_TRUE(picture.lines.empty());
+    double ey = 0, ez = 0;
+    std::unique_ptr<POLYHEDRON> cube(vt_test::MakeCube(1));
+    EXPECT_TRUE(BodyExtents(*cube, CONFORM(), &ey, &ez));
+    EXPECT_DOUBLE_EQ(ey, 2);
+    EXPECT_FALSE(DrawRoughPicture(picture, report, 3, ROUGH_PICTURE_STYLE(), nullptr));
+}
+
+TEST(RoughPictures, SawEdgesOnSidesTurnedAwayAreLightened)
+{
+    std::unique_ptr<ROUGH_REPORT> report(MakeReport({nullptr}));
+    report->addSawPlane(0, MakeSlab(DEVORU(1, 0, 0), -0.05, 0.05));
+    CountingPicture picture;
+    ASSERT_TRUE(DrawRoughPicture(picture, *report, 0, TurnedStyle(), nullptr));
+    // Two squares of four edges: on the two facing sides of the four black,
+    // on the two turned away light.
+    EXPECT_EQ(picture.lines[kBlack], 4);
+    EXPECT_EQ(picture.lines[kLight], 4);
+}
+
+// A report on the cube [-5, 5]^3 with a diamond [-0.5, 0.5]^3 at the
+// origin, two group defects half inside it (one point of the second far
+// outside the rough) and a 3D inclusion away from it.
+std::unique_ptr<ROUGH_REPORT> InclusionReport()
+{
+    std::unique_ptr<ROUGH_REPORT> report(MakeReport({nullptr}));
+    report->addDiamond(0, MakeDiamond(new BoxModel(0.5), DEVORU(0, 0, 0)));
+    PtrArray defects;
+    auto* first = new GROUP_DEFECT;
+    first->addPoint(DEVORU(0, 0, 0));
+    first->addPoint(DEVORU(3, 0, 0));
+    auto* second = new GROUP_DEFECT;
+    second->addPoint(DEVORU(0.1, 0, 0));
+    second->addPoint(DEVORU(20, 0, 0));
+    defects.add(first);
+    defects.add(second);
+    report->addGroupDefects(&defects);
+    delete first;
+    delete second;
+
+    auto* inclusion = new INCLUSION_3D;
+    IInclusion* convex = MakeConvexInclusion();
+    std::unique_ptr<POLYHEDRON> cube(vt_test::MakeCube(0.2));
+    AsPolyhedronInclusion(convex)->setPolyhedron(cube.get());
+    inclusion->setGeometry(convex);
+    BASIS away;
+    away.shift = DEVORU(3, 3, 3);
+    inclusion->setPlacement(away);
+    PtrArray inclusions;
+    inclusions.add(inclusion);
+    report->addInclusions(&inclusions);
+    delete inclusion;
+    return report;
+}
+
+TEST(RoughPictures, InclusionsByWhereTheyLie)
+{
+    std::unique_ptr<ROUGH_REPORT> report = InclusionReport();
+    CountingPicture picture;
+    ASSERT_TRUE(DrawRoughPicture(picture, *report, 0, TurnedStyle(), nullptr));
+    EXPECT_EQ(picture.lines[kBlack], 9);  // the diamond
+    EXPECT_EQ(picture.discs[kRed], 2);
+    EXPECT_EQ(picture.discs[kYellow], 1);  // the point outside the rough is not drawn
+    EXPECT_EQ(picture.discs[kBlue] + picture.discs[kGreen], 0);
+    EXPECT_EQ(picture.lines[kGreen], 12);  // the 3D inclusion outside the diamond
+
+    // The diamond picture draws no part-outside points.
+    CountingPicture diamond;
+    ASSERT_TRUE(DrawDiamondPicture(diamond, *report, 0, 0, TurnedStyle()));
+    EXPECT_EQ(diamond.discs[kRed], 2);
+    EXPECT_EQ(diamond.discs[kYellow], 0);
+}
+
+TEST(RoughPictures, ModelIncreaseCollectsNoDiamondBodies)
+{
+    std::unique_ptr<ROUGH_REPORT> report = InclusionReport();
+    CountingPicture picture;
+    const int increase = 100;
+    ASSERT_TRUE(DrawRoughPicture(picture, *report, 0, TurnedStyle(), &increase));
+    EXPECT_EQ(picture.lines[kBlack], 9);
+    EXPECT_TRUE(picture.discs.empty());
+    EXPECT_EQ(picture.lines[kGreen], 12);
+}
+
+TEST(RoughPictures, StyleTakesThePictureComponentsOverTheDefaults)
+{
+    vt_test::TempFolder dir;
+    const std::string path = dir.write("def.ini", "[DefaultPictureParameters]\nRoughOutline=2\nSawColor=/rgb 1 2 3\n"
+                                                  "[Picture1]\nRoughVisibleEdgesColorR=10\nX=15\n");
+    std::unique_ptr<ROUGH_REPORT> report(MakeReport({nullptr}));
+    report->setTemplateName(path.c_str());
+    std::unique_ptr<SECTION_PICTURE> picture(CreateSectionPicture(3200, 2400, "p", path.c_str(), "Picture1"));
+    const ROUGH_PICTURE_STYLE style = ReadRoughPictureStyle(*report, *picture);
+    EXPECT_EQ(Rgb({style.rough[2], style.rough[1], style.rough[0]}), (Rgb{10, 0, 0}));
+    EXPECT_EQ(Rgb({style.saw[2], style.saw[1], style.saw[0]}), (Rgb{1, 2, 3}));
+    EXPECT_EQ(style.outline, 2);
+    EXPECT_EQ(style.x, 15);
+    EXPECT_EQ(style.inclusionSize, 100);
+}
+
+}  // namespace
