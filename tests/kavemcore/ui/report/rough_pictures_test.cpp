@@ -6,6 +6,7 @@
 #include "TempFolder.h"
 #include "Geometry/polyhedron/PolyhedronMakers.h"
 #include "document/GroupDefect.h"
+#include "document/RoughReportParameters.h"
 #include "document/Inclusion.h"
 #include "document/Inclusion3D.h"
 #include "mainlib/PtrArray.h"
@@ -15,6 +16,8 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <fstream>
+#include <iterator>
 #include <map>
 #include <memory>
 #include <string>
@@ -186,6 +189,74 @@ TEST(RoughPictures, StyleTakesThePictureComponentsOverTheDefaults)
     EXPECT_EQ(style.outline, 2);
     EXPECT_EQ(style.x, 15);
     EXPECT_EQ(style.inclusionSize, 100);
+}
+
+}  // namespace
+
+namespace {
+
+std::string ReadBytes(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// The colour at pixel (x, y) from the top of a 24-bit BMP file.
+Rgb BmpPixel(const std::string& bytes, int width, int height, int x, int y)
+{
+    const size_t row = (size_t(width) * 3 + 3) / 4 * 4;
+    const size_t at = 54 + row * size_t(height - 1 - y) + 3 * size_t(x);
+    return {uint8_t(bytes[at + 2]), uint8_t(bytes[at + 1]), uint8_t(bytes[at])};
+}
+
+TEST(RoughPictures, FrontViewBmpOfRoughDiamondAndSaw)
+{
+    auto* bag = new PARAMETER_BAG;
+    bag->addRef();
+    std::unique_ptr<ROUGH_REPORT> report(MakeReport({bag}));
+    bag->release();
+    report->addDiamond(0, MakeDiamond(new BoxModel(0.5), DEVORU(0, -2.5, 0)));
+    report->addSawPlane(0, MakeSlab(DEVORU(0, 1, 0), -0.05, 0.05));
+    ASSERT_TRUE(ComputeRoughReportParameters(*report));
+    report->setViewBasis(MakeDefaultViewBasis(BASIS(), *report, 0));
+
+    vt_test::TempFolder dir;
+    FILE_PICTURE picture(3200, 2400, "", "", "", "", 400, 400, nullptr, nullptr);
+    ASSERT_TRUE(DrawRoughPicture(picture, *report, 0, ROUGH_PICTURE_STYLE(), nullptr));
+    ASSERT_TRUE(picture.closeToMetafile());
+    const std::string path = dir.file("rough.bmp");
+    ASSERT_TRUE(picture.writeBmp(path.c_str()));
+    int w = 0, h = 0;
+    ASSERT_TRUE(picture.fitPixelSize(&w, &h));
+    const std::string bytes = ReadBytes(path);
+    ASSERT_EQ(bytes.size(), 54 + size_t(w * 3 + 3) / 4 * 4 * h);
+    std::map<Rgb, int> counts;
+    std::vector<int> blackInColumn(w);
+    for (int y = 0; y < h; ++y) {
+        for (int x = 0; x < w; ++x) {
+            const Rgb pixel = BmpPixel(bytes, w, h, x, y);
+            ++counts[pixel];
+            blackInColumn[x] += pixel == kBlack;
+        }
+    }
+    const Rgb white{255, 255, 255};
+    EXPECT_GT(counts[white], w * h / 2);  // on white
+    EXPECT_GT(counts[kGrey], 4 * w / 3);                 // the rough's square
+    // The saw cut: one vertical black line in the middle, as tall as the rough.
+    int tallest = 0, at = 0;
+    for (int x = 0; x < w; ++x) {
+        if (blackInColumn[x] > tallest) {
+            tallest = blackInColumn[x], at = x;
+        }
+    }
+    EXPECT_NEAR(at, w / 2, 3);
+    EXPECT_GT(tallest, h / 2);
+    // The diamond, black, left of it.
+    int left = 0;
+    for (int x = 0; x < w / 2 - 5; ++x) {
+        left += blackInColumn[x];
+    }
+    EXPECT_GT(left, 20);
 }
 
 }  // namespace
