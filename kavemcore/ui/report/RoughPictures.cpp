@@ -9,7 +9,10 @@
 #include "document/PolyhedronTools.h"
 #include "document/ReportParameters.h"
 #include "document/RoughReport.h"
+#include "crystal/ImagePaths.h"
+#include "mainlib/Workspace.h"
 #include "report/ReportPicture.h"
+#include "scan/FacetViews.h"
 #include "ui/report/TracedOutline.h"
 
 #include <algorithm>
@@ -120,35 +123,93 @@ void DrawRoughFrame(REPORT_PICTURE& picture, const PICTURE_VIEW& view, const ROU
     picture.drawRectangle(x - half, y - half, x + half, y + half);
 }
 
+// Sides of the rough seen through when reflections are drawn.
+bool SeenThrough(const DEVORU& normal, const DEVORU& direction)
+{
+    static const double kLeast = std::cos(88 * M_PI / 180);
+    return (normal | direction) > kLeast;
+}
+
 void DrawPointList(REPORT_PICTURE& picture, const PICTURE_VIEW& view, const std::vector<DEVORU>& points,
                    const ROUGH_REPORT& report, const ROUGH_PICTURE_STYLE& style, const uint8_t colour[4])
 {
     const POLYHEDRON* rough = report.getRough();
-    const CONFORM back = ~CONFORM(report.getRoughBasis());
+    if (!rough) {
+        return;
+    }
+    const CONFORM roughPlacement = report.getRoughBasis();
+    const CONFORM back = ~roughPlacement;
+    std::vector<DEVORU> kept;
+    for (const DEVORU& point : points) {
+        if (rough->containsPoint(back(point))) {
+            kept.push_back(back(point));
+        }
+    }
+    // Each point, then its images through the facing sides; the last point's first.
+    std::vector<DEVORU> drawn;
+    if (style.reflections <= 0) {
+        drawn = kept;
+    } else {
+        const DEVORU direction = view.viewDirection(roughPlacement);
+        for (auto point = kept.rbegin(); point != kept.rend(); ++point) {
+            drawn.push_back(*point);
+            ImageTarget target(&*point);
+            for (int side = 0; side < rough->sideCount; ++side) {
+                if (SeenThrough(rough->sides[side].plane.normal, direction)) {
+                    ContinueRayFromSide(&target, 1, *rough, direction, side, style.reflections - 1,
+                                        GetRefractiveIndex());
+                }
+            }
+            for (const ImagePath* path = target.paths; path; path = path->next) {
+                drawn.push_back(path->image);
+            }
+        }
+    }
+    const PICTURE_VIEW placed = BodyView(view, roughPlacement);
     SetPenAndBrush(picture, 1, colour);
     const double r = 0.7 * style.inclusionSize;
-    for (const DEVORU& point : points) {
-        if (rough && !rough->containsPoint(back(point))) {
-            continue;
-        }
+    for (const DEVORU& point : drawn) {
         double x, y;
-        view.project(point, &x, &y);
+        placed.project(point, &x, &y);
         picture.drawEllipse(x - r, y - r, x + r, y + r);
     }
 }
 
 void DrawSolids(REPORT_PICTURE& picture, const PICTURE_VIEW& view, const std::vector<const POLYHEDRON*>& bodies,
-                const POLYHEDRON* rough, const uint8_t colour[4])
+                const ROUGH_REPORT& report, int reflections, const uint8_t colour[4])
 {
+    const POLYHEDRON* rough = report.getRough();
+    if (!rough) {
+        return;
+    }
+    const CONFORM roughPlacement = report.getRoughBasis();
+    const CONFORM back = ~roughPlacement;
+    const PICTURE_VIEW placed = BodyView(view, roughPlacement);
+    const DEVORU direction = view.viewDirection(roughPlacement);
     SetPenAndBrush(picture, 1, colour);
     for (const POLYHEDRON* body : bodies) {
-        std::unique_ptr<POLYHEDRON> clipped(rough ? IntersectSolids(*body, *rough) : nullptr);
+        // In the rough's model frame, clipped to it.
+        std::unique_ptr<POLYHEDRON> inRough(TransformPolyhedron(*body, back));
+        std::unique_ptr<POLYHEDRON> clipped(inRough ? IntersectSolids(*inRough, *rough) : nullptr);
         if (!clipped) {
             continue;
         }
-        for (int b = 0; b < clipped->boneCount; ++b) {
-            const POLY_BONE& bone = clipped->bones[b];
-            DrawSegment(picture, view, clipped->vertices[bone.first], clipped->vertices[bone.second]);
+        std::vector<DEVORU> segments;
+        if (reflections < 1) {
+            for (int b = 0; b < clipped->boneCount; ++b) {
+                segments.push_back(clipped->vertices[clipped->bones[b].first]);
+                segments.push_back(clipped->vertices[clipped->bones[b].second]);
+            }
+        } else {
+            for (int side = 0; side < rough->sideCount; ++side) {
+                if (SeenThrough(rough->sides[side].plane.normal, direction)) {
+                    TraceBodyEdgesThroughSide(side, *rough, *clipped, direction, reflections, GetRefractiveIndex(),
+                                              segments);
+                }
+            }
+        }
+        for (size_t i = 0; i + 1 < segments.size(); i += 2) {
+            DrawSegment(picture, placed, segments[i], segments[i + 1]);
         }
     }
 }
@@ -414,18 +475,14 @@ void DrawInclusions(REPORT_PICTURE& picture, const PICTURE_VIEW& view, const DIA
             insideBodies.insert(insideBodies.end(), bodies.begin(), bodies.end());
         }
     }
-    std::unique_ptr<POLYHEDRON> rough;
-    if (report.getRough()) {
-        rough.reset(TransformPolyhedron(*report.getRough(), report.getRoughBasis()));
-    }
     if (partOutside) {
-        DrawSolids(picture, view, partialBodies, rough.get(), colours.partOutside);
+        DrawSolids(picture, view, partialBodies, report, style.reflections, colours.partOutside);
     }
     if (ColoursDiffer(colours.partOutside, colours.partInside)) {
-        DrawSolids(picture, view, partialCommon, rough.get(), colours.partInside);
+        DrawSolids(picture, view, partialCommon, report, style.reflections, colours.partInside);
     }
-    DrawSolids(picture, view, outsideBodies, rough.get(), colours.outside);
-    DrawSolids(picture, view, insideBodies, rough.get(), colours.inside);
+    DrawSolids(picture, view, outsideBodies, report, style.reflections, colours.outside);
+    DrawSolids(picture, view, insideBodies, report, style.reflections, colours.inside);
 }
 
 namespace {

@@ -21,7 +21,7 @@ class ROUGH_REPORT;
 struct KAVEM_API ROUGH_PICTURE_STYLE {
     int x = 0, y = 0, z = 0;  // degrees about the view axes
     int outline = 0;          // 0 visible edges, 2 silhouette edges, else traced
-    int reflections = 0;      // images through the stone are not drawn
+    int reflections = 0;      // n > 0: images through the stone, n - 1 reflections
     int inclusionSize = 100;
     uint8_t rough[4] = {200, 200, 200, 0};
     uint8_t model[4] = {0, 0, 0, 0};

@@ -157,6 +157,16 @@ TEST(RoughPictures, InclusionsByWhereTheyLie)
     EXPECT_EQ(picture.discs[kBlue] + picture.discs[kGreen], 0);
     EXPECT_EQ(picture.lines[kGreen], 12);  // the 3D inclusion outside the diamond
 
+    // With reflections each kept point also shows its images through the
+    // facing sides, and the 3D inclusion its edges seen through them.
+    ROUGH_PICTURE_STYLE reflecting = TurnedStyle();
+    reflecting.reflections = 1;
+    CountingPicture images;
+    ASSERT_TRUE(DrawRoughPicture(images, *report, 0, reflecting, nullptr));
+    EXPECT_GT(images.discs[kRed], 2);
+    EXPECT_GT(images.discs[kYellow], 1);
+    EXPECT_GT(images.lines[kGreen], 0);
+
     // The diamond picture draws no part-outside points.
     CountingPicture diamond;
     ASSERT_TRUE(DrawDiamondPicture(diamond, *report, 0, 0, TurnedStyle()));
