@@ -18,6 +18,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <string>
+#include <strings.h>
 
 namespace {
 
@@ -605,4 +607,52 @@ bool DrawDiamondPicture(REPORT_PICTURE& picture, const ROUGH_REPORT& report, int
     DrawDiamond(picture, view, *model, placement, style, bodies);
     DrawInclusions(picture, view, bodies, false, report, style);
     return true;
+}
+
+BASIS DiamondViewBasis(const ROUGH_REPORT& report, int part, int diamond)
+{
+    const DIAMOND_PRICE* model = report.getDiamondModel(part, diamond);
+    const CONFORM table(model ? TableUpRotation(*model) : SPIN(DEVORU(1, 0, 0), 0), DEVORU(0, 0, 0), 1);
+    return BASIS(table >> ~CONFORM(report.getDiamondBasis(part, diamond)), 0);
+}
+
+bool DrawRoughReportPicture(REPORT_PICTURE& picture, const ROUGH_REPORT& report)
+{
+    const ROUGH_PICTURE_STYLE style = ReadRoughPictureStyle(report, picture);
+    PICTURE_SETTINGS* settings = picture.getSettings();
+    const char* kind = nullptr;
+    if (settings->readString(&kind, "PictureID") != 0 || !kind) {
+        return false;
+    }
+    const std::string id = kind;
+    int number = 0;
+    if (id == "ROUGH_REPORT_MODEL") {
+        int increase = -1;
+        const bool enlarged = settings->readInt(&increase, "ModelIncrease") == 0 && increase >= 0;
+        return DrawRoughPicture(picture, report, 0, style, enlarged ? &increase : nullptr);
+    }
+    if (id == "PIECE_REPORT_MODEL") {
+        settings->readInt(&number, "PieceNumber");
+        return DrawPiecePicture(picture, report, 0, number - 1, style, nullptr);
+    }
+    settings->readInt(&number, "DiamondNumber");
+    const int diamond = number - 1;
+    if (id == "DIAMOND_REPORT_MODEL") {
+        return DrawDiamondPicture(picture, report, 0, diamond, style);
+    }
+    if (id != "DIAMOND_PIECE_REPORT_MODEL") {
+        return false;
+    }
+    const std::vector<ROUGH_PIECE>& pieces = report.getPieces(0);
+    for (size_t i = 0; i < pieces.size(); ++i) {
+        const std::vector<int>& listed = pieces[i].diamondIndices;
+        if (std::find(listed.begin(), listed.end(), diamond) == listed.end()) {
+            continue;
+        }
+        const char* view = nullptr;
+        const bool disabled = settings->readString(&view, "DiamondView") == 0 && view && strcasecmp(view, "DISABLE") == 0;
+        const BASIS fromTable = DiamondViewBasis(report, 0, diamond);
+        return DrawPiecePicture(picture, report, 0, static_cast<int>(i), style, disabled ? nullptr : &fromTable);
+    }
+    return false;
 }

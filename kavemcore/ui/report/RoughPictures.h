@@ -86,3 +86,11 @@ KAVEM_API bool DrawPiecePicture(REPORT_PICTURE& picture, const ROUGH_REPORT& rep
                                 const ROUGH_PICTURE_STYLE& style, const BASIS* viewBasis);
 KAVEM_API bool DrawDiamondPicture(REPORT_PICTURE& picture, const ROUGH_REPORT& report, int part, int diamond,
                                   const ROUGH_PICTURE_STYLE& style);
+// Looking from the diamond's table: the inverse of its placement, then the
+// turn of its table normal onto (0, 0, 1).
+KAVEM_API BASIS DiamondViewBasis(const ROUGH_REPORT& report, int part, int diamond);
+
+// The picture its settings ask for ("PictureID" and the numbers of its
+// kind), of rough part 0; false when none is drawn (an unknown kind, a
+// diamond in no piece, an index out of range).
+KAVEM_API bool DrawRoughReportPicture(REPORT_PICTURE& picture, const ROUGH_REPORT& report);

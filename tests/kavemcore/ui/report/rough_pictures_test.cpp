@@ -270,3 +270,55 @@ TEST(RoughPictures, FrontViewBmpOfRoughDiamondAndSaw)
 }
 
 }  // namespace
+
+namespace {
+
+TEST(RoughPictures, TheSettingsChooseThePicture)
+{
+    auto* bag = new PARAMETER_BAG;
+    bag->addRef();
+    std::unique_ptr<ROUGH_REPORT> report(MakeReport({bag}));
+    bag->release();
+    report->addDiamond(0, MakeDiamond(new BoxModel(0.5), DEVORU(0, -2.5, 0)));
+    report->addDiamond(0, MakeDiamond(new BoxModel(0.5), DEVORU(0, 2.5, 0)));
+    report->addSawPlane(0, MakeSlab(DEVORU(0, 1, 0), -0.05, 0.05));
+    ASSERT_TRUE(ComputeRoughReportParameters(*report));
+    ASSERT_EQ(report->getPieces(0).size(), 2u);
+
+    vt_test::TempFolder dir;
+    struct Case {
+        const char* section;
+        bool drawn;
+        int blackLines;
+    };
+    const Case cases[] = {
+        {"PictureID=ROUGH_REPORT_MODEL\n", true, 2 * 9 + 4},  // two diamonds and the saw edges in front
+        {"PictureID=PIECE_REPORT_MODEL\nPieceNumber=1\n", true, 9},
+        {"PictureID=PIECE_REPORT_MODEL\nPieceNumber=3\n", false, 0},
+        {"PictureID=DIAMOND_REPORT_MODEL\nDiamondNumber=2\n", true, 9},
+        {"PictureID=DIAMOND_REPORT_MODEL\nDiamondNumber=3\n", false, 0},
+        {"PictureID=DIAMOND_PIECE_REPORT_MODEL\nDiamondNumber=1\n", true, 9},
+        {"PictureID=DIAMOND_PIECE_REPORT_MODEL\nDiamondNumber=1\nDiamondView=disable\n", true, 9},
+        {"PictureID=OTHER\n", false, 0},
+        {"X=1\n", false, 0},
+    };
+    for (const Case& c : cases) {
+        const std::string path = dir.write("def.ini", std::string("[P]\nRoughOutline=0\nY=30\nZ=20\n") + c.section);
+        struct Counting final : METAFILE_PICTURE {
+            Counting(const std::string& ini) : METAFILE_PICTURE(3200, 2400), settings(ini.c_str(), "P") {}
+            PICTURE_SETTINGS* getSettings() override { return &settings; }
+            void setPen(int, uint8_t red, uint8_t green, uint8_t blue, uint8_t) override
+            {
+                black = red == 0 && green == 0 && blue == 0;
+            }
+            void drawLine(double, double, double, double) override { blackLines += black; }
+            SECTION_SETTINGS settings;
+            bool black = false;
+            int blackLines = 0;
+        } picture(path);
+        EXPECT_EQ(DrawRoughReportPicture(picture, *report), c.drawn) << c.section;
+        EXPECT_EQ(picture.blackLines, c.blackLines) << c.section;
+    }
+}
+
+}  // namespace
