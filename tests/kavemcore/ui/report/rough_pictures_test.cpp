@@ -219,15 +219,25 @@ Rgb BmpPixel(const std::string& bytes, int width, int height, int x, int y)
     return {uint8_t(bytes[at + 2]), uint8_t(bytes[at + 1]), uint8_t(bytes[at])};
 }
 
-TEST(RoughPictures, FrontViewBmpOfRoughDiamondAndSaw)
+// The cube [-5, 5]^3 sawn across y at 0, with a diamond [-0.5, 0.5]^3 at
+// each given centre, its values computed.
+std::unique_ptr<ROUGH_REPORT> SawnReport(const std::vector<DEVORU>& diamonds)
 {
     auto* bag = new PARAMETER_BAG;
     bag->addRef();
     std::unique_ptr<ROUGH_REPORT> report(MakeReport({bag}));
     bag->release();
-    report->addDiamond(0, MakeDiamond(new BoxModel(0.5), DEVORU(0, -2.5, 0)));
+    for (const DEVORU& centre : diamonds) {
+        report->addDiamond(0, MakeDiamond(new BoxModel(0.5), centre));
+    }
     report->addSawPlane(0, MakeSlab(DEVORU(0, 1, 0), -0.05, 0.05));
-    ASSERT_TRUE(ComputeRoughReportParameters(*report));
+    EXPECT_TRUE(ComputeRoughReportParameters(*report));
+    return report;
+}
+
+TEST(RoughPictures, FrontViewBmpOfRoughDiamondAndSaw)
+{
+    std::unique_ptr<ROUGH_REPORT> report = SawnReport({DEVORU(0, -2.5, 0)});
     report->setViewBasis(MakeDefaultViewBasis(BASIS(), *report, 0));
 
     vt_test::TempFolder dir;
@@ -269,20 +279,9 @@ TEST(RoughPictures, FrontViewBmpOfRoughDiamondAndSaw)
     EXPECT_GT(left, 20);
 }
 
-}  // namespace
-
-namespace {
-
 TEST(RoughPictures, TheSettingsChooseThePicture)
 {
-    auto* bag = new PARAMETER_BAG;
-    bag->addRef();
-    std::unique_ptr<ROUGH_REPORT> report(MakeReport({bag}));
-    bag->release();
-    report->addDiamond(0, MakeDiamond(new BoxModel(0.5), DEVORU(0, -2.5, 0)));
-    report->addDiamond(0, MakeDiamond(new BoxModel(0.5), DEVORU(0, 2.5, 0)));
-    report->addSawPlane(0, MakeSlab(DEVORU(0, 1, 0), -0.05, 0.05));
-    ASSERT_TRUE(ComputeRoughReportParameters(*report));
+    std::unique_ptr<ROUGH_REPORT> report = SawnReport({DEVORU(0, -2.5, 0), DEVORU(0, 2.5, 0)});
     ASSERT_EQ(report->getPieces(0).size(), 2u);
 
     vt_test::TempFolder dir;
