@@ -321,3 +321,31 @@ TEST(RoughPictures, TheSettingsChooseThePicture)
 }
 
 }  // namespace
+
+namespace {
+
+TEST(RoughPictures, TheDefaultViewTurnsTheFirstSawNormalOntoY)
+{
+    auto* bag = new PARAMETER_BAG;
+    bag->addRef();
+    std::unique_ptr<ROUGH_REPORT> report(MakeReport({bag, nullptr}));
+    bag->release();
+    report->addSawPlane(0, MakeSlab(DEVORU(1, 0, 0), -0.05, 0.05));
+    ASSERT_TRUE(ComputeRoughPartParameters(*report, 0));
+    BASIS given;
+    given.scale = 2;
+    given.shift = DEVORU(1, 2, 3);
+    const BASIS view = MakeDefaultViewBasis(given, *report, 0);
+    const DEVORU turned = view.spin(DEVORU(1, 0, 0));
+    EXPECT_NEAR(turned.x, 0, 1e-9);
+    EXPECT_NEAR(turned.y, 1, 1e-9);
+    EXPECT_NEAR(turned.z, 0, 1e-9);
+    EXPECT_DOUBLE_EQ(view.scale, 0.4);
+    EXPECT_DOUBLE_EQ(view.shift.y, 2);
+    // A part without a bag keeps the rotation.
+    const BASIS plain = MakeDefaultViewBasis(given, *report, 1);
+    EXPECT_DOUBLE_EQ(plain.spin.w, 1);
+    EXPECT_DOUBLE_EQ(plain.scale, 0.4);
+}
+
+}  // namespace
