@@ -65,6 +65,15 @@ POLYHEDRON* IntersectPolyhedra(const POLYHEDRON& a, const POLYHEDRON& b)
     return FaceMeshToPolyhedron(result);
 }
 
+POLYHEDRON* IntersectSolids(const POLYHEDRON& a, const POLYHEDRON& b)
+{
+    std::unique_ptr<POLYHEDRON> common(IntersectPolyhedra(a, b));
+    if (!common || common->vertexCount == 0 || common->sideCount == 0) {
+        return nullptr;
+    }
+    return common.release();
+}
+
 int ShootToFigure(double& distance, FIGURE_ENTRY& figure, const DEVORU& point, const DEVORU& direction)
 {
     if (!figure.placed || !figure.placed->polyhedron)

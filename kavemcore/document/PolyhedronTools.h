@@ -25,6 +25,8 @@ POLYHEDRON* IntersectPolyhedronWithPlanesRepaired(const POLYHEDRON& polyhedron, 
 // A new polyhedron: the common part of two closed polyhedra (empty when
 // they do not overlap).
 POLYHEDRON* IntersectPolyhedra(const POLYHEDRON& a, const POLYHEDRON& b);
+// IntersectPolyhedra, null when nothing is common to both.
+KAVEM_API POLYHEDRON* IntersectSolids(const POLYHEDRON& a, const POLYHEDRON& b);
 // The model building's name of the same routine.
 inline POLYHEDRON* IntersectPolyhedraByMesh(const POLYHEDRON& a, const POLYHEDRON& b)
 {

@@ -10,6 +10,10 @@
 #include "mainlib/PtrArray.h"
 #include "mainlib/TerminalOutput.h"
 #include "report/ReportPrinter.h"
+#include "report/SettingsFile.h"
+
+#include <cstdio>
+#include <memory>
 
 #include <strings.h>
 
@@ -230,4 +234,33 @@ int ROUGH_REPORT::countInclusions(REPORT_INCLUSION_FILTER filter, const char* ar
             if (!filter || filter(record, argument))
                 ++count;
     return count;
+}
+
+namespace {
+
+const char kDefaultPictureSection[] = "DefaultPictureParameters";
+
+}  // namespace
+
+bool ROUGH_REPORT::readDefaultPictureInt(int* out, const char* key) const
+{
+    std::unique_ptr<SETTINGS_FILE, void (*)(SETTINGS_FILE*)> file(OpenSettingsFile(templateName_.c_str()),
+                                                                  &CloseSettingsFile);
+    char text[1024];
+    int value = 0;
+    if (!file || !key || !file->readString(text, kDefaultPictureSection, key, sizeof text) ||
+        std::sscanf(text, "%d", &value) != 1) {
+        return false;
+    }
+    if (out) {
+        *out = value;
+    }
+    return true;
+}
+
+bool ROUGH_REPORT::readDefaultPictureColour(uint8_t out[4], const char* key) const
+{
+    std::unique_ptr<SETTINGS_FILE, void (*)(SETTINGS_FILE*)> file(OpenSettingsFile(templateName_.c_str()),
+                                                                  &CloseSettingsFile);
+    return file && key && file->readColour(out, kDefaultPictureSection, key);
 }

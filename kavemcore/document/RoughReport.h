@@ -10,6 +10,7 @@
 #include "KavemApi.h"
 #include "devoru/Devoru.h"
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -123,6 +124,12 @@ public:
     // Part 0's pieces for a bad index.
     const std::vector<ROUGH_PIECE>& getPieces(int part) const;
     std::vector<ROUGH_PIECE>& getPieces(int part);
+
+    // Values of the section "DefaultPictureParameters" of the template file:
+    // a text that starts with a "%d" number; a "/rgb" colour (blue, green,
+    // red, 0). False, out untouched, when the file or the key gives none.
+    bool readDefaultPictureInt(int* out, const char* key) const;
+    bool readDefaultPictureColour(uint8_t out[4], const char* key) const;
 
     // Records of both lists (inclusions first) the filter takes; all of
     // them with a null filter.

@@ -1,7 +1,7 @@
 #include "report/ReportPicture.h"
 
 #include "glue_vc/Numbers.h"
-#include "mainlib/Lines.h"
+#include "report/SettingsFile.h"
 #include "platform/Ini.h"
 #include "platform/Paths.h"
 
@@ -13,7 +13,6 @@
 #include <cstdio>
 #include <cstring>
 #include <numbers>
-#include <strings.h>
 #include <vector>
 
 // The recorded drawing, in logical units.
@@ -583,23 +582,7 @@ int SECTION_SETTINGS::readString(const char** out, const char* key)
 
 int SECTION_SETTINGS::readColour(uint8_t out[4], const char* key)
 {
-    std::string text = value(key, 180);
-    int count = 0;
-    char** words = nullptr;
-    SplitCommandLine(text.data(), count, words);
-    int at = 0;
-    while (at < count && strcasecmp(words[at], "/rgb") != 0)
-        ++at;
-    const bool found = at < count;
-    if (found && out) {
-        uint8_t rgb[3] = {0, 0, 0};
-        for (int i = 0; i < 3; ++i)
-            if (at + 1 + i < count)
-                rgb[i] = static_cast<uint8_t>(std::atoi(words[at + 1 + i]));
-        out[0] = rgb[2], out[1] = rgb[1], out[2] = rgb[0], out[3] = 0;
-    }
-    delete[] words;
-    return found ? 0 : 1;
+    return ParseRgbColour(value(key, 180).c_str(), out) ? 0 : 1;
 }
 
 namespace {

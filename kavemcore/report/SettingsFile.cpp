@@ -4,8 +4,11 @@
 #include "mainlib/Text.h"
 #include "platform/Ini.h"
 #include "mainlib/EngineServices.h"
+#include "mainlib/Lines.h"
 
 #include <climits>
+#include <cstdlib>
+#include <strings.h>
 #include <cstring>
 
 namespace {
@@ -28,6 +31,34 @@ SETTINGS_FILE::SETTINGS_FILE(const char* fileName) : ini_(std::make_unique<platf
 }
 
 SETTINGS_FILE::~SETTINGS_FILE() = default;
+
+bool ParseRgbColour(const char* text, uint8_t out[4])
+{
+    std::string words = text ? text : "";
+    int count = 0;
+    char** word = nullptr;
+    SplitCommandLine(words.data(), count, word);
+    int at = 0;
+    while (at < count && strcasecmp(word[at], "/rgb") != 0) {
+        ++at;
+    }
+    const bool found = at < count;
+    if (found && out) {
+        uint8_t rgb[3] = {0, 0, 0};
+        for (int i = 0; i < 3 && at + 1 + i < count; ++i) {
+            rgb[i] = static_cast<uint8_t>(std::atoi(word[at + 1 + i]));
+        }
+        out[0] = rgb[2], out[1] = rgb[1], out[2] = rgb[0], out[3] = 0;
+    }
+    delete[] word;
+    return found;
+}
+
+bool SETTINGS_FILE::readColour(uint8_t destination[4], const char* section, const char* key)
+{
+    char text[181];
+    return readString(text, section, key, sizeof text) && ParseRgbColour(text, destination);
+}
 
 bool SETTINGS_FILE::readString(char* buffer, const char* section, const char* key, int capacity)
 {

@@ -4,6 +4,7 @@
 
 #include "KavemApi.h"
 
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -16,6 +17,9 @@ public:
     // The file name made full beside the program when it is relative.
     explicit SETTINGS_FILE(const char* fileName);
     virtual ~SETTINGS_FILE();
+
+    // ParseRgbColour of the key's text (its first 180 bytes).
+    virtual bool readColour(uint8_t destination[4], const char* section, const char* key);
 
     // The key's text cut to capacity - 1 bytes; true when it is not empty.
     virtual bool readString(char* buffer, const char* section, const char* key, int capacity);
@@ -33,6 +37,11 @@ private:
     std::string path_;
     std::unique_ptr<platform::IniFile> ini_;
 };
+
+// The three words after the first word "/rgb" (any case) as red, green and
+// blue, each a byte of atoi (a missing word is 0); out (may be null)
+// receives blue, green, red, 0. False when there is no "/rgb".
+KAVEM_API bool ParseRgbColour(const char* text, uint8_t out[4]);
 
 KAVEM_API SETTINGS_FILE* OpenSettingsFile(const char* fileName);
 // Null is ignored.

@@ -272,6 +272,20 @@ int RefractedViewPolygons(int side, const POLYHEDRON& stone, const POLYHEDRON& t
     return static_cast<int>(out.size());
 }
 
+int TraceBodyEdgesThroughSide(int side, const POLYHEDRON& stone, const POLYHEDRON& target,
+                              const DEVORU& towardsViewer, int depth, double index, std::vector<DEVORU>& segments)
+{
+    std::vector<FacetPolygon> polygons;
+    RefractedViewPolygons(side, stone, target, towardsViewer, depth, index, polygons);
+    for (const FacetPolygon& polygon : polygons) {
+        for (size_t i = 0; polygon.size() > 1 && i < polygon.size(); ++i) {
+            segments.push_back(polygon[i]);
+            segments.push_back(polygon[(i + 1) % polygon.size()]);
+        }
+    }
+    return static_cast<int>(polygons.size());
+}
+
 VIEW_POLYGON_RECORD* NewViewPolygonRecords(unsigned n)
 {
     return new VIEW_POLYGON_RECORD[n]();

@@ -42,6 +42,11 @@ void TraceFacetView(int side, const POLYHEDRON& stone, const POLYHEDRON& target,
 // count.
 int RefractedViewPolygons(int side, const POLYHEDRON& stone, const POLYHEDRON& target, const DEVORU& towardsViewer,
                           int depth, double index, std::vector<FacetPolygon>& out);
+// The edges of those polygons as segments (pairs of points), appended to
+// out; answers the polygons' count.
+KAVEM_API int TraceBodyEdgesThroughSide(int side, const POLYHEDRON& stone, const POLYHEDRON& target,
+                                        const DEVORU& towardsViewer, int depth, double index,
+                                        std::vector<DEVORU>& segments);
 // The same into a record array of capacity records: when it holds fewer
 // than the polygons, it is freed (FreeViewPolygonRecords, the points it
 // held are the caller's) and replaced by one of exactly their count, and

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -60,6 +61,25 @@ TEST(SettingsFile, StringsAndPaths)
     EXPECT_FALSE(ini->readPath(full, "S", "Img", 12));
     EXPECT_FALSE(ini->readPath(full, "S", "Abs", 8));
     EXPECT_FALSE(ini->readPath(full, "S", "Empty", sizeof full));
+}
+
+TEST(SettingsFile, ColoursFollowTheRgbWord)
+{
+    vt_test::TempFolder dir;
+    auto ini = Open(dir.write("c.ini", "[C]\nSky=a /rgb 30 40 50 b\nShort=/RGB 10 20\nPlain=30 40 50\n"
+                                       "Wide=/rgb 256 -1 7\nEmpty=\n"));
+    struct Case {
+        const char* key;
+        bool found;
+        uint8_t bytes[4];
+    };
+    for (const Case& c : {Case{"Sky", true, {50, 40, 30, 0}}, Case{"Short", true, {0, 20, 10, 0}},
+                          Case{"Wide", true, {7, 255, 0, 0}}, Case{"Plain", false, {9, 9, 9, 9}},
+                          Case{"Empty", false, {9, 9, 9, 9}}, Case{"None", false, {9, 9, 9, 9}}}) {
+        uint8_t colour[4] = {9, 9, 9, 9};
+        EXPECT_EQ(ini->readColour(colour, "C", c.key), c.found) << c.key;
+        EXPECT_EQ(std::memcmp(colour, c.bytes, 4), 0) << c.key;
+    }
 }
 
 TEST(SettingsFile, AMissingFileReadsAsEmpty)
