@@ -51,12 +51,16 @@
 #include "ui/desktop/MenuActions.h"
 #include "ui/station/Movement.h"
 #include "ui/station/TunePanels.h"
+#include "ui/station/MotorSystemPanel.h"
+#include "ui/station/StatusPanel.h"
+#include "Marking/programs/MotorProgramProcess.h"
 #include "ui/photo/PhotoInfoPanels.h"
 #include "ui/toolkit/Menu.h"
 #include "Photo/ScenePanels.h"
 #include "api/EngineStart.h"
 #include "Device/CameraGeometry.h"
 #include "Device/MotorSystem.h"
+#include "Device/MotorProgram.h"
 #include "document/TypeRegistry.h"
 #include "mainlib/Registry.h"
 #include "mainlib/StationRoot.h"
@@ -92,6 +96,7 @@ void RegisterEngineLoaders()
     RegisterBodyObjectType();
     RegisterOptimiserExchangeTypes();
     RegisterMethodTypes();
+    RegisterMotorProgramType();
     InstallContourList();
     RegisterInclusionType();
     InstallInclusionGeometry();
@@ -114,6 +119,9 @@ void RegisterEngineLoaders()
     InstallMenuActions();
     InstallMovementPanel();
     InstallTunePanels();
+    InstallMotorSystemPanel();
+    InstallStatusPanel();
+    InstallMotorProgramProcess();
     InstallManualToolComputation();
     InstallPhotoToolPanels();
     InstallOctaTestMenuItem();
