@@ -9,7 +9,7 @@
 #include "glue_vc/Text.h"
 #include "mainlib/MainThreadCalls.h"
 #include "mainlib/Stream.h"
-#include "mainlib/TerminalOutput.h"
+#include "glue_vc/Print.h"
 
 #include <algorithm>
 #include <chrono>
@@ -349,7 +349,7 @@ void MOTOR_PROGRAM_RUN::advance()
         if (current_->stepFlags & MOTOR_PROGRAM_STEP::PATH) {
             const char* path = current_->path() ? current_->path() : "";
             flags_ |= PATH_RUNNING;
-            terminal_printf("Go Path: %s\n", path);
+            GetPrintFunction()("Go Path: %s\n", path);
             if (!EngineRunState(path, false, nullptr, &PathDone, this))
                 flags_ &= ~PATH_RUNNING;
         }
