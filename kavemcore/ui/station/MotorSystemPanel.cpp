@@ -339,9 +339,9 @@ MOTOR_SYSTEM_PANEL::~MOTOR_SYSTEM_PANEL()
     delete list;
     delete steps;
     delete programs;
+    // A plain delete: the panel's own controls still link to them.
     for (OBJECT_REF* ref : owned_) {
-        if (OBJECT* program = ref->get())
-            DeleteObject(program);
+        delete ref->get();
         delete ref;
     }
 }

@@ -1,7 +1,7 @@
 // Motor programs: step names, the program record and the run node over an
 // engine that records its moves and state tables.
 #include "Device/MotorProgram.h"
-#include "Device/MotorSystem.h"
+#include "RecordingEngine.h"
 #include "document/MemoryStream.h"
 #include "glue_vc/Print.h"
 #include "mainlib/HashTable.h"
@@ -192,46 +192,6 @@ TEST(MotorProgramPause, IsClamped)
         EXPECT_EQ(MotorProgramPause(stored), ms) << stored;
 }
 
-// Targets kept per motor; a move ends at once.
-class RecordingEngine : public ENGINE_SYSTEM {
-public:
-    bool motorExists(int motor) override { return motor >= 1 && motor <= 15; }
-    bool atPowerOffPosition(int) override { return true; }
-    void runPowerOffTable(void (*done)(void*), void* argument) override { done(argument); }
-    void exerciseMotors(int) override {}
-    void setSaveModeTime() override {}
-    bool position(int motor, double* degrees) override
-    {
-        *degrees = targets[motor];
-        return motorExists(motor);
-    }
-    bool move(const MotorTarget* t, int count, ENGINE_CALLBACK start, ENGINE_CALLBACK finish, void* argument) override
-    {
-        std::vector<MotorTarget> one(t, t + count);
-        moves.push_back(one);
-        for (const MotorTarget& m : one)
-            targets[m.motor] = m.position;
-        if (start)
-            start(argument);
-        if (finish)
-            finish(argument);
-        return true;
-    }
-    bool runState(const char* name, ENGINE_CALLBACK start, ENGINE_CALLBACK finish, void* argument) override
-    {
-        tables.push_back(name);
-        if (start)
-            start(argument);
-        if (finish)
-            finish(argument);
-        return true;
-    }
-
-    std::map<int, double> targets;
-    std::vector<std::vector<MotorTarget>> moves;
-    std::vector<std::string> tables;
-};
-
 std::vector<std::string> gEvents;
 std::string gPrinted;
 
@@ -299,7 +259,7 @@ protected:
         return n;
     }
 
-    RecordingEngine engine;
+    vt_test::RecordingEngine engine;
     HashTable environment;
     int owner = 0;
 };
