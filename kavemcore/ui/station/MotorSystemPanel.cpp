@@ -7,7 +7,6 @@
 #include "Photo/ObjectDrag.h"
 #include "Photo/PHOTO/PhotoDevice.h"
 #include "Photo/PhotoImage.h"
-#include "document/DeleteObjects.h"
 #include "document/Project.h"
 #include "glue_vc/HookTable.h"
 #include "mainlib/HashTable.h"
@@ -215,7 +214,7 @@ int MsLoadHandler(int kind, OBJECT* object, void* data)
     if (program)
         if (MOTOR_SYSTEM_PANEL* panel = MsAlive(&load->panel))
             panel->adopt(static_cast<MOTOR_PROGRAM*>(static_cast<MOTOR_PROGRAM*>(object)->clone()));
-    DeleteObject(object);
+    delete object;  // a plain delete: the browser's entry still links to it
     return program ? 1 : 0;
 }
 

@@ -27,6 +27,7 @@
 #include "ui/toolkit/Buttons.h"
 #include "ui/toolkit/ListControl.h"
 #include "ui/toolkit/NumberEdit.h"
+#include "ui/toolkit/ObjectView.h"
 #include "ui/toolkit/ObjectCombo.h"
 #include "ui/toolkit/TaskScheduler.h"
 #include "ui/toolkit/ValueFields.h"
@@ -37,6 +38,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstring>
 #include <functional>
 #include <string>
 #include <thread>
@@ -293,6 +295,30 @@ TEST_F(MotorSystemPanelTest, SaveWritesTheProgramsOfTheHistory)
         delete e;
     }
     EXPECT_EQ(programs, 1);
+
+    // Loaded back, a clone of the file's program joins the list, chosen.
+    MOTOR_PROGRAM* saved = p->program();
+    control<BUTTON>(p, "programLoad")->click();
+    b = browser();
+    ASSERT_NE(b, nullptr);
+    FILE_BROWSER_VALUE where;
+    const std::string stored = vt_test::StoredPath(folder_.path());
+    where.text = stored.c_str();
+    ASSERT_EQ(FileBrowserRequest(BROWSER_SET_FOLDER, b, &where, BROWSER_TEXT), 0);
+    int at = -1;
+    for (int i = 0; i < b->fileList->itemCount(); ++i)
+        if (std::strcmp(b->fileList->itemAt(i)->get()->getName(), "m.mmd") == 0)
+            at = i;
+    ASSERT_GE(at, 0);
+    b->fileList->selectObject(b->fileList->itemAt(at));
+    ASSERT_EQ(b->objectList->itemCount(), 1) << "only the program is offered";
+    b->objectList->selectObject(b->objectList->itemAt(0));
+    b->okButton->click();
+    ASSERT_EQ(p->programs->count(), 2);
+    MOTOR_PROGRAM* loaded = p->program();
+    ASSERT_NE(loaded, nullptr);
+    EXPECT_NE(loaded, saved);
+    EXPECT_EQ(stepNames(loaded), stepNames(saved));
 }
 
 // A zoom system of the test: value 175 as an int, refused on request.
