@@ -388,6 +388,8 @@ TEST_F(StatusPanelTest, OpensOnceAgainstTheRightEdgeThenWhereItWas)
     EXPECT_EQ(w->height, 394);
     EXPECT_EQ(w->layer, 0);
     EXPECT_STREQ(p->getTitle(), "Status");
+    for (TOGGLE_BUTTON* b : p->buttons)
+        EXPECT_NE(b->getPicture(), nullptr) << b->getText();
     p->getWindow()->moveBy(-40, 30);
     const int left = w->left, top = w->top;
     PANEL::destroy(p);
