@@ -335,6 +335,9 @@ MOTOR_SYSTEM_PANEL::MOTOR_SYSTEM_PANEL()
 
 MOTOR_SYSTEM_PANEL::~MOTOR_SYSTEM_PANEL()
 {
+    // A run still going ends after its pass; it holds only a reference.
+    if (process_)
+        process_->notify();
     delete list;
     delete steps;
     delete programs;

@@ -9,7 +9,8 @@
 // A run is the process tree of a one-step program (a clone of the motor
 // program) on the general task queue, built by the hook the optimisation
 // programs install. The run reaches the panel only through a reference,
-// so a panel closed mid-run is never touched by it.
+// so a panel closed mid-run is never touched by it; the close asks the run
+// to stop.
 //
 // Main thread only.
 
@@ -59,7 +60,8 @@ public:
 
     // Every control in place, on the "Process" page; not placed or shown.
     MOTOR_SYSTEM_PANEL();
-    // Deletes the programs it owns; a run goes on without the panel.
+    // Deletes the programs it owns; a run asked to stop ends its pass
+    // without the panel.
     ~MOTOR_SYSTEM_PANEL() override;
 
     int getType() const override { return MOTOR_SYSTEM_PANEL_TYPE; }

@@ -222,7 +222,7 @@ TEST_F(MotorSystemPanelTest, StopEndsACircleAfterItsPass)
     EXPECT_TRUE(idle(p));
 }
 
-TEST_F(MotorSystemPanelTest, APanelClosedMidRunIsLeftAlone)
+TEST_F(MotorSystemPanelTest, APanelClosedMidRunStopsItAndIsLeftAlone)
 {
     MOTOR_SYSTEM_PANEL* p = openFromMenu();
     ASSERT_NE(p, nullptr);
@@ -230,10 +230,8 @@ TEST_F(MotorSystemPanelTest, APanelClosedMidRunIsLeftAlone)
     control<TOGGLE_BUTTON>(p, "circleState")->setState(1);
     control<BUTTON>(p, "addToProgram")->click();
     ASSERT_TRUE(p->run());
-    TASK_SCHEDULER* process = p->process();
     ASSERT_TRUE(pumpUntil([this] { return engine.moves.size() >= 2; }));
     PANEL::destroy(p);
-    process->notify();
     // The pass ends, then the run: no more moves come.
     loop_test::TurnRunner().run(200);
     const size_t ended = engine.moves.size();
