@@ -170,8 +170,11 @@ void MOTOR_PROGRAM::clearSteps()
         if (OBJECT* member = steps.object(i))
             members.push_back(member);
     steps.clear();
+    // DeleteObject takes what is linked to a holder, with its dependants.
+    OBJECT holder;
     for (OBJECT* member : members)
-        DeleteObject(member);
+        LinkObjects(&holder, member);
+    DeleteObject(&holder);
 }
 
 void MOTOR_PROGRAM::addStep(MOTOR_PROGRAM_STEP* step, uint32_t value)

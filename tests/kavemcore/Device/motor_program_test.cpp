@@ -171,6 +171,22 @@ TEST(MotorProgramRecord, BadInputLoadsNothing)
     }
 }
 
+TEST(MotorProgramRecord, StepsGoWithTheirProgram)
+{
+    OBJECT_REF first, loaded;
+    {
+        MOTOR_PROGRAM p;
+        p.addStep(Step(1, {{1, 1}}));
+        first.set(p.step(0));
+        MOTOR_PROGRAM back;
+        ASSERT_TRUE(ReadInto(back, Bytes(p)));
+        loaded.set(back.step(0));
+        ASSERT_NE(loaded.get(), nullptr);
+    }
+    EXPECT_EQ(first.get(), nullptr);
+    EXPECT_EQ(loaded.get(), nullptr);
+}
+
 TEST(MotorProgramRecord, CloneHoldsCopiesOfTheSteps)
 {
     MOTOR_PROGRAM p;
