@@ -356,6 +356,20 @@ bool EngineGetPositions(double* positions, int count, ENGINE_SYSTEM* engine)
     return true;
 }
 
+bool EngineGetTargetPositions(ENGINE_ITEM* items, int count, ENGINE_SYSTEM* engine)
+{
+    ENGINE_SYSTEM* device = EngineOr(engine);
+    if (!device || !items || count < 0 || count > MOTOR_COUNT)
+        return false;
+    double read[MOTOR_COUNT];
+    for (int i = 0; i < count; ++i)
+        if (!device->targetPosition(items[i].motor, &read[i]))
+            return false;
+    for (int i = 0; i < count; ++i)
+        items[i].position = read[i];
+    return true;
+}
+
 double EngineMotor1Factor(ENGINE_SYSTEM* engine)
 {
     ENGINE_SYSTEM* device = EngineOr(engine);

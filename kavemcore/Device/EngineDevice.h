@@ -167,6 +167,9 @@ KAVEM_API bool EngineGetPosition(int motor, double* degrees, ENGINE_SYSTEM* engi
 // The positions of motors 1..count; false (positions untouched) without a
 // device or when one is unknown.
 KAVEM_API bool EngineGetPositions(double* positions, int count, ENGINE_SYSTEM* engine = nullptr);
+// Each item's position becomes its motor's current target; false (items
+// untouched) without a device or when one is unknown.
+KAVEM_API bool EngineGetTargetPositions(ENGINE_ITEM* items, int count, ENGINE_SYSTEM* engine = nullptr);
 // Motor 1's conversion factor; 0 when the engine cannot tell.
 KAVEM_API double EngineMotor1Factor(ENGINE_SYSTEM* engine = nullptr);
 // The device's synchronised-scan test (axis, factor, interval); false

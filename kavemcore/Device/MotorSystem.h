@@ -71,6 +71,9 @@ public:
     }
     // The motor's position in degrees; false when it does not exist.
     virtual bool position(int motor, double* degrees) { return (void)motor, (void)degrees, false; }
+    // The position the motor was last sent to (its position when the
+    // device keeps no target); false when it does not exist.
+    virtual bool targetPosition(int motor, double* degrees) { return position(motor, degrees); }
     // The motor's steps per degree; 0 when the device cannot tell.
     virtual double conversionFactor(int motor) { return (void)motor, 0.0; }
     // Engine-clock seconds per real second (1 for real hardware).

@@ -55,12 +55,16 @@
 #include "ui/station/MotorTunePanel.h"
 #include "ui/station/MotorSeriesPanel.h"
 #include "ui/station/TunePanels.h"
+#include "ui/station/MotorSystemPanel.h"
+#include "ui/station/StatusPanel.h"
+#include "Marking/programs/MotorProgramProcess.h"
 #include "ui/photo/PhotoInfoPanels.h"
 #include "ui/toolkit/Menu.h"
 #include "Photo/ScenePanels.h"
 #include "api/EngineStart.h"
 #include "Device/CameraGeometry.h"
 #include "Device/MotorSystem.h"
+#include "Device/MotorProgram.h"
 #include "document/TypeRegistry.h"
 #include "mainlib/Registry.h"
 #include "mainlib/StationRoot.h"
@@ -96,6 +100,7 @@ void RegisterEngineLoaders()
     RegisterBodyObjectType();
     RegisterOptimiserExchangeTypes();
     RegisterMethodTypes();
+    RegisterMotorProgramType();
     InstallContourList();
     RegisterInclusionType();
     InstallInclusionGeometry();
@@ -121,6 +126,9 @@ void RegisterEngineLoaders()
     InstallMicroscopePanels();
     InstallMotorTunePanels();
     InstallMotorSeriesPanel();
+    InstallMotorSystemPanel();
+    InstallStatusPanel();
+    InstallMotorProgramProcess();
     InstallManualToolComputation();
     InstallPhotoToolPanels();
     InstallOctaTestMenuItem();

@@ -42,4 +42,14 @@ private:
     std::string path_;
 };
 
+// A path as the engine stores it: backslashes for slashes.
+inline std::string StoredPath(const std::string& path)
+{
+    std::string s = path;
+    for (char& c : s)
+        if (c == '/')
+            c = '\\';
+    return s;
+}
+
 }  // namespace vt_test

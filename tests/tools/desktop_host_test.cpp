@@ -2192,6 +2192,71 @@ TEST_P(DesktopHost, TheSaveBrowserTakesAnAbsoluteNameAndATypedFolder)
     WaitForPicture("saved", [](const WindowPicture&) { return true; }, 0);
 }
 
+// "Motor test panel" in the Main submenu: 34 items and 3 separators
+// above; "Status panel..." in the main menu: 6 items and 1 separator.
+constexpr int kMainMotorTestY = 34 * 20 + 3 * 2 + 10;
+constexpr int kMenuStatusPanelY = 6 * 20 + 1 * 2 + 10;
+
+// On the simulated station the Main submenu's "Motor test panel" opens the
+// 256 x 256 "Motor system" panel. On its "Program" page a step with the
+// state table "beforerun" is added and run by mouse: the run's line
+// comes out. "Status panel..." opens the 96 x 394 status panel against
+// the right edge.
+TEST_P(DesktopHost, TheMotorSystemPanelRunsAStepAndTheStatusPanelOpens)
+{
+    StartOnSimulatedStation();
+    Park();
+    const WindowPicture before = WaitForSettledDesktop("before");
+    const Box sub = OpenMainSubmenu(*this, before, 10, "main-submenu");
+    ASSERT_GT(sub.height(), 500) << "no Main submenu";
+    Click(sub.left + 40, sub.top + kMainMotorTestY);
+    Park();
+    Box panel;
+    const WindowPicture opened = WaitForNewWindow(before, "opened", 256, 256, 8, panel);
+    ASSERT_NEAR(panel.width(), 256, 8) << "no motor system panel";
+    const int left = panel.right - 255, top = panel.bottom - 255;
+    // The "Program" tab, right of "Process" on the bar at (8, 228): the
+    // count field (48, 132) shows only on that page.
+    const Box count{left + 70, top + 134, left + 110, top + 150};
+    bool onProgram = false;
+    WindowPicture page = opened;
+    for (int dx : {80, 100, 120, 140, 160}) {
+        Click(left + 8 + dx, top + 228 + 10);
+        Park();
+        page = WaitForPicture("program-page", [&](const WindowPicture& q) { return CountDiff(opened, q, count) > 20; },
+                              2000);
+        if ((onProgram = CountDiff(opened, page, count) > 20))
+            break;
+    }
+    ASSERT_TRUE(onProgram) << "the Program page did not show";
+    // "Path" (8, 114), the path field (68, 112) 60 x 20, then "Add" (130, 172).
+    Click(left + 8 + 6, top + 114 + 8);
+    Click(left + 68 + 30, top + 112 + 10);
+    Type("beforerun");
+    Click(left + 130 + 29, top + 172 + 10);
+    Park();
+    const Box row{left + 134, top + 56, left + 132 + 114, top + 54 + 16 - 1};
+    const WindowPicture added = WaitForPicture("step-added", [&](const WindowPicture& q) {
+        return CountDiff(page, q, row) > 30;
+    });
+    EXPECT_GT(CountDiff(page, added, row), 30) << "the list shows no step";
+    // "Run" (189, 192).
+    Click(left + 189 + 29, top + 192 + 10);
+    Park();
+    EXPECT_TRUE(host_.waitForLine("Go Path: beforerun", 15000)) << host_.out();
+
+    const WindowPicture beforeStatus = WaitForSettledDesktop("before-status");
+    const Box menu = OpenMainMenu(beforeStatus, "status-menu");
+    ASSERT_GT(menu.height(), 150) << "no main menu";
+    Click(menu.left + 40, menu.top + kMenuStatusPanelY);
+    Park();
+    Box status;
+    WaitForNewWindow(beforeStatus, "status", 96, 394, 8, status);
+    EXPECT_NEAR(status.width(), 96, 8) << "no status panel";
+    EXPECT_NEAR(status.height(), 394, 8);
+    EXPECT_NEAR(status.right, beforeStatus.width - 1, 8) << "against the right edge";
+}
+
 INSTANTIATE_TEST_SUITE_P(Display, DesktopHost, ::testing::Values(false, true),
                          [](const ::testing::TestParamInfo<bool>& info) {
                              return info.param ? "UnderAWindowManager" : "Bare";

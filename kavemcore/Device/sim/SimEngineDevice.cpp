@@ -954,6 +954,15 @@ public:
         return true;
     }
 
+    bool targetPosition(int motor, double* degrees) override
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        if (!valid(motor) || !degrees)
+            return false;
+        *degrees = motors_[motor].target;
+        return true;
+    }
+
     double conversionFactor(int motor) override
     {
         std::lock_guard<std::mutex> lock(mutex_);

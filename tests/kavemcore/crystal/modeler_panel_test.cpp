@@ -9,6 +9,7 @@
 
 #include "crystal/DiamondForms.h"
 #include "document/Figures.h"
+#include "document/Project.h"
 #include "glue_vc/Print.h"
 #include "mainlib/Console.h"
 #include "ui/toolkit/ListControl.h"
