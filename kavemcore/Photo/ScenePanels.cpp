@@ -2,6 +2,8 @@
 
 #include "Device/ManualTools.h"
 #include "Photo/SceneObjects.h"
+#include "devoru/Devoru.h"
+#include "document/Figures.h"
 #include "document/ObjectNames.h"
 #include "document/PropertySet.h"
 #include "document/SystemRegistry.h"
@@ -438,3 +440,30 @@ void SetSceneMenuDependentAdder(SCENE_MENU_DEPENDENT adder)
 }
 
 const HookEntry kHookSceneMenuDependent("SceneMenuDependent", [] { return gSceneMenuDependent != nullptr; });
+
+void MoveScenePlacement(SCENE_PANEL* scene, const BASIS& motion)
+{
+    BASIS* placement = scene ? scene->getBasis() : nullptr;
+    if (!placement)
+        return;
+    *placement = BASIS(*placement >> ~static_cast<const CONFORM&>(motion), placement->flags | 1);
+}
+
+namespace {
+
+class ScenePlacementMover final : public PLACEMENT_MOVER {
+public:
+    explicit ScenePlacementMover(SCENE_PANEL* scene) : scene_(scene) {}
+    void move(const BASIS& motion) override { MoveScenePlacement(static_cast<SCENE_PANEL*>(scene_.get()), motion); }
+    void release() override { delete this; }
+
+private:
+    OBJECT_REF scene_;
+};
+
+}  // namespace
+
+PLACEMENT_MOVER* NewScenePlacementMover(SCENE_PANEL* scene)
+{
+    return new ScenePlacementMover(scene);
+}

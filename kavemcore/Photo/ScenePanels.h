@@ -191,3 +191,11 @@ KAVEM_API void SetSceneMoveOption(int option, int on);
 // (the desktop installs it; value 23 does nothing without it).
 typedef void (*SCENE_MENU_DEPENDENT)(void* menu, OBJECT* object);
 KAVEM_API void SetSceneMenuDependentAdder(SCENE_MENU_DEPENDENT adder);
+
+class PLACEMENT_MOVER;
+// The scene's placement P becomes P after the inverse of the motion
+// (P o C^-1), flags bit 0 set. Nothing without a scene or a placement.
+KAVEM_API void MoveScenePlacement(SCENE_PANEL* scene, const BASIS& motion);
+// A mover of the scene's placement, owned by the caller; it moves nothing
+// once the scene is gone.
+KAVEM_API PLACEMENT_MOVER* NewScenePlacementMover(SCENE_PANEL* scene);

@@ -312,6 +312,17 @@ int CAMERA_SCENE_PANEL::setValue(int id, int type, void* buffer)
                     o->applyPlacement(nullptr);
             }
         return 0;
+    case SCENE_VALUE_DRAGGED:
+        if (type != PROPERTY_POINTER || !buffer)
+            return 1;
+        dragged_.set(*static_cast<OBJECT**>(buffer));
+        return 0;
+    case SCENE_VALUE_HOVER:
+        if (type != PROPERTY_POINTER || !buffer)
+            return 1;
+        // A dragged object: no scene object of this scene takes one, so
+        // the list stays empty.
+        return 0;
     case SCENE_VALUE_ADD_OBJECT:
         if (type != PROPERTY_POINTER || !buffer)
             return 1;

@@ -23,8 +23,19 @@ enum : int {
     SCENE_VALUE_PLACEMENT_CHANGE = 21,
     SCENE_VALUE_PLACEMENT_RESET = 22,
     SCENE_VALUE_REFRESH_BUTTONS = 59,
+    SCENE_VALUE_HOVER = 69,
+    SCENE_VALUE_DRAGGED = 70,
     // Scene-object event: value 3 of a handle (a boolean argument).
     SCENE_OBJECT_EVENT_HANDLE = 520,
+};
+
+class WINDOW_MOUSE_EVENT;
+
+// Value 69 while value 70 holds a dragged object: the drop event and the
+// list that the scene objects taking the object join.
+struct SceneDragOver {
+    WINDOW_MOUSE_EVENT* event;
+    std::vector<OBJECT*>* accepting;
 };
 
 // A handle on one scene object; answers 0 and does nothing once the
@@ -118,6 +129,7 @@ public:
     OBJECT anchor;
 
 private:
+    OBJECT_REF dragged_;
     SCENE_HANDLE* collect(bool (*match)(SCENE_OBJECT* object, OBJECT* engineObject), OBJECT* engineObject);
 
     ViewChannelTable* conversions_;

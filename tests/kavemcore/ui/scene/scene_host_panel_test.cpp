@@ -4,6 +4,14 @@
 
 #include "FigurePanelsSupport.h"
 
+#include "mainlib/ScreenOutput.h"
+#include "mainlib/MouseChain.h"
+#include "mainlib/BusyCursor.h"
+#include "Photo/DragAction.h"
+#include "devoru/Devoru.h"
+#include "ui/toolkit/ListControl.h"
+#include "mainlib/MainLoop.h"
+#include "document/Figures.h"
 #include "Photo/SceneObjects.h"
 #include "Photo/ZoomSystem.h"
 #include "mainlib/Events.h"
@@ -27,6 +35,7 @@
 #include "ui/toolkit/SplitView.h"
 #include "ui/scene/SceneViewWindow.h"
 #include "ui/toolkit/Buttons.h"
+#include "ui/toolkit/ControlGroup.h"
 #include "ui/toolkit/Widgets.h"
 
 #include <gtest/gtest.h>
@@ -126,6 +135,63 @@ TEST_F(ScenePanelTest, ANewPanelShowsLayout176AndTheModeValueSwitchesIt)
         EXPECT_EQ(field, panel->magnification()->textBox->isAttached());
         EXPECT_EQ(field, panel->resetBasis()->isAttached());
     }
+}
+
+TEST_F(ScenePanelTest, AMissingControlKeepsItsRoomAndId12TakesNone)
+{
+    auto* panel = new SCENE_HOST_PANEL(0, 0);
+    // 19 names no control, 12 none either.
+    const int ids[] = {1, 19, 2, 12, 3, 0};
+    CONTROL_GROUP* row = panel->makeToolBarGroup(ids);
+    std::map<Control*, int> at;
+    for (const auto& e : row->controls) {
+        EXPECT_EQ(SCENE_TOOL_BAR_Y, e.dy);
+        at[e.member] = e.dx;
+    }
+    const std::map<Control*, int> expected = {
+        {panel->toolButton(1), 4}, {panel->toolButton(2), 4 + 2 * 56}, {panel->toolButton(3), 4 + 3 * 56}};
+    EXPECT_EQ(expected, at);
+    delete row;
+    PANEL::destroy(panel);
+}
+
+TEST_F(ScenePanelTest, AfterARefreshTheScenePictureStandsInTheViewBox)
+{
+    auto* panel = new SCENE_HOST_PANEL(20, 30);
+    SCENE_VIEW_WINDOW* view = panel->view();
+    VIEW_TRANSFORM t = view->viewTransform();
+    t.setPictureRect(0, 0, 512, 512);
+    t.setCapture(0, 0, 512, 512, 0);
+    view->setViewTransform(t);
+    for (int y = 0; y < view->photo.height; ++y)
+        for (int x = 0; x < view->photo.width; ++x)
+            view->photo.getPixels()[y * view->photo.width + x] = static_cast<unsigned char>((x * 7 + y * 3) % 200 + 20);
+    view->flags |= SCENE_VIEW_CACHE_STALE;
+    RepaintDesktop();
+    panel->show(1);
+    RunUntilIdle();
+    view->invalidate();
+    RaiseEvent(EVENT_QUEUE_REFRESH, nullptr);
+    PaintDesktopDamage();
+    // The picture is 512 x 512, so the view shows its bars inside its
+    // 246 x 127 box and the picture's corner fills the rest from (5, 69).
+    ASSERT_TRUE(view->hasHorizontalBar() && view->hasVerticalBar());
+    EXPECT_EQ(Gr_box({5, 69, 5 + 246 - 16 - 1, 69 + 127 - 16 - 1}), view->box);
+    EXPECT_EQ(0, view->visible.left);
+    EXPECT_EQ(0, view->visible.top);
+    const GRAY_IMAGE* picture = view->picture->image();
+    const DesktopWindow* w = panel->getWindow();
+    int differ = 0;
+    std::vector<int> seen(256);
+    for (int y = 0; y < view->viewportHeight(); ++y)
+        for (int x = 0; x < view->viewportWidth(); ++x) {
+            const unsigned char p = picture->pixels()[y * picture->width + x];
+            seen[p] = 1;
+            differ += Pixel(w->left + 5 + x, w->top + 69 + y) != p;
+        }
+    EXPECT_EQ(0, differ);
+    EXPECT_GT(std::count(seen.begin(), seen.end(), 1), 20) << "the photo's pattern reached the picture";
+    PANEL::destroy(panel);
 }
 
 TEST_F(ScenePanelTest, HoveringAButtonShowsItsHintAndHighlightedIcon)
@@ -590,6 +656,76 @@ TEST_F(SceneColumnsTest, AwakeReadsThePhotoItsNameGivesAndClearsItOtherwise)
     photo.getPixels()[3] = 1;
     panel->awake();
     EXPECT_EQ(0, photo.getPixel(3, 0)) << "no name: cleared";
+}
+
+TEST_F(SceneColumnsTest, ADroppedListAddsTheObjectsAFactoryTakesOnRelease)
+{
+    ASSERT_NE(nullptr, panel->view()->dropCallback);
+    ASSERT_NE(nullptr, panel->overlayView()->dropCallback);
+    StripObject a(20), b(30);
+    OBJECT other(0);
+    LIST_MODEL list;
+    list.add(&a)->selected = 1;
+    list.add(&other)->selected = 1;
+    list.add(&b)->selected = 0;
+    struct Case {
+        int buttons;
+        bool released;
+    } cases[] = {{0x4, false}, {0x404, false}, {0x101, false}, {0x400, true}, {0x100, true}};
+    RunUntilIdle();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.buttons);
+        EXPECT_EQ(1, AcceptDroppedSelection(panel, -1, &list, c.buttons));
+        EXPECT_EQ(c.released ? 0 : 1, IsDeferredQueueEmpty());
+        RunUntilIdle();
+    }
+    ASSERT_EQ(2u, panel->overlays().size()) << "one object per release";
+    EXPECT_EQ(&a, panel->overlays()[0]->shown);
+    EXPECT_EQ(0, panel->overlays()[0]->column);
+    EXPECT_EQ(0, AcceptDroppedSelection(panel, -1, &other, 0x400)) << "not a list";
+    // A drag action over the view: no scene object takes it here, the
+    // cursor is the arrow.
+    DRAG_ACTION action;
+    WINDOW_MOUSE_EVENT over;
+    SetMouseCursor(nullptr);
+    EXPECT_EQ(0, OnObjectDragOver(panel, &action, &over));
+    EXPECT_EQ(GetCursorShape(BUSY_CURSOR_ARROW), GetMouseCursor());
+    SetMouseCursor(nullptr);
+    EXPECT_EQ(0, OnObjectDragOver(panel, &list, &over));
+    EXPECT_EQ(nullptr, GetMouseCursor()) << "only drag actions are asked for";
+
+    // Nothing acceptable: nothing posted.
+    LIST_MODEL none;
+    none.add(&other)->selected = 1;
+    RunUntilIdle();
+    EXPECT_EQ(0, AcceptDroppedSelection(panel, -1, &none, 0x400));
+    EXPECT_EQ(1, IsDeferredQueueEmpty());
+    // A panel closed before the call runs gets nothing.
+    list.first()->selected = 0;
+    list.first()->next->next->selected = 1;
+    EXPECT_EQ(1, AcceptDroppedSelection(panel, 1, &list, 0x400));
+    PANEL::destroy(panel);
+    panel = nullptr;
+    RunUntilIdle();
+}
+
+TEST_F(SceneColumnsTest, TheMoverOfInterface1319MovesTheScenePlacementByTheInverse)
+{
+    void* out = nullptr;
+    ASSERT_EQ(1, panel->query(QUERY_PLACEMENT_MOVER, &out));
+    auto* mover = static_cast<PLACEMENT_MOVER*>(out);
+    BASIS* placement = panel->scene()->getBasis();
+    *placement = BASIS(SPIN().setIdentity(), DEVORU(1, 2, 3), 2.0, 0);
+    // C: a shift by (4, 0, 0) at scale 2; P o C^-1 maps x to (x - 4) + P's shift.
+    mover->move(BASIS(SPIN().setIdentity(), DEVORU(4, 0, 0), 2.0, 0));
+    EXPECT_NEAR(1.0, placement->scale, 1e-12);
+    EXPECT_NEAR(1 - 4, placement->shift.x, 1e-12);
+    EXPECT_NEAR(2, placement->shift.y, 1e-12);
+    EXPECT_EQ(1, placement->flags & 1);
+    PANEL::destroy(panel);
+    panel = nullptr;
+    mover->move(BASIS());  // the scene is gone: nothing
+    mover->release();
 }
 
 }  // namespace scene_host_panel_test
