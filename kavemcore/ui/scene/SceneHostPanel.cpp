@@ -259,6 +259,8 @@ void SCENE_HOST_PANEL::build(int x, int y)
     radioGroup_ = new RADIO_GROUP(1);
     stripHost_ = new SCENE_PANEL_STRIP_HOST(this);
     scene_ = new CAMERA_SCENE_PANEL(this);
+    scene_->overlay.callback = &OnSceneObjectRequest;
+    scene_->overlay.callbackValue = this;
     // The bar at 196 between the view (69-195) and the strips (200-226).
     splitter_ = new SPLITTER(w, 5, 69, 246, 158);
     splitter_->setBounds(5, 196, 246, SPLITTER_THICKNESS);
@@ -907,11 +909,11 @@ int OnObjectDragOver(SCENE_HOST_PANEL* panel, OBJECT* dragged, WINDOW_MOUSE_EVEN
     SceneDragOver over{event, &accepting};
     SCENE_PANEL* scene = panel->scene();
     void* pointer = dragged;
-    scene->setValue(SCENE_VALUE_DRAGGED, PROPERTY_POINTER, &pointer);
+    scene->setValue(SCENE_VALUE_USER_OBJECT, PROPERTY_POINTER, &pointer);
     pointer = &over;
     scene->setValue(SCENE_VALUE_HOVER, PROPERTY_POINTER, &pointer);
     pointer = nullptr;
-    scene->setValue(SCENE_VALUE_DRAGGED, PROPERTY_POINTER, &pointer);
+    scene->setValue(SCENE_VALUE_USER_OBJECT, PROPERTY_POINTER, &pointer);
     SetMouseCursor(accepting.empty() ? GetCursorShape(BUSY_CURSOR_ARROW) : GetDragActionCursor());
     return static_cast<int>(accepting.size());
 }

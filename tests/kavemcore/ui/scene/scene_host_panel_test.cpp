@@ -4,6 +4,13 @@
 
 #include "FigurePanelsSupport.h"
 
+#include "ui/scene/SceneLens.h"
+#include "ui/toolkit/Menu.h"
+#include "mainlib/Bitmap8.h"
+#include "document/ObjectNames.h"
+#include "document/FullBasis.h"
+#include "Photo/PHOTO/PhotoDevice.h"
+#include "Photo/PhotoFrameSettings.h"
 #include "mainlib/ScreenOutput.h"
 #include "mainlib/MouseChain.h"
 #include "mainlib/BusyCursor.h"
@@ -726,6 +733,513 @@ TEST_F(SceneColumnsTest, TheMoverOfInterface1319MovesTheScenePlacementByTheInver
     panel = nullptr;
     mover->move(BASIS());  // the scene is gone: nothing
     mover->release();
+}
+
+// ---- Camera scene values, menus and mouse dispatch ---------------------------------
+
+// An engine object of a chosen type code; the dispatch ranks by it.
+class RankedObject : public OBJECT {
+public:
+    explicit RankedObject(int type) : type(type) {}
+    int getType() const override { return type; }
+    const char* getName() const override { return name.c_str(); }
+    void setName(const char* text) override { name = text ? text : ""; }
+    int type;
+    std::string name;
+};
+
+// A contributor that adds one item under its name.
+class TestContributor : public SCENE_MENU_CONTRIBUTOR {
+public:
+    explicit TestContributor(const char* name) : name_(name) {}
+    void retain() override { ++count; }
+    void release() override { --count; }
+    void fillMenu(MENU* menu) override
+    {
+        ++fills;
+        menu->addItem([](void*) {}, nullptr, name_, 0);
+    }
+    const char* name() override { return name_; }
+    int count = 0;
+    int fills = 0;
+
+private:
+    const char* name_;
+};
+
+// A scene object without a strip that logs its events; it can hand in a
+// menu contributor, claim the event and draw a line into the hover sink.
+class EventObject : public PLAIN_SCENE_OBJECT {
+public:
+    EventObject()
+    {
+        for (int code = 513; code <= 521; ++code)
+            addHandler(code, &Log, this, nullptr, nullptr, nullptr);
+    }
+    int getType() const override { return 0x7E24; }
+    static int Log(int code, void* argument, void* self, void*)
+    {
+        auto* o = static_cast<EventObject*>(self);
+        o->log.push_back(code);
+        o->lastPoint = *static_cast<SCENE_MOUSE_POINT*>(argument);
+        SCENE_PANEL* scene = o->getScene();
+        if (o->contributor && code == 515)
+            scene->setValue(SCENE_VALUE_MENU_CONTRIBUTOR, PROPERTY_POINTER, &o->contributor);
+        if (o->claims)
+            scene->setValue(SCENE_VALUE_CLAIM, PROPERTY_NONE, nullptr);
+        if (code == SCENE_POINTER_PICK && o->line) {
+            LINE_LABEL_SINK* sink = nullptr;
+            if (scene->getValue(SCENE_VALUE_HOVER_SINK, PROPERTY_POINTER, &sink) == 0 && sink)
+                sink->addLine(o->a, o->b, o->colour, 0);
+        }
+        return 0;
+    }
+    std::vector<int> log;
+    SCENE_MOUSE_POINT lastPoint;
+    SCENE_MENU_CONTRIBUTOR* contributor = nullptr;
+    bool claims = false;
+    bool line = false;
+    DEVORU a{0, 0, 0}, b{0, 0, 0};
+    int colour = 0;
+};
+
+int AcceptsRanked(const OBJECT* o)
+{
+    return dynamic_cast<const RankedObject*>(o) ? 1 : 0;
+}
+
+class CameraSceneTest : public SceneColumnsTest {
+protected:
+    void SetUp() override
+    {
+        SceneColumnsTest::SetUp();
+        static bool registered = false;
+        if (!registered)
+            RegisterSceneObjectFactory([]() -> SCENE_OBJECT* { return new EventObject; }, 0x7E24, &AcceptsRanked);
+        registered = true;
+        scene = panel->scene();
+        CloseAllPopupMenus();
+    }
+    void TearDown() override
+    {
+        CloseAllPopupMenus();
+        SceneColumnsTest::TearDown();
+    }
+    EventObject* add(RankedObject& o, bool selected, bool marked)
+    {
+        auto* e = static_cast<EventObject*>(panel->addSceneObject(&o, 0));
+        e->setStateFlags((selected ? 2 : 0) | (marked ? 8 : 0));
+        return e;
+    }
+    void mouse(int x, int y, int buttons, int flagByte = 0)
+    {
+        scene->setValue(SCENE_VALUE_MOUSE_X, PROPERTY_INT, &x);
+        scene->setValue(SCENE_VALUE_MOUSE_Y, PROPERTY_INT, &y);
+        SCENE_MOUSE_RECORD r{x, y, buttons, static_cast<uint8_t>(flagByte)};
+        SCENE_MOUSE_RECORD* p = &r;
+        ASSERT_EQ(0, scene->setValue(SCENE_VALUE_MOUSE_EVENT, PROPERTY_POINTER, &p));
+    }
+    static std::vector<std::string> Items(MENU* menu)
+    {
+        std::vector<std::string> out;
+        for (int i = 0; i < menu->getItemCount(); ++i)
+            if (auto* item = dynamic_cast<MENU_ITEM*>(menu->getItem(i)))
+                out.push_back(item->getText() ? item->getText() : "");
+        return out;
+    }
+    // The submenu of the item of a fresh context menu, filled.
+    MENU* submenu(MENU* top, const char* text)
+    {
+        auto* item = dynamic_cast<SUBMENU_ITEM*>(top->findItem(text));
+        return item ? item->openSubmenu() : nullptr;
+    }
+    CAMERA_SCENE_PANEL* scene = nullptr;
+};
+
+TEST_F(CameraSceneTest, TheContextMenuListsSelectAndVisualizationOnlyWithObjects)
+{
+    MENU* bare = new MENU(100, 100);
+    ASSERT_EQ(0, scene->getValue(SCENE_VALUE_CONTEXT_MENU, PROPERTY_POINTER, &bare));
+    EXPECT_EQ((std::vector<std::string>{"Photo", "Create lens", "Mouse"}), Items(bare));
+    delete bare;
+
+    RankedObject shown(0x7E25);
+    shown.setName("stone");
+    EventObject* e = add(shown, false, false);
+    MENU* top = new MENU(100, 100);
+    MENU* pointer = top;
+    ASSERT_EQ(0, scene->getValue(SCENE_VALUE_CONTEXT_MENU, PROPERTY_POINTER, &pointer));
+    EXPECT_EQ((std::vector<std::string>{"Select", "Visualization", "Photo", "Create lens", "Mouse"}), Items(top));
+    top->show();
+    MENU* select = submenu(top, "Select");
+    ASSERT_NE(nullptr, select);
+    EXPECT_EQ((std::vector<std::string>{"stone"}), Items(select));
+    // Choosing it selects the object and shows it.
+    select->findItem("stone")->click();
+    EXPECT_EQ(0xF, e->stateFlags());
+    CloseAllPopupMenus();
+
+    top = new MENU(100, 100);
+    pointer = top;
+    scene->getValue(SCENE_VALUE_CONTEXT_MENU, PROPERTY_POINTER, &pointer);
+    top->show();
+    MENU* photo = submenu(top, "Photo");
+    ASSERT_NE(nullptr, photo);
+    const std::vector<std::string> items = Items(photo);
+    EXPECT_EQ(ForEachPhotoDevice(nullptr, nullptr) > 1,
+              std::find(items.begin(), items.end(), "Photo source") != items.end());
+    EXPECT_NE(items.end(), std::find(items.begin(), items.end(), "Load photo..."));
+    MENU* visual = submenu(top, "Visualization");
+    ASSERT_NE(nullptr, visual);
+    EXPECT_EQ((std::vector<std::string>{"stone", "Hide all objects"}), Items(visual));
+    CloseAllPopupMenus();
+}
+
+TEST_F(CameraSceneTest, LensItemsMakeALensAtTheMouseAndAPostedSnapshotOfAClosedSceneDoesNothing)
+{
+    int x = 40, y = -20;
+    scene->setValue(SCENE_VALUE_MOUSE_X, PROPERTY_INT, &x);
+    scene->setValue(SCENE_VALUE_MOUSE_Y, PROPERTY_INT, &y);
+    MENU* top = new MENU(100, 100);
+    MENU* pointer = top;
+    scene->getValue(SCENE_VALUE_CONTEXT_MENU, PROPERTY_POINTER, &pointer);
+    top->show();
+    MENU* lenses = submenu(top, "Create lens");
+    ASSERT_NE(nullptr, lenses);
+    EXPECT_EQ((std::vector<std::string>{"Lens 128 (Standard)", "Lens 256 (Standard)", "Lens 128 (Double)",
+                                        "Lens 256 (Double)", "Lens 512 (Double)"}),
+              Items(lenses));
+    RunUntilIdle();
+    lenses->findItem("Lens 512 (Double)")->click();
+    EXPECT_TRUE(panel->view()->layers.empty()) << "a deferred call makes it";
+    RunUntilIdle();
+    ASSERT_EQ(1u, panel->view()->layers.size());
+    SCENE_LENS* lens = panel->view()->layers[0];
+    EXPECT_EQ(5, lens->resolutionId);
+    EXPECT_EQ(40 - 256, lens->box[0]);
+    EXPECT_EQ(-20 - 256, lens->box[1]);
+    EXPECT_EQ(40 + 255, lens->box[2]);
+    EXPECT_EQ(-20 + 255, lens->box[3]);
+    EXPECT_EQ(nullptr, scene->createLens(128, 99)) << "not in the table";
+
+    top = new MENU(100, 100);
+    pointer = top;
+    scene->getValue(SCENE_VALUE_CONTEXT_MENU, PROPERTY_POINTER, &pointer);
+    top->show();
+    submenu(top, "Photo")->findItem("Snapshot")->click();
+    PANEL::destroy(panel);
+    panel = nullptr;
+    RunUntilIdle();  // the scene is gone: nothing runs on it
+}
+
+TEST_F(CameraSceneTest, PointerValuesNeedType5AndTheViewBoxIsClipped)
+{
+    for (int id : {2, 3, 43, 55, 60, 61, 62, 63}) {
+        SCOPED_TRACE(id);
+        int value = 0;
+        EXPECT_EQ(1, scene->getValue(id, PROPERTY_INT, &value));
+    }
+    LINE_LABEL_SINK* sink = nullptr;
+    EXPECT_EQ(1, scene->getValue(SCENE_VALUE_HOVER_SINK, PROPERTY_POINTER, &sink)) << "no pass, overlay off";
+    int on = 1;
+    ASSERT_EQ(0, scene->setValue(SCENE_VALUE_HOVER_SINK, PROPERTY_BOOL, &on));
+    ASSERT_EQ(0, scene->getValue(SCENE_VALUE_HOVER_SINK, PROPERTY_POINTER, &sink));
+    EXPECT_EQ(static_cast<LINE_LABEL_SINK*>(&scene->overlay), sink);
+    const std::vector<SCENE_DRAWER*>& drawers = panel->view()->drawers;
+    EXPECT_EQ(1, std::count(drawers.begin(), drawers.end(), static_cast<SCENE_DRAWER*>(&scene->overlay)));
+    on = 0;
+    scene->setValue(SCENE_VALUE_HOVER_SINK, PROPERTY_BOOL, &on);
+    EXPECT_EQ(0, std::count(drawers.begin(), drawers.end(), static_cast<SCENE_DRAWER*>(&scene->overlay)));
+
+    double lensX = 0;
+    EXPECT_EQ(1, scene->getValue(34, PROPERTY_DOUBLE, &lensX)) << "no lens";
+    EXPECT_EQ(1, scene->getValue(35, PROPERTY_DOUBLE, &lensX));
+
+    const int red = PaletteColor(NearestPaletteIndex(255, 0, 0));
+    const int rgb = ((red >> 16) & 0xFF) | (red & 0xFF00) | ((red & 0xFF) << 16);
+    int written = rgb, read = 0;
+    ASSERT_EQ(0, scene->setValue(31, PROPERTY_INT, &written));
+    ASSERT_EQ(0, scene->getValue(31, PROPERTY_INT, &read));
+    EXPECT_EQ(rgb, read) << "a palette colour comes back";
+
+    int box[4] = {};
+    int* boxPointer = box;
+    ASSERT_EQ(0, scene->getValue(SCENE_VALUE_VIEW_BOX, PROPERTY_POINTER, &boxPointer));
+    const std::vector<int> view(box, box + 4);
+    Gr_box wide{view[0] - 10, view[1] - 10, view[2] + 10, view[3] + 10};
+    Gr_box* clip = &wide;
+    scene->setValue(SCENE_VALUE_CLIP, PROPERTY_POINTER, &clip);
+    scene->getValue(SCENE_VALUE_CLIPPED_VIEW_BOX, PROPERTY_POINTER, &boxPointer);
+    EXPECT_EQ(view, std::vector<int>(box, box + 4)) << "a wider clip leaves it";
+    Gr_box narrow{view[0] + 5, view[1] + 6, view[2] - 7, view[3] - 8};
+    clip = &narrow;
+    scene->setValue(SCENE_VALUE_CLIP, PROPERTY_POINTER, &clip);
+    scene->getValue(SCENE_VALUE_CLIPPED_VIEW_BOX, PROPERTY_POINTER, &boxPointer);
+    EXPECT_EQ((std::vector<int>{narrow.left, narrow.top, narrow.right, narrow.bottom}), std::vector<int>(box, box + 4));
+    clip = nullptr;
+    scene->setValue(SCENE_VALUE_CLIP, PROPERTY_POINTER, &clip);
+
+    // Value 42 with width 0 changes nothing.
+    int capture = 0, w = 0, h = 0, cx = 0, cy = 0, mode = 0;
+    panel->view()->viewTransform().getCapture(&cx, &cy, &w, &h, &mode);
+    int size = 300 << 16;
+    ASSERT_EQ(0, scene->setValue(SCENE_VALUE_CAPTURE_SIZE, PROPERTY_INT, &size));
+    panel->view()->viewTransform().getCapture(&cx, &cy, &capture, &h, &mode);
+    EXPECT_EQ(w, capture);
+    size = 200 << 16 | 300;
+    scene->setValue(SCENE_VALUE_CAPTURE_SIZE, PROPERTY_INT, &size);
+    panel->view()->viewTransform().getCapture(&cx, &cy, &capture, &h, &mode);
+    EXPECT_EQ(300, capture);
+    EXPECT_EQ(200, h);
+}
+
+TEST_F(CameraSceneTest, ObjectsGetTheClickByRankAndContributorsStopTheWalk)
+{
+    RankedObject figure(0x0A05), handle(8203), plain(0x7E25);
+    EventObject* f = add(figure, true, true);  // rank 40
+    EventObject* h = add(handle, true, true);  // rank 10
+    EventObject* p = add(plain, true, false);  // rank 150
+    TestContributor menu("Figure");
+    f->contributor = &menu;
+    mouse(0, 0, 0x101);
+    EXPECT_EQ((std::vector<int>{515}), h->log);
+    EXPECT_EQ((std::vector<int>{515}), f->log);
+    EXPECT_TRUE(p->log.empty()) << "rank 150 after a contributor";
+    EXPECT_EQ(1, menu.fills) << "one contributor fills the popup";
+    EXPECT_EQ(0, menu.count) << "released after the dispatch";
+    EXPECT_EQ(1, GetPopupMenuCount());
+    CloseAllPopupMenus();
+    // A second right press of the same click opens nothing more; the
+    // release ends the press.
+    mouse(0, 0, 0x100);
+    f->contributor = nullptr;
+    for (EventObject* o : {f, h, p})
+        o->log.clear();
+    // Select on: a left press gives 514 and 516; the context menu opens
+    // on a right press without contributors.
+    int on = 1;
+    scene->setValue(18, PROPERTY_BOOL, &on);
+    mouse(0, 0, 0x404);
+    EXPECT_EQ((std::vector<int>{514, 516}), h->log);
+    EXPECT_EQ((std::vector<int>{514, 516}), p->log);
+    EXPECT_EQ(0, GetPopupMenuCount());
+    mouse(0, 0, 0x101);
+    ASSERT_EQ(1, GetPopupMenuCount());
+    EXPECT_NE(nullptr, GetPopupMenu(0)->findItem("Create lens"));
+    CloseAllPopupMenus();
+    mouse(0, 0, 0x100);
+}
+
+TEST_F(CameraSceneTest, AutoSelectAndForeignHandlers)
+{
+    RankedObject a(0x7E25), b(0x7E25);
+    EventObject* first = add(a, true, true);
+    EventObject* second = add(b, true, true);
+    first->claims = true;
+    mouse(0, 0, 0);
+    EXPECT_TRUE(first->log.empty()) << "Auto select off: no 513";
+    int on = 1;
+    scene->setValue(12, PROPERTY_BOOL, &on);
+    mouse(0, 0, 0);
+    EXPECT_EQ((std::vector<int>{513}), first->log) << "one claim is enough without a press";
+    EXPECT_TRUE(second->log.empty());
+
+    static std::vector<int> codes;
+    codes.clear();
+    for (int code = 767; code <= 775; ++code) {
+        SCENE_FOREIGN_HANDLER record{[](int c, void*, void*) {
+                                         codes.push_back(c);
+                                         return 0;
+                                     },
+                                     second, nullptr, nullptr, code};
+        SCENE_FOREIGN_HANDLER* pointer = &record;
+        ASSERT_EQ(0, scene->setValue(SCENE_VALUE_FOREIGN_HANDLER, PROPERTY_POINTER, &pointer));
+    }
+    for (int event = 512; event <= 520; ++event)
+        second->dispatch(event, &second->lastPoint);
+    EXPECT_EQ((std::vector<int>{768, 769, 770, 771, 772, 773, 774}), codes);
+}
+
+TEST_F(CameraSceneTest, FrameOneGripsWithinTwoPixelsOnlyWhileTheFrameButtonIsPressed)
+{
+    PhotoFrameNotifier notifier(0);
+    ASSERT_EQ(1, notifier.attach());
+    notifier.setFrame1(100 / 512.0, 100 / 512.0, 300 / 512.0, 300 / 512.0);
+    // Picture, capture and photo share their centre: photo x = mouse + 256.
+    VIEW_TRANSFORM t = panel->view()->viewTransform();
+    t.setPictureRect(0, 0, 512, 512);
+    t.setCapture(0, 0, 512, 512, 0);
+    panel->view()->setViewTransform(t);
+    RankedObject shown(0x7E25);
+    EventObject* o = add(shown, true, true);
+    int on = 1;
+    scene->setValue(18, PROPERTY_BOOL, &on);
+    BITMAP_CONTROL* frame = panel->toolButton(3);
+    frame->flags &= ~WIDGET_PRESSED;
+    mouse(300 - 256, 200 - 256, 0x404);
+    EXPECT_EQ((std::vector<int>{514, 516}), o->log) << "the Frame button released: the objects";
+    mouse(300 - 256, 200 - 256, 0x400);
+    frame->flags |= WIDGET_PRESSED;
+    o->log.clear();
+    mouse(303 - 256, 200 - 256, 0x404);
+    EXPECT_FALSE(scene->flags & (1u << 6)) << "3 pixels out";
+    EXPECT_FALSE(o->log.empty());
+    mouse(303 - 256, 200 - 256, 0x400);
+    o->log.clear();
+    mouse(302 - 256, 200 - 256, 0x404);
+    EXPECT_TRUE(scene->flags & (1u << 6)) << "2 pixels out grips the right edge";
+    EXPECT_TRUE(o->log.empty()) << "the grip takes the event";
+    mouse(50 - 256, 200 - 256, 0x4);  // dragged past the left edge
+    mouse(50 - 256, 200 - 256, 0x400);
+    EXPECT_FALSE(scene->flags & (1u << 6));
+    PhotoFrameSettingsRef ref;
+    ASSERT_EQ(1, ref.attach());
+    EXPECT_NEAR(50 / 512.0, ref.getFrame1().left, 1e-9);
+    EXPECT_NEAR(50 / 512.0, ref.getFrame1().right, 1e-9) << "zero width at the mouse";
+    notifier.setFrame1(0.01, 0.01, 0.99, 0.99);
+    frame->flags &= ~WIDGET_PRESSED;
+}
+
+TEST_F(CameraSceneTest, AHoverPassRefillsTheOverlayOnlyWhenItsLinesChange)
+{
+    RankedObject shown(0x7E25);
+    EventObject* o = add(shown, true, true);
+    o->claims = true;
+    o->line = true;
+    o->colour = NearestPaletteIndex(255, 255, 0);
+    // Model points on the picture plane: y right, z up, 256 per length.
+    o->a = DEVORU(0, -0.2, 0.1);
+    o->b = DEVORU(0, 0.2, 0.1);
+    SCENE_MOUSE_RECORD r{0, 0, 0, 0};
+    SCENE_MOUSE_RECORD* p = &r;
+    ASSERT_EQ(0, scene->setValue(SCENE_VALUE_HOVER, PROPERTY_POINTER, &p));
+    EXPECT_EQ((std::vector<int>{SCENE_POINTER_PICK}), o->log);
+    ASSERT_EQ(1u, scene->overlay.lines.size());
+    EXPECT_EQ(4, scene->overlay.needsRepaint());
+    EXPECT_TRUE(scene->flags & CAMERA_SCENE_OVERLAY_ON);
+    EXPECT_EQ(nullptr, scene->overlayPointer);
+    scene->overlay.changed();
+    // needsRepaint stays 4 until a draw; a same pass changes nothing.
+    scene->overlay.lines[0].colour |= 0x100;  // only the low byte counts
+    scene->setValue(SCENE_VALUE_HOVER, PROPERTY_POINTER, &p);
+    EXPECT_EQ(0x100, scene->overlay.lines[0].colour & 0x100) << "the same lines: not refilled";
+    o->b = DEVORU(0, 0.3, 0.1);
+    scene->setValue(SCENE_VALUE_HOVER, PROPERTY_POINTER, &p);
+    EXPECT_EQ(0, scene->overlay.lines[0].colour & 0x100) << "new lines refill it";
+    EXPECT_NEAR(0.3, scene->overlay.lines[0].b.y, 1e-12);
+}
+
+TEST_F(CameraSceneTest, AfterAHoverPassTheNextRefreshShowsTheLineInTheView)
+{
+    auto* shownPanel = panel;
+    VIEW_TRANSFORM t = shownPanel->view()->viewTransform();
+    t.setPictureRect(0, 0, 512, 512);
+    t.setCapture(0, 0, 512, 512, 0);
+    shownPanel->view()->setViewTransform(t);
+    shownPanel->view()->photo.clear();
+    shownPanel->view()->flags |= SCENE_VIEW_CACHE_STALE;
+    RankedObject shown(0x7E25);
+    EventObject* o = add(shown, true, true);
+    o->claims = true;
+    o->line = true;
+    o->colour = NearestPaletteIndex(255, 255, 0);
+    double length = 10;
+    scene->setValue(SCENE_VALUE_PIXEL_X, PROPERTY_DOUBLE, &length);
+    scene->setValue(SCENE_VALUE_PIXEL_Y, PROPERTY_DOUBLE, &length);
+    // A horizontal segment 40 pixels above the picture centre, from x =
+    // -200 to -120 (the top-left part that the view shows).
+    SCENE_MOUSE_POINT from, to;
+    const BASIS& placement = shownPanel->view()->placement;
+    SceneModelPoint(scene, placement, -200, -216, &from);
+    SceneModelPoint(scene, placement, -120, -216, &to);
+    o->a = DEVORU(from.x, from.y, from.z);
+    o->b = DEVORU(to.x, to.y, to.z);
+    RepaintDesktop();
+    shownPanel->show(1);
+    RunUntilIdle();
+    SCENE_MOUSE_RECORD r{0, 0, 0, 0};
+    SCENE_MOUSE_RECORD* p = &r;
+    scene->setValue(SCENE_VALUE_HOVER, PROPERTY_POINTER, &p);
+    RaiseEvent(EVENT_QUEUE_REFRESH, nullptr);
+    RunUntilIdle();
+    PaintDesktopDamage();
+    const DesktopWindow* w = shownPanel->getWindow();
+    const int y = w->top + 69 + (256 - 216);
+    int hits = 0;
+    // Within a pixel of the mouse points it came from (the repaint's
+    // origin rounds).
+    for (int x = 256 - 200 + 2; x <= 256 - 120 - 2; ++x)
+        hits += Pixel(w->left + 5 + x, y) == o->colour || Pixel(w->left + 5 + x, y + 1) == o->colour;
+    EXPECT_TRUE(scene->overlay.drewLast());
+    EXPECT_GE(hits, 70) << "the line's colour along its segment";
+    EXPECT_NE(o->colour, Pixel(w->left + 5 + 100, y + 10)) << "not beside it";
+}
+
+TEST_F(CameraSceneTest, Value9ColoursTheResetBasisButtonByTheBasisState)
+{
+    PHOTO_IMAGE* photo = &panel->view()->photo;
+    BITMAP_CONTROL* reset = panel->resetBasis();
+    auto colourOf = [&]() {
+        int on = 1;
+        EXPECT_EQ(0, scene->setValue(SCENE_VALUE_BASIS_STATE, PROPERTY_BOOL, &on));
+        int normal = 0, pressed = 0;
+        reset->getColors(&normal, &pressed);
+        EXPECT_EQ(normal, pressed);
+        return normal;
+    };
+    EXPECT_EQ(NearestPaletteIndex(128, 128, 0), colourOf()) << "state 1: no camera placement";
+    const BASIS camera(SPIN().setIdentity(), DEVORU(1, 2, 3), 1.0, 0);
+    auto* full = new FULL_BASIS(camera);
+    LinkObjects(photo, full);
+    BASIS* basis = scene->getBasis();
+    *basis = BASIS(SPIN().setIdentity(), DEVORU(0, 0, 0), 1.0, 0);
+    EXPECT_EQ(NearestPaletteIndex(128, 0, 0), colourOf()) << "state 0";
+    *basis = BASIS(~static_cast<const CONFORM&>(camera), 0);
+    EXPECT_EQ(NearestPaletteIndex(0, 128, 0), colourOf()) << "state 2: the basis undoes the placement";
+    full->setMode(2, 5, 7);
+    BASIS transform;
+    full->getTransform(&transform);
+    *basis = BASIS(~static_cast<const CONFORM&>(transform), 0);
+    EXPECT_EQ(NearestPaletteIndex(0, 255, 0), colourOf()) << "state 3: the holder transform";
+    UnlinkObjects(photo, full);
+}
+
+TEST_F(CameraSceneTest, LoadingAPhotoSetsThePlacementFromItsCameraPlacementAndAFailureKeepsAll)
+{
+    vt_test::TempFolder folder;
+    PHOTO_IMAGE& photo = panel->view()->photo;
+    photo.getPixels()[5] = 33;
+    BASIS* basis = scene->getBasis();
+    *basis = BASIS(SPIN().setIdentity(), DEVORU(4, 5, 6), 2.0, 3);
+    const BASIS before = *basis;
+    EXPECT_FALSE(LoadScenePhoto(scene, folder.file("missing.bmp").c_str()));
+    EXPECT_EQ(33, photo.getPixel(5, 0));
+    EXPECT_EQ(before.shift.x, basis->shift.x);
+    EXPECT_EQ(3, basis->flags);
+
+    // A bitmap without a photo block carries no camera placement.
+    std::vector<unsigned char> plain(512 * 512, 0);
+    plain[5] = 70;
+    const std::string plainFile = folder.file("plain.bmp");
+    ASSERT_TRUE(WriteBitmap8(plain.data(), nullptr, plainFile.c_str(), 512, 512, nullptr, 0));
+    ASSERT_TRUE(LoadScenePhoto(scene, plainFile.c_str()));
+    EXPECT_NE(33, photo.getPixel(5, 0)) << "read";
+    EXPECT_EQ(4, basis->shift.x) << "no camera placement: the basis stays";
+
+    PHOTO_IMAGE placed;
+    ASSERT_TRUE(placed.resize(512, 512));
+    placed.clear();
+    placed.getPixels()[5] = 80;
+    LinkObjects(&placed, new FULL_BASIS(BASIS(SPIN().setIdentity(), DEVORU(1, 2, 3), 2.0, 1)));
+    const std::string placedFile = folder.file("placed.bmp");
+    ASSERT_TRUE(WritePhotoFile(placedFile.c_str(), &placed, PHOTO_FILE_BITMAP));
+    ASSERT_TRUE(LoadScenePhoto(scene, placedFile.c_str()));
+    EXPECT_EQ(80, photo.getPixel(5, 0));
+    EXPECT_NEAR(0.5, basis->scale, 1e-9);
+    EXPECT_NEAR(-0.5, basis->shift.x, 1e-9);
+    EXPECT_NEAR(-1.5, basis->shift.z, 1e-9);
+    EXPECT_EQ(0, basis->flags);
+    EXPECT_STREQ(placedFile.c_str(), GetObjectName(&photo));
 }
 
 }  // namespace scene_host_panel_test
