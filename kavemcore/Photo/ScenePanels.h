@@ -218,6 +218,14 @@ struct SCENE_MOUSE_POINT {
     double x = 0, y = 0, z = 0;
     const SCENE_MOUSE_RECORD* record = nullptr;
 };
+// The values through which a scene view reports the mouse.
+enum : int {
+    SCENE_VALUE_MOUSE_X = 6,
+    SCENE_VALUE_MOUSE_Y = 7,
+    SCENE_VALUE_MOUSE_MOVED = 8,
+    SCENE_VALUE_MOUSE_RECORD = 13,
+    SCENE_VALUE_MOUSE_HOVER = 69,
+};
 // Engine event: a scene's basis moved.
 enum : int { SCENE_EVENT_BASIS_MOVED = 7952 };
 

@@ -580,7 +580,7 @@ int CAMERA_SCENE_PANEL::setValue(int id, int type, void* buffer)
         return ConvertPropertyValue(&mouseX, PROPERTY_INT, buffer, type);
     case SCENE_VALUE_MOUSE_Y:
         return ConvertPropertyValue(&mouseY, PROPERTY_INT, buffer, type);
-    case SCENE_VALUE_POINT_READOUT:
+    case SCENE_VALUE_MOUSE_MOVED:
         showPointReadout();
         return 0;
     case SCENE_VALUE_BASIS_STATE:
@@ -601,14 +601,14 @@ int CAMERA_SCENE_PANEL::setValue(int id, int type, void* buffer)
             frame->redraw();
         }
         return 0;
-    case SCENE_VALUE_MOUSE_EVENT: {
+    case SCENE_VALUE_MOUSE_RECORD: {
         SCENE_MOUSE_RECORD* record = nullptr;
         if (ReadPointer(&record, type, buffer) || !record)
             return 1;
         mouseEvent(*record);
         return 0;
     }
-    case SCENE_VALUE_HOVER: {
+    case SCENE_VALUE_MOUSE_HOVER: {
         if (type != PROPERTY_POINTER || !buffer)
             return 1;
         // With a dragged object (value 70) the buffer asks which scene

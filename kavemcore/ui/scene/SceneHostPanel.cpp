@@ -911,7 +911,7 @@ int OnObjectDragOver(SCENE_HOST_PANEL* panel, OBJECT* dragged, WINDOW_MOUSE_EVEN
     void* pointer = dragged;
     scene->setValue(SCENE_VALUE_USER_OBJECT, PROPERTY_POINTER, &pointer);
     pointer = &over;
-    scene->setValue(SCENE_VALUE_HOVER, PROPERTY_POINTER, &pointer);
+    scene->setValue(SCENE_VALUE_MOUSE_HOVER, PROPERTY_POINTER, &pointer);
     pointer = nullptr;
     scene->setValue(SCENE_VALUE_USER_OBJECT, PROPERTY_POINTER, &pointer);
     SetMouseCursor(accepting.empty() ? GetCursorShape(BUSY_CURSOR_ARROW) : GetDragActionCursor());

@@ -837,7 +837,7 @@ protected:
         scene->setValue(SCENE_VALUE_MOUSE_Y, PROPERTY_INT, &y);
         SCENE_MOUSE_RECORD r{x, y, buttons, static_cast<uint8_t>(flagByte)};
         SCENE_MOUSE_RECORD* p = &r;
-        ASSERT_EQ(0, scene->setValue(SCENE_VALUE_MOUSE_EVENT, PROPERTY_POINTER, &p));
+        ASSERT_EQ(0, scene->setValue(SCENE_VALUE_MOUSE_RECORD, PROPERTY_POINTER, &p));
     }
     static std::vector<std::string> Items(MENU* menu)
     {
@@ -1112,7 +1112,7 @@ TEST_F(CameraSceneTest, AHoverPassRefillsTheOverlayOnlyWhenItsLinesChange)
     o->b = DEVORU(0, 0.2, 0.1);
     SCENE_MOUSE_RECORD r{0, 0, 0, 0};
     SCENE_MOUSE_RECORD* p = &r;
-    ASSERT_EQ(0, scene->setValue(SCENE_VALUE_HOVER, PROPERTY_POINTER, &p));
+    ASSERT_EQ(0, scene->setValue(SCENE_VALUE_MOUSE_HOVER, PROPERTY_POINTER, &p));
     EXPECT_EQ((std::vector<int>{SCENE_POINTER_PICK}), o->log);
     ASSERT_EQ(1u, scene->overlay.lines.size());
     EXPECT_EQ(4, scene->overlay.needsRepaint());
@@ -1121,10 +1121,10 @@ TEST_F(CameraSceneTest, AHoverPassRefillsTheOverlayOnlyWhenItsLinesChange)
     scene->overlay.changed();
     // needsRepaint stays 4 until a draw; a same pass changes nothing.
     scene->overlay.lines[0].colour |= 0x100;  // only the low byte counts
-    scene->setValue(SCENE_VALUE_HOVER, PROPERTY_POINTER, &p);
+    scene->setValue(SCENE_VALUE_MOUSE_HOVER, PROPERTY_POINTER, &p);
     EXPECT_EQ(0x100, scene->overlay.lines[0].colour & 0x100) << "the same lines: not refilled";
     o->b = DEVORU(0, 0.3, 0.1);
-    scene->setValue(SCENE_VALUE_HOVER, PROPERTY_POINTER, &p);
+    scene->setValue(SCENE_VALUE_MOUSE_HOVER, PROPERTY_POINTER, &p);
     EXPECT_EQ(0, scene->overlay.lines[0].colour & 0x100) << "new lines refill it";
     EXPECT_NEAR(0.3, scene->overlay.lines[0].b.y, 1e-12);
 }
@@ -1159,7 +1159,7 @@ TEST_F(CameraSceneTest, AfterAHoverPassTheNextRefreshShowsTheLineInTheView)
     RunUntilIdle();
     SCENE_MOUSE_RECORD r{0, 0, 0, 0};
     SCENE_MOUSE_RECORD* p = &r;
-    scene->setValue(SCENE_VALUE_HOVER, PROPERTY_POINTER, &p);
+    scene->setValue(SCENE_VALUE_MOUSE_HOVER, PROPERTY_POINTER, &p);
     RaiseEvent(EVENT_QUEUE_REFRESH, nullptr);
     RunUntilIdle();
     PaintDesktopDamage();
@@ -1240,6 +1240,42 @@ TEST_F(CameraSceneTest, LoadingAPhotoSetsThePlacementFromItsCameraPlacementAndAF
     EXPECT_NEAR(-1.5, basis->shift.z, 1e-9);
     EXPECT_EQ(0, basis->flags);
     EXPECT_STREQ(placedFile.c_str(), GetObjectName(&photo));
+}
+
+TEST_F(CameraSceneTest, ARightClickInThePictureOpensTheMenuWhoseLensItemMakesALensAtThePointer)
+{
+    RepaintDesktop();
+    panel->show(1);
+    RunUntilIdle();
+    const DesktopWindow* w = panel->getWindow();
+    SCENE_VIEW_WINDOW* view = panel->view();
+    // 100, 50 into the view: picture (100, 50), centred (100 - 256, 50 - 256).
+    const int sx = w->left + view->box.left + 100, sy = w->top + view->box.top + 50;
+    Send(desktop_test::Mouse(sx, sy, desktop_test::kNoButton, 0, 1, 0));
+    int x = 0, y = 0;
+    scene->getValue(SCENE_VALUE_MOUSE_X, PROPERTY_INT, &x);
+    scene->getValue(SCENE_VALUE_MOUSE_Y, PROPERTY_INT, &y);
+    EXPECT_EQ(100 - 256, x);
+    EXPECT_EQ(50 - 256, y);
+    EXPECT_EQ(0, GetPopupMenuCount());
+    Send(desktop_test::Mouse(sx, sy, desktop_test::kRightPress));
+    ASSERT_EQ(1, GetPopupMenuCount());
+    MENU* menu = GetPopupMenu(0);
+    EXPECT_EQ((std::vector<std::string>{"Photo", "Create lens", "Mouse"}), Items(menu));
+    auto* item = dynamic_cast<SUBMENU_ITEM*>(menu->findItem("Create lens"));
+    ASSERT_NE(nullptr, item);
+    MENU* lenses = item->openSubmenu();
+    ASSERT_NE(nullptr, lenses);
+    lenses->findItem("Lens 128 (Standard)")->click();
+    RunUntilIdle();
+    ASSERT_EQ(1u, view->layers.size());
+    const SCENE_LENS* lens = view->layers[0];
+    EXPECT_EQ(4, lens->resolutionId);
+    EXPECT_EQ(Gr_box({100 - 256 - 64, 50 - 256 - 64, 100 - 256 + 63, 50 - 256 + 63}),
+              Gr_box({lens->box[0], lens->box[1], lens->box[2], lens->box[3]}))
+        << "128 x 128, centred on the pointer";
+    Send(desktop_test::Mouse(sx, sy, desktop_test::kRightRelease));
+    CloseAllPopupMenus();
 }
 
 }  // namespace scene_host_panel_test
