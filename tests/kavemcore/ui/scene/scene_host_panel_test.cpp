@@ -4,6 +4,8 @@
 
 #include "FigurePanelsSupport.h"
 
+#include "ui/toolkit/MessageBox.h"
+#include "ui/desktop/FileBrowser.h"
 #include "ui/scene/SceneLens.h"
 #include "ui/toolkit/Menu.h"
 #include "mainlib/Bitmap8.h"
@@ -48,6 +50,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <fstream>
 #include <string>
 #include <map>
 #include <vector>
@@ -1276,6 +1279,78 @@ TEST_F(CameraSceneTest, ARightClickInThePictureOpensTheMenuWhoseLensItemMakesALe
         << "128 x 128, centred on the pointer";
     Send(desktop_test::Mouse(sx, sy, desktop_test::kRightRelease));
     CloseAllPopupMenus();
+}
+
+TEST_F(CameraSceneTest, TheLoadDialogWarnsAndStaysOpenOnAFileItCannotRead)
+{
+    vt_test::TempFolder folder;
+    {
+        std::ofstream bad(folder.file("bad.bmp"), std::ios::binary);
+        bad << "not a bitmap";
+    }
+    PHOTO_IMAGE source;
+    ASSERT_TRUE(source.resize(512, 512));
+    source.clear();
+    source.getPixels()[7] = 90;
+    ASSERT_TRUE(WritePhotoFile(folder.file("good.bmp").c_str(), &source, PHOTO_FILE_BITMAP));
+    PHOTO_IMAGE& photo = panel->view()->photo;
+    photo.getPixels()[7] = 33;
+    const double shiftBefore = scene->getBasis()->shift.x;
+
+    MENU* top = new MENU(100, 100);
+    MENU* pointer = top;
+    scene->getValue(SCENE_VALUE_CONTEXT_MENU, PROPERTY_POINTER, &pointer);
+    top->show();
+    submenu(top, "Photo")->findItem("Load photo...")->click();
+    const auto browsers = desktop_test::OpenPanels<FILE_BROWSER>();
+    ASSERT_EQ(1u, browsers.size());
+    FILE_BROWSER* b = browsers.front();
+    EXPECT_EQ(0, std::string(b->getTitle()).rfind("Load photo to ", 0));
+    std::string where = folder.path();
+    std::replace(where.begin(), where.end(), '/', '\\');
+    FILE_BROWSER_VALUE v;
+    v.text = where.c_str();
+    ASSERT_EQ(0, FileBrowserRequest(BROWSER_SET_FOLDER, b, &v, BROWSER_TEXT));
+    b->nameField->setText("bad.bmp");
+    b->okButton->click();
+    const auto boxes = desktop_test::OpenPanels<MESSAGE_BOX>();
+    ASSERT_FALSE(boxes.empty());
+    EXPECT_STREQ("Warning !", boxes.front()->getTitle());
+    EXPECT_STREQ("Bad file name or disk error occured.", boxes.front()->getLine(0)->getText());
+    EXPECT_EQ(1u, desktop_test::OpenPanels<FILE_BROWSER>().size()) << "the dialog stays";
+    EXPECT_EQ(33, photo.getPixel(7, 0)) << "the photo unchanged";
+    EXPECT_EQ(shiftBefore, scene->getBasis()->shift.x);
+    for (MESSAGE_BOX* box : boxes)
+        PANEL::destroy(box);
+
+    b->nameField->setText("good.bmp");
+    b->okButton->click();
+    EXPECT_EQ(90, photo.getPixel(7, 0));
+    RunUntilIdle();
+    EXPECT_TRUE(desktop_test::OpenPanels<FILE_BROWSER>().empty());
+}
+
+TEST_F(CameraSceneTest, SeveralContributorsGetASubmenuEachUnderTheirName)
+{
+    RankedObject one(0x0A05), two(0x0A06);
+    EventObject* a = add(one, true, true);
+    EventObject* b = add(two, true, true);
+    TestContributor first("First"), second("Second");
+    a->contributor = &first;
+    b->contributor = &second;
+    mouse(0, 0, 0x101, 1);  // a pressed modifier: up to 30 contributors
+    ASSERT_EQ(1, GetPopupMenuCount());
+    MENU* menu = GetPopupMenu(0);
+    EXPECT_EQ((std::vector<std::string>{"First", "Second"}), Items(menu));
+    EXPECT_EQ(0, first.fills) << "filled when opened, never with a null menu";
+    MENU* sub = submenu(menu, "Second");
+    ASSERT_NE(nullptr, sub);
+    EXPECT_EQ((std::vector<std::string>{"Second"}), Items(sub));
+    EXPECT_EQ(1, second.count) << "the menu keeps its contributors";
+    CloseAllPopupMenus();
+    EXPECT_EQ(0, first.count);
+    EXPECT_EQ(0, second.count);
+    mouse(0, 0, 0x100);
 }
 
 }  // namespace scene_host_panel_test
