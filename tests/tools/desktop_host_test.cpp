@@ -605,6 +605,17 @@ public:
         Pause(60);
     }
 
+    void RightClick(int x, int y)
+    {
+        MoveTo(x, y);
+        XTestFakeButtonEvent(display_, 3, True, CurrentTime);
+        XFlush(display_);
+        Pause(60);
+        XTestFakeButtonEvent(display_, 3, False, CurrentTime);
+        XFlush(display_);
+        Pause(60);
+    }
+
     void Click(int x, int y)
     {
         lastClick_ = {x, y};
@@ -1416,22 +1427,34 @@ TEST_P(DesktopHost, TheBruttingAndWarmUpTestsOpenFromTheMainSubmenu)
 // "Main", "Create scene" opens the 256 x 256 "Scene" panel at the pointer:
 // its tool icons stand 56 pixels apart from x = 4 at y = 27, and with the
 // pointer on the Work button its highlighted icon shows in that button.
+// "Main" > "Create scene" on the settled desktop: the new panel's box
+// (empty when none opened) and the picture with it.
+Box OpenScenePanel(DesktopHost& t, WindowPicture& opened)
+{
+    t.Park();
+    const WindowPicture before = t.WaitForSettledDesktop("before");
+    const Box sub = OpenMainSubmenu(t, before, 10, "main-submenu");
+    EXPECT_GT(sub.height(), 500) << "no Main submenu";
+    if (sub.height() <= 500)
+        return Box{};
+    t.Click(sub.left + 40, sub.top + 10);
+    t.Park();
+    Box panel;
+    opened = t.WaitForPicture("opened", [&](const WindowPicture& q) {
+        panel = DiffBox(before, q, {DesktopHost::Terminal(q), Box{1256, 590, 1279, 632}});
+        return !panel.empty() && std::abs(panel.width() - 256) <= 8 && std::abs(panel.height() - 256) <= 8;
+    });
+    EXPECT_NEAR(panel.width(), 256, 8) << "no scene panel";
+    EXPECT_NEAR(panel.height(), 256, 8);
+    return std::abs(panel.width() - 256) <= 8 && std::abs(panel.height() - 256) <= 8 ? panel : Box{};
+}
+
 TEST_P(DesktopHost, CreateSceneOpensTheScenePanelWithItsToolBar)
 {
     StartOnSample();
-    Park();
-    const WindowPicture before = WaitForSettledDesktop("before");
-    const Box sub = OpenMainSubmenu(*this, before, 10, "main-submenu");
-    ASSERT_GT(sub.height(), 500) << "no Main submenu";
-    Click(sub.left + 40, sub.top + 10);
-    Park();
-    Box panel;
-    const WindowPicture opened = WaitForPicture("opened", [&](const WindowPicture& q) {
-        panel = DiffBox(before, q, {Terminal(q), Box{1256, 590, 1279, 632}});
-        return !panel.empty() && std::abs(panel.width() - 256) <= 8 && std::abs(panel.height() - 256) <= 8;
-    });
-    ASSERT_NEAR(panel.width(), 256, 8) << "no scene panel";
-    ASSERT_NEAR(panel.height(), 256, 8);
+    WindowPicture opened;
+    const Box panel = OpenScenePanel(*this, opened);
+    ASSERT_FALSE(panel.empty());
     // The icons (24 x 20 at (16, 3) of each 56 x 40 button): ink in each,
     // none in the gaps between them.
     for (int k = 0; k < 4; ++k) {
@@ -1448,6 +1471,55 @@ TEST_P(DesktopHost, CreateSceneOpensTheScenePanelWithItsToolBar)
     });
     EXPECT_GT(CountColour(hovered, work, Rgb(255)), 20) << "the highlighted icon";
     EXPECT_GT(CountColour(hovered, work, Rgb(180)), 200) << "its face";
+}
+
+// A right click in the scene's picture opens the scene's menu at the
+// pointer ("Photo", "Create lens", "Mouse"); on "Create lens" its five
+// lens items open beside it, and choosing one closes the menus.
+TEST_P(DesktopHost, ARightClickInTheScenePictureOpensItsMenu)
+{
+    StartOnSample();
+    WindowPicture opened;
+    const Box panel = OpenScenePanel(*this, opened);
+    ASSERT_FALSE(panel.empty());
+    const int x = panel.left + 5 + 100, y = panel.top + 69 + 40;
+    MoveTo(x, y);
+    Pause(200);
+    const WindowPicture still = WaitForSettledDesktop("pointer-in-picture");
+    RightClick(x, y);
+    const Box pointer{x - 16, y - 16, x + 40, y + 40};
+    // The status labels show the point read-out.
+    const Box status{panel.left, panel.top + 228, panel.right, panel.bottom};
+    Box menu;
+    const WindowPicture shown = WaitForPicture("menu", [&](const WindowPicture& q) {
+        menu = DiffBox(still, q, {Terminal(q), pointer, status});
+        return !menu.empty() && menu.height() >= 3 * 20 - 4;
+    });
+    ASSERT_FALSE(menu.empty()) << "no menu; stderr:\n" << host_.err();
+    // Three items from the pointer down (the pointer rests on "Photo",
+    // whose submenu may open too).
+    EXPECT_GE(menu.height(), 3 * 20) << "three items";
+    EXPECT_NEAR(menu.top, y, 8) << "at the pointer";
+    EXPECT_NEAR(menu.left, x, 8);
+    // Onto "Create lens": its five items open beside it; only they reach
+    // 100 pixels below its top.
+    MoveTo(x + 30, y + 2 + 20 + 10);
+    const int fifth = y + 2 + 20 + 4 * 20 + 10;
+    Box sub;
+    WaitForPicture("lens-menu", [&](const WindowPicture& q) {
+        sub = DiffBox(still, q, {Box{0, 0, q.width - 1, fifth - 1}, Box{0, fifth + 1, q.width - 1, q.height - 1}});
+        return !sub.empty() && sub.left > x + 60;
+    });
+    ASSERT_FALSE(sub.empty()) << "no lens submenu; stderr:\n" << host_.err();
+    EXPECT_GT(sub.left, x + 60) << "beside the menu";
+    sub.top = y + 2 + 20;
+    sub.bottom = sub.top + 5 * 20;
+    Click(sub.left + 30, sub.top + 2 + 10);
+    Park();
+    const WindowPicture closed = WaitForPicture("closed", [&](const WindowPicture& q) {
+        return CountDiff(still, q, Box{sub.left, sub.top, sub.right, sub.bottom}) == 0;
+    });
+    EXPECT_EQ(0, CountDiff(still, closed, Box{sub.left, sub.top, sub.right, sub.bottom})) << "the menus closed";
 }
 
 // The Options panel from "Inner", "Options...", on its Layer page: each of
