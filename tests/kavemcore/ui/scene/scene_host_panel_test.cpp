@@ -28,6 +28,7 @@
 #include "mainlib/Desktop.h"
 #include "mainlib/GrayImage.h"
 #include "mainlib/ScreenBitmap.h"
+#include "mainlib/SharedPicture.h"
 #include "ui/desktop/WorkspaceBar.h"
 #include "ui/photo/CameraPanel.h"
 #include "ui/scene/CameraScenePanel.h"
