@@ -1354,4 +1354,71 @@ TEST_F(CameraSceneTest, SeveralContributorsGetASubmenuEachUnderTheirName)
     mouse(0, 0, 0x100);
 }
 
+TEST_F(CameraSceneTest, PlainValuesReachTheLabelsTheButtonsAndTheFlagWord)
+{
+    const char* hint = "hint";
+    ASSERT_EQ(0, scene->setValue(4, PROPERTY_TEXT, &hint));
+    const char* more = "more";
+    scene->setValue(54, PROPERTY_TEXT, &more);
+    EXPECT_STREQ("hint; more", panel->hintText());
+    const char* status = "status";
+    scene->setValue(5, PROPERTY_TEXT, &status);
+    EXPECT_STREQ("status", panel->statusText());
+    int number = 3;
+    EXPECT_EQ(1, scene->setValue(5, PROPERTY_INT, &number)) << "not a text";
+
+    // Boolean values that are flag bits, and the whole word.
+    const struct {
+        int id;
+        uint32_t bit;
+    } bits[] = {{12, 1u << 5}, {16, 1u << 1}, {18, 1u << 3}, {24, 1u << 11}, {26, 1u << 12},
+                {27, 1u << 14}, {28, 1u << 16}, {29, 1u << 17}, {44, 1u << 20}, {45, 1u << 21}};
+    for (const auto& b : bits) {
+        SCOPED_TRACE(b.id);
+        int on = 1, read = 0;
+        ASSERT_EQ(0, scene->setValue(b.id, PROPERTY_BOOL, &on));
+        EXPECT_TRUE(scene->flags & b.bit);
+        ASSERT_EQ(0, scene->getValue(b.id, PROPERTY_BOOL, &read));
+        EXPECT_EQ(1, read);
+        on = 0;
+        scene->setValue(b.id, PROPERTY_BOOL, &on);
+        EXPECT_FALSE(scene->flags & b.bit);
+    }
+    int word = (1 << 6) | (1 << 11) | (1 << 13) | (1 << 15) | (1 << 5);
+    scene->setValue(20, PROPERTY_INT, &word);
+    scene->setValue(25, PROPERTY_NONE, nullptr);
+    int read = 0;
+    scene->getValue(20, PROPERTY_INT, &read);
+    EXPECT_EQ(1 << 5, read) << "25 ends the tracking bits";
+
+    // Frame 1 follows the Frame button both ways.
+    BITMAP_CONTROL* frame = panel->toolButton(3);
+    int on = 1;
+    scene->setValue(SCENE_VALUE_FRAME1, PROPERTY_BOOL, &on);
+    EXPECT_TRUE(frame->flags & WIDGET_PRESSED);
+    int shown = 0;
+    scene->getValue(SCENE_VALUE_FRAME1, PROPERTY_BOOL, &shown);
+    EXPECT_EQ(1, shown);
+    on = 0;
+    scene->setValue(SCENE_VALUE_FRAME1, PROPERTY_BOOL, &on);
+    EXPECT_FALSE(frame->flags & WIDGET_PRESSED);
+
+    // "Sight": a 64 x 64 lens on the picture centre, hidden and shown.
+    on = 0;
+    scene->setValue(33, PROPERTY_BOOL, &on);
+    EXPECT_TRUE(panel->view()->layers.empty()) << "false without a lens does nothing";
+    on = 1;
+    scene->setValue(33, PROPERTY_BOOL, &on);
+    ASSERT_EQ(1u, panel->view()->layers.size());
+    SCENE_LENS* sight = panel->view()->layers[0];
+    EXPECT_EQ(Gr_box({-32, -32, 31, 31}), Gr_box({sight->box[0], sight->box[1], sight->box[2], sight->box[3]}));
+    scene->getValue(33, PROPERTY_BOOL, &shown);
+    EXPECT_EQ(1, shown);
+    on = 0;
+    scene->setValue(33, PROPERTY_BOOL, &on);
+    EXPECT_TRUE(sight->flags & LENS_HIDDEN);
+    double lensX = 0;
+    ASSERT_EQ(0, scene->getValue(34, PROPERTY_DOUBLE, &lensX));
+}
+
 }  // namespace scene_host_panel_test
