@@ -435,6 +435,10 @@ bool LoadScenePhoto(SCENE_PANEL* scene, const char* path)
     if (BASIS* basis = camera ? scene->getBasis() : nullptr)
         *basis = BASIS(~static_cast<const CONFORM&>(camera->placement), 0);
     scene->photoCommand(nullptr, 7);
+    // The view scales the new photo again at its next repaint.
+    if (auto* camera = dynamic_cast<CAMERA_SCENE_PANEL*>(scene))
+        camera->host->view()->flags |= SCENE_VIEW_TELL_OWNER | SCENE_VIEW_CACHE_STALE;
+    scene->refresh();
     PostCallEx(nullptr, nullptr, nullptr, 0);
     return true;
 }
