@@ -275,13 +275,7 @@ void SCENE_HOST_PANEL::build(int x, int y)
     t.setPictureSize(512, 512);
     // The camera's capture as the photo frame settings keep it, so that a
     // photo shows before the next capture broadcast.
-    PhotoFrameSettingsRef settings;
-    if (settings.attach()) {
-        int cw = 0, ch = 0, cx = 0, cy = 0;
-        settings.getCaptureSize(&cw, &ch);
-        settings.getCaptureOffset(&cx, &cy);
-        t.setCapture(cx, cy, cw, ch, settings.getCaptureMode());
-    }
+    SetCaptureFromFrameSettings(t);
     view_->setViewTransform(t);
     view_->flags |= 0x400;
     double zoom = 1;
