@@ -4,6 +4,7 @@
 
 #include "FigurePanelsSupport.h"
 
+#include "ui/scene/MouseDrag.h"
 #include "ui/toolkit/MessageBox.h"
 #include "ui/desktop/FileBrowser.h"
 #include "ui/scene/SceneLens.h"
@@ -1419,6 +1420,29 @@ TEST_F(CameraSceneTest, PlainValuesReachTheLabelsTheButtonsAndTheFlagWord)
     EXPECT_TRUE(sight->flags & LENS_HIDDEN);
     double lensX = 0;
     ASSERT_EQ(0, scene->getValue(34, PROPERTY_DOUBLE, &lensX));
+}
+
+TEST_F(CameraSceneTest, TheMouseItemsHandTheirKeysToTheMouseModes)
+{
+    const MOUSE_MODES saved = GetMouseModes();
+    const struct {
+        const char* item;
+        int horizontal, vertical;
+    } cases[] = {{"1: Move x,y", 2, 3}, {"4: Rotate x,y", 6, 5}, {"8: Resize x, Move y", 7, 3}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.item);
+        MENU* top = new MENU(100, 100);
+        MENU* pointer = top;
+        scene->getValue(SCENE_VALUE_CONTEXT_MENU, PROPERTY_POINTER, &pointer);
+        top->show();
+        MENU* mouseMenu = submenu(top, "Mouse");
+        ASSERT_NE(nullptr, mouseMenu);
+        mouseMenu->findItem(c.item)->click();
+        EXPECT_EQ(c.horizontal, GetMouseModes().horizontalMode);
+        EXPECT_EQ(c.vertical, GetMouseModes().verticalMode);
+        CloseAllPopupMenus();
+    }
+    GetMouseModes() = saved;
 }
 
 }  // namespace scene_host_panel_test
