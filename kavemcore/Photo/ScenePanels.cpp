@@ -572,32 +572,43 @@ void EndScenePlacement(SCENE_OBJECT* const* objects, int count)
     }
 }
 
-bool HandleFrame1Mouse(uint32_t* flags, double x, double y, int buttons, int* edges)
+bool HandleFrameMouse(int frame, uint32_t* flags, double x, double y, int buttons, int* edges)
 {
-    constexpr uint32_t kRunning = 1u << 6, kLeft = 1u << 7, kTop = 1u << 8, kRight = 1u << 9, kBottom = 1u << 10,
-                       kTaken = 1u << 11, kEdges = kLeft | kTop | kRight | kBottom;
+    constexpr uint32_t kLeft = 1u << 7, kTop = 1u << 8, kRight = 1u << 9, kBottom = 1u << 10, kTaken = 1u << 11,
+                       kEdges = kLeft | kTop | kRight | kBottom;
+    const uint32_t running = frame == 1 ? 1u << 6 : frame == 2 ? 1u << 13 : 1u << 15;
     *edges = 0;
     PhotoFrameSettingsRef ref;
-    if (!ref.attach())
+    if (frame < 1 || frame > 3 || !ref.attach())
         return false;
     int sx = 512, sy = 512;
     ref.getFrameScale(&sx, &sy);
-    const PHOTO_FRAME& f = ref.getFrame1();
+    const PHOTO_FRAME& f = frame == 1 ? ref.getFrame1() : frame == 2 ? ref.getFrame2() : ref.getFrame3();
     double l = f.left * sx, t = f.top * sy, r = f.right * sx, b = f.bottom * sy;
     uint32_t hit = 0;
-    if (l - 3 < x && x < r + 3 && t - 3 < y && y < b + 3) {
-        hit |= x < l + 3 ? kLeft : x > r - 3 ? kRight : 0;
-        hit |= y < t + 3 ? kTop : y > b - 3 ? kBottom : 0;
+    if (frame == 1) {
+        if (l - 3 < x && x < r + 3 && t - 3 < y && y < b + 3) {
+            hit |= x < l + 3 ? kLeft : x > r - 3 ? kRight : 0;
+            hit |= y < t + 3 ? kTop : y > b - 3 ? kBottom : 0;
+        }
+    } else if (frame == 3) {
+        // Only the bottom edge.
+        if (l - 3 < x && t - 3 < y && x < r + 3 && b - 3 < y && y < b + 3)
+            hit = kBottom;
+    } else {
+        // The lines themselves, without a containment test.
+        hit |= std::fabs(x - l) < 3 ? kLeft : std::fabs(x - r) < 3 ? kRight : 0;
+        hit |= std::fabs(y - t) < 3 ? kTop : std::fabs(y - b) < 3 ? kBottom : 0;
     }
-    if (!(*flags & kRunning) && (buttons & 0x404) == 0x404)
-        *flags = (*flags & ~(kRunning | kEdges | kTaken)) | hit | (hit ? kRunning | kTaken : 0);
-    const uint32_t shown = (*flags & kRunning) ? (*flags & kEdges) : hit;
+    if (!(*flags & running) && (buttons & 0x404) == 0x404)
+        *flags = (*flags & ~(running | kEdges | kTaken)) | hit | (hit ? running | kTaken : 0);
+    const uint32_t shown = (*flags & running) ? (*flags & kEdges) : hit;
     *edges = ((shown & kLeft) ? EDGE_LEFT : 0) | ((shown & kTop) ? EDGE_TOP : 0) |
              ((shown & kRight) ? EDGE_RIGHT : 0) | ((shown & kBottom) ? EDGE_BOTTOM : 0);
-    if (!(*flags & kRunning))
+    if (!(*flags & running))
         return false;
     if ((buttons & 0x404) == 0x400) {
-        *flags &= ~(kRunning | kTaken);
+        *flags &= ~(running | kTaken);
         return true;
     }
     const double before[4] = {l, t, r, b};
@@ -615,8 +626,14 @@ bool HandleFrame1Mouse(uint32_t* flags, double x, double y, int buttons, int* ed
         t = b;
     if (l != before[0] || t != before[1] || r != before[2] || b != before[3]) {
         PhotoFrameNotifier notifier(1);
-        if (notifier.attach())
-            notifier.setFrame1(l / sx, t / sy, r / sx, b / sy);
+        if (notifier.attach()) {
+            if (frame == 1)
+                notifier.setFrame1(l / sx, t / sy, r / sx, b / sy);
+            else if (frame == 2)
+                notifier.setFrame2(l / sx, t / sy, r / sx, b / sy);
+            else
+                notifier.setFrame3(l / sx, t / sy, r / sx, b / sy);
+        }
     }
     return true;
 }

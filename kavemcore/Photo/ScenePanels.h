@@ -256,12 +256,13 @@ KAVEM_API bool ChangeScenePlacement(SCENE_PANEL* scene, const CONFORM& change, S
 // null placement.
 KAVEM_API void EndScenePlacement(SCENE_OBJECT* const* objects, int count);
 
-// Frame 1 under the mouse at photo pixel (x, y) for a scene's flag word
-// (bits 6 drag running, 7-10 the left, top, right and bottom edge, 11
-// the press taken): an edge within 3 pixels grips on a left press, a
-// running drag moves the gripped edges (a right or bottom edge dragged
-// past the left or top one takes it along) and stores the frame for every
-// scene, a left release ends it. edges answers the edges the cursor shows
-// (EDGE_LEFT, EDGE_TOP, EDGE_RIGHT, EDGE_BOTTOM). True when the event
-// belonged to a drag.
-KAVEM_API bool HandleFrame1Mouse(uint32_t* flags, double x, double y, int buttons, int* edges);
+// Photo frame 1, 2 or 3 under the mouse at photo pixel (x, y) for a
+// scene's flag word (drag running: bit 6, 13 or 15 by frame; 7-10 the
+// left, top, right and bottom edge; 11 the press taken). Frame 1 grips an
+// edge within 3 pixels inside its box, frame 3 only its bottom edge, frame
+// 2 any of its lines; a left press starts the drag, which moves the
+// gripped edges (a right or bottom edge dragged past the left or top one
+// takes it along) and stores the frame for every scene; a left release
+// ends it. edges answers the edges the cursor shows (EDGE_LEFT, EDGE_TOP,
+// EDGE_RIGHT, EDGE_BOTTOM). True when the event belonged to a drag.
+KAVEM_API bool HandleFrameMouse(int frame, uint32_t* flags, double x, double y, int buttons, int* edges);

@@ -838,20 +838,29 @@ void CAMERA_SCENE_PANEL::mouseEvent(const SCENE_MOUSE_RECORD& r)
     point.record = &r;
     int off = 0;
     setValue(SCENE_VALUE_CURSOR_SET, PROPERTY_BOOL, &off);
-    if (!lens && Pressed(host->toolButton(kFrameButton))) {
+    if (!lens) {
         SCENE_VIEW_WINDOW* view = host->view();
         int px = 0, py = 0, pw = 0, ph = 0, cx = 0, cy = 0, cw = 0, ch = 0, mode = 0;
         view->viewTransform().getPictureRect(&px, &py, &pw, &ph);
         view->viewTransform().getCapture(&cx, &cy, &cw, &ch, &mode);
-        int edges = 0;
-        const bool taken =
-            HandleFrame1Mouse(&flags, mouseX + px - cx + cw / 2, mouseY + py - cy + ch / 2, r.buttons, &edges);
-        if (edges) {
-            const MOUSE_CURSOR* cursor = GetResizeCursor(edges);
-            setValue(SCENE_VALUE_CURSOR, PROPERTY_POINTER, &cursor);
+        const double fx = mouseX + px - cx + cw / 2, fy = mouseY + py - cy + ch / 2;
+        // Frame 1 while the Frame button is pressed; frames 3 and 2 while
+        // shown and no cursor was set by then.
+        const bool shown[3] = {Pressed(host->toolButton(kFrameButton)), (flags & CAMERA_SCENE_FRAME3) != 0,
+                               (flags & CAMERA_SCENE_FRAME2) != 0};
+        const int order[3] = {1, 3, 2};
+        for (int k = 0; k < 3; ++k) {
+            if (!shown[k] || (k > 0 && (flags & CAMERA_SCENE_CURSOR_SET)))
+                continue;
+            int edges = 0;
+            const bool taken = HandleFrameMouse(order[k], &flags, fx, fy, r.buttons, &edges);
+            if (edges) {
+                const MOUSE_CURSOR* cursor = GetResizeCursor(edges);
+                setValue(SCENE_VALUE_CURSOR, PROPERTY_POINTER, &cursor);
+            }
+            if (taken)
+                return;
         }
-        if (taken)
-            return;
     }
 
     flags &= ~(CAMERA_SCENE_CLAIMED | CAMERA_SCENE_STOP);

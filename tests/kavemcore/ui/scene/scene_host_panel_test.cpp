@@ -1103,6 +1103,32 @@ TEST_F(CameraSceneTest, FrameOneGripsWithinTwoPixelsOnlyWhileTheFrameButtonIsPre
     EXPECT_NEAR(50 / 512.0, ref.getFrame1().right, 1e-9) << "zero width at the mouse";
     notifier.setFrame1(0.01, 0.01, 0.99, 0.99);
     frame->flags &= ~WIDGET_PRESSED;
+
+    // Frame 3 (shown by value 27) grips only its bottom edge; frame 2
+    // (value 26) any of its lines, also outside its box.
+    notifier.setFrame3(100 / 512.0, 100 / 512.0, 300 / 512.0, 300 / 512.0);
+    notifier.setFrame2(100 / 512.0, 100 / 512.0, 300 / 512.0, 300 / 512.0);
+    scene->setValue(27, PROPERTY_BOOL, &on);
+    mouse(300 - 256, 200 - 256, 0x404);
+    EXPECT_FALSE(scene->flags & (1u << 15)) << "frame 3's right edge does not grip";
+    mouse(300 - 256, 200 - 256, 0x400);
+    mouse(200 - 256, 301 - 256, 0x404);
+    EXPECT_TRUE(scene->flags & (1u << 15)) << "its bottom edge does";
+    mouse(200 - 256, 350 - 256, 0x4);
+    mouse(200 - 256, 350 - 256, 0x400);
+    EXPECT_FALSE(scene->flags & (1u << 15));
+    EXPECT_NEAR(350 / 512.0, ref.getFrame3().bottom, 1e-9);
+    int off = 0;
+    scene->setValue(27, PROPERTY_BOOL, &off);
+    scene->setValue(26, PROPERTY_BOOL, &on);
+    mouse(101 - 256, 450 - 256, 0x404);
+    EXPECT_TRUE(scene->flags & (1u << 13)) << "frame 2's left line, below its box";
+    mouse(80 - 256, 450 - 256, 0x4);
+    mouse(80 - 256, 450 - 256, 0x400);
+    EXPECT_NEAR(80 / 512.0, ref.getFrame2().left, 1e-9);
+    scene->setValue(26, PROPERTY_BOOL, &off);
+    notifier.setFrame2(0.01, 0.01, 0.99, 0.99);
+    notifier.setFrame3(0.01, 0.01, 0.99, 0.99);
 }
 
 TEST_F(CameraSceneTest, AHoverPassRefillsTheOverlayOnlyWhenItsLinesChange)
