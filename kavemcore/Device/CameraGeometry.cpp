@@ -1,6 +1,7 @@
 #include "Device/CameraGeometry.h"
 
 #include "Device/MotorSystem.h"
+#include "devoru/Devoru.h"
 #include "document/SystemRegistry.h"
 #include "mainlib/Stream.h"
 
@@ -117,4 +118,9 @@ void RegisterCameraGeometrySection()
 void StopEngineDevice()
 {
     SetEngineSystem(nullptr);
+}
+
+BASIS ConstrainCameraPlacement(const BASIS& placement, const BASIS& proposed)
+{
+    return BASIS(proposed.spin, placement.shift, placement.scale, placement.flags | proposed.flags);
 }

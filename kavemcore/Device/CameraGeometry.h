@@ -38,3 +38,10 @@ KAVEM_API void ReadEngineCameraGeometry(ENGINE_CAMERA_GEOMETRY& geometry, const 
 KAVEM_API void RegisterCameraGeometrySection();
 // At shut-down: the engine device is no longer used.
 KAVEM_API void StopEngineDevice();
+
+class BASIS;
+// A new scene placement merged under the camera geometry, for moves made
+// "as a motor": the stone turns on its holder, so the proposed rotation
+// is taken while the shift and scale stay those of the placement; the
+// flags of both are kept.
+KAVEM_API BASIS ConstrainCameraPlacement(const BASIS& placement, const BASIS& proposed);

@@ -3,6 +3,7 @@
 #include "Geometry/AreaLists.h"
 #include "Photo/PhotoImage.h"
 #include "Photo/ScenePanels.h"
+#include "Photo/SceneView.h"
 #include "document/PropertySet.h"
 #include "glue_vc/Numbers.h"
 
@@ -233,4 +234,15 @@ int GetFrameRectOfSize(int* left, int* top, int* right, int* bottom, int w, int 
     *right = r;
     *bottom = b;
     return 1;
+}
+
+void SetCaptureFromFrameSettings(VIEW_TRANSFORM& transform)
+{
+    PhotoFrameSettingsRef frames;
+    if (!frames.attach())
+        return;
+    int cw = 0, ch = 0, cx = 0, cy = 0;
+    frames.getCaptureSize(&cw, &ch);
+    frames.getCaptureOffset(&cx, &cy);
+    transform.setCapture(cx, cy, cw, ch, frames.getCaptureMode());
 }

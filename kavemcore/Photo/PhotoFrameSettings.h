@@ -85,6 +85,11 @@ private:
     PhotoFrameSettings* settings_ = nullptr;
 };
 
+class VIEW_TRANSFORM;
+// The capture of the settings (offset, size and mode) into the view
+// transformation.
+KAVEM_API void SetCaptureFromFrameSettings(VIEW_TRANSFORM& transform);
+
 // Right raised to left and bottom to top where they lie before them.
 KAVEM_API void OrderFrame(PHOTO_FRAME& frame);
 

@@ -43,13 +43,7 @@ PHOTO_SCENE_PANEL::PHOTO_SCENE_PANEL(SCENE_VIEW* view, int value, SCENE_VIEW* se
         int w = 0, h = 0;
         t.getPictureSize(&w, &h);
         t.setSize(w, h);
-        PhotoFrameSettingsRef frames;
-        if (frames.attach()) {
-            int cw = 0, ch = 0, cx = 0, cy = 0;
-            frames.getCaptureSize(&cw, &ch);
-            frames.getCaptureOffset(&cx, &cy);
-            t.setCapture(cx, cy, cw, ch, frames.getCaptureMode());
-        }
+        SetCaptureFromFrameSettings(t);
         view_->setViewTransform(t);
         view_->flags |= kPhotoSceneViewFlags;
     }

@@ -150,6 +150,12 @@ SCENE_INFO_BOX::~SCENE_INFO_BOX() = default;
 
 SCENE_SELECTION_TOOL::~SCENE_SELECTION_TOOL() = default;
 
+void SCENE_OBJECT::setStateFlags(int bits)
+{
+    select((bits & 2) != 0);
+    objectFlags = (bits & 8) ? objectFlags | SCENE_OBJECT_MARKED : objectFlags & ~SCENE_OBJECT_MARKED;
+}
+
 int SCENE_OBJECT::stateFlags() const
 {
     int flags = 5;
@@ -272,10 +278,13 @@ void SCENE_STRIP_HOST::detach(SCENE_OBJECT*) {}
 
 namespace {
 
-constexpr int kLayerHandleType = 8203;
+MOUSE_CURSOR gSceneCursor{};
+
+}  // namespace
 
 int SceneObjectRank(const SCENE_OBJECT* object)
 {
+    constexpr int kLayerHandleType = 8203;
     const OBJECT* shown = object ? object->shown : nullptr;
     if (!shown)
         return 50;
@@ -291,10 +300,6 @@ int SceneObjectRank(const SCENE_OBJECT* object)
         return 40;
     return 50;
 }
-
-MOUSE_CURSOR gSceneCursor{};
-
-}  // namespace
 
 int CompareSceneObjects(const SCENE_OBJECT* a, const SCENE_OBJECT* b)
 {
@@ -390,7 +395,7 @@ LINE_LABEL_SINK::~LINE_LABEL_SINK() = default;
 
 LINE_LABEL_OVERLAY::~LINE_LABEL_OVERLAY() = default;
 
-int LINE_LABEL_OVERLAY::clear()
+int LINE_LABEL_LIST::clear()
 {
     const int held = lines.empty() && labels.empty() ? 0 : 1;
     lines.clear();
@@ -398,24 +403,55 @@ int LINE_LABEL_OVERLAY::clear()
     return held;
 }
 
-void LINE_LABEL_OVERLAY::addStyledLine(const DEVORU& a, const DEVORU& b, int colour, int flag, int style)
+void LINE_LABEL_LIST::addStyledLine(const DEVORU& a, const DEVORU& b, int colour, int flag, int style)
 {
     lines.push_back({a, b, colour, static_cast<uint8_t>(((style << 1) & 0x1F) | (flag != 0 ? 1 : 0))});
 }
 
-void LINE_LABEL_OVERLAY::addLine(const DEVORU& a, const DEVORU& b, int colour, int flag)
+void LINE_LABEL_LIST::addLine(const DEVORU& a, const DEVORU& b, int colour, int flag)
 {
     lines.push_back({a, b, colour, static_cast<uint8_t>(flag != 0 ? 1 : 0)});
+}
+
+void LINE_LABEL_LIST::addLabel(const char* text, int colour)
+{
+    labels.push_back({text ? text : "", colour});
+}
+
+bool LINE_LABEL_LIST::sameAs(const LINE_LABEL_LIST& other) const
+{
+    if (lines.size() != other.lines.size() || labels.size() != other.labels.size())
+        return false;
+    for (size_t i = 0; i < lines.size(); ++i) {
+        const LINE_LABEL_LINE& p = lines[i];
+        const LINE_LABEL_LINE& q = other.lines[i];
+        if (abs(p.a - q.a) > 1e-8 || abs(p.b - q.b) > 1e-8 || (p.colour & 0xFF) != (q.colour & 0xFF) ||
+            p.flags != q.flags)
+            return false;
+    }
+    for (size_t i = 0; i < labels.size(); ++i)
+        if ((labels[i].colour & 0xFF) != (other.labels[i].colour & 0xFF) || labels[i].text != other.labels[i].text)
+            return false;
+    return true;
+}
+
+void LINE_LABEL_LIST::copyTo(LINE_LABEL_SINK& sink) const
+{
+    sink.clear();
+    for (const LINE_LABEL_LINE& l : lines) {
+        const int style = (l.flags >> 1) & 0xF;
+        if (style)
+            sink.addStyledLine(l.a, l.b, l.colour & 0xFF, l.flags & 1, style);
+        else
+            sink.addLine(l.a, l.b, l.colour & 0xFF, l.flags & 1);
+    }
+    for (const LINE_LABEL_TEXT& t : labels)
+        sink.addLabel(t.text.c_str(), t.colour & 0xFF);
 }
 
 void LINE_LABEL_OVERLAY::changed()
 {
     changed_ |= 1;
-}
-
-void LINE_LABEL_OVERLAY::addLabel(const char* text, int colour)
-{
-    labels.push_back({text ? text : "", colour});
 }
 
 bool LINE_LABEL_OVERLAY::begin(int timeoutMs)

@@ -222,6 +222,8 @@ public:
 
     // 5, plus 2 when selected and 8 when marked.
     virtual int stateFlags() const;
+    // Bit 1 sets the selected flag, bit 3 the marked flag.
+    virtual void setStateFlags(int bits);
     // Copies the shown object's placement; answers the marked bit. Here the
     // identity.
     virtual bool getPlacement(BASIS& out);
@@ -331,19 +333,37 @@ struct LINE_LABEL_TEXT {
     int32_t colour;
 };
 
+// A sink that keeps what it is given: lines (style and flag in the flag
+// byte) and labels; begin answers true, changed and end do nothing.
+class KAVEM_API LINE_LABEL_LIST : public LINE_LABEL_SINK {
+public:
+    int clear() override;
+    void addStyledLine(const DEVORU& a, const DEVORU& b, int colour, int flag, int style) override;
+    void addLine(const DEVORU& a, const DEVORU& b, int colour, int flag) override;
+    void changed() override {}
+    void addLabel(const char* text, int colour) override;
+    bool begin(int) override { return true; }
+    int end() override { return 1; }
+    // Same counts, points within 1e-8, the same colour (low byte), flag
+    // byte and texts, in order.
+    bool sameAs(const LINE_LABEL_LIST& other) const;
+    // Clears the sink and hands it every line (styled when it has a
+    // style) and label, colours as their low byte.
+    void copyTo(LINE_LABEL_SINK& sink) const;
+
+    std::vector<LINE_LABEL_LINE> lines;
+    std::vector<LINE_LABEL_TEXT> labels;
+};
+
 // A plain scene object holding lines and labels that it draws over the
 // scene view. Filling and drawing may run on different threads; a draw
 // waits at most 1 ms for the lists and draws nothing without them.
-class KAVEM_API LINE_LABEL_OVERLAY : public PLAIN_SCENE_OBJECT, public LINE_LABEL_SINK, public SCENE_DRAWER {
+class KAVEM_API LINE_LABEL_OVERLAY : public PLAIN_SCENE_OBJECT, public LINE_LABEL_LIST, public SCENE_DRAWER {
 public:
     LINE_LABEL_OVERLAY() = default;
     ~LINE_LABEL_OVERLAY() override;
 
-    int clear() override;
-    void addStyledLine(const DEVORU& a, const DEVORU& b, int colour, int flag, int style) override;
-    void addLine(const DEVORU& a, const DEVORU& b, int colour, int flag) override;
     void changed() override;
-    void addLabel(const char* text, int colour) override;
     bool begin(int timeoutMs) override;
     int end() override;
 
@@ -359,9 +379,6 @@ public:
                     double centreX, double centreY, const DRAW_SCALE* scale) override;
     // Answers whether the last draw could take the lists.
     bool drewLast() const { return drewLast_; }
-
-    std::vector<LINE_LABEL_LINE> lines;
-    std::vector<LINE_LABEL_TEXT> labels;
 
 private:
     std::recursive_timed_mutex lock_;
@@ -389,6 +406,9 @@ public:
 // by the shown object: layer handle 10, layer 20, 3-D inclusion 21,
 // diamond entry 30, figure 40, else 50. Negative, 0 or positive.
 KAVEM_API int CompareSceneObjects(const SCENE_OBJECT* a, const SCENE_OBJECT* b);
+// The kind rank of that order: layer handle 10, layer 20, 3-D inclusion
+// 21, diamond entry 30, figure 40, anything else 50.
+KAVEM_API int SceneObjectRank(const SCENE_OBJECT* object);
 
 // Fills the shared scene cursor from a template of 32 x 32 bytes: 0 is
 // transparent, other bytes are drawn as they are, except 0xFA-0xFE,

@@ -1,19 +1,29 @@
 #include "Photo/ScenePanels.h"
 
+#include "Device/CameraGeometry.h"
 #include "Device/ManualTools.h"
+#include "Photo/PhotoFrameSettings.h"
 #include "Photo/SceneObjects.h"
+#include "devoru/Devoru.h"
+#include "document/Figures.h"
+#include "document/FullBasis.h"
 #include "document/ObjectNames.h"
 #include "document/PropertySet.h"
 #include "document/SystemRegistry.h"
+#include "glue_vc/HookTable.h"
+#include "mainlib/Bitmap8.h"
 #include "mainlib/BusyCursor.h"
+#include "mainlib/Desktop.h"
 #include "mainlib/Events.h"
 #include "mainlib/MainLoop.h"
 #include "mainlib/ScreenOutput.h"
 #include "mainlib/StationState.h"
 #include "mainlib/TerminalOutput.h"
-#include "glue_vc/HookTable.h"
+#include "report/Sounds.h"
 
+#include <algorithm>
 #include <atomic>
+#include <cmath>
 #include <cstdint>
 
 OBJECT SceneRoot;
@@ -438,3 +448,192 @@ void SetSceneMenuDependentAdder(SCENE_MENU_DEPENDENT adder)
 }
 
 const HookEntry kHookSceneMenuDependent("SceneMenuDependent", [] { return gSceneMenuDependent != nullptr; });
+
+void MoveScenePlacement(SCENE_PANEL* scene, const BASIS& motion)
+{
+    BASIS* placement = scene ? scene->getBasis() : nullptr;
+    if (!placement)
+        return;
+    *placement = BASIS(*placement >> ~static_cast<const CONFORM&>(motion), placement->flags | 1);
+}
+
+namespace {
+
+class ScenePlacementMover final : public PLACEMENT_MOVER {
+public:
+    explicit ScenePlacementMover(SCENE_PANEL* scene) : scene_(scene) {}
+    void move(const BASIS& motion) override { MoveScenePlacement(static_cast<SCENE_PANEL*>(scene_.get()), motion); }
+    void release() override { delete this; }
+
+private:
+    OBJECT_REF scene_;
+};
+
+}  // namespace
+
+PLACEMENT_MOVER* NewScenePlacementMover(SCENE_PANEL* scene)
+{
+    return new ScenePlacementMover(scene);
+}
+
+void SceneModelPoint(SCENE_PANEL* scene, const BASIS& placement, double x, double y, SCENE_MOUSE_POINT* out)
+{
+    double lengthX = 256.0, lengthY = 256.0, v = 0;
+    if (scene && scene->getValue(SCENE_VALUE_PIXEL_X, PROPERTY_DOUBLE, &v) == 0 && std::fabs(v) > 1e-6)
+        lengthX = v;
+    if (scene && scene->getValue(SCENE_VALUE_PIXEL_Y, PROPERTY_DOUBLE, &v) == 0 && std::fabs(v) > 1e-6)
+        lengthY = v;
+    // The drawing maps a model point p to (Q.y, -Q.z) * 256 / length with
+    // Q the placement of p; this is its inverse on the plane Q.x = 0.
+    const DEVORU q(0, x * lengthX / 256.0, -y * lengthY / 256.0);
+    const DEVORU p = (~static_cast<const CONFORM&>(placement))(q);
+    out->x = p.x;
+    out->y = p.y;
+    out->z = p.z;
+}
+
+namespace {
+
+bool IsIdentityPlacement(const CONFORM& c)
+{
+    return std::fabs(c.scale - 1) < 1e-6 && abs(c.shift) < 1e-6 && std::fabs(c.spin.w - 1) < 1e-6;
+}
+
+}  // namespace
+
+int SceneBasisState(SCENE_PANEL* scene)
+{
+    OBJECT* photo = scene ? scene->getPicture() : nullptr;
+    FULL_BASIS* camera = nullptr;
+    if (photo) {
+        LINK_LOCK lock;
+        if (OBJECT_LINK* l = FindLinked(photo, [](const OBJECT* o) { return o->getType() == FULL_BASIS_TYPE ? 1 : 0; }))
+            camera = static_cast<FULL_BASIS*>(l->target());
+    }
+    if (!camera)
+        return 1;
+    BASIS transform;
+    const int mode = camera->getTransform(&transform);
+    const BASIS* basis = scene->getBasis();
+    const CONFORM r1 = basis ? CONFORM(*basis >> camera->placement) : CONFORM(SPIN().setIdentity(), DEVORU(0, 0, 0), 0.1);
+    const CONFORM r2 = basis ? CONFORM(*basis >> transform) : CONFORM(transform);
+    if (IsIdentityPlacement(r1))
+        return 2;
+    if (IsIdentityPlacement(r2) && mode == 2)
+        return 3;
+    return 0;
+}
+
+int SceneBasisStateColour(int state)
+{
+    static const int kColours[4][3] = {{128, 0, 0}, {128, 128, 0}, {0, 128, 0}, {0, 255, 0}};
+    const int* c = kColours[std::clamp(state, 0, 3)];
+    return NearestPaletteIndex(c[0], c[1], c[2]);
+}
+
+bool ChangeScenePlacement(SCENE_PANEL* scene, const CONFORM& change, SCENE_OBJECT* const* objects, int count,
+                          bool asMotor)
+{
+    BASIS* basis = scene ? scene->getBasis() : nullptr;
+    bool anyCurrent = false;
+    for (int i = 0; i < count; ++i) {
+        BASIS identity;
+        if (!objects[i]->getPlacement(identity))
+            continue;
+        anyCurrent = true;
+        if (!GetSceneMoveOption(0) || !GetSceneMoveOption(3)) {
+            // The change is seen on the screen: in model coordinates it is
+            // basis^-1 o change o basis.
+            const BASIS seen(change, 1);
+            const BASIS moved = basis ? BASIS(~static_cast<const CONFORM&>(*basis), 0) >> (seen >> *basis) : seen;
+            objects[i]->applyPlacement(&moved);
+        } else if (GetSceneMoveOption(2)) {
+            PlaySoundSync("System\\MoveError.wav");
+        }
+    }
+    if (anyCurrent || !basis || GetSceneMoveOption(1))
+        return false;
+    CONFORM step = change;
+    if (step.scale * basis->scale > 100)
+        step.scale = 1;
+    const BASIS proposed = BASIS(step, 1) >> *basis;
+    *basis = asMotor ? ConstrainCameraPlacement(*basis, proposed) : proposed;
+    scene->refresh();
+    RaiseEvent(SCENE_EVENT_BASIS_MOVED, scene);
+    return true;
+}
+
+void EndScenePlacement(SCENE_OBJECT* const* objects, int count)
+{
+    for (int i = 0; i < count; ++i) {
+        BASIS identity;
+        if (objects[i]->getPlacement(identity))
+            objects[i]->applyPlacement(nullptr);
+    }
+}
+
+bool HandleFrameMouse(int frame, uint32_t* flags, double x, double y, int buttons, int* edges)
+{
+    constexpr uint32_t kLeft = 1u << 7, kTop = 1u << 8, kRight = 1u << 9, kBottom = 1u << 10, kTaken = 1u << 11,
+                       kEdges = kLeft | kTop | kRight | kBottom;
+    const uint32_t running = frame == 1 ? 1u << 6 : frame == 2 ? 1u << 13 : 1u << 15;
+    *edges = 0;
+    PhotoFrameSettingsRef ref;
+    if (frame < 1 || frame > 3 || !ref.attach())
+        return false;
+    int sx = 512, sy = 512;
+    ref.getFrameScale(&sx, &sy);
+    const PHOTO_FRAME& f = frame == 1 ? ref.getFrame1() : frame == 2 ? ref.getFrame2() : ref.getFrame3();
+    double l = f.left * sx, t = f.top * sy, r = f.right * sx, b = f.bottom * sy;
+    uint32_t hit = 0;
+    if (frame == 1) {
+        if (l - 3 < x && x < r + 3 && t - 3 < y && y < b + 3) {
+            hit |= x < l + 3 ? kLeft : x > r - 3 ? kRight : 0;
+            hit |= y < t + 3 ? kTop : y > b - 3 ? kBottom : 0;
+        }
+    } else if (frame == 3) {
+        // Only the bottom edge.
+        if (l - 3 < x && t - 3 < y && x < r + 3 && b - 3 < y && y < b + 3)
+            hit = kBottom;
+    } else {
+        // The lines themselves, without a containment test.
+        hit |= std::fabs(x - l) < 3 ? kLeft : std::fabs(x - r) < 3 ? kRight : 0;
+        hit |= std::fabs(y - t) < 3 ? kTop : std::fabs(y - b) < 3 ? kBottom : 0;
+    }
+    if (!(*flags & running) && (buttons & 0x404) == 0x404)
+        *flags = (*flags & ~(running | kEdges | kTaken)) | hit | (hit ? running | kTaken : 0);
+    const uint32_t shown = (*flags & running) ? (*flags & kEdges) : hit;
+    *edges = ((shown & kLeft) ? EDGE_LEFT : 0) | ((shown & kTop) ? EDGE_TOP : 0) |
+             ((shown & kRight) ? EDGE_RIGHT : 0) | ((shown & kBottom) ? EDGE_BOTTOM : 0);
+    if (!(*flags & running))
+        return false;
+    if ((buttons & 0x404) == 0x400) {
+        *flags &= ~(running | kTaken);
+        return true;
+    }
+    const double before[4] = {l, t, r, b};
+    if (*flags & kLeft)
+        l = x;
+    if (*flags & kRight)
+        r = x;
+    if (*flags & kTop)
+        t = y;
+    if (*flags & kBottom)
+        b = y;
+    if ((*flags & kRight) && r < l)
+        l = r;
+    if ((*flags & kBottom) && b < t)
+        t = b;
+    if (l != before[0] || t != before[1] || r != before[2] || b != before[3]) {
+        PhotoFrameNotifier notifier(1);
+        if (notifier.attach()) {
+            if (frame == 1)
+                notifier.setFrame1(l / sx, t / sy, r / sx, b / sy);
+            else if (frame == 2)
+                notifier.setFrame2(l / sx, t / sy, r / sx, b / sy);
+            else
+                notifier.setFrame3(l / sx, t / sy, r / sx, b / sy);
+        }
+    }
+    return true;
+}

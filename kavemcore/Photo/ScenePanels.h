@@ -13,7 +13,8 @@
 
 class ViewChannelTable;
 class SCENE_OBJECT;
-struct BASIS;
+class BASIS;
+class CONFORM;
 
 enum : int {
     SCENE_PANEL_FIRST_TYPE = 0x2200,
@@ -191,3 +192,77 @@ KAVEM_API void SetSceneMoveOption(int option, int on);
 // (the desktop installs it; value 23 does nothing without it).
 typedef void (*SCENE_MENU_DEPENDENT)(void* menu, OBJECT* object);
 KAVEM_API void SetSceneMenuDependentAdder(SCENE_MENU_DEPENDENT adder);
+
+class PLACEMENT_MOVER;
+// The scene's placement P becomes P after the inverse of the motion
+// (P o C^-1), flags bit 0 set. Nothing without a scene or a placement.
+KAVEM_API void MoveScenePlacement(SCENE_PANEL* scene, const BASIS& motion);
+// A mover of the scene's placement, owned by the caller; it moves nothing
+// once the scene is gone.
+KAVEM_API PLACEMENT_MOVER* NewScenePlacementMover(SCENE_PANEL* scene);
+
+// The mouse-event record a scene view hands its scene (values 13 and 69):
+// the mouse point (centred picture coordinates), the buttons word (0x101
+// right press, 0x100 right release, 0x404 left press, 0x400 left release)
+// and a flag byte (bits 4-5 the mouse moved; bits 0-1 raise the dispatch
+// limits).
+struct SCENE_MOUSE_RECORD {
+    int x = 0;
+    int y = 0;
+    int buttons = 0;
+    uint8_t flags = 0;
+};
+// What a scene object gets with a mouse event: the point in model space
+// and the record.
+struct SCENE_MOUSE_POINT {
+    double x = 0, y = 0, z = 0;
+    const SCENE_MOUSE_RECORD* record = nullptr;
+};
+// The values through which a scene view reports the mouse.
+enum : int {
+    SCENE_VALUE_MOUSE_X = 6,
+    SCENE_VALUE_MOUSE_Y = 7,
+    SCENE_VALUE_MOUSE_MOVED = 8,
+    SCENE_VALUE_MOUSE_RECORD = 13,
+    SCENE_VALUE_MOUSE_HOVER = 69,
+};
+// Engine event: a scene's basis moved.
+enum : int { SCENE_EVENT_BASIS_MOVED = 7952 };
+
+// The model point under a scene point (scene pixels): the scene's pixel
+// lengths (values 38, 39, used above 1e-6 in size) give the picture
+// plane, the placement's inverse the model.
+KAVEM_API void SceneModelPoint(SCENE_PANEL* scene, const BASIS& placement, double x, double y,
+                               SCENE_MOUSE_POINT* out);
+// The basis state shown on a Reset-basis button: 1 without a photo or a
+// camera placement on it; 2 when the scene basis undoes the photo's
+// stored placement; 3 when it undoes the holder transform and the mode is
+// 2; else 0.
+KAVEM_API int SceneBasisState(SCENE_PANEL* scene);
+// The palette index of a basis state's colour: dark red, olive, green,
+// light green.
+KAVEM_API int SceneBasisStateColour(int state);
+// A placement change of the scene (value 21). When objects are given, the
+// current ones (getPlacement true) take it in model coordinates, unless
+// move options 0 and 3 are both on (then option 2 plays the move error
+// sound); with any current object the scene basis stays. Otherwise,
+// unless option 1 is on, the basis becomes change o basis (the change's
+// scale dropped when the product exceeds 100), through
+// ConstrainCameraPlacement with asMotor; the scene refreshes and
+// SCENE_EVENT_BASIS_MOVED is raised. Answers whether the basis moved.
+KAVEM_API bool ChangeScenePlacement(SCENE_PANEL* scene, const CONFORM& change, SCENE_OBJECT* const* objects,
+                                    int count, bool asMotor);
+// The end of a placement change (value 22): every current object gets a
+// null placement.
+KAVEM_API void EndScenePlacement(SCENE_OBJECT* const* objects, int count);
+
+// Photo frame 1, 2 or 3 under the mouse at photo pixel (x, y) for a
+// scene's flag word (drag running: bit 6, 13 or 15 by frame; 7-10 the
+// left, top, right and bottom edge; 11 the press taken). Frame 1 grips an
+// edge within 3 pixels inside its box, frame 3 only its bottom edge, frame
+// 2 any of its lines; a left press starts the drag, which moves the
+// gripped edges (a right or bottom edge dragged past the left or top one
+// takes it along) and stores the frame for every scene; a left release
+// ends it. edges answers the edges the cursor shows (EDGE_LEFT, EDGE_TOP,
+// EDGE_RIGHT, EDGE_BOTTOM). True when the event belonged to a drag.
+KAVEM_API bool HandleFrameMouse(int frame, uint32_t* flags, double x, double y, int buttons, int* edges);

@@ -605,6 +605,17 @@ public:
         Pause(60);
     }
 
+    void RightClick(int x, int y)
+    {
+        MoveTo(x, y);
+        XTestFakeButtonEvent(display_, 3, True, CurrentTime);
+        XFlush(display_);
+        Pause(60);
+        XTestFakeButtonEvent(display_, 3, False, CurrentTime);
+        XFlush(display_);
+        Pause(60);
+    }
+
     void Click(int x, int y)
     {
         lastClick_ = {x, y};
@@ -620,6 +631,38 @@ public:
     // The pointer rests where no window is, so that its picture is in no
     // panel of a comparison.
     void Park() { MoveTo(1270, 600); }
+
+    // Keys as a user types them: Shift for capitals and the like.
+    void TypeText(const std::string& text)
+    {
+        const KeyCode shift = XKeysymToKeycode(display_, XK_Shift_L);
+        for (char c : text) {
+            const KeySym sym = c == ' ' ? XK_space : c == '\n' ? XK_Return : static_cast<KeySym>(c);
+            const KeyCode code = XKeysymToKeycode(display_, sym);
+            ASSERT_NE(code, 0) << c;
+            const bool shifted = XkbKeycodeToKeysym(display_, code, 0, 0) != sym;
+            if (shifted)
+                XTestFakeKeyEvent(display_, shift, True, CurrentTime);
+            XTestFakeKeyEvent(display_, code, True, CurrentTime);
+            XTestFakeKeyEvent(display_, code, False, CurrentTime);
+            if (shifted)
+                XTestFakeKeyEvent(display_, shift, False, CurrentTime);
+            XFlush(display_);
+            Pause(20);
+        }
+    }
+
+    // Home, then Ctrl+D: the field's text goes.
+    void ClearField()
+    {
+        Press(XK_Home);
+        const KeyCode control = XKeysymToKeycode(display_, XK_Control_L);
+        XTestFakeKeyEvent(display_, control, True, CurrentTime);
+        Press(XK_d);
+        XTestFakeKeyEvent(display_, control, False, CurrentTime);
+        XFlush(display_);
+        Pause(40);
+    }
 
     void Press(KeySym sym)
     {
@@ -1642,22 +1685,34 @@ TEST_P(DesktopHost, TheExternalSnapshotSeriesRunsByMouseAndCountsItsMoves)
 // "Main", "Create scene" opens the 256 x 256 "Scene" panel at the pointer:
 // its tool icons stand 56 pixels apart from x = 4 at y = 27, and with the
 // pointer on the Work button its highlighted icon shows in that button.
+// "Main" > "Create scene" on the settled desktop: the new panel's box
+// (empty when none opened) and the picture with it.
+Box OpenScenePanel(DesktopHost& t, WindowPicture& opened)
+{
+    t.Park();
+    const WindowPicture before = t.WaitForSettledDesktop("before");
+    const Box sub = OpenMainSubmenu(t, before, 10, "main-submenu");
+    EXPECT_GT(sub.height(), 500) << "no Main submenu";
+    if (sub.height() <= 500)
+        return Box{};
+    t.Click(sub.left + 40, sub.top + 10);
+    t.Park();
+    Box panel;
+    opened = t.WaitForPicture("opened", [&](const WindowPicture& q) {
+        panel = DiffBox(before, q, {DesktopHost::Terminal(q), Box{1256, 590, 1279, 632}});
+        return !panel.empty() && std::abs(panel.width() - 256) <= 8 && std::abs(panel.height() - 256) <= 8;
+    });
+    EXPECT_NEAR(panel.width(), 256, 8) << "no scene panel";
+    EXPECT_NEAR(panel.height(), 256, 8);
+    return std::abs(panel.width() - 256) <= 8 && std::abs(panel.height() - 256) <= 8 ? panel : Box{};
+}
+
 TEST_P(DesktopHost, CreateSceneOpensTheScenePanelWithItsToolBar)
 {
     StartOnSample();
-    Park();
-    const WindowPicture before = WaitForSettledDesktop("before");
-    const Box sub = OpenMainSubmenu(*this, before, 10, "main-submenu");
-    ASSERT_GT(sub.height(), 500) << "no Main submenu";
-    Click(sub.left + 40, sub.top + 10);
-    Park();
-    Box panel;
-    const WindowPicture opened = WaitForPicture("opened", [&](const WindowPicture& q) {
-        panel = DiffBox(before, q, {Terminal(q), Box{1256, 590, 1279, 632}});
-        return !panel.empty() && std::abs(panel.width() - 256) <= 8 && std::abs(panel.height() - 256) <= 8;
-    });
-    ASSERT_NEAR(panel.width(), 256, 8) << "no scene panel";
-    ASSERT_NEAR(panel.height(), 256, 8);
+    WindowPicture opened;
+    const Box panel = OpenScenePanel(*this, opened);
+    ASSERT_FALSE(panel.empty());
     // The icons (24 x 20 at (16, 3) of each 56 x 40 button): ink in each,
     // none in the gaps between them.
     for (int k = 0; k < 4; ++k) {
@@ -1674,6 +1729,125 @@ TEST_P(DesktopHost, CreateSceneOpensTheScenePanelWithItsToolBar)
     });
     EXPECT_GT(CountColour(hovered, work, Rgb(255)), 20) << "the highlighted icon";
     EXPECT_GT(CountColour(hovered, work, Rgb(180)), 200) << "its face";
+}
+
+// A right click in the scene's picture opens the scene's menu at the
+// pointer ("Photo", "Create lens", "Mouse"); on "Create lens" its five
+// lens items open beside it, and choosing one closes the menus.
+TEST_P(DesktopHost, ARightClickInTheScenePictureOpensItsMenu)
+{
+    StartOnSample();
+    WindowPicture opened;
+    const Box panel = OpenScenePanel(*this, opened);
+    ASSERT_FALSE(panel.empty());
+    const int x = panel.left + 5 + 100, y = panel.top + 69 + 40;
+    MoveTo(x, y);
+    Pause(200);
+    const WindowPicture still = WaitForSettledDesktop("pointer-in-picture");
+    RightClick(x, y);
+    const Box pointer{x - 16, y - 16, x + 40, y + 40};
+    // The status labels show the point read-out.
+    const Box status{panel.left, panel.top + 228, panel.right, panel.bottom};
+    Box menu;
+    const WindowPicture shown = WaitForPicture("menu", [&](const WindowPicture& q) {
+        menu = DiffBox(still, q, {Terminal(q), pointer, status});
+        return !menu.empty() && menu.height() >= 3 * 20 - 4;
+    });
+    ASSERT_FALSE(menu.empty()) << "no menu; stderr:\n" << host_.err();
+    // Three items from the pointer down (the pointer rests on "Photo",
+    // whose submenu may open too).
+    EXPECT_GE(menu.height(), 3 * 20) << "three items";
+    EXPECT_NEAR(menu.top, y, 8) << "at the pointer";
+    EXPECT_NEAR(menu.left, x, 8);
+    // Onto "Create lens": its five items open beside it; only they reach
+    // 100 pixels below its top.
+    MoveTo(x + 30, y + 2 + 20 + 10);
+    const int fifth = y + 2 + 20 + 4 * 20 + 10;
+    Box sub;
+    WaitForPicture("lens-menu", [&](const WindowPicture& q) {
+        sub = DiffBox(still, q, {Box{0, 0, q.width - 1, fifth - 1}, Box{0, fifth + 1, q.width - 1, q.height - 1}});
+        return !sub.empty() && sub.left > x + 60;
+    });
+    ASSERT_FALSE(sub.empty()) << "no lens submenu; stderr:\n" << host_.err();
+    EXPECT_GT(sub.left, x + 60) << "beside the menu";
+    sub.top = y + 2 + 20;
+    sub.bottom = sub.top + 5 * 20;
+    Click(sub.left + 30, sub.top + 2 + 10);
+    Park();
+    const WindowPicture closed = WaitForPicture("closed", [&](const WindowPicture& q) {
+        return CountDiff(still, q, Box{sub.left, sub.top, sub.right, sub.bottom}) == 0;
+    });
+    EXPECT_EQ(0, CountDiff(still, closed, Box{sub.left, sub.top, sub.right, sub.bottom})) << "the menus closed";
+}
+
+// An 8-bit bitmap of grey level value, w x h, with a grey palette.
+void WriteGreyBitmap(const std::string& path, int w, int h, int value)
+{
+    const int stride = (w + 3) & ~3;
+    const uint32_t offset = 14 + 40 + 1024, size = offset + static_cast<uint32_t>(stride) * h;
+    std::vector<unsigned char> b(size, 0);
+    auto put32 = [&](size_t at, uint32_t v) {
+        for (int i = 0; i < 4; ++i)
+            b[at + i] = static_cast<unsigned char>(v >> (8 * i));
+    };
+    b[0] = 'B';
+    b[1] = 'M';
+    put32(2, size);
+    put32(10, offset);
+    put32(14, 40);
+    put32(18, static_cast<uint32_t>(w));
+    put32(22, static_cast<uint32_t>(h));
+    b[26] = 1;
+    b[28] = 8;
+    put32(46, 256);
+    for (int i = 0; i < 256; ++i)
+        b[54 + 4 * i] = b[55 + 4 * i] = b[56 + 4 * i] = static_cast<unsigned char>(i);
+    std::fill(b.begin() + offset, b.end(), static_cast<unsigned char>(value));
+    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(b.data()), b.size());
+}
+
+// "Photo" > "Load photo..." of the scene's menu, a 512 x 512 bitmap typed
+// into the dialog: after the next refresh the picture shows its pixels.
+TEST_P(DesktopHost, LoadPhotoFromTheSceneMenuShowsThePhoto)
+{
+    StartOnSample();
+    const std::string file = (std::filesystem::path(folder_.path()) / "grey.bmp").string();
+    WriteGreyBitmap(file, 512, 512, 200);
+    WindowPicture opened;
+    const Box panel = OpenScenePanel(*this, opened);
+    ASSERT_FALSE(panel.empty());
+    const int x = panel.left + 5 + 60, y = panel.top + 69 + 20;
+    MoveTo(x, y);
+    Pause(200);
+    const WindowPicture still = WaitForSettledDesktop("pointer-in-picture");
+    const Box view{panel.left + 5, panel.top + 69, panel.left + 5 + 200, panel.top + 69 + 100};
+    const int dark = CountColour(still, view, CountColour(still, view, Rgb(0)) > 0 ? Rgb(0) : still.at(view.left, view.top));
+    RightClick(x, y);
+    // The pointer rests on "Photo": its submenu opens; its fourth item.
+    const int fourth = y + 2 + 3 * 20 + 10;
+    Box sub;
+    WaitForPicture("photo-menu", [&](const WindowPicture& q) {
+        sub = DiffBox(still, q, {Box{0, 0, q.width - 1, fourth - 1}, Box{0, fourth + 1, q.width - 1, q.height - 1}});
+        return !sub.empty() && sub.right > x + 150;
+    });
+    ASSERT_FALSE(sub.empty()) << "no Photo submenu; stderr:\n" << host_.err();
+    Click(sub.right - 40, fourth);
+    Park();
+    Box browser;
+    WaitForPicture("browser", [&](const WindowPicture& q) {
+        browser = DiffBox(still, q, {Terminal(q), Box{panel.left, panel.top, panel.right, panel.bottom}, Box{1256, 590, 1279, 632}});
+        return std::abs(browser.width() - 422) <= 8 && std::abs(browser.height() - 284) <= 8;
+    });
+    ASSERT_NEAR(browser.width(), 422, 8) << "no load dialog";
+    Click(browser.left + 160, browser.top + 224);
+    ClearField();
+    TypeText(file + "\n");
+    Park();
+    const WindowPicture loaded = WaitForPicture("loaded", [&](const WindowPicture& q) {
+        return CountDiff(still, q, view) > view.width() * view.height() * 8 / 10;
+    });
+    EXPECT_GT(CountDiff(still, loaded, view), view.width() * view.height() * 8 / 10)
+        << "the photo's pixels in the picture (before: " << dark << " dark)\n" << host_.out() << host_.err();
 }
 
 // The Options panel from "Inner", "Options...", on its Layer page: each of
@@ -2110,34 +2284,6 @@ TEST_P(DesktopHost, TheSaveBrowserTakesAnAbsoluteNameAndATypedFolder)
     Park();
     const std::filesystem::path into = std::filesystem::path(folder_.path()) / "saved";
     std::filesystem::create_directories(into / "typed");
-    // Keys as a user types them: Shift for capitals and the like.
-    auto typeText = [&](const std::string& text) {
-        const KeyCode shift = XKeysymToKeycode(display_, XK_Shift_L);
-        for (char c : text) {
-            const KeySym sym = c == ' ' ? XK_space : c == '\n' ? XK_Return : static_cast<KeySym>(c);
-            const KeyCode code = XKeysymToKeycode(display_, sym);
-            ASSERT_NE(code, 0) << c;
-            const bool shifted = XkbKeycodeToKeysym(display_, code, 0, 0) != sym;
-            if (shifted)
-                XTestFakeKeyEvent(display_, shift, True, CurrentTime);
-            XTestFakeKeyEvent(display_, code, True, CurrentTime);
-            XTestFakeKeyEvent(display_, code, False, CurrentTime);
-            if (shifted)
-                XTestFakeKeyEvent(display_, shift, False, CurrentTime);
-            XFlush(display_);
-            Pause(20);
-        }
-    };
-    // Home, then Ctrl+D: the field's text goes.
-    auto clearField = [&]() {
-        Press(XK_Home);
-        const KeyCode control = XKeysymToKeycode(display_, XK_Control_L);
-        XTestFakeKeyEvent(display_, control, True, CurrentTime);
-        Press(XK_d);
-        XTestFakeKeyEvent(display_, control, False, CurrentTime);
-        XFlush(display_);
-        Pause(40);
-    };
     // Once the project has a file, "Save project: <file>" comes first.
     auto openBrowser = [&](const std::string& step, int below) {
         const WindowPicture before = WaitForSettledDesktop(step + "-before");
@@ -2165,8 +2311,8 @@ TEST_P(DesktopHost, TheSaveBrowserTakesAnAbsoluteNameAndATypedFolder)
     ASSERT_FALSE(panel.empty());
     const std::string absolute = (into / "ByName.mmd").string();
     Click(panel.left + 160, panel.top + 224);
-    clearField();
-    typeText(absolute + "\n");
+    ClearField();
+    TypeText(absolute + "\n");
     Park();
     EXPECT_TRUE(waitForFile([&] { return std::filesystem::exists(absolute); }))
         << absolute << "\n" << host_.out() << host_.err();
@@ -2175,11 +2321,11 @@ TEST_P(DesktopHost, TheSaveBrowserTakesAnAbsoluteNameAndATypedFolder)
     panel = openBrowser("browser-folder", 40);
     ASSERT_FALSE(panel.empty());
     Click(panel.left + 230, panel.top + 38);
-    clearField();
-    typeText((into / "typed").string() + "\n");
+    ClearField();
+    TypeText((into / "typed").string() + "\n");
     Click(panel.left + 160, panel.top + 224);
-    clearField();
-    typeText("InFolder\n");
+    ClearField();
+    TypeText("InFolder\n");
     Park();
     const auto inFolder = [&] {
         std::error_code ignored;

@@ -559,7 +559,7 @@ int ForEachPhotoDevice(bool (*routine)(PhotoDevice* device, void* argument), voi
 {
     const int count = gDevices ? gDevices->getCount() : 0;
     for (int i = 0; i < count; ++i)
-        if (routine(static_cast<PhotoDevice*>(gDevices->get(i)), argument))
+        if (routine && routine(static_cast<PhotoDevice*>(gDevices->get(i)), argument))
             return i + 1;
     return count;
 }

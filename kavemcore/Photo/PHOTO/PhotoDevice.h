@@ -138,7 +138,8 @@ KAVEM_API int RegisterPhotoDriver(const char* name, PHOTO_DRIVER_FACTORY factory
 // The current device (the first of the list); null when there is none.
 KAVEM_API PhotoDevice* GetPhotoDevice();
 // routine (device, argument) for each device in order until one answers
-// true; answers that position + 1, or the count.
+// true; answers that position + 1, or the count (a null routine only
+// counts).
 KAVEM_API int ForEachPhotoDevice(bool (*routine)(PhotoDevice* device, void* argument), void* argument);
 // Releases every device and deletes the list.
 KAVEM_API void FreePhotoDevices();

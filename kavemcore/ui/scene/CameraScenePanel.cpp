@@ -164,6 +164,9 @@ CAMERA_SCENE_PANEL::CAMERA_SCENE_PANEL(SCENE_HOST_PANEL* host) : host(host), con
 
 CAMERA_SCENE_PANEL::~CAMERA_SCENE_PANEL()
 {
+    releaseMenuContributors();
+    if (flags & CAMERA_SCENE_OVERLAY_ON)
+        host->view()->removeDrawer(&overlay);
     while (OBJECT_LINK* l = anchor.firstLink())
         delete l->target();
     delete conversions_;
@@ -270,57 +273,6 @@ SCENE_HANDLE* CAMERA_SCENE_PANEL::findSceneObjects(OBJECT* object, int create)
 SCENE_HANDLE* CAMERA_SCENE_PANEL::getSelection()
 {
     return collect([](SCENE_OBJECT* o, OBJECT*) { return HasBits(o, kSelectedBits); }, nullptr);
-}
-
-int CAMERA_SCENE_PANEL::getValue(int id, int type, void* buffer)
-{
-    switch (id) {
-    case SCENE_VALUE_STRIP_HOST:
-        if (type != PROPERTY_POINTER || !buffer)
-            return 1;
-        *static_cast<SCENE_STRIP_HOST**>(buffer) = host->stripHost();
-        return 0;
-    case SCENE_VALUE_MOUSE_X:
-        return ConvertPropertyValue(buffer, type, &mouseX, PROPERTY_INT);
-    case SCENE_VALUE_MOUSE_Y:
-        return ConvertPropertyValue(buffer, type, &mouseY, PROPERTY_INT);
-    case SCENE_VALUE_PIXEL_X:
-        return ConvertPropertyValue(buffer, type, &pixelWidth, PROPERTY_DOUBLE);
-    case SCENE_VALUE_PIXEL_Y:
-        return ConvertPropertyValue(buffer, type, &pixelHeight, PROPERTY_DOUBLE);
-    default:
-        return SCENE_PANEL::getValue(id, type, buffer);
-    }
-}
-
-int CAMERA_SCENE_PANEL::setValue(int id, int type, void* buffer)
-{
-    switch (id) {
-    case SCENE_VALUE_MOUSE_X:
-        return ConvertPropertyValue(&mouseX, PROPERTY_INT, buffer, type);
-    case SCENE_VALUE_MOUSE_Y:
-        return ConvertPropertyValue(&mouseY, PROPERTY_INT, buffer, type);
-    case SCENE_VALUE_PIXEL_X:
-        return ConvertPropertyValue(&pixelWidth, PROPERTY_DOUBLE, buffer, type);
-    case SCENE_VALUE_PIXEL_Y:
-        return ConvertPropertyValue(&pixelHeight, PROPERTY_DOUBLE, buffer, type);
-    case SCENE_VALUE_PLACEMENT_RESET:
-        if (BITMAP_CONTROL* deactivate = host->toolButton(5); !deactivate || !(deactivate->flags & WIDGET_PRESSED))
-            for (SCENE_OBJECT* o : host->overlays()) {
-                BASIS identity;
-                if (o->getPlacement(identity))
-                    o->applyPlacement(nullptr);
-            }
-        return 0;
-    case SCENE_VALUE_ADD_OBJECT:
-        if (type != PROPERTY_POINTER || !buffer)
-            return 1;
-        if (OBJECT* object = *static_cast<OBJECT**>(buffer))
-            LinkObjects(&anchor, object);
-        return 0;
-    default:
-        return SCENE_PANEL::setValue(id, type, buffer);
-    }
 }
 
 SCENE_LENS* CAMERA_SCENE_PANEL::findLens()

@@ -1,11 +1,22 @@
 #include "ui/scene/SceneHostPanel.h"
 
+#include "mainlib/MouseChain.h"
+#include "ui/toolkit/ListControl.h"
+#include "ui/toolkit/DragMouse.h"
+#include "mainlib/ScreenOutput.h"
+#include "mainlib/MainLoop.h"
+#include "mainlib/BusyCursor.h"
+#include "document/Bag.h"
+#include "Photo/ObjectDrag.h"
+#include "Photo/DragAction.h"
 #include "Device/PanelPositions.h"
 #include "Photo/PHOTO/PhotoFiles.h"
+#include "Photo/PhotoFrameSettings.h"
 #include "Photo/PhotoName.h"
 #include "Photo/SceneObjects.h"
 #include "Photo/SceneView.h"
 #include "Photo/ZoomSystem.h"
+#include "document/Figures.h"
 #include "document/PropertySet.h"
 #include "document/TypeRegistry.h"
 #include "mainlib/Desktop.h"
@@ -182,6 +193,16 @@ int ViewOwner(SCENE_VIEW_WINDOW* view, uint32_t, void* value, int code)
     }
 }
 
+int DropOnView(void* panel, WINDOW_MOUSE_EVENT* event)
+{
+    return AcceptDroppedSelection(static_cast<SCENE_HOST_PANEL*>(panel), -1, GetDraggedObject(), event->buttons);
+}
+
+void DragOverView(void* panel, WINDOW_MOUSE_EVENT* event)
+{
+    OnObjectDragOver(static_cast<SCENE_HOST_PANEL*>(panel), GetDraggedObject(), event);
+}
+
 }  // namespace
 
 SCENE_HOST_PANEL::SCENE_HOST_PANEL(int x, int y)
@@ -233,9 +254,14 @@ void SCENE_HOST_PANEL::build(int x, int y)
     overlayView_->setContentSize(256, 128);
     overlayView_->setAnchor(ANCHOR_RIGHT | ANCHOR_BOTTOM);
     overlayView_->attach();
+    view_->setDropCallback(&DropOnView, this);
+    view_->setOtherDropCallback(&DragOverView, this);
+    overlayView_->setDropCallback(&DropOnView, this);
     radioGroup_ = new RADIO_GROUP(1);
     stripHost_ = new SCENE_PANEL_STRIP_HOST(this);
     scene_ = new CAMERA_SCENE_PANEL(this);
+    scene_->overlay.callback = &OnSceneObjectRequest;
+    scene_->overlay.callbackValue = this;
     // The bar at 196 between the view (69-195) and the strips (200-226).
     splitter_ = new SPLITTER(w, 5, 69, 246, 158);
     splitter_->setBounds(5, 196, 246, SPLITTER_THICKNESS);
@@ -247,6 +273,9 @@ void SCENE_HOST_PANEL::build(int x, int y)
     splitter_->attach();
     VIEW_TRANSFORM t = view_->viewTransform();
     t.setPictureSize(512, 512);
+    // The camera's capture as the photo frame settings keep it, so that a
+    // photo shows before the next capture broadcast.
+    SetCaptureFromFrameSettings(t);
     view_->setViewTransform(t);
     view_->flags |= 0x400;
     double zoom = 1;
@@ -329,6 +358,14 @@ SCENE_HOST_PANEL::~SCENE_HOST_PANEL()
         delete f;
 }
 
+int SCENE_HOST_PANEL::query(int id, void** out)
+{
+    if (id != QUERY_PLACEMENT_MOVER || !out)
+        return NAMED_PANEL::query(id, out);
+    *out = NewScenePlacementMover(scene_);
+    return 1;
+}
+
 int SCENE_HOST_PANEL::getType() const
 {
     return SCENE_HOST_PANEL_TYPE;
@@ -400,23 +437,28 @@ void SCENE_HOST_PANEL::createToolButtons()
         buttons_[8]->flags |= WIDGET_PRESSED;
 }
 
+CONTROL_GROUP* SCENE_HOST_PANEL::makeToolBarGroup(const int* ids) const
+{
+    auto* g = new CONTROL_GROUP;
+    int x = 4;
+    for (const int* id = ids; *id; ++id) {
+        if (*id == 12)
+            continue;
+        if (*id == 9) {
+            g->addEdit(magnification_, x + 4, SCENE_TOOL_BAR_Y);
+            g->addControl(resetBasis_, x + 12, 51);
+        } else if (*id > 0 && *id <= SCENE_TOOL_BUTTON_COUNT && buttons_[*id]) {
+            g->addControl(buttons_[*id], x, SCENE_TOOL_BAR_Y);
+        }
+        x += SCENE_TOOL_BUTTON_WIDTH;
+    }
+    return g;
+}
+
 void SCENE_HOST_PANEL::buildToolBarGroups()
 {
     for (const SceneToolBarLayout* row = SceneToolBarLayouts; row->mode; ++row) {
-        auto* g = new CONTROL_GROUP;
-        int x = 4;
-        for (const int* id = row->ids; *id; ++id) {
-            if (*id == 12)
-                continue;
-            if (*id == 9) {
-                g->addEdit(magnification_, x + 4, SCENE_TOOL_BAR_Y);
-                g->addControl(resetBasis_, x + 12, 51);
-            } else if (buttons_[*id]) {
-                g->addControl(buttons_[*id], x, SCENE_TOOL_BAR_Y);
-            }
-            x += SCENE_TOOL_BUTTON_WIDTH;
-        }
-        groups_.push_back(g);
+        groups_.push_back(makeToolBarGroup(row->ids));
         groupModes_.push_back(row->mode);
     }
     // Every tool control off the window until its layout shows it.
@@ -823,4 +865,59 @@ void RegisterScenePanelType()
     done = true;
     RegisterObjectType(&NewScenePanel, SCENE_HOST_PANEL_TYPE, "Scene", 0);
     SetWorkspaceAction("Create scene", [] { CreateScenePanel(); }, "A new scene panel at the mouse");
+}
+
+int AcceptDroppedSelection(SCENE_HOST_PANEL* panel, int column, OBJECT* dragged, int buttons)
+{
+    if (!panel || !dragged || dragged->getType() != LIST_MODEL_TYPE)
+        return 0;
+    const bool released = ((buttons & 0x101) == 0x100) || ((buttons & 0x404) == 0x400);
+    auto* model = static_cast<LIST_MODEL*>(dragged);
+    BAG* bag = released ? new BAG : nullptr;
+    if (bag)
+        bag->add(panel, 0);
+    int count = 0;
+    for (LIST_NODE* n = model->firstSelected(); n; n = model->nextSelected(n)) {
+        OBJECT* object = n->getObject();
+        if (!object || !CanShowInScene(object))
+            continue;
+        ++count;
+        if (bag)
+            bag->add(object, static_cast<uint32_t>(column));
+    }
+    if (bag && count > 0)
+        PostCallEx(&AddDroppedObjects, nullptr, bag, 1);
+    else
+        delete bag;
+    return count;
+}
+
+void AddDroppedObjects(void* data)
+{
+    auto* bag = static_cast<BAG*>(data);
+    SCENE_HOST_PANEL* panel = AsSceneHostPanel(bag->object(0));
+    if (!panel)
+        return;
+    for (int i = 1; i < bag->count(); ++i)
+        if (OBJECT* object = bag->object(i))
+            panel->addSceneObject(object, static_cast<int>(bag->value(i)));
+    panel->relayoutOverlays();
+    panel->requestViewRedraw();
+}
+
+int OnObjectDragOver(SCENE_HOST_PANEL* panel, OBJECT* dragged, WINDOW_MOUSE_EVENT* event)
+{
+    if (!panel || !IsDragAction(dragged))
+        return 0;
+    std::vector<OBJECT*> accepting;
+    SceneDragOver over{event, &accepting};
+    SCENE_PANEL* scene = panel->scene();
+    void* pointer = dragged;
+    scene->setValue(SCENE_VALUE_USER_OBJECT, PROPERTY_POINTER, &pointer);
+    pointer = &over;
+    scene->setValue(SCENE_VALUE_MOUSE_HOVER, PROPERTY_POINTER, &pointer);
+    pointer = nullptr;
+    scene->setValue(SCENE_VALUE_USER_OBJECT, PROPERTY_POINTER, &pointer);
+    SetMouseCursor(accepting.empty() ? GetCursorShape(BUSY_CURSOR_ARROW) : GetDragActionCursor());
+    return static_cast<int>(accepting.size());
 }

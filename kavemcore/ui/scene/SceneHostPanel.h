@@ -28,6 +28,7 @@ class SPLITTER;
 class SCENE_VIEW_WINDOW;
 class TEXT_LABEL;
 class TOGGLE_BUTTON;
+class WINDOW_MOUSE_EVENT;
 
 enum : int {
     SCENE_HOST_PANEL_TYPE = SCENE_PANEL_TYPE,
@@ -107,6 +108,9 @@ public:
     // at the top and 2 at the bottom; the smallest height keeps the view
     // and the tool bar.
     void onLayout() override;
+    // QUERY_PLACEMENT_MOVER: a new mover of the scene's placement (the
+    // caller releases it); other ids as OBJECT.
+    int query(int id, void** out) override;
 
     // Replace the left or right status label's text and redraw it.
     void setHintText(const char* text);
@@ -127,6 +131,11 @@ public:
     // 9); null for 12 and for buttons not made.
     BITMAP_CONTROL* toolButton(int id) const;
     SceneToolButton* descriptor(int id) const;
+    // A tool-bar row of the ids (ended by 0): from x = 4, 56 pixels apart
+    // at y = 27; an id without a control keeps its room, 12 takes none,
+    // 9 is the magnification field and the Reset-basis button. The caller
+    // owns the group.
+    CONTROL_GROUP* makeToolBarGroup(const int* ids) const;
     // Shows the hover state: CONTROL_MOUSE_ENTER highlights, LEAVE restores.
     void showToolButtonState(int event, SceneToolButton* d);
 
@@ -201,6 +210,21 @@ private:
 };
 
 KAVEM_API SCENE_HOST_PANEL* AsSceneHostPanel(OBJECT* object);
+
+// A drop on the panel's views. Only a dragged list counts: answers how
+// many of its selected objects some scene-object factory takes. A release
+// (buttons 0x100 without 0x001, or 0x400 without 0x004) with any posts
+// AddDroppedObjects with a bag of the panel and those objects (the
+// column as their value).
+KAVEM_API int AcceptDroppedSelection(SCENE_HOST_PANEL* panel, int column, OBJECT* dragged, int buttons);
+// The deferred end of a drop: every object of the bag after the panel is
+// added in its column, then the strips are laid out and the view redrawn.
+// Nothing once the panel is gone.
+KAVEM_API void AddDroppedObjects(void* bag);
+// The scene's answer to a dragged drag action (scene values 70 and 69):
+// the number of scene objects that take it; the cursor shows the accept
+// picture for any, else the arrow. 0 for any other object.
+KAVEM_API int OnObjectDragOver(SCENE_HOST_PANEL* panel, OBJECT* dragged, WINDOW_MOUSE_EVENT* event);
 // "Create scene": a new panel 128 pixels left of and 8 above the stored
 // panel position (the mouse), shown.
 KAVEM_API SCENE_HOST_PANEL* CreateScenePanel();

@@ -13,6 +13,7 @@
 #include "mainlib/Events.h"
 #include "mainlib/GrayImage.h"
 #include "mainlib/MainLoop.h"
+#include "mainlib/MouseChain.h"
 #include "mainlib/SharedPicture.h"
 #include "mainlib/StationSettings.h"
 #include "ui/scene/SceneLens.h"
@@ -118,6 +119,8 @@ SCENE_VIEW_WINDOW::SCENE_VIEW_WINDOW(DesktopWindow* parent, int x, int y, int wi
     placement = BASIS(SPIN().setIdentity(), DEVORU(0, 0, 0), zoom, 0);
     LiveViews()[this] = gNextSerial++;
     AddEventListener(EVENT_QUEUE_REFRESH, this, &SCENE_VIEW_WINDOW::refreshHandler);
+    addEventHandler(CONTROL_MOUSE_OVER, &SCENE_VIEW_WINDOW::controlEvent, this, nullptr, nullptr);
+    addEventHandler(CONTROL_MOUSE_LEAVE, &SCENE_VIEW_WINDOW::controlEvent, this, nullptr, nullptr);
 }
 
 SCENE_VIEW_WINDOW::~SCENE_VIEW_WINDOW()
@@ -136,6 +139,45 @@ SCENE_VIEW_WINDOW::~SCENE_VIEW_WINDOW()
 void SCENE_VIEW_WINDOW::refreshHandler(void* key, void*)
 {
     static_cast<SCENE_VIEW_WINDOW*>(key)->update();
+}
+
+int SCENE_VIEW_WINDOW::controlEvent(int event, void* parameter, void* data, void*)
+{
+    auto* view = static_cast<SCENE_VIEW_WINDOW*>(data);
+    SCENE_PANEL* panel = view->getOwner();
+    if (!panel)
+        return 0;
+    if (event == CONTROL_MOUSE_LEAVE) {
+        panel->setValue(25, PROPERTY_NONE, nullptr);
+        return 1;
+    }
+    const auto* e = static_cast<const WINDOW_MOUSE_EVENT*>(parameter);
+    int W = 0, H = 0;
+    view->viewTransform().getPictureSize(&W, &H);
+    double z = 1;
+    view->viewTransform().getZoom(&z);
+    if (!(z > 0))
+        z = 1;
+    SCENE_MOUSE_RECORD record;
+    record.x = RoundNearest((view->visible.left + e->x - view->box.left) / z) - W / 2;
+    record.y = RoundNearest((view->visible.top + e->y - view->box.top) / z) - H / 2;
+    record.buttons = e->buttons;
+    record.flags = static_cast<uint8_t>((e->keyFlags & 3) | (e->dx || e->dy ? 0x10 : 0));
+    panel->setValue(SCENE_VALUE_MOUSE_X, PROPERTY_INT, &record.x);
+    panel->setValue(SCENE_VALUE_MOUSE_Y, PROPERTY_INT, &record.y);
+    SCENE_MOUSE_RECORD* pointer = &record;
+    if (!(e->buttons & 0x505)) {
+        panel->setValue(SCENE_VALUE_MOUSE_MOVED, PROPERTY_NONE, nullptr);
+        panel->setValue(SCENE_VALUE_MOUSE_HOVER, PROPERTY_POINTER, &pointer);
+        return 1;
+    }
+    if ((e->buttons & 0x505) == 0x404 && view->ownerCallback) {
+        int current = 0;
+        if (!view->ownerCallback(view, view->ownerData, &current, SCENE_VIEW_IS_CURRENT) || !current)
+            view->ownerCallback(view, view->ownerData, nullptr, SCENE_VIEW_MAKE_CURRENT);
+    }
+    panel->setValue(SCENE_VALUE_MOUSE_RECORD, PROPERTY_POINTER, &pointer);
+    return 1;
 }
 
 void SCENE_VIEW_WINDOW::setOwner(SCENE_VIEW_OWNER callback, uint32_t data)

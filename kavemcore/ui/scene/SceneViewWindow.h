@@ -136,6 +136,11 @@ private:
     static void areaFirst(void* data);
     static void areaSecond(void* data);
     static void refreshHandler(void* key, void* argument);
+    // The control's mouse events to the owner's scene: the pointer in
+    // centred picture coordinates as values 6 and 7 (and 8), an event with
+    // a button as value 13 (a left press first makes the owner current),
+    // a move without one as a hover pass (69); the mouse leaving as 25.
+    static int controlEvent(int event, void* parameter, void* view, void* extra);
 };
 
 // 1 while the window exists (deferred calls check their view with it).

@@ -161,6 +161,7 @@ TEST_F(PhotoDeviceTest, SectionWithoutFactoryIsReportedAndLoadingGoesOn)
               "Photo device (testcam) was loaded successfuly.\n");
     EXPECT_NE(GetPhotoDevice(), nullptr);
     EXPECT_EQ(ForEachPhotoDevice([](PhotoDevice*, void*) { return false; }, nullptr), 1);
+    EXPECT_EQ(ForEachPhotoDevice(nullptr, nullptr), 1) << "a null routine counts";
 }
 
 TEST_F(PhotoDeviceTest, SectionWithoutDataBlockIsNotRead)

@@ -4,6 +4,24 @@
 
 #include "FigurePanelsSupport.h"
 
+#include "ui/scene/MouseDrag.h"
+#include "ui/toolkit/MessageBox.h"
+#include "ui/desktop/FileBrowser.h"
+#include "ui/scene/SceneLens.h"
+#include "ui/toolkit/Menu.h"
+#include "mainlib/Bitmap8.h"
+#include "document/ObjectNames.h"
+#include "document/FullBasis.h"
+#include "Photo/PHOTO/PhotoDevice.h"
+#include "Photo/PhotoFrameSettings.h"
+#include "mainlib/ScreenOutput.h"
+#include "mainlib/MouseChain.h"
+#include "mainlib/BusyCursor.h"
+#include "Photo/DragAction.h"
+#include "devoru/Devoru.h"
+#include "ui/toolkit/ListControl.h"
+#include "mainlib/MainLoop.h"
+#include "document/Figures.h"
 #include "Photo/SceneObjects.h"
 #include "Photo/ZoomSystem.h"
 #include "mainlib/Events.h"
@@ -11,6 +29,7 @@
 #include "mainlib/Desktop.h"
 #include "mainlib/GrayImage.h"
 #include "mainlib/ScreenBitmap.h"
+#include "mainlib/SharedPicture.h"
 #include "ui/desktop/WorkspaceBar.h"
 #include "ui/photo/CameraPanel.h"
 #include "ui/scene/CameraScenePanel.h"
@@ -27,11 +46,13 @@
 #include "ui/toolkit/SplitView.h"
 #include "ui/scene/SceneViewWindow.h"
 #include "ui/toolkit/Buttons.h"
+#include "ui/toolkit/ControlGroup.h"
 #include "ui/toolkit/Widgets.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <fstream>
 #include <string>
 #include <map>
 #include <vector>
@@ -126,6 +147,63 @@ TEST_F(ScenePanelTest, ANewPanelShowsLayout176AndTheModeValueSwitchesIt)
         EXPECT_EQ(field, panel->magnification()->textBox->isAttached());
         EXPECT_EQ(field, panel->resetBasis()->isAttached());
     }
+}
+
+TEST_F(ScenePanelTest, AMissingControlKeepsItsRoomAndId12TakesNone)
+{
+    auto* panel = new SCENE_HOST_PANEL(0, 0);
+    // 19 names no control, 12 none either.
+    const int ids[] = {1, 19, 2, 12, 3, 0};
+    CONTROL_GROUP* row = panel->makeToolBarGroup(ids);
+    std::map<Control*, int> at;
+    for (const auto& e : row->controls) {
+        EXPECT_EQ(SCENE_TOOL_BAR_Y, e.dy);
+        at[e.member] = e.dx;
+    }
+    const std::map<Control*, int> expected = {
+        {panel->toolButton(1), 4}, {panel->toolButton(2), 4 + 2 * 56}, {panel->toolButton(3), 4 + 3 * 56}};
+    EXPECT_EQ(expected, at);
+    delete row;
+    PANEL::destroy(panel);
+}
+
+TEST_F(ScenePanelTest, AfterARefreshTheScenePictureStandsInTheViewBox)
+{
+    auto* panel = new SCENE_HOST_PANEL(20, 30);
+    SCENE_VIEW_WINDOW* view = panel->view();
+    VIEW_TRANSFORM t = view->viewTransform();
+    t.setPictureRect(0, 0, 512, 512);
+    t.setCapture(0, 0, 512, 512, 0);
+    view->setViewTransform(t);
+    for (int y = 0; y < view->photo.height; ++y)
+        for (int x = 0; x < view->photo.width; ++x)
+            view->photo.getPixels()[y * view->photo.width + x] = static_cast<unsigned char>((x * 7 + y * 3) % 200 + 20);
+    view->flags |= SCENE_VIEW_CACHE_STALE;
+    RepaintDesktop();
+    panel->show(1);
+    RunUntilIdle();
+    view->invalidate();
+    RaiseEvent(EVENT_QUEUE_REFRESH, nullptr);
+    PaintDesktopDamage();
+    // The picture is 512 x 512, so the view shows its bars inside its
+    // 246 x 127 box and the picture's corner fills the rest from (5, 69).
+    ASSERT_TRUE(view->hasHorizontalBar() && view->hasVerticalBar());
+    EXPECT_EQ(Gr_box({5, 69, 5 + 246 - 16 - 1, 69 + 127 - 16 - 1}), view->box);
+    EXPECT_EQ(0, view->visible.left);
+    EXPECT_EQ(0, view->visible.top);
+    const GRAY_IMAGE* picture = view->picture->image();
+    const DesktopWindow* w = panel->getWindow();
+    int differ = 0;
+    std::vector<int> seen(256);
+    for (int y = 0; y < view->viewportHeight(); ++y)
+        for (int x = 0; x < view->viewportWidth(); ++x) {
+            const unsigned char p = picture->pixels()[y * picture->width + x];
+            seen[p] = 1;
+            differ += Pixel(w->left + 5 + x, w->top + 69 + y) != p;
+        }
+    EXPECT_EQ(0, differ);
+    EXPECT_GT(std::count(seen.begin(), seen.end(), 1), 20) << "the photo's pattern reached the picture";
+    PANEL::destroy(panel);
 }
 
 TEST_F(ScenePanelTest, HoveringAButtonShowsItsHintAndHighlightedIcon)
@@ -590,6 +668,807 @@ TEST_F(SceneColumnsTest, AwakeReadsThePhotoItsNameGivesAndClearsItOtherwise)
     photo.getPixels()[3] = 1;
     panel->awake();
     EXPECT_EQ(0, photo.getPixel(3, 0)) << "no name: cleared";
+}
+
+TEST_F(SceneColumnsTest, ADroppedListAddsTheObjectsAFactoryTakesOnRelease)
+{
+    ASSERT_NE(nullptr, panel->view()->dropCallback);
+    ASSERT_NE(nullptr, panel->overlayView()->dropCallback);
+    StripObject a(20), b(30);
+    OBJECT other(0);
+    LIST_MODEL list;
+    list.add(&a)->selected = 1;
+    list.add(&other)->selected = 1;
+    list.add(&b)->selected = 0;
+    struct Case {
+        int buttons;
+        bool released;
+    } cases[] = {{0x4, false}, {0x404, false}, {0x101, false}, {0x400, true}, {0x100, true}};
+    RunUntilIdle();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.buttons);
+        EXPECT_EQ(1, AcceptDroppedSelection(panel, -1, &list, c.buttons));
+        EXPECT_EQ(c.released ? 0 : 1, IsDeferredQueueEmpty());
+        RunUntilIdle();
+    }
+    ASSERT_EQ(2u, panel->overlays().size()) << "one object per release";
+    EXPECT_EQ(&a, panel->overlays()[0]->shown);
+    EXPECT_EQ(0, panel->overlays()[0]->column);
+    EXPECT_EQ(0, AcceptDroppedSelection(panel, -1, &other, 0x400)) << "not a list";
+    // A drag action over the view: no scene object takes it here, the
+    // cursor is the arrow.
+    DRAG_ACTION action;
+    WINDOW_MOUSE_EVENT over;
+    SetMouseCursor(nullptr);
+    EXPECT_EQ(0, OnObjectDragOver(panel, &action, &over));
+    EXPECT_EQ(GetCursorShape(BUSY_CURSOR_ARROW), GetMouseCursor());
+    SetMouseCursor(nullptr);
+    EXPECT_EQ(0, OnObjectDragOver(panel, &list, &over));
+    EXPECT_EQ(nullptr, GetMouseCursor()) << "only drag actions are asked for";
+
+    // Nothing acceptable: nothing posted.
+    LIST_MODEL none;
+    none.add(&other)->selected = 1;
+    RunUntilIdle();
+    EXPECT_EQ(0, AcceptDroppedSelection(panel, -1, &none, 0x400));
+    EXPECT_EQ(1, IsDeferredQueueEmpty());
+    // A panel closed before the call runs gets nothing.
+    list.first()->selected = 0;
+    list.first()->next->next->selected = 1;
+    EXPECT_EQ(1, AcceptDroppedSelection(panel, 1, &list, 0x400));
+    PANEL::destroy(panel);
+    panel = nullptr;
+    RunUntilIdle();
+}
+
+TEST_F(SceneColumnsTest, TheMoverOfInterface1319MovesTheScenePlacementByTheInverse)
+{
+    void* out = nullptr;
+    ASSERT_EQ(1, panel->query(QUERY_PLACEMENT_MOVER, &out));
+    auto* mover = static_cast<PLACEMENT_MOVER*>(out);
+    BASIS* placement = panel->scene()->getBasis();
+    *placement = BASIS(SPIN().setIdentity(), DEVORU(1, 2, 3), 2.0, 0);
+    // C: a shift by (4, 0, 0) at scale 2; P o C^-1 maps x to (x - 4) + P's shift.
+    mover->move(BASIS(SPIN().setIdentity(), DEVORU(4, 0, 0), 2.0, 0));
+    EXPECT_NEAR(1.0, placement->scale, 1e-12);
+    EXPECT_NEAR(1 - 4, placement->shift.x, 1e-12);
+    EXPECT_NEAR(2, placement->shift.y, 1e-12);
+    EXPECT_EQ(1, placement->flags & 1);
+    PANEL::destroy(panel);
+    panel = nullptr;
+    mover->move(BASIS());  // the scene is gone: nothing
+    mover->release();
+}
+
+// ---- Camera scene values, menus and mouse dispatch ---------------------------------
+
+// An engine object of a chosen type code; the dispatch ranks by it.
+class RankedObject : public OBJECT {
+public:
+    explicit RankedObject(int type) : type(type) {}
+    int getType() const override { return type; }
+    const char* getName() const override { return name.c_str(); }
+    void setName(const char* text) override { name = text ? text : ""; }
+    int type;
+    std::string name;
+};
+
+// A contributor that adds one item under its name.
+class TestContributor : public SCENE_MENU_CONTRIBUTOR {
+public:
+    explicit TestContributor(const char* name) : name_(name) {}
+    void retain() override { ++count; }
+    void release() override { --count; }
+    void fillMenu(MENU* menu) override
+    {
+        ++fills;
+        menu->addItem([](void*) {}, nullptr, name_, 0);
+    }
+    const char* name() override { return name_; }
+    int count = 0;
+    int fills = 0;
+
+private:
+    const char* name_;
+};
+
+// A scene object without a strip that logs its events; it can hand in a
+// menu contributor, claim the event and draw a line into the hover sink.
+class EventObject : public PLAIN_SCENE_OBJECT {
+public:
+    EventObject()
+    {
+        for (int code = 513; code <= 521; ++code)
+            addHandler(code, &Log, this, nullptr, nullptr, nullptr);
+    }
+    int getType() const override { return 0x7E24; }
+    static int Log(int code, void* argument, void* self, void*)
+    {
+        auto* o = static_cast<EventObject*>(self);
+        o->log.push_back(code);
+        o->lastPoint = *static_cast<SCENE_MOUSE_POINT*>(argument);
+        SCENE_PANEL* scene = o->getScene();
+        if (o->contributor && code == 515)
+            scene->setValue(SCENE_VALUE_MENU_CONTRIBUTOR, PROPERTY_POINTER, &o->contributor);
+        if (o->claims)
+            scene->setValue(SCENE_VALUE_CLAIM, PROPERTY_NONE, nullptr);
+        if (code == SCENE_POINTER_PICK && o->line) {
+            LINE_LABEL_SINK* sink = nullptr;
+            if (scene->getValue(SCENE_VALUE_HOVER_SINK, PROPERTY_POINTER, &sink) == 0 && sink)
+                sink->addLine(o->a, o->b, o->colour, 0);
+        }
+        return 0;
+    }
+    std::vector<int> log;
+    SCENE_MOUSE_POINT lastPoint;
+    SCENE_MENU_CONTRIBUTOR* contributor = nullptr;
+    bool claims = false;
+    bool line = false;
+    DEVORU a{0, 0, 0}, b{0, 0, 0};
+    int colour = 0;
+};
+
+int AcceptsRanked(const OBJECT* o)
+{
+    return dynamic_cast<const RankedObject*>(o) ? 1 : 0;
+}
+
+class CameraSceneTest : public SceneColumnsTest {
+protected:
+    void SetUp() override
+    {
+        SceneColumnsTest::SetUp();
+        static bool registered = false;
+        if (!registered)
+            RegisterSceneObjectFactory([]() -> SCENE_OBJECT* { return new EventObject; }, 0x7E24, &AcceptsRanked);
+        registered = true;
+        scene = panel->scene();
+        CloseAllPopupMenus();
+    }
+    void TearDown() override
+    {
+        CloseAllPopupMenus();
+        SceneColumnsTest::TearDown();
+    }
+    EventObject* add(RankedObject& o, bool selected, bool marked)
+    {
+        auto* e = static_cast<EventObject*>(panel->addSceneObject(&o, 0));
+        e->setStateFlags((selected ? 2 : 0) | (marked ? 8 : 0));
+        return e;
+    }
+    void mouse(int x, int y, int buttons, int flagByte = 0)
+    {
+        scene->setValue(SCENE_VALUE_MOUSE_X, PROPERTY_INT, &x);
+        scene->setValue(SCENE_VALUE_MOUSE_Y, PROPERTY_INT, &y);
+        SCENE_MOUSE_RECORD r{x, y, buttons, static_cast<uint8_t>(flagByte)};
+        SCENE_MOUSE_RECORD* p = &r;
+        ASSERT_EQ(0, scene->setValue(SCENE_VALUE_MOUSE_RECORD, PROPERTY_POINTER, &p));
+    }
+    static std::vector<std::string> Items(MENU* menu)
+    {
+        std::vector<std::string> out;
+        for (int i = 0; i < menu->getItemCount(); ++i)
+            if (auto* item = dynamic_cast<MENU_ITEM*>(menu->getItem(i)))
+                out.push_back(item->getText() ? item->getText() : "");
+        return out;
+    }
+    // The submenu of the item of a fresh context menu, filled.
+    MENU* submenu(MENU* top, const char* text)
+    {
+        auto* item = dynamic_cast<SUBMENU_ITEM*>(top->findItem(text));
+        return item ? item->openSubmenu() : nullptr;
+    }
+    CAMERA_SCENE_PANEL* scene = nullptr;
+};
+
+TEST_F(CameraSceneTest, TheContextMenuListsSelectAndVisualizationOnlyWithObjects)
+{
+    MENU* bare = new MENU(100, 100);
+    ASSERT_EQ(0, scene->getValue(SCENE_VALUE_CONTEXT_MENU, PROPERTY_POINTER, &bare));
+    EXPECT_EQ((std::vector<std::string>{"Photo", "Create lens", "Mouse"}), Items(bare));
+    delete bare;
+
+    RankedObject shown(0x7E25);
+    shown.setName("stone");
+    EventObject* e = add(shown, false, false);
+    MENU* top = new MENU(100, 100);
+    MENU* pointer = top;
+    ASSERT_EQ(0, scene->getValue(SCENE_VALUE_CONTEXT_MENU, PROPERTY_POINTER, &pointer));
+    EXPECT_EQ((std::vector<std::string>{"Select", "Visualization", "Photo", "Create lens", "Mouse"}), Items(top));
+    top->show();
+    MENU* select = submenu(top, "Select");
+    ASSERT_NE(nullptr, select);
+    EXPECT_EQ((std::vector<std::string>{"stone"}), Items(select));
+    // Choosing it selects the object and shows it.
+    select->findItem("stone")->click();
+    EXPECT_EQ(0xF, e->stateFlags());
+    CloseAllPopupMenus();
+
+    top = new MENU(100, 100);
+    pointer = top;
+    scene->getValue(SCENE_VALUE_CONTEXT_MENU, PROPERTY_POINTER, &pointer);
+    top->show();
+    MENU* photo = submenu(top, "Photo");
+    ASSERT_NE(nullptr, photo);
+    const std::vector<std::string> items = Items(photo);
+    EXPECT_EQ(ForEachPhotoDevice(nullptr, nullptr) > 1,
+              std::find(items.begin(), items.end(), "Photo source") != items.end());
+    EXPECT_NE(items.end(), std::find(items.begin(), items.end(), "Load photo..."));
+    MENU* visual = submenu(top, "Visualization");
+    ASSERT_NE(nullptr, visual);
+    EXPECT_EQ((std::vector<std::string>{"stone", "Hide all objects"}), Items(visual));
+    CloseAllPopupMenus();
+}
+
+TEST_F(CameraSceneTest, LensItemsMakeALensAtTheMouseAndAPostedSnapshotOfAClosedSceneDoesNothing)
+{
+    int x = 40, y = -20;
+    scene->setValue(SCENE_VALUE_MOUSE_X, PROPERTY_INT, &x);
+    scene->setValue(SCENE_VALUE_MOUSE_Y, PROPERTY_INT, &y);
+    MENU* top = new MENU(100, 100);
+    MENU* pointer = top;
+    scene->getValue(SCENE_VALUE_CONTEXT_MENU, PROPERTY_POINTER, &pointer);
+    top->show();
+    MENU* lenses = submenu(top, "Create lens");
+    ASSERT_NE(nullptr, lenses);
+    EXPECT_EQ((std::vector<std::string>{"Lens 128 (Standard)", "Lens 256 (Standard)", "Lens 128 (Double)",
+                                        "Lens 256 (Double)", "Lens 512 (Double)"}),
+              Items(lenses));
+    RunUntilIdle();
+    lenses->findItem("Lens 512 (Double)")->click();
+    EXPECT_TRUE(panel->view()->layers.empty()) << "a deferred call makes it";
+    RunUntilIdle();
+    ASSERT_EQ(1u, panel->view()->layers.size());
+    SCENE_LENS* lens = panel->view()->layers[0];
+    EXPECT_EQ(5, lens->resolutionId);
+    EXPECT_EQ(40 - 256, lens->box[0]);
+    EXPECT_EQ(-20 - 256, lens->box[1]);
+    EXPECT_EQ(40 + 255, lens->box[2]);
+    EXPECT_EQ(-20 + 255, lens->box[3]);
+    EXPECT_EQ(nullptr, scene->createLens(128, 99)) << "not in the table";
+
+    top = new MENU(100, 100);
+    pointer = top;
+    scene->getValue(SCENE_VALUE_CONTEXT_MENU, PROPERTY_POINTER, &pointer);
+    top->show();
+    submenu(top, "Photo")->findItem("Snapshot")->click();
+    PANEL::destroy(panel);
+    panel = nullptr;
+    RunUntilIdle();  // the scene is gone: nothing runs on it
+}
+
+TEST_F(CameraSceneTest, PointerValuesNeedType5AndTheViewBoxIsClipped)
+{
+    for (int id : {2, 3, 43, 55, 60, 61, 62, 63}) {
+        SCOPED_TRACE(id);
+        int value = 0;
+        EXPECT_EQ(1, scene->getValue(id, PROPERTY_INT, &value));
+    }
+    LINE_LABEL_SINK* sink = nullptr;
+    EXPECT_EQ(1, scene->getValue(SCENE_VALUE_HOVER_SINK, PROPERTY_POINTER, &sink)) << "no pass, overlay off";
+    int on = 1;
+    ASSERT_EQ(0, scene->setValue(SCENE_VALUE_HOVER_SINK, PROPERTY_BOOL, &on));
+    ASSERT_EQ(0, scene->getValue(SCENE_VALUE_HOVER_SINK, PROPERTY_POINTER, &sink));
+    EXPECT_EQ(static_cast<LINE_LABEL_SINK*>(&scene->overlay), sink);
+    const std::vector<SCENE_DRAWER*>& drawers = panel->view()->drawers;
+    EXPECT_EQ(1, std::count(drawers.begin(), drawers.end(), static_cast<SCENE_DRAWER*>(&scene->overlay)));
+    on = 0;
+    scene->setValue(SCENE_VALUE_HOVER_SINK, PROPERTY_BOOL, &on);
+    EXPECT_EQ(0, std::count(drawers.begin(), drawers.end(), static_cast<SCENE_DRAWER*>(&scene->overlay)));
+
+    double lensX = 0;
+    EXPECT_EQ(1, scene->getValue(34, PROPERTY_DOUBLE, &lensX)) << "no lens";
+    EXPECT_EQ(1, scene->getValue(35, PROPERTY_DOUBLE, &lensX));
+
+    const int red = PaletteColor(NearestPaletteIndex(255, 0, 0));
+    const int rgb = ((red >> 16) & 0xFF) | (red & 0xFF00) | ((red & 0xFF) << 16);
+    int written = rgb, read = 0;
+    ASSERT_EQ(0, scene->setValue(31, PROPERTY_INT, &written));
+    ASSERT_EQ(0, scene->getValue(31, PROPERTY_INT, &read));
+    EXPECT_EQ(rgb, read) << "a palette colour comes back";
+
+    int box[4] = {};
+    int* boxPointer = box;
+    ASSERT_EQ(0, scene->getValue(SCENE_VALUE_VIEW_BOX, PROPERTY_POINTER, &boxPointer));
+    const std::vector<int> view(box, box + 4);
+    Gr_box wide{view[0] - 10, view[1] - 10, view[2] + 10, view[3] + 10};
+    Gr_box* clip = &wide;
+    scene->setValue(SCENE_VALUE_CLIP, PROPERTY_POINTER, &clip);
+    scene->getValue(SCENE_VALUE_CLIPPED_VIEW_BOX, PROPERTY_POINTER, &boxPointer);
+    EXPECT_EQ(view, std::vector<int>(box, box + 4)) << "a wider clip leaves it";
+    Gr_box narrow{view[0] + 5, view[1] + 6, view[2] - 7, view[3] - 8};
+    clip = &narrow;
+    scene->setValue(SCENE_VALUE_CLIP, PROPERTY_POINTER, &clip);
+    scene->getValue(SCENE_VALUE_CLIPPED_VIEW_BOX, PROPERTY_POINTER, &boxPointer);
+    EXPECT_EQ((std::vector<int>{narrow.left, narrow.top, narrow.right, narrow.bottom}), std::vector<int>(box, box + 4));
+    clip = nullptr;
+    scene->setValue(SCENE_VALUE_CLIP, PROPERTY_POINTER, &clip);
+
+    // Value 42 with width 0 changes nothing.
+    int capture = 0, w = 0, h = 0, cx = 0, cy = 0, mode = 0;
+    panel->view()->viewTransform().getCapture(&cx, &cy, &w, &h, &mode);
+    int size = 300 << 16;
+    ASSERT_EQ(0, scene->setValue(SCENE_VALUE_CAPTURE_SIZE, PROPERTY_INT, &size));
+    panel->view()->viewTransform().getCapture(&cx, &cy, &capture, &h, &mode);
+    EXPECT_EQ(w, capture);
+    size = 200 << 16 | 300;
+    scene->setValue(SCENE_VALUE_CAPTURE_SIZE, PROPERTY_INT, &size);
+    panel->view()->viewTransform().getCapture(&cx, &cy, &capture, &h, &mode);
+    EXPECT_EQ(300, capture);
+    EXPECT_EQ(200, h);
+}
+
+TEST_F(CameraSceneTest, ObjectsGetTheClickByRankAndContributorsStopTheWalk)
+{
+    RankedObject figure(0x0A05), handle(8203), plain(0x7E25);
+    EventObject* f = add(figure, true, true);  // rank 40
+    EventObject* h = add(handle, true, true);  // rank 10
+    EventObject* p = add(plain, true, false);  // rank 150
+    TestContributor menu("Figure");
+    f->contributor = &menu;
+    mouse(0, 0, 0x101);
+    EXPECT_EQ((std::vector<int>{515}), h->log);
+    EXPECT_EQ((std::vector<int>{515}), f->log);
+    EXPECT_TRUE(p->log.empty()) << "rank 150 after a contributor";
+    EXPECT_EQ(1, menu.fills) << "one contributor fills the popup";
+    EXPECT_EQ(0, menu.count) << "released after the dispatch";
+    EXPECT_EQ(1, GetPopupMenuCount());
+    CloseAllPopupMenus();
+    // A second right press of the same click opens nothing more; the
+    // release ends the press.
+    mouse(0, 0, 0x100);
+    f->contributor = nullptr;
+    for (EventObject* o : {f, h, p})
+        o->log.clear();
+    // Select on: a left press gives 514 and 516; the context menu opens
+    // on a right press without contributors.
+    int on = 1;
+    scene->setValue(18, PROPERTY_BOOL, &on);
+    mouse(0, 0, 0x404);
+    EXPECT_EQ((std::vector<int>{514, 516}), h->log);
+    EXPECT_EQ((std::vector<int>{514, 516}), p->log);
+    EXPECT_EQ(0, GetPopupMenuCount());
+    mouse(0, 0, 0x101);
+    ASSERT_EQ(1, GetPopupMenuCount());
+    EXPECT_NE(nullptr, GetPopupMenu(0)->findItem("Create lens"));
+    CloseAllPopupMenus();
+    mouse(0, 0, 0x100);
+}
+
+TEST_F(CameraSceneTest, AutoSelectAndForeignHandlers)
+{
+    RankedObject a(0x7E25), b(0x7E25);
+    EventObject* first = add(a, true, true);
+    EventObject* second = add(b, true, true);
+    first->claims = true;
+    mouse(0, 0, 0);
+    EXPECT_TRUE(first->log.empty()) << "Auto select off: no 513";
+    int on = 1;
+    scene->setValue(12, PROPERTY_BOOL, &on);
+    mouse(0, 0, 0);
+    EXPECT_EQ((std::vector<int>{513}), first->log) << "one claim is enough without a press";
+    EXPECT_TRUE(second->log.empty());
+
+    static std::vector<int> codes;
+    codes.clear();
+    for (int code = 767; code <= 775; ++code) {
+        SCENE_FOREIGN_HANDLER record{[](int c, void*, void*) {
+                                         codes.push_back(c);
+                                         return 0;
+                                     },
+                                     second, nullptr, nullptr, code};
+        SCENE_FOREIGN_HANDLER* pointer = &record;
+        ASSERT_EQ(0, scene->setValue(SCENE_VALUE_FOREIGN_HANDLER, PROPERTY_POINTER, &pointer));
+    }
+    for (int event = 512; event <= 520; ++event)
+        second->dispatch(event, &second->lastPoint);
+    EXPECT_EQ((std::vector<int>{768, 769, 770, 771, 772, 773, 774}), codes);
+}
+
+TEST_F(CameraSceneTest, FrameOneGripsWithinTwoPixelsOnlyWhileTheFrameButtonIsPressed)
+{
+    PhotoFrameNotifier notifier(0);
+    ASSERT_EQ(1, notifier.attach());
+    notifier.setFrame1(100 / 512.0, 100 / 512.0, 300 / 512.0, 300 / 512.0);
+    // Picture, capture and photo share their centre: photo x = mouse + 256.
+    VIEW_TRANSFORM t = panel->view()->viewTransform();
+    t.setPictureRect(0, 0, 512, 512);
+    t.setCapture(0, 0, 512, 512, 0);
+    panel->view()->setViewTransform(t);
+    RankedObject shown(0x7E25);
+    EventObject* o = add(shown, true, true);
+    int on = 1;
+    scene->setValue(18, PROPERTY_BOOL, &on);
+    BITMAP_CONTROL* frame = panel->toolButton(3);
+    frame->flags &= ~WIDGET_PRESSED;
+    mouse(300 - 256, 200 - 256, 0x404);
+    EXPECT_EQ((std::vector<int>{514, 516}), o->log) << "the Frame button released: the objects";
+    mouse(300 - 256, 200 - 256, 0x400);
+    frame->flags |= WIDGET_PRESSED;
+    o->log.clear();
+    mouse(303 - 256, 200 - 256, 0x404);
+    EXPECT_FALSE(scene->flags & (1u << 6)) << "3 pixels out";
+    EXPECT_FALSE(o->log.empty());
+    mouse(303 - 256, 200 - 256, 0x400);
+    o->log.clear();
+    mouse(302 - 256, 200 - 256, 0x404);
+    EXPECT_TRUE(scene->flags & (1u << 6)) << "2 pixels out grips the right edge";
+    EXPECT_TRUE(o->log.empty()) << "the grip takes the event";
+    mouse(50 - 256, 200 - 256, 0x4);  // dragged past the left edge
+    mouse(50 - 256, 200 - 256, 0x400);
+    EXPECT_FALSE(scene->flags & (1u << 6));
+    PhotoFrameSettingsRef ref;
+    ASSERT_EQ(1, ref.attach());
+    EXPECT_NEAR(50 / 512.0, ref.getFrame1().left, 1e-9);
+    EXPECT_NEAR(50 / 512.0, ref.getFrame1().right, 1e-9) << "zero width at the mouse";
+    notifier.setFrame1(0.01, 0.01, 0.99, 0.99);
+    frame->flags &= ~WIDGET_PRESSED;
+
+    // Frame 3 (shown by value 27) grips only its bottom edge; frame 2
+    // (value 26) any of its lines, also outside its box.
+    notifier.setFrame3(100 / 512.0, 100 / 512.0, 300 / 512.0, 300 / 512.0);
+    notifier.setFrame2(100 / 512.0, 100 / 512.0, 300 / 512.0, 300 / 512.0);
+    scene->setValue(27, PROPERTY_BOOL, &on);
+    mouse(300 - 256, 200 - 256, 0x404);
+    EXPECT_FALSE(scene->flags & (1u << 15)) << "frame 3's right edge does not grip";
+    mouse(300 - 256, 200 - 256, 0x400);
+    mouse(200 - 256, 301 - 256, 0x404);
+    EXPECT_TRUE(scene->flags & (1u << 15)) << "its bottom edge does";
+    mouse(200 - 256, 350 - 256, 0x4);
+    mouse(200 - 256, 350 - 256, 0x400);
+    EXPECT_FALSE(scene->flags & (1u << 15));
+    EXPECT_NEAR(350 / 512.0, ref.getFrame3().bottom, 1e-9);
+    int off = 0;
+    scene->setValue(27, PROPERTY_BOOL, &off);
+    scene->setValue(26, PROPERTY_BOOL, &on);
+    mouse(101 - 256, 450 - 256, 0x404);
+    EXPECT_TRUE(scene->flags & (1u << 13)) << "frame 2's left line, below its box";
+    mouse(80 - 256, 450 - 256, 0x4);
+    mouse(80 - 256, 450 - 256, 0x400);
+    EXPECT_NEAR(80 / 512.0, ref.getFrame2().left, 1e-9);
+    scene->setValue(26, PROPERTY_BOOL, &off);
+    notifier.setFrame2(0.01, 0.01, 0.99, 0.99);
+    notifier.setFrame3(0.01, 0.01, 0.99, 0.99);
+}
+
+TEST_F(CameraSceneTest, AHoverPassRefillsTheOverlayOnlyWhenItsLinesChange)
+{
+    RankedObject shown(0x7E25);
+    EventObject* o = add(shown, true, true);
+    o->claims = true;
+    o->line = true;
+    o->colour = NearestPaletteIndex(255, 255, 0);
+    // Model points on the picture plane: y right, z up, 256 per length.
+    o->a = DEVORU(0, -0.2, 0.1);
+    o->b = DEVORU(0, 0.2, 0.1);
+    SCENE_MOUSE_RECORD r{0, 0, 0, 0};
+    SCENE_MOUSE_RECORD* p = &r;
+    ASSERT_EQ(0, scene->setValue(SCENE_VALUE_MOUSE_HOVER, PROPERTY_POINTER, &p));
+    EXPECT_EQ((std::vector<int>{SCENE_POINTER_PICK}), o->log);
+    ASSERT_EQ(1u, scene->overlay.lines.size());
+    EXPECT_EQ(4, scene->overlay.needsRepaint());
+    EXPECT_TRUE(scene->flags & CAMERA_SCENE_OVERLAY_ON);
+    EXPECT_EQ(nullptr, scene->overlayPointer);
+    scene->overlay.changed();
+    // needsRepaint stays 4 until a draw; a same pass changes nothing.
+    scene->overlay.lines[0].colour |= 0x100;  // only the low byte counts
+    scene->setValue(SCENE_VALUE_MOUSE_HOVER, PROPERTY_POINTER, &p);
+    EXPECT_EQ(0x100, scene->overlay.lines[0].colour & 0x100) << "the same lines: not refilled";
+    o->b = DEVORU(0, 0.3, 0.1);
+    scene->setValue(SCENE_VALUE_MOUSE_HOVER, PROPERTY_POINTER, &p);
+    EXPECT_EQ(0, scene->overlay.lines[0].colour & 0x100) << "new lines refill it";
+    EXPECT_NEAR(0.3, scene->overlay.lines[0].b.y, 1e-12);
+}
+
+TEST_F(CameraSceneTest, AfterAHoverPassTheNextRefreshShowsTheLineInTheView)
+{
+    auto* shownPanel = panel;
+    VIEW_TRANSFORM t = shownPanel->view()->viewTransform();
+    t.setPictureRect(0, 0, 512, 512);
+    t.setCapture(0, 0, 512, 512, 0);
+    shownPanel->view()->setViewTransform(t);
+    shownPanel->view()->photo.clear();
+    shownPanel->view()->flags |= SCENE_VIEW_CACHE_STALE;
+    RankedObject shown(0x7E25);
+    EventObject* o = add(shown, true, true);
+    o->claims = true;
+    o->line = true;
+    o->colour = NearestPaletteIndex(255, 255, 0);
+    double length = 10;
+    scene->setValue(SCENE_VALUE_PIXEL_X, PROPERTY_DOUBLE, &length);
+    scene->setValue(SCENE_VALUE_PIXEL_Y, PROPERTY_DOUBLE, &length);
+    // A horizontal segment 40 pixels above the picture centre, from x =
+    // -200 to -120 (the top-left part that the view shows).
+    SCENE_MOUSE_POINT from, to;
+    const BASIS& placement = shownPanel->view()->placement;
+    SceneModelPoint(scene, placement, -200, -216, &from);
+    SceneModelPoint(scene, placement, -120, -216, &to);
+    o->a = DEVORU(from.x, from.y, from.z);
+    o->b = DEVORU(to.x, to.y, to.z);
+    RepaintDesktop();
+    shownPanel->show(1);
+    RunUntilIdle();
+    SCENE_MOUSE_RECORD r{0, 0, 0, 0};
+    SCENE_MOUSE_RECORD* p = &r;
+    scene->setValue(SCENE_VALUE_MOUSE_HOVER, PROPERTY_POINTER, &p);
+    RaiseEvent(EVENT_QUEUE_REFRESH, nullptr);
+    RunUntilIdle();
+    PaintDesktopDamage();
+    const DesktopWindow* w = shownPanel->getWindow();
+    const int y = w->top + 69 + (256 - 216);
+    int hits = 0;
+    // Within a pixel of the mouse points it came from (the repaint's
+    // origin rounds).
+    for (int x = 256 - 200 + 2; x <= 256 - 120 - 2; ++x)
+        hits += Pixel(w->left + 5 + x, y) == o->colour || Pixel(w->left + 5 + x, y + 1) == o->colour;
+    EXPECT_TRUE(scene->overlay.drewLast());
+    EXPECT_GE(hits, 70) << "the line's colour along its segment";
+    EXPECT_NE(o->colour, Pixel(w->left + 5 + 100, y + 10)) << "not beside it";
+}
+
+TEST_F(CameraSceneTest, Value9ColoursTheResetBasisButtonByTheBasisState)
+{
+    PHOTO_IMAGE* photo = &panel->view()->photo;
+    BITMAP_CONTROL* reset = panel->resetBasis();
+    auto colourOf = [&]() {
+        int on = 1;
+        EXPECT_EQ(0, scene->setValue(SCENE_VALUE_BASIS_STATE, PROPERTY_BOOL, &on));
+        int normal = 0, pressed = 0;
+        reset->getColors(&normal, &pressed);
+        EXPECT_EQ(normal, pressed);
+        return normal;
+    };
+    EXPECT_EQ(NearestPaletteIndex(128, 128, 0), colourOf()) << "state 1: no camera placement";
+    const BASIS camera(SPIN().setIdentity(), DEVORU(1, 2, 3), 1.0, 0);
+    auto* full = new FULL_BASIS(camera);
+    LinkObjects(photo, full);
+    BASIS* basis = scene->getBasis();
+    *basis = BASIS(SPIN().setIdentity(), DEVORU(0, 0, 0), 1.0, 0);
+    EXPECT_EQ(NearestPaletteIndex(128, 0, 0), colourOf()) << "state 0";
+    *basis = BASIS(~static_cast<const CONFORM&>(camera), 0);
+    EXPECT_EQ(NearestPaletteIndex(0, 128, 0), colourOf()) << "state 2: the basis undoes the placement";
+    full->setMode(2, 5, 7);
+    BASIS transform;
+    full->getTransform(&transform);
+    *basis = BASIS(~static_cast<const CONFORM&>(transform), 0);
+    EXPECT_EQ(NearestPaletteIndex(0, 255, 0), colourOf()) << "state 3: the holder transform";
+    UnlinkObjects(photo, full);
+}
+
+TEST_F(CameraSceneTest, LoadingAPhotoSetsThePlacementFromItsCameraPlacementAndAFailureKeepsAll)
+{
+    vt_test::TempFolder folder;
+    PHOTO_IMAGE& photo = panel->view()->photo;
+    photo.getPixels()[5] = 33;
+    BASIS* basis = scene->getBasis();
+    *basis = BASIS(SPIN().setIdentity(), DEVORU(4, 5, 6), 2.0, 3);
+    const BASIS before = *basis;
+    EXPECT_FALSE(LoadScenePhoto(scene, folder.file("missing.bmp").c_str()));
+    EXPECT_EQ(33, photo.getPixel(5, 0));
+    EXPECT_EQ(before.shift.x, basis->shift.x);
+    EXPECT_EQ(3, basis->flags);
+
+    // A bitmap without a photo block carries no camera placement.
+    std::vector<unsigned char> plain(512 * 512, 0);
+    plain[5] = 70;
+    const std::string plainFile = folder.file("plain.bmp");
+    ASSERT_TRUE(WriteBitmap8(plain.data(), nullptr, plainFile.c_str(), 512, 512, nullptr, 0));
+    ASSERT_TRUE(LoadScenePhoto(scene, plainFile.c_str()));
+    EXPECT_NE(33, photo.getPixel(5, 0)) << "read";
+    EXPECT_EQ(4, basis->shift.x) << "no camera placement: the basis stays";
+
+    PHOTO_IMAGE placed;
+    ASSERT_TRUE(placed.resize(512, 512));
+    placed.clear();
+    placed.getPixels()[5] = 80;
+    LinkObjects(&placed, new FULL_BASIS(BASIS(SPIN().setIdentity(), DEVORU(1, 2, 3), 2.0, 1)));
+    const std::string placedFile = folder.file("placed.bmp");
+    ASSERT_TRUE(WritePhotoFile(placedFile.c_str(), &placed, PHOTO_FILE_BITMAP));
+    ASSERT_TRUE(LoadScenePhoto(scene, placedFile.c_str()));
+    EXPECT_EQ(80, photo.getPixel(5, 0));
+    EXPECT_NEAR(0.5, basis->scale, 1e-9);
+    EXPECT_NEAR(-0.5, basis->shift.x, 1e-9);
+    EXPECT_NEAR(-1.5, basis->shift.z, 1e-9);
+    EXPECT_EQ(0, basis->flags);
+    EXPECT_STREQ(placedFile.c_str(), GetObjectName(&photo));
+}
+
+TEST_F(CameraSceneTest, ARightClickInThePictureOpensTheMenuWhoseLensItemMakesALensAtThePointer)
+{
+    RepaintDesktop();
+    panel->show(1);
+    RunUntilIdle();
+    const DesktopWindow* w = panel->getWindow();
+    SCENE_VIEW_WINDOW* view = panel->view();
+    // 100, 50 into the view: picture (100, 50), centred (100 - 256, 50 - 256).
+    const int sx = w->left + view->box.left + 100, sy = w->top + view->box.top + 50;
+    Send(desktop_test::Mouse(sx, sy, desktop_test::kNoButton, 0, 1, 0));
+    int x = 0, y = 0;
+    scene->getValue(SCENE_VALUE_MOUSE_X, PROPERTY_INT, &x);
+    scene->getValue(SCENE_VALUE_MOUSE_Y, PROPERTY_INT, &y);
+    EXPECT_EQ(100 - 256, x);
+    EXPECT_EQ(50 - 256, y);
+    EXPECT_EQ(0, GetPopupMenuCount());
+    Send(desktop_test::Mouse(sx, sy, desktop_test::kRightPress));
+    ASSERT_EQ(1, GetPopupMenuCount());
+    MENU* menu = GetPopupMenu(0);
+    EXPECT_EQ((std::vector<std::string>{"Photo", "Create lens", "Mouse"}), Items(menu));
+    auto* item = dynamic_cast<SUBMENU_ITEM*>(menu->findItem("Create lens"));
+    ASSERT_NE(nullptr, item);
+    MENU* lenses = item->openSubmenu();
+    ASSERT_NE(nullptr, lenses);
+    lenses->findItem("Lens 128 (Standard)")->click();
+    RunUntilIdle();
+    ASSERT_EQ(1u, view->layers.size());
+    const SCENE_LENS* lens = view->layers[0];
+    EXPECT_EQ(4, lens->resolutionId);
+    EXPECT_EQ(Gr_box({100 - 256 - 64, 50 - 256 - 64, 100 - 256 + 63, 50 - 256 + 63}),
+              Gr_box({lens->box[0], lens->box[1], lens->box[2], lens->box[3]}))
+        << "128 x 128, centred on the pointer";
+    Send(desktop_test::Mouse(sx, sy, desktop_test::kRightRelease));
+    CloseAllPopupMenus();
+}
+
+TEST_F(CameraSceneTest, TheLoadDialogWarnsAndStaysOpenOnAFileItCannotRead)
+{
+    vt_test::TempFolder folder;
+    {
+        std::ofstream bad(folder.file("bad.bmp"), std::ios::binary);
+        bad << "not a bitmap";
+    }
+    PHOTO_IMAGE source;
+    ASSERT_TRUE(source.resize(512, 512));
+    source.clear();
+    source.getPixels()[7] = 90;
+    ASSERT_TRUE(WritePhotoFile(folder.file("good.bmp").c_str(), &source, PHOTO_FILE_BITMAP));
+    PHOTO_IMAGE& photo = panel->view()->photo;
+    photo.getPixels()[7] = 33;
+    const double shiftBefore = scene->getBasis()->shift.x;
+
+    MENU* top = new MENU(100, 100);
+    MENU* pointer = top;
+    scene->getValue(SCENE_VALUE_CONTEXT_MENU, PROPERTY_POINTER, &pointer);
+    top->show();
+    submenu(top, "Photo")->findItem("Load photo...")->click();
+    const auto browsers = desktop_test::OpenPanels<FILE_BROWSER>();
+    ASSERT_EQ(1u, browsers.size());
+    FILE_BROWSER* b = browsers.front();
+    EXPECT_EQ(0, std::string(b->getTitle()).rfind("Load photo to ", 0));
+    std::string where = folder.path();
+    std::replace(where.begin(), where.end(), '/', '\\');
+    FILE_BROWSER_VALUE v;
+    v.text = where.c_str();
+    ASSERT_EQ(0, FileBrowserRequest(BROWSER_SET_FOLDER, b, &v, BROWSER_TEXT));
+    b->nameField->setText("bad.bmp");
+    b->okButton->click();
+    const auto boxes = desktop_test::OpenPanels<MESSAGE_BOX>();
+    ASSERT_FALSE(boxes.empty());
+    EXPECT_STREQ("Warning !", boxes.front()->getTitle());
+    EXPECT_STREQ("Bad file name or disk error occured.", boxes.front()->getLine(0)->getText());
+    EXPECT_EQ(1u, desktop_test::OpenPanels<FILE_BROWSER>().size()) << "the dialog stays";
+    EXPECT_EQ(33, photo.getPixel(7, 0)) << "the photo unchanged";
+    EXPECT_EQ(shiftBefore, scene->getBasis()->shift.x);
+    for (MESSAGE_BOX* box : boxes)
+        PANEL::destroy(box);
+
+    b->nameField->setText("good.bmp");
+    b->okButton->click();
+    EXPECT_EQ(90, photo.getPixel(7, 0));
+    RunUntilIdle();
+    EXPECT_TRUE(desktop_test::OpenPanels<FILE_BROWSER>().empty());
+}
+
+TEST_F(CameraSceneTest, SeveralContributorsGetASubmenuEachUnderTheirName)
+{
+    RankedObject one(0x0A05), two(0x0A06);
+    EventObject* a = add(one, true, true);
+    EventObject* b = add(two, true, true);
+    TestContributor first("First"), second("Second");
+    a->contributor = &first;
+    b->contributor = &second;
+    mouse(0, 0, 0x101, 1);  // a pressed modifier: up to 30 contributors
+    ASSERT_EQ(1, GetPopupMenuCount());
+    MENU* menu = GetPopupMenu(0);
+    EXPECT_EQ((std::vector<std::string>{"First", "Second"}), Items(menu));
+    EXPECT_EQ(0, first.fills) << "filled when opened, never with a null menu";
+    MENU* sub = submenu(menu, "Second");
+    ASSERT_NE(nullptr, sub);
+    EXPECT_EQ((std::vector<std::string>{"Second"}), Items(sub));
+    EXPECT_EQ(1, second.count) << "the menu keeps its contributors";
+    CloseAllPopupMenus();
+    EXPECT_EQ(0, first.count);
+    EXPECT_EQ(0, second.count);
+    mouse(0, 0, 0x100);
+}
+
+TEST_F(CameraSceneTest, PlainValuesReachTheLabelsTheButtonsAndTheFlagWord)
+{
+    const char* hint = "hint";
+    ASSERT_EQ(0, scene->setValue(4, PROPERTY_TEXT, &hint));
+    const char* more = "more";
+    scene->setValue(54, PROPERTY_TEXT, &more);
+    EXPECT_STREQ("hint; more", panel->hintText());
+    const char* status = "status";
+    scene->setValue(5, PROPERTY_TEXT, &status);
+    EXPECT_STREQ("status", panel->statusText());
+    int number = 3;
+    EXPECT_EQ(1, scene->setValue(5, PROPERTY_INT, &number)) << "not a text";
+
+    // Boolean values that are flag bits, and the whole word.
+    const struct {
+        int id;
+        uint32_t bit;
+    } bits[] = {{12, 1u << 5}, {16, 1u << 1}, {18, 1u << 3}, {24, 1u << 11}, {26, 1u << 12},
+                {27, 1u << 14}, {28, 1u << 16}, {29, 1u << 17}, {44, 1u << 20}, {45, 1u << 21}};
+    for (const auto& b : bits) {
+        SCOPED_TRACE(b.id);
+        int on = 1, read = 0;
+        ASSERT_EQ(0, scene->setValue(b.id, PROPERTY_BOOL, &on));
+        EXPECT_TRUE(scene->flags & b.bit);
+        ASSERT_EQ(0, scene->getValue(b.id, PROPERTY_BOOL, &read));
+        EXPECT_EQ(1, read);
+        on = 0;
+        scene->setValue(b.id, PROPERTY_BOOL, &on);
+        EXPECT_FALSE(scene->flags & b.bit);
+    }
+    int word = (1 << 6) | (1 << 11) | (1 << 13) | (1 << 15) | (1 << 5);
+    scene->setValue(20, PROPERTY_INT, &word);
+    scene->setValue(25, PROPERTY_NONE, nullptr);
+    int read = 0;
+    scene->getValue(20, PROPERTY_INT, &read);
+    EXPECT_EQ(1 << 5, read) << "25 ends the tracking bits";
+
+    // Frame 1 follows the Frame button both ways.
+    BITMAP_CONTROL* frame = panel->toolButton(3);
+    int on = 1;
+    scene->setValue(SCENE_VALUE_FRAME1, PROPERTY_BOOL, &on);
+    EXPECT_TRUE(frame->flags & WIDGET_PRESSED);
+    int shown = 0;
+    scene->getValue(SCENE_VALUE_FRAME1, PROPERTY_BOOL, &shown);
+    EXPECT_EQ(1, shown);
+    on = 0;
+    scene->setValue(SCENE_VALUE_FRAME1, PROPERTY_BOOL, &on);
+    EXPECT_FALSE(frame->flags & WIDGET_PRESSED);
+
+    // "Sight": a 64 x 64 lens on the picture centre, hidden and shown.
+    on = 0;
+    scene->setValue(33, PROPERTY_BOOL, &on);
+    EXPECT_TRUE(panel->view()->layers.empty()) << "false without a lens does nothing";
+    on = 1;
+    scene->setValue(33, PROPERTY_BOOL, &on);
+    ASSERT_EQ(1u, panel->view()->layers.size());
+    SCENE_LENS* sight = panel->view()->layers[0];
+    EXPECT_EQ(Gr_box({-32, -32, 31, 31}), Gr_box({sight->box[0], sight->box[1], sight->box[2], sight->box[3]}));
+    scene->getValue(33, PROPERTY_BOOL, &shown);
+    EXPECT_EQ(1, shown);
+    on = 0;
+    scene->setValue(33, PROPERTY_BOOL, &on);
+    EXPECT_TRUE(sight->flags & LENS_HIDDEN);
+    double lensX = 0;
+    ASSERT_EQ(0, scene->getValue(34, PROPERTY_DOUBLE, &lensX));
+}
+
+TEST_F(CameraSceneTest, TheMouseItemsHandTheirKeysToTheMouseModes)
+{
+    const MOUSE_MODES saved = GetMouseModes();
+    const struct {
+        const char* item;
+        int horizontal, vertical;
+    } cases[] = {{"1: Move x,y", 2, 3}, {"4: Rotate x,y", 6, 5}, {"8: Resize x, Move y", 7, 3}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.item);
+        MENU* top = new MENU(100, 100);
+        MENU* pointer = top;
+        scene->getValue(SCENE_VALUE_CONTEXT_MENU, PROPERTY_POINTER, &pointer);
+        top->show();
+        MENU* mouseMenu = submenu(top, "Mouse");
+        ASSERT_NE(nullptr, mouseMenu);
+        mouseMenu->findItem(c.item)->click();
+        EXPECT_EQ(c.horizontal, GetMouseModes().horizontalMode);
+        EXPECT_EQ(c.vertical, GetMouseModes().verticalMode);
+        CloseAllPopupMenus();
+    }
+    GetMouseModes() = saved;
 }
 
 }  // namespace scene_host_panel_test
