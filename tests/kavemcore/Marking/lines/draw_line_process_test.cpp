@@ -105,27 +105,15 @@ protected:
     vt_test::TempFolder folder_;
 };
 
-BURN_LINE Line(const DEVORU& a, const DEVORU& b, uint32_t flags = 0)
-{
-    BURN_LINE line(a, b, DEVORU(1, 0, 0), DEVORU(1, 0, 0));
-    line.flags = flags;
-    return line;
-}
-
-void AddSet(LINE_SET_LIST& list, std::initializer_list<BURN_LINE> lines)
-{
-    auto* set = new LINE_SET(0);
-    for (const BURN_LINE& line : lines)
-        set->lines.add(new BURN_LINE(line));
-    list.add(set);
-}
+using line_test::AddSet;
+using line_test::BeamLine;
 
 TEST_F(Station, EachBurnedLineIsOneGateIntervalAndTheRunCompletes)
 {
     load(std::string(kMotors) + "Speed= 200\n");
     DRAW_LINE_PROCESS process(nullptr, false, true);
-    AddSet(process.lines, {Line(DEVORU(0, 0, 0), DEVORU(0, 0.5, 0)), Line(DEVORU(0, 1, 0), DEVORU(0, 1, 0.5), 1)});
-    AddSet(process.lines, {Line(DEVORU(0, -1, 0), DEVORU(0, -1, 0.4))});
+    AddSet(process.lines, {BeamLine(DEVORU(0, 0, 0), DEVORU(0, 0.5, 0)), BeamLine(DEVORU(0, 1, 0), DEVORU(0, 1, 0.5), 1)});
+    AddSet(process.lines, {BeamLine(DEVORU(0, -1, 0), DEVORU(0, -1, 0.4))});
     const int before = Gates();
     process.run();
     RunUntilIdle();
@@ -174,7 +162,7 @@ TEST_F(Station, LightsAreDimmedWhileDrawingAndComeBackAlsoAfterAStop)
         RecordingDevice device;
         device.stopAt = stopAt;
         LINE_SET_LIST list;
-        AddSet(list, {Line(DEVORU(0, 0, 0), DEVORU(0, 0.3, 0.2)), Line(DEVORU(0, 1, 0), DEVORU(0, 1, 0.5))});
+        AddSet(list, {BeamLine(DEVORU(0, 0, 0), DEVORU(0, 0.3, 0.2)), BeamLine(DEVORU(0, 1, 0), DEVORU(0, 1, 0.5))});
         drawer.drawAll(list, device);
         ASSERT_GT(device.seen.size(), 1u);
         // Every move of the lines; without the stop the last one goes back
@@ -198,7 +186,7 @@ TEST_F(Station, ARefusedApproachIsReportedAndTheNextLineBurns)
     load(std::string(kMotors) + "Speed= 200\n", "Zone: Holder 2\n Oy 0.8 20\nEnd\n");
     DRAW_LINE_PROCESS process(nullptr, false, false);
     // Oy is -y: the first line lies in the forbidden zone.
-    AddSet(process.lines, {Line(DEVORU(0, -1, 0), DEVORU(0, -1, 0.5)), Line(DEVORU(0, 0, 0), DEVORU(0, 0.5, 0))});
+    AddSet(process.lines, {BeamLine(DEVORU(0, -1, 0), DEVORU(0, -1, 0.5)), BeamLine(DEVORU(0, 0, 0), DEVORU(0, 0.5, 0))});
     const int before = Gates();
     process.run();
     RunUntilIdle();

@@ -79,20 +79,8 @@ struct PointDevice : LINE_MOTION_DEVICE {
     }
 };
 
-BURN_LINE Line(const DEVORU& a, const DEVORU& b, uint32_t flags = 0)
-{
-    BURN_LINE line(a, b, DEVORU(0, 0, 1), DEVORU(0, 0, 1));
-    line.flags = flags;
-    return line;
-}
-
-void AddSet(LINE_SET_LIST& list, std::initializer_list<BURN_LINE> lines)
-{
-    auto* set = new LINE_SET(0);
-    for (const BURN_LINE& line : lines)
-        set->lines.add(new BURN_LINE(line));
-    list.add(set);
-}
+using line_test::AddSet;
+using line_test::BeamLine;
 
 int Count(const std::vector<std::string>& events, const char* what)
 {
@@ -115,7 +103,7 @@ TEST(LineDrawer, AllFlaggedListBurnsNothingMovesBackAndReportsDone)
     PointDevice device;
     device.at = DEVORU(1, 2, 3);
     LINE_SET_LIST list;
-    AddSet(list, {Line(DEVORU(0, 0, 0), DEVORU(1, 0, 0), 1), Line(DEVORU(0, 1, 0), DEVORU(1, 1, 0), 1)});
+    AddSet(list, {BeamLine(DEVORU(0, 0, 0), DEVORU(1, 0, 0), 1), BeamLine(DEVORU(0, 1, 0), DEVORU(1, 1, 0), 1)});
     drawer.drawAll(list, device);
     EXPECT_EQ(Count(device.events, "on"), 0);
     ASSERT_EQ(device.moves.size(), 1u);
@@ -129,8 +117,8 @@ TEST(LineDrawer, FlaggedSetsArePassedOverAndProgressRunsPerSet)
     LINE_DRAWER drawer;
     PointDevice device;
     LINE_SET_LIST list;
-    AddSet(list, {Line(DEVORU(0, 0, 0), DEVORU(1, 0, 0), 1)});
-    AddSet(list, {Line(DEVORU(0, 1, 0), DEVORU(1, 1, 0)), Line(DEVORU(0, 2, 0), DEVORU(1, 2, 0))});
+    AddSet(list, {BeamLine(DEVORU(0, 0, 0), DEVORU(1, 0, 0), 1)});
+    AddSet(list, {BeamLine(DEVORU(0, 1, 0), DEVORU(1, 1, 0)), BeamLine(DEVORU(0, 2, 0), DEVORU(1, 2, 0))});
     drawer.drawAll(list, device);
     EXPECT_EQ(Count(device.events, "on"), 2);
     EXPECT_EQ(Count(device.events, "off"), 2);
@@ -155,7 +143,7 @@ TEST(LineDrawer, StepsMoveOnlyWhereTheMotionLeavesTheLine)
         SCOPED_TRACE(c.name);
         LINE_DRAWER drawer;
         PointDevice device;
-        ASSERT_EQ(drawer.drawLine(Line(DEVORU(0, 0, 0), c.end), nullptr, device, 0, 1), 0);
+        ASSERT_EQ(drawer.drawLine(BeamLine(DEVORU(0, 0, 0), c.end), nullptr, device, 0, 1), 0);
         ASSERT_FALSE(device.moves.empty());
         line_test::ExpectNear(device.moves.back(), c.end);
         if (c.oneMove) {
@@ -177,7 +165,7 @@ TEST(LineDrawer, ShortLinesAreNotBurnedButStreamedPointByPoint)
 {
     LINE_DRAWER drawer;
     PointDevice device;
-    const BURN_LINE shortLine = Line(DEVORU(0, 0, 0), DEVORU(0.004, 0, 0));
+    const BURN_LINE shortLine = BeamLine(DEVORU(0, 0, 0), DEVORU(0.004, 0, 0));
     EXPECT_EQ(drawer.drawLine(shortLine, nullptr, device, 0, 1), 0);
     EXPECT_TRUE(device.events.empty());
     EXPECT_EQ(drawer.drawLineStreamed(shortLine, nullptr, device, 0, 1), 0);
@@ -190,7 +178,7 @@ TEST(LineDrawer, ShortLinesAreNotBurnedButStreamedPointByPoint)
 
 TEST(LineDrawer, TheNextLineChoosesTheDirection)
 {
-    const BURN_LINE line = Line(DEVORU(0, 0, 0), DEVORU(1, 0, 0));
+    const BURN_LINE line = BeamLine(DEVORU(0, 0, 0), DEVORU(1, 0, 0));
     const struct {
         DEVORU nextStart;
         DEVORU lastMove;
@@ -199,7 +187,7 @@ TEST(LineDrawer, TheNextLineChoosesTheDirection)
         LINE_DRAWER drawer;
         PointDevice device;
         device.at = DEVORU(0.5, 0, 0);  // both ends equally far
-        const BURN_LINE next = Line(c.nextStart, c.nextStart + DEVORU(0, 1, 0));
+        const BURN_LINE next = BeamLine(c.nextStart, c.nextStart + DEVORU(0, 1, 0));
         ASSERT_EQ(drawer.drawLine(line, &next, device, 0, 1), 0);
         ASSERT_FALSE(device.moves.empty());
         line_test::ExpectNear(device.moves.back(), c.lastMove);
@@ -212,7 +200,7 @@ TEST(LineDrawer, AStopEndsTheLineWithTheLaserOffAndTheWalk)
     PointDevice device;
     device.stopAfter = 10;
     LINE_SET_LIST list;
-    AddSet(list, {Line(DEVORU(0, 0, 0), DEVORU(0.3, 0.2, 0)), Line(DEVORU(0, 1, 0), DEVORU(1, 1, 0))});
+    AddSet(list, {BeamLine(DEVORU(0, 0, 0), DEVORU(0.3, 0.2, 0)), BeamLine(DEVORU(0, 1, 0), DEVORU(1, 1, 0))});
     drawer.drawAll(list, device);
     EXPECT_EQ(Count(device.events, "on"), 1);
     ASSERT_GE(device.events.size(), 2u);
@@ -226,13 +214,13 @@ TEST(LineDrawer, TheLaserWaitsUntilReady)
     LINE_DRAWER drawer;
     PointDevice device;
     device.readyAnswer = 1;  // the door box confirmed once
-    ASSERT_EQ(drawer.drawLine(Line(DEVORU(0, 0, 0), DEVORU(1, 0, 0)), nullptr, device, 0, 1), 0);
+    ASSERT_EQ(drawer.drawLine(BeamLine(DEVORU(0, 0, 0), DEVORU(1, 0, 0)), nullptr, device, 0, 1), 0);
     EXPECT_EQ(device.readyCalls, 2);
 
     PointDevice stopped;
     stopped.readyAnswer = 1000;
     stopped.stopAfter = 1;  // the question after the first answer
-    EXPECT_EQ(drawer.drawLine(Line(DEVORU(0, 0, 0), DEVORU(1, 0, 0)), nullptr, stopped, 0, 1), 1);
+    EXPECT_EQ(drawer.drawLine(BeamLine(DEVORU(0, 0, 0), DEVORU(1, 0, 0)), nullptr, stopped, 0, 1), 1);
     EXPECT_EQ(Count(stopped.events, "on"), 0);
 }
 
@@ -241,8 +229,8 @@ TEST(LineDrawer, EstimatesFillTheTotals)
     LINE_DRAWER drawer;
     PointDevice device;
     LINE_SET_LIST list;
-    AddSet(list, {Line(DEVORU(0, 0, 0), DEVORU(1, 0, 0)), Line(DEVORU(0, 0, 0), DEVORU(0, 0.5, 0))});
-    AddSet(list, {Line(DEVORU(0, 0, 0), DEVORU(0, 0, 2))});
+    AddSet(list, {BeamLine(DEVORU(0, 0, 0), DEVORU(1, 0, 0)), BeamLine(DEVORU(0, 0, 0), DEVORU(0, 0.5, 0))});
+    AddSet(list, {BeamLine(DEVORU(0, 0, 0), DEVORU(0, 0, 2))});
     list.totals[2] = 7;
     const double total = drawer.estimateListTime(list, device);
     EXPECT_NEAR(list.set(0)->totals[0], 1.5 * 3.003003003003003 + 0.01, 1e-12);
