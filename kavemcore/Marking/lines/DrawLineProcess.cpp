@@ -21,6 +21,7 @@
 #include "mainlib/TerminalOutput.h"
 #include "ui/toolkit/DisplayControls.h"
 #include "ui/toolkit/MessageBox.h"
+#include "ui/toolkit/ObjectCombo.h"
 #include "ui/toolkit/TextLabel.h"
 #include "ui/toolkit/Widgets.h"
 
