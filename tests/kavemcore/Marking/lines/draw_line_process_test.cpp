@@ -17,6 +17,16 @@
 #include "Marking/lines/LaserReady.h"
 #include "Marking/lines/LineDrawer.h"
 #include "Marking/lines/LineSets.h"
+#include "Marking/lines/MarkingOptions.h"
+#include "Marking/panel/MarkingOutPanel.h"
+#include "Geometry/polyhedron/PolyhedronMakers.h"
+#include "document/Layer.h"
+#include "document/PropertySet.h"
+#include "Marking/process/ProcessValues.h"
+#include "mainlib/Desktop.h"
+#include "mainlib/Object.h"
+#include "ui/toolkit/Panel.h"
+#include "ui/toolkit/ObjectCombo.h"
 #include "mainlib/MainThreadCalls.h"
 #include "mainlib/StationSettings.h"
 #include "mainlib/SystemServices.h"
@@ -27,6 +37,7 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <memory>
 #include <cstdio>
 #include <string>
 #include <thread>
@@ -42,6 +53,14 @@ const char kMotors[] =
     "Rx.Converter= 0 0.01 0\nRx.WorkArea= -720 720\nRy.Converter= 0 0.01 0\nRy.WorkArea= -90 90\n"
     "Ox.Converter= 0 0.0001 0\nOx.WorkArea= -20 20\nOy.Converter= 0 0.0001 0\nOy.WorkArea= -20 20\n"
     "Oz.Converter= 0 0.0001 0\nOz.WorkArea= -20 20\n";
+
+bool Printed(const std::string& start)
+{
+    for (const std::string& text : loop_test::TerminalTexts())
+        if (text.rfind(start, 0) == 0)
+            return true;
+    return false;
+}
 
 class Station : public loop_test::EngineTest {
 protected:
@@ -85,13 +104,6 @@ protected:
         int v = -1;
         EXPECT_TRUE(EngineGetValues(item, &v)) << item;
         return v;
-    }
-    static bool Printed(const std::string& start)
-    {
-        for (const std::string& text : loop_test::TerminalTexts())
-            if (text.rfind(start, 0) == 0)
-                return true;
-        return false;
     }
     // The laser's outputs off and the door closed (the station keeps its
     // outputs from one load to the next).
@@ -366,6 +378,60 @@ TEST_F(Station, TheSafeSwitchOpensAfterThePauseAndReleaseCloses)
     SleepMs(300);
     laser->release();
     EXPECT_EQ(Output(6), 1);
+}
+
+}  // namespace draw_line_process_test
+
+namespace draw_line_process_test {
+
+// Mode 3 on a test marking panel: the layer chosen in its selector.
+class LayerLines : public loop_test::EngineTest {
+protected:
+    void SetUp() override
+    {
+        EngineTest::SetUp();
+        panel_.reset(NewMarkingOutPanel());
+        LinkObjects(&PanelList, panel_.get());
+    }
+    void TearDown() override
+    {
+        panel_.reset();
+        EngineTest::TearDown();
+    }
+    void option(int id, int value) { ASSERT_EQ(panel_->processValues()->setValue(id, PROPERTY_INT, &value), 0); }
+    std::unique_ptr<MarkingOutPanel> panel_;
+};
+
+TEST_F(LayerLines, TheOptionsPickTheMiddleAndBothPlanes)
+{
+    line_test::Rough rough(MakeBoxPolyhedron(DEVORU(-4, -4, -3), DEVORU(4, 4, 4)));
+    OBJECT_LAYER layer(rough.figure.get());
+    layer.setPlane1(PLANE(DEVORU(0, 0, 1), 1));  // z = -1
+    layer.setPlane2(PLANE(DEVORU(0, 0, 1), 2));  // z = -2
+    ASSERT_NE(panel_->layerSelector(), nullptr);
+    panel_->layerSelector()->setObject(&layer);
+
+    option(lmLayer_Middle, 0);
+    option(lmLayer_Both, 0);
+    DRAW_LINE_PROCESS none(panel_.get(), true, false);
+    EXPECT_EQ(none.lines.count(), 0);
+    EXPECT_FALSE(Printed("Not found layer")) << "no options: nothing asked, no error";
+
+    option(lmLayer_Middle, 1);
+    option(lmLayer_Both, 1);
+    DRAW_LINE_PROCESS both(panel_.get(), true, false);
+    ASSERT_EQ(both.lines.count(), 3);
+    const double heights[] = {-1.5, -1, -2};
+    for (int s = 0; s < 3; ++s) {
+        ASSERT_GT(both.lines.set(s)->lines.getCount(), 0) << s;
+        EXPECT_NEAR(static_cast<BURN_LINE*>(both.lines.set(s)->lines.get(0))->start.z, heights[s], 1e-9) << s;
+    }
+    EXPECT_TRUE(Printed("Make plane with 4 lines"));
+
+    panel_->layerSelector()->setObject(nullptr);
+    DRAW_LINE_PROCESS missing(panel_.get(), true, false);
+    EXPECT_EQ(missing.lines.count(), 0);
+    EXPECT_TRUE(Printed("Not found layer for burning line"));
 }
 
 }  // namespace draw_line_process_test
