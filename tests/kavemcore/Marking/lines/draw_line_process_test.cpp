@@ -92,6 +92,21 @@ protected:
         char* argv[] = {const_cast<char*>("LoadDevice"), const_cast<char*>("-f"), const_cast<char*>(file.c_str())};
         LoadDeviceCommand(3, argv);
         ASSERT_NE(GetEngineSystem(), nullptr);
+        // The station keeps its motors, outputs and encoders from one load
+        // to the next: back to the start.
+        SwitchOff();
+        for (int item : {1, 2, 3})
+            EngineSetValue(item, 0);
+        EngineResyncEncoder(1);
+        EngineResyncEncoder(2);
+        std::vector<MotorTarget> home;
+        for (int motor : {1, 2, 4, 5, 6}) {
+            double at = 0;
+            if (EngineGetPosition(motor, &at) && at != 0)
+                home.push_back({motor, 0.0});
+        }
+        if (!home.empty())
+            EngineMove(home.data(), static_cast<int>(home.size()), true, nullptr, nullptr, nullptr);
     }
     static int Gates()
     {
@@ -105,8 +120,30 @@ protected:
         EXPECT_TRUE(EngineGetValues(item, &v)) << item;
         return v;
     }
-    // The laser's outputs off and the door closed (the station keeps its
-    // outputs from one load to the next).
+    // Waits ms serving the main thread's calls (the station's listeners
+    // may call there while an output is switched from the laser's worker).
+    static void Settle(int ms)
+    {
+        const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+        while (std::chrono::steady_clock::now() < end) {
+            RunMarshalledCall();
+            SleepMs(1);
+        }
+    }
+    // Runs the process on a worker, as the draw-line page does, the test
+    // thread serving the main thread meanwhile.
+    static void RunOnWorker(DRAW_LINE_PROCESS& process)
+    {
+        std::atomic<bool> done{false};
+        std::thread worker([&] {
+            process.run();
+            done = true;
+        });
+        while (!done)
+            Settle(1);
+        worker.join();
+    }
+    // The laser's outputs off and the door closed.
     static void SwitchOff()
     {
         for (int item : {9, 10, 5, 6, 12})
@@ -127,7 +164,7 @@ TEST_F(Station, EachBurnedLineIsOneGateIntervalAndTheRunCompletes)
     AddSet(process.lines, {BeamLine(DEVORU(0, 0, 0), DEVORU(0, 0.5, 0)), BeamLine(DEVORU(0, 1, 0), DEVORU(0, 1, 0.5), 1)});
     AddSet(process.lines, {BeamLine(DEVORU(0, -1, 0), DEVORU(0, -1, 0.4))});
     const int before = Gates();
-    process.run();
+    RunOnWorker(process);
     RunUntilIdle();
     EXPECT_EQ(Gates() - before, 2);
     EXPECT_EQ(Output(6), 1) << "closed at the end";
@@ -200,7 +237,7 @@ TEST_F(Station, ARefusedApproachIsReportedAndTheNextLineBurns)
     // Oy is -y: the first line lies in the forbidden zone.
     AddSet(process.lines, {BeamLine(DEVORU(0, -1, 0), DEVORU(0, -1, 0.5)), BeamLine(DEVORU(0, 0, 0), DEVORU(0, 0.5, 0))});
     const int before = Gates();
-    process.run();
+    RunOnWorker(process);
     RunUntilIdle();
     const std::vector<std::string> texts = loop_test::TerminalTexts();
     bool report = false;
@@ -217,10 +254,12 @@ TEST_F(Station, ALateMoveClosesTheGateUntilItArrives)
     load("TimeScale= 1000\nRx.Converter= 0 0.01 0\nRx.WorkArea= -720 720\nRx.Speed= 1\n");
     DRAW_LINE_PROCESS process(nullptr, false, false);
     process.laserOn(nullptr, 0, nullptr, 0);
-    SleepMs(20);
+    Settle(20);
     EXPECT_EQ(Output(6), 257);
     // The move on a worker, the test thread serving the main thread.
-    const MotorTarget far = {1, 250};
+    double rx = 0;
+    ASSERT_TRUE(EngineGetPosition(1, &rx));
+    const MotorTarget far = {1, rx + 250};
     std::atomic<bool> done{false};
     bool moved = false;
     std::thread mover([&] {
@@ -230,17 +269,16 @@ TEST_F(Station, ALateMoveClosesTheGateUntilItArrives)
     const auto start = std::chrono::steady_clock::now();
     bool closedMeanwhile = false;
     while (!done) {
-        RunMarshalledCall();
+        Settle(1);
         const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
         if (ms > 150 && ms < 220 && Output(6) == 1)
             closedMeanwhile = true;  // after the first 120 engine seconds
-        SleepMs(1);
     }
     mover.join();
     RunUntilIdle();
     EXPECT_TRUE(moved);
     EXPECT_TRUE(closedMeanwhile) << "closed at the first time-out";
-    SleepMs(20);
+    Settle(20);
     EXPECT_EQ(Output(6), 257) << "open again on arrival";
     process.laserOff();
     EXPECT_TRUE(Printed("Laser burning. Motor system could not reach position during 120 sec."));
@@ -285,11 +323,11 @@ TEST_F(Station, AnOpenCoverSuspendsWithTheGateClosed)
     load(kMotors);
     DRAW_LINE_PROCESS process(nullptr, false, false);
     process.laserOn(nullptr, 0, nullptr, 0);
-    SleepMs(20);
+    Settle(20);
     ASSERT_EQ(Output(6), 257);
     ASSERT_TRUE(EngineSetValue(12, 1));
     EXPECT_EQ(process.progress(0.5), 101);
-    SleepMs(20);
+    Settle(20);
     EXPECT_EQ(Output(6), 1) << "closed within one question";
     process.checkEncodersAndCover();
     EXPECT_NE(process.flags() & DRAW_SUSPENDED, 0u);
@@ -351,7 +389,7 @@ TEST_F(Station, RepeatedReadinessCallsSwitchTheOutputsInTurn)
         for (int item : {9, 10, 5})
             if (Output(item) >= 256 && std::find(order.begin(), order.end(), item) == order.end())
                 order.push_back(item);
-        SleepMs(2);
+        Settle(2);
     }
     EXPECT_EQ(answer, -1);
     EXPECT_EQ(order, (std::vector<int>{9, 10, 5}));
@@ -363,19 +401,19 @@ TEST_F(Station, TheSafeSwitchOpensAfterThePauseAndReleaseCloses)
     pause_[0] = 0.2;
     auto* laser = new SAFE_LASER_SWITCH();
     laser->on();
-    SleepMs(50);
+    Settle(50);
     EXPECT_NE(Output(6), 257) << "not before the pause";
-    SleepMs(300);
+    Settle(300);
     EXPECT_EQ(Output(6), 257);
     laser->off();
-    SleepMs(20);
+    Settle(20);
     EXPECT_EQ(Output(6), 1);
     laser->on();
     laser->off();  // a close drops the opening still waiting
-    SleepMs(300);
+    Settle(300);
     EXPECT_EQ(Output(6), 1);
     laser->on();
-    SleepMs(300);
+    Settle(300);
     laser->release();
     EXPECT_EQ(Output(6), 1);
 }
