@@ -3,7 +3,9 @@
 // defect and a bound, every form of the template) per head on the
 // simulated station: time per marking, per burned millimetre, and the
 // section tracing of the layer planes alone (its share of the marking's
-// time). One thread, no outside peer.
+// time); and the line drawer burning 100 fixed lines of 1-10 mm with
+// zero-time moves: solves per second and CPU time. One thread, no outside
+// peer.
 #include "Device/DrawLineTemplate.h"
 #include "Device/DriversFile.h"
 #include "Device/EngineDevice.h"
@@ -12,6 +14,7 @@
 #include "Geometry/polyhedron/Polyhedron.h"
 #include "Geometry/polyhedron/PolyhedronMakers.h"
 #include "Marking/lines/BurnLine.h"
+#include "Marking/lines/LineDrawer.h"
 #include "Marking/lines/LineSets.h"
 #include "Marking/lines/MarkingLines.h"
 #include "Marking/lines/PlaneLines.h"
@@ -30,6 +33,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -181,7 +185,50 @@ void BM_MarkingLinesTracePlaneSection(benchmark::State& state)
     }
 }
 
+// The standard head on the station, moves counted but not made (they
+// would take engine time), the solves counted.
+struct MarkingLinesBenchDevice : LINE_MOTION_DEVICE {
+    long long solves = 0, moves = 0;
+    int solve(MotorTarget* list, int* count, int capacity, const DEVORU& beam, const DEVORU& normal,
+              const DEVORU& point, const BASIS& frame, bool exact) override
+    {
+        ++solves;
+        return LINE_MOTION_DEVICE::solve(list, count, capacity, beam, normal, point, frame, exact);
+    }
+    bool moveTo(const MotorTarget*, int) override
+    {
+        ++moves;
+        return true;
+    }
+};
+
+// drawAll of 100 fixed lines of 1-10 mm in the station's reach.
+void BM_DrawAllHundredLines(benchmark::State& state)
+{
+    if (!MarkingLinesBenchStation()) {
+        state.SkipWithError("the simulated station did not load");
+        return;
+    }
+    LINE_SET_LIST list;
+    auto* set = new LINE_SET(0);
+    for (int i = 0; i < 100; ++i) {
+        const double length = 1 + (i % 10);
+        const double angle = i * 0.37;
+        const DEVORU start(0, 0.05 * (i % 7) - 0.15, 0.05 * (i % 5) - 0.1);
+        const DEVORU end = start + DEVORU(0, std::cos(angle), std::sin(angle)) * length;
+        set->lines.add(new BURN_LINE(start, end, DEVORU(1, 0, 0), DEVORU(1, 0, 0)));
+    }
+    list.add(set);
+    LINE_DRAWER drawer;
+    MarkingLinesBenchDevice device;
+    for (auto _ : state)
+        drawer.drawAll(list, device);
+    state.counters["solves_per_s"] = benchmark::Counter(static_cast<double>(device.solves), benchmark::Counter::kIsRate);
+    state.counters["moves"] = static_cast<double>(device.moves) / static_cast<double>(state.iterations());
+}
+
 }  // namespace
 
+BENCHMARK(BM_DrawAllHundredLines)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CollectMarkingLines)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_MarkingLinesTracePlaneSection)->Unit(benchmark::kMillisecond);
