@@ -224,6 +224,54 @@ TEST(LineDrawer, TheLaserWaitsUntilReady)
     EXPECT_EQ(Count(stopped.events, "on"), 0);
 }
 
+// The external head: Rx the azimuth of the point, Hx its radius, Hz its
+// height.
+struct RotaryDevice : PointDevice {
+    int solve(MotorTarget* list, int* count, int capacity, const DEVORU&, const DEVORU&, const DEVORU& point,
+              const BASIS&, bool) override
+    {
+        if (capacity < 3)
+            return 0;
+        list[0] = {1, std::atan2(point.y, point.x) * 180 / M_PI};
+        list[1] = {7, std::hypot(point.x, point.y)};
+        list[2] = {9, point.z};
+        *count = 3;
+        return 1;
+    }
+    int currentTargets(MotorTarget* list, int* count, int capacity) override
+    {
+        return solve(list, count, capacity, DEVORU(), DEVORU(), at, BASIS(), false);
+    }
+    bool moveTo(const MotorTarget* list, int count) override
+    {
+        double rx = 0, hx = 0, hz = 0;
+        FindMotorTarget(list, count, 1, &rx);
+        FindMotorTarget(list, count, 7, &hx);
+        FindMotorTarget(list, count, 9, &hz);
+        at = DEVORU(hx * std::cos(rx * M_PI / 180), hx * std::sin(rx * M_PI / 180), hz);
+        moves.push_back(at);
+        events.push_back("move");
+        return true;
+    }
+};
+
+TEST(LineDrawer, ATurnOfRxOverNinetyDegreesIsMadeWithTheLaserOff)
+{
+    LINE_DRAWER drawer;
+    RotaryDevice device;
+    device.at = DEVORU(-0.5, 0.001, 0);
+    // Through the Rx axis: the azimuth turns by about 180 degrees at x = 0.
+    ASSERT_EQ(drawer.drawLine(BeamLine(DEVORU(-0.5, 0.001, 0), DEVORU(0.5, 0.001, 0)), nullptr, device, 0, 1), 0);
+    bool turnedDark = false;
+    for (size_t i = 1; i + 1 < device.events.size(); ++i)
+        if (device.events[i] == "move" && device.events[i - 1] == "off" && device.events[i + 1] == "on")
+            turnedDark = true;
+    EXPECT_TRUE(turnedDark);
+    EXPECT_EQ(device.events.front(), "on");
+    EXPECT_EQ(device.events.back(), "off");
+    line_test::ExpectNear(device.moves.back(), DEVORU(0.5, 0.001, 0), 1e-9);
+}
+
 TEST(LineDrawer, EstimatesFillTheTotals)
 {
     LINE_DRAWER drawer;
