@@ -318,6 +318,22 @@ TEST_F(Station, AnRxDeviationIsCorrectedByATurn)
     EXPECT_EQ(process.flags() & (DRAW_STOP | DRAW_SUSPENDED), 0u);
 }
 
+TEST_F(Station, OptionThirtySevenLeavesTheRxEncoderAlone)
+{
+    load(kMotors);
+    std::unique_ptr<MarkingOutPanel> panel(NewMarkingOutPanel());
+    LinkObjects(&PanelList, panel.get());
+    const int on = 1;
+    ASSERT_EQ(panel->processValues()->setValue(37, PROPERTY_INT, &on), 0);
+    DRAW_LINE_PROCESS process(panel.get(), false, false);
+    const ENGINE_ENCODER_RECORD deviation = {20, 1, 0, 2.5};
+    ASSERT_EQ(GetEngineSystem()->setData(kInjectDeviation, &deviation, 20), 0);
+    process.checkEncodersAndCover();
+    EXPECT_FALSE(Printed("Draw line process found error in Rx encoder"));
+    EXPECT_EQ(process.flags() & DRAW_SUSPENDED, 0u);
+    EXPECT_EQ(process.progress(0.5), 0);
+}
+
 TEST_F(Station, AnOpenCoverSuspendsWithTheGateClosed)
 {
     load(kMotors);
