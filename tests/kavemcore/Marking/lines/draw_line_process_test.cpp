@@ -25,6 +25,7 @@
 #include "Marking/process/ProcessValues.h"
 #include "mainlib/Desktop.h"
 #include "mainlib/Object.h"
+#include "ui/toolkit/MessageBox.h"
 #include "ui/toolkit/Panel.h"
 #include "ui/toolkit/ObjectCombo.h"
 #include "mainlib/MainThreadCalls.h"
@@ -318,6 +319,29 @@ TEST_F(Station, AnRxDeviationIsCorrectedByATurn)
     EXPECT_EQ(process.flags() & (DRAW_STOP | DRAW_SUSPENDED), 0u);
 }
 
+int OpenBoxes()
+{
+    int n = 0;
+    LINK_LOCK hold;
+    for (OBJECT_LINK* link = PanelList.firstLink(); link; link = link->next())
+        n += dynamic_cast<MESSAGE_BOX*>(link->target()) != nullptr;
+    return n;
+}
+
+TEST_F(Station, TheRestrictionsBoxOpensOncePerProcessAndClosesWithIt)
+{
+    load(std::string(kMotors) + "Restriction1= Keep the holder clear\n");
+    const int before = OpenBoxes();
+    {
+        DRAW_LINE_PROCESS process(nullptr, false, false);
+        EXPECT_EQ(OpenBoxes(), before + 1);
+        process.checkEncodersAndCover();
+        EXPECT_EQ(OpenBoxes(), before + 1);
+    }
+    RunUntilIdle();
+    EXPECT_EQ(OpenBoxes(), before);
+}
+
 TEST_F(Station, OptionThirtySevenLeavesTheRxEncoderAlone)
 {
     load(kMotors);
@@ -341,6 +365,7 @@ TEST_F(Station, AnOpenCoverSuspendsWithTheGateClosed)
     process.laserOn(nullptr, 0, nullptr, 0);
     Settle(20);
     ASSERT_EQ(Output(6), 257);
+    const int before = OpenBoxes();
     ASSERT_TRUE(EngineSetValue(12, 1));
     EXPECT_EQ(process.progress(0.5), 101);
     Settle(20);
@@ -348,8 +373,12 @@ TEST_F(Station, AnOpenCoverSuspendsWithTheGateClosed)
     process.checkEncodersAndCover();
     EXPECT_NE(process.flags() & DRAW_SUSPENDED, 0u);
     EXPECT_EQ(process.progress(0.5), 101);
+    process.checkEncodersAndCover();
+    EXPECT_EQ(OpenBoxes(), before + 1) << "the cover box once";
     ASSERT_TRUE(EngineSetValue(12, 0));
     process.checkEncodersAndCover();
+    RunUntilIdle();
+    EXPECT_EQ(OpenBoxes(), before) << "closed with the cover";
     EXPECT_EQ(process.flags() & DRAW_SUSPENDED, 0u);
     EXPECT_EQ(process.progress(0.5), 0);
     EXPECT_EQ(Output(6), 1) << "resumes closed";
