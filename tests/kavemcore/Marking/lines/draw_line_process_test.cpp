@@ -328,6 +328,42 @@ int OpenBoxes()
     return n;
 }
 
+// Mode 3 on a test marking panel's layer: one gate interval per line the
+// station's head can reach.
+TEST_F(Station, TheLayersLinesBurnOneGateIntervalEach)
+{
+    load(std::string(kMotors) + "Speed= 2000\n");
+    std::unique_ptr<MarkingOutPanel> panel(NewMarkingOutPanel());
+    LinkObjects(&PanelList, panel.get());
+    const int on = 1, off = 0;
+    ASSERT_EQ(panel->processValues()->setValue(lmLayer_Middle, PROPERTY_INT, &on), 0);
+    ASSERT_EQ(panel->processValues()->setValue(lmLayer_Both, PROPERTY_INT, &off), 0);
+    line_test::Rough rough(MakeBoxPolyhedron(DEVORU(-2, -2, -1), DEVORU(2, 2, 1)));
+    OBJECT_LAYER layer(rough.figure.get());
+    layer.setPlane1(PLANE(DEVORU(1, 0, 0), 0.2));
+    layer.setPlane2(PLANE(DEVORU(1, 0, 0), 0.4));
+    panel->layerSelector()->setObject(&layer);
+    DRAW_LINE_PROCESS process(panel.get(), true, false);
+    ASSERT_EQ(process.lines.count(), 1);
+    LINE_MOTION_DEVICE head;
+    int reachable = 0;
+    for (int i = 0; i < process.lines.set(0)->lines.getCount(); ++i) {
+        const auto& line = *static_cast<const BURN_LINE*>(process.lines.set(0)->lines.get(i));
+        MotorTarget t[LINE_TARGETS];
+        int n = 0;
+        const BASIS frame = process.drawer.workingFrame();
+        reachable += !(line.flags & 1) &&
+                     head.solve(t, &n, LINE_TARGETS, line.beamDirection, line.surfaceNormal, line.start, frame, true) &&
+                     head.solve(t, &n, LINE_TARGETS, line.beamDirection, line.surfaceNormal, line.end, frame, true);
+    }
+    ASSERT_GT(reachable, 0);
+    const int before = Gates();
+    RunOnWorker(process);
+    RunUntilIdle();
+    EXPECT_EQ(Gates() - before, reachable);
+    EXPECT_TRUE(Printed("Line process complete"));
+}
+
 TEST_F(Station, TheRestrictionsBoxOpensOncePerProcessAndClosesWithIt)
 {
     load(std::string(kMotors) + "Restriction1= Keep the holder clear\n");
