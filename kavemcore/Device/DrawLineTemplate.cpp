@@ -5,6 +5,7 @@
 #include "glue_vc/Print.h"
 #include "mainlib/Stream.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <iterator>
@@ -67,7 +68,7 @@ struct FORM_ROW {
     int andFollowing;
 };
 
-std::vector<FORM_ROW> FormRows()
+const std::vector<FORM_ROW>& FormRows()
 {
     // Per form: its kind and, per target 1, 2, 3, other: flag bit and style id.
     struct FORM {
@@ -85,14 +86,29 @@ std::vector<FORM_ROW> FormRows()
         {108, {16, 18, 20, 0}, {72, 74, 76, 0}},
         {109, {17, 19, 21, 0}, {73, 75, 77, 0}},
     };
-    std::vector<FORM_ROW> rows;
-    for (int target = 0; target < 4; ++target)
-        for (const FORM& f : kDiamondForms)
-            rows.push_back({f.kind, f.bits[target], f.styles[target], 0, target, target == 3 ? 1 : 0});
-    for (int target = 0; target < 3; ++target)
-        for (const FORM& f : kLayerForms)
-            rows.push_back({f.kind, f.bits[target], f.styles[target], 1, target, target == 2 ? 1 : 0});
+    static const std::vector<FORM_ROW> rows = [] {
+        std::vector<FORM_ROW> made;
+        for (int target = 0; target < 4; ++target)
+            for (const FORM& f : kDiamondForms)
+                made.push_back({f.kind, f.bits[target], f.styles[target], 0, target, target == 3 ? 1 : 0});
+        for (int target = 0; target < 3; ++target)
+            for (const FORM& f : kLayerForms)
+                made.push_back({f.kind, f.bits[target], f.styles[target], 1, target, target == 2 ? 1 : 0});
+        return made;
+    }();
     return rows;
+}
+
+// The flag bit of flag id 2-39 (its style id is the id + 38); -1 for
+// another id.
+int FlagBit(int id)
+{
+    if (id < 2 || id > 39)
+        return -1;
+    for (const FORM_ROW& row : FormRows())
+        if (row.styleId == id + 38)
+            return row.flagBit;
+    return -1;
 }
 
 void BuildLinesFromFlags(DRAW_LINE_TEMPLATE& t)
@@ -122,12 +138,60 @@ class DrawLineTemplateValues : public COUNTED_CALLBACK_LIST {
 public:
     explicit DrawLineTemplateValues(DRAW_LINE_TEMPLATE* target) : target_(target) {}
 
+    int listIds(int* ids, int* count) override
+    {
+        static const int kListed[] = {2,  3,  4,  5,  6,  10, 11, 12, 13, 14, 18, 19, 20, 21,
+                                      22, 26, 27, 28, 29, 30, 34, 35, 36, 37, 38, 39, 78, 79};
+        if (!ids || !count)
+            return 1;
+        const int n = std::min<int>(std::max(*count, 0), static_cast<int>(std::size(kListed)));
+        std::copy(kListed, kListed + n, ids);
+        *count = n;
+        return 0;
+    }
+
+    // Version 1 only; the ids without a text (26-30 among them) are refused.
+    int describe(int id, int kind, PROPERTY_DESCRIPTOR* out) override
+    {
+        static const struct {
+            int id;
+            const char* text;
+        } kTexts[] = {
+            {2, "Culet form for Diamond1"},        {3, "Culet plane for Diamond1"},
+            {4, "Girdle form for Diamond1"},       {5, "Girdle form (pav) for Diamond1"},
+            {6, "Table plane for Diamond1"},       {10, "Culet form for Diamond2"},
+            {11, "Culet plane for Diamond2"},      {12, "Girdle form for Diamond2"},
+            {13, "Girdle form (pav) for Diamond2"}, {14, "Table plane for Diamond2"},
+            {18, "Culet form for Diamond3"},       {19, "Culet plane for Diamond3"},
+            {20, "Girdle form for Diamond3"},      {21, "Girdle form (pav) for Diamond3"},
+            {22, "Table plane for Diamond3"},      {34, "Middle Plane1"},
+            {35, "Both Plane1"},                   {36, "Middle Plane2"},
+            {37, "Both Plane2"},                   {38, "Middle Plane3"},
+            {39, "Both Plane3"},                   {78, "Girdle form increase"},
+            {79, "Culet form increase"},
+        };
+        if (kind != 1 || !out)
+            return 1;
+        for (const auto& t : kTexts) {
+            if (t.id != id)
+                continue;
+            const bool real = id == 78 || id == 79;
+            out->id = id;
+            out->name = t.text;
+            out->type = real ? PROPERTY_FLOAT : PROPERTY_BOOL;
+            out->editKind = real ? 3 : 1;
+            out->extra = real ? 3 : 0;  // decimals shown
+            return 0;
+        }
+        return 1;
+    }
+
     int getValue(int id, int type, void* out) override
     {
         if (!out)
             return 1;
-        if (id >= 2 && id <= 39) {
-            const int bit = (target_->flags[id / 32] >> (id % 32)) & 1;
+        if (const int n = FlagBit(id); n >= 0) {
+            const int bit = (target_->flags[n / 32] >> (n % 32)) & 1;
             return ConvertPropertyValue(out, type, &bit, PROPERTY_BOOL);
         }
         if (int32_t* style = target_->styleValue(id))
@@ -161,9 +225,9 @@ public:
         int v = 0;
         if (ConvertPropertyValue(&v, PROPERTY_INT, in, type) != 0)
             return 1;
-        if (id >= 2 && id <= 39) {
-            const uint32_t bit = 1u << (id % 32);
-            target_->flags[id / 32] = v ? target_->flags[id / 32] | bit : target_->flags[id / 32] & ~bit;
+        if (const int n = FlagBit(id); n >= 0) {
+            const uint32_t bit = 1u << (n % 32);
+            target_->flags[n / 32] = v ? target_->flags[n / 32] | bit : target_->flags[n / 32] & ~bit;
         } else if (int32_t* style = target_->styleValue(id)) {
             const int column = (id - 40) % 8;
             const int highest = column < 2 ? 0 : column < 4 ? 3 : 4;

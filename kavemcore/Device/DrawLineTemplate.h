@@ -74,7 +74,7 @@ public:
     void read(STREAM& stream) override;
     void write(STREAM& stream) override;
 
-    uint32_t flags[2] = {0, 0};  // form flags: id n is bit n of the 64
+    uint32_t flags[2] = {0, 0};  // form flags: bits 0-40 of the 64, by the form table
     std::array<int32_t, DRAW_LINE_TEMPLATE_STYLES> styles{};
     double girdleIncrease = 0;  // id 78
     double culetIncrease = 0;   // id 79

@@ -3,6 +3,7 @@
 #include "Device/DrawLineTemplate.h"
 #include "PrintCapture.h"
 #include "document/MemoryStream.h"
+#include "document/PropertySet.h"
 #include "glue_vc/Print.h"
 #include "mainlib/EngineError.h"
 
@@ -452,6 +453,87 @@ TEST(DrawLineTemplateRecord, TheLineListIsEditedThroughItsValues)
     EXPECT_STREQ(t->lines[0].name, "Curve 2");
     EXPECT_EQ(notices, (std::vector<std::pair<int, int>>{{90, 2}, {89, 2}}));
     values->unadvise(&RecordNotice, &notices);
+    values->release();
+}
+
+// Flag ids land on the form table's bits, so a template set by id builds
+// the same lines from an older record's flags as the form reader sees.
+TEST(DrawLineTemplateValues, FlagIdsUseTheFormTableBits)
+{
+    DRAW_LINE_TEMPLATE t;
+    COUNTED_CALLBACK_LIST* values = t.runtimeObject();
+    const struct {
+        int id, word, bit;
+    } cases[] = {{2, 0, 0}, {5, 0, 22}, {6, 0, 3}, {7, 0, 26}, {15, 1, 0}, {33, 1, 8}, {35, 0, 17}, {39, 0, 21}};
+    const int on = 1, off = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.id);
+        t.flags[0] = t.flags[1] = 0;
+        ASSERT_EQ(values->setValue(c.id, PROPERTY_INT, &on), 0);
+        EXPECT_EQ(t.flags[c.word], 1u << c.bit);
+        EXPECT_EQ(t.flags[1 - c.word], 0u);
+        int got = 0;
+        ASSERT_EQ(values->getValue(c.id, PROPERTY_INT, &got), 0);
+        EXPECT_EQ(got, 1);
+        ASSERT_EQ(values->setValue(c.id, PROPERTY_INT, &off), 0);
+        EXPECT_EQ(t.flags[c.word], 0u);
+    }
+    t.flags[0] = t.flags[1] = 0;
+    for (int id : {2, 14, 35})  // diamond 1 culet form, diamond 2 table, layer 1 both lines
+        ASSERT_EQ(values->setValue(id, PROPERTY_INT, &on), 0);
+    DRAW_LINE_TEMPLATE back;
+    ReadInto(back, Older(t, 3));
+    ASSERT_EQ(back.lines.size(), 3u);
+    EXPECT_EQ(back.lines[0].kind, 91);
+    EXPECT_EQ(back.lines[1].kind, 95);
+    EXPECT_EQ(back.lines[1].targetNumber, 1);
+    EXPECT_EQ(back.lines[2].kind, 109);
+    values->release();
+}
+
+TEST(DrawLineTemplateValues, ListAndDescribe)
+{
+    DRAW_LINE_TEMPLATE t;
+    COUNTED_CALLBACK_LIST* values = t.runtimeObject();
+    int ids[40] = {};
+    int count = 40;
+    ASSERT_EQ(values->listIds(ids, &count), 0);
+    ASSERT_EQ(count, 28);
+    EXPECT_EQ(ids[0], 2);
+    EXPECT_EQ(ids[15], 26);
+    EXPECT_EQ(ids[27], 79);
+    ids[3] = -7;
+    count = 3;
+    ASSERT_EQ(values->listIds(ids, &count), 0);
+    EXPECT_EQ(count, 3);
+    EXPECT_EQ(ids[2], 4);
+    EXPECT_EQ(ids[3], -7);  // nothing past the caller's count
+
+    const struct {
+        int id;
+        const char* text;
+        int type, editKind, extra;
+    } described[] = {{2, "Culet form for Diamond1", PROPERTY_BOOL, 1, 0},
+                     {13, "Girdle form (pav) for Diamond2", PROPERTY_BOOL, 1, 0},
+                     {22, "Table plane for Diamond3", PROPERTY_BOOL, 1, 0},
+                     {39, "Both Plane3", PROPERTY_BOOL, 1, 0},
+                     {78, "Girdle form increase", PROPERTY_FLOAT, 3, 3},
+                     {79, "Culet form increase", PROPERTY_FLOAT, 3, 3}};
+    for (const auto& d : described) {
+        SCOPED_TRACE(d.id);
+        PROPERTY_DESCRIPTOR out;
+        ASSERT_EQ(values->describe(d.id, 1, &out), 0);
+        EXPECT_EQ(out.id, d.id);
+        EXPECT_STREQ(out.name, d.text);
+        EXPECT_EQ(out.type, d.type);
+        EXPECT_EQ(out.editKind, d.editKind);
+        EXPECT_EQ(out.extra, d.extra);
+    }
+    PROPERTY_DESCRIPTOR out;
+    for (int id : {7, 26, 30, 40, 80, 83})
+        EXPECT_EQ(values->describe(id, 1, &out), 1) << id;
+    EXPECT_EQ(values->describe(2, 2, &out), 1);
+    EXPECT_EQ(out.name, nullptr);
     values->release();
 }
 

@@ -408,8 +408,8 @@ TEST_F(ZoomSystemTest, TemplatesAndPhotoPath)
     const char* names[] = {"Layer: Both lines", "Diamond 1", "Diamond 2"};
     for (int i = 0; i < 3; ++i)
         EXPECT_STREQ(names[i], GetObjectName(tables().templates[i].get()));
-    EXPECT_EQ(1u << 3, tables().templates[0]->flags[1]);
-    EXPECT_EQ((1u << 2) | (1u << 3) | (1u << 4) | (1u << 6), tables().templates[1]->flags[0]);
+    EXPECT_EQ(1u << 17, tables().templates[0]->flags[0]);  // layer 1, both lines
+    EXPECT_EQ(0xFu, tables().templates[1]->flags[0]);       // diamond 1: culet form and plane, girdle form, table
     Heard().clear();
     ASSERT_EQ(0, setI(105, 0));
     EXPECT_EQ((std::vector<int>{103, 105}), Heard());

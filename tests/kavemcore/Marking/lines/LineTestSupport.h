@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <initializer_list>
 #include <memory>
 
 namespace line_test {
@@ -44,6 +45,23 @@ struct Lines {
         set.lines.add(line);
     }
 };
+
+// A line from a to b, the beam along x and the surface normal too.
+inline BURN_LINE BeamLine(const DEVORU& a, const DEVORU& b, uint32_t flags = 0)
+{
+    BURN_LINE line(a, b, DEVORU(1, 0, 0), DEVORU(1, 0, 0));
+    line.flags = flags;
+    return line;
+}
+
+// A new set (style 0) of copies of the lines, appended to the list.
+inline void AddSet(LINE_SET_LIST& list, std::initializer_list<BURN_LINE> lines)
+{
+    auto* set = new LINE_SET(0);
+    for (const BURN_LINE& line : lines)
+        set->lines.add(new BURN_LINE(line));
+    list.add(set);
+}
 
 inline void ExpectNear(const DEVORU& got, const DEVORU& expected, double tolerance = 1e-9)
 {

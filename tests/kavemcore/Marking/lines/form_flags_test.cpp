@@ -13,7 +13,11 @@ struct Template {
     DRAW_LINE_TEMPLATE record;
     COUNTED_CALLBACK_LIST* values = record.runtimeObject();
     ~Template() { values->release(); }
-    void flag(int id) { record.flags[id / 32] |= 1u << (id % 32); }
+    void flag(int id)
+    {
+        const int on = 1;
+        ASSERT_EQ(values->setValue(id, PROPERTY_INT, &on), 0) << id;
+    }
     void style(int id, int value) { *record.styleValue(id) = value; }
 };
 

@@ -71,9 +71,10 @@ TEST_F(MarkingLines, DiamondSetsAreNamedPerTargetOrPerFormAndTheSummaryIsPrinted
     MARKING marking;
     AddTwoDiamonds(marking);
     DRAW_LINE_TEMPLATE record;
-    for (int id : {2, 6, 10})  // diamond 1: culet form, table plane; diamond 2: culet form
-        record.flags[id / 32] |= 1u << (id % 32);
     COUNTED_CALLBACK_LIST* values = record.runtimeObject();
+    const int on = 1;
+    for (int id : {2, 6, 10})  // diamond 1: culet form, table plane; diamond 2: culet form
+        ASSERT_EQ(values->setValue(id, PROPERTY_INT, &on), 0);
 
     for (int separate : {0, 1}) {
         SCOPED_TRACE(separate);
