@@ -66,7 +66,7 @@ private:
 
 // Serves the main loop and the calls marshalled to it until done answers
 // true or the seconds are over (false then).
-inline bool PumpUntil(const std::function<bool()>& done, int seconds)
+inline bool PumpUntil(const std::function<bool()>& done, int seconds = 20)
 {
     const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
     TurnRunner runner;
@@ -107,22 +107,6 @@ inline std::vector<std::string> TerminalTexts()
     for (const Line& l : TerminalLines())
         texts.push_back(l.text);
     return texts;
-}
-
-// Runs the main loop (ten turns at a time) until done answers true or the
-// seconds have passed; whether it was done.
-inline bool PumpUntil(const std::function<bool()>& done, int seconds = 20)
-{
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
-    TurnRunner runner;
-    while (!done()) {
-        if (std::chrono::steady_clock::now() >= end)
-            return false;
-        runner.run(10);
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    runner.run(10);
-    return true;
 }
 
 // The test thread is the engine main thread and prints to the terminal;
