@@ -63,6 +63,7 @@
 #include "mainlib/StationRoot.h"
 #include "mainlib/TerminalOutput.h"
 #include "ui/toolkit/KindBitmaps.h"
+#include "ui/painters/FineLight.h"
 #include "ui/settings/SystemSettingPanel.h"
 #include "Marking/placement/GradeClassPlacement.h"
 
@@ -181,6 +182,7 @@ void RegisterAllObjectTypes()
 {
     RegisterEngineLoaders();
     RegisterStationObjectTypes();
+    RegisterFineLightType();
 }
 
 void ShutdownStationGlobals()

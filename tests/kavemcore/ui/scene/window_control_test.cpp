@@ -742,7 +742,7 @@ TEST_F(WindowControlTest, ShownPileLightAndAxisRowsAreDrawnInTheSceneWindow)
     pile->addChip(elsewhere);
     elsewhere->appendPoint({5, 5});
     auto* light = new FINE_LIGHT;
-    light->rays.push_back({DEVORU(0, -3, 3), DEVORU(0, 3, -3), 5.89e-7, 1.0});
+    light->drawn.add(new RAY_SEGMENT(DEVORU(0, -3, 3), DEVORU(0, 3, -3), 5.89e-7, 1.0));
 
     auto shown = [&](WINDOW_ROW* row) {
         window->redrawScene();
