@@ -6,7 +6,7 @@
 #include "document/TypeRegistry.h"
 #include "Geometry/polyhedron/Polyhedron.h"
 #include "mainlib/Stream.h"
-#include "mainlib/TerminalOutput.h"
+#include "glue_vc/Print.h"
 
 #include <cmath>
 #include <memory>
@@ -121,8 +121,8 @@ void FINE_LIGHT::compute()
     if (!(sides >= 1))
         sides = 1;
     if (sides > LIGHT_MAX_SIDE) {
-        terminal_printf("Too many light rays: %i a side, %i used\n",
-                        sides < 2147483647.0 ? static_cast<int>(sides) : 2147483647, LIGHT_MAX_SIDE);
+        GetPrintFunction()("Too many light rays: %i a side, %i used\n",
+                           sides < 2147483647.0 ? static_cast<int>(sides) : 2147483647, LIGHT_MAX_SIDE);
         sides = LIGHT_MAX_SIDE;
     }
     const int n = static_cast<int>(sides);
