@@ -7,6 +7,7 @@
 #include "Geometry/polyhedron/Polyhedron.h"
 #include "document/Figures.h"
 #include "document/StreamFields.h"
+#include "document/TypeRegistry.h"
 #include "glue_vc/Print.h"
 #include "mainlib/Stream.h"
 #include "ui/painters/FineLight.h"
@@ -197,6 +198,22 @@ std::vector<DEVORU> Origins(const FINE_LIGHT& light)
     for (const LIGHT_RAY* ray : light.drawn)
         out.push_back(ray->origin());
     return out;
+}
+
+// The engine registers the type at start (a second registration keeps
+// the first entry); the registry then makes a light with its defaults.
+TEST(FineLight, TheTypeRegistryMakesALight)
+{
+    RegisterFineLightType();
+    std::unique_ptr<OBJECT> made(CreateObjectOfType(FINE_LIGHT_TYPE));
+    ASSERT_EQ(1, IsFineLight(made.get()));
+    auto* light = static_cast<FINE_LIGHT*>(made.get());
+    EXPECT_STREQ("Light", light->getName());
+    EXPECT_STREQ("FINE_LIGHT", light->getTypeName());
+    EXPECT_EQ(128u, light->colourMask);
+    EXPECT_EQ(1.0, light->size);
+    EXPECT_EQ(1.0, light->step);
+    EXPECT_EQ(1, light->dispersionKind);
 }
 
 TEST(FineLight, TheBundleOfStartRays)
