@@ -6,6 +6,7 @@
 
 #include "Geometry/polyhedron/Polyhedron.h"
 #include "document/Figures.h"
+#include "document/MemoryStream.h"
 #include "document/StreamFields.h"
 #include "document/TypeRegistry.h"
 #include "glue_vc/Print.h"
