@@ -6,6 +6,7 @@
 
 #include "Device/PanelPositions.h"
 #include "mainlib/Bitmap8.h"
+#include "mainlib/Desktop.h"
 #include "mainlib/MainLoop.h"
 #include "ui/painters/ContourPainters.h"
 #include "ui/painters/FineLight.h"
@@ -108,6 +109,28 @@ TEST_F(LightPanel, TogglesInTheirColoursAtTheirPlaces)
         }
         EXPECT_EQ(k == 7, toggle->isChecked()) << k;  // mask 128
     }
+}
+
+// On the screen: the panel at the stored position with its toggles in
+// their unpressed colours, toggle 7 pressed in the free wavelength's.
+TEST_F(LightPanel, ThePictureShowsTheTogglesInTheirColours)
+{
+    storePosition(512, 300);
+    LIGHT_PANEL* panel = OpenLightPanel(light);
+    RepaintDesktop();
+    PaintWholeDesktop();
+    const Gr_box b = panel->getWindow()->bounds();
+    EXPECT_EQ(384, b.left);
+    EXPECT_EQ(639, b.right);
+    EXPECT_EQ(292, b.top);
+    EXPECT_EQ(547, b.bottom);
+    for (int k = 0; k < LIGHT_WAVELENGTHS; ++k) {
+        int normal = 0;
+        int pressed = 0;
+        panel->toggles[k]->getColors(&normal, &pressed);
+        EXPECT_EQ(k == 7 ? pressed : normal, Pixel(384 + 108 + 3, 292 + 32 + 20 * k + 10)) << k;
+    }
+    EXPECT_EQ(WavelengthColour(6.87e-7, 1.0), Pixel(384 + 108 + 3, 292 + 32 + 140 + 10));
 }
 
 TEST_F(LightPanel, LoadsTheLightIntoTheControls)
