@@ -9,6 +9,7 @@
 #include "document/MemoryStream.h"
 #include "document/StreamFields.h"
 #include "document/TypeRegistry.h"
+#include "document/VersionObjects.h"
 #include "glue_vc/Print.h"
 #include "mainlib/Stream.h"
 #include "ui/painters/FineLight.h"
@@ -19,6 +20,7 @@
 #include <cmath>
 #include <cstring>
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace fine_light_test {
@@ -201,12 +203,30 @@ std::vector<DEVORU> Origins(const FINE_LIGHT& light)
     return out;
 }
 
-// The engine registers the type at start (a second registration keeps
-// the first entry); the registry then makes a light with its defaults.
+// The registry makes a light with its defaults; the process's entries
+// come back afterwards.
 TEST(FineLight, TheTypeRegistryMakesALight)
 {
+    struct Kept {
+        OBJECT_FACTORY factory;
+        int code;
+        std::string name;
+        int flags;
+        int version;
+    };
+    std::vector<Kept> kept;
+    const KavemVersionObject* versions = GetProgramVersions();
+    for (int i = 0; i < ObjectTypeCount(); ++i)
+        if (const TYPE_ENTRY* e = ObjectTypeEntry(i))
+            kept.push_back({e->factory, e->code, e->getName() ? e->getName() : "", e->flags,
+                            versions ? versions->getVersion(e->code) : 0});
+    ClearObjectTypes();
     RegisterFineLightType();
+    EXPECT_STREQ("Light", GetTypeName(FINE_LIGHT_TYPE));
     std::unique_ptr<OBJECT> made(CreateObjectOfType(FINE_LIGHT_TYPE));
+    ClearObjectTypes();
+    for (const Kept& k : kept)
+        RegisterObjectTypeEx(k.factory, k.code, k.name.c_str(), k.version, k.flags);
     ASSERT_EQ(1, IsFineLight(made.get()));
     auto* light = static_cast<FINE_LIGHT*>(made.get());
     EXPECT_STREQ("Light", light->getName());
