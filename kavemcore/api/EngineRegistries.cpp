@@ -70,6 +70,7 @@
 #include "mainlib/StationRoot.h"
 #include "mainlib/TerminalOutput.h"
 #include "ui/toolkit/KindBitmaps.h"
+#include "ui/painters/FineLight.h"
 #include "ui/settings/SystemSettingPanel.h"
 #include "Marking/placement/GradeClassPlacement.h"
 
@@ -195,6 +196,7 @@ void RegisterAllObjectTypes()
 {
     RegisterEngineLoaders();
     RegisterStationObjectTypes();
+    RegisterFineLightType();
 }
 
 void ShutdownStationGlobals()

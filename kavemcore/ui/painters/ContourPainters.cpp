@@ -337,9 +337,9 @@ void LIGHT_PAINTER::draw(SCENE_VIEW_PAINTER& out, const BASIS& viewBasis, double
     const BASIS* figure = FigurePlacement(light->figure.get());
     const BASIS rays = figure ? ComposePlacement(viewBasis, *figure) : viewBasis;
     COLOUR_KEEPER pen{out, kLightColour};
-    for (const LIGHT_RAY& ray : light->rays) {
-        ClipRaySegment(p, q, rays(ray.start), rays(ray.end), kx, ky, ox, oy);
-        pen.set(WavelengthColour(ray.wavelength, ray.intensity));
+    for (const LIGHT_RAY* ray : light->drawn) {
+        ClipRaySegment(p, q, rays(ray->origin()), rays(ray->end()), kx, ky, ox, oy);
+        pen.set(WavelengthColour(ray->wavelength(), ray->intensity()));
         out.intLine(p[0], p[1], q[0], q[1]);
     }
 }

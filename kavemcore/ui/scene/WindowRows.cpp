@@ -22,6 +22,7 @@
 #include "ui/figures/FiguresPanel.h"
 #include "ui/painters/FineLight.h"
 #include "ui/scene/LensPanel.h"
+#include "ui/scene/LightPanel.h"
 #include "ui/toolkit/Menu.h"
 #include "ui/figures/OutsidePanel.h"
 #include "ui/toolkit/Panel.h"
@@ -291,6 +292,11 @@ void OrientFigure(void* argument, int index)
 {
     auto* c = static_cast<MenuChoice*>(argument);
     static_cast<FIGURE_ROW*>(c->row)->orient(index);
+}
+
+void OpenLightPanelFor(void* argument)
+{
+    OpenLightPanel(static_cast<MenuChoice*>(argument)->row->object);
 }
 
 int OpenLensOf(void* row)
@@ -1039,6 +1045,11 @@ SIMPLE_ROW::SIMPLE_ROW(WINDOW_CONTROL* c, OBJECT* o, VIEW_OBJECT_KIND k) : WINDO
                                  &MenuOnClick<SIMPLE_ROW, &SIMPLE_ROW::fillPanelMenu>, this, "Contour display");
         panelButton->setContextMenu(&FillFrom<SIMPLE_ROW, &SIMPLE_ROW::fillPanelMenu>);
         place(panelButton);
+    } else if (kind == VIEW_LIGHT) {
+        panelButton = new WIDGET(c->getWindow(), RowButtonPixels(), 238, y + 2, kButton, kButton,
+                                 &MenuOnClick<SIMPLE_ROW, &SIMPLE_ROW::fillPanelMenu>, this, "Light commands");
+        panelButton->setContextMenu(&FillFrom<SIMPLE_ROW, &SIMPLE_ROW::fillPanelMenu>);
+        place(panelButton);
     }
 }
 
@@ -1104,6 +1115,10 @@ void SIMPLE_ROW::highlightOff()
 
 void SIMPLE_ROW::fillPanelMenu(MENU* menu)
 {
+    if (kind == VIEW_LIGHT) {
+        menu->addItem(&OpenLightPanelFor, Choice(menu, this, nullptr), "Control panel", 0);
+        return;
+    }
     for (int i = 0; i < static_cast<int>(std::size(kContourSwitches)); ++i) {
         const bool on = ContourSwitchWord(kContourSwitches[i]) & kContourSwitches[i].bit;
         menu->addCheckValueItem(&ToggleContourSwitch, Choice(menu, this, nullptr), i, kContourSwitches[i].text,
@@ -1120,6 +1135,14 @@ void SIMPLE_ROW::setBasis(const BASIS& b)
         pile->shiftChipsOnPhoto(control->view, b.shift);
         pile->setMode(4);
         pile->locateDefect();
+        if (scene)
+            scene->updateFlags = 32;
+        return;
+    }
+    if (kind == VIEW_LIGHT && IsFineLight(object)) {
+        auto* light = static_cast<FINE_LIGHT*>(object);
+        light->moveBy(b);
+        light->compute();
         if (scene)
             scene->updateFlags = 32;
         return;

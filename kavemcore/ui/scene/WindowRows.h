@@ -213,8 +213,9 @@ private:
 
 // Contours, lenses, piles (a program view of its chips on this scene
 // window, highlighted with the row) and lights: a coloured view; the panel
-// button opens the lens panel for lenses and the "Contour display" menu
-// of the engine's contour options for contours.
+// button opens the lens panel for lenses, the "Contour display" menu
+// of the engine's contour options for contours and a menu with "Control
+// panel" (the light panel) for lights.
 class KAVEM_API SIMPLE_ROW : public WINDOW_ROW {
 public:
     SIMPLE_ROW(WINDOW_CONTROL* control, OBJECT* object, VIEW_OBJECT_KIND kind);
@@ -224,7 +225,8 @@ public:
     void highlightOn() override;
     void highlightOff() override;
     // Lenses: the size is the basis scale, the position fractions move by
-    // the shift (y against the second component), kept in [0, 1].
+    // the shift (y against the second component), kept in [0, 1]. Lights
+    // move by the basis and compute their rays.
     void setBasis(const BASIS& basis) override;
     // Piles: the pile's drawing mode (4 while dragged, 0 after).
     void setBasisFlags(int flags) override;

@@ -304,7 +304,7 @@ TEST(LightPainter, RayInItsWavelengthColour)
 {
     FINE_LIGHT light;
     EXPECT_EQ(IsFineLight(&light), 1);
-    light.rays.push_back({DEVORU{0, 1, 0}, DEVORU{0, 1, 1}, 5.89e-7, 1});
+    light.drawn.add(new RAY_SEGMENT(DEVORU{0, 1, 0}, DEVORU{0, 1, 1}, 5.89e-7, 1));
     LIGHT_PAINTER painter(&light);
     EXPECT_EQ(painter.changeFlags(), 0);
     Picture pic(1024);
@@ -320,7 +320,7 @@ TEST(LightPainter, GoldenPicture)
     light.placement.flags = 1;
     const double w[] = {6.87e-7, 6.56e-7, 5.89e-7, 5.27e-7, 4.86e-7, 4.31e-7, 3.97e-7};
     for (int i = 0; i < 7; ++i)
-        light.rays.push_back({DEVORU{0, -1.5 + 0.5 * i, 1}, DEVORU{0, -1 + 0.3 * i, -1.5}, w[i], 0.2 + 0.1 * i});
+        light.drawn.add(new RAY_SEGMENT(DEVORU{0, -1.5 + 0.5 * i, 1}, DEVORU{0, -1 + 0.3 * i, -1.5}, w[i], 0.2 + 0.1 * i));
     LIGHT_PAINTER painter(&light);
     EXPECT_EQ(painter.changeFlags(), 1);
     Picture pic(128);

@@ -28,6 +28,7 @@
 #include "ui/toolkit/NumberEdit.h"
 #include "ui/toolkit/ObjectCombo.h"
 #include "ui/scene/LensPanel.h"
+#include "ui/scene/LightPanel.h"
 #include "ui/painters/FigurePainter.h"
 #include "ui/photo/PhotoViews.h"
 #include "ui/toolkit/PictureControl.h"
@@ -742,7 +743,7 @@ TEST_F(WindowControlTest, ShownPileLightAndAxisRowsAreDrawnInTheSceneWindow)
     pile->addChip(elsewhere);
     elsewhere->appendPoint({5, 5});
     auto* light = new FINE_LIGHT;
-    light->rays.push_back({DEVORU(0, -3, 3), DEVORU(0, 3, -3), 5.89e-7, 1.0});
+    light->drawn.add(new RAY_SEGMENT(DEVORU(0, -3, 3), DEVORU(0, 3, -3), 5.89e-7, 1.0));
 
     auto shown = [&](WINDOW_ROW* row) {
         window->redrawScene();
@@ -777,6 +778,11 @@ TEST_F(WindowControlTest, ShownPileLightAndAxisRowsAreDrawnInTheSceneWindow)
     lightRow->clickShow();
     window->redrawScene();
     EXPECT_EQ(0, FigurePixels(picture, SCENE_BACKGROUND));
+    ASSERT_NE(nullptr, lightRow->panelButton);
+    EXPECT_STREQ("Light commands", lightRow->panelButton->tipText);
+    ChooseFromRowPanelMenu(control, light, "Control panel");
+    ASSERT_EQ(1u, panels(LIGHT_PANEL_TYPE).size());
+    EXPECT_EQ(light, static_cast<LIGHT_PANEL*>(panels(LIGHT_PANEL_TYPE).front())->light());
     control->removeEntries(light);
 
     // The axis row draws the station's picture axis while one is set.
