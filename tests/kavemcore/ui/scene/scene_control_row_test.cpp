@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -190,6 +191,21 @@ TEST(SceneControlRow, ControlBoxesWithoutControlsReportNothing)
     row->forEachControlRect(nullptr, nullptr);
     EXPECT_EQ(0, calls);
     delete row;
+}
+
+TEST(SceneControlRow, SceneObjectTypeCodesSpanOneBlock)
+{
+    struct Typed : OBJECT {
+        explicit Typed(int type) : type(type) {}
+        int getType() const override { return type; }
+        int type;
+    };
+    for (const auto& [type, want] : std::vector<std::pair<int, bool>>{
+             {8447, false}, {8448, true}, {8451, true}, {8703, true}, {8704, false}}) {
+        Typed object(type);
+        EXPECT_EQ(want, IsSceneObject(&object)) << type;
+    }
+    EXPECT_FALSE(IsSceneObject(nullptr));
 }
 
 }  // namespace
