@@ -540,3 +540,11 @@ void LINE_LABEL_OVERLAY::drawScaled(CANVAS& canvas, const BASIS& placement, doub
     changed_ &= ~1u;
     end();
 }
+
+bool IsSceneObject(const OBJECT* object)
+{
+    if (!object)
+        return false;
+    const int type = object->getType();
+    return type >= 0x2100 && type <= 0x21FF;
+}

@@ -427,3 +427,5 @@ KAVEM_API SCENE_OBJECT* CreateSceneObjectFor(OBJECT* object);
 // The object of the last factory of the type code; null when none has it.
 KAVEM_API SCENE_OBJECT* CreateSceneObjectByType(int typeCode);
 KAVEM_API bool CanShowInScene(const OBJECT* object);
+// True for an object whose type code lies in 8448..8703; false for null.
+KAVEM_API bool IsSceneObject(const OBJECT* object);

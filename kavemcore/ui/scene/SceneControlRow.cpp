@@ -1,0 +1,223 @@
+#include "ui/scene/SceneControlRow.h"
+
+#include "mainlib/Desktop.h"
+#include "mainlib/MainLoop.h"
+#include "mainlib/Object.h"
+#include "mainlib/Stream.h"
+#include "ui/toolkit/Buttons.h"
+#include "ui/toolkit/ObjectCombo.h"
+#include "ui/toolkit/Widgets.h"
+
+namespace {
+
+const char kRecordTag[4] = {'S', 'C', 'C', '0'};
+
+SCENE_CONTROL* Target(void* data)
+{
+    return dynamic_cast<SCENE_CONTROL*>(static_cast<OBJECT_REF*>(data)->get());
+}
+
+void Post(DEFERRED_ROUTINE routine, SCENE_CONTROL* control)
+{
+    PostCall(routine, nullptr, new OBJECT_REF(control));
+}
+
+// A deferred call of the action on the referenced control, when it still
+// exists.
+template <void (SCENE_CONTROL::*Action)()>
+void RunIfAlive(void* data)
+{
+    if (SCENE_CONTROL* c = Target(data))
+        (c->*Action)();
+}
+
+}  // namespace
+
+SCENE_CONTROL::~SCENE_CONTROL()
+{
+    delete objectCombo;
+    delete activeToggle;
+    delete currentButton;
+    delete removeButton;
+    delete panelButton;
+    delete drawer;
+}
+
+int SCENE_CONTROL::getSize(STREAM&)
+{
+    return 8;
+}
+
+void SCENE_CONTROL::read(STREAM& stream)
+{
+    char tag[4];
+    stream.read(tag, 4);
+    flags = ReadU32(stream);
+}
+
+void SCENE_CONTROL::write(STREAM& stream)
+{
+    stream.write(kRecordTag, 4);
+    WriteU32(stream, flags);
+}
+
+int SCENE_CONTROL::stateFlags() const
+{
+    return 5 | ((flags & SCENE_CONTROL_ACTIVE) ? 2 : 0) | ((flags & SCENE_CONTROL_CURRENT) ? 8 : 0);
+}
+
+void SCENE_CONTROL::setState(int bits)
+{
+    if (bits & 0x01) {
+        const bool want = (bits & 0x02) != 0;
+        if (want != ((flags & SCENE_CONTROL_ACTIVE) != 0)) {
+            if (activeToggle)
+                activeToggle->click();
+            else if (want)
+                activateNow();
+            else
+                deactivateNow();
+        }
+    }
+    if (bits & 0x04) {
+        const bool want = (bits & 0x08) != 0;
+        if (want != (isCurrent() != 0)) {
+            if (currentButton) {
+                currentButton->click();
+            } else {
+                setCurrent(want);
+                notifyOwner(nullptr, SCENE_OWNER_STATE);
+            }
+        }
+    }
+}
+
+void SCENE_CONTROL::setCurrent(bool on)
+{
+    if (on)
+        flags |= SCENE_CONTROL_CURRENT;
+    else
+        flags &= ~SCENE_CONTROL_CURRENT;
+}
+
+void SCENE_CONTROL::forEachControlRect(SCENE_STRIP_RECT_FN fn, void* user)
+{
+    if (!fn)
+        return;
+    const int x = stripLeft;
+    const int y = stripTop;
+    Control* const controls[4] = {activeToggle, currentButton, removeButton, panelButton};
+    for (int i = 0; i < 4; ++i) {
+        const int left = x + 130 + 26 * i;
+        if (controls[i])
+            fn(controls[i], Gr_box{left, y, left + 23, y + 19}, user);
+    }
+}
+
+void SCENE_CONTROL::notifyIfActive()
+{
+    if (flags & SCENE_CONTROL_ACTIVE)
+        notifyOwner(nullptr, SCENE_OWNER_STATE);
+}
+
+SCENE_DRAWER* SCENE_CONTROL::makeDrawer(SCENE_DRAWER* previous)
+{
+    return previous;
+}
+
+SCENE_DRAWER* SCENE_CONTROL::dropDrawer(SCENE_DRAWER* held)
+{
+    return held;
+}
+
+void SCENE_CONTROL::activateNow()
+{
+    drawer = makeDrawer(drawer);
+    if (drawer) {
+        notifyOwner(drawer, SCENE_OWNER_ACTIVE);
+        notifyOwner(nullptr, SCENE_OWNER_STATE);
+        flags |= SCENE_CONTROL_ACTIVE;
+    } else {
+        flags &= ~SCENE_CONTROL_ACTIVE;
+    }
+}
+
+void SCENE_CONTROL::deactivateNow()
+{
+    if (drawer) {
+        notifyOwner(drawer, SCENE_OWNER_INACTIVE);
+        notifyOwner(nullptr, SCENE_OWNER_STATE);
+        drawer = dropDrawer(drawer);
+    }
+    flags &= ~SCENE_CONTROL_ACTIVE;
+}
+
+int SCENE_CONTROL::releaseDrawer()
+{
+    const bool was = (flags & SCENE_CONTROL_ACTIVE) != 0;
+    if (drawer) {
+        if (was) {
+            notifyOwner(drawer, SCENE_OWNER_INACTIVE);
+            drawer = dropDrawer(drawer);
+            flags &= ~SCENE_CONTROL_ACTIVE;
+        }
+        delete drawer;
+        drawer = nullptr;
+    }
+    return was ? 1 : 0;
+}
+
+void SCENE_CONTROL::release()
+{
+    releaseDrawer();
+}
+
+void SCENE_CONTROL::removeNow()
+{
+    const int was = releaseDrawer();
+    notifyOwner(nullptr, SCENE_OWNER_REMOVING);
+    notifyOwner(nullptr, SCENE_OWNER_REMOVED);
+    if (was)
+        notifyOwner(nullptr, SCENE_OWNER_STATE);
+    delete this;
+}
+
+void SCENE_CONTROL::postActivate()
+{
+    Post(&RunIfAlive<&SCENE_CONTROL::activateNow>, this);
+}
+
+void SCENE_CONTROL::postDeactivate()
+{
+    Post(&RunIfAlive<&SCENE_CONTROL::deactivateNow>, this);
+}
+
+void SCENE_CONTROL::postRemove()
+{
+    Post(&RunIfAlive<&SCENE_CONTROL::removeNow>, this);
+}
+
+void SCENE_CONTROL::postCurrent(bool on, bool tell)
+{
+    DEFERRED_ROUTINE routine;
+    if (on)
+        routine = [](void* data) {
+            if (SCENE_CONTROL* c = Target(data)) {
+                c->setCurrent(true);
+                c->notifyOwner(nullptr, SCENE_OWNER_STATE);
+            }
+        };
+    else if (tell)
+        routine = [](void* data) {
+            if (SCENE_CONTROL* c = Target(data)) {
+                c->setCurrent(false);
+                c->notifyOwner(nullptr, SCENE_OWNER_STATE);
+            }
+        };
+    else
+        routine = [](void* data) {
+            if (SCENE_CONTROL* c = Target(data))
+                c->setCurrent(false);
+        };
+    Post(routine, this);
+}

@@ -1,0 +1,78 @@
+#pragma once
+// A scene object with a control row in its scene's object column: the
+// object combo, the colour box (on = the object's drawer is in the scene
+// view), the current-object button, the remove button and the panel
+// button. Row actions are deferred and run only while the object exists.
+
+#include "KavemApi.h"
+#include "Photo/SceneObjects.h"
+
+#include <cstdint>
+
+class BITMAP_CONTROL;
+class GROUP_BUTTON;
+class OBJECT_COMBO;
+class STREAM;
+class TOGGLE_BUTTON;
+
+enum : uint32_t {
+    SCENE_CONTROL_ACTIVE = 0x1,
+    SCENE_CONTROL_CURRENT = 0x2,
+};
+
+class KAVEM_API SCENE_CONTROL : public SCENE_OBJECT {
+public:
+    SCENE_CONTROL() = default;
+    // Deletes the controls, and a drawer still held (without owner calls).
+    ~SCENE_CONTROL() override;
+
+    // The "SCC0" record: the tag (not checked on reading) and the flags.
+    int getSize(STREAM& stream) override;
+    void read(STREAM& stream) override;
+    void write(STREAM& stream) override;
+
+    // 5, plus 2 when active and 8 when current.
+    int stateFlags() const override;
+    // Bits 0x01: the active state becomes bit 0x02; bits 0x04: the current
+    // state becomes bit 0x08 (through the row's buttons when they exist).
+    void setState(int bits);
+    // Bit 1 of the flags.
+    int isCurrent() const { return (flags & SCENE_CONTROL_CURRENT) ? 1 : 0; }
+    void setCurrent(bool on);
+
+    // The control boxes of the row from the corner of its box: combo,
+    // colour box, current button, remove button, panel button.
+    void forEachControlRect(SCENE_STRIP_RECT_FN fn, void* user) override;
+    void notifyIfActive() override;
+    // Takes the drawer out of the view and deletes what is still held.
+    void release() override;
+    // The same; answers whether the object was active.
+    int releaseDrawer();
+
+    // The drawer to use from now on; here previous.
+    virtual SCENE_DRAWER* makeDrawer(SCENE_DRAWER* previous);
+    // What is still held after the drawer left the view; here drawer.
+    virtual SCENE_DRAWER* dropDrawer(SCENE_DRAWER* drawer);
+
+    // The deferred parts of the colour box and the remove button.
+    void activateNow();
+    void deactivateNow();
+    // Releases, tells the owner (1, 6 and 5 when it was active) and
+    // deletes the object.
+    void removeNow();
+
+    // Queue the row's actions with a reference to the object.
+    void postActivate();
+    void postDeactivate();
+    void postRemove();
+    void postCurrent(bool on, bool tell);
+
+    OBJECT_COMBO* objectCombo = nullptr;
+    BITMAP_CONTROL* removeButton = nullptr;
+    BITMAP_CONTROL* panelButton = nullptr;
+    TOGGLE_BUTTON* activeToggle = nullptr;
+    GROUP_BUTTON* currentButton = nullptr;
+    uint32_t colour = 0x00FFFF00;  // 0x00RRGGBB
+    uint32_t flags = SCENE_CONTROL_ACTIVE;
+    SCENE_DRAWER* drawer = nullptr;
+};
