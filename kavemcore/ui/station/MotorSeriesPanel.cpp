@@ -264,8 +264,11 @@ void MOTOR_SERIES_PANEL::poll()
         return;
     for (int i = 0; i < MOTOR_SERIES_ROWS; ++i)
         series->step[i] = rows[i]->step->getValue();
+    // The worker writes its count before its end: read the end first, so the
+    // count shown with the buttons back is the last one.
+    const bool finished = series->finished.load();
     counter->setValue(series->done.load());
-    if (!series->finished.load())
+    if (!finished)
         return;
     setRunning(false);
     CancelTimedCall(timer_);
