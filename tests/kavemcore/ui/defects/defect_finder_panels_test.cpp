@@ -15,6 +15,7 @@
 #include "document/PropertySet.h"
 #include "glue_vc/Print.h"
 #include "mainlib/Bitmap8.h"
+#include "mainlib/Desktop.h"
 #include "mainlib/LinkList.h"
 #include "mainlib/MainLoop.h"
 #include "document/Project.h"
@@ -126,6 +127,21 @@ protected:
             std::this_thread::sleep_for(std::chrono::milliseconds(2));
         }
         return panel->runButton->isEnabled();
+    }
+
+    // Pixels of the colour on the screen inside the control's box, its
+    // bevels left out.
+    static int countInside(NAMED_PANEL* panel, const char* name, int colour)
+    {
+        auto* c = dynamic_cast<BITMAP_CONTROL*>(panel->findControl(name));
+        if (!c)
+            return -1;
+        const DesktopWindow* w = panel->getWindow();
+        int n = 0;
+        for (int y = c->box.top + 2; y <= c->box.bottom - 2; ++y)
+            for (int x = c->box.left + 2; x <= c->box.right - 2; ++x)
+                n += Pixel(w->left + x, w->top + y) == colour;
+        return n;
     }
 
     loop_test::TurnRunner runner_;
@@ -462,6 +478,35 @@ TEST_F(DefectFinderPanels, AChosenLinkIsShownAsAFigureAndPointNamedByItsDepthAnd
         if (o != figure && o->getName() && std::string(o->getName()) == "Model 0.250")
             ++copies;
     EXPECT_EQ(copies, 1);
+    set->release();
+}
+
+TEST_F(DefectFinderPanels, RunSpansItsPlaceOnTheFaceColourAndCopyTurnsFromDisabledToReady)
+{
+    DF_BLOCKS_PANEL* blocks = openBoth();
+    RepaintDesktop();
+    turns(2);
+    const Gr_box run = blocks->runButton->box;
+    EXPECT_EQ(run.left, 8);
+    EXPECT_EQ(run.top, 196);
+    EXPECT_EQ(run.right, 105);
+    EXPECT_EQ(run.bottom, 215);
+    EXPECT_GT(countInside(blocks, "runDefectProcess", 184), 0);
+    EXPECT_EQ(blocks->getTabBar()->currentIndex(), 1);
+
+    list_->show(1);
+    turns(2);
+    EXPECT_GT(countInside(list_, "copyDefect", 180), 0);
+    EXPECT_EQ(countInside(list_, "copyDefect", 176), 0);
+    DF_BLOCK_SET* set = SetOfLinks({LinkAt(DEVORU(0, 0, 0.5), "a")});
+    set->addRef();
+    list_->model.set(model_.get());
+    list_->runDone(set);
+    list_->list->selectObject(list_->list->itemAt(0));
+    turns(3);
+    list_->show(1);
+    turns(2);
+    EXPECT_GT(countInside(list_, "copyDefect", 176), 0);
     set->release();
 }
 
