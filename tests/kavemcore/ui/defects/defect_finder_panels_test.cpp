@@ -7,6 +7,7 @@
 #include "LoopTestSupport.h"
 #include "PrintCapture.h"
 
+#include "C/Thread/Thread.h"
 #include "Device/PanelPositions.h"
 #include "Geometry/polyhedron/Polyhedron.h"
 #include "Marking/process/DefectTool.h"
@@ -70,6 +71,9 @@ protected:
     void TearDown() override
     {
         SetNamedObject("Model2", nullptr);
+        // The list runs' workers have ended before the queue they post to
+        // goes.
+        StopEngineThreads();
         PanelTest::TearDown();
         turns(20);
         SetPrintFunction(saved_);
