@@ -297,14 +297,15 @@ PANEL_TYPE* OpenFinderPanel()
     return panel;
 }
 
-// Why a Run cannot start: a line on the terminal; false then.
-bool FinderCanRunOn(const DF_BLOCK_SET* set)
+// Why a Run cannot start: a line on the terminal; false then. A set that
+// is planned anew (reuse false) is never in a run.
+bool FinderCanRunOn(const DF_BLOCK_SET* set, bool reuse)
 {
     if (!set) {
         GetPrintFunction()(kNoBlockSet);
         return false;
     }
-    if (set->flags & DF_BLOCK_SET::RUNNING) {
+    if (reuse && (set->flags & DF_BLOCK_SET::RUNNING)) {
         GetPrintFunction()("The block set '%s' is still in a run.\n", set->getName() ? set->getName() : "");
         return false;
     }
@@ -546,7 +547,7 @@ void DF_BLOCKS_PANEL::run()
         GetPrintFunction()("Not found main model. See Model 2.\n");
         return;
     }
-    if (!FinderCanRunOn(blockSet))
+    if (!FinderCanRunOn(blockSet, planControls.readPhoto->isChecked()))
         return;
     if (dfObject)
         dfObject->model.set(model);

@@ -115,10 +115,8 @@ protected:
     bool waitForMainRun(const DF_BLOCK_SET* set)
     {
         const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-        while ((set->flags & DF_BLOCK_SET::RUNNING) && std::chrono::steady_clock::now() < end) {
+        while ((set->flags & DF_BLOCK_SET::RUNNING) && std::chrono::steady_clock::now() < end)
             turns(1);
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
         return !(set->flags & DF_BLOCK_SET::RUNNING);
     }
     // Turns until the list panel's Run button is enabled again, at most
