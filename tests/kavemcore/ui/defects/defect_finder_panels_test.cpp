@@ -82,6 +82,13 @@ protected:
         for (OBJECT* o : FiguresNow())
             if (o != model_.get() && std::find(figuresBefore_.begin(), figuresBefore_.end(), o) == figuresBefore_.end())
                 delete o;
+        // The group defects made on the model.
+        std::vector<OBJECT*> points;
+        for (OBJECT_LINK* l = model_->firstLink(); l; l = l->next())
+            if (IsGroupDefect(l->target()))
+                points.push_back(l->target());
+        for (OBJECT* o : points)
+            delete o;
         model_.reset();
     }
     int turns(int n) { return runner_.run(n); }
