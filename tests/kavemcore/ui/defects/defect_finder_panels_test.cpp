@@ -16,6 +16,7 @@
 #include "document/PropertySet.h"
 #include "glue_vc/Print.h"
 #include "mainlib/Bitmap8.h"
+#include "mainlib/CodePage866.h"
 #include "mainlib/Desktop.h"
 #include "mainlib/LinkList.h"
 #include "mainlib/MainLoop.h"
@@ -29,6 +30,7 @@
 #include "ui/toolkit/ObjectView.h"
 #include "ui/toolkit/TabBar.h"
 #include "ui/toolkit/ValueFields.h"
+#include "ui/toolkit/ValuesPanel.h"
 #include "ui/toolkit/Widgets.h"
 
 #include <gtest/gtest.h>
@@ -517,6 +519,25 @@ TEST_F(DefectFinderPanels, RunSpansItsPlaceOnTheFaceColourAndCopyTurnsFromDisabl
     turns(2);
     EXPECT_GT(countInside(list_, "copyDefect", 176), 0);
     set->release();
+}
+
+TEST_F(DefectFinderPanels, InfoOpensTheLinkInformationOnceWithItsLabelsInCodePage866)
+{
+    DF_BLOCKS_PANEL* blocks = openBoth();
+    EXPECT_EQ(std::string(blocks->linkInfo->nameOf(1)), Utf8ToCp866("Центр масс, X"));
+    EXPECT_EQ(std::string(blocks->linkInfo->nameOf(8)), Utf8ToCp866("Удачное пересечение"));
+    EXPECT_EQ(static_cast<unsigned char>(blocks->linkInfo->nameOf(1)[0]), 0x96);
+    click(blocks, "linkInformation");
+    turns(2);
+    auto* info = dynamic_cast<VALUES_PANEL*>(blocks->infoPanel.get());
+    ASSERT_NE(info, nullptr);
+    EXPECT_STREQ(info->getTitle(), "Link Information");
+    EXPECT_EQ(info->source, blocks->linkInfo);
+    const size_t open = panels().size();
+    click(blocks, "linkInformation");
+    turns(2);
+    EXPECT_EQ(blocks->infoPanel.get(), info);
+    EXPECT_EQ(panels().size(), open);
 }
 
 }  // namespace defect_finder_panels_test
