@@ -2,7 +2,7 @@
 """Writes the kind pictures that lists show beside objects and files, of our
 own drawing, 8-bit with the engine's display palette, 14 x 28 each: the
 picture on the list's background over the same picture selected. Diamond,
-Defect, Inclusion, Layer, Crystal and Default go into this folder as
+Defect, Deflink (a defect finder's link), Inclusion, Layer, Crystal and Default go into this folder as
 Name.bmp; the file kinds (TXT.BMP ... BMP.BMP: a page with the kind's
 first letter) are laid out beside the program.
 
@@ -48,6 +48,17 @@ def diamond():
 
 def defect():
     return {(x, y) for x in range(14) for y in range(14) if (x - 6.5) ** 2 + (y - 6.5) ** 2 <= 9}
+
+
+def link():
+    # Two rings of a chain, overlapping on the diagonal.
+    c = set()
+    for x0, y0 in ((2, 2), (6, 6)):
+        line(c, x0 + 1, y0, x0 + 4, y0)
+        line(c, x0 + 5, y0 + 1, x0 + 5, y0 + 4)
+        line(c, x0 + 4, y0 + 5, x0 + 1, y0 + 5)
+        line(c, x0, y0 + 4, x0, y0 + 1)
+    return c
 
 
 def inclusion():
@@ -108,7 +119,7 @@ FILE_KINDS = ("TXT", "DAT", "INI", "CPP", "H", "FRM", "DOC", "MMD", "MMP", "BMP"
 
 if __name__ == "__main__":
     folder = sys.argv[1] if len(sys.argv) > 1 else "."
-    kinds = [("Diamond.bmp", diamond()), ("Defect.bmp", defect()), ("Inclusion.bmp", inclusion()),
+    kinds = [("Diamond.bmp", diamond()), ("Defect.bmp", defect()), ("Deflink.bmp", link()), ("Inclusion.bmp", inclusion()),
              ("Layer.bmp", layer()), ("Crystal.bmp", crystal()), ("Default.bmp", default())]
     kinds += [(kind + ".BMP", page(kind[0])) for kind in FILE_KINDS]
     for name, cells in kinds:

@@ -109,6 +109,9 @@ public:
 
 class KAVEM_API DF_BLOCK_SET : public COUNTED_OBJECT {
 public:
+    enum : uint32_t {
+        RUNNING = 1,  // a finder run works on the set (main thread only)
+    };
     DF_BLOCK_SET() = default;
     ~DF_BLOCK_SET() override;
 

@@ -256,10 +256,15 @@ LINK_TASK* MakeLinkTask(DF_PHOTO_BLOCK* block, FIGURE_ENTRY* model, PROPERTY_SET
     return new (std::nothrow) LINK_TASK(block, model, parameters);
 }
 
-double LINK_TASK::pixelOffset(const DF_PHOTO& photo) const
+double DefectPixelOffset(const DF_PHOTO& photo, COUNTED_CALLBACK_LIST* parameters)
 {
     const int size = DefectPhotoPixels(photo);
     return photo.camera.scale / ((size - 1) * 0.5) * DefectParameterDouble(parameters, kLinkPixelsOffset, 0.0);
+}
+
+double LINK_TASK::pixelOffset(const DF_PHOTO& photo) const
+{
+    return DefectPixelOffset(photo, parameters);
 }
 
 namespace {

@@ -40,6 +40,9 @@ KAVEM_API int TestAreaPair(const DF_AREA* a, const DF_AREA* b, COUNTED_CALLBACK_
 // A source without rectangles, a negative radius or a grid beyond a whole
 // photo's worth of pixels leave the target untouched.
 KAVEM_API void GrowArea(DF_AREA* target, const DF_AREA& source, int radius);
+// Parameter 29 (pixels, 0 when missing) in world units at the photo's
+// camera scale.
+KAVEM_API double DefectPixelOffset(const DF_PHOTO& photo, COUNTED_CALLBACK_LIST* parameters);
 // A new defect (count 0) holding the chain's photos and areas in order.
 KAVEM_API DF_DEFECT* CopyDefectChain(const DF_DEFECT& chain);
 

@@ -1,0 +1,8 @@
+#include "Marking/process/DefectTool.h"
+
+#include "ui/defects/DefectFinderPanels.h"
+
+void OpenDefectTool(const char*)
+{
+    OpenDefectFinderPanels();
+}

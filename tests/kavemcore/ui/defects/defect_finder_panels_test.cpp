@@ -1,0 +1,543 @@
+// The photo blocks panel and the defect list panel: opened by the defect
+// tool entry, their Run refusals and plans, Clear, the link information,
+// the list's run on its worker thread and the chosen link's figure and
+// point.
+
+#include "FigurePanelsSupport.h"
+#include "LoopTestSupport.h"
+#include "PrintCapture.h"
+
+#include "C/Thread/Thread.h"
+#include "Device/PanelPositions.h"
+#include "Geometry/polyhedron/Polyhedron.h"
+#include "Marking/process/DefectTool.h"
+#include "document/Figures.h"
+#include "document/GroupDefect.h"
+#include "document/PropertySet.h"
+#include "glue_vc/Print.h"
+#include "mainlib/Bitmap8.h"
+#include "mainlib/CodePage866.h"
+#include "mainlib/Desktop.h"
+#include "mainlib/LinkList.h"
+#include "mainlib/MainLoop.h"
+#include "document/Project.h"
+#include "scan/defects/DefectFinderObjects.h"
+#include "ui/defects/DefectFinderPanels.h"
+#include "ui/settings/SystemSettings.h"
+#include "ui/toolkit/Buttons.h"
+#include "ui/toolkit/NumberEdit.h"
+#include "ui/toolkit/ObjectCombo.h"
+#include "ui/toolkit/ObjectView.h"
+#include "ui/toolkit/TabBar.h"
+#include "ui/toolkit/ValueFields.h"
+#include "ui/toolkit/ValuesPanel.h"
+#include "ui/toolkit/Widgets.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <memory>
+#include <string>
+#include <thread>
+
+namespace defect_finder_panels_test {
+
+using figure_panels::CubeFigure;
+using figure_panels::PanelTest;
+
+std::vector<OBJECT*> FiguresNow()
+{
+    std::vector<OBJECT*> out;
+    LINK_LOCK lock;
+    for (OBJECT_LINK* l = FiguresRoot.firstLink(); l; l = l->next())
+        if (IsFigure(l->target()))
+            out.push_back(l->target());
+    return out;
+}
+
+class DefectFinderPanels : public PanelTest {
+protected:
+    void SetUp() override
+    {
+        PanelTest::SetUp();
+        SetEngineMainThread();
+        saved_ = GetPrintFunction();
+        SetPrintFunction(&vt_test::ThreadCapturePrint);
+        vt_test::ThreadCapturedPrint().clear();
+        figuresBefore_ = FiguresNow();
+        model_.reset(CubeFigure(1.0));
+        SetNamedObject("Model2", model_.get());
+    }
+    void TearDown() override
+    {
+        SetNamedObject("Model2", nullptr);
+        // The list runs' workers have ended before the queue they post to
+        // goes.
+        StopEngineThreads();
+        PanelTest::TearDown();
+        turns(20);
+        SetPrintFunction(saved_);
+        for (DF_OBJECT* o : objects_)
+            delete o;
+        for (OBJECT* o : FiguresNow())
+            if (o != model_.get() && std::find(figuresBefore_.begin(), figuresBefore_.end(), o) == figuresBefore_.end())
+                delete o;
+        // The group defects made on the model.
+        std::vector<OBJECT*> points;
+        for (OBJECT_LINK* l = model_->firstLink(); l; l = l->next())
+            if (IsGroupDefect(l->target()))
+                points.push_back(l->target());
+        for (OBJECT* o : points)
+            delete o;
+        model_.reset();
+    }
+    int turns(int n) { return runner_.run(n); }
+    std::string printed() const { return vt_test::ThreadCapturedPrint(); }
+    DF_BLOCKS_PANEL* openBoth()
+    {
+        const auto before = panels();
+        OpenDefectTool(nullptr);
+        DF_BLOCKS_PANEL* blocks = nullptr;
+        for (OBJECT* p : panels()) {
+            if (std::find(before.begin(), before.end(), p) != before.end())
+                continue;
+            if (auto* b = dynamic_cast<DF_BLOCKS_PANEL*>(p))
+                blocks = b;
+            if (auto* l = dynamic_cast<DF_LIST_PANEL*>(p))
+                list_ = l;
+        }
+        if (blocks)
+            objects_.push_back(blocks->dfObject);
+        if (list_)
+            objects_.push_back(list_->dfObject);
+        return blocks;
+    }
+    static void click(NAMED_PANEL* panel, const char* name)
+    {
+        auto* control = dynamic_cast<BITMAP_CONTROL*>(panel->findControl(name));
+        ASSERT_NE(control, nullptr) << name;
+        control->click();
+    }
+    // Turns until the set's run has ended, at most ten seconds.
+    bool waitForMainRun(const DF_BLOCK_SET* set)
+    {
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while ((set->flags & DF_BLOCK_SET::RUNNING) && std::chrono::steady_clock::now() < end)
+            turns(1);
+        return !(set->flags & DF_BLOCK_SET::RUNNING);
+    }
+    // Turns until the list panel's Run button is enabled again, at most
+    // ten seconds.
+    bool waitForRunEnd(DF_LIST_PANEL* panel)
+    {
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (!panel->runButton->isEnabled() && std::chrono::steady_clock::now() < end) {
+            turns(1);
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+        return panel->runButton->isEnabled();
+    }
+
+    // Pixels of the colour on the screen inside the control's box, its
+    // bevels left out.
+    static int countInside(NAMED_PANEL* panel, const char* name, int colour)
+    {
+        auto* c = dynamic_cast<BITMAP_CONTROL*>(panel->findControl(name));
+        if (!c)
+            return -1;
+        const DesktopWindow* w = panel->getWindow();
+        int n = 0;
+        for (int y = c->box.top + 2; y <= c->box.bottom - 2; ++y)
+            for (int x = c->box.left + 2; x <= c->box.right - 2; ++x)
+                n += Pixel(w->left + x, w->top + y) == colour;
+        return n;
+    }
+
+    loop_test::TurnRunner runner_;
+    std::unique_ptr<POLYHEDRON_ENTRY> model_;
+    std::vector<DF_OBJECT*> objects_;
+    DF_LIST_PANEL* list_ = nullptr;
+    PRINT_FUNCTION saved_ = nullptr;
+    std::vector<OBJECT*> figuresBefore_;
+};
+
+// A link whose body's point is at p, with a cube of half side h as its
+// polyhedron.
+DF_DEFECT* LinkAt(const DEVORU& p, const char* name)
+{
+    auto* link = new DF_DEFECT;
+    link->setName(name);
+    link->result = new DF_BODY;
+    link->result->addRef();
+    link->result->set(vt_test::MakeCube(0.1), p, BASIS(), true);
+    return link;
+}
+
+DF_BLOCK_SET* SetOfLinks(std::initializer_list<DF_DEFECT*> links)
+{
+    auto* set = new DF_BLOCK_SET;
+    auto* block = new DF_PHOTO_BLOCK;
+    for (DF_DEFECT* link : links) {
+        link->addRef();
+        block->links.add(link);
+    }
+    block->addRef();
+    set->blocks.add(block);
+    return set;
+}
+
+TEST_F(DefectFinderPanels, TheDefectToolOpensBothPanelsAtTheStoredPlace)
+{
+    DF_BLOCKS_PANEL* blocks = openBoth();
+    ASSERT_NE(blocks, nullptr);
+    ASSERT_NE(list_, nullptr);
+    int x = 0;
+    int y = 0;
+    GetPanelPosition(&x, &y, 0);
+    for (NAMED_PANEL* panel : {static_cast<NAMED_PANEL*>(blocks), static_cast<NAMED_PANEL*>(list_)}) {
+        const Gr_box b = panel->getWindow()->bounds();
+        EXPECT_EQ(b.left, x - 128);
+        EXPECT_EQ(b.top, y - 8);
+        EXPECT_EQ(b.right - b.left + 1, 256);
+        EXPECT_EQ(b.bottom - b.top + 1, 256);
+        EXPECT_STREQ(panel->getTitle(), "Defect");
+    }
+    ASSERT_NE(blocks->dfObject, nullptr);
+    EXPECT_STREQ(blocks->dfObject->getName(), "DFObject");
+    EXPECT_STREQ(list_->dfObject->getName(), "DFObject");
+    EXPECT_EQ(blocks->getTabBar()->currentIndex(), 1);
+    ASSERT_NE(blocks->blockSet, nullptr);
+    EXPECT_STREQ(blocks->blockSet->getName(), "Blocks");
+    EXPECT_FALSE(list_->copyDefect->isEnabled());
+    for (const char* name : {"runDefectProcess", "testUI", "clearResults", "crossIntersect", "readPhoto", "writePhoto",
+                             "selectAllBlock", "s_photoInPlock", "linkInformation", "f_linkList"})
+        EXPECT_NE(blocks->findControl(name), nullptr) << name;
+    for (const char* name : {"runButton", "openUI", "copyDefect", "f_defectList", "s_photoAngle"})
+        EXPECT_NE(list_->findControl(name), nullptr) << name;
+    EXPECT_EQ(list_->planControls.photoInBlock->getValue(), 20);
+    EXPECT_DOUBLE_EQ(list_->planControls.photoAngle->getValue(), 1.0);
+}
+
+TEST_F(DefectFinderPanels, RunWithoutASetOrModelAndClearWithoutASetOnlyPrint)
+{
+    DF_BLOCKS_PANEL* blocks = openBoth();
+    blocks->setObject->select(nullptr, false, false);
+    blocks->setChanged();
+    ASSERT_EQ(blocks->blockSet, nullptr);
+    click(blocks, "runDefectProcess");
+    turns(2);
+    EXPECT_EQ(printed(), "Not found photo block set. See block list.\n");
+    vt_test::ThreadCapturedPrint().clear();
+    click(blocks, "clearResults");
+    turns(2);
+    EXPECT_EQ(printed(), "Not found photo block set. See block list.\n");
+
+    SetNamedObject("Model2", nullptr);
+    vt_test::ThreadCapturedPrint().clear();
+    click(list_, "runButton");
+    turns(2);
+    EXPECT_EQ(printed(), "Not found main model. See Model 2 at Marking panel.\n");
+    EXPECT_TRUE(list_->runButton->isEnabled());
+    EXPECT_EQ(list_->results, nullptr);
+}
+
+TEST_F(DefectFinderPanels, ThePlanPlacesThePhotosOfEachBlockAroundItsQuarterTurn)
+{
+    DF_BLOCKS_PANEL* blocks = openBoth();
+    DF_PLAN_CONTROLS& c = blocks->planControls;
+    c.blockInProcess->setValue(3);
+    c.photoInBlock->setValue(4);
+    c.photoAngle->setValue(1.5);
+    const double b0 = 10;
+    DF_BLOCK_SET* set = c.plan(b0);
+    ASSERT_EQ(set->blocks.getCount(), 3);
+    const double start[] = {-3, 87, 177};
+    for (int k = 0; k < 3; ++k) {
+        auto* block = static_cast<DF_PHOTO_BLOCK*>(set->blocks.get(k));
+        EXPECT_EQ(std::string(block->getName()), "Block: " + std::to_string(k + 1));
+        ASSERT_EQ(block->photos.getCount(), 4);
+        for (int i = 0; i < 4; ++i) {
+            auto* photo = static_cast<DF_PHOTO*>(block->photos.get(i));
+            char name[32];
+            std::snprintf(name, sizeof name, "Ph%i_%03i.BMP", k + 1, i + 1);
+            EXPECT_STREQ(photo->getName(), name);
+            EXPECT_STREQ(photo->fileName, name);
+            EXPECT_EQ(photo->flags, DF_PHOTO::FROM_STATION);
+            ASSERT_EQ(photo->positionCount, 1);
+            EXPECT_EQ(photo->positions[0].motor, 1);
+            EXPECT_DOUBLE_EQ(photo->positions[0].position, b0 + start[k] + 1.5 * i);
+        }
+    }
+    set->release();
+    c.writePhoto->setState(1);
+    set = c.plan(0);
+    EXPECT_EQ(static_cast<DF_PHOTO*>(static_cast<DF_PHOTO_BLOCK*>(set->blocks.get(0))->photos.get(0))->flags,
+              DF_PHOTO::FROM_STATION | DF_PHOTO::WRITE_FILE);
+    set->release();
+}
+
+// Runs that take station photos need the simulated station; these read
+// photo files (none there), so that the finder ends at once.
+TEST_F(DefectFinderPanels, ReadPhotoRunsTheShownSetAndRefusesItWhileItRuns)
+{
+    DF_BLOCKS_PANEL* blocks = openBoth();
+    auto* set = new DF_BLOCK_SET;
+    set->setName("Typed");
+    auto* block = new DF_PHOTO_BLOCK;
+    auto* photo = new DF_PHOTO;
+    photo->flags = DF_PHOTO::FROM_FILE;
+    photo->setFileName("Absent_001.BMP");
+    photo->addRef();
+    block->photos.add(photo);
+    block->addRef();
+    set->blocks.add(block);
+    blocks->setObject->select(set, false, false);
+    blocks->setChanged();
+    ASSERT_EQ(blocks->blockSet, set);
+    blocks->planControls.readPhoto->setState(1);
+    click(blocks, "runDefectProcess");
+    turns(1);
+    EXPECT_EQ(blocks->blockSet, set);
+    EXPECT_TRUE(set->flags & DF_BLOCK_SET::RUNNING);
+    EXPECT_EQ(blocks->setList->itemCount(), 1);
+
+    vt_test::ThreadCapturedPrint().clear();
+    click(blocks, "runDefectProcess");
+    turns(1);
+    EXPECT_NE(printed().find("still in a run"), std::string::npos) << printed();
+
+    // The finder ends on the main loop; then the set can run again.
+    ASSERT_TRUE(waitForMainRun(set));
+    click(blocks, "runDefectProcess");
+    turns(1);
+    EXPECT_TRUE(set->flags & DF_BLOCK_SET::RUNNING);
+    ASSERT_TRUE(waitForMainRun(set));
+}
+
+TEST_F(DefectFinderPanels, ClearDropsLinksAndAreasAndTwiceIsAsOnce)
+{
+    DF_BLOCKS_PANEL* blocks = openBoth();
+    DF_BLOCK_SET* set = SetOfLinks({LinkAt(DEVORU(0, 0, 0), "a")});
+    auto* block = static_cast<DF_PHOTO_BLOCK*>(set->blocks.get(0));
+    block->flags = 7;
+    auto* photo = new DF_PHOTO;
+    photo->flags = DF_PHOTO::PROCESSED | DF_PHOTO::FROM_FILE;
+    auto* area = new DF_AREA;
+    area->addRef();
+    photo->areas.add(area);
+    photo->addRef();
+    block->photos.add(photo);
+    auto* kept = new DF_AREA;
+    kept->addRef();
+    block->defects.add(kept);
+    blocks->setObject->select(set, false, false);
+    blocks->setChanged();
+    for (int pass = 0; pass < 2; ++pass) {
+        click(blocks, "clearResults");
+        turns(1);
+        EXPECT_EQ(block->links.getCount(), 0);
+        EXPECT_EQ(photo->areas.getCount(), 0);
+        EXPECT_EQ(photo->flags, static_cast<uint32_t>(DF_PHOTO::FROM_FILE));
+        EXPECT_EQ(block->flags, 2u);
+        EXPECT_EQ(block->defects.getCount(), 1);
+        EXPECT_EQ(block->photos.getCount(), 1);
+    }
+}
+
+TEST_F(DefectFinderPanels, LinkInformationGivesAngleZeroAtUnitCosineAndClearsThePairWithoutThePhoto)
+{
+    DF_BLOCKS_PANEL* blocks = openBoth();
+    auto* photo = new DF_PHOTO;
+    photo->addRef();
+    auto* other = new DF_PHOTO;
+    other->addRef();
+    auto* area = new DF_AREA;
+    area->addRef();
+    area->centreX = 12.5;
+    area->centreY = 7.25;
+    area->pixelCount = 30;
+    area->direction = DEVORU(0, 0, 1);
+    area->facetNormal = DEVORU(0, 0, 1.5);
+    auto* link = new DF_DEFECT;
+    link->addRef();
+    area->addRef();
+    link->areas.add(area);
+    photo->addRef();
+    link->photos.add(photo);
+    blocks->photoChosen(photo);
+    blocks->linkChosen(link);
+    const auto value = [&](int id) {
+        double v = -1;
+        blocks->linkInfo->getValue(id, PROPERTY_DOUBLE, &v);
+        return v;
+    };
+    EXPECT_EQ(blocks->dfObject->currentArea, area);
+    EXPECT_DOUBLE_EQ(value(1), 12.5);
+    EXPECT_DOUBLE_EQ(value(3), 30);
+    EXPECT_DOUBLE_EQ(value(5), 1.5);
+    EXPECT_DOUBLE_EQ(value(4), 0);
+    area->facetNormal = DEVORU(0, 1, 0);
+    blocks->updateLinkInfo();
+    EXPECT_NEAR(value(4), 90, 1e-9);
+
+    // A link without the current photo: the area stays, the pair clears.
+    const double one = 1;
+    for (int id : {6, 7, 8})
+        blocks->linkInfo->setValue(id, PROPERTY_DOUBLE, &one);
+    auto* elsewhere = new DF_DEFECT;
+    elsewhere->addRef();
+    auto* far = new DF_AREA;
+    far->addRef();
+    elsewhere->areas.add(far);
+    other->addRef();
+    elsewhere->photos.add(other);
+    blocks->linkChosen(elsewhere);
+    EXPECT_EQ(blocks->dfObject->currentArea, area);
+    for (int id : {6, 7, 8})
+        EXPECT_DOUBLE_EQ(value(id), 0) << id;
+    link->release();
+    elsewhere->release();
+    photo->release();
+    other->release();
+    area->release();
+}
+
+TEST_F(DefectFinderPanels, ListRunReadsBlocksOnItsWorkerAndEnablesRunAtTheEnd)
+{
+    openBoth();
+    list_->planControls.readPhoto->setState(1);
+    list_->planControls.photoInBlock->setValue(2);
+    click(list_, "runButton");
+    turns(1);
+    EXPECT_FALSE(list_->runButton->isEnabled());
+    ASSERT_TRUE(waitForRunEnd(list_));
+    ASSERT_NE(list_->results, nullptr);
+    EXPECT_STREQ(list_->results->getName(), "Read Blocks");
+    EXPECT_FALSE(list_->results->flags & DF_BLOCK_SET::RUNNING);
+    ASSERT_EQ(list_->results->blocks.getCount(), 1);
+    EXPECT_STREQ(static_cast<DF_PHOTO_BLOCK*>(list_->results->blocks.get(0))->getName(), "Block: 1");
+    EXPECT_EQ(list_->model.get(), model_.get());
+
+    // A second run replaces the results.
+    DF_BLOCK_SET* first = list_->results;
+    click(list_, "runButton");
+    turns(1);
+    ASSERT_TRUE(waitForRunEnd(list_));
+    EXPECT_NE(list_->results, first);
+}
+
+TEST_F(DefectFinderPanels, ClosingTheListPanelMidRunLetsTheRunEndUntouched)
+{
+    openBoth();
+    list_->planControls.readPhoto->setState(1);
+    click(list_, "runButton");
+    turns(1);
+    ASSERT_FALSE(list_->runButton->isEnabled());
+    PANEL::destroy(list_);
+    list_ = nullptr;
+    // The completion arrives as a deferred call and finds no panel.
+    for (int i = 0; i < 2000 && IsDeferredQueueEmpty(); ++i) {
+        turns(1);
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    turns(5);
+    SUCCEED();
+}
+
+TEST_F(DefectFinderPanels, AChosenLinkIsShownAsAFigureAndPointNamedByItsDepthAndCopyKeepsThem)
+{
+    openBoth();
+    DF_DEFECT* inside = LinkAt(DEVORU(0, 0, 0.75), "inside");
+    DF_DEFECT* outside = LinkAt(DEVORU(0, 0, 1.5), "outside");
+    DF_BLOCK_SET* set = SetOfLinks({inside, outside});
+    set->addRef();
+    list_->model.set(model_.get());
+    list_->runDone(set);
+    ASSERT_EQ(list_->list->itemCount(), 2);
+    EXPECT_EQ(list_->results, set);
+    EXPECT_EQ(list_->list->itemAt(0)->get(), inside);
+    EXPECT_FALSE(list_->list->itemAt(0)->isSelected());
+
+    list_->list->selectObject(list_->list->itemAt(0));
+    turns(3);
+    auto* figure = dynamic_cast<POLYHEDRON_ENTRY*>(list_->shownFigure.get());
+    auto* point = dynamic_cast<GROUP_DEFECT*>(list_->shownPoint.get());
+    ASSERT_NE(figure, nullptr);
+    ASSERT_NE(point, nullptr);
+    EXPECT_STREQ(figure->getName(), "Model 0.250");
+    EXPECT_STREQ(point->getName(), "Point 0.250");
+    EXPECT_EQ(point->pointCount(), 1);
+    EXPECT_EQ(point->ownerFigure(), model_.get());
+    EXPECT_EQ(figure->placed->sideColour(0), NearestPaletteIndex(255, 0, 255));
+    EXPECT_EQ(list_->dfObject->defect, inside);
+    EXPECT_TRUE(list_->copyDefect->isEnabled());
+
+    click(list_, "copyDefect");
+    turns(2);
+    list_->list->selectObject(list_->list->itemAt(1));
+    turns(3);
+    EXPECT_EQ(list_->shownFigure.get(), figure);
+    EXPECT_EQ(list_->shownPoint.get(), point);
+    EXPECT_STREQ(figure->getName(), "Model -0.500");
+    EXPECT_STREQ(point->getName(), "Point -0.500");
+    EXPECT_EQ(point->pointCount(), 1);
+    // The copies keep the first names.
+    int copies = 0;
+    for (OBJECT* o : FiguresNow())
+        if (o != figure && o->getName() && std::string(o->getName()) == "Model 0.250")
+            ++copies;
+    EXPECT_EQ(copies, 1);
+    set->release();
+}
+
+TEST_F(DefectFinderPanels, RunSpansItsPlaceOnTheFaceColourAndCopyTurnsFromDisabledToReady)
+{
+    DF_BLOCKS_PANEL* blocks = openBoth();
+    RepaintDesktop();
+    turns(2);
+    const Gr_box run = blocks->runButton->box;
+    EXPECT_EQ(run.left, 8);
+    EXPECT_EQ(run.top, 196);
+    EXPECT_EQ(run.right, 105);
+    EXPECT_EQ(run.bottom, 215);
+    EXPECT_GT(countInside(blocks, "runDefectProcess", 184), 0);
+    EXPECT_EQ(blocks->getTabBar()->currentIndex(), 1);
+
+    list_->show(1);
+    turns(2);
+    EXPECT_GT(countInside(list_, "copyDefect", 180), 0);
+    EXPECT_EQ(countInside(list_, "copyDefect", 176), 0);
+    DF_BLOCK_SET* set = SetOfLinks({LinkAt(DEVORU(0, 0, 0.5), "a")});
+    set->addRef();
+    list_->model.set(model_.get());
+    list_->runDone(set);
+    list_->list->selectObject(list_->list->itemAt(0));
+    turns(3);
+    list_->show(1);
+    turns(2);
+    EXPECT_GT(countInside(list_, "copyDefect", 176), 0);
+    set->release();
+}
+
+TEST_F(DefectFinderPanels, InfoOpensTheLinkInformationOnceWithItsLabelsInCodePage866)
+{
+    DF_BLOCKS_PANEL* blocks = openBoth();
+    EXPECT_EQ(std::string(blocks->linkInfo->nameOf(1)), Utf8ToCp866("Центр масс, X"));
+    EXPECT_EQ(std::string(blocks->linkInfo->nameOf(8)), Utf8ToCp866("Удачное пересечение"));
+    EXPECT_EQ(static_cast<unsigned char>(blocks->linkInfo->nameOf(1)[0]), 0x96);
+    click(blocks, "linkInformation");
+    turns(2);
+    auto* info = dynamic_cast<VALUES_PANEL*>(blocks->infoPanel.get());
+    ASSERT_NE(info, nullptr);
+    EXPECT_STREQ(info->getTitle(), "Link Information");
+    EXPECT_EQ(info->source, blocks->linkInfo);
+    const size_t open = panels().size();
+    click(blocks, "linkInformation");
+    turns(2);
+    EXPECT_EQ(blocks->infoPanel.get(), info);
+    EXPECT_EQ(panels().size(), open);
+}
+
+}  // namespace defect_finder_panels_test
