@@ -5,6 +5,7 @@
 // locates the inclusion from both alike.
 #include "SimStationFixture.h"
 
+#include "Device/EngineDevice.h"
 #include "Device/StationPose.h"
 #include "Geometry/polyhedron/PolyhedronMakers.h"
 #include "Geometry/polyhedron/Polyhedron.h"
@@ -178,6 +179,11 @@ protected:
         SetRefractiveIndex(savedIndex);
         if (parameters)
             parameters->release();
+        // The station keeps its motors where they stood: the tilt goes back.
+        if (GetEngineSystem()) {
+            const ENGINE_ITEM home[2] = {{1, 0}, {2, 0}};
+            EXPECT_TRUE(EngineMove(home, 2, true, nullptr, nullptr, nullptr));
+        }
         SimStationTest::TearDown();
     }
     void shoot(double index)
