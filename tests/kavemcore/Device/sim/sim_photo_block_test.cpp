@@ -189,6 +189,9 @@ protected:
     void shoot(double index)
     {
         station("", "Pyramid= 8 6\nZoom= 16\nInclusion= " + Inclusion() + "\nIndex= " + std::to_string(index) + "\n");
+        // From level and 0, wherever an earlier test left the motors.
+        const ENGINE_ITEM home[2] = {{1, 0}, {2, 0}};
+        ASSERT_TRUE(EngineMove(home, 2, true, nullptr, nullptr, nullptr));
         CameraBasis() = SimCameraBasis(0.390625, 16);
         SetRefractiveIndex(index);
         parameters = InclusionParameters();

@@ -4,6 +4,7 @@
 // arrival.
 #include "SimStationFixture.h"
 
+#include "Device/EngineDevice.h"
 #include "Device/StationPose.h"
 #include "Photo/PHOTO/PhotoFiles.h"
 #include "document/FullBasis.h"
@@ -25,6 +26,9 @@ protected:
     {
         SimStationTest::SetUp();
         station("Outputs= 1 2 3\nLightSwitch= 20", "Lit= 1\nCylinder= 6 4\nZoom= 16\n");
+        // Level, wherever an earlier test left the tilt.
+        const ENGINE_ITEM level{2, 0};
+        ASSERT_TRUE(EngineMove(&level, 1, true, nullptr, nullptr, nullptr));
         const ENGINE_ITEM rear{1, 356};
         ASSERT_TRUE(EngineSetValueSync(&rear, 1));
         SleepMs(20100);
