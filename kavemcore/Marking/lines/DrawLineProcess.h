@@ -18,6 +18,7 @@ class FIGURE_ENTRY;
 class MarkingOutPanel;
 class OBJECT_LAYER;
 class OBJECT_REF;
+class POLYHEDRON_ENTRY;
 class SAFE_LASER_SWITCH;
 struct PLANE;
 
@@ -60,6 +61,12 @@ enum : uint32_t {
     DRAW_COLOURED_ONLY = 64,
     DRAW_CHAIN = 128,
 };
+
+// The lines as the edges of a new figure "Lines" on the figure list: two
+// vertices and one face across the beam per line, lines kept but not
+// burned (flags bit 0) in red. A polyhedron holds 65535 vertices; lines
+// beyond that are left out of the figure.
+KAVEM_API POLYHEDRON_ENTRY* ShowLinesFigure(const LINE_SET_LIST& lines);
 
 class KAVEM_API DRAW_LINE_PROCESS : public LASER_LINE_DEVICE {
 public:

@@ -20,7 +20,11 @@
 #include "Marking/lines/MarkingOptions.h"
 #include "Marking/panel/MarkingOutPanel.h"
 #include "Geometry/polyhedron/PolyhedronMakers.h"
+#include "document/Figures.h"
 #include "document/Layer.h"
+#include "document/Project.h"
+#include "Geometry/polyhedron/Polyhedron.h"
+#include "mainlib/Bitmap8.h"
 #include "document/PropertySet.h"
 #include "Marking/process/ProcessValues.h"
 #include "mainlib/Desktop.h"
@@ -551,6 +555,67 @@ TEST_F(LayerLines, TheOptionsPickTheMiddleAndBothPlanes)
     DRAW_LINE_PROCESS missing(panel_.get(), true, false);
     EXPECT_EQ(missing.lines.count(), 0);
     EXPECT_TRUE(Printed("Not found layer for burning line"));
+}
+
+// The figures named "Lines" on the figure list.
+std::vector<POLYHEDRON_ENTRY*> LinesFigures()
+{
+    std::vector<POLYHEDRON_ENTRY*> found;
+    LINK_LOCK hold;
+    for (OBJECT_LINK* link = FiguresRoot.firstLink(); link; link = link->next()) {
+        auto* figure = dynamic_cast<POLYHEDRON_ENTRY*>(link->target());
+        if (figure && figure->getName() && std::string(figure->getName()) == "Lines")
+            found.push_back(figure);
+    }
+    return found;
+}
+
+TEST(LinesFigure, EveryLineIsAnEdgeAndAFlaggedOneIsRed)
+{
+    LINE_SET_LIST lines;
+    AddSet(lines, {BeamLine(DEVORU(0, 0, 0), DEVORU(1, 0, 0))});
+    AddSet(lines, {BeamLine(DEVORU(0, 1, 0), DEVORU(1, 1, 0), 1), BeamLine(DEVORU(0, 2, 0), DEVORU(1, 2, 0))});
+    std::unique_ptr<POLYHEDRON_ENTRY> figure(ShowLinesFigure(lines));
+    ASSERT_NE(figure, nullptr);
+    EXPECT_STREQ(figure->getName(), "Lines");
+    const POLYHEDRON& body = *figure->model;
+    ASSERT_EQ(body.vertexCount, 6);
+    ASSERT_EQ(body.boneCount, 3);
+    ASSERT_EQ(body.sideCount, 3);
+    const int red = NearestPaletteIndex(255, 0, 0);
+    for (int i = 0; i < 3; ++i) {
+        const POLY_BONE& bone = body.bones[i];
+        const int line = bone.first / 2;
+        EXPECT_EQ(bone.second, bone.first + 1) << i;
+        EXPECT_EQ(body.vertices[bone.first].y, line) << i;
+        EXPECT_EQ(figure->placed->boneMark(i), line == 1 ? red : 0) << i;
+        EXPECT_EQ(body.sides[line].plane.normal.x, 1) << "the beam is the face's normal";
+    }
+    EXPECT_EQ(figure->placed->sideColour(1), red);
+    EXPECT_NE(figure->placed->sideColour(0), red);
+}
+
+// Option 42 on the layer's lines: the process leaves the figure on the
+// figure list, one edge per line.
+TEST_F(LayerLines, OptionFortyTwoShowsTheLinesAsAFigure)
+{
+    line_test::Rough rough(MakeBoxPolyhedron(DEVORU(-4, -4, -3), DEVORU(4, 4, 4)));
+    OBJECT_LAYER layer(rough.figure.get());
+    layer.setPlane1(PLANE(DEVORU(0, 0, 1), 1));
+    layer.setPlane2(PLANE(DEVORU(0, 0, 1), 2));
+    panel_->layerSelector()->setObject(&layer);
+    option(lmLayer_Middle, 1);
+    option(lmLayer_Both, 0);
+    option(42, 0);
+    { DRAW_LINE_PROCESS quiet(panel_.get(), true, false); }
+    EXPECT_TRUE(LinesFigures().empty());
+    option(42, 1);
+    DRAW_LINE_PROCESS process(panel_.get(), true, false);
+    const std::vector<POLYHEDRON_ENTRY*> shown = LinesFigures();
+    ASSERT_EQ(shown.size(), 1u);
+    std::unique_ptr<POLYHEDRON_ENTRY> figure(shown.front());
+    ASSERT_EQ(process.lines.count(), 1);
+    EXPECT_EQ(figure->model->boneCount, process.lines.set(0)->lines.getCount());
 }
 
 }  // namespace draw_line_process_test
