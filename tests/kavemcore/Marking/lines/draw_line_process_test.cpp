@@ -323,6 +323,28 @@ TEST_F(Station, AnRxDeviationIsCorrectedByATurn)
     EXPECT_EQ(process.flags() & (DRAW_STOP | DRAW_SUSPENDED), 0u);
 }
 
+// A deviation no re-sync corrects (the station's stuck flag) stops the
+// run with its error, the gate closed.
+TEST_F(Station, AnUncorrectableRxDeviationStopsTheRun)
+{
+    constexpr int kStuck = 2;
+    load(std::string(kMotors) + "Speed= 2000\n");
+    DRAW_LINE_PROCESS process(nullptr, false, false);
+    AddSet(process.lines, {BeamLine(DEVORU(0, 0, 0), DEVORU(0, 0.5, 0)), BeamLine(DEVORU(0, -1, 0), DEVORU(0, -1, 0.4))});
+    const ENGINE_ENCODER_RECORD deviation = {20, 1, kStuck, 2.5};
+    ASSERT_EQ(GetEngineSystem()->setData(kInjectDeviation, &deviation, 20), 0);
+    const int before = Gates();
+    RunOnWorker(process);
+    RunUntilIdle();
+    EXPECT_TRUE(Printed("Rotate Rx around 360 degrees"));
+    EXPECT_TRUE(Printed("Draw line process cannot correct 2.5 degrees on motor Rx. Process stopped."));
+    EXPECT_FALSE(Printed("Error on Motor Rx was corrected."));
+    EXPECT_NE(process.flags() & DRAW_STOP, 0u);
+    EXPECT_EQ(Gates() - before, 0);
+    EXPECT_NE(Output(6), 257) << "never opened";
+    EXPECT_TRUE(Printed("Line process complete"));
+}
+
 int OpenBoxes()
 {
     int n = 0;
