@@ -234,9 +234,13 @@ void DRAW_LINE_PROCESS::collectLines(int mode)
         error_printf("System could not find model for burning line.\n");
     if (!marking)
         error_printf("System could not find marking for burning line.\n");
-    if (!line || !model || !marking)
-        return;
-    COUNTED_CALLBACK_LIST* values = line->runtimeObject();
+    if (line && model && marking)
+        addMarkingLines(*marking, *model, *line);
+}
+
+void DRAW_LINE_PROCESS::addMarkingLines(MARKING& marking, FIGURE_ENTRY& model, DRAW_LINE_TEMPLATE& line)
+{
+    COUNTED_CALLBACK_LIST* values = line.runtimeObject();
     MARKING_LINE_OPTIONS options;
     options.tolerance = lineTolerance;
     options.strokeAngle = strokeAngle;
@@ -244,7 +248,7 @@ void DRAW_LINE_PROCESS::collectLines(int mode)
     options.chain = (flags_ & DRAW_CHAIN) != 0;
     options.source = 1;
     StringArray names;
-    CollectMarkingLines(lines, names, *marking, nullptr, *model, *values, options);
+    CollectMarkingLines(lines, names, marking, nullptr, model, *values, options);
     values->release();
 }
 

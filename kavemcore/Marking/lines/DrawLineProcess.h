@@ -14,7 +14,9 @@
 #include <cstdint>
 #include <mutex>
 
+class DRAW_LINE_TEMPLATE;
 class FIGURE_ENTRY;
+class MARKING;
 class MarkingOutPanel;
 class OBJECT_LAYER;
 class OBJECT_REF;
@@ -85,6 +87,9 @@ public:
     // The lines of a draw-line mode: 0 the marking by the panel's
     // template, 3 the panel's layer; each missing piece is an error line.
     void collectLines(int mode);
+    // The template's lines of the marking on the model (mode 0), with
+    // source 1: the template's form flags.
+    void addMarkingLines(MARKING& marking, FIGURE_ENTRY& model, DRAW_LINE_TEMPLATE& line);
     // The lines of one plane through the figure (stone frame) as a new
     // set; 1 when lines were found.
     int addPlaneLines(const PLANE& plane, FIGURE_ENTRY& figure);

@@ -8,6 +8,7 @@
 #include "LoopTestSupport.h"
 #include "ScopedProgramDir.h"
 #include "TempFolder.h"
+#include "Device/DrawLineTemplate.h"
 #include "Device/DriversFile.h"
 #include "Device/EngineDevice.h"
 #include "Device/SafeLaserSwitch.h"
@@ -20,6 +21,9 @@
 #include "Marking/lines/MarkingOptions.h"
 #include "Marking/panel/MarkingOutPanel.h"
 #include "Geometry/polyhedron/PolyhedronMakers.h"
+#include "Diamond/CuttingRegistry.h"
+#include "Marking/solution/Marking.h"
+#include "document/DiamondStorage.h"
 #include "document/Figures.h"
 #include "document/Layer.h"
 #include "document/Project.h"
@@ -354,6 +358,26 @@ int OpenBoxes()
     return n;
 }
 
+// The process's lines to burn that the station's standard head reaches
+// at both ends.
+int ReachableLines(DRAW_LINE_PROCESS& process)
+{
+    LINE_MOTION_DEVICE head;
+    const BASIS frame = process.drawer.workingFrame();
+    int reachable = 0;
+    for (int s = 0; s < process.lines.count(); ++s)
+        for (int i = 0; i < process.lines.set(s)->lines.getCount(); ++i) {
+            const auto& line = *static_cast<const BURN_LINE*>(process.lines.set(s)->lines.get(i));
+            MotorTarget t[LINE_TARGETS];
+            int n = 0;
+            reachable +=
+                !(line.flags & 1) &&
+                head.solve(t, &n, LINE_TARGETS, line.beamDirection, line.surfaceNormal, line.start, frame, true) &&
+                head.solve(t, &n, LINE_TARGETS, line.beamDirection, line.surfaceNormal, line.end, frame, true);
+        }
+    return reachable;
+}
+
 // Mode 3 on a test marking panel's layer: one gate interval per line the
 // station's head can reach.
 TEST_F(Station, TheLayersLinesBurnOneGateIntervalEach)
@@ -371,17 +395,48 @@ TEST_F(Station, TheLayersLinesBurnOneGateIntervalEach)
     panel->layerSelector()->setObject(&layer);
     DRAW_LINE_PROCESS process(panel.get(), true, false);
     ASSERT_EQ(process.lines.count(), 1);
-    LINE_MOTION_DEVICE head;
-    int reachable = 0;
-    for (int i = 0; i < process.lines.set(0)->lines.getCount(); ++i) {
-        const auto& line = *static_cast<const BURN_LINE*>(process.lines.set(0)->lines.get(i));
-        MotorTarget t[LINE_TARGETS];
-        int n = 0;
-        const BASIS frame = process.drawer.workingFrame();
-        reachable += !(line.flags & 1) &&
-                     head.solve(t, &n, LINE_TARGETS, line.beamDirection, line.surfaceNormal, line.start, frame, true) &&
-                     head.solve(t, &n, LINE_TARGETS, line.beamDirection, line.surfaceNormal, line.end, frame, true);
-    }
+    const int reachable = ReachableLines(process);
+    ASSERT_GT(reachable, 0);
+    const int before = Gates();
+    RunOnWorker(process);
+    RunUntilIdle();
+    EXPECT_EQ(Gates() - before, reachable);
+    EXPECT_TRUE(Printed("Line process complete"));
+}
+
+// Mode 0 on a test marking panel: without the draw-line page there is no
+// template field, so the template's lines of the panel's sample marking
+// (a brilliant in a box rough) are added as mode 0 adds them, then burned.
+TEST_F(Station, ASampleMarkingsLinesBurnOneGateIntervalEach)
+{
+    load(std::string(kMotors) + "Speed= 2000\n");
+    std::unique_ptr<MarkingOutPanel> panel(NewMarkingOutPanel());
+    LinkObjects(&PanelList, panel.get());
+    line_test::Rough rough(MakeBoxPolyhedron(DEVORU(-2, -2, -1), DEVORU(2, 2, 1)));
+    ASSERT_EQ(panel->setFieldObject("model3Object", rough.figure.get()), 0);
+    MARKING sample;
+    auto* diamond = new DIAMOND_STORAGE(MakeDefaultBrilliantModel());
+    diamond->placement = BASIS(getIdentitySpin(), DEVORU(0, 0, 0.1), 0.3, 7);
+    sample.addDiamond(diamond);
+    ASSERT_NE(panel->addSolution(&sample, 0, 0), 0);
+    ASSERT_NE(panel->currentMarking(), nullptr);
+
+    DRAW_LINE_PROCESS process(panel.get(), false, false);
+    process.collectLines(0);
+    EXPECT_TRUE(Printed("System could not find 'Draw line template'."));
+    EXPECT_FALSE(Printed("System could not find model for burning line."));
+    EXPECT_FALSE(Printed("System could not find marking for burning line."));
+    EXPECT_EQ(process.lines.count(), 0);
+
+    DRAW_LINE_TEMPLATE record;
+    COUNTED_CALLBACK_LIST* values = record.runtimeObject();
+    const int on = 1;
+    for (int id : {2, 6})  // the culet form and the table plane
+        ASSERT_EQ(values->setValue(id, PROPERTY_INT, &on), 0);
+    values->release();
+    process.addMarkingLines(*panel->currentMarking(), *rough.figure, record);
+    ASSERT_GT(process.lines.count(), 0);
+    const int reachable = ReachableLines(process);
     ASSERT_GT(reachable, 0);
     const int before = Gates();
     RunOnWorker(process);
