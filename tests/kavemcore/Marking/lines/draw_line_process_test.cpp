@@ -71,6 +71,26 @@ bool Printed(const std::string& start)
     return false;
 }
 
+// The process's lines to burn that the station's standard head reaches
+// at both ends.
+int ReachableLines(DRAW_LINE_PROCESS& process)
+{
+    LINE_MOTION_DEVICE head;
+    const BASIS frame = process.drawer.workingFrame();
+    int reachable = 0;
+    for (int s = 0; s < process.lines.count(); ++s)
+        for (int i = 0; i < process.lines.set(s)->lines.getCount(); ++i) {
+            const auto& line = *static_cast<const BURN_LINE*>(process.lines.set(s)->lines.get(i));
+            MotorTarget t[LINE_TARGETS];
+            int n = 0;
+            reachable +=
+                !(line.flags & 1) &&
+                head.solve(t, &n, LINE_TARGETS, line.beamDirection, line.surfaceNormal, line.start, frame, true) &&
+                head.solve(t, &n, LINE_TARGETS, line.beamDirection, line.surfaceNormal, line.end, frame, true);
+        }
+    return reachable;
+}
+
 class Station : public loop_test::EngineTest {
 protected:
     void SetUp() override
@@ -151,6 +171,18 @@ protected:
         while (!done)
             Settle(1);
         worker.join();
+    }
+    // Runs the process: one gate interval per reachable line, then "Line
+    // process complete".
+    void BurnsEachReachableLineOnce(DRAW_LINE_PROCESS& process)
+    {
+        const int reachable = ReachableLines(process);
+        ASSERT_GT(reachable, 0);
+        const int before = Gates();
+        RunOnWorker(process);
+        RunUntilIdle();
+        EXPECT_EQ(Gates() - before, reachable);
+        EXPECT_TRUE(Printed("Line process complete"));
     }
     // The laser's outputs off and the door closed.
     static void SwitchOff()
@@ -358,25 +390,6 @@ int OpenBoxes()
     return n;
 }
 
-// The process's lines to burn that the station's standard head reaches
-// at both ends.
-int ReachableLines(DRAW_LINE_PROCESS& process)
-{
-    LINE_MOTION_DEVICE head;
-    const BASIS frame = process.drawer.workingFrame();
-    int reachable = 0;
-    for (int s = 0; s < process.lines.count(); ++s)
-        for (int i = 0; i < process.lines.set(s)->lines.getCount(); ++i) {
-            const auto& line = *static_cast<const BURN_LINE*>(process.lines.set(s)->lines.get(i));
-            MotorTarget t[LINE_TARGETS];
-            int n = 0;
-            reachable +=
-                !(line.flags & 1) &&
-                head.solve(t, &n, LINE_TARGETS, line.beamDirection, line.surfaceNormal, line.start, frame, true) &&
-                head.solve(t, &n, LINE_TARGETS, line.beamDirection, line.surfaceNormal, line.end, frame, true);
-        }
-    return reachable;
-}
 
 // Mode 3 on a test marking panel's layer: one gate interval per line the
 // station's head can reach.
@@ -395,13 +408,7 @@ TEST_F(Station, TheLayersLinesBurnOneGateIntervalEach)
     panel->layerSelector()->setObject(&layer);
     DRAW_LINE_PROCESS process(panel.get(), true, false);
     ASSERT_EQ(process.lines.count(), 1);
-    const int reachable = ReachableLines(process);
-    ASSERT_GT(reachable, 0);
-    const int before = Gates();
-    RunOnWorker(process);
-    RunUntilIdle();
-    EXPECT_EQ(Gates() - before, reachable);
-    EXPECT_TRUE(Printed("Line process complete"));
+    BurnsEachReachableLineOnce(process);
 }
 
 // Mode 0 on a test marking panel: without the draw-line page there is no
@@ -436,13 +443,7 @@ TEST_F(Station, ASampleMarkingsLinesBurnOneGateIntervalEach)
     values->release();
     process.addMarkingLines(*panel->currentMarking(), *rough.figure, record);
     ASSERT_GT(process.lines.count(), 0);
-    const int reachable = ReachableLines(process);
-    ASSERT_GT(reachable, 0);
-    const int before = Gates();
-    RunOnWorker(process);
-    RunUntilIdle();
-    EXPECT_EQ(Gates() - before, reachable);
-    EXPECT_TRUE(Printed("Line process complete"));
+    BurnsEachReachableLineOnce(process);
 }
 
 TEST_F(Station, TheRestrictionsBoxOpensOncePerProcessAndClosesWithIt)
