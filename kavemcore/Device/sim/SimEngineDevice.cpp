@@ -79,6 +79,7 @@ struct SimEngineMotor {
     double low = -1e300, high = 1e300;
     double speed = 0;
     double deviation = 0;  // of the encoder
+    bool stuck = false;    // a re-sync leaves the deviation
     double settle = 0;     // engine seconds after a move
     double start = 0, target = 0;
     SimEngineClock::time_point startTime{}, endTime{};
@@ -193,6 +194,7 @@ private:
         const double now = positionNow(m);
         motor.start = motor.target = now;
         motor.deviation = 0;  // the encoders start in step
+        motor.stuck = false;
         motor.endTime = motor.startTime;
         motor.a = motor.b = motor.c = 0;
         motor.low = -1e300;
@@ -701,12 +703,15 @@ public:
             std::lock_guard<std::mutex> lock(mutex_);
             if (!valid(record.motor))
                 return 1;
-            if (id == 0x10006)
-                motors_[record.motor].deviation = 0;
-            else if (id == kSimEngineInjectDeviation)
-                motors_[record.motor].deviation = record.deviation;
-            else
+            SimEngineMotor& motor = motors_[record.motor];
+            if (id == 0x10006 && !motor.stuck) {
+                motor.deviation = 0;
+            } else if (id == kSimEngineInjectDeviation) {
+                motor.deviation = record.deviation;
+                motor.stuck = (record.flags & kSimEngineStuckDeviation) != 0;
+            } else if (id != 0x10006) {
                 return 1;
+            }
         }
         notify();
         // A deviation asks the listeners for an encoder check now.
@@ -1068,11 +1073,13 @@ public:
     }
 
     // Tests' values: the number of moves made since the section was read;
-    // a deviation given to the record's motor (setData); the number of
+    // a deviation given to the record's motor (setData; with the flag
+    // kSimEngineStuckDeviation no re-sync corrects it); the number of
     // intervals output 6 was open (257 or 511) and each interval
     // (getData).
     static constexpr int kSimEngineMoveCount = 0x7F000001;
     static constexpr int kSimEngineInjectDeviation = 0x7F000002;
+    static constexpr int kSimEngineStuckDeviation = 2;
     static constexpr int kSimEngineGateCount = 0x7F000003;
     static constexpr int kSimEngineGateRecord = 0x7F000004;
     static constexpr int kSimEngineWakeUps = 0x7F000005;  // wake-ups since the start

@@ -13,7 +13,9 @@
 #include "document/Figures.h"
 #include "document/Layer.h"
 #include "document/PropertySet.h"
+#include "Geometry/polyhedron/Polyhedron.h"
 #include "glue_vc/Print.h"
+#include "mainlib/Bitmap8.h"
 #include "mainlib/MainLoop.h"
 #include "mainlib/MainThreadCalls.h"
 #include "mainlib/Object.h"
@@ -94,6 +96,7 @@ void CancelCover(void* process)
     static_cast<DRAW_LINE_PROCESS*>(process)->requestStop();
 }
 
+
 }  // namespace
 
 // ---- the laser line device ------------------------------------------------------------------
@@ -140,6 +143,37 @@ void LASER_LINE_DEVICE::refreshWarning()
         showLaserState(228, odd ? "Laser !!!" : "Danger:");
 }
 
+POLYHEDRON_ENTRY* ShowLinesFigure(const LINE_SET_LIST& lines)
+{
+    std::vector<const BURN_LINE*> all;
+    for (int s = 0; s < lines.count(); ++s)
+        for (int i = 0; i < lines.set(s)->lines.getCount() && all.size() < 65535 / 2; ++i)
+            all.push_back(static_cast<const BURN_LINE*>(lines.set(s)->lines.get(i)));
+    const int n = static_cast<int>(all.size());
+    std::vector<uint16_t> loops;
+    for (int i = 0; i < n; ++i)
+        loops.insert(loops.end(), {static_cast<uint16_t>(2 * i), static_cast<uint16_t>(2 * i + 1),
+                                   static_cast<uint16_t>(2 * i)});
+    loops.push_back(0xFFFF);
+    auto* body = new POLYHEDRON(loops.data(), 2 * n, n, n);
+    for (int i = 0; i < n; ++i) {
+        body->vertices[2 * i] = all[i]->start;
+        body->vertices[2 * i + 1] = all[i]->end;
+        body->sides[i].plane = PLANE(all[i]->beamDirection, -(all[i]->beamDirection | all[i]->start));
+    }
+    auto* figure = new POLYHEDRON_ENTRY(body);
+    figure->setName("Lines");
+    const int red = NearestPaletteIndex(255, 0, 0);
+    for (int i = 0; i < n; ++i)
+        if (all[i]->flags & 1) {
+            figure->placed->setSideColour(i, red);
+            int bone = 0;
+            if (FindBone(&bone, body->bones, 2 * i, 2 * i + 1, body->boneCount))
+                figure->placed->setBoneMark(bone, red);
+        }
+    return figure;
+}
+
 // ---- construction ---------------------------------------------------------------------------
 
 DRAW_LINE_PROCESS::DRAW_LINE_PROCESS(MarkingOutPanel* panel, bool buildLines, bool restoreLight)
@@ -155,6 +189,8 @@ DRAW_LINE_PROCESS::DRAW_LINE_PROCESS(MarkingOutPanel* panel, bool buildLines, bo
             flags_ |= 1u << (option - 33);
     if (buildLines)
         collectLines(3);  // the layer: the draw-line page brings its mode selector
+    if (MarkingOption(42) != 0)
+        ShowLinesFigure(lines);
     drawer.estimateListTime(lines, *this);
     EngineAddListener(&DRAW_LINE_PROCESS::EngineHeard, this);
     listening_ = true;
@@ -198,9 +234,13 @@ void DRAW_LINE_PROCESS::collectLines(int mode)
         error_printf("System could not find model for burning line.\n");
     if (!marking)
         error_printf("System could not find marking for burning line.\n");
-    if (!line || !model || !marking)
-        return;
-    COUNTED_CALLBACK_LIST* values = line->runtimeObject();
+    if (line && model && marking)
+        addMarkingLines(*marking, *model, *line);
+}
+
+void DRAW_LINE_PROCESS::addMarkingLines(MARKING& marking, FIGURE_ENTRY& model, DRAW_LINE_TEMPLATE& line)
+{
+    COUNTED_CALLBACK_LIST* values = line.runtimeObject();
     MARKING_LINE_OPTIONS options;
     options.tolerance = lineTolerance;
     options.strokeAngle = strokeAngle;
@@ -208,7 +248,7 @@ void DRAW_LINE_PROCESS::collectLines(int mode)
     options.chain = (flags_ & DRAW_CHAIN) != 0;
     options.source = 1;
     StringArray names;
-    CollectMarkingLines(lines, names, *marking, nullptr, *model, *values, options);
+    CollectMarkingLines(lines, names, marking, nullptr, model, *values, options);
     values->release();
 }
 

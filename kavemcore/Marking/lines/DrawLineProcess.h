@@ -14,10 +14,13 @@
 #include <cstdint>
 #include <mutex>
 
+class DRAW_LINE_TEMPLATE;
 class FIGURE_ENTRY;
+class MARKING;
 class MarkingOutPanel;
 class OBJECT_LAYER;
 class OBJECT_REF;
+class POLYHEDRON_ENTRY;
 class SAFE_LASER_SWITCH;
 struct PLANE;
 
@@ -61,6 +64,12 @@ enum : uint32_t {
     DRAW_CHAIN = 128,
 };
 
+// The lines as the edges of a new figure "Lines" on the figure list: two
+// vertices and one face across the beam per line, lines kept but not
+// burned (flags bit 0) in red. A polyhedron holds 65535 vertices; lines
+// beyond that are left out of the figure.
+KAVEM_API POLYHEDRON_ENTRY* ShowLinesFigure(const LINE_SET_LIST& lines);
+
 class KAVEM_API DRAW_LINE_PROCESS : public LASER_LINE_DEVICE {
 public:
     // panel may be null; with buildLines the lines of mode 3 (the panel's
@@ -78,6 +87,9 @@ public:
     // The lines of a draw-line mode: 0 the marking by the panel's
     // template, 3 the panel's layer; each missing piece is an error line.
     void collectLines(int mode);
+    // The template's lines of the marking on the model (mode 0), with
+    // source 1: the template's form flags.
+    void addMarkingLines(MARKING& marking, FIGURE_ENTRY& model, DRAW_LINE_TEMPLATE& line);
     // The lines of one plane through the figure (stone frame) as a new
     // set; 1 when lines were found.
     int addPlaneLines(const PLANE& plane, FIGURE_ENTRY& figure);

@@ -8,6 +8,7 @@
 #include "LoopTestSupport.h"
 #include "ScopedProgramDir.h"
 #include "TempFolder.h"
+#include "Device/DrawLineTemplate.h"
 #include "Device/DriversFile.h"
 #include "Device/EngineDevice.h"
 #include "Device/SafeLaserSwitch.h"
@@ -20,7 +21,14 @@
 #include "Marking/lines/MarkingOptions.h"
 #include "Marking/panel/MarkingOutPanel.h"
 #include "Geometry/polyhedron/PolyhedronMakers.h"
+#include "Diamond/CuttingRegistry.h"
+#include "Marking/solution/Marking.h"
+#include "document/DiamondStorage.h"
+#include "document/Figures.h"
 #include "document/Layer.h"
+#include "document/Project.h"
+#include "Geometry/polyhedron/Polyhedron.h"
+#include "mainlib/Bitmap8.h"
 #include "document/PropertySet.h"
 #include "Marking/process/ProcessValues.h"
 #include "mainlib/Desktop.h"
@@ -61,6 +69,26 @@ bool Printed(const std::string& start)
         if (text.rfind(start, 0) == 0)
             return true;
     return false;
+}
+
+// The process's lines to burn that the station's standard head reaches
+// at both ends.
+int ReachableLines(DRAW_LINE_PROCESS& process)
+{
+    LINE_MOTION_DEVICE head;
+    const BASIS frame = process.drawer.workingFrame();
+    int reachable = 0;
+    for (int s = 0; s < process.lines.count(); ++s)
+        for (int i = 0; i < process.lines.set(s)->lines.getCount(); ++i) {
+            const auto& line = *static_cast<const BURN_LINE*>(process.lines.set(s)->lines.get(i));
+            MotorTarget t[LINE_TARGETS];
+            int n = 0;
+            reachable +=
+                !(line.flags & 1) &&
+                head.solve(t, &n, LINE_TARGETS, line.beamDirection, line.surfaceNormal, line.start, frame, true) &&
+                head.solve(t, &n, LINE_TARGETS, line.beamDirection, line.surfaceNormal, line.end, frame, true);
+        }
+    return reachable;
 }
 
 class Station : public loop_test::EngineTest {
@@ -143,6 +171,18 @@ protected:
         while (!done)
             Settle(1);
         worker.join();
+    }
+    // Runs the process: one gate interval per reachable line, then "Line
+    // process complete".
+    void BurnsEachReachableLineOnce(DRAW_LINE_PROCESS& process)
+    {
+        const int reachable = ReachableLines(process);
+        ASSERT_GT(reachable, 0);
+        const int before = Gates();
+        RunOnWorker(process);
+        RunUntilIdle();
+        EXPECT_EQ(Gates() - before, reachable);
+        EXPECT_TRUE(Printed("Line process complete"));
     }
     // The laser's outputs off and the door closed.
     static void SwitchOff()
@@ -319,6 +359,28 @@ TEST_F(Station, AnRxDeviationIsCorrectedByATurn)
     EXPECT_EQ(process.flags() & (DRAW_STOP | DRAW_SUSPENDED), 0u);
 }
 
+// A deviation no re-sync corrects (the station's stuck flag) stops the
+// run with its error, the gate closed.
+TEST_F(Station, AnUncorrectableRxDeviationStopsTheRun)
+{
+    constexpr int kStuck = 2;
+    load(std::string(kMotors) + "Speed= 2000\n");
+    DRAW_LINE_PROCESS process(nullptr, false, false);
+    AddSet(process.lines, {BeamLine(DEVORU(0, 0, 0), DEVORU(0, 0.5, 0)), BeamLine(DEVORU(0, -1, 0), DEVORU(0, -1, 0.4))});
+    const ENGINE_ENCODER_RECORD deviation = {20, 1, kStuck, 2.5};
+    ASSERT_EQ(GetEngineSystem()->setData(kInjectDeviation, &deviation, 20), 0);
+    const int before = Gates();
+    RunOnWorker(process);
+    RunUntilIdle();
+    EXPECT_TRUE(Printed("Rotate Rx around 360 degrees"));
+    EXPECT_TRUE(Printed("Draw line process cannot correct 2.5 degrees on motor Rx. Process stopped."));
+    EXPECT_FALSE(Printed("Error on Motor Rx was corrected."));
+    EXPECT_NE(process.flags() & DRAW_STOP, 0u);
+    EXPECT_EQ(Gates() - before, 0);
+    EXPECT_NE(Output(6), 257) << "never opened";
+    EXPECT_TRUE(Printed("Line process complete"));
+}
+
 int OpenBoxes()
 {
     int n = 0;
@@ -327,6 +389,7 @@ int OpenBoxes()
         n += dynamic_cast<MESSAGE_BOX*>(link->target()) != nullptr;
     return n;
 }
+
 
 // Mode 3 on a test marking panel's layer: one gate interval per line the
 // station's head can reach.
@@ -345,23 +408,42 @@ TEST_F(Station, TheLayersLinesBurnOneGateIntervalEach)
     panel->layerSelector()->setObject(&layer);
     DRAW_LINE_PROCESS process(panel.get(), true, false);
     ASSERT_EQ(process.lines.count(), 1);
-    LINE_MOTION_DEVICE head;
-    int reachable = 0;
-    for (int i = 0; i < process.lines.set(0)->lines.getCount(); ++i) {
-        const auto& line = *static_cast<const BURN_LINE*>(process.lines.set(0)->lines.get(i));
-        MotorTarget t[LINE_TARGETS];
-        int n = 0;
-        const BASIS frame = process.drawer.workingFrame();
-        reachable += !(line.flags & 1) &&
-                     head.solve(t, &n, LINE_TARGETS, line.beamDirection, line.surfaceNormal, line.start, frame, true) &&
-                     head.solve(t, &n, LINE_TARGETS, line.beamDirection, line.surfaceNormal, line.end, frame, true);
-    }
-    ASSERT_GT(reachable, 0);
-    const int before = Gates();
-    RunOnWorker(process);
-    RunUntilIdle();
-    EXPECT_EQ(Gates() - before, reachable);
-    EXPECT_TRUE(Printed("Line process complete"));
+    BurnsEachReachableLineOnce(process);
+}
+
+// Mode 0 on a test marking panel: without the draw-line page there is no
+// template field, so the template's lines of the panel's sample marking
+// (a brilliant in a box rough) are added as mode 0 adds them, then burned.
+TEST_F(Station, ASampleMarkingsLinesBurnOneGateIntervalEach)
+{
+    load(std::string(kMotors) + "Speed= 2000\n");
+    std::unique_ptr<MarkingOutPanel> panel(NewMarkingOutPanel());
+    LinkObjects(&PanelList, panel.get());
+    line_test::Rough rough(MakeBoxPolyhedron(DEVORU(-2, -2, -1), DEVORU(2, 2, 1)));
+    ASSERT_EQ(panel->setFieldObject("model3Object", rough.figure.get()), 0);
+    MARKING sample;
+    auto* diamond = new DIAMOND_STORAGE(MakeDefaultBrilliantModel());
+    diamond->placement = BASIS(getIdentitySpin(), DEVORU(0, 0, 0.1), 0.3, 7);
+    sample.addDiamond(diamond);
+    ASSERT_NE(panel->addSolution(&sample, 0, 0), 0);
+    ASSERT_NE(panel->currentMarking(), nullptr);
+
+    DRAW_LINE_PROCESS process(panel.get(), false, false);
+    process.collectLines(0);
+    EXPECT_TRUE(Printed("System could not find 'Draw line template'."));
+    EXPECT_FALSE(Printed("System could not find model for burning line."));
+    EXPECT_FALSE(Printed("System could not find marking for burning line."));
+    EXPECT_EQ(process.lines.count(), 0);
+
+    DRAW_LINE_TEMPLATE record;
+    COUNTED_CALLBACK_LIST* values = record.runtimeObject();
+    const int on = 1;
+    for (int id : {2, 6})  // the culet form and the table plane
+        ASSERT_EQ(values->setValue(id, PROPERTY_INT, &on), 0);
+    values->release();
+    process.addMarkingLines(*panel->currentMarking(), *rough.figure, record);
+    ASSERT_GT(process.lines.count(), 0);
+    BurnsEachReachableLineOnce(process);
 }
 
 TEST_F(Station, TheRestrictionsBoxOpensOncePerProcessAndClosesWithIt)
@@ -551,6 +633,67 @@ TEST_F(LayerLines, TheOptionsPickTheMiddleAndBothPlanes)
     DRAW_LINE_PROCESS missing(panel_.get(), true, false);
     EXPECT_EQ(missing.lines.count(), 0);
     EXPECT_TRUE(Printed("Not found layer for burning line"));
+}
+
+// The figures named "Lines" on the figure list.
+std::vector<POLYHEDRON_ENTRY*> LinesFigures()
+{
+    std::vector<POLYHEDRON_ENTRY*> found;
+    LINK_LOCK hold;
+    for (OBJECT_LINK* link = FiguresRoot.firstLink(); link; link = link->next()) {
+        auto* figure = dynamic_cast<POLYHEDRON_ENTRY*>(link->target());
+        if (figure && figure->getName() && std::string(figure->getName()) == "Lines")
+            found.push_back(figure);
+    }
+    return found;
+}
+
+TEST(LinesFigure, EveryLineIsAnEdgeAndAFlaggedOneIsRed)
+{
+    LINE_SET_LIST lines;
+    AddSet(lines, {BeamLine(DEVORU(0, 0, 0), DEVORU(1, 0, 0))});
+    AddSet(lines, {BeamLine(DEVORU(0, 1, 0), DEVORU(1, 1, 0), 1), BeamLine(DEVORU(0, 2, 0), DEVORU(1, 2, 0))});
+    std::unique_ptr<POLYHEDRON_ENTRY> figure(ShowLinesFigure(lines));
+    ASSERT_NE(figure, nullptr);
+    EXPECT_STREQ(figure->getName(), "Lines");
+    const POLYHEDRON& body = *figure->model;
+    ASSERT_EQ(body.vertexCount, 6);
+    ASSERT_EQ(body.boneCount, 3);
+    ASSERT_EQ(body.sideCount, 3);
+    const int red = NearestPaletteIndex(255, 0, 0);
+    for (int i = 0; i < 3; ++i) {
+        const POLY_BONE& bone = body.bones[i];
+        const int line = bone.first / 2;
+        EXPECT_EQ(bone.second, bone.first + 1) << i;
+        EXPECT_EQ(body.vertices[bone.first].y, line) << i;
+        EXPECT_EQ(figure->placed->boneMark(i), line == 1 ? red : 0) << i;
+        EXPECT_EQ(body.sides[line].plane.normal.x, 1) << "the beam is the face's normal";
+    }
+    EXPECT_EQ(figure->placed->sideColour(1), red);
+    EXPECT_NE(figure->placed->sideColour(0), red);
+}
+
+// Option 42 on the layer's lines: the process leaves the figure on the
+// figure list, one edge per line.
+TEST_F(LayerLines, OptionFortyTwoShowsTheLinesAsAFigure)
+{
+    line_test::Rough rough(MakeBoxPolyhedron(DEVORU(-4, -4, -3), DEVORU(4, 4, 4)));
+    OBJECT_LAYER layer(rough.figure.get());
+    layer.setPlane1(PLANE(DEVORU(0, 0, 1), 1));
+    layer.setPlane2(PLANE(DEVORU(0, 0, 1), 2));
+    panel_->layerSelector()->setObject(&layer);
+    option(lmLayer_Middle, 1);
+    option(lmLayer_Both, 0);
+    option(42, 0);
+    { DRAW_LINE_PROCESS quiet(panel_.get(), true, false); }
+    EXPECT_TRUE(LinesFigures().empty());
+    option(42, 1);
+    DRAW_LINE_PROCESS process(panel_.get(), true, false);
+    const std::vector<POLYHEDRON_ENTRY*> shown = LinesFigures();
+    ASSERT_EQ(shown.size(), 1u);
+    std::unique_ptr<POLYHEDRON_ENTRY> figure(shown.front());
+    ASSERT_EQ(process.lines.count(), 1);
+    EXPECT_EQ(figure->model->boneCount, process.lines.set(0)->lines.getCount());
 }
 
 }  // namespace draw_line_process_test
