@@ -70,6 +70,7 @@
 #include "mainlib/StationRoot.h"
 #include "mainlib/TerminalOutput.h"
 #include "ui/toolkit/KindBitmaps.h"
+#include "ui/scene/LayerSceneObject.h"
 #include "ui/painters/FineLight.h"
 #include "ui/settings/SystemSettingPanel.h"
 #include "Marking/placement/GradeClassPlacement.h"
@@ -148,6 +149,7 @@ void RegisterEngineLoaders()
     InstallLargeObjectScan();  // the station's unsaved-model question before a run
     RegisterWorkbenchObjectTypes();
     InstallDefaultCubeSelectionModel();
+    RegisterLayerSceneObjects();  // before the 8456 and 8461 kinds
     RegisterObjectShowView();
     RegisterObjectDot2View();
     RegisterInclusionSceneObjects();
