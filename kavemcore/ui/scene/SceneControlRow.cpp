@@ -3,6 +3,7 @@
 #include "mainlib/Desktop.h"
 #include "mainlib/MainLoop.h"
 #include "mainlib/Object.h"
+#include "mainlib/ScreenBitmap.h"
 #include "mainlib/Stream.h"
 #include "ui/toolkit/Buttons.h"
 #include "ui/toolkit/ObjectCombo.h"
@@ -220,4 +221,18 @@ void SCENE_CONTROL::postCurrent(bool on, bool tell)
                 c->setCurrent(false);
         };
     Post(routine, this);
+}
+
+const char* const SCENE_ROW_ICONS[8] = {"System\\VisoS0.bmp", "System\\VisoS1.bmp", "System\\ActoS0.bmp",
+                                        "System\\ActoS1.bmp", "System\\RemoS0.bmp", "System\\RemoS1.bmp",
+                                        "System\\PnloS0.bmp", "System\\PnloS1.bmp"};
+
+void PreloadSceneRowIcons()
+{
+    static bool loaded = false;
+    if (loaded)
+        return;
+    loaded = true;
+    for (const char* name : SCENE_ROW_ICONS)
+        LoadScreenBitmap(name);  // the cache's reference is kept
 }

@@ -76,3 +76,9 @@ public:
     uint32_t flags = SCENE_CONTROL_ACTIVE;
     SCENE_DRAWER* drawer = nullptr;
 };
+
+// The row icons (shown, current, remove and panel, each resting and under
+// the pointer), in the order of their preloading.
+KAVEM_API extern const char* const SCENE_ROW_ICONS[8];
+// Loads the row icons into the bitmap cache and keeps them there.
+KAVEM_API void PreloadSceneRowIcons();
