@@ -47,7 +47,7 @@ public:
     void notifyIfActive() override;
     // A new layer drawer (coloured) when previous is null, else previous.
     SCENE_DRAWER* makeDrawer(SCENE_DRAWER* previous) override;
-    void setCurrent(bool on);
+    void setCurrent(bool on) override;
 
     // Colours the drawer: the layer colour twice while current, else the
     // part colours; the refraction bit goes to both section painters.

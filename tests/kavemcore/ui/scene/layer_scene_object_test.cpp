@@ -8,13 +8,17 @@
 #include "Photo/SceneObjects.h"
 #include "document/Layer.h"
 #include "mainlib/Events.h"
+#include "mainlib/ScreenBitmap.h"
 #include "mainlib/StationSettings.h"
+#include "ui/toolkit/Buttons.h"
+#include "ui/toolkit/Widgets.h"
 #include "ui/painters/LayerPainters.h"
 #include "ui/scene/LayerSceneObject.h"
 #include "ui/toolkit/Menu.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -208,6 +212,69 @@ TEST_F(LayerRow, TheFactoryMakesALayerRowForALayer)
     ASSERT_TRUE(made);
     EXPECT_EQ(made->getType(), 8451);
     EXPECT_EQ(made->shown, layer.get());
+}
+
+intptr_t NoteKind(SCENE_OBJECT*, void* user, void*, int kind)
+{
+    static_cast<std::vector<int>*>(user)->push_back(kind);
+    return 0;
+}
+
+struct Box {
+    Control* control;
+    Gr_box box;
+};
+
+void CollectBox(Control* control, const Gr_box& box, void* user)
+{
+    static_cast<std::vector<Box>*>(user)->push_back({control, box});
+}
+
+TEST_F(LayerRow, TheRowsControlsSitAtTheirBoxesAndTheRemoveButtonTakesTheRowAway)
+{
+    SYSTEM_PANEL host(0, 0, 300, 100);
+    std::vector<int> kinds;
+    auto* object = new LayerSceneObject;
+    object->shown = layer.get();
+    object->callback = &NoteKind;
+    object->callbackValue = &kinds;
+    object->stripLeft = 2;
+    object->stripTop = 40;
+    object->createControls(&host);
+    ASSERT_TRUE(object->activeToggle && object->currentButton && object->removeButton && object->panelButton);
+    std::vector<Box> boxes;
+    object->forEachControlRect(&CollectBox, &boxes);
+    ASSERT_EQ(boxes.size(), 4u);
+    const int lefts[4] = {132, 158, 184, 210};
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_EQ(boxes[i].box.left, lefts[i]) << i;
+        EXPECT_EQ(boxes[i].box.top, 40) << i;
+        EXPECT_EQ(boxes[i].box.right, lefts[i] + 23) << i;
+        EXPECT_EQ(boxes[i].box.bottom, 59) << i;
+    }
+    EXPECT_EQ(boxes[2].control, object->removeButton);
+
+    // The remove button's hover icon, then its resting one.
+    ScreenBitmap* hot = LoadScreenBitmap("System\\RemoS1.bmp");
+    ScreenBitmap* cold = LoadScreenBitmap("System\\RemoS0.bmp");
+    ASSERT_TRUE(hot && cold);
+    object->removeButton->fire(CONTROL_MOUSE_ENTER, nullptr);
+    ASSERT_TRUE(object->removeButton->getPicture());
+    EXPECT_EQ(object->removeButton->getPicture()->bitmap, hot);
+    object->removeButton->fire(CONTROL_MOUSE_LEAVE, nullptr);
+    EXPECT_EQ(object->removeButton->getPicture()->bitmap, cold);
+    ReleaseScreenBitmap(hot);
+    ReleaseScreenBitmap(cold);
+
+    // A click queues the removal: owner kinds 4 (the drawer out), 1, 6, 5,
+    // and the object deletes itself.
+    OBJECT_REF ref(object);
+    object->removeButton->click();
+    EXPECT_TRUE(ref.get());
+    RunLayerCalls();
+    EXPECT_EQ(ref.get(), nullptr);
+    EXPECT_EQ(kinds.back(), 5);
+    EXPECT_NE(std::find(kinds.begin(), kinds.end(), 6), kinds.end());
 }
 
 }  // namespace layer_scene_test
