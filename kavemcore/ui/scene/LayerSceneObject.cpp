@@ -13,6 +13,7 @@
 #include "ui/figures/StateUpdates.h"
 #include "ui/painters/LayerPainters.h"
 #include "ui/toolkit/Menu.h"
+#include "ui/toolkit/Widgets.h"
 
 #include <cmath>
 
@@ -180,6 +181,17 @@ void LAYER_DRAWER::setRefraction(bool on)
 int LayerSceneObject::getType() const
 {
     return LAYER_SCENE_OBJECT_TYPE;
+}
+
+void LayerSceneObject::createControls(OBJECT* host)
+{
+    SCENE_CONTROL::createControls(host);
+    if (panelButton) {
+        panelButton->setClickCallback([](void* row) { return OpenPanel(row), 0; }, this);
+        panelButton->setContextMenu(&FillLayerMenu);
+    }
+    if (activeToggle)
+        activeToggle->setContextMenu(&FillRefractionMenu);
 }
 
 OBJECT_LAYER* LayerSceneObject::layer() const

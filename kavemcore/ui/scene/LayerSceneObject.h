@@ -38,6 +38,9 @@ public:
 class KAVEM_API LayerSceneObject : public SCENE_CONTROL {
 public:
     int getType() const override;
+    // The row; the panel button opens the layer's panel and offers the
+    // layer menu, the colour box offers the refraction menu.
+    void createControls(OBJECT* host) override;
     // The identity placement; answers the current bit.
     bool getPlacement(BASIS& out) override;
     // Null: both sections back to state 0. Otherwise the layer moves by the

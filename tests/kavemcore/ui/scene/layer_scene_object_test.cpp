@@ -253,6 +253,8 @@ TEST_F(LayerRow, TheRowsControlsSitAtTheirBoxesAndTheRemoveButtonTakesTheRowAway
         EXPECT_EQ(boxes[i].box.bottom, 59) << i;
     }
     EXPECT_EQ(boxes[2].control, object->removeButton);
+    EXPECT_EQ(object->panelButton->contextMenuFill, &FillLayerMenu);
+    EXPECT_EQ(object->activeToggle->contextMenuFill, &FillRefractionMenu);
 
     // The remove button's hover icon, then its resting one.
     ScreenBitmap* hot = LoadScreenBitmap("System\\RemoS1.bmp");
