@@ -7,6 +7,7 @@
 #include "mainlib/Stream.h"
 #include "ui/toolkit/Buttons.h"
 #include "ui/toolkit/Menu.h"
+#include "ui/toolkit/Panel.h"
 #include "ui/toolkit/ObjectCombo.h"
 #include "ui/toolkit/Widgets.h"
 
@@ -75,7 +76,9 @@ void SetControlHoverIcons(BITMAP_CONTROL* control, const char* offIcon, const ch
 
 void SCENE_CONTROL::createControls(OBJECT* host)
 {
-    auto* window = dynamic_cast<DesktopWindow*>(host);
+    DesktopWindow* window = dynamic_cast<DesktopWindow*>(host);
+    if (auto* panel = dynamic_cast<PANEL*>(host); !window && panel)
+        window = panel->getWindow();
     if (!window)
         return;
     const int x = stripLeft;
@@ -180,6 +183,16 @@ void SCENE_CONTROL::forEachControlRect(SCENE_STRIP_RECT_FN fn, void* user)
         if (controls[i])
             fn(controls[i], Gr_box{left, y, left + 23, y + 19}, user);
     }
+}
+
+void SCENE_CONTROL::forEachControl(SCENE_STRIP_FN fn, void* user)
+{
+    if (!fn)
+        return;
+    for (Control* c : {static_cast<Control*>(activeToggle), static_cast<Control*>(currentButton),
+                       static_cast<Control*>(removeButton), static_cast<Control*>(panelButton)})
+        if (c)
+            fn(c, user);
 }
 
 void SCENE_CONTROL::notifyIfActive()

@@ -43,12 +43,15 @@ public:
     // The row on the host's window at the corner of the strip box: colour
     // box, current button (in the scene's radio group), remove button
     // (click or its "Remove control" menu) and panel button, with their
-    // hover icons. Nothing for a host without a window.
+    // hover icons. Nothing for a host without a window (a panel gives
+    // its own).
     void createControls(OBJECT* host) override;
 
     // The control boxes of the row from the corner of its box: combo,
     // colour box, current button, remove button, panel button.
     void forEachControlRect(SCENE_STRIP_RECT_FN fn, void* user) override;
+    // The controls that exist, in the same order.
+    void forEachControl(SCENE_STRIP_FN fn, void* user) override;
     void notifyIfActive() override;
     // Takes the drawer out of the view and deletes what is still held.
     void release() override;

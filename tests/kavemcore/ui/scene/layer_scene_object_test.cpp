@@ -6,6 +6,9 @@
 
 #include "Device/StationState.h"
 #include "Photo/SceneObjects.h"
+#include "Photo/ZoomSystem.h"
+#include "ui/scene/SceneHostPanel.h"
+#include "ui/toolkit/ScrollView.h"
 #include "document/Layer.h"
 #include "mainlib/Events.h"
 #include "mainlib/ScreenBitmap.h"
@@ -277,6 +280,28 @@ TEST_F(LayerRow, TheRowsControlsSitAtTheirBoxesAndTheRemoveButtonTakesTheRowAway
     EXPECT_EQ(ref.get(), nullptr);
     EXPECT_EQ(kinds.back(), 5);
     EXPECT_NE(std::find(kinds.begin(), kinds.end(), 6), kinds.end());
+}
+
+TEST_F(LayerRow, InTheScenePanelTheRowSitsInTheObjectColumnAndItsRemoveButtonTakesItAway)
+{
+    RegisterScenePanelType();
+    if (SCENE_OBJECT* registered = CreateSceneObjectByType(LAYER_SCENE_OBJECT_TYPE))
+        delete registered;
+    else
+        RegisterLayerSceneObjects();
+    auto* panel = new SCENE_HOST_PANEL(0, 0);
+    SCENE_OBJECT* object = panel->addSceneObject(layer.get(), 0);
+    ASSERT_TRUE(object);
+    ASSERT_EQ(object->getType(), LAYER_SCENE_OBJECT_TYPE);
+    auto* row = static_cast<LayerSceneObject*>(object);
+    ASSERT_TRUE(row->removeButton);
+    Gr_box box{};
+    ASSERT_TRUE(panel->overlayView()->getChildRect(row->removeButton, &box));
+    EXPECT_EQ(box.left, row->stripLeft + 182);
+    row->removeButton->click();
+    RunLayerCalls();
+    EXPECT_TRUE(panel->overlays().empty());
+    SetZoomSystem(nullptr);
 }
 
 }  // namespace layer_scene_test
