@@ -70,6 +70,8 @@
 #include "mainlib/StationRoot.h"
 #include "mainlib/TerminalOutput.h"
 #include "ui/toolkit/KindBitmaps.h"
+#include "ui/scene/LayerSceneObject.h"
+#include "ui/scene/SceneControlRow.h"
 #include "ui/painters/FineLight.h"
 #include "ui/settings/SystemSettingPanel.h"
 #include "Marking/placement/GradeClassPlacement.h"
@@ -148,6 +150,8 @@ void RegisterEngineLoaders()
     InstallLargeObjectScan();  // the station's unsaved-model question before a run
     RegisterWorkbenchObjectTypes();
     InstallDefaultCubeSelectionModel();
+    PreloadSceneRowIcons();
+    RegisterLayerSceneObjects();  // before the 8456 and 8461 kinds
     RegisterObjectShowView();
     RegisterObjectDot2View();
     RegisterInclusionSceneObjects();

@@ -3,8 +3,11 @@
 #include "mainlib/Desktop.h"
 #include "mainlib/MainLoop.h"
 #include "mainlib/Object.h"
+#include "mainlib/ScreenBitmap.h"
 #include "mainlib/Stream.h"
 #include "ui/toolkit/Buttons.h"
+#include "ui/toolkit/Menu.h"
+#include "ui/toolkit/Panel.h"
 #include "ui/toolkit/ObjectCombo.h"
 #include "ui/toolkit/Widgets.h"
 
@@ -31,7 +34,75 @@ void RunIfAlive(void* data)
         (c->*Action)();
 }
 
+int ShowRowHoverIcon(int event, void*, void* data, void* extra)
+{
+    auto* control = static_cast<BITMAP_CONTROL*>(data);
+    const char* const* icons = static_cast<const char* const*>(extra);
+    control->setPictureFileIndexed(icons[event == CONTROL_MOUSE_ENTER ? 1 : 0], 1, 0, 0);
+    control->redraw();
+    return 0;
+}
+
+void ReleaseRowHoverIcons(void* extra)
+{
+    delete[] static_cast<const char**>(extra);
+}
+
+SCENE_CONTROL* RowOf(void* argument)
+{
+    return static_cast<SCENE_CONTROL*>(argument);
+}
+
+void ChooseRowRemove(void* argument)
+{
+    RowOf(argument)->postRemove();
+}
+
+void FillRowRemoveMenu(MENU* menu, void* argument)
+{
+    menu->addItem(&ChooseRowRemove, argument, "Remove control", 0);
+}
+
 }  // namespace
+
+void SetControlHoverIcons(BITMAP_CONTROL* control, const char* offIcon, const char* onIcon)
+{
+    // One table per event: each handler's release frees its own copy.
+    for (int event : {CONTROL_MOUSE_ENTER, CONTROL_MOUSE_LEAVE})
+        control->addEventHandler(event, &ShowRowHoverIcon, control, new const char*[2]{offIcon, onIcon},
+                                 &ReleaseRowHoverIcons);
+    control->setPictureFileIndexed(offIcon, 1, 0, 0);
+}
+
+void SCENE_CONTROL::createControls(OBJECT* host)
+{
+    DesktopWindow* window = dynamic_cast<DesktopWindow*>(host);
+    if (auto* panel = dynamic_cast<PANEL*>(host); !window && panel)
+        window = panel->getWindow();
+    if (!window)
+        return;
+    const int x = stripLeft;
+    const int y = stripTop;
+    RADIO_GROUP* group = nullptr;
+    if (callback)
+        callBack(&group, SCENE_OWNER_RADIO_GROUP);
+    activeToggle = new TOGGLE_BUTTON(
+        window, (flags & SCENE_CONTROL_ACTIVE) ? 1 : 0, x + 130, y, 24, 20,
+        [](void* a) { return RowOf(a)->postActivate(), 0; }, [](void* a) { return RowOf(a)->postDeactivate(), 0; },
+        this);
+    activeToggle->setColors(184, 184);
+    currentButton = new GROUP_BUTTON(
+        window, group, nullptr, x + 156, y, 24, 20, [](void* a) { return RowOf(a)->postCurrent(true, true), 0; },
+        [](void* a) { return RowOf(a)->postCurrent(false, true), 0; },
+        [](void* a) { return RowOf(a)->postCurrent(false, false), 0; }, this);
+    SetControlHoverIcons(currentButton, SCENE_ROW_ICONS[2], SCENE_ROW_ICONS[3]);
+    removeButton = new BITMAP_CONTROL(window, x + 172, y, 24, 20, [](void* a) { return RowOf(a)->postRemove(), 0; },
+                                      this);
+    removeButton->setContextMenu(&FillRowRemoveMenu);
+    SetControlHoverIcons(removeButton, SCENE_ROW_ICONS[4], SCENE_ROW_ICONS[5]);
+    panelButton = new BITMAP_CONTROL(window, x + 198, y, 24, 20);
+    SetControlHoverIcons(panelButton, SCENE_ROW_ICONS[6], SCENE_ROW_ICONS[7]);
+}
 
 SCENE_CONTROL::~SCENE_CONTROL()
 {
@@ -112,6 +183,16 @@ void SCENE_CONTROL::forEachControlRect(SCENE_STRIP_RECT_FN fn, void* user)
         if (controls[i])
             fn(controls[i], Gr_box{left, y, left + 23, y + 19}, user);
     }
+}
+
+void SCENE_CONTROL::forEachControl(SCENE_STRIP_FN fn, void* user)
+{
+    if (!fn)
+        return;
+    for (Control* c : {static_cast<Control*>(activeToggle), static_cast<Control*>(currentButton),
+                       static_cast<Control*>(removeButton), static_cast<Control*>(panelButton)})
+        if (c)
+            fn(c, user);
 }
 
 void SCENE_CONTROL::notifyIfActive()
@@ -220,4 +301,18 @@ void SCENE_CONTROL::postCurrent(bool on, bool tell)
                 c->setCurrent(false);
         };
     Post(routine, this);
+}
+
+const char* const SCENE_ROW_ICONS[8] = {"System\\VisoS0.bmp", "System\\VisoS1.bmp", "System\\ActoS0.bmp",
+                                        "System\\ActoS1.bmp", "System\\RemoS0.bmp", "System\\RemoS1.bmp",
+                                        "System\\PnloS0.bmp", "System\\PnloS1.bmp"};
+
+void PreloadSceneRowIcons()
+{
+    static bool loaded = false;
+    if (loaded)
+        return;
+    loaded = true;
+    for (const char* name : SCENE_ROW_ICONS)
+        LoadScreenBitmap(name);  // the cache's reference is kept
 }

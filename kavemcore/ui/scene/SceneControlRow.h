@@ -38,11 +38,20 @@ public:
     void setState(int bits);
     // Bit 1 of the flags.
     int isCurrent() const { return (flags & SCENE_CONTROL_CURRENT) ? 1 : 0; }
-    void setCurrent(bool on);
+    virtual void setCurrent(bool on);
+
+    // The row on the host's window at the corner of the strip box: colour
+    // box, current button (in the scene's radio group), remove button
+    // (click or its "Remove control" menu) and panel button, with their
+    // hover icons. Nothing for a host without a window (a panel gives
+    // its own).
+    void createControls(OBJECT* host) override;
 
     // The control boxes of the row from the corner of its box: combo,
     // colour box, current button, remove button, panel button.
     void forEachControlRect(SCENE_STRIP_RECT_FN fn, void* user) override;
+    // The controls that exist, in the same order.
+    void forEachControl(SCENE_STRIP_FN fn, void* user) override;
     void notifyIfActive() override;
     // Takes the drawer out of the view and deletes what is still held.
     void release() override;
@@ -76,3 +85,13 @@ public:
     uint32_t flags = SCENE_CONTROL_ACTIVE;
     SCENE_DRAWER* drawer = nullptr;
 };
+
+// The control shows onIcon while the pointer is over it, else offIcon
+// (the names must outlive the control); it starts with offIcon.
+KAVEM_API void SetControlHoverIcons(BITMAP_CONTROL* control, const char* offIcon, const char* onIcon);
+
+// The row icons (shown, current, remove and panel, each resting and under
+// the pointer), in the order of their preloading.
+KAVEM_API extern const char* const SCENE_ROW_ICONS[8];
+// Loads the row icons into the bitmap cache and keeps them there.
+KAVEM_API void PreloadSceneRowIcons();

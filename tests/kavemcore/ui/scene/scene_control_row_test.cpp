@@ -5,6 +5,7 @@
 
 #include "document/MemoryStream.h"
 #include "mainlib/Desktop.h"
+#include "mainlib/ScreenBitmap.h"
 #include "mainlib/Stream.h"
 #include "ui/scene/SceneControlRow.h"
 
@@ -209,3 +210,21 @@ TEST(SceneControlRow, SceneObjectTypeCodesSpanOneBlock)
 }
 
 }  // namespace
+
+namespace scene_row_icons_test {
+
+TEST(SceneRowIcons, PreloadingKeepsTheEightIconsInTheBitmapCache)
+{
+    PreloadSceneRowIcons();
+    for (const char* name : SCENE_ROW_ICONS) {
+        ScreenBitmap* icon = LoadScreenBitmap(name);
+        ASSERT_NE(icon, nullptr) << name;
+        EXPECT_EQ(icon->getWidth(), 16) << name;
+        EXPECT_EQ(icon->getHeight(), 16) << name;
+        // The preloading's reference and ours.
+        EXPECT_GE(icon->referenceCount, 2) << name;
+        ReleaseScreenBitmap(icon);
+    }
+}
+
+}  // namespace scene_row_icons_test

@@ -1,0 +1,70 @@
+#!/usr/bin/env python3
+"""Writes the icons of the scene views' object rows, of our own drawing,
+each 16 x 16, 8-bit with the engine's display palette on the item face
+(184); the S0 picture is the resting one, S1 the one under the pointer:
+VisoS0/VisoS1.bmp, an eye (shown in the view); ActoS0/ActoS1.bmp, an
+arrow onto a dot (the current object); RemoS0/RemoS1.bmp, a cross
+(remove the row). PnloS0/PnloS1.bmp are make_panel_buttons.py's.
+
+    make_row_icons.py [folder]"""
+
+import os
+import sys
+
+from make_defsys import bitmap
+
+FACE, INK, LIT, RED = 184, 176, 255, 228
+
+
+def blank():
+    return [[FACE] * 16 for _ in range(16)]
+
+
+def eye(hovered):
+    rows = blank()
+    for x in range(2, 14):
+        half = min(x - 2, 13 - x, 3)
+        for y in range(8 - half, 8 + half + 1):
+            edge = y in (8 - half, 8 + half)
+            rows[y][x] = INK if edge else (LIT if hovered else FACE)
+    for y in range(6, 11):
+        for x in range(6, 10):
+            if (x - 7.5) ** 2 + (y - 8) ** 2 <= 4:
+                rows[y][x] = INK
+    return rows
+
+
+def current(hovered):
+    rows = blank()
+    for y in range(3, 13):
+        reach = 6 - abs(y - 8)
+        for x in range(3, 3 + max(reach, 0)):
+            rows[y][x] = LIT if hovered and x > 3 else INK
+    for y in range(6, 11):
+        for x in range(10, 14):
+            if (x - 11.5) ** 2 + (y - 8) ** 2 <= 3:
+                rows[y][x] = INK
+    return rows
+
+
+def cross(hovered):
+    rows = blank()
+    ink = RED if hovered else INK
+    for i in range(3, 12):
+        for dx in (0, 1):
+            rows[i + dx][i] = ink
+            rows[i + dx][15 - i] = ink
+    return rows
+
+
+ICONS = (
+    ("VisoS0", eye(False)), ("VisoS1", eye(True)),
+    ("ActoS0", current(False)), ("ActoS1", current(True)),
+    ("RemoS0", cross(False)), ("RemoS1", cross(True)),
+)
+
+if __name__ == "__main__":
+    folder = sys.argv[1] if len(sys.argv) > 1 else "."
+    for name, rows in ICONS:
+        with open(os.path.join(folder, name + ".bmp"), "wb") as f:
+            f.write(bitmap(rows))

@@ -1,0 +1,329 @@
+#include "ui/scene/LayerSceneObject.h"
+
+#include "Device/StationState.h"
+#include "Photo/ScenePanels.h"
+#include "document/Figures.h"
+#include "document/Layer.h"
+#include "document/PropertySet.h"
+#include "mainlib/Events.h"
+#include "mainlib/MainLoop.h"
+#include "mainlib/Object.h"
+#include "ui/figures/LayerPanel.h"
+#include "ui/figures/LayerTools.h"
+#include "ui/figures/StateUpdates.h"
+#include "ui/painters/LayerPainters.h"
+#include "ui/toolkit/Menu.h"
+#include "ui/toolkit/Widgets.h"
+
+#include <cmath>
+
+namespace {
+
+constexpr int kHolderChanged = 7953;
+constexpr int kMouseToolValue = 58;
+
+OBJECT_LAYER* AsLayer(OBJECT* object)
+{
+    return IsLayer(object) ? static_cast<OBJECT_LAYER*>(object) : nullptr;
+}
+
+LayerSceneObject* AsRow(void* sceneObject)
+{
+    return dynamic_cast<LayerSceneObject*>(static_cast<OBJECT*>(sceneObject));
+}
+
+OBJECT_LAYER* RefLayer(void* data)
+{
+    return AsLayer(static_cast<OBJECT_REF*>(data)->get());
+}
+
+void PostForLayer(DEFERRED_ROUTINE routine, OBJECT* layer)
+{
+    if (IsLayer(layer))
+        PostCall(routine, nullptr, new OBJECT_REF(layer));
+}
+
+// The menu commands run later on the layer, or the row, still there.
+template <const char* const* Text>
+void RunCommand(void* data)
+{
+    RunLayerMenuCommand(RefLayer(data), *Text);
+}
+
+const char* const kRevert = "Revert";
+const char* const kLarge = "Make large piece";
+const char* const kSmall = "Make small piece";
+const char* const kTwo = "Cutting for 2 pieces";
+const char* const kOne = "Cutting for 1 piece";
+const char* const kSlab = "Cutting layer";
+
+template <const char* const* Text>
+void PostCommand(void* sceneObject)
+{
+    if (LayerSceneObject* row = AsRow(sceneObject))
+        PostForLayer(&RunCommand<Text>, row->shown);
+}
+
+void OpenPanelNow(void* data)
+{
+    if (OBJECT_LAYER* layer = RefLayer(data))
+        OpenLayerPanel(layer);
+}
+
+void OpenPanel(void* sceneObject)
+{
+    if (LayerSceneObject* row = AsRow(sceneObject))
+        PostForLayer(&OpenPanelNow, row->shown);
+}
+
+void CopyToHolderNow(void* data)
+{
+    CopyLayerPlaneToHolder(RefLayer(data));
+}
+
+void SetOnHolderNow(void* data)
+{
+    SetLayerOnHolderPlane(RefLayer(data));
+}
+
+void CopyToHolder(void* sceneObject)
+{
+    if (LayerSceneObject* row = AsRow(sceneObject))
+        PostForLayer(&CopyToHolderNow, row->shown);
+}
+
+void SetOnHolder(void* sceneObject)
+{
+    if (LayerSceneObject* row = AsRow(sceneObject))
+        PostForLayer(&SetOnHolderNow, row->shown);
+}
+
+LayerSceneObject* RefRow(void* data)
+{
+    return dynamic_cast<LayerSceneObject*>(static_cast<OBJECT_REF*>(data)->get());
+}
+
+template <bool On>
+void SetRefractionNow(void* data)
+{
+    LayerSceneObject* row = RefRow(data);
+    if (!row)
+        return;
+    if (On)
+        row->layerFlags |= LAYER_SCENE_REFRACTION;
+    else
+        row->layerFlags &= ~LAYER_SCENE_REFRACTION;
+    row->updateDrawer(row->drawer);
+    row->notifyOwner(nullptr, SCENE_OWNER_STATE);
+}
+
+template <bool On>
+void PostRefraction(void* sceneObject)
+{
+    if (LayerSceneObject* row = AsRow(sceneObject))
+        PostCall(&SetRefractionNow<On>, nullptr, new OBJECT_REF(row));
+}
+
+// The placement carried over to world planes: normal turned, offset
+// scale * d - (turned normal | shift).
+PLANE WorldPlane(const OBJECT_LAYER& layer, const PLANE& plane)
+{
+    OBJECT* figure = FindOwnerFigure(&layer);
+    if (!IsFigure(figure))
+        return plane;
+    BASIS placement;
+    static_cast<const FIGURE_ENTRY*>(figure)->getBasis(placement);
+    const DEVORU n = placement.spin(plane.normal);
+    return PLANE(n, plane.d * placement.scale - (n | placement.shift));
+}
+
+}  // namespace
+
+// ---- Drawer --------------------------------------------------------------------------------
+
+LAYER_DRAWER::LAYER_DRAWER(OBJECT_LAYER* layer) : painter(new LAYER_PAINTER(layer)) {}
+
+LAYER_DRAWER::~LAYER_DRAWER() = default;
+
+void LAYER_DRAWER::draw(CANVAS& canvas, const CONFORM& view, double a, double b, double c, double d)
+{
+    BASIS placement;
+    static_cast<CONFORM&>(placement) = view;
+    CANVAS_VIEW_PAINTER out(canvas);
+    out.a = a;
+    out.b = b;
+    out.c = c;
+    out.d = d;
+    painter->draw(out, placement, a, b, c, d, nullptr);
+}
+
+int LAYER_DRAWER::order()
+{
+    return 2;
+}
+
+void LAYER_DRAWER::setColours(int first, int second)
+{
+    colour1 = first;
+    colour2 = second;
+    painter->setColours(first, second);
+}
+
+void LAYER_DRAWER::setRefraction(bool on)
+{
+    for (SECTION_PAINTER* part : {painter->first.get(), painter->second.get()})
+        if (part)
+            part->style = on ? (part->style | SECTION_FILLED) : (part->style & ~SECTION_FILLED);
+}
+
+// ---- Scene object ----------------------------------------------------------------------------
+
+int LayerSceneObject::getType() const
+{
+    return LAYER_SCENE_OBJECT_TYPE;
+}
+
+void LayerSceneObject::createControls(OBJECT* host)
+{
+    SCENE_CONTROL::createControls(host);
+    if (panelButton) {
+        panelButton->setClickCallback([](void* row) { return OpenPanel(row), 0; }, this);
+        panelButton->setContextMenu(&FillLayerMenu);
+    }
+    if (activeToggle)
+        activeToggle->setContextMenu(&FillRefractionMenu);
+}
+
+OBJECT_LAYER* LayerSceneObject::layer() const
+{
+    return AsLayer(shown);
+}
+
+bool LayerSceneObject::getPlacement(BASIS& out)
+{
+    out = BASIS();
+    return isCurrent() != 0;
+}
+
+void LayerSceneObject::applyPlacement(const BASIS* change)
+{
+    OBJECT_LAYER* target = layer();
+    if (!target)
+        return;
+    if (!change) {
+        target->setSectionState(0);
+        return;
+    }
+    SCENE_PANEL* scene = getScene();
+    int mode = 0;
+    const bool tools = scene && scene->getValue(kMouseToolValue, PROPERTY_INT, &mode) == 0 && mode == 1;
+    if (tools) {
+        target->transform(*change);
+    } else {
+        // The moved planes from a copy, then set as one undoable step.
+        std::unique_ptr<OBJECT_LAYER> moved(target->clone());
+        if (!moved)
+            return;
+        moved->transform(*change);
+        SetLayerPositionUndoable(target, moved->plane1, moved->plane2);
+    }
+    target->setSectionState(4);
+}
+
+void LayerSceneObject::notifyIfActive()
+{
+    updateDrawer(drawer);
+    SCENE_CONTROL::notifyIfActive();
+}
+
+SCENE_DRAWER* LayerSceneObject::makeDrawer(SCENE_DRAWER* previous)
+{
+    if (previous)
+        return previous;
+    auto* made = new LAYER_DRAWER(layer());
+    updateDrawer(made);
+    return made;
+}
+
+void LayerSceneObject::setCurrent(bool on)
+{
+    SCENE_CONTROL::setCurrent(on);
+    updateDrawer(drawer);
+}
+
+void LayerSceneObject::updateDrawer(SCENE_DRAWER* target)
+{
+    auto* layerDrawer = dynamic_cast<LAYER_DRAWER*>(target);
+    OBJECT_LAYER* shownLayer = layer();
+    if (!layerDrawer || !shownLayer)
+        return;
+    if (isCurrent())
+        layerDrawer->setColours(shownLayer->colour1, shownLayer->colour1);
+    else
+        layerDrawer->setColours(shownLayer->colour2, shownLayer->colour3);
+    layerDrawer->setRefraction(layerFlags & LAYER_SCENE_REFRACTION);
+}
+
+SCENE_OBJECT* NewLayerSceneObject()
+{
+    return new LayerSceneObject;
+}
+
+void RegisterLayerSceneObjects()
+{
+    RegisterSceneObjectFactory(&NewLayerSceneObject, LAYER_SCENE_OBJECT_TYPE, &IsLayer);
+}
+
+// ---- Menus ------------------------------------------------------------------------------------
+
+void FillLayerMenu(MENU* menu, void* sceneObject)
+{
+    menu->addItem(&OpenPanel, sceneObject, "Control panel", 0);
+    menu->addSeparator();
+    menu->addItem(&PostCommand<&kRevert>, sceneObject, kRevert, 0);
+    menu->addItem(&PostCommand<&kLarge>, sceneObject, kLarge, 0);
+    menu->addItem(&PostCommand<&kSmall>, sceneObject, kSmall, 0);
+    menu->addItem(&PostCommand<&kTwo>, sceneObject, kTwo, 0);
+    menu->addItem(&PostCommand<&kOne>, sceneObject, kOne, 0);
+    menu->addItem(&PostCommand<&kSlab>, sceneObject, kSlab, 0);
+    menu->addSeparator();
+    menu->addItem(&SetOnHolder, sceneObject, "Set as holder plane", 0);
+    menu->addItem(&CopyToHolder, sceneObject, "Copy value to holder plane", 0);
+}
+
+void FillRefractionMenu(MENU* menu, void* sceneObject)
+{
+    LayerSceneObject* row = AsRow(sceneObject);
+    const bool on = row && (row->layerFlags & LAYER_SCENE_REFRACTION);
+    menu->addCheckItem(&PostRefraction<false>, sceneObject, "No Refraction", on ? 0 : 1);
+    menu->addCheckItem(&PostRefraction<true>, sceneObject, "Refraction", on ? 1 : 0);
+}
+
+// ---- Holder plane -------------------------------------------------------------------------
+
+void CopyLayerPlaneToHolder(OBJECT* object)
+{
+    OBJECT_LAYER* layer = AsLayer(object);
+    if (!layer)
+        return;
+    PLANE plane = WorldPlane(*layer, layer->plane2);
+    if (!(plane.normal.z >= 0))
+        plane = -plane;
+    const double value[4] = {plane.normal.x, plane.normal.y, plane.normal.z, plane.d};
+    SetHolderPlane(value);
+    RaiseEvent(kHolderChanged, nullptr);
+}
+
+void SetLayerOnHolderPlane(OBJECT* object)
+{
+    OBJECT_LAYER* layer = AsLayer(object);
+    if (!layer)
+        return;
+    const double thickness = std::fabs(layer->plane2.d - layer->plane1.d);
+    PLANE holder;
+    GetHolderPlane(&holder);
+    layer->setFromWorldPlane(-holder);
+    layer->plane1.d -= thickness;
+    layer->update();
+    QueueLayerStateUpdate(layer);
+}

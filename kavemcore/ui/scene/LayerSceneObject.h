@@ -1,0 +1,79 @@
+#pragma once
+// The scene row of a layer: its drawer shows the layer's two sections in
+// the part colours (the layer colour twice while the row is current), with
+// the refraction style switched from the row's colour box menu. The layer
+// menu runs the layer's cutting commands and ties the layer to the holder
+// plane or the photo's focal plane.
+
+#include "KavemApi.h"
+#include "ui/scene/SceneControlRow.h"
+
+#include <memory>
+
+class LAYER_PAINTER;
+class MENU;
+class OBJECT_LAYER;
+
+enum : int { LAYER_SCENE_OBJECT_TYPE = 8451 };
+
+enum : uint32_t { LAYER_SCENE_REFRACTION = 0x1 };
+
+// The layer drawer: the layer's section painters with two colour indices.
+class KAVEM_API LAYER_DRAWER : public SCENE_DRAWER {
+public:
+    explicit LAYER_DRAWER(OBJECT_LAYER* layer);
+    ~LAYER_DRAWER() override;
+    void draw(CANVAS& canvas, const CONFORM& view, double a, double b, double c, double d) override;
+    int order() override;  // 2: after the figures
+    // Both colours, given to the section painters that exist.
+    void setColours(int first, int second);
+    // Bit 0 of each section painter's style (the refracted look).
+    void setRefraction(bool on);
+
+    int colour1 = 0;
+    int colour2 = 0;
+    std::unique_ptr<LAYER_PAINTER> painter;
+};
+
+class KAVEM_API LayerSceneObject : public SCENE_CONTROL {
+public:
+    int getType() const override;
+    // The row; the panel button opens the layer's panel and offers the
+    // layer menu, the colour box offers the refraction menu.
+    void createControls(OBJECT* host) override;
+    // The identity placement; answers the current bit.
+    bool getPlacement(BASIS& out) override;
+    // Null: both sections back to state 0. Otherwise the layer moves by the
+    // change; without the scene's mouse-tool mode (value 58 = 1) the move
+    // is one undoable step.
+    void applyPlacement(const BASIS* change) override;
+    void notifyIfActive() override;
+    // A new layer drawer (coloured) when previous is null, else previous.
+    SCENE_DRAWER* makeDrawer(SCENE_DRAWER* previous) override;
+    void setCurrent(bool on) override;
+
+    // Colours the drawer: the layer colour twice while current, else the
+    // part colours; the refraction bit goes to both section painters.
+    // Nothing for null or a drawer of another kind.
+    void updateDrawer(SCENE_DRAWER* target);
+    // The shown layer; null when it is none.
+    OBJECT_LAYER* layer() const;
+
+    uint32_t layerFlags = 0;
+};
+
+KAVEM_API SCENE_OBJECT* NewLayerSceneObject();
+// The scene module's layer factory (8451, layers).
+KAVEM_API void RegisterLayerSceneObjects();
+
+// The layer's rows of the panel button's and the colour box's menus.
+KAVEM_API void FillLayerMenu(MENU* menu, void* sceneObject);
+KAVEM_API void FillRefractionMenu(MENU* menu, void* sceneObject);
+
+// The layer's second plane in world coordinates, its normal turned up
+// (z >= 0), as the holder plane; raises event 7953. Nothing for an object
+// that is not a layer.
+KAVEM_API void CopyLayerPlaneToHolder(OBJECT* layer);
+// Both planes on the negated holder plane (in the layer's frame), the
+// first one moved back by the former thickness; updated.
+KAVEM_API void SetLayerOnHolderPlane(OBJECT* layer);

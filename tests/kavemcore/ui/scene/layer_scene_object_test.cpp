@@ -1,0 +1,307 @@
+// The layer's scene row: its drawer colours, the layer menu's holder plane
+// commands (posted with a reference to the layer) and the factory.
+
+#include "FigurePanelsSupport.h"
+#include "LoopTestSupport.h"
+
+#include "Device/StationState.h"
+#include "Photo/SceneObjects.h"
+#include "Photo/ZoomSystem.h"
+#include "ui/scene/SceneHostPanel.h"
+#include "ui/toolkit/ScrollView.h"
+#include "document/Layer.h"
+#include "mainlib/Events.h"
+#include "mainlib/ScreenBitmap.h"
+#include "mainlib/StationSettings.h"
+#include "ui/toolkit/Buttons.h"
+#include "ui/toolkit/Widgets.h"
+#include "ui/painters/LayerPainters.h"
+#include "ui/scene/LayerSceneObject.h"
+#include "ui/toolkit/Menu.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace layer_scene_test {
+
+void RunLayerCalls()
+{
+    loop_test::TurnRunner().run(10);
+}
+
+int g_holderEvents = 0;
+
+void CountHolderEvent(void*, void*)
+{
+    ++g_holderEvents;
+}
+
+class LayerRow : public figure_panels::PanelTest {
+protected:
+    void SetUp() override
+    {
+        figure_panels::PanelTest::SetUp();
+        std::memcpy(saved, RegistryValue("CurrentHolder"), sizeof saved);
+        g_holderEvents = 0;
+        AddEventListener(7953, &g_holderEvents, &CountHolderEvent);
+        layer.reset(new OBJECT_LAYER);
+        row.shown = layer.get();
+    }
+    void TearDown() override
+    {
+        RemoveEventListener(7953, &g_holderEvents);
+        std::memcpy(RegistryValue("CurrentHolder"), saved, sizeof saved);
+        row.shown = nullptr;
+        figure_panels::PanelTest::TearDown();
+    }
+
+    // Clicks the layer menu's item of this text.
+    void choose(const char* text)
+    {
+        MENU menu(10, 10);
+        FillLayerMenu(&menu, &row);
+        for (int i = 0; i < menu.getItemCount(); ++i) {
+            auto* item = static_cast<MENU_ITEM*>(menu.getItem(i));
+            if (item->getText() && std::strcmp(item->getText(), text) == 0) {
+                item->callback(item->itemArgument);
+                return;
+            }
+        }
+        ADD_FAILURE() << "no item " << text;
+    }
+
+    double saved[4] = {};
+    std::unique_ptr<OBJECT_LAYER> layer;
+    LayerSceneObject row;
+};
+
+TEST_F(LayerRow, CopyValueToHolderPlaneTurnsADownwardPlaneUpAndTellsTheStation)
+{
+    struct Case {
+        DEVORU normal;
+        double d;
+        double row[4];
+    } cases[] = {
+        {DEVORU(0, 0, -1), 2, {0, 0, 1, -2}},
+        {DEVORU(0.6, 0, 0.8), 3, {0.6, 0, 0.8, 3}},
+    };
+    for (const Case& c : cases) {
+        layer->plane2 = PLANE(c.normal, c.d);
+        g_holderEvents = 0;
+        choose("Copy value to holder plane");
+        EXPECT_EQ(g_holderEvents, 0) << "runs from the queue";
+        RunLayerCalls();
+        const double* stored = static_cast<const double*>(RegistryValue("CurrentHolder"));
+        for (int i = 0; i < 4; ++i)
+            EXPECT_DOUBLE_EQ(stored[i], c.row[i]) << c.d << " " << i;
+        EXPECT_EQ(g_holderEvents, 1);
+    }
+}
+
+TEST_F(LayerRow, SetAsHolderPlaneKeepsTheThicknessOnTheFirstPlane)
+{
+    for (double t : {1.5, -1.5}) {
+        const double holderRow[4] = {0, 0, 2, 4};  // plane (0, 0, -1), -2
+        SetHolderPlane(holderRow);
+        layer->plane1 = PLANE(DEVORU(1, 0, 0), 0.25);
+        layer->plane2 = PLANE(DEVORU(1, 0, 0), 0.25 + t);
+        choose("Set as holder plane");
+        EXPECT_DOUBLE_EQ(layer->plane2.d, 0.25 + t) << "runs from the queue";
+        RunLayerCalls();
+        EXPECT_DOUBLE_EQ(layer->plane2.normal.z, 1) << t;
+        EXPECT_DOUBLE_EQ(layer->plane2.d, 2) << t;
+        EXPECT_DOUBLE_EQ(layer->plane1.normal.z, 1) << t;
+        EXPECT_DOUBLE_EQ(layer->plane1.d, 0.5) << t;
+    }
+}
+
+TEST_F(LayerRow, HolderCommandsForADeletedLayerDoNothing)
+{
+    const double holderRow[4] = {0, 0, 2, 4};
+    SetHolderPlane(holderRow);
+    choose("Copy value to holder plane");
+    choose("Set as holder plane");
+    row.shown = nullptr;
+    layer.reset();
+    RunLayerCalls();
+    EXPECT_EQ(std::memcmp(RegistryValue("CurrentHolder"), holderRow, sizeof holderRow), 0);
+    EXPECT_EQ(g_holderEvents, 0);
+}
+
+TEST_F(LayerRow, MenuOrder)
+{
+    MENU menu(10, 10);
+    FillLayerMenu(&menu, &row);
+    std::vector<std::string> texts;
+    for (int i = 0; i < menu.getItemCount(); ++i)
+        if (const char* text = static_cast<MENU_ITEM*>(menu.getItem(i))->getText())
+            texts.push_back(text);
+    const std::vector<std::string> expected{"Control panel",        "Revert",
+                                            "Make large piece",     "Make small piece",
+                                            "Cutting for 2 pieces", "Cutting for 1 piece",
+                                            "Cutting layer",        "Set as holder plane",
+                                            "Copy value to holder plane"};
+    std::vector<std::string> named;
+    for (const std::string& t : texts)
+        if (!t.empty())
+            named.push_back(t);
+    EXPECT_EQ(named, expected);
+}
+
+TEST_F(LayerRow, CurrentWithRefractionColoursTheDrawerWithTheLayerColourTwice)
+{
+    layer->colour1 = 11;
+    layer->colour2 = 22;
+    layer->colour3 = 33;
+    std::unique_ptr<LAYER_DRAWER> drawer(static_cast<LAYER_DRAWER*>(row.makeDrawer(nullptr)));
+    ASSERT_TRUE(drawer);
+    EXPECT_EQ(drawer->colour1, 22);
+    EXPECT_EQ(drawer->colour2, 33);
+    // Part painters by hand: the layer has no figure.
+    drawer->painter->first.reset(new SECTION_PAINTER(layer.get(), &layer->section1, 0));
+    drawer->painter->second.reset(new SECTION_PAINTER(layer.get(), &layer->section2, 0));
+    row.drawer = drawer.get();
+    row.layerFlags = LAYER_SCENE_REFRACTION;
+    row.setCurrent(true);
+    EXPECT_EQ(drawer->colour1, 11);
+    EXPECT_EQ(drawer->colour2, 11);
+    EXPECT_EQ(drawer->painter->first->colour, 11);
+    EXPECT_EQ(drawer->painter->first->style & 1, 1);
+    EXPECT_EQ(drawer->painter->second->style & 1, 1);
+    row.setCurrent(false);
+    EXPECT_EQ(drawer->colour1, 22);
+    row.drawer = nullptr;
+}
+
+TEST_F(LayerRow, RefractionMenuPostsTheSwitch)
+{
+    MENU menu(10, 10);
+    FillRefractionMenu(&menu, &row);
+    ASSERT_EQ(menu.getItemCount(), 2);
+    auto* plain = static_cast<MENU_ITEM*>(menu.getItem(0));
+    auto* refracted = static_cast<MENU_ITEM*>(menu.getItem(1));
+    EXPECT_STREQ(plain->getText(), "No Refraction");
+    EXPECT_EQ(plain->itemFlags & 1, 1);
+    EXPECT_EQ(refracted->itemFlags & 1, 0);
+    refracted->callback(refracted->itemArgument);
+    EXPECT_EQ(row.layerFlags, 0u);
+    RunLayerCalls();
+    EXPECT_EQ(row.layerFlags, LAYER_SCENE_REFRACTION);
+}
+
+TEST_F(LayerRow, PlacementQueryIsTheIdentityAndAnswersTheCurrentBit)
+{
+    BASIS out(SPIN(DEVORU(0, 0, 1), 1.0), DEVORU(1, 2, 3), 2, 5);
+    EXPECT_FALSE(row.getPlacement(out));
+    EXPECT_DOUBLE_EQ(out.scale, 1);
+    EXPECT_DOUBLE_EQ(out.shift.x, 0);
+    EXPECT_EQ(out.flags, 0);
+    row.setCurrent(true);
+    EXPECT_TRUE(row.getPlacement(out));
+}
+
+TEST_F(LayerRow, TheFactoryMakesALayerRowForALayer)
+{
+    if (SCENE_OBJECT* registered = CreateSceneObjectByType(LAYER_SCENE_OBJECT_TYPE))
+        delete registered;
+    else
+        RegisterLayerSceneObjects();  // as at engine start-up
+    std::unique_ptr<SCENE_OBJECT> made(CreateSceneObjectFor(layer.get()));
+    ASSERT_TRUE(made);
+    EXPECT_EQ(made->getType(), 8451);
+    EXPECT_EQ(made->shown, layer.get());
+}
+
+intptr_t NoteKind(SCENE_OBJECT*, void* user, void*, int kind)
+{
+    static_cast<std::vector<int>*>(user)->push_back(kind);
+    return 0;
+}
+
+struct Box {
+    Control* control;
+    Gr_box box;
+};
+
+void CollectBox(Control* control, const Gr_box& box, void* user)
+{
+    static_cast<std::vector<Box>*>(user)->push_back({control, box});
+}
+
+TEST_F(LayerRow, TheRowsControlsSitAtTheirBoxesAndTheRemoveButtonTakesTheRowAway)
+{
+    SYSTEM_PANEL host(0, 0, 300, 100);
+    std::vector<int> kinds;
+    auto* object = new LayerSceneObject;
+    object->shown = layer.get();
+    object->callback = &NoteKind;
+    object->callbackValue = &kinds;
+    object->stripLeft = 2;
+    object->stripTop = 40;
+    object->createControls(&host);
+    ASSERT_TRUE(object->activeToggle && object->currentButton && object->removeButton && object->panelButton);
+    std::vector<Box> boxes;
+    object->forEachControlRect(&CollectBox, &boxes);
+    ASSERT_EQ(boxes.size(), 4u);
+    const int lefts[4] = {132, 158, 184, 210};
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_EQ(boxes[i].box.left, lefts[i]) << i;
+        EXPECT_EQ(boxes[i].box.top, 40) << i;
+        EXPECT_EQ(boxes[i].box.right, lefts[i] + 23) << i;
+        EXPECT_EQ(boxes[i].box.bottom, 59) << i;
+    }
+    EXPECT_EQ(boxes[2].control, object->removeButton);
+    EXPECT_EQ(object->panelButton->contextMenuFill, &FillLayerMenu);
+    EXPECT_EQ(object->activeToggle->contextMenuFill, &FillRefractionMenu);
+
+    // The remove button's hover icon, then its resting one.
+    ScreenBitmap* hot = LoadScreenBitmap("System\\RemoS1.bmp");
+    ScreenBitmap* cold = LoadScreenBitmap("System\\RemoS0.bmp");
+    ASSERT_TRUE(hot && cold);
+    object->removeButton->fire(CONTROL_MOUSE_ENTER, nullptr);
+    ASSERT_TRUE(object->removeButton->getPicture());
+    EXPECT_EQ(object->removeButton->getPicture()->bitmap, hot);
+    object->removeButton->fire(CONTROL_MOUSE_LEAVE, nullptr);
+    EXPECT_EQ(object->removeButton->getPicture()->bitmap, cold);
+    ReleaseScreenBitmap(hot);
+    ReleaseScreenBitmap(cold);
+
+    // A click queues the removal: owner kinds 4 (the drawer out), 1, 6, 5,
+    // and the object deletes itself.
+    OBJECT_REF ref(object);
+    object->removeButton->click();
+    EXPECT_TRUE(ref.get());
+    RunLayerCalls();
+    EXPECT_EQ(ref.get(), nullptr);
+    EXPECT_EQ(kinds.back(), 5);
+    EXPECT_NE(std::find(kinds.begin(), kinds.end(), 6), kinds.end());
+}
+
+TEST_F(LayerRow, InTheScenePanelTheRowSitsInTheObjectColumnAndItsRemoveButtonTakesItAway)
+{
+    RegisterScenePanelType();
+    if (SCENE_OBJECT* registered = CreateSceneObjectByType(LAYER_SCENE_OBJECT_TYPE))
+        delete registered;
+    else
+        RegisterLayerSceneObjects();
+    auto* panel = new SCENE_HOST_PANEL(0, 0);
+    SCENE_OBJECT* object = panel->addSceneObject(layer.get(), 0);
+    ASSERT_TRUE(object);
+    ASSERT_EQ(object->getType(), LAYER_SCENE_OBJECT_TYPE);
+    auto* row = static_cast<LayerSceneObject*>(object);
+    ASSERT_TRUE(row->removeButton);
+    Gr_box box{};
+    ASSERT_TRUE(panel->overlayView()->getChildRect(row->removeButton, &box));
+    EXPECT_EQ(box.left, row->stripLeft + 182);
+    row->removeButton->click();
+    RunLayerCalls();
+    EXPECT_TRUE(panel->overlays().empty());
+    SetZoomSystem(nullptr);
+}
+
+}  // namespace layer_scene_test
