@@ -6,6 +6,7 @@
 #include "FigurePanelsSupport.h"
 #include "LoopTestSupport.h"
 #include "PrintCapture.h"
+#include "optimise/polyfunctions/TerminalCapture.h"
 
 #include "C/Thread/Thread.h"
 #include "Device/PanelPositions.h"
@@ -314,6 +315,33 @@ TEST_F(DefectFinderPanels, ReadPhotoRunsTheShownSetAndRefusesItWhileItRuns)
     turns(1);
     EXPECT_TRUE(set->flags & DF_BLOCK_SET::RUNNING);
     ASSERT_TRUE(waitForMainRun(set));
+}
+
+// Without a station a planned run takes no photo: it ends at once with a
+// line saying why, however often it runs.
+TEST_F(DefectFinderPanels, APlannedRunWithoutAStationEndsPromptlyWithAMessageEachTime)
+{
+    DF_BLOCKS_PANEL* blocks = openBoth();
+    blocks->planControls.blockInProcess->setValue(2);
+    blocks->planControls.photoInBlock->setValue(2);
+    for (int run = 0; run < 2; ++run) {
+        polytest::TerminalCapture capture;
+        click(blocks, "runDefectProcess");
+        turns(1);
+        ASSERT_NE(blocks->blockSet, nullptr);
+        ASSERT_TRUE(waitForMainRun(blocks->blockSet)) << "run " << run;
+        EXPECT_NE(capture.received.find("No station: photo <Ph2_002.BMP> not taken.\n"), std::string::npos)
+            << capture.received;
+    }
+    list_->planControls.blockInProcess->setValue(2);
+    list_->planControls.photoInBlock->setValue(2);
+    for (int run = 0; run < 2; ++run) {
+        click(list_, "runButton");
+        turns(1);
+        ASSERT_TRUE(waitForRunEnd(list_)) << "list run " << run;
+        ASSERT_NE(list_->results, nullptr);
+        EXPECT_STREQ(list_->results->getName(), "Blocks");
+    }
 }
 
 TEST_F(DefectFinderPanels, ClearDropsLinksAndAreasAndTwiceIsAsOnce)
