@@ -386,11 +386,23 @@ TEST_F(DefectFinderPanels, OnTheSimulatedStationTheListRunShootsListsItsLinksAnd
     double start = 0;
     ASSERT_TRUE(EngineGetPositions(&start, 1));
 
-    // The stone the station shows.
+    // The stone the station shows, and the panel's parameters edited to
+    // keep only its inclusion: the run works on these values.
     std::unique_ptr<POLYHEDRON_ENTRY> stone(new POLYHEDRON_ENTRY(sim_station::SimPyramid()));
     SetNamedObject("Model2", stone.get());
     openBoth();
     ASSERT_NE(list_, nullptr);
+    for (const auto& [id, value] : {std::pair<int, int>{11, 25}, {12, -1}, {13, -1}, {22, 100000}, {26, 0}, {34, 0}})
+        ASSERT_EQ(list_->parameters->setValue(id, PROPERTY_INT, &value), 0) << id;
+    for (const auto& [id, value] : {std::pair<int, double>{14, 1.0},
+                                    {15, 1.0},
+                                    {19, 1.0},
+                                    {20, 1.0},
+                                    {29, 0.0},
+                                    {23, -1.0},
+                                    {35, 0.5},
+                                    {31, 0.1}})
+        ASSERT_EQ(list_->parameters->setValue(id, PROPERTY_DOUBLE, &value), 0) << id;
     list_->planControls.blockInProcess->setValue(2);
     list_->planControls.photoInBlock->setValue(3);
     list_->planControls.photoAngle->setValue(10);
@@ -413,6 +425,7 @@ TEST_F(DefectFinderPanels, OnTheSimulatedStationTheListRunShootsListsItsLinksAnd
             photosDone += (static_cast<DF_PHOTO*>(block->photos.get(i))->flags & DF_PHOTO::PROCESSED) != 0;
     }
     EXPECT_EQ(photosDone, 6);
+    EXPECT_GT(links, 0);
     EXPECT_EQ(list_->list->itemCount(), links);
 
     // The move back was posted at the end; it arrives on the loop.
