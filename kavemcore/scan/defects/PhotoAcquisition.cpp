@@ -1,6 +1,7 @@
 #include "scan/defects/PhotoAcquisition.h"
 
 #include "Device/EngineDevice.h"
+#include "Device/MotorSystem.h"
 #include "Device/StationPose.h"
 #include "Photo/PHOTO/PhotoDevice.h"
 #include "Photo/PHOTO/PhotoFiles.h"
@@ -38,6 +39,7 @@ const char* NameOrNull(const char* text) { return text ? text : "(null)"; }
 struct PHOTO_SOURCE_TASK::ARRIVAL {
     std::atomic<int> holders{1};
     std::atomic<int> state{11};
+    std::atomic<bool> taken{false};
     PHOTO_IMAGE photo;
 
     void release()
@@ -48,7 +50,7 @@ struct PHOTO_SOURCE_TASK::ARRIVAL {
     static void Arrived(void* data)
     {
         auto* self = static_cast<ARRIVAL*>(data);
-        TakePhoto(&self->photo, nullptr, 1);
+        self->taken.store(TakePhoto(&self->photo, nullptr, 1) == 1, std::memory_order_relaxed);
         self->state.store(2, std::memory_order_release);
         self->release();
     }
@@ -95,6 +97,13 @@ int PHOTO_SOURCE_TASK::state() const
 
 int PHOTO_SOURCE_TASK::step()
 {
+    if (state_ == 1 && targetCount > 0 && (!GetEngineSystem() || !GetPhotoDevice())) {
+        // Without the motors or the camera nothing is taken; the image
+        // keeps what it held.
+        failed_ = true;
+        state_ = 2;
+        return 1;
+    }
     if (state_ == 1 && targetCount > 0) {
         arrival_ = new ARRIVAL;
         if (image) {
@@ -121,6 +130,11 @@ int PHOTO_SOURCE_TASK::step()
     if (state_ == 11) {
         if (!arrival_ || arrival_->state.load(std::memory_order_acquire) != 2)
             return 0;
+        if (!arrival_->taken.load(std::memory_order_relaxed)) {
+            failed_ = true;
+            state_ = 2;
+            return 1;
+        }
         if (image) {
             CopyImage(image, &arrival_->photo);
             // The camera as the stone at the targets sees it, so that the
@@ -224,6 +238,10 @@ int PHOTO_BLOCK_TASK::step()
                 return 0;
             }
             if (f & DF_PHOTO::FROM_STATION) {
+                if (!GetEngineSystem() || !GetPhotoDevice()) {
+                    terminal_printf("No station: photo <%s> not taken.\n", NameOrNull(photo->getName()));
+                    return 0;
+                }
                 auto* source = new PHOTO_SOURCE_TASK(image.get());
                 source->setTargets(photo->positions, photo->positionCount, false);
                 state = 2;
@@ -232,10 +250,19 @@ int PHOTO_BLOCK_TASK::step()
             }
             return 1;
         }
-        case 2:
+        case 2: {
+            const auto* source = dynamic_cast<PHOTO_SOURCE_TASK*>(subtask);
+            const bool failed = source && source->failed();
             dropSubtask();
+            if (failed) {
+                // A photo not taken is neither written nor segmented.
+                terminal_printf("Cannot take photo <%s>.\n", NameOrNull(photo->getName()));
+                state = 1;
+                return 0;
+            }
             state = 3;
             break;
+        }
         case 3:
             if ((photo->flags & DF_PHOTO::WRITE_FILE) && !WritePhotoBitmap(photo->fileName, image.get()))
                 terminal_printf("Cannot save photo to file <%s>.\n", NameOrNull(photo->fileName));

@@ -32,8 +32,12 @@ public:
     void setFileName(const char* text);
     // 1 when the photo is in the image (and written).
     int step() override;
-    // 1 initial, 11 waiting for the motors, 2 photo in the image.
+    // 1 initial, 11 waiting for the motors, 2 photo in the image (or
+    // failed).
     int state() const;
+    // True once it ended without a photo: no motors or camera, a refused
+    // move or a camera error. The image is then left as it was.
+    bool failed() const { return failed_; }
 
     struct ARRIVAL;  // what the motors' callback fills, shared with it
     MotorTarget* targets = nullptr;
@@ -45,6 +49,7 @@ public:
 private:
     ARRIVAL* arrival_ = nullptr;
     int state_ = 1;
+    bool failed_ = false;
 };
 
 // The block task: one photo of the block per turn, read, taken or shown

@@ -115,9 +115,17 @@ PROPERTY_SET* NewFinderParameters()
 PROPERTY_SET* CopyFinderParameters(PROPERTY_SET* source)
 {
     PROPERTY_SET* copy = NewFinderParameters();
-    int count = source->count();
-    std::vector<int> ids(static_cast<size_t>(count > 0 ? count : 0));
-    source->listIds(ids.data(), &count);
+    // A property set does not tell its count: the buffer grows until the
+    // ids fit.
+    std::vector<int> ids(64);
+    int count = 0;
+    for (;;) {
+        count = static_cast<int>(ids.size());
+        source->listIds(ids.data(), &count);
+        if (count < static_cast<int>(ids.size()))
+            break;
+        ids.resize(ids.size() * 2);
+    }
     for (int i = 0; i < count; ++i) {
         PROPERTY_DESCRIPTOR d;
         if (source->describe(ids[static_cast<size_t>(i)], 1, &d) != 0)

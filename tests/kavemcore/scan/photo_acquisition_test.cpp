@@ -113,6 +113,45 @@ TEST_F(AcquisitionFiles, WithoutTargetsTheFileIsReadAndAMissingOneIsReportedAndT
     EXPECT_EQ(image.getPixel(310, 210), 20);  // the former content stays
 }
 
+// Without the motors and the camera a station photo is not taken: the
+// source ends at once as failed with the image untouched, and the block
+// task says so for each such photo, segments none and marks none
+// processed, however often it runs.
+TEST_F(AcquisitionFiles, WithoutAStationNoPhotoIsTakenAndEachIsReported)
+{
+    PHOTO_IMAGE image;
+    image.resize(16, 16);
+    image.clear();
+    PHOTO_SOURCE_TASK source(&image);
+    const MotorTarget targets[] = {{1, 10.0}};
+    source.setTargets(targets, 1, false);
+    EXPECT_EQ(source.step(), 1);
+    EXPECT_TRUE(source.failed());
+    EXPECT_EQ(source.state(), 2);
+    EXPECT_EQ(image.getPixel(3, 3), 0);
+
+    const DF_POSITION position{1, 5.0};
+    DF_PHOTO* first = addPhoto(DF_PHOTO::FROM_STATION | DF_PHOTO::WRITE_FILE, (folder + "first.bmp").c_str());
+    first->setName("Ph1_001.BMP");
+    first->setPositions(&position, 1);
+    DF_PHOTO* second = addPhoto(DF_PHOTO::FROM_STATION, nullptr);
+    second->setName("Ph1_002.BMP");
+    second->setPositions(&position, 1);
+    for (int pass = 0; pass < 2; ++pass) {
+        std::unique_ptr<PHOTO_BLOCK_TASK> task(MakePhotoBlockTask(block, parameters));
+        polytest::TerminalCapture capture;
+        EXPECT_LT(run(*task), 10);
+        const std::string& out = capture.received;
+        EXPECT_NE(out.find("No station: photo <Ph1_001.BMP> not taken.\n"), std::string::npos) << out;
+        EXPECT_NE(out.find("No station: photo <Ph1_002.BMP> not taken.\n"), std::string::npos) << out;
+        for (DF_PHOTO* p : {first, second}) {
+            EXPECT_EQ(p->flags & DF_PHOTO::PROCESSED, 0u);
+            EXPECT_EQ(p->areas.getCount(), 0);
+        }
+    }
+    EXPECT_FALSE(std::ifstream(folder + "first.bmp").good());
+}
+
 TEST_F(AcquisitionFiles, TheSaveFlagWritesThePhotoBackToTheFile)
 {
     PHOTO_IMAGE image;

@@ -8,6 +8,9 @@
 #include "Device/EngineDevice.h"
 #include "Device/StationDriver.h"
 #include "Device/StationOutputs.h"
+#include "Geometry/polyhedron/Polyhedron.h"
+#include "Geometry/polyhedron/PolyhedronMakers.h"
+#include "Device/StationPose.h"
 #include "Photo/PHOTO/PhotoDevice.h"
 #include "mainlib/MainThreadCalls.h"
 #include "sysdeck/Screen.h"
@@ -18,6 +21,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -43,6 +47,28 @@ inline void UnloadStation()
     SetEngineOutputs(nullptr);
     SetLineDevice(nullptr);
     FreePhotoDevices();
+}
+
+// The sim's "Pyramid= 8 6": the square base of half side 4 on z = 0, its
+// edges along x and y, the apex at z = 6.
+inline POLYHEDRON* SimPyramid()
+{
+    POLYHEDRON* pyramid = MakePyramidPolyhedron(4 * std::sqrt(2.0), 4 * std::sqrt(2.0), 3);
+    const SPIN turn(DEVORU(0, 0, 1), M_PI / 4);
+    for (int i = 0; i < pyramid->vertexCount; ++i)
+        pyramid->vertices[i] = turn(pyramid->vertices[i]) + DEVORU(0, 0, 3);
+    pyramid->computeSidePlanes();
+    return pyramid;
+}
+
+// The camera basis (stage to camera coordinates) of the simulated optics:
+// the camera frame lies on the stage with its x (towards the viewer) along
+// stage -y, image right along stage x, image up along stage z, and its
+// unit the photo's half width (255.5 pixels) in millimetres.
+inline BASIS SimCameraBasis(double pixelSize, double zoom)
+{
+    const CONFORM onStage(SPIN(DEVORU(0, 0, 1), -M_PI / 2), DEVORU(0, 0, 0), 255.5 * pixelSize / zoom);
+    return BASIS(~onStage, 7);
 }
 
 class SimStationTest : public loop_test::EngineTest {

@@ -142,27 +142,8 @@ TEST_F(SimPhotoBlock, TheStationShotInclusionIsFoundAgainInTheWrittenFiles)
 
 namespace sim_photo_block_test {
 
-// The sim's "Pyramid= 8 6": the square base of half side 4 on z = 0, its
-// edges along x and y, the apex at z = 6.
-POLYHEDRON* SimPyramid()
-{
-    POLYHEDRON* pyramid = MakePyramidPolyhedron(4 * std::sqrt(2.0), 4 * std::sqrt(2.0), 3);
-    const SPIN turn(DEVORU(0, 0, 1), M_PI / 4);
-    for (int i = 0; i < pyramid->vertexCount; ++i)
-        pyramid->vertices[i] = turn(pyramid->vertices[i]) + DEVORU(0, 0, 3);
-    pyramid->computeSidePlanes();
-    return pyramid;
-}
-
-// The camera basis (stage to camera coordinates) of the simulated optics:
-// the camera frame lies on the stage with its x (towards the viewer) along
-// stage -y, image right along stage x, image up along stage z, and its
-// unit the photo's half width (255.5 pixels) in millimetres.
-BASIS SimCameraBasis(double pixelSize, double zoom)
-{
-    const CONFORM onStage(SPIN(DEVORU(0, 0, 1), -M_PI / 2), DEVORU(0, 0, 0), 255.5 * pixelSize / zoom);
-    return BASIS(~onStage, 7);
-}
+using sim_station::SimCameraBasis;
+using sim_station::SimPyramid;
 
 // The pyramid holding one inclusion, shot in blocks during the run.
 class SimDefectRun : public sim_station::SimStationTest, public ::testing::WithParamInterface<double> {

@@ -6,6 +6,9 @@
 #include "FigurePanelsSupport.h"
 #include "LoopTestSupport.h"
 #include "PrintCapture.h"
+#include "ScopedProgramDir.h"
+#include "Device/sim/SimStationFixture.h"
+#include "optimise/polyfunctions/TerminalCapture.h"
 
 #include "C/Thread/Thread.h"
 #include "Device/PanelPositions.h"
@@ -20,6 +23,7 @@
 #include "mainlib/Desktop.h"
 #include "mainlib/LinkList.h"
 #include "mainlib/MainLoop.h"
+#include "mainlib/Workspace.h"
 #include "document/Project.h"
 #include "scan/defects/DefectFinderObjects.h"
 #include "ui/defects/DefectFinderPanels.h"
@@ -38,6 +42,8 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <filesystem>
+#include <fstream>
 #include <memory>
 #include <string>
 #include <thread>
@@ -314,6 +320,123 @@ TEST_F(DefectFinderPanels, ReadPhotoRunsTheShownSetAndRefusesItWhileItRuns)
     turns(1);
     EXPECT_TRUE(set->flags & DF_BLOCK_SET::RUNNING);
     ASSERT_TRUE(waitForMainRun(set));
+}
+
+// Without a station a planned run takes no photo: it ends at once with a
+// line saying why, however often it runs.
+TEST_F(DefectFinderPanels, APlannedRunWithoutAStationEndsPromptlyWithAMessageEachTime)
+{
+    DF_BLOCKS_PANEL* blocks = openBoth();
+    blocks->planControls.blockInProcess->setValue(2);
+    blocks->planControls.photoInBlock->setValue(2);
+    for (int run = 0; run < 2; ++run) {
+        polytest::TerminalCapture capture;
+        click(blocks, "runDefectProcess");
+        turns(1);
+        ASSERT_NE(blocks->blockSet, nullptr);
+        ASSERT_TRUE(waitForMainRun(blocks->blockSet)) << "run " << run;
+        EXPECT_NE(capture.received.find("No station: photo <Ph2_002.BMP> not taken.\n"), std::string::npos)
+            << capture.received;
+    }
+    list_->planControls.blockInProcess->setValue(2);
+    list_->planControls.photoInBlock->setValue(2);
+    for (int run = 0; run < 2; ++run) {
+        click(list_, "runButton");
+        turns(1);
+        ASSERT_TRUE(waitForRunEnd(list_)) << "list run " << run;
+        ASSERT_NE(list_->results, nullptr);
+        EXPECT_STREQ(list_->results->getName(), "Blocks");
+    }
+}
+
+// The road as a user takes it with the simulated station: the defect tool
+// opens both panels, the list panel's Run shoots the planned blocks, the
+// list shows the run's links and axis 1 goes back to where it started.
+TEST_F(DefectFinderPanels, OnTheSimulatedStationTheListRunShootsListsItsLinksAndTurnsAxisOneBack)
+{
+    const std::filesystem::path folder = std::filesystem::path(::testing::TempDir()) / "defect_finder_station";
+    std::filesystem::create_directories(folder);
+    const std::string drivers = (folder / "Drivers.ini").string();
+    std::ofstream(drivers, std::ios::binary)
+        << "Device= Engine Sim\nBeginData\nModule= SimStation.dll\nTimeScale= 100\n\nEndData\nEndDevice\n"
+           "Device= Photo Sim\nBeginData\nVersion= Module\nModule= SimStation.dll\n"
+           "Pyramid= 8 6\nZoom= 16\nInclusion= 0.5 0.3 2 0.35\nIndex= 1.5\n\nEndData\nEndDevice\n";
+    sim_station::PrepareStationDrivers();
+    {
+        vt_test::ScopedProgramDir bin(VT_BIN_DIR);
+        char* argv[] = {const_cast<char*>("LoadDevice"), const_cast<char*>("-f"), const_cast<char*>(drivers.c_str())};
+        LoadDeviceCommand(3, argv);
+    }
+    const BASIS savedCamera = CameraBasis();
+    const double savedIndex = GetRefractiveIndex();
+    struct Restore {
+        BASIS camera;
+        double index;
+        ~Restore()
+        {
+            sim_station::UnloadStation();
+            CameraBasis() = camera;
+            SetRefractiveIndex(index);
+        }
+    } restore{savedCamera, savedIndex};
+    CameraBasis() = sim_station::SimCameraBasis(0.390625, 16);
+    SetRefractiveIndex(1.5);
+    ASSERT_NE(GetEngineSystem(), nullptr);
+    ASSERT_NE(GetPhotoDevice(), nullptr);
+    double start = 0;
+    ASSERT_TRUE(EngineGetPositions(&start, 1));
+
+    // The stone the station shows, and the panel's parameters edited to
+    // keep only its inclusion: the run works on these values.
+    std::unique_ptr<POLYHEDRON_ENTRY> stone(new POLYHEDRON_ENTRY(sim_station::SimPyramid()));
+    SetNamedObject("Model2", stone.get());
+    openBoth();
+    ASSERT_NE(list_, nullptr);
+    for (const auto& [id, value] : {std::pair<int, int>{11, 25}, {12, -1}, {13, -1}, {22, 100000}, {26, 0}, {34, 0}})
+        ASSERT_EQ(list_->parameters->setValue(id, PROPERTY_INT, &value), 0) << id;
+    for (const auto& [id, value] : {std::pair<int, double>{14, 1.0},
+                                    {15, 1.0},
+                                    {19, 1.0},
+                                    {20, 1.0},
+                                    {29, 0.0},
+                                    {23, -1.0},
+                                    {35, 0.5},
+                                    {31, 0.1}})
+        ASSERT_EQ(list_->parameters->setValue(id, PROPERTY_DOUBLE, &value), 0) << id;
+    list_->planControls.blockInProcess->setValue(2);
+    list_->planControls.photoInBlock->setValue(3);
+    list_->planControls.photoAngle->setValue(10);
+    click(list_, "runButton");
+    turns(1);
+    EXPECT_FALSE(list_->runButton->isEnabled());
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (!list_->runButton->isEnabled() && std::chrono::steady_clock::now() < end) {
+        turns(10);
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    ASSERT_TRUE(list_->runButton->isEnabled());
+    ASSERT_NE(list_->results, nullptr);
+    EXPECT_STREQ(list_->results->getName(), "Blocks");
+    int links = 0, photosDone = 0;
+    for (int b = 0; b < list_->results->blocks.getCount(); ++b) {
+        auto* block = static_cast<DF_PHOTO_BLOCK*>(list_->results->blocks.get(b));
+        links += block->links.getCount();
+        for (int i = 0; i < block->photos.getCount(); ++i)
+            photosDone += (static_cast<DF_PHOTO*>(block->photos.get(i))->flags & DF_PHOTO::PROCESSED) != 0;
+    }
+    EXPECT_EQ(photosDone, 6);
+    EXPECT_GT(links, 0);
+    EXPECT_EQ(list_->list->itemCount(), links);
+
+    // The move back was posted at the end; it arrives on the loop.
+    double at = start + 1;
+    const auto back = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (std::chrono::steady_clock::now() < back && !(EngineGetPositions(&at, 1) && std::fabs(at - start) < 1e-6)) {
+        turns(10);
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    EXPECT_NEAR(at, start, 1e-6);
+    std::filesystem::remove_all(folder);
 }
 
 TEST_F(DefectFinderPanels, ClearDropsLinksAndAreasAndTwiceIsAsOnce)
