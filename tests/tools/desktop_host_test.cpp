@@ -49,6 +49,7 @@ const std::string kViewer = std::string(VT_BIN_DIR) + "/VitrelViewer";
 const std::string kSample = std::string(VT_BUILD_DIR) + "/samples/Stone.mmd";
 const std::string kSampleBatch = std::string(VT_BUILD_DIR) + "/samples/desktop.bat";
 const std::string kPlanningSample = std::string(VT_BUILD_DIR) + "/samples/Planning.mmd";
+const std::string kLightWriter = std::string(VT_BUILD_DIR) + "/samples/make_light_sample";
 const std::string kShotFolder = std::string(VT_BUILD_DIR) + "/Testing/Temporary";
 
 constexpr uint32_t Rgb(int index)
@@ -2401,6 +2402,77 @@ TEST_P(DesktopHost, TheMotorSystemPanelRunsAStepAndTheStatusPanelOpens)
     EXPECT_NEAR(status.width(), 96, 8) << "no status panel";
     EXPECT_NEAR(status.height(), 394, 8);
     EXPECT_NEAR(status.right, beforeStatus.width - 1, 8) << "against the right edge";
+}
+
+// A project of our own writer's, loaded from the terminal: its scene window
+// (at 560, 60) lists the Brilliant and the light aimed through it in its
+// window control (at 260, 60: two axis rows, then the figure's, then the
+// light's). The light row's panel button opens "Control panel"; that item
+// opens "Light", and its first toggle adds a wavelength, whose rays the
+// scene draws too.
+TEST_P(DesktopHost, ALoadedLightsControlPanelToggleRedrawsItsRaysInTheScene)
+{
+    const std::string project = folder_.path() + "/Light.mmd";
+    ASSERT_EQ(0, std::system((kLightWriter + " '" + project + "'").c_str()));
+    StartOnSample();
+    Park();
+    const WindowPicture before = WaitForSettledDesktop("before");
+    ClickTerminalInput(before.height);
+    TypeText("load " + project + "\n");
+    Park();
+    const Box control{260, 60, 260 + 290 - 1, 60 + 5 * 24 + 72 - 1};
+    const auto rowBox = [&](int k) { return Box{control.left + 8, control.top + 64 + 24 * k, control.left + 8 + 255,
+                                                control.top + 64 + 24 * k + 23}; };
+    // The scene's picture (the window is 256 wide).
+    const Box scene{564, 90, 812, 336};
+    WindowPicture last;
+    int same = 0;
+    const WindowPicture loaded = WaitForPicture("loaded", [&](const WindowPicture& p) {
+        same = p.pixels == last.pixels ? same + 1 : 0;
+        last = p;
+        return same >= 2 && CountDiff(before, p, rowBox(3)) > 100;
+    });
+    // The light's row shows (the row below it is empty).
+    int rowInk = 0;
+    for (int y = rowBox(3).top; y <= rowBox(3).bottom; ++y)
+        for (int x = rowBox(3).left; x <= rowBox(3).right; ++x)
+            rowInk += loaded.at(x, y) != loaded.at(x, y + 24);
+    EXPECT_GT(rowInk, 100) << "no light row; stderr:\n" << host_.err();
+
+    // The light row's panel button (238, 2) of the row, 20 x 20: the menu
+    // at the pointer.
+    const int bx = rowBox(3).left + 238 + 10, by = rowBox(3).top + 2 + 10;
+    Click(bx, by);
+    Park();
+    const Box menuArea{bx - 4, by - 4, bx + 200, by + 40};
+    WaitForPicture("light-menu", [&](const WindowPicture& q) { return CountDiff(loaded, q, menuArea) > 100; });
+    Click(bx + 30, by + 10);
+    Park();
+    Box panel;
+    WaitForPicture("light-panel", [&](const WindowPicture& q) {
+        panel = DiffBox(loaded, q, {Terminal(q), Box{1256, 590, 1279, 632}, menuArea});
+        return !panel.empty() && std::abs(panel.width() - 256) <= 8 && std::abs(panel.height() - 256) <= 8;
+    });
+    ASSERT_NEAR(panel.width(), 256, 8) << "no light panel; stderr:\n" << host_.err();
+    ASSERT_NEAR(panel.height(), 256, 8);
+
+    // Toggle 3 (green; toggle k is 40 x 20 at (108, 32 + 20 k) of the panel).
+    const WindowPicture settled = WaitForSettledDesktop("panel-settled");
+    const Box toggle{panel.left + 108, panel.top + 32 + 60, panel.left + 147, panel.top + 51 + 60};
+    Click(toggle.left + 20, toggle.top + 10);
+    Park();
+    const auto sceneDiff = [&](const WindowPicture& q) {
+        int n = 0;
+        for (int y = scene.top; y <= scene.bottom; ++y)
+            for (int x = scene.left; x <= scene.right; ++x) {
+                const bool inPanel = x >= panel.left && x <= panel.right && y >= panel.top && y <= panel.bottom;
+                n += !inPanel && settled.at(x, y) != q.at(x, y);
+            }
+        return n;
+    };
+    const WindowPicture toggled = WaitForPicture("toggled", [&](const WindowPicture& q) { return sceneDiff(q) > 20; });
+    EXPECT_GT(CountDiff(settled, toggled, toggle), 20) << "the toggle shows no change";
+    EXPECT_GT(sceneDiff(toggled), 20) << "the scene's rays did not change";
 }
 
 INSTANTIATE_TEST_SUITE_P(Display, DesktopHost, ::testing::Values(false, true),

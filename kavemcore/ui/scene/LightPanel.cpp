@@ -6,6 +6,7 @@
 #include "mainlib/Desktop.h"
 #include "mainlib/MainLoop.h"
 #include "ui/painters/ContourPainters.h"
+#include "ui/scene/WindowControl.h"
 #include "ui/toolkit/NumberEdit.h"
 #include "ui/toolkit/ObjectCombo.h"
 #include "ui/toolkit/TextLabel.h"
@@ -88,6 +89,15 @@ void PulseLightState(FINE_LIGHT* light)
 {
     if (light)
         PostCall(&LightPulseOn, &LightPulseOff, new OBJECT_REF(light));
+}
+
+// Every scene window whose control lists the light draws its new rays.
+void RedrawScenesOfLight(FINE_LIGHT* light)
+{
+    for (WINDOW_CONTROL* control : OpenWindowControls())
+        if (control->hasRow(light))
+            if (SCENE_WINDOW* window = control->getSceneWindow())
+                window->redrawScene();
 }
 
 LIGHT_PANEL::LIGHT_PANEL()
@@ -218,6 +228,7 @@ void LIGHT_PANEL::apply()
     toggles[LIGHT_WAVELENGTHS - 1]->redraw();
     shown->compute();
     PulseLightState(shown);
+    RedrawScenesOfLight(shown);
 }
 
 void LIGHT_PANEL::figureChosen(OBJECT* figure)
@@ -228,6 +239,7 @@ void LIGHT_PANEL::figureChosen(OBJECT* figure)
     shown->figure.set(IsFigure(figure) ? figure : nullptr);
     shown->compute();
     PulseLightState(shown);
+    RedrawScenesOfLight(shown);
 }
 
 LIGHT_PANEL* OpenLightPanel(OBJECT* object)

@@ -59,3 +59,5 @@ KAVEM_API LIGHT_PANEL* OpenLightPanel(OBJECT* object);
 // Sets the light's state word to LIGHT_STATE_PULSE until the next refresh
 // has run, then to 0 (while the light lives).
 KAVEM_API void PulseLightState(FINE_LIGHT* light);
+// Every scene window whose window control lists the light draws it again.
+KAVEM_API void RedrawScenesOfLight(FINE_LIGHT* light);

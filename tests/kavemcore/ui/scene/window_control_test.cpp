@@ -620,6 +620,34 @@ TEST_F(WindowControlTest, TheMovementMenuAddsLensRowsWhosePanelButtonOpensTheLen
     delete lens;
 }
 
+// A toggle of the light's panel draws the scene listing the light again:
+// with its only wavelength off, the light's rays go from the picture.
+TEST_F(WindowControlTest, ALightPanelToggleRedrawsTheSceneListingTheLight)
+{
+    WINDOW_CONTROL* control = openScene();
+    ASSERT_NE(nullptr, control);
+    SCENE_WINDOW* window = control->getSceneWindow();
+    const GRAY_IMAGE* picture = window->scenePicture->getImage();
+    auto* light = new FINE_LIGHT;
+    light->placement = BASIS(SPIN(DEVORU(1, 0, 0), -2.356), DEVORU(0, -2, 2), 1.0, 0);  // along (0, 1, -1)
+    light->compute();
+    control->addEntry(light);
+    window->redrawScene();
+    if (FigurePixels(picture, SCENE_BACKGROUND) == 0)
+        RowOf(control, light)->clickShow();
+    window->redrawScene();
+    const int drawn = FigurePixels(picture, SCENE_BACKGROUND);
+    ASSERT_GT(drawn, 20) << "no rays drawn";
+    LIGHT_PANEL* panel = OpenLightPanel(light);
+    ASSERT_NE(nullptr, panel);
+    panel->toggles[LIGHT_WAVELENGTHS - 1]->click();
+    EXPECT_EQ(0u, light->colourMask);
+    // What stays is the light's own mark.
+    EXPECT_LT(FigurePixels(picture, SCENE_BACKGROUND), drawn) << "the scene was not drawn again";
+    control->removeEntries(light);
+    delete light;
+}
+
 TEST_F(WindowControlTest, ATransformMovesTheHighlightedFigureOrElseTheCamera)
 {
     WINDOW_CONTROL* control = openScene();
