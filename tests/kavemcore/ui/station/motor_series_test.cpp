@@ -238,8 +238,8 @@ TEST_F(MotorSeries, TenMovesOfRxRunOnTheScheduleAndPrintTheirLine)
         // Never before its time t0 + 49 k ms (t0 at most the first move's).
         EXPECT_GE(log[k].time - log[0].time, 49000.0 * k - 2000.0) << k;
     }
-    // No move waits a whole extra interval: the schedule is absolute (the
-    // slack is for a loaded machine's late wake-ups, not for the plan).
+    // The ten moves take their nine intervals, give or take a loaded
+    // machine's late wake-ups (100 ms).
     EXPECT_LT(log[9].time - log[0].time, 49000.0 * 9 + 100000.0);
 }
 
