@@ -171,8 +171,8 @@ protected:
     {
         station("", "Pyramid= 8 6\nZoom= 16\nInclusion= " + Inclusion() + "\nIndex= " + std::to_string(index) + "\n");
         // From level and 0, wherever an earlier test left the motors.
-        const ENGINE_ITEM home[2] = {{1, 0}, {2, 0}};
-        ASSERT_TRUE(EngineMove(home, 2, true, nullptr, nullptr, nullptr));
+        const ENGINE_ITEM home[5] = {{1, 0}, {2, 0}, {4, 0}, {5, 0}, {6, 0}};
+        ASSERT_TRUE(EngineMove(home, 5, true, nullptr, nullptr, nullptr));
         CameraBasis() = SimCameraBasis(0.390625, 16);
         SetRefractiveIndex(index);
         parameters = InclusionParameters();
