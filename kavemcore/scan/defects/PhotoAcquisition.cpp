@@ -8,6 +8,7 @@
 #include "Photo/PhotoImage.h"
 #include "document/FullBasis.h"
 #include "document/PropertySet.h"
+#include "glue_vc/HookTable.h"
 #include "glue_vc/Text.h"
 #include "mainlib/Object.h"
 #include "mainlib/TerminalOutput.h"
@@ -28,6 +29,7 @@ enum : int {
 };
 
 std::atomic<PHOTO_NOTICE_HOOK> gPhotoNoticeHook{nullptr};
+const HookEntry kHookPhotoNotice("PhotoNotice", [] { return gPhotoNoticeHook.load() != nullptr; });
 
 const char* NameOrNull(const char* text) { return text ? text : "(null)"; }
 

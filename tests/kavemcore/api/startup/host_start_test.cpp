@@ -222,9 +222,10 @@ TEST_F(StartAtLoadTest, EveryHookOfTheTableIsInstalledAtTheStart)
         else
             EXPECT_TRUE(installed) << name << " is not installed at the start";
     }
-    for (const char* hook : {"MarkingPanelHooks", "GradeSectionCutSource", "RoughClassificationOpener",
-                             "PlacementSolutionFiler", "DensitySource", "SideGridProvider", "FaceDataProvider",
-                             "MarkingProcessEngine", "ManualToolsMaker", "ContourPhotoTransform", "StationSceneAxes"})
+    for (const char* hook :
+         {"MarkingPanelHooks", "GradeSectionCutSource", "RoughClassificationOpener", "PlacementSolutionFiler",
+          "DensitySource", "SideGridProvider", "FaceDataProvider", "MarkingProcessEngine", "ManualToolsMaker",
+          "ContourPhotoTransform", "StationSceneAxes", "PhotoNotice"})
         EXPECT_TRUE(named.count(hook)) << hook << " is missing from the table";
 }
 
