@@ -29,6 +29,7 @@
 #include "ui/toolkit/ObjectCombo.h"
 #include "ui/toolkit/ObjectEvents.h"
 #include "ui/toolkit/ObjectView.h"
+#include "ui/toolkit/ParameterControls.h"
 #include "ui/toolkit/Panel.h"
 #include "ui/toolkit/TaskScheduler.h"
 #include "ui/toolkit/TextLabel.h"
@@ -543,6 +544,12 @@ void DF_BLOCKS_PANEL::openInfo()
     int y = 0;
     GetPanelPosition(&x, &y, 0);
     auto* panel = new VALUES_PANEL(linkInfo, "Link Information", x, y, 96);
+    // The set's names are code page 866 bytes: the labels draw their
+    // letters.
+    for (PARAMETER_ROW* row : panel->controls->entries)
+        for (const auto& part : row->labels)
+            if (auto* label = dynamic_cast<TEXT_CONTROL*>(part.get()); label && label->getText())
+                label->setText(Cp866ToUtf8Text(label->getText()).c_str());
     infoPanel.set(panel);
     RepaintDesktop();
     panel->show(1);

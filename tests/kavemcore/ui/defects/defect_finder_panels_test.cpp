@@ -21,8 +21,11 @@
 #include "mainlib/Bitmap8.h"
 #include "mainlib/CodePage866.h"
 #include "mainlib/Desktop.h"
+#include "mainlib/EngineFonts.h"
+#include "mainlib/GrayImage.h"
 #include "mainlib/LinkList.h"
 #include "mainlib/MainLoop.h"
+#include "mainlib/ScreenBitmap.h"
 #include "mainlib/Workspace.h"
 #include "document/Project.h"
 #include "scan/defects/DefectFinderObjects.h"
@@ -32,7 +35,9 @@
 #include "ui/toolkit/NumberEdit.h"
 #include "ui/toolkit/ObjectCombo.h"
 #include "ui/toolkit/ObjectView.h"
+#include "ui/toolkit/ParameterControls.h"
 #include "ui/toolkit/TabBar.h"
+#include "ui/toolkit/TextLabel.h"
 #include "ui/toolkit/ValueFields.h"
 #include "ui/toolkit/ValuesPanel.h"
 #include "ui/toolkit/Widgets.h"
@@ -159,6 +164,17 @@ protected:
             for (int x = c->box.left + 2; x <= c->box.right - 2; ++x)
                 n += Pixel(w->left + x, w->top + y) == colour;
         return n;
+    }
+
+    // The screen's pixels inside the box (window coordinates) of the panel.
+    static std::vector<int> ScreenPixels(const NAMED_PANEL* panel, const Gr_box& box)
+    {
+        const DesktopWindow* w = panel->getWindow();
+        std::vector<int> out;
+        for (int y = box.top; y <= box.bottom; ++y)
+            for (int x = box.left; x <= box.right; ++x)
+                out.push_back(Pixel(w->left + x, w->top + y));
+        return out;
     }
 
     loop_test::TurnRunner runner_;
@@ -644,7 +660,53 @@ TEST_F(DefectFinderPanels, RunSpansItsPlaceOnTheFaceColourAndCopyTurnsFromDisabl
     set->release();
 }
 
-TEST_F(DefectFinderPanels, InfoOpensTheLinkInformationOnceWithItsLabelsInCodePage866)
+TEST_F(DefectFinderPanels, EachLinkRowStartsWithTheLinkPictureAndTheBlockTabIsCurrent)
+{
+    DF_BLOCKS_PANEL* blocks = openBoth();
+    // Every row's icon shows the picture's left half, unselected.
+    DF_BLOCK_SET* set = SetOfLinks({LinkAt(DEVORU(0, 0, 0.5), "a"), LinkAt(DEVORU(0, 0, 0.25), "b")});
+    set->addRef();
+    list_->runDone(set);
+    list_->show(1);
+    turns(2);
+    ScreenBitmap* picture = LoadScreenBitmap("System\\Deflink.bmp");
+    ASSERT_NE(picture, nullptr);
+    ASSERT_EQ(picture->getWidth(), 14);
+    ASSERT_EQ(list_->list->rowCount(), 2);
+    for (int i = 0; i < 2; ++i) {
+        const Gr_box icon = list_->list->row(i).icon->box;
+        const int height = std::min(icon.bottom - icon.top + 1, picture->getHeight());
+        const Gr_box shown{icon.left, icon.top, icon.left + 6, icon.top + height - 1};
+        std::vector<int> expected;
+        for (int y = 0; y < height; ++y)
+            for (int x = 0; x < 7; ++x)
+                expected.push_back(picture->pixels->pixels()[y * picture->pixels->width + x]);
+        EXPECT_EQ(ScreenPixels(list_, shown), expected) << "row " << i;
+    }
+    ReleaseScreenBitmap(picture);
+    set->release();
+
+    // The list panel lies over the blocks panel: without it the first tab,
+    // " Block", shows the current face and the next one the others'.
+    PANEL::destroy(list_);
+    list_ = nullptr;
+    RepaintDesktop();
+    turns(2);
+    TAB_BAR* bar = blocks->getTabBar();
+    ASSERT_NE(bar, nullptr);
+    EXPECT_EQ(bar->box.left, 8);
+    EXPECT_EQ(bar->box.top, 228);
+    ASSERT_NE(bar->tabs, nullptr);
+    ASSERT_NE(bar->tabs->next, nullptr);
+    EXPECT_EQ(bar->tabs->name, " Block");
+    EXPECT_EQ(bar->getCurrent(), bar->tabs);
+    const DesktopWindow* w = blocks->getWindow();
+    const int row = w->top + bar->box.top + bar->tabs->box.bottom - 2;
+    EXPECT_EQ(Pixel(w->left + bar->box.left + bar->tabs->box.left + 8, row), 186);
+    EXPECT_EQ(Pixel(w->left + bar->box.left + bar->tabs->next->box.left + 8, row), 184);
+}
+
+TEST_F(DefectFinderPanels, InfoOpensTheLinkInformationOnceAndItsLabelsDrawTheirCodePage866Letters)
 {
     DF_BLOCKS_PANEL* blocks = openBoth();
     EXPECT_EQ(std::string(blocks->linkInfo->nameOf(1)), Utf8ToCp866("Центр масс, X"));
@@ -661,6 +723,38 @@ TEST_F(DefectFinderPanels, InfoOpensTheLinkInformationOnceWithItsLabelsInCodePag
     turns(2);
     EXPECT_EQ(blocks->infoPanel.get(), info);
     EXPECT_EQ(panels().size(), open);
+
+    // Each label draws the glyphs its code page 866 bytes number: what the
+    // Windows-1251 bytes of those glyphs draw.
+    RepaintDesktop();
+    turns(2);
+    int found = 0;
+    for (const PARAMETER_ROW* row : info->controls->entries) {
+        ASSERT_FALSE(row->labels.empty()) << row->id;
+        const auto* label = static_cast<const TEXT_CONTROL*>(row->labels.back().get());
+        std::string glyphs;
+        for (const char b : std::string(blocks->linkInfo->nameOf(row->id))) {
+            int c = 0;
+            while (c < 256 && FontGlyphIndex(static_cast<unsigned char>(c)) != static_cast<unsigned char>(b))
+                ++c;
+            ASSERT_LT(c, 256);
+            glyphs += static_cast<char>(c);
+        }
+        const Gr_box box = label->box;
+        const int width = box.right - box.left + 1;
+        const int height = box.bottom - box.top + 1;
+        ASSERT_EQ(width, label->font->textWidth(glyphs.c_str()) + 1) << row->id;
+        GRAY_IMAGE expected(width, height);
+        IMAGE_CANVAS canvas(&expected);
+        canvas.setColor(label->background, CANVAS_SET);
+        canvas.fillRect(0, 0, width - 1, height - 1);
+        canvas.text(1, 1, glyphs.c_str(), label->font, label->shadowColour);
+        canvas.text(0, 0, glyphs.c_str(), label->font, label->textColour);
+        const std::vector<int> want(expected.pixels(), expected.pixels() + width * height);
+        EXPECT_EQ(ScreenPixels(info, box), want) << row->id;
+        ++found;
+    }
+    EXPECT_EQ(found, 8);
 }
 
 }  // namespace defect_finder_panels_test
