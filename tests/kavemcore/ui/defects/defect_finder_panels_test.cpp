@@ -20,6 +20,7 @@
 #include "glue_vc/Print.h"
 #include "mainlib/Bitmap8.h"
 #include "mainlib/CodePage866.h"
+#include "mainlib/Console.h"
 #include "mainlib/Desktop.h"
 #include "mainlib/EngineFonts.h"
 #include "mainlib/GrayImage.h"
@@ -131,10 +132,10 @@ protected:
         ASSERT_NE(control, nullptr) << name;
         control->click();
     }
-    // Turns until the set's run has ended, at most ten seconds.
-    bool waitForMainRun(const DF_BLOCK_SET* set)
+    // Turns until the set's run has ended, at most the seconds.
+    bool waitForMainRun(const DF_BLOCK_SET* set, int seconds = 10)
     {
-        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
         while ((set->flags & DF_BLOCK_SET::RUNNING) && std::chrono::steady_clock::now() < end)
             turns(1);
         return !(set->flags & DF_BLOCK_SET::RUNNING);
@@ -208,6 +209,86 @@ DF_BLOCK_SET* SetOfLinks(std::initializer_list<DF_DEFECT*> links)
     block->addRef();
     set->blocks.add(block);
     return set;
+}
+
+// The simulated station (engine and camera: the sim pyramid with one
+// inclusion) loaded from a Drivers.ini written into the folder, with the
+// camera basis and refractive index of its optics; at the end unloaded and
+// both put back.
+class SimStationLoaded {
+public:
+    explicit SimStationLoaded(const std::filesystem::path& folder)
+        : camera_(CameraBasis()), index_(GetRefractiveIndex())
+    {
+        std::filesystem::create_directories(folder);
+        const std::string drivers = (folder / "Drivers.ini").string();
+        std::ofstream(drivers, std::ios::binary)
+            << "Device= Engine Sim\nBeginData\nModule= SimStation.dll\nTimeScale= 100\n\nEndData\nEndDevice\n"
+               "Device= Photo Sim\nBeginData\nVersion= Module\nModule= SimStation.dll\n"
+               "Pyramid= 8 6\nZoom= 16\nInclusion= 0.5 0.3 2 0.35\nIndex= 1.5\n\nEndData\nEndDevice\n";
+        sim_station::PrepareStationDrivers();
+        {
+            vt_test::ScopedProgramDir bin(VT_BIN_DIR);
+            char* argv[] = {const_cast<char*>("LoadDevice"), const_cast<char*>("-f"),
+                            const_cast<char*>(drivers.c_str())};
+            LoadDeviceCommand(3, argv);
+        }
+        CameraBasis() = sim_station::SimCameraBasis(0.390625, 16);
+        SetRefractiveIndex(1.5);
+    }
+    ~SimStationLoaded()
+    {
+        sim_station::UnloadStation();
+        CameraBasis() = camera_;
+        SetRefractiveIndex(index_);
+    }
+    SimStationLoaded(const SimStationLoaded&) = delete;
+    SimStationLoaded& operator=(const SimStationLoaded&) = delete;
+
+private:
+    BASIS camera_;
+    double index_;
+};
+
+// The finder parameters edited as a user does in "..." to keep only the
+// sim's inclusion: its grey band, no segmentation, square max, side cos
+// -1, every link, reliability 0.5 and the sim's eps values.
+void KeepTheSimInclusion(PROPERTY_SET* parameters)
+{
+    for (const auto& [id, value] : {std::pair<int, int>{11, 25}, {12, -1}, {13, -1}, {22, 100000}, {26, 0}, {34, 0}})
+        ASSERT_EQ(parameters->setValue(id, PROPERTY_INT, &value), 0) << id;
+    for (const auto& [id, value] : {std::pair<int, double>{14, 1.0},
+                                    {15, 1.0},
+                                    {19, 1.0},
+                                    {20, 1.0},
+                                    {29, 0.0},
+                                    {23, -1.0},
+                                    {35, 0.5},
+                                    {31, 0.1}})
+        ASSERT_EQ(parameters->setValue(id, PROPERTY_DOUBLE, &value), 0) << id;
+}
+
+// The photos of the set with the flag bit, and its links.
+std::pair<int, int> PhotosWithAndLinks(const DF_BLOCK_SET* set, uint32_t bit)
+{
+    int photos = 0;
+    int links = 0;
+    for (int b = 0; b < set->blocks.getCount(); ++b) {
+        auto* block = static_cast<DF_PHOTO_BLOCK*>(set->blocks.get(b));
+        links += block->links.getCount();
+        for (int i = 0; i < block->photos.getCount(); ++i)
+            photos += (static_cast<DF_PHOTO*>(block->photos.get(i))->flags & bit) != 0;
+    }
+    return {photos, links};
+}
+
+// Axis 1 moved to the position, waiting for the move's end.
+bool MoveAxisOne(double position)
+{
+    const ENGINE_ITEM to{1, position};
+    double at = position + 1;
+    return EngineMove(&to, 1, true, nullptr, nullptr, nullptr) && EngineGetPositions(&at, 1) &&
+        std::fabs(at - position) < 1e-6;
 }
 
 TEST_F(DefectFinderPanels, TheDefectToolOpensBothPanelsAtTheStoredPlace)
@@ -371,32 +452,7 @@ TEST_F(DefectFinderPanels, APlannedRunWithoutAStationEndsPromptlyWithAMessageEac
 TEST_F(DefectFinderPanels, OnTheSimulatedStationTheListRunShootsListsItsLinksAndTurnsAxisOneBack)
 {
     const std::filesystem::path folder = std::filesystem::path(::testing::TempDir()) / "defect_finder_station";
-    std::filesystem::create_directories(folder);
-    const std::string drivers = (folder / "Drivers.ini").string();
-    std::ofstream(drivers, std::ios::binary)
-        << "Device= Engine Sim\nBeginData\nModule= SimStation.dll\nTimeScale= 100\n\nEndData\nEndDevice\n"
-           "Device= Photo Sim\nBeginData\nVersion= Module\nModule= SimStation.dll\n"
-           "Pyramid= 8 6\nZoom= 16\nInclusion= 0.5 0.3 2 0.35\nIndex= 1.5\n\nEndData\nEndDevice\n";
-    sim_station::PrepareStationDrivers();
-    {
-        vt_test::ScopedProgramDir bin(VT_BIN_DIR);
-        char* argv[] = {const_cast<char*>("LoadDevice"), const_cast<char*>("-f"), const_cast<char*>(drivers.c_str())};
-        LoadDeviceCommand(3, argv);
-    }
-    const BASIS savedCamera = CameraBasis();
-    const double savedIndex = GetRefractiveIndex();
-    struct Restore {
-        BASIS camera;
-        double index;
-        ~Restore()
-        {
-            sim_station::UnloadStation();
-            CameraBasis() = camera;
-            SetRefractiveIndex(index);
-        }
-    } restore{savedCamera, savedIndex};
-    CameraBasis() = sim_station::SimCameraBasis(0.390625, 16);
-    SetRefractiveIndex(1.5);
+    SimStationLoaded station(folder);
     ASSERT_NE(GetEngineSystem(), nullptr);
     ASSERT_NE(GetPhotoDevice(), nullptr);
     double start = 0;
@@ -408,17 +464,7 @@ TEST_F(DefectFinderPanels, OnTheSimulatedStationTheListRunShootsListsItsLinksAnd
     SetNamedObject("Model2", stone.get());
     openBoth();
     ASSERT_NE(list_, nullptr);
-    for (const auto& [id, value] : {std::pair<int, int>{11, 25}, {12, -1}, {13, -1}, {22, 100000}, {26, 0}, {34, 0}})
-        ASSERT_EQ(list_->parameters->setValue(id, PROPERTY_INT, &value), 0) << id;
-    for (const auto& [id, value] : {std::pair<int, double>{14, 1.0},
-                                    {15, 1.0},
-                                    {19, 1.0},
-                                    {20, 1.0},
-                                    {29, 0.0},
-                                    {23, -1.0},
-                                    {35, 0.5},
-                                    {31, 0.1}})
-        ASSERT_EQ(list_->parameters->setValue(id, PROPERTY_DOUBLE, &value), 0) << id;
+    KeepTheSimInclusion(list_->parameters);
     list_->planControls.blockInProcess->setValue(2);
     list_->planControls.photoInBlock->setValue(3);
     list_->planControls.photoAngle->setValue(10);
@@ -433,13 +479,7 @@ TEST_F(DefectFinderPanels, OnTheSimulatedStationTheListRunShootsListsItsLinksAnd
     ASSERT_TRUE(list_->runButton->isEnabled());
     ASSERT_NE(list_->results, nullptr);
     EXPECT_STREQ(list_->results->getName(), "Blocks");
-    int links = 0, photosDone = 0;
-    for (int b = 0; b < list_->results->blocks.getCount(); ++b) {
-        auto* block = static_cast<DF_PHOTO_BLOCK*>(list_->results->blocks.get(b));
-        links += block->links.getCount();
-        for (int i = 0; i < block->photos.getCount(); ++i)
-            photosDone += (static_cast<DF_PHOTO*>(block->photos.get(i))->flags & DF_PHOTO::PROCESSED) != 0;
-    }
+    const auto [photosDone, links] = PhotosWithAndLinks(list_->results, DF_PHOTO::PROCESSED);
     EXPECT_EQ(photosDone, 6);
     EXPECT_GT(links, 0);
     EXPECT_EQ(list_->list->itemCount(), links);
@@ -453,6 +493,123 @@ TEST_F(DefectFinderPanels, OnTheSimulatedStationTheListRunShootsListsItsLinksAnd
     }
     EXPECT_NEAR(at, start, 1e-6);
     std::filesystem::remove_all(folder);
+}
+
+// The blocks panel on the simulated station: Run plans the blocks around
+// axis 1, shoots and writes them; Run again plans and shoots a new set;
+// the written files typed in by addPhotoBlock run with "Read photo" and no
+// photo taken; then a planned Run follows. Each set the panel drops goes
+// once (the sanitizer builds catch a second release).
+TEST_F(DefectFinderPanels, OnTheSimulatedStationTheBlocksRunShootsAroundAxisOneAgainAndAfterReadPhoto)
+{
+    const std::filesystem::path folder = std::filesystem::path(::testing::TempDir()) / "defect_blocks_station";
+    std::filesystem::remove_all(folder);
+    SimStationLoaded station(folder);
+    ASSERT_NE(GetEngineSystem(), nullptr);
+    ASSERT_NE(GetPhotoDevice(), nullptr);
+    const double b0 = 10;
+    ASSERT_TRUE(MoveAxisOne(b0));
+    const std::filesystem::path working = std::filesystem::current_path();
+    std::filesystem::current_path(folder);
+    struct Back {
+        std::filesystem::path to;
+        ~Back() { std::filesystem::current_path(to); }
+    } back{working};
+    std::unique_ptr<POLYHEDRON_ENTRY> stone(new POLYHEDRON_ENTRY(sim_station::SimPyramid()));
+    SetNamedObject("Model2", stone.get());
+
+    DF_BLOCKS_PANEL* blocks = openBoth();
+    ASSERT_NE(blocks, nullptr);
+    KeepTheSimInclusion(blocks->parameters);
+    DF_PLAN_CONTROLS& c = blocks->planControls;
+    c.blockInProcess->setValue(3);
+    c.photoInBlock->setValue(4);
+    c.photoAngle->setValue(1.5);
+    c.writePhoto->setState(1);
+    click(blocks, "runDefectProcess");
+    turns(1);
+    DF_BLOCK_SET* shot = blocks->blockSet;
+    ASSERT_NE(shot, nullptr);
+    EXPECT_STREQ(shot->getName(), "Blocks");
+    EXPECT_EQ(blocks->setObject->getObject(), shot);
+    ASSERT_EQ(shot->blocks.getCount(), 3);
+    for (int k : {1, 3}) {
+        auto* block = static_cast<DF_PHOTO_BLOCK*>(shot->blocks.get(k - 1));
+        EXPECT_EQ(std::string(block->getName()), "Block: " + std::to_string(k));
+        ASSERT_EQ(block->photos.getCount(), 4);
+        for (int i = 0; i < 4; ++i) {
+            auto* photo = static_cast<DF_PHOTO*>(block->photos.get(i));
+            char name[32];
+            std::snprintf(name, sizeof name, "Ph%i_%03i.BMP", k, i + 1);
+            EXPECT_STREQ(photo->fileName, name);
+            EXPECT_EQ(photo->flags & ~DF_PHOTO::PROCESSED, DF_PHOTO::FROM_STATION | DF_PHOTO::WRITE_FILE);
+            EXPECT_DOUBLE_EQ(photo->positions[0].position, b0 + 90 * (k - 1) - 3 + 1.5 * i) << name;
+        }
+    }
+    ASSERT_TRUE(waitForMainRun(shot, 60));
+    EXPECT_EQ(PhotosWithAndLinks(shot, DF_PHOTO::PROCESSED).first, 12);
+    for (int i = 1; i <= 4; ++i)
+        EXPECT_TRUE(std::filesystem::exists(folder / ("Ph3_00" + std::to_string(i) + ".BMP"))) << i;
+
+    // Run again: a new set, planned where axis 1 stands now.
+    double at = 0;
+    ASSERT_TRUE(EngineGetPositions(&at, 1));
+    c.writePhoto->setState(0);
+    c.blockInProcess->setValue(1);
+    click(blocks, "runDefectProcess");
+    turns(1);
+    DF_BLOCK_SET* again = blocks->blockSet;
+    ASSERT_NE(again, nullptr);
+    ASSERT_EQ(again->blocks.getCount(), 1);
+    auto* first = static_cast<DF_PHOTO*>(static_cast<DF_PHOTO_BLOCK*>(again->blocks.get(0))->photos.get(0));
+    EXPECT_EQ(first->flags, static_cast<uint32_t>(DF_PHOTO::FROM_STATION));
+    EXPECT_DOUBLE_EQ(first->positions[0].position, at - 3);
+    ASSERT_TRUE(waitForMainRun(again, 60));
+    EXPECT_EQ(PhotosWithAndLinks(again, DF_PHOTO::PROCESSED).first, 4);
+
+    // The first block's files typed in; the defect tool's new blocks panel
+    // shows them in its "Blocks" set, and "Read photo" runs them without
+    // moving the motors.
+    PtrArray& global = GlobalPhotoBlocks();
+    const int before = global.getCount();
+    RunCommandLine("addPhotoBlock Typed Ph1_001.BMP Ph1_002.BMP Ph1_003.BMP Ph1_004.BMP", 0);
+    ASSERT_EQ(global.getCount(), before + 1);
+    auto* typed = static_cast<DF_PHOTO_BLOCK*>(global.get(before));
+    DF_BLOCKS_PANEL* reading = openBoth();
+    // The panel's set holds the block now: the global list lets it go, so
+    // that other tests see none of this one's.
+    global.removeAt(before);
+    typed->release();
+    ASSERT_TRUE(MoveAxisOne(b0 + 30));
+    ASSERT_NE(reading, nullptr);
+    ASSERT_NE(reading->blockSet, nullptr);
+    ASSERT_GT(reading->blockSet->blocks.getCount(), 0);
+    ASSERT_EQ(reading->blockSet->blocks.get(reading->blockSet->blocks.getCount() - 1), typed);
+    KeepTheSimInclusion(reading->parameters);
+    reading->planControls.readPhoto->setState(1);
+    DF_BLOCK_SET* read = reading->blockSet;
+    click(reading, "runDefectProcess");
+    turns(1);
+    EXPECT_EQ(reading->blockSet, read);
+    ASSERT_TRUE(waitForMainRun(read, 60));
+    int processed = 0;
+    for (int i = 0; i < typed->photos.getCount(); ++i)
+        processed += (static_cast<DF_PHOTO*>(typed->photos.get(i))->flags & DF_PHOTO::PROCESSED) != 0;
+    EXPECT_EQ(processed, 4);
+    EXPECT_GT(typed->links.getCount(), 0);
+    ASSERT_TRUE(EngineGetPositions(&at, 1));
+    EXPECT_NEAR(at, b0 + 30, 1e-6);
+
+    // A planned Run after the read one: a new set in its place.
+    reading->planControls.readPhoto->setState(0);
+    reading->planControls.blockInProcess->setValue(1);
+    reading->planControls.photoInBlock->setValue(2);
+    click(reading, "runDefectProcess");
+    turns(1);
+    ASSERT_NE(reading->blockSet, nullptr);
+    EXPECT_EQ(reading->blockSet->blocks.getCount(), 1);
+    ASSERT_TRUE(waitForMainRun(reading->blockSet, 60));
+    EXPECT_EQ(PhotosWithAndLinks(reading->blockSet, DF_PHOTO::PROCESSED).first, 2);
 }
 
 TEST_F(DefectFinderPanels, ClearDropsLinksAndAreasAndTwiceIsAsOnce)
