@@ -632,15 +632,16 @@ void ListRunDoneOnMain(void* data)
         static_cast<DF_LIST_PANEL*>(panel)->runDone(run->set);
     run->set->flags &= ~DF_BLOCK_SET::RUNNING;
     run->set->release();
-    if (run->savedCount > 0)
-        EngineMove(&run->saved, 1, false, nullptr, nullptr, nullptr);
     delete run;
 }
 
-// On the worker thread as the finder ends: everything else on the main
-// thread.
+// On the worker thread as the finder ends: axis 1 goes back to where the
+// run found it, without waiting; the rest on the main thread.
 void ListRunDone(void* data)
 {
+    auto* run = static_cast<LIST_RUN*>(data);
+    if (run->savedCount > 0)
+        EngineMove(&run->saved, 1, false, nullptr, nullptr, nullptr);
     PostCallEx(&ListRunDoneOnMain, nullptr, data, 0);
 }
 
@@ -754,7 +755,6 @@ void DF_LIST_PANEL::run()
     own->release();
     if (!task) {
         GetPrintFunction()("Not enough memory for the defect finder.\n");
-        data->savedCount = 0;
         ListRunDoneOnMain(data);
         return;
     }
