@@ -861,6 +861,12 @@ TEST_F(DefectFinderPanels, EachLinkRowStartsWithTheLinkPictureAndTheBlockTabIsCu
     const int row = w->top + bar->box.top + bar->tabs->box.bottom - 2;
     EXPECT_EQ(Pixel(w->left + bar->box.left + bar->tabs->box.left + 8, row), 186);
     EXPECT_EQ(Pixel(w->left + bar->box.left + bar->tabs->next->box.left + 8, row), 184);
+    // Uncovered, the Run button shows its face and, on it, its text.
+    const Gr_box run = blocks->runButton->box;
+    const int inside = (run.right - run.left - 3) * (run.bottom - run.top - 3);
+    const int face = countInside(blocks, "runDefectProcess", 184);
+    EXPECT_GT(face, inside / 2);
+    EXPECT_LT(face, inside);
 }
 
 TEST_F(DefectFinderPanels, InfoOpensTheLinkInformationOnceAndItsLabelsDrawTheirCodePage866Letters)
