@@ -610,6 +610,28 @@ TEST_F(DefectFinderPanels, OnTheSimulatedStationTheBlocksRunShootsAroundAxisOneA
     EXPECT_EQ(reading->blockSet->blocks.getCount(), 1);
     ASSERT_TRUE(waitForMainRun(reading->blockSet, 60));
     EXPECT_EQ(PhotosWithAndLinks(reading->blockSet, DF_PHOTO::PROCESSED).first, 2);
+
+    // Run twice in a row: the second plans a set of its own while the
+    // first still runs on the one it holds; both end.
+    polytest::TerminalCapture capture;
+    click(reading, "runDefectProcess");
+    turns(1);
+    DF_BLOCK_SET* firstOfTwo = reading->blockSet;
+    click(reading, "runDefectProcess");
+    turns(1);
+    ASSERT_NE(reading->blockSet, firstOfTwo);
+    const auto ended = [&] {
+        size_t n = 0;
+        for (size_t at = capture.received.find("Defect finder elapsed time"); at != std::string::npos;
+             at = capture.received.find("Defect finder elapsed time", at + 1))
+            ++n;
+        return n;
+    };
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (ended() < 2 && std::chrono::steady_clock::now() < end)
+        turns(1);
+    EXPECT_EQ(ended(), 2u) << capture.received;
+    EXPECT_FALSE(reading->blockSet->flags & DF_BLOCK_SET::RUNNING);
 }
 
 TEST_F(DefectFinderPanels, ClearDropsLinksAndAreasAndTwiceIsAsOnce)
