@@ -504,6 +504,11 @@ TEST_F(DefectFinderPanels, OnTheSimulatedStationTheBlocksRunShootsAroundAxisOneA
 {
     const std::filesystem::path folder = std::filesystem::path(::testing::TempDir()) / "defect_blocks_station";
     std::filesystem::remove_all(folder);
+    // Gone at the end, after the station and the working folder.
+    struct Remove {
+        std::filesystem::path folder;
+        ~Remove() { std::filesystem::remove_all(folder); }
+    } remove{folder};
     SimStationLoaded station(folder);
     ASSERT_NE(GetEngineSystem(), nullptr);
     ASSERT_NE(GetPhotoDevice(), nullptr);
