@@ -177,15 +177,6 @@ bool IsValidUtf8(const std::string& text)
     return true;
 }
 
-std::string Cp866ToUtf8Text(const std::string& text)
-{
-    std::string out;
-    out.reserve(text.size() * 2);
-    for (const char c : text)
-        out += Cp866ToUtf8(static_cast<unsigned char>(c));
-    return out;
-}
-
 // --- The line reader ---------------------------------------------------------------------
 
 class Lines {

@@ -29,6 +29,7 @@
 #include "ui/toolkit/ObjectCombo.h"
 #include "ui/toolkit/ObjectEvents.h"
 #include "ui/toolkit/ObjectView.h"
+#include "ui/toolkit/ParameterControls.h"
 #include "ui/toolkit/Panel.h"
 #include "ui/toolkit/TaskScheduler.h"
 #include "ui/toolkit/TextLabel.h"
@@ -543,6 +544,12 @@ void DF_BLOCKS_PANEL::openInfo()
     int y = 0;
     GetPanelPosition(&x, &y, 0);
     auto* panel = new VALUES_PANEL(linkInfo, "Link Information", x, y, 96);
+    // The set's names are code page 866 bytes: the labels draw their
+    // letters.
+    for (PARAMETER_ROW* row : panel->controls->entries)
+        for (const auto& part : row->labels)
+            if (auto* label = dynamic_cast<TEXT_CONTROL*>(part.get()); label && label->getText())
+                label->setText(Cp866ToUtf8Text(label->getText()).c_str());
     infoPanel.set(panel);
     RepaintDesktop();
     panel->show(1);
@@ -625,15 +632,16 @@ void ListRunDoneOnMain(void* data)
         static_cast<DF_LIST_PANEL*>(panel)->runDone(run->set);
     run->set->flags &= ~DF_BLOCK_SET::RUNNING;
     run->set->release();
-    if (run->savedCount > 0)
-        EngineMove(&run->saved, 1, false, nullptr, nullptr, nullptr);
     delete run;
 }
 
-// On the worker thread as the finder ends: everything else on the main
-// thread.
+// On the worker thread as the finder ends: axis 1 goes back to where the
+// run found it, without waiting; the rest on the main thread.
 void ListRunDone(void* data)
 {
+    auto* run = static_cast<LIST_RUN*>(data);
+    if (run->savedCount > 0)
+        EngineMove(&run->saved, 1, false, nullptr, nullptr, nullptr);
     PostCallEx(&ListRunDoneOnMain, nullptr, data, 0);
 }
 
@@ -747,7 +755,6 @@ void DF_LIST_PANEL::run()
     own->release();
     if (!task) {
         GetPrintFunction()("Not enough memory for the defect finder.\n");
-        data->savedCount = 0;
         ListRunDoneOnMain(data);
         return;
     }

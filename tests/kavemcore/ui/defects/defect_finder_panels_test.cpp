@@ -20,9 +20,13 @@
 #include "glue_vc/Print.h"
 #include "mainlib/Bitmap8.h"
 #include "mainlib/CodePage866.h"
+#include "mainlib/Console.h"
 #include "mainlib/Desktop.h"
+#include "mainlib/EngineFonts.h"
+#include "mainlib/GrayImage.h"
 #include "mainlib/LinkList.h"
 #include "mainlib/MainLoop.h"
+#include "mainlib/ScreenBitmap.h"
 #include "mainlib/Workspace.h"
 #include "document/Project.h"
 #include "scan/defects/DefectFinderObjects.h"
@@ -32,7 +36,9 @@
 #include "ui/toolkit/NumberEdit.h"
 #include "ui/toolkit/ObjectCombo.h"
 #include "ui/toolkit/ObjectView.h"
+#include "ui/toolkit/ParameterControls.h"
 #include "ui/toolkit/TabBar.h"
+#include "ui/toolkit/TextLabel.h"
 #include "ui/toolkit/ValueFields.h"
 #include "ui/toolkit/ValuesPanel.h"
 #include "ui/toolkit/Widgets.h"
@@ -126,10 +132,10 @@ protected:
         ASSERT_NE(control, nullptr) << name;
         control->click();
     }
-    // Turns until the set's run has ended, at most ten seconds.
-    bool waitForMainRun(const DF_BLOCK_SET* set)
+    // Turns until the set's run has ended, at most the seconds.
+    bool waitForMainRun(const DF_BLOCK_SET* set, int seconds = 10)
     {
-        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
         while ((set->flags & DF_BLOCK_SET::RUNNING) && std::chrono::steady_clock::now() < end)
             turns(1);
         return !(set->flags & DF_BLOCK_SET::RUNNING);
@@ -159,6 +165,17 @@ protected:
             for (int x = c->box.left + 2; x <= c->box.right - 2; ++x)
                 n += Pixel(w->left + x, w->top + y) == colour;
         return n;
+    }
+
+    // The screen's pixels inside the box (window coordinates) of the panel.
+    static std::vector<int> ScreenPixels(const NAMED_PANEL* panel, const Gr_box& box)
+    {
+        const DesktopWindow* w = panel->getWindow();
+        std::vector<int> out;
+        for (int y = box.top; y <= box.bottom; ++y)
+            for (int x = box.left; x <= box.right; ++x)
+                out.push_back(Pixel(w->left + x, w->top + y));
+        return out;
     }
 
     loop_test::TurnRunner runner_;
@@ -192,6 +209,86 @@ DF_BLOCK_SET* SetOfLinks(std::initializer_list<DF_DEFECT*> links)
     block->addRef();
     set->blocks.add(block);
     return set;
+}
+
+// The simulated station (engine and camera: the sim pyramid with one
+// inclusion) loaded from a Drivers.ini written into the folder, with the
+// camera basis and refractive index of its optics; at the end unloaded and
+// both put back.
+class SimStationLoaded {
+public:
+    explicit SimStationLoaded(const std::filesystem::path& folder)
+        : camera_(CameraBasis()), index_(GetRefractiveIndex())
+    {
+        std::filesystem::create_directories(folder);
+        const std::string drivers = (folder / "Drivers.ini").string();
+        std::ofstream(drivers, std::ios::binary)
+            << "Device= Engine Sim\nBeginData\nModule= SimStation.dll\nTimeScale= 100\n\nEndData\nEndDevice\n"
+               "Device= Photo Sim\nBeginData\nVersion= Module\nModule= SimStation.dll\n"
+               "Pyramid= 8 6\nZoom= 16\nInclusion= 0.5 0.3 2 0.35\nIndex= 1.5\n\nEndData\nEndDevice\n";
+        sim_station::PrepareStationDrivers();
+        {
+            vt_test::ScopedProgramDir bin(VT_BIN_DIR);
+            char* argv[] = {const_cast<char*>("LoadDevice"), const_cast<char*>("-f"),
+                            const_cast<char*>(drivers.c_str())};
+            LoadDeviceCommand(3, argv);
+        }
+        CameraBasis() = sim_station::SimCameraBasis(0.390625, 16);
+        SetRefractiveIndex(1.5);
+    }
+    ~SimStationLoaded()
+    {
+        sim_station::UnloadStation();
+        CameraBasis() = camera_;
+        SetRefractiveIndex(index_);
+    }
+    SimStationLoaded(const SimStationLoaded&) = delete;
+    SimStationLoaded& operator=(const SimStationLoaded&) = delete;
+
+private:
+    BASIS camera_;
+    double index_;
+};
+
+// The finder parameters edited as a user does in "..." to keep only the
+// sim's inclusion: its grey band, no segmentation, square max, side cos
+// -1, every link, reliability 0.5 and the sim's eps values.
+void KeepTheSimInclusion(PROPERTY_SET* parameters)
+{
+    for (const auto& [id, value] : {std::pair<int, int>{11, 25}, {12, -1}, {13, -1}, {22, 100000}, {26, 0}, {34, 0}})
+        ASSERT_EQ(parameters->setValue(id, PROPERTY_INT, &value), 0) << id;
+    for (const auto& [id, value] : {std::pair<int, double>{14, 1.0},
+                                    {15, 1.0},
+                                    {19, 1.0},
+                                    {20, 1.0},
+                                    {29, 0.0},
+                                    {23, -1.0},
+                                    {35, 0.5},
+                                    {31, 0.1}})
+        ASSERT_EQ(parameters->setValue(id, PROPERTY_DOUBLE, &value), 0) << id;
+}
+
+// The photos of the set with the flag bit, and its links.
+std::pair<int, int> PhotosWithAndLinks(const DF_BLOCK_SET* set, uint32_t bit)
+{
+    int photos = 0;
+    int links = 0;
+    for (int b = 0; b < set->blocks.getCount(); ++b) {
+        auto* block = static_cast<DF_PHOTO_BLOCK*>(set->blocks.get(b));
+        links += block->links.getCount();
+        for (int i = 0; i < block->photos.getCount(); ++i)
+            photos += (static_cast<DF_PHOTO*>(block->photos.get(i))->flags & bit) != 0;
+    }
+    return {photos, links};
+}
+
+// Axis 1 moved to the position, waiting for the move's end.
+bool MoveAxisOne(double position)
+{
+    const ENGINE_ITEM to{1, position};
+    double at = position + 1;
+    return EngineMove(&to, 1, true, nullptr, nullptr, nullptr) && EngineGetPositions(&at, 1) &&
+        std::fabs(at - position) < 1e-6;
 }
 
 TEST_F(DefectFinderPanels, TheDefectToolOpensBothPanelsAtTheStoredPlace)
@@ -355,32 +452,7 @@ TEST_F(DefectFinderPanels, APlannedRunWithoutAStationEndsPromptlyWithAMessageEac
 TEST_F(DefectFinderPanels, OnTheSimulatedStationTheListRunShootsListsItsLinksAndTurnsAxisOneBack)
 {
     const std::filesystem::path folder = std::filesystem::path(::testing::TempDir()) / "defect_finder_station";
-    std::filesystem::create_directories(folder);
-    const std::string drivers = (folder / "Drivers.ini").string();
-    std::ofstream(drivers, std::ios::binary)
-        << "Device= Engine Sim\nBeginData\nModule= SimStation.dll\nTimeScale= 100\n\nEndData\nEndDevice\n"
-           "Device= Photo Sim\nBeginData\nVersion= Module\nModule= SimStation.dll\n"
-           "Pyramid= 8 6\nZoom= 16\nInclusion= 0.5 0.3 2 0.35\nIndex= 1.5\n\nEndData\nEndDevice\n";
-    sim_station::PrepareStationDrivers();
-    {
-        vt_test::ScopedProgramDir bin(VT_BIN_DIR);
-        char* argv[] = {const_cast<char*>("LoadDevice"), const_cast<char*>("-f"), const_cast<char*>(drivers.c_str())};
-        LoadDeviceCommand(3, argv);
-    }
-    const BASIS savedCamera = CameraBasis();
-    const double savedIndex = GetRefractiveIndex();
-    struct Restore {
-        BASIS camera;
-        double index;
-        ~Restore()
-        {
-            sim_station::UnloadStation();
-            CameraBasis() = camera;
-            SetRefractiveIndex(index);
-        }
-    } restore{savedCamera, savedIndex};
-    CameraBasis() = sim_station::SimCameraBasis(0.390625, 16);
-    SetRefractiveIndex(1.5);
+    SimStationLoaded station(folder);
     ASSERT_NE(GetEngineSystem(), nullptr);
     ASSERT_NE(GetPhotoDevice(), nullptr);
     double start = 0;
@@ -392,17 +464,7 @@ TEST_F(DefectFinderPanels, OnTheSimulatedStationTheListRunShootsListsItsLinksAnd
     SetNamedObject("Model2", stone.get());
     openBoth();
     ASSERT_NE(list_, nullptr);
-    for (const auto& [id, value] : {std::pair<int, int>{11, 25}, {12, -1}, {13, -1}, {22, 100000}, {26, 0}, {34, 0}})
-        ASSERT_EQ(list_->parameters->setValue(id, PROPERTY_INT, &value), 0) << id;
-    for (const auto& [id, value] : {std::pair<int, double>{14, 1.0},
-                                    {15, 1.0},
-                                    {19, 1.0},
-                                    {20, 1.0},
-                                    {29, 0.0},
-                                    {23, -1.0},
-                                    {35, 0.5},
-                                    {31, 0.1}})
-        ASSERT_EQ(list_->parameters->setValue(id, PROPERTY_DOUBLE, &value), 0) << id;
+    KeepTheSimInclusion(list_->parameters);
     list_->planControls.blockInProcess->setValue(2);
     list_->planControls.photoInBlock->setValue(3);
     list_->planControls.photoAngle->setValue(10);
@@ -417,13 +479,7 @@ TEST_F(DefectFinderPanels, OnTheSimulatedStationTheListRunShootsListsItsLinksAnd
     ASSERT_TRUE(list_->runButton->isEnabled());
     ASSERT_NE(list_->results, nullptr);
     EXPECT_STREQ(list_->results->getName(), "Blocks");
-    int links = 0, photosDone = 0;
-    for (int b = 0; b < list_->results->blocks.getCount(); ++b) {
-        auto* block = static_cast<DF_PHOTO_BLOCK*>(list_->results->blocks.get(b));
-        links += block->links.getCount();
-        for (int i = 0; i < block->photos.getCount(); ++i)
-            photosDone += (static_cast<DF_PHOTO*>(block->photos.get(i))->flags & DF_PHOTO::PROCESSED) != 0;
-    }
+    const auto [photosDone, links] = PhotosWithAndLinks(list_->results, DF_PHOTO::PROCESSED);
     EXPECT_EQ(photosDone, 6);
     EXPECT_GT(links, 0);
     EXPECT_EQ(list_->list->itemCount(), links);
@@ -437,6 +493,150 @@ TEST_F(DefectFinderPanels, OnTheSimulatedStationTheListRunShootsListsItsLinksAnd
     }
     EXPECT_NEAR(at, start, 1e-6);
     std::filesystem::remove_all(folder);
+}
+
+// The blocks panel on the simulated station: Run plans the blocks around
+// axis 1, shoots and writes them; Run again plans and shoots a new set;
+// the written files typed in by addPhotoBlock run with "Read photo" and no
+// photo taken; then a planned Run follows. Each set the panel drops goes
+// once (the sanitizer builds catch a second release).
+TEST_F(DefectFinderPanels, OnTheSimulatedStationTheBlocksRunShootsAroundAxisOneAgainAndAfterReadPhoto)
+{
+    const std::filesystem::path folder = std::filesystem::path(::testing::TempDir()) / "defect_blocks_station";
+    std::filesystem::remove_all(folder);
+    // Gone at the end, after the station and the working folder.
+    struct Remove {
+        std::filesystem::path folder;
+        ~Remove() { std::filesystem::remove_all(folder); }
+    } remove{folder};
+    SimStationLoaded station(folder);
+    ASSERT_NE(GetEngineSystem(), nullptr);
+    ASSERT_NE(GetPhotoDevice(), nullptr);
+    const double b0 = 10;
+    ASSERT_TRUE(MoveAxisOne(b0));
+    const std::filesystem::path working = std::filesystem::current_path();
+    std::filesystem::current_path(folder);
+    struct Back {
+        std::filesystem::path to;
+        ~Back() { std::filesystem::current_path(to); }
+    } back{working};
+    std::unique_ptr<POLYHEDRON_ENTRY> stone(new POLYHEDRON_ENTRY(sim_station::SimPyramid()));
+    SetNamedObject("Model2", stone.get());
+
+    DF_BLOCKS_PANEL* blocks = openBoth();
+    ASSERT_NE(blocks, nullptr);
+    KeepTheSimInclusion(blocks->parameters);
+    DF_PLAN_CONTROLS& c = blocks->planControls;
+    c.blockInProcess->setValue(3);
+    c.photoInBlock->setValue(4);
+    c.photoAngle->setValue(1.5);
+    c.writePhoto->setState(1);
+    click(blocks, "runDefectProcess");
+    turns(1);
+    DF_BLOCK_SET* shot = blocks->blockSet;
+    ASSERT_NE(shot, nullptr);
+    EXPECT_STREQ(shot->getName(), "Blocks");
+    EXPECT_EQ(blocks->setObject->getObject(), shot);
+    ASSERT_EQ(shot->blocks.getCount(), 3);
+    for (int k : {1, 3}) {
+        auto* block = static_cast<DF_PHOTO_BLOCK*>(shot->blocks.get(k - 1));
+        EXPECT_EQ(std::string(block->getName()), "Block: " + std::to_string(k));
+        ASSERT_EQ(block->photos.getCount(), 4);
+        for (int i = 0; i < 4; ++i) {
+            auto* photo = static_cast<DF_PHOTO*>(block->photos.get(i));
+            char name[32];
+            std::snprintf(name, sizeof name, "Ph%i_%03i.BMP", k, i + 1);
+            EXPECT_STREQ(photo->fileName, name);
+            EXPECT_EQ(photo->flags & ~DF_PHOTO::PROCESSED, DF_PHOTO::FROM_STATION | DF_PHOTO::WRITE_FILE);
+            EXPECT_DOUBLE_EQ(photo->positions[0].position, b0 + 90 * (k - 1) - 3 + 1.5 * i) << name;
+        }
+    }
+    ASSERT_TRUE(waitForMainRun(shot, 60));
+    EXPECT_EQ(PhotosWithAndLinks(shot, DF_PHOTO::PROCESSED).first, 12);
+    for (int i = 1; i <= 4; ++i)
+        EXPECT_TRUE(std::filesystem::exists(folder / ("Ph3_00" + std::to_string(i) + ".BMP"))) << i;
+
+    // Run again: a new set, planned where axis 1 stands now.
+    double at = 0;
+    ASSERT_TRUE(EngineGetPositions(&at, 1));
+    c.writePhoto->setState(0);
+    c.blockInProcess->setValue(1);
+    click(blocks, "runDefectProcess");
+    turns(1);
+    DF_BLOCK_SET* again = blocks->blockSet;
+    ASSERT_NE(again, nullptr);
+    ASSERT_EQ(again->blocks.getCount(), 1);
+    auto* first = static_cast<DF_PHOTO*>(static_cast<DF_PHOTO_BLOCK*>(again->blocks.get(0))->photos.get(0));
+    EXPECT_EQ(first->flags, static_cast<uint32_t>(DF_PHOTO::FROM_STATION));
+    EXPECT_DOUBLE_EQ(first->positions[0].position, at - 3);
+    ASSERT_TRUE(waitForMainRun(again, 60));
+    EXPECT_EQ(PhotosWithAndLinks(again, DF_PHOTO::PROCESSED).first, 4);
+
+    // The first block's files typed in; the defect tool's new blocks panel
+    // shows them in its "Blocks" set, and "Read photo" runs them without
+    // moving the motors.
+    PtrArray& global = GlobalPhotoBlocks();
+    const int before = global.getCount();
+    RunCommandLine("addPhotoBlock Typed Ph1_001.BMP Ph1_002.BMP Ph1_003.BMP Ph1_004.BMP", 0);
+    ASSERT_EQ(global.getCount(), before + 1);
+    auto* typed = static_cast<DF_PHOTO_BLOCK*>(global.get(before));
+    DF_BLOCKS_PANEL* reading = openBoth();
+    // The panel's set holds the block now: the global list lets it go, so
+    // that other tests see none of this one's.
+    global.removeAt(before);
+    typed->release();
+    ASSERT_TRUE(MoveAxisOne(b0 + 30));
+    ASSERT_NE(reading, nullptr);
+    ASSERT_NE(reading->blockSet, nullptr);
+    ASSERT_GT(reading->blockSet->blocks.getCount(), 0);
+    ASSERT_EQ(reading->blockSet->blocks.get(reading->blockSet->blocks.getCount() - 1), typed);
+    KeepTheSimInclusion(reading->parameters);
+    reading->planControls.readPhoto->setState(1);
+    DF_BLOCK_SET* read = reading->blockSet;
+    click(reading, "runDefectProcess");
+    turns(1);
+    EXPECT_EQ(reading->blockSet, read);
+    ASSERT_TRUE(waitForMainRun(read, 60));
+    int processed = 0;
+    for (int i = 0; i < typed->photos.getCount(); ++i)
+        processed += (static_cast<DF_PHOTO*>(typed->photos.get(i))->flags & DF_PHOTO::PROCESSED) != 0;
+    EXPECT_EQ(processed, 4);
+    EXPECT_GT(typed->links.getCount(), 0);
+    ASSERT_TRUE(EngineGetPositions(&at, 1));
+    EXPECT_NEAR(at, b0 + 30, 1e-6);
+
+    // A planned Run after the read one: a new set in its place.
+    reading->planControls.readPhoto->setState(0);
+    reading->planControls.blockInProcess->setValue(1);
+    reading->planControls.photoInBlock->setValue(2);
+    click(reading, "runDefectProcess");
+    turns(1);
+    ASSERT_NE(reading->blockSet, nullptr);
+    EXPECT_EQ(reading->blockSet->blocks.getCount(), 1);
+    ASSERT_TRUE(waitForMainRun(reading->blockSet, 60));
+    EXPECT_EQ(PhotosWithAndLinks(reading->blockSet, DF_PHOTO::PROCESSED).first, 2);
+
+    // Run twice in a row: the second plans a set of its own while the
+    // first still runs on the one it holds; both end.
+    polytest::TerminalCapture capture;
+    click(reading, "runDefectProcess");
+    turns(1);
+    DF_BLOCK_SET* firstOfTwo = reading->blockSet;
+    click(reading, "runDefectProcess");
+    turns(1);
+    ASSERT_NE(reading->blockSet, firstOfTwo);
+    const auto ended = [&] {
+        size_t n = 0;
+        for (size_t at = capture.received.find("Defect finder elapsed time"); at != std::string::npos;
+             at = capture.received.find("Defect finder elapsed time", at + 1))
+            ++n;
+        return n;
+    };
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (ended() < 2 && std::chrono::steady_clock::now() < end)
+        turns(1);
+    EXPECT_EQ(ended(), 2u) << capture.received;
+    EXPECT_FALSE(reading->blockSet->flags & DF_BLOCK_SET::RUNNING);
 }
 
 TEST_F(DefectFinderPanels, ClearDropsLinksAndAreasAndTwiceIsAsOnce)
@@ -644,7 +844,59 @@ TEST_F(DefectFinderPanels, RunSpansItsPlaceOnTheFaceColourAndCopyTurnsFromDisabl
     set->release();
 }
 
-TEST_F(DefectFinderPanels, InfoOpensTheLinkInformationOnceWithItsLabelsInCodePage866)
+TEST_F(DefectFinderPanels, EachLinkRowStartsWithTheLinkPictureAndTheBlockTabIsCurrent)
+{
+    DF_BLOCKS_PANEL* blocks = openBoth();
+    // Every row's icon shows the picture's left half, unselected.
+    DF_BLOCK_SET* set = SetOfLinks({LinkAt(DEVORU(0, 0, 0.5), "a"), LinkAt(DEVORU(0, 0, 0.25), "b")});
+    set->addRef();
+    list_->runDone(set);
+    list_->show(1);
+    turns(2);
+    ScreenBitmap* picture = LoadScreenBitmap("System\\Deflink.bmp");
+    ASSERT_NE(picture, nullptr);
+    ASSERT_EQ(picture->getWidth(), 14);
+    ASSERT_EQ(list_->list->rowCount(), 2);
+    for (int i = 0; i < 2; ++i) {
+        const Gr_box icon = list_->list->row(i).icon->box;
+        const int height = std::min(icon.bottom - icon.top + 1, picture->getHeight());
+        const Gr_box shown{icon.left, icon.top, icon.left + 6, icon.top + height - 1};
+        std::vector<int> expected;
+        for (int y = 0; y < height; ++y)
+            for (int x = 0; x < 7; ++x)
+                expected.push_back(picture->pixels->pixels()[y * picture->pixels->width + x]);
+        EXPECT_EQ(ScreenPixels(list_, shown), expected) << "row " << i;
+    }
+    ReleaseScreenBitmap(picture);
+    set->release();
+
+    // The list panel lies over the blocks panel: without it the first tab,
+    // " Block", shows the current face and the next one the others'.
+    PANEL::destroy(list_);
+    list_ = nullptr;
+    RepaintDesktop();
+    turns(2);
+    TAB_BAR* bar = blocks->getTabBar();
+    ASSERT_NE(bar, nullptr);
+    EXPECT_EQ(bar->box.left, 8);
+    EXPECT_EQ(bar->box.top, 228);
+    ASSERT_NE(bar->tabs, nullptr);
+    ASSERT_NE(bar->tabs->next, nullptr);
+    EXPECT_EQ(bar->tabs->name, " Block");
+    EXPECT_EQ(bar->getCurrent(), bar->tabs);
+    const DesktopWindow* w = blocks->getWindow();
+    const int row = w->top + bar->box.top + bar->tabs->box.bottom - 2;
+    EXPECT_EQ(Pixel(w->left + bar->box.left + bar->tabs->box.left + 8, row), 186);
+    EXPECT_EQ(Pixel(w->left + bar->box.left + bar->tabs->next->box.left + 8, row), 184);
+    // Uncovered, the Run button shows its face and, on it, its text.
+    const Gr_box run = blocks->runButton->box;
+    const int inside = (run.right - run.left - 3) * (run.bottom - run.top - 3);
+    const int face = countInside(blocks, "runDefectProcess", 184);
+    EXPECT_GT(face, inside / 2);
+    EXPECT_LT(face, inside);
+}
+
+TEST_F(DefectFinderPanels, InfoOpensTheLinkInformationOnceAndItsLabelsDrawTheirCodePage866Letters)
 {
     DF_BLOCKS_PANEL* blocks = openBoth();
     EXPECT_EQ(std::string(blocks->linkInfo->nameOf(1)), Utf8ToCp866("Центр масс, X"));
@@ -661,6 +913,38 @@ TEST_F(DefectFinderPanels, InfoOpensTheLinkInformationOnceWithItsLabelsInCodePag
     turns(2);
     EXPECT_EQ(blocks->infoPanel.get(), info);
     EXPECT_EQ(panels().size(), open);
+
+    // Each label draws the glyphs its code page 866 bytes number: what the
+    // Windows-1251 bytes of those glyphs draw.
+    RepaintDesktop();
+    turns(2);
+    int found = 0;
+    for (const PARAMETER_ROW* row : info->controls->entries) {
+        ASSERT_FALSE(row->labels.empty()) << row->id;
+        const auto* label = static_cast<const TEXT_CONTROL*>(row->labels.back().get());
+        std::string glyphs;
+        for (const char b : std::string(blocks->linkInfo->nameOf(row->id))) {
+            int c = 0;
+            while (c < 256 && FontGlyphIndex(static_cast<unsigned char>(c)) != static_cast<unsigned char>(b))
+                ++c;
+            ASSERT_LT(c, 256);
+            glyphs += static_cast<char>(c);
+        }
+        const Gr_box box = label->box;
+        const int width = box.right - box.left + 1;
+        const int height = box.bottom - box.top + 1;
+        ASSERT_EQ(width, label->font->textWidth(glyphs.c_str()) + 1) << row->id;
+        GRAY_IMAGE expected(width, height);
+        IMAGE_CANVAS canvas(&expected);
+        canvas.setColor(label->background, CANVAS_SET);
+        canvas.fillRect(0, 0, width - 1, height - 1);
+        canvas.text(1, 1, glyphs.c_str(), label->font, label->shadowColour);
+        canvas.text(0, 0, glyphs.c_str(), label->font, label->textColour);
+        const std::vector<int> want(expected.pixels(), expected.pixels() + width * height);
+        EXPECT_EQ(ScreenPixels(info, box), want) << row->id;
+        ++found;
+    }
+    EXPECT_EQ(found, 8);
 }
 
 }  // namespace defect_finder_panels_test
