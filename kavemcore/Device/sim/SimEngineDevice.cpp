@@ -45,8 +45,10 @@
 // 19 reads motor 5's speed while it moves, 20 "Current=" (0); listeners
 // hear 0x10001 when an output changed, 0x10002 when an input did.
 // Tests inject an encoder deviation and read the intervals output 6 was
-// open with the motor positions at every command inside them (the values
-// by the class's test ids).
+// open (256 and above) with the motor positions at every command inside
+// them (the values by the class's test ids). Its path executor drives any
+// present motors and outputs: each command sets its speeds and values,
+// then moves and waits for the end; the stream holds four commands.
 #include "Device/DriversFile.h"
 #include "Device/MotorDriver.h"
 #include "Device/MotorSystem.h"
