@@ -9,6 +9,7 @@
 #include "mainlib/TerminalOutput.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <string>
 
@@ -471,7 +472,15 @@ bool PATH_FIT_RECORDER::coordinatedSpeeds(MotorTargetList& speeds, int first, in
     return true;
 }
 
-int PATH_FIT_RECORDER::fitCount(const MotorTargetList& speeds, const double* start, const double* end, int n) const
+int PATH_FIT_RECORDER::fitCount(const MotorTargetList& speeds, const double* start, const double* end, int n)
+{
+    const auto begin = std::chrono::steady_clock::now();
+    const int fitting = fitPoints(speeds, start, end, n);
+    fitCountSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
+    return fitting;
+}
+
+int PATH_FIT_RECORDER::fitPoints(const MotorTargetList& speeds, const double* start, const double* end, int n) const
 {
     double v[3], t[3];
     for (int k = 0; k < 3; ++k) {

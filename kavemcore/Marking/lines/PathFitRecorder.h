@@ -133,6 +133,8 @@ public:
     const MotorTargetList& speedList() const { return speeds_; }
     ENGINE_PATH_EXECUTOR* executor() const { return executor_; }
 
+    // Seconds spent comparing points with ideal motions (for the benchmark).
+    double fitCountSeconds = 0;
     double tolerance = 0.01;
     double linearSpeed = 0;  // mm/s; set by setStyle
     double pathOffset = 0;
@@ -149,7 +151,10 @@ private:
     };
     const double* grid(const POINT& p) const;
     bool coordinatedSpeeds(MotorTargetList& speeds, int first, int count) const;
-    int fitCount(const MotorTargetList& speeds, const double* start, const double* end, int n) const;
+    // The queued points from the first that lie within the tolerance of
+    // the ideal motion from start toward end (timed).
+    int fitCount(const MotorTargetList& speeds, const double* start, const double* end, int n);
+    int fitPoints(const MotorTargetList& speeds, const double* start, const double* end, int n) const;
 
     EXTERNAL_DRAW_LINE_PROCESS* process_;
     MOTION_PROGRAM* program_;
