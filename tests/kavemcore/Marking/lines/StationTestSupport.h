@@ -25,6 +25,16 @@ namespace line_test {
 constexpr int kSimGateCount = 0x7F000003;  // the simulated station's test values
 constexpr int kSimGateRecord = 0x7F000004;
 
+// Targets (or speeds) of the external head's motors Rx, Hx, Hz.
+inline MotorTargetList Head(double rx, double hx, double hz)
+{
+    MotorTargetList list;
+    list.add(1, rx);
+    list.add(7, hx);
+    list.add(9, hz);
+    return list;
+}
+
 // True when a terminal line starts with the text.
 inline bool Printed(const std::string& start)
 {

@@ -26,14 +26,7 @@ namespace motion_program_test {
 
 using line_test::Printed;
 
-MotorTargetList Head(double rx, double hx, double hz)
-{
-    MotorTargetList list;
-    list.add(1, rx);
-    list.add(7, hx);
-    list.add(9, hz);
-    return list;
-}
+using line_test::Head;
 
 const double kReals[5] = {0, 1, 2, 1, 0.5};
 

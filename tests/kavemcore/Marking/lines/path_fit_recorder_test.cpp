@@ -23,14 +23,7 @@ namespace path_fit_recorder_test {
 
 using line_test::Printed;
 
-MotorTargetList Head(double rx, double hx, double hz)
-{
-    MotorTargetList list;
-    list.add(1, rx);
-    list.add(7, hx);
-    list.add(9, hz);
-    return list;
-}
+using line_test::Head;
 
 double Axis(const MotorTargetList& list, int motor)
 {
