@@ -9,6 +9,7 @@
 #include "Device/EngineDevice.h"
 #include "Device/StationOutputs.h"
 #include "Marking/lines/ExternalDrawLine.h"
+#include "Marking/lines/LaserReady.h"
 #include "mainlib/MainLoop.h"
 #include "sysdeck/Sync.h"
 
@@ -309,6 +310,28 @@ TEST_F(Player, AStalledMoveClosesTheGateAtTheFirstTimeOutAndAStopEndsTheWait)
     load(HeadStation(20));  // ends the stalled move
 }
 
+TEST_F(Player, TheRunsHooksSwitchTheLaserAndEndWithTheFinish)
+{
+    load(HeadStation(20));
+    auto* process = new EXTERNAL_DRAW_LINE_PROCESS(nullptr);
+    auto* program = new MOTION_PROGRAM(process);
+    MESSAGE_HOST host;
+    int finished = 0;
+    program->setFinish([](void* count) { ++*static_cast<int*>(count); }, &finished);
+    MotionRunStarted(*program, &host);
+    EXPECT_EQ(program->messenger(), &host);
+    EXPECT_EQ(Output(5), 511);
+    MotionRunEnded(program);  // deletes both
+    RunUntilIdle();
+    EXPECT_EQ(finished, 1);
+    EXPECT_EQ(Output(5), 0) << "no off delay";
+    EXPECT_TRUE(Printed("Line process complete"));
+    (new MARK_RUN_FINISHER)->finish();
+    RunUntilIdle();
+    EXPECT_TRUE(Printed("Finish Marking"));
+    EXPECT_EQ(Output(5), 1);
+}
+
 // ---- the external process's speeds ----------------------------------------------------------
 
 class ExternalProcess : public line_test::SimStation {};
@@ -342,6 +365,31 @@ TEST_F(ExternalProcess, SegmentSpeedsMoveTheSpotAtTheStylesLinearSpeed)
     process.laserOff();
     ASSERT_TRUE(EngineGetMotorSpeeds(engine));
     EXPECT_EQ(engine.data()[1].position, 5);
+}
+
+TEST_F(ExternalProcess, TheLaserRunsAtTheLargestSpeedsUntilALinesAreSetAndRxUnwindsAtBoundaries)
+{
+    load(HeadStation(1000));
+    EXTERNAL_DRAW_LINE_PROCESS process(nullptr);
+    process.laserOn(nullptr, 0, nullptr, 0);
+    MotorTargetList engine = Head(0, 0, 0);
+    ASSERT_TRUE(EngineGetMotorSpeeds(engine));
+    EXPECT_EQ(engine.data()[0].position, 56.25);
+    EXPECT_EQ(engine.data()[1].position, 3.175);
+    process.laserOff();
+    ASSERT_TRUE(EngineGetMotorSpeeds(engine));
+    EXPECT_EQ(engine.data()[0].position, 50) << "the saved speeds back";
+    MotorTarget speeds[6];
+    ASSERT_TRUE(process.getSpeeds(speeds));
+    EXPECT_EQ(speeds[3].motor, 4);
+    const MotorTarget far = {1, 400};
+    ASSERT_TRUE(EngineMove(&far, 1, true, nullptr, nullptr, nullptr));
+    process.groupBoundary();
+    RunUntilIdle();
+    double rx = 0;
+    ASSERT_TRUE(EngineGetPosition(1, &rx));
+    EXPECT_NEAR(rx, 40, 1e-9);
+    EXPECT_TRUE(process.lastRxKnown);
 }
 
 }  // namespace motion_program_test
