@@ -370,6 +370,7 @@ TEST_F(EngineDevice, AMoveWithTheLaserGateOpenLeavesOneRecordedInterval)
 const char kPathHead[] =
     "TimeScale= 20\nRx.Converter= 0 0.01 0\nRx.Speed= 50\nHx.Converter= 0 0.0001 0\nHx.Speed= 5\n"
     "Hz.Converter= 0 0.0001 0\nHz.Speed= 5\n";
+const MotorTarget kPathHome[] = {{1, 0}, {7, 0}, {9, 0}};
 
 MotorTargetList PathList(std::initializer_list<int> motors)
 {
@@ -383,6 +384,7 @@ TEST_F(EngineDevice, ThePathExecutorMovesAtItsSpeedsWithItsValuesSet)
 {
     EXPECT_EQ(MakeEnginePathExecutor(PathList({1, 7, 9}), PathList({6})), nullptr) << "no device";
     loadEngine(kPathHead);
+    ASSERT_TRUE(EngineMove(kPathHome, 3, true, nullptr, nullptr, nullptr)) << "the station keeps its motors";
     EXPECT_EQ(MakeEnginePathExecutor(PathList({1, 2, 9}), PathList({6})), nullptr) << "no Ry";
     EXPECT_EQ(MakeEnginePathExecutor(PathList({1, 7, 9}), PathList({21})), nullptr) << "no output 21";
     ENGINE_PATH_EXECUTOR* executor = MakeEnginePathExecutor(PathList({1, 7, 9}), PathList({6}));
@@ -421,6 +423,7 @@ TEST_F(EngineDevice, ThePathExecutorMovesAtItsSpeedsWithItsValuesSet)
 TEST_F(EngineDevice, ThePathExecutorsStreamIsBusyWhenFullAndResumesAfterTheLaserWentOff)
 {
     loadEngine(kPathHead);
+    ASSERT_TRUE(EngineMove(kPathHome, 3, true, nullptr, nullptr, nullptr));
     ENGINE_PATH_EXECUTOR* executor = MakeEnginePathExecutor(PathList({1, 7, 9}), PathList({6}));
     ASSERT_NE(executor, nullptr);
     const MotorTarget on[] = {{6, 511}}, standby[] = {{6, 255}}, speeds[] = {{7, 1.0}};
