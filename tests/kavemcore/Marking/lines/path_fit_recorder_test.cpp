@@ -343,4 +343,24 @@ TEST_F(DirectRecorder, ItsLinesRunOnThePathExecutorWithTheGateFollowingThem)
     EXPECT_EQ(hx, 0);
 }
 
+TEST_F(DirectRecorder, AMoveThatNeverEndsClosesTheGateAndRunsNothingAfterIt)
+{
+    load("TimeScale= 1000\nStall= 1\nRx.Converter= 0 0.01 0\nHx.Converter= 0 0.0001 0\nHz.Converter= 0 0.0001 0\n");
+    EXTERNAL_DRAW_LINE_PROCESS process(nullptr);
+    std::unique_ptr<PATH_FIT_RECORDER> recorder(MakeDirectRecorder(&process));
+    ASSERT_NE(recorder->executor(), nullptr);
+    recorder->setStyle(0);
+    Burn(*recorder, 0.5, [](double c) { return Head(0, c, 0); });
+    const MotorTargetList away = Head(0, 2, 0);
+    recorder->moveTo(away.data(), 3);
+    ASSERT_EQ(recorder->entries().size(), 3u);  // idle, line, idle
+    const int before = Gates();
+    recorder->play();
+    RunUntilIdle();
+    EXPECT_TRUE(Printed("The path executor did not finish a move; the remaining moves are not run."));
+    EXPECT_EQ(Output(6), 0) << "the beam off";
+    EXPECT_EQ(Gates(), before) << "the line never began";
+    load("Rx.Converter= 0 0.01 0\nHx.Converter= 0 0.0001 0\nHz.Converter= 0 0.0001 0\n");  // ends the stalled move
+}
+
 }  // namespace path_fit_recorder_test
