@@ -4,8 +4,8 @@
 // simulated station: time per marking, per burned millimetre, and the
 // section tracing of the layer planes alone (its share of the marking's
 // time); and the line drawer burning 100 fixed lines of 1-10 mm with
-// zero-time moves: solves per second and CPU time. One thread, no outside
-// peer.
+// zero-time moves: solves per second and CPU time; the path-fitting
+// recorder taking 100 000 streamed points. One thread, no outside peer.
 #include "Device/DrawLineTemplate.h"
 #include "Device/DriversFile.h"
 #include "Device/EngineDevice.h"
@@ -17,6 +17,8 @@
 #include "Marking/lines/LineDrawer.h"
 #include "Marking/lines/LineSets.h"
 #include "Marking/lines/MarkingLines.h"
+#include "Marking/lines/MotionProgram.h"
+#include "Marking/lines/PathFitRecorder.h"
 #include "Marking/lines/PlaneLines.h"
 #include "Marking/solution/Marking.h"
 #include "document/Bag.h"
@@ -33,6 +35,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -232,3 +235,52 @@ void BM_DrawAllHundredLines(benchmark::State& state)
 BENCHMARK(BM_DrawAllHundredLines)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CollectMarkingLines)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_MarkingLinesTracePlaneSection)->Unit(benchmark::kMillisecond);
+
+namespace {
+
+// The path-fitting recorder in its program form taking 10 lines of 10 mm
+// streamed as the drawer streams them (a point every 0.001 mm, about
+// 100 000 points; Rx bends along each line as the external head's does),
+// without an engine: time per point and the share of comparing points
+// with ideal motions.
+void BM_PathFitRecordTenLines(benchmark::State& state)
+{
+    long long points = 0;
+    double fitting = 0, total = 0;
+    for (auto _ : state) {
+        const auto begin = std::chrono::steady_clock::now();
+        MOTION_PROGRAM program;
+        PATH_FIT_RECORDER recorder(nullptr, &program, false);
+        recorder.setStyle(0);
+        for (int line = 0; line < 10; ++line) {
+            const double angle = line * 0.61, rx0 = 20.0 * line - 90, hx0 = 0.3 * line - 1.5;
+            auto at = [&](double c, MotorTarget* out) {
+                out[0] = {1, rx0 + 2 * c + 0.05 * c * c};
+                out[1] = {7, hx0 + std::cos(angle) * c};
+                out[2] = {9, std::sin(angle) * c};
+            };
+            MotorTarget p[3];
+            at(0, p);
+            recorder.moveTo(p, 3);
+            recorder.laserOn(p, 3, p, 3);
+            for (int i = 0; i <= 10000; ++i) {
+                at(i * 0.001, p);
+                recorder.streamPoint(p, 3, 4.0, i * 0.001);
+                ++points;
+            }
+            recorder.moveTo(p, 3);
+            recorder.laserOff();
+        }
+        recorder.fitQueue(1);
+        program.close();
+        benchmark::DoNotOptimize(program.count());
+        fitting += recorder.fitCountSeconds;
+        total += std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
+    }
+    state.counters["ns_per_point"] = total > 0 ? total * 1e9 / static_cast<double>(points) : 0;
+    state.counters["fitCount_share"] = total > 0 ? fitting / total : 0;
+}
+
+}  // namespace
+
+BENCHMARK(BM_PathFitRecordTenLines)->Unit(benchmark::kMillisecond);

@@ -13,6 +13,7 @@
 #include <memory>
 #include <mutex>
 #include <thread>
+#include <vector>
 
 namespace {
 
@@ -293,6 +294,20 @@ bool EngineMoveTracked(const ENGINE_ITEM* items, int count, ENGINE_CALLBACK comp
     delete task;
     delete tracked;
     return false;
+}
+
+ENGINE_PATH_EXECUTOR* MakeEnginePathExecutor(const MotorTargetList& motors, const MotorTargetList& items,
+                                             ENGINE_SYSTEM* engine)
+{
+    ENGINE_SYSTEM* device = EngineOr(engine);
+    if (!device || motors.count() == 0)
+        return nullptr;
+    std::vector<int> m, v;
+    for (int i = 0; i < motors.count(); ++i)
+        m.push_back(motors.data()[i].motor);
+    for (int i = 0; i < items.count(); ++i)
+        v.push_back(items.data()[i].motor);
+    return device->pathExecutor(m.data(), static_cast<int>(m.size()), v.data(), static_cast<int>(v.size()));
 }
 
 bool EngineSnapSpeeds(MotorTargetList& items, ENGINE_SYSTEM* engine)

@@ -150,6 +150,12 @@ enum : int {
     ENGINE_VALUE_TRACKING = 65548
 };
 
+// The device's path executor for the listed motors and output items
+// (each list's motor numbers; their positions are not used), freed with
+// its release; null without a device or when it cannot run one.
+KAVEM_API ENGINE_PATH_EXECUTOR* MakeEnginePathExecutor(const MotorTargetList& motors, const MotorTargetList& items,
+                                                       ENGINE_SYSTEM* engine = nullptr);
+
 // Each item's speed becomes the nearest one its motor's driver can
 // produce; false without a device or for a motor outside 1-15 or missing.
 KAVEM_API bool EngineSnapSpeeds(MotorTargetList& items, ENGINE_SYSTEM* engine = nullptr);

@@ -33,6 +33,42 @@ enum : int {
     MOTOR_TEST_INIT_MODE = 0x400,  // bit 10 of a test mask
 };
 
+// The engine's continuous-path executor for some motors and output items
+// (MakeEnginePathExecutor, Device/EngineDevice.h): moves at given speeds
+// with output values set as each move begins, one at a time or as a
+// stream of commands. One thread uses it at a time.
+class ENGINE_PATH_EXECUTOR {
+public:
+    enum : int {
+        FEED_TAKEN = 0,
+        FEED_REFUSED = 1,  // not started, or a motor or item it does not drive
+        FEED_BUSY = 3,     // offer the same command again later
+    };
+    virtual ~ENGINE_PATH_EXECUTOR() = default;
+    // Moves to the targets at the speeds (none: the speeds its motors had
+    // when it was made), the values set as the move begins, and returns
+    // once the move has ended. False for a refused move, or when it has not
+    // ended 120 engine seconds after its expected end: every value item is
+    // then set to 0 (the beam off) first.
+    virtual bool move(const MotorTarget* targets, int count, const MotorTarget* speeds, int speedCount,
+                      const MotorTarget* values, int valueCount) = 0;
+    // The stream: start, then feed commands in order (index: the caller's
+    // number of the command). A command without targets only sets its
+    // values, once every command before it has run.
+    virtual bool start() = 0;
+    virtual int feed(const MotorTarget* targets, int count, const MotorTarget* speeds, int speedCount,
+                     const MotorTarget* values, int valueCount, int index) = 0;
+    // Sets the values at once (the laser off) and drops the commands not
+    // yet begun; the index to resume from (the running command's, else the
+    // first dropped one's), -1 when nothing was pending.
+    virtual int laserOff(const MotorTarget* values, int valueCount) = 0;
+    // Ends the stream: the waiting commands are dropped, the running one
+    // ends first.
+    virtual void stop() = 0;
+    // Stops and frees the executor.
+    virtual void release() = 0;
+};
+
 class KAVEM_API ENGINE_SYSTEM {
 public:
     virtual ~ENGINE_SYSTEM() = default;
@@ -149,6 +185,12 @@ public:
     // The name of the index'th named path (a state table), 0 up, into name
     // (size bytes); false past the last.
     virtual bool pathName(int index, char* name, int size) { return (void)index, (void)name, (void)size, false; }
+    // A path executor for the motors and output items (its release frees
+    // it); null when the device cannot run one for them.
+    virtual ENGINE_PATH_EXECUTOR* pathExecutor(const int* motors, int motorCount, const int* items, int itemCount)
+    {
+        return (void)motors, (void)motorCount, (void)items, (void)itemCount, nullptr;
+    }
 };
 
 // Installs the engine system (null: none); the caller keeps it and must

@@ -45,8 +45,10 @@
 // 19 reads motor 5's speed while it moves, 20 "Current=" (0); listeners
 // hear 0x10001 when an output changed, 0x10002 when an input did.
 // Tests inject an encoder deviation and read the intervals output 6 was
-// open with the motor positions at every command inside them (the values
-// by the class's test ids).
+// open (256 and above) with the motor positions at every command inside
+// them (the values by the class's test ids). Its path executor drives any
+// present motors and outputs: each command sets its speeds and values,
+// then moves and waits for the end; the stream holds four commands.
 #include "Device/DriversFile.h"
 #include "Device/MotorDriver.h"
 #include "Device/MotorSystem.h"
@@ -59,6 +61,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <deque>
 #include <memory>
 #include <mutex>
 #include <random>
@@ -111,6 +114,25 @@ struct SimEngineMotor {
             p = (steps + a) * b + c;
         }
         return p;
+    }
+};
+
+// A move's end, shared with the callback so that a move ending after its
+// waiter gave up touches nothing freed.
+struct SimEngineStepWait {
+    std::mutex mutex;
+    std::condition_variable ended;
+    bool done = false;
+
+    static void end(void* held)
+    {
+        auto* wait = static_cast<std::shared_ptr<SimEngineStepWait>*>(held);
+        {
+            std::lock_guard<std::mutex> lock((*wait)->mutex);
+            (*wait)->done = true;
+        }
+        (*wait)->ended.notify_all();
+        delete wait;
     }
 };
 
@@ -601,7 +623,7 @@ public:
                 if (value >= 256 && out.value < 256)
                     out.onSince = SimEngineClock::now();
                 if (id == 6)
-                    recordGate(value == 257 || value == 511);
+                    recordGate(value >= 256);
                 cover = id == 12 && value != out.value;
                 out.value = value;
             } else if (id == 65548) {
@@ -986,6 +1008,8 @@ public:
         return scale_;
     }
 
+    ENGINE_PATH_EXECUTOR* pathExecutor(const int* motors, int motorCount, const int* items, int itemCount) override;
+
     STATION_MOTOR_DRIVER* driver() override { return &driver_; }
     bool motorChannel(int motor, int* channel) override
     {
@@ -1110,24 +1134,6 @@ private:
     struct SimEngineState {
         std::string name;
         std::vector<SimEngineStep> steps;
-    };
-    // A step's move end, shared with the callback so that a move ending
-    // after the time-out touches nothing freed.
-    struct SimEngineStepWait {
-        std::mutex mutex;
-        std::condition_variable ended;
-        bool done = false;
-
-        static void end(void* held)
-        {
-            auto* wait = static_cast<std::shared_ptr<SimEngineStepWait>*>(held);
-            {
-                std::lock_guard<std::mutex> lock((*wait)->mutex);
-                (*wait)->done = true;
-            }
-            (*wait)->ended.notify_all();
-            delete wait;
-        }
     };
     // The engine's restriction list as it crosses (Device/EngineDevice.h).
     struct SimEngineRestriction {
@@ -1452,6 +1458,197 @@ private:
     int lastSpeed_ = 0;  // input 19 as last told
     int hwTrigger_ = 0;  // ENGINE_VALUE_HW_TRIGGER
 };
+
+// The station's path executor: a command sets its speeds (or the saved
+// ones) and values, then moves the motors and waits for the move's end,
+// on the calling thread (move) or on the stream's own thread.
+class SimPathExecutor final : public ENGINE_PATH_EXECUTOR {
+public:
+    SimPathExecutor(ENGINE_SYSTEM& device, const int* motors, int motorCount, const int* items, int itemCount)
+        : device_(device), items_(items, items + itemCount)
+    {
+        for (int i = 0; i < motorCount; ++i) {
+            double v = 0;
+            device.speed(motors[i], &v);
+            saved_.push_back({motors[i], v});
+        }
+    }
+    ~SimPathExecutor() override { stop(); }
+
+    bool move(const MotorTarget* targets, int count, const MotorTarget* speeds, int speedCount,
+              const MotorTarget* values, int valueCount) override
+    {
+        Command c;
+        return make(c, targets, count, speeds, speedCount, values, valueCount, -1) && run(c);
+    }
+    bool start() override
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        if (!thread_.joinable()) {
+            stopping_ = false;
+            thread_ = std::thread(&SimPathExecutor::serve, this);
+        }
+        return true;
+    }
+    int feed(const MotorTarget* targets, int count, const MotorTarget* speeds, int speedCount,
+             const MotorTarget* values, int valueCount, int index) override
+    {
+        Command c;
+        if (!make(c, targets, count, speeds, speedCount, values, valueCount, index))
+            return FEED_REFUSED;
+        std::lock_guard<std::mutex> lock(mutex_);
+        if (!thread_.joinable() || stopping_)
+            return FEED_REFUSED;
+        if (c.targets.empty()) {
+            if (!queue_.empty() || running_ >= 0)
+                return FEED_BUSY;
+            setValues(c.values);
+            return FEED_TAKEN;
+        }
+        if (queue_.size() >= kQueued)
+            return FEED_BUSY;
+        queue_.push_back(std::move(c));
+        wake_.notify_all();
+        return FEED_TAKEN;
+    }
+    int laserOff(const MotorTarget* values, int valueCount) override
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        const int resume = running_ >= 0 ? running_ : queue_.empty() ? -1 : queue_.front().index;
+        queue_.clear();
+        for (int i = 0; i < valueCount; ++i)
+            if (drives(values[i].motor))
+                device_.setValue(values[i].motor, static_cast<int>(std::lround(values[i].position)));
+        return resume;
+    }
+    void stop() override
+    {
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            stopping_ = true;
+            queue_.clear();
+            wake_.notify_all();
+        }
+        if (thread_.joinable())
+            thread_.join();
+    }
+    void release() override { delete this; }
+
+private:
+    static constexpr size_t kQueued = 4;
+    struct Command {
+        std::vector<MotorTarget> targets, speeds, values;
+        bool ownSpeeds = false;
+        int index = -1;
+    };
+
+    bool drives(int item) const { return std::find(items_.begin(), items_.end(), item) != items_.end(); }
+    bool moves(int motor) const
+    {
+        return std::any_of(saved_.begin(), saved_.end(), [motor](const MotorTarget& t) { return t.motor == motor; });
+    }
+    bool make(Command& c, const MotorTarget* targets, int count, const MotorTarget* speeds, int speedCount,
+              const MotorTarget* values, int valueCount, int index) const
+    {
+        if (count < 0 || speedCount < 0 || valueCount < 0 || (count > 0 && !targets) ||
+            (speedCount > 0 && !speeds) || (valueCount > 0 && !values))
+            return false;
+        for (int i = 0; i < count; ++i)
+            if (!moves(targets[i].motor) || !std::isfinite(targets[i].position))
+                return false;
+        for (int i = 0; i < speedCount; ++i)
+            if (!moves(speeds[i].motor))
+                return false;
+        for (int i = 0; i < valueCount; ++i)
+            if (!drives(values[i].motor))
+                return false;
+        c.targets.assign(targets, targets + count);
+        c.ownSpeeds = speeds != nullptr;
+        c.speeds = speeds ? std::vector<MotorTarget>(speeds, speeds + speedCount) : saved_;
+        c.values.assign(values, values + valueCount);
+        c.index = index;
+        return true;
+    }
+    void setValues(const std::vector<MotorTarget>& values)
+    {
+        for (const MotorTarget& v : values)
+            device_.setValue(v.motor, static_cast<int>(std::lround(v.position)));
+    }
+    bool run(const Command& c)
+    {
+        for (const MotorTarget& s : c.speeds)
+            if (s.position > 0)
+                device_.setSpeed(s.motor, s.position);
+        setValues(c.values);
+        if (c.targets.empty())
+            return true;
+        double expected = 0;
+        for (const MotorTarget& t : c.targets) {
+            double at = 0, v = 0;
+            if (device_.position(t.motor, &at) && device_.speed(t.motor, &v) && v > 0)
+                expected = std::fmax(expected, std::fabs(t.position - at) / v);
+        }
+        auto wait = std::make_shared<SimEngineStepWait>();
+        auto* held = new std::shared_ptr<SimEngineStepWait>(wait);
+        if (!device_.move(c.targets.data(), static_cast<int>(c.targets.size()), nullptr, &SimEngineStepWait::end,
+                          held)) {
+            delete held;
+            return false;
+        }
+        const double scale = device_.timeScale();
+        std::unique_lock<std::mutex> lock(wait->mutex);
+        if (wait->ended.wait_for(lock, std::chrono::duration<double>((expected + 120) / scale),
+                                 [&] { return wait->done; }))
+            return true;
+        lock.unlock();
+        for (int item : items_)
+            device_.setValue(item, 0);
+        return false;
+    }
+    void serve()
+    {
+        std::unique_lock<std::mutex> lock(mutex_);
+        for (;;) {
+            wake_.wait(lock, [this] { return stopping_ || !queue_.empty(); });
+            if (stopping_)
+                return;
+            Command c = std::move(queue_.front());
+            queue_.pop_front();
+            running_ = c.index;
+            lock.unlock();
+            run(c);
+            lock.lock();
+            running_ = -1;
+        }
+    }
+
+    ENGINE_SYSTEM& device_;
+    std::vector<int> items_;
+    std::vector<MotorTarget> saved_;  // the motors and their speeds at the start
+    std::mutex mutex_;
+    std::condition_variable wake_;
+    std::deque<Command> queue_;
+    int running_ = -1;  // the running command's index
+    bool stopping_ = false;
+    std::thread thread_;
+};
+
+ENGINE_PATH_EXECUTOR* SimEngineDevice::pathExecutor(const int* motors, int motorCount, const int* items,
+                                                    int itemCount)
+{
+    if (!motors || motorCount <= 0 || itemCount < 0 || (itemCount > 0 && !items))
+        return nullptr;
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        for (int i = 0; i < motorCount; ++i)
+            if (!valid(motors[i]))
+                return nullptr;
+        for (int i = 0; i < itemCount; ++i)
+            if (items[i] < 1 || items[i] >= kSimEngineOutputs || !outputs_[items[i]].present)
+                return nullptr;
+    }
+    return new SimPathExecutor(*this, motors, motorCount, items, itemCount);
+}
 
 // Never freed: the device's thread may wait on it until the process ends.
 SimEngineDevice& SimEngine()

@@ -550,7 +550,7 @@ void DRAW_LINE_PROCESS::checkEncodersAndCover()
 
 // ---- the run --------------------------------------------------------------------------------
 
-void DRAW_LINE_PROCESS::run()
+void DRAW_LINE_PROCESS::showRunStart()
 {
     OnMainThread([this] {
         if (auto* button = PanelControl<BUTTON>(panel_, "drawLine")) {
@@ -563,8 +563,10 @@ void DRAW_LINE_PROCESS::run()
             stop->setClickCallback(&StopLineClicked, this);
     });
     startTime_ = NowMicros();
-    checkEncodersAndCover();
-    drawer.drawAll(lines, *this);
+}
+
+void DRAW_LINE_PROCESS::reportComplete()
+{
     const double seconds = (NowMicros() - startTime_) / 1e6;
     OnMainThread([this, seconds] {
         GetPrintFunction()("Line process complete %.1f sec\n", seconds);
@@ -576,4 +578,12 @@ void DRAW_LINE_PROCESS::run()
             button->redraw();
         }
     });
+}
+
+void DRAW_LINE_PROCESS::run()
+{
+    showRunStart();
+    checkEncodersAndCover();
+    drawer.drawAll(lines, *this);
+    reportComplete();
 }

@@ -100,6 +100,11 @@ public:
     // Burns the lines (any thread; the panel changes run on the main
     // thread) and reports "Line process complete".
     void run();
+    // The run's start on the panel (the drawing indicator at 0, "drawLine"
+    // disabled, "stopLine" armed) and its end ("Line process complete"
+    // with the seconds since the start); any thread.
+    void showRunStart();
+    void reportComplete();
     // Sets the stop flag (the "stopLine" button, the cover box's "Cancel").
     void requestStop() { flags_ |= DRAW_STOP; }
     // The encoder and cover check (on the main thread).

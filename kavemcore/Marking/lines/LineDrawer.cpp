@@ -161,28 +161,34 @@ bool LINE_MOTION_DEVICE::moveTo(const MotorTarget* list, int count)
         }
         return true;
     }
-    auto stop = [this] { return stopRequested(); };
+    return WatchMove([&wait, this](double ms) { return wait->waitFor(ms, [this] { return stopRequested(); }); },
+                     [this] { return stopRequested(); }, [this] { moveTimedOut(); }, [this] { moveArrivedLate(); });
+}
+
+bool WatchMove(const std::function<bool(double)>& waitFor, const std::function<bool()>& stop,
+               const std::function<void()>& timedOut, const std::function<void()>& arrivedLate)
+{
     const double limit = EngineClockMs(120);
     const auto begin = std::chrono::steady_clock::now();
-    if (wait->waitFor(limit, stop))
+    if (waitFor(limit))
         return true;
-    if (stopRequested())
+    if (stop())
         return false;
     message_printf("Laser burning. Motor system could not reach position during %i sec.\n", 120);
-    moveTimedOut();
-    if (!wait->waitFor(limit, stop)) {
-        if (stopRequested())
+    timedOut();
+    if (!waitFor(limit)) {
+        if (stop())
             return false;
         error_printf("Laser burning. Motor system could not reach position during next %i sec. SYSTEM LOCKED.\n",
                      120);
-        while (!wait->waitFor(limit, stop))
-            if (stopRequested())
+        while (!waitFor(limit))
+            if (stop())
                 return false;
     }
     const double realSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
     message_printf("Laser burning. Motor system reach position!!! Elapsed time %.1f.\n",
                    realSeconds * EngineTimeScale());
-    moveArrivedLate();
+    arrivedLate();
     return true;
 }
 
@@ -430,7 +436,7 @@ int LINE_DRAWER::drawLine(const BURN_LINE& line, const BURN_LINE* next, LINE_MOT
     device.solve(B, &countB, LINE_TARGETS, line.beamDirection, line.surfaceNormal, b, frame, true);
     device.laserOn(A, countA, B, countB);
     double radius = Radius(a);
-    device.setSegmentSpeeds(A, countA, B, countB, &radius, 0);
+    device.setSegmentSpeeds(A, countA, B, countB, &radius, nullptr);
     MotorTarget speeds[6];
     LoadSpeeds(device, speeds);
 
@@ -490,7 +496,7 @@ int LINE_DRAWER::drawLine(const BURN_LINE& line, const BURN_LINE* next, LINE_MOT
             if (commit) {
                 if (!retry) {
                     double r = Radius(t);
-                    device.setSegmentSpeeds(last, countLast, w, countW, &r, 0);
+                    device.setSegmentSpeeds(last, countLast, w, countW, &r, nullptr);
                     LoadSpeeds(device, speeds);
                     retry = true;
                     k = lastCommitted;  // the scan restarts after the last committed step
@@ -511,7 +517,7 @@ int LINE_DRAWER::drawLine(const BURN_LINE& line, const BURN_LINE* next, LINE_MOT
             bigTurn = false;
         }
         double r = Radius(t);
-        device.setSegmentSpeeds(last, countLast, w, countW, &r, 0);
+        device.setSegmentSpeeds(last, countLast, w, countW, &r, nullptr);
         LoadSpeeds(device, speeds);
         std::copy(w, w + countW, last);
         countLast = countW;

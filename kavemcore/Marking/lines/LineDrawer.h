@@ -9,6 +9,7 @@
 #include "devoru/Devoru.h"
 
 #include <atomic>
+#include <functional>
 
 class LINE_SET_LIST;
 class PtrArray;
@@ -42,8 +43,10 @@ public:
     virtual void beforeMove() {}
     virtual void laserOn(const MotorTarget* /*from*/, int /*fromCount*/, const MotorTarget* /*to*/, int /*toCount*/) {}
     virtual void laserOff() {}
+    // May adapt the motor speeds to the next segment; radius: the point's
+    // distance from the z axis; linearSpeed none: the style's.
     virtual void setSegmentSpeeds(const MotorTarget* /*from*/, int /*fromCount*/, const MotorTarget* /*to*/,
-                                  int /*toCount*/, double* /*radius*/, int /*mode*/)
+                                  int /*toCount*/, double* /*radius*/, const double* /*linearSpeed*/)
     {
     }
     virtual void setStyle(int /*styleIndex*/) {}
@@ -110,6 +113,14 @@ private:
                 int* answer);
     void walk(LINE_SET_LIST& list, LINE_MOTION_DEVICE& device, bool streamed, bool engineBoundaries);
 };
+
+// The watchdog of a move: waitFor (real ms) answers true once the move has
+// ended, giving up early on a stop. Past 120 engine seconds a warning and
+// timedOut (a laser device closes its gate); past another 120 "SYSTEM
+// LOCKED" and the wait goes on; a late arrival is reported and
+// arrivedLate called. False when a stop ended the wait.
+KAVEM_API bool WatchMove(const std::function<bool(double)>& waitFor, const std::function<bool()>& stop,
+                         const std::function<void()>& timedOut, const std::function<void()>& arrivedLate);
 
 // The pause protocol: asks the device's progress until the answer is 0 or
 // 1, pausing answer - 1 ms between; the last answer.

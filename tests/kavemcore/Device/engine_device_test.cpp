@@ -18,6 +18,7 @@
 #include <atomic>
 #include <chrono>
 #include <cmath>
+#include <initializer_list>
 #include <string>
 #include <thread>
 #include <vector>
@@ -363,6 +364,102 @@ TEST_F(EngineDevice, AMoveWithTheLaserGateOpenLeavesOneRecordedInterval)
     EXPECT_EQ(record[2 + 30], 45);
     EXPECT_EQ(record[2 + 45], 45);
     EXPECT_EQ(record[2 + 60], -1) << "four samples";
+}
+
+// The external head's motors for the path executor.
+const char kPathHead[] =
+    "TimeScale= 20\nRx.Converter= 0 0.01 0\nRx.Speed= 50\nHx.Converter= 0 0.0001 0\nHx.Speed= 5\n"
+    "Hz.Converter= 0 0.0001 0\nHz.Speed= 5\n";
+const MotorTarget kPathHome[] = {{1, 0}, {7, 0}, {9, 0}};
+
+MotorTargetList PathList(std::initializer_list<int> motors)
+{
+    MotorTargetList list;
+    for (int m : motors)
+        list.add(m, 0);
+    return list;
+}
+
+TEST_F(EngineDevice, ThePathExecutorMovesAtItsSpeedsWithItsValuesSet)
+{
+    EXPECT_EQ(MakeEnginePathExecutor(PathList({1, 7, 9}), PathList({6})), nullptr) << "no device";
+    loadEngine(kPathHead);
+    ASSERT_TRUE(EngineMove(kPathHome, 3, true, nullptr, nullptr, nullptr)) << "the station keeps its motors";
+    EXPECT_EQ(MakeEnginePathExecutor(PathList({1, 2, 9}), PathList({6})), nullptr) << "no Ry";
+    EXPECT_EQ(MakeEnginePathExecutor(PathList({1, 7, 9}), PathList({21})), nullptr) << "no output 21";
+    ENGINE_PATH_EXECUTOR* executor = MakeEnginePathExecutor(PathList({1, 7, 9}), PathList({6}));
+    ASSERT_NE(executor, nullptr);
+    int before = -1;
+    ASSERT_TRUE(EngineGetValue(kGateCount, &before));
+    const MotorTarget to[] = {{7, 1.0}}, speeds[] = {{7, 0.5}}, burn[] = {{6, 356}}, off[] = {{6, 0}};
+    const auto start = std::chrono::steady_clock::now();
+    ASSERT_TRUE(executor->move(to, 1, speeds, 1, burn, 1));
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    EXPECT_GE(seconds, 0.09) << "1 mm at 0.5 mm/s, 20 times faster";
+    EXPECT_EQ(at(7), 1.0);
+    int gate = -1;
+    ASSERT_TRUE(EngineGetValues(6, &gate));
+    EXPECT_EQ(gate, 356);
+    // Without speeds the ones it was made with.
+    const MotorTarget back[] = {{7, 0.0}};
+    ASSERT_TRUE(executor->move(back, 1, nullptr, 0, off, 1));
+    MotorTargetList hx = PathList({7});
+    ASSERT_TRUE(EngineGetMotorSpeeds(hx));
+    EXPECT_EQ(hx.data()[0].position, 5);
+    int count = -1;
+    ASSERT_TRUE(EngineGetValue(kGateCount, &count));
+    ASSERT_EQ(count - before, 1);
+    std::vector<double> record(2 + 15 * 8, -1);
+    record[0] = before;
+    ASSERT_EQ(GetEngineSystem()->getData(kGateRecord, record.data(), static_cast<int>(record.size() * 8)), 0);
+    EXPECT_NEAR(record[1] - record[0], 2.0, 0.5) << "open for the burning move only";
+    // Motors and items it does not drive are refused.
+    const MotorTarget ox[] = {{4, 1.0}}, light[] = {{5, 511}};
+    EXPECT_FALSE(executor->move(ox, 1, nullptr, 0, off, 1));
+    EXPECT_FALSE(executor->move(back, 1, nullptr, 0, light, 1));
+    executor->release();
+}
+
+TEST_F(EngineDevice, ThePathExecutorsStreamIsBusyWhenFullAndResumesAfterTheLaserWentOff)
+{
+    loadEngine(kPathHead);
+    ASSERT_TRUE(EngineMove(kPathHome, 3, true, nullptr, nullptr, nullptr));
+    ENGINE_PATH_EXECUTOR* executor = MakeEnginePathExecutor(PathList({1, 7, 9}), PathList({6}));
+    ASSERT_NE(executor, nullptr);
+    const MotorTarget on[] = {{6, 511}}, standby[] = {{6, 255}}, speeds[] = {{7, 1.0}};
+    const MotorTarget first[] = {{7, 1.0}};
+    EXPECT_EQ(executor->feed(first, 1, speeds, 1, on, 1, 0), ENGINE_PATH_EXECUTOR::FEED_REFUSED) << "not started";
+    ASSERT_TRUE(executor->start());
+    // Commands of 1 mm at 1 mm/s (50 ms each) until the player is full.
+    int taken = 0;
+    for (int answer = 0; taken < 20; ++taken) {
+        const MotorTarget to[] = {{7, taken + 1.0}};
+        answer = executor->feed(to, 1, speeds, 1, on, 1, taken);
+        if (answer == ENGINE_PATH_EXECUTOR::FEED_BUSY)
+            break;
+        ASSERT_EQ(answer, ENGINE_PATH_EXECUTOR::FEED_TAKEN);
+    }
+    EXPECT_LT(taken, 20) << "busy once full";
+    EXPECT_GE(taken, 4);
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));  // the first one moves
+    const int resume = executor->laserOff(standby, 1);
+    int gate = -1;
+    ASSERT_TRUE(EngineGetValues(6, &gate));
+    EXPECT_EQ(gate, 255) << "off at once";
+    ASSERT_GE(resume, 0);
+    EXPECT_LT(resume, taken);
+    // Draining: an empty command is busy while the running one moves.
+    int answer = ENGINE_PATH_EXECUTOR::FEED_BUSY;
+    for (int i = 0; i < 2000 && answer == ENGINE_PATH_EXECUTOR::FEED_BUSY; ++i) {
+        answer = executor->feed(nullptr, 0, nullptr, 0, standby, 1, -1);
+        if (answer == ENGINE_PATH_EXECUTOR::FEED_BUSY)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    EXPECT_EQ(answer, ENGINE_PATH_EXECUTOR::FEED_TAKEN);
+    EXPECT_EQ(at(7), resume + 1.0) << "the running command ended, the dropped ones never ran";
+    executor->stop();
+    EXPECT_EQ(executor->feed(first, 1, speeds, 1, on, 1, 0), ENGINE_PATH_EXECUTOR::FEED_REFUSED) << "stopped";
+    executor->release();
 }
 
 TEST_F(EngineDevice, AMotionWaitEndsWithTheMoveAndHalfTurnStepsFollowTheRange)

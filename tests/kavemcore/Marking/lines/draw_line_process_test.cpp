@@ -5,6 +5,7 @@
 #include "Marking/lines/DrawLineProcess.h"
 
 #include "LineTestSupport.h"
+#include "StationTestSupport.h"
 #include "LoopTestSupport.h"
 #include "ScopedProgramDir.h"
 #include "TempFolder.h"
@@ -55,7 +56,6 @@
 namespace draw_line_process_test {
 
 constexpr int kInjectDeviation = 0x7F000002;  // the simulated station's test values
-constexpr int kGateCount = 0x7F000003;
 constexpr int kGateRecord = 0x7F000004;
 
 const char kMotors[] =
@@ -63,13 +63,7 @@ const char kMotors[] =
     "Ox.Converter= 0 0.0001 0\nOx.WorkArea= -20 20\nOy.Converter= 0 0.0001 0\nOy.WorkArea= -20 20\n"
     "Oz.Converter= 0 0.0001 0\nOz.WorkArea= -20 20\n";
 
-bool Printed(const std::string& start)
-{
-    for (const std::string& text : loop_test::TerminalTexts())
-        if (text.rfind(start, 0) == 0)
-            return true;
-    return false;
-}
+using line_test::Printed;
 
 // The process's lines to burn that the station's standard head reaches
 // at both ends.
@@ -91,74 +85,8 @@ int ReachableLines(DRAW_LINE_PROCESS& process)
     return reachable;
 }
 
-class Station : public loop_test::EngineTest {
+class Station : public line_test::SimStation {
 protected:
-    void SetUp() override
-    {
-        EngineTest::SetUp();
-        RegisterRunOnMainThreadHandler();
-        pause_ = static_cast<double*>(RegistryValueByName("Pause For Laser"));
-        ASSERT_NE(pause_, nullptr);
-        saved_[0] = pause_[0];
-        saved_[1] = pause_[1];
-        pause_[0] = pause_[1] = 0;
-    }
-    void TearDown() override
-    {
-        SetEngineSystem(nullptr);
-        SetEngineOutputs(nullptr);
-        SetLineDevice(nullptr);
-        pause_[0] = saved_[0];
-        pause_[1] = saved_[1];
-        EngineTest::TearDown();
-    }
-    void load(const std::string& engine, const std::string& blocks = "")
-    {
-        vt_test::ScopedProgramDir bin(VT_BIN_DIR);
-        InstallStationDrivers();
-        const std::string file = folder_.write("Drivers.ini", "Device= Engine Sim\nBeginData\nModule= SimStation.dll\n" +
-                                                                  engine + "EndData\n" + blocks + "EndDevice\n");
-        char* argv[] = {const_cast<char*>("LoadDevice"), const_cast<char*>("-f"), const_cast<char*>(file.c_str())};
-        LoadDeviceCommand(3, argv);
-        ASSERT_NE(GetEngineSystem(), nullptr);
-        // The station keeps its motors, outputs and encoders from one load
-        // to the next: back to the start.
-        SwitchOff();
-        for (int item : {1, 2, 3})
-            EngineSetValue(item, 0);
-        EngineResyncEncoder(1);
-        EngineResyncEncoder(2);
-        std::vector<MotorTarget> home;
-        for (int motor : {1, 2, 4, 5, 6}) {
-            double at = 0;
-            if (EngineGetPosition(motor, &at) && at != 0)
-                home.push_back({motor, 0.0});
-        }
-        if (!home.empty())
-            EngineMove(home.data(), static_cast<int>(home.size()), true, nullptr, nullptr, nullptr);
-    }
-    static int Gates()
-    {
-        int n = -1;
-        EXPECT_TRUE(EngineGetValue(kGateCount, &n));
-        return n;
-    }
-    static int Output(int item)
-    {
-        int v = -1;
-        EXPECT_TRUE(EngineGetValues(item, &v)) << item;
-        return v;
-    }
-    // Waits ms serving the main thread's calls (the station's listeners
-    // may call there while an output is switched from the laser's worker).
-    static void Settle(int ms)
-    {
-        const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
-        while (std::chrono::steady_clock::now() < end) {
-            RunMarshalledCall();
-            SleepMs(1);
-        }
-    }
     // Runs the process on a worker, as the draw-line page does, the test
     // thread serving the main thread meanwhile.
     static void RunOnWorker(DRAW_LINE_PROCESS& process)
@@ -184,15 +112,6 @@ protected:
         EXPECT_EQ(Gates() - before, reachable);
         EXPECT_TRUE(Printed("Line process complete"));
     }
-    // The laser's outputs off and the door closed.
-    static void SwitchOff()
-    {
-        for (int item : {9, 10, 5, 6, 12})
-            ASSERT_TRUE(EngineSetValue(item, 0)) << item;
-    }
-    double* pause_ = nullptr;
-    double saved_[2] = {0, 0};
-    vt_test::TempFolder folder_;
 };
 
 using line_test::AddSet;
