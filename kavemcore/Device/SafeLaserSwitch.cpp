@@ -53,14 +53,29 @@ void SAFE_LASER_SWITCH::release()
 void SAFE_LASER_SWITCH::schedule(double engineSeconds, int value)
 {
     const double ms = engineSeconds > 0 ? EngineClockMs(engineSeconds) : 0.0;
+    if (ms <= 0) {
+        std::lock_guard<std::mutex> writing(output_);
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            if (value == 1) {
+                items_.clear();
+                ++closings_;
+            }
+        }
+        changed_.notify_all();
+        EngineSetValue(kLaserGate, value);
+        return;
+    }
     const auto at = std::chrono::steady_clock::now() +
                     std::chrono::duration_cast<std::chrono::steady_clock::duration>(
                         std::chrono::duration<double, std::milli>(ms));
     {
         std::lock_guard<std::mutex> lock(mutex_);
-        if (value == 1)
+        if (value == 1) {
             items_.clear();
-        items_.push_back({at, value});
+            ++closings_;
+        }
+        items_.push_back({at, value, closings_});
     }
     changed_.notify_all();
 }
@@ -80,10 +95,19 @@ void SAFE_LASER_SWITCH::run()
             changed_.wait_until(lock, first->at);
             continue;
         }
-        const int value = first->value;
+        const Item due = *first;
         items_.erase(first);
         lock.unlock();
-        EngineSetValue(kLaserGate, value);
+        {
+            std::lock_guard<std::mutex> writing(output_);
+            bool dropped;
+            {
+                std::lock_guard<std::mutex> again(mutex_);
+                dropped = due.value != 1 && due.closings != closings_;
+            }
+            if (!dropped)
+                EngineSetValue(kLaserGate, due.value);
+        }
         lock.lock();
     }
 }

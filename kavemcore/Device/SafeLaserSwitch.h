@@ -3,7 +3,10 @@
 // engine output 6 (257) once the first "Pause For Laser" value (engine
 // seconds, 0.1 unless set) has passed, so that the motors settle first;
 // switching off closes it (1) at once, the second value ahead of time.
-// Release closes the output, drops what is scheduled and ends the worker.
+// What is due at once is written by the caller, so a burn shorter than the
+// worker's wake-up still opens; a closing drops every opening still
+// waiting, also one the worker is about to write. Release closes the
+// output, drops what is scheduled and ends the worker.
 
 #include "KavemApi.h"
 
@@ -33,8 +36,11 @@ private:
     struct Item {
         std::chrono::steady_clock::time_point at;
         int value;
+        unsigned closings;  // closings_ when scheduled
     };
+    std::mutex output_;  // taken before mutex_: one write to the output at a time
     std::mutex mutex_;
+    unsigned closings_ = 0;
     std::condition_variable changed_;
     std::vector<Item> items_;
     bool ending_ = false;

@@ -109,7 +109,10 @@ protected:
         const int before = Gates();
         RunOnWorker(process);
         RunUntilIdle();
-        EXPECT_EQ(Gates() - before, reachable);
+        std::string printed;
+        for (const std::string& text : loop_test::TerminalTexts())
+            printed += text;
+        EXPECT_EQ(Gates() - before, reachable) << printed;
         EXPECT_TRUE(Printed("Line process complete"));
     }
 };
@@ -493,6 +496,13 @@ TEST_F(Station, TheSafeSwitchOpensAfterThePauseAndReleaseCloses)
     laser->on();
     laser->off();  // a close drops the opening still waiting
     Settle(300);
+    EXPECT_EQ(Output(6), 1);
+    // Without a pause the switching is done when the call returns: a burn
+    // shorter than the worker's wake-up still opens the gate.
+    pause_[0] = 0;
+    laser->on();
+    EXPECT_EQ(Output(6), 257);
+    laser->off();
     EXPECT_EQ(Output(6), 1);
     laser->on();
     Settle(300);
