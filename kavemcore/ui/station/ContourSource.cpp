@@ -94,6 +94,11 @@ void TUNE_CONTOUR_SOURCE::acquire(std::vector<CONTOUR*>& out, const std::atomic<
 {
     if (mode == CONTOUR_SOURCE_SCAN)
         scan(running);
+    list(out);
+}
+
+void TUNE_CONTOUR_SOURCE::list(std::vector<CONTOUR*>& out) const
+{
     for (int i = 0; i < contours.getCount(); ++i)
         if (OBJECT* o = contours.get(i); IsContour(o))
             out.push_back(static_cast<CONTOUR*>(o));
@@ -390,7 +395,7 @@ WIZARD_STEP* CONTOUR_SETTINGS_STEP::runStep()
     if (choice() != 2)
         return nullptr;
     std::vector<CONTOUR*> list;
-    source->acquire(list, nullptr);
+    source->list(list);
     const int n = static_cast<int>(list.size());
     const double step = n > 0 ? 360.0 / n : 0;
     double p0 = 0;

@@ -37,6 +37,8 @@ public:
     // In the scan mode a new set is taken first (running, when given,
     // ends it once it reads 0); then every contour of the set into out.
     virtual void acquire(std::vector<CONTOUR*>& out, const std::atomic<int>* running);
+    // The contours of the set into out, never a scan.
+    void list(std::vector<CONTOUR*>& out) const;
 
     // The contours deleted with what depends on them; views told. From
     // any thread (the deletion runs on the main thread).
