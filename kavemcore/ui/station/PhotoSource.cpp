@@ -142,7 +142,7 @@ CONTOUR* CloneContour(const CONTOUR* contour)
 double AxisColumnAtRow(const CONTOUR* contour, double row)
 {
     const FULL_BASIS* basis = contour ? contour->basis() : nullptr;
-    if (!basis || contour->zoom == 0)
+    if (!basis || contour->zoom == 0 || contour->halfSize == 0)
         return 0;
     const double s = contour->halfSize, k = contour->zoom;
     const BASIS& b = basis->placement;
