@@ -243,6 +243,12 @@ void SETTINGS_FORM_STEP::fill()
 
 void SETTINGS_FORM_STEP::leaving()
 {
+    readBack();
+    lines.transfer(0);
+}
+
+void SETTINGS_FORM_STEP::readBack()
+{
     for (FORM_ITEM* item : items) {
         switch (item->kind) {
         case FORM_SLIDER:
@@ -274,21 +280,13 @@ void SETTINGS_FORM_STEP::leaving()
         default: break;
         }
     }
-    lines.transfer(0);
 }
 
-void SETTINGS_FORM_STEP::changed(FORM_ITEM* item)
+void SETTINGS_FORM_STEP::changed(FORM_ITEM*)
 {
-    if (item->kind == FORM_CHECK) {
-        if (auto* v = static_cast<INT_VALUE*>(item->value))
-            v->set(Checked(item->first) ? 1 : 0);
-    } else if (item->kind == FORM_OPTIONAL_NUMBER) {
-        if (item->enable)
-            item->enable->set(Checked(item->first) ? 1 : 0);
-    } else if (item->kind == FORM_OBJECT) {
-        if (auto* v = static_cast<OBJECT_VALUE*>(item->value); v && item->second)
-            v->set(static_cast<OBJECT_COMBO*>(item->second)->getObject());
-    }
+    // Every control is read first: what was typed in the other fields
+    // survives the refill.
+    readBack();
     fill();
     link.notify(this);
 }

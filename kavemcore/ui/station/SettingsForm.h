@@ -68,7 +68,9 @@ public:
 
     // Every control from its holder; then the lines shown.
     void fill();
-    // A box or a choice changed: its holder, the form again, the buttons.
+    // Every holder from its control.
+    void readBack();
+    // A box or a choice changed: the holders, the form again, the buttons.
     void changed(FORM_ITEM* item);
 
     SCENE_LINE_LINK lines;
