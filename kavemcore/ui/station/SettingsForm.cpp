@@ -3,6 +3,7 @@
 #include "mainlib/NumberText.h"
 #include "ui/toolkit/Buttons.h"
 #include "ui/toolkit/Edit.h"
+#include "ui/toolkit/Frames.h"
 #include "ui/toolkit/NumberEdit.h"
 #include "ui/toolkit/ObjectCombo.h"
 #include "ui/toolkit/Panel.h"
