@@ -30,7 +30,9 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cmath>
+#include <thread>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -130,7 +132,7 @@ protected:
     }
     // The simulated station with a standing cylinder and the "_BeforeTune"
     // state, its motors at 0.
-    void station()
+    void station(const std::string& beforeTune = " Set 6 257\n Wait 1\n Set 6 1\n")
     {
         const std::string path = folder_.write(
             "Drivers.ini",
@@ -138,7 +140,7 @@ protected:
             "Rx.Converter= 0 0.0001 0\nRx.WorkArea= -1000 1000\nOx.Converter= 0 0.0001 0\n"
             "Ox.WorkArea= -10 10\nOy.Converter= 0 0.0001 0\nOy.WorkArea= -10 10\nRy.Converter= 0 0.0001 "
             "0\nRy.WorkArea= -90 90\nOz.Converter= 0 0.0001 0\nOz.WorkArea= -10 10\nEndData\n"
-            "State: \"_BeforeTune\"\n Set 6 257\n Wait 1\n Set 6 1\nEnd\nEndDevice\n"
+            "State: \"_BeforeTune\"\n" + beforeTune + "End\nEndDevice\n"
             "Device= Photo Sim\nBeginData\nVersion= Module\nModule= SimStation.dll\n"
             "Cylinder= 6 4\nZoom= 16\nEndData\nEndDevice\n");
         vt_test::ScopedProgramDir bin(VT_BIN_DIR);
@@ -233,6 +235,22 @@ TEST_F(ContourSource, NoImagesOrNoStationGiveAnEmptySet)
     scan(page, 3);
     EXPECT_TRUE(page->got.empty());
     EXPECT_EQ(page->seen, std::vector<std::string>{"0: Getting image process. [1]"});
+}
+
+TEST_F(ContourSource, StopEndsAWaitForAStateThatDoesNotEnd)
+{
+    // 1000 engine seconds: ten real seconds.
+    station(" Set 6 257\n Wait 1000\n Set 6 1\n");
+    ScanPage* page = scanPage();
+    page->source.imageCount.set(3);
+    const auto begin = std::chrono::steady_clock::now();
+    ASSERT_EQ(page->RunProcess(), 1);
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    EXPECT_EQ(page->runStep(), page);  // Stop
+    page->waitForRun();
+    EXPECT_LT(std::chrono::steady_clock::now() - begin, std::chrono::seconds(5));
+    EXPECT_TRUE(page->got.empty());
+    EXPECT_EQ(page->seen.back(), "1: (none) [257]");
 }
 
 class Filler : public HEADER_PAGE {
