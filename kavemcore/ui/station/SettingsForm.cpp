@@ -61,16 +61,6 @@ void SetChecked(Control* c, bool on)
 
 }  // namespace
 
-void FormatMinimalDecimals(char* out, double value, int)
-{
-    for (int d = 0; d <= 12; ++d) {
-        FormatNumber(out, value, d);
-        double back = 0;
-        if (ParseNumber(&back, out) && back == value)
-            return;
-    }
-}
-
 SETTINGS_FORM_STEP::SETTINGS_FORM_STEP(const char* title, const char* description, const char* file)
     : TUNE_STEP(title, description), picture(file ? file : "")
 {

@@ -81,6 +81,3 @@ public:
     Tune_Process* starter = nullptr;
     WIZARD_STEP* nextPage = nullptr;
 };
-
-// The number written with the fewest decimals (up to 12) that give it back.
-KAVEM_API void FormatMinimalDecimals(char* out, double value, int decimals);

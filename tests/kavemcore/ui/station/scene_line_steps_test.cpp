@@ -7,6 +7,7 @@
 
 #include "document/Contour.h"
 #include "ui/station/SceneLineSteps.h"
+#include "mainlib/NumberText.h"
 #include "ui/station/SettingsForm.h"
 #include "ui/toolkit/Buttons.h"
 #include "ui/toolkit/Edit.h"
