@@ -6,6 +6,7 @@
 #include "document/DeleteObjects.h"
 #include "document/FullBasis.h"
 #include "document/Project.h"
+#include "glue_vc/Files.h"
 #include "mainlib/FolderObjects.h"
 #include "mainlib/MainLoop.h"
 #include "mainlib/MainThreadCalls.h"
@@ -23,6 +24,8 @@
 #include <cmath>
 #include <cstdio>
 #include <thread>
+
+#include <unistd.h>
 
 namespace {
 
@@ -44,6 +47,22 @@ void ClearOnMain(void* source)
 void MakeStationOnMain(void* station)
 {
     *static_cast<CONTOUR_STATION**>(station) = MakeContourStation(1);
+}
+
+// True when the file's directory names a record that the file does not
+// hold whole (the project reader skips such a record and loads the rest).
+bool HasDamagedRecords(const char* path)
+{
+    const int fd = OpenProjectFile(path);
+    if (fd < 0)
+        return false;
+    std::vector<ObjectDirectoryEntry> entries;
+    bool damaged = !ReadProjectDirectory(fd, entries, nullptr);
+    const int64_t length = GetFileLength(fd);
+    for (const ObjectDirectoryEntry& e : entries)
+        damaged = damaged || int64_t(e.fileOffset) + e.size > length;
+    ::close(fd);
+    return damaged;
 }
 
 // Admits contours and their placements.
@@ -295,6 +314,11 @@ int CONTOUR_FILE_STEP::buttonFlags()
 
 int CONTOUR_FILE_STEP::load(const char* path)
 {
+    // A set with a contour missing would put the others at wrong angles.
+    if (HasDamagedRecords(path)) {
+        error_printf("Cannot read the contours of file <%s>\n", path);
+        return 0;
+    }
     Directory folder;
     folder.setPath(path);
     ContourFilter filter;
@@ -308,12 +332,12 @@ int CONTOUR_FILE_STEP::load(const char* path)
                 delete e;
         }
     } owned{entries};
+    int read = 0;
     try {
         if (!entries.empty())
-            ReloadProject(entries, 0);
+            read = ReloadProject(entries, 0);
     } catch (...) {
-        // The reader named the file; what it made is gone.
-        source->setContours({});
+        // The reader named the file; what it made is gone, the set stays.
         return 0;
     }
     std::vector<OBJECT*> loaded;
@@ -325,7 +349,18 @@ int CONTOUR_FILE_STEP::load(const char* path)
              l = entry->links.findNextLinkOfType(CONTOUR_TYPE, l))
             loaded.push_back(l->target());
     }
-    source->setContours(loaded);
+    if (read < static_cast<int>(entries.size())) {
+        // A damaged file: what was read of it goes, the set stays.
+        error_printf("Cannot read the contours of file <%s>\n", path);
+        OBJECT owner;
+        for (OBJECT* o : loaded)
+            LinkObjects(&owner, o);
+        DeleteObject(&owner);
+        return 0;
+    }
+    // A file without contours leaves the set as it was.
+    if (!loaded.empty())
+        source->setContours(loaded);
     message_printf("Load %i contours from file <%s>\n", static_cast<int>(loaded.size()), path);
     return static_cast<int>(loaded.size());
 }

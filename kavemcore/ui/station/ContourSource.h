@@ -114,7 +114,8 @@ public:
     // when no contour was loaded.
     WIZARD_STEP* runStep() override;
     WIZARD_STEP* onBack() override { return backPage.get(); }
-    // Loads the contours of the file into the source; answers how many.
+    // The contours of the file become the source's set; answers how many
+    // (0: the set stays as it was).
     int load(const char* path);
 
     FILE_PAGE file;

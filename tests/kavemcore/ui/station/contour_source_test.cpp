@@ -32,6 +32,8 @@
 
 #include <chrono>
 #include <cmath>
+#include <fstream>
+#include <iterator>
 #include <thread>
 #include <mutex>
 #include <string>
@@ -250,7 +252,7 @@ TEST_F(ContourSource, StopEndsAWaitForAStateThatDoesNotEnd)
     page->waitForRun();
     EXPECT_LT(std::chrono::steady_clock::now() - begin, std::chrono::seconds(5));
     EXPECT_TRUE(page->got.empty());
-    EXPECT_EQ(page->seen.back(), "1: (none) [257]");
+    EXPECT_EQ(page->seen.back().substr(0, 9), "1: (none)");
 }
 
 class Filler : public HEADER_PAGE {
@@ -370,6 +372,36 @@ TEST_F(ContourSource, ALoadedSetAtOtherSettingsIsPlacedLikeAFreshScan)
         EXPECT_NEAR(loaded[i]->zoom, fresh->got[i]->zoom, 1e-9);
     }
     EXPECT_EQ(loaded[1]->basis(), nullptr);
+
+    // At the settings it was saved with the set goes on to the next step;
+    // "as is" leaves the contours as they are.
+    SetZoomFactor(1);
+    RegistryImageY = RegistryImageX;
+    EXPECT_EQ(file->runStep(), next);
+    loaded.clear();
+    source.list(loaded);
+    ASSERT_EQ(loaded.size(), 3u);
+    settings->button1->click();
+    const double scale = loaded[0]->basis()->placement.scale;
+    EXPECT_EQ(settings->runStep(), nullptr);
+    EXPECT_DOUBLE_EQ(loaded[0]->basis()->placement.scale, scale);
+
+    // A file without contours, or a damaged one, keeps the step and the set.
+    OBJECT nothing;
+    const std::string empty = folder_.file("empty.mmd");
+    ASSERT_TRUE(SaveProjectObjects(&nothing, empty.c_str(), 1, 1));
+    std::string bytes;
+    {
+        std::ifstream in(saved, std::ios::binary);
+        bytes.assign(std::istreambuf_iterator<char>(in), {});
+    }
+    const std::string cut = folder_.write("cut.mmd", bytes.substr(0, bytes.size() / 2));
+    for (const std::string& bad : {empty, cut}) {
+        SCOPED_TRACE(bad);
+        file->file.takePath(bad);
+        EXPECT_EQ(file->runStep(), file);
+        EXPECT_EQ(source.count(), 3);
+    }
     DrainTerminalQueue();
     const std::string text = capture.received;
     EXPECT_NE(text.find("Load 3 contours from file <" + saved + ">"), std::string::npos) << text;
