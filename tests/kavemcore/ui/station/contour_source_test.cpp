@@ -343,11 +343,11 @@ TEST_F(ContourSource, ALoadedSetAtOtherSettingsIsPlacedLikeAFreshScan)
     frame->selectPage(frame->findPage(file));
     EXPECT_EQ(file->buttonFlags(), 0xDC);
     EXPECT_EQ(file->runStep(), file);
+    polytest::TerminalCapture capture;
     file->file.takePath("C:\\Data\\contours.mmd");
     EXPECT_EQ(file->buttonFlags(), 0xFC);
     EXPECT_EQ(file->runStep(), file);  // refused, nothing loaded
     file->file.takePath(saved);
-    polytest::TerminalCapture capture;
     EXPECT_EQ(file->runStep(), settings);
     ASSERT_EQ(source.count(), 3);
     frame->selectPage(frame->findPage(settings));
@@ -406,6 +406,8 @@ TEST_F(ContourSource, ALoadedSetAtOtherSettingsIsPlacedLikeAFreshScan)
     const std::string text = capture.received;
     EXPECT_NE(text.find("Load 3 contours from file <" + saved + ">"), std::string::npos) << text;
     EXPECT_NE(text.find("Apply new settings to 3 contours"), std::string::npos) << text;
+    EXPECT_NE(text.find("Drive letters have no meaning here: C:\\Data\\contours.mmd"), std::string::npos) << text;
+    EXPECT_NE(text.find("Cannot read the contours of file <" + cut + ">"), std::string::npos) << text;
 }
 
 }  // namespace
