@@ -12,6 +12,7 @@
 #include "ui/toolkit/Buttons.h"
 #include "ui/toolkit/Edit.h"
 #include "ui/toolkit/NumberEdit.h"
+#include "ui/toolkit/ObjectCombo.h"
 #include "ui/toolkit/ValueFields.h"
 
 #include <string>
@@ -260,6 +261,38 @@ TEST_F(SceneLines, TheFormFillsReactsToItsBoxesAndWritesEveryHolderBack)
     EXPECT_EQ(form->runStep(), &next);
     starter.answer = 0;
     EXPECT_EQ(form->runStep(), form);
+}
+
+struct ObjectHolder : OBJECT_VALUE {
+    void set(OBJECT* o) override { value = o; }
+    OBJECT* get() override { return value; }
+    OBJECT* value = nullptr;
+};
+
+TEST_F(SceneLines, ANestedGroupMovesTheColumnAndAChosenObjectGoesToItsHolder)
+{
+    CONTROL_GROUP nested;
+    ObjectHolder chosen;
+    auto* form = new SETTINGS_FORM_STEP("Form", "Values", nullptr);
+    form->addGroup(&nested, nullptr, (100 << 16) | 5, (30 << 16) | 3);
+    FORM_ITEM* label = form->addItem(FORM_LABEL, "After", nullptr, nullptr);
+    FORM_ITEM* combo = form->addItem(FORM_OBJECT, "Model:", nullptr, &chosen);
+    show(form);
+    // 30 + 20 + 26 = 76: the column starts at 86.
+    ASSERT_EQ(form->group.groups.size(), 1u);
+    EXPECT_EQ(form->group.groups[0].dx, 5);
+    EXPECT_EQ(form->group.groups[0].dy, 89);
+    for (const auto& e : form->group.controls)
+        if (e.member == label->first) {
+            EXPECT_EQ(e.dx, 100);
+            EXPECT_EQ(e.dy, 116);
+        }
+    OBJECT model;
+    static_cast<OBJECT_COMBO*>(combo->second)->selectByUser(&model);
+    EXPECT_EQ(chosen.get(), &model);
+    chosen.set(nullptr);
+    leave();
+    EXPECT_EQ(chosen.get(), &model);
 }
 
 TEST(FormatMinimalDecimals, UsesTheFewestDecimalsThatGiveTheValueBack)
