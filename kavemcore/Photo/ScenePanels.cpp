@@ -177,6 +177,8 @@ void SCENE_PANEL::removeControl(OBJECT*) {}
 
 void SCENE_PANEL::updateLayout() {}
 
+void SCENE_PANEL::resetView(const Gr_box*, int) {}
+
 SCENE_OBJECT* SCENE_PANEL::createSceneObject(OBJECT* object)
 {
     return CreateSceneObjectFor(object);

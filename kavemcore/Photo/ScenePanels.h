@@ -15,6 +15,7 @@ class ViewChannelTable;
 class SCENE_OBJECT;
 class BASIS;
 class CONFORM;
+struct Gr_box;
 
 enum : int {
     SCENE_PANEL_FIRST_TYPE = 0x2200,
@@ -123,6 +124,9 @@ public:
     virtual void removeControl(OBJECT* strip);
     // Lays the object columns out again; nothing here.
     virtual void updateLayout();
+    // Brings the view back to its start (area null: the whole picture; the
+    // callers' modes are 0 and 7); nothing here.
+    virtual void resetView(const Gr_box* area, int mode);
     // A new scene object for the object by the registered factories.
     SCENE_OBJECT* createSceneObject(OBJECT* object);
     // The scene objects showing the object (made when create is set and

@@ -67,6 +67,16 @@ void FormatNumber(char* out, double x, int decimals)
     std::memmove(out, start, std::strlen(start) + 1);
 }
 
+void FormatMinimalDecimals(char* out, double x, int)
+{
+    for (int d = 0; d <= 12; ++d) {
+        FormatNumber(out, x, d);
+        double back = 0;
+        if (ParseNumber(&back, out) && back == x)
+            return;
+    }
+}
+
 int ParseNumber(double* out, const char* text)
 {
     if (!text) {

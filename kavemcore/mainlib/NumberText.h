@@ -26,6 +26,9 @@ struct NUMBER_TEXT {
 // ("***" when the integer part does not fit). out takes at most
 // FORMAT_NUMBER_SIZE bytes.
 KAVEM_API void FormatNumber(char* out, double x, int decimals);
+// FormatNumber with the fewest decimals (up to 12) that read back as x;
+// decimals is not used (the form of a number field's formatter).
+KAVEM_API void FormatMinimalDecimals(char* out, double x, int decimals);
 
 // Reads blanks, one sign, blanks, integer digits, then optionally "." and
 // fraction digits, then optionally an exponent ("e" or "E", a sign, digits);

@@ -220,3 +220,15 @@ std::string WIZARD_PAGE::resultText() const
     std::lock_guard<std::mutex> hold(lock);
     return result_;
 }
+
+void PROGRESS_SINK::write(int line, const char* text)
+{
+    if (page)
+        page->setMessageLine(line, text);
+}
+
+void PROGRESS_SINK::clear()
+{
+    for (int i = 0; i < 8; ++i)
+        write(-1, nullptr);
+}

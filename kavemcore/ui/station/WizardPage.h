@@ -123,3 +123,16 @@ private:
     std::atomic<int> bodyActive_{0};
     std::unique_ptr<ThreadRuns> runs_;
 };
+
+// Lets other objects write a page's message lines.
+class KAVEM_API PROGRESS_SINK {
+public:
+    explicit PROGRESS_SINK(WIZARD_PAGE* page = nullptr) : page(page) {}
+    virtual ~PROGRESS_SINK() = default;
+    // The page's setMessageLine (line, text); nothing without a page.
+    virtual void write(int line, const char* text);
+    // Eight empty lines appended: the column scrolls them in.
+    virtual void clear();
+
+    WIZARD_PAGE* page;
+};

@@ -10,11 +10,9 @@
 
 #include <cstdio>
 
-namespace {
-
 // Takes the control off its window, gives it the panel's (none for null)
 // and links it again.
-void MovePageControl(Control* c, EDIT_PANEL* panel)
+void MoveWizardControl(Control* c, EDIT_PANEL* panel)
 {
     if (!c)
         return;
@@ -24,19 +22,19 @@ void MovePageControl(Control* c, EDIT_PANEL* panel)
 }
 
 // fn with the control's box of its own size at (x, y).
-void PlacePageControlAt(GROUP_PLACE_FN fn, Control* c, int x, int y, void* data)
+void PlaceWizardControlAt(GROUP_PLACE_FN fn, Control* c, int x, int y, void* data)
 {
     if (fn && c)
         fn(c, Gr_box{x, y, x + c->width() - 1, y + c->height() - 1}, data);
 }
 
-void PlacePageControlBox(GROUP_PLACE_FN fn, Control* c, int left, int top, int right, int bottom, void* data)
+void PlaceWizardControlBox(GROUP_PLACE_FN fn, Control* c, int left, int top, int right, int bottom, void* data)
 {
     if (fn && c)
         fn(c, Gr_box{left, top, right, bottom}, data);
 }
 
-BITMAP_CONTROL* MakePagePicture(EDIT_PANEL* frame, int colour, const char* file, int px, int py)
+BITMAP_CONTROL* MakeWizardPicture(EDIT_PANEL* frame, int colour, const char* file, int px, int py)
 {
     auto* c = new BITMAP_CONTROL(frame->getWindow(), 0, 0, 1, 1);
     c->setLook(nullptr);
@@ -47,12 +45,14 @@ BITMAP_CONTROL* MakePagePicture(EDIT_PANEL* frame, int colour, const char* file,
     return c;
 }
 
-TEXT_LABEL* MakePageLabel(EDIT_PANEL* frame, const char* text, int shadow, int background)
+TEXT_LABEL* MakeWizardLabel(EDIT_PANEL* frame, const char* text, int shadow, int background)
 {
     auto* label = new TEXT_LABEL(frame->getWindow(), 0, 0, text ? text : "");
     label->setColors(0, shadow, background);
     return label;
 }
+
+namespace {
 
 // The lines of text cut at each "\n"; a last line without one counts when
 // not empty.
@@ -93,35 +93,35 @@ Control* TEXT_PAGE::control(int i) const
 
 void TEXT_PAGE::create(EDIT_PANEL* frame)
 {
-    strip = MakePagePicture(frame, 193, picture.c_str(), 0, 0);
-    iconControl = MakePagePicture(frame, 255, icon.c_str(), 0, 0);
-    note = MakePagePicture(frame, 255, nullptr, 0, 0);
+    strip = MakeWizardPicture(frame, 193, picture.c_str(), 0, 0);
+    iconControl = MakeWizardPicture(frame, 255, icon.c_str(), 0, 0);
+    note = MakeWizardPicture(frame, 255, nullptr, 0, 0);
     auto* text = new CONTROL_TEXT(ok_ ? "" : "To continue, click Next.");
     text->setColors(0, 0);
     text->alignment = (text->alignment & ~0x0E) | 0x11;
     note->setTextObject(text);
     for (auto& r : rows_)
-        r = MakePageLabel(frame, "", 255, 255);
+        r = MakeWizardLabel(frame, "", 255, 255);
     fillRows();
 }
 
 void TEXT_PAGE::attach(EDIT_PANEL* frame)
 {
     for (int i = 0; i < TEXT_PAGE_ROWS + 3; ++i)
-        MovePageControl(control(i), frame);
+        MoveWizardControl(control(i), frame);
 }
 
 void TEXT_PAGE::layout(GROUP_PLACE_FN place, int x, int y, void* data)
 {
     if (!place)
         return;
-    PlacePageControlBox(place, strip, x, y, x + 182, y + 308, data);
-    PlacePageControlBox(place, iconControl, x + 86, y + 18, x + 145, y + 77, data);
-    PlacePageControlBox(place, note, x + 186, y, x + 494, y + 308, data);
+    PlaceWizardControlBox(place, strip, x, y, x + 182, y + 308, data);
+    PlaceWizardControlBox(place, iconControl, x + 86, y + 18, x + 145, y + 77, data);
+    PlaceWizardControlBox(place, note, x + 186, y, x + 494, y + 308, data);
     if (note && note->getText())
         note->setText(std::string(note->getText()).c_str());
     for (int i = 0; i < TEXT_PAGE_ROWS; ++i)
-        PlacePageControlAt(place, rows_[i], x + 188, y + 18 * i + 2, data);
+        PlaceWizardControlAt(place, rows_[i], x + 188, y + 18 * i + 2, data);
 }
 
 void TEXT_PAGE::forEachControl(GROUP_VISIT_FN fn, void* data)
@@ -170,24 +170,24 @@ Control* HEADER_PAGE::control(int i) const
 
 void HEADER_PAGE::create(EDIT_PANEL* frame)
 {
-    strip = MakePagePicture(frame, 255, picture.c_str(), 435, 0);
-    titleLabel = MakePageLabel(frame, title.c_str(), 255, 255);
-    subtitleLabel = MakePageLabel(frame, subtitle.c_str(), 255, 255);
+    strip = MakeWizardPicture(frame, 255, picture.c_str(), 435, 0);
+    titleLabel = MakeWizardLabel(frame, title.c_str(), 255, 255);
+    subtitleLabel = MakeWizardLabel(frame, subtitle.c_str(), 255, 255);
     line = new FRAME(frame->getWindow(), 0, 0, 2, 2);
 }
 
 void HEADER_PAGE::attach(EDIT_PANEL* frame)
 {
     for (int i = 0; i < 4; ++i)
-        MovePageControl(control(i), frame);
+        MoveWizardControl(control(i), frame);
 }
 
 void HEADER_PAGE::layout(GROUP_PLACE_FN place, int x, int y, void* data)
 {
-    PlacePageControlBox(place, strip, x, y, x + 494, y + 59, data);
-    PlacePageControlAt(place, titleLabel, x + 24, y + 14, data);
-    PlacePageControlAt(place, subtitleLabel, x + 48, y + 32, data);
-    PlacePageControlBox(place, line, x - 2, y + 60, x + 496, y + 61, data);
+    PlaceWizardControlBox(place, strip, x, y, x + 494, y + 59, data);
+    PlaceWizardControlAt(place, titleLabel, x + 24, y + 14, data);
+    PlaceWizardControlAt(place, subtitleLabel, x + 48, y + 32, data);
+    PlaceWizardControlBox(place, line, x - 2, y + 60, x + 496, y + 61, data);
 }
 
 void HEADER_PAGE::forEachControl(GROUP_VISIT_FN fn, void* data)
@@ -235,8 +235,8 @@ void OBJECT_LIST_PAGE::create(EDIT_PANEL* frame)
 
 void OBJECT_LIST_PAGE::attach(EDIT_PANEL* frame)
 {
-    MovePageControl(view, frame);
-    MovePageControl(box, frame);
+    MoveWizardControl(view, frame);
+    MoveWizardControl(box, frame);
     if (frame && view)
         view->layout();
 }
@@ -245,8 +245,8 @@ void OBJECT_LIST_PAGE::layout(GROUP_PLACE_FN place, int x, int y, void* data)
 {
     if (view)
         view->setFlags(view->viewFlags & ~3);
-    PlacePageControlBox(place, view, x + 2, y + 2, x + width - 3, y + height - 3, data);
-    PlacePageControlBox(place, box, x, y, x + width - 1, y + height - 1, data);
+    PlaceWizardControlBox(place, view, x + 2, y + 2, x + width - 3, y + height - 3, data);
+    PlaceWizardControlBox(place, box, x, y, x + width - 1, y + height - 1, data);
 }
 
 void OBJECT_LIST_PAGE::forEachControl(GROUP_VISIT_FN fn, void* data)
@@ -283,7 +283,7 @@ PATH_PAGE::~PATH_PAGE()
 
 void PATH_PAGE::create(EDIT_PANEL* frame)
 {
-    labelControl = MakePageLabel(frame, label.c_str(), 184, 184);
+    labelControl = MakeWizardLabel(frame, label.c_str(), 184, 184);
     field = new EDIT(frame, 0, 0, 100, path.c_str(), 512, EDIT_READ_ONLY);
     field->setHeight(20);
     field->setGreyColors();
@@ -303,10 +303,10 @@ void PATH_PAGE::layout(GROUP_PLACE_FN place, int x, int y, void* data)
 {
     if (!place || !labelControl)
         return;
-    PlacePageControlAt(place, labelControl, x, y + 2, data);
+    PlaceWizardControlAt(place, labelControl, x, y + 2, data);
     const int left = labelControl->box.right + 3 - labelControl->box.left + x;
-    PlacePageControlBox(place, field->textBox, left, y, x + width - 83, y + 19, data);
-    PlacePageControlBox(place, button, x + width - 80, y, x + width - 1, y + 19, data);
+    PlaceWizardControlBox(place, field->textBox, left, y, x + width - 83, y + 19, data);
+    PlaceWizardControlBox(place, button, x + width - 80, y, x + width - 1, y + 19, data);
     button->setText("Browze...");
 }
 
@@ -482,7 +482,7 @@ LABELS_PAGE::~LABELS_PAGE()
 void LABELS_PAGE::create(EDIT_PANEL* frame)
 {
     for (int i = 0; i < lineCount; ++i) {
-        TEXT_LABEL* l = MakePageLabel(frame, "", 184, 184);
+        TEXT_LABEL* l = MakeWizardLabel(frame, "", 184, 184);
         l->setBounds(0, 0, width, 16);
         lines.push_back(l);
         group.addControl(l, 0, 20 * i);

@@ -24,6 +24,20 @@ class TEXT_LABEL;
 
 enum : int { TEXT_PAGE_ROWS = 16 };
 
+// The pages' own pieces, for the pages of the tuning wizards too.
+// The control off its window, onto the panel's (none for null), again.
+KAVEM_API void MoveWizardControl(Control* c, EDIT_PANEL* panel);
+// fn with the control's box of its own size at (x, y); nothing without
+// fn or control.
+KAVEM_API void PlaceWizardControlAt(GROUP_PLACE_FN fn, Control* c, int x, int y, void* data);
+KAVEM_API void PlaceWizardControlBox(GROUP_PLACE_FN fn, Control* c, int left, int top, int right, int bottom,
+                                     void* data);
+// A face of the colour without a look that takes no press, showing the
+// file's picture at (px, py) (none for null or "").
+KAVEM_API BITMAP_CONTROL* MakeWizardPicture(EDIT_PANEL* frame, int colour, const char* file, int px, int py);
+// A label in colour 0 with that shadow and background.
+KAVEM_API TEXT_LABEL* MakeWizardLabel(EDIT_PANEL* frame, const char* text, int shadow, int background);
+
 // A picture strip at the left, an icon, a note and 16 text rows.
 class KAVEM_API TEXT_PAGE : public WIZARD_STEP {
 public:
