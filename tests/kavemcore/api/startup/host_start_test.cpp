@@ -224,7 +224,7 @@ TEST_F(StartAtLoadTest, EveryHookOfTheTableIsInstalledAtTheStart)
     }
     for (const char* hook : {"MarkingPanelHooks", "GradeSectionCutSource", "RoughClassificationOpener",
                              "PlacementSolutionFiler", "DensitySource", "SideGridProvider", "FaceDataProvider",
-                             "MarkingProcessEngine", "ManualToolsMaker", "ContourPhotoTransform", "StationSceneAxes"})
+                             "MarkingProcessEngine", "ManualToolsMaker", "ManualToolsMarking", "ContourPhotoTransform", "StationSceneAxes"})
         EXPECT_TRUE(named.count(hook)) << hook << " is missing from the table";
 }
 
