@@ -90,6 +90,8 @@ protected:
     {
         EngineTest::SetUp();
         RegisterRunOnMainThreadHandler();
+        // Counts an earlier test left raised would hide the busy cursor.
+        ResetBusyCounts();
         gProbe = &probe;
         maker_ = SetManualToolsMaker(&MakeTest);
         marking_ = SetManualToolsMarking(&kHooks);

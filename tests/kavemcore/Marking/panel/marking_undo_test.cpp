@@ -175,6 +175,8 @@ protected:
     void SetUp() override
     {
         MarkingUndo::SetUp();
+        // Counts an earlier test left raised would hide the busy cursor.
+        ResetBusyCounts();
         gSeen = &seen;
         marking_ = SetManualToolsMarking(nullptr);
         InstallManualToolsMarking();
