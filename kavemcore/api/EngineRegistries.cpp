@@ -14,6 +14,7 @@
 #include "Marking/solution/Marking.h"
 #include "Marking/panel/MarkingModelPage.h"
 #include "Marking/panel/MarkingOutPanel.h"
+#include "Marking/panel/MarkingUndo.h"
 #include "Marking/process/ProcessRun.h"
 #include "Marking/workbench/OctaTestPanel.h"
 #include "Marking/placement/CorvanePanel.h"
@@ -133,6 +134,7 @@ void RegisterEngineLoaders()
     InstallStatusPanel();
     InstallMotorProgramProcess();
     InstallManualToolComputation();
+    InstallManualToolsMarking();
     InstallPhotoToolPanels();
     InstallOctaTestMenuItem();
     InstallSandwichPanelItem();

@@ -12,6 +12,7 @@
 #include "Photo/PHOTO/PhotoDevice.h"
 #include "Photo/ZoomSettingsFile.h"
 #include "Device/CameraGeometry.h"
+#include "Device/ManualTools.h"
 #include "Diamond/RoughClassificationSection.h"
 #include "Device/StationState.h"
 #include "Photo/ScenePanels.h"
@@ -365,6 +366,8 @@ int StartEngine()
 
 void ShutdownEngine()
 {
+    // Its jobs hold the project's layers and call on the main thread.
+    StopManualToolsWorker();
     SetPrintFunction(nullptr);
     // The windows closed from here on are seen no more.
     SetDesktopEnding(true);
@@ -388,6 +391,9 @@ void EndEngineWork()
         return;
     // Recognition runs end at their next check once asked.
     StopRecognitionRuns(0);
+    // Before the loop stops: the worker's last job still runs its main
+    // thread steps.
+    StopManualToolsWorker();
     try {
         StopMessageLoop();
     } catch (const _ErrorState&) {

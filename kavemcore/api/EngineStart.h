@@ -65,12 +65,15 @@ KAVEM_API void SetWorkspaceBarMaker(void (*make)());
 // reported as StartEngine reports it. True when it ran without one.
 KAVEM_API bool RunStartupStep(void (*routine)(STARTUP_SETTINGS& settings), STARTUP_SETTINGS& settings);
 
-// For a host that ends the engine before unloading it: printing goes
-// nowhere, the open project is cleared (its objects deleted), the items of
+// For a host that ends the engine before unloading it: the manual-tools
+// worker ends, printing goes nowhere, the open project is cleared (its
+// objects deleted), the items of
 // every desktop window are closed, the screen is
 // released when the engine has had a surface, and EndEngineWork runs.
 KAVEM_API void ShutdownEngine();
 
-// Stops the main loop for good, then every worker thread of the engine
-// (waiting for running tasks). Only the first call does anything.
+// Ends the manual-tools worker while its calls to the main thread are
+// still served, stops the main loop for good, then every worker thread of
+// the engine (waiting for running tasks). Only the first call does
+// anything.
 KAVEM_API void EndEngineWork();

@@ -566,6 +566,16 @@ MARKING_MODEL* MarkingOutPanel::markingModel()
     return markingModel_;
 }
 
+MARKING* MarkingOutPanel::getCurrentMarkingCopy()
+{
+    return markingModel()->getMarking(false);
+}
+
+void MarkingOutPanel::setCurrentMarking(const MARKING& marking)
+{
+    markingModel()->setMarking(marking);
+}
+
 PROCESS_VALUES* MarkingOutPanel::processValues()
 {
     if (!processValues_) {

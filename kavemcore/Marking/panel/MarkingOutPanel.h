@@ -350,6 +350,10 @@ public:
     // Shows a copy of the marking (null: none) under the label.
     void showMarking(const MARKING* marking, const char* label);
     const std::string& shownLabel() const { return shownLabel_; }
+    // The marking model's current marking: a new copy (the caller's), and
+    // a copy of the given one laid out in its place.
+    MARKING* getCurrentMarkingCopy();
+    void setCurrentMarking(const MARKING& marking);
     // The marking model of the panel's diamond selection page (made on
     // first use, deleted with the panel).
     MARKING_MODEL* markingModel();

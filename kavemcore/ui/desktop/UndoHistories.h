@@ -14,9 +14,11 @@ KAVEM_API int ClearRedoHistory();
 // Deletes both histories, releasing their entries (shutdown).
 KAVEM_API void DestroyUndoHistories();
 
-// An undoable step on one object, named R::TEXT. A record R installs its
-// state with `R* apply()`, answering a new record of the state it
-// replaced, or null (nothing changed) when its object has gone. Undoing
+// An undoable step on one object, named R::TEXT, or by the saved record's
+// text() when R has one (valid while the record lives). A record R
+// installs its state with `R* apply()`, answering a new record of the
+// state it replaced, or null (nothing changed) when its object has gone.
+// Undoing
 // applies the saved record and keeps the answer on the redo history for
 // redoing, and back.
 template <class R>
@@ -39,8 +41,15 @@ private:
         R* saved = change.apply();
         if (!saved)
             return 0;
-        history->push(UNDO_ENTRY{&release, reverse, R::TEXT, saved});
+        history->push(UNDO_ENTRY{&release, reverse, textOf(*saved), saved});
         return 1;
+    }
+    static const char* textOf(const R& saved)
+    {
+        if constexpr (requires { saved.text(); })
+            return saved.text();
+        else
+            return R::TEXT;
     }
     static void release(void* data) { delete static_cast<R*>(data); }
     static void undone(void* data) { run(*static_cast<R*>(data), GetRedoHistory(), &redone); }

@@ -412,7 +412,7 @@ TEST_F(ManualToolsWorker, APostedLayerMoveRunsItsComputationOnTheWorker)
     ASSERT_EQ(GetManualToolsWorker(), worker);
     EXPECT_EQ(1, scene.setValue(SCENE_VALUE_MANUAL_TOOLS, PROPERTY_POINTER, &worker));
     gComputed = Computed();
-    SetManualToolsMaker([](OBJECT* layer, OBJECT* copy) -> MANUAL_TOOLS_COMPUTATION* {
+    const MANUAL_TOOLS_MAKER maker = SetManualToolsMaker([](OBJECT* layer, OBJECT* copy) -> MANUAL_TOOLS_COMPUTATION* {
         gComputed.layer = layer;
         gComputed.copyOffset = static_cast<OBJECT_LAYER*>(copy)->plane2.d;
         return new RecordingComputation;
@@ -428,7 +428,7 @@ TEST_F(ManualToolsWorker, APostedLayerMoveRunsItsComputationOnTheWorker)
         RunMarshalledCall();
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
-    SetManualToolsMaker(nullptr);
+    SetManualToolsMaker(maker);
     EXPECT_EQ(before + 2, w->taken());
     EXPECT_EQ(&edited, gComputed.layer);
     EXPECT_EQ(0.5, gComputed.copyOffset);

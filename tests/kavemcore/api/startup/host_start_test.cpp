@@ -225,7 +225,7 @@ TEST_F(StartAtLoadTest, EveryHookOfTheTableIsInstalledAtTheStart)
     for (const char* hook :
          {"MarkingPanelHooks", "GradeSectionCutSource", "RoughClassificationOpener", "PlacementSolutionFiler",
           "DensitySource", "SideGridProvider", "FaceDataProvider", "MarkingProcessEngine", "ManualToolsMaker",
-          "ContourPhotoTransform", "StationSceneAxes", "PhotoNotice"})
+          "ManualToolsMarking", "ContourPhotoTransform", "StationSceneAxes", "PhotoNotice"})
         EXPECT_TRUE(named.count(hook)) << hook << " is missing from the table";
 }
 

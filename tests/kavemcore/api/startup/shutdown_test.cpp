@@ -4,12 +4,18 @@
 #include "ScreenTestSupport.h"
 
 #include "api/EngineStart.h"
+#include "Device/ManualTools.h"
+#include "document/Layer.h"
+#include "mainlib/MainThreadCalls.h"
 #include "mainlib/ScreenLock.h"
 #include "glue_vc/Print.h"
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <cstdlib>
+#include <thread>
 
 namespace {
 
@@ -37,6 +43,55 @@ TEST_F(ShutdownTest, TheScreenIsReleasedAndTheLoopStopped)
             std::exit(0);
         },
         ::testing::ExitedWithCode(0), "");
+}
+
+// A computation that runs until it is cancelled.
+std::atomic<int> gStage{0};  // 1 running, 2 cancelled, 3 released
+class UntilCancelled : public MANUAL_TOOLS_COMPUTATION {
+public:
+    void cancel() override { cancelled_.store(true); }
+    void run() override
+    {
+        gStage.store(1);
+        while (!cancelled_.load())
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        gStage.store(2);
+    }
+    OBJECT* result() override { return nullptr; }
+    void release() override
+    {
+        gStage.store(3);
+        delete this;
+    }
+
+private:
+    std::atomic<bool> cancelled_{false};
+};
+
+// The child: a job's computation runs when the engine shuts down.
+void ShutDownWhileAComputationRuns()
+{
+    RegisterRunOnMainThreadHandler();
+    SetManualToolsMaker([](OBJECT*, OBJECT*) -> MANUAL_TOOLS_COMPUTATION* { return new UntilCancelled; });
+    OBJECT_LAYER edited;
+    OBJECT_LAYER moved;
+    GetManualToolsWorker()->post(&edited, &moved, nullptr);
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (gStage.load() != 1 && std::chrono::steady_clock::now() < end) {
+        RunMarshalledCall();
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    CHILD_CHECK(gStage.load() == 1);
+    ShutdownEngine();
+    // Cancelled, and released on the main thread before the loop stopped.
+    CHILD_CHECK(gStage.load() == 3);
+    std::exit(0);
+}
+
+TEST_F(ShutdownTest, TheManualToolsWorkerIsStoppedWhileItsComputationRuns)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(ShutDownWhileAComputationRuns(), ::testing::ExitedWithCode(0), "");
 }
 
 }  // namespace
