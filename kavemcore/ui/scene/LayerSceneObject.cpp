@@ -1,6 +1,7 @@
 #include "ui/scene/LayerSceneObject.h"
 
 #include "Device/ManualTools.h"
+#include "Device/MarkingPanelView.h"
 #include "Device/StationState.h"
 #include "Photo/ScenePanels.h"
 #include "document/Figures.h"
@@ -281,6 +282,7 @@ void LayerSceneObject::applyPlacement(const BASIS* change)
         static_cast<MANUAL_TOOLS_WORKER*>(tools)->post(target, moved.get(), this);
     target->transform(*change);
     target->setSectionState(4);
+    MarkingPanelSolutionCache(0);
 }
 
 void LayerSceneObject::notifyIfActive()
