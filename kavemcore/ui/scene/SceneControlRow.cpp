@@ -62,6 +62,7 @@ SCENE_CONTROL* RowOf(void* argument)
 int ShowColourHover(int event, void*, void* row, void*)
 {
     RowOf(row)->showColourLook(event);
+    RowOf(row)->activeToggle->redraw();
     return 0;
 }
 
@@ -84,12 +85,13 @@ void MoveToWindow(Control* control, DesktopWindow* window)
         control->attach();
 }
 
-void ShowToggleState(TOGGLE_BUTTON* toggle, bool on)
+void ShowToggleState(TOGGLE_BUTTON* toggle, bool on, bool redraw)
 {
     if (!toggle)
         return;
     toggle->setState(on ? WIDGET_PRESSED : 0);
-    toggle->redraw();
+    if (redraw)
+        toggle->redraw();
 }
 
 void ChooseRowRemove(void* argument)
@@ -133,8 +135,11 @@ void SCENE_CONTROL::createControls(OBJECT* host)
     const int x = stripLeft;
     const int y = stripTop;
     if (auto* fields = dynamic_cast<EDIT_PANEL*>(host)) {
-        objectCombo = new OBJECT_COMBO(fields, x, y, 128);
+        // Made off the window: the host puts it on at its place.
+        objectCombo = new OBJECT_COMBO(nullptr, x, y, 128);
         objectCombo->setHeight(20);
+        objectCombo->textBox->window = window;
+        fields->linkEdit(objectCombo);
     }
     RADIO_GROUP* group = nullptr;
     if (callback)
@@ -292,7 +297,7 @@ void SCENE_CONTROL::syncState()
         flags |= SCENE_CONTROL_ACTIVE;
     else
         flags &= ~SCENE_CONTROL_ACTIVE;
-    ShowToggleState(activeToggle, drawer != nullptr);
+    ShowToggleState(activeToggle, drawer != nullptr, false);
     if (isCurrent() && currentButton)
         currentButton->redraw();
 }
@@ -306,7 +311,7 @@ void SCENE_CONTROL::setActive(bool on)
         activateNow();
     else
         deactivateNow();
-    ShowToggleState(activeToggle, on);
+    ShowToggleState(activeToggle, on, true);
 }
 
 void SCENE_CONTROL::setColour(const uint32_t* word)
@@ -334,7 +339,6 @@ void SCENE_CONTROL::showColourLook(int event)
                                                     static_cast<int>(b * 0.7)),
                                 full);
     }
-    activeToggle->redraw();
 }
 
 void SCENE_CONTROL::notifyIfActive()

@@ -57,7 +57,7 @@ public:
     void forEachControl(SCENE_STRIP_FN fn, void* user) override;
     // The combo shows the shown object; an active object without a drawer
     // makes one and announces it; the active bit then follows whether a
-    // drawer exists and the colour box shows it.
+    // drawer exists and the colour box takes it (drawn with the row).
     void syncState() override;
     // Activates or deactivates when the state differs; the colour box
     // takes the new state.
@@ -69,7 +69,7 @@ public:
     void setColour(const uint32_t* word);
     // The colour box's look for the pointer over it (CONTROL_MOUSE_ENTER)
     // or not: both backgrounds the nearest palette entry of the colour,
-    // or, resting, the first one that of the colour at 70 %.
+    // or, resting, the first one that of the colour at 70 %. Not redrawn.
     void showColourLook(int event);
     // Takes the drawer out of the view and deletes what is still held.
     void release() override;

@@ -498,6 +498,7 @@ struct RedRow : SCENE_CONTROL {
 void PlaceAtBox(Control* control, const Gr_box& box, void*)
 {
     control->setBox(box);
+    control->attach();
 }
 
 TEST_F(LayerRow, OnTheMemorySurfaceTheRowShowsItsControlsTheColourBoxAndTheHoveredRemoveIcon)
@@ -563,14 +564,35 @@ TEST_F(LayerRow, ANewRowInTheSceneStartsActiveWithItsDrawerAndShowsTheLayer)
     layer->setName("Saw cut");
     layer->colour1 = 230;
     auto* panel = new SCENE_HOST_PANEL(0, 0);
+    panel->show(1);
+    const DesktopWindow* w = panel->getWindow();
+    RepaintDesktop();
+    PaintWholeDesktop();
+    std::vector<int> title;
+    for (int x = 4; x < 120; x += 8)
+        title.push_back(Pixel(w->left + x, w->top + 10));
     auto* row = static_cast<LayerSceneObject*>(panel->addSceneObject(layer.get(), 0));
     ASSERT_TRUE(row);
+    panel->relayoutOverlays();
+    RepaintDesktop();
+    PaintWholeDesktop();
+    std::vector<int> after;
+    for (int x = 4; x < 120; x += 8)
+        after.push_back(Pixel(w->left + x, w->top + 10));
+    EXPECT_EQ(after, title) << "the title bar keeps its look";
     EXPECT_TRUE(row->drawer);
     EXPECT_EQ(row->stateFlags() & 2, 2);
     EXPECT_TRUE(row->activeToggle->isChecked());
     EXPECT_EQ(row->activeToggle->background[1], 230) << "the layer colour";
     ASSERT_TRUE(row->objectCombo);
     EXPECT_EQ(row->objectCombo->getValue(), "Saw cut");
+    // On the window only where the object column places them.
+    for (Control* c : {static_cast<Control*>(row->objectCombo->textBox), static_cast<Control*>(row->activeToggle)}) {
+        Gr_box placed{};
+        ASSERT_TRUE(panel->overlayView()->getChildRect(c, &placed));
+        EXPECT_EQ(c->box.left, panel->overlayView()->box.left + placed.left);
+        EXPECT_EQ(c->box.top, panel->overlayView()->box.top + placed.top);
+    }
     row->setActive(false);
     EXPECT_EQ(row->stateFlags() & 2, 0);
     EXPECT_FALSE(row->activeToggle->isChecked());
