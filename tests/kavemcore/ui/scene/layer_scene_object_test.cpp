@@ -19,6 +19,7 @@
 #include "ui/scene/LayerSceneObject.h"
 #include "ui/toolkit/Edit.h"
 #include "ui/toolkit/Frames.h"
+#include "ui/toolkit/ObjectCombo.h"
 #include "ui/toolkit/Menu.h"
 #include "mainlib/Bitmap8.h"
 #include "mainlib/GrayImage.h"
