@@ -427,6 +427,22 @@ TEST_F(LayerRowInScene, SetLayerPositionByHandleShowsATuningObjectOfTheLayer)
     EXPECT_EQ(StartLayerTuning(&row), 0);
 }
 
+TEST_F(LayerRowInScene, RowCommandsQueuedForADeletedRowDoNothing)
+{
+    auto* gone = new LayerSceneObject;
+    gone->shown = layer.get();
+    gone->callback = &AnswerScene;
+    gone->callbackValue = &scene;
+    MENU menu(10, 10);
+    FillLayerMenu(&menu, gone);
+    for (const char* text : {"Set layer position by handle", "Set as focal plane"})
+        menu.findItem(text)->click();
+    delete gone;
+    RunLayerCalls();
+    EXPECT_EQ(scene.askedType, 0);
+    EXPECT_FALSE(scene.linked);
+}
+
 TEST_F(LayerRowInScene, SetAsFocalPlanePutsBothPlanesAcrossTheCamerasXAxis)
 {
     // The camera turned a quarter about z: its x axis is the world y axis.
