@@ -15,6 +15,7 @@
 #include "ui/figures/LayerPanel.h"
 #include "ui/figures/LayerTools.h"
 #include "ui/figures/StateUpdates.h"
+#include "ui/scene/ChangeNotifiers.h"
 #include "ui/painters/LayerPainters.h"
 #include "ui/toolkit/Menu.h"
 #include "ui/toolkit/Widgets.h"
@@ -125,6 +126,11 @@ void PostForRow(void* sceneObject)
 void StartTuning(LayerSceneObject* row)
 {
     StartLayerTuning(row);
+}
+
+int IsChangeNotifier(const OBJECT* object)
+{
+    return object && object->getType() == CHANGE_NOTIFIER_TYPE ? 1 : 0;
 }
 
 int IsCameraPosition(const OBJECT* object)
@@ -270,6 +276,8 @@ void LayerSceneObject::applyPlacement(const BASIS* change)
             return;
         SetLayerPositionUndoable(target, moved->plane1, moved->plane2);
         target->setSectionState(4);
+        if (OBJECT_LINK* notifier = FindLinked(target, &IsChangeNotifier))
+            NotifyChange(notifier->target(), nullptr, target);
         return;
     }
     void* tools = nullptr;

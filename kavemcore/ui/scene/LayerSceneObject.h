@@ -47,7 +47,8 @@ public:
     bool getPlacement(BASIS& out) override;
     // Null: both sections back to state 0. Otherwise the layer moves by the
     // change; without the scene's mouse-tool mode (value 58 = 1) the move
-    // is one undoable step; in that mode the moved copy also goes to the
+    // is one undoable step that the layer's change notifier hears of; in
+    // that mode the moved copy also goes to the
     // scene's manual-tools worker (value 65) when there is one. Planes that
     // cannot be moved leave the layer (and the undo history) alone.
     void applyPlacement(const BASIS* change) override;

@@ -27,6 +27,7 @@
 #include "ui/desktop/UndoHistories.h"
 #include "crystal/UndoHistory.h"
 #include "Photo/ScenePanels.h"
+#include "ui/scene/ChangeNotifiers.h"
 
 #include <gtest/gtest.h>
 
@@ -488,11 +489,18 @@ TEST_F(LayerRowInScene, PlacementChangesMoveTheLayerAndAFailedOneChangesNothing)
     EXPECT_NEAR(owned->plane1.d, d1 - 0.5, 1e-12);
     EXPECT_EQ(history->count(), entries);
 
-    // Otherwise one undo step; a change that gives no finite planes none.
+    // Otherwise one undo step, told to the layer's change notifier; a
+    // change that gives no finite planes none.
+    auto* notifier = new CHANGE_NOTIFIER(owned);
+    auto* listener = new CHANGE_LISTENER(notifier, nullptr, nullptr);
+    static int heard;
+    heard = 0;
+    listener->setCallback([](void*, OBJECT* source, OBJECT*, OBJECT*) { heard += IsLayer(source); });
     scene.mouseTool = 0;
     row.applyPlacement(&up);
     EXPECT_NEAR(owned->plane1.d, d1 - 1.0, 1e-12);
     EXPECT_EQ(history->count(), entries + 1);
+    EXPECT_EQ(heard, 1);
     const BASIS broken(SPIN(DEVORU(0, 0, 1), 0), DEVORU(0, 0, NAN), 1, 0);
     for (int mode : {0, 1}) {
         scene.mouseTool = mode;
@@ -500,8 +508,11 @@ TEST_F(LayerRowInScene, PlacementChangesMoveTheLayerAndAFailedOneChangesNothing)
         EXPECT_NEAR(owned->plane1.d, d1 - 1.0, 1e-12) << mode;
         EXPECT_EQ(history->count(), entries + 1) << mode;
     }
+    EXPECT_EQ(heard, 1);
     history->clear();
     row.shown = layer.get();
+    delete listener;
+    delete notifier;
     delete owned;
 }
 
