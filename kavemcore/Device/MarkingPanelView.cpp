@@ -35,6 +35,11 @@ bool ShowMarkingInMarkingPanel(OBJECT* marking)
     return true;
 }
 
+OBJECT* MarkingPanelSolutionCache(int argument)
+{
+    return Hooks().solutionCache ? Hooks().solutionCache(argument) : nullptr;
+}
+
 std::vector<DIAMOND_STORAGE*> CurrentMarkingDiamonds()
 {
     std::vector<DIAMOND_STORAGE*> diamonds;

@@ -26,6 +26,9 @@ struct KAVEM_API MARKING_PANEL_HOOKS {
     // A new background-level object from the panel's contour level
     // settings (the caller deletes it).
     CONTOUR_THRESHOLD* (*makeBackgroundLevels)() = nullptr;
+    // The open panel's cached solution data (made empty when it has none);
+    // null without a marking panel.
+    OBJECT* (*solutionCache)(int argument) = nullptr;
 };
 
 KAVEM_API void SetMarkingPanelHooks(const MARKING_PANEL_HOOKS& hooks);
@@ -37,5 +40,8 @@ KAVEM_API bool ShowMarkingInMarkingPanel(OBJECT* marking);
 // The marking panel's background levels (the caller's); null without the
 // hook or when the panel gives none.
 KAVEM_API CONTOUR_THRESHOLD* MakeMarkingPanelBackgroundLevels();
+// The marking panel's cached solution data; null without the hook or
+// without an open marking panel.
+KAVEM_API OBJECT* MarkingPanelSolutionCache(int argument);
 // The stored diamonds of the marking the panel shows.
 KAVEM_API std::vector<DIAMOND_STORAGE*> CurrentMarkingDiamonds();

@@ -50,6 +50,7 @@ const std::string kSample = std::string(VT_BUILD_DIR) + "/samples/Stone.mmd";
 const std::string kSampleBatch = std::string(VT_BUILD_DIR) + "/samples/desktop.bat";
 const std::string kPlanningSample = std::string(VT_BUILD_DIR) + "/samples/Planning.mmd";
 const std::string kLightWriter = std::string(VT_BUILD_DIR) + "/samples/make_light_sample";
+const std::string kLayerWriter = std::string(VT_BUILD_DIR) + "/samples/make_layer_sample";
 const std::string kShotFolder = std::string(VT_BUILD_DIR) + "/Testing/Temporary";
 
 constexpr uint32_t Rgb(int index)
@@ -2473,6 +2474,114 @@ TEST_P(DesktopHost, ALoadedLightsControlPanelToggleRedrawsItsRaysInTheScene)
     const WindowPicture toggled = WaitForPicture("toggled", [&](const WindowPicture& q) { return sceneDiff(q) > 20; });
     EXPECT_GT(CountDiff(settled, toggled, toggle), 20) << "the toggle shows no change";
     EXPECT_GT(sceneDiff(toggled), 20) << "the scene's rays did not change";
+}
+
+// A layer of the loaded project (our writer's Brilliant with a pure red
+// layer "Saw") is dragged from the "FIGURES" panel into the picture of a
+// "Scene" panel ("Main" > "Create scene"): it becomes the first row of the
+// object column (at (5, 202) of the panel), its colour box (x + 132, 24 x
+// 20) in the layer's red; the panel button's menu holds the layer commands
+// and the remove button takes the row away.
+TEST_P(DesktopHost, ALayerDraggedIntoTheScenePanelIsARowWhoseButtonsWork)
+{
+    const std::string project = folder_.path() + "/Layer.mmd";
+    ASSERT_EQ(0, std::system((kLayerWriter + " '" + project + "'").c_str()));
+    StartOnSample();
+    Park();
+    const WindowPicture before = WaitForSettledDesktop("before");
+    ClickTerminalInput(before.height);
+    TypeText("load " + project + "\n");
+    Park();
+    Pause(1500);
+    const WindowPicture loaded = WaitForSettledDesktop("loaded");
+
+    // "Figure" on the workspace bar opens the figures panel; its figure,
+    // then the layer beside it, are chosen.
+    Click(162, loaded.height - 14);
+    Park();
+    Box figures;
+    const WindowPicture listed = WaitForNewWindow(loaded, "figures", 256, 196, 8, figures);
+    ASSERT_NEAR(figures.width(), 256, 8) << "no figures panel; stderr:\n" << host_.err();
+    Click(figures.left + 50, figures.top + 40);
+    Park();
+    const Box attached{figures.left + 132, figures.top + 34, figures.left + 246, figures.top + 50};
+    const WindowPicture chosen = WaitForPicture("figure-chosen", [&](const WindowPicture& q) {
+        return CountDiff(listed, q, attached) > 30;
+    });
+    ASSERT_GT(CountDiff(listed, chosen, attached), 30) << "the layer is not listed";
+    Pause(1200);  // no double click
+    Click(figures.left + 160, figures.top + 40);
+    Park();
+    const WindowPicture picked = WaitForPicture("layer-chosen", [&](const WindowPicture& q) {
+        return CountDiff(chosen, q, attached) > 100;
+    });
+    ASSERT_GT(CountDiff(chosen, picked, attached), 100) << "the layer is not selected";
+
+    // The panel moves up by its title, out of the scene panel's way.
+    MoveTo(figures.left + 100, figures.top + 10);
+    XTestFakeButtonEvent(display_, 1, True, CurrentTime);
+    XFlush(display_);
+    Pause(100);
+    for (int k = 1; k <= 8; ++k)
+        MoveTo(figures.left + 100, figures.top + 10 - 40 * k);
+    XTestFakeButtonEvent(display_, 1, False, CurrentTime);
+    XFlush(display_);
+    Pause(100);
+    Park();
+    WaitForSettledDesktop("figures-moved");
+    figures.top -= 320;
+    figures.bottom -= 320;
+
+    WindowPicture opened;
+    const Box scene = OpenScenePanel(*this, opened);
+    ASSERT_FALSE(scene.empty());
+
+    // The drag: a press on the attached list's drag button, the pointer
+    // into the scene's picture in steps, the release there.
+    const int fx = figures.left + 179, fy = figures.top + 176;
+    MoveTo(fx, fy);
+    XTestFakeButtonEvent(display_, 1, True, CurrentTime);
+    XFlush(display_);
+    Pause(100);
+    const int tx = scene.left + 100, ty = scene.top + 110;
+    for (int k = 1; k <= 10; ++k)
+        MoveTo(fx + (tx - fx) * k / 10, fy + (ty - fy) * k / 10);
+    XTestFakeButtonEvent(display_, 1, False, CurrentTime);
+    XFlush(display_);
+    Pause(100);
+    Park();
+    const Box colourBox{scene.left + 5 + 132 + 3, scene.top + 202 + 2, scene.left + 5 + 132 + 20, scene.top + 202 + 17};
+    const WindowPicture row = WaitForPicture("row", [&](const WindowPicture& q) {
+        return CountColour(q, colourBox, 0xFF0000) > 40;
+    });
+    ASSERT_GT(CountColour(row, colourBox, 0xFF0000), 40) << "no red colour box; stderr:\n" << host_.err();
+    const Box title{scene.left + 2, scene.top + 2, scene.left + 130, scene.top + 18};
+    EXPECT_LT(CountDiff(opened, row, title), 10) << "the row's controls show only in the object column";
+
+    // The panel button's menu (right click) shows the layer's commands.
+    const int px = scene.left + 5 + 208 + 6, py = scene.top + 202 + 6;
+    RightClick(px, py);
+    Park();
+    Box menu;
+    const WindowPicture menuShown = WaitForPicture("layer-menu", [&](const WindowPicture& q) {
+        menu = DiffBox(row, q, {Terminal(q), Box{1256, 590, 1279, 632}, Box{px - 16, py - 16, px + 40, py + 40}});
+        return !menu.empty() && menu.height() >= 11 * 20;
+    });
+    EXPECT_GE(menu.height(), 11 * 20) << "the layer menu's eleven items";
+    // Away from the menu it closes; the remove button takes the row away.
+    Click(1200, 100);
+    Park();
+    const WindowPicture closed = WaitForPicture("menu-closed", [&](const WindowPicture& q) {
+        return CountDiff(row, q, menu) < 20;
+    });
+    Click(scene.left + 5 + 182 + 12, scene.top + 202 + 6);
+    Park();
+    const WindowPicture removed = WaitForPicture("removed", [&](const WindowPicture& q) {
+        return CountColour(q, colourBox, 0xFF0000) == 0;
+    });
+    EXPECT_EQ(CountColour(removed, colourBox, 0xFF0000), 0) << "the row is still there";
+    (void)menuShown;
+    (void)closed;
 }
 
 INSTANTIATE_TEST_SUITE_P(Display, DesktopHost, ::testing::Values(false, true),

@@ -1,4 +1,5 @@
 #include "Marking/panel/MarkingOutPanel.h"
+#include "Marking/panel/SolutionCache.h"
 #include "Marking/process/BrightnessSampler.h"
 #include "Marking/panel/ProcessMenu.h"
 #include "Marking/process/OptimizePageRuns.h"
@@ -1545,6 +1546,7 @@ void InstallMarkingPanelHooks()
     hooks.makeMarking = &MarkingOfDiamond;
     hooks.currentDiamonds = &ShownMarkingDiamonds;
     hooks.makeBackgroundLevels = &MarkingBackgroundLevels;
+    hooks.solutionCache = &MarkingPanelSolutionData;
     SetMarkingPanelHooks(hooks);
     SetGradeSectionCutSource(&ShownMarkingCut);
     SetPhotoInformationBackground(&MarkingBackgroundPhoto);

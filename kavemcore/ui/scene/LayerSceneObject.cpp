@@ -1,26 +1,31 @@
 #include "ui/scene/LayerSceneObject.h"
 
+#include "Device/ManualTools.h"
+#include "Device/MarkingPanelView.h"
 #include "Device/StationState.h"
 #include "Photo/ScenePanels.h"
 #include "document/Figures.h"
+#include "document/FullBasis.h"
 #include "document/Layer.h"
 #include "document/PropertySet.h"
+#include "mainlib/Bitmap8.h"
 #include "mainlib/Events.h"
 #include "mainlib/MainLoop.h"
 #include "mainlib/Object.h"
 #include "ui/figures/LayerPanel.h"
 #include "ui/figures/LayerTools.h"
 #include "ui/figures/StateUpdates.h"
+#include "ui/scene/ChangeNotifiers.h"
 #include "ui/painters/LayerPainters.h"
 #include "ui/toolkit/Menu.h"
 #include "ui/toolkit/Widgets.h"
 
 #include <cmath>
+#include <string>
 
 namespace {
 
 constexpr int kHolderChanged = 7953;
-constexpr int kMouseToolValue = 58;
 
 OBJECT_LAYER* AsLayer(OBJECT* object)
 {
@@ -101,6 +106,53 @@ void SetOnHolder(void* sceneObject)
 LayerSceneObject* RefRow(void* data)
 {
     return dynamic_cast<LayerSceneObject*>(static_cast<OBJECT_REF*>(data)->get());
+}
+
+// The row's commands that need its scene run later on the row still there.
+template <void (*Command)(LayerSceneObject*)>
+void RunForRow(void* data)
+{
+    if (LayerSceneObject* row = RefRow(data))
+        Command(row);
+}
+
+template <void (*Command)(LayerSceneObject*)>
+void PostForRow(void* sceneObject)
+{
+    if (LayerSceneObject* row = AsRow(sceneObject))
+        PostCall(&RunForRow<Command>, nullptr, new OBJECT_REF(row));
+}
+
+void StartTuning(LayerSceneObject* row)
+{
+    StartLayerTuning(row);
+}
+
+int IsChangeNotifier(const OBJECT* object)
+{
+    return object && object->getType() == CHANGE_NOTIFIER_TYPE ? 1 : 0;
+}
+
+int IsCameraPosition(const OBJECT* object)
+{
+    return object && object->getType() == FULL_BASIS_TYPE ? 1 : 0;
+}
+
+bool Finite(const PLANE& plane)
+{
+    return std::isfinite(plane.normal.x) && std::isfinite(plane.normal.y) && std::isfinite(plane.normal.z) &&
+           std::isfinite(plane.d);
+}
+
+// A copy of the layer moved by a world change; null when its planes come
+// out not finite.
+std::unique_ptr<OBJECT_LAYER> MovedCopy(OBJECT_LAYER& layer, const BASIS& change)
+{
+    std::unique_ptr<OBJECT_LAYER> copy(layer.clone());
+    copy->transform(change);
+    if (!Finite(copy->plane1) || !Finite(copy->plane2))
+        return nullptr;
+    return copy;
 }
 
 template <bool On>
@@ -185,6 +237,8 @@ int LayerSceneObject::getType() const
 
 void LayerSceneObject::createControls(OBJECT* host)
 {
+    if (OBJECT_LAYER* shownLayer = layer())
+        colour = static_cast<uint32_t>(PaletteColor(shownLayer->colour1));
     SCENE_CONTROL::createControls(host);
     if (panelButton) {
         panelButton->setClickCallback([](void* row) { return OpenPanel(row), 0; }, this);
@@ -216,18 +270,27 @@ void LayerSceneObject::applyPlacement(const BASIS* change)
     }
     SCENE_PANEL* scene = getScene();
     int mode = 0;
-    const bool tools = scene && scene->getValue(kMouseToolValue, PROPERTY_INT, &mode) == 0 && mode == 1;
-    if (tools) {
-        target->transform(*change);
-    } else {
-        // The moved planes from a copy, then set as one undoable step.
-        std::unique_ptr<OBJECT_LAYER> moved(target->clone());
+    if (!scene || scene->getValue(SCENE_VALUE_MOUSE_TOOL, PROPERTY_INT, &mode) != 0 || mode != 1) {
+        const std::unique_ptr<OBJECT_LAYER> moved = MovedCopy(*target, *change);
         if (!moved)
             return;
-        moved->transform(*change);
         SetLayerPositionUndoable(target, moved->plane1, moved->plane2);
+        target->setSectionState(4);
+        if (OBJECT_LINK* notifier = FindLinked(target, &IsChangeNotifier))
+            NotifyChange(notifier->target(), nullptr, target);
+        return;
     }
+    void* tools = nullptr;
+    if (scene->getValue(SCENE_VALUE_MANUAL_TOOLS, PROPERTY_POINTER, &tools) != 0)
+        tools = nullptr;
+    const std::unique_ptr<OBJECT_LAYER> moved = MovedCopy(*target, *change);
+    if (!moved)
+        return;
+    if (tools)
+        static_cast<MANUAL_TOOLS_WORKER*>(tools)->post(target, moved.get(), this);
+    target->transform(*change);
     target->setSectionState(4);
+    MarkingPanelSolutionCache(0);
 }
 
 void LayerSceneObject::notifyIfActive()
@@ -279,6 +342,7 @@ void RegisterLayerSceneObjects()
 void FillLayerMenu(MENU* menu, void* sceneObject)
 {
     menu->addItem(&OpenPanel, sceneObject, "Control panel", 0);
+    menu->addItem(&PostForRow<&StartTuning>, sceneObject, "Set layer position by handle", 0);
     menu->addSeparator();
     menu->addItem(&PostCommand<&kRevert>, sceneObject, kRevert, 0);
     menu->addItem(&PostCommand<&kLarge>, sceneObject, kLarge, 0);
@@ -289,6 +353,8 @@ void FillLayerMenu(MENU* menu, void* sceneObject)
     menu->addSeparator();
     menu->addItem(&SetOnHolder, sceneObject, "Set as holder plane", 0);
     menu->addItem(&CopyToHolder, sceneObject, "Copy value to holder plane", 0);
+    menu->addSeparator();
+    menu->addItem(&PostForRow<&SetLayerAsFocalPlane>, sceneObject, "Set as focal plane", 0);
 }
 
 void FillRefractionMenu(MENU* menu, void* sceneObject)
@@ -326,4 +392,65 @@ void SetLayerOnHolderPlane(OBJECT* object)
     layer->plane1.d -= thickness;
     layer->update();
     QueueLayerStateUpdate(layer);
+}
+
+// ---- Focal plane, tuning ------------------------------------------------------------------
+
+void SetLayerAsFocalPlane(LayerSceneObject* row)
+{
+    OBJECT_LAYER* target = row ? row->layer() : nullptr;
+    SCENE_PANEL* scene = target ? row->getScene() : nullptr;
+    OBJECT* picture = scene ? scene->getPicture() : nullptr;
+    OBJECT_LINK* link = picture ? FindLinked(picture, &IsCameraPosition) : nullptr;
+    if (!link)
+        return;
+    const BASIS& camera = static_cast<FULL_BASIS*>(link->target())->placement;
+    const SPIN& q = camera.spin;
+    // The camera's x axis.
+    const DEVORU n(q.w * q.w + q.x * q.x - q.y * q.y - q.z * q.z, 2 * (q.w * q.z + q.x * q.y),
+                   2 * (q.x * q.z - q.w * q.y));
+    target->setFromWorldPlane(PLANE(n, -(n | camera.shift)));
+    target->update();
+    QueueLayerStateUpdate(target);
+}
+
+LAYER_TUNING_OBJECT::LAYER_TUNING_OBJECT(OBJECT_LAYER* layer)
+    : NAMED_OBJECT((std::string("Tune: ") + (layer && layer->getName() ? layer->getName() : "")).c_str()),
+      layerRef(layer)
+{
+}
+
+int LAYER_TUNING_OBJECT::getType() const
+{
+    return LAYER_TUNING_OBJECT_TYPE;
+}
+
+OBJECT_LAYER* LAYER_TUNING_OBJECT::layer()
+{
+    return AsLayer(layerRef.get());
+}
+
+int IsLayerTuningObject(const OBJECT* object)
+{
+    return object && object->getType() == LAYER_TUNING_OBJECT_TYPE ? 1 : 0;
+}
+
+int StartLayerTuning(LayerSceneObject* row)
+{
+    OBJECT_LAYER* target = row ? row->layer() : nullptr;
+    SCENE_PANEL* scene = target ? row->getScene() : nullptr;
+    if (!scene)
+        return 0;
+    auto* tuning = new LAYER_TUNING_OBJECT(target);
+    SCENE_HANDLE* shown = scene->findSceneObjects(tuning, 1);
+    if (!shown) {
+        delete tuning;
+        return 0;
+    }
+    void* linked = tuning;
+    scene->setValue(SCENE_VALUE_ADD_OBJECT, PROPERTY_POINTER, &linked);
+    shown->setVisible(1);
+    delete shown;
+    PostCallEx(nullptr, nullptr, nullptr, 0);  // wakes the main loop
+    return 1;
 }

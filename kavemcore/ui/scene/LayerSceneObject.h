@@ -6,6 +6,7 @@
 // plane or the photo's focal plane.
 
 #include "KavemApi.h"
+#include "document/ObjectNames.h"
 #include "ui/scene/SceneControlRow.h"
 
 #include <memory>
@@ -38,14 +39,18 @@ public:
 class KAVEM_API LayerSceneObject : public SCENE_CONTROL {
 public:
     int getType() const override;
-    // The row; the panel button opens the layer's panel and offers the
-    // layer menu, the colour box offers the refraction menu.
+    // The row, its colour box in the layer's colour; the panel button
+    // opens the layer's panel and offers the layer menu, the colour box
+    // offers the refraction menu.
     void createControls(OBJECT* host) override;
     // The identity placement; answers the current bit.
     bool getPlacement(BASIS& out) override;
     // Null: both sections back to state 0. Otherwise the layer moves by the
     // change; without the scene's mouse-tool mode (value 58 = 1) the move
-    // is one undoable step.
+    // is one undoable step that the layer's change notifier hears of; in
+    // that mode the moved copy also goes to the
+    // scene's manual-tools worker (value 65) when there is one. Planes that
+    // cannot be moved leave the layer (and the undo history) alone.
     void applyPlacement(const BASIS* change) override;
     void notifyIfActive() override;
     // A new layer drawer (coloured) when previous is null, else previous.
@@ -62,6 +67,32 @@ public:
     uint32_t layerFlags = 0;
 };
 
+enum : int { LAYER_TUNING_OBJECT_TYPE = 8203 };
+
+// The layer being placed by handle points in a scene: "Tune: " and the
+// layer's name, with a reference to the layer.
+class KAVEM_API LAYER_TUNING_OBJECT : public NAMED_OBJECT {
+public:
+    explicit LAYER_TUNING_OBJECT(OBJECT_LAYER* layer);
+    int getType() const override;
+    // Null once the layer is gone.
+    OBJECT_LAYER* layer();
+
+    OBJECT_REF layerRef;
+};
+
+// 1 for an object of type 8203.
+KAVEM_API int IsLayerTuningObject(const OBJECT* object);
+
+// The positioning by handle: a tuning object of the row's layer shown
+// (and made active) in the row's scene and linked to it (value 57). 0
+// without a scene or a layer, or when the scene shows no tuning object
+// (then nothing is kept).
+KAVEM_API int StartLayerTuning(LayerSceneObject* row);
+// Both planes of the row's layer on the photo's focal plane: the plane
+// through the camera position (the scene picture's linked FULL_BASIS)
+// across the camera's x axis; updated. Nothing without them.
+KAVEM_API void SetLayerAsFocalPlane(LayerSceneObject* row);
 KAVEM_API SCENE_OBJECT* NewLayerSceneObject();
 // The scene module's layer factory (8451, layers).
 KAVEM_API void RegisterLayerSceneObjects();

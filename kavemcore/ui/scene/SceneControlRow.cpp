@@ -1,11 +1,14 @@
 #include "ui/scene/SceneControlRow.h"
 
+#include "mainlib/Bitmap8.h"
 #include "mainlib/Desktop.h"
 #include "mainlib/MainLoop.h"
 #include "mainlib/Object.h"
 #include "mainlib/ScreenBitmap.h"
 #include "mainlib/Stream.h"
 #include "ui/toolkit/Buttons.h"
+#include "ui/toolkit/Edit.h"
+#include "ui/toolkit/Frames.h"
 #include "ui/toolkit/Menu.h"
 #include "ui/toolkit/Panel.h"
 #include "ui/toolkit/ObjectCombo.h"
@@ -34,11 +37,14 @@ void RunIfAlive(void* data)
         (c->*Action)();
 }
 
+// The row icons hold one picture each, shown whole (mode 0).
 int ShowRowHoverIcon(int event, void*, void* data, void* extra)
 {
     auto* control = static_cast<BITMAP_CONTROL*>(data);
     const char* const* icons = static_cast<const char* const*>(extra);
-    control->setPictureFileIndexed(icons[event == CONTROL_MOUSE_ENTER ? 1 : 0], 1, 0, 0);
+    const bool over = event == CONTROL_MOUSE_ENTER;
+    SetLookColourWord(control, over ? SCENE_ROW_HIGHLIGHT : 0);
+    control->setPictureFileIndexed(icons[over ? 1 : 0], 0, 0, 0);
     control->redraw();
     return 0;
 }
@@ -51,6 +57,41 @@ void ReleaseRowHoverIcons(void* extra)
 SCENE_CONTROL* RowOf(void* argument)
 {
     return static_cast<SCENE_CONTROL*>(argument);
+}
+
+int ShowColourHover(int event, void*, void* row, void*)
+{
+    RowOf(row)->showColourLook(event);
+    RowOf(row)->activeToggle->redraw();
+    return 0;
+}
+
+// The window of a host: a window, or a panel's.
+DesktopWindow* HostWindow(OBJECT* host)
+{
+    if (auto* window = dynamic_cast<DesktopWindow*>(host))
+        return window;
+    auto* panel = dynamic_cast<PANEL*>(host);
+    return panel ? panel->getWindow() : nullptr;
+}
+
+void MoveToWindow(Control* control, DesktopWindow* window)
+{
+    if (!control)
+        return;
+    control->detach();
+    control->window = window;
+    if (window)
+        control->attach();
+}
+
+void ShowToggleState(TOGGLE_BUTTON* toggle, bool on, bool redraw)
+{
+    if (!toggle)
+        return;
+    toggle->setState(on ? WIDGET_PRESSED : 0);
+    if (redraw)
+        toggle->redraw();
 }
 
 void ChooseRowRemove(void* argument)
@@ -71,18 +112,35 @@ void SetControlHoverIcons(BITMAP_CONTROL* control, const char* offIcon, const ch
     for (int event : {CONTROL_MOUSE_ENTER, CONTROL_MOUSE_LEAVE})
         control->addEventHandler(event, &ShowRowHoverIcon, control, new const char*[2]{offIcon, onIcon},
                                  &ReleaseRowHoverIcons);
-    control->setPictureFileIndexed(offIcon, 1, 0, 0);
+    control->setPictureFileIndexed(offIcon, 0, 0, 0);
+}
+
+void SetLookColourWord(BITMAP_CONTROL* control, int word)
+{
+    CONTROL_LOOK* look = control->getLook();
+    if (!look)
+        return;
+    const CONTROL_LOOK plain;
+    if (word)
+        look->setColors(word & 0xFF, (word >> 8) & 0xFF);
+    else
+        look->setColors(plain.colours[0], plain.colours[1]);
 }
 
 void SCENE_CONTROL::createControls(OBJECT* host)
 {
-    DesktopWindow* window = dynamic_cast<DesktopWindow*>(host);
-    if (auto* panel = dynamic_cast<PANEL*>(host); !window && panel)
-        window = panel->getWindow();
+    DesktopWindow* window = HostWindow(host);
     if (!window)
         return;
     const int x = stripLeft;
     const int y = stripTop;
+    if (auto* fields = dynamic_cast<EDIT_PANEL*>(host)) {
+        // Made off the window: the host puts it on at its place.
+        objectCombo = new OBJECT_COMBO(nullptr, x, y, 128);
+        objectCombo->setHeight(20);
+        objectCombo->textBox->window = window;
+        fields->linkEdit(objectCombo);
+    }
     RADIO_GROUP* group = nullptr;
     if (callback)
         callBack(&group, SCENE_OWNER_RADIO_GROUP);
@@ -90,7 +148,17 @@ void SCENE_CONTROL::createControls(OBJECT* host)
         window, (flags & SCENE_CONTROL_ACTIVE) ? 1 : 0, x + 130, y, 24, 20,
         [](void* a) { return RowOf(a)->postActivate(), 0; }, [](void* a) { return RowOf(a)->postDeactivate(), 0; },
         this);
+    auto* look = new CONTROL_LOOK_3D;
+    look->centreX = 11.5;
+    look->centreY = 9.5;
+    look->radius[0] = 4.0;
+    look->radius[1] = 7.0;
+    look->frameColour = 184;
+    activeToggle->setLook(look);
     activeToggle->setColors(184, 184);
+    for (int event : {CONTROL_MOUSE_ENTER, CONTROL_MOUSE_LEAVE})
+        activeToggle->addEventHandler(event, &ShowColourHover, this, nullptr, nullptr);
+    showColourLook(CONTROL_MOUSE_LEAVE);
     currentButton = new GROUP_BUTTON(
         window, group, nullptr, x + 156, y, 24, 20, [](void* a) { return RowOf(a)->postCurrent(true, true), 0; },
         [](void* a) { return RowOf(a)->postCurrent(false, true), 0; },
@@ -171,12 +239,30 @@ void SCENE_CONTROL::setCurrent(bool on)
         flags &= ~SCENE_CONTROL_CURRENT;
 }
 
+void SCENE_CONTROL::attachHost(OBJECT* host)
+{
+    DesktopWindow* window = host ? HostWindow(host) : nullptr;
+    if (objectCombo) {
+        objectCombo->detach();
+        objectCombo->textBox->window = window;
+        if (objectCombo->owner)
+            objectCombo->owner->unlinkEdit(objectCombo);
+        if (auto* fields = dynamic_cast<EDIT_PANEL*>(host))
+            fields->linkEdit(objectCombo);
+    }
+    for (Control* c : {static_cast<Control*>(activeToggle), static_cast<Control*>(currentButton),
+                       static_cast<Control*>(removeButton), static_cast<Control*>(panelButton)})
+        MoveToWindow(c, window);
+}
+
 void SCENE_CONTROL::forEachControlRect(SCENE_STRIP_RECT_FN fn, void* user)
 {
     if (!fn)
         return;
     const int x = stripLeft;
     const int y = stripTop;
+    if (objectCombo)
+        fn(objectCombo->textBox, Gr_box{x, y, x + 127, y + 19}, user);
     Control* const controls[4] = {activeToggle, currentButton, removeButton, panelButton};
     for (int i = 0; i < 4; ++i) {
         const int left = x + 130 + 26 * i;
@@ -189,10 +275,70 @@ void SCENE_CONTROL::forEachControl(SCENE_STRIP_FN fn, void* user)
 {
     if (!fn)
         return;
-    for (Control* c : {static_cast<Control*>(activeToggle), static_cast<Control*>(currentButton),
+    for (Control* c : {objectCombo ? static_cast<Control*>(objectCombo->textBox) : nullptr,
+                       static_cast<Control*>(activeToggle), static_cast<Control*>(currentButton),
                        static_cast<Control*>(removeButton), static_cast<Control*>(panelButton)})
         if (c)
             fn(c, user);
+}
+
+void SCENE_CONTROL::syncState()
+{
+    if (objectCombo) {
+        objectCombo->setObject(shown);
+        objectCombo->updateText();
+    }
+    if ((flags & SCENE_CONTROL_ACTIVE) && !drawer) {
+        drawer = makeDrawer(nullptr);
+        if (drawer)
+            notifyOwner(drawer, SCENE_OWNER_ACTIVE);
+    }
+    if (drawer)
+        flags |= SCENE_CONTROL_ACTIVE;
+    else
+        flags &= ~SCENE_CONTROL_ACTIVE;
+    ShowToggleState(activeToggle, drawer != nullptr, false);
+    if (isCurrent() && currentButton)
+        currentButton->redraw();
+}
+
+void SCENE_CONTROL::setActive(bool on)
+{
+    const bool was = (flags & SCENE_CONTROL_ACTIVE) != 0;
+    if (was == on)
+        return;
+    if (on)
+        activateNow();
+    else
+        deactivateNow();
+    ShowToggleState(activeToggle, on, true);
+}
+
+void SCENE_CONTROL::setColour(const uint32_t* word)
+{
+    if (!word)
+        return;
+    colour = *word;
+    showColourLook(CONTROL_MOUSE_LEAVE);
+    if (activeToggle)
+        activeToggle->redraw();
+}
+
+void SCENE_CONTROL::showColourLook(int event)
+{
+    if (!activeToggle)
+        return;
+    const int r = (colour >> 16) & 0xFF, g = (colour >> 8) & 0xFF, b = colour & 0xFF;
+    const int full = NearestPaletteIndex(r, g, b);
+    if (event == CONTROL_MOUSE_ENTER) {
+        SetLookColourWord(activeToggle, SCENE_ROW_HIGHLIGHT);
+        activeToggle->setColors(full, full);
+    } else {
+        SetLookColourWord(activeToggle, 0);
+        activeToggle->setColors(NearestPaletteIndex(static_cast<int>(r * 0.7), static_cast<int>(g * 0.7),
+                                                    static_cast<int>(b * 0.7)),
+                                full);
+    }
 }
 
 void SCENE_CONTROL::notifyIfActive()

@@ -40,19 +40,37 @@ public:
     int isCurrent() const { return (flags & SCENE_CONTROL_CURRENT) ? 1 : 0; }
     virtual void setCurrent(bool on);
 
-    // The row on the host's window at the corner of the strip box: colour
-    // box, current button (in the scene's radio group), remove button
-    // (click or its "Remove control" menu) and panel button, with their
-    // hover icons. Nothing for a host without a window (a panel gives
-    // its own).
+    // The row on the host's window at the corner of the strip box: the
+    // object combo (only on an edit panel), the colour box, the current
+    // button (in the scene's radio group), the remove button (click or its
+    // "Remove control" menu) and the panel button, with their hover looks.
+    // Nothing for a host without a window (a panel gives its own).
     void createControls(OBJECT* host) override;
+    // The row's controls onto the host's window (off every window for
+    // null); the combo joins the host's fields.
+    void attachHost(OBJECT* host) override;
 
     // The control boxes of the row from the corner of its box: combo,
     // colour box, current button, remove button, panel button.
     void forEachControlRect(SCENE_STRIP_RECT_FN fn, void* user) override;
     // The controls that exist, in the same order.
     void forEachControl(SCENE_STRIP_FN fn, void* user) override;
+    // The combo shows the shown object; an active object without a drawer
+    // makes one and announces it; the active bit then follows whether a
+    // drawer exists and the colour box takes it (drawn with the row).
+    void syncState() override;
+    // Activates or deactivates when the state differs; the colour box
+    // takes the new state.
+    virtual void setActive(bool on);
     void notifyIfActive() override;
+    // The colour (0x00RRGGBB) of the colour box and the drawings.
+    uint32_t* colourWord() { return &colour; }
+    // Stores the colour and repaints the colour box in its resting look.
+    void setColour(const uint32_t* word);
+    // The colour box's look for the pointer over it (CONTROL_MOUSE_ENTER)
+    // or not: both backgrounds the nearest palette entry of the colour,
+    // or, resting, the first one that of the colour at 70 %. Not redrawn.
+    void showColourLook(int event);
     // Takes the drawer out of the view and deletes what is still held.
     void release() override;
     // The same; answers whether the object was active.
@@ -86,9 +104,15 @@ public:
     SCENE_DRAWER* drawer = nullptr;
 };
 
-// The control shows onIcon while the pointer is over it, else offIcon
-// (the names must outlive the control); it starts with offIcon.
+// The control shows onIcon and the highlight colour word while the pointer
+// is over it, else offIcon and no highlight (the names must outlive the
+// control); it starts with offIcon.
 KAVEM_API void SetControlHoverIcons(BITMAP_CONTROL* control, const char* offIcon, const char* onIcon);
+// The highlight of a control's look: the bevel colours of the word's low
+// and high byte, or the look's own for 0. Nothing without a look.
+KAVEM_API void SetLookColourWord(BITMAP_CONTROL* control, int word);
+
+enum : int { SCENE_ROW_HIGHLIGHT = 0x0F10 };
 
 // The row icons (shown, current, remove and panel, each resting and under
 // the pointer), in the order of their preloading.

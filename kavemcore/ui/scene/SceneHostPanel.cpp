@@ -143,8 +143,10 @@ bool Checked(const BITMAP_CONTROL* b)
     return b && (b->flags & WIDGET_PRESSED) != 0;
 }
 
+// The control leaves the window until the view places it.
 void AddStripControl(Control* control, const Gr_box& box, void* view)
 {
+    control->detach();
     static_cast<SCROLL_VIEW*>(view)->addChild(control, &box);
 }
 
@@ -584,6 +586,7 @@ SCENE_OBJECT* SCENE_HOST_PANEL::addSceneObject(OBJECT* object, int column)
         columnHeights_[column] += h + 2;
     o->createControls(this);
     o->forEachControlRect(&AddStripControl, overlayView_);
+    overlayView_->layout();  // the controls at their places before they draw
     o->syncState();
     overlays_.push_back(o);
     if (SCENE_STRIP_HOST* showing = showingHost(); showing != stripHost_) {

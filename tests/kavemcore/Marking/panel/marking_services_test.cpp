@@ -8,6 +8,8 @@
 #include "Marking/panel/MarkingOutPanel.h"
 #include "Marking/panel/MarkingPanelServices.h"
 #include "Marking/panel/MarkingRoughReport.h"
+#include "Marking/panel/SolutionCache.h"
+#include "Device/MarkingPanelView.h"
 #include "document/PropertySet.h"
 #include "Marking/process/PreviousObjectsDialog.h"
 #include "Marking/process/ProcessRun.h"
@@ -129,6 +131,27 @@ TEST_F(MarkingServices, WithoutAPanelEveryEntryAnswersNothing)
     EXPECT_FALSE(RunVoDedirForMarkingPanel());
     EXPECT_EQ(GetMarkingPanelPhotoTransform(), nullptr);
     EXPECT_TRUE(owner.codes.empty());
+}
+
+TEST_F(MarkingServices, TheSolutionCacheIsMadeOnceAndGoesWithThePanel)
+{
+    const MARKING_PANEL_HOOKS saved = MarkingPanelHooks();
+    MARKING_PANEL_HOOKS hooks = saved;
+    hooks.solutionCache = &MarkingPanelSolutionData;  // as the panel's start-up installs it
+    SetMarkingPanelHooks(hooks);
+    EXPECT_EQ(MarkingPanelSolutionCache(0), nullptr) << "no marking panel";
+    open();
+    OBJECT* cache = MarkingPanelSolutionCache(0);
+    ASSERT_NE(cache, nullptr);
+    EXPECT_NE(dynamic_cast<MARKING_SOLUTION_CACHE*>(cache), nullptr);
+    EXPECT_EQ(MarkingPanelSolutionCache(0), cache);
+    // Held by its link to the panel alone (it goes with its last link), and
+    // not stored with the project.
+    EXPECT_NE(FindLinkTo(cache, panel), nullptr);
+    EXPECT_EQ(cache->firstLink()->next(), nullptr);
+    EXPECT_TRUE(cache->flags & OBJECT_DELETE_UNLINKED);
+    close();
+    SetMarkingPanelHooks(saved);
 }
 
 TEST_F(MarkingServices, ModelFallsBackToModel3ThenSimpleAndRunContextIsFilled)

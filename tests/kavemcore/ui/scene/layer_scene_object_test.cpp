@@ -17,9 +17,21 @@
 #include "ui/toolkit/Widgets.h"
 #include "ui/painters/LayerPainters.h"
 #include "ui/scene/LayerSceneObject.h"
+#include "ui/toolkit/Edit.h"
+#include "ui/toolkit/Frames.h"
+#include "ui/toolkit/ObjectCombo.h"
 #include "ui/toolkit/Menu.h"
+#include "mainlib/Bitmap8.h"
+#include "mainlib/GrayImage.h"
+#include "document/FullBasis.h"
+#include "ui/desktop/UndoHistories.h"
+#include "crystal/UndoHistory.h"
+#include "Photo/ScenePanels.h"
+#include "ui/scene/ChangeNotifiers.h"
 
 #include <gtest/gtest.h>
+
+#include <cmath>
 
 #include <algorithm>
 #include <cstring>
@@ -32,6 +44,16 @@ namespace layer_scene_test {
 void RunLayerCalls()
 {
     loop_test::TurnRunner().run(10);
+}
+
+// The layer factory, registered once per test program as at engine
+// start-up (a factory cannot be taken back).
+void RegisterLayerFactoryOnce()
+{
+    if (SCENE_OBJECT* registered = CreateSceneObjectByType(LAYER_SCENE_OBJECT_TYPE))
+        delete registered;
+    else
+        RegisterLayerSceneObjects();
 }
 
 int g_holderEvents = 0;
@@ -141,11 +163,17 @@ TEST_F(LayerRow, MenuOrder)
     for (int i = 0; i < menu.getItemCount(); ++i)
         if (const char* text = static_cast<MENU_ITEM*>(menu.getItem(i))->getText())
             texts.push_back(text);
-    const std::vector<std::string> expected{"Control panel",        "Revert",
-                                            "Make large piece",     "Make small piece",
-                                            "Cutting for 2 pieces", "Cutting for 1 piece",
-                                            "Cutting layer",        "Set as holder plane",
-                                            "Copy value to holder plane"};
+    const std::vector<std::string> expected{"Control panel",
+                                            "Set layer position by handle",
+                                            "Revert",
+                                            "Make large piece",
+                                            "Make small piece",
+                                            "Cutting for 2 pieces",
+                                            "Cutting for 1 piece",
+                                            "Cutting layer",
+                                            "Set as holder plane",
+                                            "Copy value to holder plane",
+                                            "Set as focal plane"};
     std::vector<std::string> named;
     for (const std::string& t : texts)
         if (!t.empty())
@@ -207,10 +235,7 @@ TEST_F(LayerRow, PlacementQueryIsTheIdentityAndAnswersTheCurrentBit)
 
 TEST_F(LayerRow, TheFactoryMakesALayerRowForALayer)
 {
-    if (SCENE_OBJECT* registered = CreateSceneObjectByType(LAYER_SCENE_OBJECT_TYPE))
-        delete registered;
-    else
-        RegisterLayerSceneObjects();  // as at engine start-up
+    RegisterLayerFactoryOnce();
     std::unique_ptr<SCENE_OBJECT> made(CreateSceneObjectFor(layer.get()));
     ASSERT_TRUE(made);
     EXPECT_EQ(made->getType(), 8451);
@@ -285,10 +310,7 @@ TEST_F(LayerRow, TheRowsControlsSitAtTheirBoxesAndTheRemoveButtonTakesTheRowAway
 TEST_F(LayerRow, InTheScenePanelTheRowSitsInTheObjectColumnAndItsRemoveButtonTakesItAway)
 {
     RegisterScenePanelType();
-    if (SCENE_OBJECT* registered = CreateSceneObjectByType(LAYER_SCENE_OBJECT_TYPE))
-        delete registered;
-    else
-        RegisterLayerSceneObjects();
+    RegisterLayerFactoryOnce();
     auto* panel = new SCENE_HOST_PANEL(0, 0);
     SCENE_OBJECT* object = panel->addSceneObject(layer.get(), 0);
     ASSERT_TRUE(object);
@@ -301,6 +323,310 @@ TEST_F(LayerRow, InTheScenePanelTheRowSitsInTheObjectColumnAndItsRemoveButtonTak
     row->removeButton->click();
     RunLayerCalls();
     EXPECT_TRUE(panel->overlays().empty());
+    SetZoomSystem(nullptr);
+}
+
+// A scene for the row's commands: the mouse-tool mode (value 58), no
+// manual-tools worker (value 65 refused), a picture, and the objects it
+// was asked to show and link.
+class TestScene : public SCENE_PANEL {
+public:
+    struct Shown : SCENE_HANDLE {
+        explicit Shown(TestScene* scene) : scene(scene) {}
+        int isVisible() override { return 0; }
+        void setVisible(int on) override { scene->madeVisible += on; }
+        int isSelected() override { return 0; }
+        void setSelected(int) override {}
+        OBJECT* engineObject() override { return nullptr; }
+        int getValue(int, int, void*) override { return 1; }
+        int setValue(int, int, void*) override { return 1; }
+        TestScene* scene;
+    };
+    int getValue(int id, int type, void* buffer) override
+    {
+        if (id == SCENE_VALUE_MOUSE_TOOL && type == PROPERTY_INT) {
+            *static_cast<int*>(buffer) = mouseTool;
+            return 0;
+        }
+        if (id == SCENE_VALUE_MANUAL_TOOLS)
+            return 1;
+        return SCENE_PANEL::getValue(id, type, buffer);
+    }
+    int setValue(int id, int type, void* buffer) override
+    {
+        if (id == SCENE_VALUE_ADD_OBJECT && type == PROPERTY_POINTER) {
+            linked.reset(*static_cast<OBJECT**>(buffer));
+            return 0;
+        }
+        return SCENE_PANEL::setValue(id, type, buffer);
+    }
+    OBJECT* getPicture() override { return picture; }
+    SCENE_HANDLE* findSceneObjects(OBJECT* object, int create) override
+    {
+        asked = object ? object->getName() : "";
+        askedType = object ? object->getType() : 0;
+        return create && shows ? new Shown(this) : nullptr;
+    }
+
+    int mouseTool = 0;
+    bool shows = true;
+    OBJECT* picture = nullptr;
+    std::string asked;
+    int askedType = 0;
+    int madeVisible = 0;
+    std::unique_ptr<OBJECT> linked;
+};
+
+intptr_t AnswerScene(SCENE_OBJECT*, void* scene, void* data, int kind)
+{
+    if (kind == SCENE_OWNER_SCENE)
+        *static_cast<SCENE_PANEL**>(data) = static_cast<SCENE_PANEL*>(scene);
+    return 0;
+}
+
+class LayerRowInScene : public LayerRow {
+protected:
+    void SetUp() override
+    {
+        LayerRow::SetUp();
+        row.callback = &AnswerScene;
+        row.callbackValue = &scene;
+    }
+    void TearDown() override
+    {
+        row.callback = nullptr;
+        LayerRow::TearDown();
+    }
+    TestScene scene;
+};
+
+TEST_F(LayerRowInScene, SetLayerPositionByHandleShowsATuningObjectOfTheLayer)
+{
+    layer->setName(nullptr);
+    choose("Set layer position by handle");
+    EXPECT_EQ(scene.askedType, 0) << "runs from the queue";
+    RunLayerCalls();
+    EXPECT_EQ(scene.askedType, 8203);
+    EXPECT_EQ(scene.asked, "Tune: ") << "an unnamed layer";
+    EXPECT_EQ(scene.madeVisible, 1);
+    ASSERT_TRUE(scene.linked);
+    auto* tuning = dynamic_cast<LAYER_TUNING_OBJECT*>(scene.linked.get());
+    ASSERT_TRUE(tuning);
+    EXPECT_EQ(tuning->layer(), layer.get());
+    EXPECT_TRUE(IsLayerTuningObject(tuning));
+
+    layer->setName("Saw");
+    EXPECT_EQ(StartLayerTuning(&row), 1);
+    EXPECT_EQ(scene.asked, "Tune: Saw");
+
+    // A scene that shows no tuning object keeps none; no scene, no layer: 0.
+    scene.linked.reset();
+    scene.shows = false;
+    EXPECT_EQ(StartLayerTuning(&row), 0);
+    EXPECT_FALSE(scene.linked);
+    row.callback = nullptr;
+    EXPECT_EQ(StartLayerTuning(&row), 0);
+}
+
+TEST_F(LayerRowInScene, RowCommandsQueuedForADeletedRowDoNothing)
+{
+    auto* gone = new LayerSceneObject;
+    gone->shown = layer.get();
+    gone->callback = &AnswerScene;
+    gone->callbackValue = &scene;
+    MENU menu(10, 10);
+    FillLayerMenu(&menu, gone);
+    for (const char* text : {"Set layer position by handle", "Set as focal plane"})
+        menu.findItem(text)->click();
+    delete gone;
+    RunLayerCalls();
+    EXPECT_EQ(scene.askedType, 0);
+    EXPECT_FALSE(scene.linked);
+}
+
+TEST_F(LayerRowInScene, SetAsFocalPlanePutsBothPlanesAcrossTheCamerasXAxis)
+{
+    // The camera turned a quarter about z: its x axis is the world y axis.
+    BASIS camera(SPIN(DEVORU(0, 0, 1), M_PI / 2), DEVORU(0, 3, 0), 1, 0);
+    auto* position = new FULL_BASIS(camera);
+    struct Photo : OBJECT {
+    } photo;
+    LinkObjects(&photo, position);
+    layer->plane1 = PLANE(DEVORU(1, 0, 0), 5);
+    layer->plane2 = PLANE(DEVORU(1, 0, 0), 6);
+
+    choose("Set as focal plane");  // no picture yet: nothing
+    RunLayerCalls();
+    EXPECT_DOUBLE_EQ(layer->plane1.d, 5);
+
+    scene.picture = &photo;
+    choose("Set as focal plane");
+    EXPECT_DOUBLE_EQ(layer->plane1.d, 5) << "runs from the queue";
+    RunLayerCalls();
+    for (const PLANE* p : {&layer->plane1, &layer->plane2}) {
+        EXPECT_NEAR(p->normal.x, 0, 1e-12);
+        EXPECT_NEAR(p->normal.y, 1, 1e-12);
+        EXPECT_NEAR(p->normal.z, 0, 1e-12);
+        EXPECT_NEAR(p->d, -3, 1e-12);
+    }
+    delete position;
+}
+
+TEST_F(LayerRowInScene, PlacementChangesMoveTheLayerAndAFailedOneChangesNothing)
+{
+    std::unique_ptr<POLYHEDRON_ENTRY> figure(figure_panels::CubeFigure(1));
+    auto* owned = new OBJECT_LAYER(figure.get());
+    row.shown = owned;
+    const double d1 = owned->plane1.d;
+    UNDO_HISTORY* history = GetUndoHistory();
+    const int entries = history->count();
+
+    // The mouse-tool mode without a manual-tools worker still moves it, with
+    // no undo step.
+    scene.mouseTool = 1;
+    const BASIS up(SPIN(DEVORU(0, 0, 1), 0), DEVORU(0, 0, 0.5), 1, 0);
+    row.applyPlacement(&up);
+    EXPECT_NEAR(owned->plane1.d, d1 - 0.5, 1e-12);
+    EXPECT_EQ(history->count(), entries);
+
+    // Otherwise one undo step, told to the layer's change notifier; a
+    // change that gives no finite planes none.
+    auto* notifier = new CHANGE_NOTIFIER(owned);
+    auto* listener = new CHANGE_LISTENER(notifier, nullptr, nullptr);
+    static int heard;
+    heard = 0;
+    listener->setCallback([](void*, OBJECT* source, OBJECT*, OBJECT*) { heard += IsLayer(source); });
+    scene.mouseTool = 0;
+    row.applyPlacement(&up);
+    EXPECT_NEAR(owned->plane1.d, d1 - 1.0, 1e-12);
+    EXPECT_EQ(history->count(), entries + 1);
+    EXPECT_EQ(heard, 1);
+    const BASIS broken(SPIN(DEVORU(0, 0, 1), 0), DEVORU(0, 0, NAN), 1, 0);
+    for (int mode : {0, 1}) {
+        scene.mouseTool = mode;
+        row.applyPlacement(&broken);
+        EXPECT_NEAR(owned->plane1.d, d1 - 1.0, 1e-12) << mode;
+        EXPECT_EQ(history->count(), entries + 1) << mode;
+    }
+    EXPECT_EQ(heard, 1);
+    history->clear();
+    row.shown = layer.get();
+    delete listener;
+    delete notifier;
+    delete owned;
+}
+
+// A row of pure red without its drawer on an edit panel, its controls
+// placed at their boxes as a scene column places them.
+struct RedRow : SCENE_CONTROL {
+    RedRow() { colour = 0x00FF0000; flags = 0; }
+    int getType() const override { return 8456; }
+};
+
+void PlaceAtBox(Control* control, const Gr_box& box, void*)
+{
+    control->setBox(box);
+    control->attach();
+}
+
+TEST_F(LayerRow, OnTheMemorySurfaceTheRowShowsItsControlsTheColourBoxAndTheHoveredRemoveIcon)
+{
+    auto* host = new EDIT_PANEL(nullptr, 20, 20, 300, 100, "Rows");
+    RedRow red;
+    red.stripLeft = 2;
+    red.stripTop = 40;
+    red.createControls(host);
+    ASSERT_TRUE(red.objectCombo && red.activeToggle && red.removeButton);
+    red.forEachControlRect(&PlaceAtBox, nullptr);
+    std::vector<int> lefts;
+    red.forEachControl([](Control* c, void* out) { static_cast<std::vector<int>*>(out)->push_back(c->box.left); },
+                       &lefts);
+    EXPECT_EQ(lefts, (std::vector<int>{2, 132, 158, 184, 210}));
+    const Gr_box remove = red.removeButton->box;
+    EXPECT_EQ(remove.left, 184);
+    EXPECT_EQ(remove.top, 40);
+    EXPECT_EQ(remove.right, 207);
+    EXPECT_EQ(remove.bottom, 59);
+
+    const DesktopWindow* w = host->getWindow();
+    auto boxPixel = [&] {
+        RepaintDesktop();
+        PaintWholeDesktop();
+        return static_cast<int>(Pixel(w->left + red.activeToggle->box.left + 3, w->top + red.activeToggle->box.top + 10));
+    };
+    EXPECT_EQ(boxPixel(), NearestPaletteIndex(178, 0, 0));
+    red.activeToggle->fire(CONTROL_MOUSE_ENTER, nullptr);
+    EXPECT_EQ(boxPixel(), NearestPaletteIndex(255, 0, 0));
+    EXPECT_EQ(red.activeToggle->background[0], red.activeToggle->background[1]);
+    red.activeToggle->fire(CONTROL_MOUSE_LEAVE, nullptr);
+    EXPECT_EQ(boxPixel(), NearestPaletteIndex(178, 0, 0));
+    const uint32_t blue = 0x000000FF;
+    red.setColour(&blue);
+    EXPECT_EQ(boxPixel(), NearestPaletteIndex(0, 0, 178));
+
+    red.removeButton->fire(CONTROL_MOUSE_ENTER, nullptr);
+    RepaintDesktop();
+    PaintWholeDesktop();
+    ScreenBitmap* hot = LoadScreenBitmap("System\\RemoS1.bmp");
+    ASSERT_TRUE(hot && hot->pixels);
+    // Inside the bevel that the hover highlight draws over its edges.
+    int differ = 0;
+    for (int y = 2; y < hot->height; ++y)
+        for (int x = 2; x < hot->width; ++x)
+            differ += Pixel(w->left + remove.left + x, w->top + remove.top + y) !=
+                      hot->pixels->pixels()[static_cast<size_t>(y) * hot->pixels->width + x];
+    EXPECT_EQ(differ, 0);
+    ReleaseScreenBitmap(hot);
+    red.attachHost(nullptr);  // off the window before the panel goes
+    EXPECT_FALSE(red.activeToggle->isAttached());
+    EXPECT_EQ(red.objectCombo->owner, nullptr);
+    red.attachHost(host);
+    EXPECT_TRUE(red.activeToggle->isAttached());
+    EXPECT_EQ(red.objectCombo->owner, host);
+}
+
+TEST_F(LayerRow, ANewRowInTheSceneStartsActiveWithItsDrawerAndShowsTheLayer)
+{
+    RegisterScenePanelType();
+    RegisterLayerFactoryOnce();
+    layer->setName("Saw cut");
+    layer->colour1 = 230;
+    auto* panel = new SCENE_HOST_PANEL(0, 0);
+    panel->show(1);
+    const DesktopWindow* w = panel->getWindow();
+    RepaintDesktop();
+    PaintWholeDesktop();
+    std::vector<int> title;
+    for (int x = 4; x < 120; x += 8)
+        title.push_back(Pixel(w->left + x, w->top + 10));
+    auto* row = static_cast<LayerSceneObject*>(panel->addSceneObject(layer.get(), 0));
+    ASSERT_TRUE(row);
+    panel->relayoutOverlays();
+    RepaintDesktop();
+    PaintWholeDesktop();
+    std::vector<int> after;
+    for (int x = 4; x < 120; x += 8)
+        after.push_back(Pixel(w->left + x, w->top + 10));
+    EXPECT_EQ(after, title) << "the title bar keeps its look";
+    EXPECT_TRUE(row->drawer);
+    EXPECT_EQ(row->stateFlags() & 2, 2);
+    EXPECT_TRUE(row->activeToggle->isChecked());
+    EXPECT_EQ(row->activeToggle->background[1], 230) << "the layer colour";
+    ASSERT_TRUE(row->objectCombo);
+    EXPECT_EQ(row->objectCombo->getValue(), "Saw cut");
+    // On the window only where the object column places them.
+    for (Control* c : {static_cast<Control*>(row->objectCombo->textBox), static_cast<Control*>(row->activeToggle)}) {
+        Gr_box placed{};
+        ASSERT_TRUE(panel->overlayView()->getChildRect(c, &placed));
+        EXPECT_EQ(c->box.left, panel->overlayView()->box.left + placed.left);
+        EXPECT_EQ(c->box.top, panel->overlayView()->box.top + placed.top);
+    }
+    row->setActive(false);
+    EXPECT_EQ(row->stateFlags() & 2, 0);
+    EXPECT_FALSE(row->activeToggle->isChecked());
+    row->setActive(true);
+    EXPECT_EQ(row->stateFlags() & 2, 2);
+    EXPECT_TRUE(row->activeToggle->isChecked());
     SetZoomSystem(nullptr);
 }
 

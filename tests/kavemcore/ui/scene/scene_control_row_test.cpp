@@ -194,6 +194,48 @@ TEST(SceneControlRow, ControlBoxesWithoutControlsReportNothing)
     delete row;
 }
 
+TEST(SceneControlRow, SyncStateMakesTheDrawerOfAnActiveObjectAndTheActiveBitFollowsIt)
+{
+    Owner owner;
+    Row* row = MakeRow(owner);
+    row->syncState();
+    ASSERT_NE(row->drawer, nullptr);
+    EXPECT_EQ(owner.kinds, (std::vector<int>{2}));
+    EXPECT_EQ(owner.data[0], row->drawer);
+    row->syncState();  // the drawer is there: nothing more
+    EXPECT_EQ(owner.kinds.size(), 1u);
+    EXPECT_EQ(7, row->stateFlags());
+    delete row;
+
+    Owner quiet;
+    Row* bare = MakeRow(quiet);
+    bare->make = false;
+    bare->syncState();
+    EXPECT_EQ(5, bare->stateFlags());
+    EXPECT_TRUE(quiet.kinds.empty());
+    delete bare;
+}
+
+TEST(SceneControlRow, SetActiveActsOnlyOnAChange)
+{
+    Owner owner;
+    Row* row = MakeRow(owner);
+    row->setActive(true);  // already active by its flag: nothing
+    EXPECT_TRUE(owner.kinds.empty());
+    row->flags = 0;
+    row->setActive(true);
+    EXPECT_EQ(owner.kinds, (std::vector<int>{2, 5}));
+    row->setActive(false);
+    EXPECT_EQ(owner.kinds, (std::vector<int>{2, 5, 4, 5}));
+    row->setActive(false);
+    EXPECT_EQ(owner.kinds.size(), 4u);
+    EXPECT_EQ(5, row->stateFlags());
+    const uint32_t red = 0x00FF0000;
+    row->setColour(&red);  // without a colour box only the word
+    EXPECT_EQ(*row->colourWord(), red);
+    delete row;
+}
+
 TEST(SceneControlRow, SceneObjectTypeCodesSpanOneBlock)
 {
     struct Typed : OBJECT {
