@@ -12,6 +12,7 @@
 #include "scan/defects/DefectProcessParameters.h"
 #include "scan/defects/ImageAreas.h"
 #include "scan/defects/OldDefectStages.h"
+#include "ui/toolkit/TaskScheduler.h"
 
 #include <cstring>
 #include <strings.h>
