@@ -8,6 +8,7 @@
 #include "Photo/PhotoImage.h"
 #include "document/Figures.h"
 #include "document/GroupDefect.h"
+#include "document/Project.h"
 #include "document/PropertySet.h"
 #include "mainlib/FolderObjects.h"
 #include "mainlib/HashTable.h"
@@ -461,6 +462,50 @@ TEST(LocateStage, LinksWithoutSetsPrintNothingAndMakeDefectZeroOnlyReports)
     EXPECT_EQ(located.rfind("Locate 'in' 0.996mm: ", 0), 0u) << capture.received;
     EXPECT_EQ(located.find("Maximum answer"), std::string::npos) << capture.received;
     EXPECT_EQ(stone.figure.firstLink() ? IsGroupDefect(stone.figure.firstLink()->target()) : 0, 0);
+}
+
+// The figures on the global list now.
+std::vector<OBJECT*> Figures()
+{
+    std::vector<OBJECT*> out;
+    LINK_LOCK lock;
+    for (OBJECT_LINK* l = FiguresRoot.firstLink(); l; l = l->next())
+        if (IsFigure(l->target()))
+            out.push_back(l->target());
+    return out;
+}
+
+TEST(LocateStage, APointInsideMakesThePointDefectAndTheDefectFigure)
+{
+    Stone stone;
+    Parameters parameters;
+    parameters.p->flags |= 1u << 1;
+    const std::vector<OBJECT*> before = Figures();
+    {
+        Driver driver(MakeLocateMethod(parameters.p, 0));
+        driver.put("Model3", &stone.figure);
+        AREA_LINK link;
+        link.addSet(SquareSet(Camera(DEVORU(1, 0, 0)), {DEVORU(0, 0, 0)}, 3));
+        link.addSet(SquareSet(Camera(DEVORU(0, 1, 0)), {DEVORU(0, 0, 0)}, 3));
+        polytest::TerminalCapture capture;
+        driver.run({&link});
+        EXPECT_NE(capture.received.find("Maximum answer "), std::string::npos) << capture.received;
+        EXPECT_NE(capture.received.find("Locate 'in' 0.996mm: "), std::string::npos) << capture.received;
+    }
+    std::vector<OBJECT*> points;
+    for (OBJECT_LINK* l = stone.figure.firstLink(); l; l = l->next())
+        if (IsGroupDefect(l->target()))
+            points.push_back(l->target());
+    ASSERT_EQ(points.size(), 1u);
+    EXPECT_STREQ(points[0]->getName(), "Point 0.996");
+    delete points[0];
+    std::vector<OBJECT*> made;
+    for (OBJECT* o : Figures())
+        if (std::find(before.begin(), before.end(), o) == before.end() && o != &stone.figure)
+            made.push_back(o);
+    ASSERT_EQ(made.size(), 1u);
+    EXPECT_STREQ(made[0]->getName(), "Defect 0.996");
+    delete made[0];
 }
 
 }  // namespace old_defect_stages_test
