@@ -32,6 +32,28 @@ bool StripEnclosure(std::string* out, const std::string& text, const std::string
     return true;
 }
 
+int CountIntegerConversions(const char* text, const char* letters)
+{
+    if (!text || !letters)
+        return -1;
+    int conversions = 0;
+    for (const char* p = text; *p; ++p) {
+        if (*p != '%')
+            continue;
+        ++p;
+        if (*p == '%')
+            continue;
+        while (*p && std::strchr("-+ 0#", *p))
+            ++p;
+        while (*p >= '0' && *p <= '9')
+            ++p;
+        if (!*p || !std::strchr(letters, *p))
+            return -1;
+        ++conversions;
+    }
+    return conversions;
+}
+
 bool IsBlank(char c)
 {
     return c == '\t' || c == '\n' || c == '\r' || c == ' ';

@@ -32,6 +32,11 @@ inline bool EndsWith(const std::string& text, char c) { return !text.empty() && 
 // overlapping); out, when given, then receives what lies between them.
 KAVEM_API bool StripEnclosure(std::string* out, const std::string& text, const std::string& prefix, char last);
 
+// The conversions of a printf pattern when every one is an integer
+// conversion of one of the letters, with flags ("-+ 0#") and a width but
+// no precision or size; "%%" is literal. -1 when another one appears.
+KAVEM_API int CountIntegerConversions(const char* text, const char* letters);
+
 KAVEM_API bool IsBlank(char c);
 KAVEM_API std::string TrimBlanks(const std::string& text);
 KAVEM_API std::string RemoveBlanks(const std::string& text);

@@ -6,6 +6,7 @@
 #include "document/FullBasis.h"
 #include "document/MemoryStream.h"
 #include "document/StreamFields.h"
+#include "glue_vc/TextForms.h"
 #include "mainlib/Events.h"
 #include "mainlib/Object.h"
 #include "mainlib/Stream.h"
@@ -359,24 +360,7 @@ const PROPERTY_CHOICES kPvChoices[] = {
 
 bool IsCounterFormat(const char* text)
 {
-    if (!text)
-        return false;
-    int conversions = 0;
-    for (const char* p = text; *p; ++p) {
-        if (*p != '%')
-            continue;
-        ++p;
-        if (*p == '%')
-            continue;
-        while (*p == '-' || *p == '+' || *p == ' ' || *p == '0' || *p == '#')
-            ++p;
-        while (*p >= '0' && *p <= '9')
-            ++p;
-        if (!*p || !std::strchr("diuxXo", *p))
-            return false;
-        ++conversions;
-    }
-    return conversions == 1;
+    return CountIntegerConversions(text, "diuxXo") == 1;
 }
 
 PROCESS_VALUES::PROCESS_VALUES() : s_(new PROCESS_VALUES_STATE)

@@ -5,6 +5,7 @@
 #include "Photo/ZoomSystem.h"
 #include "document/CurrentProject.h"
 #include "document/PropertySet.h"
+#include "glue_vc/TextForms.h"
 #include "mainlib/Desktop.h"
 #include "mainlib/Registry.h"
 #include "mainlib/StationRoot.h"
@@ -75,27 +76,8 @@ double StoneIdWeight(NUMBER_EDIT* field)
 
 bool IsStoneIdFormat(const char* format)
 {
-    if (!format)
-        return false;
-    int conversions = 0;
-    for (const char* p = format; *p; ++p) {
-        if (*p != '%')
-            continue;
-        if (p[1] == '%') {
-            ++p;
-            continue;
-        }
-        ++p;
-        while (*p && std::strchr("-+ 0#", *p))
-            ++p;
-        while (*p >= '0' && *p <= '9')
-            ++p;
-        if (*p != 'd' && *p != 'i')
-            return false;
-        if (++conversions > 2)
-            return false;
-    }
-    return true;
+    const int conversions = CountIntegerConversions(format, "di");
+    return conversions >= 0 && conversions <= 2;
 }
 
 STONE_ID_DIALOG::STONE_ID_DIALOG(STONE_ID_CONTINUATION then, void* thenData) : continuation(then), data(thenData)

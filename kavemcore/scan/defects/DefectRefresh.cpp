@@ -30,42 +30,45 @@ enum : int {
     kRefreshMaxOutline = 65535 / 3,
 };
 
-struct RefreshTrace {
-    const DF_AREA* area;
+// The traced area: its boxes (Gr_box, inclusive) and the edges found.
+struct BoxTrace {
+    const PtrArray* boxes;
     std::vector<AREA_EDGE>* edges;
 };
 
-const Gr_box& RefreshRect(const DF_AREA& area, int i) { return *static_cast<const Gr_box*>(area.rectangles.get(i)); }
+const Gr_box& TraceBox(const PtrArray& boxes, int i) { return *static_cast<const Gr_box*>(boxes.get(i)); }
 
-int RefreshInside(int x, int y, void* data)
+int AreaContainsPixel(int x, int y, void* data)
 {
-    const DF_AREA& area = *static_cast<RefreshTrace*>(data)->area;
-    for (int i = 0; i < area.rectangles.getCount(); ++i) {
-        const Gr_box& r = RefreshRect(area, i);
+    const PtrArray& boxes = *static_cast<BoxTrace*>(data)->boxes;
+    for (int i = 0; i < boxes.getCount(); ++i) {
+        const Gr_box& r = TraceBox(boxes, i);
         if (r.left <= x && x <= r.right && r.top <= y && y <= r.bottom)
             return 1;
     }
     return 0;
 }
 
-int RefreshStart(int* x, int* y, int* outsideX, int* outsideY, void* data)
+int AreaStartPixel(int* x, int* y, int* outsideX, int* outsideY, void* data)
 {
-    const DF_AREA& area = *static_cast<RefreshTrace*>(data)->area;
+    const PtrArray& boxes = *static_cast<BoxTrace*>(data)->boxes;
     int best = 0;
-    for (int i = 1; i < area.rectangles.getCount(); ++i)
-        if (RefreshRect(area, i).left < RefreshRect(area, best).left)
+    for (int i = 1; i < boxes.getCount(); ++i)
+        if (TraceBox(boxes, i).left < TraceBox(boxes, best).left)
             best = i;
-    *x = RefreshRect(area, best).left;
-    *y = RefreshRect(area, best).bottom;
+    *x = TraceBox(boxes, best).left;
+    *y = TraceBox(boxes, best).bottom;
     *outsideX = *x - 1;
     *outsideY = *y;
     return 1;
 }
 
-void RefreshEdge(int x, int y, int outsideX, int outsideY, void* data)
+void AddContourEdge(int x, int y, int outsideX, int outsideY, void* data)
 {
-    static_cast<RefreshTrace*>(data)->edges->push_back({x, y, outsideX, outsideY});
+    static_cast<BoxTrace*>(data)->edges->push_back({x, y, outsideX, outsideY});
 }
+
+const Gr_box& RefreshRect(const DF_AREA& area, int i) { return TraceBox(area.rectangles, i); }
 
 // Builds the area's prism and ray; false when there is none.
 bool RefreshBuildPrism(DF_AREA& area, const DF_PHOTO& photo, COUNTED_CALLBACK_LIST* parameters, FIGURE_ENTRY& model)
@@ -137,22 +140,95 @@ bool RefreshBuildPrism(DF_AREA& area, const DF_PHOTO& photo, COUNTED_CALLBACK_LI
         }
     }
 
-    // The outline along G onto the facet, enlarged about E; the near cap
-    // runs against its outward normal, which faces away from the chord.
+    // The outline along G onto the facet, enlarged about E.
     const double k = DefectParameterDouble(parameters, kRefreshMagn, 1.0);
     const double nG = plane.normal | G;
     std::vector<DEVORU> near(static_cast<size_t>(m));
-    DEVORU areaVector(0, 0, 0);
     for (int j = 0; j < m; ++j) {
         const DEVORU D = imagePoint(outline[j].x / 2, outline[j].y / 2);
         const DEVORU onFacet = D - (((plane.normal | D) + plane.d) / nG) * G;
         near[j] = E + k * (onFacet - E);
     }
-    for (int j = 0; j < m; ++j)
-        areaVector = areaVector + ((near[j] - E) & (near[(j + 1) % m] - E));
-    if ((areaVector | chord) < 0)
-        std::reverse(near.begin(), near.end());
+    std::unique_ptr<POLYHEDRON> prism(MakeRingPrism(near, chord));
+    if (!prism)
+        return false;
+    for (int j = 0; j < prism->vertexCount; ++j)
+        prism->vertices[j] = world(prism->vertices[j]);
+    prism->computeSidePlanes();
 
+    auto* body = new DF_BODY;
+    body->addRef();
+    body->set(prism.release(), world(E), BASIS(), true);
+    area.body = body;
+    area.direction = N;
+    area.surfacePoint = E;
+    area.facetNormal = plane.normal;
+    return true;
+}
+
+}  // namespace
+
+int DefectResolutionPixels(int resolution)
+{
+    int size = 512;
+    if (!GetPhotoResolutionSize(size, resolution) || size < 2)
+        size = 512;
+    return size;
+}
+
+int DefectPhotoPixels(const DF_PHOTO& photo)
+{
+    return DefectResolutionPixels(photo.resolution);
+}
+
+BASIS DefectModelPlacement(const FIGURE_ENTRY* model)
+{
+    BASIS placement;
+    if (model)
+        model->getBasis(placement);
+    return placement;
+}
+
+std::vector<AREA_EDGE> TraceBoxEdges(const PtrArray& boxes)
+{
+    std::vector<AREA_EDGE> edges;
+    const int count = boxes.getCount();
+    if (count == 0)
+        return edges;
+    BoxTrace data{&boxes, &edges};
+    CONTOUR_TRACE trace{&AreaContainsPixel, &AreaStartPixel, &AddContourEdge, 0, 0, 0, 0, &data};
+    trace.xmin = trace.xmax = TraceBox(boxes, 0).left;
+    trace.ymin = trace.ymax = TraceBox(boxes, 0).top;
+    for (int i = 0; i < count; ++i) {
+        const Gr_box& r = TraceBox(boxes, i);
+        trace.xmin = std::min(trace.xmin, r.left);
+        trace.ymin = std::min(trace.ymin, r.top);
+        trace.xmax = std::max(trace.xmax, r.right);
+        trace.ymax = std::max(trace.ymax, r.bottom);
+    }
+    if (!TraceContour(trace))
+        edges.clear();
+    return edges;
+}
+
+std::vector<AREA_EDGE> TraceAreaEdges(const DF_AREA& area)
+{
+    return TraceBoxEdges(area.rectangles);
+}
+
+POLYHEDRON* MakeRingPrism(const std::vector<DEVORU>& ring, const DEVORU& offset)
+{
+    const int m = static_cast<int>(ring.size());
+    if (m < 3 || m > kRefreshMaxOutline)
+        return nullptr;
+    // The near cap runs against its outward normal, which faces away from
+    // the offset.
+    std::vector<DEVORU> near = ring;
+    DEVORU areaVector(0, 0, 0);
+    for (int j = 0; j < m; ++j)
+        areaVector = areaVector + ((near[j] - near[0]) & (near[(j + 1) % m] - near[0]));
+    if ((areaVector | offset) < 0)
+        std::reverse(near.begin(), near.end());
     std::vector<uint16_t> loops;
     loops.reserve(static_cast<size_t>(8 * m + 3));
     for (int j = 0; j < m; ++j) {
@@ -169,61 +245,13 @@ bool RefreshBuildPrism(DF_AREA& area, const DF_PHOTO& photo, COUNTED_CALLBACK_LI
     loops.push_back(0xFFFF);
     auto prism = std::make_unique<POLYHEDRON>(loops.data(), 2 * m, 3 * m, m + 2);
     if (prism->vertexCount != 2 * m || prism->boneCount != 3 * m || prism->sideCount != m + 2)
-        return false;
+        return nullptr;
     for (int j = 0; j < m; ++j) {
-        prism->vertices[j] = world(near[j]);
-        prism->vertices[m + j] = world(near[j] + chord);
+        prism->vertices[j] = near[j];
+        prism->vertices[m + j] = near[j] + offset;
     }
     prism->computeSidePlanes();
-
-    auto* body = new DF_BODY;
-    body->addRef();
-    body->set(prism.release(), world(E), BASIS(), true);
-    area.body = body;
-    area.direction = N;
-    area.surfacePoint = E;
-    area.facetNormal = plane.normal;
-    return true;
-}
-
-}  // namespace
-
-int DefectPhotoPixels(const DF_PHOTO& photo)
-{
-    int size = 512;
-    if (!GetPhotoResolutionSize(size, photo.resolution) || size < 2)
-        size = 512;
-    return size;
-}
-
-BASIS DefectModelPlacement(const FIGURE_ENTRY* model)
-{
-    BASIS placement;
-    if (model)
-        model->getBasis(placement);
-    return placement;
-}
-
-std::vector<AREA_EDGE> TraceAreaEdges(const DF_AREA& area)
-{
-    std::vector<AREA_EDGE> edges;
-    const int count = area.rectangles.getCount();
-    if (count == 0)
-        return edges;
-    RefreshTrace data{&area, &edges};
-    CONTOUR_TRACE trace{&RefreshInside, &RefreshStart, &RefreshEdge, 0, 0, 0, 0, &data};
-    trace.xmin = trace.xmax = RefreshRect(area, 0).left;
-    trace.ymin = trace.ymax = RefreshRect(area, 0).top;
-    for (int i = 0; i < count; ++i) {
-        const Gr_box& r = RefreshRect(area, i);
-        trace.xmin = std::min(trace.xmin, r.left);
-        trace.ymin = std::min(trace.ymin, r.top);
-        trace.xmax = std::max(trace.xmax, r.right);
-        trace.ymax = std::max(trace.ymax, r.bottom);
-    }
-    if (!TraceContour(trace))
-        edges.clear();
-    return edges;
+    return prism.release();
 }
 
 std::vector<DEVORU2> AreaOutlinePolygon(const std::vector<AREA_EDGE>& edges, double tolerance)

@@ -23,6 +23,7 @@ class DF_AREA;
 class DF_DEFECT;
 class DF_PHOTO;
 class FIGURE_ENTRY;
+class POLYHEDRON;
 class PROPERTY_SET;
 
 // One boundary edge of an area: an inside pixel and its outside neighbour.
@@ -37,6 +38,8 @@ struct AREA_EDGE {
 // left (at the bottom of its rectangle), its left neighbour outside; the
 // start edge comes first and again last. Empty without rectangles.
 KAVEM_API std::vector<AREA_EDGE> TraceAreaEdges(const DF_AREA& area);
+// The same over any list of boxes (Gr_box, inclusive pixels).
+KAVEM_API std::vector<AREA_EDGE> TraceBoxEdges(const PtrArray& boxes);
 // The outline polygon in half-pixel units: the edges but the last, each
 // as (x + outsideX, y + outsideY), trailing repeats dropped while more than
 // two points remain, reduced within the tolerance. Empty below 2 points.
@@ -45,8 +48,18 @@ KAVEM_API std::vector<DEVORU2> AreaOutlinePolygon(const std::vector<AREA_EDGE>& 
 // The side of the photo's square picture in pixels: that of its
 // resolution id, 512 for an unknown one.
 KAVEM_API int DefectPhotoPixels(const DF_PHOTO& photo);
+// The same for a resolution id.
+KAVEM_API int DefectResolutionPixels(int resolution);
 // The model figure's placement; the identity without a figure.
 KAVEM_API BASIS DefectModelPlacement(const FIGURE_ENTRY* model);
+
+// The prism of a ring of n points swept by offset: vertices 0..n-1 the
+// ring, n..2n-1 the ring moved by offset (vertex n + k behind k); side k
+// the quadrilateral (k, k+1, n+k+1, n+k), side n the near ring reversed,
+// side n+1 the far ring; the ring runs the other way round first when it
+// would turn its caps inward, so every side plane faces out. Null below 3
+// points or beyond 16-bit counts.
+KAVEM_API POLYHEDRON* MakeRingPrism(const std::vector<DEVORU>& ring, const DEVORU& offset);
 
 // Gives the area a new prism body (world coordinates, the entry point as
 // its point) and the refracted ray of its centre, from the photo's camera

@@ -96,16 +96,20 @@ void SegmentationRegion(void* data, const int* xs, const int* ys, int n, double 
     task->photo->areas.add(area);
 }
 
-// True when some pixel of the area's boxes lies in [lo, hi] in the grey
-// window buffer.
 bool SegmentationAreaReaches(const PHOTO_SEGMENTATION_TASK& task, const IMAGE_AREA& area, int lo, int hi)
 {
-    const int32_t* grey = task.currentPixels();
-    const int w = task.windowWidth(), h = task.windowHeight();
+    return AreaReachesLevels(task.currentPixels(), task.windowWidth(), task.windowHeight(), task.left, task.top, area,
+                             lo, hi);
+}
+
+}  // namespace
+
+bool AreaReachesLevels(const int32_t* grey, int w, int h, int left, int top, const IMAGE_AREA& area, int lo, int hi)
+{
     for (int b = 0; b < area.boxCount(); ++b) {
         const Gr_box* box = area.box(b);
-        const int x0 = std::max(box->left - task.left, 0), x1 = std::min(box->right - task.left, w - 1);
-        const int y0 = std::max(box->top - task.top, 0), y1 = std::min(box->bottom - task.top, h - 1);
+        const int x0 = std::max(box->left - left, 0), x1 = std::min(box->right - left, w - 1);
+        const int y0 = std::max(box->top - top, 0), y1 = std::min(box->bottom - top, h - 1);
         for (int y = y0; y <= y1; ++y)
             for (int x = x0; x <= x1; ++x) {
                 const int32_t v = grey[static_cast<size_t>(y) * w + x];
@@ -115,8 +119,6 @@ bool SegmentationAreaReaches(const PHOTO_SEGMENTATION_TASK& task, const IMAGE_AR
     }
     return false;
 }
-
-}  // namespace
 
 int SegmentationColour(int level)
 {

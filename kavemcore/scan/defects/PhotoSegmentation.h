@@ -16,6 +16,7 @@ class AREA_SET;
 class ByteBuffer;
 class COUNTED_CALLBACK_LIST;
 class DF_PHOTO;
+class IMAGE_AREA;
 class PHOTO_IMAGE;
 
 class KAVEM_API PHOTO_SEGMENTATION_TASK : public TASK {
@@ -56,6 +57,12 @@ public:
 // smaller than 5 x 5 or its buffers cannot be had.
 KAVEM_API PHOTO_SEGMENTATION_TASK* MakePhotoSegmentationTask(DF_PHOTO* photo, const PHOTO_IMAGE* image,
                                                             COUNTED_CALLBACK_LIST* parameters);
+
+// True when a pixel of the area's boxes lies in [lo, hi] in the window
+// buffer of w x h levels, row by row, whose corner is photo pixel (left,
+// top).
+KAVEM_API bool AreaReachesLevels(const int32_t* grey, int w, int h, int left, int top, const IMAGE_AREA& area, int lo,
+                                 int hi);
 
 // The colour index of a grey level shared by every segmentation of the
 // process: 192 + (counter mod 64) on its first use, the counter then
