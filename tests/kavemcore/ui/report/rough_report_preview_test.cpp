@@ -5,6 +5,7 @@
 #include "../../document/RoughReportSupport.h"
 #include "DesktopTestSupport.h"
 
+#include "Geometry/polyhedron/PolyhedronMakers.h"
 #include "Photo/PhotoFrameSettings.h"
 #include "document/Layer.h"
 #include "mainlib/EngineFonts.h"
@@ -269,7 +270,9 @@ TEST_F(RoughReportPreview, MakeReportPrintsAtTheViewAndClosesThePanel)
 {
     const std::string file =
         define("stone.ini", "ROUGHEXPORT", "Stone data", "[FileNames]\nParameterValues=values.ini\n");
-    ROUGH_REPORT_PREVIEW_PANEL* panel = open();
+    // A rough 2 x 6 x 10 mm (x, y, z).
+    ROUGH_REPORT_PREVIEW_PANEL* panel =
+        open(new ROUGH_REPORT({nullptr}, MakeBoxPolyhedron(1, 3, 5), BASIS(), PLANE(DEVORU(0, 0, 1), 0)));
     panel->chooseReport(ROUGH_PREVIEW_EXPORT, 0);
 
     // The printers' texts go to the status line.
@@ -287,6 +290,10 @@ TEST_F(RoughReportPreview, MakeReportPrintsAtTheViewAndClosesThePanel)
     text << in.rdbuf();
     EXPECT_EQ(text.str().rfind("[NumericalParameters]\n", 0), 0u) << text.str();
     EXPECT_NE(text.str().find("SOLUTION_QUANTITY=0\n"), std::string::npos);
+    // Seen from the top: the rough's x span is the picture's height.
+    EXPECT_NE(text.str().find("ROUGH_REPORT_MODEL_FRONT_VIEW_WHD_WIDTH=6.000\n"), std::string::npos) << text.str();
+    EXPECT_NE(text.str().find("ROUGH_REPORT_MODEL_FRONT_VIEW_WHD_HEIGHT=2.000\n"), std::string::npos);
+    EXPECT_NE(text.str().find("ROUGH_REPORT_MODEL_FRONT_VIEW_WHD_DEPTH=10.000\n"), std::string::npos);
 }
 
 }  // namespace rough_report_preview_test
