@@ -4,6 +4,7 @@
 
 #include "../../document/RoughReportSupport.h"
 #include "DesktopTestSupport.h"
+#include "TempFolder.h"
 
 #include "Geometry/polyhedron/PolyhedronMakers.h"
 #include "Photo/PhotoFrameSettings.h"
@@ -25,6 +26,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -59,8 +61,11 @@ protected:
         setCapture(720, 576);
         SetRegistryRoot(kRoot);
         clearRegistry();
+        // A data folder of the test's own: tests run side by side.
+        if (const char* old = std::getenv("VT_DATA_HOME"))
+            oldData_ = old;
+        setenv("VT_DATA_HOME", data_.path().c_str(), 1);
         folder_ = fs::path(platform::dataDir()) / "Report";
-        fs::remove_all(folder_);
         fs::create_directories(folder_);
     }
     void TearDown() override
@@ -68,7 +73,10 @@ protected:
         for (ROUGH_REPORT_PREVIEW_PANEL* p : desktop_test::OpenPanels<ROUGH_REPORT_PREVIEW_PANEL>())
             PANEL::destroy(p);
         CloseAllPopupMenus();
-        fs::remove_all(folder_);
+        if (oldData_.empty())
+            unsetenv("VT_DATA_HOME");
+        else
+            setenv("VT_DATA_HOME", oldData_.c_str(), 1);
         clearRegistry();
         SetRegistryRoot(nullptr);
         setCapture(captureWidth_, captureHeight_);
@@ -137,6 +145,8 @@ protected:
         return texts;
     }
 
+    vt_test::TempFolder data_;
+    std::string oldData_;
     fs::path folder_;
     int captureWidth_ = 0, captureHeight_ = 0;
 };
