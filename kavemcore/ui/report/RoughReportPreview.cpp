@@ -209,7 +209,8 @@ ROUGH_REPORT_PREVIEW_PANEL::ROUGH_REPORT_PREVIEW_PANEL(ROUGH_REPORT* report, int
 
     loadReportLists(ReportDefinitionFolder().c_str());
     setTitle(title_.c_str());
-    base_ = MakeDefaultViewBasis(BASIS(), *report_, group_);
+    if (report_)
+        base_ = MakeDefaultViewBasis(BASIS(), *report_, group_);
     const bool saws = report_ && report_->getSawPlaneCount(group_) > 0;
     faceButton->enable(saws);
     edgeButton->enable(saws);
