@@ -392,10 +392,12 @@ TEST_F(SceneViewWindowTest, LensesMagnifyThePhotoUnderTheirCentre)
     view->repaint(0, 0, 199, 199);
     const unsigned char* greys = GreyToPaletteMap();
     // Lens pixel j shows photo column 87.5 + j / 2; it lies on picture
-    // columns 75-124.
-    EXPECT_EQ(PictureAt(*view, 75, 100), greys[87]);
+    // columns 75-124, its raised border on the outer ones.
+    EXPECT_EQ(PictureAt(*view, 76, 100), greys[88]);
     EXPECT_EQ(PictureAt(*view, 100, 100), greys[100]);
-    EXPECT_EQ(PictureAt(*view, 124, 100), greys[112]);
+    EXPECT_EQ(PictureAt(*view, 123, 100), greys[111]);
+    EXPECT_EQ(PictureAt(*view, 75, 100), 188);
+    EXPECT_EQ(PictureAt(*view, 124, 100), 180);
     EXPECT_EQ(PictureAt(*view, 74, 100), greys[74]);
     EXPECT_EQ(PictureAt(*view, 125, 100), greys[125]);
     view->removeLayer(lens);
