@@ -52,15 +52,20 @@ public:
 
 EMBEDDED_PHOTO_SCENE::EMBEDDED_PHOTO_SCENE(SCENE_VIEW_WINDOW* view, TextSink* title, TextSink* status,
                                            StateSink* basis, BITMAP_CONTROL* titleControl)
-    : view_(view), titleControl_(titleControl), scene_(new PHOTO_SCENE_PANEL(&view->record, 0, nullptr, 0)),
-      choice_(new Choice(this)), key_(gNextEmbeddedKey++)
+    : view_(view), titleControl_(titleControl), scene_(nullptr), choice_(nullptr), key_(gNextEmbeddedKey++)
 {
+    // The scene sets its transformation into the view's record; the window
+    // takes it from the one it had, so that its photo follows.
+    const VIEW_TRANSFORM before(view_->viewTransform());
+    scene_ = new PHOTO_SCENE_PANEL(&view_->record, 0, nullptr, 0);
+    const VIEW_TRANSFORM wanted(view_->viewTransform());
+    view_->record.setViewTransform(before);
+    view_->setViewTransform(wanted);
+    choice_ = new Choice(this);
     scene_->setSinks(title, status, basis);
     scene_->setHost(this);
     EmbeddedPhotoScenes()[key_] = this;
     view_->setOwner(&EMBEDDED_PHOTO_SCENE::ownerCallback, key_);
-    // The record took the scene's transformation; the window follows it.
-    view_->setViewTransform(view_->record.viewTransform());
 }
 
 EMBEDDED_PHOTO_SCENE::~EMBEDDED_PHOTO_SCENE()

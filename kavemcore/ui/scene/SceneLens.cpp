@@ -327,6 +327,18 @@ void SCENE_LENS::sampleNoise()
         flags &= ~LENS_NOISE_SAMPLING;
 }
 
+std::string SCENE_LENS::noiseLine() const
+{
+    if (!noise)
+        return "";
+    char suffix[32] = "";
+    if (flags & LENS_NOISE_SAMPLING)
+        std::snprintf(suffix, sizeof suffix, " (%i images)", sampleIndex);
+    char text[96];
+    std::snprintf(text, sizeof text, "Noise: min %.1f max %.1f%s", noise[0], noise[1], suffix);
+    return text;
+}
+
 void SCENE_LENS::drawDecorations(IMAGE_CANVAS& canvas)
 {
     const int Wc = canvas.width, Hc = canvas.height;
@@ -346,11 +358,7 @@ void SCENE_LENS::drawDecorations(IMAGE_CANVAS& canvas)
     }
     if ((flags & LENS_NOISE) && noise) {
         const bool filling = (flags & LENS_NOISE_SAMPLING) != 0;
-        char suffix[32] = "";
-        if (filling)
-            std::snprintf(suffix, sizeof suffix, " (%i images)", sampleIndex);
-        std::snprintf(text, sizeof text, "Noise: min %.1f max %.1f%s", noise[0], noise[1], suffix);
-        canvas.text(3, t, text, font, 210);
+        canvas.text(3, t, noiseLine().c_str(), font, 210);
         for (int row = 0; row < 3; ++row) {
             const double* r = noise + 9 + 3 * row;
             const double* m = noise + 18 + 3 * row;

@@ -17,6 +17,7 @@
 #include "mainlib/Object.h"
 
 #include <cstdint>
+#include <string>
 
 class CANVAS;
 class IMAGE_CANVAS;
@@ -101,6 +102,9 @@ public:
     // over the samples held, the least and largest range; the slot moves
     // on, and the ring filled once ends the sampling bit.
     void sampleNoise();
+    // "Noise: min %.1f max %.1f", with " (%i images)" while the ring
+    // fills; empty without statistics.
+    std::string noiseLine() const;
 
     // Unless frozen: the offsets from the box and the view's picture size.
     void updateOffsets();
