@@ -768,14 +768,29 @@ TEST_F(SceneViewWindowTest, LensReadingsOfTheSelfPhotoAndAtThePhotoEdge)
     view->removeLayer(lens);
 }
 
-TEST_F(SceneViewWindowTest, NoiseSamplesFillTheRingThenOverwriteItsOldest)
+// A 21 x 21 lens at the centre of a 512 x 512 picture measuring noise.
+class LensNoiseTest : public SceneViewWindowTest {
+protected:
+    void SetUp() override
+    {
+        SceneViewWindowTest::SetUp();
+        view->setViewTransform(Transform(512, 512, 0, 0, 512, 512, 1.0));
+        lens = new SCENE_LENS(view.get(), 4);
+        lens->setBox(-10, -10, 21, 21);
+        view->addLayer(lens);
+        int on = 1;
+        ASSERT_EQ(0, lens->setValue(LENS_VALUE_NOISE, PROPERTY_BOOL, &on));
+    }
+    void TearDown() override
+    {
+        view->removeLayer(lens);
+        SceneViewWindowTest::TearDown();
+    }
+    SCENE_LENS* lens = nullptr;
+};
+
+TEST_F(LensNoiseTest, NoiseSamplesFillTheRingThenOverwriteItsOldest)
 {
-    view->setViewTransform(Transform(512, 512, 0, 0, 512, 512, 1.0));
-    auto* lens = new SCENE_LENS(view.get(), 4);
-    lens->setBox(-10, -10, 21, 21);
-    view->addLayer(lens);
-    int on = 1;
-    ASSERT_EQ(0, lens->setValue(LENS_VALUE_NOISE, PROPERTY_BOOL, &on));
     FillPhoto(40);
     for (int i = 0; i < 3; ++i)
         lens->sampleNoise();
@@ -799,17 +814,10 @@ TEST_F(SceneViewWindowTest, NoiseSamplesFillTheRingThenOverwriteItsOldest)
         EXPECT_EQ(200.0, lens->noise[27 + k]) << "the 1001st overwrites sample 0";
     EXPECT_EQ(40.0, lens->noise[27 + 9]);
     EXPECT_EQ(160.0, lens->noise[9]);
-    view->removeLayer(lens);
 }
 
-TEST_F(SceneViewWindowTest, TheHistogramCountsSamplesNearTheRoundedMean)
+TEST_F(LensNoiseTest, TheHistogramCountsSamplesNearTheRoundedMean)
 {
-    view->setViewTransform(Transform(512, 512, 0, 0, 512, 512, 1.0));
-    auto* lens = new SCENE_LENS(view.get(), 4);
-    lens->setBox(-10, -10, 21, 21);
-    view->addLayer(lens);
-    int on = 1;
-    ASSERT_EQ(0, lens->setValue(LENS_VALUE_NOISE, PROPERTY_BOOL, &on));
     lens->flags &= ~(LENS_COORDINATES | LENS_SIGHT);
     for (int v : {100, 100, 100, 140}) {
         FillPhoto(v);
@@ -829,7 +837,6 @@ TEST_F(SceneViewWindowTest, TheHistogramCountsSamplesNearTheRoundedMean)
     EXPECT_EQ(0, at(5, 73));
     for (int row = 75; row <= 113; row += 2)
         EXPECT_EQ(0, at(2, row)) << row;
-    view->removeLayer(lens);
 }
 
 TEST_F(SceneViewWindowTest, ADraggableLensWithASightHasARaisedBorderAndACross)
