@@ -181,6 +181,10 @@ void PHOTO_SCENE_PANEL::onEngineEvent(int, void*)
 int PHOTO_SCENE_PANEL::getValue(int id, int type, void* buffer)
 {
     switch (id) {
+    case SCENE_VALUE_MOUSE_X:
+        return ConvertPropertyValue(buffer, type, &mouseX, PROPERTY_INT) ? 1 : 0;
+    case SCENE_VALUE_MOUSE_Y:
+        return ConvertPropertyValue(buffer, type, &mouseY, PROPERTY_INT) ? 1 : 0;
     case 10:
         return PhotoSceneBool(buffer, type, frameWord & 1);
     case 24:

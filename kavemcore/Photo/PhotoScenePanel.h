@@ -107,7 +107,7 @@ public:
     double setScale(double scale) override;
     void refresh() override;
 
-    // Values (id: type, answer): 10 bool, frame 1 shown (bit 0 of the
+    // Values (id: type, answer): 6, 7 int, the mouse point; 10 bool, frame 1 shown (bit 0 of the
     // frame word); 24, 26, 27, 41, 45 bool, bits 11, 12, 14, 19, 21 of the
     // flags; 32 int, the view's palette colour as 0xBBGGRR; 43 pointer,
     // the callback with the object the buffer holds; 47 bool, active; 55
