@@ -149,6 +149,8 @@ void PHOTO_SCENE_PANEL::refresh()
 {
     if (view_)
         view_->updateFlags |= 1;
+    if (host_)
+        host_->invalidate();
 }
 
 double PHOTO_SCENE_PANEL::viewValue() const

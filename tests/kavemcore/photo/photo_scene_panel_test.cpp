@@ -447,6 +447,24 @@ TEST_F(PhotoSceneValuesTest, BasisStates)
     UnlinkObjects(&host.image, full);
 }
 
+TEST_F(PhotoSceneValuesTest, APlacementChangeMovesTheBasisWithoutCurrentObjects)
+{
+    panel->setHost(&host);
+    static int moved;
+    moved = 0;
+    AddEventListener(SCENE_EVENT_BASIS_MOVED, &moved, [](void* key, void*) { ++*static_cast<int*>(key); });
+    CONFORM change;
+    change.shift = DEVORU(1, 2, 3);
+    CONFORM* p = &change;
+    ASSERT_EQ(0, panel->setValue(21, PROPERTY_POINTER, &p));
+    EXPECT_DOUBLE_EQ(2, host.basis.shift.y);
+    EXPECT_EQ(1, moved);
+    CONFORM* none = nullptr;
+    EXPECT_EQ(1, panel->setValue(21, PROPERTY_POINTER, &none));
+    EXPECT_EQ(0, panel->setValue(22, PROPERTY_NONE, nullptr));
+    RemoveEventListener(SCENE_EVENT_BASIS_MOVED, &moved);
+}
+
 TEST_F(PhotoSceneValuesTest, ObjectsAreReachedMarkedFirstAndValue56StopsBothPasses)
 {
     panel->setHost(&host);
