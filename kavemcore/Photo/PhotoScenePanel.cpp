@@ -1,18 +1,72 @@
 #include "Photo/PhotoScenePanel.h"
 
 #include "Photo/PhotoFrameSettings.h"
+#include "Photo/PhotoImage.h"
+#include "Photo/SceneObjects.h"
 #include "Photo/SceneView.h"
 #include "document/PropertySet.h"
+#include "glue_vc/HookTable.h"
+#include "glue_vc/Numbers.h"
 #include "mainlib/Bitmap8.h"
+#include "mainlib/BusyCursor.h"
+#include "mainlib/Desktop.h"
 #include "mainlib/Events.h"
+#include "sysdeck/Input.h"
 
+#include <cmath>
+#include <cstdio>
 #include <cstring>
+#include <memory>
+#include <string>
 
 const int PHOTO_SCENE_PANEL::kEvents[6] = {EVENT_OBJECT_CREATED, EVENT_OBJECT_CHANGED, EVENT_OBJECT_DELETED,
                                            EVENT_TRANSFORM_START, EVENT_TRANSFORM_END, EVENT_PHOTO_COMMAND};
 
+TextSink::~TextSink() = default;
+StateSink::~StateSink() = default;
+PHOTO_SCENE_HOST::~PHOTO_SCENE_HOST() = default;
+
 namespace {
 constexpr uint32_t kPhotoSceneViewFlags = 0x518;
+
+// Flag bits of the panel.
+constexpr uint32_t kClaimed = 1u << 4;
+constexpr uint32_t kFrame1Drag = 1u << 6;
+constexpr uint32_t kPopupShown = 1u << 11;
+constexpr uint32_t kFrame2Shown = 1u << 12;
+constexpr uint32_t kFrame2Drag = 1u << 13;
+constexpr uint32_t kFrame3Shown = 1u << 14;
+constexpr uint32_t kFrame3Drag = 1u << 15;
+constexpr uint32_t kCursorClaimed = 1u << 19;
+constexpr uint32_t kHolderLine = 1u << 21;
+constexpr uint32_t kConsumed = 1u << 22;
+
+PHOTO_SCENE_CORRECTION gCorrection = nullptr;
+const HookEntry kHookPhotoSceneCorrection("PhotoSceneCorrection", [] { return gCorrection != nullptr; });
+
+int ReadBool(int type, void* buffer, int* on)
+{
+    return ConvertPropertyValue(on, PROPERTY_BOOL, buffer, type) ? 1 : 0;
+}
+
+// The text of a text value; null for another type.
+const char* ReadText(int type, void* buffer)
+{
+    const char* text = nullptr;
+    if (type != PROPERTY_TEXT || !buffer || ConvertPropertyValue(&text, PROPERTY_TEXT, buffer, type))
+        return nullptr;
+    return text ? text : "";
+}
+
+// The pointer of a pointer value: 1 for another type.
+template <typename T>
+int ReadPointer(T** out, int type, void* buffer)
+{
+    if (type != PROPERTY_POINTER || !buffer)
+        return 1;
+    std::memcpy(out, buffer, sizeof *out);
+    return 0;
+}
 
 int PhotoSceneBool(void* buffer, int type, bool on)
 {
@@ -95,6 +149,8 @@ void PHOTO_SCENE_PANEL::refresh()
 {
     if (view_)
         view_->updateFlags |= 1;
+    if (host_)
+        host_->invalidate();
 }
 
 double PHOTO_SCENE_PANEL::viewValue() const
@@ -127,6 +183,10 @@ void PHOTO_SCENE_PANEL::onEngineEvent(int, void*)
 int PHOTO_SCENE_PANEL::getValue(int id, int type, void* buffer)
 {
     switch (id) {
+    case SCENE_VALUE_MOUSE_X:
+        return ConvertPropertyValue(buffer, type, &mouseX, PROPERTY_INT) ? 1 : 0;
+    case SCENE_VALUE_MOUSE_Y:
+        return ConvertPropertyValue(buffer, type, &mouseY, PROPERTY_INT) ? 1 : 0;
     case 10:
         return PhotoSceneBool(buffer, type, frameWord & 1);
     case 24:
@@ -170,6 +230,291 @@ int PHOTO_SCENE_PANEL::getValue(int id, int type, void* buffer)
     default:
         return SCENE_PANEL::getValue(id, type, buffer);
     }
+}
+
+void SetPhotoSceneCorrection(PHOTO_SCENE_CORRECTION correction)
+{
+    gCorrection = correction;
+}
+
+PHOTO_SCENE_CORRECTION GetPhotoSceneCorrection()
+{
+    return gCorrection;
+}
+
+void PHOTO_SCENE_PANEL::setSinks(TextSink* title, TextSink* status, StateSink* basis)
+{
+    title_ = title;
+    status_ = status;
+    basis_ = basis;
+}
+
+OBJECT* PHOTO_SCENE_PANEL::getPicture()
+{
+    return host_ ? host_->photo() : nullptr;
+}
+
+BASIS* PHOTO_SCENE_PANEL::getBasis()
+{
+    return host_ ? host_->placement() : nullptr;
+}
+
+int PHOTO_SCENE_PANEL::setValue(int id, int type, void* buffer)
+{
+    const struct {
+        int id;
+        uint32_t* word;
+        uint32_t bit;
+    } bits[] = {{10, &frameWord, 1u},          {24, &flags, kPopupShown},       {26, &flags, kFrame2Shown},
+                {27, &flags, kFrame3Shown},    {41, &flags, kCursorClaimed},    {45, &flags, kHolderLine}};
+    for (const auto& b : bits)
+        if (b.id == id) {
+            int on = 0;
+            if (ReadBool(type, buffer, &on))
+                return 1;
+            *b.word = on ? *b.word | b.bit : *b.word & ~b.bit;
+            return 0;
+        }
+    int on = 0;
+    switch (id) {
+    case 4:
+    case 48:
+    case 5: {
+        const char* text = ReadText(type, buffer);
+        if (!text)
+            return 1;
+        if (TextSink* sink = id == 5 ? status_ : title_)
+            sink->setText(text);
+        return 0;
+    }
+    case 54: {
+        const char* text = ReadText(type, buffer);
+        if (!text)
+            return 1;
+        if (title_) {
+            const char* old = title_->getText();
+            title_->setText(old && *old ? (std::string(old) + "; " + text).c_str() : text);
+        }
+        return 0;
+    }
+    case SCENE_VALUE_MOUSE_X:
+        return ConvertPropertyValue(&mouseX, PROPERTY_INT, buffer, type) ? 1 : 0;
+    case SCENE_VALUE_MOUSE_Y:
+        return ConvertPropertyValue(&mouseY, PROPERTY_INT, buffer, type) ? 1 : 0;
+    case SCENE_VALUE_MOUSE_MOVED:
+        showPointReadout();
+        return 0;
+    case 9:
+        if (ReadBool(type, buffer, &on))
+            return 1;
+        if (on && basis_)
+            basis_->setState(basisState());
+        return 0;
+    case SCENE_VALUE_MOUSE_RECORD: {
+        SCENE_MOUSE_RECORD* record = nullptr;
+        if (ReadPointer(&record, type, buffer) || !record)
+            return 1;
+        mouseEvent(*record);
+        return 0;
+    }
+    case 19:
+        flags |= kClaimed;
+        return 0;
+    case 21: {
+        CONFORM* change = nullptr;
+        if (ReadPointer(&change, type, buffer) || !change)
+            return 1;
+        ChangeScenePlacement(this, *change, objects.data(), static_cast<int>(objects.size()),
+                             (flags & (1u << 16)) != 0);
+        return 0;
+    }
+    case 22:
+        EndScenePlacement(objects.data(), static_cast<int>(objects.size()));
+        return 0;
+    case 25:
+        flags &= ~(kFrame1Drag | kPopupShown | kFrame2Drag | kFrame3Drag);
+        RefreshBusyCursor();
+        return 0;
+    case 32: {
+        int rgb = 0;
+        if (ConvertPropertyValue(&rgb, PROPERTY_INT, buffer, type))
+            return 1;
+        if (view_)
+            view_->colour = NearestPaletteIndex(rgb & 0xFF, (rgb >> 8) & 0xFF, (rgb >> 16) & 0xFF);
+        return 0;
+    }
+    case SCENE_VALUE_CAPTURE_SIZE: {
+        int size = 0;
+        if (ConvertPropertyValue(&size, PROPERTY_INT, buffer, type))
+            return 1;
+        const int width = size & 0xFFFF, height = (size >> 16) & 0xFFFF;
+        if (width && height && view_) {
+            VIEW_TRANSFORM t(view_->viewTransform());
+            t.setCaptureSize(width, height);
+            if (host_) {
+                host_->setViewTransform(t);
+            } else {
+                view_->setViewTransform(t);
+                refresh();
+            }
+        }
+        return 0;
+    }
+    case 47:
+        if (ReadBool(type, buffer, &on))
+            return 1;
+        active = on ? 1 : 0;
+        if (host_)
+            host_->setActive(on != 0);
+        return 0;
+    case 49: {
+        int state = 0;
+        if (ConvertPropertyValue(&state, PROPERTY_INT, buffer, type))
+            return 1;
+        if (basis_)
+            basis_->setState(state);
+        return 0;
+    }
+    case 50:
+        if (ReadBool(type, buffer, &on))
+            return 1;
+        if (view_)
+            view_->flags = on ? view_->flags | 1u : view_->flags & ~1u;
+        refresh();
+        if (host_)
+            host_->invalidate();
+        return 0;
+    case 55:
+    case 61: {
+        void* word = nullptr;
+        if (ReadPointer(&word, type, buffer))
+            return 1;
+        ownerWords_[id == 55 ? 0 : 1] = word;
+        return 0;
+    }
+    case 56:
+        flags |= kConsumed;
+        return 0;
+    case SCENE_VALUE_ADD_OBJECT: {
+        OBJECT* object = nullptr;
+        if (ReadPointer(&object, type, buffer) || !object)
+            return 1;
+        LinkObjects(&holder_, object);
+        return 0;
+    }
+    default:
+        return SCENE_PANEL::setValue(id, type, buffer);
+    }
+}
+
+void PHOTO_SCENE_PANEL::showPointReadout()
+{
+    char text[96];
+    int value = 0;
+    double x = 0, y = 0;
+    SCENE_LENS* lens = host_ ? host_->lensAt(mouseX, mouseY) : nullptr;
+    if (lens) {
+        PHOTO_SCENE_LENS_READING r;
+        host_->readLens(lens, mouseX, mouseY, &r);
+        value = r.value;
+        x = r.x;
+        y = r.y;
+        std::snprintf(text, sizeof text, "%i (%i,%i) x%.1f, noise %.1f", value, static_cast<int>(std::ceil(x)),
+                      static_cast<int>(std::ceil(-y)), r.magnification, r.noise);
+    } else if (view_) {
+        const VIEW_TRANSFORM& t = view_->viewTransform();
+        int px = 0, py = 0, pw = 0, ph = 0, cx = 0, cy = 0, cw = 0, ch = 0, mode = 0;
+        t.getPictureRect(&px, &py, &pw, &ph);
+        t.getCapture(&cx, &cy, &cw, &ch, &mode);
+        x = mouseX + px;
+        y = mouseY + py;
+        if (PHOTO_IMAGE* photo = host_ ? host_->photo() : nullptr)
+            value = photo->getPixel(TruncToZero(x - cx + cw / 2), TruncToZero(y - cy + ch / 2));
+        std::snprintf(text, sizeof text, "%i (%i,%i)", value, static_cast<int>(std::ceil(x)),
+                      static_cast<int>(std::ceil(-y)));
+    } else {
+        std::snprintf(text, sizeof text, "0 (%i,%i)", mouseX, -mouseY);
+    }
+    if (getkeyflags() & 3) {
+        const int ix = static_cast<int>(std::ceil(x)), iy = static_cast<int>(std::ceil(-y));
+        double u = x + 256, v = y + 256;
+        if (gCorrection && gCorrection(u, v))
+            std::snprintf(text, sizeof text, "%i (%i,%i) %.3f %.3f", value, ix, iy, u - (x + 256), v - (y + 256));
+        else
+            std::snprintf(text, sizeof text, "%i (%i,%i) 2D not available", value, ix, iy);
+    }
+    const char* shown = text;
+    setValue(5, PROPERTY_TEXT, &shown);
+}
+
+int PHOTO_SCENE_PANEL::basisState()
+{
+    return SceneBasisState(this);
+}
+
+void PHOTO_SCENE_PANEL::mouseEvent(const SCENE_MOUSE_RECORD& r)
+{
+    SCENE_LENS* lens = host_ ? host_->lensAt(mouseX, mouseY) : nullptr;
+    SCENE_MOUSE_POINT point;
+    BASIS identity;
+    const BASIS* placement = getBasis();
+    SceneModelPoint(this, placement ? *placement : identity, mouseX, mouseY, &point);
+    point.record = &r;
+    int off = 0;
+    setValue(SCENE_VALUE_CURSOR_SET, PROPERTY_BOOL, &off);
+    if (!lens && view_) {
+        // Frame 1, then 3, then 2; a running drag handles the event alone.
+        const bool shown[3] = {(frameWord & 1) != 0, (flags & kFrame3Shown) != 0, (flags & kFrame2Shown) != 0};
+        auto cursor = [](int edges, void* host) { return static_cast<PHOTO_SCENE_HOST*>(host)->edgeCursor(edges); };
+        if (HandleSceneFrames(this, &flags, view_->viewTransform(), mouseX, mouseY, r.buttons, shown, 0,
+                              host_ ? +cursor : nullptr, host_))
+            return;
+    }
+
+    flags &= ~(kClaimed | kConsumed);
+    if (title_)
+        title_->setText("");
+    const bool modifier = (r.flags & 0x30) != 0;
+    const bool rightPress = (r.buttons & 0x101) == 0x101;
+    const bool rightRelease = (r.buttons & 0x101) == 0x100;
+    // Objects may go while they handle an event: they are reached by
+    // reference.
+    std::vector<std::unique_ptr<OBJECT_REF>> refs;
+    for (SCENE_OBJECT* o : objects)
+        refs.push_back(std::make_unique<OBJECT_REF>(o));
+    auto object = [&refs](size_t i) { return static_cast<SCENE_OBJECT*>(refs[i]->get()); };
+    if (!lens) {
+        for (int wanted : {0xa, 2})
+            for (size_t i = 0; i < refs.size() && !(flags & kConsumed); ++i) {
+                SCENE_OBJECT* o = object(i);
+                if (!o || (o->stateFlags() & 0xa) != wanted)
+                    continue;
+                DispatchSceneClick(o, &point, r.buttons, modifier);
+            }
+        int claimed = 0;
+        for (size_t i = 0; i < refs.size() && claimed < 4; ++i) {
+            SCENE_OBJECT* o = object(i);
+            if (!o || (o->stateFlags() & 3) != 3)
+                continue;
+            flags &= ~kClaimed;
+            o->dispatch(513, &point);
+            if (flags & kClaimed) {
+                ++claimed;
+                flags &= ~kClaimed;
+            }
+        }
+    }
+    if (rightPress && !(flags & kPopupShown)) {
+        if (host_)
+            host_->showMenu(lens);
+        flags |= kPopupShown;
+    }
+    // The click ends with the right release: the next one may open a
+    // popup again, and the view stops holding the mouse.
+    if (rightRelease)
+        flags &= ~kPopupShown;
+    if (!(flags & kCursorClaimed))
+        RefreshBusyCursor();
 }
 
 int IsPhotoScenePanel(const OBJECT* object)

@@ -3,7 +3,10 @@
 // scanning station's panels. It works on a scene view (and a second one),
 // keeps its photo conversions, a holder whose linked objects go with it,
 // and listens to the engine's object, transform and photo events while it
-// lives. Its values are read through getValue.
+// lives. Its values are read through getValue and written through
+// setValue; it reports its title, status line and basis state through
+// sinks the embedding panel hands it, and reaches the view's window (its
+// lenses, photo and menus) through the host the window's side installs.
 //
 // Main thread only.
 
@@ -12,8 +15,74 @@
 #include "Photo/ScenePanels.h"
 
 #include <cstdint>
+#include <vector>
 
 struct SCENE_VIEW;
+class BASIS;
+class PHOTO_IMAGE;
+class SCENE_LENS;
+class VIEW_TRANSFORM;
+
+// Where a photo scene reports a text (its title, its status line).
+class KAVEM_API TextSink {
+public:
+    virtual ~TextSink();
+    virtual void setText(const char* text) = 0;
+    // The text shown now; never null.
+    virtual const char* getText() = 0;
+};
+
+// Where a photo scene reports its basis state (0-3, value 9) or the
+// number value 49 carries.
+class KAVEM_API StateSink {
+public:
+    virtual ~StateSink();
+    virtual void setState(int state) = 0;
+};
+
+// What the lens under a point reads (SceneLens::readPoint): the photo
+// pixel, the scene point, the lens's magnification and the noise.
+struct PHOTO_SCENE_LENS_READING {
+    int value = 0;
+    double x = 0, y = 0;
+    double magnification = 1;
+    double noise = 0;
+};
+
+// The window side of a photo scene: the view's window with its lenses,
+// photo and placement, the embedding panel's title control and the
+// scenes' active choice. Installed by the panel that embeds the scene;
+// without one the scene works on its view record alone.
+class KAVEM_API PHOTO_SCENE_HOST {
+public:
+    virtual ~PHOTO_SCENE_HOST();
+    // The first lens not hidden whose box holds the centred picture point,
+    // borders included; null when none.
+    virtual SCENE_LENS* lensAt(int x, int y) = 0;
+    // The lens's reading at the centred picture point.
+    virtual void readLens(SCENE_LENS* lens, int x, int y, PHOTO_SCENE_LENS_READING* out) = 0;
+    // The photo the view shows; null when none.
+    virtual PHOTO_IMAGE* photo() = 0;
+    // The view's model placement (the scene basis).
+    virtual BASIS* placement() = 0;
+    // The window takes the transformation and repaints.
+    virtual void setViewTransform(const VIEW_TRANSFORM& t) = 0;
+    virtual void invalidate() = 0;
+    // The desktop's resize cursor for frame edges (EDGE_LEFT ...); null for
+    // none.
+    virtual const struct MOUSE_CURSOR* edgeCursor(int edges) = 0;
+    // Opens the lens's context menu at the mouse, or with null the scene's.
+    virtual void showMenu(SCENE_LENS* lens) = 0;
+    // The scene became the active one (or stopped being it): the scenes'
+    // choice and the title control follow.
+    virtual void setActive(bool on) = 0;
+};
+
+// The photo transformation in use corrects a photo point in place; false
+// when there is none. The marking panel installs it.
+typedef bool (*PHOTO_SCENE_CORRECTION)(double& x, double& y);
+KAVEM_API void SetPhotoSceneCorrection(PHOTO_SCENE_CORRECTION correction);
+KAVEM_API PHOTO_SCENE_CORRECTION GetPhotoSceneCorrection();
 
 enum : int {
     PHOTO_SCENE_PANEL_TYPE = 0x2202,
@@ -38,7 +107,7 @@ public:
     double setScale(double scale) override;
     void refresh() override;
 
-    // Values (id: type, answer): 10 bool, frame 1 shown (bit 0 of the
+    // Values (id: type, answer): 6, 7 int, the mouse point; 10 bool, frame 1 shown (bit 0 of the
     // frame word); 24, 26, 27, 41, 45 bool, bits 11, 12, 14, 19, 21 of the
     // flags; 32 int, the view's palette colour as 0xBBGGRR; 43 pointer,
     // the callback with the object the buffer holds; 47 bool, active; 55
@@ -46,6 +115,40 @@ public:
     // pointer, the last word. A pointer id asked as another type, or a
     // value that does not convert, answers 1; other ids go to the base.
     int getValue(int id, int type, void* buffer) override;
+    // Writes (id: type): 4, 48 text to the title sink; 5 text to the status
+    // sink; 54 text appended to the title after "; "; 6, 7 int the mouse
+    // point; 8 the status read-out of the mouse point; 9 bool, true: the
+    // basis state to the basis sink; 49 int to the basis sink; 10, 24,
+    // 26, 27, 41, 45 bool, the bits getValue reads; 13 pointer, one mouse
+    // event (a SCENE_MOUSE_RECORD); 19 the hover claim; 21 pointer, a
+    // placement change (a CONFORM); 22 the placement reset; 25 the mouse
+    // tracking ends; 32 int, 0xBBGGRR the view's colour; 42 int, the
+    // capture size (width low, height high; a zero part changes nothing);
+    // 47 bool, active; 50 bool, bit 0 of the view's flags; 55, 61 pointer,
+    // the owner words; 56 stops the dispatch; 57 pointer, an object linked
+    // to the holder (null refused). A value that does not convert answers
+    // 1 and changes nothing; other ids go to the base.
+    int setValue(int id, int type, void* buffer) override;
+    OBJECT* getPicture() override;
+    BASIS* getBasis() override;
+
+    // The sinks and the host (not owned; null: none).
+    void setSinks(TextSink* title, TextSink* status, StateSink* basis);
+    void setHost(PHOTO_SCENE_HOST* host) { host_ = host; }
+    PHOTO_SCENE_HOST* host() const { return host_; }
+
+    // The status line for the mouse point (value 8).
+    void showPointReadout();
+    // The basis state value 9 reports: 1 without a picture or placement,
+    // 2 after a per-photo reset, 3 after a holder reset, else 0.
+    int basisState();
+    // One mouse event (value 13).
+    void mouseEvent(const SCENE_MOUSE_RECORD& record);
+
+    // The scene objects shown, in dispatch order (not owned).
+    std::vector<SCENE_OBJECT*> objects;
+    int32_t mouseX = 0;
+    int32_t mouseY = 0;
 
     SCENE_VIEW* view() const { return view_; }
     SCENE_VIEW* secondView() const { return second_; }
@@ -84,6 +187,10 @@ private:
     PHOTO_SCENE_CALLBACK callback_ = nullptr;
     void* callbackData_ = nullptr;
     void* ownerWords_[2] = {nullptr, nullptr};
+    TextSink* title_ = nullptr;
+    TextSink* status_ = nullptr;
+    StateSink* basis_ = nullptr;
+    PHOTO_SCENE_HOST* host_ = nullptr;
     OBJECT holder_;
     int word_;
 };

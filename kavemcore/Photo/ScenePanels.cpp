@@ -4,6 +4,7 @@
 #include "Device/ManualTools.h"
 #include "Photo/PhotoFrameSettings.h"
 #include "Photo/SceneObjects.h"
+#include "Photo/SceneView.h"
 #include "devoru/Devoru.h"
 #include "document/Figures.h"
 #include "document/FullBasis.h"
@@ -563,6 +564,53 @@ bool ChangeScenePlacement(SCENE_PANEL* scene, const CONFORM& change, SCENE_OBJEC
     scene->refresh();
     RaiseEvent(SCENE_EVENT_BASIS_MOVED, scene);
     return true;
+}
+
+bool HandleSceneFrames(SCENE_PANEL* scene, uint32_t* flags, const VIEW_TRANSFORM& t, int x, int y, int buttons,
+                       const bool shown[3], uint32_t cursorBits, SCENE_EDGE_CURSOR cursor, void* data)
+{
+    int px = 0, py = 0, pw = 0, ph = 0, cx = 0, cy = 0, cw = 0, ch = 0, mode = 0;
+    t.getPictureRect(&px, &py, &pw, &ph);
+    t.getCapture(&cx, &cy, &cw, &ch, &mode);
+    const double fx = x + px - cx + cw / 2, fy = y + py - cy + ch / 2;
+    const int order[3] = {1, 3, 2};
+    for (int k = 0; k < 3; ++k) {
+        if (!shown[k] || (k > 0 && (*flags & cursorBits)))
+            continue;
+        int edges = 0;
+        const bool taken = HandleFrameMouse(order[k], flags, fx, fy, buttons, &edges);
+        if (edges && cursor) {
+            const MOUSE_CURSOR* shape = cursor(edges, data);
+            scene->setValue(SCENE_VALUE_CURSOR, PROPERTY_POINTER, &shape);
+        }
+        if (taken)
+            return true;
+    }
+    return false;
+}
+
+void DispatchSceneClick(SCENE_OBJECT* o, SCENE_MOUSE_POINT* point, int buttons, bool chosen)
+{
+    const bool rightPress = (buttons & 0x101) == 0x101, rightRelease = (buttons & 0x101) == 0x100;
+    const bool leftPress = (buttons & 0x404) == 0x404, leftRelease = (buttons & 0x404) == 0x400;
+    if (rightPress)
+        o->dispatch(515, point);
+    if (rightRelease)
+        o->dispatch(518, point);
+    if (!chosen && !(o->stateFlags() & 0x40))
+        return;
+    if (leftPress) {
+        o->dispatch(514, point);
+        o->dispatch(516, point);
+    } else if (rightPress) {
+        o->dispatch(516, point);
+    }
+    if (leftRelease) {
+        o->dispatch(517, point);
+        o->dispatch(519, point);
+    } else if (rightRelease) {
+        o->dispatch(519, point);
+    }
 }
 
 void EndScenePlacement(SCENE_OBJECT* const* objects, int count)

@@ -16,6 +16,8 @@ class SCENE_OBJECT;
 class BASIS;
 class CONFORM;
 struct Gr_box;
+class VIEW_TRANSFORM;
+struct MOUSE_CURSOR;
 
 enum : int {
     SCENE_PANEL_FIRST_TYPE = 0x2200,
@@ -256,6 +258,21 @@ KAVEM_API int SceneBasisStateColour(int state);
 // SCENE_EVENT_BASIS_MOVED is raised. Answers whether the basis moved.
 KAVEM_API bool ChangeScenePlacement(SCENE_PANEL* scene, const CONFORM& change, SCENE_OBJECT* const* objects,
                                     int count, bool asMotor);
+// The photo frames under a scene's mouse point (centred picture
+// coordinates, through the view's transformation), tried in the order 1,
+// 3, 2 among those shown (shown[0] frame 1, [1] frame 3, [2] frame 2),
+// frames 3 and 2 only while no bit of cursorBits is set in the flags;
+// the edges found go to the scene as a cursor (value 40) through cursor.
+// True when a frame drag took the event.
+typedef const MOUSE_CURSOR* (*SCENE_EDGE_CURSOR)(int edges, void* data);
+KAVEM_API bool HandleSceneFrames(SCENE_PANEL* scene, uint32_t* flags, const VIEW_TRANSFORM& t, int x, int y,
+                                 int buttons, const bool shown[3], uint32_t cursorBits, SCENE_EDGE_CURSOR cursor,
+                                 void* data);
+// The click events of one scene object for a buttons word: 515 on a right
+// press, 518 on a right release; then, when chosen or the object's state
+// bit 6 is set: 514 and 516 on a left press (else 516 on a right press),
+// 517 and 519 on a left release (else 519 on a right release).
+KAVEM_API void DispatchSceneClick(SCENE_OBJECT* object, SCENE_MOUSE_POINT* point, int buttons, bool chosen);
 // The end of a placement change (value 22): every current object gets a
 // null placement.
 KAVEM_API void EndScenePlacement(SCENE_OBJECT* const* objects, int count);

@@ -28,6 +28,8 @@
 #include "Photo/PHOTO/PhotoFiles.h"
 #include "Photo/PhotoImage.h"
 #include "Photo/CurrentPhotoTransform.h"
+#include "Photo/PhotoScenePanel.h"
+#include "scan/PhotoTransformRef.h"
 #include "Device/EngineDevice.h"
 #include "Marking/process/ProcessValues.h"
 #include "Photo/PHOTO/PhotoDevice.h"
@@ -127,6 +129,13 @@ void InstallMarkingPanelServices()
     });
     SetStationCameraHook(&ServicesStationCamera);
     SetContourPhotoTransform(&GetMarkingPanelPhotoTransform);
+    SetPhotoSceneCorrection([](double& x, double& y) {
+        DISTORTION_MAP* map = GetMarkingPanelPhotoTransform();
+        if (!map)
+            return false;
+        TransformPhotoPoint(map, x, y);
+        return true;
+    });
     SetPhotoSeriesCommand(&LoadPhotoSeriesCommand);
     SetMotorSyncTest([](int axis, double factor, double interval) {
         return EngineSupportsSyncScan(axis, factor, interval);

@@ -839,28 +839,14 @@ void CAMERA_SCENE_PANEL::mouseEvent(const SCENE_MOUSE_RECORD& r)
     int off = 0;
     setValue(SCENE_VALUE_CURSOR_SET, PROPERTY_BOOL, &off);
     if (!lens) {
-        SCENE_VIEW_WINDOW* view = host->view();
-        int px = 0, py = 0, pw = 0, ph = 0, cx = 0, cy = 0, cw = 0, ch = 0, mode = 0;
-        view->viewTransform().getPictureRect(&px, &py, &pw, &ph);
-        view->viewTransform().getCapture(&cx, &cy, &cw, &ch, &mode);
-        const double fx = mouseX + px - cx + cw / 2, fy = mouseY + py - cy + ch / 2;
         // Frame 1 while the Frame button is pressed; frames 3 and 2 while
         // shown and no cursor was set by then.
         const bool shown[3] = {Pressed(host->toolButton(kFrameButton)), (flags & CAMERA_SCENE_FRAME3) != 0,
                                (flags & CAMERA_SCENE_FRAME2) != 0};
-        const int order[3] = {1, 3, 2};
-        for (int k = 0; k < 3; ++k) {
-            if (!shown[k] || (k > 0 && (flags & CAMERA_SCENE_CURSOR_SET)))
-                continue;
-            int edges = 0;
-            const bool taken = HandleFrameMouse(order[k], &flags, fx, fy, r.buttons, &edges);
-            if (edges) {
-                const MOUSE_CURSOR* cursor = GetResizeCursor(edges);
-                setValue(SCENE_VALUE_CURSOR, PROPERTY_POINTER, &cursor);
-            }
-            if (taken)
-                return;
-        }
+        if (HandleSceneFrames(this, &flags, host->view()->viewTransform(), mouseX, mouseY, r.buttons, shown,
+                              CAMERA_SCENE_CURSOR_SET, [](int edges, void*) { return GetResizeCursor(edges); },
+                              nullptr))
+            return;
     }
 
     flags &= ~(CAMERA_SCENE_CLAIMED | CAMERA_SCENE_STOP);
@@ -870,9 +856,6 @@ void CAMERA_SCENE_PANEL::mouseEvent(const SCENE_MOUSE_RECORD& r)
     if (r.flags & 0x30)
         select = !select;
     const bool rightPress = (r.buttons & 0x101) == 0x101;
-    const bool rightRelease = (r.buttons & 0x101) == 0x100;
-    const bool leftPress = (r.buttons & 0x404) == 0x404;
-    const bool leftRelease = (r.buttons & 0x404) == 0x400;
 
     struct Ranked {
         int rank;
@@ -902,24 +885,7 @@ void CAMERA_SCENE_PANEL::mouseEvent(const SCENE_MOUSE_RECORD& r)
             auto* o = static_cast<SCENE_OBJECT*>(refs[i]->get());
             if (!o)
                 continue;
-            if (rightPress)
-                o->dispatch(515, &point);
-            if (rightRelease)
-                o->dispatch(518, &point);
-            if (select || (o->stateFlags() & 0x40)) {
-                if (leftPress) {
-                    o->dispatch(514, &point);
-                    o->dispatch(516, &point);
-                } else if (rightPress) {
-                    o->dispatch(516, &point);
-                }
-                if (leftRelease) {
-                    o->dispatch(517, &point);
-                    o->dispatch(519, &point);
-                } else if (rightRelease) {
-                    o->dispatch(519, &point);
-                }
-            }
+            DispatchSceneClick(o, &point, r.buttons, select);
         }
     if (!contributors.empty() && !(flags & CAMERA_SCENE_STOP)) {
         showMenuContributors();

@@ -4,6 +4,7 @@
 #include "Photo/PHOTO/PhotoDevice.h"
 #include "Photo/ScenePanels.h"
 #include "glue_vc/Numbers.h"
+#include "mainlib/EngineFonts.h"
 #include "mainlib/GrayImage.h"
 #include "mainlib/MainLoop.h"
 #include "mainlib/SharedPicture.h"
@@ -255,7 +256,147 @@ void SCENE_LENS::detach()
     release();
 }
 
-void SCENE_LENS::drawDecorations(CANVAS&) {}
+int SCENE_LENS::readPoint(double* x, double* y, double* noiseOut, double dx, double dy)
+{
+    if (noiseOut)
+        *noiseOut = 0.0;
+    *x = *y = 0;
+    if (!view)
+        return 0;
+    const VIEW_TRANSFORM& t = view->viewTransform();
+    int x0 = 0, y0 = 0, W = 0, H = 0, cx = 0, cy = 0, w = 0, h = 0, mode = 0;
+    t.getPictureRect(&x0, &y0, &W, &H);
+    t.getCapture(&cx, &cy, &w, &h, &mode);
+    const double k = view->pixelScale / (softMagnify * resolutionFactor);
+    *x = dx * k + W / 2 + offsetX + x0;
+    *y = dy * k + H / 2 + offsetY + y0;
+    if (flags & LENS_SELF_PHOTO)
+        return 0;
+    const int column = TruncToZero(*x - cx + w / 2), row = TruncToZero(*y - cy + h / 2);
+    const PHOTO_IMAGE& photo = view->photo;
+    if (noiseOut) {
+        int low = 255, high = 0;
+        for (int j = -1; j <= 1; ++j)
+            for (int i = -1; i <= 1; ++i) {
+                const int v = photo.getPixel(column + i, row + j);
+                low = std::min(low, v);
+                high = std::max(high, v);
+            }
+        *noiseOut = high - low;
+    }
+    return photo.getPixel(column, row);
+}
+
+double SCENE_LENS::magnification() const
+{
+    const double p = view ? view->pixelScale : 1.0;
+    return softMagnify * resolutionFactor / p;
+}
+
+void SCENE_LENS::sampleNoise()
+{
+    if (!(flags & LENS_NOISE) || !noise || !view)
+        return;
+    double x = 0, y = 0;
+    readPoint(&x, &y, nullptr, 0, 0);
+    const VIEW_TRANSFORM& t = view->viewTransform();
+    int cx = 0, cy = 0, w = 0, h = 0, mode = 0;
+    t.getCapture(&cx, &cy, &w, &h, &mode);
+    const int ix = TruncToZero(x - cx + w / 2), iy = TruncToZero(y - cy + h / 2);
+    const int ring = LENS_NOISE_RING;
+    double* slot = noise + 27 + 9 * sampleIndex;
+    for (int i = -1; i <= 1; ++i)
+        for (int j = -1; j <= 1; ++j)
+            slot[3 * (i + 1) + (j + 1)] = view->photo.getPixel(ix + i, iy + j);
+    const int count = (flags & LENS_NOISE_SAMPLING) ? sampleIndex + 1 : ring;
+    for (int k = 0; k < 9; ++k) {
+        double sum = 0, low = noise[27 + k], high = low;
+        for (int n = 0; n < count; ++n) {
+            const double v = noise[27 + 9 * n + k];
+            sum += v;
+            low = std::min(low, v);
+            high = std::max(high, v);
+        }
+        noise[18 + k] = sum / count;
+        noise[9 + k] = high - low;
+    }
+    noise[0] = *std::min_element(noise + 9, noise + 18);
+    noise[1] = *std::max_element(noise + 9, noise + 18);
+    sampleIndex = (sampleIndex + 1) % ring;
+    if (sampleIndex == 0)
+        flags &= ~LENS_NOISE_SAMPLING;
+}
+
+std::string SCENE_LENS::noiseLine() const
+{
+    if (!noise)
+        return "";
+    char suffix[32] = "";
+    if (flags & LENS_NOISE_SAMPLING)
+        std::snprintf(suffix, sizeof suffix, " (%i images)", sampleIndex);
+    char text[96];
+    std::snprintf(text, sizeof text, "Noise: min %.1f max %.1f%s", noise[0], noise[1], suffix);
+    return text;
+}
+
+void SCENE_LENS::drawDecorations(IMAGE_CANVAS& canvas)
+{
+    const int Wc = canvas.width, Hc = canvas.height;
+    const FontMetrics* font = GetDefaultFont();
+    char text[128];
+    int t = 1;
+    if (flags & LENS_COORDINATES) {
+        double x = 0, y = 0, n = 0;
+        const int value = readPoint(&x, &y, &n, 0, 0);
+        if (flags & LENS_MAIN)
+            std::snprintf(text, sizeof text, "%i %i", static_cast<int>(x), static_cast<int>(-y));
+        else
+            std::snprintf(text, sizeof text, "%i (%i %i) x%.1f, noise %.1f", value, static_cast<int>(x),
+                          static_cast<int>(-y), magnification(), n);
+        canvas.text(3, 1, text, font, 210);
+        t = 19;
+    }
+    if ((flags & LENS_NOISE) && noise) {
+        const bool filling = (flags & LENS_NOISE_SAMPLING) != 0;
+        canvas.text(3, t, noiseLine().c_str(), font, 210);
+        for (int row = 0; row < 3; ++row) {
+            const double* r = noise + 9 + 3 * row;
+            const double* m = noise + 18 + 3 * row;
+            std::snprintf(text, sizeof text, "%.0f    %.0f    %.0f    %.2f    %.2f    %.2f", r[0], r[1], r[2], m[0],
+                          m[1], m[2]);
+            canvas.text(3, t + 18 * (row + 1), text, font, 210);
+        }
+        const int count = filling ? sampleIndex : int(LENS_NOISE_RING);
+        const int reference = RoundNearest(noise[18]);
+        int bins[21] = {};
+        for (int n = 0; n < count; ++n) {
+            const int bin = RoundNearest(noise[27 + 9 * n] - reference) + 10;
+            if (bin >= 0 && bin <= 20)
+                ++bins[bin];
+        }
+        for (int k = 0; k <= 20; ++k)
+            if (bins[k])
+                canvas.line(2, t + 72 + 2 * k, bins[k] + 1, t + 72 + 2 * k);
+    }
+    if (flags & LENS_SIGHT) {
+        const int cx = Wc / 2, cy = Hc / 2;
+        canvas.setColor(210, CANVAS_SET);
+        canvas.line(cx - 2, cy - 10, cx - 2, cy + 10);
+        canvas.line(cx + 2, cy - 10, cx + 2, cy + 10);
+        canvas.line(cx - 10, cy, cx - 2, cy);
+        canvas.line(cx + 2, cy, cx + 10, cy);
+    }
+    canvas.setColor(188, CANVAS_SET);
+    if (flags & LENS_MOUSE_MOVES) {
+        canvas.line(0, 0, Wc - 1, 0);
+        canvas.line(0, 1, 0, Hc - 1);
+        canvas.setColor(180, CANVAS_SET);
+        canvas.line(Wc - 1, 1, Wc - 1, Hc - 1);
+        canvas.line(1, Hc - 1, Wc - 1, Hc - 1);
+    } else {
+        canvas.frameRect(0, 0, Wc - 1, Hc - 1);
+    }
+}
 
 void SCENE_LENS::openOptions()
 {
@@ -382,7 +523,7 @@ int SCENE_LENS::setValue(int id, int type, const void* buffer)
             flags &= ~LENS_NOISE_SAMPLING;
             if (on) {
                 noise = new double[LENS_NOISE_DOUBLES]();
-                noise[0] = LENS_NOISE_RING;
+                noise[2] = LENS_NOISE_RING;
                 sampleIndex = 0;
                 flags |= LENS_NOISE_SAMPLING;
             }

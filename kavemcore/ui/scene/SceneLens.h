@@ -17,8 +17,10 @@
 #include "mainlib/Object.h"
 
 #include <cstdint>
+#include <string>
 
 class CANVAS;
+class IMAGE_CANVAS;
 class GRAY_IMAGE;
 class MENU;
 class PANEL;
@@ -81,9 +83,28 @@ public:
     // The context menu; nothing without a view.
     virtual void fillMenu(MENU* menu);
     CALLBACK_LIST* valueInterface() { return &values_; }
-    // The lens's own drawing on its picture (read-out and decorations
-    // belong to a later stage): nothing here.
-    virtual void drawDecorations(CANVAS& canvas);
+    // The lens's own drawing on its picture after the view drew the photo
+    // into it: the read-out of its centre (value 13), the noise figures
+    // with the histogram of position 0 (value 15), the sight (value 12),
+    // and its border, raised in 188 and 180 when the mouse moves it, else
+    // outlined in 188.
+    virtual void drawDecorations(IMAGE_CANVAS& canvas);
+
+    // The reading at (dx, dy) picture pixels from the lens centre: the
+    // photo pixel under it (0 outside the photo and with the self photo),
+    // its scene point and, when asked, the noise (largest minus smallest
+    // of the 3 x 3 pixels around it, 0 for the self photo).
+    int readPoint(double* x, double* y, double* noise, double dx, double dy);
+    // Soft magnify x resolution factor / the view's pixel scale.
+    double magnification() const;
+    // While camera noise is measured: the 3 x 3 pixels under the centre
+    // into the next ring slot, the means and ranges of each position
+    // over the samples held, the least and largest range; the slot moves
+    // on, and the ring filled once ends the sampling bit.
+    void sampleNoise();
+    // "Noise: min %.1f max %.1f", with " (%i images)" while the ring
+    // fills; empty without statistics.
+    std::string noiseLine() const;
 
     // Unless frozen: the offsets from the box and the view's picture size.
     void updateOffsets();

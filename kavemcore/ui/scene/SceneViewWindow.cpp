@@ -16,6 +16,7 @@
 #include "mainlib/MouseChain.h"
 #include "mainlib/SharedPicture.h"
 #include "mainlib/StationSettings.h"
+#include "ui/scene/MouseDrag.h"
 #include "ui/scene/SceneLens.h"
 
 #include <algorithm>
@@ -92,6 +93,68 @@ void CopyClipped(IMAGE_CANVAS& dest, const IMAGE_CANVAS& source, int x, int y, i
     dest.copyRect(x0, y0, source, x0 - x, y0 - y, x1 - x0 + 1, y1 - y0 + 1);
 }
 
+// ---- Mouse handling and lens drags ---------------------------------------------------------
+
+// The one lens drag of the program: the view dragged in, its serial, the
+// grab offset (desktop pixels) and the capture; no capture when none runs.
+struct LensDrag {
+    SCENE_VIEW_WINDOW* view = nullptr;
+    uint64_t serial = 0;
+    int grabX = 0;
+    int grabY = 0;
+    MOUSE_FILTER* capture = nullptr;
+};
+LensDrag gLensDrag;
+
+void EndLensDrag()
+{
+    delete gLensDrag.capture;
+    gLensDrag = LensDrag();
+}
+
+// A deferred lens move: the lens (a reference held) to the corner, unless
+// its view is gone or no longer holds it.
+class LensMove : public OBJECT {
+public:
+    LensMove(SCENE_VIEW_WINDOW* view, uint64_t serial, SCENE_LENS* lens, int x, int y)
+        : OBJECT(0), view(view), serial(serial), lens(lens), x(x), y(y)
+    {
+        lens->addRef();
+    }
+    ~LensMove() override { lens->release(); }
+
+    static void run(void* data)
+    {
+        auto* move = static_cast<LensMove*>(data);
+        SCENE_VIEW_WINDOW* view = move->view;
+        if (!IsView(view, move->serial) ||
+            std::find(view->layers.begin(), view->layers.end(), move->lens) == view->layers.end())
+            return;
+        SCENE_LENS* lens = move->lens;
+        lens->setBox(move->x, move->y, lens->box[2] - lens->box[0] + 1, lens->box[3] - lens->box[1] + 1);
+        view->invalidate();
+    }
+
+    SCENE_VIEW_WINDOW* view;
+    uint64_t serial;
+    SCENE_LENS* lens;
+    int x, y;
+};
+
+// A deferred repaint of a view that may be gone.
+class ViewInvalidate : public OBJECT {
+public:
+    ViewInvalidate(SCENE_VIEW_WINDOW* view, uint64_t serial) : OBJECT(0), view(view), serial(serial) {}
+    static void run(void* data)
+    {
+        auto* call = static_cast<ViewInvalidate*>(data);
+        if (IsView(call->view, call->serial))
+            call->view->invalidate();
+    }
+    SCENE_VIEW_WINDOW* view;
+    uint64_t serial;
+};
+
 }  // namespace
 
 struct SCENE_VIEW_WINDOW::AREA_CALL {
@@ -125,6 +188,8 @@ SCENE_VIEW_WINDOW::SCENE_VIEW_WINDOW(DesktopWindow* parent, int x, int y, int wi
 
 SCENE_VIEW_WINDOW::~SCENE_VIEW_WINDOW()
 {
+    if (gLensDrag.capture && gLensDrag.view == this)
+        EndLensDrag();
     RemoveEventListener(EVENT_QUEUE_REFRESH, this);
     LiveViews().erase(this);
     DeleteCountedImage(photoCache);
@@ -152,32 +217,143 @@ int SCENE_VIEW_WINDOW::controlEvent(int event, void* parameter, void* data, void
         return 1;
     }
     const auto* e = static_cast<const WINDOW_MOUSE_EVENT*>(parameter);
-    int W = 0, H = 0;
-    view->viewTransform().getPictureSize(&W, &H);
-    double z = 1;
-    view->viewTransform().getZoom(&z);
-    if (!(z > 0))
-        z = 1;
     SCENE_MOUSE_RECORD record;
-    record.x = RoundNearest((view->visible.left + e->x - view->box.left) / z) - W / 2;
-    record.y = RoundNearest((view->visible.top + e->y - view->box.top) / z) - H / 2;
+    view->centredPoint(e->x, e->y, &record.x, &record.y);
     record.buttons = e->buttons;
     record.flags = static_cast<uint8_t>((e->keyFlags & 3) | (e->dx || e->dy ? 0x10 : 0));
-    panel->setValue(SCENE_VALUE_MOUSE_X, PROPERTY_INT, &record.x);
-    panel->setValue(SCENE_VALUE_MOUSE_Y, PROPERTY_INT, &record.y);
+    // The scene reads the point with the event (unless it keeps its own).
+    if (!ReadFlag(panel, SCENE_VALUE_OWN_POINTER)) {
+        panel->setValue(SCENE_VALUE_MOUSE_X, PROPERTY_INT, &record.x);
+        panel->setValue(SCENE_VALUE_MOUSE_Y, PROPERTY_INT, &record.y);
+    }
     SCENE_MOUSE_RECORD* pointer = &record;
-    if (!(e->buttons & 0x505)) {
-        panel->setValue(SCENE_VALUE_MOUSE_MOVED, PROPERTY_NONE, nullptr);
+    panel->setValue(SCENE_VALUE_MOUSE_RECORD, PROPERTY_POINTER, &pointer);
+    if (!(e->buttons & MOUSE_ANY_DOWN))
         panel->setValue(SCENE_VALUE_MOUSE_HOVER, PROPERTY_POINTER, &pointer);
+    return 1;
+}
+
+void SCENE_VIEW_WINDOW::centredPoint(int x, int y, int* outX, int* outY) const
+{
+    int W = 0, H = 0;
+    viewTransform().getPictureSize(&W, &H);
+    double z = 1;
+    viewTransform().getZoom(&z);
+    if (!(z > 0))
+        z = 1;
+    *outX = RoundNearest((visible.left + x - box.left) / z) - W / 2;
+    *outY = RoundNearest((visible.top + y - box.top) / z) - H / 2;
+}
+
+
+int SCENE_VIEW_WINDOW::lensDragEvent(INPUT_EVENT* event, void*)
+{
+    const auto* e = dynamic_cast<const WINDOW_MOUSE_EVENT*>(event);
+    if (!e || !(e->buttons & MOUSE_ANY_DOWN)) {
+        EndLensDrag();
         return 1;
     }
-    if ((e->buttons & 0x505) == 0x404 && view->ownerCallback) {
-        int current = 0;
-        if (!view->ownerCallback(view, view->ownerData, &current, SCENE_VIEW_IS_CURRENT) || !current)
-            view->ownerCallback(view, view->ownerData, nullptr, SCENE_VIEW_MAKE_CURRENT);
-    }
-    panel->setValue(SCENE_VALUE_MOUSE_RECORD, PROPERTY_POINTER, &pointer);
+    SCENE_VIEW_WINDOW* view = gLensDrag.view;
+    if (!IsView(view, gLensDrag.serial) || view->layers.empty())
+        return 1;
+    SCENE_LENS* lens = view->layers[0];
+    const Layout l(view->viewTransform());
+    const double z = l.z > 0 ? l.z : 1.0;
+    int a = RoundNearest((view->visible.left + e->x - view->box.left - gLensDrag.grabX) / z);
+    int b = RoundNearest((view->visible.top + e->y - view->box.top - gLensDrag.grabY) / z);
+    // At least 4 pixels of the lens stay over the picture.
+    const int lw = lens->box[2] - lens->box[0] + 1, lh = lens->box[3] - lens->box[1] + 1;
+    if (a + lw < 4)
+        a = 4 - lw;
+    else if (a + 4 > l.W)
+        a = l.W - 4;
+    if (b + lh < 4)
+        b = 4 - lh;
+    else if (b + 4 > l.H)
+        b = l.H - 4;
+    const int x = a - l.W / 2, y = b - l.H / 2;
+    if (x == lens->box[0] && y == lens->box[1])
+        return 1;
+    PostCallEx(&LensMove::run, nullptr, new LensMove(view, gLensDrag.serial, lens, x, y), 1);
     return 1;
+}
+
+const SCENE_VIEW_WINDOW* SceneViewLensDrag()
+{
+    return gLensDrag.capture ? gLensDrag.view : nullptr;
+}
+
+int SCENE_VIEW_WINDOW::onMouse(WINDOW_MOUSE_EVENT* e)
+{
+    SCENE_PANEL* panel = getOwner();
+    const Layout l(viewTransform());
+    const double z = l.z > 0 ? l.z : 1.0;
+    const int hw = l.W / 2, hh = l.H / 2;
+    if (!(e->buttons & MOUSE_ANY_DOWN)) {
+        if (e->wheel) {
+            if (e->buttons & 0x02)
+                scrollBy(e->wheel, 0);
+            else
+                scrollBy(0, -e->wheel);
+            redrawAll();
+        }
+        if (ReadFlag(panel, SCENE_VALUE_OWN_POINTER))
+            return 1;
+        if (panel) {
+            int x = 0, y = 0;
+            centredPoint(e->x, e->y, &x, &y);
+            panel->setValue(SCENE_VALUE_MOUSE_X, PROPERTY_INT, &x);
+            panel->setValue(SCENE_VALUE_MOUSE_Y, PROPERTY_INT, &y);
+            panel->setValue(SCENE_VALUE_MOUSE_MOVED, PROPERTY_NONE, nullptr);
+        }
+        return 1;
+    }
+    if (ReadFlag(panel, SCENE_VALUE_MENU_OPEN))
+        return 1;
+    int blocked = 0;
+    if (!panel || panel->getValue(SCENE_VALUE_MOUSE_BLOCKED, PROPERTY_BOOL, &blocked))
+        blocked = 0;
+    if (e->keyFlags & 0x30)
+        blocked = !blocked;
+    if (blocked)
+        return 1;
+    if ((e->buttons & MOUSE_ANY_BUTTON) == 0x404 && ownerCallback) {
+        int current = 0;
+        if (!ownerCallback(this, ownerData, &current, SCENE_VIEW_IS_CURRENT) || !current)
+            ownerCallback(this, ownerData, nullptr, SCENE_VIEW_MAKE_CURRENT);
+    }
+    for (size_t i = 0; i < layers.size(); ++i) {
+        SCENE_LENS* lens = layers[i];
+        if (lens->flags & LENS_HIDDEN)
+            continue;
+        const int lx1 = RoundNearest((lens->box[0] + hw) * z) + box.left - visible.left;
+        const int ly1 = RoundNearest((lens->box[1] + hh) * z) + box.top - visible.top;
+        const int lx2 = RoundNearest((lens->box[2] + hw) * z) + box.left - visible.left;
+        const int ly2 = RoundNearest((lens->box[3] + hh) * z) + box.top - visible.top;
+        if (e->x < lx1 || e->x > lx2 || e->y < ly1 || e->y > ly2)
+            continue;
+        if (!(lens->flags & LENS_MOUSE_MOVES))
+            break;
+        if (i > 0) {
+            layers.erase(layers.begin() + static_cast<std::ptrdiff_t>(i));
+            layers.insert(layers.begin(), lens);
+        }
+        if (gLensDrag.capture)
+            return 1;
+        MOUSE_SOURCE* chain = GetDesktopMouseChain();
+        if (!chain)
+            return 1;
+        const int windowLeft = window ? window->left : 0, windowTop = window ? window->top : 0;
+        gLensDrag.view = this;
+        gLensDrag.serial = LiveViews()[this];
+        gLensDrag.grabX = windowLeft + e->x + visible.left - RoundNearest((lens->box[0] + hw) * z) - box.left;
+        gLensDrag.grabY = windowTop + e->y + visible.top - RoundNearest((lens->box[1] + hh) * z) - box.top;
+        PostCallEx(&ViewInvalidate::run, nullptr, new ViewInvalidate(this, gLensDrag.serial), 1);
+        gLensDrag.capture = new MOUSE_FILTER(&SCENE_VIEW_WINDOW::lensDragEvent, chain);
+        return 2;
+    }
+    // The desktop's default: the selection turns with the drag.
+    return StartMouseDrag();
 }
 
 void SCENE_VIEW_WINDOW::setOwner(SCENE_VIEW_OWNER callback, uint32_t data)

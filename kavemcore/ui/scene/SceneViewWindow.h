@@ -57,6 +57,8 @@ enum : int {
 enum : int {
     SCENE_VALUE_REPAINT_STARTS = 8,   // written, no value, at every repaint (flag 0x20)
     SCENE_VALUE_REPAINTING = 9,       // written, bool: a repaint starts (1) or ended (0)
+    SCENE_VALUE_MOUSE_BLOCKED = 16,   // read, bool: the view keeps no button event (key bits 0x30 invert it)
+    SCENE_VALUE_OWN_POINTER = 17,     // read, bool: the panel takes the pointer position itself
     SCENE_VALUE_TUNED_OFFSET = 44,    // bool
     SCENE_VALUE_REPAINT_BOX = 61,     // written, pointer: the zoomed repaint box, null after
 };
@@ -109,6 +111,19 @@ public:
     // and photo cache): w h (z^2 + 1) + z^2 W H, rounded.
     static int64_t memoryNeeded(const VIEW_TRANSFORM& t);
 
+    // The mouse over the view (the event relative to the window): without a
+    // button the wheel scrolls (bit 0x02 of the buttons: sideways) and,
+    // unless the panel keeps its own (value 17), the pointer goes to it as
+    // values 6, 7 and 8. With one: nothing while the panel holds the mouse
+    // (24) or blocks it (16, inverted by key bits 0x30); a left press makes
+    // the owner current; a press on the top shown lens that the mouse
+    // moves raises it and starts its drag (2), unless a drag runs (1); a
+    // lens the mouse does not move, or no lens, leaves the event to the
+    // desktop's default, which turns the selection.
+    int onMouse(WINDOW_MOUSE_EVENT* event) override;
+    // The centred picture point of a point relative to the window.
+    void centredPoint(int x, int y, int* outX, int* outY) const;
+
     // Copies the part shown into the canvas; canvas beyond it in 184.
     void draw(IMAGE_CANVAS* canvas) override;
     // Queues the new visible box (picture pixels) for the next batch.
@@ -137,11 +152,19 @@ private:
     static void areaSecond(void* data);
     static void refreshHandler(void* key, void* argument);
     // The control's mouse events to the owner's scene: the pointer in
-    // centred picture coordinates as values 6 and 7 (and 8), an event with
-    // a button as value 13 (a left press first makes the owner current),
-    // a move without one as a hover pass (69); the mouse leaving as 25.
+    // centred picture coordinates as values 6 and 7 (unless value 17 is
+    // set), every event as value 13 and one without a button as a hover
+    // pass (69); the mouse leaving as 25. Without a scene: 0.
     static int controlEvent(int event, void* parameter, void* view, void* extra);
+    // The capture of a lens drag: moves the dragged lens (the top one of
+    // the view) with the mouse, deferred, keeping 4 pixels of it over the
+    // picture; the first event without a button ends the drag.
+    static int lensDragEvent(INPUT_EVENT* event, void* data);
 };
+
+// The view whose lens is being dragged; null when no drag runs. One drag
+// runs at a time; a view destroyed meanwhile ends it.
+KAVEM_API const SCENE_VIEW_WINDOW* SceneViewLensDrag();
 
 // 1 while the window exists (deferred calls check their view with it).
 KAVEM_API int IsLiveSceneView(const SCENE_VIEW_WINDOW* view);

@@ -12,7 +12,9 @@
 #include "mainlib/Events.h"
 #include "mainlib/GrayImage.h"
 #include "mainlib/ImageMemory.h"
+#include "mainlib/MouseChain.h"
 #include "mainlib/SharedPicture.h"
+#include "ui/scene/MouseDrag.h"
 #include "ui/scene/SceneLens.h"
 #include "ui/scene/SceneViewWindow.h"
 #include "ui/toolkit/Menu.h"
@@ -392,10 +394,12 @@ TEST_F(SceneViewWindowTest, LensesMagnifyThePhotoUnderTheirCentre)
     view->repaint(0, 0, 199, 199);
     const unsigned char* greys = GreyToPaletteMap();
     // Lens pixel j shows photo column 87.5 + j / 2; it lies on picture
-    // columns 75-124.
-    EXPECT_EQ(PictureAt(*view, 75, 100), greys[87]);
+    // columns 75-124, its raised border on the outer ones.
+    EXPECT_EQ(PictureAt(*view, 76, 100), greys[88]);
     EXPECT_EQ(PictureAt(*view, 100, 100), greys[100]);
-    EXPECT_EQ(PictureAt(*view, 124, 100), greys[112]);
+    EXPECT_EQ(PictureAt(*view, 123, 100), greys[111]);
+    EXPECT_EQ(PictureAt(*view, 75, 100), 188);
+    EXPECT_EQ(PictureAt(*view, 124, 100), 180);
     EXPECT_EQ(PictureAt(*view, 74, 100), greys[74]);
     EXPECT_EQ(PictureAt(*view, 125, 100), greys[125]);
     view->removeLayer(lens);
@@ -571,6 +575,305 @@ TEST_F(SceneViewWindowTest, CreateLensItemsMakeMagnifiedLenses)
     EXPECT_EQ(lens->ownPhoto.width, 250);
     EXPECT_EQ(lens->picture->image()->width, 250);
     EXPECT_TRUE(view->flags & SCENE_VIEW_INVALID);
+    view->removeLayer(lens);
+}
+
+// ---- Mouse handling and lens drags --------------------------------------------------
+
+// The owner codes asked (128, 129) besides the panel.
+std::vector<int> gOwnerCodes;
+
+int RecordingOwner(SCENE_VIEW_WINDOW* view, uint32_t data, void* value, int code)
+{
+    if (code != SCENE_VIEW_GET_PANEL)
+        gOwnerCodes.push_back(code);
+    return OwnerOf(view, data, value, code);
+}
+
+class SceneViewMouseTest : public SceneViewWindowTest {
+protected:
+    void SetUp() override
+    {
+        SceneViewWindowTest::SetUp();
+        gOwnerCodes.clear();
+        view->setViewTransform(Transform(300, 200, 0, 0, 300, 200, 1.0));
+    }
+    void TearDown() override
+    {
+        // No drag outlives the test.
+        Send(Event(0, 0, 0));
+        RunUntilIdle();
+        SceneViewWindowTest::TearDown();
+    }
+    static WINDOW_MOUSE_EVENT Event(int x, int y, int buttons, int wheel = 0)
+    {
+        WINDOW_MOUSE_EVENT e = desktop_test::Mouse(x, y, buttons);
+        e.wheel = wheel;
+        return e;
+    }
+    // A lens of the view at the centred box, the mouse moving it or not.
+    SCENE_LENS* lens(SCENE_VIEW_WINDOW& on, int x, int y, int w, int h, bool moves)
+    {
+        auto* l = new SCENE_LENS(&on, 4);
+        l->setBox(x, y, w, h);
+        l->flags = moves ? l->flags | LENS_MOUSE_MOVES : l->flags & ~LENS_MOUSE_MOVES;
+        on.addLayer(l);
+        return l;
+    }
+    ValueScene scene;
+};
+
+TEST_F(SceneViewMouseTest, TheWheelScrollsAndValue17KeepsThePointerToThePanel)
+{
+    Own(scene);
+    view->setViewTransform(Transform(1000, 1000, 0, 0, 300, 200, 1.0));
+    view->scrollBy(300, 300);
+    const Gr_box start = view->visible;
+    WINDOW_MOUSE_EVENT e = Event(10, 10, 0, 120);
+    EXPECT_EQ(1, view->onMouse(&e));
+    EXPECT_EQ(start.left, view->visible.left);
+    EXPECT_EQ(start.top - 120, view->visible.top);
+    EXPECT_EQ((std::vector<int>{6, 7, 8}), scene.writes);
+    scene.values[SCENE_VALUE_OWN_POINTER] = 1;
+    scene.writes.clear();
+    e = Event(10, 10, 0x02, 120);
+    EXPECT_EQ(1, view->onMouse(&e));
+    EXPECT_EQ(start.left + 120, view->visible.left) << "bit 0x02: sideways";
+    EXPECT_TRUE(scene.writes.empty()) << "the panel keeps its own pointer";
+}
+
+TEST_F(SceneViewMouseTest, PressesAskTheOwnerOnlyOnTheLeftAndTheBlocksHoldThemBack)
+{
+    Own(scene);
+    view->setOwner(&RecordingOwner, 1);
+    WINDOW_MOUSE_EVENT right = Event(10, 10, 0x101);
+    view->onMouse(&right);
+    EXPECT_TRUE(gOwnerCodes.empty()) << "a right press is no click of the owner";
+    Send(Event(0, 0, 0));
+    WINDOW_MOUSE_EVENT left = Event(10, 10, 0x404);
+    view->onMouse(&left);
+    EXPECT_EQ((std::vector<int>{SCENE_VIEW_IS_CURRENT, SCENE_VIEW_MAKE_CURRENT}), gOwnerCodes);
+    Send(Event(0, 0, 0));
+    gOwnerCodes.clear();
+    scene.values[SCENE_VALUE_MOUSE_BLOCKED] = 1;
+    EXPECT_EQ(1, view->onMouse(&left));
+    EXPECT_TRUE(gOwnerCodes.empty());
+    left.keyFlags = 0x20;
+    view->onMouse(&left);
+    EXPECT_FALSE(gOwnerCodes.empty()) << "a key bit 0x30 inverts the block";
+    Send(Event(0, 0, 0));
+    gOwnerCodes.clear();
+    scene.values[SCENE_VALUE_MOUSE_BLOCKED] = 0;
+    scene.values[SCENE_VALUE_MENU_OPEN] = 1;
+    left.keyFlags = 0;
+    EXPECT_EQ(1, view->onMouse(&left));
+    EXPECT_TRUE(gOwnerCodes.empty()) << "the panel holds the mouse";
+}
+
+TEST_F(SceneViewMouseTest, APressOnALensTheMouseDoesNotMoveFallsThrough)
+{
+    SCENE_LENS* fixed = lens(*view, -20, -20, 40, 40, false);
+    SCENE_LENS* movable = lens(*view, -50, -50, 100, 100, true);
+    // (150, 100) in the view: centred (0, 0), on both lenses.
+    WINDOW_MOUSE_EVENT e = Event(150, 100, 0x404);
+    view->onMouse(&e);
+    EXPECT_EQ(nullptr, SceneViewLensDrag());
+    EXPECT_EQ(fixed, view->layers[0]) << "the order stays";
+    EXPECT_NE(nullptr, GetMouseDrag()) << "the desktop's default turns the selection";
+    Send(Event(0, 0, 0));
+    EXPECT_EQ(nullptr, GetMouseDrag());
+
+    e = Event(110, 60, 0x404);  // centred (-40, -40): the movable lens only
+    EXPECT_EQ(2, view->onMouse(&e));
+    EXPECT_EQ(movable, view->layers[0]) << "raised to the top";
+    EXPECT_EQ(view.get(), SceneViewLensDrag());
+    EXPECT_EQ(nullptr, GetMouseDrag());
+    EXPECT_EQ(1, view->onMouse(&e)) << "one drag at a time";
+    view->removeLayer(fixed);
+    view->removeLayer(movable);
+}
+
+TEST_F(SceneViewMouseTest, ADraggedLensKeepsFourPixelsOverThePictureAndTheDragEndsWithTheButtons)
+{
+    SCENE_LENS* l = lens(*view, -50, -40, 100, 80, true);
+    WINDOW_MOUSE_EVENT e = Event(150, 100, 0x404);
+    ASSERT_EQ(2, view->onMouse(&e));
+    Send(Event(120, 90, 0x4));
+    RunUntilIdle();
+    EXPECT_EQ(-80, l->box[0]) << "moved with the mouse";
+    EXPECT_EQ(-50, l->box[1]);
+    EXPECT_EQ(99, l->box[2] - l->box[0]);
+    Send(Event(-5000, 90, 0x4));
+    RunUntilIdle();
+    EXPECT_EQ(-96 - 150, l->box[0]) << "a = -96: 4 pixels stay";
+    Send(Event(-5000, 5000, 0x4));
+    RunUntilIdle();
+    EXPECT_EQ(200 - 4 - 100, l->box[1]) << "b = H - 4";
+    Send(Event(0, 0, 0));
+    EXPECT_EQ(nullptr, SceneViewLensDrag());
+    Send(Event(300, 300, 0x4));
+    RunUntilIdle();
+    EXPECT_EQ(-96 - 150, l->box[0]) << "no drag, no move";
+    view->removeLayer(l);
+}
+
+TEST_F(SceneViewMouseTest, ASecondViewIsHeldBackAndAViewGoneEndsItsDragAndItsMoves)
+{
+    auto second = std::make_unique<SCENE_VIEW_WINDOW>(nullptr, 0, 0, 300, 200);
+    second->setViewTransform(Transform(300, 200, 0, 0, 300, 200, 1.0));
+    SCENE_LENS* first = lens(*view, -50, -40, 100, 80, true);
+    SCENE_LENS* other = lens(*second, -50, -40, 100, 80, true);
+    WINDOW_MOUSE_EVENT e = Event(150, 100, 0x404);
+    ASSERT_EQ(2, view->onMouse(&e));
+    EXPECT_EQ(1, second->onMouse(&e)) << "consumed, no second drag";
+    EXPECT_EQ(view.get(), SceneViewLensDrag());
+    Send(Event(0, 0, 0));
+
+    ASSERT_EQ(2, second->onMouse(&e));
+    Send(Event(100, 100, 0x4));  // a move queued
+    other->addRef();
+    second->removeLayer(other);
+    RunUntilIdle();
+    EXPECT_EQ(-50, other->box[0]) << "the view no longer holds the lens";
+    other->release();
+    lens(*second, -50, -40, 100, 80, true);
+    Send(Event(90, 100, 0x4));  // another move, then the view goes
+    second.reset();
+    EXPECT_EQ(nullptr, SceneViewLensDrag()) << "the view ended its own drag";
+    RunUntilIdle();
+    EXPECT_EQ(2, view->onMouse(&e)) << "a new drag may start";
+    view->removeLayer(first);
+}
+
+// ---- Lens read-out, noise and decorations ----------------------------------------------
+
+TEST_F(SceneViewWindowTest, LensReadingsOfTheSelfPhotoAndAtThePhotoEdge)
+{
+    view->setViewTransform(Transform(512, 512, 0, 0, 512, 512, 1.0));
+    FillPhoto(50);
+    auto* lens = new SCENE_LENS(view.get(), 4);
+    lens->setBox(245, -10, 21, 21);  // centre on the last column (255 + 256)
+    view->addLayer(lens);
+    double x = 0, y = 0, noise = -1;
+    EXPECT_EQ(50, lens->readPoint(&x, &y, &noise, 0, 0));
+    EXPECT_DOUBLE_EQ(255.5, x);
+    EXPECT_DOUBLE_EQ(50, noise) << "the missing neighbours read 0";
+    EXPECT_EQ(50, lens->readPoint(&x, &y, nullptr, -10, 0));
+    lens->flags |= LENS_SELF_PHOTO;
+    EXPECT_EQ(0, lens->readPoint(&x, &y, &noise, 0, 0));
+    EXPECT_DOUBLE_EQ(0.0, noise);
+    lens->softMagnify = 4;
+    view->pixelScale = 2;
+    EXPECT_DOUBLE_EQ(2.0, lens->magnification());
+    view->removeLayer(lens);
+}
+
+// A 21 x 21 lens at the centre of a 512 x 512 picture measuring noise.
+class LensNoiseTest : public SceneViewWindowTest {
+protected:
+    void SetUp() override
+    {
+        SceneViewWindowTest::SetUp();
+        view->setViewTransform(Transform(512, 512, 0, 0, 512, 512, 1.0));
+        lens = new SCENE_LENS(view.get(), 4);
+        lens->setBox(-10, -10, 21, 21);
+        view->addLayer(lens);
+        int on = 1;
+        ASSERT_EQ(0, lens->setValue(LENS_VALUE_NOISE, PROPERTY_BOOL, &on));
+    }
+    void TearDown() override
+    {
+        view->removeLayer(lens);
+        SceneViewWindowTest::TearDown();
+    }
+    SCENE_LENS* lens = nullptr;
+};
+
+TEST_F(LensNoiseTest, NoiseSamplesFillTheRingThenOverwriteItsOldest)
+{
+    FillPhoto(40);
+    for (int i = 0; i < 3; ++i)
+        lens->sampleNoise();
+    EXPECT_EQ(0.0, lens->noise[0]);
+    EXPECT_EQ(0.0, lens->noise[1]);
+    EXPECT_EQ(40.0, lens->noise[18 + 4]);
+    EXPECT_EQ("Noise: min 0.0 max 0.0 (3 images)", lens->noiseLine());
+    for (int i = 3; i < 999; ++i) {
+        FillPhoto(i % 7 ? 40 : 44);
+        lens->sampleNoise();
+    }
+    EXPECT_TRUE(lens->flags & LENS_NOISE_SAMPLING);
+    lens->sampleNoise();
+    EXPECT_FALSE(lens->flags & LENS_NOISE_SAMPLING) << "the 1000th sample fills the ring";
+    EXPECT_EQ(0, lens->sampleIndex);
+    EXPECT_EQ(4.0, lens->noise[9]);
+    EXPECT_EQ("Noise: min 4.0 max 4.0", lens->noiseLine());
+    FillPhoto(200);
+    lens->sampleNoise();
+    for (int k = 0; k < 9; ++k)
+        EXPECT_EQ(200.0, lens->noise[27 + k]) << "the 1001st overwrites sample 0";
+    EXPECT_EQ(40.0, lens->noise[27 + 9]);
+    EXPECT_EQ(160.0, lens->noise[9]);
+}
+
+TEST_F(LensNoiseTest, TheHistogramCountsSamplesNearTheRoundedMean)
+{
+    lens->flags &= ~(LENS_COORDINATES | LENS_SIGHT);
+    for (int v : {100, 100, 100, 140}) {
+        FillPhoto(v);
+        lens->sampleNoise();
+    }
+    EXPECT_EQ(110.0, lens->noise[18]);
+    GRAY_IMAGE picture(120, 200);
+    std::memset(picture.pixels(), 0, 120 * 200);
+    IMAGE_CANVAS canvas(&picture);
+    canvas.setColor(77, CANVAS_SET);
+    lens->drawDecorations(canvas);
+    // Without the read-out the lines start at t = 1: bin k on row 73 + 2k.
+    // 100 falls in bin 0 three times; 140 lies 30 above the mean.
+    auto at = [&](int x, int y) { return picture.pixels()[y * 120 + x]; };
+    for (int x = 2; x <= 4; ++x)
+        EXPECT_EQ(77, at(x, 73)) << x;
+    EXPECT_EQ(0, at(5, 73));
+    for (int row = 75; row <= 113; row += 2)
+        EXPECT_EQ(0, at(2, row)) << row;
+}
+
+TEST_F(SceneViewWindowTest, ADraggableLensWithASightHasARaisedBorderAndACross)
+{
+    auto* lens = new SCENE_LENS(view.get(), 4);
+    view->addLayer(lens);
+    lens->flags = LENS_MOUSE_MOVES | LENS_SIGHT;
+    GRAY_IMAGE picture(100, 80);
+    std::memset(picture.pixels(), 0, 100 * 80);
+    IMAGE_CANVAS canvas(&picture);
+    lens->drawDecorations(canvas);
+    auto at = [&](int x, int y) { return picture.pixels()[y * 100 + x]; };
+    for (int x = 0; x < 100; ++x)
+        EXPECT_EQ(188, at(x, 0)) << x;
+    for (int y = 0; y < 80; ++y)
+        EXPECT_EQ(188, at(0, y)) << y;
+    for (int y = 1; y < 80; ++y)
+        EXPECT_EQ(180, at(99, y)) << y;
+    for (int x = 1; x < 100; ++x)
+        EXPECT_EQ(180, at(x, 79)) << x;
+    for (int y = 30; y <= 50; ++y) {
+        EXPECT_EQ(210, at(48, y)) << y;
+        EXPECT_EQ(210, at(52, y)) << y;
+    }
+    for (int x = 40; x <= 48; ++x)
+        EXPECT_EQ(210, at(x, 40)) << x;
+    for (int x = 52; x <= 60; ++x)
+        EXPECT_EQ(210, at(x, 40)) << x;
+    EXPECT_EQ(0, at(50, 40)) << "the cross leaves its centre";
+    EXPECT_EQ(0, at(50, 29));
+
+    std::memset(picture.pixels(), 0, 100 * 80);
+    lens->flags = 0;
+    lens->drawDecorations(canvas);
+    EXPECT_EQ(188, at(99, 40)) << "outlined";
+    EXPECT_EQ(188, at(50, 79));
+    EXPECT_EQ(0, at(48, 40));
     view->removeLayer(lens);
 }
 
