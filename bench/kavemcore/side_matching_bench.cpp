@@ -7,6 +7,7 @@
 #include "Geometry/base/Face.h"
 #include "Geometry/polyhedron/MeshConversions.h"
 #include "document/Figures.h"
+#include "mainlib/MainLoop.h"
 #include "optimise/PolyhedronRays.h"
 #include "scan/SideMatching.h"
 
@@ -66,6 +67,8 @@ BENCHMARK(BM_SideTripleSearch300)->Unit(benchmark::kMillisecond);
 
 void BM_MatchModelsDirect300(benchmark::State& state)
 {
+    // The shape fit places its figure on the main thread: this one.
+    SetEngineMainThread();
     POLYHEDRON_ENTRY* source = BenchRough(BASIS());
     POLYHEDRON_ENTRY* import = BenchRough(kBenchPlacement);
     for (auto _ : state) {

@@ -1,6 +1,7 @@
 #include "Geometry/polyhedron/BodyConversions.h"
 
 #include "Geometry/BodyConversions.h"
+#include "Geometry/BodyHelpers.h"
 #include "Geometry/base/EdgeLoops.h"
 #include "mainlib/TerminalOutput.h"
 #include "Geometry/polyhedron/BonePairing.h"
@@ -8,6 +9,8 @@
 #include "Geometry/polyhedron/SideLoops.h"
 
 #include <algorithm>
+#include <cmath>
+#include <cstdint>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -190,7 +193,112 @@ POLYHEDRON* BodyToPolyhedron(BODY& body)
     return p.release();
 }
 
+namespace {
+
+// From this many planes on, a convex polyhedron is cut at once as the
+// intersection of its own and the given half-spaces.
+constexpr int kHalfSpaceCutPlanes = 256;
+
+// True, with the mean of the vertices in inside, for a closed convex
+// polyhedron with clean loops: each loop has three or more distinct
+// vertices on its side's plane and turns counter-clockwise about its
+// normal, every loop edge meets its reverse in one other loop, the surface
+// is one sphere, and across every bone the next vertex lies behind the
+// side's plane.
+bool ConvexWithInside(const POLYHEDRON& p, DEVORU& inside)
+{
+    const int nv = p.vertexCount, ns = p.sideCount;
+    if (nv < 4 || ns < 4 || !p.vertices || !p.sides)
+        return false;
+    double reach = 0;
+    for (int i = 0; i < nv; ++i)
+        reach = std::max(reach, abs(p.vertices[i]));
+    const double tolerance = 1e-9 * (1 + reach);
+
+    // Directed edges as from << 16 | to, each with its side and the vertex
+    // that follows the edge's end in the loop.
+    struct LoopEdge {
+        uint32_t key;
+        int side;
+        int next;
+    };
+    std::vector<LoopEdge> edges;
+    std::vector<int> stamp(static_cast<size_t>(nv), -1);
+    std::vector<char> used(static_cast<size_t>(nv), 0);
+    for (int s = 0; s < ns; ++s) {
+        const uint16_t* loop = p.sides[s].loop;
+        const int n = BoundedSideLoopLength(loop, nv) - 1;
+        const PLANE& plane = p.sides[s].plane;
+        const double length = abs(plane.normal);
+        if (n < 3 || !(length > 0))
+            return false;
+        DEVORU turn(0, 0, 0);
+        for (int k = 0; k < n; ++k) {
+            const int a = loop[k];
+            if (stamp[a] == s)
+                return false;
+            stamp[a] = s;
+            used[a] = 1;
+            const DEVORU& q = p.vertices[a];
+            if (!(std::fabs((plane.normal | q) + plane.d) <= tolerance * length))
+                return false;
+            turn = turn + (q & p.vertices[loop[k + 1]]);
+            edges.push_back({static_cast<uint32_t>(a) << 16 | loop[k + 1], s, loop[(k + 2) % n]});
+        }
+        if (!((turn | plane.normal) > 0))
+            return false;
+    }
+    std::sort(edges.begin(), edges.end(), [](const LoopEdge& a, const LoopEdge& b) { return a.key < b.key; });
+    for (size_t e = 1; e < edges.size(); ++e)
+        if (edges[e].key == edges[e - 1].key)
+            return false;
+    for (const LoopEdge& e : edges) {
+        const uint32_t reverse = (e.key & 0xFFFF) << 16 | e.key >> 16;
+        const auto it = std::lower_bound(edges.begin(), edges.end(), reverse,
+                                         [](const LoopEdge& a, uint32_t key) { return a.key < key; });
+        if (it == edges.end() || it->key != reverse || it->side == e.side)
+            return false;
+        const PLANE& plane = p.sides[e.side].plane;
+        if (!((plane.normal | p.vertices[it->next]) + plane.d <= tolerance * abs(plane.normal)))
+            return false;
+    }
+    int usedCount = 0;
+    DEVORU sum(0, 0, 0);
+    for (int i = 0; i < nv; ++i)
+        if (used[i]) {
+            ++usedCount;
+            sum = sum + p.vertices[i];
+        }
+    if (usedCount - static_cast<int>(edges.size() / 2) + ns != 2)
+        return false;
+    inside = sum / usedCount;
+    return true;
+}
+
+}  // namespace
+
 POLYHEDRON* CutPolyhedron(const POLYHEDRON& polyhedron, int count, const PLANE* planes)
+{
+    DEVORU inside;
+    if (count >= kHalfSpaceCutPlanes && planes && ConvexWithInside(polyhedron, inside)) {
+        std::vector<PLANE> all;
+        all.reserve(static_cast<size_t>(polyhedron.sideCount + count));
+        for (int s = 0; s < polyhedron.sideCount; ++s)
+            all.push_back(polyhedron.sides[s].plane);
+        all.insert(all.end(), planes, planes + count);
+        // Keys as the cuts give them: the body's sides unset, the caps 0.
+        std::vector<int> keys(static_cast<size_t>(polyhedron.sideCount), KEY_UNSET);
+        keys.resize(all.size(), 0);
+        BODY body;
+        if (IntersectHalfSpaces(all, keys, inside, body)) {
+            body.removeDegenerateSides();
+            return BodyToPolyhedron(body);
+        }
+    }
+    return CutPolyhedronInOrder(polyhedron, count, planes);
+}
+
+POLYHEDRON* CutPolyhedronInOrder(const POLYHEDRON& polyhedron, int count, const PLANE* planes)
 {
     BODY body;
     PolyhedronToBody(polyhedron, body);

@@ -28,8 +28,13 @@ POLYHEDRON* BodyToPolyhedron(BODY& body);
 // A new polyhedron: the polyhedron cut by count planes in array order,
 // keeping n | p + d <= 0 of each and closing each cut with a side in its
 // plane. Planes that remove everything give an empty polyhedron; a plane
-// with a zero normal changes nothing.
+// with a zero normal changes nothing. Many planes on a closed convex
+// polyhedron are intersected at once through the half-spaces' dual hull:
+// the same sides in the same order with the same planes, the corners
+// within rounding and corners closer than 1e-9 one vertex.
 POLYHEDRON* CutPolyhedron(const POLYHEDRON& polyhedron, int count, const PLANE* planes);
+// CutPolyhedron one plane after the other, whatever the count.
+POLYHEDRON* CutPolyhedronInOrder(const POLYHEDRON& polyhedron, int count, const PLANE* planes);
 
 // Makes CutPolyhedron the clip provider of the polyhedra's cached cuts; the
 // cuts it makes are deleted when given back. The library sets the

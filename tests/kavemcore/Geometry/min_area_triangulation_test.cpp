@@ -189,6 +189,48 @@ TEST(MinAreaTriangulation, StackTableLimitAndHeapTables)
     }
 }
 
+// The table is the plain recurrence's, bit for bit: every split of every
+// chain tried in order, the first of equal sums kept. Corners on a small
+// grid give many equal sums.
+TEST(MinAreaTriangulation, TableIsThePlainRecurrences)
+{
+    std::mt19937 rng(77);
+    std::uniform_int_distribution<int> grid(-2, 2);
+    for (int n : {5, 42, 43, 120}) {
+        for (const bool onGrid : {false, true}) {
+            std::vector<DEVORU> p = randomCorners(rng, n);
+            if (onGrid)
+                for (DEVORU& q : p)
+                    q = DEVORU(grid(rng), grid(rng), grid(rng));
+            const size_t cells = MinAreaTableCells(n);
+            std::vector<double> cost(cells);
+            std::vector<int> split(cells);
+            MinAreaTriangulationTable(n, p.data(), cost.data(), split.data());
+            std::map<std::pair<int, int>, double> plain;
+            auto at = [&](int i, int j) { return j - i < 2 ? 0.0 : plain[{i, j}]; };
+            size_t differ = 0;
+            for (int g = 2; g < n; ++g) {
+                for (int i = 0; i + g < n; ++i) {
+                    const int j = i + g;
+                    double best = INFINITY;
+                    int bestK = -1;
+                    for (int k = i + 1; k < j; ++k) {
+                        const double s = (at(i, k) + at(k, j)) + weight(p[size_t(i)], p[size_t(k)], p[size_t(j)]);
+                        if (s < best) {
+                            best = s;
+                            bestK = k;
+                        }
+                    }
+                    plain[{i, j}] = best;
+                    const size_t c = size_t(j - 1) * size_t(j - 2) / 2 + size_t(i);
+                    differ += cost[c] != best || split[c] != bestK;
+                }
+            }
+            EXPECT_EQ(differ, 0u) << "n = " << n << (onGrid ? " on the grid" : "");
+        }
+    }
+}
+
 TEST(MinAreaTriangulation, UnfoldsDepthFirstLowerChainsFirst)
 {
     // Each triangle (i, k, j) closes the chain i .. j and is followed by the

@@ -1,12 +1,13 @@
 #include "Geometry/numeric/space/MinAreaTriangulation.h"
 
 #include <climits>
+#include <cmath>
 #include <cstdint>
 #include <new>
 
 namespace {
 
-double weight(const DEVORU& a, const DEVORU& b, const DEVORU& c) { return abs((a & b) + (b & c) + (c & a)); }
+inline double weight(const DEVORU& a, const DEVORU& b, const DEVORU& c) { return abs((a & b) + (b & c) + (c & a)); }
 
 inline size_t cell(int i, int j) { return size_t(j - 1) * size_t(j - 2) / 2 + size_t(i); }
 
@@ -22,34 +23,64 @@ int blockCount(size_t n)
 
 void MinAreaTriangulationTable(int n, const DEVORU* p, double* cost, int* split)
 {
+    if (n < 3)
+        return;
+    // The costs again by their first corner, so that the chains i .. k of
+    // one i lie side by side: row i holds k = i + 2 .. n - 1.
+    const size_t cells = MinAreaTableCells(n);
+    double stackRows[MIN_AREA_STACK_CELLS];
+    DOUBLE_ARRAY heapRows;
+    double* rows = stackRows;
+    if (cells > MIN_AREA_STACK_CELLS) {
+        heapRows.resize(blockCount(cells));
+        rows = heapRows.data;
+    }
+    auto rowOf = [n, rows](int i) { return rows + size_t(i) * size_t(2 * n - 3 - i) / 2; };
+
     for (int g = 2; g <= n - 1; ++g) {
         for (int i = n - 1 - g; i >= 0; --i) {
             const int j = i + g;
             const size_t ij = cell(i, j);
+            // row[k - first]: the chain i .. k.
+            double* row = rowOf(i);
+            const int first = i + 2;
             if (g == 2) {
                 split[ij] = i + 1;
-                cost[ij] = weight(p[i], p[i + 1], p[j]);
+                cost[ij] = row[j - first] = weight(p[i], p[i + 1], p[j]);
                 continue;
             }
+            // Chains k .. j of this j lie side by side in cost.
+            const double* column = cost + cell(0, j);
             int best = i + 1;
-            double bestCost = weight(p[i], p[i + 1], p[j]) + cost[cell(i + 1, j)];
+            double bestCost = weight(p[i], p[i + 1], p[j]) + column[i + 1];
+            const DEVORU& a = p[i];
+            const DEVORU& c = p[j];
+            const DEVORU ca = c & a;
             for (int k = i + 2; k <= j - 2; ++k) {
-                double s = cost[cell(i, k)] + cost[cell(k, j)];
+                double s = row[k - first] + column[k];
                 if (s < bestCost) {
-                    s += weight(p[i], p[k], p[j]);
+                    // weight(a, p[k], c) squared first: when it clearly
+                    // reaches past the best, the root cannot win either.
+                    const DEVORU& b = p[k];
+                    const DEVORU v = (a & b) + (b & c) + ca;
+                    const double q = v | v;
+                    const double reach = (bestCost - s) * (1 + 1e-12) + bestCost * 1e-12;
+                    if (q > reach * reach)
+                        continue;
+                    s += std::sqrt(q);
                     if (s < bestCost) {
                         bestCost = s;
                         best = k;
                     }
                 }
             }
-            const double s = cost[cell(i, j - 1)] + weight(p[i], p[j - 1], p[j]);
+            const double s = row[j - 1 - first] + weight(p[i], p[j - 1], p[j]);
             if (s < bestCost) {
                 bestCost = s;
                 best = j - 1;
             }
             split[ij] = best;
-            cost[ij] = bestCost;
+            cost[ij] = row[j - first] = bestCost;
         }
     }
 }

@@ -3,13 +3,16 @@
 #include "../../Geometry/BodyTestSupport.h"
 #include "../../Geometry/PolyhedronTestSupport.h"
 #include "Geometry/polyhedron/BodyConversions.h"
+#include "Geometry/polyhedron/SideLoops.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <memory>
 #include <set>
+#include <string>
 #include <utility>
+#include <vector>
 
 namespace body_conversion_test {
 
@@ -40,6 +43,60 @@ void ExpectClosed(const POLYHEDRON& p)
     }
     for (const auto& [a, b] : directed)
         EXPECT_TRUE(directed.count({b, a})) << a << "->" << b << " has no partner";
+}
+
+// Used vertices of the polyhedron's loops.
+std::set<int> LoopVertices(const POLYHEDRON& p)
+{
+    std::set<int> used;
+    for (int s = 0; s < p.sideCount; ++s) {
+        const int m = SideLoopVertexCount(p.sides[s], p.vertexCount);
+        used.insert(p.sides[s].loop, p.sides[s].loop + m);
+    }
+    return used;
+}
+
+// The same sides in the same order with the same planes, each loop the
+// same cycle of corners within tolerance, and as many vertices and bones.
+void ExpectSameCut(const POLYHEDRON& fast, const POLYHEDRON& cut, const std::string& what)
+{
+    ASSERT_EQ(fast.sideCount, cut.sideCount) << what;
+    EXPECT_EQ(fast.boneCount, cut.boneCount) << what;
+    EXPECT_EQ(LoopVertices(fast).size(), LoopVertices(cut).size()) << what;
+    for (int s = 0; s < fast.sideCount; ++s) {
+        const POLY_SIDE &a = fast.sides[s], &b = cut.sides[s];
+        EXPECT_EQ(a.plane.d, b.plane.d) << what << " side " << s;
+        EXPECT_TRUE(Near(a.plane.normal, b.plane.normal, 0)) << what << " side " << s;
+        const int m = SideLoopVertexCount(a, fast.vertexCount);
+        ASSERT_EQ(m, SideLoopVertexCount(b, cut.vertexCount)) << what << " side " << s;
+        int shift = 0;
+        while (shift < m && !Near(fast.vertices[a.loop[0]], cut.vertices[b.loop[shift]], 1e-9))
+            ++shift;
+        ASSERT_LT(shift, m) << what << " side " << s;
+        for (int k = 0; k < m; ++k)
+            EXPECT_TRUE(Near(fast.vertices[a.loop[k]], cut.vertices[b.loop[(k + shift) % m]], 1e-9))
+                << what << " side " << s << " corner " << k;
+    }
+}
+
+// Planes of a regular n-gon of radius r about the unit axis, from angle
+// start.
+std::vector<PLANE> RoundPlanes(int n, double r, const DEVORU& axis, double start)
+{
+    const DEVORU u = std::fabs(axis.x) < 0.5 ? DEVORU(1, 0, 0) : DEVORU(0, 1, 0);
+    const DEVORU e1 = (u & axis) / abs(u & axis), e2 = axis & e1;
+    std::vector<PLANE> planes;
+    for (int i = 0; i < n; ++i) {
+        const double a = start + 2 * M_PI * i / n;
+        planes.emplace_back(std::cos(a) * e1 + std::sin(a) * e2, -r);
+    }
+    return planes;
+}
+
+std::vector<PLANE> Joined(std::vector<PLANE> a, const std::vector<PLANE>& b)
+{
+    a.insert(a.end(), b.begin(), b.end());
+    return a;
 }
 
 }  // namespace
@@ -197,6 +254,65 @@ TEST(CutPolyhedron, KeepsTheNegativeSideAndClosesTheCut)
     EXPECT_EQ(copy->vertexCount, 8);
     EXPECT_EQ(copy->boneCount, 12);
     EXPECT_EQ(copy->sideCount, 6);
+}
+
+// Many planes on a convex body are cut at once; the result is the body the
+// cuts one after the other give, and whatever the fast way cannot do goes
+// the old way.
+TEST(CutPolyhedron, ManyPlanesGiveTheBodyOfTheCutsInOrder)
+{
+    const int n = 300;
+    const auto prism = Prism(RegularPolygon(n, 1), -1, 1);
+    const std::vector<PLANE> crossed = Joined(RoundPlanes(n, 0.9, DEVORU(1, 0, 0), 0.1),
+                                              {PLANE(DEVORU(1, 0, 0), -0.95), PLANE(DEVORU(-1, 0, 0), -0.95)});
+    const std::vector<PLANE> offset = RoundPlanes(n, std::cos(M_PI / n), DEVORU(0, 0, 1), 0);
+    // Far planes, and planes just outside those of crossed.
+    const DEVORU slant = DEVORU(0.3, 0.4, 0.5) / abs(DEVORU(0.3, 0.4, 0.5));
+    const std::vector<PLANE> redundant =
+        Joined(Joined(crossed, RoundPlanes(n, 0.95, DEVORU(1, 0, 0), 0.1)), RoundPlanes(n, 10, slant, 0));
+    // Two planes that touch the prism at a bottom corner only (exactly, as
+    // both corners have exact coordinates), among far ones, and a cut.
+    const std::vector<PLANE> corners =
+        Joined(RoundPlanes(n, 10, slant, 0),
+               {PLANE(DEVORU(1, 0, -1), -2), PLANE(DEVORU(-1, 0, -1), -2), PLANE(DEVORU(0, 0, 1), -0.5)});
+    std::vector<PLANE> withZero = offset;
+    withZero.insert(withZero.begin() + 7, PLANE(DEVORU(0, 0, 0), 3));
+    const auto u = UPrism();
+
+    const struct {
+        const char* what;
+        const POLYHEDRON* body;
+        std::vector<PLANE> planes;
+        int sides;  // -1: not checked
+    } cases[] = {
+        {"crossed prisms", prism.get(), crossed, -1},
+        {"offset walls", prism.get(), offset, n + 2 + n},
+        {"all removed", prism.get(), Joined(crossed, {PLANE(DEVORU(1, 0, 0), 5)}), 0},
+        {"redundant planes", prism.get(), redundant, -1},
+        {"planes through corners", prism.get(), corners, n + 2},
+        {"centre cut away", prism.get(), Joined(crossed, {PLANE(DEVORU(1, 0, 0), 0.5)}), -1},
+        {"a zero normal", prism.get(), withZero, n + 2 + n},
+        {"not convex", u.get(), RoundPlanes(n, 1.4, DEVORU(0, 0, 1), 0), -1},
+    };
+    for (const auto& c : cases) {
+        const int count = static_cast<int>(c.planes.size());
+        const std::unique_ptr<POLYHEDRON> fast(CutPolyhedron(*c.body, count, c.planes.data()));
+        const std::unique_ptr<POLYHEDRON> inOrder(CutPolyhedronInOrder(*c.body, count, c.planes.data()));
+        ExpectSameCut(*fast, *inOrder, c.what);
+        if (c.sides >= 0)
+            EXPECT_EQ(fast->sideCount, c.sides) << c.what;
+        if (fast->sideCount)
+            ExpectClosed(*fast);
+    }
+    // The prism's walls come first, in order, then the planes that cut.
+    const std::unique_ptr<POLYHEDRON> common(CutPolyhedron(*prism, static_cast<int>(crossed.size()), crossed.data()));
+    EXPECT_GT(common->sideCount, n);
+    EXPECT_EQ(common->sides[2].plane.d, prism->sides[2].plane.d);
+    // A plane given again keeps one side in it (one after the other, the
+    // rounding of corners on the plane can split that side in two).
+    const std::vector<PLANE> twice = Joined(crossed, crossed);
+    const std::unique_ptr<POLYHEDRON> again(CutPolyhedron(*prism, static_cast<int>(twice.size()), twice.data()));
+    ExpectSameCut(*again, *common, "planes given twice");
 }
 
 TEST(BodyConversions, ThroughAFaceSet)
