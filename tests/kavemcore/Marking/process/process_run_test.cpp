@@ -15,6 +15,7 @@
 #include "Device/StationOutputs.h"
 #include "ScopedProgramDir.h"
 #include "Marking/programs/FullOptimizationMethod.h"
+#include "Photo/PHOTO/PhotoDevice.h"
 #include "Marking/solution/Marking.h"
 #include "Marking/panel/MarkingModel.h"
 #include "Marking/panel/MarkingOutPanel.h"
@@ -410,12 +411,16 @@ TEST_F(ProcessRun, ThePumpIsUsedForAHolderOtherThanRough)
     const PRINT_FUNCTION previous = GetPrintFunction();
     gPrinted = &printed;
     SetPrintFunction(&CapturePrint);
+    const bool hadCamera = GetPhotoDevice() != nullptr;
     LoadDeviceCommand(3, argv);
     SetPrintFunction(previous);
     gPrinted = nullptr;
-    // A camera loader an earlier test installed loads the file's camera too.
+    // A camera loader an earlier test installed loads the file's camera too;
+    // later tests expect no camera.
     printed.erase(std::remove(printed.begin(), printed.end(), "Photo device (Module) was loaded successfuly.\n"),
                   printed.end());
+    if (!hadCamera && GetPhotoDevice())
+        FreePhotoDevices();
     EXPECT_EQ(printed, std::vector<std::string>{});
     ASSERT_NE(GetEngineOutputs(), nullptr) << "the driver module is loaded";
     ASSERT_NE(GetLineDevice(), nullptr);
