@@ -245,10 +245,10 @@ TEST_F(Player, AStopStillRestoresTheGateLightsAndSpeeds)
     program.addLine(Head(0, 1, 0), Head(50, 0.5, 5), kReals);
     program.addLine(Head(0, 1.5, 0), Head(50, 0.5, 5), kReals);
     // Not closed: only the stop ends the play.
+    // Stopped once the play has dimmed the lights, however loaded the machine.
     std::vector<int> lights;
-    int round = 0;
     Play(program, [&] {
-        if (++round == 50) {
+        if (lights.empty() && Output(3) == 0) {
             for (int item : {1, 2, 3})
                 lights.push_back(Output(item));
             process.requestStop();
