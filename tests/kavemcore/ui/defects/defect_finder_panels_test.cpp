@@ -110,7 +110,7 @@ protected:
     DF_BLOCKS_PANEL* openBoth()
     {
         const auto before = panels();
-        OpenDefectTool(nullptr);
+        OpenDefectTool(0, nullptr);
         DF_BLOCKS_PANEL* blocks = nullptr;
         for (OBJECT* p : panels()) {
             if (std::find(before.begin(), before.end(), p) != before.end())
