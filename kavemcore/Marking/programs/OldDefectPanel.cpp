@@ -17,6 +17,7 @@
 #include "scan/defects/ImageAreas.h"
 #include "scan/defects/PolyhedronDump.h"
 #include "ui/contours/ContourList.h"
+#include "ui/defects/LocatePanel.h"
 #include "ui/desktop/FileBrowser.h"
 #include "ui/settings/SystemSettings.h"
 #include "ui/toolkit/Buttons.h"
@@ -462,6 +463,10 @@ void DEFECT_PROCESS_PANEL::build()
     OldPanelLabel(this, 58, 130, "Side.Sq", "s_sideSquare");
     sideEpsilon = OldPanelNumber(this, 60, 148, 66, 3, 0.01, "sideEpsilon");
     OldPanelLabel(this, 58, 150, "Side.Eps", "s_sideEpsilon");
+    OldPanelButton(this, 8, 196, 118, "Locate...", "openLocate", [](void*) {
+        OpenLocatePanel();
+        return 1;
+    });
     showPage(motorPage);
 }
 
