@@ -93,8 +93,8 @@ LOCATE_PANEL::LOCATE_PANEL(int x, int y)
     for (int i = 0; i < 30; ++i) {
         char name[32];
         std::snprintf(name, sizeof name, "Photo%03i.bmp", i);
-        names_.push_back(std::make_unique<PHOTO_FILE_ENTRY>(name));
-        photos->add(names_.back().get());
+        // Goes with its node's link.
+        photos->add(new PHOTO_FILE_ENTRY(name));
     }
     list->updateRows();
 }

@@ -5,7 +5,6 @@
 #include "KavemApi.h"
 #include "ui/toolkit/NamedPanel.h"
 
-#include <memory>
 #include <string>
 #include <vector>
 
@@ -14,7 +13,6 @@ class LIST_CONTROL;
 class LIST_MODEL;
 class NUMBER_EDIT;
 class OBJECT_COMBO;
-class PHOTO_FILE_ENTRY;
 class TOGGLE_BUTTON;
 
 class KAVEM_API LOCATE_PANEL : public NAMED_PANEL {
@@ -39,9 +37,6 @@ public:
     NUMBER_EDIT* maxSquare;
     OBJECT_COMBO* model;
     BUTTON* runButton;
-
-private:
-    std::vector<std::unique_ptr<PHOTO_FILE_ENTRY>> names_;
 };
 
 // The panel at the stored position of panel id 0, shown.

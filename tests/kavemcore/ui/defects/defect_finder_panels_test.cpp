@@ -22,6 +22,8 @@
 #include "scan/defects/ContourModel.h"
 #include "scan/defects/ImageAreas.h"
 #include "ui/contours/ContourList.h"
+#include "ui/defects/LocatePanel.h"
+#include "ui/toolkit/ListControl.h"
 #include "ui/toolkit/ObjectEvents.h"
 #include "document/Figures.h"
 #include "document/GroupDefect.h"
@@ -1239,5 +1241,35 @@ TEST_F(OldDefectPanel, ContourTracesTheModelInTheSceneGridOrSaysWhatIsMissing)
     SetCurrentObject(nullptr);
 }
 
+
+
+TEST_F(OldDefectPanel, LocateOpensTheLocatePanelWithThirtyPhotoNamesAndRunSkipsUnusableFiles)
+{
+    DEFECT_PROCESS_PANEL* old = openTool({"Defect", "old"});
+    ASSERT_NE(old, nullptr);
+    const auto before = panels();
+    click(old, "openLocate");
+    LOCATE_PANEL* panel = nullptr;
+    for (OBJECT* p : panels())
+        if (std::find(before.begin(), before.end(), p) == before.end())
+            panel = dynamic_cast<LOCATE_PANEL*>(p);
+    ASSERT_NE(panel, nullptr);
+    ASSERT_EQ(panel->photos->count(), 30);
+    int i = 0;
+    for (LIST_NODE* n = panel->photos->first(); n; n = n->next, ++i) {
+        char name[32];
+        std::snprintf(name, sizeof name, "Photo%03i.bmp", i);
+        EXPECT_STREQ(n->getObject()->getName(), name);
+    }
+    EXPECT_DOUBLE_EQ(panel->level->getValue(), 70);
+    EXPECT_DOUBLE_EQ(panel->maxSquare->getValue(), 400);
+    // None of the names is a file here: Run prints nothing.
+    panel->list->setAllSelected(LIST_SELECT_ALL);
+    EXPECT_TRUE(panel->chosenPhotos().empty());
+    vt_test::ThreadCapturedPrint().clear();
+    click(panel, "run");
+    turns(5);
+    EXPECT_EQ(printed(), "");
+}
 
 }  // namespace defect_finder_panels_test
