@@ -17,6 +17,7 @@
 #include "scan/defects/ImageAreas.h"
 #include "scan/defects/PolyhedronDump.h"
 #include "ui/contours/ContourList.h"
+#include "ui/defects/DefectFinderPanels.h"
 #include "ui/defects/LocatePanel.h"
 #include "ui/desktop/FileBrowser.h"
 #include "ui/settings/SystemSettings.h"
@@ -126,21 +127,6 @@ int OldPanelParsePercent(double* out, const char* text)
     if (end == text)
         return 0;
     *out = value * 0.01;
-    return 1;
-}
-
-void OldPanelDegrees(char* out, double value, int decimals)
-{
-    std::snprintf(out, 32, "%.*f\xB0", decimals, value);
-}
-
-int OldPanelParseDegrees(double* out, const char* text)
-{
-    char* end = nullptr;
-    const double value = std::strtod(text, &end);
-    if (end == text)
-        return 0;
-    *out = value;
     return 1;
 }
 
@@ -455,7 +441,7 @@ void DEFECT_PROCESS_PANEL::build()
     useSinus = OldPanelCheck(this, 8, 70, nullptr, "useSinus", false);
     OldPanelLabel(this, 58, 70, "Sinus", "s_useSinus");
     sinusPower = OldPanelNumber(this, 60, 68, 66, 3, 1.0, "sinusPower");
-    rayAngle = OldPanelNumber(this, 60, 88, 66, 1, 70.0, "rayAngle", &OldPanelDegrees, &OldPanelParseDegrees);
+    rayAngle = OldPanelNumber(this, 60, 88, 66, 1, 70.0, "rayAngle", &FinderFormatDegrees, &FinderParseDegrees);
     OldPanelLabel(this, 58, 90, "Angle", "s_rayAngle");
     polygonDelta = OldPanelNumber(this, 60, 108, 66, 3, 1.0, "polygonDelta");
     OldPanelLabel(this, 58, 110, "Eps", "s_polygonDelta");
