@@ -1272,4 +1272,26 @@ TEST_F(OldDefectPanel, LocateOpensTheLocatePanelWithThirtyPhotoNamesAndRunSkipsU
     EXPECT_EQ(printed(), "");
 }
 
+
+TEST_F(OldDefectPanel, RunStartsTheOldProcessOnTheMainQueueToItsCompletion)
+{
+    DEFECT_PROCESS_PANEL* panel = openTool({"Defect", "old"});
+    ASSERT_NE(panel, nullptr);
+    const OLD_DEFECT_SETTINGS s = panel->settings();
+    EXPECT_EQ(s.levelFrom, 70);
+    EXPECT_EQ(s.squareTo, 400);
+    EXPECT_EQ(s.makeDefect, 1);
+    EXPECT_EQ(s.savePhoto, 0);
+    ASSERT_TRUE(s.rayAngle.has_value());
+    EXPECT_DOUBLE_EQ(*s.rayAngle, 70.0);
+    EXPECT_DOUBLE_EQ(*s.sideEpsilon, 0.01);
+    polytest::TerminalCapture capture;
+    click(panel, "runMotorProcess");
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (capture.received.find("Message: Process complete\n") == std::string::npos &&
+           std::chrono::steady_clock::now() < end)
+        turns(1);
+    EXPECT_NE(capture.received.find("Message: Process complete\n"), std::string::npos) << capture.received;
+}
+
 }  // namespace defect_finder_panels_test
