@@ -142,6 +142,61 @@ bool EngineRunState(const char* name, bool wait, ENGINE_CALLBACK start, ENGINE_C
     return ended;
 }
 
+namespace {
+
+struct MotorMoveListener {
+    MOTOR_MOVE_LISTENER listener;
+    void* data;
+};
+
+std::mutex& MotorMoveListenerLock()
+{
+    static std::mutex lock;
+    return lock;
+}
+
+std::vector<MotorMoveListener>& MotorMoveListeners()
+{
+    static std::vector<MotorMoveListener> listeners;
+    return listeners;
+}
+
+// The listeners of a move the device took; a copy is told, so that one
+// may remove itself.
+void TellMotorMoveListeners(const ENGINE_ITEM* targets, int count)
+{
+    if (count <= 0)
+        return;
+    std::vector<MotorMoveListener> listeners;
+    {
+        std::lock_guard<std::mutex> hold(MotorMoveListenerLock());
+        listeners = MotorMoveListeners();
+    }
+    for (const MotorMoveListener& l : listeners)
+        l.listener(targets, count, l.data);
+}
+
+}  // namespace
+
+void AddMotorMoveListener(MOTOR_MOVE_LISTENER listener, void* data)
+{
+    if (!listener)
+        return;
+    std::lock_guard<std::mutex> hold(MotorMoveListenerLock());
+    MotorMoveListeners().push_back(MotorMoveListener{listener, data});
+}
+
+void RemoveMotorMoveListener(MOTOR_MOVE_LISTENER listener, void* data)
+{
+    std::lock_guard<std::mutex> hold(MotorMoveListenerLock());
+    auto& listeners = MotorMoveListeners();
+    for (auto it = listeners.begin(); it != listeners.end(); ++it)
+        if (it->listener == listener && it->data == data) {
+            listeners.erase(it);
+            return;
+        }
+}
+
 bool EngineMove(const ENGINE_ITEM* targets, int count, bool wait, ENGINE_CALLBACK start, ENGINE_CALLBACK finish,
                 void* argument, ENGINE_SYSTEM* engine)
 {
@@ -157,8 +212,10 @@ bool EngineMove(const ENGINE_ITEM* targets, int count, bool wait, ENGINE_CALLBAC
             return device->move(targets, count, start, finish, argument);
         MOTOR_TASK* task =
             MakeMotorTask(targets, count, start, nullptr, finish, argument, MOTOR_TASK_SELF_DELETE, device);
-        if (task && PostMotorTask(task))
+        if (task && PostMotorTask(task)) {
+            TellMotorMoveListeners(targets, count);
             return true;
+        }
         delete task;
         return false;
     }
@@ -168,6 +225,7 @@ bool EngineMove(const ENGINE_ITEM* targets, int count, bool wait, ENGINE_CALLBAC
         delete held;
         return false;
     }
+    TellMotorMoveListeners(targets, count);
     const bool ended = EngineDeviceAwait(state, device);
     if (ended && finish)
         finish(argument);

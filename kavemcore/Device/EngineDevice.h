@@ -90,6 +90,13 @@ KAVEM_API bool EngineRunState(const char* name, bool wait, ENGINE_CALLBACK start
 // callback).
 KAVEM_API bool EngineMove(const ENGINE_ITEM* targets, int count, bool wait, ENGINE_CALLBACK start,
                           ENGINE_CALLBACK finish, void* argument, ENGINE_SYSTEM* engine = nullptr);
+// Told by EngineMove once the device took a move of at least one target,
+// with the targets, on the thread that asked for the move.
+using MOTOR_MOVE_LISTENER = void (*)(const ENGINE_ITEM* targets, int count, void* data);
+// A listener is told once per registration; removing takes one
+// registration of the pair away (none: nothing).
+KAVEM_API void AddMotorMoveListener(MOTOR_MOVE_LISTENER listener, void* data);
+KAVEM_API void RemoveMotorMoveListener(MOTOR_MOVE_LISTENER listener, void* data);
 // A move of the motor queue. The callbacks get the argument: start as the
 // move begins (on the posting thread), complete when it has ended with
 // every motor at its target, finish when the task is over (also after a

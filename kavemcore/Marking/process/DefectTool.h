@@ -3,6 +3,6 @@
 
 #include "KavemApi.h"
 
-// Opens the photo blocks panel and the defect list panel. word is the
-// button's option word (null for none).
-KAVEM_API void OpenDefectTool(const char* word);
+// With at least two words and the second "old" (case ignored) the old
+// defect panel; else the photo blocks panel and the defect list panel.
+KAVEM_API void OpenDefectTool(int count, const char* const* words);

@@ -177,6 +177,8 @@ bool FinderReplace(T*& holder, T* object)
     return true;
 }
 
+}  // namespace
+
 void FinderFormatDegrees(char* out, double value, int decimals)
 {
     std::snprintf(out, 32, "%.*f\xB0", decimals, value);
@@ -191,8 +193,6 @@ int FinderParseDegrees(double* out, const char* text)
     *out = value;
     return 1;
 }
-
-}  // namespace
 
 // ---- Photo block plan -------------------------------------------------------
 

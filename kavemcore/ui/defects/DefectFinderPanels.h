@@ -24,6 +24,11 @@ class PROPERTY_SET;
 class TOGGLE_BUTTON;
 class VALUES_PANEL;
 
+// A number edit's degree form: the value with a degree sign (the byte
+// 0xB0), and the typed number read back (0 when none).
+KAVEM_API void FinderFormatDegrees(char* out, double value, int decimals);
+KAVEM_API int FinderParseDegrees(double* out, const char* text);
+
 // The controls both panels share for planning photo blocks.
 struct DF_PLAN_CONTROLS {
     CHECK_BOX* readPhoto = nullptr;

@@ -14,6 +14,17 @@
 #include "Device/PanelPositions.h"
 #include "Geometry/polyhedron/Polyhedron.h"
 #include "Marking/process/DefectTool.h"
+#include "Marking/programs/OldDefectPanel.h"
+#include "Device/EngineDevice.h"
+#include "Photo/ScenePanels.h"
+#include "document/Contour.h"
+#include "mainlib/FolderObjects.h"
+#include "scan/defects/ContourModel.h"
+#include "scan/defects/ImageAreas.h"
+#include "ui/contours/ContourList.h"
+#include "ui/defects/LocatePanel.h"
+#include "ui/toolkit/ListControl.h"
+#include "ui/toolkit/ObjectEvents.h"
 #include "document/Figures.h"
 #include "document/GroupDefect.h"
 #include "document/PropertySet.h"
@@ -110,7 +121,7 @@ protected:
     DF_BLOCKS_PANEL* openBoth()
     {
         const auto before = panels();
-        OpenDefectTool(nullptr);
+        OpenDefectTool(0, nullptr);
         DF_BLOCKS_PANEL* blocks = nullptr;
         for (OBJECT* p : panels()) {
             if (std::find(before.begin(), before.end(), p) != before.end())
@@ -945,6 +956,342 @@ TEST_F(DefectFinderPanels, InfoOpensTheLinkInformationOnceAndItsLabelsDrawTheirC
         ++found;
     }
     EXPECT_EQ(found, 8);
+}
+
+
+// ---- The old defect panel ----------------------------------------------------
+
+class OldDefectPanel : public DefectFinderPanels {
+protected:
+    void TearDown() override
+    {
+        DefectPhotoNames().clear();
+        SetCurrentObject(nullptr);
+        DefectFinderPanels::TearDown();
+        for (CONTOUR* c : made_)
+            delete c;
+    }
+    // The defect tool with the words; the old panel it opened, or null.
+    DEFECT_PROCESS_PANEL* openTool(std::vector<const char*> words)
+    {
+        const auto before = panels();
+        OpenDefectTool(static_cast<int>(words.size()), words.data());
+        DEFECT_PROCESS_PANEL* old = nullptr;
+        for (OBJECT* p : panels()) {
+            if (std::find(before.begin(), before.end(), p) != before.end())
+                continue;
+            if (auto* o = dynamic_cast<DEFECT_PROCESS_PANEL*>(p))
+                old = o;
+            if (auto* b = dynamic_cast<DF_BLOCKS_PANEL*>(p))
+                objects_.push_back(b->dfObject), ++finderPanels_;
+            if (auto* l = dynamic_cast<DF_LIST_PANEL*>(p))
+                objects_.push_back(l->dfObject), ++finderPanels_;
+        }
+        return old;
+    }
+    static std::vector<std::string> names(const OBJECT_VIEW* view, bool selectedOnly)
+    {
+        std::vector<std::string> out;
+        for (int i = 0; i < view->itemCount(); ++i) {
+            OBJECT_VIEW_ITEM* item = view->itemAt(i);
+            if (item && (!selectedOnly || item->isSelected()))
+                out.emplace_back(item->get() && item->get()->getName() ? item->get()->getName() : "");
+        }
+        return out;
+    }
+    std::vector<CONTOUR*> made_;
+    int finderPanels_ = 0;
+};
+
+TEST_F(OldDefectPanel, TheToolOpensTheOldPanelOnlyForTheSecondWordOld)
+{
+    struct Case {
+        std::vector<const char*> words;
+        bool old;
+    };
+    const Case cases[] = {{{"Defect", "OLD"}, true}, {{"Defect", "old"}, true}, {{"Defect"}, false},
+                          {{"Defect", "new"}, false}, {{}, false}};
+    for (const Case& c : cases) {
+        finderPanels_ = 0;
+        DEFECT_PROCESS_PANEL* panel = openTool(c.words);
+        EXPECT_EQ(panel != nullptr, c.old) << c.words.size();
+        EXPECT_EQ(finderPanels_, c.old ? 0 : 2);
+        if (!panel)
+            continue;
+        int x = 0;
+        int y = 0;
+        GetPanelPosition(&x, &y, 0);
+        const Gr_box b = panel->getWindow()->bounds();
+        EXPECT_EQ(b.left, x - 128);
+        EXPECT_EQ(b.top, y - 8);
+        EXPECT_EQ(b.right - b.left + 1, 256);
+        EXPECT_STREQ(panel->getTitle(), "Defect");
+        EXPECT_EQ(panel->pageCount(), 5);
+        EXPECT_EQ(panel->mainModel->getObject(), model_.get());
+        EXPECT_TRUE(panel->makeDefect->isChecked());
+        EXPECT_TRUE(panel->makeNewLink->isChecked());
+        EXPECT_FALSE(panel->traceMotor->isChecked());
+        EXPECT_EQ(panel->convertPhoto->getValue(), 1);
+        EXPECT_DOUBLE_EQ(panel->squareEqual->getValue(), 0.5);
+        EXPECT_EQ(panel->squareTo->getValue(), 400);
+        for (const char* name : {"remMotor", "selectAllMotor", "f_motorList", "curMotor", "runBasisModel",
+                                 "runContourModel", "runMotorProcess", "addPhoto", "remPhoto", "remArea", "remLink"})
+            EXPECT_NE(panel->findControl(name), nullptr) << name;
+    }
+}
+
+TEST_F(OldDefectPanel, AddDefectLinesGiveSelectedPhotoEntriesInTheNextPanelAndRemoveTakesOnlySelected)
+{
+    RunCommandLine("addDefect a.bmp b.bmp", 0);
+    DEFECT_PROCESS_PANEL* panel = openTool({"Defect", "old"});
+    ASSERT_NE(panel, nullptr);
+    EXPECT_EQ(names(panel->photoList, true), (std::vector<std::string>{"a.bmp", "b.bmp"}));
+    auto* entry = dynamic_cast<Directory*>(panel->photoList->itemAt(0)->get());
+    ASSERT_NE(entry, nullptr);
+    EXPECT_STREQ(entry->getPath(), "a.bmp");
+    RunCommandLine("addDefect c.bmp", 0);
+    EXPECT_EQ(panel->photoList->itemCount(), 2);
+
+    // Nothing selected: nothing removed.
+    panel->photoList->deselectAll();
+    click(panel, "remPhoto");
+    EXPECT_EQ(names(panel->photoList, false), (std::vector<std::string>{"a.bmp", "b.bmp"}));
+    panel->photoList->itemAt(0)->itemFlags |= OBJECT_ITEM_SELECTED;
+    click(panel, "remPhoto");
+    EXPECT_EQ(names(panel->photoList, false), (std::vector<std::string>{"b.bmp"}));
+
+    DEFECT_PROCESS_PANEL* next = openTool({"Defect", "old"});
+    ASSERT_NE(next, nullptr);
+    EXPECT_EQ(names(next->photoList, true), (std::vector<std::string>{"a.bmp", "b.bmp", "c.bmp"}));
+}
+
+TEST_F(OldDefectPanel, AGoneAreaStillMakesAndSelectsAnEmptyImageContourAndAnAreaGivesItsPixels)
+{
+    DEFECT_PROCESS_PANEL* panel = openTool({"Defect", "old"});
+    ASSERT_NE(panel, nullptr);
+    auto* set = new AREA_SET;
+    auto* area = new IMAGE_AREA;
+    area->addBox(Gr_box{10, 20, 11, 22});
+    area->pixels = 6;
+    set->addArea(area);
+    auto* gone = new IMAGE_AREA;
+    set->addArea(gone);
+    panel->addSetPreview(set);
+    ASSERT_EQ(panel->areaList->itemCount(), 2);
+    EXPECT_EQ(panel->areaList->itemAt(0)->get(), area);
+    delete static_cast<IMAGE_AREA*>(set->areas.removeAt(1));
+
+    panel->areaList->selectObject(panel->areaList->itemAt(1));
+    auto* contour = dynamic_cast<CONTOUR*>(panel->areaContour->getObject());
+    ASSERT_NE(contour, nullptr);
+    made_.push_back(contour);
+    EXPECT_STREQ(contour->getName(), "Image");
+    EXPECT_TRUE(contour->points.empty());
+
+    panel->areaList->selectObject(panel->areaList->itemAt(0));
+    EXPECT_EQ(panel->areaContour->getObject(), contour);
+    ASSERT_EQ(contour->points.size(), 6u);
+    // Column by column: x outer, y inner.
+    EXPECT_EQ(contour->points[0].x, 10);
+    EXPECT_EQ(contour->points[0].y, 20);
+    EXPECT_EQ(contour->points[2].y, 22);
+    EXPECT_EQ(contour->points[3].x, 11);
+    EXPECT_EQ(contour->points[3].y, 20);
+}
+
+TEST_F(OldDefectPanel, TheMotorTraceAddsMovesOnlyWhenOnAndCurrentAddsAlways)
+{
+    const std::filesystem::path folder = std::filesystem::path(::testing::TempDir()) / "old_defect_station";
+    SimStationLoaded station(folder);
+    DEFECT_PROCESS_PANEL* panel = openTool({"Defect", "old"});
+    ASSERT_NE(panel, nullptr);
+    const ENGINE_ITEM move{1, 4.0};
+    ASSERT_TRUE(EngineMove(&move, 1, true, nullptr, nullptr, nullptr));
+    turns(5);
+    EXPECT_EQ(panel->motorList->itemCount(), 0);
+
+    click(panel, "curMotor");
+    ASSERT_EQ(panel->motorList->itemCount(), 1);
+    auto* current = dynamic_cast<MOTOR_POSITIONS*>(panel->motorList->itemAt(0)->get());
+    ASSERT_NE(current, nullptr);
+    EXPECT_EQ(current->count, 3);
+    EXPECT_NEAR(current->records[0].position, 4.0, 0.05);
+    EXPECT_TRUE(panel->motorList->itemAt(0)->isSelected());
+
+    click(panel, "traceMotor");
+    const ENGINE_ITEM back{1, 2.0};
+    ASSERT_TRUE(EngineMove(&back, 1, true, nullptr, nullptr, nullptr));
+    turns(5);
+    ASSERT_EQ(panel->motorList->itemCount(), 2);
+    auto* traced = dynamic_cast<MOTOR_POSITIONS*>(panel->motorList->itemAt(1)->get());
+    ASSERT_NE(traced, nullptr);
+    EXPECT_EQ(traced->count, 1);
+    EXPECT_DOUBLE_EQ(traced->records[0].position, 2.0);
+}
+
+// A prism over the triangle (0, 0), (1, 0), (0, 1) from z -1 to 1.
+POLYHEDRON* TrianglePrism()
+{
+    static const uint16_t loops[] = {0, 2, 1, 0, 3, 4, 5, 3, 0, 1, 4, 3, 0, 1, 2, 5, 4, 1, 2, 0, 3, 5, 2, 0xFFFF};
+    auto* prism = new POLYHEDRON(loops);
+    const double c[6][3] = {{0, 0, -1}, {1, 0, -1}, {0, 1, -1}, {0, 0, 1}, {1, 0, 1}, {0, 1, 1}};
+    for (int i = 0; i < 6; ++i)
+        prism->vertices[i] = DEVORU(c[i][0], c[i][1], c[i][2]);
+    prism->computeSidePlanes();
+    return prism;
+}
+
+std::vector<std::string> Lines(const std::string& text)
+{
+    std::vector<std::string> out;
+    size_t at = 0;
+    for (size_t end = text.find('\n'); end != std::string::npos; at = end + 1, end = text.find('\n', at))
+        out.push_back(text.substr(at, end - at));
+    return out;
+}
+
+TEST_F(OldDefectPanel, CvtBasisPrintsThePrismCarriedByItsPlacement)
+{
+    std::unique_ptr<POLYHEDRON_ENTRY> prism(new POLYHEDRON_ENTRY(TrianglePrism()));
+    prism->setName("Prism");
+    DEFECT_PROCESS_PANEL* panel = openTool({"Defect", "old"});
+    ASSERT_NE(panel, nullptr);
+    panel->mainModel->select(prism.get(), false, false);
+    vt_test::ThreadCapturedPrint().clear();
+    click(panel, "runBasisModel");
+    turns(5);
+    std::vector<std::string> lines = Lines(printed());
+    ASSERT_EQ(lines.size(), 1u + 1 + 6 + 1 + 9 + 1 + 5 * 2);
+    EXPECT_EQ(lines[0], "; Polyhedron Prism (5 9 6)");
+    EXPECT_EQ(lines[1], "6");
+    EXPECT_EQ(lines[2], "0.0000 0.0000 -1.0000");
+    EXPECT_EQ(lines[8], "9");
+    EXPECT_EQ(lines[18], "5");
+    EXPECT_EQ(lines[19], "0 2 1 ");
+    EXPECT_EQ(lines[20], "0.0000 0.0000 -1.0000 -1.0000");
+    EXPECT_EQ(lines[23], "0 1 4 3 ");
+    EXPECT_EQ(lines[24].rfind("0.0000 -1.0000 0.0000 ", 0), 0u) << lines[24];
+    EXPECT_NEAR(std::stod(lines[24].substr(22)), 0.0, 1e-9);
+
+    prism->placed->placement = BASIS(SPIN().setIdentity(), DEVORU(1, 2, 3), 2, 7);
+    vt_test::ThreadCapturedPrint().clear();
+    click(panel, "runBasisModel");
+    turns(5);
+    lines = Lines(printed());
+    ASSERT_EQ(lines.size(), 29u);
+    EXPECT_EQ(lines[2], "1.0000 2.0000 1.0000");
+    // 2d - n'.T: the bottom (d -1, n' (0, 0, -1)) gives -2 + 3.
+    EXPECT_EQ(lines[20], "0.0000 0.0000 -1.0000 1.0000");
+    EXPECT_EQ(lines[24], "0.0000 -1.0000 0.0000 2.0000");
+
+    panel->mainModel->select(nullptr, true, false);
+    vt_test::ThreadCapturedPrint().clear();
+    click(panel, "runBasisModel");
+    turns(5);
+    EXPECT_EQ(printed(), "Not found model\n");
+}
+
+TEST_F(OldDefectPanel, ContourTracesTheModelInTheSceneGridOrSaysWhatIsMissing)
+{
+    const CONTOUR_MODEL_GRID grid = ContourModelGrid(4);
+    EXPECT_EQ(grid.half, 256);
+    EXPECT_DOUBLE_EQ(grid.step, 2.0 / 511);
+    DEFECT_PROCESS_PANEL* panel = openTool({"Defect", "old"});
+    ASSERT_NE(panel, nullptr);
+
+    SetCurrentObject(nullptr);
+    vt_test::ThreadCapturedPrint().clear();
+    click(panel, "runContourModel");
+    turns(5);
+    EXPECT_EQ(printed(), "Not found active scene\n");
+
+    SCENE_PANEL scene;
+    SetCurrentObject(&scene);
+    const int before = ListedContours(nullptr, 0);
+    vt_test::ThreadCapturedPrint().clear();
+    // The cube of half side 1 seen along x, raised by 1 so that it crosses
+    // the grid's border (a start is found on the border): 2 / S columns.
+    model_->placed->placement.shift = DEVORU(0, 1, 0);
+    click(panel, "runContourModel");
+    turns(5);
+    EXPECT_EQ(printed(), "");
+    ASSERT_EQ(ListedContours(nullptr, 0), before + 1);
+    std::vector<CONTOUR*> listed(static_cast<size_t>(before + 1));
+    ListedContours(listed.data(), before + 1);
+    CONTOUR* contour = listed.back();
+    made_.push_back(contour);
+    ASSERT_GT(contour->points.size(), 4u);
+    EXPECT_EQ(contour->points.front().x, contour->points.back().x);
+    EXPECT_EQ(contour->points.front().y, contour->points.back().y);
+    EXPECT_EQ(contour->sourceFactor, 4);
+    ASSERT_NE(contour->basis(), nullptr);
+    int minX = 1 << 20;
+    int maxX = -1;
+    for (const PIXEL_POINT& p : contour->points) {
+        minX = std::min<int>(minX, p.x);
+        maxX = std::max<int>(maxX, p.x);
+    }
+    EXPECT_NEAR(maxX - minX, 511, 1);
+
+    panel->mainModel->select(nullptr, true, false);
+    vt_test::ThreadCapturedPrint().clear();
+    click(panel, "runContourModel");
+    turns(5);
+    EXPECT_EQ(printed(), "Not found model\n");
+    SetCurrentObject(nullptr);
+}
+
+
+
+TEST_F(OldDefectPanel, LocateOpensTheLocatePanelWithThirtyPhotoNamesAndRunSkipsUnusableFiles)
+{
+    DEFECT_PROCESS_PANEL* old = openTool({"Defect", "old"});
+    ASSERT_NE(old, nullptr);
+    const auto before = panels();
+    click(old, "openLocate");
+    LOCATE_PANEL* panel = nullptr;
+    for (OBJECT* p : panels())
+        if (std::find(before.begin(), before.end(), p) == before.end())
+            panel = dynamic_cast<LOCATE_PANEL*>(p);
+    ASSERT_NE(panel, nullptr);
+    ASSERT_EQ(panel->photos->count(), 30);
+    int i = 0;
+    for (LIST_NODE* n = panel->photos->first(); n; n = n->next, ++i) {
+        char name[32];
+        std::snprintf(name, sizeof name, "Photo%03i.bmp", i);
+        EXPECT_STREQ(n->getObject()->getName(), name);
+    }
+    EXPECT_DOUBLE_EQ(panel->level->getValue(), 70);
+    EXPECT_DOUBLE_EQ(panel->maxSquare->getValue(), 400);
+    // None of the names is a file here: Run prints nothing.
+    panel->list->setAllSelected(LIST_SELECT_ALL);
+    EXPECT_TRUE(panel->chosenPhotos().empty());
+    vt_test::ThreadCapturedPrint().clear();
+    click(panel, "run");
+    turns(5);
+    EXPECT_EQ(printed(), "");
+}
+
+
+TEST_F(OldDefectPanel, RunStartsTheOldProcessOnTheMainQueueToItsCompletion)
+{
+    DEFECT_PROCESS_PANEL* panel = openTool({"Defect", "old"});
+    ASSERT_NE(panel, nullptr);
+    const OLD_DEFECT_SETTINGS s = panel->settings();
+    EXPECT_EQ(s.levelFrom, 70);
+    EXPECT_EQ(s.squareTo, 400);
+    EXPECT_EQ(s.makeDefect, 1);
+    EXPECT_EQ(s.savePhoto, 0);
+    ASSERT_TRUE(s.rayAngle.has_value());
+    EXPECT_DOUBLE_EQ(*s.rayAngle, 70.0);
+    EXPECT_DOUBLE_EQ(*s.sideEpsilon, 0.01);
+    polytest::TerminalCapture capture;
+    click(panel, "runMotorProcess");
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (capture.received.find("Message: Process complete\n") == std::string::npos &&
+           std::chrono::steady_clock::now() < end)
+        turns(1);
+    EXPECT_NE(capture.received.find("Message: Process complete\n"), std::string::npos) << capture.received;
 }
 
 }  // namespace defect_finder_panels_test
