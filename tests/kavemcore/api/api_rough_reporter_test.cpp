@@ -77,6 +77,8 @@ void Capture(PROPERTY_SET* set)
         c.printerMode = printer->mode();
         c.printerDocument = printer->documentName();
     }
+    // The routine owns the printer it is given.
+    delete static_cast<REPORT_PRINTER*>(output);
     const char* ini = nullptr;
     if (set->getValue(ROUGH_REPORT_INI, PROPERTY_TEXT, &ini) == 0 && ini)
         c.ini = ini;
@@ -420,23 +422,42 @@ TEST(RoughReport, PrintsAtOnceThroughTheDefinitionOrTheCallersPrinter)
     EXPECT_EQ(text.rfind("[NumericalParameters]\n", 0), 0u) << text;
     EXPECT_NE(text.find("\nSOLUTION_QUANTITY=0\n"), std::string::npos) << text;
 
-    struct Kept final : REPORT_PRINTER {
+    struct Given final : REPORT_PRINTER {
+        Given(int* runs, int* destroyed, std::vector<std::string>* names)
+            : runs(runs), destroyed(destroyed), names(names)
+        {
+        }
+        ~Given() override { ++*destroyed; }
         int load(const char*) override { return 0; }
-        void run() override { ++runs; }
+        void run() override { ++*runs; }
         int setParameter(const char* name, const char*) override
         {
-            names.push_back(name);
+            names->push_back(name);
             return 0;
         }
         int createPicture(REPORT_PICTURE**, const char*) override { return 1; }
         int insertPicture(REPORT_PICTURE*) override { return 1; }
-        int runs = 0;
-        std::vector<std::string> names;
-    } kept;
-    set.addPointer(ROUGH_REPORT_OUTPUT, "Output", &kept);
+        int* runs;
+        int* destroyed;
+        std::vector<std::string>* names;
+    };
+    // The given printer prints the report and goes with it.
+    int runs = 0;
+    int destroyed = 0;
+    std::vector<std::string> names;
+    set.addPointer(ROUGH_REPORT_OUTPUT, "Output", new Given(&runs, &destroyed, &names));
     RunRoughReport(&set);
-    EXPECT_EQ(kept.runs, 1);
-    EXPECT_NE(std::find(kept.names.begin(), kept.names.end(), "SOLUTION_QUANTITY"), kept.names.end());
+    EXPECT_EQ(runs, 1);
+    EXPECT_EQ(destroyed, 1);
+    EXPECT_NE(std::find(names.begin(), names.end(), "SOLUTION_QUANTITY"), names.end());
+
+    // A failure before the report exists destroys it too, unrun.
+    PROPERTY_SET failing;
+    failing.addPointer(ROUGH_REPORT_MODEL, "Model", &rough);
+    failing.addPointer(ROUGH_REPORT_OUTPUT, "Output", new Given(&runs, &destroyed, &names));
+    RunRoughReport(&failing);
+    EXPECT_EQ(runs, 1);
+    EXPECT_EQ(destroyed, 2);
 }
 
 }  // namespace
