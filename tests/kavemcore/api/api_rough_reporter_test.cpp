@@ -29,6 +29,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -281,6 +282,57 @@ TEST_F(RoughReporterTest, PropertySetCarriesTheInputs)
     EXPECT_EQ(gCaptured.model, nullptr);
     solution->Release();
     other->Release();
+}
+
+// The exported reporter with the engine's action: an export definition
+// without the preview writes its parameter file, each value with its
+// decimals.
+TEST_F(RoughReporterTest, AnExportDefinitionWritesTheParameterFileThroughTheAction)
+{
+    std::filesystem::create_directories(folder_);
+    std::ofstream(folder_ / "stone.ini") << "[General]\nReportType=ROUGHEXPORT\nVisibleName=Stone data\n"
+                                            "CuttingType=all\n[FileNames]\nParameterValues=values.ini\n";
+    RoughReporter* reporter = new RoughReporter(&RunRoughReport);
+    ASSERT_EQ(reporter->reloadReportKinds(), 1);
+    RoughReportKind* kind = reporter->reportKind(0);
+    reporter->setReportKind(kind);
+    kind->Release();
+
+    std::unique_ptr<POLYHEDRON> body(api_test::MakeTetrahedron(10));
+    FIGURE_ENTRY rough;
+    rough.placed = new PLACED_POLYHEDRON(body.get(), BASIS());
+    MARKING marking;
+    for (int i = 0; i < 2; ++i) {
+        auto* stored = new DIAMOND_STORAGE(MakeDefaultBrilliantModel());
+        stored->roundedMass = 0.25;
+        stored->price = 2.5;
+        marking.addDiamond(stored);
+    }
+    auto* solution = new SolutionImp(&marking, nullptr, nullptr, false);
+    reporter->setModel(&rough);
+    reporter->setSolution(solution);
+    reporter->makeReport(0, nullptr);
+    reporter->Release();
+    solution->Release();
+
+    const std::string file = (folder_ / "VALUES.INI").string();
+    ASSERT_TRUE(std::filesystem::exists(file));
+    auto get = [&](const char* key) {
+        const std::string command = "crudini --get '" + file + "' NumericalParameters " + key + " 2>&1";
+        std::string out;
+        if (FILE* pipe = popen(command.c_str(), "r")) {
+            char buffer[256];
+            while (fgets(buffer, sizeof buffer, pipe))
+                out += buffer;
+            pclose(pipe);
+        }
+        return out;
+    };
+    char rough2[32];
+    std::snprintf(rough2, sizeof rough2, "%.2f\n", RoundMass2(rough.placed->mass));
+    EXPECT_EQ(get("ROUGH_WEIGHT2_TOTAL_CT"), rough2);
+    EXPECT_EQ(get("DIAMOND_QUANTITY"), "2\n");
+    EXPECT_EQ(get("DIAMOND_PRICE_1"), "2.50\n");
 }
 
 TEST_F(RoughReporterTest, SolutionsArrayReusedForTheSameCount)
