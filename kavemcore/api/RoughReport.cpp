@@ -45,10 +45,7 @@ bool TextProperty(PROPERTY_SET* properties, int id, const char** value)
     return properties->getValue(id, PROPERTY_TEXT, value) == 0;
 }
 
-void SetDouble(PARAMETER_BAG& bag, int id, double value)
-{
-    bag.setValue(id, PROPERTY_DOUBLE, &value);
-}
+void SetDouble(PARAMETER_BAG& bag, int id, double value) { bag.setValue(id, PROPERTY_DOUBLE, &value); }
 
 // A new bag with the marking's totals against the rough mass.
 PARAMETER_BAG* TotalsBag(const MARKING& marking, double roughMass)
@@ -213,7 +210,4 @@ void RunRoughReport(PROPERTY_SET* properties)
     PrintRoughReport(report.get());
 }
 
-void InstallRoughReportAction()
-{
-    SetRoughReportAction(&RunRoughReport);
-}
+void InstallRoughReportAction() { SetRoughReportAction(&RunRoughReport); }

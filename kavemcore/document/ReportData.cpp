@@ -54,10 +54,7 @@ bool BAG_REPORT_DATA::getRealArray(int id, const double*& data, int& count)
     return true;
 }
 
-bool BAG_REPORT_DATA::getInt(int id, int& value)
-{
-    return values_ && values_->getValue(id, PROPERTY_INT, &value) == 0;
-}
+bool BAG_REPORT_DATA::getInt(int id, int& value) { return values_ && values_->getValue(id, PROPERTY_INT, &value) == 0; }
 
 bool BAG_REPORT_DATA::getReal(int id, double& value)
 {

@@ -15,9 +15,9 @@ struct ReportShape {
 };
 
 constexpr ReportShape kShapes[REPORT_SHAPE_COUNT] = {
-    {"Brilliant", 1},       {"Princess", 2},     {"Oval", 4},         {"Marquise", 5},        {"Pear", 6},
-    {"Unknown", 0},         {"Emerald", 7},      {"Princess-1", 10},  {"Princess-2", 10},     {"Step Cut", 9},
-    {"Asian Star", 12},     {"Triangle", 14},    {"Rough", 13},       {"Cushion", 16},        {"Radiant", 15},
+    {"Brilliant", 1},       {"Princess", 2},        {"Oval", 4},        {"Marquise", 5},    {"Pear", 6},
+    {"Unknown", 0},         {"Emerald", 7},         {"Princess-1", 10}, {"Princess-2", 10}, {"Step Cut", 9},
+    {"Asian Star", 12},     {"Triangle", 14},       {"Rough", 13},      {"Cushion", 16},    {"Radiant", 15},
     {"Square Radiant", 17}, {"Square StepCut", 20},
 };
 
@@ -57,11 +57,8 @@ const char* DecimalDigitsText(int value)
 }
 
 REPORT_CHOICE::REPORT_CHOICE(int cuttingCode, const char* file, const char* visibleName, int flags)
-    : OBJECT(OBJECT_DELETE_UNLINKED),
-      cuttingCode(cuttingCode),
-      file(file ? file : ""),
-      visibleName(visibleName ? visibleName : ""),
-      flags_(flags)
+        : OBJECT(OBJECT_DELETE_UNLINKED), cuttingCode(cuttingCode), file(file ? file : ""),
+          visibleName(visibleName ? visibleName : ""), flags_(flags)
 {
 }
 

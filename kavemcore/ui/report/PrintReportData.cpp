@@ -15,7 +15,7 @@
 #include <vector>
 
 CReportDataImplPrintReport::CReportDataImplPrintReport(CALLBACK_LIST* properties)
-    : BAG_REPORT_DATA(nullptr), properties_(properties)
+        : BAG_REPORT_DATA(nullptr), properties_(properties)
 {
     if (!properties)
         return;
@@ -85,8 +85,8 @@ POLYHEDRON* CReportDataImplPrintReport::CreateModelPolyhedron()
 
 void CReportDataImplPrintReport::DestroyModelPolyhedron(POLYHEDRON* polyhedron) { delete polyhedron; }
 
-void CReportDataImplPrintReport::DrawDiamondRefract(REPORT_PICTURE* device, double x0, double y0, double sx,
-                                                    double sy, POLYHEDRON* diamond, const BASIS& placement)
+void CReportDataImplPrintReport::DrawDiamondRefract(REPORT_PICTURE* device, double x0, double y0, double sx, double sy,
+                                                    POLYHEDRON* diamond, const BASIS& placement)
 {
     if (!diamond || !device)
         return;

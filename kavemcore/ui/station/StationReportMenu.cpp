@@ -43,7 +43,7 @@ void BuildAvailableReportsMenu(MENU* menu, const PtrArray* chosen, MENU_CALLBACK
     bool anyItem = false;
     for (int group = 0; kinds && kinds[group] != 0; ++group) {
         const int options = (optionsB && optionsB[group] ? REPORT_CHOICE_OPTION_B : 0) |
-                            (optionsA && optionsA[group] ? REPORT_CHOICE_OPTION_A : 0);
+            (optionsA && optionsA[group] ? REPORT_CHOICE_OPTION_A : 0);
         bool first = true;
         for (const Offered& o : offered) {
             if (o.kind != kinds[group])

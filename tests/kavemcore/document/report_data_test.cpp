@@ -9,6 +9,8 @@
 #include "document/ReportData.h"
 #include "../optimise/polyfunctions/TerminalCapture.h"
 
+#include "BagTetrahedron.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -18,40 +20,7 @@
 
 namespace report_data_test {
 
-void PutInt(PARAMETER_BAG& bag, int id, int v) { bag.setValue(id, PROPERTY_INT, &v); }
 void PutReal(PARAMETER_BAG& bag, int id, double v) { bag.setValue(id, PROPERTY_DOUBLE, &v); }
-
-template <class T>
-void PutArray(PARAMETER_BAG& bag, int id, std::vector<T> values)
-{
-    if constexpr (sizeof(T) == 8)
-        bag.addPairArray(id);
-    else
-        bag.addIntArray(id);
-    PARAMETER_ARRAY a;
-    a.id = id;
-    a.data = values.data();
-    a.count = static_cast<int32_t>(values.size());
-    ASSERT_EQ(bag.setValue(ARRAY_REDIRECT_ID, PROPERTY_POINTER, &a), 0);
-}
-
-// A tetrahedron as the bag describes it: 4 vertices, 4 closed side
-// loops, 6 bones.
-void PutTetrahedron(PARAMETER_BAG& bag)
-{
-    PutInt(bag, REPORT_DATA_VERTEX_COUNT, 4);
-    PutInt(bag, REPORT_DATA_SIDE_COUNT, 4);
-    PutInt(bag, REPORT_DATA_BONE_COUNT, 6);
-    PutArray<double>(bag, 4573, {0, 1, 0, 0});
-    PutArray<double>(bag, 4574, {0, 0, 1, 0});
-    PutArray<double>(bag, 4575, {0, 0, 0, 1});
-    PutArray<int>(bag, 4672, {4, 4, 4, 4});
-    PutArray<int>(bag, 4673, {0, 2, 1, 0, 0, 1, 3, 0, 0, 3, 2, 0, 1, 2, 3, 1});
-    PutArray<int>(bag, 4674, {0, 2, 1, 0, 1, 3});
-    PutArray<int>(bag, 4675, {2, 1, 0, 3, 3, 2});
-    PutArray<int>(bag, 4676, {0, 0, 0, 1, 1, 2});
-    PutArray<int>(bag, 4677, {2, 3, 1, 2, 3, 3});
-}
 
 class Values final : public BAG_REPORT_DATA {
 public:
@@ -108,7 +77,7 @@ TEST(ReportData, ArraysAndNumbersGoThroughTheBag)
 TEST(ReportData, TheBagsPolyhedronIsBuiltOrRefused)
 {
     PARAMETER_BAG bag;
-    PutTetrahedron(bag);
+    vt_test::PutBagTetrahedron(bag);
     Values data(&bag);
     std::unique_ptr<POLYHEDRON> built(data.buildPolyhedronFromValues());
     ASSERT_TRUE(built);
@@ -125,20 +94,36 @@ TEST(ReportData, TheBagsPolyhedronIsBuiltOrRefused)
         void (*apply)(PARAMETER_BAG&);
     };
     const Fault faults[] = {
-        {"y short by one", [](PARAMETER_BAG& b) { PutArray<double>(b, 4574, {0, 0, 1}); }},
-        {"no bones", [](PARAMETER_BAG& b) { PutInt(b, REPORT_DATA_BONE_COUNT, 0); }},
-        {"count past 65535", [](PARAMETER_BAG& b) { PutInt(b, REPORT_DATA_VERTEX_COUNT, 70000); }},
-        {"negative loop length", [](PARAMETER_BAG& b) { PutArray<int>(b, 4672, {4, -4, 4, 12}); }},
-        {"loops past the array", [](PARAMETER_BAG& b) { PutArray<int>(b, 4672, {4, 4, 4, 5}); }},
-        {"vertex index out of range", [](PARAMETER_BAG& b) {
-             PutArray<int>(b, 4673, {0, 2, 1, 0, 0, 1, 3, 0, 0, 3, 2, 0, 1, 2, 4, 1});
+        {"y short by one",
+         [](PARAMETER_BAG& b) {
+             vt_test::PutBagArray<double>(b, 4574, {0, 0, 1});
          }},
-        {"bone side out of range", [](PARAMETER_BAG& b) { PutArray<int>(b, 4677, {2, 3, 1, 2, 3, 4}); }},
-        {"bone vertex negative", [](PARAMETER_BAG& b) { PutArray<int>(b, 4674, {0, 2, 1, 0, -1, 3}); }},
+        {"no bones", [](PARAMETER_BAG& b) { vt_test::PutBagInt(b, REPORT_DATA_BONE_COUNT, 0); }},
+        {"count past 65535", [](PARAMETER_BAG& b) { vt_test::PutBagInt(b, REPORT_DATA_VERTEX_COUNT, 70000); }},
+        {"negative loop length",
+         [](PARAMETER_BAG& b) {
+             vt_test::PutBagArray<int>(b, 4672, {4, -4, 4, 12});
+         }},
+        {"loops past the array",
+         [](PARAMETER_BAG& b) {
+             vt_test::PutBagArray<int>(b, 4672, {4, 4, 4, 5});
+         }},
+        {"vertex index out of range",
+         [](PARAMETER_BAG& b) {
+             vt_test::PutBagArray<int>(b, 4673, {0, 2, 1, 0, 0, 1, 3, 0, 0, 3, 2, 0, 1, 2, 4, 1});
+         }},
+        {"bone side out of range",
+         [](PARAMETER_BAG& b) {
+             vt_test::PutBagArray<int>(b, 4677, {2, 3, 1, 2, 3, 4});
+         }},
+        {"bone vertex negative",
+         [](PARAMETER_BAG& b) {
+             vt_test::PutBagArray<int>(b, 4674, {0, 2, 1, 0, -1, 3});
+         }},
     };
     for (const Fault& f : faults) {
         PARAMETER_BAG faulty;
-        PutTetrahedron(faulty);
+        vt_test::PutBagTetrahedron(faulty);
         f.apply(faulty);
         Values v(&faulty);
         std::unique_ptr<POLYHEDRON> none(v.buildPolyhedronFromValues());
@@ -198,7 +183,7 @@ TEST(ReportData, InitialOrientationTurnsTheAxisDownAndThenAboutZ)
 TEST(ReportData, TheCalculationAdapterTracesItsTextAndModelOperations)
 {
     PARAMETER_BAG bag;
-    PutTetrahedron(bag);
+    vt_test::PutBagTetrahedron(bag);
     CReportDataImplCalcReport calc(&bag);
     polytest::TerminalCapture capture;
     const char* text = "unchanged";

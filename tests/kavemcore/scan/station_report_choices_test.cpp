@@ -28,7 +28,7 @@ TEST_F(StationReportChoices, ShapeNamesAndCodes)
         const char* name;
         int code;
     };
-    const Case cases[] = {{0, "Brilliant", 1}, {5, "Unknown", 0},        {7, "Princess-1", 10}, {8, "Princess-2", 10},
+    const Case cases[] = {{0, "Brilliant", 1}, {5, "Unknown", 0},          {7, "Princess-1", 10}, {8, "Princess-2", 10},
                           {12, "Rough", 13},   {16, "Square StepCut", 20}, {17, "N/A", -1},       {-1, "N/A", -1}};
     for (const Case& c : cases) {
         EXPECT_EQ(std::string(ReportShapeName(c.index)), c.name) << c.index;
