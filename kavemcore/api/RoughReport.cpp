@@ -45,10 +45,7 @@ bool TextProperty(PROPERTY_SET* properties, int id, const char** value)
     return properties->getValue(id, PROPERTY_TEXT, value) == 0;
 }
 
-void SetDouble(PARAMETER_BAG& bag, int id, double value)
-{
-    bag.setValue(id, PROPERTY_DOUBLE, &value);
-}
+void SetDouble(PARAMETER_BAG& bag, int id, double value) { bag.setValue(id, PROPERTY_DOUBLE, &value); }
 
 // A new bag with the marking's totals against the rough mass.
 PARAMETER_BAG* TotalsBag(const MARKING& marking, double roughMass)
@@ -169,6 +166,8 @@ ROUGH_REPORT* MakeRoughReport(PROPERTY_SET* properties)
 
 void RunRoughReport(PROPERTY_SET* properties)
 {
+    std::unique_ptr<REPORT_PRINTER> output(
+        static_cast<REPORT_PRINTER*>(PointerProperty(properties, ROUGH_REPORT_OUTPUT)));
     std::unique_ptr<ROUGH_REPORT> report(MakeRoughReport(properties));
     if (!report)
         return;
@@ -192,7 +191,6 @@ void RunRoughReport(PROPERTY_SET* properties)
     if (auto* given = static_cast<const BASIS*>(PointerProperty(properties, ROUGH_REPORT_VIEW)))
         view = BASIS(static_cast<const CONFORM&>(*given), 0);
     report->setViewBasis(MakeDefaultViewBasis(view, *report, 0));
-    auto* output = static_cast<REPORT_PRINTER*>(PointerProperty(properties, ROUGH_REPORT_OUTPUT));
     const char* definition = nullptr;
     if (TextProperty(properties, ROUGH_REPORT_INI, &definition) && definition) {
         report->setTemplateName(definition);
@@ -208,14 +206,8 @@ void RunRoughReport(PROPERTY_SET* properties)
         }
     }
     if (output)
-        report->setPrinter(output);
+        report->setPrinter(output.release());
     PrintRoughReport(report.get());
-    // A printer the caller gave stays the caller's.
-    if (output)
-        report->releasePrinter();
 }
 
-void InstallRoughReportAction()
-{
-    SetRoughReportAction(&RunRoughReport);
-}
+void InstallRoughReportAction() { SetRoughReportAction(&RunRoughReport); }

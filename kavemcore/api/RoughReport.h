@@ -39,8 +39,9 @@ KAVEM_API ROUGH_REPORT* MakeRoughReport(PROPERTY_SET* properties);
 // marking for rough report was not found.", "Failed to calculate rough
 // report parameters."). With "Preview" the preview panel opens and takes
 // the report; otherwise it is printed at once (the printer given as
-// "Output", else one made for the definition's type) and dropped. A
-// printer given as "Output" stays the caller's.
+// "Output", else one made for the definition's type) and dropped. The
+// printer given as "Output" becomes the routine's: the report takes it, or
+// it is destroyed (with the preview, and on every failure).
 KAVEM_API void RunRoughReport(PROPERTY_SET* properties);
 // Makes RunRoughReport the marking panel's report action (start-up).
 KAVEM_API void InstallRoughReportAction();

@@ -177,8 +177,9 @@ void RoughReporter::makeReport(int mode, IReportProgress* progress)
         default:
             break;
         }
+        // The report routine owns the printer it is given.
         if (printer)
-            properties.addPointer(ROUGH_REPORT_OUTPUT, "Output", printer.get());
+            properties.addPointer(ROUGH_REPORT_OUTPUT, "Output", printer.release());
     }
     String definition;
     if (current_)

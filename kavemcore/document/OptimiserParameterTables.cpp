@@ -1,6 +1,7 @@
 #include "document/OptimiserParameterTables.h"
 
 #include "Geometry/numeric/streams/RecordBytes.h"
+#include "document/ParameterBag.h"
 #include "document/RecordInput.h"
 #include "document/SectionHeaderWord.h"
 #include "mainlib/Stream.h"
@@ -229,7 +230,10 @@ public:
         }
         uint32_t mask = 0;
         int bytes = 4;
-        for (int i = 0; g.ids[i] != kListEnd; ++i) {
+        for (int i = 0; i < 32 && g.ids[i] != kListEnd; ++i) {
+            if (g.ids[i] == kRetired) {
+                continue;
+            }
             if (const int n = value(g.kind, g.ids[i], false)) {
                 mask |= 1u << i;
                 bytes += n;
@@ -237,7 +241,7 @@ public:
         }
         if (emit) {
             WriteU32(*stream_, mask);
-            for (int i = 0; g.ids[i] != kListEnd; ++i) {
+            for (int i = 0; i < 32 && g.ids[i] != kListEnd; ++i) {
                 if (mask & (1u << i)) {
                     value(g.kind, g.ids[i], true);
                 }
@@ -320,19 +324,6 @@ public:
     {
     }
 
-    void section(const Section& s, int number)
-    {
-        for (int i = 0; i < s.count; ++i) {
-            const Group& g = s.groups[i];
-            if (g.kind == Kind::Ranges) {
-                ranges(g.ranges, number == 1 && i == 4);
-            } else {
-                plain(g);
-            }
-        }
-    }
-
-private:
     void plain(const Group& g)
     {
         uint32_t mask = in_.u32();
@@ -350,6 +341,19 @@ private:
         }
     }
 
+    void section(const Section& s, int number)
+    {
+        for (int i = 0; i < s.count; ++i) {
+            const Group& g = s.groups[i];
+            if (g.kind == Kind::Ranges) {
+                ranges(g.ranges, number == 1 && i == 4);
+            } else {
+                plain(g);
+            }
+        }
+    }
+
+private:
     void value(Kind kind, int id, bool hand)
     {
         switch (kind) {
@@ -472,4 +476,171 @@ void OptimiserParameterTables::read(PARAMETER_SOURCE& source, STREAM& stream)
             reader.section(kSections[k - 1], k);
         }
     }
+}
+
+namespace {
+
+Group ListGroup(PARAMETER_LIST_KIND kind, const int* ids)
+{
+    switch (kind) {
+    case PARAMETER_LIST_KIND::DOUBLES:
+        return Plain(Kind::Doubles, ids);
+    case PARAMETER_LIST_KIND::INTS:
+        return Plain(Kind::Ints, ids);
+    case PARAMETER_LIST_KIND::PAIR_ARRAYS:
+        return Plain(Kind::DoubleArrays, ids);
+    case PARAMETER_LIST_KIND::INT_ARRAYS:
+        break;
+    }
+    return Plain(Kind::IntArrays, ids);
+}
+
+}  // namespace
+
+int ParameterListSize(PARAMETER_LIST_KIND kind, const int* ids, PARAMETER_SOURCE& source)
+{
+    return ValueWriter(source, nullptr).group(ListGroup(kind, ids), false);
+}
+
+void WriteParameterList(PARAMETER_LIST_KIND kind, const int* ids, PARAMETER_SOURCE& source, STREAM& stream)
+{
+    ValueWriter(source, &stream).group(ListGroup(kind, ids), true);
+}
+
+void ReadParameterList(PARAMETER_LIST_KIND kind, const int* ids, PARAMETER_SOURCE& source, STREAM& stream)
+{
+    RECORD_INPUT in(stream);
+    ValueReader(source, in, 0).plain(ListGroup(kind, ids));
+}
+
+// ---------------------------------------------------------------------------
+// A bag as the source.
+
+bool PARAMETER_BAG_SOURCE::array(int id, int* count, const void** values)
+{
+    PARAMETER_ARRAY a;
+    a.id = id;
+    if (bag_.getValue(ARRAY_REDIRECT_ID, PROPERTY_POINTER, &a) != 0) {
+        return false;
+    }
+    *count = a.count;
+    *values = a.data;
+    return true;
+}
+
+void PARAMETER_BAG_SOURCE::setArray(int id, const void* values, int count)
+{
+    if (count <= 0) {
+        return;
+    }
+    PARAMETER_ARRAY a;
+    a.id = id;
+    a.data = const_cast<void*>(values);
+    a.count = count;
+    bag_.setValue(ARRAY_REDIRECT_ID, PROPERTY_POINTER, &a);
+}
+
+// Pair arrays hold 8 bytes an element; they travel as doubles bit for bit.
+bool PARAMETER_BAG_SOURCE::getDoubleArray(int id, int* count, const double** values)
+{
+    return array(id, count, reinterpret_cast<const void**>(values));
+}
+
+bool PARAMETER_BAG_SOURCE::getIntArray(int id, int* count, const int32_t** values)
+{
+    return array(id, count, reinterpret_cast<const void**>(values));
+}
+
+bool PARAMETER_BAG_SOURCE::getString(int id, const char** text)
+{
+    return bag_.getValue(id, PROPERTY_TEXT, text) == 0;
+}
+
+bool PARAMETER_BAG_SOURCE::getDouble(int id, double* value) { return bag_.getDouble(id, value); }
+
+bool PARAMETER_BAG_SOURCE::getInt(int id, int32_t* value) { return bag_.getInt(id, value); }
+
+void PARAMETER_BAG_SOURCE::setDoubleArray(int id, const double* values, int count)
+{
+    if (count > 0) {
+        bag_.addPairArray(id);
+    }
+    setArray(id, values, count);
+}
+
+void PARAMETER_BAG_SOURCE::setIntArray(int id, const int32_t* values, int count)
+{
+    if (count > 0) {
+        bag_.addIntArray(id);
+    }
+    setArray(id, values, count);
+}
+
+void PARAMETER_BAG_SOURCE::setString(int id, const char* text)
+{
+    bag_.addString(id);
+    bag_.setValue(id, PROPERTY_TEXT, &text);
+}
+
+void PARAMETER_BAG_SOURCE::setDouble(int id, double value) { bag_.setValue(id, PROPERTY_DOUBLE, &value); }
+
+void PARAMETER_BAG_SOURCE::setInt(int id, int32_t value) { bag_.setValue(id, PROPERTY_INT, &value); }
+
+namespace {
+
+int BagListSize(PARAMETER_LIST_KIND kind, const int* ids, PARAMETER_BAG& bag)
+{
+    PARAMETER_BAG_SOURCE source(bag);
+    return ParameterListSize(kind, ids, source);
+}
+
+void WriteBagList(PARAMETER_LIST_KIND kind, const int* ids, PARAMETER_BAG& bag, STREAM& stream)
+{
+    PARAMETER_BAG_SOURCE source(bag);
+    WriteParameterList(kind, ids, source, stream);
+}
+
+void ReadBagList(PARAMETER_LIST_KIND kind, const int* ids, PARAMETER_BAG& bag, STREAM& stream)
+{
+    PARAMETER_BAG_SOURCE source(bag);
+    ReadParameterList(kind, ids, source, stream);
+}
+
+}  // namespace
+
+int DoubleListSize(const int* ids, PARAMETER_BAG& bag) { return BagListSize(PARAMETER_LIST_KIND::DOUBLES, ids, bag); }
+int IntListSize(const int* ids, PARAMETER_BAG& bag) { return BagListSize(PARAMETER_LIST_KIND::INTS, ids, bag); }
+int PairArrayListSize(const int* ids, PARAMETER_BAG& bag)
+{
+    return BagListSize(PARAMETER_LIST_KIND::PAIR_ARRAYS, ids, bag);
+}
+int IntArrayListSize(const int* ids, PARAMETER_BAG& bag)
+{
+    return BagListSize(PARAMETER_LIST_KIND::INT_ARRAYS, ids, bag);
+}
+
+void WriteDoubleList(const int* ids, PARAMETER_BAG& bag, STREAM& stream)
+{
+    WriteBagList(PARAMETER_LIST_KIND::DOUBLES, ids, bag, stream);
+}
+void WriteIntList(const int* ids, PARAMETER_BAG& bag, STREAM& stream)
+{
+    WriteBagList(PARAMETER_LIST_KIND::INTS, ids, bag, stream);
+}
+void WritePairArrayList(const int* ids, PARAMETER_BAG& bag, STREAM& stream)
+{
+    WriteBagList(PARAMETER_LIST_KIND::PAIR_ARRAYS, ids, bag, stream);
+}
+void WriteIntArrayList(const int* ids, PARAMETER_BAG& bag, STREAM& stream)
+{
+    WriteBagList(PARAMETER_LIST_KIND::INT_ARRAYS, ids, bag, stream);
+}
+
+void ReadDoubleList(const int* ids, PARAMETER_BAG& bag, STREAM& stream)
+{
+    ReadBagList(PARAMETER_LIST_KIND::DOUBLES, ids, bag, stream);
+}
+void ReadPairArrayList(const int* ids, PARAMETER_BAG& bag, STREAM& stream)
+{
+    ReadBagList(PARAMETER_LIST_KIND::PAIR_ARRAYS, ids, bag, stream);
 }

@@ -17,6 +17,7 @@
 
 #include <cstdint>
 
+class PARAMETER_BAG;
 class STREAM;
 
 enum : int {
@@ -58,3 +59,55 @@ public:
     // exactly 10 sections holds 8 ids in the first range of section 1.
     static void read(PARAMETER_SOURCE& source, STREAM& stream);
 };
+
+// One group alone, as the station's objects store their settings: a u32
+// presence mask over the ids of a list ending with PARAMETER_ID_END (at
+// most 32 positions; later ones are never stored), then the present values
+// in list order. PARAMETER_ID_RETIRED holds a position and stores nothing.
+enum class PARAMETER_LIST_KIND { DOUBLES, INTS, PAIR_ARRAYS, INT_ARRAYS };
+
+KAVEM_API int ParameterListSize(PARAMETER_LIST_KIND kind, const int* ids, PARAMETER_SOURCE& source);
+KAVEM_API void WriteParameterList(PARAMETER_LIST_KIND kind, const int* ids, PARAMETER_SOURCE& source,
+                                  STREAM& stream);
+// Hands the stored values of the list's ids to the source's setters; short
+// input throws the stream error, values handed on before it stay.
+KAVEM_API void ReadParameterList(PARAMETER_LIST_KIND kind, const int* ids, PARAMETER_SOURCE& source,
+                                 STREAM& stream);
+
+// A parameter bag as a source: doubles and ints by type 4 and 2, arrays of
+// 8-byte elements (pair arrays) and of ints through ARRAY_REDIRECT_ID,
+// texts by type 6. Setting an array declares it first; an empty array
+// stores nothing.
+class KAVEM_API PARAMETER_BAG_SOURCE final : public PARAMETER_SOURCE {
+public:
+    explicit PARAMETER_BAG_SOURCE(PARAMETER_BAG& bag) : bag_(bag) {}
+
+    bool getDoubleArray(int id, int* count, const double** values) override;
+    bool getIntArray(int id, int* count, const int32_t** values) override;
+    bool getString(int id, const char** text) override;
+    bool getDouble(int id, double* value) override;
+    bool getInt(int id, int32_t* value) override;
+    void setDoubleArray(int id, const double* values, int count) override;
+    void setIntArray(int id, const int32_t* values, int count) override;
+    void setString(int id, const char* text) override;
+    void setDouble(int id, double value) override;
+    void setInt(int id, int32_t value) override;
+
+private:
+    bool array(int id, int* count, const void** values);
+    void setArray(int id, const void* values, int count);
+
+    PARAMETER_BAG& bag_;
+};
+
+// The bag's lists by value shape.
+KAVEM_API int DoubleListSize(const int* ids, PARAMETER_BAG& bag);
+KAVEM_API int IntListSize(const int* ids, PARAMETER_BAG& bag);
+KAVEM_API int PairArrayListSize(const int* ids, PARAMETER_BAG& bag);
+KAVEM_API int IntArrayListSize(const int* ids, PARAMETER_BAG& bag);
+KAVEM_API void WriteDoubleList(const int* ids, PARAMETER_BAG& bag, STREAM& stream);
+KAVEM_API void WriteIntList(const int* ids, PARAMETER_BAG& bag, STREAM& stream);
+KAVEM_API void WritePairArrayList(const int* ids, PARAMETER_BAG& bag, STREAM& stream);
+KAVEM_API void WriteIntArrayList(const int* ids, PARAMETER_BAG& bag, STREAM& stream);
+KAVEM_API void ReadDoubleList(const int* ids, PARAMETER_BAG& bag, STREAM& stream);
+KAVEM_API void ReadPairArrayList(const int* ids, PARAMETER_BAG& bag, STREAM& stream);

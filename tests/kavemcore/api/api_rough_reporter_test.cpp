@@ -29,6 +29,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -77,6 +78,8 @@ void Capture(PROPERTY_SET* set)
         c.printerMode = printer->mode();
         c.printerDocument = printer->documentName();
     }
+    // The routine owns the printer it is given.
+    delete static_cast<REPORT_PRINTER*>(output);
     const char* ini = nullptr;
     if (set->getValue(ROUGH_REPORT_INI, PROPERTY_TEXT, &ini) == 0 && ini)
         c.ini = ini;
@@ -281,6 +284,57 @@ TEST_F(RoughReporterTest, PropertySetCarriesTheInputs)
     other->Release();
 }
 
+// The exported reporter with the engine's action: an export definition
+// without the preview writes its parameter file, each value with its
+// decimals.
+TEST_F(RoughReporterTest, AnExportDefinitionWritesTheParameterFileThroughTheAction)
+{
+    std::filesystem::create_directories(folder_);
+    std::ofstream(folder_ / "stone.ini") << "[General]\nReportType=ROUGHEXPORT\nVisibleName=Stone data\n"
+                                            "CuttingType=all\n[FileNames]\nParameterValues=values.ini\n";
+    RoughReporter* reporter = new RoughReporter(&RunRoughReport);
+    ASSERT_EQ(reporter->reloadReportKinds(), 1);
+    RoughReportKind* kind = reporter->reportKind(0);
+    reporter->setReportKind(kind);
+    kind->Release();
+
+    std::unique_ptr<POLYHEDRON> body(api_test::MakeTetrahedron(10));
+    FIGURE_ENTRY rough;
+    rough.placed = new PLACED_POLYHEDRON(body.get(), BASIS());
+    MARKING marking;
+    for (int i = 0; i < 2; ++i) {
+        auto* stored = new DIAMOND_STORAGE(MakeDefaultBrilliantModel());
+        stored->roundedMass = 0.25;
+        stored->price = 2.5;
+        marking.addDiamond(stored);
+    }
+    auto* solution = new SolutionImp(&marking, nullptr, nullptr, false);
+    reporter->setModel(&rough);
+    reporter->setSolution(solution);
+    reporter->makeReport(0, nullptr);
+    reporter->Release();
+    solution->Release();
+
+    const std::string file = (folder_ / "VALUES.INI").string();
+    ASSERT_TRUE(std::filesystem::exists(file));
+    auto get = [&](const char* key) {
+        const std::string command = "crudini --get '" + file + "' NumericalParameters " + key + " 2>&1";
+        std::string out;
+        if (FILE* pipe = popen(command.c_str(), "r")) {
+            char buffer[256];
+            while (fgets(buffer, sizeof buffer, pipe))
+                out += buffer;
+            pclose(pipe);
+        }
+        return out;
+    };
+    char rough2[32];
+    std::snprintf(rough2, sizeof rough2, "%.2f\n", RoundMass2(rough.placed->mass));
+    EXPECT_EQ(get("ROUGH_WEIGHT2_TOTAL_CT"), rough2);
+    EXPECT_EQ(get("DIAMOND_QUANTITY"), "2\n");
+    EXPECT_EQ(get("DIAMOND_PRICE_1"), "2.50\n");
+}
+
 TEST_F(RoughReporterTest, SolutionsArrayReusedForTheSameCount)
 {
     MARKING a, b;
@@ -420,23 +474,42 @@ TEST(RoughReport, PrintsAtOnceThroughTheDefinitionOrTheCallersPrinter)
     EXPECT_EQ(text.rfind("[NumericalParameters]\n", 0), 0u) << text;
     EXPECT_NE(text.find("\nSOLUTION_QUANTITY=0\n"), std::string::npos) << text;
 
-    struct Kept final : REPORT_PRINTER {
+    struct Given final : REPORT_PRINTER {
+        Given(int* runs, int* destroyed, std::vector<std::string>* names)
+            : runs(runs), destroyed(destroyed), names(names)
+        {
+        }
+        ~Given() override { ++*destroyed; }
         int load(const char*) override { return 0; }
-        void run() override { ++runs; }
+        void run() override { ++*runs; }
         int setParameter(const char* name, const char*) override
         {
-            names.push_back(name);
+            names->push_back(name);
             return 0;
         }
         int createPicture(REPORT_PICTURE**, const char*) override { return 1; }
         int insertPicture(REPORT_PICTURE*) override { return 1; }
-        int runs = 0;
-        std::vector<std::string> names;
-    } kept;
-    set.addPointer(ROUGH_REPORT_OUTPUT, "Output", &kept);
+        int* runs;
+        int* destroyed;
+        std::vector<std::string>* names;
+    };
+    // The given printer prints the report and goes with it.
+    int runs = 0;
+    int destroyed = 0;
+    std::vector<std::string> names;
+    set.addPointer(ROUGH_REPORT_OUTPUT, "Output", new Given(&runs, &destroyed, &names));
     RunRoughReport(&set);
-    EXPECT_EQ(kept.runs, 1);
-    EXPECT_NE(std::find(kept.names.begin(), kept.names.end(), "SOLUTION_QUANTITY"), kept.names.end());
+    EXPECT_EQ(runs, 1);
+    EXPECT_EQ(destroyed, 1);
+    EXPECT_NE(std::find(names.begin(), names.end(), "SOLUTION_QUANTITY"), names.end());
+
+    // A failure before the report exists destroys it too, unrun.
+    PROPERTY_SET failing;
+    failing.addPointer(ROUGH_REPORT_MODEL, "Model", &rough);
+    failing.addPointer(ROUGH_REPORT_OUTPUT, "Output", new Given(&runs, &destroyed, &names));
+    RunRoughReport(&failing);
+    EXPECT_EQ(runs, 1);
+    EXPECT_EQ(destroyed, 2);
 }
 
 }  // namespace

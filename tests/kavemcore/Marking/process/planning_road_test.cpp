@@ -54,6 +54,9 @@
 #include "ui/rough/RoughClassificationPanel.h"
 #include "Device/MarkingPanelView.h"
 #include "Marking/panel/MarkingRoughReport.h"
+#include "Marking/panel/ProcessMenu.h"
+#include "ui/toolkit/Menu.h"
+#include "../../optimise/polyfunctions/TerminalCapture.h"
 #include "api/RoughReport.h"
 #include "document/ParameterBag.h"
 #include "document/ReportParameters.h"
@@ -1131,6 +1134,22 @@ TEST_F(PlanningRoad, TheReportButtonComputesTheReportOfThePanelsRough)
     ASSERT_EQ(previews.size(), 1u);
     EXPECT_GT(previews[0]->report()->getRoughPartCount(), 0);
     PANEL::destroy(previews[0]);
+
+    // The context menu's "Rough report..." prints at once; without a
+    // definition the output says so.
+    {
+        CloseAllPopupMenus();
+        MENU* menu = ShowPopupMenu(&FillProcessContextMenu, panel, 100, 40);
+        ASSERT_NE(menu, nullptr);
+        MENU_ITEM* item = menu->findItem("Rough report...");
+        ASSERT_NE(item, nullptr);
+        ASSERT_FALSE(item->itemFlags & MENU_ITEM_DISABLED);
+        polytest::TerminalCapture terminal;
+        item->click();
+        EXPECT_NE(terminal.received.find("Rough report template name was not found.\n"), std::string::npos)
+            << terminal.received;
+        CloseAllPopupMenus();
+    }
 
     gReportSeen = {};
     SetRoughReportAction(&SeeRoughReport);

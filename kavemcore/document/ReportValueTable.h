@@ -11,7 +11,7 @@
 // table frees it.
 
 #include "Geometry/ValueArray.h"
-#include "ui/report/ReportData.h"
+#include "document/ReportData.h"
 
 class KAVEM_API REPORT_VALUE_TABLE final : public REPORT_DATA {
 public:

@@ -1,4 +1,4 @@
-#include "objects/ReportValueTable.h"
+#include "document/ReportValueTable.h"
 
 #include <algorithm>
 
