@@ -153,6 +153,8 @@ protected:
         ASSERT_NE(GetPhotoDevice(), nullptr);
         const ENGINE_ITEM home[5] = {{1, 0}, {2, 0}, {4, 0}, {5, 0}, {6, 0}};
         ASSERT_TRUE(EngineMove(home, 5, true, nullptr, nullptr, nullptr));
+        // The station keeps its outputs from an earlier load too.
+        ASSERT_TRUE(EngineSetValue(6, 0));
     }
     ScanPage* scanPage()
     {
