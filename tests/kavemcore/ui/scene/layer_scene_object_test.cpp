@@ -88,8 +88,8 @@ protected:
         MENU menu(10, 10);
         FillLayerMenu(&menu, &row);
         for (int i = 0; i < menu.getItemCount(); ++i) {
-            auto* item = static_cast<MENU_ITEM*>(menu.getItem(i));
-            if (item->getText() && std::strcmp(item->getText(), text) == 0) {
+            auto* item = dynamic_cast<MENU_ITEM*>(menu.getItem(i));  // separators are no items
+            if (item && item->getText() && std::strcmp(item->getText(), text) == 0) {
                 item->callback(item->itemArgument);
                 return;
             }
@@ -160,9 +160,11 @@ TEST_F(LayerRow, MenuOrder)
     MENU menu(10, 10);
     FillLayerMenu(&menu, &row);
     std::vector<std::string> texts;
-    for (int i = 0; i < menu.getItemCount(); ++i)
-        if (const char* text = static_cast<MENU_ITEM*>(menu.getItem(i))->getText())
+    for (int i = 0; i < menu.getItemCount(); ++i) {
+        const auto* item = dynamic_cast<MENU_ITEM*>(menu.getItem(i));  // separators are no items
+        if (const char* text = item ? item->getText() : nullptr)
             texts.push_back(text);
+    }
     const std::vector<std::string> expected{"Control panel",
                                             "Set layer position by handle",
                                             "Revert",
