@@ -173,8 +173,7 @@ void MICROSCOPE_TUNE_PANEL::fillSystemMenu(MENU* menu)
 
 void MICROSCOPE_TUNE_PANEL::openTuningData()
 {
-    values->addRef();
-    OpenValuesPanel(values, "Microscope tuning data", 512, 400, 1);
+    OpenValuesPanel(values, "Microscope tuning data", 512, 400, 1);  // the panel takes its own reference
 }
 
 void MICROSCOPE_TUNE_PANEL::onKey(int key) { move->onKey(key); }
@@ -378,7 +377,6 @@ MICROSCOPE_ADJUST_PANEL::MICROSCOPE_ADJUST_PANEL()
              Action{"tuneUI", "...", 104, 138, 24,
                     [](void* p) {
                         auto* panel = static_cast<MICROSCOPE_ADJUST_PANEL*>(p);
-                        panel->values->addRef();
                         OpenValuesPanel(panel->values, "Microscope tune", 512, 400, 1);
                         return 1;
                     }},

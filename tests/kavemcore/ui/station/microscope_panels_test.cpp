@@ -268,6 +268,12 @@ TEST_F(MicroscopePanels, StartUpClearsTheBasisAndTheMainItemsOpenThePanels)
     ASSERT_EQ(values.size(), 2u);
     EXPECT_STREQ(values[1]->getTitle(), "Microscope tuning data");
     EXPECT_STREQ(values[0]->getTitle(), "Microscope tune");
+    // Closed again, they leave each panel's values with its own reference only.
+    for (VALUES_PANEL* p : values)
+        PANEL::destroy(p);
+    runPosted();
+    EXPECT_EQ(tune->values->references(), 1);
+    EXPECT_EQ(adjust->values->references(), 1);
 }
 
 TEST_F(MicroscopePanels, AutomaticTuneFollowsTheMotionFromTheFixedPose)
