@@ -330,10 +330,14 @@ void RegisterSceneObjectFactory(SCENE_OBJECT_CREATOR create, int typeCode, SCENE
     Factories().push_back({create, typeCode, accepts});
 }
 
-SCENE_OBJECT* CreateSceneObjectFor(OBJECT* object)
+namespace {
+
+// The scene object of the first factory in [from, to) that accepts the
+// object.
+template <class IT>
+SCENE_OBJECT* CreateFromFactories(IT from, IT to, OBJECT* object)
 {
-    const auto& factories = Factories();
-    for (auto it = factories.rbegin(); it != factories.rend(); ++it)
+    for (IT it = from; it != to; ++it)
         if (it->accepts && it->accepts(object)) {
             SCENE_OBJECT* made = it->create ? it->create() : nullptr;
             if (made)
@@ -341,6 +345,20 @@ SCENE_OBJECT* CreateSceneObjectFor(OBJECT* object)
             return made;
         }
     return nullptr;
+}
+
+}  // namespace
+
+SCENE_OBJECT* CreateSceneObjectFor(OBJECT* object)
+{
+    const auto& factories = Factories();
+    return CreateFromFactories(factories.rbegin(), factories.rend(), object);
+}
+
+SCENE_OBJECT* CreateFirstSceneObjectFor(OBJECT* object)
+{
+    const auto& factories = Factories();
+    return CreateFromFactories(factories.begin(), factories.end(), object);
 }
 
 SCENE_OBJECT* CreateSceneObjectByType(int typeCode)

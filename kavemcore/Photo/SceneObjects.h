@@ -424,6 +424,8 @@ KAVEM_API void RegisterSceneObjectFactory(SCENE_OBJECT_CREATOR create, int typeC
 // The scene object of the last factory whose test accepts the object, with
 // the object as its shown one; null when none accepts.
 KAVEM_API SCENE_OBJECT* CreateSceneObjectFor(OBJECT* object);
+// The same through the first factory that accepts the object.
+KAVEM_API SCENE_OBJECT* CreateFirstSceneObjectFor(OBJECT* object);
 // The object of the last factory of the type code; null when none has it.
 KAVEM_API SCENE_OBJECT* CreateSceneObjectByType(int typeCode);
 KAVEM_API bool CanShowInScene(const OBJECT* object);

@@ -1,5 +1,6 @@
 #include "api/RoughReport.h"
 
+#include "Device/PanelPositions.h"
 #include "Device/StationState.h"
 #include "Geometry/polyhedron/Polyhedron.h"
 #include "Diamond/CuttingFigures.h"
@@ -15,9 +16,14 @@
 #include "document/RoughReportParameters.h"
 #include "mainlib/PtrArray.h"
 #include "mainlib/TerminalOutput.h"
+#include "report/ReportPrinter.h"
+#include "ui/report/RoughPictures.h"
+#include "ui/report/RoughReportOutput.h"
+#include "ui/report/RoughReportPreview.h"
 
 #include <algorithm>
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace {
@@ -163,9 +169,50 @@ ROUGH_REPORT* MakeRoughReport(PROPERTY_SET* properties)
 
 void RunRoughReport(PROPERTY_SET* properties)
 {
-    // The preview and the printed output take the report from here once
-    // they exist.
-    delete MakeRoughReport(properties);
+    std::unique_ptr<ROUGH_REPORT> report(MakeRoughReport(properties));
+    if (!report)
+        return;
+    int preview = 0;
+    if (properties->getValue(ROUGH_REPORT_PREVIEW, PROPERTY_INT, &preview) != 0)
+        preview = 0;
+    if (preview) {
+        std::vector<OBJECT*> others;
+        for (int id : {ROUGH_REPORT_DEFECTS, ROUGH_REPORT_INCLUSIONS})
+            if (auto* list = static_cast<PtrArray*>(PointerProperty(properties, id)))
+                for (int i = 0; i < list->getCount(); ++i)
+                    others.push_back(static_cast<OBJECT*>(list->get(i)));
+        int x = 0, y = 0;
+        GetPanelPosition(&x, &y, -1);
+        auto* model = static_cast<FIGURE_ENTRY*>(PointerProperty(properties, ROUGH_REPORT_MODEL));
+        OpenRoughReportPreview(report.release(), 0, x, y, model, others);
+        return;
+    }
+
+    BASIS view;
+    if (auto* given = static_cast<const BASIS*>(PointerProperty(properties, ROUGH_REPORT_VIEW)))
+        view = BASIS(static_cast<const CONFORM&>(*given), 0);
+    report->setViewBasis(MakeDefaultViewBasis(view, *report, 0));
+    auto* output = static_cast<REPORT_PRINTER*>(PointerProperty(properties, ROUGH_REPORT_OUTPUT));
+    const char* definition = nullptr;
+    if (TextProperty(properties, ROUGH_REPORT_INI, &definition) && definition) {
+        report->setTemplateName(definition);
+        if (!output) {
+            std::string type;
+            ReadReportDefinition(definition, &type, nullptr, nullptr);
+            if (type == "ROUGHRTFVIEW")
+                report->setPrinter(CreateRtfDefinitionPrinter(false, nullptr));
+            else if (type == "ROUGHRTFPRINT")
+                report->setPrinter(CreateRtfDefinitionPrinter(true, nullptr));
+            else if (type == "ROUGHEXPORT")
+                report->setPrinter(CreateNumericalParametersPrinter(nullptr));
+        }
+    }
+    if (output)
+        report->setPrinter(output);
+    PrintRoughReport(report.get());
+    // A printer the caller gave stays the caller's.
+    if (output)
+        report->releasePrinter();
 }
 
 void InstallRoughReportAction()

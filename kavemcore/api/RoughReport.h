@@ -37,9 +37,10 @@ KAVEM_API ROUGH_REPORT* MakeRoughReport(PROPERTY_SET* properties);
 // Makes and computes the rough report from the properties; failures go to
 // the error output ("The model for rough report was not found.", "The
 // marking for rough report was not found.", "Failed to calculate rough
-// report parameters."). Its preview and printing are not built yet: the
-// computed report is dropped. A printer given as "Output" stays the
-// caller's.
+// report parameters."). With "Preview" the preview panel opens and takes
+// the report; otherwise it is printed at once (the printer given as
+// "Output", else one made for the definition's type) and dropped. A
+// printer given as "Output" stays the caller's.
 KAVEM_API void RunRoughReport(PROPERTY_SET* properties);
 // Makes RunRoughReport the marking panel's report action (start-up).
 KAVEM_API void InstallRoughReportAction();

@@ -4,39 +4,18 @@
 #include "document/Inclusion3D.h"
 #include "document/InclusionTree.h"
 #include "document/PropertySet.h"
-#include "mainlib/FolderObjects.h"
 #include "mainlib/PtrArray.h"
-#include "platform/Paths.h"
-#include "mainlib/EngineServices.h"
-#include "mainlib/FileLists.h"
+#include "report/ReportPrinter.h"
 #include "api/RoughReport.h"
 #include "document/Inclusion.h"
 
 #include <memory>
-#include <optional>
 
 namespace Kavem {
 
 const GUID IID_IRoughReporter = {0x2027CF7C, 0x750E, 0x4952, {0xA6, 0x9A, 0x8E, 0xAE, 0x09, 0x53, 0xC0, 0x54}};
 
 namespace {
-
-constexpr int kPathSize = 1024;
-
-int FilesOnly(FIND_RECORD* record)
-{
-    return (record->attributes & FILE_ATTR_DIRECTORY) ? 0 : 1;
-}
-
-// The "Report" folder: in the data folder when it is there, else beside
-// the program; the relative name when neither can be made.
-std::string ReportFolder()
-{
-    if (const std::optional<std::string> found = platform::findDataFile("Report"))
-        return *found;
-    char full[kPathSize];
-    return MakeModuleRelativePath(full, nullptr, "Report", sizeof full) ? std::string(full) : std::string("Report");
-}
 
 // The engine object of an API solution; null for none.
 void* EngineObjectOf(Solution* solution)
@@ -149,22 +128,16 @@ int RoughReporter::setSolutions(Solution* const* solutions, int count)
 int RoughReporter::reloadReportKinds()
 {
     releaseKinds();
-    Directory folder;
-    folder.setPath(ReportFolder().c_str());
-    const std::string pattern = std::string(folder.getPath()) + "\\*.ini";
-    PtrArray found;
-    CollectFiles(&found, &FilesOnly, pattern.c_str(), &folder);
-    for (int i = 0; i < found.getCount(); ++i) {
-        std::unique_ptr<Directory> file(static_cast<Directory*>(found.get(i)));
+    for (const std::string& file : ListReportDefinitions(ReportDefinitionFolder().c_str())) {
         std::string type, name, cutting;
-        ReadReportDefinition(file->getPath(), &type, &name, &cutting);
+        ReadReportDefinition(file.c_str(), &type, &name, &cutting);
         int kind = 0;
         if (type == "ROUGHRTFPRINT")
             kind = ROUGH_REPORT_KIND_PRINT;
         else if (type == "ROUGHEXPORT")
             kind = ROUGH_REPORT_KIND_EXPORT;
         if (kind)
-            kinds_.push_back(new RoughReportKind(file->getPath(), name.c_str(), kind));
+            kinds_.push_back(new RoughReportKind(file.c_str(), name.c_str(), kind));
     }
     return static_cast<int>(kinds_.size());
 }

@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 class DIAMOND_PRICE;
@@ -101,6 +102,9 @@ public:
     void setTemplateName(const char* name) { templateName_ = name ? name : ""; }
     // Destroys the previous printer; the report owns the new one.
     void setPrinter(REPORT_PRINTER* printer);
+    // Hands the printer back without destroying it; the report has none
+    // then.
+    REPORT_PRINTER* releasePrinter() { return std::exchange(printer_, nullptr); }
 
     int getRoughPartCount() const { return static_cast<int>(parts_.size()); }
     POLYHEDRON* getRough() const { return rough_.get(); }

@@ -1,6 +1,9 @@
 #include "report/ReportPrinter.h"
 
 #include "mainlib/EngineServices.h"
+#include "mainlib/FileLists.h"
+#include "mainlib/FolderObjects.h"
+#include "mainlib/PtrArray.h"
 #include "mainlib/SystemServices.h"
 #include "report/ReportPicture.h"
 
@@ -64,6 +67,31 @@ std::string RtfEscape(const std::string& text)
 }
 
 }  // namespace
+
+std::string ReportDefinitionFolder()
+{
+    if (const std::optional<std::string> found = platform::findDataFile("Report"))
+        return *found;
+    char full[1024];
+    return MakeModuleRelativePath(full, nullptr, "Report", sizeof full) ? std::string(full) : std::string("Report");
+}
+
+std::vector<std::string> ListReportDefinitions(const char* folder)
+{
+    Directory place;
+    place.setPath(folder ? folder : "");
+    const std::string pattern = std::string(place.getPath()) + "\\*.ini";
+    PtrArray found;
+    CollectFiles(
+        &found, [](FIND_RECORD* record) { return (record->attributes & FILE_ATTR_DIRECTORY) ? 0 : 1; },
+        pattern.c_str(), &place);
+    std::vector<std::string> files;
+    for (int i = 0; i < found.getCount(); ++i) {
+        std::unique_ptr<Directory> file(static_cast<Directory*>(found.get(i)));
+        files.push_back(file->getPath());
+    }
+    return files;
+}
 
 bool ReadReportDefinition(const char* path, std::string* reportType, std::string* visibleName, std::string* cuttingType)
 {

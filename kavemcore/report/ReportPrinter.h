@@ -33,6 +33,12 @@ protected:
 KAVEM_API bool ReadReportDefinition(const char* path, std::string* reportType, std::string* visibleName,
                                     std::string* cuttingType);
 
+// The folder of the report definitions: "Report" in the data folder when
+// it is there, else beside the program.
+KAVEM_API std::string ReportDefinitionFolder();
+// The definition files (*.ini, any case; folders left out) of the folder.
+KAVEM_API std::vector<std::string> ListReportDefinitions(const char* folder);
+
 // The printer interface. Its slots keep this order: printers are handed to
 // the outside report module, which calls them by slot.
 class KAVEM_API REPORT_PRINTER {

@@ -27,6 +27,7 @@
 #include <fstream>
 #include <functional>
 #include <initializer_list>
+#include <iterator>
 #include <map>
 #include <sstream>
 #include <string>
@@ -37,6 +38,7 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <strings.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -1112,6 +1114,91 @@ TEST_P(DesktopHost, RunOnThePlanningSamplesPanelSaysMarkingResultsAndNoStepSaysW
         << host_.out();
     const WindowPicture refused = WaitForPicture("no-step", [&](const WindowPicture& p) { return red(p) > 0; }, 5000);
     EXPECT_GT(red(refused), 0) << "the reason shows on the terminal";
+}
+
+// After a plan, the marking panel's "Report" (68, 266 on its "Marking"
+// page; the report goes with the newest marking panel, the irregular
+// rough's, 260 pixels right of the first) opens the report preview (420 x
+// 547 with the 512 x 512 capture): "Export" > "Stone data" chooses the
+// definition of the reports folder and "Make report" (10, 489) writes its
+// values file and closes the preview.
+TEST_P(DesktopHost, TheMarkingPanelsReportPreviewMakesTheExportOfAChosenDefinition)
+{
+    const std::string reports = folder_.path() + "/data/Vitrel/Report";
+    std::filesystem::create_directories(reports);
+    std::ofstream(reports + "/stone.ini") << "[General]\nReportType=ROUGHEXPORT\nVisibleName=Stone data\n"
+                                          << "[FileNames]\nParameterValues=values.ini\n";
+    const std::string batch = folder_.path() + "/planning.bat";
+    std::ofstream(batch) << "load " << kPlanningSample << "\necho The planning sample is loaded.\n";
+    StartOnBatch(batch, "The planning sample is loaded.");
+    Park();
+    WaitForSettledDesktop("loaded");
+    constexpr int dx = 260;
+    Click(dx + 140, 297);  // the process page
+    Park();
+    Pause(300);
+    Click(dx + 16, 105);  // the optimisation step
+    Park();
+    Pause(300);
+    Click(dx + 40, 276);  // "Run"
+    Park();
+    ASSERT_EQ(host_.waitForLineStarting("Marking results: ", 60000).rfind("Marking results: ", 0), 0u) << host_.out();
+    Click(dx + 40, 297);  // the marking page
+    Park();
+    Pause(300);
+    const WindowPicture before = WaitForSettledDesktop("before");
+    Click(dx + 98, 276);  // "Report"
+    Park();
+    Box panel;
+    WaitForNewWindow(before, "preview", 420, 547, 8, panel);
+    ASSERT_NEAR(panel.width(), 420, 8) << "no report preview\n" << host_.out();
+    ASSERT_NEAR(panel.height(), 547, 8);
+
+    // The menu texts along the bar (y 22-41): the third group is "Export".
+    const WindowPicture opened = WaitForPicture("opened", [](const WindowPicture&) { return true; }, 0);
+    const uint32_t face = opened.at(panel.right - 20, panel.top + 2 + 31);
+    std::vector<std::pair<int, int>> groups;
+    for (int x = panel.left + 2; x < panel.right - 20; ++x) {
+        bool ink = false;
+        for (int y = panel.top + 2 + 24; y <= panel.top + 2 + 39 && !ink; ++y)
+            ink = opened.at(x, y) != face;
+        if (!ink)
+            continue;
+        if (groups.empty() || x - groups.back().second > 6)
+            groups.push_back({x, x});
+        else
+            groups.back().second = x;
+    }
+    ASSERT_GE(groups.size(), 3u) << "no menu bar";
+    const int exportX = (groups[2].first + groups[2].second) / 2;
+    Click(exportX, panel.top + 2 + 32);
+    Park();
+    Pause(300);
+    Click(exportX, panel.top + 2 + 42 + 10);  // "Stone data", the menu's first item
+    Park();
+    Pause(300);
+    Click(panel.left + 2 + 60, panel.top + 2 + 501);  // "Make report"
+    Park();
+    std::string values;
+    for (int i = 0; i < 100 && values.empty(); ++i) {
+        for (const auto& entry : std::filesystem::directory_iterator(reports))
+            if (strcasecmp(entry.path().filename().c_str(), "values.ini") == 0) {
+                std::ifstream in(entry.path());
+                values.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+            }
+        if (values.empty())
+            Pause(100);
+    }
+    EXPECT_EQ(values.rfind("[NumericalParameters]\n", 0), 0u) << host_.out();
+    // The plan, and the same solution selected beside it.
+    EXPECT_NE(values.find("SOLUTION_QUANTITY=1\n"), std::string::npos) << values;
+    EXPECT_NE(values.find("\nDIAMOND_QUANTITY="), std::string::npos) << values;
+    EXPECT_NE(values.find("\nREPORT_DATE="), std::string::npos) << values;
+    // The preview has closed.
+    const WindowPicture closed = WaitForPicture("closed", [&](const WindowPicture& q) {
+        return CountDiff(before, q, panel) < 200;
+    }, 5000);
+    EXPECT_LT(CountDiff(before, closed, panel), 200) << "the preview is still open";
 }
 
 TEST_P(DesktopHost, TheMainMenuOpensFromStartAndLoadProjectOpensTheSaveAndLoadPanel)

@@ -643,16 +643,43 @@ bool DrawRoughReportPicture(REPORT_PICTURE& picture, const ROUGH_REPORT& report)
     if (id != "DIAMOND_PIECE_REPORT_MODEL") {
         return false;
     }
-    const std::vector<ROUGH_PIECE>& pieces = report.getPieces(0);
+    const int piece = DiamondPieceIndex(report, 0, diamond);
+    if (piece < 0) {
+        return false;
+    }
+    const char* view = nullptr;
+    const bool disabled = settings->readString(&view, "DiamondView") == 0 && view && strcasecmp(view, "DISABLE") == 0;
+    const BASIS fromTable = DiamondViewBasis(report, 0, diamond);
+    return DrawPiecePicture(picture, report, 0, piece, style, disabled ? nullptr : &fromTable);
+}
+
+int DiamondPieceIndex(const ROUGH_REPORT& report, int part, int diamond)
+{
+    const std::vector<ROUGH_PIECE>& pieces = report.getPieces(part);
     for (size_t i = 0; i < pieces.size(); ++i) {
         const std::vector<int>& listed = pieces[i].diamondIndices;
-        if (std::find(listed.begin(), listed.end(), diamond) == listed.end()) {
-            continue;
+        if (std::find(listed.begin(), listed.end(), diamond) != listed.end()) {
+            return static_cast<int>(i);
         }
-        const char* view = nullptr;
-        const bool disabled = settings->readString(&view, "DiamondView") == 0 && view && strcasecmp(view, "DISABLE") == 0;
-        const BASIS fromTable = DiamondViewBasis(report, 0, diamond);
-        return DrawPiecePicture(picture, report, 0, static_cast<int>(i), style, disabled ? nullptr : &fromTable);
     }
-    return false;
+    return -1;
+}
+
+bool IsInsertedRoughPicture(REPORT_PICTURE& picture, const ROUGH_REPORT& report)
+{
+    PICTURE_SETTINGS* settings = picture.getSettings();
+    const char* kind = nullptr;
+    if (settings->readString(&kind, "PictureID") != 0 || !kind) {
+        return false;
+    }
+    const std::string id = kind;
+    if (id == "ROUGH_REPORT_MODEL" || id == "PIECE_REPORT_MODEL" || id == "DIAMOND_REPORT_MODEL") {
+        return true;
+    }
+    if (id != "DIAMOND_PIECE_REPORT_MODEL") {
+        return false;
+    }
+    int number = 0;
+    settings->readInt(&number, "DiamondNumber");
+    return DiamondPieceIndex(report, 0, number - 1) >= 0;
 }

@@ -94,3 +94,8 @@ KAVEM_API BASIS DiamondViewBasis(const ROUGH_REPORT& report, int part, int diamo
 // kind), of rough part 0; false when none is drawn (an unknown kind, a
 // diamond in no piece, an index out of range).
 KAVEM_API bool DrawRoughReportPicture(REPORT_PICTURE& picture, const ROUGH_REPORT& report);
+// The piece of the part that holds the diamond; -1 when none does.
+KAVEM_API int DiamondPieceIndex(const ROUGH_REPORT& report, int part, int diamond);
+// Whether the report output inserts the picture: a known "PictureID", and
+// for a diamond's piece picture a piece that holds the diamond.
+KAVEM_API bool IsInsertedRoughPicture(REPORT_PICTURE& picture, const ROUGH_REPORT& report);

@@ -24,11 +24,14 @@
 
 #include "ApiTestSupport.h"
 #include "OutputThread.h"
+#include "TempFolder.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <map>
 #include <memory>
 #include <string>
@@ -329,7 +332,9 @@ TEST(RoughReport, RefusesAMissingModelOrMarking)
     PROPERTY_SET both;
     both.addPointer(ROUGH_REPORT_MODEL, "Model", &rough);
     both.addPointer(ROUGH_REPORT_SOLUTION, "Solution", &marking);
-    EXPECT_EQ(run(both), "");
+    // Computed, then printed at once: without a definition the output says
+    // so.
+    EXPECT_EQ(run(both), "Rough report template name was not found.");
 }
 
 // The report of a property set: one part per marking with its totals, at
@@ -391,6 +396,47 @@ TEST(RoughReport, MakesOnePartPerMarkingWithItsTotals)
     EXPECT_EQ(v, 1);
     ASSERT_TRUE(bag->getDouble(RP_DIAMOND_QUANTITY, &v));
     EXPECT_EQ(v, 8);
+}
+
+// Without the preview the report is printed at once: through a printer
+// made for the definition's type, or through the caller's, which stays
+// the caller's.
+TEST(RoughReport, PrintsAtOnceThroughTheDefinitionOrTheCallersPrinter)
+{
+    std::unique_ptr<POLYHEDRON> body(api_test::MakeTetrahedron(1));
+    FIGURE_ENTRY rough;
+    rough.placed = new PLACED_POLYHEDRON(body.get(), BASIS());
+    MARKING marking;
+    const vt_test::TempFolder folder;
+    const std::string definition = folder.write("stone.ini",
+        "[General]\nReportType=ROUGHEXPORT\nVisibleName=Stone data\n[FileNames]\nParameterValues=values.ini\n");
+    PROPERTY_SET set;
+    set.addPointer(ROUGH_REPORT_MODEL, "Model", &rough);
+    set.addPointer(ROUGH_REPORT_SOLUTION, "Solution", &marking);
+    set.addText(ROUGH_REPORT_INI, "INI", definition.c_str());
+    RunRoughReport(&set);
+    std::ifstream in(folder.file("VALUES.INI"));
+    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(text.rfind("[NumericalParameters]\n", 0), 0u) << text;
+    EXPECT_NE(text.find("\nSOLUTION_QUANTITY=0\n"), std::string::npos) << text;
+
+    struct Kept final : REPORT_PRINTER {
+        int load(const char*) override { return 0; }
+        void run() override { ++runs; }
+        int setParameter(const char* name, const char*) override
+        {
+            names.push_back(name);
+            return 0;
+        }
+        int createPicture(REPORT_PICTURE**, const char*) override { return 1; }
+        int insertPicture(REPORT_PICTURE*) override { return 1; }
+        int runs = 0;
+        std::vector<std::string> names;
+    } kept;
+    set.addPointer(ROUGH_REPORT_OUTPUT, "Output", &kept);
+    RunRoughReport(&set);
+    EXPECT_EQ(kept.runs, 1);
+    EXPECT_NE(std::find(kept.names.begin(), kept.names.end(), "SOLUTION_QUANTITY"), kept.names.end());
 }
 
 }  // namespace

@@ -36,6 +36,7 @@
 #include "Marking/panel/SolutionTable.h"
 #include "document/Project.h"
 #include "mainlib/MainThreadCalls.h"
+#include "ui/report/RoughReportPreview.h"
 #include "ui/toolkit/Buttons.h"
 #include "ui/toolkit/MessageBox.h"
 #include "ui/toolkit/TextLabel.h"
@@ -1119,6 +1120,17 @@ TEST_F(PlanningRoad, TheReportButtonComputesTheReportOfThePanelsRough)
             EXPECT_EQ(line.find("rough report"), std::string::npos) << line;
     }
     EXPECT_TRUE(errors.empty()) << (errors.empty() ? "" : errors[0]);
+    // The engine's action opened its preview of the report.
+    std::vector<ROUGH_REPORT_PREVIEW_PANEL*> previews;
+    {
+        LINK_LOCK hold;
+        for (OBJECT_LINK* l = PanelList.firstLink(); l; l = l->next())
+            if (auto* preview = dynamic_cast<ROUGH_REPORT_PREVIEW_PANEL*>(l->target()))
+                previews.push_back(preview);
+    }
+    ASSERT_EQ(previews.size(), 1u);
+    EXPECT_GT(previews[0]->report()->getRoughPartCount(), 0);
+    PANEL::destroy(previews[0]);
 
     gReportSeen = {};
     SetRoughReportAction(&SeeRoughReport);
