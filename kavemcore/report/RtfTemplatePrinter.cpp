@@ -239,10 +239,12 @@ bool WORD_AUTOMATION::save(REPORT_STATUS_SINK* sink)
     return false;
 }
 
-void WORD_AUTOMATION::display(REPORT_STATUS_SINK* sink)
+bool WORD_AUTOMATION::display(REPORT_STATUS_SINK* sink)
 {
-    if (ShellOpen(file_.c_str()) <= 32)
-        Tell(sink, "The report could not be shown; it is saved in " + file_);
+    if (ShellOpen(file_.c_str()) > 32)
+        return true;
+    Tell(sink, "The report could not be shown; it is saved in " + file_);
+    return false;
 }
 
 bool WORD_AUTOMATION::print(REPORT_STATUS_SINK* sink)
@@ -271,10 +273,8 @@ void WORD_AUTOMATION::close() { connected_ = false; }
 void WORD_AUTOMATION::show(REPORT_STATUS_SINK* sink)
 {
     Tell(sink, "Displaying MS Word...");
-    if (!save(sink))
-        return;
-    display(sink);
-    Tell(sink, "Report is done.");
+    if (save(sink) && display(sink))
+        Tell(sink, "Report is done.");
 }
 
 void WORD_AUTOMATION::printAndClose(REPORT_STATUS_SINK* sink)
@@ -291,7 +291,7 @@ void WORD_AUTOMATION::finish(bool showIt, bool printIt, REPORT_STATUS_SINK* sink
     bool done = save(sink);
     if (done && showIt) {
         Tell(sink, "Displaying MS Word...");
-        display(sink);
+        done = display(sink);
     }
     if (done && printIt) {
         Tell(sink, "Printing report...");

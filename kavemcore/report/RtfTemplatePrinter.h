@@ -62,7 +62,7 @@ public:
 
 private:
     bool save(REPORT_STATUS_SINK* sink);
-    void display(REPORT_STATUS_SINK* sink);
+    bool display(REPORT_STATUS_SINK* sink);
     bool print(REPORT_STATUS_SINK* sink);
     void close();
 
