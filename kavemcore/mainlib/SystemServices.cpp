@@ -306,6 +306,8 @@ int ShellOpen(const char* file) { return OpenWithDesktop(file); }
 
 int OpenInBrowser(const char* file) { return OpenWithDesktop(file); }
 
+std::string FindProgramOnPath(const char* program) { return program && *program ? FindOnPath(program) : std::string(); }
+
 bool StartProgram(const char* program, const std::vector<std::string>& arguments)
 {
     if (!program || !*program || platform::hasDriveLetter(program))

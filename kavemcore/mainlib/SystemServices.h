@@ -94,6 +94,8 @@ KAVEM_API int OpenInBrowser(const char* file);
 // a drive letter is refused) with the arguments after its own name, as an
 // argument list (no shell), and returns at once. True when it started.
 KAVEM_API bool StartProgram(const char* program, const std::vector<std::string>& arguments);
+// The full name of an executable found on PATH; empty when there is none.
+KAVEM_API std::string FindProgramOnPath(const char* program);
 
 enum {
     TEMP_FILE_NAME_SIZE = 260

@@ -6,6 +6,7 @@
 #include "mainlib/PtrArray.h"
 #include "mainlib/SystemServices.h"
 #include "report/ReportPicture.h"
+#include "report/RtfTemplatePrinter.h"
 
 #include "platform/Ini.h"
 #include "platform/Paths.h"
@@ -23,50 +24,29 @@
 #include <optional>
 #include <sstream>
 
+#include <stdlib.h>
+
 namespace {
-
-std::string Upper(std::string text)
-{
-    std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return std::toupper(c); });
-    return text;
-}
-
-// An engine path as a file of this system, when it exists.
-std::optional<std::string> ExistingFile(const std::string& path)
-{
-    if (path.empty())
-        return std::nullopt;
-    return platform::findExisting(platform::toNativePath(path));
-}
 
 bool IsRooted(const std::string& name)
 {
     return !name.empty() && (name[0] == '/' || name[0] == '\\' || (name.size() > 1 && name[1] == ':'));
 }
 
-// RTF text of plain text: the control characters escaped, bytes above 127
-// as \'hh.
-std::string RtfEscape(const std::string& text)
+}  // namespace
+
+std::string ReportUpperCase(std::string text)
 {
-    std::string out;
-    for (unsigned char c : text) {
-        if (c == '\\' || c == '{' || c == '}') {
-            out += '\\';
-            out += static_cast<char>(c);
-        } else if (c == '\n') {
-            out += "\\line ";
-        } else if (c >= 128) {
-            char hex[8];
-            std::snprintf(hex, sizeof hex, "\\'%02x", c);
-            out += hex;
-        } else if (c >= 32) {
-            out += static_cast<char>(c);
-        }
-    }
-    return out;
+    std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return std::toupper(c); });
+    return text;
 }
 
-}  // namespace
+std::optional<std::string> ExistingReportFile(const std::string& path)
+{
+    if (path.empty())
+        return std::nullopt;
+    return platform::findExisting(platform::toNativePath(path));
+}
 
 std::string ReportDefinitionFolder()
 {
@@ -96,14 +76,14 @@ std::vector<std::string> ListReportDefinitions(const char* folder)
 bool ReadReportDefinition(const char* path, std::string* reportType, std::string* visibleName, std::string* cuttingType)
 {
     platform::IniFile ini;
-    const std::optional<std::string> file = path ? ExistingFile(path) : std::nullopt;
+    const std::optional<std::string> file = path ? ExistingReportFile(path) : std::nullopt;
     const bool loaded = file && ini.load(*file);
     if (reportType)
-        *reportType = Upper(ini.getString("General", "ReportType", ""));
+        *reportType = ReportUpperCase(ini.getString("General", "ReportType", ""));
     if (visibleName)
         *visibleName = ini.getString("General", "VisibleName", "");
     if (cuttingType)
-        *cuttingType = Upper(ini.getString("General", "CuttingType", ""));
+        *cuttingType = ReportUpperCase(ini.getString("General", "CuttingType", ""));
     return loaded;
 }
 
@@ -123,7 +103,7 @@ void RTF_REPORT_PRINTER::status(const char* text) const
 int RTF_REPORT_PRINTER::load(const char* definition)
 {
     platform::IniFile ini;
-    const std::optional<std::string> file = definition ? ExistingFile(definition) : std::nullopt;
+    const std::optional<std::string> file = definition ? ExistingReportFile(definition) : std::nullopt;
     if (!file || !ini.load(*file))
         return 1;
     definition_ = definition;
@@ -134,7 +114,7 @@ int RTF_REPORT_PRINTER::load(const char* definition)
         ResolveReportPath(full, definition_.c_str());
         // A report template is a document of a few pages.
         constexpr std::uintmax_t kMostTemplateBytes = std::uintmax_t(64) << 20;
-        const std::optional<std::string> found = ExistingFile(full);
+        const std::optional<std::string> found = ExistingReportFile(full);
         std::optional<std::string> text = found ? platform::readFile(*found, kMostTemplateBytes) : std::nullopt;
         if (!text)
             return 6;
@@ -147,7 +127,7 @@ int RTF_REPORT_PRINTER::setParameter(const char* name, const char* value)
 {
     if (!name || !value || ran_)
         return 1;
-    body_.push_back("\\pard " + RtfEscape(name) + ": " + RtfEscape(value) + "\\par\n");
+    body_.push_back("\\pard " + RtfPlainText(name) + ": " + RtfPlainText(value) + "\\par\n");
     return 0;
 }
 
@@ -167,32 +147,12 @@ int RTF_REPORT_PRINTER::insertPicture(REPORT_PICTURE* picture)
     auto* drawing = dynamic_cast<METAFILE_PICTURE*>(picture);
     if (!drawing || ran_)
         return 1;
-    // The drawing's own proportions inside the picture's pixel box.
-    std::unique_ptr<PICTURE_METAFILE, void (*)(PICTURE_METAFILE*)> metafile(drawing->closeDrawing(),
-                                                                            &DeletePictureMetafile);
-    const double aspect = PictureMetafileAspect(metafile.get());
-    int w = kPicturePixels, h = kPicturePixels;
-    if (aspect > 1)
-        h = std::max(1, static_cast<int>(w / aspect));
-    else if (aspect > 0)
-        w = std::max(1, static_cast<int>(h * aspect));
-    std::string png;
-    if (!RenderPictureMetafilePng(metafile.get(), w, h, &png)) {
+    std::string group;
+    if (!RtfPictureGroup(drawing, kPicturePixels, &group)) {
         status("The picture could not be drawn\n");
         return 1;
     }
-    // One pixel is 15 twips at 96 dots an inch.
-    std::string group = "{\\pict\\pngblip\\picw" + std::to_string(w) + "\\pich" + std::to_string(h) + "\\picwgoal" +
-        std::to_string(w * 15) + "\\pichgoal" + std::to_string(h * 15) + "\n";
-    static const char kHex[] = "0123456789abcdef";
-    for (size_t i = 0; i < png.size(); ++i) {
-        const unsigned char c = static_cast<unsigned char>(png[i]);
-        group += kHex[c >> 4];
-        group += kHex[c & 15];
-        if (i % 64 == 63)
-            group += '\n';
-    }
-    body_.push_back("\\pard " + group + "}\\par\n");
+    body_.push_back("\\pard " + group + "\\par\n");
     return 0;
 }
 
@@ -217,9 +177,12 @@ void RTF_REPORT_PRINTER::run()
         const std::string name = document_.empty() ? std::string("Report.doc") : document_;
         target = IsRooted(name) ? platform::toNativePath(name) : platform::dataFilePath(platform::toNativePath(name));
     } else {
-        target = platform::joinPath(platform::tempDir(), "Report.rtf");
+        // A folder of the run's own in the shared temporary folder.
+        std::string folder = platform::joinPath(platform::tempDir(), "report-XXXXXX");
+        if (::mkdtemp(folder.data()))
+            target = platform::joinPath(folder, "Report.rtf");
     }
-    if (platform::writeFileAtomic(target, documentText())) {
+    if (!target.empty() && platform::writeFileAtomic(target, documentText())) {
         written_ = target;
         const std::string text = "Report written to " + target + "\n";
         status(text.c_str());
@@ -231,11 +194,6 @@ void RTF_REPORT_PRINTER::run()
         sink_->done();
 }
 
-REPORT_PRINTER* CreateRtfDefinitionPrinter(bool print, REPORT_STATUS_SINK* sink)
-{
-    return new RTF_REPORT_PRINTER(print ? RTF_REPORT_PRINTER::PRINT : RTF_REPORT_PRINTER::SHOW, nullptr, sink);
-}
-
 REPORT_PRINTER* CreateRtfNamedOutputPrinter(const char* documentName, bool saveAs, REPORT_STATUS_SINK* sink)
 {
     return new RTF_REPORT_PRINTER(saveAs ? RTF_REPORT_PRINTER::SAVE_AS : RTF_REPORT_PRINTER::SAVE, documentName, sink);
@@ -243,7 +201,7 @@ REPORT_PRINTER* CreateRtfNamedOutputPrinter(const char* documentName, bool saveA
 
 REPORT_PRINTER* MakeReportPrinter(int showFlag, REPORT_STATUS_SINK* sink)
 {
-    return CreateRtfDefinitionPrinter(showFlag != 0, sink);
+    return new RTF_REPORT_PRINTER(showFlag ? RTF_REPORT_PRINTER::PRINT : RTF_REPORT_PRINTER::SHOW, nullptr, sink);
 }
 
 REPORT_PRINTER* MakeReportPrinter(int saveFlags, const char* documentName, int saveAs, int, REPORT_STATUS_SINK* sink)
@@ -274,7 +232,7 @@ std::string ReportNativeFile(const std::string& path)
 platform::IniFile ReportDefinitionIni(const std::string& definition)
 {
     platform::IniFile ini;
-    if (const std::optional<std::string> file = ExistingFile(definition))
+    if (const std::optional<std::string> file = ExistingReportFile(definition))
         ini.load(*file);
     return ini;
 }
@@ -476,7 +434,7 @@ int PARAMETER_TABLE_PRINTER::load(const char* definition)
     const long most = ini.getInt("Parameters", "ParamMaxCount", 0);
     std::vector<long> numbers;
     for (const std::string& key : ini.keys("Parameters")) {
-        if (key.size() < 6 || Upper(key.substr(0, 5)) != "PARAM")
+        if (key.size() < 6 || ReportUpperCase(key.substr(0, 5)) != "PARAM")
             continue;
         long n = -1;
         const auto [end, error] = std::from_chars(key.data() + 5, key.data() + key.size(), n);
@@ -488,7 +446,7 @@ int PARAMETER_TABLE_PRINTER::load(const char* definition)
     std::vector<std::string> names{"TIME_STAMP"};
     std::map<std::string, std::string> display;
     for (long n : numbers) {
-        const std::string name = Upper(ini.getString("Parameters", "Param" + std::to_string(n), ""));
+        const std::string name = ReportUpperCase(ini.getString("Parameters", "Param" + std::to_string(n), ""));
         if (!name.empty())
             names.push_back(name);
     }
@@ -532,7 +490,7 @@ int PARAMETER_TABLE_PRINTER::load(const char* definition)
                     const size_t two = line.find(delimiter, one + 1);
                     if (two == std::string::npos)
                         continue;
-                    std::string& row = previous[Upper(line.substr(0, one))];
+                    std::string& row = previous[ReportUpperCase(line.substr(0, one))];
                     row = line.substr(two);
                     widest = std::max(widest, ReportCount(row, delimiter));
                 }
@@ -559,7 +517,7 @@ int PARAMETER_TABLE_PRINTER::setParameter(const char* name, const char* value)
 {
     if (!name || !value)
         return 1;
-    values_[Upper(name)] = value;
+    values_[ReportUpperCase(name)] = value;
     return 0;
 }
 

@@ -10,6 +10,7 @@
 #include "KavemApi.h"
 
 #include <map>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -32,6 +33,11 @@ protected:
 // cannot be read (the outputs are then empty).
 KAVEM_API bool ReadReportDefinition(const char* path, std::string* reportType, std::string* visibleName,
                                     std::string* cuttingType);
+
+// The text with its ASCII letters upper-cased.
+KAVEM_API std::string ReportUpperCase(std::string text);
+// An engine path as the existing file of this system it names.
+KAVEM_API std::optional<std::string> ExistingReportFile(const std::string& path);
 
 // The folder of the report definitions: "Report" in the data folder when
 // it is there, else beside the program.
@@ -165,7 +171,8 @@ KAVEM_API REPORT_PRINTER* CreateParameterTablePrinter(REPORT_STATUS_SINK* sink);
 // a plain document, followed by the parameters and pictures in the order
 // given. A picture is made for a section of the definition (its settings)
 // and goes in as a PNG image of at most 800 x 800 pixels. Shown
-// and printed documents are written to the temporary folder; saved ones to
+// and printed documents are written to a new folder of their own in the
+// temporary folder; saved ones to
 // the document name (a relative name goes to the data folder).
 class KAVEM_API RTF_REPORT_PRINTER final : public REPORT_PRINTER {
 public:
@@ -209,7 +216,8 @@ private:
     bool ran_ = false;
 };
 
-// Show (false) or print (true) a definition's document.
+// Show (false) or print (true) a definition's RTF template, filled
+// (RTF_DEFINITION_PRINTER of report/RtfTemplatePrinter.h).
 KAVEM_API REPORT_PRINTER* CreateRtfDefinitionPrinter(bool print, REPORT_STATUS_SINK* sink);
 // Save to a document; saveAs asks for the saved-as form.
 KAVEM_API REPORT_PRINTER* CreateRtfNamedOutputPrinter(const char* documentName, bool saveAs, REPORT_STATUS_SINK* sink);

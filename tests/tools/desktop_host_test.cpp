@@ -823,6 +823,63 @@ public:
         });
     }
 
+    // Plans the planning sample, opens the marking panel's report preview,
+    // chooses the first report of its menu group (0 View, 2 Export) and
+    // presses "Make report"; before is the desktop before the preview.
+    void MakeReportFromThePreview(int group, WindowPicture& before, Box& panel)
+    {
+        const std::string batch = folder_.path() + "/planning.bat";
+        std::ofstream(batch) << "load " << kPlanningSample << "\necho The planning sample is loaded.\n";
+        StartOnBatch(batch, "The planning sample is loaded.");
+        Park();
+        WaitForSettledDesktop("loaded");
+        constexpr int dx = 260;
+        Click(dx + 140, 297);  // the process page
+        Park();
+        Pause(300);
+        Click(dx + 16, 105);  // the optimisation step
+        Park();
+        Pause(300);
+        Click(dx + 40, 276);  // "Run"
+        Park();
+        ASSERT_EQ(host_.waitForLineStarting("Marking results: ", 60000).rfind("Marking results: ", 0), 0u) << host_.out();
+        Click(dx + 40, 297);  // the marking page
+        Park();
+        Pause(300);
+        before = WaitForSettledDesktop("before");
+        Click(dx + 98, 276);  // "Report"
+        Park();
+        WaitForNewWindow(before, "preview", 420, 547, 8, panel);
+        ASSERT_NEAR(panel.width(), 420, 8) << "no report preview\n" << host_.out();
+        ASSERT_NEAR(panel.height(), 547, 8);
+
+        // The menu texts along the bar (y 22-41): View, Print, Export.
+        const WindowPicture opened = WaitForPicture("opened", [](const WindowPicture&) { return true; }, 0);
+        const uint32_t face = opened.at(panel.right - 20, panel.top + 2 + 31);
+        std::vector<std::pair<int, int>> groups;
+        for (int x = panel.left + 2; x < panel.right - 20; ++x) {
+            bool ink = false;
+            for (int y = panel.top + 2 + 24; y <= panel.top + 2 + 39 && !ink; ++y)
+                ink = opened.at(x, y) != face;
+            if (!ink)
+                continue;
+            if (groups.empty() || x - groups.back().second > 6)
+                groups.push_back({x, x});
+            else
+                groups.back().second = x;
+        }
+        ASSERT_GT(groups.size(), static_cast<size_t>(group)) << "no menu bar";
+        const int menuX = (groups[group].first + groups[group].second) / 2;
+        Click(menuX, panel.top + 2 + 32);
+        Park();
+        Pause(300);
+        Click(menuX, panel.top + 2 + 42 + 10);  // the menu's first item
+        Park();
+        Pause(300);
+        Click(panel.left + 2 + 60, panel.top + 2 + 501);  // "Make report"
+        Park();
+    }
+
     // Opens the main menu from "Start"; answers its box.
     Box OpenMainMenu(const WindowPicture& before, const std::string& step)
     {
@@ -1128,57 +1185,11 @@ TEST_P(DesktopHost, TheMarkingPanelsReportPreviewMakesTheExportOfAChosenDefiniti
     std::filesystem::create_directories(reports);
     std::ofstream(reports + "/stone.ini") << "[General]\nReportType=ROUGHEXPORT\nVisibleName=Stone data\n"
                                           << "[FileNames]\nParameterValues=values.ini\n";
-    const std::string batch = folder_.path() + "/planning.bat";
-    std::ofstream(batch) << "load " << kPlanningSample << "\necho The planning sample is loaded.\n";
-    StartOnBatch(batch, "The planning sample is loaded.");
-    Park();
-    WaitForSettledDesktop("loaded");
-    constexpr int dx = 260;
-    Click(dx + 140, 297);  // the process page
-    Park();
-    Pause(300);
-    Click(dx + 16, 105);  // the optimisation step
-    Park();
-    Pause(300);
-    Click(dx + 40, 276);  // "Run"
-    Park();
-    ASSERT_EQ(host_.waitForLineStarting("Marking results: ", 60000).rfind("Marking results: ", 0), 0u) << host_.out();
-    Click(dx + 40, 297);  // the marking page
-    Park();
-    Pause(300);
-    const WindowPicture before = WaitForSettledDesktop("before");
-    Click(dx + 98, 276);  // "Report"
-    Park();
+    WindowPicture before;
     Box panel;
-    WaitForNewWindow(before, "preview", 420, 547, 8, panel);
-    ASSERT_NEAR(panel.width(), 420, 8) << "no report preview\n" << host_.out();
-    ASSERT_NEAR(panel.height(), 547, 8);
-
-    // The menu texts along the bar (y 22-41): the third group is "Export".
-    const WindowPicture opened = WaitForPicture("opened", [](const WindowPicture&) { return true; }, 0);
-    const uint32_t face = opened.at(panel.right - 20, panel.top + 2 + 31);
-    std::vector<std::pair<int, int>> groups;
-    for (int x = panel.left + 2; x < panel.right - 20; ++x) {
-        bool ink = false;
-        for (int y = panel.top + 2 + 24; y <= panel.top + 2 + 39 && !ink; ++y)
-            ink = opened.at(x, y) != face;
-        if (!ink)
-            continue;
-        if (groups.empty() || x - groups.back().second > 6)
-            groups.push_back({x, x});
-        else
-            groups.back().second = x;
-    }
-    ASSERT_GE(groups.size(), 3u) << "no menu bar";
-    const int exportX = (groups[2].first + groups[2].second) / 2;
-    Click(exportX, panel.top + 2 + 32);
-    Park();
-    Pause(300);
-    Click(exportX, panel.top + 2 + 42 + 10);  // "Stone data", the menu's first item
-    Park();
-    Pause(300);
-    Click(panel.left + 2 + 60, panel.top + 2 + 501);  // "Make report"
-    Park();
+    MakeReportFromThePreview(2, before, panel);
+    if (HasFatalFailure())
+        return;
     std::string values;
     for (int i = 0; i < 100 && values.empty(); ++i) {
         for (const auto& entry : std::filesystem::directory_iterator(reports))
@@ -1199,6 +1210,43 @@ TEST_P(DesktopHost, TheMarkingPanelsReportPreviewMakesTheExportOfAChosenDefiniti
         return CountDiff(before, q, panel) < 200;
     }, 5000);
     EXPECT_LT(CountDiff(before, closed, panel), 200) << "the preview is still open";
+}
+
+TEST_P(DesktopHost, TheMarkingPanelsReportPreviewViewsAFilledRtfTemplate)
+{
+    const std::string reports = folder_.path() + "/data/Vitrel/Report";
+    std::filesystem::create_directories(reports);
+    std::ofstream(reports + "/view.ini") << "[General]\nReportType=ROUGHRTFVIEW\nVisibleName=On screen\n"
+                                         << "[FileNames]\nTemplateRTF=rough.rtf\n";
+    std::ofstream(reports + "/rough.rtf")
+        << "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Arial;}}\n"
+           "\\pard Stone {\\*\\bkmkstart STONE_ID}?{\\*\\bkmkend STONE_ID}\\par\n"
+           "\\pard Solutions {\\*\\bkmkstart SOLUTION_QUANTITY}?{\\*\\bkmkend SOLUTION_QUANTITY}\\par\n}\n";
+    // The desktop's opener: a stand-in that keeps the file it is given.
+    const std::string bin = folder_.path() + "/bin";
+    std::filesystem::create_directories(bin);
+    const std::string shown = folder_.path() + "/shown.rtf";
+    std::ofstream(bin + "/xdg-open") << "#!/bin/sh\n/bin/cp \"$1\" \"" << shown << ".part\" && /bin/mv \"" << shown
+                                     << ".part\" \"" << shown << "\"\n";
+    std::filesystem::permissions(bin + "/xdg-open", std::filesystem::perms::owner_all);
+    const char* path = std::getenv("PATH");
+    const std::string kept = path ? path : "";
+    ::setenv("PATH", (bin + ":" + kept).c_str(), 1);
+    WindowPicture before;
+    Box panel;
+    MakeReportFromThePreview(0, before, panel);
+    ::setenv("PATH", kept.c_str(), 1);
+    if (HasFatalFailure())
+        return;
+    std::string text;
+    for (int i = 0; i < 100 && text.empty(); ++i) {
+        std::ifstream in(shown, std::ios::binary);
+        text.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+        if (text.empty())
+            Pause(100);
+    }
+    ASSERT_FALSE(text.empty()) << "nothing was shown\n" << host_.out();
+    EXPECT_NE(text.find("\\bkmkstart SOLUTION_QUANTITY}1{"), std::string::npos) << text;
 }
 
 TEST_P(DesktopHost, TheMainMenuOpensFromStartAndLoadProjectOpensTheSaveAndLoadPanel)
