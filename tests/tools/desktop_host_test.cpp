@@ -2674,16 +2674,31 @@ TEST_P(DesktopHost, ALayerMovedWithTheMouseToolPostsAJobWhoseMarkingStepUndoes)
     // The job's busy count shows the busy cursor at the parked pointer
     // while the computation runs, then the arrow again.
     const Box pointer{1256, 590, 1279, 632};
+    // The arrow drawn at the parked place first (its white inside).
+    const WindowPicture idle = WaitForPicture("idle", [&](const WindowPicture& q) {
+        return CountColour(q, pointer, Rgb(255)) > 10;
+    });
+    ASSERT_GT(CountColour(idle, pointer, Rgb(255)), 10) << "no pointer at its parked place";
+    // The pointer is drawn again where it moves: a small move at the
+    // parked place after each step.
+    const auto nudge = [&] {
+        MoveTo(1264, 604);
+        Park();
+    };
     Click(movement.left + 120 + 16, movement.top + 174 + 16);  // "Move XF"
     Park();
-    const WindowPicture busy = WaitForPicture("busy", [&](const WindowPicture& q) {
-        return CountDiff(withMovement, q, pointer) > 20;
-    });
-    ASSERT_GT(CountDiff(withMovement, busy, pointer), 20) << "no busy cursor; stderr:\n" << host_.err();
+    nudge();
+    const auto busyCursor = [&](const WindowPicture& q) {
+        return CountColour(q, pointer, Rgb(255)) > 10 && CountDiff(idle, q, pointer) > 20;
+    };
+    const WindowPicture busy = WaitForPicture("busy", busyCursor);
+    ASSERT_TRUE(busyCursor(busy)) << "no busy cursor; stderr:\n" << host_.err();
+    Pause(2500);  // the computation's two seconds
+    nudge();
     const WindowPicture done = WaitForPicture("done", [&](const WindowPicture& q) {
-        return CountDiff(withMovement, q, pointer) == 0;
+        return CountDiff(idle, q, pointer) == 0;
     });
-    EXPECT_EQ(CountDiff(withMovement, done, pointer), 0) << "the busy cursor stays";
+    EXPECT_EQ(CountDiff(idle, done, pointer), 0) << "the busy cursor stays";
 
     // "U" and "R" on the bar: after "Figure", two buttons of 32, five
     // units, then 32 each.
