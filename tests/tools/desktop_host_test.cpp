@@ -300,6 +300,9 @@ class HostProcess {
 public:
     explicit HostProcess(std::string program = kHost) : program_(std::move(program)) {}
 
+    // A module the next start preloads into the host (LD_PRELOAD).
+    void setPreload(std::string module) { preload_ = std::move(module); }
+
     // Starts the host with the arguments; display empty: without one.
     void start(const std::string& display, const std::vector<std::string>& args, const std::string& folder,
                const std::string& input = "", const std::string& screenshot = "")
@@ -316,6 +319,10 @@ public:
                 ::setenv("DISPLAY", display.c_str(), 1);
             ::setenv("XDG_DATA_HOME", (folder + "/data").c_str(), 1);
             ::setenv("XDG_CONFIG_HOME", (folder + "/config").c_str(), 1);
+            if (preload_.empty())
+                ::unsetenv("LD_PRELOAD");
+            else
+                ::setenv("LD_PRELOAD", preload_.c_str(), 1);
             if (screenshot.empty())
                 ::unsetenv("VT_SCREENSHOT");
             else
@@ -397,6 +404,7 @@ public:
 
 private:
     std::string program_;
+    std::string preload_;
     pid_t pid_ = -1;
     std::string out_;
     std::string err_;
@@ -405,6 +413,9 @@ private:
 // ---- The fixture ----------------------------------------------------------------
 
 // Each test runs on a bare display and under a window manager (true).
+class DesktopHost;
+Box OpenScenePanel(DesktopHost& t, WindowPicture& opened);
+
 class DesktopHost : public ::testing::TestWithParam<bool> {
 public:
     static void SetUpTestSuite()
@@ -892,6 +903,87 @@ public:
             return !menu.empty() && menu.height() > 150 && menu.right < p.width / 2;
         });
         return menu;
+    }
+
+    // A press at (fx, fy), the pointer to (tx, ty) in steps, the release.
+    void Drag(int fx, int fy, int tx, int ty, int steps)
+    {
+        MoveTo(fx, fy);
+        XTestFakeButtonEvent(display_, 1, True, CurrentTime);
+        XFlush(display_);
+        Pause(100);
+        for (int k = 1; k <= steps; ++k)
+            MoveTo(fx + (tx - fx) * k / steps, fy + (ty - fy) * k / steps);
+        XTestFakeButtonEvent(display_, 1, False, CurrentTime);
+        XFlush(display_);
+        Pause(100);
+    }
+
+    // Our writer's Brilliant with a pure red layer "Saw", loaded from the
+    // terminal: "Figure" on the workspace bar, its figure, then the layer
+    // chosen, the "FIGURES" panel moved up by its title, "Main" > "Create
+    // scene", and the layer dragged into the scene's picture, where it
+    // becomes the first row of the object column (at (5, 202) of the panel)
+    // with its colour box red. Answers the scene panel's box (empty on a
+    // failure), the picture when it opened and the one with the row.
+    Box PutLayerIntoScene(WindowPicture& opened, WindowPicture& row)
+    {
+        const std::string project = folder_.path() + "/Layer.mmd";
+        EXPECT_EQ(0, std::system((kLayerWriter + " '" + project + "'").c_str()));
+        StartOnSample();
+        Park();
+        const WindowPicture before = WaitForSettledDesktop("before");
+        ClickTerminalInput(before.height);
+        TypeText("load " + project + "\n");
+        Park();
+        Pause(1500);
+        const WindowPicture loaded = WaitForSettledDesktop("loaded");
+
+        Click(162, loaded.height - 14);
+        Park();
+        Box figures;
+        const WindowPicture listed = WaitForNewWindow(loaded, "figures", 256, 196, 8, figures);
+        EXPECT_NEAR(figures.width(), 256, 8) << "no figures panel; stderr:\n" << host_.err();
+        if (std::abs(figures.width() - 256) > 8)
+            return Box{};
+        Click(figures.left + 50, figures.top + 40);
+        Park();
+        const Box attached{figures.left + 132, figures.top + 34, figures.left + 246, figures.top + 50};
+        const WindowPicture chosen = WaitForPicture("figure-chosen", [&](const WindowPicture& q) {
+            return CountDiff(listed, q, attached) > 30;
+        });
+        EXPECT_GT(CountDiff(listed, chosen, attached), 30) << "the layer is not listed";
+        Pause(1200);  // no double click
+        Click(figures.left + 160, figures.top + 40);
+        Park();
+        const WindowPicture picked = WaitForPicture("layer-chosen", [&](const WindowPicture& q) {
+            return CountDiff(chosen, q, attached) > 100;
+        });
+        EXPECT_GT(CountDiff(chosen, picked, attached), 100) << "the layer is not selected";
+
+        // Up by its title, out of the scene panel's way.
+        Drag(figures.left + 100, figures.top + 10, figures.left + 100, figures.top + 10 - 320, 8);
+        Park();
+        WaitForSettledDesktop("figures-moved");
+        figures.top -= 320;
+        figures.bottom -= 320;
+
+        const Box scene = OpenScenePanel(*this, opened);
+        if (scene.empty())
+            return Box{};
+        // From the attached list's drag button into the scene's picture.
+        Drag(figures.left + 179, figures.top + 176, scene.left + 100, scene.top + 110, 10);
+        Park();
+        const Box colourBox = LayerColourBox(scene);
+        row = WaitForPicture("row", [&](const WindowPicture& q) { return CountColour(q, colourBox, 0xFF0000) > 40; });
+        EXPECT_GT(CountColour(row, colourBox, 0xFF0000), 40) << "no red colour box; stderr:\n" << host_.err();
+        return CountColour(row, colourBox, 0xFF0000) > 40 ? scene : Box{};
+    }
+
+    // The colour box of the scene's first object row.
+    static Box LayerColourBox(const Box& scene)
+    {
+        return Box{scene.left + 5 + 132 + 3, scene.top + 202 + 2, scene.left + 5 + 132 + 20, scene.top + 202 + 17};
     }
 
     static VirtualDisplay* displays_[2];
@@ -2619,77 +2711,10 @@ TEST_P(DesktopHost, ALoadedLightsControlPanelToggleRedrawsItsRaysInTheScene)
 // and the remove button takes the row away.
 TEST_P(DesktopHost, ALayerDraggedIntoTheScenePanelIsARowWhoseButtonsWork)
 {
-    const std::string project = folder_.path() + "/Layer.mmd";
-    ASSERT_EQ(0, std::system((kLayerWriter + " '" + project + "'").c_str()));
-    StartOnSample();
-    Park();
-    const WindowPicture before = WaitForSettledDesktop("before");
-    ClickTerminalInput(before.height);
-    TypeText("load " + project + "\n");
-    Park();
-    Pause(1500);
-    const WindowPicture loaded = WaitForSettledDesktop("loaded");
-
-    // "Figure" on the workspace bar opens the figures panel; its figure,
-    // then the layer beside it, are chosen.
-    Click(162, loaded.height - 14);
-    Park();
-    Box figures;
-    const WindowPicture listed = WaitForNewWindow(loaded, "figures", 256, 196, 8, figures);
-    ASSERT_NEAR(figures.width(), 256, 8) << "no figures panel; stderr:\n" << host_.err();
-    Click(figures.left + 50, figures.top + 40);
-    Park();
-    const Box attached{figures.left + 132, figures.top + 34, figures.left + 246, figures.top + 50};
-    const WindowPicture chosen = WaitForPicture("figure-chosen", [&](const WindowPicture& q) {
-        return CountDiff(listed, q, attached) > 30;
-    });
-    ASSERT_GT(CountDiff(listed, chosen, attached), 30) << "the layer is not listed";
-    Pause(1200);  // no double click
-    Click(figures.left + 160, figures.top + 40);
-    Park();
-    const WindowPicture picked = WaitForPicture("layer-chosen", [&](const WindowPicture& q) {
-        return CountDiff(chosen, q, attached) > 100;
-    });
-    ASSERT_GT(CountDiff(chosen, picked, attached), 100) << "the layer is not selected";
-
-    // The panel moves up by its title, out of the scene panel's way.
-    MoveTo(figures.left + 100, figures.top + 10);
-    XTestFakeButtonEvent(display_, 1, True, CurrentTime);
-    XFlush(display_);
-    Pause(100);
-    for (int k = 1; k <= 8; ++k)
-        MoveTo(figures.left + 100, figures.top + 10 - 40 * k);
-    XTestFakeButtonEvent(display_, 1, False, CurrentTime);
-    XFlush(display_);
-    Pause(100);
-    Park();
-    WaitForSettledDesktop("figures-moved");
-    figures.top -= 320;
-    figures.bottom -= 320;
-
-    WindowPicture opened;
-    const Box scene = OpenScenePanel(*this, opened);
+    WindowPicture opened, row;
+    const Box scene = PutLayerIntoScene(opened, row);
     ASSERT_FALSE(scene.empty());
-
-    // The drag: a press on the attached list's drag button, the pointer
-    // into the scene's picture in steps, the release there.
-    const int fx = figures.left + 179, fy = figures.top + 176;
-    MoveTo(fx, fy);
-    XTestFakeButtonEvent(display_, 1, True, CurrentTime);
-    XFlush(display_);
-    Pause(100);
-    const int tx = scene.left + 100, ty = scene.top + 110;
-    for (int k = 1; k <= 10; ++k)
-        MoveTo(fx + (tx - fx) * k / 10, fy + (ty - fy) * k / 10);
-    XTestFakeButtonEvent(display_, 1, False, CurrentTime);
-    XFlush(display_);
-    Pause(100);
-    Park();
-    const Box colourBox{scene.left + 5 + 132 + 3, scene.top + 202 + 2, scene.left + 5 + 132 + 20, scene.top + 202 + 17};
-    const WindowPicture row = WaitForPicture("row", [&](const WindowPicture& q) {
-        return CountColour(q, colourBox, 0xFF0000) > 40;
-    });
-    ASSERT_GT(CountColour(row, colourBox, 0xFF0000), 40) << "no red colour box; stderr:\n" << host_.err();
+    const Box colourBox = LayerColourBox(scene);
     const Box title{scene.left + 2, scene.top + 2, scene.left + 130, scene.top + 18};
     EXPECT_LT(CountDiff(opened, row, title), 10) << "the row's controls show only in the object column";
 
@@ -2717,6 +2742,114 @@ TEST_P(DesktopHost, ALayerDraggedIntoTheScenePanelIsARowWhoseButtonsWork)
     EXPECT_EQ(CountColour(removed, colourBox, 0xFF0000), 0) << "the row is still there";
     (void)menuShown;
     (void)closed;
+}
+
+// The manual-tools worker reached by hand: the scene panel widened by its
+// right (or left) edge until its tenth tool button, "Tool", shows; the
+// layer row made current, the scene set to work and the mouse tool on; the
+// marking panel opened ("Main" > "Marking..."), and a "Move XF" click of
+// the "Movement panel" (workspace bar) moves the layer and posts a job. The
+// test computation preloaded into the host waits two seconds and answers
+// the marking panel's marking: meanwhile the pointer shows the busy cursor,
+// then the arrow; the result is a marking step, which "U" on the workspace
+// bar undoes, so that the redo steps' menu ("R", right click) then holds
+// it ("Marking: " and the replaced marking's name).
+TEST_P(DesktopHost, ALayerMovedWithTheMouseToolPostsAJobWhoseMarkingStepUndoes)
+{
+    host_.setPreload(VT_MANUAL_TOOLS_COMPUTATION);
+    WindowPicture opened, row;
+    Box scene = PutLayerIntoScene(opened, row);
+    ASSERT_FALSE(scene.empty());
+    const int grow = 360, ey = scene.top + 120;
+    if (scene.right + grow < row.width - 4) {
+        Drag(scene.right - 2, ey, scene.right - 2 + grow, ey, 8);
+        scene.right += grow;
+    } else {
+        Drag(scene.left + 2, ey, scene.left + 2 - grow, ey, 8);
+        scene.left -= grow;
+    }
+    Park();
+    const int toolX = scene.left + 4 + 9 * 56;
+    const Box toolIcon{toolX + 16, scene.top + 27 + 3, toolX + 39, scene.top + 27 + 22};
+    const WindowPicture wide = WaitForPicture("widened", [&](const WindowPicture& q) {
+        return CountColour(q, toolIcon, Rgb(176)) > 10;
+    });
+    ASSERT_GT(CountColour(wide, toolIcon, Rgb(176)), 10) << "no Tool button";
+    Click(scene.left + 5 + 158 + 12, scene.top + 202 + 6);  // the row's current button
+    Click(scene.left + 4 + 28, scene.top + 27 + 20);        // Work
+    Click(toolX + 28, scene.top + 27 + 20);                 // Tool
+    MoveTo(toolX, scene.top + 10);  // off the button by the title: its hover ends
+    Pause(300);
+    Park();
+    const WindowPicture ready = WaitForSettledDesktop("ready");
+
+    // "Marking..." of the Main submenu opens the marking panel; the
+    // workspace bar's movement button (Start 64, the open button 48,
+    // "Figure" one unit, then 32) the "Movement panel", 224 x 256 at the
+    // middle of the screen (144 left, 8 above), as no position is stored.
+    const Box sub = OpenMainSubmenu(*this, ready, 10, "marking-submenu");
+    ASSERT_GT(sub.height(), 500) << "no Main submenu";
+    Click(sub.left + 40, sub.top + 6 * 20 + 2 * 2 + 10);
+    Park();
+    Box marking;
+    const WindowPicture withMarking = WaitForPicture("marking", [&](const WindowPicture& q) {
+        marking = DiffBox(ready, q, {Terminal(q), scene});
+        return std::abs(marking.width() - 256) <= 8 && std::abs(marking.height() - 316) <= 8;
+    });
+    ASSERT_NEAR(marking.width(), 256, 8) << "no marking panel";
+    const int unit = (ready.width - 1) / 13, barY = ready.height - 14;
+    Click(65 + 48 + unit + 16, barY);
+    Park();
+    const Box movement{ready.width / 2 - 144, ready.height / 2 - 8, ready.width / 2 + 79, ready.height / 2 + 247};
+    const WindowPicture withMovement = WaitForPicture("movement", [&](const WindowPicture& q) {
+        return CountDiff(withMarking, q, movement) > 5000;
+    });
+    ASSERT_GT(CountDiff(withMarking, withMovement, movement), 5000) << "no movement panel";
+
+    // The job's busy count shows the busy cursor at the parked pointer
+    // while the computation runs, then the arrow again.
+    const Box pointer{1256, 590, 1279, 632};
+    // The arrow drawn at the parked place first (its white inside).
+    const WindowPicture idle = WaitForPicture("idle", [&](const WindowPicture& q) {
+        return CountColour(q, pointer, Rgb(255)) > 10;
+    });
+    ASSERT_GT(CountColour(idle, pointer, Rgb(255)), 10) << "no pointer at its parked place";
+    // The pointer is drawn again where it moves: a small move at the
+    // parked place after each step.
+    const auto nudge = [&] {
+        MoveTo(1264, 604);
+        Park();
+    };
+    Click(movement.left + 120 + 16, movement.top + 174 + 16);  // "Move XF"
+    Park();
+    nudge();
+    const auto busyCursor = [&](const WindowPicture& q) {
+        return CountColour(q, pointer, Rgb(255)) > 10 && CountDiff(idle, q, pointer) > 20;
+    };
+    const WindowPicture busy = WaitForPicture("busy", busyCursor);
+    ASSERT_TRUE(busyCursor(busy)) << "no busy cursor; stderr:\n" << host_.err();
+    Pause(2500);  // the computation's two seconds
+    nudge();
+    const WindowPicture done = WaitForPicture("done", [&](const WindowPicture& q) {
+        return CountDiff(idle, q, pointer) == 0;
+    });
+    EXPECT_EQ(CountDiff(idle, done, pointer), 0) << "the busy cursor stays";
+
+    // "U" and "R" on the bar: after "Figure", two buttons of 32, five
+    // units, then 32 each.
+    const int undoX = 65 + 48 + 6 * unit + 64 + 16, redoX = undoX + 32;
+    Click(undoX, barY);
+    Park();
+    Pause(500);
+    const WindowPicture undone = WaitForSettledDesktop("undone");
+    RightClick(redoX, barY);
+    Park();
+    Box menu;
+    WaitForPicture("redo-steps", [&](const WindowPicture& q) {
+        menu = DiffBox(undone, q, {Terminal(q), Box{1256, 590, 1279, 632}, Box{redoX - 16, barY - 30, redoX + 40, barY + 16}});
+        return !menu.empty() && menu.height() >= 16;
+    });
+    EXPECT_GE(menu.height(), 16) << "no step to redo";
 }
 
 INSTANTIATE_TEST_SUITE_P(Display, DesktopHost, ::testing::Values(false, true),

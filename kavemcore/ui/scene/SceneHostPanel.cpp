@@ -432,7 +432,9 @@ void SCENE_HOST_PANEL::createToolButtons()
     magnification_ = new NUMBER_EDIT(this, 461, Y, 48);
     magnification_->setDecimals(2);
     resetBasis_ = new BITMAP_CONTROL(w, 469, 51, 32, 16);
-    makeButton(10, toggle(520));
+    makeButton(10, new TOGGLE_BUTTON(
+                       w, 0, 520, Y, W, H, [](void*) { return SetSceneMouseTool(1), 1; },
+                       [](void*) { return SetSceneMouseTool(0), 1; }, this));
     makeButton(11, toggle(579));
     makeButton(13, plain(638));
     if (CameraSwitch())
@@ -844,6 +846,20 @@ SCENE_HOST_PANEL* AsSceneHostPanel(OBJECT* object)
 {
     return object && object->getType() == SCENE_HOST_PANEL_TYPE ? static_cast<SCENE_HOST_PANEL*>(object)
                                                                  : nullptr;
+}
+
+void SetSceneMouseTool(int on)
+{
+    SendValueToScenePanels(SCENE_VALUE_MOUSE_TOOL, PROPERTY_INT, &on);
+    SendValueToScenePanels(SCENE_VALUE_REFRESH_BUTTONS, PROPERTY_NONE, nullptr);
+    ForEachScenePanel(
+        [](OBJECT* panel, void*) {
+            if (SCENE_PANEL* scene = AsScenePanel(panel))
+                scene->refresh();
+            return 0;
+        },
+        nullptr);
+    PostCallEx(nullptr, nullptr, nullptr, 0);
 }
 
 SCENE_HOST_PANEL* CreateScenePanel()

@@ -225,6 +225,9 @@ KAVEM_API void AddDroppedObjects(void* bag);
 // the number of scene objects that take it; the cursor shows the accept
 // picture for any, else the arrow. 0 for any other object.
 KAVEM_API int OnObjectDragOver(SCENE_HOST_PANEL* panel, OBJECT* dragged, WINDOW_MOUSE_EVENT* event);
+// The Tool button: every scene's mouse-tool flag (value 58) becomes on,
+// the host panels' buttons follow (value 59), every scene is refreshed.
+KAVEM_API void SetSceneMouseTool(int on);
 // "Create scene": a new panel 128 pixels left of and 8 above the stored
 // panel position (the mouse), shown.
 KAVEM_API SCENE_HOST_PANEL* CreateScenePanel();

@@ -317,6 +317,27 @@ TEST_F(ScenePanelTest, TheCameraButtonFollowsTheCameraSwitch)
     EXPECT_EQ(before, (camera->flags & WIDGET_PRESSED) != 0);
 }
 
+// The Tool button switches every scene's mouse tool (value 58): checked
+// 1, unchecked 0; the host panels' Tool buttons stay enabled.
+TEST_F(ScenePanelTest, TheToolButtonSwitchesEverySceneMouseTool)
+{
+    auto* first = new SCENE_HOST_PANEL(0, 0);
+    auto* second = new SCENE_HOST_PANEL(300, 0);
+    const auto mode = [](SCENE_HOST_PANEL* p) {
+        int on = -1;
+        return p->scene()->getValue(SCENE_VALUE_MOUSE_TOOL, PROPERTY_INT, &on) == 0 ? on : -1;
+    };
+    BITMAP_CONTROL* tool = first->toolButton(10);
+    ASSERT_NE(nullptr, tool);
+    tool->click();
+    EXPECT_EQ(1, mode(first));
+    EXPECT_EQ(1, mode(second));
+    EXPECT_TRUE(second->toolButton(10)->isEnabled());
+    tool->click();
+    EXPECT_EQ(0, mode(first));
+    EXPECT_EQ(0, mode(second));
+}
+
 }  // namespace scene_host_panel_test
 
 namespace scene_host_panel_test {
