@@ -55,7 +55,8 @@ constexpr int kNoDeviceLine = 215;
 
 Mutex gPhotoLock;  // taking a photo and SetPhotoDeviceValue
 
-PtrArray* gDevices = nullptr;
+PtrArray* gDevices = nullptr;  // changed and read under gDevicesMutex
+std::mutex gDevicesMutex;
 HashTable* gFactories = nullptr;  // case-free names -> PHOTO_DRIVER_FACTORY
 
 std::mutex gSettleMutex;
@@ -184,8 +185,23 @@ int TakeArea(OBJECT* image, PhotoDevice* device, int x, int y, int width, int he
     PrepareCamera();
     if (waitSettle)
         WaitPhotoSettle();
-    if (!device)
-        device = GetPhotoDevice();
+    // Without a device given, the first one is held for the photo: a motor
+    // arrival may take it while the main thread frees the devices.
+    struct Held {
+        PhotoDevice* device = nullptr;
+        ~Held()
+        {
+            if (device)
+                device->release();
+        }
+    } held;
+    if (!device) {
+        std::lock_guard<std::mutex> lock(gDevicesMutex);
+        if (gDevices && gDevices->getCount() > 0) {
+            device = held.device = static_cast<PhotoDevice*>(gDevices->get(0));
+            device->addRef();
+        }
+    }
     if (!device) {
         AssertFail(kDeviceSource, kNoDeviceLine);
         return 0;
@@ -478,8 +494,11 @@ int PhotoDevice::captureRaw(OBJECT* image, int x, int y, int partWidth, int part
 
 void InitPhotoDevices()
 {
-    if (!gDevices)
-        gDevices = new PtrArray;
+    {
+        std::lock_guard<std::mutex> lock(gDevicesMutex);
+        if (!gDevices)
+            gDevices = new PtrArray;
+    }
     RegisterDeviceLoader("Photo", LoadPhotoDeviceBlock);
     RegisterModuleCameraDriver();
 }
@@ -506,9 +525,12 @@ int LoadPhotoDeviceBlock(char*& buffer, int& capacity, FILE* file)
         auto* device = new PhotoDevice;
         device->addRef();
         device->attachDriver(newDriver);
-        if (!gDevices)
-            gDevices = new PtrArray;
-        gDevices->add(device);
+        {
+            std::lock_guard<std::mutex> lock(gDevicesMutex);
+            if (!gDevices)
+                gDevices = new PtrArray;
+            gDevices->add(device);
+        }
         int x = 0, y = 0;
         if (ScanTableValue(table, "InternalPhotoOffset=", "%i%i", &x, &y) >= 0) {
             device->offsetMode = true;
@@ -553,7 +575,11 @@ int RegisterPhotoDriver(const char* name, PHOTO_DRIVER_FACTORY factory)
     return 1;
 }
 
-PhotoDevice* GetPhotoDevice() { return gDevices ? static_cast<PhotoDevice*>(gDevices->get(0)) : nullptr; }
+PhotoDevice* GetPhotoDevice()
+{
+    std::lock_guard<std::mutex> lock(gDevicesMutex);
+    return gDevices ? static_cast<PhotoDevice*>(gDevices->get(0)) : nullptr;
+}
 
 int ForEachPhotoDevice(bool (*routine)(PhotoDevice* device, void* argument), void* argument)
 {
@@ -566,10 +592,14 @@ int ForEachPhotoDevice(bool (*routine)(PhotoDevice* device, void* argument), voi
 
 void FreePhotoDevices()
 {
-    if (!gDevices)
+    PtrArray* devices;
+    {
+        std::lock_guard<std::mutex> lock(gDevicesMutex);
+        devices = gDevices;
+        gDevices = nullptr;
+    }
+    if (!devices)
         return;
-    PtrArray* devices = gDevices;
-    gDevices = nullptr;
     for (int i = 0; i < devices->getCount(); ++i)
         static_cast<PhotoDevice*>(devices->get(i))->release();
     delete devices;

@@ -9,6 +9,7 @@
 // photo lock. Drivers are outside code: every call into one runs under a
 // fault guard, and a driver that faulted is not called again.
 
+#include <atomic>
 #include "KavemApi.h"
 
 #include <cstdint>
@@ -111,7 +112,7 @@ public:
     bool driverFaulted() const { return faulted; }
     PHOTO_DRIVER* getPhotoDriver() const { return driver; }
 
-    int references;
+    std::atomic<int> references;
     bool offsetMode;  // ask the driver for the offset
     int offsetX;      // the stored offset
     int offsetY;

@@ -145,7 +145,7 @@ TEST_F(PhotoDeviceTest, LoadedDeviceIsReportedNamedAndMarked)
     ASSERT_NE(device, nullptr);
     EXPECT_EQ(print.printed(), "Photo device (TestCam) was loaded successfuly.\n");
     EXPECT_STREQ(device->getName(), "FrontCamera");
-    EXPECT_EQ(device->references, 1);
+    EXPECT_EQ(device->references.load(), 1);
     EXPECT_EQ(driver_.camera.values[CAMERA_LOADED], 1);
     EXPECT_EQ(zoomUpdates, 1);
     EXPECT_EQ(gFactoryVersion, "TestCam\n");
