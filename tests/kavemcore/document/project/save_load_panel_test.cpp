@@ -236,10 +236,15 @@ TEST_F(SaveLoadPanel, TheQuestionsFollowSetLanguage)
         char command[] = "SetLanguage";
         char* argv[] = {command, const_cast<char*>(c.language)};
         SetLanguage(2, argv);
-        const std::pair<void (DISK_PANEL::*)(), const char*> asks[] = {
-            {&DISK_PANEL::loadSlot, c.loadLine}, {&DISK_PANEL::saveSlot, c.saveLine}, {&DISK_PANEL::deleteSlot, c.deleteLine}};
-        for (const auto& [ask, line] : asks) {
-            (panel->*ask)();
+        const char* const lines[] = {c.loadLine, c.saveLine, c.deleteLine};
+        for (int k = 0; k < 3; ++k) {
+            const char* line = lines[k];
+            if (k == 0)
+                panel->loadSlot();
+            else if (k == 1)
+                panel->saveSlot();
+            else
+                panel->deleteSlot();
             PANEL* question = GetDiskPanelQuestion();
             ASSERT_NE(question, nullptr) << c.language << " " << line;
             EXPECT_STREQ(question->getTitle(), c.title) << c.language;
