@@ -1,0 +1,233 @@
+// Joining collinear lines into strokes and repeating sets as passes, the
+// external head's Rx choice, the stone-position check, and the burns by
+// drawing mode on the simulated station.
+
+#include "Marking/lines/LineListBurn.h"
+
+#include "StationTestSupport.h"
+#include "Device/EngineDevice.h"
+#include "Device/MarkingPanelView.h"
+#include "Device/StationOutputs.h"
+#include "Marking/lines/BurnLine.h"
+#include "Marking/lines/ExternalDrawLine.h"
+#include "Marking/lines/LaserHead.h"
+#include "Marking/lines/LaserReady.h"
+#include "Marking/lines/LineSets.h"
+#include "Marking/lines/MotionProgram.h"
+#include "glue_vc/PtrArray.h"
+#include "mainlib/Object.h"
+#include "mainlib/StationSettings.h"
+#include "scan/StoneCheck.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace line_list_burn_test {
+
+BURN_LINE* Line(const DEVORU& a, const DEVORU& b, uint32_t flags = 0)
+{
+    auto* line = new BURN_LINE(a, b, DEVORU(0, 0, 1), DEVORU(0, 1, 0));
+    line->flags = flags;
+    return line;
+}
+
+const BURN_LINE& At(const LINE_SET& set, int i) { return *static_cast<const BURN_LINE*>(set.lines.get(i)); }
+
+struct Joined {
+    PtrArray copies;
+    std::unique_ptr<LINE_SET> set;
+    ~Joined() { FreeLines(copies); }
+};
+
+TEST(JoinCollinearLines, JoinsTouchingContinuationsAndLeavesTheCallersLines)
+{
+    LINE_SET set;  // a-b, b-c, c-d collinear, then d-e at a right angle
+    const DEVORU a(0, 0, 0), b(1, 0, 0), c(2, 0, 0), d(3, 0, 0), e(3, 1, 0);
+    for (BURN_LINE* line : {Line(a, b), Line(b, c), Line(c, d), Line(d, e)})
+        set.lines.add(line);
+    {
+        Joined j;
+        j.set.reset(JoinCollinearLines(set, j.copies));
+        ASSERT_EQ(j.set->lines.getCount(), 2);
+        EXPECT_EQ(j.set->storedStyleIndex(), -1);
+        EXPECT_EQ(At(*j.set, 0).start.x, 0);
+        EXPECT_EQ(At(*j.set, 0).end.x, 3);
+        EXPECT_EQ(j.set->lines.get(1), set.lines.get(3)) << "an unjoined line is the caller's own";
+        EXPECT_EQ(j.copies.getCount(), 1);
+    }
+    EXPECT_EQ(At(set, 0).end.x, 1) << "the caller's line is unchanged";
+    FreeLines(set.lines);
+}
+
+TEST(JoinCollinearLines, CasesThatStayApartOrJoin)
+{
+    struct Case {
+        const char* name;
+        BURN_LINE* first;
+        BURN_LINE* second;
+        int strokes;
+    };
+    const DEVORU o(0, 0, 0), x(1, 0, 0), x2(2, 0, 0);
+    BURN_LINE* otherBeam = Line(x, x2);
+    otherBeam->beamDirection = DEVORU(0, 0.1, 1);
+    const Case cases[] = {
+        {"other flags", Line(o, x, 1), Line(x, x2, 0), 2},
+        {"a gap", Line(o, x), Line(DEVORU(1.001, 0, 0), x2), 2},
+        {"another beam", Line(o, x), otherBeam, 2},
+        {"a bend", Line(o, x), Line(x, DEVORU(2, 0.01, 0)), 2},
+        {"zero length first", Line(o, o), Line(o, DEVORU(0, 2, 0)), 1},
+    };
+    for (const Case& c : cases) {
+        LINE_SET set;
+        set.lines.add(c.first);
+        set.lines.add(c.second);
+        Joined j;
+        j.set.reset(JoinCollinearLines(set, j.copies));
+        EXPECT_EQ(j.set->lines.getCount(), c.strokes) << c.name;
+        if (c.strokes == 1)
+            EXPECT_EQ(At(*j.set, 0).end.y, 2) << c.name;
+        FreeLines(set.lines);
+    }
+}
+
+TEST(JoinCollinearLines, AZeroLengthStrokeTakesTheNextDirectionThenKeepsIt)
+{
+    LINE_SET set;
+    const DEVORU o(0, 0, 0), y(0, 1, 0);
+    for (BURN_LINE* line : {Line(o, o), Line(o, y), Line(y, DEVORU(0, 2, 0)), Line(DEVORU(0, 2, 0), DEVORU(1, 2, 0))})
+        set.lines.add(line);
+    Joined j;
+    j.set.reset(JoinCollinearLines(set, j.copies));
+    ASSERT_EQ(j.set->lines.getCount(), 2);
+    EXPECT_EQ(At(*j.set, 0).end.y, 2);
+    FreeLines(set.lines);
+}
+
+TEST(AppendPasses, AnExtraPassAndTwoPassesOnTwoSets)
+{
+    LINE_SET_LIST joined, runs;
+    for (int i = 0; i < 2; ++i) {
+        auto* set = new LINE_SET();
+        set->lines.add(Line(DEVORU(i, 0, 0), DEVORU(i, 1, 0)));
+        joined.add(set);
+    }
+    AppendPasses(runs, joined, true, 3, 2);
+    std::vector<int> styles;
+    for (int i = 0; i < runs.count(); ++i) {
+        styles.push_back(runs.set(i)->storedStyleIndex());
+        EXPECT_EQ(runs.set(i)->lines.get(0), joined.set(i / 3)->lines.get(0)) << "shared lines";
+    }
+    EXPECT_EQ(styles, (std::vector<int>{-2, 3, 3, -2, 3, 3}));
+    FreeSetsOnly(runs);
+    EXPECT_EQ(runs.count(), 0);
+}
+
+// ---- the external head's Rx ---------------------------------------------------------------
+
+TEST(ExternalSolve, TheFirstRxLandsNearTheLastOneUnlessTheRangeForbidsIt)
+{
+    LASER_HEAD_GEOMETRY g;
+    MotorTarget base[3];
+    int count = 0;
+    ASSERT_EQ(SolveExternalHead(base, &count, 3, DEVORU(0, 1, 0), DEVORU(10, 0, 0), g), 1);
+    const double rx0 = base[0].position;
+    struct Case {
+        double last;
+        bool range;
+        double low, high;
+        double expected;
+    };
+    const Case cases[] = {
+        {rx0 + 100, false, 0, 0, rx0},
+        {rx0 + 720, false, 0, 0, rx0 + 720},
+        {rx0 - 720, false, 0, 0, rx0 - 720},
+        {rx0 + 720, true, -1e9, rx0 + 400, rx0 + 360},  // the upper limit wins
+        {rx0 - 720, true, rx0 - 500, 1e9, rx0 - 360},   // the lower limit wins
+    };
+    for (const Case& c : cases) {
+        EXTERNAL_DRAW_LINE_PROCESS process(nullptr);
+        process.lastRxKnown = true;
+        process.lastRx = c.last;
+        process.rxRangeKnown = c.range;
+        process.rxLow = c.low;
+        process.rxHigh = c.high;
+        MotorTarget out[3];
+        ASSERT_EQ(process.solve(out, &count, 3, DEVORU(), DEVORU(0, 1, 0), DEVORU(10, 0, 0), BASIS(), true), 1);
+        EXPECT_NEAR(out[0].position, c.expected, 1e-9) << c.last;
+        EXPECT_EQ(out[1].position, base[1].position);
+    }
+}
+
+// ---- the stone-position check -------------------------------------------------------------
+
+struct Asked {
+    std::vector<std::string> texts;
+    std::vector<std::vector<std::string>> buttons;
+    int answer = 0;
+};
+
+int Ask(void* argument, const char* title, const char* text, int count, const char* const* buttons)
+{
+    auto* asked = static_cast<Asked*>(argument);
+    EXPECT_STREQ(title, "Warning !");
+    asked->texts.push_back(text);
+    asked->buttons.emplace_back(buttons, buttons + count);
+    return asked->answer;
+}
+
+std::unique_ptr<OBJECT> gReference;
+OBJECT* Reference() { return gReference.get(); }
+void SetReference(OBJECT* object) { gReference.reset(object); }
+
+class StoneCheck : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        saved_ = MarkingPanelHooks();
+        MARKING_PANEL_HOOKS hooks = saved_;
+        hooks.stoneReference = &Reference;
+        hooks.setStoneReference = &SetReference;
+        SetMarkingPanelHooks(hooks);
+    }
+    void TearDown() override
+    {
+        SetMarkingPanelHooks(saved_);
+        gReference.reset();
+    }
+    MARKING_PANEL_HOOKS saved_;
+};
+
+TEST_F(StoneCheck, NoSnapshotOnThisStationAndNoQuestionWithoutAReference)
+{
+    EXPECT_EQ(TakeStoneSnapshot(), nullptr);
+    Asked asked;
+    EXPECT_TRUE(CheckStonePosition(nullptr, nullptr, &Ask, &asked));
+    auto* snapshot = new OBJECT();
+    EXPECT_TRUE(CheckStonePosition(snapshot, nullptr, &Ask, &asked));
+    EXPECT_EQ(gReference.get(), snapshot) << "the first snapshot becomes the reference";
+    EXPECT_TRUE(asked.texts.empty());
+}
+
+TEST_F(StoneCheck, WithAReferenceTheOperatorDecides)
+{
+    gReference = std::make_unique<OBJECT>();
+    Asked asked;
+    asked.answer = 1;  // Cancel
+    EXPECT_FALSE(CheckStonePosition(nullptr, nullptr, &Ask, &asked));
+    asked.answer = 0;  // Continue
+    EXPECT_TRUE(CheckStonePosition(nullptr, nullptr, &Ask, &asked));
+    EXPECT_FALSE(CheckStonePosition(nullptr, "shifted\n", &Ask, &asked));
+    ASSERT_EQ(asked.texts.size(), 3u);
+    EXPECT_EQ(asked.texts[0].rfind("The system observed change of stone or stone position.", 0), 0u);
+    EXPECT_EQ(asked.buttons[0], (std::vector<std::string>{"Continue", "Cancel"}));
+    EXPECT_EQ(asked.texts[2], "shifted\n");
+    EXPECT_EQ(asked.buttons[2], (std::vector<std::string>{"OK"}));
+    EXPECT_NE(gReference, nullptr) << "a null snapshot leaves the reference";
+}
+
+}  // namespace line_list_burn_test
