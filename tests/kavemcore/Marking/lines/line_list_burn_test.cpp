@@ -17,6 +17,7 @@
 #include "glue_vc/PtrArray.h"
 #include "mainlib/Object.h"
 #include "mainlib/StationSettings.h"
+#include "document/SystemRegistry.h"
 #include "scan/StoneCheck.h"
 
 #include <gtest/gtest.h>
@@ -228,6 +229,95 @@ TEST_F(StoneCheck, WithAReferenceTheOperatorDecides)
     EXPECT_EQ(asked.texts[2], "shifted\n");
     EXPECT_EQ(asked.buttons[2], (std::vector<std::string>{"OK"}));
     EXPECT_NE(gReference, nullptr) << "a null snapshot leaves the reference";
+}
+
+}  // namespace line_list_burn_test
+
+// ---- the burns on the simulated station ---------------------------------------------------
+
+namespace line_list_burn_test {
+
+using line_test::Printed;
+
+void SetDrawingMode(int mode)
+{
+    char name[] = "SetIntegerToRegistry", key[] = "Laser Drawing Mode";
+    std::string value = std::to_string(mode);
+    char* argv[] = {name, key, value.data()};
+    SetIntegerToRegistryCommand(3, argv);
+}
+
+// Two lines the external head reaches (stone frame, mm).
+void SampleMarking(LINE_SET_LIST& list)
+{
+    auto* set = new LINE_SET(0);
+    set->lines.add(Line(DEVORU(10, 0, 0), DEVORU(10, 0, 0.5)));
+    set->lines.add(Line(DEVORU(11, 0, 2), DEVORU(11, 0, 2.5)));
+    list.add(set);
+}
+
+class Burning : public line_test::SimStation {
+protected:
+    void SetUp() override
+    {
+        SimStation::SetUp();
+        auto* mode = static_cast<int32_t*>(RegistryValueByName("Laser Drawing Mode"));
+        ASSERT_NE(mode, nullptr);
+        savedMode_ = *mode;
+        load("TimeScale= 50\nRx.Converter= 0 0.01 0\nRx.WorkArea= -720 720\nRx.Speed= 50\n"
+             "Hx.Converter= 0 0.0001 0\nHx.WorkArea= -20 20\nHx.Speed= 5\n"
+             "Hz.Converter= 0 0.0001 0\nHz.WorkArea= -20 20\nHz.Speed= 5\n"
+             "Ox.Converter= 0 0.0001 0\nOy.Converter= 0 0.0001 0\nOz.Converter= 0 0.0001 0\n");
+    }
+    void TearDown() override
+    {
+        SetDrawingMode(savedMode_);
+        SimStation::TearDown();
+    }
+    static void Completed(void* argument) { ++*static_cast<std::atomic<int>*>(argument); }
+    int savedMode_ = 0;
+};
+
+TEST_F(Burning, ModeThreeLeavesAGateIntervalPerBurnCommandAndCompletesOnce)
+{
+    SetDrawingMode(3);
+    for (int item : {1, 2, 3})
+        EngineSetValue(item, 300 + item);
+    LINE_SET_LIST list;
+    SampleMarking(list);
+    std::atomic<int> completed{0};
+    const int before = Gates();
+    BurnLineSetList(list, nullptr, &Completed, &completed);
+    ASSERT_TRUE(loop_test::PumpUntil([&] { return completed.load() > 0; }, 60));
+    RunUntilIdle();
+    EXPECT_EQ(completed.load(), 1);
+    EXPECT_EQ(Gates() - before, 2) << "one interval per line";
+    EXPECT_EQ(list.set(0)->lines.getCount(), 2) << "the caller's list stays";
+    for (int item : {1, 2, 3})
+        EXPECT_EQ(Output(item), 300 + item) << "restored";
+    double rx = -1;
+    EXPECT_TRUE(EngineGetPosition(1, &rx));
+    EXPECT_NEAR(rx, 0, 1e-6) << "Rx back at its start";
+}
+
+TEST_F(Burning, TheMarkRunJoinsPassesAndEndsWithTheFinisher)
+{
+    LINE_SET_LIST list;
+    SampleMarking(list);
+    const int before = Gates();
+    std::atomic<bool> done{false};
+    std::thread run([&] {
+        MarkLineSets(list, nullptr, new MARK_RUN_FINISHER(), new MESSAGE_HOST(), true, 0, 2);
+        done = true;
+    });
+    const bool ended = loop_test::PumpUntil([&] { return done.load(); }, 120);
+    run.join();
+    ASSERT_TRUE(ended);
+    RunUntilIdle();
+    EXPECT_TRUE(Printed("Finish Marking"));
+    EXPECT_EQ(Output(5), 1);
+    EXPECT_EQ(Gates() - before, 6) << "two lines, three passes";
+    EXPECT_EQ(list.set(0)->lines.getCount(), 2);
 }
 
 }  // namespace line_list_burn_test
