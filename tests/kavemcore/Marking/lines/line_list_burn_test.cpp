@@ -17,6 +17,8 @@
 #include "glue_vc/PtrArray.h"
 #include "mainlib/Object.h"
 #include "mainlib/StationSettings.h"
+#include "Photo/ZoomSystem.h"
+#include "document/PropertySet.h"
 #include "document/SystemRegistry.h"
 #include "scan/StoneCheck.h"
 
@@ -318,6 +320,108 @@ TEST_F(Burning, TheMarkRunJoinsPassesAndEndsWithTheFinisher)
     EXPECT_EQ(Output(5), 1);
     EXPECT_EQ(Gates() - before, 6) << "two lines, three passes";
     EXPECT_EQ(list.set(0)->lines.getCount(), 2);
+}
+
+}  // namespace line_list_burn_test
+
+// ---- the stone-shift check of a run -------------------------------------------------------
+
+namespace line_list_burn_test {
+
+// Answers every question with the button given, noting the texts.
+class AnsweringHost : public MESSAGE_HOST {
+public:
+    AnsweringHost(std::vector<std::string>* texts, int answer) : texts_(texts), answer_(answer) {}
+    int ask(const char* /*title*/, const char* text, int count, const char* const* /*buttons*/) override
+    {
+        texts_->push_back(text);
+        return count > 1 ? answer_ : 0;
+    }
+
+private:
+    std::vector<std::string>* texts_;
+    int answer_;
+};
+
+class ShiftCheck : public Burning {
+protected:
+    void SetUp() override
+    {
+        Burning::SetUp();
+        madeZoom_ = GetZoomSystem() == nullptr;
+        if (madeZoom_)
+            CreateZoomSystem();
+        savedHooks_ = MarkingPanelHooks();
+        MARKING_PANEL_HOOKS hooks = savedHooks_;
+        hooks.stoneReference = &Reference;
+        hooks.setStoneReference = &SetReference;
+        SetMarkingPanelHooks(hooks);
+        gReference = std::make_unique<OBJECT>();
+    }
+    void TearDown() override
+    {
+        SetCheck(0);
+        SetMarkingPanelHooks(savedHooks_);
+        gReference.reset();
+        if (madeZoom_)
+            SetZoomSystem(nullptr);
+        Burning::TearDown();
+    }
+    static void SetCheck(int on) { ASSERT_EQ(GetZoomSystem()->setValue(138, PROPERTY_INT, &on), 0); }
+    // The mark run of the sample marking, the host answering so; the gate
+    // intervals it made.
+    int Mark(std::vector<std::string>& texts, int answer)
+    {
+        LINE_SET_LIST list;
+        SampleMarking(list);
+        const int before = Gates();
+        std::atomic<bool> done{false};
+        std::thread run([&] {
+            MarkLineSets(list, nullptr, new MARK_RUN_FINISHER(), new AnsweringHost(&texts, answer), false, 0, 1);
+            done = true;
+        });
+        const bool ended = loop_test::PumpUntil([&] { return done.load(); }, 120);
+        run.join();
+        EXPECT_TRUE(ended);
+        RunUntilIdle();
+        return Gates() - before;
+    }
+    bool madeZoom_ = false;
+    MARKING_PANEL_HOOKS savedHooks_;
+};
+
+TEST_F(ShiftCheck, ClearAsksNothing)
+{
+    SetCheck(0);
+    std::vector<std::string> texts;
+    EXPECT_EQ(Mark(texts, 1), 2);
+    EXPECT_TRUE(texts.empty());
+}
+
+TEST_F(ShiftCheck, ContinueBurnsAndWarnsOfTheShiftAtTheEnd)
+{
+    SetCheck(1);
+    std::vector<std::string> texts;
+    EXPECT_EQ(Mark(texts, 0), 2);
+    ASSERT_EQ(texts.size(), 2u);
+    EXPECT_EQ(texts[0].rfind("The system observed change of stone", 0), 0u);
+    EXPECT_EQ(texts[1].rfind("The system observed shift of stone during marking.", 0), 0u);
+}
+
+TEST_F(ShiftCheck, CancelBurnsNothingRestoresTheOutputsAndFinishesOnce)
+{
+    SetCheck(1);
+    for (int item : {1, 2, 3})
+        EngineSetValue(item, 290 + item);
+    std::vector<std::string> texts;
+    EXPECT_EQ(Mark(texts, 1), 0);
+    EXPECT_EQ(texts.size(), 1u);
+    for (int item : {1, 2, 3})
+        EXPECT_EQ(Output(item), 290 + item);
+    int finished = 0;
+    for (const std::string& text : loop_test::TerminalTexts())
+        finished += text.rfind("Finish Marking", 0) == 0;
+    EXPECT_EQ(finished, 1);
 }
 
 }  // namespace line_list_burn_test
