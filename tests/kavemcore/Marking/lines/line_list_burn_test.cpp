@@ -425,3 +425,61 @@ TEST_F(ShiftCheck, CancelBurnsNothingRestoresTheOutputsAndFinishesOnce)
 }
 
 }  // namespace line_list_burn_test
+
+namespace line_list_burn_test {
+
+TEST_F(Burning, ModeTwoPausesWhileTheCoverIsOpenAndResumes)
+{
+    load("TimeScale= 4\nRx.Converter= 0 0.01 0\nRx.WorkArea= -720 720\nRx.Speed= 50\n"
+         "Hx.Converter= 0 0.0001 0\nHx.WorkArea= -20 20\nHx.Speed= 5\n"
+         "Hz.Converter= 0 0.0001 0\nHz.WorkArea= -20 20\nHz.Speed= 5\n");
+    SetDrawingMode(2);
+    LINE_SET_LIST list;
+    SampleMarking(list);
+    std::atomic<int> completed{0};
+    BurnLineSetList(list, nullptr, &Completed, &completed);
+    ASSERT_TRUE(loop_test::PumpUntil([&] { return Output(6) == 511; }, 30)) << "a burn began";
+    ASSERT_TRUE(EngineSetValue(12, 1));
+    ASSERT_TRUE(loop_test::PumpUntil([&] { return Output(6) == 255; }, 5)) << "the gate closed at once";
+    Settle(300);
+    EXPECT_EQ(Output(6), 255) << "paused";
+    EXPECT_EQ(completed.load(), 0);
+    ASSERT_TRUE(EngineSetValue(12, 0));
+    ASSERT_TRUE(loop_test::PumpUntil([&] { return completed.load() > 0; }, 60));
+    RunUntilIdle();
+    EXPECT_EQ(completed.load(), 1);
+    double rx = -1;
+    EXPECT_TRUE(EngineGetPosition(1, &rx));
+    EXPECT_NEAR(rx, 0, 1e-6);
+}
+
+}  // namespace line_list_burn_test
+
+namespace line_list_burn_test {
+
+TEST(FormLineRuns, ThreeCollinearPiecesMergeAndTwoAtARightAngleStayTwo)
+{
+    LINE_SET_LIST sets, joined, runs;
+    auto* first = new LINE_SET();
+    for (int i = 0; i < 3; ++i)
+        first->lines.add(Line(DEVORU(i, 0, 0), DEVORU(i + 1, 0, 0)));
+    auto* second = new LINE_SET();
+    second->lines.add(Line(DEVORU(0, 0, 0), DEVORU(1, 0, 0)));
+    second->lines.add(Line(DEVORU(1, 0, 0), DEVORU(1, 1, 0)));
+    sets.add(first);
+    sets.add(second);
+    PtrArray copies;
+    for (int i = 0; i < sets.count(); ++i)
+        joined.add(JoinCollinearLines(*sets.set(i), copies));
+    AppendPasses(runs, joined, true, 2, 2);
+    std::vector<std::pair<int, int>> order;  // style, lines
+    for (int i = 0; i < runs.count(); ++i)
+        order.emplace_back(runs.set(i)->storedStyleIndex(), runs.set(i)->lines.getCount());
+    EXPECT_EQ(order, (std::vector<std::pair<int, int>>{{-2, 1}, {2, 1}, {2, 1}, {-2, 2}, {2, 2}, {2, 2}}));
+    EXPECT_EQ(At(*runs.set(0), 0).end.x, 3);
+    FreeSetsOnly(runs);
+    FreeSetsOnly(joined);
+    FreeLines(copies);
+}
+
+}  // namespace line_list_burn_test
