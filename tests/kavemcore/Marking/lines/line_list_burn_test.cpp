@@ -483,3 +483,18 @@ TEST(FormLineRuns, ThreeCollinearPiecesMergeAndTwoAtARightAngleStayTwo)
 }
 
 }  // namespace line_list_burn_test
+
+namespace line_list_burn_test {
+
+TEST_F(Burning, TemplateLinesWithoutAPanelGiveTheErrorLinesAndNoSets)
+{
+    LINE_SET_LIST list;
+    StringArray names;
+    CollectTemplateLines(list, names, nullptr);
+    EXPECT_EQ(list.count(), 0);
+    EXPECT_TRUE(Printed("System could not find 'Draw line template'."));
+    EXPECT_TRUE(Printed("System could not find model for burning line."));
+    EXPECT_TRUE(Printed("System could not find marking for burning line."));
+}
+
+}  // namespace line_list_burn_test
