@@ -412,7 +412,8 @@ void RunExternalBurnLine(MOTION_PROGRAM* program, bool useStreamPlayer, MESSAGE_
                            "The system observed shift of stone during marking. Lines could be drawn incorrect. "
                            "Please check marking carefully.\n",
                            &AskHost, host);
-    if (rxKnown) {
+    // At shut-down no further move is started.
+    if (rxKnown && !gBurnsEnding) {
         const ENGINE_ITEM target{1, rx};
         EngineMove(&target, 1, true, nullptr, nullptr, nullptr);
     }

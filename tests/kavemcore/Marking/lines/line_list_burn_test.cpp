@@ -498,3 +498,32 @@ TEST_F(Burning, TemplateLinesWithoutAPanelGiveTheErrorLinesAndNoSets)
 }
 
 }  // namespace line_list_burn_test
+
+namespace line_list_burn_test {
+
+TEST_F(Burning, AtShutDownARunningBurnStopsWithTheGateClosedAndItsThreadEnds)
+{
+    load("TimeScale= 1\nRx.Converter= 0 0.01 0\nRx.WorkArea= -720 720\nRx.Speed= 50\n"
+         "Hx.Converter= 0 0.0001 0\nHx.WorkArea= -20 20\nHx.Speed= 5\n"
+         "Hz.Converter= 0 0.0001 0\nHz.WorkArea= -20 20\nHz.Speed= 5\n");
+    SetDrawingMode(3);
+    LINE_SET_LIST list;
+    SampleMarking(list);
+    std::atomic<int> completed{0};
+    BurnLineSetList(list, nullptr, &Completed, &completed);
+    ASSERT_TRUE(loop_test::PumpUntil([&] { return Output(6) == 511; }, 30)) << "a burn began";
+    // The main loop keeps serving the run's calls meanwhile.
+    std::atomic<bool> ended{false};
+    std::thread end([&] {
+        EndBurnThreads();
+        ended = true;
+    });
+    const bool stopped = loop_test::PumpUntil([&] { return ended.load(); }, 30);
+    end.join();
+    ASSERT_TRUE(stopped);
+    RunUntilIdle();
+    EXPECT_NE(Output(6), 511) << "the gate closed";
+    EXPECT_EQ(completed.load(), 1);
+}
+
+}  // namespace line_list_burn_test
