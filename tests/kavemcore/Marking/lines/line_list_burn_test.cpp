@@ -266,6 +266,8 @@ protected:
         auto* mode = static_cast<int32_t*>(RegistryValueByName("Laser Drawing Mode"));
         ASSERT_NE(mode, nullptr);
         savedMode_ = *mode;
+        for (int item = 1; item <= 6; ++item)
+            EngineGetValues(item, &savedOutputs_[item - 1]);
         load("TimeScale= 50\nRx.Converter= 0 0.01 0\nRx.WorkArea= -720 720\nRx.Speed= 50\n"
              "Hx.Converter= 0 0.0001 0\nHx.WorkArea= -20 20\nHx.Speed= 5\n"
              "Hz.Converter= 0 0.0001 0\nHz.WorkArea= -20 20\nHz.Speed= 5\n"
@@ -273,11 +275,16 @@ protected:
     }
     void TearDown() override
     {
+        // The ended burns' threads are joined: no worker outlives the test.
+        EndBurnThreads();
+        for (int item = 1; item <= 6; ++item)
+            EngineSetValue(item, savedOutputs_[item - 1]);
         SetDrawingMode(savedMode_);
         SimStation::TearDown();
     }
     static void Completed(void* argument) { ++*static_cast<std::atomic<int>*>(argument); }
     int savedMode_ = 0;
+    int savedOutputs_[6] = {0, 0, 0, 0, 0, 0};
 };
 
 TEST_F(Burning, ModeThreeLeavesAGateIntervalPerBurnCommandAndCompletesOnce)
