@@ -266,6 +266,16 @@ void DrainPlayer(ENGINE_PATH_EXECUTOR& player)
     player.stop();
 }
 
+void WaitUntilClosed(MOTION_PROGRAM& program)
+{
+    for (;;) {
+        bool complete = false;
+        if (!program.getCommand(program.count(), &complete) && complete)
+            return;
+        SleepMs(1);
+    }
+}
+
 // Plays the program through its executor on the motor ring.
 void PlayOnChain(MOTION_PROGRAM& program)
 {
@@ -422,6 +432,9 @@ void RunExternalBurnLine(MOTION_PROGRAM* program, bool useStreamPlayer, MESSAGE_
         if (outputKnown[i])
             EngineSetValue(i + 1, outputs[i]);
     SetPlaying(process, false);
+    // A run that ended early still waits for the recording to close the
+    // program: the end deletes program and process.
+    WaitUntilClosed(*program);
     OnMainForBurn([program] { MotionRunEnded(program); });
     if (finisher)
         finisher->finish();
