@@ -35,6 +35,19 @@ bool ShowMarkingInMarkingPanel(OBJECT* marking)
     return true;
 }
 
+OBJECT* MarkingPanelStoneReference()
+{
+    return Hooks().stoneReference ? Hooks().stoneReference() : nullptr;
+}
+
+void SetMarkingPanelStoneReference(OBJECT* reference)
+{
+    if (Hooks().setStoneReference)
+        Hooks().setStoneReference(reference);
+    else
+        delete reference;
+}
+
 OBJECT* MarkingPanelSolutionCache(int argument)
 {
     return Hooks().solutionCache ? Hooks().solutionCache(argument) : nullptr;

@@ -29,6 +29,10 @@ struct KAVEM_API MARKING_PANEL_HOOKS {
     // The open panel's cached solution data (made empty when it has none);
     // null without a marking panel.
     OBJECT* (*solutionCache)(int argument) = nullptr;
+    // The stone-position reference the panel keeps (not the caller's; null
+    // without one) and its replacement (the panel takes the object).
+    OBJECT* (*stoneReference)() = nullptr;
+    void (*setStoneReference)(OBJECT* reference) = nullptr;
 };
 
 KAVEM_API void SetMarkingPanelHooks(const MARKING_PANEL_HOOKS& hooks);
@@ -43,5 +47,9 @@ KAVEM_API CONTOUR_THRESHOLD* MakeMarkingPanelBackgroundLevels();
 // The marking panel's cached solution data; null without the hook or
 // without an open marking panel.
 KAVEM_API OBJECT* MarkingPanelSolutionCache(int argument);
+// The panel's stone-position reference; null without one or the hook.
+KAVEM_API OBJECT* MarkingPanelStoneReference();
+// Gives the panel a new reference (deleted without the hook).
+KAVEM_API void SetMarkingPanelStoneReference(OBJECT* reference);
 // The stored diamonds of the marking the panel shows.
 KAVEM_API std::vector<DIAMOND_STORAGE*> CurrentMarkingDiamonds();

@@ -1,4 +1,5 @@
 #include "api/EngineStart.h"
+#include "Marking/lines/LineListBurn.h"
 #include "document/Project.h"
 
 
@@ -399,5 +400,8 @@ void EndEngineWork()
     } catch (const _ErrorState&) {
         // Stopped twice before: the loop has ended already.
     }
+    // The burns stop, the gate closed; their main thread calls return at
+    // once now.
+    EndBurnThreads();
     StopEngineThreads();
 }

@@ -224,18 +224,26 @@ void DRAW_LINE_PROCESS::collectLines(int mode)
         error_printf("Culet lines of Diamond %i cannot be made here.\n", mode);
         return;
     }
-    OBJECT* found = panel_ ? panel_->getFieldObject("drawLineTemplate") : nullptr;
-    auto* line = IsDrawLineTemplate(found) ? static_cast<DRAW_LINE_TEMPLATE*>(found) : nullptr;
-    auto* model = panel_ ? dynamic_cast<FIGURE_ENTRY*>(panel_->getFieldObject("model3Object")) : nullptr;
-    MARKING* marking = panel_ ? panel_->currentMarking() : nullptr;
-    if (!line)
-        error_printf("System could not find 'Draw line template'.\n");
-    if (!model)
-        error_printf("System could not find model for burning line.\n");
-    if (!marking)
-        error_printf("System could not find marking for burning line.\n");
-    if (line && model && marking)
+    DRAW_LINE_TEMPLATE* line = nullptr;
+    FIGURE_ENTRY* model = nullptr;
+    MARKING* marking = nullptr;
+    if (FindTemplateMarking(panel_, &line, &model, &marking))
         addMarkingLines(*marking, *model, *line);
+}
+
+bool FindTemplateMarking(MarkingOutPanel* panel, DRAW_LINE_TEMPLATE** line, FIGURE_ENTRY** model, MARKING** marking)
+{
+    OBJECT* found = panel ? panel->getFieldObject("drawLineTemplate") : nullptr;
+    *line = IsDrawLineTemplate(found) ? static_cast<DRAW_LINE_TEMPLATE*>(found) : nullptr;
+    *model = panel ? dynamic_cast<FIGURE_ENTRY*>(panel->getFieldObject("model3Object")) : nullptr;
+    *marking = panel ? panel->currentMarking() : nullptr;
+    if (!*line)
+        error_printf("System could not find 'Draw line template'.\n");
+    if (!*model)
+        error_printf("System could not find model for burning line.\n");
+    if (!*marking)
+        error_printf("System could not find marking for burning line.\n");
+    return *line && *model && *marking;
 }
 
 void DRAW_LINE_PROCESS::addMarkingLines(MARKING& marking, FIGURE_ENTRY& model, DRAW_LINE_TEMPLATE& line)

@@ -70,6 +70,11 @@ enum : uint32_t {
 // beyond that are left out of the figure.
 KAVEM_API POLYHEDRON_ENTRY* ShowLinesFigure(const LINE_SET_LIST& lines);
 
+// The panel's draw-line template, model and current marking; an error
+// line for each that is missing (false then).
+KAVEM_API bool FindTemplateMarking(MarkingOutPanel* panel, DRAW_LINE_TEMPLATE** line, FIGURE_ENTRY** model,
+                                   MARKING** marking);
+
 class KAVEM_API DRAW_LINE_PROCESS : public LASER_LINE_DEVICE {
 public:
     // panel may be null; with buildLines the lines of mode 3 (the panel's

@@ -58,6 +58,7 @@ EXTERNAL_DRAW_LINE_PROCESS::EXTERNAL_DRAW_LINE_PROCESS(MarkingOutPanel* panel)
     : DRAW_LINE_PROCESS(panel, false, true), minSpeeds(ExternalHeadMinSpeeds()), maxSpeeds(ExternalHeadMaxSpeeds())
 {
     coverCheckEnabled = false;
+    geometry.load();
     for (int motor : kExternalMotors)
         savedSpeeds.add(motor, 0.0);
     speedsKnown = EngineGetMotorSpeeds(savedSpeeds);
@@ -69,6 +70,50 @@ EXTERNAL_DRAW_LINE_PROCESS::EXTERNAL_DRAW_LINE_PROCESS(MarkingOutPanel* panel)
 }
 
 EXTERNAL_DRAW_LINE_PROCESS::~EXTERNAL_DRAW_LINE_PROCESS() = default;
+
+int EXTERNAL_DRAW_LINE_PROCESS::currentTargets(MotorTarget* list, int* count, int capacity)
+{
+    static const int kMotors[3] = {7, 9, 1};
+    const int n = std::min(capacity, 3);
+    for (int i = 0; i < n; ++i) {
+        list[i].motor = kMotors[i];
+        if (!EngineGetPosition(kMotors[i], &list[i].position))
+            return 0;
+    }
+    *count = std::max(n, 0);
+    return 1;
+}
+
+bool EXTERNAL_DRAW_LINE_PROCESS::moveTo(const MotorTarget* list, int count)
+{
+    for (int i = 0; i < count; ++i)
+        if (list[i].motor == 1) {
+            lastRx = list[i].position;
+            lastRxKnown = true;
+        }
+    return DRAW_LINE_PROCESS::moveTo(list, count);
+}
+
+int EXTERNAL_DRAW_LINE_PROCESS::solve(MotorTarget* list, int* count, int capacity, const DEVORU& /*beamDirection*/,
+                                      const DEVORU& surfaceNormal, const DEVORU& point, const BASIS& /*frame*/,
+                                      bool /*exact*/)
+{
+    if (!SolveExternalHead(list, count, capacity, surfaceNormal, point, geometry))
+        return 0;
+    if (!lastRxKnown)
+        return 1;
+    for (int i = 0; i < *count; ++i) {
+        if (list[i].motor != 1)
+            continue;
+        double& rx = list[i].position;
+        while (rx - lastRx > 180 && !(rxRangeKnown && rx - 360 < rxLow))
+            rx -= 360;
+        while (lastRx - rx > 180 && !(rxRangeKnown && rx + 360 > rxHigh))
+            rx += 360;
+        break;
+    }
+    return 1;
+}
 
 void EXTERNAL_DRAW_LINE_PROCESS::groupBoundary()
 {

@@ -6,6 +6,7 @@
 
 #include "KavemApi.h"
 #include "Marking/lines/DrawLineProcess.h"
+#include "Marking/lines/LaserHead.h"
 
 #include <mutex>
 
@@ -27,6 +28,14 @@ public:
     explicit EXTERNAL_DRAW_LINE_PROCESS(MarkingOutPanel* panel);
     ~EXTERNAL_DRAW_LINE_PROCESS() override;
 
+    // Hx, Hz, Rx from the engine (the first capacity of them).
+    int currentTargets(MotorTarget* list, int* count, int capacity) override;
+    // Remembers the Rx target as last Rx, then the watchdog move.
+    bool moveTo(const MotorTarget* list, int count) override;
+    // The external head's targets; Rx is brought within 180 degrees of the
+    // last Rx unless that leaves Rx's range.
+    int solve(MotorTarget* list, int* count, int capacity, const DEVORU& beamDirection, const DEVORU& surfaceNormal,
+              const DEVORU& point, const BASIS& frame, bool exact) override;
     // Lets the engine unwind Rx, then remembers its position.
     void groupBoundary() override;
     // The largest speeds unless a line's speeds were set, then the laser.
@@ -45,6 +54,7 @@ public:
     // player installs it for its play); null removes it.
     void setLaserOffHook(void (*hook)(void* argument), void* argument);
 
+    LASER_HEAD_GEOMETRY geometry;
     // Rx, Hx, Hz in this order.
     MotorTargetList savedSpeeds, speeds, minSpeeds, maxSpeeds;
     bool speedsKnown = false;  // savedSpeeds were read

@@ -1537,6 +1537,17 @@ CONTOUR_THRESHOLD* MarkingBackgroundLevels()
     return MakeMarkingPanelBrightnessSampler(0, 0);
 }
 
+// The stone-position reference of the marking burns (the panel's).
+std::unique_ptr<OBJECT>& StoneReference()
+{
+    static std::unique_ptr<OBJECT> reference;
+    return reference;
+}
+
+OBJECT* PanelStoneReference() { return StoneReference().get(); }
+
+void SetPanelStoneReference(OBJECT* reference) { StoneReference().reset(reference); }
+
 }  // namespace
 
 void InstallMarkingPanelHooks()
@@ -1547,6 +1558,8 @@ void InstallMarkingPanelHooks()
     hooks.currentDiamonds = &ShownMarkingDiamonds;
     hooks.makeBackgroundLevels = &MarkingBackgroundLevels;
     hooks.solutionCache = &MarkingPanelSolutionData;
+    hooks.stoneReference = &PanelStoneReference;
+    hooks.setStoneReference = &SetPanelStoneReference;
     SetMarkingPanelHooks(hooks);
     SetGradeSectionCutSource(&ShownMarkingCut);
     SetPhotoInformationBackground(&MarkingBackgroundPhoto);
