@@ -563,13 +563,17 @@ void EndBurnThreads()
 {
     gBurnsEnding = true;
     std::vector<std::unique_ptr<BURN_JOB>> jobs;
+    bool burning;
     {
         std::lock_guard<std::mutex> lock(JobsMutex());
         jobs.swap(Jobs());
+        burning = !jobs.empty() || !Playing().empty();
         for (DRAW_LINE_PROCESS* process : Playing())
             process->requestStop();
     }
-    EngineSetValue(kBurnGate, 0);
+    // Only a burn touches the station: at unloading its driver may be gone.
+    if (burning)
+        EngineSetValue(kBurnGate, 0);
     for (auto& job : jobs)
         job->thread->wait(-1);
     gBurnsEnding = false;
