@@ -5,6 +5,7 @@
 #include "document/Contour.h"
 #include "document/PropertySet.h"
 #include "mainlib/MainLoop.h"
+#include "ui/station/TuneSteps.h"
 
 namespace {
 
@@ -24,18 +25,7 @@ void SCENE_LINE_LINK::transfer(int entering)
     if (entering) {
         PhotoFrameNotifier notifier(1);
         if (notifier.attach()) {
-            if (green) {
-                double l, t, r, b;
-                green->get(&l, &t, &r, &b);
-                notifier.setFrame1(l, t, r, b);
-            }
-            // The holder line spans the green frame as it now stands.
-            if (holderLine) {
-                PhotoFrameSettingsRef settings;
-                settings.attach();
-                const PHOTO_FRAME f1 = settings.getFrame1();
-                notifier.setFrame3(f1.left, f1.top, f1.right, holderLine->get());
-            }
+            ShowGreenFrameAndHolderLine(notifier, green, holderLine);
             if (yellow)
                 notifier.setFrame2(yellow->left, yellow->top, yellow->right, yellow->bottom);
         }

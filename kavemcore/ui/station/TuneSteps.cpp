@@ -144,22 +144,27 @@ void PICTURE_STEP::appendLine(int index, const char* text)
 
 // ---- GREEN_LINE_STEP, BLUE_LINE_STEP ---------------------------------------------------------
 
+void ShowGreenFrameAndHolderLine(PhotoFrameNotifier& notifier, GREEN_FRAME_RECORD* green, HOLDER_LINE_RECORD* holder)
+{
+    if (green) {
+        double l, t, r, b;
+        green->get(&l, &t, &r, &b);
+        notifier.setFrame1(l, t, r, b);
+    }
+    if (holder) {
+        PhotoFrameSettingsRef settings;
+        settings.attach();
+        const PHOTO_FRAME f1 = settings.getFrame1();
+        notifier.setFrame3(f1.left, f1.top, f1.right, holder->get());
+    }
+}
+
 void GREEN_LINE_STEP::showHook(int entering)
 {
     if (entering) {
         PhotoFrameNotifier notifier(1);
         if (notifier.attach()) {
-            if (green) {
-                double l, t, r, b;
-                green->get(&l, &t, &r, &b);
-                notifier.setFrame1(l, t, r, b);
-            }
-            if (holder) {
-                PhotoFrameSettingsRef settings;
-                settings.attach();
-                const PHOTO_FRAME f1 = settings.getFrame1();
-                notifier.setFrame3(f1.left, f1.top, f1.right, holder->get());
-            }
+            ShowGreenFrameAndHolderLine(notifier, green, holder);
         }
     } else {
         PhotoFrameSettingsRef settings;

@@ -22,10 +22,15 @@ class BITMAP_CONTROL;
 class CHECK_BOX;
 class INT_SLIDER;
 class SCENE_PANEL;
+class PhotoFrameNotifier;
 class TEXT_LABEL;
 
 // The engine's current object as a scene panel, or null.
 KAVEM_API SCENE_PANEL* CurrentScene();
+// The green frame into frame 1 and the holder line across the green frame
+// as it now stands into frame 3 (either may be null).
+KAVEM_API void ShowGreenFrameAndHolderLine(PhotoFrameNotifier& notifier, GREEN_FRAME_RECORD* green,
+                                           HOLDER_LINE_RECORD* holder);
 // A picture face of 182 x 248 in colours 193 showing the file; a file that
 // cannot be loaded as a bitmap shows its name in colour 255 instead.
 KAVEM_API BITMAP_CONTROL* MakeStepPicture(EDIT_PANEL* frame, const char* file);
