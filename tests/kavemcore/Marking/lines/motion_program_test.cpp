@@ -83,6 +83,9 @@ class Chain : public loop_test::EngineTest {};
 
 TEST_F(Chain, TasksRunInOrderAndAnIdleChainLeavesTheLoopAsleep)
 {
+    // Timed calls an earlier test left (a panel's title flash) end on their
+    // next tick; wait for them so the loop starts asleep.
+    ASSERT_TRUE(loop_test::PumpUntil([] { return !loop_test::AnyWorkSignalled(); }, 5));
     MOTOR_TASK_CHAIN chain;
     Notification first(0, 1, nullptr), second(0, 1, nullptr);
     chain.append(new SIGNAL_TASK(&first));
