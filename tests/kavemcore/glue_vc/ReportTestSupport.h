@@ -47,8 +47,8 @@ inline std::string ReadAll(const std::string& path)
 // line, into args.txt beside it.
 inline std::string WriteRecordingProgram(const TempDir& dir)
 {
-    const std::string program = dir.write("record.sh", "#!/bin/sh\nd=$(dirname \"$0\")\n"
-                                                       "printf '%s\\n' \"$#\" \"$@\" > \"$d/args.tmp\" && mv "
+    const std::string program = dir.write("record.sh", "#!/bin/sh\nd=\"${0%/*}\"\n"
+                                                       "printf '%s\\n' \"$#\" \"$@\" > \"$d/args.tmp\" && /bin/mv "
                                                        "\"$d/args.tmp\" \"$d/args.txt\"\n");
     std::filesystem::permissions(program, std::filesystem::perms::owner_all);
     return program;
