@@ -333,9 +333,12 @@ TEST_F(PreviewReports, WithTheOfficeProgramTheFilledTextIsRendered)
               0);
     printer.setParameter("STONE_ID", "A12");
     printer.run();
+    // The large "Id A12" line inside the page's margins, near its top.
     const std::vector<int> ink = inked(bitmap);
-    EXPECT_GE(ink[0], 0);
-    EXPECT_LT(ink[1], 300);
+    EXPECT_GE(ink[0], 36);
+    EXPECT_LT(ink[1], 150);
+    EXPECT_GE(ink[2], 36);
+    EXPECT_LT(ink[2], 120);
     ReleaseScreenBitmap(bitmap);
 }
 
