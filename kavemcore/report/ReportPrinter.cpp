@@ -48,6 +48,29 @@ std::optional<std::string> ExistingReportFile(const std::string& path)
     return platform::findExisting(platform::toNativePath(path));
 }
 
+std::string ReportNativeFile(const std::string& path)
+{
+    const std::string native = platform::toNativePath(path);
+    if (const std::optional<std::string> found = platform::findExisting(native))
+        return *found;
+    const size_t slash = native.find_last_of('/');
+    if (slash == std::string::npos || slash == 0)
+        return native;
+    if (const std::optional<std::string> folder = platform::findExisting(native.substr(0, slash)))
+        return *folder + native.substr(slash);
+    return native;
+}
+
+std::string ReportFileComponent(std::string name)
+{
+    for (char& c : name)
+        if (c == '/' || c == '\\' || c == '\0')
+            c = '_';
+    for (size_t i = 0; i < name.size() && name[i] == '.'; ++i)
+        name[i] = '_';
+    return name;
+}
+
 std::string ReportDefinitionFolder()
 {
     if (const std::optional<std::string> found = platform::findDataFile("Report"))
@@ -213,21 +236,6 @@ REPORT_PRINTER* MakeReportPrinter(int saveFlags, const char* documentName, int s
 
 namespace {
 
-// A name of the engine as the file of this system it names: the existing
-// file (in any case), or the new one in its existing folder.
-std::string ReportNativeFile(const std::string& path)
-{
-    const std::string native = platform::toNativePath(path);
-    if (const std::optional<std::string> found = platform::findExisting(native))
-        return *found;
-    const size_t slash = native.find_last_of('/');
-    if (slash == std::string::npos || slash == 0)
-        return native;
-    if (const std::optional<std::string> folder = platform::findExisting(native.substr(0, slash)))
-        return *folder + native.substr(slash);
-    return native;
-}
-
 // The definition's ini text; empty when it cannot be read.
 platform::IniFile ReportDefinitionIni(const std::string& definition)
 {
@@ -276,6 +284,20 @@ void REPORT_PRINTER_BASE::finish() const
 {
     if (sink_)
         sink_->done();
+}
+
+platform::IniFile REPORT_PRINTER_BASE::definitionIni() const { return ReportDefinitionIni(definition_); }
+
+void REPORT_PRINTER_BASE::readPlacedPathKey(std::string* out, const char* section, const char* key,
+                                            bool* found) const
+{
+    std::string value = ReportDefinitionIni(definition_).getString(section, key, "");
+    if (found)
+        *found = !value.empty();
+    if (!value.empty())
+        ResolveReportPath(value, definition_.c_str());
+    if (out)
+        *out = std::move(value);
 }
 
 int REPORT_PRINTER_BASE::load(const char* definition)
@@ -381,13 +403,7 @@ int NUMERICAL_PARAMETERS_PRINTER::setParameter(const char* name, const char* val
 
 void NUMERICAL_PARAMETERS_PRINTER::readPathKey(std::string* out, const char* section, const char* key, bool* found)
 {
-    std::string value = ReportDefinitionIni(definition_).getString(section, key, "");
-    if (found)
-        *found = !value.empty();
-    if (!value.empty())
-        ResolveReportPath(value, definition_.c_str());
-    if (out)
-        *out = std::move(value);
+    readPlacedPathKey(out, section, key, found);
 }
 
 void NUMERICAL_PARAMETERS_PRINTER::run()

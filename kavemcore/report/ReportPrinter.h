@@ -19,6 +19,10 @@ class BASIS;
 class POLYHEDRON;
 class REPORT_PICTURE;
 
+namespace platform {
+class IniFile;
+}
+
 // Receives a printer's progress texts, then one completion call.
 class KAVEM_API REPORT_STATUS_SINK {
 public:
@@ -38,6 +42,12 @@ KAVEM_API bool ReadReportDefinition(const char* path, std::string* reportType, s
 KAVEM_API std::string ReportUpperCase(std::string text);
 // An engine path as the existing file of this system it names.
 KAVEM_API std::optional<std::string> ExistingReportFile(const std::string& path);
+// An engine path as the file of this system it names: the existing file (in
+// any case), or the new one in its existing folder.
+KAVEM_API std::string ReportNativeFile(const std::string& path);
+// One file or folder name of the text: separators, NULs and leading dots
+// become "_".
+KAVEM_API std::string ReportFileComponent(std::string name);
 
 // The folder of the report definitions: "Report" in the data folder when
 // it is there, else beside the program.
@@ -97,6 +107,11 @@ public:
 protected:
     void status(const std::string& text) const;
     void finish() const;
+    // The definition's ini text; empty when it cannot be read.
+    platform::IniFile definitionIni() const;
+    // readPathKey by the usual rule: the key's value placed with
+    // ResolveReportPath; found when it is not empty.
+    void readPlacedPathKey(std::string* out, const char* section, const char* key, bool* found) const;
 
     REPORT_STATUS_SINK* sink_;
     std::string definition_;

@@ -247,20 +247,24 @@ bool WORD_AUTOMATION::display(REPORT_STATUS_SINK* sink)
     return false;
 }
 
+std::string ConvertDocumentToPdf(const std::string& file, const std::string& folder)
+{
+    const std::string office = FindProgramOnPath("soffice");
+    const std::string pdf = (std::filesystem::path(folder) / std::filesystem::path(file).stem()).string() + ".pdf";
+    std::error_code ignored;
+    if (office.empty() ||
+        platform::runProcess(office, {"soffice", "--headless", "--convert-to", "pdf", "--outdir", folder, file}) != 0 ||
+        !std::filesystem::is_regular_file(pdf, ignored))
+        return std::string();
+    return pdf;
+}
+
 bool WORD_AUTOMATION::print(REPORT_STATUS_SINK* sink)
 {
     printed_.clear();
-    const std::string office = FindProgramOnPath("soffice");
     const std::string lp = FindProgramOnPath("lp");
-    const std::filesystem::path source(file_);
-    const std::string folder = source.parent_path().string();
-    const std::string pdf = (source.parent_path() / source.stem()).string() + ".pdf";
-    std::error_code ignored;
-    const bool converted = !office.empty() &&
-        platform::runProcess(office, {"soffice", "--headless", "--convert-to", "pdf", "--outdir", folder, file_}) ==
-            0 &&
-        std::filesystem::is_regular_file(pdf, ignored);
-    if (!converted || lp.empty() || platform::runProcess(lp, {"lp", pdf}) != 0) {
+    const std::string pdf = ConvertDocumentToPdf(file_, std::filesystem::path(file_).parent_path().string());
+    if (pdf.empty() || lp.empty() || platform::runProcess(lp, {"lp", pdf}) != 0) {
         Tell(sink, "The report could not be printed; it is saved in " + file_);
         return false;
     }

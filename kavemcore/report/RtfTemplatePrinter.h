@@ -32,6 +32,10 @@ KAVEM_API bool FillRtfBookmark(std::string& text, const std::string& name, const
 // missing.
 KAVEM_API bool FillRtfBookmarks(std::string& text, const char* name, const std::string& value);
 
+// The document converted to a PDF in folder by the office program
+// (soffice, headless); empty when it could not be.
+KAVEM_API std::string ConvertDocumentToPdf(const std::string& file, const std::string& folder);
+
 // The document driver: one RTF document open at a time, edited in memory
 // and written back to its file before it is shown or printed. Its
 // operations and status texts are those of the word processor it stands

@@ -22,17 +22,6 @@ std::atomic<STATION_MODEL_EXPORT> gModelExport{nullptr};
 constexpr std::uintmax_t kMostPageBytes = std::uintmax_t(64) << 20;
 constexpr size_t kMostStaticSectionText = 32768;
 
-// One file or folder name of the text: separators and leading dots "_".
-std::string OneComponent(std::string name)
-{
-    for (char& c : name)
-        if (c == '/' || c == '\\' || c == '\0')
-            c = '_';
-    for (size_t i = 0; i < name.size() && name[i] == '.'; ++i)
-        name[i] = '_';
-    return name;
-}
-
 // A relative path of the text inside its folder: its names without ".",
 // ".." and empty ones, joined by "/".
 std::string InsidePath(const std::string& path)
@@ -170,7 +159,7 @@ std::string WEB_REPORT_PRINTER::resultFolder() const
 {
     std::string folder = std::filesystem::path(platform::toNativePath(definition_)).parent_path().string();
     const std::string inside =
-        autoValue_.empty() ? InsidePath(resultPath_) : OneComponent(autoPrefix_ + autoValue_ + autoSuffix_);
+        autoValue_.empty() ? InsidePath(resultPath_) : ReportFileComponent(autoPrefix_ + autoValue_ + autoSuffix_);
     if (!inside.empty())
         folder += "/" + inside;
     return folder + "/";
@@ -178,7 +167,7 @@ std::string WEB_REPORT_PRINTER::resultFolder() const
 
 std::string WEB_REPORT_PRINTER::pagePath() const
 {
-    return resultFolder() + OneComponent(std::filesystem::path(platform::toNativePath(template_)).filename().string());
+    return resultFolder() + ReportFileComponent(std::filesystem::path(platform::toNativePath(template_)).filename().string());
 }
 
 int WEB_REPORT_PRINTER::fill(const char* name, const std::string& value)
@@ -271,7 +260,7 @@ bool WEB_REPORT_PRINTER::savePage()
         if (!found)
             continue;
         const std::string target =
-            resultFolder() + OneComponent(std::filesystem::path(*found).filename().string());
+            resultFolder() + ReportFileComponent(std::filesystem::path(*found).filename().string());
         std::error_code ignored;
         std::filesystem::copy_file(*found, target, std::filesystem::copy_options::overwrite_existing, ignored);
     }

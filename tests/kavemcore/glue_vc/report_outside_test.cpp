@@ -3,6 +3,7 @@
 // starts, and the parameter table growing by one column per report.
 
 #include "GlueTestSupport.h"
+#include "ReportTestSupport.h"
 #include "platform/Process.h"
 #include "report/ReportPicture.h"
 #include "report/ReportPrinter.h"
@@ -25,26 +26,8 @@
 
 namespace report_outside_test {
 
-class Sink : public REPORT_STATUS_SINK {
-public:
-    void text(const char* text) override { texts.push_back(text); }
-    void done() override { ++completions; }
-    bool shows(const std::string& text) const
-    {
-        for (const std::string& t : texts)
-            if (t == text + "\n")
-                return true;
-        return false;
-    }
-    std::vector<std::string> texts;
-    int completions = 0;
-};
-
-std::string ReadAll(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
+using report_support::ReadAll;
+using report_support::Sink;
 
 // A shell command's standard output, or empty when it failed.
 std::string Output(const std::string& program, const std::vector<std::string>& argv, const std::string& folder)
@@ -59,10 +42,7 @@ std::string Output(const std::string& program, const std::vector<std::string>& a
     return text;
 }
 
-struct PrinterDeleter {
-    void operator()(REPORT_PRINTER* p) const { DestroyReportPrinter(p); }
-};
-using Printer = std::unique_ptr<REPORT_PRINTER, PrinterDeleter>;
+using report_support::Printer;
 
 TEST(ReportDefinitions, KindsAreUpperCasedAndNullPrintersIgnored)
 {
@@ -199,27 +179,14 @@ TEST_F(ReportFilePictures, InsertWritesTheNamedFilesOnce)
 // arguments into args.txt beside it.
 class NumericalParameters : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        program_ = dir_.write("record.sh",
-                              "#!/bin/sh\nd=$(dirname \"$0\")\n"
-                              "printf '%s\\n' \"$#\" \"$@\" > \"$d/args.tmp\" && mv \"$d/args.tmp\" "
-                              "\"$d/args.txt\"\n");
-        std::filesystem::permissions(program_, std::filesystem::perms::owner_all);
-    }
+    void SetUp() override { program_ = report_support::WriteRecordingProgram(dir_); }
     std::string define(const std::string& executable, const std::string& values = "params.ini")
     {
         return dir_.write("export.ini",
                           "[General]\nReportType=RoughExport\n[FileNames]\nExecutable=" + executable +
                               "\nParameterValues=" + values + "\n");
     }
-    std::string waitForArguments() const
-    {
-        const std::string path = dir_.path() + "/args.txt";
-        for (int i = 0; i < 500 && !std::filesystem::exists(path); ++i)
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        return ReadAll(path);
-    }
+    std::string waitForArguments() const { return report_support::WaitForArguments(dir_); }
 
     TempDir dir_;
     std::string program_;

@@ -45,6 +45,9 @@
 #include "Marking/workbench/OctaTestPanel.h"
 #include "Marking/process/MarkingProcess.h"
 #include "TempFolder.h"
+#include "document/CurrentProject.h"
+#include "report/TextReports.h"
+#include "ui/report/RoughReportOutput.h"
 #include "platform/Paths.h"
 #include "ui/toolkit/NumberEdit.h"
 #include "ui/toolkit/ObjectCombo.h"
@@ -81,6 +84,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 
 #include <unistd.h>
 
@@ -1176,6 +1180,59 @@ TEST_F(PlanningRoad, TheReportButtonComputesTheReportOfThePanelsRough)
     // The one piece is the whole rough, holding the diamond.
     EXPECT_NEAR(values[1085], values[1], 1e-12);
     EXPECT_NEAR(values[1405], values[1085], 1e-12);
+}
+
+
+// The definition the text report of the next press uses.
+std::string gTextReportDefinition;
+
+// Makes the report of the press and prints it through a formatted text
+// printer of the definition.
+void PrintTextRoughReport(PROPERTY_SET* properties)
+{
+    std::unique_ptr<ROUGH_REPORT> report(MakeRoughReport(properties));
+    if (!report)
+        return;
+    report->setPrinter(CreateFormattedTextPrinter(nullptr));
+    report->setTemplateName(gTextReportDefinition.c_str());
+    PrintRoughReport(report.get());
+}
+
+// The report of the planned rough through a formatted text printer: the
+// stone's file beside the definition holds the planned values.
+TEST_F(PlanningRoad, AFormattedTextReportOfThePlanIsWrittenForTheStone)
+{
+    MarkingOutPanel* panel = project_.panels[0];
+    ASSERT_TRUE(runPanel(panel));
+    UnlinkObjects(&PanelList, panel);
+    LinkObjects(&PanelList, panel);
+    SOLUTION_TABLE* table = panel->solutionTable();
+    ASSERT_TRUE(table && !table->rows.empty());
+    table->rowClick(table->rows[0]->rowId, true, false);
+    loop_test::TurnRunner runner;
+    runner.run(4);
+
+    const vt_test::TempFolder folder;
+    gTextReportDefinition = folder.write("stone.ini", "[General]\nReportType=Text\n[FileNames]\n"
+                                                      "AutomaticOutput=STONE_ID\nAutomaticOutputExtension=.txt\n"
+                                                      "[TemplateBegin]\n"
+                                                      "Stone [bookmark:STONE_ID]\n"
+                                                      "Diamonds [bookmark:DIAMOND_QUANTITY;size:3;alignment:right]\n"
+                                                      "Solutions [bookmark:SOLUTION_QUANTITY]\n"
+                                                      "Rough [bookmark:ROUGH_WEIGHT2_TOTAL_CT] ct\n"
+                                                      "[TemplateEnd]\n");
+    const std::string oldId = GetStoneId() ? GetStoneId() : "";
+    SetStoneId("A12");
+    const ROUGH_REPORT_ACTION old = SetRoughReportAction(&PrintTextRoughReport);
+    RunCommandLine("MPPressButton #stripReport", 0);
+    SetRoughReportAction(old);
+    SetStoneId(oldId.c_str());
+
+    std::ifstream in(folder.file("A12.TXT"));
+    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(text.rfind("Stone A12\nDiamonds   1\nSolutions ", 0), 0u) << text;
+    EXPECT_EQ(text.find("n/a"), std::string::npos) << text;
+    EXPECT_NE(text.find("\nRough 0."), std::string::npos) << text;
 }
 
 }  // namespace planning_road_test
