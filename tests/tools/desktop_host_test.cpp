@@ -936,7 +936,16 @@ public:
         ClickTerminalInput(before.height);
         TypeText("load " + project + "\n");
         Park();
-        Pause(1500);
+        // The console takes the next line once the load is over: an echo
+        // typed until its line shows.
+        bool over = false;
+        for (int i = 0; i < 30 && !over; ++i) {
+            ClickTerminalInput(before.height);
+            TypeText("echo The layer project is loaded.\n");
+            Park();
+            over = host_.waitForLine("The layer project is loaded.", 1000);
+        }
+        EXPECT_TRUE(over) << host_.out() << host_.err();
         const WindowPicture loaded = WaitForSettledDesktop("loaded");
 
         Click(162, loaded.height - 14);
