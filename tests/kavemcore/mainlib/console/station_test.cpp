@@ -7,10 +7,13 @@
 
 #include "Geometry/polyhedron/Polyhedron.h"
 #include "document/ParameterBag.h"
+#include "document/ReportData.h"
+#include "scan/ReportModule.h"
 #include "scan/ScanCommands.h"
 #include "mainlib/ProcessTexts.h"
 #include "mainlib/Timers.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 
@@ -164,6 +167,19 @@ TEST_F(StationTest, ReportCommandsFillTheirOwnLists)
     EXPECT_EQ("Compare.txt", compared.back().file);
     EXPECT_EQ("", compared.back().documentName);
     EXPECT_EQ((std::vector<std::string>{"Invalid parameters"}), Output());
+}
+
+// The station's report actions fill each listed definition's report.
+TEST_F(StationTest, AListedReportThatCannotBeLoadedSaysSo)
+{
+    Run("AddDiamondReport missing.ini");
+    PARAMETER_BAG bag;
+    CReportDataImplCalcReport data(&bag);
+    RunStationDiamondReports(data);
+    std::string all;
+    for (const std::string& line : Output())
+        all += line + "|";
+    EXPECT_NE(all.find("Could not open file \"missing.ini\" as a report template"), std::string::npos) << all;
 }
 
 TEST(NamedTimers, FoundByNameIgnoringCaseAndForgottenWhenDestroyed)
