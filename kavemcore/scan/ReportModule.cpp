@@ -9,7 +9,9 @@
 #include "document/ReportValueTable.h"
 #include "document/StationReportSettings.h"
 #include "glue_vc/VersionText.h"
-#include "optimise/OptimizerLibraries.h"
+#include "glue_vc/EngineError.h"
+#include "glue_vc/Fault.h"
+#include "mainlib/TerminalOutput.h"
 #include "platform/Ini.h"
 #include "platform/Library.h"
 #include "platform/Paths.h"
@@ -21,6 +23,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 // ---------------------------------------------------------------------------
 // The report diamond.
@@ -330,6 +333,37 @@ void MapOld(REPORT_DATA& from, REPORT_DATA& to, bool toModule)
         }
 }
 
+// The files of modules whose call faulted: they are not called again.
+std::vector<std::string>& FaultedModules()
+{
+    static std::vector<std::string> files;
+    return files;
+}
+
+// Runs a call into the module. An exception or a processor fault is
+// reported as "Error in external code: <what>" and answers false; after a
+// fault the module is not called again.
+template <class F>
+bool CallModule(const LoadedModule& module, F&& call, const char* what)
+{
+    const std::string file = platform::loadedLibraryPath(module.handle());
+    std::vector<std::string>& faulted = FaultedModules();
+    if (std::find(faulted.begin(), faulted.end(), file) != faulted.end()) {
+        error_printf("Error in external code: %s (the module faulted before)\n", what);
+        return false;
+    }
+    try {
+        CallGuarded(call);
+        return true;
+    } catch (const _ErrorState& error) {
+        if (error.code == ERROR_PROCESSOR_FAULT)
+            faulted.push_back(file);
+    } catch (...) {
+    }
+    error_printf("Error in external code: %s\n", what);
+    return false;
+}
+
 // A table in the module's numbering over the data; destroyed with it.
 struct TableDeleter {
     void operator()(REPORT_VALUE_TABLE* table) const { ReleaseReportValueTable(table); }
@@ -365,7 +399,8 @@ bool GetReportModuleNumbering(REPORT_MODULE_NUMBERING& numbering)
     if (!entry)
         return false;
     REPORT_MODULE_NUMBERING answer{};
-    const bool answered = GuardedOutsideCall(
+    const bool answered = CallModule(
+        module,
         [&] {
             if (const REPORT_MODULE_NUMBERING* given = entry(2))
                 answer = *given;
@@ -471,8 +506,9 @@ void FillDiamondReport(REPORT_DATA& data, REPORT_PRINTER& printer, const char* d
             MapValuesToModule(data, numbering, *table);
             given = table.get();
         }
-        GuardedOutsideCall([&] { fill(given, &printer, facetClassShow, colourReport, optimisation, current); },
-                           "fillDiamondReport");
+        CallModule(
+            module, [&] { fill(given, &printer, facetClassShow, colourReport, optimisation, current); },
+            "fillDiamondReport");
         table.reset();
         delete current;
         delete optimisation;

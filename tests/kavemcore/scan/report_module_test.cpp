@@ -83,6 +83,7 @@ public:
     bool ready() const { return setup_ && call_; }
     LEDRIN_SETUP& setup() { return *setup_; }
     const LEDRIN_CALL& call() const { return *call_; }
+    void forgetCall() { *call_ = LEDRIN_CALL(); }
 
 private:
     vt_test::ScopedProgramDir dir_;
@@ -258,6 +259,25 @@ TEST_F(ReportModuleTest, AThrowingModuleIsLoggedAndTheReportRuns)
     EXPECT_THAT(vt_test::TakeTerminalText(), HasSubstr("fillDiamondReport"));
     EXPECT_EQ(printer.parameters, VersionValues());
     EXPECT_EQ(printer.runs, 1);
+}
+
+// A processor fault in the module is reported and the report runs; the
+// module is not called again.
+TEST_F(ReportModuleTest, AFaultingModuleIsNotCalledAgain)
+{
+    LoadedLedrin module("ledrin-fault");
+    ASSERT_TRUE(module.ready());
+    module.setup().faultInFill = true;
+    Fill();
+    EXPECT_THAT(vt_test::TakeTerminalText(), HasSubstr("Error in external code: fillDiamondReport"));
+    EXPECT_EQ(printer.runs, 1);
+
+    module.forgetCall();
+    module.setup().faultInFill = false;
+    Fill();
+    EXPECT_EQ(module.call().calls, 0);
+    EXPECT_THAT(vt_test::TakeTerminalText(), HasSubstr("fillDiamondReport (the module faulted before)"));
+    EXPECT_EQ(printer.runs, 2);
 }
 
 TEST_F(ReportModuleTest, ADefinitionThePrinterCannotLoadStopsTheReport)

@@ -12,6 +12,7 @@ struct LEDRIN_SETUP {
     bool hasNumbering = false;  // getReportDLLData answers null without it
     REPORT_MODULE_NUMBERING numbering = ENGINE_REPORT_NUMBERING;
     bool throwInFill = false;
+    bool faultInFill = false;  // writes through a null pointer
 };
 
 struct LEDRIN_CALL {

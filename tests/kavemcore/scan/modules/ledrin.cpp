@@ -82,6 +82,10 @@ extern "C" __attribute__((visibility("default"))) int fillDiamondReport(REPORT_D
     gCall.colourReport = colourReport;
     if (gSetup.throwInFill)
         throw std::runtime_error("ledrin stand-in fails");
+    if (gSetup.faultInFill) {
+        volatile int* nowhere = nullptr;
+        *nowhere = 1;
+    }
     ReadValues(*data, gSetup.hasNumbering ? gSetup.numbering : ENGINE_REPORT_NUMBERING);
     APPRAISER_LINK* links[2] = {a, b};
     for (int k = 0; k < 2; ++k) {
