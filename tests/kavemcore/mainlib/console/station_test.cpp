@@ -187,7 +187,7 @@ TEST_F(StationTest, AListedReportThatCannotBeLoadedSaysSo)
 // printer, with no report module the version values alone.
 TEST_F(StationTest, AListedExportWritesTheVersionValues)
 {
-    TempFolder folder;
+    vt_test::TempFolder folder;
     const std::string definition = folder.file("Export.ini");
     std::ofstream(definition) << "[General]\nReportType=EXPORT\n[FileNames]\nParameterValues=values.ini\n";
     Run("AddDiamondReportExport \"" + definition + "\"");
