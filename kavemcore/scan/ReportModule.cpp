@@ -14,7 +14,6 @@
 #include "mainlib/TerminalOutput.h"
 #include "platform/Ini.h"
 #include "platform/Library.h"
-#include "platform/Paths.h"
 #include "platform/VersionRecord.h"
 #include "report/ReportPrinter.h"
 #include "scan/ScanCommands.h"
@@ -486,7 +485,8 @@ void FillDiamondReport(REPORT_DATA& data, REPORT_PRINTER& printer, const char* d
     WriteReportOptions(data, StationReportSettings());
     printer.setParameter("VERSION_DATE", KavemBuildDate());
     printer.setParameter("VERSION_NUMBER", KAVEM_VERSION_WORDS);
-    const std::string path = platform::toNativePath(file);
+    // The definition's file as the report definitions are read.
+    const std::string path = ExistingReportFile(file).value_or(std::string());
     const int facetClassShow = static_cast<int>(platform::iniGetInt(path, "General", "FacetClassShow", 1));
     const int colourReport = static_cast<int>(platform::iniGetInt(path, "General", "ColorReport", 1));
 
