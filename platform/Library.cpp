@@ -4,6 +4,7 @@
 
 #include <cerrno>
 #include <dlfcn.h>
+#include <link.h>
 #include <strings.h>
 
 namespace platform {
@@ -45,6 +46,21 @@ void* loadLibraryFrom(std::string_view dir, std::string_view name) {
 }
 
 void* loadLibrary(std::string_view name) { return loadLibraryFrom(programDir(), name); }
+
+void* findLoadedLibrary(std::string_view name) {
+    if (name.empty()) return nullptr;
+    const std::string file = moduleFileName(name);
+    const std::string full = isRootedPath(file) ? file : joinPath(programDir(), file);
+    auto found = findExisting(full);
+    if (!found) return nullptr;
+    return ::dlopen(found->c_str(), RTLD_NOW | RTLD_LOCAL | RTLD_NOLOAD);
+}
+
+std::string loadedLibraryPath(void* library) {
+    link_map* map = nullptr;
+    if (!library || ::dlinfo(library, RTLD_DI_LINKMAP, &map) != 0 || !map || !map->l_name) return {};
+    return map->l_name;
+}
 
 void* findSymbol(void* library, const char* name) {
     if (!library || !name) return nullptr;

@@ -18,6 +18,16 @@ void* loadLibrary(std::string_view name);
 // Same, relative names resolved in `dir`.
 void* loadLibraryFrom(std::string_view dir, std::string_view name);
 
+// The library of that name beside the program when this process has it
+// loaded already; null otherwise. It is never loaded by this call. The
+// handle holds a reference: release it with freeLibrary, which leaves the
+// library loaded for whoever loaded it.
+void* findLoadedLibrary(std::string_view name);
+
+// The file of a library handle; empty for null or when the system does
+// not tell.
+std::string loadedLibraryPath(void* library);
+
 // An entry point by plain name; null for a null handle or a missing entry.
 void* findSymbol(void* library, const char* name);
 

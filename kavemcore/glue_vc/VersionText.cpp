@@ -2,8 +2,13 @@
 
 #include <string>
 
+const char* KavemBuildDate()
+{
+    return __DATE__;
+}
+
 const char* KavemVersionText()
 {
-    static const std::string text = std::string(KAVEM_VERSION_WORDS) + " (" + __DATE__ + ").";
+    static const std::string text = std::string(KAVEM_VERSION_WORDS) + " (" + KavemBuildDate() + ").";
     return text.c_str();
 }

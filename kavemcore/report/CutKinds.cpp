@@ -1,5 +1,7 @@
 #include "report/CutKinds.h"
 
+#include <iterator>
+
 int RecognizeCutKind(const POLYHEDRON*)
 {
     return 0;
@@ -33,6 +35,24 @@ const char* CutKindShortName(int kind)
     default:
         return "Unknown";
     }
+}
+
+bool CutKindLongName(const char*& out, int kind)
+{
+    static const char* const names[] = {"Unknown",  "Brilliant", "Princess",   "Pyramid", "Oval",
+                                        "Marquise", "Pear",      "Step Cut",   nullptr,   "Step Cut",
+                                        "Princess", nullptr,     "AsianRound", "Rough",   "Triangle",
+                                        "Radiant",  "Cushion",   "Square Radiant", nullptr, nullptr,
+                                        "Square StepCut"};
+    if (kind < 0 || kind >= static_cast<int>(std::size(names)) || !names[kind])
+        return false;
+    out = names[kind];
+    return true;
+}
+
+const char* CutKindNameOfPolyhedron(const POLYHEDRON* polyhedron)
+{
+    return CutKindShortName(RecognizeCutKind(polyhedron));
 }
 
 void ClassifyCutFacets(int, const POLYHEDRON*, int*)

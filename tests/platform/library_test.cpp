@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <mutex>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -46,6 +47,27 @@ TEST(Library, ModuleLoadsAndEntryIsFound) {
     EXPECT_EQ(entry(20), 41);
     EXPECT_EQ(findSymbol(h, "NoSuchEntry"), nullptr);
     freeLibrary(h);
+}
+
+// The look-up of a loaded library beside the program answers the loaded
+// one, and nothing for a missing file.
+TEST(Library, LoadedLibraryIsFoundBesideTheProgram) {
+    const char* program = std::getenv("VT_PROGRAM_DIR");
+    const std::string kept = program ? program : "";
+    setenv("VT_PROGRAM_DIR", TEST_MODULE_DIR, 1);
+    EXPECT_EQ(findLoadedLibrary("NoSuchModule.dll"), nullptr);
+    EXPECT_EQ(findLoadedLibrary(""), nullptr);
+    void* loaded = loadLibrary("platform_testmod.dll");
+    ASSERT_NE(loaded, nullptr) << lastLibraryError();
+    void* found = findLoadedLibrary("platform_testmod.dll");
+    EXPECT_EQ(found, loaded);
+    EXPECT_NE(findSymbol(found, "TestEntry"), nullptr);
+    freeLibrary(found);
+    freeLibrary(loaded);
+    if (program)
+        setenv("VT_PROGRAM_DIR", kept.c_str(), 1);
+    else
+        unsetenv("VT_PROGRAM_DIR");
 }
 
 TEST(Library, FileThatIsNotALibraryGivesNull) {

@@ -105,22 +105,30 @@ DEVORU SymmetricEigenvector3(const double (*m)[3], double l)
     return v.setLength(1);
 }
 
-bool PointCloudAxes(int n, const DEVORU* points, DEVORU& centre, double& l1, DEVORU& axis1, double& l2,
-                    DEVORU& axis2, double& l3, DEVORU& axis3)
+bool PointCloudMoments(int n, const DEVORU* points, DEVORU& centre, SECOND_MOMENTS& moments)
 {
     if (!PointCentroid3(n, points, centre))
         return false;
-    double xx = 0, xy = 0, xz = 0, yy = 0, yz = 0, zz = 0;
+    moments = SECOND_MOMENTS();
     for (int i = 0; i < n; ++i) {
         const DEVORU p = points[i] - centre;
-        xx += p.x * p.x;
-        xy += p.x * p.y;
-        xz += p.x * p.z;
-        yy += p.y * p.y;
-        yz += p.y * p.z;
-        zz += p.z * p.z;
+        moments.xx += p.x * p.x;
+        moments.xy += p.x * p.y;
+        moments.xz += p.x * p.z;
+        moments.yy += p.y * p.y;
+        moments.yz += p.y * p.z;
+        moments.zz += p.z * p.z;
     }
-    SortedEigenFrame3(xx, xy, xz, yy, yz, zz, l1, axis1, l2, axis2, l3, axis3);
+    return true;
+}
+
+bool PointCloudAxes(int n, const DEVORU* points, DEVORU& centre, double& l1, DEVORU& axis1, double& l2,
+                    DEVORU& axis2, double& l3, DEVORU& axis3)
+{
+    SECOND_MOMENTS m;
+    if (!PointCloudMoments(n, points, centre, m))
+        return false;
+    SortedEigenFrame3(m.xx, m.xy, m.xz, m.yy, m.yz, m.zz, l1, axis1, l2, axis2, l3, axis3);
     return true;
 }
 

@@ -28,6 +28,16 @@ void Eigenvalues3x3(double xx, double xy, double xz, double yy, double yz, doubl
 // vanish.
 DEVORU SymmetricEigenvector3(const double (*m)[3], double l);
 
+// Sums (or integrals) of (p - c)(p - c)^T: the symmetric matrix's six
+// entries.
+struct SECOND_MOMENTS {
+    double xx = 0, xy = 0, xz = 0, yy = 0, yz = 0, zz = 0;
+};
+
+// The mean point c and the sums over the points of (p - c)(p - c)^T (not
+// divided by n); false for n <= 0.
+bool PointCloudMoments(int n, const DEVORU* points, DEVORU& centre, SECOND_MOMENTS& moments);
+
 // The sums over the points of (p - c)(p - c)^T (not divided by n),
 // decomposed by SortedEigenFrame3; false when the centroid fails.
 bool PointCloudAxes(int n, const DEVORU* points, DEVORU& centre, double& l1, DEVORU& axis1, double& l2,
@@ -40,12 +50,6 @@ bool PlaneFit3D(int n, const DEVORU* points, DEVORU& normal, DEVORU& centre);
 // The centre of volume of the closed face set, from its fan triangles and
 // face planes; false when the summed volume weight is 0.
 bool SolidCentroid(const FACE_SET& faceSet, DEVORU& centre);
-
-// Sums (or integrals) of (p - c)(p - c)^T: the symmetric matrix's six
-// entries.
-struct SECOND_MOMENTS {
-    double xx = 0, xy = 0, xz = 0, yy = 0, yz = 0, zz = 0;
-};
 
 // The second moments of the closed solid about centre, over the tetrahedra
 // from centre to its fan triangles.

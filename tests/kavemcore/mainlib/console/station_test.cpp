@@ -7,12 +7,16 @@
 
 #include "Geometry/polyhedron/Polyhedron.h"
 #include "document/ParameterBag.h"
+#include "document/ReportData.h"
+#include "scan/ReportModule.h"
 #include "scan/ScanCommands.h"
 #include "mainlib/ProcessTexts.h"
 #include "mainlib/Timers.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 
 using console_test::ConsoleTest;
 
@@ -164,6 +168,37 @@ TEST_F(StationTest, ReportCommandsFillTheirOwnLists)
     EXPECT_EQ("Compare.txt", compared.back().file);
     EXPECT_EQ("", compared.back().documentName);
     EXPECT_EQ((std::vector<std::string>{"Invalid parameters"}), Output());
+}
+
+// The station's report actions fill each listed definition's report.
+TEST_F(StationTest, AListedReportThatCannotBeLoadedSaysSo)
+{
+    Run("AddDiamondReport missing.ini");
+    PARAMETER_BAG bag;
+    CReportDataImplCalcReport data(&bag);
+    RunStationDiamondReports(data);
+    std::string all;
+    for (const std::string& line : Output())
+        all += line + "|";
+    EXPECT_NE(all.find("Could not open file \"missing.ini\" as a report template"), std::string::npos) << all;
+}
+
+// A listed export definition gets the report's values through its
+// printer, with no report module the version values alone.
+TEST_F(StationTest, AListedExportWritesTheVersionValues)
+{
+    vt_test::TempFolder folder;
+    const std::string definition = folder.file("Export.ini");
+    std::ofstream(definition) << "[General]\nReportType=EXPORT\n[FileNames]\nParameterValues=values.ini\n";
+    Run("AddDiamondReportExport \"" + definition + "\"");
+    PARAMETER_BAG bag;
+    CReportDataImplCalcReport data(&bag);
+    RunStationDiamondReports(data);
+    std::ifstream values(folder.file("VALUES.INI"));  // the definition's names are upper-cased
+    const std::string text((std::istreambuf_iterator<char>(values)), std::istreambuf_iterator<char>());
+    EXPECT_NE(text.find("[NumericalParameters]"), std::string::npos) << text;
+    EXPECT_NE(text.find("VERSION_NUMBER=Version 5.7.471.0"), std::string::npos) << text;
+    EXPECT_NE(text.find("VERSION_DATE="), std::string::npos) << text;
 }
 
 TEST(NamedTimers, FoundByNameIgnoringCaseAndForgottenWhenDestroyed)
