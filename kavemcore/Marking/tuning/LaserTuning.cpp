@@ -135,11 +135,16 @@ bool TuneDoorOpen()
     return EngineGetValues(TUNE_DOOR, &door) && door == 1;
 }
 
+void AppendPatternPasses(LINE_SET_LIST& runs, const LINE_SET_LIST& pattern)
+{
+    AppendPasses(runs, pattern, MarkingOption(48) != 0, static_cast<int>(MarkingOption(45)),
+                 static_cast<int>(MarkingOption(47)));
+}
+
 void BurnPatternPasses(const LINE_SET_LIST& pattern, BURN_COMPLETION completion, void* argument)
 {
     LINE_SET_LIST runs;
-    AppendPasses(runs, pattern, MarkingOption(48) != 0, static_cast<int>(MarkingOption(45)),
-                 static_cast<int>(MarkingOption(47)));
+    AppendPatternPasses(runs, pattern);
     BurnLineSetList(runs, GetMarkingPanel(), completion, argument);
     FreeSetsOnly(runs);
 }

@@ -73,8 +73,10 @@ KAVEM_API double TuneMotorPosition(int motor);
 KAVEM_API bool TuneDoorOpen();
 
 // The passes of the pattern by the marking panel's options 48 (a style -2
-// pass first), 45 (the style) and 47 (the pass count), handed to
-// BurnLineSetList with the marking panel.
+// pass first), 45 (the style) and 47 (the pass count), sharing the
+// pattern's lines, appended to runs.
+KAVEM_API void AppendPatternPasses(LINE_SET_LIST& runs, const LINE_SET_LIST& pattern);
+// Those passes handed to BurnLineSetList with the marking panel.
 KAVEM_API void BurnPatternPasses(const LINE_SET_LIST& pattern, BURN_COMPLETION completion, void* argument);
 // The same, returning once the burn has ended or cancelled answers true.
 KAVEM_API void BurnPatternPassesAndWait(const LINE_SET_LIST& pattern, const std::function<bool()>& cancelled);
