@@ -27,6 +27,7 @@
 #include "mainlib/StationSettings.h"
 #include "report/Sounds.h"
 #include "ui/settings/SystemSettings.h"
+#include "ui/toolkit/Frames.h"
 #include "ui/toolkit/NumberEdit.h"
 #include "ui/toolkit/ObjectCombo.h"
 #include "ui/toolkit/ObjectEvents.h"
