@@ -436,17 +436,21 @@ TEST_F(LaserTunePanels, ACordOpensTheGateWhileHzGoesUpDownAndBack)
     EXPECT_NEAR(At(9), 0, 1e-3);
 }
 
-TEST_F(LaserTunePanels, WithTheDoorOpenACordBurnsNothingAndSaysWhy)
+TEST_F(LaserTunePanels, WithTheDoorOpenACordOrTestHzBurnsNothingAndSaysWhy)
 {
     ASSERT_TRUE(EngineSetValue(12, 1));
-    LASER_DISTX_PANEL* panel = openDistX();
-    const int gates = Sim::Gates(), moves = Moves();
-    Click(panel, "cord1");
-    ASSERT_TRUE(pump([&] { return asked_.count() > 0; }));
-    endWorkers();
-    EXPECT_NE(asked_.texts[0].find("door is open"), std::string::npos);
-    EXPECT_EQ(Sim::Gates(), gates);
-    EXPECT_EQ(Moves(), moves);
+    NAMED_PANEL* panels[] = {openDistX(), openFocus()};
+    const char* buttons[] = {"cord1", "testHz1.0"};
+    for (int i = 0; i < 2; ++i) {
+        const int gates = Sim::Gates(), moves = Moves();
+        const size_t asked = asked_.count();
+        Click(panels[i], buttons[i]);
+        ASSERT_TRUE(pump([&] { return asked_.count() > asked; })) << buttons[i];
+        endWorkers();
+        EXPECT_NE(asked_.texts[asked].find("door is open"), std::string::npos) << buttons[i];
+        EXPECT_EQ(Sim::Gates(), gates) << buttons[i];
+        EXPECT_EQ(Moves(), moves) << buttons[i];
+    }
 }
 
 TEST_F(LaserTunePanels, AStalledMoveClosesTheGateAfterTheWatchdogPeriod)
