@@ -67,6 +67,21 @@ struct MoveWait {
     }
 };
 
+// Starts the move: MOVE_REFUSED, MOVE_ARRIVED when it ended at once
+// (no device), -1 while it runs.
+int StartMove(const MotorTarget* list, int count, const std::shared_ptr<MoveWait>& wait)
+{
+    auto* held = new std::shared_ptr<MoveWait>(wait);
+    if (EngineMove(list, count, false, nullptr, &MoveWait::finish, held))
+        return -1;
+    std::lock_guard<std::mutex> lock(wait->mutex);
+    if (!wait->done) {
+        delete held;  // refused: no callback comes
+        return MOVE_REFUSED;
+    }
+    return MOVE_ARRIVED;
+}
+
 double Radius(const DEVORU& p)
 {
     return std::hypot(p.x, p.y);
@@ -152,17 +167,22 @@ int LINE_MOTION_DEVICE::currentTargets(MotorTarget* list, int* count, int capaci
 bool LINE_MOTION_DEVICE::moveTo(const MotorTarget* list, int count)
 {
     auto wait = std::make_shared<MoveWait>();
-    auto* held = new std::shared_ptr<MoveWait>(wait);
-    if (!EngineMove(list, count, false, nullptr, &MoveWait::finish, held)) {
-        std::lock_guard<std::mutex> lock(wait->mutex);
-        if (!wait->done) {
-            delete held;  // refused: no callback comes
-            return false;
-        }
-        return true;
-    }
+    const int started = StartMove(list, count, wait);
+    if (started >= 0)
+        return started == MOVE_ARRIVED;
     return WatchMove([&wait, this](double ms) { return wait->waitFor(ms, [this] { return stopRequested(); }); },
                      [this] { return stopRequested(); }, [this] { moveTimedOut(); }, [this] { moveArrivedLate(); });
+}
+
+MOVE_END MoveWithinWatchdog(const MotorTarget* list, int count, const std::function<bool()>& stop)
+{
+    auto wait = std::make_shared<MoveWait>();
+    const int started = StartMove(list, count, wait);
+    if (started >= 0)
+        return static_cast<MOVE_END>(started);
+    if (wait->waitFor(EngineClockMs(120), stop))
+        return MOVE_ARRIVED;
+    return stop() ? MOVE_STOPPED : MOVE_STALLED;
 }
 
 bool WatchMove(const std::function<bool(double)>& waitFor, const std::function<bool()>& stop,

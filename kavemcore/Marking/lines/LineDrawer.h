@@ -122,6 +122,12 @@ private:
 KAVEM_API bool WatchMove(const std::function<bool(double)>& waitFor, const std::function<bool()>& stop,
                          const std::function<void()>& timedOut, const std::function<void()>& arrivedLate);
 
+// A move waited for at most the watchdog's first period (120 engine
+// seconds), giving up early when stop answers true. Without a device the
+// move ends at once (arrived).
+enum MOVE_END : int { MOVE_ARRIVED, MOVE_REFUSED, MOVE_STOPPED, MOVE_STALLED };
+KAVEM_API MOVE_END MoveWithinWatchdog(const MotorTarget* list, int count, const std::function<bool()>& stop);
+
 // The pause protocol: asks the device's progress until the answer is 0 or
 // 1, pausing answer - 1 ms between; the last answer.
 KAVEM_API int PauseForProgress(LINE_MOTION_DEVICE& device, double fraction);

@@ -144,9 +144,10 @@ int RunJob(void* argument)
     return 0;
 }
 
-// Runs body (argument) on a new worker thread of the name; the ended
-// ones are dropped first.
-void StartBurnThread(const char* name, int (*body)(void*), void* argument)
+}  // namespace
+
+// The ended workers are dropped first.
+void StartBurnWorker(const char* name, int (*body)(void*), void* argument)
 {
     std::lock_guard<std::mutex> lock(JobsMutex());
     auto& jobs = Jobs();
@@ -163,6 +164,13 @@ void StartBurnThread(const char* name, int (*body)(void*), void* argument)
     job->thread->start();
     jobs.push_back(std::move(job));
 }
+
+bool BurnThreadsEnding()
+{
+    return gBurnsEnding;
+}
+
+namespace {
 
 // ---- the standard process ---------------------------------------------------------------------
 
@@ -360,7 +368,7 @@ void BurnLineSetList(const LINE_SET_LIST& list, MarkingOutPanel* panel, BURN_COM
         process->lines.freeAll();
         process->lines.appendCopiesKeepingIds(list);
         process->setCompletion(completion, argument);
-        StartBurnThread("External burn line", &StandardBurnBody, process);
+        StartBurnWorker("External burn line", &StandardBurnBody, process);
         return;
     }
     auto* process = new EXTERNAL_DRAW_LINE_PROCESS(panel);
@@ -376,12 +384,17 @@ void BurnLineSetList(const LINE_SET_LIST& list, MarkingOutPanel* panel, BURN_COM
     }
     auto* program = new MOTION_PROGRAM(process);
     program->setFinish(completion, argument);
-    StartBurnThread(mode == 3 ? "External burn line - 3" : "External burn line - 2", &PlayerBody,
+    StartBurnWorker(mode == 3 ? "External burn line - 3" : "External burn line - 2", &PlayerBody,
                     new PLAYER_START{program, mode == 2});
     std::unique_ptr<PATH_FIT_RECORDER> recorder(MakeProgramRecorder(process, program));
     RecordInto(*process, *recorder);
     recorder.reset();
     program->close();
+}
+
+void StartDrawLineRun(const char* name, DRAW_LINE_PROCESS* process)
+{
+    StartBurnWorker(name, &StandardBurnBody, process);
 }
 
 void RunExternalBurnLine(MOTION_PROGRAM* program, bool useStreamPlayer, MESSAGE_HOST* messageHost,
@@ -471,7 +484,7 @@ void BurnFormLines(const LINE_SET_LIST& list, MarkingOutPanel* panel, BURN_COMPL
         auto* run = new FORM_RUN();
         run->panel = panel;
         run->lines.appendCopiesKeepingIds(list);
-        StartBurnThread("Form lines", &FormLinesBody, run);
+        StartBurnWorker("Form lines", &FormLinesBody, run);
         return;
     }
     WaitLaserReady(nullptr);

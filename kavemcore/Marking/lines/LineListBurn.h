@@ -9,6 +9,7 @@
 #include "KavemApi.h"
 #include "Marking/lines/LineSets.h"
 
+class DRAW_LINE_PROCESS;
 class LINE_SET_LIST;
 class MARK_RUN_FINISHER;
 class MESSAGE_HOST;
@@ -61,6 +62,15 @@ KAVEM_API void MarkRun(const LINE_SET_LIST& runSets, MarkingOutPanel* panel, MAR
 // The sets and their names of the panel's draw-line template for the
 // current marking; error lines when template, model or marking is missing.
 KAVEM_API void CollectTemplateLines(LINE_SET_LIST& list, StringArray& names, MarkingOutPanel* panel);
+
+// Runs body (argument) on a new worker thread of the name that the
+// engine's shut-down waits for; such a body ends soon once
+// BurnThreadsEnding answers true.
+KAVEM_API void StartBurnWorker(const char* name, int (*body)(void*), void* argument);
+KAVEM_API bool BurnThreadsEnding();
+// Runs the process (taken) on a worker of the name: the draw-line run, a
+// second's pause, the process deleted on the main thread.
+KAVEM_API void StartDrawLineRun(const char* name, DRAW_LINE_PROCESS* process);
 
 // Engine shut-down: asks the running burns to stop, closes the gate and
 // waits for their threads.

@@ -44,6 +44,41 @@ inline bool Printed(const std::string& start)
     return false;
 }
 
+// The laser's outputs off and the door closed.
+inline void SwitchLaserOutputsOff()
+{
+    for (int item : {9, 10, 5, 6, 12})
+        ASSERT_TRUE(EngineSetValue(item, 0)) << item;
+}
+
+// Loads the simulated station from an engine section (written into the
+// folder), motors, outputs and encoders back at the start.
+inline void LoadSimStation(vt_test::TempFolder& folder, const std::string& engine, const std::string& blocks = "")
+{
+    vt_test::ScopedProgramDir bin(VT_BIN_DIR);
+    InstallStationDrivers();
+    const std::string file = folder.write("Drivers.ini", "Device= Engine Sim\nBeginData\nModule= SimStation.dll\n" +
+                                                             engine + "EndData\n" + blocks + "EndDevice\n");
+    char* argv[] = {const_cast<char*>("LoadDevice"), const_cast<char*>("-f"), const_cast<char*>(file.c_str())};
+    LoadDeviceCommand(3, argv);
+    ASSERT_NE(GetEngineSystem(), nullptr);
+    // The station keeps its motors, outputs and encoders from one load
+    // to the next: back to the start.
+    SwitchLaserOutputsOff();
+    for (int item : {1, 2, 3})
+        EngineSetValue(item, 0);
+    EngineResyncEncoder(1);
+    EngineResyncEncoder(2);
+    std::vector<MotorTarget> home;
+    for (int motor : {1, 2, 4, 5, 6, 7, 9}) {
+        double at = 0;
+        if (EngineGetPosition(motor, &at) && at != 0)
+            home.push_back({motor, 0.0});
+    }
+    if (!home.empty())
+        EngineMove(home.data(), static_cast<int>(home.size()), true, nullptr, nullptr, nullptr);
+}
+
 class SimStation : public loop_test::EngineTest {
 protected:
     void SetUp() override
@@ -65,31 +100,7 @@ protected:
         pause_[1] = saved_[1];
         EngineTest::TearDown();
     }
-    void load(const std::string& engine, const std::string& blocks = "")
-    {
-        vt_test::ScopedProgramDir bin(VT_BIN_DIR);
-        InstallStationDrivers();
-        const std::string file = folder_.write("Drivers.ini", "Device= Engine Sim\nBeginData\nModule= SimStation.dll\n" +
-                                                                  engine + "EndData\n" + blocks + "EndDevice\n");
-        char* argv[] = {const_cast<char*>("LoadDevice"), const_cast<char*>("-f"), const_cast<char*>(file.c_str())};
-        LoadDeviceCommand(3, argv);
-        ASSERT_NE(GetEngineSystem(), nullptr);
-        // The station keeps its motors, outputs and encoders from one load
-        // to the next: back to the start.
-        SwitchOff();
-        for (int item : {1, 2, 3})
-            EngineSetValue(item, 0);
-        EngineResyncEncoder(1);
-        EngineResyncEncoder(2);
-        std::vector<MotorTarget> home;
-        for (int motor : {1, 2, 4, 5, 6, 7, 9}) {
-            double at = 0;
-            if (EngineGetPosition(motor, &at) && at != 0)
-                home.push_back({motor, 0.0});
-        }
-        if (!home.empty())
-            EngineMove(home.data(), static_cast<int>(home.size()), true, nullptr, nullptr, nullptr);
-    }
+    void load(const std::string& engine, const std::string& blocks = "") { LoadSimStation(folder_, engine, blocks); }
     static int Gates()
     {
         int n = -1;
@@ -122,11 +133,7 @@ protected:
         }
     }
     // The laser's outputs off and the door closed.
-    static void SwitchOff()
-    {
-        for (int item : {9, 10, 5, 6, 12})
-            ASSERT_TRUE(EngineSetValue(item, 0)) << item;
-    }
+    static void SwitchOff() { SwitchLaserOutputsOff(); }
     double* pause_ = nullptr;
     double saved_[2] = {0, 0};
     vt_test::TempFolder folder_;
