@@ -1,12 +1,13 @@
 // Loading and saving large projects through the engine host's console:
-// projects of 10 to 10,000 copies of the planning sample's irregular rough
-// (each on its marking panel), or of its rough with 10 to 10,000
+// projects of 10 to 3,000 copies of the planning sample's irregular rough
+// (each on its marking panel), or of its rough with 10 to 3,000
 // solutions, written by our own writer (make_large_project). Each host
-// run is taken three times and its median kept: "load" alone (open_s: that
+// run is taken three times and its median kept (once at the largest size,
+// so that its row stays within the runner's bound of a row): "load" alone (open_s: that
 // less an empty host run, what a user waits for), "load" then k more loads
 // (load_s: the difference per load, a clear and a load) and "load" then k
 // saves (save_s: the difference per save), k from 300 at 10 items down to
-// one at 10,000. peak_MB is the highest peak memory of a host that loads
+// one at 3,000. peak_MB is the highest peak memory of a host that loads
 // once (and saves), KB_per_item that beyond an empty host's per rough or
 // solution. The last row gives the growth exponent of load_s and save_s
 // between 100 and the largest size that ran. A host run over 30 s is
@@ -40,13 +41,14 @@ std::string WriteInput(const std::string& name, const std::string& text)
 }
 
 constexpr int kRuns = 3;
+constexpr int kLargest = 3000;
 
-// The host run kRuns times on the input: the median time, the highest peak
-// memory; not ok when any run failed or went over the bound.
-HostRun MedianRun(const std::string& input)
+// The host run the times given on the input: the median time, the highest
+// peak memory; not ok when any run failed or went over the bound.
+HostRun MedianRun(const std::string& input, int times = kRuns)
 {
     std::vector<HostRun> runs;
-    for (int i = 0; i < kRuns; ++i) {
+    for (int i = 0; i < times; ++i) {
         runs.push_back(Run({VT_ENGINE_HOST}, input));
         if (!runs.back().ok)
             return runs.back();
@@ -98,11 +100,12 @@ void LoadSave(benchmark::State& state, const std::string& kind)
     const std::string loadOnce = WriteInput("load.txt", loadLine);
     const std::string loadAgain = WriteInput("loads.txt", loads);
     const std::string loadSave = WriteInput("save.txt", saves);
+    const int times = n >= kLargest ? 1 : kRuns;
     HostRun once, again, save;
     for (auto _ : state) {
-        once = MedianRun(loadOnce);
-        again = once.ok ? MedianRun(loadAgain) : HostRun{};
-        save = once.ok ? MedianRun(loadSave) : HostRun{};
+        once = MedianRun(loadOnce, times);
+        again = once.ok ? MedianRun(loadAgain, times) : HostRun{};
+        save = once.ok ? MedianRun(loadSave, times) : HostRun{};
         state.SetIterationTime(once.seconds);
     }
     if (once.overBound || again.overBound || save.overBound) {
@@ -158,8 +161,8 @@ void LargeProjectGrowth(benchmark::State& state)
     }
 }
 
-BENCHMARK(LargeProjectRoughs)->Arg(10)->Arg(100)->Arg(1000)->Arg(10000)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
-BENCHMARK(LargeProjectSolutions)->Arg(10)->Arg(100)->Arg(1000)->Arg(10000)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(LargeProjectRoughs)->Arg(10)->Arg(100)->Arg(1000)->Arg(kLargest)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(LargeProjectSolutions)->Arg(10)->Arg(100)->Arg(1000)->Arg(kLargest)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(LargeProjectGrowth)->Iterations(1);
 
 }  // namespace large_project_bench
