@@ -519,10 +519,23 @@ bool SaveBurnedLinesFile(OBJECT_REF& panel, const char* path)
 
 namespace {
 
-class BURNED_LINES_SAVE : public FILE_DIALOG_CLIENT {
+// The browser's site and the kinds the burned-lines dialogs ignore.
+class BURNED_LINES_CLIENT : public FILE_DIALOG_CLIENT {
+public:
+    void setSite(FILE_DIALOG_SITE* site) override { site_ = site; }
+    void destroy() override { delete this; }
+    void cancel() override {}
+    void listFilled() override {}
+    void selectionChanged() override {}
+    void objectClicked() override {}
+
+protected:
+    FILE_DIALOG_SITE* site_ = nullptr;
+};
+
+class BURNED_LINES_SAVE : public BURNED_LINES_CLIENT {
 public:
     explicit BURNED_LINES_SAVE(BURN_PREVIEW_PANEL* panel) : panel_(panel) {}
-    void setSite(FILE_DIALOG_SITE* site) override { site_ = site; }
     void describe() override
     {
         site_->setTitle("Save");
@@ -534,20 +547,13 @@ public:
         if (!site_->getPath(path) || !SaveBurnedLinesFile(panel_, path.c_str()))
             site_->refuse();
     }
-    void destroy() override { delete this; }
-    void cancel() override {}
-    void listFilled() override {}
-    void selectionChanged() override {}
-    void objectClicked() override {}
 
 private:
     OBJECT_REF panel_;
-    FILE_DIALOG_SITE* site_ = nullptr;
 };
 
-class BURNED_LINES_LOAD : public FILE_DIALOG_CLIENT {
+class BURNED_LINES_LOAD : public BURNED_LINES_CLIENT {
 public:
-    void setSite(FILE_DIALOG_SITE* site) override { site_ = site; }
     void describe() override
     {
         site_->setTitle("Load burned lines");
@@ -561,14 +567,6 @@ public:
         if (!site_->getPath(path) || !OpenBurnedLinesFile(path.c_str(), GetMarkingPanel()))
             site_->refuse();
     }
-    void destroy() override { delete this; }
-    void cancel() override {}
-    void listFilled() override {}
-    void selectionChanged() override {}
-    void objectClicked() override {}
-
-private:
-    FILE_DIALOG_SITE* site_ = nullptr;
 };
 
 }  // namespace
