@@ -34,10 +34,10 @@ namespace {
 
 // Legend boxes in category order (LINE_CATEGORY): their x at y = h + 36,
 // and a flags word of each category.
-const int kLegendX[LINE_CATEGORY_COUNT] = {10, 24, 194, 208, 222, 236, 250};
-const uint32_t kCategoryFlags[LINE_CATEGORY_COUNT] = {0, 8, 2, 4, 0x20, 0x10, 0x40};
+const int kPreviewLegendX[LINE_CATEGORY_COUNT] = {10, 24, 194, 208, 222, 236, 250};
+const uint32_t kPreviewCategoryFlags[LINE_CATEGORY_COUNT] = {0, 8, 2, 4, 0x20, 0x10, 0x40};
 
-int PictureHeight()
+int PreviewPictureHeight()
 {
     int w = 0;
     int h = 0;
@@ -52,64 +52,64 @@ int PictureHeight()
     return scaled < 64 ? 64 : scaled;
 }
 
-BURN_PREVIEW_PANEL* Self(void* argument)
+BURN_PREVIEW_PANEL* PreviewSelf(void* argument)
 {
     return static_cast<BURN_PREVIEW_PANEL*>(argument);
 }
 
-int DrawPressed(void* argument)
+int PreviewDrawPressed(void* argument)
 {
-    Self(argument)->draw();
+    PreviewSelf(argument)->draw();
     return 0;
 }
 
-int CancelPressed(void* argument)
+int PreviewCancelPressed(void* argument)
 {
-    Self(argument)->cancel();
+    PreviewSelf(argument)->cancel();
     return 0;
 }
 
-int MarkPressed(void* argument)
+int PreviewMarkPressed(void* argument)
 {
-    Self(argument)->switchOffOverlapped();
+    PreviewSelf(argument)->switchOffOverlapped();
     return 0;
 }
 
-int ClearPressed(void* argument)
+int PreviewClearPressed(void* argument)
 {
-    Self(argument)->restoreLines();
+    PreviewSelf(argument)->restoreLines();
     return 0;
 }
 
-int DiamondsPressed(void* argument)
+int PreviewDiamondsPressed(void* argument)
 {
-    Self(argument)->toggleShown(0);
+    PreviewSelf(argument)->toggleShown(0);
     return 0;
 }
 
-int ModelPressed(void* argument)
+int PreviewModelPressed(void* argument)
 {
-    Self(argument)->toggleShown(1);
+    PreviewSelf(argument)->toggleShown(1);
     return 0;
 }
 
-void DarknessMoved(void* argument)
+void PreviewDarknessMoved(void* argument)
 {
-    BURN_PREVIEW_PANEL* panel = Self(argument);
+    BURN_PREVIEW_PANEL* panel = PreviewSelf(argument);
     MarkingOutPanel* owner = panel->markingPanel();
     ApplyDarknessSlider(panel->darknessSlider(), owner ? owner->processValues() : nullptr);
 }
 
-void SettingsChanged(void* data, int id, int type)
+void PreviewSettingsChanged(void* data, int id, int type)
 {
     if (id != 45 || type != 2)
         return;
-    BURN_PREVIEW_PANEL* panel = Self(data);
+    BURN_PREVIEW_PANEL* panel = PreviewSelf(data);
     MarkingOutPanel* owner = panel->markingPanel();
     ShowDarknessValue(panel->darknessSlider(), owner ? owner->processValues() : nullptr, false);
 }
 
-BUTTON* PictureButton(BURN_PREVIEW_PANEL* panel, int x, int y, const char* picture, const char* tip,
+BUTTON* PreviewPictureButton(BURN_PREVIEW_PANEL* panel, int x, int y, const char* picture, const char* tip,
                       WIDGET_CALLBACK action, const char* name)
 {
     auto* b = new BUTTON(panel->getWindow(), x, y, 48, 48, nullptr, action, panel);
@@ -120,7 +120,7 @@ BUTTON* PictureButton(BURN_PREVIEW_PANEL* panel, int x, int y, const char* pictu
     return b;
 }
 
-POLYHEDRON* PlacedCopy(const PLACED_POLYHEDRON& placed)
+POLYHEDRON* PreviewPlacedCopy(const PLACED_POLYHEDRON& placed)
 {
     auto* copy = new POLYHEDRON;
     placed.polyhedron->copyTo(*copy);
@@ -133,39 +133,39 @@ POLYHEDRON* PlacedCopy(const PLACED_POLYHEDRON& placed)
 }
 
 // Menu callbacks.
-void MenuSave(void* argument)
+void PreviewMenuSave(void* argument)
 {
-    SaveBurnedLines(Self(argument));
+    SaveBurnedLines(PreviewSelf(argument));
 }
 
-void MenuDiamonds(void* argument)
+void PreviewMenuDiamonds(void* argument)
 {
-    Self(argument)->toggleShown(0);
+    PreviewSelf(argument)->toggleShown(0);
 }
 
-void MenuModel(void* argument)
+void PreviewMenuModel(void* argument)
 {
-    Self(argument)->toggleShown(1);
+    PreviewSelf(argument)->toggleShown(1);
 }
 
-void MenuMark(void* argument)
+void PreviewMenuMark(void* argument)
 {
-    Self(argument)->switchOffOverlapped();
+    PreviewSelf(argument)->switchOffOverlapped();
 }
 
-void MenuClear(void* argument)
+void PreviewMenuClear(void* argument)
 {
-    Self(argument)->restoreLines();
+    PreviewSelf(argument)->restoreLines();
 }
 
-void FillLegend(MENU* menu, void*)
+void PreviewFillLegend(MENU* menu, void*)
 {
     std::string colour;
     menu->addItem(nullptr, nullptr, "Drawing lines:", 0);
     for (int c = 0; c < LINE_CATEGORY_COUNT; ++c) {
         if (c == LINE_NEAR_POLISHED)
             menu->addItem(nullptr, nullptr, "Blocked lines:", 0);
-        LineCategoryColourName(kCategoryFlags[c], colour);
+        LineCategoryColourName(kPreviewCategoryFlags[c], colour);
         char text[128];
         std::snprintf(text, sizeof text, "  %s: %s", colour.c_str(), LineCategoryText(c));
         menu->addItem(nullptr, nullptr, text, 0);
@@ -205,7 +205,7 @@ void ApplyDarknessSlider(LIST_SLIDER* slider, PROCESS_VALUES* values)
         ShowDarknessValue(slider, values, false);
 }
 
-BURN_PREVIEW_PANEL::BURN_PREVIEW_PANEL() : h_(PictureHeight())
+BURN_PREVIEW_PANEL::BURN_PREVIEW_PANEL() : h_(PreviewPictureHeight())
 {
     int x = 0;
     int y = 0;
@@ -219,32 +219,32 @@ BURN_PREVIEW_PANEL::BURN_PREVIEW_PANEL() : h_(PictureHeight())
     scene_->attach();
     list_ = new SCROLL_VIEW(w, 414, 30, 192, h - 96);
     list_->attach();
-    toggles_[0] = PictureButton(this, 414, h - 62, "System\\PVDiamond.bmp", "Show polished diamonds",
-                                &DiamondsPressed, "pvDiamond");
-    toggles_[1] = PictureButton(this, 462, h - 62, "System\\PVModel.bmp", "Show rough model", &ModelPressed,
+    toggles_[0] = PreviewPictureButton(this, 414, h - 62, "System\\PVDiamond.bmp", "Show polished diamonds",
+                                &PreviewDiamondsPressed, "pvDiamond");
+    toggles_[1] = PreviewPictureButton(this, 462, h - 62, "System\\PVModel.bmp", "Show rough model", &PreviewModelPressed,
                                 "pvModel");
-    PictureButton(this, 510, h - 62, "System\\PVMark.bmp", "Remove lines from layers intersected with polish diamonds",
-                  &MarkPressed, "pvMark");
-    PictureButton(this, 558, h - 62, "System\\PVClear.bmp", "Restore original lines selection", &ClearPressed,
+    PreviewPictureButton(this, 510, h - 62, "System\\PVMark.bmp", "Remove lines from layers intersected with polish diamonds",
+                  &PreviewMarkPressed, "pvMark");
+    PreviewPictureButton(this, 558, h - 62, "System\\PVClear.bmp", "Restore original lines selection", &PreviewClearPressed,
                   "pvClear");
     auto* label = new TEXT_LABEL(w, 414, h - 10, "Darkness");
     label->attach();
     addControl(label, "s_darkness");
     darkness_ = new LIST_SLIDER(this, 478, h - 12, 112, 0);
     darkness_->setStandardHeight();
-    darkness_->setCallback(&DarknessMoved, this);
+    darkness_->setCallback(&PreviewDarknessMoved, this);
     addValueField(darkness_, "darkness");
-    auto* draw = new BUTTON(w, 414, h + 10, 96, 20, nullptr, &DrawPressed, this);
+    auto* draw = new BUTTON(w, 414, h + 10, 96, 20, nullptr, &PreviewDrawPressed, this);
     draw->setText("Draw");
     draw->attach();
     addControl(draw, "draw");
-    auto* cancel = new BUTTON(w, 510, h + 10, 96, 20, nullptr, &CancelPressed, this);
+    auto* cancel = new BUTTON(w, 510, h + 10, 96, 20, nullptr, &PreviewCancelPressed, this);
     cancel->setText("Cancel");
     cancel->attach();
     addControl(cancel, "cancel");
     for (int c = 0; c < LINE_CATEGORY_COUNT; ++c) {
-        auto* box = new BITMAP_CONTROL(w, kLegendX[c], h + 36, 14, 14);
-        const int index = static_cast<int>(LineCategoryColour(kCategoryFlags[c]) & 0xFF);
+        auto* box = new BITMAP_CONTROL(w, kPreviewLegendX[c], h + 36, 14, 14);
+        const int index = static_cast<int>(LineCategoryColour(kPreviewCategoryFlags[c]) & 0xFF);
         box->setColors(index, index);
         box->setText("");
         box->getTextObject()->setOffset(4, 1);
@@ -267,7 +267,7 @@ BURN_PREVIEW_PANEL::BURN_PREVIEW_PANEL() : h_(PictureHeight())
 BURN_PREVIEW_PANEL::~BURN_PREVIEW_PANEL()
 {
     if (MarkingOutPanel* owner = markingPanel())
-        owner->processValues()->unadvise(&SettingsChanged, this);
+        owner->processValues()->unadvise(&PreviewSettingsChanged, this);
     delete owner_;
     // The list lets go of its rows before they go.
     delete list_;
@@ -291,10 +291,10 @@ void BURN_PREVIEW_PANEL::attachSettings(MarkingOutPanel* panel)
     if (!panel)
         return;
     if (MarkingOutPanel* old = markingPanel())
-        old->processValues()->unadvise(&SettingsChanged, this);
+        old->processValues()->unadvise(&PreviewSettingsChanged, this);
     delete owner_;
     owner_ = new OBJECT_REF(panel);
-    panel->processValues()->advise(&SettingsChanged, this);
+    panel->processValues()->advise(&PreviewSettingsChanged, this);
     ShowDarknessValue(darkness_, panel->processValues(), true);
 }
 
@@ -308,14 +308,14 @@ void BURN_PREVIEW_PANEL::setMarking(MARKING* marking)
 
 namespace {
 
-int RowTicked(void* argument)
+int PreviewRowTicked(void* argument)
 {
     auto* a = static_cast<BURN_PREVIEW_PANEL::ROW_ARGUMENT*>(argument);
     a->panel->chooseRow(a->row, true);
     return 0;
 }
 
-int RowCleared(void* argument)
+int PreviewRowCleared(void* argument)
 {
     auto* a = static_cast<BURN_PREVIEW_PANEL::ROW_ARGUMENT*>(argument);
     a->panel->chooseRow(a->row, false);
@@ -330,7 +330,7 @@ void BURN_PREVIEW_PANEL::addRow(PREVIEW_LINE_SET* set)
     rows_.push_back(set);
     auto* argument = new ROW_ARGUMENT{this, index};
     rowArguments_.push_back(argument);
-    auto* box = new CHECK_BOX(getWindow(), 0, nextY_, &RowTicked, &RowCleared, argument, set->getName());
+    auto* box = new CHECK_BOX(getWindow(), 0, nextY_, &PreviewRowTicked, &PreviewRowCleared, argument, set->getName());
     boxes_.push_back(box);
     list_->addChild(box, nullptr);
     nextY_ += 20;
@@ -400,7 +400,7 @@ void BURN_PREVIEW_PANEL::switchOffOverlapped()
     auto* rough = owner ? dynamic_cast<FIGURE_ENTRY*>(owner->getFieldObject("model3Object")) : nullptr;
     if (!marking_ || marking_->layerCount() == 0 || !rough || !rough->placed || !rough->placed->polyhedron)
         return;
-    std::unique_ptr<POLYHEDRON> body(PlacedCopy(*rough->placed));
+    std::unique_ptr<POLYHEDRON> body(PreviewPlacedCopy(*rough->placed));
     std::vector<std::unique_ptr<POLYHEDRON>> diamonds;
     for (int i = 0; i < marking_->diamondCount(); ++i) {
         std::unique_ptr<DIAMOND_ENTRY> figure(MakeDefaultBrilliantFigure());
@@ -410,7 +410,7 @@ void BURN_PREVIEW_PANEL::switchOffOverlapped()
         stored->assignToFigure(*figure);
         figure->update();
         if (figure->placed && figure->placed->polyhedron)
-            diamonds.emplace_back(PlacedCopy(*figure->placed));
+            diamonds.emplace_back(PreviewPlacedCopy(*figure->placed));
     }
     std::vector<const POLYHEDRON*> bodies;
     for (const auto& d : diamonds)
@@ -453,13 +453,13 @@ void BURN_PREVIEW_PANEL::toggleShown(int bit)
 
 void BURN_PREVIEW_PANEL::fillSystemMenu(MENU* menu)
 {
-    menu->addSubmenu(&FillLegend, this, "Legend", 0);
-    menu->addItem(&MenuSave, this, "Save current selected lines...", 0);
+    menu->addSubmenu(&PreviewFillLegend, this, "Legend", 0);
+    menu->addItem(&PreviewMenuSave, this, "Save current selected lines...", 0);
     menu->addSeparator();
-    menu->addCheckItem(&MenuDiamonds, this, "Show polished diamond", shown_ & 1);
-    menu->addCheckItem(&MenuModel, this, "Show rough diamond", (shown_ >> 1) & 1);
-    menu->addItem(&MenuMark, this, "Remove lines from layers intersected with polish diamonds", 0);
-    menu->addItem(&MenuClear, this, "Restore original lines selection", 0);
+    menu->addCheckItem(&PreviewMenuDiamonds, this, "Show polished diamond", shown_ & 1);
+    menu->addCheckItem(&PreviewMenuModel, this, "Show rough diamond", (shown_ >> 1) & 1);
+    menu->addItem(&PreviewMenuMark, this, "Remove lines from layers intersected with polish diamonds", 0);
+    menu->addItem(&PreviewMenuClear, this, "Restore original lines selection", 0);
     menu->addSeparator();
     NAMED_PANEL::fillSystemMenu(menu);
 }
