@@ -15,6 +15,7 @@
 #include "Marking/panel/MarkingModelPage.h"
 #include "Marking/panel/MarkingOutPanel.h"
 #include "Marking/panel/BurnPreviewPanel.h"
+#include "Marking/panel/TestAdjustmentPanel.h"
 #include "Marking/panel/MarkingUndo.h"
 #include "Marking/process/ProcessRun.h"
 #include "Marking/workbench/OctaTestPanel.h"
@@ -164,6 +165,7 @@ void RegisterEngineLoaders()
     InstallSceneAxes();
     InstallFigureRestrictionCollector();
     RegisterBurnedLinesTypes();  // the preview's line sets and burned-lines files
+    InstallTestAdjustmentItem();
 }
 
 void LoadPriceSettings()

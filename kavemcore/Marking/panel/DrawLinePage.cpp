@@ -14,7 +14,7 @@
 #include "document/ObjectNames.h"
 #include "document/PropertySet.h"
 #include "glue_vc/PtrArray.h"
-#include "mainlib/Console.h"
+#include "mainlib/TerminalOutput.h"
 #include "ui/toolkit/Buttons.h"
 #include "ui/toolkit/DisplayControls.h"
 #include "ui/toolkit/ObjectCombo.h"
