@@ -9,6 +9,7 @@
 #include "Marking/panel/BurnPreviewPanel.h"
 #include "Marking/panel/MarkingOutPanel.h"
 #include "Marking/panel/ProcessPage.h"
+#include "Marking/panel/TemplateEditors.h"
 #include "Marking/process/ProcessValues.h"
 #include "Photo/ZoomSystem.h"
 #include "document/ObjectNames.h"
@@ -153,10 +154,9 @@ int DrawLineCopyPressed(void* argument)
     return 0;
 }
 
-int DrawLineEditorPressed(void*)
+int DrawLineEditorPressed(void* argument)
 {
-    // The template editor panels are not part of this system yet.
-    error_printf("The draw-line template editor is not available.\n");
+    OpenTemplateEditor(DrawLinePanelOf(argument));
     return 0;
 }
 

@@ -10,6 +10,7 @@
 #include "Marking/panel/DrawLinePage.h"
 #include "Marking/panel/MarkingOutPanel.h"
 #include "Marking/panel/ProcessPage.h"
+#include "Marking/panel/TemplateEditors.h"
 #include "Marking/process/ProcessValues.h"
 #include "Photo/ZoomSystem.h"
 #include "document/ObjectNames.h"
@@ -187,6 +188,33 @@ TEST_F(DrawLinePage, DrawLinesWithThePreviewOptionOpensPreview)
     for (OBJECT* p : panels())
         previews += dynamic_cast<BURN_PREVIEW_PANEL*>(p) != nullptr;
     EXPECT_EQ(previews, 1);
+}
+
+TEST_F(DrawLinePage, TheEditorButtonOpensTheEditorOfTheUseSetting)
+{
+    auto* t = new DRAW_LINE_TEMPLATE;
+    SetObjectName(t, "Round");
+    ZOOM_TEMPLATE_RECORD record{static_cast<int32_t>(sizeof(ZOOM_TEMPLATE_RECORD)), 0, t};
+    ASSERT_EQ(GetZoomSystem()->setValue(104, PROPERTY_POINTER, &record), 0);
+    LoadDrawLineTemplates(panel);
+    RunCommandLine("MPPressButton drawLineTemplateUI", 0);
+    const int on = 1;
+    ASSERT_EQ(panel->processValues()->setValue(44, PROPERTY_INT, &on), 0);
+    RunCommandLine("MPPressButton drawLineTemplateUI", 0);
+    int lists = 0;
+    int forms = 0;
+    for (OBJECT* p : panels()) {
+        auto* named = dynamic_cast<NAMED_PANEL*>(p);
+        if (dynamic_cast<LINE_LIST_PANEL*>(p) || dynamic_cast<FORM_LINES_PANEL*>(p)) {
+            EXPECT_STREQ(named->getTitle(), "Round");
+            EXPECT_EQ(named->getWindow()->width, 512);
+            EXPECT_EQ(named->getWindow()->height, 256);
+        }
+        lists += dynamic_cast<LINE_LIST_PANEL*>(p) != nullptr;
+        forms += dynamic_cast<FORM_LINES_PANEL*>(p) != nullptr;
+    }
+    EXPECT_EQ(lists, 1);
+    EXPECT_EQ(forms, 1);
 }
 
 }  // namespace draw_line_page_test
