@@ -17,6 +17,7 @@
 #include "glue_vc/Print.h"
 #include "glue_vc/PtrArray.h"
 #include "mainlib/MainThreadCalls.h"
+#include "ui/desktop/FileBrowser.h"
 #include "ui/scene/SceneViewWindow.h"
 #include "ui/toolkit/Buttons.h"
 #include "ui/toolkit/TextLabel.h"
@@ -25,6 +26,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 
@@ -291,6 +293,41 @@ TEST_F(PreviewPanel, CancelCloses)
     OBJECT_REF ref(preview);
     preview->cancel();
     EXPECT_EQ(ref.get(), nullptr);
+}
+
+TEST_F(PreviewPanel, ImportBurnedLinesThroughTheBrowserOpensAPreview)
+{
+    vt_test::TempFolder folder;
+    LINE_SET_LIST sets;
+    StringArray names;
+    TwoSets(sets, names);
+    BURN_PREVIEW_PANEL* preview = OpenLinePreview(sets, names, panel);
+    {
+        OBJECT_REF ref(preview);
+        ASSERT_TRUE(SaveBurnedLinesFile(ref, folder.file("lines.bdl").c_str()));
+    }
+    PANEL::destroy(preview);
+    LoadBurnedLines();
+    std::vector<FILE_BROWSER*> browsers = desktop_test::OpenPanels<FILE_BROWSER>();
+    ASSERT_EQ(browsers.size(), 1u);
+    FILE_BROWSER* b = browsers.front();
+    EXPECT_STREQ(b->getTitle(), "Load burned lines");
+    std::string stored = folder.path();
+    std::replace(stored.begin(), stored.end(), '/', '\\');
+    FILE_BROWSER_VALUE where;
+    where.text = stored.c_str();
+    ASSERT_EQ(FileBrowserRequest(BROWSER_SET_FOLDER, b, &where, BROWSER_TEXT), 0);
+    bool listed = false;
+    for (int i = 0; i < b->fileList->itemCount(); ++i)
+        if (std::string(b->fileList->itemAt(i)->get()->getName()) == "lines.bdl") {
+            b->fileList->selectObject(b->fileList->itemAt(i));
+            listed = true;
+        }
+    ASSERT_TRUE(listed);
+    b->okButton->click();
+    std::vector<BURN_PREVIEW_PANEL*> previews = desktop_test::OpenPanels<BURN_PREVIEW_PANEL>();
+    ASSERT_EQ(previews.size(), 1u);
+    EXPECT_EQ(previews.front()->rowCount(), 2);
 }
 
 }  // namespace burn_preview_panel_test
