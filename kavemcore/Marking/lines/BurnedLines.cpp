@@ -95,7 +95,7 @@ void BURNED_LINES::read(STREAM& stream)
         return;
     std::vector<std::unique_ptr<PREVIEW_LINE_SET>> sets;
     std::vector<uint32_t> states;
-    const uint32_t count = stream.readCount(16);
+    const uint32_t count = stream.readCount(12);  // a set is at least a length, a state and a count
     const int darkness = ReadI32(stream);
     for (uint32_t i = 0; i < count; ++i) {
         char* name = nullptr;

@@ -312,6 +312,27 @@ TEST(BurnedLines, EmptyAndWithoutMarking)
     EXPECT_EQ(in.getMarking(), nullptr);
 }
 
+TEST(BurnedLines, UnnamedEmptySetsReadBack)
+{
+    // A set of no name and no piece is 12 bytes: three of them fit in 36.
+    PREVIEW_LINE_SET sets[3];
+    PtrArray list;
+    for (PREVIEW_LINE_SET& s : sets)
+        list.add(&s);
+    BURNED_LINES out(0);
+    out.setContent(list, {0, 1, 0}, -1);
+    MEMORY_STREAM bytes(64);
+    out.write(bytes);
+    ASSERT_EQ(bytes.size(), 8u + 8 + 3 * 12 + 4);
+    MEMORY_STREAM in(bytes.size());
+    in.write(bytes.data(), static_cast<int>(bytes.size()));
+    BURNED_LINES back;
+    ASSERT_NO_THROW(back.read(in));
+    EXPECT_EQ(back.setCount(), 3);
+    EXPECT_EQ(back.state(1), 1u);
+    EXPECT_EQ(back.darkness(), -1);
+}
+
 TEST(BurnedLines, DamagedRecordThrowsAndKeepsTheObject)
 {
     Content content;
