@@ -18,6 +18,7 @@
 #include "glue_vc/PtrArray.h"
 #include "mainlib/MainThreadCalls.h"
 #include "ui/desktop/FileBrowser.h"
+#include "ui/toolkit/ObjectView.h"
 #include "ui/scene/SceneViewWindow.h"
 #include "ui/toolkit/Buttons.h"
 #include "ui/toolkit/TextLabel.h"
