@@ -8,6 +8,7 @@
 #include "Marking/lines/MarkingLines.h"
 #include "Marking/lines/MarkingOptions.h"
 #include "Marking/lines/PlaneLines.h"
+#include "Marking/panel/DrawLinePage.h"
 #include "Marking/panel/MarkingOutPanel.h"
 #include "Marking/solution/Marking.h"
 #include "document/Figures.h"
@@ -569,6 +570,7 @@ void DRAW_LINE_PROCESS::showRunStart()
             bar->setProgress(0);
         if (auto* stop = PanelControl<BUTTON>(panel_, "stopLine"))
             stop->setClickCallback(&StopLineClicked, this);
+        ShowDrawLineRun(panel_, true);
     });
     startTime_ = NowMicros();
 }
@@ -581,6 +583,7 @@ void DRAW_LINE_PROCESS::reportComplete()
         if (auto* stop = PanelControl<BUTTON>(panel_, "stopLine"))
             stop->setClickCallback(nullptr, nullptr);
         SetStatus(panel_, "Line process complete");
+        ShowDrawLineRun(panel_, false);
         if (auto* button = PanelControl<BUTTON>(panel_, "drawLine")) {
             button->enable(true);
             button->redraw();

@@ -268,6 +268,16 @@ PAGE_CONTROLS* DrawLineGroup(MarkingOutPanel* panel, int group)
     return page && group >= 0 && group < DRAW_LINE_GROUPS ? &page->groups[group] : nullptr;
 }
 
+void ShowDrawLineRun(MarkingOutPanel* panel, bool running)
+{
+    DRAW_LINE_PAGE* page = DrawLinePageOf(panel);
+    if (!page)
+        return;
+    page->groups[running ? DRAW_LINE_GROUP_DETAILS : DRAW_LINE_GROUP_RUN].hideAll();
+    page->groups[running ? DRAW_LINE_GROUP_RUN : DRAW_LINE_GROUP_DETAILS].showAll();
+    page->groups[running ? DRAW_LINE_GROUP_RUN : DRAW_LINE_GROUP_DETAILS].redrawAll();
+}
+
 void ApplyDrawLineMode(MarkingOutPanel* panel)
 {
     DRAW_LINE_PAGE* page = DrawLinePageOf(panel);

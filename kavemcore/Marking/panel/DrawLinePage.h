@@ -31,6 +31,9 @@ KAVEM_API DRAW_LINE_PAGE* BuildDrawLinePage(MarkingOutPanel* panel, PAGE_CONTROL
 // The settings listener off (before the settings go).
 KAVEM_API void StopDrawLinePage(MarkingOutPanel* panel);
 KAVEM_API PAGE_CONTROLS* DrawLineGroup(MarkingOutPanel* panel, int group);
+// While lines burn the run group shows in place of the details group
+// (running false: back); nothing without the page.
+KAVEM_API void ShowDrawLineRun(MarkingOutPanel* panel, bool running);
 
 // Mode rule: the marking, diamond and layer groups hidden, then the one of
 // the selector's mode shown (diamond for 1 and 2, layer for 3, marking

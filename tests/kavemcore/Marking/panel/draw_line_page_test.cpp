@@ -108,6 +108,18 @@ TEST_F(DrawLinePage, EachModeShowsItsGroup)
     EXPECT_FALSE(attached("lmDiamond_Table"));
 }
 
+TEST_F(DrawLinePage, WhileLinesBurnTheRunGroupReplacesTheDetails)
+{
+    ShowDrawLineRun(panel, true);
+    EXPECT_TRUE(attached("stopLine"));
+    EXPECT_TRUE(attached("drawLineIndicator"));
+    EXPECT_FALSE(attached("drawLine"));
+    EXPECT_FALSE(attached("drawLineDetails"));
+    ShowDrawLineRun(panel, false);
+    EXPECT_FALSE(attached("stopLine"));
+    EXPECT_TRUE(attached("drawLine"));
+}
+
 TEST_F(DrawLinePage, BoxesWriteAndShowTheirOptions)
 {
     auto* both = dynamic_cast<CHECK_BOX*>(panel->findControl("lmLayer_Both"));
