@@ -12,6 +12,11 @@
 #include "Marking/panel/MarkingOutPanel.h"
 #include "Marking/process/ProcessValues.h"
 #include "Marking/solution/Marking.h"
+#include "Diamond/CuttingFigures.h"
+#include "Geometry/polyhedron/Polyhedron.h"
+#include "Geometry/polyhedron/PolyhedronMakers.h"
+#include "document/DiamondStorage.h"
+#include "document/Figures.h"
 #include "Photo/PhotoFrameSettings.h"
 #include "document/Layer.h"
 #include "glue_vc/Print.h"
@@ -29,6 +34,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <memory>
 #include <string>
 
 namespace burn_preview_panel_test {
@@ -283,6 +289,63 @@ TEST_F(PreviewPanel, DamagedFileOpensNoPanel)
     SetPrintFunction(nullptr);
     EXPECT_NE(vt_test::CapturedPrint().find("Load burned lines: cannot read"), std::string::npos);
     EXPECT_EQ(panels().size(), before);
+}
+
+TEST_F(PreviewPanel, SwitchingOffUpdatesTheLengthsAndRestoreClears)
+{
+    // The rough model: a large box in the marking panel's model field.
+    std::unique_ptr<POLYHEDRON> body(MakeBoxPolyhedron(DEVORU(-50, -50, -50), DEVORU(50, 50, 50)));
+    FIGURE_ENTRY rough;
+    rough.placed = new PLACED_POLYHEDRON(body.get(), BASIS());
+    ASSERT_EQ(panel->setFieldObject("model3Object", &rough), 0);
+    // A polished diamond where it stands by default; its height range.
+    std::unique_ptr<DIAMOND_ENTRY> figure(MakeDefaultBrilliantFigure());
+    ASSERT_TRUE(figure && figure->placed && figure->placed->polyhedron);
+    auto* stored = new DIAMOND_STORAGE;
+    stored->assignFromFigure(*figure);
+    double low = 1e300, high = -1e300;
+    const CONFORM place = figure->placed->placement;
+    for (int i = 0; i < figure->placed->polyhedron->vertexCount; ++i) {
+        const double z = place(figure->placed->polyhedron->vertices[i]).z;
+        low = std::min(low, z);
+        high = std::max(high, z);
+    }
+    const double middle = (low + high) / 2;
+    // One layer through the diamond, one far above it.
+    auto* marking = new MARKING;
+    marking->addDiamond(stored);
+    for (double centre : {middle, high + 20}) {
+        auto* layer = new OBJECT_LAYER();
+        layer->setPlane1(PLANE(DEVORU(0, 0, 1), -(centre + 0.5)));
+        layer->setPlane2(PLANE(DEVORU(0, 0, 1), -(centre - 0.5)));
+        marking->addLayer(layer);
+    }
+    LINE_SET_LIST sets;
+    auto* set = new LINE_SET(0);
+    set->lines.add(new BURN_LINE(DEVORU(-2, 40, middle), DEVORU(2, 40, middle), DEVORU(1, 0, 0), DEVORU(0, 0, 1)));
+    set->lines.add(
+        new BURN_LINE(DEVORU(-2, 40, high + 20), DEVORU(2, 40, high + 20), DEVORU(1, 0, 0), DEVORU(0, 0, 1)));
+    sets.add(set);
+    StringArray names;
+    names.addCopy("Layers");
+    BURN_PREVIEW_PANEL* preview = OpenLinePreview(sets, names, panel);
+    preview->setMarking(marking);
+    EXPECT_STREQ(preview->blockedLabel()->getText(), "Blocked lines 0.0mm");
+
+    static_cast<WIDGET*>(preview->findControl("pvMark"))->click();
+    EXPECT_EQ(preview->row(0)->piece(0)->flags, static_cast<uint32_t>(BURN_LINE_OPERATOR_OFF));
+    EXPECT_EQ(preview->row(0)->piece(1)->flags, 0u);
+    EXPECT_STREQ(preview->lengthLabel()->getText(), "Line length 4.0mm");
+    EXPECT_STREQ(preview->blockedLabel()->getText(), "Blocked lines 4.0mm");
+    EXPECT_EQ(preview->legendBox(LINE_OPERATOR_OFF)->getState() & WIDGET_PRESSED, WIDGET_PRESSED);
+
+    static_cast<WIDGET*>(preview->findControl("pvClear"))->click();
+    EXPECT_EQ(preview->row(0)->piece(0)->flags, 0u);
+    EXPECT_STREQ(preview->blockedLabel()->getText(), "Blocked lines 0.0mm");
+    panel->setFieldObject("model3Object", nullptr);
+    PANEL::destroy(preview);
+    delete rough.placed;
+    rough.placed = nullptr;
 }
 
 TEST_F(PreviewPanel, CancelCloses)
