@@ -5,6 +5,7 @@
 #include "Device/SafeLaserSwitch.h"
 #include "Device/StationOutputs.h"
 #include "Marking/lines/BurnLine.h"
+#include "Marking/lines/BurnPreview.h"
 #include "Marking/lines/MarkingLines.h"
 #include "Marking/lines/MarkingOptions.h"
 #include "Marking/lines/PlaneLines.h"
@@ -165,13 +166,14 @@ POLYHEDRON_ENTRY* ShowLinesFigure(const LINE_SET_LIST& lines)
     auto* figure = new POLYHEDRON_ENTRY(body);
     figure->setName("Lines");
     const int red = NearestPaletteIndex(255, 0, 0);
-    for (int i = 0; i < n; ++i)
-        if (all[i]->flags & 1) {
-            figure->placed->setSideColour(i, red);
-            int bone = 0;
-            if (FindBone(&bone, body->bones, 2 * i, 2 * i + 1, body->boneCount))
-                figure->placed->setBoneMark(bone, red);
-        }
+    for (int i = 0; i < n; ++i) {
+        // Kept but not burned: red; any other line in its category's colour.
+        const int colour = all[i]->flags & 1 ? red : static_cast<int>(LineCategoryColour(all[i]->flags) & 0xFF);
+        figure->placed->setSideColour(i, colour);
+        int bone = 0;
+        if (FindBone(&bone, body->bones, 2 * i, 2 * i + 1, body->boneCount))
+            figure->placed->setBoneMark(bone, colour);
+    }
     return figure;
 }
 
