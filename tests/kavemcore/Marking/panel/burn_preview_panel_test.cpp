@@ -185,6 +185,14 @@ TEST_F(PreviewPanel, DarknessFollowsTheMarkingPanel)
     EXPECT_EQ(slider->getValue(), 0);
 }
 
+TEST_F(PreviewPanel, WithoutSettingsTheDarknessShowsNotAvailable)
+{
+    auto* preview = new BURN_PREVIEW_PANEL;
+    EXPECT_EQ(std::string(preview->darknessSlider()->getText()).rfind("n/a", 0), 0u);
+    EXPECT_TRUE(preview->darknessSlider()->isReadOnly());
+    PANEL::destroy(preview);
+}
+
 TEST_F(PreviewPanel, SavedFileOpensAgainWithStatesAndDarkness)
 {
     vt_test::TempFolder folder;
