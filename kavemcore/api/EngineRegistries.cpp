@@ -14,6 +14,8 @@
 #include "Marking/solution/Marking.h"
 #include "Marking/panel/MarkingModelPage.h"
 #include "Marking/panel/MarkingOutPanel.h"
+#include "Marking/panel/BurnPreviewPanel.h"
+#include "Marking/panel/TestAdjustmentPanel.h"
 #include "Marking/panel/MarkingUndo.h"
 #include "Marking/process/ProcessRun.h"
 #include "Marking/workbench/OctaTestPanel.h"
@@ -162,6 +164,8 @@ void RegisterEngineLoaders()
     SetSceneMenuDependentAdder(&AddSceneMenuDependent);
     InstallSceneAxes();
     InstallFigureRestrictionCollector();
+    RegisterBurnedLinesTypes();  // the preview's line sets and burned-lines files
+    InstallTestAdjustmentItem();
 }
 
 void LoadPriceSettings()

@@ -2861,6 +2861,24 @@ TEST_P(DesktopHost, ALayerMovedWithTheMouseToolPostsAJobWhoseMarkingStepUndoes)
     EXPECT_GE(menu.height(), 16) << "no step to redo";
 }
 
+// "Test Adjustment", the last entry of the Inner submenu (37 items and 4
+// separators above), opens the 256 x 256 "Test adjustment" panel.
+TEST_P(DesktopHost, InnerTestAdjustmentOpensItsPanel)
+{
+    constexpr int kInnerTestAdjustmentY = 37 * 20 + 4 * 2 + 10;
+    StartOnSample();
+    Park();
+    const WindowPicture before = WaitForSettledDesktop("before");
+    const Box inner = OpenInnerMenu(*this, before);
+    ASSERT_GT(inner.height(), kInnerTestAdjustmentY) << "no Inner submenu";
+    Click(inner.left + 40, inner.top + kInnerTestAdjustmentY);
+    Park();
+    Box panel;
+    WaitForNewWindow(before, "test-adjustment", 256, 256, 8, panel);
+    EXPECT_NEAR(panel.width(), 256, 8) << "no Test adjustment panel\n" << host_.out() << host_.err();
+    EXPECT_NEAR(panel.height(), 256, 8);
+}
+
 INSTANTIATE_TEST_SUITE_P(Display, DesktopHost, ::testing::Values(false, true),
                          [](const ::testing::TestParamInfo<bool>& info) {
                              return info.param ? "UnderAWindowManager" : "Bare";

@@ -5,9 +5,11 @@
 #include "Device/SafeLaserSwitch.h"
 #include "Device/StationOutputs.h"
 #include "Marking/lines/BurnLine.h"
+#include "Marking/lines/BurnPreview.h"
 #include "Marking/lines/MarkingLines.h"
 #include "Marking/lines/MarkingOptions.h"
 #include "Marking/lines/PlaneLines.h"
+#include "Marking/panel/DrawLinePage.h"
 #include "Marking/panel/MarkingOutPanel.h"
 #include "Marking/solution/Marking.h"
 #include "document/Figures.h"
@@ -164,13 +166,14 @@ POLYHEDRON_ENTRY* ShowLinesFigure(const LINE_SET_LIST& lines)
     auto* figure = new POLYHEDRON_ENTRY(body);
     figure->setName("Lines");
     const int red = NearestPaletteIndex(255, 0, 0);
-    for (int i = 0; i < n; ++i)
-        if (all[i]->flags & 1) {
-            figure->placed->setSideColour(i, red);
-            int bone = 0;
-            if (FindBone(&bone, body->bones, 2 * i, 2 * i + 1, body->boneCount))
-                figure->placed->setBoneMark(bone, red);
-        }
+    for (int i = 0; i < n; ++i) {
+        // Kept but not burned: red; any other line in its category's colour.
+        const int colour = all[i]->flags & 1 ? red : static_cast<int>(LineCategoryColour(all[i]->flags) & 0xFF);
+        figure->placed->setSideColour(i, colour);
+        int bone = 0;
+        if (FindBone(&bone, body->bones, 2 * i, 2 * i + 1, body->boneCount))
+            figure->placed->setBoneMark(bone, colour);
+    }
     return figure;
 }
 
@@ -569,6 +572,7 @@ void DRAW_LINE_PROCESS::showRunStart()
             bar->setProgress(0);
         if (auto* stop = PanelControl<BUTTON>(panel_, "stopLine"))
             stop->setClickCallback(&StopLineClicked, this);
+        ShowDrawLineRun(panel_, true);
     });
     startTime_ = NowMicros();
 }
@@ -581,6 +585,7 @@ void DRAW_LINE_PROCESS::reportComplete()
         if (auto* stop = PanelControl<BUTTON>(panel_, "stopLine"))
             stop->setClickCallback(nullptr, nullptr);
         SetStatus(panel_, "Line process complete");
+        ShowDrawLineRun(panel_, false);
         if (auto* button = PanelControl<BUTTON>(panel_, "drawLine")) {
             button->enable(true);
             button->redraw();

@@ -66,7 +66,8 @@ enum : uint32_t {
 
 // The lines as the edges of a new figure "Lines" on the figure list: two
 // vertices and one face across the beam per line, lines kept but not
-// burned (flags bit 0) in red. A polyhedron holds 65535 vertices; lines
+// burned (flags bit 0) in red, the others in their category's colour
+// (LineCategoryColour). A polyhedron holds 65535 vertices; lines
 // beyond that are left out of the figure.
 KAVEM_API POLYHEDRON_ENTRY* ShowLinesFigure(const LINE_SET_LIST& lines);
 

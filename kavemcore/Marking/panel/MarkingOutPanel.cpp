@@ -751,8 +751,11 @@ MarkingOutPanel::FIELD* MarkingOutPanel::field(const char* name)
 OBJECT* MarkingOutPanel::getFieldObject(const char* name)
 {
     FIELD* f = field(name);
-    if (!f)
-        return nullptr;
+    if (!f) {
+        // An object chooser of a page ("drawLineTemplate").
+        auto* combo = name ? dynamic_cast<OBJECT_COMBO*>(findValueField(name)) : nullptr;
+        return combo ? combo->getObject() : nullptr;
+    }
     return f->combo ? f->combo->getObject() : f->ref.get();
 }
 

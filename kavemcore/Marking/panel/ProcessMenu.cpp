@@ -1,6 +1,7 @@
 #include "Marking/panel/ProcessMenu.h"
 
 #include "Marking/inclusions/InclusionTools.h"
+#include "Marking/panel/BurnPreviewPanel.h"
 #include "Marking/panel/MarkingFileDialogs.h"
 #include "Marking/panel/MarkingModelPage.h"
 #include "Marking/panel/MarkingOutPanel.h"
@@ -108,6 +109,11 @@ void ProcessMenuLog(void* p, int full) { RequestInternalLogOutput(ProcessMenuPan
 void ProcessMenuForms(void* p) { CreateDiamondForms(ProcessMenuPanel(p)); }
 void ProcessMenuScanLaser(void*) {}
 
+void ProcessMenuImportBurnedLines(void*)
+{
+    LoadBurnedLines();
+}
+
 }  // namespace
 
 // The bits are the scene's move options.
@@ -194,7 +200,7 @@ void FillProcessContextMenu(MENU* menu, void* p)
     menu->addSeparator();
     menu->addItem(&ProcessMenuScanLaser, p, "Scan laser mapping...", 0);
     menu->addSeparator();
-    menu->addItem(nullptr, p, "Import burned lines...", MENU_ITEM_DISABLED);
+    menu->addItem(&ProcessMenuImportBurnedLines, p, "Import burned lines...", 0);
     menu->addSeparator();
     panel->fillSystemMenu(menu);
 }

@@ -1,4 +1,5 @@
 #include "Marking/panel/ProcessPage.h"
+#include "Marking/panel/DrawLinePage.h"
 #include "Marking/panel/MarkingOutPanel.h"
 #include "Marking/process/ProcessRun.h"
 #include "Marking/process/RunChecks.h"
@@ -491,6 +492,7 @@ MARKING_PROCESS_PAGE::~MARKING_PROCESS_PAGE()
     for (PAGE_CONTROLS* s : steps)
         delete s;
     delete unplaced;
+    DeleteDrawLinePage(drawLine);
     background.reset();  // before the contour references
     for (ROW& r : contours)
         delete r.ref;
@@ -738,6 +740,7 @@ void BuildProcessPage(MarkingOutPanel* panel, int pageIndex)
     // its step box.
     PAGE_CONTROLS* line = page->steps[2];
     ProcessPageLabel(panel, line, 106, 34, "Lines", "s_lineStep");
+    page->drawLine = BuildDrawLinePage(panel, line);
     ProcessPageBuildModelStep(panel, page, w);
     ProcessPageBuildOptimizeStep(panel, page, w);
 
@@ -770,6 +773,8 @@ void BuildProcessPage(MarkingOutPanel* panel, int pageIndex)
     page->listening = true;
     UpdateBackgroundIndicator(panel, false);
     ShowStepPage(panel, 1);
+    ApplyDrawLineMode(panel);
+    LoadDrawLineTemplates(panel);
 }
 
 void ShowStepPage(MarkingOutPanel* panel, int k)
@@ -796,6 +801,7 @@ void RefreshStepPages(MarkingOutPanel* panel)
 void RemoveParameterListener(MarkingOutPanel* panel)
 {
     MARKING_PROCESS_PAGE* page = panel->processPage;
+    StopDrawLinePage(panel);
     if (page && page->listening) {
         panel->processValues()->unadvise(&OnProcessParameterChanged, panel);
         page->listening = false;
@@ -1382,4 +1388,6 @@ void AwakeProcessPage(MarkingOutPanel* panel)
     values->notify(59, 2);
     values->notify(129, 2);
     values->refresh();
+    RefreshDrawLineOptions(panel);
+    LoadDrawLineTemplates(panel);
 }

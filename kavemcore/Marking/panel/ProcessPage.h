@@ -15,6 +15,7 @@
 #include <vector>
 
 class CONTOUR;
+struct DRAW_LINE_PAGE;
 class LIST_MODEL;
 class MarkingOutPanel;
 class SCENE_PANEL;
@@ -65,6 +66,8 @@ struct KAVEM_API MARKING_PROCESS_PAGE {
     bool keepLoadedSteps = false;
     uint32_t loadedStepMask = 0;
     uint32_t clearedStepMask = 0;
+    // The draw-line controls of the Line step (Marking/panel/DrawLinePage.h).
+    DRAW_LINE_PAGE* drawLine = nullptr;
 };
 
 // The page's integer and real fields in record order.

@@ -2,6 +2,7 @@
 // laser readiness and the safe laser switch on the simulated station: the
 // beam is read back from the station's gate record.
 
+#include "Marking/lines/BurnPreview.h"
 #include "Marking/lines/DrawLineProcess.h"
 
 #include "LineTestSupport.h"
@@ -580,7 +581,7 @@ std::vector<POLYHEDRON_ENTRY*> LinesFigures()
 TEST(LinesFigure, EveryLineIsAnEdgeAndAFlaggedOneIsRed)
 {
     LINE_SET_LIST lines;
-    AddSet(lines, {BeamLine(DEVORU(0, 0, 0), DEVORU(1, 0, 0))});
+    AddSet(lines, {BeamLine(DEVORU(0, 0, 0), DEVORU(1, 0, 0), 0x404)});
     AddSet(lines, {BeamLine(DEVORU(0, 1, 0), DEVORU(1, 1, 0), 1), BeamLine(DEVORU(0, 2, 0), DEVORU(1, 2, 0))});
     std::unique_ptr<POLYHEDRON_ENTRY> figure(ShowLinesFigure(lines));
     ASSERT_NE(figure, nullptr);
@@ -595,11 +596,15 @@ TEST(LinesFigure, EveryLineIsAnEdgeAndAFlaggedOneIsRed)
         const int line = bone.first / 2;
         EXPECT_EQ(bone.second, bone.first + 1) << i;
         EXPECT_EQ(body.vertices[bone.first].y, line) << i;
-        EXPECT_EQ(figure->placed->boneMark(i), line == 1 ? red : 0) << i;
+        // The others in their category's colour: line 0 device restricted,
+        // line 2 regular.
+        const int colour = line == 1 ? red : static_cast<int>(LineCategoryColour(line == 0 ? 0x404 : 0) & 0xFF);
+        EXPECT_EQ(figure->placed->boneMark(i), colour) << i;
         EXPECT_EQ(body.sides[line].plane.normal.x, 1) << "the beam is the face's normal";
     }
     EXPECT_EQ(figure->placed->sideColour(1), red);
-    EXPECT_NE(figure->placed->sideColour(0), red);
+    EXPECT_EQ(figure->placed->sideColour(0), static_cast<int>(LineCategoryColour(0x404) & 0xFF));
+    EXPECT_EQ(figure->placed->sideColour(2), static_cast<int>(LineCategoryColour(0) & 0xFF));
 }
 
 // Option 42 on the layer's lines: the process leaves the figure on the

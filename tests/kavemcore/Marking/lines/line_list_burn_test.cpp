@@ -2,6 +2,7 @@
 // external head's Rx choice, the stone-position check, and the burns by
 // drawing mode on the simulated station.
 
+#include "Marking/lines/BurnPreview.h"
 #include "Marking/lines/LineListBurn.h"
 
 #include "StationTestSupport.h"
@@ -531,6 +532,39 @@ TEST_F(Burning, AtShutDownARunningBurnStopsWithTheGateClosedAndItsThreadEnds)
     RunUntilIdle();
     EXPECT_NE(Output(6), 511) << "the gate closed";
     EXPECT_EQ(completed.load(), 1);
+}
+
+}  // namespace line_list_burn_test
+
+namespace line_list_burn_test {
+
+// The preview's "Draw": its sets burned as form lines, a piece the operator
+// switched off kept but not burned.
+TEST_F(Burning, PreviewDrawSetsBurnWithoutTheSwitchedOffPiece)
+{
+    SetDrawingMode(3);
+    LINE_SET_LIST sample;
+    SampleMarking(sample);
+    PREVIEW_LINE_SET row("Diamond 1");
+    row.addLines(sample.set(0)->lines, {});
+    row.state = 1;
+    const std::vector<PREVIEW_LINE_SET*> rows = {&row};
+    const struct {
+        uint32_t secondFlags;
+        int gates;
+    } cases[] = {{0, 2}, {BURN_LINE_OPERATOR_OFF, 1}};
+    for (const auto& c : cases) {
+        row.piece(1)->flags = c.secondFlags;
+        LINE_SET_LIST draw;
+        AppendDrawSets(rows, draw);
+        std::atomic<int> completed{0};
+        const int before = Gates();
+        BurnFormLines(draw, nullptr, &Completed, &completed);
+        draw.freeAll();
+        ASSERT_TRUE(loop_test::PumpUntil([&] { return completed.load() > 0; }, 60));
+        RunUntilIdle();
+        EXPECT_EQ(Gates() - before, c.gates) << c.secondFlags;
+    }
 }
 
 }  // namespace line_list_burn_test

@@ -167,10 +167,11 @@ TEST_F(ProcessMenu, ItemsNeedASelectionARunOrTheStateBit)
     MENU* menu = openMenu();
     for (const char* text :
          {"Appraise markings", "Print Solution Info", "Print Difference for 6mm diamond", "Create 3D-form",
-          "Show internal optimization log", "Show internal optimization log (full)", "Import burned lines..."})
+          "Show internal optimization log", "Show internal optimization log (full)"})
         EXPECT_TRUE(disabled(menu, text)) << text;
     for (const char* text : {"Setting autodelete parameters...", "More diamonds...", "Update Environments",
-                             "Inclusions", "Compare solution directions", "Load Intermediate Solutions...", "Close"})
+                             "Inclusions", "Compare solution directions", "Load Intermediate Solutions...",
+                             "Import burned lines...", "Close"})
         EXPECT_FALSE(disabled(menu, text)) << text;
     EXPECT_EQ(menu->findItem("Enable move object"), nullptr);
 
