@@ -436,6 +436,12 @@ int LINE_DRAWER::prepare(const BURN_LINE& line, const BURN_LINE* next, LINE_MOTI
         device.moveTo(step->data(), step->count());
     }
     FreeMotorTargetLists(path);
+    // The path holds only the detours: the head goes on to the line's start,
+    // so that the laser does not burn the way there.
+    *answer = PauseForProgress(device, progressFrom);
+    if (*answer != 0)
+        return 2;
+    device.moveTo(A, countA);
     *answer = WaitUntilReady(device, progressFrom);
     return *answer != 0 ? 2 : 0;
 }

@@ -145,9 +145,11 @@ TEST(LineDrawer, StepsMoveOnlyWhereTheMotionLeavesTheLine)
         PointDevice device;
         ASSERT_EQ(drawer.drawLine(BeamLine(DEVORU(0, 0, 0), c.end), nullptr, device, 0, 1), 0);
         ASSERT_FALSE(device.moves.empty());
+        // The head first goes to the line's start with the laser off.
+        line_test::ExpectNear(device.moves.front(), DEVORU(0, 0, 0));
         line_test::ExpectNear(device.moves.back(), c.end);
         if (c.oneMove) {
-            EXPECT_EQ(device.moves.size(), 1u);
+            EXPECT_EQ(device.moves.size(), 2u);
         } else {
             EXPECT_GT(device.moves.size(), 20u);
             const DEVORU u = c.end * (1 / abs(c.end));
@@ -156,7 +158,9 @@ TEST(LineDrawer, StepsMoveOnlyWhereTheMotionLeavesTheLine)
                 EXPECT_LT(abs(off), drawer.deviationTolerance);
             }
         }
-        EXPECT_EQ(device.events.front(), "on");
+        ASSERT_GE(device.events.size(), 2u);
+        EXPECT_EQ(device.events[0], "move");
+        EXPECT_EQ(device.events[1], "on");
         EXPECT_EQ(device.events.back(), "off");
     }
 }
@@ -173,7 +177,7 @@ TEST(LineDrawer, ShortLinesAreNotBurnedButStreamedPointByPoint)
     const double expected[] = {0, 0.001, 0.002, 0.003, 0.004};
     for (int i = 0; i < 5; ++i)
         EXPECT_NEAR(device.streamed[i], expected[i], 1e-12);
-    EXPECT_EQ(device.events, (std::vector<std::string>{"on", "move", "off"}));
+    EXPECT_EQ(device.events, (std::vector<std::string>{"move", "on", "move", "off"}));
 }
 
 TEST(LineDrawer, TheNextLineChoosesTheDirection)
@@ -267,7 +271,9 @@ TEST(LineDrawer, ATurnOfRxOverNinetyDegreesIsMadeWithTheLaserOff)
         if (device.events[i] == "move" && device.events[i - 1] == "off" && device.events[i + 1] == "on")
             turnedDark = true;
     EXPECT_TRUE(turnedDark);
-    EXPECT_EQ(device.events.front(), "on");
+    ASSERT_GE(device.events.size(), 2u);
+    EXPECT_EQ(device.events[0], "move");  // to the start, dark
+    EXPECT_EQ(device.events[1], "on");
     EXPECT_EQ(device.events.back(), "off");
     line_test::ExpectNear(device.moves.back(), DEVORU(0.5, 0.001, 0), 1e-9);
 }
