@@ -12,6 +12,7 @@
 #include <memory>
 #include <string>
 #include <utility>
+#include <vector>
 
 namespace {
 
@@ -101,6 +102,35 @@ TEST_F(QuellarBinding, RegisteredRoughEntryNeedsNoLookup)
     BODY empty;
     EXPECT_TRUE(CallMakeRoughPYH(items, 3, holder, empty));
     EXPECT_EQ(empty.sides.listSize, 0u);
+}
+
+TEST_F(QuellarBinding, RegisteredHeartEntryFillsTheResultRecord)
+{
+    use("quellar-program");
+    ASSERT_NE(setup_, nullptr);
+    BODY sample;
+    const int items[3] = {};
+    ASSERT_TRUE(CallMakeRoughPYH(items, 3, holder, sample));
+    HEART_FIT_RESULT result;
+    EXPECT_TRUE(CallMakeNonConvexHeart(items, 4, items, 99, 0.25, 2, sample, result));
+    EXPECT_EQ(setup_->heartCount, 4);
+    EXPECT_EQ(setup_->heartConstant, 2);
+    EXPECT_EQ(setup_->heartTolerance, 0.25);
+    EXPECT_TRUE(setup_->sampleIsModel);
+    EXPECT_EQ(result.firstContour, 2);
+    EXPECT_EQ(result.firstContourSet, 1);
+    EXPECT_EQ(result.secondContour, 5);
+    EXPECT_EQ(result.secondContourSet, 1);
+    EXPECT_EQ(result.block[0], 1);
+    EXPECT_EQ(result.block[4], 5);
+    EXPECT_EQ(result.blockSet, 1);
+    EXPECT_EQ(result.status, 1);
+    EXPECT_EQ(result.statusSet, 1);
+    EXPECT_EQ(result.cutContours, (std::vector<int>{3, 4}));
+    EXPECT_EQ(result.turnAngle, -12.5);
+    EXPECT_EQ(result.wrongStart, 1);
+    EXPECT_EQ(sample.sides.listSize, 6u);
+    EXPECT_EQ(vt_test::TakeTerminalText(), "");
 }
 
 TEST_F(QuellarBinding, MissingEntryIsNamed)

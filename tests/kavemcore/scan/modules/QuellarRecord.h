@@ -22,6 +22,11 @@ struct QUELLAR_SETUP {
     bool fourthAsked = false;
     int roughCount = 0;
     double holderOffset = 0;
+    // makeNonConvexHeart: the inputs it was given.
+    int heartCount = 0, heartConstant = 0;
+    double heartTolerance = 0;
+    int64_t sampleSize = 0;
+    bool sampleIsModel = false;
 };
 
 typedef QUELLAR_SETUP* (*QUELLAR_SETUP_ENTRY)();

@@ -1,6 +1,7 @@
 // A stand-in for the outside recognition library. QUELLAR_REGISTERS: its
 // exportDataQuellar registers makeRoughPYH (kind 2, not exported by name)
-// and prints a line; otherwise it has neither.
+// and makeNonConvexHeart (kind 4) and prints a line; otherwise it has
+// none of them.
 
 #include "QuellarRecord.h"
 
@@ -75,6 +76,36 @@ unsigned char MakeRough(QUELLAR_ARGS* args, QUELLAR_RESULT_SINK* sink)
     return 1;
 }
 
+// Hands every kind of heart result over: the contours 2 and 5, the block
+// 1-5, status 1, cut contours 3 and 4, a turn of -12.5 degrees and the cube.
+unsigned char MakeHeart(QUELLAR_ARGS* args, QUELLAR_RESULT_SINK* sink)
+{
+    ++gSetup.calls;
+    Misbehave();
+    gSetup.heartCount = *static_cast<int*>(args->get(1));
+    gSetup.heartConstant = *static_cast<int*>(args->get(4));
+    gSetup.heartTolerance = *static_cast<double*>(args->get(5));
+    const auto* sample = static_cast<const QUELLAR_BYTES*>(args->get(3));
+    gSetup.sampleSize = sample->size;
+    gSetup.sampleIsModel = sample->size >= 8 && std::memcmp(sample->data, "POLYHED1", 8) == 0;
+    const int32_t first = 2, second = 5, cut[2] = {3, 4};
+    const double block[5] = {1, 2, 3, 4, 5}, turn = -12.5;
+    const uint8_t status = 1;
+    sink->answer(8, &first, sizeof first);
+    sink->answer(14, &second, sizeof second);
+    sink->answer(9, block, sizeof block);
+    sink->answer(10, &status, sizeof status);
+    for (int32_t c : cut)
+        sink->answer(11, &c, sizeof c);
+    sink->answer(15, &turn, sizeof turn);
+    sink->answer(2, nullptr, 0);
+    // Short data changes nothing.
+    sink->answer(9, block, 8);
+    const std::vector<unsigned char> cube = Cube();
+    sink->answer(7, cube.data(), static_cast<int64_t>(cube.size()));
+    return 1;
+}
+
 }  // namespace
 
 QUELLAR_EXPORT QUELLAR_SETUP* quellarSetup()
@@ -86,6 +117,7 @@ QUELLAR_EXPORT QUELLAR_SETUP* quellarSetup()
 QUELLAR_EXPORT void exportDataQuellar(QUELLAR_REGISTRAR* registrar)
 {
     registrar->setEntry(QUELLAR_KIND_ROUGH, &MakeRough);
+    registrar->setEntry(QUELLAR_KIND_HEART, &MakeHeart);
     registrar->setEntry(9, &MakeRough);  // ignored
     std::printf("quellar: entries registered\n");
     std::fflush(stdout);
