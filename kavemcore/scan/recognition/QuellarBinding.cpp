@@ -73,19 +73,6 @@ QUELLAR_ENTRY EntryOf(int kind, const char* name)
     return entry;
 }
 
-// Reads POLYHED1 bytes into body and joins its twin bones; false when the
-// bytes are no model.
-bool ReadModel(const void* data, int64_t size, BODY& body)
-{
-    if (!data || size <= 0 || size > INT_MAX)
-        return false;
-    VIEW_READ_STREAM stream(data, static_cast<int>(size));
-    if (!ReadPolyhedFileToBody(stream, body, nullptr))
-        return false;
-    body.mergeTwinBones();
-    return true;
-}
-
 // The inputs of a call as a table of kind -> pointer.
 class ARGS final : public QUELLAR_ARGS {
 public:
@@ -120,7 +107,7 @@ protected:
     // The model into body: the outcome of the bone merge, or a log of 6.
     void* model(const void* data, int64_t size, BODY& body)
     {
-        if (ReadModel(data, size, body))
+        if (ReadRecognitionModel(data, size, body))
             return reinterpret_cast<void*>(static_cast<intptr_t>(static_cast<int>(body.bones.listSize)));
         return log(6);
     }
@@ -243,6 +230,17 @@ bool CallEntry(const char* name, QUELLAR_ENTRY entry, QUELLAR_ARGS& args, QUELLA
 
 }  // namespace
 
+bool ReadRecognitionModel(const void* data, int64_t size, BODY& body)
+{
+    if (!data || size <= 0 || size > INT_MAX)
+        return false;
+    VIEW_READ_STREAM stream(data, static_cast<int>(size));
+    if (!ReadPolyhedFileToBody(stream, body, nullptr))
+        return false;
+    body.mergeTwinBones();
+    return true;
+}
+
 void SetRecognitionMessageBoxHook(RECOGNITION_MESSAGE_BOX box)
 {
     gMessageBox = box;
@@ -292,7 +290,7 @@ bool CallMakeQuellar(void* projections, void* environment, void* callbacks, BODY
     WRITE_STREAM* out = &stream;
     if (!CallLibrary("makeQuellar", [&] { answer = make(projections, environment, callbacks, out); }) || !answer)
         return false;
-    return ReadModel(bytes.data, stream.length(), result);
+    return ReadRecognitionModel(bytes.data, stream.length(), result);
 }
 
 bool CallMakeRoughPYH(const void* items, int count, const PLANE& holder, BODY& result)

@@ -44,6 +44,11 @@ KAVEM_API void RegisterQuellarExports();
 // Empties the registered entries and forgets a faulted library (tests).
 KAVEM_API void ClearQuellarEntries();
 
+// Reads a model the library answers (POLYHED1 bytes, size of them) into
+// body and joins its twin bones; false, body unchanged, when the bytes are
+// no model.
+KAVEM_API bool ReadRecognitionModel(const void* data, int64_t size, BODY& body);
+
 // The polished-stone recognition: the model the library writes, read into
 // result. Without the library the box "  Not load Quellar.so  \n" under
 // "Error !!!" is shown; a missing entry, an exception, a fault, a failed
