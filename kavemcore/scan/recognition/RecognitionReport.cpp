@@ -65,9 +65,6 @@ void ReportFacetClasses(BODY& body, CReportDataImplCalcReport& report)
     const std::unique_ptr<POLYHEDRON> model(BodyToPolyhedron(body));
     if (!model || model->vertexCount == 0 || model->sideCount == 0)
         return;
-    // A bag holds an array only once it is declared.
-    if (auto* bag = dynamic_cast<PARAMETER_BAG*>(report.values()))
-        bag->addIntArray(RECOGNITION_REPORT_FACET_KEYS);
     report.setIntArray(RECOGNITION_REPORT_FACET_KEYS, keys.data(), static_cast<int>(keys.size()));
     CalculateWithReportModule(model.get(), report);
 }
