@@ -17,7 +17,10 @@
 #include <sys/mman.h>
 #include <thread>
 #include <type_traits>
+#include <functional>
+#include <unordered_map>
 #include <unordered_set>
+#include <utility>
 #include <vector>
 
 BODY& BODY::swap(BODY& other)
@@ -1384,4 +1387,39 @@ int TestBody(const BODY& body, double deviationLimit, double areaLimit)
 {
     BODY_TEST test(deviationLimit, areaLimit);
     return body.test(test);
+}
+
+int BODY::mergeTwinBones()
+{
+    struct PAIR_HASH {
+        size_t operator()(const std::pair<const void*, const void*>& p) const
+        {
+            return std::hash<const void*>()(p.first) * 31 + std::hash<const void*>()(p.second);
+        }
+    };
+    // Open bones by their vertex pair, smaller address first.
+    sortBonesByVertices();
+    std::unordered_map<std::pair<const void*, const void*>, BODY_BONE*, PAIR_HASH> open;
+    for (LIST_ITEM* item = bones.fPtr; item;) {
+        LIST_ITEM* next = item->nextPtr;
+        BODY_BONE* bone = static_cast<BODY_BONE*>(item);
+        if (bone->side0 && !bone->side1 && bone->vertex0 != bone->vertex1) {
+            const std::pair<const void*, const void*> key = std::minmax<const void*>(bone->vertex0, bone->vertex1);
+            const auto found = open.find(key);
+            if (found == open.end()) {
+                open.emplace(key, bone);
+            } else if (BODY_BONE* first = found->second; first->vertex0 == bone->vertex1) {
+                // The twin's reference gives way to the first bone's second one.
+                BODY_SIDE* side = bone->side0;
+                side->cPtr = &bone->ref0;
+                side->insertBefore(&first->ref1);
+                UnlinkItem(*side, &bone->ref0);
+                first->side1 = side;
+                open.erase(found);
+                bones.deleteItem(bone);
+            }
+        }
+        item = next;
+    }
+    return static_cast<int>(bones.listSize);
 }

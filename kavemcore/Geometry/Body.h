@@ -194,6 +194,11 @@ public:
     // Dissolves every side of at most three references that can go and
     // deletes the sides left empty.
     void removeDegenerateSides();
+    // Sorts the bones by their vertices, then joins bones of the same two
+    // vertices that each have one side and run them in opposite directions:
+    // the first keeps both sides, the second is deleted. Answers the bone
+    // count left.
+    int mergeTwinBones();
 
     // Geometric simplification.
     // Replaces every triangle whose three neighbour planes meet within

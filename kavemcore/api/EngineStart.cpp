@@ -39,6 +39,8 @@
 #include "mainlib/ScreenOutput.h"
 #include "objects/OutlineTests.h"
 #include "scan/RecognitionRuns.h"
+#include "scan/recognition/QuellarBinding.h"
+#include "ui/toolkit/MessageBox.h"
 
 #include <atomic>
 #include <cstdio>
@@ -258,6 +260,14 @@ void LoadPriceLists(STARTUP_SETTINGS&)
     LoadPriceListFolder(FullName(DEFAULT_APPRAISER_FOLDER).c_str(), true);
 }
 
+// The outside recognition library's own entries and the box its calls
+// show.
+void RegisterRecognitionLibrary(STARTUP_SETTINGS&)
+{
+    SetRecognitionMessageBoxHook(&ShowTimedMessageDefault);
+    RegisterQuellarExports();
+}
+
 void RunStartBatch(STARTUP_SETTINGS& settings)
 {
     if (!settings.startBatch.empty())
@@ -293,6 +303,7 @@ void (*const kStartupSteps[])(STARTUP_SETTINGS&) = {
     &RegisterCuttings,
     &LoadCuttings,
     &LoadPriceLists,
+    &RegisterRecognitionLibrary,
     &RunStartBatch,
 };
 

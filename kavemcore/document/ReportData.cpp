@@ -209,6 +209,13 @@ void TraceSet(const char* name, const char* text)
 
 }  // namespace
 
+void CReportDataImplCalcReport::setIntArray(int id, const int* data, int count)
+{
+    if (auto* bag = dynamic_cast<PARAMETER_BAG*>(values()))
+        bag->addIntArray(id);
+    BAG_REPORT_DATA::setIntArray(id, data, count);
+}
+
 bool CReportDataImplCalcReport::GetWatermarkText(const char*&) { return TraceGet("GetWatermarkText"); }
 void CReportDataImplCalcReport::SetWatermarkText(const char* text) { TraceSet("SetWatermarkText", text); }
 bool CReportDataImplCalcReport::GetModelName(const char*&) { return TraceGet("GetModelName"); }

@@ -124,6 +124,8 @@ public:
                             POLYHEDRON* diamond, const BASIS& placement) override;
     // The identity; false.
     bool CalcInitialOrientationBasis(BASIS& out) override;
+    // Over a PARAMETER_BAG the array is made there when it is absent.
+    void setIntArray(int id, const int* data, int count) override;
 };
 
 // The placement that takes the bag's point A to the origin, turns its axis

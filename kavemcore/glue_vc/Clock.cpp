@@ -118,6 +118,8 @@ double GetMicroseconds() { return Scaled(gCounterAnchor, RealMicroseconds()); }
 
 int64_t GetMicrosecondsInt() { return static_cast<int64_t>(GetMicroseconds()); }
 
+double GetPerformanceSeconds() { return GetMicroseconds() * 1e-6; }
+
 HP_CLOCK* HP_CLOCK::create()
 {
     const int64_t frequency = gSource.load()->frequency();

@@ -11,6 +11,8 @@
 KAVEM_API double GetMicroseconds();
 // GetMicroseconds truncated.
 KAVEM_API int64_t GetMicrosecondsInt();
+// GetMicroseconds in seconds: the steady clock of timed runs.
+KAVEM_API double GetPerformanceSeconds();
 
 // Where the clocks read the time: a performance counter (false when it
 // cannot be read), its frequency (0 or 1: none) and a millisecond tick

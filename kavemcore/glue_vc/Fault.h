@@ -56,3 +56,21 @@ void CallGuarded(F&& function)
     CallGuarded([](void* f) { (*static_cast<std::remove_reference_t<F>*>(f))(); },
                 const_cast<void*>(static_cast<const void*>(&function)));
 }
+
+// The end of a guarded call into outside code.
+enum class OUTSIDE_CALL { DONE, THREW, FAULTED };
+
+// Runs outside code under CallGuarded and tells how it ended: a C++
+// exception or a thrown engine error is THREW, a processor fault FAULTED.
+template <std::invocable F>
+OUTSIDE_CALL CallOutsideCode(F&& function)
+{
+    try {
+        CallGuarded(function);
+        return OUTSIDE_CALL::DONE;
+    } catch (const _ErrorState& error) {
+        return error.code == ERROR_PROCESSOR_FAULT ? OUTSIDE_CALL::FAULTED : OUTSIDE_CALL::THREW;
+    } catch (...) {
+        return OUTSIDE_CALL::THREW;
+    }
+}

@@ -351,14 +351,11 @@ bool CallModule(const LoadedModule& module, F&& call, const char* what)
         error_printf("Error in external code: %s (the module faulted before)\n", what);
         return false;
     }
-    try {
-        CallGuarded(call);
+    const OUTSIDE_CALL end = CallOutsideCode(call);
+    if (end == OUTSIDE_CALL::DONE)
         return true;
-    } catch (const _ErrorState& error) {
-        if (error.code == ERROR_PROCESSOR_FAULT)
-            faulted.push_back(file);
-    } catch (...) {
-    }
+    if (end == OUTSIDE_CALL::FAULTED)
+        faulted.push_back(file);
     error_printf("Error in external code: %s\n", what);
     return false;
 }

@@ -401,3 +401,46 @@ TEST(BodyDegenerateSides, EquilateralTriangleTakesItsSecondEdge)
 }
 
 }  // namespace body_cleanup_test
+
+namespace {
+
+TEST(BodyTwinBones, TwinBonesOfNeighbourSidesBecomeOne)
+{
+    // Two triangles over the edge 0-1, each with bones of its own.
+    BODY body;
+    BODY_VERTEX* v[4];
+    for (int i = 0; i < 4; ++i) {
+        v[i] = new BODY_VERTEX(DEVORU(i % 2, i / 2, 0));
+        body.vertices.addLast(v[i]);
+    }
+    auto side = [&body](BODY_VERTEX* a, BODY_VERTEX* b, BODY_VERTEX* c) {
+        auto* s = new BODY_SIDE;
+        body.sides.addLast(s);
+        for (auto [p, q] : {std::pair{a, b}, std::pair{b, c}, std::pair{c, a}}) {
+            auto* bone = new BODY_BONE(p, q);
+            bone->side0 = s;
+            body.bones.addLast(bone);
+            s->addLast(&bone->ref0);
+        }
+    };
+    side(v[0], v[1], v[2]);
+    side(v[1], v[0], v[3]);
+    // A copy of the first side runs its bones the same way: none joins.
+    side(v[0], v[1], v[2]);
+    EXPECT_EQ(body.mergeTwinBones(), 8);
+    int shared = 0;
+    for (LIST_ITEM* b = body.bones.fPtr; b; b = b->nextPtr)
+        if (static_cast<BODY_BONE*>(b)->side1)
+            ++shared;
+    EXPECT_EQ(shared, 1);
+    for (LIST_ITEM* s = body.sides.fPtr; s; s = s->nextPtr) {
+        const BODY_SIDE* side = static_cast<BODY_SIDE*>(s);
+        ASSERT_EQ(side->listSize, 3u);
+        // Each side still runs round its three vertices.
+        const LIST_ITEM* ref = side->fPtr;
+        for (int k = 0; k < 3; ++k, ref = ref->nextPtr)
+            EXPECT_EQ(RefEnd(ref), RefStart(ref->nextPtr ? ref->nextPtr : side->fPtr));
+    }
+}
+
+}  // namespace

@@ -203,4 +203,20 @@ TEST(ReportData, TheCalculationAdapterTracesItsTextAndModelOperations)
     EXPECT_TRUE(built);
 }
 
+// The calculation adapter stores an integer array the bag did not hold.
+TEST(ReportData, TheCalculationAdapterMakesAnAbsentIntegerArray)
+{
+    PARAMETER_BAG bag;
+    CReportDataImplCalcReport calc(&bag);
+    const int keys[3] = {6, 1, 8};
+    calc.setIntArray(4678, keys, 3);
+    const int* data = nullptr;
+    int count = 0;
+    ASSERT_TRUE(calc.getIntArray(4678, data, count));
+    EXPECT_EQ(std::vector<int>(data, data + count), (std::vector<int>{6, 1, 8}));
+    CReportDataImplCalcReport none(nullptr);
+    none.setIntArray(4678, keys, 3);
+    EXPECT_FALSE(none.getIntArray(4678, data, count));
+}
+
 }  // namespace report_data_test

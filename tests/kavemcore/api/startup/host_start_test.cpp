@@ -274,6 +274,17 @@ TEST_F(StartAtLoadTest, TheConsoleHostRunsBothStartBatchesOnce)
 
 namespace {
 
+// The recognition library beside the program registers its entries once,
+// at the engine's start.
+TEST_F(StartAtLoadTest, TheRecognitionLibraryBesideTheProgramRegistersAtTheStart)
+{
+    std::filesystem::copy_file(QUELLAR_MODULE, program_.file("quellar.so"));
+    const std::string batch = data_.write("main.bat", "? SPDA\n");
+    const HostRun r = run(std::string(VT_BIN_DIR) + "/enginehost", "'" + batch + "'");
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(std::count(r.lines.begin(), r.lines.end(), "quellar: entries registered"), 1);
+}
+
 // The bundled description file beside the program gives the started engine
 // the simulated station's engine device.
 TEST_F(StartAtLoadTest, TheBundledDriversFileGivesTheStartedEngineItsEngineDevice)

@@ -1,0 +1,32 @@
+#pragma once
+// What the stand-in recognition library is told to do, shared by the
+// library and its tests.
+
+#include <cstdint>
+
+enum QUELLAR_MODE : int {
+    QUELLAR_MODE_MODEL = 0,   // answers a cube
+    QUELLAR_MODE_EMPTY = 1,   // succeeds without a model
+    QUELLAR_MODE_THROW = 2,
+    QUELLAR_MODE_FAULT = 3,
+};
+
+struct QUELLAR_SETUP {
+    int mode = QUELLAR_MODE_MODEL;
+    // findFractVMKPix: the count it reports and the points it has.
+    int32_t pointCount = 3;
+    int pointsHeld = 3;
+    int calls = 0;
+    // The inputs it was given.
+    intptr_t first = 0, second = 0, third = 0;
+    bool fourthAsked = false;
+    int roughCount = 0;
+    double holderOffset = 0;
+    // makeNonConvexHeart: the inputs it was given.
+    int heartCount = 0, heartConstant = 0;
+    double heartTolerance = 0;
+    int64_t sampleSize = 0;
+    bool sampleIsModel = false;
+};
+
+typedef QUELLAR_SETUP* (*QUELLAR_SETUP_ENTRY)();
