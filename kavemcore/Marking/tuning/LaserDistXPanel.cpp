@@ -360,7 +360,9 @@ void LASER_DISTX_PANEL::drawCord(double length)
     TUNE_WORK::Start("Draw Cord", new CORD_WORK(this, closed_, newMessageHost ? newMessageHost() : nullptr, length));
 }
 
-void LASER_DISTX_PANEL::makeCross(double armLength)
+// A pattern of one size on the test model at the head's present Hz; the
+// error sound without a model.
+void LASER_DISTX_PANEL::makePattern(PATTERN_MAKER make, double size)
 {
     FIGURE_ENTRY* model = TestModel();
     LASER_HEAD_GEOMETRY head;
@@ -369,21 +371,18 @@ void LASER_DISTX_PANEL::makeCross(double armLength)
         PlaySoundSync(kErrorSound);
         return;
     }
-    if (MakeCrossPattern(*this, *model, 0, armLength, head.scaledHz(TuneMotorPosition(TUNE_MOTOR_HZ))))
+    if (make(*this, *model, 0, size, head.scaledHz(TuneMotorPosition(TUNE_MOTOR_HZ))))
         patternMade();
+}
+
+void LASER_DISTX_PANEL::makeCross(double armLength)
+{
+    makePattern(&MakeCrossPattern, armLength);
 }
 
 void LASER_DISTX_PANEL::makeFrame(double halfSide)
 {
-    FIGURE_ENTRY* model = TestModel();
-    LASER_HEAD_GEOMETRY head;
-    head.load();
-    if (!model) {
-        PlaySoundSync(kErrorSound);
-        return;
-    }
-    if (MakeFramePattern(*this, *model, 0, halfSide, head.scaledHz(TuneMotorPosition(TUNE_MOTOR_HZ))))
-        patternMade();
+    makePattern(&MakeFramePattern, halfSide);
 }
 
 bool LASER_DISTX_PANEL::referencePosition(DEVORU& position)

@@ -45,6 +45,8 @@ public:
     void stopTune() { running_ = false; }
     void find();
     void drawCord(double length);
+    using PATTERN_MAKER = bool (*)(PATTERN_HOLDER&, FIGURE_ENTRY&, int, double, double);
+    void makePattern(PATTERN_MAKER make, double size);
     void makeCross(double armLength);
     void makeFrame(double halfSide);
     void info();
