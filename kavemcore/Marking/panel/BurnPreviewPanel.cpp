@@ -1,4 +1,5 @@
 #include "Marking/panel/BurnPreviewPanel.h"
+#include "Marking/lines/MarkingLinesView.h"
 
 #include "Device/PanelPositions.h"
 #include "Device/StationOutputs.h"
@@ -586,4 +587,5 @@ void RegisterBurnedLinesTypes()
 {
     RegisterPreviewLineSetType();
     RegisterBurnedLinesType();
+    RegisterMarkingLinesView();
 }

@@ -1,5 +1,6 @@
 #include "Marking/panel/MarkingOutPanel.h"
 #include "Marking/panel/SolutionCache.h"
+#include "Marking/panel/MarkingRequests.h"
 #include "Marking/process/BrightnessSampler.h"
 #include "Marking/panel/ProcessMenu.h"
 #include "Marking/process/OptimizePageRuns.h"
@@ -1568,6 +1569,7 @@ void InstallMarkingPanelHooks()
     SetPhotoInformationBackground(&MarkingBackgroundPhoto);
     InstallMarkingPanelPhotoLoader();
     InstallMarkingPanelServices();
+    InstallMarkingRequestHooks();
     BindRunFileCommands();
     BindMarkingPanelCommands();
     CreateStatTimers();

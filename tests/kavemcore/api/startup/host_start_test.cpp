@@ -225,7 +225,8 @@ TEST_F(StartAtLoadTest, EveryHookOfTheTableIsInstalledAtTheStart)
     for (const char* hook :
          {"MarkingPanelHooks", "GradeSectionCutSource", "RoughClassificationOpener", "PlacementSolutionFiler",
           "DensitySource", "SideGridProvider", "FaceDataProvider", "MarkingProcessEngine", "ManualToolsMaker",
-          "ManualToolsMarking", "ContourPhotoTransform", "StationSceneAxes", "PhotoNotice"})
+          "ManualToolsMarking", "ContourPhotoTransform", "StationSceneAxes", "PhotoNotice", "MarkingExtensionHook",
+          "MenuExtensionHook", "StationObjectPicker"})
         EXPECT_TRUE(named.count(hook)) << hook << " is missing from the table";
 }
 
