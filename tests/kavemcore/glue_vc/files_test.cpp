@@ -89,8 +89,10 @@ TEST_F(FindTest, FillsSizeAndTimes)
     FIND_RECORD record;
     ASSERT_EQ(FindFirst(&record, (folder_ + "\\readonly.TXT").c_str(), 0x30), 0);
     EXPECT_EQ(record.data.size, 5u);
+    // A file's time may come from a finer clock than time()'s: a second
+    // ahead at most.
     const time_t now = std::time(nullptr);
-    EXPECT_LE(record.data.timeWrite, now);
+    EXPECT_LE(record.data.timeWrite, now + 1);
     EXPECT_GT(record.data.timeWrite, now - 3600);
     EXPECT_GT(record.data.timeCreate, now - 3600);
     FindClose(&record);
