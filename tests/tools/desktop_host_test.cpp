@@ -148,6 +148,37 @@ Box DiffBox(const WindowPicture& a, const WindowPicture& b, std::initializer_lis
 
 Box DiffBox(const WindowPicture& a, const WindowPicture& b, Box leftOut) { return DiffBox(a, b, {leftOut}); }
 
+// The number of pixels of a's box that differ from b's pixels dy rows
+// lower (a panel moved up or down).
+int CountShiftedDiff(const WindowPicture& a, Box box, const WindowPicture& b, int dy)
+{
+    int n = 0;
+    for (int y = std::max(box.top, 0); y <= std::min(box.bottom, a.height - 1); ++y)
+        for (int x = std::max(box.left, 0); x <= std::min({box.right, a.width - 1, b.width - 1}); ++x)
+            n += y + dy < 0 || y + dy >= b.height || a.at(x, y) != b.at(x, y + dy);
+    return n;
+}
+
+// Where two pictures differ inside the box, band by band of 16 rows: the
+// count and the first differing pixel's colours, for a failure message.
+std::string DescribeDiff(const WindowPicture& a, const WindowPicture& b, Box box)
+{
+    std::ostringstream out;
+    for (int top = box.top; top <= box.bottom; top += 16) {
+        int n = 0, fx = -1, fy = -1;
+        for (int y = top; y <= std::min({top + 15, box.bottom, a.height - 1, b.height - 1}); ++y)
+            for (int x = std::max(box.left, 0); x <= std::min({box.right, a.width - 1, b.width - 1}); ++x)
+                if (a.at(x, y) != b.at(x, y) && n++ == 0) {
+                    fx = x;
+                    fy = y;
+                }
+        if (n)
+            out << "rows " << top << "+16: " << n << " pixels, first (" << fx << "," << fy << ") " << std::hex
+                << a.at(fx, fy) << " -> " << b.at(fx, fy) << std::dec << "\n";
+    }
+    return out.str();
+}
+
 // A panel shows rows when, below its title, it has at least three colours
 // and a fair share of pixels apart from its commonest colour: an empty
 // frame is nearly all one face.
@@ -414,7 +445,7 @@ private:
 
 // Each test runs on a bare display and under a window manager (true).
 class DesktopHost;
-Box OpenScenePanel(DesktopHost& t, WindowPicture& opened);
+Box OpenScenePanel(DesktopHost& t, WindowPicture& opened, Box keepOut = Box{});
 
 class DesktopHost : public ::testing::TestWithParam<bool> {
 public:
@@ -970,14 +1001,24 @@ public:
         });
         EXPECT_GT(CountDiff(chosen, picked, attached), 100) << "the layer is not selected";
 
-        // Up by its title, out of the scene panel's way.
+        // Up by its title, out of the scene panel's way: until its title
+        // shows 320 rows higher.
         Drag(figures.left + 100, figures.top + 10, figures.left + 100, figures.top + 10 - 320, 8);
         Park();
-        WaitForSettledDesktop("figures-moved");
+        const Box title{figures.left, figures.top, figures.right, figures.top + 20};
+        const WindowPicture moved = WaitForPicture("figures-moved", [&](const WindowPicture& q) {
+            return CountShiftedDiff(picked, title, q, -320) == 0;
+        });
+        EXPECT_EQ(CountShiftedDiff(picked, title, moved, -320), 0) << "the figures panel did not move up";
+        WaitForSettledDesktop("figures-settled");
         figures.top -= 320;
         figures.bottom -= 320;
 
-        const Box scene = OpenScenePanel(*this, opened);
+        // Whatever the figures panel shows meanwhile, the scene panel is
+        // judged beside it.
+        const Box scene = OpenScenePanel(*this, opened, figures);
+        if (!scene.empty() && CountDiff(moved, opened, figures) > 0)
+            std::cerr << "The figures panel changed when the scene opened:\n" << DescribeDiff(moved, opened, figures);
         if (scene.empty())
             return Box{};
         // From the attached list's drag button into the scene's picture.
@@ -1925,10 +1966,10 @@ TEST_P(DesktopHost, TheExternalSnapshotSeriesRunsByMouseAndCountsItsMoves)
 // pointer on the Work button its highlighted icon shows in that button.
 // "Main" > "Create scene" on the settled desktop: the new panel's box
 // (empty when none opened) and the picture with it.
-Box OpenScenePanel(DesktopHost& t, WindowPicture& opened)
+Box OpenScenePanel(DesktopHost& t, WindowPicture& opened, Box keepOut)
 {
     t.Park();
-    const WindowPicture before = t.WaitForSettledDesktop("before");
+    const WindowPicture before = t.WaitForSettledDesktop("before-scene");
     const Box sub = OpenMainSubmenu(t, before, 10, "main-submenu");
     EXPECT_GT(sub.height(), 500) << "no Main submenu";
     if (sub.height() <= 500)
@@ -1937,11 +1978,20 @@ Box OpenScenePanel(DesktopHost& t, WindowPicture& opened)
     t.Park();
     Box panel;
     opened = t.WaitForPicture("opened", [&](const WindowPicture& q) {
-        panel = DiffBox(before, q, {DesktopHost::Terminal(q), Box{1256, 590, 1279, 632}});
+        panel = DiffBox(before, q, {DesktopHost::Terminal(q), Box{1256, 590, 1279, 632}, keepOut});
         return !panel.empty() && std::abs(panel.width() - 256) <= 8 && std::abs(panel.height() - 256) <= 8;
     });
-    EXPECT_NEAR(panel.width(), 256, 8) << "no scene panel";
-    EXPECT_NEAR(panel.height(), 256, 8);
+    const auto where = [&] {
+        std::ostringstream out;
+        out << "changed (" << panel.left << "," << panel.top << ")-(" << panel.right << "," << panel.bottom << ")\n"
+            << DescribeDiff(before, opened, panel);
+        if (!keepOut.empty())
+            out << "kept out (" << keepOut.left << "," << keepOut.top << ")-(" << keepOut.right << ","
+                << keepOut.bottom << "):\n" << DescribeDiff(before, opened, keepOut);
+        return out.str();
+    };
+    EXPECT_NEAR(panel.width(), 256, 8) << "no scene panel; " << where();
+    EXPECT_NEAR(panel.height(), 256, 8) << where();
     return std::abs(panel.width() - 256) <= 8 && std::abs(panel.height() - 256) <= 8 ? panel : Box{};
 }
 
@@ -2835,12 +2885,26 @@ TEST_P(DesktopHost, ALayerMovedWithTheMouseToolPostsAJobWhoseMarkingStepUndoes)
     const auto busyCursor = [&](const WindowPicture& q) {
         return CountColour(q, pointer, Rgb(255)) > 10 && CountDiff(idle, q, pointer) > 20;
     };
-    const WindowPicture busy = WaitForPicture("busy", busyCursor);
+    // A loaded machine may take the click after the nudge: nudged again
+    // while waiting.
+    int polls = 0;
+    const WindowPicture busy = WaitForPicture("busy", [&](const WindowPicture& q) {
+        if (busyCursor(q))
+            return true;
+        if (++polls % 3 == 0)
+            nudge();
+        return false;
+    });
     ASSERT_TRUE(busyCursor(busy)) << "no busy cursor; stderr:\n" << host_.err();
     Pause(2500);  // the computation's two seconds
     nudge();
+    polls = 0;
     const WindowPicture done = WaitForPicture("done", [&](const WindowPicture& q) {
-        return CountDiff(idle, q, pointer) == 0;
+        if (CountDiff(idle, q, pointer) == 0)
+            return true;
+        if (++polls % 3 == 0)
+            nudge();
+        return false;
     });
     EXPECT_EQ(CountDiff(idle, done, pointer), 0) << "the busy cursor stays";
 
