@@ -11,6 +11,7 @@
 #include "api/EngineRegistries.h"
 #include "appraise/TextAppraiser.h"
 #include "document/Project.h"
+#include "glue_vc/VersionText.h"
 
 #include <gtest/gtest.h>
 
@@ -45,10 +46,22 @@ std::string LoadedAndSaved(const std::string& from, const std::string& to)
     return rich_project::ReadFile(to);
 }
 
+// The bytes with the program's build date in its version text as it was
+// when the hashes were taken: a build of another day writes the same.
+std::string AtPinnedBuildDate(std::string bytes)
+{
+    const std::string date = KavemBuildDate();
+    const std::string pinned = "Dec 31 2026";
+    if (date.size() == pinned.size())
+        for (size_t at = bytes.find(date); at != std::string::npos; at = bytes.find(date, at + date.size()))
+            bytes.replace(at, date.size(), pinned);
+    return bytes;
+}
+
 void ExpectStored(const std::string& bytes, const Stored& expected, const std::string& what)
 {
     EXPECT_EQ(bytes.size(), expected.size) << what;
-    EXPECT_EQ(Fnv1a(bytes), expected.hash) << what;
+    EXPECT_EQ(Fnv1a(AtPinnedBuildDate(bytes)), expected.hash) << what;
 }
 
 void RegisterWriters()
