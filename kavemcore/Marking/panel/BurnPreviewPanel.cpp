@@ -19,6 +19,7 @@
 #include "Photo/SceneView.h"
 #include "document/DiamondStorage.h"
 #include "document/Figures.h"
+#include "document/FullBasis.h"
 #include "document/PropertySet.h"
 #include "glue_vc/PtrArray.h"
 #include "mainlib/Desktop.h"
@@ -71,8 +72,9 @@ int PreviewPictureHeight()
 }
 
 // The camera picture in the view: the capture at 400 / capture width,
-// the photo and placement of the current scene (else the marking panel's
-// photo under the view's own camera placement; no photo: its colour).
+// the photo and placement of the current scene, else the marking panel's
+// photo under its camera's placement (without one the view's own); no
+// photo: the view's no-photo colour.
 void ShowPreviewCameraPicture(SCENE_VIEW_WINDOW* view)
 {
     int w = 0;
@@ -92,8 +94,12 @@ void ShowPreviewCameraPicture(SCENE_VIEW_WINDOW* view)
         if (const BASIS* basis = scene->getBasis())
             view->placement = *basis;
     }
-    if (!photo)
+    if (!photo) {
         photo = MarkingPanelPhoto();
+        // Its camera's placement, as a scene loading the photo takes it.
+        if (OBJECT_LINK* l = photo ? photo->findLinkOfType(FULL_BASIS_TYPE) : nullptr)
+            view->placement = BASIS(~static_cast<const CONFORM&>(static_cast<FULL_BASIS*>(l->target())->placement), 0);
+    }
     if (photo && photo->getPixels() && photo->width > 0 && photo->height > 0) {
         CopyPhotoImage(&view->photo, photo);
         view->flags |= SCENE_VIEW_CACHE_STALE;

@@ -10,6 +10,7 @@
 #include "Marking/lines/LineSets.h"
 #include "Marking/panel/BurnPreviewPanel.h"
 #include "Marking/panel/LineOverlay.h"
+#include "Marking/panel/MarkingPanelPhoto.h"
 #include "Marking/panel/MarkingOutPanel.h"
 #include "Marking/process/ProcessValues.h"
 #include "Marking/solution/Marking.h"
@@ -18,7 +19,9 @@
 #include "Geometry/polyhedron/PolyhedronMakers.h"
 #include "document/DiamondStorage.h"
 #include "document/Figures.h"
+#include "Photo/PHOTO/PhotoFiles.h"
 #include "Photo/PhotoFrameSettings.h"
+#include "Photo/PhotoImage.h"
 #include "document/Layer.h"
 #include "glue_vc/Print.h"
 #include "glue_vc/PtrArray.h"
@@ -37,6 +40,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -219,6 +223,16 @@ TEST_F(PreviewPanel, ScenePictureDrawsTheChosenSetsInTheirColoursWhereThePlaceme
     }
     EXPECT_FALSE(ColourNear(picture, 100, 130, green));
     EXPECT_FALSE(ColourNear(picture, 200, 155, green));
+    // On the screen inside the view at (10, 30) of the panel.
+    RepaintDesktop();
+    PaintDesktopDamage();
+    const DesktopWindow* w = preview->getWindow();
+    const Gr_box& box = preview->sceneView()->box;
+    int onScreen = 0;
+    for (int x = 150; x <= 250; ++x)
+        for (int y = 129; y <= 132; ++y)
+            onScreen += Pixel(w->left + box.left + x, w->top + box.top + y) == (green & 0xFF);
+    EXPECT_GT(onScreen, 90);
 
     // A row left out is hidden, chosen again it shows.
     static_cast<WIDGET*>(preview->rowBox(0))->click();
@@ -234,6 +248,40 @@ TEST_F(PreviewPanel, ScenePictureDrawsTheChosenSetsInTheirColoursWhereThePlaceme
     preview->overlay()->changed();
     preview->overlay()->sceneMessage(LINE_OVERLAY_REGISTER_MESSAGE);
     EXPECT_TRUE(ColourNear(ScenePicture(preview), 200, 130, LineCategoryColour(0x40)));
+    PANEL::destroy(preview);
+}
+
+TEST_F(PreviewPanel, CameraPictureIsTheMarkingPanelsPhotoScaledToTheWidth)
+{
+    // An 800 x 600 capture at zoom 0.5: the photo (columns below 200 grey
+    // 100, from 600 grey 200, 150 between) fills the 400 x 300 picture.
+    CaptureSize size(800, 600);
+    vt_test::TempFolder folder;
+    PHOTO_IMAGE photo;
+    ASSERT_TRUE(photo.resize(800, 600));
+    for (int y = 0; y < 600; ++y) {
+        std::memset(photo.getPixels() + y * 800, 100, 200);
+        std::memset(photo.getPixels() + y * 800 + 200, 150, 400);
+        std::memset(photo.getPixels() + y * 800 + 600, 200, 200);
+    }
+    const std::string path = folder.file("stone.bmp");
+    ASSERT_TRUE(WritePhotoBitmap(path.c_str(), &photo));
+    LoadMarkingPanelPhoto(path.c_str());
+    LINE_SET_LIST sets;
+    StringArray names;
+    BURN_PREVIEW_PANEL* preview = OpenLinePreview(sets, names, panel);
+    std::vector<unsigned char> picture = ScenePicture(preview);
+    const unsigned char* greys = GreyToPaletteMap();
+    EXPECT_EQ(picture[150 * 400 + 50], greys[100]);
+    EXPECT_EQ(picture[150 * 400 + 200], greys[150]);
+    EXPECT_EQ(picture[150 * 400 + 350], greys[200]);
+    PANEL::destroy(preview);
+
+    // Without a photo: the no-photo colour.
+    LoadMarkingPanelPhoto(nullptr);
+    preview = OpenLinePreview(sets, names, panel);
+    picture = ScenePicture(preview);
+    EXPECT_EQ(picture[150 * 400 + 100], preview->sceneView()->noPhotoColor);
     PANEL::destroy(preview);
 }
 
