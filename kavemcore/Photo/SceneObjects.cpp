@@ -119,6 +119,16 @@ CANVAS_VIEW_PAINTER::CANVAS_VIEW_PAINTER(CANVAS& target) : canvas(target)
     }
 }
 
+void SCENE_OBJECT_DRAWER::draw(CANVAS& canvas, const CONFORM& view, double a, double b, double c, double d)
+{
+    CANVAS_VIEW_PAINTER out(canvas);
+    out.a = a;
+    out.b = b;
+    out.c = c;
+    out.d = d;
+    object_->drawInView(out, BASIS(view, 0), 1.0);
+}
+
 void CANVAS_VIEW_PAINTER::setColour(int index) { canvas.setColor(index, CANVAS_SET); }
 
 void CANVAS_VIEW_PAINTER::point(int x, int y) { canvas.putPixel(x, y); }

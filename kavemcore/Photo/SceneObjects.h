@@ -305,6 +305,17 @@ public:
     void getRowSize(int* width, int* height) override;
 };
 
+// The drawer of a scene object that draws itself (drawInView): each draw
+// hands it a canvas painter with the projection values and the placement.
+class KAVEM_API SCENE_OBJECT_DRAWER : public SCENE_DRAWER {
+public:
+    explicit SCENE_OBJECT_DRAWER(SCENE_OBJECT* object) : object_(object) {}
+    void draw(CANVAS& canvas, const CONFORM& view, double a, double b, double c, double d) override;
+
+private:
+    SCENE_OBJECT* object_;
+};
+
 // Where lines (model coordinates) and labels are put in: clear answers
 // whether anything was held; a style n > 0 draws a line n + 1 pixels
 // wide; changed marks the end of a filling; begin (time-out in ms)

@@ -9,21 +9,30 @@ SCENE_OBJECT_VIEW::SCENE_OBJECT_VIEW(SCENE_OBJECT_VIEW_REPAINT repaint, void* ar
 
 SCENE_OBJECT_VIEW::~SCENE_OBJECT_VIEW()
 {
-    for (ENTRY& e : objects_) {
-        if (e.ownsDrawer)
-            delete e.drawer;
-        if (e.scene)
-            e.scene->release();
-    }
+    for (ENTRY& e : objects_)
+        freeEntry(e);
+}
+
+void SCENE_OBJECT_VIEW::freeEntry(ENTRY& e)
+{
+    if (e.ownsDrawer)
+        delete e.drawer;
+    if (e.scene)
+        e.scene->release();
 }
 
 bool SCENE_OBJECT_VIEW::addObject(OBJECT* object)
+{
+    return object && addObject(object, CreateFirstSceneObjectFor(object));
+}
+
+bool SCENE_OBJECT_VIEW::addObject(OBJECT* object, SCENE_OBJECT* scene)
 {
     if (!object)
         return false;
     ENTRY entry;
     entry.object = object;
-    entry.scene.reset(CreateFirstSceneObjectFor(object));
+    entry.scene.reset(scene);
     if (entry.scene) {
         // An object's own drawer comes back again; a new one each time is
         // the view's to delete.
@@ -38,6 +47,41 @@ bool SCENE_OBJECT_VIEW::addObject(OBJECT* object)
     const bool shown = entry.scene != nullptr;
     objects_.push_back(std::move(entry));
     return shown;
+}
+
+SCENE_OBJECT* SCENE_OBJECT_VIEW::drawingOf(const OBJECT* object) const
+{
+    for (const ENTRY& e : objects_)
+        if (e.object == object)
+            return e.scene.get();
+    return nullptr;
+}
+
+void SCENE_OBJECT_VIEW::setShown(const OBJECT* object, bool shown)
+{
+    for (ENTRY& e : objects_)
+        if (e.object == object)
+            e.shown = shown;
+}
+
+bool SCENE_OBJECT_VIEW::isShown(const OBJECT* object) const
+{
+    for (const ENTRY& e : objects_)
+        if (e.object == object)
+            return e.shown;
+    return false;
+}
+
+void SCENE_OBJECT_VIEW::removeObject(const OBJECT* object)
+{
+    for (auto it = objects_.begin(); it != objects_.end();) {
+        if (it->object != object) {
+            ++it;
+            continue;
+        }
+        freeEntry(*it);
+        it = objects_.erase(it);
+    }
 }
 
 int SCENE_OBJECT_VIEW::shownCount() const
@@ -64,7 +108,7 @@ void SCENE_OBJECT_VIEW::draw(CANVAS& canvas, const CONFORM& view, double a, doub
 {
     const CONFORM placed = view >> static_cast<const CONFORM&>(basis_);
     for (const ENTRY& e : objects_)
-        if (e.drawer)
+        if (e.drawer && e.shown)
             e.drawer->draw(canvas, placed, a, b, c, d);
 }
 

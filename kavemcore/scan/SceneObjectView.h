@@ -31,6 +31,17 @@ public:
     // Adds the object (null is ignored); true when a scene object shows
     // it.
     bool addObject(OBJECT* object);
+    // Adds the object shown by the given scene object (taken over; null:
+    // kept but not drawn); true when it is shown.
+    bool addObject(OBJECT* object, SCENE_OBJECT* scene);
+    // The scene object of the first entry of the object; null when none.
+    SCENE_OBJECT* drawingOf(const OBJECT* object) const;
+    // Hides or shows (the default) the object's entries; a hidden entry
+    // is not drawn.
+    void setShown(const OBJECT* object, bool shown);
+    bool isShown(const OBJECT* object) const;
+    // Takes the object's entries out (their scene objects go).
+    void removeObject(const OBJECT* object);
     void redraw();
     // Lays the view out again and redraws it.
     void refresh();
@@ -49,10 +60,13 @@ private:
         std::unique_ptr<SCENE_OBJECT> scene;
         SCENE_DRAWER* drawer = nullptr;
         bool ownsDrawer = false;
+        bool shown = true;
     };
 
     SCENE_OBJECT_VIEW_REPAINT repaint_;
     void* argument_;
+    static void freeEntry(ENTRY& e);
+
     BASIS basis_;
     std::vector<ENTRY> objects_;
 };

@@ -32,6 +32,8 @@ DEVORU SceneViewDirection(const SPIN& s)
                   2 * (s.x * s.z + s.w * s.y));
 }
 
+}  // namespace
+
 void DrawPolyhedronEdges(SCENE_VIEW_PAINTER& view, const BASIS& placement, const POLYHEDRON& p)
 {
     const DEVORU d = SceneViewDirection(placement.spin);
@@ -63,6 +65,8 @@ void DrawPolyhedronEdges(SCENE_VIEW_PAINTER& view, const BASIS& placement, const
             view.secondLine(x0, y0, x1, y1);
     }
 }
+
+namespace {
 
 // Ray (origin, direction) against a polyhedron: a crossing at or ahead of
 // the origin.

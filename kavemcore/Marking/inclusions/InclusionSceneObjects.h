@@ -54,6 +54,9 @@ KAVEM_API void RegisterInclusionSceneObjects();
 // side faces the viewer, else the second style).
 KAVEM_API void DrawGeometryNode(SCENE_VIEW_PAINTER& view, const BASIS& placement, double radiusScale,
                                 IInclusion* node);
+// The polyhedron's bones under the placement: solid where a side faces
+// the viewer (or both are seen edge-on), else in the second style.
+KAVEM_API void DrawPolyhedronEdges(SCENE_VIEW_PAINTER& view, const BASIS& placement, const POLYHEDRON& p);
 // Two polylines from the top point down both sides to the bottom point.
 KAVEM_API void DrawCircle(SCENE_VIEW_PAINTER& view, double cx, double cy, double r);
 KAVEM_API void DrawSandwichPreview(SCENE_VIEW_PAINTER& view, const BASIS& viewPlacement, double pixelScale,

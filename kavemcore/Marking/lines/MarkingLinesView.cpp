@@ -220,6 +220,8 @@ MARKING_LINES_VIEW::MARKING_LINES_VIEW() {
 
 int MARKING_LINES_VIEW::getType() const { return MARKING_LINES_VIEW_TYPE; }
 
+SCENE_DRAWER* MARKING_LINES_VIEW::drawer(SCENE_DRAWER* existing) { return existing ? existing : &drawer_; }
+
 PREVIEW_LINE_SET* MARKING_LINES_VIEW::lines() const {
     return IsPreviewLineSet(shown) ? static_cast<PREVIEW_LINE_SET*>(shown) : nullptr;
 }

@@ -67,9 +67,14 @@ public:
     int getType() const override;
     PREVIEW_LINE_SET* lines() const;
     void drawInView(SCENE_VIEW_PAINTER& view, const BASIS& viewPlacement, double pixelScale) override;
+    // Its own drawer (drawInView), unless one is passed in.
+    SCENE_DRAWER* drawer(SCENE_DRAWER* existing) override;
 
     // What the left click chose to highlight (length 0: nothing).
     int runStart = 0, runLength = 0, sectorStart = 0, sectorLength = 0;
+
+private:
+    SCENE_OBJECT_DRAWER drawer_{this};
 };
 
 KAVEM_API void RegisterMarkingLinesView();

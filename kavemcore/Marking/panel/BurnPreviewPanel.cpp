@@ -1,5 +1,7 @@
 #include "Marking/panel/BurnPreviewPanel.h"
 #include "Marking/lines/MarkingLinesView.h"
+#include "Marking/panel/LineOverlay.h"
+#include "Marking/panel/MarkingPanelPhoto.h"
 
 #include "Device/PanelPositions.h"
 #include "Device/StationOutputs.h"
@@ -11,9 +13,13 @@
 #include "Marking/panel/MarkingOutPanel.h"
 #include "Marking/process/ProcessValues.h"
 #include "Marking/solution/Marking.h"
+#include "Photo/PHOTO/PhotoFiles.h"
 #include "Photo/PhotoFrameSettings.h"
+#include "Photo/ScenePanels.h"
+#include "Photo/SceneView.h"
 #include "document/DiamondStorage.h"
 #include "document/Figures.h"
+#include "document/FullBasis.h"
 #include "document/PropertySet.h"
 #include "glue_vc/PtrArray.h"
 #include "mainlib/Desktop.h"
@@ -22,6 +28,7 @@
 #include "ui/scene/SceneViewWindow.h"
 #include "ui/toolkit/Buttons.h"
 #include "ui/toolkit/Menu.h"
+#include "ui/toolkit/ObjectEvents.h"
 #include "ui/toolkit/ScrollView.h"
 #include "ui/toolkit/TextLabel.h"
 #include "ui/toolkit/ValueFields.h"
@@ -30,6 +37,9 @@
 #include <cmath>
 #include <cstdio>
 #include <memory>
+#include <string>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -38,19 +48,67 @@ namespace {
 const int kPreviewLegendX[LINE_CATEGORY_COUNT] = {10, 24, 194, 208, 222, 236, 250};
 const uint32_t kPreviewCategoryFlags[LINE_CATEGORY_COUNT] = {0, 8, 2, 4, 0x20, 0x10, 0x40};
 
+// The camera's capture size; 400 x 300 when it cannot be read.
+void PreviewCaptureSize(int* w, int* h)
+{
+    *w = 0;
+    *h = 0;
+    PhotoFrameSettingsRef settings;
+    if (settings.attach())
+        settings.getCaptureSize(w, h);
+    if (*w <= 0 || *h <= 0) {
+        *w = 400;
+        *h = 300;
+    }
+}
+
 int PreviewPictureHeight()
 {
     int w = 0;
     int h = 0;
-    PhotoFrameSettingsRef settings;
-    if (settings.attach())
-        settings.getCaptureSize(&w, &h);
-    if (w <= 0 || h <= 0) {
-        w = 400;
-        h = 300;
-    }
+    PreviewCaptureSize(&w, &h);
     const int scaled = static_cast<int>(std::lround(h * 400.0 / w));
     return scaled < 64 ? 64 : scaled;
+}
+
+// The camera picture in the view: the capture at 400 / capture width,
+// the photo and placement of the current scene, else the marking panel's
+// photo under its camera's placement (without one the view's own); no
+// photo: the view's no-photo colour.
+void ShowPreviewCameraPicture(SCENE_VIEW_WINDOW* view)
+{
+    int w = 0;
+    int h = 0;
+    PreviewCaptureSize(&w, &h);
+    VIEW_TRANSFORM t(view->viewTransform());
+    t.setPictureSize(w, h);
+    t.setCapture(0, 0, w, h, 0);
+    SetCaptureFromFrameSettings(t);
+    t.setZoom(400.0 / w);
+    view->setViewTransform(t);
+    const PHOTO_IMAGE* photo = nullptr;
+    if (SCENE_PANEL* scene = AsScenePanel(GetCurrentObject())) {
+        OBJECT* picture = scene->getPicture();
+        if (picture && picture->getType() == PHOTO_IMAGE_TYPE)
+            photo = static_cast<const PHOTO_IMAGE*>(picture);
+        if (const BASIS* basis = scene->getBasis())
+            view->placement = *basis;
+    }
+    if (!photo) {
+        photo = MarkingPanelPhoto();
+        // Its camera's placement, as a scene loading the photo takes it.
+        if (OBJECT_LINK* l = photo ? photo->findLinkOfType(FULL_BASIS_TYPE) : nullptr)
+            view->placement = BASIS(~static_cast<const CONFORM&>(static_cast<FULL_BASIS*>(l->target())->placement), 0);
+    }
+    if (photo && photo->getPixels() && photo->width > 0 && photo->height > 0) {
+        CopyPhotoImage(&view->photo, photo);
+        view->flags |= SCENE_VIEW_CACHE_STALE;
+    } else {
+        view->flags |= SCENE_VIEW_NO_PHOTO;
+    }
+    view->rebuildPhotoCache();
+    view->flags |= SCENE_VIEW_FULL_REPAINT;
+    view->invalidate();
 }
 
 BURN_PREVIEW_PANEL* PreviewSelf(void* argument)
@@ -110,11 +168,14 @@ void PreviewSettingsChanged(void* data, int id, int type)
     ShowDarknessValue(panel->darknessSlider(), owner ? owner->processValues() : nullptr, false);
 }
 
+// A 48 x 48 button showing "System\<picture>.bmp", and
+// "System\<picture>1.bmp" while the mouse is over it.
 BUTTON* PreviewPictureButton(BURN_PREVIEW_PANEL* panel, int x, int y, const char* picture, const char* tip,
                       WIDGET_CALLBACK action, const char* name)
 {
     auto* b = new BUTTON(panel->getWindow(), x, y, 48, 48, nullptr, action, panel);
-    b->setPictureFile(picture, 0, 0, 0);
+    const std::string file = std::string("System\\") + picture;
+    SetHoverBitmaps(b, (file + ".bmp").c_str(), (file + "1.bmp").c_str());
     b->tipText = tip;
     b->attach();
     panel->addControl(b, name);
@@ -131,6 +192,29 @@ POLYHEDRON* PreviewPlacedCopy(const PLACED_POLYHEDRON& placed)
     copy->dropGeometryCaches();
     copy->computeSidePlanes();
     return copy;
+}
+
+// A stored diamond's polyhedron in the station frame, with its figure's
+// colour; null when it has none.
+POLYHEDRON* PreviewDiamondBody(DIAMOND_STORAGE* stored, int* colour)
+{
+    std::unique_ptr<DIAMOND_ENTRY> figure(MakeDefaultBrilliantFigure());
+    if (!figure || !stored)
+        return nullptr;
+    stored->assignToFigure(*figure);
+    figure->update();
+    if (!figure->placed || !figure->placed->polyhedron)
+        return nullptr;
+    if (colour)
+        *colour = figure->placed->defaultColour & 0xFF;
+    return PreviewPlacedCopy(*figure->placed);
+}
+
+// The marking panel's rough model with its polyhedron; null without.
+FIGURE_ENTRY* PreviewRoughModel(MarkingOutPanel* owner)
+{
+    auto* rough = owner ? dynamic_cast<FIGURE_ENTRY*>(owner->getFieldObject("model3Object")) : nullptr;
+    return rough && rough->placed && rough->placed->polyhedron ? rough : nullptr;
 }
 
 // Menu callbacks.
@@ -217,16 +301,18 @@ BURN_PREVIEW_PANEL::BURN_PREVIEW_PANEL() : h_(PreviewPictureHeight())
     const int h = h_;
 
     scene_ = new SCENE_VIEW_WINDOW(w, 10, 30, 400, h);
+    ShowPreviewCameraPicture(scene_);
     scene_->attach();
+    overlay_ = new LINE_OVERLAY(scene_);
     list_ = new SCROLL_VIEW(w, 414, 30, 192, h - 96);
     list_->attach();
-    toggles_[0] = PreviewPictureButton(this, 414, h - 62, "System\\PVDiamond.bmp", "Show polished diamonds",
+    toggles_[0] = PreviewPictureButton(this, 414, h - 62, "PVDiamond", "Show polished diamonds",
                                 &PreviewDiamondsPressed, "pvDiamond");
-    toggles_[1] = PreviewPictureButton(this, 462, h - 62, "System\\PVModel.bmp", "Show rough model", &PreviewModelPressed,
+    toggles_[1] = PreviewPictureButton(this, 462, h - 62, "PVModel", "Show rough model", &PreviewModelPressed,
                                 "pvModel");
-    PreviewPictureButton(this, 510, h - 62, "System\\PVMark.bmp", "Remove lines from layers intersected with polish diamonds",
+    PreviewPictureButton(this, 510, h - 62, "PVMark", "Remove lines from layers intersected with polish diamonds",
                   &PreviewMarkPressed, "pvMark");
-    PreviewPictureButton(this, 558, h - 62, "System\\PVClear.bmp", "Restore original lines selection", &PreviewClearPressed,
+    PreviewPictureButton(this, 558, h - 62, "PVClear", "Restore original lines selection", &PreviewClearPressed,
                   "pvClear");
     auto* label = new TEXT_LABEL(w, 414, h - 10, "Darkness");
     label->attach();
@@ -270,7 +356,8 @@ BURN_PREVIEW_PANEL::~BURN_PREVIEW_PANEL()
     if (MarkingOutPanel* owner = markingPanel())
         owner->processValues()->unadvise(&PreviewSettingsChanged, this);
     delete owner_;
-    // The list lets go of its rows before they go.
+    // The drawings show the rows; the list lets go of them before they go.
+    delete overlay_;
     delete list_;
     for (CHECK_BOX* box : boxes_)
         delete box;
@@ -301,10 +388,46 @@ void BURN_PREVIEW_PANEL::attachSettings(MarkingOutPanel* panel)
 
 void BURN_PREVIEW_PANEL::setMarking(MARKING* marking)
 {
-    if (marking != marking_)
+    if (marking != marking_) {
+        for (int i = 0; marking_ && i < marking_->diamondCount(); ++i)
+            overlay_->remove(marking_->getDiamond(i));
         delete marking_;
+    }
     marking_ = marking;
     planes_ = MarkingLayerPlanes(marking_);
+    showBodies();
+}
+
+void BURN_PREVIEW_PANEL::repaintOverlay()
+{
+    overlay_->sceneMessage(LINE_OVERLAY_REGISTER_MESSAGE);
+}
+
+void BURN_PREVIEW_PANEL::showBodies()
+{
+    std::vector<std::pair<OBJECT*, int>> bodies;  // (key, flags bit)
+    for (int i = 0; marking_ && i < marking_->diamondCount(); ++i)
+        bodies.emplace_back(marking_->getDiamond(i), 0);
+    if (FIGURE_ENTRY* rough = PreviewRoughModel(markingPanel()))
+        bodies.emplace_back(rough, 1);
+    for (const auto& [key, bit] : bodies) {
+        const bool on = (shown_ >> bit) & 1;
+        if (on && !overlay_->drawingOf(key)) {
+            int colour = 0;
+            POLYHEDRON* body = nullptr;
+            if (bit == 0) {
+                body = PreviewDiamondBody(static_cast<DIAMOND_STORAGE*>(key), &colour);
+            } else {
+                const PLACED_POLYHEDRON& placed = *static_cast<FIGURE_ENTRY*>(key)->placed;
+                body = PreviewPlacedCopy(placed);
+                colour = placed.defaultColour & 0xFF;
+            }
+            overlay_->addDrawing(key, NewPreviewBodyView(body, colour));
+        }
+        if (overlay_->drawingOf(key))
+            overlay_->show(key, on);
+    }
+    repaintOverlay();
 }
 
 namespace {
@@ -342,6 +465,9 @@ void BURN_PREVIEW_PANEL::addRow(PREVIEW_LINE_SET* set)
     if (set->chosen()) {
         box->setState(WIDGET_PRESSED);
     }
+    overlay_->addDrawing(set, nullptr);
+    overlay_->show(set, set->chosen());
+    repaintOverlay();
     updateStatistics();
 }
 
@@ -375,7 +501,8 @@ void BURN_PREVIEW_PANEL::chooseRow(int row, bool chosen)
         box->setState(chosen ? WIDGET_PRESSED : 0);
     if (set->changeHook)
         set->changeHook(set->hookArgument);
-    scene_->redraw();
+    overlay_->show(set, chosen);
+    repaintOverlay();
 }
 
 void BURN_PREVIEW_PANEL::updateStatistics()
@@ -397,36 +524,30 @@ void BURN_PREVIEW_PANEL::updateStatistics()
 
 void BURN_PREVIEW_PANEL::switchOffOverlapped()
 {
-    MarkingOutPanel* owner = markingPanel();
-    auto* rough = owner ? dynamic_cast<FIGURE_ENTRY*>(owner->getFieldObject("model3Object")) : nullptr;
-    if (!marking_ || marking_->layerCount() == 0 || !rough || !rough->placed || !rough->placed->polyhedron)
+    FIGURE_ENTRY* rough = PreviewRoughModel(markingPanel());
+    if (!marking_ || marking_->layerCount() == 0 || !rough)
         return;
     std::unique_ptr<POLYHEDRON> body(PreviewPlacedCopy(*rough->placed));
     std::vector<std::unique_ptr<POLYHEDRON>> diamonds;
-    for (int i = 0; i < marking_->diamondCount(); ++i) {
-        std::unique_ptr<DIAMOND_ENTRY> figure(MakeDefaultBrilliantFigure());
-        DIAMOND_STORAGE* stored = marking_->getDiamond(i);
-        if (!figure || !stored)
-            continue;
-        stored->assignToFigure(*figure);
-        figure->update();
-        if (figure->placed && figure->placed->polyhedron)
-            diamonds.emplace_back(PreviewPlacedCopy(*figure->placed));
-    }
+    for (int i = 0; i < marking_->diamondCount(); ++i)
+        if (POLYHEDRON* d = PreviewDiamondBody(marking_->getDiamond(i), nullptr))
+            diamonds.emplace_back(d);
     std::vector<const POLYHEDRON*> bodies;
     for (const auto& d : diamonds)
         bodies.push_back(d.get());
     SwitchOffOverlappedLines(rows_, *body, planes_, bodies);
     // The lengths follow at once (the labels would show stale lengths).
     updateStatistics();
-    scene_->redraw();
+    overlay_->changed();
+    repaintOverlay();
 }
 
 void BURN_PREVIEW_PANEL::restoreLines()
 {
     RestoreSwitchedOffLines(rows_);
     updateStatistics();
-    scene_->redraw();
+    overlay_->changed();
+    repaintOverlay();
 }
 
 void BURN_PREVIEW_PANEL::draw()
@@ -447,9 +568,12 @@ void BURN_PREVIEW_PANEL::cancel()
 void BURN_PREVIEW_PANEL::toggleShown(int bit)
 {
     shown_ ^= 1u << bit;
-    for (int i = 0; i < 2; ++i)
+    showBodies();
+    for (int i = 0; i < 2; ++i) {
         toggles_[i]->setState((shown_ >> i) & 1 ? WIDGET_PRESSED : 0);
-    scene_->redraw();
+        // The picture's look follows the state (raised while checked).
+        RemoveHoverBitmaps(toggles_[i]);
+    }
 }
 
 void BURN_PREVIEW_PANEL::fillSystemMenu(MENU* menu)
@@ -560,6 +684,8 @@ public:
         site_->setTitle("Load burned lines");
         site_->setButtonText("Open");
         site_->addFileType(kBurnedLinesFilter);
+        // Options 16 and 17: the list mode and a file that must exist.
+        site_->setListMode(true);
         site_->setMustExist(true);
     }
     void run() override

@@ -18,6 +18,7 @@
 class BITMAP_CONTROL;
 class BUTTON;
 class CHECK_BOX;
+class LINE_OVERLAY;
 class LINE_SET_LIST;
 class LIST_SLIDER;
 class MARKING;
@@ -63,7 +64,8 @@ public:
     void draw();
     // Engine value 5 to 1; closes.
     void cancel();
-    // Flips flags bit 0 (polished diamonds) or bit 1 (rough model).
+    // Flips flags bit 0 (polished diamonds) or bit 1 (rough model), shows
+    // or hides those drawings and sets both toggles.
     void toggleShown(int bit);
 
     void fillSystemMenu(MENU* menu) override;
@@ -78,6 +80,7 @@ public:
     TEXT_LABEL* blockedLabel() const { return blockedLabel_; }
     BITMAP_CONTROL* legendBox(int category) const { return legend_[category]; }
     SCENE_VIEW_WINDOW* sceneView() const { return scene_; }
+    LINE_OVERLAY* overlay() const { return overlay_; }
     int pictureHeight() const { return h_; }
     uint32_t shownFlags() const { return shown_; }
     MarkingOutPanel* markingPanel() const;
@@ -90,9 +93,15 @@ public:
 
 private:
     void addRow(PREVIEW_LINE_SET* set);
+    // The drawings of the diamonds (bit 0) and the rough model (bit 1)
+    // as the flags say, made when first shown.
+    void showBodies();
+    // The overlay repaints what changed.
+    void repaintOverlay();
 
     int h_ = 300;
     SCENE_VIEW_WINDOW* scene_ = nullptr;
+    LINE_OVERLAY* overlay_ = nullptr;
     SCROLL_VIEW* list_ = nullptr;
     std::vector<PREVIEW_LINE_SET*> rows_;
     std::vector<CHECK_BOX*> boxes_;

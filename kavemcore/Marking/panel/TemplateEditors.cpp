@@ -98,6 +98,31 @@ int FormIncrease(void* argument)
     return 0;
 }
 
+void SetArrowStyle(BUTTON* arrow, int style)
+{
+    CONTROL_LOOK* look = arrow->getLook();
+    if (!look) {
+        look = new CONTROL_LOOK;
+        arrow->setLook(look);
+    }
+    look->setStyle(style);
+    arrow->redraw();
+}
+
+// The mouse over an arrow (data: the arrow) or over the style picture
+// (data: the row, extra set: both arrows) raises them; leaving flattens.
+int FormArrowHover(int event, void*, void* data, void* extra)
+{
+    const int style = event == CONTROL_MOUSE_ENTER ? HOVER_STYLE : 0;
+    if (extra) {
+        SetArrowStyle(FormRow(data)->decrease, style);
+        SetArrowStyle(FormRow(data)->increase, style);
+    } else {
+        SetArrowStyle(static_cast<BUTTON*>(data), style);
+    }
+    return 0;
+}
+
 void FormValuesChanged(void* data, int id, int type)
 {
     auto* panel = static_cast<FORM_LINES_PANEL*>(data);
@@ -178,6 +203,13 @@ void FORM_LINES_PANEL::addRow(int x, int y, const char* text, int flagId, int st
     r->picture = new STYLE_TILE(w, x + 180, y, &FormBoxClicked, r);
     r->increase = new BUTTON(w, x + 216, y, 12, 20, nullptr, &FormIncrease, r);
     r->increase->setText(">");
+    for (int event : {CONTROL_MOUSE_ENTER, CONTROL_MOUSE_LEAVE}) {
+        for (BUTTON* arrow : {r->decrease, r->increase})
+            arrow->addEventHandler(event, &FormArrowHover, arrow, nullptr, nullptr);
+        r->picture->addEventHandler(event, &FormArrowHover, r, r, nullptr);
+    }
+    SetArrowStyle(r->decrease, 0);
+    SetArrowStyle(r->increase, 0);
     for (Control* c : {static_cast<Control*>(r->box), static_cast<Control*>(r->decrease),
                        static_cast<Control*>(r->picture), static_cast<Control*>(r->increase)})
         scroller_->addChild(c, nullptr);

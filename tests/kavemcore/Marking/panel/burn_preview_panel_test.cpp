@@ -9,6 +9,8 @@
 #include "Marking/lines/BurnedLines.h"
 #include "Marking/lines/LineSets.h"
 #include "Marking/panel/BurnPreviewPanel.h"
+#include "Marking/panel/LineOverlay.h"
+#include "Marking/panel/MarkingPanelPhoto.h"
 #include "Marking/panel/MarkingOutPanel.h"
 #include "Marking/process/ProcessValues.h"
 #include "Marking/solution/Marking.h"
@@ -17,11 +19,16 @@
 #include "Geometry/polyhedron/PolyhedronMakers.h"
 #include "document/DiamondStorage.h"
 #include "document/Figures.h"
+#include "Photo/PHOTO/PhotoFiles.h"
 #include "Photo/PhotoFrameSettings.h"
+#include "Photo/PhotoImage.h"
 #include "document/Layer.h"
 #include "glue_vc/Print.h"
 #include "glue_vc/PtrArray.h"
+#include "mainlib/GrayImage.h"
 #include "mainlib/MainThreadCalls.h"
+#include "mainlib/ScreenBitmap.h"
+#include "mainlib/SharedPicture.h"
 #include "ui/desktop/FileBrowser.h"
 #include "ui/toolkit/ObjectView.h"
 #include "ui/scene/SceneViewWindow.h"
@@ -33,9 +40,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace burn_preview_panel_test {
 
@@ -137,6 +146,233 @@ TEST_F(PreviewPanel, LayoutForAnUnreadableCaptureSize)
     // The regular legend box in the palette index nearest to green.
     EXPECT_EQ(static_cast<uint32_t>(preview->legendBox(LINE_REGULAR)->background[0]),
               LineCategoryColour(0) & 0xFF);
+}
+
+// A box from -half to half as the marking panel's rough model while it
+// lives.
+struct RoughModel {
+    RoughModel(MarkingOutPanel* panel, double half)
+        : panel(panel), body(MakeBoxPolyhedron(DEVORU(-half, -half, -half), DEVORU(half, half, half)))
+    {
+        figure.placed = new PLACED_POLYHEDRON(body.get(), BASIS());
+        EXPECT_EQ(panel->setFieldObject("model3Object", &figure), 0);
+    }
+    ~RoughModel()
+    {
+        panel->setFieldObject("model3Object", nullptr);
+        delete figure.placed;
+        figure.placed = nullptr;
+    }
+    MarkingOutPanel* panel;
+    std::unique_ptr<POLYHEDRON> body;
+    FIGURE_ENTRY figure;
+};
+
+// The scene picture after the pending repaint.
+std::vector<unsigned char> ScenePicture(BURN_PREVIEW_PANEL* preview)
+{
+    SCENE_VIEW_WINDOW* view = preview->sceneView();
+    view->update();
+    const GRAY_IMAGE* image = view->picture->image();
+    return std::vector<unsigned char>(image->pixels(), image->pixels() + image->width * image->height);
+}
+
+// Whether a pixel within one of (x, y) of the 400 pixels wide picture has
+// the colour.
+bool ColourNear(const std::vector<unsigned char>& picture, int x, int y, uint32_t colour)
+{
+    for (int dy = -1; dy <= 1; ++dy)
+        for (int dx = -1; dx <= 1; ++dx)
+            if (picture[static_cast<size_t>((y + dy) * 400 + x + dx)] == (colour & 0xFF))
+                return true;
+    return false;
+}
+
+TEST_F(PreviewPanel, ScenePictureDrawsTheChosenSetsInTheirColoursWhereThePlacementPutsThem)
+{
+    CaptureSize size(400, 300);
+    // A regular line at z = 2 and a device-restricted one at z = -3, each
+    // from y = -5 to 5, at 10 pixels a millimetre: rows 130 and 180,
+    // columns 150 to 250 of the 400 x 300 picture.
+    LINE_SET_LIST sets;
+    auto* a = new LINE_SET(0);
+    a->lines.add(new BURN_LINE(DEVORU(0, -5, 2), DEVORU(0, 5, 2), DEVORU(1, 0, 0), DEVORU(1, 0, 0)));
+    sets.add(a);
+    auto* b = new LINE_SET(0);
+    auto* blocked = new BURN_LINE(DEVORU(0, -5, -3), DEVORU(0, 5, -3), DEVORU(1, 0, 0), DEVORU(1, 0, 0));
+    blocked->flags = 4;
+    b->lines.add(blocked);
+    sets.add(b);
+    StringArray names;
+    names.addCopy("Regular");
+    names.addCopy("Device");
+    BURN_PREVIEW_PANEL* preview = OpenLinePreview(sets, names, panel);
+    SPIN identity;
+    preview->sceneView()->placement = BASIS(identity.setIdentity(), DEVORU(0, 0, 0), 10, 0);
+    preview->chooseRow(0, true);
+    double zoom = 0;
+    preview->sceneView()->viewTransform().getZoom(&zoom);
+    EXPECT_DOUBLE_EQ(zoom, 1.0);  // 400 / capture width
+
+    const uint32_t green = LineCategoryColour(0), orange = LineCategoryColour(4);
+    std::vector<unsigned char> picture = ScenePicture(preview);
+    ASSERT_EQ(picture.size(), 400u * 300u);
+    for (int x : {155, 200, 245}) {
+        EXPECT_TRUE(ColourNear(picture, x, 130, green)) << x;
+        EXPECT_TRUE(ColourNear(picture, x, 180, orange)) << x;
+    }
+    EXPECT_FALSE(ColourNear(picture, 100, 130, green));
+    EXPECT_FALSE(ColourNear(picture, 200, 155, green));
+    // On the screen inside the view at (10, 30) of the panel.
+    RepaintDesktop();
+    PaintDesktopDamage();
+    const DesktopWindow* w = preview->getWindow();
+    const Gr_box& box = preview->sceneView()->box;
+    int onScreen = 0;
+    for (int x = 150; x <= 250; ++x)
+        for (int y = 129; y <= 132; ++y)
+            onScreen += Pixel(w->left + box.left + x, w->top + box.top + y) == (green & 0xFF);
+    EXPECT_GT(onScreen, 90);
+
+    // A row left out is hidden, chosen again it shows.
+    static_cast<WIDGET*>(preview->rowBox(0))->click();
+    ASSERT_FALSE(preview->row(0)->chosen());
+    picture = ScenePicture(preview);
+    EXPECT_FALSE(ColourNear(picture, 200, 130, green));
+    EXPECT_TRUE(ColourNear(picture, 200, 180, orange));
+    preview->chooseRow(0, true);
+    EXPECT_TRUE(ColourNear(ScenePicture(preview), 200, 130, green));
+
+    // Switched off by the operator: the operator's yellow.
+    preview->row(0)->piece(0)->flags |= BURN_LINE_OPERATOR_OFF;
+    preview->overlay()->changed();
+    preview->overlay()->sceneMessage(LINE_OVERLAY_REGISTER_MESSAGE);
+    EXPECT_TRUE(ColourNear(ScenePicture(preview), 200, 130, LineCategoryColour(0x40)));
+    PANEL::destroy(preview);
+}
+
+TEST_F(PreviewPanel, CameraPictureIsTheMarkingPanelsPhotoScaledToTheWidth)
+{
+    // An 800 x 600 capture at zoom 0.5: the photo (columns below 200 grey
+    // 100, from 600 grey 200, 150 between) fills the 400 x 300 picture.
+    CaptureSize size(800, 600);
+    vt_test::TempFolder folder;
+    PHOTO_IMAGE photo;
+    ASSERT_TRUE(photo.resize(800, 600));
+    for (int y = 0; y < 600; ++y) {
+        std::memset(photo.getPixels() + y * 800, 100, 200);
+        std::memset(photo.getPixels() + y * 800 + 200, 150, 400);
+        std::memset(photo.getPixels() + y * 800 + 600, 200, 200);
+    }
+    const std::string path = folder.file("stone.bmp");
+    ASSERT_TRUE(WritePhotoBitmap(path.c_str(), &photo));
+    LoadMarkingPanelPhoto(path.c_str());
+    LINE_SET_LIST sets;
+    StringArray names;
+    BURN_PREVIEW_PANEL* preview = OpenLinePreview(sets, names, panel);
+    std::vector<unsigned char> picture = ScenePicture(preview);
+    const unsigned char* greys = GreyToPaletteMap();
+    EXPECT_EQ(picture[150 * 400 + 50], greys[100]);
+    EXPECT_EQ(picture[150 * 400 + 200], greys[150]);
+    EXPECT_EQ(picture[150 * 400 + 350], greys[200]);
+    PANEL::destroy(preview);
+
+    // Without a photo: the no-photo colour.
+    LoadMarkingPanelPhoto(nullptr);
+    preview = OpenLinePreview(sets, names, panel);
+    picture = ScenePicture(preview);
+    EXPECT_EQ(picture[150 * 400 + 100], preview->sceneView()->noPhotoColor);
+    PANEL::destroy(preview);
+}
+
+TEST_F(PreviewPanel, TheShowTogglesShowAndHideTheDiamondsAndTheRoughModel)
+{
+    CaptureSize size(400, 300);
+    // The rough model: a 20 mm box; a marking with one polished diamond.
+    RoughModel rough(panel, 10);
+    std::unique_ptr<DIAMOND_ENTRY> figure(MakeDefaultBrilliantFigure());
+    auto* stored = new DIAMOND_STORAGE;
+    stored->assignFromFigure(*figure);
+    auto* marking = new MARKING;
+    marking->addDiamond(stored);
+    LINE_SET_LIST sets;
+    StringArray names;
+    BURN_PREVIEW_PANEL* preview = OpenLinePreview(sets, names, panel);
+    preview->setMarking(marking);
+    SPIN identity;
+    preview->sceneView()->placement = BASIS(identity.setIdentity(), DEVORU(0, 0, 0), 10, 0);
+    preview->overlay()->changed();
+    preview->overlay()->sceneMessage(LINE_OVERLAY_REGISTER_MESSAGE);
+    const std::vector<unsigned char> bare = ScenePicture(preview);
+    auto* diamonds = static_cast<WIDGET*>(preview->findControl("pvDiamond"));
+    auto* model = static_cast<WIDGET*>(preview->findControl("pvModel"));
+
+    diamonds->click();
+    EXPECT_EQ(preview->shownFlags(), 1u);
+    EXPECT_TRUE(preview->overlay()->isShown(stored));
+    EXPECT_EQ(diamonds->getState() & WIDGET_PRESSED, WIDGET_PRESSED);
+    const std::vector<unsigned char> withDiamond = ScenePicture(preview);
+    EXPECT_NE(withDiamond, bare);
+    model->click();
+    EXPECT_EQ(preview->shownFlags(), 3u);
+    // The box's edge at y = 10 mm: column 300.
+    EXPECT_TRUE(ColourNear(ScenePicture(preview), 300, 150, rough.figure.placed->defaultColour));
+
+    diamonds->click();
+    model->click();
+    EXPECT_EQ(preview->shownFlags(), 0u);
+    EXPECT_FALSE(preview->overlay()->isShown(stored));
+    EXPECT_EQ(diamonds->getState() & WIDGET_PRESSED, 0);
+    EXPECT_EQ(ScenePicture(preview), bare);
+    PANEL::destroy(preview);
+}
+
+TEST_F(PreviewPanel, OverlayAnswersItsChangeStateAsAPointerOnly)
+{
+    LINE_SET_LIST sets;
+    StringArray names;
+    BURN_PREVIEW_PANEL* preview = OpenLinePreview(sets, names, panel);
+    LINE_OVERLAY* overlay = preview->overlay();
+    LINE_OVERLAY_CHANGE* state = nullptr;
+    EXPECT_EQ(overlay->getValue(LINE_OVERLAY_CHANGE_VALUE, PROPERTY_POINTER, &state), 0);
+    EXPECT_EQ(state, &overlay->changeState());
+    int number = 0;
+    EXPECT_EQ(overlay->getValue(LINE_OVERLAY_CHANGE_VALUE, PROPERTY_INT, &number), 1);
+    overlay->changed();
+    EXPECT_EQ(state->changed, 1);
+    // Message 13 registers the overlay with the view again and repaints.
+    SCENE_VIEW_WINDOW* view = preview->sceneView();
+    view->removeDrawer(overlay);
+    view->flags &= ~SCENE_VIEW_INVALID;
+    overlay->sceneMessage(LINE_OVERLAY_REGISTER_MESSAGE);
+    EXPECT_EQ(std::count(view->drawers.begin(), view->drawers.end(), overlay), 1);
+    EXPECT_EQ(state->changed, 0);
+    EXPECT_TRUE(view->flags & SCENE_VIEW_INVALID);
+    PANEL::destroy(preview);
+    // Closed: the view had let go of the overlay first.
+}
+
+TEST_F(PreviewPanel, PictureButtonsShowTheirSecondPictureWhileTheMouseIsOver)
+{
+    LINE_SET_LIST sets;
+    StringArray names;
+    BURN_PREVIEW_PANEL* preview = OpenLinePreview(sets, names, panel);
+    for (const char* name : {"PVDiamond", "PVModel", "PVMark", "PVClear"}) {
+        std::string control = std::string("pv") + (name + 2);
+        auto* button = static_cast<BITMAP_CONTROL*>(preview->findControl(control.c_str()));
+        ASSERT_NE(button, nullptr) << control;
+        ScreenBitmap* normal = LoadScreenBitmap((std::string("System\\") + name + ".bmp").c_str());
+        ScreenBitmap* hover = LoadScreenBitmap((std::string("System\\") + name + "1.bmp").c_str());
+        ASSERT_TRUE(normal && hover) << name;
+        EXPECT_EQ(button->getPicture()->bitmap, normal) << name;
+        button->fire(CONTROL_MOUSE_ENTER, nullptr);
+        EXPECT_EQ(button->getPicture()->bitmap, hover) << name;
+        button->fire(CONTROL_MOUSE_LEAVE, nullptr);
+        EXPECT_EQ(button->getPicture()->bitmap, normal) << name;
+        ReleaseScreenBitmap(normal);
+        ReleaseScreenBitmap(hover);
+    }
+    PANEL::destroy(preview);
 }
 
 TEST_F(PreviewPanel, RowsAndStatisticsFollowTheChoice)
@@ -302,10 +538,7 @@ TEST_F(PreviewPanel, DamagedFileOpensNoPanel)
 TEST_F(PreviewPanel, SwitchingOffUpdatesTheLengthsAndRestoreClears)
 {
     // The rough model: a large box in the marking panel's model field.
-    std::unique_ptr<POLYHEDRON> body(MakeBoxPolyhedron(DEVORU(-50, -50, -50), DEVORU(50, 50, 50)));
-    FIGURE_ENTRY rough;
-    rough.placed = new PLACED_POLYHEDRON(body.get(), BASIS());
-    ASSERT_EQ(panel->setFieldObject("model3Object", &rough), 0);
+    RoughModel rough(panel, 50);
     // A polished diamond where it stands by default; its height range.
     std::unique_ptr<DIAMOND_ENTRY> figure(MakeDefaultBrilliantFigure());
     ASSERT_TRUE(figure && figure->placed && figure->placed->polyhedron);
@@ -350,10 +583,7 @@ TEST_F(PreviewPanel, SwitchingOffUpdatesTheLengthsAndRestoreClears)
     static_cast<WIDGET*>(preview->findControl("pvClear"))->click();
     EXPECT_EQ(preview->row(0)->piece(0)->flags, 0u);
     EXPECT_STREQ(preview->blockedLabel()->getText(), "Blocked lines 0.0mm");
-    panel->setFieldObject("model3Object", nullptr);
     PANEL::destroy(preview);
-    delete rough.placed;
-    rough.placed = nullptr;
 }
 
 TEST_F(PreviewPanel, CancelCloses)
@@ -384,6 +614,9 @@ TEST_F(PreviewPanel, ImportBurnedLinesThroughTheBrowserOpensAPreview)
     ASSERT_EQ(browsers.size(), 1u);
     FILE_BROWSER* b = browsers.front();
     EXPECT_STREQ(b->getTitle(), "Load burned lines");
+    // Options 16 (list mode) and 17 (must exist) are set.
+    EXPECT_TRUE(b->listModeButton->isChecked());
+    EXPECT_TRUE(b->status & BROWSER_MUST_EXIST_BIT);
     std::string stored = folder.path();
     std::replace(stored.begin(), stored.end(), '/', '\\');
     FILE_BROWSER_VALUE where;

@@ -92,6 +92,23 @@ TEST_F(TemplateEditors, CuletFormIncreaseBeepsKeepsZeroAndSwitchesOn)
     EXPECT_EQ(culet->tileRow, 0);
 }
 
+TEST_F(TemplateEditors, ArrowsRaiseWhileTheMouseIsOverThemOrTheirPicture)
+{
+    auto* panel = new FORM_LINES_PANEL(values);
+    FORM_LINES_PANEL::ROW* r = panel->row(2);
+    ASSERT_NE(r, nullptr);
+    auto styles = [&] { return std::vector<int>{r->decrease->getLook()->style, r->increase->getLook()->style}; };
+    EXPECT_EQ(styles(), (std::vector<int>{0, 0}));
+    r->increase->fire(CONTROL_MOUSE_ENTER, nullptr);
+    EXPECT_EQ(styles(), (std::vector<int>{0, 3856}));
+    r->increase->fire(CONTROL_MOUSE_LEAVE, nullptr);
+    EXPECT_EQ(styles(), (std::vector<int>{0, 0}));
+    r->picture->fire(CONTROL_MOUSE_ENTER, nullptr);
+    EXPECT_EQ(styles(), (std::vector<int>{3856, 3856}));
+    r->picture->fire(CONTROL_MOUSE_LEAVE, nullptr);
+    EXPECT_EQ(styles(), (std::vector<int>{0, 0}));
+}
+
 TEST_F(TemplateEditors, TablePlaneAtStyleFourBeepsUpAndStepsDown)
 {
     const int four = 4;
