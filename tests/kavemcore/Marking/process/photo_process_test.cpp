@@ -46,6 +46,7 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <regex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -372,7 +373,9 @@ TEST_F(PhotoStep, SaveModeWritesTheStartProjectAndNumberedPhotos)
     ASSERT_TRUE(run(process));
     const std::string folder = platform::toNativePath(process.scanFolder());
     EXPECT_NE(folder.find("/Scanned/"), std::string::npos);
-    EXPECT_EQ(folder.substr(folder.size() - 2), "_n");
+    // The minute's folder; "_2" and on when another run took it this minute.
+    EXPECT_TRUE(std::regex_search(folder, std::regex("/Scanned/[0-9]{4}_[0-9]{2}_[0-9]{2}___[0-9]{2}_[0-9]{2}_n(_[0-9]+)?$")))
+        << folder;
     EXPECT_TRUE(fs::exists(folder + "/Start.mmd"));
     EXPECT_TRUE(fs::exists(folder + "/Intermediate/Compare_0001.jpg"));
     EXPECT_TRUE(fs::exists(folder + "/Images/Photo_0002.jpg"));
