@@ -23,6 +23,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cstring>
 #include <set>
@@ -223,6 +224,35 @@ TEST_F(TuneExportBasisTest, ThePanelsPictureShowsSaveDisabledUntilASliderMoves)
     p->sliders[3]->stepBy(1);
     EXPECT_TRUE(p->saveButton->isEnabled());
     EXPECT_TRUE(colours().count(176)) << "Save is still drawn disabled";
+}
+
+// The panel's own menu: import, read the setting, then the usual items.
+TEST_F(TuneExportBasisTest, ThePanelsMenuImportsAndReadsTheSetting)
+{
+    SetSetting({1, 2, 3, 4, 5, 6});
+    TUNE_EXPORT_BASIS_PANEL* p = OpenTuneExportBasisPanel();
+    ASSERT_NE(p, nullptr);
+    PANEL::destroy(browser());
+    p->sliders[4]->stepBy(100);
+    MENU* menu = p->openSystemMenu();
+    ASSERT_NE(menu, nullptr);
+    std::vector<std::string> labels;
+    for (int i = 0; i < menu->getItemCount(); ++i)
+        labels.push_back(menu->getItem(i)->getText() ? menu->getItem(i)->getText() : "-");
+    ASSERT_GE(labels.size(), 5u);
+    EXPECT_EQ(std::vector<std::string>(labels.begin(), labels.begin() + 4),
+              (std::vector<std::string>{"Import model...", "-", "Read current adjustments from Registry", "-"}));
+    EXPECT_NE(std::find(labels.begin(), labels.end(), "Close"), labels.end());
+    menu->findItem("Import model...")->click();
+    CloseAllPopupMenus();
+    EXPECT_NE(browser(), nullptr) << "no import browser";
+    SetSetting({0, 0, 0, 0, 0, 7});
+    menu = p->openSystemMenu();
+    menu->findItem("Read current adjustments from Registry")->click();
+    CloseAllPopupMenus();
+    EXPECT_EQ(p->adjust[4], 0);
+    EXPECT_EQ(p->results[4]->getValue(), 0);
+    EXPECT_EQ(p->results[5]->getValue(), 7);
 }
 
 // With the step at 0.1 an arrow click adjusts by 0.1; "Save" takes the
