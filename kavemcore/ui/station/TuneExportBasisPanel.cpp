@@ -186,6 +186,7 @@ TUNE_EXPORT_BASIS_PANEL::TUNE_EXPORT_BASIS_PANEL(int x, int y)
                             },
                             this);
     saveButton->setText("Save");
+    saveButton->tipText = "Make the adjusted basis the station's export basis";
     saveButton->enable(false);
     saveButton->attach();
     addControl(saveButton, "save");
@@ -196,9 +197,11 @@ TUNE_EXPORT_BASIS_PANEL::~TUNE_EXPORT_BASIS_PANEL() = default;
 
 void TUNE_EXPORT_BASIS_PANEL::fillSystemMenu(MENU* menu)
 {
-    menu->addItem([](void* p) { TebPanelOf(p)->openImportDialog(); }, this, "Import model...", 0);
+    menu->addItem([](void* p) { TebPanelOf(p)->openImportDialog(); }, this, "Import model...", 0)->tipText =
+        "Import the models of a project file written with an export basis";
     menu->addSeparator();
-    menu->addItem([](void* p) { TebPanelOf(p)->readCurrent(); }, this, "Read current adjustments from Registry", 0);
+    menu->addItem([](void* p) { TebPanelOf(p)->readCurrent(); }, this, "Read current adjustments from Registry", 0)
+        ->tipText = "Take the station's export basis again, the adjustments back to 0";
     menu->addSeparator();
     NAMED_PANEL::fillSystemMenu(menu);
 }

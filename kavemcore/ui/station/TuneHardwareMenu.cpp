@@ -10,5 +10,6 @@ void AddTuneHardwareSubmenu(MENU* menu, void* argument)
 
 void FillTuneHardwareMenu(MENU* menu, void*)
 {
-    menu->addItem([](void*) { OpenTuneExportBasisPanel(); }, nullptr, "Tune export basis...", 0);
+    menu->addItem([](void*) { OpenTuneExportBasisPanel(); }, nullptr, "Tune export basis...", 0)->tipText =
+        "Adjust the station's export basis on the models of a project file";
 }

@@ -162,6 +162,7 @@ TEST_F(TuneExportBasisTest, TheTuneHardwareEntryOpensThePanelAndItsImportBrowser
     ASSERT_NE(sub, nullptr);
     MENU_ITEM* entry = sub->findItem("Tune export basis...");
     ASSERT_NE(entry, nullptr);
+    EXPECT_NE(entry->tipText, nullptr);
     entry->click();
     CloseAllPopupMenus();
 
