@@ -93,14 +93,14 @@ void WakeForRefresh()
     PostCallEx(nullptr, nullptr, nullptr, 0);
 }
 
-int RefreshOneScene(OBJECT* panel, void*)
+}  // namespace
+
+int RefreshScenePanelView(OBJECT* panel, void*)
 {
     if (SCENE_PANEL* scene = AsScenePanel(panel))
         scene->refresh();
     return 0;
 }
-
-}  // namespace
 
 OBJECT* GetSceneUserObject()
 {
@@ -384,7 +384,7 @@ int ToggleSceneValue(SCENE_PANEL* panel, int id)
     if (int refused = panel->setValue(id, PROPERTY_BOOL, &on))
         return refused;
     if (id == SCENE_VALUE_DRAW_BIT11 || id == SCENE_VALUE_DRAW_BIT12)
-        ForEachScenePanel(&RefreshOneScene, nullptr);
+        ForEachScenePanel(&RefreshScenePanelView, nullptr);
     else
         panel->refresh();
     WakeForRefresh();

@@ -171,6 +171,8 @@ typedef int (*SCENE_PANEL_VISITOR)(OBJECT* panel, void* user);
 // link order, until one answers non-zero. Answers the number of panels
 // visited, the stopping one included; a null visit only counts them.
 KAVEM_API int ForEachScenePanel(SCENE_PANEL_VISITOR visit, void* user);
+// The visitor that redraws each scene panel (refresh); never stops the walk.
+KAVEM_API int RefreshScenePanelView(OBJECT* panel, void* user);
 
 // setValue (id, type, buffer) on every scene panel; answers the number of
 // panels.

@@ -1884,6 +1884,44 @@ TEST_P(DesktopHost, TheAxisTunePanelRunsTheEncoderZeroByMouse)
     EXPECT_FALSE(stable.empty()) << host_.out();
 }
 
+// Main menu > "Tune hardware" (the third item) > "Tune export basis...":
+// the 240 x 204 "Tune Export Basis" panel opens from the screen's centre
+// and the 422-wide import browser in front of it, also about the centre.
+TEST_P(DesktopHost, TuneExportBasisOpensFromTheTuneHardwareSubmenuWithItsBrowser)
+{
+    StartOnSample();
+    Park();
+    const WindowPicture before = WaitForSettledDesktop("before");
+    const Box menu = OpenMainMenu(before, "main-menu");
+    ASSERT_GT(menu.height(), 150) << "no main menu";
+    MoveTo(menu.left + 40, menu.top + 2 * 20 + 10);
+    Box sub;
+    WaitForPicture("tune-hardware-menu", [&](const WindowPicture& q) {
+        sub = DiffBox(before, q, {Box{0, 0, menu.right, q.height - 1}, Box{1256, 590, 1279, 632}});
+        return !sub.empty() && sub.height() >= 18 && sub.height() < 80;
+    });
+    ASSERT_FALSE(sub.empty()) << "no Tune hardware submenu; stderr:\n" << host_.err();
+    EXPECT_LT(sub.height(), 80) << "one entry";
+    Click(sub.left + 40, sub.top + 10);
+    Park();
+    // The panel from the centre of the client area, as it places itself.
+    const int cx = (before.width - 1) / 2, cy = (before.height - 1) / 2;
+    const Box panel{cx - 128, cy - 8, cx - 128 + 239, cy - 8 + 203};
+    Box opened;
+    const WindowPicture shown = WaitForPicture("opened", [&](const WindowPicture& q) {
+        opened = DiffBox(before, q, {Terminal(q), Box{1256, 590, 1279, 632}});
+        return !opened.empty() && std::abs(opened.width() - 422) <= 8 && std::abs(opened.bottom - panel.bottom) <= 4;
+    });
+    ASSERT_NEAR(opened.width(), 422, 8) << "no import browser; stderr:\n" << host_.err();
+    EXPECT_NEAR(opened.bottom, panel.bottom, 4) << "no Tune Export Basis panel below the browser";
+    // The browser covers the panel's top; its lower rows ("Rotate X",
+    // "Save Exports") show beneath it.
+    const Box below{panel.left + 2, panel.bottom - 40, panel.right - 2, panel.bottom - 2};
+    EXPECT_GT(CountDiff(before, shown, below), 300) << "the panel's lower rows are not drawn";
+    std::string why;
+    EXPECT_TRUE(ShowsRows(shown, opened, &why)) << why;
+}
+
 // The brutting test and the warm-up test open from their Main items.
 TEST_P(DesktopHost, TheBruttingAndWarmUpTestsOpenFromTheMainSubmenu)
 {

@@ -4,7 +4,10 @@
 #include "Marking/panel/MarkingOutPanel.h"
 #include "Marking/solution/Marking.h"
 #include "Photo/ScenePanels.h"
+#include "document/PropertySet.h"
 #include "mainlib/Bitmap8.h"
+#include "mainlib/MainLoop.h"
+#include "ui/scene/CameraScenePanel.h"
 #include "ui/toolkit/Menu.h"
 
 #include <cmath>
@@ -39,7 +42,31 @@ void SetBlocked(PREVIEW_LINE_SET& set, int start, int count, bool blocked) {
 void ShowChange(LINE_BLOCKING_CONTEXT* context) {
     if (context->view)
         if (SCENE_PANEL* scene = context->view->getScene()) scene->refresh();
+    PostCallEx(nullptr, nullptr, nullptr, 0);
     if (context->set->changeHook) context->set->changeHook(context->set->hookArgument);
+}
+
+// count lines from start (cyclically) in their colours, drawn style + 1
+// pixels wide.
+void AddStyledLines(LINE_LABEL_SINK& sink, const PREVIEW_LINE_SET& set, int start, int count, int style) {
+    int n = set.pieceCount();
+    for (int k = 0; k < count && n > 0; ++k) {
+        const BURN_LINE* line = set.piece(Wrap(start + k, n));
+        sink.addStyledLine(line->start, line->end, static_cast<int>(LineCategoryColour(line->flags) & 0xFF), 0, style);
+    }
+}
+
+// The run (style 2) and the sector (style 4) in the scene's overlay.
+void Highlight(MARKING_LINES_VIEW& self, const PREVIEW_LINE_SET& set) {
+    SCENE_PANEL* scene = self.getScene();
+    LINE_LABEL_SINK* sink = nullptr;
+    if (!scene || scene->getValue(SCENE_VALUE_HOVER_SINK, PROPERTY_POINTER, &sink) != 0 || !sink || !sink->begin(10))
+        return;
+    sink->clear();
+    AddStyledLines(*sink, set, self.runStart, self.runLength, 2);
+    if (self.sectorLength > 0) AddStyledLines(*sink, set, self.sectorStart, self.sectorLength, 4);
+    sink->changed();
+    sink->end();
 }
 
 void BlockAll(void* argument) {
@@ -73,7 +100,12 @@ int OnPress(SCENE_OBJECT* object, SCENE_VIEW_HOST* view, const SCENE_PICK& pick,
     if (a < 0) return 0;
     MarkingLineRun(*set, a, &self->runStart, &self->runLength);
     MarkingLineSector(*set, a, CurrentMarkingPlanes(), &self->sectorStart, &self->sectorLength);
-    if (view) view->command(SCENE_COMMAND_REFRESH, 8, nullptr);
+    Highlight(*self, *set);
+    if (SCENE_PANEL* scene = self->getScene())
+        scene->refresh();
+    else if (view)
+        view->command(SCENE_COMMAND_REFRESH, 8, nullptr);
+    PostCallEx(nullptr, nullptr, nullptr, 0);
     return 1;
 }
 

@@ -23,6 +23,7 @@
 #include "ui/toolkit/Menu.h"
 #include "ui/desktop/MinimisedIcons.h"
 #include "ui/station/MotorMoveControl.h"
+#include "ui/station/TuneHardwareMenu.h"
 #include "ui/toolkit/ObjectEvents.h"
 #include "ui/settings/OptionsPanel.h"
 #include "ui/desktop/ProjectDialogs.h"
@@ -330,8 +331,7 @@ void FillMainMenu(MENU* menu, void*)
     menu->setMaxWidth(MAIN_MENU_WIDTH);
     menu->addSubmenu(&FillMainSubmenu, nullptr, "Main", 0);
     menu->addSubmenu(&FillInnerToolsMenu, nullptr, "Inner", 0);
-    // The tune-hardware menu comes with its panels.
-    menu->addItem(nullptr, nullptr, "Tune hardware", MENU_ITEM_DISABLED);
+    AddTuneHardwareSubmenu(menu, nullptr);
     menu->addSubmenu(&FillImportExportMenu, nullptr, "Import/Export", 0);
     menu->addSubmenu(&FillRestoreMenu, nullptr, "Restore", 0);
     const bool anyScript = std::any_of(std::begin(kScripts), std::end(kScripts),

@@ -6,7 +6,11 @@
 #include "Marking/lines/MarkingLinesView.h"
 #include "Photo/SceneObjects.h"
 #include "mainlib/Bitmap8.h"
+#include "Photo/ScenePanels.h"
+#include "document/PropertySet.h"
 #include "mainlib/GrayImage.h"
+#include "mainlib/MainLoop.h"
+#include "ui/scene/CameraScenePanel.h"
 #include "ui/toolkit/Menu.h"
 
 #include <gtest/gtest.h>
@@ -114,6 +118,60 @@ TEST_F(MarkingLinesView, RunsStartAtMarkedLines) {
         EXPECT_EQ(c.start, start) << c.a;
         EXPECT_EQ(c.length, length) << c.a;
     }
+}
+
+// A scene that hands out its overlay sink and counts its redraws.
+class SinkScene : public SCENE_PANEL {
+public:
+    int getValue(int id, int type, void* buffer) override {
+        if (id != SCENE_VALUE_HOVER_SINK || type != PROPERTY_POINTER) return SCENE_PANEL::getValue(id, type, buffer);
+        *static_cast<LINE_LABEL_SINK**>(buffer) = &sink;
+        return 0;
+    }
+    void refresh() override { ++refreshes; }
+    LINE_LABEL_LIST sink;
+    int refreshes = 0;
+};
+
+intptr_t AnswerScene(SCENE_OBJECT*, void* user, void* data, int kind) {
+    if (kind == SCENE_OWNER_SCENE) *static_cast<SCENE_PANEL**>(data) = static_cast<SCENE_PANEL*>(user);
+    return 0;
+}
+
+// The left click draws the picked line's run in style 2 and its sector in
+// style 4 into the scene's overlay, refreshes the scene and posts a
+// redraw; so does a menu action.
+TEST_F(MarkingLinesView, TheLeftClickHighlightsTheRunAndTheSectorInTheOverlay) {
+    SinkScene scene;
+    view.callback = &AnswerScene;
+    view.callbackValue = &scene;
+    set.piece(2)->flags |= MARKING_LINE_START_MARK | 0x02;
+    RunUntilIdle();
+    ASSERT_EQ(1, IsDeferredQueueEmpty());
+    EXPECT_EQ(1, view.handlePointer(SCENE_POINTER_PRESS, nullptr, PickAt(3.5, 0), 0));
+    EXPECT_EQ(0, IsDeferredQueueEmpty()) << "no redraw posted";
+    EXPECT_EQ(1, scene.refreshes);
+    // Run: from the one marked line round to it; sector: the whole set
+    // from the picked line 3 (no layers).
+    struct Want { double y0; int style; };
+    const std::vector<Want> want = {{2, 2}, {3, 2}, {0, 2}, {1, 2}, {3, 4}, {0, 4}, {1, 4}, {2, 4}};
+    ASSERT_EQ(want.size(), scene.sink.lines.size());
+    for (size_t k = 0; k < want.size(); ++k) {
+        EXPECT_EQ(want[k].y0, scene.sink.lines[k].a.y) << k;
+        EXPECT_EQ(want[k].style << 1, scene.sink.lines[k].flags) << k;
+    }
+    EXPECT_EQ(static_cast<int>(LineCategoryColour(0x02) & 0xFF), scene.sink.lines[0].colour);
+    EXPECT_EQ(static_cast<int>(LineCategoryColour(0) & 0xFF), scene.sink.lines[1].colour);
+
+    RunUntilIdle();
+    MENU* menu = doubleClick(PickAt(0.5, 0));
+    ASSERT_NE(nullptr, menu);
+    static_cast<MENU_ITEM*>(menu->findItem("Block lines"))->click();
+    CloseAllPopupMenus();
+    EXPECT_EQ(2, scene.refreshes);
+    EXPECT_EQ(0, IsDeferredQueueEmpty()) << "no redraw posted after the menu action";
+    RunUntilIdle();
+    view.callback = nullptr;
 }
 
 TEST_F(MarkingLinesView, SectorStaysBetweenTheSamePlanes) {

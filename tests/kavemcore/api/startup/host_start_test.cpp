@@ -190,7 +190,8 @@ TEST_F(StartAtLoadTest, TheMainMenuOfTheStartedEngineOffersItsBuiltEntries)
     for (const char* entry : {"Main| Inner...", "Main| Figure...", "Main| Move motor per...", "Main| Write event log",
                               "Inner| Contour...", "Inner| Timer...", "Inner| Terminal...",
                               "Inner| Crystal price...", "Inner| 2-dim axis...", "Inner| Emmersion...",
-                              "Inner| Algorithms...", "Import/Export| Import cutting from GemCad ascii format (ASC)..."})
+                              "Inner| Algorithms...", "Tune hardware| Tune export basis...",
+                              "Import/Export| Import cutting from GemCad ascii format (ASC)..."})
         EXPECT_TRUE(lines.count(std::string(entry) + " 0")) << entry << " is not offered";
     EXPECT_TRUE(lines.count("Inner| Create diamond... 0")) << "Create diamond... is not offered";
     EXPECT_TRUE(lines.count("Inner| Oval... 1")) << "an entry whose panel is not built stays disabled";

@@ -229,7 +229,7 @@ int main(int argc, char** argv)
         };
         MENU* menu = ShowPopupMenu(&FillMainMenu, nullptr, 400, 300);
         list(menu, "TOP");
-        for (const char* sub : {"Main", "Inner", "Import/Export", "Restore"}) {
+        for (const char* sub : {"Main", "Inner", "Tune hardware", "Import/Export", "Restore"}) {
             CloseAllPopupMenus();
             menu = ShowPopupMenu(&FillMainMenu, nullptr, 400, 300);
             auto* s = static_cast<SUBMENU_ITEM*>(menu->findItem(sub));
