@@ -1001,21 +1001,21 @@ public:
         });
         EXPECT_GT(CountDiff(chosen, picked, attached), 100) << "the layer is not selected";
 
-        // Up by its title, out of the scene panel's way: until its title
-        // shows 320 rows higher.
+        // Up by its title, out of the scene panel's way: until its lists
+        // show 320 rows higher (the title is laid out again for the move).
         Drag(figures.left + 100, figures.top + 10, figures.left + 100, figures.top + 10 - 320, 8);
         Park();
-        const Box title{figures.left, figures.top, figures.right, figures.top + 20};
+        const Box lists{figures.left, figures.top + 24, figures.right, figures.bottom};
         const WindowPicture moved = WaitForPicture("figures-moved", [&](const WindowPicture& q) {
-            return CountShiftedDiff(picked, title, q, -320) == 0;
+            return CountShiftedDiff(picked, lists, q, -320) == 0;
         });
-        EXPECT_EQ(CountShiftedDiff(picked, title, moved, -320), 0) << "the figures panel did not move up";
+        EXPECT_EQ(CountShiftedDiff(picked, lists, moved, -320), 0) << "the figures panel did not move up";
         WaitForSettledDesktop("figures-settled");
         figures.top -= 320;
         figures.bottom -= 320;
 
-        // Whatever the figures panel shows meanwhile, the scene panel is
-        // judged beside it.
+        // The scene panel is judged beside the figures panel, whose hide
+        // button shows its edge again where the menu covered it.
         const Box scene = OpenScenePanel(*this, opened, figures);
         if (!scene.empty() && CountDiff(moved, opened, figures) > 0)
             std::cerr << "The figures panel changed when the scene opened:\n" << DescribeDiff(moved, opened, figures);

@@ -304,8 +304,7 @@ void PANEL::setRect(int x, int y, int w, int h)
         hideButton->setBounds(w - 22, 2, 20, 20);
     if (title) {
         const int x0 = closeButton ? 22 : 2;
-        // Up to the hide button, as the panel was made: not over its edge.
-        title->setBounds(x0, 2, w - x0 - (hideButton ? 22 : 2), 20);
+        title->setBounds(x0, 2, w - x0 - (hideButton ? 20 : 2), 20);
     }
     if (client)
         client->setBounds(4, 24, w - 8, h - 28);

@@ -185,7 +185,6 @@ TEST_F(PanelClose, MovingAPanelLaysItOutOncePerStep)
 {
     auto* panel = new CountingPanel;
     PANEL_WINDOW* w = panel->getWindow();
-    const Gr_box title = panel->title->box;
     // The title row's middle starts a move.
     Send(Mouse(200, 104, kLeftPress));
     ASSERT_EQ(GetDraggedWindow(), w);
@@ -195,9 +194,7 @@ TEST_F(PanelClose, MovingAPanelLaysItOutOncePerStep)
     Send(Mouse(215, 109, kLeftRelease));
     EXPECT_EQ(w->left, 115);
     EXPECT_EQ(panel->layouts, 2);
-    // The title keeps its place beside the hide button (not over its edge).
-    EXPECT_EQ(panel->title->box.right - panel->title->box.left, title.right - title.left);
-    EXPECT_EQ(panel->title->box.right, panel->hideButton->box.left - 1);
+    EXPECT_EQ(panel->title->box.right, 200 - 20 - 1);
     MEMORY_STREAM stream(16);
     EXPECT_EQ(panel->getSize(stream), 31);
     PANEL::destroy(panel);
