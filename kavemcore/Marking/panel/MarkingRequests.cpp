@@ -1,6 +1,7 @@
 #include "Marking/panel/MarkingRequests.h"
 
 #include "Marking/panel/MarkingOutPanel.h"
+#include "Marking/panel/MarkingPanelServices.h"
 #include "Marking/solution/Marking.h"
 #include "devoru/Devoru.h"
 
@@ -54,4 +55,5 @@ void InstallMarkingRequestHooks() {
     SetMarkingRequestRunner(&RunMarkingRequest);
     SetMenuExtensionHooks(MENU_EXTENSION_HOOKS());
     SetStationObjectPicker(&PickCurrentModel);
+    SetMarkingContourMaker([](SCENE_PANEL* scene) -> OBJECT* { return BuildMarkingPanelContour(0, scene); });
 }
