@@ -173,7 +173,9 @@ public:
     // create an object not shown is added. Null when none.
     SCENE_HANDLE* findSceneObjects(OBJECT* object, int create) override;
     SCENE_HANDLE* getSelection() override;
-    // Own values: 2 the strip host (pointer, type 5 only); 6, 7 the mouse
+    // Own values: 30 (written, text) saves the scene picture to the file as
+    // a bitmap with its photo block and, when written, the host keeps the
+    // path (refused when not written); 2 the strip host (pointer, type 5 only); 6, 7 the mouse
     // point (centred picture coordinates); 38, 39 the pixel sizes; 22
     // (written) every current scene object gets a null placement unless
     // the host's Deactivate button is pressed; 57 (written, pointer) links

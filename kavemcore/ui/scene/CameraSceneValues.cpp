@@ -633,6 +633,14 @@ int CAMERA_SCENE_PANEL::setValue(int id, int type, void* buffer)
         flags &= ~((1u << 6) | (1u << 11) | (1u << 13) | (1u << 15));
         RefreshBusyCursor();
         return 0;
+    case 30: {
+        const char* path = Text(type, buffer);
+        if (!path)
+            return 1;
+        // The answer is the write's: a picture that could not be saved is
+        // refused.
+        return SaveSceneImageAs(host, path, SCENE_FILE_BITMAP) == 0 ? 0 : 1;
+    }
     case 31: {
         int rgb = 0;
         if (ConvertPropertyValue(&rgb, PROPERTY_INT, buffer, type))

@@ -382,6 +382,23 @@ TEST_F(ScenePhotoFilesTest, PathAndCodeAreKeptOnlyAfterASuccess)
     EXPECT_STREQ(photo.c_str(), GetImageName(&view->photo));
 }
 
+TEST_F(ScenePhotoFilesTest, Value30SavesThePictureAndKeepsThePathOnlyWhenWritten)
+{
+    const std::string bad = folder_.file("no/such.bmp");
+    const char* text = bad.c_str();
+    EXPECT_EQ(1, scene->setValue(30, PROPERTY_TEXT, &text));
+    EXPECT_TRUE(panel->sceneImagePath().empty());
+    const std::string good = folder_.file("v30.bmp");
+    text = good.c_str();
+    ASSERT_EQ(0, scene->setValue(30, PROPERTY_TEXT, &text));
+    EXPECT_EQ(good, panel->sceneImagePath());
+    EXPECT_EQ(3, panel->sceneImageCode());
+    int width = 0, height = 0, length = 0;
+    unsigned char block[200];
+    ASSERT_EQ(1, ReadBitmapHeader(&width, &height, &length, block, sizeof block, good.c_str()));
+    EXPECT_EQ(160, length);
+}
+
 TEST_F(ScenePhotoFilesTest, TheImageDialogWarnsAndStaysOpenOnAFailedWrite)
 {
     FILE_BROWSER* b = SaveSceneImageDialog(panel);
