@@ -2088,6 +2088,37 @@ TEST_P(DesktopHost, LoadPhotoFromTheSceneMenuShowsThePhoto)
         << "the photo's pixels in the picture (before: " << dark << " dark)\n" << host_.out() << host_.err();
 }
 
+// On the simulated station, the scene menu's "Photo", "Snapshot" takes the
+// camera's photo of its stone into the scene's picture.
+TEST_P(DesktopHost, SnapshotFromTheSceneMenuShowsTheSimulatedCamerasPhoto)
+{
+    StartOnSimulatedStation();
+    WindowPicture opened;
+    const Box panel = OpenScenePanel(*this, opened);
+    ASSERT_FALSE(panel.empty());
+    const int x = panel.left + 5 + 60, y = panel.top + 69 + 20;
+    MoveTo(x, y);
+    Pause(200);
+    const WindowPicture still = WaitForSettledDesktop("pointer-in-picture");
+    const Box view{panel.left + 5, panel.top + 69, panel.left + 5 + 200, panel.top + 69 + 100};
+    RightClick(x, y);
+    // The pointer rests on "Photo": its submenu opens; its first item.
+    const int first = y + 2 + 10;
+    Box sub;
+    WaitForPicture("photo-menu", [&](const WindowPicture& q) {
+        sub = DiffBox(still, q, {Box{0, 0, q.width - 1, first - 1}, Box{0, first + 1, q.width - 1, q.height - 1}});
+        return !sub.empty() && sub.right > x + 150;
+    });
+    ASSERT_FALSE(sub.empty()) << "no Photo submenu; stderr:\n" << host_.err();
+    Click(sub.right - 40, first);
+    Park();
+    const WindowPicture taken = WaitForPicture("snapshot", [&](const WindowPicture& q) {
+        return CountDiff(still, q, view) > view.width() * view.height() / 10;
+    });
+    EXPECT_GT(CountDiff(still, taken, view), view.width() * view.height() / 10)
+        << "the camera's photo in the picture\n" << host_.out() << host_.err();
+}
+
 // The Options panel from "Inner", "Options...", on its Layer page: each of
 // the six rows' weight limits shows whole, its digits in its field and no
 // text of the row's label there (the label's letters carry a light shadow,
