@@ -11,7 +11,11 @@
 #include "mainlib/GrayImage.h"
 #include "mainlib/SharedPicture.h"
 #include "ui/desktop/WorkspaceBar.h"
+#include "ui/scene/CameraScenePanel.h"
 #include "ui/scene/PhotoListPanel.h"
+#include "ui/scene/SceneHostPanel.h"
+#include "ui/scene/SceneViewWindow.h"
+#include "ui/toolkit/ObjectEvents.h"
 #include "ui/scene/WindowControl.h"
 #include "ui/toolkit/DisplayControls.h"
 #include "ui/toolkit/ListControl.h"
@@ -177,6 +181,29 @@ TEST_F(PhotoListPanelTest, TheChosenPhotoPreviewsAtOneQuarterAndAnUnreadableOneA
         for (int x = 0; x < 128; ++x)
             differ += Pixel(w->left + 116 + x, w->top + 56 + y) != black;
     EXPECT_EQ(0, differ);
+}
+
+TEST_F(PhotoListPanelTest, WithPreviewOnTheChosenPhotoGoesToTheCurrentScene)
+{
+    grey("flat.bmp", 90);
+    ScanPhotoFolder();
+    RegisterScenePanelType();
+    auto* host = new SCENE_HOST_PANEL(0, 0);
+    host->view()->photo.clear();
+    PHOTO_LIST_PANEL* p = OpenPhotoListPanel();
+    p->all->click();
+    p->previewToCurrent->click();
+    EXPECT_EQ(0, ShowPhotoInCurrentObject("flat.bmp")) << "no current object";
+    SetCurrentObject(host->scene());
+    Node(p, "flat.bmp")->click(0);
+    RunUntilIdle();
+    EXPECT_EQ(90, host->view()->photo.getPixel(5, 5)) << "loaded into the scene's photo";
+    EXPECT_STREQ("flat.bmp", GetImageName(&host->view()->photo));
+    EXPECT_EQ(0, p->preview->getImage()->pixels()[0]) << "the preview stays as it was";
+    EXPECT_EQ(1, ShowPhotoInCurrentObject(nullptr));
+    EXPECT_EQ(0, host->view()->photo.getPixel(5, 5)) << "no name: cleared";
+    SetCurrentObject(nullptr);
+    PANEL::destroy(host);
 }
 
 TEST_F(PhotoListPanelTest, AddingASavedPhotoReachesTheOpenPanels)
