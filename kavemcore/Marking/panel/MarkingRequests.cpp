@@ -3,6 +3,7 @@
 #include "Marking/panel/MarkingOutPanel.h"
 #include "Marking/panel/MarkingPanelServices.h"
 #include "Marking/solution/Marking.h"
+#include "document/Contour.h"
 #include "devoru/Devoru.h"
 
 MARKING_REQUEST::~MARKING_REQUEST() { delete marking_; }

@@ -7,6 +7,7 @@
 #include "Photo/PHOTO/PhotoFiles.h"
 #include "Photo/PhotoFileList.h"
 #include "Photo/PhotoImage.h"
+#include "Photo/PhotoName.h"
 #include "Photo/ProjectPhotoList.h"
 #include "mainlib/GrayImage.h"
 #include "mainlib/SharedPicture.h"
