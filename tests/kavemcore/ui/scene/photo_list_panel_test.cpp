@@ -11,6 +11,7 @@
 #include "Photo/ProjectPhotoList.h"
 #include "mainlib/GrayImage.h"
 #include "mainlib/SharedPicture.h"
+#include "ui/desktop/MenuActions.h"
 #include "ui/desktop/WorkspaceBar.h"
 #include "ui/scene/CameraScenePanel.h"
 #include "ui/scene/PhotoListPanel.h"
@@ -113,6 +114,27 @@ TEST_F(PhotoListPanelTest, TheInnerMenuItemOpensThePanelOnTheFoldersPhotos)
         names.push_back(r.name);
     std::sort(names.begin(), names.end());
     EXPECT_EQ((std::vector<std::string>{"ABCDEFGH.bmp", "Q.dat", "Z.bmpx"}), names);
+}
+
+TEST_F(PhotoListPanelTest, TheInnerPalettesPhotoButtonOpensThePanel)
+{
+    EDIT_PANEL* palette = OpenInnerObjectsPalette();
+    ASSERT_NE(nullptr, palette);
+    BITMAP_CONTROL* photo = nullptr;
+    const PANEL_WINDOW* w = palette->getWindow();
+    for (Control* c = w->getFirstControl(); c && !photo;) {
+        auto* b = dynamic_cast<BITMAP_CONTROL*>(c);
+        if (b && b->getText() && std::strcmp(b->getText(), "Ph") == 0)
+            photo = b;
+        c = c->next;
+        if (c == w->getFirstControl())
+            break;
+    }
+    ASSERT_NE(nullptr, photo);
+    EXPECT_TRUE(photo->isEnabled());
+    photo->click();
+    ASSERT_NE(nullptr, PhotoListPanelRegistry.firstLink());
+    EXPECT_NE(nullptr, dynamic_cast<PHOTO_LIST_PANEL*>(PhotoListPanelRegistry.firstLink()->target()));
 }
 
 TEST_F(PhotoListPanelTest, ProjectPhotosAreHighlightedAddAndRemoveChangeTheProjectList)
