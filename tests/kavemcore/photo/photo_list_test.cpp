@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstring>
 #include <string>
 
@@ -159,6 +160,38 @@ TEST(PhotoTypesTest, RegisteredByName)
     ASSERT_NE(made, nullptr);
     EXPECT_EQ(made->getType(), 1317);
     delete made;
+}
+
+}  // namespace
+
+namespace {
+
+int CountListLinks()
+{
+    int n = 0;
+    for (OBJECT_LINK* l = ProcessObjectsRoot.firstLink(); l; l = l->next())
+        n += l->target()->getType() == PROJECT_PHOTO_LIST_TYPE;
+    return n;
+}
+
+TEST(ProjectPhotoListTest, TravelsWithTheProjectFile)
+{
+    RegisterPhotoListTypes();
+    ClearProject();
+    GetProjectPhotoList()->addName("a.bmp");
+    GetProjectPhotoList()->addName("b.bmp");
+    const std::string path = ::testing::TempDir() + "photo_list_project.mmd";
+    ASSERT_TRUE(SaveProject(path.c_str(), 0, 0));
+    ClearProject();
+    EXPECT_EQ(0, CountListLinks()) << "cleared with the project";
+    ASSERT_TRUE(LoadProjectFile(path.c_str()));
+    EXPECT_EQ(1, CountListLinks());
+    PROJECT_PHOTO_LIST* list = GetProjectPhotoList();
+    ASSERT_EQ(2, list->count());
+    EXPECT_STREQ("a.bmp", list->entry(0)->getName());
+    EXPECT_STREQ("b.bmp", list->entry(1)->getName());
+    ClearProject();
+    std::remove(path.c_str());
 }
 
 }  // namespace
