@@ -95,6 +95,7 @@ TEST_F(PhotoListPanelTest, TheInnerMenuItemOpensThePanelOnTheFoldersPhotos)
     write("ABCDEFGHI.bmp", 1);  // its dot is the tenth character
     write("P.b.mp", 1);
     write("RAW2", 262143);
+    ScanPhotoFolder();  // as "cd" does; the panel scans only a folder never scanned
     MENU* menu = new MENU(10, 10);
     FillInnerToolsMenu(menu, nullptr);
     MENU_ITEM* item = dynamic_cast<MENU_ITEM*>(menu->findItem("Photo..."));
