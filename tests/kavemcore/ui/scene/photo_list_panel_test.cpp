@@ -4,6 +4,7 @@
 #include "FigurePanelsSupport.h"
 #include "TempFolder.h"
 
+#include "Photo/ObjectDrag.h"
 #include "Photo/PHOTO/PhotoFiles.h"
 #include "Photo/PhotoFileList.h"
 #include "Photo/PhotoImage.h"
@@ -195,6 +196,13 @@ TEST_F(PhotoListPanelTest, TheChosenPhotoPreviewsAtOneQuarterAndAnUnreadableOneA
             differ += Pixel(w->left + 116 + x, w->top + 56 + y) != index;
     EXPECT_EQ(0, differ);
     EXPECT_NE(index, Pixel(w->left + 116 + 128, w->top + 56)) << "128 pixels wide";
+
+    // A press on the name button drags the panel's photo name.
+    RunUntilIdle();
+    Send(desktop_test::Mouse(w->left + 116 + 20, w->top + 222 + 10, desktop_test::kLeftPress));
+    EXPECT_EQ(p->photoName, GetDraggedObject());
+    FinishDrag();
+    Send(desktop_test::Mouse(w->left + 116 + 20, w->top + 222 + 10, desktop_test::kLeftRelease));
 
     Node(p, "broken.bmp")->click(0);
     RunUntilIdle();
