@@ -60,3 +60,19 @@ const MENU_EXTENSION_HOOKS& MenuExtensionHooks() { return gMenuHooks; }
 void SetStationObjectPicker(STATION_OBJECT_PICKER pick) { gPicker = pick; }
 
 MARKING_REQUEST* PickStationObject() { return gPicker ? gPicker() : nullptr; }
+
+namespace {
+
+MARKING_CONTOUR_MAKER gContourMaker = nullptr;
+
+}  // namespace
+
+void SetMarkingContourMaker(MARKING_CONTOUR_MAKER make)
+{
+    gContourMaker = make;
+}
+
+OBJECT* MakeMarkingContourFromScene(SCENE_PANEL* scene)
+{
+    return gContourMaker ? gContourMaker(scene) : nullptr;
+}

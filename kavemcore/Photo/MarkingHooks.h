@@ -56,3 +56,11 @@ KAVEM_API const MENU_EXTENSION_HOOKS& MenuExtensionHooks();
 typedef MARKING_REQUEST* (*STATION_OBJECT_PICKER)();
 KAVEM_API void SetStationObjectPicker(STATION_OBJECT_PICKER pick);
 KAVEM_API MARKING_REQUEST* PickStationObject();
+
+class SCENE_PANEL;
+// The marking panel's contour of a scene's photo inside photo frame 1, a
+// new object the caller owns; null without a marking panel. The marking
+// area installs the maker at start-up; until then null.
+typedef OBJECT* (*MARKING_CONTOUR_MAKER)(SCENE_PANEL* scene);
+KAVEM_API void SetMarkingContourMaker(MARKING_CONTOUR_MAKER make);
+KAVEM_API OBJECT* MakeMarkingContourFromScene(SCENE_PANEL* scene);

@@ -1,5 +1,7 @@
 #include "Photo/PhotoFileList.h"
 
+#include "Photo/ProjectPhotoList.h"
+
 #include "mainlib/Text.h"
 #include "mainlib/FileLists.h"
 
@@ -70,6 +72,7 @@ void ScanPhotoFolder()
     }
     CollectFileNames(&PhotoFileRegistry, &IsPhotoFile, "*.*");
     gScanned = 1;
+    RefreshPhotoListPanels();
 }
 
 int IsPhotoFolderScanned()

@@ -44,7 +44,8 @@ KAVEM_API int IsPhotoFile(FIND_RECORD* record);
 KAVEM_API int CollectFileNames(OBJECT* owner, int (*filter)(FIND_RECORD* record), const char* pattern);
 
 // Deletes every entry of the registry, links one per photo file of the
-// current folder and marks the folder scanned.
+// current folder, marks the folder scanned and refreshes the photo list
+// panels.
 KAVEM_API void ScanPhotoFolder();
 // 1 once a scan has run.
 KAVEM_API int IsPhotoFolderScanned();

@@ -27,6 +27,7 @@
 #include "Marking/programs/MethodFiles.h"
 #include "Photo/PHOTO/PhotoDevice.h"
 #include "Photo/PhotoFrameSettings.h"
+#include "Photo/ProjectPhotoList.h"
 #include "Photo/SceneAxes.h"
 #include "Photo/ZoomSystem.h"
 #include "Toy/WorkbenchTypes.h"
@@ -161,6 +162,7 @@ void RegisterEngineLoaders()
     RegisterInclusionSceneObjects();
     RegisterMeasurementSceneObject();
     InstallFrameMarginSource();
+    RegisterPhotoListTypes();  // photo names and the project's photo list in project files
     SetSceneMenuDependentAdder(&AddSceneMenuDependent);
     InstallSceneAxes();
     InstallFigureRestrictionCollector();

@@ -2176,6 +2176,37 @@ TEST_P(DesktopHost, LoadPhotoFromTheSceneMenuShowsThePhoto)
         << "the photo's pixels in the picture (before: " << dark << " dark)\n" << host_.out() << host_.err();
 }
 
+// On the simulated station, the scene menu's "Photo", "Snapshot" takes the
+// camera's photo of its stone into the scene's picture.
+TEST_P(DesktopHost, SnapshotFromTheSceneMenuShowsTheSimulatedCamerasPhoto)
+{
+    StartOnSimulatedStation();
+    WindowPicture opened;
+    const Box panel = OpenScenePanel(*this, opened);
+    ASSERT_FALSE(panel.empty());
+    const int x = panel.left + 5 + 60, y = panel.top + 69 + 20;
+    MoveTo(x, y);
+    Pause(200);
+    const WindowPicture still = WaitForSettledDesktop("pointer-in-picture");
+    const Box view{panel.left + 5, panel.top + 69, panel.left + 5 + 200, panel.top + 69 + 100};
+    RightClick(x, y);
+    // The pointer rests on "Photo": its submenu opens; its first item.
+    const int first = y + 2 + 10;
+    Box sub;
+    WaitForPicture("photo-menu", [&](const WindowPicture& q) {
+        sub = DiffBox(still, q, {Box{0, 0, q.width - 1, first - 1}, Box{0, first + 1, q.width - 1, q.height - 1}});
+        return !sub.empty() && sub.right > x + 150;
+    });
+    ASSERT_FALSE(sub.empty()) << "no Photo submenu; stderr:\n" << host_.err();
+    Click(sub.right - 40, first);
+    Park();
+    const WindowPicture taken = WaitForPicture("snapshot", [&](const WindowPicture& q) {
+        return CountDiff(still, q, view) > view.width() * view.height() / 10;
+    });
+    EXPECT_GT(CountDiff(still, taken, view), view.width() * view.height() / 10)
+        << "the camera's photo in the picture\n" << host_.out() << host_.err();
+}
+
 // The Options panel from "Inner", "Options...", on its Layer page: each of
 // the six rows' weight limits shows whole, its digits in its field and no
 // text of the row's label there (the label's letters carry a light shadow,
@@ -2355,6 +2386,66 @@ TEST_P(DesktopHost, TheInnerMenusDefectOpensTheChipPanelWhoseAddListsAChip)
         return changed > 30;
     });
     EXPECT_GT(changed, 30) << "the list's first row shows no chip";
+}
+
+// "Inner", "Photo..." opens the 256 x 256 "PHOTO" panel on the photo files
+// of the host's folder: with "All" (8, 38) on, the first row of its list
+// (10, 58) shows the folder's photo.
+TEST_P(DesktopHost, TheInnerMenusPhotoOpensThePhotoPanelOnTheFoldersPhotos)
+{
+    // "Photo..." in the Inner submenu: 5 items and 1 separator above.
+    constexpr int kInnerPhotoY = 5 * 20 + 1 * 2 + 10;
+    // The host works in the test's folder, which holds one photo file.
+    folder_.write("SHOT1.bmp", "x");
+    const std::string batch = folder_.write("photos.bat", "cd " + folder_.path() + "\necho In the photo folder.\n");
+    StartOnBatch(batch, "In the photo folder.");
+    Park();
+    const WindowPicture before = WaitForSettledDesktop("before");
+    const Box inner = OpenInnerMenu(*this, before);
+    ASSERT_GT(inner.height(), 500) << "no Inner submenu";
+    Click(inner.left + 40, inner.top + kInnerPhotoY);
+    ExpectPanel(before, "photo-panel", 256, 256);
+    Box panel;
+    const WindowPicture opened = WaitForPicture("photo-panel-box", [&](const WindowPicture& q) {
+        panel = DiffBox(before, q, {Box{1256, 590, 1279, 632}});
+        return !panel.empty() && std::abs(panel.width() - 256) <= 8 && std::abs(panel.height() - 256) <= 8;
+    });
+    ASSERT_FALSE(panel.empty()) << "no photo panel";
+    const int left = panel.right - 255, top = panel.bottom - 255;
+    const Box firstRow{left + 12, top + 60, left + 10 + 102, top + 58 + 15};
+    const int empty = InkOf(opened, firstRow);
+    Click(left + 8 + 8, top + 38 + 8);
+    Park();
+    const WindowPicture all =
+        WaitForPicture("photo-panel-all", [&](const WindowPicture& q) { return InkOf(q, firstRow) > empty + 20; });
+    EXPECT_GT(InkOf(all, firstRow), empty + 20) << "the folder's photo in the list";
+}
+
+// "Import/Export", "Export Tessimor model (tsm)..." stays disabled while no
+// scan panel holds a built model.
+TEST_P(DesktopHost, TheModelExportIsDisabledWithoutAScanModel)
+{
+    // "Import/Export" in the main menu: 3 items above.
+    constexpr int kMenuImportExportY = 3 * 20 + 10;
+    StartOnSample();
+    Park();
+    const WindowPicture before = WaitForSettledDesktop("before");
+    const Box menu = OpenMainMenu(before, "main-menu");
+    ASSERT_GT(menu.height(), 150) << "no main menu";
+    MoveTo(menu.left + 40, menu.top + kMenuImportExportY);
+    Box sub;
+    const WindowPicture shown = WaitForPicture("import-export", [&](const WindowPicture& q) {
+        sub = DiffBox(before, q, {Box{0, 0, menu.right, q.height - 1}, Box{1256, 590, 1279, 632}});
+        return !sub.empty() && sub.height() > 40 && sub.height() < 100;
+    });
+    ASSERT_FALSE(sub.empty()) << "no Import/Export submenu";
+    // Its first item, the export, drawn without the ink of the enabled
+    // third ("Import cutting from GemCad ascii format (ASC)...").
+    const Box first{sub.left + 4, sub.top + 10 - 6, sub.right - 4, sub.top + 10 + 5};
+    const Box third{sub.left + 4, sub.top + 2 * 20 + 2 + 10 - 6, sub.right - 4, sub.top + 2 * 20 + 2 + 10 + 5};
+    EXPECT_GT(CountColour(shown, third, Rgb(176)), 20) << "the enabled item's ink";
+    EXPECT_EQ(CountColour(shown, first, Rgb(176)), 0) << "enabled without a scan model";
+    EXPECT_GT(InkOf(shown, first), 20) << "its caption";
 }
 
 // "Inner", "Create screen": the live video window opens at the pointer; its

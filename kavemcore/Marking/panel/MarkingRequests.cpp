@@ -1,7 +1,9 @@
 #include "Marking/panel/MarkingRequests.h"
 
 #include "Marking/panel/MarkingOutPanel.h"
+#include "Marking/panel/MarkingPanelServices.h"
 #include "Marking/solution/Marking.h"
+#include "document/Contour.h"
 #include "devoru/Devoru.h"
 
 MARKING_REQUEST::~MARKING_REQUEST() { delete marking_; }
@@ -54,4 +56,5 @@ void InstallMarkingRequestHooks() {
     SetMarkingRequestRunner(&RunMarkingRequest);
     SetMenuExtensionHooks(MENU_EXTENSION_HOOKS());
     SetStationObjectPicker(&PickCurrentModel);
+    SetMarkingContourMaker([](SCENE_PANEL* scene) -> OBJECT* { return BuildMarkingPanelContour(0, scene); });
 }

@@ -2,17 +2,12 @@
 
 #include "mainlib/GrayImage.h"
 #include "Photo/PHTRANSF/ScaleKernels.h"
-#include "glue_vc/Assert.h"
 #include "Photo/PhotoImage.h"
+#include "Photo/PHOTO/PhotoFiles.h"
+#include "document/FullBasis.h"
 
 #include <algorithm>
 #include <cstring>
-
-namespace {
-
-constexpr const char* kPhotoSource = "PHOTO";
-
-}  // namespace
 
 PHOTO::PHOTO() : pixels(new unsigned char[PHOTO_BYTES]()) {}
 
@@ -34,16 +29,29 @@ void PHOTO::copyTo(PHOTO* other) const
         std::memcpy(other->pixels.get(), pixels.get(), PHOTO_BYTES);
 }
 
-int PHOTO::load(const char*)
+int PHOTO::load(const char* fileName)
 {
-    AssertFail(kPhotoSource, 252);
-    return 0;
+    // Read aside: a file that does not read leaves the photo alone.
+    PHOTO_IMAGE read;
+    if (!fileName || !ReadPhotoFile(nullptr, fileName, &read, PHOTO_FILE_BY_NAME))
+        return 0;
+    clear();
+    CopyImage(this, &read);
+    UnlinkFullBases(this);
+    if (OBJECT_LINK* l = read.findLinkOfType(FULL_BASIS_TYPE))
+        LinkObjects(this, l->target());
+    return 1;
 }
 
-int PHOTO::save(const char*)
+int PHOTO::save(const char* fileName)
 {
-    AssertFail(kPhotoSource, 261);
-    return 0;
+    PHOTO_IMAGE image;
+    if (!fileName || !image.resize(PHOTO_SIDE, PHOTO_SIDE))
+        return 0;
+    CopyImage(&image, this);
+    if (OBJECT_LINK* l = findLinkOfType(FULL_BASIS_TYPE))
+        LinkObjects(&image, l->target());
+    return WritePhotoBitmap(fileName, &image) ? 1 : 0;
 }
 
 int ClipRectToArea(int& x, int& y, int& width, int& height, int areaWidth, int areaHeight)

@@ -31,10 +31,12 @@ public:
     void clear();
     // Copies every pixel into other (null: nothing).
     void copyTo(PHOTO* other) const;
-    // Reading and writing by file name are not available: each raises the
-    // assertion box and answers 0. Photo files are read and written
-    // through PhotoFiles.h.
+    // Reads a photo file (by its ending, as PHOTO_FILE_BY_NAME) into the
+    // photo: its top-left 512 x 512 part (the rest black) and its camera
+    // position. A file that does not read changes nothing: 0.
     int load(const char* fileName);
+    // Writes the photo as a 512 x 512 photo bitmap with its camera
+    // position; 0 when it could not be written.
     int save(const char* fileName);
 
     std::unique_ptr<unsigned char[]> pixels;  // PHOTO_BYTES

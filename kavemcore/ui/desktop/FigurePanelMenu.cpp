@@ -1,5 +1,7 @@
 #include "ui/desktop/FigurePanelMenu.h"
 
+#include "ui/station/ScanModelExport.h"
+
 #include "ui/photo/CameraPanel.h"
 #include "ui/diamond/CuttingMenus.h"
 #include "ui/desktop/SaveLoadPanel.h"
@@ -166,4 +168,5 @@ void InstallFigurePanels()
     AddDesktopOpenItem("Contour control", "The engine's contours; Offset rotates camera placements among the selected",
                        &OpenContourControlItem);
     InstallWindowControls();
+    InstallScanModelExport();
 }

@@ -116,7 +116,7 @@ const PALETTE_BUTTON kPaletteButtons[] = {
     {168, 32, "$", &OpenPaletteDiamondPrice, "Diamond price list (right click: the other price lists)"},
     {200, 32, "X", nullptr, "Intersect models"},
     {232, 32, "Oval", nullptr, "Oval"},
-    {8, 64, "Ph", nullptr, "Photo"},
+    {8, 64, "Ph", [] { RunWorkspaceAction("Photo..."); }, "Photo: the photo files of the folder and of the project"},
     {40, 64, "Cn", [] { OpenContourControl(); }, "The engine's contours"},
     {72, 64, "Def", [] { OpenChipProgramPanel(); }, "Defect: outline a defect on photos and locate it"},
     {104, 64, "Disp", &OpenTerminal, "The engine's terminal"},

@@ -1,9 +1,15 @@
 #include "ui/scene/CameraScenePanel.h"
 
+#include "Photo/MarkingHooks.h"
 #include "Photo/PHOTOCVT.h"
+#include "Photo/ScenePhotoCommands.h"
 #include "Photo/SceneObjects.h"
 #include "devoru/Devoru.h"
+#include "document/FullBasis.h"
 #include "document/PropertySet.h"
+#include "mainlib/Events.h"
+#include "report/Sounds.h"
+#include "ui/toolkit/ObjectEvents.h"
 #include "mainlib/Object.h"
 #include "mainlib/StationState.h"
 #include "mainlib/TerminalOutput.h"
@@ -12,7 +18,9 @@
 #include "ui/scene/SceneViewWindow.h"
 #include "ui/toolkit/Widgets.h"
 
+#include <algorithm>
 #include <cstdio>
+#include <iterator>
 
 namespace {
 
@@ -308,4 +316,54 @@ SCENE_STRIP_HOST* GetSceneStripHost(SCENE_PANEL* scene, int partner)
     if (!scene || scene->getValue(SCENE_VALUE_STRIP_HOST, PROPERTY_POINTER, &host) || !host)
         return nullptr;
     return partner && host->partner ? host->partner : host;
+}
+
+void CAMERA_SCENE_PANEL::photoCommand(OBJECT* image, int kind)
+{
+    SCENE_VIEW_WINDOW* view = host->view();
+    OBJECT* photo = getPicture();
+    if (!image)
+        image = photo;
+    if (!image)
+        return;
+    const bool isPhoto = image == photo;
+    const bool shown = !(view->flags & SCENE_VIEW_PHOTO_HIDDEN);
+    if (!isPhoto || shown)
+        RunPhotoCommandOnImage(image, kind, this, 0, 0);
+    if (isPhoto && kind != PHOTO_KIND_SAVE) {
+        bool any = false;
+        for (SCENE_LENS* lens : view->layers) {
+            if ((lens->flags & (LENS_SELF_PHOTO | LENS_AUTO_SNAPS)) != (LENS_SELF_PHOTO | LENS_AUTO_SNAPS) ||
+                (lens->flags & LENS_HIDDEN))
+                continue;
+            RunPhotoCommandOnImage(&lens->ownPhoto, kind, this, 0, 0);
+            lens->flags |= LENS_STALE | LENS_PICTURE_STALE;
+            any = true;
+        }
+        if (any)
+            view->invalidate();
+    }
+    static constexpr int kRebuilding[] = {0, 1, 2, 5, 6, 7, 9};
+    if (!isPhoto || !shown || std::find(std::begin(kRebuilding), std::end(kRebuilding), kind) == std::end(kRebuilding))
+        return;
+    for (SCENE_LENS* lens : view->layers)
+        lens->rebuildPicture();
+    FULL_BASIS* camera = FindLinkedFullBasis(photo);
+    if (camera && (kind == PHOTO_KIND_SNAPSHOT || kind == PHOTO_KIND_LOAD)) {
+        view->placement = BASIS(~static_cast<const CONFORM&>(camera->placement), 0);
+    } else if (camera && (kind == PHOTO_KIND_SNAPSHOT_NO_SETTLE || kind == PHOTO_KIND_TAKE)) {
+        BASIS d = camera->placement;
+        int marking = 0;
+        if (getValue(SCENE_VALUE_DRAW_BIT2, PROPERTY_BOOL, &marking) == 0 && marking) {
+            if (camera->getTransform(nullptr) != 2)
+                delete MakeMarkingContourFromScene(this);
+            if (camera->getTransform(&d) != 2)
+                PlaySoundSync("System\\MoveError.wav");
+        }
+        view->placement = BASIS(~static_cast<const CONFORM&>(d), 0);
+    }
+    view->flags |= SCENE_VIEW_TELL_OWNER | SCENE_VIEW_CACHE_STALE;
+    view->invalidate();
+    if (GetCurrentObject() == this && kind != PHOTO_KIND_LOADED)
+        RaiseEvent(SCENE_EVENT_PHOTO, image);
 }

@@ -155,6 +155,17 @@ public:
     // In the column the host chooses.
     SCENE_OBJECT* addObject(OBJECT* object) override;
     int removeObject(OBJECT* object) override;
+    // A photo command (kinds of ScenePhotoCommands.h) on the image, null
+    // for the scene's photo: the image's command runs unless it is the
+    // photo and the photo is hidden; a command on the photo other than a
+    // save also runs on the shown lenses with photos of their own. After
+    // kinds 0, 1, 2, 5, 6, 7 and 9 on the shown photo the lenses rebuild;
+    // 0 and 2 set the placement to the inverse of the photo's camera
+    // position, 6 and 9 to the inverse of its transform (with value 53 the
+    // marking panel first builds a contour of the photo, and a transform
+    // not of mode 2 sounds the move error); the view repaints and, while
+    // the scene is current and the kind not 7, SCENE_EVENT_PHOTO is raised.
+    void photoCommand(OBJECT* image, int kind) override;
     // Prints that it is not built; does nothing.
     void removeControl(OBJECT* strip) override;
     void updateLayout() override;
@@ -162,7 +173,9 @@ public:
     // create an object not shown is added. Null when none.
     SCENE_HANDLE* findSceneObjects(OBJECT* object, int create) override;
     SCENE_HANDLE* getSelection() override;
-    // Own values: 2 the strip host (pointer, type 5 only); 6, 7 the mouse
+    // Own values: 30 (written, text) saves the scene picture to the file as
+    // a bitmap with its photo block and, when written, the host keeps the
+    // path (refused when not written); 2 the strip host (pointer, type 5 only); 6, 7 the mouse
     // point (centred picture coordinates); 38, 39 the pixel sizes; 22
     // (written) every current scene object gets a null placement unless
     // the host's Deactivate button is pressed; 57 (written, pointer) links

@@ -22,6 +22,7 @@
 #include "ui/scene/MouseDrag.h"
 #include "ui/scene/SceneHostPanel.h"
 #include "ui/scene/SceneLens.h"
+#include "ui/scene/ScenePictureCommands.h"
 #include "ui/scene/SceneViewWindow.h"
 #include "ui/toolkit/Menu.h"
 #include "ui/toolkit/MessageBox.h"
@@ -277,39 +278,9 @@ void FillPhotoSourceMenu(MENU* menu, void* scene)
     }
 }
 
-int LoadPhotoDialog(int kind, void* data, FILE_BROWSER_REQUEST request, FILE_BROWSER* browser)
-{
-    auto* ref = static_cast<OBJECT_REF*>(data);
-    FILE_DIALOG_SITE site(request, browser);
-    if (kind == BROWSER_DESTROY) {
-        delete ref;
-        return 0;
-    }
-    auto* scene = static_cast<CAMERA_SCENE_PANEL*>(ref->get());
-    if (kind == BROWSER_DESCRIBE) {
-        const char* name = scene ? scene->getName() : nullptr;
-        site.setTitle((std::string("Load photo to ") + (name ? name : "")).c_str());
-        site.setButtonText("Open");
-        BuildPhotoFileFilters(request, browser, false);
-        site.setMustExist(true);
-        site.setListMode(true);
-        return 0;
-    }
-    if (kind != BROWSER_RUN || !scene)
-        return 0;
-    std::string path;
-    if (!site.getPath(path))
-        return 1;
-    if (!LoadScenePhoto(scene, path.c_str())) {
-        ShowMessage("Warning !", "Bad file name or disk error occured.", "OK", nullptr, nullptr);
-        site.refuse();
-    }
-    return 0;
-}
-
 void OpenLoadPhoto(void* scene)
 {
-    OpenFileDialog(&LoadPhotoDialog, new OBJECT_REF(static_cast<CAMERA_SCENE_PANEL*>(scene)));
+    LoadScenePhotoDialog(static_cast<CAMERA_SCENE_PANEL*>(scene)->host);
 }
 
 void FillPhotoMenu(MENU* menu, void* scene)
@@ -662,6 +633,14 @@ int CAMERA_SCENE_PANEL::setValue(int id, int type, void* buffer)
         flags &= ~((1u << 6) | (1u << 11) | (1u << 13) | (1u << 15));
         RefreshBusyCursor();
         return 0;
+    case 30: {
+        const char* path = Text(type, buffer);
+        if (!path)
+            return 1;
+        // The answer is the write's: a picture that could not be saved is
+        // refused.
+        return SaveSceneImageAs(host, path, SCENE_FILE_BITMAP) == 0 ? 0 : 1;
+    }
     case 31: {
         int rgb = 0;
         if (ConvertPropertyValue(&rgb, PROPERTY_INT, buffer, type))

@@ -12,6 +12,7 @@
 #include "Device/PanelPositions.h"
 #include "Photo/PHOTO/PhotoFiles.h"
 #include "Photo/PhotoFrameSettings.h"
+#include "Photo/PhotoImage.h"
 #include "Photo/PhotoName.h"
 #include "Photo/SceneObjects.h"
 #include "Photo/SceneView.h"
@@ -840,6 +841,18 @@ intptr_t OnSceneObjectRequest(SCENE_OBJECT* object, void* panel, void* data, int
     default:
         return 0;
     }
+}
+
+void SCENE_HOST_PANEL::setSceneImagePath(const char* path, int code)
+{
+    sceneImagePath_ = path ? path : "";
+    sceneImageCode_ = code;
+}
+
+void SCENE_HOST_PANEL::setPhotoName(const char* path, int code)
+{
+    SetImageName(&view_->photo, path);
+    photoCode_ = code;
 }
 
 SCENE_HOST_PANEL* AsSceneHostPanel(OBJECT* object)

@@ -168,6 +168,15 @@ public:
     // own.
     SCENE_STRIP_HOST* showingHost() const;
 
+    // What the picture and photo commands used last time: the picture's
+    // path and format code, and the photo's code (its path is the name of
+    // the view's photo). Stored only after a success.
+    void setSceneImagePath(const char* path, int code);
+    void setPhotoName(const char* path, int code);
+    const std::string& sceneImagePath() const { return sceneImagePath_; }
+    int sceneImageCode() const { return sceneImageCode_; }
+    int photoCode() const { return photoCode_; }
+
     SCENE_VIEW_WINDOW* view() const { return view_; }
     CAMERA_SCENE_PANEL* scene() const { return scene_; }
     NUMBER_EDIT* magnification() const { return magnification_; }
@@ -207,6 +216,9 @@ private:
     CONTROL_GROUP* current_ = nullptr;
     COUNTED_CALLBACK_LIST* zoomSystem_ = nullptr;
     int toolBarBottom_ = 58;
+    std::string sceneImagePath_;
+    int sceneImageCode_ = 3;
+    int photoCode_ = 3;
 };
 
 KAVEM_API SCENE_HOST_PANEL* AsSceneHostPanel(OBJECT* object);

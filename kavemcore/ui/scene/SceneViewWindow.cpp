@@ -3,12 +3,16 @@
 #include "Device/CameraGeometry.h"
 #include "Photo/CurrentPhotoTransform.h"
 #include "Photo/ObjectDrag.h"
+#include "Photo/PHOTO/PhotoFiles.h"
 #include "Photo/PhotoFrameSettings.h"
 #include "Photo/ScenePanels.h"
 #include "Photo/SceneObjects.h"
+#include "Photo/SceneWriters.h"
 #include "Photo/ZoomSystem.h"
 #include "document/PropertySet.h"
+#include "glue_vc/Files.h"
 #include "glue_vc/Numbers.h"
+#include "glue_vc/Version.h"
 #include "mainlib/Bitmap8.h"
 #include "mainlib/Events.h"
 #include "mainlib/GrayImage.h"
@@ -21,7 +25,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <map>
+#include <string>
 
 namespace {
 
@@ -76,6 +82,19 @@ SPIN CleanRotation(const SPIN& rotation)
         if (std::fabs(*c) < 1e-64)
             *c = 0.0;
     return out;
+}
+
+// Bit 0 of a draw scale: the camera-base matrix for zoom, scale and pixel
+// scale M = z s k 256 and N = M / pixel length x.
+void SetScaleMatrix(DRAW_SCALE& scale, double M, double N, double ay)
+{
+    // The camera flips are taken as 1: the camera geometry keeps none.
+    const double c = GetEngineCameraGeometry().cameraBase;
+    scale.flags |= 1;
+    scale.matrix[0] = std::fabs(N) * c;
+    scale.matrix[1] = N;
+    scale.matrix[2] = M * ay;
+    scale.matrix[3] = std::fabs(N) * c;
 }
 
 // Copies from the source picture canvas the part of a w x h block whose
@@ -592,15 +611,8 @@ void SCENE_VIEW_WINDOW::repaint(int x1, int y1, int x2, int y2)
     const double ay = InversePixelLength(lengthY);
     const double M = z * s * k * 256.0;
     const double N = M * ax;
-    if (wantMatrix) {
-        // The camera flips are taken as 1: the camera geometry keeps none.
-        const double c = GetEngineCameraGeometry().cameraBase;
-        scale.flags |= 1;
-        scale.matrix[0] = std::fabs(N) * c;
-        scale.matrix[1] = N;
-        scale.matrix[2] = M * ay;
-        scale.matrix[3] = std::fabs(N) * c;
-    }
+    if (wantMatrix)
+        SetScaleMatrix(scale, M, N, ay);
     if (wantTransform) {
         scale.flags |= 2;
         scale.photoTransform = GetCurrentPhotoTransform();
@@ -804,4 +816,129 @@ void SCENE_VIEW_WINDOW::repaint(int x1, int y1, int x2, int y2)
         CopyClipped(C, L, RoundNearest(bx1 * z), RoundNearest(by1 * z), zx1, zy1, zx2, zy2);
     }
     held->release();
+}
+
+// ---- Picture and photo files ----------------------------------------------------------------
+
+namespace {
+
+enum : int {
+    PICTURE_BITMAP = 3,
+    PICTURE_SVG = 4,
+    PICTURE_EPS = 5,
+    PHOTO_SAVE_BITMAP = 3,
+    PHOTO_SAVE_JPEG = 17,
+    PICTURE_BLOCK_SIZE = 160,
+    PICTURE_BANNER_SIZE = 80,
+};
+
+void PutLE32(unsigned char* at, uint32_t v)
+{
+    for (int i = 0; i < 4; ++i)
+        at[i] = static_cast<unsigned char>(v >> (8 * i));
+}
+
+void PutDouble(unsigned char*& at, double v)
+{
+    std::memcpy(at, &v, 8);
+    at += 8;
+}
+
+// The "PB01" block of a scene picture: the placement's inverse (picture
+// back to model coordinates) and the version banner.
+void ComposePictureBlock(unsigned char* block, const BASIS& placement)
+{
+    std::memset(block, 0, PICTURE_BLOCK_SIZE);
+    PutLE32(block, PICTURE_BLOCK_SIZE);
+    std::memcpy(block + 4, "PB01", 4);
+    PutLE32(block + 8, 4);
+    const CONFORM inverse = ~static_cast<const CONFORM&>(placement);
+    unsigned char* at = block + 12;
+    const SPIN& r = placement.spin;
+    for (double v : {r.w, -r.x, -r.y, -r.z})
+        PutDouble(at, v);
+    for (double v : {inverse.shift.x, inverse.shift.y, inverse.shift.z})
+        PutDouble(at, v);
+    PutDouble(at, inverse.scale);
+    PutLE32(block + 76, 0);
+    ComposeVersionBanner(reinterpret_cast<char*>(block + 80), PICTURE_BANNER_SIZE);
+}
+
+void AppendText(const char* text, void* out)
+{
+    static_cast<std::string*>(out)->append(text);
+}
+
+}  // namespace
+
+int SCENE_VIEW_WINDOW::savePicture(const char* path, int kind)
+{
+    if (kind != PICTURE_BITMAP && kind != PICTURE_SVG && kind != PICTURE_EPS)
+        return -1;
+    if (!path || !*path)
+        return -2;
+    if (kind == PICTURE_BITMAP) {
+        if (!(flags & SCENE_VIEW_COMPLETE)) {
+            flags |= SCENE_VIEW_FULL_REPAINT | SCENE_VIEW_INVALID;
+            update();
+            flags &= ~SCENE_VIEW_FULL_REPAINT;
+        } else {
+            update();
+        }
+        SHARED_PICTURE* held = picture;
+        held->addRef();
+        unsigned char block[PICTURE_BLOCK_SIZE];
+        ComposePictureBlock(block, placement);
+        const GRAY_IMAGE* image = held->image();
+        const int written = image && image->pixels()
+                                ? WriteBitmap8(image->pixels(), nullptr, path, image->width, image->height, block,
+                                               PICTURE_BLOCK_SIZE)
+                                : 0;
+        held->release();
+        return written ? 0 : -2;
+    }
+    // The text is gathered first and replaces the file whole.
+    std::string text;
+    const GRAY_IMAGE* image = picture->image();
+    const int width = image ? image->width : 0;
+    const int height = image ? image->height : 0;
+    SCENE_TEXT_CANVAS* writer = nullptr;
+    EPS_WRITER* eps = nullptr;
+    if (kind == PICTURE_SVG)
+        writer = CreateSvgWriter(path, width, height, &AppendText, &text);
+    else
+        writer = eps = CreateEpsWriter(path, width, height, &AppendText, &text);
+    if (!writer)
+        return -1;
+    SCENE_PANEL* panel = getOwner();
+    const double lengthX = ReadDouble(panel, SCENE_VALUE_PIXEL_X, 256.0);
+    const double lengthY = ReadDouble(panel, SCENE_VALUE_PIXEL_Y, 256.0);
+    double z = 1.0;
+    viewTransform().getZoom(&z);
+    const double k = pixelScale;
+    const double s = placement.scale;
+    DRAW_SCALE scale;
+    if (ReadFlag(panel, SCENE_VALUE_DRAW_BIT11)) {
+        const double M = z * s * k * 256.0;
+        SetScaleMatrix(scale, M, M * InversePixelLength(lengthX), InversePixelLength(lengthY));
+    }
+    const BASIS objects(CleanRotation(placement.spin), placement.shift * (z * k), z * k * s, placement.flags | 1);
+    if (eps && !(flags & SCENE_VIEW_PHOTO_HIDDEN) && photo.getPixels())
+        EpsWriteImage(eps, photo.getPixels(), photo.width, photo.height);
+    for (SCENE_DRAWER* drawer : drawers)
+        drawer->drawScaled(*writer, objects, lengthX, lengthY, width / 2, height / 2, scale.flags ? &scale : nullptr);
+    delete writer;
+    return ReplaceFileContents(path, text.data(), text.size()) ? 0 : -2;
+}
+
+int SCENE_VIEW_WINDOW::savePhoto(const char* path, int kind)
+{
+    int fileKind = 0;
+    if (kind == PHOTO_SAVE_BITMAP)
+        fileKind = PHOTO_FILE_BITMAP;
+    else if (kind == PHOTO_SAVE_JPEG)
+        fileKind = PHOTO_FILE_JPEG;
+    else
+        return -1;
+    return WritePhotoFile(path, &photo, fileKind) ? 0 : -2;
 }

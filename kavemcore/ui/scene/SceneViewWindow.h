@@ -124,6 +124,17 @@ public:
     // The centred picture point of a point relative to the window.
     void centredPoint(int x, int y, int* outX, int* outY) const;
 
+    // Writes what the view shows (Part of the picture export): kind 3 the
+    // whole picture as an 8-bit bitmap whose "PB01" block carries the
+    // inverse of the placement and the version banner; 4 the drawers' SVG;
+    // 5 their EPS over the photo (none while it is hidden). 0 when written;
+    // -2 when the file could not be written (an old file stays whole); -1
+    // for another kind or when no writer can be made.
+    int savePicture(const char* path, int kind);
+    // Writes the photo: kind 3 a photo bitmap, 17 a JPEG photo. 0 when
+    // written, -2 when not, -1 (nothing written) for another kind.
+    int savePhoto(const char* path, int kind);
+
     // Copies the part shown into the canvas; canvas beyond it in 184.
     void draw(IMAGE_CANVAS* canvas) override;
     // Queues the new visible box (picture pixels) for the next batch.

@@ -1,4 +1,6 @@
 #include "ui/scene/WindowControl.h"
+
+#include "ui/scene/PhotoListPanel.h"
 #include "ui/scene/SceneHostPanel.h"
 
 #include "document/Lens.h"
@@ -699,4 +701,5 @@ void InstallWindowControls()
     AddDesktopOpenItem("Scene window", "A 3-D scene window with its window control", &OpenSceneWindowItem);
     InstallLiveVideoWindows();
     RegisterScenePanelType();
+    InstallPhotoListPanel();
 }

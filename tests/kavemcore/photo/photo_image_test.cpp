@@ -224,19 +224,12 @@ TEST(PhotoObjectTest, PhotoBasics)
     photo.clear();
     EXPECT_EQ(photo.pixels[12345], 0);
 
-    static std::string asserted;
-    asserted.clear();
-    SetAssertBoxAsker(
-        [](const char*, const char* message, void*) {
-            asserted += message;
-            return AssertButton::No;
-        },
-        nullptr);
-    EXPECT_EQ(photo.load("a.bmp"), 0);
-    EXPECT_EQ(photo.save("a.bmp"), 0);
-    SetAssertBoxAsker(nullptr, nullptr);
-    EXPECT_NE(asserted.find("file PHOTO, line 252"), std::string::npos);
-    EXPECT_NE(asserted.find("file PHOTO, line 261"), std::string::npos);
+    // A name that reads or writes no file answers 0 and changes nothing.
+    photo.pixels[7] = 5;
+    EXPECT_EQ(photo.load("/no/such/folder/a.bmp"), 0);
+    EXPECT_EQ(photo.save("/no/such/folder/a.bmp"), 0);
+    EXPECT_EQ(photo.load(nullptr), 0);
+    EXPECT_EQ(photo.pixels[7], 5);
 }
 
 TEST(PhotoObjectTest, RectanglesAreClippedToTheArea)
