@@ -1121,6 +1121,26 @@ Box OpenInnerMenu(DesktopHost& t, const WindowPicture& before)
     return OpenMainSubmenu(t, before, kMenuInnerY, "inner-menu");
 }
 
+// "Inner" > the item at itemY on the settled desktop opens a 256 x 256
+// panel: its box (empty when none opened) and the picture with it.
+Box OpenInnerPanel(DesktopHost& t, int itemY, const std::string& step, WindowPicture& opened)
+{
+    t.Park();
+    const WindowPicture before = t.WaitForSettledDesktop("before");
+    const Box inner = OpenInnerMenu(t, before);
+    EXPECT_GT(inner.height(), 500) << "no Inner submenu";
+    if (inner.height() <= 500)
+        return Box{};
+    t.Click(inner.left + 40, inner.top + itemY);
+    t.ExpectPanel(before, step, 256, 256);
+    Box panel;
+    opened = t.WaitForPicture(step + "-box", [&](const WindowPicture& q) {
+        panel = DiffBox(before, q, {Box{1256, 590, 1279, 632}});
+        return !panel.empty() && std::abs(panel.width() - 256) <= 8 && std::abs(panel.height() - 256) <= 8;
+    });
+    return std::abs(panel.width() - 256) <= 8 && std::abs(panel.height() - 256) <= 8 ? panel : Box{};
+}
+
 TEST_P(DesktopHost, BarAndTerminalDrawTypedLinesRunAndTheWindowRepaintsAtItsNewSize)
 {
     StartOnSample();
@@ -2359,17 +2379,8 @@ TEST_P(DesktopHost, TheOptionsReportPageShowsItsOptions)
 TEST_P(DesktopHost, TheInnerMenusDefectOpensTheChipPanelWhoseAddListsAChip)
 {
     StartOnSample();
-    Park();
-    const WindowPicture before = WaitForSettledDesktop("before");
-    const Box inner = OpenInnerMenu(*this, before);
-    ASSERT_GT(inner.height(), 500) << "no Inner submenu";
-    Click(inner.left + 40, inner.top + kInnerDefectY);
-    ExpectPanel(before, "chip-panel", 256, 256);
-    Box panel;
-    const WindowPicture opened = WaitForPicture("chip-panel-box", [&](const WindowPicture& q) {
-        panel = DiffBox(before, q, {Box{1256, 590, 1279, 632}});
-        return !panel.empty() && std::abs(panel.width() - 256) <= 8 && std::abs(panel.height() - 256) <= 8;
-    });
+    WindowPicture opened;
+    const Box panel = OpenInnerPanel(*this, kInnerDefectY, "chip-panel", opened);
     ASSERT_FALSE(panel.empty()) << "no chip panel";
     // "Add" at (130, 172), 118 x 20; the list at (132, 54), 116 wide, six
     // rows of 16 pixels.
@@ -2399,17 +2410,8 @@ TEST_P(DesktopHost, TheInnerMenusPhotoOpensThePhotoPanelOnTheFoldersPhotos)
     folder_.write("SHOT1.bmp", "x");
     const std::string batch = folder_.write("photos.bat", "cd " + folder_.path() + "\necho In the photo folder.\n");
     StartOnBatch(batch, "In the photo folder.");
-    Park();
-    const WindowPicture before = WaitForSettledDesktop("before");
-    const Box inner = OpenInnerMenu(*this, before);
-    ASSERT_GT(inner.height(), 500) << "no Inner submenu";
-    Click(inner.left + 40, inner.top + kInnerPhotoY);
-    ExpectPanel(before, "photo-panel", 256, 256);
-    Box panel;
-    const WindowPicture opened = WaitForPicture("photo-panel-box", [&](const WindowPicture& q) {
-        panel = DiffBox(before, q, {Box{1256, 590, 1279, 632}});
-        return !panel.empty() && std::abs(panel.width() - 256) <= 8 && std::abs(panel.height() - 256) <= 8;
-    });
+    WindowPicture opened;
+    const Box panel = OpenInnerPanel(*this, kInnerPhotoY, "photo-panel", opened);
     ASSERT_FALSE(panel.empty()) << "no photo panel";
     const int left = panel.right - 255, top = panel.bottom - 255;
     const Box firstRow{left + 12, top + 60, left + 10 + 102, top + 58 + 15};
