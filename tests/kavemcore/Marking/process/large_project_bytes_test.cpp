@@ -1,8 +1,8 @@
 // The stored bytes of the samples and of large projects made from the
 // planning sample stay those the writer gave before the load and save
-// paths were made to scale: each file's size and FNV-1a hash is compared
-// with the one taken then, and a load followed by a save gives the same
-// bytes again.
+// paths were made to scale: each file's size and FNV-1a hash (with the
+// build date the hashes were taken with) is compared with the one taken
+// then, and a load followed by a save gives the same bytes again.
 
 #include "FreshProcess.h"
 #include "LargeProjects.h"
@@ -11,6 +11,7 @@
 #include "api/EngineRegistries.h"
 #include "appraise/TextAppraiser.h"
 #include "document/Project.h"
+#include "glue_vc/VersionText.h"
 
 #include <gtest/gtest.h>
 
@@ -45,10 +46,29 @@ std::string LoadedAndSaved(const std::string& from, const std::string& to)
     return rich_project::ReadFile(to);
 }
 
+// The stored version text names the program's build date; the hashes were
+// taken with a program built on this day.
+constexpr char kHashedBuildDate[] = "Dec 31 2026";
+
+// The bytes with the build date of the hashes in this program's version text.
+std::string WithHashedBuildDate(std::string bytes)
+{
+    const std::string version = KavemVersionText();
+    std::string hashed = version;
+    const std::string date = KavemBuildDate();
+    const size_t at = hashed.find(date);
+    if (at == std::string::npos)
+        return bytes;
+    hashed.replace(at, date.size(), kHashedBuildDate);
+    for (size_t found = bytes.find(version); found != std::string::npos; found = bytes.find(version, found + 1))
+        bytes.replace(found, version.size(), hashed);
+    return bytes;
+}
+
 void ExpectStored(const std::string& bytes, const Stored& expected, const std::string& what)
 {
     EXPECT_EQ(bytes.size(), expected.size) << what;
-    EXPECT_EQ(Fnv1a(bytes), expected.hash) << what;
+    EXPECT_EQ(Fnv1a(WithHashedBuildDate(bytes)), expected.hash) << what;
 }
 
 void RegisterWriters()
