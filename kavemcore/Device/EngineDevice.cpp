@@ -644,19 +644,28 @@ double MotorHalfTurnSteps(int kind, ENGINE_SYSTEM* engine)
     return steps / (high - low) * 180;
 }
 
-MOTION_WAIT::MOTION_WAIT() : done_(new Notification(0, 1, nullptr)) {}
+MOTION_WAIT::MOTION_WAIT() : done_(std::make_shared<Notification>(0, 1, nullptr)) {}
 
-MOTION_WAIT::~MOTION_WAIT() { delete done_; }
+MOTION_WAIT::~MOTION_WAIT() = default;
 
 void MOTION_WAIT::arm() { done_->ResetEvent(); }
 
 bool MOTION_WAIT::wait(unsigned int milliseconds)
 {
-    SingleLock lock(done_, 0);
+    SingleLock lock(done_.get(), 0);
     return lock.Lock(milliseconds ? milliseconds : WAIT_INFINITE) != 0;
 }
 
 void MOTION_WAIT::Finished(void* wait) { static_cast<MOTION_WAIT*>(wait)->done_->SetEvent(); }
+
+void* MOTION_WAIT::hold() { return new std::shared_ptr<Notification>(done_); }
+
+void MOTION_WAIT::Released(void* held)
+{
+    auto* done = static_cast<std::shared_ptr<Notification>*>(held);
+    (*done)->SetEvent();
+    delete done;
+}
 
 void SetHolderRealignFlag(unsigned char flag) { gHolderRealignFlag.store(flag); }
 

@@ -16,6 +16,7 @@
 #include "KavemApi.h"
 #include "Device/MotorSystem.h"
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -285,9 +286,15 @@ public:
     // True once finished; milliseconds 0 waits without limit.
     bool wait(unsigned int milliseconds);
     static void Finished(void* wait);
+    // For a waiter that may give up before the end (a Stop): the finish
+    // argument is a reference to the completion of its own, which Released
+    // sets and drops, so a late end touches no record that went. The
+    // callback must come exactly once.
+    void* hold();
+    static void Released(void* held);
 
 private:
-    Notification* done_;
+    std::shared_ptr<Notification> done_;
 };
 
 // The holder-realignment flag (0 at start).

@@ -3,6 +3,7 @@
 #include "Geometry/numeric/streams/RecordBytes.h"
 #include "document/Figures.h"
 #include "document/Layer.h"
+#include "document/Project.h"
 #include "mainlib/Stream.h"
 
 #include <cstring>
@@ -72,6 +73,11 @@ void FULL_BASIS::write(STREAM& stream)
     WriteI32(stream, mode);
     WriteDouble(stream, offset1);
     WriteDouble(stream, offset2);
+}
+
+void FULL_BASIS::awake()
+{
+    AddToProjectWhenUnlinked(this);
 }
 
 const char* FULL_BASIS::getTypeName() const

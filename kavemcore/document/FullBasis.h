@@ -24,6 +24,9 @@ public:
     // offsets keep their values.
     void read(STREAM& stream) override;
     void write(STREAM& stream) override;
+    // A loaded basis no record links (a live video window stores its
+    // position in its own record too) goes with the load's other orphans.
+    void awake() override;
     const char* getTypeName() const override;
 
     // Replaces mode bits 0-1 with those of mode (the other bits stay) and

@@ -144,10 +144,11 @@ void TUNE_CONTOUR_SOURCE::scan(const std::atomic<int>* running)
     double start = 0;
     const bool known = EngineGetPosition(1, &start);
     // The state's end and the motors' settling are waited for in slices, so
-    // that Stop ends a wait that never would.
+    // that Stop ends a wait that never would; the state's end may then come
+    // after this scan.
     MOTION_WAIT before;
     before.arm();
-    EngineRunState("_BeforeTune", false, nullptr, &MOTION_WAIT::Finished, &before);
+    EngineRunState("_BeforeTune", false, nullptr, &MOTION_WAIT::Released, before.hold());
     while (!before.wait(EngineClockMs(kWaitSlice / 1000.0)) && !Stopped(running)) {
     }
     const ENGINE_ITEM rotation{1, 0};

@@ -478,6 +478,24 @@ TEST_F(EngineDevice, AMotionWaitEndsWithTheMoveAndHalfTurnStepsFollowTheRange)
     ASSERT_TRUE(EngineMove(&home, 1, true, nullptr, nullptr, nullptr));
 }
 
+// A waiter that gave up goes before the end: the end reaches the held
+// completion, set and dropped, and never the waiter's record.
+TEST(MotionWait, AnEndAfterTheWaiterWentSetsOnlyItsHeldCompletion)
+{
+    void* late = nullptr;
+    {
+        MOTION_WAIT gone;
+        gone.arm();
+        late = gone.hold();
+        EXPECT_FALSE(gone.wait(1));
+    }
+    MOTION_WAIT::Released(late);
+    MOTION_WAIT wait;
+    wait.arm();
+    MOTION_WAIT::Released(wait.hold());
+    EXPECT_TRUE(wait.wait(1));
+}
+
 std::atomic<int> gEngineDeviceEnds{0};
 
 // The power-off table parks every motor; its end, on the device's thread,

@@ -2,8 +2,10 @@
 
 #include "FigurePanelsSupport.h"
 #include "Marking/panel/TestAdjustmentPanel.h"
+#include "document/DeleteObjects.h"
 #include "document/Figures.h"
 #include "document/GroupDefect.h"
+#include "mainlib/Object.h"
 #include "ui/desktop/WorkspaceBar.h"
 #include "ui/settings/SystemSettings.h"
 #include "ui/toolkit/NumberEdit.h"
@@ -12,7 +14,6 @@
 
 #include <gtest/gtest.h>
 
-#include <memory>
 #include <string>
 
 namespace test_adjustment_panel_test {
@@ -22,15 +23,17 @@ protected:
     void SetUp() override
     {
         PanelTest::SetUp();
-        model = std::make_unique<FIGURE_ENTRY>();
-        SetNamedObject("Model2", model.get());
+        model = new FIGURE_ENTRY();
+        LinkObjects(&holder, model);
+        SetNamedObject("Model2", model);
         InstallTestAdjustmentItem();
     }
     void TearDown() override
     {
         PanelTest::TearDown();
         SetNamedObject("Model2", nullptr);
-        model.reset();
+        // The model with the test defects made on it.
+        DeleteObject(&holder);
     }
     TEST_ADJUSTMENT_PANEL* open()
     {
@@ -54,7 +57,8 @@ protected:
         return dynamic_cast<GROUP_DEFECT*>(panel->defectField()->getObject());
     }
 
-    std::unique_ptr<FIGURE_ENTRY> model;
+    OBJECT holder;
+    FIGURE_ENTRY* model = nullptr;
 };
 
 TEST_F(TestAdjustment, OpenedFromTheInnerMenuItem)
@@ -104,7 +108,7 @@ TEST_F(TestAdjustment, SecondPressReplacesThePointsAndEmptyFieldsNumberNewDefect
     const std::string name = first->getName();
     ASSERT_EQ(name.rfind("Defect ", 0), 0u);
     const int number = std::stoi(name.substr(7));
-    EXPECT_EQ(FindOwnerFigure(first), model.get());
+    EXPECT_EQ(FindOwnerFigure(first), model);
     press(panel, 10, 30);
     EXPECT_EQ(defect(panel), first);
     EXPECT_EQ(first->pointCount(), 7);

@@ -195,19 +195,24 @@ protected:
     }
     void closePanels() override
     {
-        // The workers see their panel go.
-        std::vector<POLYHEDRON_ENTRY*> figures;
+        deletePanels();
+        endWorkers();
+        for (POLYHEDRON_ENTRY* figure : previews_)
+            delete figure;
+        previews_.clear();
+        marking_.reset();
+    }
+    // The panels go and their workers see it; the preview figures the panels
+    // showed are deleted once the workers ended.
+    void deletePanels()
+    {
         for (PATTERN_HOLDER* holder : holders_)
             if (POLYHEDRON_ENTRY* figure = holder->previewFigure())
-                figures.push_back(figure);
+                previews_.push_back(figure);
         for (PANEL* panel : panels_)
             delete panel;
         panels_.clear();
         holders_.clear();
-        endWorkers();
-        for (POLYHEDRON_ENTRY* figure : figures)
-            delete figure;
-        marking_.reset();
     }
     // The burn workers joined while the main loop serves their calls.
     void endWorkers()
@@ -265,6 +270,7 @@ protected:
     line_test::Rough model_{MakeBoxPolyhedron(DEVORU(-10, -10, -4), DEVORU(110, 110, 4))};
     std::vector<PANEL*> panels_;
     std::vector<PATTERN_HOLDER*> holders_;
+    std::vector<POLYHEDRON_ENTRY*> previews_;
     std::unique_ptr<MarkingOutPanel> marking_;
     Asked asked_;
     vt_test::TempFolder folder_;
@@ -387,8 +393,10 @@ TEST_F(LaserTunePanels, ClosingThePanelDuringATuneClosesTheGate)
     LASER_DISTX_PANEL* panel = openDistX();
     Click(panel, "hxLeft");
     ASSERT_TRUE(pump([] { return Sim::Output(6) == 511; }));
-    closePanels();
-    EXPECT_EQ(Sim::Output(6), 255);
+    // The worker closes the gate by itself (ending the burn workers at the
+    // test's end switches the gate off, whatever it was).
+    deletePanels();
+    EXPECT_TRUE(pump([] { return Sim::Output(6) == 255; })) << Sim::Output(6);
 }
 
 TEST_F(LaserTunePanels, FindPrintsWhyOrBringsTheFocusOntoTheModel)

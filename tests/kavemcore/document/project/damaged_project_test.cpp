@@ -4,7 +4,9 @@
 #include "PrintCapture.h"
 #include "RichProject.h"
 #include "TempFolder.h"
+#include "document/FullBasis.h"
 #include "document/MemoryStream.h"
+#include "document/TypeRegistry.h"
 #include "mainlib/EngineError.h"
 #include "glue_vc/Print.h"
 
@@ -309,26 +311,57 @@ TEST_F(DamagedProject, ALayerWhoseOwnerIsNotInTheFileGoesWithTheOrphans)
     EXPECT_EQ(SortedFigureNames(), kRichFigures);
 }
 
-TEST_F(DamagedProject, AStoredDiamondThatNothingHoldsGoesWithTheOrphans)
+// The small project whose first record (its marking) is replaced by the
+// object's, appended to the file; every other record is made of no known
+// type, so that nothing names the object.
+std::string SmallProjectOfALoneRecord(const std::string& small, OBJECT& object, int type)
 {
-    // The small project's first record (its marking) is replaced by a
-    // stored diamond's, appended to the file; every other record is made of
-    // no known type, so that nothing names the diamond.
-    std::string b = WriteSmallProject(tmp.file("small.mmd"));
+    std::string b = small;
     const std::vector<Entry> list = DirectoryOf(b);
-    ASSERT_FALSE(list.empty());
-    DIAMOND_STORAGE stone(MakeDefaultBrilliantModel());
+    if (list.empty())
+        return {};
     MEMORY_STREAM record(1024);
-    stone.write(record);
+    object.write(record);
     b.replace(list[0].at, 4, U32(static_cast<uint32_t>(b.size())));
-    b.replace(list[0].at + 8, 8, U32(DIAMOND_STORAGE_TYPE) + U32(static_cast<uint32_t>(record.size())));
+    b.replace(list[0].at + 8, 8, U32(static_cast<uint32_t>(type)) + U32(static_cast<uint32_t>(record.size())));
     b.append(reinterpret_cast<const char*>(record.data()), record.size());
     for (size_t i = 1; i < list.size(); ++i)
         b.replace(list[i].at + 8, 4, U32(0));
+    return b;
+}
+
+TEST_F(DamagedProject, AStoredDiamondThatNothingHoldsGoesWithTheOrphans)
+{
+    DIAMOND_STORAGE stone(MakeDefaultBrilliantModel());
+    const std::string b =
+        SmallProjectOfALoneRecord(WriteSmallProject(tmp.file("small.mmd")), stone, DIAMOND_STORAGE_TYPE);
+    ASSERT_FALSE(b.empty());
     const std::string path = tmp.write("lone-diamond.mmd", b);
     ASSERT_EQ(LoadProjectFile(path.c_str()), 1) << gPrinted;
     EXPECT_EQ(RemovedOrphans(gPrinted), 1) << gPrinted;
     EXPECT_TRUE(FigureNames().empty());
+}
+
+OBJECT* NewLoneBasis()
+{
+    return new FULL_BASIS(BASIS());
+}
+
+// A basis no record links (a live video window stores its position in its
+// own record too, beside the basis linked to it) goes after the load.
+TEST_F(DamagedProject, AStoredBasisThatNothingHoldsGoesWithTheOrphans)
+{
+    // As the program registers the type at start (the registry keeps a
+    // code's first entry, and has no removal).
+    if (!IsWritableType(FULL_BASIS_TYPE))
+        RegisterObjectType(&NewLoneBasis, FULL_BASIS_TYPE, "Basis", 0);
+    FULL_BASIS basis{BASIS()};
+    const std::string b =
+        SmallProjectOfALoneRecord(WriteSmallProject(tmp.file("small.mmd")), basis, FULL_BASIS_TYPE);
+    ASSERT_FALSE(b.empty());
+    const std::string path = tmp.write("lone-basis.mmd", b);
+    ASSERT_EQ(LoadProjectFile(path.c_str()), 1) << gPrinted;
+    EXPECT_EQ(RemovedOrphans(gPrinted), 1) << gPrinted;
 }
 
 // ---- Links and deletion ----------------------------------------------------------------------

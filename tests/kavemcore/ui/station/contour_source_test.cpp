@@ -257,6 +257,27 @@ TEST_F(ContourSource, StopEndsAWaitForAStateThatDoesNotEnd)
     EXPECT_EQ(page->seen.back().substr(0, 9), "1: (none)");
 }
 
+// The state ends after Stop ended the scan: its end reaches a completion
+// the scan left behind, not the scan's own record, which went.
+TEST_F(ContourSource, AStateEndingAfterStopFindsTheScanGone)
+{
+    // 30 engine seconds: 0.3 real seconds.
+    station(" Set 6 257\n Wait 30\n Set 6 1\n");
+    ScanPage* page = scanPage();
+    page->source.imageCount.set(3);
+    ASSERT_EQ(page->RunProcess(), 1);
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    EXPECT_EQ(page->runStep(), page);  // Stop
+    page->waitForRun();
+    EXPECT_TRUE(page->got.empty());
+    // The state's last step, then its end.
+    int gate = 0;
+    for (int i = 0; i < 400 && !(EngineGetValues(6, &gate) && gate == 1); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    EXPECT_EQ(gate, 1);
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+}
+
 class Filler : public HEADER_PAGE {
 public:
     Filler() : HEADER_PAGE(nullptr) {}

@@ -428,6 +428,8 @@ TEST_F(TuneSteps, APreviewPostedByAGoneSourceIsDropped)
     RunUntilIdle();
     ASSERT_EQ(scene.added.size(), 1u);
     EXPECT_EQ(source.previewRef.get(), scene.added[0]);
+    // The recording scene does not own what it shows: the preview goes here.
+    PhotoPreview(nullptr, nullptr, &source.previewRef);
 }
 
 }  // namespace
