@@ -1,7 +1,10 @@
 #include "Geometry/numeric/space/MinAreaTriangulation.h"
 
+#include "Geometry/numeric/DoubleLanes.h"
+
 #include <climits>
 #include <cmath>
+#include <cstddef>
 #include <cstdint>
 #include <new>
 
@@ -11,12 +14,66 @@ inline double weight(const DEVORU& a, const DEVORU& b, const DEVORU& c) { return
 
 inline size_t cell(int i, int j) { return size_t(j - 1) * size_t(j - 2) / 2 + size_t(i); }
 
+// The table's own rows up to this many doubles live on the stack.
+constexpr size_t kStackDoubles = 4 * MIN_AREA_STACK_CELLS;
+
 // A block count that a fixed array can hold.
 int blockCount(size_t n)
 {
     if (n > size_t(INT_MAX))
         throw std::bad_alloc();
     return static_cast<int>(n);
+}
+
+// Cross products of corner pairs, a coordinate a row.
+struct CROSS_ROWS {
+    double* x;
+    double* y;
+    double* z;
+};
+
+// The least sum over the splits k = i + 2 .. j - 2 of chain i .. j, the
+// first of equal sums, against bestCost at split best (below every k).
+// row[k - i - 2] is the chain i .. k, ab[k - i - 2] is p[i] & p[k],
+// column[k] the chain k .. j and bc[k] is p[k] & p[j]. Every sum is
+// (row + column) + weight(p[i], p[k], p[j]) in the scalar order, taken
+// without branches: with a mesh's flat holes the sums tie to a rounding,
+// and the branches of a running minimum would mostly be mispredicted.
+void BestSplit(int i, int j, const DEVORU& ca, const CROSS_ROWS& ab, const CROSS_ROWS& bc, const double* row,
+               const double* column, double& bestCost, int& best)
+{
+    const int last = j - 2, first = i + 2;
+    int k = first;
+    if (last - k + 1 >= 2) {
+        const DOUBLE_LANES step = {2, 2};
+        DOUBLE_LANES at = {double(k), double(k + 1)};
+        DOUBLE_LANES least = {INFINITY, INFINITY}, where = {-1, -1};
+        for (; k + 1 <= last; k += 2) {
+            const DOUBLE_LANES vx = (LoadLanes(ab.x + (k - first)) + LoadLanes(bc.x + k)) + ca.x;
+            const DOUBLE_LANES vy = (LoadLanes(ab.y + (k - first)) + LoadLanes(bc.y + k)) + ca.y;
+            const DOUBLE_LANES vz = (LoadLanes(ab.z + (k - first)) + LoadLanes(bc.z + k)) + ca.z;
+            const DOUBLE_LANES sum =
+                (LoadLanes(row + (k - first)) + LoadLanes(column + k)) + SquareRoots(vx * vx + vy * vy + vz * vz);
+            const auto lower = sum < least;
+            least = lower ? sum : least;
+            where = lower ? at : where;
+            at += step;
+        }
+        for (int l = 0; l < 2; ++l) {
+            if (least[l] < bestCost || (least[l] == bestCost && int(where[l]) < best)) {
+                bestCost = least[l];
+                best = int(where[l]);
+            }
+        }
+    }
+    for (; k <= last; ++k) {
+        const DEVORU v = DEVORU(ab.x[k - first], ab.y[k - first], ab.z[k - first]) + DEVORU(bc.x[k], bc.y[k], bc.z[k]) + ca;
+        const double sum = (row[k - first] + column[k]) + abs(v);
+        if (sum < bestCost) {
+            bestCost = sum;
+            best = k;
+        }
+    }
 }
 
 }  // namespace
@@ -28,52 +85,53 @@ void MinAreaTriangulationTable(int n, const DEVORU* p, double* cost, int* split)
     // The costs again by their first corner, so that the chains i .. k of
     // one i lie side by side: row i holds k = i + 2 .. n - 1.
     const size_t cells = MinAreaTableCells(n);
-    double stackRows[MIN_AREA_STACK_CELLS];
-    DOUBLE_ARRAY heapRows;
-    double* rows = stackRows;
-    if (cells > MIN_AREA_STACK_CELLS) {
-        heapRows.resize(blockCount(cells));
-        rows = heapRows.data;
+    // Each pair's cross product p[i] & p[k] by its first corner, row i
+    // k = i + 1 .. n - 1 (the rows' cells and one more a row); and those
+    // of the chains' last corner j, p[k] & p[j] for k < j, side by side.
+    const size_t pairs = cells + size_t(n) - 1;
+    const size_t doubles = cells + 3 * pairs + 3 * size_t(n);
+    double stackBlock[kStackDoubles];
+    DOUBLE_ARRAY heapBlock;
+    double* block = stackBlock;
+    if (doubles > kStackDoubles) {
+        heapBlock.resize(blockCount(doubles));
+        block = heapBlock.data;
     }
+    double* const rows = block;
+    const CROSS_ROWS crosses = {rows + cells, rows + cells + pairs, rows + cells + 2 * pairs};
+    const CROSS_ROWS toLast = {crosses.z + pairs, crosses.z + pairs + n, crosses.z + pairs + 2 * n};
     auto rowOf = [n, rows](int i) { return rows + size_t(i) * size_t(2 * n - 3 - i) / 2; };
+    // Row i of the cross products from k = i + skip on.
+    auto crossesOf = [n, &crosses](int i, int skip) {
+        const size_t at = size_t(i) * size_t(2 * n - 1 - i) / 2 + size_t(skip - 1);
+        return CROSS_ROWS{crosses.x + at, crosses.y + at, crosses.z + at};
+    };
 
-    for (int g = 2; g <= n - 1; ++g) {
-        for (int i = n - 1 - g; i >= 0; --i) {
-            const int j = i + g;
+    // Chains by their last corner; those of one last corner by the first
+    // corner downwards, so that every chain's parts come before it.
+    for (int j = 2; j < n; ++j) {
+        for (int k = 0; k < j; ++k) {
+            const DEVORU d = p[k] & p[j];
+            const CROSS_ROWS r = crossesOf(k, j - k);
+            *r.x = toLast.x[k] = d.x;
+            *r.y = toLast.y[k] = d.y;
+            *r.z = toLast.z[k] = d.z;
+        }
+        // Chains k .. j of this j lie side by side in cost.
+        const double* column = cost + cell(0, j);
+        for (int i = j - 2; i >= 0; --i) {
             const size_t ij = cell(i, j);
             // row[k - first]: the chain i .. k.
             double* row = rowOf(i);
             const int first = i + 2;
-            if (g == 2) {
+            if (j == first) {
                 split[ij] = i + 1;
                 cost[ij] = row[j - first] = weight(p[i], p[i + 1], p[j]);
                 continue;
             }
-            // Chains k .. j of this j lie side by side in cost.
-            const double* column = cost + cell(0, j);
             int best = i + 1;
             double bestCost = weight(p[i], p[i + 1], p[j]) + column[i + 1];
-            const DEVORU& a = p[i];
-            const DEVORU& c = p[j];
-            const DEVORU ca = c & a;
-            for (int k = i + 2; k <= j - 2; ++k) {
-                double s = row[k - first] + column[k];
-                if (s < bestCost) {
-                    // weight(a, p[k], c) squared first: when it clearly
-                    // reaches past the best, the root cannot win either.
-                    const DEVORU& b = p[k];
-                    const DEVORU v = (a & b) + (b & c) + ca;
-                    const double q = v | v;
-                    const double reach = (bestCost - s) * (1 + 1e-12) + bestCost * 1e-12;
-                    if (q > reach * reach)
-                        continue;
-                    s += std::sqrt(q);
-                    if (s < bestCost) {
-                        bestCost = s;
-                        best = k;
-                    }
-                }
-            }
+            BestSplit(i, j, p[j] & p[i], crossesOf(i, 2), toLast, row, column, bestCost, best);
             const double s = row[j - 1 - first] + weight(p[i], p[j - 1], p[j]);
             if (s < bestCost) {
                 bestCost = s;
