@@ -11,8 +11,9 @@
 // them the other way.
 class BONE_PAIRING {
 public:
-    BONE_PAIRING(BODY& body, const std::vector<BODY_VERTEX*>& vertices)
-        : body_(body), vertices_(vertices), pending_(vertices.size())
+    // New bones come from room when it is given.
+    BONE_PAIRING(BODY& body, const std::vector<BODY_VERTEX*>& vertices, BODY_ITEM_ROOM* room = nullptr)
+        : body_(body), vertices_(vertices), room_(room), pending_(vertices.size())
     {
     }
 
@@ -32,7 +33,9 @@ public:
             body_.bones.insertAfter(bone);
             return;
         }
-        auto* bone = new BODY_BONE(vertices_[static_cast<size_t>(from)], vertices_[static_cast<size_t>(to)]);
+        BODY_VERTEX* const v0 = vertices_[static_cast<size_t>(from)];
+        BODY_VERTEX* const v1 = vertices_[static_cast<size_t>(to)];
+        BODY_BONE* const bone = room_ ? room_->bone(v0, v1) : new BODY_BONE(v0, v1);
         bone->side0 = &side;
         side.insertAfter(&bone->ref0);
         pending_[static_cast<size_t>(from)].push_back(bone);
@@ -54,5 +57,6 @@ public:
 private:
     BODY& body_;
     const std::vector<BODY_VERTEX*>& vertices_;
+    BODY_ITEM_ROOM* room_;
     std::vector<std::vector<BODY_BONE*>> pending_;
 };
