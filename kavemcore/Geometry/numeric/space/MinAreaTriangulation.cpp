@@ -3,10 +3,18 @@
 #include "Geometry/numeric/DoubleLanes.h"
 
 #include <climits>
+#include <cstring>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <new>
+
+#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__)
+// The wide lanes: their root is the compiler's, in the one function built
+// for processors that have them.
+#define MIN_AREA_WIDE_LANES 1
+#include <immintrin.h>
+#endif
 
 namespace {
 
@@ -32,40 +40,76 @@ struct CROSS_ROWS {
     double* z;
 };
 
-// The least sum over the splits k = i + 2 .. j - 2 of chain i .. j, the
-// first of equal sums, against bestCost at split best (below every k).
-// row[k - i - 2] is the chain i .. k, ab[k - i - 2] is p[i] & p[k],
+// Four doubles a vector, for the wide lanes of processors that have them.
+typedef double WIDE_LANES __attribute__((vector_size(32)));
+
+// The chains' splits k from k on, a lane of Lanes each, as far as whole
+// vectors reach (k is left at the first split not taken): the least sum,
+// the first of equal ones, goes to bestCost at split best (below every k).
+// row[k - first] is the chain i .. k, ab[k - first] is p[i] & p[k],
 // column[k] the chain k .. j and bc[k] is p[k] & p[j]. Every sum is
 // (row + column) + weight(p[i], p[k], p[j]) in the scalar order, taken
 // without branches: with a mesh's flat holes the sums tie to a rounding,
 // and the branches of a running minimum would mostly be mispredicted.
-void BestSplit(int i, int j, const DEVORU& ca, const CROSS_ROWS& ab, const CROSS_ROWS& bc, const double* row,
-               const double* column, double& bestCost, int& best)
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wpsabi"  // the wide lanes never cross a call
+template <class Lanes>
+__attribute__((always_inline)) inline void LaneSplits(int& k, int last, int first, const DEVORU& ca,
+                                                      const CROSS_ROWS& ab, const CROSS_ROWS& bc, const double* row,
+                                                      const double* column, double& bestCost, int& best)
+{
+    constexpr int width = sizeof(Lanes) / sizeof(double);
+    if (last - k + 1 < width)
+        return;
+    auto load = [](const double* p) {
+        Lanes v;
+        std::memcpy(&v, p, sizeof v);
+        return v;
+    };
+    Lanes at, least, where;
+    for (int l = 0; l < width; ++l) {
+        at[l] = double(k + l);
+        least[l] = INFINITY;
+        where[l] = -1;
+    }
+    for (; k + width - 1 <= last; k += width) {
+        const Lanes vx = (load(ab.x + (k - first)) + load(bc.x + k)) + ca.x;
+        const Lanes vy = (load(ab.y + (k - first)) + load(bc.y + k)) + ca.y;
+        const Lanes vz = (load(ab.z + (k - first)) + load(bc.z + k)) + ca.z;
+        const Lanes squares = vx * vx + vy * vy + vz * vz;
+        Lanes roots;
+#ifdef MIN_AREA_WIDE_LANES
+        if constexpr (width == 4)
+            roots = __builtin_ia32_sqrtpd256(squares);
+        else
+#endif
+            roots = SquareRoots(squares);
+        const Lanes sum = (load(row + (k - first)) + load(column + k)) + roots;
+        const auto lower = sum < least;
+        least = lower ? sum : least;
+        where = lower ? at : where;
+        at += double(width);
+    }
+    for (int l = 0; l < width; ++l) {
+        if (least[l] < bestCost || (least[l] == bestCost && int(where[l]) < best)) {
+            bestCost = least[l];
+            best = int(where[l]);
+        }
+    }
+}
+#pragma GCC diagnostic pop
+
+// The splits k = i + 2 .. j - 2 of chain i .. j as LaneSplits takes them,
+// in lanes of Lanes, then in pairs, then one by one.
+template <class Lanes>
+__attribute__((always_inline)) inline void ChainSplits(int i, int j, const DEVORU& ca, const CROSS_ROWS& ab,
+                                                       const CROSS_ROWS& bc, const double* row, const double* column,
+                                                       double& bestCost, int& best)
 {
     const int last = j - 2, first = i + 2;
     int k = first;
-    if (last - k + 1 >= 2) {
-        const DOUBLE_LANES step = {2, 2};
-        DOUBLE_LANES at = {double(k), double(k + 1)};
-        DOUBLE_LANES least = {INFINITY, INFINITY}, where = {-1, -1};
-        for (; k + 1 <= last; k += 2) {
-            const DOUBLE_LANES vx = (LoadLanes(ab.x + (k - first)) + LoadLanes(bc.x + k)) + ca.x;
-            const DOUBLE_LANES vy = (LoadLanes(ab.y + (k - first)) + LoadLanes(bc.y + k)) + ca.y;
-            const DOUBLE_LANES vz = (LoadLanes(ab.z + (k - first)) + LoadLanes(bc.z + k)) + ca.z;
-            const DOUBLE_LANES sum =
-                (LoadLanes(row + (k - first)) + LoadLanes(column + k)) + SquareRoots(vx * vx + vy * vy + vz * vz);
-            const auto lower = sum < least;
-            least = lower ? sum : least;
-            where = lower ? at : where;
-            at += step;
-        }
-        for (int l = 0; l < 2; ++l) {
-            if (least[l] < bestCost || (least[l] == bestCost && int(where[l]) < best)) {
-                bestCost = least[l];
-                best = int(where[l]);
-            }
-        }
-    }
+    LaneSplits<Lanes>(k, last, first, ca, ab, bc, row, column, bestCost, best);
+    LaneSplits<DOUBLE_LANES>(k, last, first, ca, ab, bc, row, column, bestCost, best);
     for (; k <= last; ++k) {
         const DEVORU v = DEVORU(ab.x[k - first], ab.y[k - first], ab.z[k - first]) + DEVORU(bc.x[k], bc.y[k], bc.z[k]) + ca;
         const double sum = (row[k - first] + column[k]) + abs(v);
@@ -76,9 +120,40 @@ void BestSplit(int i, int j, const DEVORU& ca, const CROSS_ROWS& ab, const CROSS
     }
 }
 
+using CHAIN_SPLITS = void (*)(int i, int j, const DEVORU& ca, const CROSS_ROWS& ab, const CROSS_ROWS& bc,
+                              const double* row, const double* column, double& bestCost, int& best);
+
+void PairSplits(int i, int j, const DEVORU& ca, const CROSS_ROWS& ab, const CROSS_ROWS& bc, const double* row,
+                const double* column, double& bestCost, int& best)
+{
+    ChainSplits<DOUBLE_LANES>(i, j, ca, ab, bc, row, column, bestCost, best);
+}
+
+#ifdef MIN_AREA_WIDE_LANES
+__attribute__((target("avx2"))) void WideSplits(int i, int j, const DEVORU& ca, const CROSS_ROWS& ab,
+                                                const CROSS_ROWS& bc, const double* row, const double* column,
+                                                double& bestCost, int& best)
+{
+    ChainSplits<WIDE_LANES>(i, j, ca, ab, bc, row, column, bestCost, best);
+}
+#endif
+
+// The wide lanes where asked and the processor has them, else pairs.
+CHAIN_SPLITS SplitsFor(MIN_AREA_LANES lanes)
+{
+#ifdef MIN_AREA_WIDE_LANES
+    static const bool wide = __builtin_cpu_supports("avx2");
+    if (lanes == MIN_AREA_LANES::WIDEST && wide)
+        return WideSplits;
+#else
+    (void)lanes;
+#endif
+    return PairSplits;
+}
+
 }  // namespace
 
-void MinAreaTriangulationTable(int n, const DEVORU* p, double* cost, int* split)
+void MinAreaTriangulationTable(int n, const DEVORU* p, double* cost, int* split, MIN_AREA_LANES lanes)
 {
     if (n < 3)
         return;
@@ -107,6 +182,7 @@ void MinAreaTriangulationTable(int n, const DEVORU* p, double* cost, int* split)
         return CROSS_ROWS{crosses.x + at, crosses.y + at, crosses.z + at};
     };
 
+    const CHAIN_SPLITS splits = SplitsFor(lanes);
     // Chains by their last corner; those of one last corner by the first
     // corner downwards, so that every chain's parts come before it.
     for (int j = 2; j < n; ++j) {
@@ -131,7 +207,7 @@ void MinAreaTriangulationTable(int n, const DEVORU* p, double* cost, int* split)
             }
             int best = i + 1;
             double bestCost = weight(p[i], p[i + 1], p[j]) + column[i + 1];
-            BestSplit(i, j, p[j] & p[i], crossesOf(i, 2), toLast, row, column, bestCost, best);
+            splits(i, j, p[j] & p[i], crossesOf(i, 2), toLast, row, column, bestCost, best);
             const double s = row[j - 1 - first] + weight(p[i], p[j - 1], p[j]);
             if (s < bestCost) {
                 bestCost = s;
