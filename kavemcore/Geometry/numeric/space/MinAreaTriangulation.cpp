@@ -183,15 +183,23 @@ void MinAreaTriangulationTable(int n, const DEVORU* p, double* cost, int* split,
     };
 
     const CHAIN_SPLITS splits = SplitsFor(lanes);
+    for (int i = 0; i + 1 < n; ++i) {
+        const CROSS_ROWS r = crossesOf(i, 1);
+        for (int k = i + 1; k < n; ++k) {
+            const DEVORU d = p[i] & p[k];
+            r.x[k - i - 1] = d.x;
+            r.y[k - i - 1] = d.y;
+            r.z[k - i - 1] = d.z;
+        }
+    }
     // Chains by their last corner; those of one last corner by the first
     // corner downwards, so that every chain's parts come before it.
     for (int j = 2; j < n; ++j) {
         for (int k = 0; k < j; ++k) {
             const DEVORU d = p[k] & p[j];
-            const CROSS_ROWS r = crossesOf(k, j - k);
-            *r.x = toLast.x[k] = d.x;
-            *r.y = toLast.y[k] = d.y;
-            *r.z = toLast.z[k] = d.z;
+            toLast.x[k] = d.x;
+            toLast.y[k] = d.y;
+            toLast.z[k] = d.z;
         }
         // Chains k .. j of this j lie side by side in cost.
         const double* column = cost + cell(0, j);
