@@ -9,9 +9,9 @@
 // saves (save_s: the difference per save), k from 300 at 10 items down to
 // one at 3,000. peak_MB is the highest peak memory of a host that loads
 // once (and saves), KB_per_item that beyond an empty host's per rough or
-// solution. The last row gives the growth exponent of load_s and save_s
-// between 100 and the largest size that ran. A host run over 30 s is
-// stopped and its row reports that.
+// solution. The last row measures load_s and save_s itself at 100 and
+// 1,000 items (one host run each) and gives their growth exponents. A host
+// run over 30 s is stopped and its row reports that.
 
 #include "HostRun.h"
 
@@ -74,61 +74,72 @@ int Repeats(int n)
     return std::clamp(3000 / std::max(n, 1), 1, 300);
 }
 
-// The seconds of each kind, operation and size measured, for the last row.
-std::map<std::string, std::map<int, double>>& Measured()
-{
-    static std::map<std::string, std::map<int, double>> measured;
-    return measured;
-}
+// One size's host runs: the load once, then repeated loads, then repeated
+// saves, each the median of times runs.
+struct SIZE_RUNS {
+    bool written = false;  // the project
+    HostRun once, again, save;
+    int repeats = 1;
 
-void LoadSave(benchmark::State& state, const std::string& kind)
+    bool overBound() const { return once.overBound || again.overBound || save.overBound; }
+    bool ok() const { return once.ok && again.ok && save.ok; }
+    // A load into a host that holds the project replaces it: its time is
+    // that of a clear and a load.
+    double loadSeconds() const { return std::max(1e-4, (again.seconds - once.seconds) / repeats); }
+    double saveSeconds() const { return std::max(1e-4, (save.seconds - once.seconds) / repeats); }
+};
+
+// The host runs of the project of n items of the kind; none when the
+// project was not written.
+SIZE_RUNS MeasureSize(const std::string& kind, int n, int times)
 {
-    const int n = static_cast<int>(state.range(0));
+    SIZE_RUNS runs;
     const std::string project = bench_runs::LargeProject(VT_LARGE_PROJECT_WRITER, kind, n);
-    if (project.empty()) {
-        state.SkipWithError("the project was not written");
-        return;
-    }
-    const int repeats = Repeats(n);
+    if (project.empty())
+        return runs;
+    runs.written = true;
+    runs.repeats = Repeats(n);
     const std::string saved = (Folder() / (kind + std::to_string(n) + "-saved.mmd")).string();
     const std::string loadLine = "load " + project + "\n";
     std::string loads = loadLine, saves = loadLine;
-    for (int i = 0; i < repeats; ++i) {
+    for (int i = 0; i < runs.repeats; ++i) {
         loads += loadLine;
         saves += "save " + saved + "\n";
     }
     const std::string loadOnce = WriteInput("load.txt", loadLine);
     const std::string loadAgain = WriteInput("loads.txt", loads);
     const std::string loadSave = WriteInput("save.txt", saves);
-    const int times = n >= kLargest ? 1 : kRuns;
-    HostRun once, again, save;
-    for (auto _ : state) {
-        once = MedianRun(loadOnce, times);
-        again = once.ok ? MedianRun(loadAgain, times) : HostRun{};
-        save = once.ok ? MedianRun(loadSave, times) : HostRun{};
-        state.SetIterationTime(once.seconds);
+    runs.once = MedianRun(loadOnce, times);
+    if (runs.once.ok) {
+        runs.again = MedianRun(loadAgain, times);
+        runs.save = MedianRun(loadSave, times);
     }
-    if (once.overBound || again.overBound || save.overBound) {
+    return runs;
+}
+
+void LoadSave(benchmark::State& state, const std::string& kind)
+{
+    const int n = static_cast<int>(state.range(0));
+    SIZE_RUNS runs;
+    for (auto _ : state) {
+        runs = MeasureSize(kind, n, n >= kLargest ? 1 : kRuns);
+        state.SetIterationTime(runs.once.seconds);
+    }
+    if (runs.overBound()) {
         state.SkipWithError("a host run took over 30 s");
         return;
     }
-    if (!once.ok || !again.ok || !save.ok) {
-        state.SkipWithError("the engine host failed");
+    if (!runs.ok()) {
+        state.SkipWithError(runs.written ? "the engine host failed" : "the project was not written");
         return;
     }
-    // A load into a host that holds the project replaces it: its time is
-    // that of a clear and a load.
-    const double loadSeconds = std::max(1e-4, (again.seconds - once.seconds) / repeats);
-    const double saveSeconds = std::max(1e-4, (save.seconds - once.seconds) / repeats);
     // A load reads the whole file before it replaces the project: a host
     // that loads again holds both for a while (reload_peak_MB).
-    const double peak = std::max(once.peakMegabytes, save.peakMegabytes);
-    state.counters["reload_peak_MB"] = again.peakMegabytes;
-    Measured()[kind + " load"][n] = loadSeconds;
-    Measured()[kind + " save"][n] = saveSeconds;
-    state.counters["open_s"] = std::max(0.0, once.seconds - EmptyHost().seconds);
-    state.counters["load_s"] = loadSeconds;
-    state.counters["save_s"] = saveSeconds;
+    const double peak = std::max(runs.once.peakMegabytes, runs.save.peakMegabytes);
+    state.counters["reload_peak_MB"] = runs.again.peakMegabytes;
+    state.counters["open_s"] = std::max(0.0, runs.once.seconds - EmptyHost().seconds);
+    state.counters["load_s"] = runs.loadSeconds();
+    state.counters["save_s"] = runs.saveSeconds();
     state.counters["peak_MB"] = peak;
     // Beyond the empty host's.
     state.counters["KB_per_item"] = n > 0 ? 1024.0 * (peak - EmptyHost().peakMegabytes) / n : 0;
@@ -143,22 +154,36 @@ void LargeProjectSolutions(benchmark::State& state)
     LoadSave(state, "solutions");
 }
 
-// log(t(largest) / t(100)) / log(largest / 100) of each series.
+// The sizes the growth row measures itself (it runs in a process of its
+// own), one host run each, so that it stays within seconds.
+constexpr int kGrowthFrom = 100, kGrowthTo = 1000;
+
+// log(t(kGrowthTo) / t(kGrowthFrom)) / log(kGrowthTo / kGrowthFrom) of the
+// load and the save of each kind.
 void LargeProjectGrowth(benchmark::State& state)
 {
+    std::map<std::string, double> exponents;
     for (auto _ : state) {
+        for (const char* kind : {"roughs", "solutions"}) {
+            const SIZE_RUNS from = MeasureSize(kind, kGrowthFrom, 1);
+            const SIZE_RUNS to = from.ok() ? MeasureSize(kind, kGrowthTo, 1) : SIZE_RUNS{};
+            if (from.overBound() || to.overBound()) {
+                state.SkipWithError("a host run took over 30 s");
+                return;
+            }
+            if (!from.ok() || !to.ok()) {
+                state.SkipWithError("the engine host failed or a project was not written");
+                return;
+            }
+            const double span = std::log(double(kGrowthTo) / kGrowthFrom);
+            exponents[std::string("exp_") + kind + "_load"] = std::log(to.loadSeconds() / from.loadSeconds()) / span;
+            exponents[std::string("exp_") + kind + "_save"] = std::log(to.saveSeconds() / from.saveSeconds()) / span;
+        }
     }
-    for (const auto& [series, times] : Measured()) {
-        const auto from = times.find(100);
-        if (from == times.end() || times.rbegin()->first <= 100)
-            continue;
-        const auto& [n, seconds] = *times.rbegin();
-        std::string name = "exp_" + series;
-        for (char& c : name)
-            c = c == ' ' ? '_' : c;
-        state.counters[name] = std::log(seconds / from->second) / std::log(n / 100.0);
-        state.counters[name + "_to"] = n;
-    }
+    for (const auto& [name, exponent] : exponents)
+        state.counters[name] = exponent;
+    state.counters["from_items"] = kGrowthFrom;
+    state.counters["to_items"] = kGrowthTo;
 }
 
 BENCHMARK(LargeProjectRoughs)->Arg(10)->Arg(100)->Arg(1000)->Arg(kLargest)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);

@@ -244,8 +244,6 @@ void BodyItemRelease(void* item) noexcept
         std::free(static_cast<char*>(item) - kBodyItemPrefix);
 }
 
-namespace {
-
 // Slots for a copy's new items: one block for the vertices, bones and sides
 // wanted, handed out in order; past a kind's slots items come alone. Slots
 // not handed out are given up when the filler goes.
@@ -345,7 +343,29 @@ private:
     KIND vertices_, bones_, sides_;
 };
 
-} // namespace
+BODY_ITEM_ROOM::BODY_ITEM_ROOM(size_t vertices, size_t bones, size_t sides)
+    : filler_(new BODY_ITEM_FILLER(vertices, bones, sides))
+{
+}
+
+BODY_ITEM_ROOM::~BODY_ITEM_ROOM() { delete filler_; }
+
+BODY_VERTEX* BODY_ITEM_ROOM::vertex(const DEVORU& position)
+{
+    BODY_VERTEX* v = filler_->make<BODY_VERTEX>();
+    v->position = position;
+    return v;
+}
+
+BODY_BONE* BODY_ITEM_ROOM::bone(BODY_VERTEX* vertex0, BODY_VERTEX* vertex1)
+{
+    BODY_BONE* b = filler_->make<BODY_BONE>();
+    b->vertex0 = vertex0;
+    b->vertex1 = vertex1;
+    return b;
+}
+
+BODY_SIDE* BODY_ITEM_ROOM::side() { return filler_->make<BODY_SIDE>(); }
 
 namespace {
 

@@ -115,6 +115,27 @@ inline void UnlinkItem(LIST& list, LIST_ITEM* item)
     list.removeCurrent();
 }
 
+class BODY_ITEM_FILLER;
+
+// Room for the items a conversion makes, taken as one block: vertices,
+// bones and sides come from it in order until a kind's room is used up,
+// then alone. Room not handed out is given up when this goes; the items
+// live on wherever they are linked.
+class BODY_ITEM_ROOM {
+public:
+    BODY_ITEM_ROOM(std::size_t vertices, std::size_t bones, std::size_t sides);
+    ~BODY_ITEM_ROOM();
+    BODY_ITEM_ROOM(const BODY_ITEM_ROOM&) = delete;
+    BODY_ITEM_ROOM& operator=(const BODY_ITEM_ROOM&) = delete;
+
+    BODY_VERTEX* vertex(const DEVORU& position);
+    BODY_BONE* bone(BODY_VERTEX* vertex0, BODY_VERTEX* vertex1);
+    BODY_SIDE* side();
+
+private:
+    BODY_ITEM_FILLER* filler_;
+};
+
 class BODY_TEST;
 
 class BODY {

@@ -4,6 +4,7 @@
 // library's own command-line tools where they are installed.
 #include "rendering/ImageCompression/JpgSerializer/jpgserializer_impl.h"
 #include "viewer/gem/VitrelStream.h"
+#include "vtjsr/JpegGlue.h"
 
 #include "TempFolder.h"
 
@@ -14,6 +15,7 @@
 #include <random>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 using namespace rendering;
@@ -181,6 +183,57 @@ TEST(JpgSerializer, OneEncodeIntoTheBoundMakesTheQueriedFileAndTheCompressorServ
         ASSERT_TRUE(reused.CompressTo(out, c.capacity));
         EXPECT_EQ(out, expected);
         EXPECT_LE(out.size(), reused.Bound()) << "noise at full quality stays within the bound";
+    }
+}
+
+// The library's own grey file of bottom-up rows, handed over as scanlines.
+Bytes libraryGreyFile(const Bytes& px, int w, int h, int quality, const Bytes* marker)
+{
+    jpeg_compress_struct info{};
+    jpeg_error_mgr errors{};
+    info.err = jpeg_std_error(&errors);
+    jpeg_create_compress(&info);
+    unsigned char* buffer = nullptr;
+    unsigned long size = 0;
+    jpeg_mem_dest(&info, &buffer, &size);
+    info.image_width = JDIMENSION(w);
+    info.image_height = JDIMENSION(h);
+    info.input_components = 1;
+    info.in_color_space = JCS_GRAYSCALE;
+    jpeg_set_defaults(&info);
+    jpeg_set_quality(&info, quality, FALSE);
+    jpeg_start_compress(&info, TRUE);
+    if (marker)
+        jpeg_write_marker(&info, JPEG_APP0 + 1, marker->data(), unsigned(marker->size()));
+    for (int r = h - 1; r >= 0; --r) {
+        JSAMPROW row = const_cast<uint8_t*>(px.data() + size_t(r) * size_t(w));
+        jpeg_write_scanlines(&info, &row, 1);
+    }
+    jpeg_finish_compress(&info);
+    Bytes out(buffer, buffer + size);
+    std::free(buffer);
+    jpeg_destroy_compress(&info);
+    return out;
+}
+
+// Grey goes to the library as blocks of rows padded by us: the file must be
+// the one its scanlines give, whole blocks or not.
+TEST(JpgSerializer, GreyFilesAreTheLibrarysScanlineFiles)
+{
+    const Bytes marker = {'E', 'x', 'i', 'f', 0, 0, 9};
+    JpgCompressor reused;
+    for (const auto& [w, h] : {std::pair{1, 1}, {8, 8}, {7, 9}, {37, 23}, {64, 3}, {3, 64}, {208, 208}, {17, 40}}) {
+        for (const int quality : {50, 93, 100}) {
+            SCOPED_TRACE(testing::Message() << w << "x" << h << " quality " << quality);
+            const Bytes px = noise(w, h, 1, unsigned(w * 31 + h));
+            EXPECT_EQ(compress(px, w, h, 1, quality), libraryGreyFile(px, w, h, quality, nullptr));
+            ASSERT_TRUE(reused.Init(w, h, 1, px.data()));
+            reused.SetQuality(uint32_t(quality));
+            reused.SetMarker(marker.data(), uint32_t(marker.size()));
+            Bytes out;
+            ASSERT_TRUE(reused.CompressTo(out));
+            EXPECT_EQ(out, libraryGreyFile(px, w, h, quality, &marker));
+        }
     }
 }
 

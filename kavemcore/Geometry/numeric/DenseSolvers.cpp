@@ -1,5 +1,7 @@
 #include "Geometry/numeric/DenseSolvers.h"
 
+#include "Geometry/numeric/DoubleLanes.h"
+
 #include <algorithm>
 #include <climits>
 #include <cmath>
@@ -89,18 +91,6 @@ inline void AddFourRowMultiples(double* row, const double* const p[kLuBlock], co
         row[j] = (((row[j] + p[0][j] * m0) + p[1][j] * m1) + p[2][j] * m2) + p[3][j] * m3;
 }
 
-// Two doubles of a row in one vector register.
-typedef double LANES __attribute__((vector_size(16)));
-
-inline LANES LoadLanes(const double* p)
-{
-    LANES v;
-    std::memcpy(&v, p, sizeof v);
-    return v;
-}
-
-inline void StoreLanes(double* p, LANES v) { std::memcpy(p, &v, sizeof v); }
-
 // The same for two rows at once, the pivot rows read once for both; two
 // columns a vector, each lane its sums in the same order. Not inlined, so
 // that its multipliers and rows keep to registers.
@@ -108,11 +98,12 @@ __attribute__((noinline)) void AddFourRowMultiplesToTwoRows(double* r0, double* 
                                                             const double* m0, const double* m1, int from, int to)
 {
     const double *const p0 = p[0], *const p1 = p[1], *const p2 = p[2], *const p3 = p[3];
-    const LANES a0 = {m0[0], m0[0]}, a1 = {m0[1], m0[1]}, a2 = {m0[2], m0[2]}, a3 = {m0[3], m0[3]};
-    const LANES b0 = {m1[0], m1[0]}, b1 = {m1[1], m1[1]}, b2 = {m1[2], m1[2]}, b3 = {m1[3], m1[3]};
+    const DOUBLE_LANES a0 = {m0[0], m0[0]}, a1 = {m0[1], m0[1]}, a2 = {m0[2], m0[2]}, a3 = {m0[3], m0[3]};
+    const DOUBLE_LANES b0 = {m1[0], m1[0]}, b1 = {m1[1], m1[1]}, b2 = {m1[2], m1[2]}, b3 = {m1[3], m1[3]};
     int j = from;
     for (; j + 2 <= to; j += 2) {
-        const LANES q0 = LoadLanes(p0 + j), q1 = LoadLanes(p1 + j), q2 = LoadLanes(p2 + j), q3 = LoadLanes(p3 + j);
+        const DOUBLE_LANES q0 = LoadLanes(p0 + j), q1 = LoadLanes(p1 + j);
+        const DOUBLE_LANES q2 = LoadLanes(p2 + j), q3 = LoadLanes(p3 + j);
         StoreLanes(r0 + j, (((LoadLanes(r0 + j) + q0 * a0) + q1 * a1) + q2 * a2) + q3 * a3);
         StoreLanes(r1 + j, (((LoadLanes(r1 + j) + q0 * b0) + q1 * b1) + q2 * b2) + q3 * b3);
     }
@@ -777,36 +768,26 @@ inline double DotProduct(const double* a, const double* b, unsigned n)
     return (s0 + s1) + (s2 + s3);
 }
 
-// Two doubles in one vector register; lane j of the pair at l holds the
-// partial sum of terms l + j mod 4.
-typedef double PAIR __attribute__((vector_size(16)));
-
-inline PAIR LoadPair(const double* p)
-{
-    PAIR v;
-    std::memcpy(&v, p, sizeof v);
-    return v;
-}
-
 // The same for four rows a[0..3] against one row b, whose loads serve all
-// four; each sum is formed in the order DotProduct forms it.
+// four; each sum is formed in the order DotProduct forms it. Lane j of the
+// pair at l holds the partial sum of terms l + j mod 4.
 inline void FourDotProducts(const double* const a[4], const double* b, unsigned n, double out[4])
 {
-    PAIR lo0 = {0, 0}, hi0 = {0, 0}, lo1 = {0, 0}, hi1 = {0, 0};
-    PAIR lo2 = {0, 0}, hi2 = {0, 0}, lo3 = {0, 0}, hi3 = {0, 0};
+    DOUBLE_LANES lo0 = {0, 0}, hi0 = {0, 0}, lo1 = {0, 0}, hi1 = {0, 0};
+    DOUBLE_LANES lo2 = {0, 0}, hi2 = {0, 0}, lo3 = {0, 0}, hi3 = {0, 0};
     unsigned l = 0;
     for (; l + 4 <= n; l += 4) {
-        const PAIR bl = LoadPair(b + l), bh = LoadPair(b + l + 2);
-        lo0 += LoadPair(a[0] + l) * bl;
-        hi0 += LoadPair(a[0] + l + 2) * bh;
-        lo1 += LoadPair(a[1] + l) * bl;
-        hi1 += LoadPair(a[1] + l + 2) * bh;
-        lo2 += LoadPair(a[2] + l) * bl;
-        hi2 += LoadPair(a[2] + l + 2) * bh;
-        lo3 += LoadPair(a[3] + l) * bl;
-        hi3 += LoadPair(a[3] + l + 2) * bh;
+        const DOUBLE_LANES bl = LoadLanes(b + l), bh = LoadLanes(b + l + 2);
+        lo0 += LoadLanes(a[0] + l) * bl;
+        hi0 += LoadLanes(a[0] + l + 2) * bh;
+        lo1 += LoadLanes(a[1] + l) * bl;
+        hi1 += LoadLanes(a[1] + l + 2) * bh;
+        lo2 += LoadLanes(a[2] + l) * bl;
+        hi2 += LoadLanes(a[2] + l + 2) * bh;
+        lo3 += LoadLanes(a[3] + l) * bl;
+        hi3 += LoadLanes(a[3] + l + 2) * bh;
     }
-    const PAIR lo[4] = {lo0, lo1, lo2, lo3}, hi[4] = {hi0, hi1, hi2, hi3};
+    const DOUBLE_LANES lo[4] = {lo0, lo1, lo2, lo3}, hi[4] = {hi0, hi1, hi2, hi3};
     for (int q = 0; q < 4; ++q) {
         double s0 = lo[q][0], s1 = lo[q][1], s2 = hi[q][0], s3 = hi[q][1];
         if (l < n)

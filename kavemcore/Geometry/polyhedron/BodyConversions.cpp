@@ -110,13 +110,13 @@ BODY& PolyhedronToBody(const POLYHEDRON& p, BODY& body)
     // other way. Bones that close no loop keep their one side.
     LIST open, loops;
     for (int i = 0; i < nv; ++i) {
-        for (BODY_BONE* bone : pairing.pending()[static_cast<size_t>(i)]) {
+        pairing.forEachWaiting(i, [&](BODY_BONE* bone) {
             auto* edge = new OPEN_BONE_EDGE;
             edge->from = i;
             edge->to = bone->vertex1->key;
             edge->bone = bone;
             open.insertAfter(edge);
-        }
+        });
     }
     ChainEdgesIntoLoops<OPEN_BONE_EDGE, LOOP_LIST>(open, loops);
     for (LIST_ITEM* l = loops.fPtr; l; l = l->nextPtr) {

@@ -4,15 +4,15 @@
 
 #include "Geometry/Body.h"
 
-#include <algorithm>
 #include <vector>
 
 // Bones made by one side wait, by their vertex0, for the side that runs
 // them the other way.
 class BONE_PAIRING {
 public:
-    BONE_PAIRING(BODY& body, const std::vector<BODY_VERTEX*>& vertices)
-        : body_(body), vertices_(vertices), pending_(vertices.size())
+    // New bones come from room when it is given.
+    BONE_PAIRING(BODY& body, const std::vector<BODY_VERTEX*>& vertices, BODY_ITEM_ROOM* room = nullptr)
+        : body_(body), vertices_(vertices), room_(room), first_(vertices.size(), -1), last_(vertices.size(), -1)
     {
     }
 
@@ -21,38 +21,63 @@ public:
     // otherwise a new bone with the side as its first starts waiting.
     void addEdge(BODY_SIDE& side, int from, int to)
     {
-        std::vector<BODY_BONE*>& waiting = pending_[static_cast<size_t>(to)];
-        const auto found = std::find_if(waiting.begin(), waiting.end(),
-                                        [&](BODY_BONE* bone) { return bone->vertex1 == vertices_[static_cast<size_t>(from)]; });
-        if (found != waiting.end()) {
-            BODY_BONE* bone = *found;
-            waiting.erase(found);
+        const BODY_VERTEX* const back = vertices_[static_cast<size_t>(from)];
+        int before = -1;
+        for (int w = first_[static_cast<size_t>(to)]; w >= 0; before = w, w = waits_[static_cast<size_t>(w)].next) {
+            BODY_BONE* const bone = waits_[static_cast<size_t>(w)].bone;
+            if (bone->vertex1 != back)
+                continue;
+            const int next = waits_[static_cast<size_t>(w)].next;
+            (before < 0 ? first_[static_cast<size_t>(to)] : waits_[static_cast<size_t>(before)].next) = next;
+            if (next < 0)
+                last_[static_cast<size_t>(to)] = before;
             bone->side1 = &side;
             side.insertAfter(&bone->ref1);
             body_.bones.insertAfter(bone);
             return;
         }
-        auto* bone = new BODY_BONE(vertices_[static_cast<size_t>(from)], vertices_[static_cast<size_t>(to)]);
+        BODY_VERTEX* const v0 = vertices_[static_cast<size_t>(from)];
+        BODY_VERTEX* const v1 = vertices_[static_cast<size_t>(to)];
+        BODY_BONE* const bone = room_ ? room_->bone(v0, v1) : new BODY_BONE(v0, v1);
         bone->side0 = &side;
         side.insertAfter(&bone->ref0);
-        pending_[static_cast<size_t>(from)].push_back(bone);
+        const int w = static_cast<int>(waits_.size());
+        waits_.push_back({bone, -1});
+        int& last = last_[static_cast<size_t>(from)];
+        (last < 0 ? first_[static_cast<size_t>(from)] : waits_[static_cast<size_t>(last)].next) = w;
+        last = w;
     }
 
-    // The bones still waiting, by vertex.
-    const std::vector<std::vector<BODY_BONE*>>& pending() const { return pending_; }
+    // Calls f with each bone still waiting at the vertex, oldest first.
+    template <class F>
+    void forEachWaiting(int vertex, F f) const
+    {
+        for (int w = first_[static_cast<size_t>(vertex)]; w >= 0; w = waits_[static_cast<size_t>(w)].next)
+            f(waits_[static_cast<size_t>(w)].bone);
+    }
 
     // Moves the waiting bones to the body's bones, vertex by vertex.
     void flush()
     {
-        for (auto& waiting : pending_) {
-            for (BODY_BONE* bone : waiting)
-                body_.bones.insertAfter(bone);
-            waiting.clear();
+        for (size_t v = 0; v < first_.size(); ++v) {
+            forEachWaiting(static_cast<int>(v), [this](BODY_BONE* bone) { body_.bones.insertAfter(bone); });
+            first_[v] = last_[v] = -1;
         }
+        waits_.clear();
     }
 
 private:
+    // A waiting bone and the next one at its vertex (-1: none).
+    struct WAIT {
+        BODY_BONE* bone;
+        int next;
+    };
+
     BODY& body_;
     const std::vector<BODY_VERTEX*>& vertices_;
-    std::vector<std::vector<BODY_BONE*>> pending_;
+    BODY_ITEM_ROOM* room_;
+    // Each vertex's waiting bones as a chain through waits_: its first and
+    // last (-1: none).
+    std::vector<WAIT> waits_;
+    std::vector<int> first_, last_;
 };

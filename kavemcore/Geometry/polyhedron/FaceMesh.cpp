@@ -15,6 +15,22 @@ namespace {
 
 constexpr uint32_t kFaceMeshMaxElements = 0xFFFF;
 
+// A closed loop of three to kSimpleLoopMost distinct vertices (length
+// counts the closing repeat).
+constexpr int kSimpleLoopMost = 8;
+
+bool SimpleShortLoop(const uint16_t* loop, int length)
+{
+    const int n = length - 1;
+    if (n < 3 || n > kSimpleLoopMost)
+        return false;
+    for (int a = 1; a < n; ++a)
+        for (int b = 0; b < a; ++b)
+            if (loop[a] == loop[b])
+                return false;
+    return true;
+}
+
 // Removes sides that lie back to back on a neighbour with the same bones;
 // answers whether any pair went.
 bool RemoveBackToBackSides(BODY& body)
@@ -218,25 +234,42 @@ BODY& FaceMeshToBody(const FaceMesh& mesh, BODY& body)
     body.deleteAll();
     if (mesh.nv <= 0)
         return body;
+    // Every edge but an open one pairs with another into a bone.
+    size_t edges = 0;
+    for (int j = 0; j < mesh.ns; ++j)
+        edges += static_cast<size_t>(std::max(BoundedSideLoopLength(mesh.sides[j].loop, mesh.nv) - 1, 0));
+    BODY_ITEM_ROOM room(static_cast<size_t>(mesh.nv), (edges + 1) / 2, static_cast<size_t>(mesh.ns));
     std::vector<BODY_VERTEX*> vertex(static_cast<size_t>(mesh.nv));
     for (int i = 0; i < mesh.nv; ++i) {
-        vertex[static_cast<size_t>(i)] = new BODY_VERTEX(mesh.vertices[i]);
+        vertex[static_cast<size_t>(i)] = room.vertex(mesh.vertices[i]);
         body.vertices.addLast(vertex[static_cast<size_t>(i)]);
     }
-    BONE_PAIRING pairing(body, vertex);
+    BONE_PAIRING pairing(body, vertex, &room);
     for (int j = 0; j < mesh.ns; ++j) {
         const uint16_t* loop = mesh.sides[j].loop;
         if (!loop || loop[0] == loop[1])
             continue;
-        LIST edges, pool, loops;
         const int length = BoundedSideLoopLength(loop, mesh.nv);
+        if (SimpleShortLoop(loop, length)) {
+            // The one loop that chaining its edges gives, which starts at
+            // the second edge.
+            BODY_SIDE* side = room.side();
+            side->plane = mesh.sides[j].plane;
+            side->key = j;
+            body.sides.insertAfter(side);
+            const int n = length - 1;
+            for (int k = 1; k <= n; ++k)
+                pairing.addEdge(*side, loop[k], loop[k == n ? 1 : k + 1]);
+            continue;
+        }
+        LIST edges, pool, loops;
         for (int k = 0; k + 1 < length; ++k) {
             if (loop[k] != loop[k + 1] && loop[k] < mesh.nv && loop[k + 1] < mesh.nv)
                 ToggleEdge(loop[k], loop[k + 1], edges, pool);
         }
         ChainEdgesIntoLoops(edges, loops);
         for (LIST_ITEM* l = loops.fPtr; l; l = l->nextPtr) {
-            auto* side = new BODY_SIDE;
+            BODY_SIDE* side = room.side();
             side->plane = mesh.sides[j].plane;
             side->key = j;
             body.sides.insertAfter(side);

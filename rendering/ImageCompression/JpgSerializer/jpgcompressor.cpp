@@ -2,6 +2,9 @@
 
 #include "rendering/ImageCompression/JpgSerializer/jpgcheck.h"
 
+#include <algorithm>
+#include <cstring>
+
 #define JPG_UNIT "jpgcompressor"
 
 namespace rendering {
@@ -69,19 +72,54 @@ bool JpgCompressor::encode(uint8_t* buffer, uint32_t* size, std::vector<uint8_t>
     else
         JpgInstallMemoryDest(&info_, &dest_, buffer, size);
     jpeg_set_quality(&info_, int(quality_), FALSE);
+    // Grey rows are the plane itself: handed over as raw data, they skip
+    // the library's sample copies (colour conversion and downsampling,
+    // both the identity here) for the same blocks and so the same file.
+    const bool grey = info_.input_components == 1;
+    info_.raw_data_in = grey ? TRUE : FALSE;
     jpeg_start_compress(&info_, TRUE);
     if (marker_)
         jpeg_write_marker(&info_, JPEG_APP0 + 1, marker_, markerLength_);
-    // Every row handed over at once, bottom row first.
     const size_t stride = size_t(info_.image_width) * size_t(info_.input_components);
     const size_t height = info_.image_height;
-    rows_.resize(height);
-    for (size_t r = 0; r < height; ++r)
-        rows_[r] = const_cast<uint8_t*>(pixels_ + (height - r - 1) * stride);
-    while (info_.next_scanline < info_.image_height)
-        jpeg_write_scanlines(&info_, rows_.data() + info_.next_scanline, info_.image_height - info_.next_scanline);
+    if (grey) {
+        writeGreyBlocks(stride, height);
+    } else {
+        // Every row handed over at once, bottom row first.
+        rows_.resize(height);
+        for (size_t r = 0; r < height; ++r)
+            rows_[r] = const_cast<uint8_t*>(pixels_ + (height - r - 1) * stride);
+        while (info_.next_scanline < info_.image_height)
+            jpeg_write_scanlines(&info_, rows_.data() + info_.next_scanline, info_.image_height - info_.next_scanline);
+    }
     jpeg_finish_compress(&info_);
     return true;
+}
+
+void JpgCompressor::writeGreyBlocks(size_t width, size_t height)
+{
+    // Rows of whole blocks, bottom row first. Past the image's right edge
+    // its last column repeats and past its last row that row, as the
+    // library pads its own copies.
+    const size_t padded = (width + DCTSIZE - 1) / DCTSIZE * DCTSIZE;
+    const bool copy = padded != width;
+    if (copy)
+        band_.resize(padded * DCTSIZE);
+    JSAMPROW rows[DCTSIZE];
+    JSAMPARRAY planes[1] = {rows};
+    for (size_t top = 0; top < height; top += DCTSIZE) {
+        for (size_t r = 0; r < DCTSIZE; ++r) {
+            const uint8_t* source = pixels_ + (height - 1 - std::min(top + r, height - 1)) * width;
+            if (!copy) {
+                rows[r] = const_cast<uint8_t*>(source);
+                continue;
+            }
+            rows[r] = band_.data() + r * padded;
+            std::memcpy(rows[r], source, width);
+            std::memset(rows[r] + width, source[width - 1], padded - width);
+        }
+        jpeg_write_raw_data(&info_, planes, DCTSIZE);
+    }
 }
 
 bool JpgCompressor::Compress(uint8_t* buffer, uint32_t* size)

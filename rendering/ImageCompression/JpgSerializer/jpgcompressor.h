@@ -35,6 +35,7 @@ public:
 private:
     bool create(int32_t width, int32_t height, int32_t components);
     bool encode(uint8_t* buffer, uint32_t* size, std::vector<uint8_t>* out);
+    void writeGreyBlocks(size_t width, size_t height);
 
     JpegErrorTrap trap_{};
     jpeg_compress_struct info_{};
@@ -46,6 +47,8 @@ private:
     uint32_t markerLength_ = 0;
     uint32_t quality_ = 100;
     std::vector<JSAMPROW> rows_;
+    // One band of grey rows padded to whole blocks.
+    std::vector<uint8_t> band_;
 };
 
 }  // namespace rendering

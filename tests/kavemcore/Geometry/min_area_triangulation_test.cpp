@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <functional>
 #include <map>
 #include <random>
@@ -190,8 +191,8 @@ TEST(MinAreaTriangulation, StackTableLimitAndHeapTables)
 }
 
 // The table is the plain recurrence's, bit for bit: every split of every
-// chain tried in order, the first of equal sums kept. Corners on a small
-// grid give many equal sums.
+// chain tried in order, the first of equal sums kept; so is the one taken
+// in lanes of two. Corners on a small grid give many equal sums.
 TEST(MinAreaTriangulation, TableIsThePlainRecurrences)
 {
     std::mt19937 rng(77);
@@ -203,9 +204,13 @@ TEST(MinAreaTriangulation, TableIsThePlainRecurrences)
                 for (DEVORU& q : p)
                     q = DEVORU(grid(rng), grid(rng), grid(rng));
             const size_t cells = MinAreaTableCells(n);
-            std::vector<double> cost(cells);
-            std::vector<int> split(cells);
+            std::vector<double> cost(cells), pairedCost(cells);
+            std::vector<int> split(cells), pairedSplit(cells);
             MinAreaTriangulationTable(n, p.data(), cost.data(), split.data());
+            MinAreaTriangulationTable(n, p.data(), pairedCost.data(), pairedSplit.data(), MIN_AREA_LANES::PAIRS);
+            EXPECT_TRUE(std::memcmp(cost.data(), pairedCost.data(), cells * sizeof(double)) == 0 &&
+                        split == pairedSplit)
+                << "lanes in pairs, n = " << n;
             std::map<std::pair<int, int>, double> plain;
             auto at = [&](int i, int j) { return j - i < 2 ? 0.0 : plain[{i, j}]; };
             size_t differ = 0;

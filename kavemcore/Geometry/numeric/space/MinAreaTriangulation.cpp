@@ -1,15 +1,29 @@
 #include "Geometry/numeric/space/MinAreaTriangulation.h"
 
+#include "Geometry/numeric/DoubleLanes.h"
+
 #include <climits>
+#include <cstring>
 #include <cmath>
+#include <cstddef>
 #include <cstdint>
 #include <new>
+
+#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__)
+// The wide lanes: their root is the compiler's, in the one function built
+// for processors that have them.
+#define MIN_AREA_WIDE_LANES 1
+#include <immintrin.h>
+#endif
 
 namespace {
 
 inline double weight(const DEVORU& a, const DEVORU& b, const DEVORU& c) { return abs((a & b) + (b & c) + (c & a)); }
 
 inline size_t cell(int i, int j) { return size_t(j - 1) * size_t(j - 2) / 2 + size_t(i); }
+
+// The table's own rows up to this many doubles live on the stack.
+constexpr size_t kStackDoubles = 4 * MIN_AREA_STACK_CELLS;
 
 // A block count that a fixed array can hold.
 int blockCount(size_t n)
@@ -19,61 +33,189 @@ int blockCount(size_t n)
     return static_cast<int>(n);
 }
 
+// Cross products of corner pairs, a coordinate a row.
+struct CROSS_ROWS {
+    double* x;
+    double* y;
+    double* z;
+};
+
+// Four doubles a vector, for the wide lanes of processors that have them.
+typedef double WIDE_LANES __attribute__((vector_size(32)));
+
+// The chains' splits k from k on, a lane of Lanes each, as far as whole
+// vectors reach (k is left at the first split not taken): the least sum,
+// the first of equal ones, goes to bestCost at split best (below every k).
+// row[k - first] is the chain i .. k, ab[k - first] is p[i] & p[k],
+// column[k] the chain k .. j and bc[k] is p[k] & p[j]. Every sum is
+// (row + column) + weight(p[i], p[k], p[j]) in the scalar order, taken
+// without branches: with a mesh's flat holes the sums tie to a rounding,
+// and the branches of a running minimum would mostly be mispredicted.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wpsabi"  // the wide lanes never cross a call
+template <class Lanes>
+__attribute__((always_inline)) inline void LaneSplits(int& k, int last, int first, const DEVORU& ca,
+                                                      const CROSS_ROWS& ab, const CROSS_ROWS& bc, const double* row,
+                                                      const double* column, double& bestCost, int& best)
+{
+    constexpr int width = sizeof(Lanes) / sizeof(double);
+    if (last - k + 1 < width)
+        return;
+    auto load = [](const double* p) {
+        Lanes v;
+        std::memcpy(&v, p, sizeof v);
+        return v;
+    };
+    Lanes at, least, where;
+    for (int l = 0; l < width; ++l) {
+        at[l] = double(k + l);
+        least[l] = INFINITY;
+        where[l] = -1;
+    }
+    for (; k + width - 1 <= last; k += width) {
+        const Lanes vx = (load(ab.x + (k - first)) + load(bc.x + k)) + ca.x;
+        const Lanes vy = (load(ab.y + (k - first)) + load(bc.y + k)) + ca.y;
+        const Lanes vz = (load(ab.z + (k - first)) + load(bc.z + k)) + ca.z;
+        const Lanes squares = vx * vx + vy * vy + vz * vz;
+        Lanes roots;
+#ifdef MIN_AREA_WIDE_LANES
+        if constexpr (width == 4)
+            roots = __builtin_ia32_sqrtpd256(squares);
+        else
+#endif
+            roots = SquareRoots(squares);
+        const Lanes sum = (load(row + (k - first)) + load(column + k)) + roots;
+        const auto lower = sum < least;
+        least = lower ? sum : least;
+        where = lower ? at : where;
+        at += double(width);
+    }
+    for (int l = 0; l < width; ++l) {
+        if (least[l] < bestCost || (least[l] == bestCost && int(where[l]) < best)) {
+            bestCost = least[l];
+            best = int(where[l]);
+        }
+    }
+}
+#pragma GCC diagnostic pop
+
+// The splits k = i + 2 .. j - 2 of chain i .. j as LaneSplits takes them,
+// in lanes of Lanes, then in pairs, then one by one.
+template <class Lanes>
+__attribute__((always_inline)) inline void ChainSplits(int i, int j, const DEVORU& ca, const CROSS_ROWS& ab,
+                                                       const CROSS_ROWS& bc, const double* row, const double* column,
+                                                       double& bestCost, int& best)
+{
+    const int last = j - 2, first = i + 2;
+    int k = first;
+    LaneSplits<Lanes>(k, last, first, ca, ab, bc, row, column, bestCost, best);
+    LaneSplits<DOUBLE_LANES>(k, last, first, ca, ab, bc, row, column, bestCost, best);
+    for (; k <= last; ++k) {
+        const DEVORU v = DEVORU(ab.x[k - first], ab.y[k - first], ab.z[k - first]) + DEVORU(bc.x[k], bc.y[k], bc.z[k]) + ca;
+        const double sum = (row[k - first] + column[k]) + abs(v);
+        if (sum < bestCost) {
+            bestCost = sum;
+            best = k;
+        }
+    }
+}
+
+using CHAIN_SPLITS = void (*)(int i, int j, const DEVORU& ca, const CROSS_ROWS& ab, const CROSS_ROWS& bc,
+                              const double* row, const double* column, double& bestCost, int& best);
+
+void PairSplits(int i, int j, const DEVORU& ca, const CROSS_ROWS& ab, const CROSS_ROWS& bc, const double* row,
+                const double* column, double& bestCost, int& best)
+{
+    ChainSplits<DOUBLE_LANES>(i, j, ca, ab, bc, row, column, bestCost, best);
+}
+
+#ifdef MIN_AREA_WIDE_LANES
+__attribute__((target("avx2"))) void WideSplits(int i, int j, const DEVORU& ca, const CROSS_ROWS& ab,
+                                                const CROSS_ROWS& bc, const double* row, const double* column,
+                                                double& bestCost, int& best)
+{
+    ChainSplits<WIDE_LANES>(i, j, ca, ab, bc, row, column, bestCost, best);
+}
+#endif
+
+// The wide lanes where asked and the processor has them, else pairs.
+CHAIN_SPLITS SplitsFor(MIN_AREA_LANES lanes)
+{
+#ifdef MIN_AREA_WIDE_LANES
+    static const bool wide = __builtin_cpu_supports("avx2");
+    if (lanes == MIN_AREA_LANES::WIDEST && wide)
+        return WideSplits;
+#else
+    (void)lanes;
+#endif
+    return PairSplits;
+}
+
 }  // namespace
 
-void MinAreaTriangulationTable(int n, const DEVORU* p, double* cost, int* split)
+void MinAreaTriangulationTable(int n, const DEVORU* p, double* cost, int* split, MIN_AREA_LANES lanes)
 {
     if (n < 3)
         return;
     // The costs again by their first corner, so that the chains i .. k of
     // one i lie side by side: row i holds k = i + 2 .. n - 1.
     const size_t cells = MinAreaTableCells(n);
-    double stackRows[MIN_AREA_STACK_CELLS];
-    DOUBLE_ARRAY heapRows;
-    double* rows = stackRows;
-    if (cells > MIN_AREA_STACK_CELLS) {
-        heapRows.resize(blockCount(cells));
-        rows = heapRows.data;
+    // Each pair's cross product p[i] & p[k] by its first corner, row i
+    // k = i + 1 .. n - 1 (the rows' cells and one more a row); and those
+    // of the chains' last corner j, p[k] & p[j] for k < j, side by side.
+    const size_t pairs = cells + size_t(n) - 1;
+    const size_t doubles = cells + 3 * pairs + 3 * size_t(n);
+    double stackBlock[kStackDoubles];
+    DOUBLE_ARRAY heapBlock;
+    double* block = stackBlock;
+    if (doubles > kStackDoubles) {
+        heapBlock.resize(blockCount(doubles));
+        block = heapBlock.data;
     }
+    double* const rows = block;
+    const CROSS_ROWS crosses = {rows + cells, rows + cells + pairs, rows + cells + 2 * pairs};
+    const CROSS_ROWS toLast = {crosses.z + pairs, crosses.z + pairs + n, crosses.z + pairs + 2 * n};
     auto rowOf = [n, rows](int i) { return rows + size_t(i) * size_t(2 * n - 3 - i) / 2; };
+    // Row i of the cross products from k = i + skip on.
+    auto crossesOf = [n, &crosses](int i, int skip) {
+        const size_t at = size_t(i) * size_t(2 * n - 1 - i) / 2 + size_t(skip - 1);
+        return CROSS_ROWS{crosses.x + at, crosses.y + at, crosses.z + at};
+    };
 
-    for (int g = 2; g <= n - 1; ++g) {
-        for (int i = n - 1 - g; i >= 0; --i) {
-            const int j = i + g;
+    const CHAIN_SPLITS splits = SplitsFor(lanes);
+    for (int i = 0; i + 1 < n; ++i) {
+        const CROSS_ROWS r = crossesOf(i, 1);
+        for (int k = i + 1; k < n; ++k) {
+            const DEVORU d = p[i] & p[k];
+            r.x[k - i - 1] = d.x;
+            r.y[k - i - 1] = d.y;
+            r.z[k - i - 1] = d.z;
+        }
+    }
+    // Chains by their last corner; those of one last corner by the first
+    // corner downwards, so that every chain's parts come before it.
+    for (int j = 2; j < n; ++j) {
+        for (int k = 0; k < j; ++k) {
+            const DEVORU d = p[k] & p[j];
+            toLast.x[k] = d.x;
+            toLast.y[k] = d.y;
+            toLast.z[k] = d.z;
+        }
+        // Chains k .. j of this j lie side by side in cost.
+        const double* column = cost + cell(0, j);
+        for (int i = j - 2; i >= 0; --i) {
             const size_t ij = cell(i, j);
             // row[k - first]: the chain i .. k.
             double* row = rowOf(i);
             const int first = i + 2;
-            if (g == 2) {
+            if (j == first) {
                 split[ij] = i + 1;
                 cost[ij] = row[j - first] = weight(p[i], p[i + 1], p[j]);
                 continue;
             }
-            // Chains k .. j of this j lie side by side in cost.
-            const double* column = cost + cell(0, j);
             int best = i + 1;
             double bestCost = weight(p[i], p[i + 1], p[j]) + column[i + 1];
-            const DEVORU& a = p[i];
-            const DEVORU& c = p[j];
-            const DEVORU ca = c & a;
-            for (int k = i + 2; k <= j - 2; ++k) {
-                double s = row[k - first] + column[k];
-                if (s < bestCost) {
-                    // weight(a, p[k], c) squared first: when it clearly
-                    // reaches past the best, the root cannot win either.
-                    const DEVORU& b = p[k];
-                    const DEVORU v = (a & b) + (b & c) + ca;
-                    const double q = v | v;
-                    const double reach = (bestCost - s) * (1 + 1e-12) + bestCost * 1e-12;
-                    if (q > reach * reach)
-                        continue;
-                    s += std::sqrt(q);
-                    if (s < bestCost) {
-                        bestCost = s;
-                        best = k;
-                    }
-                }
-            }
+            splits(i, j, p[j] & p[i], crossesOf(i, 2), toLast, row, column, bestCost, best);
             const double s = row[j - 1 - first] + weight(p[i], p[j - 1], p[j]);
             if (s < bestCost) {
                 bestCost = s;

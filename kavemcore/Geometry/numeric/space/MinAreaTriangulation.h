@@ -17,11 +17,16 @@ constexpr size_t POLYLINE_STRIP_STACK_CELLS = 1024;
 // j - i >= 2, the chain at (j - 1)(j - 2) / 2 + i.
 inline size_t MinAreaTableCells(int n) { return n < 3 ? 0 : size_t(n - 1) * size_t(n - 2) / 2; }
 
+// The vector lanes the table's sums are taken in: the widest the processor
+// has, or pairs. Both give the same table bit for bit.
+enum class MIN_AREA_LANES { WIDEST, PAIRS };
+
 // Fills cost (least total weight of the chain closed by its chord) and
 // split (the corner that the chord's triangle takes) for every chain of the
 // closed polygon of n corners; both need MinAreaTableCells(n) entries. Of
 // equal minima the smallest split wins.
-void MinAreaTriangulationTable(int n, const DEVORU* corners, double* cost, int* split);
+void MinAreaTriangulationTable(int n, const DEVORU* corners, double* cost, int* split,
+                               MIN_AREA_LANES lanes = MIN_AREA_LANES::WIDEST);
 
 // Splits the closed polygon of n corners into n - 2 triangles of least
 // total area, written to triangles (room for n - 2), and returns their

@@ -339,6 +339,51 @@ TEST(FaceMesh, FigureEightGivesTwoSidesOfOnePlane)
     }
 }
 
+// A side's loop of distinct corners becomes one body side walking the loop
+// from its second edge on, short loops and long ones alike; its bones pair
+// with the neighbours'.
+TEST(FaceMesh, ASimpleLoopsSideWalksFromItsSecondEdge)
+{
+    for (int n = 3; n <= 11; ++n) {
+        SCOPED_TRACE(n);
+        // A pyramid over the polygon, its vertices numbered out of turn:
+        // the base walked the other way, then a triangle per base edge.
+        std::vector<int> number(static_cast<size_t>(n));
+        for (int k = 0; k < n; ++k)
+            number[static_cast<size_t>(k)] = (n + 1 - k) % n;
+        std::vector<DEVORU> points(static_cast<size_t>(n + 1), DEVORU(0, 0, 1));
+        for (int k = 0; k < n; ++k) {
+            const double a = 2 * M_PI * k / n;
+            points[static_cast<size_t>(number[static_cast<size_t>(k)])] = DEVORU(std::cos(a), std::sin(a), 0);
+        }
+        auto at = [&](int k) { return static_cast<uint16_t>(number[static_cast<size_t>((k + n) % n)]); };
+        std::vector<uint16_t> loops;
+        for (int k = n; k >= 0; --k)
+            loops.push_back(at(k));
+        for (int k = 0; k < n; ++k)
+            loops.insert(loops.end(), {at(k), at(k + 1), static_cast<uint16_t>(n), at(k)});
+        loops.push_back(END);
+        FaceMesh mesh;
+        mesh.initFromPolyhedron(*Make(loops, points));
+        BODY body;
+        FaceMeshToBody(mesh, body);
+        ASSERT_EQ(body.sides.listSize, static_cast<uint32_t>(n + 1));
+        EXPECT_EQ(body.bones.listSize, static_cast<uint32_t>(2 * n));
+        for (LIST_ITEM* s = body.sides.fPtr; s; s = s->nextPtr) {
+            const auto* side = static_cast<BODY_SIDE*>(s);
+            const uint16_t* loop = mesh.sides[side->key].loop;
+            const int corners = side->key == 0 ? n : 3;
+            int k = 1;
+            for (const LIST_ITEM* r = side->fPtr; r; r = r->nextPtr, k = k % corners + 1) {
+                EXPECT_TRUE(Near(RefStart(r)->position, mesh.vertices[loop[k]])) << side->key << " " << k;
+                EXPECT_NE(RefNeighbour(r), side);
+                EXPECT_NE(RefNeighbour(r), nullptr);
+            }
+            EXPECT_EQ(side->listSize, static_cast<uint32_t>(corners));
+        }
+    }
+}
+
 TEST(FaceMesh, BodyBeyondTheLimit)
 {
     BODY body;
