@@ -571,10 +571,22 @@ void SCENE_HOST_PANEL::OnCameraDisplay(void* panel, void*)
 
 SCENE_OBJECT* SCENE_HOST_PANEL::addSceneObject(OBJECT* object, int column)
 {
-    column = std::clamp(column, 0, SCENE_COLUMN_COUNT - 1);
     SCENE_OBJECT* o = object ? CreateSceneObjectFor(object) : nullptr;
     if (!o)
         return nullptr;
+    placeSceneObject(o, object, column);
+    o->syncState();
+    overlays_.push_back(o);
+    if (SCENE_STRIP_HOST* showing = showingHost(); showing != stripHost_) {
+        stripHost_->detach(o);
+        showing->attach(o);
+    }
+    return o;
+}
+
+void SCENE_HOST_PANEL::placeSceneObject(SCENE_OBJECT* o, OBJECT* object, int column)
+{
+    column = std::clamp(column, 0, SCENE_COLUMN_COUNT - 1);
     int w = 0, h = 0;
     o->getRowSize(&w, &h);
     o->column = column;
@@ -590,13 +602,6 @@ SCENE_OBJECT* SCENE_HOST_PANEL::addSceneObject(OBJECT* object, int column)
     o->createControls(this);
     o->forEachControlRect(&AddStripControl, overlayView_);
     overlayView_->layout();  // the controls at their places before they draw
-    o->syncState();
-    overlays_.push_back(o);
-    if (SCENE_STRIP_HOST* showing = showingHost(); showing != stripHost_) {
-        stripHost_->detach(o);
-        showing->attach(o);
-    }
-    return o;
 }
 
 void SCENE_HOST_PANEL::removeSceneObject(SCENE_OBJECT* object)

@@ -28,6 +28,8 @@ class SPLITTER;
 class SCENE_VIEW_WINDOW;
 class TEXT_LABEL;
 class TOGGLE_BUTTON;
+class VIEW_TRANSFORM;
+class STREAM;
 class WINDOW_MOUSE_EVENT;
 
 enum : int {
@@ -98,6 +100,15 @@ public:
     ~SCENE_HOST_PANEL() override;
 
     int getType() const override;
+    // The panel record, then "Sc03": the splitter centre, the view's
+    // resolution, magnification and scroll positions, the active state,
+    // every scene object with its own record, the scene's placement, pixel
+    // lengths, conversions and colours, the photo name and the view's
+    // picture rectangle and capture. The reader also takes "Sc01" and
+    // "Sc02"; a damaged record is the stream's error.
+    int getSize(STREAM& stream) override;
+    void write(STREAM& stream) override;
+    void read(STREAM& stream) override;
     // After loading: the strips show their objects' state, the scene's
     // photo is read again from the file its photo name gives (cleared when
     // there is none or it cannot be read; a name with a drive letter is
@@ -158,6 +169,14 @@ public:
     void updateOverlayContentSize();
     void relayoutOverlays();
     void requestViewRedraw();
+    // Whether the view may take the transformation: its memory need does
+    // not grow, or the growth fits the photo memory budget.
+    bool viewChangeFits(const VIEW_TRANSFORM& next) const;
+    // Gives the view the picture and capture size and the scale of that
+    // photo resolution. An id not in the table changes nothing; a growth
+    // beyond the photo memory shows the warning and changes nothing
+    // (false).
+    bool setViewResolution(int id);
     const std::vector<SCENE_OBJECT*>& overlays() const { return overlays_; }
     int columnHeight(int column) const { return columnHeights_[column]; }
     SCROLL_VIEW* overlayView() const { return overlayView_; }
@@ -184,6 +203,9 @@ public:
 
 private:
     void build(int x, int y);
+    // Puts a new scene object showing the object into the column's strips.
+    void placeSceneObject(SCENE_OBJECT* o, OBJECT* object, int column);
+    void readSceneObjects(STREAM& stream, uint32_t n);
     void createToolButtons();
     void buildToolBarGroups();
     BITMAP_CONTROL* makeButton(int id, BITMAP_CONTROL* button);
