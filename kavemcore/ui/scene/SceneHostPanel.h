@@ -7,6 +7,7 @@
 // Main thread only.
 
 #include "KavemApi.h"
+#include "mainlib/Object.h"
 #include "mainlib/ProjectFilters.h"
 #include "Photo/SceneObjects.h"
 #include "ui/toolkit/NamedPanel.h"
@@ -200,6 +201,8 @@ public:
     CAMERA_SCENE_PANEL* scene() const { return scene_; }
     NUMBER_EDIT* magnification() const { return magnification_; }
     BITMAP_CONTROL* resetBasis() const { return resetBasis_; }
+    // The panel's "Scene options" panel while it is open.
+    OBJECT_REF optionsPanel;
 
 private:
     void build(int x, int y);
