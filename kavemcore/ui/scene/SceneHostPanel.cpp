@@ -303,6 +303,11 @@ void SCENE_HOST_PANEL::build(int x, int y)
                                 : new BITMAP_CONTROL(w, -100, 28, SCENE_TOOL_BUTTON_WIDTH, SCENE_TOOL_BUTTON_HEIGHT);
         makeButton(id, b)->detach();
     }
+    // Auto-motor (14) and Auto-photo (15) switch the scenes' automatic mode.
+    static_cast<TOGGLE_BUTTON*>(buttons_[14])->setClickCallback([](void*) { return SetSceneAutomaticMode(2), 1; }, this);
+    static_cast<TOGGLE_BUTTON*>(buttons_[15])->setClickCallback([](void*) { return SetSceneAutomaticMode(1), 1; }, this);
+    for (int id : {14, 15})
+        static_cast<TOGGLE_BUTTON*>(buttons_[id])->setUncheckCallback([](void*) { return SetSceneAutomaticMode(0), 1; });
 
     buildToolBarGroups();
     onLayout();
@@ -424,7 +429,10 @@ void SCENE_HOST_PANEL::createToolButtons()
     auto plain = [&](int x) { return new BITMAP_CONTROL(w, x, Y, W, H); };
     makeButton(1, new GROUP_BUTTON(w, SceneRadioGroup(), nullptr, 4, Y, W, H, nullptr, nullptr, nullptr, this));
     makeButton(2, plain(60));
-    makeButton(3, toggle(116));
+    makeButton(3, new TOGGLE_BUTTON(
+                      w, 0, 116, Y, W, H,
+                      [](void* p) { return SetSceneFramesShown(static_cast<SCENE_HOST_PANEL*>(p), 1), 1; },
+                      [](void* p) { return SetSceneFramesShown(static_cast<SCENE_HOST_PANEL*>(p), 0), 1; }, this));
     makeButton(4, toggle(175));
     makeButton(5, toggle(231));
     makeButton(6, toggle(290));
@@ -864,6 +872,25 @@ SCENE_HOST_PANEL* AsSceneHostPanel(OBJECT* object)
 {
     return object && object->getType() == SCENE_HOST_PANEL_TYPE ? static_cast<SCENE_HOST_PANEL*>(object)
                                                                  : nullptr;
+}
+
+void SetSceneFramesShown(SCENE_HOST_PANEL* panel, int on)
+{
+    SCENE_PANEL* scene = panel->scene();
+    WriteSceneFlag(scene, SCENE_VALUE_FRAME1, on);
+    WriteSceneFlag(scene, SCENE_VALUE_FRAME3, on);
+    if (!on) {
+        WriteSceneFlag(scene, SCENE_VALUE_FRAME2, 0);
+        WriteSceneFlag(scene, SCENE_VALUE_FLAG45, 0);
+    }
+    scene->refresh();
+    PostCallEx(nullptr, nullptr, nullptr, 0);
+}
+
+void SetSceneAutomaticMode(int mode)
+{
+    SendValueToScenePanels(SCENE_VALUE_DRAW_FIELD, PROPERTY_INT, &mode);
+    SendValueToScenePanels(SCENE_VALUE_REFRESH_BUTTONS, PROPERTY_NONE, nullptr);
 }
 
 void SetSceneMouseTool(int on)

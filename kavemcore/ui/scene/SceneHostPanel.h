@@ -265,6 +265,13 @@ KAVEM_API int OnObjectDragOver(SCENE_HOST_PANEL* panel, OBJECT* dragged, WINDOW_
 // The Tool button: every scene's mouse-tool flag (value 58) becomes on,
 // the host panels' buttons follow (value 59), every scene is refreshed.
 KAVEM_API void SetSceneMouseTool(int on);
+// The Frame button: the green and dashed frames (values 10, 27) take the
+// flag; off also hides the yellow frame and the holder-control line (26,
+// 45). The scene is refreshed.
+KAVEM_API void SetSceneFramesShown(SCENE_HOST_PANEL* panel, int on);
+// The Auto-photo (1) and Auto-motor (2) buttons, 0 off: every scene's
+// value 64, then the host panels' buttons follow (value 59).
+KAVEM_API void SetSceneAutomaticMode(int mode);
 // "Create scene": a new panel 128 pixels left of and 8 above the stored
 // panel position (the mouse), shown.
 KAVEM_API SCENE_HOST_PANEL* CreateScenePanel();
