@@ -14,6 +14,7 @@
 #include "ui/toolkit/Buttons.h"
 #include "ui/toolkit/DisplayControls.h"
 #include "ui/toolkit/Edit.h"
+#include "ui/toolkit/Frames.h"
 #include "ui/toolkit/Menu.h"
 #include "ui/toolkit/NumberEdit.h"
 #include "ui/toolkit/Panel.h"
