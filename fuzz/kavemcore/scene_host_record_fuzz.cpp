@@ -6,6 +6,8 @@
 
 #include "Photo/PHOTOCVT.h"
 #include "Photo/SceneObjects.h"
+#include "mainlib/MainLoop.h"
+#include "mainlib/MainThreadCalls.h"
 #include "mainlib/Object.h"
 #include "mainlib/Stream.h"
 #include "ui/scene/CameraScenePanel.h"
@@ -55,6 +57,28 @@ std::set<OBJECT*> ListedPanels()
     return panels;
 }
 
+// Runs the calls the views posted (their data go with them), at most 10
+// turns, as an idle host would.
+int SceneHostSeedTurnsLeft = 0;
+int SceneHostSeedInput(unsigned long, void*)
+{
+    bool work = false;
+    for (int i = 0; i < WAKEUP_EVENT_COUNT; ++i)
+        work |= i != WAKE_MARSHALLED_CALL && WAKEUP_EVENTS[i].GetState();
+    if (SceneHostSeedTurnsLeft <= 0 || !work)
+        return 1;
+    --SceneHostSeedTurnsLeft;
+    return 0;
+}
+
+void RunPostedCalls()
+{
+    SceneHostSeedTurnsLeft = 10;
+    Kavem::MessageLoop::setHostInput(-1, &SceneHostSeedInput, nullptr);
+    Kavem::MessageLoop::runOnce();
+    Kavem::MessageLoop::setHostInput(-1, nullptr, nullptr);
+}
+
 }  // namespace scene_host_record_fuzz
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
@@ -79,6 +103,7 @@ void VtFuzzWriteSeeds(const std::string& dir)
     full->scene()->getPicture()->setName("photo.bmp");
     VtFuzzWriteSeed(dir, "sc03-objects", rf::RecordBytes(*full));
     PANEL::destroy(full);
+    scene_host_record_fuzz::RunPostedCalls();
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
