@@ -887,6 +887,21 @@ void SetSceneFramesShown(SCENE_HOST_PANEL* panel, int on)
     PostCallEx(nullptr, nullptr, nullptr, 0);
 }
 
+void SetFramePerScene(SCENE_HOST_PANEL* panel)
+{
+    int width = 768, height = 576;
+    PhotoFrameSettingsRef settings;
+    if (settings.attach())
+        settings.getCaptureSize(&width, &height);
+    const int w = width / 2, h = height / 2;
+    PhotoFrameNotifier notifier(1);
+    if (notifier.attach()) {
+        notifier.setFrame1((261 - w) / 512.0, (261 - h) / 512.0, (w + 251) / 512.0, (h + 251) / 512.0);
+        notifier.setFrame3((261 - w) / 512.0, (261 - h) / 512.0, (w + 251) / 512.0, (h + 246) / 512.0);
+    }
+    SetSceneFramesShown(panel, 1);
+}
+
 void SetSceneAutomaticMode(int mode)
 {
     SendValueToScenePanels(SCENE_VALUE_DRAW_FIELD, PROPERTY_INT, &mode);

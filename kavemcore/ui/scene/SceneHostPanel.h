@@ -269,6 +269,10 @@ KAVEM_API void SetSceneMouseTool(int on);
 // flag; off also hides the yellow frame and the holder-control line (26,
 // 45). The scene is refreshed.
 KAVEM_API void SetSceneFramesShown(SCENE_HOST_PANEL* panel, int on);
+// "Set frame per scene": the green and dashed frames centred on a capture
+// of the frame settings (768 x 576 without them), told to every scene;
+// then the frames are shown.
+KAVEM_API void SetFramePerScene(SCENE_HOST_PANEL* panel);
 // The Auto-photo (1) and Auto-motor (2) buttons, 0 off: every scene's
 // value 64, then the host panels' buttons follow (value 59).
 KAVEM_API void SetSceneAutomaticMode(int mode);

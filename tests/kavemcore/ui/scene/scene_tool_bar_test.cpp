@@ -2,6 +2,7 @@
 
 #include "FigurePanelsSupport.h"
 
+#include "Photo/PhotoFrameSettings.h"
 #include "Photo/ScenePanels.h"
 #include "document/PropertySet.h"
 #include "ui/scene/CameraScenePanel.h"
@@ -42,6 +43,24 @@ TEST_F(SceneToolBarTest, FrameOffHidesFourFramesOnShowsTwo)
     EXPECT_EQ(1, flag(27));
     EXPECT_EQ(0, flag(26));
     EXPECT_EQ(0, flag(45));
+}
+
+TEST_F(SceneToolBarTest, FramePerSceneCentresTheFramesOnTheCapture)
+{
+    PhotoFrameSettings* settings = GetPhotoFrameSettings();
+    const PhotoFrameSettings kept = *settings;
+    settings->captureWidth = 768;
+    settings->captureHeight = 576;
+    SetFramePerScene(panel);
+    const PhotoFrameSettings now = *settings;
+    *settings = kept;
+    EXPECT_EQ(-123 / 512.0, now.frame1.left);
+    EXPECT_EQ(-27 / 512.0, now.frame1.top);
+    EXPECT_EQ(635 / 512.0, now.frame1.right);
+    EXPECT_EQ(539 / 512.0, now.frame1.bottom);
+    EXPECT_EQ(534 / 512.0, now.frame3.bottom);
+    EXPECT_EQ(1, flag(10));
+    EXPECT_EQ(1, flag(27));
 }
 
 TEST_F(SceneToolBarTest, AutoButtonsSetTheModeAndFollowInEveryPanel)
