@@ -117,5 +117,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     for (OBJECT* panel : scene_host_record_fuzz::ListedPanels())
         if (!before.count(panel))
             PANEL::destroy(static_cast<PANEL*>(panel));
+    scene_host_record_fuzz::RunPostedCalls();
     return 0;
 }
