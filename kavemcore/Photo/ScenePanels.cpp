@@ -210,6 +210,21 @@ int IsScenePanel(const OBJECT* object)
     return type >= SCENE_PANEL_FIRST_TYPE && type <= SCENE_PANEL_LAST_TYPE ? 1 : 0;
 }
 
+int ReadSceneFlag(OBJECT* object, int id)
+{
+    int value = 0;
+    if (!IsScenePanel(object) || static_cast<SCENE_PANEL*>(object)->getValue(id, PROPERTY_BOOL, &value) != 0)
+        return 0;
+    return value;
+}
+
+int WriteSceneFlag(OBJECT* object, int id, int value)
+{
+    if (!IsScenePanel(object))
+        return 0;
+    return static_cast<SCENE_PANEL*>(object)->setValue(id, PROPERTY_BOOL, &value);
+}
+
 int ForEachScenePanel(SCENE_PANEL_VISITOR visit, void* user)
 {
     int count = 0;

@@ -164,6 +164,13 @@ KAVEM_API SCENE_PANEL* AsScenePanel(OBJECT* object);
 // 1 for a non-null object of type code 0x2200-0x22FF.
 KAVEM_API int IsScenePanel(const OBJECT* object);
 
+// A scene's yes/no value; 0 for other objects and when the scene refuses
+// it.
+KAVEM_API int ReadSceneFlag(OBJECT* object, int id);
+// Writes a scene's yes/no value: the scene's answer (0 done, 1 refused);
+// 0 for other objects.
+KAVEM_API int WriteSceneFlag(OBJECT* object, int id, int value);
+
 // Answers non-zero to stop the walk.
 typedef int (*SCENE_PANEL_VISITOR)(OBJECT* panel, void* user);
 

@@ -39,17 +39,6 @@ uint32_t TagValue(const char* tag)
            uint32_t(uint8_t(tag[3])) << 24;
 }
 
-// Reads and drops n bytes (a stream's skip may write instead).
-void DiscardBytes(STREAM& stream, uint32_t n)
-{
-    char scratch[4096];
-    while (n) {
-        const uint32_t part = std::min<uint32_t>(n, sizeof scratch);
-        stream.read(scratch, static_cast<int>(part));
-        n -= part;
-    }
-}
-
 
 // What a file of fewer sections than `below` sets: bits joined into an
 // int, or an int or a double stored at an index of the row.

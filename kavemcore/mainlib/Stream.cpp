@@ -5,6 +5,16 @@
 #include <cstring>
 #include <memory>
 
+void DiscardBytes(STREAM& stream, uint32_t n)
+{
+    char scratch[4096];
+    while (n) {
+        const uint32_t part = std::min<uint32_t>(n, sizeof scratch);
+        stream.read(scratch, static_cast<int>(part));
+        n -= part;
+    }
+}
+
 void ThrowStreamError()
 {
     throw _ErrorState(ERROR_STREAM);

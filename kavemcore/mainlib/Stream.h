@@ -97,6 +97,10 @@ protected:
     virtual void skipInput(uint64_t n);
 };
 
+// Reads and drops n bytes (a stream's skip may write instead); the stream
+// error when fewer are left.
+KAVEM_API void DiscardBytes(STREAM& stream, uint32_t n);
+
 // Little-endian fixed-width values.
 inline uint32_t ReadU32(STREAM& stream)
 {

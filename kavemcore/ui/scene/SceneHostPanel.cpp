@@ -303,6 +303,11 @@ void SCENE_HOST_PANEL::build(int x, int y)
                                 : new BITMAP_CONTROL(w, -100, 28, SCENE_TOOL_BUTTON_WIDTH, SCENE_TOOL_BUTTON_HEIGHT);
         makeButton(id, b)->detach();
     }
+    // Auto-motor (14) and Auto-photo (15) switch the scenes' automatic mode.
+    static_cast<TOGGLE_BUTTON*>(buttons_[14])->setClickCallback([](void*) { return SetSceneAutomaticMode(2), 1; }, this);
+    static_cast<TOGGLE_BUTTON*>(buttons_[15])->setClickCallback([](void*) { return SetSceneAutomaticMode(1), 1; }, this);
+    for (int id : {14, 15})
+        static_cast<TOGGLE_BUTTON*>(buttons_[id])->setUncheckCallback([](void*) { return SetSceneAutomaticMode(0), 1; });
 
     buildToolBarGroups();
     onLayout();
@@ -424,7 +429,10 @@ void SCENE_HOST_PANEL::createToolButtons()
     auto plain = [&](int x) { return new BITMAP_CONTROL(w, x, Y, W, H); };
     makeButton(1, new GROUP_BUTTON(w, SceneRadioGroup(), nullptr, 4, Y, W, H, nullptr, nullptr, nullptr, this));
     makeButton(2, plain(60));
-    makeButton(3, toggle(116));
+    makeButton(3, new TOGGLE_BUTTON(
+                      w, 0, 116, Y, W, H,
+                      [](void* p) { return SetSceneFramesShown(static_cast<SCENE_HOST_PANEL*>(p), 1), 1; },
+                      [](void* p) { return SetSceneFramesShown(static_cast<SCENE_HOST_PANEL*>(p), 0), 1; }, this));
     makeButton(4, toggle(175));
     makeButton(5, toggle(231));
     makeButton(6, toggle(290));
@@ -571,10 +579,22 @@ void SCENE_HOST_PANEL::OnCameraDisplay(void* panel, void*)
 
 SCENE_OBJECT* SCENE_HOST_PANEL::addSceneObject(OBJECT* object, int column)
 {
-    column = std::clamp(column, 0, SCENE_COLUMN_COUNT - 1);
     SCENE_OBJECT* o = object ? CreateSceneObjectFor(object) : nullptr;
     if (!o)
         return nullptr;
+    placeSceneObject(o, object, column);
+    o->syncState();
+    overlays_.push_back(o);
+    if (SCENE_STRIP_HOST* showing = showingHost(); showing != stripHost_) {
+        stripHost_->detach(o);
+        showing->attach(o);
+    }
+    return o;
+}
+
+void SCENE_HOST_PANEL::placeSceneObject(SCENE_OBJECT* o, OBJECT* object, int column)
+{
+    column = std::clamp(column, 0, SCENE_COLUMN_COUNT - 1);
     int w = 0, h = 0;
     o->getRowSize(&w, &h);
     o->column = column;
@@ -590,13 +610,6 @@ SCENE_OBJECT* SCENE_HOST_PANEL::addSceneObject(OBJECT* object, int column)
     o->createControls(this);
     o->forEachControlRect(&AddStripControl, overlayView_);
     overlayView_->layout();  // the controls at their places before they draw
-    o->syncState();
-    overlays_.push_back(o);
-    if (SCENE_STRIP_HOST* showing = showingHost(); showing != stripHost_) {
-        stripHost_->detach(o);
-        showing->attach(o);
-    }
-    return o;
 }
 
 void SCENE_HOST_PANEL::removeSceneObject(SCENE_OBJECT* object)
@@ -859,6 +872,40 @@ SCENE_HOST_PANEL* AsSceneHostPanel(OBJECT* object)
 {
     return object && object->getType() == SCENE_HOST_PANEL_TYPE ? static_cast<SCENE_HOST_PANEL*>(object)
                                                                  : nullptr;
+}
+
+void SetSceneFramesShown(SCENE_HOST_PANEL* panel, int on)
+{
+    SCENE_PANEL* scene = panel->scene();
+    WriteSceneFlag(scene, SCENE_VALUE_FRAME1, on);
+    WriteSceneFlag(scene, SCENE_VALUE_FRAME3, on);
+    if (!on) {
+        WriteSceneFlag(scene, SCENE_VALUE_FRAME2, 0);
+        WriteSceneFlag(scene, SCENE_VALUE_FLAG45, 0);
+    }
+    scene->refresh();
+    PostCallEx(nullptr, nullptr, nullptr, 0);
+}
+
+void SetFramePerScene(SCENE_HOST_PANEL* panel)
+{
+    int width = 768, height = 576;
+    PhotoFrameSettingsRef settings;
+    if (settings.attach())
+        settings.getCaptureSize(&width, &height);
+    const int w = width / 2, h = height / 2;
+    PhotoFrameNotifier notifier(1);
+    if (notifier.attach()) {
+        notifier.setFrame1((261 - w) / 512.0, (261 - h) / 512.0, (w + 251) / 512.0, (h + 251) / 512.0);
+        notifier.setFrame3((261 - w) / 512.0, (261 - h) / 512.0, (w + 251) / 512.0, (h + 246) / 512.0);
+    }
+    SetSceneFramesShown(panel, 1);
+}
+
+void SetSceneAutomaticMode(int mode)
+{
+    SendValueToScenePanels(SCENE_VALUE_DRAW_FIELD, PROPERTY_INT, &mode);
+    SendValueToScenePanels(SCENE_VALUE_REFRESH_BUTTONS, PROPERTY_NONE, nullptr);
 }
 
 void SetSceneMouseTool(int on)

@@ -7,6 +7,7 @@
 // Main thread only.
 
 #include "KavemApi.h"
+#include "mainlib/Object.h"
 #include "mainlib/ProjectFilters.h"
 #include "Photo/SceneObjects.h"
 #include "ui/toolkit/NamedPanel.h"
@@ -28,6 +29,8 @@ class SPLITTER;
 class SCENE_VIEW_WINDOW;
 class TEXT_LABEL;
 class TOGGLE_BUTTON;
+class VIEW_TRANSFORM;
+class STREAM;
 class WINDOW_MOUSE_EVENT;
 
 enum : int {
@@ -98,6 +101,15 @@ public:
     ~SCENE_HOST_PANEL() override;
 
     int getType() const override;
+    // The panel record, then "Sc03": the splitter centre, the view's
+    // resolution, magnification and scroll positions, the active state,
+    // every scene object with its own record, the scene's placement, pixel
+    // lengths, conversions and colours, the photo name and the view's
+    // picture rectangle and capture. The reader also takes "Sc01" and
+    // "Sc02"; a damaged record is the stream's error.
+    int getSize(STREAM& stream) override;
+    void write(STREAM& stream) override;
+    void read(STREAM& stream) override;
     // After loading: the strips show their objects' state, the scene's
     // photo is read again from the file its photo name gives (cleared when
     // there is none or it cannot be read; a name with a drive letter is
@@ -158,6 +170,14 @@ public:
     void updateOverlayContentSize();
     void relayoutOverlays();
     void requestViewRedraw();
+    // Whether the view may take the transformation: its memory need does
+    // not grow, or the growth fits the photo memory budget.
+    bool viewChangeFits(const VIEW_TRANSFORM& next) const;
+    // Gives the view the picture and capture size and the scale of that
+    // photo resolution. An id not in the table changes nothing; a growth
+    // beyond the photo memory shows the warning and changes nothing
+    // (false).
+    bool setViewResolution(int id);
     const std::vector<SCENE_OBJECT*>& overlays() const { return overlays_; }
     int columnHeight(int column) const { return columnHeights_[column]; }
     SCROLL_VIEW* overlayView() const { return overlayView_; }
@@ -181,9 +201,14 @@ public:
     CAMERA_SCENE_PANEL* scene() const { return scene_; }
     NUMBER_EDIT* magnification() const { return magnification_; }
     BITMAP_CONTROL* resetBasis() const { return resetBasis_; }
+    // The panel's "Scene options" panel while it is open.
+    OBJECT_REF optionsPanel;
 
 private:
     void build(int x, int y);
+    // Puts a new scene object showing the object into the column's strips.
+    void placeSceneObject(SCENE_OBJECT* o, OBJECT* object, int column);
+    void readSceneObjects(STREAM& stream, uint32_t n);
     void createToolButtons();
     void buildToolBarGroups();
     BITMAP_CONTROL* makeButton(int id, BITMAP_CONTROL* button);
@@ -240,6 +265,17 @@ KAVEM_API int OnObjectDragOver(SCENE_HOST_PANEL* panel, OBJECT* dragged, WINDOW_
 // The Tool button: every scene's mouse-tool flag (value 58) becomes on,
 // the host panels' buttons follow (value 59), every scene is refreshed.
 KAVEM_API void SetSceneMouseTool(int on);
+// The Frame button: the green and dashed frames (values 10, 27) take the
+// flag; off also hides the yellow frame and the holder-control line (26,
+// 45). The scene is refreshed.
+KAVEM_API void SetSceneFramesShown(SCENE_HOST_PANEL* panel, int on);
+// "Set frame per scene": the green and dashed frames centred on a capture
+// of the frame settings (768 x 576 without them), told to every scene;
+// then the frames are shown.
+KAVEM_API void SetFramePerScene(SCENE_HOST_PANEL* panel);
+// The Auto-photo (1) and Auto-motor (2) buttons, 0 off: every scene's
+// value 64, then the host panels' buttons follow (value 59).
+KAVEM_API void SetSceneAutomaticMode(int mode);
 // "Create scene": a new panel 128 pixels left of and 8 above the stored
 // panel position (the mouse), shown.
 KAVEM_API SCENE_HOST_PANEL* CreateScenePanel();

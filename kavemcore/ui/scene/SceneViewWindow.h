@@ -150,6 +150,7 @@ public:
     GRAY_IMAGE* photoCache = nullptr;  // counted in the image-memory total
     BASIS placement;                   // its flags word: 0x10 while a repaint runs
     double pixelScale = 1.0;
+    int resolutionId = 4;  // the photo resolution shown (standard, 512)
     SHARED_PICTURE* picture;
     uint8_t noPhotoColor = 178;
     uint8_t drawColor;
