@@ -475,9 +475,13 @@ int CAMERA_SCENE_PANEL::getValue(int id, int type, void* buffer)
         const int size = static_cast<int>((static_cast<uint32_t>(pw) << 16) | (static_cast<uint32_t>(ph) & 0xFFFF));
         return ConvertPropertyValue(buffer, type, &size, PROPERTY_INT);
     }
-    case 43:
-        // The host's own items belong to its menus; nothing to add here.
-        return 1;
+    case 43: {
+        MENU* menu = nullptr;
+        if (ReadPointer(&menu, type, buffer) || !menu)
+            return 1;
+        host->fillMenu(menu);
+        return 0;
+    }
     case 55:
         return WritePointer(buffer, type, photoSource);
     case SCENE_VALUE_HOVER_SINK:

@@ -309,6 +309,7 @@ void SCENE_HOST_PANEL::build(int x, int y)
     for (int id : {14, 15})
         static_cast<TOGGLE_BUTTON*>(buttons_[id])->setUncheckCallback([](void*) { return SetSceneAutomaticMode(0), 1; });
 
+    ConnectSceneMenuButtons(this);
     buildToolBarGroups();
     onLayout();
     zoomSystem_ = AcquireZoomSystem();
@@ -931,8 +932,23 @@ SCENE_HOST_PANEL* CreateScenePanel()
     view->flags &= ~0x400;
     RepaintDesktop();
     panel->show(1);
+    view->photo.clear();
     view->flags |= 0x60;
     view->invalidate();
+    PhotoFrameSettingsRef frames;
+    if (frames.attach()) {
+        int cx = 0, cy = 0, cw = 0, ch = 0;
+        frames.getCaptureOffset(&cx, &cy);
+        frames.getCaptureSize(&cw, &ch);
+        VIEW_TRANSFORM t = view->viewTransform();
+        t.setCapture(cx, cy, cw, ch, frames.getCaptureMode());
+        t.setPictureRect(cx, cy, cw, ch);
+        view->setViewTransform(t);
+        view->flags |= SCENE_VIEW_INVALID | SCENE_VIEW_KEEP_CACHE | SCENE_VIEW_FULL_REPAINT;
+    }
+    WriteSceneFlag(panel->scene(), 12, 1);  // auto select
+    panel->scene()->setValue(SCENE_VALUE_REFRESH_BUTTONS, PROPERTY_NONE, nullptr);
+    PostCallEx(nullptr, nullptr, nullptr, 0);
     return panel;
 }
 

@@ -20,6 +20,7 @@ class BITMAP_CONTROL;
 class CAMERA_SCENE_PANEL;
 class CONTROL_GROUP;
 class COUNTED_CALLBACK_LIST;
+class MENU;
 class GROUP_BUTTON;
 class NUMBER_EDIT;
 class RADIO_GROUP;
@@ -123,6 +124,11 @@ public:
     // QUERY_PLACEMENT_MOVER: a new mover of the scene's placement (the
     // caller releases it); other ids as OBJECT.
     int query(int id, void** out) override;
+    // fillMenu, a separator, "Close" and "Minimize".
+    void fillSystemMenu(MENU* menu) override;
+    // The panel's own items: "View", the photo and picture commands, the
+    // documentation views, "Load Photo Series", "Options..." and "Tools".
+    void fillMenu(MENU* menu);
 
     // Replace the left or right status label's text and redraw it.
     void setHintText(const char* text);
@@ -281,3 +287,50 @@ KAVEM_API void SetSceneAutomaticMode(int mode);
 KAVEM_API SCENE_HOST_PANEL* CreateScenePanel();
 // The type 9217 "Scene" and the "Create scene" item of the main menu.
 KAVEM_API void RegisterScenePanelType();
+
+// ---- Menus of the panel -----------------------------------------------------------------
+
+// Stands for the move & rotate controls in a panel's strips; the factory
+// of their scene object takes only it.
+KAVEM_API extern OBJECT MovementPlaceholder;
+// Whether a scene object of the panel shows the MovementPlaceholder.
+KAVEM_API bool HasMoveRotateObject(SCENE_HOST_PANEL* panel);
+// present: the move & rotate scene objects go; else one is added in
+// column 1 (nothing without a factory for it). The strips are laid out
+// again and the view redrawn.
+KAVEM_API void SetMoveRotateObject(SCENE_HOST_PANEL* panel, int present);
+// The Move button: SetMoveRotateObject with whether one is shown.
+KAVEM_API void ToggleMoveRotateObject(SCENE_HOST_PANEL* panel);
+// Negates the scene's yes/no value (every scene redrawn for 1 and 36);
+// the scene's answer, 0 when done.
+KAVEM_API int ToggleSceneFlagItem(SCENE_HOST_PANEL* panel, int id);
+// The holder camera basis is reset (zoom-system value 85 = 0), then the
+// frames are shown.
+KAVEM_API void UpdateGreenFrame(SCENE_HOST_PANEL* panel);
+// "Move object" (16) and "Select" (18): 16 = 1, 18 = 0, then id = (id is
+// not 16).
+KAVEM_API void SetSceneMouseMode(SCENE_HOST_PANEL* panel, int id);
+// Negates the scene's yes/no value; nothing when it cannot be read.
+KAVEM_API void ToggleSceneValueItem(SCENE_HOST_PANEL* panel, int id);
+// Photo brightness off (17 = 1) and auto select off (12 = 0).
+KAVEM_API void SwitchOffSceneIndicators(SCENE_HOST_PANEL* panel);
+// Negates the scene's linked value (29; read as 0 when it cannot be):
+// the refused write's answer, else 0.
+KAVEM_API int ToggleSceneLink(SCENE_PANEL* scene);
+// Every scene's linked value (29) becomes on.
+KAVEM_API void SetAllScenesLinked(int on);
+// Menu fills, the argument being the panel (none for the link menu).
+KAVEM_API void FillSceneFramesMenu(MENU* menu, void* panel);
+KAVEM_API void FillSceneViewMenu(MENU* menu, void* panel);
+KAVEM_API void FillSceneToolsMenu(MENU* menu, void* panel);
+KAVEM_API void FillSceneIndicatorsMenu(MENU* menu, void* panel);
+// One item per scene, checked while linked; with any, "Add all scenes"
+// and "Remove all scenes".
+KAVEM_API void FillSceneLinkMenu(MENU* menu, void* unused);
+// The Frame button's context menu and the Move button's click.
+KAVEM_API void ConnectSceneMenuButtons(SCENE_HOST_PANEL* panel);
+// Two views of the scene turned by 5 and 45 degrees about its vertical
+// axis, written as SVG to "DOC/File_1.svg" and "DOC/File_3.svg" in the
+// working folder ("DOC" made when missing); a failed write is printed.
+// The placement comes back, its flag word 0. 0 when both were written.
+KAVEM_API int ExportCuttingDocumentationViews(SCENE_HOST_PANEL* panel);
