@@ -2126,6 +2126,44 @@ TEST_P(DesktopHost, ARightClickInTheScenePictureOpensItsMenu)
     EXPECT_EQ(0, CountDiff(still, closed, Box{sub.left, sub.top, sub.right, sub.bottom})) << "the menus closed";
 }
 
+// "Create scene" places the panel 128 pixels left of and 8 above panel
+// position 0 (the screen centre while none is stored); a right click on
+// its system box opens the panel's menu, whose "Save image for cutting
+// documentation" writes the two turned views into "DOC" of the working
+// folder.
+TEST_P(DesktopHost, TheScenePanelsMenuWritesTheDocumentationViews)
+{
+    const std::string batch = folder_.write("doc.bat", "cd " + folder_.path() + "\necho In the documentation folder.\n");
+    StartOnBatch(batch, "In the documentation folder.");
+    WindowPicture opened;
+    const Box panel = OpenScenePanel(*this, opened);
+    ASSERT_FALSE(panel.empty());
+    EXPECT_NEAR(panel.left, (opened.width - 1) / 2 - 128, 8);
+    EXPECT_NEAR(panel.top, std::max((opened.height - 1) / 2, 32) - 8, 8);
+    Park();
+    const WindowPicture still = WaitForSettledDesktop("scene-panel");
+    RightClick(panel.left + 10, panel.top + 10);
+    Park();
+    // Twelve items and three separators from below the title bar (which
+    // shows its pressed system box).
+    const Box titleBar{panel.left, panel.top, panel.right, panel.top + 21};
+    Box menu;
+    WaitForPicture("scene-menu", [&](const WindowPicture& q) {
+        menu = DiffBox(still, q, {Terminal(q), Box{1256, 590, 1279, 632}, titleBar});
+        return !menu.empty() && menu.height() >= 12 * 20;
+    });
+    ASSERT_GE(menu.height(), 12 * 20) << "no panel menu; stderr:\n" << host_.err();
+    EXPECT_NEAR(menu.top, panel.top + 22, 8);
+    // Its seventh item, no separator above.
+    Click(panel.left + 40, panel.top + 22 + 6 * 20 + 10);
+    Park();
+    const std::filesystem::path doc = std::filesystem::path(folder_.path()) / "DOC";
+    bool written = false;
+    for (int i = 0; i < 200 && !written; ++i, Pause(50))
+        written = std::filesystem::exists(doc / "File_1.svg") && std::filesystem::exists(doc / "File_3.svg");
+    EXPECT_TRUE(written) << host_.out() << host_.err();
+}
+
 // An 8-bit bitmap of grey level value, w x h, with a grey palette.
 void WriteGreyBitmap(const std::string& path, int w, int h, int value)
 {
