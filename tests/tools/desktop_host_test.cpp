@@ -2164,6 +2164,31 @@ TEST_P(DesktopHost, TheScenePanelsMenuWritesTheDocumentationViews)
     EXPECT_TRUE(written) << host_.out() << host_.err();
 }
 
+// A right click on the Scene panel's Frame button opens its frames menu at
+// the pointer: seven items and two separators.
+TEST_P(DesktopHost, TheFrameButtonsContextMenuListsTheFrames)
+{
+    StartOnSample();
+    WindowPicture opened;
+    const Box panel = OpenScenePanel(*this, opened);
+    ASSERT_FALSE(panel.empty());
+    const int x = panel.left + 116 + 28, y = panel.top + 27 + 20;
+    MoveTo(x, y);
+    Pause(200);
+    const WindowPicture still = WaitForSettledDesktop("pointer-on-frame");
+    RightClick(x, y);
+    Park();
+    const Box button{panel.left + 116, panel.top + 27, panel.left + 116 + 55, panel.top + 27 + 39};
+    Box menu;
+    WaitForPicture("frames-menu", [&](const WindowPicture& q) {
+        menu = DiffBox(still, q, {Terminal(q), button, Box{1256, 590, 1279, 632}});
+        return !menu.empty() && menu.height() >= 7 * 20;
+    });
+    ASSERT_GE(menu.height(), 7 * 20) << "no frames menu; stderr:\n" << host_.err();
+    EXPECT_LT(menu.height(), 7 * 20 + 2 * 2 + 12) << "more than the frames menu";
+    EXPECT_NEAR(menu.top, y, 8) << "at the pointer";
+}
+
 // An 8-bit bitmap of grey level value, w x h, with a grey palette.
 void WriteGreyBitmap(const std::string& path, int w, int h, int value)
 {
