@@ -3,6 +3,7 @@
 #include "Photo/PHOTO/PhotoFiles.h"
 #include "Photo/PhotoImage.h"
 #include "glue_vc/Files.h"
+#include "glue_vc/HookTable.h"
 #include "mainlib/BusyCursor.h"
 #include "mainlib/FileLists.h"
 #include "mainlib/FolderObjects.h"
@@ -171,6 +172,8 @@ PHOTO_SERIES* LoadPhotoSeries(const char* folder)
 }
 
 void SetPhotoSeriesCommand(PHOTO_SERIES_COMMAND command) { gPhotoSeriesCommand = command; }
+
+const HookEntry kHookPhotoSeriesCommand("PhotoSeriesCommand", [] { return gPhotoSeriesCommand != nullptr; });
 
 bool RunPhotoSeriesCommand()
 {

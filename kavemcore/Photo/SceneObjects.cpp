@@ -404,6 +404,8 @@ void SCENE_OBJECT::forEachControl(SCENE_STRIP_FN, void*) {}
 
 void SCENE_OBJECT::syncState() {}
 
+void SCENE_OBJECT::setActive(bool) {}
+
 void SCENE_OBJECT::notifyIfActive() {}
 
 void SCENE_OBJECT::release() {}

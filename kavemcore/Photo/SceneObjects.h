@@ -250,6 +250,8 @@ public:
     virtual void forEachControl(SCENE_STRIP_FN fn, void* user);
     // The strip shows the object's state. Nothing here.
     virtual void syncState();
+    // Hooks the drawer into the view (on) or out. Nothing here.
+    virtual void setActive(bool on);
     // The shown object changed: an active object tells its owner (kind 5).
     // Nothing here.
     virtual void notifyIfActive();

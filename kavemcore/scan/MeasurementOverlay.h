@@ -121,7 +121,7 @@ public:
 
     // Drawer into the view's main list (kind 3) or out (kind 4), then a
     // redraw (kind 5).
-    void setActive(bool on);
+    void setActive(bool on) override;
     // With bit 0 set the shown flag takes bit 1; otherwise nothing.
     void setState(int bits);
     bool isShown() const { return (drawerFlags_ & 1) != 0; }

@@ -2290,6 +2290,75 @@ TEST_P(DesktopHost, SnapshotFromTheSceneMenuShowsTheSimulatedCamerasPhoto)
         << "the camera's photo in the picture\n" << host_.out() << host_.err();
 }
 
+// On the simulated station, the scene panel widened by its right edge:
+// "Work" gives its title the active face, "Photo" puts the camera's photo
+// into the picture, the magnification field takes 2 (the picture zooms)
+// and refuses 20 (a zoom of 10 the photo memory cannot hold) with a
+// warning panel.
+TEST_P(DesktopHost, TheSceneToolBarsWorkPhotoAndMagnificationAct)
+{
+    StartOnSimulatedStation();
+    WindowPicture opened;
+    Box scene = OpenScenePanel(*this, opened);
+    ASSERT_FALSE(scene.empty());
+    const int grow = 360, ey = scene.top + 120;
+    if (scene.right + grow < opened.width - 4) {
+        Drag(scene.right - 2, ey, scene.right - 2 + grow, ey, 8);
+        scene.right += grow;
+    } else {
+        Drag(scene.left + 2, ey, scene.left + 2 - grow, ey, 8);
+        scene.left -= grow;
+    }
+    Park();
+    const int photoX = scene.left + 4 + 6 * 56;
+    const Box photoIcon{photoX + 16, scene.top + 27 + 3, photoX + 39, scene.top + 27 + 22};
+    const WindowPicture wide = WaitForPicture("widened", [&](const WindowPicture& q) {
+        return CountColour(q, photoIcon, Rgb(176)) > 10;
+    });
+    ASSERT_GT(CountColour(wide, photoIcon, Rgb(176)), 10) << "no Photo button";
+    const Box title{scene.left + 30, scene.top + 4, scene.right - 26, scene.top + 19};
+    const int face = title.width() * title.height() / 2;
+    EXPECT_LT(CountColour(wide, title, Rgb(201)), face) << "active before Work";
+    Click(scene.left + 4 + 28, scene.top + 27 + 20);
+    Park();
+    const WindowPicture active = WaitForPicture("active", [&](const WindowPicture& q) {
+        return CountColour(q, title, Rgb(201)) > face;
+    });
+    EXPECT_GT(CountColour(active, title, Rgb(201)), face) << "the active title";
+
+    const Box view{scene.left + 5, scene.top + 69, scene.left + 5 + 200, scene.top + 69 + 100};
+    Click(photoX + 28, scene.top + 27 + 20);
+    Park();
+    const WindowPicture taken = WaitForPicture("snapshot", [&](const WindowPicture& q) {
+        return CountDiff(active, q, view) > view.width() * view.height() / 10;
+    });
+    EXPECT_GT(CountDiff(active, taken, view), view.width() * view.height() / 10)
+        << "the camera's photo in the picture\n" << host_.out() << host_.err();
+
+    const int fieldX = scene.left + 4 + 8 * 56 + 4;
+    Click(fieldX + 24, scene.top + 27 + 12);
+    ClearField();
+    TypeText("2\n");
+    Park();
+    // The photo, twice as wide, covers the margin right of it.
+    const Box wholeView{scene.left + 5, scene.top + 69, scene.right - 22, scene.top + 69 + 100};
+    const WindowPicture zoomed = WaitForPicture("zoomed", [&](const WindowPicture& q) {
+        return CountDiff(taken, q, wholeView) > 3000;
+    });
+    EXPECT_GT(CountDiff(taken, zoomed, wholeView), 3000) << "the picture at zoom 2";
+
+    Click(fieldX + 24, scene.top + 27 + 12);
+    ClearField();
+    TypeText("20\n");
+    Park();
+    Box warning;
+    WaitForPicture("refused", [&](const WindowPicture& q) {
+        warning = DiffBox(zoomed, q, {Terminal(q), scene, Box{1256, 590, 1279, 632}});
+        return warning.height() > 40;
+    });
+    EXPECT_GT(warning.height(), 40) << "no warning panel\n" << host_.out() << host_.err();
+}
+
 // The Options panel from "Inner", "Options...", on its Layer page: each of
 // the six rows' weight limits shows whole, its digits in its field and no
 // text of the row's label there (the label's letters carry a light shadow,

@@ -1,5 +1,6 @@
 #include "Marking/panel/MarkingPanelServices.h"
 #include "Marking/panel/MarkingFileDialogs.h"
+#include "Marking/panel/MarkingRoughReport.h"
 #include "Photo/PhotoSeries.h"
 #include "Marking/programs/StandardMethods.h"
 #include "Marking/process/ScanSettings.h"
@@ -38,6 +39,7 @@
 #include "ui/toolkit/ValueFields.h"
 #include "scan/LargeObjectScan.h"
 #include "ui/contours/ContourList.h"
+#include "ui/scene/SceneHostPanel.h"
 
 #include <memory>
 
@@ -137,6 +139,7 @@ void InstallMarkingPanelServices()
         return true;
     });
     SetPhotoSeriesCommand(&LoadPhotoSeriesCommand);
+    SetSceneRoughReportPrinter(&ShowMarkingRoughReport);
     SetMotorSyncTest([](int axis, double factor, double interval) {
         return EngineSupportsSyncScan(axis, factor, interval);
     });

@@ -310,28 +310,36 @@ void ROUGH_REPORT_PREVIEW_PANEL::selectReport(int index, int category, const cha
     }
 }
 
-void ROUGH_REPORT_PREVIEW_PANEL::restoreSelection()
+bool ReadStoredRoughReportChoice(int32_t* category, std::string* templateName)
 {
+    *category = -1;
+    templateName->clear();
     Registry registry;
     if (!registry.open(0, PreviewRegistryKey().c_str(), 1))
-        return;
-    int32_t category = -1;
+        return false;
     uint32_t size = 0;
     std::vector<char> name;
-    // The stored name must end with its zero: a longer value or one
-    // without it restores nothing.
-    if (registry.readDword(&category, "RoughReportCategory") &&
+    if (registry.readDword(category, "RoughReportCategory") &&
         registry.readValue(nullptr, "RoughReportTemplateFileName", &size) && size > 0 && size <= kPreviewMaxStoredName) {
         name.assign(size + 1, '\0');
-        if (!registry.readValue(name.data(), "RoughReportTemplateFileName", &size) || size == 0 ||
-            name[size - 1] != '\0')
-            name.clear();
+        if (registry.readValue(name.data(), "RoughReportTemplateFileName", &size) && size > 0 &&
+            name[size - 1] == '\0')
+            *templateName = name.data();
     }
     registry.close();
+    return true;
+}
+
+void ROUGH_REPORT_PREVIEW_PANEL::restoreSelection()
+{
+    int32_t category = -1;
+    std::string name;
+    if (!ReadStoredRoughReportChoice(&category, &name))
+        return;
     const auto it = categories_.find(category);
     if (name.empty() || it == categories_.end())
         return;
-    const std::string stored = PreviewUpper(name.data());
+    const std::string stored = PreviewUpper(name);
     const std::vector<REPORT_LIST_ENTRY>& list = *it->second;
     for (size_t j = 0; j < list.size(); ++j) {
         if (PreviewUpper(list[j].file) != stored)

@@ -61,7 +61,7 @@ public:
     void syncState() override;
     // Activates or deactivates when the state differs; the colour box
     // takes the new state.
-    virtual void setActive(bool on);
+    void setActive(bool on) override;
     void notifyIfActive() override;
     // The colour (0x00RRGGBB) of the colour box and the drawings.
     uint32_t* colourWord() { return &colour; }

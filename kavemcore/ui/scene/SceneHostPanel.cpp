@@ -308,6 +308,7 @@ void SCENE_HOST_PANEL::build(int x, int y)
     static_cast<TOGGLE_BUTTON*>(buttons_[15])->setClickCallback([](void*) { return SetSceneAutomaticMode(1), 1; }, this);
     for (int id : {14, 15})
         static_cast<TOGGLE_BUTTON*>(buttons_[id])->setUncheckCallback([](void*) { return SetSceneAutomaticMode(0), 1; });
+    WireSceneToolBar(this);
 
     ConnectSceneMenuButtons(this);
     buildToolBarGroups();

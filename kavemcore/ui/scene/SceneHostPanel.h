@@ -334,3 +334,43 @@ KAVEM_API void ConnectSceneMenuButtons(SCENE_HOST_PANEL* panel);
 // working folder ("DOC" made when missing); a failed write is printed.
 // The placement comes back, its flag word 0. 0 when both were written.
 KAVEM_API int ExportCuttingDocumentationViews(SCENE_HOST_PANEL* panel);
+
+// ---- Tool-bar commands (SceneToolBar.cpp) ----------------------------------
+
+// Gives the panel's buttons their commands (Work, All, Background, Photo,
+// Camera, Holder, Load series, Report and the magnification field) and
+// shows the inactive look.
+KAVEM_API void WireSceneToolBar(SCENE_HOST_PANEL* panel);
+// The title label: background 201, text 251 (201 highlighted) when
+// active; 184 and 176/184 when not. Redrawn.
+KAVEM_API void ShowSceneActiveLook(SCENE_HOST_PANEL* panel, bool active);
+// The All button: every scene object of the panel is activated when the
+// button is checked, else deactivated.
+KAVEM_API void SetSceneObjectsVisualized(SCENE_HOST_PANEL* panel);
+// The Background button: the view stops (1) or resumes (0) drawing the
+// photo behind the scene.
+KAVEM_API void SetScenePhotoHidden(SCENE_HOST_PANEL* panel, int on);
+// The Holder button: the scene's holder-plane handle (value 37) on or off.
+KAVEM_API void SetHolderPlaneByHandle(SCENE_HOST_PANEL* panel, int on);
+// The zoom magnification takes: 0.01..10 (NaN is 0.01).
+KAVEM_API double ClampSceneMagnification(double value);
+// "Warning !" "Out of memory for complete operation.\n" + more, "OK".
+KAVEM_API void WarnSceneOutOfMemory(const char* more);
+// The magnification field's commit: a zoom (clamped) whose view fits the
+// photo memory is posted (ApplySceneMagnification, then
+// EndSceneMagnification); else the field shows the view's zoom again and
+// the warning asks to decrease it. False when refused.
+KAVEM_API bool OnSceneMagnificationChanged(SCENE_HOST_PANEL* panel);
+// The field's value, clamped, back into the field and as the view's zoom;
+// the whole picture is repainted once.
+KAVEM_API void ApplySceneMagnification(SCENE_HOST_PANEL* panel);
+KAVEM_API void EndSceneMagnification(SCENE_HOST_PANEL* panel);
+// The rough report of the marking panel, printed (no preview) with the
+// template chosen last in the report preview, if one was stored. Nothing
+// without the printer hook.
+KAVEM_API void PrintRoughReportFromScene();
+// The printer of the marking panel's rough report (preview, template file
+// name or null): 1 when printed, 0 without a marking panel. Installed by
+// the marking panels at start.
+typedef int (*SCENE_ROUGH_REPORT_PRINTER)(bool preview, const char* templateName);
+KAVEM_API void SetSceneRoughReportPrinter(SCENE_ROUGH_REPORT_PRINTER printer);

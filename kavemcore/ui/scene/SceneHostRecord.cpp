@@ -17,7 +17,6 @@
 #include "ui/scene/CameraScenePanel.h"
 #include "ui/scene/SceneViewWindow.h"
 #include "ui/toolkit/Buttons.h"
-#include "ui/toolkit/MessageBox.h"
 #include "ui/toolkit/NumberEdit.h"
 #include "ui/toolkit/SplitView.h"
 
@@ -25,7 +24,6 @@
 #include <climits>
 #include <cstdint>
 #include <cstring>
-#include <string>
 #include <vector>
 
 namespace {
@@ -47,8 +45,6 @@ constexpr int kSection0Size = 44;
 constexpr int kMovementSceneObjectType = 8454;
 constexpr int kSceneValueAutoSelect = 12;
 constexpr int kSceneValueFlagWord = 20;
-constexpr double kMinMagnification = 0.01;
-constexpr double kMaxMagnification = 10;
 constexpr int kMaxSide = 4096;
 
 int SceneInt(SCENE_PANEL* scene, int id, int otherwise)
@@ -80,13 +76,6 @@ int ReadLength(STREAM& stream, uint32_t itemSize)
     if (n > static_cast<uint32_t>(INT_MAX / static_cast<int>(itemSize)))
         ThrowStreamError();
     return static_cast<int>(n);
-}
-
-void WarnOutOfMemory(const char* more)
-{
-    std::string text = "Out of memory for complete operation.\n";
-    text += more;
-    ShowMessage("Warning !", text.c_str(), "OK", nullptr, nullptr);
 }
 
 }  // namespace
@@ -197,16 +186,14 @@ void SCENE_HOST_PANEL::read(STREAM& stream)
     const uint32_t state = ReadU32(stream);
     const int n = ReadLength(stream, 12);
 
-    if (!(magnification >= kMinMagnification))  // NaN too
-        magnification = kMinMagnification;
-    magnification = std::min(magnification, kMaxMagnification);
+    magnification = ClampSceneMagnification(magnification);
     VIEW_TRANSFORM zoomed = view_->viewTransform();
     zoomed.setZoom(magnification);
     if (viewChangeFits(zoomed)) {
         magnification_->setValue(magnification);
         view_->setViewTransform(zoomed);
     } else {
-        WarnOutOfMemory("Decrease 'magn' value.");
+        WarnSceneOutOfMemory("Decrease 'magn' value.");
     }
     setViewResolution(resolution);
     splitter_->moveTo(centreX, centreY);
@@ -293,7 +280,7 @@ void SCENE_HOST_PANEL::read(STREAM& stream)
             if (viewChangeFits(t))
                 view_->setViewTransform(t);
             else
-                WarnOutOfMemory("");
+                WarnSceneOutOfMemory("");
         }
     }
     view_->setScrollRanges(scrollX, scrollY);
@@ -318,7 +305,7 @@ bool SCENE_HOST_PANEL::setViewResolution(int id)
     t.setPictureSize(size, size);
     t.setCaptureSize(size, size);
     if (!viewChangeFits(t)) {
-        WarnOutOfMemory("");
+        WarnSceneOutOfMemory("");
         return false;
     }
     bool changed = false;

@@ -227,7 +227,8 @@ TEST_F(StartAtLoadTest, EveryHookOfTheTableIsInstalledAtTheStart)
          {"MarkingPanelHooks", "GradeSectionCutSource", "RoughClassificationOpener", "PlacementSolutionFiler",
           "DensitySource", "SideGridProvider", "FaceDataProvider", "MarkingProcessEngine", "ManualToolsMaker",
           "ManualToolsMarking", "ContourPhotoTransform", "StationSceneAxes", "PhotoNotice", "MarkingExtensionHook",
-          "MenuExtensionHook", "StationObjectPicker"})
+          "MenuExtensionHook", "StationObjectPicker",
+          "PhotoSeriesCommand", "SceneRoughReportPrinter"})
         EXPECT_TRUE(named.count(hook)) << hook << " is missing from the table";
 }
 
