@@ -31,6 +31,7 @@
 #include "Photo/PhotoScenePanel.h"
 #include "scan/PhotoTransformRef.h"
 #include "Device/EngineDevice.h"
+#include "Device/StationCurrent.h"
 #include "Marking/process/ProcessValues.h"
 #include "Photo/PHOTO/PhotoDevice.h"
 #include "scan/ContourStation.h"
@@ -137,6 +138,10 @@ void InstallMarkingPanelServices()
         return true;
     });
     SetPhotoSeriesCommand(&LoadPhotoSeriesCommand);
+    SetStationCurrentPanelFinder([]() -> CALLBACK_LIST* {
+        MarkingOutPanel* panel = GetMarkingPanel();
+        return panel ? panel->processValues() : nullptr;
+    });
     SetMotorSyncTest([](int axis, double factor, double interval) {
         return EngineSupportsSyncScan(axis, factor, interval);
     });
