@@ -125,10 +125,11 @@ const CURSOR_TEMPLATE& MotorTemplate()
     return t;
 }
 
-// The figure byte is drawn as NOT c1: c1 is the colour's complement.
+// The figure byte goes into the picture plane as NOT c1: over its full
+// mask the screen shows c1, the colour.
 const MOUSE_CURSOR* BuildCursor(const unsigned char* pattern, int colour)
 {
-    return BuildSceneCursor(pattern, ~colour & 0xFF, 0, 0, 0);
+    return BuildSceneCursor(pattern, colour, 0, 0, 0);
 }
 
 constexpr int kRotationHover = 255;

@@ -190,12 +190,15 @@ private:
     std::vector<std::vector<MotorTarget>> log_;
 };
 
-// The colour of a cursor's figure; -1 without one.
+// What the screen shows of cursor pixel i over a screen pixel p.
+int Shown(const MOUSE_CURSOR* c, int i, int p) { return (p | c->planes[i]) ^ c->planes[32 * 32 + i]; }
+
+// The colour the screen shows a cursor's figure in; -1 without one.
 int CursorColour(const MOUSE_CURSOR* c)
 {
     for (int i = 0; c && i < 32 * 32; ++i)
         if (c->planes[i])
-            return c->planes[32 * 32 + i];
+            return Shown(c, i, 0);
     return -1;
 }
 
@@ -479,14 +482,14 @@ TEST_F(SceneRotationToolTest, TheCursorTemplatesDrawTheirFigureInTheColourAsked)
     for (int i = 0; i < 32 * 32; ++i) {
         if (c->planes[i]) {
             ++drawn;
-            EXPECT_EQ(255, c->planes[32 * 32 + i]);
+            EXPECT_EQ(255, Shown(c, i, 0x5A));
         }
     }
     EXPECT_GT(drawn, 60);
     c = SceneMotorCursor(254);
     for (int i = 0; i < 32 * 32; ++i) {
         if (c->planes[i]) {
-            EXPECT_EQ(254, c->planes[32 * 32 + i]);
+            EXPECT_EQ(254, Shown(c, i, 0x5A));
         }
     }
 }
