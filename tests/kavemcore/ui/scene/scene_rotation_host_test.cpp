@@ -15,6 +15,7 @@
 #include "Photo/ScenePanels.h"
 #include "Photo/ZoomSystem.h"
 #include "document/FullBasis.h"
+#include "document/ObjectNames.h"
 #include "document/PropertySet.h"
 #include "mainlib/MainLoop.h"
 #include "mainlib/MainThreadCalls.h"
@@ -25,6 +26,7 @@
 #include "ui/scene/SceneMenuSource.h"
 #include "ui/scene/SceneViewWindow.h"
 #include "ui/toolkit/Menu.h"
+#include "ui/toolkit/ObjectEvents.h"
 
 #include <gtest/gtest.h>
 
@@ -270,6 +272,29 @@ TEST_F(SceneRotationHostTest, WithTheCameraOverlayFromTheSceneMenuADragDrivesThe
     Send(desktop_test::Mouse(sx + 40, sy, desktop_test::kLeftRelease));
     ASSERT_TRUE(waitFor([&] { return series->finished(); }));
     EXPECT_EQ(1, CameraSwitch()) << "on before the drag: it stays";
+}
+
+TEST_F(SceneRotationHostTest, TheMenuSourceIsNamedByTheCurrentObjectAndGoesToTheScenesMenu)
+{
+    SetCurrentObject(nullptr);
+    auto* plain = new SCENE_MENU_SOURCE(scene);
+    EXPECT_STREQ("noname", plain->name());
+    plain->release();
+
+    NAMED_OBJECT stone;
+    SetObjectName(&stone, "Stone 7");
+    SetCurrentObject(&stone);
+    OfferSceneMenuSource(scene);
+    ASSERT_EQ(1u, scene->contributors.size()) << "the Scene panel's scene takes it for its click menu";
+    EXPECT_STREQ("Stone 7", scene->contributors[0]->name());
+    EXPECT_EQ(0, GetPopupMenuCount());
+    SetCurrentObject(nullptr);
+
+    // A scene that does not take it gets a popup, which the source leaves
+    // empty in this system: none opens.
+    SCENE_PANEL bare;
+    OfferSceneMenuSource(&bare);
+    EXPECT_EQ(0, GetPopupMenuCount());
 }
 
 }  // namespace
