@@ -70,6 +70,8 @@ int Handler(int code, void* argument, void*, void* tool)
         return t->onLeftPress(point);
     case 515:
         return t->onRightPress(point);
+    case 517:
+        return t->onLeftRelease(point);
     default:
         return 0;
     }
@@ -330,7 +332,9 @@ int MOTOR_SERIES::run()
 
 SCENE_ROTATION_TOOL::SCENE_ROTATION_TOOL()
 {
-    for (int code : {513, 514, 515})
+    // 517 too: without the scene's automatic selection no 513 comes, and a
+    // drag would never see its release.
+    for (int code : {513, 514, 515, 517})
         addHandler(code, &Handler, nullptr, this, nullptr, nullptr);
 }
 
@@ -473,10 +477,8 @@ int SCENE_ROTATION_TOOL::onPointer(SCENE_MOUSE_POINT* point)
                 ShowCursor(scene, SceneRotationCursor(kRotationDrag));
                 return 1;
             }
-            if (!leftDown) {
-                flags &= ~VIEW_ROTATION;
-                SendFlag(scene, SCENE_VALUE_MENU_OPEN, 0);
-            }
+            if (!leftDown)
+                endDrag(scene);
             return 0;
         }
         if (count > 0 && InSceneBorder(scene, r->x, r->y, SCENE_ROTATION_BORDER)) {
@@ -496,13 +498,8 @@ int SCENE_ROTATION_TOOL::onPointer(SCENE_MOUSE_POINT* point)
             ShowCursor(scene, SceneMotorCursor(kMotorColour));
             return 1;
         }
-        if (!leftDown) {
-            flags &= ~MOTOR_DRAG;
-            if (series)
-                series->stop();
-            series.reset();
-            SendFlag(scene, SCENE_VALUE_MENU_OPEN, 0);
-        }
+        if (!leftDown)
+            endDrag(scene);
         return 0;
     }
     if (motor && InSceneBorder(scene, r->x, r->y, margin)) {
@@ -510,6 +507,24 @@ int SCENE_ROTATION_TOOL::onPointer(SCENE_MOUSE_POINT* point)
         SendNothing(scene, kValueStop);
         return 1;
     }
+    return 0;
+}
+
+void SCENE_ROTATION_TOOL::endDrag(SCENE_PANEL* scene)
+{
+    if (!(flags & (VIEW_ROTATION | MOTOR_DRAG)))
+        return;
+    flags &= ~(VIEW_ROTATION | MOTOR_DRAG);
+    if (series)
+        series->stop();
+    series.reset();
+    SendFlag(scene, SCENE_VALUE_MENU_OPEN, 0);
+}
+
+int SCENE_ROTATION_TOOL::onLeftRelease(SCENE_MOUSE_POINT*)
+{
+    if (SCENE_PANEL* scene = getScene())
+        endDrag(scene);
     return 0;
 }
 

@@ -98,7 +98,8 @@ private:
 
 class KAVEM_API SCENE_ROTATION_TOOL : public PLAIN_SCENE_OBJECT, public SCENE_DRAWER {
 public:
-    // The three handlers (513 pointer, 514 left press, 515 right press).
+    // The handlers: 513 pointer, 514 left press, 515 right press, 517 left
+    // release.
     SCENE_ROTATION_TOOL();
     // Stops a motor series still running.
     ~SCENE_ROTATION_TOOL() override;
@@ -117,6 +118,8 @@ public:
     int onPointer(SCENE_MOUSE_POINT* point);
     int onLeftPress(SCENE_MOUSE_POINT* point);
     int onRightPress(SCENE_MOUSE_POINT* point);
+    // Ends a running drag (the motor series told to stop).
+    int onLeftRelease(SCENE_MOUSE_POINT* point);
 
     enum : uint32_t {
         VIEW_ROTATION = 1,
@@ -129,6 +132,7 @@ public:
 
 private:
     bool motorMode(SCENE_PANEL* scene, int* margin);
+    void endDrag(SCENE_PANEL* scene);
     void turnView(SCENE_PANEL* scene, int x, int y);
 };
 

@@ -274,6 +274,27 @@ TEST_F(SceneRotationHostTest, WithTheCameraOverlayFromTheSceneMenuADragDrivesThe
     EXPECT_EQ(1, CameraSwitch()) << "on before the drag: it stays";
 }
 
+TEST_F(SceneRotationHostTest, WithoutAutoSelectTheReleaseStillEndsAMotorDrag)
+{
+    MovingEngine engine;
+    SetEngineSystem(&engine);
+    int off = 0;
+    ASSERT_EQ(0, scene->setValue(12, PROPERTY_BOOL, &off));
+    ToggleCameraOverlay(nullptr);
+    int sx = 0, sy = 0;
+    screenPoint(123, 63, &sx, &sy);
+    Send(desktop_test::Mouse(sx, sy, desktop_test::kLeftPress));
+    SCENE_ROTATION_TOOL* tool = RotationTool(panel);
+    ASSERT_NE(nullptr, tool);
+    ASSERT_EQ(SCENE_ROTATION_TOOL::MOTOR_DRAG, tool->flags);
+    std::shared_ptr<MOTOR_SERIES> series = tool->series;
+    Send(desktop_test::Mouse(sx + 40, sy, desktop_test::kLeftHeld, 0, 40, 0));
+    Send(desktop_test::Mouse(sx + 40, sy, desktop_test::kLeftRelease));
+    EXPECT_EQ(0u, tool->flags) << "the left release ended it";
+    ASSERT_TRUE(waitFor([&] { return series->finished(); }));
+    EXPECT_EQ(10.0, engine.at()) << "no pointer events reached the tool in between";
+}
+
 TEST_F(SceneRotationHostTest, TheMenuSourceIsNamedByTheCurrentObjectAndGoesToTheScenesMenu)
 {
     SetCurrentObject(nullptr);
