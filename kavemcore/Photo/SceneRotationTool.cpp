@@ -153,9 +153,11 @@ bool InSceneBorder(SCENE_PANEL* scene, int x, int y, int margin)
 {
     if (!scene)
         return true;
+    // The camera scene fills the box it is handed; a scene whose value 62
+    // is a pointer of its own (the photo scene's view settings) gives none.
     Gr_box box{0, 0, -1, -1};
     void* pointer = &box;
-    if (scene->getValue(kValueViewBox, PROPERTY_POINTER, &pointer) != 0)
+    if (scene->getValue(kValueViewBox, PROPERTY_POINTER, &pointer) != 0 || pointer != &box)
         return true;
     if (x < box.left || x > box.right || y < box.top || y > box.bottom)
         return false;

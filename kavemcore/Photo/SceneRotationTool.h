@@ -35,7 +35,8 @@ KAVEM_API double MouseDeltaToDegrees(double d);
 KAVEM_API double MotorDeltaFromMouse(double d);
 // Whether (x, y) lies in the scene's view box (value 62) and, for a margin
 // above 0, less than margin pixels from one of its edges. True without a
-// scene or when the box cannot be read.
+// scene or when the box cannot be read (also when value 62 answers a
+// pointer of the scene's own instead of filling the box).
 KAVEM_API bool InSceneBorder(SCENE_PANEL* scene, int x, int y, int margin);
 
 // What the tool asks of the desktop above it; installed at start-up. An

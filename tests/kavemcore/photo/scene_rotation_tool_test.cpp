@@ -54,6 +54,10 @@ public:
         case 62:
             if (!boxReadable || type != PROPERTY_POINTER)
                 return 1;
+            if (ownPointer) {
+                *static_cast<void**>(buffer) = &mode;  // as the photo scene answers its view settings
+                return 0;
+            }
             *static_cast<Gr_box*>(*static_cast<void**>(buffer)) = box;
             return 0;
         default:
@@ -88,6 +92,7 @@ public:
     int mode = 1;
     int mouseTool = 0;
     bool boxReadable = true;
+    bool ownPointer = false;
     Gr_box box{-200, -150, 199, 149};
     PHOTO_IMAGE picture;
     BASIS basis;
@@ -322,6 +327,10 @@ TEST_F(SceneRotationToolTest, TheBorderBandOfTheViewBox)
     EXPECT_TRUE(InSceneBorder(&scene, 0, 149 - 63, 64));
     EXPECT_FALSE(InSceneBorder(&scene, 200, 0, 64)) << "outside the box";
     EXPECT_FALSE(InSceneBorder(&scene, 200, 0, 0));
+    scene.ownPointer = true;
+    EXPECT_TRUE(InSceneBorder(&scene, 0, 0, 64)) << "a pointer instead of a box: no box";
+    EXPECT_TRUE(InSceneBorder(&scene, 900, 0, 64));
+    scene.ownPointer = false;
     scene.boxReadable = false;
     EXPECT_TRUE(InSceneBorder(&scene, 0, 0, 64)) << "an unreadable box is border everywhere";
 }
