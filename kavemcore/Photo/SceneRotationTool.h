@@ -21,6 +21,7 @@
 #include <vector>
 
 class SCENE_PANEL;
+struct SCENE_MOUSE_POINT;
 
 enum : int {
     SCENE_ROTATION_BORDER = 64,  // the border band of a view rotation, pixels
