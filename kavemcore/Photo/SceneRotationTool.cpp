@@ -443,8 +443,7 @@ void SCENE_ROTATION_TOOL::turnView(SCENE_PANEL* scene, int x, int y)
     PHOTO_IMAGE* photo = best->acquire();
     if (!photo) {
         error_printf("Photo %s cannot be read\n", best->getName());
-        best->release();
-        return;
+        return;  // no use was taken
     }
     const char* name = best->getName();
     scene->setValue(SCENE_VALUE_PHOTO_NAME, PROPERTY_TEXT, &name);
