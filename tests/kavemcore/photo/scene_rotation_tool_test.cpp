@@ -30,6 +30,7 @@
 #include <cmath>
 #include <condition_variable>
 #include <cstdarg>
+#include <cstdio>
 #include <cstring>
 #include <functional>
 #include <memory>
@@ -299,6 +300,7 @@ protected:
     TestScene scene;
     TestStation station;
     SCENE_ROTATION_TOOL* tool = nullptr;
+    void removePhoto(const std::string& name) { std::remove(folder_.file(name).c_str()); }
 
 private:
     vt_test::TempFolder folder_;
@@ -416,6 +418,23 @@ TEST_F(SceneRotationToolTest, ADragShowsThePhotoWhoseCameraLooksMostNearlyTheNew
     EXPECT_EQ(1, event(513, -190, 10, 0x004));
     EXPECT_EQ("a.bmp", scene.name);
     EXPECT_EQ(254, CursorColour(scene.cursor)) << "the dragging cursor";
+}
+
+TEST_F(SceneRotationToolTest, AWinningPhotoThatCannotBeReadChangesNothingAndSaysSo)
+{
+    loadSeries({{"a.bmp", 0}, {"c.bmp", -78}});
+    removePhoto("c.bmp");
+    ASSERT_TRUE(scene.picture.resize(16, 16));
+    std::memset(scene.picture.getPixels(), 0, 256);
+    scene.basis.shift = DEVORU(4, 5, 6);
+    ASSERT_EQ(1, event(514, -190, 10, 0x404));
+    EXPECT_EQ(1, event(513, -40, 10, 0x004));
+    EXPECT_EQ("", scene.name);
+    EXPECT_TRUE(scene.commands.empty());
+    EXPECT_EQ(4.0, scene.basis.shift.x) << "the placement stays";
+    EXPECT_EQ(0, scene.picture.getPixels()[0]);
+    DrainTerminalQueue();
+    EXPECT_NE(std::string::npos, terminal.received.find("Photo c.bmp cannot be read")) << terminal.received;
 }
 
 TEST_F(SceneRotationToolTest, TheMotorSeriesDrivesTheNewestListAndEndsAfterTheRunningMove)
