@@ -10,9 +10,11 @@
 #include "Device/StationCurrent.h"
 #include "Photo/PHOTO/PhotoFiles.h"
 #include "Photo/PhotoImage.h"
+#include "Photo/PhotoScenePanel.h"
 #include "Photo/PhotoSeries.h"
 #include "Photo/SceneRotationTool.h"
 #include "Photo/ScenePanels.h"
+#include "Photo/SceneView.h"
 #include "document/FullBasis.h"
 #include "document/PropertySet.h"
 #include "glue_vc/Print.h"
@@ -491,6 +493,29 @@ TEST_F(SceneRotationToolTest, AMoveThatNeverEndsEndsTheSeriesWithAnErrorLine)
     series->stop();
     series->stop();  // a second stop asks the same
     engine.letGo();
+}
+
+TEST_F(SceneRotationToolTest, APhotoScenePanelKeepsItsToolAndItsPressesReachIt)
+{
+    loadSeries({{"a.bmp", 0}});
+    SCENE_VIEW view;
+    auto panel = std::make_unique<PHOTO_SCENE_PANEL>(&view, 0, nullptr, 0);
+    ASSERT_EQ(1u, panel->objects.size());
+    auto* own = dynamic_cast<SCENE_ROTATION_TOOL*>(panel->objects[0]);
+    ASSERT_NE(nullptr, own);
+    EXPECT_EQ(panel.get(), own->getScene());
+    EXPECT_TRUE(InSceneBorder(panel.get(), 0, 0, 64)) << "its value 62 is the view's settings: no box";
+    int mode = 1;
+    ASSERT_EQ(0, panel->setValue(SCENE_VALUE_MOUSE_MODE, PROPERTY_INT, &mode));
+    SCENE_MOUSE_RECORD press;
+    press.buttons = 0x404;
+    panel->mouseEvent(press);
+    EXPECT_EQ(SCENE_ROTATION_TOOL::VIEW_ROTATION, own->flags) << "the panel's left press reached the tool";
+    SCENE_MOUSE_RECORD release;
+    release.buttons = 0x400;
+    panel->mouseEvent(release);
+    EXPECT_EQ(0u, own->flags);
+    panel.reset();  // the tool goes with the panel
 }
 
 TEST_F(SceneRotationToolTest, TheCursorTemplatesDrawTheirFigureInTheColourAsked)
