@@ -3,6 +3,7 @@
 #include "Photo/PhotoFrameSettings.h"
 #include "Photo/PhotoImage.h"
 #include "Photo/SceneObjects.h"
+#include "Photo/SceneRotationTool.h"
 #include "Photo/SceneView.h"
 #include "document/PropertySet.h"
 #include "glue_vc/HookTable.h"
@@ -92,6 +93,7 @@ void PHOTO_SCENE_PANEL::eventHandler(void* key, void* argument)
 PHOTO_SCENE_PANEL::PHOTO_SCENE_PANEL(SCENE_VIEW* view, int value, SCENE_VIEW* second, int word)
     : view_(view), words_{0, value}, second_(second), word_(word)
 {
+    objects.push_back(MakeSceneRotationTool(&SceneOnlyOwner, this, &holder_));
     if (view_) {
         VIEW_TRANSFORM t(view_->viewTransform());
         int w = 0, h = 0;

@@ -124,8 +124,15 @@ PHOTO_IMAGE* PHOTO_SERIES::acquire(PHOTO_SERIES_ENTRY* entry)
         used_ += size;
     }
     entry->useCount_ = 1;
-    if (size != 0)
-        LoadPhotoFile(entry->path_.c_str(), entry->image_, PHOTO_FILE_BY_NAME);
+    if (size != 0 && !LoadPhotoFile(entry->path_.c_str(), entry->image_, PHOTO_FILE_BY_NAME)) {
+        // Never show pixels that are not this file's (an image taken over
+        // holds another photo's): the image goes and the entry has none.
+        delete entry->image_;
+        entry->image_ = nullptr;
+        entry->useCount_ = 0;
+        used_ -= size;
+        return nullptr;
+    }
     return entry->image_;
 }
 

@@ -64,7 +64,8 @@ public:
     // One more user of the entry's image: a held image is reused (and
     // moved to the front of the idle order); over the budget an idle image
     // of the same size is taken over, else a new one is made; the pixels
-    // are read from the file. Null for a photo larger than the budget.
+    // are read from the file. Null for a photo larger than the budget and
+    // when the file cannot be read (the entry then holds no image).
     PHOTO_IMAGE* acquire(PHOTO_SERIES_ENTRY* entry);
     // One user fewer; while over the budget idle images are freed from the
     // end of the idle order.

@@ -74,6 +74,7 @@
 #include "mainlib/StationRoot.h"
 #include "mainlib/TerminalOutput.h"
 #include "ui/toolkit/KindBitmaps.h"
+#include "ui/scene/SceneMenuSource.h"
 #include "ui/scene/LayerSceneObject.h"
 #include "ui/scene/SceneControlRow.h"
 #include "ui/painters/FineLight.h"
@@ -164,6 +165,7 @@ void RegisterEngineLoaders()
     InstallFrameMarginSource();
     RegisterPhotoListTypes();  // photo names and the project's photo list in project files
     SetSceneMenuDependentAdder(&AddSceneMenuDependent);
+    InstallSceneRotationHooks();  // the camera overlay and the right-press menu of the scene rotation tool
     InstallSceneAxes();
     InstallFigureRestrictionCollector();
     RegisterBurnedLinesTypes();  // the preview's line sets and burned-lines files

@@ -32,6 +32,7 @@
 #include "Photo/PhotoScenePanel.h"
 #include "scan/PhotoTransformRef.h"
 #include "Device/EngineDevice.h"
+#include "Device/StationCurrent.h"
 #include "Marking/process/ProcessValues.h"
 #include "Photo/PHOTO/PhotoDevice.h"
 #include "scan/ContourStation.h"
@@ -140,6 +141,10 @@ void InstallMarkingPanelServices()
     });
     SetPhotoSeriesCommand(&LoadPhotoSeriesCommand);
     SetSceneRoughReportPrinter(&ShowMarkingRoughReport);
+    SetStationCurrentPanelFinder([]() -> CALLBACK_LIST* {
+        MarkingOutPanel* panel = GetMarkingPanel();
+        return panel ? panel->processValues() : nullptr;
+    });
     SetMotorSyncTest([](int axis, double factor, double interval) {
         return EngineSupportsSyncScan(axis, factor, interval);
     });

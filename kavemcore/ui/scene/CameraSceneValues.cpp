@@ -764,7 +764,9 @@ int CAMERA_SCENE_PANEL::setValue(int id, int type, void* buffer)
 
 void CAMERA_SCENE_PANEL::fillContextMenu(MENU* menu)
 {
-    if (!host->overlays().empty()) {
+    // The plain tools (the rotation tool) show no object: no items of theirs.
+    const std::vector<SCENE_OBJECT*>& list = host->overlays();
+    if (std::any_of(list.begin(), list.end(), [](const SCENE_OBJECT* o) { return o->shown != nullptr; })) {
         menu->addSubmenu(&FillSelectMenu, this, "Select", 0);
         menu->addSubmenu(&FillVisualizationMenu, this, "Visualization", 0);
     }

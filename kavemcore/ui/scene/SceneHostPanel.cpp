@@ -7,6 +7,7 @@
 #include "mainlib/MainLoop.h"
 #include "mainlib/BusyCursor.h"
 #include "document/Bag.h"
+#include "Photo/SceneRotationTool.h"
 #include "Photo/ObjectDrag.h"
 #include "Photo/DragAction.h"
 #include "Device/PanelPositions.h"
@@ -265,6 +266,7 @@ void SCENE_HOST_PANEL::build(int x, int y)
     scene_ = new CAMERA_SCENE_PANEL(this);
     scene_->overlay.callback = &OnSceneObjectRequest;
     scene_->overlay.callbackValue = this;
+    overlays_.push_back(MakeSceneRotationTool(&OnSceneObjectRequest, this));
     // The bar at 196 between the view (69-195) and the strips (200-226).
     splitter_ = new SPLITTER(w, 5, 69, 246, 158);
     splitter_->setBounds(5, 196, 246, SPLITTER_THICKNESS);

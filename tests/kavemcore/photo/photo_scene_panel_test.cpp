@@ -361,7 +361,9 @@ TEST_F(PhotoSceneValuesTest, RefusedWritesChangeNothing)
     EXPECT_EQ(1, panel->setValue(57, PROPERTY_POINTER, &none));
     int number = 5;
     EXPECT_EQ(1, panel->setValue(57, PROPERTY_INT, &number));
-    EXPECT_EQ(nullptr, panel->holder().firstLink());
+    ASSERT_NE(nullptr, panel->holder().firstLink());
+    EXPECT_EQ(PLAIN_SCENE_OBJECT_TYPE, panel->holder().firstLink()->target()->getType()) << "the rotation tool alone";
+    EXPECT_EQ(nullptr, panel->holder().firstLink()->next());
     auto* linked = new OBJECT;
     OBJECT* p = linked;
     EXPECT_EQ(0, panel->setValue(57, PROPERTY_POINTER, &p));

@@ -29,6 +29,8 @@
 #include "ui/toolkit/MessageBox.h"
 #include "ui/desktop/ProjectDialogs.h"
 
+#include "Device/StationCurrent.h"
+
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -471,10 +473,12 @@ TEST_F(MarkingFiles, TheSceneControlPanelsMenuLoadsAPhotoSeries)
     EXPECT_TRUE(messages().empty());
     EXPECT_EQ(values->references(), references) << "the dialog's reference went with it";
     ASSERT_NO_FATAL_FAILURE(ExpectBitmapsFirst(LoadedSeries(values)));
+    EXPECT_EQ(StationPhotoSeries(), static_cast<OBJECT*>(LoadedSeries(values))) << "the station's current panel has it";
 
     // Without the marking panel the item does nothing.
     PANEL::destroy(panel);
     panel = nullptr;
+    EXPECT_EQ(StationPhotoSeries(), nullptr);
     CloseAllPopupMenus();
     menu = control->openSystemMenu();
     ASSERT_NE(menu, nullptr);

@@ -1,6 +1,7 @@
 // The layer's scene row: its drawer colours, the layer menu's holder plane
 // commands (posted with a reference to the layer) and the factory.
 
+#include "SceneHostSupport.h"
 #include "FigurePanelsSupport.h"
 #include "LoopTestSupport.h"
 
@@ -40,6 +41,7 @@
 #include <vector>
 
 namespace layer_scene_test {
+using scene_host_support::ShownObjects;
 
 void RunLayerCalls()
 {
@@ -324,7 +326,7 @@ TEST_F(LayerRow, InTheScenePanelTheRowSitsInTheObjectColumnAndItsRemoveButtonTak
     EXPECT_EQ(box.left, row->stripLeft + 182);
     row->removeButton->click();
     RunLayerCalls();
-    EXPECT_TRUE(panel->overlays().empty());
+    EXPECT_TRUE(ShownObjects(panel).empty());
     SetZoomSystem(nullptr);
 }
 

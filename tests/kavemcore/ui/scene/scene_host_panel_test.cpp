@@ -2,6 +2,7 @@
 // zoom system's station mode, the hover hints and icons, and the camera
 // button following the camera switch.
 
+#include "SceneHostSupport.h"
 #include "FigurePanelsSupport.h"
 
 #include "ui/scene/MouseDrag.h"
@@ -58,6 +59,7 @@
 #include <vector>
 
 namespace scene_host_panel_test {
+using scene_host_support::ShownObjects;
 
 class ScenePanelTest : public figure_panels::PanelTest {
 protected:
@@ -341,6 +343,7 @@ TEST_F(ScenePanelTest, TheToolButtonSwitchesEverySceneMouseTool)
 }  // namespace scene_host_panel_test
 
 namespace scene_host_panel_test {
+using scene_host_support::ShownObjects;
 
 // An engine object the test factory takes, with the strip height its
 // scene object asks for.
@@ -419,7 +422,7 @@ protected:
 TEST_F(SceneColumnsTest, ColumnsAreClampedAndStackTheirStrips)
 {
     StripObject a(20), b(30), c(0);
-    ASSERT_EQ(0u, panel->overlays().size()) << "no strip objects of its own yet";
+    ASSERT_EQ(0u, ShownObjects(panel).size()) << "no strip objects of its own yet";
     panel->updateOverlayContentSize();
     EXPECT_EQ(Gr_box({0, 0, 3, 1}), Gr_box({0, 0, panel->overlayView()->contentWidth - 1,
                                              panel->overlayView()->contentHeight - 1}))
@@ -461,8 +464,8 @@ TEST_F(SceneColumnsTest, EngineEventsAddRemoveAndRefreshTheObjects)
     StripObject a(20), other(20);
     RaiseEvent(EVENT_OBJECT_CREATED, &other);
     RaiseEvent(EVENT_OBJECT_CREATED, &a);
-    ASSERT_EQ(2u, panel->overlays().size());
-    auto* s = static_cast<StripSceneObject*>(panel->overlays()[1]);
+    ASSERT_EQ(2u, ShownObjects(panel).size());
+    auto* s = static_cast<StripSceneObject*>(ShownObjects(panel)[1]);
     EXPECT_EQ(&a, s->shown);
     EXPECT_EQ(46, panel->columnHeight(0));
     RaiseEvent(EVENT_OBJECT_CHANGED, &a);
@@ -470,10 +473,10 @@ TEST_F(SceneColumnsTest, EngineEventsAddRemoveAndRefreshTheObjects)
     RaiseEvent(EVENT_OBJECT_CHANGED, &other);
     EXPECT_EQ(1, s->notified);
     RaiseEvent(EVENT_OBJECT_DELETED, &other);
-    ASSERT_EQ(1u, panel->overlays().size());
+    ASSERT_EQ(1u, ShownObjects(panel).size());
     EXPECT_EQ(Gr_box({2, 2, 101, 21}), stripBox(s)) << "risen";
     RaiseEvent(EVENT_OBJECT_DELETED, &a);
-    EXPECT_TRUE(panel->overlays().empty());
+    EXPECT_TRUE(ShownObjects(panel).empty());
     EXPECT_EQ(2, panel->columnHeight(0));
     EXPECT_EQ(0, panel->overlayView()->childCount());
 }
@@ -498,7 +501,7 @@ TEST_F(SceneColumnsTest, TheOwnerCallbackServesTheSceneObjects)
     s->callBack(&drawer, 4);
     EXPECT_EQ(0, std::count(panel->view()->drawers.begin(), panel->view()->drawers.end(), &drawer));
     s->callBack(nullptr, 1);
-    EXPECT_TRUE(panel->overlays().empty());
+    EXPECT_TRUE(ShownObjects(panel).empty());
     delete s;
 }
 
@@ -562,14 +565,14 @@ TEST_F(SceneColumnsTest, FindSceneObjectsAnswersHandlesSetsAndAddsOnRequest)
     delete both;
 
     EXPECT_EQ(nullptr, scene->findSceneObjects(&b, 0));
-    EXPECT_EQ(2u, panel->overlays().size()) << "nothing added without create";
+    EXPECT_EQ(2u, ShownObjects(panel).size()) << "nothing added without create";
     SCENE_HANDLE* made = scene->findSceneObjects(&b, 1);
     ASSERT_NE(nullptr, dynamic_cast<SCENE_OBJECT_HANDLE*>(made));
-    ASSERT_EQ(3u, panel->overlays().size());
+    ASSERT_EQ(3u, ShownObjects(panel).size());
     EXPECT_EQ(&b, made->engineObject());
     EXPECT_EQ(2 * 262 + 2, panel->overlayView()->contentWidth) << "columns laid out again";
     // The scene object goes: its handle answers 0 and does nothing.
-    auto* gone = static_cast<StripSceneObject*>(panel->overlays()[2]);
+    auto* gone = static_cast<StripSceneObject*>(ShownObjects(panel)[2]);
     panel->removeSceneObject(gone);
     delete gone;
     int on = 1;
@@ -712,9 +715,9 @@ TEST_F(SceneColumnsTest, ADroppedListAddsTheObjectsAFactoryTakesOnRelease)
         EXPECT_EQ(c.released ? 0 : 1, IsDeferredQueueEmpty());
         RunUntilIdle();
     }
-    ASSERT_EQ(2u, panel->overlays().size()) << "one object per release";
-    EXPECT_EQ(&a, panel->overlays()[0]->shown);
-    EXPECT_EQ(0, panel->overlays()[0]->column);
+    ASSERT_EQ(2u, ShownObjects(panel).size()) << "one object per release";
+    EXPECT_EQ(&a, ShownObjects(panel)[0]->shown);
+    EXPECT_EQ(0, ShownObjects(panel)[0]->column);
     EXPECT_EQ(0, AcceptDroppedSelection(panel, -1, &other, 0x400)) << "not a list";
     // A drag action over the view: no scene object takes it here, the
     // cursor is the arrow.

@@ -1,6 +1,7 @@
 // The "Scene" panel's stored record ("Sc03", and the older "Sc01" and
 // "Sc02"), the photo resolution of its view and the scenes' yes/no values.
 
+#include "SceneHostSupport.h"
 #include "FigurePanelsSupport.h"
 
 #include "Photo/PHOTOCVT.h"
@@ -29,6 +30,7 @@
 #include <vector>
 
 namespace scene_host_record_test {
+using scene_host_support::ShownObjects;
 
 using figure_panels::RefStream;
 
@@ -135,11 +137,11 @@ TEST_F(SceneRecordTest, ARecordRoundTripsThePanelState)
 
     const std::string bytes = record(panel);
     SCENE_HOST_PANEL* copy = readBack(bytes);
-    ASSERT_EQ(2u, copy->overlays().size());
-    EXPECT_EQ(11, static_cast<RecordSceneObject*>(copy->overlays()[0])->value);
-    EXPECT_EQ(22, static_cast<RecordSceneObject*>(copy->overlays()[1])->value);
-    EXPECT_EQ(&first, copy->overlays()[0]->shown);
-    EXPECT_EQ(0, copy->overlays()[1]->column) << "only the movement object goes to column 1";
+    ASSERT_EQ(2u, ShownObjects(copy).size());
+    EXPECT_EQ(11, static_cast<RecordSceneObject*>(ShownObjects(copy)[0])->value);
+    EXPECT_EQ(22, static_cast<RecordSceneObject*>(ShownObjects(copy)[1])->value);
+    EXPECT_EQ(&first, ShownObjects(copy)[0]->shown);
+    EXPECT_EQ(0, ShownObjects(copy)[1]->column) << "only the movement object goes to column 1";
     EXPECT_EQ(2.0, copy->magnification()->getValue());
     double zoom = 0;
     copy->view()->viewTransform().getZoom(&zoom);
@@ -244,7 +246,7 @@ TEST_F(SceneRecordTest, NoConversionsAndAnUnknownTypeAreSkipped)
     ASSERT_NE(std::string::npos, at);
     bytes.replace(at, 4, reinterpret_cast<const char*>(&other), 4);
     SCENE_HOST_PANEL* copy = readBack(bytes);
-    EXPECT_TRUE(copy->overlays().empty());
+    EXPECT_TRUE(ShownObjects(copy).empty());
     EXPECT_TRUE(copy->scene()->getConversions()->entries.empty());
     EXPECT_STREQ("kept.bmp", copy->scene()->getPicture()->getName());
 }
