@@ -2,6 +2,7 @@
 // with the frames and move & rotate, "Tools" with the mouse modes,
 // "Indicators", "Link", "Create scene" and the documentation views.
 
+#include "SceneHostSupport.h"
 #include "FigurePanelsSupport.h"
 #include "TempFolder.h"
 #include "../../optimise/polyfunctions/TerminalCapture.h"
@@ -31,6 +32,7 @@
 #include <vector>
 
 namespace scene_host_menus_test {
+using scene_host_support::ShownObjects;
 
 // The move & rotate strip of the tests: taken only while a test wants it.
 bool gTakeMovement = false;
@@ -283,14 +285,14 @@ TEST_F(SceneMenusTest, MoveAndRotateAddsAndRemovesItsStrip)
 {
     // Without a factory for it nothing is added.
     ToggleMoveRotateObject(panel);
-    EXPECT_TRUE(panel->overlays().empty());
+    EXPECT_TRUE(ShownObjects(panel).empty());
     gTakeMovement = true;
     choose(submenu(systemMenu(), "View"), "Move & rotate");
-    ASSERT_EQ(1u, panel->overlays().size());
-    EXPECT_EQ(1, panel->overlays()[0]->column);
+    ASSERT_EQ(1u, ShownObjects(panel).size());
+    EXPECT_EQ(1, ShownObjects(panel)[0]->column);
     EXPECT_TRUE(emphasised(submenu(systemMenu(), "View"), "Move & rotate"));
     choose(submenu(systemMenu(), "View"), "Move & rotate");
-    EXPECT_TRUE(panel->overlays().empty());
+    EXPECT_TRUE(ShownObjects(panel).empty());
     // The Move button does the same.
     panel->toolButton(2)->click();
     EXPECT_TRUE(HasMoveRotateObject(panel));

@@ -1,5 +1,6 @@
 // The "Scene" panel's tool-bar buttons and its magnification field.
 
+#include "SceneHostSupport.h"
 #include "FigurePanelsSupport.h"
 
 #include "Photo/PhotoFrameSettings.h"
@@ -262,7 +263,7 @@ TEST_F(SceneToolBarTest, HolderSetsTheHolderPlaneHandle)
     EXPECT_TRUE(static_cast<TOGGLE_BUTTON*>(button(11))->isChecked());
     button(11)->click();
     EXPECT_EQ(0, holder());
-    EXPECT_TRUE(panel->overlays().empty());
+    EXPECT_TRUE(scene_host_support::ShownObjects(panel).empty());
     gTakeHolderPlane = false;
 }
 
