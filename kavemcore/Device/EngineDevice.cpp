@@ -144,6 +144,58 @@ bool EngineRunState(const char* name, bool wait, ENGINE_CALLBACK start, ENGINE_C
 
 namespace {
 
+// A table's completion as the engine runs it.
+struct EngineStateCompletion {
+    ENGINE_CALLBACK completion;
+    void* argument;
+};
+
+void EngineStateCompleted(void* data)
+{
+    std::unique_ptr<EngineStateCompletion> held(static_cast<EngineStateCompletion*>(data));
+    if (!held->completion)
+        return;
+    if (IsMainThread())
+        held->completion(held->argument);
+    else
+        PostCallEx(held->completion, nullptr, held->argument, 0);
+}
+
+}  // namespace
+
+bool EngineRunStateEx(const char* name, int flags, ENGINE_SYSTEM* engine, ENGINE_CALLBACK start,
+                      ENGINE_CALLBACK completion, void* argument)
+{
+    (void)flags;
+    ENGINE_SYSTEM* device = EngineOr(engine);
+    if (!device || !name)
+        return false;
+    auto* held = new EngineStateCompletion{completion, argument};
+    if (!device->runState(name, start, &EngineStateCompleted, held)) {
+        delete held;
+        return false;
+    }
+    return true;
+}
+
+bool EngineStateTableValues(const char* name, ENGINE_ITEM* motors, int motorCount, ENGINE_ITEM* outputs,
+                            int outputCount, ENGINE_SYSTEM* engine)
+{
+    (void)motors, (void)motorCount;
+    ENGINE_SYSTEM* device = EngineOr(engine);
+    if (!device || !name || (!outputs && outputCount > 0))
+        return false;
+    for (int i = 0; i < outputCount; ++i) {
+        int value = 0;
+        if (!device->stateTableValue(name, outputs[i].motor, &value))
+            return false;
+        outputs[i].position = value;
+    }
+    return true;
+}
+
+namespace {
+
 struct MotorMoveListener {
     MOTOR_MOVE_LISTENER listener;
     void* data;

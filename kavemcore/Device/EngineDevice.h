@@ -82,6 +82,21 @@ KAVEM_API bool EngineSetValueSync(const ENGINE_ITEM* items, int count);
 // returns once the table has ended.
 KAVEM_API bool EngineRunState(const char* name, bool wait, ENGINE_CALLBACK start, ENGINE_CALLBACK finish,
                               void* argument, ENGINE_SYSTEM* engine = nullptr);
+// The state table as an engine task: start (argument) as it begins,
+// completion (argument) once it has run, on the main thread (posted there
+// when the table ends on another). flags: none defined yet (0). Nothing,
+// and false, when the engine or the table is missing.
+KAVEM_API bool EngineRunStateEx(const char* name, int flags, ENGINE_SYSTEM* engine, ENGINE_CALLBACK start,
+                                ENGINE_CALLBACK completion, void* argument);
+// Each output item's value becomes the value the named state table sets
+// on its index; the motor items are not filled (the tables' moves are not
+// asked). False when the engine or the table is missing or an output is
+// not set by it (the items read before stay filled).
+KAVEM_API bool EngineStateTableValues(const char* name, ENGINE_ITEM* motors, int motorCount, ENGINE_ITEM* outputs,
+                                      int outputCount, ENGINE_SYSTEM* engine = nullptr);
+enum : int {
+    ENGINE_VALUE_ZOOM = 0x10009,  // int: the current zoom number
+};
 // Moves the motors: start (argument) as the move begins; with wait the
 // call returns once the move has ended, finish then called on the calling
 // thread (false when it did not end within a minute of the engine clock);

@@ -96,6 +96,12 @@ public:
     {
         return (void)name, (void)start, (void)finish, (void)argument, false;
     }
+    // The value the named state table last sets on output item (its Set
+    // steps); false when there is no such table or it does not set the item.
+    virtual bool stateTableValue(const char* name, int item, int* value)
+    {
+        return (void)name, (void)item, (void)value, false;
+    }
     // Starts moving the motors to the targets: start (argument) before it
     // returns, finish (argument) once, on the device's own thread, when the
     // move has ended (at once when a later move takes over). False when a

@@ -1,6 +1,8 @@
 #include "Device/StationBasis.h"
 
+#include "document/Project.h"
 #include "document/SystemRegistry.h"
+#include "glue_vc/EngineError.h"
 #include "mainlib/Stream.h"
 #include "mainlib/Text.h"
 
@@ -67,25 +69,29 @@ void ExportBasis::read(STREAM& stream)
 {
     char tag[4];
     stream.read(tag, 4);
-    const uint32_t count = ReadU32(stream);
+    // Each block holds at least its two length words; every length is
+    // checked against the bytes the record has left before it is read.
+    const uint32_t count = stream.readCount(8);
     bool found = false;
     BASIS basis = basis_;
     for (uint32_t i = 0; i < count; ++i) {
-        const uint32_t nameLength = ReadU32(stream);
+        const uint32_t nameLength = stream.readCount(1);
         const std::vector<unsigned char> name = ReadSettingsBlock(stream, nameLength);
-        const uint32_t size = ReadU32(stream);
-        const std::vector<unsigned char> data = ReadSettingsBlock(stream, size);
+        const uint32_t size = stream.readCount(1);
         // An empty name has no bytes to copy (its data() may be null).
         std::string text;
         if (!name.empty()) {
             const char* chars = reinterpret_cast<const char*>(name.data());
             text.assign(chars, strnlen(chars, name.size()));
         }
-        if (!found && size >= 48 && StrCompareNoCase(text.c_str(), "Export basis") == 0) {
-            double values[6];
-            std::memcpy(values, data.data(), sizeof values);
+        double values[6];
+        if (!found && size >= sizeof values && StrCompareNoCase(text.c_str(), "Export basis") == 0) {
+            stream.read(values, static_cast<int>(sizeof values));
+            DiscardBytes(stream, size - static_cast<uint32_t>(sizeof values));
             MakeExportBasis(basis, values);
             found = true;
+        } else {
+            DiscardBytes(stream, size);
         }
     }
     const uint32_t oldest = 'E' | 'T' << 8 | '0' << 16;
@@ -106,4 +112,18 @@ bool ExportBasis::get(BASIS& out) const
     if (hasBasis_)
         out = basis_;
     return hasBasis_;
+}
+
+bool ReadProjectExportBasis(const char* path, BASIS& out)
+{
+    ExportBasis record;
+    try {
+        if (!ReadProjectObject(path, &record))
+            return false;
+    } catch (const _ErrorState& error) {
+        if (IsPassedOnError(error.code))
+            throw;
+        return false;
+    }
+    return record.get(out);
 }

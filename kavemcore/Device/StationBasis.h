@@ -22,7 +22,8 @@ KAVEM_API void SpinToAngles(const SPIN& spin, double angles[3]);
 // settings registry's type code (0x2004) whose read takes, from the record
 // (version tag, named entries, then the sections it passes over), the
 // first entry named "Export basis" in any case with at least 48 bytes.
-// Damaged input throws the stream error and leaves the object as it was.
+// A block count or length beyond the bytes the record has left, or other
+// damaged input, throws the stream error and leaves the object as it was.
 class KAVEM_API ExportBasis : public OBJECT {
 public:
     ExportBasis();
@@ -35,3 +36,8 @@ private:
     bool hasBasis_ = false;
     BASIS basis_;
 };
+
+// The export basis of a project file's station settings record; false when
+// the file cannot be read, holds no such record or block, or the record is
+// damaged (nothing is loaded into the project).
+KAVEM_API bool ReadProjectExportBasis(const char* path, BASIS& out);

@@ -2,6 +2,7 @@
 
 #include "Device/StationPose.h"
 #include "Device/StationTables.h"
+#include "Photo/CameraRefresh.h"
 #include "Photo/HolderProfile.h"
 #include "Photo/PhotoFrameSettings.h"
 #include "Photo/ScenePanels.h"
@@ -871,9 +872,11 @@ int ZOOM_SYSTEM::writeZoomAction(int id, int type, const void* in, ZOOM_ENTRY& z
     case 19:
         if (!ZoomInI(in, type, v))
             return 1;
-        if (v == 0)
+        if (v == 0) {
             if (MARKING_PHOTO_LOADER loader = gMarkingPhotoLoader.load())
                 loader(z.photoFile);
+            ResetHolderCameraBasis();
+        }
         changed(19);
         return 0;
     case 21:
@@ -1004,8 +1007,14 @@ int ZOOM_SYSTEM::writeHolderAction(int id, int type, const void* in, STATION_TAB
         return 0;
     case 84:
     case 85:
-        // The holder frames and camera basis are not built here yet.
-        return 1;
+        if (!ZoomStoreI(in, type, v, 0, 0))
+            return 1;
+        if (id == 84)
+            ComputeHolderFrames();
+        else
+            ResetHolderCameraBasis();
+        notify(id, 2);
+        return 0;
     default:
         return -1;
     }

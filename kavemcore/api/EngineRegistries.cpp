@@ -25,6 +25,7 @@
 #include "Marking/recognition/RecognitionPanels.h"
 #include "Marking/recognition/ResemblancePanels.h"
 #include "Marking/programs/MethodFiles.h"
+#include "Photo/CameraRefresh.h"
 #include "Photo/PHOTO/PhotoDevice.h"
 #include "Photo/PhotoFrameSettings.h"
 #include "Photo/ProjectPhotoList.h"
@@ -151,6 +152,7 @@ void RegisterEngineLoaders()
     InstallMoreDiamondsItem();
     InitPhotoDevices();
     CreateZoomSystem();
+    InstallZoomRefreshHook();  // a loaded photo device refreshes the camera geometry
     InstallStationDrivers();  // the Engine and Line loaders with the driver modules
     LoadStationDriversFile();
     InstallLargeObjectScan();  // the station's unsaved-model question before a run

@@ -2582,6 +2582,92 @@ TEST_P(DesktopHost, TheModelExportIsDisabledWithoutAScanModel)
     EXPECT_GT(InkOf(shown, first), 20) << "its caption";
 }
 
+// "Import/Export", "Import data from another scanner (MMD)...": the
+// project browser opens; a chosen file without the other scanner's export
+// basis closes it and leaves a warning box in its place.
+TEST_P(DesktopHost, TheScannerImportWarnsOfAFileWithoutTheExportBasis)
+{
+    constexpr int kMenuImportExportY = 3 * 20 + 10;
+    const std::string file = (std::filesystem::path(folder_.path()) / "NoBasis.mmd").string();
+    {
+        std::ofstream out(file, std::ios::binary);
+        out << "no project here";
+    }
+    StartOnSample();
+    Park();
+    const WindowPicture before = WaitForSettledDesktop("before");
+    const Box menu = OpenMainMenu(before, "main-menu");
+    ASSERT_GT(menu.height(), 150) << "no main menu";
+    MoveTo(menu.left + 40, menu.top + kMenuImportExportY);
+    Box sub;
+    WaitForPicture("import-export", [&](const WindowPicture& q) {
+        sub = DiffBox(before, q, {Box{0, 0, menu.right, q.height - 1}, Box{1256, 590, 1279, 632}});
+        return !sub.empty() && sub.height() > 40 && sub.height() < 100;
+    });
+    ASSERT_FALSE(sub.empty()) << "no Import/Export submenu";
+    Click(sub.left + 40, sub.top + 20 + 10);
+    Park();
+    Box browser;
+    WaitForPicture("browser", [&](const WindowPicture& q) {
+        browser = DiffBox(before, q, {Terminal(q), Box{1256, 590, 1279, 632}});
+        return std::abs(browser.width() - 422) <= 8 && std::abs(browser.height() - 284) <= 8;
+    });
+    ASSERT_NEAR(browser.width(), 422, 8) << "no import browser; stderr:\n" << host_.err();
+    Click(browser.left + 160, browser.top + 224);
+    ClearField();
+    TypeText(file + "\n");
+    Park();
+    Box warning;
+    const WindowPicture warned = WaitForPicture("warning", [&](const WindowPicture& q) {
+        warning = DiffBox(before, q, {Terminal(q), Box{1256, 590, 1279, 632}});
+        return !warning.empty() && warning.height() < 200;
+    });
+    ASSERT_FALSE(warning.empty()) << "no warning; stderr:\n" << host_.err();
+    EXPECT_LT(warning.height(), 200) << "the browser did not close";
+    EXPECT_GT(warning.width(), 250) << "the box holds the one line of its message";
+    EXPECT_GT(InkOf(warned, warning), 100) << "its text";
+}
+
+// The System setting panel (Ctrl+R) has "Change Zoom factor by handle..."
+// first in its system menu: the "Zoom factor" panel opens over it, in the
+// same place, with its own rows.
+TEST_P(DesktopHost, TheSystemSettingMenuOpensTheZoomFactorPanel)
+{
+    StartOnSample();
+    Park();
+    const WindowPicture before = WaitForSettledDesktop("before");
+    const KeyCode control = XKeysymToKeycode(display_, XK_Control_L);
+    XTestFakeKeyEvent(display_, control, True, CurrentTime);
+    Press(XK_r);
+    XTestFakeKeyEvent(display_, control, False, CurrentTime);
+    XFlush(display_);
+    Park();
+    Box panel;
+    const WindowPicture settings = WaitForPicture("system-setting", [&](const WindowPicture& q) {
+        panel = DiffBox(before, q, {Terminal(q), Box{1256, 590, 1279, 632}});
+        return std::abs(panel.width() - 256) <= 4 && std::abs(panel.height() - 256) <= 4;
+    });
+    ASSERT_NEAR(panel.width(), 256, 4) << "no System setting panel; stderr:\n" << host_.err();
+    Click(panel.left + 10, panel.top + 10);
+    Park();
+    Box menu;
+    const WindowPicture opened = WaitForPicture("system-menu", [&](const WindowPicture& q) {
+        menu = DiffBox(settings, q, {Terminal(q), Box{1256, 590, 1279, 632}});
+        return !menu.empty() && menu.height() > 40;
+    });
+    ASSERT_FALSE(menu.empty()) << "no system menu";
+    Click(panel.left + 40, panel.top + 22 + 10);
+    Park();
+    // The new panel's rows: "Apply" at (184, 88) of its client area.
+    const Box rows{panel.left + 4, panel.top + 24, panel.right - 4, panel.top + 24 + 100};
+    const WindowPicture zoom = WaitForPicture("zoom-factor", [&](const WindowPicture& q) {
+        return CountDiff(settings, q, rows) > 500 && CountDiff(opened, q, menu) > 0;
+    });
+    EXPECT_GT(CountDiff(settings, zoom, rows), 500) << "no Zoom factor panel; stderr:\n" << host_.err();
+    const Box outside{panel.right + 2, panel.top, std::min(panel.right + 200, zoom.width - 1), panel.bottom};
+    EXPECT_EQ(CountDiff(settings, zoom, outside), 0) << "the Zoom factor panel lies where the System setting panel is";
+}
+
 // "Inner", "Create screen": the live video window opens at the pointer; its
 // 256 x 256 view shows the initial photo (0) inside the outline of the
 // first photo frame, (2, 2)-(253, 253) of the view in colour 210.

@@ -26,7 +26,8 @@
 // state tables in order) (the drivers-file reader
 // makes these keys of the section's Zone: and State: blocks; a table named
 // "_BeforeRun" replaces the built-in one); "Restriction<n>=" the texts of
-// the drawing restrictions (0x1001A). Engine data 0x10007 holds an int.
+// the drawing restrictions (0x1001A). Engine data 0x10007 holds an int,
+// engine value 0x10009 (the current zoom) an int.
 // Listeners hear (argument, 0x10002, 2) when an encoder deviation is
 // injected and (argument, 0x10003, 2) when the door (12) changes; they hear
 // (argument, 0x10000, 2) after every motor command and value change.
@@ -75,6 +76,8 @@ using SimEngineClock = std::chrono::steady_clock;
 
 constexpr int kSimEngineMotors = 16;
 constexpr int kSimEngineOutputs = 21;
+// Engine value: the current zoom number, held as written.
+constexpr int kSimEngineZoom = 0x10009;
 
 struct SimEngineMotor {
     bool present = true;
@@ -579,6 +582,10 @@ public:
             *value = hwTrigger_;
             return 0;
         }
+        if (id == kSimEngineZoom) {
+            *value = zoom_;
+            return 0;
+        }
         if (id == kSimEngineGateCount) {
             *value = static_cast<int>(gates_.size());
             return 0;
@@ -615,6 +622,8 @@ public:
                 return 1;  // inputs are read only
             } else if (id == ENGINE_VALUE_HW_TRIGGER) {
                 hwTrigger_ = value;
+            } else if (id == kSimEngineZoom) {
+                zoom_ = value;
             } else if (id >= 1 && id < kSimEngineOutputs) {
                 SimEngineOutput& out = outputs_[id];
                 if (!out.present)
@@ -918,6 +927,24 @@ public:
                 finish(argument);
         }).detach();
         return true;
+    }
+
+    bool stateTableValue(const char* name, int item, int* value) override
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        const SimEngineState* table = nullptr;
+        for (const SimEngineState& state : states_)
+            if (name && state.name == name)
+                table = &state;
+        if (!table || !value)
+            return false;
+        bool set = false;
+        for (const SimEngineStep& step : table->steps)
+            if (step.kind == 'S' && static_cast<int>(step.a) == item) {
+                *value = static_cast<int>(step.b);
+                set = true;
+            }
+        return set;
     }
 
     bool move(const MotorTarget* targets, int count, ENGINE_CALLBACK start, ENGINE_CALLBACK finish,
@@ -1457,6 +1484,7 @@ private:
     bool currentChanged_ = false;
     int lastSpeed_ = 0;  // input 19 as last told
     int hwTrigger_ = 0;  // ENGINE_VALUE_HW_TRIGGER
+    int zoom_ = 0;       // kSimEngineZoom
 };
 
 // The station's path executor: a command sets its speeds (or the saved

@@ -27,6 +27,7 @@
 #include "ui/scene/WindowControl.h"
 #include "ui/desktop/WorkspaceBar.h"
 #include "ui/settings/SystemSettingPanel.h"
+#include "ui/station/ScannerImportDialog.h"
 
 #include <cstdio>
 #include <string>
@@ -166,6 +167,8 @@ const MENU_ACTION_ROW kMenuActionRows[] = {
     {"2-dim axis...", [] { OpenAxisLinePanel(); }, "The two-dimensional axis"},
     {"Inner...", [] { OpenInnerObjectsPalette(); }, "A palette of the most used inner tools"},
     {"Defect...", [] { OpenChipProgramPanel(); }, "Outline a defect on photos and locate it in the model"},
+    {"Import data from another scanner (MMD)...", [] { OpenImportScannerDataDialog(); },
+     "Open a project of another scanner in this station's camera frame"},
     {"Import cutting from GemCad ascii format (ASC)...", [] { OpenFileDialog(&GemCadImportDialog, nullptr); },
      "Register the cutting of a GemCad ASCII design, with a figure of it"},
 };

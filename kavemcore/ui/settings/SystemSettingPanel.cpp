@@ -1,5 +1,6 @@
 #include "ui/settings/SystemSettingPanel.h"
 
+#include "ui/station/ZoomFactorPanel.h"
 #include "Device/PanelPositions.h"
 #include "Photo/ZoomSystem.h"
 #include "document/SystemRegistry.h"
@@ -255,8 +256,8 @@ SYSTEM_SETTING_PANEL::~SYSTEM_SETTING_PANEL()
 
 void SYSTEM_SETTING_PANEL::fillSystemMenu(MENU* menu)
 {
-    // The zoom-factor handle panel is not built: its item stays disabled.
-    menu->addItem(nullptr, nullptr, "Change Zoom factor by handle...", MENU_ITEM_DISABLED);
+    menu->addItem([](void*) { OpenZoomFactorPanel(); }, nullptr, "Change Zoom factor by handle...", 0)->tipText =
+        "Set the current zoom's magnification by hand";
     menu->addSeparator();
     NAMED_PANEL::fillSystemMenu(menu);
 }

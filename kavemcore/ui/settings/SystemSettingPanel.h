@@ -85,7 +85,7 @@ public:
     // 7953.
     SYSTEM_SETTING_PANEL(int x, int y, bool allRows);
     ~SYSTEM_SETTING_PANEL() override;
-    // "Change Zoom factor by handle..." (disabled: no such panel here), a
+    // "Change Zoom factor by handle..." (the "Zoom factor" panel), a
     // separator, then the standard items.
     void fillSystemMenu(MENU* menu) override;
 

@@ -87,22 +87,6 @@ int TebKeepLoaded(OBJECT* object, void* context)
     return 0;
 }
 
-// The file's export basis; false when the file holds none or its record
-// cannot be read.
-bool TebReadFileBasis(const char* path, BASIS& out)
-{
-    ExportBasis record;
-    try {
-        if (!ReadProjectObject(path, &record))
-            return false;
-    } catch (const _ErrorState& error) {
-        if (IsPassedOnError(error.code))
-            throw;
-        return false;
-    }
-    return record.get(out);
-}
-
 // Loads the file's figures and layers into the engine: references to
 // what the load made, empty when it made nothing or the file is damaged.
 std::vector<std::unique_ptr<OBJECT_REF>> TebLoadModels(const char* path)
@@ -281,7 +265,7 @@ FILE_BROWSER* TUNE_EXPORT_BASIS_PANEL::openImportDialog()
 const char* TUNE_EXPORT_BASIS_PANEL::importModels(const char* path)
 {
     BASIS basis;
-    if (!TebReadFileBasis(path, basis))
+    if (!ReadProjectExportBasis(path, basis))
         return kTebNoBasis;
     std::vector<std::unique_ptr<OBJECT_REF>> made = TebLoadModels(path);
     std::vector<std::unique_ptr<IMPORTED>> figures;

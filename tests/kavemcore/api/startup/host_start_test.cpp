@@ -191,6 +191,8 @@ TEST_F(StartAtLoadTest, TheMainMenuOfTheStartedEngineOffersItsBuiltEntries)
                               "Inner| Contour...", "Inner| Timer...", "Inner| Terminal...",
                               "Inner| Crystal price...", "Inner| 2-dim axis...", "Inner| Emmersion...",
                               "Inner| Algorithms...", "Tune hardware| Tune export basis...",
+                              "Tune hardware| Tune: Alternate camera basis...",
+                              "Import/Export| Import data from another scanner (MMD)...",
                               "Import/Export| Import cutting from GemCad ascii format (ASC)..."})
         EXPECT_TRUE(lines.count(std::string(entry) + " 0")) << entry << " is not offered";
     EXPECT_TRUE(lines.count("Inner| Create diamond... 0")) << "Create diamond... is not offered";

@@ -5,7 +5,13 @@
 
 #include "FigurePanelsSupport.h"
 
+#include "Device/StationPose.h"
+#include "Device/StationState.h"
+#include "Device/StationTables.h"
+#include "Photo/CameraRefresh.h"
 #include "Photo/PhotoFrameSettings.h"
+#include "Photo/PhotoImage.h"
+#include "Photo/ZoomSystem.h"
 #include "Photo/ScenePanels.h"
 #include "Photo/SceneObjects.h"
 #include "document/PropertySet.h"
@@ -14,6 +20,7 @@
 #include "mainlib/ImageMemory.h"
 #include "mainlib/MouseChain.h"
 #include "mainlib/SharedPicture.h"
+#include "mainlib/StationSettings.h"
 #include "ui/scene/MouseDrag.h"
 #include "ui/scene/SceneLens.h"
 #include "ui/scene/SceneViewWindow.h"
@@ -442,6 +449,66 @@ TEST_F(SceneViewWindowTest, Frame2IsDrawnAcrossThePicture)
         dots += PictureAt(*view, i, 256) == 254;
     EXPECT_GT(dots, 100);
     EXPECT_LT(dots, 400);
+}
+
+// The holder frames put frame 1 around the holder: the view draws its top
+// and bottom on the rows GetPhotoFrameRect gives the photo.
+TEST_F(SceneViewWindowTest, HolderFramesAreDrawnOnThePhotosFrameRows)
+{
+    const Frame2 frames(0.25, 0.25, 0.75, 0.75);
+    STATION_TABLES saved = std::move(GetStationTables());
+    GetStationTables() = STATION_TABLES{};
+    GetStationTables().zooms.push_back(std::make_unique<ZOOM_ENTRY>());
+    GetStationTables().holders.push_back(std::make_unique<HOLDER_ENTRY>());
+    HOLDER_ENTRY& holder = *GetStationTables().holders[0];
+    holder.level = 0.0625;
+    holder.height = 0.0625;
+    holder.dashedLine = 125;  // half of it 0.0625 of the frame
+    CreateZoomSystem();
+    const int on = 1;
+    GetZoomSystem()->setValue(ZOOM_VALUE_HOLDER_CONTROL, PROPERTY_INT, &on);
+    double factor = 0;
+    GetZoomFactor(&factor);
+    SetZoomFactor(1);
+    const BASIS camera = CameraBasis();
+    CameraBasis() = BASIS();
+    const double pixel[2] = {RegistryImageX, RegistryImageY};
+    RegistryImageX = RegistryImageY = 1000;
+    PLANE plane;
+    GetHolderPlane(&plane);
+    const double edgeOn[4] = {1, 0, 0, 0};
+    SetHolderPlane(edgeOn);
+    GetPhotoFrameSettings()->frame1 = PHOTO_FRAME{0.25, 0.45, 0.75, 0.55};
+    GetPhotoFrameSettings()->captureHeight = 512;
+
+    EXPECT_EQ(ComputeHolderFrames(), 1);
+    ValueScene scene;
+    Own(scene);
+    scene.values[SCENE_VALUE_FRAME1] = 1;
+    view->setViewTransform(Transform(512, 512, 0, 0, 512, 512, 1.0));
+    FillPhoto(0);
+    view->repaint(0, 0, 511, 511);
+    PHOTO_IMAGE photo;
+    ASSERT_TRUE(photo.resize(512, 512));
+    int left = 0, top = 0, right = 0, bottom = 0;
+    ASSERT_EQ(GetPhotoFrameRect(&left, &top, &right, &bottom, &photo), 1);
+    EXPECT_EQ(top, 224);
+    EXPECT_EQ(512 - bottom, 288);
+    for (int x = left + 1; x < 512 - right; ++x) {
+        ASSERT_EQ(PictureAt(*view, x, top), 210) << x;
+        ASSERT_EQ(PictureAt(*view, x, 512 - bottom), 210) << x;
+    }
+    EXPECT_EQ(PictureAt(*view, 256, top - 1), GreyToPaletteMap()[0]);
+    EXPECT_EQ(PictureAt(*view, 256, 512 - bottom + 1), GreyToPaletteMap()[0]);
+
+    const double restored[4] = {-plane.normal.x, -plane.normal.y, -plane.normal.z, -plane.d};
+    SetHolderPlane(restored);
+    RegistryImageX = pixel[0];
+    RegistryImageY = pixel[1];
+    CameraBasis() = camera;
+    SetZoomFactor(factor);
+    SetZoomSystem(nullptr);
+    GetStationTables() = std::move(saved);
 }
 
 // ---- Lenses ---------------------------------------------------------------------------

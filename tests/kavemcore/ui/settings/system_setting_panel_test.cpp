@@ -24,6 +24,7 @@
 #include "ui/toolkit/NumberEdit.h"
 #include "ui/toolkit/ObjectField.h"
 #include "ui/settings/SystemSettingPanel.h"
+#include "ui/station/ZoomFactorPanel.h"
 #include "ui/toolkit/TextLabel.h"
 #include "ui/toolkit/ValueFields.h"
 #include "ui/toolkit/ValuesPanel.h"
@@ -266,14 +267,19 @@ TEST_F(SystemSetting, ConsoleMenuPaletteAndCtrlROpenIt)
     EXPECT_TRUE(reg->isEnabled());
     reg->click();
     EXPECT_EQ(desktop_test::OpenPanels<SYSTEM_SETTING_PANEL>().size(), 4u);
-    // The system menu's first item, whose panel is not built, stays disabled.
+    // The system menu's first item opens the "Zoom factor" panel.
     MENU* menu = panel->openSystemMenu();
     ASSERT_NE(menu, nullptr);
     MENU_ITEM* zoom = menu->findItem("Change Zoom factor by handle...");
     ASSERT_NE(zoom, nullptr);
-    EXPECT_TRUE(zoom->itemFlags & MENU_ITEM_DISABLED);
+    EXPECT_FALSE(zoom->itemFlags & MENU_ITEM_DISABLED);
     EXPECT_NE(menu->findItem("Close"), nullptr);
+    zoom->click();
     CloseAllPopupMenus();
+    const auto factors = desktop_test::OpenPanels<ZOOM_FACTOR_PANEL>();
+    ASSERT_EQ(factors.size(), 1u);
+    EXPECT_STREQ(factors.front()->getTitle(), "Zoom factor");
+    PANEL::destroy(factors.front());
     // Only rows with flag 0 and a format are listed.
     EXPECT_EQ(Node(panel->model, "Models Color"), nullptr);
     EXPECT_NE(Node(panel->model, "Light dazzle"), nullptr);
