@@ -25,6 +25,9 @@ inline size_t cell(int i, int j) { return size_t(j - 1) * size_t(j - 2) / 2 + si
 // The table's own rows up to this many doubles live on the stack.
 constexpr size_t kStackDoubles = 4 * MIN_AREA_STACK_CELLS;
 
+// Chains are taken in blocks of this many last corners.
+constexpr int kLastBlock = 8;
+
 // A block count that a fixed array can hold.
 int blockCount(size_t n)
 {
@@ -43,8 +46,8 @@ struct CROSS_ROWS {
 // Four doubles a vector, for the wide lanes of processors that have them.
 typedef double WIDE_LANES __attribute__((vector_size(32)));
 
-// The chains' splits k from k on, a lane of Lanes each, as far as whole
-// vectors reach (k is left at the first split not taken): the least sum,
+// The chains' splits k from k on to the last, a lane of Lanes each, when
+// there are at least as many as lanes (k is left past the last split taken): the least sum,
 // the first of equal ones, goes to bestCost at split best (below every k).
 // row[k - first] is the chain i .. k, ab[k - first] is p[i] & p[k],
 // column[k] the chain k .. j and bc[k] is p[k] & p[j]. Every sum is
@@ -72,7 +75,7 @@ __attribute__((always_inline)) inline void LaneSplits(int& k, int last, int firs
         least[l] = INFINITY;
         where[l] = -1;
     }
-    for (; k + width - 1 <= last; k += width) {
+    auto take = [&](int k) {
         const Lanes vx = (load(ab.x + (k - first)) + load(bc.x + k)) + ca.x;
         const Lanes vy = (load(ab.y + (k - first)) + load(bc.y + k)) + ca.y;
         const Lanes vz = (load(ab.z + (k - first)) + load(bc.z + k)) + ca.z;
@@ -88,7 +91,17 @@ __attribute__((always_inline)) inline void LaneSplits(int& k, int last, int firs
         const auto lower = sum < least;
         least = lower ? sum : least;
         where = lower ? at : where;
+    };
+    for (; k + width - 1 <= last; k += width) {
+        take(k);
         at += double(width);
+    }
+    // The splits left over, in one vector that ends at the last split: the
+    // splits it takes again give the same sums at the same places.
+    if (k <= last) {
+        at -= double(k - (last - width + 1));
+        take(last - width + 1);
+        k = last + 1;
     }
     for (int l = 0; l < width; ++l) {
         if (least[l] < bestCost || (least[l] == bestCost && int(where[l]) < best)) {
@@ -161,10 +174,10 @@ void MinAreaTriangulationTable(int n, const DEVORU* p, double* cost, int* split,
     // one i lie side by side: row i holds k = i + 2 .. n - 1.
     const size_t cells = MinAreaTableCells(n);
     // Each pair's cross product p[i] & p[k] by its first corner, row i
-    // k = i + 1 .. n - 1 (the rows' cells and one more a row); and those
-    // of the chains' last corner j, p[k] & p[j] for k < j, side by side.
+    // k = i + 1 .. n - 1 (the rows' cells and one more a row); and, for
+    // each of a block of last corners j, p[k] & p[j] for k < j side by side.
     const size_t pairs = cells + size_t(n) - 1;
-    const size_t doubles = cells + 3 * pairs + 3 * size_t(n);
+    const size_t doubles = cells + 3 * pairs + 3 * size_t(n) * kLastBlock;
     double stackBlock[kStackDoubles];
     DOUBLE_ARRAY heapBlock;
     double* block = stackBlock;
@@ -174,7 +187,11 @@ void MinAreaTriangulationTable(int n, const DEVORU* p, double* cost, int* split,
     }
     double* const rows = block;
     const CROSS_ROWS crosses = {rows + cells, rows + cells + pairs, rows + cells + 2 * pairs};
-    const CROSS_ROWS toLast = {crosses.z + pairs, crosses.z + pairs + n, crosses.z + pairs + 2 * n};
+    double* const lastCrosses = crosses.z + pairs;
+    auto toLastOf = [n, lastCrosses](int b) {
+        double* x = lastCrosses + 3 * size_t(n) * size_t(b);
+        return CROSS_ROWS{x, x + n, x + 2 * n};
+    };
     auto rowOf = [n, rows](int i) { return rows + size_t(i) * size_t(2 * n - 3 - i) / 2; };
     // Row i of the cross products from k = i + skip on.
     auto crossesOf = [n, &crosses](int i, int skip) {
@@ -192,37 +209,46 @@ void MinAreaTriangulationTable(int n, const DEVORU* p, double* cost, int* split,
             r.z[k - i - 1] = d.z;
         }
     }
-    // Chains by their last corner; those of one last corner by the first
-    // corner downwards, so that every chain's parts come before it.
-    for (int j = 2; j < n; ++j) {
-        for (int k = 0; k < j; ++k) {
-            const DEVORU d = p[k] & p[j];
-            toLast.x[k] = d.x;
-            toLast.y[k] = d.y;
-            toLast.z[k] = d.z;
+    // Chains by blocks of last corners, in each block by the first corner
+    // downwards, then by the last corner upwards: every chain's parts come
+    // before it (i .. k from an earlier block or this i, k .. j from a
+    // larger first corner), and the row of a first corner is read by the
+    // block's chains while it is in the cache.
+    for (int j0 = 2; j0 < n; j0 += kLastBlock) {
+        const int j1 = j0 + kLastBlock < n ? j0 + kLastBlock : n;
+        for (int j = j0; j < j1; ++j) {
+            const CROSS_ROWS toLast = toLastOf(j - j0);
+            for (int k = 0; k < j; ++k) {
+                const DEVORU d = p[k] & p[j];
+                toLast.x[k] = d.x;
+                toLast.y[k] = d.y;
+                toLast.z[k] = d.z;
+            }
         }
-        // Chains k .. j of this j lie side by side in cost.
-        const double* column = cost + cell(0, j);
-        for (int i = j - 2; i >= 0; --i) {
-            const size_t ij = cell(i, j);
+        for (int i = j1 - 3; i >= 0; --i) {
             // row[k - first]: the chain i .. k.
             double* row = rowOf(i);
             const int first = i + 2;
-            if (j == first) {
-                split[ij] = i + 1;
-                cost[ij] = row[j - first] = weight(p[i], p[i + 1], p[j]);
-                continue;
+            for (int j = first > j0 ? first : j0; j < j1; ++j) {
+                const size_t ij = cell(i, j);
+                if (j == first) {
+                    split[ij] = i + 1;
+                    cost[ij] = row[j - first] = weight(p[i], p[i + 1], p[j]);
+                    continue;
+                }
+                // Chains k .. j of this j lie side by side in cost.
+                const double* column = cost + cell(0, j);
+                int best = i + 1;
+                double bestCost = weight(p[i], p[i + 1], p[j]) + column[i + 1];
+                splits(i, j, p[j] & p[i], crossesOf(i, 2), toLastOf(j - j0), row, column, bestCost, best);
+                const double s = row[j - 1 - first] + weight(p[i], p[j - 1], p[j]);
+                if (s < bestCost) {
+                    bestCost = s;
+                    best = j - 1;
+                }
+                split[ij] = best;
+                cost[ij] = row[j - first] = bestCost;
             }
-            int best = i + 1;
-            double bestCost = weight(p[i], p[i + 1], p[j]) + column[i + 1];
-            splits(i, j, p[j] & p[i], crossesOf(i, 2), toLast, row, column, bestCost, best);
-            const double s = row[j - 1 - first] + weight(p[i], p[j - 1], p[j]);
-            if (s < bestCost) {
-                bestCost = s;
-                best = j - 1;
-            }
-            split[ij] = best;
-            cost[ij] = row[j - first] = bestCost;
         }
     }
 }
