@@ -391,6 +391,73 @@ bool RemoveLoopVertex(int b, int v, int a, FaceMesh& mesh, int side)
     return false;
 }
 
+OPEN_EDGE_TABLE::OPEN_EDGE_TABLE(int vertexCount)
+{
+    if (vertexCount > 0)
+        reach(vertexCount - 1);
+}
+
+void OPEN_EDGE_TABLE::reach(int v)
+{
+    const auto needed = static_cast<size_t>(v) + 1;
+    if (first_.size() < needed) {
+        first_.resize(needed, -1);
+        last_.resize(needed, -1);
+    }
+}
+
+bool OPEN_EDGE_TABLE::take(int from, int to)
+{
+    if (from < 0 || static_cast<size_t>(from) >= first_.size())
+        return false;
+    int before = -1;
+    for (int e = first_[static_cast<size_t>(from)]; e >= 0; before = e, e = entries_[static_cast<size_t>(e)].next) {
+        ENTRY& entry = entries_[static_cast<size_t>(e)];
+        if (entry.edge.to != to)
+            continue;
+        (before < 0 ? first_[static_cast<size_t>(from)] : entries_[static_cast<size_t>(before)].next) = entry.next;
+        if (last_[static_cast<size_t>(from)] == e)
+            last_[static_cast<size_t>(from)] = before;
+        entry.next = free_;
+        free_ = e;
+        --waiting_;
+        return true;
+    }
+    return false;
+}
+
+void OPEN_EDGE_TABLE::add(const OPEN_EDGE& edge)
+{
+    reach(edge.from);
+    int e = free_;
+    if (e >= 0) {
+        free_ = entries_[static_cast<size_t>(e)].next;
+        entries_[static_cast<size_t>(e)] = {edge, -1};
+    } else {
+        e = static_cast<int>(entries_.size());
+        entries_.push_back({edge, -1});
+    }
+    int& last = last_[static_cast<size_t>(edge.from)];
+    (last < 0 ? first_[static_cast<size_t>(edge.from)] : entries_[static_cast<size_t>(last)].next) = e;
+    last = e;
+    ++waiting_;
+}
+
+std::vector<OPEN_EDGE> OPEN_EDGE_TABLE::takeAll()
+{
+    std::vector<OPEN_EDGE> all;
+    all.reserve(waiting_);
+    for (size_t v = 0; v < first_.size(); ++v) {
+        for (int e = first_[v]; e >= 0; e = entries_[static_cast<size_t>(e)].next)
+            all.push_back(entries_[static_cast<size_t>(e)].edge);
+        first_[v] = last_[v] = -1;
+    }
+    entries_.clear();
+    free_ = -1;
+    waiting_ = 0;
+    return all;
+}
+
 bool PairSideEdges(FaceMesh& mesh, OPEN_EDGE_TABLE& table, int side, const double* smoothing)
 {
     if (mesh.ns <= 0)
@@ -402,25 +469,13 @@ bool PairSideEdges(FaceMesh& mesh, OPEN_EDGE_TABLE& table, int side, const doubl
         const int length = SideLoopLength(loop);
         for (int k = 0; k + 1 < length; ++k) {
             const int x = loop[k], y = loop[k + 1];
-            const auto needed = static_cast<size_t>(std::max(x, y)) + 1;
-            if (table.lists.size() < needed)
-                table.lists.resize(needed);
-            std::vector<OPEN_EDGE>& partners = table.lists[static_cast<size_t>(y)];
-            const auto found =
-                std::find_if(partners.begin(), partners.end(), [&](const OPEN_EDGE& h) { return h.to == x; });
-            if (found != partners.end())
-                partners.erase(found);
-            else
-                table.lists[static_cast<size_t>(x)].push_back({x, y, side});
+            table.reach(std::max(x, y));
+            if (!table.take(y, x))
+                table.add({x, y, side});
         }
         return true;
     }
-    std::vector<OPEN_EDGE> open;
-    for (auto& list : table.lists) {
-        open.insert(open.end(), list.begin(), list.end());
-        list.clear();
-    }
-    AppendSides(mesh, StitchOpenEdges(open, mesh));
+    AppendSides(mesh, StitchOpenEdges(table.takeAll(), mesh));
 
     BODY body;
     FaceMeshToBody(mesh, body);
