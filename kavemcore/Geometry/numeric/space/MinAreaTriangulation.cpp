@@ -69,7 +69,7 @@ __attribute__((always_inline)) inline void LaneSplits(int& k, int last, int firs
         std::memcpy(&v, p, sizeof v);
         return v;
     };
-    Lanes at, least, where;
+    Lanes at{}, least{}, where{};
     for (int l = 0; l < width; ++l) {
         at[l] = double(k + l);
         least[l] = INFINITY;
@@ -133,58 +133,13 @@ __attribute__((always_inline)) inline void ChainSplits(int i, int j, const DEVOR
     }
 }
 
-using CHAIN_SPLITS = void (*)(int i, int j, const DEVORU& ca, const CROSS_ROWS& ab, const CROSS_ROWS& bc,
-                              const double* row, const double* column, double& bestCost, int& best);
-
-void PairSplits(int i, int j, const DEVORU& ca, const CROSS_ROWS& ab, const CROSS_ROWS& bc, const double* row,
-                const double* column, double& bestCost, int& best)
+// Fills the table of n corners in lanes of Lanes; block holds the working
+// rows as MinAreaTriangulationTable lays them out.
+template <class Lanes>
+__attribute__((always_inline)) inline void FillTable(int n, const DEVORU* p, double* cost, int* split, double* block)
 {
-    ChainSplits<DOUBLE_LANES>(i, j, ca, ab, bc, row, column, bestCost, best);
-}
-
-#ifdef MIN_AREA_WIDE_LANES
-__attribute__((target("avx2"))) void WideSplits(int i, int j, const DEVORU& ca, const CROSS_ROWS& ab,
-                                                const CROSS_ROWS& bc, const double* row, const double* column,
-                                                double& bestCost, int& best)
-{
-    ChainSplits<WIDE_LANES>(i, j, ca, ab, bc, row, column, bestCost, best);
-}
-#endif
-
-// The wide lanes where asked and the processor has them, else pairs.
-CHAIN_SPLITS SplitsFor(MIN_AREA_LANES lanes)
-{
-#ifdef MIN_AREA_WIDE_LANES
-    static const bool wide = __builtin_cpu_supports("avx2");
-    if (lanes == MIN_AREA_LANES::WIDEST && wide)
-        return WideSplits;
-#else
-    (void)lanes;
-#endif
-    return PairSplits;
-}
-
-}  // namespace
-
-void MinAreaTriangulationTable(int n, const DEVORU* p, double* cost, int* split, MIN_AREA_LANES lanes)
-{
-    if (n < 3)
-        return;
-    // The costs again by their first corner, so that the chains i .. k of
-    // one i lie side by side: row i holds k = i + 2 .. n - 1.
     const size_t cells = MinAreaTableCells(n);
-    // Each pair's cross product p[i] & p[k] by its first corner, row i
-    // k = i + 1 .. n - 1 (the rows' cells and one more a row); and, for
-    // each of a block of last corners j, p[k] & p[j] for k < j side by side.
     const size_t pairs = cells + size_t(n) - 1;
-    const size_t doubles = cells + 3 * pairs + 3 * size_t(n) * kLastBlock;
-    double stackBlock[kStackDoubles];
-    DOUBLE_ARRAY heapBlock;
-    double* block = stackBlock;
-    if (doubles > kStackDoubles) {
-        heapBlock.resize(blockCount(doubles));
-        block = heapBlock.data;
-    }
     double* const rows = block;
     const CROSS_ROWS crosses = {rows + cells, rows + cells + pairs, rows + cells + 2 * pairs};
     double* const lastCrosses = crosses.z + pairs;
@@ -199,7 +154,6 @@ void MinAreaTriangulationTable(int n, const DEVORU* p, double* cost, int* split,
         return CROSS_ROWS{crosses.x + at, crosses.y + at, crosses.z + at};
     };
 
-    const CHAIN_SPLITS splits = SplitsFor(lanes);
     for (int i = 0; i + 1 < n; ++i) {
         const CROSS_ROWS r = crossesOf(i, 1);
         for (int k = i + 1; k < n; ++k) {
@@ -229,19 +183,28 @@ void MinAreaTriangulationTable(int n, const DEVORU* p, double* cost, int* split,
             // row[k - first]: the chain i .. k.
             double* row = rowOf(i);
             const int first = i + 2;
+            const CROSS_ROWS fromFirst = crossesOf(i, 1);
             for (int j = first > j0 ? first : j0; j < j1; ++j) {
                 const size_t ij = cell(i, j);
+                const CROSS_ROWS toLast = toLastOf(j - j0);
+                const DEVORU ca = p[j] & p[i];
+                // weight(p[i], p[k], p[j]) from the cross products kept.
+                auto weightAt = [&](int k) {
+                    const size_t ik = size_t(k - i - 1);
+                    return abs(DEVORU(fromFirst.x[ik], fromFirst.y[ik], fromFirst.z[ik]) +
+                               DEVORU(toLast.x[k], toLast.y[k], toLast.z[k]) + ca);
+                };
                 if (j == first) {
                     split[ij] = i + 1;
-                    cost[ij] = row[j - first] = weight(p[i], p[i + 1], p[j]);
+                    cost[ij] = row[j - first] = weightAt(i + 1);
                     continue;
                 }
                 // Chains k .. j of this j lie side by side in cost.
                 const double* column = cost + cell(0, j);
                 int best = i + 1;
-                double bestCost = weight(p[i], p[i + 1], p[j]) + column[i + 1];
-                splits(i, j, p[j] & p[i], crossesOf(i, 2), toLastOf(j - j0), row, column, bestCost, best);
-                const double s = row[j - 1 - first] + weight(p[i], p[j - 1], p[j]);
+                double bestCost = weightAt(i + 1) + column[i + 1];
+                ChainSplits<Lanes>(i, j, ca, crossesOf(i, 2), toLast, row, column, bestCost, best);
+                const double s = row[j - 1 - first] + weightAt(j - 1);
                 if (s < bestCost) {
                     bestCost = s;
                     best = j - 1;
@@ -251,6 +214,57 @@ void MinAreaTriangulationTable(int n, const DEVORU* p, double* cost, int* split,
             }
         }
     }
+}
+
+using TABLE_FILL = void (*)(int n, const DEVORU* p, double* cost, int* split, double* block);
+
+void PairTable(int n, const DEVORU* p, double* cost, int* split, double* block)
+{
+    FillTable<DOUBLE_LANES>(n, p, cost, split, block);
+}
+
+#ifdef MIN_AREA_WIDE_LANES
+__attribute__((target("avx2"))) void WideTable(int n, const DEVORU* p, double* cost, int* split, double* block)
+{
+    FillTable<WIDE_LANES>(n, p, cost, split, block);
+}
+#endif
+
+// The wide lanes where asked and the processor has them, else pairs.
+TABLE_FILL TableFor(MIN_AREA_LANES lanes)
+{
+#ifdef MIN_AREA_WIDE_LANES
+    static const bool wide = __builtin_cpu_supports("avx2");
+    if (lanes == MIN_AREA_LANES::WIDEST && wide)
+        return WideTable;
+#else
+    (void)lanes;
+#endif
+    return PairTable;
+}
+
+}  // namespace
+
+void MinAreaTriangulationTable(int n, const DEVORU* p, double* cost, int* split, MIN_AREA_LANES lanes)
+{
+    if (n < 3)
+        return;
+    // The costs again by their first corner, so that the chains i .. k of
+    // one i lie side by side: row i holds k = i + 2 .. n - 1.
+    const size_t cells = MinAreaTableCells(n);
+    // Each pair's cross product p[i] & p[k] by its first corner, row i
+    // k = i + 1 .. n - 1 (the rows' cells and one more a row); and, for
+    // each of a block of last corners j, p[k] & p[j] for k < j side by side.
+    const size_t pairs = cells + size_t(n) - 1;
+    const size_t doubles = cells + 3 * pairs + 3 * size_t(n) * kLastBlock;
+    double stackBlock[kStackDoubles];
+    DOUBLE_ARRAY heapBlock;
+    double* block = stackBlock;
+    if (doubles > kStackDoubles) {
+        heapBlock.resize(blockCount(doubles));
+        block = heapBlock.data;
+    }
+    TableFor(lanes)(n, p, cost, split, block);
 }
 
 int MinAreaTriangulation(int n, const DEVORU* corners, INDEX_TRIPLE* triangles)
