@@ -25,8 +25,10 @@ inline size_t cell(int i, int j) { return size_t(j - 1) * size_t(j - 2) / 2 + si
 // The table's own rows up to this many doubles live on the stack.
 constexpr size_t kStackDoubles = 4 * MIN_AREA_STACK_CELLS;
 
-// Chains are taken in blocks of this many last corners.
+// Chains are taken in blocks of this many last corners, and this many
+// chains of one first corner at once.
 constexpr int kLastBlock = 8;
+constexpr int kTogether = 4;
 
 // A block count that a fixed array can hold.
 int blockCount(size_t n)
@@ -46,20 +48,30 @@ struct CROSS_ROWS {
 // Four doubles a vector, for the wide lanes of processors that have them.
 typedef double WIDE_LANES __attribute__((vector_size(32)));
 
-// The chains' splits k from k on to the last, a lane of Lanes each, when
-// there are at least as many as lanes (k is left past the last split taken): the least sum,
-// the first of equal ones, goes to bestCost at split best (below every k).
-// row[k - first] is the chain i .. k, ab[k - first] is p[i] & p[k],
-// column[k] the chain k .. j and bc[k] is p[k] & p[j]. Every sum is
+// What the splits of a chain i .. j need of its last corner: ca is
+// p[j] & p[i], bc[k] is p[k] & p[j] and column[k] the chain k .. j; the
+// least sum so far, the first of equal ones, and its split.
+struct CHAIN_END {
+    DEVORU ca;
+    CROSS_ROWS bc;
+    const double* column;
+    double bestCost;
+    int best;
+};
+
+// The splits k from k on to the last of Count chains with one first corner
+// i, a lane of Lanes each, when there are at least as many as lanes (k is
+// left past the last split): each chain's least sum, the first of equal
+// ones, goes to its bestCost at split best (below every k). row[k - first]
+// is the chain i .. k and ab[k - first] is p[i] & p[k]. Every sum is
 // (row + column) + weight(p[i], p[k], p[j]) in the scalar order, taken
 // without branches: with a mesh's flat holes the sums tie to a rounding,
 // and the branches of a running minimum would mostly be mispredicted.
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wpsabi"  // the wide lanes never cross a call
-template <class Lanes>
-__attribute__((always_inline)) inline void LaneSplits(int& k, int last, int first, const DEVORU& ca,
-                                                      const CROSS_ROWS& ab, const CROSS_ROWS& bc, const double* row,
-                                                      const double* column, double& bestCost, int& best)
+template <class Lanes, int Count>
+__attribute__((always_inline)) inline void LaneSplits(int& k, int last, int first, const CROSS_ROWS& ab,
+                                                      const double* row, CHAIN_END* ends)
 {
     constexpr int width = sizeof(Lanes) / sizeof(double);
     if (last - k + 1 < width)
@@ -69,28 +81,34 @@ __attribute__((always_inline)) inline void LaneSplits(int& k, int last, int firs
         std::memcpy(&v, p, sizeof v);
         return v;
     };
-    Lanes at{}, least{}, where{};
-    for (int l = 0; l < width; ++l) {
+    Lanes at{}, least[Count], where[Count];
+    for (int l = 0; l < width; ++l)
         at[l] = double(k + l);
-        least[l] = INFINITY;
-        where[l] = -1;
+    for (int c = 0; c < Count; ++c) {
+        least[c] = Lanes{} + INFINITY;
+        where[c] = Lanes{} - 1;
     }
     auto take = [&](int k) {
-        const Lanes vx = (load(ab.x + (k - first)) + load(bc.x + k)) + ca.x;
-        const Lanes vy = (load(ab.y + (k - first)) + load(bc.y + k)) + ca.y;
-        const Lanes vz = (load(ab.z + (k - first)) + load(bc.z + k)) + ca.z;
-        const Lanes squares = vx * vx + vy * vy + vz * vz;
-        Lanes roots;
+        const Lanes x = load(ab.x + (k - first)), y = load(ab.y + (k - first)), z = load(ab.z + (k - first));
+        const Lanes r = load(row + (k - first));
+        for (int c = 0; c < Count; ++c) {
+            const CHAIN_END& e = ends[c];
+            const Lanes vx = (x + load(e.bc.x + k)) + e.ca.x;
+            const Lanes vy = (y + load(e.bc.y + k)) + e.ca.y;
+            const Lanes vz = (z + load(e.bc.z + k)) + e.ca.z;
+            const Lanes squares = vx * vx + vy * vy + vz * vz;
+            Lanes roots;
 #ifdef MIN_AREA_WIDE_LANES
-        if constexpr (width == 4)
-            roots = __builtin_ia32_sqrtpd256(squares);
-        else
+            if constexpr (width == 4)
+                roots = __builtin_ia32_sqrtpd256(squares);
+            else
 #endif
-            roots = SquareRoots(squares);
-        const Lanes sum = (load(row + (k - first)) + load(column + k)) + roots;
-        const auto lower = sum < least;
-        least = lower ? sum : least;
-        where = lower ? at : where;
+                roots = SquareRoots(squares);
+            const Lanes sum = (r + load(e.column + k)) + roots;
+            const auto lower = sum < least[c];
+            least[c] = lower ? sum : least[c];
+            where[c] = lower ? at : where[c];
+        }
     };
     for (; k + width - 1 <= last; k += width) {
         take(k);
@@ -103,34 +121,42 @@ __attribute__((always_inline)) inline void LaneSplits(int& k, int last, int firs
         take(last - width + 1);
         k = last + 1;
     }
-    for (int l = 0; l < width; ++l) {
-        if (least[l] < bestCost || (least[l] == bestCost && int(where[l]) < best)) {
-            bestCost = least[l];
-            best = int(where[l]);
+    for (int c = 0; c < Count; ++c) {
+        CHAIN_END& e = ends[c];
+        for (int l = 0; l < width; ++l) {
+            if (least[c][l] < e.bestCost || (least[c][l] == e.bestCost && int(where[c][l]) < e.best)) {
+                e.bestCost = least[c][l];
+                e.best = int(where[c][l]);
+            }
         }
     }
 }
 #pragma GCC diagnostic pop
 
-// The splits k = i + 2 .. j - 2 of chain i .. j as LaneSplits takes them,
+// The split k of chain i .. j taken alone, after those before it.
+inline void OneSplit(int k, int first, const CROSS_ROWS& ab, const double* row, CHAIN_END& e)
+{
+    const DEVORU v = DEVORU(ab.x[k - first], ab.y[k - first], ab.z[k - first]) +
+                     DEVORU(e.bc.x[k], e.bc.y[k], e.bc.z[k]) + e.ca;
+    const double sum = (row[k - first] + e.column[k]) + abs(v);
+    if (sum < e.bestCost) {
+        e.bestCost = sum;
+        e.best = k;
+    }
+}
+
+// The splits k = i + 2 .. last of chain i .. j as LaneSplits takes them,
 // in lanes of Lanes, then in pairs, then one by one.
 template <class Lanes>
-__attribute__((always_inline)) inline void ChainSplits(int i, int j, const DEVORU& ca, const CROSS_ROWS& ab,
-                                                       const CROSS_ROWS& bc, const double* row, const double* column,
-                                                       double& bestCost, int& best)
+__attribute__((always_inline)) inline void ChainSplits(int i, int last, const CROSS_ROWS& ab, const double* row,
+                                                       CHAIN_END& e)
 {
-    const int last = j - 2, first = i + 2;
+    const int first = i + 2;
     int k = first;
-    LaneSplits<Lanes>(k, last, first, ca, ab, bc, row, column, bestCost, best);
-    LaneSplits<DOUBLE_LANES>(k, last, first, ca, ab, bc, row, column, bestCost, best);
-    for (; k <= last; ++k) {
-        const DEVORU v = DEVORU(ab.x[k - first], ab.y[k - first], ab.z[k - first]) + DEVORU(bc.x[k], bc.y[k], bc.z[k]) + ca;
-        const double sum = (row[k - first] + column[k]) + abs(v);
-        if (sum < bestCost) {
-            bestCost = sum;
-            best = k;
-        }
-    }
+    LaneSplits<Lanes, 1>(k, last, first, ab, row, &e);
+    LaneSplits<DOUBLE_LANES, 1>(k, last, first, ab, row, &e);
+    for (; k <= last; ++k)
+        OneSplit(k, first, ab, row, e);
 }
 
 // Fills the table of n corners in lanes of Lanes; block holds the working
@@ -184,33 +210,59 @@ __attribute__((always_inline)) inline void FillTable(int n, const DEVORU* p, dou
             double* row = rowOf(i);
             const int first = i + 2;
             const CROSS_ROWS fromFirst = crossesOf(i, 1);
-            for (int j = first > j0 ? first : j0; j < j1; ++j) {
+            const CROSS_ROWS ab = crossesOf(i, 2);
+            // weight(p[i], p[k], p[j]) from the cross products kept.
+            auto weightAt = [&](const CHAIN_END& e, int k) {
+                const size_t ik = size_t(k - i - 1);
+                return abs(DEVORU(fromFirst.x[ik], fromFirst.y[ik], fromFirst.z[ik]) +
+                           DEVORU(e.bc.x[k], e.bc.y[k], e.bc.z[k]) + e.ca);
+            };
+            // The chain i .. j's first split, before the others.
+            auto start = [&](int j) {
+                CHAIN_END e{p[j] & p[i], toLastOf(j - j0), cost + cell(0, j), 0, i + 1};
+                e.bestCost = weightAt(e, i + 1) + e.column[i + 1];
+                return e;
+            };
+            // The chain's last split, after the others; the chain is done.
+            auto finish = [&](int j, CHAIN_END& e) {
+                const double s = row[j - 1 - first] + weightAt(e, j - 1);
+                if (s < e.bestCost) {
+                    e.bestCost = s;
+                    e.best = j - 1;
+                }
                 const size_t ij = cell(i, j);
-                const CROSS_ROWS toLast = toLastOf(j - j0);
-                const DEVORU ca = p[j] & p[i];
-                // weight(p[i], p[k], p[j]) from the cross products kept.
-                auto weightAt = [&](int k) {
-                    const size_t ik = size_t(k - i - 1);
-                    return abs(DEVORU(fromFirst.x[ik], fromFirst.y[ik], fromFirst.z[ik]) +
-                               DEVORU(toLast.x[k], toLast.y[k], toLast.z[k]) + ca);
-                };
-                if (j == first) {
-                    split[ij] = i + 1;
-                    cost[ij] = row[j - first] = weightAt(i + 1);
-                    continue;
+                split[ij] = e.best;
+                cost[ij] = row[j - first] = e.bestCost;
+            };
+            int j = first > j0 ? first : j0;
+            if (j == first && j < j1) {
+                const CHAIN_END e{p[j] & p[i], toLastOf(j - j0), nullptr, 0, 0};
+                split[cell(i, j)] = i + 1;
+                cost[cell(i, j)] = row[0] = weightAt(e, i + 1);
+                ++j;
+            }
+            // Chains i .. j to i .. j + kTogether - 1 together: their splits
+            // up to j - 2 in the same lanes, then the later ones in order.
+            constexpr int width = sizeof(Lanes) / sizeof(double);
+            while (j < j1) {
+                if (j + kTogether <= j1 && j - 2 - first + 1 >= width) {
+                    CHAIN_END ends[kTogether];
+                    for (int c = 0; c < kTogether; ++c)
+                        ends[c] = start(j + c);
+                    int k = first;
+                    LaneSplits<Lanes, kTogether>(k, j - 2, first, ab, row, ends);
+                    for (int c = 0; c < kTogether; ++c) {
+                        for (k = j - 1; k <= j + c - 2; ++k)
+                            OneSplit(k, first, ab, row, ends[c]);
+                        finish(j + c, ends[c]);
+                    }
+                    j += kTogether;
+                } else {
+                    CHAIN_END e = start(j);
+                    ChainSplits<Lanes>(i, j - 2, ab, row, e);
+                    finish(j, e);
+                    ++j;
                 }
-                // Chains k .. j of this j lie side by side in cost.
-                const double* column = cost + cell(0, j);
-                int best = i + 1;
-                double bestCost = weightAt(i + 1) + column[i + 1];
-                ChainSplits<Lanes>(i, j, ca, crossesOf(i, 2), toLast, row, column, bestCost, best);
-                const double s = row[j - 1 - first] + weightAt(j - 1);
-                if (s < bestCost) {
-                    bestCost = s;
-                    best = j - 1;
-                }
-                split[ij] = best;
-                cost[ij] = row[j - first] = bestCost;
             }
         }
     }
