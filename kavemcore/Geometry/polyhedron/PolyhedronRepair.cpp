@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <deque>
 #include <numeric>
 
@@ -310,10 +311,33 @@ private:
 // New sides for the loops of the open edges; may change existing loops.
 std::vector<NewSide> StitchOpenEdges(const std::vector<OPEN_EDGE>& open, FaceMesh& mesh)
 {
-    // Each hole edge runs opposite to the side that has it.
+    // Each hole edge runs opposite to the side that has it. Toggled in
+    // turn, edges whose reverse is open too cancel; without such a pair
+    // every edge is appended, and the last one is current, as toggling
+    // leaves it.
     LIST edges, pool, loops;
+    std::vector<uint64_t> keys;
+    keys.reserve(open.size());
+    auto key = [](int from, int to) { return uint64_t(uint32_t(from)) << 32 | uint32_t(to); };
     for (const OPEN_EDGE& h : open)
-        ToggleTaggedEdge(h.to, h.from, h.side, edges, pool);
+        keys.push_back(key(h.from, h.to));
+    std::sort(keys.begin(), keys.end());
+    const bool cancelling = std::any_of(open.begin(), open.end(), [&](const OPEN_EDGE& h) {
+        return std::binary_search(keys.begin(), keys.end(), key(h.to, h.from));
+    });
+    for (const OPEN_EDGE& h : open) {
+        if (cancelling) {
+            ToggleTaggedEdge(h.to, h.from, h.side, edges, pool);
+            continue;
+        }
+        auto* e = new EDGE_ITEM;
+        e->from = h.to;
+        e->to = h.from;
+        e->key = h.side;
+        edges.addLast(e);
+    }
+    if (!cancelling)
+        edges.cPtr = edges.lPtr;
     ChainEdgesIntoLoops(edges, loops);
     std::deque<HoleLoop> holes;
     for (LIST_ITEM* l = loops.fPtr; l; l = l->nextPtr) {
