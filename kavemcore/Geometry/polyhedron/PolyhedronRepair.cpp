@@ -240,16 +240,35 @@ private:
     bool split(HoleLoop& loop, std::deque<HoleLoop>& later)
     {
         const size_t n = loop.size();
+        // The loop's corners a coordinate a row, for the plane tests of
+        // every edge.
+        std::vector<double> corners(3 * n);
+        double* const xs = corners.data();
+        double* const ys = xs + n;
+        double* const zs = ys + n;
+        for (size_t c = 0; c < n; ++c) {
+            const DEVORU& q = point(loop[c].from);
+            xs[c] = q.x;
+            ys[c] = q.y;
+            zs[c] = q.z;
+        }
+        std::vector<uint8_t> on(n);
+        std::vector<std::pair<double, size_t>> candidates;
         for (size_t k : byLength(loop)) {
             const HoleEdge e = loop[k];
             const DEVORU F = point(e.from), T = point(e.to);
             const double l2 = (T - F) | (T - F);
             if (l2 == 0)
                 continue;
-            std::vector<std::pair<double, size_t>> candidates;
+            // onPlane for every corner.
+            const PLANE& plane = mesh_.sides[e.side].plane;
+            const double nx = plane.normal.x, ny = plane.normal.y, nz = plane.normal.z, d = plane.d;
+            for (size_t c = 0; c < n; ++c)
+                on[c] = std::fabs((nx * xs[c] + ny * ys[c] + nz * zs[c]) + d) < kOnPlane;
+            candidates.clear();
             for (size_t step = 1; step < n; ++step) {
                 const size_t c = (k + step) % n;
-                if (onPlane(loop[c].from, e.side))
+                if (on[c])
                     candidates.push_back({((point(loop[c].from) - F) | (T - F)) / l2 - 0.5, c});
             }
             std::stable_sort(candidates.begin(), candidates.end(),
