@@ -82,8 +82,10 @@ __attribute__((always_inline)) inline void LaneSplits(int& k, int last, int firs
         return v;
     };
     Lanes at{}, least[Count], where[Count];
+#pragma GCC unroll 8
     for (int l = 0; l < width; ++l)
         at[l] = double(k + l);
+#pragma GCC unroll 8
     for (int c = 0; c < Count; ++c) {
         least[c] = Lanes{} + INFINITY;
         where[c] = Lanes{} - 1;
@@ -91,6 +93,7 @@ __attribute__((always_inline)) inline void LaneSplits(int& k, int last, int firs
     auto take = [&](int k) {
         const Lanes x = load(ab.x + (k - first)), y = load(ab.y + (k - first)), z = load(ab.z + (k - first));
         const Lanes r = load(row + (k - first));
+#pragma GCC unroll 8
         for (int c = 0; c < Count; ++c) {
             const CHAIN_END& e = ends[c];
             const Lanes vx = (x + load(e.bc.x + k)) + e.ca.x;
@@ -121,8 +124,10 @@ __attribute__((always_inline)) inline void LaneSplits(int& k, int last, int firs
         take(last - width + 1);
         k = last + 1;
     }
+#pragma GCC unroll 8
     for (int c = 0; c < Count; ++c) {
         CHAIN_END& e = ends[c];
+#pragma GCC unroll 8
         for (int l = 0; l < width; ++l) {
             if (least[c][l] < e.bestCost || (least[c][l] == e.bestCost && int(where[c][l]) < e.best)) {
                 e.bestCost = least[c][l];
@@ -247,10 +252,12 @@ __attribute__((always_inline)) inline void FillTable(int n, const DEVORU* p, dou
             while (j < j1) {
                 if (j + kTogether <= j1 && j - 2 - first + 1 >= width) {
                     CHAIN_END ends[kTogether];
+#pragma GCC unroll 8
                     for (int c = 0; c < kTogether; ++c)
                         ends[c] = start(j + c);
                     int k = first;
                     LaneSplits<Lanes, kTogether>(k, j - 2, first, ab, row, ends);
+#pragma GCC unroll 8
                     for (int c = 0; c < kTogether; ++c) {
                         for (k = j - 1; k <= j + c - 2; ++k)
                             OneSplit(k, first, ab, row, ends[c]);
