@@ -266,8 +266,7 @@ private:
             for (size_t c = 0; c < n; ++c)
                 on[c] = std::fabs((nx * xs[c] + ny * ys[c] + nz * zs[c]) + d) < kOnPlane;
             candidates.clear();
-            for (size_t step = 1; step < n; ++step) {
-                const size_t c = (k + step) % n;
+            for (size_t c = k + 1 == n ? 0 : k + 1; c != k; c = c + 1 == n ? 0 : c + 1) {
                 if (on[c])
                     candidates.push_back({((point(loop[c].from) - F) | (T - F)) / l2 - 0.5, c});
             }
