@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <deque>
 #include <numeric>
 
@@ -239,16 +240,34 @@ private:
     bool split(HoleLoop& loop, std::deque<HoleLoop>& later)
     {
         const size_t n = loop.size();
+        // The loop's corners a coordinate a row, for the plane tests of
+        // every edge.
+        std::vector<double> corners(3 * n);
+        double* const xs = corners.data();
+        double* const ys = xs + n;
+        double* const zs = ys + n;
+        for (size_t c = 0; c < n; ++c) {
+            const DEVORU& q = point(loop[c].from);
+            xs[c] = q.x;
+            ys[c] = q.y;
+            zs[c] = q.z;
+        }
+        std::vector<uint8_t> on(n);
+        std::vector<std::pair<double, size_t>> candidates;
         for (size_t k : byLength(loop)) {
             const HoleEdge e = loop[k];
             const DEVORU F = point(e.from), T = point(e.to);
             const double l2 = (T - F) | (T - F);
             if (l2 == 0)
                 continue;
-            std::vector<std::pair<double, size_t>> candidates;
-            for (size_t step = 1; step < n; ++step) {
-                const size_t c = (k + step) % n;
-                if (onPlane(loop[c].from, e.side))
+            // onPlane for every corner.
+            const PLANE& plane = mesh_.sides[e.side].plane;
+            const double nx = plane.normal.x, ny = plane.normal.y, nz = plane.normal.z, d = plane.d;
+            for (size_t c = 0; c < n; ++c)
+                on[c] = std::fabs((nx * xs[c] + ny * ys[c] + nz * zs[c]) + d) < kOnPlane;
+            candidates.clear();
+            for (size_t c = k + 1 == n ? 0 : k + 1; c != k; c = c + 1 == n ? 0 : c + 1) {
+                if (on[c])
                     candidates.push_back({((point(loop[c].from) - F) | (T - F)) / l2 - 0.5, c});
             }
             std::stable_sort(candidates.begin(), candidates.end(),
@@ -310,10 +329,33 @@ private:
 // New sides for the loops of the open edges; may change existing loops.
 std::vector<NewSide> StitchOpenEdges(const std::vector<OPEN_EDGE>& open, FaceMesh& mesh)
 {
-    // Each hole edge runs opposite to the side that has it.
+    // Each hole edge runs opposite to the side that has it. Toggled in
+    // turn, edges whose reverse is open too cancel; without such a pair
+    // every edge is appended, and the last one is current, as toggling
+    // leaves it.
     LIST edges, pool, loops;
+    std::vector<uint64_t> keys;
+    keys.reserve(open.size());
+    auto key = [](int from, int to) { return uint64_t(uint32_t(from)) << 32 | uint32_t(to); };
     for (const OPEN_EDGE& h : open)
-        ToggleTaggedEdge(h.to, h.from, h.side, edges, pool);
+        keys.push_back(key(h.from, h.to));
+    std::sort(keys.begin(), keys.end());
+    const bool cancelling = std::any_of(open.begin(), open.end(), [&](const OPEN_EDGE& h) {
+        return std::binary_search(keys.begin(), keys.end(), key(h.to, h.from));
+    });
+    for (const OPEN_EDGE& h : open) {
+        if (cancelling) {
+            ToggleTaggedEdge(h.to, h.from, h.side, edges, pool);
+            continue;
+        }
+        auto* e = new EDGE_ITEM;
+        e->from = h.to;
+        e->to = h.from;
+        e->key = h.side;
+        edges.addLast(e);
+    }
+    if (!cancelling)
+        edges.cPtr = edges.lPtr;
     ChainEdgesIntoLoops(edges, loops);
     std::deque<HoleLoop> holes;
     for (LIST_ITEM* l = loops.fPtr; l; l = l->nextPtr) {
@@ -391,6 +433,73 @@ bool RemoveLoopVertex(int b, int v, int a, FaceMesh& mesh, int side)
     return false;
 }
 
+OPEN_EDGE_TABLE::OPEN_EDGE_TABLE(int vertexCount)
+{
+    if (vertexCount > 0)
+        reach(vertexCount - 1);
+}
+
+void OPEN_EDGE_TABLE::reach(int v)
+{
+    const auto needed = static_cast<size_t>(v) + 1;
+    if (first_.size() < needed) {
+        first_.resize(needed, -1);
+        last_.resize(needed, -1);
+    }
+}
+
+bool OPEN_EDGE_TABLE::take(int from, int to)
+{
+    if (from < 0 || static_cast<size_t>(from) >= first_.size())
+        return false;
+    int before = -1;
+    for (int e = first_[static_cast<size_t>(from)]; e >= 0; before = e, e = entries_[static_cast<size_t>(e)].next) {
+        ENTRY& entry = entries_[static_cast<size_t>(e)];
+        if (entry.edge.to != to)
+            continue;
+        (before < 0 ? first_[static_cast<size_t>(from)] : entries_[static_cast<size_t>(before)].next) = entry.next;
+        if (last_[static_cast<size_t>(from)] == e)
+            last_[static_cast<size_t>(from)] = before;
+        entry.next = free_;
+        free_ = e;
+        --waiting_;
+        return true;
+    }
+    return false;
+}
+
+void OPEN_EDGE_TABLE::add(const OPEN_EDGE& edge)
+{
+    reach(edge.from);
+    int e = free_;
+    if (e >= 0) {
+        free_ = entries_[static_cast<size_t>(e)].next;
+        entries_[static_cast<size_t>(e)] = {edge, -1};
+    } else {
+        e = static_cast<int>(entries_.size());
+        entries_.push_back({edge, -1});
+    }
+    int& last = last_[static_cast<size_t>(edge.from)];
+    (last < 0 ? first_[static_cast<size_t>(edge.from)] : entries_[static_cast<size_t>(last)].next) = e;
+    last = e;
+    ++waiting_;
+}
+
+std::vector<OPEN_EDGE> OPEN_EDGE_TABLE::takeAll()
+{
+    std::vector<OPEN_EDGE> all;
+    all.reserve(waiting_);
+    for (size_t v = 0; v < first_.size(); ++v) {
+        for (int e = first_[v]; e >= 0; e = entries_[static_cast<size_t>(e)].next)
+            all.push_back(entries_[static_cast<size_t>(e)].edge);
+        first_[v] = last_[v] = -1;
+    }
+    entries_.clear();
+    free_ = -1;
+    waiting_ = 0;
+    return all;
+}
+
 bool PairSideEdges(FaceMesh& mesh, OPEN_EDGE_TABLE& table, int side, const double* smoothing)
 {
     if (mesh.ns <= 0)
@@ -402,25 +511,13 @@ bool PairSideEdges(FaceMesh& mesh, OPEN_EDGE_TABLE& table, int side, const doubl
         const int length = SideLoopLength(loop);
         for (int k = 0; k + 1 < length; ++k) {
             const int x = loop[k], y = loop[k + 1];
-            const auto needed = static_cast<size_t>(std::max(x, y)) + 1;
-            if (table.lists.size() < needed)
-                table.lists.resize(needed);
-            std::vector<OPEN_EDGE>& partners = table.lists[static_cast<size_t>(y)];
-            const auto found =
-                std::find_if(partners.begin(), partners.end(), [&](const OPEN_EDGE& h) { return h.to == x; });
-            if (found != partners.end())
-                partners.erase(found);
-            else
-                table.lists[static_cast<size_t>(x)].push_back({x, y, side});
+            table.reach(std::max(x, y));
+            if (!table.take(y, x))
+                table.add({x, y, side});
         }
         return true;
     }
-    std::vector<OPEN_EDGE> open;
-    for (auto& list : table.lists) {
-        open.insert(open.end(), list.begin(), list.end());
-        list.clear();
-    }
-    AppendSides(mesh, StitchOpenEdges(open, mesh));
+    AppendSides(mesh, StitchOpenEdges(table.takeAll(), mesh));
 
     BODY body;
     FaceMeshToBody(mesh, body);

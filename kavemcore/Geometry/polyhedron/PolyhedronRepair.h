@@ -8,16 +8,36 @@
 
 #include <vector>
 
-// Edges of a mesh's sides waiting for their partner, in the list of their
-// from vertex; the lists grow with the vertices named.
+// Edges of a mesh's sides waiting for their partner, by their from vertex;
+// the table grows with the vertices named.
 struct OPEN_EDGE {
     int from;
     int to;
     int side;
 };
-struct OPEN_EDGE_TABLE {
-    explicit OPEN_EDGE_TABLE(int vertexCount) : lists(static_cast<size_t>(vertexCount > 0 ? vertexCount : 0)) {}
-    std::vector<std::vector<OPEN_EDGE>> lists;
+class OPEN_EDGE_TABLE {
+public:
+    explicit OPEN_EDGE_TABLE(int vertexCount);
+    // Makes room for the vertices up to v.
+    void reach(int v);
+    // Takes out the first waiting edge from -> to; false when none waits.
+    bool take(int from, int to);
+    // The edge waits behind those of its from vertex.
+    void add(const OPEN_EDGE& edge);
+    // The edges waiting, by from vertex, those of one vertex in the order
+    // they came; the table is left empty.
+    std::vector<OPEN_EDGE> takeAll();
+    size_t waiting() const { return waiting_; }
+
+private:
+    struct ENTRY {
+        OPEN_EDGE edge;
+        int next;  // the vertex's next entry, or of the free ones; -1 ends
+    };
+    std::vector<int> first_, last_;  // a vertex's first and last entry, -1: none
+    std::vector<ENTRY> entries_;
+    int free_ = -1;
+    size_t waiting_ = 0;
 };
 
 // A side < mesh.ns: adds that side's edges to the table, each cancelling

@@ -197,12 +197,18 @@ TEST(MinAreaTriangulation, TableIsThePlainRecurrences)
 {
     std::mt19937 rng(77);
     std::uniform_int_distribution<int> grid(-2, 2);
+    // Random corners; corners on a small grid (many ties); a noisy circle in
+    // the plane z = 0, where every split of a chain ties to a rounding.
+    enum { RANDOM, GRID, FLAT };
     for (int n : {5, 42, 43, 120}) {
-        for (const bool onGrid : {false, true}) {
+        for (const int kind : {RANDOM, GRID, FLAT}) {
             std::vector<DEVORU> p = randomCorners(rng, n);
-            if (onGrid)
+            if (kind == GRID)
                 for (DEVORU& q : p)
                     q = DEVORU(grid(rng), grid(rng), grid(rng));
+            if (kind == FLAT)
+                for (DEVORU& q : p)
+                    q.z = 0;
             const size_t cells = MinAreaTableCells(n);
             std::vector<double> cost(cells), pairedCost(cells);
             std::vector<int> split(cells), pairedSplit(cells);
@@ -210,7 +216,7 @@ TEST(MinAreaTriangulation, TableIsThePlainRecurrences)
             MinAreaTriangulationTable(n, p.data(), pairedCost.data(), pairedSplit.data(), MIN_AREA_LANES::PAIRS);
             EXPECT_TRUE(std::memcmp(cost.data(), pairedCost.data(), cells * sizeof(double)) == 0 &&
                         split == pairedSplit)
-                << "lanes in pairs, n = " << n;
+                << "lanes in pairs, n = " << n << ", corners of kind " << kind;
             std::map<std::pair<int, int>, double> plain;
             auto at = [&](int i, int j) { return j - i < 2 ? 0.0 : plain[{i, j}]; };
             size_t differ = 0;
@@ -231,7 +237,7 @@ TEST(MinAreaTriangulation, TableIsThePlainRecurrences)
                     differ += cost[c] != best || split[c] != bestK;
                 }
             }
-            EXPECT_EQ(differ, 0u) << "n = " << n << (onGrid ? " on the grid" : "");
+            EXPECT_EQ(differ, 0u) << "n = " << n << ", corners of kind " << kind;
         }
     }
 }

@@ -25,6 +25,11 @@ inline size_t cell(int i, int j) { return size_t(j - 1) * size_t(j - 2) / 2 + si
 // The table's own rows up to this many doubles live on the stack.
 constexpr size_t kStackDoubles = 4 * MIN_AREA_STACK_CELLS;
 
+// Chains are taken in blocks of this many last corners, and this many
+// chains of one first corner at once.
+constexpr int kLastBlock = 8;
+constexpr int kTogether = 4;
+
 // A block count that a fixed array can hold.
 int blockCount(size_t n)
 {
@@ -43,20 +48,30 @@ struct CROSS_ROWS {
 // Four doubles a vector, for the wide lanes of processors that have them.
 typedef double WIDE_LANES __attribute__((vector_size(32)));
 
-// The chains' splits k from k on, a lane of Lanes each, as far as whole
-// vectors reach (k is left at the first split not taken): the least sum,
-// the first of equal ones, goes to bestCost at split best (below every k).
-// row[k - first] is the chain i .. k, ab[k - first] is p[i] & p[k],
-// column[k] the chain k .. j and bc[k] is p[k] & p[j]. Every sum is
+// What the splits of a chain i .. j need of its last corner: ca is
+// p[j] & p[i], bc[k] is p[k] & p[j] and column[k] the chain k .. j; the
+// least sum so far, the first of equal ones, and its split.
+struct CHAIN_END {
+    DEVORU ca;
+    CROSS_ROWS bc;
+    const double* column;
+    double bestCost;
+    int best;
+};
+
+// The splits k from k on to the last of Count chains with one first corner
+// i, a lane of Lanes each, when there are at least as many as lanes (k is
+// left past the last split): each chain's least sum, the first of equal
+// ones, goes to its bestCost at split best (below every k). row[k - first]
+// is the chain i .. k and ab[k - first] is p[i] & p[k]. Every sum is
 // (row + column) + weight(p[i], p[k], p[j]) in the scalar order, taken
 // without branches: with a mesh's flat holes the sums tie to a rounding,
 // and the branches of a running minimum would mostly be mispredicted.
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wpsabi"  // the wide lanes never cross a call
-template <class Lanes>
-__attribute__((always_inline)) inline void LaneSplits(int& k, int last, int first, const DEVORU& ca,
-                                                      const CROSS_ROWS& ab, const CROSS_ROWS& bc, const double* row,
-                                                      const double* column, double& bestCost, int& best)
+template <class Lanes, int Count>
+__attribute__((always_inline)) inline void LaneSplits(int& k, int last, int first, const CROSS_ROWS& ab,
+                                                      const double* row, CHAIN_END* ends)
 {
     constexpr int width = sizeof(Lanes) / sizeof(double);
     if (last - k + 1 < width)
@@ -66,89 +81,225 @@ __attribute__((always_inline)) inline void LaneSplits(int& k, int last, int firs
         std::memcpy(&v, p, sizeof v);
         return v;
     };
-    Lanes at, least, where;
-    for (int l = 0; l < width; ++l) {
+    Lanes at{}, least[Count], where[Count];
+#pragma GCC unroll 8
+    for (int l = 0; l < width; ++l)
         at[l] = double(k + l);
-        least[l] = INFINITY;
-        where[l] = -1;
+#pragma GCC unroll 8
+    for (int c = 0; c < Count; ++c) {
+        least[c] = Lanes{} + INFINITY;
+        where[c] = Lanes{} - 1;
     }
-    for (; k + width - 1 <= last; k += width) {
-        const Lanes vx = (load(ab.x + (k - first)) + load(bc.x + k)) + ca.x;
-        const Lanes vy = (load(ab.y + (k - first)) + load(bc.y + k)) + ca.y;
-        const Lanes vz = (load(ab.z + (k - first)) + load(bc.z + k)) + ca.z;
-        const Lanes squares = vx * vx + vy * vy + vz * vz;
-        Lanes roots;
+    auto take = [&](int k) {
+        const Lanes x = load(ab.x + (k - first)), y = load(ab.y + (k - first)), z = load(ab.z + (k - first));
+        const Lanes r = load(row + (k - first));
+#pragma GCC unroll 8
+        for (int c = 0; c < Count; ++c) {
+            const CHAIN_END& e = ends[c];
+            const Lanes vx = (x + load(e.bc.x + k)) + e.ca.x;
+            const Lanes vy = (y + load(e.bc.y + k)) + e.ca.y;
+            const Lanes vz = (z + load(e.bc.z + k)) + e.ca.z;
+            const Lanes squares = vx * vx + vy * vy + vz * vz;
+            Lanes roots;
 #ifdef MIN_AREA_WIDE_LANES
-        if constexpr (width == 4)
-            roots = __builtin_ia32_sqrtpd256(squares);
-        else
+            if constexpr (width == 4)
+                roots = __builtin_ia32_sqrtpd256(squares);
+            else
 #endif
-            roots = SquareRoots(squares);
-        const Lanes sum = (load(row + (k - first)) + load(column + k)) + roots;
-        const auto lower = sum < least;
-        least = lower ? sum : least;
-        where = lower ? at : where;
+                roots = SquareRoots(squares);
+            const Lanes sum = (r + load(e.column + k)) + roots;
+            const auto lower = sum < least[c];
+            least[c] = lower ? sum : least[c];
+            where[c] = lower ? at : where[c];
+        }
+    };
+    for (; k + width - 1 <= last; k += width) {
+        take(k);
         at += double(width);
     }
-    for (int l = 0; l < width; ++l) {
-        if (least[l] < bestCost || (least[l] == bestCost && int(where[l]) < best)) {
-            bestCost = least[l];
-            best = int(where[l]);
+    // The splits left over, in one vector that ends at the last split: the
+    // splits it takes again give the same sums at the same places.
+    if (k <= last) {
+        at -= double(k - (last - width + 1));
+        take(last - width + 1);
+        k = last + 1;
+    }
+#pragma GCC unroll 8
+    for (int c = 0; c < Count; ++c) {
+        CHAIN_END& e = ends[c];
+#pragma GCC unroll 8
+        for (int l = 0; l < width; ++l) {
+            if (least[c][l] < e.bestCost || (least[c][l] == e.bestCost && int(where[c][l]) < e.best)) {
+                e.bestCost = least[c][l];
+                e.best = int(where[c][l]);
+            }
         }
     }
 }
 #pragma GCC diagnostic pop
 
-// The splits k = i + 2 .. j - 2 of chain i .. j as LaneSplits takes them,
+// The split k of chain i .. j taken alone, after those before it.
+inline void OneSplit(int k, int first, const CROSS_ROWS& ab, const double* row, CHAIN_END& e)
+{
+    const DEVORU v = DEVORU(ab.x[k - first], ab.y[k - first], ab.z[k - first]) +
+                     DEVORU(e.bc.x[k], e.bc.y[k], e.bc.z[k]) + e.ca;
+    const double sum = (row[k - first] + e.column[k]) + abs(v);
+    if (sum < e.bestCost) {
+        e.bestCost = sum;
+        e.best = k;
+    }
+}
+
+// The splits k = i + 2 .. last of chain i .. j as LaneSplits takes them,
 // in lanes of Lanes, then in pairs, then one by one.
 template <class Lanes>
-__attribute__((always_inline)) inline void ChainSplits(int i, int j, const DEVORU& ca, const CROSS_ROWS& ab,
-                                                       const CROSS_ROWS& bc, const double* row, const double* column,
-                                                       double& bestCost, int& best)
+__attribute__((always_inline)) inline void ChainSplits(int i, int last, const CROSS_ROWS& ab, const double* row,
+                                                       CHAIN_END& e)
 {
-    const int last = j - 2, first = i + 2;
+    const int first = i + 2;
     int k = first;
-    LaneSplits<Lanes>(k, last, first, ca, ab, bc, row, column, bestCost, best);
-    LaneSplits<DOUBLE_LANES>(k, last, first, ca, ab, bc, row, column, bestCost, best);
-    for (; k <= last; ++k) {
-        const DEVORU v = DEVORU(ab.x[k - first], ab.y[k - first], ab.z[k - first]) + DEVORU(bc.x[k], bc.y[k], bc.z[k]) + ca;
-        const double sum = (row[k - first] + column[k]) + abs(v);
-        if (sum < bestCost) {
-            bestCost = sum;
-            best = k;
+    LaneSplits<Lanes, 1>(k, last, first, ab, row, &e);
+    LaneSplits<DOUBLE_LANES, 1>(k, last, first, ab, row, &e);
+    for (; k <= last; ++k)
+        OneSplit(k, first, ab, row, e);
+}
+
+// Fills the table of n corners in lanes of Lanes; block holds the working
+// rows as MinAreaTriangulationTable lays them out.
+template <class Lanes>
+__attribute__((always_inline)) inline void FillTable(int n, const DEVORU* p, double* cost, int* split, double* block)
+{
+    const size_t cells = MinAreaTableCells(n);
+    const size_t pairs = cells + size_t(n) - 1;
+    double* const rows = block;
+    const CROSS_ROWS crosses = {rows + cells, rows + cells + pairs, rows + cells + 2 * pairs};
+    double* const lastCrosses = crosses.z + pairs;
+    auto toLastOf = [n, lastCrosses](int b) {
+        double* x = lastCrosses + 3 * size_t(n) * size_t(b);
+        return CROSS_ROWS{x, x + n, x + 2 * n};
+    };
+    auto rowOf = [n, rows](int i) { return rows + size_t(i) * size_t(2 * n - 3 - i) / 2; };
+    // Row i of the cross products from k = i + skip on.
+    auto crossesOf = [n, &crosses](int i, int skip) {
+        const size_t at = size_t(i) * size_t(2 * n - 1 - i) / 2 + size_t(skip - 1);
+        return CROSS_ROWS{crosses.x + at, crosses.y + at, crosses.z + at};
+    };
+
+    for (int i = 0; i + 1 < n; ++i) {
+        const CROSS_ROWS r = crossesOf(i, 1);
+        for (int k = i + 1; k < n; ++k) {
+            const DEVORU d = p[i] & p[k];
+            r.x[k - i - 1] = d.x;
+            r.y[k - i - 1] = d.y;
+            r.z[k - i - 1] = d.z;
+        }
+    }
+    // Chains by blocks of last corners, in each block by the first corner
+    // downwards, then by the last corner upwards: every chain's parts come
+    // before it (i .. k from an earlier block or this i, k .. j from a
+    // larger first corner), and the row of a first corner is read by the
+    // block's chains while it is in the cache.
+    for (int j0 = 2; j0 < n; j0 += kLastBlock) {
+        const int j1 = j0 + kLastBlock < n ? j0 + kLastBlock : n;
+        for (int j = j0; j < j1; ++j) {
+            const CROSS_ROWS toLast = toLastOf(j - j0);
+            for (int k = 0; k < j; ++k) {
+                const DEVORU d = p[k] & p[j];
+                toLast.x[k] = d.x;
+                toLast.y[k] = d.y;
+                toLast.z[k] = d.z;
+            }
+        }
+        for (int i = j1 - 3; i >= 0; --i) {
+            // row[k - first]: the chain i .. k.
+            double* row = rowOf(i);
+            const int first = i + 2;
+            const CROSS_ROWS fromFirst = crossesOf(i, 1);
+            const CROSS_ROWS ab = crossesOf(i, 2);
+            // weight(p[i], p[k], p[j]) from the cross products kept.
+            auto weightAt = [&](const CHAIN_END& e, int k) {
+                const size_t ik = size_t(k - i - 1);
+                return abs(DEVORU(fromFirst.x[ik], fromFirst.y[ik], fromFirst.z[ik]) +
+                           DEVORU(e.bc.x[k], e.bc.y[k], e.bc.z[k]) + e.ca);
+            };
+            // The chain i .. j's first split, before the others.
+            auto start = [&](int j) {
+                CHAIN_END e{p[j] & p[i], toLastOf(j - j0), cost + cell(0, j), 0, i + 1};
+                e.bestCost = weightAt(e, i + 1) + e.column[i + 1];
+                return e;
+            };
+            // The chain's last split, after the others; the chain is done.
+            auto finish = [&](int j, CHAIN_END& e) {
+                const double s = row[j - 1 - first] + weightAt(e, j - 1);
+                if (s < e.bestCost) {
+                    e.bestCost = s;
+                    e.best = j - 1;
+                }
+                const size_t ij = cell(i, j);
+                split[ij] = e.best;
+                cost[ij] = row[j - first] = e.bestCost;
+            };
+            int j = first > j0 ? first : j0;
+            if (j == first && j < j1) {
+                const CHAIN_END e{p[j] & p[i], toLastOf(j - j0), nullptr, 0, 0};
+                split[cell(i, j)] = i + 1;
+                cost[cell(i, j)] = row[0] = weightAt(e, i + 1);
+                ++j;
+            }
+            // Chains i .. j to i .. j + kTogether - 1 together: their splits
+            // up to j - 2 in the same lanes, then the later ones in order.
+            constexpr int width = sizeof(Lanes) / sizeof(double);
+            while (j < j1) {
+                if (j + kTogether <= j1 && j - 2 - first + 1 >= width) {
+                    CHAIN_END ends[kTogether];
+#pragma GCC unroll 8
+                    for (int c = 0; c < kTogether; ++c)
+                        ends[c] = start(j + c);
+                    int k = first;
+                    LaneSplits<Lanes, kTogether>(k, j - 2, first, ab, row, ends);
+#pragma GCC unroll 8
+                    for (int c = 0; c < kTogether; ++c) {
+                        for (k = j - 1; k <= j + c - 2; ++k)
+                            OneSplit(k, first, ab, row, ends[c]);
+                        finish(j + c, ends[c]);
+                    }
+                    j += kTogether;
+                } else {
+                    CHAIN_END e = start(j);
+                    ChainSplits<Lanes>(i, j - 2, ab, row, e);
+                    finish(j, e);
+                    ++j;
+                }
+            }
         }
     }
 }
 
-using CHAIN_SPLITS = void (*)(int i, int j, const DEVORU& ca, const CROSS_ROWS& ab, const CROSS_ROWS& bc,
-                              const double* row, const double* column, double& bestCost, int& best);
+using TABLE_FILL = void (*)(int n, const DEVORU* p, double* cost, int* split, double* block);
 
-void PairSplits(int i, int j, const DEVORU& ca, const CROSS_ROWS& ab, const CROSS_ROWS& bc, const double* row,
-                const double* column, double& bestCost, int& best)
+void PairTable(int n, const DEVORU* p, double* cost, int* split, double* block)
 {
-    ChainSplits<DOUBLE_LANES>(i, j, ca, ab, bc, row, column, bestCost, best);
+    FillTable<DOUBLE_LANES>(n, p, cost, split, block);
 }
 
 #ifdef MIN_AREA_WIDE_LANES
-__attribute__((target("avx2"))) void WideSplits(int i, int j, const DEVORU& ca, const CROSS_ROWS& ab,
-                                                const CROSS_ROWS& bc, const double* row, const double* column,
-                                                double& bestCost, int& best)
+__attribute__((target("avx2"))) void WideTable(int n, const DEVORU* p, double* cost, int* split, double* block)
 {
-    ChainSplits<WIDE_LANES>(i, j, ca, ab, bc, row, column, bestCost, best);
+    FillTable<WIDE_LANES>(n, p, cost, split, block);
 }
 #endif
 
 // The wide lanes where asked and the processor has them, else pairs.
-CHAIN_SPLITS SplitsFor(MIN_AREA_LANES lanes)
+TABLE_FILL TableFor(MIN_AREA_LANES lanes)
 {
 #ifdef MIN_AREA_WIDE_LANES
     static const bool wide = __builtin_cpu_supports("avx2");
     if (lanes == MIN_AREA_LANES::WIDEST && wide)
-        return WideSplits;
+        return WideTable;
 #else
     (void)lanes;
 #endif
-    return PairSplits;
+    return PairTable;
 }
 
 }  // namespace
@@ -161,10 +312,10 @@ void MinAreaTriangulationTable(int n, const DEVORU* p, double* cost, int* split,
     // one i lie side by side: row i holds k = i + 2 .. n - 1.
     const size_t cells = MinAreaTableCells(n);
     // Each pair's cross product p[i] & p[k] by its first corner, row i
-    // k = i + 1 .. n - 1 (the rows' cells and one more a row); and those
-    // of the chains' last corner j, p[k] & p[j] for k < j, side by side.
+    // k = i + 1 .. n - 1 (the rows' cells and one more a row); and, for
+    // each of a block of last corners j, p[k] & p[j] for k < j side by side.
     const size_t pairs = cells + size_t(n) - 1;
-    const size_t doubles = cells + 3 * pairs + 3 * size_t(n);
+    const size_t doubles = cells + 3 * pairs + 3 * size_t(n) * kLastBlock;
     double stackBlock[kStackDoubles];
     DOUBLE_ARRAY heapBlock;
     double* block = stackBlock;
@@ -172,59 +323,7 @@ void MinAreaTriangulationTable(int n, const DEVORU* p, double* cost, int* split,
         heapBlock.resize(blockCount(doubles));
         block = heapBlock.data;
     }
-    double* const rows = block;
-    const CROSS_ROWS crosses = {rows + cells, rows + cells + pairs, rows + cells + 2 * pairs};
-    const CROSS_ROWS toLast = {crosses.z + pairs, crosses.z + pairs + n, crosses.z + pairs + 2 * n};
-    auto rowOf = [n, rows](int i) { return rows + size_t(i) * size_t(2 * n - 3 - i) / 2; };
-    // Row i of the cross products from k = i + skip on.
-    auto crossesOf = [n, &crosses](int i, int skip) {
-        const size_t at = size_t(i) * size_t(2 * n - 1 - i) / 2 + size_t(skip - 1);
-        return CROSS_ROWS{crosses.x + at, crosses.y + at, crosses.z + at};
-    };
-
-    const CHAIN_SPLITS splits = SplitsFor(lanes);
-    for (int i = 0; i + 1 < n; ++i) {
-        const CROSS_ROWS r = crossesOf(i, 1);
-        for (int k = i + 1; k < n; ++k) {
-            const DEVORU d = p[i] & p[k];
-            r.x[k - i - 1] = d.x;
-            r.y[k - i - 1] = d.y;
-            r.z[k - i - 1] = d.z;
-        }
-    }
-    // Chains by their last corner; those of one last corner by the first
-    // corner downwards, so that every chain's parts come before it.
-    for (int j = 2; j < n; ++j) {
-        for (int k = 0; k < j; ++k) {
-            const DEVORU d = p[k] & p[j];
-            toLast.x[k] = d.x;
-            toLast.y[k] = d.y;
-            toLast.z[k] = d.z;
-        }
-        // Chains k .. j of this j lie side by side in cost.
-        const double* column = cost + cell(0, j);
-        for (int i = j - 2; i >= 0; --i) {
-            const size_t ij = cell(i, j);
-            // row[k - first]: the chain i .. k.
-            double* row = rowOf(i);
-            const int first = i + 2;
-            if (j == first) {
-                split[ij] = i + 1;
-                cost[ij] = row[j - first] = weight(p[i], p[i + 1], p[j]);
-                continue;
-            }
-            int best = i + 1;
-            double bestCost = weight(p[i], p[i + 1], p[j]) + column[i + 1];
-            splits(i, j, p[j] & p[i], crossesOf(i, 2), toLast, row, column, bestCost, best);
-            const double s = row[j - 1 - first] + weight(p[i], p[j - 1], p[j]);
-            if (s < bestCost) {
-                bestCost = s;
-                best = j - 1;
-            }
-            split[ij] = best;
-            cost[ij] = row[j - first] = bestCost;
-        }
-    }
+    TableFor(lanes)(n, p, cost, split, block);
 }
 
 int MinAreaTriangulation(int n, const DEVORU* corners, INDEX_TRIPLE* triangles)

@@ -14,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdarg>
 #include <cstring>
@@ -113,12 +114,56 @@ TEST(PolyhedronRepair, EdgesOfOneSideRunBothWaysCancel)
     OPEN_EDGE_TABLE table(mesh.nv);
     for (int j = 0; j < mesh.ns; ++j)
         EXPECT_TRUE(PairSideEdges(mesh, table, j));
-    for (size_t v = 0; v < table.lists.size(); ++v)
-        EXPECT_TRUE(table.lists[v].empty()) << "open edges from " << v;
+    EXPECT_EQ(table.waiting(), 0u);
+    EXPECT_TRUE(table.takeAll().empty());
     const auto r = Repaired(*slit);
     EXPECT_EQ(r->sideCount, 6);  // no hole, no new side
     ExpectClosed(*r, "slit");
     EXPECT_NEAR(r->volume(), 1, 1e-12);
+}
+
+TEST(PolyhedronRepair, OpenEdgesComeOutByVertexInTheirOrder)
+{
+    // Against lists per from vertex: a take removes the first edge that
+    // matches, the others keep their order. Few vertices, so that edges
+    // repeat and lists are taken from at the front, middle and back.
+    std::mt19937 rng(11);
+    std::uniform_int_distribution<int> vertex(0, 5), coin(0, 2);
+    OPEN_EDGE_TABLE table(3);
+    std::vector<std::vector<OPEN_EDGE>> lists(3);
+    auto same = [](const std::vector<OPEN_EDGE>& a, const std::vector<OPEN_EDGE>& b) {
+        return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](const OPEN_EDGE& x, const OPEN_EDGE& y) {
+                   return x.from == y.from && x.to == y.to && x.side == y.side;
+               });
+    };
+    for (int round = 0; round < 3; ++round) {
+        for (int step = 0; step < 400; ++step) {
+            const int x = vertex(rng), y = vertex(rng);
+            table.reach(std::max(x, y));
+            if (lists.size() <= size_t(std::max(x, y)))
+                lists.resize(size_t(std::max(x, y)) + 1);
+            if (coin(rng) == 0) {
+                auto& list = lists[size_t(x)];
+                const auto found = std::find_if(list.begin(), list.end(), [&](const OPEN_EDGE& e) { return e.to == y; });
+                ASSERT_EQ(table.take(x, y), found != list.end()) << "step " << step;
+                if (found != list.end())
+                    list.erase(found);
+            } else {
+                table.add({x, y, step});
+                lists[size_t(x)].push_back({x, y, step});
+            }
+        }
+        std::vector<OPEN_EDGE> all;
+        for (auto& list : lists) {
+            all.insert(all.end(), list.begin(), list.end());
+            list.clear();
+        }
+        EXPECT_EQ(table.waiting(), all.size());
+        EXPECT_TRUE(same(table.takeAll(), all)) << "round " << round;
+        EXPECT_EQ(table.waiting(), 0u);
+    }
+    EXPECT_FALSE(table.take(-1, 0));
+    EXPECT_FALSE(table.take(99, 0));
 }
 
 TEST(PolyhedronRepair, TJunctionsAreClosedByTheNeighbours)
