@@ -2,6 +2,7 @@
 
 #include "Photo/SceneView.h"
 #include "mainlib/Desktop.h"
+#include "ui/scene/SceneBasisMenus.h"
 #include "ui/scene/SceneLens.h"
 #include "ui/scene/SceneViewWindow.h"
 #include "ui/toolkit/Buttons.h"
@@ -25,10 +26,12 @@ std::map<uint32_t, EMBEDDED_PHOTO_SCENE*>& EmbeddedPhotoScenes()
 
 uint32_t gNextEmbeddedKey = 1;
 
-void FillPhotoSceneMenu(MENU* menu, void* view)
+void FillPhotoSceneMenu(MENU* menu, void* embedded)
 {
+    auto* e = static_cast<EMBEDDED_PHOTO_SCENE*>(embedded);
+    menu->addSubmenu(&FillBasisMenu, static_cast<SCENE_PANEL*>(e->scene()), "Basis", 0);
     menu->addSubmenu(
-        [](MENU* sub, void* v) { FillPhotoSceneLensMenu(sub, static_cast<SCENE_VIEW_WINDOW*>(v)); }, view,
+        [](MENU* sub, void* v) { FillPhotoSceneLensMenu(sub, static_cast<SCENE_VIEW_WINDOW*>(v)); }, e->view(),
         "Create lens", 0);
 }
 
@@ -150,7 +153,7 @@ void EMBEDDED_PHOTO_SCENE::showMenu(SCENE_LENS* lens)
     if (lens)
         ShowPopupMenuAtMouse(&FillEmbeddedLensMenu, lens);
     else
-        ShowPopupMenuAtMouse(&FillPhotoSceneMenu, view_);
+        ShowPopupMenuAtMouse(&FillPhotoSceneMenu, this);
 }
 
 void EMBEDDED_PHOTO_SCENE::setActive(bool on)

@@ -34,7 +34,7 @@ public:
     void setViewTransform(const VIEW_TRANSFORM& t) override;
     void invalidate() override;
     const MOUSE_CURSOR* edgeCursor(int edges) override;
-    // The lens's menu, or the scene's: "Create lens".
+    // The lens's menu, or the scene's: "Basis" and "Create lens".
     void showMenu(SCENE_LENS* lens) override;
     // On: the scene's member of the photo scenes' choice (one at a time)
     // is chosen and the scene becomes the current object. The title
