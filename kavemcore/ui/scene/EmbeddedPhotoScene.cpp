@@ -55,7 +55,8 @@ public:
 
 EMBEDDED_PHOTO_SCENE::EMBEDDED_PHOTO_SCENE(SCENE_VIEW_WINDOW* view, TextSink* title, TextSink* status,
                                            StateSink* basis, BITMAP_CONTROL* titleControl)
-    : view_(view), titleControl_(titleControl), scene_(nullptr), choice_(nullptr), key_(gNextEmbeddedKey++)
+    : view_(view), titleControl_(titleControl), scene_(nullptr), choice_(nullptr), strips_(new RADIO_GROUP(1)),
+      key_(gNextEmbeddedKey++)
 {
     // The scene sets its transformation into the view's record; the window
     // takes it from the one it had, so that its photo follows.
@@ -78,6 +79,7 @@ EMBEDDED_PHOTO_SCENE::~EMBEDDED_PHOTO_SCENE()
     EmbeddedPhotoScenes().erase(key_);
     delete choice_;
     delete scene_;
+    delete strips_;
 }
 
 int EMBEDDED_PHOTO_SCENE::ownerCallback(SCENE_VIEW_WINDOW*, uint32_t data, void* value, int code)
@@ -175,4 +177,46 @@ void EMBEDDED_PHOTO_SCENE::paintTitle(bool on)
     if (CONTROL_TEXT* text = titleControl_->getTextObject())
         text->setColors(on ? 251 : 176, on ? 201 : 184);
     titleControl_->redraw();
+}
+
+void EMBEDDED_PHOTO_SCENE::addDrawer(SCENE_DRAWER* drawer, bool withLayers)
+{
+    view_->addDrawer(drawer, withLayers);
+}
+
+void EMBEDDED_PHOTO_SCENE::removeDrawer(SCENE_DRAWER* drawer)
+{
+    view_->removeDrawer(drawer);
+}
+
+int EMBEDDED_PHOTO_SCENE::drawColour()
+{
+    return view_->drawColor;
+}
+
+void* EMBEDDED_PHOTO_SCENE::radioGroup()
+{
+    return strips_;
+}
+
+void EMBEDDED_PHOTO_SCENE::runLensPhotoCommand(int kind)
+{
+    RunPhotoCommandOnLenses(view_, scene_, kind);
+}
+
+void EMBEDDED_PHOTO_SCENE::sampleLensNoise()
+{
+    for (SCENE_LENS* lens : view_->layers)
+        lens->sampleNoise();
+}
+
+void EMBEDDED_PHOTO_SCENE::redrawAll()
+{
+    view_->flags |= SCENE_VIEW_TELL_OWNER | SCENE_VIEW_CACHE_STALE;
+    view_->invalidate();
+}
+
+bool EMBEDDED_PHOTO_SCENE::isCurrent()
+{
+    return GetCurrentObject() == scene_;
 }

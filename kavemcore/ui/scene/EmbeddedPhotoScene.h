@@ -11,6 +11,7 @@
 #include "Photo/PhotoScenePanel.h"
 
 class BITMAP_CONTROL;
+class RADIO_GROUP;
 class SCENE_VIEW_WINDOW;
 
 class KAVEM_API EMBEDDED_PHOTO_SCENE : public PHOTO_SCENE_HOST {
@@ -41,6 +42,16 @@ public:
     // control shows 201/201 with text 251/201 while active, else 184/184
     // with text 176/184.
     void setActive(bool on) override;
+    void addDrawer(SCENE_DRAWER* drawer, bool withLayers) override;
+    void removeDrawer(SCENE_DRAWER* drawer) override;
+    int drawColour() override;
+    // The scene's own choice of one current strip button.
+    void* radioGroup() override;
+    void runLensPhotoCommand(int kind) override;
+    void sampleLensNoise() override;
+    // The view's flags 0x60 (photo cache and owner told) and invalidate.
+    void redrawAll() override;
+    bool isCurrent() override;
 
 private:
     class Choice;
@@ -51,5 +62,6 @@ private:
     BITMAP_CONTROL* titleControl_;
     PHOTO_SCENE_PANEL* scene_;
     Choice* choice_;
+    RADIO_GROUP* strips_;
     uint32_t key_;
 };
