@@ -208,7 +208,8 @@ public:
     // One mouse event (value 13).
     void mouseEvent(const SCENE_MOUSE_RECORD& record);
 
-    // The scene objects shown, in dispatch order (not owned).
+    // The scene objects shown, in dispatch order; those addObject made are
+    // the panel's.
     std::vector<SCENE_OBJECT*> objects;
     int32_t mouseX = 0;
     int32_t mouseY = 0;
