@@ -1,16 +1,19 @@
 #include "ui/scene/EmbeddedPhotoScene.h"
 
+#include "Photo/ObjectDrag.h"
 #include "Photo/SceneView.h"
 #include "mainlib/Desktop.h"
 #include "ui/scene/SceneBasisMenus.h"
 #include "ui/scene/SceneLens.h"
 #include "ui/scene/SceneViewWindow.h"
 #include "ui/toolkit/Buttons.h"
+#include "ui/toolkit/ListControl.h"
 #include "ui/toolkit/Menu.h"
 #include "ui/toolkit/ObjectEvents.h"
 #include "ui/toolkit/Widgets.h"
 
 #include <map>
+#include <vector>
 
 namespace {
 
@@ -33,6 +36,24 @@ void FillPhotoSceneMenu(MENU* menu, void* embedded)
     menu->addSubmenu(
         [](MENU* sub, void* v) { FillPhotoSceneLensMenu(sub, static_cast<SCENE_VIEW_WINDOW*>(v)); }, e->view(),
         "Create lens", 0);
+}
+
+// A colour or a list's selection dragged onto the view goes to the scene.
+int DropOnPhotoScene(void* embedded, WINDOW_MOUSE_EVENT* event)
+{
+    PHOTO_SCENE_PANEL* scene = static_cast<EMBEDDED_PHOTO_SCENE*>(embedded)->scene();
+    OBJECT* dragged = GetDraggedObject();
+    if (!dragged)
+        return 0;
+    if (dragged->getType() == COLOR_DRAG_OBJECT_TYPE)
+        return scene->dropColour(static_cast<COLOR_DRAG_OBJECT*>(dragged)->getColor(), event->buttons);
+    if (dragged->getType() != LIST_MODEL_TYPE)
+        return 0;
+    auto* model = static_cast<LIST_MODEL*>(dragged);
+    std::vector<OBJECT*> selected;
+    for (LIST_NODE* n = model->firstSelected(); n; n = model->nextSelected(n))
+        selected.push_back(n->getObject());
+    return scene->dropObjects(selected.data(), static_cast<int>(selected.size()), event->buttons);
 }
 
 void FillEmbeddedLensMenu(MENU* menu, void* lens)
@@ -70,12 +91,15 @@ EMBEDDED_PHOTO_SCENE::EMBEDDED_PHOTO_SCENE(SCENE_VIEW_WINDOW* view, TextSink* ti
     scene_->setHost(this);
     EmbeddedPhotoScenes()[key_] = this;
     view_->setOwner(&EMBEDDED_PHOTO_SCENE::ownerCallback, key_);
+    view_->setDropCallback(&DropOnPhotoScene, this);
 }
 
 EMBEDDED_PHOTO_SCENE::~EMBEDDED_PHOTO_SCENE()
 {
     if (view_->ownerCallback == &EMBEDDED_PHOTO_SCENE::ownerCallback && view_->ownerData == key_)
         view_->setOwner(nullptr, 0);
+    if (view_->dropCallback == &DropOnPhotoScene)
+        view_->setDropCallback(nullptr, nullptr);
     EmbeddedPhotoScenes().erase(key_);
     delete choice_;
     delete scene_;

@@ -5,9 +5,11 @@
 #include "FigurePanelsSupport.h"
 #include "ModifierKeys.h"
 
+#include "Photo/ObjectDrag.h"
 #include "Photo/PhotoFrameSettings.h"
 #include "Photo/PhotoScenePanel.h"
 #include "document/PropertySet.h"
+#include "mainlib/Bitmap8.h"
 #include "mainlib/Desktop.h"
 #include "mainlib/MainLoop.h"
 #include "ui/scene/EmbeddedPhotoScene.h"
@@ -15,6 +17,7 @@
 #include "ui/scene/SceneViewWindow.h"
 #include "ui/station/ScanPolishedPanel.h"
 #include "ui/toolkit/Buttons.h"
+#include "ui/toolkit/DragMouse.h"
 #include "ui/toolkit/Menu.h"
 #include "ui/toolkit/ObjectEvents.h"
 #include "ui/toolkit/Panel.h"
@@ -195,6 +198,9 @@ TEST_F(EmbeddedPhotoSceneTest, ARightClickOpensTheScenesMenuOrTheLenssOne)
     move(0, 0);
     Send(desktop_test::Mouse(panel->screenX(0), panel->screenY(0), desktop_test::kRightPress));
     ASSERT_EQ(1, GetPopupMenuCount());
+    auto* basis = dynamic_cast<SUBMENU_ITEM*>(GetPopupMenu(0)->findItem("Basis"));
+    ASSERT_NE(nullptr, basis);
+    ASSERT_EQ(GetPopupMenu(0)->getItem(0), basis) << "Basis first";
     auto* create = dynamic_cast<SUBMENU_ITEM*>(GetPopupMenu(0)->findItem("Create lens"));
     ASSERT_NE(nullptr, create);
     MENU* lenses = create->openSubmenu();
@@ -212,6 +218,22 @@ TEST_F(EmbeddedPhotoSceneTest, ARightClickOpensTheScenesMenuOrTheLenssOne)
     EXPECT_NE(nullptr, GetPopupMenu(0)->findItem("Lens options...")) << "over the lens, its menu";
     Send(desktop_test::Mouse(panel->screenX(0), panel->screenY(0), desktop_test::kRightRelease));
     CloseAllPopupMenus();
+}
+
+TEST_F(EmbeddedPhotoSceneTest, AColourDroppedOnTheViewBecomesTheScenesColour)
+{
+    COLOR_DRAG_OBJECT colour;
+    const int red = NearestPaletteIndex(255, 0, 0);
+    colour.set(red, 0);
+    ASSERT_EQ(1, StartDrag(&colour));
+    WINDOW_MOUSE_EVENT held = desktop_test::Mouse(panel->screenX(0), panel->screenY(0), desktop_test::kLeftHeld);
+    OfferDrop(&held);
+    WINDOW_MOUSE_EVENT release = desktop_test::Mouse(panel->screenX(0), panel->screenY(0), desktop_test::kLeftRelease);
+    EXPECT_EQ(1, OfferDrop(&release));
+    FinishDrag();
+    int rgb = 0;
+    ASSERT_EQ(0, panel->scene()->getValue(32, PROPERTY_INT, &rgb));
+    EXPECT_EQ(red, NearestPaletteIndex(rgb & 0xFF, (rgb >> 8) & 0xFF, (rgb >> 16) & 0xFF));
 }
 
 TEST_F(EmbeddedPhotoSceneTest, TheScanPolishedDiamondPanelHoldsNoSceneViewOfOurs)
