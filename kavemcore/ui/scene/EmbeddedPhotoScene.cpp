@@ -1,6 +1,7 @@
 #include "ui/scene/EmbeddedPhotoScene.h"
 
 #include "Photo/ObjectDrag.h"
+#include "Photo/SceneObjects.h"
 #include "Photo/SceneView.h"
 #include "mainlib/Desktop.h"
 #include "ui/scene/SceneBasisMenus.h"
@@ -10,6 +11,7 @@
 #include "ui/toolkit/ListControl.h"
 #include "ui/toolkit/Menu.h"
 #include "ui/toolkit/ObjectEvents.h"
+#include "ui/toolkit/ScrollView.h"
 #include "ui/toolkit/Widgets.h"
 
 #include <map>
@@ -74,6 +76,38 @@ public:
     EMBEDDED_PHOTO_SCENE* owner;
 };
 
+// The column of strips in a scroll view: controls go into it at their
+// boxes and come out again.
+class EMBEDDED_PHOTO_SCENE::Strips : public SCENE_STRIP_HOST {
+public:
+    Strips(SCROLL_VIEW* view, OBJECT* panel) : view(view), panel(panel) {}
+    void redraw() override { view->redraw(); }
+    void setContentSize(int width, int height) override
+    {
+        view->setContentSize(width, height);
+        view->layout();
+    }
+    void offsetStrips(const Gr_box& box, int dx, int dy) override { view->offsetChildrenInRect(box, dx, dy); }
+    void attach(SCENE_OBJECT* object) override
+    {
+        object->attachHost(panel);
+        object->forEachControlRect(
+            [](Control* c, const Gr_box& box, void* v) {
+                c->detach();
+                static_cast<SCROLL_VIEW*>(v)->addChild(c, &box);
+            },
+            view);
+        view->layout();
+    }
+    void detach(SCENE_OBJECT* object) override
+    {
+        object->forEachControl([](Control* c, void* v) { static_cast<SCROLL_VIEW*>(v)->removeChild(c); }, view);
+        object->attachHost(nullptr);
+    }
+    SCROLL_VIEW* view;
+    OBJECT* panel;
+};
+
 EMBEDDED_PHOTO_SCENE::EMBEDDED_PHOTO_SCENE(SCENE_VIEW_WINDOW* view, TextSink* title, TextSink* status,
                                            StateSink* basis, BITMAP_CONTROL* titleControl)
     : view_(view), titleControl_(titleControl), scene_(nullptr), choice_(nullptr), strips_(new RADIO_GROUP(1)),
@@ -104,6 +138,14 @@ EMBEDDED_PHOTO_SCENE::~EMBEDDED_PHOTO_SCENE()
     delete choice_;
     delete scene_;
     delete strips_;
+    delete stripHost_;
+}
+
+void EMBEDDED_PHOTO_SCENE::setStripView(SCROLL_VIEW* view, OBJECT* panel)
+{
+    delete stripHost_;
+    stripHost_ = view ? new Strips(view, panel) : nullptr;
+    scene_->setStripHost(stripHost_, panel);
 }
 
 int EMBEDDED_PHOTO_SCENE::ownerCallback(SCENE_VIEW_WINDOW*, uint32_t data, void* value, int code)

@@ -12,6 +12,7 @@
 
 class BITMAP_CONTROL;
 class RADIO_GROUP;
+class SCROLL_VIEW;
 class SCENE_VIEW_WINDOW;
 
 class KAVEM_API EMBEDDED_PHOTO_SCENE : public PHOTO_SCENE_HOST {
@@ -26,6 +27,10 @@ public:
     EMBEDDED_PHOTO_SCENE& operator=(const EMBEDDED_PHOTO_SCENE&) = delete;
 
     PHOTO_SCENE_PANEL* scene() const { return scene_; }
+    // The scroll view that shows the scene's column of object strips and
+    // the panel their controls are made on (null: none); both outlive the
+    // scene.
+    void setStripView(SCROLL_VIEW* view, OBJECT* panel);
     SCENE_VIEW_WINDOW* view() const { return view_; }
 
     SCENE_LENS* lensAt(int x, int y) override;
@@ -55,6 +60,7 @@ public:
 
 private:
     class Choice;
+    class Strips;
     static int ownerCallback(SCENE_VIEW_WINDOW* view, uint32_t data, void* value, int code);
     void paintTitle(bool on);
 
@@ -63,5 +69,6 @@ private:
     PHOTO_SCENE_PANEL* scene_;
     Choice* choice_;
     RADIO_GROUP* strips_;
+    Strips* stripHost_ = nullptr;
     uint32_t key_;
 };

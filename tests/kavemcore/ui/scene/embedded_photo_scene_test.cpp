@@ -8,9 +8,11 @@
 #include "Photo/ObjectDrag.h"
 #include "Photo/PhotoFrameSettings.h"
 #include "Photo/PhotoScenePanel.h"
+#include "Photo/SceneObjects.h"
 #include "document/PropertySet.h"
 #include "mainlib/Bitmap8.h"
 #include "mainlib/Desktop.h"
+#include "mainlib/Events.h"
 #include "mainlib/MainLoop.h"
 #include "ui/scene/EmbeddedPhotoScene.h"
 #include "ui/scene/SceneLens.h"
@@ -21,6 +23,7 @@
 #include "ui/toolkit/Menu.h"
 #include "ui/toolkit/ObjectEvents.h"
 #include "ui/toolkit/Panel.h"
+#include "ui/toolkit/ScrollView.h"
 #include "ui/toolkit/Widgets.h"
 
 #include <gtest/gtest.h>
@@ -76,6 +79,39 @@ public:
     BITMAP_CONTROL* titleControl;
     SCENE_VIEW_WINDOW* view;
     std::unique_ptr<EMBEDDED_PHOTO_SCENE> embedded;
+};
+
+// A strip of one control in the colour of the object it shows.
+constexpr int kColouredType = 0x7E41;
+class Coloured : public OBJECT {
+public:
+    explicit Coloured(int colour) : colour(colour) {}
+    int getType() const override { return kColouredType; }
+    int colour;
+};
+
+class ColourStrip : public SCENE_OBJECT {
+public:
+    ~ColourStrip() override { delete control; }
+    int getType() const override { return 0x7E40; }
+    void getRowSize(int* w, int* h) override { *w = 100, *h = 20; }
+    void createControls(OBJECT* host) override
+    {
+        control = new BITMAP_CONTROL(static_cast<PANEL*>(host)->getWindow(), 0, 0, 100, 20);
+        const int c = static_cast<Coloured*>(shown)->colour;
+        control->setColors(c, c);
+    }
+    void forEachControlRect(SCENE_STRIP_RECT_FN fn, void* user) override
+    {
+        if (control)
+            fn(control, Gr_box{stripLeft, stripTop, stripRight, stripBottom}, user);
+    }
+    void forEachControl(SCENE_STRIP_FN fn, void* user) override
+    {
+        if (control)
+            fn(control, user);
+    }
+    BITMAP_CONTROL* control = nullptr;
 };
 
 class EmbeddedPhotoSceneTest : public figure_panels::PanelTest {
@@ -234,6 +270,46 @@ TEST_F(EmbeddedPhotoSceneTest, AColourDroppedOnTheViewBecomesTheScenesColour)
     int rgb = 0;
     ASSERT_EQ(0, panel->scene()->getValue(32, PROPERTY_INT, &rgb));
     EXPECT_EQ(red, NearestPaletteIndex(rgb & 0xFF, (rgb >> 8) & 0xFF, (rgb >> 16) & 0xFF));
+}
+
+TEST_F(EmbeddedPhotoSceneTest, RemovingTheMiddleStripRedrawsTheThirdWhereTheSecondWas)
+{
+    static bool registered = false;
+    if (!registered)
+        RegisterSceneObjectFactory([]() -> SCENE_OBJECT* { return new ColourStrip; }, 0x7E40,
+                                   [](const OBJECT* o) { return o && o->getType() == kColouredType ? 1 : 0; });
+    registered = true;
+    auto* holder = new PANEL(nullptr, 420, 30, 200, 120, "Strips");
+    auto* strips = new SCROLL_VIEW(holder->getWindow(), 5, 24, 150, 90);
+    strips->setContentSize(150, 90);
+    strips->attach();
+    panel->embedded->setStripView(strips, holder);
+    holder->show(1);
+    Coloured a(40), b(80), c(120);
+    for (Coloured* o : {&a, &b, &c})
+        ASSERT_NE(nullptr, panel->scene()->addObject(o));
+    panel->scene()->updateLayout();
+    RepaintDesktop();
+    RunUntilIdle();
+    DesktopWindow* w = holder->getWindow();
+    // The middle of strip row i (each 20 high, 2 apart, from the top).
+    auto at = [&](int row) { return Pixel(w->left + strips->box.left + 50, w->top + strips->box.top + 22 * row + 10); };
+    ASSERT_EQ(40, at(0));
+    ASSERT_EQ(80, at(1));
+    ASSERT_EQ(120, at(2));
+
+    RaiseEvent(EVENT_OBJECT_DELETED, &b);
+    RepaintDesktop();
+    RunUntilIdle();
+    EXPECT_EQ(40, at(0)) << "the first stays";
+    EXPECT_EQ(120, at(1)) << "the third 22 pixels higher";
+    EXPECT_NE(120, at(2));
+    EXPECT_NE(80, at(2));
+    EXPECT_EQ(44, panel->scene()->columnHeight());
+    for (SCENE_OBJECT* o : std::vector<SCENE_OBJECT*>(panel->scene()->objects))
+        panel->scene()->removeObject(o->shown);
+    panel->embedded->setStripView(nullptr, nullptr);
+    PANEL::destroy(holder);
 }
 
 TEST_F(EmbeddedPhotoSceneTest, TheScanPolishedDiamondPanelHoldsNoSceneViewOfOurs)
