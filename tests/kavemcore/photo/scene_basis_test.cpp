@@ -176,6 +176,17 @@ TEST_F(SceneBasisTest, AClosedSceneIsSkippedAndAMovePostsOneWakeUp)
     EXPECT_EQ(1, refreshes.count);
 }
 
+TEST_F(SceneBasisTest, APlacementChangeOfTheSceneCarriesToTheLinkedScenes)
+{
+    TestScene s(true), x(true);
+    x.basis = Turn(DEVORU(0, 1, 0), 30, DEVORU(2, 0, 0));
+    const BASIS rememberedX = x.basis;
+    RebuildLinkedScenes();
+    const CONFORM change(SPIN(DEVORU(0, 0, 1), 0.7), DEVORU(0, 1, 0), 1);
+    ASSERT_TRUE(ChangeScenePlacement(&s, change, nullptr, 0, false));
+    ExpectNear(x.basis, rememberedX >> s.basis, 1e-12);
+}
+
 TEST_F(SceneBasisTest, ThePlacementMoverGivesThePlacementAfterTheInverseMotion)
 {
     TestScene s;
