@@ -221,8 +221,8 @@ void PHOTO_SCENE_PANEL::onEngineEvent(int code, void* argument)
             updateLayout();
         return;
     case EVENT_OBJECT_DELETED:
-        if (object && removeObject(object))
-            updateLayout();
+        removeObject(object);
+        updateLayout();
         return;
     case EVENT_OBJECT_CHANGED:
         if (object && CanShowInScene(object))
