@@ -25,8 +25,8 @@
 
 namespace photo_scene_objects_test {
 
-constexpr int kShownType = 0x7E31;
-constexpr int kStripType = 0x7E30;
+constexpr int kShownType = 0x7E51;
+constexpr int kStripType = 0x7E50;
 
 class Shown : public OBJECT {
 public:

@@ -82,7 +82,7 @@ public:
 };
 
 // A strip of one control in the colour of the object it shows.
-constexpr int kColouredType = 0x7E41;
+constexpr int kColouredType = 0x7E61;
 class Coloured : public OBJECT {
 public:
     explicit Coloured(int colour) : colour(colour) {}
@@ -93,7 +93,7 @@ public:
 class ColourStrip : public SCENE_OBJECT {
 public:
     ~ColourStrip() override { delete control; }
-    int getType() const override { return 0x7E40; }
+    int getType() const override { return 0x7E60; }
     void getRowSize(int* w, int* h) override { *w = 100, *h = 20; }
     void createControls(OBJECT* host) override
     {
@@ -276,7 +276,7 @@ TEST_F(EmbeddedPhotoSceneTest, RemovingTheMiddleStripRedrawsTheThirdWhereTheSeco
 {
     static bool registered = false;
     if (!registered)
-        RegisterSceneObjectFactory([]() -> SCENE_OBJECT* { return new ColourStrip; }, 0x7E40,
+        RegisterSceneObjectFactory([]() -> SCENE_OBJECT* { return new ColourStrip; }, 0x7E60,
                                    [](const OBJECT* o) { return o && o->getType() == kColouredType ? 1 : 0; });
     registered = true;
     auto* holder = new PANEL(nullptr, 420, 30, 200, 120, "Strips");
