@@ -4,6 +4,7 @@
 
 #include "LoopTestSupport.h"
 
+#include "Device/StationPose.h"
 #include "Photo/PhotoImage.h"
 #include "Photo/PhotoScenePanel.h"
 #include "Photo/SceneBasis.h"
@@ -71,7 +72,7 @@ struct StripHost : SCENE_STRIP_HOST {
 struct Host : PHOTO_SCENE_HOST {
     SCENE_LENS* lensAt(int, int) override { return nullptr; }
     void readLens(SCENE_LENS*, int, int, PHOTO_SCENE_LENS_READING*) override {}
-    PHOTO_IMAGE* photo() override { return &picture; }
+    PHOTO_IMAGE* photo() override { return hasPhoto ? &picture : nullptr; }
     BASIS* placement() override { return &basis; }
     void setViewTransform(const VIEW_TRANSFORM&) override {}
     void invalidate() override { ++invalidations; }
@@ -95,6 +96,7 @@ struct Host : PHOTO_SCENE_HOST {
     std::vector<int> lensKinds;
     int group = 0;
     bool current = false;
+    bool hasPhoto = true;
 };
 
 std::vector<std::string> gSounds;
@@ -293,6 +295,22 @@ TEST_F(PhotoSceneObjectsTest, ObjectEventsReactAlwaysAndPlacementAndPhotoEventsO
 
     RaiseEvent(EVENT_OBJECT_DELETED, &a);
     EXPECT_TRUE(panel->objects.empty());
+}
+
+TEST_F(PhotoSceneObjectsTest, APhotoSceneWithoutPictureResetsToTheMotorsEvenPerPhoto)
+{
+    host.hasPhoto = false;
+    CameraBasis() = BASIS(SPIN(DEVORU(0, 0, 1), 0.3), DEVORU(1, 2, 3), 1, 0);
+    host.basis = BASIS(SPIN(DEVORU(1, 0, 0), 1.0), DEVORU(5, 5, 5), 3, 7);
+    ResetSceneBasisPerPhoto(panel);
+    loop_test::TurnRunner().run(10);
+    BASIS motors;
+    GetCameraToStageTransform(motors);
+    const CONFORM wanted = ~static_cast<const CONFORM&>(motors);
+    EXPECT_NEAR(wanted.spin.z, host.basis.spin.z, 1e-12);
+    EXPECT_NEAR(wanted.shift.x, host.basis.shift.x, 1e-12);
+    EXPECT_NEAR(wanted.scale, host.basis.scale, 1e-12);
+    CameraBasis() = BASIS();
 }
 
 TEST_F(PhotoSceneObjectsTest, DropsOfListsAndColours)
