@@ -2,6 +2,7 @@
 
 #include "Device/EngineDevice.h"
 #include "mainlib/StationSettings.h"
+#include "mainlib/StationState.h"
 
 #include <cmath>
 
@@ -88,6 +89,25 @@ void GetCameraToStageTransform(BASIS& out)
     double zoom = 0;
     GetZoomFactor(&zoom);
     out = BASIS(camera.spin, -camera.shift, zoom > 0 ? 1 / zoom : 1.0, 7);
+}
+
+void GetPhotoMirrorLine(DEVORU2& first, DEVORU2& second)
+{
+    double size = 0, ratio = 1;
+    GetCameraPixelSize(&size, &ratio);
+    const double lengthX = std::fabs(size) > 1e-6 ? size : 256.0;
+    const double lengthY = std::fabs(size * ratio) > 1e-6 ? size * ratio : 256.0;
+    // The camera frame's y runs right in the photo, its z up.
+    auto photoPoint = [&](const DEVORU& stage) {
+        const DEVORU q = CameraBasis()(stage);
+        return DEVORU2(256.0 + q.y * 256.0 / lengthX, 256.0 - q.z * 256.0 / lengthY);
+    };
+    first = photoPoint(DEVORU(0, 0, 0));
+    second = photoPoint(DEVORU(0, 0, 1));
+    if (std::fabs(first.x - second.x) < 1e-9 && std::fabs(first.y - second.y) < 1e-9) {
+        first = DEVORU2(256.0, 5.0);
+        second = DEVORU2(256.0, 511.0);
+    }
 }
 
 void StoneBasisOfMotors(BASIS& out, const MotorTarget* items, int count)

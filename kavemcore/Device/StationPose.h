@@ -54,6 +54,12 @@ KAVEM_API void ResetSharedMotorTargets();
 // The camera's rotation, its shift negated and the scale 1 / zoom factor
 // (1 for a zoom factor that is not positive).
 KAVEM_API void GetCameraToStageTransform(BASIS& out);
+// Two photo points (x right, y down, the photo's centre at 256) of the
+// station's mirror line: the stage's z axis, about which motor 1 turns the
+// holder, seen through the camera basis at the camera's pixel size (256
+// per unit length when that size is within 1e-6 of 0). A z axis along the
+// view gives the vertical line through the centre.
+KAVEM_API void GetPhotoMirrorLine(DEVORU2& first, DEVORU2& second);
 // The stone basis of the positions of motors 1, 2, 4, 5, 6: taken from the
 // items where they name them, else read from the engine (0 when it cannot
 // tell). StagePlacementFromMotors answers the same basis.

@@ -6,6 +6,7 @@
 #include "Device/StationTables.h"
 #include "Photo/PHOTO/PhotoDevice.h"
 #include "Photo/PhotoFrameSettings.h"
+#include "Photo/SceneBasis.h"
 #include "Photo/ScenePanels.h"
 #include "Photo/ScenePhotoCommands.h"
 #include "Photo/ZoomSystem.h"
@@ -178,8 +179,7 @@ void RebaseSceneOnPhotoCamera(SCENE_PANEL* scene)
         if (const FULL_BASIS* camera = FindLinkedFullBasis(photo))
             *basis = BASIS(~static_cast<const CONFORM&>(camera->placement), 0);
     RaiseEvent(SCENE_EVENT_BASIS_MOVED, scene);
-    // The scenes linked to this one are to follow its new basis here (the
-    // linked scenes' synchronisation).
+    SyncLinkedScenes(scene);
     scene->refresh();
     PostCall(nullptr, nullptr, nullptr);
 }

@@ -139,6 +139,16 @@ int GetImagePixel(const OBJECT* image, int x, int y)
     return v.pixels[static_cast<size_t>(y) * v.width + x];
 }
 
+unsigned char* GetImagePixels(const OBJECT* image, int* width, int* height)
+{
+    PixelsView v{nullptr, 0, 0};
+    if (!ViewOf(image, &v) || !v.pixels)
+        v = {nullptr, 0, 0};
+    *width = v.width;
+    *height = v.height;
+    return v.pixels;
+}
+
 int CopyImage(OBJECT* destination, const OBJECT* source)
 {
     if (destination && source && destination->getType() == PHOTO_TYPE && source->getType() == PHOTO_TYPE) {

@@ -64,6 +64,10 @@ public:
 // The pixel at (x, y) of a PHOTO or PHOTO_IMAGE; 0 outside it, for no
 // image and for any other object.
 KAVEM_API int GetImagePixel(const OBJECT* image, int x, int y);
+// The pixels of a PHOTO or PHOTO_IMAGE (rows from the top, no padding)
+// with their size; null, with the size 0 x 0, for no pixels and for any
+// other object.
+KAVEM_API unsigned char* GetImagePixels(const OBJECT* image, int* width, int* height);
 // Copies the top-left part common to both images from source into
 // destination (both PHOTO or PHOTO_IMAGE); the destination keeps its size,
 // offsets and resolution. 0 when either side is missing or of another

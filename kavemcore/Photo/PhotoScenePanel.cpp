@@ -1,10 +1,16 @@
 #include "Photo/PhotoScenePanel.h"
 
+#include "Photo/MarkingHooks.h"
+#include "Photo/ObjectDrag.h"
 #include "Photo/PhotoFrameSettings.h"
 #include "Photo/PhotoImage.h"
+#include "Photo/SceneBasis.h"
 #include "Photo/SceneObjects.h"
+#include "Photo/ScenePhotoCommands.h"
 #include "Photo/SceneRotationTool.h"
 #include "Photo/SceneView.h"
+#include "document/Bag.h"
+#include "document/FullBasis.h"
 #include "document/PropertySet.h"
 #include "glue_vc/HookTable.h"
 #include "glue_vc/Numbers.h"
@@ -12,8 +18,11 @@
 #include "mainlib/BusyCursor.h"
 #include "mainlib/Desktop.h"
 #include "mainlib/Events.h"
+#include "mainlib/MainLoop.h"
+#include "report/Sounds.h"
 #include "sysdeck/Input.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -26,6 +35,26 @@ const int PHOTO_SCENE_PANEL::kEvents[6] = {EVENT_OBJECT_CREATED, EVENT_OBJECT_CH
 TextSink::~TextSink() = default;
 StateSink::~StateSink() = default;
 PHOTO_SCENE_HOST::~PHOTO_SCENE_HOST() = default;
+void PHOTO_SCENE_HOST::addDrawer(SCENE_DRAWER*, bool) {}
+void PHOTO_SCENE_HOST::removeDrawer(SCENE_DRAWER*) {}
+int PHOTO_SCENE_HOST::drawColour()
+{
+    return 0;
+}
+void* PHOTO_SCENE_HOST::radioGroup()
+{
+    return nullptr;
+}
+void PHOTO_SCENE_HOST::runLensPhotoCommand(int) {}
+void PHOTO_SCENE_HOST::sampleLensNoise() {}
+void PHOTO_SCENE_HOST::redrawAll()
+{
+    invalidate();
+}
+bool PHOTO_SCENE_HOST::isCurrent()
+{
+    return false;
+}
 
 namespace {
 constexpr uint32_t kPhotoSceneViewFlags = 0x518;
@@ -115,6 +144,13 @@ PHOTO_SCENE_PANEL::~PHOTO_SCENE_PANEL()
 {
     for (int code : kEvents)
         RemoveEventListener(code, this);
+    // The scene objects addObject made go with the panel.
+    for (SCENE_OBJECT* o : std::vector<SCENE_OBJECT*>(objects))
+        if (o->callback == &SceneObjectRequest && o->callbackValue == this) {
+            o->release();
+            removeControl(o);
+            delete o;
+        }
     while (OBJECT_LINK* link = holder_.firstLink()) {
         OBJECT* object = link->target();
         if (!object) {
@@ -178,8 +214,270 @@ void PHOTO_SCENE_PANEL::setOwnerWords(void* word55, void* word61)
     ownerWords_[1] = word61;
 }
 
-void PHOTO_SCENE_PANEL::onEngineEvent(int, void*)
+void PHOTO_SCENE_PANEL::onEngineEvent(int code, void* argument)
 {
+    auto* object = static_cast<OBJECT*>(argument);
+    switch (code) {
+    case EVENT_OBJECT_CREATED:
+        if (object && CanShowInScene(object) && addObject(object))
+            updateLayout();
+        return;
+    case EVENT_OBJECT_DELETED:
+        removeObject(object);
+        updateLayout();
+        return;
+    case EVENT_OBJECT_CHANGED:
+        if (object && CanShowInScene(object))
+            for (SCENE_OBJECT* o : std::vector<SCENE_OBJECT*>(objects))
+                if (o->shown == object)
+                    o->notifyIfActive();
+        return;
+    default:
+        break;
+    }
+    int on = 0;
+    if (getValue(47, PROPERTY_BOOL, &on) || !on)
+        return;
+    if (code == EVENT_TRANSFORM_START)
+        setValue(21, PROPERTY_POINTER, &argument);
+    else if (code == EVENT_TRANSFORM_END)
+        setValue(22, PROPERTY_NONE, nullptr);
+    else if (code == EVENT_PHOTO_COMMAND && argument)
+        photoCommand(getPicture(), *static_cast<int*>(argument));
+}
+
+void PHOTO_SCENE_PANEL::setStripHost(SCENE_STRIP_HOST* strips, OBJECT* panel)
+{
+    strips_ = strips;
+    stripPanel_ = panel;
+}
+
+SCENE_OBJECT* PHOTO_SCENE_PANEL::addObject(OBJECT* object)
+{
+    SCENE_OBJECT* o = object ? createSceneObject(object) : nullptr;
+    if (!o)
+        return nullptr;
+    int w = 0, h = 0;
+    o->getRowSize(&w, &h);
+    o->stripLeft = 2;
+    o->stripTop = columnHeight_;
+    o->stripRight = w + 1;
+    o->stripBottom = columnHeight_ + h - 1;
+    o->shown = object;
+    o->callback = &SceneObjectRequest;
+    o->callbackValue = this;
+    columnHeight_ += h + 2;
+    o->createControls(stripPanel_);
+    if (strips_)
+        strips_->attach(o);
+    o->syncState();
+    objects.push_back(o);
+    return o;
+}
+
+int PHOTO_SCENE_PANEL::removeObject(OBJECT* object)
+{
+    if (!object)
+        return 0;
+    std::vector<SCENE_OBJECT*> gone;
+    for (SCENE_OBJECT* o : objects)
+        if (o->shown == object)
+            gone.push_back(o);
+    for (SCENE_OBJECT* o : gone) {
+        o->release();
+        removeControl(o);
+        delete o;
+    }
+    return static_cast<int>(gone.size());
+}
+
+void PHOTO_SCENE_PANEL::removeControl(OBJECT* strip)
+{
+    const auto it = std::find(objects.begin(), objects.end(), strip);
+    if (it == objects.end())
+        return;
+    SCENE_OBJECT* o = *it;
+    const int top = o->stripTop, shift = o->stripBottom - o->stripTop + 3;
+    const int oldHeight = columnHeight_;
+    if (strips_)
+        strips_->detach(o);
+    objects.erase(it);
+    for (SCENE_OBJECT* other : objects)
+        if (other->stripBottom >= top) {
+            other->stripTop -= shift;
+            other->stripBottom -= shift;
+        }
+    columnHeight_ -= shift;
+    if (strips_ && shift)
+        strips_->offsetStrips(Gr_box{o->stripLeft, top, o->stripRight, oldHeight}, 0, -shift);
+}
+
+void PHOTO_SCENE_PANEL::layOutStrips()
+{
+    if (!strips_)
+        return;
+    int width = 2;
+    for (SCENE_OBJECT* o : objects)
+        width = std::max(width, o->stripRight + 2);
+    strips_->setContentSize(width, columnHeight_);
+    strips_->redraw();
+}
+
+void PHOTO_SCENE_PANEL::updateLayout()
+{
+    layOutStrips();
+    refresh();
+}
+
+intptr_t PHOTO_SCENE_PANEL::SceneObjectRequest(SCENE_OBJECT* object, void* panel, void* data, int kind)
+{
+    auto* p = static_cast<PHOTO_SCENE_PANEL*>(panel);
+    if (!p)
+        return 0;
+    PHOTO_SCENE_HOST* host = p->host_;
+    switch (kind) {
+    case 1:
+        p->removeControl(object);
+        return 1;
+    case 2:
+    case 3:
+        if (data && host)
+            host->addDrawer(static_cast<SCENE_DRAWER*>(data), kind == 2);
+        return 1;
+    case 4:
+        if (data && host)
+            host->removeDrawer(static_cast<SCENE_DRAWER*>(data));
+        return 1;
+    case 5:
+        p->refresh();
+        return 1;
+    case 6:
+        p->layOutStrips();
+        return 1;
+    case 7:
+        if (data)
+            *static_cast<void**>(data) = host ? host->radioGroup() : nullptr;
+        return 1;
+    case 8:
+        if (data)
+            *static_cast<uint8_t*>(data) = 252;
+        return 1;
+    case 9:
+        if (data)
+            *static_cast<SCENE_PANEL**>(data) = p;
+        return 1;
+    case 10:
+        if (data)
+            *static_cast<uint8_t*>(data) = static_cast<uint8_t>(host ? host->drawColour() : 0);
+        return 1;
+    default:
+        return 0;
+    }
+}
+
+void PHOTO_SCENE_PANEL::photoCommand(OBJECT* image, int kind)
+{
+    OBJECT* picture = getPicture();
+    if (!image)
+        image = picture;
+    if (!image)
+        return;
+    const bool isPicture = image == picture;
+    const bool ownPicture = view_ && (view_->flags & 1);
+    if (!isPicture || !ownPicture)
+        RunPhotoCommandOnImage(image, kind, this, 0, 0);
+    if (!isPicture)
+        return;
+    if (kind != PHOTO_KIND_SAVE && host_)
+        host_->runLensPhotoCommand(kind);
+    static constexpr int kPlacing[] = {0, 1, 2, 5, 6, 7, 9};
+    if (ownPicture || std::find(std::begin(kPlacing), std::end(kPlacing), kind) == std::end(kPlacing))
+        return;
+    if (host_)
+        host_->sampleLensNoise();
+    BASIS* basis = getBasis();
+    const FULL_BASIS* camera = FindLinkedFullBasis(picture);
+    if (basis && camera && (kind == PHOTO_KIND_SNAPSHOT || kind == PHOTO_KIND_LOAD)) {
+        *basis = InversePlacement(camera->placement);
+    } else if (basis && camera && (kind == PHOTO_KIND_SNAPSHOT_NO_SETTLE || kind == PHOTO_KIND_TAKE)) {
+        BASIS placement = camera->placement;
+        if (ReadSceneFlag(this, SCENE_VALUE_SET_BY_HOLDER)) {
+            BASIS transform;
+            if (camera->getTransform(&transform) == 2) {
+                placement = transform;
+            } else {
+                delete MakeMarkingContourFromScene(this);
+                PlaySoundSync("System\\MoveError.wav");
+            }
+        }
+        *basis = InversePlacement(placement);
+    }
+    if (host_) {
+        host_->redrawAll();
+        if (host_->isCurrent() && kind != PHOTO_KIND_LOADED)
+            RaiseEvent(SCENE_EVENT_PHOTO, image);
+    } else {
+        refresh();
+    }
+}
+
+namespace {
+
+void AddDroppedObjects(void* data)
+{
+    auto* bag = static_cast<BAG*>(data);
+    OBJECT* panel = bag->object(0);
+    if (!IsPhotoScenePanel(panel))
+        return;
+    auto* scene = static_cast<PHOTO_SCENE_PANEL*>(panel);
+    bool added = false;
+    for (int i = 1; i < bag->count(); ++i)
+        if (OBJECT* object = bag->object(i))
+            added = scene->addObject(object) != nullptr || added;
+    if (added)
+        scene->updateLayout();
+}
+
+bool Released(int state)
+{
+    return (state & 0x101) == 0x100 || (state & 0x404) == 0x400;
+}
+
+}  // namespace
+
+int PHOTO_SCENE_PANEL::dropColour(int colour, int state)
+{
+    if (!Released(state))
+        return 1;
+    const int rgb = PaletteColor(colour);
+    // The palette's 0xRRGGBB as the value's red-in-the-low-byte form.
+    int value = ((rgb >> 16) & 0xFF) | (rgb & 0xFF00) | ((rgb & 0xFF) << 16);
+    setValue(32, PROPERTY_INT, &value);
+    photoCommand(getPicture(), PHOTO_KIND_LOADED);
+    refresh();
+    PostCallEx(nullptr, nullptr, nullptr, 0);
+    return 1;
+}
+
+int PHOTO_SCENE_PANEL::dropObjects(OBJECT* const* list, int count, int state)
+{
+    const bool released = Released(state);
+    BAG* bag = released ? new BAG : nullptr;
+    if (bag)
+        bag->add(this, 0);
+    int shown = 0;
+    for (int i = 0; i < count; ++i) {
+        if (!list[i] || !CanShowInScene(list[i]))
+            continue;
+        ++shown;
+        if (bag)
+            bag->add(list[i], 0);
+    }
+    if (bag && shown > 0)
+        PostCallEx(&AddDroppedObjects, nullptr, bag, 1);
+    else
+        delete bag;
+    return shown;
 }
 
 int PHOTO_SCENE_PANEL::getValue(int id, int type, void* buffer)

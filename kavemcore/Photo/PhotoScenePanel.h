@@ -19,6 +19,8 @@
 
 struct SCENE_VIEW;
 class BASIS;
+class SCENE_DRAWER;
+class SCENE_STRIP_HOST;
 class PHOTO_IMAGE;
 class SCENE_LENS;
 class VIEW_TRANSFORM;
@@ -76,6 +78,27 @@ public:
     // The scene became the active one (or stopped being it): the scenes'
     // choice and the title control follow.
     virtual void setActive(bool on) = 0;
+
+    // What the scene's objects and photo commands ask of the window;
+    // without a window nothing happens and nothing is answered.
+    // A scene object's drawer joins the view (also drawn into the lenses
+    // when withLayers is set), or leaves it.
+    virtual void addDrawer(SCENE_DRAWER* drawer, bool withLayers);
+    virtual void removeDrawer(SCENE_DRAWER* drawer);
+    // The view's drawing colour index; 0 here.
+    virtual int drawColour();
+    // The choice among the scene objects' current buttons (one at a time);
+    // null here.
+    virtual void* radioGroup();
+    // The photo command on the own picture of every lens that snaps its
+    // own photo automatically and is shown; those pictures are rebuilt.
+    virtual void runLensPhotoCommand(int kind);
+    // Every lens takes one more camera-noise sample.
+    virtual void sampleLensNoise();
+    // The whole picture is drawn anew; here invalidate.
+    virtual void redrawAll();
+    // The scene is the engine's current object; false here.
+    virtual bool isCurrent();
 };
 
 // The photo transformation in use corrects a photo point in place; false
@@ -132,6 +155,46 @@ public:
     OBJECT* getPicture() override;
     BASIS* getBasis() override;
 
+    // The column of scene-object strips: each new object's strip goes below
+    // the last (its height plus 2), its controls made on the strip panel
+    // and shown through the strip host; a strip taken out closes its gap.
+    SCENE_OBJECT* addObject(OBJECT* object) override;
+    int removeObject(OBJECT* object) override;
+    void removeControl(OBJECT* strip) override;
+    // The column height to the strip host, which redraws; then the scene.
+    void updateLayout() override;
+    // A photo command on an image of the scene (null: its picture). On the
+    // picture, unless the view holds a picture of its own (flags bit 0),
+    // the command runs on it and, for kinds 0, 1, 2, 5, 6, 7 and 9, the
+    // lenses take a noise sample and the view's placement undoes the
+    // photo's: kinds 0 and 2 the stored placement, kinds 6 and 9 with
+    // value 53 true the holder transform (mode 2; otherwise the marking
+    // contour is made and dropped, the move error sounds and the stored
+    // placement stays); the view is redrawn whole and, while the scene is
+    // current and the kind is not 7, SCENE_EVENT_PHOTO is raised. Any kind
+    // but 3 on the picture also runs on the lenses' own pictures.
+    void photoCommand(OBJECT* image, int kind) override;
+
+    // Where the strips are shown and the panel their controls are made on
+    // (not owned; null: none). Both outlive the panel.
+    void setStripHost(SCENE_STRIP_HOST* strips, OBJECT* panel);
+    // The y of the next strip.
+    int columnHeight() const { return columnHeight_; }
+    // What the panel's scene objects ask of it (the scene-object callback,
+    // kinds 1-10): 1 remove the strip, 2 and 3 add a drawer (2 also to the
+    // lenses), 4 remove it, 5 refresh, 6 lay out, 7 the radio group, 8 the
+    // strip colour 252, 9 the scene, 10 the drawing colour.
+    static intptr_t SceneObjectRequest(SCENE_OBJECT* object, void* panel, void* data, int kind);
+
+    // A colour or list selection dropped on the scene: a click counts on
+    // a release ((state & 0x101) = 0x100 or (state & 0x404) = 0x400). A
+    // colour index becomes value 32, photo command 7 runs on the picture
+    // and the scene refreshes; answers 1 (taken). Of the objects, those a
+    // scene object can show are counted; on a release, when there are any,
+    // a deferred call adds them to the column. Answers the count.
+    int dropColour(int colour, int state);
+    int dropObjects(OBJECT* const* objects, int count, int state);
+
     // The sinks and the host (not owned; null: none).
     void setSinks(TextSink* title, TextSink* status, StateSink* basis);
     void setHost(PHOTO_SCENE_HOST* host) { host_ = host; }
@@ -145,7 +208,8 @@ public:
     // One mouse event (value 13).
     void mouseEvent(const SCENE_MOUSE_RECORD& record);
 
-    // The scene objects shown, in dispatch order (not owned).
+    // The scene objects shown, in dispatch order; those addObject made are
+    // the panel's.
     std::vector<SCENE_OBJECT*> objects;
     int32_t mouseX = 0;
     int32_t mouseY = 0;
@@ -179,6 +243,8 @@ protected:
 private:
     template <int Code>
     static void eventHandler(void* key, void* argument);
+    // The column's size to the strip host, which redraws.
+    void layOutStrips();
 
     SCENE_VIEW* view_;
     ViewChannelTable channels_;
@@ -191,6 +257,9 @@ private:
     TextSink* status_ = nullptr;
     StateSink* basis_ = nullptr;
     PHOTO_SCENE_HOST* host_ = nullptr;
+    SCENE_STRIP_HOST* strips_ = nullptr;
+    OBJECT* stripPanel_ = nullptr;
+    int columnHeight_ = 0;
     OBJECT holder_;
     int word_;
 };

@@ -3,6 +3,7 @@
 #include "Device/CameraGeometry.h"
 #include "Device/ManualTools.h"
 #include "Photo/PhotoFrameSettings.h"
+#include "Photo/SceneBasis.h"
 #include "Photo/SceneObjects.h"
 #include "Photo/SceneView.h"
 #include "devoru/Devoru.h"
@@ -577,6 +578,7 @@ bool ChangeScenePlacement(SCENE_PANEL* scene, const CONFORM& change, SCENE_OBJEC
     const BASIS proposed = BASIS(step, 1) >> *basis;
     *basis = asMotor ? ConstrainCameraPlacement(*basis, proposed) : proposed;
     scene->refresh();
+    SyncLinkedScenes(scene);
     RaiseEvent(SCENE_EVENT_BASIS_MOVED, scene);
     return true;
 }

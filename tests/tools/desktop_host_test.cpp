@@ -2078,8 +2078,8 @@ TEST_P(DesktopHost, CreateSceneOpensTheScenePanelWithItsToolBar)
 }
 
 // A right click in the scene's picture opens the scene's menu at the
-// pointer ("Photo", "Create lens", "Mouse"); on "Create lens" its five
-// lens items open beside it, and choosing one closes the menus.
+// pointer ("Basis", "Photo", "Create lens", "Mouse"); on "Create lens" its
+// five lens items open beside it, and choosing one closes the menus.
 TEST_P(DesktopHost, ARightClickInTheScenePictureOpensItsMenu)
 {
     StartOnSample();
@@ -2097,18 +2097,18 @@ TEST_P(DesktopHost, ARightClickInTheScenePictureOpensItsMenu)
     Box menu;
     const WindowPicture shown = WaitForPicture("menu", [&](const WindowPicture& q) {
         menu = DiffBox(still, q, {Terminal(q), pointer, status});
-        return !menu.empty() && menu.height() >= 3 * 20 - 4;
+        return !menu.empty() && menu.height() >= 4 * 20 - 4;
     });
     ASSERT_FALSE(menu.empty()) << "no menu; stderr:\n" << host_.err();
-    // Three items from the pointer down (the pointer rests on "Photo",
+    // Four items from the pointer down (the pointer rests on "Basis",
     // whose submenu may open too).
-    EXPECT_GE(menu.height(), 3 * 20) << "three items";
+    EXPECT_GE(menu.height(), 4 * 20) << "four items";
     EXPECT_NEAR(menu.top, y, 8) << "at the pointer";
     EXPECT_NEAR(menu.left, x, 8);
     // Onto "Create lens": its five items open beside it; only they reach
     // 100 pixels below its top.
-    MoveTo(x + 30, y + 2 + 20 + 10);
-    const int fifth = y + 2 + 20 + 4 * 20 + 10;
+    MoveTo(x + 30, y + 2 + 2 * 20 + 10);
+    const int fifth = y + 2 + 2 * 20 + 4 * 20 + 10;
     Box sub;
     WaitForPicture("lens-menu", [&](const WindowPicture& q) {
         sub = DiffBox(still, q, {Box{0, 0, q.width - 1, fifth - 1}, Box{0, fifth + 1, q.width - 1, q.height - 1}});
@@ -2116,14 +2116,76 @@ TEST_P(DesktopHost, ARightClickInTheScenePictureOpensItsMenu)
     });
     ASSERT_FALSE(sub.empty()) << "no lens submenu; stderr:\n" << host_.err();
     EXPECT_GT(sub.left, x + 60) << "beside the menu";
-    sub.top = y + 2 + 20;
+    sub.top = y + 2 + 2 * 20;
     sub.bottom = sub.top + 5 * 20;
     Click(sub.left + 30, sub.top + 2 + 10);
     Park();
+    // The lens items' rows above the point read-out.
+    const Box rows{sub.left, sub.top, sub.right, std::min(sub.bottom, status.top - 1)};
     const WindowPicture closed = WaitForPicture("closed", [&](const WindowPicture& q) {
-        return CountDiff(still, q, Box{sub.left, sub.top, sub.right, sub.bottom}) == 0;
+        return CountDiff(still, q, rows) == 0;
     });
-    EXPECT_EQ(0, CountDiff(still, closed, Box{sub.left, sub.top, sub.right, sub.bottom})) << "the menus closed";
+    EXPECT_EQ(0, CountDiff(still, closed, rows)) << "the menus closed";
+}
+
+// A right click in the scene's picture, then "Basis" > "Cramp +35°10'":
+// the turn's submenu opens beside the menu from the "Basis" row, and the
+// choice closes the menus (the turn itself runs on the main loop).
+TEST_P(DesktopHost, TheSceneMenusBasisItemsOpenBesideItAndACrampTurnClosesThem)
+{
+    StartOnSample();
+    WindowPicture opened;
+    const Box panel = OpenScenePanel(*this, opened);
+    ASSERT_FALSE(panel.empty());
+    const int x = panel.left + 5 + 60, y = panel.top + 69 + 20;
+    MoveTo(x, y);
+    Pause(200);
+    const WindowPicture still = WaitForSettledDesktop("pointer-in-picture");
+    RightClick(x, y);
+    Pause(200);
+    MoveTo(x + 30, y + 2 + 10);
+    // "Cramp +35°10'", the fourth item of the submenu, opened at the
+    // "Basis" row.
+    const int fourth = y + 2 + 3 * 20 + 10;
+    Box sub;
+    WaitForPicture("basis-menu", [&](const WindowPicture& q) {
+        sub = DiffBox(still, q, {Box{0, 0, q.width - 1, fourth - 1}, Box{0, fourth + 1, q.width - 1, q.height - 1}});
+        return !sub.empty() && sub.right > x + 150;
+    });
+    ASSERT_FALSE(sub.empty()) << "no Basis submenu; stderr:\n" << host_.err();
+    // Seven turns, a separator and two resets: the submenu reaches below
+    // the four items of the menu.
+    Box tall;
+    const int ninth = y + 2 + 8 * 20 + 10;
+    WaitForPicture("basis-menu-tall", [&](const WindowPicture& q) {
+        tall = DiffBox(still, q, {Box{0, 0, q.width - 1, ninth - 1}, Box{0, ninth + 1, q.width - 1, q.height - 1}});
+        return !tall.empty();
+    });
+    EXPECT_FALSE(tall.empty()) << "the Basis submenu's lower items";
+    Click(sub.right - 40, fourth);
+    Park();
+    // Nothing differs from before the click but the pointer, the terminal
+    // and the point read-out.
+    const Box pointer{x - 16, y - 16, x + 40, y + 40};
+    const Box status{panel.left, panel.top + 228, panel.right, panel.bottom};
+    const Box parked{1200, 560, 1279, 660};
+    Box left;
+    WaitForPicture("closed", [&](const WindowPicture& q) {
+        left = DiffBox(still, q, {Terminal(q), pointer, status, parked});
+        return left.empty();
+    });
+    EXPECT_TRUE(left.empty()) << "the menus closed\n" << host_.err();
+}
+
+// After a right click at (x, y) the scene's menu opens there with the
+// pointer on "Basis": onto "Photo", the second item, until the menus
+// settle (the "Basis" submenu closed, the "Photo" one open).
+void OpenSecondSceneMenuItem(DesktopHost& t, int x, int y)
+{
+    Pause(200);
+    t.MoveTo(x + 30, y + 2 + 20 + 10);
+    Pause(200);
+    t.WaitForSettledDesktop("photo-item");
 }
 
 // "Create scene" places the panel 128 pixels left of and 8 above panel
@@ -2232,8 +2294,9 @@ TEST_P(DesktopHost, LoadPhotoFromTheSceneMenuShowsThePhoto)
     const Box view{panel.left + 5, panel.top + 69, panel.left + 5 + 200, panel.top + 69 + 100};
     const int dark = CountColour(still, view, CountColour(still, view, Rgb(0)) > 0 ? Rgb(0) : still.at(view.left, view.top));
     RightClick(x, y);
-    // The pointer rests on "Photo": its submenu opens; its fourth item.
-    const int fourth = y + 2 + 3 * 20 + 10;
+    // Onto "Photo", the second item: its submenu opens; its fourth item.
+    OpenSecondSceneMenuItem(*this, x, y);
+    const int fourth = y + 2 + 20 + 3 * 20 + 10;
     Box sub;
     WaitForPicture("photo-menu", [&](const WindowPicture& q) {
         sub = DiffBox(still, q, {Box{0, 0, q.width - 1, fourth - 1}, Box{0, fourth + 1, q.width - 1, q.height - 1}});
@@ -2273,8 +2336,9 @@ TEST_P(DesktopHost, SnapshotFromTheSceneMenuShowsTheSimulatedCamerasPhoto)
     const WindowPicture still = WaitForSettledDesktop("pointer-in-picture");
     const Box view{panel.left + 5, panel.top + 69, panel.left + 5 + 200, panel.top + 69 + 100};
     RightClick(x, y);
-    // The pointer rests on "Photo": its submenu opens; its first item.
-    const int first = y + 2 + 10;
+    // Onto "Photo", the second item: its submenu opens; its first item.
+    OpenSecondSceneMenuItem(*this, x, y);
+    const int first = y + 2 + 20 + 10;
     Box sub;
     WaitForPicture("photo-menu", [&](const WindowPicture& q) {
         sub = DiffBox(still, q, {Box{0, 0, q.width - 1, first - 1}, Box{0, first + 1, q.width - 1, q.height - 1}});

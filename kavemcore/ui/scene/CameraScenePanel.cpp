@@ -330,19 +330,8 @@ void CAMERA_SCENE_PANEL::photoCommand(OBJECT* image, int kind)
     const bool shown = !(view->flags & SCENE_VIEW_PHOTO_HIDDEN);
     if (!isPhoto || shown)
         RunPhotoCommandOnImage(image, kind, this, 0, 0);
-    if (isPhoto && kind != PHOTO_KIND_SAVE) {
-        bool any = false;
-        for (SCENE_LENS* lens : view->layers) {
-            if ((lens->flags & (LENS_SELF_PHOTO | LENS_AUTO_SNAPS)) != (LENS_SELF_PHOTO | LENS_AUTO_SNAPS) ||
-                (lens->flags & LENS_HIDDEN))
-                continue;
-            RunPhotoCommandOnImage(&lens->ownPhoto, kind, this, 0, 0);
-            lens->flags |= LENS_STALE | LENS_PICTURE_STALE;
-            any = true;
-        }
-        if (any)
-            view->invalidate();
-    }
+    if (isPhoto && kind != PHOTO_KIND_SAVE)
+        RunPhotoCommandOnLenses(view, this, kind);
     static constexpr int kRebuilding[] = {0, 1, 2, 5, 6, 7, 9};
     if (!isPhoto || !shown || std::find(std::begin(kRebuilding), std::end(kRebuilding), kind) == std::end(kRebuilding))
         return;

@@ -20,6 +20,7 @@
 #include "ui/desktop/FileBrowser.h"
 #include "ui/photo/CameraPanel.h"
 #include "ui/scene/MouseDrag.h"
+#include "ui/scene/SceneBasisMenus.h"
 #include "ui/scene/SceneHostPanel.h"
 #include "ui/scene/SceneLens.h"
 #include "ui/scene/ScenePictureCommands.h"
@@ -283,7 +284,7 @@ void OpenLoadPhoto(void* scene)
     LoadScenePhotoDialog(static_cast<CAMERA_SCENE_PANEL*>(scene)->host);
 }
 
-void FillPhotoMenu(MENU* menu, void* scene)
+void FillScenePhotoMenu(MENU* menu, void* scene)
 {
     menu->addValueItem(&PostPhotoCommand, scene, 0, "Snapshot", 0);
     menu->addValueItem(&PostPhotoCommand, scene, 1, "Clear", 0);
@@ -764,13 +765,14 @@ int CAMERA_SCENE_PANEL::setValue(int id, int type, void* buffer)
 
 void CAMERA_SCENE_PANEL::fillContextMenu(MENU* menu)
 {
+    menu->addSubmenu(&FillBasisMenu, this, "Basis", 0);
     // The plain tools (the rotation tool) show no object: no items of theirs.
     const std::vector<SCENE_OBJECT*>& list = host->overlays();
     if (std::any_of(list.begin(), list.end(), [](const SCENE_OBJECT* o) { return o->shown != nullptr; })) {
         menu->addSubmenu(&FillSelectMenu, this, "Select", 0);
         menu->addSubmenu(&FillVisualizationMenu, this, "Visualization", 0);
     }
-    menu->addSubmenu(&FillPhotoMenu, this, "Photo", 0);
+    menu->addSubmenu(&FillScenePhotoMenu, this, "Photo", 0);
     menu->addSubmenu(&FillCreateLensMenu, this, "Create lens", 0);
     menu->addSubmenu(&FillMouseMenu, this, "Mouse", 0);
     setValue(SCENE_VALUE_MENU_OPENED, PROPERTY_POINTER, &menu);

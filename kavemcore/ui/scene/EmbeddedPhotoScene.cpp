@@ -1,15 +1,21 @@
 #include "ui/scene/EmbeddedPhotoScene.h"
 
+#include "Photo/ObjectDrag.h"
+#include "Photo/SceneObjects.h"
 #include "Photo/SceneView.h"
 #include "mainlib/Desktop.h"
+#include "ui/scene/SceneBasisMenus.h"
 #include "ui/scene/SceneLens.h"
 #include "ui/scene/SceneViewWindow.h"
 #include "ui/toolkit/Buttons.h"
+#include "ui/toolkit/ListControl.h"
 #include "ui/toolkit/Menu.h"
 #include "ui/toolkit/ObjectEvents.h"
+#include "ui/toolkit/ScrollView.h"
 #include "ui/toolkit/Widgets.h"
 
 #include <map>
+#include <vector>
 
 namespace {
 
@@ -25,11 +31,31 @@ std::map<uint32_t, EMBEDDED_PHOTO_SCENE*>& EmbeddedPhotoScenes()
 
 uint32_t gNextEmbeddedKey = 1;
 
-void FillPhotoSceneMenu(MENU* menu, void* view)
+void FillPhotoSceneMenu(MENU* menu, void* embedded)
 {
+    auto* e = static_cast<EMBEDDED_PHOTO_SCENE*>(embedded);
+    menu->addSubmenu(&FillBasisMenu, static_cast<SCENE_PANEL*>(e->scene()), "Basis", 0);
     menu->addSubmenu(
-        [](MENU* sub, void* v) { FillPhotoSceneLensMenu(sub, static_cast<SCENE_VIEW_WINDOW*>(v)); }, view,
+        [](MENU* sub, void* v) { FillPhotoSceneLensMenu(sub, static_cast<SCENE_VIEW_WINDOW*>(v)); }, e->view(),
         "Create lens", 0);
+}
+
+// A colour or a list's selection dragged onto the view goes to the scene.
+int DropOnPhotoScene(void* embedded, WINDOW_MOUSE_EVENT* event)
+{
+    PHOTO_SCENE_PANEL* scene = static_cast<EMBEDDED_PHOTO_SCENE*>(embedded)->scene();
+    OBJECT* dragged = GetDraggedObject();
+    if (!dragged)
+        return 0;
+    if (dragged->getType() == COLOR_DRAG_OBJECT_TYPE)
+        return scene->dropColour(static_cast<COLOR_DRAG_OBJECT*>(dragged)->getColor(), event->buttons);
+    if (dragged->getType() != LIST_MODEL_TYPE)
+        return 0;
+    auto* model = static_cast<LIST_MODEL*>(dragged);
+    std::vector<OBJECT*> selected;
+    for (LIST_NODE* n = model->firstSelected(); n; n = model->nextSelected(n))
+        selected.push_back(n->getObject());
+    return scene->dropObjects(selected.data(), static_cast<int>(selected.size()), event->buttons);
 }
 
 void FillEmbeddedLensMenu(MENU* menu, void* lens)
@@ -50,9 +76,42 @@ public:
     EMBEDDED_PHOTO_SCENE* owner;
 };
 
+// The column of strips in a scroll view: controls go into it at their
+// boxes and come out again.
+class EMBEDDED_PHOTO_SCENE::Strips : public SCENE_STRIP_HOST {
+public:
+    Strips(SCROLL_VIEW* view, OBJECT* panel) : view(view), panel(panel) {}
+    void redraw() override { view->redraw(); }
+    void setContentSize(int width, int height) override
+    {
+        view->setContentSize(width, height);
+        view->layout();
+    }
+    void offsetStrips(const Gr_box& box, int dx, int dy) override { view->offsetChildrenInRect(box, dx, dy); }
+    void attach(SCENE_OBJECT* object) override
+    {
+        object->attachHost(panel);
+        object->forEachControlRect(
+            [](Control* c, const Gr_box& box, void* v) {
+                c->detach();
+                static_cast<SCROLL_VIEW*>(v)->addChild(c, &box);
+            },
+            view);
+        view->layout();
+    }
+    void detach(SCENE_OBJECT* object) override
+    {
+        object->forEachControl([](Control* c, void* v) { static_cast<SCROLL_VIEW*>(v)->removeChild(c); }, view);
+        object->attachHost(nullptr);
+    }
+    SCROLL_VIEW* view;
+    OBJECT* panel;
+};
+
 EMBEDDED_PHOTO_SCENE::EMBEDDED_PHOTO_SCENE(SCENE_VIEW_WINDOW* view, TextSink* title, TextSink* status,
                                            StateSink* basis, BITMAP_CONTROL* titleControl)
-    : view_(view), titleControl_(titleControl), scene_(nullptr), choice_(nullptr), key_(gNextEmbeddedKey++)
+    : view_(view), titleControl_(titleControl), scene_(nullptr), choice_(nullptr), strips_(new RADIO_GROUP(1)),
+      key_(gNextEmbeddedKey++)
 {
     // The scene sets its transformation into the view's record; the window
     // takes it from the one it had, so that its photo follows.
@@ -66,15 +125,27 @@ EMBEDDED_PHOTO_SCENE::EMBEDDED_PHOTO_SCENE(SCENE_VIEW_WINDOW* view, TextSink* ti
     scene_->setHost(this);
     EmbeddedPhotoScenes()[key_] = this;
     view_->setOwner(&EMBEDDED_PHOTO_SCENE::ownerCallback, key_);
+    view_->setDropCallback(&DropOnPhotoScene, this);
 }
 
 EMBEDDED_PHOTO_SCENE::~EMBEDDED_PHOTO_SCENE()
 {
     if (view_->ownerCallback == &EMBEDDED_PHOTO_SCENE::ownerCallback && view_->ownerData == key_)
         view_->setOwner(nullptr, 0);
+    if (view_->dropCallback == &DropOnPhotoScene)
+        view_->setDropCallback(nullptr, nullptr);
     EmbeddedPhotoScenes().erase(key_);
     delete choice_;
     delete scene_;
+    delete strips_;
+    delete stripHost_;
+}
+
+void EMBEDDED_PHOTO_SCENE::setStripView(SCROLL_VIEW* view, OBJECT* panel)
+{
+    delete stripHost_;
+    stripHost_ = view ? new Strips(view, panel) : nullptr;
+    scene_->setStripHost(stripHost_, panel);
 }
 
 int EMBEDDED_PHOTO_SCENE::ownerCallback(SCENE_VIEW_WINDOW*, uint32_t data, void* value, int code)
@@ -150,7 +221,7 @@ void EMBEDDED_PHOTO_SCENE::showMenu(SCENE_LENS* lens)
     if (lens)
         ShowPopupMenuAtMouse(&FillEmbeddedLensMenu, lens);
     else
-        ShowPopupMenuAtMouse(&FillPhotoSceneMenu, view_);
+        ShowPopupMenuAtMouse(&FillPhotoSceneMenu, this);
 }
 
 void EMBEDDED_PHOTO_SCENE::setActive(bool on)
@@ -172,4 +243,46 @@ void EMBEDDED_PHOTO_SCENE::paintTitle(bool on)
     if (CONTROL_TEXT* text = titleControl_->getTextObject())
         text->setColors(on ? 251 : 176, on ? 201 : 184);
     titleControl_->redraw();
+}
+
+void EMBEDDED_PHOTO_SCENE::addDrawer(SCENE_DRAWER* drawer, bool withLayers)
+{
+    view_->addDrawer(drawer, withLayers);
+}
+
+void EMBEDDED_PHOTO_SCENE::removeDrawer(SCENE_DRAWER* drawer)
+{
+    view_->removeDrawer(drawer);
+}
+
+int EMBEDDED_PHOTO_SCENE::drawColour()
+{
+    return view_->drawColor;
+}
+
+void* EMBEDDED_PHOTO_SCENE::radioGroup()
+{
+    return strips_;
+}
+
+void EMBEDDED_PHOTO_SCENE::runLensPhotoCommand(int kind)
+{
+    RunPhotoCommandOnLenses(view_, scene_, kind);
+}
+
+void EMBEDDED_PHOTO_SCENE::sampleLensNoise()
+{
+    for (SCENE_LENS* lens : view_->layers)
+        lens->sampleNoise();
+}
+
+void EMBEDDED_PHOTO_SCENE::redrawAll()
+{
+    view_->flags |= SCENE_VIEW_TELL_OWNER | SCENE_VIEW_CACHE_STALE;
+    view_->invalidate();
+}
+
+bool EMBEDDED_PHOTO_SCENE::isCurrent()
+{
+    return GetCurrentObject() == scene_;
 }

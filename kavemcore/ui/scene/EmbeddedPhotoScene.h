@@ -11,6 +11,8 @@
 #include "Photo/PhotoScenePanel.h"
 
 class BITMAP_CONTROL;
+class RADIO_GROUP;
+class SCROLL_VIEW;
 class SCENE_VIEW_WINDOW;
 
 class KAVEM_API EMBEDDED_PHOTO_SCENE : public PHOTO_SCENE_HOST {
@@ -25,6 +27,10 @@ public:
     EMBEDDED_PHOTO_SCENE& operator=(const EMBEDDED_PHOTO_SCENE&) = delete;
 
     PHOTO_SCENE_PANEL* scene() const { return scene_; }
+    // The scroll view that shows the scene's column of object strips and
+    // the panel their controls are made on (null: none); both outlive the
+    // scene.
+    void setStripView(SCROLL_VIEW* view, OBJECT* panel);
     SCENE_VIEW_WINDOW* view() const { return view_; }
 
     SCENE_LENS* lensAt(int x, int y) override;
@@ -34,16 +40,27 @@ public:
     void setViewTransform(const VIEW_TRANSFORM& t) override;
     void invalidate() override;
     const MOUSE_CURSOR* edgeCursor(int edges) override;
-    // The lens's menu, or the scene's: "Create lens".
+    // The lens's menu, or the scene's: "Basis" and "Create lens".
     void showMenu(SCENE_LENS* lens) override;
     // On: the scene's member of the photo scenes' choice (one at a time)
     // is chosen and the scene becomes the current object. The title
     // control shows 201/201 with text 251/201 while active, else 184/184
     // with text 176/184.
     void setActive(bool on) override;
+    void addDrawer(SCENE_DRAWER* drawer, bool withLayers) override;
+    void removeDrawer(SCENE_DRAWER* drawer) override;
+    int drawColour() override;
+    // The scene's own choice of one current strip button.
+    void* radioGroup() override;
+    void runLensPhotoCommand(int kind) override;
+    void sampleLensNoise() override;
+    // The view's flags 0x60 (photo cache and owner told) and invalidate.
+    void redrawAll() override;
+    bool isCurrent() override;
 
 private:
     class Choice;
+    class Strips;
     static int ownerCallback(SCENE_VIEW_WINDOW* view, uint32_t data, void* value, int code);
     void paintTitle(bool on);
 
@@ -51,5 +68,7 @@ private:
     BITMAP_CONTROL* titleControl_;
     PHOTO_SCENE_PANEL* scene_;
     Choice* choice_;
+    RADIO_GROUP* strips_;
+    Strips* stripHost_ = nullptr;
     uint32_t key_;
 };

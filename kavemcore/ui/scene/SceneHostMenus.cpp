@@ -6,6 +6,7 @@
 
 #include "Photo/PhotoImage.h"
 #include "Photo/PhotoSeries.h"
+#include "Photo/SceneBasis.h"
 #include "Photo/SceneObjects.h"
 #include "Photo/ScenePanels.h"
 #include "Photo/ZoomSystem.h"
@@ -102,10 +103,6 @@ void MenuAllLinkedChosen(void*, int on)
 {
     SetAllScenesLinked(on);
 }
-
-// The list of linked scenes follows the linked values; it is built by the
-// linked-scene code, which is not here yet.
-void MenuLinkedScenesChanged() {}
 
 }  // namespace
 
@@ -215,7 +212,7 @@ int ToggleSceneLink(SCENE_PANEL* scene)
     on = on ? 0 : 1;
     if (int refused = scene->setValue(kMenuLinked, PROPERTY_BOOL, &on))
         return refused;
-    MenuLinkedScenesChanged();
+    RebuildLinkedScenes();
     return 0;
 }
 
@@ -223,7 +220,7 @@ void SetAllScenesLinked(int on)
 {
     int value = on ? 1 : 0;
     SendValueToScenePanels(kMenuLinked, PROPERTY_BOOL, &value);
-    MenuLinkedScenesChanged();
+    RebuildLinkedScenes();
 }
 
 void FillSceneFramesMenu(MENU* menu, void* panel)
@@ -302,7 +299,11 @@ void ConnectSceneMenuButtons(SCENE_HOST_PANEL* panel)
     if (BITMAP_CONTROL* frame = panel->toolButton(kMenuFrameButton))
         frame->setContextMenu(&FillSceneFramesMenu);
     if (BITMAP_CONTROL* move = panel->toolButton(kMenuMoveButton))
-        move->setClickCallback([](void* p) { return ToggleMoveRotateObject(MenuHost(p)), 1; }, panel);
+        // The argument is the scene: the button's context menu is the
+        // scene's move menu.
+        move->setClickCallback(
+            [](void* s) { return ToggleMoveRotateObject(static_cast<CAMERA_SCENE_PANEL*>(s)->host), 1; },
+            panel->scene());
 }
 
 int ExportCuttingDocumentationViews(SCENE_HOST_PANEL* panel)

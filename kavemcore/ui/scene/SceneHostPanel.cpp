@@ -15,6 +15,7 @@
 #include "Photo/PhotoFrameSettings.h"
 #include "Photo/PhotoImage.h"
 #include "Photo/PhotoName.h"
+#include "Photo/SceneBasis.h"
 #include "Photo/SceneObjects.h"
 #include "Photo/SceneView.h"
 #include "Photo/ZoomSystem.h"
@@ -31,6 +32,7 @@
 #include "ui/desktop/WorkspaceBar.h"
 #include "ui/photo/CameraPanel.h"
 #include "ui/scene/CameraScenePanel.h"
+#include "ui/scene/SceneBasisMenus.h"
 #include "ui/scene/SceneViewWindow.h"
 #include "ui/toolkit/Buttons.h"
 #include "ui/toolkit/ControlGroup.h"
@@ -267,6 +269,12 @@ void SCENE_HOST_PANEL::build(int x, int y)
     scene_->overlay.callback = &OnSceneObjectRequest;
     scene_->overlay.callbackValue = this;
     overlays_.push_back(MakeSceneRotationTool(&OnSceneObjectRequest, this));
+    // Reset basis: a click resets by the scene's option, its menu offers
+    // both resets and the options; the Move button's menu is the scene's
+    // move menu (the scene, its click argument, is set with the menus).
+    resetBasis_->setClickCallback([](void* s) { return ResetSceneBasis(static_cast<SCENE_PANEL*>(s)), 1; }, scene_);
+    resetBasis_->setContextMenu(&FillBasisResetMenu);
+    buttons_[2]->setContextMenu(&FillPhotoMenu);
     // The bar at 196 between the view (69-195) and the strips (200-226).
     splitter_ = new SPLITTER(w, 5, 69, 246, 158);
     splitter_->setBounds(5, 196, 246, SPLITTER_THICKNESS);

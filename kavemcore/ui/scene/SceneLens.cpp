@@ -3,6 +3,7 @@
 #include "Device/PanelPositions.h"
 #include "Photo/PHOTO/PhotoDevice.h"
 #include "Photo/ScenePanels.h"
+#include "Photo/ScenePhotoCommands.h"
 #include "glue_vc/Numbers.h"
 #include "mainlib/EngineFonts.h"
 #include "mainlib/GrayImage.h"
@@ -645,4 +646,19 @@ void FillPhotoSceneLensMenu(MENU* menu, SCENE_VIEW_WINDOW* view)
         std::snprintf(text, sizeof text, "%dx Lens 250", magnify);
         menu->addValueItem(&CreateLensItem, view, magnify, text, 0);
     }
+}
+
+int RunPhotoCommandOnLenses(SCENE_VIEW_WINDOW* view, SCENE_PANEL* scene, int kind)
+{
+    int count = 0;
+    for (SCENE_LENS* lens : view->layers) {
+        if ((lens->flags & (LENS_SELF_PHOTO | LENS_AUTO_SNAPS | LENS_HIDDEN)) != (LENS_SELF_PHOTO | LENS_AUTO_SNAPS))
+            continue;
+        RunPhotoCommandOnImage(&lens->ownPhoto, kind, scene, 0, 0);
+        lens->flags |= LENS_STALE | LENS_PICTURE_STALE;
+        ++count;
+    }
+    if (count)
+        view->invalidate();
+    return count;
 }

@@ -179,5 +179,10 @@ private:
 // centred at the panel's stored mouse point (values 6 and 7), on the view
 // the panel shows, and marks the view for a full repaint.
 KAVEM_API void FillPhotoSceneLensMenu(MENU* menu, SCENE_VIEW_WINDOW* view);
+// A scene's photo command on the own picture of every lens of the view
+// that is shown and snaps its own photo automatically; those lenses'
+// pictures are marked for rebuilding and the view is invalidated when
+// there was any. Answers how many ran.
+KAVEM_API int RunPhotoCommandOnLenses(SCENE_VIEW_WINDOW* view, SCENE_PANEL* scene, int kind);
 // What one item does: the new lens, or null without a view.
 KAVEM_API SCENE_LENS* CreatePhotoSceneLens(SCENE_VIEW_WINDOW* view, double softMagnify);

@@ -5,19 +5,25 @@
 #include "FigurePanelsSupport.h"
 #include "ModifierKeys.h"
 
+#include "Photo/ObjectDrag.h"
 #include "Photo/PhotoFrameSettings.h"
 #include "Photo/PhotoScenePanel.h"
+#include "Photo/SceneObjects.h"
 #include "document/PropertySet.h"
+#include "mainlib/Bitmap8.h"
 #include "mainlib/Desktop.h"
+#include "mainlib/Events.h"
 #include "mainlib/MainLoop.h"
 #include "ui/scene/EmbeddedPhotoScene.h"
 #include "ui/scene/SceneLens.h"
 #include "ui/scene/SceneViewWindow.h"
 #include "ui/station/ScanPolishedPanel.h"
 #include "ui/toolkit/Buttons.h"
+#include "ui/toolkit/DragMouse.h"
 #include "ui/toolkit/Menu.h"
 #include "ui/toolkit/ObjectEvents.h"
 #include "ui/toolkit/Panel.h"
+#include "ui/toolkit/ScrollView.h"
 #include "ui/toolkit/Widgets.h"
 
 #include <gtest/gtest.h>
@@ -73,6 +79,39 @@ public:
     BITMAP_CONTROL* titleControl;
     SCENE_VIEW_WINDOW* view;
     std::unique_ptr<EMBEDDED_PHOTO_SCENE> embedded;
+};
+
+// A strip of one control in the colour of the object it shows.
+constexpr int kColouredType = 0x7E61;
+class Coloured : public OBJECT {
+public:
+    explicit Coloured(int colour) : colour(colour) {}
+    int getType() const override { return kColouredType; }
+    int colour;
+};
+
+class ColourStrip : public SCENE_OBJECT {
+public:
+    ~ColourStrip() override { delete control; }
+    int getType() const override { return 0x7E60; }
+    void getRowSize(int* w, int* h) override { *w = 100, *h = 20; }
+    void createControls(OBJECT* host) override
+    {
+        control = new BITMAP_CONTROL(static_cast<PANEL*>(host)->getWindow(), 0, 0, 100, 20);
+        const int c = static_cast<Coloured*>(shown)->colour;
+        control->setColors(c, c);
+    }
+    void forEachControlRect(SCENE_STRIP_RECT_FN fn, void* user) override
+    {
+        if (control)
+            fn(control, Gr_box{stripLeft, stripTop, stripRight, stripBottom}, user);
+    }
+    void forEachControl(SCENE_STRIP_FN fn, void* user) override
+    {
+        if (control)
+            fn(control, user);
+    }
+    BITMAP_CONTROL* control = nullptr;
 };
 
 class EmbeddedPhotoSceneTest : public figure_panels::PanelTest {
@@ -195,6 +234,9 @@ TEST_F(EmbeddedPhotoSceneTest, ARightClickOpensTheScenesMenuOrTheLenssOne)
     move(0, 0);
     Send(desktop_test::Mouse(panel->screenX(0), panel->screenY(0), desktop_test::kRightPress));
     ASSERT_EQ(1, GetPopupMenuCount());
+    auto* basis = dynamic_cast<SUBMENU_ITEM*>(GetPopupMenu(0)->findItem("Basis"));
+    ASSERT_NE(nullptr, basis);
+    ASSERT_EQ(GetPopupMenu(0)->getItem(0), basis) << "Basis first";
     auto* create = dynamic_cast<SUBMENU_ITEM*>(GetPopupMenu(0)->findItem("Create lens"));
     ASSERT_NE(nullptr, create);
     MENU* lenses = create->openSubmenu();
@@ -212,6 +254,62 @@ TEST_F(EmbeddedPhotoSceneTest, ARightClickOpensTheScenesMenuOrTheLenssOne)
     EXPECT_NE(nullptr, GetPopupMenu(0)->findItem("Lens options...")) << "over the lens, its menu";
     Send(desktop_test::Mouse(panel->screenX(0), panel->screenY(0), desktop_test::kRightRelease));
     CloseAllPopupMenus();
+}
+
+TEST_F(EmbeddedPhotoSceneTest, AColourDroppedOnTheViewBecomesTheScenesColour)
+{
+    COLOR_DRAG_OBJECT colour;
+    const int red = NearestPaletteIndex(255, 0, 0);
+    colour.set(red, 0);
+    ASSERT_EQ(1, StartDrag(&colour));
+    WINDOW_MOUSE_EVENT held = desktop_test::Mouse(panel->screenX(0), panel->screenY(0), desktop_test::kLeftHeld);
+    OfferDrop(&held);
+    WINDOW_MOUSE_EVENT release = desktop_test::Mouse(panel->screenX(0), panel->screenY(0), desktop_test::kLeftRelease);
+    EXPECT_EQ(1, OfferDrop(&release));
+    FinishDrag();
+    int rgb = 0;
+    ASSERT_EQ(0, panel->scene()->getValue(32, PROPERTY_INT, &rgb));
+    EXPECT_EQ(red, NearestPaletteIndex(rgb & 0xFF, (rgb >> 8) & 0xFF, (rgb >> 16) & 0xFF));
+}
+
+TEST_F(EmbeddedPhotoSceneTest, RemovingTheMiddleStripRedrawsTheThirdWhereTheSecondWas)
+{
+    static bool registered = false;
+    if (!registered)
+        RegisterSceneObjectFactory([]() -> SCENE_OBJECT* { return new ColourStrip; }, 0x7E60,
+                                   [](const OBJECT* o) { return o && o->getType() == kColouredType ? 1 : 0; });
+    registered = true;
+    auto* holder = new PANEL(nullptr, 420, 30, 200, 120, "Strips");
+    auto* strips = new SCROLL_VIEW(holder->getWindow(), 5, 24, 150, 90);
+    strips->setContentSize(150, 90);
+    strips->attach();
+    panel->embedded->setStripView(strips, holder);
+    holder->show(1);
+    Coloured a(40), b(80), c(120);
+    for (Coloured* o : {&a, &b, &c})
+        ASSERT_NE(nullptr, panel->scene()->addObject(o));
+    panel->scene()->updateLayout();
+    RepaintDesktop();
+    RunUntilIdle();
+    DesktopWindow* w = holder->getWindow();
+    // The middle of strip row i (each 20 high, 2 apart, from the top).
+    auto at = [&](int row) { return Pixel(w->left + strips->box.left + 50, w->top + strips->box.top + 22 * row + 10); };
+    ASSERT_EQ(40, at(0));
+    ASSERT_EQ(80, at(1));
+    ASSERT_EQ(120, at(2));
+
+    RaiseEvent(EVENT_OBJECT_DELETED, &b);
+    RepaintDesktop();
+    RunUntilIdle();
+    EXPECT_EQ(40, at(0)) << "the first stays";
+    EXPECT_EQ(120, at(1)) << "the third 22 pixels higher";
+    EXPECT_NE(120, at(2));
+    EXPECT_NE(80, at(2));
+    EXPECT_EQ(44, panel->scene()->columnHeight());
+    for (SCENE_OBJECT* o : std::vector<SCENE_OBJECT*>(panel->scene()->objects))
+        panel->scene()->removeObject(o->shown);
+    panel->embedded->setStripView(nullptr, nullptr);
+    PANEL::destroy(holder);
 }
 
 TEST_F(EmbeddedPhotoSceneTest, TheScanPolishedDiamondPanelHoldsNoSceneViewOfOurs)

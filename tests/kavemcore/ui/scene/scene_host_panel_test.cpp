@@ -889,7 +889,7 @@ TEST_F(CameraSceneTest, TheContextMenuListsSelectAndVisualizationOnlyWithObjects
 {
     MENU* bare = new MENU(100, 100);
     ASSERT_EQ(0, scene->getValue(SCENE_VALUE_CONTEXT_MENU, PROPERTY_POINTER, &bare));
-    EXPECT_EQ((std::vector<std::string>{"Photo", "Create lens", "Mouse"}), Items(bare));
+    EXPECT_EQ((std::vector<std::string>{"Basis", "Photo", "Create lens", "Mouse"}), Items(bare));
     delete bare;
 
     RankedObject shown(0x7E25);
@@ -898,7 +898,8 @@ TEST_F(CameraSceneTest, TheContextMenuListsSelectAndVisualizationOnlyWithObjects
     MENU* top = new MENU(100, 100);
     MENU* pointer = top;
     ASSERT_EQ(0, scene->getValue(SCENE_VALUE_CONTEXT_MENU, PROPERTY_POINTER, &pointer));
-    EXPECT_EQ((std::vector<std::string>{"Select", "Visualization", "Photo", "Create lens", "Mouse"}), Items(top));
+    EXPECT_EQ((std::vector<std::string>{"Basis", "Select", "Visualization", "Photo", "Create lens", "Mouse"}),
+              Items(top));
     top->show();
     MENU* select = submenu(top, "Select");
     ASSERT_NE(nullptr, select);
@@ -1316,7 +1317,7 @@ TEST_F(CameraSceneTest, ARightClickInThePictureOpensTheMenuWhoseLensItemMakesALe
     Send(desktop_test::Mouse(sx, sy, desktop_test::kRightPress));
     ASSERT_EQ(1, GetPopupMenuCount());
     MENU* menu = GetPopupMenu(0);
-    EXPECT_EQ((std::vector<std::string>{"Photo", "Create lens", "Mouse"}), Items(menu));
+    EXPECT_EQ((std::vector<std::string>{"Basis", "Photo", "Create lens", "Mouse"}), Items(menu));
     auto* item = dynamic_cast<SUBMENU_ITEM*>(menu->findItem("Create lens"));
     ASSERT_NE(nullptr, item);
     MENU* lenses = item->openSubmenu();
