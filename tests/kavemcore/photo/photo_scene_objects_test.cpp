@@ -26,6 +26,16 @@
 
 namespace photo_scene_objects_test {
 
+// The objects that show something (the panel also keeps its rotation tool).
+std::vector<SCENE_OBJECT*> ShownObjects(const std::vector<SCENE_OBJECT*>& objects)
+{
+    std::vector<SCENE_OBJECT*> shown;
+    for (SCENE_OBJECT* o : objects)
+        if (o->shown)
+            shown.push_back(o);
+    return shown;
+}
+
 constexpr int kShownType = 0x7E51;
 constexpr int kStripType = 0x7E50;
 
@@ -165,7 +175,7 @@ TEST_F(PhotoSceneObjectsTest, RemovingTheMiddleStripMovesOnlyTheThirdUpByItsHeig
     EXPECT_EQ(22, strips.box.top);
     EXPECT_EQ(66, strips.box.bottom);
     EXPECT_EQ(std::make_pair(0, -22), strips.offset);
-    EXPECT_EQ((std::vector<SCENE_OBJECT*>{first, third}), panel->objects);
+    EXPECT_EQ((std::vector<SCENE_OBJECT*>{first, third}), ShownObjects(panel->objects));
 
     panel->updateLayout();
     EXPECT_EQ(std::make_pair(263, 44), strips.size);
@@ -200,7 +210,7 @@ TEST_F(PhotoSceneObjectsTest, TheSceneAnswersItsObjects)
     EXPECT_EQ(0, o->callBack(nullptr, 11));
     // Kind 1 takes the strip out of the column.
     EXPECT_EQ(1, o->callBack(nullptr, 1));
-    EXPECT_TRUE(panel->objects.empty());
+    EXPECT_TRUE(ShownObjects(panel->objects).empty());
     delete o;
 }
 
@@ -272,12 +282,12 @@ TEST_F(PhotoSceneObjectsTest, ObjectEventsReactAlwaysAndPlacementAndPhotoEventsO
 {
     Shown a;
     RaiseEvent(EVENT_OBJECT_CREATED, &a);
-    ASSERT_EQ(1u, panel->objects.size());
+    ASSERT_EQ(1u, ShownObjects(panel->objects).size());
     EXPECT_EQ(1, strips.redraws);
     RaiseEvent(EVENT_OBJECT_CHANGED, &a);
     EXPECT_EQ("refreshed", gLog.lines.back());
     RaiseEvent(EVENT_OBJECT_CREATED, &stripPanel);
-    EXPECT_EQ(1u, panel->objects.size()) << "nothing shows it";
+    EXPECT_EQ(1u, ShownObjects(panel->objects).size()) << "nothing shows it";
 
     int kind = PHOTO_KIND_CLEAR;
     RaiseEvent(EVENT_PHOTO_COMMAND, &kind);
@@ -294,7 +304,7 @@ TEST_F(PhotoSceneObjectsTest, ObjectEventsReactAlwaysAndPlacementAndPhotoEventsO
     RaiseEvent(EVENT_TRANSFORM_END, nullptr);
 
     RaiseEvent(EVENT_OBJECT_DELETED, &a);
-    EXPECT_TRUE(panel->objects.empty());
+    EXPECT_TRUE(ShownObjects(panel->objects).empty());
 }
 
 TEST_F(PhotoSceneObjectsTest, APhotoSceneWithoutPictureResetsToTheMotorsEvenPerPhoto)
@@ -325,9 +335,9 @@ TEST_F(PhotoSceneObjectsTest, DropsOfListsAndColours)
     EXPECT_EQ(2, panel->dropObjects(some, 3, 0x101)) << "a press only counts";
     EXPECT_TRUE(IsDeferredQueueEmpty());
     EXPECT_EQ(2, panel->dropObjects(some, 3, 0x400));
-    EXPECT_TRUE(panel->objects.empty()) << "added on the main loop";
+    EXPECT_TRUE(ShownObjects(panel->objects).empty()) << "added on the main loop";
     loop_test::TurnRunner().run(10);
-    EXPECT_EQ(2u, panel->objects.size());
+    EXPECT_EQ(2u, ShownObjects(panel->objects).size());
 
     EXPECT_EQ(1, panel->dropColour(NearestPaletteIndex(255, 0, 0), 0x100));
     int rgb = 0;
