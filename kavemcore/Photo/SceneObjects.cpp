@@ -486,7 +486,9 @@ void LINE_LABEL_OVERLAY::changed()
 
 bool LINE_LABEL_OVERLAY::begin(int timeoutMs)
 {
-    return lock_.try_lock_for(std::chrono::milliseconds(timeoutMs));
+    // A deadline on the system clock: its timed wait is the one that thread
+    // checkers follow.
+    return lock_.try_lock_until(std::chrono::system_clock::now() + std::chrono::milliseconds(timeoutMs));
 }
 
 int LINE_LABEL_OVERLAY::end()

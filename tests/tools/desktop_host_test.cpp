@@ -37,6 +37,7 @@
 #include <vector>
 
 #include <fcntl.h>
+#include <link.h>
 #include <poll.h>
 #include <strings.h>
 #include <sys/wait.h>
@@ -54,6 +55,27 @@ const std::string kPlanningSample = std::string(VT_BUILD_DIR) + "/samples/Planni
 const std::string kLightWriter = std::string(VT_BUILD_DIR) + "/samples/make_light_sample";
 const std::string kLayerWriter = std::string(VT_BUILD_DIR) + "/samples/make_layer_sample";
 const std::string kShotFolder = std::string(VT_BUILD_DIR) + "/Testing/Temporary";
+
+// A preload list for the host: under the address checker, the checker's
+// runtime this program runs on comes first, as the runtime refuses to start
+// behind another library.
+std::string PreloadList(const std::string& module)
+{
+#if defined(__SANITIZE_ADDRESS__)
+    std::string runtime;
+    ::dl_iterate_phdr(
+        [](dl_phdr_info* info, size_t, void* data) {
+            if (!info->dlpi_name || !std::strstr(info->dlpi_name, "/libasan.so"))
+                return 0;
+            *static_cast<std::string*>(data) = info->dlpi_name;
+            return 1;
+        },
+        &runtime);
+    if (!runtime.empty())
+        return runtime + ":" + module;
+#endif
+    return module;
+}
 
 constexpr uint32_t Rgb(int index)
 {
@@ -332,7 +354,7 @@ public:
     explicit HostProcess(std::string program = kHost) : program_(std::move(program)) {}
 
     // A module the next start preloads into the host (LD_PRELOAD).
-    void setPreload(std::string module) { preload_ = std::move(module); }
+    void setPreload(const std::string& module) { preload_ = PreloadList(module); }
 
     // Starts the host with the arguments; display empty: without one.
     void start(const std::string& display, const std::vector<std::string>& args, const std::string& folder,

@@ -209,19 +209,30 @@ private:
     std::vector<Listener> listeners_;
 };
 
+// One camera for the module's life, set up again by each load of the
+// section; a photo of a device freed by that load may still be taken on a
+// motor's thread: it takes the setup it started with.
 class SimHolderCameraDriver : public PHOTO_DRIVER {
 public:
     void release() override {}
     PHOTO_CAMERA* getCamera() override { return &values_; }
     int frameSize(int size) override
     {
+        std::lock_guard<std::mutex> lock(mutex_);
         frame_ = size > 0 ? size : 512;
         return frame_;
     }
     int capture(unsigned char* pixels, int imageWidth, int imageHeight, int x, int y, int width, int height,
                 int originX, int originY, int bitsPerPixel) override
     {
-        if (failing_ || !pixels || bitsPerPixel != 8 || x < 0 || y < 0 || width < 0 || height < 0 ||
+        Setup s;
+        int frame = 512;
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            s = setup_;
+            frame = frame_;
+        }
+        if (s.failing || !pixels || bitsPerPixel != 8 || x < 0 || y < 0 || width < 0 || height < 0 ||
             x + width > imageWidth || y + height > imageHeight)
             return 0;
         // A triggered photo: the action starts its move, the capture waits
@@ -232,27 +243,31 @@ public:
             if (!SimEngineWaitStill())
                 return 0;
         }
-        double background = background_, stone = stone_, light = 1;
-        if (lit_)
+        int index = 0;
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            index = captures_++;
+        }
+        double background = s.background, stone = s.stone, light = 1;
+        if (s.lit)
             lit(background, stone, light);
-        if (scene_.kind != SimScene::NONE) {
+        if (s.scene.kind != SimScene::NONE) {
             const double motors[5] = {SimEngineMotorPosition(1), SimEngineMotorPosition(2), SimEngineMotorPosition(4),
                                       SimEngineMotorPosition(5), SimEngineMotorPosition(6)};
-            SimScene scene = scene_;
+            SimScene& scene = s.scene;
             scene.background = background;
             scene.stone = stone;
             scene.noise *= light;
-            return scene.render(pixels, imageWidth, x, y, width, height, originX, originY, frame_, motors, captures_++)
-                ? 1
-                : 0;
+            return scene.render(pixels, imageWidth, x, y, width, height, originX, originY, frame, motors, index) ? 1
+                                                                                                                : 0;
         }
         const double t = SimEngineHolderAngle() * 3.14159265358979323846 / 180;
-        const double k = frame_ / 512.0;
-        const double h = k * std::hypot(a_ * std::cos(t), b_ * std::sin(t));
-        const double v = k * c_;
+        const double k = frame / 512.0;
+        const double h = k * std::hypot(s.a * std::cos(t), s.b * std::sin(t));
+        const double v = k * s.c;
         // A slipping stone moves drift pixels across per photo taken.
-        const double cx = frame_ / 2.0 + k * (ox_ * std::cos(t) - oy_ * std::sin(t) + drift_ * captures_++);
-        const double cy = frame_ / 2.0;
+        const double cx = frame / 2.0 + k * (s.ox * std::cos(t) - s.oy * std::sin(t) + s.drift * index);
+        const double cy = frame / 2.0;
         for (int j = y; j < y + height; ++j) {
             unsigned char* row = pixels + static_cast<size_t>(j) * imageWidth;
             const double fy = (originY + j + 0.5 - cy) / v;
@@ -271,31 +286,32 @@ public:
 
     void configure(HWData_Interface* data)
     {
+        // A section without a key gets its default, whatever an earlier one said.
+        Setup s;
         double a = 120, b = 80, c = 100, ox = 20, oy = 0;
         if (data && data->get("Stone=", "%f%f%f%f%f", &a, &b, &c, &ox, &oy) >= 3 && a > 0 && b > 0 && c > 0) {
-            a_ = a;
-            b_ = b;
-            c_ = c;
-            ox_ = ox;
-            oy_ = oy;
+            s.a = a;
+            s.b = b;
+            s.c = c;
+            s.ox = ox;
+            s.oy = oy;
         }
         int failing = 0;
-        failing_ = data && data->get("Fail=", "%d", &failing) >= 1 && failing != 0;
+        s.failing = data && data->get("Fail=", "%d", &failing) >= 1 && failing != 0;
         double drift = 0;
-        drift_ = data && data->get("Drift=", "%f", &drift) >= 1 && std::isfinite(drift) ? drift : 0;
-        captures_ = 0;
-        // A section without a key gets its default, whatever an earlier one said.
-        background_ = 180;
-        stone_ = 40;
+        s.drift = data && data->get("Drift=", "%f", &drift) >= 1 && std::isfinite(drift) ? drift : 0;
         int grey = 0;
         if (data && data->get("Background=", "%d", &grey) >= 1 && grey >= 0 && grey <= 255)
-            background_ = grey;
+            s.background = grey;
         if (data && data->get("StoneGrey=", "%d", &grey) >= 1 && grey >= 0 && grey <= 255)
-            stone_ = grey;
-        scene_.configure(data);
+            s.stone = grey;
+        s.scene.configure(data);
         values_.configure(data);
         double lit = 0;
-        lit_ = SimReadNumbers(data, "camera", "Lit=", &lit, 1, false) && lit != 0;
+        s.lit = SimReadNumbers(data, "camera", "Lit=", &lit, 1, false) && lit != 0;
+        std::lock_guard<std::mutex> lock(mutex_);
+        setup_ = s;
+        captures_ = 0;
     }
 
     // The ground and the stone's grey levels under the lights 1-3 (rear,
@@ -316,16 +332,22 @@ public:
     }
 
 private:
+    // What a load of the section sets.
+    struct Setup {
+        SimScene scene;
+        double a = 120, b = 80, c = 100, ox = 20, oy = 0;
+        double drift = 0;
+        bool failing = false;  // "Fail= 1": every capture fails
+        bool lit = false;      // "Lit= 1": the lights and the exposure make the photo
+        double background = 180;
+        double stone = 40;
+    };
+
     SimHolderCameraValues values_;
-    SimScene scene_;
+    std::mutex mutex_;  // setup_, frame_, captures_
+    Setup setup_;
     int frame_ = 512;
-    double a_ = 120, b_ = 80, c_ = 100, ox_ = 20, oy_ = 0;
-    double drift_ = 0;
     int captures_ = 0;
-    bool failing_ = false;  // "Fail= 1": every capture fails
-    bool lit_ = false;      // "Lit= 1": the lights and the exposure make the photo
-    double background_ = 180;
-    double stone_ = 40;
 };
 
 SimHolderCameraDriver& SimCamera()

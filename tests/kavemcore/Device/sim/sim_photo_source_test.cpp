@@ -84,6 +84,10 @@ TEST_F(SimPhotoSource, ATaskDeletedWhileTheMotorsMoveIsLeftAloneByTheirArrival)
     image.reset();
     double at = 0;
     ASSERT_TRUE(pumpUntil([&] { return EngineGetPosition(7, &at) && std::abs(at + 3.0) < 1e-6; }));
+    // The device ends moves one after the other: once a later move ended,
+    // the arrival has taken its photo, and no later test sees it.
+    const ENGINE_ITEM there{7, -3.0};
+    ASSERT_TRUE(EngineMove(&there, 1, true, nullptr, nullptr, nullptr));
     RunTurns(10);
 }
 

@@ -487,6 +487,47 @@ TEST_F(SimStationCamera, ATriggeredPhotoShowsTheMotorsAtTheActionsTargets)
     }
 }
 
+TEST_F(SimStationCamera, APhotoTakenWhileTheStationLoadsAgainShowsTheOldStoneOrTheNew)
+{
+    // A photo of a device the main thread is done with (a motor's arrival
+    // holds it) may still run while the station loads again: it shows one
+    // whole setup.
+    const std::string engine = "Rx.Converter= 0 0.01 0\nRx.WorkArea= -1000 1000\nRx.Speed= 30";
+    const std::string stones[2] = {"Stone= 120 60 100 20 0", "Stone= 60 120 50 -20 0"};
+    const ENGINE_ITEM home{1, 0};
+    std::vector<int> expected[2];
+    for (int i = 0; i < 2; ++i) {
+        station(engine, stones[i]);
+        ASSERT_TRUE(EngineMove(&home, 1, true, nullptr, nullptr, nullptr));
+        expected[i] = photo();
+    }
+    ASSERT_NE(expected[0], expected[1]);
+    PhotoDevice* device = GetPhotoDevice();
+    ASSERT_NE(device, nullptr);
+    device->addRef();
+    std::vector<PHOTO_IMAGE> images(12);
+    for (PHOTO_IMAGE& image : images)
+        ASSERT_TRUE(image.resize(PHOTO_SIDE, PHOTO_SIDE));
+    std::atomic<int> taken{0};
+    std::thread photographer([&] {
+        for (PHOTO_IMAGE& image : images) {
+            TakePhoto(&image, device, 0);
+            taken.fetch_add(1, std::memory_order_release);
+        }
+    });
+    for (int i = 0; taken.load(std::memory_order_acquire) < static_cast<int>(images.size()); ++i)
+        station(engine, stones[i % 2]);
+    photographer.join();
+    device->release();
+    for (PHOTO_IMAGE& image : images) {
+        int w = 0, h = 0;
+        const unsigned char* p = GetPhotoBuffer(w, h, &image);
+        ASSERT_NE(p, nullptr);
+        const std::vector<int> g(p, p + w * h);
+        EXPECT_TRUE(g == expected[0] || g == expected[1]);
+    }
+}
+
 TEST_F(SimStation, BadKeysAreReportedAndTheirDefaultsUsed)
 {
     std::string printed;
