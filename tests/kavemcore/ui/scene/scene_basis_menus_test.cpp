@@ -338,4 +338,56 @@ TEST_F(SceneBasisMenusTest, TheSceneMenusAndButtonsOfTheScenePanelReachTheBasis)
     CloseAllPopupMenus();
 }
 
+// The road of a linked turn: two panels, both linked from the second one's
+// "Tools" > "Link" menu; "Basis" > "Cramp +35°10'" of the first turns the
+// second by the same turn, and the first's Reset-basis button puts both
+// back.
+TEST_F(SceneBasisMenusTest, ALinkedSceneFollowsACrampTurnAndTheResetOfTheOther)
+{
+    auto* first = new SCENE_HOST_PANEL(0, 0);
+    first->setTitle("First");
+    auto* second = new SCENE_HOST_PANEL(300, 0);
+    second->setTitle("Second");
+    first->view()->placement = BASIS();
+    second->view()->placement = BASIS();
+    const auto link = [&](const char* text) {
+        MENU* system = fill([](MENU* m, void* p) { static_cast<SCENE_HOST_PANEL*>(p)->fillSystemMenu(m); }, second);
+        auto* tools = dynamic_cast<SUBMENU_ITEM*>(system->findItem("Tools"));
+        ASSERT_NE(nullptr, tools);
+        MENU* sub = fill(tools->fill, tools->itemArgument);
+        auto* linkItem = dynamic_cast<SUBMENU_ITEM*>(sub->findItem("Link"));
+        ASSERT_NE(nullptr, linkItem);
+        MENU* links = fill(linkItem->fill, linkItem->itemArgument);
+        ASSERT_NE(nullptr, links->findItem(text)) << text;
+        links->findItem(text)->click();
+    };
+    link("First");
+    link("Second");
+    ASSERT_EQ(2, LinkedSceneCount());
+
+    MENU* top = new MENU(100, 100);
+    MENU* pointer = top;
+    ASSERT_EQ(0, first->scene()->getValue(SCENE_VALUE_CONTEXT_MENU, PROPERTY_POINTER, &pointer));
+    top->show();
+    MENU* basis = dynamic_cast<SUBMENU_ITEM*>(top->findItem("Basis"))->openSubmenu();
+    ASSERT_NE(nullptr, basis);
+    ASSERT_NE(nullptr, basis->findItem("Cramp +35\xB0"
+                                       "10'"));
+    basis->findItem("Cramp +35\xB0"
+                    "10'")
+        ->click();
+    CloseAllPopupMenus();
+    RunUntilIdle();
+    const SPIN turned = first->view()->placement.spin;
+    EXPECT_GT(std::abs(turned.w - 1), 1e-3) << "the first scene turned";
+    ExpectSpin(second->view()->placement.spin, turned.w, turned.x, turned.y, turned.z);
+
+    first->resetBasis()->click();
+    RunUntilIdle();
+    ExpectSpin(first->view()->placement.spin, 1, 0, 0, 0);
+    ExpectSpin(second->view()->placement.spin, 1, 0, 0, 0);
+    PANEL::destroy(second);
+    PANEL::destroy(first);
+}
+
 }  // namespace scene_basis_menus_test

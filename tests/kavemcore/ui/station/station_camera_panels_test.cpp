@@ -9,6 +9,7 @@
 #include "Photo/CameraRefresh.h"
 #include "Photo/ExportBasis.h"
 #include "Photo/ScannerImport.h"
+#include "Photo/SceneBasis.h"
 #include "Photo/ScenePanels.h"
 #include "Photo/ScenePhotoCommands.h"
 #include "Photo/ZoomSystem.h"
@@ -16,6 +17,7 @@
 #include "document/FigureTypes.h"
 #include "document/Figures.h"
 #include "document/FullBasis.h"
+#include "document/PropertySet.h"
 #include "document/Project.h"
 #include "document/SystemRegistry.h"
 #include "mainlib/Events.h"
@@ -42,6 +44,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -291,6 +294,15 @@ public:
     BASIS* getBasis() override { return &basis; }
     void refresh() override { ++refreshes; }
     void photoCommand(OBJECT* image, int kind) override { commands.push_back({image, kind}); }
+    int getValue(int id, int type, void* buffer) override
+    {
+        if (id == SCENE_VALUE_LINKED) {
+            const int v = linked ? 1 : 0;
+            return ConvertPropertyValue(buffer, type, &v, PROPERTY_BOOL) ? 1 : 0;
+        }
+        return SCENE_PANEL::getValue(id, type, buffer);
+    }
+    bool linked = true;
     OBJECT photo;
     BASIS basis{SPIN(DEVORU(0, 0, 1), 0.2), DEVORU(4, 5, 6), 1.5, 3};
     int refreshes = 0;
@@ -320,7 +332,12 @@ TEST_F(StationCameraPanels, ASetOfTheAlternateBasisRebasesTheCurrentSceneOnItsPh
     CALLBACK_LIST* values = open.front()->source;
     ASSERT_EQ(values, AlternateCameraBasisValues());
 
-    CameraScene scene;
+    // Both scenes are linked: the other one follows the re-based scene.
+    CameraScene scene, linked;
+    linked.basis = BASIS(SPIN(DEVORU(0, 1, 0), -0.7), DEVORU(-3, 0, 2), 0.5, 3);
+    const BASIS sceneBefore = scene.basis, linkedBefore = linked.basis;
+    RebuildLinkedScenes();
+    ASSERT_EQ(LinkedSceneCount(), 2);
     const BASIS camera(SPIN(DEVORU(1, 0, 0), 0.5), DEVORU(1, -2, 3), 2.0, 1);
     LinkObjects(&scene.photo, new FULL_BASIS(camera));
     SetCurrentObject(&scene);
@@ -337,6 +354,19 @@ TEST_F(StationCameraPanels, ASetOfTheAlternateBasisRebasesTheCurrentSceneOnItsPh
     EXPECT_EQ(scene.basis.flags, 0);
     EXPECT_EQ(gMovedScene, &scene);
     EXPECT_EQ(scene.refreshes, 1);
+    // The relation between the two scenes is the one they had before.
+    const CONFORM relation = CONFORM(linked.basis >> BASIS(~static_cast<const CONFORM&>(scene.basis), 0));
+    const CONFORM relationBefore =
+        CONFORM(linkedBefore >> BASIS(~static_cast<const CONFORM&>(sceneBefore), 0));
+    EXPECT_NEAR(relation.scale, relationBefore.scale, 1e-9);
+    EXPECT_NEAR(relation.shift.x, relationBefore.shift.x, 1e-9);
+    EXPECT_NEAR(relation.shift.y, relationBefore.shift.y, 1e-9);
+    EXPECT_NEAR(relation.shift.z, relationBefore.shift.z, 1e-9);
+    EXPECT_GT(std::abs(linked.basis.shift.x - linkedBefore.shift.x) + std::abs(linked.basis.scale - linkedBefore.scale),
+              1e-3)
+        << "the linked scene moved";
+    EXPECT_EQ(linked.refreshes, 1);
+    EXPECT_TRUE(linked.commands.empty());
 
     // A current object that is no scene panel is left alone.
     OBJECT other;
@@ -348,6 +378,8 @@ TEST_F(StationCameraPanels, ASetOfTheAlternateBasisRebasesTheCurrentSceneOnItsPh
     RemoveEventListener(SCENE_EVENT_BASIS_MOVED, this);
     SetCurrentObject(nullptr);
     UnlinkFullBases(&scene.photo);
+    scene.linked = linked.linked = false;
+    RebuildLinkedScenes();  // no scene of this test stays listed
 }
 
 }  // namespace
