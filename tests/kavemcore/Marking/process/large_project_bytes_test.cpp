@@ -9,6 +9,7 @@
 #include "RichProject.h"
 
 #include "Device/StationState.h"
+#include "Device/StationTables.h"
 #include "Photo/ZoomSystem.h"
 #include "api/EngineRegistries.h"
 #include "appraise/TextAppraiser.h"
