@@ -8,10 +8,15 @@
 #include "LargeProjects.h"
 #include "RichProject.h"
 
+#include "Device/StationState.h"
+#include "Device/StationTables.h"
+#include "Photo/ZoomSystem.h"
 #include "api/EngineRegistries.h"
 #include "appraise/TextAppraiser.h"
+#include "devoru/Devoru.h"
 #include "document/Project.h"
 #include "glue_vc/VersionText.h"
+#include "mainlib/StationSettings.h"
 
 #include <gtest/gtest.h>
 
@@ -73,7 +78,8 @@ void RegisterWriters()
 
 
 // The sizes and hashes the writer gave for these projects before the change
-// (the planning sample's panels with their optimisation step checked).
+// (the planning sample's panels with their optimisation step checked),
+// with the station settings the camera refresh at start writes.
 TEST(LargeProjectBytes, ProjectsOfManyRoughsOrSolutionsKeepTheirBytes)
 {
     VT_EXPECT_IN_FRESH_PROCESS({
@@ -85,10 +91,10 @@ TEST(LargeProjectBytes, ProjectsOfManyRoughsOrSolutionsKeepTheirBytes)
             bool oneByOne = false;
         };
         const Case cases[] = {
-            {true, 1, {20902, 0xf68d13c1fd36d1e3ull}},     {true, 3, {31546, 0x246d543168f5aaf0ull}},
-            {true, 40, {228770, 0xb74d0d1372690309ull}},   {false, 1, {28355, 0xe05e7ef5e605274full}},
-            {false, 7, {77045, 0xd8d95c503fc0dea4ull}},    {false, 120, {994040, 0x7169a6be931a5401ull}},
-            {false, 7, {77045, 0xd8d95c503fc0dea4ull}, true},
+            {true, 1, {20902, 0xa94df14e670be877ull}},     {true, 3, {31546, 0x3cc4a45c8d3e1784ull}},
+            {true, 40, {228770, 0x7e04cd279b2ba715ull}},   {false, 1, {28355, 0x0e27149926513ecbull}},
+            {false, 7, {77045, 0x22c8f10d89ca3b20ull}},    {false, 120, {994040, 0xecb7da1bb6716f99ull}},
+            {false, 7, {77045, 0x22c8f10d89ca3b20ull}, true},
         };
         const std::string dir = ::testing::TempDir();
         for (const Case& c : cases) {
@@ -106,6 +112,51 @@ TEST(LargeProjectBytes, ProjectsOfManyRoughsOrSolutionsKeepTheirBytes)
     });
 }
 
+// The photo device loaded at start refreshes the camera geometry, which
+// writes the zoom factor and the holder plane of the station settings. A
+// project load leaves them alone (the settings record is written, never
+// read), so load and save give back the bytes, also of a project that a
+// station with other settings wrote once this station saves it.
+TEST(LargeProjectBytes, ALoadKeepsTheStationSettingsTheCameraRefreshWrote)
+{
+    VT_EXPECT_IN_FRESH_PROCESS({
+        RegisterWriters();
+        const ZOOM_ENTRY* zoom = GetCurrentZoomEntry();
+        ASSERT_NE(zoom, nullptr);
+        double factor = 0;
+        GetZoomFactor(&factor);
+        EXPECT_DOUBLE_EQ(factor, zoom->magnification * 0.01);
+        EXPECT_NE(factor, 0.1) << "the settings' own value: the refresh did not run";
+        PLANE plane;
+        GetHolderPlane(&plane);
+
+        const std::string dir = ::testing::TempDir();
+        ClearProject();
+        ASSERT_TRUE(large_projects::BuildSolutions(1, false));
+        ASSERT_TRUE(SaveProject((dir + "refreshed.mmd").c_str(), 0, 0));
+        SetZoomFactor(0.1);
+        ASSERT_TRUE(SaveProject((dir + "other_station.mmd").c_str(), 0, 0));
+        SetZoomFactor(factor);
+        const std::string written = rich_project::ReadFile(dir + "refreshed.mmd");
+        ASSERT_NE(written, rich_project::ReadFile(dir + "other_station.mmd"));
+        for (const char* from : {"refreshed", "other_station"}) {
+            std::string path = dir + from + ".mmd";
+            for (int i = 0; i < 2; ++i) {
+                const std::string again = dir + from + "-again" + std::to_string(i) + ".mmd";
+                EXPECT_TRUE(LoadedAndSaved(path, again) == written) << from << " " << i;
+                path = again;
+            }
+        }
+        double after = 0;
+        GetZoomFactor(&after);
+        EXPECT_EQ(after, factor);
+        PLANE planeAfter;
+        GetHolderPlane(&planeAfter);
+        EXPECT_EQ(planeAfter.d, plane.d);
+        EXPECT_EQ(planeAfter.normal.z, plane.normal.z);
+    });
+}
+
 #if defined(VT_PLANNING_SAMPLE) && defined(VT_STONE_SAMPLE)
 TEST(LargeProjectBytes, TheSamplesKeepTheirBytes)
 {
@@ -115,8 +166,8 @@ TEST(LargeProjectBytes, TheSamplesKeepTheirBytes)
         const struct {
             const char* path;
             Stored stored;
-        } samples[] = {{VT_STONE_SAMPLE, {25859, 0x71e24d1644116577ull}},
-                       {VT_PLANNING_SAMPLE, {22489, 0xecc12517212cef52ull}}};
+        } samples[] = {{VT_STONE_SAMPLE, {25859, 0xf992aaeaeb338f07ull}},
+                       {VT_PLANNING_SAMPLE, {22489, 0x49bfef553a0a4f82ull}}};
         for (const auto& s : samples) {
             const std::string bytes = rich_project::ReadFile(s.path);
             ExpectStored(bytes, s.stored, s.path);
