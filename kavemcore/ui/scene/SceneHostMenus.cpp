@@ -130,7 +130,7 @@ void SCENE_HOST_PANEL::fillMenu(MENU* menu)
                   image.empty() ? "Save scene image" : ("Save scene image: " + image).c_str(), 0);
     menu->addItem([](void* p) { SaveSceneImageDialog(MenuHost(p)); }, this, "Save scene image as...", 0);
     menu->addItem([](void* p) { ExportCuttingDocumentationViews(MenuHost(p)); }, this,
-                  "Save image for cutting documentation (DOC\\File_X.eps)", 0);
+                  "Save image for cutting documentation (DOC/File_X.svg)", 0);
     menu->addSeparator();
     menu->addItem(
         [](void*) {

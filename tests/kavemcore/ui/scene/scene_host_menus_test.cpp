@@ -126,7 +126,7 @@ TEST_F(SceneMenusTest, TheSystemMenuListsEveryItemInOrder)
 {
     const std::vector<std::string> expected = {
         "View", "Load photo...", "Save photo", "Save photo as...", "Save scene image", "Save scene image as...",
-        "Save image for cutting documentation (DOC\\File_X.eps)", "-", "Load Photo Series", "-", "Options...",
+        "Save image for cutting documentation (DOC/File_X.svg)", "-", "Load Photo Series", "-", "Options...",
         "Tools", "-", "Close", "Minimize"};
     EXPECT_EQ(expected, Labels(systemMenu()));
     // The scene's value 43 gives the panel's own items.
@@ -366,7 +366,7 @@ protected:
 
 TEST_F(DocumentationViewsTest, TwoTurnedViewsGoIntoTheDocFolder)
 {
-    choose(systemMenu(), "Save image for cutting documentation (DOC\\File_X.eps)");
+    choose(systemMenu(), "Save image for cutting documentation (DOC/File_X.svg)");
     for (const char* name : {"DOC/File_1.svg", "DOC/File_3.svg"}) {
         std::ifstream in(name);
         std::string head(5, '\0');
