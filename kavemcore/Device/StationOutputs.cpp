@@ -1,6 +1,7 @@
 #include "Device/StationOutputs.h"
 
 #include "document/Layer.h"
+#include "glue_vc/HookTable.h"
 #include "mainlib/Object.h"
 
 #include <atomic>
@@ -10,6 +11,7 @@ namespace {
 std::atomic<ENGINE_OUTPUTS*> gStationEngineOutputs{nullptr};
 std::atomic<LINE_DEVICE*> gStationLineDevice{nullptr};
 std::atomic<HOLDER_HEIGHT_PENDING> gStationHolderPending{nullptr};
+const HookEntry kHookHolderHeightPending("HolderHeightPending", [] { return gStationHolderPending.load() != nullptr; });
 
 }  // namespace
 

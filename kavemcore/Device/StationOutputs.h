@@ -47,7 +47,8 @@ KAVEM_API int LayerLineCount(OBJECT* layer);
 // Sets up line index of the layer; nothing without a line device.
 KAVEM_API void PrepareLayerLine(OBJECT* layer, int index);
 
-// A holder-height check pending on the station: installed by the driver.
+// A holder-height check pending on the station: installed at start-up (a
+// holder check in progress), or by a driver that has one of its own.
 typedef bool (*HOLDER_HEIGHT_PENDING)();
 KAVEM_API void SetHolderHeightPending(HOLDER_HEIGHT_PENDING pending);
 // The shown-message routine of a wait panel.

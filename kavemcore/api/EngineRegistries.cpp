@@ -43,6 +43,7 @@
 #include "Geometry/polyhedron/BodyConversions.h"
 #include "scan/BodySplit.h"
 #include "scan/ContourModel.h"
+#include "scan/HolderHeight.h"
 #include "scan/LargeObjectScan.h"
 #include "scan/MeasurementOverlay.h"
 #include "ui/contours/ContourList.h"
@@ -155,6 +156,7 @@ void RegisterEngineLoaders()
     InstallZoomRefreshHook();  // a loaded photo device refreshes the camera geometry
     InstallStationDrivers();  // the Engine and Line loaders with the driver modules
     LoadStationDriversFile();
+    InstallHolderHeightCheck();  // the station waits while a holder check runs
     InstallLargeObjectScan();  // the station's unsaved-model question before a run
     RegisterWorkbenchObjectTypes();
     InstallDefaultCubeSelectionModel();

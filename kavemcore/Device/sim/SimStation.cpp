@@ -1,7 +1,8 @@
 // The simulated station's driver module: the engine device with its
 // outputs (the lights, the vacuum pump) and motors (SimEngineDevice.cpp),
-// the camera (SimHolder.cpp), a line device that draws a fixed number of lines per
-// layer, and a holder-height check that is never pending.
+// the camera (SimHolder.cpp) and a line device that draws a fixed number of
+// lines per layer. It has no holder-height check of its own: the program's
+// check in progress is the pending one.
 #include "Device/DriversFile.h"
 #include "Device/StationDriver.h"
 #include "Device/sim/SimHolder.h"
@@ -31,11 +32,6 @@ public:
 SimEngineOutputs gSimEngine;
 SimLineDevice gSimLine;
 
-bool SimHolderPending()
-{
-    return false;
-}
-
 }  // namespace
 
 extern "C" __attribute__((visibility("default"))) int StationDriverOpen(const char* type, HWData_Interface* data,
@@ -49,7 +45,6 @@ extern "C" __attribute__((visibility("default"))) int StationDriverOpen(const ch
         if (data && data->get("Pump=", "%d", &pump) >= 1)
             gSimEngine.setValue(ENGINE_OUTPUT_PUMP, pump);
         out->engine = &gSimEngine;
-        out->holderPending = &SimHolderPending;
         return 1;
     }
     if (strcasecmp(type, "Line") == 0) {
