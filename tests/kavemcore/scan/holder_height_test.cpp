@@ -315,17 +315,19 @@ TEST_F(HolderPlane, AnAcceptedHeightBecomesTheAutomaticDistance)
 
 // ---- The check on the simulated station --------------------------------------------------
 
-// Counts the writes of each output on the way to the station's outputs.
+// Counts the writes of each output on the way to the station's outputs;
+// the missing ones do not answer.
 class CountingOutputs : public ENGINE_OUTPUTS {
 public:
     explicit CountingOutputs(ENGINE_OUTPUTS* station) : station_(station) {}
-    bool getValue(int item, int* value) override { return station_->getValue(item, value); }
+    bool getValue(int item, int* value) override { return !missing.count(item) && station_->getValue(item, value); }
     bool setValue(int item, int value) override
     {
         ++writes[item];
         return station_->setValue(item, value);
     }
     std::map<int, int> writes;
+    std::set<int> missing;
 
 private:
     ENGINE_OUTPUTS* station_;
@@ -440,16 +442,18 @@ protected:
         const int values[5] = {50, 306, 20, 300, 0};
         for (int i = 0; i < 5; ++i)
             ASSERT_TRUE(EngineSetValue(LIGHT_STATE_STACK::outputs[i], values[i]));
+        outputs_ = GetEngineOutputs();
         // A contour pixel row is the camera's pixel: 0.390625 / 16 mm.
         SetZoomFactor(0.16);
         CameraBasis() = BASIS();
     }
+    // The outputs as the station has them.
     std::vector<int> lights()
     {
         std::vector<int> out;
         for (int item : LIGHT_STATE_STACK::outputs) {
             int v = -1;
-            EXPECT_TRUE(EngineGetValues(item, &v)) << item;
+            EXPECT_TRUE(outputs_->getValue(item, &v)) << item;
             out.push_back(v);
         }
         return out;
@@ -469,6 +473,7 @@ protected:
     }
 
     vt_test::TempFolder folder_;
+    ENGINE_OUTPUTS* outputs_ = nullptr;
     double zoomFactor_ = 1;
     BASIS camera_;
 };
@@ -684,6 +689,30 @@ TEST_F(HolderCheck, ThePauseLastsTheLongestLightInertiaOfEngineTime)
     const double waited = std::chrono::duration<double>(scripted->times[0] - start).count();
     EXPECT_GE(waited, 0.49);
     EXPECT_LT(waited, 1.9) << "engine seconds, not real ones";
+}
+
+TEST_F(HolderCheck, AStackOfLightStatesRestoresWhatItSavedAndLeavesSilentOutputsAlone)
+{
+    station();
+    CountingOutputs counting(GetEngineOutputs());
+    counting.missing = {7};
+    SetEngineOutputs(&counting);
+    LIGHT_STATE_STACK stack;
+    EXPECT_FALSE(stack.pop());
+    stack.push();
+    stack.switchAllOff();
+    EXPECT_EQ(lights(), (std::vector<int>{50, 50, 20, 300, 0}));
+    stack.push();
+    stack.applyHolderCheck();
+    EXPECT_EQ(lights(), (std::vector<int>{306, 50, 20, 300, 0}));
+    EXPECT_EQ(stack.depth(), 2);
+    EXPECT_EQ(counting.writes, (std::map<int, int>{{1, 1}, {2, 1}}));
+    EXPECT_TRUE(stack.pop());
+    EXPECT_EQ(lights(), (std::vector<int>{50, 50, 20, 300, 0}));
+    EXPECT_TRUE(stack.pop());
+    EXPECT_EQ(lights(), kLightsBefore);
+    EXPECT_EQ(stack.depth(), 0);
+    EXPECT_EQ(counting.writes, (std::map<int, int>{{1, 2}, {2, 2}}));
 }
 
 TEST(HolderCheckPending, AStationWaitsWhileACheckRuns)
