@@ -120,7 +120,9 @@ public:
     // HOLDER_CHECK_MEASURED with height and offset (mm); otherwise
     // HOLDER_CHECK_UNUSABLE. The photos are taken under the holder-check
     // light state, which is restored afterwards; the contours go to
-    // pendingContours. Not on the main thread, which it calls.
+    // pendingContours. A contour wait ends with the stop bit. The control
+    // thread's call: the zoom-system, photo and naming steps run on the
+    // main thread (RunOnMainThread).
     int checkHeight(double* height, double* offset, int force, int kind);
     // Whether any of the bits is set (under the lock).
     bool hasFlags(int bits) const;
