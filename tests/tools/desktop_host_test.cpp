@@ -2273,6 +2273,88 @@ TEST_P(DesktopHost, TheFrameButtonsContextMenuListsTheFrames)
     EXPECT_NEAR(menu.top, y, 8) << "at the pointer";
 }
 
+// The frames menu's "Set holder plane" (right click on the Frame button,
+// the item below the second separator) shows the holder plane indicator
+// in the scene's picture: the line in the icon's orange, the grip icon at
+// the picture's right edge and the height read-out "0.000 mm" in green
+// between them; the item again takes it away.
+TEST_P(DesktopHost, TheFramesMenusSetHolderPlaneShowsTheIndicatorAtZero)
+{
+    StartOnSample();
+    WindowPicture opened;
+    const Box panel = OpenScenePanel(*this, opened);
+    ASSERT_FALSE(panel.empty());
+    // The 512 x 512 picture shows its top left corner; its scroll bars'
+    // thumbs dragged to the middle rows and the right edge.
+    Drag(panel.left + 239, panel.top + 80, panel.left + 239, panel.top + 80 + 43, 6);
+    Park();
+    Drag(panel.left + 50, panel.top + 187, panel.left + 50 + 140, panel.top + 187, 8);
+    Park();
+    const Box picture{panel.left + 6, panel.top + 70, panel.left + 232, panel.top + 180};
+    const uint32_t orange = Rgb(244), green = Rgb(210);
+    ASSERT_EQ(0, CountColour(opened, picture, orange)) << "orange before the indicator";
+    const int x = panel.left + 116 + 28, y = panel.top + 27 + 20;
+    const auto chooseItem = [&](const std::string& step) {
+        MoveTo(x, y);
+        Pause(200);
+        const WindowPicture still = WaitForSettledDesktop(step + "-pointer");
+        RightClick(x, y);
+        Park();
+        const Box button{panel.left + 116, panel.top + 27, panel.left + 116 + 55, panel.top + 27 + 39};
+        Box menu;
+        WaitForPicture(step + "-menu", [&](const WindowPicture& q) {
+            menu = DiffBox(still, q, {Terminal(q), button, Box{1256, 590, 1279, 632}});
+            return !menu.empty() && menu.height() >= 7 * 20;
+        });
+        EXPECT_GE(menu.height(), 7 * 20) << "no frames menu; stderr:\n" << host_.err();
+        // Six items and two separators above it.
+        Click(menu.left + 30, menu.top + 2 + 6 * 20 + 2 * 2 + 10);
+        Park();
+    };
+    chooseItem("on");
+    const WindowPicture shown = WaitForPicture("indicator", [&](const WindowPicture& q) {
+        return CountColour(q, picture, orange) > 60;
+    });
+    ASSERT_GT(CountColour(shown, picture, orange), 60) << "no indicator line; stderr:\n" << host_.err();
+    // The line: the picture row with the most orange, drawn from the
+    // picture's left to the read-out.
+    int row = picture.top, most = 0;
+    for (int r = picture.top; r <= picture.bottom; ++r) {
+        const int n = CountColour(shown, Box{picture.left, r, picture.right, r}, orange);
+        if (n > most)
+            most = n, row = r;
+    }
+    EXPECT_GT(most, 60) << "a line across the picture";
+    // The grip icon's two 32-pixel halves end near the picture's right
+    // edge; the read-out stands left of them, on the line's height.
+    const Box icon{picture.right - 72, row - 16, picture.right, row + 16};
+    EXPECT_GT(CountColour(shown, icon, Rgb(255)), 80) << "the icon's white arrows";
+    const Box text{picture.left, row - 10, picture.right - 66, row + 10};
+    int inkLeft = picture.right, inkRight = picture.left;
+    for (int r = text.top; r <= text.bottom; ++r)
+        for (int c = text.left; c <= text.right; ++c)
+            if (shown.at(c, r) == green) {
+                inkLeft = std::min(inkLeft, c);
+                inkRight = std::max(inkRight, c);
+            }
+    EXPECT_GT(CountColour(shown, text, green), 40) << "the read-out's ink";
+    // "0.000 mm": eight glyphs, wider than 30 pixels, the line ending left
+    // of them.
+    EXPECT_GT(inkRight - inkLeft, 30);
+    EXPECT_LT(inkRight - inkLeft, 90);
+    int lineRight = picture.left;
+    for (int c = picture.left; c <= picture.right; ++c)
+        if (shown.at(c, row) == orange)
+            lineRight = c;
+    EXPECT_LT(lineRight, inkLeft) << "the line stops before the read-out";
+
+    chooseItem("off");
+    const WindowPicture gone = WaitForPicture("indicator-gone", [&](const WindowPicture& q) {
+        return CountColour(q, picture, orange) == 0;
+    });
+    EXPECT_EQ(0, CountColour(gone, picture, orange)) << "the indicator stayed";
+}
+
 // An 8-bit bitmap of grey level value, w x h, with a grey palette.
 void WriteGreyBitmap(const std::string& path, int w, int h, int value)
 {
