@@ -26,6 +26,7 @@
 #include "Marking/recognition/ResemblancePanels.h"
 #include "Marking/programs/MethodFiles.h"
 #include "Photo/CameraRefresh.h"
+#include "Photo/HolderPlaneOverlay.h"
 #include "Photo/PHOTO/PhotoDevice.h"
 #include "Photo/PhotoFrameSettings.h"
 #include "Photo/ProjectPhotoList.h"
@@ -162,6 +163,7 @@ void RegisterEngineLoaders()
     InstallDefaultCubeSelectionModel();
     PreloadSceneRowIcons();
     RegisterLayerSceneObjects();  // before the 8456 and 8461 kinds
+    RegisterHolderPlaneOverlay();
     RegisterObjectShowView();
     RegisterObjectDot2View();
     RegisterInclusionSceneObjects();

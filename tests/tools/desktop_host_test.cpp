@@ -2273,6 +2273,158 @@ TEST_P(DesktopHost, TheFrameButtonsContextMenuListsTheFrames)
     EXPECT_NEAR(menu.top, y, 8) << "at the pointer";
 }
 
+// The holder plane indicator of a Scene panel: its line in the icon's
+// orange, its read-out in green.
+constexpr uint32_t kIndicatorLine = Rgb(244);
+constexpr uint32_t kIndicatorText = Rgb(210);
+
+// The 512 x 512 picture of a new Scene panel shows its top left corner:
+// its scroll bars' thumbs dragged to the middle rows and the right edge.
+// Answers the picture's box.
+Box ScrollToThePicturesMiddleRight(DesktopHost& t, const Box& panel)
+{
+    t.Drag(panel.left + 239, panel.top + 80, panel.left + 239, panel.top + 80 + 43, 6);
+    t.Park();
+    t.Drag(panel.left + 50, panel.top + 187, panel.left + 50 + 140, panel.top + 187, 8);
+    t.Park();
+    return Box{panel.left + 6, panel.top + 70, panel.left + 232, panel.top + 180};
+}
+
+// The frames menu (right click on the Frame button), its "Set holder
+// plane" below the second separator.
+void ChooseSetHolderPlane(DesktopHost& t, const Box& panel, const std::string& step)
+{
+    const int x = panel.left + 116 + 28, y = panel.top + 27 + 20;
+    t.MoveTo(x, y);
+    Pause(200);
+    const WindowPicture still = t.WaitForSettledDesktop(step + "-pointer");
+    t.RightClick(x, y);
+    t.Park();
+    const Box button{panel.left + 116, panel.top + 27, panel.left + 116 + 55, panel.top + 27 + 39};
+    Box menu;
+    t.WaitForPicture(step + "-menu", [&](const WindowPicture& q) {
+        menu = DiffBox(still, q, {DesktopHost::Terminal(q), button, Box{1256, 590, 1279, 632}});
+        return !menu.empty() && menu.height() >= 7 * 20;
+    });
+    EXPECT_GE(menu.height(), 7 * 20) << "no frames menu";
+    t.Click(menu.left + 30, menu.top + 2 + 6 * 20 + 2 * 2 + 10);
+    t.Park();
+}
+
+// The picture row with the most line colour; -1 without any.
+int IndicatorRow(const WindowPicture& p, const Box& picture)
+{
+    int row = -1, most = 0;
+    for (int r = picture.top; r <= picture.bottom; ++r) {
+        const int n = CountColour(p, Box{picture.left, r, picture.right, r}, kIndicatorLine);
+        if (n > most)
+            most = n, row = r;
+    }
+    return row;
+}
+
+// The read-out's ink beside the line's row, left of the grip icon.
+Box ReadoutInk(const WindowPicture& p, const Box& picture, int row)
+{
+    Box ink{1 << 30, 1 << 30, -1, -1};
+    for (int r = row - 10; r <= row + 10; ++r)
+        for (int c = picture.left; c <= picture.right - 66; ++c)
+            if (p.at(c, r) == kIndicatorText) {
+                ink.left = std::min(ink.left, c);
+                ink.top = std::min(ink.top, r);
+                ink.right = std::max(ink.right, c);
+                ink.bottom = std::max(ink.bottom, r);
+            }
+    return ink;
+}
+
+// The frames menu's "Set holder plane" shows the holder plane indicator in
+// the scene's picture: the line across it, the grip icon at its right edge
+// and the height read-out "0.000 mm" between them; the item again takes
+// it away.
+TEST_P(DesktopHost, TheFramesMenusSetHolderPlaneShowsTheIndicatorAtZero)
+{
+    StartOnSample();
+    WindowPicture opened;
+    const Box panel = OpenScenePanel(*this, opened);
+    ASSERT_FALSE(panel.empty());
+    const Box picture = ScrollToThePicturesMiddleRight(*this, panel);
+    ASSERT_EQ(0, CountColour(opened, picture, kIndicatorLine)) << "orange before the indicator";
+    ChooseSetHolderPlane(*this, panel, "on");
+    const WindowPicture shown = WaitForPicture("indicator", [&](const WindowPicture& q) {
+        return CountColour(q, picture, kIndicatorLine) > 60;
+    });
+    ASSERT_GT(CountColour(shown, picture, kIndicatorLine), 60) << "no indicator line; stderr:\n" << host_.err();
+    const int row = IndicatorRow(shown, picture);
+    EXPECT_GT(CountColour(shown, Box{picture.left, row, picture.right, row}, kIndicatorLine), 60)
+        << "a line across the picture";
+    // The grip icon's two 32-pixel halves end near the picture's right
+    // edge; the read-out stands left of them, on the line's height.
+    const Box icon{picture.right - 72, row - 16, picture.right, row + 16};
+    EXPECT_GT(CountColour(shown, icon, Rgb(255)), 80) << "the icon's white arrows";
+    const Box ink = ReadoutInk(shown, picture, row);
+    EXPECT_GT(CountColour(shown, ink, kIndicatorText), 40) << "the read-out's ink";
+    // "0.000 mm": eight glyphs, the line ending left of them.
+    EXPECT_GT(ink.width(), 30);
+    EXPECT_LT(ink.width(), 90);
+    int lineRight = picture.left;
+    for (int c = picture.left; c <= picture.right; ++c)
+        if (shown.at(c, row) == kIndicatorLine)
+            lineRight = c;
+    EXPECT_LT(lineRight, ink.left) << "the line stops before the read-out";
+
+    ChooseSetHolderPlane(*this, panel, "off");
+    const WindowPicture gone = WaitForPicture("indicator-gone", [&](const WindowPicture& q) {
+        return CountColour(q, picture, kIndicatorLine) == 0;
+    });
+    EXPECT_EQ(0, CountColour(gone, picture, kIndicatorLine)) << "the indicator stayed";
+}
+
+// A drag on the holder plane indicator's grip icon: on its left half the
+// line moves with the pointer and the read-out changes; the same drag on
+// the right half moves the line by 2 %, less than a pixel.
+TEST_P(DesktopHost, TheHolderPlaneIndicatorsGripDragsTheLineFullyOrFinely)
+{
+    StartOnSample();
+    WindowPicture opened;
+    const Box panel = OpenScenePanel(*this, opened);
+    ASSERT_FALSE(panel.empty());
+    const Box picture = ScrollToThePicturesMiddleRight(*this, panel);
+    ChooseSetHolderPlane(*this, panel, "on");
+    const WindowPicture shown = WaitForPicture("indicator", [&](const WindowPicture& q) {
+        return CountColour(q, picture, kIndicatorLine) > 60;
+    });
+    ASSERT_GT(CountColour(shown, picture, kIndicatorLine), 60) << "no indicator; stderr:\n" << host_.err();
+
+    // The scene's "Auto select" (the panel menu's "Tools" > "Indicators")
+    // is on from the start: every mouse event reaches the indicator.
+    struct Case {
+        const char* half;
+        int dx;  // from the icon's left edge
+        bool fully;
+    };
+    for (const Case c : {Case{"left", 16, true}, Case{"right", 34 + 16, false}}) {
+        SCOPED_TRACE(c.half);
+        const WindowPicture before = WaitForSettledDesktop(std::string(c.half) + "-before");
+        const int row = IndicatorRow(before, picture);
+        ASSERT_GE(row, picture.top + 30) << "room above the line";
+        const Box ink = ReadoutInk(before, picture, row);
+        const int x = picture.right - 66 + c.dx;
+        Drag(x, row, x, row - 20, 10);
+        Park();
+        const WindowPicture after = WaitForPicture(std::string(c.half) + "-dragged", [&](const WindowPicture& q) {
+            return CountDiff(before, q, Box{ink.left - 20, ink.top - 30, ink.right, ink.bottom + 30}) > 10;
+        });
+        const int moved = row - IndicatorRow(after, picture);
+        if (c.fully)
+            EXPECT_NEAR(20, moved, 2) << "the line followed the pointer";
+        else
+            EXPECT_LE(std::abs(moved), 1) << "2 % of 20 pixels";
+        EXPECT_GT(CountDiff(before, after, Box{ink.left - 20, ink.top - 30, ink.right, ink.bottom + 30}), 10)
+            << "the read-out changed";
+    }
+}
+
 // An 8-bit bitmap of grey level value, w x h, with a grey palette.
 void WriteGreyBitmap(const std::string& path, int w, int h, int value)
 {
