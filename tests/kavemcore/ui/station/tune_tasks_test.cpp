@@ -409,9 +409,9 @@ TEST_F(TuneTasks, TheHorizontalFlipWithoutPhotosReportsNothingFound)
     EXPECT_EQ(error, 3);
 }
 
-TEST_F(TuneTasks, TheHolderSeriesTurnsFrom190DownTo0AndRemovesItsPhotos)
+TEST_F(TuneTasks, TheHolderSeriesTurnsFrom190DownTo0AndBuildsAModelOfTheStoneOnItsHolder)
 {
-    station(TuneMotors(), "Cylinder= 6 4\nZoom= 16");
+    station(TuneMotors(), "Cylinder= 6 4\nZoom= 16\nHolder= 7 0 0");
     struct CAMERA_GUARD {
         CAMERA_GUARD() : saved(CameraBasis()) { CameraBasis() = sim_station::SimCameraBasis(0.390625, 16); }
         ~CAMERA_GUARD() { CameraBasis() = saved; }
@@ -427,6 +427,7 @@ TEST_F(TuneTasks, TheHolderSeriesTurnsFrom190DownTo0AndRemovesItsPhotos)
     EXPECT_NEAR(degrees(gLog.angles[0]), 190, 1e-9);
     EXPECT_NEAR(degrees(gLog.angles[1]), 95, 1e-9);
     EXPECT_EQ(gLog.angles[2], 0);
+    EXPECT_NE(model, nullptr);
     EXPECT_TRUE(task.photos().empty());
     delete model;
     // Without the field 20 x 1.05 photos; at least two.
