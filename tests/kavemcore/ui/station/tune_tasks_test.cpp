@@ -251,7 +251,7 @@ TEST_F(TuneTasks, BandsAreCentredOnTheFrameLinesAndTheMiddle)
 
 TEST_F(TuneTasks, AnAngleSeriesKeepsIndexAndAngleTogetherPastAFailedPhotoAndGoesBack)
 {
-    station(TuneMotors(), "Cylinder= 6 4\nZoom= 16");
+    load(TuneMotors(), "Cylinder= 6 4\nZoom= 16");
     const ENGINE_ITEM start{1, 20};
     ASSERT_TRUE(EngineMove(&start, 1, true, nullptr, nullptr, nullptr));
     gLog.failAt = 3;
@@ -282,7 +282,7 @@ TEST_F(TuneTasks, AnAngleSeriesKeepsIndexAndAngleTogetherPastAFailedPhotoAndGoes
 
 TEST_F(TuneTasks, TheZoomLevelTaskWithOneImageAsksForAngleZeroTwice)
 {
-    station(TuneMotors(), "Cylinder= 6 4\nZoom= 16");
+    load(TuneMotors(), "Cylinder= 6 4\nZoom= 16");
     run.imagesNumber = 1;
     double zoom = 0, offset = 0;
     ZOOM_LEVEL_TASK task(1, &zoom, &offset, &run, 0);
@@ -298,7 +298,7 @@ TEST_F(TuneTasks, TheZoomLevelTaskFindsTheZoomFactorFromThePyramidsWidths)
 {
     // The pyramid's base is 8 mm wide, its apex 6 mm up; the photo row r
     // lies (255.5 - r) / 40.96 mm above the holder at zoom 16.
-    station(TuneMotors(), "Pyramid= 8 6\nZoom= 16");
+    load(TuneMotors(), "Pyramid= 8 6\nZoom= 16");
     run.imagesNumber = 4;
     run.yellowFrame[1] = 60;
     run.yellowFrame[3] = 300;
@@ -332,7 +332,7 @@ TEST_F(TuneTasks, TheZoomLevelTaskFindsTheZoomFactorFromThePyramidsWidths)
 
 TEST_F(TuneTasks, TheZoomLevelTaskWithoutGaugesOrFrameWritesAFailedZoomOrNothing)
 {
-    station(TuneMotors(), "Pyramid= 8 6\nZoom= 16");
+    load(TuneMotors(), "Pyramid= 8 6\nZoom= 16");
     run.yellowFrame[1] = 60;
     run.yellowFrame[3] = 300;
     double zoom = 5, offset = 7;
@@ -365,7 +365,7 @@ TEST_F(TuneTasks, TheHorizontalFlipStartsAtMinus180OnlyWhenTheRangeHasItAnd180No
     };
     const Case cases[] = {{"-200 90", -180}, {"-90 90", 180}, {"-200 200", 180}, {"-90 190", 180}};
     for (const Case& c : cases) {
-        station(TuneMotors("-1000 1000", c.area));
+        load(TuneMotors("-1000 1000", c.area));
         HORIZONTAL_FLIP_TASK task(nullptr, nullptr, &run, nullptr);
         EXPECT_EQ(task.firstStart(), c.start) << c.area;
         sim_station::UnloadStation();
@@ -376,7 +376,7 @@ TEST_F(TuneTasks, TheHorizontalFlipStartsAtMinus180OnlyWhenTheRangeHasItAnd180No
 TEST_F(TuneTasks, TheHorizontalFlipFindsTheRowOffsetOfACylinderSeenBothWaysUp)
 {
     // The image centre 2 rows down: the axis of the turn lies on row 257.5.
-    station(TuneMotors("-1000 1000", "-200 200"), "LyingCylinder= 4 10\nZoom= 16\nImageCentre= 0 2");
+    load(TuneMotors("-1000 1000", "-200 200"), "LyingCylinder= 4 10\nZoom= 16\nImageCentre= 0 2");
     run.imagesNumber = 2;
     run.yellowFrame[0] = 100;
     run.yellowFrame[2] = 100;
@@ -400,7 +400,7 @@ TEST_F(TuneTasks, TheHorizontalFlipFindsTheRowOffsetOfACylinderSeenBothWaysUp)
 
 TEST_F(TuneTasks, TheHorizontalFlipWithoutPhotosReportsNothingFound)
 {
-    station(TuneMotors("-1000 1000", "-200 200"));
+    load(TuneMotors("-1000 1000", "-200 200"));
     double error = 3, magnifier = 4;
     int notFound = 0;
     HORIZONTAL_FLIP_TASK task(&error, &magnifier, &run, &notFound);
@@ -411,7 +411,7 @@ TEST_F(TuneTasks, TheHorizontalFlipWithoutPhotosReportsNothingFound)
 
 TEST_F(TuneTasks, TheHolderSeriesTurnsFrom190DownTo0AndBuildsAModelOfTheStoneOnItsHolder)
 {
-    station(TuneMotors(), "Cylinder= 6 4\nZoom= 16\nHolder= 7 0 0");
+    load(TuneMotors(), "Cylinder= 6 4\nZoom= 16\nHolder= 7 0 0");
     struct CAMERA_GUARD {
         CAMERA_GUARD() : saved(CameraBasis()) { CameraBasis() = sim_station::SimCameraBasis(0.390625, 16); }
         ~CAMERA_GUARD() { CameraBasis() = saved; }
