@@ -7,7 +7,11 @@
 #include "TuneTaskSupport.h"
 
 #include "Device/StationPose.h"
+#include "Device/StationTables.h"
+#include "Geometry/DistortionMap.h"
 #include "Geometry/polyhedron/Polyhedron.h"
+#include "Photo/CurrentPhotoTransform.h"
+#include "Photo/ZoomSystem.h"
 #include "Marking/panel/MarkingPanelServices.h"
 #include "document/Contour.h"
 #include "document/PropertySet.h"
@@ -90,6 +94,54 @@ TUNE_PHOTO_TAKER* MakeLoggedTaker(int level, int motor)
     gLog.motors.push_back(motor);
     return new LoggedTaker(MakeMarkingPhotoTaker(level, motor), motor);
 }
+
+// A photo transformation that moves every point by (dx, dy) pixels (maps
+// work in 1/16 pixel).
+class SHIFT_MAP : public DISTORTION_MAP {
+public:
+    SHIFT_MAP(double dx, double dy) : dx_(16 * dx), dy_(16 * dy) {}
+    void mapPoints(int, DEVORU2*) override {}
+    void mapPixels(int, int32_t*) override {}
+    void map(double x, double y, double* outX, double* outY) override
+    {
+        *outX = x + dx_;
+        *outY = y + dy_;
+    }
+    void unmap(double x, double y, double* outX, double* outY) override
+    {
+        *outX = x - dx_;
+        *outY = y - dy_;
+    }
+    void getParameters(double*) override {}
+    bool setParameters(const double*) override { return false; }
+    int parameterSize() override { return 0; }
+
+private:
+    double dx_, dy_;
+};
+
+// A zoom system with one zoom, whose photo transformation is the map, for
+// the test's time.
+class ZOOM_WITH_TRANSFORM {
+public:
+    explicit ZOOM_WITH_TRANSFORM(DISTORTION_MAP* map)
+    {
+        saved_ = std::move(GetStationTables());
+        GetStationTables() = STATION_TABLES{};
+        GetStationTables().zooms.push_back(std::make_unique<ZOOM_ENTRY>());
+        CreateZoomSystem();
+        taken = SetCurrentPhotoTransform(map) == 0;
+    }
+    ~ZOOM_WITH_TRANSFORM()
+    {
+        SetZoomSystem(nullptr);
+        GetStationTables() = std::move(saved_);
+    }
+    bool taken = false;
+
+private:
+    STATION_TABLES saved_;
+};
 
 class TuneTasks : public TuneTaskTest {
 protected:
@@ -355,6 +407,43 @@ TEST_F(TuneTasks, TheZoomLevelTaskWithoutGaugesOrFrameWritesAFailedZoomOrNothing
     EXPECT_EQ(printed().find("Calculated Zoom"), std::string::npos);
     std::vector<OBJECT*> kept(task.photos().begin(), task.photos().end());
     DeleteObjectsTogether(kept);
+}
+
+TEST_F(TuneTasks, WithThePhotoTransformationTheTasksMeasureTheCorrectedEdges)
+{
+    ZOOM_WITH_TRANSFORM zoom(new SHIFT_MAP(3, 1));
+    ASSERT_TRUE(zoom.taken);
+    load(TuneMotors("-1000 1000", "-200 200"), "Pyramid= 8 6\nZoom= 16");
+    run.imagesNumber = 2;
+    run.yellowFrame[1] = 60;
+    run.yellowFrame[3] = 300;
+    Gauges gauges(4, 4, 4);
+    run.panelZoom = &gauges;
+    run.flags = TUNE_USE_REMOVE_CONTOURS;
+    double left[2][3] = {}, right[2][3] = {};
+    for (int on = 0; on < 2; ++on) {
+        if (on)
+            run.flags |= TUNE_USE_PHOTO_TRANSFORMATION;
+        double factor = 0, offset = 0;
+        ZOOM_LEVEL_TASK task(1, &factor, &offset, &run, 0, nullptr, left[on], right[on]);
+        ASSERT_TRUE(runTask(&task));
+    }
+    for (int b = 0; b < 3; ++b) {
+        EXPECT_NEAR(left[1][b] - left[0][b], 3, 1e-9);
+        EXPECT_NEAR(right[1][b] - right[0][b], 3, 1e-9);
+    }
+    // The horizontal flip's rows move down one: the error one less.
+    run.yellowFrame[0] = 100;
+    run.yellowFrame[2] = 100;
+    double error[2] = {}, magnifier = 0;
+    for (int on = 0; on < 2; ++on) {
+        run.flags = TUNE_USE_REMOVE_CONTOURS | (on ? TUNE_USE_PHOTO_TRANSFORMATION : 0);
+        int notFound = 0;
+        HORIZONTAL_FLIP_TASK task(&error[on], &magnifier, &run, &notFound);
+        ASSERT_TRUE(runTask(&task));
+        EXPECT_EQ(notFound, 0);
+    }
+    EXPECT_NEAR(error[1] - error[0], -1, 1e-9);
 }
 
 TEST_F(TuneTasks, TheHorizontalFlipStartsAtMinus180OnlyWhenTheRangeHasItAnd180Not)
