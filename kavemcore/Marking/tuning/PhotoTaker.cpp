@@ -3,8 +3,11 @@
 #include "Device/EngineDevice.h"
 #include "Marking/panel/MarkingPanelServices.h"
 #include "document/Contour.h"
+#include "mainlib/MainLoop.h"
+#include "mainlib/MainThreadCalls.h"
 #include "mainlib/StationState.h"
 #include "scan/ContourStation.h"
+#include "ui/contours/ContourList.h"
 #include "ui/station/TunePhotos.h"
 
 #include <cmath>
@@ -17,6 +20,11 @@ namespace {
 constexpr double kPi = 3.14159265358979323846;
 // Two requests within this many radians ask for the same position.
 constexpr double kSamePosition = 1e-9;
+
+void ListContour(void* contour)
+{
+    AddContourToControl(static_cast<CONTOUR*>(contour));
+}
 
 class MarkingPhotoTaker : public TUNE_PHOTO_TAKER {
 public:
@@ -60,6 +68,11 @@ public:
                 // The camera's pixel size and ratio as the photo was taken.
                 contour->halfSize = pixelSize_;
                 contour->zoom = pixelRatio_;
+                // Kept in the contour list (until the run removes it).
+                if (IsMainThread())
+                    ListContour(contour);
+                else
+                    RunOnMainThread(&ListContour, contour);
                 taken_.push_back({angle_, contour});
             }
             photo_ = contour;

@@ -2,7 +2,8 @@
 // The tuning run's photo taker over a contour station: the marking
 // panel's camera and contour level when the panel is open, else the
 // current photo device at level 100; the level given at creation is added.
-// Installed for the station panels at start-up.
+// Its photos join the contour list. Installed for the station panels at
+// start-up.
 
 #include "KavemApi.h"
 

@@ -5,6 +5,8 @@
 #include "TuneTaskSupport.h"
 
 #include "document/Contour.h"
+#include "mainlib/Object.h"
+#include "ui/contours/ContourList.h"
 
 #include <gtest/gtest.h>
 
@@ -41,6 +43,7 @@ TEST_F(PhotoTaker, TurnsItsMotorFromWhereItStoodAndAnswersAnAskedPositionWithIts
     EXPECT_STREQ(first->getName(), "Contour.000");
     EXPECT_NEAR(at(1), 100, 1e-6);
     EXPECT_FALSE(first->points.empty());
+    EXPECT_NE(FindLinkTo(&ContourList, first), nullptr);
 
     EXPECT_EQ(take(taker, M_PI / 2), TUNE_PHOTO_EXISTS);
     EXPECT_EQ(taker->photo(), first);
