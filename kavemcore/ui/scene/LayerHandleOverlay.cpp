@@ -114,10 +114,10 @@ int PostHandleRepaint(void* overlay)
     return 0;
 }
 
-// "Remove point": the overlay by reference and the point's index; lives as
-// long as the menu.
-struct PointRemoval : OBJECT {
-    PointRemoval(LAYER_HANDLE_OVERLAY* overlay, int index)
+// A menu item's hold on the overlay (by reference) and a point's index;
+// lives as long as the menu.
+struct HandleMenuItem : OBJECT {
+    HandleMenuItem(LAYER_HANDLE_OVERLAY* overlay, int index)
         : OBJECT(OBJECT_DELETE_UNLINKED), overlay(overlay), index(index)
     {
     }
@@ -127,14 +127,16 @@ struct PointRemoval : OBJECT {
 
 void RemoveLayerHandlePoint(void* data)
 {
-    auto* removal = static_cast<PointRemoval*>(data);
+    auto* removal = static_cast<HandleMenuItem*>(data);
     if (LAYER_HANDLE_OVERLAY* o = dynamic_cast<LAYER_HANDLE_OVERLAY*>(removal->overlay.get()))
         o->removePoint(removal->index);
 }
 
-void CloseFromMenu(void* overlay)
+void CloseFromMenu(void* data)
 {
-    CloseLayerHandle(HandleOverlayOf(overlay));
+    auto* item = static_cast<HandleMenuItem*>(data);
+    if (LAYER_HANDLE_OVERLAY* o = dynamic_cast<LAYER_HANDLE_OVERLAY*>(item->overlay.get()))
+        CloseLayerHandle(o);
 }
 
 void CloseHandleNow(void* data)
@@ -428,7 +430,7 @@ void LAYER_HANDLE_OVERLAY::fillMenu(MENU* menu, const SCENE_MOUSE_POINT& mouse)
 {
     const int index = pointUnderMouse(mouse);
     if (index >= 0) {
-        auto* removal = new PointRemoval(this, index);
+        auto* removal = new HandleMenuItem(this, index);
         menu->addDependent(removal);
         menu->addItem(&RemoveLayerHandlePoint, removal, "Remove point", 0);
     }
@@ -436,7 +438,9 @@ void LAYER_HANDLE_OVERLAY::fillMenu(MENU* menu, const SCENE_MOUSE_POINT& mouse)
     if (target && (LayerFitTest(target, mouse) & LAYER_FIT_PART_MASK)) {
         if (index >= 0)
             menu->addSeparator();
-        menu->addItem(&CloseFromMenu, this, "Close handle layer position", 0);
+        auto* item = new HandleMenuItem(this, -1);
+        menu->addDependent(item);
+        menu->addItem(&CloseFromMenu, item, "Close handle layer position", 0);
     }
     if (SCENE_PANEL* scene = getScene()) {
         SendHandleNone(scene, SCENE_VALUE_STOP_DISPATCH);

@@ -877,6 +877,33 @@ TEST_F(LayerOnCube, ALeftPressInTheMouseToolModeMakesTheRowCurrent)
     row.attachHost(nullptr);  // off the window before the panel goes
 }
 
+TEST_F(LayerOnCube, InTheScenePanelTheHandleRowSitsUnderTheLayerRowAndCloseTakesItAway)
+{
+    RegisterScenePanelType();
+    RegisterLayerFactoryOnce();
+    auto* panel = new SCENE_HOST_PANEL(0, 0);
+    auto* shownRow = static_cast<LayerSceneObject*>(panel->addSceneObject(cubeLayer.get(), 0));
+    ASSERT_TRUE(shownRow);
+    ASSERT_EQ(StartLayerTuning(shownRow), 1);
+    RunLayerCalls();
+    const std::vector<SCENE_OBJECT*> shown = ShownObjects(panel);
+    ASSERT_EQ(shown.size(), 2u);
+    auto* handles = dynamic_cast<LAYER_HANDLE_OVERLAY*>(shown[1]);
+    ASSERT_TRUE(handles);
+    EXPECT_TRUE(handles->isActive());
+    EXPECT_EQ(handles->stripTop, shownRow->stripTop + 22);
+    ASSERT_TRUE(handles->closeButton);
+    Gr_box box{};
+    ASSERT_TRUE(panel->overlayView()->getChildRect(handles->closeButton, &box));
+    EXPECT_EQ(box.left, handles->stripLeft + 182);
+    EXPECT_EQ(box.right - box.left, 75);
+    EXPECT_STREQ(handles->closeButton->getText(), "Close");
+    handles->closeButton->click();
+    RunLayerCalls();
+    EXPECT_EQ(ShownObjects(panel).size(), 1u);
+    SetZoomSystem(nullptr);
+}
+
 int g_panelUpdates = 0;
 
 // The handle overlay of the cube's layer in the scene, active, its view
