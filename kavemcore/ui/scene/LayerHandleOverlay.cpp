@@ -19,6 +19,7 @@
 #include "ui/scene/SceneControlRow.h"
 #include "ui/toolkit/Buttons.h"
 #include "ui/toolkit/Edit.h"
+#include "ui/toolkit/Frames.h"
 #include "ui/toolkit/Menu.h"
 #include "ui/toolkit/ObjectCombo.h"
 #include "ui/toolkit/Widgets.h"

@@ -21,6 +21,7 @@
 #include "ui/scene/ChangeNotifiers.h"
 #include "ui/scene/LayerHandleOverlay.h"
 #include "ui/painters/LayerPainters.h"
+#include "ui/toolkit/Buttons.h"
 #include "ui/toolkit/Menu.h"
 #include "ui/toolkit/Widgets.h"
 
