@@ -1082,4 +1082,35 @@ TEST_F(LayerHandles, OnTheMemorySurfaceTheCrossesSpanFivePixelsInTheFacingColour
         EXPECT_EQ(at(p.first, p.second), 0) << p.first << " " << p.second;
 }
 
+TEST_F(LayerHandles, WithInfoPressedTheMassesAndTheTiltAreWrittenAtX640InTheLayerColours)
+{
+    cubeLayer->colour1 = NearestPaletteIndex(255, 0, 0);
+    cubeLayer->colour2 = NearestPaletteIndex(0, 255, 0);
+    cubeLayer->colour3 = NearestPaletteIndex(0, 0, 255);
+    GRAY_IMAGE image(800, 110);
+    const auto drawn = [&](int colour, int top, int bottom) {
+        std::memset(image.pixels(), 0, 800 * 110);
+        IMAGE_CANVAS canvas(&image);
+        overlay->draw(canvas, CONFORM(), 1, 1, 32, 32);
+        int n = 0;
+        for (int y = top; y < bottom; ++y)
+            for (int x = 0; x < 800; ++x)
+                n += image.pixels()[y * 800 + x] == colour && x >= 640;
+        return n;
+    };
+    EXPECT_EQ(drawn(cubeLayer->colour1, 0, 110), 0) << "Info not pressed";
+    overlay->infoButton->click();
+    EXPECT_EQ(overlay->needsRepaint(), 0);
+    RunLayerCalls();
+    EXPECT_EQ(overlay->pendingFits, 0) << "a repaint without a fit";
+    EXPECT_EQ(g_panelUpdates, 0);
+    ASSERT_TRUE(overlay->infoButton->isChecked());
+    EXPECT_GT(drawn(cubeLayer->colour1, 4, 26), 20) << "Stone";
+    EXPECT_GT(drawn(cubeLayer->colour2, 22, 44), 20) << "Part 1";
+    EXPECT_GT(drawn(cubeLayer->colour1, 40, 62), 20) << "Saw";
+    EXPECT_GT(drawn(cubeLayer->colour3, 58, 80), 20) << "Part 2";
+    EXPECT_GT(drawn(cubeLayer->colour1, 76, 98), 20) << "Tilt";
+    EXPECT_EQ(drawn(cubeLayer->colour2, 58, 110), 0);
+}
+
 }  // namespace layer_scene_test
