@@ -53,6 +53,12 @@ OBJECT* MarkingPanelSolutionCache(int argument)
     return Hooks().solutionCache ? Hooks().solutionCache(argument) : nullptr;
 }
 
+void TellMarkingPanelToUpdate()
+{
+    if (Hooks().update)
+        Hooks().update();
+}
+
 std::vector<DIAMOND_STORAGE*> CurrentMarkingDiamonds()
 {
     std::vector<DIAMOND_STORAGE*> diamonds;

@@ -33,6 +33,8 @@ struct KAVEM_API MARKING_PANEL_HOOKS {
     // without one) and its replacement (the panel takes the object).
     OBJECT* (*stoneReference)() = nullptr;
     void (*setStoneReference)(OBJECT* reference) = nullptr;
+    // The open panel follows a change of the model it shows.
+    void (*update)() = nullptr;
 };
 
 KAVEM_API void SetMarkingPanelHooks(const MARKING_PANEL_HOOKS& hooks);
@@ -47,6 +49,9 @@ KAVEM_API CONTOUR_THRESHOLD* MakeMarkingPanelBackgroundLevels();
 // The marking panel's cached solution data; null without the hook or
 // without an open marking panel.
 KAVEM_API OBJECT* MarkingPanelSolutionCache(int argument);
+// The open marking panel follows a changed model; nothing without the
+// hook.
+KAVEM_API void TellMarkingPanelToUpdate();
 // The panel's stone-position reference; null without one or the hook.
 KAVEM_API OBJECT* MarkingPanelStoneReference();
 // Gives the panel a new reference (deleted without the hook).

@@ -509,6 +509,8 @@ void SceneModelPoint(SCENE_PANEL* scene, const BASIS& placement, double x, doubl
     out->x = p.x;
     out->y = p.y;
     out->z = p.z;
+    out->direction = (~placement.spin)(DEVORU(1, 0, 0));
+    out->pixel = placement.scale != 0 ? std::fabs(lengthX / 256.0 / placement.scale) : 1.0;
 }
 
 namespace {

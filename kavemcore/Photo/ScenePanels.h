@@ -8,6 +8,7 @@
 
 #include "KavemApi.h"
 #include "mainlib/Object.h"
+#include "devoru/Devoru.h"
 
 #include <cstdint>
 
@@ -227,11 +228,14 @@ struct SCENE_MOUSE_RECORD {
     int buttons = 0;
     uint8_t flags = 0;
 };
-// What a scene object gets with a mouse event: the point in model space
-// and the record.
+// What a scene object gets with a mouse event: the point in model space,
+// the ray through it towards the viewer (a unit vector in model space),
+// the model length of one picture pixel, and the record.
 struct SCENE_MOUSE_POINT {
     double x = 0, y = 0, z = 0;
     const SCENE_MOUSE_RECORD* record = nullptr;
+    DEVORU direction = DEVORU(1, 0, 0);
+    double pixel = 1;
 };
 // The values through which a scene view reports the mouse.
 enum : int {
@@ -246,7 +250,8 @@ enum : int { SCENE_EVENT_BASIS_MOVED = 7952 };
 
 // The model point under a scene point (scene pixels): the scene's pixel
 // lengths (values 38, 39, used above 1e-6 in size) give the picture
-// plane, the placement's inverse the model.
+// plane, the placement's inverse the model; the ray is the view's depth
+// axis, the pixel length that of value 38 over the placement's scale.
 KAVEM_API void SceneModelPoint(SCENE_PANEL* scene, const BASIS& placement, double x, double y,
                                SCENE_MOUSE_POINT* out);
 // The basis state shown on a Reset-basis button: 1 without a photo or a

@@ -4,7 +4,8 @@ each 16 x 16, 8-bit with the engine's display palette on the item face
 (184); the S0 picture is the resting one, S1 the one under the pointer:
 VisoS0/VisoS1.bmp, an eye (shown in the view); ActoS0/ActoS1.bmp, an
 arrow onto a dot (the current object); RemoS0/RemoS1.bmp, a cross
-(remove the row). PnloS0/PnloS1.bmp are make_panel_buttons.py's.
+(remove the row); InfoS0/InfoS1.bmp, a letter i (the read-outs of the
+layer handle row). PnloS0/PnloS1.bmp are make_panel_buttons.py's.
 
     make_row_icons.py [folder]"""
 
@@ -57,10 +58,26 @@ def cross(hovered):
     return rows
 
 
+def info(hovered):
+    rows = blank()
+    ink = LIT if hovered else INK
+    for y in range(3, 5):
+        for x in range(7, 9):
+            rows[y][x] = ink
+    for y in range(6, 13):
+        for x in range(7, 9):
+            rows[y][x] = ink
+    for x in range(5, 11):
+        rows[12][x] = ink
+    rows[6][6] = ink
+    return rows
+
+
 ICONS = (
     ("VisoS0", eye(False)), ("VisoS1", eye(True)),
     ("ActoS0", current(False)), ("ActoS1", current(True)),
     ("RemoS0", cross(False)), ("RemoS1", cross(True)),
+    ("InfoS0", info(False)), ("InfoS1", info(True)),
 )
 
 if __name__ == "__main__":

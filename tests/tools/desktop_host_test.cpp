@@ -3390,6 +3390,52 @@ TEST_P(DesktopHost, ALayerDraggedIntoTheScenePanelIsARowWhoseButtonsWork)
     (void)closed;
 }
 
+// "Set layer position by handle", the second item of the layer row's panel
+// button menu, adds the handle row under the layer's in the object column
+// (the panel grown downwards by its bottom edge so that two rows show):
+// the tuning object's field, the Info and Active toggles and the 76-pixel
+// "Close" button, which takes the row away again.
+TEST_P(DesktopHost, SetLayerPositionByHandleAddsTheHandleRowWhoseCloseRemovesIt)
+{
+    WindowPicture opened, row;
+    Box scene = PutLayerIntoScene(opened, row);
+    ASSERT_FALSE(scene.empty());
+    Drag(scene.left + 100, scene.bottom - 1, scene.left + 100, scene.bottom - 1 + 120, 8);
+    Park();
+    scene.bottom += 120;
+    const WindowPicture grown = WaitForSettledDesktop("grown");
+    // The layer row by its red colour box, wherever the column now lies.
+    const Box column = LayerColourBox(scene);
+    int rowTop = -1;
+    for (int y = scene.top; y <= scene.bottom && rowTop < 0; ++y)
+        if (CountColour(grown, Box{column.left, y, column.right, y}, 0xFF0000) > 8)
+            rowTop = y - 2;
+    ASSERT_GE(rowTop, 0) << "no layer row";
+    const int px = scene.left + 5 + 208 + 6, py = rowTop + 6;
+    RightClick(px, py);
+    Park();
+    Box menu;
+    WaitForPicture("layer-menu", [&](const WindowPicture& q) {
+        menu = DiffBox(grown, q, {Terminal(q), Box{1256, 590, 1279, 632}, Box{px - 16, py - 16, px + 40, py + 40}});
+        return !menu.empty() && menu.height() >= 11 * 20;
+    });
+    ASSERT_GE(menu.height(), 11 * 20) << "no layer menu";
+    Click(menu.left + 40, menu.top + 20 + 10);
+    Park();
+    const Box handleRow{scene.left + 5, rowTop + 22, scene.left + 5 + 257, rowTop + 41};
+    const WindowPicture shown = WaitForPicture("handle-row", [&](const WindowPicture& q) {
+        return CountDiff(grown, q, handleRow) > 200;
+    });
+    ASSERT_GT(CountDiff(grown, shown, handleRow), 200) << "no handle row; stderr:\n" << host_.err();
+
+    Click(scene.left + 5 + 182 + 38, rowTop + 22 + 10);  // Close
+    Park();
+    const WindowPicture closed = WaitForPicture("handle-closed", [&](const WindowPicture& q) {
+        return CountDiff(grown, q, handleRow) < 20;
+    });
+    EXPECT_LT(CountDiff(grown, closed, handleRow), 20) << "the handle row stays";
+}
+
 // The manual-tools worker reached by hand: the scene panel widened by its
 // right (or left) edge until its tenth tool button, "Tool", shows; the
 // layer row made current, the scene set to work and the mouse tool on; the

@@ -1364,6 +1364,14 @@ MarkingOutPanel* GetMarkingPanel()
     return link ? static_cast<MarkingOutPanel*>(link->target()) : nullptr;
 }
 
+void UpdateMarkingPanel()
+{
+    if (MarkingOutPanel* panel = GetMarkingPanel()) {
+        panel->updateSolutionTable();
+        panel->refreshResultView();
+    }
+}
+
 int AddSolutionToMarkingPanel(MARKING* marking, uint32_t flags, int numberOffset)
 {
     MarkingOutPanel* panel = GetMarkingPanel();
@@ -1564,6 +1572,7 @@ void InstallMarkingPanelHooks()
     hooks.solutionCache = &MarkingPanelSolutionData;
     hooks.stoneReference = &PanelStoneReference;
     hooks.setStoneReference = &SetPanelStoneReference;
+    hooks.update = &UpdateMarkingPanel;
     SetMarkingPanelHooks(hooks);
     SetGradeSectionCutSource(&ShownMarkingCut);
     SetPhotoInformationBackground(&MarkingBackgroundPhoto);

@@ -518,6 +518,9 @@ KAVEM_API MarkingOutPanel* CreateMarkingPanel();
 KAVEM_API MarkingOutPanel* OpenMarkingPanel();
 // The first marking panel linked to PanelList, or null.
 KAVEM_API MarkingOutPanel* GetMarkingPanel();
+// That panel's solution table and result view follow the models they show
+// (a moved layer); nothing without the panel.
+KAVEM_API void UpdateMarkingPanel();
 
 // The console command SaveBestTSM path: saves the model of the first diamond
 // of the marking panel's dearest solution (the heavier one of two priced

@@ -3,24 +3,30 @@
 #include "Device/ManualTools.h"
 #include "Device/MarkingPanelView.h"
 #include "Device/StationState.h"
+#include "Photo/LayerFit.h"
 #include "Photo/ScenePanels.h"
 #include "document/Figures.h"
 #include "document/FullBasis.h"
 #include "document/Layer.h"
 #include "document/PropertySet.h"
 #include "mainlib/Bitmap8.h"
+#include "mainlib/BusyCursor.h"
 #include "mainlib/Events.h"
 #include "mainlib/MainLoop.h"
 #include "mainlib/Object.h"
 #include "ui/figures/LayerPanel.h"
 #include "ui/figures/LayerTools.h"
 #include "ui/figures/StateUpdates.h"
+#include "ui/scene/CameraScenePanel.h"
 #include "ui/scene/ChangeNotifiers.h"
+#include "ui/scene/LayerHandleOverlay.h"
 #include "ui/painters/LayerPainters.h"
+#include "ui/toolkit/Buttons.h"
 #include "ui/toolkit/Menu.h"
 #include "ui/toolkit/Widgets.h"
 
 #include <cmath>
+#include <cstdio>
 #include <string>
 
 namespace {
@@ -246,6 +252,9 @@ void LayerSceneObject::createControls(OBJECT* host)
     }
     if (activeToggle)
         activeToggle->setContextMenu(&FillRefractionMenu);
+    addHandler(513, &OnLayerHover, this, nullptr, nullptr, nullptr);
+    addHandler(515, &OnLayerRightPress, this, nullptr, nullptr, nullptr);
+    addHandler(514, &OnLayerLeftPress, this, nullptr, nullptr, nullptr);
 }
 
 OBJECT_LAYER* LayerSceneObject::layer() const
@@ -291,6 +300,59 @@ void LayerSceneObject::applyPlacement(const BASIS* change)
     target->transform(*change);
     target->setSectionState(4);
     MarkingPanelSolutionCache(0);
+    ShowLayerReadouts(true, true);
+}
+
+int LayerSceneObject::stateFlags() const
+{
+    return SCENE_CONTROL::stateFlags() | 0x40;
+}
+
+int LayerSceneObject::fitTest(const SCENE_MOUSE_POINT& mouse) const
+{
+    OBJECT_LAYER* shownLayer = layer();
+    return shownLayer ? LayerFitTest(shownLayer, mouse) : 0;
+}
+
+void LayerSceneObject::ShowLayerReadouts(bool part1, bool part2)
+{
+    SCENE_PANEL* scene = getScene();
+    void* pointer = nullptr;
+    if (!scene || scene->getValue(SCENE_VALUE_HOVER_SINK, PROPERTY_POINTER, &pointer) != 0 || !pointer)
+        return;
+    auto* sink = static_cast<LINE_LABEL_SINK*>(pointer);
+    if (!sink->begin(1))
+        return;
+    sink->clear();
+    OBJECT_LAYER* shownLayer = layer();
+    OBJECT* figure = shownLayer ? FindOwnerFigure(shownLayer) : nullptr;
+    double m1 = 0, ms = 0, m2 = 0;
+    if (IsFigure(figure) && shownLayer->masses(&m1, &ms, &m2)) {
+        const auto* entry = static_cast<const FIGURE_ENTRY*>(figure);
+        BASIS placement;
+        entry->getBasis(placement);
+        const double total = m1 + ms + m2;
+        const auto share = [total](double m) { return total > 1e-6 ? 100 * m / total : 0.0; };
+        char text[256];
+        std::snprintf(text, sizeof text, "Stone: %.2f ct (%.1f%%)", total, 0.0);
+        sink->addLabel(text, entry->placed ? entry->placed->defaultColour : 0);
+        if (part1) {
+            std::snprintf(text, sizeof text, "Part 1: %.2f ct (%.1f%%)", m1, share(m1));
+            sink->addLabel(text, shownLayer->colour2);
+        }
+        if (part2) {
+            std::snprintf(text, sizeof text, "Part 2: %.2f ct (%.1f%%)", m2, share(m2));
+            sink->addLabel(text, shownLayer->colour3);
+        }
+        const char* name = shownLayer->getName();
+        std::snprintf(text, sizeof text, "%s: %.2f ct (%.1f%%)", name && *name ? name : "Saw", ms, share(ms));
+        sink->addLabel(text, shownLayer->colour1);
+        std::snprintf(text, sizeof text, "Thickness: %.3f mm", (shownLayer->plane2.d - shownLayer->plane1.d) * placement.scale);
+        sink->addLabel(text, shownLayer->colour1);
+        std::snprintf(text, sizeof text, "Tilt: %.2f\xB0", LayerTiltDegrees(*shownLayer));
+        sink->addLabel(text, shownLayer->colour1);
+    }
+    sink->end();
 }
 
 void LayerSceneObject::notifyIfActive()
@@ -335,6 +397,109 @@ SCENE_OBJECT* NewLayerSceneObject()
 void RegisterLayerSceneObjects()
 {
     RegisterSceneObjectFactory(&NewLayerSceneObject, LAYER_SCENE_OBJECT_TYPE, &IsLayer);
+    RegisterSceneObjectFactory(&NewLayerHandleOverlay, LAYER_HANDLE_OVERLAY_TYPE, &IsLayerTuningObject);
+}
+
+// ---- Mouse --------------------------------------------------------------------------------------
+
+namespace {
+
+// The row and its scene for a mouse event, with the picked part; null
+// when the row shows no layer or nothing is picked.
+LayerSceneObject* PickedRow(void* argument, void* data, int* fit)
+{
+    auto* row = static_cast<LayerSceneObject*>(data);
+    auto* point = static_cast<SCENE_MOUSE_POINT*>(argument);
+    if (!row || !point || !row->layer())
+        return nullptr;
+    *fit = row->fitTest(*point);
+    return *fit & LAYER_FIT_PART_MASK ? row : nullptr;
+}
+
+bool InMouseToolMode(SCENE_PANEL* scene)
+{
+    int mode = 0;
+    return scene && scene->getValue(SCENE_VALUE_MOUSE_TOOL, PROPERTY_INT, &mode) == 0 && mode == 1;
+}
+
+void SendNothing(SCENE_PANEL* scene, int id)
+{
+    scene->setValue(id, PROPERTY_NONE, nullptr);
+}
+
+// Bit 0 for part 2 or the whole layer, bit 1 for part 1 or the whole.
+int PickedParts(int part)
+{
+    return (part == LAYER_PART_SECOND || part == LAYER_PART_BOTH ? 1 : 0) |
+           (part == LAYER_PART_FIRST || part == LAYER_PART_BOTH ? 2 : 0);
+}
+
+void FillContributorMenu(MENU* menu, void* contributor)
+{
+    static_cast<SCENE_MENU_CONTRIBUTOR*>(contributor)->fillMenu(menu);
+}
+
+}  // namespace
+
+int OnLayerHover(int, void* argument, void* data, void*)
+{
+    int fit = 0;
+    LayerSceneObject* row = PickedRow(argument, data, &fit);
+    SCENE_PANEL* scene = row ? row->getScene() : nullptr;
+    if (!row)
+        return 0;
+    const int part = LayerFitPart(fit);
+    if (scene) {
+        const char* name = row->layer()->getName();
+        const char* which = part == LAYER_PART_FIRST ? "1st" : part == LAYER_PART_SECOND ? "2nd" : "both";
+        char text[256];
+        std::snprintf(text, sizeof text, "%s: %s plane%s", name ? name : "", which, part == LAYER_PART_BOTH ? "s" : "");
+        const char* status = text;
+        scene->setValue(54, PROPERTY_TEXT, &status);
+    }
+    // In the mouse-tool mode the picked part is the marking extension's,
+    // which takes none here.
+    if (scene && !InMouseToolMode(scene)) {
+        void* cursor = const_cast<MOUSE_CURSOR*>(GetCursorShape(BUSY_CURSOR_ARROW));
+        scene->setValue(SCENE_VALUE_CURSOR, PROPERTY_POINTER, &cursor);
+    }
+    if (scene)
+        SendNothing(scene, SCENE_VALUE_CLAIM);
+    return 1;
+}
+
+int OnLayerRightPress(int, void* argument, void* data, void*)
+{
+    int fit = 0;
+    LayerSceneObject* row = PickedRow(argument, data, &fit);
+    SCENE_PANEL* scene = row ? row->getScene() : nullptr;
+    if (!InMouseToolMode(scene))
+        return 0;
+    SCENE_MENU_CONTRIBUTOR* contributor = NewLayerMenuContributor(row, PickedParts(LayerFitPart(fit)));
+    void* offered = contributor;
+    if (scene->setValue(SCENE_VALUE_MENU_CONTRIBUTOR, PROPERTY_POINTER, &offered) != 0) {
+        if (MENU* menu = ShowPopupMenuAtMouse(&FillContributorMenu, contributor)) {
+            SendNothing(scene, SCENE_VALUE_STOP_DISPATCH);
+            void* opened = menu;
+            scene->setValue(SCENE_VALUE_MENU_OPENED, PROPERTY_POINTER, &opened);
+        }
+    }
+    contributor->release();
+    return 0;
+}
+
+int OnLayerLeftPress(int, void* argument, void* data, void*)
+{
+    int fit = 0;
+    LayerSceneObject* row = PickedRow(argument, data, &fit);
+    SCENE_PANEL* scene = row ? row->getScene() : nullptr;
+    const auto* point = static_cast<SCENE_MOUSE_POINT*>(argument);
+    if (!InMouseToolMode(scene) || !row->currentButton || row->currentButton->isChecked() || !point->record ||
+        !(point->record->flags & 3))
+        return 0;
+    row->currentButton->click();
+    SendNothing(scene, SCENE_VALUE_STOP_DISPATCH);
+    return 1;
 }
 
 // ---- Menus ------------------------------------------------------------------------------------

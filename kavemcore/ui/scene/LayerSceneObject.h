@@ -14,6 +14,7 @@
 class LAYER_PAINTER;
 class MENU;
 class OBJECT_LAYER;
+struct SCENE_MOUSE_POINT;
 
 enum : int { LAYER_SCENE_OBJECT_TYPE = 8451 };
 
@@ -63,6 +64,17 @@ public:
     void updateDrawer(SCENE_DRAWER* target);
     // The shown layer; null when it is none.
     OBJECT_LAYER* layer() const;
+    // SCENE_CONTROL's bits with 0x40: the row hears left presses whatever
+    // the scene's select state.
+    int stateFlags() const override;
+    // The layer's fit-test word for the mouse ray (LayerFitTest); 0 when
+    // the shown object is no layer.
+    int fitTest(const SCENE_MOUSE_POINT& mouse) const;
+    // Into the scene's hover list (value 60), cleared first: the stone's
+    // mass, the asked parts', the saw slab's with their shares, the
+    // thickness and the tilt. Nothing without the list or when it cannot
+    // be taken; only the clearing without the masses.
+    void ShowLayerReadouts(bool part1, bool part2);
 
     uint32_t layerFlags = 0;
 };
@@ -81,6 +93,17 @@ public:
     OBJECT_REF layerRef;
 };
 
+// The row's mouse handlers (events 513, 514, 515; the argument a
+// SCENE_MOUSE_POINT, data the row). The hover names the picked plane in
+// the scene's status text and claims the event (outside the mouse-tool
+// mode with the pointer cursor); the left press in the mouse-tool mode
+// makes the row current; the right press in that mode offers the layer's
+// menu contributor (value 71), or shows its menu at once when the scene
+// does not take it. 1 when claimed.
+KAVEM_API int OnLayerHover(int code, void* argument, void* row, void* unused);
+KAVEM_API int OnLayerLeftPress(int code, void* argument, void* row, void* unused);
+KAVEM_API int OnLayerRightPress(int code, void* argument, void* row, void* unused);
+
 // 1 for an object of type 8203.
 KAVEM_API int IsLayerTuningObject(const OBJECT* object);
 
@@ -94,7 +117,8 @@ KAVEM_API int StartLayerTuning(LayerSceneObject* row);
 // across the camera's x axis; updated. Nothing without them.
 KAVEM_API void SetLayerAsFocalPlane(LayerSceneObject* row);
 KAVEM_API SCENE_OBJECT* NewLayerSceneObject();
-// The scene module's layer factory (8451, layers).
+// The scene module's layer factories: rows of layers (8451), handle
+// overlays of layer-tuning objects (8457).
 KAVEM_API void RegisterLayerSceneObjects();
 
 // The layer's rows of the panel button's and the colour box's menus.

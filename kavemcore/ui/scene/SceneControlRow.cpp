@@ -241,18 +241,28 @@ void SCENE_CONTROL::setCurrent(bool on)
 
 void SCENE_CONTROL::attachHost(OBJECT* host)
 {
-    DesktopWindow* window = host ? HostWindow(host) : nullptr;
-    if (objectCombo) {
-        objectCombo->detach();
-        objectCombo->textBox->window = window;
-        if (objectCombo->owner)
-            objectCombo->owner->unlinkEdit(objectCombo);
+    Control* const controls[4] = {activeToggle, currentButton, removeButton, panelButton};
+    AttachRowControls(host, objectCombo, controls, 4);
+}
+
+DesktopWindow* SceneRowWindow(OBJECT* host)
+{
+    return host ? HostWindow(host) : nullptr;
+}
+
+void AttachRowControls(OBJECT* host, OBJECT_COMBO* combo, Control* const* controls, int count)
+{
+    DesktopWindow* window = SceneRowWindow(host);
+    if (combo) {
+        combo->detach();
+        combo->textBox->window = window;
+        if (combo->owner)
+            combo->owner->unlinkEdit(combo);
         if (auto* fields = dynamic_cast<EDIT_PANEL*>(host))
-            fields->linkEdit(objectCombo);
+            fields->linkEdit(combo);
     }
-    for (Control* c : {static_cast<Control*>(activeToggle), static_cast<Control*>(currentButton),
-                       static_cast<Control*>(removeButton), static_cast<Control*>(panelButton)})
-        MoveToWindow(c, window);
+    for (int i = 0; i < count; ++i)
+        MoveToWindow(controls[i], window);
 }
 
 void SCENE_CONTROL::forEachControlRect(SCENE_STRIP_RECT_FN fn, void* user)

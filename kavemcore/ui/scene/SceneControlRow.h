@@ -104,6 +104,13 @@ public:
     SCENE_DRAWER* drawer = nullptr;
 };
 
+// The window of a row's host (a window, or a panel's); null for none.
+KAVEM_API DesktopWindow* SceneRowWindow(OBJECT* host);
+// A row's controls onto the host's window (off every window for a null
+// host), the combo (when given) joining the host's fields; null controls
+// are passed over.
+KAVEM_API void AttachRowControls(OBJECT* host, OBJECT_COMBO* combo, Control* const* controls, int count);
+
 // The control shows onIcon and the highlight colour word while the pointer
 // is over it, else offIcon and no highlight (the names must outlive the
 // control); it starts with offIcon.

@@ -28,16 +28,22 @@
 #include "ui/desktop/UndoHistories.h"
 #include "crystal/UndoHistory.h"
 #include "Photo/ScenePanels.h"
+#include "ui/scene/CameraScenePanel.h"
 #include "ui/scene/ChangeNotifiers.h"
+#include "ui/scene/LayerHandleOverlay.h"
+#include "mainlib/BusyCursor.h"
+#include "Device/MarkingPanelView.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace layer_scene_test {
@@ -346,6 +352,11 @@ public:
         int setValue(int, int, void*) override { return 1; }
         TestScene* scene;
     };
+    ~TestScene() override
+    {
+        for (SCENE_MENU_CONTRIBUTOR* c : contributors)
+            c->release();
+    }
     int getValue(int id, int type, void* buffer) override
     {
         if (id == SCENE_VALUE_MOUSE_TOOL && type == PROPERTY_INT) {
@@ -354,6 +365,10 @@ public:
         }
         if (id == SCENE_VALUE_MANUAL_TOOLS)
             return 1;
+        if (id == SCENE_VALUE_HOVER_SINK && type == PROPERTY_POINTER && hover) {
+            *static_cast<void**>(buffer) = static_cast<LINE_LABEL_SINK*>(hover);
+            return 0;
+        }
         return SCENE_PANEL::getValue(id, type, buffer);
     }
     int setValue(int id, int type, void* buffer) override
@@ -362,8 +377,32 @@ public:
             linked.reset(*static_cast<OBJECT**>(buffer));
             return 0;
         }
+        if (id == 54 && type == PROPERTY_TEXT) {
+            status += *static_cast<const char**>(buffer);
+            return 0;
+        }
+        if (id == SCENE_VALUE_CURSOR) {
+            cursor = *static_cast<void**>(buffer);
+            ++cursors;
+            return 0;
+        }
+        if (id == SCENE_VALUE_CLAIM) {
+            ++claims;
+            return 0;
+        }
+        if (id == SCENE_VALUE_MENU_CONTRIBUTOR && takesContributors) {
+            auto* c = *static_cast<SCENE_MENU_CONTRIBUTOR**>(buffer);
+            c->retain();
+            contributors.push_back(c);
+            return 0;
+        }
+        if (id == SCENE_VALUE_STOP_DISPATCH) {
+            ++stops;
+            return 0;
+        }
         return SCENE_PANEL::setValue(id, type, buffer);
     }
+    BASIS* getBasis() override { return basis.get(); }
     OBJECT* getPicture() override { return picture; }
     SCENE_HANDLE* findSceneObjects(OBJECT* object, int create) override
     {
@@ -379,6 +418,17 @@ public:
     int askedType = 0;
     int madeVisible = 0;
     std::unique_ptr<OBJECT> linked;
+    // The mouse read-outs: status text (value 54), cursors (40), claims
+    // (19), stops (56), the hover list (60) and the contributors (71).
+    std::string status;
+    void* cursor = nullptr;
+    int cursors = 0;
+    int claims = 0;
+    int stops = 0;
+    LINE_LABEL_LIST* hover = nullptr;
+    bool takesContributors = true;
+    std::vector<SCENE_MENU_CONTRIBUTOR*> contributors;
+    std::unique_ptr<BASIS> basis;
 };
 
 intptr_t AnswerScene(SCENE_OBJECT*, void* scene, void* data, int kind)
@@ -632,6 +682,435 @@ TEST_F(LayerRow, ANewRowInTheSceneStartsActiveWithItsDrawerAndShowsTheLayer)
     EXPECT_EQ(row->stateFlags() & 2, 2);
     EXPECT_TRUE(row->activeToggle->isChecked());
     SetZoomSystem(nullptr);
+}
+
+// A layer "Slab" of the cube [-1, 1]^3 (identity placement) in the test
+// scene, seen from +x, one picture pixel 0.01: the planes are horizontal,
+// the first at height top, the second at bottom.
+class LayerOnCube : public LayerRowInScene {
+protected:
+    void SetUp() override
+    {
+        LayerRowInScene::SetUp();
+        figure.reset(figure_panels::CubeFigure(1));
+        cubeLayer.reset(new OBJECT_LAYER(figure.get()));
+        cubeLayer->setName("Slab");
+        row.shown = cubeLayer.get();
+        setPlanes(0.01, -0.01);
+    }
+    void TearDown() override
+    {
+        row.shown = layer.get();
+        cubeLayer.reset();
+        figure.reset();
+        LayerRowInScene::TearDown();
+    }
+    void setPlanes(double top, double bottom, double z = 1)
+    {
+        cubeLayer->plane1 = PLANE(DEVORU(0, 0, z), -top * z);
+        cubeLayer->plane2 = PLANE(DEVORU(0, 0, z), -bottom * z);
+        cubeLayer->update();
+    }
+    // The ray through (0, y, z) of the view plane towards the viewer; the
+    // view spin turns it.
+    SCENE_MOUSE_POINT ray(double z, double y = 0, uint8_t flags = 0)
+    {
+        const SPIN back = scene.basis ? ~scene.basis->spin : SPIN().setIdentity();
+        const DEVORU p = back(DEVORU(0, y, z));
+        SCENE_MOUSE_POINT m;
+        m.x = p.x;
+        m.y = p.y;
+        m.z = p.z;
+        m.direction = back(DEVORU(1, 0, 0));
+        m.pixel = 0.01;
+        record.flags = flags;
+        m.record = &record;
+        return m;
+    }
+
+    std::unique_ptr<POLYHEDRON_ENTRY> figure;
+    std::unique_ptr<OBJECT_LAYER> cubeLayer;
+    SCENE_MOUSE_RECORD record;
+};
+
+TEST_F(LayerOnCube, HoveringNamesThePickedPlanesAndSetsThePointerOnlyOutsideTheMouseTool)
+{
+    SCENE_MOUSE_POINT m = ray(0);
+    EXPECT_EQ(OnLayerHover(513, &m, &row, nullptr), 1);
+    EXPECT_EQ(scene.status, "Slab: both planes") << "two pixels thick, through the middle";
+    EXPECT_EQ(scene.cursors, 1);
+    EXPECT_EQ(scene.cursor, GetCursorShape(BUSY_CURSOR_ARROW));
+    EXPECT_EQ(scene.claims, 1);
+
+    // 30 pixels thick: 10 pixels over it the first plane, 10 under it the
+    // second; in the mouse-tool mode no cursor is set.
+    setPlanes(0, -0.30);
+    scene.mouseTool = 1;
+    const struct {
+        double z;
+        const char* status;
+    } cases[] = {{0.10, "Slab: 1st plane"}, {-0.40, "Slab: 2nd plane"}};
+    for (const auto& c : cases) {
+        scene.status.clear();
+        m = ray(c.z);
+        EXPECT_EQ(OnLayerHover(513, &m, &row, nullptr), 1) << c.status;
+        EXPECT_EQ(scene.status, c.status);
+    }
+    EXPECT_EQ(scene.cursors, 1);
+    EXPECT_EQ(scene.claims, 3);
+
+    // Nothing picked, or no layer shown: not claimed.
+    scene.status.clear();
+    m = ray(0.9);
+    EXPECT_EQ(OnLayerHover(513, &m, &row, nullptr), 0);
+    row.shown = figure.get();
+    m = ray(0.1);
+    EXPECT_EQ(OnLayerHover(513, &m, &row, nullptr), 0);
+    EXPECT_EQ(row.fitTest(m), 0);
+    EXPECT_EQ(scene.status, "");
+    EXPECT_EQ(scene.claims, 3);
+    EXPECT_EQ(row.stateFlags() & 0x40, 0x40) << "left presses whatever the select state";
+}
+
+// The share in a read-out line "...: x ct (y%)".
+double Share(const std::string& text)
+{
+    const size_t open = text.rfind('(');
+    return open == std::string::npos ? -1 : std::atof(text.c_str() + open + 1);
+}
+
+TEST_F(LayerOnCube, AMoveInTheMouseToolModeListsMassesThicknessAndTilt)
+{
+    LINE_LABEL_LIST list;
+    scene.hover = &list;
+    scene.mouseTool = 1;
+    cubeLayer->colour1 = 11;
+    cubeLayer->colour2 = 22;
+    cubeLayer->colour3 = 33;
+    const BASIS still;
+    const struct {
+        double top, bottom, z;
+        const char* name;
+        const char* saw;
+        const char* thickness;
+    } cases[] = {
+        {0.5, 0.1, 1, "Slab", "Slab: ", "Thickness: 0.400 mm"},
+        {0.1, 0.5, 1, nullptr, "Saw: ", "Thickness: -0.400 mm"},  // the second offset below the first
+        {-0.2, 0.3, -1, "Slab", "Slab: ", "Thickness: 0.500 mm"},  // the normal (0, 0, -1)
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.thickness);
+        cubeLayer->setName(c.name);
+        setPlanes(c.top, c.bottom, c.z);
+        row.applyPlacement(&still);
+        ASSERT_EQ(list.labels.size(), 6u);
+        const std::string stone = list.labels[0].text;
+        EXPECT_EQ(stone.rfind("Stone: ", 0), 0u);
+        EXPECT_NE(stone.find(" ct (0.0%)"), std::string::npos) << stone;
+        EXPECT_EQ(list.labels[1].text.rfind("Part 1: ", 0), 0u);
+        EXPECT_EQ(list.labels[2].text.rfind("Part 2: ", 0), 0u);
+        EXPECT_EQ(list.labels[3].text.rfind(c.saw, 0), 0u) << list.labels[3].text;
+        EXPECT_NEAR(Share(list.labels[1].text) + Share(list.labels[2].text) + Share(list.labels[3].text), 100, 0.15);
+        EXPECT_EQ(list.labels[4].text, c.thickness);
+        EXPECT_EQ(list.labels[5].text, "Tilt: 0.00\xB0");
+        EXPECT_EQ(list.labels[0].colour, figure->placed->defaultColour);
+        const int colours[5] = {22, 33, 11, 11, 11};
+        for (int i = 0; i < 5; ++i)
+            EXPECT_EQ(list.labels[i + 1].colour, colours[i]) << i;
+    }
+    // Outside the mouse-tool mode, or without the hover list: nothing.
+    list.clear();
+    scene.mouseTool = 0;
+    row.applyPlacement(&still);
+    EXPECT_TRUE(list.labels.empty());
+    scene.hover = nullptr;
+    row.ShowLayerReadouts(true, true);
+}
+
+TEST_F(LayerOnCube, ARightPressInTheMouseToolModeOffersTheLayerWhoseItemStartsTheHandles)
+{
+    SCENE_MOUSE_POINT m = ray(0);
+    EXPECT_EQ(OnLayerRightPress(515, &m, &row, nullptr), 0);
+    EXPECT_TRUE(scene.contributors.empty()) << "only in the mouse-tool mode";
+    scene.mouseTool = 1;
+    m = ray(0.9);
+    OnLayerRightPress(515, &m, &row, nullptr);
+    EXPECT_TRUE(scene.contributors.empty()) << "off the layer";
+    m = ray(0);
+    EXPECT_EQ(OnLayerRightPress(515, &m, &row, nullptr), 0);
+    ASSERT_EQ(scene.contributors.size(), 1u);
+    EXPECT_STREQ(scene.contributors[0]->name(), "Slab");
+    {
+        MENU menu(10, 10);
+        scene.contributors[0]->fillMenu(&menu);
+        MENU_ITEM* item = menu.findItem("Set layer position by handle");
+        ASSERT_TRUE(item);
+        item->click();
+        EXPECT_EQ(scene.askedType, 0) << "runs from the queue";
+        RunLayerCalls();
+        EXPECT_EQ(scene.askedType, LAYER_TUNING_OBJECT_TYPE);
+        EXPECT_EQ(scene.asked, "Tune: Slab");
+    }
+    cubeLayer->setName(nullptr);
+    OnLayerRightPress(515, &m, &row, nullptr);
+    ASSERT_EQ(scene.contributors.size(), 2u);
+    EXPECT_STREQ(scene.contributors[1]->name(), "noname");
+}
+
+TEST_F(LayerOnCube, ALeftPressInTheMouseToolModeMakesTheRowCurrent)
+{
+    SYSTEM_PANEL host(0, 0, 300, 100);
+    row.createControls(&host);
+    ASSERT_TRUE(row.currentButton);
+    SCENE_MOUSE_POINT m = ray(0, 0, 0);
+    scene.mouseTool = 1;
+    EXPECT_EQ(OnLayerLeftPress(514, &m, &row, nullptr), 0) << "no press flag in the record";
+    m = ray(0, 0, 1);
+    scene.mouseTool = 0;
+    EXPECT_EQ(OnLayerLeftPress(514, &m, &row, nullptr), 0);
+    scene.mouseTool = 1;
+    EXPECT_EQ(OnLayerLeftPress(514, &m, &row, nullptr), 1);
+    EXPECT_EQ(scene.stops, 1);
+    RunLayerCalls();
+    EXPECT_TRUE(row.isCurrent());
+    EXPECT_EQ(OnLayerLeftPress(514, &m, &row, nullptr), 0) << "already current";
+    row.attachHost(nullptr);  // off the window before the panel goes
+}
+
+TEST_F(LayerOnCube, InTheScenePanelTheHandleRowSitsUnderTheLayerRowAndCloseTakesItAway)
+{
+    RegisterScenePanelType();
+    RegisterLayerFactoryOnce();
+    auto* panel = new SCENE_HOST_PANEL(0, 0);
+    auto* shownRow = static_cast<LayerSceneObject*>(panel->addSceneObject(cubeLayer.get(), 0));
+    ASSERT_TRUE(shownRow);
+    ASSERT_EQ(StartLayerTuning(shownRow), 1);
+    RunLayerCalls();
+    const std::vector<SCENE_OBJECT*> shown = ShownObjects(panel);
+    ASSERT_EQ(shown.size(), 2u);
+    auto* handles = dynamic_cast<LAYER_HANDLE_OVERLAY*>(shown[1]);
+    ASSERT_TRUE(handles);
+    EXPECT_TRUE(handles->isActive());
+    EXPECT_EQ(handles->stripTop, shownRow->stripTop + 22);
+    ASSERT_TRUE(handles->closeButton);
+    Gr_box box{};
+    ASSERT_TRUE(panel->overlayView()->getChildRect(handles->closeButton, &box));
+    EXPECT_EQ(box.left, handles->stripLeft + 182);
+    EXPECT_EQ(box.right - box.left, 75);
+    EXPECT_STREQ(handles->closeButton->getText(), "Close");
+    handles->closeButton->click();
+    RunLayerCalls();
+    EXPECT_EQ(ShownObjects(panel).size(), 1u);
+    SetZoomSystem(nullptr);
+}
+
+int g_panelUpdates = 0;
+
+// The handle overlay of the cube's layer in the scene, active, its view
+// turned 20 degrees about the depth axis; a counting marking panel.
+class LayerHandles : public LayerOnCube {
+protected:
+    void SetUp() override
+    {
+        LayerOnCube::SetUp();
+        savedHooks = MarkingPanelHooks();
+        MARKING_PANEL_HOOKS hooks = savedHooks;
+        hooks.update = [] { ++g_panelUpdates; };
+        SetMarkingPanelHooks(hooks);
+        g_panelUpdates = 0;
+        scene.basis.reset(new BASIS(SPIN(DEVORU(1, 0, 0), 20 * M_PI / 180), DEVORU(0, 0, 0), 1, 1));
+        setPlanes(0.1, -0.1);
+        overlay = new LAYER_HANDLE_OVERLAY;
+        overlay->shown = new LAYER_TUNING_OBJECT(cubeLayer.get());
+        overlay->callback = &AnswerScene;
+        overlay->callbackValue = &scene;
+        overlay->createControls(&host);
+        overlay->select(true);
+        ref.reset(new OBJECT_REF(overlay));
+    }
+    void TearDown() override
+    {
+        if (LAYER_HANDLE_OVERLAY* o = alive()) {
+            o->attachHost(nullptr);
+            delete o->shown;
+            delete o;
+        }
+        ref.reset();
+        RunLayerCalls();
+        SetMarkingPanelHooks(savedHooks);
+        LayerOnCube::TearDown();
+    }
+    LAYER_HANDLE_OVERLAY* alive() { return ref ? static_cast<LAYER_HANDLE_OVERLAY*>(ref->get()) : nullptr; }
+    // A click at the view point (y, z): the press and the release.
+    int click(double y, double z)
+    {
+        SCENE_MOUSE_POINT m = ray(z, y, 1);
+        const int taken = overlay->onLeftPress(m);
+        overlay->onLeftRelease(m);
+        return taken;
+    }
+    // The middle of the planes and their distance.
+    double middle() const { return (cubeLayer->plane1.d + cubeLayer->plane2.d) / 2; }
+    double thickness() const { return cubeLayer->plane2.d - cubeLayer->plane1.d; }
+
+    SYSTEM_PANEL host{0, 0, 300, 100};
+    MARKING_PANEL_HOOKS savedHooks;
+    LAYER_HANDLE_OVERLAY* overlay = nullptr;
+    std::unique_ptr<OBJECT_REF> ref;
+};
+
+TEST_F(LayerHandles, OnePointLevelsTheLayerInThePictureAndTwoAtOneHeightDoTheSame)
+{
+    EXPECT_EQ(overlay->stateFlags(), 0x4F);
+    ASSERT_EQ(click(0.2, 0.3), 1);
+    ASSERT_EQ(overlay->points.size(), 1u);
+    const DEVORU p0 = overlay->points[0].position;
+    EXPECT_NEAR(p0.x, 1, 1e-12) << "on the side facing the viewer";
+    RunLayerCalls();
+    const DEVORU up = (~scene.basis->spin)(DEVORU(0, 0, 1));
+    EXPECT_NEAR(abs(cubeLayer->plane1.normal - up), 0, 1e-12);
+    EXPECT_NEAR(middle(), -(up | p0), 1e-12);
+    EXPECT_NEAR(thickness(), 0.2, 1e-12);
+    EXPECT_EQ(g_panelUpdates, 1);
+
+    const PLANE first = cubeLayer->plane1, second = cubeLayer->plane2;
+    ASSERT_EQ(click(0.8, 0.3), 1);  // right of the first
+    RunLayerCalls();
+    EXPECT_NEAR(abs(cubeLayer->plane1.normal - first.normal), 0, 1e-12);
+    EXPECT_NEAR(cubeLayer->plane1.d, first.d, 1e-12);
+    EXPECT_NEAR(cubeLayer->plane2.d, second.d, 1e-12);
+}
+
+TEST_F(LayerHandles, ABurstOfDragsFitsOnceAfterTheLast)
+{
+    SCENE_MOUSE_POINT m = ray(0.3, 0.2, 1);
+    ASSERT_EQ(overlay->onLeftPress(m), 1);
+    RunLayerCalls();
+    g_panelUpdates = 0;
+    for (double z : {0.35, 0.4, 0.5}) {
+        m = ray(z, 0.2);
+        EXPECT_EQ(overlay->onPointerTest(m), 1);
+    }
+    EXPECT_EQ(overlay->pendingFits, 3);
+    RunLayerCalls();
+    EXPECT_EQ(g_panelUpdates, 1);
+    EXPECT_EQ(overlay->pendingFits, 0);
+    const DEVORU up = (~scene.basis->spin)(DEVORU(0, 0, 1));
+    EXPECT_NEAR(middle(), -(up | overlay->points[0].position), 1e-12) << "through the last place";
+    EXPECT_EQ(overlay->onLeftRelease(m), 1);
+    EXPECT_EQ(overlay->onPointerTest(ray(0.9, 0.9)), 0) << "no drag, no point under the mouse";
+}
+
+TEST_F(LayerHandles, AFullListTakesNoMorePointsAndAnInactiveOverlayNone)
+{
+    overlay->points.assign(LAYER_HANDLE_MAX_POINTS - 1, LayerHandlePoint{DEVORU(1, -0.9, -0.9), DEVORU(1, 0, 0)});
+    EXPECT_EQ(click(0.5, 0.5), 1);
+    EXPECT_EQ(overlay->points.size(), 254u);
+    EXPECT_EQ(click(0.2, 0.5), 0) << "the 255th click";
+    EXPECT_EQ(overlay->points.size(), 254u);
+    overlay->points.clear();
+    overlay->select(false);
+    EXPECT_EQ(overlay->stateFlags(), 0x47);
+    EXPECT_EQ(click(0.2, 0.5), 0);
+    EXPECT_TRUE(overlay->points.empty());
+}
+
+TEST_F(LayerHandles, TheMenuOffersClosingOnlyOverALayerPlaneAndRemovalOnlyWhileTheOverlayExists)
+{
+    // The layer in its place: the plane at the view's height 0.
+    setPlanes(0.01, -0.01);
+    const auto texts = [&](const SCENE_MOUSE_POINT& m) {
+        MENU menu(10, 10);
+        overlay->fillMenu(&menu, m);
+        std::vector<std::string> out;
+        for (int i = 0; i < menu.getItemCount(); ++i)
+            if (auto* item = dynamic_cast<MENU_ITEM*>(menu.getItem(i)))
+                out.push_back(item->getText() ? item->getText() : "");
+        return out;
+    };
+    EXPECT_EQ(texts(ray(0)), std::vector<std::string>{"Close handle layer position"});
+    EXPECT_TRUE(texts(ray(0.6)).empty());
+    ASSERT_EQ(click(0.2, 0.6), 1);
+    RunLayerCalls();
+    // The layer now runs through the point: both items, a separator between.
+    EXPECT_EQ(texts(ray(0.6, 0.2)), (std::vector<std::string>{"Remove point", "Close handle layer position"}));
+
+    // Removal while the overlay exists; after its deletion nothing.
+    {
+        MENU menu(10, 10);
+        overlay->fillMenu(&menu, ray(0.6, 0.2));
+        menu.findItem("Remove point")->click();
+        EXPECT_TRUE(overlay->points.empty());
+    }
+    ASSERT_EQ(click(0.2, 0.6), 1);
+    MENU menu(10, 10);
+    overlay->fillMenu(&menu, ray(0.6, 0.2));
+    overlay->attachHost(nullptr);
+    delete overlay->shown;
+    delete overlay;
+    EXPECT_FALSE(alive());
+    menu.findItem("Remove point")->click();
+    RunLayerCalls();
+}
+
+TEST_F(LayerHandles, CloseRemovesTheRowAndDeletesTheTuningObject)
+{
+    OBJECT_REF tuning(overlay->shown);
+    CloseLayerHandle(overlay);
+    EXPECT_TRUE(alive()) << "runs from the queue";
+    RunLayerCalls();
+    EXPECT_FALSE(alive());
+    EXPECT_FALSE(tuning.get());
+}
+
+TEST_F(LayerHandles, OnTheMemorySurfaceTheCrossesSpanFivePixelsInTheFacingColours)
+{
+    GRAY_IMAGE image(64, 64);
+    std::memset(image.pixels(), 0, 64 * 64);
+    IMAGE_CANVAS canvas(&image);
+    overlay->points = {{DEVORU(0, 0, 0), DEVORU(1, 0, 0)}, {DEVORU(0, 10, -10), DEVORU(-1, 0, 0)}};
+    overlay->draw(canvas, CONFORM(), 1, 1, 32, 32);
+    const int bright = NearestPaletteIndex(255, 255, 0), dark = NearestPaletteIndex(127, 127, 0);
+    const auto at = [&](int x, int y) { return static_cast<int>(image.pixels()[y * 64 + x]); };
+    for (int k = -5; k <= 5; ++k) {
+        EXPECT_EQ(at(32 + k, 32), bright) << k;
+        EXPECT_EQ(at(32, 32 + k), bright) << k;
+        EXPECT_EQ(at(42 + k, 42), dark) << k;
+        EXPECT_EQ(at(42, 42 + k), dark) << k;
+    }
+    for (const auto& p : {std::pair{26, 32}, {38, 32}, {32, 26}, {32, 38}, {36, 42}, {42, 48}})
+        EXPECT_EQ(at(p.first, p.second), 0) << p.first << " " << p.second;
+}
+
+TEST_F(LayerHandles, WithInfoPressedTheMassesAndTheTiltAreWrittenAtX640InTheLayerColours)
+{
+    cubeLayer->colour1 = NearestPaletteIndex(255, 0, 0);
+    cubeLayer->colour2 = NearestPaletteIndex(0, 255, 0);
+    cubeLayer->colour3 = NearestPaletteIndex(0, 0, 255);
+    GRAY_IMAGE image(800, 110);
+    const auto drawn = [&](int colour, int top, int bottom) {
+        std::memset(image.pixels(), 0, 800 * 110);
+        IMAGE_CANVAS canvas(&image);
+        overlay->draw(canvas, CONFORM(), 1, 1, 32, 32);
+        int n = 0;
+        for (int y = top; y < bottom; ++y)
+            for (int x = 0; x < 800; ++x)
+                n += image.pixels()[y * 800 + x] == colour && x >= 640;
+        return n;
+    };
+    EXPECT_EQ(drawn(cubeLayer->colour1, 0, 110), 0) << "Info not pressed";
+    overlay->infoButton->click();
+    EXPECT_EQ(overlay->needsRepaint(), 0);
+    RunLayerCalls();
+    EXPECT_EQ(overlay->pendingFits, 0) << "a repaint without a fit";
+    EXPECT_EQ(g_panelUpdates, 0);
+    ASSERT_TRUE(overlay->infoButton->isChecked());
+    EXPECT_GT(drawn(cubeLayer->colour1, 4, 26), 20) << "Stone";
+    EXPECT_GT(drawn(cubeLayer->colour2, 22, 44), 20) << "Part 1";
+    EXPECT_GT(drawn(cubeLayer->colour1, 40, 62), 20) << "Saw";
+    EXPECT_GT(drawn(cubeLayer->colour3, 58, 80), 20) << "Part 2";
+    EXPECT_GT(drawn(cubeLayer->colour1, 76, 98), 20) << "Tilt";
+    EXPECT_EQ(drawn(cubeLayer->colour2, 58, 110), 0);
 }
 
 }  // namespace layer_scene_test
