@@ -62,6 +62,7 @@
 #include "ui/station/TunePanels.h"
 #include "ui/station/MotorSystemPanel.h"
 #include "ui/station/StatusPanel.h"
+#include "ui/station/StationLightPanel.h"
 #include "Marking/programs/MotorProgramProcess.h"
 #include "ui/photo/PhotoInfoPanels.h"
 #include "ui/toolkit/Menu.h"
@@ -137,6 +138,7 @@ void RegisterEngineLoaders()
     InstallMotorSeriesPanel();
     InstallMotorSystemPanel();
     InstallStatusPanel();
+    InstallStationLightPanel();
     InstallMotorProgramProcess();
     InstallManualToolComputation();
     InstallManualToolsMarking();
