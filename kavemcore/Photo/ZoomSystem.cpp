@@ -342,9 +342,6 @@ int ZOOM_SYSTEM::readZoom(int id, int type, void* out, ZOOM_ENTRY& z)
 {
     HOLDER_ENTRY* h = currentHolder();
     const int lm = lightMode_;
-    // The light values exist for the preset modes 0-2 only.
-    if (id >= 151 && id <= 160 && lm > 2)
-        return 1;
     if (id >= 0 && id <= 6)
         return ZoomOutD(out, type, ZoomOptics(z, id));
     if (id >= 13 && id <= 16)
