@@ -1,19 +1,18 @@
 #!/usr/bin/env python3
 """Writes the light strip's camera icons, of our own drawing: 18 x 18,
-8-bit with the engine's display palette, a glyph in ink (176) on the face
-(184) -- IBrightness.bmp a sun, IContrast.bmp a half-filled disc, IGain.bmp
-rising bars, IShutter.bmp a ring of blades (the strip writes "Tv" over it).
+8-bit with the engine's display palette, a glyph in ink on the face as
+the status panel's pictures -- IBrightness.bmp a sun, IContrast.bmp a
+half-filled disc, IGain.bmp rising bars, IShutter.bmp a ring of blades
+(the strip writes "Tv" over it).
 
     make_light_icons.py [folder]"""
 
 import math
-import os
 import sys
 
-from make_defsys import bitmap
+from make_status_pictures import write_pictures
 
 SIZE = 18
-FACE, INK = 184, 176
 CENTRE = 8.5
 
 
@@ -56,19 +55,5 @@ def shutter(put):
 GLYPHS = {"IBrightness": sun, "IContrast": contrast, "IGain": gain, "IShutter": shutter}
 
 
-def picture(glyph):
-    rows = [[FACE] * SIZE for _ in range(SIZE)]
-
-    def put(x, y):
-        if 0 <= x < SIZE and 0 <= y < SIZE:
-            rows[y][x] = INK
-
-    glyph(put)
-    return rows
-
-
 if __name__ == "__main__":
-    folder = sys.argv[1] if len(sys.argv) > 1 else "."
-    for name, glyph in GLYPHS.items():
-        with open(os.path.join(folder, name + ".bmp"), "wb") as f:
-            f.write(bitmap(picture(glyph)))
+    write_pictures(GLYPHS, SIZE, sys.argv[1] if len(sys.argv) > 1 else ".")

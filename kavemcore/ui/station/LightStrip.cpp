@@ -277,7 +277,8 @@ LIGHT_COLUMN::LIGHT_COLUMN(EDIT_PANEL* panel, int x, int y, int h, ENGINE_SYSTEM
 
 LIGHT_COLUMN::~LIGHT_COLUMN()
 {
-    if (engine)
+    // An engine replaced meanwhile took its listeners with it.
+    if (engine && engine == GetEngineSystem())
         EngineRemoveListener(&StripLightHeard, reinterpret_cast<void*>(static_cast<intptr_t>(key())), engine);
     delete label;
     delete field;

@@ -511,6 +511,17 @@ TEST_F(LightPanel, NotificationsFromADriverThreadReachOnlyLiveColumns)
     teller.join();
     EXPECT_EQ(c->field->getValue(), 77);
     EXPECT_EQ(c->bar->getValue(), 255 - 77);
+    // The engine's notice of a light set on another thread.
+    done = false;
+    std::thread setter([&] {
+        const ENGINE_ITEM item{3, 256 + 25};
+        EngineSetValueSync(&item, 1);
+        done = true;
+    });
+    EXPECT_TRUE(pump([&] { return done.load(); }));
+    setter.join();
+    EXPECT_EQ(p->strip->lightColumn(3)->field->getValue(), 25);
+    EXPECT_TRUE(p->strip->lightColumn(3)->box->isChecked());
 
     // A notice told late, after the panel went, finds no column.
     const auto heard = driver_.camera.heard;
@@ -687,6 +698,20 @@ TEST_F(LightPanel, TheAdministrativeItemsReinitialiseAndListTheLightValues)
     EXPECT_EQ(checked(p), (std::vector<bool>{true, false, false}));
     EXPECT_EQ(getD(156), 50.0);
     EXPECT_EQ(output(1), 50) << "mode 0 applied: the lights off at the default level";
+}
+
+TEST_F(LightPanel, TheMainItemAndTheBarButtonOpenThePanel)
+{
+    loadStation();
+    const WORKSPACE_ACTION before = FindWorkspaceAction("Light panel...");
+    InstallStationLightPanel();
+    WORKSPACE_ACTION action = FindWorkspaceAction("Light panel...");
+    ASSERT_NE(action, nullptr);
+    action();
+    SetWorkspaceAction("Light panel...", before);
+    const auto panels = desktop_test::OpenPanels<STATION_LIGHT_PANEL>();
+    ASSERT_EQ(panels.size(), 1u);
+    EXPECT_STREQ(panels[0]->getTitle(), "Light panel");
 }
 
 // ---- The picture ----------------------------------------------------------------------------------
