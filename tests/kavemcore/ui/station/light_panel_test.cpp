@@ -467,6 +467,7 @@ TEST_F(LightPanel, WhileDraggingARefusedWriteLeavesTheThumbWhereItIs)
 TEST_F(LightPanel, ADraggedThumbSwitchesTheOverlayOnlyWhenItWasOff)
 {
     loadStation();
+    setOutput(1, 300);  // Rear's thumb halfway down
     STATION_LIGHT_PANEL* p = open();
     struct Case {
         const char* name;
@@ -491,7 +492,8 @@ TEST_F(LightPanel, ADraggedThumbSwitchesTheOverlayOnlyWhenItWasOff)
     EXPECT_EQ(GetDraggedScrollBar(), nullptr);
     Send(Mouse(w->left + bar->box.left + 8, w->top + bar->box.bottom - 4, kNoButton));
     EXPECT_EQ(CameraSwitch(), 0);
-    EXPECT_GE(output(1), 256);
+    EXPECT_GT(output(1), 256);
+    EXPECT_LT(output(1), 300) << "lower";
 }
 
 TEST_F(LightPanel, NotificationsFromADriverThreadReachOnlyLiveColumns)
