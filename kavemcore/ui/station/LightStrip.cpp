@@ -100,7 +100,7 @@ NUMBER_EDIT* StripMakeField(EDIT_PANEL* panel, int x, int y, int decimals, EDIT_
 }
 
 SCROLL_BAR* StripMakeBar(EDIT_PANEL* panel, int x, int y, int height, double low, double high, SCROLL_CALLBACK moved,
-                    SCROLL_RELEASE_CALLBACK released, void* column)
+                         SCROLL_RELEASE_CALLBACK released, void* column)
 {
     auto* bar = new SCROLL_BAR(panel->getWindow(), x, y + 42, kStripBarWidth, height);
     bar->setRange(low, high);
@@ -127,7 +127,8 @@ const LIGHT_STRIP_PROPERTY* LightStripProperties() { return kStripProperties; }
 
 const char* EngineOutputName(int output)
 {
-    return output >= 0 && output < static_cast<int>(std::size(kStripOutputNames)) ? kStripOutputNames[output] : kStripOutputNames[0];
+    return output >= 0 && output < static_cast<int>(std::size(kStripOutputNames)) ? kStripOutputNames[output]
+                                                                                  : kStripOutputNames[0];
 }
 
 // ---- Columns ----------------------------------------------------------------------------
@@ -173,7 +174,7 @@ void LIGHT_STRIP_COLUMN::overlayOffAfterDrag()
 
 CAMERA_COLUMN::CAMERA_COLUMN(EDIT_PANEL* panel, int x, int y, int h, PHOTO_CAMERA* camera_,
                              const LIGHT_STRIP_PROPERTY& property, LIGHT_STRIP_OWNER* owner_)
-    : LIGHT_STRIP_COLUMN(owner_), camera(camera_), id(property.id), sum(property.minimum + property.maximum)
+        : LIGHT_STRIP_COLUMN(owner_), camera(camera_), id(property.id), sum(property.minimum + property.maximum)
 {
     camera->addRef();
     icon = new BITMAP_CONTROL(panel->getWindow(), x - 1, y, kStripIconSize, kStripIconSize);
@@ -184,8 +185,8 @@ CAMERA_COLUMN::CAMERA_COLUMN(EDIT_PANEL* panel, int x, int y, int h, PHOTO_CAMER
     icon->layout();
     icon->enable(false);
     field = StripMakeField(panel, x, y, property.decimals, &StripCameraFieldChanged, this);
-    bar = StripMakeBar(panel, x, y, h - 42, property.minimum, property.maximum, &StripCameraThumbMoved, &StripCameraThumbReleased,
-                  this);
+    bar = StripMakeBar(panel, x, y, h - 42, property.minimum, property.maximum, &StripCameraThumbMoved,
+                       &StripCameraThumbReleased, this);
     const auto index = &property - kStripProperties;
     if (index >= 0 && index < LIGHT_STRIP_CAMERA_PROPERTIES) {
         listening_ = StripCameraListenerArgument(key(), static_cast<int>(index));
@@ -211,15 +212,9 @@ void CAMERA_COLUMN::enable(bool on)
     bar->redraw();
 }
 
-bool CAMERA_COLUMN::read(double* value) const
-{
-    return camera->getValue(id, CAMERA_VALUE_DOUBLE, value) == 0;
-}
+bool CAMERA_COLUMN::read(double* value) const { return camera->getValue(id, CAMERA_VALUE_DOUBLE, value) == 0; }
 
-void CAMERA_COLUMN::sourceChanged()
-{
-    showRead();
-}
+void CAMERA_COLUMN::sourceChanged() { showRead(); }
 
 void CAMERA_COLUMN::showRead()
 {
@@ -265,11 +260,12 @@ void CAMERA_COLUMN::fieldChanged()
 
 LIGHT_COLUMN::LIGHT_COLUMN(EDIT_PANEL* panel, int x, int y, int h, ENGINE_SYSTEM* engine_, int output_,
                            LIGHT_STRIP_OWNER* owner_)
-    : LIGHT_STRIP_COLUMN(owner_), engine(engine_), output(output_)
+        : LIGHT_STRIP_COLUMN(owner_), engine(engine_), output(output_)
 {
     label = new TEXT_LABEL3(panel->getWindow(), x + 8, y, EngineOutputName(output));
     field = StripMakeField(panel, x, y, 1, &StripLightFieldChanged, this);
-    bar = StripMakeBar(panel, x, y, h - 58, kStripLightBarLow, kStripLightBarHigh, &StripLightThumbMoved, &StripLightThumbReleased, this);
+    bar = StripMakeBar(panel, x, y, h - 58, kStripLightBarLow, kStripLightBarHigh, &StripLightThumbMoved,
+                       &StripLightThumbReleased, this);
     box = new CHECK_BOX(panel->getWindow(), x, y + h - 16, &StripLightBoxToggled, &StripLightBoxToggled, this, nullptr);
     if (engine)
         EngineAddListener(&StripLightHeard, reinterpret_cast<void*>(static_cast<intptr_t>(key())), engine);
@@ -324,10 +320,7 @@ void LIGHT_COLUMN::thumbMoved()
     told();
 }
 
-void LIGHT_COLUMN::thumbReleased()
-{
-    overlayOffAfterDrag();
-}
+void LIGHT_COLUMN::thumbReleased() { overlayOffAfterDrag(); }
 
 void LIGHT_COLUMN::boxToggled()
 {

@@ -31,8 +31,8 @@ class SCROLL_BAR;
 class TEXT_CONTROL;
 
 enum : int {
-    LIGHT_STRIP_LEVEL_ON = 256,             // added to a light's level while it is on
-    LIGHT_STRIP_ENGINE_CHANGED = 0x10001,   // engine notification: an output value changed
+    LIGHT_STRIP_LEVEL_ON = 256,            // added to a light's level while it is on
+    LIGHT_STRIP_ENGINE_CHANGED = 0x10001,  // engine notification: an output value changed
     LIGHT_STRIP_CAMERA_PROPERTIES = 4,
     LIGHT_STRIP_LIGHTS = 3,
 };

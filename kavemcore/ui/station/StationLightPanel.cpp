@@ -44,7 +44,8 @@ struct LIGHT_PANEL_MODE_BOX {
     const char* text;
     int y;
 };
-constexpr LIGHT_PANEL_MODE_BOX kLightPanelModeBoxes[LIGHT_PRESET_MODES] = {{"Shadow scan", 88}, {"Mode 1", 108}, {"Mode 2", 128}};
+constexpr LIGHT_PANEL_MODE_BOX kLightPanelModeBoxes[LIGHT_PRESET_MODES] = {
+    {"Shadow scan", 88}, {"Mode 1", 108}, {"Mode 2", 128}};
 
 template <int Mode>
 int LightPanelModeChecked(void* panel)
@@ -52,7 +53,8 @@ int LightPanelModeChecked(void* panel)
     static_cast<STATION_LIGHT_PANEL*>(panel)->chooseMode(Mode);
     return 1;
 }
-constexpr WIDGET_CALLBACK kLightPanelModeCallbacks[LIGHT_PRESET_MODES] = {&LightPanelModeChecked<0>, &LightPanelModeChecked<1>, &LightPanelModeChecked<2>};
+constexpr WIDGET_CALLBACK kLightPanelModeCallbacks[LIGHT_PRESET_MODES] = {
+    &LightPanelModeChecked<0>, &LightPanelModeChecked<1>, &LightPanelModeChecked<2>};
 
 int LightPanelSetPressed(void* panel)
 {
@@ -82,15 +84,9 @@ PHOTO_CAMERA* LightPanelCamera()
     return device && !device->driverFaulted() ? device->getDriver() : nullptr;
 }
 
-void LightPanelSetInt(CALLBACK_LIST* values, int id, int value)
-{
-    values->setValue(id, PROPERTY_INT, &value);
-}
+void LightPanelSetInt(CALLBACK_LIST* values, int id, int value) { values->setValue(id, PROPERTY_INT, &value); }
 
-void LightPanelSetDouble(CALLBACK_LIST* values, int id, double value)
-{
-    values->setValue(id, PROPERTY_DOUBLE, &value);
-}
+void LightPanelSetDouble(CALLBACK_LIST* values, int id, double value) { values->setValue(id, PROPERTY_DOUBLE, &value); }
 
 }  // namespace
 
@@ -116,8 +112,8 @@ STATION_LIGHT_PANEL::STATION_LIGHT_PANEL() : modes{}, setButton(nullptr), camera
     strip->enableAll(true);
     new TEXT_LABEL(w, 264, 70, "Preset light modes:");
     for (int i = 0; i < LIGHT_PRESET_MODES; ++i) {
-        modes[i] = new CHECK_BOX(w, 264, kLightPanelModeBoxes[i].y, kLightPanelModeCallbacks[i], &LightPanelModeChecked<LIGHT_MODE_NONE>, this,
-                                 kLightPanelModeBoxes[i].text);
+        modes[i] = new CHECK_BOX(w, 264, kLightPanelModeBoxes[i].y, kLightPanelModeCallbacks[i],
+                                 &LightPanelModeChecked<LIGHT_MODE_NONE>, this, kLightPanelModeBoxes[i].text);
         modes[i]->setPictureFileIndexed("System\\RadioBtn.bmp", 1, 0, 0);
         modes[i]->layout();
     }
@@ -161,11 +157,13 @@ void STATION_LIGHT_PANEL::fillSystemMenu(MENU* menu)
 {
     const int admin = administrative_ ? 0 : MENU_ITEM_DISABLED;
     LightPanelTip(menu->addItem(&LightPanelInitItem, this, "Init light system by default", admin),
-        "The default light setup of every zoom, then the first light mode");
-    LightPanelTip(menu->addItem(&LightPanelSettingsItem, this, "Light settings...", admin), "The stored values of the light modes");
+                  "The default light setup of every zoom, then the first light mode");
+    LightPanelTip(menu->addItem(&LightPanelSettingsItem, this, "Light settings...", admin),
+                  "The stored values of the light modes");
     menu->addSeparator();
-    LightPanelTip(menu->addItem(&LightPanelModeItem, this, administrative_ ? "Back to normal mode" : "Switch to administrative mode", 0),
-        administrative_ ? "Only choose the light modes" : "Store, reinitialise and edit the light modes");
+    LightPanelTip(menu->addItem(&LightPanelModeItem, this,
+                                administrative_ ? "Back to normal mode" : "Switch to administrative mode", 0),
+                  administrative_ ? "Only choose the light modes" : "Store, reinitialise and edit the light modes");
     menu->addSeparator();
     NAMED_PANEL::fillSystemMenu(menu);
 }
@@ -274,6 +272,6 @@ STATION_LIGHT_PANEL* OpenStationLightPanel()
 
 void InstallStationLightPanel()
 {
-    SetWorkspaceAction("Light panel...", [] { OpenStationLightPanel(); },
-                       "The camera and light sliders and the preset light modes");
+    SetWorkspaceAction(
+        "Light panel...", [] { OpenStationLightPanel(); }, "The camera and light sliders and the preset light modes");
 }

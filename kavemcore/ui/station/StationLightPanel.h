@@ -74,8 +74,8 @@ public:
     IMAGE_LIGHT_STRIP* strip;
     CHECK_BOX* modes[LIGHT_PRESET_MODES];
     BUTTON* setButton;
-    PHOTO_CAMERA* camera;  // a reference held; null: none
-    void* engine;          // the engine system held; null: none
+    PHOTO_CAMERA* camera;           // a reference held; null: none
+    void* engine;                   // the engine system held; null: none
     COUNTED_CALLBACK_LIST* values;  // the light values of the zoom system; null: none
 
 private:

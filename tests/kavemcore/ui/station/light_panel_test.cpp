@@ -76,8 +76,8 @@ public:
             std::lock_guard<std::mutex> lock(mutex);
             if (refuse)
                 return 1;
-            values[id] = type == CAMERA_VALUE_INT ? *static_cast<const int*>(buffer)
-                                                  : *static_cast<const double*>(buffer);
+            values[id] =
+                type == CAMERA_VALUE_INT ? *static_cast<const int*>(buffer) : *static_cast<const double*>(buffer);
         }
         tell(id);
         return 0;
@@ -161,8 +161,8 @@ public:
     bool refuse = false;
 };
 
-constexpr uint32_t kBrightness = ZOOM_CAMERA_BRIGHTNESS, kContrast = ZOOM_CAMERA_CONTRAST,
-                   kGain = ZOOM_CAMERA_GAIN, kShutter = ZOOM_CAMERA_SHUTTER;
+constexpr uint32_t kBrightness = ZOOM_CAMERA_BRIGHTNESS, kContrast = ZOOM_CAMERA_CONTRAST, kGain = ZOOM_CAMERA_GAIN,
+                   kShutter = ZOOM_CAMERA_SHUTTER;
 
 class LightPanel : public station_test::StationDesktopTest {
 protected:
