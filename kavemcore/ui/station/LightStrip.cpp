@@ -328,9 +328,12 @@ void LIGHT_COLUMN::boxToggled()
     told();
 }
 
+// A typed level outside 0..100 is taken as the nearest end of that range.
 void LIGHT_COLUMN::fieldChanged()
 {
-    write(field->getValue() + kStripOn);
+    const double level = std::clamp(field->getValue(), 0.0, static_cast<double>(kStripLightBarHigh));
+    field->setValue(level);
+    write(level + kStripOn);
     told();
 }
 

@@ -149,6 +149,7 @@ public:
     void thumbMoved();
     void thumbReleased();
     void boxToggled();
+    // The typed level, limited to 0..100, on.
     void fieldChanged();
 
     ENGINE_SYSTEM* engine;

@@ -421,6 +421,13 @@ TEST_F(LightPanel, ALightColumnShowsTheEnginesLevelAndWritesItsOwn)
     rear->field->fireCallback();
     EXPECT_EQ(output(1), 268);
     EXPECT_EQ(rear->bar->getValue(), 89);
+    // A level beyond the range is taken as its end.
+    for (const auto& typed : {std::pair<const char*, int>{"300", 356}, {"-5", 256}}) {
+        rear->field->setText(typed.first);
+        rear->field->fireCallback();
+        EXPECT_EQ(output(1), typed.second) << typed.first;
+    }
+    EXPECT_EQ(rear->field->getValue(), 0);
 }
 
 TEST_F(LightPanel, ARefusedCameraWriteLeavesTheCamerasOwnValue)
