@@ -74,19 +74,22 @@ def hand(put):
 GLYPHS = {"PSStandard": stone, "PSScan": camera, "PSAuto": turn, "PSManual": hand}
 
 
-def picture(glyph):
-    rows = [[FACE] * SIZE for _ in range(SIZE)]
+def picture(glyph, size=SIZE):
+    rows = [[FACE] * size for _ in range(size)]
 
     def put(x, y):
-        if 0 <= x < SIZE and 0 <= y < SIZE:
+        if 0 <= x < size and 0 <= y < size:
             rows[y][x] = INK
 
     glyph(put)
     return rows
 
 
-if __name__ == "__main__":
-    folder = sys.argv[1] if len(sys.argv) > 1 else "."
-    for name, glyph in GLYPHS.items():
+def write_pictures(glyphs, size, folder):
+    for name, glyph in glyphs.items():
         with open(os.path.join(folder, name + ".bmp"), "wb") as f:
-            f.write(bitmap(picture(glyph)))
+            f.write(bitmap(picture(glyph, size)))
+
+
+if __name__ == "__main__":
+    write_pictures(GLYPHS, SIZE, sys.argv[1] if len(sys.argv) > 1 else ".")

@@ -64,6 +64,7 @@
 #include "ui/station/TunePanels.h"
 #include "ui/station/MotorSystemPanel.h"
 #include "ui/station/StatusPanel.h"
+#include "ui/station/StationLightPanel.h"
 #include "Marking/programs/MotorProgramProcess.h"
 #include "ui/photo/PhotoInfoPanels.h"
 #include "ui/toolkit/Menu.h"
@@ -139,6 +140,7 @@ void RegisterEngineLoaders()
     InstallMotorSeriesPanel();
     InstallMotorSystemPanel();
     InstallStatusPanel();
+    InstallStationLightPanel();
     InstallMotorProgramProcess();
     InstallManualToolComputation();
     InstallManualToolsMarking();

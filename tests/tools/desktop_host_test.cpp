@@ -3278,6 +3278,57 @@ TEST_P(DesktopHost, TheMotorSystemPanelRunsAStepAndTheStatusPanelOpens)
     EXPECT_NEAR(status.right, beforeStatus.width - 1, 8) << "against the right edge";
 }
 
+// The light panel, 424 x 256: from the bar's "Light" button (the seventh:
+// Start 64, the open button 48, "Figure" one unit, two 32-pixel buttons,
+// "Motor" one unit, then "Light"), and from Main > "Light panel...". On
+// the simulated station its strip holds the camera's four columns, then
+// "Rear" at x 154 (pitch 34 from 18): a press high on its track moves the
+// thumb, the light goes on at that level, and the engine's notice of
+// output 1 checks the column's box and shows the level in its field.
+constexpr int kMainLightPanelY = 8 * 20 + 2 * 2 + 10;
+
+TEST_P(DesktopHost, TheLightPanelOpensFromTheBarAndMainAndItsRearSliderSetsOutputOne)
+{
+    StartOnSimulatedStation();
+    Park();
+    const WindowPicture before = WaitForSettledDesktop("before");
+    const int unit = std::max((before.width - 1) / 13, 24);
+    Click(1 + 64 + 48 + unit + 32 + 32 + unit + unit / 2, before.height - 13);
+    Park();
+    Box panel;
+    const WindowPicture opened = WaitForNewWindow(before, "bar-light", 424, 256, 8, panel);
+    ASSERT_NEAR(panel.width(), 424, 8) << "no light panel from the bar";
+    ASSERT_NEAR(panel.height(), 256, 8);
+    const int left = panel.right - 423, top = panel.bottom - 255;
+    const Box box{left + 154, top + 232, left + 169, top + 247};
+    const Box field{left + 147, top + 49, left + 176, top + 66};
+    Click(left + 154 + 8, top + 70 + 16);
+    Park();
+    const WindowPicture lit = WaitForPicture("rear-on", [&](const WindowPicture& q) {
+        return CountDiff(opened, q, box) > 10 && CountDiff(opened, q, field) > 10;
+    });
+    EXPECT_GT(CountDiff(opened, lit, box), 10) << "the Rear box shows no light on";
+    EXPECT_GT(CountDiff(opened, lit, field), 10) << "the Rear field shows no new level";
+
+    // "Close" of the system menu, its fourth item (two separators before
+    // it), then the same panel from Main > "Light panel...".
+    Click(left + 10, top + 10);
+    Click(left + 40, top + 22 + 3 * 20 + 2 * 2 + 10);
+    Park();
+    const WindowPicture closed = WaitForPicture("closed", [&](const WindowPicture& q) {
+        return CountDiff(before, q, panel) == 0;
+    });
+    ASSERT_EQ(CountDiff(before, closed, panel), 0) << "the light panel did not close";
+    const Box sub = OpenMainSubmenu(*this, closed, 10, "main-submenu");
+    ASSERT_GT(sub.height(), 500) << "no Main submenu";
+    Click(sub.left + 40, sub.top + kMainLightPanelY);
+    Park();
+    Box again;
+    WaitForNewWindow(closed, "main-light", 424, 256, 8, again);
+    EXPECT_NEAR(again.width(), 424, 8) << "no light panel from Main";
+    EXPECT_NEAR(again.height(), 256, 8);
+}
+
 // A project of our own writer's, loaded from the terminal: its scene window
 // (at 560, 60) lists the Brilliant and the light aimed through it in its
 // window control (at 260, 60: two axis rows, then the figure's, then the

@@ -187,7 +187,8 @@ TEST_F(StartAtLoadTest, TheMainMenuOfTheStartedEngineOffersItsBuiltEntries)
     const HostRun r = runHost("menu");
     EXPECT_EQ(r.status, 0);
     const std::set<std::string> lines(r.lines.begin(), r.lines.end());
-    for (const char* entry : {"Main| Inner...", "Main| Figure...", "Main| Move motor per...", "Main| Write event log",
+    for (const char* entry : {"Main| Inner...", "Main| Figure...", "Main| Move motor per...", "Main| Light panel...",
+                              "Main| Write event log",
                               "Inner| Contour...", "Inner| Timer...", "Inner| Terminal...",
                               "Inner| Crystal price...", "Inner| 2-dim axis...", "Inner| Emmersion...",
                               "Inner| Algorithms...", "Tune hardware| Tune export basis...",
