@@ -159,6 +159,11 @@ STATION_CAMERA_HOOK SetStationCameraHook(STATION_CAMERA_HOOK hook)
     return old;
 }
 
+bool GetStationCamera(STATION_CAMERA* camera)
+{
+    return camera && gContourStationCamera && gContourStationCamera(camera);
+}
+
 CONTOUR_STATION* MakeContourStation(unsigned char mode)
 {
     STATION_CAMERA camera;
@@ -167,9 +172,10 @@ CONTOUR_STATION* MakeContourStation(unsigned char mode)
     return new ContourStationThread(camera, mode);
 }
 
-CONTOUR_STATION* MakeIndependentContourStation(int level)
+CONTOUR_STATION* MakeIndependentContourStation(int level, PhotoDevice* device)
 {
     STATION_CAMERA camera;
+    camera.device = device;
     camera.level = level;
     return new ContourStationThread(camera, 0);
 }

@@ -50,13 +50,16 @@ struct STATION_CAMERA {
 typedef bool (*STATION_CAMERA_HOOK)(STATION_CAMERA* camera);
 // Installs the hook (null: none); answers the previous one.
 KAVEM_API STATION_CAMERA_HOOK SetStationCameraHook(STATION_CAMERA_HOOK hook);
+// The hook's answer; false without the hook. Main thread.
+KAVEM_API bool GetStationCamera(STATION_CAMERA* camera);
 
 // A started station for the marking panel's camera; null without a
 // marking panel. mode is kept for the requests. Main thread: the camera
 // placement, zoom factor and photo frame are read here.
 KAVEM_API CONTOUR_STATION* MakeContourStation(unsigned char mode);
-// A started station of its own over the current photo device.
-KAVEM_API CONTOUR_STATION* MakeIndependentContourStation(int level = 100);
+// A started station of its own over the photo device (null: the current
+// one).
+KAVEM_API CONTOUR_STATION* MakeIndependentContourStation(int level = 100, PhotoDevice* device = nullptr);
 
 class PHOTO_IMAGE;
 

@@ -4,6 +4,7 @@
 #include "Photo/PhotoSeries.h"
 #include "Marking/programs/StandardMethods.h"
 #include "Marking/process/ScanSettings.h"
+#include "Marking/tuning/PhotoTaker.h"
 #include "scan/ContourPrism.h"
 #include "scan/ModelBuildSettings.h"
 
@@ -131,6 +132,7 @@ void InstallMarkingPanelServices()
         return GetModelBuildSettings(settings);
     });
     SetStationCameraHook(&ServicesStationCamera);
+    InstallTunePhotoHooks();
     SetContourPhotoTransform(&GetMarkingPanelPhotoTransform);
     SetPhotoSceneCorrection([](double& x, double& y) {
         DISTORTION_MAP* map = GetMarkingPanelPhotoTransform();

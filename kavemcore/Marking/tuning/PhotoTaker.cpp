@@ -1,0 +1,116 @@
+#include "Marking/tuning/PhotoTaker.h"
+
+#include "Device/EngineDevice.h"
+#include "Marking/panel/MarkingPanelServices.h"
+#include "document/Contour.h"
+#include "scan/ContourStation.h"
+#include "ui/station/TunePhotos.h"
+
+#include <cmath>
+#include <cstdio>
+#include <mutex>
+#include <vector>
+
+namespace {
+
+constexpr double kPi = 3.14159265358979323846;
+// Two requests within this many radians ask for the same position.
+constexpr double kSamePosition = 1e-9;
+
+class MarkingPhotoTaker : public TUNE_PHOTO_TAKER {
+public:
+    MarkingPhotoTaker(CONTOUR_STATION* station, int motor, double start)
+            : station_(station), motor_(motor), start_(start)
+    {
+    }
+
+    bool take(double angle) override
+    {
+        std::lock_guard<std::mutex> hold(lock_);
+        if (status_ == TUNE_PHOTO_PENDING)
+            return false;
+        photo_ = nullptr;
+        for (const Taken& t : taken_)
+            if (std::fabs(t.angle - angle) <= kSamePosition) {
+                photo_ = t.photo;
+                status_ = TUNE_PHOTO_EXISTS;
+                return true;
+            }
+        const MotorTarget target{motor_, start_ + angle * 180 / kPi};
+        if (!station_->request(&target, 1, 0)) {
+            status_ = TUNE_PHOTO_FAILED;
+            return true;
+        }
+        angle_ = angle;
+        status_ = TUNE_PHOTO_PENDING;
+        return true;
+    }
+
+    int status() override
+    {
+        std::lock_guard<std::mutex> hold(lock_);
+        if (status_ == TUNE_PHOTO_PENDING && station_->state() != CONTOUR_STATION_BUSY) {
+            CONTOUR* contour = station_->result();
+            if (contour) {
+                char name[32];
+                std::snprintf(name, sizeof name, "Contour.%03i", count_++);
+                contour->setName(name);
+                taken_.push_back({angle_, contour});
+            }
+            photo_ = contour;
+            status_ = contour ? TUNE_PHOTO_TAKEN : TUNE_PHOTO_FAILED;
+        }
+        return status_;
+    }
+
+    CONTOUR* photo() override
+    {
+        std::lock_guard<std::mutex> hold(lock_);
+        return status_ == TUNE_PHOTO_TAKEN || status_ == TUNE_PHOTO_EXISTS ? photo_ : nullptr;
+    }
+
+    void release() override
+    {
+        station_->stopAndRelease();
+        delete this;
+    }
+
+private:
+    struct Taken {
+        double angle;
+        CONTOUR* photo;
+    };
+
+    CONTOUR_STATION* station_;
+    int motor_;
+    double start_;
+    std::mutex lock_;
+    int status_ = TUNE_PHOTO_FAILED;  // nothing asked yet
+    double angle_ = 0;
+    CONTOUR* photo_ = nullptr;
+    int count_ = 0;
+    std::vector<Taken> taken_;
+};
+
+}  // namespace
+
+TUNE_PHOTO_TAKER* MakeMarkingPhotoTaker(int level, int motor)
+{
+    STATION_CAMERA camera;
+    GetStationCamera(&camera);
+    CONTOUR_STATION* station = MakeIndependentContourStation(camera.level + level, camera.device);
+    if (!station)
+        return nullptr;
+    double start = 0;
+    if (!EngineGetPosition(motor, &start))
+        start = 0;
+    return new MarkingPhotoTaker(station, motor, start);
+}
+
+void InstallTunePhotoHooks()
+{
+    TUNE_MARKING_HOOKS hooks;
+    hooks.makePhotoTaker = &MakeMarkingPhotoTaker;
+    hooks.collectContours = &CollectMarkingPanelContours;
+    SetTuneMarkingHooks(hooks);
+}
