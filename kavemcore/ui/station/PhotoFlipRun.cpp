@@ -86,7 +86,7 @@ void FlipScene(FLIP_SCENE_CALL& call, FLIP_SCENE_CALL::Kind kind, int photo = 0)
         RunOnMainThread(&FlipSceneOnMain, &call);
 }
 
-int RoundHalfUp(double x) { return static_cast<int>(std::floor(x + 0.5)); }
+int FlipRoundHalfUp(double x) { return static_cast<int>(std::floor(x + 0.5)); }
 
 bool MoveFlipMotors(double first, double second, bool wait, ENGINE_SYSTEM* engine)
 {
@@ -126,14 +126,14 @@ int RunPhotoFlipCalibration(int apply, bool finalWait, ENGINE_SYSTEM* engine, PH
 
     int p[4] = {0, 0, 0, 0};
     GetFrame2Pixels(&p[0], &p[1], &p[2], &p[3]);
-    const int row = RoundHalfUp((p[1] - p[3] + 511) * call.scale * 0.5);
-    const int column = RoundHalfUp((p[0] - p[2] + 511) * call.scale * 0.5);
+    const int row = FlipRoundHalfUp((p[1] - p[3] + 511) * call.scale * 0.5);
+    const int column = FlipRoundHalfUp((p[0] - p[2] + 511) * call.scale * 0.5);
     int rows[kFlipLines], columns[kFlipLines];
     for (int i = 0; i < kFlipLines; ++i) {
         rows[i] = row + 3 * (i - 2);
         columns[i] = column + 3 * (i - 2);
     }
-    const int rowMargin = RoundHalfUp(0.05 * w), columnMargin = RoundHalfUp(0.05 * h);
+    const int rowMargin = FlipRoundHalfUp(0.05 * w), columnMargin = FlipRoundHalfUp(0.05 * h);
 
     int l0[kFlipLines], r0[kFlipLines], l1[kFlipLines], r1[kFlipLines];
     int t0[kFlipLines], b0[kFlipLines], t2[kFlipLines], b2[kFlipLines];

@@ -4,7 +4,9 @@
 // photos pin the edge search, its margins and the mirror rule.
 #include "ui/station/PhotoFlipRun.h"
 
+#include "Device/CameraGeometry.h"
 #include "Device/EngineDevice.h"
+#include "Device/StationPose.h"
 #include "Device/StationTables.h"
 #include "Device/sim/SimStationFixture.h"
 #include "Photo/PhotoFrameSettings.h"
@@ -15,10 +17,12 @@
 #include "document/PropertySet.h"
 #include "mainlib/ImageMemory.h"
 #include "mainlib/Object.h"
+#include "mainlib/StationSettings.h"
 #include "ui/toolkit/ObjectEvents.h"
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <functional>
 #include <memory>
 #include <string>
@@ -97,6 +101,11 @@ protected:
         GetStationTables().zooms.push_back(std::make_unique<ZOOM_ENTRY>());
         CreateZoomSystem();
         frames_ = *GetPhotoFrameSettings();
+        // Applying the zoom changes the camera geometry and the holder plane.
+        GetZoomFactor(&zoomFactor_);
+        geometry_ = GetEngineCameraGeometry();
+        camera_ = CameraBasis();
+        std::memcpy(holder_, RegistryValue("CurrentHolder"), sizeof holder_);
         // The second frame's middle is the picture's: rows and columns
         // 250, 253, 256, 259, 262.
         GetPhotoFrameSettings()->frame2 = {0.25, 0.25, 0.75, 0.75};
@@ -107,6 +116,10 @@ protected:
         SetZoomSystem(nullptr);
         GetStationTables() = std::move(saved_);
         *GetPhotoFrameSettings() = frames_;
+        SetZoomFactor(zoomFactor_);
+        GetEngineCameraGeometry() = geometry_;
+        CameraBasis() = camera_;
+        std::memcpy(RegistryValue("CurrentHolder"), holder_, sizeof holder_);
         SimStationTest::TearDown();
     }
     // The station with the camera's keys, every motor at 0.
@@ -130,6 +143,10 @@ protected:
 private:
     STATION_TABLES saved_;
     PhotoFrameSettings frames_;
+    double zoomFactor_ = 0;
+    ENGINE_CAMERA_GEOMETRY geometry_;
+    BASIS camera_;
+    double holder_[4] = {};
 };
 
 }  // namespace photo_flip_run_test
