@@ -16,6 +16,7 @@
 #include "mainlib/MainLoop.h"
 #include "mainlib/MainThreadCalls.h"
 #include "mainlib/StationSettings.h"
+#include "mainlib/StationState.h"
 #include "mainlib/TerminalOutput.h"
 #include "scan/PhotoTransformRef.h"
 #include "ui/contours/ContourCheck.h"
@@ -166,8 +167,14 @@ bool VERTICAL_FLIP_TASK::photoArrived()
     const int status = taker_->status();
     if (status == TUNE_PHOTO_PENDING)
         return false;
-    if (status == TUNE_PHOTO_TAKEN)
-        records_.back().contour = taker_->photo();
+    if (status == TUNE_PHOTO_TAKEN) {
+        CONTOUR* contour = taker_->photo();
+        // The camera's pixel size and ratio as the photo was taken, when the
+        // taker left them unset.
+        if (contour && contour->halfSize == 0)
+            GetCameraPixelSize(&contour->halfSize, &contour->zoom);
+        records_.back().contour = contour;
+    }
     ++count_;
     return true;
 }

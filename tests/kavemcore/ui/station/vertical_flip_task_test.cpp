@@ -7,6 +7,8 @@
 #include "TuneTaskSupport.h"
 
 #include "Device/StationState.h"
+#include "Device/StationTables.h"
+#include "Photo/ZoomSystem.h"
 #include "Photo/PhotoFrameSettings.h"
 #include "document/Contour.h"
 #include "document/FullBasis.h"
@@ -19,6 +21,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <numbers>
 #include <stdexcept>
 #include <string>
@@ -71,6 +74,10 @@ protected:
         std::memcpy(RegistryValue("CorrectPoint2"), line_ + 2, 16);
         SetShaftBeatTable(nullptr, nullptr, 0);
         gMarkingContours.clear();
+        if (tables_) {
+            SetZoomSystem(nullptr);
+            GetStationTables() = std::move(*tables_);
+        }
         TuneTaskTest::TearDown();
     }
     // A cylinder 6 mm across and 8 mm high on the axis, its foot 4 mm below
@@ -90,6 +97,12 @@ protected:
             all += line + "\n";
         return all;
     }
+    // Empty station tables for the test, put back at its end.
+    void zoomTables()
+    {
+        tables_ = std::make_unique<STATION_TABLES>(std::move(GetStationTables()));
+        GetStationTables() = STATION_TABLES{};
+    }
     // The axis line's ends (column, row).
     static std::vector<double> axisLine()
     {
@@ -107,6 +120,7 @@ private:
     PhotoFrameSettings frames_;
     double zoomFactor_ = 0;
     double line_[4] = {};
+    std::unique_ptr<STATION_TABLES> tables_;
 };
 
 TEST_F(VerticalFlip, FindsTheAxisOffsetOnAStationWhoseAxisIsOffTheMiddleAndGoesBack)
@@ -170,6 +184,45 @@ TEST_F(VerticalFlip, WithTheShaftBeatThePhotosCoverAFullTurnAndTheTableFollowsTh
     ASSERT_EQ(std::sscanf(out.c_str() + at, "Sinus answer: %lf * sin (x%lf)", &amplitude, &phase), 2) << out;
     EXPECT_NEAR(amplitude, 2, 0.05);
     EXPECT_NEAR(phase, std::numbers::pi / 6, 0.03);
+}
+
+TEST_F(VerticalFlip, TheHolderDeviationHandsTheHoldersEdgesPerPhotoToTheZoomSystem)
+{
+    zoomTables();
+    GetStationTables().zooms.push_back(std::make_unique<ZOOM_ENTRY>());
+    GetStationTables().holders.push_back(std::make_unique<HOLDER_ENTRY>());
+    HOLDER_ENTRY& holder = *GetStationTables().holders[0];
+    holder.lines = 4;  // the edges at 9 levels, 1 mm round the holder's level
+    holder.profile.push_back(std::make_unique<AZIMUTH_SAMPLE>());  // cleared first
+    CreateZoomSystem();
+    load("AxisOffset= 1.5");
+    options.imagesNumber = 4;
+    options.flags = TUNE_USE_HOLDER_DEVIATION;  // the photos kept
+    VERTICAL_FLIP_TASK task(&error, &options, &notFound);
+    ASSERT_TRUE(runTask(&task));
+    ASSERT_EQ(task.records().size(), 4u);
+    // One record per photo, the old one cleared; each holder level (-1 to
+    // 1 mm) with the cylinder's edges less the photo's centre, in the
+    // camera model's millimetres: its radius of 122.88 pixels either way.
+    const CONTOUR* first = task.records()[0].contour;
+    ASSERT_NE(first, nullptr);
+    ASSERT_NE(first->basis(), nullptr);
+    const double millimetre = first->basis()->placement.scale / first->halfSize;
+    ASSERT_EQ(holder.profile.size(), 4u);
+    for (size_t i = 0; i < 4; ++i) {
+        const AZIMUTH_SAMPLE& sample = *holder.profile[i];
+        EXPECT_NEAR(sample.angle, task.records()[i].angle, 1e-12);
+        ASSERT_EQ(sample.leftValues.size(), 9u);
+        ASSERT_EQ(sample.rightValues.size(), 9u);
+        EXPECT_DOUBLE_EQ(sample.leftLevels.front(), -1);
+        EXPECT_DOUBLE_EQ(sample.rightLevels.back(), 1);
+        for (size_t k = 0; k < 9; ++k) {
+            EXPECT_NEAR(sample.leftValues[k], -122.88 * millimetre, 0.5 * millimetre) << i << " " << k;
+            EXPECT_NEAR(sample.rightValues[k], 122.88 * millimetre, 0.5 * millimetre) << i << " " << k;
+        }
+    }
+    for (const auto& record : task.records())
+        delete record.contour;
 }
 
 TEST_F(VerticalFlip, AZoomFactorOfNothingGivesNoShaftBeatTableButAnErrorLine)
