@@ -64,6 +64,12 @@ FLIP_EDGE_SAMPLES FlipEdgeSamples(const SampleStatistics* s)
     return out;
 }
 
+// The holder's edges per photo for the zoom system's level data.
+struct FLIP_LEVEL_DATA {
+    std::vector<double> angles;
+    std::vector<FLIP_EDGE_SAMPLES> sides[2];
+};
+
 void FlipTaskOnMain(void (*routine)(void*), void* argument)
 {
     if (IsMainThread())
@@ -73,6 +79,30 @@ void FlipTaskOnMain(void (*routine)(void*), void* argument)
 }
 
 void FlipRefreshPanelsOnMain(void*) { RefreshAllPanels(); }
+
+// The level data cleared, then one record per photo.
+void FlipLevelDataOnMain(void* argument)
+{
+    const auto& level = *static_cast<const FLIP_LEVEL_DATA*>(argument);
+    COUNTED_CALLBACK_LIST* zoom = AcquireZoomSystem();
+    if (!zoom)
+        return;
+    const int clear = 0;
+    zoom->setValue(ZOOM_VALUE_CLEAR_PROFILE, PROPERTY_INT, &clear);
+    for (size_t i = 0; i < level.angles.size(); ++i) {
+        const FLIP_EDGE_SAMPLES& left = level.sides[0][i];
+        const FLIP_EDGE_SAMPLES& right = level.sides[1][i];
+        const AZIMUTH_SAMPLE_RECORD sample{&level.angles[i],
+                                           static_cast<int32_t>(left.values.size()),
+                                           static_cast<int32_t>(right.values.size()),
+                                           left.levels.data(),
+                                           right.levels.data(),
+                                           left.values.data(),
+                                           right.values.data()};
+        zoom->setValue(ZOOM_VALUE_ADD_SAMPLE, PROPERTY_POINTER, &sample);
+    }
+    zoom->release();
+}
 
 void FlipDeleteSetOnMain(void* set)
 {
@@ -338,33 +368,23 @@ void VERTICAL_FLIP_TASK::evaluate()
     const bool scalable = std::fabs(pixels) >= kSmallestZoomPixels;
     if (!scalable)
         error_printf("Vertical flip: zoom factor %g too small; no shaft beat.\n", zoomFactor);
-    COUNTED_CALLBACK_LIST* zoom = holderDeviation ? AcquireZoomSystem() : nullptr;
-    if (zoom) {
-        const int clear = 0;
-        zoom->setValue(ZOOM_VALUE_CLEAR_PROFILE, PROPERTY_INT, &clear);
-    }
+    FLIP_LEVEL_DATA level;
     for (size_t i = 0; i < used.size(); ++i) {
         const double t = amplitude * std::sin(used[i]->angle + phase) + offset;
         const double c = m + deviations[i] + holder - t;
         if (scalable)
             deviations[i] = (deviations[i] - t) / pixels;
-        if (!zoom)
+        if (!holderDeviation)
             continue;
         for (FLIP_EDGE_SAMPLES* side : {&edges[0][i], &edges[1][i]})
             for (double& v : side->values)
                 v = (v - c) * millimetre;
-        const double angle = used[i]->angle;
-        const AZIMUTH_SAMPLE_RECORD sample{&angle,
-                                           static_cast<int32_t>(edges[0][i].values.size()),
-                                           static_cast<int32_t>(edges[1][i].values.size()),
-                                           edges[0][i].levels.data(),
-                                           edges[1][i].levels.data(),
-                                           edges[0][i].values.data(),
-                                           edges[1][i].values.data()};
-        zoom->setValue(ZOOM_VALUE_ADD_SAMPLE, PROPERTY_POINTER, &sample);
+        level.angles.push_back(used[i]->angle);
+        level.sides[0].push_back(std::move(edges[0][i]));
+        level.sides[1].push_back(std::move(edges[1][i]));
     }
-    if (zoom)
-        zoom->release();
+    if (holderDeviation)
+        FlipTaskOnMain(&FlipLevelDataOnMain, &level);
     if (options_->has(TUNE_USE_SHAFT_BEAT) && scalable)
         SetShaftBeatTable(angles.data(), deviations.data(), static_cast<int>(angles.size()));
 }

@@ -18,14 +18,17 @@
 #include "mainlib/ImageMemory.h"
 #include "mainlib/Object.h"
 #include "mainlib/StationSettings.h"
+#include "mainlib/ThreadId.h"
 #include "ui/toolkit/ObjectEvents.h"
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstring>
 #include <functional>
 #include <memory>
 #include <string>
+#include <thread>
 #include <tuple>
 #include <utility>
 #include <vector>
@@ -224,6 +227,30 @@ TEST_F(PhotoFlipRun, EdgesMirroredAboutTheMiddleColumnGiveNoVerticalFlipAndTheMa
         EXPECT_EQ(p[149 * kSide + line], 176) << line;
         EXPECT_EQ(p[2 * kSide + line], 255) << line;
     }
+}
+
+TEST_F(PhotoFlipRun, OnAWorkerThreadThePhotosAreTakenOnTheMainThread)
+{
+    load("");
+    const uint32_t main = CurrentThreadId();
+    std::vector<uint32_t> painters;
+    scene.painter = [&painters](PHOTO_IMAGE* image, int) {
+        painters.push_back(CurrentThreadId());
+        Paint(image, 100, 300, 150, 350);
+    };
+    SetCurrentObject(&scene);
+    std::atomic<int> result{99};
+    std::thread worker([this, &result] { result = RunPhotoFlipCalibration(1, true, nullptr, &Record, &reports); });
+    const bool ended = loop_test::PumpUntil([&result] { return result != 99; });
+    worker.join();
+    ASSERT_TRUE(ended);
+    EXPECT_EQ(result, PHOTO_FLIP_DONE);
+    ASSERT_EQ(painters.size(), 3u);
+    for (uint32_t id : painters)
+        EXPECT_EQ(id, main);
+    EXPECT_EQ(scene.copies.size(), 2u);
+    for (const auto& copy : scene.copies)
+        EXPECT_EQ(copy->get(), nullptr);
 }
 
 TEST_F(PhotoFlipRun, A512PictureAtScaleOneLeavesMarginsOf26)

@@ -18,12 +18,15 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <memory>
 #include <numbers>
 #include <stdexcept>
+#include <thread>
 #include <string>
 #include <vector>
 
@@ -289,6 +292,24 @@ TEST_F(VerticalFlip, OnlyMarkingContoursTakeNoPhotoAndMakeJustTheReturnMove)
     EXPECT_EQ(notFound, 0u);
     for (OBJECT* contour : gMarkingContours)
         delete contour;
+}
+
+TEST_F(VerticalFlip, SteppedOnAWorkerThreadAsTheRunSchedulesIt)
+{
+    load("AxisOffset= 1.5");
+    options.imagesNumber = 4;
+    std::atomic<bool> done{false};
+    std::thread worker([&] {
+        VERTICAL_FLIP_TASK task(&error, &options, &notFound);
+        while (task.step() != 1)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        done = true;
+    });
+    const bool ended = loop_test::PumpUntil([&done] { return done.load(); });
+    worker.join();
+    ASSERT_TRUE(ended);
+    EXPECT_NEAR(error, -1.5, 0.05);
+    EXPECT_TRUE(reaches(1, 0));
 }
 
 // Fails in its second step.
