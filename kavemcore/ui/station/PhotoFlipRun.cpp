@@ -10,6 +10,7 @@
 #include "Photo/ScenePhotoCommands.h"
 #include "document/PropertySet.h"
 #include "mainlib/MainLoop.h"
+#include "mainlib/Object.h"
 #include "mainlib/MainThreadCalls.h"
 #include "ui/toolkit/ObjectEvents.h"
 
@@ -20,13 +21,17 @@ namespace {
 constexpr int kFlipLines = 5;
 constexpr int kFlipCaptureModeDefault = 4;
 
-// The scene work of the run, done on the main thread.
+// The scene work of the run, done on the main thread. The scene and its
+// picture are held by references: a scene closed during the run is not
+// touched again.
 struct FLIP_SCENE_CALL {
-    enum Kind { START, PHOTO, FINISH } kind = START;
-    SCENE_PANEL* scene = nullptr;
+    enum Kind { START, PHOTO, MEASURE, FINISH } kind = START;
+    OBJECT_REF scene;
+    OBJECT_REF picture;
     OBJECT* images[3] = {nullptr, nullptr, nullptr};
     int photo = 0;
     double scale = 1.0;
+    bool lost = false;  // the scene or its picture went during the run
     bool apply = false;
     double flips[2] = {0, 0};  // vertical, horizontal
 };
@@ -39,61 +44,6 @@ void DeleteFlipCopies(FLIP_SCENE_CALL& call)
     }
 }
 
-void FlipSceneOnMain(void* argument)
-{
-    auto& call = *static_cast<FLIP_SCENE_CALL*>(argument);
-    switch (call.kind) {
-    case FLIP_SCENE_CALL::START: {
-        call.scene = AsScenePanel(GetCurrentObject());
-        OBJECT* picture = call.scene ? call.scene->getPicture() : nullptr;
-        if (!picture) {
-            call.scene = nullptr;
-            return;
-        }
-        int mode = kFlipCaptureModeDefault;
-        if (call.scene->getValue(SCENE_VALUE_CAPTURE_MODE, PROPERTY_INT, &mode) != 0)
-            mode = kFlipCaptureModeDefault;
-        if (!GetPhotoResolutionScale(call.scale, mode))
-            call.scale = 1.0;
-        call.images[0] = picture;
-        for (int i = 1; i < 3; ++i) {
-            PHOTO_IMAGE* copy = nullptr;
-            CloneImage(copy, picture);
-            call.images[i] = copy;
-        }
-        call.scene->photoCommand(picture, PHOTO_KIND_SNAPSHOT);
-        return;
-    }
-    case FLIP_SCENE_CALL::PHOTO:
-        call.scene->photoCommand(call.images[call.photo], PHOTO_KIND_SNAPSHOT);
-        return;
-    case FLIP_SCENE_CALL::FINISH:
-        if (call.apply)
-            AdjustZoomFlips(true, -call.flips[0], true, -call.flips[1], true, true);
-        call.scene->photoCommand(nullptr, PHOTO_KIND_LOADED);
-        DeleteFlipCopies(call);
-        return;
-    }
-}
-
-void FlipScene(FLIP_SCENE_CALL& call, FLIP_SCENE_CALL::Kind kind, int photo = 0)
-{
-    call.kind = kind;
-    call.photo = photo;
-    if (IsMainThread())
-        FlipSceneOnMain(&call);
-    else
-        RunOnMainThread(&FlipSceneOnMain, &call);
-}
-
-int FlipRoundHalfUp(double x) { return static_cast<int>(std::floor(x + 0.5)); }
-
-bool MoveFlipMotors(double first, double second, bool wait, ENGINE_SYSTEM* engine)
-{
-    const ENGINE_ITEM targets[2] = {{1, first}, {2, second}};
-    return EngineMove(targets, 2, wait, nullptr, nullptr, nullptr, engine);
-}
-
 void MarkFlipPixel(OBJECT* image, int x, int y, unsigned char value)
 {
     int w = 0, h = 0;
@@ -102,28 +52,14 @@ void MarkFlipPixel(OBJECT* image, int x, int y, unsigned char value)
         pixels[static_cast<size_t>(y) * w + x] = value;
 }
 
-}  // namespace
+int FlipRoundHalfUp(double x) { return static_cast<int>(std::floor(x + 0.5)); }
 
-int RunPhotoFlipCalibration(int apply, bool finalWait, ENGINE_SYSTEM* engine, PHOTO_FLIP_REPORT report, void* data)
+// Edges on five rows of images 0 and 1 and five columns of images 0 and 2
+// round the middle of the second photo frame; the flips and the markers.
+void MeasureFlips(FLIP_SCENE_CALL& call)
 {
-    FLIP_SCENE_CALL call;
-    FlipScene(call, FLIP_SCENE_CALL::START);
-    if (!call.scene)
-        return PHOTO_FLIP_NO_SCENE;
     int w = 0, h = 0;
     GetPhotoBuffer(w, h, call.images[0]);
-
-    double start[2] = {0, 0};
-    if (!EngineGetPositions(start, 2, engine)) {
-        DeleteFlipCopies(call);
-        return PHOTO_FLIP_NO_POSITIONS;
-    }
-    MoveFlipMotors(start[0] + 180, start[1], true, engine);
-    FlipScene(call, FLIP_SCENE_CALL::PHOTO, 1);
-    MoveFlipMotors(start[0], start[1] - 180, true, engine);
-    FlipScene(call, FLIP_SCENE_CALL::PHOTO, 2);
-    MoveFlipMotors(start[0], start[1], finalWait, engine);
-
     int p[4] = {0, 0, 0, 0};
     GetFrame2Pixels(&p[0], &p[1], &p[2], &p[3]);
     const int row = FlipRoundHalfUp((p[1] - p[3] + 511) * call.scale * 0.5);
@@ -146,8 +82,8 @@ int RunPhotoFlipCalibration(int apply, bool finalWait, ENGINE_SYSTEM* engine, PH
         vertical += 2 * w - 2 - l0[i] - r0[i] - l1[i] - r1[i];
         horizontal += h - 1 - t0[i] - b2[i];
     }
-    vertical *= 0.05;
-    horizontal *= 0.1;
+    call.flips[0] = 0.05 * vertical;
+    call.flips[1] = 0.1 * horizontal;
 
     for (int i = 0; i < kFlipLines; ++i) {
         MarkFlipPixel(call.images[0], l0[i], rows[i], 176);
@@ -156,13 +92,98 @@ int RunPhotoFlipCalibration(int apply, bool finalWait, ENGINE_SYSTEM* engine, PH
         MarkFlipPixel(call.images[0], columns[i], t0[i], 176);
         MarkFlipPixel(call.images[0], columns[i], (h - 1 - t0[i] - b2[i]) / 2, 255);
     }
+}
+
+void FlipSceneOnMain(void* argument)
+{
+    auto& call = *static_cast<FLIP_SCENE_CALL*>(argument);
+    SCENE_PANEL* scene = AsScenePanel(call.scene.get());
+    if (call.kind != FLIP_SCENE_CALL::START && (!scene || call.picture.get() != call.images[0]))
+        call.lost = true;
+    switch (call.kind) {
+    case FLIP_SCENE_CALL::START: {
+        scene = AsScenePanel(GetCurrentObject());
+        OBJECT* picture = scene ? scene->getPicture() : nullptr;
+        if (!picture)
+            return;
+        call.scene.set(scene);
+        call.picture.set(picture);
+        int mode = kFlipCaptureModeDefault;
+        if (scene->getValue(SCENE_VALUE_CAPTURE_MODE, PROPERTY_INT, &mode) != 0)
+            mode = kFlipCaptureModeDefault;
+        if (!GetPhotoResolutionScale(call.scale, mode))
+            call.scale = 1.0;
+        call.images[0] = picture;
+        for (int i = 1; i < 3; ++i) {
+            PHOTO_IMAGE* copy = nullptr;
+            CloneImage(copy, picture);
+            call.images[i] = copy;
+        }
+        scene->photoCommand(picture, PHOTO_KIND_SNAPSHOT);
+        return;
+    }
+    case FLIP_SCENE_CALL::PHOTO:
+        if (!call.lost)
+            scene->photoCommand(call.images[call.photo], PHOTO_KIND_SNAPSHOT);
+        return;
+    case FLIP_SCENE_CALL::MEASURE:
+        if (!call.lost)
+            MeasureFlips(call);
+        return;
+    case FLIP_SCENE_CALL::FINISH:
+        if (call.apply && !call.lost)
+            AdjustZoomFlips(true, -call.flips[0], true, -call.flips[1], true, true);
+        if (scene)
+            scene->photoCommand(nullptr, PHOTO_KIND_LOADED);
+        DeleteFlipCopies(call);
+        return;
+    }
+}
+
+void FlipScene(FLIP_SCENE_CALL& call, FLIP_SCENE_CALL::Kind kind, int photo = 0)
+{
+    call.kind = kind;
+    call.photo = photo;
+    if (IsMainThread())
+        FlipSceneOnMain(&call);
+    else
+        RunOnMainThread(&FlipSceneOnMain, &call);
+}
+
+bool MoveFlipMotors(double first, double second, bool wait, ENGINE_SYSTEM* engine)
+{
+    const ENGINE_ITEM targets[2] = {{1, first}, {2, second}};
+    return EngineMove(targets, 2, wait, nullptr, nullptr, nullptr, engine);
+}
+
+}  // namespace
+
+int RunPhotoFlipCalibration(int apply, bool finalWait, ENGINE_SYSTEM* engine, PHOTO_FLIP_REPORT report, void* data)
+{
+    FLIP_SCENE_CALL call;
+    FlipScene(call, FLIP_SCENE_CALL::START);
+    if (!call.images[0])
+        return PHOTO_FLIP_NO_SCENE;
+    double start[2] = {0, 0};
+    if (!EngineGetPositions(start, 2, engine)) {
+        DeleteFlipCopies(call);
+        return PHOTO_FLIP_NO_POSITIONS;
+    }
+    MoveFlipMotors(start[0] + 180, start[1], true, engine);
+    FlipScene(call, FLIP_SCENE_CALL::PHOTO, 1);
+    MoveFlipMotors(start[0], start[1] - 180, true, engine);
+    FlipScene(call, FLIP_SCENE_CALL::PHOTO, 2);
+    MoveFlipMotors(start[0], start[1], finalWait, engine);
+    FlipScene(call, FLIP_SCENE_CALL::MEASURE);
+    if (call.lost) {
+        FlipScene(call, FLIP_SCENE_CALL::FINISH);
+        return PHOTO_FLIP_NO_SCENE;
+    }
     if (report) {
-        report(1, &vertical, data);
-        report(2, &horizontal, data);
+        report(1, &call.flips[0], data);
+        report(2, &call.flips[1], data);
     }
     call.apply = apply != 0;
-    call.flips[0] = vertical;
-    call.flips[1] = horizontal;
     FlipScene(call, FLIP_SCENE_CALL::FINISH);
     return PHOTO_FLIP_DONE;
 }

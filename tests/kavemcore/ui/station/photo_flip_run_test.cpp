@@ -125,10 +125,10 @@ protected:
         std::memcpy(RegistryValue("CurrentHolder"), holder_, sizeof holder_);
         SimStationTest::TearDown();
     }
-    // The station with the camera's keys, every motor at 0.
-    void load(const std::string& photo)
+    // The station with the camera's and the engine's keys, every motor at 0.
+    void load(const std::string& photo, const std::string& engine = "")
     {
-        station("", photo);
+        station(engine, photo);
         const ENGINE_ITEM home[5] = {{1, 0}, {2, 0}, {4, 0}, {5, 0}, {6, 0}};
         ASSERT_TRUE(EngineMove(home, 5, true, nullptr, nullptr, nullptr));
     }
@@ -251,6 +251,39 @@ TEST_F(PhotoFlipRun, OnAWorkerThreadThePhotosAreTakenOnTheMainThread)
     EXPECT_EQ(scene.copies.size(), 2u);
     for (const auto& copy : scene.copies)
         EXPECT_EQ(copy->get(), nullptr);
+}
+
+TEST_F(PhotoFlipRun, ASceneClosedDuringTheRunIsNotTouchedAgain)
+{
+    // Half a turn takes 36 ms: the scene goes while motor 1 turns.
+    load("", "Speed= 50");
+    auto* closing = new FlipScene;
+    int painted = 0;
+    closing->painter = [&painted](PHOTO_IMAGE* image, int) {
+        ++painted;
+        Paint(image, 100, 300, 150, 350);
+    };
+    SetCurrentObject(closing);
+    zoom().flipX = 4;
+    std::atomic<int> result{99};
+    std::thread worker([this, &result] { result = RunPhotoFlipCalibration(1, true, nullptr, &Record, &reports); });
+    // The scene goes once its first photo is there.
+    const bool ended = loop_test::PumpUntil([&] {
+        if (painted == 1 && closing) {
+            SetCurrentObject(nullptr);
+            delete closing;
+            closing = nullptr;
+        }
+        return result != 99;
+    });
+    worker.join();
+    ASSERT_TRUE(ended);
+    EXPECT_EQ(closing, nullptr);
+    EXPECT_EQ(result, PHOTO_FLIP_NO_SCENE);
+    EXPECT_EQ(painted, 1);
+    EXPECT_TRUE(reports.empty());
+    EXPECT_EQ(zoom().flipX, 4);
+    EXPECT_NEAR(at(1), 0, 1e-9);
 }
 
 TEST_F(PhotoFlipRun, A512PictureAtScaleOneLeavesMarginsOf26)
