@@ -3,6 +3,7 @@
 #include "Device/EngineDevice.h"
 #include "Marking/panel/MarkingPanelServices.h"
 #include "document/Contour.h"
+#include "mainlib/StationState.h"
 #include "scan/ContourStation.h"
 #include "ui/station/TunePhotos.h"
 
@@ -22,6 +23,7 @@ public:
     MarkingPhotoTaker(CONTOUR_STATION* station, int motor, double start)
             : station_(station), motor_(motor), start_(start)
     {
+        GetCameraPixelSize(&pixelSize_, &pixelRatio_);
     }
 
     bool take(double angle) override
@@ -55,6 +57,9 @@ public:
                 char name[32];
                 std::snprintf(name, sizeof name, "Contour.%03i", count_++);
                 contour->setName(name);
+                // The camera's pixel size and ratio as the photo was taken.
+                contour->halfSize = pixelSize_;
+                contour->zoom = pixelRatio_;
                 taken_.push_back({angle_, contour});
             }
             photo_ = contour;
@@ -84,6 +89,7 @@ private:
     CONTOUR_STATION* station_;
     int motor_;
     double start_;
+    double pixelSize_ = 0, pixelRatio_ = 1;
     std::mutex lock_;
     int status_ = TUNE_PHOTO_FAILED;  // nothing asked yet
     double angle_ = 0;

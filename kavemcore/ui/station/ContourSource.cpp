@@ -1,4 +1,5 @@
 #include "ui/station/ContourSource.h"
+#include "ui/station/TunePhotos.h"
 
 #include "Device/EngineDevice.h"
 #include "Device/StationPose.h"
@@ -95,11 +96,7 @@ void TUNE_CONTOUR_SOURCE::clear()
         if (OBJECT* o = contours.get(i))
             held.push_back(o);
     contours.clear();
-    OBJECT owner;
-    for (OBJECT* o : held)
-        LinkObjects(&owner, o);
-    DeleteObject(&owner);
-    PostCallEx(nullptr, nullptr, nullptr, 0);
+    DeleteObjectsTogether(held);
 }
 
 void TUNE_CONTOUR_SOURCE::setContours(const std::vector<OBJECT*>& objects)

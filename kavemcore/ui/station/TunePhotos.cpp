@@ -1,8 +1,14 @@
 #include "ui/station/TunePhotos.h"
 
+#include "Photo/PhotoFrameSettings.h"
+#include "Photo/ZoomSystem.h"
+#include "document/DeleteObjects.h"
 #include "glue_vc/HookTable.h"
+#include "mainlib/Object.h"
 #include "mainlib/MainLoop.h"
 #include "mainlib/MainThreadCalls.h"
+
+#include <cmath>
 
 namespace {
 
@@ -26,6 +32,17 @@ void CollectOnMain(void* out)
 {
     if (gHooks.collectContours)
         gHooks.collectContours(*static_cast<std::vector<OBJECT*>*>(out));
+}
+
+void DeleteOnMain(void* objects)
+{
+    const auto& held = *static_cast<const std::vector<OBJECT*>*>(objects);
+    OBJECT owner;
+    for (OBJECT* o : held)
+        if (o)
+            LinkObjects(&owner, o);
+    DeleteObject(&owner);
+    PostCallEx(nullptr, nullptr, nullptr, 0);
 }
 
 // The routine on the main thread: here, or marshalled there and waited for.
@@ -63,4 +80,23 @@ void CollectMarkingContours(std::vector<OBJECT*>& out)
 {
     if (gHooks.collectContours)
         OnMain(&CollectOnMain, &out);
+}
+
+void ReadTuneStationValues(TUNE_RUN_OPTIONS& run)
+{
+    GetFrame2Pixels(&run.yellowFrame[0], &run.yellowFrame[1], &run.yellowFrame[2], &run.yellowFrame[3]);
+    double value = 0;
+    if (GetZoomOpticsValue(&value, 5))
+        run.cameraOffset[0] = -value;
+    if (GetZoomOpticsValue(&value, 6))
+        run.cameraOffset[1] = -value;
+    if (GetZoomOpticsValue(&value, 7))
+        run.levelBase = static_cast<int>(std::floor(value + 0.5));
+}
+
+void DeleteObjectsTogether(const std::vector<OBJECT*>& objects)
+{
+    if (objects.empty())
+        return;
+    OnMain(&DeleteOnMain, const_cast<std::vector<OBJECT*>*>(&objects));
 }

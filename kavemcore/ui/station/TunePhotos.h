@@ -78,6 +78,20 @@ struct KAVEM_API TUNE_RUN_OPTIONS {
     // when the panel has none.
     int panelImages = -1;
     double modelEps = -1;
+    // The yellow frame (the second photo frame) as insets of the 512-pixel
+    // square: left, top, right, bottom.
+    int yellowFrame[4] = {5, 5, 5, 5};
+    // The current zoom's camera pixel offsets x and y (its negated centre
+    // offsets) and its level, rounded.
+    double cameraOffset[2] = {0, 0};
+    int levelBase = 0;
 
     bool has(uint32_t flag) const { return (flags & flag) != 0; }
 };
+// The frame, offsets and level from the photo frame settings and the
+// current zoom (without one the offsets and level stay). Main thread.
+KAVEM_API void ReadTuneStationValues(TUNE_RUN_OPTIONS& run);
+
+// Deletes the objects together with their dependants, the views told.
+// Any thread: the deletion runs on the main thread.
+KAVEM_API void DeleteObjectsTogether(const std::vector<OBJECT*>& objects);

@@ -36,6 +36,14 @@ protected:
         SimStationTest::TearDown();
     }
 
+    // The station loaded, its motors at 0 (the simulated engine keeps its
+    // positions from an earlier load).
+    void load(const std::string& engine, const std::string& photo = "")
+    {
+        station(engine, photo);
+        const ENGINE_ITEM home[5] = {{1, 0}, {2, 0}, {4, 0}, {5, 0}, {6, 0}};
+        ASSERT_TRUE(EngineMove(home, 5, true, nullptr, nullptr, nullptr));
+    }
     // Steps the task, serving the main loop between steps, until it is
     // done; false when it was not within the real seconds.
     bool runTask(TASK* task, double seconds = 20)

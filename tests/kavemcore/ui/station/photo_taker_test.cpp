@@ -30,7 +30,7 @@ protected:
 
 TEST_F(PhotoTaker, TurnsItsMotorFromWhereItStoodAndAnswersAnAskedPositionWithItsPhoto)
 {
-    station(TuneMotors(), "Pyramid= 8 6\nZoom= 16");
+    load(TuneMotors(), "Pyramid= 8 6\nZoom= 16");
     const ENGINE_ITEM start{1, 10};
     ASSERT_TRUE(EngineMove(&start, 1, true, nullptr, nullptr, nullptr));
     TUNE_PHOTO_TAKER* taker = MakePhotoTaker(0, 1);
@@ -58,7 +58,7 @@ TEST_F(PhotoTaker, TurnsItsMotorFromWhereItStoodAndAnswersAnAskedPositionWithIts
 
 TEST_F(PhotoTaker, WithoutACameraThePhotoFails)
 {
-    station(TuneMotors());
+    load(TuneMotors());
     TUNE_PHOTO_TAKER* taker = MakePhotoTaker(0, 2);
     ASSERT_NE(taker, nullptr);
     EXPECT_EQ(take(taker, 0.1), TUNE_PHOTO_FAILED);
