@@ -1,22 +1,17 @@
 #include "ui/station/VerticalFlipTask.h"
 
 #include "Device/EngineDevice.h"
-#include "Device/StationPose.h"
 #include "Device/StationState.h"
 #include "Diamond/SampleStatistics.h"
 #include "Geometry/numeric/fits/Sinusoid.h"
 #include "Photo/CurrentPhotoTransform.h"
-#include "Photo/PHOTO/PhotoDevice.h"
-#include "Photo/PhotoFrameSettings.h"
 #include "Photo/ZoomSystem.h"
 #include "document/Contour.h"
-#include "document/DeleteObjects.h"
 #include "document/FullBasis.h"
 #include "document/PropertySet.h"
 #include "mainlib/MainLoop.h"
 #include "mainlib/MainThreadCalls.h"
 #include "mainlib/StationSettings.h"
-#include "mainlib/StationState.h"
 #include "mainlib/TerminalOutput.h"
 #include "scan/PhotoTransformRef.h"
 #include "ui/contours/ContourCheck.h"
@@ -24,6 +19,7 @@
 #include "ui/scene/AxisPanels.h"
 #include "ui/station/PhotoSource.h"
 #include "ui/station/TunePhotos.h"
+#include "ui/station/TuneTasks.h"
 
 #include <algorithm>
 #include <cmath>
@@ -104,10 +100,6 @@ void FlipLevelDataOnMain(void* argument)
     zoom->release();
 }
 
-void FlipDeleteSetOnMain(void* set)
-{
-    DeleteObject(static_cast<OBJECT*>(set));
-}
 
 // The largest row of the contour's points; 0 without points.
 int FlipContourBottomRow(const CONTOUR* contour)
@@ -118,27 +110,7 @@ int FlipContourBottomRow(const CONTOUR* contour)
     return bottom;
 }
 
-// The contour's photo size and resolution scale: 512 and 1 when unknown.
-void FlipCaptureOfContour(const CONTOUR* contour, int& size, double& scale)
-{
-    size = 512;
-    scale = 1.0;
-    if (!contour)
-        return;
-    if (!GetPhotoResolutionSize(size, contour->sourceFactor))
-        size = 512;
-    if (!GetPhotoResolutionScale(scale, contour->sourceFactor))
-        scale = 1.0;
-}
-
 }  // namespace
-
-void TuneCameraOffsets(double& x, double& y)
-{
-    const IMAGE_CENTRE_OFFSET& centre = ImageCentreOffset();
-    x = -centre.x;
-    y = -centre.y;
-}
 
 VERTICAL_FLIP_TASK::VERTICAL_FLIP_TASK(double* outError, const TUNE_RUN_OPTIONS* options, uint32_t* outNotFound)
     : options_(options), outError_(outError), outNotFound_(outNotFound)
@@ -197,14 +169,8 @@ bool VERTICAL_FLIP_TASK::photoArrived()
     const int status = taker_->status();
     if (status == TUNE_PHOTO_PENDING)
         return false;
-    if (status == TUNE_PHOTO_TAKEN) {
-        CONTOUR* contour = taker_->photo();
-        // The camera's pixel size and ratio as the photo was taken, when the
-        // taker left them unset.
-        if (contour && contour->halfSize == 0)
-            GetCameraPixelSize(&contour->halfSize, &contour->zoom);
-        records_.back().contour = contour;
-    }
+    if (status == TUNE_PHOTO_TAKEN)
+        records_.back().contour = taker_->photo();
     ++count_;
     return true;
 }
@@ -245,10 +211,9 @@ void VERTICAL_FLIP_TASK::evaluate()
             last = r.contour;
     int size = 512;
     double k = 1.0;
-    FlipCaptureOfContour(last, size, k);
-    int frame[4] = {0, 0, 0, 0};
-    GetFrame2Pixels(&frame[0], &frame[1], &frame[2], &frame[3]);
-    const int top = static_cast<int>(frame[1] * k), bottom = static_cast<int>(size - 1 - frame[3] * k);
+    TunePhotoSize(last, &size, &k);
+    int top = 0, bottom = 0;
+    TuneFrameLines(*options_, false, size, k, &top, &bottom);
     if (top >= bottom)
         return;
 
@@ -260,8 +225,7 @@ void VERTICAL_FLIP_TASK::evaluate()
             lines.back().row = row;
         }
 
-    double cameraX = 0, cameraY = 0;
-    TuneCameraOffsets(cameraX, cameraY);
+    const double cameraX = options_->cameraOffset[0], cameraY = options_->cameraOffset[1];
     DISTORTION_MAP* transform =
         options_->has(TUNE_USE_PHOTO_TRANSFORMATION) ? GetCurrentPhotoTransform() : nullptr;
     double sumLeft = 0, sumRight = 0;
@@ -396,17 +360,13 @@ void VERTICAL_FLIP_TASK::finish()
         taker_ = nullptr;
     }
     if (options_->has(TUNE_USE_REMOVE_CONTOURS)) {
-        OBJECT set;
-        bool any = false;
-        for (RECORD& record : records_)
-            if (record.contour && !FindLinkTo(&set, record.contour)) {
-                LinkObjects(&set, record.contour);
-                any = true;
-            }
-        if (any)
-            FlipTaskOnMain(&FlipDeleteSetOnMain, &set);
-        for (RECORD& record : records_)
+        std::vector<OBJECT*> contours;
+        for (RECORD& record : records_) {
+            if (record.contour && std::find(contours.begin(), contours.end(), record.contour) == contours.end())
+                contours.push_back(record.contour);
             record.contour = nullptr;
+        }
+        DeleteObjectsTogether(contours);
     }
 }
 

@@ -18,10 +18,6 @@ class CONTOUR;
 class TUNE_PHOTO_TAKER;
 struct TUNE_RUN_OPTIONS;
 
-// The camera pixel offsets of the current zoom: its centre offsets
-// negated, in pixels.
-KAVEM_API void TuneCameraOffsets(double& x, double& y);
-
 class KAVEM_API VERTICAL_FLIP_TASK : public TASK {
 public:
     // One photo of the series: its contour (none when the photo failed),
@@ -36,9 +32,10 @@ public:
     };
 
     // outError is 0 at once; outNotFound (may be null) gets bit 0 when no
-    // row was found. options are the owning run's (read, not owned; they
-    // must outlive the task). With TUNE_USE_MARKING_CONTOURS the marking
-    // panel's photo contours are the first records.
+    // row was found. options are the owning run's, with its yellow frame
+    // and camera offsets (read, not owned; they must outlive the task).
+    // With TUNE_USE_MARKING_CONTOURS the marking panel's photo contours are
+    // the first records.
     VERTICAL_FLIP_TASK(double* outError, const TUNE_RUN_OPTIONS* options, uint32_t* outNotFound);
     ~VERTICAL_FLIP_TASK() override;
 

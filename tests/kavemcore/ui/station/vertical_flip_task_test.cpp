@@ -9,7 +9,6 @@
 #include "Device/StationState.h"
 #include "Device/StationTables.h"
 #include "Photo/ZoomSystem.h"
-#include "Photo/PhotoFrameSettings.h"
 #include "document/Contour.h"
 #include "document/FullBasis.h"
 #include "mainlib/StationSettings.h"
@@ -18,6 +17,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cmath>
@@ -58,20 +58,19 @@ protected:
     void SetUp() override
     {
         TuneTaskTest::SetUp();
-        frames_ = *GetPhotoFrameSettings();
-        // The yellow frame's top and bottom rows 200 and 311 (insets 200,
-        // 200 of 512): the cylinder below fills both bands.
-        GetPhotoFrameSettings()->frame2 = {0.1, 200 / 512.0, 0.9, 312 / 512.0};
         GetZoomFactor(&zoomFactor_);
         std::memcpy(line_, RegistryValue("CorrectPoint1"), 16);
         std::memcpy(line_ + 2, RegistryValue("CorrectPoint2"), 16);
         AddMotorMoveListener(&RecordMove, &moves);
         options.imagesNumber = 8;
+        // The yellow frame's top and bottom rows 200 and 311 (insets 200,
+        // 200 of 512): the cylinder below fills both bands.
+        const int frame[4] = {51, 200, 51, 200};
+        std::copy(frame, frame + 4, options.yellowFrame);
     }
     void TearDown() override
     {
         RemoveMotorMoveListener(&RecordMove, &moves);
-        *GetPhotoFrameSettings() = frames_;
         SetZoomFactor(zoomFactor_);
         std::memcpy(RegistryValue("CorrectPoint1"), line_, 16);
         std::memcpy(RegistryValue("CorrectPoint2"), line_ + 2, 16);
@@ -120,7 +119,6 @@ protected:
     std::vector<std::vector<ENGINE_ITEM>> moves;
 
 private:
-    PhotoFrameSettings frames_;
     double zoomFactor_ = 0;
     double line_[4] = {};
     std::unique_ptr<STATION_TABLES> tables_;
@@ -247,7 +245,7 @@ TEST_F(VerticalFlip, NoRowFoundSetsBitZeroAndTheErrorIsTheMiddle)
 {
     // Both bands of the yellow frame above and below the cylinder.
     load("");
-    GetPhotoFrameSettings()->frame2 = {0.1, 30 / 512.0, 0.9, 482 / 512.0};
+    options.yellowFrame[1] = options.yellowFrame[3] = 30;
     options.imagesNumber = 1;
     VERTICAL_FLIP_TASK task(&error, &options, &notFound);
     ASSERT_TRUE(runTask(&task));
