@@ -195,12 +195,22 @@ int VERTICAL_FLIP_TASK::advance()
     default: {
         const ENGINE_ITEM back{1, savedPosition_};
         EngineMove(&back, 1, false, nullptr, nullptr, nullptr);
-        if (!records_.empty())
+        if (records_.empty())
+            reportNotFound();
+        else
             evaluate();
         finish();
         return 1;
     }
     }
+}
+
+void VERTICAL_FLIP_TASK::reportNotFound()
+{
+    if (outNotFound_)
+        *outNotFound_ |= 1;
+    if (outError_)
+        *outError_ = kFlipMiddle;
 }
 
 void VERTICAL_FLIP_TASK::evaluate()
@@ -214,8 +224,10 @@ void VERTICAL_FLIP_TASK::evaluate()
     TunePhotoSize(last, &size, &k);
     int top = 0, bottom = 0;
     TuneFrameLines(*options_, false, size, k, &top, &bottom);
-    if (top >= bottom)
+    if (top >= bottom) {
+        reportNotFound();
         return;
+    }
 
     const int half = options_->has(TUNE_USE_ONLY_5_LINES) ? 4 : 8;
     std::vector<FLIP_ROW_SAMPLES> lines;

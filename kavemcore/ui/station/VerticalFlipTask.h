@@ -31,8 +31,8 @@ public:
         double mean = 0;
     };
 
-    // outError is 0 at once; outNotFound (may be null) gets bit 0 when no
-    // row was found. options are the owning run's, with its yellow frame
+    // outError is 0 at once; outNotFound (may be null) gets bit 0, and
+    // outError 255.5, when no row was found or none could be looked for. options are the owning run's, with its yellow frame
     // and camera offsets (read, not owned; they must outlive the task).
     // With TUNE_USE_MARKING_CONTOURS the marking panel's photo contours are
     // the first records.
@@ -59,6 +59,9 @@ private:
     bool nextPhoto(double offset);
     bool photoArrived();
     void evaluate();
+    // No line could be looked for (no photo, or the frame's top not above
+    // its bottom): as when none was found.
+    void reportNotFound();
     void finish();
 
     int state_ = 1;

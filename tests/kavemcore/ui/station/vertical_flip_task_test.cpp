@@ -255,6 +255,28 @@ TEST_F(VerticalFlip, NoRowFoundSetsBitZeroAndTheErrorIsTheMiddle)
     EXPECT_EQ(error, 255.5);
 }
 
+TEST_F(VerticalFlip, WithoutPhotosOrWithAnEmptyFrameNothingIsFoundEither)
+{
+    load("");
+    options.imagesNumber = 2;
+    // The frame's top row below its bottom row.
+    options.yellowFrame[1] = 300;
+    options.yellowFrame[3] = 300;
+    VERTICAL_FLIP_TASK flat(&error, &options, &notFound);
+    ASSERT_TRUE(runTask(&flat));
+    EXPECT_EQ(notFound, 1u);
+    EXPECT_EQ(error, 255.5);
+    // No photo taker: no photo at all.
+    SetTuneMarkingHooks(TUNE_MARKING_HOOKS());
+    notFound = 0;
+    error = -1;
+    VERTICAL_FLIP_TASK none(&error, &options, &notFound);
+    ASSERT_TRUE(runTask(&none));
+    EXPECT_TRUE(none.records().empty());
+    EXPECT_EQ(notFound, 1u);
+    EXPECT_EQ(error, 255.5);
+}
+
 TEST_F(VerticalFlip, OnlyMarkingContoursTakeNoPhotoAndMakeJustTheReturnMove)
 {
     load("", 10);
