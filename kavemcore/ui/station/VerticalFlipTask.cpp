@@ -121,7 +121,6 @@ VERTICAL_FLIP_TASK::VERTICAL_FLIP_TASK(double* outError, const TUNE_RUN_OPTIONS*
     stepDegrees_ = (options_->has(TUNE_USE_SHAFT_BEAT) ? 180.0 : 5.0) / n_;
     EngineGetPosition(1, &savedPosition_);
     if (options_->has(TUNE_USE_MARKING_CONTOURS)) {
-        markingContours_ = true;
         std::vector<OBJECT*> listed;
         CollectMarkingContours(listed);
         bool onlyContours = true;
@@ -153,15 +152,17 @@ int VERTICAL_FLIP_TASK::step()
     return RunSimpleFlipGuarded(*this);
 }
 
-bool VERTICAL_FLIP_TASK::nextPhoto(double offset)
+int VERTICAL_FLIP_TASK::nextPhoto(double offset)
 {
     if (count_ >= n_ || !taker_)
-        return false;
+        return 0;
     RECORD record;
     record.angle = count_ * stepDegrees_ * std::numbers::pi / 180 + offset;
     records_.push_back(record);
-    taker_->take(record.angle);
-    return true;
+    if (taker_->take(record.angle))
+        return 1;
+    ++count_;  // refused: the record stays without a photo
+    return 2;
 }
 
 bool VERTICAL_FLIP_TASK::photoArrived()
@@ -180,11 +181,16 @@ int VERTICAL_FLIP_TASK::advance()
     switch (state_) {
     case 1:
     case 3:
-        if (nextPhoto(state_ == 1 ? 0 : std::numbers::pi)) {
-            ++state_;
-        } else {
+        switch (nextPhoto(state_ == 1 ? 0 : std::numbers::pi)) {
+        case 0:
             count_ = 0;
             state_ += 2;
+            break;
+        case 1:
+            ++state_;
+            break;
+        default:
+            break;
         }
         return 0;
     case 2:

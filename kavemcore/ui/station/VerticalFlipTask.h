@@ -56,7 +56,9 @@ public:
     virtual int advance();
 
 private:
-    bool nextPhoto(double offset);
+    // Asks for the next photo of a half-turn offset by offset radians: 1
+    // asked, 2 refused (the record kept without a photo), 0 none left.
+    int nextPhoto(double offset);
     bool photoArrived();
     void evaluate();
     // No line could be looked for (no photo, or the frame's top not above
@@ -73,7 +75,6 @@ private:
     const TUNE_RUN_OPTIONS* options_;
     double* outError_;
     uint32_t* outNotFound_;
-    bool markingContours_ = false;
     std::vector<RECORD> records_;
 };
 
