@@ -7,6 +7,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <mutex>
 
 namespace {
 
@@ -89,12 +90,13 @@ void SetZoomLineEnds(const double* values, const int* positions, int n)
     ZoomLineTransform() = CONFORM();
 }
 
-void FitZoomLine(const double* values, const int* positions, int n)
+namespace {
+
+// The least-squares line value = p + q position through the n pairs (q 0
+// when every position is the same), evaluated at the first and the last
+// position.
+void StationStateFitEnds(const double* values, const int* positions, int n)
 {
-    if (n < 3) {
-        SetZoomLineEnds(values, positions, n);
-        return;
-    }
     double sx = 0, sy = 0, sxx = 0, sxy = 0;
     for (int i = 0; i < n; ++i) {
         const double x = positions[i];
@@ -107,6 +109,52 @@ void FitZoomLine(const double* values, const int* positions, int n)
     const double q = d != 0 ? (n * sxy - sx * sy) / d : 0;
     const double p = (sy - q * sx) / n;
     StationStateSetEnds(p + q * positions[0], positions[0], p + q * positions[n - 1], positions[n - 1]);
+}
+
+std::mutex gShaftBeatLock;
+std::vector<double> gShaftBeatAngles, gShaftBeatDeviations;
+
+}  // namespace
+
+void FitZoomLine(const double* values, const int* positions, int n)
+{
+    if (n < 3) {
+        SetZoomLineEnds(values, positions, n);
+        return;
+    }
+    StationStateFitEnds(values, positions, n);
+}
+
+void SetAxisLineFromRows(const double* columns, const int* rows, int n)
+{
+    if (n < 2 || !columns || !rows)
+        return;
+    bool spread = false;
+    for (int i = 1; i < n && !spread; ++i)
+        spread = rows[i] != rows[0];
+    if (spread)
+        StationStateFitEnds(columns, rows, n);
+}
+
+void SetShaftBeatTable(const double* angles, const double* deviations, int n)
+{
+    std::lock_guard<std::mutex> lock(gShaftBeatLock);
+    gShaftBeatAngles.clear();
+    gShaftBeatDeviations.clear();
+    if (n < 1 || !angles || !deviations)
+        return;
+    gShaftBeatAngles.assign(angles, angles + n);
+    gShaftBeatDeviations.assign(deviations, deviations + n);
+}
+
+int GetShaftBeatTable(std::vector<double>* angles, std::vector<double>* deviations)
+{
+    std::lock_guard<std::mutex> lock(gShaftBeatLock);
+    if (angles)
+        *angles = gShaftBeatAngles;
+    if (deviations)
+        *deviations = gShaftBeatDeviations;
+    return static_cast<int>(gShaftBeatAngles.size());
 }
 
 void MapZoomLine(double* first, double* second)

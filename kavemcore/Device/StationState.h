@@ -5,6 +5,8 @@
 #include "KavemApi.h"
 #include "devoru/Devoru.h"
 
+#include <vector>
+
 // The holder plane from "CurrentHolder" (a direction s and an offset d):
 // normal -s / |s| and offset -d / |s|; the plane z = 0 (normal (0, 0, 1))
 // when |s|^2 is 1e-6 or less.
@@ -42,6 +44,17 @@ KAVEM_API void SetZoomLineEnds(const double* values, const int* positions, int n
 // value = p + q position through the pairs, evaluated at the first and the
 // last position (the transformation is kept).
 KAVEM_API void FitZoomLine(const double* values, const int* positions, int n);
+// The turning axis's picture line from n measured axis columns at their
+// rows: the least-squares line column = a + b row, kept as the zoom line
+// by its points at the first and the last row (the transformation is
+// kept). Nothing for n below 2 or when every row is the same.
+KAVEM_API void SetAxisLineFromRows(const double* columns, const int* rows, int n);
+// The station's shaft-beat table: the turning shaft's deviation (in
+// multiples of the zoom factor x 256 pixels) by motor angle (radians),
+// replaced whole by the n pairs (emptied for n below 1). Any thread.
+KAVEM_API void SetShaftBeatTable(const double* angles, const double* deviations, int n);
+// A copy of the table; its length.
+KAVEM_API int GetShaftBeatTable(std::vector<double>* angles, std::vector<double>* deviations);
 // Each end (value, position) as the vector (0, value - 256, 256 -
 // position) through the transformation, giving (x, y, z): the image point
 // (y + 256, 256 - z). first and second take two doubles each.

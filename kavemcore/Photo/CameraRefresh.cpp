@@ -96,6 +96,33 @@ int RefreshCameraGeometry()
     return 1;
 }
 
+bool AdjustZoomFlips(bool setVertical, double vertical, bool setHorizontal, double horizontal, bool roundOld,
+                     bool relative)
+{
+    COUNTED_CALLBACK_LIST* system = AcquireZoomSystem();
+    if (!system)
+        return false;
+    const int ids[2] = {3, 4};
+    const bool set[2] = {setVertical, setHorizontal};
+    const double deltas[2] = {vertical, horizontal};
+    double values[2] = {0, 0};
+    bool ok = true;
+    for (int i = 0; i < 2 && ok; ++i)
+        if (set[i])
+            ok = system->getValue(ids[i], PROPERTY_DOUBLE, &values[i]) == 0;
+    for (int i = 0; i < 2 && ok; ++i) {
+        if (!set[i])
+            continue;
+        const double base = roundOld ? RoundNearest(values[i]) : values[i];
+        const double value = relative ? base + deltas[i] : deltas[i];
+        ok = system->setValue(ids[i], PROPERTY_DOUBLE, &value) == 0;
+    }
+    system->release();
+    if (ok)
+        RefreshCameraGeometry();
+    return ok;
+}
+
 void ResetHolderCameraBasis()
 {
     ZOOM_SYSTEM* system = GetZoomSystem();

@@ -22,6 +22,13 @@ enum : int {
 // event 7952 and an empty deferred call (the screen refresh), answer 1.
 // 0 without a current zoom or when no scene panel was visited.
 KAVEM_API int RefreshCameraGeometry();
+// Changes the current zoom's flips through the zoom system (value 3 the
+// vertical, 4 the horizontal flip): each one asked for becomes its delta,
+// or with relative its old value (rounded to the nearest integer with
+// roundOld) plus the delta; then RefreshCameraGeometry applies the zoom.
+// False, nothing changed, without a zoom system or a current zoom.
+KAVEM_API bool AdjustZoomFlips(bool setVertical, double vertical, bool setHorizontal, double horizontal,
+                               bool roundOld, bool relative);
 // One panel's step: a panel with a basis whose photo carries no camera
 // position of its own (a linked FULL_BASIS) gets the inverse of the
 // camera-to-stage transformation, flags 0, and is redrawn. Answers 0.

@@ -140,6 +140,49 @@ TEST_F(ZoomLine, EndsFitsAndTheMappedImagePoints)
     EXPECT_DOUBLE_EQ(first[1], 7.0);
 }
 
+TEST_F(ZoomLine, TheAxisLineFromRowsIsTheFittedLineAtTheFirstAndLastRowAndKeepsTheTransformation)
+{
+    InitZoomLine();
+    ZoomLineTransform().shift = DEVORU(0, 1, 0);
+    // Two columns on each of two rows: the line through their means.
+    const double columns[4] = {250.5, 250.5, 251.0, 251.0};
+    const int rows[4] = {0, 100, 100, 0};
+    SetAxisLineFromRows(columns, rows, 4);
+    std::vector<double> line = ends();
+    EXPECT_NEAR(line[0], 250.75, 1e-12);
+    EXPECT_EQ(line[1], 0.0);
+    const double fitted[3] = {250.0, 251.0, 255.0};
+    const int at[3] = {10, 110, 510};
+    SetAxisLineFromRows(fitted, at, 3);
+    line = ends();
+    EXPECT_NEAR(line[0], 250.0, 1e-9);
+    EXPECT_EQ(line[1], 10.0);
+    EXPECT_NEAR(line[2], 255.0, 1e-9);
+    EXPECT_EQ(line[3], 510.0);
+    EXPECT_EQ(ZoomLineTransform().shift.y, 1.0);
+    // One row, or every row the same, gives no line: nothing changes.
+    const int same[3] = {40, 40, 40};
+    SetAxisLineFromRows(fitted, same, 3);
+    SetAxisLineFromRows(fitted, at, 1);
+    EXPECT_EQ(ends(), line);
+}
+
+TEST(ShaftBeatTable, ReplacedWholeAndEmptiedByNoPairs)
+{
+    const double angles[3] = {0.0, 1.0, 2.0}, deviations[3] = {0.5, -0.25, 0.125};
+    SetShaftBeatTable(angles, deviations, 3);
+    std::vector<double> a, d;
+    EXPECT_EQ(GetShaftBeatTable(&a, &d), 3);
+    EXPECT_EQ(a, (std::vector<double>{0.0, 1.0, 2.0}));
+    EXPECT_EQ(d, (std::vector<double>{0.5, -0.25, 0.125}));
+    SetShaftBeatTable(angles + 1, deviations + 1, 1);
+    EXPECT_EQ(GetShaftBeatTable(&a, &d), 1);
+    EXPECT_EQ(d, (std::vector<double>{-0.25}));
+    SetShaftBeatTable(nullptr, nullptr, 0);
+    EXPECT_EQ(GetShaftBeatTable(&a, nullptr), 0);
+    EXPECT_TRUE(a.empty());
+}
+
 TEST(CameraPixelSize, StoredSentToTheScenesAndAnnounced)
 {
     const double x = RegistryImageX, y = RegistryImageY;

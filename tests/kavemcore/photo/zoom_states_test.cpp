@@ -29,6 +29,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -425,6 +426,31 @@ TEST_F(ZoomStatesTest, TheCameraGeometryTakesTheZoomAndRebasesScenesWithoutACame
     EXPECT_EQ(plain.basis.flags, 0);
     EXPECT_EQ(plain.refreshes, 1);
     UnlinkFullBases(&own.photo);
+}
+
+TEST_F(ZoomStatesTest, ZoomFlipsChangeRelativeToTheirRoundedValuesOrAreSetAndTheZoomIsApplied)
+{
+    zoom(1).flipX = -25.65;
+    zoom(1).flipY = 9.5;
+    zoom(1).magnification = 300;
+    Notified().clear();
+    ASSERT_TRUE(AdjustZoomFlips(true, -1.25, true, 0.5, true, true));
+    EXPECT_DOUBLE_EQ(zoom(1).flipX, -27.25);
+    EXPECT_DOUBLE_EQ(zoom(1).flipY, 10.5);
+    double factor = 0;
+    GetZoomFactor(&factor);
+    EXPECT_DOUBLE_EQ(factor, 3.0) << "the zoom is applied";
+    EXPECT_NE(std::find(Notified().begin(), Notified().end(), 3), Notified().end());
+    // Without rounding the old value counts as it is; not relative sets it;
+    // a flip not asked for stays.
+    ASSERT_TRUE(AdjustZoomFlips(true, 0.25, false, 99, false, true));
+    EXPECT_DOUBLE_EQ(zoom(1).flipX, -27.0);
+    EXPECT_DOUBLE_EQ(zoom(1).flipY, 10.5);
+    ASSERT_TRUE(AdjustZoomFlips(false, 0, true, -3.75, true, false));
+    EXPECT_DOUBLE_EQ(zoom(1).flipY, -3.75);
+    SetZoomSystem(nullptr);
+    EXPECT_FALSE(AdjustZoomFlips(true, 1, true, 1, true, true));
+    EXPECT_DOUBLE_EQ(zoom(1).flipX, -27.0);
 }
 
 TEST_F(ZoomStatesTest, TheHolderPlaneComesFromTheHolderOnlyUnderHolderControl)
