@@ -8,7 +8,7 @@
 #include "document/FullBasis.h"
 #include "document/PropertySet.h"
 #include "mainlib/MainLoop.h"
-#include "mainlib/TerminalOutput.h"
+#include "glue_vc/Print.h"
 #include "report/Sounds.h"
 #include "scan/PhotoTransformRef.h"
 #include "ui/contours/ContourRange.h"
@@ -165,7 +165,7 @@ void HOLDER_FORM_MEASURE::sinePass(std::vector<HOLDER_FORM_IMAGE*>& images, void
         std::snprintf(text, sizeof text, "Size of cilinder: %.4fmm (diff %.2f mkm). Max on 1 photo %.2fmkm",
                       meanWidth * s, widthSpread * s * 1000, widthOnOne * s * 1000);
         say(2, text);
-        message_printf("Sinus function: %.3f * sin (%.3f + x) + %.3f\n", amplitude, phase, flip);
+        GetPrintFunction()("Sinus function: %.3f * sin (%.3f + x) + %.3f\n", amplitude, phase, flip);
         std::snprintf(text, sizeof text, "Calculated flip: %.3f pixels", flip);
         say(3, text);
     } else {
