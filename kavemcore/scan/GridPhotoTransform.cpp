@@ -6,7 +6,10 @@
 #include "Photo/PHOTO/PhotoDevice.h"
 #include "Photo/PhotoContours.h"
 #include "Photo/PhotoImage.h"
+#include "Photo/PhotoFrameSettings.h"
+#include "Photo/ScenePanels.h"
 #include "document/PropertySet.h"
+#include "mainlib/StationSettings.h"
 #include "scan/ImageContours.h"
 #include "scan/PhotoTransformRef.h"
 
@@ -397,4 +400,60 @@ PhotoTransformRef* BuildGridPhotoTransform(PROPERTY_SET& set)
         }
     WritePointer(set, GRID_CORRECTED_CONTOUR, ContourFromCells(cells, centres, &photo, left, right, top, bottom));
     return new PhotoTransformRef(map.release());
+}
+
+namespace {
+
+int GridRound(double v) { return static_cast<int>(std::floor(v + 0.5)); }
+
+double GridSettingDouble(const char* name, double fallback)
+{
+    const void* v = RegistryValueByName(name);
+    return v ? *static_cast<const double*>(v) : fallback;
+}
+
+int GridSettingInt(const char* name, int fallback)
+{
+    const void* v = RegistryValueByName(name);
+    return v ? *static_cast<const int32_t*>(v) : fallback;
+}
+
+}  // namespace
+
+void FillGridPhotoParameters(PROPERTY_SET& set, OBJECT* scene, OBJECT* photoObject, CONTOUR_THRESHOLD* levels)
+{
+    auto* photo = static_cast<PHOTO_IMAGE*>(photoObject);
+    SCENE_PANEL* view = scene ? AsScenePanel(scene) : nullptr;
+    set.addPointer(GRID_PHOTO, "Grid", photo);
+    set.addPointer(GRID_LEVELS, "Level", levels);
+    int frame[4] = {0, 0, 0, 0};  // left, top, right, bottom
+    int framed = 0;
+    if (view && view->getValue(SCENE_VALUE_FRAME1, PROPERTY_INT, &framed) == 0 && framed)
+        GetPhotoFrameRect(&frame[0], &frame[1], &frame[2], &frame[3], photo);
+    set.addInt(GRID_LEFT, "Left", frame[0]);
+    set.addInt(GRID_RIGHT, "Right", frame[2]);
+    set.addInt(GRID_TOP, "Top", frame[1]);
+    set.addInt(GRID_BOTTOM, "Bottom", frame[3]);
+    set.addBool(GRID_HAND, "Direct center", true);
+    int useCentre = 0, cx = 0, cy = 0;
+    if (!view || view->getValue(33, PROPERTY_BOOL, &useCentre) != 0 || !useCentre ||
+        view->getValue(34, PROPERTY_INT, &cx) != 0 || view->getValue(35, PROPERTY_INT, &cy) != 0)
+        cx = cy = 0;
+    set.addInt(GRID_START_X, "Start X", GridRound(cx - photo->offsetX + photo->width / 2));
+    set.addInt(GRID_START_Y, "Start Y", GridRound(cy - photo->offsetY + photo->height / 2));
+    set.addDouble(GRID_KX, "XResize", 3, GridSettingDouble("__X_Resize", 1.0));
+    set.addDouble(GRID_KY, "YResize", 3, GridSettingDouble("__Y_Resize", 1.0));
+    set.addPointer(GRID_SOURCE_CONTOUR, "Origin", nullptr);
+    set.addPointer(GRID_CORRECTED_CONTOUR, "Contour", nullptr);
+    set.addPointer(GRID_CENTRE_CONTOUR, "Center", nullptr);
+    set.addDouble(GRID_AFTER, "Square Dev", 3, 0.0);
+    set.addDouble(GRID_AFTER + 1, "X Dev", 9, 0.0);
+    set.addDouble(GRID_AFTER + 2, "Y Dev", 9, 0.0);
+    set.addDouble(GRID_AFTER + 3, "Xmax Dev", 9, 0.0);
+    set.addDouble(GRID_AFTER + 4, "Ymax Dev", 9, 0.0);
+    set.addDouble(GRID_FIRST_STEP_X, "Hx Step", 9, 0.0);
+    set.addDouble(GRID_FIRST_STEP_X + 1, "Hy Step", 9, 0.0);
+    set.addDouble(GRID_SECOND_STEP_X, "Vx Step", 9, 0.0);
+    set.addDouble(GRID_SECOND_STEP_X + 1, "Vy Step", 9, 0.0);
+    set.addInt(GRID_METHOD, "Method", GridSettingInt("Photo transformation", 2));
 }

@@ -118,3 +118,10 @@ KAVEM_API void FillGridParameters(PROPERTY_SET& set, const GRID_INPUTS& in);
 // The whole build over the parameter set (ids above): results written
 // back, contours 10 .. 12 handed to the caller. Null on any failure.
 KAVEM_API PhotoTransformRef* BuildGridPhotoTransform(PROPERTY_SET& parameters);
+
+// The parameters for the photo (a PHOTO_IMAGE) shown by the scene: ids
+// 1 .. 9, 29, 30, 10 .. 12, 24 .. 28, 15 .. 18, 31 in this order, the frame
+// from frame 1 when the scene shows it, the start at the scene's centre
+// when its direct-centre value is set, the resize factors and the method
+// from the station settings; "Level" is levels (the caller's).
+KAVEM_API void FillGridPhotoParameters(PROPERTY_SET& set, OBJECT* scene, OBJECT* photo, CONTOUR_THRESHOLD* levels);

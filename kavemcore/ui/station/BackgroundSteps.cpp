@@ -15,7 +15,7 @@
 
 namespace {
 
-int BoxToggled(void* step)
+int ResultBoxToggled(void* step)
 {
     static_cast<BACKGROUND_RESULT_STEP*>(step)->link.notify(static_cast<BACKGROUND_RESULT_STEP*>(step));
     return 0;
@@ -147,7 +147,7 @@ BACKGROUND_RESULT_STEP::~BACKGROUND_RESULT_STEP()
 void BACKGROUND_RESULT_STEP::create(EDIT_PANEL* frame)
 {
     HEADER_STEP::create(frame);
-    box = new CHECK_BOX(frame->getWindow(), 0, 0, &BoxToggled, &BoxToggled, this, "Set the obtained background.");
+    box = new CHECK_BOX(frame->getWindow(), 0, 0, &ResultBoxToggled, &ResultBoxToggled, this, "Set the obtained background.");
     box->setState(WIDGET_PRESSED);
     group.addControl(box, 24, 32);
     messages.create(frame);

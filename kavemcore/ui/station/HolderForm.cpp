@@ -27,7 +27,6 @@
 
 namespace {
 
-constexpr double kTwoPi = 6.283185307179586;
 
 // The leftmost and rightmost point of the photo's contour on the pixel row
 // nearest y, moved by the image-centre offset and corrected through the
