@@ -147,7 +147,6 @@ void GRID_PAGE::run()
     RunOnMainThread(&RunFinderOnMain, &call);
     if (!call.photoFound) {
         setMessageLine(-1, "Not found active scene or unknown photo format.");
-        done.store(1);
         return;
     }
     {

@@ -41,13 +41,14 @@ struct Wobble {
 // A photo at the angle: the cylinder's edges on rows 0..300, the holder's
 // below, both centred on 255.5 + offset + A sin(phi + angle); the points'
 // fractions in a two-byte block of 8 bits.
-CONTOUR* Photo(const Wobble& w, double angle, int firstRow = 0)
+CONTOUR* Photo(const Wobble& w, double angle, int firstRow = 0, bool placed = true)
 {
     auto* c = new CONTOUR;
     c->halfSize = 256;
     c->zoom = 1;
     c->status = 1;
-    LinkObjects(c, new FULL_BASIS(BASIS(SPIN(DEVORU(0, 0, 1), -angle), DEVORU(0, 0, 0), kScale, 1)));
+    if (placed)
+        LinkObjects(c, new FULL_BASIS(BASIS(SPIN(DEVORU(0, 0, 1), -angle), DEVORU(0, 0, 0), kScale, 1)));
     const double view = ContourViewAngle(c);
     const double centre = 255.5 + w.offset + w.amplitude * std::sin(w.phase + view);
     std::vector<uint8_t> fractions;
@@ -182,6 +183,21 @@ TEST_F(HolderForm, WithoutPhotosOnlyTheFailureIsShown)
     const size_t before = GetStationTables().holders.size();
     EXPECT_EQ(page->runStep(), nullptr);
     EXPECT_EQ(GetStationTables().holders.size(), before);
+}
+
+TEST_F(HolderForm, PhotosWithoutAPlacementGiveNoFormAndTheErrorSound)
+{
+    std::vector<OBJECT*> list;
+    for (int i = 0; i < 3; ++i) {
+        list.push_back(Photo(Wobble{}, i, 0, false));
+    }
+    page->source.setContours(list);
+    run();
+    EXPECT_EQ(line(0), "System could not find holder form.");
+    EXPECT_EQ(line(3), "Not found Sinus. Number of images: 3");
+    ASSERT_EQ(Sounds().size(), 1u);
+    EXPECT_NE(Sounds()[0].find("WizardError.wav"), std::string::npos) << Sounds()[0];
+    EXPECT_TRUE(page->goodImages.empty());
 }
 
 TEST_F(HolderForm, OneMeasuringLineUsesTheBandsFirstRow)

@@ -1,0 +1,35 @@
+// The background page's own photo source on the simulated station: an
+// empty holder of level 200 with a noise of 2 averaged by the page's sum.
+
+#include "TuneTaskSupport.h"
+
+#include "Photo/PhotoImage.h"
+#include "ui/station/BackgroundPage.h"
+
+#include <gtest/gtest.h>
+
+namespace background_station_test {
+namespace {
+
+using BackgroundStation = tune_task_test::TuneTaskTest;
+
+TEST_F(BackgroundStation, TheStationsEmptyHolderAveragesToItsLevel)
+{
+    load(tune_task_test::TuneMotors(), "Empty= 1\nBackground= 200\nNoise= 2 7");
+    BACKGROUND_PHOTO_SOURCE source;
+    PHOTO_IMAGE shot;
+    ASSERT_TRUE(shot.resize(512, 512));
+    BACKGROUND_AVERAGE sum;
+    sum.reset(512, 512);
+    for (int i = 0; i < 5; ++i) {
+        ASSERT_TRUE(source.take(&shot)) << i;
+        sum.add(shot.getPixels());
+    }
+    std::vector<unsigned char> average(512 * 512);
+    EXPECT_NEAR(sum.average(average.data()), 200, 0.5);
+    EXPECT_LE(sum.spread(), 4 * 2 + 1);
+    EXPECT_EQ(sum.images, 5);
+}
+
+}  // namespace
+}  // namespace background_station_test
