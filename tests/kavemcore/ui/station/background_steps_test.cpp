@@ -220,6 +220,23 @@ TEST_F(BackgroundSteps, TheContinuationNamesThePageAfterTheResult)
     EXPECT_EQ(next.asked, (std::vector<int>{0}));
 }
 
+TEST_F(BackgroundSteps, AHeaderStepStartsTheProcessOrStays)
+{
+    Filler next, back;
+    Starter starter;
+    auto* step = new HEADER_STEP("Title", "Description", &starter, &next);
+    step->backPage.set(&back);
+    show(step);
+    EXPECT_EQ(step->buttonFlags(), 0xFC);
+    EXPECT_EQ(step->onBack(), &back);
+    EXPECT_EQ(step->runStep(), &next);
+    starter.answer = 0;
+    EXPECT_EQ(step->runStep(), step);
+    EXPECT_EQ(starter.calls, 2);
+    HEADER_STEP plain("Title", "Description", nullptr, &next);
+    EXPECT_EQ(plain.runStep(), &next);
+}
+
 TEST_F(BackgroundSteps, TheControlsStandWhereTheyShould)
 {
     using Point = std::pair<int, int>;

@@ -16,6 +16,7 @@
 #include "ui/toolkit/Buttons.h"
 #include "ui/toolkit/TextLabel.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
@@ -152,6 +153,12 @@ TEST_F(GridPage, WithoutAGridTheNullTransformationIsReported)
     run();
     const std::vector<std::string> l = lines();
     EXPECT_EQ(l[6], "2D-transformations was not build.");
+    // The contours the finder could not make are named.
+    EXPECT_NE(std::find(l.begin(), l.end(), "Cannot create Center contour."), l.end());
+    EXPECT_EQ(scene.added.size() + std::count_if(l.begin(), l.end(), [](const std::string& t) {
+                  return t.rfind("Cannot create ", 0) == 0;
+              }),
+              3u);
     EXPECT_EQ(page->resultText(), "Set Null 2D-transformation.");
 }
 
