@@ -4,7 +4,16 @@
 #include "TuneTaskSupport.h"
 
 #include "Photo/PhotoImage.h"
+#include "Photo/ScenePanels.h"
 #include "ui/station/BackgroundPage.h"
+#include "ui/station/WizardFrame.h"
+#include "ui/toolkit/ObjectEvents.h"
+#include "ui/toolkit/Panel.h"
+#include "ui/toolkit/TextLabel.h"
+
+#include <cstdlib>
+#include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -29,6 +38,39 @@ TEST_F(BackgroundStation, TheStationsEmptyHolderAveragesToItsLevel)
     EXPECT_NEAR(sum.average(average.data()), 200, 0.5);
     EXPECT_LE(sum.spread(), 4 * 2 + 1);
     EXPECT_EQ(sum.images, 5);
+}
+
+}  // namespace
+}  // namespace background_station_test
+
+namespace background_station_test {
+namespace {
+
+class SceneWithPhoto : public SCENE_PANEL {
+public:
+    OBJECT* getPicture() override { return &photo; }
+    PHOTO_IMAGE photo;
+};
+
+TEST_F(BackgroundStation, ThePageInAWizardFramePrintsTheAverage)
+{
+    load(tune_task_test::TuneMotors(), "Empty= 1\nBackground= 200\nNoise= 2 7");
+    SceneWithPhoto scene;
+    ASSERT_TRUE(scene.photo.resize(512, 512));
+    SetCurrentObject(&scene);
+    auto* frame = static_cast<WIZARD_FRAME*>(CreateWizardFrame("Tune"));
+    INT_HOLDER count{4};
+    BACKGROUND_PHOTO_SOURCE source;
+    auto* page = new BACKGROUND_PAGE(&count, &source);
+    frame->addPage(page);
+    frame->selectPage(frame->findPage(page));
+    ASSERT_EQ(page->RunProcess(), 1);
+    page->waitForRun();
+    const std::string line = page->lines[2]->getText();
+    ASSERT_EQ(line.rfind("Average background value: ", 0), 0u) << line;
+    EXPECT_NEAR(std::atof(line.c_str() + 26), 200, 0.5);
+    SetCurrentObject(nullptr);
+    PANEL::destroy(frame);
 }
 
 }  // namespace
