@@ -14,13 +14,13 @@
 
 namespace {
 
-constexpr double kCentre = 256;
-constexpr double kPhotoSize = 512;
-constexpr double kTrim = 0.3;
-constexpr int kMostLines = 65536;
+constexpr double kLineCentre = 256;
+constexpr double kLinePhotoSize = 512;
+constexpr double kLineTrim = 0.3;
+constexpr int kLineMost = 65536;
 
 // One (flag, value) output.
-struct OUTPUT {
+struct LINE_OUTPUT {
     bool* flag;
     double* value;
 
@@ -35,98 +35,55 @@ struct OUTPUT {
 
 // The seven outputs in table order: low edge, high edge, size, size in mm,
 // angle, inclined size, inclined size in mm.
-struct OUTPUTS {
-    OUTPUT low, high, size, sizeMM, angle, inclined, inclinedMM;
+struct LINE_OUTPUTS {
+    LINE_OUTPUT low, high, size, sizeMM, angle, inclined, inclinedMM;
 };
 
-SampleStatistics* makeStored()
-{
-    SampleStatistics* s = MakeStoredSampleStatistics();
-    return s ? s : MakeSampleStatistics();
-}
-
-// The statistics' samples trimmed by kTrim: their mean in value; false when
-// none are left.
-bool trimmedMean(const SampleStatistics* source, double& value)
-{
-    if (!source || source->count() == 0)
-        return false;
-    SampleStatistics* trimmed = MakeSampleStatistics();
-    if (!trimmed)
-        return false;
-    bool ok = TrimSampleStatistics(trimmed, source, kTrim) > 0;
-    if (ok)
-        value = trimmed->mean();
-    trimmed->release();
-    return ok;
-}
-
-void release(SampleStatistics* s)
+void ReleaseLineStatistics(SampleStatistics* s)
 {
     if (s)
         s->release();
 }
 
-int measure(bool rows, int lines, bool useTransformation, const OUTPUTS& out, double first, double last,
+int MeasureAlongLines(bool rows, int lines, bool useTransformation, const LINE_OUTPUTS& out, double first, double last,
             const CONTOUR* contour)
 {
     DISTORTION_MAP* transform = useTransformation ? GetCurrentPhotoTransform() : nullptr;
     const bool scaled = contour && contour->basis();
     const double scale = scaled ? ContourScale(contour) : 0;
-    SampleStatistics* lows = makeStored();
-    SampleStatistics* highs = makeStored();
-    SampleStatistics* sizes = makeStored();
+    SampleStatistics* lows = MakeLineStatistics();
+    SampleStatistics* highs = MakeLineStatistics();
+    SampleStatistics* sizes = MakeLineStatistics();
     std::vector<DEVORU2> midpoints;
     const PIXEL_CONTOUR view = contour ? contour->view() : PIXEL_CONTOUR{};
     const int count = ContourLineCount(lines, first, last);
     for (int k = 0; contour && k < count; ++k) {
         const double at = ContourLineAt(k, count, first, last);
-        const int index = static_cast<int>(at);
         double low = 0, high = 0;
-        if (!(rows ? ContourRowRange(low, high, &view, index) : ContourColumnRange(low, high, &view, index)))
+        if (!ContourLineExtent(rows, view, at, transform, low, high))
             continue;
-        if (transform) {
-            double x1 = low, y1 = at, x2 = high, y2 = at;
-            if (!rows) {
-                x1 = x2 = at;
-                y1 = low;
-                y2 = high;
-            }
-            TransformPhotoPoint(transform, x1, y1);
-            TransformPhotoPoint(transform, x2, y2);
-            low = rows ? x1 : y1;
-            high = rows ? x2 : y2;
-        }
         if (lows)
             lows->add(low);
         if (highs)
             highs->add(high);
         if (sizes)
             sizes->add(high - low);
-        midpoints.emplace_back((low + high) / 2, static_cast<double>(index));
+        midpoints.emplace_back((low + high) / 2, static_cast<double>(static_cast<int>(at)));
     }
     double low = 0, high = 0, size = 0;
-    const bool lowKnown = trimmedMean(lows, low);
-    const bool highKnown = trimmedMean(highs, high);
-    const bool sized = trimmedMean(sizes, size);
-    out.low.set(lowKnown, low - kCentre);
-    out.high.set(highKnown, high - kCentre);
+    const bool lowKnown = TrimmedSampleMean(lows, low);
+    const bool highKnown = TrimmedSampleMean(highs, high);
+    const bool sized = TrimmedSampleMean(sizes, size);
+    out.low.set(lowKnown, low - kLineCentre);
+    out.high.set(highKnown, high - kLineCentre);
     out.size.set(sized, size);
     out.sizeMM.set(sized && scaled, size * scale);
-    release(lows);
-    release(highs);
-    release(sizes);
+    ReleaseLineStatistics(lows);
+    ReleaseLineStatistics(highs);
+    ReleaseLineStatistics(sizes);
 
-    bool angled = false;
     double angle = 0;
-    if (midpoints.size() >= 2) {
-        std::vector<double> weights(midpoints.size());
-        DEVORU2 direction(0, 1), point(0, 0);
-        if (LineFit2(weights.data(), direction, point, static_cast<int>(midpoints.size()), midpoints.data())) {
-            angle = std::atan2(direction.x, direction.y);
-            angled = std::isfinite(angle);
-        }
-    }
+    const bool angled = MidlineAngle(midpoints, angle);
     out.angle.set(angled, angle);
     out.inclined.set(sized && angled, std::cos(angle) * size);
     out.inclinedMM.set(sized && angled && scaled, std::cos(angle) * size * scale);
@@ -135,17 +92,76 @@ int measure(bool rows, int lines, bool useTransformation, const OUTPUTS& out, do
 
 } // namespace
 
+bool ContourLineExtent(bool rows, const PIXEL_CONTOUR& contour, double at, DISTORTION_MAP* transform, double& low,
+                       double& high)
+{
+    const int index = static_cast<int>(at);
+    double a = 0, b = 0;
+    if (!(rows ? ContourRowRange(a, b, &contour, index) : ContourColumnRange(a, b, &contour, index)))
+        return false;
+    if (transform) {
+        double x1 = a, y1 = at, x2 = b, y2 = at;
+        if (!rows) {
+            x1 = x2 = at;
+            y1 = a;
+            y2 = b;
+        }
+        TransformPhotoPoint(transform, x1, y1);
+        TransformPhotoPoint(transform, x2, y2);
+        a = rows ? x1 : y1;
+        b = rows ? x2 : y2;
+    }
+    low = a;
+    high = b;
+    return true;
+}
+
+SampleStatistics* MakeLineStatistics()
+{
+    SampleStatistics* s = MakeStoredSampleStatistics();
+    return s ? s : MakeSampleStatistics();
+}
+
+bool TrimmedSampleMean(const SampleStatistics* source, double& mean)
+{
+    if (!source || source->count() == 0)
+        return false;
+    SampleStatistics* trimmed = MakeSampleStatistics();
+    if (!trimmed)
+        return false;
+    const bool ok = TrimSampleStatistics(trimmed, source, kLineTrim) > 0;
+    if (ok)
+        mean = trimmed->mean();
+    trimmed->release();
+    return ok;
+}
+
+bool MidlineAngle(const std::vector<DEVORU2>& midpoints, double& angle)
+{
+    if (midpoints.size() < 2)
+        return false;
+    std::vector<double> weights(midpoints.size());
+    DEVORU2 direction(0, 1), point(0, 0);
+    if (!LineFit2(weights.data(), direction, point, static_cast<int>(midpoints.size()), midpoints.data()))
+        return false;
+    const double a = std::atan2(direction.x, direction.y);
+    if (!std::isfinite(a))
+        return false;
+    angle = a;
+    return true;
+}
+
 int ContourLineCount(int lines, double first, double last)
 {
     if (!std::isfinite(first) || !std::isfinite(last))
         return 0;
     if (lines <= 0) {
         const double span = last - first + 1;
-        lines = span >= kMostLines ? kMostLines : RoundToInt(span);
+        lines = span >= kLineMost ? kLineMost : RoundToInt(span);
     }
     if (lines <= 1)
         return 1;
-    return lines > kMostLines ? kMostLines : lines;
+    return lines > kLineMost ? kLineMost : lines;
 }
 
 double ContourLineAt(int k, int count, double first, double last)
@@ -160,10 +176,10 @@ int MeasureContourWidth(int lines, bool useTransformation, bool* leftValid, doub
                         bool* angleValid, double* angle, bool* inclinedValid, double* inclined,
                         bool* inclinedMMValid, double* inclinedMM, double first, double last, const CONTOUR* contour)
 {
-    const OUTPUTS out{{leftValid, left},         {rightValid, right},         {widthValid, width},
+    const LINE_OUTPUTS out{{leftValid, left},         {rightValid, right},         {widthValid, width},
                       {widthMMValid, widthMM},   {angleValid, angle},         {inclinedValid, inclined},
                       {inclinedMMValid, inclinedMM}};
-    return measure(true, lines, useTransformation, out, first, last, contour);
+    return MeasureAlongLines(true, lines, useTransformation, out, first, last, contour);
 }
 
 int MeasureContourHeight(int lines, bool useTransformation, bool* topValid, double* top, bool* bottomValid,
@@ -172,10 +188,10 @@ int MeasureContourHeight(int lines, bool useTransformation, bool* topValid, doub
                          bool* inclinedMMValid, double* inclinedMM, double first, double last,
                          const CONTOUR* contour)
 {
-    const OUTPUTS out{{topValid, top},           {bottomValid, bottom},       {heightValid, height},
+    const LINE_OUTPUTS out{{topValid, top},           {bottomValid, bottom},       {heightValid, height},
                       {heightMMValid, heightMM}, {angleValid, angle},         {inclinedValid, inclined},
                       {inclinedMMValid, inclinedMM}};
-    return measure(false, lines, useTransformation, out, first, last, contour);
+    return MeasureAlongLines(false, lines, useTransformation, out, first, last, contour);
 }
 
 int MeasureContourWidthRel(int lines, bool useTransformation, bool* leftValid, double* left, bool* rightValid,
@@ -186,7 +202,7 @@ int MeasureContourWidthRel(int lines, bool useTransformation, bool* leftValid, d
 {
     return MeasureContourWidth(lines, useTransformation, leftValid, left, rightValid, right, widthValid, width,
                                widthMMValid, widthMM, angleValid, angle, inclinedValid, inclined, inclinedMMValid,
-                               inclinedMM, first * kPhotoSize, last * kPhotoSize, contour);
+                               inclinedMM, first * kLinePhotoSize, last * kLinePhotoSize, contour);
 }
 
 int MeasureContourHeightRel(int lines, bool useTransformation, bool* topValid, double* top, bool* bottomValid,
@@ -197,5 +213,5 @@ int MeasureContourHeightRel(int lines, bool useTransformation, bool* topValid, d
 {
     return MeasureContourHeight(lines, useTransformation, topValid, top, bottomValid, bottom, heightValid, height,
                                 heightMMValid, heightMM, angleValid, angle, inclinedValid, inclined,
-                                inclinedMMValid, inclinedMM, first * kPhotoSize, last * kPhotoSize, contour);
+                                inclinedMMValid, inclinedMM, first * kLinePhotoSize, last * kLinePhotoSize, contour);
 }

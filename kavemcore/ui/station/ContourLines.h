@@ -11,7 +11,13 @@
 // value is written only when its flag is true. Edges are given relative to
 // the image centre 256.
 
+#include <vector>
+
 class CONTOUR;
+class DEVORU2;
+class DISTORTION_MAP;
+class SampleStatistics;
+struct PIXEL_CONTOUR;
 
 // The coordinates of n lines from first to last: n <= 0 one line per pixel
 // (RoundToInt(last - first + 1)), n <= 1 (also after that rule) one line
@@ -20,6 +26,20 @@ class CONTOUR;
 // out for a huge n.
 int ContourLineCount(int lines, double first, double last);
 double ContourLineAt(int k, int count, double first, double last);
+// The contour's extent on the row (rows) or column at the coordinate, its
+// integer index the coordinate truncated; with a transformation both edge
+// points pass through it. False, outputs untouched, without points there.
+bool ContourLineExtent(bool rows, const PIXEL_CONTOUR& contour, double at, DISTORTION_MAP* transform, double& low,
+                       double& high);
+// Stored-sample statistics, running ones when those cannot be had.
+SampleStatistics* MakeLineStatistics();
+// The mean of the source's samples after dropping the 30 % farthest from
+// its mean; false when nothing is left.
+bool TrimmedSampleMean(const SampleStatistics* source, double& mean);
+// The angle of the robust line through the (midpoint, line index) points,
+// atan2(dx, dy) of its direction with dy >= 0; false for fewer than two
+// points or a failed fit.
+bool MidlineAngle(const std::vector<DEVORU2>& midpoints, double& angle);
 
 // Along rows first .. last. The answer carries nothing; callers read the
 // flags. The angle is the midline's from the vertical in radians, positive
