@@ -1,7 +1,9 @@
 #include "ui/station/PixelRatioCalibration.h"
 
 #include "Device/StationState.h"
+#include "Photo/PHOTO/PhotoDevice.h"
 #include "Photo/PHOTO/PhotoFiles.h"
+#include "Photo/PhotoImage.h"
 #include "Photo/PhotoFrameSettings.h"
 #include "Photo/ZoomSystem.h"
 #include "document/Project.h"
@@ -9,10 +11,12 @@
 #include "mainlib/SystemServices.h"
 #include "mainlib/TerminalOutput.h"
 #include "platform/Paths.h"
+#include "ui/photo/PhotoViews.h"
 #include "ui/station/ContourLines.h"
 
 #include <cmath>
 #include <cstdio>
+#include <memory>
 
 namespace {
 
@@ -81,6 +85,46 @@ PIXEL_RATIO_CALIBRATION::PIXEL_RATIO_CALIBRATION()
         c.diameter = i + 1;
         cylinders.push_back(c);
     }
+    takePhoto = [](PHOTO_IMAGE* image, int x, int y, int width, int height) {
+        return TakePhotoArea(x, y, width, height, image, 1);
+    };
+}
+
+PHOTO_IMAGE* PIXEL_RATIO_CALIBRATION::takeAveragedPhoto()
+{
+    PhotoFrameSettingsRef settings;
+    if (!settings.attach() || !takePhoto)
+        return nullptr;
+    int w = 0, h = 0, x = 0, y = 0;
+    settings.getCaptureSize(&w, &h);
+    settings.getCaptureOffset(&x, &y);
+    if (w <= 0 || h <= 0 || w > 4096 || h > 4096)
+        return nullptr;
+    auto image = std::make_unique<PHOTO_IMAGE>();
+    if (!image->resize(w, h))
+        return nullptr;
+    image->offsetX = x;
+    image->offsetY = y;
+    const size_t n = static_cast<size_t>(w) * static_cast<size_t>(h);
+    if (accumulator.size() < n)
+        accumulator.resize(n, 0);
+    int taken = 0;
+    for (; taken < 10; ++taken) {
+        if (takePhoto(image.get(), x, y, w, h) != 1)
+            break;
+        const unsigned char* pixels = image->getPixels();
+        if (!pixels)
+            break;
+        for (size_t i = 0; i < n; ++i)
+            accumulator[i] = taken == 0 ? pixels[i] : accumulator[i] + pixels[i];
+    }
+    if (taken == 0)
+        return nullptr;
+    unsigned char* pixels = image->getPixels();
+    for (size_t i = 0; i < n; ++i)
+        pixels[i] = static_cast<unsigned char>(std::lround(static_cast<double>(accumulator[i]) / taken));
+    ResetPhotoPosition(image.get());
+    return image.release();
 }
 
 void PIXEL_RATIO_CALIBRATION::savePhotos(std::vector<std::string>* paths, const std::vector<PHOTO_IMAGE*>& images,

@@ -8,6 +8,7 @@
 
 #include "KavemApi.h"
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -47,6 +48,12 @@ public:
     // "<data folder>/Calibration/DXDY/YYYY_MM_DD___HH_MM" of the local time.
     PIXEL_RATIO_CALIBRATION();
 
+    // Up to ten photos of the capture window averaged pixel by pixel
+    // (rounded), ending at the first that fails; the image's offsets are
+    // the capture offset and its camera position the identity. Null when
+    // the first photo fails (the accumulator keeps its size).
+    PHOTO_IMAGE* takeAveragedPhoto();
+
     // Saves the images as folder + prefix + "%04i.<ext>", numbered on from
     // the photos saved before (bmp for photo file kind 2, else jpg); an
     // image that is missing or cannot be written takes no number. The
@@ -70,4 +77,9 @@ public:
     double total = 0;
     std::vector<CYLINDER_ENTRY> cylinders;
     int photoCounter = 0;
+    // Per-pixel sums of the averaging; kept between calls.
+    std::vector<int> accumulator;
+    // Takes one photo of the window (x, y, width, height) into the image:
+    // 1 when taken. TakePhotoArea of the station at first.
+    std::function<int(PHOTO_IMAGE* image, int x, int y, int width, int height)> takePhoto;
 };

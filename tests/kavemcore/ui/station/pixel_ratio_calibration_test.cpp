@@ -20,6 +20,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -135,6 +136,53 @@ TEST(PixelRatioCalibration, SavedPhotosAreNumberedAcrossStages)
     for (const std::string& p : expected)
         EXPECT_TRUE(std::filesystem::exists(p)) << p;
     std::filesystem::remove_all(root);
+}
+
+}  // namespace
+}  // namespace pixel_ratio_calibration_test
+
+namespace pixel_ratio_calibration_test {
+namespace {
+
+TEST(PixelRatioCalibration, AveragedPhotoIsTheRoundedMeanOfThePhotosBeforeAFailure)
+{
+    PhotoFrameSettings* frames = GetPhotoFrameSettings();
+    const PhotoFrameSettings saved = *frames;
+    frames->captureWidth = 4;
+    frames->captureHeight = 2;
+    frames->captureX = 10;
+    frames->captureY = 20;
+    PIXEL_RATIO_CALIBRATION record;
+    int calls = 0;
+    int failAt = 6;
+    record.takePhoto = [&](PHOTO_IMAGE* image, int x, int y, int width, int height) {
+        EXPECT_EQ(x, 10);
+        EXPECT_EQ(y, 20);
+        EXPECT_EQ(width, 4);
+        EXPECT_EQ(height, 2);
+        if (calls++ >= failAt)
+            return 0;
+        // Pixel i of photo k: i + k, and pixel 7 swings 0 / 1 for a half.
+        for (int i = 0; i < 8; ++i)
+            image->getPixels()[i] = static_cast<unsigned char>(i == 7 ? (calls % 2) : i + calls - 1);
+        return 1;
+    };
+    std::unique_ptr<PHOTO_IMAGE> image(record.takeAveragedPhoto());
+    ASSERT_NE(image, nullptr);
+    EXPECT_EQ(calls, 7);
+    // Photos 0 .. 5: mean i + 2.5 rounds to i + 3; pixel 7 to round(0.5).
+    for (int i = 0; i < 7; ++i)
+        EXPECT_EQ(image->getPixels()[i], i + 3) << i;
+    EXPECT_EQ(image->getPixels()[7], std::lround(0.5));
+    EXPECT_EQ(image->offsetX, 10);
+    EXPECT_EQ(image->offsetY, 20);
+    EXPECT_EQ(record.accumulator.size(), 8u);
+
+    calls = 0;
+    failAt = 0;
+    EXPECT_EQ(record.takeAveragedPhoto(), nullptr);
+    EXPECT_EQ(record.accumulator.size(), 8u);
+    *frames = saved;
 }
 
 }  // namespace
