@@ -33,6 +33,7 @@
 #include <cstdarg>
 #include <cstdio>
 #include <memory>
+#include <set>
 #include <string>
 #include <thread>
 #include <vector>
@@ -167,6 +168,31 @@ TEST_F(ContourInfoPanelTest, OpensFromTheMainMenuWithNaWithoutAContour)
     EXPECT_NEAR(value(panel, "contourLevel"), 0, 1e-9);
     EXPECT_NEAR(value(panel, "contourWidth2"), 0.98 * 512, 1e-9);
     EXPECT_EQ(panel->lineCount(), 20);
+}
+
+TEST_F(ContourInfoPanelTest, PictureOfTheInfoPageWithoutAContour)
+{
+    CONTOUR_INFO_PANEL* panel = OpenContourInfoPanel();
+    panel->show(1);
+    RunUntilIdle();
+    const DesktopWindow* w = panel->getWindow();
+    EXPECT_EQ(panel->getTabBar()->box, (Gr_box{8, 228, 8 + 427, 228 + 19}));
+    auto pixels = [&](int left, int top, int right, int bottom) {
+        std::vector<int> seen;
+        for (int y = top; y <= bottom; ++y)
+            for (int x = left; x <= right; ++x)
+                seen.push_back(Pixel(w->left + x, w->top + y));
+        return seen;
+    };
+    // The width read-out (168, 180) - (231, 199) shows "n/a" in the
+    // read-only colours, as every read-out without a value does.
+    const std::vector<int> size = pixels(168, 180, 231, 199);
+    EXPECT_EQ(size, pixels(234, 180, 297, 199));
+    EXPECT_EQ(size, pixels(168, 94, 231, 113));
+    EXPECT_GE(std::set<int>(size.begin(), size.end()).size(), 3u) << "no text in the read-out";
+    // "Contour:" ends left of the chooser at 168: column 167 is the panel's.
+    const std::vector<int> gap = pixels(167, 30, 167, 44);
+    EXPECT_EQ(std::set<int>(gap.begin(), gap.end()).size(), 1u);
 }
 
 TEST_F(ContourInfoPanelTest, MeasuresATiltedCylinderAndScalesHeightsByThePixelRatio)
