@@ -65,6 +65,7 @@
 #include "ui/station/MotorSystemPanel.h"
 #include "ui/station/StatusPanel.h"
 #include "ui/station/StationLightPanel.h"
+#include "ui/station/ContourInfoPanel.h"
 #include "Marking/programs/MotorProgramProcess.h"
 #include "ui/photo/PhotoInfoPanels.h"
 #include "ui/toolkit/Menu.h"
@@ -141,6 +142,7 @@ void RegisterEngineLoaders()
     InstallMotorSystemPanel();
     InstallStatusPanel();
     InstallStationLightPanel();
+    InstallContourInfoPanel();
     InstallMotorProgramProcess();
     InstallManualToolComputation();
     InstallManualToolsMarking();

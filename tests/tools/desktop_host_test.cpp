@@ -1723,6 +1723,28 @@ int InkOf(const WindowPicture& p, Box b)
     return area - most;
 }
 
+// "Tune: Contour info..." in the Main submenu (29 items, 3 separators
+// above) opens the 442 x 256 contour info panel; without a contour its
+// width read-out shows "n/a", and nothing is reported as an error.
+TEST_P(DesktopHost, TheContourInfoPanelOpensFromTheMainMenu)
+{
+    StartOnSimulatedStation();
+    Park();
+    const WindowPicture before = WaitForSettledDesktop("before");
+    const Box sub = OpenMainSubmenu(*this, before, 10, "main-submenu");
+    ASSERT_GT(sub.height(), 500) << "no Main submenu";
+    Click(sub.left + 40, sub.top + 29 * 20 + 3 * 2 + 10);
+    Park();
+    Box panel;
+    const WindowPicture shown = WaitForNewWindow(before, "opened", 442, 256, 4, panel);
+    ASSERT_NEAR(panel.width(), 442, 4) << "no contour info panel";
+    ASSERT_NEAR(panel.height(), 256, 4);
+    const int left = panel.right - 441, top = panel.bottom - 255;
+    // objectSizeInPixels at (168, 180), 64 x 20, holds the text "n/a".
+    EXPECT_GT(InkOf(shown, Box{left + 170, top + 182, left + 229, top + 197}), 10);
+    EXPECT_EQ(host_.out().find("rror"), std::string::npos) << host_.out();
+}
+
 // The motor move panel from the main menu ("Main", "Move motor per..."):
 // clicks on its mode selector's lower arrow go from "Microscope" through
 // "Camera" to "Motor" (each shorter than the last), and one on its step

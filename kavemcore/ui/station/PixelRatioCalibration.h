@@ -1,0 +1,85 @@
+#pragma once
+// The record of the pixel ratio calibration: up to five calibrated
+// cylinders photographed lying and standing, the ratio of their diameters
+// in pixels per cylinder, the combined value the chapter applies to the
+// camera pixel size, and the folder its photos are saved to.
+//
+// The procedure thread and the main thread use it one at a time.
+
+#include "KavemApi.h"
+
+#include <functional>
+#include <string>
+#include <vector>
+
+class CONTOUR;
+class PHOTO_IMAGE;
+
+enum : int {
+    PIXEL_RATIO_CYLINDERS = 5,
+};
+
+struct KAVEM_API CYLINDER_ENTRY {
+    bool enabled = true;
+    double diameter = 1;  // millimetres
+    bool hasRatio = false;
+    double ratio = 0;
+};
+
+// A cylinder as the result table counts it: included, its diameter (the
+// weight) and its ratio value.
+struct KAVEM_API PIXEL_RATIO_ROW {
+    bool included;
+    double diameter;
+    double ratio;
+};
+
+// The mean of the included rows' ratios weighted by their diameters:
+// false, total untouched, without an included row or when the weights sum
+// to no more than 1e-6 in size.
+KAVEM_API bool CombinePixelRatios(const std::vector<PIXEL_RATIO_ROW>& rows, double& total);
+// A total that can be applied: finite and above 1e-6 (a smaller one would
+// make the camera pixel's height 0).
+KAVEM_API bool PixelRatioTotalUsable(double total);
+
+class KAVEM_API PIXEL_RATIO_CALIBRATION {
+public:
+    // Five cylinders of 1 .. 5 mm; the folder
+    // "<data folder>/Calibration/DXDY/YYYY_MM_DD___HH_MM" of the local time.
+    PIXEL_RATIO_CALIBRATION();
+
+    // Up to ten photos of the capture window averaged pixel by pixel
+    // (rounded), ending at the first that fails; the image's offsets are
+    // the capture offset and its camera position the identity. Null when
+    // the first photo fails (the accumulator keeps its size).
+    PHOTO_IMAGE* takeAveragedPhoto();
+
+    // Saves the images as folder + prefix + "%04i.<ext>", numbered on from
+    // the photos saved before (bmp for photo file kind 2, else jpg); an
+    // image that is missing or cannot be written takes no number. The
+    // written names go to paths when given.
+    void savePhotos(std::vector<std::string>* paths, const std::vector<PHOTO_IMAGE*>& images,
+                    const char* prefix);
+    // The inclined width across a lying (rows) or standing (columns)
+    // cylinder in the measuring frame, in pixels: false unless measured and
+    // at least 1e-6.
+    bool horizontalDiameter(double& diameter, const CONTOUR* contour) const;
+    bool verticalDiameter(double& diameter, const CONTOUR* contour) const;
+    // With a usable total: the camera pixel keeps its width dx, its ratio
+    // becomes total / dx; prints "Set dx/dy calibration %.4f\n". False,
+    // nothing changed, otherwise.
+    bool applyTotal() const;
+
+    std::string folder;
+    int automaticCount = 20;
+    bool automaticScan = true;
+    bool totalValid = false;
+    double total = 0;
+    std::vector<CYLINDER_ENTRY> cylinders;
+    int photoCounter = 0;
+    // Per-pixel sums of the averaging; kept between calls.
+    std::vector<int> accumulator;
+    // Takes one photo of the window (x, y, width, height) into the image:
+    // 1 when taken. TakePhotoArea of the station at first.
+    std::function<int(PHOTO_IMAGE* image, int x, int y, int width, int height)> takePhoto;
+};
