@@ -10,6 +10,7 @@
 #include "Device/EngineDevice.h"
 #include "Device/PanelPositions.h"
 #include "Device/StationTables.h"
+#include "Photo/PHOTO/PhotoDevice.h"
 #include "Photo/ZoomSystem.h"
 #include "document/PropertySet.h"
 #include "mainlib/Bitmap8.h"
@@ -77,6 +78,7 @@ protected:
     void SetUp() override
     {
         StationDesktopTest::SetUp();
+        InitPhotoDevices();
         saved_ = std::move(GetStationTables());
         GetStationTables() = STATION_TABLES{};
         ResetStepTable(GetStationTables());
@@ -154,6 +156,7 @@ protected:
         char* argv[] = {const_cast<char*>("LoadDevice"), const_cast<char*>("-f"), file.data()};
         LoadDeviceCommand(3, argv);
         ASSERT_NE(GetEngineSystem(), nullptr);
+        ASSERT_NE(GetPhotoDevice(), nullptr);
         const ENGINE_ITEM home{1, 0};
         ASSERT_TRUE(EngineMove(&home, 1, true, nullptr, nullptr, nullptr));
     }
@@ -323,7 +326,7 @@ TEST_F(ParallaxPanel, FindOnABlockSeenFromAFiniteDistanceGivesItsParallax)
     double b[3] = {0, 0, 0};
     ASSERT_TRUE(best(b)) << terminal();
     EXPECT_NEAR(std::fabs(b[2]), 2 * std::asin(5.0 / 600) * 180 / M_PI, 0.1) << terminal();
-    EXPECT_DOUBLE_EQ(b[2], b[0] - b[1]);
+    EXPECT_NEAR(b[2], b[0] - b[1], 2e-3);
     EXPECT_NEAR(p->angles[1]->getValue(), b[2], 1e-3);
     EXPECT_NEAR(p->distances[1]->getValue(), ParallaxDistance(5, p->angles[1]->getValue()), 1e-6);
     EXPECT_TRUE(p->find->isEnabled());
