@@ -8,6 +8,7 @@
 #include "document/SystemRegistry.h"
 #include "glue_vc/Numbers.h"
 #include "glue_vc/Print.h"
+#include "mainlib/Bitmap8.h"
 #include "mainlib/Desktop.h"
 #include "mainlib/Events.h"
 #include "mainlib/MainThreadCalls.h"
@@ -24,6 +25,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <functional>
 #include <memory>
 #include <string>
 
