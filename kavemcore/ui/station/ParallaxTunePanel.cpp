@@ -423,9 +423,17 @@ int RunParallaxSearch(std::shared_ptr<TUNE_LINK> link)
         const ENGINE_ITEM back{1, start};
         EngineMove(&back, 1, false, nullptr, nullptr, nullptr);
     }
-    int expected = run;
-    if (mine && link->runState.compare_exchange_strong(expected, 0))
-        WithTunePanel(*link, [](TUNE_PANEL* p) { Parallax(p)->setSearching(false); });
+    // The flag and the buttons change together on the main thread, so that
+    // a Find clicked meanwhile keeps its own.
+    auto end = [&link, run, mine] {
+        int expected = run;
+        return mine && link->runState.compare_exchange_strong(expected, 0);
+    };
+    if (!WithTunePanel(*link, [&end](TUNE_PANEL* p) {
+            if (end())
+                Parallax(p)->setSearching(false);
+        }))
+        end();
     if (station)
         station->stopAndRelease();
     return taken;

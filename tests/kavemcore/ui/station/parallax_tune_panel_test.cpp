@@ -14,6 +14,7 @@
 #include "Photo/ZoomSystem.h"
 #include "document/PropertySet.h"
 #include "mainlib/Bitmap8.h"
+#include "mainlib/Events.h"
 #include "report/Sounds.h"
 #include "scan/ContourStation.h"
 #include "ui/desktop/UndoHistories.h"
@@ -43,6 +44,12 @@ bool RecordSound(const char* path)
     std::lock_guard<std::mutex> hold(gSoundsLock);
     gSounds.emplace_back(path);
     return true;
+}
+
+int gRaised = 0;
+void SettingsRaised(void*, void*)
+{
+    ++gRaised;
 }
 
 bool Camera(STATION_CAMERA*)
@@ -253,7 +260,12 @@ TEST_F(ParallaxPanel, SetStoresSizeAndDistanceUndoablyAndUndoAndRedoAlternate)
     p->sizes[1]->setValue(5);
     p->angles[1]->setValue(0.955);
     p->distances[1]->setValue(299.96);
+    gRaised = 0;
+    int key = 0;
+    AddEventListener(0x1F11, &key, &SettingsRaised);
     p->onSet();
+    RemoveEventListener(0x1F11, &key);
+    EXPECT_EQ(gRaised, 1);
     EXPECT_DOUBLE_EQ(caliber(2).zoomSize, 5);
     EXPECT_DOUBLE_EQ(caliber(2).cameraBase, 299.96);
     EXPECT_DOUBLE_EQ(caliber(1).cameraBase, 100);
