@@ -30,6 +30,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <functional>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -103,11 +105,24 @@ protected:
         player_ = SetSoundPlayer(&RecordSound);
         hook_ = SetStationCameraHook(&Camera);
     }
+    // The panels closed, then their searches waited for: a search holds
+    // its panel's link until it has ended.
     void closePanels() override
     {
-        for (PARALLAX_TUNE_PANEL* p : desktop_test::OpenPanels<PARALLAX_TUNE_PANEL>())
+        std::vector<std::shared_ptr<TUNE_LINK>> links;
+        for (PARALLAX_TUNE_PANEL* p : desktop_test::OpenPanels<PARALLAX_TUNE_PANEL>()) {
+            links.push_back(p->link);
             PANEL::destroy(p);
+        }
         CloseAllPopupMenus();
+        EXPECT_TRUE(loop_test::PumpUntil(
+            [&links] {
+                for (const auto& l : links)
+                    if (l.use_count() > 1)
+                        return false;
+                return true;
+            },
+            300));
     }
     void TearDown() override
     {
@@ -181,11 +196,14 @@ protected:
                 return true;
         return false;
     }
+    // Serves the main loop until done, for as long as a search may take
+    // in a sanitizer's build.
+    static bool wait(const std::function<bool()>& done) { return loop_test::PumpUntil(done, 300); }
     // Finds and waits until the search is over and motor 1 is back at 0.
     static bool search(PARALLAX_TUNE_PANEL* p)
     {
         p->onFind();
-        return pump([p] { return p->find->isEnabled() && std::fabs(motor1()) < 1e-6; });
+        return wait([p] { return p->find->isEnabled() && std::fabs(motor1()) < 1e-6; });
     }
 
     STATION_TABLES saved_;
@@ -372,7 +390,7 @@ TEST_F(ParallaxPanel, StopInTheFirstScanEndsWithBothPositionsTheSame)
     EXPECT_TRUE(p->find->isEnabled());
     EXPECT_FALSE(p->stop->isEnabled());
     p->onStop();  // while idle
-    ASSERT_TRUE(pump([] {
+    ASSERT_TRUE(wait([] {
         double b[3];
         return best(b) && std::fabs(motor1()) < 1e-6;
     }));
@@ -392,13 +410,17 @@ TEST_F(ParallaxPanel, ClosingMidSearchEndsItAndSendsTheMotorBack)
     station(kBlock);
     PARALLAX_TUNE_PANEL* p = open();
     p->onFind();
-    ASSERT_TRUE(pump([] { return std::fabs(motor1()) > 1e-6; }));
+    ASSERT_TRUE(wait([] { return std::fabs(motor1()) > 1e-6; }));
+    const std::shared_ptr<TUNE_LINK> link = p->link;
     PANEL::destroy(p);
-    ASSERT_TRUE(pump([] {
+    ASSERT_TRUE(wait([] {
         double b[3];
         return best(b) && std::fabs(motor1()) < 1e-6;
     }));
     EXPECT_TRUE(desktop_test::OpenPanels<PARALLAX_TUNE_PANEL>().empty());
+    EXPECT_TRUE(wait([&link] { return link.use_count() == 1; }));
+    EXPECT_TRUE(link->gone.load());
+    EXPECT_EQ(link->runState.load(), 0);
 }
 
 TEST_F(ParallaxPanel, WithoutAContourStationTheSearchOnlyEnds)
@@ -407,7 +429,7 @@ TEST_F(ParallaxPanel, WithoutAContourStationTheSearchOnlyEnds)
     station(kBlock);
     PARALLAX_TUNE_PANEL* p = open();
     p->onFind();
-    ASSERT_TRUE(pump([p] { return p->find->isEnabled(); }));
+    ASSERT_TRUE(wait([p] { return p->find->isEnabled(); }));
     double b[3];
     EXPECT_FALSE(best(b));
     EXPECT_FALSE(p->searching());
