@@ -405,8 +405,8 @@ int RunParallaxSearch(std::shared_ptr<TUNE_LINK> link)
     RunOnMainThread(&ParallaxStationOnMain, &station);
     int taken = 0;
     if (station) {
-        bool known = false;
-        const double start = TuneMotorPosition(1, &known);
+        // 0 when the engine cannot tell.
+        const double start = TuneMotorPosition(1);
         const double first = ParallaxScan(station, start, true, running, &taken);
         const double second = running() ? ParallaxScan(station, first, false, running, &taken) : first;
         const double angle = first - second;
