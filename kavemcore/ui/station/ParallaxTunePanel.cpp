@@ -266,8 +266,9 @@ PARALLAX_TUNE_PANEL::PARALLAX_TUNE_PANEL()
                                     {104, "Current paralax value:", "sc_CurrentParalax"},
                                     {124, "Angle, \xF8", "sc_CurrentParalax"},
                                     {172, "Distance, mm", "sc_CurrentParalax"}};
-    for (const Label& l : kLabels) {
-        auto* label = new TEXT_LABEL(getWindow(), 8, l.y, l.text);
+    for (int i = 0; i < 4; ++i) {
+        const Label& l = kLabels[i];
+        auto* label = labels[i] = new TEXT_LABEL(getWindow(), 8, l.y, l.text);
         if (Control* before = findControl(l.name))
             unnamed_.push_back(static_cast<TEXT_LABEL*>(before));
         addControl(label, l.name);

@@ -78,6 +78,7 @@ public:
     BUTTON* find = nullptr;
     BUTTON* stop = nullptr;
     BUTTON* set = nullptr;
+    TEXT_LABEL* labels[4] = {};  // caliber, paralax, angle, distance
 
 private:
     COUNTED_CALLBACK_LIST* zoom_ = nullptr;

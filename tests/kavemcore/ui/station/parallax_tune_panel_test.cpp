@@ -243,6 +243,7 @@ TEST_F(ParallaxPanel, OpensCentredWithTheCurrentZoomsFieldsAndTheStoredCalibers)
     auto* angleLabel = dynamic_cast<TEXT_LABEL*>(p->findControl("sc_CurrentParalax"));
     ASSERT_NE(angleLabel, nullptr);
     EXPECT_STREQ(angleLabel->getText(), "Distance, mm");
+    EXPECT_STREQ(p->labels[2]->getText(), "Angle, \xF8");  // the engine font's degree sign
 
     // The fields follow the zoom; a second opening is a second panel.
     setZoom(4);
