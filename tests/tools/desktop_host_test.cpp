@@ -1122,6 +1122,9 @@ constexpr int kMainMicroscopeTuneY = 23 * 20 + 3 * 2 + 10;
 constexpr int kMainMicroscopeOldY = 24 * 20 + 3 * 2 + 10;
 // "External snapshot..." in the Main submenu: 32 items and 3 separators above.
 constexpr int kMainExternalSnapshotY = 32 * 20 + 3 * 2 + 10;
+// "Marking..." and "Tune paralax..." of the Main submenu.
+constexpr int kMainMarkingY = 6 * 20 + 2 * 2 + 10;
+constexpr int kMainParallaxY = 28 * 20 + 3 * 2 + 10;
 
 // Opens the main menu's submenu whose item is itemY below the menu's top;
 // answers the submenu's box, empty when it did not open.
@@ -1913,6 +1916,38 @@ TEST_P(DesktopHost, TheMotorInitTestRunsByMouseAndCountsItsSearches)
     EXPECT_GT(CountDiff(opened, counted, count), 10) << "no search was counted";
     Click(panel.left + 2 + 277, panel.top + 2 + 38);
     Park();
+}
+
+// "Main", "Marking..." opens the marking panel, whose camera the contour
+// station takes; then "Main", "Tune paralax..." opens the 368 x 256
+// parallax tune panel, whose "Find parallax" searches on the simulated
+// station and prints where the edges were best.
+TEST_P(DesktopHost, TheParallaxTunePanelOpensFromTheMainSubmenuAndFindSaysItsBest)
+{
+    StartOnSimulatedStation();
+    Park();
+    const WindowPicture before = WaitForSettledDesktop("before");
+    const Box sub = OpenMainSubmenu(*this, before, 10, "marking-submenu");
+    ASSERT_GT(sub.height(), 500) << "no Main submenu";
+    Click(sub.left + 40, sub.top + kMainMarkingY);
+    Park();
+    Box marking;
+    const WindowPicture withMarking = WaitForNewWindow(before, "marking", 256, 316, 8, marking);
+    ASSERT_NEAR(marking.width(), 256, 8) << "no marking panel";
+    const Box again = OpenMainSubmenu(*this, withMarking, 10, "parallax-submenu");
+    ASSERT_GT(again.height(), 500) << "no Main submenu";
+    Click(again.left + 40, again.top + kMainParallaxY);
+    Park();
+    Box panel;
+    WaitForNewWindow(withMarking, "opened", 368, 256, 4, panel);
+    ASSERT_NEAR(panel.width(), 368, 4) << "no parallax tune panel";
+    const int left = panel.right - 367, top = panel.bottom - 255;
+    // "Find parallax" at (8, 228), 134 x 20.
+    Click(left + 60, top + 238);
+    Park();
+    const std::string found = host_.waitForLineStarting("Best: ", 120000);
+    EXPECT_EQ(found.rfind("Best: (", 0), 0u) << found;
+    EXPECT_NE(found.find("), angle "), std::string::npos) << found;
 }
 
 // "Main", "Tune motor: Axis..." opens the motor tune panel (340 x 256);

@@ -43,7 +43,8 @@ struct SimScene {
         PYRAMID,
         BRILLIANT,
         GRID,
-        EMPTY
+        EMPTY,
+        BLOCK
     };
     // Reads the section's keys; a bad value is reported and its default kept.
     Kind configure(HWData_Interface* data);
@@ -62,7 +63,10 @@ struct SimScene {
                 int frame, const double motors[5], int index) const;
 
     Kind kind = NONE;
-    double size[2] = {0, 0};
+    double size[3] = {0, 0, 0};
+    // "ViewDistance=": the camera's distance from the turning axis along
+    // its view (mm); 0, the default, an orthographic camera.
+    double viewDistance = 0;
     double pixelSize = 0.390625;  // mm at zoom 1
     double zoom = 16;
     double ratio = 1;

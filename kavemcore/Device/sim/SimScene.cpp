@@ -3,7 +3,8 @@
 // holder; the motors place the stone as the station's kinematics say,
 //     stage = R (q + (Ox, Oy, Oz)),   R = turn(-y, Ry) turn(z, Rx),
 // and the camera looks along stage y: photo x is stage x, photo rows run
-// down stage z. A pixel is PixelSize / Zoom mm across and Ratio times
+// down stage z (seen from a point on stage -y when it has a view distance,
+// else along parallel lines). A pixel is PixelSize / Zoom mm across and Ratio times
 // that high. Each row is sampled on four sub-rows; along a sub-row the
 // silhouette's edges are found to a small fraction of a pixel, so that
 // the grey level of an edge pixel is the share of it the stone covers.
@@ -113,6 +114,13 @@ bool SimSceneSolid(const SimScene& scene, const SimSceneLine& l, double& t0, dou
         }
         return true;
     }
+    case SimScene::BLOCK: {
+        // Width along x, depth along y, centred on the axis; height up.
+        const double w = size[0] / 2, d = size[1] / 2;
+        return SimSceneHalf(l, 1, 0, 0, w, t0, t1, normal) && SimSceneHalf(l, -1, 0, 0, w, t0, t1, normal) &&
+            SimSceneHalf(l, 0, 1, 0, d, t0, t1, normal) && SimSceneHalf(l, 0, -1, 0, d, t0, t1, normal) &&
+            SimSceneHalf(l, 0, 0, -1, 0, t0, t1, normal) && SimSceneHalf(l, 0, 0, 1, size[2], t0, t1, normal);
+    }
     default:
         return false;
     }
@@ -184,13 +192,15 @@ SimScene::Kind SimScene::configure(HWData_Interface* data)
                                       {"Pyramid=", PYRAMID, 2},
                                       {"Brilliant=", BRILLIANT, 1},
                                       {"Grid=", GRID, 2},
+                                      {"Block=", BLOCK, 3},
                                       {"Empty=", EMPTY, 0}};
     for (const Choice& c : kChoices) {
-        double v[2] = {0, 0};
+        double v[3] = {0, 0, 0};
         if (c.n == 0 ? data && data->get(c.key, "") >= 0 : read(c.key, v, c.n, true)) {
             kind = c.kind;
             size[0] = v[0];
             size[1] = v[1];
+            size[2] = v[2];
             break;
         }
     }
@@ -212,6 +222,8 @@ SimScene::Kind SimScene::configure(HWData_Interface* data)
     read("Rotation=", &rotation, 1, false);
     read("AxisOffset=", &axisOffset, 1, false);
     read("Wobble=", wobble, 2, false);
+    viewDistance = 0;
+    read("ViewDistance=", &viewDistance, 1, true);
     inclusion[0] = inclusion[1] = inclusion[2] = inclusion[3] = 0;
     inclusionGrey = 0;
     refractiveIndex = 1;
@@ -330,7 +342,7 @@ bool SimScene::render(unsigned char* pixels, int imageWidth, int x, int y, int w
     const double c0 = frame / 2.0 - 0.5 + centre[0], r0 = frame / 2.0 - 0.5 + centre[1];
     const double cr = std::cos(rotation * kSimSceneRadians), sr = std::sin(rotation * kSimSceneRadians);
     const double shift = axisOffset + wobble[0] * std::sin((motors[0] + wobble[1]) * kSimSceneRadians);
-    const double dir[3] = {0, 1, 0};
+    double dir[3] = {0, 1, 0};
     const double turns[4] = {std::cos(motors[0] * kSimSceneRadians), std::sin(motors[0] * kSimSceneRadians),
                              std::cos(motors[1] * kSimSceneRadians), std::sin(motors[1] * kSimSceneRadians)};
     // The stage point the camera sees at the image point (u, v).
@@ -342,9 +354,18 @@ bool SimScene::render(unsigned char* pixels, int imageWidth, int x, int y, int w
         stage[2] = -b * up;
     };
     // Whether the image point (u, v) shows the stone.
+    // A camera at a finite distance sees along the line from itself
+    // through the stage point.
+    auto view = [&](const double stage[3]) {
+        if (viewDistance > 0) {
+            dir[0] = stage[0] / viewDistance;
+            dir[2] = stage[2] / viewDistance;
+        }
+    };
     auto inside = [&](double u, double v) {
         double stage[3];
         toStage(u, v, stage);
+        view(stage);
         return hits(stage, dir, motors, turns);
     };
     std::vector<double> cover(static_cast<size_t>(width)), dark(static_cast<size_t>(width));
@@ -397,6 +418,7 @@ bool SimScene::render(unsigned char* pixels, int imageWidth, int x, int y, int w
                 for (int s = 0; s < kSteps; ++s) {
                     double stage[3];
                     toStage(originX + x + i, originY + j - 0.5 + (s + 0.5) / kSteps, stage);
+                    view(stage);
                     if (seesInclusion(stage, dir, motors, turns))
                         dark[static_cast<size_t>(i)] += 1;
                 }

@@ -118,6 +118,45 @@ TEST_F(SimCamera, AStandingCylinderIsAsWideAsTheZoomSaysAndCentredOnTheAxisOffse
     }
 }
 
+// A block 5 mm wide and 20 mm deep: seen along parallel lines its width;
+// from 300 mm its near end, 5 x 300 / 290 mm, which narrows by the depth
+// when turned so that its side lies along the camera's line of sight.
+TEST_F(SimCamera, ABlockSeenFromAViewDistanceShowsItsNearEndWider)
+{
+    const double pixel = 0.390625 / 16;
+    const struct {
+        const char* keys;
+        double turn, width;
+    } kCases[] = {
+        {"Block= 5 20 4\nZoom= 16", 0, 5 / pixel},
+        {"Block= 5 20 4\nZoom= 16\nViewDistance= 300", 0, 5 * 300 / 290.0 / pixel},
+    };
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(c.keys);
+        station(c.keys);
+        move(1, c.turn);
+        const auto g = photo();
+        double width = 0, centre = 0;
+        RowExtent(g, 200, width, centre);
+        EXPECT_NEAR(width, c.width, 0.1);
+        EXPECT_NEAR(centre, 255.5, 0.05);
+        RowExtent(g, 60, width, centre);  // above its top
+        EXPECT_NEAR(width, 0, 1e-9);
+    }
+    // Turned by asin(2.5 / 300) either way, a side lies along the camera's
+    // line of sight: that edge stands 2.5 mm / cos off the axis.
+    station("Block= 5 20 4\nZoom= 16\nViewDistance= 300");
+    const double a = std::asin(2.5 / 300), off = 2.5 / std::cos(a) / pixel;
+    for (int side : {1, -1}) {
+        SCOPED_TRACE(side);
+        move(1, side * a * 180 / M_PI);
+        const auto g = photo();
+        double width = 0, centre = 0;
+        RowExtent(g, 200, width, centre);
+        EXPECT_NEAR(side > 0 ? centre - width / 2 : centre + width / 2, 255.5 - side * off, 0.1);
+    }
+}
+
 TEST_F(SimCamera, OverATurnTheCentreFollowsTheWobble)
 {
     station("Cylinder= 3 3\nAxisOffset= 1.5\nWobble= 2 30");
