@@ -1,0 +1,614 @@
+#include "ui/station/LowLevelTune.h"
+
+#include "Photo/CameraRefresh.h"
+#include "Photo/PhotoFrameSettings.h"
+#include "Photo/ZoomSystem.h"
+#include "document/PropertySet.h"
+#include "mainlib/BusyCursor.h"
+#include "mainlib/MainThreadCalls.h"
+#include "mainlib/Object.h"
+#include "mainlib/TerminalOutput.h"
+#include "report/Sounds.h"
+#include "ui/station/PhotoFlipRun.h"
+#include "ui/station/TimeoutTask.h"
+#include "ui/station/TuneTasks.h"
+#include "ui/station/VerticalFlipTask.h"
+#include "ui/toolkit/NamedPanel.h"
+#include "ui/toolkit/TaskScheduler.h"
+#include "ui/toolkit/ValueFields.h"
+#include "ui/toolkit/Widgets.h"
+
+#include <cmath>
+#include <cstdarg>
+#include <cstdio>
+#include <functional>
+#include <string>
+
+namespace {
+
+constexpr int AUTOMATIC_REPEATS = 3;
+constexpr double ZOOM_TOLERANCE = 0.05;
+constexpr double FLIP_TOLERANCE = 0.5;
+
+double Round(double x) { return std::floor(x + 0.5); }
+
+std::string Format(const char* format, ...) KAVEM_PRINTF(1, 2);
+std::string Format(const char* format, ...)
+{
+    char buffer[1024];
+    va_list arguments;
+    va_start(arguments, format);
+    std::vsnprintf(buffer, sizeof buffer, format, arguments);
+    va_end(arguments);
+    return buffer;
+}
+
+void OnMain(const std::function<void()>& body)
+{
+    RunOnMainThread([](void* argument) { (*static_cast<const std::function<void()>*>(argument))(); },
+                    const_cast<std::function<void()>*>(&body));
+}
+
+const char* ButtonLabel(int code, const char* other, const char* second)
+{
+    switch (code) {
+    case TUNE_CHOICE_SET: return "Set";
+    case TUNE_CHOICE_CANCEL: return "Cancel";
+    case TUNE_CHOICE_STOP: return "Stop all";
+    case TUNE_CHOICE_OTHER: return other;
+    default: return second;
+    }
+}
+
+NAMED_PANEL* PanelOf(OBJECT_REF* ref) { return ref ? dynamic_cast<NAMED_PANEL*>(ref->get()) : nullptr; }
+
+// A check box's state: -1 when the panel has no such control.
+int Checked(NAMED_PANEL* panel, const char* name)
+{
+    auto* box = panel ? dynamic_cast<WIDGET*>(panel->findControl(name)) : nullptr;
+    return box ? (box->getState() & WIDGET_PRESSED) != 0 : -1;
+}
+
+void EnableRun(OBJECT_REF* ref, bool on)
+{
+    OnMain([ref, on] {
+        NAMED_PANEL* panel = PanelOf(ref);
+        if (auto* button = panel ? dynamic_cast<WIDGET*>(panel->findControl("processRun")) : nullptr)
+            button->enable(on);
+    });
+}
+
+bool ZoomInt(int id, int* value)
+{
+    bool ok = false;
+    OnMain([&] {
+        if (COUNTED_CALLBACK_LIST* zoom = AcquireZoomSystem()) {
+            ok = zoom->getValue(id, PROPERTY_INT, value) == 0;
+            zoom->release();
+        }
+    });
+    return ok;
+}
+
+void WriteZoomInt(int id, int value)
+{
+    OnMain([&] {
+        if (COUNTED_CALLBACK_LIST* zoom = AcquireZoomSystem()) {
+            zoom->setValue(id, PROPERTY_INT, &value);
+            zoom->release();
+        }
+    });
+}
+
+// A zoom value written; true when stored.
+bool WriteZoomDouble(int id, double value)
+{
+    bool ok = false;
+    OnMain([&] { ok = SetZoomValueDouble(value, id); });
+    return ok;
+}
+
+// The current zoom's record value of kind, or fallback.
+double ZoomRecord(int kind, double fallback, bool* found = nullptr)
+{
+    double value = fallback;
+    bool ok = false;
+    OnMain([&] { ok = GetZoomOpticsValue(&value, kind); });
+    if (found)
+        *found = ok;
+    return ok ? value : fallback;
+}
+
+void ApplyZoom()
+{
+    OnMain([] { RefreshCameraGeometry(); });
+}
+
+}  // namespace
+
+void WriteFrameToZoom(int idLeft, int idTop, int idRight, int idBottom,
+                      void (*frame)(int* left, int* top, int* right, int* bottom))
+{
+    int left = 0, top = 0, right = 0, bottom = 0;
+    OnMain([&] { frame(&left, &top, &right, &bottom); });
+    WriteZoomInt(idLeft, left);
+    WriteZoomInt(idTop, top);
+    WriteZoomInt(idRight, right);
+    WriteZoomInt(idBottom, bottom);
+}
+
+enum LOW_LEVEL_TUNE_PROCESS::Stage : int {
+    FLIP_TEST = 1,
+    FLIP_TEST_ANSWER,
+    ZOOM_SETUP,
+    ZOOM_MEASURE,
+    ZOOM_RESULT,
+    ZOOM_CHOICE,
+    VERTICAL_SETUP,
+    FLIP_MEASURE,
+    FLIP_RESULT,
+    FLIP_CHOICE,
+    HORIZONTAL_PAUSE,
+    HORIZONTAL_PAUSE_ANSWER,
+    HORIZONTAL_SETUP,
+    HOLDER_STAGES,
+    FINISH,
+};
+
+LOW_LEVEL_TUNE_PROCESS::LOW_LEVEL_TUNE_PROCESS(NAMED_PANEL* panel, PROPERTY_SET* settings)
+    : panel_(new OBJECT_REF()), settings_(settings), state_(FLIP_TEST)
+{
+    if (panel)
+        panel_->set(panel);
+    if (auto* button = panel ? dynamic_cast<WIDGET*>(panel->findControl("processRun")) : nullptr)
+        button->enable(false);
+    ChangeBusyCount(1);
+    if (settings_)
+        settings_->addRef();
+
+    static const struct {
+        const char* name;
+        uint32_t flag;
+    } boxes[] = {
+        {"useTestPlane", TUNE_USE_TEST_PLANE},
+        {"usePhotoMagnifier", TUNE_USE_PHOTO_MAGNIFIER},
+        {"useAutomaticLevel", TUNE_USE_AUTOMATIC_LEVEL},
+        {"useAutomaticFlip", TUNE_USE_AUTOMATIC_FLIP},
+        {"useAutomaticHolder", TUNE_USE_AUTOMATIC_HOLDER},
+        {"useHolderPosition", TUNE_USE_HOLDER_POSITION},
+        {"useCramp", TUNE_USE_CRAMP},
+        {"useOnly5Lines", TUNE_USE_ONLY_5_LINES},
+        {"usePhotoTransformation", TUNE_USE_PHOTO_TRANSFORMATION},
+        {"findHorisontalPlane", TUNE_FIND_HORIZONTAL_PLANE},
+        {"findZoom", TUNE_FIND_ZOOM},
+        {"findVerticalSize", TUNE_FIND_VERTICAL_SIZE},
+        {"findLeftMaximum", TUNE_FIND_LEFT_MAXIMUM},
+        {"findRightMinimum", TUNE_FIND_RIGHT_MINIMUM},
+        {"useShaftBeat", TUNE_USE_SHAFT_BEAT},
+        {"useHolderDeviation", TUNE_USE_HOLDER_DEVIATION},
+        {"useMarkingContours", TUNE_USE_MARKING_CONTOURS},
+        {"findJigsawDown", TUNE_FIND_JIGSAW_DOWN},
+        {"useTestFlip", TUNE_USE_TEST_FLIP},
+    };
+    uint32_t flags = Checked(panel, "useTuneLarge") == 1 ? TUNE_RESULTS_TO_CAMERA : TUNE_RESULTS_TO_ZOOM;
+    if (Checked(panel, "useRemoveContours") != 0)
+        flags |= TUNE_USE_REMOVE_CONTOURS;
+    for (const auto& box : boxes)
+        if (Checked(panel, box.name) == 1)
+            flags |= box.flag;
+    run_.flags = flags;
+
+    run_.imagesNumber = 1;
+    if (auto* images = panel ? dynamic_cast<INT_SLIDER*>(panel->findValueField("imagesNumber")) : nullptr) {
+        run_.imagesNumber = images->getValue();
+        run_.panelImages = run_.imagesNumber;
+    }
+    run_.panelZoom = panel ? AcquireZoomSystem() : nullptr;
+    ReadTuneStationValues(run_);
+}
+
+LOW_LEVEL_TUNE_PROCESS::~LOW_LEVEL_TUNE_PROCESS()
+{
+    endSub();
+    if (!finished_)
+        finish();
+    delete panel_;
+}
+
+bool LOW_LEVEL_TUNE_PROCESS::pushReturn(int state)
+{
+    if (depth_ >= TUNE_RETURN_DEPTH) {
+        error_printf("Low-level tune: return stack full (%i entries). Tune stopped.\n", TUNE_RETURN_DEPTH);
+        state_ = FINISH;
+        return false;
+    }
+    returns_[depth_++] = state;
+    return true;
+}
+
+int LOW_LEVEL_TUNE_PROCESS::popReturn() { return depth_ > 0 ? returns_[--depth_] : FINISH; }
+
+void LOW_LEVEL_TUNE_PROCESS::start(TASK* task, int next)
+{
+    sub_ = task;
+    state_ = next;
+    RunTask(this, task);
+}
+
+void LOW_LEVEL_TUNE_PROCESS::ask(int next, const char* title, const char* text, int count, const int* codes)
+{
+    // The two middle labels of each dialog, by its title.
+    const std::string t = title;
+    const char* other = "Continue";
+    const char* second = "Continue";
+    if (t == "Photo flipping") {
+        other = "Only ver";
+        second = "Only hor";
+    } else if (t == "Zoom factor error") {
+        other = "Try again";
+    }
+    TIMEOUT_CHOICE buttons[4];
+    for (int i = 0; i < count; ++i) {
+        buttons[i].value = codes[i];
+        buttons[i].label = ButtonLabel(codes[i], other, second);
+    }
+    if (t == "Horisontal flip. Step 1.")
+        buttons[0].label = "Continue";
+    else if (t == "Photo flipping")
+        buttons[0].label = "OK";
+
+    choice_ = 0;
+    auto* dialog = new TIMEOUT_TASK(&choice_, -1);
+    if (!dialog->showChoicePanel(title, text, count, buttons)) {
+        error_printf("Low-level tune: the dialog \"%s\" could not be shown.\n", title);
+        delete dialog;
+        choice_ = TUNE_CHOICE_CANCEL;
+        state_ = next;
+        return;
+    }
+    start(dialog, next);
+}
+
+int LOW_LEVEL_TUNE_PROCESS::choice() const
+{
+    const int c = choice_.load();
+    return c == TUNE_CHOICE_CLOSED ? TUNE_CHOICE_CANCEL : c;
+}
+
+void LOW_LEVEL_TUNE_PROCESS::endSub()
+{
+    delete sub_;
+    sub_ = nullptr;
+}
+
+void LOW_LEVEL_TUNE_PROCESS::finish()
+{
+    finished_ = true;
+    EnableRun(panel_, true);
+    ChangeBusyCount(-1);
+    PlaySoundAsync("System\\Tune.wav");
+    if (run_.panelZoom) {
+        OnMain([this] { run_.panelZoom->release(); });
+        run_.panelZoom = nullptr;
+    }
+    if (settings_) {
+        settings_->release();
+        settings_ = nullptr;
+    }
+}
+
+int LOW_LEVEL_TUNE_PROCESS::step()
+{
+    if (finished_)
+        return 1;
+    endSub();
+    switch (state_) {
+    case FLIP_TEST: flipTest(); break;
+    case FLIP_TEST_ANSWER: flipTestAnswer(); break;
+    case ZOOM_SETUP: zoomSetup(); break;
+    case ZOOM_MEASURE: zoomMeasure(); break;
+    case ZOOM_RESULT: zoomResult(); break;
+    case ZOOM_CHOICE: zoomChoice(); break;
+    case VERTICAL_SETUP: flipSetup(true); break;
+    case FLIP_MEASURE: flipMeasure(); break;
+    case FLIP_RESULT: flipResult(); break;
+    case FLIP_CHOICE: flipChoice(); break;
+    case HORIZONTAL_PAUSE:
+        if (!run_.has(TUNE_FIND_VERTICAL_SIZE)) {
+            state_ = HOLDER_STAGES;
+            break;
+        }
+        {
+            static const int codes[] = {TUNE_CHOICE_SET, TUNE_CHOICE_CANCEL};
+            ask(HORIZONTAL_PAUSE_ANSWER, "Horisontal flip. Step 1.",
+                "Pause before finding horisontal flip.\nInsert holder(calibr) into set and change frames.\n", 2, codes);
+        }
+        break;
+    case HORIZONTAL_PAUSE_ANSWER: state_ = choice() == TUNE_CHOICE_SET ? HORIZONTAL_SETUP : HOLDER_STAGES; break;
+    case HORIZONTAL_SETUP: flipSetup(false); break;
+    case HOLDER_STAGES: state_ = FINISH; break;
+    default:
+        finish();
+        return 1;
+    }
+    return 0;
+}
+
+// ---- Stage 1: photo flip test ------------------------------------------------------------------
+
+void LOW_LEVEL_TUNE_PROCESS::flipTest()
+{
+    state_ = ZOOM_SETUP;
+    if (!run_.has(TUNE_USE_TEST_FLIP))
+        return;
+    run_.flags &= ~(TUNE_FOUND_VERTICAL | TUNE_FOUND_HORIZONTAL);
+    auto report = [](int kind, double* value, void* data) {
+        auto* self = static_cast<LOW_LEVEL_TUNE_PROCESS*>(data);
+        if (kind == 1 || kind == 2) {
+            self->flips_[kind - 1] = *value;
+            self->run_.flags |= kind == 1 ? TUNE_FOUND_VERTICAL : TUNE_FOUND_HORIZONTAL;
+        }
+    };
+    const int result = RunPhotoFlipCalibration(0, true, nullptr, report, this);
+    const uint32_t both = TUNE_FOUND_VERTICAL | TUNE_FOUND_HORIZONTAL;
+    if (result != PHOTO_FLIP_DONE || (run_.flags & both) != both)
+        return;
+    static const int codes[] = {TUNE_CHOICE_SET, TUNE_CHOICE_CANCEL, TUNE_CHOICE_OTHER, TUNE_CHOICE_SECOND};
+    ask(FLIP_TEST_ANSWER, "Photo flipping",
+        Format("System found next values for flipping:\n    Vertical: %.2f\n    Horizontal: %.2f\nDo you want to "
+               "set its as default?",
+               flips_[0], flips_[1])
+            .c_str(),
+        4, codes);
+}
+
+void LOW_LEVEL_TUNE_PROCESS::flipTestAnswer()
+{
+    state_ = ZOOM_SETUP;
+    const int c = choice();
+    if (c == TUNE_CHOICE_STOP) {
+        state_ = FINISH;
+        return;
+    }
+    const bool vertical = c == TUNE_CHOICE_SET || c == TUNE_CHOICE_OTHER;
+    const bool horizontal = c == TUNE_CHOICE_SET || c == TUNE_CHOICE_SECOND;
+    if (!vertical && !horizontal)
+        return;
+    if (run_.has(TUNE_RESULTS_TO_CAMERA)) {
+        // The engine device keeps no camera values here to write.
+        error_printf("Low-level tune: no camera values to write the flips into.\n");
+        return;
+    }
+    const double v = flips_[0], h = flips_[1];
+    OnMain([&] { AdjustZoomFlips(vertical, -v, horizontal, -h, true, true); });
+}
+
+// ---- Stage 4: zoom factor ----------------------------------------------------------------------
+
+void LOW_LEVEL_TUNE_PROCESS::zoomSetup()
+{
+    if (!run_.has(TUNE_USE_AUTOMATIC_LEVEL)) {
+        state_ = VERTICAL_SETUP;
+        return;
+    }
+    const int l0 = run_.levelBase;
+    repeats_ = AUTOMATIC_REPEATS;
+    bounds_[0] = -10 - l0;
+    bounds_[1] = 10 - l0;
+    int value = 0;
+    if (ZoomInt(47, &value))
+        repeats_ = value;
+    if (ZoomInt(48, &value)) {
+        bounds_[0] = -l0 - value;
+        bounds_[1] = value - l0;
+    }
+    WriteFrameToZoom(24, 26, 25, 27, &GetFrame1Pixels);
+    WriteFrameToZoom(28, 30, 29, 31, &GetFrame2Pixels);
+    current_ = 0;
+    error_ = previousError_ = previousLevel_ = next_ = 0;
+    measurements_ = 0;
+    method_ = 0;
+    state_ = ZOOM_MEASURE;
+}
+
+void LOW_LEVEL_TUNE_PROCESS::zoomMeasure()
+{
+    ++measurements_;
+    start(new ZOOM_LEVEL_TASK(method_, &zoomFactor_, &error_, &run_, static_cast<int>(current_)), ZOOM_RESULT);
+}
+
+void LOW_LEVEL_TUNE_PROCESS::zoomResult()
+{
+    const double level = current_;
+    if (measurements_ == 1)
+        next_ = 10 * error_;
+    else if (std::fabs(previousError_ - error_) <= 1e-6)
+        next_ = level;
+    else
+        next_ = level - error_ * (previousLevel_ - level) / (previousError_ - error_);
+    if (next_ < bounds_[0] || next_ > bounds_[1]) {
+        next_ = next_ < bounds_[0] ? bounds_[0] : bounds_[1];
+        method_ = 1;
+    }
+
+    if (zoomFactor_ < 0.001) {
+        repeats_ = 0;
+        method_ = 1;
+        static const int codes[] = {TUNE_CHOICE_CANCEL, TUNE_CHOICE_OTHER, TUNE_CHOICE_STOP};
+        ask(ZOOM_CHOICE, "Zoom factor error",
+            "The system has not detected zoom factor. Tune stopped.\nCheck bound frames, size of gauge and try "
+            "again.\n",
+            3, codes);
+        return;
+    }
+    if (repeats_ > 0) {
+        --repeats_;
+        choice_ = std::fabs(error_) > ZOOM_TOLERANCE ? TUNE_CHOICE_OTHER : TUNE_CHOICE_SET;
+        state_ = ZOOM_CHOICE;
+        return;
+    }
+    const std::string advice = std::fabs(error_) > ZOOM_TOLERANCE
+        ? Format("continue tuning until the modulo of error\n    is less than %.2f (Continue)", ZOOM_TOLERANCE)
+        : std::string("use the detected zoom coefficient (Set)");
+    static const int codes[] = {TUNE_CHOICE_SET, TUNE_CHOICE_CANCEL, TUNE_CHOICE_STOP, TUNE_CHOICE_OTHER};
+    ask(ZOOM_CHOICE, "Find zoom factor",
+        Format("The system has detected following values:\n    Zoom factor: %.4f, error (%.3f pix), level %+i "
+               "(%+i)\nRecomedation: %s.",
+               zoomFactor_, error_, static_cast<int>(Round(level)), static_cast<int>(Round(next_)), advice.c_str())
+            .c_str(),
+        4, codes);
+}
+
+void LOW_LEVEL_TUNE_PROCESS::zoomChoice()
+{
+    switch (choice()) {
+    case TUNE_CHOICE_OTHER:
+        previousError_ = error_;
+        previousLevel_ = current_;
+        current_ = next_;
+        state_ = ZOOM_MEASURE;
+        return;
+    case TUNE_CHOICE_SET: {
+        terminal_printf("Setting: zoom %.3f, error %.3f. One pixel is %.1f micrometers\n", zoomFactor_, error_,
+                        zoomFactor_ > 1e-6 ? 390.625 / zoomFactor_ : 0.0);
+        WriteZoomDouble(0, zoomFactor_);
+        bool has = false;
+        const double level = ZoomRecord(7, 0, &has);
+        if (has)
+            WriteZoomDouble(7, level + current_);
+        ApplyZoom();
+        state_ = VERTICAL_SETUP;
+        return;
+    }
+    case TUNE_CHOICE_STOP: state_ = FINISH; return;
+    default: state_ = VERTICAL_SETUP; return;
+    }
+}
+
+// ---- Stages 5 and 6: vertical and horizontal flip ----------------------------------------------
+
+void LOW_LEVEL_TUNE_PROCESS::flipSetup(bool vertical)
+{
+    vertical_ = vertical;
+    if (vertical && !run_.has(TUNE_USE_AUTOMATIC_FLIP)) {
+        state_ = HORIZONTAL_PAUSE;
+        return;
+    }
+    if (!vertical) {
+        const double z = ZoomRecord(0, 1.0);
+        zoomBase_ = std::fabs(z) < 1e-6 ? 1.0 : z;
+        magnifier_ = zoomBase_;
+    }
+    current_ = original_ = ZoomRecord(vertical ? 3 : 4, 0);
+    repeats_ = AUTOMATIC_REPEATS;
+    state_ = FLIP_MEASURE;
+}
+
+void LOW_LEVEL_TUNE_PROCESS::flipMeasure()
+{
+    flipNotFound_ = 0;
+    notFound_ = 0;
+    if (vertical_)
+        start(new VERTICAL_FLIP_TASK(&error_, &run_, &flipNotFound_), FLIP_RESULT);
+    else
+        start(new HORIZONTAL_FLIP_TASK(&error_, &magnifier_, &run_, &notFound_), FLIP_RESULT);
+}
+
+void LOW_LEVEL_TUNE_PROCESS::flipResult()
+{
+    const char* kind = vertical_ ? "Vertical flip" : "Horisontal flip";
+    if (!vertical_) {
+        terminal_printf("Find LenY %.3f and delete it on %.3f = %.3f\n", magnifier_, zoomBase_, magnifier_ / zoomBase_);
+        magnifier_ /= zoomBase_;
+    }
+    static const int errorCodes[] = {TUNE_CHOICE_CANCEL, TUNE_CHOICE_STOP, TUNE_CHOICE_OTHER};
+    lost_ = ((vertical_ ? flipNotFound_ : static_cast<uint32_t>(notFound_)) & 1) != 0;
+    if (lost_) {
+        ask(FLIP_CHOICE, (std::string(kind) + ": Error").c_str(),
+            Format("The system has not detected %s flip.\nRecomedation: check bound frames and continue tuning\n    "
+                   "until the modulo of error is less than 0.5 (Continue)",
+                   vertical_ ? "vertical" : "hoisontal")
+                .c_str(),
+            3, errorCodes);
+        return;
+    }
+    if (repeats_ > 0) {
+        --repeats_;
+        choice_ = std::fabs(error_) > FLIP_TOLERANCE ? TUNE_CHOICE_OTHER : TUNE_CHOICE_SET;
+        state_ = FLIP_CHOICE;
+        return;
+    }
+    const std::string advice = std::fabs(error_) > FLIP_TOLERANCE
+        ? std::string("continue tuning until the modulo of error\n    is less than 0.5 (Continue)")
+        : Format("use the detected %s flip (Set)", vertical_ ? "vertical" : "horisontal");
+    static const int codes[] = {TUNE_CHOICE_SET, TUNE_CHOICE_CANCEL, TUNE_CHOICE_STOP, TUNE_CHOICE_OTHER};
+    const std::string text = vertical_
+        ? Format("The system has detected following values:\n    Vertical flip: error %.4f, offset (%+.3f)\n"
+                 "Recomedation: %s.",
+                 -error_, current_ - original_, advice.c_str())
+        : Format("The system has detected following values:\n    Horisontal flip: error %.4f, offset (%+.3f)\n"
+                 "    Magnifier: %.4f (%.2f)\nRecomedation: %s.",
+                 -error_, current_ - original_, magnifier_, magnifier_ * 256, advice.c_str());
+    ask(FLIP_CHOICE, kind, text.c_str(), 4, codes);
+}
+
+void LOW_LEVEL_TUNE_PROCESS::flipChoice()
+{
+    const int c = choice();
+    int next = vertical_ ? HORIZONTAL_PAUSE : HOLDER_STAGES;
+    switch (c) {
+    case TUNE_CHOICE_OTHER:
+        // Nothing found: measure again where the flip stands.
+        if (!lost_)
+            current_ -= error_;
+        next = FLIP_MEASURE;
+        break;
+    case TUNE_CHOICE_SET:
+        if (vertical_)
+            terminal_printf("Setting vertical flip: offset %.3f, error %.3f on %.3f\n", current_ - error_, -error_,
+                            current_);
+        else
+            terminal_printf("Setting horisontal flip: offset %.3f, error %.3f, on %.3f, magnifier %.3f\n",
+                            current_ - error_, -error_, current_, magnifier_);
+        current_ -= error_;
+        break;
+    case TUNE_CHOICE_STOP:
+        current_ = original_;
+        next = FINISH;
+        break;
+    default: current_ = original_; break;
+    }
+    if (WriteZoomDouble(vertical_ ? 3 : 4, current_)) {
+        if (!vertical_)
+            terminal_printf("Magnifier on axis Oy (camera) was found %.3f, but not setting\n", magnifier_ * 256);
+        ApplyZoom();
+    }
+    state_ = next;
+}
+
+// ---- Start ---------------------------------------------------------------------------------------
+
+PROPERTY_SET* MakeHolderSearchSettings(NAMED_PANEL* panel)
+{
+    auto number = [panel](const char* name, double fallback) {
+        auto* field = panel ? dynamic_cast<NUMBER_EDIT*>(panel->findValueField(name)) : nullptr;
+        return field ? field->getValue() : fallback;
+    };
+    auto* list = panel ? dynamic_cast<INT_SLIDER*>(panel->findValueField("planePosition")) : nullptr;
+    auto* settings = new PROPERTY_SET();
+    settings->addDouble(15, "Dev (vol)", 3, number("devVol", 0.003));
+    settings->addDouble(14, "Dev (max)", 3, number("devMax", 0.015));
+    settings->addInt(27, "Plane position", list ? list->getValue() : 0);
+    settings->addRef();
+    return settings;
+}
+
+void StartLowLevelTune(NAMED_PANEL* panel)
+{
+    PROPERTY_SET* settings = MakeHolderSearchSettings(panel);
+    auto* process = new LOW_LEVEL_TUNE_PROCESS(panel, settings);
+    TASK_SCHEDULER* scheduler = MakeTaskScheduler();
+    scheduler->addQueue(process, nullptr, nullptr);
+    RunInThread(scheduler);
+    settings->release();
+}
