@@ -62,6 +62,7 @@
 #include "ui/station/MotorTunePanel.h"
 #include "ui/station/MotorSeriesPanel.h"
 #include "ui/station/TunePanels.h"
+#include "ui/station/LowLevelTunePanel.h"
 #include "ui/station/MotorSystemPanel.h"
 #include "ui/station/StatusPanel.h"
 #include "ui/station/StationLightPanel.h"
@@ -139,6 +140,7 @@ void RegisterEngineLoaders()
     InstallMotorTunePanels();
     InstallMotorSeriesPanel();
     InstallMotorSystemPanel();
+    InstallLowLevelTunePanels();
     InstallStatusPanel();
     InstallStationLightPanel();
     InstallMotorProgramProcess();

@@ -11,7 +11,16 @@
 #include "document/PropertySet.h"
 #include "mainlib/BusyCursor.h"
 #include "report/Sounds.h"
+#include "Device/PanelPositions.h"
+#include "mainlib/Desktop.h"
+#include "mainlib/Object.h"
+#include "ui/desktop/WorkspaceBar.h"
 #include "ui/station/LowLevelTune.h"
+#include "ui/station/LowLevelTunePanel.h"
+#include "ui/toolkit/Frames.h"
+#include "ui/toolkit/NumberEdit.h"
+#include "ui/toolkit/TabBar.h"
+#include "ui/toolkit/ValueFields.h"
 #include "ui/station/TimeoutTask.h"
 #include "ui/toolkit/Buttons.h"
 #include "ui/toolkit/NamedPanel.h"
@@ -228,6 +237,137 @@ TEST_F(LowLevelTune, NothingFoundAsksAndStopAllKeepsTheFlipAndSkipsTheLaterStage
     ASSERT_EQ(titles, std::vector<std::string>{"Vertical flip: Error"});
     EXPECT_EQ(zoomValue(3), original);
     EXPECT_TRUE(run->isEnabled());
+}
+
+// ---- The panels ----------------------------------------------------------------------------------
+
+bool IsChecked(NAMED_PANEL* p, const char* name)
+{
+    auto* box = dynamic_cast<WIDGET*>(p->findControl(name));
+    return box && (box->getState() & WIDGET_PRESSED) != 0;
+}
+
+std::vector<LOW_LEVEL_TUNE_PANEL*> OpenTunePanels()
+{
+    std::vector<LOW_LEVEL_TUNE_PANEL*> found;
+    LINK_LOCK hold;
+    for (OBJECT_LINK* l = PanelList.firstLink(); l; l = l->next())
+        if (auto* p = dynamic_cast<LOW_LEVEL_TUNE_PANEL*>(l->target()))
+            found.push_back(p);
+    return found;
+}
+
+// Opens the panel through its main-menu entry (the start-up's opener, or
+// this area's when the test runs without the start-up).
+LOW_LEVEL_TUNE_PANEL* OpenThroughMenu(const char* caption)
+{
+    const WORKSPACE_ACTION before = FindWorkspaceAction(caption);
+    if (!before)
+        InstallLowLevelTunePanels();
+    WORKSPACE_ACTION action = FindWorkspaceAction(caption);
+    EXPECT_NE(action, nullptr);
+    LOW_LEVEL_TUNE_PANEL* found = nullptr;
+    if (action) {
+        action();
+        found = OpenTunePanels().size() == 1 ? OpenTunePanels()[0] : nullptr;
+    }
+    if (!before) {
+        SetWorkspaceAction("Tune...", nullptr);
+        SetWorkspaceAction("Tune low-level hardware...", nullptr);
+    }
+    return found;
+}
+
+TEST_F(LowLevelTune, TuneOpensTheFullPanelWithItsDefaults)
+{
+    LOW_LEVEL_TUNE_PANEL* p = OpenThroughMenu("Tune...");
+    ASSERT_NE(p, nullptr);
+    int x = 0, y = 0;
+    GetPanelPosition(&x, &y, 0);
+    const DesktopWindow* w = p->getWindow();
+    EXPECT_EQ(w->left, x - 128);
+    EXPECT_EQ(w->top, y - 8);
+    EXPECT_EQ(w->width, 256);
+    EXPECT_EQ(w->height, 256);
+    EXPECT_STREQ(p->getTitle(), "Tune");
+    ASSERT_EQ(p->pageCount(), 2);
+    ASSERT_NE(p->getTabBar(), nullptr);
+    EXPECT_EQ(p->getTabBar()->box.left, 8);
+    EXPECT_EQ(p->getTabBar()->box.top, 228);
+    EXPECT_EQ(p->getTabBar()->width(), 240);
+    EXPECT_EQ(p->currentPage(), p->page(1));
+    for (const char* on : {"useAutomaticFlip", "useAutomaticHolder", "useRemoveContours"})
+        EXPECT_TRUE(IsChecked(p, on)) << on;
+    for (const char* off : {"useAutomaticLevel", "findVerticalSize", "useShaftBeat", "useHolderDeviation"})
+        EXPECT_FALSE(IsChecked(p, off)) << off;
+    EXPECT_EQ(static_cast<INT_SLIDER*>(p->findValueField("imagesNumber"))->getValue(), 20);
+    EXPECT_DOUBLE_EQ(static_cast<NUMBER_EDIT*>(p->findValueField("devVol"))->getValue(), 0.003);
+    EXPECT_DOUBLE_EQ(static_cast<NUMBER_EDIT*>(p->findValueField("devMax"))->getValue(), 0.015);
+    Control* run = p->findControl("processRun");
+    EXPECT_EQ(run->box.left, 8);
+    EXPECT_EQ(run->box.top, 206);
+    EXPECT_EQ(run->width(), 64);
+
+    // The process reads the boxes and the images by name.
+    LOW_LEVEL_TUNE_PROCESS process(p, nullptr);
+    EXPECT_EQ(process.options(),
+              TUNE_RESULTS_TO_ZOOM | TUNE_USE_REMOVE_CONTOURS | TUNE_USE_AUTOMATIC_FLIP | TUNE_USE_AUTOMATIC_HOLDER);
+    EXPECT_EQ(process.run().imagesNumber, 20);
+    EXPECT_FALSE(static_cast<WIDGET*>(run)->isEnabled());
+    PANEL::destroy(p);
+}
+
+TEST_F(LowLevelTune, TheCompactPanelStacksItsRowsWithOnlyTheJigsawDownChecked)
+{
+    LOW_LEVEL_TUNE_PANEL* p = OpenThroughMenu("Tune low-level hardware...");
+    ASSERT_NE(p, nullptr);
+    EXPECT_STREQ(p->getTitle(), "Tune low-level hardware");
+    EXPECT_EQ(p->pageCount(), 0);
+    const std::pair<const char*, int> rows[] = {
+        {"useCramp", 30},        {"findHorisontalPlane", 48}, {"findZoom", 66},          {"s_masterGauge", 84},
+        {"widthInMeter1", 102},  {"findLeftMaximum", 122},    {"findRightMinimum", 140}, {"findJigsawDown", 158},
+    };
+    for (const auto& [name, top] : rows) {
+        Control* c = p->findControl(name);
+        const int at = c ? c->box.top : p->findValueField(name) ? p->findValueField(name)->textBox->box.top : -1;
+        EXPECT_EQ(at, top) << name;
+        EXPECT_EQ(IsChecked(p, name), std::string(name) == "findJigsawDown") << name;
+    }
+    EXPECT_EQ(p->findControl("processRun")->box.top, 226);
+    LOW_LEVEL_TUNE_PROCESS process(p, nullptr);
+    EXPECT_EQ(process.options(), TUNE_RESULTS_TO_ZOOM | TUNE_USE_REMOVE_CONTOURS | TUNE_FIND_JIGSAW_DOWN);
+    PANEL::destroy(p);
+}
+
+TEST_F(LowLevelTune, TheGaugeFieldsAndTheTransformSwitchFollowTheZoomBothWays)
+{
+    LOW_LEVEL_TUNE_PANEL* p = OpenTunePanel();
+    auto* gauge = static_cast<NUMBER_EDIT*>(p->findValueField("widthInMeter1"));
+    EXPECT_DOUBLE_EQ(gauge->getValue(), 2.0);  // the zoom's first gauge
+    ASSERT_TRUE(SetZoomValueDouble(32, 32));
+    EXPECT_DOUBLE_EQ(gauge->getValue(), 32);
+    gauge->setText("4.5");
+    gauge->fireCallback();
+    EXPECT_DOUBLE_EQ(zoomValue(32), 4.5);
+
+    COUNTED_CALLBACK_LIST* zoom = AcquireZoomSystem();
+    ASSERT_NE(zoom, nullptr);
+    const int none = 0;
+    zoom->setValue(23, PROPERTY_INT, &none);
+    EXPECT_FALSE(static_cast<WIDGET*>(p->findControl("usePhotoTransformation"))->isEnabled());
+    zoom->release();
+
+    static_cast<NUMBER_EDIT*>(p->findValueField("devVol"))->setValue(0.25);
+    static_cast<INT_SLIDER*>(p->findValueField("planePosition"))->setValue(2);
+    PROPERTY_SET* settings = MakeHolderSearchSettings(p);
+    double dev = 0;
+    int position = 0;
+    settings->getValue(15, PROPERTY_DOUBLE, &dev);
+    settings->getValue(27, PROPERTY_INT, &position);
+    EXPECT_DOUBLE_EQ(dev, 0.25);
+    EXPECT_EQ(position, 2);
+    settings->release();
+    PANEL::destroy(p);
 }
 
 }  // namespace
