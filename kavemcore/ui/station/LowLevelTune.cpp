@@ -1,5 +1,6 @@
 #include "ui/station/LowLevelTune.h"
 
+#include "Device/EngineDevice.h"
 #include "Photo/CameraRefresh.h"
 #include "Photo/PhotoFrameSettings.h"
 #include "Photo/ZoomSystem.h"
@@ -8,7 +9,9 @@
 #include "mainlib/MainThreadCalls.h"
 #include "mainlib/Object.h"
 #include "mainlib/TerminalOutput.h"
+#include "document/Contour.h"
 #include "report/Sounds.h"
+#include "ui/contours/ContourRange.h"
 #include "ui/station/PhotoFlipRun.h"
 #include "ui/station/TimeoutTask.h"
 #include "ui/station/TuneTasks.h"
@@ -29,6 +32,23 @@ namespace {
 constexpr int AUTOMATIC_REPEATS = 3;
 constexpr double ZOOM_TOLERANCE = 0.05;
 constexpr double FLIP_TOLERANCE = 0.5;
+constexpr int SERIES_PHOTOS = 11;  // count 10 + 1, step 10 / 10 degrees
+constexpr int SERIES_PASSES = 3;   // the coarse series and two refinements
+constexpr double REFINE = 0.2;
+
+double MotorAngle(int motor)
+{
+    double angle = 0;
+    if (!EngineGetPosition(motor, &angle))
+        angle = 0;
+    return angle;
+}
+
+// A queued move, not waited for.
+void QueueMove(const ENGINE_ITEM* targets, int count)
+{
+    EngineMove(targets, count, false, nullptr, nullptr, nullptr);
+}
 
 double Round(double x) { return std::floor(x + 0.5); }
 
@@ -152,6 +172,22 @@ enum LOW_LEVEL_TUNE_PROCESS::Stage : int {
     HORIZONTAL_PAUSE_ANSWER,
     HORIZONTAL_SETUP,
     HOLDER_STAGES,
+    SIDE_TO_LINE,
+    SIDE_TO_LINE_REPORT,
+    CRAMP,
+    CRAMP_UP,
+    CRAMP_DONE,
+    HORIZONTAL_PLANE,
+    HORIZONTAL_PLANE_DONE,
+    JIGSAW,
+    JIGSAW_FOUND,
+    ZOOM_VALUES,
+    LEFT_MAXIMUM,
+    LEFT_MAXIMUM_DONE,
+    RIGHT_MINIMUM,
+    RIGHT_MINIMUM_DONE,
+    SEARCH_SERIES,
+    SEARCH_EVALUATE,
     FINISH,
 };
 
@@ -301,6 +337,11 @@ int LOW_LEVEL_TUNE_PROCESS::step()
 {
     if (finished_)
         return 1;
+    // The states that read their sub-task's photos before it goes.
+    if (state_ == SEARCH_EVALUATE)
+        searchEvaluate();
+    else if (state_ == SIDE_TO_LINE_REPORT)
+        sideToLineReport();
     endSub();
     switch (state_) {
     case FLIP_TEST: flipTest(); break;
@@ -326,7 +367,65 @@ int LOW_LEVEL_TUNE_PROCESS::step()
         break;
     case HORIZONTAL_PAUSE_ANSWER: state_ = choice() == TUNE_CHOICE_SET ? HORIZONTAL_SETUP : HOLDER_STAGES; break;
     case HORIZONTAL_SETUP: flipSetup(false); break;
-    case HOLDER_STAGES: state_ = FINISH; break;
+    // The holder plane stage is not built: the stages after it follow.
+    case HOLDER_STAGES: state_ = SIDE_TO_LINE; break;
+    case SIDE_TO_LINE: sideToLine(); break;
+    case SIDE_TO_LINE_REPORT:
+    case SEARCH_EVALUATE: break;  // done above
+    case CRAMP:
+        if (run_.has(TUNE_USE_CRAMP))
+            search(2, 1, 0, CRAMP_UP);
+        else
+            state_ = HORIZONTAL_PLANE;
+        break;
+    case CRAMP_UP: crampUp(); break;
+    case CRAMP_DONE: crampDone(); break;
+    case HORIZONTAL_PLANE:
+        if (run_.has(TUNE_FIND_HORIZONTAL_PLANE))
+            search(2, 1, 0, HORIZONTAL_PLANE_DONE);
+        else
+            state_ = JIGSAW;
+        break;
+    case HORIZONTAL_PLANE_DONE: {
+        terminal_printf("Find Plane at %.3f\n", searchStart_);
+        moveMotor2(motor2() + searchStart_);
+        state_ = JIGSAW;
+        break;
+    }
+    case JIGSAW:
+        if (!run_.has(TUNE_FIND_JIGSAW_DOWN)) {
+            state_ = ZOOM_VALUES;
+            break;
+        }
+        motor1Angle_ = motor1Start_ = MotorAngle(1);
+        angleSum_ = 0;
+        jigsawCount_ = 0;
+        search(2, 1, 0, JIGSAW_FOUND);
+        break;
+    case JIGSAW_FOUND: jigsawFound(); break;
+    // The zoom values stage is not built.
+    case ZOOM_VALUES: state_ = LEFT_MAXIMUM; break;
+    case LEFT_MAXIMUM:
+        if (run_.has(TUNE_FIND_LEFT_MAXIMUM))
+            search(1, 1, 0, LEFT_MAXIMUM_DONE);
+        else
+            state_ = RIGHT_MINIMUM;
+        break;
+    case LEFT_MAXIMUM_DONE:
+        terminal_printf("Find Left maximum at %.3f (%.3f)\n", MotorAngle(1), searchStart_);
+        state_ = RIGHT_MINIMUM;
+        break;
+    case RIGHT_MINIMUM:
+        if (run_.has(TUNE_FIND_RIGHT_MINIMUM))
+            search(1, -1, 0, RIGHT_MINIMUM_DONE);
+        else
+            state_ = FINISH;
+        break;
+    case RIGHT_MINIMUM_DONE:
+        terminal_printf("Find Right minimum at %.3f (%.3f)\n", MotorAngle(1), searchStart_);
+        state_ = FINISH;
+        break;
+    case SEARCH_SERIES: searchSeries(); break;
     default:
         finish();
         return 1;
@@ -584,6 +683,159 @@ void LOW_LEVEL_TUNE_PROCESS::flipChoice()
         ApplyZoom();
     }
     state_ = next;
+}
+
+// ---- Angle searches and the stages built on them -------------------------------------------------
+
+double LOW_LEVEL_TUNE_PROCESS::motor2()
+{
+    if (!motor2Known_) {
+        motor2_ = MotorAngle(2);
+        motor2Known_ = true;
+    }
+    return motor2_;
+}
+
+void LOW_LEVEL_TUNE_PROCESS::moveMotor2(double position)
+{
+    const ENGINE_ITEM move{2, position};
+    QueueMove(&move, 1);
+    motor2Known_ = true;
+    motor2_ = position;
+}
+
+void LOW_LEVEL_TUNE_PROCESS::search(int kind, int direction, double start, int resume)
+{
+    if (!pushReturn(resume))
+        return;
+    searchKind_ = kind;
+    direction_ = direction;
+    searchStart_ = start;
+    searchStep_ = 1.0;
+    pass_ = 0;
+    state_ = SEARCH_SERIES;
+}
+
+void LOW_LEVEL_TUNE_PROCESS::searchSeries()
+{
+    const double first = searchStart_ - (SERIES_PHOTOS - 1) / 2 * searchStep_;
+    start(new ANGLE_SERIES_TASK(&run_, searchKind_, first, searchStep_, SERIES_PHOTOS), SEARCH_EVALUATE);
+}
+
+std::vector<double> LOW_LEVEL_TUNE_PROCESS::seriesRecords(int kind, int direction,
+                                                          const std::vector<CONTOUR*>& photos, double start,
+                                                          double step) const
+{
+    std::vector<double> records;
+    for (size_t i = 0; i < photos.size(); ++i) {
+        if (!photos[i])
+            continue;
+        int size = 512;
+        double scale = 1.0;
+        TunePhotoSize(photos[i], &size, &scale);
+        const PIXEL_CONTOUR view = photos[i]->view();
+        double values[5];
+        bool all = true;
+        for (int k = 0; k < 5 && all; ++k) {
+            const int line = size / 2 - 4 + 2 * k;
+            double low = 0, high = 0;
+            // Motor 2: the topmost point of a column; motor 1: the
+            // leftmost (or negated rightmost) point of a row.
+            all = kind == 2 ? ContourColumnRange(low, high, &view, line) : ContourRowRange(low, high, &view, line);
+            if (kind == 2)
+                values[k] = low * direction;
+            else
+                values[k] = direction < 0 ? -high : low;
+        }
+        if (!all)
+            continue;
+        records.push_back(start + static_cast<double>(i) * step);
+        records.insert(records.end(), values, values + 5);
+    }
+    return records;
+}
+
+void LOW_LEVEL_TUNE_PROCESS::searchEvaluate()
+{
+    auto* series = static_cast<ANGLE_SERIES_TASK*>(sub_);
+    const double first = series->angleOf(0);
+    const std::vector<double> records =
+        seriesRecords(searchKind_, direction_, series->photos(), first, searchStep_);
+    const int n = static_cast<int>(records.size() / 6);
+    searchStart_ = n > 0 ? BestWindowAngle(records.data(), n) : first;
+    if (++pass_ < SERIES_PASSES) {
+        searchStep_ *= REFINE;
+        state_ = SEARCH_SERIES;
+    } else {
+        state_ = popReturn();
+    }
+}
+
+void LOW_LEVEL_TUNE_PROCESS::sideToLine()
+{
+    if (!run_.has(TUNE_USE_HOLDER_POSITION)) {
+        state_ = CRAMP;
+        return;
+    }
+    start(new ANGLE_SERIES_TASK(&run_, 1, 0, 90.0 / 360, 361), SIDE_TO_LINE_REPORT);
+}
+
+void LOW_LEVEL_TUNE_PROCESS::sideToLineReport()
+{
+    auto* series = static_cast<ANGLE_SERIES_TASK*>(sub_);
+    const std::vector<double> records = seriesRecords(2, 1, series->photos(), 0, 90.0 / 360);
+    const int n = static_cast<int>(records.size() / 6);
+    int contours = 0;
+    for (const CONTOUR* photo : series->photos())
+        contours += photo != nullptr;
+    terminal_printf("Found %i point from %i contours\n", n, contours);
+    terminal_printf("Found answer (side to line) @%.3f\n", BestWindowAngle(records.data(), n));
+    state_ = CRAMP;
+}
+
+void LOW_LEVEL_TUNE_PROCESS::crampUp()
+{
+    downAngle_ = searchStart_;
+    terminal_printf("Find DownAngle at %.3f\n", downAngle_);
+    const ENGINE_ITEM motor{2, 0};
+    int present = 0;
+    double low = 0, high = 0, steps = 0;
+    const bool down = EngineGetRanges(&motor, 1, &present, &low, &high, &steps) && present && low <= -180 &&
+        -180 <= high;
+    search(2, -1, down ? -180 : 180, CRAMP_DONE);
+}
+
+void LOW_LEVEL_TUNE_PROCESS::crampDone()
+{
+    double up = searchStart_;
+    if (up > 90)
+        up -= 360;
+    const double zero = (up + downAngle_) / 2 + 90;
+    terminal_printf("Find UpAngle at %.3f\n", up);
+    terminal_printf("Zero Angle: %.3f\n", zero);
+    moveMotor2(motor2() + zero);
+    state_ = HORIZONTAL_PLANE;
+}
+
+void LOW_LEVEL_TUNE_PROCESS::jigsawFound()
+{
+    terminal_printf("Found %.3f at %.3f\n", searchStart_, motor1Angle_);
+    angleSum_ += searchStart_;
+    if (++jigsawCount_ < 4) {
+        motor1Angle_ += 90;
+        const ENGINE_ITEM turn{1, motor1Angle_};
+        QueueMove(&turn, 1);
+        search(2, 1, 0, JIGSAW_FOUND);
+        return;
+    }
+    const double mean = angleSum_ * 0.25;
+    const double position = motor2() + mean;
+    terminal_printf("Found 0-jigsaw position at %.3f (difference %.3f)\n", position, mean);
+    const ENGINE_ITEM both[2] = {{2, position}, {1, motor1Start_}};
+    QueueMove(both, 2);
+    motor2Known_ = true;
+    motor2_ = position;
+    state_ = ZOOM_VALUES;
 }
 
 // ---- Start ---------------------------------------------------------------------------------------

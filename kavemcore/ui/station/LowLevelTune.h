@@ -13,6 +13,9 @@
 
 #include <atomic>
 #include <cstdint>
+#include <vector>
+
+class CONTOUR;
 
 class NAMED_PANEL;
 class OBJECT_REF;
@@ -103,6 +106,25 @@ private:
     void flipResult();
     void flipChoice();
 
+    // An angle search on motor kind (1 or 2) centred on start; at its end
+    // the angle found is searchStart_ and the state resume.
+    void search(int kind, int direction, double start, int resume);
+    void searchSeries();
+    void searchEvaluate();
+    // The records {angle, five values} of a series' photos with points on
+    // all five columns (motor 2) or rows (motor 1) round the middle.
+    std::vector<double> seriesRecords(int kind, int direction, const std::vector<CONTOUR*>& photos,
+                                      double start, double step) const;
+    void sideToLine();
+    void sideToLineReport();
+    void crampUp();
+    void crampDone();
+    void jigsawFound();
+    // Motor 2's position as the run left it (read once: the moves it
+    // queues are not waited for), and a queued move of it.
+    double motor2();
+    void moveMotor2(double position);
+
     OBJECT_REF* panel_;
     PROPERTY_SET* settings_;
     TUNE_RUN_OPTIONS run_;
@@ -124,6 +146,11 @@ private:
     int notFound_ = 0;
     uint32_t flipNotFound_ = 0;
     bool vertical_ = true;
+    // Angle searches.
+    int searchKind_ = 2, direction_ = 1, pass_ = 0, jigsawCount_ = 0;
+    bool motor2Known_ = false;
+    double motor2_ = 0;
+    double searchStart_ = 0, searchStep_ = 1, downAngle_ = 0, motor1Angle_ = 0, motor1Start_ = 0, angleSum_ = 0;
     bool lost_ = false;  // the last measurement found nothing
 };
 

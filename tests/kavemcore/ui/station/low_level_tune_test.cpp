@@ -239,6 +239,63 @@ TEST_F(LowLevelTune, NothingFoundAsksAndStopAllKeepsTheFlipAndSkipsTheLaterStage
     EXPECT_TRUE(run->isEnabled());
 }
 
+std::string Terminal()
+{
+    std::string out;
+    for (const std::string& line : loop_test::TerminalTexts())
+        out += line + "\n";
+    return out;
+}
+
+TEST_F(LowLevelTune, TheJigsawStageFindsMotor2sZeroFourTimesAndPutsMotor1Back)
+{
+    // A standing cylinder, its foot 4 mm below the middle: its flat top
+    // lies lowest in the picture at motor 2's zero, though by less than a
+    // hundredth of a pixel within half a degree of it. The run starts 3
+    // degrees off it, motor 1 at 20.
+    cylinder();
+    const ENGINE_ITEM placed[3] = {{1, 20}, {2, 3}, {6, -4}};
+    ASSERT_TRUE(EngineMove(placed, 3, true, nullptr, nullptr, nullptr));
+    LOW_LEVEL_TUNE_PANEL* p = new LOW_LEVEL_TUNE_PANEL(TUNE_PANEL_MENU_BITS);
+    auto* process = new LOW_LEVEL_TUNE_PROCESS(p, nullptr);
+    ASSERT_TRUE(runProcess(process, {}, 120));
+    EXPECT_TRUE(titles.empty());
+    const std::string out = Terminal();
+    // Each search is relative to motor 2's position, motor 1 at 20, 110,
+    // 200, 290.
+    for (double motor1 : {20.0, 110.0, 200.0, 290.0}) {
+        char line[64];
+        std::snprintf(line, sizeof line, " at %.3f\n", motor1);
+        const size_t at = out.find(line);
+        ASSERT_NE(at, std::string::npos) << line << out;
+        const size_t begin = out.rfind("Found ", at);
+        double found = 0;
+        ASSERT_EQ(std::sscanf(out.c_str() + begin, "Found %lf", &found), 1) << out;
+        EXPECT_NEAR(found, -3, 0.5) << motor1;
+    }
+    const size_t zero = out.find("Found 0-jigsaw position at ");
+    ASSERT_NE(zero, std::string::npos) << out;
+    double position = -1, difference = 0;
+    ASSERT_EQ(std::sscanf(out.c_str() + zero, "Found 0-jigsaw position at %lf (difference %lf)", &position,
+                          &difference), 2);
+    EXPECT_NEAR(position, 0, 0.5);
+    EXPECT_NEAR(position - difference, 3, 1e-9);
+    EXPECT_TRUE(reaches(1, 20));
+    EXPECT_TRUE(reaches(2, position));
+    PANEL::destroy(p);
+}
+
+TEST_F(LowLevelTune, ASearchWithoutUsablePhotosAnswersTheFirstAngleOfEachSeries)
+{
+    load(TuneMotors());  // no camera: every photo fails
+    panel->addControl(new CHECK_BOX(panel->getWindow(), 8, 30, nullptr, nullptr, nullptr, "x"), "findLeftMaximum");
+    check("findLeftMaximum");
+    ASSERT_TRUE(runProcess(new LOW_LEVEL_TUNE_PROCESS(panel, nullptr), {}));
+    // -5 (11 photos 1 degree apart round 0), then -5 - 5 x 0.2, then
+    // -6 - 5 x 0.04.
+    EXPECT_NE(Terminal().find("Find Left maximum at 0.000 (-6.200)\n"), std::string::npos) << Terminal();
+}
+
 // ---- The panels ----------------------------------------------------------------------------------
 
 bool IsChecked(NAMED_PANEL* p, const char* name)
