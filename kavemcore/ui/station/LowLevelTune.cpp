@@ -320,7 +320,6 @@ void LOW_LEVEL_TUNE_PROCESS::endSub()
 void LOW_LEVEL_TUNE_PROCESS::finish()
 {
     finished_ = true;
-    EnableRun(panel_, true);
     ChangeBusyCount(-1);
     PlaySoundAsync("System\\Tune.wav");
     if (run_.panelZoom) {
@@ -331,6 +330,8 @@ void LOW_LEVEL_TUNE_PROCESS::finish()
         settings_->release();
         settings_ = nullptr;
     }
+    // Last: an enabled button means the run is over.
+    EnableRun(panel_, true);
 }
 
 int LOW_LEVEL_TUNE_PROCESS::step()

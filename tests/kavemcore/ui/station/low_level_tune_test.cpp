@@ -13,6 +13,7 @@
 #include "report/Sounds.h"
 #include "Device/PanelPositions.h"
 #include "mainlib/Desktop.h"
+#include "mainlib/MainThreadCalls.h"
 #include "mainlib/Object.h"
 #include "ui/desktop/WorkspaceBar.h"
 #include "ui/station/LowLevelTune.h"
@@ -371,6 +372,27 @@ TEST_F(LowLevelTune, TuneOpensTheFullPanelWithItsDefaults)
               TUNE_RESULTS_TO_ZOOM | TUNE_USE_REMOVE_CONTOURS | TUNE_USE_AUTOMATIC_FLIP | TUNE_USE_AUTOMATIC_HOLDER);
     EXPECT_EQ(process.run().imagesNumber, 20);
     EXPECT_FALSE(static_cast<WIDGET*>(run)->isEnabled());
+    PANEL::destroy(p);
+}
+
+TEST_F(LowLevelTune, TuneRunsOnAWorkerAndIsDisabledUntilTheRunEnds)
+{
+    load(TuneMotors());
+    RegisterRunOnMainThreadHandler();  // as at start-up: the worker's panel calls
+    LOW_LEVEL_TUNE_PANEL* p = OpenTunePanel();
+    for (const char* name : {"useAutomaticFlip", "useAutomaticHolder"})
+        static_cast<WIDGET*>(p->findControl(name))->setState(0);
+    auto* tune = static_cast<WIDGET*>(p->findControl("processRun"));
+    tune->click();
+    EXPECT_FALSE(tune->isEnabled());
+    // The worker's panel calls are served here.
+    ASSERT_TRUE(pumpUntil([&] {
+        RunMarshalledCall();
+        return tune->isEnabled();
+    }));
+    EXPECT_TRUE(pumpUntil([] { return GetBusyCursor() == BUSY_CURSOR_ARROW; }));
+    WaitForSounds();
+    ASSERT_EQ(gSounds.size(), 1u);
     PANEL::destroy(p);
 }
 
