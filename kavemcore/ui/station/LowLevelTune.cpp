@@ -2,6 +2,7 @@
 
 #include "Device/EngineDevice.h"
 #include "Photo/CameraRefresh.h"
+#include "Photo/CurrentPhotoTransform.h"
 #include "Photo/PhotoFrameSettings.h"
 #include "Photo/ZoomSystem.h"
 #include "document/PropertySet.h"
@@ -11,6 +12,7 @@
 #include "mainlib/TerminalOutput.h"
 #include "document/Contour.h"
 #include "report/Sounds.h"
+#include "scan/PhotoTransformRef.h"
 #include "ui/contours/ContourRange.h"
 #include "ui/station/PhotoFlipRun.h"
 #include "ui/station/TimeoutTask.h"
@@ -21,6 +23,7 @@
 #include "ui/toolkit/ValueFields.h"
 #include "ui/toolkit/Widgets.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdarg>
 #include <cstdio>
@@ -182,6 +185,7 @@ enum LOW_LEVEL_TUNE_PROCESS::Stage : int {
     JIGSAW,
     JIGSAW_FOUND,
     ZOOM_VALUES,
+    ZOOM_VALUES_REPORT,
     LEFT_MAXIMUM,
     LEFT_MAXIMUM_DONE,
     RIGHT_MINIMUM,
@@ -404,8 +408,16 @@ int LOW_LEVEL_TUNE_PROCESS::step()
         search(2, 1, 0, JIGSAW_FOUND);
         break;
     case JIGSAW_FOUND: jigsawFound(); break;
-    // The zoom values stage is not built.
-    case ZOOM_VALUES: state_ = LEFT_MAXIMUM; break;
+    case ZOOM_VALUES:
+        if (!run_.has(TUNE_FIND_ZOOM)) {
+            state_ = LEFT_MAXIMUM;
+            break;
+        }
+        start(new ZOOM_LEVEL_TASK(0, &zoomFactor_, &error_, &run_, 0, bandRows_, bandLeft_, bandRight_,
+                                  &bandScale_),
+              ZOOM_VALUES_REPORT);
+        break;
+    case ZOOM_VALUES_REPORT: zoomValuesReport(); break;
     case LEFT_MAXIMUM:
         if (run_.has(TUNE_FIND_LEFT_MAXIMUM))
             search(1, 1, 0, LEFT_MAXIMUM_DONE);
@@ -837,6 +849,34 @@ void LOW_LEVEL_TUNE_PROCESS::jigsawFound()
     motor2Known_ = true;
     motor2_ = position;
     state_ = ZOOM_VALUES;
+}
+
+void LOW_LEVEL_TUNE_PROCESS::zoomValuesReport()
+{
+    state_ = LEFT_MAXIMUM;
+    double widths[3] = {0, 0, 0};
+    ReadGaugeWidths(run_.panelZoom, widths);
+    // The task corrected the edges itself when the run asks for it.
+    DISTORTION_MAP* map = nullptr;
+    if (!run_.has(TUNE_USE_PHOTO_TRANSFORMATION))
+        OnMain([&] { map = GetCurrentPhotoTransform(); });
+    double pixels[3], factors[3];
+    for (int b = 0; b < 3; ++b) {
+        if (map) {
+            double y = bandRows_[b], y2 = bandRows_[b];
+            TransformPhotoPoint(map, bandLeft_[b], y);
+            TransformPhotoPoint(map, bandRight_[b], y2);
+        }
+        pixels[b] = bandRight_[b] - bandLeft_[b];
+        factors[b] = pixels[b] > 1e-6 && widths[b] > 1e-6 ? pixels[b] / (bandScale_ * widths[b] * 2.56) : 1.0;
+    }
+    factors[0] = std::max(factors[0], 1e-6);
+    terminal_printf("Find Zoom values: %.3f, pixel %.3f (%.3f, %.3f)\n", factors[0], pixels[0], bandLeft_[0],
+                    bandRight_[0]);
+    for (int b = 1; b < 3; ++b)
+        if (widths[b] > 1e-6)
+            terminal_printf("\t%.3f (%.2f%%), pixel %.3f (%.3f, %.3f)\n", factors[b],
+                            (factors[b] - factors[0]) / factors[0] * 100, pixels[b], bandLeft_[b], bandRight_[b]);
 }
 
 // ---- Start ---------------------------------------------------------------------------------------

@@ -120,6 +120,7 @@ private:
     void crampUp();
     void crampDone();
     void jigsawFound();
+    void zoomValuesReport();
     // Motor 2's position as the run left it (read once: the moves it
     // queues are not waited for), and a queued move of it.
     double motor2();
@@ -148,6 +149,9 @@ private:
     bool vertical_ = true;
     // Angle searches.
     int searchKind_ = 2, direction_ = 1, pass_ = 0, jigsawCount_ = 0;
+    // Zoom values stage: per band the row, the mean edges; the scale.
+    int bandRows_[3] = {0, 0, 0};
+    double bandLeft_[3] = {0, 0, 0}, bandRight_[3] = {0, 0, 0}, bandScale_ = 1.0;
     bool motor2Known_ = false;
     double motor2_ = 0;
     double searchStart_ = 0, searchStep_ = 1, downAngle_ = 0, motor1Angle_ = 0, motor1Start_ = 0, angleSum_ = 0;

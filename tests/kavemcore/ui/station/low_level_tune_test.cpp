@@ -5,6 +5,7 @@
 #include "TuneTaskSupport.h"
 
 #include "Device/StationTables.h"
+#include "Photo/FrameEditors.h"
 #include "Photo/PhotoFrameSettings.h"
 #include "Photo/ZoomSystem.h"
 #include "mainlib/StationSettings.h"
@@ -295,6 +296,43 @@ TEST_F(LowLevelTune, ASearchWithoutUsablePhotosAnswersTheFirstAngleOfEachSeries)
     // -5 (11 photos 1 degree apart round 0), then -5 - 5 x 0.2, then
     // -6 - 5 x 0.04.
     EXPECT_NE(Terminal().find("Find Left maximum at 0.000 (-6.200)\n"), std::string::npos) << Terminal();
+}
+
+TEST_F(LowLevelTune, TheZoomValuesStageGivesEachGaugeBandsFactor)
+{
+    // The cylinder, 6 mm across, as the gauge of the first two bands; the
+    // third band has no gauge. The yellow frame's rows 200 to 311.
+    cylinder();
+    const ENGINE_ITEM placed{6, -4};
+    ASSERT_TRUE(EngineMove(&placed, 1, true, nullptr, nullptr, nullptr));
+    int frame[4];
+    GetFrame2Pixels(&frame[0], &frame[1], &frame[2], &frame[3]);
+    ASSERT_EQ(SetYellowFramePixels(51, 200, 51, 200), 1);
+    for (int id : {32, 33})
+        ASSERT_TRUE(SetZoomValueDouble(6, id));
+    ASSERT_TRUE(SetZoomValueDouble(0, 34));
+    auto* p = new LOW_LEVEL_TUNE_PANEL((1u << 4) | (1u << 5) | (1u << 6));
+    ASSERT_TRUE(runProcess(new LOW_LEVEL_TUNE_PROCESS(p, nullptr), {}));
+    SetYellowFramePixels(frame[0], frame[1], frame[2], frame[3]);
+    PANEL::destroy(p);
+
+    const std::string out = Terminal();
+    const size_t at = out.find("Find Zoom values: ");
+    ASSERT_NE(at, std::string::npos) << out;
+    double m1 = 0, p1 = 0, m2 = 0, percent = 0, p2 = 0;
+    ASSERT_EQ(std::sscanf(out.c_str() + at, "Find Zoom values: %lf, pixel %lf", &m1, &p1), 2) << out;
+    // The band lines follow, their tab shown as blanks.
+    const size_t second = out.find('\n', at);
+    ASSERT_NE(second, std::string::npos) << out;
+    ASSERT_EQ(std::sscanf(out.c_str() + second, " %lf (%lf%%), pixel %lf", &m2, &percent, &p2), 3) << out;
+    // The simulation's zoom is 16: 6 mm are 245.76 pixels, the traced
+    // edges within half a pixel of the true ones.
+    EXPECT_NEAR(m1, 16, 0.04);
+    EXPECT_NEAR(m2, 16, 0.04);
+    EXPECT_NEAR(p1, 245.76, 0.5);
+    EXPECT_NEAR(percent, (m2 - m1) / m1 * 100, 0.01);
+    // No line for the band without a gauge.
+    EXPECT_EQ(out.find("%), pixel", out.find("%), pixel", at) + 1), std::string::npos) << out;
 }
 
 // ---- The panels ----------------------------------------------------------------------------------
