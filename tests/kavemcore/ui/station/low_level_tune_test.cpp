@@ -287,6 +287,29 @@ TEST_F(LowLevelTune, TheJigsawStageFindsMotor2sZeroFourTimesAndPutsMotor1Back)
     PANEL::destroy(p);
 }
 
+TEST_F(LowLevelTune, TheCrampStageSearchesDownAndUpAndTurnsMotor2ByTheZero)
+{
+    // Motor 2 may reach -180: the up search starts there. The cylinder is
+    // no cramp: the down search finds its flat top, the up search (the
+    // highest top) runs to an end of its window round -180.
+    load(TuneMotors("-1000 1000", "-1000 1000"), "Cylinder= 6 8\nZoom= 16");
+    const ENGINE_ITEM placed[2] = {{2, 3}, {6, -4}};
+    ASSERT_TRUE(EngineMove(placed, 2, true, nullptr, nullptr, nullptr));
+    auto* p = new LOW_LEVEL_TUNE_PANEL((1u << 0) | (1u << 1));
+    ASSERT_TRUE(runProcess(new LOW_LEVEL_TUNE_PROCESS(p, nullptr), {}, 120));
+    PANEL::destroy(p);
+    const std::string out = Terminal();
+    double down = 0, up = 0, zero = 0;
+    ASSERT_EQ(std::sscanf(out.c_str() + out.find("Find DownAngle at "), "Find DownAngle at %lf", &down), 1) << out;
+    ASSERT_EQ(std::sscanf(out.c_str() + out.find("Find UpAngle at "), "Find UpAngle at %lf", &up), 1) << out;
+    ASSERT_EQ(std::sscanf(out.c_str() + out.find("Zero Angle: "), "Zero Angle: %lf", &zero), 1) << out;
+    EXPECT_NEAR(down, -3, 0.5);
+    EXPECT_GE(up, -180 - 6.2);
+    EXPECT_LE(up, -180 + 6.2);
+    EXPECT_NEAR(zero, (up + down) / 2 + 90, 1e-3);
+    EXPECT_TRUE(pumpUntil([&] { return std::fabs(at(2) - (3 + zero)) < 1e-6; })) << at(2);
+}
+
 TEST_F(LowLevelTune, ASearchWithoutUsablePhotosAnswersTheFirstAngleOfEachSeries)
 {
     load(TuneMotors());  // no camera: every photo fails
