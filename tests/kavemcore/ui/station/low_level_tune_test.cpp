@@ -310,6 +310,26 @@ TEST_F(LowLevelTune, TheCrampStageSearchesDownAndUpAndTurnsMotor2ByTheZero)
     EXPECT_TRUE(pumpUntil([&] { return std::fabs(at(2) - (3 + zero)) < 1e-6; })) << at(2);
 }
 
+TEST_F(LowLevelTune, TheSideToLineReportCountsThePhotosOfItsQuarterTurn)
+{
+    cylinder();
+    const ENGINE_ITEM placed{6, -4};
+    ASSERT_TRUE(EngineMove(&placed, 1, true, nullptr, nullptr, nullptr));
+    panel->addControl(new CHECK_BOX(panel->getWindow(), 8, 30, nullptr, nullptr, nullptr, "x"), "useHolderPosition");
+    check("useHolderPosition");
+    ASSERT_TRUE(runProcess(new LOW_LEVEL_TUNE_PROCESS(panel, nullptr), {}, 120));
+    const std::string out = Terminal();
+    // 361 photos 0.25 degree apart, every one with the top in all five
+    // columns.
+    EXPECT_NE(out.find("Found 361 point from 361 contours\n"), std::string::npos) << out;
+    double angle = -1;
+    const size_t at = out.find("Found answer (side to line) @");
+    ASSERT_NE(at, std::string::npos) << out;
+    ASSERT_EQ(std::sscanf(out.c_str() + at, "Found answer (side to line) @%lf", &angle), 1);
+    EXPECT_GE(angle, 0);
+    EXPECT_LE(angle, 90);
+}
+
 TEST_F(LowLevelTune, ASearchWithoutUsablePhotosAnswersTheFirstAngleOfEachSeries)
 {
     load(TuneMotors());  // no camera: every photo fails
