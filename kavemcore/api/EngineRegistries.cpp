@@ -63,6 +63,7 @@
 #include "ui/station/MotorSeriesPanel.h"
 #include "ui/station/TunePanels.h"
 #include "ui/station/ParallaxTunePanel.h"
+#include "ui/station/LowLevelTunePanel.h"
 #include "ui/station/MotorSystemPanel.h"
 #include "ui/station/StatusPanel.h"
 #include "ui/station/StationLightPanel.h"
@@ -142,6 +143,7 @@ void RegisterEngineLoaders()
     InstallMotorTunePanels();
     InstallMotorSeriesPanel();
     InstallMotorSystemPanel();
+    InstallLowLevelTunePanels();
     InstallStatusPanel();
     InstallStationLightPanel();
     InstallContourInfoPanel();

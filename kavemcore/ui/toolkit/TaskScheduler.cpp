@@ -2,6 +2,7 @@
 
 #include "glue_vc/Print.h"
 #include "glue_vc/Text.h"
+#include "C/Thread/Thread.h"
 #include "mainlib/EngineError.h"
 
 #include <algorithm>
@@ -211,4 +212,21 @@ void TASK_SCHEDULER::dump(const char* prefix)
 TASK_SCHEDULER* MakeTaskScheduler()
 {
     return new TASK_SCHEDULER;
+}
+
+namespace {
+class SCHEDULER_PROCESS : public CalculatedProcess {
+public:
+    explicit SCHEDULER_PROCESS(TASK_SCHEDULER* scheduler) : scheduler_(scheduler) {}
+    ~SCHEDULER_PROCESS() override { delete scheduler_; }
+    int step() override { return scheduler_->step(); }
+
+private:
+    TASK_SCHEDULER* scheduler_;
+};
+}  // namespace
+
+void RunInThread(TASK_SCHEDULER* scheduler)
+{
+    RunInThread(new SCHEDULER_PROCESS(scheduler));
 }

@@ -96,3 +96,7 @@ private:
 
 // A new empty scheduler.
 KAVEM_API TASK_SCHEDULER* MakeTaskScheduler();
+
+// Serves the scheduler on a new thread "Run process in thread" until no
+// queue is left, then deletes it; returns at once.
+KAVEM_API void RunInThread(TASK_SCHEDULER* scheduler);

@@ -1,0 +1,534 @@
+// The low-level tuning run on the simulated station: its panel's check
+// boxes choose the stages, its dialogs are answered by clicking their
+// buttons, and what is set lands in the current zoom.
+
+#include "TuneTaskSupport.h"
+
+#include "Device/StationTables.h"
+#include "Photo/FrameEditors.h"
+#include "Photo/PhotoFrameSettings.h"
+#include "Photo/ZoomSystem.h"
+#include "mainlib/StationSettings.h"
+#include "document/PropertySet.h"
+#include "mainlib/BusyCursor.h"
+#include "report/Sounds.h"
+#include "Device/PanelPositions.h"
+#include "mainlib/Desktop.h"
+#include "mainlib/MainThreadCalls.h"
+#include "mainlib/Object.h"
+#include "ui/desktop/WorkspaceBar.h"
+#include "ui/station/LowLevelTune.h"
+#include "ui/station/LowLevelTunePanel.h"
+#include "ui/toolkit/Frames.h"
+#include "ui/toolkit/NumberEdit.h"
+#include "ui/toolkit/TabBar.h"
+#include "ui/toolkit/ValueFields.h"
+#include "ui/station/TimeoutTask.h"
+#include "ui/toolkit/Buttons.h"
+#include "ui/toolkit/NamedPanel.h"
+#include "ui/toolkit/Panel.h"
+#include "ui/toolkit/TaskScheduler.h"
+#include "ui/toolkit/Widgets.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace tune_task_test {
+namespace {
+
+std::vector<std::string> gSounds;
+bool RecordSound(const char* path)
+{
+    gSounds.push_back(path);
+    return true;
+}
+
+class LowLevelTune : public TuneTaskTest {
+protected:
+    void SetUp() override
+    {
+        TuneTaskTest::SetUp();
+        GetZoomFactor(&zoomFactor_);
+        // One zoom of the defaults at the station's zoom factor, without
+        // flips.
+        tables_ = std::make_unique<STATION_TABLES>(std::move(GetStationTables()));
+        GetStationTables() = STATION_TABLES{};
+        GetStationTables().zooms.push_back(std::make_unique<ZOOM_ENTRY>());
+        GetStationTables().zooms[0]->flipX = 0;
+        GetStationTables().zooms[0]->flipY = 0;
+        GetStationTables().zooms[0]->magnification = zoomFactor_ * 100;
+        CreateZoomSystem();
+        previousPlayer_ = SetSoundPlayer(&RecordSound);
+        gSounds.clear();
+        panel = new NAMED_PANEL();
+        panel->setRect(10, 10, 256, 256);
+        run = new BUTTON(panel->getWindow(), 8, 206, 64, 20, nullptr, nullptr, nullptr);
+        panel->addControl(run, "processRun");
+        for (const char* name : {"useAutomaticLevel", "useAutomaticFlip", "useAutomaticHolder", "findVerticalSize"})
+            panel->addControl(new CHECK_BOX(panel->getWindow(), 8, 30, nullptr, nullptr, nullptr, name), name);
+    }
+    void TearDown() override
+    {
+        PANEL::destroy(panel);
+        WaitForSounds();
+        SetSoundPlayer(previousPlayer_);
+        SetZoomSystem(nullptr);
+        GetStationTables() = std::move(*tables_);
+        SetZoomFactor(zoomFactor_);
+        TuneTaskTest::TearDown();
+    }
+    void check(const char* name)
+    {
+        static_cast<WIDGET*>(panel->findControl(name))->setState(WIDGET_PRESSED);
+    }
+    // A cylinder on the axis, off the middle by 1.5 pixels.
+    void cylinder() { load(TuneMotors(), "Cylinder= 6 8\nZoom= 16\nAxisOffset= 1.5"); }
+
+    // Runs the process on a queue of its own, clicking in each dialog the
+    // button that answers[title] gives (the dialogs' titles recorded).
+    bool runProcess(LOW_LEVEL_TUNE_PROCESS* process, std::map<std::string, int> answers, double seconds = 60)
+    {
+        TASK_QUEUE queue(nullptr, nullptr);
+        queue.push(process);
+        return pumpUntil(
+            [&] {
+                auto* dialog = dynamic_cast<TIMEOUT_TASK*>(queue.top());
+                if (WAIT_PANEL* p = dialog ? dialog->panel() : nullptr) {
+                    const std::string title = p->getTitle() ? p->getTitle() : "";
+                    titles.push_back(title);
+                    const int code = answers.count(title) ? answers[title] : TUNE_CHOICE_CANCEL;
+                    for (WAIT_PANEL::Choice* c : p->choices)
+                        if (c->value == code) {
+                            static_cast<WIDGET*>(p->findControl(c->name.c_str()))->click();
+                            break;
+                        }
+                }
+                return queue.step() == 1;
+            },
+            seconds);
+    }
+    static double zoomValue(int id)
+    {
+        double v = -12345;
+        if (COUNTED_CALLBACK_LIST* zoom = AcquireZoomSystem()) {
+            zoom->getValue(id, PROPERTY_DOUBLE, &v);
+            zoom->release();
+        }
+        return v;
+    }
+
+    NAMED_PANEL* panel = nullptr;
+    BUTTON* run = nullptr;
+    std::vector<std::string> titles;
+
+private:
+    SOUND_PLAYER previousPlayer_ = nullptr;
+    double zoomFactor_ = 0;
+    std::unique_ptr<STATION_TABLES> tables_;
+};
+
+TEST_F(LowLevelTune, WithEveryBoxOffTheRunGoesStraightToItsFinish)
+{
+    load(TuneMotors());
+    PROPERTY_SET* settings = MakeHolderSearchSettings(panel);
+    auto* process = new LOW_LEVEL_TUNE_PROCESS(panel, settings);
+    EXPECT_EQ(settings->references(), 2);
+    EXPECT_FALSE(run->isEnabled());
+    EXPECT_EQ(GetBusyCursor(), BUSY_CURSOR_BUSY);
+    // Without a useRemoveContours box the photos are removed.
+    EXPECT_EQ(process->options(), TUNE_RESULTS_TO_ZOOM | TUNE_USE_REMOVE_CONTOURS);
+    ASSERT_TRUE(runProcess(process, {}));
+    EXPECT_TRUE(titles.empty());
+    EXPECT_TRUE(run->isEnabled());
+    EXPECT_EQ(GetBusyCursor(), BUSY_CURSOR_ARROW);
+    EXPECT_EQ(settings->references(), 1);
+    settings->release();
+    WaitForSounds();
+    ASSERT_EQ(gSounds.size(), 1u);
+    EXPECT_NE(gSounds[0].find("Tune.wav"), std::string::npos) << gSounds[0];
+}
+
+TEST_F(LowLevelTune, TheHolderSearchSettingsHaveTheirDefaultsWithoutFields)
+{
+    PROPERTY_SET* settings = MakeHolderSearchSettings(nullptr);
+    double dev = 0;
+    int position = -1;
+    ASSERT_EQ(settings->getValue(15, PROPERTY_DOUBLE, &dev), 0);
+    EXPECT_DOUBLE_EQ(dev, 0.003);
+    ASSERT_EQ(settings->getValue(14, PROPERTY_DOUBLE, &dev), 0);
+    EXPECT_DOUBLE_EQ(dev, 0.015);
+    ASSERT_EQ(settings->getValue(27, PROPERTY_INT, &position), 0);
+    EXPECT_EQ(position, 0);
+    EXPECT_STREQ(settings->nameOf(27), "Plane position");
+    EXPECT_EQ(settings->release(), 0);
+}
+
+TEST_F(LowLevelTune, ASixthReturnIsRefusedAndEndsTheRun)
+{
+    load(TuneMotors());
+    LOW_LEVEL_TUNE_PROCESS process(nullptr, nullptr);
+    for (int i = 0; i < TUNE_RETURN_DEPTH; ++i)
+        EXPECT_TRUE(process.pushReturn(100 + i));
+    EXPECT_FALSE(process.pushReturn(200));
+    EXPECT_EQ(process.returnDepth(), TUNE_RETURN_DEPTH);
+    EXPECT_EQ(process.popReturn(), 104);
+    EXPECT_EQ(process.step(), 1);
+    EXPECT_TRUE(process.finished());
+}
+
+TEST_F(LowLevelTune, TheVerticalFlipStageWritesTheFlipFoundIntoZoomValue3)
+{
+    cylinder();
+    check("useAutomaticFlip");
+    const double original = zoomValue(3);
+    auto* process = new LOW_LEVEL_TUNE_PROCESS(panel, nullptr);
+    ASSERT_TRUE(runProcess(process, {{"Vertical flip", TUNE_CHOICE_SET}}));
+    // The axis stands 1.5 pixels off: the flip moves by as much.
+    std::string out;
+    for (const std::string& line : loop_test::TerminalTexts())
+        out += line + "\n";
+    // The axis stands 1.5 pixels off; the camera shifts by whole pixels,
+    // so the second measurement is off by at most half a pixel: Set
+    // without asking.
+    EXPECT_TRUE(titles.empty());
+    const size_t at = out.find("Setting vertical flip: offset ");
+    ASSERT_NE(at, std::string::npos) << out;
+    double offset = 0;
+    ASSERT_EQ(std::sscanf(out.c_str() + at, "Setting vertical flip: offset %lf", &offset), 1);
+    EXPECT_NEAR(zoomValue(3), offset, 1e-3);
+    EXPECT_NEAR(zoomValue(3) - original, 1.5, 0.5);
+    EXPECT_TRUE(run->isEnabled());
+}
+
+TEST_F(LowLevelTune, StopAllInTheZoomFactorErrorEndsTheRunBeforeTheFlip)
+{
+    cylinder();
+    check("useAutomaticLevel");
+    check("useAutomaticFlip");
+    const double flip = zoomValue(3);
+    auto* process = new LOW_LEVEL_TUNE_PROCESS(panel, nullptr);
+    ASSERT_TRUE(runProcess(process, {{"Zoom factor error", TUNE_CHOICE_STOP}}));
+    ASSERT_EQ(titles, std::vector<std::string>{"Zoom factor error"});
+    EXPECT_EQ(zoomValue(3), flip);
+    // The stage wrote the green and yellow frames first.
+    int green[4], yellow[4];
+    GetFrame1Pixels(&green[0], &green[1], &green[2], &green[3]);
+    GetFrame2Pixels(&yellow[0], &yellow[1], &yellow[2], &yellow[3]);
+    const int order[4] = {0, 2, 1, 3};  // left, right, top, bottom from left, top, right, bottom
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_EQ(zoomValue(24 + i), green[order[i]]) << i;
+        EXPECT_EQ(zoomValue(28 + i), yellow[order[i]]) << i;
+    }
+    EXPECT_TRUE(run->isEnabled());
+}
+
+TEST_F(LowLevelTune, NothingFoundAsksAndStopAllKeepsTheFlipAndSkipsTheLaterStages)
+{
+    load(TuneMotors(), "Zoom= 16");  // an empty holder: no section to find
+    check("useAutomaticFlip");
+    check("findVerticalSize");
+    const double original = zoomValue(3);
+    auto* process = new LOW_LEVEL_TUNE_PROCESS(panel, nullptr);
+    ASSERT_TRUE(runProcess(process, {{"Vertical flip: Error", TUNE_CHOICE_STOP}}));
+    ASSERT_EQ(titles, std::vector<std::string>{"Vertical flip: Error"});
+    EXPECT_EQ(zoomValue(3), original);
+    EXPECT_TRUE(run->isEnabled());
+}
+
+std::string Terminal()
+{
+    std::string out;
+    for (const std::string& line : loop_test::TerminalTexts())
+        out += line + "\n";
+    return out;
+}
+
+TEST_F(LowLevelTune, TheJigsawStageFindsMotor2sZeroFourTimesAndPutsMotor1Back)
+{
+    // A standing cylinder, its foot 4 mm below the middle: its flat top
+    // lies lowest in the picture at motor 2's zero, though by less than a
+    // hundredth of a pixel within half a degree of it. The run starts 3
+    // degrees off it, motor 1 at 20.
+    cylinder();
+    const ENGINE_ITEM placed[3] = {{1, 20}, {2, 3}, {6, -4}};
+    ASSERT_TRUE(EngineMove(placed, 3, true, nullptr, nullptr, nullptr));
+    LOW_LEVEL_TUNE_PANEL* p = new LOW_LEVEL_TUNE_PANEL(TUNE_PANEL_MENU_BITS);
+    auto* process = new LOW_LEVEL_TUNE_PROCESS(p, nullptr);
+    ASSERT_TRUE(runProcess(process, {}, 120));
+    EXPECT_TRUE(titles.empty());
+    const std::string out = Terminal();
+    // Each search is relative to motor 2's position, motor 1 at 20, 110,
+    // 200, 290.
+    for (double motor1 : {20.0, 110.0, 200.0, 290.0}) {
+        char line[64];
+        std::snprintf(line, sizeof line, " at %.3f\n", motor1);
+        const size_t at = out.find(line);
+        ASSERT_NE(at, std::string::npos) << line << out;
+        const size_t begin = out.rfind("Found ", at);
+        double found = 0;
+        ASSERT_EQ(std::sscanf(out.c_str() + begin, "Found %lf", &found), 1) << out;
+        EXPECT_NEAR(found, -3, 0.5) << motor1;
+    }
+    const size_t zero = out.find("Found 0-jigsaw position at ");
+    ASSERT_NE(zero, std::string::npos) << out;
+    double position = -1, difference = 0;
+    ASSERT_EQ(std::sscanf(out.c_str() + zero, "Found 0-jigsaw position at %lf (difference %lf)", &position,
+                          &difference), 2);
+    EXPECT_NEAR(position, 0, 0.5);
+    EXPECT_NEAR(position - difference, 3, 1e-9);
+    EXPECT_TRUE(reaches(1, 20));
+    EXPECT_TRUE(reaches(2, position));
+    PANEL::destroy(p);
+}
+
+TEST_F(LowLevelTune, TheCrampStageSearchesDownAndUpAndTurnsMotor2ByTheZero)
+{
+    // Motor 2 may reach -180: the up search starts there. The cylinder is
+    // no cramp: the down search finds its flat top, the up search (the
+    // highest top) runs to an end of its window round -180.
+    load(TuneMotors("-1000 1000", "-1000 1000"), "Cylinder= 6 8\nZoom= 16");
+    const ENGINE_ITEM placed[2] = {{2, 3}, {6, -4}};
+    ASSERT_TRUE(EngineMove(placed, 2, true, nullptr, nullptr, nullptr));
+    auto* p = new LOW_LEVEL_TUNE_PANEL((1u << 0) | (1u << 1));
+    ASSERT_TRUE(runProcess(new LOW_LEVEL_TUNE_PROCESS(p, nullptr), {}, 120));
+    PANEL::destroy(p);
+    const std::string out = Terminal();
+    double down = 0, up = 0, zero = 0;
+    ASSERT_EQ(std::sscanf(out.c_str() + out.find("Find DownAngle at "), "Find DownAngle at %lf", &down), 1) << out;
+    ASSERT_EQ(std::sscanf(out.c_str() + out.find("Find UpAngle at "), "Find UpAngle at %lf", &up), 1) << out;
+    ASSERT_EQ(std::sscanf(out.c_str() + out.find("Zero Angle: "), "Zero Angle: %lf", &zero), 1) << out;
+    EXPECT_NEAR(down, -3, 0.5);
+    EXPECT_GE(up, -180 - 6.2);
+    EXPECT_LE(up, -180 + 6.2);
+    EXPECT_NEAR(zero, (up + down) / 2 + 90, 1e-3);
+    EXPECT_TRUE(pumpUntil([&] { return std::fabs(at(2) - (3 + zero)) < 1e-6; })) << at(2);
+}
+
+TEST_F(LowLevelTune, TheSideToLineReportCountsThePhotosOfItsQuarterTurn)
+{
+    cylinder();
+    const ENGINE_ITEM placed{6, -4};
+    ASSERT_TRUE(EngineMove(&placed, 1, true, nullptr, nullptr, nullptr));
+    panel->addControl(new CHECK_BOX(panel->getWindow(), 8, 30, nullptr, nullptr, nullptr, "x"), "useHolderPosition");
+    check("useHolderPosition");
+    ASSERT_TRUE(runProcess(new LOW_LEVEL_TUNE_PROCESS(panel, nullptr), {}, 120));
+    const std::string out = Terminal();
+    // 361 photos 0.25 degree apart, every one with the top in all five
+    // columns.
+    EXPECT_NE(out.find("Found 361 point from 361 contours\n"), std::string::npos) << out;
+    double angle = -1;
+    const size_t at = out.find("Found answer (side to line) @");
+    ASSERT_NE(at, std::string::npos) << out;
+    ASSERT_EQ(std::sscanf(out.c_str() + at, "Found answer (side to line) @%lf", &angle), 1);
+    EXPECT_GE(angle, 0);
+    EXPECT_LE(angle, 90);
+}
+
+TEST_F(LowLevelTune, ASearchWithoutUsablePhotosAnswersTheFirstAngleOfEachSeries)
+{
+    load(TuneMotors());  // no camera: every photo fails
+    panel->addControl(new CHECK_BOX(panel->getWindow(), 8, 30, nullptr, nullptr, nullptr, "x"), "findLeftMaximum");
+    check("findLeftMaximum");
+    ASSERT_TRUE(runProcess(new LOW_LEVEL_TUNE_PROCESS(panel, nullptr), {}));
+    // -5 (11 photos 1 degree apart round 0), then -5 - 5 x 0.2, then
+    // -6 - 5 x 0.04.
+    EXPECT_NE(Terminal().find("Find Left maximum at 0.000 (-6.200)\n"), std::string::npos) << Terminal();
+}
+
+TEST_F(LowLevelTune, TheZoomValuesStageGivesEachGaugeBandsFactor)
+{
+    // The cylinder, 6 mm across, as the gauge of the first two bands; the
+    // third band has no gauge. The yellow frame's rows 200 to 311.
+    cylinder();
+    const ENGINE_ITEM placed{6, -4};
+    ASSERT_TRUE(EngineMove(&placed, 1, true, nullptr, nullptr, nullptr));
+    int frame[4];
+    GetFrame2Pixels(&frame[0], &frame[1], &frame[2], &frame[3]);
+    ASSERT_EQ(SetYellowFramePixels(51, 200, 51, 200), 1);
+    for (int id : {32, 33})
+        ASSERT_TRUE(SetZoomValueDouble(6, id));
+    ASSERT_TRUE(SetZoomValueDouble(0, 34));
+    auto* p = new LOW_LEVEL_TUNE_PANEL((1u << 4) | (1u << 5) | (1u << 6));
+    ASSERT_TRUE(runProcess(new LOW_LEVEL_TUNE_PROCESS(p, nullptr), {}));
+    SetYellowFramePixels(frame[0], frame[1], frame[2], frame[3]);
+    PANEL::destroy(p);
+
+    const std::string out = Terminal();
+    const size_t at = out.find("Find Zoom values: ");
+    ASSERT_NE(at, std::string::npos) << out;
+    double m1 = 0, p1 = 0, m2 = 0, percent = 0, p2 = 0;
+    ASSERT_EQ(std::sscanf(out.c_str() + at, "Find Zoom values: %lf, pixel %lf", &m1, &p1), 2) << out;
+    // The band lines follow, their tab shown as blanks.
+    const size_t second = out.find('\n', at);
+    ASSERT_NE(second, std::string::npos) << out;
+    ASSERT_EQ(std::sscanf(out.c_str() + second, " %lf (%lf%%), pixel %lf", &m2, &percent, &p2), 3) << out;
+    // The simulation's zoom is 16: 6 mm are 245.76 pixels, the traced
+    // edges within half a pixel of the true ones.
+    EXPECT_NEAR(m1, 16, 0.04);
+    EXPECT_NEAR(m2, 16, 0.04);
+    EXPECT_NEAR(p1, 245.76, 0.5);
+    EXPECT_NEAR(percent, (m2 - m1) / m1 * 100, 0.01);
+    // No line for the band without a gauge.
+    EXPECT_EQ(out.find("%), pixel", out.find("%), pixel", at) + 1), std::string::npos) << out;
+}
+
+// ---- The panels ----------------------------------------------------------------------------------
+
+bool IsChecked(NAMED_PANEL* p, const char* name)
+{
+    auto* box = dynamic_cast<WIDGET*>(p->findControl(name));
+    return box && (box->getState() & WIDGET_PRESSED) != 0;
+}
+
+std::vector<LOW_LEVEL_TUNE_PANEL*> OpenTunePanels()
+{
+    std::vector<LOW_LEVEL_TUNE_PANEL*> found;
+    LINK_LOCK hold;
+    for (OBJECT_LINK* l = PanelList.firstLink(); l; l = l->next())
+        if (auto* p = dynamic_cast<LOW_LEVEL_TUNE_PANEL*>(l->target()))
+            found.push_back(p);
+    return found;
+}
+
+// Opens the panel through its main-menu entry (the start-up's opener, or
+// this area's when the test runs without the start-up).
+LOW_LEVEL_TUNE_PANEL* OpenThroughMenu(const char* caption)
+{
+    const WORKSPACE_ACTION before = FindWorkspaceAction(caption);
+    if (!before)
+        InstallLowLevelTunePanels();
+    WORKSPACE_ACTION action = FindWorkspaceAction(caption);
+    EXPECT_NE(action, nullptr);
+    LOW_LEVEL_TUNE_PANEL* found = nullptr;
+    if (action) {
+        action();
+        found = OpenTunePanels().size() == 1 ? OpenTunePanels()[0] : nullptr;
+    }
+    if (!before) {
+        SetWorkspaceAction("Tune...", nullptr);
+        SetWorkspaceAction("Tune low-level hardware...", nullptr);
+    }
+    return found;
+}
+
+TEST_F(LowLevelTune, TuneOpensTheFullPanelWithItsDefaults)
+{
+    LOW_LEVEL_TUNE_PANEL* p = OpenThroughMenu("Tune...");
+    ASSERT_NE(p, nullptr);
+    int x = 0, y = 0;
+    GetPanelPosition(&x, &y, 0);
+    const DesktopWindow* w = p->getWindow();
+    EXPECT_EQ(w->left, x - 128);
+    EXPECT_EQ(w->top, y - 8);
+    EXPECT_EQ(w->width, 256);
+    EXPECT_EQ(w->height, 256);
+    EXPECT_STREQ(p->getTitle(), "Tune");
+    ASSERT_EQ(p->pageCount(), 2);
+    ASSERT_NE(p->getTabBar(), nullptr);
+    EXPECT_EQ(p->getTabBar()->box.left, 8);
+    EXPECT_EQ(p->getTabBar()->box.top, 228);
+    EXPECT_EQ(p->getTabBar()->width(), 240);
+    EXPECT_EQ(p->currentPage(), p->page(1));
+    for (const char* on : {"useAutomaticFlip", "useAutomaticHolder", "useRemoveContours"})
+        EXPECT_TRUE(IsChecked(p, on)) << on;
+    for (const char* off : {"useAutomaticLevel", "findVerticalSize", "useShaftBeat", "useHolderDeviation"})
+        EXPECT_FALSE(IsChecked(p, off)) << off;
+    EXPECT_EQ(static_cast<INT_SLIDER*>(p->findValueField("imagesNumber"))->getValue(), 20);
+    EXPECT_DOUBLE_EQ(static_cast<NUMBER_EDIT*>(p->findValueField("devVol"))->getValue(), 0.003);
+    EXPECT_DOUBLE_EQ(static_cast<NUMBER_EDIT*>(p->findValueField("devMax"))->getValue(), 0.015);
+    Control* run = p->findControl("processRun");
+    EXPECT_EQ(run->box.left, 8);
+    EXPECT_EQ(run->box.top, 206);
+    EXPECT_EQ(run->width(), 64);
+
+    // The process reads the boxes and the images by name.
+    LOW_LEVEL_TUNE_PROCESS process(p, nullptr);
+    EXPECT_EQ(process.options(),
+              TUNE_RESULTS_TO_ZOOM | TUNE_USE_REMOVE_CONTOURS | TUNE_USE_AUTOMATIC_FLIP | TUNE_USE_AUTOMATIC_HOLDER);
+    EXPECT_EQ(process.run().imagesNumber, 20);
+    EXPECT_FALSE(static_cast<WIDGET*>(run)->isEnabled());
+    PANEL::destroy(p);
+}
+
+TEST_F(LowLevelTune, TuneRunsOnAWorkerAndIsDisabledUntilTheRunEnds)
+{
+    load(TuneMotors());
+    RegisterRunOnMainThreadHandler();  // as at start-up: the worker's panel calls
+    LOW_LEVEL_TUNE_PANEL* p = OpenTunePanel();
+    for (const char* name : {"useAutomaticFlip", "useAutomaticHolder"})
+        static_cast<WIDGET*>(p->findControl(name))->setState(0);
+    auto* tune = static_cast<WIDGET*>(p->findControl("processRun"));
+    tune->click();
+    EXPECT_FALSE(tune->isEnabled());
+    // The worker's panel calls are served here.
+    ASSERT_TRUE(pumpUntil([&] {
+        RunMarshalledCall();
+        return tune->isEnabled();
+    }));
+    EXPECT_TRUE(pumpUntil([] { return GetBusyCursor() == BUSY_CURSOR_ARROW; }));
+    WaitForSounds();
+    ASSERT_EQ(gSounds.size(), 1u);
+    PANEL::destroy(p);
+}
+
+TEST_F(LowLevelTune, TheCompactPanelStacksItsRowsWithOnlyTheJigsawDownChecked)
+{
+    LOW_LEVEL_TUNE_PANEL* p = OpenThroughMenu("Tune low-level hardware...");
+    ASSERT_NE(p, nullptr);
+    EXPECT_STREQ(p->getTitle(), "Tune low-level hardware");
+    EXPECT_EQ(p->pageCount(), 0);
+    const std::pair<const char*, int> rows[] = {
+        {"useCramp", 30},        {"findHorisontalPlane", 48}, {"findZoom", 66},          {"s_masterGauge", 84},
+        {"widthInMeter1", 102},  {"findLeftMaximum", 122},    {"findRightMinimum", 140}, {"findJigsawDown", 158},
+    };
+    for (const auto& [name, top] : rows) {
+        Control* c = p->findControl(name);
+        const int at = c ? c->box.top : p->findValueField(name) ? p->findValueField(name)->textBox->box.top : -1;
+        EXPECT_EQ(at, top) << name;
+        EXPECT_EQ(IsChecked(p, name), std::string(name) == "findJigsawDown") << name;
+    }
+    EXPECT_EQ(p->findControl("processRun")->box.top, 226);
+    LOW_LEVEL_TUNE_PROCESS process(p, nullptr);
+    EXPECT_EQ(process.options(), TUNE_RESULTS_TO_ZOOM | TUNE_USE_REMOVE_CONTOURS | TUNE_FIND_JIGSAW_DOWN);
+    PANEL::destroy(p);
+}
+
+TEST_F(LowLevelTune, TheGaugeFieldsAndTheTransformSwitchFollowTheZoomBothWays)
+{
+    LOW_LEVEL_TUNE_PANEL* p = OpenTunePanel();
+    auto* gauge = static_cast<NUMBER_EDIT*>(p->findValueField("widthInMeter1"));
+    EXPECT_DOUBLE_EQ(gauge->getValue(), 2.0);  // the zoom's first gauge
+    ASSERT_TRUE(SetZoomValueDouble(32, 32));
+    EXPECT_DOUBLE_EQ(gauge->getValue(), 32);
+    gauge->setText("4.5");
+    gauge->fireCallback();
+    EXPECT_DOUBLE_EQ(zoomValue(32), 4.5);
+
+    COUNTED_CALLBACK_LIST* zoom = AcquireZoomSystem();
+    ASSERT_NE(zoom, nullptr);
+    const int none = 0;
+    zoom->setValue(23, PROPERTY_INT, &none);
+    EXPECT_FALSE(static_cast<WIDGET*>(p->findControl("usePhotoTransformation"))->isEnabled());
+    zoom->release();
+
+    static_cast<NUMBER_EDIT*>(p->findValueField("devVol"))->setValue(0.25);
+    static_cast<INT_SLIDER*>(p->findValueField("planePosition"))->setValue(2);
+    PROPERTY_SET* settings = MakeHolderSearchSettings(p);
+    double dev = 0;
+    int position = 0;
+    settings->getValue(15, PROPERTY_DOUBLE, &dev);
+    settings->getValue(27, PROPERTY_INT, &position);
+    EXPECT_DOUBLE_EQ(dev, 0.25);
+    EXPECT_EQ(position, 2);
+    settings->release();
+    PANEL::destroy(p);
+}
+
+}  // namespace
+}  // namespace tune_task_test
