@@ -3573,6 +3573,71 @@ TEST_P(DesktopHost, ALinkedSceneTurnsWithTheCrampTurnOfTheOtherAndComesBackWithI
     EXPECT_EQ(CountDiff(linked, back, viewOf(second)), 0) << DescribeDiff(linked, back, viewOf(second));
 }
 
+// On the simulated station, in a "Scene" panel widened until its "Camera"
+// button shows (the scene hears the pointer's moves: its "Auto select" is
+// on), the camera overlay is switched on by the "Camera" button; a drag in
+// the picture then drives the stage motor: the camera's photo ("Photo",
+// the whole of it at magnification 0.25) shows the stone turned, where
+// two photos before were alike, and the overlay is on after the release.
+TEST_P(DesktopHost, WithTheCameraOverlayOnADragInTheScenePictureTurnsTheStage)
+{
+    StartOnSimulatedStation();
+    WindowPicture opened;
+    Box scene = OpenScenePanel(*this, opened);
+    ASSERT_FALSE(scene.empty());
+    const int grow = 360, ey = scene.top + 120;
+    Drag(scene.right - 2, ey, scene.right - 2 + grow, ey, 8);
+    scene.right += grow;
+    Park();
+    const int photoX = scene.left + 4 + 6 * 56, cameraX = scene.left + 4 + 7 * 56;
+    const Box cameraIcon{cameraX + 16, scene.top + 27 + 3, cameraX + 39, scene.top + 27 + 22};
+    const WindowPicture wide = WaitForPicture("widened", [&](const WindowPicture& q) {
+        return CountColour(q, cameraIcon, Rgb(176)) > 10;
+    });
+    ASSERT_GT(CountColour(wide, cameraIcon, Rgb(176)), 10) << "no Camera button";
+    const int fieldX = scene.left + 4 + 8 * 56 + 4;
+    Click(fieldX + 24, scene.top + 27 + 12);
+    ClearField();
+    TypeText("0.25\n");
+    Park();
+    Pause(300);
+    const WindowPicture ready = WaitForSettledDesktop("ready");
+
+    const Box photoBox{scene.left + 5, scene.top + 69, scene.left + 5 + 127, scene.top + 69 + 127};
+    const auto photo = [&](const WindowPicture& last, const std::string& step) {
+        Click(photoX + 28, scene.top + 27 + 20);
+        Park();
+        WaitForPicture(step, [&](const WindowPicture& q) { return CountDiff(last, q, photoBox) > 0; }, 3000);
+        Pause(500);
+        return WaitForSettledDesktop(step + "-settled");
+    };
+    const WindowPicture taken = photo(ready, "photo");
+    EXPECT_GT(CountDiff(ready, taken, photoBox), photoBox.width() * photoBox.height() / 10) << "no photo";
+    const WindowPicture again = photo(taken, "photo-again");
+    EXPECT_EQ(CountDiff(taken, again, photoBox), 0) << "the photos differ without a move";
+
+    Click(cameraX + 28, scene.top + 27 + 20);
+    // The pointer through the picture and away: the button's hover ends.
+    const Box view{scene.left + 5, scene.top + 69, scene.left + 5 + 200, scene.top + 69 + 100};
+    MoveTo(view.left + 100, view.top + 50);
+    Pause(300);
+    Park();
+    const Box cameraButton{cameraX + 2, scene.top + 27 + 2, cameraX + 53, scene.top + 27 + 37};
+    Pause(300);
+    const WindowPicture overlay = WaitForSettledDesktop("overlay");
+    EXPECT_GT(CountDiff(again, overlay, cameraButton), 20) << "the Camera button shows no change";
+    // Eighty pixels right: forty degrees of the stage.
+    Drag(view.left + 60, view.top + 50, view.left + 140, view.top + 50, 16);
+    Park();
+    const WindowPicture released = WaitForPicture("released", [&](const WindowPicture& q) {
+        return CountDiff(overlay, q, cameraButton) == 0;
+    }, 30000);
+    EXPECT_EQ(CountDiff(overlay, released, cameraButton), 0) << "the overlay is not on again\n"
+                                                             << DescribeDiff(overlay, released, cameraButton);
+    const WindowPicture turned = photo(released, "photo-turned");
+    EXPECT_GT(CountDiff(again, turned, photoBox), 100) << "the stone did not turn\n" << host_.out() << host_.err();
+}
+
 // "Test Adjustment", the last entry of the Inner submenu (37 items and 4
 // separators above), opens the 256 x 256 "Test adjustment" panel.
 TEST_P(DesktopHost, InnerTestAdjustmentOpensItsPanel)
