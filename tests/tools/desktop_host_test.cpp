@@ -3638,6 +3638,145 @@ TEST_P(DesktopHost, WithTheCameraOverlayOnADragInTheScenePictureTurnsTheStage)
     EXPECT_GT(CountDiff(again, turned, photoBox), 100) << "the stone did not turn\n" << host_.out() << host_.err();
 }
 
+// On the simulated station, two photos of the camera at stage angles 0 and
+// 40 degrees (a motor drag with the camera overlay on between them) are
+// saved by the Scene panel's "Save photo as..." into a folder, which the
+// system menu's "Load Photo Series" loads with the marking panel open
+// ("Main" > "Marking..."); a drag in the 64-pixel border band of the
+// picture then turns the view to the other photo: the picture changes.
+TEST_P(DesktopHost, ADragInTheSceneBorderBandTurnsTheViewToAnotherPhotoOfTheSeries)
+{
+    const std::filesystem::path series = std::filesystem::path(folder_.path()) / "series";
+    std::filesystem::create_directories(series);
+    StartOnSimulatedStation();
+    Park();
+    const WindowPicture before = WaitForSettledDesktop("before");
+    const Box sub = OpenMainSubmenu(*this, before, 10, "main-submenu");
+    ASSERT_GT(sub.height(), 500) << "no Main submenu";
+    Click(sub.left + 40, sub.top + 6 * 20 + 2 * 2 + 10);
+    Park();
+    Box marking;
+    WaitForNewWindow(before, "marking", 256, 316, 8, marking);
+    ASSERT_NEAR(marking.width(), 256, 8) << "no marking panel";
+    const int mdx = 260 - marking.left, mdy = 40 - marking.top;
+    Drag(marking.left + 100, marking.top + 10, marking.left + 100 + mdx, marking.top + 10 + mdy, 8);
+    marking = Box{marking.left + mdx, marking.top + mdy, marking.right + mdx, marking.bottom + mdy};
+    Park();
+    WaitForSettledDesktop("marking-moved");
+
+    WindowPicture opened;
+    Box scene = OpenScenePanel(*this, opened, {marking});
+    ASSERT_FALSE(scene.empty());
+    const int grow = 360, ey = scene.top + 120;
+    Drag(scene.right - 2, ey, scene.right - 2 + grow, ey, 8);
+    scene.right += grow;
+    Park();
+    const int photoX = scene.left + 4 + 6 * 56, cameraX = scene.left + 4 + 7 * 56;
+    const Box cameraIcon{cameraX + 16, scene.top + 27 + 3, cameraX + 39, scene.top + 27 + 22};
+    const WindowPicture wide = WaitForPicture("widened", [&](const WindowPicture& q) {
+        return CountColour(q, cameraIcon, Rgb(176)) > 10;
+    });
+    ASSERT_GT(CountColour(wide, cameraIcon, Rgb(176)), 10) << "no Camera button";
+    const int fieldX = scene.left + 4 + 8 * 56 + 4;
+    Click(fieldX + 24, scene.top + 27 + 12);
+    ClearField();
+    TypeText("0.25\n");
+    Park();
+    Pause(300);
+    const WindowPicture ready = WaitForSettledDesktop("ready");
+    const Box photoBox{scene.left + 5, scene.top + 69, scene.left + 5 + 127, scene.top + 69 + 127};
+
+    // "Photo", then the system menu's "Save photo as..." (the fourth item,
+    // the fifth once "Reload photo: ..." names the saved photo) and the
+    // name typed into its dialog.
+    const auto photoInto = [&](const std::string& name, int item) {
+        const WindowPicture last = Shot();
+        Click(photoX + 28, scene.top + 27 + 20);
+        Park();
+        WaitForPicture(name + "-photo", [&](const WindowPicture& q) { return CountDiff(last, q, photoBox) > 0; }, 3000);
+        Pause(500);
+        const WindowPicture still = WaitForSettledDesktop(name + "-taken");
+        OpenSceneSystemMenu(*this, scene, name + "-menu");
+        Click(scene.left + 40, scene.top + 22 + item * 20 + 10);
+        Park();
+        Box browser;
+        WaitForPicture(name + "-browser", [&](const WindowPicture& q) {
+            browser = DiffBox(still, q, {Terminal(q), scene, marking, Box{1256, 590, 1279, 632}});
+            return std::abs(browser.width() - 422) <= 8 && browser.height() >= 240;
+        }, 60000);
+        EXPECT_NEAR(browser.width(), 422, 8) << "no save dialog";
+        Click(browser.left + 160, browser.top + 224);
+        ClearField();
+        TypeText((series / name).string() + "\n");
+        Park();
+        bool written = false;
+        for (int i = 0; i < 100 && !written; ++i, Pause(50))
+            written = std::filesystem::exists(series / name);
+        EXPECT_TRUE(written) << name << "\n" << host_.out() << host_.err();
+        return WaitForSettledDesktop(name + "-saved");
+    };
+    const WindowPicture first = photoInto("first.bmp", 3);
+
+    Click(cameraX + 28, scene.top + 27 + 20);
+    const Box view{scene.left + 5, scene.top + 69, scene.left + 5 + 200, scene.top + 69 + 100};
+    MoveTo(view.left + 100, view.top + 50);
+    Pause(300);
+    Park();
+    Pause(300);
+    const WindowPicture overlay = WaitForSettledDesktop("overlay");
+    const Box cameraButton{cameraX + 2, scene.top + 27 + 2, cameraX + 53, scene.top + 27 + 37};
+    Drag(view.left + 60, view.top + 50, view.left + 140, view.top + 50, 16);
+    Park();
+    WaitForPicture("released", [&](const WindowPicture& q) { return CountDiff(overlay, q, cameraButton) == 0; },
+                   30000);
+    Click(cameraX + 28, scene.top + 27 + 20);  // the overlay off again
+    Park();
+    const WindowPicture second = photoInto("second.bmp", 4);
+    EXPECT_GT(CountDiff(first, second, photoBox), 100) << "the stage did not turn between the photos";
+
+    // "Load Photo Series": eight items and a separator above, the folder
+    // typed into its dialog.
+    const WindowPicture still = WaitForSettledDesktop("before-series");
+    OpenSceneSystemMenu(*this, scene, "series-menu");
+    Click(scene.left + 40, scene.top + 22 + 8 * 20 + 2 + 10);
+    Park();
+    Box browser;
+    WaitForPicture("series-browser", [&](const WindowPicture& q) {
+        browser = DiffBox(still, q, {Terminal(q), scene, marking, Box{1256, 590, 1279, 632}});
+        return std::abs(browser.width() - 422) <= 8 && browser.height() >= 240;
+    }, 60000);
+    ASSERT_NEAR(browser.width(), 422, 8) << "no series dialog";
+    Click(browser.left + 160, browser.top + 224);
+    ClearField();
+    // The folder typed goes into it; a photo's name typed then loads the
+    // folder's photos.
+    TypeText(series.string() + "/\n");
+    Park();
+    Pause(500);
+    WaitForSettledDesktop("series-folder");
+    Click(browser.left + 160, browser.top + 224);
+    ClearField();
+    TypeText("first.bmp\n");
+    Park();
+    Pause(500);
+    const WindowPicture loaded = WaitForSettledDesktop("series-loaded");
+    EXPECT_EQ(CountDiff(still, loaded, browser), 0) << "the series dialog stays";
+
+    // From 8 pixels inside the picture's left edge, 150 pixels right, and
+    // if that keeps the photo, 150 pixels left.
+    Drag(view.left + 8, view.top + 50, view.left + 158, view.top + 50, 10);
+    Park();
+    Pause(500);
+    WindowPicture turned = WaitForSettledDesktop("turned");
+    if (CountDiff(loaded, turned, photoBox) <= 100) {
+        Drag(view.left + 158, view.top + 50, view.left + 8, view.top + 50, 10);
+        Park();
+        Pause(500);
+        turned = WaitForSettledDesktop("turned-back");
+    }
+    EXPECT_GT(CountDiff(loaded, turned, photoBox), 100) << "the view did not turn\n" << host_.out() << host_.err();
+}
+
 // "Test Adjustment", the last entry of the Inner submenu (37 items and 4
 // separators above), opens the 256 x 256 "Test adjustment" panel.
 TEST_P(DesktopHost, InnerTestAdjustmentOpensItsPanel)
