@@ -143,7 +143,7 @@ int CountDiff(const WindowPicture& a, const WindowPicture& b, Box box)
 
 // The smallest box holding every pixel that differs, outside the box left
 // out.
-Box DiffBox(const WindowPicture& a, const WindowPicture& b, std::initializer_list<Box> leftOut)
+Box DiffBox(const WindowPicture& a, const WindowPicture& b, const std::vector<Box>& leftOut)
 {
     Box d{1 << 30, 1 << 30, -1, -1};
     if (a.width != b.width || a.height != b.height)
@@ -168,7 +168,7 @@ Box DiffBox(const WindowPicture& a, const WindowPicture& b, std::initializer_lis
     return d;
 }
 
-Box DiffBox(const WindowPicture& a, const WindowPicture& b, Box leftOut) { return DiffBox(a, b, {leftOut}); }
+Box DiffBox(const WindowPicture& a, const WindowPicture& b, Box leftOut) { return DiffBox(a, b, std::vector<Box>{leftOut}); }
 
 // The number of pixels of a's box that differ from b's pixels dy rows
 // lower (a panel moved up or down).
@@ -467,7 +467,7 @@ private:
 
 // Each test runs on a bare display and under a window manager (true).
 class DesktopHost;
-Box OpenScenePanel(DesktopHost& t, WindowPicture& opened, Box keepOut = Box{});
+Box OpenScenePanel(DesktopHost& t, WindowPicture& opened, const std::vector<Box>& keepOut = {});
 
 class DesktopHost : public ::testing::TestWithParam<bool> {
 public:
@@ -979,7 +979,7 @@ public:
     // becomes the first row of the object column (at (5, 202) of the panel)
     // with its colour box red. Answers the scene panel's box (empty on a
     // failure), the picture when it opened and the one with the row.
-    Box PutLayerIntoScene(WindowPicture& opened, WindowPicture& row)
+    Box PutLayerIntoScene(WindowPicture& opened, WindowPicture& row, Box* figuresPanel = nullptr)
     {
         const std::string project = folder_.path() + "/Layer.mmd";
         EXPECT_EQ(0, std::system((kLayerWriter + " '" + project + "'").c_str()));
@@ -1035,10 +1035,12 @@ public:
         WaitForSettledDesktop("figures-settled");
         figures.top -= 320;
         figures.bottom -= 320;
+        if (figuresPanel)
+            *figuresPanel = figures;
 
         // The scene panel is judged beside the figures panel, whose hide
         // button shows its edge again where the menu covered it.
-        const Box scene = OpenScenePanel(*this, opened, figures);
+        const Box scene = OpenScenePanel(*this, opened, {figures});
         if (!scene.empty() && CountDiff(moved, opened, figures) > 0)
             std::cerr << "The figures panel changed when the scene opened:\n" << DescribeDiff(moved, opened, figures);
         if (scene.empty())
@@ -2103,7 +2105,7 @@ TEST_P(DesktopHost, TheExternalSnapshotSeriesRunsByMouseAndCountsItsMoves)
 // pointer on the Work button its highlighted icon shows in that button.
 // "Main" > "Create scene" on the settled desktop: the new panel's box
 // (empty when none opened) and the picture with it.
-Box OpenScenePanel(DesktopHost& t, WindowPicture& opened, Box keepOut)
+Box OpenScenePanel(DesktopHost& t, WindowPicture& opened, const std::vector<Box>& keepOut)
 {
     t.Park();
     const WindowPicture before = t.WaitForSettledDesktop("before-scene");
@@ -2115,16 +2117,18 @@ Box OpenScenePanel(DesktopHost& t, WindowPicture& opened, Box keepOut)
     t.Park();
     Box panel;
     opened = t.WaitForPicture("opened", [&](const WindowPicture& q) {
-        panel = DiffBox(before, q, {DesktopHost::Terminal(q), Box{1256, 590, 1279, 632}, keepOut});
+        std::vector<Box> out{DesktopHost::Terminal(q), Box{1256, 590, 1279, 632}};
+        out.insert(out.end(), keepOut.begin(), keepOut.end());
+        panel = DiffBox(before, q, out);
         return !panel.empty() && std::abs(panel.width() - 256) <= 8 && std::abs(panel.height() - 256) <= 8;
     });
     const auto where = [&] {
         std::ostringstream out;
         out << "changed (" << panel.left << "," << panel.top << ")-(" << panel.right << "," << panel.bottom << ")\n"
             << DescribeDiff(before, opened, panel);
-        if (!keepOut.empty())
-            out << "kept out (" << keepOut.left << "," << keepOut.top << ")-(" << keepOut.right << ","
-                << keepOut.bottom << "):\n" << DescribeDiff(before, opened, keepOut);
+        for (const Box& k : keepOut)
+            out << "kept out (" << k.left << "," << k.top << ")-(" << k.right << "," << k.bottom << "):\n"
+                << DescribeDiff(before, opened, k);
         return out.str();
     };
     EXPECT_NEAR(panel.width(), 256, 8) << "no scene panel; " << where();
@@ -3664,6 +3668,419 @@ TEST_P(DesktopHost, ALayerMovedWithTheMouseToolPostsAJobWhoseMarkingStepUndoes)
         return !menu.empty() && menu.height() >= 16;
     });
     EXPECT_GE(menu.height(), 16) << "no step to redo";
+}
+
+// The number of pixels of box a that differ from box b's (of the same
+// size) in one picture.
+int ViewsDiffer(const WindowPicture& p, const Box& a, const Box& b)
+{
+    int n = 0;
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x)
+            n += p.at(a.left + x, a.top + y) != p.at(b.left + x, b.top + y);
+    return n;
+}
+
+// The rightmost end of what differs from still along the row at y (a
+// submenu opened beside its menu reaches furthest right): waits until it
+// passes beyondX; answers the row's box of differences.
+Box WaitForMenuRow(DesktopHost& t, const WindowPicture& still, int y, int beyondX, const std::string& step)
+{
+    Box row;
+    t.WaitForPicture(step, [&](const WindowPicture& q) {
+        row = DiffBox(still, q, {Box{0, 0, q.width - 1, y - 1}, Box{0, y + 1, q.width - 1, q.height - 1}});
+        return !row.empty() && row.right > beyondX;
+    });
+    return row;
+}
+
+// The scene's system menu (a right click on its system box): twelve items
+// and three separators below the title bar; answers the menu's box.
+Box OpenSceneSystemMenu(DesktopHost& t, const Box& scene, const std::string& step)
+{
+    t.Park();
+    const WindowPicture still = t.WaitForSettledDesktop(step + "-before");
+    t.RightClick(scene.left + 10, scene.top + 10);
+    t.Park();
+    const Box titleBar{scene.left, scene.top, scene.right, scene.top + 21};
+    Box menu;
+    t.WaitForPicture(step, [&](const WindowPicture& q) {
+        menu = DiffBox(still, q, {DesktopHost::Terminal(q), Box{1256, 590, 1279, 632}, titleBar});
+        return !menu.empty() && menu.height() >= 12 * 20;
+    });
+    EXPECT_GE(menu.height(), 12 * 20) << "no scene system menu; stderr:\n" << t.host_.err();
+    return menu;
+}
+
+// The scene's picture made 200 x 100 (the size of its view, so that the
+// picture's middle, where a model stands, shows) and its pixel length set
+// to length (x and y), from its system menu: "Options..." opens the "Scene
+// options" panel at options (where "Create scene" puts a panel), whose own
+// system menu switches it to administrative mode; its "Scene" size fields
+// and "len" fields take the values, "Apply" applies them and the hide
+// button puts the panel away.
+void SetScenePictureAndPixelLength(DesktopHost& t, const Box& scene, const Box& options, const std::string& length,
+                         const std::string& step)
+{
+    const Box menu = OpenSceneSystemMenu(t, scene, step + "-menu");
+    if (menu.height() < 12 * 20)
+        return;
+    // "Options...": eight items and two separators above.
+    const WindowPicture before = t.Shot();
+    t.Click(scene.left + 40, scene.top + 22 + 8 * 20 + 2 * 2 + 10);
+    t.Park();
+    const Box title{options.left + 60, options.top + 4, options.right - 60, options.top + 19};
+    t.WaitForPicture(step + "-options", [&](const WindowPicture& q) { return CountDiff(before, q, title) > 20; });
+    Pause(300);
+    t.WaitForSettledDesktop(step + "-options-settled");
+    // "Switch to administrative mode": five items and two separators below
+    // the title bar.
+    t.RightClick(options.left + 10, options.top + 10);
+    t.Park();
+    Pause(300);
+    t.WaitForSettledDesktop(step + "-options-menu");
+    t.Click(options.left + 40, options.top + 22 + 5 * 20 + 2 * 2 + 10);
+    t.Park();
+    Pause(300);
+    const struct {
+        int x, y;
+        std::string text;
+    } fields[] = {{62, 28, "200"}, {136, 28, "100"}, {62, 150, length}, {180, 150, length}};
+    for (const auto& f : fields) {
+        t.Click(options.left + f.x + 20, options.top + f.y + 8);
+        t.ClearField();
+        t.TypeText(f.text + "\n");
+    }
+    t.Click(options.left + 184 + 32, options.top + 228 + 10);
+    t.Park();
+    Pause(300);
+    t.WaitForSettledDesktop(step + "-applied");
+    t.Click(options.right - 12, options.top + 12);
+    t.Park();
+}
+
+// Two "Scene" panels with the layer of our writer's project in each (its
+// row made current, so that it is drawn in its red), their pictures sized
+// to their views and their pixel length 2 (the stone about 150 pixels
+// wide), both linked from the second one's system menu ("Tools" > "Link" >
+// "Add all scenes"): the first one's "Basis" > "Cramp +35°10'" turns the
+// layer alike in both pictures, and the first one's Reset-basis button
+// (under its magnification field, shown once the panel is widened) puts
+// both pictures back.
+TEST_P(DesktopHost, ALinkedSceneTurnsWithTheCrampTurnOfTheOtherAndComesBackWithItsReset)
+{
+    WindowPicture opened, row;
+    Box figures;
+    Box first = PutLayerIntoScene(opened, row, &figures);
+    ASSERT_FALSE(first.empty());
+    const Box created = first;
+    const auto viewOf = [](const Box& s) { return Box{s.left + 5, s.top + 69, s.left + 5 + 200, s.top + 69 + 100}; };
+    // The row made current: the layer is drawn in its own colour.
+    Click(first.left + 5 + 158 + 12, first.top + 202 + 5);
+    SetScenePictureAndPixelLength(*this, first, created, "2", "first-length");
+    Park();
+    const WindowPicture sized = WaitForSettledDesktop("first-sized");
+    EXPECT_GT(CountDiff(row, sized, viewOf(first)), 100) << "the layer does not fill the first picture";
+
+    // Widened by its right edge until its Reset-basis button shows.
+    const int grow = 300;
+    Drag(first.right - 2, first.top + 120, first.right - 2 + grow, first.top + 120, 8);
+    first.right += grow;
+    Park();
+    const Box reset{first.left + 4 + 8 * 56 + 12, first.top + 51, first.left + 4 + 8 * 56 + 12 + 31, first.top + 66};
+    const WindowPicture wide = WaitForPicture("first-widened", [&](const WindowPicture& q) {
+        return CountColour(q, reset, Rgb(176)) > 5 || CountDiff(sized, q, reset) > 100;
+    });
+    ASSERT_GT(CountDiff(sized, wide, reset), 100) << "no Reset-basis button";
+
+    // The second scene opens over the first (where it opened); up and left
+    // by its title, then the layer dragged into it and its pixel length
+    // set.
+    WindowPicture second0;
+    const Box opened2 = OpenScenePanel(*this, second0, {figures, Box{created.right + 1, first.top, first.right, first.bottom}});
+    ASSERT_FALSE(opened2.empty());
+    // Its edges may match the first panel's beneath: its box is the first's.
+    EXPECT_NEAR(opened2.left, created.left, 8);
+    EXPECT_NEAR(opened2.top, created.top, 8);
+    Box second = created;
+    const int dx = -400, dy = -130;
+    Drag(second.left + 100, second.top + 10, second.left + 100 + dx, second.top + 10 + dy, 8);
+    second.left += dx;
+    second.right += dx;
+    second.top += dy;
+    second.bottom += dy;
+    Park();
+    WaitForSettledDesktop("second-moved");
+    Drag(figures.left + 179, figures.top + 176, second.left + 100, second.top + 110, 10);
+    Park();
+    const Box colourBox = LayerColourBox(second);
+    const WindowPicture secondRow = WaitForPicture("second-row", [&](const WindowPicture& q) {
+        return CountColour(q, colourBox, 0xFF0000) > 40;
+    });
+    ASSERT_GT(CountColour(secondRow, colourBox, 0xFF0000), 20) << "no layer row in the second scene";
+    Click(second.left + 5 + 158 + 12, second.top + 202 + 5);  // the row's current button
+    SetScenePictureAndPixelLength(*this, second, created, "2", "second-length");
+    Park();
+    const WindowPicture bothSized = WaitForSettledDesktop("second-sized");
+    EXPECT_GT(CountDiff(secondRow, bothSized, viewOf(second)), 100) << "the layer does not fill the second picture";
+
+    // "Tools" (ten items and two separators below the title bar) > "Link"
+    // (its fourth item) > "Add all scenes" (below the two scenes and a
+    // separator).
+    const Box menu = OpenSceneSystemMenu(*this, second, "system-menu");
+    ASSERT_GE(menu.height(), 12 * 20);
+    const WindowPicture still = bothSized;
+    const int toolsY = second.top + 22 + 9 * 20 + 2 * 2 + 10;
+    MoveTo(second.left + 40, toolsY);
+    const int linkY = toolsY + 3 * 20;
+    const Box tools = WaitForMenuRow(*this, still, linkY, menu.right + 40, "tools-menu");
+    ASSERT_GT(tools.right, menu.right + 40) << "no Tools submenu";
+    MoveTo(tools.right - 30, linkY);
+    const int allY = linkY + 2 * 20 + 2;
+    const Box link = WaitForMenuRow(*this, still, allY, tools.right + 40, "link-menu");
+    ASSERT_GT(link.right, tools.right + 40) << "no Link submenu";
+    Click(link.right - 30, allY);
+    Park();
+    Pause(300);
+    const WindowPicture linked = WaitForSettledDesktop("linked");
+    EXPECT_GT(CountColour(linked, viewOf(first), 0xFF0000), 100) << "no layer in the first picture";
+    EXPECT_GT(CountColour(linked, viewOf(second), 0xFF0000), 100) << "no layer in the second picture";
+    EXPECT_EQ(CountDiff(bothSized, linked, viewOf(first)), 0);
+    EXPECT_EQ(CountDiff(bothSized, linked, viewOf(second)), 0);
+
+    // "Basis" > "Cramp +35°10'" in the first scene's picture.
+    const int x = first.left + 5 + 60, y = first.top + 69 + 20;
+    MoveTo(x, y);
+    Pause(200);
+    const WindowPicture pointed = WaitForSettledDesktop("pointer-in-picture");
+    RightClick(x, y);
+    Pause(200);
+    MoveTo(x + 30, y + 2 + 10);
+    const int fourth = y + 2 + 3 * 20 + 10;
+    const Box basis = WaitForMenuRow(*this, pointed, fourth, x + 150, "basis-menu");
+    ASSERT_GT(basis.right, x + 150) << "no Basis submenu";
+    Click(basis.right - 40, fourth);
+    Park();
+    const WindowPicture turned = WaitForPicture("turned", [&](const WindowPicture& q) {
+        return CountDiff(linked, q, viewOf(first)) > 100 && CountDiff(linked, q, viewOf(second)) > 100;
+    });
+    EXPECT_GT(CountDiff(linked, turned, viewOf(first)), 100) << "the first scene did not turn";
+    EXPECT_GT(CountDiff(linked, turned, viewOf(second)), 100) << "the linked scene did not turn";
+    // Alike before the turn, the two pictures are alike after it.
+    EXPECT_EQ(ViewsDiffer(linked, viewOf(first), viewOf(second)), 0);
+    EXPECT_EQ(ViewsDiffer(turned, viewOf(first), viewOf(second)), 0) << "the linked scene turned otherwise";
+
+    Click(reset.left + 16, reset.top + 8);
+    Park();
+    const WindowPicture back = WaitForPicture("reset", [&](const WindowPicture& q) {
+        return CountDiff(linked, q, viewOf(first)) == 0 && CountDiff(linked, q, viewOf(second)) == 0;
+    });
+    EXPECT_EQ(CountDiff(linked, back, viewOf(first)), 0) << DescribeDiff(linked, back, viewOf(first));
+    EXPECT_EQ(CountDiff(linked, back, viewOf(second)), 0) << DescribeDiff(linked, back, viewOf(second));
+}
+
+// On the simulated station, in a "Scene" panel widened until its "Camera"
+// button shows (the scene hears the pointer's moves: its "Auto select" is
+// on), the camera overlay is switched on by the "Camera" button; a drag in
+// the picture then drives the stage motor: the camera's photo ("Photo",
+// the whole of it at magnification 0.25) shows the stone turned, where
+// two photos before were alike, and the overlay is on after the release.
+TEST_P(DesktopHost, WithTheCameraOverlayOnADragInTheScenePictureTurnsTheStage)
+{
+    StartOnSimulatedStation();
+    WindowPicture opened;
+    Box scene = OpenScenePanel(*this, opened);
+    ASSERT_FALSE(scene.empty());
+    const int grow = 360, ey = scene.top + 120;
+    Drag(scene.right - 2, ey, scene.right - 2 + grow, ey, 8);
+    scene.right += grow;
+    Park();
+    const int photoX = scene.left + 4 + 6 * 56, cameraX = scene.left + 4 + 7 * 56;
+    const Box cameraIcon{cameraX + 16, scene.top + 27 + 3, cameraX + 39, scene.top + 27 + 22};
+    const WindowPicture wide = WaitForPicture("widened", [&](const WindowPicture& q) {
+        return CountColour(q, cameraIcon, Rgb(176)) > 10;
+    });
+    ASSERT_GT(CountColour(wide, cameraIcon, Rgb(176)), 10) << "no Camera button";
+    const int fieldX = scene.left + 4 + 8 * 56 + 4;
+    Click(fieldX + 24, scene.top + 27 + 12);
+    ClearField();
+    TypeText("0.25\n");
+    Park();
+    Pause(300);
+    const WindowPicture ready = WaitForSettledDesktop("ready");
+
+    const Box photoBox{scene.left + 5, scene.top + 69, scene.left + 5 + 127, scene.top + 69 + 127};
+    const auto photo = [&](const WindowPicture& last, const std::string& step) {
+        Click(photoX + 28, scene.top + 27 + 20);
+        Park();
+        WaitForPicture(step, [&](const WindowPicture& q) { return CountDiff(last, q, photoBox) > 0; }, 3000);
+        Pause(500);
+        return WaitForSettledDesktop(step + "-settled");
+    };
+    const WindowPicture taken = photo(ready, "photo");
+    EXPECT_GT(CountDiff(ready, taken, photoBox), photoBox.width() * photoBox.height() / 10) << "no photo";
+    const WindowPicture again = photo(taken, "photo-again");
+    EXPECT_EQ(CountDiff(taken, again, photoBox), 0) << "the photos differ without a move";
+
+    Click(cameraX + 28, scene.top + 27 + 20);
+    // The pointer through the picture and away: the button's hover ends.
+    const Box view{scene.left + 5, scene.top + 69, scene.left + 5 + 200, scene.top + 69 + 100};
+    MoveTo(view.left + 100, view.top + 50);
+    Pause(300);
+    Park();
+    const Box cameraButton{cameraX + 2, scene.top + 27 + 2, cameraX + 53, scene.top + 27 + 37};
+    Pause(300);
+    const WindowPicture overlay = WaitForSettledDesktop("overlay");
+    EXPECT_GT(CountDiff(again, overlay, cameraButton), 20) << "the Camera button shows no change";
+    // Eighty pixels right: forty degrees of the stage.
+    Drag(view.left + 60, view.top + 50, view.left + 140, view.top + 50, 16);
+    Park();
+    const WindowPicture released = WaitForPicture("released", [&](const WindowPicture& q) {
+        return CountDiff(overlay, q, cameraButton) == 0;
+    }, 30000);
+    EXPECT_EQ(CountDiff(overlay, released, cameraButton), 0) << "the overlay is not on again\n"
+                                                             << DescribeDiff(overlay, released, cameraButton);
+    const WindowPicture turned = photo(released, "photo-turned");
+    EXPECT_GT(CountDiff(again, turned, photoBox), 100) << "the stone did not turn\n" << host_.out() << host_.err();
+}
+
+// On the simulated station, two photos of the camera at stage angles 0 and
+// 40 degrees (a motor drag with the camera overlay on between them) are
+// saved by the Scene panel's "Save photo as..." into a folder, which the
+// system menu's "Load Photo Series" loads with the marking panel open
+// ("Main" > "Marking..."); a drag in the 64-pixel border band of the
+// picture then turns the view to the other photo: the picture changes.
+TEST_P(DesktopHost, ADragInTheSceneBorderBandTurnsTheViewToAnotherPhotoOfTheSeries)
+{
+    const std::filesystem::path series = std::filesystem::path(folder_.path()) / "series";
+    std::filesystem::create_directories(series);
+    StartOnSimulatedStation();
+    Park();
+    const WindowPicture before = WaitForSettledDesktop("before");
+    const Box sub = OpenMainSubmenu(*this, before, 10, "main-submenu");
+    ASSERT_GT(sub.height(), 500) << "no Main submenu";
+    Click(sub.left + 40, sub.top + 6 * 20 + 2 * 2 + 10);
+    Park();
+    Box marking;
+    WaitForNewWindow(before, "marking", 256, 316, 8, marking);
+    ASSERT_NEAR(marking.width(), 256, 8) << "no marking panel";
+    const int mdx = 260 - marking.left, mdy = 40 - marking.top;
+    Drag(marking.left + 100, marking.top + 10, marking.left + 100 + mdx, marking.top + 10 + mdy, 8);
+    marking = Box{marking.left + mdx, marking.top + mdy, marking.right + mdx, marking.bottom + mdy};
+    Park();
+    WaitForSettledDesktop("marking-moved");
+
+    WindowPicture opened;
+    Box scene = OpenScenePanel(*this, opened, {marking});
+    ASSERT_FALSE(scene.empty());
+    const int grow = 360, ey = scene.top + 120;
+    Drag(scene.right - 2, ey, scene.right - 2 + grow, ey, 8);
+    scene.right += grow;
+    Park();
+    const int photoX = scene.left + 4 + 6 * 56, cameraX = scene.left + 4 + 7 * 56;
+    const Box cameraIcon{cameraX + 16, scene.top + 27 + 3, cameraX + 39, scene.top + 27 + 22};
+    const WindowPicture wide = WaitForPicture("widened", [&](const WindowPicture& q) {
+        return CountColour(q, cameraIcon, Rgb(176)) > 10;
+    });
+    ASSERT_GT(CountColour(wide, cameraIcon, Rgb(176)), 10) << "no Camera button";
+    const int fieldX = scene.left + 4 + 8 * 56 + 4;
+    Click(fieldX + 24, scene.top + 27 + 12);
+    ClearField();
+    TypeText("0.25\n");
+    Park();
+    Pause(300);
+    const WindowPicture ready = WaitForSettledDesktop("ready");
+    const Box photoBox{scene.left + 5, scene.top + 69, scene.left + 5 + 127, scene.top + 69 + 127};
+
+    // "Photo", then the system menu's "Save photo as..." (the fourth item,
+    // the fifth once "Reload photo: ..." names the saved photo) and the
+    // name typed into its dialog.
+    const auto photoInto = [&](const std::string& name, int item) {
+        const WindowPicture last = Shot();
+        Click(photoX + 28, scene.top + 27 + 20);
+        Park();
+        WaitForPicture(name + "-photo", [&](const WindowPicture& q) { return CountDiff(last, q, photoBox) > 0; }, 3000);
+        Pause(500);
+        const WindowPicture still = WaitForSettledDesktop(name + "-taken");
+        OpenSceneSystemMenu(*this, scene, name + "-menu");
+        Click(scene.left + 40, scene.top + 22 + item * 20 + 10);
+        Park();
+        Box browser;
+        WaitForPicture(name + "-browser", [&](const WindowPicture& q) {
+            browser = DiffBox(still, q, {Terminal(q), scene, marking, Box{1256, 590, 1279, 632}});
+            return std::abs(browser.width() - 422) <= 8 && browser.height() >= 240;
+        }, 60000);
+        EXPECT_NEAR(browser.width(), 422, 8) << "no save dialog";
+        Click(browser.left + 160, browser.top + 224);
+        ClearField();
+        TypeText((series / name).string() + "\n");
+        Park();
+        bool written = false;
+        for (int i = 0; i < 100 && !written; ++i, Pause(50))
+            written = std::filesystem::exists(series / name);
+        EXPECT_TRUE(written) << name << "\n" << host_.out() << host_.err();
+        return WaitForSettledDesktop(name + "-saved");
+    };
+    const WindowPicture first = photoInto("first.bmp", 3);
+
+    Click(cameraX + 28, scene.top + 27 + 20);
+    const Box view{scene.left + 5, scene.top + 69, scene.left + 5 + 200, scene.top + 69 + 100};
+    MoveTo(view.left + 100, view.top + 50);
+    Pause(300);
+    Park();
+    Pause(300);
+    const WindowPicture overlay = WaitForSettledDesktop("overlay");
+    const Box cameraButton{cameraX + 2, scene.top + 27 + 2, cameraX + 53, scene.top + 27 + 37};
+    Drag(view.left + 60, view.top + 50, view.left + 140, view.top + 50, 16);
+    Park();
+    WaitForPicture("released", [&](const WindowPicture& q) { return CountDiff(overlay, q, cameraButton) == 0; },
+                   30000);
+    Click(cameraX + 28, scene.top + 27 + 20);  // the overlay off again
+    Park();
+    const WindowPicture second = photoInto("second.bmp", 4);
+    EXPECT_GT(CountDiff(first, second, photoBox), 100) << "the stage did not turn between the photos";
+
+    // "Load Photo Series": eight items and a separator above, the folder
+    // typed into its dialog.
+    const WindowPicture still = WaitForSettledDesktop("before-series");
+    OpenSceneSystemMenu(*this, scene, "series-menu");
+    Click(scene.left + 40, scene.top + 22 + 8 * 20 + 2 + 10);
+    Park();
+    Box browser;
+    WaitForPicture("series-browser", [&](const WindowPicture& q) {
+        browser = DiffBox(still, q, {Terminal(q), scene, marking, Box{1256, 590, 1279, 632}});
+        return std::abs(browser.width() - 422) <= 8 && browser.height() >= 240;
+    }, 60000);
+    ASSERT_NEAR(browser.width(), 422, 8) << "no series dialog";
+    Click(browser.left + 160, browser.top + 224);
+    ClearField();
+    // The folder typed goes into it; a photo's name typed then loads the
+    // folder's photos.
+    TypeText(series.string() + "/\n");
+    Park();
+    Pause(500);
+    WaitForSettledDesktop("series-folder");
+    Click(browser.left + 160, browser.top + 224);
+    ClearField();
+    TypeText("first.bmp\n");
+    Park();
+    Pause(500);
+    const WindowPicture loaded = WaitForSettledDesktop("series-loaded");
+    EXPECT_EQ(CountDiff(still, loaded, browser), 0) << "the series dialog stays";
+
+    // From 8 pixels inside the picture's left edge, 150 pixels right, and
+    // if that keeps the photo, 150 pixels left.
+    Drag(view.left + 8, view.top + 50, view.left + 158, view.top + 50, 10);
+    Park();
+    Pause(500);
+    WindowPicture turned = WaitForSettledDesktop("turned");
+    if (CountDiff(loaded, turned, photoBox) <= 100) {
+        Drag(view.left + 158, view.top + 50, view.left + 8, view.top + 50, 10);
+        Park();
+        Pause(500);
+        turned = WaitForSettledDesktop("turned-back");
+    }
+    EXPECT_GT(CountDiff(loaded, turned, photoBox), 100) << "the view did not turn\n" << host_.out() << host_.err();
 }
 
 // "Test Adjustment", the last entry of the Inner submenu (37 items and 4
