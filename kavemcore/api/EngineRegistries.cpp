@@ -64,6 +64,7 @@
 #include "ui/station/TunePanels.h"
 #include "ui/station/MotorSystemPanel.h"
 #include "ui/station/StatusPanel.h"
+#include "ui/station/PhotoSeriesPanel.h"
 #include "ui/station/StationLightPanel.h"
 #include "Marking/programs/MotorProgramProcess.h"
 #include "ui/photo/PhotoInfoPanels.h"
@@ -141,6 +142,7 @@ void RegisterEngineLoaders()
     InstallMotorSystemPanel();
     InstallStatusPanel();
     InstallStationLightPanel();
+    InstallPhotoSeriesPanel();
     InstallMotorProgramProcess();
     InstallManualToolComputation();
     InstallManualToolsMarking();
