@@ -439,6 +439,8 @@ void SeriesProgress(double fraction, void* argument)
     RunOnMainThread(&SeriesProgressOnMain, new SERIES_PROGRESS{task->link, fraction});
 }
 
+std::atomic<int> gSeriesRunning{0};
+
 int SeriesTaskRun(void* argument)
 {
     std::unique_ptr<SERIES_TASK> task(static_cast<SERIES_TASK*>(argument));
@@ -451,6 +453,7 @@ int SeriesTaskRun(void* argument)
         zoom->release();
     RunPhotoSeries(task->settings, &SeriesProgress, task.get());
     RunOnMainThread(&SeriesEndsOnMain, new std::shared_ptr<PHOTO_SERIES_LINK>(task->link));
+    --gSeriesRunning;
     return 0;
 }
 
@@ -723,6 +726,7 @@ void PHOTO_SERIES_PANEL::runSeries(bool turbo)
     if (!worker_)
         worker_ = new Thread("Scan photo series");
     worker_->setTask(&SeriesTaskRun, task);
+    ++gSeriesRunning;
     worker_->start();
 }
 
@@ -761,6 +765,8 @@ void PHOTO_SERIES_PANEL::showProgress(double fraction)
     progress->setProgress(fraction);
     progress->redraw();
 }
+
+int PhotoSeriesWorkersRunning() { return gSeriesRunning; }
 
 PHOTO_SERIES_PANEL* OpenPhotoSeriesPanel()
 {

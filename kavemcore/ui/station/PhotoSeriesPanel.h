@@ -132,6 +132,8 @@ private:
     Thread* worker_ = nullptr;
 };
 
+// How many series workers have not yet ended (a panel may be gone).
+KAVEM_API int PhotoSeriesWorkersRunning();
 // "Scan photo series panel...": a new panel 552 x 256, its left edge 276
 // left of and its top 8 above the stored position of panel id 0, shown.
 KAVEM_API PHOTO_SERIES_PANEL* OpenPhotoSeriesPanel();

@@ -194,6 +194,38 @@ TEST_F(PhotoSeriesPanel, TurboWithoutTheCamerasExposureAsksFirst)
     EXPECT_FALSE(p->startButton->isEnabled());
 }
 
+TEST_F(PhotoSeriesPanel, PhotoWithoutAnActiveSceneWritesNothing)
+{
+    loadStation();
+    setI(172, 7);
+    setText(169, folder_.path());
+    PHOTO_SERIES_PANEL* p = openFromMenu();
+    ASSERT_NE(p, nullptr);
+    ClearTerminal();
+    p->takeSingle();
+    pump([] { return true; });
+    EXPECT_NE(terminal().find("Active scene needed for take single image."), std::string::npos) << terminal();
+    EXPECT_EQ(getI(172), 7);
+    EXPECT_TRUE(std::filesystem::is_empty(folder_.path()));
+}
+
+TEST_F(PhotoSeriesPanel, APanelClosedDuringASeriesSkipsTheLastMainThreadStep)
+{
+    loadStation();
+    setText(169, folder_.path());
+    setI(163, 5);
+    setD(165, 20);
+    setI(98, 0);
+    PHOTO_SERIES_PANEL* p = openFromMenu();
+    ASSERT_NE(p, nullptr);
+    p->startSeries();
+    ASSERT_TRUE(pump([&] { return (p->protection & PANEL_UNSAVED_KEEP) != 0; }));
+    PANEL::destroy(p);
+    // The series goes on to its end and raises the counter.
+    EXPECT_TRUE(pump([] { return PhotoSeriesWorkersRunning() == 0; }));
+    EXPECT_EQ(getI(172), 20);
+}
+
 // Photos of a 90-degree series written by hand: their turns and pixels.
 class SavedPhotos : public PhotoSeriesPanel {
 protected:
