@@ -141,11 +141,16 @@ public:
     void process(PHOTO_FRAME_RECORD*) override {}
 };
 
-// One loop turn at most: the motor queue and the marshalled calls served.
+// Turns while the loop has work, ten at most: the motor queue and the
+// marshalled calls served.
 int SimCameraBenchOneTurn(unsigned long, void* context)
 {
     auto* left = static_cast<int*>(context);
-    return (*left)-- <= 0 ? 1 : 0;
+    bool work = false;
+    for (int i = 0; i < WAKEUP_EVENT_COUNT; ++i)
+        if (i != WAKE_MARSHALLED_CALL && WAKEUP_EVENTS[i].GetState())
+            work = true;
+    return (*left)-- <= 0 || !work ? 1 : 0;
 }
 
 // Runs the processing on a worker while this thread serves the loop.
