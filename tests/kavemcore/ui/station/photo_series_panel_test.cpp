@@ -183,6 +183,31 @@ TEST_F(PhotoSeriesPanel, StartSavesTheNumberedPhotosAndRaisesTheCounter)
     EXPECT_EQ(p->protection & PANEL_UNSAVED_KEEP, 0u);
 }
 
+TEST_F(PhotoSeriesPanel, TheJpegFormatSavesJpgFiles)
+{
+    loadStation();
+    if (!CanWritePhotoKind(PHOTO_FILE_JPEG))
+        GTEST_SKIP() << "no JPEG serializer";
+    setI(172, 7);
+    setText(169, folder_.path());
+    setText(170, "Stone");
+    setI(173, 3);
+    setI(163, 5);
+    setD(165, 2);
+    setI(98, 0);
+    PHOTO_SERIES_PANEL* p = openFromMenu();
+    ASSERT_NE(p, nullptr);
+    p->startSeries();
+    ASSERT_TRUE(pump([&] { return !p->running() && getI(172) == 9; }));
+    for (int n : {7, 8}) {
+        const std::string name = folder_.path() + "/Stone00" + std::to_string(n) + ".jpg";
+        PHOTO_IMAGE image;
+        ASSERT_TRUE(LoadPhotoFile(name.c_str(), &image, PHOTO_FILE_JPEG)) << name;
+        EXPECT_EQ(image.width, 512);
+        EXPECT_EQ(image.height, 512);
+    }
+}
+
 TEST_F(PhotoSeriesPanel, TurboWithoutTheCamerasExposureAsksFirst)
 {
     loadStation();
