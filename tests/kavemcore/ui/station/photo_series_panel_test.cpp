@@ -25,9 +25,11 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cmath>
 #include <filesystem>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace photo_series_panel_test {
@@ -206,6 +208,24 @@ TEST_F(PhotoSeriesPanel, TheJpegFormatSavesJpgFiles)
         EXPECT_EQ(image.width, 512);
         EXPECT_EQ(image.height, 512);
     }
+}
+
+TEST_F(PhotoSeriesPanel, ADriveLetterFolderIsRefusedWithAMessage)
+{
+    loadStation();
+    PHOTO_SERIES_SETTINGS s;
+    s.folder = "D:\\Scan";
+    s.turbo = false;
+    ClearTerminal();
+    std::atomic<bool> done{false};
+    std::thread worker([&] {
+        RunPhotoSeries(s, nullptr, nullptr);
+        done = true;
+    });
+    EXPECT_TRUE(pump([&] { return done.load(); }));
+    worker.join();
+    pump([] { return true; });
+    EXPECT_NE(terminal().find("Could not allocate file D:\\Scan\\Photo000.bmp"), std::string::npos) << terminal();
 }
 
 TEST_F(PhotoSeriesPanel, TurboWithoutTheCamerasExposureAsksFirst)
