@@ -1,7 +1,10 @@
 // The simulated camera's photos of a standing cylinder (512 x 512, four
 // sub-rows with refined edges), plain and under the lights with the
 // camera's exposure, and the width measurer over 400 cached photos at 10
-// rows, in photos per second; one thread, no outside peer.
+// rows, in photos per second; 200 frames through 1, 2 and 3 pass-through
+// processing levels, camera-triggered and ordinary, in frames per second
+// (the difference is the queue hand-off and the buffer reuse); no outside
+// peer.
 #include "Device/DriversFile.h"
 #include "Device/EngineDevice.h"
 #include "Device/StationDriver.h"
@@ -9,14 +12,19 @@
 #include "Photo/PHOTO/PhotoDevice.h"
 #include "Photo/PhotoImage.h"
 #include "mainlib/MainThreadCalls.h"
+#include "glue_vc/Print.h"
+#include "mainlib/MainLoop.h"
 #include "scan/ContourStation.h"
+#include "scan/PhotoProcessing.h"
 
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <atomic>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -123,5 +131,84 @@ void BM_SimCameraLitPhoto(benchmark::State& state)
     SimCameraBenchPhotos(state);
 }
 BENCHMARK(BM_SimCameraLitPhoto)->Unit(benchmark::kMillisecond);
+
+// The same camera, triggered by the motors.
+constexpr char kSimCameraBenchTriggered[] = "Cylinder= 6 4\nZoom= 16\nNoise= 2 5\nTrigger= 1\n";
+constexpr int kProcessingFrames = 200;
+
+class PassThroughLevel final : public PHOTO_PROCESSOR {
+public:
+    void process(PHOTO_FRAME_RECORD*) override {}
+};
+
+// Turns while the loop has work, ten at most: the motor queue and the
+// marshalled calls served.
+int SimCameraBenchOneTurn(unsigned long, void* context)
+{
+    auto* left = static_cast<int*>(context);
+    bool work = false;
+    for (int i = 0; i < WAKEUP_EVENT_COUNT; ++i)
+        if (i != WAKE_MARSHALLED_CALL && WAKEUP_EVENTS[i].GetState())
+            work = true;
+    return (*left)-- <= 0 || !work ? 1 : 0;
+}
+
+// Runs the processing on a worker while this thread serves the loop.
+void SimCameraBenchRun(PHOTO_PROCESSING* processing)
+{
+    std::atomic<bool> done{false};
+    std::thread worker([&] {
+        processing->run(nullptr);
+        done = true;
+    });
+    while (!done) {
+        int left = 10;
+        Kavem::MessageLoop::setHostInput(-1, &SimCameraBenchOneTurn, &left);
+        Kavem::MessageLoop::runOnce();
+        RunMarshalledCall();
+    }
+    worker.join();
+    Kavem::MessageLoop::setHostInput(-1, nullptr, nullptr);
+}
+
+// 200 frames of motor 1 over half a turn through state.range(0) levels.
+void SimCameraBenchProcessing(benchmark::State& state, bool triggered)
+{
+    if (!SimCameraBenchStation(triggered ? kSimCameraBenchTriggered : kSimCameraBenchPlain)) {
+        state.SkipWithError("the simulated station did not load");
+        return;
+    }
+    SetEngineMainThread();  // this thread serves the loop the moves complete on
+    PHOTO_CONTEXT* pool = CreatePhotoContext(16);
+    if (!pool) {
+        state.SkipWithError("no image pool");
+        return;
+    }
+    std::vector<PassThroughLevel> levels(state.range(0));
+    // The rate line of each triggered run stays out of the report.
+    const PRINT_FUNCTION print = GetPrintFunction();
+    SetPrintFunction(&PrintNothing);
+    for (auto _ : state) {
+        PHOTO_PROCESSING* processing = CreatePhotoSeriesProcessing(pool, 1, kProcessingFrames, 0, 0.9);
+        if (triggered != (dynamic_cast<PHOTO_HW_PROCESSING*>(processing) != nullptr)) {
+            delete processing;
+            state.SkipWithError("the camera's trigger was not as asked");
+            break;
+        }
+        for (PassThroughLevel& level : levels)
+            processing->addLevel(&level);
+        SimCameraBenchRun(processing);
+        delete processing;
+    }
+    SetPrintFunction(print);
+    state.SetItemsProcessed(state.iterations() * kProcessingFrames);
+    FreePhotoContext(pool);
+}
+
+void BM_PhotoProcessingTriggered(benchmark::State& state) { SimCameraBenchProcessing(state, true); }
+BENCHMARK(BM_PhotoProcessingTriggered)->DenseRange(1, 3)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_PhotoProcessingOrdinary(benchmark::State& state) { SimCameraBenchProcessing(state, false); }
+BENCHMARK(BM_PhotoProcessingOrdinary)->DenseRange(1, 3)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include "Photo/PhotoImage.h"
 
+#include "document/FullBasis.h"
 #include "document/ObjectNames.h"
 #include "mainlib/GrayImage.h"
 #include "mainlib/ImageMemory.h"
@@ -224,3 +225,13 @@ void TranslatePhotoRect(GRAY_IMAGE* destination, const OBJECT* source, const uns
         TranslateBytes(out + static_cast<size_t>(r) * PHOTO_SIDE, in + static_cast<size_t>(r) * PHOTO_SIDE, width,
                        table);
 }
+
+void SetPhotoPosition(OBJECT* holder, const BASIS* position)
+{
+    if (!holder)
+        return;
+    UnlinkFullBases(holder);
+    LinkObjects(holder, new FULL_BASIS(position ? *position : BASIS()));
+}
+
+void ResetPhotoPosition(OBJECT* holder) { SetPhotoPosition(holder, nullptr); }

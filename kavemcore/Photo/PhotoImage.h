@@ -10,6 +10,7 @@
 #include <memory>
 
 class ByteBuffer;
+class BASIS;
 class GRAY_IMAGE;
 
 enum : int {
@@ -89,3 +90,8 @@ KAVEM_API int CloneImage(PHOTO_IMAGE*& result, const OBJECT* source);
 // written beyond the destination's pixels.
 KAVEM_API void TranslatePhotoRect(GRAY_IMAGE* destination, const OBJECT* source, const unsigned char* table,
                                   int mode, int x, int y, int width, int rows);
+
+// Replaces every camera position (FULL_BASIS) linked to the holder by one
+// of the position, or of the identity placement for null.
+KAVEM_API void SetPhotoPosition(OBJECT* holder, const BASIS* position);
+KAVEM_API void ResetPhotoPosition(OBJECT* holder);

@@ -66,6 +66,7 @@
 #include "ui/station/LowLevelTunePanel.h"
 #include "ui/station/MotorSystemPanel.h"
 #include "ui/station/StatusPanel.h"
+#include "ui/station/PhotoSeriesPanel.h"
 #include "ui/station/StationLightPanel.h"
 #include "ui/station/ContourInfoPanel.h"
 #include "Marking/programs/MotorProgramProcess.h"
@@ -147,6 +148,7 @@ void RegisterEngineLoaders()
     InstallStatusPanel();
     InstallStationLightPanel();
     InstallContourInfoPanel();
+    InstallPhotoSeriesPanel();
     InstallMotorProgramProcess();
     InstallManualToolComputation();
     InstallManualToolsMarking();

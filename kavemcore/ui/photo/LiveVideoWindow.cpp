@@ -26,6 +26,7 @@
 #include "ui/desktop/MinimisedIcons.h"
 #include "ui/toolkit/Panel.h"
 #include "ui/photo/PhotoControlPanel.h"
+#include "Photo/PhotoImage.h"
 #include "ui/photo/PhotoViews.h"
 #include "ui/toolkit/PictureControl.h"
 #include "ui/desktop/ScreenImageSave.h"

@@ -7,7 +7,6 @@
 #include "Photo/PhotoImage.h"
 #include "Photo/PHOTO/Photo.h"
 #include "Photo/PhotoFrameSettings.h"
-#include "document/FullBasis.h"
 #include "mainlib/Object.h"
 #include "mainlib/Console.h"
 #include "mainlib/MainLoop.h"
@@ -332,16 +331,6 @@ void MakeXlatTable(unsigned char* table, int count, char** words)
     for (; entry < PHOTO_XLAT_SIZE; ++entry)
         table[entry] = kLevelValues[kLevelCount];
 }
-
-void SetPhotoPosition(OBJECT* holder, const BASIS* position)
-{
-    if (!holder)
-        return;
-    UnlinkFullBases(holder);
-    LinkObjects(holder, new FULL_BASIS(position ? *position : BASIS()));
-}
-
-void ResetPhotoPosition(OBJECT* holder) { SetPhotoPosition(holder, nullptr); }
 
 int GetPhotoViewMouseGuard() { return gMouseGuard; }
 

@@ -187,10 +187,6 @@ KAVEM_API void PhotoViewArea(int& x, int& y, int& width, int& height, int size);
 // given leaves 48 from the one before on. words are l1 [l2 [l3]].
 KAVEM_API void MakeXlatTable(unsigned char* table, int count, char** words);
 
-// Replaces every camera position (FULL_BASIS) linked to the holder by one
-// of the position, or of the identity placement for null.
-KAVEM_API void SetPhotoPosition(OBJECT* holder, const BASIS* position);
-KAVEM_API void ResetPhotoPosition(OBJECT* holder);
 
 // The mouse guard of the view controls: set while a press is handed to a
 // photo panel. The checkmouse command clears one left set.

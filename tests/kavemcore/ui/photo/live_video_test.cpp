@@ -28,6 +28,7 @@
 #include "ui/toolkit/NumberEdit.h"
 #include "ui/toolkit/ObjectField.h"
 #include "ui/photo/PhotoControlPanel.h"
+#include "Photo/PhotoImage.h"
 #include "ui/photo/PhotoViews.h"
 #include "ui/desktop/WorkspaceBar.h"
 #include "ui/scene/WindowControl.h"
