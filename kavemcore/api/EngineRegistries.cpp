@@ -80,6 +80,7 @@
 #include "ui/toolkit/KindBitmaps.h"
 #include "ui/scene/SceneMenuSource.h"
 #include "ui/scene/LayerSceneObject.h"
+#include "ui/scene/MovementSceneObject.h"
 #include "ui/scene/SceneControlRow.h"
 #include "ui/painters/FineLight.h"
 #include "ui/settings/SystemSettingPanel.h"
@@ -166,6 +167,7 @@ void RegisterEngineLoaders()
     PreloadSceneRowIcons();
     RegisterLayerSceneObjects();  // before the 8456 and 8461 kinds
     RegisterHolderPlaneOverlay();
+    RegisterMovementSceneObject();
     RegisterObjectShowView();
     RegisterObjectDot2View();
     RegisterInclusionSceneObjects();
