@@ -79,6 +79,7 @@
 #include "mainlib/TerminalOutput.h"
 #include "ui/toolkit/KindBitmaps.h"
 #include "ui/scene/SceneMenuSource.h"
+#include "ui/scene/DefectFinderSceneObject.h"
 #include "ui/scene/LayerSceneObject.h"
 #include "ui/scene/MovementSceneObject.h"
 #include "ui/scene/SceneControlRow.h"
@@ -172,6 +173,7 @@ void RegisterEngineLoaders()
     RegisterObjectDot2View();
     RegisterInclusionSceneObjects();
     RegisterMeasurementSceneObject();
+    RegisterDefectFinderSceneObject();  // tried before every other kind
     InstallFrameMarginSource();
     RegisterPhotoListTypes();  // photo names and the project's photo list in project files
     SetSceneMenuDependentAdder(&AddSceneMenuDependent);

@@ -66,7 +66,9 @@ intptr_t AnswerScene(SCENE_OBJECT*, void* scene, void* data, int kind)
 
 CONFORM Shift(double x)
 {
-    return CONFORM(SPIN(), DEVORU(x, 0, 0), 1);
+    CONFORM c;
+    c.shift = DEVORU(x, 0, 0);
+    return c;
 }
 
 class MovementRowTest : public figure_panels::PanelTest {
