@@ -15,10 +15,17 @@
 #include "mainlib/MainLoop.h"
 #include "scan/defects/DefectFinderObjects.h"
 #include "ui/scene/DefectFinderSceneObject.h"
+#include "mainlib/BusyCursor.h"
+#include "ui/defects/DefectMakerPanel.h"
+#include "ui/scene/SceneHostPanel.h"
 #include "ui/toolkit/Menu.h"
+#include "ui/toolkit/Widgets.h"
+
+#include <memory>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
@@ -330,6 +337,57 @@ TEST_F(DefectRowTest, TheFactoryShowsMakerObjectsAndTheRowIsItsOwnDrawer)
     EXPECT_EQ(&row, row.makeDrawer(nullptr));
     EXPECT_EQ(nullptr, row.dropDrawer(&row));
     EXPECT_EQ(DF_SCENE_SHOW_DEFECT, DefectFinderSceneObject().options);
+}
+
+
+// The real factory, taken only while a test wants it (the factory list
+// cannot be undone).
+bool gTakeFinder = false;
+
+int AcceptsFinder(const OBJECT* o)
+{
+    return gTakeFinder && IsDFObject(o);
+}
+
+TEST_F(DefectRowTest, InASceneThePanelButtonOpensTheMakersDefectPanel)
+{
+    static bool registered = false;
+    if (!registered)
+        RegisterSceneObjectFactory(&NewDefectFinderSceneObject, DEFECT_FINDER_SCENE_OBJECT_TYPE, &AcceptsFinder);
+    registered = true;
+    gTakeFinder = true;
+    auto* panel = new SCENE_HOST_PANEL(0, 0);
+    auto* shown = dynamic_cast<DefectFinderSceneObject*>(panel->addSceneObject(&finder, 0));
+    gTakeFinder = false;
+    ASSERT_NE(nullptr, shown);
+    ASSERT_NE(nullptr, shown->panelButton);
+    EXPECT_EQ(panel->scene(), shown->getScene());
+    const std::vector<OBJECT*> before = panels();
+    shown->panelButton->click();
+    RunUntilIdle();
+    DF_MAKER_PANEL* maker = nullptr;
+    for (OBJECT* o : panels())
+        if (std::find(before.begin(), before.end(), o) == before.end())
+            if (auto* p = dynamic_cast<DF_MAKER_PANEL*>(o))
+                maker = p;
+    ASSERT_NE(nullptr, maker);
+    EXPECT_EQ(&finder, maker->object());
+    panel->removeSceneObjectsOf(&finder);
+}
+
+TEST_F(DefectRowTest, ARefreshRunsUnderTheBusyCursorAndEndsWithItsRow)
+{
+    std::unique_ptr<OBJECT> model(figure_panels::CubeFigure(1));
+    finder.model.set(model.get());
+    finder.addArea(near, photo);
+    auto* gone = new DefectFinderSceneObject;
+    gone->shown = &finder;
+    gone->refreshDefect();
+    EXPECT_EQ(BUSY_CURSOR_BUSY, GetBusyCursor());
+    delete gone;
+    RunUntilIdle();
+    EXPECT_EQ(BUSY_CURSOR_ARROW, GetBusyCursor());
+    finder.model.set(nullptr);
 }
 
 }  // namespace defect_finder_scene_object_test
