@@ -81,6 +81,7 @@
 #include "ui/scene/SceneMenuSource.h"
 #include "ui/scene/DefectFinderSceneObject.h"
 #include "ui/scene/LayerSceneObject.h"
+#include "ui/scene/LightSceneObject.h"
 #include "ui/scene/MovementSceneObject.h"
 #include "ui/scene/SceneControlRow.h"
 #include "ui/painters/FineLight.h"
@@ -168,6 +169,8 @@ void RegisterEngineLoaders()
     PreloadSceneRowIcons();
     RegisterLayerSceneObjects();  // before the 8456 and 8461 kinds
     RegisterHolderPlaneOverlay();
+    RegisterContourSceneObject();
+    RegisterLightSceneObject();
     RegisterMovementSceneObject();
     RegisterObjectShowView();
     RegisterObjectDot2View();
