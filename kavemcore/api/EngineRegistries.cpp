@@ -80,6 +80,7 @@
 #include "ui/toolkit/KindBitmaps.h"
 #include "ui/scene/SceneMenuSource.h"
 #include "ui/scene/DefectFinderSceneObject.h"
+#include "ui/scene/GroupDefectSceneObject.h"
 #include "ui/scene/LayerSceneObject.h"
 #include "ui/scene/LightSceneObject.h"
 #include "ui/scene/MovementSceneObject.h"
@@ -167,6 +168,7 @@ void RegisterEngineLoaders()
     RegisterWorkbenchObjectTypes();
     InstallDefaultCubeSelectionModel();
     PreloadSceneRowIcons();
+    RegisterGroupDefectSceneObject();
     RegisterLayerSceneObjects();  // before the 8456 and 8461 kinds
     RegisterHolderPlaneOverlay();
     RegisterContourSceneObject();
