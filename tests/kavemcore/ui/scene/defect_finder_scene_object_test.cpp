@@ -14,6 +14,7 @@
 #include "mainlib/GrayImage.h"
 #include "mainlib/MainLoop.h"
 #include "scan/defects/DefectFinderObjects.h"
+#include "ui/scene/CameraScenePanel.h"
 #include "ui/scene/DefectFinderSceneObject.h"
 #include "mainlib/BusyCursor.h"
 #include "ui/defects/DefectMakerPanel.h"
