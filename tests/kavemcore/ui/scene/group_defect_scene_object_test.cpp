@@ -6,6 +6,7 @@
 #include "Photo/SceneObjects.h"
 #include "Photo/ScenePanels.h"
 #include "devoru/Devoru.h"
+#include "mainlib/ScreenBitmap.h"
 #include "document/GroupDefect.h"
 #include "document/PropertySet.h"
 #include "ui/painters/InclusionPainters.h"
@@ -155,6 +156,16 @@ TEST_F(GroupDefectRowTest, TheOptionsSetTheDrawersIndexAndDrawMode)
     EXPECT_TRUE(defect->flags & GROUP_DEFECT_CURRENT);
     row.setCurrent(false);
     EXPECT_FALSE(defect->flags & GROUP_DEFECT_CURRENT);
+}
+
+TEST_F(GroupDefectRowTest, TheRefractionButtonHasItsTwoIcons)
+{
+    for (const char* name : GROUP_DEFECT_ROW_ICONS) {
+        ScreenBitmap* icon = LoadScreenBitmap(name);
+        ASSERT_NE(icon, nullptr) << name;
+        EXPECT_EQ(icon->getWidth(), 16) << name;
+        ReleaseScreenBitmap(icon);
+    }
 }
 
 }  // namespace group_defect_scene_object_test
