@@ -13,7 +13,9 @@
 #include "ui/scene/CameraScenePanel.h"
 #include "ui/scene/GroupDefectSceneObject.h"
 #include "ui/scene/PainterDrawer.h"
+#include "ui/scene/SceneHostPanel.h"
 #include "ui/toolkit/Menu.h"
+#include "ui/toolkit/Widgets.h"
 
 #include <gtest/gtest.h>
 
@@ -166,6 +168,40 @@ TEST_F(GroupDefectRowTest, TheRefractionButtonHasItsTwoIcons)
         EXPECT_EQ(icon->getWidth(), 16) << name;
         ReleaseScreenBitmap(icon);
     }
+}
+
+// The real factory, taken only while a test wants it.
+bool gTakeDefect = false;
+
+int AcceptsDefect(const OBJECT* o)
+{
+    return gTakeDefect && IsGroupDefect(o);
+}
+
+TEST_F(GroupDefectRowTest, InASceneTheRefractionButtonStandsBesideTheRow)
+{
+    static bool registered = false;
+    if (!registered)
+        RegisterSceneObjectFactory(&NewGroupDefectSceneObject, GROUP_DEFECT_SCENE_OBJECT_TYPE, &AcceptsDefect);
+    registered = true;
+    gTakeDefect = true;
+    auto* panel = new SCENE_HOST_PANEL(0, 0);
+    auto* shown = dynamic_cast<GroupDefectSceneObject*>(panel->addSceneObject(defect, 0));
+    gTakeDefect = false;
+    ASSERT_NE(nullptr, shown);
+    ASSERT_NE(nullptr, shown->refraction);
+    EXPECT_EQ(panel->getWindow(), shown->refraction->window);
+    std::vector<Gr_box> boxes;
+    shown->forEachControlRect([](Control*, const Gr_box& box, void* out) {
+        static_cast<std::vector<Gr_box>*>(out)->push_back(box);
+    }, &boxes);
+    ASSERT_FALSE(boxes.empty());
+    EXPECT_EQ(shown->stripLeft + 234, boxes.back().left);
+    EXPECT_EQ(shown->stripLeft + 257, boxes.back().right);
+    shown->refraction->click();
+    RunUntilIdle();
+    EXPECT_EQ(GROUP_DEFECT_ROW_REFRACTION, shown->options);
+    panel->removeSceneObjectsOf(defect);
 }
 
 }  // namespace group_defect_scene_object_test
