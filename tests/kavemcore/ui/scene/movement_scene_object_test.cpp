@@ -14,7 +14,9 @@
 #include "mainlib/Stream.h"
 #include "ui/scene/CameraScenePanel.h"
 #include "ui/scene/MovementSceneObject.h"
+#include "Photo/OutlineOverlay.h"
 #include "ui/scene/SceneHostPanel.h"
+#include "ui/scene/SceneViewWindow.h"
 #include "ui/station/Movement.h"
 #include "ui/toolkit/Buttons.h"
 #include "ui/toolkit/ScrollView.h"
@@ -224,6 +226,20 @@ TEST_F(MovementRowTest, MoveAndRotateShowsTheButtonsAndTheRowIsSavedWithThePanel
 
     ToggleMoveRotateObject(panel);
     EXPECT_TRUE(ShownObjects(panel).empty());
+}
+
+}  // namespace movement_scene_object_test
+
+namespace movement_scene_object_test {
+
+TEST_F(MovementRowTest, EveryScenePanelDrawsItsOutlineOverlayFirst)
+{
+    auto* panel = new SCENE_HOST_PANEL(0, 0);
+    ASSERT_NE(nullptr, panel->outlineOverlay());
+    ASSERT_FALSE(panel->view()->drawers.empty());
+    EXPECT_EQ(static_cast<SCENE_DRAWER*>(panel->outlineOverlay()), panel->view()->drawers.front());
+    EXPECT_EQ(panel->scene(), panel->outlineOverlay()->getScene());
+    EXPECT_TRUE(scene_host_support::ShownObjects(panel).empty()) << "no row of its own";
 }
 
 }  // namespace movement_scene_object_test
