@@ -2,6 +2,7 @@
 // option menus, the refresh of the defect and what the row draws.
 
 #include "FigurePanelsSupport.h"
+#include "../../../common/CubePolyhedron.h"
 
 #include "Photo/DefectRedraw.h"
 #include "Photo/SceneObjects.h"
@@ -388,6 +389,33 @@ TEST_F(DefectRowTest, ARefreshRunsUnderTheBusyCursorAndEndsWithItsRow)
     delete gone;
     RunUntilIdle();
     EXPECT_EQ(BUSY_CURSOR_ARROW, GetBusyCursor());
+    finder.model.set(nullptr);
+}
+
+TEST_F(DefectRowTest, ShowDefectDrawsTheBodyOnlyWithAMainModel)
+{
+    auto* body = new DF_BODY;
+    body->set(vt_test::MakeCube(0.5), DEVORU(0, 0, 0), BASIS(), true);
+    body->addRef();
+    finder.defect->result = body;
+    row.callback = nullptr;
+    const int blue = NearestPaletteIndex(0, 0, 255);
+    const auto drawn = [&] {
+        GRAY_IMAGE image(512, 512);
+        std::memset(image.pixels(), 0, 512 * 512);
+        IMAGE_CANVAS canvas(&image);
+        row.draw(canvas, CONFORM(), 100, 100, 256, 256);
+        int n = 0;
+        for (int i = 0; i < 512 * 512; ++i)
+            n += image.pixels()[i] == blue;
+        return n;
+    };
+    EXPECT_EQ(0, drawn()) << "no main model";
+    std::unique_ptr<OBJECT> model(figure_panels::CubeFigure(1));
+    finder.model.set(model.get());
+    EXPECT_GT(drawn(), 100) << "the body's edges";
+    row.options &= ~DF_SCENE_SHOW_DEFECT;
+    EXPECT_EQ(0, drawn());
     finder.model.set(nullptr);
 }
 
