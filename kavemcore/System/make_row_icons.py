@@ -5,7 +5,8 @@ each 16 x 16, 8-bit with the engine's display palette on the item face
 VisoS0/VisoS1.bmp, an eye (shown in the view); ActoS0/ActoS1.bmp, an
 arrow onto a dot (the current object); RemoS0/RemoS1.bmp, a cross
 (remove the row); InfoS0/InfoS1.bmp, a letter i (the read-outs of the
-layer handle row). PnloS0/PnloS1.bmp are make_panel_buttons.py's.
+layer handle row); RefrS0/RefrS1.bmp, a ray bent at a surface (the group
+defect row's refraction button). PnloS0/PnloS1.bmp are make_panel_buttons.py's.
 
     make_row_icons.py [folder]"""
 
@@ -73,11 +74,24 @@ def info(hovered):
     return rows
 
 
+def refraction(hovered):
+    rows = blank()
+    ink = LIT if hovered else INK
+    for x in range(2, 14):
+        rows[8][x] = INK
+    for i in range(6):
+        rows[2 + i][3 + i] = ink
+    for i in range(7):
+        rows[8 + i][8 + i // 2] = ink
+    return rows
+
+
 ICONS = (
     ("VisoS0", eye(False)), ("VisoS1", eye(True)),
     ("ActoS0", current(False)), ("ActoS1", current(True)),
     ("RemoS0", cross(False)), ("RemoS1", cross(True)),
     ("InfoS0", info(False)), ("InfoS1", info(True)),
+    ("RefrS0", refraction(False)), ("RefrS1", refraction(True)),
 )
 
 if __name__ == "__main__":

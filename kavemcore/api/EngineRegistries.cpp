@@ -83,7 +83,11 @@
 #include "mainlib/TerminalOutput.h"
 #include "ui/toolkit/KindBitmaps.h"
 #include "ui/scene/SceneMenuSource.h"
+#include "ui/scene/DefectFinderSceneObject.h"
+#include "ui/scene/GroupDefectSceneObject.h"
 #include "ui/scene/LayerSceneObject.h"
+#include "ui/scene/LightSceneObject.h"
+#include "ui/scene/MovementSceneObject.h"
 #include "ui/scene/SceneControlRow.h"
 #include "ui/painters/FineLight.h"
 #include "ui/settings/SystemSettingPanel.h"
@@ -172,12 +176,17 @@ void RegisterEngineLoaders()
     RegisterWorkbenchObjectTypes();
     InstallDefaultCubeSelectionModel();
     PreloadSceneRowIcons();
+    RegisterGroupDefectSceneObject();
     RegisterLayerSceneObjects();  // before the 8456 and 8461 kinds
     RegisterHolderPlaneOverlay();
+    RegisterContourSceneObject();
+    RegisterLightSceneObject();
+    RegisterMovementSceneObject();
     RegisterObjectShowView();
     RegisterObjectDot2View();
     RegisterInclusionSceneObjects();
     RegisterMeasurementSceneObject();
+    RegisterDefectFinderSceneObject();  // tried before every other kind
     InstallFrameMarginSource();
     RegisterPhotoListTypes();  // photo names and the project's photo list in project files
     SetSceneMenuDependentAdder(&AddSceneMenuDependent);

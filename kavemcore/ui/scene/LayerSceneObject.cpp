@@ -1,4 +1,5 @@
 #include "ui/scene/LayerSceneObject.h"
+#include "ui/scene/PainterDrawer.h"
 
 #include "Device/ManualTools.h"
 #include "Device/MarkingPanelView.h"
@@ -205,14 +206,7 @@ LAYER_DRAWER::~LAYER_DRAWER() = default;
 
 void LAYER_DRAWER::draw(CANVAS& canvas, const CONFORM& view, double a, double b, double c, double d)
 {
-    BASIS placement;
-    static_cast<CONFORM&>(placement) = view;
-    CANVAS_VIEW_PAINTER out(canvas);
-    out.a = a;
-    out.b = b;
-    out.c = c;
-    out.d = d;
-    painter->draw(out, placement, a, b, c, d, nullptr);
+    DrawFigurePainter(*painter, canvas, view, a, b, c, d);
 }
 
 int LAYER_DRAWER::order()

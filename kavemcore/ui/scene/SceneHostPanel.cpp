@@ -1,4 +1,5 @@
 #include "ui/scene/SceneHostPanel.h"
+#include "Photo/OutlineOverlay.h"
 
 #include "mainlib/MouseChain.h"
 #include "ui/toolkit/ListControl.h"
@@ -268,6 +269,12 @@ void SCENE_HOST_PANEL::build(int x, int y)
     scene_ = new CAMERA_SCENE_PANEL(this);
     scene_->overlay.callback = &OnSceneObjectRequest;
     scene_->overlay.callbackValue = this;
+    // The outline overlay draws first and takes no row (nor a place in
+    // the stored object list).
+    outline_ = new OutlineOverlay;
+    outline_->callback = &OnSceneObjectRequest;
+    outline_->callbackValue = this;
+    view_->addDrawer(outline_, false);
     overlays_.push_back(MakeSceneRotationTool(&OnSceneObjectRequest, this));
     // Reset basis: a click resets by the scene's option, its menu offers
     // both resets and the options; the Move button's menu is the scene's
@@ -366,6 +373,8 @@ SCENE_HOST_PANEL::~SCENE_HOST_PANEL()
         delete descriptors_[id];
     }
     delete resetBasis_;
+    view_->removeDrawer(outline_);
+    delete outline_;
     delete scene_;
     delete view_;
     delete splitter_;

@@ -18,6 +18,7 @@
 
 class BITMAP_CONTROL;
 class CAMERA_SCENE_PANEL;
+class OutlineOverlay;
 class CONTROL_GROUP;
 class COUNTED_CALLBACK_LIST;
 class MENU;
@@ -207,6 +208,8 @@ public:
     CAMERA_SCENE_PANEL* scene() const { return scene_; }
     NUMBER_EDIT* magnification() const { return magnification_; }
     BITMAP_CONTROL* resetBasis() const { return resetBasis_; }
+    // The outline overlay, the view's first drawer.
+    OutlineOverlay* outlineOverlay() const { return outline_; }
     // The panel's "Scene options" panel while it is open.
     OBJECT_REF optionsPanel;
 
@@ -241,6 +244,7 @@ private:
     SCENE_PANEL_STRIP_HOST* stripHost_ = nullptr;
     RADIO_GROUP* radioGroup_ = nullptr;
     std::vector<SCENE_OBJECT*> overlays_;
+    OutlineOverlay* outline_ = nullptr;
     int columnHeights_[2] = {2, 2};
     std::vector<CONTROL_GROUP*> groups_;
     std::vector<int> groupModes_;

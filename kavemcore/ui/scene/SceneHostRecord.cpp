@@ -15,6 +15,7 @@
 #include "mainlib/Object.h"
 #include "mainlib/Stream.h"
 #include "ui/scene/CameraScenePanel.h"
+#include "ui/scene/MovementSceneObject.h"
 #include "ui/scene/SceneViewWindow.h"
 #include "ui/toolkit/Buttons.h"
 #include "ui/toolkit/NumberEdit.h"
@@ -42,7 +43,6 @@ constexpr uint32_t kStateActive = 0x1;
 constexpr uint32_t kStateBlock = 0x2;  // a 256-byte block follows the empty reference
 constexpr int kBlockSize = 256;
 constexpr int kSection0Size = 44;
-constexpr int kMovementSceneObjectType = 8454;
 constexpr int kSceneValueAutoSelect = 12;
 constexpr int kSceneValueFlagWord = 20;
 constexpr int kMaxSide = 4096;
@@ -156,12 +156,14 @@ void SCENE_HOST_PANEL::readSceneObjects(STREAM& stream, uint32_t n)
         stream.readObjectRef(shown);
         const int type = ReadI32(stream);
         const int size = ReadLength(stream, 1);
+        if (type == MOVEMENT_SCENE_OBJECT_TYPE)
+            shown = &MovementPlaceholder;  // never stored: no project object
         SCENE_OBJECT* o = shown ? CreateSceneObjectByType(type) : nullptr;
         if (!o) {
             DiscardBytes(stream, static_cast<uint32_t>(size));
             continue;
         }
-        placeSceneObject(o, shown, type == kMovementSceneObjectType && SCENE_COLUMN_COUNT > 1 ? 1 : 0);
+        placeSceneObject(o, shown, type == MOVEMENT_SCENE_OBJECT_TYPE && SCENE_COLUMN_COUNT > 1 ? 1 : 0);
         overlays_.push_back(o);
         o->read(stream);
     }
