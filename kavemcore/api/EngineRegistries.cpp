@@ -62,6 +62,7 @@
 #include "ui/station/MotorTunePanel.h"
 #include "ui/station/MotorSeriesPanel.h"
 #include "ui/station/TunePanels.h"
+#include "ui/station/TranslatorAngles.h"
 #include "ui/station/MotorSystemPanel.h"
 #include "ui/station/StatusPanel.h"
 #include "ui/station/StationLightPanel.h"
@@ -135,6 +136,7 @@ void RegisterEngineLoaders()
     InstallMenuActions();
     InstallMovementPanel();
     InstallTunePanels();
+    InstallTranslatorPanels();
     InstallMicroscopePanels();
     InstallMotorTunePanels();
     InstallMotorSeriesPanel();
