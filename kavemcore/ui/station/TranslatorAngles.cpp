@@ -8,6 +8,7 @@
 #include "mainlib/MainLoop.h"
 #include "mainlib/NumberText.h"
 #include "ui/desktop/WorkspaceBar.h"
+#include "ui/station/TranslatorContour.h"
 #include "ui/station/TuneSteps.h"
 #include "ui/toolkit/Buttons.h"
 #include "ui/toolkit/Frames.h"
@@ -412,6 +413,9 @@ int OpenTranslatorAnglesPanel()
 
 void InstallTranslatorPanels()
 {
+    SetWorkspaceAction(
+        "Tune translator...", [] { OpenTranslatorContourPanel(); },
+        "Compare the object's contour before and after a move of the translator");
     SetWorkspaceAction(
         "Tune translator angles...", [] { OpenTranslatorAnglesPanel(); },
         "Measure the screen directions of the translators and rotary axes");
