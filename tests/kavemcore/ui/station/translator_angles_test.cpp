@@ -13,6 +13,7 @@
 #include "ui/toolkit/Buttons.h"
 #include "ui/toolkit/NumberEdit.h"
 #include "ui/toolkit/Panel.h"
+#include "ui/toolkit/TabBar.h"
 #include "ui/toolkit/ValueFields.h"
 #include "ui/toolkit/Widgets.h"
 
