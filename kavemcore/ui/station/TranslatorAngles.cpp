@@ -6,7 +6,10 @@
 #include "Photo/ScenePanels.h"
 #include "mainlib/Bitmap8.h"
 #include "mainlib/MainLoop.h"
+#include "mainlib/MainThreadCalls.h"
 #include "mainlib/NumberText.h"
+#include "mainlib/Object.h"
+#include "mainlib/TerminalOutput.h"
 #include "ui/desktop/WorkspaceBar.h"
 #include "ui/station/TranslatorContour.h"
 #include "ui/station/TuneSteps.h"
@@ -19,7 +22,16 @@
 
 #include <cmath>
 #include <cstdio>
+#include <algorithm>
 #include <cstring>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <vector>
+#include "Photo/PhotoFrameSettings.h"
+#include "document/Contour.h"
+#include "scan/ContourStation.h"
+#include "scan/SliceHull.h"
 
 namespace {
 
@@ -122,7 +134,169 @@ int SliderIndex(const TRANSLATOR_ANGLES_PANEL* panel, const char* name, int coun
     return i >= 0 && i < count ? i : 0;
 }
 
+// One rotate tune, made at its start and deleted at its end.
+struct ROTATE_TUNE_TASK {
+    std::unique_ptr<OBJECT_REF> panel;
+    ENGINE_ITEM target{};  // the axis's motor at its start position
+    double workLow = 0, workHigh = 0, offset = 0;
+    int axis = 0;
+    int count = 1;
+    int flags = 0;  // bits 0 and 1: the down and up results
+    TRANSLATOR_TUNE_RECORD down, up, savedFrame;
+};
+
+std::mutex gRotateTasksMutex;
+std::map<const TUNE_LINK*, std::unique_ptr<ROTATE_TUNE_TASK>> gRotateTasks;
+
+void FinishRotateTuneTask(void* argument)
+{
+    auto* task = static_cast<ROTATE_TUNE_TASK*>(argument);
+    if (auto* panel = dynamic_cast<TRANSLATOR_ANGLES_PANEL*>(task->panel->get())) {
+        panel->enableTasks(true);
+        auto copy = [](TRANSLATOR_TUNE_RECORD& to, const TRANSLATOR_TUNE_RECORD& from) {
+            to.X = from.X, to.Y = from.Y, to.tX = from.tX, to.tY = from.tY;
+        };
+        if (task->flags & 1)
+            copy(panel->downRecords[task->axis], task->down);
+        if (task->flags & 2)
+            copy(panel->upRecords[task->axis], task->up);
+        panel->refresh();
+    }
+}
+
+// The outline's extent on a line: a row (x values) or a column (y values).
+bool LineExtent(const CONTOUR& contour, bool column, int line, double& low, double& high)
+{
+    if (!column)
+        return ContourRowExtent(contour, line, low, high);
+    const PIXEL_CONTOUR view = contour.view();
+    bool found = false;
+    for (int i = 0; i < view.count; ++i) {
+        if (view.points[i].x != line)
+            continue;
+        double x, y;
+        PIXEL_CONTOUR::point(&view, i, x, y);
+        low = found ? std::min(low, y) : y;
+        high = found ? std::max(high, y) : y;
+        found = true;
+    }
+    return found;
+}
+
+void MeasureRotateSeries(ROTATE_TUNE_TASK& task, const std::vector<CONTOUR*>& first, const std::vector<CONTOUR*>& second)
+{
+    int l = 0, t = 0, r = 0, b = 0;
+    GetFrame2Pixels(&l, &t, &r, &b);
+    double s = 1.0;
+    for (CONTOUR* c : second)
+        if (c && c->halfSize > 0) {
+            s = c->halfSize / 256.0;
+            break;
+        }
+    const bool column = task.axis == 1;
+    const int a = column ? static_cast<int>(std::floor(l * s)) + 5 : static_cast<int>(std::floor(t * s)) + 5;
+    const int z = column ? static_cast<int>(std::floor((512 - r) * s)) - 5 : static_cast<int>(std::floor((512 - b) * s)) - 5;
+    struct SUMS {
+        int count = 0;
+        double s = 0, f = 0, line = 0;
+    } near, far;
+    for (size_t i = 0; i < first.size() && i < second.size(); ++i) {
+        if (!first[i] || !second[i])
+            continue;
+        for (int k = 0; k < 3; ++k)
+            for (int which = 0; which < 2; ++which) {
+                const int line = which == 0 ? a + 3 * k : z - 3 * k;
+                SUMS& sums = which == 0 ? near : far;
+                double s1, s2, f1, f2;
+                if (!LineExtent(*second[i], column, line, s1, s2) || !LineExtent(*first[i], column, line, f1, f2))
+                    continue;
+                ++sums.count;
+                sums.s += s1 + s2, sums.f += f1 + f2, sums.line += 2.0 * line;
+            }
+    }
+    if (!near.count || !far.count)
+        return;
+    const double h = 2.0 * near.count, l2 = 2.0 * far.count;
+    task.flags |= 3;
+    task.up.X = task.down.X = far.line / l2 - near.line / h;
+    task.up.Y = far.s / l2 - near.s / h;
+    task.down.Y = far.f / l2 - near.f / h;
+    // No photo transformation reaches this area: the transformed values
+    // are the plain ones.
+    task.up.tX = task.down.tX = task.up.X;
+    task.up.tY = task.up.Y, task.down.tY = task.down.Y;
+}
+
+// The record's fixed frame applied where the scenes are told: the main
+// thread.
+void ApplyFrameOnMainThread(const TRANSLATOR_TUNE_RECORD& record)
+{
+    RunOnMainThread([](void* r) { ApplyRecordFrame(*static_cast<const TRANSLATOR_TUNE_RECORD*>(r)); },
+                    const_cast<TRANSLATOR_TUNE_RECORD*>(&record));
+}
+
+int RunRotateTuneTask(std::shared_ptr<TUNE_LINK> link)
+{
+    std::unique_ptr<ROTATE_TUNE_TASK> task;
+    {
+        std::lock_guard<std::mutex> lock(gRotateTasksMutex);
+        auto it = gRotateTasks.find(link.get());
+        if (it == gRotateTasks.end())
+            return 0;
+        task = std::move(it->second);
+        gRotateTasks.erase(it);
+    }
+    CONTOUR_STATION* station = nullptr;
+    RunOnMainThread([](void* s) { *static_cast<CONTOUR_STATION**>(s) = MakeContourStation(1); }, &station);
+    if (station) {
+        const int n = task->count;
+        const double step = n > 1 ? (task->workHigh - task->workLow) / (n - 1) : 0.0;
+        std::vector<CONTOUR*> series[2];
+        for (int half = 0; half < 2; ++half) {
+            ApplyFrameOnMainThread(half == 0 ? task->down : task->up);
+            for (int i = 0; i < n; ++i) {
+                const MotorTarget target{task->target.motor, task->workLow + i * step + (half ? task->offset : 0.0)};
+                station->request(&target, 1, 1);
+                station->wait(-1);
+                series[half].push_back(station->result());
+            }
+        }
+        station->request(&task->target, 1, 1);
+        station->wait(-1);
+        delete station->result();
+        ApplyFrameOnMainThread(task->savedFrame);
+        MeasureRotateSeries(*task, series[0], series[1]);
+        for (auto& list : series)
+            for (CONTOUR* c : list)
+                delete c;
+    }
+    RunOnMainThread(&FinishRotateTuneTask, task.get());
+    if (station)
+        station->stopAndRelease();
+    return 1;
+}
+
 }  // namespace
+
+bool ComputeRotateWorkArea(double lo, double hi, double a, double b, double* workLow, double* workHigh,
+                           double* offset)
+{
+    const double p = std::clamp(std::min(a, b), lo, hi), q = std::clamp(std::max(a, b), lo, hi);
+    const double m = (p + q) / 2;
+    double o = 0;
+    if (m - 180 >= lo && m - 180 <= hi)
+        o = -180.0;
+    else if (m + 180 >= lo && m + 180 <= hi)
+        o = 180.0;
+    else
+        return false;
+    const double low = std::max(p, std::clamp(p + o, lo, hi) - o);
+    const double high = std::min(q, std::clamp(q + o, lo, hi) - o);
+    if (!(high >= low))
+        return false;
+    *workLow = low, *workHigh = high, *offset = o;
+    return true;
+}
 
 double AngleIntoQuarter(double f)
 {
@@ -231,7 +405,10 @@ TRANSLATOR_ANGLES_PANEL::TRANSLATOR_ANGLES_PANEL()
         auto* panel = AnglesOf(p);
         panel->upRecord().position = static_cast<NUMBER_EDIT*>(panel->findValueField("upPosition"))->getValue();
     });
-    Button(this, "runRotateTuneTask", 8, 72, 118, "Tune", nullptr);
+    Button(this, "runRotateTuneTask", 8, 72, 118, "Tune", [](void* p) {
+        AnglesOf(p)->onRotateTune();
+        return 1;
+    });
     Label(this, "scratchCountPosition", 130, 74, "count");
     auto* count = new INT_SLIDER(this, 190, 72, 42, 0);
     count->setRange(1, 1000);
@@ -381,6 +558,48 @@ void TRANSLATOR_ANGLES_PANEL::goToPosition(TRANSLATOR_TUNE_RECORD& record)
         scene->refresh();
         PostCallEx(nullptr, nullptr, nullptr, 0);
     }
+}
+
+void TRANSLATOR_ANGLES_PANEL::enableTasks(bool on)
+{
+    for (const char* name : {"runTuneTask", "runTestTask", "runRotateTuneTask"})
+        if (auto* b = dynamic_cast<BUTTON*>(findControl(name)))
+            b->enable(on);
+}
+
+void TRANSLATOR_ANGLES_PANEL::onRotateTune()
+{
+    const int b = rotateAxis();
+    const int motor = b == 1 ? 2 : 1;
+    auto task = std::make_unique<ROTATE_TUNE_TASK>();
+    double position = 0, lo = 0, hi = 0, steps = 0;
+    int present = 0;
+    ENGINE_ITEM item{motor, 0.0};
+    if (!EngineGetPosition(motor, &position) || !EngineGetRanges(&item, 1, &present, &lo, &hi, &steps) || !present) {
+        error_printf("Not found Engine system or motor (%s) does not exist.\n", MotorNameOf(motor));
+        return;
+    }
+    task->target = ENGINE_ITEM{motor, position};
+    task->down = downRecords[b];
+    task->up = upRecords[b];
+    if (!ComputeRotateWorkArea(lo, hi, task->down.position, task->up.position, &task->workLow, &task->workHigh,
+                               &task->offset)) {
+        error_printf("Unreachable motor state.\n");
+        return;
+    }
+    enableTasks(false);
+    task->panel = std::make_unique<OBJECT_REF>(this);
+    task->axis = b;
+    task->flags = 0;
+    task->count = task->down.count > 0 ? task->down.count : 1;
+    task->savedFrame.flags = 0;
+    SaveCurrentFrame(task->savedFrame);
+    terminal_printf("Work area %.3f %.3f, offset %.3f\n", task->workLow, task->workHigh, task->offset);
+    {
+        std::lock_guard<std::mutex> lock(gRotateTasksMutex);
+        gRotateTasks[link.get()] = std::move(task);
+    }
+    StartTuneWorker("Tune: rotate task", &RunRotateTuneTask, link);
 }
 
 void ApplyRecordFrame(const TRANSLATOR_TUNE_RECORD& record)

@@ -67,6 +67,11 @@ public:
     int nearColour[4] = {255, 0, 255, 0};  // blue, green, red, 0
     int farColour[4] = {255, 0, 0, 0};
 
+    // The Rotate page's "Tune": checks the axis and starts the sweep.
+    void onRotateTune();
+    // The three task buttons.
+    void enableTasks(bool on);
+
     TRANSLATOR_TUNE_RECORD& nearRecord() { return nearRecords[translatorAxis()]; }
     TRANSLATOR_TUNE_RECORD& farRecord() { return farRecords[translatorAxis()]; }
     TRANSLATOR_TUNE_RECORD& downRecord() { return downRecords[rotateAxis()]; }
@@ -77,6 +82,12 @@ private:
     void setToggle(const char* name, bool on);
     bool checked(const char* name) const;
 };
+
+// The turned range of the motor between the two positions and the second
+// series' shift (-180 or 180), both inside the motor's limits; false when
+// no range fits.
+KAVEM_API bool ComputeRotateWorkArea(double lo, double hi, double a, double b, double* workLow, double* workHigh,
+                                     double* offset);
 
 // When the record's frame is fixed: the first photo frame becomes it.
 KAVEM_API void ApplyRecordFrame(const TRANSLATOR_TUNE_RECORD& record);

@@ -8,6 +8,7 @@
 #include "Device/RecordingEngine.h"
 #include "Device/StationBases.h"
 #include "Photo/PhotoFrameSettings.h"
+#include "mainlib/Terminal.h"
 #include "ui/desktop/WorkspaceBar.h"
 #include "ui/station/TranslatorAngles.h"
 #include "ui/toolkit/Buttons.h"
@@ -45,8 +46,14 @@ public:
         r->angle = angles[r->index];
         return 0;
     }
+    bool range(int motor, double* low, double* high, double* steps) override
+    {
+        *low = lo, *high = hi, *steps = 1000;
+        return motorExists(motor);
+    }
     int rotation = 7;
     std::map<int, double> angles;
+    double lo = -100, hi = 300;
 };
 
 class TranslatorAngles : public station_test::StationDesktopTest {
@@ -232,6 +239,51 @@ TEST_F(TranslatorAngles, NearWithItsFrameFixedRestoresItOnceAndReleasesTheToggle
     toggle(p, "fixFarFrame")->click();
     toggle(p, "fixFarFrame")->click();  // off again: the frame is let go
     EXPECT_FALSE(p->farRecords[2].flags & TRANSLATOR_FRAME_FIXED);
+    closePanels();
+    SetEngineSystem(nullptr);
+}
+
+TEST_F(TranslatorAngles, TheWorkAreaAndItsShiftStayInsideTheLimits)
+{
+    double low = 0, high = 0, offset = 0;
+    ASSERT_TRUE(ComputeRotateWorkArea(-100, 300, -90, 90, &low, &high, &offset));
+    EXPECT_EQ(low, -90);
+    EXPECT_EQ(high, 90);
+    EXPECT_EQ(offset, 180);
+    ASSERT_TRUE(ComputeRotateWorkArea(-100, 300, 90, -90, &low, &high, &offset));  // ordered
+    EXPECT_EQ(low, -90);
+    EXPECT_EQ(high, 90);
+    ASSERT_TRUE(ComputeRotateWorkArea(-360, 10, -90, 0, &low, &high, &offset));
+    EXPECT_EQ(offset, -180);
+    EXPECT_EQ(low, -90);
+    EXPECT_EQ(high, 0);
+    EXPECT_FALSE(ComputeRotateWorkArea(0, 100, -90, 90, &low, &high, &offset));
+}
+
+TEST_F(TranslatorAngles, TheRotateTuneChecksTheAxisAndPrintsItsWorkArea)
+{
+    TRANSLATOR_ANGLES_PANEL* p = open();
+    ASSERT_NE(p, nullptr);
+    auto* run = dynamic_cast<BUTTON*>(p->findControl("runRotateTuneTask"));
+    ASSERT_NE(run, nullptr);
+    run->click();  // no engine
+    EXPECT_EQ(terminal(), "Not found Engine system or motor (Ry) does not exist.\n");
+
+    BasesEngine engine;
+    SetEngineSystem(&engine);
+    engine.lo = 0, engine.hi = 100;
+    ClearTerminal();
+    static_cast<INT_SLIDER*>(p->findValueField("rotateAxisName"))->setValue(0);
+    run->click();
+    EXPECT_EQ(terminal(), "Unreachable motor state.\n");
+    EXPECT_TRUE(run->isEnabled());
+
+    engine.lo = -100, engine.hi = 300;
+    ClearTerminal();
+    run->click();  // without a contour station the run ends at once
+    EXPECT_NE(terminal().find("Work area -90.000 90.000, offset 180.000\n"), std::string::npos) << terminal();
+    EXPECT_TRUE(pump([&] { return run->isEnabled(); }));
+    EXPECT_EQ(p->downRecords[0].X, 0.0);  // nothing measured
     closePanels();
     SetEngineSystem(nullptr);
 }
