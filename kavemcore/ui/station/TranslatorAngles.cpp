@@ -167,20 +167,7 @@ void FinishRotateTuneTask(void* argument)
 // The outline's extent on a line: a row (x values) or a column (y values).
 bool LineExtent(const CONTOUR& contour, bool column, int line, double& low, double& high)
 {
-    if (!column)
-        return ContourRowExtent(contour, line, low, high);
-    const PIXEL_CONTOUR view = contour.view();
-    bool found = false;
-    for (int i = 0; i < view.count; ++i) {
-        if (view.points[i].x != line)
-            continue;
-        double x, y;
-        PIXEL_CONTOUR::point(&view, i, x, y);
-        low = found ? std::min(low, y) : y;
-        high = found ? std::max(high, y) : y;
-        found = true;
-    }
-    return found;
+    return column ? ContourColumnExtent(contour, line, low, high) : ContourRowExtent(contour, line, low, high);
 }
 
 void MeasureRotateSeries(ROTATE_TUNE_TASK& task, const std::vector<CONTOUR*>& first, const std::vector<CONTOUR*>& second)

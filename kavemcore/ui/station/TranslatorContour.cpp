@@ -39,21 +39,11 @@ void HeardCurrentObject(void* key, void*)
     ContourPanelOf(key)->onCurrentObjectEvent();
 }
 
-// The smallest y of the contour's points on column x; false without one.
+// The smallest y of the contour's points on the column; false without one.
 bool ContourColumnTop(const CONTOUR& contour, int column, double& top)
 {
-    const PIXEL_CONTOUR view = contour.view();
-    bool found = false;
-    for (int i = 0; i < view.count; ++i) {
-        if (view.points[i].x != column)
-            continue;
-        double x, y;
-        PIXEL_CONTOUR::point(&view, i, x, y);
-        if (!found || y < top)
-            top = y;
-        found = true;
-    }
-    return found;
+    double bottom = 0;
+    return ContourColumnExtent(contour, column, top, bottom);
 }
 
 void ContourField(TRANSLATOR_CONTOUR_PANEL* panel, const char* name, int x, int y, int width)
