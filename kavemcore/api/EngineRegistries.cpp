@@ -64,6 +64,7 @@
 #include "ui/station/TunePanels.h"
 #include "ui/station/ParallaxTunePanel.h"
 #include "ui/station/LowLevelTunePanel.h"
+#include "ui/station/TranslatorAngles.h"
 #include "ui/station/MotorSystemPanel.h"
 #include "ui/station/StatusPanel.h"
 #include "ui/station/PhotoSeriesPanel.h"
@@ -144,6 +145,7 @@ void RegisterEngineLoaders()
     InstallMovementPanel();
     InstallTunePanels();
     InstallParallaxTunePanel();
+    InstallTranslatorPanels();
     InstallMicroscopePanels();
     InstallMotorTunePanels();
     InstallMotorSeriesPanel();

@@ -145,6 +145,22 @@ bool ContourRowExtent(const CONTOUR& contour, int row, double& xMin, double& xMa
     return found;
 }
 
+bool ContourColumnExtent(const CONTOUR& contour, int column, double& yMin, double& yMax)
+{
+    const PIXEL_CONTOUR view = contour.view();
+    bool found = false;
+    for (int i = 0; i < view.count; ++i) {
+        if (view.points[i].x != column)
+            continue;
+        double x, y;
+        PIXEL_CONTOUR::point(&view, i, x, y);
+        yMin = found ? std::min(yMin, y) : y;
+        yMax = found ? std::max(yMax, y) : y;
+        found = true;
+    }
+    return found;
+}
+
 bool ContourRowLines(const CONTOUR& contour, int row, LINE2& first, LINE2& second)
 {
     PHOTO_MAPPER mapper;

@@ -154,6 +154,9 @@ void ClipSlice(HullSlice& slice, const LINE2& line);
 // The smallest and largest refined x of the contour's points on the row;
 // false when it has none.
 bool ContourRowExtent(const CONTOUR& contour, int row, double& xMin, double& xMax);
+// The smallest and largest refined y of the contour's points on the
+// column; false when it has none.
+KAVEM_API bool ContourColumnExtent(const CONTOUR& contour, int column, double& yMin, double& yMax);
 // The two lines through the camera and the row's silhouette ends in the
 // model's horizontal plane, inside negative; with no point on the row the
 // pair (1, 0, 0), (-1, 0, 0). False, nothing written, for a contour whose

@@ -2057,6 +2057,42 @@ TEST_P(DesktopHost, TheBruttingAndWarmUpTestsOpenFromTheMainSubmenu)
     }
 }
 
+// "Tune translator..." (26 items, 3 separators above) and "Tune translator
+// angles..." (27 items, 3 separators above) in the Main submenu open their
+// 256 x 256 panels. The second opens over the first, whose like frame
+// edges then do not differ: a looser bound.
+TEST_P(DesktopHost, TheTranslatorTunePanelsOpenFromTheMainSubmenu)
+{
+    StartOnSample();
+    Park();
+    const struct {
+        const char* name;
+        int y;
+    } items[] = {{"translator", 26 * 20 + 3 * 2 + 10}, {"translator-angles", 27 * 20 + 3 * 2 + 10}};
+    for (const auto& item : items) {
+        SCOPED_TRACE(item.name);
+        const WindowPicture before = WaitForSettledDesktop(std::string("before-") + item.name);
+        const Box menu = OpenMainMenu(before, std::string("menu-") + item.name);
+        ASSERT_GT(menu.height(), 150) << "no main menu";
+        MoveTo(menu.left + 40, menu.top + 10);
+        Box sub;
+        WaitForPicture(std::string("submenu-") + item.name, [&](const WindowPicture& q) {
+            sub = DiffBox(before, q, {Box{0, 0, menu.right, q.height - 1}});
+            return !sub.empty() && sub.height() > 500;
+        });
+        ASSERT_GT(sub.height(), 500) << "no Main submenu";
+        Click(sub.left + 40, sub.top + item.y);
+        Park();
+        Box panel;
+        WaitForPicture(std::string("opened-") + item.name, [&](const WindowPicture& q) {
+            panel = DiffBox(before, q, {Terminal(q), Box{1256, 590, 1279, 632}});
+            return !panel.empty() && std::abs(panel.width() - 256) <= 24 && std::abs(panel.height() - 256) <= 24;
+        });
+        EXPECT_NEAR(panel.width(), 256, 24);
+        EXPECT_NEAR(panel.height(), 256, 24);
+    }
+}
+
 // "Main", "External snapshot..." opens the 272 x 256 series panel; two
 // moves of Rx 0.05 s apart typed into its fields and started by mouse print
 // their line on the simulated station, and the counter then shows them.

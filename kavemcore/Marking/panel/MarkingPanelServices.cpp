@@ -41,6 +41,7 @@
 #include "ui/toolkit/ValueFields.h"
 #include "scan/LargeObjectScan.h"
 #include "ui/contours/ContourList.h"
+#include "ui/station/PhotoContourMaker.h"
 #include "ui/scene/SceneHostPanel.h"
 
 #include <memory>
@@ -133,6 +134,7 @@ void InstallMarkingPanelServices()
     });
     SetStationCameraHook(&ServicesStationCamera);
     InstallTunePhotoHooks();
+    SetPhotoContourMaker([](SCENE_PANEL* view) { return BuildMarkingPanelContour(0, view); });
     SetContourPhotoTransform(&GetMarkingPanelPhotoTransform);
     SetPhotoSceneCorrection([](double& x, double& y) {
         DISTORTION_MAP* map = GetMarkingPanelPhotoTransform();
