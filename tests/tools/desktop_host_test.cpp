@@ -3915,6 +3915,42 @@ TEST_P(DesktopHost, ALinkedSceneTurnsWithTheCrampTurnOfTheOtherAndComesBackWithI
     EXPECT_EQ(CountDiff(linked, back, viewOf(second)), 0) << DescribeDiff(linked, back, viewOf(second));
 }
 
+// A "Scene" panel widened by 360 pixels until its "Camera" button shows,
+// its magnification field at 0.25 (the whole photo in the picture).
+struct CameraScene {
+    Box scene;
+    int photoX = 0, cameraX = 0;
+    bool shown = false;
+    WindowPicture ready;
+};
+
+CameraScene WidenForTheCamera(DesktopHost& t, Box scene)
+{
+    CameraScene cs;
+    const int grow = 360, ey = scene.top + 120;
+    t.Drag(scene.right - 2, ey, scene.right - 2 + grow, ey, 8);
+    scene.right += grow;
+    t.Park();
+    cs.scene = scene;
+    cs.photoX = scene.left + 4 + 6 * 56;
+    cs.cameraX = scene.left + 4 + 7 * 56;
+    const Box cameraIcon{cs.cameraX + 16, scene.top + 27 + 3, cs.cameraX + 39, scene.top + 27 + 22};
+    const WindowPicture wide = t.WaitForPicture("widened", [&](const WindowPicture& q) {
+        return CountColour(q, cameraIcon, Rgb(176)) > 10;
+    });
+    cs.shown = CountColour(wide, cameraIcon, Rgb(176)) > 10;
+    if (!cs.shown)
+        return cs;
+    const int fieldX = scene.left + 4 + 8 * 56 + 4;
+    t.Click(fieldX + 24, scene.top + 27 + 12);
+    t.ClearField();
+    t.TypeText("0.25\n");
+    t.Park();
+    Pause(300);
+    cs.ready = t.WaitForSettledDesktop("ready");
+    return cs;
+}
+
 // On the simulated station, in a "Scene" panel widened until its "Camera"
 // button shows (the scene hears the pointer's moves: its "Auto select" is
 // on), the camera overlay is switched on by the "Camera" button; a drag in
@@ -3927,23 +3963,11 @@ TEST_P(DesktopHost, WithTheCameraOverlayOnADragInTheScenePictureTurnsTheStage)
     WindowPicture opened;
     Box scene = OpenScenePanel(*this, opened);
     ASSERT_FALSE(scene.empty());
-    const int grow = 360, ey = scene.top + 120;
-    Drag(scene.right - 2, ey, scene.right - 2 + grow, ey, 8);
-    scene.right += grow;
-    Park();
-    const int photoX = scene.left + 4 + 6 * 56, cameraX = scene.left + 4 + 7 * 56;
-    const Box cameraIcon{cameraX + 16, scene.top + 27 + 3, cameraX + 39, scene.top + 27 + 22};
-    const WindowPicture wide = WaitForPicture("widened", [&](const WindowPicture& q) {
-        return CountColour(q, cameraIcon, Rgb(176)) > 10;
-    });
-    ASSERT_GT(CountColour(wide, cameraIcon, Rgb(176)), 10) << "no Camera button";
-    const int fieldX = scene.left + 4 + 8 * 56 + 4;
-    Click(fieldX + 24, scene.top + 27 + 12);
-    ClearField();
-    TypeText("0.25\n");
-    Park();
-    Pause(300);
-    const WindowPicture ready = WaitForSettledDesktop("ready");
+    const CameraScene cs = WidenForTheCamera(*this, scene);
+    ASSERT_TRUE(cs.shown) << "no Camera button";
+    scene = cs.scene;
+    const int photoX = cs.photoX, cameraX = cs.cameraX;
+    const WindowPicture ready = cs.ready;
 
     const Box photoBox{scene.left + 5, scene.top + 69, scene.left + 5 + 127, scene.top + 69 + 127};
     const auto photo = [&](const WindowPicture& last, const std::string& step) {
@@ -4009,23 +4033,11 @@ TEST_P(DesktopHost, ADragInTheSceneBorderBandTurnsTheViewToAnotherPhotoOfTheSeri
     WindowPicture opened;
     Box scene = OpenScenePanel(*this, opened, {marking});
     ASSERT_FALSE(scene.empty());
-    const int grow = 360, ey = scene.top + 120;
-    Drag(scene.right - 2, ey, scene.right - 2 + grow, ey, 8);
-    scene.right += grow;
-    Park();
-    const int photoX = scene.left + 4 + 6 * 56, cameraX = scene.left + 4 + 7 * 56;
-    const Box cameraIcon{cameraX + 16, scene.top + 27 + 3, cameraX + 39, scene.top + 27 + 22};
-    const WindowPicture wide = WaitForPicture("widened", [&](const WindowPicture& q) {
-        return CountColour(q, cameraIcon, Rgb(176)) > 10;
-    });
-    ASSERT_GT(CountColour(wide, cameraIcon, Rgb(176)), 10) << "no Camera button";
-    const int fieldX = scene.left + 4 + 8 * 56 + 4;
-    Click(fieldX + 24, scene.top + 27 + 12);
-    ClearField();
-    TypeText("0.25\n");
-    Park();
-    Pause(300);
-    const WindowPicture ready = WaitForSettledDesktop("ready");
+    const CameraScene cs = WidenForTheCamera(*this, scene);
+    ASSERT_TRUE(cs.shown) << "no Camera button";
+    scene = cs.scene;
+    const int photoX = cs.photoX, cameraX = cs.cameraX;
+    const WindowPicture ready = cs.ready;
     const Box photoBox{scene.left + 5, scene.top + 69, scene.left + 5 + 127, scene.top + 69 + 127};
 
     // "Photo", then the system menu's "Save photo as..." (the fourth item,
