@@ -3,6 +3,7 @@
 #include "Device/StationPose.h"
 #include "Device/StationTables.h"
 #include "Photo/CameraRefresh.h"
+#include "Photo/PHOTO/PhotoFiles.h"
 #include "Photo/HolderProfile.h"
 #include "Photo/PhotoFrameSettings.h"
 #include "Photo/ScenePanels.h"
@@ -1126,12 +1127,11 @@ int ZOOM_SYSTEM::writeStationAction(int id, int type, const void* in, STATION_TA
         notify(id, 2);
         return 0;
     case 171: {
-        const char* ext = t.photoFileType == 2 ? ".bmp" : t.photoFileType == 3 ? ".jpg" : ".raw";
-        char path[STATION_TEXT_MAX];
-        const int n = std::snprintf(path, sizeof(path), "%s\\%s%03i%s", t.imageFolder, t.photoBase, t.photoCounter, ext);
-        if (n < 0 || n >= static_cast<int>(sizeof(path)))
+        static_assert(PHOTO_NAME_MAX <= STATION_TEXT_MAX, "a composed name fits the photo path");
+        const std::string path = PhotoSeriesPath(t.imageFolder, t.photoBase, t.photoCounter, t.photoFileType);
+        if (path.empty())
             return 1;
-        std::memcpy(t.photoPath, path, static_cast<size_t>(n) + 1);
+        std::memcpy(t.photoPath, path.c_str(), path.size() + 1);
         notify(171, 2);
         return 0;
     }

@@ -21,6 +21,7 @@
 #include <algorithm>
 #include <chrono>
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -4147,6 +4148,84 @@ TEST_P(DesktopHost, InnerTestAdjustmentOpensItsPanel)
     WaitForNewWindow(before, "test-adjustment", 256, 256, 8, panel);
     EXPECT_NEAR(panel.width(), 256, 8) << "no Test adjustment panel\n" << host_.out() << host_.err();
     EXPECT_NEAR(panel.height(), 256, 8);
+}
+
+// Main > "Scan photo series panel..." (9 items and 2 separators above)
+// opens the 552 x 256 panel; with folder "<test>/Out", mask "Stone",
+// "Other" with 3 images, "20°" and "BMP", "Start" asks first (the simulated
+// camera has no exposure for turbo) and "Slow" saves Stone000.bmp to
+// Stone002.bmp; a second series starts at the raised counter. Main > "Test
+// camera HW trigger" (39 items and 6 separators above) prints its frame
+// rate while the desktop goes on repainting.
+TEST_P(DesktopHost, TheScanPhotoSeriesPanelSavesASeriesAndTheTriggerTestPrintsItsRate)
+{
+    constexpr int kMainPhotoSeriesY = 9 * 20 + 2 * 2 + 10;
+    constexpr int kMainTriggerTestY = 39 * 20 + 6 * 2 + 10;
+    StartOnSimulatedStation();
+    Park();
+    const WindowPicture before = WaitForSettledDesktop("before");
+    const Box sub = OpenMainSubmenu(*this, before, 10, "main-submenu");
+    ASSERT_GT(sub.height(), 500) << "no Main submenu";
+    Click(sub.left + 40, sub.top + kMainPhotoSeriesY);
+    Park();
+    Box panel;
+    WaitForNewWindow(before, "opened", 552, 256, 8, panel);
+    ASSERT_NEAR(panel.width(), 552, 8) << "no photo series panel\n" << host_.err();
+    ASSERT_NEAR(panel.height(), 256, 8);
+    const int left = panel.right - 551, top = panel.bottom - 255;
+    const std::string out = folder_.path() + "/Out";
+    auto type = [&](int x, int y, const std::string& text) {
+        Click(left + x, top + y);
+        ClearField();
+        TypeText(text + "\n");
+    };
+    type(328 + 100, 128 + 10, out);      // "Folder:"
+    type(328 + 100, 148 + 10, "Stone");  // "Mask:"
+    Click(left + 480 + 8, top + 50 + 8);  // "Other"
+    type(416 + 60, 28 + 10, "3");         // "Number of images:"
+    Click(left + 384 + 8, top + 90 + 8);  // "20°"
+    Click(left + 432 + 8, top + 110 + 8);  // "BMP"
+    Park();
+    auto series = [&](const std::string& step, int first) {
+        const WindowPicture set = WaitForSettledDesktop(step + "-set");
+        Click(left + 468 + 32, top + 228 + 10);  // "Start"
+        Park();
+        Box warning;
+        WaitForPicture(step + "-warning", [&](const WindowPicture& q) {
+            warning = DiffBox(set, q, {Terminal(q), Box{1256, 590, 1279, 632}});
+            return warning.width() > 250 && warning.height() > 40 && warning.height() < 200;
+        });
+        ASSERT_GT(warning.width(), 250) << "no \"Warning !\" box\n" << host_.err();
+        // "Slow", the first of two buttons spread over the box's width.
+        Click(warning.left + (warning.width() - 16) / 3 + 8, warning.bottom - 20);
+        Park();
+        auto saved = [&](int n) {
+            char name[32];
+            std::snprintf(name, sizeof name, "/Stone%03i.bmp", n);
+            return std::filesystem::exists(out + name);
+        };
+        for (int waited = 0; waited < 30000 && !saved(first + 2); waited += 100)
+            Pause(100);
+        for (int n = first; n < first + 3; ++n)
+            EXPECT_TRUE(saved(n)) << step << " " << n << "\n" << host_.out() << host_.err();
+        Pause(500);
+        EXPECT_FALSE(saved(first + 3)) << step;
+    };
+    series("first", 0);
+    series("second", 3);
+
+    const WindowPicture withPanel = WaitForSettledDesktop("with-panel");
+    const Box again = OpenMainSubmenu(*this, withPanel, 10, "trigger-submenu");
+    ASSERT_GT(again.height(), 500) << "no Main submenu";
+    Click(again.left + 40, again.top + kMainTriggerTestY);
+    Park();
+    // The run goes on the worker "motor": the menu's place is repainted.
+    const WindowPicture repainted = WaitForPicture("repainted", [&](const WindowPicture& q) {
+        return CountDiff(withPanel, q, again) == 0;
+    });
+    EXPECT_EQ(CountDiff(withPanel, repainted, again), 0) << "the menu stays on the desktop";
+    const std::string rate = host_.waitForLineStarting("50 frames (", 60000);
+    EXPECT_NE(rate.find(". Correct frames 50. Lost 0."), std::string::npos) << rate << "\n" << host_.out();
 }
 
 INSTANTIATE_TEST_SUITE_P(Display, DesktopHost, ::testing::Values(false, true),

@@ -22,6 +22,7 @@
 #include <atomic>
 #include <cerrno>
 #include <climits>
+#include <cstdio>
 #include <cstring>
 #include <fstream>
 #include <memory>
@@ -657,4 +658,16 @@ void CopyPhotoImage(PHOTO_IMAGE* destination, const PHOTO_IMAGE* source)
     if (destination->getPixels() && source->getPixels())
         std::memcpy(destination->getPixels(), source->getPixels(),
                     static_cast<size_t>(source->width) * source->height);
+}
+
+std::string PhotoSeriesPath(const std::string& folder, const std::string& mask, int number, int kind)
+{
+    // Folder and mask go in as they are, never as part of a format.
+    const char* ext = kind == PHOTO_FILE_JPEG ? ".jpg" : kind == PHOTO_FILE_BITMAP ? ".bmp" : "";
+    char digits[16];
+    std::snprintf(digits, sizeof digits, "%03i", number);
+    std::string name = folder + "\\" + mask + digits + ext;
+    if (name.size() >= PHOTO_NAME_MAX)
+        return std::string();
+    return name;
 }

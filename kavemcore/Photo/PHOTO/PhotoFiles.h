@@ -16,6 +16,7 @@
 #include "devoru/Devoru.h"
 
 #include <cstdint>
+#include <string>
 
 class DISTORTION_MAP;
 class EXTENDED_DATA;
@@ -83,6 +84,15 @@ KAVEM_API bool WritePhotoFile(const char* path, PHOTO_IMAGE* image, int kind);
 KAVEM_API bool WritePhotoBitmap(const char* path, PHOTO_IMAGE* image);
 // Kind 2 always; kind 3 when the JPEG serializer can be loaded.
 KAVEM_API bool CanWritePhotoKind(int kind);
+
+enum : int { PHOTO_NAME_MAX = 1024 };  // a name this long or longer is no name
+
+// The name of photo number of a numbered series: folder + "\" + mask +
+// the number in at least three digits + ".bmp" for kind 2, ".jpg" for
+// kind 3, no extension otherwise. Folder and mask are taken literally (a
+// "%" in them stays one). Empty when the name would be PHOTO_NAME_MAX
+// characters or more.
+KAVEM_API std::string PhotoSeriesPath(const std::string& folder, const std::string& mask, int number, int kind);
 
 // Gives destination the source's size, resolution, pixels and FULL_BASIS
 // (the same object, linked; the destination's own ones are unlinked).

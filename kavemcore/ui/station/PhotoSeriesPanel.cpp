@@ -118,7 +118,8 @@ public:
         ++saved_;
         if (progress_)
             progress_(static_cast<double>(saved_) / settings_.count, argument_);
-        std::string name = PhotoSeriesFileName(settings_, settings_.counter + frame->index);
+        std::string name =
+            PhotoSeriesPath(settings_.folder, settings_.mask, settings_.counter + frame->index, settings_.format);
         if (name.empty()) {
             char fallback[32];
             std::snprintf(fallback, sizeof fallback, "Photo_%03i.bmp", frame->index);
@@ -186,19 +187,6 @@ PHOTO_SERIES_SETTINGS ReadPhotoSeriesSettings(COUNTED_CALLBACK_LIST* zoom)
     return s;
 }
 
-std::string PhotoSeriesFileName(const PHOTO_SERIES_SETTINGS& s, int number)
-{
-    // Folder and mask go in as arguments, never as part of a format, so
-    // that a "%" in them stays a literal character.
-    const char* ext = s.format == 3 ? ".jpg" : s.format == 2 ? ".bmp" : "";
-    char digits[16];
-    std::snprintf(digits, sizeof digits, "%03i", number);
-    std::string name = s.folder + "\\" + s.mask + digits + ext;
-    if (name.size() >= PHOTO_SERIES_NAME_MAX)
-        return std::string();
-    return name;
-}
-
 std::vector<double> PhotoSeriesPositions(int count, double range, double current)
 {
     const int n = std::max(1, count);
@@ -228,10 +216,10 @@ int CheckSavedPhotos(PHOTO_CONTEXT* pool, const PHOTO_SERIES_SETTINGS& s)
         pool->giveImage(current);
         return 0;
     }
-    const std::string last = PhotoSeriesFileName(s, s.counter + s.count - 1);
+    const std::string last = PhotoSeriesPath(s.folder, s.mask, s.counter + s.count - 1, s.format);
     bool previousLoaded = !last.empty() && LoadPhotoFile(last.c_str(), previous, s.format);
     for (int i = 0; i < s.count; ++i) {
-        const std::string name = PhotoSeriesFileName(s, s.counter + i);
+        const std::string name = PhotoSeriesPath(s.folder, s.mask, s.counter + i, s.format);
         bool loaded = false;
         if (name.empty()) {
             if (errors++ < kSeriesErrorsShown)
@@ -257,7 +245,7 @@ int CheckSavedPhotos(PHOTO_CONTEXT* pool, const PHOTO_SERIES_SETTINGS& s)
     pool->giveImage(previous);
     pool->giveImage(current);
     if (errors) {
-        const std::string first = PhotoSeriesFileName(s, s.counter);
+        const std::string first = PhotoSeriesPath(s.folder, s.mask, s.counter, s.format);
         error_printf("Total %i error during check saved %i photo starting from %s.\n", errors, s.count,
                      first.empty() ? "Photo" : first.c_str());
     }
@@ -375,7 +363,7 @@ BITMAP_CONTROL* SeriesButton(DesktopWindow* w, int x, const char* text, WIDGET_C
 
 EDIT* SeriesTextField(EDIT_PANEL* panel, int y)
 {
-    auto* field = new EDIT(panel, 328, y, 216, PHOTO_SERIES_NAME_MAX, 0);
+    auto* field = new EDIT(panel, 328, y, 216, PHOTO_SERIES_FIELD_MAX, 0);
     field->setHeight(20);
     return field;
 }
@@ -678,7 +666,7 @@ void PHOTO_SERIES_PANEL::takeSingle()
     image->getSize(w, h);
     TakePhotoArea(x, y, w, h, image, 1);
     scene->photoCommand(nullptr, PHOTO_KIND_LOADED);
-    const std::string name = PhotoSeriesFileName(s, s.counter);
+    const std::string name = PhotoSeriesPath(s.folder, s.mask, s.counter, s.format);
     if (name.empty() || !CreateFolderOfPath(name.c_str())) {
         error_printf("Could not allocate file %s\n", name.empty() ? "Photo" : name.c_str());
         return;

@@ -33,7 +33,7 @@ enum : int {
     PHOTO_SERIES_PANEL_TYPE = 1135,
     PHOTO_SERIES_PANEL_WIDTH = 552,
     PHOTO_SERIES_PANEL_HEIGHT = 256,
-    PHOTO_SERIES_NAME_MAX = 1024,  // a name this long or longer is no name
+    PHOTO_SERIES_FIELD_MAX = 1024,  // characters of the folder, mask and name fields
 };
 
 // What a series reads from the zoom system, with the panel's defaults.
@@ -50,12 +50,6 @@ struct PHOTO_SERIES_SETTINGS {
 // The settings from the zoom system (null: the defaults).
 KAVEM_API PHOTO_SERIES_SETTINGS ReadPhotoSeriesSettings(COUNTED_CALLBACK_LIST* zoom);
 
-// The name of photo number of the series: folder + "\" + mask + the
-// three-digit number + the format's extension (".bmp" for 2 or any
-// unreadable format, ".jpg" for 3, none otherwise); folder and mask are
-// taken literally. Empty when the name would be PHOTO_SERIES_NAME_MAX
-// characters or more.
-KAVEM_API std::string PhotoSeriesFileName(const PHOTO_SERIES_SETTINGS& s, int number);
 // The positions of motor 1: for a range other than 360 the start is the
 // current position less half the range (only with a count of 2 or more);
 // for a full turn 0. Step = range / count.

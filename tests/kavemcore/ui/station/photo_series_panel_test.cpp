@@ -13,6 +13,7 @@
 #include "Photo/ZoomStates.h"
 #include "Photo/ZoomSystem.h"
 #include "ScopedProgramDir.h"
+#include "mainlib/EngineFonts.h"
 #include "TempFolder.h"
 #include "document/FullBasis.h"
 #include "document/PropertySet.h"
@@ -20,6 +21,7 @@
 #include "ui/desktop/WorkspaceBar.h"
 #include "ui/station/PhotoSeriesPanel.h"
 #include "ui/toolkit/Buttons.h"
+#include "ui/toolkit/DisplayControls.h"
 #include "ui/toolkit/NumberEdit.h"
 #include "ui/toolkit/Widgets.h"
 
@@ -28,6 +30,7 @@
 #include <atomic>
 #include <cmath>
 #include <filesystem>
+#include <set>
 #include <string>
 #include <thread>
 #include <vector>
@@ -50,13 +53,13 @@ TEST(PhotoSeriesNames, FolderAndMaskAreTakenLiterally)
                  {2, 0, "100%", "%s%n%03i", "100%\\%s%n%03i000.bmp"}};
     for (const auto& c : cases) {
         s.format = c.format, s.folder = c.folder, s.mask = c.mask;
-        EXPECT_EQ(PhotoSeriesFileName(s, c.number), c.name);
+        EXPECT_EQ(PhotoSeriesPath(s.folder, s.mask, c.number, s.format), c.name);
     }
     s.format = 2, s.folder = ".";
-    s.mask = std::string(PHOTO_SERIES_NAME_MAX - 2 - 3 - 4 - 1, 'a');
-    EXPECT_EQ(PhotoSeriesFileName(s, 1).size(), PHOTO_SERIES_NAME_MAX - 1u);
+    s.mask = std::string(PHOTO_NAME_MAX - 2 - 3 - 4 - 1, 'a');
+    EXPECT_EQ(PhotoSeriesPath(s.folder, s.mask, 1, s.format).size(), PHOTO_NAME_MAX - 1u);
     s.mask += "a";
-    EXPECT_EQ(PhotoSeriesFileName(s, 1), "") << "1024 characters are no name";
+    EXPECT_EQ(PhotoSeriesPath(s.folder, s.mask, 1, s.format), "") << "1024 characters are no name";
 }
 
 TEST(PhotoSeriesPositions, HalfTheRangeBeforeTheCurrentPositionOrAFullTurnFromZero)
@@ -283,7 +286,7 @@ protected:
         BASIS b;
         StoneBasisOfMotors(b, &t, 1);
         SetPhotoPosition(&image, &b);
-        ASSERT_TRUE(WritePhotoFile(PhotoSeriesFileName(s_, number).c_str(), &image, PHOTO_FILE_BITMAP));
+        ASSERT_TRUE(WritePhotoFile(name(number).c_str(), &image, PHOTO_FILE_BITMAP));
     }
     int check(std::string& text)
     {
@@ -294,6 +297,7 @@ protected:
         text = terminal();
         return errors;
     }
+    std::string name(int number) const { return PhotoSeriesPath(s_.folder, s_.mask, number, s_.format); }
     PHOTO_SERIES_SETTINGS s_;
 };
 
@@ -315,12 +319,12 @@ TEST_F(SavedPhotos, TheCheckFindsWrongTurnsAndRepeatedPictures)
     for (int i = 0; i < 4; ++i)
         write(3 + i, turns[i], i == 3 ? 20 : 10 * i);
     EXPECT_EQ(check(text), 3) << text;
-    EXPECT_NE(text.find("Photo 1 (" + PhotoSeriesFileName(s_, 3) + ") has wrong basis."), std::string::npos) << text;
-    EXPECT_NE(text.find("Photo 4 (" + PhotoSeriesFileName(s_, 6) + ") has wrong basis."), std::string::npos) << text;
-    EXPECT_NE(text.find("Photo 4 (" + PhotoSeriesFileName(s_, 6) + ") identical with previous."), std::string::npos)
+    EXPECT_NE(text.find("Photo 1 (" + name(3) + ") has wrong basis."), std::string::npos) << text;
+    EXPECT_NE(text.find("Photo 4 (" + name(6) + ") has wrong basis."), std::string::npos) << text;
+    EXPECT_NE(text.find("Photo 4 (" + name(6) + ") identical with previous."), std::string::npos)
         << text;
     EXPECT_EQ(text.find("Photo 2 ("), std::string::npos) << text;
-    EXPECT_NE(text.find("Total 3 error during check saved 4 photo starting from " + PhotoSeriesFileName(s_, 3)), std::string::npos)
+    EXPECT_NE(text.find("Total 3 error during check saved 4 photo starting from " + name(3)), std::string::npos)
         << text;
 }
 
@@ -336,6 +340,117 @@ TEST_F(SavedPhotos, ElevenUnreadablePhotosPrintTenLinesAndTheTotal)
         ++lines;
     EXPECT_EQ(lines, 10u) << text;
     EXPECT_NE(text.find("Total 11 error during check saved 11 photo"), std::string::npos) << text;
+}
+
+// ---- The picture -------------------------------------------------------------------------
+
+class PhotoSeriesPicture : public PhotoSeriesPanel {
+protected:
+    static int At(const DesktopWindow* w, int x, int y) { return Pixel(w->left + x, w->top + y); }
+    // The columns from x0 of the row band y0..y1 of the window.
+    static std::vector<int> Band(const DesktopWindow* w, int x0, int x1, int y0, int y1)
+    {
+        std::vector<int> pixels;
+        for (int y = y0; y <= y1; ++y)
+            for (int x = x0; x <= x1; ++x)
+                pixels.push_back(At(w, x, y));
+        return pixels;
+    }
+};
+
+TEST_F(PhotoSeriesPicture, HalfWayTheBarIsFilledToItsMiddleOverTheHiddenCheckBox)
+{
+    loadStation();
+    int x = 0, y = 0;
+    GetPanelPosition(&x, &y, 0);
+    FillScreen(7);
+    PHOTO_SERIES_PANEL* p = openFromMenu();
+    ASSERT_NE(p, nullptr);
+    pump([] { return true; });
+    const DesktopWindow* w = p->getWindow();
+    ASSERT_EQ(w->left, x - 276);
+    ASSERT_EQ(w->top, y - 8);
+    // The panel's face ends on its edges; the desktop lies beyond them.
+    const int face = At(w, 200, 240);
+    EXPECT_NE(face, 7);
+    if (w->left > 0)
+        EXPECT_EQ(At(w, -1, 240), 7);
+    EXPECT_NE(At(w, 551, 240), 7);
+    EXPECT_EQ(At(w, 552, 240), 7);
+    // "Check images after scan" shows at (264, 198) before a series.
+    const std::vector<int> label = Band(w, 405, 460, 199, 212);
+    EXPECT_GE(std::set<int>(label.begin(), label.end()).size(), 2u) << "no check box text";
+
+    p->seriesBegins();
+    p->showProgress(0.5);
+    pump([] { return true; });
+    const int bar = p->progress->barColour, ground = p->progress->background;
+    ASSERT_NE(bar, ground);
+    EXPECT_EQ(p->checkBox->next, nullptr) << "the check box is hidden";
+    // The bar's frame: its top and bottom rows and its right column.
+    EXPECT_EQ(Band(w, 264, 543, 198, 198), std::vector<int>(280, bar));
+    EXPECT_EQ(Band(w, 264, 543, 213, 213), std::vector<int>(280, bar));
+    EXPECT_EQ(At(w, 543, 205), bar);
+    int end = 542;
+    while (end > 264 && At(w, end, 205) == ground)
+        --end;
+    EXPECT_NEAR(end, 403, 1) << "the fill's last column";
+    // Right of the fill only the bar's ground: the check box is not drawn.
+    const std::vector<int> rest = Band(w, 405, 542, 199, 212);
+    EXPECT_EQ(std::set<int>(rest.begin(), rest.end()), std::set<int>{ground});
+    p->seriesEnds();
+    pump([] { return true; });
+    EXPECT_NE(p->checkBox->next, nullptr);
+    EXPECT_EQ(Band(w, 405, 460, 199, 212), label);
+}
+
+TEST_F(PhotoSeriesPicture, TheRangeTextsEndInTheFontsDegreeSign)
+{
+    loadStation();
+    FillScreen(7);
+    PHOTO_SERIES_PANEL* p = openFromMenu();
+    ASSERT_NE(p, nullptr);
+    pump([] { return true; });
+    const DesktopWindow* w = p->getWindow();
+    const FontMetrics* font = GetDefaultFont();
+    ASSERT_NE(font, nullptr);
+    const GLYPH_MASK degree = font->getGlyph(0xB0);
+    ASSERT_GT(degree.width, 0);
+    const CHECK_BOX* box = p->rangeBoxes[0];
+    EXPECT_EQ(box->box.right - box->box.left + 1, 16 + font->textWidth("360\xB0"));
+    // The glyph's ink stands right after "360" at some height of the box.
+    const int x0 = box->box.left + 16 + font->textWidth("360");
+    const int face = At(w, x0 + font->charWidth(0xB0) + 2, box->box.top);
+    bool found = false;
+    for (int dy = 0; dy + degree.height <= 16 && !found; ++dy) {
+        bool all = true;
+        int ink = 0;
+        for (int gy = 0; gy < degree.height && all; ++gy)
+            for (int gx = 0; gx < degree.width && all; ++gx)
+                if (FontMetrics::glyphPixel(degree, gx, gy)) {
+                    ++ink;
+                    all = At(w, x0 + gx, box->box.top + dy + gy) != face;
+                }
+        found = all && ink > 0;
+    }
+    EXPECT_TRUE(found) << "no degree sign after 360";
+}
+
+TEST_F(PhotoSeriesPicture, WithoutAZoomSystemTheNumberFieldsShowNotAvailable)
+{
+    loadStation();
+    SetZoomSystem(nullptr);
+    FillScreen(7);
+    PHOTO_SERIES_PANEL* p = openFromMenu();
+    ASSERT_NE(p, nullptr);
+    pump([] { return true; });
+    const DesktopWindow* w = p->getWindow();
+    EXPECT_EQ(std::string(p->countField->getText()).rfind("n/a", 0), 0u) << p->countField->getText();
+    // The count field (416, 28) and the range field (416, 68) show the
+    // same "n/a", with ink.
+    const std::vector<int> count = Band(w, 416, 543, 28, 47);
+    EXPECT_EQ(count, Band(w, 416, 543, 68, 87));
+    EXPECT_GE(std::set<int>(count.begin(), count.end()).size(), 3u) << "no text in the count field";
 }
 
 TEST_F(PhotoSeriesPanel, TheTriggerTestRunsOnItsWorkerWhileTheLoopServes)
