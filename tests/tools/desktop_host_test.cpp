@@ -4152,9 +4152,9 @@ TEST_P(DesktopHost, InnerTestAdjustmentOpensItsPanel)
 
 // Main > "Scan photo series panel..." (9 items and 2 separators above)
 // opens the 552 x 256 panel; with folder "<test>/Out", mask "Stone",
-// "Other" with 3 images, "20°" and "BMP", "Start" asks first (the simulated
-// camera has no exposure for turbo) and "Slow" saves Stone000.bmp to
-// Stone002.bmp; a second series starts at the raised counter. Main > "Test
+// "Other" with 3 images, "20°" and "BMP", "Start" saves Stone000.bmp to
+// Stone002.bmp (the station's zoom values have turbo off, so no exposure
+// is asked for); a second series starts at the raised counter. Main > "Test
 // camera HW trigger" (39 items and 6 separators above) prints its frame
 // rate while the desktop goes on repainting.
 TEST_P(DesktopHost, TheScanPhotoSeriesPanelSavesASeriesAndTheTriggerTestPrintsItsRate)
@@ -4187,17 +4187,8 @@ TEST_P(DesktopHost, TheScanPhotoSeriesPanelSavesASeriesAndTheTriggerTestPrintsIt
     Click(left + 432 + 8, top + 110 + 8);  // "BMP"
     Park();
     auto series = [&](const std::string& step, int first) {
-        const WindowPicture set = WaitForSettledDesktop(step + "-set");
+        WaitForSettledDesktop(step + "-set");
         Click(left + 468 + 32, top + 228 + 10);  // "Start"
-        Park();
-        Box warning;
-        WaitForPicture(step + "-warning", [&](const WindowPicture& q) {
-            warning = DiffBox(set, q, {Terminal(q), Box{1256, 590, 1279, 632}});
-            return warning.width() > 250 && warning.height() > 40 && warning.height() < 200;
-        });
-        ASSERT_GT(warning.width(), 250) << "no \"Warning !\" box\n" << host_.err();
-        // "Slow", the first of two buttons spread over the box's width.
-        Click(warning.left + (warning.width() - 16) / 3 + 8, warning.bottom - 20);
         Park();
         auto saved = [&](int n) {
             char name[32];

@@ -19,6 +19,7 @@
 #include "document/PropertySet.h"
 #include "scan/PhotoProcessing.h"
 #include "ui/desktop/WorkspaceBar.h"
+#include "ui/scene/SceneHostPanel.h"
 #include "ui/station/PhotoSeriesPanel.h"
 #include "ui/toolkit/Buttons.h"
 #include "ui/toolkit/DisplayControls.h"
@@ -255,6 +256,35 @@ TEST_F(PhotoSeriesPanel, PhotoWithoutAnActiveSceneWritesNothing)
     EXPECT_NE(terminal().find("Active scene needed for take single image."), std::string::npos) << terminal();
     EXPECT_EQ(getI(172), 7);
     EXPECT_TRUE(std::filesystem::is_empty(folder_.path()));
+}
+
+TEST_F(PhotoSeriesPanel, PhotoWithASceneSavesItsPictureUnderTheCounter)
+{
+    loadStation();
+    setI(172, 7);
+    setText(169, folder_.path());
+    setText(170, "Stone");
+    setI(173, 2);
+    SCENE_HOST_PANEL* scene = CreateScenePanel();
+    ASSERT_NE(scene, nullptr);
+    PHOTO_SERIES_PANEL* p = openFromMenu();
+    ASSERT_NE(p, nullptr);
+    ClearTerminal();
+    p->takeSingle();
+    pump([] { return true; });
+    EXPECT_EQ(getI(172), 8) << terminal();
+    PHOTO_IMAGE image;
+    const std::string name = folder_.path() + "/Stone007.bmp";
+    ASSERT_TRUE(LoadPhotoFile(name.c_str(), &image, PHOTO_FILE_BITMAP)) << name << "\n" << terminal();
+    ASSERT_GT(image.width * image.height, 0);
+    const unsigned char* pixels = image.getPixels();
+    const std::set<int> greys(pixels, pixels + image.width * image.height);
+    EXPECT_GE(greys.size(), 2u) << "the camera's stone on its ground, not a blank picture";
+    size_t files = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(folder_.path()))
+        files += entry.is_regular_file();
+    EXPECT_EQ(files, 1u);
+    PANEL::destroy(scene);
 }
 
 TEST_F(PhotoSeriesPanel, APanelClosedDuringASeriesSkipsTheLastMainThreadStep)
