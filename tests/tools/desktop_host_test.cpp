@@ -4217,6 +4217,26 @@ TEST_P(DesktopHost, TheScanPhotoSeriesPanelSavesASeriesAndTheTriggerTestPrintsIt
     EXPECT_EQ(CountDiff(withPanel, repainted, again), 0) << "the menu stays on the desktop";
     const std::string rate = host_.waitForLineStarting("50 frames (", 60000);
     EXPECT_NE(rate.find(". Correct frames 50. Lost 0."), std::string::npos) << rate << "\n" << host_.out();
+
+    // With Shift held the test takes 200 photos, with Ctrl 800.
+    for (const auto& [key, count] : {std::pair{XK_Shift_L, 200}, std::pair{XK_Control_L, 800}}) {
+        const std::string frames = std::to_string(count) + " frames (";
+        const WindowPicture now = WaitForSettledDesktop("before-" + std::to_string(count));
+        const Box menu = OpenMainSubmenu(*this, now, 10, "submenu-" + std::to_string(count));
+        ASSERT_GT(menu.height(), 500) << "no Main submenu";
+        MoveTo(menu.left + 40, menu.top + kMainTriggerTestY);
+        const KeyCode code = XKeysymToKeycode(display_, key);
+        XTestFakeKeyEvent(display_, code, True, CurrentTime);
+        XFlush(display_);
+        Pause(60);
+        Click(menu.left + 40, menu.top + kMainTriggerTestY);
+        XTestFakeKeyEvent(display_, code, False, CurrentTime);
+        XFlush(display_);
+        Park();
+        const std::string line = host_.waitForLineStarting(frames, 120000);
+        EXPECT_NE(line.find(". Correct frames " + std::to_string(count) + ". Lost 0."), std::string::npos)
+            << line << "\n" << host_.out();
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Display, DesktopHost, ::testing::Values(false, true),

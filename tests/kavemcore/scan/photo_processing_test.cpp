@@ -230,6 +230,45 @@ TEST_F(PhotoProcessingTest, ATriggeredRunCarriesEachEntrysTargetsAndReportsTheRa
     FreePhotoContext(pool);
 }
 
+// The trigger test's Shift and Ctrl counts on 16 buffers: every frame
+// through the level in order, every buffer back in the pool, and the
+// test itself prints the count.
+TEST_F(PhotoProcessingTest, LongTriggeredRunsReuseTheSixteenBuffers)
+{
+    load("Trigger= 1");  // the plain stone: cheap to draw
+    for (int count : {200, 800}) {
+        PHOTO_CONTEXT* pool = CreatePhotoContext(16);
+        ASSERT_NE(pool, nullptr);
+        {
+            PHOTO_HW_PROCESSING p(pool);
+            Recorder level;
+            p.addLevel(&level);
+            p.planPositions(1, 0, 180, count);
+            polytest::TerminalCapture terminal;
+            run(&p);
+            ASSERT_EQ(level.indices.size(), static_cast<size_t>(count));
+            for (int i = 0; i < count; ++i)
+                ASSERT_EQ(level.indices[i], i);
+            EXPECT_NE(printed(terminal).find("Correct frames " + std::to_string(count) + ". Lost 0.\n"),
+                      std::string::npos)
+                << terminal.received;
+            EXPECT_EQ(pool->free(), pool->made()) << count;
+            EXPECT_LT(pool->made(), count / 4) << "buffers reused";
+        }
+        FreePhotoContext(pool);
+
+        polytest::TerminalCapture terminal;
+        std::atomic<bool> done{false};
+        std::thread worker([&] {
+            RunCameraTriggerTest(count);
+            done = true;
+        });
+        EXPECT_TRUE(pumpUntil([&] { return done.load(); }, 60));
+        worker.join();
+        EXPECT_NE(printed(terminal).find(std::to_string(count) + " frames ("), std::string::npos) << terminal.received;
+    }
+}
+
 TEST_F(PhotoProcessingTest, WithoutLevelsTheFramesGoToTheFinalLevel)
 {
     load("Cylinder= 6 4\nTrigger= 1");
