@@ -1127,7 +1127,7 @@ int ZOOM_SYSTEM::writeStationAction(int id, int type, const void* in, STATION_TA
         notify(id, 2);
         return 0;
     case 171: {
-        static_assert(PHOTO_NAME_MAX <= STATION_TEXT_MAX, "a composed name fits the photo path");
+        static_assert(static_cast<int>(PHOTO_NAME_MAX) <= static_cast<int>(STATION_TEXT_MAX), "a composed name fits the photo path");
         const std::string path = PhotoSeriesPath(t.imageFolder, t.photoBase, t.photoCounter, t.photoFileType);
         if (path.empty())
             return 1;
