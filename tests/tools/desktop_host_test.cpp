@@ -2996,11 +2996,13 @@ TEST_P(DesktopHost, TheSystemSettingMenuOpensTheZoomFactorPanel)
     Park();
     // The new panel's rows: "Apply" at (184, 88) of its client area.
     const Box rows{panel.left + 4, panel.top + 24, panel.right - 4, panel.top + 24 + 100};
+    // Right of the panel: the closing menu may still cover part of it.
+    const Box outside{panel.right + 2, panel.top, std::min(panel.right + 200, settings.width - 1), panel.bottom};
     const WindowPicture zoom = WaitForPicture("zoom-factor", [&](const WindowPicture& q) {
-        return CountDiff(settings, q, rows) > 500 && CountDiff(opened, q, menu) > 0;
+        return CountDiff(settings, q, rows) > 500 && CountDiff(opened, q, menu) > 0 &&
+               CountDiff(settings, q, outside) == 0;
     });
     EXPECT_GT(CountDiff(settings, zoom, rows), 500) << "no Zoom factor panel; stderr:\n" << host_.err();
-    const Box outside{panel.right + 2, panel.top, std::min(panel.right + 200, zoom.width - 1), panel.bottom};
     EXPECT_EQ(CountDiff(settings, zoom, outside), 0) << "the Zoom factor panel lies where the System setting panel is";
 }
 
