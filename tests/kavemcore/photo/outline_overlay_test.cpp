@@ -3,6 +3,7 @@
 
 #include "../../common/CubePolyhedron.h"
 
+#include "Device/ComparisonColour.h"
 #include "Photo/OutlineOverlay.h"
 #include "Photo/ScenePanels.h"
 #include "devoru/Devoru.h"
@@ -117,7 +118,7 @@ TEST_F(OutlineTest, WithTheMouseToolFlagAtZeroNothingIsDrawn)
     EXPECT_TRUE(scene.asked.empty());
     scene.tool = 1;
     draw();
-    EXPECT_GT(count(NearestPaletteIndex(255, 0, 0)), 100) << "the compared cube's outline";
+    EXPECT_GT(count(ComparisonColourIndex()), 100) << "the compared cube's outline";
     EXPECT_EQ(OUTLINE_OVERLAY_TYPE, overlay.getType());
     EXPECT_EQ(1, overlay.order());
 }
