@@ -3,7 +3,7 @@
 // start-up: nothing without the mouse-tool flag, the W-H-D read-out from
 // the last slot first in that figure's colour.
 
-#include "../../common/CubePolyhedron.h"
+#include "../../../common/OutlineScene.h"
 #include "FigurePanelsSupport.h"
 
 #include "Device/ComparisonColour.h"
@@ -26,50 +26,9 @@
 
 namespace marking_model_holder_test {
 
-class Visible : public SCENE_HANDLE {
-public:
-    int isVisible() override { return 1; }
-    void setVisible(int) override {}
-    int isSelected() override { return 0; }
-    void setSelected(int) override {}
-    OBJECT* engineObject() override { return nullptr; }
-    int getValue(int, int, void*) override { return 1; }
-    int setValue(int, int, void*) override { return 1; }
-};
-
-// A scene with the mouse-tool flag that shows every figure asked for.
-class ToolScene : public SCENE_PANEL {
-public:
-    int getValue(int id, int type, void* buffer) override
-    {
-        if (id == 58 && type == PROPERTY_INT) {
-            *static_cast<int*>(buffer) = tool;
-            return 0;
-        }
-        return SCENE_PANEL::getValue(id, type, buffer);
-    }
-    SCENE_HANDLE* findSceneObjects(OBJECT* object, int) override
-    {
-        asked.push_back(object);
-        return new Visible;
-    }
-    int tool = 1;
-    std::vector<OBJECT*> asked;
-};
-
-intptr_t AnswerScene(SCENE_OBJECT*, void* scene, void* data, int kind)
-{
-    if (kind == SCENE_OWNER_SCENE)
-        *static_cast<SCENE_PANEL**>(data) = static_cast<SCENE_PANEL*>(scene);
-    return 0;
-}
-
-POLYHEDRON_ENTRY* Cube(double h, int colour)
-{
-    auto* figure = new POLYHEDRON_ENTRY(vt_test::MakeCube(h));
-    figure->placed->defaultColour = colour;
-    return figure;
-}
+using outline_scene::AnswerScene;
+using outline_scene::Cube;
+using outline_scene::ToolScene;
 
 class ModelHolderTest : public figure_panels::PanelTest {
 protected:
