@@ -1,5 +1,6 @@
 #include "Photo/OutlineOverlay.h"
 
+#include "Device/ComparisonColour.h"
 #include "Geometry/polyhedron/Polyhedron.h"
 #include "Photo/ScenePanels.h"
 #include "devoru/Devoru.h"
@@ -20,7 +21,6 @@ constexpr int kMouseToolValue = 58;
 constexpr int kVisibleRectValue = 63;
 
 OUTLINE_MODEL_SOURCE gModelSource = nullptr;
-OUTLINE_COLOUR_SOURCE gColourSource = nullptr;
 const HookEntry kHookOutlineModelSource("OutlineModelSource", [] { return gModelSource != nullptr; });
 
 const FIGURE_ENTRY* PlacedFigure(const OBJECT* object)
@@ -96,11 +96,6 @@ void SetOutlineModelSource(OUTLINE_MODEL_SOURCE source)
     gModelSource = source;
 }
 
-void SetOutlineColourSource(OUTLINE_COLOUR_SOURCE source)
-{
-    gColourSource = source;
-}
-
 CONFORM OutlinePlacement(const CONFORM& view, const BASIS& figure)
 {
     const SPIN product = view.spin * figure.spin;
@@ -150,7 +145,7 @@ void OutlineOverlay::draw(CANVAS& canvas, const CONFORM& view, double a, double 
         const FIGURE_ENTRY* compared = PlacedFigure(models.compared[i]);
         if (!compared || models.compared[i] == w || !ShownVisible(scene, w))
             continue;
-        canvas.setColor(gColourSource ? gColourSource() : NearestPaletteIndex(255, 0, 0), CANVAS_SET);
+        canvas.setColor(ComparisonColourIndex(), CANVAS_SET);
         DrawOutline(canvas, view, *compared, a, b, c, d);
     }
     OBJECT* q = models.model[2] ? models.model[2] : models.model[1] ? models.model[1] : models.model[0];

@@ -22,9 +22,6 @@ struct OUTLINE_MODELS {
 // the marking area installs it (null: none, nothing is drawn).
 typedef bool (*OUTLINE_MODEL_SOURCE)(OUTLINE_MODELS& out);
 KAVEM_API void SetOutlineModelSource(OUTLINE_MODEL_SOURCE source);
-// The palette index of the comparison outlines (null: the nearest to red).
-typedef int (*OUTLINE_COLOUR_SOURCE)();
-KAVEM_API void SetOutlineColourSource(OUTLINE_COLOUR_SOURCE source);
 
 class KAVEM_API OutlineOverlay : public PLAIN_SCENE_OBJECT, public SCENE_DRAWER {
 public:

@@ -4239,6 +4239,140 @@ TEST_P(DesktopHost, TheScanPhotoSeriesPanelSavesASeriesAndTheTriggerTestPrintsIt
         EXPECT_NE(line.find(". Correct frames " + std::to_string(count) + ". Lost 0."), std::string::npos)
             << line << "\n" << host_.out();
     }
+
+// A terminal line typed until the echo after it shows: the console drops a
+// line typed while it is busy. Answers whether it showed.
+bool TypeUntilEchoed(DesktopHost& t, int screenHeight, const std::string& line, const std::string& echo)
+{
+    t.ClickTerminalInput(screenHeight);
+    t.TypeText(line + "\n");
+    t.Park();
+    for (int i = 0; i < 30; ++i) {
+        t.ClickTerminalInput(screenHeight);
+        t.TypeText("echo " + echo + "\n");
+        t.Park();
+        if (t.host_.waitForLine(echo, 1000))
+            return true;
+    }
+    return false;
+}
+
+// The scene panel's menu (right click on its title), "View" > its first
+// item, "Move & rotate".
+void ChooseMoveAndRotate(DesktopHost& t, const Box& panel, const std::string& step)
+{
+    t.Park();
+    const WindowPicture still = t.WaitForSettledDesktop(step + "-still");
+    t.RightClick(panel.left + 10, panel.top + 10);
+    t.Park();
+    const Box titleBar{panel.left, panel.top, panel.right, panel.top + 21};
+    Box menu;
+    t.WaitForPicture(step + "-menu", [&](const WindowPicture& q) {
+        menu = DiffBox(still, q, {DesktopHost::Terminal(q), Box{1256, 590, 1279, 632}, titleBar});
+        return !menu.empty() && menu.height() >= 12 * 20;
+    });
+    ASSERT_GE(menu.height(), 12 * 20) << step << ": no panel menu";
+    t.MoveTo(menu.left + 30, menu.top + 2 + 10);
+    Box sub;
+    t.WaitForPicture(step + "-view-menu", [&](const WindowPicture& q) {
+        sub = DiffBox(still, q, {Box{0, 0, menu.right, q.height - 1}, Box{1256, 590, 1279, 632}});
+        return !sub.empty() && sub.height() >= 5 * 20;
+    });
+    ASSERT_GE(sub.height(), 5 * 20) << step << ": no View submenu";
+    t.Click(sub.left + 30, sub.top + 2 + 10);
+    t.Park();
+    // The menus closed: where the submenu stood above the object column is
+    // as before.
+    const Box above{sub.left, sub.top, sub.right, std::min(sub.bottom, panel.top + 199)};
+    t.WaitForPicture(step + "-closed", [&](const WindowPicture& q) { return CountDiff(still, q, above) == 0; });
+}
+
+// "Move & rotate" of the scene panel's View menu puts the movement row into
+// the object column (its buttons show there) and takes it away again; a
+// project saved with the row from the terminal reads back with it.
+TEST_P(DesktopHost, MoveAndRotateAddsTheMovementRowWhichASavedProjectKeeps)
+{
+    StartOnSample();
+    WindowPicture opened;
+    const Box panel = OpenScenePanel(*this, opened);
+    ASSERT_FALSE(panel.empty());
+    // Widened by its right edge and grown by its bottom edge, so that the
+    // object column shows the row in its second column.
+    Drag(panel.right - 2, panel.top + 120, panel.right - 2 + 360, panel.top + 120, 8);
+    Park();
+    WaitForSettledDesktop("widened");
+    Drag(panel.left + 100, panel.bottom - 1, panel.left + 100, panel.bottom - 1 + 220, 8);
+    Park();
+    const WindowPicture empty = WaitForSettledDesktop("empty");
+    const Box column{panel.left + 5, panel.top + 200, panel.right + 360 - 5, panel.bottom + 220 - 30};
+    ChooseMoveAndRotate(*this, panel, "add");
+    const WindowPicture added = WaitForPicture("added", [&](const WindowPicture& q) {
+        return CountDiff(empty, q, column) > 200;
+    });
+    ASSERT_GT(CountDiff(empty, added, column), 200) << "no movement row; stderr:\n" << host_.err();
+    ChooseMoveAndRotate(*this, panel, "remove");
+    const WindowPicture removed = WaitForPicture("removed", [&](const WindowPicture& q) {
+        return CountDiff(empty, q, column) < 20;
+    });
+    EXPECT_LT(CountDiff(empty, removed, column), 20) << "the movement row stays";
+
+    ChooseMoveAndRotate(*this, panel, "again");
+    const WindowPicture again = WaitForPicture("again", [&](const WindowPicture& q) {
+        return CountDiff(empty, q, column) > 200;
+    });
+    ASSERT_GT(CountDiff(empty, again, column), 200) << "no movement row the second time";
+    const std::string project = folder_.path() + "/Moved.mmd";
+    ASSERT_TRUE(TypeUntilEchoed(*this, again.height, "save " + project, "The project is saved.")) << host_.out();
+    ASSERT_TRUE(std::filesystem::exists(project)) << host_.out();
+    ASSERT_TRUE(TypeUntilEchoed(*this, again.height, "load " + project, "The project is read back."))
+        << host_.out();
+    // The panel read back where it stood, with the row.
+    const WindowPicture read = WaitForPicture("read-back", [&](const WindowPicture& q) {
+        return CountDiff(empty, q, column) > 200 && CountDiff(again, q, column) < 20;
+    });
+    EXPECT_GT(CountDiff(empty, read, column), 200) << "no movement row after reading; stderr:\n" << host_.err();
+    EXPECT_LT(CountDiff(again, read, column), 20) << DescribeDiff(again, read, column);
+}
+
+// A defect-finder row: the defect sample read while a scene panel is open
+// in the project announces its maker context, which becomes the panel's
+// row; its panel button opens the maker's 256 x 256 "Defect" panel.
+TEST_P(DesktopHost, ADefectFinderRowsPanelButtonOpensTheDefectPanel)
+{
+    const std::string batch = folder_.path() + "/defect.bat";
+    std::ofstream(batch) << "load " << VT_BUILD_DIR << "/samples/Defect.mmd\necho The defect sample is loaded.\n";
+    StartOnBatch(batch, "The defect sample is loaded.");
+    WindowPicture opened;
+    const Box panel = OpenScenePanel(*this, opened);
+    ASSERT_FALSE(panel.empty());
+    Park();
+    const WindowPicture empty = WaitForSettledDesktop("empty");
+    // Saved with the scene panel and read back: the context is announced
+    // once the panel stands.
+    const std::string project = folder_.path() + "/WithScene.mmd";
+    ASSERT_TRUE(TypeUntilEchoed(*this, empty.height, "save " + project, "The project is saved.")) << host_.out();
+    ASSERT_TRUE(TypeUntilEchoed(*this, empty.height, "load " + project, "The project is read back."))
+        << host_.out();
+    const Box column{panel.left + 5, panel.top + 200, panel.left + 250, panel.top + 226};
+    const WindowPicture row = WaitForPicture("row", [&](const WindowPicture& q) {
+        return CountDiff(empty, q, column) > 200;
+    });
+    ASSERT_GT(CountDiff(empty, row, column), 200) << "no defect-finder row; stderr:\n" << host_.err();
+    Park();
+    const WindowPicture before = WaitForSettledDesktop("before-click");
+    Click(panel.left + 5 + 208 + 6, panel.top + 202 + 6);
+    Park();
+    // The maker opens where the scene panel stands (both at the screen's
+    // middle): its own title over the scene's, no black picture.
+    const Box title{panel.left + 30, panel.top + 4, panel.right - 26, panel.top + 19};
+    const Box picture{panel.left + 6, panel.top + 70, panel.left + 220, panel.top + 170};
+    const auto shown = [&](const WindowPicture& q) {
+        return CountDiff(before, q, title) > 20 && CountColour(q, picture, 0x000000) < 100;
+    };
+    const WindowPicture maker = WaitForPicture("defect-panel", shown);
+    EXPECT_TRUE(shown(maker)) << "no Defect panel\n" << host_.out() << host_.err();
+    std::string why;
+    EXPECT_TRUE(ShowsRows(maker, panel, &why)) << why;
 }
 
 INSTANTIATE_TEST_SUITE_P(Display, DesktopHost, ::testing::Values(false, true),

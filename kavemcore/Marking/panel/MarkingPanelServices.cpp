@@ -10,6 +10,7 @@
 
 #include "Marking/solution/Marking.h"
 #include "Marking/panel/MarkingModel.h"
+#include "Marking/panel/MarkingModelHolder.h"
 #include "Marking/panel/MarkingOutPanel.h"
 #include "Marking/process/PreviousObjectsDialog.h"
 #include "Marking/panel/ProcessPage.h"
@@ -127,6 +128,7 @@ bool ServicesStationCamera(STATION_CAMERA* camera)
 
 void InstallMarkingPanelServices()
 {
+    InstallMarkingModelHolder();
     SetPanelContourTracer(&ServicesTraceContour);
     SetModelBuildSettingsSource([](MODEL_BUILD_SETTINGS& settings, DISTORTION_MAP** transform) {
         *transform = GetMarkingPanelPhotoTransform();

@@ -1,8 +1,9 @@
 // The outline overlay: nothing without the mouse-tool flag, each compared
 // figure outlined once, and the W-H-D read-out of the last model slot.
 
-#include "../../common/CubePolyhedron.h"
+#include "../../common/OutlineScene.h"
 
+#include "Device/ComparisonColour.h"
 #include "Photo/OutlineOverlay.h"
 #include "Photo/ScenePanels.h"
 #include "devoru/Devoru.h"
@@ -20,44 +21,9 @@
 
 namespace outline_overlay_test {
 
-class Visible : public SCENE_HANDLE {
-public:
-    int isVisible() override { return 1; }
-    void setVisible(int) override {}
-    int isSelected() override { return 0; }
-    void setSelected(int) override {}
-    OBJECT* engineObject() override { return nullptr; }
-    int getValue(int, int, void*) override { return 1; }
-    int setValue(int, int, void*) override { return 1; }
-};
-
-// A scene with the mouse-tool flag that shows every figure it is asked for.
-class ToolScene : public SCENE_PANEL {
-public:
-    int getValue(int id, int type, void* buffer) override
-    {
-        if (id == 58 && type == PROPERTY_INT) {
-            *static_cast<int*>(buffer) = tool;
-            return 0;
-        }
-        return SCENE_PANEL::getValue(id, type, buffer);
-    }
-    SCENE_HANDLE* findSceneObjects(OBJECT* object, int create) override
-    {
-        EXPECT_EQ(0, create);
-        asked.push_back(object);
-        return new Visible;
-    }
-    int tool = 1;
-    std::vector<OBJECT*> asked;
-};
-
-intptr_t AnswerScene(SCENE_OBJECT*, void* scene, void* data, int kind)
-{
-    if (kind == SCENE_OWNER_SCENE)
-        *static_cast<SCENE_PANEL**>(data) = static_cast<SCENE_PANEL*>(scene);
-    return 0;
-}
+using outline_scene::AnswerScene;
+using outline_scene::Cube;
+using outline_scene::ToolScene;
 
 OUTLINE_MODELS gModels;
 
@@ -65,13 +31,6 @@ bool Models(OUTLINE_MODELS& out)
 {
     out = gModels;
     return true;
-}
-
-POLYHEDRON_ENTRY* Cube(double h, int colour)
-{
-    auto* figure = new POLYHEDRON_ENTRY(vt_test::MakeCube(h));
-    figure->placed->defaultColour = colour;
-    return figure;
 }
 
 class OutlineTest : public ::testing::Test {
@@ -117,7 +76,7 @@ TEST_F(OutlineTest, WithTheMouseToolFlagAtZeroNothingIsDrawn)
     EXPECT_TRUE(scene.asked.empty());
     scene.tool = 1;
     draw();
-    EXPECT_GT(count(NearestPaletteIndex(255, 0, 0)), 100) << "the compared cube's outline";
+    EXPECT_GT(count(ComparisonColourIndex()), 100) << "the compared cube's outline";
     EXPECT_EQ(OUTLINE_OVERLAY_TYPE, overlay.getType());
     EXPECT_EQ(1, overlay.order());
 }
@@ -129,6 +88,7 @@ TEST_F(OutlineTest, AFigureInTwoSlotsIsOutlinedOnceAndTheLastSlotIsMeasured)
     gModels.compared[0] = gModels.compared[1] = compared.get();
     draw();
     ASSERT_EQ(2u, scene.asked.size()) << "once for the outline, once for the read-out";
+    EXPECT_EQ(0, scene.creates) << "the scene is asked without creating";
     EXPECT_EQ(model.get(), scene.asked[0]);
     EXPECT_EQ(model.get(), scene.asked[1]) << "slot 1 measured without slot 2";
 

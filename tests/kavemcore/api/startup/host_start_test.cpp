@@ -210,7 +210,6 @@ TEST_F(StartAtLoadTest, EveryHookOfTheTableIsInstalledAtTheStart)
     const std::map<std::string, std::string> waiting = {
         {"CameraPreparation", "the station's zoom system"},
         {"EngineSystem", "the station's engine device"},
-        {"OutlineModelSource", "the marking panel's model holder"},
     };
     const HostRun r = runHost("hooks");
     EXPECT_EQ(r.status, 0);

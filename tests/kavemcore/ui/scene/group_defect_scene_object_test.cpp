@@ -2,8 +2,11 @@
 // pointer, the refraction and unvisible options and the ellipse copy.
 
 #include "FigurePanelsSupport.h"
+#include "../../appraise/AppraiseTestSupport.h"
 
 #include "Photo/SceneObjects.h"
+#include "appraise/AppraiserRegistry.h"
+#include "appraise/GradeRecords.h"
 #include "Photo/ScenePanels.h"
 #include "devoru/Devoru.h"
 #include "mainlib/ScreenBitmap.h"
@@ -110,6 +113,25 @@ TEST_F(GroupDefectRowTest, APointWithinThreePixelsOfTheRayShowsTheClarity)
     EXPECT_EQ(1, pass(-1, 0.31)) << "just beyond 3 pixels";
     EXPECT_EQ(1u, scene.texts.size());
     EXPECT_EQ("Feather: clarity n/a", DefectClarityText(defect));
+}
+
+TEST_F(GroupDefectRowTest, TheClarityIsTheCurrentAppraisersNameOfTheDefectsGradingEntry)
+{
+    auto* appraiser = new atest::GroupAppraiser({"IF", "VVS1", "VVS2"}, -1);
+    RegisterDiamondAppraiser(appraiser);
+    ASSERT_EQ(appraiser, CurrentDiamondAppraiser());
+    defect->addPoint(DEVORU(0, 0, 0));
+    EXPECT_EQ("Feather: clarity n/a", DefectClarityText(defect)) << "no entry for the appraiser";
+    QUALITY_CODES* entry = MakeDefaultGroupRecord(appraiser);
+    SetGroupRecordValues(entry, 2, 3, 1);
+    defect->putGroupRecord(entry);
+    EXPECT_EQ(1, pass(0, 0));
+    ASSERT_EQ(1u, scene.texts.size());
+    EXPECT_EQ("Feather: clarity VVS1", scene.texts[0]) << "the entry's first group value";
+    SetGroupRecordValues(entry, 9, 1, 1);
+    EXPECT_EQ("Feather: clarity n/a", DefectClarityText(defect)) << "a group the appraiser does not name";
+    DeregisterDiamondAppraiser(appraiser);
+    delete appraiser;
 }
 
 TEST_F(GroupDefectRowTest, WithRefractionOnThePassShowsNoClarityAndIsNotTaken)
