@@ -4239,6 +4239,7 @@ TEST_P(DesktopHost, TheScanPhotoSeriesPanelSavesASeriesAndTheTriggerTestPrintsIt
         EXPECT_NE(line.find(". Correct frames " + std::to_string(count) + ". Lost 0."), std::string::npos)
             << line << "\n" << host_.out();
     }
+}
 
 // A terminal line typed until the echo after it shows: the console drops a
 // line typed while it is busy. Answers whether it showed.
