@@ -23,16 +23,33 @@ double HolderSeedWeight(const BODY_SIDE& side, const SIDE_INFO& info)
     return e < -50 ? 0 : info.area * std::exp(e);
 }
 
-BODY_SIDE* HolderSeed(const LIST& sides, const std::vector<SIDE_INFO>& infos)
+// Of the sides facing up (a weight above 0) that reach the top of them
+// all within the thickness, the one of largest weight. Below the top a
+// scanned holder may have wide ledges facing up (where its model meets the
+// window's bottom): the plane is the top's.
+BODY_SIDE* HolderSeed(const LIST& sides, const std::vector<SIDE_INFO>& infos, double thickness)
 {
+    const DEVORU up(0, 0, 1);
+    double top = -1e300;
+    for (LIST_ITEM* p = sides.fPtr; p; p = p->nextPtr) {
+        auto* side = static_cast<BODY_SIDE*>(p);
+        if (side->key < 0 || static_cast<size_t>(side->key) >= infos.size() ||
+            !(HolderSeedWeight(*side, infos[static_cast<size_t>(side->key)]) > 0))
+            continue;
+        double lo = 0, hi = 0;
+        SideExtentAlong(*side, up, lo, hi);
+        top = std::max(top, hi);
+    }
     BODY_SIDE* best = nullptr;
     double weight = 0;
     for (LIST_ITEM* p = sides.fPtr; p; p = p->nextPtr) {
         auto* side = static_cast<BODY_SIDE*>(p);
         if (side->key < 0 || static_cast<size_t>(side->key) >= infos.size())
             continue;
+        double lo = 0, hi = 0;
+        SideExtentAlong(*side, up, lo, hi);
         const double w = HolderSeedWeight(*side, infos[static_cast<size_t>(side->key)]);
-        if (w > weight) {
+        if (hi >= top - thickness && w > weight) {
             weight = w;
             best = side;
         }
@@ -129,7 +146,7 @@ bool SearchHolderPlane(HOLDER_PLANE_RESULT& result, const POLYHEDRON& polyhedron
         vertices.emplace(static_cast<const BODY_VERTEX*>(p), index++);
 
     std::vector<SIDE_INFO> infos = MakeSideInfos(body.sides);
-    BODY_SIDE* seed = HolderSeed(body.sides, infos);
+    BODY_SIDE* seed = HolderSeed(body.sides, infos, settings.thickness);
     if (!seed)
         return false;
     REF_LIST cluster;

@@ -34,8 +34,9 @@ struct HOLDER_PLANE_RESULT {
 };
 
 // The search on the polyhedron placed in the world: the seed is the side
-// of largest area x exp(-300 theta^2), theta its normal's angle from +z;
-// the cluster grows from it and is fitted at the settings' position; then
+// of largest area x exp(-300 theta^2), theta its normal's angle from +z,
+// among those reaching the top of the sides facing up (within the
+// thickness); the cluster grows from it and is fitted at the settings' position; then
 // every free side within 3 degrees and the thickness of the plane joins.
 // False (result emptied) for a polyhedron without such a side or a fit.
 KAVEM_API bool SearchHolderPlane(HOLDER_PLANE_RESULT& result, const POLYHEDRON& polyhedron, const BASIS& placement,
