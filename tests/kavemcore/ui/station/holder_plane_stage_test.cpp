@@ -12,6 +12,10 @@
 #include "document/Figures.h"
 #include "document/ObjectNames.h"
 #include "document/Project.h"
+#include "document/PropertySet.h"
+#include "Geometry/polyhedron/Polyhedron.h"
+#include "Photo/FrameEditors.h"
+#include "ui/settings/SystemSettings.h"
 #include "mainlib/Bitmap8.h"
 #include "mainlib/Events.h"
 #include "mainlib/Object.h"
@@ -39,7 +43,9 @@
 #include <string>
 #include <vector>
 
-namespace tune_task_test {
+namespace holder_stage_test {
+using tune_task_test::TuneMotors;
+using tune_task_test::TuneTaskTest;
 namespace {
 
 bool QuietSound(const char*) { return true; }
@@ -75,6 +81,14 @@ SHOWN Read(WAIT_PANEL* p)
         s.tops.push_back(button->box.top);
     }
     return s;
+}
+
+std::string Terminal()
+{
+    std::string out;
+    for (const std::string& line : loop_test::TerminalTexts())
+        out += line + "\n";
+    return out;
 }
 
 std::string Text(const SHOWN& s)
@@ -226,6 +240,14 @@ TEST_F(HolderPlaneStage, AHolderTiltedHalfADegreeShowsItsSlopeAndSetStoresThePla
     EXPECT_GT(square, 0) << text;
     EXPECT_GT(percent, 0) << text;
     EXPECT_EQ(s.labels, (std::vector<std::string>{"Set", "Cancel", "New model", "Continue"}));
+    // As wide as the widest line + 16, the buttons on one row 28 above the
+    // bottom, the first at 8, then (width - 80) / 3 apart.
+    EXPECT_EQ(s.width, s.widest + 16);
+    ASSERT_EQ(s.lefts.size(), 4u);
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_EQ(s.tops[i], s.height - 28) << i;
+        EXPECT_EQ(s.lefts[i], 8 + i * ((s.width - 80) / 3)) << i;
+    }
 
     // The figure: named "Holder", its found sides yellow.
     const std::vector<FIGURE_ENTRY*> made = figures("Holder");
@@ -256,5 +278,125 @@ TEST_F(HolderPlaneStage, AHolderTiltedHalfADegreeShowsItsSlopeAndSetStoresThePla
     EXPECT_EQ(frame[3], std::clamp(zoomInt(18), 0, 511));
 }
 
+TEST_F(HolderPlaneStage, WithoutAModelContinueBuildsAgainAndCancelGoesOn)
+{
+    load(TuneMotors());  // no camera: no photo, no model
+    ASSERT_TRUE(runProcess(new LOW_LEVEL_TUNE_PROCESS(panel, nullptr), [](const SHOWN&, int n) {
+        return n == 0 ? TUNE_CHOICE_OTHER : TUNE_CHOICE_CANCEL;
+    }));
+    ASSERT_EQ(shown.size(), 2u);
+    for (const SHOWN& s : shown) {
+        EXPECT_EQ(s.title, "Holder plane");
+        EXPECT_EQ(Text(s), "The system can not biuld holder.\nChange parameters in 'Tune' panel and try again.\n");
+        EXPECT_EQ(s.labels, (std::vector<std::string>{"Continue", "Cancel"}));
+    }
+    EXPECT_TRUE(figures("Holder").empty());
+    EXPECT_EQ(events_, 0);
+}
+
+TEST_F(HolderPlaneStage, NewModelStartsAgainFromThePauseWithTheHolderFrame)
+{
+    // With the horizontal flip checked the stage pauses first, the green
+    // frame set from the holder frame (zoom values 42-45), which it then
+    // writes back.
+    holder(0.5);
+    check("findVerticalSize");
+    int green[4];
+    GetFrame1Pixels(&green[0], &green[1], &green[2], &green[3]);
+    const int frame[4] = {40, 30, 50, 60};  // left, top, right, bottom
+    const int ids[4] = {42, 44, 43, 45};
+    for (int i = 0; i < 4; ++i) {
+        COUNTED_CALLBACK_LIST* zoom = AcquireZoomSystem();
+        ASSERT_EQ(zoom->setValue(ids[i], PROPERTY_INT, &frame[i]), 0);
+        zoom->release();
+    }
+    ASSERT_TRUE(runProcess(new LOW_LEVEL_TUNE_PROCESS(panel, nullptr), [](const SHOWN& s, int n) {
+        if (s.title == "Holder. Step 1.")
+            return n == 1 ? TUNE_CHOICE_SET : TUNE_CHOICE_CANCEL;
+        return s.title == "Holder plane position" ? TUNE_CHOICE_OTHER : TUNE_CHOICE_CANCEL;
+    }));
+    std::vector<std::string> titles;
+    for (const SHOWN& s : shown)
+        titles.push_back(s.title);
+    EXPECT_EQ(titles, (std::vector<std::string>{"Horisontal flip. Step 1.", "Holder. Step 1.", "Holder plane position",
+                                                "Holder. Step 1."}));
+    EXPECT_EQ(Text(shown[1]), "Pause before finding holder plane.\nInsert holder into set and change green frame.\n");
+    EXPECT_EQ(shown[1].labels, (std::vector<std::string>{"Continue", "Cancel"}));
+    int now[4];
+    GetFrame1Pixels(&now[0], &now[1], &now[2], &now[3]);
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_EQ(now[i], frame[i]) << i;
+        EXPECT_EQ(zoomInt(ids[i]), frame[i]) << i;
+    }
+    SetGreenFramePixels(green[0], green[1], green[2], green[3]);
+    // Nothing set: the holder plane stays.
+    EXPECT_EQ(events_, 0);
+    EXPECT_EQ(figures("Holder").size(), 1u);
+}
+
+// A 2 mm cube below the origin whose top (z = 0 at x = 0) rises by
+// tan(tilt) along x.
+POLYHEDRON* TiltedBox(double tiltDegrees)
+{
+    static const uint16_t loops[] = {0, 3, 2, 1, 0, 4, 5, 6, 7, 4, 0, 1, 5, 4, 0, 1, 2, 6, 5, 1,
+                                     2, 3, 7, 6, 2, 3, 0, 4, 7, 3, 0xFFFF};
+    auto* box = new POLYHEDRON(loops);
+    const double t = std::tan(tiltDegrees * 3.14159265358979323846 / 180);
+    const DEVORU corners[4] = {{-1, -1, 0}, {1, -1, 0}, {1, 1, 0}, {-1, 1, 0}};
+    for (int i = 0; i < 4; ++i) {
+        box->vertices[i] = DEVORU(corners[i].x, corners[i].y, -2);
+        box->vertices[4 + i] = DEVORU(corners[i].x, corners[i].y, t * corners[i].x);
+    }
+    box->computeSidePlanes();
+    return box;
+}
+
+TEST_F(HolderPlaneStage, TheTestOnModel2ColoursItsTopAndUpRaisesThePlane)
+{
+    load(TuneMotors());
+    panel->addControl(new CHECK_BOX(panel->getWindow(), 8, 30, nullptr, nullptr, nullptr, "x"), "useTestPlane");
+    check("useTestPlane");
+    static_cast<WIDGET*>(panel->findControl("useAutomaticHolder"))->setState(0);
+    auto* model = new POLYHEDRON_ENTRY(TiltedBox(1));
+    SetNamedObject("Model2", model);
+    ASSERT_EQ(FindNamedObject("Model2"), model);
+    PROPERTY_SET* settings = MakeHolderSearchSettings(panel);
+    ASSERT_TRUE(runProcess(new LOW_LEVEL_TUNE_PROCESS(panel, settings),
+                           [](const SHOWN&, int) { return TUNE_CHOICE_OTHER; }));
+    settings->release();
+    ASSERT_EQ(shown.size(), 1u);
+    const SHOWN& s = shown[0];
+    EXPECT_EQ(s.title, "Holder plane");
+    EXPECT_EQ(s.labels, (std::vector<std::string>{"OK", "Cancel", "Up 0.010", "Up 0.030"}));
+    const std::string text = Text(s);
+    EXPECT_EQ(text.rfind("System found holder plane at:\n    Direction: -0.017 0.000 1.000, dist: ", 0), 0u)
+        << text;
+    EXPECT_NE(text.find("    Angle 1.000° @ 180.00\nDo you want to set it as default holder?\n"), std::string::npos)
+        << text;
+    EXPECT_NE(Terminal().find("Angle 1.000° @ 180.00\n"), std::string::npos) << Terminal();
+    // The top (side 1) yellow, the others as they were.
+    const int yellow = NearestPaletteIndex(255, 255, 0);
+    for (int i = 0; i < model->placed->sideCount(); ++i)
+        EXPECT_EQ(model->placed->sideColour(i) == yellow, i == 1) << i;
+    // Up 0.010: the plane 0.01 further out is stored; the third frame's row
+    // is (1 - d z zoom) x pixel size x ratio + 5 within 1..511.
+    EXPECT_EQ(events_, 1);
+    PLANE stored;
+    GetHolderPlane(&stored);
+    const double z = std::cos(3.14159265358979323846 / 180);
+    EXPECT_NEAR(stored.normal.z, -z, 1e-9);
+    EXPECT_NEAR(stored.d, -0.01, 1e-9);
+    double zoom = 1;
+    ASSERT_TRUE(GetZoomOpticsValue(&zoom, 0));
+    const int row = static_cast<int>((1 - 0.01 * z * zoom) * RegistryImageY + 5);
+    ASSERT_GT(row, 1);
+    ASSERT_LT(row, 400);
+    int frame[4];
+    GetFrame3Pixels(&frame[0], &frame[1], &frame[2], &frame[3]);
+    EXPECT_EQ(frame[3], row);
+    SetNamedObject("Model2", nullptr);
+    delete model;
+}
+
 }  // namespace
-}  // namespace tune_task_test
+}  // namespace holder_stage_test
