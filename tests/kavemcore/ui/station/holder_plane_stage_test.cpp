@@ -16,7 +16,10 @@
 #include "Geometry/polyhedron/Polyhedron.h"
 #include "Photo/FrameEditors.h"
 #include "ui/settings/SystemSettings.h"
+#include "Photo/SceneObjects.h"
 #include "mainlib/Bitmap8.h"
+#include "mainlib/GrayImage.h"
+#include "ui/painters/FigurePainter.h"
 #include "mainlib/Events.h"
 #include "mainlib/Object.h"
 #include "mainlib/StationSettings.h"
@@ -257,6 +260,25 @@ TEST_F(HolderPlaneStage, AHolderTiltedHalfADegreeShowsItsSlopeAndSetStoresThePla
     for (int i = 0; i < made[0]->placed->sideCount(); ++i)
         coloured += made[0]->placed->sideColour(i) == yellow;
     EXPECT_GT(coloured, 0);
+    // Drawn as the scenes draw figures, seen from above, filled: the top
+    // shows in yellow.
+    int yellowPixels = 0;
+    for (double angle : {-1.5707963267948966, 1.5707963267948966}) {
+        GRAY_IMAGE image(256, 256);
+        IMAGE_CANVAS canvas(&image);
+        canvas.fill(0);
+        CANVAS_VIEW_PAINTER out(canvas);
+        POLYHEDRON_PAINTER painter(made[0]->placed, made[0]->placed->defaultColour);
+        painter.fillFlags = 1;
+        BASIS above;
+        above.spin.setAxisAngle(DEVORU(0, 1, 0), angle);
+        painter.draw(out, above, 8, 8, 128, 128, nullptr);
+        int n = 0;
+        for (int i = 0; i < 256 * 256; ++i)
+            n += image.pixels()[i] == yellow;
+        yellowPixels = std::max(yellowPixels, n);
+    }
+    EXPECT_GT(yellowPixels, 1000);
 
     // Set: the plane stored (read back negated), the event, the zoom values
     // and the dashed line's row.
