@@ -420,5 +420,17 @@ TEST_F(HolderPlaneStage, TheTestOnModel2ColoursItsTopAndUpRaisesThePlane)
     delete model;
 }
 
+TEST_F(HolderPlaneStage, TheThirdFramesRowStaysInsideThePictureForAWildPlane)
+{
+    // Stage 7 keeps its row unclamped: the setter keeps the frame inside.
+    const std::pair<int, int> rows[] = {{900, 511}, {-40, 0}, {300, 300}};
+    for (const auto& [row, kept] : rows) {
+        ASSERT_EQ(SetFrame3Bottom(5, 0, 5, row), 1);
+        int frame[4];
+        GetFrame3Pixels(&frame[0], &frame[1], &frame[2], &frame[3]);
+        EXPECT_EQ(frame[3], kept) << row;
+    }
+}
+
 }  // namespace
 }  // namespace holder_stage_test
