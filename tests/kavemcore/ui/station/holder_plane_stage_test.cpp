@@ -40,6 +40,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <cstdio>
 #include <functional>
 #include <memory>
@@ -209,7 +210,7 @@ protected:
         return v;
     }
 
-    NAMED_PANEL* panel = nullptr;
+    LOW_LEVEL_TUNE_PANEL* panel = nullptr;
     std::vector<SHOWN> shown;
     int events_ = 0;
 
@@ -298,6 +299,35 @@ TEST_F(HolderPlaneStage, AHolderTiltedHalfADegreeShowsItsSlopeAndSetStoresThePla
     int frame[4];
     GetFrame3Pixels(&frame[0], &frame[1], &frame[2], &frame[3]);
     EXPECT_EQ(frame[3], std::clamp(zoomInt(18), 0, 511));
+}
+
+TEST_F(HolderPlaneStage, ContinueSearchesAgainWithThePanelsSettingsAndCancelKeepsThePlane)
+{
+    // Between the two searches "Plane position" goes from Average to Up:
+    // the same normal, the plane through the top's highest vertex.
+    holder(0.5);
+    PLANE before;
+    GetHolderPlane(&before);
+    LOW_LEVEL_TUNE_PANEL* tune = panel;
+    ASSERT_TRUE(runProcess(new LOW_LEVEL_TUNE_PROCESS(panel, nullptr), [tune](const SHOWN&, int n) {
+        static_cast<INT_SLIDER*>(tune->findValueField("planePosition"))->setValue(2);
+        return n == 0 ? TUNE_CHOICE_SECOND : TUNE_CHOICE_CANCEL;
+    }));
+    ASSERT_EQ(shown.size(), 2u);
+    double d[2] = {0, 0};
+    for (int i = 0; i < 2; ++i) {
+        const std::string text = Text(shown[i]);
+        EXPECT_EQ(shown[i].title, "Holder plane position");
+        const size_t at = text.find("dist: ");
+        ASSERT_NE(at, std::string::npos) << text;
+        d[i] = std::atof(text.c_str() + at + 6);
+    }
+    EXPECT_LT(d[1], d[0]);  // higher: a smaller offset
+    EXPECT_EQ(figures("Holder").size(), 1u);
+    EXPECT_EQ(events_, 0);
+    PLANE after;
+    GetHolderPlane(&after);
+    EXPECT_EQ(after.d, before.d);
 }
 
 TEST_F(HolderPlaneStage, WithoutAModelContinueBuildsAgainAndCancelGoesOn)
