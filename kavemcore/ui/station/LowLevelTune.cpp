@@ -2,6 +2,7 @@
 
 #include "Device/EngineDevice.h"
 #include "Device/StationState.h"
+#include "Geometry/polyhedron/Polyhedron.h"
 #include "Photo/CameraRefresh.h"
 #include "Photo/CurrentPhotoTransform.h"
 #include "Photo/FrameEditors.h"
@@ -988,6 +989,8 @@ void SetFrame3Row(int row)
 
 }  // namespace
 
+LOW_LEVEL_TUNE_PROCESS::HELD_MODEL::~HELD_MODEL() { delete model; }
+
 bool LOW_LEVEL_TUNE_PROCESS::searchPlane(OBJECT_REF* figure, PROPERTY_SET* settings, int next)
 {
     TASK* task = nullptr;
@@ -1098,14 +1101,15 @@ void LOW_LEVEL_TUNE_PROCESS::holderPause()
 void LOW_LEVEL_TUNE_PROCESS::holderImages()
 {
     WriteFrameToZoom(42, 44, 43, 45, &GetFrame1Pixels);
-    holderModel_ = nullptr;
-    start(new HOLDER_IMAGES_TASK(&holderModel_, &run_), HOLDER_MODEL);
+    delete holderModel_.model;
+    holderModel_.model = nullptr;
+    start(new HOLDER_IMAGES_TASK(&holderModel_.model, &run_), HOLDER_MODEL);
 }
 
 void LOW_LEVEL_TUNE_PROCESS::holderModel()
 {
-    POLYHEDRON* model = holderModel_;
-    holderModel_ = nullptr;
+    POLYHEDRON* model = holderModel_.model;
+    holderModel_.model = nullptr;
     if (!model) {
         static const int codes[] = {TUNE_CHOICE_OTHER, TUNE_CHOICE_CANCEL};
         static const char* const labels[] = {"Continue", "Cancel"};

@@ -187,7 +187,12 @@ private:
     // Holder plane: "Model2" (the test), the "Holder" figure made of the
     // model the series built, the last search's finding and the plane.
     std::unique_ptr<OBJECT_REF> testFigure_, holder_;
-    POLYHEDRON* holderModel_ = nullptr;
+    // The series' model until the figure takes it (deleted with the run
+    // when it ends first).
+    struct HELD_MODEL {
+        POLYHEDRON* model = nullptr;
+        ~HELD_MODEL();
+    } holderModel_;
     HOLDER_PLANE_RESULT found_;
     double holderPlane_[4] = {0, 0, 1, 0};
 };
