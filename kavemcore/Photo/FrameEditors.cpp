@@ -5,6 +5,8 @@
 #include "mainlib/Events.h"
 #include "mainlib/MainLoop.h"
 
+#include <algorithm>
+
 namespace {
 
 void FrameEditorsRefresh1(void*) { RefreshFrame1Scenes(); }
@@ -38,6 +40,7 @@ int SetYellowFramePixels(int left, int top, int right, int bottom)
 
 int SetFrame3Bottom(int left, int top, int right, int bottom)
 {
-    SetFrame3Pixels(left, top, right, bottom);
+    // The row stays inside the picture, whatever plane it came from.
+    SetFrame3Pixels(left, top, right, std::clamp(bottom, 0, 511));
     return FrameEditorsNotify(&FrameEditorsRefresh3);
 }

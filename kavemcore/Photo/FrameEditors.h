@@ -6,7 +6,8 @@
 #include "KavemApi.h"
 
 // The first (green), second (yellow) and third photo frame from left, top,
-// right and bottom in pixels; raise events 7938 and 7964; answer 1.
+// right and bottom in pixels; raise events 7938 and 7964; answer 1. The
+// third frame's bottom is kept within 0..511.
 KAVEM_API int SetGreenFramePixels(int left, int top, int right, int bottom);
 KAVEM_API int SetYellowFramePixels(int left, int top, int right, int bottom);
 KAVEM_API int SetFrame3Bottom(int left, int top, int right, int bottom);

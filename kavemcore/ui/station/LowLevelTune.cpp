@@ -1,11 +1,21 @@
 #include "ui/station/LowLevelTune.h"
 
 #include "Device/EngineDevice.h"
+#include "Device/StationState.h"
+#include "Geometry/polyhedron/Polyhedron.h"
 #include "Photo/CameraRefresh.h"
 #include "Photo/CurrentPhotoTransform.h"
+#include "Photo/FrameEditors.h"
+#include "Photo/HolderPlaneOverlay.h"
 #include "Photo/PhotoFrameSettings.h"
 #include "Photo/ZoomSystem.h"
+#include "document/FigureCopies.h"
+#include "document/Figures.h"
+#include "document/ObjectNames.h"
 #include "document/PropertySet.h"
+#include "mainlib/Bitmap8.h"
+#include "mainlib/Events.h"
+#include "mainlib/StationSettings.h"
 #include "mainlib/BusyCursor.h"
 #include "mainlib/MainThreadCalls.h"
 #include "mainlib/Object.h"
@@ -14,11 +24,14 @@
 #include "report/Sounds.h"
 #include "scan/PhotoTransformRef.h"
 #include "ui/contours/ContourRange.h"
+#include "ui/figures/StateUpdates.h"
+#include "ui/settings/SystemSettings.h"
 #include "ui/station/PhotoFlipRun.h"
 #include "ui/station/TimeoutTask.h"
 #include "ui/station/TuneTasks.h"
 #include "ui/station/VerticalFlipTask.h"
 #include "ui/toolkit/NamedPanel.h"
+#include "ui/toolkit/ObjectEvents.h"
 #include "ui/toolkit/TaskScheduler.h"
 #include "ui/toolkit/ValueFields.h"
 #include "ui/toolkit/Widgets.h"
@@ -160,6 +173,16 @@ void WriteFrameToZoom(int idLeft, int idTop, int idRight, int idBottom,
     WriteZoomInt(idBottom, bottom);
 }
 
+bool ReadZoomFrame(int idLeft, int idTop, int idRight, int idBottom,
+                   int (*frame)(int left, int top, int right, int bottom))
+{
+    int left = 0, top = 0, right = 0, bottom = 0;
+    if (!ZoomInt(idLeft, &left) || !ZoomInt(idTop, &top) || !ZoomInt(idRight, &right) || !ZoomInt(idBottom, &bottom))
+        return false;
+    OnMain([&] { frame(left, top, right, bottom); });
+    return true;
+}
+
 enum LOW_LEVEL_TUNE_PROCESS::Stage : int {
     FLIP_TEST = 1,
     FLIP_TEST_ANSWER,
@@ -175,6 +198,17 @@ enum LOW_LEVEL_TUNE_PROCESS::Stage : int {
     HORIZONTAL_PAUSE_ANSWER,
     HORIZONTAL_SETUP,
     HOLDER_STAGES,
+    HOLDER_PAUSE,
+    HOLDER_PAUSE_ANSWER,
+    HOLDER_IMAGES,
+    HOLDER_MODEL,
+    HOLDER_NO_MODEL_ANSWER,
+    HOLDER_SEARCH,
+    HOLDER_FOUND,
+    HOLDER_CHOICE,
+    HOLDER_TEST,
+    HOLDER_TEST_FOUND,
+    HOLDER_TEST_CHOICE,
     SIDE_TO_LINE,
     SIDE_TO_LINE_REPORT,
     CRAMP,
@@ -296,7 +330,23 @@ void LOW_LEVEL_TUNE_PROCESS::ask(int next, const char* title, const char* text, 
         buttons[0].label = "Continue";
     else if (t == "Photo flipping")
         buttons[0].label = "OK";
+    show(next, title, text, count, buttons);
+}
 
+void LOW_LEVEL_TUNE_PROCESS::askLabelled(int next, const char* title, const char* text, int count, const int* codes,
+                                         const char* const* labels)
+{
+    TIMEOUT_CHOICE buttons[4];
+    for (int i = 0; i < count && i < 4; ++i) {
+        buttons[i].value = codes[i];
+        buttons[i].label = labels[i];
+    }
+    show(next, title, text, std::min(count, 4), buttons);
+}
+
+void LOW_LEVEL_TUNE_PROCESS::show(int next, const char* title, const char* text, int count,
+                                  const TIMEOUT_CHOICE* buttons)
+{
     choice_ = 0;
     auto* dialog = new TIMEOUT_TASK(&choice_, -1);
     if (!dialog->showChoicePanel(title, text, count, buttons)) {
@@ -372,8 +422,18 @@ int LOW_LEVEL_TUNE_PROCESS::step()
         break;
     case HORIZONTAL_PAUSE_ANSWER: state_ = choice() == TUNE_CHOICE_SET ? HORIZONTAL_SETUP : HOLDER_STAGES; break;
     case HORIZONTAL_SETUP: flipSetup(false); break;
-    // The holder plane stage is not built: the stages after it follow.
-    case HOLDER_STAGES: state_ = SIDE_TO_LINE; break;
+    case HOLDER_STAGES: state_ = run_.has(TUNE_USE_AUTOMATIC_HOLDER) ? HOLDER_PAUSE : SIDE_TO_LINE; break;
+    case HOLDER_PAUSE: holderPause(); break;
+    case HOLDER_PAUSE_ANSWER: state_ = choice() == TUNE_CHOICE_SET ? HOLDER_IMAGES : SIDE_TO_LINE; break;
+    case HOLDER_IMAGES: holderImages(); break;
+    case HOLDER_MODEL: holderModel(); break;
+    case HOLDER_NO_MODEL_ANSWER: state_ = choice() == TUNE_CHOICE_OTHER ? HOLDER_PAUSE : SIDE_TO_LINE; break;
+    case HOLDER_SEARCH: holderSearch(); break;
+    case HOLDER_FOUND: holderFound(); break;
+    case HOLDER_CHOICE: holderChoice(); break;
+    case HOLDER_TEST: holderTest(); break;
+    case HOLDER_TEST_FOUND: holderTestFound(); break;
+    case HOLDER_TEST_CHOICE: holderTestChoice(); break;
     case SIDE_TO_LINE: sideToLine(); break;
     case SIDE_TO_LINE_REPORT:
     case SEARCH_EVALUATE: break;  // done above
@@ -450,7 +510,7 @@ int LOW_LEVEL_TUNE_PROCESS::step()
 
 void LOW_LEVEL_TUNE_PROCESS::flipTest()
 {
-    state_ = ZOOM_SETUP;
+    state_ = HOLDER_TEST;
     if (!run_.has(TUNE_USE_TEST_FLIP))
         return;
     run_.flags &= ~(TUNE_FOUND_VERTICAL | TUNE_FOUND_HORIZONTAL);
@@ -476,7 +536,7 @@ void LOW_LEVEL_TUNE_PROCESS::flipTest()
 
 void LOW_LEVEL_TUNE_PROCESS::flipTestAnswer()
 {
-    state_ = ZOOM_SETUP;
+    state_ = HOLDER_TEST;
     const int c = choice();
     if (c == TUNE_CHOICE_STOP) {
         state_ = FINISH;
@@ -877,6 +937,276 @@ void LOW_LEVEL_TUNE_PROCESS::zoomValuesReport()
         if (widths[b] > 1e-6)
             terminal_printf("\t%.3f (%.2f%%), pixel %.3f (%.3f, %.3f)\n", factors[b],
                             (factors[b] - factors[0]) / factors[0] * 100, pixels[b], bandLeft_[b], bandRight_[b]);
+}
+
+// ---- Stages 2 and 7: holder plane test and holder plane -----------------------------------------
+
+namespace {
+
+double Degrees(double radians) { return radians * 180 / 3.14159265358979323846; }
+
+// The slope of the plane's normal from +z and its azimuth, in degrees.
+void PlaneAngles(const double plane[4], double* slope, double* azimuth)
+{
+    *slope = std::fabs(plane[2]) >= 1 ? 0 : Degrees(std::acos(plane[2]));
+    *azimuth = Degrees(std::atan2(plane[1], plane[0]));
+}
+
+// The plane stored as the holder plane; the settings are told.
+void StoreHolderPlane(const double plane[4])
+{
+    OnMain([plane] {
+        SetHolderPlane(plane);
+        RaiseEvent(HOLDER_PLANE_EVENT, nullptr);
+    });
+}
+
+// The camera pixel size times its height-to-width ratio.
+double PixelHeight()
+{
+    double size = 0, ratio = 1;
+    OnMain([&] {
+        size = RegistryImageX;
+        ratio = RegistryImageX != 0 ? RegistryImageY / RegistryImageX : 1.0;
+    });
+    return size * ratio;
+}
+
+// d x z x zoom factor x pixel size x pixel ratio: how far the plane lies
+// below the axis in rows.
+double HolderRowDepth(const double plane[4]) { return plane[3] * plane[2] * ZoomRecord(0, 1.0) * PixelHeight(); }
+
+// The third frame's fourth value becomes row when it differs.
+void SetFrame3Row(int row)
+{
+    OnMain([row] {
+        int frame[4];
+        GetFrame3Pixels(&frame[0], &frame[1], &frame[2], &frame[3]);
+        if (frame[3] != row)
+            SetFrame3Bottom(frame[0], frame[1], frame[2], row);
+    });
+}
+
+}  // namespace
+
+LOW_LEVEL_TUNE_PROCESS::HELD_MODEL::~HELD_MODEL() { delete model; }
+
+bool LOW_LEVEL_TUNE_PROCESS::searchPlane(OBJECT_REF* figure, PROPERTY_SET* settings, int next)
+{
+    TASK* task = nullptr;
+    OnMain([&] {
+        auto* entry = figure ? dynamic_cast<FIGURE_ENTRY*>(figure->get()) : nullptr;
+        if (entry && entry->placed && entry->placed->polyhedron)
+            task = FindHolderPlane(&found_, entry->placed->polyhedron, BASIS(), 1, settings);
+    });
+    if (!task)
+        return false;
+    start(task, next);
+    return true;
+}
+
+double LOW_LEVEL_TUNE_PROCESS::showFound(OBJECT_REF* figure, bool reset, double shift)
+{
+    double area = 0;
+    OnMain([&] {
+        auto* entry = figure ? dynamic_cast<FIGURE_ENTRY*>(figure->get()) : nullptr;
+        if (!entry || !entry->placed || !entry->placed->polyhedron)
+            return;
+        PLACED_POLYHEDRON& placed = *entry->placed;
+        if (reset)
+            placed.resetColours(placed.defaultColour);
+        const int yellow = NearestPaletteIndex(255, 255, 0);
+        for (int side : found_.sides)
+            placed.setSideColour(side, yellow);
+        QueueObjectStateUpdate(entry);
+        if (shift != 0) {
+            const PLANE moved(DEVORU(found_.plane[0], found_.plane[1], found_.plane[2]),
+                              found_.plane[3] + shift * found_.plane[2]);
+            const double scale = placed.placement.scale;
+            area = LargestSectionArea(*placed.polyhedron, moved) * scale * scale;
+        }
+    });
+    return area;
+}
+
+void LOW_LEVEL_TUNE_PROCESS::holderTest()
+{
+    state_ = ZOOM_SETUP;
+    if (!run_.has(TUNE_USE_TEST_PLANE))
+        return;
+    testFigure_ = std::make_unique<OBJECT_REF>();
+    OnMain([this] {
+        OBJECT* model = FindNamedObject("Model2");
+        if (IsFigure(model))
+            testFigure_->set(model);
+    });
+    searchPlane(testFigure_.get(), settings_, HOLDER_TEST_FOUND);
+}
+
+void LOW_LEVEL_TUNE_PROCESS::holderTestFound()
+{
+    state_ = ZOOM_SETUP;
+    if (found_.count <= 0)
+        return;
+    std::copy(found_.plane, found_.plane + 4, holderPlane_);
+    double slope = 0, azimuth = 0;
+    PlaneAngles(holderPlane_, &slope, &azimuth);
+    terminal_printf("Angle %.3f° @ %.2f\n", slope, azimuth);
+    showFound(testFigure_.get(), false, 0);
+    static const int codes[] = {TUNE_CHOICE_SET, TUNE_CHOICE_CANCEL, TUNE_CHOICE_OTHER, TUNE_CHOICE_SECOND};
+    static const char* const labels[] = {"OK", "Cancel", "Up 0.010", "Up 0.030"};
+    const double* p = holderPlane_;
+    askLabelled(HOLDER_TEST_CHOICE, "Holder plane",
+                Format("System found holder plane at:\n    Direction: %.3f %.3f %.3f, dist: %.3f\n    Square: %.3f\n"
+                       "    Angle %.3f° @ %.2f\nDo you want to set it as default holder?",
+                       p[0], p[1], p[2], p[3], found_.square, slope, azimuth)
+                    .c_str(),
+                4, codes, labels);
+}
+
+void LOW_LEVEL_TUNE_PROCESS::holderTestChoice()
+{
+    state_ = ZOOM_SETUP;
+    const int c = choice();
+    if (c == TUNE_CHOICE_STOP) {
+        state_ = FINISH;
+        return;
+    }
+    if (c != TUNE_CHOICE_SET && c != TUNE_CHOICE_OTHER && c != TUNE_CHOICE_SECOND)
+        return;
+    if (c == TUNE_CHOICE_OTHER)
+        holderPlane_[3] += 0.01;
+    else if (c == TUNE_CHOICE_SECOND)
+        holderPlane_[3] += 0.03;
+    StoreHolderPlane(holderPlane_);
+    // (1 - d z zoom) x pixel size x ratio + 5.
+    const int row = std::clamp(static_cast<int>(PixelHeight() - HolderRowDepth(holderPlane_) + 5), 1, 511);
+    SetFrame3Row(row);
+}
+
+void LOW_LEVEL_TUNE_PROCESS::holderPause()
+{
+    if (!run_.has(TUNE_USE_AUTOMATIC_LEVEL | TUNE_USE_AUTOMATIC_FLIP | TUNE_FIND_VERTICAL_SIZE)) {
+        state_ = HOLDER_IMAGES;
+        return;
+    }
+    ReadZoomFrame(42, 44, 43, 45, &SetGreenFramePixels);
+    static const int codes[] = {TUNE_CHOICE_SET, TUNE_CHOICE_CANCEL};
+    static const char* const labels[] = {"Continue", "Cancel"};
+    askLabelled(HOLDER_PAUSE_ANSWER, "Holder. Step 1.",
+                "Pause before finding holder plane.\nInsert holder into set and change green frame.\n", 2, codes,
+                labels);
+}
+
+void LOW_LEVEL_TUNE_PROCESS::holderImages()
+{
+    WriteFrameToZoom(42, 44, 43, 45, &GetFrame1Pixels);
+    delete holderModel_.model;
+    holderModel_.model = nullptr;
+    start(new HOLDER_IMAGES_TASK(&holderModel_.model, &run_), HOLDER_MODEL);
+}
+
+void LOW_LEVEL_TUNE_PROCESS::holderModel()
+{
+    POLYHEDRON* model = holderModel_.model;
+    holderModel_.model = nullptr;
+    if (!model) {
+        static const int codes[] = {TUNE_CHOICE_OTHER, TUNE_CHOICE_CANCEL};
+        static const char* const labels[] = {"Continue", "Cancel"};
+        askLabelled(HOLDER_NO_MODEL_ANSWER, "Holder plane",
+                    "The system can not biuld holder.\nChange parameters in 'Tune' panel and try again.\n", 2, codes,
+                    labels);
+        return;
+    }
+    // The "Holder" figure of the run takes each new model.
+    if (!holder_)
+        holder_ = std::make_unique<OBJECT_REF>();
+    OnMain([&] {
+        auto* figure = dynamic_cast<POLYHEDRON_ENTRY*>(holder_->get());
+        if (figure) {
+            ReplaceFragmentModel(*figure, new PLACED_POLYHEDRON(model, BASIS()));
+            RaiseObjectChanged(figure);
+        } else {
+            figure = new POLYHEDRON_ENTRY(model);
+            SetObjectName(figure, "Holder");
+            holder_->set(figure);
+            RaiseObjectCreated(figure);
+        }
+        QueueObjectStateUpdate(figure);
+    });
+    state_ = HOLDER_SEARCH;
+}
+
+void LOW_LEVEL_TUNE_PROCESS::holderSearch()
+{
+    PROPERTY_SET* settings = nullptr;
+    OnMain([&] { settings = MakeHolderSearchSettings(PanelOf(panel_)); });
+    const bool started = searchPlane(holder_.get(), settings, HOLDER_FOUND);
+    settings->release();
+    if (!started) {
+        // The figure went: as without a model.
+        found_ = HOLDER_PLANE_RESULT();
+        state_ = HOLDER_FOUND;
+    }
+}
+
+void LOW_LEVEL_TUNE_PROCESS::holderFound()
+{
+    if (found_.count <= 0) {
+        static const int codes[] = {TUNE_CHOICE_SECOND, TUNE_CHOICE_CANCEL, TUNE_CHOICE_OTHER};
+        static const char* const labels[] = {"Continue", "Cancel", "New model"};
+        askLabelled(HOLDER_CHOICE, "Holder plane",
+                    "The system not found holder plane.\nChange parameters in 'Tune' panel and try again or biuld new "
+                    "model.\n",
+                    3, codes, labels);
+        return;
+    }
+    std::copy(found_.plane, found_.plane + 4, holderPlane_);
+    double slope = 0, azimuth = 0;
+    PlaneAngles(holderPlane_, &slope, &azimuth);
+    const double area = showFound(holder_.get(), true, found_.square > 1e-6 ? 0.05 : 0);
+    const double ratio = area > 0 ? found_.square / area : 0;
+    const std::string advice = ratio >= 0.95
+        ? std::string("use the detected plane position (Set)")
+        : std::string("increase search parameter Dev (max) until the section square is more than 95% (Continue)");
+    static const int codes[] = {TUNE_CHOICE_SET, TUNE_CHOICE_CANCEL, TUNE_CHOICE_OTHER, TUNE_CHOICE_SECOND};
+    static const char* const labels[] = {"Set", "Cancel", "New model", "Continue"};
+    const double* p = holderPlane_;
+    askLabelled(HOLDER_CHOICE, "Holder plane position",
+                Format("The system has detected following values:\n    Holder plane position: %.3f %.3f %.3f, dist: "
+                       "%.3f\n    Plane slope: %.3f° at @%.2f°\n    Section square: %.3f (%.2f%%)\nRecomendation: %s.",
+                       p[0], p[1], p[2], p[3], slope, azimuth, found_.square, ratio * 100, advice.c_str())
+                    .c_str(),
+                4, codes, labels);
+}
+
+void LOW_LEVEL_TUNE_PROCESS::holderChoice()
+{
+    switch (choice()) {
+    case TUNE_CHOICE_SET: {
+        if (found_.count <= 0)
+            break;
+        StoreHolderPlane(holderPlane_);
+        // Kept as the row's formula gives it: the frame setter keeps the
+        // frame inside the picture.
+        const int row = static_cast<int>(256 - HolderRowDepth(holderPlane_) + 5);
+        SetFrame3Row(row);
+        PLANE stored;
+        OnMain([&] { GetHolderPlane(&stored); });
+        const double values[4] = {stored.normal.x, stored.normal.y, stored.normal.z, stored.d};
+        for (int i = 0; i < 4; ++i) {
+            WriteZoomDouble(13 + i, values[i]);
+            WriteZoomDouble(56 + i, values[i]);
+        }
+        WriteZoomInt(18, row);
+        break;
+    }
+    case TUNE_CHOICE_OTHER: state_ = HOLDER_PAUSE; return;
+    case TUNE_CHOICE_SECOND: state_ = HOLDER_SEARCH; return;
+    case TUNE_CHOICE_STOP: state_ = FINISH; return;
+    default: break;
+    }
+    state_ = SIDE_TO_LINE;
 }
 
 // ---- Start ---------------------------------------------------------------------------------------

@@ -9,18 +9,23 @@
 
 #include "KavemApi.h"
 #include "mainlib/Task.h"
+#include "scan/HolderPlaneSearch.h"
 #include "ui/station/TunePhotos.h"
 
 #include <atomic>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 class CONTOUR;
 
+class FIGURE_ENTRY;
 class NAMED_PANEL;
 class OBJECT_REF;
+class POLYHEDRON;
 class PROPERTY_SET;
 class TASK_SCHEDULER;
+struct TIMEOUT_CHOICE;
 
 // Option flags beyond those of TUNE_RUN_OPTIONS, by the panel control
 // that sets them.
@@ -126,6 +131,29 @@ private:
     double motor2();
     void moveMotor2(double position);
 
+    // The holder plane test on "Model2" and the holder plane stage.
+    void holderTest();
+    void holderTestFound();
+    void holderTestChoice();
+    void holderPause();
+    void holderImages();
+    void holderModel();
+    void holderSearch();
+    void holderFound();
+    void holderChoice();
+    // Starts the plane search on the figure's polyhedron (main thread);
+    // false when the figure is gone.
+    bool searchPlane(OBJECT_REF* figure, PROPERTY_SET* settings, int next);
+    // The found sides in yellow (the others first back to the default
+    // colour with reset) and the figure queued for redraw; the section
+    // area of the figure's polyhedron at the found plane moved by shift
+    // along its normal, times the square of the figure's scale.
+    double showFound(OBJECT_REF* figure, bool reset, double shift);
+    // A dialog with its own labels; the others as ask.
+    void askLabelled(int next, const char* title, const char* text, int count, const int* codes,
+                     const char* const* labels);
+    void show(int next, const char* title, const char* text, int count, const TIMEOUT_CHOICE* buttons);
+
     OBJECT_REF* panel_;
     PROPERTY_SET* settings_;
     TUNE_RUN_OPTIONS run_;
@@ -156,6 +184,17 @@ private:
     double motor2_ = 0;
     double searchStart_ = 0, searchStep_ = 1, downAngle_ = 0, motor1Angle_ = 0, motor1Start_ = 0, angleSum_ = 0;
     bool lost_ = false;  // the last measurement found nothing
+    // Holder plane: "Model2" (the test), the "Holder" figure made of the
+    // model the series built, the last search's finding and the plane.
+    std::unique_ptr<OBJECT_REF> testFigure_, holder_;
+    // The series' model until the figure takes it (deleted with the run
+    // when it ends first).
+    struct HELD_MODEL {
+        POLYHEDRON* model = nullptr;
+        ~HELD_MODEL();
+    } holderModel_;
+    HOLDER_PLANE_RESULT found_;
+    double holderPlane_[4] = {0, 0, 1, 0};
 };
 
 // The holder search settings from the panel's fields (defaults without
@@ -170,3 +209,8 @@ KAVEM_API void StartLowLevelTune(NAMED_PANEL* panel);
 // written as int zoom values with those ids. Any thread.
 KAVEM_API void WriteFrameToZoom(int idLeft, int idTop, int idRight, int idBottom,
                                 void (*frame)(int* left, int* top, int* right, int* bottom));
+// The four int zoom values (left, top, right, bottom) given to the frame
+// setter (SetGreenFramePixels, SetYellowFramePixels) when all exist; false
+// otherwise. Any thread.
+KAVEM_API bool ReadZoomFrame(int idLeft, int idTop, int idRight, int idBottom,
+                             int (*frame)(int left, int top, int right, int bottom));
