@@ -11,6 +11,7 @@
 #include "mainlib/SystemServices.h"
 #include "mainlib/TerminalOutput.h"
 #include "platform/Paths.h"
+#include "ui/contours/ContourList.h"
 #include "ui/photo/PhotoViews.h"
 #include "Geometry/ImageTracer.h"
 #include "document/Contour.h"
@@ -18,6 +19,9 @@
 #include "mainlib/Object.h"
 #include "scan/ImageContours.h"
 #include "ui/station/ContourLines.h"
+#include "ui/station/TuneSteps.h"
+#include "Photo/ScenePanels.h"
+#include "mainlib/Events.h"
 
 #include <cmath>
 #include <cstdio>
@@ -41,11 +45,41 @@ void PrcMakeExtractorOnMain(void* argument)
 }
 constexpr double kPrcPhoto = 512;
 
-// The inclined width along rows (lying) or columns (standing) of frame 2.
+void PrcAskTransform(void* on)
+{
+    *static_cast<bool*>(on) = GetContourPhotoTransform() != nullptr;
+}
+
+// The marking panel's photo transformation is on (asked on the main thread).
+bool PrcTransformOn()
+{
+    bool on = false;
+    if (IsMainThread())
+        PrcAskTransform(&on);
+    else
+        RunOnMainThread(&PrcAskTransform, &on);
+    return on;
+}
+
+// The averaged photo into the current scene's photo; the scene told and
+// redrawn.
+void PrcShowInCurrentScene(void* image)
+{
+    SCENE_PANEL* scene = CurrentScene();
+    OBJECT* picture = scene ? scene->getPicture() : nullptr;
+    if (!picture || picture == image || !CopyImage(picture, static_cast<PHOTO_IMAGE*>(image)))
+        return;
+    RaiseEvent(SCENE_EVENT_PHOTO, picture);
+    scene->refresh();
+}
+
+// The inclined width along rows (lying) or columns (standing) of frame 2,
+// through the marking panel's photo transformation when it has one on.
 bool PrcDiameter(bool lying, double& diameter, const CONTOUR* contour)
 {
     if (!contour)
         return false;
+    const bool transform = PrcTransformOn();
     PhotoFrameSettingsRef settings;
     if (!settings.attach())
         return false;
@@ -54,11 +88,11 @@ bool PrcDiameter(bool lying, double& diameter, const CONTOUR* contour)
     double width = 0;
     // The diameter of a lying cylinder runs across its rows, down a column.
     if (lying)
-        MeasureContourHeight(0, false, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+        MeasureContourHeight(0, transform, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
                              nullptr, nullptr, &valid, &width, nullptr, nullptr, f.left * kPrcPhoto,
                              f.right * kPrcPhoto, contour);
     else
-        MeasureContourWidth(0, false, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+        MeasureContourWidth(0, transform, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
                             nullptr, nullptr, &valid, &width, nullptr, nullptr, f.top * kPrcPhoto,
                             f.bottom * kPrcPhoto, contour);
     if (!valid || !(width >= kPrcSmallest))
@@ -150,6 +184,10 @@ PHOTO_IMAGE* PIXEL_RATIO_CALIBRATION::takeAveragedPhoto()
     for (size_t i = 0; i < n; ++i)
         pixels[i] = static_cast<unsigned char>(std::lround(static_cast<double>(accumulator[i]) / taken));
     ResetPhotoPosition(image.get());
+    if (IsMainThread())
+        PrcShowInCurrentScene(image.get());
+    else
+        RunOnMainThread(&PrcShowInCurrentScene, image.get());
     return image.release();
 }
 

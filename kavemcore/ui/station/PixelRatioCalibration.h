@@ -68,7 +68,8 @@ public:
 
     // Up to ten photos of the capture window averaged pixel by pixel
     // (rounded), ending at the first that fails; the image's offsets are
-    // the capture offset and its camera position the identity. Null when
+    // the capture offset and its camera position the identity. The current
+    // scene's photo takes a copy (the scene is told and redrawn). Null when
     // the first photo fails (the accumulator keeps its size).
     PHOTO_IMAGE* takeAveragedPhoto();
     // The photo's contour as the marking panel traces it, with the camera pixel size (dx in halfSize,

@@ -18,7 +18,9 @@
 #include "document/Contour.h"
 #include "document/ObjectNames.h"
 #include "mainlib/StationState.h"
+#include "Photo/ScenePanels.h"
 #include "ui/station/PixelRatioPages.h"
+#include "ui/toolkit/ObjectEvents.h"
 #include "ui/station/WizardFrame.h"
 #include "ui/toolkit/Buttons.h"
 #include "ui/toolkit/NumberEdit.h"
@@ -187,9 +189,20 @@ void LyingBand(PHOTO_IMAGE* image, int height)
                 : 180;
 }
 
+class SceneWithPhoto : public SCENE_PANEL {
+public:
+    OBJECT* getPicture() override { return &photo; }
+    void refresh() override { ++refreshes; }
+    PHOTO_IMAGE photo;
+    int refreshes = 0;
+};
+
 TEST_F(PixelRatioPages, TheSeriesUsesTheMedianDiameter)
 {
     chapter();
+    SceneWithPhoto scene;
+    ASSERT_TRUE(scene.photo.resize(512, 512));
+    SetCurrentObject(&scene);
     HORIZONTAL_SERIES_PAGE* lying = lyingPage(0);
     std::vector<int> heights = {10, 11, 12, 13, 100};
     size_t shot = 0;
@@ -210,12 +223,18 @@ TEST_F(PixelRatioPages, TheSeriesUsesTheMedianDiameter)
     std::snprintf(expected, sizeof expected, "Average diameter on 5 images %.4f pix", third);
     EXPECT_EQ(line(lying, 1), expected);
     EXPECT_STREQ(lying->nextText(), "Next >>");
+    // The current scene shows the last average.
+    EXPECT_EQ(scene.photo.getPixels()[256 * 512 + 256], 40);
+    EXPECT_EQ(scene.photo.getPixels()[200 * 512 + 256], 180);
+    EXPECT_EQ(scene.refreshes, 5);
 
     // A failing camera: no diameter, the samples stay.
     apply_->record.takePhoto = [](PHOTO_IMAGE*, int, int, int, int) { return 0; };
     lying->takeOneImage();
     EXPECT_EQ(line(lying, 0), "Could not calculate diameter on last image");
     EXPECT_EQ(line(lying, 1), expected);
+    EXPECT_EQ(scene.refreshes, 5);
+    SetCurrentObject(nullptr);
 }
 
 TEST_F(PixelRatioPages, AClearedCylinderIsSkippedAndFinishOpensTheTable)
