@@ -17,6 +17,8 @@
 #include "Photo/ZoomSystem.h"
 #include "document/Contour.h"
 #include "document/ObjectNames.h"
+#include "mainlib/Bitmap8.h"
+#include "mainlib/GrayImage.h"
 #include "mainlib/StationState.h"
 #include "Photo/ScenePanels.h"
 #include "ui/station/PixelRatioPages.h"
@@ -154,6 +156,22 @@ protected:
             EXPECT_TRUE(pump([p] { return !p->isRunning(); })) << "the procedure did not end";
             RunUntilIdle();
         }
+    }
+    // Whether the window shows the file's picture with its top left at (x, y).
+    static ::testing::AssertionResult ShowsFile(const DesktopWindow* w, int x, int y, const char* file)
+    {
+        std::unique_ptr<GRAY_IMAGE> image(LoadBitmap8(file));
+        if (!image)
+            return ::testing::AssertionFailure() << "cannot load " << file;
+        for (int row = 0; row < image->height; ++row)
+            for (int column = 0; column < image->width; ++column) {
+                const int want = image->pixels()[row * image->width + column];
+                const int got = Pixel(w->left + x + column, w->top + y + row);
+                if (want != got)
+                    return ::testing::AssertionFailure() << file << " at (" << column << ", " << row << "): screen "
+                                                         << got << ", picture " << want;
+            }
+        return ::testing::AssertionSuccess();
     }
     static std::string line(WIZARD_PAGE* page, int i)
     {
@@ -453,6 +471,54 @@ TEST_F(PixelRatioPages, TheChapterOnTheSimulationFindsItsPixelRatio)
     if (CanWritePhotoKind(GetPhotoFileType()))
         EXPECT_EQ(record.photoCounter, 10);
     EXPECT_FALSE(std::filesystem::exists(photos_.path() + "/DXDY/Horisontal_1/Photo_0001.bmp"));
+}
+
+Gr_box WindowBox(const Control* c)
+{
+    return c->box;
+}
+
+TEST_F(PixelRatioPages, PicturesOfTheCylinderAndApplyPages)
+{
+    chapter();
+    RunUntilIdle();
+    const DesktopWindow* w = frame_->getWindow();
+    CYLINDER_PAGE* first = cylinderPage(0);
+    EXPECT_EQ(WindowBox(first->pictureControl), (Gr_box{4, 86, 185, 333}));
+    EXPECT_TRUE(ShowsFile(w, 4, 86, "Wizard\\DyDxCylinderGreenYellowImage.bmp"));
+    EXPECT_TRUE(first->box->isChecked());
+    EXPECT_STREQ(first->box->getText(), "1st Cylinder");
+    EXPECT_EQ(WindowBox(first->box).left, 4 + 200);
+    EXPECT_EQ(WindowBox(first->box).top, 86 + 18);
+    ASSERT_NE(first->diameter->getText(), nullptr);
+    EXPECT_EQ(std::string(first->diameter->getText()).substr(0, 6), "1.0000");
+    EXPECT_STREQ(cylinderPage(3)->box->getText(), "4th Cylinder");
+    host_->selectPage(frame_->findPage(setupPage(0)));
+    RunUntilIdle();
+    EXPECT_TRUE(ShowsFile(w, 4, 86, "Wizard\\DyDxVCylinderGreenYellowImage.bmp"));
+
+    // The apply page without a total, then with one.
+    host_->selectPage(frame_->findPage(apply_));
+    RunUntilIdle();
+    const Control* boxes[3] = {apply_->removeImages, apply_->removeContours, apply_->apply};
+    const int tops[3] = {228, 248, 288};
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(WindowBox(boxes[i]).left, 52) << i;
+        EXPECT_EQ(WindowBox(boxes[i]).top, tops[i]) << i;
+    }
+    EXPECT_FALSE(apply_->apply->isEnabled());
+    EXPECT_TRUE(apply_->removeImages->isChecked());
+    apply_->record.total = 257;
+    apply_->record.totalValid = true;
+    host_->selectPage(frame_->findPage(table()));
+    host_->selectPage(frame_->findPage(apply_));
+    ASSERT_TRUE(apply_->RunProcess());
+    ASSERT_TRUE(pump([this] { return !apply_->isRunning(); }));
+    RunUntilIdle();
+    EXPECT_TRUE(apply_->apply->isEnabled());
+    EXPECT_TRUE(apply_->apply->isChecked());
+    EXPECT_EQ(line(apply_, 0), "Total dx/dy calibration: 257.0000.");
+    EXPECT_EQ(WindowBox(apply_->lines[0]).top, 24 + 124);
 }
 
 }  // namespace
