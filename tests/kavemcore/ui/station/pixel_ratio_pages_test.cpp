@@ -25,6 +25,7 @@
 #include "ui/toolkit/ObjectEvents.h"
 #include "ui/station/WizardFrame.h"
 #include "ui/toolkit/Buttons.h"
+#include "ui/toolkit/Frames.h"
 #include "ui/toolkit/NumberEdit.h"
 #include "ui/toolkit/Panel.h"
 #include "ui/toolkit/TextLabel.h"
@@ -195,6 +196,11 @@ private:
     CONTOUR_EXTRACTOR_MAKER extractor_ = nullptr;
 };
 
+Gr_box WindowBox(const Control* c)
+{
+    return c->box;
+}
+
 // A photo of a dark band of the given height lying across the middle.
 void LyingBand(PHOTO_IMAGE* image, int height)
 {
@@ -300,6 +306,16 @@ TEST_F(PixelRatioPages, TheTableWeighsByDiameterAndTheApplyPageSetsThePixel)
 
     host_->selectPage(frame_->findPage(table()));
     PIXEL_RATIO_TABLE_PAGE* t = table();
+    // The custom entries: the first moves the column 16 right, each row
+    // stands 16 right of it; 200 pixels of entries centred in 248.
+    ASSERT_EQ(t->group.groups.size(), 6u);
+    EXPECT_EQ(t->group.groups[0].member, t->rows[0]);
+    EXPECT_EQ(t->group.groups[0].dx, 32);
+    EXPECT_EQ(t->group.groups[0].dy, 24 + 20);
+    EXPECT_EQ(t->group.groups[4].dy, 24 + 20 + 80);
+    EXPECT_EQ(t->group.groups[5].member, &t->manualRow);
+    EXPECT_EQ(t->group.groups[5].dy, 24 + 20 + 120 + 20);
+    EXPECT_EQ(t->rows[0]->ratio->textBox->box.left, 4 + 32 + 306);
     EXPECT_NEAR(t->manualRow.value->getValue(), 257, 1e-9);
     EXPECT_TRUE(t->rows[1]->ratio->isReadOnly()) << "auto: the measured value";
     EXPECT_TRUE(t->manualRow.value->isReadOnly());
@@ -424,6 +440,38 @@ TEST_F(PixelRatioPages, AnAutomaticScanOfOneTakesOneImageAtZeroAndTwoIntermediat
     EXPECT_STREQ(standing->nextText(), "Skip");
 }
 
+TEST_F(PixelRatioPages, StopEndsTheTurnsAndRxComesBack)
+{
+    station("Cylinder= 2 4\nZoom= 16");
+    const ENGINE_ITEM away{1, 30};
+    ASSERT_TRUE(EngineMove(&away, 1, true, nullptr, nullptr, nullptr));
+    chapter();
+    apply_->record.automaticCount = 100;
+    VERTICAL_SERIES_PAGE* standing = standingPage(0);
+    int taken = 0;
+    apply_->record.takePhoto = [&](PHOTO_IMAGE* image, int x, int y, int w, int h) {
+        // The third image's photos ask for the stop.
+        if (++taken == 21)
+            standing->running.store(0);
+        return TakePhotoArea(x, y, w, h, image, 1);
+    };
+    host_->selectPage(frame_->findPage(setupPage(0)));
+    next();
+    standing->waitForRun();  // the flag was cleared before the procedure ended
+    ASSERT_EQ(frame_->currentPage(), standing);
+    EXPECT_EQ(standing->images.size(), 2u);
+    EXPECT_EQ(standing->intermediate.size(), 2u);
+    double rx = -1;
+    EngineGetPosition(1, &rx);
+    EXPECT_NEAR(rx, 30, 1e-6);
+    // Next saves and names the contours of the cylinder.
+    next();
+    ASSERT_EQ(standing->contours.size(), 2u);
+    EXPECT_STREQ(GetObjectName(standing->contours[1]), "V1.002");
+    EXPECT_TRUE(standing->images.empty());
+    EXPECT_TRUE(standing->intermediate.empty());
+}
+
 TEST_F(PixelRatioPages, TheChapterOnTheSimulationFindsItsPixelRatio)
 {
     const double simRatio = 1.05;
@@ -471,11 +519,6 @@ TEST_F(PixelRatioPages, TheChapterOnTheSimulationFindsItsPixelRatio)
     if (CanWritePhotoKind(GetPhotoFileType()))
         EXPECT_EQ(record.photoCounter, 10);
     EXPECT_FALSE(std::filesystem::exists(photos_.path() + "/DXDY/Horisontal_1/Photo_0001.bmp"));
-}
-
-Gr_box WindowBox(const Control* c)
-{
-    return c->box;
 }
 
 TEST_F(PixelRatioPages, PicturesOfTheCylinderAndApplyPages)
