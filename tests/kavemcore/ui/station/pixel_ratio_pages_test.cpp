@@ -252,9 +252,11 @@ TEST_F(PixelRatioPages, TheSeriesUsesTheMedianDiameter)
     EXPECT_EQ(scene.photo.getPixels()[200 * 512 + 256], 180);
     EXPECT_EQ(scene.refreshes, 5);
 
-    // A failing camera: no diameter, the samples stay.
+    // "Take one more image" with a failing camera: no diameter, the
+    // samples stay.
     apply_->record.takePhoto = [](PHOTO_IMAGE*, int, int, int, int) { return 0; };
-    lying->takeOneImage();
+    ASSERT_STREQ(lying->button->getText(), "Take one more image");
+    lying->button->click();
     EXPECT_EQ(line(lying, 0), "Could not calculate diameter on last image");
     EXPECT_EQ(line(lying, 1), expected);
     EXPECT_EQ(scene.refreshes, 5);
