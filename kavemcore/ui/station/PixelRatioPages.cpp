@@ -739,7 +739,10 @@ WIZARD_STEP* PIXEL_RATIO_TABLE_PAGE::runStep()
 
 // ---- PIXEL_RATIO_APPLY_PAGE ----------------------------------------------------------------
 
-PIXEL_RATIO_APPLY_PAGE::PIXEL_RATIO_APPLY_PAGE(TUNE_TASK_ITEM* taskEntry) : WIZARD_PAGE(7, taskEntry) {}
+PIXEL_RATIO_APPLY_PAGE::PIXEL_RATIO_APPLY_PAGE(TUNE_TASK_ITEM* taskEntry)
+    : WIZARD_PAGE(7, taskEntry), shared(std::make_shared<PIXEL_RATIO_CALIBRATION>()), record(*shared)
+{
+}
 
 PIXEL_RATIO_APPLY_PAGE::~PIXEL_RATIO_APPLY_PAGE()
 {
@@ -836,6 +839,7 @@ CYLINDER_PAGE* AddPixelRatioPages(WIZARD_HOST* host, PIXEL_RATIO_APPLY_PAGE* app
         return nullptr;
     PIXEL_RATIO_CALIBRATION* record = &apply->record;
     auto* table = new PIXEL_RATIO_TABLE_PAGE(record, apply, apply);
+    table->keep = apply->shared;
     CYLINDER_PAGE* cylinders[PIXEL_RATIO_CYLINDERS];
     HORIZONTAL_SERIES_PAGE* lying[PIXEL_RATIO_CYLINDERS];
     VERTICAL_SETUP_PAGE* setups[PIXEL_RATIO_CYLINDERS];
@@ -845,6 +849,7 @@ CYLINDER_PAGE* AddPixelRatioPages(WIZARD_HOST* host, PIXEL_RATIO_APPLY_PAGE* app
         lying[j] = new HORIZONTAL_SERIES_PAGE(record, j);
         setups[j] = new VERTICAL_SETUP_PAGE(record, j);
         standing[j] = new VERTICAL_SERIES_PAGE(record, j);
+        cylinders[j]->keep = lying[j]->keep = setups[j]->keep = standing[j]->keep = apply->shared;
         record->registerStage(&PIXEL_RATIO_SERIES_PAGE::collect, lying[j]);
         record->registerStage(&PIXEL_RATIO_SERIES_PAGE::collect, standing[j]);
     }

@@ -13,6 +13,7 @@
 #include "ui/station/SettingsForm.h"
 #include "ui/station/WizardPage.h"
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -35,10 +36,9 @@ public:
     void leaving() override;
 
     PIXEL_RATIO_CALIBRATION* record;
+    // The apply page's record kept while this page lives.
+    std::shared_ptr<PIXEL_RATIO_CALIBRATION> keep;
     int index;  // the cylinder, 0 .. 4
-
-private:
-    bool overlayOn_ = false;
 };
 
 class KAVEM_API CYLINDER_PAGE : public PIXEL_RATIO_FORM {
@@ -98,6 +98,9 @@ public:
     virtual bool hasResult() const { return found; }
 
     PIXEL_RATIO_CALIBRATION* record;
+    // The record kept until the procedure has stopped: the frame may
+    // release the apply page first.
+    std::shared_ptr<PIXEL_RATIO_CALIBRATION> keep;
     int index;
     bool standing;
     BITMAP_CONTROL* button = nullptr;
@@ -213,6 +216,7 @@ public:
     void recompute();
 
     PIXEL_RATIO_CALIBRATION* record;
+    std::shared_ptr<PIXEL_RATIO_CALIBRATION> keep;
     CYLINDER_RESULT_ROW* rows[PIXEL_RATIO_CYLINDERS] = {};
     MANUAL_RATIO_ROW manualRow;
 };
@@ -234,7 +238,9 @@ public:
     // Reports the total.
     void run() override;
 
-    PIXEL_RATIO_CALIBRATION record;
+    // The chapter's record, shared with its other pages.
+    std::shared_ptr<PIXEL_RATIO_CALIBRATION> shared;
+    PIXEL_RATIO_CALIBRATION& record;
     CHECK_BOX* removeImages = nullptr;
     CHECK_BOX* removeContours = nullptr;
     CHECK_BOX* apply = nullptr;

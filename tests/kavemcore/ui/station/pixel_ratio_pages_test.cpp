@@ -33,6 +33,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cmath>
 #include <cstring>
 #include <filesystem>
@@ -472,6 +473,28 @@ TEST_F(PixelRatioPages, StopEndsTheTurnsAndRxComesBack)
     EXPECT_STREQ(GetObjectName(standing->contours[1]), "V1.002");
     EXPECT_TRUE(standing->images.empty());
     EXPECT_TRUE(standing->intermediate.empty());
+}
+
+TEST_F(PixelRatioPages, ClosingTheWizardMidScanStopsTheProcedureBeforeTheRecordGoes)
+{
+    chapter();
+    apply_->record.automaticCount = 1000;
+    std::atomic<int> photos{0};
+    apply_->record.takePhoto = [&photos](PHOTO_IMAGE*, int, int, int, int) {
+        ++photos;
+        return 1;
+    };
+    host_->selectPage(frame_->findPage(setupPage(0)));
+    frame_->advance();
+    ASSERT_TRUE(standingPage(0)->isRunning());
+    ASSERT_TRUE(pump([&photos] { return photos.load() > 30; }));
+    // The frame releases the apply page, the record's owner, before the
+    // series pages.
+    PANEL::destroy(frame_);
+    ASSERT_TRUE(pump([] { return desktop_test::OpenPanels<WIZARD_FRAME>().empty(); }));
+    const int after = photos.load();
+    RunUntilIdle();
+    EXPECT_EQ(photos.load(), after);
 }
 
 TEST_F(PixelRatioPages, TheChapterOnTheSimulationFindsItsPixelRatio)
