@@ -15,6 +15,7 @@
 #include "ui/photo/PhotoViews.h"
 #include "Geometry/ImageTracer.h"
 #include "document/Contour.h"
+#include "mainlib/MainLoop.h"
 #include "mainlib/MainThreadCalls.h"
 #include "mainlib/Object.h"
 #include "scan/ImageContours.h"

@@ -8,6 +8,7 @@
 
 #include "Device/DriversFile.h"
 #include "Device/EngineDevice.h"
+#include "Device/StationState.h"
 #include "Device/StationTables.h"
 #include "Geometry/ImageTracer.h"
 #include "Photo/PHOTO/PhotoDevice.h"
@@ -541,8 +542,9 @@ TEST_F(PixelRatioPages, TheChapterOnTheSimulationFindsItsPixelRatio)
     EXPECT_NEAR(ratio, 1 / simRatio, 0.001 / simRatio);
     // Per cylinder one lying photo, two standing and two intermediate
     // ones, saved and then removed.
-    if (CanWritePhotoKind(GetPhotoFileType()))
+    if (CanWritePhotoKind(GetPhotoFileType())) {
         EXPECT_EQ(record.photoCounter, 10);
+    }
     EXPECT_FALSE(std::filesystem::exists(photos_.path() + "/DXDY/Horisontal_1/Photo_0001.bmp"));
 }
 
