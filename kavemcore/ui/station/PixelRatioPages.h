@@ -13,6 +13,7 @@
 #include "ui/station/SettingsForm.h"
 #include "ui/station/WizardPage.h"
 
+#include <atomic>
 #include <memory>
 #include <string>
 #include <vector>
@@ -108,7 +109,8 @@ public:
     std::vector<CONTOUR*> contours;
     std::vector<std::string> paths;
     SampleStatistics* statistics = nullptr;
-    bool found = false;
+    // Written by the procedure, read by the buttons.
+    std::atomic<bool> found{false};
     double median = 0;  // pixels
     // The page after it; null: the following one.
     WIZARD_STEP* nextPage = nullptr;
@@ -141,7 +143,7 @@ public:
     bool hasResult() const override { return ratioFound; }
 
     std::vector<PHOTO_IMAGE*> intermediate;
-    bool ratioFound = false;
+    std::atomic<bool> ratioFound{false};
     double ratio = 0;
     HORIZONTAL_SERIES_PAGE* horizontal = nullptr;
 
