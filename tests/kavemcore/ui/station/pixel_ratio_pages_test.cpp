@@ -274,8 +274,13 @@ TEST_F(PixelRatioPages, AClearedCylinderIsSkippedAndFinishOpensTheTable)
     ASSERT_EQ(frame_->currentPage(), first);
     EXPECT_EQ(first->buttonFlags(), 0xFF);
     EXPECT_STREQ(first->nextText(), "Next >>");
+    // The field stores the typed diameter in the entry.
+    first->diameter->setText("2.5");
+    first->diameter->fireCallback();
+    EXPECT_DOUBLE_EQ(apply_->record.cylinders[0].diameter, 2.5);
     first->box->click();
     EXPECT_FALSE(apply_->record.cylinders[0].enabled);
+    EXPECT_TRUE(first->diameter->isReadOnly());
     EXPECT_STREQ(first->nextText(), "Skip");
     frame_->advance();
     EXPECT_EQ(frame_->currentPage(), cylinderPage(1));
