@@ -432,6 +432,15 @@ TEST_F(PixelRatioPages, AnAutomaticScanOfOneTakesOneImageAtZeroAndTwoIntermediat
     host_->selectPage(frame_->findPage(setupPage(0)));
     EXPECT_TRUE(setupPage(0)->box->isChecked());
     EXPECT_EQ(setupPage(0)->count->getValue(), 1);
+    // The box and the slider write the record at once.
+    setupPage(0)->box->click();
+    EXPECT_FALSE(apply_->record.automaticScan);
+    setupPage(0)->box->click();
+    EXPECT_TRUE(apply_->record.automaticScan);
+    setupPage(0)->count->stepBy(1);
+    EXPECT_EQ(apply_->record.automaticCount, 2);
+    setupPage(0)->count->stepBy(-1);
+    EXPECT_EQ(apply_->record.automaticCount, 1);
     next();
     VERTICAL_SERIES_PAGE* standing = standingPage(0);
     ASSERT_EQ(frame_->currentPage(), standing);
