@@ -43,6 +43,10 @@
 #include "scan/LargeObjectScan.h"
 #include "ui/contours/ContourList.h"
 #include "ui/station/PhotoContourMaker.h"
+#include "ui/station/PixelRatioCalibration.h"
+#include "Geometry/ImageTracer.h"
+#include "Photo/ZoomSystem.h"
+#include "document/PropertySet.h"
 #include "ui/scene/SceneHostPanel.h"
 
 #include <memory>
@@ -126,9 +130,22 @@ bool ServicesStationCamera(STATION_CAMERA* camera)
 
 }  // namespace
 
+CONTOUR_THRESHOLD* MakeContourExtractor(int offset)
+{
+    MarkingOutPanel* panel = GetMarkingPanel();
+    if (!panel)
+        return nullptr;
+    auto* level = dynamic_cast<INT_SLIDER*>(panel->findValueField("contourLevel"));
+    int shift = 0;
+    if (ZOOM_SYSTEM* zoom = GetZoomSystem(); zoom && zoom->getValue(96, PROPERTY_INT, &shift) != 0)
+        shift = 0;
+    return new CONSTANT_THRESHOLD((level ? level->getValue() : 100) + offset + shift);
+}
+
 void InstallMarkingPanelServices()
 {
     InstallMarkingModelHolder();
+    SetContourExtractorMaker(&MakeContourExtractor);
     SetPanelContourTracer(&ServicesTraceContour);
     SetModelBuildSettingsSource([](MODEL_BUILD_SETTINGS& settings, DISTORTION_MAP** transform) {
         *transform = GetMarkingPanelPhotoTransform();

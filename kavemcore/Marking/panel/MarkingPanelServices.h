@@ -13,6 +13,7 @@
 
 class BAG;
 class CONTOUR;
+class CONTOUR_THRESHOLD;
 class DISTORTION_MAP;
 class PANEL_CONTOUR_REQUEST;
 class SCENE_PANEL;
@@ -54,6 +55,10 @@ KAVEM_API PANEL_CONTOUR_REQUEST* MakeMarkingPanelContourRequest(int first, int s
 // The station's VoDedir model step for the panel and its model
 // (GetMarkingPanelModel): its answer (scan/LargeObjectScan.h).
 KAVEM_API bool RunVoDedirForMarkingPanel();
+// A contour extractor of the panel for a photo: the level of its
+// "contourLevel" field plus offset plus zoom value 96; the caller deletes
+// it. Null without a marking panel.
+KAVEM_API CONTOUR_THRESHOLD* MakeContourExtractor(int offset);
 // The current zoom's photo transformation while the panel's process
 // value 90 ("Photo transformation") is on, else null.
 KAVEM_API DISTORTION_MAP* GetMarkingPanelPhotoTransform();

@@ -11,8 +11,18 @@
 #include "mainlib/SystemServices.h"
 #include "mainlib/TerminalOutput.h"
 #include "platform/Paths.h"
+#include "ui/contours/ContourList.h"
 #include "ui/photo/PhotoViews.h"
+#include "Geometry/ImageTracer.h"
+#include "document/Contour.h"
+#include "mainlib/MainLoop.h"
+#include "mainlib/MainThreadCalls.h"
+#include "mainlib/Object.h"
+#include "scan/ImageContours.h"
 #include "ui/station/ContourLines.h"
+#include "ui/station/TuneSteps.h"
+#include "Photo/ScenePanels.h"
+#include "mainlib/Events.h"
 
 #include <cmath>
 #include <cstdio>
@@ -21,13 +31,56 @@
 namespace {
 
 constexpr double kPrcSmallest = 1e-6;
+
+CONTOUR_EXTRACTOR_MAKER gContourExtractorMaker = nullptr;
+
+struct PrcExtractorCall {
+    int offset;
+    CONTOUR_THRESHOLD* made;
+};
+
+void PrcMakeExtractorOnMain(void* argument)
+{
+    auto* call = static_cast<PrcExtractorCall*>(argument);
+    call->made = gContourExtractorMaker ? gContourExtractorMaker(call->offset) : nullptr;
+}
 constexpr double kPrcPhoto = 512;
 
-// The inclined width along rows (lying) or columns (standing) of frame 2.
+void PrcAskTransform(void* on)
+{
+    *static_cast<bool*>(on) = GetContourPhotoTransform() != nullptr;
+}
+
+// The marking panel's photo transformation is on (asked on the main thread).
+bool PrcTransformOn()
+{
+    bool on = false;
+    if (IsMainThread())
+        PrcAskTransform(&on);
+    else
+        RunOnMainThread(&PrcAskTransform, &on);
+    return on;
+}
+
+// The averaged photo into the current scene's photo; the scene told and
+// redrawn.
+void PrcShowInCurrentScene(void* image)
+{
+    SCENE_PANEL* scene = CurrentScene();
+    OBJECT* picture = scene ? scene->getPicture() : nullptr;
+    if (!picture || picture == image || !CopyImage(picture, static_cast<PHOTO_IMAGE*>(image)))
+        return;
+    RaiseEvent(SCENE_EVENT_PHOTO, picture);
+    scene->refresh();
+}
+
+// The inclined width along rows (lying) or columns (standing) of frame 2,
+// through the marking panel's photo transformation when it has one on.
 bool PrcDiameter(bool lying, double& diameter, const CONTOUR* contour)
 {
     if (!contour)
         return false;
+    const bool transform = PrcTransformOn();
     PhotoFrameSettingsRef settings;
     if (!settings.attach())
         return false;
@@ -36,11 +89,11 @@ bool PrcDiameter(bool lying, double& diameter, const CONTOUR* contour)
     double width = 0;
     // The diameter of a lying cylinder runs across its rows, down a column.
     if (lying)
-        MeasureContourHeight(0, false, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+        MeasureContourHeight(0, transform, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
                              nullptr, nullptr, &valid, &width, nullptr, nullptr, f.left * kPrcPhoto,
                              f.right * kPrcPhoto, contour);
     else
-        MeasureContourWidth(0, false, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+        MeasureContourWidth(0, transform, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
                             nullptr, nullptr, &valid, &width, nullptr, nullptr, f.top * kPrcPhoto,
                             f.bottom * kPrcPhoto, contour);
     if (!valid || !(width >= kPrcSmallest))
@@ -50,6 +103,13 @@ bool PrcDiameter(bool lying, double& diameter, const CONTOUR* contour)
 }
 
 }  // namespace
+
+CONTOUR_EXTRACTOR_MAKER SetContourExtractorMaker(CONTOUR_EXTRACTOR_MAKER maker)
+{
+    CONTOUR_EXTRACTOR_MAKER old = gContourExtractorMaker;
+    gContourExtractorMaker = maker;
+    return old;
+}
 
 bool CombinePixelRatios(const std::vector<PIXEL_RATIO_ROW>& rows, double& total)
 {
@@ -85,6 +145,7 @@ PIXEL_RATIO_CALIBRATION::PIXEL_RATIO_CALIBRATION()
         c.diameter = i + 1;
         cylinders.push_back(c);
     }
+    cameraPresent = GetPhotoDevice() != nullptr;
     takePhoto = [](PHOTO_IMAGE* image, int x, int y, int width, int height) {
         return TakePhotoArea(x, y, width, height, image, 1);
     };
@@ -124,7 +185,49 @@ PHOTO_IMAGE* PIXEL_RATIO_CALIBRATION::takeAveragedPhoto()
     for (size_t i = 0; i < n; ++i)
         pixels[i] = static_cast<unsigned char>(std::lround(static_cast<double>(accumulator[i]) / taken));
     ResetPhotoPosition(image.get());
+    if (IsMainThread())
+        PrcShowInCurrentScene(image.get());
+    else
+        RunOnMainThread(&PrcShowInCurrentScene, image.get());
     return image.release();
+}
+
+CONTOUR* PIXEL_RATIO_CALIBRATION::makeContour(PHOTO_IMAGE* image) const
+{
+    if (!image || !image->getPixels())
+        return nullptr;
+    // The extractor adds zoom value 96 back to its level: its offset is 0.
+    int shift = 0;
+    if (ZOOM_SYSTEM* zoom = GetZoomSystem(); zoom && zoom->getValue(96, PROPERTY_INT, &shift) != 0)
+        shift = 0;
+    PrcExtractorCall call{-shift, nullptr};
+    if (IsMainThread())
+        PrcMakeExtractorOnMain(&call);
+    else
+        RunOnMainThread(&PrcMakeExtractorOnMain, &call);
+    std::unique_ptr<CONTOUR_THRESHOLD> extractor(call.made);
+    if (!extractor)
+        return nullptr;
+    int left = 0, top = 0, right = 0, bottom = 0;
+    GetPhotoFrameRect(&left, &top, &right, &bottom, image);
+    const double cx = (kPrcPhoto - image->width) / 2 + image->offsetX;
+    const double cy = (kPrcPhoto - image->height) / 2 + image->offsetY;
+    CONTOUR* contour = MakeImageContourWithMargins(image, left, right, top, bottom, *extractor,
+                                                   static_cast<int>(std::lround(cx)),
+                                                   static_cast<int>(std::lround(cy)));
+    if (!contour)
+        return nullptr;
+    double dx = 256, ratio = 1;
+    GetCameraPixelSize(&dx, &ratio);
+    contour->halfSize = dx;
+    contour->zoom = ratio;
+    return contour;
+}
+
+void PIXEL_RATIO_CALIBRATION::registerStage(
+    void (*collect)(std::vector<std::string>&, std::vector<CONTOUR*>&, WIZARD_STEP*), WIZARD_STEP* page)
+{
+    stages.push_back(STAGE_ENTRY{2, collect, page});
 }
 
 void PIXEL_RATIO_CALIBRATION::savePhotos(std::vector<std::string>* paths, const std::vector<PHOTO_IMAGE*>& images,

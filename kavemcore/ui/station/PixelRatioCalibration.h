@@ -13,7 +13,16 @@
 #include <vector>
 
 class CONTOUR;
+class CONTOUR_THRESHOLD;
 class PHOTO_IMAGE;
+class WIZARD_STEP;
+
+// The marking panel's contour extractor for a photo, its level moved by
+// offset; deleted by the caller. Null without a marking panel. The marking
+// code installs the maker at start-up.
+typedef CONTOUR_THRESHOLD* (*CONTOUR_EXTRACTOR_MAKER)(int offset);
+// Installs the maker (null: none); answers the previous one.
+KAVEM_API CONTOUR_EXTRACTOR_MAKER SetContourExtractorMaker(CONTOUR_EXTRACTOR_MAKER maker);
 
 enum : int {
     PIXEL_RATIO_CYLINDERS = 5,
@@ -24,6 +33,15 @@ struct KAVEM_API CYLINDER_ENTRY {
     double diameter = 1;  // millimetres
     bool hasRatio = false;
     double ratio = 0;
+};
+
+// An image-series page of the chapter: collect moves the page's saved
+// photo paths and its contours into the lists, leaving the page without
+// them.
+struct KAVEM_API STAGE_ENTRY {
+    int kind;  // 2: an image-series page
+    void (*collect)(std::vector<std::string>& paths, std::vector<CONTOUR*>& contours, WIZARD_STEP* page);
+    WIZARD_STEP* page;
 };
 
 // A cylinder as the result table counts it: included, its diameter (the
@@ -50,9 +68,16 @@ public:
 
     // Up to ten photos of the capture window averaged pixel by pixel
     // (rounded), ending at the first that fails; the image's offsets are
-    // the capture offset and its camera position the identity. Null when
+    // the capture offset and its camera position the identity. The current
+    // scene's photo takes a copy (the scene is told and redrawn). Null when
     // the first photo fails (the accumulator keeps its size).
     PHOTO_IMAGE* takeAveragedPhoto();
+    // The photo's contour as the marking panel traces it, with the camera pixel size (dx in halfSize,
+    // the ratio in zoom). Null without an image or an extractor. Any
+    // thread: the extractor is made on the main thread.
+    CONTOUR* makeContour(PHOTO_IMAGE* image) const;
+    void registerStage(void (*collect)(std::vector<std::string>&, std::vector<CONTOUR*>&, WIZARD_STEP*),
+                       WIZARD_STEP* page);
 
     // Saves the images as folder + prefix + "%04i.<ext>", numbered on from
     // the photos saved before (bmp for photo file kind 2, else jpg); an
@@ -71,12 +96,15 @@ public:
     bool applyTotal() const;
 
     std::string folder;
+    // A photo device was there when the record was made.
+    bool cameraPresent = false;
     int automaticCount = 20;
     bool automaticScan = true;
     bool totalValid = false;
     double total = 0;
     std::vector<CYLINDER_ENTRY> cylinders;
     int photoCounter = 0;
+    std::vector<STAGE_ENTRY> stages;
     // Per-pixel sums of the averaging; kept between calls.
     std::vector<int> accumulator;
     // Takes one photo of the window (x, y, width, height) into the image:

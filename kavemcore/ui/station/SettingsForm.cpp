@@ -90,6 +90,17 @@ FORM_ITEM* SETTINGS_FORM_STEP::addGroup(CONTROL_GROUP* g, FORM_GROUP_CALLBACK ca
     return item;
 }
 
+FORM_ITEM* SETTINGS_FORM_STEP::addCustomEntry(GROUP_COMPONENT* control, FORM_CUSTOM_REFRESH refresh, void* value,
+                                              int x, int y, int dx, int dy)
+{
+    FORM_ITEM* item = addItem(FORM_GROUP, nullptr, nullptr, nullptr, (x & 0xFFFF) | (dx << 16),
+                              (y & 0xFFFF) | (dy << 16));
+    item->custom = control;
+    item->refresh = refresh;
+    item->refreshValue = value;
+    return item;
+}
+
 int SETTINGS_FORM_STEP::itemHeight(const FORM_ITEM& item)
 {
     switch (item.kind) {
@@ -173,7 +184,8 @@ void SETTINGS_FORM_STEP::create(EDIT_PANEL* frame)
             break;
         }
         case FORM_GROUP:
-            group.addGroup(static_cast<CONTROL_GROUP*>(item->value), x + Low16(item->a), y + Low16(item->b));
+            if (GROUP_COMPONENT* block = item->custom ? item->custom : static_cast<CONTROL_GROUP*>(item->value))
+                group.addGroup(block, x + Low16(item->a), y + Low16(item->b));
             x += High16(item->a);
             break;
         default: break;
@@ -221,6 +233,8 @@ void SETTINGS_FORM_STEP::fill()
         case FORM_GROUP:
             if (item->callback)
                 item->callback(static_cast<CONTROL_GROUP*>(item->value), &item->second, 1);
+            if (item->refresh)
+                item->refresh(item->custom, item->refreshValue, 1);
             break;
         default: break;
         }
@@ -267,6 +281,8 @@ void SETTINGS_FORM_STEP::readBack()
         case FORM_GROUP:
             if (item->callback)
                 item->callback(static_cast<CONTROL_GROUP*>(item->value), &item->second, 0);
+            if (item->refresh)
+                item->refresh(item->custom, item->refreshValue, 0);
             break;
         default: break;
         }

@@ -30,6 +30,8 @@ enum : int {
 
 // A nested group's fill (direction 1) and read back (0).
 typedef void (*FORM_GROUP_CALLBACK)(CONTROL_GROUP* group, EDIT** second, int direction);
+// A custom entry's load (direction 1) and store (0) with its value.
+typedef void (*FORM_CUSTOM_REFRESH)(GROUP_COMPONENT* control, void* value, int direction);
 
 struct KAVEM_API FORM_ITEM {
     int kind;
@@ -42,6 +44,11 @@ struct KAVEM_API FORM_ITEM {
     EDIT* second;  // slider, number field or object choice
     int a, b;
     SETTINGS_FORM_STEP* owner;
+    // Kind 8 made by addCustomEntry: the block (may be null) and its
+    // refresh with its value.
+    GROUP_COMPONENT* custom = nullptr;
+    FORM_CUSTOM_REFRESH refresh = nullptr;
+    void* refreshValue = nullptr;
 };
 
 class KAVEM_API SETTINGS_FORM_STEP : public TUNE_STEP {
@@ -53,6 +60,14 @@ public:
     // The item, owned; a and b as the kind reads them.
     FORM_ITEM* addItem(int kind, const char* text, INT_VALUE* enable, void* value, int a = 0, int b = 0);
     FORM_ITEM* addGroup(CONTROL_GROUP* group, FORM_GROUP_CALLBACK callback, int a, int b);
+    // Before create: the picture file (null or "": none).
+    void setPicture(const char* file) { picture = file ? file : ""; }
+    FORM_ITEM* addLabelEntry(const char* text) { return addItem(FORM_LABEL, text, nullptr, nullptr); }
+    // A block (null: only the moves) at (x, y) from the entry position;
+    // then the column moves right by dx and the next entry down by dy.
+    // refresh (control, value, 1) on load, (control, value, 0) on store.
+    FORM_ITEM* addCustomEntry(GROUP_COMPONENT* control, FORM_CUSTOM_REFRESH refresh, void* value, int x, int y,
+                              int dx, int dy);
     // The rows' heights by kind.
     static int itemHeight(const FORM_ITEM& item);
 
@@ -66,9 +81,9 @@ public:
     // page; stays while it runs.
     WIZARD_STEP* runStep() override;
 
-    // Every control from its holder; then the lines shown.
+    // Load: every control from its holder; then the lines shown.
     void fill();
-    // Every holder from its control.
+    // Store: every holder from its control.
     void readBack();
     // A box or a choice changed: the holders, the form again, the buttons.
     void changed(FORM_ITEM* item);

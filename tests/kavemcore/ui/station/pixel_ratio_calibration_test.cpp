@@ -12,6 +12,7 @@
 #include "Photo/ZoomSystem.h"
 #include "document/Contour.h"
 #include "glue_vc/Print.h"
+#include "mainlib/MainLoop.h"
 #include "mainlib/StationState.h"
 
 #include <gtest/gtest.h>
@@ -87,6 +88,7 @@ TEST(PixelRatioCalibration, ApplyingSetsThePixelHeightOnlyForAUsableTotal)
 
 TEST(PixelRatioCalibration, DiametersAcrossLyingAndStandingCylinders)
 {
+    SetEngineMainThread();  // the photo transformation is asked on the main thread
     const PhotoFrameSettings saved = *GetPhotoFrameSettings();
     PIXEL_RATIO_CALIBRATION record;
     CONTOUR lying, standing, empty;
@@ -146,6 +148,7 @@ namespace {
 
 TEST(PixelRatioCalibration, AveragedPhotoIsTheRoundedMeanOfThePhotosBeforeAFailure)
 {
+    SetEngineMainThread();  // the current scene takes the average on the main thread
     PhotoFrameSettings* frames = GetPhotoFrameSettings();
     const PhotoFrameSettings saved = *frames;
     frames->captureWidth = 4;
