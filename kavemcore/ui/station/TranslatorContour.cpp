@@ -25,6 +25,7 @@
 namespace {
 
 PHOTO_CONTOUR_MAKER gPhotoContourMaker = nullptr;
+GRID_CONTOUR_MAKER gGridContourMaker = nullptr;
 
 constexpr int kScenePictureChanged = 0x1F02;
 constexpr int kOx = 4;
@@ -147,6 +148,18 @@ PHOTO_CONTOUR_MAKER SetPhotoContourMaker(PHOTO_CONTOUR_MAKER maker)
 CONTOUR* MakeContourFromCurrentPhoto()
 {
     return gPhotoContourMaker ? gPhotoContourMaker(nullptr) : nullptr;
+}
+
+GRID_CONTOUR_MAKER SetGridContourMaker(GRID_CONTOUR_MAKER maker)
+{
+    GRID_CONTOUR_MAKER old = gGridContourMaker;
+    gGridContourMaker = maker;
+    return old;
+}
+
+CONTOUR* MakeGridContoursFromCurrentPhoto(std::vector<CONTOUR*>& list)
+{
+    return gGridContourMaker ? gGridContourMaker(nullptr, list) : nullptr;
 }
 
 CONTOUR_EXTENTS ContourCentreExtents(const CONTOUR& contour)
