@@ -143,7 +143,8 @@ protected:
     bool runRotate(TRANSLATOR_ANGLES_PANEL* p)
     {
         button(p, "runRotateTuneTask")->click();
-        return pumpUntil([p] { return button(p, "runRotateTuneTask")->isEnabled(); }, 120);
+        // The worker's calls to the main thread served too.
+        return loop_test::PumpUntil([p] { return button(p, "runRotateTuneTask")->isEnabled(); }, 120);
     }
     MarkingOutPanel* marking_ = nullptr;
     STATION_CAMERA_HOOK hook_ = nullptr;
