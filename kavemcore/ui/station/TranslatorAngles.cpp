@@ -52,23 +52,6 @@ TRANSLATOR_ANGLES_PANEL* AnglesOf(void* p)
     return static_cast<TRANSLATOR_ANGLES_PANEL*>(p);
 }
 
-void Label(TRANSLATOR_ANGLES_PANEL* panel, const char* name, int x, int y, const char* text)
-{
-    auto* label = new TEXT_LABEL(panel->getWindow(), x, y, text);
-    label->attach();
-    panel->addControl(label, name);
-}
-
-BUTTON* Button(TRANSLATOR_ANGLES_PANEL* panel, const char* name, int x, int y, int width, const char* text,
-               WIDGET_CALLBACK click)
-{
-    auto* b = new BUTTON(panel->getWindow(), x, y, width, 20, nullptr, click, panel);
-    b->setText(text);
-    b->attach();
-    panel->addControl(b, name);
-    return b;
-}
-
 NUMBER_DISPLAY* Display(TRANSLATOR_ANGLES_PANEL* panel, const char* name, int x, int y, int width, int decimals = 3,
                         NUMBER_FORMATTER formatter = nullptr)
 {
@@ -526,7 +509,7 @@ TRANSLATOR_ANGLES_PANEL::TRANSLATOR_ANGLES_PANEL() : nearContour(new OBJECT_REF(
     downRecords[0].position = -90.0, upRecords[0].position = 90.0, downRecords[0].count = 21;
     downRecords[1].position = -10.0, upRecords[1].position = 10.0, downRecords[1].count = 11;
 
-    Button(this, "testGrid", 8, 198, 60, "Test grid", [](void* p) {
+    AddNamedButton(this, "testGrid", 8, 198, 60, 20, "Test grid", [](void* p) {
         AnglesOf(p)->onTestGrid();
         return 1;
     });
@@ -534,7 +517,7 @@ TRANSLATOR_ANGLES_PANEL::TRANSLATOR_ANGLES_PANEL() : nearContour(new OBJECT_REF(
 
     selectPage(addPage(" Translator"));
     AxisSlider(this, "translatorAxisName", kTranslatorAxes, TRANSLATOR_AXES - 1, 2);
-    Button(this, "goNearPosition", 130, 28, 40, "Near", [](void* p) {
+    AddNamedButton(this, "goNearPosition", 130, 28, 40, 20, "Near", [](void* p) {
         AnglesOf(p)->goToPosition(AnglesOf(p)->nearRecord());
         return 1;
     });
@@ -542,7 +525,7 @@ TRANSLATOR_ANGLES_PANEL::TRANSLATOR_ANGLES_PANEL() : nearContour(new OBJECT_REF(
         AnglesOf(p)->fixRecordFrame("fixNearFrame", AnglesOf(p)->nearRecord());
         return 1;
     });
-    Button(this, "goFarPosition", 190, 28, 40, "Far", [](void* p) {
+    AddNamedButton(this, "goFarPosition", 190, 28, 40, 20, "Far", [](void* p) {
         AnglesOf(p)->goToPosition(AnglesOf(p)->farRecord());
         return 1;
     });
@@ -559,38 +542,38 @@ TRANSLATOR_ANGLES_PANEL::TRANSLATOR_ANGLES_PANEL() : nearContour(new OBJECT_REF(
         auto* panel = AnglesOf(p);
         panel->farRecord().position = static_cast<NUMBER_EDIT*>(panel->findValueField("farPosition"))->getValue();
     });
-    Button(this, "runTuneTask", 8, 72, 118, "Tune", [](void* p) {
+    AddNamedButton(this, "runTuneTask", 8, 72, 118, 20, "Tune", [](void* p) {
         AnglesOf(p)->onTune();
         return 1;
     });
-    Button(this, "runTestTask", 130, 72, 118, "Test", [](void* p) {
+    AddNamedButton(this, "runTestTask", 130, 72, 118, 20, "Test", [](void* p) {
         AnglesOf(p)->onTest();
         return 1;
     });
-    Label(this, "scratchDx", 8, 100, "dx");
+    AddNamedLabel(this, "scratchDx", 8, 100, "dx");
     Display(this, "valueDx", 32, 98, 94);
     Display(this, "nearValueX", 130, 98, 58);
     Display(this, "farValueX", 190, 98, 58);
-    Label(this, "scratchDy", 8, 122, "dy");
+    AddNamedLabel(this, "scratchDy", 8, 122, "dy");
     Display(this, "valueDy", 32, 120, 94);
     Display(this, "nearValueY", 130, 120, 58);
     Display(this, "farValueY", 190, 120, 58);
-    Label(this, "scratchContour", 8, 144, "contour");
+    AddNamedLabel(this, "scratchContour", 8, 144, "contour");
     Display(this, "nearContours", 130, 142, 58, 0);
     Display(this, "farContours", 190, 142, 58, 0);
-    Label(this, "scratchAngle", 8, 166, "angle");
+    AddNamedLabel(this, "scratchAngle", 8, 166, "angle");
     Display(this, "angleScreen", 56, 164, 70);
     Display(this, "angleDirection", 130, 164, 118);
     Frame(this, "paramaterFrame", 94);
 
     selectPage(addPage(" Rotate"));
     AxisSlider(this, "rotateAxisName", kRotateAxes, ROTATE_AXES - 1, 1);
-    Button(this, "goNearRotatePosition", 130, 28, 40, "Up", nullptr);
+    AddNamedButton(this, "goNearRotatePosition", 130, 28, 40, 20, "Up", nullptr);
     FixToggle(this, "fixNearRotateFrame", 170, 28, nearColour, [](void* p) {
         AnglesOf(p)->fixRecordFrame("fixNearRotateFrame", AnglesOf(p)->upRecord());
         return 1;
     });
-    Button(this, "goFarRotatePosition", 190, 28, 40, "Down", nullptr);
+    AddNamedButton(this, "goFarRotatePosition", 190, 28, 40, 20, "Down", nullptr);
     FixToggle(this, "fixFarRotateFrame", 230, 28, farColour, [](void* p) {
         AnglesOf(p)->fixRecordFrame("fixFarRotateFrame", AnglesOf(p)->downRecord());
         return 1;
@@ -604,11 +587,11 @@ TRANSLATOR_ANGLES_PANEL::TRANSLATOR_ANGLES_PANEL() : nearContour(new OBJECT_REF(
         auto* panel = AnglesOf(p);
         panel->upRecord().position = static_cast<NUMBER_EDIT*>(panel->findValueField("upPosition"))->getValue();
     });
-    Button(this, "runRotateTuneTask", 8, 72, 118, "Tune", [](void* p) {
+    AddNamedButton(this, "runRotateTuneTask", 8, 72, 118, 20, "Tune", [](void* p) {
         AnglesOf(p)->onRotateTune();
         return 1;
     });
-    Label(this, "scratchCountPosition", 130, 74, "count");
+    AddNamedLabel(this, "scratchCountPosition", 130, 74, "count");
     auto* count = new INT_SLIDER(this, 190, 72, 42, 0);
     count->setRange(1, 1000);
     count->setValue(downRecords[1].count);
@@ -621,15 +604,15 @@ TRANSLATOR_ANGLES_PANEL::TRANSLATOR_ANGLES_PANEL() : nearContour(new OBJECT_REF(
         this);
     count->attach();
     addValueField(count, "countRotatePosition");
-    Label(this, "scratchUp", 8, 100, "up");
+    AddNamedLabel(this, "scratchUp", 8, 100, "up");
     Display(this, "upAngle", 56, 98, 70, 3, &FormatDegreesDecimal);
     Display(this, "upDx", 130, 98, 58);
     Display(this, "upDy", 190, 98, 58);
-    Label(this, "scratchDown", 8, 122, "down");
+    AddNamedLabel(this, "scratchDown", 8, 122, "down");
     Display(this, "downAngle", 56, 120, 70, 3, &FormatDegreesDecimal);
     Display(this, "downDx", 130, 120, 58);
     Display(this, "downDy", 190, 120, 58);
-    Label(this, "scratchresultRotate", 8, 144, "result");
+    AddNamedLabel(this, "scratchresultRotate", 8, 144, "result");
     Display(this, "resultRotate", 56, 142, 70, 3, &FormatDegreesDecimal);
     Display(this, "resultDx", 130, 142, 58);
     Display(this, "resultDy", 190, 142, 58);

@@ -56,13 +56,6 @@ void ContourField(TRANSLATOR_CONTOUR_PANEL* panel, const char* name, int x, int 
     panel->addValueField(combo, name);
 }
 
-void ContourLabel(TRANSLATOR_CONTOUR_PANEL* panel, const char* name, int x, int y, const char* text)
-{
-    auto* label = new TEXT_LABEL(panel->getWindow(), x, y, text);
-    label->attach();
-    panel->addControl(label, name);
-}
-
 void EdgeFields(TRANSLATOR_CONTOUR_PANEL* panel, const char* stem, int y)
 {
     const char* const suffixes[] = {"_l", "_t", "_r"};
@@ -72,14 +65,6 @@ void EdgeFields(TRANSLATOR_CONTOUR_PANEL* panel, const char* stem, int y)
         f->attach();
         panel->addValueField(f, (std::string(stem) + suffixes[i]).c_str());
     }
-}
-
-void ContourButton(TRANSLATOR_CONTOUR_PANEL* panel, const char* name, int x, const char* text, WIDGET_CALLBACK click)
-{
-    auto* b = new BUTTON(panel->getWindow(), x, 226, 64, 20, nullptr, click, panel);
-    b->setText(text);
-    b->attach();
-    panel->addControl(b, name);
 }
 
 CONTOUR* MadeContour(const char* name, int blue, int green, int red)
@@ -189,26 +174,26 @@ CONTOUR_EXTENTS ContourCentreExtents(const CONTOUR& contour)
 TRANSLATOR_CONTOUR_PANEL::TRANSLATOR_CONTOUR_PANEL()
     : current(new OBJECT_REF()), nearContour(new OBJECT_REF()), farContour(new OBJECT_REF())
 {
-    ContourButton(this, "processRun", 8, "Tune", [](void* p) {
+    AddNamedButton(this, "processRun", 8, 226, 64, 20, "Tune", [](void* p) {
         ContourPanelOf(p)->onTune();
         return 1;
     });
-    ContourButton(this, "update", 72, "Update", [](void* p) {
+    AddNamedButton(this, "update", 72, 226, 64, 20, "Update", [](void* p) {
         ContourPanelOf(p)->update();
         return 1;
     });
-    ContourLabel(this, "s_currentContour", 72, 30, "Current");
+    AddNamedLabel(this, "s_currentContour", 72, 30, "Current");
     ContourField(this, "currentContour", 128, 28, 120);
     EdgeFields(this, "distCurrent", 48);
-    ContourLabel(this, "s_nearContour", 8, 70, "Near");
+    AddNamedLabel(this, "s_nearContour", 8, 70, "Near");
     ContourField(this, "nearContour", 40, 68, 88);
     EdgeFields(this, "distNearCurrent", 68);
-    ContourLabel(this, "s_farContour", 8, 90, "Far");
+    AddNamedLabel(this, "s_farContour", 8, 90, "Far");
     ContourField(this, "farContour", 40, 88, 88);
     EdgeFields(this, "distFarCurrent", 88);
-    ContourLabel(this, "s_motorAction", 8, 110, "Near to Far");
+    AddNamedLabel(this, "s_motorAction", 8, 110, "Near to Far");
     EdgeFields(this, "distNearFar", 128);
-    ContourLabel(this, "s_motorAction", 8, 150, "Motor");
+    AddNamedLabel(this, "s_motorAction", 8, 150, "Motor");
     auto* motor = new NUMBER_EDIT(this, 64, 148, 48);
     motor->setHeight(20);
     motor->setValue(25.0);
