@@ -9,6 +9,7 @@
 #include "Marking/panel/MarkingOutPanel.h"
 #include "Marking/panel/MarkingPanelServices.h"
 #include "Photo/PhotoFrameSettings.h"
+#include "Geometry/DistortionMap.h"
 #include "Photo/PhotoImage.h"
 #include "Photo/ScenePanels.h"
 #include "document/Contour.h"
@@ -56,6 +57,31 @@ public:
     int shots = 0;
 };
 
+// A photo transformation that doubles every coordinate.
+class DoublingMap : public DISTORTION_MAP {
+public:
+    void mapPoints(int count, DEVORU2* points) override
+    {
+        for (int i = 0; i < count; ++i)
+            points[i].x *= 2, points[i].y *= 2;
+    }
+    void mapPixels(int count, int32_t* points) override
+    {
+        for (int i = 0; i < 2 * count; ++i)
+            points[i] *= 2;
+    }
+    void map(double x, double y, double* outX, double* outY) override { *outX = 2 * x, *outY = 2 * y; }
+    void unmap(double x, double y, double* outX, double* outY) override { *outX = x / 2, *outY = y / 2; }
+    void getParameters(double*) override {}
+    bool setParameters(const double*) override { return true; }
+    int parameterSize() override { return 0; }
+};
+DoublingMap gDoubling;
+DISTORTION_MAP* Doubling()
+{
+    return &gDoubling;
+}
+
 bool AnyCamera(STATION_CAMERA*)
 {
     return true;
@@ -98,6 +124,7 @@ protected:
         PANEL::destroy(marking_);
         SetStationCameraHook(hook_);
         SetGridContourMaker(grid_);
+        SetContourPhotoTransform(nullptr);
         GetPhotoFrameSettings()->frame1 = saved_[0];
         GetPhotoFrameSettings()->frame2 = saved_[1];
         TuneTaskTest::TearDown();
@@ -254,6 +281,7 @@ TEST_F(TranslatorTune, ClosingMidTuneLetsTheMovesFinishAndDeletesTheNewContours)
 {
     for (bool afterNear : {false, true}) {
         SCOPED_TRACE(afterNear);
+        load(tune_task_test::TuneMotors(), kGrid);  // home at full speed first
         load(tune_task_test::TuneMotors() + "\nOz.Speed= 0.004", kGrid);
         CameraScene scene;
         SetCurrentObject(&scene);
@@ -334,6 +362,47 @@ TEST_F(TranslatorTune, APictureTiltOfTheObjectAxisTurnsItsAnglesByTheTilt)
     for (int i = 0; i < 3; ++i)
         EXPECT_NEAR(std::fabs(angles[1][i] - angles[0][i]), 1.5, 0.1) << i;
     EXPECT_NEAR(std::fabs(angles[0][2]), 90, 0.1);
+}
+
+}  // namespace
+}  // namespace translator_tune_test
+
+namespace translator_tune_test {
+namespace {
+
+// The photo transformation the marking services answer goes into the
+// transformed values of both tasks.
+TEST_F(TranslatorTune, TheTransformedValuesGoThroughThePhotoTransformation)
+{
+    SetContourPhotoTransform(&Doubling);
+    load(tune_task_test::TuneMotors(), kGrid);
+    CameraScene scene;
+    SetCurrentObject(&scene);
+    TRANSLATOR_ANGLES_PANEL* p = panel();
+    ASSERT_NE(p, nullptr);
+    p->nearRecords[2].position = -0.2, p->farRecords[2].position = 0.2;
+    ASSERT_TRUE(runTranslator(p, "runTuneTask"));
+    const TRANSLATOR_TUNE_RECORD& n = p->nearRecords[2];
+    const TRANSLATOR_TUNE_RECORD& f = p->farRecords[2];
+    EXPECT_GT(f.Y - n.Y, 10);
+    EXPECT_NEAR(f.tY - n.tY, 2 * (f.Y - n.Y), 1e-6);
+    EXPECT_NEAR(n.tX, 2 * (n.X + 256) - 256, 1e-6);  // transformed before the reference is taken off
+    PANEL::destroy(p);
+    SetCurrentObject(nullptr);
+
+    load(tune_task_test::TuneMotors(), "Cylinder= 4 11\nZoom= 16\nRotation= 1");
+    const ENGINE_ITEM centred{6, -5.5};
+    ASSERT_TRUE(EngineMove(&centred, 1, true, nullptr, nullptr, nullptr));
+    p = panel();
+    ASSERT_NE(p, nullptr);
+    static_cast<INT_SLIDER*>(p->findValueField("rotateAxisName"))->setValue(0);
+    p->downRecords[0].count = 2;
+    ASSERT_TRUE(runRotate(p));
+    for (const TRANSLATOR_TUNE_RECORD* r : {&p->downRecords[0], &p->upRecords[0]}) {
+        EXPECT_GT(r->X, 300);
+        EXPECT_NEAR(r->tX, 2 * r->X, 1e-6);
+        EXPECT_NEAR(r->tY, 2 * r->Y, 1e-6);
+    }
 }
 
 }  // namespace
