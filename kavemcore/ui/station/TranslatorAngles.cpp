@@ -568,12 +568,18 @@ TRANSLATOR_ANGLES_PANEL::TRANSLATOR_ANGLES_PANEL() : nearContour(new OBJECT_REF(
 
     selectPage(addPage(" Rotate"));
     AxisSlider(this, "rotateAxisName", kRotateAxes, ROTATE_AXES - 1, 1);
-    AddNamedButton(this, "goNearRotatePosition", 130, 28, 40, 20, "Up", nullptr);
+    AddNamedButton(this, "goNearRotatePosition", 130, 28, 40, 20, "Up", [](void* p) {
+        AnglesOf(p)->goToPosition(AnglesOf(p)->upRecord(), AnglesOf(p)->rotateAxis() == 1 ? 2 : 1);
+        return 1;
+    });
     FixToggle(this, "fixNearRotateFrame", 170, 28, nearColour, [](void* p) {
         AnglesOf(p)->fixRecordFrame("fixNearRotateFrame", AnglesOf(p)->upRecord());
         return 1;
     });
-    AddNamedButton(this, "goFarRotatePosition", 190, 28, 40, 20, "Down", nullptr);
+    AddNamedButton(this, "goFarRotatePosition", 190, 28, 40, 20, "Down", [](void* p) {
+        AnglesOf(p)->goToPosition(AnglesOf(p)->downRecord(), AnglesOf(p)->rotateAxis() == 1 ? 2 : 1);
+        return 1;
+    });
     FixToggle(this, "fixFarRotateFrame", 230, 28, farColour, [](void* p) {
         AnglesOf(p)->fixRecordFrame("fixFarRotateFrame", AnglesOf(p)->downRecord());
         return 1;
@@ -732,9 +738,9 @@ void TRANSLATOR_ANGLES_PANEL::fixRecordFrame(const char* toggle, TRANSLATOR_TUNE
     record.flags &= ~TRANSLATOR_FRAME_FIXED;
 }
 
-void TRANSLATOR_ANGLES_PANEL::goToPosition(TRANSLATOR_TUNE_RECORD& record)
+void TRANSLATOR_ANGLES_PANEL::goToPosition(TRANSLATOR_TUNE_RECORD& record, int motor)
 {
-    const TUNE_TARGET target{TranslatorMotor(translatorAxis()), record.position};
+    const TUNE_TARGET target{motor ? motor : TranslatorMotor(translatorAxis()), record.position};
     EngineMove(&target, 1, false, nullptr, nullptr, nullptr);
     ApplyRecordFrame(record);
     record.flags &= ~TRANSLATOR_FRAME_FIXED;

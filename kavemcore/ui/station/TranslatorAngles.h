@@ -58,9 +58,10 @@ public:
 
     // The toggle's record takes the current first frame (on) or lets it go.
     void fixRecordFrame(const char* toggle, TRANSLATOR_TUNE_RECORD& record);
-    // Moves the translator to the record's position, applying its fixed
-    // frame once.
-    void goToPosition(TRANSLATOR_TUNE_RECORD& record);
+    // Moves the motor (0: the shown translator's) to the record's
+    // position, applying its fixed frame once: "Near" and "Far", and the
+    // rotary axis's "Up" and "Down".
+    void goToPosition(TRANSLATOR_TUNE_RECORD& record, int motor = 0);
 
     TRANSLATOR_TUNE_RECORD nearRecords[TRANSLATOR_AXES];
     TRANSLATOR_TUNE_RECORD farRecords[TRANSLATOR_AXES];
