@@ -18,8 +18,10 @@
 #include "ui/toolkit/TextLabel.h"
 #include "ui/toolkit/Widgets.h"
 
+#include <atomic>
 #include <cmath>
 #include <cstdint>
+#include <memory>
 #include <string>
 
 namespace {
@@ -78,14 +80,39 @@ CONTOUR* MadeContour(const char* name, int blue, int green, int red)
     return made;
 }
 
+// A move's finish: the step and its panel reference.
+struct OX_MOVE {
+    ENGINE_CALLBACK finished;
+    OBJECT_REF* ref;
+    std::atomic<bool> posted{false};
+};
+
+void OxMoveOnMain(void* data)
+{
+    std::unique_ptr<OX_MOVE> move(static_cast<OX_MOVE*>(data));
+    move->finished(move->ref);
+}
+
+// The move's end comes on the device's thread: the step runs on the main
+// thread.
+void OxMoveEnded(void* data)
+{
+    auto* move = static_cast<OX_MOVE*>(data);
+    move->posted = true;
+    PostCallEx(&OxMoveOnMain, nullptr, move, 0);
+}
+
 // Ox moved by the distance; finished (data: a new reference to the panel)
-// when done.
+// on the main thread when done.
 void MoveOx(TRANSLATOR_CONTOUR_PANEL* panel, double by, ENGINE_CALLBACK finished)
 {
     const ENGINE_ITEM target{kOx, TuneMotorPosition(kOx) + by};
-    auto* ref = new OBJECT_REF(panel);
-    if (!EngineMove(&target, 1, false, nullptr, finished, ref))
-        delete ref;
+    auto* move = new OX_MOVE{finished, new OBJECT_REF(panel)};
+    // Without a device the finish came at once (and the answer is false).
+    if (!EngineMove(&target, 1, false, nullptr, &OxMoveEnded, move) && !move->posted) {
+        delete move->ref;
+        delete move;
+    }
 }
 
 double MotorAction(TRANSLATOR_CONTOUR_PANEL* panel)

@@ -20,6 +20,8 @@
 #include "ui/contours/ContourList.h"
 #include "ui/station/PhotoContourMaker.h"
 #include "ui/station/TranslatorAngles.h"
+#include "ui/station/TranslatorContour.h"
+#include "ui/toolkit/NumberEdit.h"
 #include "ui/toolkit/ObjectEvents.h"
 #include "ui/toolkit/Panel.h"
 #include "ui/toolkit/ValueFields.h"
@@ -31,6 +33,7 @@
 #include <cstdio>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace translator_tune_test {
@@ -403,6 +406,51 @@ TEST_F(TranslatorTune, TheTransformedValuesGoThroughThePhotoTransformation)
         EXPECT_NEAR(r->tX, 2 * r->X, 1e-6);
         EXPECT_NEAR(r->tY, 2 * r->Y, 1e-6);
     }
+}
+
+}  // namespace
+}  // namespace translator_tune_test
+
+namespace translator_tune_test {
+namespace {
+
+std::vector<std::thread::id> gTracedOn;
+CONTOUR* TracedOnThisThread(SCENE_PANEL*)
+{
+    gTracedOn.push_back(std::this_thread::get_id());
+    auto* c = new CONTOUR;
+    c->points = {{250, 256}, {262, 256}};
+    return c;
+}
+
+// The translator contour panel's "Tune" on the station, whose moves end on
+// the device's thread: both contours are traced on the main thread.
+TEST_F(TranslatorTune, TheContourPanelsTuneTracesOnTheMainThread)
+{
+    load(tune_task_test::TuneMotors(), kGrid);
+    CameraScene scene;
+    SetCurrentObject(&scene);
+    const PHOTO_CONTOUR_MAKER saved = SetPhotoContourMaker(&TracedOnThisThread);
+    OpenTranslatorContourPanel();
+    TRANSLATOR_CONTOUR_PANEL* p = nullptr;
+    {
+        LINK_LOCK lock;
+        for (OBJECT_LINK* l = PanelList.firstLink(); l && !p; l = l->next())
+            p = dynamic_cast<TRANSLATOR_CONTOUR_PANEL*>(l->target());
+    }
+    ASSERT_NE(p, nullptr);
+    dynamic_cast<NUMBER_EDIT*>(p->findValueField("motorAction"))->setValue(5.0);
+    gTracedOn.clear();
+    p->onTune();
+    ASSERT_TRUE(pumpUntil([p] { return p->farContour->get() != nullptr; }, 30));
+    EXPECT_TRUE(reaches(4, 0));
+    ASSERT_GE(gTracedOn.size(), 2u);
+    for (const std::thread::id& id : gTracedOn)
+        EXPECT_EQ(id, std::this_thread::get_id());
+    std::unique_ptr<OBJECT> nearMade(p->nearContour->get()), farMade(p->farContour->get());
+    PANEL::destroy(p);
+    SetPhotoContourMaker(saved);
+    SetCurrentObject(nullptr);
 }
 
 }  // namespace
