@@ -145,6 +145,11 @@ DEVORU MicroscopePointOfMotors(const MotorTarget* targets, int count)
     return m.scale * m.spin(CameraPointOfMotors(targets, count)) + m.shift;
 }
 
+bool SolveColumns3(double* x, const DEVORU& c1, const DEVORU& c2, const DEVORU& c3, const DEVORU& r)
+{
+    return StationPoseCramer(x, c1, c2, c3, r, 1e-7, false);
+}
+
 void SolveAffine3(AFFINE3_FUNCTION f, void* argument, const DEVORU& wanted, double* out)
 {
     const DEVORU f0 = f(0, 0, 0, argument);

@@ -75,6 +75,9 @@ typedef DEVORU (*MOTOR_POINT_FUNCTION)(const MotorTarget* targets, int count);
 // F taken as affine in them at the current rotation; the wanted
 // coordinates themselves when the map is singular (|det| <= 1e-7).
 KAVEM_API void SolveLinearMotorMove(MOTOR_POINT_FUNCTION f, const DEVORU& wanted, MotorTarget* out);
+// x with x[0] c1 + x[1] c2 + x[2] c3 = r by Cramer's rule; false (x
+// untouched) when |det| <= 1e-7.
+KAVEM_API bool SolveColumns3(double* x, const DEVORU& c1, const DEVORU& c2, const DEVORU& c3, const DEVORU& r);
 typedef DEVORU (*AFFINE3_FUNCTION)(double a, double b, double c, void* argument);
 // The same solve for any function of three values.
 KAVEM_API void SolveAffine3(AFFINE3_FUNCTION f, void* argument, const DEVORU& wanted, double* out);

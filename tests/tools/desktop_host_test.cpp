@@ -2094,6 +2094,35 @@ TEST_P(DesktopHost, TheTranslatorTunePanelsOpenFromTheMainSubmenu)
     }
 }
 
+// On the simulated station a scene panel made current by its "Work"
+// button, then "Tune translator angles..." (27 items, 3 separators above):
+// the panel's "Test grid" (8, 198) measures the scene's photo and prints
+// its "Grid" line.
+TEST_P(DesktopHost, TheTranslatorAnglesTestGridPrintsItsGridLine)
+{
+    StartOnSimulatedStation();
+    WindowPicture opened;
+    const Box scene = OpenScenePanel(*this, opened);
+    ASSERT_FALSE(scene.empty());
+    Click(scene.left + 4 + 28, scene.top + 27 + 20);  // Work
+    MoveTo(scene.left + 100, scene.top + 10);        // off the button: its hover ends
+    Pause(300);
+    Park();
+    const WindowPicture before = WaitForSettledDesktop("before-angles");
+    const Box sub = OpenMainSubmenu(*this, before, 10, "angles-submenu");
+    ASSERT_GT(sub.height(), 500) << "no Main submenu";
+    Click(sub.left + 40, sub.top + 27 * 20 + 3 * 2 + 10);
+    Park();
+    Box panel;
+    WaitForNewWindow(before, "angles", 256, 256, 24, panel);
+    ASSERT_NEAR(panel.width(), 256, 24) << "no translator angles panel";
+    const int left = panel.right - 255, top = panel.bottom - 255;
+    Click(left + 2 + 38, top + 2 + 208);
+    Park();
+    const std::string grid = host_.waitForLineStarting("Grid ", 30000);
+    EXPECT_NE(grid.find(" pixel, tX= "), std::string::npos) << grid << host_.out();
+}
+
 // "Main", "External snapshot..." opens the 272 x 256 series panel; two
 // moves of Rx 0.05 s apart typed into its fields and started by mouse print
 // their line on the simulated station, and the counter then shows them.

@@ -26,7 +26,9 @@
 // state tables in order) (the drivers-file reader
 // makes these keys of the section's Zone: and State: blocks; a table named
 // "_BeforeRun" replaces the built-in one); "Restriction<n>=" the texts of
-// the drawing restrictions (0x1001A). Engine data 0x10007 holds an int,
+// the drawing restrictions (0x1001A); "Basis<n>= angle" (n 1 to 3, 0
+// unset) the first angle in degrees of station basis n, read as the
+// 16-byte basis record 0x1001B of that index. Engine data 0x10007 holds an int,
 // engine value 0x10009 (the current zoom) an int.
 // Listeners hear (argument, 0x10002, 2) when an encoder deviation is
 // injected and (argument, 0x10003, 2) when the door (12) changes; they hear
@@ -53,6 +55,7 @@
 #include "Device/DriversFile.h"
 #include "Device/MotorDriver.h"
 #include "Device/MotorSystem.h"
+#include "Device/StationBases.h"
 #include "Device/sim/SimHolder.h"
 
 #include <algorithm>
@@ -188,6 +191,7 @@ public:
         readZones(data);
         readStates(data);
         readRestrictions(data);
+        readBases(data);
         double number[1] = {1};
         seed_ = 1;
         if (SimReadNumbers(data, "engine", "Seed=", number, 1, false) && number[0] >= 0 && number[0] < 4e9)
@@ -348,6 +352,16 @@ private:
             while (!line.empty() && (line.back() == '\n' || line.back() == '\r'))
                 line.pop_back();
             restrictions_.push_back(line);
+        }
+    }
+
+    void readBases(HWData_Interface* data)
+    {
+        for (int n = 1; n < STATION_BASES_COUNT; ++n) {
+            char name[16];
+            std::snprintf(name, sizeof name, "Basis%d=", n);
+            double angle[1] = {0};
+            bases_[n] = SimReadNumbers(data, "engine", name, angle, 1, false) ? angle[0] : 0.0;
         }
     }
 
@@ -686,6 +700,15 @@ public:
                 list.records[i] = {0, restrictions_[static_cast<size_t>(i)].c_str(), {0, 0}};
             list.count = static_cast<int>(restrictions_.size());
             std::memcpy(data, &list, sizeof list);
+            return 0;
+        }
+        if (id == ENGINE_DATA_STATION_BASIS && data && size == static_cast<int>(sizeof(STATION_BASIS_RECORD))) {
+            STATION_BASIS_RECORD record;
+            std::memcpy(&record, data, sizeof record);
+            if (record.size != size || record.index < 1 || record.index >= STATION_BASES_COUNT)
+                return 1;
+            record.angle = bases_[record.index];
+            std::memcpy(data, &record, sizeof record);
             return 0;
         }
         if ((id == 0x10004 || id == 0x10005) && data && size >= 20) {
@@ -1466,6 +1489,7 @@ private:
     std::vector<ENGINE_ZONE> zones_;
     std::vector<SimEngineState> states_;
     std::vector<std::string> restrictions_;  // the texts stay until the section is read again
+    double bases_[STATION_BASES_COUNT] = {0, 0, 0, 0};  // station bases' first angles, degrees
     int drawing_ = 0;
     SimEngineClock::time_point loaded_ = SimEngineClock::now();
     std::mutex listenerMutex_;

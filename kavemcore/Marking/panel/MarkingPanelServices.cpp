@@ -154,6 +154,7 @@ void InstallMarkingPanelServices()
     SetStationCameraHook(&ServicesStationCamera);
     InstallTunePhotoHooks();
     SetPhotoContourMaker([](SCENE_PANEL* view) { return BuildMarkingPanelContour(0, view); });
+    SetGridContourMaker(&BuildMarkingPanelGridContours);
     SetContourPhotoTransform(&GetMarkingPanelPhotoTransform);
     SetPhotoSceneCorrection([](double& x, double& y) {
         DISTORTION_MAP* map = GetMarkingPanelPhotoTransform();
@@ -265,6 +266,12 @@ CONTOUR* BuildMarkingPanelContour(int named, SCENE_PANEL* view)
 {
     MarkingOutPanel* panel = GetMarkingPanel();
     return panel ? BuildContourFromPhoto(panel, view, named != 0) : nullptr;
+}
+
+CONTOUR* BuildMarkingPanelGridContours(SCENE_PANEL* view, std::vector<CONTOUR*>& list)
+{
+    MarkingOutPanel* panel = GetMarkingPanel();
+    return panel ? BuildGridContoursFromPhoto(panel, view, list) : nullptr;
 }
 
 CONTOUR* BuildMarkingPanelContourFrom(CONTOUR* target)

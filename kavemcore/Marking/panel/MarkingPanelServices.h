@@ -47,6 +47,9 @@ KAVEM_API int OnMarkingPanelResult(int code, void* argument, void* data);
 // The page's contour traced from the view's photo (null: the current
 // view); named: a test contour (ProcessPage.h). Null without a photo.
 KAVEM_API CONTOUR* BuildMarkingPanelContour(int named, SCENE_PANEL* view);
+// The same photo cut into one contour per separate outline, appended to
+// the list, and the named contour of them all answered (ProcessPage.h).
+KAVEM_API CONTOUR* BuildMarkingPanelGridContours(SCENE_PANEL* view, std::vector<CONTOUR*>& list);
 // The current view's photo traced into the target, named.
 KAVEM_API CONTOUR* BuildMarkingPanelContourFrom(CONTOUR* target);
 // A new contour request of the station bound to the panel (the numbers

@@ -21,6 +21,7 @@
 #include "glue_vc/Print.h"
 #include "mainlib/Bitmap8.h"
 #include "mainlib/MainLoop.h"
+#include "mainlib/StationState.h"
 #include "mainlib/Stream.h"
 #include "ui/toolkit/Buttons.h"
 #include "ui/toolkit/NumberEdit.h"
@@ -48,6 +49,8 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <memory>
+#include <vector>
 
 const char* const PROCESS_INT_FIELDS[12] = {
     "photoCount",   "photoRepeat",        "contourCount", "marginLeft",     "marginRight",     "marginTop",
@@ -1046,33 +1049,36 @@ CONTOUR* BuildContourFromPhoto(MarkingOutPanel* panel, SCENE_PANEL* view, bool n
     return BuildContourFromImage(panel, view ? view->getPicture() : nullptr, named, target);
 }
 
-CONTOUR* BuildContourFromImage(MarkingOutPanel* panel, OBJECT* picture, bool named, CONTOUR* target)
+namespace {
+
+// The photo image of the picture, or null.
+PHOTO_IMAGE* ProcessPagePhoto(OBJECT* picture)
 {
-    if (!panel || !picture || picture->getType() != PHOTO_IMAGE_TYPE)
-        return nullptr;
-    auto* image = static_cast<PHOTO_IMAGE*>(picture);
+    return picture && picture->getType() == PHOTO_IMAGE_TYPE ? static_cast<PHOTO_IMAGE*>(picture) : nullptr;
+}
+
+// The page's threshold for the image: the "contourLevel" (100 without the
+// field), against the background image when process value 80 is set and
+// the background has the photo's size.
+std::unique_ptr<CONTOUR_THRESHOLD> ProcessPageThreshold(MarkingOutPanel* panel, const PHOTO_IMAGE& image)
+{
     INT_SLIDER* level = dynamic_cast<INT_SLIDER*>(panel->findValueField("contourLevel"));
     const int threshold = level ? level->getValue() : 100;
-    int left = 0, top = 0, right = 0, bottom = 0;
-    GetPhotoFrameRect(&left, &top, &right, &bottom, image);
     const PHOTO_IMAGE* background = ProcessPageOf(panel)->background.get();
     int subtract = 0;
     if (panel->processValues()->getValue(80, PROPERTY_INT, &subtract) != 0)
         subtract = 0;
-    CONTOUR* contour = nullptr;
-    if (subtract && background->width == image->width && background->height == image->height &&
-        background->getPixels()) {
-        PROCESS_PAGE_BACKGROUND_THRESHOLD t(*background, threshold);
-        contour = MakeImageContourWithMargins(image, left, right, top, bottom, t, 0, 0);
-    } else {
-        contour = MakeImageContourWithThreshold(image, left, right, top, bottom, threshold, 0, 0);
-    }
-    if (contour && target)
-        contour = ProcessPageIntoTarget(contour, target);
-    if (!contour || !named)
-        return contour;
-    // The name: "Test." and the "contourObject" format (one integer
-    // conversion, else the default) with the running test number.
+    if (subtract && background && background->width == image.width && background->height == image.height &&
+        background->getPixels())
+        return std::make_unique<PROCESS_PAGE_BACKGROUND_THRESHOLD>(*background, threshold);
+    return std::make_unique<CONSTANT_THRESHOLD>(threshold);
+}
+
+// A test contour: "Test." and the "contourObject" format (one integer
+// conversion, else the default) with the running test number, listed in
+// the contour list and the page's rows, the last test contour.
+void ProcessPageNameTestContour(MarkingOutPanel* panel, CONTOUR* contour)
+{
     std::string format = panel->fieldText("contourObject");
     if (format.empty() || !IsCounterFormat(format.c_str()))
         format = "Contour.%03i";
@@ -1082,7 +1088,54 @@ CONTOUR* BuildContourFromImage(MarkingOutPanel* panel, OBJECT* picture, bool nam
     AddContourToControl(contour);
     AddContourRow(panel, contour, 1);
     ProcessPageOf(panel)->lastTestContour->set(contour);
+}
+
+class PROCESS_PAGE_LOOPS final : public CONTOUR_RECEIVER {
+public:
+    explicit PROCESS_PAGE_LOOPS(std::vector<CONTOUR*>& list) : list_(list) {}
+    void receive(CONTOUR* contour) override { list_.push_back(contour); }
+
+private:
+    std::vector<CONTOUR*>& list_;
+};
+
+}  // namespace
+
+CONTOUR* BuildContourFromImage(MarkingOutPanel* panel, OBJECT* picture, bool named, CONTOUR* target)
+{
+    PHOTO_IMAGE* image = ProcessPagePhoto(picture);
+    if (!panel || !image)
+        return nullptr;
+    int left = 0, top = 0, right = 0, bottom = 0;
+    GetPhotoFrameRect(&left, &top, &right, &bottom, image);
+    std::unique_ptr<CONTOUR_THRESHOLD> threshold = ProcessPageThreshold(panel, *image);
+    CONTOUR* contour = MakeImageContourWithMargins(image, left, right, top, bottom, *threshold, 0, 0);
+    if (contour && target)
+        contour = ProcessPageIntoTarget(contour, target);
+    if (contour && named)
+        ProcessPageNameTestContour(panel, contour);
     return contour;
+}
+
+CONTOUR* BuildGridContoursFromPhoto(MarkingOutPanel* panel, SCENE_PANEL* view, std::vector<CONTOUR*>& list)
+{
+    if (!view)
+        view = ProcessPageView();
+    PHOTO_IMAGE* image = ProcessPagePhoto(view ? view->getPicture() : nullptr);
+    if (!panel || !image)
+        return nullptr;
+    int left = 0, top = 0, right = 0, bottom = 0;
+    GetPhotoFrameRect(&left, &top, &right, &bottom, image);
+    std::unique_ptr<CONTOUR_THRESHOLD> threshold = ProcessPageThreshold(panel, *image);
+    PROCESS_PAGE_LOOPS loops(list);
+    CONTOUR* combined = ContourFromLoops(loops, image, left, right, top, bottom, *threshold, 0, 0);
+    if (!combined)
+        return nullptr;
+    double size = 0, ratio = 1;
+    GetCameraPixelSize(&size, &ratio);
+    combined->halfSize = size;
+    ProcessPageNameTestContour(panel, combined);
+    return combined;
 }
 
 void SelectHolderPosition(MarkingOutPanel* panel, int index)

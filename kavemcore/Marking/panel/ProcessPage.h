@@ -122,6 +122,13 @@ KAVEM_API CONTOUR* BuildContourFromPhoto(MarkingOutPanel* panel, SCENE_PANEL* vi
 // null).
 KAVEM_API CONTOUR* BuildContourFromImage(MarkingOutPanel* panel, OBJECT* picture, bool named,
                                          CONTOUR* target = nullptr);
+// The view's photo (null: the page's view) traced as BuildContourFromPhoto
+// does, one contour per separate outline appended to list (the caller's),
+// and the contour of all outlines together answered: a named test contour
+// carrying the camera pixel size as its halfSize. Null without a photo
+// image or an outline.
+KAVEM_API CONTOUR* BuildGridContoursFromPhoto(MarkingOutPanel* panel, SCENE_PANEL* view,
+                                              std::vector<CONTOUR*>& list);
 // The object field's object chosen as by the user (its choice callback
 // runs); a field without a combo just takes it.
 KAVEM_API void ChooseFieldObject(MarkingOutPanel* panel, const char* name, OBJECT* object);

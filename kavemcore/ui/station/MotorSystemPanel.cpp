@@ -92,23 +92,6 @@ int MsStartListDrag(void* model)
     return StartObjectDrag(static_cast<OBJECT*>(model), nullptr, nullptr);
 }
 
-BUTTON* MsMakeButton(MOTOR_SYSTEM_PANEL* panel, const char* name, int x, int y, int width, const char* text,
-                   WIDGET_CALLBACK click)
-{
-    auto* b = new BUTTON(panel->getWindow(), x, y, width, 20, nullptr, click, panel);
-    b->setText(text);
-    b->attach();
-    panel->addControl(b, name);
-    return b;
-}
-
-void MsMakeLabel(MOTOR_SYSTEM_PANEL* panel, const char* name, int x, int y, const char* text)
-{
-    auto* label = new TEXT_LABEL(panel->getWindow(), x, y, text);
-    label->attach();
-    panel->addControl(label, name);
-}
-
 TOGGLE_BUTTON* MsMakeToggle(MOTOR_SYSTEM_PANEL* panel, const char* name, int x, int y, int width, int height,
                           WIDGET_CALLBACK on, WIDGET_CALLBACK off, void* argument)
 {
@@ -258,7 +241,7 @@ MOTOR_SYSTEM_PANEL::MOTOR_SYSTEM_PANEL()
     name->setSelectCallback([](void* p, OBJECT*) { MsPanelOf(p)->programChosen(); }, this);
     name->attach();
     addValueField(name, "programName");
-    MsMakeLabel(this, "s_programName", 8, 34, "Program");
+    AddNamedLabel(this, "s_programName", 8, 34, "Program");
 
     createTabBar(8, 228, 240);
 
@@ -273,14 +256,14 @@ MOTOR_SYSTEM_PANEL::MOTOR_SYSTEM_PANEL()
         "Select every program or none";
     MsMakeToggle(this, "circleState", 8, 134, 16, 16, [](void* p) { MsPanelOf(p)->circleChanged(); return 1; },
                [](void* p) { MsPanelOf(p)->circleChanged(); return 1; }, this);
-    MsMakeLabel(this, "s_circleState", 26, 134, "Circle");
+    AddNamedLabel(this, "s_circleState", 26, 134, "Circle");
     TOGGLE_BUTTON* pauseButton = MsMakeToggle(this, "processPause", 8, 152, 120, 20,
                                             [](void* p) { MsPanelOf(p)->pause(true); return 1; },
                                             [](void* p) { MsPanelOf(p)->pause(false); return 1; }, this);
     pauseButton->setText("Pause");
     pauseButton->enable(false);
-    MsMakeButton(this, "programSave", 128, 172, 120, "Save", [](void* p) { MsPanelOf(p)->save(); return 1; });
-    MsMakeButton(this, "programLoad", 128, 192, 120, "Load", [](void* p) { MsPanelOf(p)->load(); return 1; });
+    AddNamedButton(this, "programSave", 128, 172, 120, 20, "Save", [](void* p) { MsPanelOf(p)->save(); return 1; });
+    AddNamedButton(this, "programLoad", 128, 192, 120, 20, "Load", [](void* p) { MsPanelOf(p)->load(); return 1; });
 
     // "Program": the steps of the chosen program and their fields.
     selectPage(addPage("Program"));
@@ -306,15 +289,15 @@ MOTOR_SYSTEM_PANEL::MOTOR_SYSTEM_PANEL()
     special->attach();
     addValueField(special, "specialPath");
     MsMakeSlider(this, "countValue", new INT_SLIDER(this, 48, 132, 64, 0), 1, 1000, 1, &MsFieldChanged<COUNT>);
-    MsMakeLabel(this, "s_countValue", 8, 134, "N");
+    AddNamedLabel(this, "s_countValue", 8, 134, "N");
     MsMakeSlider(this, "smallPause", new INT_SLIDER(this, 48, 152, 64, 0), 0, 1000, 0, &MsFieldChanged<SMALL_PAUSE>);
-    MsMakeLabel(this, "s_smallPause", 8, 154, "Small");
+    AddNamedLabel(this, "s_smallPause", 8, 154, "Small");
     MsMakeSlider(this, "largePause", new INT_SLIDER(this, 48, 172, 64, 0), 0, 1000, 1, &MsFieldChanged<LARGE_PAUSE>);
-    MsMakeLabel(this, "s_largePause", 8, 174, "Large");
+    AddNamedLabel(this, "s_largePause", 8, 174, "Large");
     MsMakeToggle(this, "photoState", 8, 194, 16, 16, &MsToggleChanged<PHOTO>, &MsToggleChanged<PHOTO>, this);
-    MsMakeLabel(this, "s_photoState", 26, 194, "Photo");
+    AddNamedLabel(this, "s_photoState", 26, 194, "Photo");
     MsMakeToggle(this, "crystalState", 64, 194, 16, 16, &MsToggleChanged<CRYSTAL>, &MsToggleChanged<CRYSTAL>, this);
-    MsMakeLabel(this, "s_crytstalState", 82, 194, "Crystal");
+    AddNamedLabel(this, "s_crytstalState", 82, 194, "Crystal");
     auto* programBag = new IMAGE_BUTTON(getWindow(), nullptr, 130, 152, 100, 20, &MsStartListDrag, nullptr, nullptr,
                                         steps);
     programBag->tipText = "Drag the selected steps";
@@ -322,11 +305,11 @@ MOTOR_SYSTEM_PANEL::MOTOR_SYSTEM_PANEL()
     addControl(programBag, "programBag");
     MsMakeToggle(this, "programSelect", 232, 152, 16, 20, &PressSelectAll, &PressSelectNone, list)->tipText =
         "Select every step or none";
-    MsMakeButton(this, "addToProgram", 130, 172, 59, "Add", [](void* p) { MsPanelOf(p)->addStep(); return 1; });
-    MsMakeButton(this, "removeFromProgram", 189, 172, 59, "Remove", [](void*) { return 1; });
-    MsMakeButton(this, "processStop", 130, 192, 59, "Stop", [](void* p) { MsPanelOf(p)->stop(); return 1; })
+    AddNamedButton(this, "addToProgram", 130, 172, 59, 20, "Add", [](void* p) { MsPanelOf(p)->addStep(); return 1; });
+    AddNamedButton(this, "removeFromProgram", 189, 172, 59, 20, "Remove", [](void*) { return 1; });
+    AddNamedButton(this, "processStop", 130, 192, 59, 20, "Stop", [](void* p) { MsPanelOf(p)->stop(); return 1; })
         ->enable(false);
-    MsMakeButton(this, "processRun", 189, 192, 59, "Run", [](void* p) { MsPanelOf(p)->run(); return 1; });
+    AddNamedButton(this, "processRun", 189, 192, 59, 20, "Run", [](void* p) { MsPanelOf(p)->run(); return 1; });
 
     page(MOTOR_SYSTEM_PROCESS_PAGE)->setOnShow(&MsProcessPageShown, this);
     page(MOTOR_SYSTEM_PROGRAM_PAGE)->setOnShow(&MsProgramPageShown, this);

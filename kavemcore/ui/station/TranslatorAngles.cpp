@@ -23,15 +23,22 @@
 #include <cmath>
 #include <cstdio>
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 #include <map>
 #include <memory>
 #include <mutex>
 #include <vector>
-#include "Photo/PhotoFrameSettings.h"
+#include "Device/StationPose.h"
 #include "document/Contour.h"
+#include "document/ObjectNames.h"
 #include "scan/ContourStation.h"
+#include "scan/PhotoTransformRef.h"
 #include "scan/SliceHull.h"
+#include "ui/contours/ContourList.h"
+#include "ui/station/PhotoContourMaker.h"
+#include "ui/station/TunePhotos.h"
+#include "ui/toolkit/ObjectEvents.h"
 
 namespace {
 
@@ -43,23 +50,6 @@ const char* const kRotateAxes[] = {"Rotate: Axis", "Rotate: Jigsaw", nullptr};
 TRANSLATOR_ANGLES_PANEL* AnglesOf(void* p)
 {
     return static_cast<TRANSLATOR_ANGLES_PANEL*>(p);
-}
-
-void Label(TRANSLATOR_ANGLES_PANEL* panel, const char* name, int x, int y, const char* text)
-{
-    auto* label = new TEXT_LABEL(panel->getWindow(), x, y, text);
-    label->attach();
-    panel->addControl(label, name);
-}
-
-BUTTON* Button(TRANSLATOR_ANGLES_PANEL* panel, const char* name, int x, int y, int width, const char* text,
-               WIDGET_CALLBACK click)
-{
-    auto* b = new BUTTON(panel->getWindow(), x, y, width, 20, nullptr, click, panel);
-    b->setText(text);
-    b->attach();
-    panel->addControl(b, name);
-    return b;
 }
 
 NUMBER_DISPLAY* Display(TRANSLATOR_ANGLES_PANEL* panel, const char* name, int x, int y, int width, int decimals = 3,
@@ -134,6 +124,175 @@ int SliderIndex(const TRANSLATOR_ANGLES_PANEL* panel, const char* name, int coun
     return i >= 0 && i < count ? i : 0;
 }
 
+// The grid's marks in the current photo: their count and the means of
+// their centroids' offsets, plainly and through the photo transformation.
+struct GRID_MEANS {
+    int count = 0;
+    double x = 0, y = 0, tx = 0, ty = 0;
+};
+
+CONTOUR* MeasureGrid(GRID_MEANS& means)
+{
+    DISTORTION_MAP* map = GetContourPhotoTransform();
+    std::vector<CONTOUR*> marks;
+    CONTOUR* combined = MakeGridContoursFromCurrentPhoto(marks);
+    const double k = combined ? combined->halfSize : 0.0;
+    double x = 0, y = 0, tx = 0, ty = 0;
+    for (CONTOUR* mark : marks) {
+        double area = 0, cx = 0, cy = 0;
+        const PIXEL_CONTOUR view = mark->view();
+        PIXEL_CONTOUR::areaAndCentroid(area, cx, cy, &view);
+        x += cx - k, y += k - cy;
+        if (map)
+            TransformPhotoPoint(map, cx, cy);
+        tx += cx - k, ty += k - cy;
+        delete mark;
+    }
+    means.count = static_cast<int>(marks.size());
+    const double d = means.count ? means.count : 1;
+    means.x = x / d, means.y = y / d, means.tx = tx / d, means.ty = ty / d;
+    return combined;
+}
+
+void ShowInScene(SCENE_PANEL* scene, OBJECT* object)
+{
+    if (scene && object)
+        delete scene->findSceneObjects(object, 1);
+}
+
+// The contour with what depends on it.
+void DeleteContour(OBJECT* contour)
+{
+    if (contour)
+        DeleteObjectsTogether({contour});
+}
+
+// One translator tune or test, made at its button and deleted when the
+// motors are back; reached only through its moves' finish calls.
+struct TRANSLATOR_TUNE_TASK {
+    std::unique_ptr<OBJECT_REF> panel;
+    ENGINE_ITEM start[TRANSLATOR_AXES] = {{4, 0}, {5, 0}, {6, 0}};
+    ENGINE_ITEM nearTargets[TRANSLATOR_AXES] = {{4, 0}, {5, 0}, {6, 0}};
+    ENGINE_ITEM farTargets[TRANSLATOR_AXES] = {{4, 0}, {5, 0}, {6, 0}};
+    int axis = 0;
+    int flags = 0;  // bits 0 and 1: the near and far ends were measured
+    TRANSLATOR_TUNE_RECORD nearRecord, farRecord, savedFrame;
+    std::unique_ptr<OBJECT_REF> firstScene{new OBJECT_REF()}, secondScene{new OBJECT_REF()}, previous;
+    // The contours this task made, deleted at the end when the panel is gone.
+    std::unique_ptr<OBJECT_REF> made[2] = {std::make_unique<OBJECT_REF>(), std::make_unique<OBJECT_REF>()};
+    DEFERRED_ROUTINE next = nullptr;  // the step after the pending move
+    std::atomic<bool> posted{false};  // the pending move's finish has come
+};
+
+// The move's finish (the device's thread): the next step on the main thread.
+void TranslatorTaskMoved(void* data)
+{
+    auto* task = static_cast<TRANSLATOR_TUNE_TASK*>(data);
+    task->posted = true;
+    PostCallEx(task->next, nullptr, task, 0);
+}
+
+void TranslatorTaskReturned(void* data);
+
+// Moves to the targets, then next; a refused move goes back to the start
+// (or, refused there too, ends the task).
+void TranslatorTaskMove(TRANSLATOR_TUNE_TASK* task, const ENGINE_ITEM* targets, DEFERRED_ROUTINE next)
+{
+    // Without a device the finish comes at once (and EngineMove answers
+    // false): the step is posted all the same.
+    task->next = next;
+    task->posted = false;
+    if (EngineMove(targets, TRANSLATOR_AXES, false, nullptr, &TranslatorTaskMoved, task) || task->posted)
+        return;
+    if (next != &TranslatorTaskReturned) {
+        task->next = &TranslatorTaskReturned;
+        if (EngineMove(task->start, TRANSLATOR_AXES, false, nullptr, &TranslatorTaskMoved, task) || task->posted)
+            return;
+    }
+    TranslatorTaskReturned(task);
+}
+
+// One end reached: measured in its scene, its contour handed to the panel.
+void TranslatorTaskMeasure(TRANSLATOR_TUNE_TASK* task, bool far)
+{
+    if (OBJECT* scene = (far ? task->secondScene : task->firstScene)->get())
+        SetCurrentObject(scene);
+    auto* panel = dynamic_cast<TRANSLATOR_ANGLES_PANEL*>(task->panel->get());
+    const int* colour = panel ? (far ? panel->farColour : panel->nearColour) : nullptr;
+    CONTOUR* c = MeasureGridOffsets(far ? task->farRecord : task->nearRecord, colour);
+    if (c) {
+        SetObjectName(c, far ? "Far" : "Near");
+        task->flags |= far ? 2 : 1;
+        task->made[far ? 1 : 0]->set(c);
+    }
+    if (panel) {
+        OBJECT_REF* held = far ? panel->farContour : panel->nearContour;
+        if (OBJECT* old = held->get(); old && old != c)
+            DeleteContour(old);
+        held->set(c);
+    } else {
+        DeleteContour(c);
+    }
+}
+
+void TranslatorTaskFarReached(void* data)
+{
+    auto* task = static_cast<TRANSLATOR_TUNE_TASK*>(data);
+    TranslatorTaskMeasure(task, true);
+    TranslatorTaskMove(task, task->start, &TranslatorTaskReturned);
+}
+
+void TranslatorTaskNearReached(void* data)
+{
+    auto* task = static_cast<TRANSLATOR_TUNE_TASK*>(data);
+    TranslatorTaskMeasure(task, false);
+    TranslatorTaskMove(task, task->farTargets, &TranslatorTaskFarReached);
+}
+
+void TranslatorTaskReturned(void* data)
+{
+    std::unique_ptr<TRANSLATOR_TUNE_TASK> task(static_cast<TRANSLATOR_TUNE_TASK*>(data));
+    ApplyRecordFrame(task->savedFrame);
+    if (auto* panel = dynamic_cast<TRANSLATOR_ANGLES_PANEL*>(task->panel->get())) {
+        auto copy = [](TRANSLATOR_TUNE_RECORD& to, const TRANSLATOR_TUNE_RECORD& from) {
+            to.X = from.X, to.Y = from.Y, to.tX = from.tX, to.tY = from.tY, to.count = from.count;
+        };
+        if (task->flags & 1)
+            copy(panel->nearRecords[task->axis], task->nearRecord);
+        if (task->flags & 2)
+            copy(panel->farRecords[task->axis], task->farRecord);
+        if (auto* slider = dynamic_cast<INT_SLIDER*>(panel->findValueField("translatorAxisName")))
+            slider->setValue(task->axis);
+        panel->refresh();
+        panel->enableTasks(true);
+    } else {
+        for (auto& made : task->made)
+            DeleteContour(made->get());
+    }
+    if (OBJECT* previous = task->previous->get())
+        SetCurrentObject(previous);
+}
+
+// The first two scene panels in the engine's order.
+int CollectTaskScenes(OBJECT* scene, void* data)
+{
+    auto* task = static_cast<TRANSLATOR_TUNE_TASK*>(data);
+    if (!task->firstScene->get()) {
+        task->firstScene->set(scene);
+        return 0;
+    }
+    task->secondScene->set(scene);
+    return 1;
+}
+
+// The station's shift at the translator targets.
+DEVORU StationShift(const ENGINE_ITEM* targets)
+{
+    BASIS basis;
+    StagePlacementFromMotors(basis, targets, TRANSLATOR_AXES);
+    return basis.shift;
+}
+
 // One rotate tune, made at its start and deleted at its end.
 struct ROTATE_TUNE_TASK {
     std::unique_ptr<OBJECT_REF> panel;
@@ -170,7 +329,22 @@ bool LineExtent(const CONTOUR& contour, bool column, int line, double& low, doub
     return column ? ContourColumnExtent(contour, line, low, high) : ContourRowExtent(contour, line, low, high);
 }
 
-void MeasureRotateSeries(ROTATE_TUNE_TASK& task, const std::vector<CONTOUR*>& first, const std::vector<CONTOUR*>& second)
+// An edge point given as (measured value, line) through the photo
+// transformation (none: as it is), for a column line (the point is (line,
+// value)) or a row line (the point is (value, line)).
+void TransformLinePoint(DISTORTION_MAP* map, bool column, double& value, double& line)
+{
+    if (!map)
+        return;
+    if (column) {
+        TransformPhotoPoint(map, line, value);
+    } else {
+        TransformPhotoPoint(map, value, line);
+    }
+}
+
+void MeasureRotateSeries(ROTATE_TUNE_TASK& task, const std::vector<CONTOUR*>& first, const std::vector<CONTOUR*>& second,
+                         DISTORTION_MAP* map)
 {
     int l = 0, t = 0, r = 0, b = 0;
     GetFrame2Pixels(&l, &t, &r, &b);
@@ -183,9 +357,12 @@ void MeasureRotateSeries(ROTATE_TUNE_TASK& task, const std::vector<CONTOUR*>& fi
     const bool column = task.axis == 1;
     const int a = column ? static_cast<int>(std::floor(l * s)) + 5 : static_cast<int>(std::floor(t * s)) + 5;
     const int z = column ? static_cast<int>(std::floor((512 - r) * s)) - 5 : static_cast<int>(std::floor((512 - b) * s)) - 5;
+    // Per edge group: plain sums of both series and their line, and the
+    // transformed values and lines of each series.
     struct SUMS {
         int count = 0;
         double s = 0, f = 0, line = 0;
+        double ts = 0, tf = 0, tsLine = 0, tfLine = 0;
     } near, far;
     for (size_t i = 0; i < first.size() && i < second.size(); ++i) {
         if (!first[i] || !second[i])
@@ -199,6 +376,13 @@ void MeasureRotateSeries(ROTATE_TUNE_TASK& task, const std::vector<CONTOUR*>& fi
                     continue;
                 ++sums.count;
                 sums.s += s1 + s2, sums.f += f1 + f2, sums.line += 2.0 * line;
+                const double values[4] = {s1, s2, f1, f2};
+                for (int j = 0; j < 4; ++j) {
+                    double v = values[j], at = line;
+                    TransformLinePoint(map, column, v, at);
+                    (j < 2 ? sums.ts : sums.tf) += v;
+                    (j < 2 ? sums.tsLine : sums.tfLine) += at;
+                }
             }
     }
     if (!near.count || !far.count)
@@ -208,10 +392,10 @@ void MeasureRotateSeries(ROTATE_TUNE_TASK& task, const std::vector<CONTOUR*>& fi
     task.up.X = task.down.X = far.line / l2 - near.line / h;
     task.up.Y = far.s / l2 - near.s / h;
     task.down.Y = far.f / l2 - near.f / h;
-    // No photo transformation reaches this area: the transformed values
-    // are the plain ones.
-    task.up.tX = task.down.tX = task.up.X;
-    task.up.tY = task.up.Y, task.down.tY = task.down.Y;
+    task.up.tY = far.ts / l2 - near.ts / h;
+    task.up.tX = far.tsLine / l2 - near.tsLine / h;
+    task.down.tY = far.tf / l2 - near.tf / h;
+    task.down.tX = far.tfLine / l2 - near.tfLine / h;
 }
 
 // The record's fixed frame applied where the scenes are told: the main
@@ -252,7 +436,9 @@ int RunRotateTuneTask(std::shared_ptr<TUNE_LINK> link)
         station->wait(-1);
         delete station->result();
         ApplyFrameOnMainThread(task->savedFrame);
-        MeasureRotateSeries(*task, series[0], series[1]);
+        DISTORTION_MAP* map = nullptr;
+        RunOnMainThread([](void* m) { *static_cast<DISTORTION_MAP**>(m) = GetContourPhotoTransform(); }, &map);
+        MeasureRotateSeries(*task, series[0], series[1], map);
         for (auto& list : series)
             for (CONTOUR* c : list)
                 delete c;
@@ -313,7 +499,7 @@ std::string TranslatorDirectionText(int axis, double angle)
     return text;
 }
 
-TRANSLATOR_ANGLES_PANEL::TRANSLATOR_ANGLES_PANEL()
+TRANSLATOR_ANGLES_PANEL::TRANSLATOR_ANGLES_PANEL() : nearContour(new OBJECT_REF()), farContour(new OBJECT_REF())
 {
     const double ends[TRANSLATOR_AXES] = {25.0, 20.0, 20.0};
     for (int a = 0; a < TRANSLATOR_AXES; ++a) {
@@ -323,12 +509,15 @@ TRANSLATOR_ANGLES_PANEL::TRANSLATOR_ANGLES_PANEL()
     downRecords[0].position = -90.0, upRecords[0].position = 90.0, downRecords[0].count = 21;
     downRecords[1].position = -10.0, upRecords[1].position = 10.0, downRecords[1].count = 11;
 
-    Button(this, "testGrid", 8, 198, 60, "Test grid", nullptr);
+    AddNamedButton(this, "testGrid", 8, 198, 60, 20, "Test grid", [](void* p) {
+        AnglesOf(p)->onTestGrid();
+        return 1;
+    });
     createTabBar(8, 228, 240);
 
     selectPage(addPage(" Translator"));
     AxisSlider(this, "translatorAxisName", kTranslatorAxes, TRANSLATOR_AXES - 1, 2);
-    Button(this, "goNearPosition", 130, 28, 40, "Near", [](void* p) {
+    AddNamedButton(this, "goNearPosition", 130, 28, 40, 20, "Near", [](void* p) {
         AnglesOf(p)->goToPosition(AnglesOf(p)->nearRecord());
         return 1;
     });
@@ -336,7 +525,7 @@ TRANSLATOR_ANGLES_PANEL::TRANSLATOR_ANGLES_PANEL()
         AnglesOf(p)->fixRecordFrame("fixNearFrame", AnglesOf(p)->nearRecord());
         return 1;
     });
-    Button(this, "goFarPosition", 190, 28, 40, "Far", [](void* p) {
+    AddNamedButton(this, "goFarPosition", 190, 28, 40, 20, "Far", [](void* p) {
         AnglesOf(p)->goToPosition(AnglesOf(p)->farRecord());
         return 1;
     });
@@ -353,32 +542,44 @@ TRANSLATOR_ANGLES_PANEL::TRANSLATOR_ANGLES_PANEL()
         auto* panel = AnglesOf(p);
         panel->farRecord().position = static_cast<NUMBER_EDIT*>(panel->findValueField("farPosition"))->getValue();
     });
-    Button(this, "runTuneTask", 8, 72, 118, "Tune", nullptr);
-    Button(this, "runTestTask", 130, 72, 118, "Test", nullptr);
-    Label(this, "scratchDx", 8, 100, "dx");
+    AddNamedButton(this, "runTuneTask", 8, 72, 118, 20, "Tune", [](void* p) {
+        AnglesOf(p)->onTune();
+        return 1;
+    });
+    AddNamedButton(this, "runTestTask", 130, 72, 118, 20, "Test", [](void* p) {
+        AnglesOf(p)->onTest();
+        return 1;
+    });
+    AddNamedLabel(this, "scratchDx", 8, 100, "dx");
     Display(this, "valueDx", 32, 98, 94);
     Display(this, "nearValueX", 130, 98, 58);
     Display(this, "farValueX", 190, 98, 58);
-    Label(this, "scratchDy", 8, 122, "dy");
+    AddNamedLabel(this, "scratchDy", 8, 122, "dy");
     Display(this, "valueDy", 32, 120, 94);
     Display(this, "nearValueY", 130, 120, 58);
     Display(this, "farValueY", 190, 120, 58);
-    Label(this, "scratchContour", 8, 144, "contour");
+    AddNamedLabel(this, "scratchContour", 8, 144, "contour");
     Display(this, "nearContours", 130, 142, 58, 0);
     Display(this, "farContours", 190, 142, 58, 0);
-    Label(this, "scratchAngle", 8, 166, "angle");
+    AddNamedLabel(this, "scratchAngle", 8, 166, "angle");
     Display(this, "angleScreen", 56, 164, 70);
     Display(this, "angleDirection", 130, 164, 118);
     Frame(this, "paramaterFrame", 94);
 
     selectPage(addPage(" Rotate"));
     AxisSlider(this, "rotateAxisName", kRotateAxes, ROTATE_AXES - 1, 1);
-    Button(this, "goNearRotatePosition", 130, 28, 40, "Up", nullptr);
+    AddNamedButton(this, "goNearRotatePosition", 130, 28, 40, 20, "Up", [](void* p) {
+        AnglesOf(p)->goToPosition(AnglesOf(p)->upRecord(), AnglesOf(p)->rotateAxis() == 1 ? 2 : 1);
+        return 1;
+    });
     FixToggle(this, "fixNearRotateFrame", 170, 28, nearColour, [](void* p) {
         AnglesOf(p)->fixRecordFrame("fixNearRotateFrame", AnglesOf(p)->upRecord());
         return 1;
     });
-    Button(this, "goFarRotatePosition", 190, 28, 40, "Down", nullptr);
+    AddNamedButton(this, "goFarRotatePosition", 190, 28, 40, 20, "Down", [](void* p) {
+        AnglesOf(p)->goToPosition(AnglesOf(p)->downRecord(), AnglesOf(p)->rotateAxis() == 1 ? 2 : 1);
+        return 1;
+    });
     FixToggle(this, "fixFarRotateFrame", 230, 28, farColour, [](void* p) {
         AnglesOf(p)->fixRecordFrame("fixFarRotateFrame", AnglesOf(p)->downRecord());
         return 1;
@@ -392,11 +593,11 @@ TRANSLATOR_ANGLES_PANEL::TRANSLATOR_ANGLES_PANEL()
         auto* panel = AnglesOf(p);
         panel->upRecord().position = static_cast<NUMBER_EDIT*>(panel->findValueField("upPosition"))->getValue();
     });
-    Button(this, "runRotateTuneTask", 8, 72, 118, "Tune", [](void* p) {
+    AddNamedButton(this, "runRotateTuneTask", 8, 72, 118, 20, "Tune", [](void* p) {
         AnglesOf(p)->onRotateTune();
         return 1;
     });
-    Label(this, "scratchCountPosition", 130, 74, "count");
+    AddNamedLabel(this, "scratchCountPosition", 130, 74, "count");
     auto* count = new INT_SLIDER(this, 190, 72, 42, 0);
     count->setRange(1, 1000);
     count->setValue(downRecords[1].count);
@@ -409,15 +610,15 @@ TRANSLATOR_ANGLES_PANEL::TRANSLATOR_ANGLES_PANEL()
         this);
     count->attach();
     addValueField(count, "countRotatePosition");
-    Label(this, "scratchUp", 8, 100, "up");
+    AddNamedLabel(this, "scratchUp", 8, 100, "up");
     Display(this, "upAngle", 56, 98, 70, 3, &FormatDegreesDecimal);
     Display(this, "upDx", 130, 98, 58);
     Display(this, "upDy", 190, 98, 58);
-    Label(this, "scratchDown", 8, 122, "down");
+    AddNamedLabel(this, "scratchDown", 8, 122, "down");
     Display(this, "downAngle", 56, 120, 70, 3, &FormatDegreesDecimal);
     Display(this, "downDx", 130, 120, 58);
     Display(this, "downDy", 190, 120, 58);
-    Label(this, "scratchresultRotate", 8, 144, "result");
+    AddNamedLabel(this, "scratchresultRotate", 8, 144, "result");
     Display(this, "resultRotate", 56, 142, 70, 3, &FormatDegreesDecimal);
     Display(this, "resultDx", 130, 142, 58);
     Display(this, "resultDy", 190, 142, 58);
@@ -426,7 +627,11 @@ TRANSLATOR_ANGLES_PANEL::TRANSLATOR_ANGLES_PANEL()
     showPage(1);
 }
 
-TRANSLATOR_ANGLES_PANEL::~TRANSLATOR_ANGLES_PANEL() = default;
+TRANSLATOR_ANGLES_PANEL::~TRANSLATOR_ANGLES_PANEL()
+{
+    delete nearContour;
+    delete farContour;
+}
 
 int TRANSLATOR_ANGLES_PANEL::translatorAxis() const
 {
@@ -533,9 +738,9 @@ void TRANSLATOR_ANGLES_PANEL::fixRecordFrame(const char* toggle, TRANSLATOR_TUNE
     record.flags &= ~TRANSLATOR_FRAME_FIXED;
 }
 
-void TRANSLATOR_ANGLES_PANEL::goToPosition(TRANSLATOR_TUNE_RECORD& record)
+void TRANSLATOR_ANGLES_PANEL::goToPosition(TRANSLATOR_TUNE_RECORD& record, int motor)
 {
-    const TUNE_TARGET target{TranslatorMotor(translatorAxis()), record.position};
+    const TUNE_TARGET target{motor ? motor : TranslatorMotor(translatorAxis()), record.position};
     EngineMove(&target, 1, false, nullptr, nullptr, nullptr);
     ApplyRecordFrame(record);
     record.flags &= ~TRANSLATOR_FRAME_FIXED;
@@ -552,6 +757,75 @@ void TRANSLATOR_ANGLES_PANEL::enableTasks(bool on)
     for (const char* name : {"runTuneTask", "runTestTask", "runRotateTuneTask"})
         if (auto* b = dynamic_cast<BUTTON*>(findControl(name)))
             b->enable(on);
+}
+
+void TRANSLATOR_ANGLES_PANEL::onTestGrid()
+{
+    SCENE_PANEL* scene = CurrentScene();
+    if (!scene)
+        return;
+    GRID_MEANS m;
+    CONTOUR* combined = MeasureGrid(m);
+    terminal_printf("Grid %i pixel, tX= %.3f, tY= %.3f, X= %.3f, Y= %.3f\n", m.count, m.tx, m.ty, m.x, m.y);
+    ShowInScene(scene, combined);
+    scene->refresh();
+    PostCallEx(nullptr, nullptr, nullptr, 0);
+}
+
+void TRANSLATOR_ANGLES_PANEL::onTune()
+{
+    startTranslatorTask(false);
+}
+
+void TRANSLATOR_ANGLES_PANEL::onTest()
+{
+    startTranslatorTask(true);
+}
+
+void TRANSLATOR_ANGLES_PANEL::startTranslatorTask(bool alongStation)
+{
+    auto task = std::make_unique<TRANSLATOR_TUNE_TASK>();
+    for (ENGINE_ITEM& t : task->start)
+        if (!EngineGetPosition(t.motor, &t.position)) {
+            error_printf("Not found Engine system.\n");
+            return;
+        }
+    enableTasks(false);
+    const int a = translatorAxis();
+    task->panel = std::make_unique<OBJECT_REF>(this);
+    task->axis = a;
+    task->nearRecord = nearRecords[a];
+    task->farRecord = farRecords[a];
+    std::copy(task->start, task->start + TRANSLATOR_AXES, task->nearTargets);
+    std::copy(task->start, task->start + TRANSLATOR_AXES, task->farTargets);
+    task->nearTargets[a].position = task->nearRecord.position;
+    task->farTargets[a].position = task->farRecord.position;
+    if (alongStation) {
+        // The far end along the station's own axis: J x = d with J's
+        // columns the shifts of unit steps of each translator.
+        const DEVORU b0 = StationShift(task->nearTargets);
+        DEVORU columns[TRANSLATOR_AXES];
+        for (int i = 0; i < TRANSLATOR_AXES; ++i) {
+            ENGINE_ITEM stepped[TRANSLATOR_AXES];
+            std::copy(task->nearTargets, task->nearTargets + TRANSLATOR_AXES, stepped);
+            stepped[i].position += 1.0;
+            columns[i] = StationShift(stepped) - b0;
+        }
+        double d[TRANSLATOR_AXES] = {0, 0, 0};
+        d[a] = task->farRecord.position - task->nearRecord.position;
+        if (a == 2)
+            d[2] = -d[2];
+        double x[TRANSLATOR_AXES];
+        if (SolveColumns3(x, columns[0], columns[1], columns[2], DEVORU(d[0], d[1], d[2])))
+            for (int i = 0; i < TRANSLATOR_AXES; ++i)
+                task->farTargets[i].position = task->nearTargets[i].position + x[i];
+    }
+    task->savedFrame.flags = 0;
+    SaveCurrentFrame(task->savedFrame);
+    task->previous = std::make_unique<OBJECT_REF>(GetCurrentObject());
+    ForEachScenePanel(&CollectTaskScenes, task.get());
+    TRANSLATOR_TUNE_TASK* running = task.release();
+    TranslatorTaskMove(running, running->nearTargets, &TranslatorTaskNearReached);
 }
 
 void TRANSLATOR_ANGLES_PANEL::onRotateTune()
@@ -587,6 +861,26 @@ void TRANSLATOR_ANGLES_PANEL::onRotateTune()
         gRotateTasks[link.get()] = std::move(task);
     }
     StartTuneWorker("Tune: rotate task", &RunRotateTuneTask, link);
+}
+
+CONTOUR* MeasureGridOffsets(TRANSLATOR_TUNE_RECORD& record, const int* colour)
+{
+    SCENE_PANEL* scene = CurrentScene();
+    if (!scene)
+        return nullptr;
+    ApplyRecordFrame(record);
+    scene->photoCommand(nullptr, 0);
+    GRID_MEANS m;
+    CONTOUR* combined = MeasureGrid(m);
+    record.count = m.count;
+    record.X = m.x, record.Y = m.y, record.tX = m.tx, record.tY = m.ty;
+    if (!combined)
+        return nullptr;
+    if (colour)
+        for (int i = 0; i < 4; ++i)
+            combined->runtime[i] = static_cast<uint8_t>(colour[i]);
+    ShowInScene(scene, combined);
+    return combined;
 }
 
 void ApplyRecordFrame(const TRANSLATOR_TUNE_RECORD& record)

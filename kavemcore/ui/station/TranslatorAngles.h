@@ -12,6 +12,8 @@
 #include <string>
 
 class CHECK_BOX;
+class CONTOUR;
+class OBJECT_REF;
 class INT_SLIDER;
 class LIST_SLIDER;
 class TOGGLE_BUTTON;
@@ -56,9 +58,10 @@ public:
 
     // The toggle's record takes the current first frame (on) or lets it go.
     void fixRecordFrame(const char* toggle, TRANSLATOR_TUNE_RECORD& record);
-    // Moves the translator to the record's position, applying its fixed
-    // frame once.
-    void goToPosition(TRANSLATOR_TUNE_RECORD& record);
+    // Moves the motor (0: the shown translator's) to the record's
+    // position, applying its fixed frame once: "Near" and "Far", and the
+    // rotary axis's "Up" and "Down".
+    void goToPosition(TRANSLATOR_TUNE_RECORD& record, int motor = 0);
 
     TRANSLATOR_TUNE_RECORD nearRecords[TRANSLATOR_AXES];
     TRANSLATOR_TUNE_RECORD farRecords[TRANSLATOR_AXES];
@@ -67,6 +70,13 @@ public:
     int nearColour[4] = {255, 0, 255, 0};  // blue, green, red, 0
     int farColour[4] = {255, 0, 0, 0};
 
+    // "Test grid": the grid measured where the object stands, printed.
+    void onTestGrid();
+    // "Tune" and "Test" of the Translator page: the translator to its near
+    // and far ends, the grid measured at each, the motors back; "Test"
+    // moves between the ends along the station's own axis.
+    void onTune();
+    void onTest();
     // The Rotate page's "Tune": checks the axis and starts the sweep.
     void onRotateTune();
     // The three task buttons.
@@ -77,7 +87,12 @@ public:
     TRANSLATOR_TUNE_RECORD& downRecord() { return downRecords[rotateAxis()]; }
     TRANSLATOR_TUNE_RECORD& upRecord() { return upRecords[rotateAxis()]; }
 
+    // The last near and far grid contours (the tasks replace them).
+    OBJECT_REF* nearContour;
+    OBJECT_REF* farContour;
+
 private:
+    void startTranslatorTask(bool alongStation);
     void setNumber(const char* name, double value);
     void setToggle(const char* name, bool on);
     bool checked(const char* name) const;
@@ -88,6 +103,14 @@ private:
 // no range fits.
 KAVEM_API bool ComputeRotateWorkArea(double lo, double hi, double a, double b, double* workLow, double* workHigh,
                                      double* offset);
+
+// The grid at the current position measured into the record (count, X, Y,
+// tX, tY: the mean centroid offsets of the grid's marks against the
+// combined contour's halfSize, y upwards, plainly and through the photo
+// transformation) after applying its fixed frame; the combined contour,
+// given the colour (blue, green, red, 0; null: its own) and shown in the
+// current scene, or null. Without a current scene nothing is measured.
+KAVEM_API CONTOUR* MeasureGridOffsets(TRANSLATOR_TUNE_RECORD& record, const int* colour);
 
 // When the record's frame is fixed: the first photo frame becomes it.
 KAVEM_API void ApplyRecordFrame(const TRANSLATOR_TUNE_RECORD& record);

@@ -18,13 +18,16 @@
 #include "ui/toolkit/TextLabel.h"
 #include "ui/toolkit/Widgets.h"
 
+#include <atomic>
 #include <cmath>
 #include <cstdint>
+#include <memory>
 #include <string>
 
 namespace {
 
 PHOTO_CONTOUR_MAKER gPhotoContourMaker = nullptr;
+GRID_CONTOUR_MAKER gGridContourMaker = nullptr;
 
 constexpr int kScenePictureChanged = 0x1F02;
 constexpr int kOx = 4;
@@ -55,13 +58,6 @@ void ContourField(TRANSLATOR_CONTOUR_PANEL* panel, const char* name, int x, int 
     panel->addValueField(combo, name);
 }
 
-void ContourLabel(TRANSLATOR_CONTOUR_PANEL* panel, const char* name, int x, int y, const char* text)
-{
-    auto* label = new TEXT_LABEL(panel->getWindow(), x, y, text);
-    label->attach();
-    panel->addControl(label, name);
-}
-
 void EdgeFields(TRANSLATOR_CONTOUR_PANEL* panel, const char* stem, int y)
 {
     const char* const suffixes[] = {"_l", "_t", "_r"};
@@ -71,14 +67,6 @@ void EdgeFields(TRANSLATOR_CONTOUR_PANEL* panel, const char* stem, int y)
         f->attach();
         panel->addValueField(f, (std::string(stem) + suffixes[i]).c_str());
     }
-}
-
-void ContourButton(TRANSLATOR_CONTOUR_PANEL* panel, const char* name, int x, const char* text, WIDGET_CALLBACK click)
-{
-    auto* b = new BUTTON(panel->getWindow(), x, 226, 64, 20, nullptr, click, panel);
-    b->setText(text);
-    b->attach();
-    panel->addControl(b, name);
 }
 
 CONTOUR* MadeContour(const char* name, int blue, int green, int red)
@@ -92,14 +80,39 @@ CONTOUR* MadeContour(const char* name, int blue, int green, int red)
     return made;
 }
 
+// A move's finish: the step and its panel reference.
+struct OX_MOVE {
+    ENGINE_CALLBACK finished;
+    OBJECT_REF* ref;
+    std::atomic<bool> posted{false};
+};
+
+void OxMoveOnMain(void* data)
+{
+    std::unique_ptr<OX_MOVE> move(static_cast<OX_MOVE*>(data));
+    move->finished(move->ref);
+}
+
+// The move's end comes on the device's thread: the step runs on the main
+// thread.
+void OxMoveEnded(void* data)
+{
+    auto* move = static_cast<OX_MOVE*>(data);
+    move->posted = true;
+    PostCallEx(&OxMoveOnMain, nullptr, move, 0);
+}
+
 // Ox moved by the distance; finished (data: a new reference to the panel)
-// when done.
+// on the main thread when done.
 void MoveOx(TRANSLATOR_CONTOUR_PANEL* panel, double by, ENGINE_CALLBACK finished)
 {
     const ENGINE_ITEM target{kOx, TuneMotorPosition(kOx) + by};
-    auto* ref = new OBJECT_REF(panel);
-    if (!EngineMove(&target, 1, false, nullptr, finished, ref))
-        delete ref;
+    auto* move = new OX_MOVE{finished, new OBJECT_REF(panel)};
+    // Without a device the finish came at once (and the answer is false).
+    if (!EngineMove(&target, 1, false, nullptr, &OxMoveEnded, move) && !move->posted) {
+        delete move->ref;
+        delete move;
+    }
 }
 
 double MotorAction(TRANSLATOR_CONTOUR_PANEL* panel)
@@ -149,6 +162,18 @@ CONTOUR* MakeContourFromCurrentPhoto()
     return gPhotoContourMaker ? gPhotoContourMaker(nullptr) : nullptr;
 }
 
+GRID_CONTOUR_MAKER SetGridContourMaker(GRID_CONTOUR_MAKER maker)
+{
+    GRID_CONTOUR_MAKER old = gGridContourMaker;
+    gGridContourMaker = maker;
+    return old;
+}
+
+CONTOUR* MakeGridContoursFromCurrentPhoto(std::vector<CONTOUR*>& list)
+{
+    return gGridContourMaker ? gGridContourMaker(nullptr, list) : nullptr;
+}
+
 CONTOUR_EXTENTS ContourCentreExtents(const CONTOUR& contour)
 {
     int l = 0, t = 0, r = 0, b = 0;
@@ -176,26 +201,26 @@ CONTOUR_EXTENTS ContourCentreExtents(const CONTOUR& contour)
 TRANSLATOR_CONTOUR_PANEL::TRANSLATOR_CONTOUR_PANEL()
     : current(new OBJECT_REF()), nearContour(new OBJECT_REF()), farContour(new OBJECT_REF())
 {
-    ContourButton(this, "processRun", 8, "Tune", [](void* p) {
+    AddNamedButton(this, "processRun", 8, 226, 64, 20, "Tune", [](void* p) {
         ContourPanelOf(p)->onTune();
         return 1;
     });
-    ContourButton(this, "update", 72, "Update", [](void* p) {
+    AddNamedButton(this, "update", 72, 226, 64, 20, "Update", [](void* p) {
         ContourPanelOf(p)->update();
         return 1;
     });
-    ContourLabel(this, "s_currentContour", 72, 30, "Current");
+    AddNamedLabel(this, "s_currentContour", 72, 30, "Current");
     ContourField(this, "currentContour", 128, 28, 120);
     EdgeFields(this, "distCurrent", 48);
-    ContourLabel(this, "s_nearContour", 8, 70, "Near");
+    AddNamedLabel(this, "s_nearContour", 8, 70, "Near");
     ContourField(this, "nearContour", 40, 68, 88);
     EdgeFields(this, "distNearCurrent", 68);
-    ContourLabel(this, "s_farContour", 8, 90, "Far");
+    AddNamedLabel(this, "s_farContour", 8, 90, "Far");
     ContourField(this, "farContour", 40, 88, 88);
     EdgeFields(this, "distFarCurrent", 88);
-    ContourLabel(this, "s_motorAction", 8, 110, "Near to Far");
+    AddNamedLabel(this, "s_motorAction", 8, 110, "Near to Far");
     EdgeFields(this, "distNearFar", 128);
-    ContourLabel(this, "s_motorAction", 8, 150, "Motor");
+    AddNamedLabel(this, "s_motorAction", 8, 150, "Motor");
     auto* motor = new NUMBER_EDIT(this, 64, 148, 48);
     motor->setHeight(20);
     motor->setValue(25.0);

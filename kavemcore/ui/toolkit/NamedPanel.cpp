@@ -2,6 +2,8 @@
 
 #include "mainlib/Desktop.h"
 #include "ui/toolkit/TabBar.h"
+#include "ui/toolkit/TextLabel.h"
+#include "ui/toolkit/Widgets.h"
 
 #include <utility>
 
@@ -178,4 +180,21 @@ EDIT* NAMED_PANEL::removeValueField(const char* name)
     if (field)
         forget(field);
     return field;
+}
+
+BUTTON* AddNamedButton(NAMED_PANEL* panel, const char* name, int x, int y, int width, int height, const char* text,
+                       int (*click)(void* panel))
+{
+    auto* b = new BUTTON(panel->getWindow(), x, y, width, height, nullptr, click, panel);
+    b->setText(text);
+    b->attach();
+    panel->addControl(b, name);
+    return b;
+}
+
+void AddNamedLabel(NAMED_PANEL* panel, const char* name, int x, int y, const char* text)
+{
+    auto* label = new TEXT_LABEL(panel->getWindow(), x, y, text);
+    label->attach();
+    panel->addControl(label, name);
 }

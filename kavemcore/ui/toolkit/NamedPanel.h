@@ -76,3 +76,12 @@ private:
     int width_ = -1;  // the window's size the hidden pages were laid out for
     int height_ = -1;
 };
+
+class BUTTON;
+
+// A button of the panel's window with the text, registered under the name;
+// the click gets the panel.
+KAVEM_API BUTTON* AddNamedButton(NAMED_PANEL* panel, const char* name, int x, int y, int width, int height,
+                                 const char* text, int (*click)(void* panel));
+// A text label at (x, y) registered under the name.
+KAVEM_API void AddNamedLabel(NAMED_PANEL* panel, const char* name, int x, int y, const char* text);

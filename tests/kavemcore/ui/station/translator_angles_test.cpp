@@ -243,6 +243,25 @@ TEST_F(TranslatorAngles, NearWithItsFrameFixedRestoresItOnceAndReleasesTheToggle
     SetEngineSystem(nullptr);
 }
 
+TEST_F(TranslatorAngles, UpAndDownMoveTheShownRotaryAxis)
+{
+    BasesEngine engine;
+    SetEngineSystem(&engine);
+    TRANSLATOR_ANGLES_PANEL* p = open();
+    ASSERT_NE(p, nullptr);
+    dynamic_cast<BUTTON*>(p->findControl("goNearRotatePosition"))->click();
+    ASSERT_EQ(engine.moves.size(), 1u);
+    EXPECT_EQ(engine.moves[0][0].motor, 2);
+    EXPECT_EQ(engine.moves[0][0].position, 10.0);
+    static_cast<INT_SLIDER*>(p->findValueField("rotateAxisName"))->setValue(0);
+    dynamic_cast<BUTTON*>(p->findControl("goFarRotatePosition"))->click();
+    ASSERT_EQ(engine.moves.size(), 2u);
+    EXPECT_EQ(engine.moves[1][0].motor, 1);
+    EXPECT_EQ(engine.moves[1][0].position, -90.0);
+    closePanels();
+    SetEngineSystem(nullptr);
+}
+
 TEST_F(TranslatorAngles, TheWorkAreaAndItsShiftStayInsideTheLimits)
 {
     double low = 0, high = 0, offset = 0;

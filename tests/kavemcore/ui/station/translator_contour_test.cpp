@@ -3,11 +3,16 @@
 // read-outs and the menu entry that opens the panel.
 #include "StationDesktopTest.h"
 
+#include "Device/EngineDevice.h"
+#include "Device/RecordingEngine.h"
 #include "Photo/PhotoFrameSettings.h"
+#include "Photo/ScenePanels.h"
 #include "document/Contour.h"
 #include "ui/desktop/WorkspaceBar.h"
 #include "ui/station/TranslatorAngles.h"
+#include "ui/station/PhotoContourMaker.h"
 #include "ui/station/TranslatorContour.h"
+#include "ui/toolkit/ObjectEvents.h"
 #include "ui/toolkit/NumberEdit.h"
 #include "ui/toolkit/ObjectCombo.h"
 #include "ui/toolkit/Panel.h"
@@ -17,6 +22,7 @@
 #include <cmath>
 #include <cstdint>
 #include <memory>
+#include <thread>
 #include <vector>
 
 namespace translator_contour_test {
@@ -114,6 +120,48 @@ TEST_F(TranslatorContour, TheMenuEntryOpensItAndUpdateWithoutNearAndFarShowsTheC
     EXPECT_EQ(value(p, "distNearFar_l"), 0);
     EXPECT_EQ(value(p, "distNearFar_t"), 0);
     closePanels();
+}
+
+// Each contour made for the tune: a disc, on the thread that asked.
+std::vector<std::thread::id> gMadeOn;
+CONTOUR* MadeDisc(SCENE_PANEL*)
+{
+    gMadeOn.push_back(std::this_thread::get_id());
+    return Disc(256, 256, 50).release();
+}
+
+// "Tune": the near contour where the object stands, Ox moved by the
+// distance, the far contour, Ox back; the contours made on the main thread.
+TEST_F(TranslatorContour, TuneTakesTheNearAndFarContoursAroundTheMoveOnTheMainThread)
+{
+    vt_test::RecordingEngine engine;
+    SetEngineSystem(&engine);
+    const PHOTO_CONTOUR_MAKER saved = SetPhotoContourMaker(&MadeDisc);
+    SCENE_PANEL scene;
+    SetCurrentObject(&scene);
+    gMadeOn.clear();
+    OpenTranslatorContourPanel();
+    auto panels = desktop_test::OpenPanels<TRANSLATOR_CONTOUR_PANEL>();
+    ASSERT_EQ(panels.size(), 1u);
+    TRANSLATOR_CONTOUR_PANEL* p = panels[0];
+    gMadeOn.clear();
+    p->onTune();
+    EXPECT_TRUE(pump([p] { return p->farContour->get() != nullptr && p->nearContour->get() != nullptr; }));
+    EXPECT_TRUE(pump([&engine] { return engine.moves.size() == 2u; }));
+    ASSERT_EQ(engine.moves.size(), 2u);
+    EXPECT_EQ(engine.moves[0][0].motor, 4);
+    EXPECT_EQ(engine.moves[0][0].position, 25.0);
+    EXPECT_EQ(engine.moves[1][0].position, 0.0);
+    EXPECT_STREQ(p->nearContour->get()->getName(), "Near");
+    EXPECT_STREQ(p->farContour->get()->getName(), "Far");
+    ASSERT_GE(gMadeOn.size(), 2u);
+    for (const std::thread::id& id : gMadeOn)
+        EXPECT_EQ(id, std::this_thread::get_id());
+    std::unique_ptr<OBJECT> nearMade(p->nearContour->get()), farMade(p->farContour->get());
+    closePanels();
+    SetCurrentObject(nullptr);
+    SetPhotoContourMaker(saved);
+    SetEngineSystem(nullptr);
 }
 
 }  // namespace
