@@ -1,6 +1,8 @@
 #include "ui/station/LowLevelTune.h"
 
 #include "Device/EngineDevice.h"
+#include "Device/MotorTargets.h"
+#include "Diamond/SampleStatistics.h"
 #include "Photo/CameraRefresh.h"
 #include "Photo/CurrentPhotoTransform.h"
 #include "Photo/PhotoFrameSettings.h"
@@ -12,6 +14,7 @@
 #include "mainlib/TerminalOutput.h"
 #include "document/Contour.h"
 #include "report/Sounds.h"
+#include "scan/ContourCapture.h"
 #include "scan/PhotoTransformRef.h"
 #include "ui/contours/ContourRange.h"
 #include "ui/station/PhotoFlipRun.h"
@@ -28,6 +31,7 @@
 #include <cstdarg>
 #include <cstdio>
 #include <functional>
+#include <memory>
 #include <string>
 
 namespace {
@@ -523,8 +527,98 @@ void LOW_LEVEL_TUNE_PROCESS::zoomSetup()
     state_ = ZOOM_MEASURE;
 }
 
+namespace {
+
+// The trimmed mean of the positive samples (the 70 % nearest their mean);
+// false without any.
+bool TrimmedWidth(const double* samples, int count, int stride, double* mean)
+{
+    std::unique_ptr<SampleStatistics, void (*)(SampleStatistics*)> all(MakeSampleStatistics(),
+                                                                       [](SampleStatistics* s) { s->release(); });
+    std::unique_ptr<SampleStatistics, void (*)(SampleStatistics*)> kept(MakeSampleStatistics(),
+                                                                        [](SampleStatistics* s) { s->release(); });
+    for (int i = 0; i < count; ++i)
+        if (samples[static_cast<size_t>(i) * stride] > 0)
+            all->add(samples[static_cast<size_t>(i) * stride]);
+    if (all->count() == 0)
+        return false;
+    // Too few samples to trim (one or two): their plain mean.
+    *mean = TrimSampleStatistics(kept.get(), all.get(), 0.3) > 0 ? kept->mean() : all->mean();
+    return true;
+}
+
+// The zoom stage's level scan, which only prints: over a turn of motor 1
+// the stone's width at the gauge rows of the yellow frame, at every level
+// round the zoom's, fitted against the gauge widths; the level whose fit
+// has the smallest offset is printed. Motor 1 is sent back (queued).
+void ZoomLevelScan(const TUNE_RUN_OPTIONS& run)
+{
+    const double motor1 = MotorAngle(1);
+    const int n = std::max(1, run.imagesNumber);
+    std::vector<MotorTargetList> requests(static_cast<size_t>(n));
+    for (int i = 0; i < n; ++i)
+        requests[static_cast<size_t>(i)].add(1, i * 360.0 / n);
+    double widths[3] = {0, 0, 0};
+    ReadGaugeWidths(run.panelZoom, widths);
+    double top = 0, bottom = 512;
+    OnMain([&] {
+        PhotoFrameSettingsRef frames;
+        if (frames.attach()) {
+            top = frames.getFrame2().top * 512;
+            bottom = frames.getFrame2().bottom * 512;
+        }
+    });
+    const double gaugeRows[3] = {top, (top + bottom) / 2, bottom};
+    std::vector<double> rows, gauges;
+    for (int k = 0; k < 3; ++k)
+        if (widths[k] > 0) {
+            rows.push_back(gaugeRows[k]);
+            gauges.push_back(widths[k]);
+        }
+    int e = 15, value = 0;
+    if (ZoomInt(48, &value))
+        e = value;
+    CONTOUR_CAPTURE* capture = rows.empty() ? nullptr : MakeContourCapture(requests.data(), n, nullptr, nullptr);
+    if (capture) {
+        const int m = static_cast<int>(rows.size());
+        std::vector<double> out(static_cast<size_t>(n) * m);
+        bool any = false;
+        int bestLevel = 0;
+        double bestSlope = 0, bestOffset = 0;
+        for (int level = -e; level <= e; ++level) {
+            capture->setLevel(level - run.levelBase);
+            capture->measureWidths(out.data(), rows.data(), m);
+            std::vector<double> xs, ys;
+            for (int k = 0; k < m; ++k) {
+                double mean = 0;
+                if (TrimmedWidth(out.data() + k, n, m, &mean)) {
+                    xs.push_back(gauges[static_cast<size_t>(k)]);
+                    ys.push_back(mean);
+                }
+            }
+            double slope = 0, offset = 0;
+            if (!xs.empty() && FitLine(&slope, &offset, xs.data(), ys.data(), static_cast<int>(xs.size())) &&
+                (!any || std::fabs(offset) < std::fabs(bestOffset))) {
+                any = true;
+                bestLevel = level;
+                bestSlope = slope;
+                bestOffset = offset;
+            }
+        }
+        capture->release();
+        if (any)
+            terminal_printf("Best magn at %i: magn %.4f (%.2f pix per mm) offset %.4f.\n", bestLevel,
+                            bestSlope > 1e-6 ? 390.625 / bestSlope : 0.0, bestSlope, bestOffset);
+    }
+    const ENGINE_ITEM back{1, motor1};
+    QueueMove(&back, 1);
+}
+
+}  // namespace
+
 void LOW_LEVEL_TUNE_PROCESS::zoomMeasure()
 {
+    ZoomLevelScan(run_);
     ++measurements_;
     start(new ZOOM_LEVEL_TASK(method_, &zoomFactor_, &error_, &run_, static_cast<int>(current_)), ZOOM_RESULT);
 }

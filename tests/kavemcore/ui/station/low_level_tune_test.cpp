@@ -287,6 +287,38 @@ TEST_F(LowLevelTune, TheJigsawStageFindsMotor2sZeroFourTimesAndPutsMotor1Back)
     PANEL::destroy(p);
 }
 
+// Before each zoom measurement the level scan prints the level whose
+// widths at the gauge rows fit the gauge widths best: the 6 mm cylinder at
+// zoom 16 is 40.96 pixels per millimetre at every level.
+TEST_F(LowLevelTune, TheZoomStagesLevelScanPrintsTheBestLevelsPixelsPerMillimetre)
+{
+    cylinder();
+    check("useAutomaticLevel");
+    const double gauges[3] = {6, 0, 0};
+    COUNTED_CALLBACK_LIST* zoom = AcquireZoomSystem();
+    ASSERT_NE(zoom, nullptr);
+    for (int i = 0; i < 3; ++i)
+        ASSERT_EQ(zoom->setValue(32 + i, PROPERTY_DOUBLE, &gauges[i]), 0);
+    zoom->release();
+    auto* process = new LOW_LEVEL_TUNE_PROCESS(panel, nullptr);
+    ASSERT_TRUE(runProcess(process, {{"Zoom factor error", TUNE_CHOICE_STOP}, {"Find zoom factor", TUNE_CHOICE_STOP}},
+                           120));
+    const std::string out = Terminal();
+    const size_t at = out.find("Best magn at ");
+    ASSERT_NE(at, std::string::npos) << out;
+    int level = 99;
+    double magn = 0, pixels = 0, offset = 1;
+    ASSERT_EQ(std::sscanf(out.c_str() + at, "Best magn at %i: magn %lf (%lf pix per mm) offset %lf.", &level, &magn,
+                          &pixels, &offset),
+              4);
+    EXPECT_NEAR(pixels, 40.96, 0.3);
+    EXPECT_NEAR(magn, 390.625 / pixels, 0.005);  // pixels printed to 0.01
+    // One gauge row: every level fits without offset, the first is kept.
+    EXPECT_EQ(offset, 0);
+    EXPECT_LE(level, 0);
+    EXPECT_TRUE(run->isEnabled());
+}
+
 TEST_F(LowLevelTune, TheCrampStageSearchesDownAndUpAndTurnsMotor2ByTheZero)
 {
     // Motor 2 may reach -180: the up search starts there. The cylinder is
