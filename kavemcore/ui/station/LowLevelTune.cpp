@@ -1,5 +1,6 @@
 #include "ui/station/LowLevelTune.h"
 
+#include "Device/EngineCamera.h"
 #include "Device/EngineDevice.h"
 #include "Device/MotorTargets.h"
 #include "Diamond/SampleStatistics.h"
@@ -490,13 +491,35 @@ void LOW_LEVEL_TUNE_PROCESS::flipTestAnswer()
     const bool horizontal = c == TUNE_CHOICE_SET || c == TUNE_CHOICE_SECOND;
     if (!vertical && !horizontal)
         return;
-    if (run_.has(TUNE_RESULTS_TO_CAMERA)) {
-        // The engine device keeps no camera values here to write.
-        error_printf("Low-level tune: no camera values to write the flips into.\n");
+    const double v = flips_[0], h = flips_[1];
+    const uint32_t flags = run_.flags;
+    OnMain([&] { ApplyFlipTestValues(flags, vertical, v, horizontal, h); });
+}
+
+void ApplyFlipTestValues(uint32_t flags, bool vertical, double v, bool horizontal, double h)
+{
+    if (!(flags & TUNE_RESULTS_TO_CAMERA)) {
+        AdjustZoomFlips(vertical, -v, horizontal, -h, true, true);
         return;
     }
-    const double v = flips_[0], h = flips_[1];
-    OnMain([&] { AdjustZoomFlips(vertical, -v, horizontal, -h, true, true); });
+    ENGINE_SYSTEM* engine = GetEngineSystem();
+    ENGINE_CAMERA* camera = engine ? engine->camera(-1) : nullptr;
+    if (!camera)
+        return;
+    const auto write = [camera](int id, double found) {
+        double old = 0;
+        if (camera->getValue(id, PROPERTY_DOUBLE, &old) == 0) {
+            const double value = Round(old) - found;
+            camera->setValue(id, PROPERTY_DOUBLE, &value);
+        }
+    };
+    if (vertical)
+        write(5, v);
+    if (horizontal)
+        write(6, h);
+    const int none = 0;
+    camera->setValue(4, PROPERTY_INT, &none);
+    camera->release();
 }
 
 // ---- Stage 4: zoom factor ----------------------------------------------------------------------

@@ -166,6 +166,12 @@ KAVEM_API PROPERTY_SET* MakeHolderSearchSettings(NAMED_PANEL* panel);
 // The "Tune" click: the run for the panel on a scheduler of its own,
 // served by a worker thread "Run process in thread".
 KAVEM_API void StartLowLevelTune(NAMED_PANEL* panel);
+// The flips the photo flip test found and the operator kept: with
+// TUNE_RESULTS_TO_CAMERA into the engine device's current camera (value 5
+// becomes round(old) - v, 6 round(old) - h, 4 is set to 0; nothing
+// without a camera), else into the current zoom (its flips round(old)
+// minus the found ones). Main thread.
+KAVEM_API void ApplyFlipTestValues(uint32_t flags, bool vertical, double v, bool horizontal, double h);
 // The four pixel coordinates of a frame query (left, top, right, bottom)
 // written as int zoom values with those ids. Any thread.
 KAVEM_API void WriteFrameToZoom(int idLeft, int idTop, int idRight, int idBottom,

@@ -4,6 +4,8 @@
 
 #include "TuneTaskSupport.h"
 
+#include "Device/EngineCamera.h"
+#include "Device/MotorSystem.h"
 #include "Device/StationTables.h"
 #include "Photo/FrameEditors.h"
 #include "Photo/PhotoFrameSettings.h"
@@ -285,6 +287,38 @@ TEST_F(LowLevelTune, TheJigsawStageFindsMotor2sZeroFourTimesAndPutsMotor1Back)
     EXPECT_TRUE(reaches(1, 20));
     EXPECT_TRUE(reaches(2, position));
     PANEL::destroy(p);
+}
+
+// The flips the photo flip test found, as kept in its dialog: "Only ver"
+// and "Only hor" with the results going to the camera, OK to the zoom.
+TEST_F(LowLevelTune, TheFlipTestsValuesGoIntoTheEnginesCameraOrTheZoom)
+{
+    cylinder();
+    ENGINE_CAMERA* camera = GetEngineSystem()->camera(-1);
+    ASSERT_NE(camera, nullptr);
+    const auto value = [camera](int id) {
+        double v = -12345;
+        camera->getValue(id, PROPERTY_DOUBLE, &v);
+        return v;
+    };
+    const auto put = [camera](int id, double v) { ASSERT_EQ(camera->setValue(id, PROPERTY_DOUBLE, &v), 0); };
+    put(4, 1);
+    put(5, 2.6);
+    put(6, 1.2);
+    ApplyFlipTestValues(TUNE_RESULTS_TO_CAMERA, true, 0.75, false, 9);
+    EXPECT_EQ(value(5), 3 - 0.75);
+    EXPECT_EQ(value(6), 1.2);
+    EXPECT_EQ(value(4), 0);
+    put(4, 1);
+    ApplyFlipTestValues(TUNE_RESULTS_TO_CAMERA, false, 9, true, 0.5);
+    EXPECT_EQ(value(5), 2.25);
+    EXPECT_EQ(value(6), 1 - 0.5);
+    EXPECT_EQ(value(4), 0);
+    camera->release();
+    // To the zoom: its flips (0 here) minus the found ones.
+    ApplyFlipTestValues(TUNE_RESULTS_TO_ZOOM, true, 0.75, true, -1.25);
+    EXPECT_NEAR(zoomValue(3), -0.75, 1e-9);
+    EXPECT_NEAR(zoomValue(4), 1.25, 1e-9);
 }
 
 // Before each zoom measurement the level scan prints the level whose
