@@ -2,6 +2,7 @@
 
 #include "Device/EngineDevice.h"
 #include "Marking/panel/MarkingPanelServices.h"
+#include "Marking/process/GridPhotoMeasure.h"
 #include "document/Contour.h"
 #include "mainlib/MainLoop.h"
 #include "mainlib/MainThreadCalls.h"
@@ -131,5 +132,6 @@ void InstallTunePhotoHooks()
     TUNE_MARKING_HOOKS hooks;
     hooks.makePhotoTaker = &MakeMarkingPhotoTaker;
     hooks.collectContours = &CollectMarkingPanelContours;
+    hooks.makeGridTransformation = &MeasurePhotoTransformation;
     SetTuneMarkingHooks(hooks);
 }

@@ -165,6 +165,16 @@ void WriteFrameToZoom(int idLeft, int idTop, int idRight, int idBottom,
     WriteZoomInt(idBottom, bottom);
 }
 
+bool ReadZoomFrame(int idLeft, int idTop, int idRight, int idBottom,
+                   int (*frame)(int left, int top, int right, int bottom))
+{
+    int left = 0, top = 0, right = 0, bottom = 0;
+    if (!ZoomInt(idLeft, &left) || !ZoomInt(idTop, &top) || !ZoomInt(idRight, &right) || !ZoomInt(idBottom, &bottom))
+        return false;
+    OnMain([&] { frame(left, top, right, bottom); });
+    return true;
+}
+
 enum LOW_LEVEL_TUNE_PROCESS::Stage : int {
     FLIP_TEST = 1,
     FLIP_TEST_ANSWER,

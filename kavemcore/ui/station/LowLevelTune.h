@@ -176,3 +176,8 @@ KAVEM_API void ApplyFlipTestValues(uint32_t flags, bool vertical, double v, bool
 // written as int zoom values with those ids. Any thread.
 KAVEM_API void WriteFrameToZoom(int idLeft, int idTop, int idRight, int idBottom,
                                 void (*frame)(int* left, int* top, int* right, int* bottom));
+// The four int zoom values (left, top, right, bottom) given to the frame
+// setter (SetGreenFramePixels, SetYellowFramePixels) when all exist; false
+// otherwise. Any thread.
+KAVEM_API bool ReadZoomFrame(int idLeft, int idTop, int idRight, int idBottom,
+                             int (*frame)(int left, int top, int right, int bottom));

@@ -9,6 +9,7 @@
 #include "Device/StationTables.h"
 #include "Photo/FrameEditors.h"
 #include "Photo/PhotoFrameSettings.h"
+#include "Photo/ScenePanels.h"
 #include "Photo/ZoomSystem.h"
 #include "mainlib/StationSettings.h"
 #include "document/PropertySet.h"
@@ -23,6 +24,7 @@
 #include "ui/station/LowLevelTunePanel.h"
 #include "ui/toolkit/Frames.h"
 #include "ui/toolkit/NumberEdit.h"
+#include "ui/toolkit/ObjectEvents.h"
 #include "ui/toolkit/TabBar.h"
 #include "ui/toolkit/ValueFields.h"
 #include "ui/station/TimeoutTask.h"
@@ -594,6 +596,107 @@ TEST_F(LowLevelTune, TheGaugeFieldsAndTheTransformSwitchFollowTheZoomBothWays)
     EXPECT_EQ(position, 2);
     settings->release();
     PANEL::destroy(p);
+}
+
+// A photo view whose frame flags (10 shown, 26 the second frame) the
+// panels' buttons set.
+class FrameScene : public SCENE_PANEL {
+public:
+    int getValue(int id, int type, void* buffer) override
+    {
+        if (id != SCENE_VALUE_FRAME1 && id != SCENE_VALUE_FRAME2)
+            return SCENE_PANEL::getValue(id, type, buffer);
+        *static_cast<int*>(buffer) = flags[id];
+        return 0;
+    }
+    int setValue(int id, int type, void* buffer) override
+    {
+        if (id != SCENE_VALUE_FRAME1 && id != SCENE_VALUE_FRAME2)
+            return SCENE_PANEL::setValue(id, type, buffer);
+        flags[id] = *static_cast<int*>(buffer);
+        return 0;
+    }
+    void refresh() override { ++refreshes; }
+    std::map<int, int> flags{{SCENE_VALUE_FRAME1, 0}, {SCENE_VALUE_FRAME2, 0}};
+    int refreshes = 0;
+};
+
+int gGridTransformations = 0;
+int CountGridTransformation(void*)
+{
+    ++gGridTransformations;
+    return 1;
+}
+
+// "Frame" shows the zoom's frames in the active photo view, then hides
+// them while they stand so; with neither zoom nor flip stage checked it
+// shows the holder's frame. "Green" toggles the frames; "Make" runs the
+// grid transformation.
+TEST_F(LowLevelTune, FrameGreenAndMakeActOnTheActivePhotoView)
+{
+    COUNTED_CALLBACK_LIST* zoom = AcquireZoomSystem();
+    ASSERT_NE(zoom, nullptr);
+    const int values[12][2] = {{24, 10}, {25, 20}, {26, 30}, {27, 40}, {28, 50}, {29, 60},
+                               {30, 70}, {31, 80}, {42, 11}, {43, 21}, {44, 31}, {45, 41}};
+    for (const auto& v : values)
+        ASSERT_EQ(zoom->setValue(v[0], PROPERTY_INT, &v[1]), 0) << v[0];
+    zoom->release();
+    const PhotoFrameSettings frames = *GetPhotoFrameSettings();
+    FrameScene scene;
+    SetCurrentObject(&scene);
+    auto* full = new LOW_LEVEL_TUNE_PANEL();
+    Control* frame = full->findControl("setYellowFrame");
+    ASSERT_NE(frame, nullptr);
+    EXPECT_EQ(frame->box.left, 172);
+    EXPECT_EQ(frame->box.top, 206);
+    EXPECT_EQ(frame->width(), 76);
+    const auto pixels = [](void (*get)(int*, int*, int*, int*)) {
+        std::vector<int> p(4);
+        get(&p[0], &p[1], &p[2], &p[3]);
+        return p;
+    };
+    static_cast<WIDGET*>(frame)->click();  // "Find vertical flip" is checked
+    EXPECT_EQ(pixels(&GetFrame1Pixels), (std::vector<int>{10, 30, 20, 40}));
+    EXPECT_EQ(pixels(&GetFrame2Pixels), (std::vector<int>{50, 70, 60, 80}));
+    EXPECT_TRUE(FramesMatch(full));
+    EXPECT_EQ(scene.flags[SCENE_VALUE_FRAME1], 1);
+    EXPECT_EQ(scene.flags[SCENE_VALUE_FRAME2], 1);
+    EXPECT_EQ(scene.refreshes, 1);
+    static_cast<WIDGET*>(frame)->click();
+    EXPECT_EQ(scene.flags[SCENE_VALUE_FRAME1], 0);
+    EXPECT_EQ(scene.flags[SCENE_VALUE_FRAME2], 0);
+    static_cast<WIDGET*>(full->findControl("useAutomaticFlip"))->setState(0);
+    EXPECT_FALSE(FramesMatch(full));
+    static_cast<WIDGET*>(frame)->click();
+    EXPECT_EQ(pixels(&GetFrame1Pixels), (std::vector<int>{11, 31, 21, 41}));
+    EXPECT_TRUE(FramesMatch(full));
+    EXPECT_EQ(scene.flags[SCENE_VALUE_FRAME1], 1);
+    EXPECT_EQ(scene.flags[SCENE_VALUE_FRAME2], 0);
+
+    TUNE_MARKING_HOOKS hooks = TuneMarkingHooks(), counting = hooks;
+    counting.makeGridTransformation = &CountGridTransformation;
+    SetTuneMarkingHooks(counting);
+    gGridTransformations = 0;
+    auto* make = static_cast<WIDGET*>(full->findControl("makePhotoTransformation"));
+    ASSERT_NE(make, nullptr);
+    make->click();
+    EXPECT_EQ(gGridTransformations, 1);
+    SetTuneMarkingHooks(hooks);
+    PANEL::destroy(full);
+
+    auto* compact = new LOW_LEVEL_TUNE_PANEL(TUNE_PANEL_MENU_BITS);
+    auto* green = static_cast<WIDGET*>(compact->findControl("setGreenFrame"));
+    ASSERT_NE(green, nullptr);
+    EXPECT_EQ(green->box.left, 172);
+    EXPECT_EQ(green->box.top, 226);
+    green->click();
+    EXPECT_EQ(scene.flags[SCENE_VALUE_FRAME1], 0);
+    green->click();
+    EXPECT_EQ(scene.flags[SCENE_VALUE_FRAME1], 1);
+    EXPECT_EQ(scene.refreshes, 5);
+    PANEL::destroy(compact);
+    SetCurrentObject(nullptr);
+    *GetPhotoFrameSettings() = frames;
 }
 
 }  // namespace
