@@ -1,6 +1,7 @@
 #include "scan/ContourCapture.h"
 
 #include "Device/MotorTargets.h"
+#include "Diamond/SampleStatistics.h"
 #include "Photo/CurrentPhotoTransform.h"
 #include "Photo/PHOTO/Photo.h"
 #include "Photo/PhotoFrameSettings.h"
@@ -81,6 +82,35 @@ int CONTOUR_CAPTURE::measureWidths(double* out, const double* rows, int n)
             out[static_cast<size_t>(i) * n + k] = ok && kept[k] > 0 ? right[k] - left[k] : 0;
     }
     return measured;
+}
+
+int CONTOUR_CAPTURE::meanWidths(double* out, const double* rows, int n)
+{
+    if (n < 0 || (n > 0 && (!out || !rows)))
+        return 0;
+    const int photos = count();
+    std::vector<double> widths(static_cast<size_t>(photos) * n);
+    measureWidths(widths.data(), rows, n);
+    const auto release = [](SampleStatistics* s) {
+        if (s)
+            s->release();
+    };
+    int found = 0;
+    for (int k = 0; k < n; ++k) {
+        out[k] = 0;
+        std::unique_ptr<SampleStatistics, decltype(release)> all(MakeSampleStatistics(), release),
+            kept(MakeSampleStatistics(), release);
+        if (!all || !kept)
+            continue;
+        for (int i = 0; i < photos; ++i)
+            if (widths[static_cast<size_t>(i) * n + k] > 0)
+                all->add(widths[static_cast<size_t>(i) * n + k]);
+        if (all->count() == 0)
+            continue;
+        out[k] = TrimSampleStatistics(kept.get(), all.get(), 0.3) > 0 ? kept->mean() : all->mean();
+        ++found;
+    }
+    return found;
 }
 
 namespace {

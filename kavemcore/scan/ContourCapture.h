@@ -48,6 +48,10 @@ public:
     // out[i x n + k] for photo i and row k (0 where none). Answers the
     // number of photos measured.
     int measureWidths(double* out, const double* rows, int n);
+    // Per row the mean of its widths over the photos (the 70 % nearest
+    // their mean kept; all of them when too few to trim), 0 for a row no
+    // photo measured. Answers the number of rows with widths.
+    int meanWidths(double* out, const double* rows, int n);
     // The measurement both the capture and the width measurer make: the
     // edges, and with kept the number of samples kept per row; corrected
     // or as traced.

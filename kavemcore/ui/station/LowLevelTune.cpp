@@ -2,8 +2,6 @@
 
 #include "Device/EngineCamera.h"
 #include "Device/EngineDevice.h"
-#include "Device/MotorTargets.h"
-#include "Diamond/SampleStatistics.h"
 #include "Photo/CameraRefresh.h"
 #include "Photo/CurrentPhotoTransform.h"
 #include "Photo/PhotoFrameSettings.h"
@@ -32,7 +30,6 @@
 #include <cstdarg>
 #include <cstdio>
 #include <functional>
-#include <memory>
 #include <string>
 
 namespace {
@@ -562,24 +559,6 @@ void LOW_LEVEL_TUNE_PROCESS::zoomSetup()
 
 namespace {
 
-// The trimmed mean of the positive samples (the 70 % nearest their mean);
-// false without any.
-bool TrimmedWidth(const double* samples, int count, int stride, double* mean)
-{
-    std::unique_ptr<SampleStatistics, void (*)(SampleStatistics*)> all(MakeSampleStatistics(),
-                                                                       [](SampleStatistics* s) { s->release(); });
-    std::unique_ptr<SampleStatistics, void (*)(SampleStatistics*)> kept(MakeSampleStatistics(),
-                                                                        [](SampleStatistics* s) { s->release(); });
-    for (int i = 0; i < count; ++i)
-        if (samples[static_cast<size_t>(i) * stride] > 0)
-            all->add(samples[static_cast<size_t>(i) * stride]);
-    if (all->count() == 0)
-        return false;
-    // Too few samples to trim (one or two): their plain mean.
-    *mean = TrimSampleStatistics(kept.get(), all.get(), 0.3) > 0 ? kept->mean() : all->mean();
-    return true;
-}
-
 // The zoom stage's level scan, which only prints: over a turn of motor 1
 // the stone's width at the gauge rows of the yellow frame, at every level
 // round the zoom's, fitted against the gauge widths; the level whose fit
@@ -614,21 +593,19 @@ void ZoomLevelScan(const TUNE_RUN_OPTIONS& run)
     CONTOUR_CAPTURE* capture = rows.empty() ? nullptr : MakeContourCapture(requests.data(), n, nullptr, nullptr);
     if (capture) {
         const int m = static_cast<int>(rows.size());
-        std::vector<double> out(static_cast<size_t>(n) * m);
+        std::vector<double> means(static_cast<size_t>(m));
         bool any = false;
         int bestLevel = 0;
         double bestSlope = 0, bestOffset = 0;
         for (int level = -e; level <= e; ++level) {
             capture->setLevel(level - run.levelBase);
-            capture->measureWidths(out.data(), rows.data(), m);
+            capture->meanWidths(means.data(), rows.data(), m);
             std::vector<double> xs, ys;
-            for (int k = 0; k < m; ++k) {
-                double mean = 0;
-                if (TrimmedWidth(out.data() + k, n, m, &mean)) {
+            for (int k = 0; k < m; ++k)
+                if (means[static_cast<size_t>(k)] > 0) {
                     xs.push_back(gauges[static_cast<size_t>(k)]);
-                    ys.push_back(mean);
+                    ys.push_back(means[static_cast<size_t>(k)]);
                 }
-            }
             double slope = 0, offset = 0;
             if (!xs.empty() && FitLine(&slope, &offset, xs.data(), ys.data(), static_cast<int>(xs.size())) &&
                 (!any || std::fabs(offset) < std::fabs(bestOffset))) {

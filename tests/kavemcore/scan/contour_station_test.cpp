@@ -299,6 +299,11 @@ TEST_F(ContourStation, TheCaptureFindsTheEdgesAtTheRowsOfEachPhotoAndShowsThem)
     EXPECT_EQ(out[1], 0);
     EXPECT_NEAR(out[2], widths[0], 0.5);  // the cylinder turned a quarter
     EXPECT_EQ(out[3], 0);
+    double means[2] = {-1, -1};
+    EXPECT_EQ(plain->meanWidths(means, rows, 2), 1);
+    EXPECT_GE(means[0], std::min(out[0], out[2]));
+    EXPECT_LE(means[0], std::max(out[0], out[2]));
+    EXPECT_EQ(means[1], 0);
     // The level is kept for the following photos.
     plain->setLevel(60);
     double wide[2], wideRight[2];
