@@ -97,6 +97,12 @@ private:
 
     void flipTest();
     void flipTestAnswer();
+    // Stage 3: one marking-panel contour per step into the row table, then
+    // the report and its dialog.
+    void magnifierStart();
+    void magnifierContour();
+    void magnifierReport();
+    void magnifierAnswer();
     void zoomSetup();
     void zoomMeasure();
     void zoomResult();
@@ -138,6 +144,19 @@ private:
 
     // Flip test.
     double flips_[2] = {0, 0};
+    // Photo magnifier: the marking panel's contours (not owned) and the
+    // next one's index (-1 before the stage); the 27 rows of the table
+    // (empty: none) with their sums of left and right edges and counts;
+    // per half-turn slot the sum of edge positions and their number; the
+    // lowest and highest
+    // top point of a contour; the flip and magnifier found.
+    std::vector<CONTOUR*> magnifierContours_;
+    int magnifierIndex_ = -1, magnifierSize_ = 512;
+    double magnifierScale_ = 1.0;
+    std::vector<int> tableRows_;
+    std::vector<double> rowLeft_, rowRight_, slotSums_;
+    std::vector<int> rowCounts_, slotCounts_;
+    double lowestTop_ = 0, highestTop_ = 0, magnifierFlip_ = 0, magnifierFound_ = 0, magnifierOffset_ = 0;
     // Zoom and flip loop.
     double error_ = 0, current_ = 0, original_ = 0;
     double previousLevel_ = 0, previousError_ = 0, next_ = 0;

@@ -323,6 +323,64 @@ TEST_F(LowLevelTune, TheFlipTestsValuesGoIntoTheEnginesCameraOrTheZoom)
     EXPECT_NEAR(zoomValue(4), 1.25, 1e-9);
 }
 
+std::vector<OBJECT*> gMagnifierContours;
+void CollectMagnifierContours(std::vector<OBJECT*>& out)
+{
+    out.insert(out.end(), gMagnifierContours.begin(), gMagnifierContours.end());
+}
+
+// A band from column 200 to 310 over rows top .. 509.
+CONTOUR* MagnifierBand(int top)
+{
+    auto* c = new CONTOUR;
+    c->halfSize = 256;
+    c->zoom = 1;
+    c->status = 1;
+    for (int y = top; y <= 509; ++y)
+        c->points.push_back({200, static_cast<int16_t>(y)});
+    for (int y = 509; y >= top; --y)
+        c->points.push_back({310, static_cast<int16_t>(y)});
+    return c;
+}
+
+// The photo magnifier stage on four marking-panel contours 110 pixels
+// wide about column 255: flip 0.5; with gauges of 110 / 40.96 mm the
+// magnifier is 16; "Only flip" sets the flip alone.
+TEST_F(LowLevelTune, ThePhotoMagnifierStageMeasuresTheMarkingContoursRowsAndOnlyFlipSetsTheFlip)
+{
+    for (int top : {20, 10, 30, 15})
+        gMagnifierContours.push_back(MagnifierBand(top));
+    TUNE_MARKING_HOOKS hooks = TuneMarkingHooks(), test = hooks;
+    test.collectContours = &CollectMagnifierContours;
+    SetTuneMarkingHooks(test);
+    COUNTED_CALLBACK_LIST* zoom = AcquireZoomSystem();
+    ASSERT_NE(zoom, nullptr);
+    const double gauge = 110 / 40.96;
+    for (int i = 0; i < 3; ++i)
+        ASSERT_EQ(zoom->setValue(32 + i, PROPERTY_DOUBLE, &gauge), 0);
+    zoom->release();
+    panel->addControl(new CHECK_BOX(panel->getWindow(), 8, 30, nullptr, nullptr, nullptr, "m"), "usePhotoMagnifier");
+    check("usePhotoMagnifier");
+    const double factor = zoomValue(0);
+    auto* process = new LOW_LEVEL_TUNE_PROCESS(panel, nullptr);
+    ASSERT_TRUE(runProcess(process, {{"Photo flipping and scene magnifier", TUNE_CHOICE_OTHER}}));
+    SetTuneMarkingHooks(hooks);
+    for (OBJECT* c : gMagnifierContours)
+        delete c;
+    gMagnifierContours.clear();
+    EXPECT_EQ(titles, std::vector<std::string>{"Photo flipping and scene magnifier"});
+    const std::string out = Terminal();
+    // The terminal shows the tab as spaces.
+    for (const char* line : {"== 20.000 at 0\n", "<= 10.000 at 1\n", "=> 30.000 at 2\n",
+                             "Processed 4 (4) objects.\n", "Average flipping 0.500 (255.000)\n",
+                             "On level 255 width 110.000 (200.000 310.000), 255.000\n",
+                             "Round flip min 0.5000 max 0.5000\n", "High contour point: 10.0000 30.0000 (20.0000)\n"})
+        EXPECT_NE(out.find(line), std::string::npos) << line << out;
+    EXPECT_NEAR(zoomValue(3), -0.5, 1e-9);
+    EXPECT_EQ(zoomValue(0), factor);
+    EXPECT_TRUE(run->isEnabled());
+}
+
 // Before each zoom measurement the level scan prints the level whose
 // widths at the gauge rows fit the gauge widths best: the 6 mm cylinder at
 // zoom 16 is 40.96 pixels per millimetre at every level.
