@@ -7,6 +7,7 @@
 #include "Photo/ZoomSystem.h"
 #include "document/PropertySet.h"
 #include "mainlib/Desktop.h"
+#include "mainlib/MainLoop.h"
 #include "mainlib/Object.h"
 #include "ui/desktop/WorkspaceBar.h"
 #include "ui/station/LowLevelTune.h"

@@ -11,6 +11,7 @@
 #include "Photo/PhotoFrameSettings.h"
 #include "Photo/ScenePanels.h"
 #include "Photo/ZoomSystem.h"
+#include "document/Contour.h"
 #include "mainlib/StationSettings.h"
 #include "document/PropertySet.h"
 #include "mainlib/BusyCursor.h"
