@@ -4185,6 +4185,9 @@ TEST_P(DesktopHost, TheTunePanelsRunTheJigsawSearchAndTheVerticalFlipByMouse)
     EXPECT_EQ(std::sscanf(found.c_str(), "Found 0-jigsaw position at %lf (difference %lf)", &position, &difference),
               2)
         << host_.out();
+    // From where motor 2 stood (0), though the searches' moves back were
+    // queued.
+    EXPECT_NEAR(position - difference, 0, 1e-3) << found;
     const WindowPicture done = WaitForPicture("done", [&](const WindowPicture& q) {
         return CountDiff(opened, q, tune) == 0;
     });

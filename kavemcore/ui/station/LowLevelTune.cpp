@@ -41,12 +41,12 @@ constexpr int SERIES_PHOTOS = 11;  // count 10 + 1, step 10 / 10 degrees
 constexpr int SERIES_PASSES = 3;   // the coarse series and two refinements
 constexpr double REFINE = 0.2;
 
+// Where the motor was last sent: the run queues its moves without waiting
+// for them, so a motor may still be on its way.
 double MotorAngle(int motor)
 {
-    double angle = 0;
-    if (!EngineGetPosition(motor, &angle))
-        angle = 0;
-    return angle;
+    ENGINE_ITEM item{motor, 0};
+    return EngineGetTargetPositions(&item, 1) ? item.position : 0;
 }
 
 // A queued move, not waited for.
