@@ -4156,8 +4156,8 @@ TEST_P(DesktopHost, InnerTestAdjustmentOpensItsPanel)
 // disabled while the jigsaw search runs on the simulated station, which
 // prints the 0-jigsaw line, and enabled again after. "Main", "Tune..."
 // opens "Tune": with "Find holder plane" (8, 70) unchecked only "Find
-// vertical flip" is left, and its "Tune" (8, 206) runs the flip task,
-// which sets the flip (zoom value 3) it prints.
+// vertical flip" is left, and its "Tune" (8, 206) runs the flip task; its
+// dialog answered, the run writes zoom value 3 and enables "Tune" again.
 TEST_P(DesktopHost, TheTunePanelsRunTheJigsawSearchAndTheVerticalFlipByMouse)
 {
     constexpr int kMainTuneY = 20 * 20 + 3 * 2 + 10;
