@@ -11,6 +11,7 @@
 
 typedef void (*ENGINE_CALLBACK)(void* argument);
 class STATION_MOTOR_DRIVER;  // Device/MotorDriver.h
+class ENGINE_CAMERA;         // Device/EngineCamera.h
 
 // A zone of the motors' space: a box over some motors (the others free).
 struct ENGINE_ZONE {
@@ -169,6 +170,9 @@ public:
     }
     // The station driver behind the motors; null without one.
     virtual STATION_MOTOR_DRIVER* driver() { return nullptr; }
+    // The camera of the index (-1: the current one) with a reference added
+    // (the caller releases it); null when the device keeps none.
+    virtual ENGINE_CAMERA* camera(int index) { return (void)index, nullptr; }
     // The driver channel of the motor; false without one.
     virtual bool motorChannel(int motor, int* channel) { return (void)motor, (void)channel, false; }
     // Reference search of the listed motors whose initialisation level is

@@ -13,8 +13,10 @@
 #include "mainlib/Object.h"
 #include "mainlib/StationSettings.h"
 #include "Diamond/SampleStatistics.h"
+#include "scan/ContourCapture.h"
 #include "scan/HolderContours.h"
 #include "scan/ImageContours.h"
+#include "scan/PhotoTransformRef.h"
 
 #include <algorithm>
 #include <chrono>
@@ -246,7 +248,8 @@ CACHED_PHOTO_STATION* MakeCachedPhotoStation(const MotorTargetList* requests, in
     return new CachedPhotoStation(requests, count, device);
 }
 
-int ContourBandEdges(const CONTOUR* contour, double row, double* left, double* right)
+int ContourBandEdges(const CONTOUR* contour, double row, double* left, double* right,
+                     const BAND_EDGE_CORRECTION* correction)
 {
     *left = *right = 0;
     if (!contour || !std::isfinite(row) || std::fabs(row) > 1e6)
@@ -266,6 +269,19 @@ int ContourBandEdges(const CONTOUR* contour, double row, double* left, double* r
         hi[k] = seen[k] ? std::max(hi[k], x) : x;
         seen[k] = true;
     }
+    if (correction)
+        for (int k = 0; k < 21; ++k) {
+            if (!seen[k])
+                continue;
+            const double y = static_cast<double>(centre + k - 10);
+            double xl = lo[k] + correction->offsetX, yl = y, xr = hi[k] + correction->offsetX, yr = y;
+            if (correction->map) {
+                TransformPhotoPoint(correction->map, xl, yl);
+                TransformPhotoPoint(correction->map, xr, yr);
+            }
+            lo[k] = xl;
+            hi[k] = xr;
+        }
     ContourStationStats widths(MakeObjectSampleStatistics()), kept(MakeObjectSampleStatistics());
     if (!widths || !kept)
         return 0;
@@ -297,34 +313,26 @@ int ContourBandEdges(const CONTOUR* contour, double row, double* left, double* r
     return sums.n;
 }
 
-PHOTO_WIDTH_MEASURER::PHOTO_WIDTH_MEASURER(CACHED_PHOTO_STATION* cache, int level) : cache_(cache), level_(level)
+PHOTO_WIDTH_MEASURER::PHOTO_WIDTH_MEASURER(CACHED_PHOTO_STATION* cache, int level)
+    : capture_(new CONTOUR_CAPTURE(cache, level, 0, nullptr))
 {
-    PHOTO_IMAGE frame;
-    if (frame.resize(PHOTO_SIDE, PHOTO_SIDE))
-        GetPhotoFrameRect(&frame_[0], &frame_[1], &frame_[2], &frame_[3], &frame);
 }
 
-PHOTO_WIDTH_MEASURER::~PHOTO_WIDTH_MEASURER() { delete cache_; }
+PHOTO_WIDTH_MEASURER::~PHOTO_WIDTH_MEASURER() { capture_->release(); }
 
-void PHOTO_WIDTH_MEASURER::setLevelCorrection(int correction) { correction_ = correction; }
+void PHOTO_WIDTH_MEASURER::setLevelCorrection(int correction) { capture_->setLevel(correction); }
 
 int PHOTO_WIDTH_MEASURER::measure(double* out, const double* rows, int count, int index, int, int)
 {
-    if (!out || count < 0 || (count > 0 && !rows) || !cache_)
+    if (!out || count < 0 || (count > 0 && !rows))
         return 0;
-    const PHOTO_IMAGE* photo = cache_->photo(index);
-    if (!photo)
-        return 0;
-    const int level = std::clamp(level_ + correction_, 0, 255);
-    std::unique_ptr<CONTOUR> contour(
-        MakeImageContourWithThreshold(photo, frame_[0], frame_[2], frame_[1], frame_[3], level, 0, 0));
-    if (!contour || contour->points.empty())
+    std::vector<double> left(static_cast<size_t>(count)), right(static_cast<size_t>(count));
+    std::vector<int> kept(static_cast<size_t>(count));
+    if (!capture_->bandEdges(left.data(), right.data(), kept.data(), rows, count, index, false))
         return 0;
     for (int k = 0; k < count; ++k) {
-        double left = 0, right = 0;
-        const int n = ContourBandEdges(contour.get(), rows[k], &left, &right);
-        out[2 * k] = n > 0 ? right - left : 0;
-        out[2 * k + 1] = n;
+        out[2 * k] = kept[k] > 0 ? right[k] - left[k] : 0;
+        out[2 * k + 1] = kept[k];
     }
     return 1;
 }

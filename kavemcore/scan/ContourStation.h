@@ -82,16 +82,27 @@ public:
 KAVEM_API CACHED_PHOTO_STATION* MakeCachedPhotoStation(const MotorTargetList* requests, int count,
                                                        PhotoDevice* device = nullptr);
 
+class DISTORTION_MAP;
+// The correction of the columns found: offsetX added, then (x, row)
+// through the map when there is one.
+struct BAND_EDGE_CORRECTION {
+    double offsetX = 0;
+    DISTORTION_MAP* map = nullptr;
+};
+
 // The width of the stone across photo rows: for a row, the 21 rows
 // round(row) - 10 ... round(row) + 10 on which the contour has points give
-// their leftmost and rightmost columns (refined points, rows rounded); the 70 % of them whose widths lie
+// their leftmost and rightmost columns (refined points, rows rounded;
+// corrected when a correction is given); the 70 % of them whose widths lie
 // nearest the mean width are kept. Answers the kept mean left and right
 // columns and the kept count (0, 0, 0 for a row without points).
-KAVEM_API int ContourBandEdges(const CONTOUR* contour, double row, double* left, double* right);
+KAVEM_API int ContourBandEdges(const CONTOUR* contour, double row, double* left, double* right,
+                               const BAND_EDGE_CORRECTION* correction = nullptr);
 
 // The photo station's width measurer over a cached photo station (it owns
 // it) and the photo frame. The photos are traced at the level plus the
 // level correction.
+class CONTOUR_CAPTURE;
 class KAVEM_API PHOTO_WIDTH_MEASURER {
 public:
     PHOTO_WIDTH_MEASURER(CACHED_PHOTO_STATION* cache, int level);
@@ -110,10 +121,8 @@ public:
     void destroy() { delete this; }
 
 private:
-    CACHED_PHOTO_STATION* cache_;
-    int level_;
-    int correction_ = 0;
-    int frame_[4] = {0, 0, 0, 0};  // left, top, right and bottom insets
+    // The measurement is the contour capture's, uncorrected.
+    CONTOUR_CAPTURE* capture_;
 };
 
 // The camera placement of a photo taken with the motors at the targets

@@ -20,6 +20,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -4403,6 +4404,90 @@ TEST_P(DesktopHost, ADefectFinderRowsPanelButtonOpensTheDefectPanel)
     EXPECT_TRUE(shown(maker)) << "no Defect panel\n" << host_.out() << host_.err();
     std::string why;
     EXPECT_TRUE(ShowsRows(maker, panel, &why)) << why;
+}
+
+// "Main", "Tune low-level hardware..." opens the compact tune panel with
+// only "Find jigsaw position (down)" checked: its "Tune" (8, 226) shows
+// disabled while the jigsaw search runs on the simulated station, which
+// prints the 0-jigsaw line, and enabled again after. "Main", "Tune..."
+// opens "Tune": with "Find holder plane" (8, 70) unchecked only "Find
+// vertical flip" is left, and its "Tune" (8, 206) runs the flip task; its
+// dialog answered, the run writes zoom value 3 and enables "Tune" again.
+TEST_P(DesktopHost, TheTunePanelsRunTheJigsawSearchAndTheVerticalFlipByMouse)
+{
+    constexpr int kMainTuneY = 20 * 20 + 3 * 2 + 10;
+    constexpr int kMainTuneLowLevelY = 22 * 20 + 3 * 2 + 10;
+    StartOnSimulatedStation();
+    Park();
+    const WindowPicture before = WaitForSettledDesktop("before");
+    const Box sub = OpenMainSubmenu(*this, before, 10, "low-level-submenu");
+    ASSERT_GT(sub.height(), 500) << "no Main submenu";
+    Click(sub.left + 40, sub.top + kMainTuneLowLevelY);
+    Park();
+    Box panel;
+    const WindowPicture opened = WaitForNewWindow(before, "low-level", 256, 256, 8, panel);
+    ASSERT_NEAR(panel.width(), 256, 8) << "no Tune low-level hardware panel\n" << host_.err();
+    const int left = panel.right - 255, top = panel.bottom - 255;
+    const Box tune{left + 8, top + 226, left + 71, top + 245};
+    Click(left + 40, top + 236);
+    Park();
+    const WindowPicture running = WaitForPicture("running", [&](const WindowPicture& q) {
+        return CountDiff(opened, q, tune) > 20;
+    });
+    EXPECT_GT(CountDiff(opened, running, tune), 20) << "\"Tune\" did not show disabled";
+    const std::string found = host_.waitForLineStarting("Found 0-jigsaw position at ", 240000);
+    double position = 0, difference = 0;
+    EXPECT_EQ(std::sscanf(found.c_str(), "Found 0-jigsaw position at %lf (difference %lf)", &position, &difference),
+              2)
+        << host_.out();
+    // From where motor 2 stood (0), though the searches' moves back were
+    // queued.
+    EXPECT_NEAR(position - difference, 0, 1e-3) << found;
+    const WindowPicture done = WaitForPicture("done", [&](const WindowPicture& q) {
+        return CountDiff(opened, q, tune) == 0;
+    });
+    EXPECT_EQ(CountDiff(opened, done, tune), 0) << "\"Tune\" is not enabled again";
+
+    // Closed by its system menu's "Close" (its first item), so that "Tune"
+    // opens alone.
+    Click(panel.left + 10, panel.top + 10);
+    Pause(300);
+    Click(panel.left + 30, panel.top + 22 + 10);
+    Park();
+    const WindowPicture closed =
+        WaitForPicture("closed", [&](const WindowPicture& q) { return CountDiff(before, q, panel) == 0; });
+    ASSERT_EQ(CountDiff(before, closed, panel), 0) << "the panel did not close";
+    const Box again = OpenMainSubmenu(*this, closed, 10, "tune-submenu");
+    ASSERT_GT(again.height(), 500) << "no Main submenu";
+    Click(again.left + 40, again.top + kMainTuneY);
+    Park();
+    Box full;
+    const WindowPicture tuneOpened = WaitForNewWindow(closed, "tune", 256, 256, 8, full);
+    ASSERT_NEAR(full.width(), 256, 8) << "no Tune panel\n" << host_.err();
+    const int fl = full.right - 255, ft = full.bottom - 255;
+    Click(fl + 14, ft + 77);  // "Find holder plane" off
+    Park();
+    Pause(300);
+    const WindowPicture unchecked = Shot();
+    Click(fl + 40, ft + 216);
+    Park();
+    // The simulated stone lies within the default yellow frame's rows, so
+    // the flip task finds no edges there: its error dialog, wider than the
+    // panel, is answered with Cancel (x 8, height - 28), which writes the
+    // flip back as zoom value 3 and ends the run.
+    Box dialog;
+    WaitForPicture("flip-error", [&](const WindowPicture& q) {
+        dialog = DiffBox(unchecked, q, {Terminal(q), Box{1256, 590, 1279, 632}, full});
+        return !dialog.empty() && dialog.width() > 300 && dialog.height() > 80;
+    }, 120000);
+    ASSERT_GT(dialog.width(), 300) << "no flip dialog\n" << host_.out();
+    Click(dialog.left + 8 + 20, dialog.bottom - 17);
+    Park();
+    const Box fullTune{fl + 8, ft + 206, fl + 71, ft + 225};
+    const WindowPicture ended = WaitForPicture("flip-done", [&](const WindowPicture& q) {
+        return CountDiff(tuneOpened, q, fullTune) == 0 && CountDiff(unchecked, q, dialog) < 50;
+    });
+    EXPECT_EQ(CountDiff(tuneOpened, ended, fullTune), 0) << "\"Tune\" is not enabled again\n" << host_.out();
 }
 
 INSTANTIATE_TEST_SUITE_P(Display, DesktopHost, ::testing::Values(false, true),

@@ -43,7 +43,8 @@
 // next of "<name>.Phases=" (a list, cycled); "<name>.Encoder= offset
 // counts-per-turn [steps-per-turn]" an absolute encoder read with a count
 // of noise (steps per turn 360 / step size). Each motor keeps a table of
-// description values (configureTable), which its moves do not use. Lights 1-3 light the scene
+// description values (configureTable), which its moves do not use.
+// The device keeps one camera with values 4, 5, 6 and 17, 0 until written. Lights 1-3 light the scene
 // "LightSwitch=" engine seconds (0.1) after they were switched on; input
 // 19 reads motor 5's speed while it moves, 20 "Current=" (0); listeners
 // hear 0x10001 when an output changed, 0x10002 when an input did.
@@ -53,12 +54,14 @@
 // present motors and outputs: each command sets its speeds and values,
 // then moves and waits for the end; the stream holds four commands.
 #include "Device/DriversFile.h"
+#include "Device/EngineCamera.h"
 #include "Device/MotorDriver.h"
 #include "Device/MotorSystem.h"
 #include "Device/StationBases.h"
 #include "Device/sim/SimHolder.h"
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cmath>
 #include <condition_variable>
@@ -66,6 +69,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <deque>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <random>
@@ -147,6 +151,41 @@ struct SimEngineOutput {
     int value = 0;
     double warmUp = -1, offDelay = -1;  // seconds; -1 none
     SimEngineClock::time_point onSince{};
+};
+
+// The device's one camera: values 4, 5, 6 and 17 (offset mode, vertical
+// and horizontal offset, magnifier), 0 until written; it lives with the
+// device.
+class SimEngineCamera final : public ENGINE_CAMERA {
+public:
+    int addRef() override { return ++references_; }
+    int release() override { return --references_; }
+    int getValue(int id, int type, void* value) override
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        const auto at = values_.find(id);
+        if (!value || at == values_.end() || !(type == 1 || type == 2 || type == 4))
+            return 1;
+        if (type == 4)
+            *static_cast<double*>(value) = at->second;
+        else
+            *static_cast<int*>(value) = static_cast<int>(std::lround(at->second));
+        return 0;
+    }
+    int setValue(int id, int type, const void* value) override
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        const auto at = values_.find(id);
+        if (!value || at == values_.end() || !(type == 1 || type == 2 || type == 4))
+            return 1;
+        at->second = type == 4 ? *static_cast<const double*>(value) : *static_cast<const int*>(value);
+        return 0;
+    }
+
+private:
+    std::mutex mutex_;
+    std::map<int, double> values_{{4, 0}, {5, 0}, {6, 0}, {17, 0}};
+    std::atomic<int> references_{1};
 };
 
 class SimEngineDevice final : public ENGINE_SYSTEM {
@@ -1061,6 +1100,13 @@ public:
     ENGINE_PATH_EXECUTOR* pathExecutor(const int* motors, int motorCount, const int* items, int itemCount) override;
 
     STATION_MOTOR_DRIVER* driver() override { return &driver_; }
+    ENGINE_CAMERA* camera(int index) override
+    {
+        if (index != -1 && index != 0)
+            return nullptr;
+        camera_.addRef();
+        return &camera_;
+    }
     bool motorChannel(int motor, int* channel) override
     {
         std::lock_guard<std::mutex> lock(mutex_);
@@ -1473,6 +1519,7 @@ private:
 
     std::mutex mutex_;
     std::condition_variable wake_;
+    SimEngineCamera camera_;
     unsigned bits_ = 0;
     bool beforeRun_ = true;
     double factor_ = 1.0;

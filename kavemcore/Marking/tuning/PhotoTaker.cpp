@@ -2,6 +2,7 @@
 
 #include "Device/EngineDevice.h"
 #include "Marking/panel/MarkingPanelServices.h"
+#include "Marking/process/GridPhotoMeasure.h"
 #include "document/Contour.h"
 #include "mainlib/MainLoop.h"
 #include "mainlib/MainThreadCalls.h"
@@ -120,9 +121,10 @@ TUNE_PHOTO_TAKER* MakeMarkingPhotoTaker(int level, int motor)
     CONTOUR_STATION* station = MakeIndependentContourStation(camera.level + level, camera.device);
     if (!station)
         return nullptr;
-    double start = 0;
-    if (!EngineGetPosition(motor, &start))
-        start = 0;
+    // Relative to where the motor was sent last (a queued move may not have
+    // ended).
+    ENGINE_ITEM sent{motor, 0};
+    const double start = EngineGetTargetPositions(&sent, 1) ? sent.position : 0;
     return new MarkingPhotoTaker(station, motor, start);
 }
 
@@ -131,5 +133,6 @@ void InstallTunePhotoHooks()
     TUNE_MARKING_HOOKS hooks;
     hooks.makePhotoTaker = &MakeMarkingPhotoTaker;
     hooks.collectContours = &CollectMarkingPanelContours;
+    hooks.makeGridTransformation = &MeasurePhotoTransformation;
     SetTuneMarkingHooks(hooks);
 }

@@ -1,5 +1,6 @@
 #include "ui/station/LowLevelTune.h"
 
+#include "Device/EngineCamera.h"
 #include "Device/EngineDevice.h"
 #include "Device/StationState.h"
 #include "Geometry/polyhedron/Polyhedron.h"
@@ -22,6 +23,7 @@
 #include "mainlib/TerminalOutput.h"
 #include "document/Contour.h"
 #include "report/Sounds.h"
+#include "scan/ContourCapture.h"
 #include "scan/PhotoTransformRef.h"
 #include "ui/contours/ContourRange.h"
 #include "ui/figures/StateUpdates.h"
@@ -52,12 +54,12 @@ constexpr int SERIES_PHOTOS = 11;  // count 10 + 1, step 10 / 10 degrees
 constexpr int SERIES_PASSES = 3;   // the coarse series and two refinements
 constexpr double REFINE = 0.2;
 
+// Where the motor was last sent: the run queues its moves without waiting
+// for them, so a motor may still be on its way.
 double MotorAngle(int motor)
 {
-    double angle = 0;
-    if (!EngineGetPosition(motor, &angle))
-        angle = 0;
-    return angle;
+    ENGINE_ITEM item{motor, 0};
+    return EngineGetTargetPositions(&item, 1) ? item.position : 0;
 }
 
 // A queued move, not waited for.
@@ -226,6 +228,8 @@ enum LOW_LEVEL_TUNE_PROCESS::Stage : int {
     RIGHT_MINIMUM_DONE,
     SEARCH_SERIES,
     SEARCH_EVALUATE,
+    MAGNIFIER_CONTOUR,
+    MAGNIFIER_ANSWER,
     FINISH,
 };
 
@@ -321,10 +325,16 @@ void LOW_LEVEL_TUNE_PROCESS::ask(int next, const char* title, const char* text, 
     } else if (t == "Zoom factor error") {
         other = "Try again";
     }
+    const char* first = nullptr;
+    if (t == "Photo flipping and scene magnifier") {
+        first = "OK";
+        other = "Only flip";
+        second = "Only magn";
+    }
     TIMEOUT_CHOICE buttons[4];
     for (int i = 0; i < count; ++i) {
         buttons[i].value = codes[i];
-        buttons[i].label = ButtonLabel(codes[i], other, second);
+        buttons[i].label = i == 0 && first ? first : ButtonLabel(codes[i], other, second);
     }
     if (t == "Horisontal flip. Step 1.")
         buttons[0].label = "Continue";
@@ -401,7 +411,14 @@ int LOW_LEVEL_TUNE_PROCESS::step()
     switch (state_) {
     case FLIP_TEST: flipTest(); break;
     case FLIP_TEST_ANSWER: flipTestAnswer(); break;
-    case ZOOM_SETUP: zoomSetup(); break;
+    case ZOOM_SETUP:
+        if (magnifierIndex_ < 0)
+            magnifierStart();
+        else
+            zoomSetup();
+        break;
+    case MAGNIFIER_CONTOUR: magnifierContour(); break;
+    case MAGNIFIER_ANSWER: magnifierAnswer(); break;
     case ZOOM_MEASURE: zoomMeasure(); break;
     case ZOOM_RESULT: zoomResult(); break;
     case ZOOM_CHOICE: zoomChoice(); break;
@@ -546,13 +563,216 @@ void LOW_LEVEL_TUNE_PROCESS::flipTestAnswer()
     const bool horizontal = c == TUNE_CHOICE_SET || c == TUNE_CHOICE_SECOND;
     if (!vertical && !horizontal)
         return;
-    if (run_.has(TUNE_RESULTS_TO_CAMERA)) {
-        // The engine device keeps no camera values here to write.
-        error_printf("Low-level tune: no camera values to write the flips into.\n");
+    const double v = flips_[0], h = flips_[1];
+    const uint32_t flags = run_.flags;
+    OnMain([&] { ApplyFlipTestValues(flags, vertical, v, horizontal, h); });
+}
+
+namespace {
+
+// The engine device's current camera: values 5 and 6 become round(old)
+// minus the flips given, 17 the magnifier given, and 4 is set to 0;
+// nothing without a camera.
+void WriteCameraValues(const double* vertical, const double* horizontal, const double* magnifier)
+{
+    ENGINE_SYSTEM* engine = GetEngineSystem();
+    ENGINE_CAMERA* camera = engine ? engine->camera(-1) : nullptr;
+    if (!camera)
+        return;
+    const auto write = [camera](int id, double found) {
+        double old = 0;
+        if (camera->getValue(id, PROPERTY_DOUBLE, &old) == 0) {
+            const double value = Round(old) - found;
+            camera->setValue(id, PROPERTY_DOUBLE, &value);
+        }
+    };
+    if (vertical)
+        write(5, *vertical);
+    if (horizontal)
+        write(6, *horizontal);
+    if (magnifier)
+        camera->setValue(17, PROPERTY_DOUBLE, magnifier);
+    const int none = 0;
+    camera->setValue(4, PROPERTY_INT, &none);
+    camera->release();
+}
+
+}  // namespace
+
+void ApplyFlipTestValues(uint32_t flags, bool vertical, double v, bool horizontal, double h)
+{
+    if (flags & TUNE_RESULTS_TO_CAMERA)
+        WriteCameraValues(vertical ? &v : nullptr, horizontal ? &h : nullptr, nullptr);
+    else
+        AdjustZoomFlips(vertical, -v, horizontal, -h, true, true);
+}
+
+// ---- Stage 3: photo magnifier from the marking panel's contours ------------------------------
+
+void LOW_LEVEL_TUNE_PROCESS::magnifierStart()
+{
+    magnifierIndex_ = 0;
+    state_ = ZOOM_SETUP;
+    if (!run_.has(TUNE_USE_PHOTO_MAGNIFIER))
+        return;
+    std::vector<OBJECT*> objects;
+    CollectMarkingContours(objects);
+    magnifierContours_.clear();
+    for (OBJECT* object : objects)
+        if (auto* contour = dynamic_cast<CONTOUR*>(object))
+            magnifierContours_.push_back(contour);
+    if (!magnifierContours_.empty())
+        TunePhotoSize(magnifierContours_.front(), &magnifierSize_, &magnifierScale_);
+    // Three bands of nine rows two apart round the yellow frame's top, its
+    // middle and its bottom.
+    const int t = static_cast<int>(run_.yellowFrame[1] * magnifierScale_);
+    const int b = static_cast<int>(magnifierSize_ - 1 - run_.yellowFrame[3] * magnifierScale_);
+    tableRows_.clear();
+    if (t >= b || magnifierContours_.empty())
+        return;
+    const int starts[3] = {t - 8, (t - 8 + b - 8) / 2, b - 8};
+    for (int start : starts)
+        for (int j = 0; j < 9; ++j)
+            tableRows_.push_back(start + 2 * j);
+    rowLeft_.assign(tableRows_.size(), 0);
+    rowRight_.assign(tableRows_.size(), 0);
+    rowCounts_.assign(tableRows_.size(), 0);
+    const size_t slots = magnifierContours_.size() < 2 ? 1 : magnifierContours_.size() / 2;
+    slotSums_.assign(slots, 0);
+    slotCounts_.assign(slots, 0);
+    state_ = MAGNIFIER_CONTOUR;
+}
+
+void LOW_LEVEL_TUNE_PROCESS::magnifierContour()
+{
+    if (static_cast<size_t>(magnifierIndex_) >= magnifierContours_.size()) {
+        magnifierReport();
         return;
     }
-    const double v = flips_[0], h = flips_[1];
-    OnMain([&] { AdjustZoomFlips(vertical, -v, horizontal, -h, true, true); });
+    const int i = magnifierIndex_++;
+    const PIXEL_CONTOUR view = magnifierContours_[static_cast<size_t>(i)]->view();
+    const size_t slot = static_cast<size_t>(i) % slotSums_.size();
+    for (size_t k = 0; k < tableRows_.size(); ++k) {
+        double left = 0, right = 0;
+        if (!ContourRowRange(left, right, &view, tableRows_[k]))
+            continue;
+        rowLeft_[k] += left;
+        rowRight_[k] += right;
+        ++rowCounts_[k];
+        slotSums_[slot] += left + right;
+        slotCounts_[slot] += 2;
+    }
+    double top = 0;
+    bool any = false;
+    for (int p = 0; p < view.count; ++p) {
+        double x = 0, y = 0;
+        if (PIXEL_CONTOUR::point(&view, p, x, y)) {
+            top = any ? std::min(top, y) : y;
+            any = true;
+        }
+    }
+    if (!any)
+        return;
+    if (i == 0) {
+        lowestTop_ = highestTop_ = top;
+        terminal_printf("\t== %.3f at %i\n", top, i);
+    } else if (top < lowestTop_) {
+        lowestTop_ = top;
+        terminal_printf("\t<= %.3f at %i\n", top, i);
+    } else if (top > highestTop_) {
+        highestTop_ = top;
+        terminal_printf("\t=> %.3f at %i\n", top, i);
+    }
+}
+
+void LOW_LEVEL_TUNE_PROCESS::magnifierReport()
+{
+    state_ = ZOOM_SETUP;
+    const double k = magnifierScale_;
+    int processed = 0;
+    for (int c : rowCounts_)
+        processed = std::max(processed, c);
+    terminal_printf("Processed %i (%i) objects.\n", processed, static_cast<int>(magnifierContours_.size()));
+    double sumLeft = 0, sumRight = 0;
+    int rows = 0;
+    for (size_t r = 0; r < tableRows_.size(); ++r)
+        if (rowCounts_[r] > 0) {
+            sumLeft += rowLeft_[r] / rowCounts_[r];
+            sumRight += rowRight_[r] / rowCounts_[r];
+            ++rows;
+        }
+    if (rows > 0) {
+        const double m = (sumRight + sumLeft) / (2.0 * rows);
+        magnifierFlip_ = k * 255.5 - m;
+        run_.flags |= TUNE_FOUND_VERTICAL;
+        terminal_printf("Average flipping %.3f (%.3f)\n", magnifierFlip_, m);
+    }
+    double left[3] = {0, 0, 0}, right[3] = {0, 0, 0};
+    for (int band = 0; band < 3; ++band) {
+        int n = 0;
+        for (int j = 0; j < 9; ++j) {
+            const size_t r = static_cast<size_t>(band * 9 + j);
+            if (rowCounts_[r] > 0) {
+                left[band] += rowLeft_[r] / rowCounts_[r];
+                right[band] += rowRight_[r] / rowCounts_[r];
+                ++n;
+            }
+        }
+        if (n > 0) {
+            left[band] /= n;
+            right[band] /= n;
+        }
+        terminal_printf("On level %i width %.3f (%.3f %.3f), %.3f\n", tableRows_[static_cast<size_t>(band * 9 + 4)],
+                        right[band] - left[band], left[band], right[band], (left[band] + right[band]) / 2);
+    }
+    double a = 0, b = 0;
+    if (rows > 0 && ZoomFromGaugesAverage(&a, &b, run_.panelZoom, left, right, 3)) {
+        magnifierFound_ = a / (k * 2.56);
+        magnifierOffset_ = b;
+        run_.flags |= TUNE_FOUND_MAGNIFIER;
+    }
+    // Each slot's mean edge position over the edges it was given (rows a
+    // contour misses left out).
+    std::vector<double> slotMeans;
+    for (size_t i = 0; i < slotSums_.size(); ++i)
+        if (slotCounts_[i] > 0)
+            slotMeans.push_back(slotSums_[i] / slotCounts_[i]);
+    if (!slotMeans.empty()) {
+        const auto [low, high] = std::minmax_element(slotMeans.begin(), slotMeans.end());
+        terminal_printf("Round flip min %.4f max %.4f\n", k * 255.5 - *low, k * 255.5 - *high);
+    }
+    terminal_printf("High contour point: %.4f %.4f (%.4f)\n", lowestTop_, highestTop_, highestTop_ - lowestTop_);
+    const uint32_t both = TUNE_FOUND_VERTICAL | TUNE_FOUND_MAGNIFIER;
+    if ((run_.flags & both) != both)
+        return;
+    static const int codes[] = {TUNE_CHOICE_SET, TUNE_CHOICE_CANCEL, TUNE_CHOICE_OTHER, TUNE_CHOICE_SECOND};
+    ask(MAGNIFIER_ANSWER, "Photo flipping and scene magnifier",
+        Format("System found next values:\n    Vertical flipping: %.4f\n    Scene magnifier: %.4f (%.3f pix)\nDo "
+               "you want to set its as default?",
+               magnifierFlip_, magnifierFound_, -magnifierOffset_)
+            .c_str(),
+        4, codes);
+}
+
+void LOW_LEVEL_TUNE_PROCESS::magnifierAnswer()
+{
+    state_ = ZOOM_SETUP;
+    const int c = choice();
+    const bool flip = c == TUNE_CHOICE_SET || c == TUNE_CHOICE_OTHER;
+    const bool magnifier = c == TUNE_CHOICE_SET || c == TUNE_CHOICE_SECOND;
+    if (!flip && !magnifier)
+        return;
+    const double v = magnifierFlip_, m = magnifierFound_;
+    const bool camera = run_.has(TUNE_RESULTS_TO_CAMERA);
+    OnMain([&] {
+        if (flip)
+            AdjustZoomFlips(true, -v, false, 0, true, true);
+        if (magnifier)
+            SetZoomValueDouble(m, 0);
+        if (camera)
+            WriteCameraValues(flip ? &v : nullptr, nullptr, magnifier ? &m : nullptr);
+        RefreshCameraGeometry();
+    });
 }
 
 // ---- Stage 4: zoom factor ----------------------------------------------------------------------
@@ -583,8 +803,78 @@ void LOW_LEVEL_TUNE_PROCESS::zoomSetup()
     state_ = ZOOM_MEASURE;
 }
 
+namespace {
+
+// The zoom stage's level scan, which only prints: over a turn of motor 1
+// the stone's width at the gauge rows of the yellow frame, at every level
+// round the zoom's, fitted against the gauge widths; the level whose fit
+// has the smallest offset is printed. Motor 1 is sent back (queued).
+void ZoomLevelScan(const TUNE_RUN_OPTIONS& run)
+{
+    const double motor1 = MotorAngle(1);
+    const int n = std::max(1, run.imagesNumber);
+    std::vector<MotorTargetList> requests(static_cast<size_t>(n));
+    for (int i = 0; i < n; ++i)
+        requests[static_cast<size_t>(i)].add(1, i * 360.0 / n);
+    double widths[3] = {0, 0, 0};
+    ReadGaugeWidths(run.panelZoom, widths);
+    double top = 0, bottom = 512;
+    OnMain([&] {
+        PhotoFrameSettingsRef frames;
+        if (frames.attach()) {
+            top = frames.getFrame2().top * 512;
+            bottom = frames.getFrame2().bottom * 512;
+        }
+    });
+    const double gaugeRows[3] = {top, (top + bottom) / 2, bottom};
+    std::vector<double> rows, gauges;
+    for (int k = 0; k < 3; ++k)
+        if (widths[k] > 0) {
+            rows.push_back(gaugeRows[k]);
+            gauges.push_back(widths[k]);
+        }
+    int e = 15, value = 0;
+    if (ZoomInt(48, &value))
+        e = value;
+    CONTOUR_CAPTURE* capture = rows.empty() ? nullptr : MakeContourCapture(requests.data(), n, nullptr, nullptr);
+    if (capture) {
+        const int m = static_cast<int>(rows.size());
+        std::vector<double> means(static_cast<size_t>(m));
+        bool any = false;
+        int bestLevel = 0;
+        double bestSlope = 0, bestOffset = 0;
+        for (int level = -e; level <= e; ++level) {
+            capture->setLevel(level - run.levelBase);
+            capture->meanWidths(means.data(), rows.data(), m);
+            std::vector<double> xs, ys;
+            for (int k = 0; k < m; ++k)
+                if (means[static_cast<size_t>(k)] > 0) {
+                    xs.push_back(gauges[static_cast<size_t>(k)]);
+                    ys.push_back(means[static_cast<size_t>(k)]);
+                }
+            double slope = 0, offset = 0;
+            if (!xs.empty() && FitLine(&slope, &offset, xs.data(), ys.data(), static_cast<int>(xs.size())) &&
+                (!any || std::fabs(offset) < std::fabs(bestOffset))) {
+                any = true;
+                bestLevel = level;
+                bestSlope = slope;
+                bestOffset = offset;
+            }
+        }
+        capture->release();
+        if (any)
+            terminal_printf("Best magn at %i: magn %.4f (%.2f pix per mm) offset %.4f.\n", bestLevel,
+                            bestSlope > 1e-6 ? 390.625 / bestSlope : 0.0, bestSlope, bestOffset);
+    }
+    const ENGINE_ITEM back{1, motor1};
+    QueueMove(&back, 1);
+}
+
+}  // namespace
+
 void LOW_LEVEL_TUNE_PROCESS::zoomMeasure()
 {
+    ZoomLevelScan(run_);
     ++measurements_;
     start(new ZOOM_LEVEL_TASK(method_, &zoomFactor_, &error_, &run_, static_cast<int>(current_)), ZOOM_RESULT);
 }

@@ -102,6 +102,12 @@ private:
 
     void flipTest();
     void flipTestAnswer();
+    // Stage 3: one marking-panel contour per step into the row table, then
+    // the report and its dialog.
+    void magnifierStart();
+    void magnifierContour();
+    void magnifierReport();
+    void magnifierAnswer();
     void zoomSetup();
     void zoomMeasure();
     void zoomResult();
@@ -166,6 +172,19 @@ private:
 
     // Flip test.
     double flips_[2] = {0, 0};
+    // Photo magnifier: the marking panel's contours (not owned) and the
+    // next one's index (-1 before the stage); the 27 rows of the table
+    // (empty: none) with their sums of left and right edges and counts;
+    // per half-turn slot the sum of edge positions and their number; the
+    // lowest and highest
+    // top point of a contour; the flip and magnifier found.
+    std::vector<CONTOUR*> magnifierContours_;
+    int magnifierIndex_ = -1, magnifierSize_ = 512;
+    double magnifierScale_ = 1.0;
+    std::vector<int> tableRows_;
+    std::vector<double> rowLeft_, rowRight_, slotSums_;
+    std::vector<int> rowCounts_, slotCounts_;
+    double lowestTop_ = 0, highestTop_ = 0, magnifierFlip_ = 0, magnifierFound_ = 0, magnifierOffset_ = 0;
     // Zoom and flip loop.
     double error_ = 0, current_ = 0, original_ = 0;
     double previousLevel_ = 0, previousError_ = 0, next_ = 0;
@@ -205,6 +224,12 @@ KAVEM_API PROPERTY_SET* MakeHolderSearchSettings(NAMED_PANEL* panel);
 // The "Tune" click: the run for the panel on a scheduler of its own,
 // served by a worker thread "Run process in thread".
 KAVEM_API void StartLowLevelTune(NAMED_PANEL* panel);
+// The flips the photo flip test found and the operator kept: with
+// TUNE_RESULTS_TO_CAMERA into the engine device's current camera (value 5
+// becomes round(old) - v, 6 round(old) - h, 4 is set to 0; nothing
+// without a camera), else into the current zoom (its flips round(old)
+// minus the found ones). Main thread.
+KAVEM_API void ApplyFlipTestValues(uint32_t flags, bool vertical, double v, bool horizontal, double h);
 // The four pixel coordinates of a frame query (left, top, right, bottom)
 // written as int zoom values with those ids. Any thread.
 KAVEM_API void WriteFrameToZoom(int idLeft, int idTop, int idRight, int idBottom,

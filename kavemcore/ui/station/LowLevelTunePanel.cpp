@@ -1,13 +1,20 @@
 #include "ui/station/LowLevelTunePanel.h"
 
 #include "Device/PanelPositions.h"
+#include "Photo/FrameEditors.h"
+#include "Photo/PhotoFrameSettings.h"
+#include "Photo/ScenePanels.h"
 #include "Photo/ZoomSystem.h"
 #include "document/PropertySet.h"
 #include "mainlib/Desktop.h"
+#include "mainlib/MainLoop.h"
+#include "mainlib/Object.h"
 #include "ui/desktop/WorkspaceBar.h"
 #include "ui/station/LowLevelTune.h"
+#include "ui/station/TunePhotos.h"
 #include "ui/toolkit/Buttons.h"
 #include "ui/toolkit/NumberEdit.h"
+#include "ui/toolkit/ObjectEvents.h"
 #include "ui/toolkit/TextLabel.h"
 #include "ui/toolkit/ValueFields.h"
 #include "ui/toolkit/Widgets.h"
@@ -82,6 +89,66 @@ int LltTransformClicked(void* argument)
     return 1;
 }
 
+bool LltChecked(NAMED_PANEL* panel, const char* name)
+{
+    auto* box = panel ? dynamic_cast<WIDGET*>(panel->findControl(name)) : nullptr;
+    return box && (box->getState() & WIDGET_PRESSED);
+}
+
+// The active photo view redrawn and the screen refreshed.
+void LltRedrawView(OBJECT* view)
+{
+    if (SCENE_PANEL* scene = AsScenePanel(view))
+        scene->refresh();
+    PostCallEx(nullptr, nullptr, nullptr, 0);
+}
+
+// "Frame": the active photo view shows the zoom's frames (the zoom and
+// flip frames with one of those stages checked, else the holder's), or
+// hides them when it shows them as they stand.
+int LltFrameClicked(void* argument)
+{
+    auto* panel = LltPanelOf(argument);
+    OBJECT* view = GetCurrentObject();
+    COUNTED_CALLBACK_LIST* zoom = view ? AcquireZoomSystem() : nullptr;
+    if (!zoom)
+        return 1;
+    zoom->release();
+    const int mode = LltChecked(panel, "useAutomaticLevel") || LltChecked(panel, "useAutomaticFlip") ? 1 : 0;
+    if (ReadSceneFlag(view, SCENE_VALUE_FRAME1) && FramesMatch(panel)) {
+        WriteSceneFlag(view, SCENE_VALUE_FRAME2, 0);
+        WriteSceneFlag(view, SCENE_VALUE_FRAME1, 0);
+    } else {
+        if (mode) {
+            ReadZoomFrame(24, 26, 25, 27, &SetGreenFramePixels);
+            ReadZoomFrame(28, 30, 29, 31, &SetYellowFramePixels);
+        } else {
+            ReadZoomFrame(42, 44, 43, 45, &SetGreenFramePixels);
+        }
+        WriteSceneFlag(view, SCENE_VALUE_FRAME2, mode);
+        WriteSceneFlag(view, SCENE_VALUE_FRAME1, 1);
+    }
+    LltRedrawView(view);
+    return 1;
+}
+
+// "Green": the active photo view's frames on or off.
+int LltGreenClicked(void*)
+{
+    OBJECT* view = GetCurrentObject();
+    if (view && WriteSceneFlag(view, SCENE_VALUE_FRAME1, ReadSceneFlag(view, SCENE_VALUE_FRAME1) ? 0 : 1) == 0 &&
+        IsScenePanel(view))
+        LltRedrawView(view);
+    return 1;
+}
+
+// "Make": the photo transformation from the current photo of a grid.
+int LltMakeClicked(void*)
+{
+    MakeGridPhotoTransformation();
+    return 1;
+}
+
 template <int I>
 void LltGaugeChanged(void* argument)
 {
@@ -99,6 +166,7 @@ void LltZoomHeard(void* data, int id, int)
 LOW_LEVEL_TUNE_PANEL::LOW_LEVEL_TUNE_PANEL()
 {
     LltButton(this, "processRun", 8, 206, 64, "Tune", &LltRunClicked);
+    LltButton(this, "setYellowFrame", 172, 206, 76, "Frame", &LltFrameClicked);
     createTabBar(8, 228, 240);
 
     selectPage(addPage(" Main"));
@@ -129,6 +197,8 @@ LOW_LEVEL_TUNE_PANEL::LOW_LEVEL_TUNE_PANEL()
 
     selectPage(addPage(" Other"));
     LltBox(this, "useRemoveContours", 8, 30, "Auto remove contours", true);
+    LltLabel(this, "s_photoTransformation", 8, 50, "Photo transformation");
+    LltButton(this, "makePhotoTransformation", 168, 48, 80, "Make", &LltMakeClicked);
     LltBox(this, "useShaftBeat", 8, 68, "Find shaft beat", false);
     LltBox(this, "useHolderDeviation", 8, 88, "Find holder deviation", false);
 
@@ -139,6 +209,7 @@ LOW_LEVEL_TUNE_PANEL::LOW_LEVEL_TUNE_PANEL()
 LOW_LEVEL_TUNE_PANEL::LOW_LEVEL_TUNE_PANEL(uint32_t bits)
 {
     LltButton(this, "processRun", 8, 226, 64, "Tune", &LltRunClicked);
+    LltButton(this, "setGreenFrame", 172, 226, 76, "Green", &LltGreenClicked);
     static const struct {
         const char* name;
         const char* label;
@@ -238,4 +309,28 @@ void InstallLowLevelTunePanels()
     SetWorkspaceAction(
         "Tune low-level hardware...", [] { OpenLowLevelTunePanel(); },
         "The angle searches of the low-level tuning: jigsaw, plane, zoom values and edges");
+}
+
+bool FramesMatch(NAMED_PANEL* panel)
+{
+    COUNTED_CALLBACK_LIST* zoom = AcquireZoomSystem();
+    if (!zoom)
+        return false;
+    // Zoom ids of left, top, right, bottom against a frame's pixels.
+    const auto same = [zoom](const int ids[4], void (*frame)(int*, int*, int*, int*)) {
+        int pixels[4] = {0, 0, 0, 0};
+        frame(&pixels[0], &pixels[1], &pixels[2], &pixels[3]);
+        for (int i = 0; i < 4; ++i) {
+            int value = 0;
+            if (zoom->getValue(ids[i], PROPERTY_INT, &value) != 0 || value != pixels[i])
+                return false;
+        }
+        return true;
+    };
+    static const int green[4] = {24, 26, 25, 27}, yellow[4] = {28, 30, 29, 31}, holder[4] = {42, 44, 43, 45};
+    const bool match = LltChecked(panel, "useAutomaticLevel") || LltChecked(panel, "useAutomaticFlip")
+        ? same(green, &GetFrame1Pixels) && same(yellow, &GetFrame2Pixels)
+        : same(holder, &GetFrame1Pixels);
+    zoom->release();
+    return match;
 }

@@ -44,3 +44,8 @@ KAVEM_API LOW_LEVEL_TUNE_PANEL* OpenLowLevelTunePanel();
 // "Tune..." and "Tune low-level hardware..." on the main menu (start-up).
 KAVEM_API void InstallLowLevelTunePanels();
 
+// With "Find zoom factor" or "Find vertical flip" checked: whether zoom
+// values 24, 26, 25, 27 and 28, 30, 29, 31 hold the first and second
+// frame's left, top, right, bottom; otherwise 42, 44, 43, 45 the first
+// frame's. False without a zoom system. Main thread.
+KAVEM_API bool FramesMatch(NAMED_PANEL* panel);

@@ -82,6 +82,11 @@ void CollectMarkingContours(std::vector<OBJECT*>& out)
         OnMain(&CollectOnMain, &out);
 }
 
+int MakeGridPhotoTransformation()
+{
+    return gHooks.makeGridTransformation ? gHooks.makeGridTransformation(nullptr) : 0;
+}
+
 void ReadTuneStationValues(TUNE_RUN_OPTIONS& run)
 {
     GetFrame2Pixels(&run.yellowFrame[0], &run.yellowFrame[1], &run.yellowFrame[2], &run.yellowFrame[3]);

@@ -48,6 +48,10 @@ struct KAVEM_API TUNE_MARKING_HOOKS {
     TUNE_PHOTO_TAKER* (*makePhotoTaker)(int level, int motor) = nullptr;
     // Appends the marking panel's photo contours.
     void (*collectContours)(std::vector<OBJECT*>& out) = nullptr;
+    // Builds the current zoom's photo transformation from the current
+    // object's photo of a calibration grid (its argument unused); 1 when
+    // one was made.
+    int (*makeGridTransformation)(void* unused) = nullptr;
 };
 KAVEM_API void SetTuneMarkingHooks(const TUNE_MARKING_HOOKS& hooks);
 KAVEM_API const TUNE_MARKING_HOOKS& TuneMarkingHooks();
@@ -56,6 +60,9 @@ KAVEM_API const TUNE_MARKING_HOOKS& TuneMarkingHooks();
 // both run on the main thread, a worker waiting for them.
 KAVEM_API TUNE_PHOTO_TAKER* MakePhotoTaker(int level, int motor);
 KAVEM_API void CollectMarkingContours(std::vector<OBJECT*>& out);
+// The "Make" button of the tune panel: the hook's grid transformation; 0
+// without the hook. Main thread.
+KAVEM_API int MakeGridPhotoTransformation();
 
 // Option flags of the tuning run, as its panel's check boxes set them.
 enum : uint32_t {

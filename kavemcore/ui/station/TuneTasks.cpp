@@ -270,7 +270,11 @@ void TUNE_SERIES_TASK::release(TUNE_PHOTO_TAKER*& taker)
 ANGLE_SERIES_TASK::ANGLE_SERIES_TASK(const TUNE_RUN_OPTIONS* run, int kind, double start, double step, int count)
         : TUNE_SERIES_TASK(run), motor_(kind), start_(start), step_(step), count_(std::max(count, 0))
 {
-    savedKnown_ = EngineGetPosition(motor_, &saved_);
+    // Where the motor was sent last: an earlier series' move back may not
+    // have ended.
+    ENGINE_ITEM sent{motor_, 0};
+    savedKnown_ = EngineGetTargetPositions(&sent, 1);
+    saved_ = savedKnown_ ? sent.position : 0;
     for (int i = 0; i < count_; ++i)
         angles_.push_back(TuneRadians(angleOf(i)));
     taker_ = MakePhotoTaker(0, motor_);

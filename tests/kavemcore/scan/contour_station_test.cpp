@@ -15,6 +15,7 @@
 #include "mainlib/MainThreadCalls.h"
 #include "mainlib/Object.h"
 #include "mainlib/StationSettings.h"
+#include "scan/ContourCapture.h"
 
 #include "ScopedProgramDir.h"
 #include "TempFolder.h"
@@ -256,6 +257,65 @@ TEST_F(ContourStation, TheCachedStationTakesEachPhotoOnceAndTheMeasurerAnswersWi
     EXPECT_NE(wide[0], narrow[0]);
     EXPECT_EQ(cache->taken(), 2);
     EXPECT_EQ(measurer->measure(out, rows, 3, 3, 0, 0), 0);
+    measurer->destroy();
+}
+
+// The capture measures as the width measurer does; it shows each photo
+// with its contour, moves the columns by its offset and lays the widths of
+// every photo out row after row.
+TEST_F(ContourStation, TheCaptureFindsTheEdgesAtTheRowsOfEachPhotoAndShowsThem)
+{
+    station();
+    MotorTargetList turns[2];
+    for (int i = 0; i < 2; ++i)
+        turns[i].add(1, 90.0 * i);
+    struct Shown {
+        int photos = 0, contours = 0;
+    } shown;
+    const auto show = [](void* owner, const PHOTO_IMAGE* photo, const CONTOUR* contour) {
+        auto* s = static_cast<Shown*>(owner);
+        s->photos += photo != nullptr;
+        s->contours += contour != nullptr;
+    };
+    auto* plain = new CONTOUR_CAPTURE(MakeCachedPhotoStation(turns, 2), 110, 0, nullptr, show, &shown);
+    auto* moved = new CONTOUR_CAPTURE(MakeCachedPhotoStation(turns, 2), 110, 3, nullptr);
+    auto* measurer = new PHOTO_WIDTH_MEASURER(MakeCachedPhotoStation(turns, 2), 110);
+    const double rows[2] = {150, 60};
+    double left[2] = {-1, -1}, right[2] = {-1, -1}, movedLeft[2], movedRight[2], widths[4];
+    ASSERT_TRUE(plain->edgesAtRows(left, right, rows, 2, 0, 0));
+    EXPECT_EQ(shown.photos, 1);
+    EXPECT_EQ(shown.contours, 1);
+    ASSERT_NE(measurer->measure(widths, rows, 2, 0, 0, 0), 0);
+    EXPECT_NEAR(right[0] - left[0], widths[0], 1e-9);
+    EXPECT_EQ(left[1], 0);  // above the cylinder
+    EXPECT_EQ(right[1], 0);
+    ASSERT_TRUE(moved->edgesAtRows(movedLeft, movedRight, rows, 2, 0, 0));
+    EXPECT_NEAR(movedLeft[0], left[0] + 3, 1e-9);
+    EXPECT_NEAR(movedRight[0], right[0] + 3, 1e-9);
+
+    double out[4] = {-1, -1, -1, -1};
+    EXPECT_EQ(plain->measureWidths(out, rows, 2), 2);
+    EXPECT_NEAR(out[0], widths[0], 1e-9);
+    EXPECT_EQ(out[1], 0);
+    EXPECT_NEAR(out[2], widths[0], 0.5);  // the cylinder turned a quarter
+    EXPECT_EQ(out[3], 0);
+    double means[2] = {-1, -1};
+    EXPECT_EQ(plain->meanWidths(means, rows, 2), 1);
+    EXPECT_GE(means[0], std::min(out[0], out[2]));
+    EXPECT_LE(means[0], std::max(out[0], out[2]));
+    EXPECT_EQ(means[1], 0);
+    // The level is kept for the following photos.
+    plain->setLevel(60);
+    double wide[2], wideRight[2];
+    ASSERT_TRUE(plain->edgesAtRows(wide, wideRight, rows, 1, 0, 0));
+    EXPECT_NE(wideRight[0] - wide[0], right[0] - left[0]);
+    // Past the list: nothing, both edges 0.
+    EXPECT_FALSE(plain->edgesAtRows(left, right, rows, 2, 2, 0));
+    EXPECT_EQ(left[0], 0);
+    EXPECT_EQ(right[0], 0);
+    EXPECT_EQ(MakeContourCapture(nullptr, 2, nullptr, nullptr), nullptr);
+    plain->release();
+    moved->release();
     measurer->destroy();
 }
 

@@ -4,10 +4,14 @@
 
 #include "TuneTaskSupport.h"
 
+#include "Device/EngineCamera.h"
+#include "Device/MotorSystem.h"
 #include "Device/StationTables.h"
 #include "Photo/FrameEditors.h"
 #include "Photo/PhotoFrameSettings.h"
+#include "Photo/ScenePanels.h"
 #include "Photo/ZoomSystem.h"
+#include "document/Contour.h"
 #include "mainlib/StationSettings.h"
 #include "document/PropertySet.h"
 #include "mainlib/BusyCursor.h"
@@ -21,6 +25,7 @@
 #include "ui/station/LowLevelTunePanel.h"
 #include "ui/toolkit/Frames.h"
 #include "ui/toolkit/NumberEdit.h"
+#include "ui/toolkit/ObjectEvents.h"
 #include "ui/toolkit/TabBar.h"
 #include "ui/toolkit/ValueFields.h"
 #include "ui/station/TimeoutTask.h"
@@ -287,6 +292,128 @@ TEST_F(LowLevelTune, TheJigsawStageFindsMotor2sZeroFourTimesAndPutsMotor1Back)
     PANEL::destroy(p);
 }
 
+// The flips the photo flip test found, as kept in its dialog: "Only ver"
+// and "Only hor" with the results going to the camera, OK to the zoom.
+TEST_F(LowLevelTune, TheFlipTestsValuesGoIntoTheEnginesCameraOrTheZoom)
+{
+    cylinder();
+    ENGINE_CAMERA* camera = GetEngineSystem()->camera(-1);
+    ASSERT_NE(camera, nullptr);
+    const auto value = [camera](int id) {
+        double v = -12345;
+        camera->getValue(id, PROPERTY_DOUBLE, &v);
+        return v;
+    };
+    const auto put = [camera](int id, double v) { ASSERT_EQ(camera->setValue(id, PROPERTY_DOUBLE, &v), 0); };
+    put(4, 1);
+    put(5, 2.6);
+    put(6, 1.2);
+    ApplyFlipTestValues(TUNE_RESULTS_TO_CAMERA, true, 0.75, false, 9);
+    EXPECT_EQ(value(5), 3 - 0.75);
+    EXPECT_EQ(value(6), 1.2);
+    EXPECT_EQ(value(4), 0);
+    put(4, 1);
+    ApplyFlipTestValues(TUNE_RESULTS_TO_CAMERA, false, 9, true, 0.5);
+    EXPECT_EQ(value(5), 2.25);
+    EXPECT_EQ(value(6), 1 - 0.5);
+    EXPECT_EQ(value(4), 0);
+    camera->release();
+    // To the zoom: its flips (0 here) minus the found ones.
+    ApplyFlipTestValues(TUNE_RESULTS_TO_ZOOM, true, 0.75, true, -1.25);
+    EXPECT_NEAR(zoomValue(3), -0.75, 1e-9);
+    EXPECT_NEAR(zoomValue(4), 1.25, 1e-9);
+}
+
+std::vector<OBJECT*> gMagnifierContours;
+void CollectMagnifierContours(std::vector<OBJECT*>& out)
+{
+    out.insert(out.end(), gMagnifierContours.begin(), gMagnifierContours.end());
+}
+
+// A band from column 200 to 310 over rows top .. 509.
+CONTOUR* MagnifierBand(int top)
+{
+    auto* c = new CONTOUR;
+    c->halfSize = 256;
+    c->zoom = 1;
+    c->status = 1;
+    for (int y = top; y <= 509; ++y)
+        c->points.push_back({200, static_cast<int16_t>(y)});
+    for (int y = 509; y >= top; --y)
+        c->points.push_back({310, static_cast<int16_t>(y)});
+    return c;
+}
+
+// The photo magnifier stage on four marking-panel contours 110 pixels
+// wide about column 255: flip 0.5; with gauges of 110 / 40.96 mm the
+// magnifier is 16; "Only flip" sets the flip alone.
+TEST_F(LowLevelTune, ThePhotoMagnifierStageMeasuresTheMarkingContoursRowsAndOnlyFlipSetsTheFlip)
+{
+    for (int top : {20, 10, 30, 15})
+        gMagnifierContours.push_back(MagnifierBand(top));
+    TUNE_MARKING_HOOKS hooks = TuneMarkingHooks(), test = hooks;
+    test.collectContours = &CollectMagnifierContours;
+    SetTuneMarkingHooks(test);
+    COUNTED_CALLBACK_LIST* zoom = AcquireZoomSystem();
+    ASSERT_NE(zoom, nullptr);
+    const double gauge = 110 / 40.96;
+    for (int i = 0; i < 3; ++i)
+        ASSERT_EQ(zoom->setValue(32 + i, PROPERTY_DOUBLE, &gauge), 0);
+    zoom->release();
+    panel->addControl(new CHECK_BOX(panel->getWindow(), 8, 30, nullptr, nullptr, nullptr, "m"), "usePhotoMagnifier");
+    check("usePhotoMagnifier");
+    const double factor = zoomValue(0);
+    auto* process = new LOW_LEVEL_TUNE_PROCESS(panel, nullptr);
+    ASSERT_TRUE(runProcess(process, {{"Photo flipping and scene magnifier", TUNE_CHOICE_OTHER}}));
+    SetTuneMarkingHooks(hooks);
+    for (OBJECT* c : gMagnifierContours)
+        delete c;
+    gMagnifierContours.clear();
+    EXPECT_EQ(titles, std::vector<std::string>{"Photo flipping and scene magnifier"});
+    const std::string out = Terminal();
+    // The terminal shows the tab as spaces.
+    for (const char* line : {"== 20.000 at 0\n", "<= 10.000 at 1\n", "=> 30.000 at 2\n",
+                             "Processed 4 (4) objects.\n", "Average flipping 0.500 (255.000)\n",
+                             "On level 255 width 110.000 (200.000 310.000), 255.000\n",
+                             "Round flip min 0.5000 max 0.5000\n", "High contour point: 10.0000 30.0000 (20.0000)\n"})
+        EXPECT_NE(out.find(line), std::string::npos) << line << out;
+    EXPECT_NEAR(zoomValue(3), -0.5, 1e-9);
+    EXPECT_EQ(zoomValue(0), factor);
+    EXPECT_TRUE(run->isEnabled());
+}
+
+// Before each zoom measurement the level scan prints the level whose
+// widths at the gauge rows fit the gauge widths best: the 6 mm cylinder at
+// zoom 16 is 40.96 pixels per millimetre at every level.
+TEST_F(LowLevelTune, TheZoomStagesLevelScanPrintsTheBestLevelsPixelsPerMillimetre)
+{
+    cylinder();
+    check("useAutomaticLevel");
+    const double gauges[3] = {6, 0, 0};
+    COUNTED_CALLBACK_LIST* zoom = AcquireZoomSystem();
+    ASSERT_NE(zoom, nullptr);
+    for (int i = 0; i < 3; ++i)
+        ASSERT_EQ(zoom->setValue(32 + i, PROPERTY_DOUBLE, &gauges[i]), 0);
+    zoom->release();
+    auto* process = new LOW_LEVEL_TUNE_PROCESS(panel, nullptr);
+    ASSERT_TRUE(runProcess(process, {{"Zoom factor error", TUNE_CHOICE_STOP}, {"Find zoom factor", TUNE_CHOICE_STOP}},
+                           120));
+    const std::string out = Terminal();
+    const size_t at = out.find("Best magn at ");
+    ASSERT_NE(at, std::string::npos) << out;
+    int level = 99;
+    double magn = 0, pixels = 0, offset = 1;
+    ASSERT_EQ(std::sscanf(out.c_str() + at, "Best magn at %i: magn %lf (%lf pix per mm) offset %lf.", &level, &magn,
+                          &pixels, &offset),
+              4);
+    EXPECT_NEAR(pixels, 40.96, 0.3);
+    EXPECT_NEAR(magn, 390.625 / pixels, 0.005);  // pixels printed to 0.01
+    // One gauge row: every level fits without offset, the first is kept.
+    EXPECT_EQ(offset, 0);
+    EXPECT_LE(level, 0);
+    EXPECT_TRUE(run->isEnabled());
+}
+
 TEST_F(LowLevelTune, TheCrampStageSearchesDownAndUpAndTurnsMotor2ByTheZero)
 {
     // Motor 2 may reach -180: the up search starts there. The cylinder is
@@ -528,6 +655,107 @@ TEST_F(LowLevelTune, TheGaugeFieldsAndTheTransformSwitchFollowTheZoomBothWays)
     EXPECT_EQ(position, 2);
     settings->release();
     PANEL::destroy(p);
+}
+
+// A photo view whose frame flags (10 shown, 26 the second frame) the
+// panels' buttons set.
+class FrameScene : public SCENE_PANEL {
+public:
+    int getValue(int id, int type, void* buffer) override
+    {
+        if (id != SCENE_VALUE_FRAME1 && id != SCENE_VALUE_FRAME2)
+            return SCENE_PANEL::getValue(id, type, buffer);
+        *static_cast<int*>(buffer) = flags[id];
+        return 0;
+    }
+    int setValue(int id, int type, void* buffer) override
+    {
+        if (id != SCENE_VALUE_FRAME1 && id != SCENE_VALUE_FRAME2)
+            return SCENE_PANEL::setValue(id, type, buffer);
+        flags[id] = *static_cast<int*>(buffer);
+        return 0;
+    }
+    void refresh() override { ++refreshes; }
+    std::map<int, int> flags{{SCENE_VALUE_FRAME1, 0}, {SCENE_VALUE_FRAME2, 0}};
+    int refreshes = 0;
+};
+
+int gGridTransformations = 0;
+int CountGridTransformation(void*)
+{
+    ++gGridTransformations;
+    return 1;
+}
+
+// "Frame" shows the zoom's frames in the active photo view, then hides
+// them while they stand so; with neither zoom nor flip stage checked it
+// shows the holder's frame. "Green" toggles the frames; "Make" runs the
+// grid transformation.
+TEST_F(LowLevelTune, FrameGreenAndMakeActOnTheActivePhotoView)
+{
+    COUNTED_CALLBACK_LIST* zoom = AcquireZoomSystem();
+    ASSERT_NE(zoom, nullptr);
+    const int values[12][2] = {{24, 10}, {25, 20}, {26, 30}, {27, 40}, {28, 50}, {29, 60},
+                               {30, 70}, {31, 80}, {42, 11}, {43, 21}, {44, 31}, {45, 41}};
+    for (const auto& v : values)
+        ASSERT_EQ(zoom->setValue(v[0], PROPERTY_INT, &v[1]), 0) << v[0];
+    zoom->release();
+    const PhotoFrameSettings frames = *GetPhotoFrameSettings();
+    FrameScene scene;
+    SetCurrentObject(&scene);
+    auto* full = new LOW_LEVEL_TUNE_PANEL();
+    Control* frame = full->findControl("setYellowFrame");
+    ASSERT_NE(frame, nullptr);
+    EXPECT_EQ(frame->box.left, 172);
+    EXPECT_EQ(frame->box.top, 206);
+    EXPECT_EQ(frame->width(), 76);
+    const auto pixels = [](void (*get)(int*, int*, int*, int*)) {
+        std::vector<int> p(4);
+        get(&p[0], &p[1], &p[2], &p[3]);
+        return p;
+    };
+    static_cast<WIDGET*>(frame)->click();  // "Find vertical flip" is checked
+    EXPECT_EQ(pixels(&GetFrame1Pixels), (std::vector<int>{10, 30, 20, 40}));
+    EXPECT_EQ(pixels(&GetFrame2Pixels), (std::vector<int>{50, 70, 60, 80}));
+    EXPECT_TRUE(FramesMatch(full));
+    EXPECT_EQ(scene.flags[SCENE_VALUE_FRAME1], 1);
+    EXPECT_EQ(scene.flags[SCENE_VALUE_FRAME2], 1);
+    EXPECT_EQ(scene.refreshes, 1);
+    static_cast<WIDGET*>(frame)->click();
+    EXPECT_EQ(scene.flags[SCENE_VALUE_FRAME1], 0);
+    EXPECT_EQ(scene.flags[SCENE_VALUE_FRAME2], 0);
+    static_cast<WIDGET*>(full->findControl("useAutomaticFlip"))->setState(0);
+    EXPECT_FALSE(FramesMatch(full));
+    static_cast<WIDGET*>(frame)->click();
+    EXPECT_EQ(pixels(&GetFrame1Pixels), (std::vector<int>{11, 31, 21, 41}));
+    EXPECT_TRUE(FramesMatch(full));
+    EXPECT_EQ(scene.flags[SCENE_VALUE_FRAME1], 1);
+    EXPECT_EQ(scene.flags[SCENE_VALUE_FRAME2], 0);
+
+    TUNE_MARKING_HOOKS hooks = TuneMarkingHooks(), counting = hooks;
+    counting.makeGridTransformation = &CountGridTransformation;
+    SetTuneMarkingHooks(counting);
+    gGridTransformations = 0;
+    auto* make = static_cast<WIDGET*>(full->findControl("makePhotoTransformation"));
+    ASSERT_NE(make, nullptr);
+    make->click();
+    EXPECT_EQ(gGridTransformations, 1);
+    SetTuneMarkingHooks(hooks);
+    PANEL::destroy(full);
+
+    auto* compact = new LOW_LEVEL_TUNE_PANEL(TUNE_PANEL_MENU_BITS);
+    auto* green = static_cast<WIDGET*>(compact->findControl("setGreenFrame"));
+    ASSERT_NE(green, nullptr);
+    EXPECT_EQ(green->box.left, 172);
+    EXPECT_EQ(green->box.top, 226);
+    green->click();
+    EXPECT_EQ(scene.flags[SCENE_VALUE_FRAME1], 0);
+    green->click();
+    EXPECT_EQ(scene.flags[SCENE_VALUE_FRAME1], 1);
+    EXPECT_EQ(scene.refreshes, 5);
+    PANEL::destroy(compact);
+    SetCurrentObject(nullptr);
+    *GetPhotoFrameSettings() = frames;
 }
 
 }  // namespace
