@@ -621,7 +621,12 @@ TEST(MarkingSolutions, NewAndApplyTakeTheModelsMarkingAsTool)
 
 // ---- Panel -----------------------------------------------------------------------------------
 
-TEST(MarkingOutPanelLayout, CreatedOffTheListFoundOnceLinkedAndDeletesItsSolutions)
+// Made as every panel is made, on the desktop with the engine fonts: made
+// without them, a marking panel opened later in the same process drew its
+// tabs and buttons short.
+class MarkingOutPanelLayout : public figure_panels::PanelTest {};
+
+TEST_F(MarkingOutPanelLayout, CreatedOffTheListFoundOnceLinkedAndDeletesItsSolutions)
 {
     ASSERT_EQ(GetMarkingPanel(), nullptr);
     MarkingOutPanel* panel = CreateMarkingPanel();
