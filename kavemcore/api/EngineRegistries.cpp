@@ -27,6 +27,7 @@
 #include "Marking/programs/MethodFiles.h"
 #include "Photo/CameraRefresh.h"
 #include "Photo/HolderPlaneOverlay.h"
+#include "Photo/OutlineBuilders.h"
 #include "Photo/PHOTO/PhotoDevice.h"
 #include "Photo/PhotoFrameSettings.h"
 #include "Photo/ProjectPhotoList.h"
@@ -181,6 +182,7 @@ void RegisterEngineLoaders()
     RegisterGroupDefectSceneObject();
     RegisterLayerSceneObjects();  // before the 8456 and 8461 kinds
     RegisterHolderPlaneOverlay();
+    RegisterLineLabelOverlay();
     RegisterContourSceneObject();
     RegisterLightSceneObject();
     RegisterMovementSceneObject();
