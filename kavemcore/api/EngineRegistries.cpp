@@ -86,6 +86,7 @@
 #include "ui/toolkit/KindBitmaps.h"
 #include "ui/scene/SceneMenuSource.h"
 #include "ui/scene/DefectFinderSceneObject.h"
+#include "ui/scene/FigureSceneObject.h"
 #include "ui/scene/GroupDefectSceneObject.h"
 #include "ui/scene/LayerSceneObject.h"
 #include "ui/scene/LightSceneObject.h"
@@ -179,6 +180,7 @@ void RegisterEngineLoaders()
     RegisterWorkbenchObjectTypes();
     InstallDefaultCubeSelectionModel();
     PreloadSceneRowIcons();
+    RegisterFigureSceneObject();  // first: every later kind is tried before it
     RegisterGroupDefectSceneObject();
     RegisterLayerSceneObjects();  // before the 8456 and 8461 kinds
     RegisterHolderPlaneOverlay();

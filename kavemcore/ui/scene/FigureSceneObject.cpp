@@ -1,0 +1,531 @@
+#include "ui/scene/FigureSceneObject.h"
+
+#include "Device/PanelPositions.h"
+#include "Photo/ScenePanels.h"
+#include "devoru/Devoru.h"
+#include "document/Figures.h"
+#include "mainlib/Bitmap8.h"
+#include "mainlib/Desktop.h"
+#include "mainlib/MainLoop.h"
+#include "mainlib/Object.h"
+#include "mainlib/ScreenBitmap.h"
+#include "mainlib/Stream.h"
+#include "mainlib/Workspace.h"
+#include "document/StreamFields.h"
+#include "ui/crystal/CrystalPanelWindows.h"
+#include "ui/figures/FiguresPanel.h"
+#include "ui/painters/FigurePainter.h"
+#include "ui/painters/InclusionPainters.h"
+#include "ui/scene/PainterDrawer.h"
+#include "ui/toolkit/Menu.h"
+#include "ui/toolkit/Widgets.h"
+
+#include <cstring>
+
+const char* const FIGURE_ROW_DEFOS_ICON = "System\\DefoS.bmp";
+
+namespace {
+
+constexpr int kFigDefosLeft = 234;
+constexpr int kFigRecordSize = 24;
+
+const char* const kFigLightTexts[] = {"Off", "Front", "Background", "Light 5", "Light 9"};
+const char* const kFigTraceTexts[] = {"Crystal (2)", "Brilliant (11)", "Brilliant (5)"};
+const char* const kFigSelectTexts[] = {"Off", "Object", "Side", "Bone"};
+const char* const kFigIndicatorTexts[] = {"Object", "Side", "Cluster"};
+const int kFigRayValues[] = {0, 1, 2, 3, 4, 8, 12};
+
+const char* FigRayName(int value)
+{
+    switch (value) {
+    case 1: return "Refraction";
+    case 2: return "1st Reflection";
+    case 3: return "2nd Reflection";
+    case 4: return "3rd Reflection";
+    case 5:
+    case 8: return "7 Reflection";
+    case 12: return "11 Reflection";
+    default: return "No Refraction";
+    }
+}
+
+int FigField(uint32_t options, int shift)
+{
+    return static_cast<int>((options >> shift) & 0xF);
+}
+
+FigureSceneObject* FigRow(void* data)
+{
+    return static_cast<FigureSceneObject*>(data);
+}
+
+FigureSceneObject* FigRowOfRef(void* data)
+{
+    return dynamic_cast<FigureSceneObject*>(static_cast<OBJECT_REF*>(data)->get());
+}
+
+// A row action run later, with the row still there; a value rides along.
+struct FIGURE_ROW_ACTION : OBJECT_REF {
+    FIGURE_ROW_ACTION(FigureSceneObject* row, void (*run)(FigureSceneObject&, int), int value)
+        : OBJECT_REF(row), run(run), value(value)
+    {
+    }
+    void (*run)(FigureSceneObject&, int);
+    int value;
+};
+
+void FigRunRowAction(void* data)
+{
+    auto* action = static_cast<FIGURE_ROW_ACTION*>(data);
+    if (FigureSceneObject* row = FigRowOfRef(action))
+        action->run(*row, action->value);
+}
+
+void FigPost(FigureSceneObject* row, void (*run)(FigureSceneObject&, int), int value)
+{
+    PostCallEx(&FigRunRowAction, nullptr, new FIGURE_ROW_ACTION(row, run, value), 1);
+}
+
+// A refraction-menu change: the drawer follows, and the view when shown.
+void FigAfterRefractionChange(FigureSceneObject& row)
+{
+    row.updateRefractionDrawer();
+    if (row.options & FIGURE_OPT_DEFOS)
+        row.notifyOwner(nullptr, SCENE_OWNER_STATE);
+}
+
+void FigSetRefraction(FigureSceneObject& row, int on)
+{
+    row.options = on ? (row.options | FIGURE_OPT_REFRACTION) : (row.options & ~FIGURE_OPT_REFRACTION);
+    FigAfterRefractionChange(row);
+}
+
+void FigSetReflections(FigureSceneObject& row, int n)
+{
+    row.options = (row.options & ~(0xFu << FIGURE_OPT_REFLECTIONS_SHIFT)) |
+                  (static_cast<uint32_t>(n & 0xF) << FIGURE_OPT_REFLECTIONS_SHIFT);
+    FigAfterRefractionChange(row);
+}
+
+void FigToggleUnvisible(FigureSceneObject& row, int)
+{
+    row.options ^= FIGURE_OPT_UNVISIBLE;
+    FigAfterRefractionChange(row);
+}
+
+void FigShowDefos(FigureSceneObject& row, int on)
+{
+    row.showRefractionDrawer(on != 0);
+}
+
+void FigOpenFigurePanelOfRow(void* data)
+{
+    FIGURE_ENTRY* figure = FigRow(data)->figure();
+    if (!figure)
+        return;
+    int x = 0, y = 0;
+    GetPanelPosition(&x, &y, figure->getType());
+    if (figure->getType() == OCTAHEDRON_ENTRY_TYPE)
+        OpenCrystalPanel(figure, x, y);
+    else if (figure->getType() == POLYHEDRON_ENTRY_TYPE)
+        OpenFragmentEntryPanel(figure, x, y);
+    else
+        OpenPolyhedronColorPanel(figure);
+}
+
+int FigFlag(bool on)
+{
+    return on ? MENU_ITEM_EMPHASISED : 0;
+}
+
+// Submenus of the view menu.
+void FigFillLight(MENU* menu, void* data)
+{
+    FigureSceneObject* row = FigRow(data);
+    const int now = FigField(row->options, FIGURE_OPT_LIGHT_SHIFT);
+    for (int v = 0; v < 5; ++v)
+        menu->addValueItem([](void* r, int value) { FigRow(r)->setOptionField(FIGURE_OPT_LIGHT_SHIFT, value); }, row, v,
+                           kFigLightTexts[v], FigFlag(v == now));
+    menu->addSeparator();
+    const bool fill = (row->options >> FIGURE_OPT_FILL_SELECTED) & 1;
+    menu->addItem(fill ? [](void* r) { FigRow(r)->setOptionBit(FIGURE_OPT_FILL_SELECTED, false); }
+                       : [](void* r) { FigRow(r)->setOptionBit(FIGURE_OPT_FILL_SELECTED, true); },
+                  row, "Fill selected sides", FigFlag(fill));
+}
+
+void FigFillTrace(MENU* menu, void* data)
+{
+    FigureSceneObject* row = FigRow(data);
+    const int now = FigField(row->options, FIGURE_OPT_TRACE_SHIFT);
+    for (int v = 0; v < 3; ++v)
+        menu->addValueItem([](void* r, int value) { FigRow(r)->setOptionField(FIGURE_OPT_TRACE_SHIFT, value); }, row, v,
+                           kFigTraceTexts[v], FigFlag(v == now));
+}
+
+void FigFillRay(MENU* menu, void* data)
+{
+    FigureSceneObject* row = FigRow(data);
+    const int now = FigField(row->options, FIGURE_OPT_RAY_SHIFT);
+    for (int v : kFigRayValues)
+        menu->addValueItem([](void* r, int value) { FigRow(r)->setOptionField(FIGURE_OPT_RAY_SHIFT, value); }, row, v,
+                           FigRayName(v), FigFlag(v == now));
+}
+
+void FigFillSelect(MENU* menu, void* data)
+{
+    FigureSceneObject* row = FigRow(data);
+    const int now = (row->options >> FIGURE_OPT_SELECT_SHIFT) & 3;
+    for (int v = 0; v < 4; ++v)
+        menu->addValueItem(
+            [](void* r, int value) {
+                auto* f = FigRow(r);
+                f->options = (f->options & ~(3u << FIGURE_OPT_SELECT_SHIFT)) |
+                             (static_cast<uint32_t>(value & 3) << FIGURE_OPT_SELECT_SHIFT);
+            },
+            row, v, kFigSelectTexts[v], FigFlag(v == now));
+}
+
+void FigFillIndicator(MENU* menu, void* data)
+{
+    FigureSceneObject* row = FigRow(data);
+    for (int v = 0; v < 3; ++v)
+        menu->addValueItem([](void* r, int value) { FigRow(r)->options ^= 1u << (FIGURE_OPT_INDICATOR_SHIFT + value); },
+                           row, v, kFigIndicatorTexts[v], FigFlag((row->options >> (FIGURE_OPT_INDICATOR_SHIFT + v)) & 1));
+}
+
+// An empty deferred call: the views refresh after it.
+void FigRefresh(void*) {}
+
+int FigOnFillSides(int, void* argument, void* row, void*)
+{
+    FigRow(row)->setOptionBit(FIGURE_OPT_FILL_SELECTED, argument && *static_cast<const bool*>(argument));
+    return 1;
+}
+
+}  // namespace
+
+std::string FigureLightText(uint32_t options)
+{
+    const int v = FigField(options, FIGURE_OPT_LIGHT_SHIFT);
+    return std::string("Light: ") + kFigLightTexts[v <= 4 ? v : 0];
+}
+
+std::string FigureTraceText(uint32_t options)
+{
+    const int v = FigField(options, FIGURE_OPT_TRACE_SHIFT);
+    return std::string("Trace: ") + kFigTraceTexts[v <= 2 ? v : 0];
+}
+
+std::string FigureRayText(uint32_t options)
+{
+    return std::string("Ray: ") + FigRayName(FigField(options, FIGURE_OPT_RAY_SHIFT));
+}
+
+std::string FigureSelectText(uint32_t options)
+{
+    return std::string("Select: ") + kFigSelectTexts[(options >> FIGURE_OPT_SELECT_SHIFT) & 3];
+}
+
+std::string FigureIndicatorText(uint32_t options)
+{
+    switch ((options >> FIGURE_OPT_INDICATOR_SHIFT) & 7) {
+    case 0: return "Indicator: Off";
+    case 1: return "Indicator: Object";
+    case 2: return "Indicator: Side";
+    case 4: return "Indicator: Cluster";
+    default: return "Indicators: On";
+    }
+}
+
+FigureSceneObject::FigureSceneObject() : refractiveIndex(GetRefractiveIndex()) {}
+
+FigureSceneObject::~FigureSceneObject()
+{
+    delete refractionDrawer;
+    delete defos;
+}
+
+int FigureSceneObject::getType() const
+{
+    return FIGURE_SCENE_OBJECT_TYPE;
+}
+
+FIGURE_ENTRY* FigureSceneObject::figure() const
+{
+    return IsFigure(shown) ? static_cast<FIGURE_ENTRY*>(shown) : nullptr;
+}
+
+int FigureSceneObject::getSize(STREAM&)
+{
+    return kFigRecordSize;
+}
+
+void FigureSceneObject::read(STREAM& stream)
+{
+    char tag[4];
+    stream.read(tag, 4);
+    stream.read(tag, 4);
+    const uint32_t control = ReadU32(stream);
+    const uint32_t word = ReadU32(stream);
+    const double index = ReadF64(stream);
+    flags = control;
+    options = word;
+    refractiveIndex = index;
+}
+
+void FigureSceneObject::write(STREAM& stream)
+{
+    stream.write("SCF0", 4);
+    SCENE_CONTROL::write(stream);
+    WriteU32(stream, options);
+    WriteF64(stream, refractiveIndex);
+}
+
+void FigureSceneObject::createControls(OBJECT* host)
+{
+    SCENE_CONTROL::createControls(host);
+    DesktopWindow* window = SceneRowWindow(host);
+    if (!window)
+        return;
+    if (panelButton)
+        panelButton->setClickCallback([](void* row) { return FigOpenFigurePanelOfRow(row), 0; }, this);
+    if (activeToggle)
+        activeToggle->setContextMenu([](MENU* menu, void* row) { FigRow(row)->fillViewMenu(menu); });
+    defos = new TOGGLE_BUTTON(
+        window, (options & FIGURE_OPT_DEFOS) ? 1 : 0, stripLeft + kFigDefosLeft, stripTop, 24, 20,
+        [](void* row) { return FigPost(FigRow(row), &FigShowDefos, 1), 0; },
+        [](void* row) { return FigPost(FigRow(row), &FigShowDefos, 0), 0; }, this);
+    SetControlHoverIcons(defos, FIGURE_ROW_DEFOS_ICON, FIGURE_ROW_DEFOS_ICON);
+    defos->tipText = "Refraction view";
+    defos->setContextMenu([](MENU* menu, void* row) { FigRow(row)->fillRefractionMenu(menu); });
+    addHandler(520, &FigOnFillSides, this, nullptr, nullptr, nullptr);
+}
+
+void FigureSceneObject::attachHost(OBJECT* host)
+{
+    SCENE_CONTROL::attachHost(host);
+    Control* const controls[1] = {defos};
+    AttachRowControls(host, nullptr, controls, 1);
+}
+
+void FigureSceneObject::forEachControlRect(SCENE_STRIP_RECT_FN fn, void* user)
+{
+    SCENE_CONTROL::forEachControlRect(fn, user);
+    if (fn && defos) {
+        const int x = stripLeft + kFigDefosLeft, y = stripTop;
+        fn(defos, Gr_box{x, y, x + 23, y + 19}, user);
+    }
+}
+
+void FigureSceneObject::forEachControl(SCENE_STRIP_FN fn, void* user)
+{
+    SCENE_CONTROL::forEachControl(fn, user);
+    if (fn && defos)
+        fn(defos, user);
+}
+
+void FigureSceneObject::syncState()
+{
+    SCENE_CONTROL::syncState();
+    if (options & FIGURE_OPT_DEFOS) {
+        options &= ~FIGURE_OPT_DEFOS;
+        showRefractionDrawer(true);
+        if (defos)
+            defos->setState(WIDGET_PRESSED);
+    }
+}
+
+void FigureSceneObject::setActive(bool on)
+{
+    SCENE_CONTROL::setActive(on);
+    if (!on && (options & FIGURE_OPT_DEFOS)) {
+        showRefractionDrawer(false);
+        if (defos) {
+            defos->setState(0);
+            defos->redraw();
+        }
+    }
+}
+
+void FigureSceneObject::release()
+{
+    if (refractionDrawer) {
+        if (options & FIGURE_OPT_DEFOS)
+            notifyOwner(refractionDrawer, SCENE_OWNER_INACTIVE);
+        options &= ~FIGURE_OPT_DEFOS;
+        delete refractionDrawer;
+        refractionDrawer = nullptr;
+    }
+    SCENE_CONTROL::release();
+}
+
+void FigureSceneObject::notifyIfActive()
+{
+    if (drawer && (flags & SCENE_CONTROL_ACTIVE)) {
+        notifyOwner(drawer, SCENE_OWNER_INACTIVE);
+        SCENE_DRAWER* old = drawer;
+        drawer = nullptr;
+        delete dropDrawer(old);
+        drawer = makeDrawer(nullptr);
+        if (drawer)
+            notifyOwner(drawer, SCENE_OWNER_ACTIVE);
+    }
+    updateColour();
+    if (activeToggle)
+        activeToggle->redraw();
+    SCENE_CONTROL::notifyIfActive();
+}
+
+int FigureSceneObject::stateFlags() const
+{
+    return SCENE_CONTROL::stateFlags() + ((options & FIGURE_OPT_DEFOS) ? 48 : 16);
+}
+
+bool FigureSceneObject::getPlacement(BASIS& out)
+{
+    if (FIGURE_ENTRY* f = figure())
+        f->getBasis(out);
+    return isCurrent() != 0;
+}
+
+void FigureSceneObject::applyPlacement(const BASIS* placement)
+{
+    FIGURE_ENTRY* f = figure();
+    if (!f || !f->placed)
+        return;
+    if (!placement) {
+        f->setBasisFlags(0);
+        return;
+    }
+    f->placed->placement = *placement;
+    f->setBasisFlags(4);
+}
+
+SCENE_DRAWER* FigureSceneObject::makeDrawer(SCENE_DRAWER* previous)
+{
+    SCENE_DRAWER* made = previous;
+    FIGURE_ENTRY* f = figure();
+    if (!made && f && f->placed) {
+        auto* painter = new POLYHEDRON_PAINTER(f->placed, f->placed->defaultColour);
+        painter->setMode(static_cast<int>((options >> 12) & 0xFFF));
+        painter->fillFlags = static_cast<int>((options >> FIGURE_OPT_FILL_SELECTED) & 1);
+        made = new PAINTER_DRAWER(painter);
+    }
+    drawer = made ? made : drawer;
+    updateColour();
+    return made;
+}
+
+void FigureSceneObject::setCurrent(bool on)
+{
+    SCENE_CONTROL::setCurrent(on);
+    updateColour();
+    if (activeToggle)
+        activeToggle->redraw();
+}
+
+void FigureSceneObject::showRefractionDrawer(bool on)
+{
+    FIGURE_ENTRY* f = figure();
+    if (on && !refractionDrawer && f) {
+        auto* painter = new INCLUSION_IMAGES_PAINTER(f);
+        painter->setOptics(1.0);
+        painter->setTraceDepth(2);
+        refractionDrawer = new PAINTER_DRAWER(painter);
+    }
+    if (on == ((options & FIGURE_OPT_DEFOS) != 0) || !refractionDrawer)
+        return;
+    updateRefractionDrawer();
+    notifyOwner(refractionDrawer, on ? SCENE_OWNER_ACTIVE : SCENE_OWNER_INACTIVE);
+    options = on ? (options | FIGURE_OPT_DEFOS) : (options & ~FIGURE_OPT_DEFOS);
+    notifyOwner(nullptr, SCENE_OWNER_STATE);
+}
+
+void FigureSceneObject::updateRefractionDrawer()
+{
+    auto* d = dynamic_cast<PAINTER_DRAWER*>(refractionDrawer);
+    auto* painter = d ? dynamic_cast<INCLUSION_IMAGES_PAINTER*>(d->painter.get()) : nullptr;
+    if (!painter)
+        return;
+    painter->setOptics((options & FIGURE_OPT_REFRACTION) ? refractiveIndex : 1.0);
+    painter->setFlag(FigField(options, FIGURE_OPT_REFLECTIONS_SHIFT));
+    painter->setTraceDepth((options & FIGURE_OPT_UNVISIBLE) ? 1 : 2);
+}
+
+void FigureSceneObject::updateFigureDrawer()
+{
+    auto* d = dynamic_cast<PAINTER_DRAWER*>(drawer);
+    auto* painter = d ? dynamic_cast<POLYHEDRON_PAINTER*>(d->painter.get()) : nullptr;
+    if (painter) {
+        painter->setMode(static_cast<int>((options >> 12) & 0xFFF));
+        painter->fillFlags = static_cast<int>((options >> FIGURE_OPT_FILL_SELECTED) & 1);
+    }
+    if (flags & SCENE_CONTROL_ACTIVE)
+        notifyOwner(nullptr, SCENE_OWNER_STATE);
+}
+
+void FigureSceneObject::updateColour()
+{
+    FIGURE_ENTRY* f = figure();
+    if (!f || !f->placed)
+        return;
+    const int index = f->placed->defaultColour & 0xFF;
+    const uint32_t word = static_cast<uint32_t>(PaletteColor(index)) & 0x00FFFFFF;
+    setColour(&word);
+    auto* d = dynamic_cast<PAINTER_DRAWER*>(drawer);
+    if (auto* painter = d ? dynamic_cast<POLYHEDRON_PAINTER*>(d->painter.get()) : nullptr)
+        painter->overrideColour = index;
+}
+
+void FigureSceneObject::setOptionField(int shift, int value)
+{
+    options = (options & ~(0xFu << shift)) | (static_cast<uint32_t>(value & 0xF) << shift);
+    updateFigureDrawer();
+    PostCall(&FigRefresh, nullptr, nullptr);
+}
+
+void FigureSceneObject::setOptionBit(int bit, bool on)
+{
+    options = on ? (options | (1u << bit)) : (options & ~(1u << bit));
+    updateFigureDrawer();
+    PostCall(&FigRefresh, nullptr, nullptr);
+}
+
+void FigureSceneObject::fillRefractionMenu(MENU* menu)
+{
+    const bool refraction = (options & FIGURE_OPT_REFRACTION) != 0;
+    menu->addItem([](void* r) { FigPost(FigRow(r), &FigSetRefraction, 0); }, this, "no Refraction", FigFlag(!refraction));
+    menu->addItem([](void* r) { FigPost(FigRow(r), &FigSetRefraction, 1); }, this, "Refraction", FigFlag(refraction));
+    menu->addSeparator();
+    const int reflections = FigField(options, FIGURE_OPT_REFLECTIONS_SHIFT);
+    const char* const texts[] = {"no Reflection", "1st Reflection", "2nd Reflection"};
+    for (int v = 0; v < 3; ++v)
+        menu->addValueItem([](void* r, int value) { FigPost(FigRow(r), &FigSetReflections, value); }, this, v, texts[v],
+                           FigFlag(v == reflections));
+    menu->addSeparator();
+    menu->addItem([](void* r) { FigPost(FigRow(r), &FigToggleUnvisible, 0); }, this, "Draw 'unvisible' inclusions",
+                  FigFlag((options & FIGURE_OPT_UNVISIBLE) != 0));
+}
+
+void FigureSceneObject::fillViewMenu(MENU* menu)
+{
+    menu->addSubmenu(&FigFillLight, this, FigureLightText(options).c_str(), 0);
+    menu->addSubmenu(&FigFillTrace, this, FigureTraceText(options).c_str(), 0);
+    menu->addSubmenu(&FigFillRay, this, FigureRayText(options).c_str(), 0);
+    menu->addSubmenu(&FigFillSelect, this, FigureSelectText(options).c_str(), 0);
+    menu->addSubmenu(&FigFillIndicator, this, FigureIndicatorText(options).c_str(), 0);
+}
+
+SCENE_OBJECT* NewFigureSceneObject()
+{
+    return new FigureSceneObject;
+}
+
+void RegisterFigureSceneObject()
+{
+    RegisterSceneObjectFactory(&NewFigureSceneObject, FIGURE_SCENE_OBJECT_TYPE, &IsFigure);
+    static bool loaded = false;
+    if (!loaded)
+        LoadScreenBitmap(FIGURE_ROW_DEFOS_ICON);  // the cache keeps its reference
+    loaded = true;
+}

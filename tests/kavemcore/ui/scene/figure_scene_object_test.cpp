@@ -1,0 +1,236 @@
+// The scene row of a figure: its options and record "SCF0", the DefoS
+// button's refraction drawer, and the view and refraction menus.
+
+#include "FigurePanelsSupport.h"
+
+#include "Photo/SceneObjects.h"
+#include "document/MemoryStream.h"
+#include "mainlib/ScreenBitmap.h"
+#include "mainlib/Workspace.h"
+#include "ui/painters/FigurePainter.h"
+#include "ui/painters/InclusionPainters.h"
+#include "ui/scene/FigureSceneObject.h"
+#include "ui/scene/PainterDrawer.h"
+#include "ui/toolkit/Menu.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace figure_scene_object_test {
+
+// What the row told its scene: (kind, the drawer handed).
+struct Owner {
+    std::vector<std::pair<int, void*>> calls;
+    int count(int kind, void* data) const
+    {
+        int n = 0;
+        for (const auto& c : calls)
+            n += c.first == kind && c.second == data;
+        return n;
+    }
+    int count(int kind) const
+    {
+        int n = 0;
+        for (const auto& c : calls)
+            n += c.first == kind;
+        return n;
+    }
+};
+
+intptr_t Tell(SCENE_OBJECT*, void* owner, void* data, int kind)
+{
+    if (kind != SCENE_OWNER_SCENE)
+        static_cast<Owner*>(owner)->calls.emplace_back(kind, data);
+    return 0;
+}
+
+MENU_ITEM* Item(MENU& menu, const std::string& text)
+{
+    for (int i = 0; i < menu.getItemCount(); ++i)
+        if (auto* item = dynamic_cast<MENU_ITEM*>(menu.getItem(i)))
+            if (item->getText() && text == item->getText())
+                return item;
+    return nullptr;
+}
+
+std::vector<unsigned char> Record(FigureSceneObject& row)
+{
+    MEMORY_STREAM out(64);
+    EXPECT_EQ(24, row.getSize(out));
+    row.write(out);
+    const auto* p = static_cast<const unsigned char*>(out.data());
+    return std::vector<unsigned char>(p, p + out.size());
+}
+
+class FigureRowTest : public figure_panels::PanelTest {
+protected:
+    void SetUp() override
+    {
+        PanelTest::SetUp();
+        figure.reset(figure_panels::CubeFigure(1));
+        row = std::make_unique<FigureSceneObject>();
+        row->shown = figure.get();
+        row->callback = &Tell;
+        row->callbackValue = &owner;
+    }
+    void TearDown() override
+    {
+        RunUntilIdle();
+        row->release();
+        row.reset();
+        figure.reset();
+        PanelTest::TearDown();
+    }
+    INCLUSION_IMAGES_PAINTER* refractionPainter() const
+    {
+        auto* d = dynamic_cast<PAINTER_DRAWER*>(row->refractionDrawer);
+        return d ? dynamic_cast<INCLUSION_IMAGES_PAINTER*>(d->painter.get()) : nullptr;
+    }
+
+    std::unique_ptr<OBJECT> figure;
+    Owner owner;
+    std::unique_ptr<FigureSceneObject> row;
+};
+
+TEST_F(FigureRowTest, ANewRowSelectsSidesWithEveryIndicatorAndItsRecordRoundTrips)
+{
+    EXPECT_EQ(FIGURE_SCENE_OBJECT_TYPE, row->getType());
+    EXPECT_EQ(0x1E000000u, row->options);
+    EXPECT_EQ("Select: Side", FigureSelectText(row->options));
+    EXPECT_EQ("Indicators: On", FigureIndicatorText(row->options));
+    EXPECT_EQ(GetRefractiveIndex(), row->refractiveIndex);
+
+    row->options |= FIGURE_OPT_REFRACTION | (2u << FIGURE_OPT_REFLECTIONS_SHIFT);
+    row->refractiveIndex = 2.25;
+    const std::vector<unsigned char> bytes = Record(*row);
+    ASSERT_EQ(24u, bytes.size());
+    EXPECT_EQ(0, std::memcmp(bytes.data(), "SCF0SCC0", 8));
+
+    FigureSceneObject copy;
+    MEMORY_STREAM in(64);
+    in.write(bytes.data(), bytes.size());
+    copy.read(in);
+    EXPECT_EQ(row->options, copy.options);
+    EXPECT_EQ(2.25, copy.refractiveIndex);
+    EXPECT_EQ(row->flags, copy.flags);
+    EXPECT_EQ(bytes, Record(copy));
+}
+
+TEST_F(FigureRowTest, AShortRecordChangesNothing)
+{
+    const std::vector<unsigned char> bytes = Record(*row);
+    FigureSceneObject target;
+    target.options = 7;
+    MEMORY_STREAM in(64);
+    in.write(bytes.data(), 20);
+    EXPECT_ANY_THROW(target.read(in));
+    EXPECT_EQ(7u, target.options);
+}
+
+TEST_F(FigureRowTest, DefosTwiceAddsAndRemovesTheRefractionDrawerOnceEach)
+{
+    for (int i = 0; i < 2; ++i)
+        row->showRefractionDrawer(true);
+    ASSERT_NE(nullptr, row->refractionDrawer);
+    EXPECT_EQ(1, owner.count(SCENE_OWNER_ACTIVE, row->refractionDrawer));
+    EXPECT_TRUE(row->options & FIGURE_OPT_DEFOS);
+    EXPECT_EQ(48, row->stateFlags() & 48);
+    for (int i = 0; i < 2; ++i)
+        row->showRefractionDrawer(false);
+    EXPECT_EQ(1, owner.count(SCENE_OWNER_INACTIVE, row->refractionDrawer));
+    EXPECT_FALSE(row->options & FIGURE_OPT_DEFOS);
+    EXPECT_EQ(16, row->stateFlags() & 48);
+}
+
+TEST_F(FigureRowTest, ReactivatingARowStoredWithTheDefosBitMakesTheDrawerAgain)
+{
+    row->options |= FIGURE_OPT_DEFOS;
+    const std::vector<unsigned char> bytes = Record(*row);
+    FigureSceneObject loaded;
+    loaded.shown = figure.get();
+    loaded.callback = &Tell;
+    loaded.callbackValue = &owner;
+    MEMORY_STREAM in(64);
+    in.write(bytes.data(), bytes.size());
+    loaded.read(in);
+    loaded.syncState();
+    ASSERT_NE(nullptr, loaded.refractionDrawer);
+    EXPECT_EQ(1, owner.count(SCENE_OWNER_ACTIVE, loaded.refractionDrawer));
+    EXPECT_TRUE(loaded.options & FIGURE_OPT_DEFOS);
+    loaded.setActive(false);
+    EXPECT_EQ(1, owner.count(SCENE_OWNER_INACTIVE, loaded.refractionDrawer));
+    EXPECT_FALSE(loaded.options & FIGURE_OPT_DEFOS);
+    loaded.release();
+}
+
+TEST_F(FigureRowTest, SelectAndIndicatorChangeTheOptionWordWithoutARedraw)
+{
+    row->syncState();
+    MENU view(10, 10);
+    row->fillViewMenu(&view);
+    auto* select = dynamic_cast<SUBMENU_ITEM*>(Item(view, "Select: Side"));
+    auto* indicator = dynamic_cast<SUBMENU_ITEM*>(Item(view, "Indicators: On"));
+    ASSERT_NE(nullptr, select);
+    ASSERT_NE(nullptr, indicator);
+    ASSERT_NE(nullptr, Item(view, "Light: Off"));
+    ASSERT_NE(nullptr, Item(view, "Trace: Crystal (2)"));
+    ASSERT_NE(nullptr, Item(view, "Ray: No Refraction"));
+    const size_t told = owner.calls.size();
+
+    MENU choices(10, 10);
+    select->fill(&choices, row.get());
+    ASSERT_NE(nullptr, Item(choices, "Bone"));
+    Item(choices, "Bone")->click();
+    EXPECT_EQ(3u, (row->options >> 24) & 3);
+    MENU indicators(10, 10);
+    indicator->fill(&indicators, row.get());
+    Item(indicators, "Side")->click();
+    EXPECT_EQ(5u, row->options >> 26 & 7) << "the side indicator off";
+    EXPECT_EQ("Indicator: Object", FigureIndicatorText(row->options & ~(1u << 28)));
+    RunUntilIdle();
+    EXPECT_EQ(told, owner.calls.size()) << "no redraw asked";
+
+    MENU rays(10, 10);
+    dynamic_cast<SUBMENU_ITEM*>(Item(view, "Ray: No Refraction"))->fill(&rays, row.get());
+    Item(rays, "11 Reflection")->click();
+    EXPECT_EQ(12u, (row->options >> 12) & 0xF);
+    auto* painter = static_cast<POLYHEDRON_PAINTER*>(static_cast<PAINTER_DRAWER*>(row->drawer)->painter.get());
+    EXPECT_EQ(12, painter->mode & 0xF) << "the figure drawer's mode follows";
+    EXPECT_EQ(1, owner.count(SCENE_OWNER_STATE)) << "a light, trace or ray change redraws";
+}
+
+TEST_F(FigureRowTest, TheStoredRefractiveIndexCountsOnlyWithRefraction)
+{
+    row->refractiveIndex = 2.4;
+    row->showRefractionDrawer(true);
+    ASSERT_NE(nullptr, refractionPainter());
+    EXPECT_EQ(1.0, refractionPainter()->refractiveIndex);
+    MENU menu(10, 10);
+    row->fillRefractionMenu(&menu);
+    ASSERT_NE(nullptr, Item(menu, "no Refraction"));
+    EXPECT_TRUE(Item(menu, "no Refraction")->itemFlags & MENU_ITEM_EMPHASISED);
+    Item(menu, "Refraction")->click();
+    Item(menu, "2nd Reflection")->click();
+    RunUntilIdle();
+    EXPECT_EQ(2.4, refractionPainter()->refractiveIndex);
+    EXPECT_EQ(2, refractionPainter()->flag);
+    Item(menu, "no Refraction")->click();
+    Item(menu, "Draw 'unvisible' inclusions")->click();
+    RunUntilIdle();
+    EXPECT_EQ(1.0, refractionPainter()->refractiveIndex);
+    EXPECT_EQ(1, refractionPainter()->traceDepth);
+}
+
+TEST_F(FigureRowTest, TheDefosPictureLoads)
+{
+    ScreenBitmap* icon = LoadScreenBitmap(FIGURE_ROW_DEFOS_ICON);
+    ASSERT_NE(icon, nullptr);
+    EXPECT_EQ(icon->getWidth(), 16);
+    ReleaseScreenBitmap(icon);
+}
+
+}  // namespace figure_scene_object_test
