@@ -4,6 +4,12 @@
 #include "Photo/ScenePanels.h"
 #include "devoru/Devoru.h"
 #include "document/Figures.h"
+#include "document/PolyhedronTools.h"
+#include "document/PropertySet.h"
+#include "Device/StationState.h"
+#include "Geometry/polyhedron/Polyhedron.h"
+#include "mainlib/BusyCursor.h"
+#include "ui/scene/CameraScenePanel.h"
 #include "mainlib/Bitmap8.h"
 #include "mainlib/Desktop.h"
 #include "mainlib/MainLoop.h"
@@ -20,9 +26,13 @@
 #include "ui/toolkit/Menu.h"
 #include "ui/toolkit/Widgets.h"
 
+#include <cmath>
+#include <cstdarg>
+#include <cstdio>
 #include <cstring>
 
 const char* const FIGURE_ROW_DEFOS_ICON = "System\\DefoS.bmp";
+int FigureShow3DCoordinates = 0;
 
 namespace {
 
@@ -193,6 +203,46 @@ void FigFillIndicator(MENU* menu, void* data)
                            row, v, kFigIndicatorTexts[v], FigFlag((row->options >> (FIGURE_OPT_INDICATOR_SHIFT + v)) & 1));
 }
 
+constexpr double kFigDegrees = 57.29577951308232;
+constexpr int kFigStatusAppend = 54;
+
+int FigOnFacetPass(int, void* argument, void* row, void*)
+{
+    const auto* mouse = static_cast<const SCENE_MOUSE_POINT*>(argument);
+    if (!mouse)
+        return (FigRow(row)->options >> FIGURE_OPT_INDICATOR_SHIFT) & 7 ? 1 : 0;
+    return FigRow(row)->showFacetInfo(*mouse);
+}
+
+std::string FigFormat(const char* format, ...)
+{
+    char text[256];
+    va_list args;
+    va_start(args, format);
+    std::vsnprintf(text, sizeof text, format, args);
+    va_end(args);
+    return text;
+}
+
+// The rotation that stands the holder plane level, before the placement.
+CONFORM FigLevelHolder(const CONFORM& placement)
+{
+    PLANE holder;
+    GetHolderPlane(&holder);
+    DEVORU n = holder.normal;
+    if (n.z < 0)
+        n = -n;
+    SPIN turn;
+    if (std::fabs(n.z) > 0.999999999999) {
+        DEVORU e1, e2;
+        supplement_reper(n, e1, e2);
+        turn.setAxisAngle(e1, n.z > 0 ? 0 : M_PI);
+    } else {
+        turn.setAxisAngle(DEVORU(n.y, -n.x, 0), std::acos(n.z));
+    }
+    return turn >> placement;
+}
+
 // An empty deferred call: the views refresh after it.
 void FigRefresh(void*) {}
 
@@ -235,6 +285,73 @@ std::string FigureIndicatorText(uint32_t options)
     case 4: return "Indicator: Cluster";
     default: return "Indicators: On";
     }
+}
+
+void SlopeAndAzimuth(const DEVORU& n, double* slope, double* azimuth)
+{
+    double s = 0;
+    if (n.z < 1 && n.z > -1) {
+        const double a = std::asin(n.z) * kFigDegrees;
+        s = a >= 0 ? 90 - a : a + 90;
+    }
+    double az = std::atan2(n.y, n.x) * kFigDegrees;
+    if (az < -0.001)
+        az += 360;
+    *slope = s;
+    *azimuth = az;
+}
+
+void SideTiltAndAzimuth(const DEVORU& n, double* tilt, double* azimuth)
+{
+    double t = 0;
+    if (n.z < 1 && n.z > -1) {
+        const double a = std::asin(n.z) * kFigDegrees;
+        t = a >= 0 ? 90 - a : -90 - a;
+    }
+    double az = std::atan2(n.y, n.x) * kFigDegrees;
+    if (az < -0.001)
+        az += 360;
+    *tilt = t;
+    *azimuth = az;
+}
+
+std::string FacetReadOutText(const FIGURE_ENTRY& figure, int side, const BASIS& placement, uint32_t options,
+                             const DEVORU* pickPoint)
+{
+    const POLYHEDRON* p = figure.placed ? figure.placed->polyhedron : nullptr;
+    if (!p || side < 0 || side >= p->sideCount)
+        return std::string();
+    const bool nameBit = (options >> 26) & 1, sideBit = (options >> 27) & 1;
+    std::string name, sidePart, coordinates, slope;
+    if (nameBit)
+        name = std::string(figure.getName() ? figure.getName() : "") + ": ";
+    if (sideBit) {
+        const PLANE& plane = p->sides[side].plane;
+        double tilt = 0, azimuth = 0;
+        SideTiltAndAzimuth(placement.spin(plane.normal), &tilt, &azimuth);
+        sidePart = FigFormat("Side (%i), @ %.2f\xC2\xB0: %.3f\xC2\xB0", side + 1, azimuth + 1e-6, tilt + 1e-6);
+        if (pickPoint) {
+            BASIS own;
+            figure.getBasis(own);
+            const DEVORU n = own.spin(plane.normal);
+            const double d = plane.d * own.scale - (n | own.shift);
+            coordinates = FigFormat(", Coord (%.3f %.3f %.3f) plane (%.6f %.6f %.6f %.3f)", pickPoint->x, pickPoint->y,
+                                    pickPoint->z, n.x, n.y, n.z, d);
+        }
+        if (figure.getType() == DIAMOND_ENTRY_TYPE) {
+            DEVORU n = plane.normal;
+            if (p->sides[0].plane.normal.z > 0) {
+                n.y = -n.y;
+                n.z = -n.z;
+            }
+            double s = 0, a = 0;
+            SlopeAndAzimuth(n, &s, &a);
+            slope = FigFormat("Slope %.3f\xC2\xB0 @ %.2f\xC2\xB0, ", s, a);
+        }
+    }
+    // The cluster part names the facet group of a marked side; no facet
+    // group table is kept here, so it stays empty.
+    return name + slope + sidePart + coordinates;
 }
 
 FigureSceneObject::FigureSceneObject() : refractiveIndex(GetRefractiveIndex()) {}
@@ -299,6 +416,7 @@ void FigureSceneObject::createControls(OBJECT* host)
     defos->tipText = "Refraction view";
     defos->setContextMenu([](MENU* menu, void* row) { FigRow(row)->fillRefractionMenu(menu); });
     addHandler(520, &FigOnFillSides, this, nullptr, nullptr, nullptr);
+    addHandler(SCENE_POINTER_PRESS, &FigOnFacetPass, this, nullptr, nullptr, nullptr);
 }
 
 void FigureSceneObject::attachHost(OBJECT* host)
@@ -489,6 +607,36 @@ void FigureSceneObject::setOptionBit(int bit, bool on)
     options = on ? (options | (1u << bit)) : (options & ~(1u << bit));
     updateFigureDrawer();
     PostCall(&FigRefresh, nullptr, nullptr);
+}
+
+int FigureSceneObject::showFacetInfo(const SCENE_MOUSE_POINT& mouse)
+{
+    SCENE_PANEL* scene = getScene();
+    FIGURE_ENTRY* f = figure();
+    if (!((options >> FIGURE_OPT_INDICATOR_SHIFT) & 7) || !scene || !f)
+        return 0;
+    BASIS placement;
+    f->getBasis(placement);
+    int level = 1;
+    if (scene->getValue(SCENE_VALUE_DRAW_BIT0, PROPERTY_INT, &level) != 0 || level)
+        placement = BASIS(FigLevelHolder(placement), placement.flags);
+    const DEVORU origin(mouse.x, mouse.y, mouse.z);
+    double distance = 0;
+    const int side = ShootToFigure(distance, *f, origin, -mouse.direction);
+    if (side < 0)
+        return 1;
+    const DEVORU point = origin + distance * mouse.direction;
+    const std::string text =
+        FacetReadOutText(*f, side, placement, options, FigureShow3DCoordinates ? &point : nullptr);
+    const char* status = text.c_str();
+    scene->setValue(kFigStatusAppend, PROPERTY_TEXT, &status);
+    scene->setValue(SCENE_VALUE_CLAIM, PROPERTY_NONE, nullptr);
+    int tool = 0;
+    if (scene->getValue(SCENE_VALUE_MOUSE_TOOL, PROPERTY_INT, &tool) != 0 || tool != 1) {
+        void* cursor = const_cast<MOUSE_CURSOR*>(GetCursorShape(BUSY_CURSOR_ARROW));
+        scene->setValue(SCENE_VALUE_CURSOR, PROPERTY_POINTER, &cursor);
+    }
+    return 1;
 }
 
 void FigureSceneObject::fillRefractionMenu(MENU* menu)

@@ -15,6 +15,8 @@ class FIGURE_ENTRY;
 class MENU;
 class STREAM;
 class TOGGLE_BUTTON;
+struct DEVORU;
+struct SCENE_MOUSE_POINT;
 
 enum : int { FIGURE_SCENE_OBJECT_TYPE = 8449 };
 
@@ -32,6 +34,10 @@ enum : uint32_t {
     FIGURE_OPT_UNVISIBLE = 1u << 30,    // "Draw 'unvisible' inclusions"
     FIGURE_OPTIONS_START = 0x1E000000,  // selection "Side", every indicator on
 };
+
+// "Show 3D coordinates": nonzero adds the pick point and the side plane in
+// stone coordinates to the facet read-out; 0 at start.
+KAVEM_API extern int FigureShow3DCoordinates;
 
 // The DefoS button's picture (both looks).
 KAVEM_API extern const char* const FIGURE_ROW_DEFOS_ICON;
@@ -95,6 +101,11 @@ public:
     void setOptionField(int shift, int value);
     void setOptionBit(int bit, bool on);
 
+    // The pointer's pass (event 513): the read-out of the side under the
+    // pointer appended to the scene's status, the pass claimed. 0 without
+    // an indicator bit or a scene, else 1.
+    int showFacetInfo(const SCENE_MOUSE_POINT& mouse);
+
     void fillRefractionMenu(MENU* menu);
     void fillViewMenu(MENU* menu);
 
@@ -110,6 +121,19 @@ KAVEM_API std::string FigureTraceText(uint32_t options);
 KAVEM_API std::string FigureRayText(uint32_t options);
 KAVEM_API std::string FigureSelectText(uint32_t options);
 KAVEM_API std::string FigureIndicatorText(uint32_t options);
+
+// Slope and azimuth (degrees) of a diamond side's normal: slope 90 -
+// asin(z) for a non-negative angle, else 90 + asin(z); azimuth atan2(y, x),
+// plus 360 below -0.001.
+KAVEM_API void SlopeAndAzimuth(const DEVORU& normal, double* slope, double* azimuth);
+// Tilt and azimuth of a side's normal as the read-out shows them: tilt 0
+// for z >= 1 or z <= -1, 90 - asin(z) upwards, -90 - asin(z) downwards.
+KAVEM_API void SideTiltAndAzimuth(const DEVORU& normal, double* tilt, double* azimuth);
+// The read-out text of side k of the figure under the placement for the
+// option word's indicators (the pick point given for the coordinates,
+// which only "Show 3D coordinates" adds); empty parts are left out.
+KAVEM_API std::string FacetReadOutText(const FIGURE_ENTRY& figure, int side, const BASIS& placement, uint32_t options,
+                                      const DEVORU* pickPoint);
 
 KAVEM_API SCENE_OBJECT* NewFigureSceneObject();
 // The factory of figure rows (8449) and the DefoS picture.

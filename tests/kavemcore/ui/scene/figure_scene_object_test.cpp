@@ -5,7 +5,10 @@
 
 #include "Photo/SceneObjects.h"
 #include "document/MemoryStream.h"
+#include "Photo/ScenePanels.h"
+#include "document/PropertySet.h"
 #include "mainlib/ScreenBitmap.h"
+#include "ui/scene/CameraScenePanel.h"
 #include "mainlib/Workspace.h"
 #include "ui/painters/FigurePainter.h"
 #include "ui/painters/InclusionPainters.h"
@@ -15,6 +18,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -234,3 +238,109 @@ TEST_F(FigureRowTest, TheDefosPictureLoads)
 }
 
 }  // namespace figure_scene_object_test
+
+namespace figure_readout_test {
+
+struct Case {
+    DEVORU normal;
+    double tilt, azimuth;
+};
+
+TEST(FigureReadOut, TiltAndAzimuthOfASideNormal)
+{
+    const double s = std::sqrt(0.5);
+    const Case cases[] = {
+        {DEVORU(0, 0, 1), 0, 0},            // facing up
+        {DEVORU(0, 0, -1), 0, 0},
+        {DEVORU(s, 0, s), 45, 0},
+        {DEVORU(0, s, -s), -45, 90},
+        {DEVORU(1, -1e-6, 0), 90, -1e-6 * 57.29577951308232},  // just below 0 stays negative
+        {DEVORU(1, -0.1, 0), 90, 360 + std::atan2(-0.1, 1) * 57.29577951308232},
+    };
+    for (const Case& c : cases) {
+        double tilt = -1, azimuth = -1;
+        SideTiltAndAzimuth(c.normal, &tilt, &azimuth);
+        EXPECT_NEAR(c.tilt, tilt, 1e-9) << c.normal.x << " " << c.normal.y << " " << c.normal.z;
+        EXPECT_NEAR(c.azimuth, azimuth, 1e-9) << c.normal.x << " " << c.normal.y << " " << c.normal.z;
+    }
+    double slope = -1, azimuth = -1;
+    SlopeAndAzimuth(DEVORU(0, s, -s), &slope, &azimuth);
+    EXPECT_NEAR(45, slope, 1e-9);
+    EXPECT_NEAR(90, azimuth, 1e-9);
+    SlopeAndAzimuth(DEVORU(0, 0, -1), &slope, &azimuth);
+    EXPECT_EQ(0, slope);
+}
+
+TEST(FigureReadOut, ASideFacingUpPrintsZerosAndOnlyTheChosenPartsAreShown)
+{
+    std::unique_ptr<POLYHEDRON_ENTRY> cube(figure_panels::CubeFigure(1));
+    cube->setName("Cube");
+    // Side 1 of the cube faces +z.
+    const BASIS identity;
+    EXPECT_EQ("Cube: Side (2), @ 0.00\xC2\xB0: 0.000\xC2\xB0",
+              FacetReadOutText(*cube, 1, identity, FIGURE_OPTIONS_START, nullptr));
+    EXPECT_EQ("Cube: ", FacetReadOutText(*cube, 1, identity, 1u << 26, nullptr));
+    EXPECT_EQ("", FacetReadOutText(*cube, 1, identity, 1u << 28, nullptr)) << "cluster alone, side unmarked";
+    const DEVORU point(0, 0, 1);
+    EXPECT_EQ("Side (2), @ 0.00\xC2\xB0: 0.000\xC2\xB0, Coord (0.000 0.000 1.000) plane (0.000000 0.000000 1.000000 -1.000)",
+              FacetReadOutText(*cube, 1, identity, 1u << 27, &point));
+}
+
+// A scene that keeps the read-outs appended to its status and its claims;
+// the holder plane is not levelled.
+class StatusScene : public SCENE_PANEL {
+public:
+    int getValue(int id, int type, void* buffer) override
+    {
+        if (id == SCENE_VALUE_DRAW_BIT0 && type == PROPERTY_INT) {
+            *static_cast<int*>(buffer) = 0;
+            return 0;
+        }
+        return SCENE_PANEL::getValue(id, type, buffer);
+    }
+    int setValue(int id, int type, void* buffer) override
+    {
+        if (id == 54 && type == PROPERTY_TEXT) {
+            texts.emplace_back(*static_cast<const char**>(buffer));
+            return 0;
+        }
+        claims += id == 19;
+        return id == 19 || id == SCENE_VALUE_CURSOR ? 0 : SCENE_PANEL::setValue(id, type, buffer);
+    }
+    std::vector<std::string> texts;
+    int claims = 0;
+};
+
+intptr_t AnswerScene(SCENE_OBJECT*, void* scene, void* data, int kind)
+{
+    if (kind == SCENE_OWNER_SCENE)
+        *static_cast<SCENE_PANEL**>(data) = static_cast<SCENE_PANEL*>(scene);
+    return 0;
+}
+
+TEST(FigureReadOut, ThePassOverASideAppendsItsReadOutAndClaimsThePass)
+{
+    std::unique_ptr<POLYHEDRON_ENTRY> cube(figure_panels::CubeFigure(1));
+    cube->setName("Cube");
+    StatusScene scene;
+    FigureSceneObject row;
+    row.shown = cube.get();
+    row.callback = &AnswerScene;
+    row.callbackValue = &scene;
+    SCENE_MOUSE_POINT mouse;
+    mouse.x = -5;  // behind the stone, the ray towards the viewer
+    mouse.z = 0.5;
+    EXPECT_EQ(1, row.showFacetInfo(mouse));
+    ASSERT_EQ(1u, scene.texts.size());
+    EXPECT_EQ("Cube: Side (6), @ 0.00\xC2\xB0: 90.000\xC2\xB0", scene.texts[0]) << "the side facing +x";
+    EXPECT_EQ(1, scene.claims);
+    mouse.z = 3;
+    EXPECT_EQ(1, row.showFacetInfo(mouse)) << "a miss";
+    EXPECT_EQ(1u, scene.texts.size());
+    row.options &= ~(7u << 26);
+    mouse.z = 0.5;
+    EXPECT_EQ(0, row.showFacetInfo(mouse)) << "no indicator";
+    EXPECT_EQ(1u, scene.texts.size());
+}
+
+}  // namespace figure_readout_test
