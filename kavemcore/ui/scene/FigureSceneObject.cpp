@@ -20,6 +20,14 @@
 #include "document/StreamFields.h"
 #include "ui/crystal/CrystalPanelWindows.h"
 #include "ui/figures/FiguresPanel.h"
+#include "ui/figures/Correctors.h"
+#include "ui/figures/FigureActions.h"
+#include "ui/figures/LayerTools.h"
+#include "ui/figures/OutsidePanel.h"
+#include "ui/diamond/CuttingMenus.h"
+#include "ui/scene/WindowRows.h"
+#include "document/GroupDefect.h"
+#include "document/DiamondPrice.h"
 #include "ui/painters/FigurePainter.h"
 #include "ui/painters/InclusionPainters.h"
 #include "ui/scene/PainterDrawer.h"
@@ -243,6 +251,106 @@ CONFORM FigLevelHolder(const CONFORM& placement)
     return turn >> placement;
 }
 
+FIGURE_ENTRY* FigMenuFigure(void* row)
+{
+    return FigRow(row)->figure();
+}
+
+void FigOpenPanelItem(void*, int i)
+{
+    OBJECT* target = MenuFigureRef().get();
+    if (!target || target->getType() != DIAMOND_ENTRY_TYPE)
+        return;
+    int x = 0, y = 0;
+    GetPanelPosition(&x, &y, target->getType());
+    static_cast<DIAMOND_ENTRY*>(target)->openPanel(x, y, i);
+}
+
+// An orientation to apply later to the figure, while it exists.
+struct FIG_ORIENTATION : OBJECT_REF {
+    FIG_ORIENTATION(OBJECT* figure, int index) : OBJECT_REF(figure), index(index) {}
+    int index;
+};
+
+void FigReorient(void* data)
+{
+    auto* o = static_cast<FIG_ORIENTATION*>(data);
+    if (IsFigure(o->get()))
+        OrientFigureBy(static_cast<FIGURE_ENTRY*>(o->get()), o->index);
+}
+
+void FigOrient(void* row, int index)
+{
+    if (FIGURE_ENTRY* f = FigMenuFigure(row))
+        PostCallEx(&FigReorient, nullptr, new FIG_ORIENTATION(f, index), 1);
+}
+
+// The submenu of one report kind (or two counted together).
+struct FIG_REPORT_MENU {
+    const char* kind;
+    int a, b;
+    const char* kind2;
+};
+const FIG_REPORT_MENU kFigPrintReports = {"POLISHRTF", 1, 0, nullptr};
+const FIG_REPORT_MENU kFigOpenReports = {"POLISHRTF", 0, 0, nullptr};
+const FIG_REPORT_MENU kFigExportReports = {"EXPORT", 0, 1, nullptr};
+const FIG_REPORT_MENU kFigHtmlReports = {"POLISHHTML", 0, 1, nullptr};
+const FIG_REPORT_MENU kFigLabelReports = {"POLISHLABEL", 1, 1, "POLISHZEBRA"};
+const FIG_REPORT_MENU kFigTextReports = {"POLISHINTERNAL", 1, 1, nullptr};
+
+int FigReportCount(OBJECT* figure, MENU* menu, const FIG_REPORT_MENU& r)
+{
+    int n = ReportMenuService(figure, menu, r.kind, r.a, r.b);
+    if (r.kind2)
+        n += ReportMenuService(figure, menu, r.kind2, r.a, r.b);
+    return n;
+}
+
+// The menu's argument: the kind and the figure, kept while the menu lives.
+struct FIG_REPORT_CHOICE : OBJECT_REF {
+    FIG_REPORT_CHOICE(OBJECT* figure, const FIG_REPORT_MENU* r) : OBJECT_REF(figure), reports(r) {}
+    const FIG_REPORT_MENU* reports;
+};
+
+void FigFillReports(MENU* menu, void* data)
+{
+    auto* c = static_cast<FIG_REPORT_CHOICE*>(data);
+    if (OBJECT* figure = c->get())
+        FigReportCount(figure, menu, *c->reports);
+}
+
+void FigAddReports(MENU* menu, OBJECT* figure, const FIG_REPORT_MENU& r, const char* text, bool counted)
+{
+    auto* choice = new FIG_REPORT_CHOICE(figure, &r);
+    menu->addDependent(choice);
+    const bool enabled = !counted || FigReportCount(figure, nullptr, r) > 0;
+    menu->addSubmenu(&FigFillReports, choice, text, enabled ? 0 : MENU_ITEM_DISABLED);
+}
+
+void FigFillOtherReports(MENU* menu, void* data)
+{
+    OBJECT* figure = static_cast<OBJECT_REF*>(data)->get();
+    if (!figure)
+        return;
+    FigAddReports(menu, figure, kFigHtmlReports, "HTML Report", true);
+    FigAddReports(menu, figure, kFigLabelReports, "Print Label", true);
+    FigAddReports(menu, figure, kFigTextReports, "Formatted Text Report", true);
+}
+
+void FigAddPolishReports(MENU* menu, OBJECT* figure)
+{
+    FigAddReports(menu, figure, kFigPrintReports, "Polish Diamond Print Report (MS Word)", false);
+    FigAddReports(menu, figure, kFigOpenReports, "Polish Diamond Open Report (MS Word)", false);
+    FigAddReports(menu, figure, kFigExportReports, "Polish Diamond Export Report", false);
+    const int others = ReportMenuService(figure, nullptr, "POLISHZEBRA", 1, 1) +
+                       ReportMenuService(figure, nullptr, "POLISHLABEL", 1, 1) +
+                       ReportMenuService(figure, nullptr, "POLISHHTML", 0, 1) +
+                       ReportMenuService(figure, nullptr, "POLISHINTERNAL", 1, 1);
+    auto* ref = new OBJECT_REF(figure);
+    menu->addDependent(ref);
+    menu->addSubmenu(&FigFillOtherReports, ref, "Polish Diamond Other Reports...", others > 0 ? 0 : MENU_ITEM_DISABLED);
+}
+
 // An empty deferred call: the views refresh after it.
 void FigRefresh(void*) {}
 
@@ -404,8 +512,10 @@ void FigureSceneObject::createControls(OBJECT* host)
     DesktopWindow* window = SceneRowWindow(host);
     if (!window)
         return;
-    if (panelButton)
+    if (panelButton) {
         panelButton->setClickCallback([](void* row) { return FigOpenFigurePanelOfRow(row), 0; }, this);
+        panelButton->setContextMenu([](MENU* menu, void* row) { FigRow(row)->fillPanelMenu(menu); });
+    }
     if (activeToggle)
         activeToggle->setContextMenu([](MENU* menu, void* row) { FigRow(row)->fillViewMenu(menu); });
     defos = new TOGGLE_BUTTON(
@@ -662,6 +772,72 @@ void FigureSceneObject::fillViewMenu(MENU* menu)
     menu->addSubmenu(&FigFillRay, this, FigureRayText(options).c_str(), 0);
     menu->addSubmenu(&FigFillSelect, this, FigureSelectText(options).c_str(), 0);
     menu->addSubmenu(&FigFillIndicator, this, FigureIndicatorText(options).c_str(), 0);
+}
+
+int ReportMenuService(OBJECT*, MENU*, const char*, int, int)
+{
+    return 0;
+}
+
+void PolishExportImportItems(MENU* menu, OBJECT*)
+{
+    if (!menu)
+        return;
+    menu->addItem(nullptr, nullptr, "Polish Diamond Export...", MENU_ITEM_DISABLED);
+    menu->addItem(nullptr, nullptr, "Polish Diamond Import...", MENU_ITEM_DISABLED);
+}
+
+OBJECT_REF& MenuFigureRef()
+{
+    static OBJECT_REF ref;
+    return ref;
+}
+
+void FigureSceneObject::fillPanelMenu(MENU* menu)
+{
+    FIGURE_ENTRY* f = figure();
+    if (!f)
+        return;
+    MenuFigureRef().set(f);
+    const int type = f->getType();
+    auto* diamond = type == DIAMOND_ENTRY_TYPE ? static_cast<DIAMOND_ENTRY*>(f) : nullptr;
+    if (diamond && diamond->model) {
+        const char* cutting = diamond->model->cuttingName();
+        const int views = 1 + diamond->model->viewFormatCount();
+        for (int i = 1; i <= views; ++i) {
+            const char* name = i == 1 ? cutting : diamond->model->viewFormatName(i - 1);
+            const std::string text = std::string("PANEL ") + (name ? name : "");
+            menu->addValueItem(&FigOpenPanelItem, nullptr, i, text.c_str(), 0);
+        }
+    }
+    menu->addSeparator();
+    if (diamond && AddBrilliantConversionItem(diamond, menu))
+        menu->addSeparator();
+    menu->addItem([](void* row) { AddLayerToFigure(FigMenuFigure(row)); }, this, "new Plane", 0);
+    menu->addItem([](void* row) { AddInstrumentToFigure(FigMenuFigure(row)); }, this, "new Instrument", 0);
+    menu->addItem([](void* row) { MakeGroupDefect(FigMenuFigure(row)); }, this, "new Group defect", 0);
+    menu->addItem([](void* row) { MakeEllipseDefect(FigMenuFigure(row)); }, this, "new Ellips defect", 0);
+    menu->addItem([](void* row) { DuplicateFigure(FigMenuFigure(row)); }, this, "Duplicate all", 0);
+    if (type == OCTAHEDRON_ENTRY_TYPE) {
+        static const char* const names[] = {"Orientation 1+", "Orientation 1-", "Orientation 2+",
+                                            "Orientation 2-", "Orientation 3+", "Orientation 3-"};
+        for (int i = 0; i < 6; ++i)
+            menu->addValueItem(&FigOrient,
+                this, i, names[i], 0);
+    }
+    if (type == POLYHEDRON_ENTRY_TYPE)
+        menu->addItem([](void* row) { ResetFigureBasis(FigMenuFigure(row)); }, this, "Reset basis", 0);
+    if (diamond) {
+        menu->addSeparator();
+        FigAddPolishReports(menu, f);
+        menu->addSeparator();
+        PolishExportImportItems(menu, f);
+    }
+    menu->addSeparator();
+    menu->addItem([](void* row) { OpenOutsidePanel(FigMenuFigure(row)); }, this, "Outside", 0);
+    menu->addItem([](void*) { OpenPlaneCorrector(); }, this, "Move in plane", 0);
+    menu->addItem([](void* row) { OpenResizeCorrector(FigMenuFigure(row)); }, this, "Resize in object", 0);
+    menu->addItem([](void* row) { OpenPolyhedronColorPanel(FigMenuFigure(row)); }, this, "Colors", 0);
 }
 
 SCENE_OBJECT* NewFigureSceneObject()

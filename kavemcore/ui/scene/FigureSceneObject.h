@@ -13,6 +13,7 @@
 
 class FIGURE_ENTRY;
 class MENU;
+class OBJECT_REF;
 class STREAM;
 class TOGGLE_BUTTON;
 struct DEVORU;
@@ -108,6 +109,12 @@ public:
 
     void fillRefractionMenu(MENU* menu);
     void fillViewMenu(MENU* menu);
+    // The panel button's menu: the figure's panels ("PANEL " and the panel
+    // name), the brilliant conversion, the new objects, the octahedron
+    // orientations, "Reset basis" of a polyhedron, a diamond's polish
+    // report submenus, then "Outside", "Move in plane", "Resize in object"
+    // and "Colors".
+    void fillPanelMenu(MENU* menu);
 
     double refractiveIndex;
     uint32_t options = FIGURE_OPTIONS_START;
@@ -134,6 +141,16 @@ KAVEM_API void SideTiltAndAzimuth(const DEVORU& normal, double* tilt, double* az
 // which only "Show 3D coordinates" adds); empty parts are left out.
 KAVEM_API std::string FacetReadOutText(const FIGURE_ENTRY& figure, int side, const BASIS& placement, uint32_t options,
                                       const DEVORU* pickPoint);
+
+// The number of reports of the kind ("POLISHRTF", "EXPORT", "POLISHHTML",
+// ...) for the figure, one item per report added to the menu (only counted
+// without one). No report templates are installed here: 0, nothing added.
+KAVEM_API int ReportMenuService(OBJECT* figure, MENU* menu, const char* kind, int flagA, int flagB);
+// "Polish Diamond Export..." and "Polish Diamond Import...", disabled while
+// no polish exchange is installed.
+KAVEM_API void PolishExportImportItems(MENU* menu, OBJECT* figure);
+// The figure the last panel menu was built for (empty once it is gone).
+KAVEM_API OBJECT_REF& MenuFigureRef();
 
 KAVEM_API SCENE_OBJECT* NewFigureSceneObject();
 // The factory of figure rows (8449) and the DefoS picture.

@@ -3,7 +3,9 @@
 
 #include "FigurePanelsSupport.h"
 
+#include "Diamond/CuttingFigures.h"
 #include "Photo/SceneObjects.h"
+#include "ui/figures/FigureActions.h"
 #include "document/MemoryStream.h"
 #include "Photo/ScenePanels.h"
 #include "document/PropertySet.h"
@@ -344,3 +346,125 @@ TEST(FigureReadOut, ThePassOverASideAppendsItsReadOutAndClaimsThePass)
 }
 
 }  // namespace figure_readout_test
+
+namespace figure_menu_test {
+
+using figure_scene_object_test::Item;
+
+std::vector<std::string> Texts(MENU& menu)
+{
+    std::vector<std::string> texts;
+    for (int i = 0; i < menu.getItemCount(); ++i)
+        if (auto* item = dynamic_cast<MENU_ITEM*>(menu.getItem(i)))
+            texts.emplace_back(item->getText() ? item->getText() : "");
+    return texts;
+}
+
+bool Has(const std::vector<std::string>& texts, const std::string& text)
+{
+    for (const std::string& t : texts)
+        if (t == text)
+            return true;
+    return false;
+}
+
+class FigureMenuTest : public figure_panels::PanelTest {
+protected:
+    std::vector<std::string> menuOf(FIGURE_ENTRY* figure)
+    {
+        FigureSceneObject row;
+        row.shown = figure;
+        MENU menu(10, 10);
+        row.fillPanelMenu(&menu);
+        return Texts(menu);
+    }
+};
+
+TEST_F(FigureMenuTest, EachKindOfFigureGetsItsOwnItems)
+{
+    std::unique_ptr<FIGURE_ENTRY> crystal(MakeCrystal8());
+    std::unique_ptr<FIGURE_ENTRY> fragment(figure_panels::CubeFigure(1));
+    std::unique_ptr<FIGURE_ENTRY> diamond(MakeDefaultBrilliantFigure());
+    ASSERT_EQ(OCTAHEDRON_ENTRY_TYPE, crystal->getType());
+    struct Case {
+        FIGURE_ENTRY* figure;
+        bool orientations, reset, polish;
+    } const cases[] = {{crystal.get(), true, false, false},
+                       {fragment.get(), false, true, false},
+                       {diamond.get(), false, false, true}};
+    for (const Case& c : cases) {
+        const std::vector<std::string> texts = menuOf(c.figure);
+        EXPECT_EQ(c.orientations, Has(texts, "Orientation 1+")) << c.figure->getType();
+        EXPECT_EQ(c.orientations, Has(texts, "Orientation 3-")) << c.figure->getType();
+        EXPECT_EQ(c.reset, Has(texts, "Reset basis")) << c.figure->getType();
+        EXPECT_EQ(c.polish, Has(texts, "Polish Diamond Print Report (MS Word)")) << c.figure->getType();
+        EXPECT_EQ(c.polish, Has(texts, "Polish Diamond Export...")) << c.figure->getType();
+        for (const char* always : {"new Plane", "new Instrument", "new Group defect", "new Ellips defect",
+                                   "Duplicate all", "Outside", "Move in plane", "Resize in object", "Colors"})
+            EXPECT_TRUE(Has(texts, always)) << always;
+    }
+}
+
+TEST_F(FigureMenuTest, TheFirstPolishSubmenusOpenEmptyAndTheOtherReportsAreDisabled)
+{
+    std::unique_ptr<FIGURE_ENTRY> diamond(MakeDefaultBrilliantFigure());
+    FigureSceneObject row;
+    row.shown = diamond.get();
+    MENU menu(10, 10);
+    row.fillPanelMenu(&menu);
+    for (const char* text : {"Polish Diamond Print Report (MS Word)", "Polish Diamond Open Report (MS Word)",
+                             "Polish Diamond Export Report"}) {
+        auto* sub = dynamic_cast<SUBMENU_ITEM*>(Item(menu, text));
+        ASSERT_NE(nullptr, sub) << text;
+        EXPECT_EQ(0, sub->itemFlags & MENU_ITEM_DISABLED) << text;
+        EXPECT_EQ(nullptr, sub->openSubmenu()) << text << ": no report";
+    }
+    MENU_ITEM* others = Item(menu, "Polish Diamond Other Reports...");
+    ASSERT_NE(nullptr, others);
+    EXPECT_TRUE(others->itemFlags & MENU_ITEM_DISABLED);
+    EXPECT_EQ(0u, Texts(menu)[0].rfind("PANEL ", 0)) << "the figure's panels come first";
+}
+
+TEST_F(FigureMenuTest, APanelItemOfAFigureThatWentDoesNothing)
+{
+    auto* diamond = MakeDefaultBrilliantFigure();
+    FigureSceneObject row;
+    row.shown = diamond;
+    MENU menu(10, 10);
+    row.fillPanelMenu(&menu);
+    MENU_ITEM* panelItem = nullptr;
+    for (int i = 0; i < menu.getItemCount() && !panelItem; ++i)
+        if (auto* item = dynamic_cast<MENU_ITEM*>(menu.getItem(i)))
+            if (item->getText() && std::strncmp(item->getText(), "PANEL ", 6) == 0)
+                panelItem = item;
+    ASSERT_NE(nullptr, panelItem);
+    const size_t before = panels().size();
+    row.shown = nullptr;
+    delete diamond;
+    EXPECT_EQ(nullptr, MenuFigureRef().get());
+    panelItem->click();
+    RunUntilIdle();
+    EXPECT_EQ(before, panels().size());
+}
+
+TEST_F(FigureMenuTest, AnOrientationItemTurnsAFigureAtTheIdentityToItsSpin)
+{
+    std::unique_ptr<FIGURE_ENTRY> crystal(MakeCrystal8());
+    crystal->placed->placement = BASIS();
+    FigureSceneObject row;
+    row.shown = crystal.get();
+    MENU menu(10, 10);
+    row.fillPanelMenu(&menu);
+    ASSERT_NE(nullptr, Item(menu, "Orientation 1+"));
+    Item(menu, "Orientation 1+")->click();
+    EXPECT_EQ(1.0, crystal->placed->placement.spin.w) << "deferred";
+    RunUntilIdle();
+    const double c = std::cos(M_PI / 8), s = std::sin(M_PI / 8);
+    const SPIN& q = crystal->placed->placement.spin;
+    EXPECT_NEAR(c, std::fabs(q.w), 1e-9);
+    EXPECT_NEAR(s, std::fabs(q.z), 1e-9);
+    EXPECT_NEAR(0, q.x, 1e-9);
+    EXPECT_NEAR(0, q.y, 1e-9);
+}
+
+}  // namespace figure_menu_test
