@@ -7,6 +7,10 @@
 #include "document/PolyhedronTools.h"
 #include "document/PropertySet.h"
 #include "Device/StationState.h"
+#include "Device/MotorAlignment.h"
+#include "Device/MotorSystem.h"
+#include "Photo/OutlineBuilders.h"
+#include "glue_vc/Print.h"
 #include "Geometry/polyhedron/Polyhedron.h"
 #include "mainlib/BusyCursor.h"
 #include "ui/scene/CameraScenePanel.h"
@@ -351,6 +355,87 @@ void FigAddPolishReports(MENU* menu, OBJECT* figure)
     menu->addSubmenu(&FigFillOtherReports, ref, "Polish Diamond Other Reports...", others > 0 ? 0 : MENU_ITEM_DISABLED);
 }
 
+int FigOnPick(int, void* argument, void* row, void*)
+{
+    const auto* mouse = static_cast<const SCENE_MOUSE_POINT*>(argument);
+    return mouse ? FigRow(row)->pickFacet(*mouse) : 0;
+}
+
+int FigOnHover(int, void* argument, void* row, void*)
+{
+    const auto* mouse = static_cast<const SCENE_MOUSE_POINT*>(argument);
+    return mouse ? FigRow(row)->pickFigureForReadOut(*mouse) : 0;
+}
+
+// The facet menu's event, kept with the row while the menu is open.
+struct FIG_FACET_MENU {
+    FigureSceneObject* row;
+    SCENE_MOUSE_POINT mouse;
+};
+
+int FigOnFacetMenu(int, void* argument, void* row, void*)
+{
+    const auto* mouse = static_cast<const SCENE_MOUSE_POINT*>(argument);
+    if (!mouse || FigRow(row)->hitSide(*mouse) < 0)
+        return 0;
+    FIG_FACET_MENU event{FigRow(row), *mouse};
+    event.mouse.record = nullptr;
+    ShowPopupMenuAtMouse([](MENU* menu, void* e) {
+        auto* m = static_cast<FIG_FACET_MENU*>(e);
+        m->row->fillFacetMenu(menu, m->mouse);
+    }, &event);
+    return 1;
+}
+
+// A facet command: the row (while it exists), the side, the ray.
+struct FIG_FACET_COMMAND : OBJECT_REF {
+    FIG_FACET_COMMAND(FigureSceneObject* row, int side, const DEVORU& origin, const DEVORU& direction)
+        : OBJECT_REF(row), side(side), origin(origin), direction(direction)
+    {
+    }
+    const char* getName() const override { return "Set facet perpendicular to scene"; }
+    int side;
+    DEVORU origin, direction;
+    DEVORU wanted{1, 0, 0};
+};
+
+FigureSceneObject* FigCommandRow(void* data)
+{
+    return dynamic_cast<FigureSceneObject*>(static_cast<FIG_FACET_COMMAND*>(data)->get());
+}
+
+FigureSceneObject* FigRowOfCommand(void* data)
+{
+    return dynamic_cast<FigureSceneObject*>(static_cast<FIG_FACET_COMMAND*>(data)->get());
+}
+
+// The menu owns the command object.
+FIG_FACET_COMMAND* FigKeep(MENU* menu, FIG_FACET_COMMAND* command)
+{
+    menu->addDependent(command);
+    return command;
+}
+
+// The side's normal under the figure's placement.
+DEVORU FigSideNormal(const FIGURE_ENTRY& figure, int side)
+{
+    BASIS placement;
+    figure.getBasis(placement);
+    return placement.spin(figure.placed->polyhedron->sides[side].plane.normal);
+}
+
+void FigAlignSide(void* data)
+{
+    auto* c = static_cast<FIG_FACET_COMMAND*>(data);
+    FigureSceneObject* row = FigCommandRow(data);
+    FIGURE_ENTRY* f = row ? row->figure() : nullptr;
+    if (!f || !f->placed || !f->placed->polyhedron || c->side >= f->placed->polyhedron->sideCount)
+        return;
+    MotorTarget target{};
+    if (!SingleAxisTarget(&target, FigSideNormal(*f, c->side), c->wanted) || !RunMotorTargets(&target, 1, nullptr, nullptr))
+        GetPrintFunction()("Unreachable state for side %i\n", c->side + 1);
+}
+
 // An empty deferred call: the views refresh after it.
 void FigRefresh(void*) {}
 
@@ -527,6 +612,9 @@ void FigureSceneObject::createControls(OBJECT* host)
     defos->setContextMenu([](MENU* menu, void* row) { FigRow(row)->fillRefractionMenu(menu); });
     addHandler(520, &FigOnFillSides, this, nullptr, nullptr, nullptr);
     addHandler(SCENE_POINTER_PRESS, &FigOnFacetPass, this, nullptr, nullptr, nullptr);
+    addHandler(SCENE_POINTER_RELEASE, &FigOnPick, this, nullptr, nullptr, nullptr);
+    addHandler(SCENE_POINTER_DOUBLE_CLICK, &FigOnFacetMenu, this, nullptr, nullptr, nullptr);
+    addHandler(SCENE_POINTER_PICK, &FigOnHover, this, nullptr, nullptr, nullptr);
 }
 
 void FigureSceneObject::attachHost(OBJECT* host)
@@ -745,6 +833,183 @@ int FigureSceneObject::showFacetInfo(const SCENE_MOUSE_POINT& mouse)
     if (scene->getValue(SCENE_VALUE_MOUSE_TOOL, PROPERTY_INT, &tool) != 0 || tool != 1) {
         void* cursor = const_cast<MOUSE_CURSOR*>(GetCursorShape(BUSY_CURSOR_ARROW));
         scene->setValue(SCENE_VALUE_CURSOR, PROPERTY_POINTER, &cursor);
+    }
+    return 1;
+}
+
+int FigureSceneObject::hitSide(const SCENE_MOUSE_POINT& mouse)
+{
+    FIGURE_ENTRY* f = figure();
+    if (!f)
+        return -1;
+    return FigureSideHit(*f, DEVORU(mouse.x, mouse.y, mouse.z), -mouse.direction);
+}
+
+int FigureSceneObject::markingColour()
+{
+    int colour = NearestPaletteIndex(255, 0, 255);
+    callBack(&colour, 10);
+    FIGURE_ENTRY* f = figure();
+    if (colour == 195 && f && f->placed)
+        colour = f->placed->defaultColour;
+    return colour;
+}
+
+void FigureSceneObject::toggleFacetMark(int side)
+{
+    FIGURE_ENTRY* f = figure();
+    if (!f || !f->placed)
+        return;
+    int colour = markingColour();
+    if (f->placed->sideColour(side) == colour)
+        colour = f->placed->defaultColour;
+    f->placed->setSideColour(side, colour);
+    f->setBasisFlags(4);
+    notifyIfActive();
+}
+
+int FigureSceneObject::pickFacet(const SCENE_MOUSE_POINT& mouse)
+{
+    const int c = stateFlags();
+    const bool unchosen = (c & 0xC) == 4;
+    const int side = hitSide(mouse);
+    SCENE_PANEL* scene = getScene();
+    int tool = 0;
+    const bool markingTool = scene && scene->getValue(SCENE_VALUE_MOUSE_TOOL, PROPERTY_INT, &tool) == 0 && tool == 1;
+    const int buttons = mouse.record ? mouse.record->buttons & 3 : 0;
+    if (markingTool && figure() && figure()->getType() == DIAMOND_ENTRY_TYPE && unchosen && side >= 0 && buttons) {
+        setState(c | 8);
+    } else {
+        switch ((options >> FIGURE_OPT_SELECT_SHIFT) & 3) {
+        case 1:
+            if (side >= 0 && unchosen)
+                setState(c | 8);
+            break;
+        case 2:
+            if (side < 0)
+                return 0;
+            if (FIGURE_ENTRY* f = figure()) {
+                f->placed->setSideColour(side, markingColour());
+                f->setBasisFlags(4);
+                notifyIfActive();
+            }
+            break;
+        default:
+            return 0;
+        }
+        if (!scene)
+            return 1;
+    }
+    int stop = 1;
+    scene->setValue(SCENE_VALUE_STOP_DISPATCH, PROPERTY_INT, &stop);
+    return 1;
+}
+
+int FigureSceneObject::fillFacetMenu(MENU* menu, const SCENE_MOUSE_POINT& mouse)
+{
+    FIGURE_ENTRY* f = figure();
+    const int side = hitSide(mouse);
+    if (!f || side < 0)
+        return 0;
+    const DEVORU origin(mouse.x, mouse.y, mouse.z);
+    const bool marked = f->placed->sideColour(side) == markingColour();
+    menu->addValueItem(
+        [](void* row, int s) {
+            if (FigureSceneObject* r = FigRowOfCommand(row))
+                r->toggleFacetMark(s);
+        },
+        FigKeep(menu, new FIG_FACET_COMMAND(this, side, origin, -mouse.direction)), side,
+        marked ? "Unmark the facet" : "Mark the facet", 0);
+    auto* perpendicular = FigKeep(menu, new FIG_FACET_COMMAND(this, side, origin, -mouse.direction));
+    menu->addItem(
+        [](void* data) {
+            auto* c = static_cast<FIG_FACET_COMMAND*>(data);
+            if (FigureSceneObject* r = FigCommandRow(c))
+                r->setFacetPerpendicularToScene(c->origin, c->direction);
+        },
+        perpendicular, perpendicular->getName(), 0);
+    const int axis1[1] = {1};
+    if (MotorsExist(axis1, 1)) {
+        const DEVORU n = FigSideNormal(*f, side);
+        struct ALIGN {
+            const char* text;
+            DEVORU direction;
+        } const aligns[] = {{"Align facet on Right", DEVORU(0, 1, 0)},
+                            {"Align facet on Center", DEVORU(1, 0, 0)},
+                            {"Align facet on Left", DEVORU(0, -1, 0)}};
+        bool first = true;
+        for (const ALIGN& a : aligns) {
+            MotorTarget target{};
+            if (!SingleAxisTarget(&target, n, a.direction))
+                continue;
+            if (first)
+                menu->addSeparator();
+            first = false;
+            auto* command = FigKeep(menu, new FIG_FACET_COMMAND(this, side, origin, -mouse.direction));
+            command->wanted = a.direction;
+            char text[128];
+            std::snprintf(text, sizeof text, "%s: <%s %.3f>", a.text, MotorName(target.motor), target.position);
+            menu->addItem(&FigAlignSide, command, text, 0);
+        }
+    }
+    if (SCENE_PANEL* scene = getScene()) {
+        int stop = 1;
+        scene->setValue(SCENE_VALUE_STOP_DISPATCH, PROPERTY_INT, &stop);
+        void* m = menu;
+        scene->setValue(SCENE_VALUE_MENU_OPENED, PROPERTY_POINTER, &m);
+    }
+    return 1;
+}
+
+void FigureSceneObject::setFacetPerpendicularToScene(const DEVORU& origin, const DEVORU& direction)
+{
+    SCENE_PANEL* scene = getScene();
+    FIGURE_ENTRY* f = figure();
+    BASIS* view = scene ? scene->getBasis() : nullptr;
+    if (!view || !f)
+        return;
+    const int side = FigureSideHit(*f, origin, direction);
+    if (side < 0)
+        return;
+    BASIS placement;
+    f->getBasis(placement);
+    const CONFORM combined = static_cast<const CONFORM&>(*view) >> static_cast<const CONFORM&>(placement);
+    const DEVORU n = combined.spin(f->placed->polyhedron->sides[side].plane.normal);
+    SPIN turn;
+    getspin(turn, n, DEVORU(1, 0, 0), nullptr);
+    *view = BASIS(turn >> static_cast<const CONFORM&>(*view), view->flags | 1);
+    scene->refresh();
+    PostCall(&FigRefresh, nullptr, nullptr);
+}
+
+int FigureSceneObject::pickFigureForReadOut(const SCENE_MOUSE_POINT& mouse)
+{
+    FIGURE_ENTRY* f = figure();
+    if (hitSide(mouse) < 0 || !f)
+        return 0;
+    SCENE_PANEL* scene = getScene();
+    if (!scene)
+        return 1;
+    // The user object is read through the scene's reference at each pass:
+    // one that went is never handed anything.
+    OBJECT* user = nullptr;
+    if (scene->getValue(SCENE_VALUE_USER_OBJECT, PROPERTY_POINTER, &user) != 0)
+        user = nullptr;
+    auto* tool = dynamic_cast<SCENE_SELECTION_TOOL*>(user);
+    if (tool && !tool->accepts(f))
+        return 0;
+    scene->setValue(SCENE_VALUE_CLAIM, PROPERTY_NONE, nullptr);
+    const int flagBits = mouse.record ? mouse.record->flags : 0;
+    if (flagBits & 5) {
+        LINE_LABEL_SINK* sink = nullptr;
+        if (scene->getValue(SCENE_VALUE_HOVER_SINK, PROPERTY_POINTER, &sink) == 0 && sink && sink->begin(1)) {
+            const BASIS* view = scene->getBasis();
+            AddFigureSilhouette(*sink, *f, NearestPaletteIndex(255, 0, 0), view);
+            sink->addLabel(f->getName() ? f->getName() : "", f->placed ? f->placed->defaultColour : 0);
+            sink->end();
+        }
+    } else if (tool) {
+        tool->take(f);
     }
     return 1;
 }

@@ -107,6 +107,31 @@ public:
     // an indicator bit or a scene, else 1.
     int showFacetInfo(const SCENE_MOUSE_POINT& mouse);
 
+    // The side the event's ray meets (from its origin towards the
+    // viewer, the frontmost); -1 for none.
+    int hitSide(const SCENE_MOUSE_POINT& mouse);
+    // The marking colour: the palette entry nearest (255, 0, 255), or what
+    // the owner answers (callback kind 10); 195 stands for the figure's own.
+    int markingColour();
+    // Paints the side in the marking colour, or back in the figure's own
+    // when it carries it already.
+    void toggleFacetMark(int side);
+    // Left press (514): "Object" selection makes the row current, "Side"
+    // paints the hit side; 0 when nothing was done.
+    int pickFacet(const SCENE_MOUSE_POINT& mouse);
+    // The facet menu of the hit side: "Mark the facet" / "Unmark the
+    // facet", "Set facet perpendicular to scene", and with motor axis 1 the
+    // "Align facet on ..." turns; 0 when no side is hit.
+    int fillFacetMenu(MENU* menu, const SCENE_MOUSE_POINT& mouse);
+    // The view turned so that the side the ray meets faces the viewer
+    // (its normal onto (1, 0, 0)).
+    void setFacetPerpendicularToScene(const DEVORU& origin, const DEVORU& direction);
+    // Hover pass (521): with flag bit 0 or 2 the figure's silhouette
+    // (nearest (255, 0, 0)) and name go into the scene's hover sink, else
+    // the figure is handed to the scene's user object (value 70) when it
+    // takes it. 0 without a hit or when that object refuses the figure.
+    int pickFigureForReadOut(const SCENE_MOUSE_POINT& mouse);
+
     void fillRefractionMenu(MENU* menu);
     void fillViewMenu(MENU* menu);
     // The panel button's menu: the figure's panels ("PANEL " and the panel

@@ -3,7 +3,9 @@
 
 #include "FigurePanelsSupport.h"
 
+#include "Device/MotorAlignment.h"
 #include "Diamond/CuttingFigures.h"
+#include "mainlib/Bitmap8.h"
 #include "Photo/SceneObjects.h"
 #include "ui/figures/FigureActions.h"
 #include "document/MemoryStream.h"
@@ -468,3 +470,162 @@ TEST_F(FigureMenuTest, AnOrientationItemTurnsAFigureAtTheIdentityToItsSpin)
 }
 
 }  // namespace figure_menu_test
+
+namespace facet_marking_test {
+
+using figure_scene_object_test::Item;
+
+// A scene with a basis of its own, a hover sink and a user object.
+class FacetScene : public SCENE_PANEL {
+public:
+    BASIS* getBasis() override { return &basis; }
+    int getValue(int id, int type, void* buffer) override
+    {
+        if (id == 60 && type == PROPERTY_POINTER) {
+            *static_cast<LINE_LABEL_SINK**>(buffer) = &sink;
+            return 0;
+        }
+        if (id == SCENE_VALUE_USER_OBJECT && type == PROPERTY_POINTER) {
+            *static_cast<OBJECT**>(buffer) = user;
+            return 0;
+        }
+        return SCENE_PANEL::getValue(id, type, buffer);
+    }
+    int setValue(int id, int type, void* buffer) override
+    {
+        claims += id == 19;
+        stops += id == SCENE_VALUE_STOP_DISPATCH;
+        if (id == 19 || id == SCENE_VALUE_STOP_DISPATCH || id == SCENE_VALUE_MENU_OPENED)
+            return 0;
+        return SCENE_PANEL::setValue(id, type, buffer);
+    }
+    void refresh() override { ++refreshes; }
+    BASIS basis;
+    LINE_LABEL_LIST sink;
+    OBJECT* user = nullptr;
+    int claims = 0, stops = 0, refreshes = 0;
+};
+
+// A user object that takes figures or refuses them.
+struct Picker : OBJECT, SCENE_SELECTION_TOOL {
+    bool accepts(OBJECT*) override { return accept; }
+    void take(OBJECT* o) override { taken = o; }
+    bool accept = true;
+    OBJECT* taken = nullptr;
+};
+
+intptr_t AnswerScene(SCENE_OBJECT*, void* scene, void* data, int kind)
+{
+    if (kind == SCENE_OWNER_SCENE)
+        *static_cast<SCENE_PANEL**>(data) = static_cast<SCENE_PANEL*>(scene);
+    return 0;
+}
+
+class FacetTest : public figure_panels::PanelTest {
+protected:
+    void SetUp() override
+    {
+        PanelTest::SetUp();
+        cube.reset(figure_panels::CubeFigure(1));
+        cube->setName("Cube");
+        row.shown = cube.get();
+        row.callback = &AnswerScene;
+        row.callbackValue = &scene;
+    }
+    void TearDown() override
+    {
+        RunUntilIdle();
+        PanelTest::TearDown();
+    }
+    // The ray from behind the stone through (y, z), towards the viewer.
+    SCENE_MOUSE_POINT at(double y, double z, const DEVORU& direction = DEVORU(1, 0, 0))
+    {
+        SCENE_MOUSE_POINT m;
+        m.x = -5 * direction.x;
+        m.y = y - 5 * direction.y;
+        m.z = z - 5 * direction.z;
+        m.direction = direction;
+        m.record = &record;
+        return m;
+    }
+    std::unique_ptr<POLYHEDRON_ENTRY> cube;
+    FacetScene scene;
+    FigureSceneObject row;
+    SCENE_MOUSE_RECORD record;
+};
+
+TEST_F(FacetTest, MarkingAMarkedFacetReadsUnmarkAndRestoresTheFiguresColour)
+{
+    const int own = cube->placed->defaultColour;
+    MENU menu(10, 10);
+    ASSERT_EQ(1, row.fillFacetMenu(&menu, at(0, 0)));
+    ASSERT_NE(nullptr, Item(menu, "Mark the facet"));
+    ASSERT_NE(nullptr, Item(menu, "Set facet perpendicular to scene"));
+    Item(menu, "Mark the facet")->click();
+    EXPECT_EQ(row.markingColour(), cube->placed->sideColour(5)) << "the side facing +x";
+    MENU again(10, 10);
+    row.fillFacetMenu(&again, at(0, 0));
+    ASSERT_NE(nullptr, Item(again, "Unmark the facet"));
+    Item(again, "Unmark the facet")->click();
+    EXPECT_EQ(own, cube->placed->sideColour(5));
+    MENU none(10, 10);
+    EXPECT_EQ(0, row.fillFacetMenu(&none, at(3, 3))) << "no side hit";
+}
+
+TEST_F(FacetTest, TheSideSelectionPaintsTheHitSideAndStopsTheDispatch)
+{
+    EXPECT_EQ(1, row.pickFacet(at(0, 0)));
+    EXPECT_EQ(row.markingColour(), cube->placed->sideColour(5));
+    EXPECT_EQ(1, scene.stops);
+    EXPECT_EQ(0, row.pickFacet(at(3, 3)));
+    row.options &= ~(3u << 24);
+    EXPECT_EQ(0, row.pickFacet(at(0, 0))) << "selection off";
+}
+
+TEST_F(FacetTest, SetFacetPerpendicularTurnsTheSidesNormalOntoTheViewAxis)
+{
+    const double s = std::sqrt(0.5);
+    // Looking down the z axis at the top side: it turns onto (1, 0, 0).
+    MENU menu(10, 10);
+    ASSERT_EQ(1, row.fillFacetMenu(&menu, at(0.2, 0.1, DEVORU(s, 0, s))));
+    Item(menu, "Set facet perpendicular to scene")->click();
+    const DEVORU n = scene.basis.spin(DEVORU(0, 0, 1));
+    EXPECT_NEAR(1, n.x, 1e-9);
+    EXPECT_EQ(1, scene.refreshes);
+}
+
+TEST_F(FacetTest, TheHoverPassDrawsTheSilhouetteAndNameOrHandsTheFigureOver)
+{
+    Picker picker;
+    scene.user = &picker;
+    EXPECT_EQ(1, row.pickFigureForReadOut(at(0, 0)));
+    EXPECT_EQ(cube.get(), picker.taken) << "no flag bit: handed to the user object";
+    EXPECT_TRUE(scene.sink.lines.empty());
+    picker.taken = nullptr;
+    record.flags = 1;
+    EXPECT_EQ(1, row.pickFigureForReadOut(at(0, 0)));
+    EXPECT_EQ(nullptr, picker.taken);
+    EXPECT_EQ(4u, scene.sink.lines.size());
+    EXPECT_EQ(NearestPaletteIndex(255, 0, 0), scene.sink.lines[0].colour & 0xFF);
+    ASSERT_EQ(1u, scene.sink.labels.size());
+    EXPECT_EQ("Cube", scene.sink.labels[0].text);
+    EXPECT_EQ(2, scene.claims);
+    picker.accept = false;
+    EXPECT_EQ(0, row.pickFigureForReadOut(at(0, 0)));
+    EXPECT_EQ(0, row.pickFigureForReadOut(at(3, 3)));
+}
+
+TEST(MotorAlignment, TheSingleAxisTurnAboutZAndNoneAlongZ)
+{
+    MotorTarget t{};
+    ASSERT_EQ(1, SingleAxisTarget(&t, DEVORU(1, 0, 0), DEVORU(0, 1, 0)));
+    EXPECT_EQ(1, t.motor);
+    EXPECT_NEAR(90, t.position, 1e-9);
+    ASSERT_EQ(1, SingleAxisTarget(&t, DEVORU(0, 0.8, 0.6), DEVORU(1, 0, 0)));
+    EXPECT_NEAR(-90, t.position, 1e-9) << "laid into the xy plane";
+    EXPECT_EQ(0, SingleAxisTarget(&t, DEVORU(0, 0, 1), DEVORU(1, 0, 0)));
+    EXPECT_EQ(0, SingleAxisTarget(&t, DEVORU(1e-10, 0, -1), DEVORU(1, 0, 0)));
+    EXPECT_EQ(0, MotorAxesAvailable(nullptr, 0));
+}
+
+}  // namespace facet_marking_test
