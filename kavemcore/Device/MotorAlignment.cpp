@@ -1,6 +1,7 @@
 #include "Device/MotorAlignment.h"
 
 #include "Device/EngineDevice.h"
+#include "Device/MicroscopeBasis.h"
 #include "Device/MotorSystem.h"
 #include "Device/StationPose.h"
 
@@ -34,6 +35,41 @@ int SingleAxisTarget(MotorTarget* target, const DEVORU& present, const DEVORU& w
     const double angle = std::atan2(n.x * d.y - n.y * d.x, n.x * d.x + n.y * d.y + n.z * d.z);
     target->motor = 1;
     target->position = angle * 57.29577951308232;
+    return 1;
+}
+
+namespace {
+
+constexpr double kMotorDegrees = 57.29577951308232;
+
+// The station's rotation at Rx, Ry (radians).
+SPIN StationRotationAt(double rx, double ry, void*)
+{
+    const MotorTarget items[2] = {{1, rx * kMotorDegrees}, {2, ry * kMotorDegrees}};
+    BASIS b;
+    EngineStationBasis(b, items, 2);
+    return b.spin;
+}
+
+}  // namespace
+
+int MotorTargetsForDirection(MotorTargetList& targets, const DEVORU& wanted, const DEVORU& present)
+{
+    double now[2];
+    if (!EngineGetPositions(now, 2))
+        return 0;
+    const SPIN current = StationRotationAt(now[0] / kMotorDegrees, now[1] / kMotorDegrees, nullptr);
+    const DEVORU inStone = (~current)(present);
+    double rx[2], ry[2];
+    const int found = SolveMicroscopeAngles(rx, ry, wanted, inStone, now[0] / kMotorDegrees, now[1] / kMotorDegrees,
+                                            &StationRotationAt, nullptr);
+    const int chosen = PreferredViewRotation(ry, found);
+    if (chosen < 0)
+        return 0;
+    MotorTargetList list;
+    list.add(1, rx[chosen] * kMotorDegrees);
+    list.add(2, ry[chosen] * kMotorDegrees);
+    targets = list;
     return 1;
 }
 

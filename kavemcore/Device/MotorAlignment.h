@@ -18,6 +18,11 @@ KAVEM_API DEVORU MicroscopeDirection();
 // n'x dx + n'y dy + n'z dz). 0 (target untouched) when the present
 // direction lies within 1e-9 of z.
 KAVEM_API int SingleAxisTarget(MotorTarget* target, const DEVORU& present, const DEVORU& wanted);
+// The Rx and Ry targets (degrees) that turn the present direction (seen
+// at the current motor positions) onto the wanted one, of two solutions
+// the one with the smaller |Ry|. 0 (list untouched) when the positions
+// cannot be read or no angles reach it.
+KAVEM_API int MotorTargetsForDirection(MotorTargetList& targets, const DEVORU& wanted, const DEVORU& present);
 // Queues the engine task that moves the motors to the targets;
 // completion (argument) runs when it is over, at once without a move.
 // False when no task could be posted (no device or a refused move).

@@ -424,6 +424,21 @@ DEVORU FigSideNormal(const FIGURE_ENTRY& figure, int side)
     return placement.spin(figure.placed->polyhedron->sides[side].plane.normal);
 }
 
+// "Perpendicular to camera" / "... microscope": the side's normal turned
+// onto the camera's axis or the microscope's direction.
+void FigTurnPerpendicular(void* data)
+{
+    auto* c = static_cast<FIG_FACET_COMMAND*>(data);
+    FigureSceneObject* row = FigCommandRow(data);
+    FIGURE_ENTRY* f = row ? row->figure() : nullptr;
+    if (!f || !f->placed || !f->placed->polyhedron || c->side >= f->placed->polyhedron->sideCount)
+        return;
+    MotorTargetList targets;
+    if (!MotorTargetsForDirection(targets, c->wanted, FigSideNormal(*f, c->side)) ||
+        !RunMotorTargets(targets.data(), targets.count(), nullptr, nullptr))
+        GetPrintFunction()("Unreachable state for side %i\n", c->side + 1);
+}
+
 void FigAlignSide(void* data)
 {
     auto* c = static_cast<FIG_FACET_COMMAND*>(data);
@@ -928,6 +943,28 @@ int FigureSceneObject::fillFacetMenu(MENU* menu, const SCENE_MOUSE_POINT& mouse)
                 r->setFacetPerpendicularToScene(c->origin, c->direction);
         },
         perpendicular, perpendicular->getName(), 0);
+    const int axes12[2] = {1, 2};
+    if (MotorsExist(axes12, 2)) {
+        const DEVORU n = FigSideNormal(*f, side);
+        struct PERPENDICULAR {
+            const char* text;
+            DEVORU direction;
+        } const perpendiculars[] = {{"Perpendicular to camera", DEVORU(1, 0, 0)},
+                                    {"Perpendicular to microscope", MicroscopeDirection()}};
+        bool first = true;
+        for (const PERPENDICULAR& p : perpendiculars) {
+            MotorTargetList targets;
+            if (!MotorTargetsForDirection(targets, p.direction, n))
+                continue;
+            if (first)
+                menu->addSeparator();
+            first = false;
+            auto* command = FigKeep(menu, new FIG_FACET_COMMAND(this, side, origin, -mouse.direction));
+            command->wanted = p.direction;
+            const std::string text = FigureMotorItemText(p.text, targets);
+            menu->addItem(&FigTurnPerpendicular, command, text.c_str(), 0);
+        }
+    }
     const int axis1[1] = {1};
     if (MotorsExist(axis1, 1)) {
         const DEVORU n = FigSideNormal(*f, side);
@@ -1037,6 +1074,16 @@ void FigureSceneObject::fillViewMenu(MENU* menu)
     menu->addSubmenu(&FigFillRay, this, FigureRayText(options).c_str(), 0);
     menu->addSubmenu(&FigFillSelect, this, FigureSelectText(options).c_str(), 0);
     menu->addSubmenu(&FigFillIndicator, this, FigureIndicatorText(options).c_str(), 0);
+}
+
+std::string FigureMotorItemText(const char* text, const MotorTargetList& targets)
+{
+    std::string first, second;
+    if (const MotorTarget* t = targets.item(0))
+        first = FigFormat("%s %.3f", MotorName(t->motor), t->position);
+    if (const MotorTarget* t = targets.item(1))
+        second = FigFormat(", %s %.3f", MotorName(t->motor), t->position);
+    return FigFormat("%s: <%s%s%s>", text, first.c_str(), second.c_str(), targets.count() > 2 ? " ..." : "");
 }
 
 int ReportMenuService(OBJECT*, MENU*, const char*, int, int)

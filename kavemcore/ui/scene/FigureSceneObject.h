@@ -13,6 +13,7 @@
 
 class FIGURE_ENTRY;
 class MENU;
+class MotorTargetList;
 class OBJECT_REF;
 class STREAM;
 class TOGGLE_BUTTON;
@@ -166,6 +167,10 @@ KAVEM_API void SideTiltAndAzimuth(const DEVORU& normal, double* tilt, double* az
 // which only "Show 3D coordinates" adds); empty parts are left out.
 KAVEM_API std::string FacetReadOutText(const FIGURE_ENTRY& figure, int side, const BASIS& placement, uint32_t options,
                                       const DEVORU* pickPoint);
+
+// A motor item's text: "%s: <first target, second target ...>", each
+// target "axis value" (three decimals), " ..." after more than two.
+KAVEM_API std::string FigureMotorItemText(const char* text, const MotorTargetList& targets);
 
 // The number of reports of the kind ("POLISHRTF", "EXPORT", "POLISHHTML",
 // ...) for the figure, one item per report added to the menu (only counted

@@ -628,4 +628,16 @@ TEST(MotorAlignment, TheSingleAxisTurnAboutZAndNoneAlongZ)
     EXPECT_EQ(0, MotorAxesAvailable(nullptr, 0));
 }
 
+TEST(MotorAlignment, AMoveOfThreeTargetsShowsTwoAndDots)
+{
+    MotorTargetList list;
+    EXPECT_EQ("Perpendicular to camera: <>", FigureMotorItemText("Perpendicular to camera", list));
+    list.add(1, 12.5);
+    EXPECT_EQ("X: <Rx 12.500>", FigureMotorItemText("X", list));
+    list.add(2, -3);
+    EXPECT_EQ("X: <Rx 12.500, Ry -3.000>", FigureMotorItemText("X", list));
+    list.add(4, 1);
+    EXPECT_EQ("X: <Rx 12.500, Ry -3.000 ...>", FigureMotorItemText("X", list));
+}
+
 }  // namespace facet_marking_test
