@@ -6,7 +6,9 @@ VisoS0/VisoS1.bmp, an eye (shown in the view); ActoS0/ActoS1.bmp, an
 arrow onto a dot (the current object); RemoS0/RemoS1.bmp, a cross
 (remove the row); InfoS0/InfoS1.bmp, a letter i (the read-outs of the
 layer handle row); RefrS0/RefrS1.bmp, a ray bent at a surface (the group
-defect row's refraction button). PnloS0/PnloS1.bmp are make_panel_buttons.py's.
+defect row's refraction button); DefoS.bmp, a stone's outline crossed by
+a bent ray (the figure row's refraction drawer button, one picture for
+both looks). PnloS0/PnloS1.bmp are make_panel_buttons.py's.
 
     make_row_icons.py [folder]"""
 
@@ -86,12 +88,31 @@ def refraction(hovered):
     return rows
 
 
+def refracted_stone():
+    rows = blank()
+    for x in range(2, 14):
+        rows[6][x] = INK  # girdle
+    for i in range(3):
+        rows[5 - i][3 + i] = INK  # crown
+        rows[5 - i][12 - i] = INK
+    for x in range(5, 11):
+        rows[3][x] = INK  # table
+    for i in range(7):
+        rows[7 + i][2 + i] = INK  # pavilion
+        rows[7 + i][13 - i] = INK
+    for i in range(4):
+        rows[1 + i][4 + i // 2] = LIT  # the ray in, bent at the table
+        rows[4 + i][6 + i] = LIT
+    return rows
+
+
 ICONS = (
     ("VisoS0", eye(False)), ("VisoS1", eye(True)),
     ("ActoS0", current(False)), ("ActoS1", current(True)),
     ("RemoS0", cross(False)), ("RemoS1", cross(True)),
     ("InfoS0", info(False)), ("InfoS1", info(True)),
     ("RefrS0", refraction(False)), ("RefrS1", refraction(True)),
+    ("DefoS", refracted_stone()),
 )
 
 if __name__ == "__main__":

@@ -27,6 +27,7 @@
 #include "Marking/programs/MethodFiles.h"
 #include "Photo/CameraRefresh.h"
 #include "Photo/HolderPlaneOverlay.h"
+#include "Photo/OutlineBuilders.h"
 #include "Photo/PHOTO/PhotoDevice.h"
 #include "Photo/PhotoFrameSettings.h"
 #include "Photo/ProjectPhotoList.h"
@@ -85,6 +86,7 @@
 #include "ui/toolkit/KindBitmaps.h"
 #include "ui/scene/SceneMenuSource.h"
 #include "ui/scene/DefectFinderSceneObject.h"
+#include "ui/scene/FigureSceneObject.h"
 #include "ui/scene/GroupDefectSceneObject.h"
 #include "ui/scene/LayerSceneObject.h"
 #include "ui/scene/LightSceneObject.h"
@@ -178,9 +180,11 @@ void RegisterEngineLoaders()
     RegisterWorkbenchObjectTypes();
     InstallDefaultCubeSelectionModel();
     PreloadSceneRowIcons();
+    RegisterFigureSceneObject();  // first: every later kind is tried before it
     RegisterGroupDefectSceneObject();
     RegisterLayerSceneObjects();  // before the 8456 and 8461 kinds
     RegisterHolderPlaneOverlay();
+    RegisterLineLabelOverlay();
     RegisterContourSceneObject();
     RegisterLightSceneObject();
     RegisterMovementSceneObject();

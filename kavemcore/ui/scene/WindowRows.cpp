@@ -859,13 +859,19 @@ SPIN OrientationRotation(int index)
     return index % 2 ? qx * chosen : chosen;
 }
 
-void FIGURE_ROW::orient(int index)
+void OrientFigureBy(FIGURE_ENTRY* figure, int index)
 {
-    auto* figure = static_cast<FIGURE_ENTRY*>(object);
+    if (!figure)
+        return;
     BASIS current;
     figure->getBasis(current);
     const CONFORM target(OrientationRotation(index), current.shift, current.scale);
     figure->move(BASIS(target >> ~static_cast<const CONFORM&>(current), current.flags));
+}
+
+void FIGURE_ROW::orient(int index)
+{
+    OrientFigureBy(static_cast<FIGURE_ENTRY*>(object), index);
     if (scene)
         scene->updateFlags = 16;
     ShowSceneChange(this);

@@ -16,6 +16,7 @@
 #include <cstdint>
 
 class CLIP_AREA;
+class FIGURE_ENTRY;
 class Control;
 class GROUP_BUTTON;
 class MENU;
@@ -243,6 +244,8 @@ private:
 
 // The rotations of the octahedron orientations, 0-5 as FIGURE_ROW::orient.
 KAVEM_API SPIN OrientationRotation(int index);
+// The figure turned about its own position to orientation index (0-5).
+KAVEM_API void OrientFigureBy(FIGURE_ENTRY* figure, int index);
 
 // 1 for type codes 0x0800-0x08FF.
 KAVEM_API int IsWindowRow(const OBJECT* object);
