@@ -7,6 +7,7 @@
 // The procedure thread and the main thread use it one at a time.
 
 #include "KavemApi.h"
+#include "ui/station/TuneRecords.h"
 
 #include <functional>
 #include <string>
@@ -98,6 +99,14 @@ public:
     std::string folder;
     // A photo device was there when the record was made.
     bool cameraPresent = false;
+    // The measuring frame (frame 2) of the vertical-cylinder setup page:
+    // rows 0.45 to 0.55.
+    GUIDE_LINES horizontalBand{3.0, 0.45, 3.0, 0.55};
+    // The measuring frame of the horizontal-cylinder page: columns 0.45 to
+    // 0.55.
+    GUIDE_LINES verticalBand{0.45, 3.0, 0.55, 3.0};
+    // Frame 1 of the horizontal and the vertical cylinder page.
+    GUIDE_LINES fullFrames[2] = {{0, 0, 1, 1}, {0, 0, 1, 1}};
     int automaticCount = 20;
     bool automaticScan = true;
     bool totalValid = false;
