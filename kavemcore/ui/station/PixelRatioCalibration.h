@@ -18,10 +18,10 @@ class CONTOUR_THRESHOLD;
 class PHOTO_IMAGE;
 class WIZARD_STEP;
 
-// The marking panel's contour extractor for a photo, its level moved by
-// offset; deleted by the caller. Null without a marking panel. The marking
-// code installs the maker at start-up.
-typedef CONTOUR_THRESHOLD* (*CONTOUR_EXTRACTOR_MAKER)(int offset);
+// The marking panel's contour extractor for a photo, its pixel offset
+// moved by offset; deleted by the caller. Null without a marking panel.
+// The marking code installs the maker at start-up.
+typedef CONTOUR_THRESHOLD* (*CONTOUR_EXTRACTOR_MAKER)(double offset);
 // Installs the maker (null: none); answers the previous one.
 KAVEM_API CONTOUR_EXTRACTOR_MAKER SetContourExtractorMaker(CONTOUR_EXTRACTOR_MAKER maker);
 

@@ -48,9 +48,9 @@ namespace {
 
 int gLevel = 110;  // half way between the simulated stone (40) and background (180)
 
-CONTOUR_THRESHOLD* TestExtractor(int offset)
+CONTOUR_THRESHOLD* TestExtractor(double offset)
 {
-    return new CONSTANT_THRESHOLD(gLevel + offset);
+    return new CONSTANT_THRESHOLD(gLevel + static_cast<int>(std::lround(offset)));
 }
 
 // Remembers the finish's text and answers a page of the test.
