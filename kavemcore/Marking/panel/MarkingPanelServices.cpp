@@ -12,6 +12,7 @@
 #include "Marking/panel/MarkingModel.h"
 #include "Marking/panel/MarkingModelHolder.h"
 #include "Marking/panel/MarkingOutPanel.h"
+#include "Marking/process/BrightnessSampler.h"
 #include "Marking/process/PreviousObjectsDialog.h"
 #include "Marking/panel/ProcessPage.h"
 #include "Marking/process/ProcessRun.h"
@@ -44,8 +45,6 @@
 #include "ui/contours/ContourList.h"
 #include "ui/station/PhotoContourMaker.h"
 #include "ui/station/PixelRatioCalibration.h"
-#include "Geometry/ImageTracer.h"
-#include "Photo/ZoomSystem.h"
 #include "document/PropertySet.h"
 #include "ui/scene/SceneHostPanel.h"
 
@@ -130,16 +129,9 @@ bool ServicesStationCamera(STATION_CAMERA* camera)
 
 }  // namespace
 
-CONTOUR_THRESHOLD* MakeContourExtractor(int offset)
+CONTOUR_THRESHOLD* MakeContourExtractor(double offset)
 {
-    MarkingOutPanel* panel = GetMarkingPanel();
-    if (!panel)
-        return nullptr;
-    auto* level = dynamic_cast<INT_SLIDER*>(panel->findValueField("contourLevel"));
-    int shift = 0;
-    if (ZOOM_SYSTEM* zoom = GetZoomSystem(); zoom && zoom->getValue(96, PROPERTY_INT, &shift) != 0)
-        shift = 0;
-    return new CONSTANT_THRESHOLD((level ? level->getValue() : 100) + offset + shift);
+    return MakeMarkingPanelBrightnessSampler(0, offset);
 }
 
 void InstallMarkingPanelServices()

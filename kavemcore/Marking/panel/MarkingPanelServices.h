@@ -58,10 +58,12 @@ KAVEM_API PANEL_CONTOUR_REQUEST* MakeMarkingPanelContourRequest(int first, int s
 // The station's VoDedir model step for the panel and its model
 // (GetMarkingPanelModel): its answer (scan/LargeObjectScan.h).
 KAVEM_API bool RunVoDedirForMarkingPanel();
-// A contour extractor of the panel for a photo: the level of its
-// "contourLevel" field plus offset plus zoom value 96; the caller deletes
-// it. Null without a marking panel.
-KAVEM_API CONTOUR_THRESHOLD* MakeContourExtractor(int offset);
+// A contour extractor of the panel for a photo: its brightness sampler
+// (the "contourLevel" field's level over the panel's background) with the
+// pixel offset offset plus zoom value 96 and the background correction
+// mode of zoom value 97; the caller deletes it. Null without a marking
+// panel.
+KAVEM_API CONTOUR_THRESHOLD* MakeContourExtractor(double offset);
 // The current zoom's photo transformation while the panel's process
 // value 90 ("Photo transformation") is on, else null.
 KAVEM_API DISTORTION_MAP* GetMarkingPanelPhotoTransform();

@@ -35,7 +35,7 @@ constexpr double kPrcSmallest = 1e-6;
 CONTOUR_EXTRACTOR_MAKER gContourExtractorMaker = nullptr;
 
 struct PrcExtractorCall {
-    int offset;
+    double offset;
     CONTOUR_THRESHOLD* made;
 };
 
@@ -196,9 +196,10 @@ CONTOUR* PIXEL_RATIO_CALIBRATION::makeContour(PHOTO_IMAGE* image) const
 {
     if (!image || !image->getPixels())
         return nullptr;
-    // The extractor adds zoom value 96 back to its level: its offset is 0.
-    int shift = 0;
-    if (ZOOM_SYSTEM* zoom = GetZoomSystem(); zoom && zoom->getValue(96, PROPERTY_INT, &shift) != 0)
+    // The extractor adds zoom value 96 back to its pixel offset: its offset
+    // is 0.
+    double shift = 0;
+    if (ZOOM_SYSTEM* zoom = GetZoomSystem(); zoom && zoom->getValue(96, PROPERTY_DOUBLE, &shift) != 0)
         shift = 0;
     PrcExtractorCall call{-shift, nullptr};
     if (IsMainThread())

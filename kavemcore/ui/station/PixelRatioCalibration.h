@@ -7,6 +7,7 @@
 // The procedure thread and the main thread use it one at a time.
 
 #include "KavemApi.h"
+#include "ui/station/TuneRecords.h"
 
 #include <functional>
 #include <string>
@@ -17,10 +18,10 @@ class CONTOUR_THRESHOLD;
 class PHOTO_IMAGE;
 class WIZARD_STEP;
 
-// The marking panel's contour extractor for a photo, its level moved by
-// offset; deleted by the caller. Null without a marking panel. The marking
-// code installs the maker at start-up.
-typedef CONTOUR_THRESHOLD* (*CONTOUR_EXTRACTOR_MAKER)(int offset);
+// The marking panel's contour extractor for a photo, its pixel offset
+// moved by offset; deleted by the caller. Null without a marking panel.
+// The marking code installs the maker at start-up.
+typedef CONTOUR_THRESHOLD* (*CONTOUR_EXTRACTOR_MAKER)(double offset);
 // Installs the maker (null: none); answers the previous one.
 KAVEM_API CONTOUR_EXTRACTOR_MAKER SetContourExtractorMaker(CONTOUR_EXTRACTOR_MAKER maker);
 
@@ -98,6 +99,14 @@ public:
     std::string folder;
     // A photo device was there when the record was made.
     bool cameraPresent = false;
+    // The measuring frame (frame 2) of the vertical-cylinder setup page:
+    // rows 0.45 to 0.55.
+    GUIDE_LINES horizontalBand{3.0, 0.45, 3.0, 0.55};
+    // The measuring frame of the horizontal-cylinder page: columns 0.45 to
+    // 0.55.
+    GUIDE_LINES verticalBand{0.45, 3.0, 0.55, 3.0};
+    // Frame 1 of the horizontal and the vertical cylinder page.
+    GUIDE_LINES fullFrames[2] = {{0, 0, 1, 1}, {0, 0, 1, 1}};
     int automaticCount = 20;
     bool automaticScan = true;
     bool totalValid = false;

@@ -211,6 +211,10 @@ CYLINDER_PAGE::CYLINDER_PAGE(PIXEL_RATIO_CALIBRATION* record, int index)
           "Turn off the cylinder to skip this stage", "", "Press \"Next\" to continue",
           "Press \"Skip\" to turn to other stage", "Press \"Finish\" to complete the calibration"})
         addLabelEntry(line);
+    if (record) {
+        lines.frame1 = &record->fullFrames[0];
+        lines.yellow = &record->verticalBand;
+    }
 }
 
 CYLINDER_PAGE::~CYLINDER_PAGE()
@@ -294,6 +298,10 @@ VERTICAL_SETUP_PAGE::VERTICAL_SETUP_PAGE(PIXEL_RATIO_CALIBRATION* record, int in
     for (const char* line : {"Insert a vertical cylinder", "Adjust green and yellow frames",
                              "Select number of automatic scanned images", "", "Press \"Next\" to continue"})
         addLabelEntry(line);
+    if (record) {
+        lines.frame1 = &record->fullFrames[1];
+        lines.yellow = &record->horizontalBand;
+    }
 }
 
 VERTICAL_SETUP_PAGE::~VERTICAL_SETUP_PAGE()

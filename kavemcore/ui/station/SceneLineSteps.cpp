@@ -25,6 +25,8 @@ void SCENE_LINE_LINK::transfer(int entering)
     if (entering) {
         PhotoFrameNotifier notifier(1);
         if (notifier.attach()) {
+            if (frame1)
+                notifier.setFrame1(frame1->left, frame1->top, frame1->right, frame1->bottom);
             ShowGreenFrameAndHolderLine(notifier, green, holderLine);
             if (yellow)
                 notifier.setFrame2(yellow->left, yellow->top, yellow->right, yellow->bottom);
@@ -48,7 +50,7 @@ void SCENE_LINE_LINK::transfer(int entering)
         }
         if (viewMode == SCENE_VIEW_RESET_ENTERING)
             s->resetView(nullptr, 0);
-        ShowLines(s, holderLine != nullptr, green != nullptr, yellow != nullptr);
+        ShowLines(s, holderLine != nullptr, green || frame1, yellow != nullptr);
         s->refresh();
         PostCallEx(nullptr, nullptr, nullptr, 0);
         return;
@@ -57,10 +59,11 @@ void SCENE_LINE_LINK::transfer(int entering)
     if (settings.attach()) {
         if (holderLine)
             holderLine->set(settings.getFrame3().bottom);
-        if (green) {
-            const PHOTO_FRAME& f = settings.getFrame1();
-            green->set(f.left, f.top, f.right, f.bottom);
-        }
+        const PHOTO_FRAME& f1 = settings.getFrame1();
+        if (green)
+            green->set(f1.left, f1.top, f1.right, f1.bottom);
+        if (frame1)
+            frame1->set(f1.left, f1.top, f1.right, f1.bottom);
         if (yellow) {
             const PHOTO_FRAME& f = settings.getFrame2();
             yellow->set(f.left, f.top, f.right, f.bottom);

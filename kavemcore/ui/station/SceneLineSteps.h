@@ -27,10 +27,20 @@ public:
     TUNE_CONTOUR_SOURCE* source = nullptr;
     HOLDER_LINE_RECORD* holderLine = nullptr;
     GREEN_FRAME_RECORD* green = nullptr;
+    // Frame 1 from a plain record instead of the green frame (null: none).
+    FRAME_RECORD* frame1 = nullptr;
     FRAME_RECORD* yellow = nullptr;
     int viewMode = 0;
     OBJECT_REF shown;
     OBJECT_REF scene;
+};
+
+// A page's photo frame (frame 1, `frame1`) and guide lines (frame 2,
+// `yellow`) on the camera scene.
+class KAVEM_API GUIDE_LINES_OVERLAY : public SCENE_LINE_LINK {
+public:
+    // 1: shown; 0: read back into their records and hidden.
+    void show(int flag) { transfer(flag); }
 };
 
 class KAVEM_API SCENE_LINE_STEP : public PICTURE_STEP {

@@ -243,13 +243,13 @@ void SETTINGS_FORM_STEP::fill()
         if (item->second)
             item->second->textBox->redraw();
     }
-    lines.transfer(1);
+    lines.show(1);
 }
 
 void SETTINGS_FORM_STEP::leaving()
 {
     readBack();
-    lines.transfer(0);
+    lines.show(0);
 }
 
 void SETTINGS_FORM_STEP::readBack()

@@ -88,7 +88,8 @@ public:
     // A box or a choice changed: the holders, the form again, the buttons.
     void changed(FORM_ITEM* item);
 
-    SCENE_LINE_LINK lines;
+    // The guide lines and frame shown with the form.
+    GUIDE_LINES_OVERLAY lines;
     PAGE_HOLDER backPage;
     std::string picture;
     BITMAP_CONTROL* pictureControl = nullptr;

@@ -127,6 +127,14 @@ public:
     double left, top, right, bottom;
 };
 
+// Guide lines or frames on the camera scene in fractions of the 512-pixel
+// frame, as left, top, right, bottom: a horizontal line or band is given
+// as (3.0, row) pairs, a vertical one as (column, 3.0).
+class KAVEM_API GUIDE_LINES : public FRAME_RECORD {
+public:
+    GUIDE_LINES(double l, double t, double r, double b) : FRAME_RECORD(FRAME_RECORD_WIDE) { set(l, t, r, b); }
+};
+
 class KAVEM_API LINE_PAIR_RECORD {
 public:
     virtual ~LINE_PAIR_RECORD() = default;

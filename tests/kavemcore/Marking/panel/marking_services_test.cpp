@@ -14,6 +14,8 @@
 #include "Marking/process/PreviousObjectsDialog.h"
 #include "Marking/process/ProcessRun.h"
 #include "Marking/panel/ProcessPage.h"
+#include "Marking/process/BrightnessSampler.h"
+#include "Photo/ZoomSystem.h"
 #include "document/Figures.h"
 #include "Geometry/polyhedron/Polyhedron.h"
 #include "scan/HolderContours.h"
@@ -24,6 +26,7 @@
 #include "mainlib/MainThreadCalls.h"
 #include "mainlib/PtrArray.h"
 #include "ui/toolkit/ObjectCombo.h"
+#include "ui/toolkit/ValueFields.h"
 #include "ui/settings/SystemSettings.h"
 #include "Photo/PHOTO/PhotoFiles.h"
 #include "Photo/PhotoImage.h"
@@ -33,6 +36,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <map>
 #include <memory>
 #include <string>
 #include <thread>
@@ -389,6 +393,49 @@ TEST_F(MarkingServices, BackgroundIsReadOrEmptiedAndTheIndicatorFollows)
     LoadMarkingPanelBackground(folder.file("missing.bmp").c_str());
     EXPECT_EQ(GetMarkingPanelBackground()->width, 0);
     EXPECT_EQ(GetMarkingPanelBackground()->height, 0);
+    close();
+}
+
+// A zoom system answering its pixel offset (96) and background correction
+// mode (97).
+class ExtractorZoom : public COUNTED_CALLBACK_LIST {
+public:
+    ExtractorZoom(double pixelOffset, int mode) : pixelOffset(pixelOffset), mode(mode) {}
+    int getValue(int id, int type, void* out) override
+    {
+        if (id == 96 && type == PROPERTY_DOUBLE)
+            *static_cast<double*>(out) = pixelOffset;
+        else if (id == 97 && type == PROPERTY_INT)
+            *static_cast<int32_t*>(out) = mode;
+        else
+            return 1;
+        return 0;
+    }
+    double pixelOffset;
+    int mode;
+};
+
+TEST_F(MarkingServices, TheContourExtractorTakesTheZoomsPixelOffsetAndCorrectionMode)
+{
+    EXPECT_EQ(MakeContourExtractor(0), nullptr);
+    open();
+    auto* level = dynamic_cast<INT_SLIDER*>(panel->findValueField("contourLevel"));
+    ASSERT_NE(level, nullptr);
+    level->setValue(120);
+    COUNTED_CALLBACK_LIST* previous = AcquireZoomSystem();
+    for (int mode : {0, 1}) {
+        SCOPED_TRACE(mode);
+        SetZoomSystem(new ExtractorZoom(0.75, mode));
+        std::unique_ptr<CONTOUR_THRESHOLD> made(MakeContourExtractor(-0.25));
+        auto* sampler = dynamic_cast<BRIGHTNESS_SAMPLER*>(made.get());
+        ASSERT_NE(sampler, nullptr);
+        EXPECT_EQ(sampler->correctionOn, mode);
+        EXPECT_DOUBLE_EQ(sampler->gradientWeight(), 0.5);
+        EXPECT_EQ(sampler->level, 120);
+    }
+    SetZoomSystem(previous);
+    if (previous)
+        previous->release();
     close();
 }
 

@@ -5,6 +5,7 @@
 #include "ScopedProgramDir.h"
 #include "StationDesktopTest.h"
 #include "TempFolder.h"
+#include "TuneStepSupport.h"
 
 #include "Device/DriversFile.h"
 #include "Device/EngineDevice.h"
@@ -47,9 +48,9 @@ namespace {
 
 int gLevel = 110;  // half way between the simulated stone (40) and background (180)
 
-CONTOUR_THRESHOLD* TestExtractor(int offset)
+CONTOUR_THRESHOLD* TestExtractor(double offset)
 {
-    return new CONSTANT_THRESHOLD(gLevel + offset);
+    return new CONSTANT_THRESHOLD(gLevel + static_cast<int>(std::lround(offset)));
 }
 
 // Remembers the finish's text and answers a page of the test.
@@ -132,6 +133,9 @@ protected:
         frame_ = static_cast<WIZARD_FRAME*>(host_);
         apply_ = new PIXEL_RATIO_APPLY_PAGE(&task_);
         apply_->record.folder = photos_.path() + "/DXDY";
+        // The operator's measuring band for the standing cylinders, as in
+        // the frame settings above.
+        apply_->record.horizontalBand.set(3.0, 0.30, 3.0, 0.45);
         first_ = AddPixelRatioPages(host_, apply_, nullptr);
         end_ = new EndPage;
         host_->addPage(end_);
@@ -262,6 +266,59 @@ TEST_F(PixelRatioPages, TheSeriesUsesTheMedianDiameter)
     EXPECT_EQ(line(lying, 0), "Could not calculate diameter on last image");
     EXPECT_EQ(line(lying, 1), expected);
     EXPECT_EQ(scene.refreshes, 5);
+    SetCurrentObject(nullptr);
+}
+
+// The cylinder pages show a full frame as frame 1 and the record's band as
+// the measuring frame 2 on the camera scene; leaving reads the operator's
+// frames back into the record and hides the lines.
+TEST_F(PixelRatioPages, TheCylinderPagesShowTheirGuideLinesAndFrames)
+{
+    tune_test::RecordingScene scene;
+    SetCurrentObject(&scene);
+    chapter();
+    PIXEL_RATIO_CALIBRATION& record = apply_->record;
+    const PhotoFrameSettings& settings = *GetPhotoFrameSettings();
+    struct Case {
+        WIZARD_STEP* page;
+        GUIDE_LINES* band;
+        GUIDE_LINES* full;
+        PHOTO_FRAME shown;
+    };
+    const Case cases[] = {
+        {cylinderPage(0), &record.verticalBand, &record.fullFrames[0], {0.45, 3.0, 0.55, 3.0}},
+        {setupPage(0), &record.horizontalBand, &record.fullFrames[1], {3.0, 0.30, 3.0, 0.45}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(frame_->findPage(c.page));
+        host_->selectPage(frame_->findPage(c.page));
+        ASSERT_EQ(frame_->currentPage(), c.page);
+        EXPECT_DOUBLE_EQ(settings.frame2.left, c.shown.left);
+        EXPECT_DOUBLE_EQ(settings.frame2.top, c.shown.top);
+        EXPECT_DOUBLE_EQ(settings.frame2.right, c.shown.right);
+        EXPECT_DOUBLE_EQ(settings.frame2.bottom, c.shown.bottom);
+        EXPECT_DOUBLE_EQ(settings.frame1.left, 0);
+        EXPECT_DOUBLE_EQ(settings.frame1.top, 0);
+        EXPECT_DOUBLE_EQ(settings.frame1.right, 1);
+        EXPECT_DOUBLE_EQ(settings.frame1.bottom, 1);
+        EXPECT_EQ(scene.values[SCENE_VALUE_FRAME1], 1);
+        EXPECT_EQ(scene.values[SCENE_VALUE_FRAME2], 1);
+        EXPECT_EQ(scene.values[SCENE_VALUE_FRAME3], 0);
+
+        // The operator moves the frames; another page is shown.
+        GetPhotoFrameSettings()->frame2 = PHOTO_FRAME{0.4, 3.0, 0.6, 3.0};
+        GetPhotoFrameSettings()->frame1 = PHOTO_FRAME{0.1, 0.2, 0.9, 0.8};
+        host_->selectPage(frame_->findPage(end_));
+        EXPECT_DOUBLE_EQ(c.band->left, 0.4);
+        EXPECT_DOUBLE_EQ(c.band->right, 0.6);
+        EXPECT_DOUBLE_EQ(c.full->top, 0.2);
+        EXPECT_DOUBLE_EQ(c.full->bottom, 0.8);
+        EXPECT_EQ(scene.values[SCENE_VALUE_FRAME1], 0);
+        EXPECT_EQ(scene.values[SCENE_VALUE_FRAME2], 0);
+    }
+    // The record's own frames stay apart.
+    EXPECT_DOUBLE_EQ(record.fullFrames[0].left, 0.1);
+    EXPECT_DOUBLE_EQ(record.verticalBand.top, 3.0);
     SetCurrentObject(nullptr);
 }
 
