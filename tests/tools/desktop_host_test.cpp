@@ -9,6 +9,7 @@
 
 #include "sysdeck/DisplayPalette.h"
 
+#include "SanitizerSlowdown.h"
 #include "TempFolder.h"
 
 #include <X11/Xatom.h>
@@ -641,8 +642,9 @@ public:
 
     // Pictures until one passes (at most ms); the last one is saved as the
     // step's picture whatever the outcome.
+    // Waits longer in a sanitizer build, whose host runs several times slower.
     WindowPicture WaitForPicture(const std::string& step, const std::function<bool(const WindowPicture&)>& ok,
-                                 int ms = 15000)
+                                 int ms = static_cast<int>(15000 * test_support::kSanitizerSlowdown))
     {
         WindowPicture p;
         for (int waited = 0; waited <= ms; waited += 100) {
@@ -3306,7 +3308,7 @@ TEST_P(DesktopHost, TheSaveBrowserTakesAnAbsoluteNameAndATypedFolder)
         return panel;
     };
     auto waitForFile = [&](const std::function<bool()>& there) {
-        for (int i = 0; i < 100 && !there(); ++i)
+        for (int i = 0; i < 100 * test_support::kSanitizerSlowdown && !there(); ++i)
             Pause(100);
         return there();
     };

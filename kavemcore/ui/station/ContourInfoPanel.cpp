@@ -121,13 +121,14 @@ OBJECT_COMBO* CipChooser(CONTOUR_INFO_PANEL* panel, const char* name, int x, int
     return combo;
 }
 
-void CipButton(CONTOUR_INFO_PANEL* panel, int x, const char* text, const char* tip, WIDGET_CALLBACK click)
+BUTTON* CipButton(CONTOUR_INFO_PANEL* panel, int x, const char* text, const char* tip, WIDGET_CALLBACK click)
 {
     auto* button = new BUTTON(panel->getWindow(), x, 90, 64, 20, nullptr, click, panel);
     button->setText(text);
     button->tipText = tip;
     button->attach();
     panel->addControl(button, "cmpGetContour");
+    return button;
 }
 
 void CipZoomChanged(void* panel, int id, int kind)
@@ -308,10 +309,12 @@ CONTOUR_INFO_PANEL::CONTOUR_INFO_PANEL()
     CipReadout(this, "motorTransX", 102, 70);
     CipReadout(this, "motorTransY", 168, 70);
     CipReadout(this, "motorTransZ", 234, 70);
-    CipButton(this, 8, "Get", "Keep copies of the marking panel's contours", [](void* p) {
+    // Compare takes over the name Get is registered under: the panel keeps
+    // Get itself.
+    getButton.reset(CipButton(this, 8, "Get", "Keep copies of the marking panel's contours", [](void* p) {
         CipPanelOf(p)->getContours();
         return 1;
-    });
+    }));
     CipButton(this, 108, "Compare", "Compare the marking panel's contours with the kept copies", [](void* p) {
         CipPanelOf(p)->compareContours();
         return 1;

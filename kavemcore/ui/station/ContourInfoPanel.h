@@ -13,6 +13,7 @@
 #include "ui/toolkit/NamedPanel.h"
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 class CHECK_BOX;
@@ -67,6 +68,8 @@ public:
     COUNTED_CALLBACK_LIST* zoomSystem = nullptr;
     // Copies owned by the panel.
     std::vector<CONTOUR*> stored;
+    // The Get button: Compare is registered under its name after it.
+    std::unique_ptr<BUTTON> getButton;
 };
 
 // At GetPanelPosition of panel -1 less (184, 8), titled "Contour info" and

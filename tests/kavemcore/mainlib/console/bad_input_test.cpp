@@ -3,6 +3,7 @@
 // the open project (and what a save writes besides it) as it was, and
 // ends within a bounded time and memory.
 
+#include "SanitizerSlowdown.h"
 #include "TempFolder.h"
 
 #include <gtest/gtest.h>
@@ -102,7 +103,7 @@ protected:
                      marker(i + 1) + "\n";
         const HostResult r = run(batch);
         ASSERT_EQ(0, r.status) << pattern;
-        EXPECT_LT(r.seconds, baseline().seconds + 2.0) << pattern;
+        EXPECT_LT(r.seconds, baseline().seconds + 2.0 * test_support::kSanitizerSlowdown) << pattern;
         EXPECT_LT(r.maxKilobytes, baseline().maxKilobytes + 64 * 1024) << pattern;
         const std::string before = ReadAll(dir_.file("before.mmd"));
         ASSERT_GT(before.size(), 4000u);
@@ -245,7 +246,7 @@ TEST_F(BadInput, ASelfCallingBatchEndsWithOneLine)
     EXPECT_EQ(0, r.status);
     ASSERT_EQ(1u, r.lines.size()) << ::testing::PrintToString(r.lines);
     EXPECT_NE(r.lines[0].find("nested deeper than 32 levels"), std::string::npos) << r.lines[0];
-    EXPECT_LT(r.seconds, baseline().seconds + 2.0);
+    EXPECT_LT(r.seconds, baseline().seconds + 2.0 * test_support::kSanitizerSlowdown);
 }
 
 }  // namespace bad_input_test

@@ -71,6 +71,7 @@ protected:
         PanelTest::SetUp();
         figure.reset(figure_panels::CubeFigure(1, 5, 0, 0));
         defect = new GROUP_DEFECT(figure.get());
+        ownedDefect.reset(defect);
         defect->setName("Feather");
         row.shown = defect;
         row.callback = &AnswerScene;
@@ -79,6 +80,7 @@ protected:
     void TearDown() override
     {
         RunUntilIdle();
+        ownedDefect.reset();
         figure.reset();
         PanelTest::TearDown();
     }
@@ -95,7 +97,8 @@ protected:
     }
 
     std::unique_ptr<OBJECT> figure;
-    GROUP_DEFECT* defect = nullptr;  // goes with the figure
+    GROUP_DEFECT* defect = nullptr;  // the figure's child, owned here
+    std::unique_ptr<GROUP_DEFECT> ownedDefect;
     StatusScene scene;
     GroupDefectSceneObject row;
 };

@@ -807,11 +807,12 @@ TEST_F(LightPanelPicture, ThePanelShowsItsBarsBoxesAndDisabledSet)
     // button of its own draws it, until administrative mode.
     const std::vector<int> normal = Block(w, 264, 228, 311, 247);
     auto* reference = make<DesktopWindow>(0, 0, 47, 19, "reference");
-    auto* face = new BUTTON(reference, 0, 0, 48, 20, nullptr, nullptr, nullptr);
+    auto face = std::make_unique<BUTTON>(reference, 0, 0, 48, 20, nullptr, nullptr, nullptr);
     face->setText("Set");
     face->enable(false);
     reference->attach(1);
     EXPECT_EQ(Block(reference, 0, 0, 47, 19), normal);
+    face.reset();
     remove(reference);
     p->show(1);
     menuItem(p, "Switch to administrative mode");

@@ -4,6 +4,7 @@
 // memory.
 #include "DesktopTestSupport.h"
 #include "LoopTestSupport.h"
+#include "SanitizerSlowdown.h"
 
 #include "Device/EngineDevice.h"
 #include "Device/MotorSystem.h"
@@ -239,8 +240,8 @@ TEST_F(MotorSeries, TenMovesOfRxRunOnTheScheduleAndPrintTheirLine)
         EXPECT_GE(log[k].time - log[0].time, 49000.0 * k - 2000.0) << k;
     }
     // The ten moves take their nine intervals, give or take a loaded
-    // machine's late wake-ups (100 ms).
-    EXPECT_LT(log[9].time - log[0].time, 49000.0 * 9 + 100000.0);
+    // machine's late wake-ups (100 ms in a release build).
+    EXPECT_LT(log[9].time - log[0].time, 49000.0 * 9 + 100000.0 * test_support::kSanitizerSlowdown);
 }
 
 TEST_F(MotorSeries, ACountOfZeroMovesNothingPrintsNothingAndReenablesTheButtons)
