@@ -17,7 +17,11 @@ public:
     DEVICE_CLASS& operator=(const DEVICE_CLASS&) = delete;
     // Takes every device of the ring off the device list and deletes it,
     // then leaves the registry.
-    ~DEVICE_CLASS();
+    virtual ~DEVICE_CLASS();
+
+    // Creates the class's default device; 1 when it is there. The base
+    // creates nothing and answers 0.
+    virtual int create() { return 0; }
 
     // Pushes the class at the front of the registry (once).
     void add();

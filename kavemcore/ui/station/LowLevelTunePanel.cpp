@@ -13,6 +13,7 @@
 #include "ui/station/LowLevelTune.h"
 #include "ui/station/TunePhotos.h"
 #include "ui/toolkit/Buttons.h"
+#include "ui/toolkit/Menu.h"
 #include "ui/toolkit/NumberEdit.h"
 #include "ui/toolkit/ObjectEvents.h"
 #include "ui/toolkit/TextLabel.h"
@@ -244,6 +245,13 @@ LOW_LEVEL_TUNE_PANEL::~LOW_LEVEL_TUNE_PANEL()
         zoom_->unadvise(&LltZoomHeard, this);
         zoom_->release();
     }
+}
+
+void LOW_LEVEL_TUNE_PANEL::fillSystemMenu(MENU* menu)
+{
+    menu->addItem(nullptr, nullptr, "Set advanced mode", 0);
+    menu->addSeparator();
+    NAMED_PANEL::fillSystemMenu(menu);
 }
 
 void LOW_LEVEL_TUNE_PANEL::gaugeRow(int y)

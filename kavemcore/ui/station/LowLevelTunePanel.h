@@ -29,6 +29,9 @@ public:
 
     // The zoom value id changed: the fields and switch that show it follow.
     void zoomChanged(int id);
+    // "Set advanced mode" (no action of its own), a separator, then the
+    // standard items.
+    void fillSystemMenu(MENU* menu) override;
 
 private:
     void attachZoom();

@@ -267,9 +267,9 @@ TEST_F(ObjectDrag, ADraggedColourShowsInTheCursorAndTheScreenComesBack)
 
 TEST(DeviceRegistry, ClassesDevicesAndUsers)
 {
-    auto* cls = new DEVICE_CLASS("ParallelPort");
+    auto* cls = new DEVICE_CLASS("TestPorts");
     cls->add();
-    EXPECT_EQ(FindDeviceClass("ParallelPort"), cls);
+    EXPECT_EQ(FindDeviceClass("TestPorts"), cls);
     EXPECT_EQ(FindDeviceClass("Nothing"), nullptr);
     DEVICE* devices[3];
     const char* names[] = {"lpt1", "lpt2", "lpt3"};
@@ -299,7 +299,7 @@ TEST(DeviceRegistry, ClassesDevicesAndUsers)
     delete cls;
     for (const char* n : names)
         EXPECT_EQ(FindDevice(n), nullptr);
-    EXPECT_EQ(FindDeviceClass("ParallelPort"), nullptr);
+    EXPECT_EQ(FindDeviceClass("TestPorts"), nullptr);
     DEVICE_CLASS absent("x");
     EXPECT_EQ(absent.remove(), 1);
 }

@@ -24,6 +24,7 @@
 #include "ui/station/LowLevelTune.h"
 #include "ui/station/LowLevelTunePanel.h"
 #include "ui/toolkit/Frames.h"
+#include "ui/toolkit/Menu.h"
 #include "ui/toolkit/NumberEdit.h"
 #include "ui/toolkit/ObjectEvents.h"
 #include "ui/toolkit/TabBar.h"
@@ -623,6 +624,19 @@ TEST_F(LowLevelTune, TheCompactPanelStacksItsRowsWithOnlyTheJigsawDownChecked)
     EXPECT_EQ(p->findControl("processRun")->box.top, 226);
     LOW_LEVEL_TUNE_PROCESS process(p, nullptr);
     EXPECT_EQ(process.options(), TUNE_RESULTS_TO_ZOOM | TUNE_USE_REMOVE_CONTOURS | TUNE_FIND_JIGSAW_DOWN);
+
+    // Its system menu: the advanced mode, a separator, the standard items.
+    MENU* menu = ShowPopupMenu([](MENU* m, void* panel) { static_cast<LOW_LEVEL_TUNE_PANEL*>(panel)->fillSystemMenu(m); },
+                               p, 400, 300);
+    ASSERT_NE(menu, nullptr);
+    ASSERT_EQ(menu->getItemCount(), 4);
+    EXPECT_STREQ(menu->getItem(0)->getText(), "Set advanced mode");
+    EXPECT_EQ(dynamic_cast<MENU_ITEM*>(menu->getItem(1)), nullptr) << "the separator";
+    EXPECT_STREQ(menu->getItem(2)->getText(), "Close");
+    EXPECT_STREQ(menu->getItem(3)->getText(), "Minimize");
+    menu->findItem("Set advanced mode")->click();  // no action of its own: the popup closes
+    EXPECT_EQ(OpenTunePanels().size(), 1u);
+    CloseAllPopupMenus();
     PANEL::destroy(p);
 }
 
