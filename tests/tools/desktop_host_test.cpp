@@ -4450,11 +4450,11 @@ TEST_P(DesktopHost, TheTunePanelsRunTheJigsawSearchAndTheVerticalFlipByMouse)
     });
     EXPECT_EQ(CountDiff(opened, done, tune), 0) << "\"Tune\" is not enabled again";
 
-    // Closed by its system menu's "Close" (its first item), so that "Tune"
-    // opens alone.
+    // Closed by its system menu's "Close" (below "Set advanced mode" and a
+    // separator), so that "Tune" opens alone.
     Click(panel.left + 10, panel.top + 10);
     Pause(300);
-    Click(panel.left + 30, panel.top + 22 + 10);
+    Click(panel.left + 30, panel.top + 22 + 20 + 2 + 10);
     Park();
     const WindowPicture closed =
         WaitForPicture("closed", [&](const WindowPicture& q) { return CountDiff(before, q, panel) == 0; });
