@@ -27,6 +27,14 @@ struct QUELLAR_SETUP {
     double heartTolerance = 0;
     int64_t sampleSize = 0;
     bool sampleIsModel = false;
+    // makeQuellar: the cube's side keys 6 down to 1 instead of 1 to 6, the
+    // side index it picks as parameter 146 (-1 none), and what the
+    // environment answered.
+    bool reversedKeys = false;
+    int pickedSide = -1;
+    int64_t environmentSampleSize = -1;
+    int environmentShapeClass = -1;
+    int environmentVariant = -1;
 };
 
 typedef QUELLAR_SETUP* (*QUELLAR_SETUP_ENTRY)();

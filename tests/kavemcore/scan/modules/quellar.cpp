@@ -43,7 +43,7 @@ std::vector<unsigned char> Cube()
                                         {0, 1, 0, -1}, {-1, 0, 0, 0}, {0, 0, 1, -1}};
     Put<uint32_t>(out, 6);
     for (int f = 0; f < 6; ++f) {
-        Put<int32_t>(out, f + 1);
+        Put<int32_t>(out, gSetup.reversedKeys ? 6 - f : f + 1);
         for (double v : planes[f])
             Put<double>(out, v);
         Put<uint32_t>(out, 4);
@@ -124,10 +124,20 @@ QUELLAR_EXPORT void exportDataQuellar(QUELLAR_REGISTRAR* registrar)
 }
 #endif
 
-QUELLAR_EXPORT unsigned char makeQuellar(void*, void*, void*, void* stream)
+QUELLAR_EXPORT unsigned char makeQuellar(void*, void* environment, void* callbacks, void* stream)
 {
     ++gSetup.calls;
     Misbehave();
+    if (auto* env = static_cast<QUELLAR_ENVIRONMENT*>(environment)) {
+        gSetup.environmentSampleSize = env->sampleSize();
+        gSetup.environmentShapeClass = env->shapeClass();
+        gSetup.environmentVariant = env->variant();
+    }
+    if (auto* results = static_cast<QUELLAR_CALLBACKS*>(callbacks)) {
+        results->markDone();
+        if (gSetup.pickedSide >= 0)
+            results->setInt(146, gSetup.pickedSide);
+    }
     if (gSetup.mode == QUELLAR_MODE_EMPTY)
         return 1;
     const std::vector<unsigned char> cube = Cube();
