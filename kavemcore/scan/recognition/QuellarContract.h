@@ -58,6 +58,30 @@ typedef void (*QUELLAR_EXPORT_ENTRY)(QUELLAR_REGISTRAR* registrar);
 // written as POLYHED1 bytes into stream, an engine WRITE_STREAM.
 typedef unsigned char (*QUELLAR_MAKE_ENTRY)(void* projections, void* environment, void* callbacks, void* stream);
 
+// The camera of a contour: picture size in pixels, an origin (its x the
+// depth offset), an axis and the camera distance.
+struct QUELLAR_CAMERA_FRAME {
+    double width, height;
+    double origin[3];
+    double axis[3];
+    double distance;
+};
+
+// makeRoughPYH's item per contour: the camera and the contour's outline,
+// count points (x, y) in picture units.
+struct QUELLAR_ROUGH_ITEM {
+    QUELLAR_CAMERA_FRAME frame;
+    const double* points;
+    int32_t count;
+};
+
+// makeNonConvexHeart's point range per contour: count points (x, y) of the
+// contour's stretch beyond the holder plane, in its view's model plane.
+struct QUELLAR_POINT_RANGE {
+    const double* points;
+    int32_t count;
+};
+
 // A segment the library registers while makeQuellar runs (callbacks slot
 // 0): its angle, its points and the value kept with a new segment. Points
 // are read only within pointCount.

@@ -231,7 +231,7 @@ TEST_F(StartAtLoadTest, EveryHookOfTheTableIsInstalledAtTheStart)
           "DensitySource", "SideGridProvider", "FaceDataProvider", "MarkingProcessEngine", "ManualToolsMaker",
           "ManualToolsMarking", "ContourPhotoTransform", "StationSceneAxes", "PhotoNotice", "MarkingExtensionHook",
           "MenuExtensionHook", "StationObjectPicker",
-          "PhotoSeriesCommand", "SceneRoughReportPrinter"})
+          "PhotoSeriesCommand", "SceneRoughReportPrinter", "RecognitionMessageBox", "ModelBuildSettingsSource"})
         EXPECT_TRUE(named.count(hook)) << hook << " is missing from the table";
 }
 

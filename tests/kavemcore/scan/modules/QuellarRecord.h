@@ -35,6 +35,10 @@ struct QUELLAR_SETUP {
     int64_t environmentSampleSize = -1;
     int environmentShapeClass = -1;
     int environmentVariant = -1;
+    // makeNonConvexHeart: the turn it reports, and the sides of the prism
+    // it answers (below 3: the cube).
+    double turnAngle = -12.5;
+    int heartSides = 0;
 };
 
 typedef QUELLAR_SETUP* (*QUELLAR_SETUP_ENTRY)();

@@ -8,6 +8,7 @@
 #include "Geometry/numeric/streams/Streams.h"
 #include "scan/recognition/QuellarContract.h"
 
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <stdexcept>
@@ -53,6 +54,45 @@ std::vector<unsigned char> Cube()
     return out;
 }
 
+// A prism of n sides about the z axis, radius 1, from z = 0 to 1.
+std::vector<unsigned char> Prism(int n)
+{
+    std::vector<unsigned char> out(8 + 80, 0);
+    std::memcpy(out.data(), "POLYHED1", 8);
+    Put<uint32_t>(out, static_cast<uint32_t>(2 * n));
+    const double step = 2 * 3.14159265358979323846 / n;
+    for (int z = 0; z < 2; ++z)
+        for (int i = 0; i < n; ++i) {
+            Put<double>(out, std::cos(i * step));
+            Put<double>(out, std::sin(i * step));
+            Put<double>(out, z);
+        }
+    Put<uint32_t>(out, static_cast<uint32_t>(n + 2));
+    auto face = [&out](int key, double nx, double ny, double nz, double d, const std::vector<uint32_t>& ring) {
+        Put<int32_t>(out, key);
+        for (double v : {nx, ny, nz, d})
+            Put<double>(out, v);
+        Put<uint32_t>(out, static_cast<uint32_t>(ring.size()));
+        for (uint32_t v : ring)
+            Put<uint32_t>(out, v);
+    };
+    std::vector<uint32_t> bottom, top;
+    for (int i = 0; i < n; ++i) {
+        bottom.push_back(static_cast<uint32_t>(n - 1 - i));
+        top.push_back(static_cast<uint32_t>(n + i));
+    }
+    face(1, 0, 0, -1, 0, bottom);
+    for (int i = 0; i < n; ++i) {
+        const int j = (i + 1) % n;
+        const double a = (i + 0.5) * step;
+        face(2, std::cos(a), std::sin(a), 0, -std::cos(step / 2),
+             {static_cast<uint32_t>(i), static_cast<uint32_t>(j), static_cast<uint32_t>(n + j),
+              static_cast<uint32_t>(n + i)});
+    }
+    face(3, 0, 0, 1, -1, top);
+    return out;
+}
+
 // Does what the mode says; false for an empty answer.
 void Misbehave()
 {
@@ -89,7 +129,7 @@ unsigned char MakeHeart(QUELLAR_ARGS* args, QUELLAR_RESULT_SINK* sink)
     gSetup.sampleSize = sample->size;
     gSetup.sampleIsModel = sample->size >= 8 && std::memcmp(sample->data, "POLYHED1", 8) == 0;
     const int32_t first = 2, second = 5, cut[2] = {3, 4};
-    const double block[5] = {1, 2, 3, 4, 5}, turn = -12.5;
+    const double block[5] = {1, 2, 3, 4, 5}, turn = gSetup.turnAngle;
     const uint8_t status = 1;
     sink->answer(8, &first, sizeof first);
     sink->answer(14, &second, sizeof second);
@@ -101,7 +141,7 @@ unsigned char MakeHeart(QUELLAR_ARGS* args, QUELLAR_RESULT_SINK* sink)
     sink->answer(2, nullptr, 0);
     // Short data changes nothing.
     sink->answer(9, block, 8);
-    const std::vector<unsigned char> cube = Cube();
+    const std::vector<unsigned char> cube = gSetup.heartSides >= 3 ? Prism(gSetup.heartSides) : Cube();
     sink->answer(7, cube.data(), static_cast<int64_t>(cube.size()));
     return 1;
 }
