@@ -39,6 +39,12 @@ struct QUELLAR_SETUP {
     // it answers (below 3: the cube).
     double turnAngle = -12.5;
     int heartSides = 0;
+    bool heartTilted = false;  // the prism turned: (x, y, z) -> (x, -z, y)
+    // makeRoughPYH: with readItems, the points of its items (a count of -1
+    // for an item whose points are missing) and the last camera distance.
+    bool readItems = false;
+    int roughPoints = 0;
+    double roughDistance = 0;
 };
 
 typedef QUELLAR_SETUP* (*QUELLAR_SETUP_ENTRY)();

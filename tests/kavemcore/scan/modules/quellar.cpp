@@ -54,24 +54,27 @@ std::vector<unsigned char> Cube()
     return out;
 }
 
-// A prism of n sides about the z axis, radius 1, from z = 0 to 1.
-std::vector<unsigned char> Prism(int n)
+// A prism of n sides about the z axis, radius 1, from z = 0 to 1; tilted:
+// turned by (x, y, z) -> (x, -z, y).
+std::vector<unsigned char> Prism(int n, bool tilted)
 {
+    auto put = [&](std::vector<unsigned char>& out, double x, double y, double z) {
+        Put<double>(out, x);
+        Put<double>(out, tilted ? -z : y);
+        Put<double>(out, tilted ? y : z);
+    };
     std::vector<unsigned char> out(8 + 80, 0);
     std::memcpy(out.data(), "POLYHED1", 8);
     Put<uint32_t>(out, static_cast<uint32_t>(2 * n));
     const double step = 2 * 3.14159265358979323846 / n;
     for (int z = 0; z < 2; ++z)
-        for (int i = 0; i < n; ++i) {
-            Put<double>(out, std::cos(i * step));
-            Put<double>(out, std::sin(i * step));
-            Put<double>(out, z);
-        }
+        for (int i = 0; i < n; ++i)
+            put(out, std::cos(i * step), std::sin(i * step), z);
     Put<uint32_t>(out, static_cast<uint32_t>(n + 2));
-    auto face = [&out](int key, double nx, double ny, double nz, double d, const std::vector<uint32_t>& ring) {
+    auto face = [&](int key, double nx, double ny, double nz, double d, const std::vector<uint32_t>& ring) {
         Put<int32_t>(out, key);
-        for (double v : {nx, ny, nz, d})
-            Put<double>(out, v);
+        put(out, nx, ny, nz);
+        Put<double>(out, d);
         Put<uint32_t>(out, static_cast<uint32_t>(ring.size()));
         for (uint32_t v : ring)
             Put<uint32_t>(out, v);
@@ -108,6 +111,13 @@ unsigned char MakeRough(QUELLAR_ARGS* args, QUELLAR_RESULT_SINK* sink)
     Misbehave();
     gSetup.roughCount = *static_cast<int*>(args->get(1));
     gSetup.holderOffset = static_cast<double*>(args->get(3))[3];
+    if (gSetup.readItems) {
+        const auto* items = static_cast<const QUELLAR_ROUGH_ITEM*>(args->get(2));
+        for (int i = 0; i < gSetup.roughCount; ++i) {
+            gSetup.roughPoints += items[i].points || items[i].count == 0 ? items[i].count : -1;
+            gSetup.roughDistance = items[i].frame.distance;
+        }
+    }
     sink->answer(3, &gSetup.calls, sizeof gSetup.calls);
     if (gSetup.mode == QUELLAR_MODE_EMPTY)
         return 1;
@@ -141,7 +151,7 @@ unsigned char MakeHeart(QUELLAR_ARGS* args, QUELLAR_RESULT_SINK* sink)
     sink->answer(2, nullptr, 0);
     // Short data changes nothing.
     sink->answer(9, block, 8);
-    const std::vector<unsigned char> cube = gSetup.heartSides >= 3 ? Prism(gSetup.heartSides) : Cube();
+    const std::vector<unsigned char> cube = gSetup.heartSides >= 3 ? Prism(gSetup.heartSides, gSetup.heartTilted) : Cube();
     sink->answer(7, cube.data(), static_cast<int64_t>(cube.size()));
     return 1;
 }

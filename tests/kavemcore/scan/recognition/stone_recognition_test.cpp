@@ -84,12 +84,14 @@ protected:
             SetDoubleParameter(bag, plane[k], 28 + k);
         SetIntParameter(bag, shape, 0);
     }
-    // Six named contours around the stone; their list.
-    void Contours()
+    // Six named contours around the stone; their list. Closed inside the
+    // photo, or open: up from its bottom edge and down to it again.
+    void Contours(bool open = false)
     {
+        const std::vector<PIXEL_POINT> closed = {{256, 100}, {106, 100}, {106, 456}, {406, 456}, {406, 100}, {257, 100}};
+        const std::vector<PIXEL_POINT> arch = {{106, 511}, {106, 100}, {406, 100}, {406, 511}};
         for (int i = 0; i < 6; ++i) {
-            contours_.push_back(contourshapes::MakeContour(
-                {{256, 100}, {106, 100}, {106, 456}, {406, 456}, {406, 100}, {257, 100}}, i * 0.5));
+            contours_.push_back(contourshapes::MakeContour(open ? arch : closed, i * 0.5));
             contours_.back()->setName(("c" + std::to_string(i)).c_str());
             list_.add(contours_.back().get());
         }
@@ -202,6 +204,7 @@ TEST_F(StoneRecognition, SampleFitGivesTheModelAndItsReport)
     use("quellar-program");
     ASSERT_NE(setup_, nullptr);
     setup_->heartSides = 10;
+    setup_->heartTilted = true;
     POLYHEDRON sample;
     {
         BODY body;
@@ -221,11 +224,15 @@ TEST_F(StoneRecognition, SampleFitGivesTheModelAndItsReport)
         ASSERT_NE(model, nullptr);
         EXPECT_EQ(model->sideCount, 12);
         EXPECT_EQ(model->vertexCount, 20);
-        // Back in the library's placement: the bottom at z = 0.
-        double low = 1e9;
-        for (int v = 0; v < model->vertexCount; ++v)
-            low = std::min(low, model->vertices[v].z);
-        EXPECT_NEAR(low, 0, 1e-12);
+        // Back in the library's placement: the bottom at y = 0, the top at
+        // y = -1.
+        double low = 1e9, high = -1e9;
+        for (int v = 0; v < model->vertexCount; ++v) {
+            low = std::min(low, model->vertices[v].y);
+            high = std::max(high, model->vertices[v].y);
+        }
+        EXPECT_NEAR(low, -1, 1e-12);
+        EXPECT_NEAR(high, 0, 1e-12);
         for (const int id : {38, 39, 80, 81}) {
             int v = -1;
             EXPECT_TRUE(GetIntParameter(bag, v, id)) << id;
@@ -257,6 +264,17 @@ TEST_F(StoneRecognition, RoughRunWithoutSilhouettesStillAsksTheLibrary)
     // Without the simplification module the model stays as it is.
     EXPECT_THAT(vt_test::TakeTerminalText(), HasSubstr("Tessane.so"));
 
+    // Silhouettes give their outlines, the unused contour none.
+    Contours(true);
+    setup_->readItems = true;
+    setup_->calls = 0;
+    std::unique_ptr<POLYHEDRON> outlined(RecognizeStone(&list_, bag));
+    ASSERT_NE(outlined, nullptr);
+    EXPECT_EQ(setup_->roughCount, 6);
+    EXPECT_GT(setup_->roughPoints, 6 * 3);
+    EXPECT_GT(setup_->roughDistance, 0);
+    vt_test::TakeTerminalText();
+
     // Without settings from the station nothing is asked; a call without a
     // model gives none.
     SetModelBuildSettingsSource(nullptr);
@@ -274,6 +292,7 @@ TEST_F(StoneRecognition, PolishedRunGivesTheCubeAndTheReportOnlyWithItsBag)
 {
     use("quellar-program");
     ASSERT_NE(setup_, nullptr);
+    Contours(true);
     for (const bool withReport : {false, true}) {
         SCOPED_TRACE(withReport);
         PARAMETER_BAG bag, report;
