@@ -482,7 +482,7 @@ WIZARD_STEP* HORIZONTAL_SERIES_PAGE::runStep()
     if (isRunning())
         return WIZARD_PAGE::runStep();  // the stop request
     waitForRun();
-    saveImages(images, "/Horisontal_%i/Photo_");
+    saveImages(images, "Horisontal_%i/Photo_");
     nameContours('H');
     return nextPage;
 }
@@ -551,8 +551,8 @@ WIZARD_STEP* VERTICAL_SERIES_PAGE::runStep()
     if (isRunning())
         return WIZARD_PAGE::runStep();  // the stop request
     waitForRun();
-    saveImages(images, "/Vertical_%i/Photo_");
-    saveImages(intermediate, "/Vertical_%i/Intermediate/Photo_");
+    saveImages(images, "Vertical_%i/Photo_");
+    saveImages(intermediate, "Vertical_%i/Intermediate/Photo_");
     nameContours('V');
     if (record && index >= 0 && index < static_cast<int>(record->cylinders.size())) {
         CYLINDER_ENTRY& entry = record->cylinders[index];
