@@ -118,7 +118,7 @@ struct STATION_TABLES {
     std::vector<std::unique_ptr<DRAW_LINE_TEMPLATE>> templates;
     char imageFolder[STATION_TEXT_MAX] = "Images";
     char photoBase[STATION_TEXT_MAX] = "Photo";
-    char photoPath[STATION_TEXT_MAX] = "Images\\Photo000.bmp";
+    char photoPath[STATION_TEXT_MAX] = "Images/Photo000.bmp";  // as PhotoSeriesPath composes it
     int photoCounter = 0;
     int photoFileType = 2;  // 2 .bmp, 3 .jpg
     int scanModeZooms[SCAN_MODE_SLOTS] = {1, 1, 1, 1, 1, 1, 1, 1, 1};

@@ -4039,6 +4039,115 @@ TEST_P(DesktopHost, WithTheCameraOverlayOnADragInTheScenePictureTurnsTheStage)
     EXPECT_GT(CountDiff(again, turned, photoBox), 100) << "the stone did not turn\n" << host_.out() << host_.err();
 }
 
+// The contour info panel on a contour traced from the simulated camera's
+// photo: the scene made current ("Work") takes a photo ("Photo"); the
+// marking panel's Process page, step "Contour", "Test" traces it into the
+// engine's contours; "Inner" > "Contour..." lists it, and its selection
+// dragged from the summary button onto the contour info panel's "Contour:"
+// field ("Main" > "Tune: Contour info...") is measured: the width read-out
+// no longer shows "n/a".
+TEST_P(DesktopHost, TheContourInfoPanelMeasuresAContourTracedFromThePhoto)
+{
+    StartOnSimulatedStation();
+    WindowPicture opened;
+    Box scene = OpenScenePanel(*this, opened);
+    ASSERT_FALSE(scene.empty());
+    const CameraScene cs = WidenForTheCamera(*this, scene);
+    ASSERT_TRUE(cs.shown) << "no Photo button";
+    scene = cs.scene;
+    Click(scene.left + 4 + 28, scene.top + 27 + 20);  // Work
+    Park();
+    Pause(300);
+    const WindowPicture active = WaitForSettledDesktop("active");
+    const Box photoBox{scene.left + 5, scene.top + 69, scene.left + 5 + 127, scene.top + 69 + 127};
+    Click(cs.photoX + 28, scene.top + 27 + 20);
+    Park();
+    const WindowPicture taken = WaitForPicture("photo", [&](const WindowPicture& q) {
+        return CountDiff(active, q, photoBox) > photoBox.width() * photoBox.height() / 10;
+    });
+    ASSERT_GT(CountDiff(active, taken, photoBox), photoBox.width() * photoBox.height() / 10) << "no photo";
+    MoveTo(cs.photoX, scene.top + 10);  // off the button by the title: its hover ends
+    Pause(300);
+    Park();
+    Pause(500);
+    const WindowPicture settled = WaitForSettledDesktop("photo-settled");
+
+    // The marking panel, 256 x 316: its "Process" tab, the step "Contour"
+    // on the page's step bar at (8, 222), "Test" at (204, 160).
+    const Box sub = OpenMainSubmenu(*this, settled, 10, "marking-submenu");
+    ASSERT_GT(sub.height(), 500) << "no Main submenu";
+    Click(sub.left + 40, sub.top + kMainMarkingY);
+    Park();
+    Box marking;
+    WaitForPicture("marking", [&](const WindowPicture& q) {
+        marking = DiffBox(settled, q, {Terminal(q), Box{1256, 590, 1279, 632}});
+        return std::abs(marking.width() - 256) <= 8 && std::abs(marking.height() - 316) <= 8;
+    });
+    ASSERT_NEAR(marking.width(), 256, 8) << "no marking panel";
+    ASSERT_NEAR(marking.height(), 316, 8);
+    const int mx = marking.right - 255, my = marking.bottom - 315;
+    Click(mx + 130, my + 296);
+    Park();
+    Pause(500);
+    WaitForSettledDesktop("process");
+    Click(mx + 8 + 75, my + 222 + 10);
+    Park();
+    Pause(500);
+    WaitForSettledDesktop("contour-step");
+    Click(mx + 204 + 22, my + 160 + 10);
+    MoveTo(mx + 100, my + 10);  // off the button by the title: its hover ends
+    Pause(300);
+    Park();
+    Pause(1000);
+    const WindowPicture traced = WaitForSettledDesktop("traced");
+
+    const Box inner = OpenInnerMenu(*this, traced);
+    ASSERT_GT(inner.height(), 500) << "no Inner submenu";
+    Click(inner.left + 40, inner.top + 6 * 20 + 1 * 2 + 10);
+    Park();
+    // The contour control, 256 x 240 (the terminal may open meanwhile at
+    // the lower left, the marking panel be drawn again): its list at
+    // (10, 34), the summary button at (8, 160).
+    Box control;
+    const WindowPicture listed = WaitForPicture("contour-control", [&](const WindowPicture& q) {
+        control = DiffBox(traced, q, {Terminal(q), marking, Box{0, 680, 260, q.height - 1}, Box{1256, 590, 1279, 632}});
+        return std::abs(control.width() - 256) <= 8 && std::abs(control.height() - 240) <= 8;
+    });
+    ASSERT_NEAR(control.width(), 256, 8) << "no contour control";
+    const int kx = control.right - 255, ky = control.bottom - 239;
+    ASSERT_GT(InkOf(listed, Box{kx + 12, ky + 36, kx + 130, ky + 48}), 20) << "no traced contour listed";
+    Click(kx + 10 + 40, ky + 34 + 8);
+    Park();
+    Pause(500);
+    const WindowPicture selected = WaitForSettledDesktop("selected");
+
+    const Box again = OpenMainSubmenu(*this, selected, 10, "info-submenu");
+    ASSERT_GT(again.height(), 500) << "no Main submenu";
+    Click(again.left + 40, again.top + 29 * 20 + 3 * 2 + 10);
+    Park();
+    Box panel;
+    const WindowPicture shown = WaitForNewWindow(selected, "info-opened", 442, 256, 4, panel);
+    ASSERT_NEAR(panel.width(), 442, 4) << "no contour info panel";
+    const int left = panel.right - 441, top = panel.bottom - 255;
+    const Box width{left + 170, top + 182, left + 229, top + 197};
+    Drag(kx + 8 + 63, ky + 160 + 12, left + 168 + 100, top + 28 + 10, 12);
+    Park();
+    const WindowPicture measured = WaitForPicture("measured", [&](const WindowPicture& q) {
+        return CountDiff(shown, q, width) > 10;
+    });
+    EXPECT_GT(CountDiff(shown, measured, width), 10) << "the width read-out still shows n/a\n" << host_.out();
+    MoveTo(left + 100, top + 10);
+    Pause(300);
+    Park();
+    Pause(500);
+    const WindowPicture done = WaitForSettledDesktop("measured-settled");
+    // The chooser names the contour; the height read-out at (168, 202) is
+    // measured too.
+    const Box chooser{left + 170, top + 30, left + 300, top + 45};
+    EXPECT_GT(CountDiff(shown, done, chooser), 30) << "the chooser shows no contour";
+    EXPECT_GT(CountDiff(shown, done, Box{left + 170, top + 204, left + 229, top + 219}), 10) << "no height";
+}
+
 // On the simulated station, two photos of the camera at stage angles 0 and
 // 40 degrees (a motor drag with the camera overlay on between them) are
 // saved by the Scene panel's "Save photo as..." into a folder, which the

@@ -660,13 +660,13 @@ void CopyPhotoImage(PHOTO_IMAGE* destination, const PHOTO_IMAGE* source)
                     static_cast<size_t>(source->width) * source->height);
 }
 
-std::string PhotoSeriesPath(const std::string& folder, const std::string& mask, int number, int kind)
+std::string PhotoSeriesPath(const std::string& folder, const std::string& mask, int number, int kind, int digits)
 {
     // Folder and mask go in as they are, never as part of a format.
     const char* ext = kind == PHOTO_FILE_JPEG ? ".jpg" : kind == PHOTO_FILE_BITMAP ? ".bmp" : "";
-    char digits[16];
-    std::snprintf(digits, sizeof digits, "%03i", number);
-    std::string name = folder + "\\" + mask + digits + ext;
+    char counter[16];
+    std::snprintf(counter, sizeof counter, "%0*i", std::clamp(digits, 1, 9), number);
+    std::string name = folder + "/" + mask + counter + ext;
     if (name.size() >= PHOTO_NAME_MAX)
         return std::string();
     return name;

@@ -87,12 +87,13 @@ KAVEM_API bool CanWritePhotoKind(int kind);
 
 enum : int { PHOTO_NAME_MAX = 1024 };  // a name this long or longer is no name
 
-// The name of photo number of a numbered series: folder + "\" + mask +
-// the number in at least three digits + ".bmp" for kind 2, ".jpg" for
-// kind 3, no extension otherwise. Folder and mask are taken literally (a
-// "%" in them stays one). Empty when the name would be PHOTO_NAME_MAX
-// characters or more.
-KAVEM_API std::string PhotoSeriesPath(const std::string& folder, const std::string& mask, int number, int kind);
+// The name of photo number of a numbered series: folder + "/" + mask +
+// the number in at least digits (1 .. 9) digits + ".bmp" for kind 2,
+// ".jpg" for kind 3, no extension otherwise. Folder and mask are taken
+// literally (a "%" in them stays one; a mask may name subfolders). Empty
+// when the name would be PHOTO_NAME_MAX characters or more.
+KAVEM_API std::string PhotoSeriesPath(const std::string& folder, const std::string& mask, int number, int kind,
+                                      int digits = 3);
 
 // Gives destination the source's size, resolution, pixels and FULL_BASIS
 // (the same object, linked; the destination's own ones are unlinked).

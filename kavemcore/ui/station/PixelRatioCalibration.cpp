@@ -234,14 +234,10 @@ void PIXEL_RATIO_CALIBRATION::registerStage(
 void PIXEL_RATIO_CALIBRATION::savePhotos(std::vector<std::string>* paths, const std::vector<PHOTO_IMAGE*>& images,
                                          const char* prefix)
 {
-    const std::string base = folder + (prefix ? prefix : "");
     const int kind = GetPhotoFileType();
-    const char* extension = kind == 2 ? "bmp" : "jpg";
     for (PHOTO_IMAGE* image : images) {
-        char number[32];
-        std::snprintf(number, sizeof number, "%04i.%s", photoCounter + 1, extension);
-        const std::string name = base + number;
-        if (!image || !CreateFolderOfPath(name.c_str()) || !WritePhotoFile(name.c_str(), image, kind))
+        const std::string name = PhotoSeriesPath(folder, prefix ? prefix : "", photoCounter + 1, kind, 4);
+        if (!image || name.empty() || !CreateFolderOfPath(name.c_str()) || !WritePhotoFile(name.c_str(), image, kind))
             continue;
         ++photoCounter;
         if (paths)

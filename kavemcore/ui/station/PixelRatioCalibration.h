@@ -80,10 +80,11 @@ public:
     void registerStage(void (*collect)(std::vector<std::string>&, std::vector<CONTOUR*>&, WIZARD_STEP*),
                        WIZARD_STEP* page);
 
-    // Saves the images as folder + prefix + "%04i.<ext>", numbered on from
-    // the photos saved before (bmp for photo file kind 2, else jpg); an
-    // image that is missing or cannot be written takes no number. The
-    // written names go to paths when given.
+    // Saves the images as the photo series names of the folder, the prefix
+    // (subfolders and a name, such as "Horisontal_1/Photo_") and four
+    // digits, numbered on from the photos saved before, in the photo file
+    // kind; an image that is missing or cannot be written takes no number.
+    // The written names go to paths when given.
     void savePhotos(std::vector<std::string>* paths, const std::vector<PHOTO_IMAGE*>& images,
                     const char* prefix);
     // The inclined width across a lying (rows) or standing (columns)

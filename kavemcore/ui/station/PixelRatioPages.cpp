@@ -47,16 +47,6 @@ bool PrpChecked(const CHECK_BOX* box)
     return box && box->isChecked();
 }
 
-void PrpSetChecked(CHECK_BOX* box, bool on)
-{
-    if (!box || box->isChecked() == on)
-        return;
-    if (on)
-        box->press();
-    else
-        box->release();
-}
-
 NUMBER_EDIT* PrpNumberField(EDIT_PANEL* frame, int width, EDIT_CALLBACK changed, void* argument)
 {
     auto* edit = new NUMBER_EDIT(frame, 0, 0, width);
@@ -237,7 +227,7 @@ void CYLINDER_PAGE::entered()
 {
     if (record && index >= 0 && index < static_cast<int>(record->cylinders.size())) {
         const CYLINDER_ENTRY& entry = record->cylinders[index];
-        PrpSetChecked(box, entry.enabled);
+        SetBoxChecked(box, entry.enabled);
         if (diameter) {
             diameter->setValue(entry.diameter);
             diameter->setEnabled(entry.enabled);
@@ -326,7 +316,7 @@ void VERTICAL_SETUP_PAGE::create(EDIT_PANEL* frame)
 void VERTICAL_SETUP_PAGE::entered()
 {
     if (record) {
-        PrpSetChecked(box, record->automaticScan);
+        SetBoxChecked(box, record->automaticScan);
         if (count) {
             count->setValue(record->automaticCount);
             count->setEnabled(record->automaticScan);
@@ -492,7 +482,7 @@ WIZARD_STEP* HORIZONTAL_SERIES_PAGE::runStep()
     if (isRunning())
         return WIZARD_PAGE::runStep();  // the stop request
     waitForRun();
-    saveImages(images, "/Horisontal_%i/Photo_");
+    saveImages(images, "Horisontal_%i/Photo_");
     nameContours('H');
     return nextPage;
 }
@@ -561,8 +551,8 @@ WIZARD_STEP* VERTICAL_SERIES_PAGE::runStep()
     if (isRunning())
         return WIZARD_PAGE::runStep();  // the stop request
     waitForRun();
-    saveImages(images, "/Vertical_%i/Photo_");
-    saveImages(intermediate, "/Vertical_%i/Intermediate/Photo_");
+    saveImages(images, "Vertical_%i/Photo_");
+    saveImages(intermediate, "Vertical_%i/Intermediate/Photo_");
     nameContours('V');
     if (record && index >= 0 && index < static_cast<int>(record->cylinders.size())) {
         CYLINDER_ENTRY& entry = record->cylinders[index];
@@ -603,7 +593,7 @@ void CYLINDER_RESULT_ROW::create(EDIT_PANEL* frame)
     open = MakeWizardLabel(frame, "(", 184, 184);
     group.addControl(open, 390, 2);
     autoBox = new CHECK_BOX(window, 0, 0, &ResultRowToggled, &ResultRowToggled, this, "auto");
-    PrpSetChecked(autoBox, true);
+    SetBoxChecked(autoBox, true);
     group.addControl(autoBox, 398, 2);
     close = MakeWizardLabel(frame, ")", 184, 184);
     group.addControl(close, 444, 2);
@@ -717,7 +707,7 @@ void PIXEL_RATIO_TABLE_PAGE::entered()
         row->measuredRatio = known ? entry.ratio : 0;
         if (row->automatic())
             row->ratio->setValue(row->measuredRatio);
-        PrpSetChecked(row->box, known && entry.enabled);
+        SetBoxChecked(row->box, known && entry.enabled);
         row->diameter->setValue(known ? entry.diameter : 0);
     }
     recompute();
@@ -768,10 +758,10 @@ void PIXEL_RATIO_APPLY_PAGE::create(EDIT_PANEL* frame)
     header.setTexts(kPrpTitle, "Result of tuning dx/dy process.");
     DesktopWindow* window = frame->getWindow();
     removeImages = new CHECK_BOX(window, 0, 0, &PrpNothing, &PrpNothing, this, "Remove intermediate images");
-    PrpSetChecked(removeImages, true);
+    SetBoxChecked(removeImages, true);
     group.addControl(removeImages, 24, 80);
     removeContours = new CHECK_BOX(window, 0, 0, &PrpNothing, &PrpNothing, this, "Remove intermediate contours");
-    PrpSetChecked(removeContours, true);
+    SetBoxChecked(removeContours, true);
     group.addControl(removeContours, 24, 100);
     apply = new CHECK_BOX(
         window, 0, 0,
@@ -790,7 +780,7 @@ void PIXEL_RATIO_APPLY_PAGE::create(EDIT_PANEL* frame)
 void PIXEL_RATIO_APPLY_PAGE::layout(GROUP_PLACE_FN place, int x, int y, void* data)
 {
     const bool valid = record.totalValid && PixelRatioTotalUsable(record.total);
-    PrpSetChecked(apply, valid);
+    SetBoxChecked(apply, valid);
     if (apply)
         apply->enable(valid);
     WIZARD_PAGE::layout(place, x, y, data);

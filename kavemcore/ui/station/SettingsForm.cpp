@@ -48,9 +48,10 @@ bool Checked(Control* c)
     return box && box->isChecked();
 }
 
-void SetChecked(Control* c, bool on)
+}  // namespace
+
+void SetBoxChecked(CHECK_BOX* box, bool on)
 {
-    auto* box = static_cast<CHECK_BOX*>(c);
     if (!box || box->isChecked() == on)
         return;
     if (on)
@@ -58,8 +59,6 @@ void SetChecked(Control* c, bool on)
     else
         box->release();
 }
-
-}  // namespace
 
 SETTINGS_FORM_STEP::SETTINGS_FORM_STEP(const char* title, const char* description, const char* file)
     : TUNE_STEP(title, description), picture(file ? file : "")
@@ -212,13 +211,13 @@ void SETTINGS_FORM_STEP::fill()
             break;
         case FORM_CHECK:
             if (auto* v = static_cast<INT_VALUE*>(item->value))
-                SetChecked(item->first, v->get() != 0);
+                SetBoxChecked(static_cast<CHECK_BOX*>(item->first), v->get() != 0);
             if (item->enable && item->first)
                 static_cast<CHECK_BOX*>(item->first)->enable(item->enable->get() != 0);
             break;
         case FORM_OPTIONAL_NUMBER: {
             const bool on = item->enable && item->enable->get() != 0;
-            SetChecked(item->first, on);
+            SetBoxChecked(static_cast<CHECK_BOX*>(item->first), on);
             if (auto* edit = static_cast<NUMBER_EDIT*>(item->second)) {
                 if (auto* v = static_cast<DOUBLE_VALUE*>(item->value))
                     edit->setValue(v->get());

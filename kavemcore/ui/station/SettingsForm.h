@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+class CHECK_BOX;
 class Control;
 class EDIT;
 class OBJECT;
@@ -97,3 +98,7 @@ public:
     Tune_Process* starter = nullptr;
     WIZARD_STEP* nextPage = nullptr;
 };
+
+// Checks or unchecks the box as a click would (its callback runs); nothing
+// when it already is so, or without a box.
+KAVEM_API void SetBoxChecked(CHECK_BOX* box, bool on);

@@ -429,18 +429,18 @@ TEST_F(ZoomSystemTest, TemplatesAndPhotoPath)
     ASSERT_EQ(0, setI(108, 0));
     EXPECT_EQ(0, getI(102));
 
-    EXPECT_EQ("Images\\Photo000.bmp", getT(171));
+    EXPECT_EQ("Images/Photo000.bmp", getT(171));
     ASSERT_EQ(0, setI(172, 12));
     ASSERT_EQ(0, setI(173, 3));
-    EXPECT_EQ("Images\\Photo012.jpg", getT(171));
+    EXPECT_EQ("Images/Photo012.jpg", getT(171));
     EXPECT_EQ(1, setI(173, 4));
     EXPECT_EQ(3, GetPhotoFileType());
     const std::string folder(1023, 'f');
     ASSERT_EQ(0, setT(169, folder.c_str()));
-    EXPECT_EQ("Images\\Photo012.jpg", getT(171));  // too long to compose
+    EXPECT_EQ("Images/Photo012.jpg", getT(171));  // too long to compose
     EXPECT_EQ(1, setI(171, 0));
     ASSERT_EQ(0, setT(169, "Shots"));
-    EXPECT_EQ("Shots\\Photo012.jpg", getT(171));
+    EXPECT_EQ("Shots/Photo012.jpg", getT(171));
 }
 
 TEST_F(ZoomSystemTest, ListingDescriptionsAndPhotoMemory)

@@ -48,13 +48,16 @@ TEST(PhotoSeriesNames, FolderAndMaskAreTakenLiterally)
         const char* folder;
         const char* mask;
         const char* name;
-    } cases[] = {{2, 7, "Out", "Stone", "Out\\Stone007.bmp"},
-                 {3, 12, "D:\\Scan", "Photo", "D:\\Scan\\Photo012.jpg"},
-                 {9, 1234, ".", "Photo", ".\\Photo1234"},
-                 {2, 0, "100%", "%s%n%03i", "100%\\%s%n%03i000.bmp"}};
+        int digits = 3;
+    } cases[] = {{2, 7, "Out", "Stone", "Out/Stone007.bmp"},
+                 {3, 12, "D:\\Scan", "Photo", "D:\\Scan/Photo012.jpg"},
+                 {9, 1234, ".", "Photo", "./Photo1234"},
+                 {2, 0, "100%", "%s%n%03i", "100%/%s%n%03i000.bmp"},
+                 {2, 3, "DXDY", "Horisontal_1/Photo_", "DXDY/Horisontal_1/Photo_0003.bmp", 4},
+                 {3, 12345, "DXDY", "V", "DXDY/V12345.jpg", 4}};
     for (const auto& c : cases) {
         s.format = c.format, s.folder = c.folder, s.mask = c.mask;
-        EXPECT_EQ(PhotoSeriesPath(s.folder, s.mask, c.number, s.format), c.name);
+        EXPECT_EQ(PhotoSeriesPath(s.folder, s.mask, c.number, s.format, c.digits), c.name);
     }
     s.format = 2, s.folder = ".";
     s.mask = std::string(PHOTO_NAME_MAX - 2 - 3 - 4 - 1, 'a');
@@ -229,7 +232,7 @@ TEST_F(PhotoSeriesPanel, ADriveLetterFolderIsRefusedWithAMessage)
     EXPECT_TRUE(pump([&] { return done.load(); }));
     worker.join();
     pump([] { return true; });
-    EXPECT_NE(terminal().find("Could not allocate file D:\\Scan\\Photo000.bmp"), std::string::npos) << terminal();
+    EXPECT_NE(terminal().find("Could not allocate file D:\\Scan/Photo000.bmp"), std::string::npos) << terminal();
 }
 
 TEST_F(PhotoSeriesPanel, TurboWithoutTheCamerasExposureAsksFirst)

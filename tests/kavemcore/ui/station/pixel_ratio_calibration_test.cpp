@@ -121,13 +121,13 @@ TEST(PixelRatioCalibration, SavedPhotosAreNumberedAcrossStages)
     for (PHOTO_IMAGE* image : {&a, &b, &c})
         ASSERT_TRUE(image->resize(16, 16));
     std::vector<std::string> paths;
-    record.savePhotos(&paths, {&a, nullptr, &b}, "/Horisontal_1/Photo_");
-    record.savePhotos(&paths, {&c}, "/Vertical_1/Photo_");
+    record.savePhotos(&paths, {&a, nullptr, &b}, "Horisontal_1/Photo_");
+    record.savePhotos(&paths, {&c}, "Vertical_1/Photo_");
     // A folder that cannot be made: a file stands in its place.
     std::FILE* blocker = std::fopen((root + "/DXDY/Blocked").c_str(), "w");
     ASSERT_NE(blocker, nullptr);
     std::fclose(blocker);
-    record.savePhotos(&paths, {&a}, "/Blocked/Photo_");
+    record.savePhotos(&paths, {&a}, "Blocked/Photo_");
     const std::vector<std::string> expected = {
         root + "/DXDY/Horisontal_1/Photo_0001." + extension,
         root + "/DXDY/Horisontal_1/Photo_0002." + extension,
