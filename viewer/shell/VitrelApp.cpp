@@ -40,6 +40,7 @@
 
 #include <wx/docview.h>
 #include <wx/eventfilter.h>
+#include <wx/evtloop.h>
 #include <wx/window.h>
 #include <wx/image.h>
 #include <wx/log.h>
@@ -247,8 +248,11 @@ bool CVitrelApp::ProcessIdle()
 {
     const bool more = wxApp::ProcessIdle();
     // Engine turns once the GUI loop has nothing left to do; they end when
-    // the GUI loop has input.
-    if (!more && !HasPendingEvents() && engineLoop_)
+    // the GUI loop has input. Not inside a yield: the yield may hold back the
+    // very input that would end the turn (the engine's own descriptor still
+    // runs it there).
+    wxEventLoopBase* loop = wxEventLoopBase::GetActive();
+    if (!more && !HasPendingEvents() && engineLoop_ && !(loop && loop->IsYielding()))
         engineLoop_->RunEngine();
     return more;
 }
