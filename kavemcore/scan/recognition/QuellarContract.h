@@ -57,3 +57,13 @@ typedef void (*QUELLAR_EXPORT_ENTRY)(QUELLAR_REGISTRAR* registrar);
 // makeQuellar (projections, environment, callbacks, stream): the model
 // written as POLYHED1 bytes into stream, an engine WRITE_STREAM.
 typedef unsigned char (*QUELLAR_MAKE_ENTRY)(void* projections, void* environment, void* callbacks, void* stream);
+
+// A segment the library registers while makeQuellar runs (callbacks slot
+// 0): its angle, its points and the value kept with a new segment. Points
+// are read only within pointCount.
+struct QUELLAR_SEGMENT {
+    double angle;          // radians
+    const double* points;  // pointCount pairs (x, y)
+    int32_t pointCount;
+    int32_t value;
+};
