@@ -109,6 +109,18 @@ bool ReadPolyhedImage(const std::vector<uint8_t>& image, FACE_SET& faces)
     return ReadPolyhedFile(stream, faces, nullptr);
 }
 
+// Whether the model's face set gives a model again. A damaged image can
+// give a model with a side that lost its loop: it is no valid stone, and
+// its next save could not be read back.
+bool ConvertsBack(const POLYHEDRON& model)
+{
+    FACE_SET faces;
+    PolyhedronToFaceSet(model, faces);
+    POLYHEDRON* again = FaceSetToPolyhedron(faces);
+    DeletePolyhedron(again);
+    return again != nullptr;
+}
+
 // The whole file through a temporary file and a rename.
 bool ReplaceFile(const std::string& path, const std::vector<uint8_t>& bytes)
 {
@@ -292,6 +304,10 @@ void LayoutToRecord(const RECORD_BASE_LAYOUT& layout, POLISHED_SUMMARY& record, 
         FACE_SET faces;
         if (ReadPolyhedImage(layout.model, faces))
             *model = FaceSetToPolyhedron(faces);
+        if (*model && !ConvertsBack(**model)) {
+            DeletePolyhedron(*model);
+            *model = nullptr;
+        }
         read.model = *model;
     }
     record = std::move(read);

@@ -4,6 +4,7 @@
 #include "PrintCapture.h"
 #include "TempFolder.h"
 
+#include "Geometry/PolyhedFile.h"
 #include "Geometry/base/Face.h"
 #include "Geometry/numeric/streams/MemoryStreams.h"
 #include "Geometry/numeric/streams/RecordBytes.h"
@@ -345,6 +346,44 @@ TEST_F(RecordBaseFiles, FullRecordAndContoursRoundTrip)
     EXPECT_EQ(entry.model, nullptr);
     EXPECT_EQ(entry.record->valueCount, 0);
     DeletePolyhedron(cube);
+}
+
+TEST(RecordBaseModel, ModelWithASideWithoutLoopIsRefused)
+{
+    // A box whose last face runs round one point: it converts once, but
+    // its side keeps no loop, so a save of it could never be read back.
+    FACE_SET faces;
+    faces.makeBox(1, 2, 3);
+    for (int k = 0; k < faces.faces.data[5].count; ++k)
+        faces.faces.data[5].ring()[k] = 0;
+    CHAR_BUFFER block;
+    BUFFER_STREAM stream(0, &block);
+    ASSERT_TRUE(WritePolyhedFile(stream, faces, nullptr));
+    RECORD_BASE_LAYOUT layout;
+    layout.model.assign(block.data, block.data + stream.length());
+    {
+        VIEW_READ_STREAM in(layout.model.data(), static_cast<int>(layout.model.size()));
+        FACE_SET read;
+        ASSERT_TRUE(ReadPolyhedFile(in, read, nullptr));
+        POLYHEDRON* once = FaceSetToPolyhedron(read);
+        ASSERT_TRUE(once);
+        DeletePolyhedron(once);
+    }
+    POLISHED_SUMMARY record;
+    POLYHEDRON* model = nullptr;
+    LayoutToRecord(layout, record, &model);
+    EXPECT_EQ(model, nullptr);
+    EXPECT_EQ(record.model, nullptr);
+    // The intact box gives its model.
+    FACE_SET box;
+    box.makeBox(1, 2, 3);
+    BUFFER_STREAM again(0, &block);
+    ASSERT_TRUE(WritePolyhedFile(again, box, nullptr));
+    layout.model.assign(block.data, block.data + again.length());
+    LayoutToRecord(layout, record, &model);
+    ASSERT_TRUE(model);
+    EXPECT_EQ(model->sideCount, 6);
+    DeletePolyhedron(model);
 }
 
 TEST_F(RecordBaseFiles, FailedSaveKeepsTheStoredFile)
