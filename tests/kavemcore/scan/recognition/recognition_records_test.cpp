@@ -1,10 +1,16 @@
 // Recognition records from a stone: side counts and planes by facet class,
 // the report words, profiles and finish letters, the settings written back
-// into a stone bag, and a refresh of a record base that cannot recognise.
+// into a stone bag, and refreshes of a record base through the stand-in library.
+#include "../modules/QuellarRecord.h"
+#include "ScopedProgramDir.h"
 #include "TempFolder.h"
+#include "TerminalText.h"
 
 #include "Geometry/Body.h"
+#include "Geometry/numeric/streams/StdioStream.h"
 #include "document/ParameterBag.h"
+#include "platform/Library.h"
+#include "scan/recognition/QuellarBinding.h"
 #include "scan/recognition/QuellarCall.h"
 #include "scan/recognition/RecognitionRecords.h"
 #include "scan/recognition/RecordBaseFiles.h"
@@ -12,6 +18,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <memory>
 #include <iterator>
 #include <string>
 #include <vector>
@@ -203,9 +210,33 @@ std::string FileBytes(const std::string& path)
     return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
-TEST(RecognitionRecords, FailedRefreshLeavesTheFile)
-{
+// Refreshes through the stand-in recognition library, which recognises a
+// cube from any contours (or, set so, fails).
+class RecognitionRecordRefresh : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ClearQuellarEntries();
+        RegisterQuellarExports();
+        if (void* library = LoadQuellarLibrary())
+            if (auto entry = reinterpret_cast<QUELLAR_SETUP_ENTRY>(platform::findSymbol(library, "quellarSetup")))
+                *(setup = entry()) = QUELLAR_SETUP();
+        ASSERT_NE(setup, nullptr);
+    }
+    void TearDown() override
+    {
+        if (setup)
+            *setup = QUELLAR_SETUP();
+        ClearQuellarEntries();
+        vt_test::TakeTerminalText();
+    }
+    vt_test::ScopedProgramDir program{std::string(QUELLAR_TEST_ROOT) + "/quellar-program"};
+    QUELLAR_SETUP* setup = nullptr;
     vt_test::TempFolder dir;
+};
+
+TEST_F(RecognitionRecordRefresh, FailedRefreshLeavesTheFile)
+{
     const std::string path = dir.file("stone.rbs");
     STORED_PROJECTION_SET contours(1, PLANE(DEVORU(0, 0, 1), 0));
     const DEVORU2 points[3] = {DEVORU2(0, 0), DEVORU2(1, 1), DEVORU2(2, 0)};
@@ -215,18 +246,71 @@ TEST(RecognitionRecords, FailedRefreshLeavesTheFile)
     record.values[0].i = 1;
     ASSERT_TRUE(WriteRecordBase(path, &contours, record));
     const std::string before = FileBytes(path);
-    // Nothing can recognise a stone from one contour: the file stays.
+    setup->mode = QUELLAR_MODE_EMPTY;  // recognises nothing
     PARAMETER_BAG settings;
     EXPECT_FALSE(RefreshRecordBase(path, settings));
+    EXPECT_EQ(setup->calls, 1);
     EXPECT_EQ(FileBytes(path), before);
     void* model = &settings;
-    EXPECT_FALSE(settings.getAddress(PARAMETER_SAMPLE_MODEL, &model) && model);
+    EXPECT_FALSE(settings.getAddress(PARAMETER_SAMPLE_MODEL, &model));
     // Without contours there is nothing to recompute.
     ASSERT_TRUE(WriteRecordBase(path, nullptr, record));
     const std::string bare = FileBytes(path);
     EXPECT_FALSE(RefreshRecordBase(path, settings));
+    EXPECT_EQ(setup->calls, 1);
     EXPECT_EQ(FileBytes(path), bare);
     EXPECT_FALSE(RefreshRecordBase(dir.file("missing.rbs"), settings));
+}
+
+TEST_F(RecognitionRecordRefresh, RecomputesTheRecordAndKeepsTheContours)
+{
+    const std::string path = dir.file("stone.rbs");
+    STORED_PROJECTION_SET contours(4, PLANE(DEVORU(0, 0, 1), 0.5));
+    const DEVORU2 arch[4] = {DEVORU2(-1, -0.5), DEVORU2(-1, 1), DEVORU2(1, 1), DEVORU2(1, -0.5)};
+    for (int i = 0; i < 4; ++i)
+        contours.setEntry(i, 0.75 * i, 4, arch);
+    contours.entries.data[2].tag = 4;
+    POLISHED_SUMMARY stored;
+    stored.valueCount = 24;
+    stored.values[0].i = 1;
+    stored.values[1].f = 0.02f;
+    stored.values[23].i = 3;
+    stored.planes = {PLANE(DEVORU(1, 0, 0), -7)};
+    ASSERT_TRUE(WriteRecordBase(path, &contours, stored));
+    RECORD_BASE_LAYOUT before;
+    {
+        STDIO_STREAM in(path.c_str(), "rb");
+        ASSERT_TRUE(ReadRecordSet(in, before));
+    }
+
+    RecognitionBagPair bags;
+    int marker = 0;
+    bags.stone.setAddress(PARAMETER_SAMPLE_MODEL, &marker);
+    ASSERT_TRUE(RefreshRecordBase(path, bags.stone));
+    EXPECT_EQ(setup->calls, 1);
+    EXPECT_EQ(GetTolerance(bags.stone, 1), static_cast<double>(0.02f));
+    void* model = nullptr;
+    ASSERT_TRUE(bags.stone.getAddress(PARAMETER_SAMPLE_MODEL, &model));
+    EXPECT_EQ(model, &marker);  // put back as it was
+
+    RecordBaseEntry entry;
+    ASSERT_TRUE(ReadRecordBase(path, entry));
+    const POLISHED_SUMMARY& fresh = *entry.record;
+    EXPECT_EQ(fresh.valueCount, 42);
+    EXPECT_EQ(fresh.values[0].i, 1);
+    EXPECT_EQ(fresh.values[1].f, 0.02f);
+    int sides = 0;
+    for (const int w : {4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 24, 25})
+        sides += fresh.values[w].i;
+    EXPECT_EQ(sides, 6);  // the cube's sides, by class
+    RECORD_BASE_LAYOUT after;
+    {
+        STDIO_STREAM in(path.c_str(), "rb");
+        ASSERT_TRUE(ReadRecordSet(in, after));
+    }
+    EXPECT_EQ(after.contours, before.contours);
+    EXPECT_EQ(after.tags, before.tags);
+    EXPECT_EQ(entry.model, nullptr);  // the stored record had no model
 }
 
 }  // namespace recognition_records_test
