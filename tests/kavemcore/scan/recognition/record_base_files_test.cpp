@@ -173,6 +173,11 @@ TEST(RecordBaseFormat, ReaderTakesWhatTheLayoutKnows)
     ASSERT_EQ(record.planes.size(), 1u);
     EXPECT_EQ(record.planes[0].d, -3);
     EXPECT_EQ(record.facetClasses, (std::vector<uint8_t>{'C', 'W'}));
+    // A record made of given words takes at most 42 of them.
+    const uint32_t words[50] = {7, 8, 9};
+    EXPECT_EQ(POLISHED_SUMMARY(50, words).valueCount, 42);
+    EXPECT_EQ(POLISHED_SUMMARY(2, words).values[1].bits, 8u);
+    EXPECT_EQ(POLISHED_SUMMARY(-1, words).valueCount, 0);
 
     // A wrong magic or layout tag reads nothing.
     Bytes wrong = file;
