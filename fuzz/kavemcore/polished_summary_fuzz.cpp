@@ -1,7 +1,9 @@
-// The polished summary file reader: the input is one whole file.
+// The polished summary file reader: the input is one whole file, in the
+// older "PSUM" form or as a record base.
 #include "FuzzSeeds.h"
 
 #include "scan/PolishedSummary.h"
+#include "scan/recognition/RecordBaseFiles.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -22,6 +24,11 @@ void VtFuzzWriteSeeds(const std::string& dir)
     s.arrays[0] = {0.5, 0.75};
     s.arrays[13] = {3};
     VtFuzzWriteSeed(dir, "pear", SerializePolishedSummary(s));
+    std::vector<uint8_t> base;
+    if (RecordBaseBytes(nullptr, s, base))
+        VtFuzzWriteSeed(dir, "pear-record-base", base);
+    if (RecordBaseBytes(nullptr, empty, base))
+        VtFuzzWriteSeed(dir, "empty-record-base", base);
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
@@ -30,6 +37,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     std::string error;
     if (!ParsePolishedSummary(data, size, summary, &error)) {
         if (error.empty())
+            __builtin_trap();
+        return 0;
+    }
+    if (size >= 8 && std::equal(data, data + 8, RECORD_BASE_MAGIC)) {
+        // A record base saves to bytes that read and save again the same.
+        std::vector<uint8_t> saved, again;
+        POLISHED_SUMMARY read;
+        if (!RecordBaseBytes(nullptr, summary, saved) || !ParsePolishedSummary(saved.data(), saved.size(), read, &error) ||
+            !RecordBaseBytes(nullptr, read, again) || again != saved)
             __builtin_trap();
         return 0;
     }

@@ -5,6 +5,8 @@
 #include "document/ParameterBag.h"
 #include "glue_vc/Files.h"
 #include "mainlib/ProcessTexts.h"
+#include "Geometry/numeric/streams/MemoryStreams.h"
+#include "scan/recognition/RecordBaseFiles.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -250,6 +252,13 @@ void SummaryDiffStatistics::planeDistanceDiffers(double delta, const char*)
 
 // ---------------------------------------------------------------------------
 
+POLISHED_SUMMARY::POLISHED_SUMMARY(int count, const uint32_t* words)
+{
+    valueCount = words ? std::clamp(count, 0, static_cast<int>(VALUE_COUNT)) : 0;
+    for (int i = 0; i < valueCount; ++i)
+        values[i].bits = words[i];
+}
+
 bool FillSummaryFromModel(const POLYHEDRON& model, PARAMETER_BAG& bag, POLISHED_SUMMARY& summary)
 {
     PARAMETER_ARRAY classes;
@@ -466,6 +475,20 @@ std::vector<uint8_t> SerializePolishedSummary(const POLISHED_SUMMARY& s)
 
 bool ParsePolishedSummary(const uint8_t* data, size_t size, POLISHED_SUMMARY& summary, std::string* error)
 {
+    if (size >= 8 && std::memcmp(data, RECORD_BASE_MAGIC, 8) == 0) {
+        RECORD_BASE_LAYOUT layout;
+        if (size > static_cast<size_t>(INT32_MAX)) {
+            SetSummaryError(error, "the record base is too large");
+            return false;
+        }
+        VIEW_READ_STREAM stream(data, static_cast<int>(size));
+        if (!ReadRecordSet(stream, layout)) {
+            SetSummaryError(error, "not a record base, or its first record is cut");
+            return false;
+        }
+        LayoutToRecord(layout, summary, nullptr);
+        return true;
+    }
     if (size < 8 || std::memcmp(data, "PSUM", 4) != 0) {
         SetSummaryError(error, "not a polished summary file");
         return false;
@@ -517,7 +540,11 @@ bool ParsePolishedSummary(const uint8_t* data, size_t size, POLISHED_SUMMARY& su
 
 bool WritePolishedSummary(const std::string& path, const POLISHED_SUMMARY& summary, std::string* error)
 {
-    const std::vector<uint8_t> bytes = SerializePolishedSummary(summary);
+    std::vector<uint8_t> bytes;
+    if (!RecordBaseBytes(nullptr, summary, bytes)) {
+        SetSummaryError(error, "cannot make the record base of " + path);
+        return false;
+    }
     if (!ReplaceFileContents(path.c_str(), reinterpret_cast<const char*>(bytes.data()), bytes.size())) {
         SetSummaryError(error, "cannot write " + path + ": " + std::strerror(errno));
         return false;

@@ -16,6 +16,8 @@ class PARAMETER_BAG;
 class POLYHEDRON;
 class TEXT_STREAM;
 
+// Also the recognition record of a record base file (its letter bytes in
+// facetClasses).
 struct KAVEM_API POLISHED_SUMMARY {
     enum : int {
         VALUE_COUNT = 42,
@@ -39,6 +41,13 @@ struct KAVEM_API POLISHED_SUMMARY {
     // pavHeightsBone, crnHeightsValley, pavHeightsValley, girHeightsValley,
     // girAzimuthValley.
     std::vector<double> arrays[ARRAY_COUNT];
+    // The recognised model, when there is one; not owned.
+    POLYHEDRON* model = nullptr;
+
+    POLISHED_SUMMARY() = default;
+    // A copy of the first count header words (none for count 0 or less, at
+    // most 42).
+    POLISHED_SUMMARY(int count, const uint32_t* words);
 };
 
 // "Unknown", "CR57", ... for 0 to 12; "..." for any other value.
@@ -121,12 +130,14 @@ KAVEM_API void CompareSummaries(const POLISHED_SUMMARY& before, const POLISHED_S
 KAVEM_API void CompareValueArrays(const double* before, int beforeCount, const double* now, int nowCount,
                                   const char* label, SummaryDiffReceiver& receiver);
 
-// The file form: "PSUM", version 1, then every field with its count. A
-// parse changes summary only when the whole input is good; false with the
-// reason otherwise.
+// The older file form: "PSUM", version 1, then every field with its count.
+// A parse reads it or a record base (the summary's records, without the
+// model); it changes summary only when the whole input is good; false with
+// the reason otherwise.
 KAVEM_API std::vector<uint8_t> SerializePolishedSummary(const POLISHED_SUMMARY& summary);
 KAVEM_API bool ParsePolishedSummary(const uint8_t* data, size_t size, POLISHED_SUMMARY& summary, std::string* error);
-// Whole files, written through a temporary file and a rename.
+// Whole files: written as a record base without contours, through a
+// temporary file and a rename; read in either form.
 KAVEM_API bool WritePolishedSummary(const std::string& path, const POLISHED_SUMMARY& summary, std::string* error);
 // missing (when given) is set when the file does not exist.
 KAVEM_API bool ReadPolishedSummary(const std::string& path, POLISHED_SUMMARY& summary, std::string* error,

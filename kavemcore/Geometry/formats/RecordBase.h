@@ -61,6 +61,9 @@ public:
     uint32_t readData(uint32_t count, void* buffer, uint32_t offset);
 
     bool opened() const { return open_; }
+    // The stream offset of the current record's first byte after its size
+    // field; 0 without a current record.
+    uint64_t recordOffset() const { return open_ ? dataOffset_ : 0; }
 
 protected:
     RECORD_BASE_CURSOR() = default;

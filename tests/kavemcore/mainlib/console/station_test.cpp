@@ -102,6 +102,12 @@ TEST_F(StationTest, SPDActionCompareSavesThenCompares)
     Run("SPDAction Compare " + file);
     EXPECT_EQ((std::vector<std::string>{"No saved data yet: saved to " + file + "."}), Output());
     ASSERT_TRUE(std::filesystem::exists(file));
+    {
+        std::ifstream saved(file, std::ios::binary);
+        char magic[8] = {};
+        saved.read(magic, 8);
+        EXPECT_EQ(std::string(magic, 8), "RBase1  ");  // saved as a record base
+    }
     const char* text = nullptr;
     EXPECT_FALSE(GetNamedText("...Pavilion", &text));
 
