@@ -15,8 +15,9 @@ class RECON_SET;
 // The inputs and the result of BuildPyramidModel.
 struct PYRAMID_INPUT {
     // Eight angles in degrees: 0-3 between the axis and the four side
-    // normals in turn, 4-7 for the four pairs of adjacent sides 180 minus
-    // the angle between their normals.
+    // normals in turn, 4-7 for each side and the one before it 180 minus
+    // the angle between their normals; the sides in the order the views
+    // meet them as the view angle grows.
     const double* nominal = nullptr;
     const RECON_SET* silhouettes = nullptr;
     int sideMode = 0;  // 2: refine the side planes from the silhouettes

@@ -57,10 +57,12 @@ inline std::vector<DEVORU2> DenseOutline(const BODY& body, double a)
     return out;
 }
 
-// n views at angles 2 pi i / n (plus start).
+// n views at angles 2 pi i / n (plus start). Their frame lies a hair above
+// the holder plane, so that the half-profiles start at the base's corner
+// whatever the rounding of the outline's base points.
 inline std::unique_ptr<STORED_PROJECTION_SET> Views(const BODY& body, int n, double start = 0)
 {
-    auto set = std::make_unique<STORED_PROJECTION_SET>(n, Holder());
+    auto set = std::make_unique<STORED_PROJECTION_SET>(n, PLANE(DEVORU(0, 0, -1), 1e-9));
     for (int i = 0; i < n; ++i) {
         const double a = start + 2 * kPi * i / n;
         const std::vector<DEVORU2> points = DenseOutline(body, a);
