@@ -4,6 +4,7 @@
 #include "scan/recognition/PyramidFinder.h"
 #include "PrintCapture.h"
 #include "PyramidViews.h"
+#include "../ContourShapes.h"
 
 #include "Geometry/Body.h"
 #include "Geometry/BodyConversions.h"
@@ -404,6 +405,91 @@ TEST(FindPyramid, MissingInputsOrAFailedRunLeaveRatioAndPlane)
     p.addPointer(1, "contours", &contours);
     p.addPointer(2, "holder", &holder);
     EXPECT_EQ(FindPyramid(p), nullptr);
+}
+
+
+// Photo contours of the pyramid at scale pixels a unit, its base on row 400
+// above a stem of its own width down to the frame's bottom edge.
+struct PhotoSeries {
+    std::vector<std::unique_ptr<CONTOUR>> owned;
+    LinkList list;
+
+    PhotoSeries(const BODY& pyramid, int n, double scale = 150)
+    {
+        for (int i = 0; i < n; ++i) {
+            const double a = 2 * kPi * i / n;
+            const std::vector<DEVORU2> outline = DenseOutline(pyramid, a);
+            std::vector<PIXEL_POINT> corners;
+            // From the lowest right point: up the right side, down the left.
+            size_t start = 0;
+            for (size_t k = 0; k < outline.size(); ++k)
+                if (outline[k].y < 1e-9 && outline[k].x > outline[start].x - 1e-12 &&
+                    (outline[start].y > 1e-9 || outline[k].x > outline[start].x))
+                    start = k;
+            auto pixel = [scale](const DEVORU2& p) {
+                return PIXEL_POINT{static_cast<int16_t>(std::lround(255.5 + scale * p.x)),
+                                   static_cast<int16_t>(std::lround(400 - scale * p.y))};
+            };
+            corners.push_back(PIXEL_POINT{pixel(outline[start]).x, 511});
+            for (size_t k = 0; k < outline.size(); ++k) {
+                const DEVORU2& p = outline[(start + k) % outline.size()];
+                if (k > 0 && p.y < 1e-9)
+                    break;
+                corners.push_back(pixel(p));
+            }
+            corners.push_back(PIXEL_POINT{corners.back().x, 511});
+            // The photo's angle is that of its camera's turn, negated; its
+            // scale makes the model's unit that of the pyramid.
+            auto c = std::make_unique<CONTOUR>();
+            c->halfSize = 256;
+            c->status = 1;
+            c->points = contourshapes::Chain(corners);
+            auto* basis = new FULL_BASIS(BASIS(SPIN(DEVORU(0, 0, 1), a), DEVORU(0, 0, 0), 256 / scale, 0));
+            basis->flags |= OBJECT_DELETE_UNLINKED;
+            LinkObjects(c.get(), basis);
+            owned.push_back(std::move(c));
+            char name[16];
+            std::snprintf(name, sizeof name, "%03d", i);
+            owned.back()->setName(name);
+            list.add(owned.back().get());
+        }
+    }
+};
+
+TEST(FindPyramid, PhotoContoursGiveThePyramidItsRatioAndTheAxis)
+{
+    const std::vector<double> tilts{45, 45, 45, 45}, azimuths{290, 200, 110, 20};
+    BODY pyramid;
+    MakePyramid(pyramid, tilts, azimuths);
+    PhotoSeries photos(pyramid, 400, 170);
+    const std::vector<double> nominal = Nominal(tilts, azimuths);
+    // The base row 400 lies 144.5 pixels below the centre; the old normal
+    // is 0.01 off.
+    PLANE holder(DEVORU(0.01, 0, -1).fix(1), -144.5 / 170);
+    PROPERTY_SET p;
+    p.addPointer(0, "nominal", const_cast<double*>(nominal.data()));
+    p.addPointer(1, "contours", &photos.list);
+    p.addPointer(2, "holder", &holder);
+    p.addInt(3, "side mode", 0);
+    p.addInt(4, "cap", 0);
+    p.addDouble(5, "ratio", 3, 7.5);
+    POLYHEDRON* found = FindPyramid(p);
+    ASSERT_NE(found, nullptr);
+    double ratio = 0;
+    p.getValue(5, PROPERTY_DOUBLE, &ratio);
+    EXPECT_NEAR(ratio, 1, 0.001);
+    EXPECT_NEAR(holder.normal.x, 0, 1e-4);
+    EXPECT_NEAR(holder.normal.y, 0, 1e-4);
+    EXPECT_NEAR(holder.normal.z, -1, 1e-8);
+    EXPECT_EQ(holder.d, -144.5 / 170);
+    // The model: its apex one unit above its base.
+    double top = -1e300, bottom = 1e300;
+    for (uint16_t i = 0; i < found->vertexCount; ++i) {
+        top = std::max(top, found->vertices[i].z);
+        bottom = std::min(bottom, found->vertices[i].z);
+    }
+    EXPECT_NEAR(top - bottom, 1, 0.01);
+    delete found;
 }
 
 }  // namespace pyramid_finder_test
