@@ -16,6 +16,25 @@ std::mutex gStationLock;
 SIMPLIFIER_STATION* gStation = nullptr;
 std::atomic<bool> gFaulted{false};
 
+// A call into the library under the fault guard. False after reporting an
+// engine error (a processor fault also stops further calls) or any other
+// exception ("Error in Simplification").
+template <class Call>
+bool CallReporting(Call&& call)
+{
+    try {
+        CallGuarded(call);
+        return true;
+    } catch (const _ErrorState& error) {
+        if (error.code == ERROR_PROCESSOR_FAULT)
+            gFaulted = true;
+        ReportException(error);
+    } catch (...) {
+        error_printf("Error in Simplification (%s)\n", SIMPLIFIER_LIBRARY);
+    }
+    return false;
+}
+
 SIMPLIFIER_STATION* GetSimplifierStation()
 {
     std::lock_guard<std::mutex> hold(gStationLock);
@@ -34,17 +53,8 @@ SIMPLIFIER_STATION* GetSimplifierStation()
     }
     KeepModuleLoaded(module);  // the station lives in it
     SIMPLIFIER_STATION* station = nullptr;
-    try {
-        CallGuarded([&] { station = entry(); });
-    } catch (const _ErrorState& error) {
-        if (error.code == ERROR_PROCESSOR_FAULT)
-            gFaulted = true;
-        ReportException(error);
+    if (!CallReporting([&] { station = entry(); }))
         return nullptr;
-    } catch (...) {
-        error_printf("Error in Simplification (%s)\n", SIMPLIFIER_LIBRARY);
-        return nullptr;
-    }
     gStation = station;
     return gStation;
 }
@@ -106,17 +116,8 @@ IPolyhedronSimplifier* GetPolyhedronSimplifier()
         return nullptr;
     void* out = nullptr;
     unsigned char given = 0;
-    try {
-        CallGuarded([&] { given = station->query(IID_IPolyhedronSimplifier, &out); });
-    } catch (const _ErrorState& error) {
-        if (error.code == ERROR_PROCESSOR_FAULT)
-            gFaulted = true;
-        ReportException(error);
+    if (!CallReporting([&] { given = station->query(IID_IPolyhedronSimplifier, &out); }))
         return nullptr;
-    } catch (...) {
-        error_printf("Error in Simplification (%s)\n", SIMPLIFIER_LIBRARY);
-        return nullptr;
-    }
     return given ? static_cast<IPolyhedronSimplifier*>(out) : nullptr;
 }
 

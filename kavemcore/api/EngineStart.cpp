@@ -260,11 +260,23 @@ void LoadPriceLists(STARTUP_SETTINGS&)
     LoadPriceListFolder(FullName(DEFAULT_APPRAISER_FOLDER).c_str(), true);
 }
 
+// The box of the recognition runs: they run on the main thread, where the
+// waiting box cannot be made, so there the box is shown and left open;
+// in console mode the box refuses and the text goes to the terminal.
+int ShowRecognitionBox(const char* title, const char* text, int timeoutMs)
+{
+    if (!IsMainThread())
+        return ShowTimedMessageDefault(title, text, timeoutMs);
+    if (ConsoleOnly())
+        return -1;  // nobody sees the desktop: the caller prints the text
+    return ShowMessage(title, text, "OK", nullptr, nullptr) ? 0 : -1;
+}
+
 // The outside recognition library's own entries and the box its calls
 // show.
 void RegisterRecognitionLibrary(STARTUP_SETTINGS&)
 {
-    SetRecognitionMessageBoxHook(&ShowTimedMessageDefault);
+    SetRecognitionMessageBoxHook(&ShowRecognitionBox);
     RegisterQuellarExports();
 }
 

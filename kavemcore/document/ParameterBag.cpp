@@ -45,6 +45,28 @@ void PARAMETER_BAG::clearSetFlag(int id)
         e->flags &= ~1;
 }
 
+bool PARAMETER_BAG::setAddress(int id, void* address)
+{
+    PARAMETER_ENTRY* e = find(id);
+    if (!e)
+        e = addEntry(id, PARAMETER_ENTRY::ADDRESS << 1);
+    const int kind = e->kind();
+    if (kind != PARAMETER_ENTRY::ADDRESS && kind != PARAMETER_ENTRY::INTEGER && kind != PARAMETER_ENTRY::REAL)
+        return false;
+    e->flags = (PARAMETER_ENTRY::ADDRESS << 1) | 1;
+    e->value.address = address;
+    return true;
+}
+
+bool PARAMETER_BAG::getAddress(int id, void** out) const
+{
+    const PARAMETER_ENTRY* e = find(id);
+    if (!out || !e || !e->isSet() || e->kind() != PARAMETER_ENTRY::ADDRESS)
+        return false;
+    *out = e->value.address;
+    return true;
+}
+
 int PARAMETER_BAG::listIds(int* ids, int* count)
 {
     int n = 0;

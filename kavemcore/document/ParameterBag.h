@@ -28,7 +28,8 @@ struct PARAMETER_ENTRY {
         REAL = 1,
         PAIR_ARRAY = 2,
         STRING = 3,
-        INT_ARRAY = 4
+        INT_ARRAY = 4,
+        ADDRESS = 5
     };
     int32_t id = 0;
     // Bit 0: set; bits 1-3: the kind.
@@ -36,6 +37,7 @@ struct PARAMETER_ENTRY {
     union {
         int32_t i;
         double d;
+        void* address;
     } value{};
     // Array kinds: two (pairs) or one int32 per element.
     std::vector<int32_t> elements;
@@ -46,6 +48,13 @@ struct PARAMETER_ENTRY {
 
     int kind() const { return (flags >> 1) & 7; }
     bool isSet() const { return (flags & 1) != 0; }
+};
+
+// Ids of the recognition runs that hold the address of an object the
+// caller keeps alive for the run: the sample model and the report bag.
+enum : int {
+    PARAMETER_SAMPLE_MODEL = 2,
+    PARAMETER_REPORT_BAG = 34,
 };
 
 class KAVEM_API PARAMETER_BAG : public COUNTED_CALLBACK_LIST {
@@ -66,6 +75,16 @@ public:
     void addString(int id);
     void clearAllSetFlags();
     void clearSetFlag(int id);
+
+    // An in-process address, pointer-sized. It is never converted to or
+    // from a scalar: getValue and setValue refuse it, so a copy through
+    // them never carries it and an int under the id is never taken for
+    // one. A scalar entry of the id becomes an address entry; false for an
+    // array or string id.
+    bool setAddress(int id, void* address);
+    // True with *out when the id holds a set address; false for an int
+    // or any other kind.
+    bool getAddress(int id, void** out) const;
 
     // Typed reads: true with *out on success.
     bool getInt(int id, int* out) { return getValue(id, PROPERTY_INT, out) == 0; }

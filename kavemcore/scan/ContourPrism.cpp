@@ -336,6 +336,16 @@ MODEL_BUILD_SETTINGS_SOURCE SetModelBuildSettingsSource(MODEL_BUILD_SETTINGS_SOU
     return old;
 }
 
+bool ReadModelBuildSettings(MODEL_BUILD_SETTINGS& settings, DISTORTION_MAP** photoTransform)
+{
+    DISTORTION_MAP* transform = nullptr;
+    if (!gContourPrismSettings || !gContourPrismSettings(settings, &transform))
+        return false;
+    if (photoTransform)
+        *photoTransform = transform;
+    return true;
+}
+
 DISTORTION_MAP* ModelBuildPhotoTransform()
 {
     MODEL_BUILD_SETTINGS settings;

@@ -80,6 +80,10 @@ struct MODEL_BUILD_SETTINGS;
 using MODEL_BUILD_SETTINGS_SOURCE = int (*)(MODEL_BUILD_SETTINGS& settings, DISTORTION_MAP** photoTransform);
 MODEL_BUILD_SETTINGS_SOURCE SetModelBuildSettingsSource(MODEL_BUILD_SETTINGS_SOURCE source);
 
+// Fills settings (and the photo transformation, may be null) from the
+// source; false, settings as they were made, without a source or settings.
+bool ReadModelBuildSettings(MODEL_BUILD_SETTINGS& settings, DISTORTION_MAP** photoTransform);
+
 // The photo transformation the settings' source hands out (the marking
 // panel's), whether or not it has settings; null without a source.
 DISTORTION_MAP* ModelBuildPhotoTransform();

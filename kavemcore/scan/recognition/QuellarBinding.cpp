@@ -246,6 +246,12 @@ void SetRecognitionMessageBoxHook(RECOGNITION_MESSAGE_BOX box)
     gMessageBox = box;
 }
 
+void ShowRecognitionMessage(const char* title, const char* text)
+{
+    if (!gMessageBox || gMessageBox(title, text, 0) < 0)
+        terminal_printf("%s %s", title, text);
+}
+
 void* LoadQuellarLibrary()
 {
     return platform::loadLibrary(QUELLAR_LIBRARY);
@@ -272,11 +278,7 @@ bool CallMakeQuellar(void* projections, void* environment, void* callbacks, BODY
 {
     void* library = LoadQuellarLibrary();
     if (!library) {
-        const char* text = "  Not load Quellar.so  \n";
-        if (gMessageBox)
-            gMessageBox("Error !!!", text, 0);
-        else
-            terminal_printf("Error !!! %s", text);
+        ShowRecognitionMessage("Error !!!", "  Not load Quellar.so  \n");
         return false;
     }
     auto make = reinterpret_cast<QUELLAR_MAKE_ENTRY>(platform::findSymbol(library, "makeQuellar"));

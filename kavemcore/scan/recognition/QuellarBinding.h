@@ -34,6 +34,10 @@ struct HEART_FIT_RESULT {
 // installs it at start-up. Without one the text goes to the terminal.
 typedef int (*RECOGNITION_MESSAGE_BOX)(const char* title, const char* text, int timeoutMs);
 KAVEM_API void SetRecognitionMessageBoxHook(RECOGNITION_MESSAGE_BOX box);
+// Shows text under title in the box without a time-out; without a box (a
+// batch run), or when the box cannot be shown, "<title> <text>" goes to
+// the terminal.
+KAVEM_API void ShowRecognitionMessage(const char* title, const char* text);
 
 // The library handle, loading it when needed; null when it cannot be
 // loaded.

@@ -144,4 +144,37 @@ TEST(ParameterBag, ListIdsAndClearingSetFlags)
     EXPECT_FALSE(bag.getInt(3, &v));
 }
 
+TEST(ParameterBag, AddressesAreKeptApartFromScalars)
+{
+    PARAMETER_BAG bag;
+    int object = 0;
+    void* out = nullptr;
+    EXPECT_FALSE(bag.getAddress(PARAMETER_SAMPLE_MODEL, &out));
+    // An int under the id is never read as an address.
+    const int seven = 7;
+    ASSERT_EQ(bag.setValue(PARAMETER_SAMPLE_MODEL, PROPERTY_INT, &seven), 0);
+    EXPECT_FALSE(bag.getAddress(PARAMETER_SAMPLE_MODEL, &out));
+    // The address replaces it and no scalar read or write reaches it.
+    ASSERT_TRUE(bag.setAddress(PARAMETER_SAMPLE_MODEL, &object));
+    ASSERT_TRUE(bag.getAddress(PARAMETER_SAMPLE_MODEL, &out));
+    EXPECT_EQ(out, &object);
+    int i = 0;
+    double d = 0;
+    EXPECT_EQ(bag.getValue(PARAMETER_SAMPLE_MODEL, PROPERTY_INT, &i), 1);
+    EXPECT_EQ(bag.getValue(PARAMETER_SAMPLE_MODEL, PROPERTY_DOUBLE, &d), 1);
+    EXPECT_EQ(bag.setValue(PARAMETER_SAMPLE_MODEL, PROPERTY_INT, &seven), 1);
+    ASSERT_TRUE(bag.getAddress(PARAMETER_SAMPLE_MODEL, &out));
+    EXPECT_EQ(out, &object);
+    // A new id; null is an address too; arrays refuse one.
+    ASSERT_TRUE(bag.setAddress(PARAMETER_REPORT_BAG, nullptr));
+    out = &object;
+    ASSERT_TRUE(bag.getAddress(PARAMETER_REPORT_BAG, &out));
+    EXPECT_EQ(out, nullptr);
+    bag.addIntArray(3);
+    EXPECT_FALSE(bag.setAddress(3, &object));
+    EXPECT_FALSE(bag.getAddress(3, &out));
+    bag.clearSetFlag(PARAMETER_SAMPLE_MODEL);
+    EXPECT_FALSE(bag.getAddress(PARAMETER_SAMPLE_MODEL, &out));
+}
+
 }  // namespace parameter_bag_test

@@ -159,6 +159,18 @@ TEST_F(StartAtLoadTest, TheCrystalFitHasTheObstacleCollectorsFromTheStart)
     EXPECT_EQ(r.lines.back(), "collectors 1");
 }
 
+// The recognition runs' warning, on the main thread where they run, opens
+// a box rather than waiting for one.
+TEST_F(StartAtLoadTest, TheRecognitionWarningOpensABoxOnTheMainThread)
+{
+    const HostRun r = runHost("recognitionbox");
+    EXPECT_EQ(r.status, 0);
+    for (const std::string& line : r.lines)
+        EXPECT_EQ(line.rfind("terminal: ", 0), std::string::npos) << line;
+    ASSERT_FALSE(r.lines.empty());
+    EXPECT_EQ(r.lines.back(), "box Warning ! Incorrect starting stone position.");
+}
+
 // A saved defect demo can be read back: the start registers its type.
 TEST_F(StartAtLoadTest, TheStartRegistersTheDefectDemo)
 {
@@ -231,7 +243,7 @@ TEST_F(StartAtLoadTest, EveryHookOfTheTableIsInstalledAtTheStart)
           "DensitySource", "SideGridProvider", "FaceDataProvider", "MarkingProcessEngine", "ManualToolsMaker",
           "ManualToolsMarking", "ContourPhotoTransform", "StationSceneAxes", "PhotoNotice", "MarkingExtensionHook",
           "MenuExtensionHook", "StationObjectPicker",
-          "PhotoSeriesCommand", "SceneRoughReportPrinter"})
+          "PhotoSeriesCommand", "SceneRoughReportPrinter", "RecognitionMessageBox", "ModelBuildSettingsSource"})
         EXPECT_TRUE(named.count(hook)) << hook << " is missing from the table";
 }
 

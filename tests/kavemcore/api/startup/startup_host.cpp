@@ -10,6 +10,8 @@
 // submenus, "<submenu>| <caption> <1 when disabled>" a line; with
 // "algorithms" the names of the current algorithm list; with "type <code>"
 // "type <name>" (the registered name of the code, "-" when none); with
+// "recognitionbox" the recognition runs' "Warning !" on the main thread,
+// "box <title> <first line>" of the message box it opened; with
 // "marking <project>" the
 // marking panel's diamonds, grade spins and custom "Apply" on that project.
 //
@@ -53,6 +55,8 @@
 #include "ui/rough/RoughClassificationPanel.h"
 #include "ui/toolkit/ValueFields.h"
 #include "Diamond/RoughClassification.h"
+#include "scan/recognition/QuellarBinding.h"
+#include "ui/toolkit/MessageBox.h"
 
 #include <atomic>
 #include <cstdio>
@@ -253,6 +257,17 @@ int main(int argc, char** argv)
     if (argc > 2 && std::strcmp(argv[1], "type") == 0) {
         const char* name = GetTypeName(std::atoi(argv[2]));
         std::printf("type %s\n", name ? name : "-");
+        return 0;
+    }
+    if (argc > 1 && std::strcmp(argv[1], "recognitionbox") == 0) {
+        ClearTerminal();
+        ShowRecognitionMessage("Warning !", "Incorrect starting stone position.\n Please rescan. \n");
+        ReportTerminal("terminal");
+        LINK_LOCK hold;
+        for (OBJECT_LINK* link = PanelList.firstLink(); link; link = link->next())
+            if (auto* box = dynamic_cast<MESSAGE_BOX*>(link->target()))
+                std::printf("box %s %s\n", box->getTitle() ? box->getTitle() : "-",
+                            box->getLineCount() > 0 ? box->getLine(0)->getText() : "-");
         return 0;
     }
     if (argc > 1 && std::strcmp(argv[1], "hooks") == 0) {

@@ -27,6 +27,24 @@ struct QUELLAR_SETUP {
     double heartTolerance = 0;
     int64_t sampleSize = 0;
     bool sampleIsModel = false;
+    // makeQuellar: the cube's side keys 6 down to 1 instead of 1 to 6, the
+    // side index it picks as parameter 146 (-1 none), and what the
+    // environment answered.
+    bool reversedKeys = false;
+    int pickedSide = -1;
+    int64_t environmentSampleSize = -1;
+    int environmentShapeClass = -1;
+    int environmentVariant = -1;
+    // makeNonConvexHeart: the turn it reports, and the sides of the prism
+    // it answers (below 3: the cube).
+    double turnAngle = -12.5;
+    int heartSides = 0;
+    bool heartTilted = false;  // the prism turned: (x, y, z) -> (x, -z, y)
+    // makeRoughPYH: with readItems, the points of its items (a count of -1
+    // for an item whose points are missing) and the last camera distance.
+    bool readItems = false;
+    int roughPoints = 0;
+    double roughDistance = 0;
 };
 
 typedef QUELLAR_SETUP* (*QUELLAR_SETUP_ENTRY)();

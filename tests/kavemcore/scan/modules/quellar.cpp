@@ -8,6 +8,7 @@
 #include "Geometry/numeric/streams/Streams.h"
 #include "scan/recognition/QuellarContract.h"
 
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <stdexcept>
@@ -43,13 +44,55 @@ std::vector<unsigned char> Cube()
                                         {0, 1, 0, -1}, {-1, 0, 0, 0}, {0, 0, 1, -1}};
     Put<uint32_t>(out, 6);
     for (int f = 0; f < 6; ++f) {
-        Put<int32_t>(out, f + 1);
+        Put<int32_t>(out, gSetup.reversedKeys ? 6 - f : f + 1);
         for (double v : planes[f])
             Put<double>(out, v);
         Put<uint32_t>(out, 4);
         for (uint32_t v : faces[f])
             Put<uint32_t>(out, v);
     }
+    return out;
+}
+
+// A prism of n sides about the z axis, radius 1, from z = 0 to 1; tilted:
+// turned by (x, y, z) -> (x, -z, y).
+std::vector<unsigned char> Prism(int n, bool tilted)
+{
+    auto put = [&](std::vector<unsigned char>& out, double x, double y, double z) {
+        Put<double>(out, x);
+        Put<double>(out, tilted ? -z : y);
+        Put<double>(out, tilted ? y : z);
+    };
+    std::vector<unsigned char> out(8 + 80, 0);
+    std::memcpy(out.data(), "POLYHED1", 8);
+    Put<uint32_t>(out, static_cast<uint32_t>(2 * n));
+    const double step = 2 * 3.14159265358979323846 / n;
+    for (int z = 0; z < 2; ++z)
+        for (int i = 0; i < n; ++i)
+            put(out, std::cos(i * step), std::sin(i * step), z);
+    Put<uint32_t>(out, static_cast<uint32_t>(n + 2));
+    auto face = [&](int key, double nx, double ny, double nz, double d, const std::vector<uint32_t>& ring) {
+        Put<int32_t>(out, key);
+        put(out, nx, ny, nz);
+        Put<double>(out, d);
+        Put<uint32_t>(out, static_cast<uint32_t>(ring.size()));
+        for (uint32_t v : ring)
+            Put<uint32_t>(out, v);
+    };
+    std::vector<uint32_t> bottom, top;
+    for (int i = 0; i < n; ++i) {
+        bottom.push_back(static_cast<uint32_t>(n - 1 - i));
+        top.push_back(static_cast<uint32_t>(n + i));
+    }
+    face(1, 0, 0, -1, 0, bottom);
+    for (int i = 0; i < n; ++i) {
+        const int j = (i + 1) % n;
+        const double a = (i + 0.5) * step;
+        face(2, std::cos(a), std::sin(a), 0, -std::cos(step / 2),
+             {static_cast<uint32_t>(i), static_cast<uint32_t>(j), static_cast<uint32_t>(n + j),
+              static_cast<uint32_t>(n + i)});
+    }
+    face(3, 0, 0, 1, -1, top);
     return out;
 }
 
@@ -68,6 +111,13 @@ unsigned char MakeRough(QUELLAR_ARGS* args, QUELLAR_RESULT_SINK* sink)
     Misbehave();
     gSetup.roughCount = *static_cast<int*>(args->get(1));
     gSetup.holderOffset = static_cast<double*>(args->get(3))[3];
+    if (gSetup.readItems) {
+        const auto* items = static_cast<const QUELLAR_ROUGH_ITEM*>(args->get(2));
+        for (int i = 0; i < gSetup.roughCount; ++i) {
+            gSetup.roughPoints += items[i].points || items[i].count == 0 ? items[i].count : -1;
+            gSetup.roughDistance = items[i].frame.distance;
+        }
+    }
     sink->answer(3, &gSetup.calls, sizeof gSetup.calls);
     if (gSetup.mode == QUELLAR_MODE_EMPTY)
         return 1;
@@ -89,7 +139,7 @@ unsigned char MakeHeart(QUELLAR_ARGS* args, QUELLAR_RESULT_SINK* sink)
     gSetup.sampleSize = sample->size;
     gSetup.sampleIsModel = sample->size >= 8 && std::memcmp(sample->data, "POLYHED1", 8) == 0;
     const int32_t first = 2, second = 5, cut[2] = {3, 4};
-    const double block[5] = {1, 2, 3, 4, 5}, turn = -12.5;
+    const double block[5] = {1, 2, 3, 4, 5}, turn = gSetup.turnAngle;
     const uint8_t status = 1;
     sink->answer(8, &first, sizeof first);
     sink->answer(14, &second, sizeof second);
@@ -101,7 +151,7 @@ unsigned char MakeHeart(QUELLAR_ARGS* args, QUELLAR_RESULT_SINK* sink)
     sink->answer(2, nullptr, 0);
     // Short data changes nothing.
     sink->answer(9, block, 8);
-    const std::vector<unsigned char> cube = Cube();
+    const std::vector<unsigned char> cube = gSetup.heartSides >= 3 ? Prism(gSetup.heartSides, gSetup.heartTilted) : Cube();
     sink->answer(7, cube.data(), static_cast<int64_t>(cube.size()));
     return 1;
 }
@@ -124,10 +174,20 @@ QUELLAR_EXPORT void exportDataQuellar(QUELLAR_REGISTRAR* registrar)
 }
 #endif
 
-QUELLAR_EXPORT unsigned char makeQuellar(void*, void*, void*, void* stream)
+QUELLAR_EXPORT unsigned char makeQuellar(void*, void* environment, void* callbacks, void* stream)
 {
     ++gSetup.calls;
     Misbehave();
+    if (auto* env = static_cast<QUELLAR_ENVIRONMENT*>(environment)) {
+        gSetup.environmentSampleSize = env->sampleSize();
+        gSetup.environmentShapeClass = env->shapeClass();
+        gSetup.environmentVariant = env->variant();
+    }
+    if (auto* results = static_cast<QUELLAR_CALLBACKS*>(callbacks)) {
+        results->markDone();
+        if (gSetup.pickedSide >= 0)
+            results->setInt(146, gSetup.pickedSide);
+    }
     if (gSetup.mode == QUELLAR_MODE_EMPTY)
         return 1;
     const std::vector<unsigned char> cube = Cube();
