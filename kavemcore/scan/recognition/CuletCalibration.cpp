@@ -4,9 +4,10 @@
 #include "Geometry/Body.h"
 #include "Geometry/base/LinearSystems.h"
 #include "Geometry/numeric/fits/RobustLineFits.h"
-#include "document/PropertySet.h"
+#include "document/ParameterBag.h"
 #include "scan/ReconSets.h"
 #include "scan/recognition/FacetChoices.h"
+#include "scan/recognition/QuellarCall.h"
 
 #include <algorithm>
 #include <cmath>
@@ -110,4 +111,27 @@ bool MeasureCuletCorrection(const RECON_SET& views, const BODY& body, double& he
     CULET_MEASURE measures[kMaxMeasures];
     const int k = MeasurePavilionFacets(views, body, measures);
     return AverageCuletMeasures(k, measures, height, width);
+}
+
+void FillCuletStoneBag(PARAMETER_BAG& stone)
+{
+    SetIntParameter(stone, 1, 0);
+    SetIntParameter(stone, DefaultFacetChoice(1, 0), 5);
+    for (int id : {6, 7, 8, 9, 10, 12, 13, 14})
+        SetIntParameter(stone, 0, id);
+}
+
+bool CalibrateCuletCorrection(const LinkList* contours, double& height, double& width)
+{
+    PLANE holder;
+    GetHolderPlane(&holder);
+    SCAN_PROJECTION_SET projections(contours, holder.d + 0.03, holder, 0, 0, 0);
+    PARAMETER_BAG stone;
+    FillCuletStoneBag(stone);
+    BODY body;
+    if (!CallQuellarRecognition(projections, stone, body))
+        return false;
+    RECON_SET views;
+    FullSilhouetteSet(projections, holder, views);
+    return MeasureCuletCorrection(views, body, height, width);
 }

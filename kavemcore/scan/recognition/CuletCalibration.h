@@ -6,8 +6,8 @@
 
 class BODY;
 class LinkList;
+class PARAMETER_BAG;
 class PROJECTION_SET;
-class PROPERTY_SET;
 class RECON_SET;
 struct PLANE;
 
@@ -17,9 +17,9 @@ struct CULET_MEASURE {
     double width = 0;   // between the two edges at the top point's height
 };
 
-// Recognises the brilliant of the silhouettes into body with the stone bag
-// of the calibration; false when it is not recognised.
-bool RecogniseReferenceBrilliant(const PROJECTION_SET& silhouettes, PROPERTY_SET& stone, BODY& body);
+// The stone bag of the calibration: a brilliant (shape 1) with the default
+// facet structure (option 5) and none of the optional facets (6-10, 12-14).
+void FillCuletStoneBag(PARAMETER_BAG& stone);
 
 // The views with every point of each silhouette (not the half-profiles):
 // the projections' raw points, cut at the corners of both sides.
@@ -36,6 +36,7 @@ bool AverageCuletMeasures(int k, const CULET_MEASURE* measures, double& height, 
 // MeasurePavilionFacets, then AverageCuletMeasures.
 bool MeasureCuletCorrection(const RECON_SET& views, const BODY& body, double& height, double& width);
 
-// Recognises the stone of the contours (with the holder plane of the
-// station) and measures it; height and width are written on success only.
+// Recognises the stone of the contours through the outside recognition
+// call (with the holder plane of the station, the silhouettes trimmed 0.03
+// above it) and measures it; height and width are written on success only.
 bool CalibrateCuletCorrection(const LinkList* contours, double& height, double& width);

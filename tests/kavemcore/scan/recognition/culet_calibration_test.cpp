@@ -2,11 +2,21 @@
 // table down: the facet measures, their averaging and the bad views.
 
 #include "scan/recognition/CuletCalibration.h"
+#include "../ContourShapes.h"
+#include "../modules/QuellarRecord.h"
+#include "ScopedProgramDir.h"
+#include "TerminalText.h"
 
 #include "Geometry/Body.h"
 #include "Geometry/BodyConversions.h"
 #include "scan/ReconSets.h"
 #include "scan/TableCut.h"
+#include "document/ParameterBag.h"
+#include "Device/StationState.h"
+#include "mainlib/LinkList.h"
+#include "platform/Library.h"
+#include "scan/recognition/QuellarBinding.h"
+#include "scan/recognition/QuellarCall.h"
 
 #include <gtest/gtest.h>
 
@@ -154,6 +164,76 @@ TEST(CuletCalibration, AModelWithoutPavilionMainsOrWithBadViewsMeasuresWhatItCan
     EXPECT_EQ(MeasurePavilionFacets(views, brilliant, m), 7);
     EXPECT_TRUE(MeasureCuletCorrection(views, brilliant, height, width));
     EXPECT_NEAR(height, 0, 1e-9);
+}
+
+
+TEST(CuletCalibration, TheStoneBagAsksForABrilliantWithTheDefaultFacets)
+{
+    PARAMETER_BAG stone;
+    FillCuletStoneBag(stone);
+    int value = -1;
+    ASSERT_TRUE(GetIntParameter(stone, value, 0));
+    EXPECT_EQ(value, 1);
+    ASSERT_TRUE(GetIntParameter(stone, value, 5));
+    EXPECT_EQ(value, 6);
+    for (int id : {6, 7, 8, 9, 10, 12, 13, 14}) {
+        value = -1;
+        ASSERT_TRUE(GetIntParameter(stone, value, id)) << id;
+        EXPECT_EQ(value, 0) << id;
+    }
+    EXPECT_FALSE(GetIntParameter(stone, value, 11));
+}
+
+// Through the stand-in recognition library, which recognises every stone
+// as a cube: its box silhouettes have parallel sides that never meet, so
+// no facet is measured and the constants stay; nor do they change when
+// nothing is recognised.
+TEST(CuletCalibration, ABoxOrNoRecognisedStoneLeavesTheConstants)
+{
+    vt_test::ScopedProgramDir dir(std::string(QUELLAR_TEST_ROOT) + "/quellar-program");
+    ClearQuellarEntries();
+    RegisterQuellarExports();
+    QUELLAR_SETUP* setup = nullptr;
+    if (void* library = LoadQuellarLibrary())
+        if (auto entry = reinterpret_cast<QUELLAR_SETUP_ENTRY>(platform::findSymbol(library, "quellarSetup")))
+            setup = entry();
+    ASSERT_NE(setup, nullptr);
+    *setup = QUELLAR_SETUP();
+    std::vector<std::unique_ptr<CONTOUR>> owned;
+    LinkList contours;
+    const std::vector<PIXEL_POINT> arch = {{106, 511}, {106, 100}, {406, 100}, {406, 511}};
+    for (int i = 0; i < 6; ++i) {
+        owned.push_back(contourshapes::MakeContour(arch, i * 0.5));
+        owned.back()->setName(("c" + std::to_string(i)).c_str());
+        contours.add(owned.back().get());
+    }
+    {
+        // The call itself recognises the stone, with sides of key 1.
+        PLANE holder;
+        GetHolderPlane(&holder);
+        SCAN_PROJECTION_SET projections(&contours, holder.d + 0.03, holder);
+        PARAMETER_BAG stone;
+        FillCuletStoneBag(stone);
+        BODY body;
+        ASSERT_TRUE(CallQuellarRecognition(projections, stone, body));
+        int mains = 0;
+        for (const LIST_ITEM* side = body.sides.fPtr; side; side = side->nextPtr)
+            mains += side->key == 1;
+        EXPECT_GT(mains, 0);
+        *setup = QUELLAR_SETUP();
+    }
+    double height = 0.25, width = 0.5;
+    EXPECT_FALSE(CalibrateCuletCorrection(&contours, height, width));
+    EXPECT_EQ(setup->calls, 1);
+    EXPECT_EQ(setup->environmentShapeClass, 1);
+    EXPECT_EQ(height, 0.25);
+    EXPECT_EQ(width, 0.5);
+    setup->mode = QUELLAR_MODE_EMPTY;
+    EXPECT_FALSE(CalibrateCuletCorrection(&contours, height, width));
+    EXPECT_EQ(height, 0.25);
+    *setup = QUELLAR_SETUP();
+    ClearQuellarEntries();
+    vt_test::TakeTerminalText();
 }
 
 }  // namespace culet_calibration_test
