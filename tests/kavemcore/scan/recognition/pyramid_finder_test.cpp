@@ -59,12 +59,13 @@ struct PyramidRun {
     double ratio = 0;
 };
 
-void Build(PyramidRun& run, const RECON_SET& set, const std::vector<double>& nominal, int sideMode = 0)
+void Build(PyramidRun& run, const RECON_SET& set, const std::vector<double>& nominal, int sideMode = 0, int cap = 0)
 {
     PYRAMID_INPUT in;
     in.nominal = nominal.data();
     in.silhouettes = &set;
     in.sideMode = sideMode;
+    in.capFlag = cap;
     in.holderPlane = &run.holder;
     in.body = &run.body;
     run.ok = BuildPyramidModel(in);
@@ -170,6 +171,35 @@ TEST(PyramidFinder, ATiltedPyramidGivesItsAxisAndATallerPictureItsRatio)
     Build(run, set, Nominal(tilts, kAzimuths));
     ASSERT_TRUE(run.ok);
     EXPECT_NEAR(run.ratio, 1.05, 1e-6);
+}
+
+double HighestZ(const BODY& body)
+{
+    double z = -1e300;
+    for (const LIST_ITEM* v = body.vertices.fPtr; v; v = v->nextPtr)
+        z = std::max(z, static_cast<const BODY_VERTEX*>(v)->position.z);
+    return z;
+}
+
+TEST(PyramidFinder, TheCapFlagCutsTheModelAtTheSilhouettesTop)
+{
+    // A pyramid worn flat 0.1 below its apex: its sides still meet at 1.
+    BODY worn;
+    MakePyramid(worn, kTilts, kAzimuths);
+    BODY spare;
+    worn.cutByPlane(PLANE(DEVORU(0, 0, 1), -0.9), spare, 0);
+    const auto views = Views(worn, 400);
+    const RECON_SET set(*views, Holder(), 0);
+    const double width = ReferenceTableWidth();
+    ReferenceTableWidth() = 0;
+    for (int cap : {0, 1}) {
+        PyramidRun run;
+        Build(run, set, Nominal(kTilts, kAzimuths), 0, cap);
+        ASSERT_TRUE(run.ok) << cap;
+        EXPECT_NEAR(HighestZ(run.body), cap ? 0.9 : 1.0, 1e-3) << cap;
+        EXPECT_EQ(SidesWithKey(run.body, 1), 4) << cap;
+    }
+    ReferenceTableWidth() = width;
 }
 
 TEST(PyramidFinder, OtherThanFourSidesPrintTheirCountAndFail)
