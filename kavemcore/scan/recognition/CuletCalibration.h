@@ -39,4 +39,6 @@ bool MeasureCuletCorrection(const RECON_SET& views, const BODY& body, double& he
 // Recognises the stone of the contours through the outside recognition
 // call (with the holder plane of the station, the silhouettes trimmed 0.03
 // above it) and measures it; height and width are written on success only.
+// The engine-wide constants they calibrate are ReferenceTableStep() and
+// ReferenceTableWidth() (scan/TableCut.h).
 bool CalibrateCuletCorrection(const LinkList* contours, double& height, double& width);

@@ -167,7 +167,7 @@ void ViewOutline(const BODY& body, const RECON_CONTOUR& view, DEVORU2_ARRAY& out
 }
 
 // The plane of one side refined against the view's points i..j; false
-// when a fit fails.
+// when a fit fails or the turned plane's outline misses the points.
 bool RefineSidePlane(const RECON_CONTOUR& view, const BODY& body, const std::vector<BODY_SIDE*>& sides,
                      const std::vector<PLANE>& planes, size_t index, int i, int j, PLANE& result)
 {
@@ -222,8 +222,11 @@ bool RefineSidePlane(const RECON_CONTOUR& view, const BODY& body, const std::vec
         sum += weights[static_cast<size_t>(k)] * (measured[k].x - hi);
         weight += weights[static_cast<size_t>(k)];
     }
-    if (weight > 0)
-        plane.d -= (plane.normal | ImageAxis(view)) * (sum / weight);
+    // A turn that took the outline away from every measured height cannot
+    // be placed: the side keeps its plane.
+    if (!(weight > 0))
+        return false;
+    plane.d -= (plane.normal | ImageAxis(view)) * (sum / weight);
     result = plane;
     return true;
 }

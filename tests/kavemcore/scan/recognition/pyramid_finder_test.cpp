@@ -344,17 +344,20 @@ TEST(PyramidFinder, RefiningSidesKeepsExactPlanesAndTurnsWrongOnesToTheSilhouett
 
     // A side tilted 0.3 degrees off and pushed out: one refinement brings
     // it much closer to the true side.
-    std::vector<double> wrong = kTilts;
-    wrong[1] += 0.3;
+    auto offBy = [](BODY& body, double degrees) {
+        std::vector<double> wrong = kTilts;
+        wrong[1] += degrees;
+        MakeCubeBody(body, 100);
+        BODY spare;
+        for (LIST_ITEM* s = body.sides.fPtr; s; s = s->nextPtr)
+            s->key = 0;
+        for (size_t k = 0; k < 4; ++k) {
+            const DEVORU n = SideNormal(wrong[k], kAzimuths[k]);
+            body.cutByPlane(PLANE(n, -n.z * 1 - (k == 1 ? 0.01 : 0)), spare, 1);
+        }
+    };
     BODY body;
-    MakeCubeBody(body, 100);
-    BODY spare;
-    for (LIST_ITEM* s = body.sides.fPtr; s; s = s->nextPtr)
-        s->key = 0;
-    for (size_t k = 0; k < 4; ++k) {
-        const DEVORU n = SideNormal(wrong[k], kAzimuths[k]);
-        body.cutByPlane(PLANE(n, -n.z * 1 - (k == 1 ? 0.01 : 0)), spare, 1);
-    }
+    offBy(body, 0.3);
     const DEVORU truth = SideNormal(kTilts[1], kAzimuths[1]);
     const double before = std::acos(std::min(1.0, planesOf(body)[1].normal | truth));
     RefineSidePlanes(set, body, 1);
@@ -362,6 +365,16 @@ TEST(PyramidFinder, RefiningSidesKeepsExactPlanesAndTurnsWrongOnesToTheSilhouett
     ASSERT_EQ(after.size(), 4u);
     EXPECT_LT(std::acos(std::min(1.0, after[1].normal | truth)), before / 4);
     EXPECT_NEAR(after[1].d, -truth.z, 0.005);
+
+    // Two degrees off: turned about its centroid far below the silhouettes
+    // the side would leave them; it keeps its plane.
+    BODY far;
+    offBy(far, 2);
+    const PLANE old = planesOf(far)[1];
+    RefineSidePlanes(set, far, 1);
+    const PLANE kept = planesOf(far)[1];
+    EXPECT_NEAR(kept.normal | old.normal, 1, 1e-12);
+    EXPECT_NEAR(kept.d, old.d, 1e-12);
 }
 
 TEST(OutlineChordAtHeight, CrossingsOfAClosedOutline)
