@@ -4545,7 +4545,6 @@ TEST_P(DesktopHost, AFigureDraggedIntoASceneAlignsTheFacetUnderARightClickByTheM
     Drag(figures.left + 59, figures.top + 176, scene.left + 100, scene.top + 110, 10);
     Park();
     const Box column{scene.left + 5, scene.top + 200, scene.left + 250, scene.top + 226};
-    const Box picture{scene.left + 6, scene.top + 70, scene.left + 250, scene.top + 196};
     const WindowPicture shown = WaitForPicture("figure-row", [&](const WindowPicture& q) {
         return CountDiff(empty, q, column) > 200;
     });
