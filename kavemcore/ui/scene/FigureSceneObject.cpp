@@ -378,6 +378,8 @@ int FigOnFacetMenu(int, void* argument, void* row, void*)
     const auto* mouse = static_cast<const SCENE_MOUSE_POINT*>(argument);
     if (!mouse || FigRow(row)->hitSide(*mouse) < 0)
         return 0;
+    if (FigRow(row)->offerFacetMenuProvider(*mouse))
+        return 1;
     FIG_FACET_MENU event{FigRow(row), *mouse};
     event.mouse.record = nullptr;
     ShowPopupMenuAtMouse([](MENU* menu, void* e) {
@@ -920,12 +922,77 @@ int FigureSceneObject::pickFacet(const SCENE_MOUSE_POINT& mouse)
     return 1;
 }
 
+FACET_MENU_MESSAGE FacetMenuMessage(const FIGURE_ENTRY& figure, int side, const SCENE_MOUSE_POINT& mouse)
+{
+    FACET_MENU_MESSAGE m;
+    if (figure.getType() != DIAMOND_ENTRY_TYPE)
+        return m;
+    m.side = side + 1;
+    PLANE plane;
+    double distance = 0;
+    const DEVORU origin(mouse.x, mouse.y, mouse.z);
+    if (NearestSilhouetteEdgePlane(figure, origin, -mouse.direction, &plane, &distance) >= 0 &&
+        distance < 15 * mouse.pixel) {
+        m.flags |= 1;
+        m.plane = plane;
+    }
+    return m;
+}
+
+FACET_MENU_PROVIDER::FACET_MENU_PROVIDER(FIGURE_ENTRY* figure, SCENE_PANEL* scene, const FACET_MENU_MESSAGE& message)
+    : message(message), figure_(figure), scene_(scene)
+{
+    const char* text = figure ? figure->getName() : nullptr;
+    name_ = text && *text ? text : "noname";
+}
+
+FACET_MENU_PROVIDER::~FACET_MENU_PROVIDER() = default;
+
+void FACET_MENU_PROVIDER::retain() { ++count_; }
+
+void FACET_MENU_PROVIDER::release()
+{
+    if (--count_ == 0)
+        delete this;
+}
+
+// The marking extension would add its items for the message here.
+void FACET_MENU_PROVIDER::fillMenu(MENU*) {}
+
+int FigureSceneObject::offerFacetMenuProvider(const SCENE_MOUSE_POINT& mouse)
+{
+    SCENE_PANEL* scene = getScene();
+    FIGURE_ENTRY* f = figure();
+    int tool = 0;
+    if (!scene || !f || scene->getValue(SCENE_VALUE_MOUSE_TOOL, PROPERTY_INT, &tool) != 0 || tool != 1)
+        return 0;
+    const int side = hitSide(mouse);
+    if (side < 0)
+        return 0;
+    auto* provider = new FACET_MENU_PROVIDER(f, scene, FacetMenuMessage(*f, side, mouse));
+    SCENE_MENU_CONTRIBUTOR* offered = provider;
+    if (scene->setValue(SCENE_VALUE_MENU_CONTRIBUTOR, PROPERTY_POINTER, &offered) != 0) {
+        MENU* shown = ShowPopupMenuAtMouse(
+            [](MENU* menu, void* p) { static_cast<FACET_MENU_PROVIDER*>(p)->fillMenu(menu); }, provider);
+        if (shown) {
+            int stop = 1;
+            scene->setValue(SCENE_VALUE_STOP_DISPATCH, PROPERTY_INT, &stop);
+            void* m = shown;
+            scene->setValue(SCENE_VALUE_MENU_OPENED, PROPERTY_POINTER, &m);
+        }
+    }
+    provider->release();
+    return 1;
+}
+
 int FigureSceneObject::fillFacetMenu(MENU* menu, const SCENE_MOUSE_POINT& mouse)
 {
     FIGURE_ENTRY* f = figure();
     const int side = hitSide(mouse);
     if (!f || side < 0)
         return 0;
+    if (offerFacetMenuProvider(mouse))
+        return 1;
     const DEVORU origin(mouse.x, mouse.y, mouse.z);
     const bool marked = f->placed->sideColour(side) == markingColour();
     menu->addValueItem(

@@ -6,8 +6,12 @@
 // by the row's DefoS button. Main thread only.
 
 #include "KavemApi.h"
+#include "devoru/Devoru.h"
+#include "mainlib/Object.h"
+#include "ui/scene/CameraScenePanel.h"
 #include "ui/scene/SceneControlRow.h"
 
+#include <atomic>
 #include <cstdint>
 #include <string>
 
@@ -120,7 +124,12 @@ public:
     // Left press (514): "Object" selection makes the row current, "Side"
     // paints the hit side; 0 when nothing was done.
     int pickFacet(const SCENE_MOUSE_POINT& mouse);
-    // The facet menu of the hit side: "Mark the facet" / "Unmark the
+    // Under the scene's mouse tool (value 58 is 1): the facet's provider
+    // for the marking tool offered to the scene (value 71), or, when the
+    // scene does not take it, a popup it fills; 1 then, else 0.
+    int offerFacetMenuProvider(const SCENE_MOUSE_POINT& mouse);
+    // The facet menu of the hit side (under the mouse tool only the
+    // provider above): "Mark the facet" / "Unmark the
     // facet", "Set facet perpendicular to scene", and with motor axis 1 the
     // "Align facet on ..." turns; 0 when no side is hit.
     int fillFacetMenu(MENU* menu, const SCENE_MOUSE_POINT& mouse);
@@ -146,6 +155,43 @@ public:
     uint32_t options = FIGURE_OPTIONS_START;
     SCENE_DRAWER* refractionDrawer = nullptr;
     TOGGLE_BUTTON* defos = nullptr;
+};
+
+// What the facet menu tells the marking tool of a picked side: for a
+// diamond the side counted from 1 and, with flag bit 0, the plane through
+// the silhouette edge within 15 pixels of the ray; side 0 for other
+// figures, which name only the figure.
+struct FACET_MENU_MESSAGE {
+    int side = 0;
+    int flags = 0;
+    PLANE plane = PLANE(DEVORU(0, 0, 0), 0);
+    int last = -1;
+};
+KAVEM_API FACET_MENU_MESSAGE FacetMenuMessage(const FIGURE_ENTRY& figure, int side, const SCENE_MOUSE_POINT& mouse);
+
+// The marking tool's contribution to a facet's menu: the message, the
+// figure (its name, "noname" without one) and the scene, both held by
+// reference. Counted from 1; the last release deletes it. The marking
+// extension that would add its items is absent here: it adds none.
+class KAVEM_API FACET_MENU_PROVIDER : public SCENE_MENU_CONTRIBUTOR {
+public:
+    FACET_MENU_PROVIDER(FIGURE_ENTRY* figure, SCENE_PANEL* scene, const FACET_MENU_MESSAGE& message);
+    void retain() override;
+    void release() override;
+    void fillMenu(MENU* menu) override;
+    const char* name() override { return name_.c_str(); }
+    OBJECT* figure() { return figure_.get(); }
+    OBJECT* scene() { return scene_.get(); }
+
+    FACET_MENU_MESSAGE message;
+
+private:
+    ~FACET_MENU_PROVIDER() override;
+
+    std::atomic<int> count_{1};
+    std::string name_;
+    OBJECT_REF figure_;
+    OBJECT_REF scene_;
 };
 
 // The texts of the view menu's items for the option word.

@@ -6,6 +6,7 @@
 #include "Device/MotorAlignment.h"
 #include "Diamond/CuttingFigures.h"
 #include "mainlib/Bitmap8.h"
+#include "Photo/OutlineBuilders.h"
 #include "Photo/SceneObjects.h"
 #include "ui/figures/FigureActions.h"
 #include "document/MemoryStream.h"
@@ -489,10 +490,20 @@ public:
             *static_cast<OBJECT**>(buffer) = user;
             return 0;
         }
+        if (id == SCENE_VALUE_MOUSE_TOOL && type == PROPERTY_INT) {
+            *static_cast<int*>(buffer) = tool;
+            return 0;
+        }
         return SCENE_PANEL::getValue(id, type, buffer);
     }
     int setValue(int id, int type, void* buffer) override
     {
+        if (id == SCENE_VALUE_MENU_CONTRIBUTOR) {
+            auto* c = *static_cast<SCENE_MENU_CONTRIBUTOR**>(buffer);
+            c->retain();
+            offered.push_back(c);
+            return 0;
+        }
         claims += id == 19;
         stops += id == SCENE_VALUE_STOP_DISPATCH;
         if (id == 19 || id == SCENE_VALUE_STOP_DISPATCH || id == SCENE_VALUE_MENU_OPENED)
@@ -500,10 +511,16 @@ public:
         return SCENE_PANEL::setValue(id, type, buffer);
     }
     void refresh() override { ++refreshes; }
+    ~FacetScene() override
+    {
+        for (SCENE_MENU_CONTRIBUTOR* c : offered)
+            c->release();
+    }
     BASIS basis;
     LINE_LABEL_LIST sink;
     OBJECT* user = nullptr;
-    int claims = 0, stops = 0, refreshes = 0;
+    int claims = 0, stops = 0, refreshes = 0, tool = 0;
+    std::vector<SCENE_MENU_CONTRIBUTOR*> offered;
 };
 
 // A user object that takes figures or refuses them.
@@ -613,6 +630,85 @@ TEST_F(FacetTest, TheHoverPassDrawsTheSilhouetteAndNameOrHandsTheFigureOver)
     picker.accept = false;
     EXPECT_EQ(0, row.pickFigureForReadOut(at(0, 0)));
     EXPECT_EQ(0, row.pickFigureForReadOut(at(3, 3)));
+}
+
+// Seen along x, the cube's silhouette is the outline of its back (-x)
+// side: a ray at y 0.9 lies 0.1 from the edge at y 1, whose plane through
+// the ray's direction is y = 1. A ray outside every edge's span finds none.
+TEST(SilhouetteEdgePlane, TheNearestEdgeAcrossTheRayAndItsPlaneThroughTheRay)
+{
+    std::unique_ptr<POLYHEDRON_ENTRY> cube(figure_panels::CubeFigure(1));
+    PLANE plane;
+    double distance = 0;
+    ASSERT_GE(NearestSilhouetteEdgePlane(*cube, DEVORU(5, 0.9, 0), DEVORU(-1, 0, 0), &plane, &distance), 0);
+    EXPECT_NEAR(0.1, distance, 1e-9);
+    EXPECT_NEAR(1, plane.normal.y, 1e-9);
+    EXPECT_NEAR(-1, plane.d, 1e-9) << "offset not positive";
+    EXPECT_NEAR(0, plane.distance(DEVORU(-1, 1, 0.3)), 1e-9);
+    // Placed twice as large and shifted by 3 along y: the same edge in
+    // stone coordinates, twice as far.
+    cube->placed->placement = BASIS(SPIN().setIdentity(), DEVORU(0, 3, 0), 2, 7);
+    ASSERT_GE(NearestSilhouetteEdgePlane(*cube, DEVORU(5, 3 + 1.8, 0), DEVORU(-1, 0, 0), &plane, &distance), 0);
+    EXPECT_NEAR(0.2, distance, 1e-9);
+    EXPECT_NEAR(0, plane.distance(DEVORU(-2, 5, 1)), 1e-9);
+    EXPECT_EQ(-1, NearestSilhouetteEdgePlane(*cube, DEVORU(5, 30, 30), DEVORU(-1, 0, 0), nullptr, nullptr));
+}
+
+// Under the mouse tool a diamond's facet menu only offers the marking
+// tool's provider: its side from 1, and the edge plane only within 15
+// pixels of the silhouette; another figure's provider names the figure.
+TEST_F(FacetTest, UnderTheMouseToolTheProviderCarriesTheEdgePlaneWithinFifteenPixels)
+{
+    std::unique_ptr<FIGURE_ENTRY> diamond(MakeDefaultBrilliantFigure());
+    diamond->setName("");
+    FigureSceneObject brilliant;
+    brilliant.shown = diamond.get();
+    brilliant.callback = &AnswerScene;
+    brilliant.callbackValue = &scene;
+    scene.tool = 1;
+    // A ray from the side over the stone, near its outline: the first
+    // outwards from the middle that meets a side and lies across an edge.
+    SCENE_MOUSE_POINT m;
+    int side = -1;
+    PLANE plane;
+    double distance = 0;
+    for (double y = 0; y < 5 && side < 0; y += 0.01) {
+        m = at(y, 0.01);
+        if (brilliant.hitSide(m) >= 0 &&
+            NearestSilhouetteEdgePlane(*diamond, DEVORU(m.x, m.y, m.z), -m.direction, &plane, &distance) >= 0 &&
+            distance > 1e-3)
+            side = brilliant.hitSide(m);
+    }
+    ASSERT_GE(side, 0) << "no point near the outline";
+    for (const double pixels : {14.9, 15.1}) {
+        SCOPED_TRACE(pixels);
+        m.pixel = distance / pixels;
+        const FACET_MENU_MESSAGE message = FacetMenuMessage(*diamond, side, m);
+        EXPECT_EQ(side + 1, message.side);
+        EXPECT_EQ(pixels < 15 ? 1 : 0, message.flags & 1);
+        if (message.flags & 1)
+            EXPECT_NEAR(0, plane.distance(DEVORU(0, 0, 0)) - message.plane.distance(DEVORU(0, 0, 0)), 1e-12);
+    }
+    MENU menu(10, 10);
+    m.pixel = distance / 14;
+    ASSERT_EQ(1, brilliant.fillFacetMenu(&menu, m));
+    EXPECT_EQ(nullptr, Item(menu, "Mark the facet")) << "no marking items under the mouse tool";
+    ASSERT_EQ(1u, scene.offered.size());
+    auto* provider = dynamic_cast<FACET_MENU_PROVIDER*>(scene.offered[0]);
+    ASSERT_NE(nullptr, provider);
+    EXPECT_STREQ("noname", provider->name());
+    EXPECT_EQ(side + 1, provider->message.side);
+    EXPECT_EQ(1, provider->message.flags & 1);
+    EXPECT_EQ(diamond.get(), provider->figure());
+
+    MENU cubeMenu(10, 10);
+    ASSERT_EQ(1, row.fillFacetMenu(&cubeMenu, at(0, 0)));
+    ASSERT_EQ(2u, scene.offered.size());
+    auto* other = dynamic_cast<FACET_MENU_PROVIDER*>(scene.offered[1]);
+    ASSERT_NE(nullptr, other);
+    EXPECT_STREQ("Cube", other->name());
+    EXPECT_EQ(0, other->message.side);
+    EXPECT_EQ(0, other->message.flags);
 }
 
 TEST(MotorAlignment, TheSingleAxisTurnAboutZAndNoneAlongZ)
