@@ -4,6 +4,7 @@
 #include "Photo/ScenePanels.h"
 #include "devoru/Devoru.h"
 #include "document/Figures.h"
+#include "document/ObjectNames.h"
 #include "document/PolyhedronTools.h"
 #include "document/PropertySet.h"
 #include "Device/StationState.h"
@@ -14,6 +15,7 @@
 #include "Geometry/polyhedron/Polyhedron.h"
 #include "mainlib/BusyCursor.h"
 #include "ui/scene/CameraScenePanel.h"
+#include "ui/scene/ChangeNotifiers.h"
 #include "mainlib/Bitmap8.h"
 #include "mainlib/Desktop.h"
 #include "mainlib/MainLoop.h"
@@ -47,6 +49,31 @@ const char* const FIGURE_ROW_DEFOS_ICON = "System\\DefoS.bmp";
 int FigureShow3DCoordinates = 0;
 
 namespace {
+
+int FigIsChangeNotifier(const OBJECT* object)
+{
+    return object && object->getType() == CHANGE_NOTIFIER_TYPE;
+}
+
+// The two objects of a link menu's item, kept by the menu.
+struct FIG_LINK_PAIR : OBJECT {
+    FIG_LINK_PAIR(OBJECT* parent, OBJECT* child) : OBJECT(OBJECT_DELETE_UNLINKED), parent(parent), child(child) {}
+    OBJECT_REF parent;
+    OBJECT_REF child;
+};
+
+void FigAddLinkItem(MENU* menu, FIGURE_ENTRY* figure, OBJECT* other)
+{
+    const char* name = GetObjectName(other);
+    auto* pair = new FIG_LINK_PAIR(figure, other);
+    menu->addDependent(pair);
+    menu->addItem(
+        [](void* data) {
+            auto* p = static_cast<FIG_LINK_PAIR*>(data);
+            ToggleLinkedChild(p->parent.get(), p->child.get());
+        },
+        pair, name && *name ? name : "noname", LinkedChildFlags(figure, other));
+}
 
 constexpr int kFigDefosLeft = 234;
 constexpr int kFigRecordSize = 24;
@@ -620,6 +647,8 @@ void FigureSceneObject::createControls(OBJECT* host)
     }
     if (activeToggle)
         activeToggle->setContextMenu([](MENU* menu, void* row) { FigRow(row)->fillViewMenu(menu); });
+    if (currentButton)
+        currentButton->setContextMenu([](MENU* menu, void* row) { FigureLinkMenu(menu, FigRow(row)->figure()); });
     defos = new TOGGLE_BUTTON(
         window, (options & FIGURE_OPT_DEFOS) ? 1 : 0, stripLeft + kFigDefosLeft, stripTop, 24, 20,
         [](void* row) { return FigPost(FigRow(row), &FigShowDefos, 1), 0; },
@@ -711,7 +740,27 @@ void FigureSceneObject::notifyIfActive()
 
 int FigureSceneObject::stateFlags() const
 {
-    return SCENE_CONTROL::stateFlags() + ((options & FIGURE_OPT_DEFOS) ? 48 : 16);
+    int bits = SCENE_CONTROL::stateFlags() + ((options & FIGURE_OPT_DEFOS) ? 48 : 16);
+    // Under the mouse tool a diamond takes left presses unchosen.
+    auto* self = const_cast<FigureSceneObject*>(this);
+    SCENE_PANEL* scene = self->getScene();
+    int tool = 0;
+    FIGURE_ENTRY* f = figure();
+    if (scene && f && f->getType() == DIAMOND_ENTRY_TYPE &&
+        scene->getValue(SCENE_VALUE_MOUSE_TOOL, PROPERTY_INT, &tool) == 0 && tool == 1)
+        bits |= 0x40;
+    return bits;
+}
+
+void FigureSceneObject::setStateFlags(int bits)
+{
+    setState(bits);
+    if ((bits & 0x10) && ((bits & 0x20) != 0) != ((options & FIGURE_OPT_DEFOS) != 0)) {
+        if (defos)
+            defos->click();
+        else
+            showRefractionDrawer((bits & 0x20) != 0);
+    }
 }
 
 bool FigureSceneObject::getPlacement(BASIS& out)
@@ -731,6 +780,12 @@ void FigureSceneObject::applyPlacement(const BASIS* placement)
         return;
     }
     f->placed->placement = *placement;
+    // Those watching the figure hear of it, except under the mouse tool.
+    SCENE_PANEL* scene = getScene();
+    int tool = 0;
+    if (!(scene && scene->getValue(SCENE_VALUE_MOUSE_TOOL, PROPERTY_INT, &tool) == 0 && tool == 1))
+        if (OBJECT_LINK* l = FindLinked(f, &FigIsChangeNotifier))
+            NotifyChange(l->target(), nullptr, f);
     f->setBasisFlags(4);
 }
 
@@ -920,6 +975,26 @@ int FigureSceneObject::pickFacet(const SCENE_MOUSE_POINT& mouse)
     int stop = 1;
     scene->setValue(SCENE_VALUE_STOP_DISPATCH, PROPERTY_INT, &stop);
     return 1;
+}
+
+void FigureLinkMenu(MENU* menu, FIGURE_ENTRY* figure)
+{
+    if (!menu || !figure)
+        return;
+    for (OBJECT* other : RegistryFigures())
+        if (other != figure)
+            FigAddLinkItem(menu, figure, other);
+    struct Visit {
+        MENU* menu;
+        FIGURE_ENTRY* figure;
+    } visit{menu, figure};
+    ForEachScenePanel(
+        [](OBJECT* panel, void* user) {
+            auto* v = static_cast<Visit*>(user);
+            FigAddLinkItem(v->menu, v->figure, panel);
+            return 0;
+        },
+        &visit);
 }
 
 FACET_MENU_MESSAGE FacetMenuMessage(const FIGURE_ENTRY& figure, int side, const SCENE_MOUSE_POINT& mouse)

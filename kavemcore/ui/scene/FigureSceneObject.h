@@ -78,7 +78,8 @@ public:
     void release() override;
     // An active row's figure drawer is made anew; the colour follows.
     void notifyIfActive() override;
-    // 5, 2 active, 8 current, then 48 with the DefoS bit, else 16.
+    // 5, 2 active, 8 current, then 48 with the DefoS bit, else 16; 0x40
+    // for a diamond under the scene's mouse tool (value 58 is 1).
     int stateFlags() const override;
     // The figure's placement; answers the current bit.
     bool getPlacement(BASIS& out) override;
@@ -88,6 +89,9 @@ public:
     // bits 12-23 and the fill flag of bit 29.
     SCENE_DRAWER* makeDrawer(SCENE_DRAWER* previous) override;
     void setCurrent(bool on) override;
+    // As the row's setState; bit 0x10 asks for the DefoS state of bit
+    // 0x20, pressing the button when it differs.
+    void setStateFlags(int bits) override;
 
     FIGURE_ENTRY* figure() const;
 
@@ -156,6 +160,11 @@ public:
     SCENE_DRAWER* refractionDrawer = nullptr;
     TOGGLE_BUTTON* defos = nullptr;
 };
+
+// The current button's menu: the other figures, then the scene panels,
+// each marked while the figure holds it as a child; choosing one links it
+// under the figure or, when marked, removes that link.
+KAVEM_API void FigureLinkMenu(MENU* menu, FIGURE_ENTRY* figure);
 
 // What the facet menu tells the marking tool of a picked side: for a
 // diamond the side counted from 1 and, with flag bit 0, the plane through

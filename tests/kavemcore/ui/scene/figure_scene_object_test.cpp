@@ -14,6 +14,7 @@
 #include "document/PropertySet.h"
 #include "mainlib/ScreenBitmap.h"
 #include "ui/scene/CameraScenePanel.h"
+#include "ui/scene/ChangeNotifiers.h"
 #include "mainlib/Workspace.h"
 #include "ui/painters/FigurePainter.h"
 #include "ui/painters/InclusionPainters.h"
@@ -152,6 +153,22 @@ TEST_F(FigureRowTest, DefosTwiceAddsAndRemovesTheRefractionDrawerOnceEach)
         row->showRefractionDrawer(false);
     EXPECT_EQ(1, owner.count(SCENE_OWNER_INACTIVE, row->refractionDrawer));
     EXPECT_FALSE(row->options & FIGURE_OPT_DEFOS);
+    EXPECT_EQ(16, row->stateFlags() & 48);
+}
+
+// The state word's bit 0x10 asks for the DefoS state of bit 0x20: only a
+// differing wish presses the button; without 0x10 it stays.
+TEST_F(FigureRowTest, TheStateWordsDefosRequestTogglesOnlyADifferingState)
+{
+    row->setStateFlags(0x20);
+    EXPECT_EQ(nullptr, row->refractionDrawer) << "no request bit";
+    for (int i = 0; i < 2; ++i)
+        row->setStateFlags(0x30);
+    ASSERT_NE(nullptr, row->refractionDrawer);
+    EXPECT_EQ(1, owner.count(SCENE_OWNER_ACTIVE, row->refractionDrawer));
+    EXPECT_EQ(48, row->stateFlags() & 48);
+    row->setStateFlags(0x10);
+    EXPECT_EQ(1, owner.count(SCENE_OWNER_INACTIVE, row->refractionDrawer));
     EXPECT_EQ(16, row->stateFlags() & 48);
 }
 
@@ -709,6 +726,59 @@ TEST_F(FacetTest, UnderTheMouseToolTheProviderCarriesTheEdgePlaneWithinFifteenPi
     EXPECT_STREQ("Cube", other->name());
     EXPECT_EQ(0, other->message.side);
     EXPECT_EQ(0, other->message.flags);
+}
+
+// Under the mouse tool a diamond's state carries 0x40 and a new placement
+// is not told to the figure's change notifier; otherwise it is, and a cube
+// never carries 0x40.
+TEST_F(FacetTest, TheMouseToolMarksDiamondsAndKeepsPlacementsFromTheNotifier)
+{
+    std::unique_ptr<FIGURE_ENTRY> diamond(MakeDefaultBrilliantFigure());
+    FigureSceneObject brilliant;
+    brilliant.shown = diamond.get();
+    brilliant.callback = &AnswerScene;
+    brilliant.callbackValue = &scene;
+    auto* notifier = new CHANGE_NOTIFIER(diamond.get());
+    auto* listener = new CHANGE_LISTENER(notifier, nullptr, nullptr);
+    static int heard;
+    heard = 0;
+    listener->setCallback([](void*, OBJECT*, OBJECT*, OBJECT*) { ++heard; });
+    const BASIS moved(SPIN().setIdentity(), DEVORU(0, 0, 0.5), 1, 0);
+    for (int tool : {1, 0}) {
+        SCOPED_TRACE(tool);
+        scene.tool = tool;
+        EXPECT_EQ(tool ? 0x40 : 0, brilliant.stateFlags() & 0x40);
+        EXPECT_EQ(0, row.stateFlags() & 0x40) << "not a diamond";
+        brilliant.applyPlacement(&moved);
+        EXPECT_EQ(tool ? 0 : 1, heard);
+        EXPECT_NEAR(0.5, diamond->placed->placement.shift.z, 1e-12);
+    }
+    delete listener;
+    delete notifier;
+}
+
+// The current button's menu lists the other figures, each marked while the
+// figure holds it as a child; choosing links it under the figure, choosing
+// it marked unlinks it.
+TEST_F(FacetTest, TheLinkMenuLinksAnotherFigureUnderTheFigureAndBack)
+{
+    std::unique_ptr<FIGURE_ENTRY> other(MakeDefaultBrilliantFigure());
+    other->setName("Other");
+    LinkObjects(&FiguresRoot, cube.get());
+    LinkObjects(&FiguresRoot, other.get());
+    for (bool linked : {false, true}) {
+        SCOPED_TRACE(linked);
+        MENU menu(10, 10);
+        FigureLinkMenu(&menu, cube.get());
+        EXPECT_EQ(nullptr, Item(menu, "Cube")) << "not the figure itself";
+        MENU_ITEM* item = Item(menu, "Other");
+        ASSERT_NE(nullptr, item);
+        EXPECT_EQ(linked, (item->itemFlags & MENU_ITEM_EMPHASISED) != 0);
+        item->click();
+        EXPECT_EQ(!linked, FindLinkTo(cube.get(), other.get()) != nullptr);
+    }
+    UnlinkObjects(&FiguresRoot, cube.get());
+    UnlinkObjects(&FiguresRoot, other.get());
 }
 
 TEST(MotorAlignment, TheSingleAxisTurnAboutZAndNoneAlongZ)
