@@ -1,4 +1,5 @@
 #include "ui/scene/FigureSceneObject.h"
+#include "mainlib/Format.h"
 
 #include "Device/PanelPositions.h"
 #include "Photo/ScenePanels.h"
@@ -41,7 +42,6 @@
 #include "ui/toolkit/Widgets.h"
 
 #include <cmath>
-#include <cstdarg>
 #include <cstdio>
 #include <cstring>
 
@@ -251,16 +251,6 @@ int FigOnFacetPass(int, void* argument, void* row, void*)
     if (!mouse)
         return (FigRow(row)->options >> FIGURE_OPT_INDICATOR_SHIFT) & 7 ? 1 : 0;
     return FigRow(row)->showFacetInfo(*mouse);
-}
-
-std::string FigFormat(const char* format, ...)
-{
-    char text[256];
-    va_list args;
-    va_start(args, format);
-    std::vsnprintf(text, sizeof text, format, args);
-    va_end(args);
-    return text;
 }
 
 // The rotation that stands the holder plane level, before the placement.
@@ -566,13 +556,13 @@ std::string FacetReadOutText(const FIGURE_ENTRY& figure, int side, const BASIS& 
         const PLANE& plane = p->sides[side].plane;
         double tilt = 0, azimuth = 0;
         SideTiltAndAzimuth(placement.spin(plane.normal), &tilt, &azimuth);
-        sidePart = FigFormat("Side (%i), @ %.2f\xC2\xB0: %.3f\xC2\xB0", side + 1, azimuth + 1e-6, tilt + 1e-6);
+        sidePart = FormatText("Side (%i), @ %.2f\xC2\xB0: %.3f\xC2\xB0", side + 1, azimuth + 1e-6, tilt + 1e-6);
         if (pickPoint) {
             BASIS own;
             figure.getBasis(own);
             const DEVORU n = own.spin(plane.normal);
             const double d = plane.d * own.scale - (n | own.shift);
-            coordinates = FigFormat(", Coord (%.3f %.3f %.3f) plane (%.6f %.6f %.6f %.3f)", pickPoint->x, pickPoint->y,
+            coordinates = FormatText(", Coord (%.3f %.3f %.3f) plane (%.6f %.6f %.6f %.3f)", pickPoint->x, pickPoint->y,
                                     pickPoint->z, n.x, n.y, n.z, d);
         }
         if (figure.getType() == DIAMOND_ENTRY_TYPE) {
@@ -583,7 +573,7 @@ std::string FacetReadOutText(const FIGURE_ENTRY& figure, int side, const BASIS& 
             }
             double s = 0, a = 0;
             SlopeAndAzimuth(n, &s, &a);
-            slope = FigFormat("Slope %.3f\xC2\xB0 @ %.2f\xC2\xB0, ", s, a);
+            slope = FormatText("Slope %.3f\xC2\xB0 @ %.2f\xC2\xB0, ", s, a);
         }
     }
     // The cluster part names the facet group of a marked side; no facet
@@ -1222,10 +1212,10 @@ std::string FigureMotorItemText(const char* text, const MotorTargetList& targets
 {
     std::string first, second;
     if (const MotorTarget* t = targets.item(0))
-        first = FigFormat("%s %.3f", MotorName(t->motor), t->position);
+        first = FormatText("%s %.3f", MotorName(t->motor), t->position);
     if (const MotorTarget* t = targets.item(1))
-        second = FigFormat(", %s %.3f", MotorName(t->motor), t->position);
-    return FigFormat("%s: <%s%s%s>", text, first.c_str(), second.c_str(), targets.count() > 2 ? " ..." : "");
+        second = FormatText(", %s %.3f", MotorName(t->motor), t->position);
+    return FormatText("%s: <%s%s%s>", text, first.c_str(), second.c_str(), targets.count() > 2 ? " ..." : "");
 }
 
 int ReportMenuService(OBJECT*, MENU*, const char*, int, int)
