@@ -4500,7 +4500,8 @@ TEST_P(DesktopHost, TheTunePanelsRunTheJigsawSearchAndTheVerticalFlipByMouse)
 // magnification 0.25 show the camera's whole photo with the Brilliant at
 // its middle; a right click there, over one of its sides, opens the facet
 // menu, and its "Align facet on Right" turns Rx by about 90 degrees: the
-// next photo shows the simulated stone's other width.
+// next photo shows the simulated stone's other width. Hovered with Shift
+// held, the Brilliant's name label shows in the picture.
 TEST_P(DesktopHost, AFigureDraggedIntoASceneAlignsTheFacetUnderARightClickByTheMotors)
 {
     const std::string project = folder_.path() + "/Brilliant.mmd";
@@ -4596,6 +4597,21 @@ TEST_P(DesktopHost, AFigureDraggedIntoASceneAlignsTheFacetUnderARightClickByTheM
         return CountDiff(before, q, whole) > 300;
     });
     EXPECT_GT(CountDiff(before, turned, whole), 300) << "the motors did not move\n" << host_.out() << host_.err();
+    // With Shift held over the Brilliant the hover pass draws its name
+    // label into the picture's top left corner.
+    const Box label{whole.left + 4, whole.top + 4, whole.left + 80, whole.top + 24};
+    const KeyCode shift = XKeysymToKeycode(display_, XK_Shift_L);
+    XTestFakeKeyEvent(display_, shift, True, CurrentTime);
+    XFlush(display_);
+    Pause(100);
+    MoveTo(fx + 1, fy);
+    MoveTo(fx, fy);
+    const WindowPicture named = WaitForPicture("name-label", [&](const WindowPicture& q) {
+        return CountDiff(turned, q, label) > 20;
+    });
+    XTestFakeKeyEvent(display_, shift, False, CurrentTime);
+    XFlush(display_);
+    EXPECT_GT(CountDiff(turned, named, label), 20) << "no name label";
 }
 
 INSTANTIATE_TEST_SUITE_P(Display, DesktopHost, ::testing::Values(false, true),

@@ -1168,8 +1168,10 @@ int FigureSceneObject::pickFigureForReadOut(const SCENE_MOUSE_POINT& mouse)
     if (tool && !tool->accepts(f))
         return 0;
     scene->setValue(SCENE_VALUE_CLAIM, PROPERTY_NONE, nullptr);
+    // The record's bits 0-1 are the Shift key (either bit), as the views
+    // test it; bit 2 too.
     const int flagBits = mouse.record ? mouse.record->flags : 0;
-    if (flagBits & 5) {
+    if (flagBits & 7) {
         LINE_LABEL_SINK* sink = nullptr;
         if (scene->getValue(SCENE_VALUE_HOVER_SINK, PROPERTY_POINTER, &sink) == 0 && sink && sink->begin(1)) {
             const BASIS* view = scene->getBasis();

@@ -140,7 +140,8 @@ public:
     // The view turned so that the side the ray meets faces the viewer
     // (its normal onto (1, 0, 0)).
     void setFacetPerpendicularToScene(const DEVORU& origin, const DEVORU& direction);
-    // Hover pass (521): with flag bit 0 or 2 the figure's silhouette
+    // Hover pass (521): with Shift (flag bits 0-1) or flag bit 2 the
+    // figure's silhouette
     // (nearest (255, 0, 0)) and name go into the scene's hover sink, else
     // the figure is handed to the scene's user object (value 70) when it
     // takes it. 0 without a hit or when that object refuses the figure.

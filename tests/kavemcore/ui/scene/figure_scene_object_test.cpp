@@ -632,18 +632,26 @@ TEST_F(FacetTest, TheHoverPassDrawsTheSilhouetteAndNameOrHandsTheFigureOver)
 {
     Picker picker;
     scene.user = &picker;
+    record.flags = 0x10;  // a move without Shift
     EXPECT_EQ(1, row.pickFigureForReadOut(at(0, 0)));
     EXPECT_EQ(cube.get(), picker.taken) << "no flag bit: handed to the user object";
     EXPECT_TRUE(scene.sink.lines.empty());
-    picker.taken = nullptr;
-    record.flags = 1;
-    EXPECT_EQ(1, row.pickFigureForReadOut(at(0, 0)));
-    EXPECT_EQ(nullptr, picker.taken);
-    EXPECT_EQ(4u, scene.sink.lines.size());
-    EXPECT_EQ(NearestPaletteIndex(255, 0, 0), scene.sink.lines[0].colour & 0xFF);
-    ASSERT_EQ(1u, scene.sink.labels.size());
-    EXPECT_EQ("Cube", scene.sink.labels[0].text);
-    EXPECT_EQ(2, scene.claims);
+    // Shift (bit 0 or 1, the desktop sets 1) or bit 2.
+    for (int bits : {1, 2 | 0x10, 4}) {
+        SCOPED_TRACE(bits);
+        picker.taken = nullptr;
+        scene.sink.lines.clear();
+        scene.sink.labels.clear();
+        record.flags = static_cast<uint8_t>(bits);
+        EXPECT_EQ(1, row.pickFigureForReadOut(at(0, 0)));
+        EXPECT_EQ(nullptr, picker.taken);
+        EXPECT_EQ(4u, scene.sink.lines.size());
+        ASSERT_FALSE(scene.sink.lines.empty());
+        EXPECT_EQ(NearestPaletteIndex(255, 0, 0), scene.sink.lines[0].colour & 0xFF);
+        ASSERT_EQ(1u, scene.sink.labels.size());
+        EXPECT_EQ("Cube", scene.sink.labels[0].text);
+    }
+    EXPECT_EQ(4, scene.claims);
     picker.accept = false;
     EXPECT_EQ(0, row.pickFigureForReadOut(at(0, 0)));
     EXPECT_EQ(0, row.pickFigureForReadOut(at(3, 3)));
