@@ -21,6 +21,12 @@
 #include "ui/scene/FigureSceneObject.h"
 #include "ui/scene/PainterDrawer.h"
 #include "ui/toolkit/Menu.h"
+#include "mainlib/Desktop.h"
+#include "mainlib/MainLoop.h"
+#include "mainlib/Events.h"
+#include "Photo/ZoomSystem.h"
+#include "ui/scene/SceneViewWindow.h"
+#include "ui/scene/SceneHostPanel.h"
 
 #include <gtest/gtest.h>
 
@@ -655,6 +661,76 @@ TEST_F(FacetTest, TheHoverPassDrawsTheSilhouetteAndNameOrHandsTheFigureOver)
     picker.accept = false;
     EXPECT_EQ(0, row.pickFigureForReadOut(at(0, 0)));
     EXPECT_EQ(0, row.pickFigureForReadOut(at(3, 3)));
+}
+
+// A figure row of a scene panel on the memory surface: after a hover pass
+// with Shift over the cube, the next refresh draws its silhouette in the
+// red nearest (255, 0, 0) and its name at (10, 10) of the picture in the
+// figure's colour.
+class FigurePictureTest : public figure_panels::PanelTest {
+protected:
+    void TearDown() override
+    {
+        RunUntilIdle();
+        PanelTest::TearDown();
+        SetZoomSystem(nullptr);
+    }
+};
+
+TEST_F(FigurePictureTest, AfterAShiftHoverTheRefreshShowsTheSilhouetteAndName)
+{
+    RegisterScenePanelType();
+    RegisterFigureSceneObject();
+    auto* panel = new SCENE_HOST_PANEL(0, 0);
+    SCENE_VIEW_WINDOW* view = panel->view();
+    VIEW_TRANSFORM t = view->viewTransform();
+    t.setPictureRect(0, 0, 512, 512);
+    t.setCapture(0, 0, 512, 512, 0);
+    view->setViewTransform(t);
+    view->photo.clear();
+    view->placement = BASIS(SPIN().setIdentity(), DEVORU(0, 0, 0), 1, 0);
+    view->flags |= SCENE_VIEW_CACHE_STALE;
+    CAMERA_SCENE_PANEL* scene = panel->scene();
+    double length = 10;  // 25.6 pixels a unit
+    scene->setValue(SCENE_VALUE_PIXEL_X, PROPERTY_DOUBLE, &length);
+    scene->setValue(SCENE_VALUE_PIXEL_Y, PROPERTY_DOUBLE, &length);
+    // The cube (51 pixels across) about picture pixel (100, 60), in the
+    // part of the picture the panel shows.
+    SCENE_MOUSE_POINT middle;
+    SceneModelPoint(scene, view->placement, 100 - 256, 60 - 256, &middle);
+    std::unique_ptr<POLYHEDRON_ENTRY> cube(figure_panels::CubeFigure(1));
+    cube->setName("Cube");
+    const int green = NearestPaletteIndex(0, 255, 0), red = NearestPaletteIndex(255, 0, 0);
+    cube->placed->defaultColour = green;
+    cube->placed->placement = BASIS(SPIN().setIdentity(), DEVORU(0, middle.y, middle.z), 1, 7);
+    ASSERT_NE(nullptr, dynamic_cast<FigureSceneObject*>(panel->addSceneObject(cube.get(), 0)));
+    RepaintDesktop();
+    panel->show(1);
+    RunUntilIdle();
+    const DesktopWindow* w = panel->getWindow();
+    const auto count = [&](int colour, int x0, int y0, int x1, int y1) {
+        int n = 0;
+        for (int y = y0; y <= y1; ++y)
+            for (int x = x0; x <= x1; ++x)
+                n += Pixel(w->left + 5 + x, w->top + 69 + y) == colour;
+        return n;
+    };
+    EXPECT_EQ(0, count(red, 60, 20, 140, 100)) << "no silhouette before the pass";
+    EXPECT_EQ(0, count(green, 10, 10, 60, 26)) << "no label before the pass";
+    int x = 100 - 256, y = 60 - 256;
+    scene->setValue(SCENE_VALUE_MOUSE_X, PROPERTY_INT, &x);
+    scene->setValue(SCENE_VALUE_MOUSE_Y, PROPERTY_INT, &y);
+    SCENE_MOUSE_RECORD r{x, y, 0, 2};  // Shift, as the desktop sets it
+    SCENE_MOUSE_RECORD* p = &r;
+    scene->setValue(SCENE_VALUE_MOUSE_HOVER, PROPERTY_POINTER, &p);
+    RaiseEvent(EVENT_QUEUE_REFRESH, nullptr);
+    RunUntilIdle();
+    PaintDesktopDamage();
+    // The silhouette: the square's four sides, 51 pixels each.
+    EXPECT_GT(count(red, 60, 20, 140, 100), 150);
+    EXPECT_EQ(0, count(red, 90, 50, 110, 70)) << "only the outline";
+    EXPECT_GT(count(green, 10, 10, 60, 26), 20) << "the name at (10, 10)";
+    EXPECT_EQ(0, count(green, 10, 0, 60, 8)) << "not above it";
 }
 
 // Seen along x, the cube's silhouette is the outline of its back (-x)
