@@ -22,6 +22,7 @@
 #include "mainlib/MainLoop.h"
 #include "mainlib/Object.h"
 #include "mainlib/ScreenBitmap.h"
+#include "mainlib/StationSettings.h"
 #include "mainlib/Stream.h"
 #include "mainlib/Workspace.h"
 #include "document/StreamFields.h"
@@ -46,7 +47,11 @@
 #include <cstring>
 
 const char* const FIGURE_ROW_DEFOS_ICON = "System\\DefoS.bmp";
-int FigureShow3DCoordinates = 0;
+int FigureShow3DCoordinates()
+{
+    const auto* value = static_cast<const int32_t*>(RegistryValue("Show 3D coordinates"));
+    return value ? *value : 0;
+}
 
 namespace {
 
@@ -887,7 +892,7 @@ int FigureSceneObject::showFacetInfo(const SCENE_MOUSE_POINT& mouse)
         return 1;
     const DEVORU point = origin + distance * mouse.direction;
     const std::string text =
-        FacetReadOutText(*f, side, placement, options, FigureShow3DCoordinates ? &point : nullptr);
+        FacetReadOutText(*f, side, placement, options, FigureShow3DCoordinates() ? &point : nullptr);
     const char* status = text.c_str();
     scene->setValue(kFigStatusAppend, PROPERTY_TEXT, &status);
     scene->setValue(SCENE_VALUE_CLAIM, PROPERTY_NONE, nullptr);

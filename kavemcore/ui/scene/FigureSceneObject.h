@@ -41,9 +41,10 @@ enum : uint32_t {
     FIGURE_OPTIONS_START = 0x1E000000,  // selection "Side", every indicator on
 };
 
-// "Show 3D coordinates": nonzero adds the pick point and the side plane in
-// stone coordinates to the facet read-out; 0 at start.
-KAVEM_API extern int FigureShow3DCoordinates;
+// The station setting "Show 3D coordinates": nonzero adds the pick point
+// and the side plane in stone coordinates to the facet read-out; 0 by
+// default and without the setting.
+KAVEM_API int FigureShow3DCoordinates();
 
 // The DefoS button's picture (both looks).
 KAVEM_API extern const char* const FIGURE_ROW_DEFOS_ICON;

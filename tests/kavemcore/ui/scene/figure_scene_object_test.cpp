@@ -13,6 +13,7 @@
 #include "Photo/ScenePanels.h"
 #include "document/PropertySet.h"
 #include "mainlib/ScreenBitmap.h"
+#include "mainlib/StationSettings.h"
 #include "ui/scene/CameraScenePanel.h"
 #include "ui/scene/ChangeNotifiers.h"
 #include "mainlib/Workspace.h"
@@ -362,6 +363,17 @@ TEST(FigureReadOut, ThePassOverASideAppendsItsReadOutAndClaimsThePass)
     ASSERT_EQ(1u, scene.texts.size());
     EXPECT_EQ("Cube: Side (6), @ 0.00\xC2\xB0: 90.000\xC2\xB0", scene.texts[0]) << "the side facing +x";
     EXPECT_EQ(1, scene.claims);
+    // The station setting "Show 3D coordinates" adds the point and plane.
+    auto* show = static_cast<int32_t*>(RegistryValue("Show 3D coordinates"));
+    ASSERT_NE(nullptr, show);
+    *show = 1;
+    EXPECT_EQ(1, row.showFacetInfo(mouse));
+    *show = 0;
+    ASSERT_EQ(2u, scene.texts.size());
+    EXPECT_NE(std::string::npos,
+              scene.texts[1].find(", Coord (1.000 0.000 0.500) plane (1.000000 0.000000 0.000000 "))
+        << scene.texts[1];
+    scene.texts.pop_back();
     mouse.z = 3;
     EXPECT_EQ(1, row.showFacetInfo(mouse)) << "a miss";
     EXPECT_EQ(1u, scene.texts.size());
