@@ -11,6 +11,7 @@
 #include "ui/figures/FigureActions.h"
 #include "document/MemoryStream.h"
 #include "Photo/ScenePanels.h"
+#include "document/Project.h"
 #include "document/PropertySet.h"
 #include "mainlib/ScreenBitmap.h"
 #include "mainlib/StationSettings.h"
