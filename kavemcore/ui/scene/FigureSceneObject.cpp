@@ -67,6 +67,15 @@ struct FIG_LINK_PAIR : OBJECT {
     OBJECT_REF child;
 };
 
+// The menu owns the object: it goes when the menu drops its link.
+template <class T>
+T* FigKeep(MENU* menu, T* object)
+{
+    object->flags |= OBJECT_DELETE_UNLINKED;
+    menu->addDependent(object);
+    return object;
+}
+
 void FigAddLinkItem(MENU* menu, FIGURE_ENTRY* figure, OBJECT* other)
 {
     const char* name = GetObjectName(other);
@@ -347,8 +356,7 @@ void FigFillReports(MENU* menu, void* data)
 
 void FigAddReports(MENU* menu, OBJECT* figure, const FIG_REPORT_MENU& r, const char* text, bool counted)
 {
-    auto* choice = new FIG_REPORT_CHOICE(figure, &r);
-    menu->addDependent(choice);
+    auto* choice = FigKeep(menu, new FIG_REPORT_CHOICE(figure, &r));
     const bool enabled = !counted || FigReportCount(figure, nullptr, r) > 0;
     menu->addSubmenu(&FigFillReports, choice, text, enabled ? 0 : MENU_ITEM_DISABLED);
 }
@@ -372,8 +380,7 @@ void FigAddPolishReports(MENU* menu, OBJECT* figure)
                        ReportMenuService(figure, nullptr, "POLISHLABEL", 1, 1) +
                        ReportMenuService(figure, nullptr, "POLISHHTML", 0, 1) +
                        ReportMenuService(figure, nullptr, "POLISHINTERNAL", 1, 1);
-    auto* ref = new OBJECT_REF(figure);
-    menu->addDependent(ref);
+    auto* ref = FigKeep(menu, new OBJECT_REF(figure));
     menu->addSubmenu(&FigFillOtherReports, ref, "Polish Diamond Other Reports...", others > 0 ? 0 : MENU_ITEM_DISABLED);
 }
 
@@ -431,13 +438,6 @@ FigureSceneObject* FigCommandRow(void* data)
 FigureSceneObject* FigRowOfCommand(void* data)
 {
     return dynamic_cast<FigureSceneObject*>(static_cast<FIG_FACET_COMMAND*>(data)->get());
-}
-
-// The menu owns the command object.
-FIG_FACET_COMMAND* FigKeep(MENU* menu, FIG_FACET_COMMAND* command)
-{
-    menu->addDependent(command);
-    return command;
 }
 
 // The side's normal under the figure's placement.
