@@ -1,5 +1,7 @@
 #include "Toy/Workbench.h"
 
+#include "Toy/ProbaPanel.h"
+
 #include "mainlib/Console.h"
 #include "mainlib/Desktop.h"
 #include "objects/ObjComp.h"
@@ -230,4 +232,5 @@ void InstallWorkbenchPanels()
     SetWorkbenchPanelType(WORKBENCH_TRUE_VIEW_TYPE, &NewTrueView);
     SetWorkbenchPanelKind("Angle panel", &OpenAngle);
     SetWorkbenchPanelKind("TrueView panel", &OpenTrueView);
+    InstallProbaPanel();
 }

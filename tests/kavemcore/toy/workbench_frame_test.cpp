@@ -85,7 +85,8 @@ TEST_F(Workbench, InitRegistersTheFilledRowsInTableOrder)
     for (std::vector<std::string> ignored : std::vector<std::vector<std::string>>{{}, {"Init"}, {"initx"}, {"nop"}})
         Sad(ignored);
     EXPECT_TRUE(RegisteredCodes().empty());
-    EXPECT_EQ(CreateObjectOfType(WORKBENCH_TRUE_VIEW_TYPE), nullptr);
+    for (int code : {OVAL_PANEL_TYPE, PROBA_PANEL_TYPE, WORKBENCH_TRUE_VIEW_TYPE, VORN_CUBES_PANEL_TYPE})
+        EXPECT_EQ(CreateObjectOfType(code), nullptr) << code;
 
     const std::vector<int> filled = FilledRows();
     ASSERT_FALSE(filled.empty());
@@ -160,10 +161,10 @@ TEST_F(Workbench, ComponentListOpensOnTheEmptyKindAndRunsTheChosenOne)
     list->runButton->click();
     EXPECT_EQ(panels().size(), before);
 
-    SelectObjCompByName(*list->kindList, "TrueView panel");
+    SelectObjCompByName(*list->kindList, "Proba panel");
     for (int n = 1; n <= 2; ++n) {
         list->runButton->click();
-        EXPECT_EQ(panels(TRUE_VIEW_PANEL_TYPE).size(), static_cast<size_t>(n));
+        EXPECT_EQ(panels(PROBA_PANEL_TYPE).size(), static_cast<size_t>(n));
     }
 }
 
