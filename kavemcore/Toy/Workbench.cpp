@@ -1,5 +1,6 @@
 #include "Toy/Workbench.h"
 
+#include "Toy/GeomPanel.h"
 #include "Toy/ProbaPanel.h"
 
 #include "mainlib/Console.h"
@@ -232,5 +233,6 @@ void InstallWorkbenchPanels()
     SetWorkbenchPanelType(WORKBENCH_TRUE_VIEW_TYPE, &NewTrueView);
     SetWorkbenchPanelKind("Angle panel", &OpenAngle);
     SetWorkbenchPanelKind("TrueView panel", &OpenTrueView);
+    InstallGeomPanel();
     InstallProbaPanel();
 }
