@@ -1,6 +1,7 @@
 #include "Toy/Workbench.h"
 
 #include "Toy/GeomPanel.h"
+#include "Toy/OvalPanel.h"
 #include "Toy/ProbaPanel.h"
 
 #include "mainlib/Console.h"
@@ -234,5 +235,6 @@ void InstallWorkbenchPanels()
     SetWorkbenchPanelKind("Angle panel", &OpenAngle);
     SetWorkbenchPanelKind("TrueView panel", &OpenTrueView);
     InstallGeomPanel();
+    InstallOvalPanel();
     InstallProbaPanel();
 }
