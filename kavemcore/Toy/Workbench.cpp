@@ -3,6 +3,7 @@
 #include "Toy/GeomPanel.h"
 #include "Toy/OvalPanel.h"
 #include "Toy/ProbaPanel.h"
+#include "Toy/VornCubesPanel.h"
 
 #include "mainlib/Console.h"
 #include "mainlib/Desktop.h"
@@ -237,4 +238,5 @@ void InstallWorkbenchPanels()
     InstallGeomPanel();
     InstallOvalPanel();
     InstallProbaPanel();
+    InstallVornCubesPanel();
 }
