@@ -5,7 +5,9 @@
 #include "TempFolder.h"
 #include "photo/PhotoTestSupport.h"
 
+#include "Toy/GeomPanel.h"
 #include "Toy/Workbench.h"
+#include "document/Project.h"
 #include "document/TypeRegistry.h"
 #include "mainlib/Console.h"
 #include "objects/ObjComp.h"
@@ -37,6 +39,15 @@ std::vector<int> RegisteredCodes()
     for (int i = 0; i < ObjectTypeCount(); ++i)
         out.push_back(ObjectTypeEntry(i)->code);
     return out;
+}
+
+int LinkCount(OBJECT& root)
+{
+    int n = 0;
+    LINK_LOCK lock;
+    for (OBJECT_LINK* l = root.firstLink(); l; l = l->next())
+        ++n;
+    return n;
 }
 
 std::vector<std::string> Names(const OBJECT_COMBO* combo)
@@ -89,7 +100,12 @@ TEST_F(Workbench, InitRegistersTheFilledRowsInTableOrder)
         EXPECT_EQ(CreateObjectOfType(code), nullptr) << code;
 
     const std::vector<int> filled = FilledRows();
-    ASSERT_FALSE(filled.empty());
+    // The workbench's own rows and TRUE VIEW's, in table order among the others.
+    std::vector<int> ours;
+    for (int code : filled)
+        if (code == 1105 || code == 1108 || code == 1109 || code == 9441)
+            ours.push_back(code);
+    EXPECT_EQ(ours, (std::vector<int>{1105, 1108, 1109, 9441}));
     Sad({"init"});
     EXPECT_EQ(RegisteredCodes(), filled);
     EXPECT_STREQ(GetTypeName(WORKBENCH_TRUE_VIEW_TYPE), "TrueViewPanel");
@@ -166,6 +182,27 @@ TEST_F(Workbench, ComponentListOpensOnTheEmptyKindAndRunsTheChosenOne)
         list->runButton->click();
         EXPECT_EQ(panels(PROBA_PANEL_TYPE).size(), static_cast<size_t>(n));
     }
+}
+
+// The list's only road to a solid: "Geom panel", Run, then the Geom panel's
+// Run adds a fragment figure.
+TEST_F(Workbench, ComponentListOpensTheGeomPanelWhoseRunAddsAFragment)
+{
+    COMPONENT_LIST_PANEL* list = OpenComponentList();
+    SelectObjCompByName(*list->kindList, "Geom panel");
+    const std::vector<OBJECT*> before = panels();
+    list->runButton->click();
+    GEOM_PANEL* geom = nullptr;
+    for (OBJECT* p : panels())
+        if (std::find(before.begin(), before.end(), p) == before.end())
+            geom = dynamic_cast<GEOM_PANEL*>(p);
+    ASSERT_NE(geom, nullptr);
+    const int figures = LinkCount(FiguresRoot);
+    geom->runButton->click();
+    ASSERT_EQ(LinkCount(FiguresRoot), figures + 1);
+    OBJECT* made = FiguresRoot.firstLink()->target();
+    EXPECT_EQ(std::string(made->getName()).rfind("Fragment ", 0), 0u);
+    delete made;
 }
 
 }  // namespace workbench_frame_test
