@@ -10,7 +10,10 @@
 class LinkList;
 class OBJECT_COMBO;
 
-enum : int { OBJ_STR_INT_TYPE = 7681, OBJ_STR_INT_TEXT_SIZE = 20 };
+enum : int {
+    OBJ_STR_INT_TYPE = 7681,
+    OBJ_STR_INT_TEXT_SIZE = 20
+};
 
 class KAVEM_API ObjStrInt : public OBJECT {
 public:

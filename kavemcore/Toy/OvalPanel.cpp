@@ -45,8 +45,8 @@ OVAL_PANEL::OVAL_PANEL() : EDIT_PANEL(nullptr, 650, 150, 180, 230, "OVAL")
         values[i]->attach();
     }
     leftButton = MakeCaptionButton(window, 20, 190, 20, 20, "", &PressLeft, this, "Not in use");
-    buildButton = MakeCaptionButton(window, 140, 190, 20, 20, "", &PressBuild, this,
-                                    "Build the oval crystal of the octahedron");
+    buildButton =
+        MakeCaptionButton(window, 140, 190, 20, 20, "", &PressBuild, this, "Build the oval crystal of the octahedron");
 }
 
 OVAL_PANEL::~OVAL_PANEL() = default;

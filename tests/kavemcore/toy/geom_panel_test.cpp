@@ -127,8 +127,7 @@ TEST_F(Geom, SolidsFromTheHalvedSizes)
 
     POLYHEDRON* pyramid = run(panel, "Pyramid", 8, 2, 4);
     ASSERT_NE(pyramid, nullptr);
-    EXPECT_EQ(Vertices(*pyramid),
-              (std::set<Point>{{0, 0, 2}, {0, 1, -2}, {0, -1, -2}, {4, 0, -2}, {-4, 0, -2}}));
+    EXPECT_EQ(Vertices(*pyramid), (std::set<Point>{{0, 0, 2}, {0, 1, -2}, {0, -1, -2}, {4, 0, -2}, {-4, 0, -2}}));
     EXPECT_EQ(pyramid->sideCount, 5);
 
     POLYHEDRON* sphere = run(panel, "Sphere", 2, 4, 6);

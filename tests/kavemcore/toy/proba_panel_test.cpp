@@ -113,7 +113,7 @@ TEST_F(Proba, MoveOneToTwoTakesTheFoundMotion)
     EXPECT_NEAR(moved.scale, expected.scale, 1e-12);
     EXPECT_NEAR(abs(moved.shift - expected.shift), 0, 1e-9);
     const double dot = moved.spin.w * expected.spin.w + moved.spin.x * expected.spin.x +
-                       moved.spin.y * expected.spin.y + moved.spin.z * expected.spin.z;
+        moved.spin.y * expected.spin.y + moved.spin.z * expected.spin.z;
     EXPECT_NEAR(std::fabs(dot), 1, 1e-12);
     // Moved, the box covers the other one.
     std::unique_ptr<POLYHEDRON> c(TransformPolyhedron(*one->placed->polyhedron, one->placed->placement));

@@ -184,6 +184,40 @@ TEST_F(Workbench, ComponentListOpensOnTheEmptyKindAndRunsTheChosenOne)
     }
 }
 
+OBJECT_FACTORY FactoryOf(int code)
+{
+    const WORKBENCH_PANEL_TYPE* rows = WorkbenchPanelTypes();
+    for (int i = 0; i < WORKBENCH_PANEL_TYPE_COUNT; ++i)
+        if (rows[i].code == code)
+            return rows[i].factory;
+    return nullptr;
+}
+
+// "export", "import" and "quellar" open a new panel of their row each
+// time; a row not filled opens nothing.
+TEST_F(Workbench, OpeningWordsMakeANewPanelEachTime)
+{
+    const int codes[3] = {EXPORT_PANEL_TYPE, IMPORT_PANEL_TYPE, QUELLAR_PANEL_TYPE};
+    const char* const words[3] = {"export", "import", "quellar"};
+    OBJECT_FACTORY saved[3];
+    for (int i = 0; i < 3; ++i) {
+        saved[i] = FactoryOf(codes[i]);
+        SetWorkbenchPanelType(codes[i], nullptr);
+    }
+    const size_t before = panels().size();
+    for (const char* word : words)
+        Sad({word});
+    EXPECT_EQ(panels().size(), before);
+
+    SetWorkbenchPanelType(EXPORT_PANEL_TYPE,
+                          [] { return static_cast<OBJECT*>(new EDIT_PANEL(nullptr, 1, 1, 50, 50, "EXPORT")); });
+    Sad({"export"});
+    Sad({"export"});
+    EXPECT_EQ(panels().size(), before + 2);
+    for (int i = 0; i < 3; ++i)
+        SetWorkbenchPanelType(codes[i], saved[i]);
+}
+
 // The list's only road to a solid: "Geom panel", Run, then the Geom panel's
 // Run adds a fragment figure.
 TEST_F(Workbench, ComponentListOpensTheGeomPanelWhoseRunAddsAFragment)
