@@ -1,5 +1,10 @@
 #include "Toy/Workbench.h"
 
+#include "Toy/GeomPanel.h"
+#include "Toy/OvalPanel.h"
+#include "Toy/ProbaPanel.h"
+#include "Toy/VornCubesPanel.h"
+
 #include "mainlib/Console.h"
 #include "mainlib/Desktop.h"
 #include "objects/ObjComp.h"
@@ -102,17 +107,13 @@ void OpenByFactory(int code)
     panel->show(1);
 }
 
-void RunContourTest(int argc, char** argv)
+void RunContourTest()
 {
     std::vector<OBJECT*> contours;
     if (!gContourSelection || !gContourSelection(contours))
         return;
-    // The check takes the contours and two one-digit numbers; it is not
-    // built and only says so.
-    const int first = argc > 2 ? argv[2][0] - '0' : 0;
-    const int second = argc > 3 ? argv[3][0] - '0' : 0;
-    (void)first;
-    (void)second;
+    // The check of the contours (with the two digits of words 2 and 3) is
+    // not built; it only says so.
     ContourTest();
 }
 
@@ -185,7 +186,7 @@ int SadCommand(int argc, char** argv)
             if (row.factory)
                 RegisterObjectType(row.factory, row.code, row.registryName, 0);
     } else if (std::strcmp(word, "contourTest") == 0) {
-        RunContourTest(argc, argv);
+        RunContourTest();
     } else if (std::strcmp(word, "contourTestHeader") == 0) {
         ContourTestHeader();
     } else if (std::strcmp(word, "quellar") == 0) {
@@ -230,4 +231,8 @@ void InstallWorkbenchPanels()
     SetWorkbenchPanelType(WORKBENCH_TRUE_VIEW_TYPE, &NewTrueView);
     SetWorkbenchPanelKind("Angle panel", &OpenAngle);
     SetWorkbenchPanelKind("TrueView panel", &OpenTrueView);
+    InstallGeomPanel();
+    InstallOvalPanel();
+    InstallProbaPanel();
+    InstallVornCubesPanel();
 }

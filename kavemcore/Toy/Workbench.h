@@ -85,6 +85,6 @@ public:
 // A new component list, shown (no desktop repaint).
 KAVEM_API COMPONENT_LIST_PANEL* OpenComponentList();
 
-// Start-up: the rows and kinds of panels outside the workbench (TRUE VIEW,
-// Angle panel).
+// Start-up: the rows and kinds of the workbench's own panels and of those
+// outside it (TRUE VIEW, Angle panel).
 KAVEM_API void InstallWorkbenchPanels();

@@ -5,7 +5,9 @@
 #include "TempFolder.h"
 #include "photo/PhotoTestSupport.h"
 
+#include "Toy/GeomPanel.h"
 #include "Toy/Workbench.h"
+#include "document/Project.h"
 #include "document/TypeRegistry.h"
 #include "mainlib/Console.h"
 #include "objects/ObjComp.h"
@@ -37,6 +39,15 @@ std::vector<int> RegisteredCodes()
     for (int i = 0; i < ObjectTypeCount(); ++i)
         out.push_back(ObjectTypeEntry(i)->code);
     return out;
+}
+
+int LinkCount(OBJECT& root)
+{
+    int n = 0;
+    LINK_LOCK lock;
+    for (OBJECT_LINK* l = root.firstLink(); l; l = l->next())
+        ++n;
+    return n;
 }
 
 std::vector<std::string> Names(const OBJECT_COMBO* combo)
@@ -85,10 +96,16 @@ TEST_F(Workbench, InitRegistersTheFilledRowsInTableOrder)
     for (std::vector<std::string> ignored : std::vector<std::vector<std::string>>{{}, {"Init"}, {"initx"}, {"nop"}})
         Sad(ignored);
     EXPECT_TRUE(RegisteredCodes().empty());
-    EXPECT_EQ(CreateObjectOfType(WORKBENCH_TRUE_VIEW_TYPE), nullptr);
+    for (int code : {OVAL_PANEL_TYPE, PROBA_PANEL_TYPE, WORKBENCH_TRUE_VIEW_TYPE, VORN_CUBES_PANEL_TYPE})
+        EXPECT_EQ(CreateObjectOfType(code), nullptr) << code;
 
     const std::vector<int> filled = FilledRows();
-    ASSERT_FALSE(filled.empty());
+    // The workbench's own rows and TRUE VIEW's, in table order among the others.
+    std::vector<int> ours;
+    for (int code : filled)
+        if (code == 1105 || code == 1108 || code == 1109 || code == 9441)
+            ours.push_back(code);
+    EXPECT_EQ(ours, (std::vector<int>{1105, 1108, 1109, 9441}));
     Sad({"init"});
     EXPECT_EQ(RegisteredCodes(), filled);
     EXPECT_STREQ(GetTypeName(WORKBENCH_TRUE_VIEW_TYPE), "TrueViewPanel");
@@ -160,11 +177,66 @@ TEST_F(Workbench, ComponentListOpensOnTheEmptyKindAndRunsTheChosenOne)
     list->runButton->click();
     EXPECT_EQ(panels().size(), before);
 
-    SelectObjCompByName(*list->kindList, "TrueView panel");
+    SelectObjCompByName(*list->kindList, "Proba panel");
     for (int n = 1; n <= 2; ++n) {
         list->runButton->click();
-        EXPECT_EQ(panels(TRUE_VIEW_PANEL_TYPE).size(), static_cast<size_t>(n));
+        EXPECT_EQ(panels(PROBA_PANEL_TYPE).size(), static_cast<size_t>(n));
     }
+}
+
+OBJECT_FACTORY FactoryOf(int code)
+{
+    const WORKBENCH_PANEL_TYPE* rows = WorkbenchPanelTypes();
+    for (int i = 0; i < WORKBENCH_PANEL_TYPE_COUNT; ++i)
+        if (rows[i].code == code)
+            return rows[i].factory;
+    return nullptr;
+}
+
+// "export", "import" and "quellar" open a new panel of their row each
+// time; a row not filled opens nothing.
+TEST_F(Workbench, OpeningWordsMakeANewPanelEachTime)
+{
+    const int codes[3] = {EXPORT_PANEL_TYPE, IMPORT_PANEL_TYPE, QUELLAR_PANEL_TYPE};
+    const char* const words[3] = {"export", "import", "quellar"};
+    OBJECT_FACTORY saved[3];
+    for (int i = 0; i < 3; ++i) {
+        saved[i] = FactoryOf(codes[i]);
+        SetWorkbenchPanelType(codes[i], nullptr);
+    }
+    const size_t before = panels().size();
+    for (const char* word : words)
+        Sad({word});
+    EXPECT_EQ(panels().size(), before);
+
+    SetWorkbenchPanelType(EXPORT_PANEL_TYPE,
+                          [] { return static_cast<OBJECT*>(new EDIT_PANEL(nullptr, 1, 1, 50, 50, "EXPORT")); });
+    Sad({"export"});
+    Sad({"export"});
+    EXPECT_EQ(panels().size(), before + 2);
+    for (int i = 0; i < 3; ++i)
+        SetWorkbenchPanelType(codes[i], saved[i]);
+}
+
+// The list's only road to a solid: "Geom panel", Run, then the Geom panel's
+// Run adds a fragment figure.
+TEST_F(Workbench, ComponentListOpensTheGeomPanelWhoseRunAddsAFragment)
+{
+    COMPONENT_LIST_PANEL* list = OpenComponentList();
+    SelectObjCompByName(*list->kindList, "Geom panel");
+    const std::vector<OBJECT*> before = panels();
+    list->runButton->click();
+    GEOM_PANEL* geom = nullptr;
+    for (OBJECT* p : panels())
+        if (std::find(before.begin(), before.end(), p) == before.end())
+            geom = dynamic_cast<GEOM_PANEL*>(p);
+    ASSERT_NE(geom, nullptr);
+    const int figures = LinkCount(FiguresRoot);
+    geom->runButton->click();
+    ASSERT_EQ(LinkCount(FiguresRoot), figures + 1);
+    OBJECT* made = FiguresRoot.firstLink()->target();
+    EXPECT_EQ(std::string(made->getName()).rfind("Fragment ", 0), 0u);
+    delete made;
 }
 
 }  // namespace workbench_frame_test
