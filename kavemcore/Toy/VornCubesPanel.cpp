@@ -8,6 +8,7 @@
 #include "ui/toolkit/Buttons.h"
 #include "ui/toolkit/NumberEdit.h"
 
+#include <algorithm>
 #include <climits>
 #include <cmath>
 #include <cstdio>
@@ -87,6 +88,14 @@ int RunVornCubesSearch(const VORN_CUBES_RUN& run)
 
 int RunVornCubesSearch(const VORN_CUBES_RUN& run, VornCubes::Objective& function)
 {
+    // Without a round limit only the size rule ends the search, and cubes
+    // divided in 1 never shrink below the min size.
+    const double firstWidth = std::fabs(run.high - run.low) / std::max(run.firstDivision, 1);
+    if (run.maxStep < 1 && run.laterDivision == 1 && !(firstWidth <= run.minSize)) {
+        TerminalTextOut << "error: no step limit and a later division of 1: the search would not end" << endl;
+        TerminalTextOut << "end" << endl;
+        return 0;
+    }
     const SELECTION_WEIGHT weight(run.dravik ? 0 : 1, 0.1, run.parP, run.parK);
     int rounds = 0;
     VornCubes::CubeAllocator* store = nullptr;

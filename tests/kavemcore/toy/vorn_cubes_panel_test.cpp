@@ -96,6 +96,16 @@ TEST(VornCubesSearch, SizeRuleAloneAndAThrowingFunction)
     EXPECT_EQ(print.printed(), "error \nend \n");
 }
 
+TEST(VornCubesSearch, NoStepLimitWithCubesThatNeverShrinkIsRefused)
+{
+    // max step 0, later division 1, min size 0: the search would never end.
+    VORN_CUBES_RUN r{-10, 10, 0, 22, 1, 6, 0, 0, 0.5, 0.025, 1, 1.5, false};
+    photo_test::PrintCapture print;
+    EXPECT_EQ(RunVornCubesSearch(r), 0);
+    EXPECT_NE(print.printed().find("the search would not end"), std::string::npos) << print.printed();
+    EXPECT_NE(print.printed().find("end \n"), std::string::npos) << print.printed();
+}
+
 TEST(VornCubesSearch, ResearchFunction)
 {
     const RESEARCH_FUNCTION f(0.5, 0.025);
