@@ -7,10 +7,12 @@
 #include "Geometry/numeric/DenseSolvers.h"
 #include "Geometry/numeric/streams/TextStream.h"
 #include "Geometry/polyhedron/Polyhedron.h"
+#include "Device/StationState.h"
 #include "Geometry/polyhedron/SideLoops.h"
 #include "document/Figures.h"
 #include "mainlib/LinkList.h"
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <mutex>
@@ -272,4 +274,42 @@ int HolderPlaneSelfTest(DEVORU* difference)
         TerminalTextOut << HolderFitCodeName(code) << endl;
     }
     return code;
+}
+
+namespace {
+
+constexpr double kDegrees = 57.29577951308232;
+
+// acos in degrees, 0 from 1 up.
+double AngleDegrees(double cosine) { return cosine >= 1 ? 0 : std::acos(std::max(cosine, -1.0)) * kDegrees; }
+
+}  // namespace
+
+double HolderTiltDegrees(const DEVORU& normal) { return AngleDegrees(normal.z); }
+
+bool ReportHolderPlane(const PLACED_POLYHEDRON* const models[4], PLANE* fitted)
+{
+    PLANE plane{DEVORU(0, 0, 1), 0};
+    if (!FindHolderPlaneFromModels(models, plane)) {
+        TerminalTextOut << "Bad data" << endl;
+        return false;
+    }
+    PLANE current;
+    GetHolderPlane(&current);
+    const DEVORU& n = plane.normal;
+    TerminalTextOut << n.x << n.y << n.z << endl;
+    TerminalTextOut << "Dist =" << plane.d << "mm" << endl;
+    TerminalTextOut << "Naklon =" << HolderTiltDegrees(n) << "degree" << endl;
+    TerminalTextOut << "Azimut =" << std::atan2(n.y, n.x) * kDegrees << "degree" << endl;
+    TerminalTextOut << "Normal change =" << AngleDegrees(n | current.normal) << "degree" << endl;
+    TerminalTextOut << "Dist change =" << plane.d - current.d << "mm" << endl;
+    if (fitted)
+        *fitted = plane;
+    return true;
+}
+
+void StoreHolderPlane(const PLANE& plane)
+{
+    const double value[4] = {-plane.normal.x, -plane.normal.y, -plane.normal.z, -plane.d};
+    SetHolderPlane(value);
 }

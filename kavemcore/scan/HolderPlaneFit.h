@@ -73,3 +73,14 @@ KAVEM_API ORIGIN_PLANE_FIT FitPlaneThroughOrigin(const DEVORU* points, int count
 // axis minus the fitted normal, or the code's name. Answers the code and,
 // when given, the difference.
 KAVEM_API int HolderPlaneSelfTest(DEVORU* difference = nullptr);
+
+// The tilt acos(nz) of a normal in degrees; 0 when nz is 1 or more.
+KAVEM_API double HolderTiltDegrees(const DEVORU& normal);
+// FindHolderPlaneFromModels, then the report on the terminal against the
+// current holder plane (GetHolderPlane): the normal, "Dist =", "Naklon =",
+// "Azimut =", "Normal change =", "Dist change ="; "Bad data" when the fit
+// fails. Answers the fit's result, the plane in fitted when given.
+KAVEM_API bool ReportHolderPlane(const PLACED_POLYHEDRON* const models[4], PLANE* fitted = nullptr);
+// Stores the plane as the current holder plane, in the stored direction
+// convention (GetHolderPlane gives the plane back).
+KAVEM_API void StoreHolderPlane(const PLANE& plane);

@@ -8,12 +8,15 @@
 #include "Geometry/base/RandomDraws.h"
 #include "Geometry/polyhedron/BodyConversions.h"
 #include "Geometry/polyhedron/Polyhedron.h"
+#include "Device/StationState.h"
 #include "document/Figures.h"
+#include "mainlib/StationSettings.h"
 #include "scan/HolderPlaneFit.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <memory>
 #include <numbers>
 #include <string>
@@ -240,6 +243,60 @@ TEST(HaltonDirections, TheSharedSourceGivesTheBase2And3SphereDraw)
         EXPECT_NEAR(abs(d), 1, 1e-12);
     }
     DeleteHaltonDirectionSource(source);
+}
+
+TEST(HolderPlaneReport, TheTiltIsZeroAtAndAboveOne)
+{
+    const double above = 1 + std::ldexp(1.0, -52);
+    EXPECT_EQ(HolderTiltDegrees(DEVORU(0, 0, above)), 0);
+    EXPECT_EQ(HolderTiltDegrees(DEVORU(0, 0, 1)), 0);
+    EXPECT_NEAR(HolderTiltDegrees(kAxis), 2, 1e-12);
+    EXPECT_NEAR(HolderTiltDegrees(DEVORU(1, 0, 0)), 90, 1e-12);
+}
+
+// Keeps the holder row and puts it back.
+class HolderPlaneStore : public ::testing::Test {
+protected:
+    void SetUp() override { std::memcpy(saved, RegistryValue("CurrentHolder"), sizeof saved); }
+    void TearDown() override { std::memcpy(RegistryValue("CurrentHolder"), saved, sizeof saved); }
+
+    double saved[4] = {};
+};
+
+TEST_F(HolderPlaneStore, TheReportComparesWithTheCurrentPlaneWhichTheStoreReplaces)
+{
+    StoreHolderPlane(PLANE(DEVORU(0, 0, 1), -4.5));
+    PLANE back;
+    GetHolderPlane(&back);
+    EXPECT_NEAR(abs(back.normal - DEVORU(0, 0, 1)), 0, 1e-15);
+    EXPECT_NEAR(back.d, -4.5, 1e-15);
+
+    const Scans scans(true, {0, 1, 2, 3});
+    PLANE fitted{};
+    {
+        body_test::PrintCapture capture;
+        ASSERT_TRUE(ReportHolderPlane(scans.models, &fitted));
+        const std::vector<std::string> lines = capture.texts();
+        ASSERT_EQ(lines.size(), 6u);
+        const double d = -(kAxis | kShift);
+        char expected[6][80];
+        std::snprintf(expected[1], 80, "Dist = %.3f mm \n", d);
+        EXPECT_EQ(lines[1], expected[1]);
+        EXPECT_EQ(lines[2], "Naklon = 2.000 degree \n");
+        EXPECT_EQ(lines[3].rfind("Azimut = ", 0), 0u);  // the axis leans along x: azimuth near 0
+        EXPECT_EQ(lines[4], "Normal change = 2.000 degree \n");
+        std::snprintf(expected[5], 80, "Dist change = %.3f mm \n", d + 4.5);
+        EXPECT_EQ(lines[5], expected[5]);
+    }
+    StoreHolderPlane(fitted);
+    GetHolderPlane(&back);
+    EXPECT_NEAR(abs(back.normal - kAxis), 0, 1e-6);
+    EXPECT_NEAR(back.d, fitted.d, 1e-12);
+
+    const Scans one(true, {2});
+    body_test::PrintCapture capture;
+    EXPECT_FALSE(ReportHolderPlane(one.models, &fitted));
+    EXPECT_EQ(capture.texts(), std::vector<std::string>{"Bad data \n"});
 }
 
 }  // namespace
