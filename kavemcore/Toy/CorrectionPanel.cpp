@@ -4,6 +4,7 @@
 #include "Geometry/polyhedron/Polyhedron.h"
 #include "Geometry/polyhedron/PolyhedronDistance.h"
 #include "Toy/CorrectionTests.h"
+#include "Toy/Workbench.h"
 #include "document/Figures.h"
 #include "mainlib/Desktop.h"
 #include "mainlib/Stream.h"
@@ -150,7 +151,7 @@ CORRECTION_PANEL::CORRECTION_PANEL() : EDIT_PANEL(nullptr, 650, 180, 160, 274, "
 
 CORRECTION_PANEL::~CORRECTION_PANEL() = default;
 
-int CORRECTION_PANEL::getType() const { return CORRECTION_PANEL_TYPE_CODE; }
+int CORRECTION_PANEL::getType() const { return CORRECT_PANEL_TYPE; }
 
 int CORRECTION_PANEL::getSize(STREAM& stream) { return EDIT_PANEL::getSize(stream) + figure->historySize(stream) + 60; }
 
@@ -247,4 +248,16 @@ int OpenCorrectionPanel(void*)
     RepaintDesktop();
     panel->show(1);
     return 1;
+}
+
+namespace {
+
+OBJECT* NewCorrectionPanel() { return new CORRECTION_PANEL; }
+
+}  // namespace
+
+void InstallCorrectionPanel()
+{
+    SetWorkbenchPanelType(CORRECT_PANEL_TYPE, &NewCorrectionPanel);
+    SetWorkbenchPanelKind("CorPoly panel", &OpenCorrectionPanel);
 }

@@ -18,8 +18,6 @@ class TEXT_LABEL;
 class TREE_NODE;
 struct DEVORU;
 
-inline constexpr int CORRECTION_PANEL_TYPE_CODE = 1107;
-
 // A test: 1 when it found its "CorrectPnlType" block and ran, else 0.
 using CORRECTION_TEST = int (*)(TREE_NODE* params);
 
@@ -73,3 +71,6 @@ KAVEM_API bool ScaleFigureAboutCentroid(FIGURE_ENTRY* figure, double f);
 KAVEM_API CORRECTION_PANEL* MakeCorrectionPanel();
 // A new panel, the desktop repainted, shown; answers 1.
 KAVEM_API int OpenCorrectionPanel(void* data = nullptr);
+// Start-up: the panel's row of `sad init` ("CorrectPanel") and its kind
+// "CorPoly panel".
+KAVEM_API void InstallCorrectionPanel();

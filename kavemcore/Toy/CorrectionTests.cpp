@@ -16,6 +16,7 @@
 #include "Geometry/polyhedron/SupportPlanes.h"
 #include "document/Figures.h"
 #include "glue_vc/Clock.h"
+#include "mainlib/Events.h"
 
 #include <algorithm>
 #include <cmath>
@@ -40,6 +41,7 @@ void AddFigure(POLYHEDRON* polyhedron, const BASIS& placement)
     auto* figure = new POLYHEDRON_ENTRY(polyhedron ? polyhedron : new POLYHEDRON);
     figure->placed->placement = placement;
     figure->update();
+    AnnounceObjectCreated(figure);
 }
 
 void PrintCounts(const char* label, const POLYHEDRON& p)

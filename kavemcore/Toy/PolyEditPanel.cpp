@@ -7,6 +7,7 @@
 #include "Geometry/polyhedron/Polyhedron.h"
 #include "document/Figures.h"
 #include "mainlib/Desktop.h"
+#include "mainlib/Events.h"
 #include "ui/toolkit/Buttons.h"
 #include "ui/toolkit/NumberEdit.h"
 #include "ui/toolkit/ObjectCombo.h"
@@ -91,6 +92,7 @@ FIGURE_ENTRY* POLY_EDIT_PANEL::set()
     auto* fragment = new POLYHEDRON_ENTRY(RebuildWithSideOffset(*chosen->placed->polyhedron, side, offset->getValue()));
     fragment->placed->placement = chosen->placed->placement;
     fragment->update();
+    AnnounceObjectCreated(fragment);
     return fragment;
 }
 
