@@ -17,6 +17,8 @@
 #include "Toy/PolyEditPanel.h"
 #include "Toy/Workbench.h"
 #include "document/Figures.h"
+#include "document/TypeRegistry.h"
+#include "mainlib/Console.h"
 #include "mainlib/Events.h"
 #include "mainlib/StationSettings.h"
 #include "objects/ObjComp.h"
@@ -204,6 +206,17 @@ TEST_F(Bench, TheComponentListOpensTheCorrectionPanel)
     const size_t before = panels(CORRECT_PANEL_TYPE).size();
     list->runButton->click();
     EXPECT_EQ(panels(CORRECT_PANEL_TYPE).size(), before + 1);
+}
+
+TEST_F(Bench, SadInitRegistersTheCorrectionPanelRow)
+{
+    std::string words[2] = {"sad", "init"};
+    char* argv[2] = {words[0].data(), words[1].data()};
+    DispatchCommand(2, argv);
+    EXPECT_STREQ(GetTypeName(CORRECT_PANEL_TYPE), "CorrectPanel");
+    OBJECT* made = CreateObjectOfType(CORRECT_PANEL_TYPE);
+    ASSERT_NE(made, nullptr);
+    EXPECT_NE(dynamic_cast<CORRECTION_PANEL*>(made), nullptr);
 }
 
 class Tests : public Bench {
