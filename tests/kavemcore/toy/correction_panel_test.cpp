@@ -311,6 +311,29 @@ TEST_F(Tests, SimpModelWithScaleZeroTakesTheTolerancesUnchanged)
         EXPECT_EQ(row.test(&other), 0) << row.name;
 }
 
+TEST_F(Tests, TheOtherTestsReportAndAddTheirFigures)
+{
+    struct Case {
+        const char* name;
+        const char* first;  // the first line, or its start
+        size_t figures;
+    };
+    for (const Case& c : {Case{"polyTest", "polytest end ", 0}, Case{"unionSide", "6 6 ", 1},
+                          Case{"clearVert", "8 8 ", 1}, Case{"convex hull", "old 8 12 6 ", 1}}) {
+        std::unique_ptr<POLYHEDRON_ENTRY> cube(TurnedCube(1));
+        NewFigures made;
+        const std::vector<std::string> lines = run(c.name, cube.get());
+        ASSERT_FALSE(lines.empty()) << c.name;
+        EXPECT_EQ(lines.front(), c.first) << c.name;
+        EXPECT_EQ(made.figures.size(), c.figures) << c.name;
+        if (std::string(c.name) == "convex hull") {
+            ASSERT_GE(lines.size(), 3u);
+            EXPECT_EQ(lines.back().rfind("time ", 0), 0u);
+            EXPECT_NEAR(made.figures[0]->placed->polyhedron->volume(), 8, 1e-9);
+        }
+    }
+}
+
 // Keeps the holder row and puts it back.
 class HolderPanel : public Bench {
 protected:
