@@ -33,6 +33,7 @@
 #include "Photo/ProjectPhotoList.h"
 #include "Photo/SceneAxes.h"
 #include "Photo/ZoomSystem.h"
+#include "Toy/CorrectionPanel.h"
 #include "Toy/Workbench.h"
 #include "Toy/WorkbenchTypes.h"
 #include "scan/VornRestrictionCollector.h"
@@ -188,6 +189,7 @@ void RegisterEngineLoaders()
     InstallLargeObjectScan();  // the station's unsaved-model question before a run
     RegisterWorkbenchObjectTypes();
     InstallWorkbenchPanels();  // the workbench rows and kinds of panels outside it
+    InstallCorrectionPanel();
     SetWorkbenchContourSelection(&MarkingContourSelection);
     InstallDefaultCubeSelectionModel();
     PreloadSceneRowIcons();

@@ -153,3 +153,13 @@ void HALTON_GENERATOR::cube(DEVORU& out)
     const double c = counter1.next();
     out = DEVORU(2 * c - 1, 2 * b - 1, 2 * a - 1);
 }
+
+HALTON_SPHERE_SOURCE* MakeHaltonDirectionSource() { return new HALTON_SPHERE_SOURCE(2, 3); }
+
+void DeleteHaltonDirectionSource(HALTON_SPHERE_SOURCE* source) { delete source; }
+
+DEVORU* NextHaltonDirection(DEVORU* out, HALTON_SPHERE_SOURCE* source)
+{
+    source->next(*out);
+    return out;
+}

@@ -128,3 +128,11 @@ public:
 
     void next(DEVORU& out) override { sphere(out); }
 };
+
+// The engine's shared direction source: the quasi-random sphere draw over
+// bases 2 and 3 (height 2u - 1 from base 2, longitude 2 pi v from base 3).
+// The caller deletes it with DeleteHaltonDirectionSource.
+HALTON_SPHERE_SOURCE* MakeHaltonDirectionSource();
+void DeleteHaltonDirectionSource(HALTON_SPHERE_SOURCE* source);
+// Writes the next direction into out and answers out.
+DEVORU* NextHaltonDirection(DEVORU* out, HALTON_SPHERE_SOURCE* source);
