@@ -1018,4 +1018,35 @@ TEST_F(HolderBoxes, OnTheSimulatedStationARaisedHolderIsStoredBySet)
     EXPECT_NEAR(std::fabs(getD(17)), 0.01, 0.002);
 }
 
+TEST_F(HolderBoxes, TheCheckRunsOnTheControlThreadWhileTheMainThreadServesItsCalls)
+{
+    station();
+    HOLDER_CONTROL c;
+    control(c);
+    gRows = {259};
+    gAnswers = {0, 0};
+    const ENGINE_ITEM turned{1, 0.5};
+    ASSERT_TRUE(EngineMove(&turned, 1, true, nullptr, nullptr, nullptr));
+    std::atomic<bool> done{false};
+    std::thread worker([&] {
+        c.check(0, 0, "Operator", 0, 1);
+        done = true;
+    });
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (!done && std::chrono::steady_clock::now() < end)
+        RunMarshalledCall();
+    worker.join();
+    ASSERT_TRUE(done);
+    EXPECT_EQ(log().back().rfind("Check Holder Status: Update holder", 0), 0u) << log().back();
+    // Motor 1 went to 0 for the photos and back afterwards.
+    double position = -1;
+    const auto settle = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (std::chrono::steady_clock::now() < settle) {
+        RunMarshalledCall();
+        if (EngineGetPosition(1, &position) && std::fabs(position - 0.5) < 1e-6)
+            break;
+    }
+    EXPECT_NEAR(position, 0.5, 1e-6);
+}
+
 }  // namespace holder_height_test
