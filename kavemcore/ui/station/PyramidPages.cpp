@@ -1,11 +1,25 @@
 #include "ui/station/PyramidPages.h"
 
+#include "Device/StationState.h"
 #include "Photo/ZoomSystem.h"
+#include "document/Contour.h"
+#include "document/FullBasis.h"
+#include "mainlib/StationState.h"
+#include "mainlib/TerminalOutput.h"
+#include "report/Sounds.h"
+#include "ui/station/ContourLines.h"
+#include "ui/station/SettingsForm.h"
+#include "ui/station/WizardTexts.h"
+#include "ui/toolkit/Buttons.h"
 #include "document/PropertySet.h"
 #include "ui/station/WizardPages.h"
 #include "ui/toolkit/NumberEdit.h"
 #include "ui/toolkit/TextLabel.h"
 #include "ui/toolkit/Widgets.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
 
 namespace {
 
@@ -14,6 +28,7 @@ const char* const kAngleLabels[PYRAMID_ANGLE_COUNT] = {"Side 1",      "Side 2", 
 constexpr double kNominalSide = 54.74;
 constexpr double kNominalBetween = 109.48;
 constexpr double kUnreadAngle = 60;
+constexpr int kCylinderDiameter = 38;
 
 }  // namespace
 
@@ -88,4 +103,126 @@ WIZARD_STEP* PYRAMID_ANGLES_STEP::runStep()
     if (starter && starter->RunProcess() == 1)
         return nextPage;
     return this;
+}
+
+bool MeasureCylinderPixelHeight(const std::vector<CONTOUR*>& contours, int lines, double left, double right,
+                                double diameter, double& height, double& incline)
+{
+    double sum = 0, steepest = 0;
+    int measured = 0;
+    for (const CONTOUR* contour : contours) {
+        if (!contour)
+            continue;
+        bool heightValid = false, angleValid = false, inclinedValid = false;
+        double plain = 0, angle = 0, inclined = 0;
+        MeasureContourHeightRel(lines < 2 ? 1 : lines, true, nullptr, nullptr, nullptr, nullptr, &heightValid, &plain,
+                                nullptr, nullptr, &angleValid, &angle, &inclinedValid, &inclined, nullptr, nullptr,
+                                left, right, contour);
+        // Without a fitted line (one column) the plain height.
+        if (!inclinedValid && !heightValid)
+            continue;
+        sum += inclinedValid ? inclined : plain;
+        ++measured;
+        if (angleValid)
+            steepest = std::max(steepest, std::fabs(angle) * 180 / M_PI);
+    }
+    const CONTOUR* first = contours.empty() ? nullptr : contours.front();
+    const FULL_BASIS* basis = first ? first->basis() : nullptr;
+    if (measured == 0 || !basis || !(std::fabs(diameter) > 1e-6))
+        return false;
+    height = sum / measured * basis->placement.scale / diameter;
+    incline = steepest;
+    return true;
+}
+
+namespace {
+
+int CylinderRatioBoxToggled(void* page)
+{
+    static_cast<CYLINDER_RATIO_PAGE*>(page)->refreshButtons();
+    return 0;
+}
+
+}  // namespace
+
+CYLINDER_RATIO_PAGE::CYLINDER_RATIO_PAGE(TUNE_TASK_ITEM* taskEntry) : WIZARD_PAGE(8, taskEntry), progress(this)
+{
+    source.imageCount.set(1);
+    source.progress = &progress;
+    lines.set(0.45, 3.0, 0.55, 3.0);
+}
+
+CYLINDER_RATIO_PAGE::~CYLINDER_RATIO_PAGE()
+{
+    stopRun();
+    delete box;
+}
+
+void CYLINDER_RATIO_PAGE::create(EDIT_PANEL* frame)
+{
+    WIZARD_PAGE::create(frame);
+    box = new CHECK_BOX(frame->getWindow(), 0, 0, &CylinderRatioBoxToggled, &CylinderRatioBoxToggled, this,
+                        "Set the obtained camera height to width ratio.");
+    SetBoxChecked(box, true);
+    group.addControl(box, 24, 140);
+}
+
+bool CYLINDER_RATIO_PAGE::boxChecked() const
+{
+    return box && box->isChecked();
+}
+
+const char* CYLINDER_RATIO_PAGE::nextText()
+{
+    if (isRunning())
+        return "Stop";
+    return boxChecked() ? "Set" : "Skip";
+}
+
+WIZARD_STEP* CYLINDER_RATIO_PAGE::runStep()
+{
+    const bool wasRunning = isRunning();
+    WIZARD_STEP* next = WIZARD_PAGE::runStep();
+    if (!wasRunning && next != this && found.load() && boxChecked()) {
+        double p = 0, r = 0;
+        GetCameraPixelSize(&p, &r);
+        if (std::fabs(p) > 1e-12) {
+            SetCameraPixelSize(p, vertical / p);
+            message_printf("Set new Dy/Dx value %.3f\n", vertical);
+        }
+    }
+    return next;
+}
+
+void CYLINDER_RATIO_PAGE::run()
+{
+    found.store(0);
+    setResultText(nullptr);
+    std::vector<CONTOUR*> contours;
+    source.acquire(contours, &running);
+    double diameter = 0;
+    if (COUNTED_CALLBACK_LIST* zoom = GetZoomSystem())
+        if (zoom->getValue(kCylinderDiameter, PROPERTY_DOUBLE, &diameter) != 0)
+            diameter = 0;
+    double l = 0, t = 0, r = 0, b = 0, height = 0, incline = 0;
+    lines.get(&l, &t, &r, &b);
+    if (MeasureCylinderPixelHeight(contours, lineCount.get(), l, r, diameter, height, incline)) {
+        vertical = height;
+        double p = 0, ratio = 0;
+        GetCameraPixelSize(&p, &ratio);
+        char text[256];
+        std::snprintf(text, sizeof text, WizardText(42), height - p * ratio);
+        setMessageLine(1, text);
+        std::snprintf(text, sizeof text, WizardText(43), height, incline);
+        setMessageLine(2, text);
+        std::snprintf(text, sizeof text, "Dy/Dx ratio: %.3f.\n", height);
+        setResultText(text);
+        found.store(1);
+    } else {
+        PlaySoundSync(WizardText(1));
+        setMessageLine(0, "");
+        setMessageLine(1, "");
+    }
+    if (!isRunning())
+        setMessageLine(3, "Process canceled by operator.");
 }

@@ -1,12 +1,17 @@
 #pragma once
-// The calibration pyramid's pages: the step that shows and stores its eight
-// nominal angles (zoom values 87-94, 95 once confirmed).
+// The pixel-ratio pages: the step that shows and stores the calibration
+// pyramid's eight nominal angles (zoom values 87-94, 95 once confirmed),
+// and the page that measures the vertical pixel size from a lying
+// cylinder of known diameter.
 
 #include "KavemApi.h"
+#include "ui/station/ContourSource.h"
+#include "ui/station/TuneRecords.h"
 #include "ui/station/TuneSteps.h"
 #include "ui/station/WizardPage.h"
 
 class BITMAP_CONTROL;
+class CHECK_BOX;
 class NUMBER_EDIT;
 class TEXT_LABEL;
 
@@ -39,4 +44,38 @@ public:
     TEXT_LABEL* sections[2] = {};
     TEXT_LABEL* labels[PYRAMID_ANGLE_COUNT] = {};
     NUMBER_EDIT* edits[PYRAMID_ANGLE_COUNT] = {};
+};
+
+// The vertical pixel size of the contours of a lying cylinder: in each
+// contour the inclined height along the lines between the measuring
+// frame's columns (one in the middle for fewer than two lines), the
+// contours' mean times the first contour's placement scale over the
+// diameter (mm). False without a measured contour, without a placement
+// or with a diameter of at most 1e-6. incline: the largest, degrees.
+KAVEM_API bool MeasureCylinderPixelHeight(const std::vector<CONTOUR*>& contours, int lines, double left,
+                                          double right, double diameter, double& height, double& incline);
+
+// The cylinder page: one photo of the lying cylinder (diameter zoom value
+// 38), the yellow frame's two columns as the measuring range. Leaving it
+// forward with a result and the box checked sets the camera's vertical
+// pixel size.
+class KAVEM_API CYLINDER_RATIO_PAGE : public WIZARD_PAGE {
+public:
+    explicit CYLINDER_RATIO_PAGE(TUNE_TASK_ITEM* taskEntry = nullptr);
+    ~CYLINDER_RATIO_PAGE() override;
+
+    void create(EDIT_PANEL* frame) override;
+    const char* nextText() override;
+    WIZARD_STEP* runStep() override;
+    void run() override;
+    bool boxChecked() const;
+
+    TUNE_CONTOUR_SOURCE source;
+    GREEN_FRAME_RECORD green;
+    FRAME_RECORD lines{FRAME_RECORD_YELLOW};
+    std::atomic<int> found{0};
+    double vertical = 0;  // the obtained vertical pixel size
+    PROGRESS_SINK progress;
+    INT_HOLDER lineCount{100};
+    CHECK_BOX* box = nullptr;
 };

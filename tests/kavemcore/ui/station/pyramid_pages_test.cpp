@@ -4,13 +4,21 @@
 
 #include "TuneStepSupport.h"
 
+#include "Device/StationState.h"
 #include "Photo/ZoomSystem.h"
+#include "devoru/Devoru.h"
+#include "document/Contour.h"
+#include "document/FullBasis.h"
+#include "mainlib/StationState.h"
+#include "ui/toolkit/Buttons.h"
 #include "document/PropertySet.h"
 #include "ui/station/PyramidPages.h"
 #include "ui/toolkit/Edit.h"
 #include "ui/toolkit/NumberEdit.h"
 #include "ui/toolkit/TextLabel.h"
 
+#include <cmath>
+#include <memory>
 #include <string>
 
 namespace pyramid_pages_test {
@@ -101,6 +109,106 @@ TEST_F(PyramidAngles, NextGoesOnOnlyWhenTheFollowingProcessStarts)
     EXPECT_EQ(starter.runs, 2);
     PYRAMID_ANGLES_STEP alone("Title", nullptr);
     EXPECT_EQ(alone.runStep(), &alone);
+}
+
+// A lying cylinder's photo: a band from row top to row bottom (tilted by
+// rise rows over the picture), placed with the scale; none for scale 0.
+CONTOUR* Band(double top, double bottom, double scale, double rise = 0)
+{
+    auto* c = new CONTOUR();
+    c->halfSize = 256;
+    for (int x = 0; x <= 511; ++x)
+        c->points.push_back({static_cast<int16_t>(x), static_cast<int16_t>(std::lround(top + rise * x / 511))});
+    for (int x = 511; x >= 0; --x)
+        c->points.push_back({static_cast<int16_t>(x), static_cast<int16_t>(std::lround(bottom + rise * x / 511))});
+    if (scale > 0) {
+        BASIS placement;
+        placement.scale = scale;
+        LinkObjects(c, new FULL_BASIS(placement));
+    }
+    return c;
+}
+
+TEST(CylinderPixelHeight, TheMeanInclinedHeightTimesTheScaleOverTheDiameter)
+{
+    struct Case {
+        const char* what;
+        double top, bottom, scale, rise, diameter;
+        bool ok;
+        double height;
+    };
+    for (const Case c : {Case{"level", 200, 300, 0.02, 0, 2, true, 100 * 0.02 / 2},
+                         Case{"no placement", 200, 300, 0, 0, 2, false, 0},
+                         Case{"diameter 0", 200, 300, 0.02, 0, 0, false, 0}}) {
+        std::unique_ptr<CONTOUR> contour(Band(c.top, c.bottom, c.scale, c.rise));
+        double height = -1, incline = -1;
+        EXPECT_EQ(MeasureCylinderPixelHeight({contour.get()}, 100, 0.45, 0.55, c.diameter, height, incline), c.ok)
+            << c.what;
+        if (c.ok)
+            EXPECT_NEAR(height, c.height, c.height * 0.002) << c.what;
+    }
+    // A band tilted 20 rows over the picture keeps its height across.
+    std::unique_ptr<CONTOUR> tilted(Band(200, 300, 0.02, 20));
+    double height = 0, incline = 0;
+    ASSERT_TRUE(MeasureCylinderPixelHeight({tilted.get()}, 100, 0.45, 0.55, 2, height, incline));
+    EXPECT_NEAR(height, 100 * std::cos(std::atan(20.0 / 511)) * 0.01, 0.01 * 0.5);
+    EXPECT_NEAR(incline, std::atan(20.0 / 511) * 180 / M_PI, 0.5);
+    // One line: the middle column alone; a contour the columns miss
+    // counts for nothing.
+    std::unique_ptr<CONTOUR> narrow(new CONTOUR());
+    for (int y = 100; y <= 150; ++y)
+        narrow->points.push_back({256, static_cast<int16_t>(y)});
+    LinkObjects(narrow.get(), new FULL_BASIS(BASIS()));
+    ASSERT_TRUE(MeasureCylinderPixelHeight({narrow.get()}, 1, 0.45, 0.55, 1, height, incline));
+    EXPECT_NEAR(height, 50, 1);
+    std::unique_ptr<CONTOUR> missed(Band(200, 300, 0.02));
+    missed->points.clear();
+    EXPECT_FALSE(MeasureCylinderPixelHeight({missed.get()}, 100, 0.45, 0.55, 2, height, incline));
+}
+
+TEST_F(PyramidAngles, TheCylinderPageSetsTheVerticalPixelSizeOnlyLeavingForwardWithTheBoxChecked)
+{
+    auto* page = new CYLINDER_RATIO_PAGE();
+    frame->addPage(page);
+    show(page);
+    EXPECT_EQ(page->box->box.left, 52);
+    EXPECT_EQ(page->box->box.top, 288);
+    const double diameter = 2;
+    ASSERT_EQ(GetZoomSystem()->setValue(38, PROPERTY_DOUBLE, &diameter), 0);
+    double p0 = 0, r0 = 0;
+    GetCameraPixelSize(&p0, &r0);
+    SetCameraPixelSize(0.02, 1);
+    page->source.setMode(CONTOUR_SOURCE_FILE);
+    page->source.setContours({Band(200, 300, 0.02)});
+    ASSERT_EQ(page->RunProcess(), 1);
+    page->waitForRun();
+    ASSERT_TRUE(page->found.load());
+    EXPECT_NEAR(page->vertical, 1, 0.002);
+    EXPECT_STREQ(page->nextText(), "Set");
+    EXPECT_EQ(page->resultText(), "Dy/Dx ratio: 1.000.\n");
+    // Box cleared: "Skip", nothing set.
+    page->box->click();
+    EXPECT_STREQ(page->nextText(), "Skip");
+    page->runStep();
+    double p = 0, r = 0;
+    GetCameraPixelSize(&p, &r);
+    EXPECT_EQ(r, 1);
+    page->box->click();
+    page->runStep();
+    GetCameraPixelSize(&p, &r);
+    EXPECT_DOUBLE_EQ(p, 0.02);
+    EXPECT_NEAR(r, page->vertical / 0.02, 1e-12);
+
+    // No contour: no result, nothing set.
+    SetCameraPixelSize(0.02, 1);
+    page->source.setContours({});
+    ASSERT_EQ(page->RunProcess(), 1);
+    page->waitForRun();
+    EXPECT_FALSE(page->found.load());
+    page->runStep();
+    GetCameraPixelSize(&p, &r);
+    EXPECT_EQ(r, 1);
+    SetCameraPixelSize(p0, r0);
 }
 
 }  // namespace
