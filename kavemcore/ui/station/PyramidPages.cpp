@@ -4,7 +4,13 @@
 #include "Photo/ZoomSystem.h"
 #include "document/Contour.h"
 #include "document/FullBasis.h"
+#include "Geometry/polyhedron/Polyhedron.h"
+#include "devoru/Devoru.h"
+#include "mainlib/LinkList.h"
+#include "document/PropertySet.h"
+#include "mainlib/StationSettings.h"
 #include "mainlib/StationState.h"
+#include "scan/recognition/PyramidFinder.h"
 #include "mainlib/TerminalOutput.h"
 #include "report/Sounds.h"
 #include "ui/station/ContourLines.h"
@@ -222,6 +228,120 @@ void CYLINDER_RATIO_PAGE::run()
         PlaySoundSync(WizardText(1));
         setMessageLine(0, "");
         setMessageLine(1, "");
+    }
+    if (!isRunning())
+        setMessageLine(3, "Process canceled by operator.");
+}
+
+bool DashedHolderPoint(const std::vector<CONTOUR*>& contours, double holderLine, DEVORU& point)
+{
+    const CONTOUR* first = contours.empty() ? nullptr : contours.front();
+    const FULL_BASIS* basis = first ? first->basis() : nullptr;
+    if (!basis || !(std::fabs(first->halfSize) > 1e-12) || !(std::fabs(first->zoom) > 1e-12))
+        return false;
+    const double h = holderLine + 0.01;
+    const DEVORU w(0, 0, (1 - h * 512 / first->halfSize) / first->zoom);
+    point = static_cast<const CONFORM&>(basis->placement)(w);
+    return true;
+}
+
+PYRAMID_RATIO_PAGE::PYRAMID_RATIO_PAGE(TUNE_TASK_ITEM* taskEntry) : WIZARD_PAGE(8, taskEntry), progress(this)
+{
+    source.imageCount.set(400);
+    source.progress = &progress;
+}
+
+PYRAMID_RATIO_PAGE::~PYRAMID_RATIO_PAGE()
+{
+    stopRun();
+}
+
+const char* PYRAMID_RATIO_PAGE::nextText()
+{
+    if (isRunning())
+        return "Stop";
+    return found.load() ? "Set" : "Revise";
+}
+
+WIZARD_STEP* PYRAMID_RATIO_PAGE::runStep()
+{
+    const bool wasRunning = isRunning();
+    WIZARD_STEP* next = WIZARD_PAGE::runStep();
+    if (!wasRunning && next != this && found.load()) {
+        double p = 0, r = 0;
+        GetCameraPixelSize(&p, &r);
+        if (std::fabs(p) > 1e-12) {
+            SetCameraPixelSize(p, vertical / p);
+            message_printf("Set new Dy/Dx value %.3f\n", vertical);
+        }
+    }
+    return next;
+}
+
+void PYRAMID_RATIO_PAGE::run()
+{
+    found.store(0);
+    setResultText(nullptr);
+    std::vector<CONTOUR*> contours;
+    source.acquire(contours, &running);
+    PROPERTY_SET properties;
+    if (const int* side = static_cast<const int*>(RegistryValue("Use Side on Pyramid")))
+        if (*side != 0)
+            properties.addInt(3, "Pyramid:Side", *side);
+    LinkList list;
+    for (CONTOUR* c : contours)
+        list.add(c);
+    properties.addPointer(1, "contours", &list);
+    double angles[PYRAMID_ANGLE_COUNT];
+    COUNTED_CALLBACK_LIST* zoom = GetZoomSystem();
+    int confirmed = 0;
+    if (zoom && zoom->getValue(PYRAMID_ANGLES_SET, PROPERTY_INT, &confirmed) == 0 && confirmed != 0) {
+        for (int i = 0; i < PYRAMID_ANGLE_COUNT; ++i)
+            if (zoom->getValue(PYRAMID_ANGLE_FIRST + i, PROPERTY_DOUBLE, &angles[i]) != 0)
+                angles[i] = kUnreadAngle;
+        properties.addPointer(0, "angles", angles);
+    }
+    properties.addDouble(5, "ratio", 3, -1.0);
+    DEVORU dashed;
+    PLANE holder(DEVORU(0, 0, -1), 0);
+    if (DashedHolderPoint(contours, holderLine.get(), dashed)) {
+        holder = PLANE(DEVORU(0, 0, -1), dashed.z);
+        properties.addPointer(2, "holder", &holder);
+    }
+    char text[256];
+    std::snprintf(text, sizeof text, WizardText(40), static_cast<int>(contours.size()));
+    setMessageLine(1, text);
+    POLYHEDRON* pyramid = nullptr;
+    try {
+        pyramid = FindPyramid(properties);
+    } catch (...) {
+        error_printf("Error occured in Find Pyramid algorithm.\n");
+        setMessageLine(3, "Error occured in Find Pyramid algorithm.");
+        pyramid = nullptr;
+    }
+    if (pyramid) {
+        double f = 1.0;
+        if (properties.getValue(5, PROPERTY_DOUBLE, &f) != 0)
+            f = 1.0;
+        const CONTOUR* first = contours.front();
+        vertical = f * first->zoom * first->halfSize;
+        double p = 0, r = 0;
+        GetCameraPixelSize(&p, &r);
+        setMessageLine(0, WizardText(41));
+        std::snprintf(text, sizeof text, WizardText(42), vertical - p * r);
+        setMessageLine(1, text);
+        std::snprintf(text, sizeof text, WizardText(43), vertical, 0.0);
+        setMessageLine(2, text);
+        std::snprintf(text, sizeof text, "Dy/Dx ratio: %.3f.\n", vertical);
+        setResultText(text);
+        found.store(1);
+        delete pyramid;
+    } else {
+        PlaySoundSync(WizardText(1));
+        // The failure texts: the failed build, the dotted line, the angles.
+        setMessageLine(0, WizardText(44));
+        setMessageLine(1, WizardText(45));
+        setMessageLine(2, WizardText(46));
     }
     if (!isRunning())
         setMessageLine(3, "Process canceled by operator.");

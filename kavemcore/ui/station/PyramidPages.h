@@ -12,6 +12,8 @@
 
 class BITMAP_CONTROL;
 class CHECK_BOX;
+class CONTOUR;
+class DEVORU;
 class NUMBER_EDIT;
 class TEXT_LABEL;
 
@@ -79,3 +81,28 @@ public:
     INT_HOLDER lineCount{100};
     CHECK_BOX* box = nullptr;
 };
+
+// The pyramid page: a turning series of the calibration pyramid (400
+// images) through the pyramid finder with the confirmed angles and the
+// holder line's plane. Leaving it forward with a result sets the camera's
+// vertical pixel size.
+class KAVEM_API PYRAMID_RATIO_PAGE : public WIZARD_PAGE {
+public:
+    explicit PYRAMID_RATIO_PAGE(TUNE_TASK_ITEM* taskEntry = nullptr);
+    ~PYRAMID_RATIO_PAGE() override;
+
+    const char* nextText() override;
+    WIZARD_STEP* runStep() override;
+    void run() override;
+
+    TUNE_CONTOUR_SOURCE source;
+    GREEN_FRAME_RECORD green;
+    HOLDER_LINE_RECORD holderLine;
+    std::atomic<int> found{0};
+    double vertical = 0;
+    PROGRESS_SINK progress;
+};
+
+// The point of the holder line (height + 0.01) on the first contour's
+// camera placement; false without a contour or a placement.
+KAVEM_API bool DashedHolderPoint(const std::vector<CONTOUR*>& contours, double holderLine, DEVORU& point);

@@ -211,5 +211,49 @@ TEST_F(PyramidAngles, TheCylinderPageSetsTheVerticalPixelSizeOnlyLeavingForwardW
     SetCameraPixelSize(p0, r0);
 }
 
+TEST(DashedHolderPoint, TheHolderLineOnTheFirstContoursPlacement)
+{
+    std::unique_ptr<CONTOUR> bare(new CONTOUR());
+    DEVORU point(7, 7, 7);
+    EXPECT_FALSE(DashedHolderPoint({}, 0.49, point));
+    EXPECT_FALSE(DashedHolderPoint({bare.get()}, 0.49, point));
+    EXPECT_EQ(point.z, 7);
+    std::unique_ptr<CONTOUR> placed(Band(200, 300, 1));
+    placed->halfSize = 256;
+    placed->zoom = 1;
+    // 0.49 + 0.01 of the picture: the centre row.
+    ASSERT_TRUE(DashedHolderPoint({placed.get()}, 0.49, point));
+    EXPECT_NEAR(point.z, 0, 1e-12);
+    ASSERT_TRUE(DashedHolderPoint({placed.get()}, -0.01, point));
+    EXPECT_NEAR(point.z, 1, 1e-12);
+}
+
+TEST_F(PyramidAngles, APyramidPageWithoutConfirmedAnglesFindsNothingAndSetsNothing)
+{
+    const int zero = 0;
+    ASSERT_EQ(GetZoomSystem()->setValue(PYRAMID_ANGLES_SET, PROPERTY_INT, &zero), 0);
+    auto* page = new PYRAMID_RATIO_PAGE();
+    frame->addPage(page);
+    show(page);
+    double p0 = 0, r0 = 0;
+    GetCameraPixelSize(&p0, &r0);
+    SetCameraPixelSize(0.02, 1);
+    page->source.setMode(CONTOUR_SOURCE_FILE);
+    page->source.setContours({Band(200, 300, 0.02)});
+    ASSERT_EQ(page->RunProcess(), 1);
+    page->waitForRun();
+    RunUntilIdle();
+    EXPECT_FALSE(page->found.load());
+    EXPECT_STREQ(page->nextText(), "Revise");
+    EXPECT_STREQ(page->lines[0]->getText(), "The program failed to build pyramid.");
+    EXPECT_STREQ(page->lines[1]->getText(), "Check the position of the dotted line.");
+    EXPECT_STREQ(page->lines[2]->getText(), "Check the correctness of the pyramid angles.");
+    page->runStep();
+    double p = 0, r = 0;
+    GetCameraPixelSize(&p, &r);
+    EXPECT_EQ(r, 1);
+    SetCameraPixelSize(p0, r0);
+}
+
 }  // namespace
 }  // namespace pyramid_pages_test
