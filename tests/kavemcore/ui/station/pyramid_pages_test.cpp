@@ -14,6 +14,7 @@
 #include "document/PropertySet.h"
 #include "ui/station/PyramidPages.h"
 #include "ui/toolkit/Edit.h"
+#include "ui/toolkit/Frames.h"
 #include "ui/toolkit/NumberEdit.h"
 #include "ui/toolkit/TextLabel.h"
 
@@ -144,8 +145,9 @@ TEST(CylinderPixelHeight, TheMeanInclinedHeightTimesTheScaleOverTheDiameter)
         double height = -1, incline = -1;
         EXPECT_EQ(MeasureCylinderPixelHeight({contour.get()}, 100, 0.45, 0.55, c.diameter, height, incline), c.ok)
             << c.what;
-        if (c.ok)
+        if (c.ok) {
             EXPECT_NEAR(height, c.height, c.height * 0.002) << c.what;
+        }
     }
     // A band tilted 20 rows over the picture keeps its height across.
     std::unique_ptr<CONTOUR> tilted(Band(200, 300, 0.02, 20));
