@@ -38,8 +38,10 @@
 #include "glue_vc/Print.h"
 #include "mainlib/ScreenOutput.h"
 #include "objects/OutlineTests.h"
+#include "scan/HolderHeight.h"
 #include "scan/RecognitionRuns.h"
 #include "scan/recognition/QuellarBinding.h"
+#include "ui/contours/ContourList.h"
 #include "ui/toolkit/MessageBox.h"
 
 #include <atomic>
@@ -272,11 +274,29 @@ int ShowRecognitionBox(const char* title, const char* text, int timeoutMs)
     return ShowMessage(title, text, "OK", nullptr, nullptr) ? 0 : -1;
 }
 
+// The holder check's boxes, from its control thread; nobody answers on the
+// console or on the main thread.
+int ShowHolderBox(const char* title, const char* text, int count, const char* const* buttons)
+{
+    if (IsMainThread() || ConsoleOnly()) {
+        message_printf("%s\n%s", title, text);
+        return -1;
+    }
+    return ShowMessageBoxAndWait(title, text, count, buttons, nullptr, nullptr);
+}
+
+void ShowHolderContour(CONTOUR* contour)
+{
+    AddContourToControl(contour);
+}
+
 // The outside recognition library's own entries and the box its calls
-// show.
+// show; the holder check's boxes and contours.
 void RegisterRecognitionLibrary(STARTUP_SETTINGS&)
 {
     SetRecognitionMessageBoxHook(&ShowRecognitionBox);
+    SetHolderBoxHook(&ShowHolderBox);
+    SetHolderContourHook(&ShowHolderContour);
     RegisterQuellarExports();
 }
 

@@ -124,6 +124,24 @@ public:
     // thread's call: the zoom-system, photo and naming steps run on the
     // main thread (RunOnMainThread).
     int checkHeight(double* height, double* offset, int force, int kind);
+    // Sets the controller up from the reference contours (the names of the
+    // file they came from, for the start-failure text): the times, the
+    // photo frame, a contour station, the contour scale, the reference
+    // bands (with the zoom system), the start-failure text without
+    // contours, and the log's start line. It never fails.
+    void start(const std::vector<CONTOUR*>& reference, const char* path, double interval, double extended,
+               double farTime, double farInterval, double farExtended);
+    // Two measurements from the control thread under the holder's light
+    // state, motor 1 at 0 (moved and waited for here, not on the main
+    // thread): labels 10 x base + 4 and + 5; true when both measured and
+    // their offsets lie within criticalShift, with the means.
+    bool measureTwice(double* position, double* offset, int base);
+    // The check with its boxes (kind 1 the operator's): see the source.
+    // The control thread's call.
+    void check(double position, double offset, const char* name, int measured, int kind);
+    // The small and the critical shift (mm), growing with contourScale.
+    double smallShift() const { return 0.1 * contourScale + 0.001; }
+    double criticalShift() const { return 0.5 * contourScale + 0.005; }
     // Whether any of the bits is set (under the lock).
     bool hasFlags(int bits) const;
 
@@ -144,7 +162,33 @@ public:
     PtrArray pendingContours;  // CONTOUR objects, owned; under the lock
     CONTOUR_STATION* contourStation = nullptr;
     HOLDER_HEIGHT_STATS heightStats;
+    // Makes the fresh station of each check with a box (null: keep the
+    // old one).
+    CONTOUR_STATION* (*makeStation)() = &MakeHolderContourStation;
+
+private:
+    // Hands the measured contours to the contour hook on the main thread.
+    void showContours();
+    void deleteContours();
+    static CONTOUR_STATION* MakeHolderContourStation();
 };
+
+// A box of the holder check shown from the control thread and waited for:
+// the chosen button's index, -1 when closed. The desktop installs it at
+// start-up; without one the text is printed and -1 answers.
+typedef int (*HOLDER_BOX_HOOK)(const char* title, const char* text, int count, const char* const* buttons);
+KAVEM_API HOLDER_BOX_HOOK SetHolderBoxHook(HOLDER_BOX_HOOK hook);
+// Takes a measured contour into the contour list (main thread); installed
+// by the desktop. Without one the contour is deleted.
+typedef void (*HOLDER_CONTOUR_HOOK)(CONTOUR* contour);
+KAVEM_API HOLDER_CONTOUR_HOOK SetHolderContourHook(HOLDER_CONTOUR_HOOK hook);
+
+// Appends "yyyy.mm.dd hh:mm. text" to "HolderHeight.log" in the working
+// folder (nothing when it cannot be opened); with display also prints
+// "Holder hh:mm. text".
+KAVEM_API void LogHolderLine(const char* text, int display);
+// "Check Holder Status: text Current position %.4f Offset %+.4f".
+KAVEM_API void LogHolderStatus(const char* text, double position, double offset, int display);
 
 // Stores a height accepted by the operator: with "Use holder control" (63)
 // on, sign x height - plane distance (59) as the automatic distance (66),

@@ -141,3 +141,34 @@ TEST(FitSamples, MinimaxSweep)
 }
 
 }  // namespace station_fits_test
+
+TEST(FitLineDirection, ThePrincipalAxisPointsToPositiveX)
+{
+    struct Case {
+        const char* what;
+        std::vector<DEVORU2> points;
+        bool ok;
+        double x, y;
+    };
+    const double r = std::sqrt(0.5);
+    const std::vector<Case> cases = {
+        {"rising", {{0, 0}, {1, 1}, {2, 2}}, true, r, r},
+        {"falling, listed right to left", {{2, -2}, {1, -1}, {0, 0}}, true, r, -r},
+        {"vertical", {{3, 5}, {3, 1}, {3, 2}}, true, 0, 1},
+        {"noisy horizontal", {{0, 0.1}, {1, -0.1}, {2, -0.1}, {3, 0.1}}, true, 1, 0},
+        {"one point", {{1, 1}}, false, 0, 0},
+        {"coinciding points", {{1, 1}, {1, 1}, {1, 1}}, false, 0, 0},
+        {"a square's corners", {{0, 0}, {1, 0}, {1, 1}, {0, 1}}, false, 0, 0},
+    };
+    for (const Case& c : cases) {
+        DEVORU2 d(7, 7);
+        EXPECT_EQ(FitLineDirection(d, c.points.data(), static_cast<int>(c.points.size())), c.ok) << c.what;
+        if (c.ok) {
+            EXPECT_NEAR(d.x, c.x, 0.01) << c.what;
+            EXPECT_NEAR(d.y, c.y, 0.01) << c.what;
+            EXPECT_NEAR(d.x * d.x + d.y * d.y, 1, 1e-12) << c.what;
+        } else {
+            EXPECT_EQ(d.x, 7) << c.what;
+        }
+    }
+}

@@ -32,10 +32,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <map>
 #include <memory>
 #include <regex>
@@ -726,6 +729,324 @@ TEST(HolderCheckPending, AStationWaitsWhileACheckRuns)
     --HolderCheckCounter;
     EXPECT_EQ(shown, std::vector<std::string>{"Waiting for check holder height."});
     SetHolderHeightPending(nullptr);
+}
+
+// ---- The check with its boxes and the holder log ------------------------------------------
+
+// Hand-made edges whose row is taken per request from a list (the last
+// one repeats).
+std::vector<int> gRows;
+size_t gRequest = 0;
+CONTOUR* ListedEdge()
+{
+    const int row = gRows[std::min(gRequest, gRows.size() - 1)];
+    ++gRequest;
+    return Edge(row, 240, 280);
+}
+
+CONTOUR_STATION* MakeListedStation()
+{
+    auto* station = new ScriptedStation();
+    station->make = &ListedEdge;
+    return station;
+}
+
+// The boxes shown and their scripted answers; the contours handed on.
+std::vector<std::string> gBoxes;
+std::vector<std::vector<std::string>> gButtons;
+std::vector<int> gAnswers;
+std::vector<std::string> gShown;
+
+int ScriptedBox(const char* title, const char* text, int count, const char* const* buttons)
+{
+    EXPECT_STREQ(title, "Warning (Norvet Hardware Test) !");
+    gBoxes.push_back(text);
+    gButtons.emplace_back(buttons, buttons + count);
+    const size_t i = gBoxes.size() - 1;
+    return i < gAnswers.size() ? gAnswers[i] : -1;
+}
+
+void TakeContour(CONTOUR* contour)
+{
+    gShown.push_back(GetObjectName(contour));
+    delete contour;
+}
+
+// The log's lines without their time stamps, which the pattern checks.
+std::vector<std::string> LogLines(const std::string& path)
+{
+    std::vector<std::string> out;
+    FILE* f = std::fopen(path.c_str(), "r");
+    if (!f)
+        return out;
+    char line[2000];
+    const std::regex stamp("\\d{4}\\.\\d\\d\\.\\d\\d \\d\\d:\\d\\d\\. (.*)\n");
+    while (std::fgets(line, sizeof line, f)) {
+        std::cmatch m;
+        out.push_back(std::regex_match(line, m, stamp) ? m[1].str() : std::string("bad: ") + line);
+    }
+    std::fclose(f);
+    return out;
+}
+
+class HolderBoxes : public HolderCheck {
+protected:
+    void SetUp() override
+    {
+        HolderCheck::SetUp();
+        oldDir_ = std::filesystem::current_path();
+        std::filesystem::current_path(folder_.path());
+        previousBox_ = SetHolderBoxHook(&ScriptedBox);
+        previousContour_ = SetHolderContourHook(&TakeContour);
+        gBoxes.clear();
+        gButtons.clear();
+        gAnswers.clear();
+        gShown.clear();
+        gRequest = 0;
+        SetHolderRealignFlag(0);
+    }
+    void TearDown() override
+    {
+        SetHolderBoxHook(previousBox_);
+        SetHolderContourHook(previousContour_);
+        SetHolderRealignFlag(0);
+        std::filesystem::current_path(oldDir_);
+        HolderCheck::TearDown();
+    }
+    // A controller over five reference edges on row 256: 0.0625 mm a row,
+    // contour scale 0.99 (small 0.1, critical 0.5 mm).
+    void control(HOLDER_CONTROL& c)
+    {
+        c.makeStation = &MakeListedStation;
+        Contours reference = Edges(5, 256, 240, 280);
+        c.start(Pointers(reference), "Holder.mmd", 60, 10, 3600, 600, 100);
+        c.heightStats.scale = 0.0625;
+        c.contourScale = 0.99;
+    }
+    std::vector<std::string> log() { return LogLines(folder_.file("HolderHeight.log")); }
+
+    std::filesystem::path oldDir_;
+    HOLDER_BOX_HOOK previousBox_ = nullptr;
+    HOLDER_CONTOUR_HOOK previousContour_ = nullptr;
+};
+
+TEST_F(HolderBoxes, TheShiftsGrowWithTheContourScale)
+{
+    HOLDER_CONTROL c;
+    EXPECT_DOUBLE_EQ(c.smallShift(), 0.101);
+    EXPECT_DOUBLE_EQ(c.criticalShift(), 0.505);
+    c.contourScale = 2;
+    EXPECT_DOUBLE_EQ(c.smallShift(), 0.201);
+    EXPECT_DOUBLE_EQ(c.criticalShift(), 1.005);
+}
+
+TEST_F(HolderBoxes, AnOperatorCheckAsksMeasuresTwiceAndActsOnTheShift)
+{
+    station();
+    struct Case {
+        const char* what;
+        std::vector<int> rows;  // per request, 5 a measurement
+        std::vector<int> answers;
+        bool blockedBefore;
+        const char* second;  // the start of the second box
+        std::string logged;  // the last status logged
+        bool blockedAfter;
+    };
+    const char* const negligible = "System has found negligible vertical holder shift. Holder was moved on -0.0625";
+    const char* const small = "System has found small holder shift. Holder was moved on -0.188";
+    const char* const critical = "System has found critical vertical holder shift. Holder was moved on -0.562mm.\nThe";
+    const char* const criticalFree = "System has found critical vertical holder shift. Holder was moved on -0.562mm.\nPress";
+    const std::vector<Case> cases = {
+        {"negligible", {257}, {0, 0}, true, negligible, "Small", false},
+        {"small, Set", {259}, {0, 0}, false, small, "Update holder", false},
+        {"small, closed", {259}, {0, -1}, true, small, "Ignored by operator", false},
+        {"small, Continue", {259}, {0, 1}, true, small, "Ignored by operator", false},
+        {"critical, Set", {265}, {0, 0}, true, critical, "Update holder", false},
+        {"critical, closed, blocked", {265}, {0, -1}, true, critical, "Ignored by operator", true},
+        {"critical, closed, free", {265}, {0, -1}, false, criticalFree, "Ignored by operator", true},
+        // Offsets 0 and -0.5 mm lie exactly K apart: the mean -0.25 is small.
+        {"K apart", {256, 256, 256, 256, 256, 264}, {0, 1}, false, "System has found small holder shift. Holder "
+         "was moved on -0.250", "Ignored by operator", false},
+    };
+    for (const Case& k : cases) {
+        HOLDER_CONTROL c;
+        control(c);
+        gRows = k.rows;
+        gRequest = 0;
+        gAnswers = k.answers;
+        gBoxes.clear();
+        gButtons.clear();
+        gShown.clear();
+        setD(17, 0);  // as "Set" of the case before may have stored
+        SetHolderRealignFlag(k.blockedBefore);
+        c.check(0, 0, "Operator", 0, 1);
+        ASSERT_EQ(gBoxes.size(), 2u) << k.what;
+        EXPECT_EQ(gBoxes[0].rfind("System requires to check holder position.\n", 0), 0u) << k.what;
+        EXPECT_EQ(gButtons[0], std::vector<std::string>{"Clean & Check"}) << k.what;
+        EXPECT_EQ(gBoxes[1].rfind(k.second, 0), 0u) << k.what << ": " << gBoxes[1];
+        ASSERT_FALSE(log().empty());
+        EXPECT_EQ(log().back().rfind("Check Holder Status: " + k.logged + " Current position", 0), 0u)
+            << k.what << ": " << log().back();
+        EXPECT_EQ(GetHolderRealignFlag() != 0, k.blockedAfter) << k.what;
+        // The operator's check shows its ten contours.
+        EXPECT_EQ(gShown.size(), 10u) << k.what;
+        EXPECT_EQ(c.pendingContours.getCount(), 0) << k.what;
+        EXPECT_EQ(c.checkCount, 1) << k.what;
+    }
+    // The small box offers both buttons, the critical one "Set" alone.
+    HOLDER_CONTROL c;
+    control(c);
+    gRows = {259};
+    gRequest = 0;
+    gAnswers = {0, 0};
+    gButtons.clear();
+    gBoxes.clear();
+    c.check(0, 0, "Operator", 0, 1);
+    ASSERT_EQ(gButtons.size(), 2u);
+    EXPECT_EQ(gButtons[1], (std::vector<std::string>{"Set", "Continue"}));
+}
+
+TEST_F(HolderBoxes, MeasurementsMoreThanKApartBlockScanningAfterTheSecondTry)
+{
+    station();
+    HOLDER_CONTROL c;
+    control(c);
+    // Offsets 0 and -0.5625 mm in every pair.
+    gRows = {256, 256, 256, 256, 256, 265, 265, 265, 265, 265, 256, 256, 256, 256, 256, 265};
+    gAnswers = {0, 0, 0};
+    c.check(0, 0, "Operator", 0, 1);
+    ASSERT_EQ(gBoxes.size(), 3u);
+    EXPECT_EQ(gBoxes[1].rfind("System could not calculate vertical holder position.\nRemove diamond", 0), 0u);
+    EXPECT_EQ(gBoxes[2].rfind("System could not calculate vertical holder position.\nScanning process will be "
+                              "blocked",
+                              0),
+              0u);
+    EXPECT_EQ(gButtons[2], std::vector<std::string>{"OK"});
+    EXPECT_TRUE(GetHolderRealignFlag());
+    EXPECT_EQ(log().back(), "Check Holder Status: Block scanning process Current position -1.0000 Offset -1.0000");
+    // Labels 114, 115, then 124, 125.
+    ASSERT_EQ(gShown.size(), 20u);
+    for (size_t i = 0; i < gShown.size(); ++i) {
+        const char* const labels[] = {"V-H 114.", "V-H 115.", "V-H 124.", "V-H 125."};
+        EXPECT_EQ(gShown[i].rfind(labels[i / 5], 0), 0u) << gShown[i];
+    }
+    // The light states and the count are back.
+    EXPECT_EQ(StationLightStates().depth(), 0);
+    EXPECT_EQ(HolderCheckCounter.load(), 0);
+}
+
+TEST_F(HolderBoxes, ASmallMeasuredOffsetUnblocksWithoutABoxAndOtherChecksDropTheirContours)
+{
+    station();
+    HOLDER_CONTROL c;
+    control(c);
+    SetHolderRealignFlag(1);
+    c.check(1.5, 0.05, "Plan", 1, 5);
+    c.check(1.5, -0.05, "Plan", 1, 5);
+    EXPECT_TRUE(gBoxes.empty());
+    EXPECT_FALSE(GetHolderRealignFlag());
+    const std::vector<std::string> lines = log();
+    ASSERT_GE(lines.size(), 3u);
+    EXPECT_EQ(lines[0], "Start program. Hardware holder control enabled. Contours 5. Points 5");
+    EXPECT_EQ(lines[1], "Check Holder Status: Plan: small. Unblock scanning. Current position 1.5000 Offset +0.0500");
+    EXPECT_EQ(lines[2], "Check Holder Status: Plan: small Current position 1.5000 Offset -0.0500");
+
+    // A measured small shift asks to clean first; a scheduled check shows
+    // no contours and keeps none.
+    gRows = {256};
+    gAnswers = {0, 0};
+    c.check(1.5, 0.3, "Plan", 1, 5);
+    ASSERT_EQ(gBoxes.size(), 2u);
+    EXPECT_EQ(gBoxes[0].rfind("System has found small holder shift and requires to calculate this value more "
+                              "accurately.\nHolder was moved on 0.300mm.",
+                              0),
+              0u)
+        << gBoxes[0];
+    EXPECT_TRUE(gShown.empty());
+    EXPECT_EQ(c.pendingContours.getCount(), 0);
+    EXPECT_EQ(log().back().rfind("Check Holder Status: Small Current position", 0), 0u);
+}
+
+TEST_F(HolderBoxes, WithoutReferenceContoursTheCheckShowsTheStartFailure)
+{
+    station();
+    HOLDER_CONTROL c;
+    c.makeStation = &MakeListedStation;
+    c.start({}, "Holder.mmd", 60, 10, 3600, 600, 100);
+    EXPECT_TRUE(c.noReferenceContours);
+    gAnswers = {0};
+    gRows = {256};
+    c.check(0, 0, "Operator", 0, 1);
+    ASSERT_EQ(gBoxes.size(), 1u);
+    EXPECT_EQ(gBoxes[0], "System could not calculate vertical holder position.\nFile Holder.mmd absent or does not "
+                         "contains correct contours\n");
+    EXPECT_EQ(gButtons[0], std::vector<std::string>{"OK"});
+    EXPECT_EQ(gRequest, 0u);
+    EXPECT_EQ(log(), std::vector<std::string>{"Start program. Hardware holder control disabled. Contours 0. Points 0"});
+}
+
+TEST_F(HolderBoxes, OnTheSimulatedStationARaisedHolderIsStoredBySet)
+{
+    station();
+    HOLDER_CONTROL c;
+    c.heightStats.setZoomSystem(zoom_);
+    c.contourStation = MakeIndependentContourStation(110);
+    ASSERT_NE(c.contourStation, nullptr);
+    Contours reference;
+    const MotorTarget home{1, 0};
+    double pixelSize = 0, pixelRatio = 0;
+    GetCameraPixelSize(&pixelSize, &pixelRatio);
+    for (int i = 0; i < 5; ++i) {
+        ASSERT_TRUE(c.contourStation->request(&home, 1, 1));
+        ASSERT_TRUE(c.contourStation->wait(-1));
+        reference.emplace_back(c.contourStation->result());
+        ASSERT_NE(reference.back(), nullptr);
+        reference.back()->halfSize = pixelSize;
+        reference.back()->zoom = pixelRatio;
+    }
+    c.start(Pointers(reference), "Holder.mmd", 60, 10, 3600, 600, 100);
+    // At zoom 16 a small shift is a few hundredths of a millimetre.
+    EXPECT_LT(c.smallShift(), 0.01);
+    EXPECT_GT(c.criticalShift(), 0.01);
+    const ENGINE_ITEM up{6, 0.01};
+    ASSERT_TRUE(EngineMove(&up, 1, true, nullptr, nullptr, nullptr));
+    gAnswers = {0, 0};
+    c.check(0, 0, "Operator", 0, 1);
+    ASSERT_EQ(gBoxes.size(), 2u);
+    EXPECT_EQ(gBoxes[1].rfind("System has found small holder shift.", 0), 0u) << gBoxes[1];
+    EXPECT_EQ(log().back().rfind("Check Holder Status: Update holder", 0), 0u) << log().back();
+    EXPECT_NEAR(std::fabs(getD(17)), 0.01, 0.002);
+}
+
+TEST_F(HolderBoxes, TheCheckRunsOnTheControlThreadWhileTheMainThreadServesItsCalls)
+{
+    station();
+    HOLDER_CONTROL c;
+    control(c);
+    gRows = {259};
+    gAnswers = {0, 0};
+    const ENGINE_ITEM turned{1, 0.5};
+    ASSERT_TRUE(EngineMove(&turned, 1, true, nullptr, nullptr, nullptr));
+    std::atomic<bool> done{false};
+    std::thread worker([&] {
+        c.check(0, 0, "Operator", 0, 1);
+        done = true;
+    });
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (!done && std::chrono::steady_clock::now() < end)
+        RunMarshalledCall();
+    worker.join();
+    ASSERT_TRUE(done);
+    EXPECT_EQ(log().back().rfind("Check Holder Status: Update holder", 0), 0u) << log().back();
+    // Motor 1 went to 0 for the photos and back afterwards.
+    double position = -1;
+    const auto settle = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (std::chrono::steady_clock::now() < settle) {
+        RunMarshalledCall();
+        if (EngineGetPosition(1, &position) && std::fabs(position - 0.5) < 1e-6)
+            break;
+    }
+    EXPECT_NEAR(position, 0.5, 1e-6);
 }
 
 }  // namespace holder_height_test

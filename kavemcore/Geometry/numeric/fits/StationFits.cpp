@@ -6,6 +6,7 @@
 #include "Geometry/numeric/PointsOfPlanes.h"
 #include "Geometry/numeric/fits/RobustLineFits.h"
 
+#include <cmath>
 #include <vector>
 
 bool LineFit2(double* weights, DEVORU2& direction, DEVORU2& point, int count, const DEVORU2* points)
@@ -126,4 +127,38 @@ bool FitSamples(double& slope, double& level, const double* X, const double* Y, 
     default:
         return false;
     }
+}
+
+bool FitLineDirection(DEVORU2& direction, const DEVORU2* points, int count)
+{
+    if (!points || count < 2)
+        return false;
+    double cx = 0, cy = 0;
+    for (int i = 0; i < count; ++i) {
+        cx += points[i].x;
+        cy += points[i].y;
+    }
+    cx /= count;
+    cy /= count;
+    double sxx = 0, syy = 0, sxy = 0;
+    for (int i = 0; i < count; ++i) {
+        const double dx = points[i].x - cx, dy = points[i].y - cy;
+        sxx += dx * dx;
+        syy += dy * dy;
+        sxy += dx * dy;
+    }
+    // The second moments' two eigenvalues differ by root; equal ones (a
+    // circle or a single point) give no axis.
+    const double half = (sxx - syy) / 2;
+    const double root = std::sqrt(half * half + sxy * sxy);
+    if (!(root > 1e-12 * (sxx + syy)) || !(sxx + syy > 0))
+        return false;
+    const double angle = std::atan2(2 * sxy, sxx - syy) / 2;
+    double x = std::cos(angle), y = std::sin(angle);
+    if (x < 0 || (x == 0 && y < 0)) {
+        x = -x;
+        y = -y;
+    }
+    direction = DEVORU2(x, y);
+    return true;
 }

@@ -36,3 +36,8 @@ bool FitSlopeThroughLevel(double& slope, double level, const double* X, const do
 // another kind, like every failure, answers false with the outputs as
 // they were.
 bool FitSamples(double& slope, double& level, const double* X, const double* Y, int count, int kind);
+// The unit direction of the principal axis of the points (the axis of
+// largest spread about their centroid), turned to x >= 0 (y >= 0 when x
+// is 0); false, nothing written, for count < 2, points that coincide or
+// spread equally in every direction.
+bool FitLineDirection(DEVORU2& direction, const DEVORU2* points, int count);
