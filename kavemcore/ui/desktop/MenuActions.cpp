@@ -13,6 +13,9 @@
 #include "mainlib/Object.h"
 #include "ui/crystal/CrystalPricePanel.h"
 #include "ui/diamond/CuttingInfoPanel.h"
+#include "ui/diamond/CuttingMenus.h"
+#include "ui/desktop/ExitPrompts.h"
+#include "ui/figures/IntersectPanels.h"
 #include "ui/figures/EmulsionPanel.h"
 #include "ui/desktop/FileBrowser.h"
 #include "ui/toolkit/MessageBox.h"
@@ -26,6 +29,7 @@
 #include "ui/desktop/TimerStatisticsPanel.h"
 #include "ui/scene/WindowControl.h"
 #include "ui/desktop/WorkspaceBar.h"
+#include "ui/settings/PaletteColorPanels.h"
 #include "ui/settings/SystemSettingPanel.h"
 #include "ui/station/ScannerImportDialog.h"
 
@@ -109,13 +113,13 @@ struct PALETTE_BUTTON {
 };
 
 const PALETTE_BUTTON kPaletteButtons[] = {
-    {8, 32, "Dia", nullptr, "Create a diamond"},
+    {8, 32, "Dia", [] { OpenDiamondPanel(); }, "Create a diamond: diamond figures of the cuttings"},
     {40, 32, "Oct", nullptr, "Create an octahedron"},
     {72, 32, "W", [] { OpenLiveVideoWindow(); }, "Create a screen: a live video window at the mouse"},
-    {104, 32, "Cl", nullptr, "Colours of the models"},
+    {104, 32, "Cl", [] { OpenColorsPanel(); }, "The display palette's colours"},
     {136, 32, "Ms", &OpenMousePanel, "Mouse control: what a drag of the selection does"},
     {168, 32, "$", &OpenPaletteDiamondPrice, "Diamond price list (right click: the other price lists)"},
-    {200, 32, "X", nullptr, "Intersect models"},
+    {200, 32, "X", [] { OpenIntersectPanel(); }, "Intersect models: the common body of two figures"},
     {232, 32, "Oval", nullptr, "Oval"},
     {8, 64, "Ph", [] { RunWorkspaceAction("Photo..."); }, "Photo: the photo files of the folder and of the project"},
     {40, 64, "Cn", [] { OpenContourControl(); }, "The engine's contours"},
@@ -126,7 +130,7 @@ const PALETTE_BUTTON kPaletteButtons[] = {
     {200, 64, "Rc", nullptr, "Clipboard"},
     {232, 64, "Mod", [] { OpenModeler(); }, "The loaded diamond forms"},
     {104, 96, "Sys", nullptr, "Old system settings: no longer kept"},
-    {136, 96, "Clean", nullptr, "Hidden function"},
+    {136, 96, "Clean", &SystemKeyAction, "Hidden function"},
     {168, 96, "Timer", [] { OpenTimerStatisticsPanel(); }, "The engine's timers"},
     {200, 96, "Cut", [] { RunWorkspaceAction("Cutting diamond..."); }, "Cutting variants"},
     {232, 96, "Em", [] { OpenEmulsionPanel(); }, "The emulsion figure and value"},
@@ -167,6 +171,11 @@ const MENU_ACTION_ROW kMenuActionRows[] = {
     {"2-dim axis...", [] { OpenAxisLinePanel(); }, "The two-dimensional axis"},
     {"Inner...", [] { OpenInnerObjectsPalette(); }, "A palette of the most used inner tools"},
     {"Defect...", [] { OpenChipProgramPanel(); }, "Outline a defect on photos and locate it in the model"},
+    {"Color...", [] { OpenColorsPanel(); }, "The display palette's colours, bytes and indexes"},
+    {"Default color for models...", [] { OpenDefaultColorsPanel(); },
+     "The station's default colours of models, diamonds, layers, fonts and inclusions"},
+    {"Intersect models...", [] { OpenIntersectPanel(); }, "Intersect objects: the common body of two figures"},
+    {"hidefunction", &SystemKeyAction, "Hidden function"},
     {"Import data from another scanner (MMD)...", [] { OpenImportScannerDataDialog(); },
      "Open a project of another scanner in this station's camera frame"},
     {"Import cutting from GemCad ascii format (ASC)...", [] { OpenFileDialog(&GemCadImportDialog, nullptr); },
