@@ -110,6 +110,9 @@ struct PALETTE_BUTTON {
     const char* face;
     void (*action)();  // null: not built, the button is disabled
     const char* tip;
+    // The inner tools menu's entry whose action the button runs, for tools
+    // of the areas above the desktop: disabled while none is registered.
+    const char* entry = nullptr;
 };
 
 const PALETTE_BUTTON kPaletteButtons[] = {
@@ -120,8 +123,8 @@ const PALETTE_BUTTON kPaletteButtons[] = {
     {136, 32, "Ms", &OpenMousePanel, "Mouse control: what a drag of the selection does"},
     {168, 32, "$", &OpenPaletteDiamondPrice, "Diamond price list (right click: the other price lists)"},
     {200, 32, "X", [] { OpenIntersectPanel(); }, "Intersect models: the common body of two figures"},
-    {232, 32, "Oval", nullptr, "Oval"},
-    {8, 64, "Ph", [] { RunWorkspaceAction("Photo..."); }, "Photo: the photo files of the folder and of the project"},
+    {232, 32, "Oval", nullptr, "Oval: the oval crystal panel", "Oval..."},
+    {8, 64, "Ph", nullptr, "Photo: the photo files of the folder and of the project", "Photo..."},
     {40, 64, "Cn", [] { OpenContourControl(); }, "The engine's contours"},
     {72, 64, "Def", [] { OpenChipProgramPanel(); }, "Defect: outline a defect on photos and locate it"},
     {104, 64, "Disp", &OpenTerminal, "The engine's terminal"},
@@ -132,15 +135,23 @@ const PALETTE_BUTTON kPaletteButtons[] = {
     {104, 96, "Sys", nullptr, "Old system settings: no longer kept"},
     {136, 96, "Clean", &SystemKeyAction, "Hidden function"},
     {168, 96, "Timer", [] { OpenTimerStatisticsPanel(); }, "The engine's timers"},
-    {200, 96, "Cut", [] { RunWorkspaceAction("Cutting diamond..."); }, "Cutting variants"},
+    {200, 96, "Cut", nullptr, "Cutting variants", "Cutting diamond..."},
     {232, 96, "Em", [] { OpenEmulsionPanel(); }, "The emulsion figure and value"},
 };
 
 int PaletteButtonClicked(void* button)
 {
-    if (auto action = static_cast<const PALETTE_BUTTON*>(button)->action)
-        action();
+    const auto* b = static_cast<const PALETTE_BUTTON*>(button);
+    if (b->entry)
+        RunWorkspaceAction(b->entry);
+    else if (b->action)
+        b->action();
     return 1;
+}
+
+bool PaletteButtonBuilt(const PALETTE_BUTTON& b)
+{
+    return b.entry ? FindWorkspaceAction(b.entry) != nullptr : b.action != nullptr;
 }
 
 OBJECT_REF& InnerPaletteRef()
@@ -201,11 +212,12 @@ EDIT_PANEL* OpenInnerObjectsPalette()
     InnerPaletteRef().set(palette);
     DesktopWindow* w = palette->getWindow();
     for (const PALETTE_BUTTON& b : kPaletteButtons) {
-        auto* button = new BITMAP_CONTROL(w, b.x, b.y, 32, 32, b.action ? &PaletteButtonClicked : nullptr,
+        const bool built = PaletteButtonBuilt(b);
+        auto* button = new BITMAP_CONTROL(w, b.x, b.y, 32, 32, built ? &PaletteButtonClicked : nullptr,
                                           const_cast<PALETTE_BUTTON*>(&b));
         button->setText(b.face);
         button->tipText = b.tip;
-        if (!b.action)
+        if (!built)
             button->enable(false);
         if (b.action == &OpenPaletteDiamondPrice)
             button->setContextMenu(&FillPriceButtonMenu);

@@ -233,6 +233,33 @@ TEST_F(MainMenuActions, TheInnerPaletteOpensOnceAndItsButtonsOpenTheirTools)
     EXPECT_EQ(opened("PRICE LIST"), 1);
 }
 
+int gOvalOpened = 0;
+
+// "Oval..." and the palette's "Oval" follow the action registered for the
+// entry by the area that builds the panel: disabled without one.
+TEST_F(MainMenuActions, TheOvalEntryAndButtonRunTheRegisteredAction)
+{
+    SetWorkspaceAction("Oval...", nullptr);
+    MENU_ITEM* item = innerItem("Oval...");
+    ASSERT_NE(item, nullptr);
+    EXPECT_TRUE(item->itemFlags & MENU_ITEM_DISABLED);
+    gOvalOpened = 0;
+    SetWorkspaceAction("Oval...", [] { ++gOvalOpened; }, "Oval");
+    item = innerItem("Oval...");
+    ASSERT_NE(item, nullptr);
+    EXPECT_FALSE(item->itemFlags & MENU_ITEM_DISABLED);
+    item->click();
+    CloseAllPopupMenus();
+    EDIT_PANEL* palette = OpenInnerObjectsPalette();
+    ASSERT_NE(palette, nullptr);
+    BITMAP_CONTROL* oval = PaletteButton(palette, "Oval");
+    ASSERT_NE(oval, nullptr);
+    EXPECT_TRUE(oval->isEnabled());
+    oval->click();
+    SetWorkspaceAction("Oval...", nullptr);
+    EXPECT_EQ(gOvalOpened, 2);
+}
+
 // "Import cutting from GemCad ascii format (ASC)..." opens the file
 // browser; a design registers its cutting with a figure and the browser
 // closes, a file that is no design is said so and the browser stays open.
