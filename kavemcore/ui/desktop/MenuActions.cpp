@@ -33,7 +33,10 @@
 #include "ui/settings/SystemSettingPanel.h"
 #include "ui/station/ScannerImportDialog.h"
 
+#include <algorithm>
 #include <cstdio>
+#include <cstdlib>
+#include <iterator>
 #include <string>
 
 namespace {
@@ -105,6 +108,77 @@ void RunWorkspaceAction(const char* caption)
         action();
 }
 
+// The palette's 32 x 32 pictures (one face), in the bar's colours.
+constexpr uint8_t kPictureFace = 184, kPictureInk = 176, kPictureDark = 180;
+
+struct PALETTE_PICTURE {
+    uint8_t pixels[32 * 32];
+    void dot(int x, int y, uint8_t c = kPictureInk) { pixels[y * 32 + x] = c; }
+    void line(int x0, int y0, int x1, int y1, uint8_t c = kPictureInk)
+    {
+        const int steps = std::max(std::abs(x1 - x0), std::abs(y1 - y0));
+        for (int i = 0; i <= steps; ++i)
+            dot(x0 + (x1 - x0) * i / std::max(steps, 1), y0 + (y1 - y0) * i / std::max(steps, 1), c);
+    }
+};
+
+const uint8_t* OctahedronPicture()
+{
+    static const PALETTE_PICTURE picture = [] {
+        PALETTE_PICTURE p;
+        std::fill(std::begin(p.pixels), std::end(p.pixels), kPictureFace);
+        // Two pyramids on a square seen from the side.
+        p.line(16, 5, 6, 16);
+        p.line(16, 5, 26, 16);
+        p.line(6, 16, 16, 27);
+        p.line(26, 16, 16, 27);
+        p.line(6, 16, 26, 16, kPictureDark);
+        p.line(16, 5, 16, 27, kPictureDark);
+        return p;
+    }();
+    return picture.pixels;
+}
+
+const uint8_t* PricePicture()
+{
+    static const PALETTE_PICTURE picture = [] {
+        PALETTE_PICTURE p;
+        std::fill(std::begin(p.pixels), std::end(p.pixels), kPictureFace);
+        // A price tag with its hole.
+        p.line(8, 10, 20, 10);
+        p.line(8, 22, 20, 22);
+        p.line(8, 10, 8, 22);
+        p.line(20, 10, 26, 16);
+        p.line(20, 22, 26, 16);
+        for (int y = 14; y <= 18; ++y)
+            p.line(11, y, 17, y, kPictureDark);
+        p.dot(22, 16);
+        return p;
+    }();
+    return picture.pixels;
+}
+
+const uint8_t* IntersectPicture()
+{
+    static const PALETTE_PICTURE picture = [] {
+        PALETTE_PICTURE p;
+        std::fill(std::begin(p.pixels), std::end(p.pixels), kPictureFace);
+        // Two overlapping squares, their common part filled.
+        p.line(5, 7, 19, 7);
+        p.line(5, 21, 19, 21);
+        p.line(5, 7, 5, 21);
+        p.line(19, 7, 19, 21);
+        p.line(12, 12, 26, 12);
+        p.line(12, 26, 26, 26);
+        p.line(12, 12, 12, 26);
+        p.line(26, 12, 26, 26);
+        for (int y = 13; y < 21; ++y)
+            p.line(13, y, 18, y, kPictureDark);
+        return p;
+    }();
+    return picture.pixels;
+}
+
 struct PALETTE_BUTTON {
     int x, y;
     const char* face;
@@ -113,16 +187,21 @@ struct PALETTE_BUTTON {
     // The inner tools menu's entry whose action the button runs, for tools
     // of the areas above the desktop: disabled while none is registered.
     const char* entry = nullptr;
+    // A picture instead of the face text.
+    const uint8_t* (*picture)() = nullptr;
 };
 
 const PALETTE_BUTTON kPaletteButtons[] = {
-    {8, 32, "Dia", [] { OpenDiamondPanel(); }, "Create a diamond: diamond figures of the cuttings"},
-    {40, 32, "Oct", nullptr, "Create an octahedron"},
+    {8, 32, "Dia", [] { OpenDiamondPanel(); }, "Create a diamond: diamond figures of the cuttings", nullptr,
+     &CreateDiamondIconPicture},
+    {40, 32, "Oct", nullptr, "Create an octahedron", nullptr, &OctahedronPicture},
     {72, 32, "W", [] { OpenLiveVideoWindow(); }, "Create a screen: a live video window at the mouse"},
     {104, 32, "Cl", [] { OpenColorsPanel(); }, "The display palette's colours"},
     {136, 32, "Ms", &OpenMousePanel, "Mouse control: what a drag of the selection does"},
-    {168, 32, "$", &OpenPaletteDiamondPrice, "Diamond price list (right click: the other price lists)"},
-    {200, 32, "X", [] { OpenIntersectPanel(); }, "Intersect models: the common body of two figures"},
+    {168, 32, "$", &OpenPaletteDiamondPrice, "Diamond price list (right click: the other price lists)", nullptr,
+     &PricePicture},
+    {200, 32, "X", [] { OpenIntersectPanel(); }, "Intersect models: the common body of two figures", nullptr,
+     &IntersectPicture},
     {232, 32, "Oval", nullptr, "Oval: the oval crystal panel", "Oval..."},
     {8, 64, "Ph", nullptr, "Photo: the photo files of the folder and of the project", "Photo..."},
     {40, 64, "Cn", [] { OpenContourControl(); }, "The engine's contours"},
@@ -215,7 +294,13 @@ EDIT_PANEL* OpenInnerObjectsPalette()
         const bool built = PaletteButtonBuilt(b);
         auto* button = new BITMAP_CONTROL(w, b.x, b.y, 32, 32, built ? &PaletteButtonClicked : nullptr,
                                           const_cast<PALETTE_BUTTON*>(&b));
-        button->setText(b.face);
+        if (b.picture) {
+            button->pixels = b.picture();
+            button->pixelBox = Gr_box{0, 0, 31, 31};
+            button->flags |= WIDGET_SINGLE_IMAGE;
+        } else {
+            button->setText(b.face);
+        }
         button->tipText = b.tip;
         if (!built)
             button->enable(false);

@@ -160,13 +160,29 @@ TEST_F(MainMenuActions, TheParameterAppraiserEntryIsDisabledWithoutAnAppraiser)
     EXPECT_NE(item->tipText, nullptr);
 }
 
-// The button of the palette whose face is text.
+// The button of the palette whose face is text; the four picture buttons
+// by their place.
 BITMAP_CONTROL* PaletteButton(EDIT_PANEL* palette, const char* text)
 {
+    const struct {
+        const char* name;
+        int x, y;
+    } pictures[] = {{"Dia", 8, 32}, {"Oct", 40, 32}, {"$", 168, 32}, {"X", 200, 32}};
+    int x = -1, y = -1;
+    for (const auto& p : pictures)
+        if (std::string(p.name) == text) {
+            x = p.x;
+            y = p.y;
+        }
     DesktopWindow* w = palette->getWindow();
     for (Control* c = w->getFirstControl(); c;) {
         auto* b = dynamic_cast<BITMAP_CONTROL*>(c);
-        if (b && b->getText() && std::string(b->getText()) == text)
+        if (b && x >= 0 && b->box.left == x && b->box.top == y) {
+            EXPECT_NE(b->pixels, nullptr) << text << ": a picture";
+            EXPECT_EQ(b->getText(), nullptr) << text;
+            return b;
+        }
+        if (b && x < 0 && b->getText() && std::string(b->getText()) == text)
             return b;
         c = c->next;
         if (c == w->getFirstControl())
