@@ -54,10 +54,7 @@ double SELECTION_WEIGHT::factor(const VornCubes::Cube& selected, const VornCubes
 
 const SELECTION_WEIGHT DefaultCubeSelectionModel(1, 0.1, 0, 0);
 
-void InstallDefaultCubeSelectionModel()
-{
-    VornCubes::SetDefaultSelectionModel(&DefaultCubeSelectionModel);
-}
+void InstallDefaultCubeSelectionModel() { VornCubes::SetDefaultSelectionModel(&DefaultCubeSelectionModel); }
 
 void RegisterWorkbenchObjectTypes()
 {

@@ -210,4 +210,24 @@ TEST_F(ConsoleHost, TheReportButtonComputesTheRoughReportWithoutAFailureLine)
     EXPECT_EQ(Count(planned.out, "MPPressButton"), 0u) << planned.out;
 }
 
+// The workbench command: "init" registers its panel types silently, an
+// unknown word does nothing, "contourTestHeader" appends the header line of
+// the contour test table to the data folder's "start2_test.txt".
+TEST_F(ConsoleHost, TheWorkbenchCommandRegistersAndWritesTheContourTestHeader)
+{
+    const HostRun quiet = RunHost(root_ / "work", "");
+    const HostRun run =
+        RunHost(root_ / "work", "sad init\nsad init\nsad nothing\nsad contourTestHeader\nsad contourTestHeader\n");
+    EXPECT_EQ(Lines(run.out), Lines(quiet.out)) << run.out;
+    std::vector<fs::path> written;
+    for (const auto& entry : fs::recursive_directory_iterator(root_))
+        if (entry.path().filename() == "start2_test.txt")
+            written.push_back(entry.path());
+    ASSERT_EQ(written.size(), 1u);
+    std::ifstream in(written[0], std::ios::binary);
+    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(Count(text, "\n"), 2u) << text;
+    EXPECT_EQ(text.substr(0, text.size() / 2), text.substr(text.size() / 2));
+}
+
 }  // namespace console_host_test

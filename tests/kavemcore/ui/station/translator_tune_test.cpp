@@ -18,6 +18,7 @@
 #include "mainlib/Terminal.h"
 #include "scan/ContourStation.h"
 #include "ui/contours/ContourList.h"
+#include "ListedContours.h"
 #include "ui/station/PhotoContourMaker.h"
 #include "ui/station/TranslatorAngles.h"
 #include "ui/station/TranslatorContour.h"
@@ -176,6 +177,7 @@ protected:
         // The worker's calls to the main thread served too.
         return loop_test::PumpUntil([p] { return button(p, "runRotateTuneTask")->isEnabled(); }, 120);
     }
+    vt_test::ListedContoursGuard contours_;  // the measured grids
     MarkingOutPanel* marking_ = nullptr;
     STATION_CAMERA_HOOK hook_ = nullptr;
     GRID_CONTOUR_MAKER grid_ = nullptr;
