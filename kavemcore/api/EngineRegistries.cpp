@@ -33,6 +33,7 @@
 #include "Photo/ProjectPhotoList.h"
 #include "Photo/SceneAxes.h"
 #include "Photo/ZoomSystem.h"
+#include "Toy/OvalPanel.h"
 #include "Toy/Workbench.h"
 #include "Toy/WorkbenchTypes.h"
 #include "scan/VornRestrictionCollector.h"
@@ -188,6 +189,9 @@ void RegisterEngineLoaders()
     InstallLargeObjectScan();  // the station's unsaved-model question before a run
     RegisterWorkbenchObjectTypes();
     InstallWorkbenchPanels();  // the workbench rows and kinds of panels outside it
+    // The inner tools menu's "Oval..." and the inner palette's "Oval".
+    SetWorkspaceAction(
+        "Oval...", [] { OpenOvalPanel(nullptr); }, "The OVAL panel: an oval crystal made from a rounded octahedron");
     SetWorkbenchContourSelection(&MarkingContourSelection);
     InstallDefaultCubeSelectionModel();
     PreloadSceneRowIcons();

@@ -4645,6 +4645,24 @@ TEST_P(DesktopHost, TheInnerMenusColorAndThePalettesClOpenTheColorsPanel)
     EXPECT_EQ(again.at(cellX, cellY), Rgb(0x25)) << "\"Cl\" opened no COLORS panel";
 }
 
+// "Inner", "Oval..." opens the workbench's 180 x 230 "OVAL" panel.
+TEST_P(DesktopHost, TheInnerMenusOvalOpensTheOvalPanel)
+{
+    // "Oval..." in the Inner submenu: 27 items and 3 separators above.
+    constexpr int kInnerOvalY = 27 * 20 + 3 * 2 + 10;
+    StartOnSample();
+    Park();
+    const WindowPicture before = WaitForSettledDesktop("before");
+    const Box inner = OpenInnerMenu(*this, before);
+    ASSERT_GT(inner.height(), 500) << "no Inner submenu";
+    Click(inner.left + 40, inner.top + kInnerOvalY);
+    Park();
+    Box oval;
+    WaitForNewWindow(before, "oval-panel", 180, 230, 8, oval);
+    EXPECT_NEAR(oval.width(), 180, 8) << "no OVAL panel";
+    EXPECT_NEAR(oval.height(), 230, 8);
+}
+
 // --- Figure scene row ---
 // Our writer's Brilliant on the simulated station: "Figure" on the
 // workspace bar lists it; chosen and dragged from the figure list's drag
