@@ -34,6 +34,7 @@
 #include "Photo/SceneAxes.h"
 #include "Photo/ZoomSystem.h"
 #include "Toy/CorrectionPanel.h"
+#include "Toy/OvalPanel.h"
 #include "Toy/Workbench.h"
 #include "Toy/WorkbenchTypes.h"
 #include "scan/VornRestrictionCollector.h"
@@ -190,6 +191,9 @@ void RegisterEngineLoaders()
     RegisterWorkbenchObjectTypes();
     InstallWorkbenchPanels();  // the workbench rows and kinds of panels outside it
     InstallCorrectionPanel();
+    // The inner tools menu's "Oval..." and the inner palette's "Oval".
+    SetWorkspaceAction(
+        "Oval...", [] { OpenOvalPanel(nullptr); }, "The OVAL panel: an oval crystal made from a rounded octahedron");
     SetWorkbenchContourSelection(&MarkingContourSelection);
     InstallDefaultCubeSelectionModel();
     PreloadSceneRowIcons();

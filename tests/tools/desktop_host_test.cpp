@@ -4601,6 +4601,68 @@ TEST_P(DesktopHost, TheTunePanelsRunTheJigsawSearchAndTheVerticalFlipByMouse)
     EXPECT_EQ(CountDiff(tuneOpened, ended, fullTune), 0) << "\"Tune\" is not enabled again\n" << host_.out();
 }
 
+// ---- The palette's colours ----------------------------------------------------
+
+// "Inner", "Color..." opens "COLORS": its grid's cell of row 2, column 5 is
+// palette entry 0x25 and the pointer over it writes the info line; "Main",
+// "Inner..." opens the palette over it, whose "Cl" opens "COLORS" again.
+TEST_P(DesktopHost, TheInnerMenusColorAndThePalettesClOpenTheColorsPanel)
+{
+    // "Color..." in the Inner submenu: 7 items and 1 separator above.
+    constexpr int kInnerColorY = 7 * 20 + 1 * 2 + 10;
+    StartOnSample();
+    WindowPicture opened;
+    const Box panel = OpenInnerPanel(*this, kInnerColorY, "colors-panel", opened);
+    ASSERT_FALSE(panel.empty()) << "no COLORS panel";
+    const int left = panel.right - 255, top = panel.bottom - 255;
+    // Cells of 12 pixels from (8, 32).
+    const int cellX = left + 8 + 5 * 12 + 6, cellY = top + 32 + 2 * 12 + 6;
+    EXPECT_EQ(opened.at(cellX, cellY), Rgb(0x25));
+    const Box info{left + 8, top + 234, left + 247, top + 249};
+    const int empty = InkOf(opened, info);
+    MoveTo(cellX, cellY);
+    const WindowPicture hovered =
+        WaitForPicture("colors-info", [&](const WindowPicture& q) { return InkOf(q, info) > empty + 20; });
+    EXPECT_GT(InkOf(hovered, info), empty + 20) << "no info line";
+
+    // The pointer parked on the plain desktop clears the line.
+    Park();
+    const WindowPicture before = WaitForSettledDesktop("with-colors");
+    EXPECT_LE(InkOf(before, info), empty) << "the line stays after the pointer left";
+    const Box main = OpenMainSubmenu(*this, before, 10, "main-submenu");
+    ASSERT_GT(main.height(), 500) << "no Main submenu";
+    Click(main.left + 40, main.top + kMainInnerPaletteY);
+    Park();
+    // The palette, 8 pixels left of the panel at its top, covers the cell.
+    const WindowPicture covered = WaitForPicture(
+        "palette", [&](const WindowPicture& q) { return q.at(cellX, cellY) != Rgb(0x25); });
+    ASSERT_NE(covered.at(cellX, cellY), Rgb(0x25)) << "no palette over the panel";
+    // "Cl" at (104, 32) of the palette.
+    Click(left - 8 + 104 + 16, top + 32 + 16);
+    Park();
+    const WindowPicture again = WaitForPicture(
+        "colors-again", [&](const WindowPicture& q) { return q.at(cellX, cellY) == Rgb(0x25); });
+    EXPECT_EQ(again.at(cellX, cellY), Rgb(0x25)) << "\"Cl\" opened no COLORS panel";
+}
+
+// "Inner", "Oval..." opens the workbench's 180 x 230 "OVAL" panel.
+TEST_P(DesktopHost, TheInnerMenusOvalOpensTheOvalPanel)
+{
+    // "Oval..." in the Inner submenu: 27 items and 3 separators above.
+    constexpr int kInnerOvalY = 27 * 20 + 3 * 2 + 10;
+    StartOnSample();
+    Park();
+    const WindowPicture before = WaitForSettledDesktop("before");
+    const Box inner = OpenInnerMenu(*this, before);
+    ASSERT_GT(inner.height(), 500) << "no Inner submenu";
+    Click(inner.left + 40, inner.top + kInnerOvalY);
+    Park();
+    Box oval;
+    WaitForNewWindow(before, "oval-panel", 180, 230, 8, oval);
+    EXPECT_NEAR(oval.width(), 180, 8) << "no OVAL panel";
+    EXPECT_NEAR(oval.height(), 230, 8);
+}
+
 // --- Figure scene row ---
 // Our writer's Brilliant on the simulated station: "Figure" on the
 // workspace bar lists it; chosen and dragged from the figure list's drag

@@ -20,8 +20,8 @@ constexpr char kPicture[] = "System\\Rizi.bmp";
 
 const char* const kAuthors[] = {"The Kavem engine team"};
 const char* const kThanks[] = {"The station operators who tried every build"};
-const char* const kModules[] = {"Ombrel.dll", "Kestrin.dll", "Pomarel.dll", "Vorn.dll", "Soventa.dll",
-                                "Ledrin.dll", "KavemRP.dll", "sysdeck.dll", "KavemHWS.dll", "Devoru.dll"};
+const char* const kModules[] = {"Ombrel.so", "Kestrin.so", "Pomarel.so", "Vorn.so", "Soventa.so",
+                                "Ledrin.so", "KavemRP.so", "sysdeck.so", "KavemHWS.so", "Devoru.so"};
 
 }  // namespace
 

@@ -376,6 +376,11 @@ int DesktopMouseDispatch(INPUT_EVENT* event, void*)
         } while (w && w != head);
     }
     RestoreNormalCursor();
+    // The pointer is on the plain desktop: the control it left is told.
+    if (Control* gone = gControlUnderMouse) {
+        gControlUnderMouse = nullptr;
+        gone->fire(CONTROL_MOUSE_LEAVE, nullptr);
+    }
     if ((e->buttons & 0x505) == (kDesktopMouseRightDown | kRightChanged) && gDesktopMenu)
         gDesktopMenu();
     return 1;

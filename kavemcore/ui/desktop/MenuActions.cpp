@@ -13,6 +13,9 @@
 #include "mainlib/Object.h"
 #include "ui/crystal/CrystalPricePanel.h"
 #include "ui/diamond/CuttingInfoPanel.h"
+#include "ui/diamond/CuttingMenus.h"
+#include "ui/desktop/ExitPrompts.h"
+#include "ui/figures/IntersectPanels.h"
 #include "ui/figures/EmulsionPanel.h"
 #include "ui/desktop/FileBrowser.h"
 #include "ui/toolkit/MessageBox.h"
@@ -26,10 +29,14 @@
 #include "ui/desktop/TimerStatisticsPanel.h"
 #include "ui/scene/WindowControl.h"
 #include "ui/desktop/WorkspaceBar.h"
+#include "ui/settings/PaletteColorPanels.h"
 #include "ui/settings/SystemSettingPanel.h"
 #include "ui/station/ScannerImportDialog.h"
 
+#include <algorithm>
 #include <cstdio>
+#include <cstdlib>
+#include <iterator>
 #include <string>
 
 namespace {
@@ -101,23 +108,102 @@ void RunWorkspaceAction(const char* caption)
         action();
 }
 
+// The palette's 32 x 32 pictures (one face), in the bar's colours.
+constexpr uint8_t kPictureFace = 184, kPictureInk = 176, kPictureDark = 180;
+
+struct PALETTE_PICTURE {
+    uint8_t pixels[32 * 32];
+    void dot(int x, int y, uint8_t c = kPictureInk) { pixels[y * 32 + x] = c; }
+    void line(int x0, int y0, int x1, int y1, uint8_t c = kPictureInk)
+    {
+        const int steps = std::max(std::abs(x1 - x0), std::abs(y1 - y0));
+        for (int i = 0; i <= steps; ++i)
+            dot(x0 + (x1 - x0) * i / std::max(steps, 1), y0 + (y1 - y0) * i / std::max(steps, 1), c);
+    }
+};
+
+const uint8_t* OctahedronPicture()
+{
+    static const PALETTE_PICTURE picture = [] {
+        PALETTE_PICTURE p;
+        std::fill(std::begin(p.pixels), std::end(p.pixels), kPictureFace);
+        // Two pyramids on a square seen from the side.
+        p.line(16, 5, 6, 16);
+        p.line(16, 5, 26, 16);
+        p.line(6, 16, 16, 27);
+        p.line(26, 16, 16, 27);
+        p.line(6, 16, 26, 16, kPictureDark);
+        p.line(16, 5, 16, 27, kPictureDark);
+        return p;
+    }();
+    return picture.pixels;
+}
+
+const uint8_t* PricePicture()
+{
+    static const PALETTE_PICTURE picture = [] {
+        PALETTE_PICTURE p;
+        std::fill(std::begin(p.pixels), std::end(p.pixels), kPictureFace);
+        // A price tag with its hole.
+        p.line(8, 10, 20, 10);
+        p.line(8, 22, 20, 22);
+        p.line(8, 10, 8, 22);
+        p.line(20, 10, 26, 16);
+        p.line(20, 22, 26, 16);
+        for (int y = 14; y <= 18; ++y)
+            p.line(11, y, 17, y, kPictureDark);
+        p.dot(22, 16);
+        return p;
+    }();
+    return picture.pixels;
+}
+
+const uint8_t* IntersectPicture()
+{
+    static const PALETTE_PICTURE picture = [] {
+        PALETTE_PICTURE p;
+        std::fill(std::begin(p.pixels), std::end(p.pixels), kPictureFace);
+        // Two overlapping squares, their common part filled.
+        p.line(5, 7, 19, 7);
+        p.line(5, 21, 19, 21);
+        p.line(5, 7, 5, 21);
+        p.line(19, 7, 19, 21);
+        p.line(12, 12, 26, 12);
+        p.line(12, 26, 26, 26);
+        p.line(12, 12, 12, 26);
+        p.line(26, 12, 26, 26);
+        for (int y = 13; y < 21; ++y)
+            p.line(13, y, 18, y, kPictureDark);
+        return p;
+    }();
+    return picture.pixels;
+}
+
 struct PALETTE_BUTTON {
     int x, y;
     const char* face;
     void (*action)();  // null: not built, the button is disabled
     const char* tip;
+    // The inner tools menu's entry whose action the button runs, for tools
+    // of the areas above the desktop: disabled while none is registered.
+    const char* entry = nullptr;
+    // A picture instead of the face text.
+    const uint8_t* (*picture)() = nullptr;
 };
 
 const PALETTE_BUTTON kPaletteButtons[] = {
-    {8, 32, "Dia", nullptr, "Create a diamond"},
-    {40, 32, "Oct", nullptr, "Create an octahedron"},
+    {8, 32, "Dia", [] { OpenDiamondPanel(); }, "Create a diamond: diamond figures of the cuttings", nullptr,
+     &CreateDiamondIconPicture},
+    {40, 32, "Oct", nullptr, "Create an octahedron", nullptr, &OctahedronPicture},
     {72, 32, "W", [] { OpenLiveVideoWindow(); }, "Create a screen: a live video window at the mouse"},
-    {104, 32, "Cl", nullptr, "Colours of the models"},
+    {104, 32, "Cl", [] { OpenColorsPanel(); }, "The display palette's colours"},
     {136, 32, "Ms", &OpenMousePanel, "Mouse control: what a drag of the selection does"},
-    {168, 32, "$", &OpenPaletteDiamondPrice, "Diamond price list (right click: the other price lists)"},
-    {200, 32, "X", nullptr, "Intersect models"},
-    {232, 32, "Oval", nullptr, "Oval"},
-    {8, 64, "Ph", [] { RunWorkspaceAction("Photo..."); }, "Photo: the photo files of the folder and of the project"},
+    {168, 32, "$", &OpenPaletteDiamondPrice, "Diamond price list (right click: the other price lists)", nullptr,
+     &PricePicture},
+    {200, 32, "X", [] { OpenIntersectPanel(); }, "Intersect models: the common body of two figures", nullptr,
+     &IntersectPicture},
+    {232, 32, "Oval", nullptr, "Oval: the oval crystal panel", "Oval..."},
+    {8, 64, "Ph", nullptr, "Photo: the photo files of the folder and of the project", "Photo..."},
     {40, 64, "Cn", [] { OpenContourControl(); }, "The engine's contours"},
     {72, 64, "Def", [] { OpenChipProgramPanel(); }, "Defect: outline a defect on photos and locate it"},
     {104, 64, "Disp", &OpenTerminal, "The engine's terminal"},
@@ -126,17 +212,25 @@ const PALETTE_BUTTON kPaletteButtons[] = {
     {200, 64, "Rc", nullptr, "Clipboard"},
     {232, 64, "Mod", [] { OpenModeler(); }, "The loaded diamond forms"},
     {104, 96, "Sys", nullptr, "Old system settings: no longer kept"},
-    {136, 96, "Clean", nullptr, "Hidden function"},
+    {136, 96, "Clean", &SystemKeyAction, "Hidden function"},
     {168, 96, "Timer", [] { OpenTimerStatisticsPanel(); }, "The engine's timers"},
-    {200, 96, "Cut", [] { RunWorkspaceAction("Cutting diamond..."); }, "Cutting variants"},
+    {200, 96, "Cut", nullptr, "Cutting variants", "Cutting diamond..."},
     {232, 96, "Em", [] { OpenEmulsionPanel(); }, "The emulsion figure and value"},
 };
 
 int PaletteButtonClicked(void* button)
 {
-    if (auto action = static_cast<const PALETTE_BUTTON*>(button)->action)
-        action();
+    const auto* b = static_cast<const PALETTE_BUTTON*>(button);
+    if (b->entry)
+        RunWorkspaceAction(b->entry);
+    else if (b->action)
+        b->action();
     return 1;
+}
+
+bool PaletteButtonBuilt(const PALETTE_BUTTON& b)
+{
+    return b.entry ? FindWorkspaceAction(b.entry) != nullptr : b.action != nullptr;
 }
 
 OBJECT_REF& InnerPaletteRef()
@@ -167,6 +261,11 @@ const MENU_ACTION_ROW kMenuActionRows[] = {
     {"2-dim axis...", [] { OpenAxisLinePanel(); }, "The two-dimensional axis"},
     {"Inner...", [] { OpenInnerObjectsPalette(); }, "A palette of the most used inner tools"},
     {"Defect...", [] { OpenChipProgramPanel(); }, "Outline a defect on photos and locate it in the model"},
+    {"Color...", [] { OpenColorsPanel(); }, "The display palette's colours, bytes and indexes"},
+    {"Default color for models...", [] { OpenDefaultColorsPanel(); },
+     "The station's default colours of models, diamonds, layers, fonts and inclusions"},
+    {"Intersect models...", [] { OpenIntersectPanel(); }, "Intersect objects: the common body of two figures"},
+    {"hidefunction", &SystemKeyAction, "Hidden function"},
     {"Import data from another scanner (MMD)...", [] { OpenImportScannerDataDialog(); },
      "Open a project of another scanner in this station's camera frame"},
     {"Import cutting from GemCad ascii format (ASC)...", [] { OpenFileDialog(&GemCadImportDialog, nullptr); },
@@ -192,11 +291,18 @@ EDIT_PANEL* OpenInnerObjectsPalette()
     InnerPaletteRef().set(palette);
     DesktopWindow* w = palette->getWindow();
     for (const PALETTE_BUTTON& b : kPaletteButtons) {
-        auto* button = new BITMAP_CONTROL(w, b.x, b.y, 32, 32, b.action ? &PaletteButtonClicked : nullptr,
+        const bool built = PaletteButtonBuilt(b);
+        auto* button = new BITMAP_CONTROL(w, b.x, b.y, 32, 32, built ? &PaletteButtonClicked : nullptr,
                                           const_cast<PALETTE_BUTTON*>(&b));
-        button->setText(b.face);
+        if (b.picture) {
+            button->pixels = b.picture();
+            button->pixelBox = Gr_box{0, 0, 31, 31};
+            button->flags |= WIDGET_SINGLE_IMAGE;
+        } else {
+            button->setText(b.face);
+        }
         button->tipText = b.tip;
-        if (!b.action)
+        if (!built)
             button->enable(false);
         if (b.action == &OpenPaletteDiamondPrice)
             button->setContextMenu(&FillPriceButtonMenu);

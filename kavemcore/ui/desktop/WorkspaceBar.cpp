@@ -534,6 +534,11 @@ const uint8_t* MovementIconPicture()
     return MovementPicture();
 }
 
+const uint8_t* CreateDiamondIconPicture()
+{
+    return CreateDiamondPicture();
+}
+
 int WorkspaceBarUnit(int width)
 {
     return std::max((width - 1) / 13, 24);

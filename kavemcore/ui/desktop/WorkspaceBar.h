@@ -41,6 +41,8 @@ KAVEM_API WORKSPACE_ACTION FindWorkspaceAction(const char* caption);
 
 // The bar's 32 x 32 movement picture (one face).
 KAVEM_API const uint8_t* MovementIconPicture();
+// The bar's 32 x 32 create-diamond picture (one face).
+KAVEM_API const uint8_t* CreateDiamondIconPicture();
 
 // The unit of the quick buttons on a screen width pixels wide.
 KAVEM_API int WorkspaceBarUnit(int width);

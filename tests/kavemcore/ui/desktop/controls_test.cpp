@@ -109,6 +109,18 @@ TEST_F(Controls, EnteringLeavingAndHoveringFollowTheMouse)
                         "b 257 -> none"}));
 }
 
+// Straight from a control onto the plain desktop: the control is left.
+TEST_F(Controls, LeavingForThePlainDesktopLeavesTheControl)
+{
+    DesktopWindow* w = make(100, 100, 299, 299, "w");
+    Log log;
+    LoggingControl a(w, "a", &log, 10, 30, 20, 20);
+    Send(Mouse(115, 135, kNoButton));
+    Send(Mouse(600, 600, kNoButton));
+    EXPECT_EQ(GetControlUnderMouse(), nullptr);
+    EXPECT_EQ(log, (Log{"a 256", "a 258", "a mouse", "a 257 -> none"}));
+}
+
 struct ReleaseCase {
     const char* what;
     int buttons;

@@ -9,6 +9,8 @@
 #include "Diamond/CuttingRegistry.h"
 #include "document/Figures.h"
 #include "glue_vc/Print.h"
+#include "mainlib/Events.h"
+#include "ui/desktop/ExitPrompts.h"
 #include "ui/desktop/FileBrowser.h"
 #include "ui/toolkit/Widgets.h"
 #include "mainlib/Desktop.h"
@@ -29,6 +31,8 @@
 #include <string>
 
 namespace main_menu_actions_test {
+
+BITMAP_CONTROL* PaletteButton(EDIT_PANEL* palette, const char* text);
 
 class MainMenuActions : public figure_panels::PanelTest {
 protected:
@@ -91,6 +95,9 @@ TEST_F(MainMenuActions, EachInnerEntryOfABuiltPanelOpensIt)
         {"Crystal price...", "PRICE LIST"},
         {"2-dim axis...", "Axis"},
         {"Defect...", "Defect"},
+        {"Intersect models...", "Intersect objects"},
+        {"Color...", "COLORS"},
+        {"Default color for models...", "Default color for models"},
     };
     for (const auto& e : entries) {
         MENU_ITEM* item = innerItem(e.caption);
@@ -104,12 +111,43 @@ TEST_F(MainMenuActions, EachInnerEntryOfABuiltPanelOpensIt)
     EXPECT_EQ(vt_test::CapturedPrint(), "");
 }
 
-// An entry whose action would do nothing is shown disabled.
-TEST_F(MainMenuActions, TheOldSystemSettingsEntryIsDisabled)
+// An entry whose action would do nothing, or whose tool is not built, is
+// shown disabled.
+TEST_F(MainMenuActions, EntriesWithoutABuiltToolAreDisabled)
 {
-    MENU_ITEM* item = innerItem("Old system settings...");
+    for (const char* caption :
+         {"Old system settings...", "Create octahedron", "Decode price list...", "testDropPanel", "Clipboard..."}) {
+        MENU_ITEM* item = innerItem(caption);
+        ASSERT_NE(item, nullptr) << caption;
+        EXPECT_TRUE(item->itemFlags & MENU_ITEM_DISABLED) << caption;
+    }
+}
+
+int gSystemKeys = 0;
+void OnSystemKey(void*, void*)
+{
+    ++gSystemKeys;
+}
+
+// "hidefunction" and the palette's "Clean", without Ctrl or Alt, raise the
+// system key event.
+TEST_F(MainMenuActions, TheHiddenFunctionRaisesTheSystemKeyEvent)
+{
+    gSystemKeys = 0;
+    AddEventListener(EVENT_SYSTEM_KEY, this, &OnSystemKey);
+    MENU_ITEM* item = innerItem("hidefunction");
     ASSERT_NE(item, nullptr);
-    EXPECT_TRUE(item->itemFlags & MENU_ITEM_DISABLED);
+    EXPECT_FALSE(item->itemFlags & MENU_ITEM_DISABLED);
+    item->click();
+    EXPECT_EQ(gSystemKeys, 1);
+    CloseAllPopupMenus();
+    EDIT_PANEL* palette = OpenInnerObjectsPalette();
+    ASSERT_NE(palette, nullptr);
+    BITMAP_CONTROL* clean = PaletteButton(palette, "Clean");
+    ASSERT_NE(clean, nullptr);
+    clean->click();
+    RemoveEventListener(EVENT_SYSTEM_KEY, this);
+    EXPECT_EQ(gSystemKeys, 2);
 }
 
 // Without a parameter appraiser the entry is disabled: it takes no press.
@@ -122,13 +160,29 @@ TEST_F(MainMenuActions, TheParameterAppraiserEntryIsDisabledWithoutAnAppraiser)
     EXPECT_NE(item->tipText, nullptr);
 }
 
-// The button of the palette whose face is text.
+// The button of the palette whose face is text; the four picture buttons
+// by their place.
 BITMAP_CONTROL* PaletteButton(EDIT_PANEL* palette, const char* text)
 {
+    const struct {
+        const char* name;
+        int x, y;
+    } pictures[] = {{"Dia", 8, 32}, {"Oct", 40, 32}, {"$", 168, 32}, {"X", 200, 32}};
+    int x = -1, y = -1;
+    for (const auto& p : pictures)
+        if (std::string(p.name) == text) {
+            x = p.x;
+            y = p.y;
+        }
     DesktopWindow* w = palette->getWindow();
     for (Control* c = w->getFirstControl(); c;) {
         auto* b = dynamic_cast<BITMAP_CONTROL*>(c);
-        if (b && b->getText() && std::string(b->getText()) == text)
+        if (b && x >= 0 && b->box.left == x && b->box.top == y) {
+            EXPECT_NE(b->pixels, nullptr) << text << ": a picture";
+            EXPECT_EQ(b->getText(), nullptr) << text;
+            return b;
+        }
+        if (b && x < 0 && b->getText() && std::string(b->getText()) == text)
             return b;
         c = c->next;
         if (c == w->getFirstControl())
@@ -161,8 +215,8 @@ TEST_F(MainMenuActions, TheInnerPaletteOpensOnceAndItsButtonsOpenTheirTools)
         const char* face;
         const char* title;  // null: disabled
     } buttons[] = {{"Disp", "DISPLAY"}, {"Cn", "CONTOUR CONTROL"}, {"Mod", "Modeler"}, {"Timer", "Timer"},
-                   {"Em", "Emulsion"},  {"Def", "Defect"},      {"Dia", nullptr},   {"Oval", nullptr},
-                   {"Clean", nullptr},  {"Sys", nullptr}};
+                   {"Em", "Emulsion"},  {"Def", "Defect"},      {"Dia", "DIAMOND"}, {"X", "Intersect objects"},
+                   {"Cl", "COLORS"},    {"Oval", nullptr},      {"Oct", nullptr},   {"Sys", nullptr}};
     for (const auto& c : buttons) {
         BITMAP_CONTROL* button = PaletteButton(palette, c.face);
         ASSERT_NE(button, nullptr) << c.face;
@@ -174,6 +228,13 @@ TEST_F(MainMenuActions, TheInnerPaletteOpensOnceAndItsButtonsOpenTheirTools)
         button->click();
         EXPECT_EQ(opened(c.title), before + 1) << c.face;
     }
+    // "W", 32 x 32 at (72, 32).
+    BITMAP_CONTROL* screen = PaletteButton(palette, "W");
+    ASSERT_NE(screen, nullptr);
+    EXPECT_EQ(screen->box.left, 72);
+    EXPECT_EQ(screen->box.top, 32);
+    EXPECT_EQ(screen->width(), 32);
+    EXPECT_EQ(screen->height(), 32);
     BITMAP_CONTROL* price = PaletteButton(palette, "$");
     ASSERT_NE(price, nullptr);
     ASSERT_NE(price->contextMenuFill, nullptr);
@@ -186,6 +247,33 @@ TEST_F(MainMenuActions, TheInnerPaletteOpensOnceAndItsButtonsOpenTheirTools)
     EXPECT_FALSE(menu->findItem("Create 2-dim diamond")->itemFlags & MENU_ITEM_DISABLED);
     crystal->click();
     EXPECT_EQ(opened("PRICE LIST"), 1);
+}
+
+int gOvalOpened = 0;
+
+// "Oval..." and the palette's "Oval" follow the action registered for the
+// entry by the area that builds the panel: disabled without one.
+TEST_F(MainMenuActions, TheOvalEntryAndButtonRunTheRegisteredAction)
+{
+    SetWorkspaceAction("Oval...", nullptr);
+    MENU_ITEM* item = innerItem("Oval...");
+    ASSERT_NE(item, nullptr);
+    EXPECT_TRUE(item->itemFlags & MENU_ITEM_DISABLED);
+    gOvalOpened = 0;
+    SetWorkspaceAction("Oval...", [] { ++gOvalOpened; }, "Oval");
+    item = innerItem("Oval...");
+    ASSERT_NE(item, nullptr);
+    EXPECT_FALSE(item->itemFlags & MENU_ITEM_DISABLED);
+    item->click();
+    CloseAllPopupMenus();
+    EDIT_PANEL* palette = OpenInnerObjectsPalette();
+    ASSERT_NE(palette, nullptr);
+    BITMAP_CONTROL* oval = PaletteButton(palette, "Oval");
+    ASSERT_NE(oval, nullptr);
+    EXPECT_TRUE(oval->isEnabled());
+    oval->click();
+    SetWorkspaceAction("Oval...", nullptr);
+    EXPECT_EQ(gOvalOpened, 2);
 }
 
 // "Import cutting from GemCad ascii format (ASC)..." opens the file

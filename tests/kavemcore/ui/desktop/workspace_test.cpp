@@ -12,6 +12,8 @@
 #include "document/Project.h"
 #include "mainlib/EngineFonts.h"
 #include "mainlib/Registry.h"
+#include "mainlib/SystemServices.h"
+#include "platform/VersionRecord.h"
 #include "ui/station/ScanPolishedPanel.h"
 #include "sysdeck/Window.h"
 #include "Photo/ScenePanels.h"
@@ -41,6 +43,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -685,8 +688,17 @@ TEST_F(WorkspaceTest, KeyOneAwayFromAFieldAndTheMenuItemOpenTheAboutPanel)
     ASSERT_GE(lines.size(), 14u);
     EXPECT_STREQ(lines[0], "Authors :");
     EXPECT_STREQ(lines.end()[-12], "Version details:");
-    EXPECT_STREQ(lines.end()[-11], "- Ombrel.dll unknown or not loaded");
-    EXPECT_STREQ(lines.end()[-2], "- Devoru.dll unknown or not loaded");
+    EXPECT_STREQ(lines.end()[-11], "- Ombrel.so unknown or not loaded");
+    EXPECT_STREQ(lines.end()[-2], "- Devoru.so unknown or not loaded");
+    // The loaded desktop library reads the version record its build stamped.
+    const std::string sysdeck = platform::loadedModulePath("sysdeck.so");
+    ASSERT_FALSE(sysdeck.empty()) << "sysdeck.so is not loaded";
+    uint32_t v = 0;
+    ASSERT_TRUE(GetFileVersionNumber(&v, sysdeck.c_str()));
+    char expected[64];
+    std::snprintf(expected, sizeof expected, "+ sysdeck.so build %x.%x.%x.%x", v >> 24, (v >> 16) & 0xFF,
+                  (v >> 8) & 0xFF, v & 0xFF);
+    EXPECT_STREQ(lines.end()[-4], expected);
     EXPECT_STREQ(lines.back(), "");
 
     CreateWorkspaceBar(WORKSPACE_BOTTOM);

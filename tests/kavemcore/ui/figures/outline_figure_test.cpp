@@ -34,7 +34,7 @@ POLYGON_FIGURE* CreateFromPriceMenu()
     BITMAP_CONTROL* price = nullptr;
     for (Control* c = w->getFirstControl(); c;) {
         auto* b = dynamic_cast<BITMAP_CONTROL*>(c);
-        if (b && b->getText() && std::string(b->getText()) == "$")
+        if (b && b->box.left == 168 && b->box.top == 32)  // the price picture
             price = b;
         c = c->next;
         if (c == w->getFirstControl())
