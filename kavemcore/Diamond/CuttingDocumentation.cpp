@@ -10,7 +10,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdarg>
 #include <memory>
 #include <string>
 #include <numbers>
@@ -36,17 +35,6 @@ std::vector<int> SideLoop(const POLYHEDRON& p, int s)
         loop.push_back(l[k]);
     }
     return loop;
-}
-
-std::string Formatted(const char* format, ...) __attribute__((format(printf, 1, 2)));
-std::string Formatted(const char* format, ...)
-{
-    std::string text;
-    va_list arguments;
-    va_start(arguments, format);
-    FormatToString(text, format, arguments);
-    va_end(arguments);
-    return text;
 }
 
 // Smallest and largest vertex component along a direction over some sides
@@ -150,7 +138,7 @@ struct Sets {
 
 struct Colour {
     int r, g, b;
-    std::string hex() const { return Formatted("#%02x%02x%02x", r, g, b); }
+    std::string hex() const { return FormatText("#%02x%02x%02x", r, g, b); }
 };
 
 class Drawing {
@@ -518,7 +506,7 @@ void Drawing::sideTypes(const char* id, const std::vector<int>& sides, double de
         }
         SVG_GROUP_SCOPE g(&green, &writer_);
         writer_.polyline(xs, ys, count);
-        writer_.text(484, j - 2 - 48 * i, Formatted("Type %i", i + 1).c_str());
+        writer_.text(484, j - 2 - 48 * i, FormatText("Type %i", i + 1).c_str());
     }
 }
 
@@ -545,14 +533,14 @@ void Drawing::heightTypes(const char* id, FacetClass c)
     const int n = static_cast<int>(types.size());
     const int a = (32 * n + 400) / 2;
     SVG_ATTRIBUTES black(sets_.black);
-    black.set("stroke-width", Formatted("%.1fpx", 1.0).c_str());
+    black.set("stroke-width", FormatText("%.1fpx", 1.0).c_str());
     for (int k = 0; k < n; ++k) {
         double cx, cy, top, bottom;
         boxOf(v, representatives[k], cx, cy, top, bottom);
         SVG_GROUP_SCOPE g(&black, &writer_);
         DrawVerticalDimension(writer_, cx, top, bottom, 1);
         writer_.line(cx, cy, 480, a - 6 - 32 * k);
-        writer_.text(484, a - 2 - 32 * k, Formatted("Type %i", k + 1).c_str());
+        writer_.text(484, a - 2 - 32 * k, FormatText("Type %i", k + 1).c_str());
     }
 }
 

@@ -6,6 +6,7 @@
 #include "devoru/Devoru.h"
 #include "document/Figures.h"
 
+#include <cmath>
 #include <unordered_map>
 #include <vector>
 
@@ -36,6 +37,81 @@ const POLYHEDRON* FigurePolyhedron(const FIGURE_ENTRY& figure)
 }
 
 }  // namespace
+
+int NearestSilhouetteEdgePlane(const FIGURE_ENTRY& figure, const DEVORU& origin, const DEVORU& direction,
+                               PLANE* plane, double* distance)
+{
+    const POLYHEDRON* p = FigurePolyhedron(figure);
+    if (!p)
+        return -1;
+    const CONFORM& placement = figure.placed->placement;
+    const CONFORM inverse = ~placement;
+    const DEVORU o = inverse(origin);
+    DEVORU l = inverse.spin(direction) * inverse.scale;
+    const double length = std::sqrt(l | l);
+    if (!(length > 0))
+        return -1;
+    l = l / length;
+    // Two axes across the ray.
+    const double c[3] = {l.x, l.y, l.z};
+    int k = 0;
+    for (int i = 1; i < 3; ++i)
+        if (std::fabs(c[i]) > std::fabs(c[k]))
+            k = i;
+    const double sign = c[k] > 0 ? 1 : c[k] < 0 ? -1 : 0;
+    DEVORU e(0, 0, 0);
+    (k == 0 ? e.y : k == 1 ? e.z : e.x) = sign;
+    DEVORU u1 = l & e;
+    const double u1Length = std::sqrt(u1 | u1);
+    if (!(u1Length > 0))
+        return -1;
+    u1 = u1 / u1Length;
+    const DEVORU u2 = l & u1;
+    const double pu = u1 | o, pv = u2 | o;
+    std::vector<char> back(p->sideCount);
+    for (int i = 0; i < p->sideCount; ++i)
+        back[i] = (p->sides[i].plane.normal | l) > 1e-6;
+    int best = -1;
+    double nearest = 0;
+    for (int i = 0; i < p->boneCount; ++i) {
+        const POLY_BONE& bone = p->bones[i];
+        if (bone.firstSide >= p->sideCount || bone.secondSide >= p->sideCount || bone.first >= p->vertexCount ||
+            bone.second >= p->vertexCount || back[bone.firstSide] == back[bone.secondSide])
+            continue;
+        const DEVORU& a = p->vertices[bone.first];
+        const DEVORU& b = p->vertices[bone.second];
+        const double au = u1 | a, av = u2 | a, bu = u1 | b, bv = u2 | b;
+        const double du = bu - au, dv = bv - av;
+        const double edge = std::sqrt(du * du + dv * dv);
+        if (edge < 1e-8)
+            continue;
+        // The point between the ends: the two ends on opposite sides of it.
+        if ((au - pu) * (bu - pu) + (av - pv) * (bv - pv) > -1e-6)
+            continue;
+        const double d = std::fabs(((pu - au) * dv - (pv - av) * du) / edge);
+        if (best < 0 || d < nearest) {
+            best = i;
+            nearest = d;
+        }
+    }
+    if (best < 0)
+        return -1;
+    const POLY_BONE& bone = p->bones[best];
+    const DEVORU& a = p->vertices[bone.first];
+    DEVORU n = (p->vertices[bone.second] - a) & l;
+    const double nLength = std::sqrt(n | n);
+    if (nLength < 1e-6)
+        return -1;
+    n = n / nLength;
+    PLANE through(n, -(n | a));
+    if (through.d > 0)
+        through = -through;
+    if (plane)
+        *plane = placement(through);
+    if (distance)
+        *distance = nearest * placement.scale;
+    return best;
+}
 
 void AddPolyhedronSilhouette(LINE_LABEL_SINK& sink, const POLYHEDRON& polyhedron, const CONFORM* placement,
                              int colour, const CONFORM* view)

@@ -13,6 +13,8 @@ class CONFORM;
 class FIGURE_ENTRY;
 class LINE_LABEL_SINK;
 class POLYHEDRON;
+struct DEVORU;
+struct PLANE;
 
 // The edges between a side facing the viewer and one that does not, both
 // ends flattened onto the plane through the origin across the viewing
@@ -32,6 +34,15 @@ KAVEM_API void AddSideOutline(LINE_LABEL_SINK& sink, const FIGURE_ENTRY& figure,
 // them). Nothing for an empty body.
 KAVEM_API void AddBodyOutline(LINE_LABEL_SINK& sink, const BODY& body, int colour, const FIGURE_ENTRY& figure,
                               const CONFORM* view);
+
+// The silhouette edge of the figure nearest the pick ray (origin, direction
+// into the scene), both seen across the ray: the index of the bone, or -1
+// when the ray passes between the ends of none (or the figure has no
+// polyhedron). plane: the plane through that edge holding the ray's
+// direction, its offset not positive, in stone coordinates; distance: the
+// ray's distance from the edge there, in stone units.
+KAVEM_API int NearestSilhouetteEdgePlane(const FIGURE_ENTRY& figure, const DEVORU& origin, const DEVORU& direction,
+                                         PLANE* plane, double* distance);
 
 enum : int {
     LINE_LABEL_OVERLAY_TYPE = 8459,

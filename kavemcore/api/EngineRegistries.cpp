@@ -33,6 +33,7 @@
 #include "Photo/ProjectPhotoList.h"
 #include "Photo/SceneAxes.h"
 #include "Photo/ZoomSystem.h"
+#include "Toy/Workbench.h"
 #include "Toy/WorkbenchTypes.h"
 #include "scan/VornRestrictionCollector.h"
 #include "document/Contour.h"
@@ -97,6 +98,14 @@
 #include "Marking/placement/GradeClassPlacement.h"
 
 namespace {
+
+// The marking panel keeps no contour selection: with a panel the list is
+// empty.
+bool MarkingContourSelection(std::vector<OBJECT*>& contours)
+{
+    contours.clear();
+    return GetMarkingPanel() != nullptr;
+}
 
 void AddSceneMenuDependent(void* menu, OBJECT* object) { static_cast<MENU*>(menu)->addDependent(object); }
 
@@ -178,6 +187,8 @@ void RegisterEngineLoaders()
     InstallHolderHeightCheck();  // the station waits while a holder check runs
     InstallLargeObjectScan();  // the station's unsaved-model question before a run
     RegisterWorkbenchObjectTypes();
+    InstallWorkbenchPanels();  // the workbench rows and kinds of panels outside it
+    SetWorkbenchContourSelection(&MarkingContourSelection);
     InstallDefaultCubeSelectionModel();
     PreloadSceneRowIcons();
     RegisterFigureSceneObject();  // first: every later kind is tried before it

@@ -55,6 +55,16 @@ int FormatToString(std::string& text, const char* format, va_list arguments)
     return n;
 }
 
+std::string FormatText(const char* format, ...)
+{
+    std::string text;
+    va_list arguments;
+    va_start(arguments, format);
+    FormatToString(text, format, arguments);
+    va_end(arguments);
+    return text;
+}
+
 void AppendFormatted(std::string& text, const char* format, ...)
 {
     va_list arguments;

@@ -4601,6 +4601,128 @@ TEST_P(DesktopHost, TheTunePanelsRunTheJigsawSearchAndTheVerticalFlipByMouse)
     EXPECT_EQ(CountDiff(tuneOpened, ended, fullTune), 0) << "\"Tune\" is not enabled again\n" << host_.out();
 }
 
+// --- Figure scene row ---
+// Our writer's Brilliant on the simulated station: "Figure" on the
+// workspace bar lists it; chosen and dragged from the figure list's drag
+// button into a "Create scene" panel's picture, it becomes the first row
+// of the object column, with its name label. "Work", "Photo" and
+// magnification 0.25 show the camera's whole photo with the Brilliant at
+// its middle; a right click there, over one of its sides, opens the facet
+// menu, and its "Align facet on Right" turns Rx by about 90 degrees: the
+// next photo shows the simulated stone's other width. Hovered with Shift
+// held, the Brilliant's name label shows in the picture.
+TEST_P(DesktopHost, AFigureDraggedIntoASceneAlignsTheFacetUnderARightClickByTheMotors)
+{
+    const std::string project = folder_.path() + "/Brilliant.mmd";
+    ASSERT_EQ(0, std::system((kLayerWriter + " '" + project + "'").c_str()));
+    const std::string batch = folder_.path() + "/figure.bat";
+    std::ofstream(batch) << "LoadDevice -f " << VT_BIN_DIR << "/System/Drivers.ini\n"
+                         << "load " << project << "\n"
+                         << "echo The station and the Brilliant are loaded.\n";
+    StartOnBatch(batch, "The station and the Brilliant are loaded.");
+    Park();
+    const WindowPicture loaded = WaitForSettledDesktop("loaded");
+    Click(162, loaded.height - 14);
+    Park();
+    Box figures;
+    const WindowPicture listed = WaitForNewWindow(loaded, "figures", 256, 196, 8, figures);
+    ASSERT_NEAR(figures.width(), 256, 8) << "no figures panel; stderr:\n" << host_.err();
+    Click(figures.left + 50, figures.top + 40);
+    Park();
+    const Box names{figures.left + 8, figures.top + 34, figures.left + 110, figures.top + 50};
+    const WindowPicture chosen = WaitForPicture("figure-chosen", [&](const WindowPicture& q) {
+        return CountDiff(listed, q, names) > 30;
+    });
+    ASSERT_GT(CountDiff(listed, chosen, names), 30) << "the Brilliant is not chosen";
+    Drag(figures.left + 100, figures.top + 10, figures.left + 100, figures.top + 10 - 320, 8);
+    Park();
+    const Box lists{figures.left, figures.top + 24, figures.right, figures.bottom};
+    WaitForPicture("figures-moved", [&](const WindowPicture& q) {
+        return CountShiftedDiff(chosen, lists, q, -320) == 0;
+    });
+    WaitForSettledDesktop("figures-settled");
+    figures.top -= 320;
+    figures.bottom -= 320;
+    WindowPicture opened;
+    const Box scene = OpenScenePanel(*this, opened, {figures});
+    ASSERT_FALSE(scene.empty());
+    Drag(scene.right - 2, scene.top + 120, scene.right - 2 + 360, scene.top + 120, 8);
+    Park();
+    WaitForSettledDesktop("widened");
+    Drag(scene.left + 100, scene.bottom - 1, scene.left + 100, scene.bottom - 1 + 220, 8);
+    Park();
+    const WindowPicture empty = WaitForSettledDesktop("scene-empty");
+    Drag(figures.left + 59, figures.top + 176, scene.left + 100, scene.top + 110, 10);
+    Park();
+    const Box column{scene.left + 5, scene.top + 200, scene.left + 250, scene.top + 226};
+    const WindowPicture shown = WaitForPicture("figure-row", [&](const WindowPicture& q) {
+        return CountDiff(empty, q, column) > 200;
+    });
+    ASSERT_GT(CountDiff(empty, shown, column), 200) << "no figure row; stderr:\n" << host_.err();
+    // "Work", then "Photo": the camera's photo, placed by the camera's
+    // placement; at magnification 0.25 the whole picture shows, the
+    // Brilliant at its middle.
+    Click(scene.left + 4 + 28, scene.top + 27 + 20);
+    Park();
+    const int photoX = scene.left + 4 + 6 * 56 + 28, photoY = scene.top + 27 + 20;
+    Click(photoX, photoY);
+    Park();
+    Click(scene.left + 4 + 8 * 56 + 4 + 24, scene.top + 27 + 12);
+    ClearField();
+    TypeText("0.25\n");
+    Park();
+    const Box whole{scene.left + 5, scene.top + 69, scene.left + 5 + 127, scene.top + 69 + 127};
+    const WindowPicture photo = WaitForPicture("photo", [&](const WindowPicture& q) {
+        return CountDiff(empty, q, whole) > 5000;
+    });
+    ASSERT_GT(CountDiff(empty, photo, whole), 5000) << "no photo; stderr:\n" << host_.err();
+    const WindowPicture before = WaitForSettledDesktop("photo-settled");
+    const int fx = whole.left + 64, fy = whole.top + 64;
+    RightClick(fx, fy);
+    Park();
+    // The facet menu at the pointer: "Mark the facet", "Set facet
+    // perpendicular to scene", a separator, the two perpendicular items, a
+    // separator, then "Align facet on Right", "... Center", "... Left".
+    Box menu;
+    WaitForPicture("facet-menu", [&](const WindowPicture& q) {
+        menu = DiffBox(before, q, {Terminal(q), Box{1256, 590, 1279, 632}, Box{fx - 16, fy - 16, fx + 40, fy + 40}});
+        return !menu.empty() && menu.height() >= 7 * 20;
+    });
+    ASSERT_GE(menu.height(), 7 * 20) << "no facet menu; stderr:\n" << host_.err();
+    EXPECT_NEAR(menu.left, fx, 8) << "at the pointer";
+    Click(menu.left + 60, menu.top + 4 * 20 + 2 * 2 + 10);
+    Park();
+    const WindowPicture closed = WaitForPicture("menu-closed", [&](const WindowPicture& q) {
+        return CountDiff(before, q, Box{menu.left, whole.bottom + 1, menu.right, menu.bottom}) == 0;
+    });
+    EXPECT_EQ(CountDiff(before, closed, Box{menu.left, whole.bottom + 1, menu.right, menu.bottom}), 0)
+        << "the menu stays";
+    // Rx turned by about 90 degrees: the simulated camera's next photo
+    // shows the stone's other width.
+    Pause(2000);
+    Click(photoX, photoY);
+    Park();
+    const WindowPicture turned = WaitForPicture("turned", [&](const WindowPicture& q) {
+        return CountDiff(before, q, whole) > 300;
+    });
+    EXPECT_GT(CountDiff(before, turned, whole), 300) << "the motors did not move\n" << host_.out() << host_.err();
+    // With Shift held over the Brilliant the hover pass draws its name
+    // label into the picture's top left corner.
+    const Box label{whole.left + 4, whole.top + 4, whole.left + 80, whole.top + 24};
+    const KeyCode shift = XKeysymToKeycode(display_, XK_Shift_L);
+    XTestFakeKeyEvent(display_, shift, True, CurrentTime);
+    XFlush(display_);
+    Pause(100);
+    MoveTo(fx + 1, fy);
+    MoveTo(fx, fy);
+    const WindowPicture named = WaitForPicture("name-label", [&](const WindowPicture& q) {
+        return CountDiff(turned, q, label) > 20;
+    });
+    XTestFakeKeyEvent(display_, shift, False, CurrentTime);
+    XFlush(display_);
+    EXPECT_GT(CountDiff(turned, named, label), 20) << "no name label";
+}
+
 INSTANTIATE_TEST_SUITE_P(Display, DesktopHost, ::testing::Values(false, true),
                          [](const ::testing::TestParamInfo<bool>& info) {
                              return info.param ? "UnderAWindowManager" : "Bare";

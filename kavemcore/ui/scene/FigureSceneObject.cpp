@@ -1,9 +1,11 @@
 #include "ui/scene/FigureSceneObject.h"
+#include "mainlib/Format.h"
 
 #include "Device/PanelPositions.h"
 #include "Photo/ScenePanels.h"
 #include "devoru/Devoru.h"
 #include "document/Figures.h"
+#include "document/ObjectNames.h"
 #include "document/PolyhedronTools.h"
 #include "document/PropertySet.h"
 #include "Device/StationState.h"
@@ -14,11 +16,13 @@
 #include "Geometry/polyhedron/Polyhedron.h"
 #include "mainlib/BusyCursor.h"
 #include "ui/scene/CameraScenePanel.h"
+#include "ui/scene/ChangeNotifiers.h"
 #include "mainlib/Bitmap8.h"
 #include "mainlib/Desktop.h"
 #include "mainlib/MainLoop.h"
 #include "mainlib/Object.h"
 #include "mainlib/ScreenBitmap.h"
+#include "mainlib/StationSettings.h"
 #include "mainlib/Stream.h"
 #include "mainlib/Workspace.h"
 #include "document/StreamFields.h"
@@ -39,14 +43,42 @@
 #include "ui/toolkit/Widgets.h"
 
 #include <cmath>
-#include <cstdarg>
 #include <cstdio>
 #include <cstring>
 
 const char* const FIGURE_ROW_DEFOS_ICON = "System\\DefoS.bmp";
-int FigureShow3DCoordinates = 0;
+int FigureShow3DCoordinates()
+{
+    const auto* value = static_cast<const int32_t*>(RegistryValue("Show 3D coordinates"));
+    return value ? *value : 0;
+}
 
 namespace {
+
+int FigIsChangeNotifier(const OBJECT* object)
+{
+    return object && object->getType() == CHANGE_NOTIFIER_TYPE;
+}
+
+// The two objects of a link menu's item, kept by the menu.
+struct FIG_LINK_PAIR : OBJECT {
+    FIG_LINK_PAIR(OBJECT* parent, OBJECT* child) : OBJECT(OBJECT_DELETE_UNLINKED), parent(parent), child(child) {}
+    OBJECT_REF parent;
+    OBJECT_REF child;
+};
+
+void FigAddLinkItem(MENU* menu, FIGURE_ENTRY* figure, OBJECT* other)
+{
+    const char* name = GetObjectName(other);
+    auto* pair = new FIG_LINK_PAIR(figure, other);
+    menu->addDependent(pair);
+    menu->addItem(
+        [](void* data) {
+            auto* p = static_cast<FIG_LINK_PAIR*>(data);
+            ToggleLinkedChild(p->parent.get(), p->child.get());
+        },
+        pair, name && *name ? name : "noname", LinkedChildFlags(figure, other));
+}
 
 constexpr int kFigDefosLeft = 234;
 constexpr int kFigRecordSize = 24;
@@ -226,16 +258,6 @@ int FigOnFacetPass(int, void* argument, void* row, void*)
     return FigRow(row)->showFacetInfo(*mouse);
 }
 
-std::string FigFormat(const char* format, ...)
-{
-    char text[256];
-    va_list args;
-    va_start(args, format);
-    std::vsnprintf(text, sizeof text, format, args);
-    va_end(args);
-    return text;
-}
-
 // The rotation that stands the holder plane level, before the placement.
 CONFORM FigLevelHolder(const CONFORM& placement)
 {
@@ -378,6 +400,8 @@ int FigOnFacetMenu(int, void* argument, void* row, void*)
     const auto* mouse = static_cast<const SCENE_MOUSE_POINT*>(argument);
     if (!mouse || FigRow(row)->hitSide(*mouse) < 0)
         return 0;
+    if (FigRow(row)->offerFacetMenuProvider(*mouse))
+        return 1;
     FIG_FACET_MENU event{FigRow(row), *mouse};
     event.mouse.record = nullptr;
     ShowPopupMenuAtMouse([](MENU* menu, void* e) {
@@ -537,13 +561,13 @@ std::string FacetReadOutText(const FIGURE_ENTRY& figure, int side, const BASIS& 
         const PLANE& plane = p->sides[side].plane;
         double tilt = 0, azimuth = 0;
         SideTiltAndAzimuth(placement.spin(plane.normal), &tilt, &azimuth);
-        sidePart = FigFormat("Side (%i), @ %.2f\xC2\xB0: %.3f\xC2\xB0", side + 1, azimuth + 1e-6, tilt + 1e-6);
+        sidePart = FormatText("Side (%i), @ %.2f\xC2\xB0: %.3f\xC2\xB0", side + 1, azimuth + 1e-6, tilt + 1e-6);
         if (pickPoint) {
             BASIS own;
             figure.getBasis(own);
             const DEVORU n = own.spin(plane.normal);
             const double d = plane.d * own.scale - (n | own.shift);
-            coordinates = FigFormat(", Coord (%.3f %.3f %.3f) plane (%.6f %.6f %.6f %.3f)", pickPoint->x, pickPoint->y,
+            coordinates = FormatText(", Coord (%.3f %.3f %.3f) plane (%.6f %.6f %.6f %.3f)", pickPoint->x, pickPoint->y,
                                     pickPoint->z, n.x, n.y, n.z, d);
         }
         if (figure.getType() == DIAMOND_ENTRY_TYPE) {
@@ -554,7 +578,7 @@ std::string FacetReadOutText(const FIGURE_ENTRY& figure, int side, const BASIS& 
             }
             double s = 0, a = 0;
             SlopeAndAzimuth(n, &s, &a);
-            slope = FigFormat("Slope %.3f\xC2\xB0 @ %.2f\xC2\xB0, ", s, a);
+            slope = FormatText("Slope %.3f\xC2\xB0 @ %.2f\xC2\xB0, ", s, a);
         }
     }
     // The cluster part names the facet group of a marked side; no facet
@@ -618,6 +642,8 @@ void FigureSceneObject::createControls(OBJECT* host)
     }
     if (activeToggle)
         activeToggle->setContextMenu([](MENU* menu, void* row) { FigRow(row)->fillViewMenu(menu); });
+    if (currentButton)
+        currentButton->setContextMenu([](MENU* menu, void* row) { FigureLinkMenu(menu, FigRow(row)->figure()); });
     defos = new TOGGLE_BUTTON(
         window, (options & FIGURE_OPT_DEFOS) ? 1 : 0, stripLeft + kFigDefosLeft, stripTop, 24, 20,
         [](void* row) { return FigPost(FigRow(row), &FigShowDefos, 1), 0; },
@@ -709,7 +735,27 @@ void FigureSceneObject::notifyIfActive()
 
 int FigureSceneObject::stateFlags() const
 {
-    return SCENE_CONTROL::stateFlags() + ((options & FIGURE_OPT_DEFOS) ? 48 : 16);
+    int bits = SCENE_CONTROL::stateFlags() + ((options & FIGURE_OPT_DEFOS) ? 48 : 16);
+    // Under the mouse tool a diamond takes left presses unchosen.
+    auto* self = const_cast<FigureSceneObject*>(this);
+    SCENE_PANEL* scene = self->getScene();
+    int tool = 0;
+    FIGURE_ENTRY* f = figure();
+    if (scene && f && f->getType() == DIAMOND_ENTRY_TYPE &&
+        scene->getValue(SCENE_VALUE_MOUSE_TOOL, PROPERTY_INT, &tool) == 0 && tool == 1)
+        bits |= 0x40;
+    return bits;
+}
+
+void FigureSceneObject::setStateFlags(int bits)
+{
+    setState(bits);
+    if ((bits & 0x10) && ((bits & 0x20) != 0) != ((options & FIGURE_OPT_DEFOS) != 0)) {
+        if (defos)
+            defos->click();
+        else
+            showRefractionDrawer((bits & 0x20) != 0);
+    }
 }
 
 bool FigureSceneObject::getPlacement(BASIS& out)
@@ -729,6 +775,12 @@ void FigureSceneObject::applyPlacement(const BASIS* placement)
         return;
     }
     f->placed->placement = *placement;
+    // Those watching the figure hear of it, except under the mouse tool.
+    SCENE_PANEL* scene = getScene();
+    int tool = 0;
+    if (!(scene && scene->getValue(SCENE_VALUE_MOUSE_TOOL, PROPERTY_INT, &tool) == 0 && tool == 1))
+        if (OBJECT_LINK* l = FindLinked(f, &FigIsChangeNotifier))
+            NotifyChange(l->target(), nullptr, f);
     f->setBasisFlags(4);
 }
 
@@ -840,7 +892,7 @@ int FigureSceneObject::showFacetInfo(const SCENE_MOUSE_POINT& mouse)
         return 1;
     const DEVORU point = origin + distance * mouse.direction;
     const std::string text =
-        FacetReadOutText(*f, side, placement, options, FigureShow3DCoordinates ? &point : nullptr);
+        FacetReadOutText(*f, side, placement, options, FigureShow3DCoordinates() ? &point : nullptr);
     const char* status = text.c_str();
     scene->setValue(kFigStatusAppend, PROPERTY_TEXT, &status);
     scene->setValue(SCENE_VALUE_CLAIM, PROPERTY_NONE, nullptr);
@@ -920,12 +972,97 @@ int FigureSceneObject::pickFacet(const SCENE_MOUSE_POINT& mouse)
     return 1;
 }
 
+void FigureLinkMenu(MENU* menu, FIGURE_ENTRY* figure)
+{
+    if (!menu || !figure)
+        return;
+    for (OBJECT* other : RegistryFigures())
+        if (other != figure)
+            FigAddLinkItem(menu, figure, other);
+    struct Visit {
+        MENU* menu;
+        FIGURE_ENTRY* figure;
+    } visit{menu, figure};
+    ForEachScenePanel(
+        [](OBJECT* panel, void* user) {
+            auto* v = static_cast<Visit*>(user);
+            FigAddLinkItem(v->menu, v->figure, panel);
+            return 0;
+        },
+        &visit);
+}
+
+FACET_MENU_MESSAGE FacetMenuMessage(const FIGURE_ENTRY& figure, int side, const SCENE_MOUSE_POINT& mouse)
+{
+    FACET_MENU_MESSAGE m;
+    if (figure.getType() != DIAMOND_ENTRY_TYPE)
+        return m;
+    m.side = side + 1;
+    PLANE plane;
+    double distance = 0;
+    const DEVORU origin(mouse.x, mouse.y, mouse.z);
+    if (NearestSilhouetteEdgePlane(figure, origin, -mouse.direction, &plane, &distance) >= 0 &&
+        distance < 15 * mouse.pixel) {
+        m.flags |= 1;
+        m.plane = plane;
+    }
+    return m;
+}
+
+FACET_MENU_PROVIDER::FACET_MENU_PROVIDER(FIGURE_ENTRY* figure, SCENE_PANEL* scene, const FACET_MENU_MESSAGE& message)
+    : message(message), figure_(figure), scene_(scene)
+{
+    const char* text = figure ? figure->getName() : nullptr;
+    name_ = text && *text ? text : "noname";
+}
+
+FACET_MENU_PROVIDER::~FACET_MENU_PROVIDER() = default;
+
+void FACET_MENU_PROVIDER::retain() { ++count_; }
+
+void FACET_MENU_PROVIDER::release()
+{
+    if (--count_ == 0)
+        delete this;
+}
+
+// The marking extension would add its items for the message here.
+void FACET_MENU_PROVIDER::fillMenu(MENU*) {}
+
+int FigureSceneObject::offerFacetMenuProvider(const SCENE_MOUSE_POINT& mouse)
+{
+    SCENE_PANEL* scene = getScene();
+    FIGURE_ENTRY* f = figure();
+    int tool = 0;
+    if (!scene || !f || scene->getValue(SCENE_VALUE_MOUSE_TOOL, PROPERTY_INT, &tool) != 0 || tool != 1)
+        return 0;
+    const int side = hitSide(mouse);
+    if (side < 0)
+        return 0;
+    auto* provider = new FACET_MENU_PROVIDER(f, scene, FacetMenuMessage(*f, side, mouse));
+    SCENE_MENU_CONTRIBUTOR* offered = provider;
+    if (scene->setValue(SCENE_VALUE_MENU_CONTRIBUTOR, PROPERTY_POINTER, &offered) != 0) {
+        MENU* shown = ShowPopupMenuAtMouse(
+            [](MENU* menu, void* p) { static_cast<FACET_MENU_PROVIDER*>(p)->fillMenu(menu); }, provider);
+        if (shown) {
+            int stop = 1;
+            scene->setValue(SCENE_VALUE_STOP_DISPATCH, PROPERTY_INT, &stop);
+            void* m = shown;
+            scene->setValue(SCENE_VALUE_MENU_OPENED, PROPERTY_POINTER, &m);
+        }
+    }
+    provider->release();
+    return 1;
+}
+
 int FigureSceneObject::fillFacetMenu(MENU* menu, const SCENE_MOUSE_POINT& mouse)
 {
     FIGURE_ENTRY* f = figure();
     const int side = hitSide(mouse);
     if (!f || side < 0)
         return 0;
+    if (offerFacetMenuProvider(mouse))
+        return 1;
     const DEVORU origin(mouse.x, mouse.y, mouse.z);
     const bool marked = f->placed->sideColour(side) == markingColour();
     menu->addValueItem(
@@ -1036,8 +1173,10 @@ int FigureSceneObject::pickFigureForReadOut(const SCENE_MOUSE_POINT& mouse)
     if (tool && !tool->accepts(f))
         return 0;
     scene->setValue(SCENE_VALUE_CLAIM, PROPERTY_NONE, nullptr);
+    // The record's bits 0-1 are the Shift key (either bit), as the views
+    // test it; bit 2 too.
     const int flagBits = mouse.record ? mouse.record->flags : 0;
-    if (flagBits & 5) {
+    if (flagBits & 7) {
         LINE_LABEL_SINK* sink = nullptr;
         if (scene->getValue(SCENE_VALUE_HOVER_SINK, PROPERTY_POINTER, &sink) == 0 && sink && sink->begin(1)) {
             const BASIS* view = scene->getBasis();
@@ -1080,10 +1219,10 @@ std::string FigureMotorItemText(const char* text, const MotorTargetList& targets
 {
     std::string first, second;
     if (const MotorTarget* t = targets.item(0))
-        first = FigFormat("%s %.3f", MotorName(t->motor), t->position);
+        first = FormatText("%s %.3f", MotorName(t->motor), t->position);
     if (const MotorTarget* t = targets.item(1))
-        second = FigFormat(", %s %.3f", MotorName(t->motor), t->position);
-    return FigFormat("%s: <%s%s%s>", text, first.c_str(), second.c_str(), targets.count() > 2 ? " ..." : "");
+        second = FormatText(", %s %.3f", MotorName(t->motor), t->position);
+    return FormatText("%s: <%s%s%s>", text, first.c_str(), second.c_str(), targets.count() > 2 ? " ..." : "");
 }
 
 int ReportMenuService(OBJECT*, MENU*, const char*, int, int)

@@ -6,8 +6,12 @@
 // by the row's DefoS button. Main thread only.
 
 #include "KavemApi.h"
+#include "devoru/Devoru.h"
+#include "mainlib/Object.h"
+#include "ui/scene/CameraScenePanel.h"
 #include "ui/scene/SceneControlRow.h"
 
+#include <atomic>
 #include <cstdint>
 #include <string>
 
@@ -37,9 +41,10 @@ enum : uint32_t {
     FIGURE_OPTIONS_START = 0x1E000000,  // selection "Side", every indicator on
 };
 
-// "Show 3D coordinates": nonzero adds the pick point and the side plane in
-// stone coordinates to the facet read-out; 0 at start.
-KAVEM_API extern int FigureShow3DCoordinates;
+// The station setting "Show 3D coordinates": nonzero adds the pick point
+// and the side plane in stone coordinates to the facet read-out; 0 by
+// default and without the setting.
+KAVEM_API int FigureShow3DCoordinates();
 
 // The DefoS button's picture (both looks).
 KAVEM_API extern const char* const FIGURE_ROW_DEFOS_ICON;
@@ -74,7 +79,8 @@ public:
     void release() override;
     // An active row's figure drawer is made anew; the colour follows.
     void notifyIfActive() override;
-    // 5, 2 active, 8 current, then 48 with the DefoS bit, else 16.
+    // 5, 2 active, 8 current, then 48 with the DefoS bit, else 16; 0x40
+    // for a diamond under the scene's mouse tool (value 58 is 1).
     int stateFlags() const override;
     // The figure's placement; answers the current bit.
     bool getPlacement(BASIS& out) override;
@@ -84,6 +90,9 @@ public:
     // bits 12-23 and the fill flag of bit 29.
     SCENE_DRAWER* makeDrawer(SCENE_DRAWER* previous) override;
     void setCurrent(bool on) override;
+    // As the row's setState; bit 0x10 asks for the DefoS state of bit
+    // 0x20, pressing the button when it differs.
+    void setStateFlags(int bits) override;
 
     FIGURE_ENTRY* figure() const;
 
@@ -120,14 +129,20 @@ public:
     // Left press (514): "Object" selection makes the row current, "Side"
     // paints the hit side; 0 when nothing was done.
     int pickFacet(const SCENE_MOUSE_POINT& mouse);
-    // The facet menu of the hit side: "Mark the facet" / "Unmark the
+    // Under the scene's mouse tool (value 58 is 1): the facet's provider
+    // for the marking tool offered to the scene (value 71), or, when the
+    // scene does not take it, a popup it fills; 1 then, else 0.
+    int offerFacetMenuProvider(const SCENE_MOUSE_POINT& mouse);
+    // The facet menu of the hit side (under the mouse tool only the
+    // provider above): "Mark the facet" / "Unmark the
     // facet", "Set facet perpendicular to scene", and with motor axis 1 the
     // "Align facet on ..." turns; 0 when no side is hit.
     int fillFacetMenu(MENU* menu, const SCENE_MOUSE_POINT& mouse);
     // The view turned so that the side the ray meets faces the viewer
     // (its normal onto (1, 0, 0)).
     void setFacetPerpendicularToScene(const DEVORU& origin, const DEVORU& direction);
-    // Hover pass (521): with flag bit 0 or 2 the figure's silhouette
+    // Hover pass (521): with Shift (flag bits 0-1) or flag bit 2 the
+    // figure's silhouette
     // (nearest (255, 0, 0)) and name go into the scene's hover sink, else
     // the figure is handed to the scene's user object (value 70) when it
     // takes it. 0 without a hit or when that object refuses the figure.
@@ -146,6 +161,48 @@ public:
     uint32_t options = FIGURE_OPTIONS_START;
     SCENE_DRAWER* refractionDrawer = nullptr;
     TOGGLE_BUTTON* defos = nullptr;
+};
+
+// The current button's menu: the other figures, then the scene panels,
+// each marked while the figure holds it as a child; choosing one links it
+// under the figure or, when marked, removes that link.
+KAVEM_API void FigureLinkMenu(MENU* menu, FIGURE_ENTRY* figure);
+
+// What the facet menu tells the marking tool of a picked side: for a
+// diamond the side counted from 1 and, with flag bit 0, the plane through
+// the silhouette edge within 15 pixels of the ray; side 0 for other
+// figures, which name only the figure.
+struct FACET_MENU_MESSAGE {
+    int side = 0;
+    int flags = 0;
+    PLANE plane = PLANE(DEVORU(0, 0, 0), 0);
+    int last = -1;
+};
+KAVEM_API FACET_MENU_MESSAGE FacetMenuMessage(const FIGURE_ENTRY& figure, int side, const SCENE_MOUSE_POINT& mouse);
+
+// The marking tool's contribution to a facet's menu: the message, the
+// figure (its name, "noname" without one) and the scene, both held by
+// reference. Counted from 1; the last release deletes it. The marking
+// extension that would add its items is absent here: it adds none.
+class KAVEM_API FACET_MENU_PROVIDER : public SCENE_MENU_CONTRIBUTOR {
+public:
+    FACET_MENU_PROVIDER(FIGURE_ENTRY* figure, SCENE_PANEL* scene, const FACET_MENU_MESSAGE& message);
+    void retain() override;
+    void release() override;
+    void fillMenu(MENU* menu) override;
+    const char* name() override { return name_.c_str(); }
+    OBJECT* figure() { return figure_.get(); }
+    OBJECT* scene() { return scene_.get(); }
+
+    FACET_MENU_MESSAGE message;
+
+private:
+    ~FACET_MENU_PROVIDER() override;
+
+    std::atomic<int> count_{1};
+    std::string name_;
+    OBJECT_REF figure_;
+    OBJECT_REF scene_;
 };
 
 // The texts of the view menu's items for the option word.

@@ -33,6 +33,34 @@
 #include <cstdio>
 #include <vector>
 
+std::vector<OBJECT*> RegistryFigures()
+{
+    std::vector<OBJECT*> out;
+    LINK_LOCK lock;
+    for (OBJECT_LINK* l = FiguresRoot.firstLink(); l; l = l->next())
+        if (OBJECT* t = l->target(); IsFigure(t) && std::find(out.begin(), out.end(), t) == out.end())
+            out.push_back(t);
+    std::reverse(out.begin(), out.end());
+    return out;
+}
+
+void ToggleLinkedChild(OBJECT* parent, OBJECT* child)
+{
+    if (!parent || !child)
+        return;
+    if (FindLinkTo(parent, child)) {
+        while (UnlinkObjects(parent, child)) {
+        }
+    } else {
+        LinkParentChild(parent, child);
+    }
+}
+
+int LinkedChildFlags(OBJECT* parent, OBJECT* child)
+{
+    return parent && child && FindLinkTo(parent, child) ? MENU_ITEM_EMPHASISED : 0;
+}
+
 namespace {
 
 constexpr int kButton = 20;
@@ -73,16 +101,6 @@ public:
     const char* getName() const override { return "Axis"; }
 };
 
-std::vector<OBJECT*> RegistryFigures()
-{
-    std::vector<OBJECT*> out;
-    LINK_LOCK lock;
-    for (OBJECT_LINK* l = FiguresRoot.firstLink(); l; l = l->next())
-        if (OBJECT* t = l->target(); IsFigure(t) && std::find(out.begin(), out.end(), t) == out.end())
-            out.push_back(t);
-    std::reverse(out.begin(), out.end());
-    return out;
-}
 
 std::vector<FIGURE_PAIR*>& Pairs()
 {
@@ -149,18 +167,12 @@ MenuChoice* Choice(MENU* menu, WINDOW_ROW* row, OBJECT* object, int value = 0)
 void ToggleChildLink(void* argument)
 {
     auto* c = static_cast<MenuChoice*>(argument);
-    OBJECT* parent = c->row->object;
-    if (FindLinkTo(parent, c->object)) {
-        while (UnlinkObjects(parent, c->object)) {
-        }
-    } else {
-        LinkParentChild(parent, c->object);
-    }
+    ToggleLinkedChild(c->row->object, c->object);
 }
 
 int LinkFlags(OBJECT* parent, OBJECT* child)
 {
-    return FindLinkTo(parent, child) ? MENU_ITEM_EMPHASISED : 0;
+    return LinkedChildFlags(parent, child);
 }
 
 // Other figures, window controls (their titles), and the axis object:

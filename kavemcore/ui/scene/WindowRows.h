@@ -14,6 +14,7 @@
 #include "scan/Scene3D.h"
 
 #include <cstdint>
+#include <vector>
 
 class CLIP_AREA;
 class FIGURE_ENTRY;
@@ -246,6 +247,14 @@ private:
 KAVEM_API SPIN OrientationRotation(int index);
 // The figure turned about its own position to orientation index (0-5).
 KAVEM_API void OrientFigureBy(FIGURE_ENTRY* figure, int index);
+
+// The figures linked to the figure registry root, in link order.
+KAVEM_API std::vector<OBJECT*> RegistryFigures();
+// Links child under parent, or, when parent holds it already, removes
+// those links.
+KAVEM_API void ToggleLinkedChild(OBJECT* parent, OBJECT* child);
+// MENU_ITEM_EMPHASISED when parent holds child, else 0.
+KAVEM_API int LinkedChildFlags(OBJECT* parent, OBJECT* child);
 
 // 1 for type codes 0x0800-0x08FF.
 KAVEM_API int IsWindowRow(const OBJECT* object);

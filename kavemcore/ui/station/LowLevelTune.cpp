@@ -1,4 +1,5 @@
 #include "ui/station/LowLevelTune.h"
+#include "mainlib/Format.h"
 
 #include "Device/EngineCamera.h"
 #include "Device/EngineDevice.h"
@@ -40,7 +41,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdarg>
 #include <cstdio>
 #include <functional>
 #include <string>
@@ -69,17 +69,6 @@ void QueueMove(const ENGINE_ITEM* targets, int count)
 }
 
 double Round(double x) { return std::floor(x + 0.5); }
-
-std::string Format(const char* format, ...) KAVEM_PRINTF(1, 2);
-std::string Format(const char* format, ...)
-{
-    char buffer[1024];
-    va_list arguments;
-    va_start(arguments, format);
-    std::vsnprintf(buffer, sizeof buffer, format, arguments);
-    va_end(arguments);
-    return buffer;
-}
 
 void OnMain(const std::function<void()>& body)
 {
@@ -544,7 +533,7 @@ void LOW_LEVEL_TUNE_PROCESS::flipTest()
         return;
     static const int codes[] = {TUNE_CHOICE_SET, TUNE_CHOICE_CANCEL, TUNE_CHOICE_OTHER, TUNE_CHOICE_SECOND};
     ask(FLIP_TEST_ANSWER, "Photo flipping",
-        Format("System found next values for flipping:\n    Vertical: %.2f\n    Horizontal: %.2f\nDo you want to "
+        FormatText("System found next values for flipping:\n    Vertical: %.2f\n    Horizontal: %.2f\nDo you want to "
                "set its as default?",
                flips_[0], flips_[1])
             .c_str(),
@@ -747,7 +736,7 @@ void LOW_LEVEL_TUNE_PROCESS::magnifierReport()
         return;
     static const int codes[] = {TUNE_CHOICE_SET, TUNE_CHOICE_CANCEL, TUNE_CHOICE_OTHER, TUNE_CHOICE_SECOND};
     ask(MAGNIFIER_ANSWER, "Photo flipping and scene magnifier",
-        Format("System found next values:\n    Vertical flipping: %.4f\n    Scene magnifier: %.4f (%.3f pix)\nDo "
+        FormatText("System found next values:\n    Vertical flipping: %.4f\n    Scene magnifier: %.4f (%.3f pix)\nDo "
                "you want to set its as default?",
                magnifierFlip_, magnifierFound_, -magnifierOffset_)
             .c_str(),
@@ -910,11 +899,11 @@ void LOW_LEVEL_TUNE_PROCESS::zoomResult()
         return;
     }
     const std::string advice = std::fabs(error_) > ZOOM_TOLERANCE
-        ? Format("continue tuning until the modulo of error\n    is less than %.2f (Continue)", ZOOM_TOLERANCE)
+        ? FormatText("continue tuning until the modulo of error\n    is less than %.2f (Continue)", ZOOM_TOLERANCE)
         : std::string("use the detected zoom coefficient (Set)");
     static const int codes[] = {TUNE_CHOICE_SET, TUNE_CHOICE_CANCEL, TUNE_CHOICE_STOP, TUNE_CHOICE_OTHER};
     ask(ZOOM_CHOICE, "Find zoom factor",
-        Format("The system has detected following values:\n    Zoom factor: %.4f, error (%.3f pix), level %+i "
+        FormatText("The system has detected following values:\n    Zoom factor: %.4f, error (%.3f pix), level %+i "
                "(%+i)\nRecomedation: %s.",
                zoomFactor_, error_, static_cast<int>(Round(level)), static_cast<int>(Round(next_)), advice.c_str())
             .c_str(),
@@ -987,7 +976,7 @@ void LOW_LEVEL_TUNE_PROCESS::flipResult()
     lost_ = ((vertical_ ? flipNotFound_ : static_cast<uint32_t>(notFound_)) & 1) != 0;
     if (lost_) {
         ask(FLIP_CHOICE, (std::string(kind) + ": Error").c_str(),
-            Format("The system has not detected %s flip.\nRecomedation: check bound frames and continue tuning\n    "
+            FormatText("The system has not detected %s flip.\nRecomedation: check bound frames and continue tuning\n    "
                    "until the modulo of error is less than 0.5 (Continue)",
                    vertical_ ? "vertical" : "hoisontal")
                 .c_str(),
@@ -1002,13 +991,13 @@ void LOW_LEVEL_TUNE_PROCESS::flipResult()
     }
     const std::string advice = std::fabs(error_) > FLIP_TOLERANCE
         ? std::string("continue tuning until the modulo of error\n    is less than 0.5 (Continue)")
-        : Format("use the detected %s flip (Set)", vertical_ ? "vertical" : "horisontal");
+        : FormatText("use the detected %s flip (Set)", vertical_ ? "vertical" : "horisontal");
     static const int codes[] = {TUNE_CHOICE_SET, TUNE_CHOICE_CANCEL, TUNE_CHOICE_STOP, TUNE_CHOICE_OTHER};
     const std::string text = vertical_
-        ? Format("The system has detected following values:\n    Vertical flip: error %.4f, offset (%+.3f)\n"
+        ? FormatText("The system has detected following values:\n    Vertical flip: error %.4f, offset (%+.3f)\n"
                  "Recomedation: %s.",
                  -error_, current_ - original_, advice.c_str())
-        : Format("The system has detected following values:\n    Horisontal flip: error %.4f, offset (%+.3f)\n"
+        : FormatText("The system has detected following values:\n    Horisontal flip: error %.4f, offset (%+.3f)\n"
                  "    Magnifier: %.4f (%.2f)\nRecomedation: %s.",
                  -error_, current_ - original_, magnifier_, magnifier_ * 256, advice.c_str());
     ask(FLIP_CHOICE, kind, text.c_str(), 4, codes);
@@ -1347,7 +1336,7 @@ void LOW_LEVEL_TUNE_PROCESS::holderTestFound()
     static const char* const labels[] = {"OK", "Cancel", "Up 0.010", "Up 0.030"};
     const double* p = holderPlane_;
     askLabelled(HOLDER_TEST_CHOICE, "Holder plane",
-                Format("System found holder plane at:\n    Direction: %.3f %.3f %.3f, dist: %.3f\n    Square: %.3f\n"
+                FormatText("System found holder plane at:\n    Direction: %.3f %.3f %.3f, dist: %.3f\n    Square: %.3f\n"
                        "    Angle %.3f° @ %.2f\nDo you want to set it as default holder?",
                        p[0], p[1], p[2], p[3], found_.square, slope, azimuth)
                     .c_str(),
@@ -1463,7 +1452,7 @@ void LOW_LEVEL_TUNE_PROCESS::holderFound()
     static const char* const labels[] = {"Set", "Cancel", "New model", "Continue"};
     const double* p = holderPlane_;
     askLabelled(HOLDER_CHOICE, "Holder plane position",
-                Format("The system has detected following values:\n    Holder plane position: %.3f %.3f %.3f, dist: "
+                FormatText("The system has detected following values:\n    Holder plane position: %.3f %.3f %.3f, dist: "
                        "%.3f\n    Plane slope: %.3f° at @%.2f°\n    Section square: %.3f (%.2f%%)\nRecomendation: %s.",
                        p[0], p[1], p[2], p[3], slope, azimuth, found_.square, ratio * 100, advice.c_str())
                     .c_str(),

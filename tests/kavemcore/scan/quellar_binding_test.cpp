@@ -1,4 +1,4 @@
-#include "modules/QuellarRecord.h"
+#include "modules/QuellarSetup.h"
 #include "ScopedProgramDir.h"
 #include "TerminalText.h"
 #include "Geometry/Body.h"
@@ -41,11 +41,7 @@ protected:
     {
         dir_ = std::make_unique<vt_test::ScopedProgramDir>(std::string(QUELLAR_TEST_ROOT) + "/" + folder);
         RegisterQuellarExports();
-        if (void* library = LoadQuellarLibrary())
-            if (auto setup = reinterpret_cast<QUELLAR_SETUP_ENTRY>(platform::findSymbol(library, "quellarSetup"))) {
-                setup_ = setup();
-                *setup_ = QUELLAR_SETUP();
-            }
+        setup_ = LoadQuellarSetup();
         vt_test::TakeTerminalText();
     }
     void SetUp() override

@@ -2,7 +2,10 @@
 
 #include "../PricedMarking.h"
 
+#include "Diamond/CuttingFigures.h"
 #include "Marking/solution/YieldReadOut.h"
+#include "appraise/AppraiserRegistry.h"
+#include "document/Figures.h"
 #include "Photo/SceneObjects.h"
 #include "document/PricePanels.h"
 
@@ -36,6 +39,35 @@ TEST(YieldReadOut, AStoneWithoutAFigureHasNoYield)
 {
     std::unique_ptr<MARKING> one(marking_test::Priced(1));
     EXPECT_EQ("Stone: 0.00 ct (0.0%)", Line(&AddStoneYieldLine, one.get()));
+}
+
+// A diamond's two lines in its colour: cut name, mass and yield over the
+// stone, then its price and grades ("n/a" without an appraiser); nothing
+// for an index without a diamond.
+TEST(YieldReadOut, ADiamondsLinesGiveItsYieldOverTheStoneAndItsPrice)
+{
+    std::unique_ptr<MARKING> one(marking_test::Priced(120.5));
+    DIAMOND_STORAGE* d = one->getDiamond(0);
+    d->setCutName("Brilliant");
+    d->roundedMass = 0.5;
+    d->colour = 7;
+    std::unique_ptr<FIGURE_ENTRY> stone(MakeDefaultBrilliantFigure());
+    stone->placed->mass = 4;
+    LINE_LABEL_LIST sink;
+    ASSERT_EQ(1, AddDiamondLines(sink, stone.get(), one.get(), 0));
+    ASSERT_EQ(2u, sink.labels.size());
+    EXPECT_EQ("Brilliant: 1.00 ct (12.5%)", sink.labels[0].text);
+    if (!CurrentDiamondAppraiser())
+        EXPECT_EQ("Price 120.50 (n/a, n/a)", sink.labels[1].text);
+    EXPECT_EQ(0u, sink.labels[1].text.rfind("Price 120.50 (", 0));
+    EXPECT_EQ(7, sink.labels[0].colour & 0xFF);
+    EXPECT_EQ(7, sink.labels[1].colour & 0xFF);
+    EXPECT_EQ(0, AddDiamondLines(sink, stone.get(), one.get(), 1));
+    EXPECT_EQ(0, AddDiamondLines(sink, stone.get(), nullptr, 0));
+    EXPECT_EQ(2u, sink.labels.size());
+    LINE_LABEL_LIST noStone;
+    ASSERT_EQ(1, AddDiamondLines(noStone, nullptr, one.get(), 0));
+    EXPECT_EQ("Brilliant: 1.00 ct (0.0%)", noStone.labels[0].text);
 }
 
 }  // namespace yield_readout_test

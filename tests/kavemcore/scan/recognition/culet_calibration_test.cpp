@@ -3,7 +3,8 @@
 
 #include "scan/recognition/CuletCalibration.h"
 #include "../ContourShapes.h"
-#include "../modules/QuellarRecord.h"
+#include "../modules/QuellarSetup.h"
+#include "PyramidViews.h"
 #include "ScopedProgramDir.h"
 #include "TerminalText.h"
 
@@ -56,22 +57,6 @@ void MakeBrilliant(BODY& body, bool mains = true)
     }
 }
 
-// The body's outline at angle a, each edge cut into steps of at most 0.005.
-std::vector<DEVORU2> DenseOutline(const BODY& body, double a)
-{
-    std::vector<DEVORU2> out;
-    const auto chain = bodyOutlinePolygon(body, {SPIN(DEVORU(0, 0, 1), a), DEVORU(0, 0, 0), 1});
-    if (!chain)
-        return out;
-    for (int i = 0; i + 1 < chain->count; ++i) {
-        const DEVORU2 p = chain->data[i], q = chain->data[i + 1];
-        const int steps = std::max(1, static_cast<int>(std::ceil(std::hypot(q.x - p.x, q.y - p.y) / 0.005)));
-        for (int k = 0; k < steps; ++k)
-            out.emplace_back(p.x + (q.x - p.x) * k / steps, p.y + (q.y - p.y) * k / steps);
-    }
-    return out;
-}
-
 // The full silhouettes of the body at 64 angles.
 void Views(const BODY& body, RECON_SET& views)
 {
@@ -79,7 +64,7 @@ void Views(const BODY& body, RECON_SET& views)
     STORED_PROJECTION_SET set(64, frame);
     for (int i = 0; i < 64; ++i) {
         const double a = 2 * kPi * i / 64;
-        const std::vector<DEVORU2> points = DenseOutline(body, a);
+        const std::vector<DEVORU2> points = pyramidviews::DenseOutline(body, a);
         set.setEntry(i, a, static_cast<int>(points.size()), points.data());
     }
     FullSilhouetteSet(set, frame, views);
@@ -193,12 +178,8 @@ TEST(CuletCalibration, ABoxOrNoRecognisedStoneLeavesTheConstants)
     vt_test::ScopedProgramDir dir(std::string(QUELLAR_TEST_ROOT) + "/quellar-program");
     ClearQuellarEntries();
     RegisterQuellarExports();
-    QUELLAR_SETUP* setup = nullptr;
-    if (void* library = LoadQuellarLibrary())
-        if (auto entry = reinterpret_cast<QUELLAR_SETUP_ENTRY>(platform::findSymbol(library, "quellarSetup")))
-            setup = entry();
+    QUELLAR_SETUP* setup = LoadQuellarSetup();
     ASSERT_NE(setup, nullptr);
-    *setup = QUELLAR_SETUP();
     std::vector<std::unique_ptr<CONTOUR>> owned;
     LinkList contours;
     const std::vector<PIXEL_POINT> arch = {{106, 511}, {106, 100}, {406, 100}, {406, 511}};

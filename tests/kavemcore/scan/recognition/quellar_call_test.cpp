@@ -3,7 +3,7 @@
 // facet classes of a sample and the tidying of the recognised body, and
 // the call through the stand-in library.
 
-#include "../modules/QuellarRecord.h"
+#include "../modules/QuellarSetup.h"
 #include "ScopedProgramDir.h"
 #include "TerminalText.h"
 #include "Geometry/Body.h"
@@ -404,11 +404,7 @@ protected:
     {
         ClearQuellarEntries();
         dir_ = std::make_unique<vt_test::ScopedProgramDir>(std::string(QUELLAR_TEST_ROOT) + "/quellar-bare");
-        if (void* library = LoadQuellarLibrary())
-            if (auto setup = reinterpret_cast<QUELLAR_SETUP_ENTRY>(platform::findSymbol(library, "quellarSetup"))) {
-                setup_ = setup();
-                *setup_ = QUELLAR_SETUP();
-            }
+        setup_ = LoadQuellarSetup();
         vt_test::TakeTerminalText();
     }
     void TearDown() override

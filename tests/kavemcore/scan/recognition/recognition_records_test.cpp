@@ -1,7 +1,7 @@
 // Recognition records from a stone: side counts and planes by facet class,
 // the report words, profiles and finish letters, the settings written back
 // into a stone bag, and refreshes of a record base through the stand-in library.
-#include "../modules/QuellarRecord.h"
+#include "../modules/QuellarSetup.h"
 #include "ScopedProgramDir.h"
 #include "TempFolder.h"
 #include "TerminalText.h"
@@ -218,9 +218,7 @@ protected:
     {
         ClearQuellarEntries();
         RegisterQuellarExports();
-        if (void* library = LoadQuellarLibrary())
-            if (auto entry = reinterpret_cast<QUELLAR_SETUP_ENTRY>(platform::findSymbol(library, "quellarSetup")))
-                *(setup = entry()) = QUELLAR_SETUP();
+        setup = LoadQuellarSetup();
         ASSERT_NE(setup, nullptr);
     }
     void TearDown() override

@@ -3,7 +3,7 @@
 // warning, the side loops of the results and the start time.
 
 #include "../ContourShapes.h"
-#include "../modules/QuellarRecord.h"
+#include "../modules/QuellarSetup.h"
 #include "ScopedProgramDir.h"
 #include "TerminalText.h"
 #include "Geometry/Body.h"
@@ -53,11 +53,7 @@ protected:
     {
         dir_ = std::make_unique<vt_test::ScopedProgramDir>(std::string(QUELLAR_TEST_ROOT) + "/" + folder);
         RegisterQuellarExports();
-        if (void* library = LoadQuellarLibrary())
-            if (auto setup = reinterpret_cast<QUELLAR_SETUP_ENTRY>(platform::findSymbol(library, "quellarSetup"))) {
-                setup_ = setup();
-                *setup_ = QUELLAR_SETUP();
-            }
+        setup_ = LoadQuellarSetup();
         vt_test::TakeTerminalText();
     }
     void SetUp() override

@@ -6,19 +6,29 @@
 #include "Device/MotorAlignment.h"
 #include "Diamond/CuttingFigures.h"
 #include "mainlib/Bitmap8.h"
+#include "Photo/OutlineBuilders.h"
 #include "Photo/SceneObjects.h"
 #include "ui/figures/FigureActions.h"
 #include "document/MemoryStream.h"
 #include "Photo/ScenePanels.h"
+#include "document/Project.h"
 #include "document/PropertySet.h"
 #include "mainlib/ScreenBitmap.h"
+#include "mainlib/StationSettings.h"
 #include "ui/scene/CameraScenePanel.h"
+#include "ui/scene/ChangeNotifiers.h"
 #include "mainlib/Workspace.h"
 #include "ui/painters/FigurePainter.h"
 #include "ui/painters/InclusionPainters.h"
 #include "ui/scene/FigureSceneObject.h"
 #include "ui/scene/PainterDrawer.h"
 #include "ui/toolkit/Menu.h"
+#include "mainlib/Desktop.h"
+#include "mainlib/MainLoop.h"
+#include "mainlib/Events.h"
+#include "Photo/ZoomSystem.h"
+#include "ui/scene/SceneViewWindow.h"
+#include "ui/scene/SceneHostPanel.h"
 
 #include <gtest/gtest.h>
 
@@ -151,6 +161,22 @@ TEST_F(FigureRowTest, DefosTwiceAddsAndRemovesTheRefractionDrawerOnceEach)
         row->showRefractionDrawer(false);
     EXPECT_EQ(1, owner.count(SCENE_OWNER_INACTIVE, row->refractionDrawer));
     EXPECT_FALSE(row->options & FIGURE_OPT_DEFOS);
+    EXPECT_EQ(16, row->stateFlags() & 48);
+}
+
+// The state word's bit 0x10 asks for the DefoS state of bit 0x20: only a
+// differing wish presses the button; without 0x10 it stays.
+TEST_F(FigureRowTest, TheStateWordsDefosRequestTogglesOnlyADifferingState)
+{
+    row->setStateFlags(0x20);
+    EXPECT_EQ(nullptr, row->refractionDrawer) << "no request bit";
+    for (int i = 0; i < 2; ++i)
+        row->setStateFlags(0x30);
+    ASSERT_NE(nullptr, row->refractionDrawer);
+    EXPECT_EQ(1, owner.count(SCENE_OWNER_ACTIVE, row->refractionDrawer));
+    EXPECT_EQ(48, row->stateFlags() & 48);
+    row->setStateFlags(0x10);
+    EXPECT_EQ(1, owner.count(SCENE_OWNER_INACTIVE, row->refractionDrawer));
     EXPECT_EQ(16, row->stateFlags() & 48);
 }
 
@@ -338,6 +364,17 @@ TEST(FigureReadOut, ThePassOverASideAppendsItsReadOutAndClaimsThePass)
     ASSERT_EQ(1u, scene.texts.size());
     EXPECT_EQ("Cube: Side (6), @ 0.00\xC2\xB0: 90.000\xC2\xB0", scene.texts[0]) << "the side facing +x";
     EXPECT_EQ(1, scene.claims);
+    // The station setting "Show 3D coordinates" adds the point and plane.
+    auto* show = static_cast<int32_t*>(RegistryValue("Show 3D coordinates"));
+    ASSERT_NE(nullptr, show);
+    *show = 1;
+    EXPECT_EQ(1, row.showFacetInfo(mouse));
+    *show = 0;
+    ASSERT_EQ(2u, scene.texts.size());
+    EXPECT_NE(std::string::npos,
+              scene.texts[1].find(", Coord (1.000 0.000 0.500) plane (1.000000 0.000000 0.000000 "))
+        << scene.texts[1];
+    scene.texts.pop_back();
     mouse.z = 3;
     EXPECT_EQ(1, row.showFacetInfo(mouse)) << "a miss";
     EXPECT_EQ(1u, scene.texts.size());
@@ -489,10 +526,20 @@ public:
             *static_cast<OBJECT**>(buffer) = user;
             return 0;
         }
+        if (id == SCENE_VALUE_MOUSE_TOOL && type == PROPERTY_INT) {
+            *static_cast<int*>(buffer) = tool;
+            return 0;
+        }
         return SCENE_PANEL::getValue(id, type, buffer);
     }
     int setValue(int id, int type, void* buffer) override
     {
+        if (id == SCENE_VALUE_MENU_CONTRIBUTOR) {
+            auto* c = *static_cast<SCENE_MENU_CONTRIBUTOR**>(buffer);
+            c->retain();
+            offered.push_back(c);
+            return 0;
+        }
         claims += id == 19;
         stops += id == SCENE_VALUE_STOP_DISPATCH;
         if (id == 19 || id == SCENE_VALUE_STOP_DISPATCH || id == SCENE_VALUE_MENU_OPENED)
@@ -500,10 +547,16 @@ public:
         return SCENE_PANEL::setValue(id, type, buffer);
     }
     void refresh() override { ++refreshes; }
+    ~FacetScene() override
+    {
+        for (SCENE_MENU_CONTRIBUTOR* c : offered)
+            c->release();
+    }
     BASIS basis;
     LINE_LABEL_LIST sink;
     OBJECT* user = nullptr;
-    int claims = 0, stops = 0, refreshes = 0;
+    int claims = 0, stops = 0, refreshes = 0, tool = 0;
+    std::vector<SCENE_MENU_CONTRIBUTOR*> offered;
 };
 
 // A user object that takes figures or refuses them.
@@ -598,21 +651,231 @@ TEST_F(FacetTest, TheHoverPassDrawsTheSilhouetteAndNameOrHandsTheFigureOver)
 {
     Picker picker;
     scene.user = &picker;
+    record.flags = 0x10;  // a move without Shift
     EXPECT_EQ(1, row.pickFigureForReadOut(at(0, 0)));
     EXPECT_EQ(cube.get(), picker.taken) << "no flag bit: handed to the user object";
     EXPECT_TRUE(scene.sink.lines.empty());
-    picker.taken = nullptr;
-    record.flags = 1;
-    EXPECT_EQ(1, row.pickFigureForReadOut(at(0, 0)));
-    EXPECT_EQ(nullptr, picker.taken);
-    EXPECT_EQ(4u, scene.sink.lines.size());
-    EXPECT_EQ(NearestPaletteIndex(255, 0, 0), scene.sink.lines[0].colour & 0xFF);
-    ASSERT_EQ(1u, scene.sink.labels.size());
-    EXPECT_EQ("Cube", scene.sink.labels[0].text);
-    EXPECT_EQ(2, scene.claims);
+    // Shift (bit 0 or 1, the desktop sets 1) or bit 2.
+    for (int bits : {1, 2 | 0x10, 4}) {
+        SCOPED_TRACE(bits);
+        picker.taken = nullptr;
+        scene.sink.lines.clear();
+        scene.sink.labels.clear();
+        record.flags = static_cast<uint8_t>(bits);
+        EXPECT_EQ(1, row.pickFigureForReadOut(at(0, 0)));
+        EXPECT_EQ(nullptr, picker.taken);
+        EXPECT_EQ(4u, scene.sink.lines.size());
+        ASSERT_FALSE(scene.sink.lines.empty());
+        EXPECT_EQ(NearestPaletteIndex(255, 0, 0), scene.sink.lines[0].colour & 0xFF);
+        ASSERT_EQ(1u, scene.sink.labels.size());
+        EXPECT_EQ("Cube", scene.sink.labels[0].text);
+    }
+    EXPECT_EQ(4, scene.claims);
     picker.accept = false;
     EXPECT_EQ(0, row.pickFigureForReadOut(at(0, 0)));
     EXPECT_EQ(0, row.pickFigureForReadOut(at(3, 3)));
+}
+
+// A figure row of a scene panel on the memory surface: after a hover pass
+// with Shift over the cube, the next refresh draws its silhouette in the
+// red nearest (255, 0, 0) and its name at (10, 10) of the picture in the
+// figure's colour.
+class FigurePictureTest : public figure_panels::PanelTest {
+protected:
+    void TearDown() override
+    {
+        RunUntilIdle();
+        PanelTest::TearDown();
+        SetZoomSystem(nullptr);
+    }
+};
+
+TEST_F(FigurePictureTest, AfterAShiftHoverTheRefreshShowsTheSilhouetteAndName)
+{
+    RegisterScenePanelType();
+    RegisterFigureSceneObject();
+    auto* panel = new SCENE_HOST_PANEL(0, 0);
+    SCENE_VIEW_WINDOW* view = panel->view();
+    VIEW_TRANSFORM t = view->viewTransform();
+    t.setPictureRect(0, 0, 512, 512);
+    t.setCapture(0, 0, 512, 512, 0);
+    view->setViewTransform(t);
+    view->photo.clear();
+    view->placement = BASIS(SPIN().setIdentity(), DEVORU(0, 0, 0), 1, 0);
+    view->flags |= SCENE_VIEW_CACHE_STALE;
+    CAMERA_SCENE_PANEL* scene = panel->scene();
+    double length = 10;  // 25.6 pixels a unit
+    scene->setValue(SCENE_VALUE_PIXEL_X, PROPERTY_DOUBLE, &length);
+    scene->setValue(SCENE_VALUE_PIXEL_Y, PROPERTY_DOUBLE, &length);
+    // The cube (51 pixels across) about picture pixel (100, 60), in the
+    // part of the picture the panel shows.
+    SCENE_MOUSE_POINT middle;
+    SceneModelPoint(scene, view->placement, 100 - 256, 60 - 256, &middle);
+    std::unique_ptr<POLYHEDRON_ENTRY> cube(figure_panels::CubeFigure(1));
+    cube->setName("Cube");
+    const int green = NearestPaletteIndex(0, 255, 0), red = NearestPaletteIndex(255, 0, 0);
+    cube->placed->defaultColour = green;
+    cube->placed->placement = BASIS(SPIN().setIdentity(), DEVORU(0, middle.y, middle.z), 1, 7);
+    ASSERT_NE(nullptr, dynamic_cast<FigureSceneObject*>(panel->addSceneObject(cube.get(), 0)));
+    RepaintDesktop();
+    panel->show(1);
+    RunUntilIdle();
+    const DesktopWindow* w = panel->getWindow();
+    const auto count = [&](int colour, int x0, int y0, int x1, int y1) {
+        int n = 0;
+        for (int y = y0; y <= y1; ++y)
+            for (int x = x0; x <= x1; ++x)
+                n += Pixel(w->left + 5 + x, w->top + 69 + y) == colour;
+        return n;
+    };
+    EXPECT_EQ(0, count(red, 60, 20, 140, 100)) << "no silhouette before the pass";
+    EXPECT_EQ(0, count(green, 10, 10, 60, 26)) << "no label before the pass";
+    int x = 100 - 256, y = 60 - 256;
+    scene->setValue(SCENE_VALUE_MOUSE_X, PROPERTY_INT, &x);
+    scene->setValue(SCENE_VALUE_MOUSE_Y, PROPERTY_INT, &y);
+    SCENE_MOUSE_RECORD r{x, y, 0, 2};  // Shift, as the desktop sets it
+    SCENE_MOUSE_RECORD* p = &r;
+    scene->setValue(SCENE_VALUE_MOUSE_HOVER, PROPERTY_POINTER, &p);
+    RaiseEvent(EVENT_QUEUE_REFRESH, nullptr);
+    RunUntilIdle();
+    PaintDesktopDamage();
+    // The silhouette: the square's four sides, 51 pixels each.
+    EXPECT_GT(count(red, 60, 20, 140, 100), 150);
+    EXPECT_EQ(0, count(red, 90, 50, 110, 70)) << "only the outline";
+    EXPECT_GT(count(green, 10, 10, 60, 26), 20) << "the name at (10, 10)";
+    EXPECT_EQ(0, count(green, 10, 0, 60, 8)) << "not above it";
+}
+
+// Seen along x, the cube's silhouette is the outline of its back (-x)
+// side: a ray at y 0.9 lies 0.1 from the edge at y 1, whose plane through
+// the ray's direction is y = 1. A ray outside every edge's span finds none.
+TEST(SilhouetteEdgePlane, TheNearestEdgeAcrossTheRayAndItsPlaneThroughTheRay)
+{
+    std::unique_ptr<POLYHEDRON_ENTRY> cube(figure_panels::CubeFigure(1));
+    PLANE plane;
+    double distance = 0;
+    ASSERT_GE(NearestSilhouetteEdgePlane(*cube, DEVORU(5, 0.9, 0), DEVORU(-1, 0, 0), &plane, &distance), 0);
+    EXPECT_NEAR(0.1, distance, 1e-9);
+    EXPECT_NEAR(1, plane.normal.y, 1e-9);
+    EXPECT_NEAR(-1, plane.d, 1e-9) << "offset not positive";
+    EXPECT_NEAR(0, plane.distance(DEVORU(-1, 1, 0.3)), 1e-9);
+    // Placed twice as large and shifted by 3 along y: the same edge in
+    // stone coordinates, twice as far.
+    cube->placed->placement = BASIS(SPIN().setIdentity(), DEVORU(0, 3, 0), 2, 7);
+    ASSERT_GE(NearestSilhouetteEdgePlane(*cube, DEVORU(5, 3 + 1.8, 0), DEVORU(-1, 0, 0), &plane, &distance), 0);
+    EXPECT_NEAR(0.2, distance, 1e-9);
+    EXPECT_NEAR(0, plane.distance(DEVORU(-2, 5, 1)), 1e-9);
+    EXPECT_EQ(-1, NearestSilhouetteEdgePlane(*cube, DEVORU(5, 30, 30), DEVORU(-1, 0, 0), nullptr, nullptr));
+}
+
+// Under the mouse tool a diamond's facet menu only offers the marking
+// tool's provider: its side from 1, and the edge plane only within 15
+// pixels of the silhouette; another figure's provider names the figure.
+TEST_F(FacetTest, UnderTheMouseToolTheProviderCarriesTheEdgePlaneWithinFifteenPixels)
+{
+    std::unique_ptr<FIGURE_ENTRY> diamond(MakeDefaultBrilliantFigure());
+    diamond->setName("");
+    FigureSceneObject brilliant;
+    brilliant.shown = diamond.get();
+    brilliant.callback = &AnswerScene;
+    brilliant.callbackValue = &scene;
+    scene.tool = 1;
+    // A ray from the side over the stone, near its outline: the first
+    // outwards from the middle that meets a side and lies across an edge.
+    SCENE_MOUSE_POINT m;
+    int side = -1;
+    PLANE plane;
+    double distance = 0;
+    for (double y = 0; y < 5 && side < 0; y += 0.01) {
+        m = at(y, 0.01);
+        if (brilliant.hitSide(m) >= 0 &&
+            NearestSilhouetteEdgePlane(*diamond, DEVORU(m.x, m.y, m.z), -m.direction, &plane, &distance) >= 0 &&
+            distance > 1e-3)
+            side = brilliant.hitSide(m);
+    }
+    ASSERT_GE(side, 0) << "no point near the outline";
+    for (const double pixels : {14.9, 15.1}) {
+        SCOPED_TRACE(pixels);
+        m.pixel = distance / pixels;
+        const FACET_MENU_MESSAGE message = FacetMenuMessage(*diamond, side, m);
+        EXPECT_EQ(side + 1, message.side);
+        EXPECT_EQ(pixels < 15 ? 1 : 0, message.flags & 1);
+        if (message.flags & 1)
+            EXPECT_NEAR(0, plane.distance(DEVORU(0, 0, 0)) - message.plane.distance(DEVORU(0, 0, 0)), 1e-12);
+    }
+    MENU menu(10, 10);
+    m.pixel = distance / 14;
+    ASSERT_EQ(1, brilliant.fillFacetMenu(&menu, m));
+    EXPECT_EQ(nullptr, Item(menu, "Mark the facet")) << "no marking items under the mouse tool";
+    ASSERT_EQ(1u, scene.offered.size());
+    auto* provider = dynamic_cast<FACET_MENU_PROVIDER*>(scene.offered[0]);
+    ASSERT_NE(nullptr, provider);
+    EXPECT_STREQ("noname", provider->name());
+    EXPECT_EQ(side + 1, provider->message.side);
+    EXPECT_EQ(1, provider->message.flags & 1);
+    EXPECT_EQ(diamond.get(), provider->figure());
+
+    MENU cubeMenu(10, 10);
+    ASSERT_EQ(1, row.fillFacetMenu(&cubeMenu, at(0, 0)));
+    ASSERT_EQ(2u, scene.offered.size());
+    auto* other = dynamic_cast<FACET_MENU_PROVIDER*>(scene.offered[1]);
+    ASSERT_NE(nullptr, other);
+    EXPECT_STREQ("Cube", other->name());
+    EXPECT_EQ(0, other->message.side);
+    EXPECT_EQ(0, other->message.flags);
+}
+
+// Under the mouse tool a diamond's state carries 0x40 and a new placement
+// is not told to the figure's change notifier; otherwise it is, and a cube
+// never carries 0x40.
+TEST_F(FacetTest, TheMouseToolMarksDiamondsAndKeepsPlacementsFromTheNotifier)
+{
+    std::unique_ptr<FIGURE_ENTRY> diamond(MakeDefaultBrilliantFigure());
+    FigureSceneObject brilliant;
+    brilliant.shown = diamond.get();
+    brilliant.callback = &AnswerScene;
+    brilliant.callbackValue = &scene;
+    auto* notifier = new CHANGE_NOTIFIER(diamond.get());
+    auto* listener = new CHANGE_LISTENER(notifier, nullptr, nullptr);
+    static int heard;
+    heard = 0;
+    listener->setCallback([](void*, OBJECT*, OBJECT*, OBJECT*) { ++heard; });
+    const BASIS moved(SPIN().setIdentity(), DEVORU(0, 0, 0.5), 1, 0);
+    for (int tool : {1, 0}) {
+        SCOPED_TRACE(tool);
+        scene.tool = tool;
+        EXPECT_EQ(tool ? 0x40 : 0, brilliant.stateFlags() & 0x40);
+        EXPECT_EQ(0, row.stateFlags() & 0x40) << "not a diamond";
+        brilliant.applyPlacement(&moved);
+        EXPECT_EQ(tool ? 0 : 1, heard);
+        EXPECT_NEAR(0.5, diamond->placed->placement.shift.z, 1e-12);
+    }
+    delete listener;
+    delete notifier;
+}
+
+// The current button's menu lists the other figures, each marked while the
+// figure holds it as a child; choosing links it under the figure, choosing
+// it marked unlinks it.
+TEST_F(FacetTest, TheLinkMenuLinksAnotherFigureUnderTheFigureAndBack)
+{
+    std::unique_ptr<FIGURE_ENTRY> other(MakeDefaultBrilliantFigure());
+    other->setName("Other");
+    LinkObjects(&FiguresRoot, cube.get());
+    LinkObjects(&FiguresRoot, other.get());
+    for (bool linked : {false, true}) {
+        SCOPED_TRACE(linked);
+        MENU menu(10, 10);
+        FigureLinkMenu(&menu, cube.get());
+        EXPECT_EQ(nullptr, Item(menu, "Cube")) << "not the figure itself";
+        MENU_ITEM* item = Item(menu, "Other");
+        ASSERT_NE(nullptr, item);
+        EXPECT_EQ(linked, (item->itemFlags & MENU_ITEM_EMPHASISED) != 0);
+        item->click();
+        EXPECT_EQ(!linked, FindLinkTo(cube.get(), other.get()) != nullptr);
+    }
+    UnlinkObjects(&FiguresRoot, cube.get());
+    UnlinkObjects(&FiguresRoot, other.get());
 }
 
 TEST(MotorAlignment, TheSingleAxisTurnAboutZAndNoneAlongZ)
