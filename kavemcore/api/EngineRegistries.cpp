@@ -19,6 +19,7 @@
 #include "Marking/panel/MarkingUndo.h"
 #include "Marking/process/ProcessRun.h"
 #include "Marking/workbench/OctaTestPanel.h"
+#include "Marking/workbench/OptimisationTestPanel.h"
 #include "Marking/placement/CorvanePanel.h"
 #include "Marking/cutting/CuttingVariants.h"
 #include "Marking/cutting/IntersectModels.h"
@@ -188,6 +189,7 @@ void RegisterEngineLoaders()
     InstallLargeObjectScan();  // the station's unsaved-model question before a run
     RegisterWorkbenchObjectTypes();
     InstallWorkbenchPanels();  // the workbench rows and kinds of panels outside it
+    InstallOptiPanel();
     SetWorkbenchContourSelection(&MarkingContourSelection);
     InstallDefaultCubeSelectionModel();
     PreloadSceneRowIcons();
