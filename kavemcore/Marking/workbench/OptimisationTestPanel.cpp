@@ -41,9 +41,9 @@ int OptiTestTwoD(TREE_NODE* record)
 
 OptiTest gOptiTests[] = {
     {"", nullptr},
-    {"deftest", nullptr},
+    {"deftest", &DefaultOptimiserTest},
     {"timeTest", &OptiTimeTest},
-    {"testOneD", nullptr},
+    {"testOneD", &OneDiamondTimingTest},
     {"testTwoD", &OptiTestTwoD},
     {"section 1", &SectionOneTest},
     {"optiRot2a", &RotationTestTwoAxes},

@@ -11,6 +11,7 @@
 #include "Marking/placement/ParametricDiamond.h"
 #include "Marking/programs/SetTwoDiamonds.h"
 #include "Marking/workbench/TwoDiamondsWorkbench.h"
+#include "crystal/FigurePomarel.h"
 #include "document/Bag.h"
 #include "document/DiamondPrice.h"
 #include "document/Figures.h"
@@ -25,9 +26,11 @@
 #include "scan/ObstacleCollectors.h"
 #include "ui/figures/StateUpdates.h"
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <numbers>
+#include <vector>
 
 namespace {
 
@@ -404,4 +407,173 @@ int RotationTestA(TREE_NODE* node)
 int RotationTestB(TREE_NODE* node)
 {
     return HarnessRotationTest(node, placeDiamondQuaternion);
+}
+
+namespace {
+
+// The model copy of a benchmark; deleted with it.
+struct HarnessModelCopy {
+    explicit HarnessModelCopy(DIAMOND_PRICE* model) : copy(model->cloneSelf()) {}
+    ~HarnessModelCopy() { delete copy; }
+    DIAMOND_PRICE* copy;
+};
+
+double HarnessParameter(DIAMOND_PRICE* model, int id)
+{
+    double value = 0;
+    model->getValue(id, &value);
+    return value;
+}
+
+}  // namespace
+
+int OneDiamondTimingTest(TREE_NODE* node)
+{
+    TREE_NODE* data = OptimiserTestData(node);
+    if (!data)
+        return 0;
+    const OPTIMISER_TEST_OBJECTS objects = OptimiserTestObjects(data);
+    if (!objects.crystal || !objects.diamond)
+        return 1;
+    HarnessModelCopy model(objects.diamond->model);
+    if (!model.copy)
+        return 1;
+    HarnessUnitSize(model.copy);
+    int ids[5];
+    const int idCount = OptimiserTestParameterIds(data, ids);
+    OPTIMISER_TEST_INPUT input;
+    if (!input.build(data, objects, model.copy, ids, idCount))
+        return 1;
+    PLANE section(DEVORU(0, 0, 1), 0);
+    PLANE* sections[2] = {&section, nullptr};
+    SetProblemPointer(&input.problem, PROBLEM_PLANES, "environ planes", sections);
+    SetProblemPointer(&input.problem, PROBLEM_SCAN_CONTEXT, "context", nullptr);
+    CUT_SECTIONS* inModel = MakeCutSections(input.diamondObject, OptimiserTestDiamondIndex(data));
+    SetProblemPointer(&input.problem, PROBLEM_SECTIONS, "inmodel", inModel);
+    const POLYHEDRON& rough = *objects.crystal->placed->polyhedron;
+    HALTON_SPHERE_SOURCE directions(2, 3);
+    for (int i = 0; i < 10; ++i) {
+        DEVORU n;
+        directions.next(n);
+        AxisFrame(n, input.frame);
+        double lo = 1e300, hi = -1e300;
+        for (int v = 0; v < rough.vertexCount; ++v) {
+            const double h = n | rough.vertices[v];
+            lo = std::min(lo, h);
+            hi = std::max(hi, h);
+        }
+        SCAN_CONTEXT* context = MakeEmptyScanContext();
+        double sum1 = 0, sum2 = 0;
+        for (int k = 0; k <= 20; ++k) {
+            section = PLANE(n, -((k + 30) * lo + (70 - k) * hi) / 100);
+            DEVORU shift(0, 0, 0);
+            double c = 0, s = 0;
+            SetProblemPointer(&input.problem, PROBLEM_SCAN_CONTEXT, "context", nullptr);
+            double t0 = GetPerformanceSeconds();
+            const int first = RunDiamondOptimizer(&input.problem, &shift, &c, &s);
+            sum1 += GetPerformanceSeconds() - t0;
+            if (!first)
+                TerminalTextOut << "NO1" << i << k << endl;
+            SetProblemPointer(&input.problem, PROBLEM_SCAN_CONTEXT, "context", context);
+            t0 = GetPerformanceSeconds();
+            const int second = RunDiamondOptimizer(&input.problem, &shift, &c, &s);
+            sum2 += GetPerformanceSeconds() - t0;
+            if (!second)
+                TerminalTextOut << "NO2" << i << k << endl;
+        }
+        TerminalTextOut << "time =" << (sum2 > 0 ? sum1 / sum2 : 0.0) << sum1 << sum2 << endl;
+        SetProblemPointer(&input.problem, PROBLEM_SCAN_CONTEXT, "context", nullptr);
+        FreeScanContext(context);
+    }
+    SetProblemPointer(&input.problem, PROBLEM_SECTIONS, "inmodel", nullptr);
+    FreeCutSections(inModel);
+    return 1;
+}
+
+int DefaultOptimiserTest(TREE_NODE* node)
+{
+    TREE_NODE* data = OptimiserTestData(node);
+    if (!data)
+        return 0;
+    const OPTIMISER_TEST_OBJECTS objects = OptimiserTestObjects(data);
+    if (!objects.crystal || !objects.diamond)
+        return 1;
+    HarnessModelCopy model(objects.diamond->model);
+    if (!model.copy)
+        return 1;
+    constexpr int kFree = 38, kCount = 100;
+    int ids[5];
+    const int idCount = OptimiserTestParameterIds(data, ids) > 0 ? 1 : 0;
+    ids[0] = kFree;
+    OPTIMISER_TEST_INPUT input;
+    if (!input.build(data, objects, model.copy, ids, idCount))
+        return 1;
+    input.defectPoints = BagDefectPoints(objects.defects, CrystalInverse(objects.crystal), &input.problem);
+    struct Direction {
+        DEVORU n, shift{0, 0, 0};
+        double c = 0, s = 0, p = 0, mass1 = 0, mass2 = 0, mass3 = 0;
+    };
+    std::vector<Direction> found(kCount);
+    HALTON_SPHERE_SOURCE directions(2, 3);
+    for (Direction& d : found)
+        directions.next(d.n);
+    const auto mass = [&](const Direction& d) {
+        const double g = d.c * d.c + d.s * d.s;
+        return g * std::sqrt(g) * model.copy->mass();
+    };
+    const double t0 = GetPerformanceSeconds();
+    for (Direction& d : found) {
+        AxisFrame(d.n, input.frame);
+        if (RunDiamondOptimizer(&input.problem, &d.shift, &d.c, &d.s)) {
+            d.mass1 = mass(d);
+            if (idCount)
+                d.p = HarnessParameter(model.copy, kFree);
+        }
+    }
+    delete input.diamondObject;
+    input.diamondObject = nullptr;
+    const double t1 = GetPerformanceSeconds();
+    input.diamondObject = MakeParametricDiamond(model.copy, nullptr, 0, 1.0, HarnessGrade(model.copy));
+    if (input.diamondObject) {
+        SetProblemPointer(&input.problem, PROBLEM_DIAMOND, "diamond object", input.diamondObject);
+        SetProblemInt(&input.problem, PROBLEM_DIAMOND_FORM, "diamond index ", 2);
+        SetProblemInt(&input.problem, PROBLEM_FIXED_TYPE, "fix type", 1);
+        for (Direction& d : found) {
+            if (idCount) {
+                model.copy->setValue(kFree, &d.p);
+                model.copy->recalculate();
+            }
+            AxisFrame(d.n, input.frame);
+            if (RunDiamondOptimizer(&input.problem, &d.shift, &d.c, &d.s)) {
+                d.mass2 = mass(d);
+                if (idCount)
+                    d.p = HarnessParameter(model.copy, kFree);
+            }
+        }
+    }
+    delete input.diamondObject;
+    input.diamondObject = nullptr;
+    const double t2 = GetPerformanceSeconds();
+    if (FigurePomarelContext* context = MakePomarelContext(objects.diamond, objects.crystal, nullptr)) {
+        for (Direction& d : found) {
+            if (idCount) {
+                model.copy->setValue(kFree, &d.p);
+                model.copy->recalculate();
+            }
+            DEVORU frame[3];
+            AxisFrame(d.n, frame);
+            CONFORM placement = RotationResultPlacement(d.c, d.s, d.shift, frame);
+            const double a = context->run(placement, 0.0);
+            d.mass3 = a * a * a * d.mass2;
+        }
+        DeletePomarelContext(context);
+    }
+    const double t3 = GetPerformanceSeconds();
+    TerminalTextOut << "time1" << t1 - t0 << endl;
+    TerminalTextOut << "time2" << t2 - t1 << endl;
+    TerminalTextOut << "time3" << t3 - t2 << endl;
+    TerminalTextOut << "All time" << t3 - t0 << endl;
+    for (const Direction& d : found)
+        TerminalTextOut << d.mass1 * 100 << d.mass2 * 100 << d.mass3 * 100 << endl;
+    return 1;
 }

@@ -104,3 +104,9 @@ KAVEM_API int RotationTestTwoAxes(TREE_NODE* node);
 // optimisers.
 KAVEM_API int RotationTestA(TREE_NODE* node);
 KAVEM_API int RotationTestB(TREE_NODE* node);
+// "testOneD": optimizeDiamond timed without and with a search context over
+// 10 quasi-random axes while a section plane moves through the crystal.
+KAVEM_API int OneDiamondTimingTest(TREE_NODE* node);
+// "deftest": three passes over 100 quasi-random axes (free parameter 38,
+// fixed parameters, the placement optimiser's check); masses printed.
+KAVEM_API int DefaultOptimiserTest(TREE_NODE* node);

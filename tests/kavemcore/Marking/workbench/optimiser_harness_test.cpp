@@ -181,7 +181,8 @@ TEST(OptimiserHarness, TheRotationResultTurnsTheFrameByTheAngleOfCS)
 
 TEST(OptimiserTests, NoRecordAnswersZero)
 {
-    for (auto test : {SectionOneTest, RotationTestTwoAxes, RotationTestA, RotationTestB})
+    for (auto test : {SectionOneTest, RotationTestTwoAxes, RotationTestA, RotationTestB, OneDiamondTimingTest,
+                      DefaultOptimiserTest})
         EXPECT_EQ(test(nullptr), 0);
 }
 
@@ -258,6 +259,37 @@ TEST(OptimiserTests, TwoAxisRotationKeepsOneAxisEveryRun)
     EXPECT_EQ(abs(placements[0].shift - placements[1].shift), 0);
     EXPECT_EQ(placements[0].scale, placements[1].scale);
     EXPECT_EQ(placements[0].spin.w, placements[1].spin.w);
+}
+
+TEST(OptimiserBenchmarks, OneDiamondTimingPrintsTenTimeLines)
+{
+    Scene scene;
+    const BASIS before = scene.placement();
+    Captured captured;
+    EXPECT_EQ(OneDiamondTimingTest(&scene.node), 1);
+    int times = 0;
+    for (const std::string& line : captured.lines())
+        times += line.rfind("time = ", 0) == 0;
+    EXPECT_EQ(times, 10) << captured.text();
+    EXPECT_EQ(captured.text().find("NO"), std::string::npos) << captured.text();
+    EXPECT_EQ(scene.placement().scale, before.scale) << "the scene is not changed";
+}
+
+TEST(OptimiserBenchmarks, DefaultTestPrints104LinesAndTwoRunsAgree)
+{
+    std::vector<std::string> runs[2];
+    for (std::vector<std::string>& lines : runs) {
+        Scene scene;
+        Captured captured;
+        EXPECT_EQ(DefaultOptimiserTest(&scene.node), 1);
+        lines = captured.lines();
+    }
+    ASSERT_EQ(runs[0].size(), 104u);
+    EXPECT_EQ(runs[0][0].rfind("time1 ", 0), 0u);
+    EXPECT_EQ(runs[0][3].rfind("All time ", 0), 0u);
+    EXPECT_EQ(std::vector<std::string>(runs[0].begin() + 4, runs[0].end()),
+              std::vector<std::string>(runs[1].begin() + 4, runs[1].end()));
+    EXPECT_GT(std::stod(runs[0][4]), 0) << "a mass found along the first axis";
 }
 
 }  // namespace optimiser_harness_test
