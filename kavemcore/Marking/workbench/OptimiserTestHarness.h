@@ -13,6 +13,7 @@
 #include <memory>
 
 class BAG;
+class DIAMOND_PRICE;
 class PARAMETRIC_DIAMOND;
 class DIAMOND_ENTRY;
 class FIGURE_ENTRY;
