@@ -15,6 +15,7 @@
 #include "document/Figures.h"
 #include "document/Layer.h"
 #include "glue_vc/Print.h"
+#include "optimise/ParametricModel.h"
 #include "optimise/PlaneSet.h"
 
 #include "CappedAppraiser.h"
