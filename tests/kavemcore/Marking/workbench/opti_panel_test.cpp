@@ -3,6 +3,7 @@
 // its opening from the component list.
 
 #include "FigurePanelsSupport.h"
+#include "PanelPicture.h"
 
 #include "Geometry/ParameterBlocks.h"
 #include "Marking/workbench/OptimisationTestPanel.h"
@@ -174,6 +175,40 @@ TEST_F(OptiPanel, UnknownMethodsAndOldTagsLoadWhatTheyHold)
         EXPECT_EQ(copy->diamond2->getObject(), cube.get()) << "no second diamond in the record";
         PANEL::destroy(copy);
     }
+}
+
+// On the memory screen: the tab bar's and Run's places, and "Cir" drawn
+// differently once "Rt" greys it.
+TEST_F(OptiPanel, ThePictureShowsTheGreyedCirAfterRt)
+{
+    OPTI_PANEL* p = open();
+    ASSERT_NE(p, nullptr);
+    int left = 0, top = 0, right = 0, bottom = 0;
+    p->getTabBar()->getBox(&left, &top, &right, &bottom);
+    EXPECT_EQ(top, 262);
+    EXPECT_EQ(left, 8);
+    p->runButton->getBox(&left, &top, &right, &bottom);
+    EXPECT_EQ(left, 105);
+    EXPECT_EQ(top, 220);
+    EXPECT_EQ(right - left + 1, 60);
+    EXPECT_EQ(bottom - top + 1, 28);
+    RepaintDesktop();
+    PaintWholeDesktop();
+    DesktopWindow* w = p->getWindow();
+    const auto cir = [w] {
+        std::vector<int> pixels;
+        for (int y = 160; y < 190; ++y)
+            for (int x = 15; x < 45; ++x)
+                pixels.push_back(Pixel(w->left + x, w->top + y));
+        return pixels;
+    };
+    const std::vector<int> enabled = cir();
+    p->switches[OPTI_RT]->click();
+    RepaintDesktop();
+    PaintWholeDesktop();
+    desktop_test::KeepWindowPicture(w, "opti_panel", [](int x, int y) { return Pixel(x, y); });
+    EXPECT_FALSE(p->switches[OPTI_CIR]->isEnabled());
+    EXPECT_NE(cir(), enabled) << "the greyed toggle looks the same";
 }
 
 TEST_F(OptiPanel, TheComponentListAndTheInitRowOpenIt)
