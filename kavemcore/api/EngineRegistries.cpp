@@ -19,6 +19,7 @@
 #include "Marking/panel/MarkingUndo.h"
 #include "Marking/process/ProcessRun.h"
 #include "Marking/workbench/OctaTestPanel.h"
+#include "Marking/workbench/OptimisationTestPanel.h"
 #include "Marking/placement/CorvanePanel.h"
 #include "Marking/cutting/CuttingVariants.h"
 #include "Marking/cutting/IntersectModels.h"
@@ -194,6 +195,7 @@ void RegisterEngineLoaders()
     // The inner tools menu's "Oval..." and the inner palette's "Oval".
     SetWorkspaceAction(
         "Oval...", [] { OpenOvalPanel(nullptr); }, "The OVAL panel: an oval crystal made from a rounded octahedron");
+    InstallOptiPanel();
     SetWorkbenchContourSelection(&MarkingContourSelection);
     InstallDefaultCubeSelectionModel();
     PreloadSceneRowIcons();

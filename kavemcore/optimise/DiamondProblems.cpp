@@ -20,7 +20,7 @@ PLANE* const* ZonePlaneList::planes(int i) const
 
 double ZonePlaneList::value(int i) const
 {
-    return i >= 0 && i < count() ? *zones_[i].value : 0.0;
+    return i >= 0 && i < count() && zones_[i].value ? *zones_[i].value : 0.0;
 }
 
 bool ZonePlaneList::addBody(const POLYHEDRON& body, const CONFORM& placement, double value)
@@ -48,6 +48,29 @@ bool ZonePlaneList::addBody(const POLYHEDRON& body, const CONFORM& placement, do
         zone.storage[k] = PLANE(-turned, -d);
         zone.planes[k] = &zone.storage[k];
     }
+    zone.planes[n] = nullptr;
+    try {
+        zones_.push_back(std::move(zone));
+    } catch (const std::bad_alloc&) {
+        return false;
+    }
+    return true;
+}
+
+bool ZonePlaneList::addPlanes(std::unique_ptr<PLANE[]> storage, int n, const double* value)
+{
+    Zone zone;
+    zone.planes.reset(new (std::nothrow) PLANE*[n + 1]);
+    if (!zone.planes)
+        return false;
+    if (value) {
+        zone.value.reset(new (std::nothrow) double(*value));
+        if (!zone.value)
+            return false;
+    }
+    zone.storage = std::move(storage);
+    for (int k = 0; k < n; ++k)
+        zone.planes[k] = &zone.storage[k];
     zone.planes[n] = nullptr;
     try {
         zones_.push_back(std::move(zone));

@@ -398,7 +398,11 @@ double profilePointValue(PLACEMENT_VALUE value, PARAMETRIC_DIAMOND* diamond, dou
 {
     if (!(s > 0))
         return 0;
-    const double lambda = std::clamp(p / s, 0.0, 1.0);
+    double lambda = p / s;
+    if (!(lambda >= 0))
+        lambda = 0;
+    else if (lambda > 1)
+        lambda = 1;
     return value ? value(&lambda, s, diamond) : s;
 }
 

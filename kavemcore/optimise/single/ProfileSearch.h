@@ -58,7 +58,8 @@ private:
 };
 
 // The value of a profile point (size s, p = s lambda): the callback at
-// lambda clamped to [0, 1] (the size without one); 0 for s of 0 or less.
+// lambda = p / s held to [0, 1], 0 when not a number (the size without a
+// callback); 0 for s of 0 or less or not a number.
 KAVEM_API double profilePointValue(PLACEMENT_VALUE value, PARAMETRIC_DIAMOND* diamond, double s, double p);
 
 class KAVEM_API ProfilePriceEvaluator final : public VertexEvaluator<5> {

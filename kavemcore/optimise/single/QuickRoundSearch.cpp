@@ -3,6 +3,7 @@
 #include "optimise/single/ProfileSearch.h"
 #include "optimise/single/QuickCutLoop.h"
 #include "optimise/single/QuickPointSearch.h"
+#include "optimise/single/RatioObjective.h"
 #include "optimise/single/RevolutionSearch.h"
 
 #include <memory>
@@ -13,18 +14,6 @@ namespace {
 class QuickRoundSize final : public PointEvaluator<4> {
 public:
     double value(const double* point) override { return point[3]; }
-};
-
-class QuickRoundPrice final : public PointEvaluator<5> {
-public:
-    explicit QuickRoundPrice(const PLACEMENT_SOLVER& solver) : solver_(solver) {}
-    double value(const double* point) override
-    {
-        return profilePointValue(solver_.valueCallback, solver_.diamond, point[3], point[4]);
-    }
-
-private:
-    const PLACEMENT_SOLVER& solver_;
 };
 
 void QuickRoundStart(CellSearch<4>& search, const PLACEMENT_SOLVER& solver, PointEvaluator<4>& evaluator)
@@ -114,7 +103,7 @@ bool QuickRoundProfile(CellSearch<5>& search, const PLACEMENT_SOLVER& solver, PL
 {
     if (solver.shapeCount < 2 || solver.pointCount <= 0)
         return false;
-    QuickRoundPrice evaluator(solver);
+    RATIO_OBJECTIVE evaluator(solver.valueCallback, solver.diamond);
     REGION_LIST kept;
     DEVORU_D<5> p;
     ProfileOracle oracle(solver);
@@ -155,7 +144,7 @@ bool placeRevolutionQuickCached(const PLACEMENT_SOLVER& solver, SCAN_CONTEXT& co
 int placeProfileQuick(const PLACEMENT_SOLVER& solver, PLACEMENT& out)
 {
     CellSearch<5> search(solver.tolerance, 100);
-    QuickRoundPrice evaluator(solver);
+    RATIO_OBJECTIVE evaluator(solver.valueCallback, solver.diamond);
     QuickRoundStart(search, solver, evaluator);
     if (!QuickRoundProfile(search, solver, out))
         return 0;
@@ -164,7 +153,7 @@ int placeProfileQuick(const PLACEMENT_SOLVER& solver, PLACEMENT& out)
 
 bool placeProfileQuickCached(const PLACEMENT_SOLVER& solver, SCAN_CONTEXT& context, PLACEMENT& out)
 {
-    QuickRoundPrice evaluator(solver);
+    RATIO_OBJECTIVE evaluator(solver.valueCallback, solver.diamond);
     QuickSearchCache<5>* cache = QuickRoundCacheOf<5>(context, QUICK_CACHE_PROFILE, solver, evaluator);
     if (!cache)
         return false;
