@@ -203,13 +203,13 @@ TEST_F(StartAtLoadTest, TheMainMenuOfTheStartedEngineOffersItsBuiltEntries)
                               "Main| Write event log",
                               "Inner| Contour...", "Inner| Timer...", "Inner| Terminal...",
                               "Inner| Crystal price...", "Inner| 2-dim axis...", "Inner| Emmersion...",
-                              "Inner| Algorithms...", "Tune hardware| Tune export basis...",
+                              "Inner| Algorithms...", "Inner| Oval...", "Tune hardware| Tune export basis...",
                               "Tune hardware| Tune: Alternate camera basis...",
                               "Import/Export| Import data from another scanner (MMD)...",
                               "Import/Export| Import cutting from GemCad ascii format (ASC)..."})
         EXPECT_TRUE(lines.count(std::string(entry) + " 0")) << entry << " is not offered";
     EXPECT_TRUE(lines.count("Inner| Create diamond... 0")) << "Create diamond... is not offered";
-    EXPECT_TRUE(lines.count("Inner| Oval... 1")) << "an entry whose panel is not built stays disabled";
+    EXPECT_TRUE(lines.count("Inner| Clipboard... 1")) << "an entry whose panel is not built stays disabled";
     // No loaded appraiser describes itself: the panel has nothing to show.
     EXPECT_TRUE(lines.count("Inner| Parameter appraiser... 1")) << "Parameter appraiser... is offered";
 }
