@@ -73,7 +73,7 @@ TEST_F(FacetChoices, DefaultFirstAndChosen)
     EXPECT_EQ(Texts(*list), (std::vector<std::string>{"none*"}));
     EXPECT_EQ(ChosenChoiceValue(*list), 0);
 
-    // The recognition's own table: a round cut's crown specification.
+    // The recognition's own table: the choices of a round cut's crown.
     FillFacetChoiceList(*list, 1, 4);
     EXPECT_EQ(Texts(*list), (std::vector<std::string>{"3*", "2", "none"}));
 }
