@@ -534,6 +534,13 @@ unsigned int EngineClockMs(double seconds, ENGINE_SYSTEM* engine)
     return ms > 4e9 ? 4000000000u : static_cast<unsigned int>(ms);
 }
 
+void PauseEngineClock(int milliseconds)
+{
+    if (milliseconds <= 0)
+        return;
+    std::this_thread::sleep_for(std::chrono::milliseconds(EngineClockMs(milliseconds / 1000.0)));
+}
+
 void EngineAddListener(void (*listener)(void*, int, int), void* argument, ENGINE_SYSTEM* engine)
 {
     if (ENGINE_SYSTEM* device = EngineOr(engine))

@@ -212,6 +212,8 @@ KAVEM_API bool EngineSetEngineValue(int id, int value, ENGINE_SYSTEM* engine = n
 KAVEM_API double EngineTimeScale(ENGINE_SYSTEM* engine = nullptr);
 // The real milliseconds that the engine-clock seconds take (at least 1).
 KAVEM_API unsigned int EngineClockMs(double seconds, ENGINE_SYSTEM* engine = nullptr);
+// Waits the engine-clock milliseconds (nothing for 0 or less).
+KAVEM_API void PauseEngineClock(int milliseconds);
 
 // The device's listeners (nothing without a device).
 KAVEM_API void EngineAddListener(void (*listener)(void* argument, int code, int kind), void* argument,

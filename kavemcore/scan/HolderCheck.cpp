@@ -60,20 +60,6 @@ void UnblockScanning()
     message_printf("System remove temporary blocking of scanning due to vertical holder offset.\n");
 }
 
-// Waits the engine-clock milliseconds.
-void PauseHolderCheck(int milliseconds)
-{
-    if (milliseconds <= 0)
-        return;
-    std::mutex mutex;
-    std::condition_variable never;
-    std::unique_lock<std::mutex> lock(mutex);
-    const auto end =
-        std::chrono::steady_clock::now() + std::chrono::milliseconds(EngineClockMs(milliseconds / 1000.0));
-    while (never.wait_until(lock, end) != std::cv_status::timeout) {
-    }
-}
-
 // The engine side of a measurement, on the main thread: the light state
 // saved, motor 1's position read, light mode 0 applied; restore undoes it.
 struct PREPARATION {
@@ -256,7 +242,7 @@ bool HOLDER_CONTROL::measureTwice(double* position, double* offset, int base)
     if (!BoardReady())
         EngineRunState("_BeforeRun", true, nullptr, &BeforeRunDone, nullptr);
     const int inertia = StationLightStates().longestSwitchMs();
-    PauseHolderCheck(inertia);
+    PauseEngineClock(inertia);
     const ENGINE_ITEM home{1, 0};
     EngineMove(&home, 1, true, nullptr, nullptr, nullptr);
     ++HolderCheckCounter;
@@ -264,7 +250,7 @@ bool HOLDER_CONTROL::measureTwice(double* position, double* offset, int base)
     int status[2] = {0, 0};
     try {
         status[0] = checkHeight(&h[0], &o[0], 1, 10 * base + 4);
-        PauseHolderCheck(1000);
+        PauseEngineClock(1000);
         status[1] = checkHeight(&h[1], &o[1], 1, 10 * base + 5);
     } catch (...) {
         RunOnMainThread(&RestoreOnMainThread, &preparation);
@@ -272,7 +258,7 @@ bool HOLDER_CONTROL::measureTwice(double* position, double* offset, int base)
         throw;
     }
     RunOnMainThread(&RestoreOnMainThread, &preparation);
-    PauseHolderCheck(inertia);
+    PauseEngineClock(inertia);
     --HolderCheckCounter;
     const bool ok = (status[0] & HOLDER_CHECK_MEASURED) && (status[1] & HOLDER_CHECK_MEASURED) &&
                     std::fabs(o[0] - o[1]) <= criticalShift();

@@ -342,20 +342,6 @@ public:
     HOLDER_CHECK_SCOPE& operator=(const HOLDER_CHECK_SCOPE&) = delete;
 };
 
-// Waits the engine-clock milliseconds on a condition nothing signals.
-void PauseEngineMs(int milliseconds)
-{
-    if (milliseconds <= 0)
-        return;
-    std::mutex mutex;
-    std::condition_variable never;
-    std::unique_lock<std::mutex> lock(mutex);
-    const auto end =
-        std::chrono::steady_clock::now() + std::chrono::milliseconds(EngineClockMs(milliseconds / 1000.0));
-    while (never.wait_until(lock, end) != std::cv_status::timeout) {
-    }
-}
-
 }  // namespace
 
 int HOLDER_CONTROL::checkHeight(double* height, double* offset, int force, int kind)
@@ -374,7 +360,7 @@ int HOLDER_CONTROL::checkHeight(double* height, double* offset, int force, int k
             return HOLDER_CHECK_LIGHT_MODE;
     }
     HOLDER_CHECK_SCOPE scope;
-    PauseEngineMs(StationLightStates().longestSwitchMs());
+    PauseEngineClock(StationLightStates().longestSwitchMs());
     RunOnMainThread(&ThrowAwayPhoto, nullptr);
 
     int minute = 0, hour = 0, day = 0, month = 0, year = 0;

@@ -185,18 +185,23 @@ const char* CYLINDER_RATIO_PAGE::nextText()
     return boxChecked() ? "Set" : "Skip";
 }
 
+// The measured vertical pixel size against the horizontal one.
+static void SetVerticalPixelSize(double vertical)
+{
+    double p = 0, r = 0;
+    GetCameraPixelSize(&p, &r);
+    if (std::fabs(p) > 1e-12) {
+        SetCameraPixelSize(p, vertical / p);
+        message_printf("Set new Dy/Dx value %.3f\n", vertical);
+    }
+}
+
 WIZARD_STEP* CYLINDER_RATIO_PAGE::runStep()
 {
     const bool wasRunning = isRunning();
     WIZARD_STEP* next = WIZARD_PAGE::runStep();
-    if (!wasRunning && next != this && found.load() && boxChecked()) {
-        double p = 0, r = 0;
-        GetCameraPixelSize(&p, &r);
-        if (std::fabs(p) > 1e-12) {
-            SetCameraPixelSize(p, vertical / p);
-            message_printf("Set new Dy/Dx value %.3f\n", vertical);
-        }
-    }
+    if (!wasRunning && next != this && found.load() && boxChecked())
+        SetVerticalPixelSize(vertical);
     return next;
 }
 
@@ -267,14 +272,8 @@ WIZARD_STEP* PYRAMID_RATIO_PAGE::runStep()
 {
     const bool wasRunning = isRunning();
     WIZARD_STEP* next = WIZARD_PAGE::runStep();
-    if (!wasRunning && next != this && found.load()) {
-        double p = 0, r = 0;
-        GetCameraPixelSize(&p, &r);
-        if (std::fabs(p) > 1e-12) {
-            SetCameraPixelSize(p, vertical / p);
-            message_printf("Set new Dy/Dx value %.3f\n", vertical);
-        }
-    }
+    if (!wasRunning && next != this && found.load())
+        SetVerticalPixelSize(vertical);
     return next;
 }
 
