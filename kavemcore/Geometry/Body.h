@@ -228,6 +228,16 @@ public:
     // Replaces the triangle by the apex; nothing changes when a neighbour
     // would turn over.
     void raiseTriangleToApex(BODY_SIDE& triangle, const DEVORU& apex);
+    // Replaces every four-edged side by an edge where its neighbours meet,
+    // when both ends of that edge lie within tolerance of the side's plane;
+    // of the two ways a side can collapse the nearer is taken, nearest side
+    // first.
+    void collapseSmallQuads(double tolerance);
+    // Collapses the four-edged side to the edge along which the neighbours
+    // across its references pair and pair + 2 (pair 0 or 1) meet; false,
+    // nothing changed, when the planes do not give such an edge or a
+    // neighbour would turn over.
+    bool collapseQuadToEdge(BODY_SIDE& quad, int pair);
     // Folds triangles lying back to back on an opposite-facing neighbour
     // into it.
     void foldOppositeTriangles(double tolerance);

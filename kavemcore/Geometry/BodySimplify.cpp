@@ -443,3 +443,160 @@ void BODY::mergeOppositeSides(double tolerance)
             keep->plane = -keep->plane;
     }
 }
+
+namespace {
+
+// The two ends of the edge a four-edged side collapses to: the neighbours
+// across references pair and pair + 2 meet along it, A where they meet the
+// neighbour between them (across pair + 1), B where they meet the one across
+// pair + 3.
+struct QUAD_COLLAPSE {
+    bool valid = false;
+    double distance = 0;
+    DEVORU a{0, 0, 0};
+    DEVORU b{0, 0, 0};
+};
+
+// Twice the vector area of a closed polygon.
+DEVORU LoopArea(const DEVORU* points, int n)
+{
+    DEVORU sum(0, 0, 0);
+    for (int i = 0; i < n; ++i)
+        sum = sum + (points[i] & points[(i + 1) % n]);
+    return sum;
+}
+
+// Where the quad's neighbours meet for the pairing, and whether collapsing
+// there keeps every neighbour facing its way; the ends' larger distance
+// from the quad's plane.
+QUAD_COLLAPSE FindQuadCollapse(const BODY_SIDE& quad, int pair)
+{
+    QUAD_COLLAPSE found;
+    if (quad.listSize != 4)
+        return found;
+    const BODY_SIDE* n[4];
+    DEVORU v[4];
+    int i = 0;
+    for (const LIST_ITEM* p = quad.fPtr; p; p = p->nextPtr, ++i) {
+        n[i] = RefNeighbour(p);
+        v[i] = RefStart(p)->position;
+    }
+    for (int j = 0; j < 4; ++j)
+        for (int k = j + 1; k < 4; ++k)
+            if (!n[j] || !n[k] || n[j] == n[k] || n[j] == &quad || n[k] == &quad)
+                return found;
+    // Rotated so that the new edge joins neighbours 0 and 2.
+    const BODY_SIDE* m[4];
+    DEVORU q[4];
+    for (int j = 0; j < 4; ++j) {
+        m[j] = n[(j + pair) % 4];
+        q[j] = v[(j + pair) % 4];
+    }
+    const POINT_RESULT a = PlanesIntersectionPoint(m[0]->plane, m[1]->plane, m[2]->plane);
+    const POINT_RESULT b = PlanesIntersectionPoint(m[2]->plane, m[3]->plane, m[0]->plane);
+    if (!a.valid || !b.valid)
+        return found;
+    for (const BODY_SIDE* s : {m[0], m[1], m[2]})
+        if (!(std::fabs(PlaneValue(s->plane, a.point)) <= 1e-8))
+            return found;
+    for (const BODY_SIDE* s : {m[2], m[3], m[0]})
+        if (!(std::fabs(PlaneValue(s->plane, b.point)) <= 1e-8))
+            return found;
+    // A quad whose neighbours meet in one point has no edge to become.
+    if (!(abs(b.point - a.point) > 1e-9))
+        return found;
+    // What each neighbour gains, walked its way: the new path from the end
+    // of its old edge round to the start; it must face the neighbour's way.
+    const DEVORU& A = a.point;
+    const DEVORU& B = b.point;
+    const DEVORU gain0[4] = {q[1], A, B, q[0]};
+    const DEVORU gain1[3] = {q[2], A, q[1]};
+    const DEVORU gain2[4] = {q[3], B, A, q[2]};
+    const DEVORU gain3[3] = {q[0], B, q[3]};
+    if (!((LoopArea(gain0, 4) | m[0]->plane.normal) >= 0) || !((LoopArea(gain1, 3) | m[1]->plane.normal) >= 0) ||
+        !((LoopArea(gain2, 4) | m[2]->plane.normal) >= 0) || !((LoopArea(gain3, 3) | m[3]->plane.normal) >= 0))
+        return found;
+    found.valid = true;
+    found.distance = std::max(std::fabs(PlaneValue(quad.plane, A)), std::fabs(PlaneValue(quad.plane, B)));
+    found.a = A;
+    found.b = B;
+    return found;
+}
+
+struct QUAD_RECORD {
+    double distance;
+    int pair;
+    BODY_SIDE* side;
+};
+
+} // namespace
+
+void BODY::collapseSmallQuads(double tolerance)
+{
+    std::vector<QUAD_RECORD> records;
+    for (LIST_ITEM* p = sides.fPtr; p; p = p->nextPtr) {
+        BODY_SIDE* quad = static_cast<BODY_SIDE*>(p);
+        if (quad->listSize != 4)
+            continue;
+        int best = -1;
+        double distance = 0;
+        for (int pair = 0; pair < 2; ++pair) {
+            const QUAD_COLLAPSE c = FindQuadCollapse(*quad, pair);
+            if (c.valid && c.distance <= tolerance && (best < 0 || c.distance < distance)) {
+                best = pair;
+                distance = c.distance;
+            }
+        }
+        if (best >= 0)
+            records.push_back({distance, best, quad});
+    }
+    std::stable_sort(records.begin(), records.end(),
+                     [](const QUAD_RECORD& x, const QUAD_RECORD& y) { return x.distance < y.distance; });
+    for (const QUAD_RECORD& record : records)
+        collapseQuadToEdge(*record.side, record.pair);
+}
+
+bool BODY::collapseQuadToEdge(BODY_SIDE& quad, int pair)
+{
+    const QUAD_COLLAPSE c = FindQuadCollapse(quad, pair & 1);
+    if (!c.valid)
+        return false;
+    LIST_ITEM* r[4];
+    int i = 0;
+    for (LIST_ITEM* p = quad.fPtr; p; p = p->nextPtr, ++i)
+        r[(i + 4 - (pair & 1)) % 4] = p;
+    BODY_SIDE* n[4];
+    LIST_ITEM* twin[4];
+    for (int j = 0; j < 4; ++j) {
+        n[j] = RefNeighbour(r[j]);
+        twin[j] = RefTwin(r[j]);
+        if (!n[j]->contains(twin[j]))
+            return false;
+    }
+
+    BODY_VERTEX* a = new BODY_VERTEX(c.a);
+    BODY_VERTEX* b = new BODY_VERTEX(c.b);
+    vertices.addLast(a);
+    vertices.addLast(b);
+    // The new edge: A to B along neighbour 0, back along neighbour 2.
+    BODY_BONE* edge = new BODY_BONE(a, b);
+    edge->side0 = n[0];
+    edge->side1 = n[2];
+    bones.addLast(edge);
+    quad.forget();
+    sides.deleteItem(&quad);
+    n[0]->cPtr = twin[0];
+    n[0]->insertAfter(&edge->ref0);
+    n[2]->cPtr = twin[2];
+    n[2]->insertAfter(&edge->ref1);
+    // Each old edge now runs from the new end next to it to its own end
+    // vertex and borders the next neighbour instead of the quad.
+    for (int j = 0; j < 4; ++j) {
+        BODY_SIDE* to = n[(j + 1) % 4];
+        to->cPtr = j == 3 ? &edge->ref0 : j == 1 ? &edge->ref1 : twin[(j + 1) % 4];
+        to->insertAfter(r[j]);
+        RefSide(r[j]) = to;
+        SetRefStart(r[j], j < 2 ? a : b);
+    }
+    return true;
+}

@@ -153,6 +153,75 @@ TEST(BodyTriangleApexes, RaiseThatWouldTurnANeighbourOverIsRefused)
     EXPECT_EQ(Report(body), kClean);
 }
 
+// The cube [-1, 1]^3 with its edge x = y = 1 bevelled by a plane whose
+// distance from that edge is depth.
+void MakeBevelledCube(BODY& body, double depth)
+{
+    BODY spare;
+    AddBox(body, DEVORU(-1, -1, -1), DEVORU(1, 1, 1));
+    body.cutByPlane(PLANE(DEVORU(1, 1, 0) / std::sqrt(2.0), depth - std::sqrt(2.0)), spare, 0);
+}
+
+TEST(BodySmallQuads, ShallowBevelBecomesTheEdgeAgain)
+{
+    const struct {
+        double depth;
+        bool restored;
+    } cases[] = {{0.0005, true}, {0.00099, true}, {0.0011, false}, {0.05, false}};
+    for (const auto& c : cases) {
+        BODY body;
+        MakeBevelledCube(body, c.depth);
+        ASSERT_EQ(body.sides.listSize, 7u);
+        ASSERT_EQ(Report(body), kClean);
+        body.collapseSmallQuads(0.001);
+        EXPECT_EQ(Report(body), kClean) << c.depth;
+        if (!c.restored) {
+            EXPECT_EQ(body.sides.listSize, 7u) << c.depth;
+            continue;
+        }
+        EXPECT_EQ(body.sides.listSize, 6u) << c.depth;
+        EXPECT_NEAR(body.volume(), 8, 1e-12);
+        EXPECT_TRUE(HasVertexNear(body, DEVORU(1, 1, 1), 1e-12));
+        EXPECT_TRUE(HasVertexNear(body, DEVORU(1, 1, -1), 1e-12));
+        body.removeTwoBoneVertices();
+        EXPECT_EQ(body.vertices.listSize, 8u);
+        EXPECT_EQ(body.bones.listSize, 12u);
+        EXPECT_EQ(Report(body), kClean);
+    }
+}
+
+TEST(BodySmallQuads, QuadsWithoutAnEdgeToBecomeStay)
+{
+    // A cube face: the neighbours of each pairing are parallel.
+    BODY cube;
+    AddBox(cube, DEVORU(-1, -1, -1), DEVORU(1, 1, 1));
+    cube.collapseSmallQuads(1e9);
+    EXPECT_EQ(cube.sides.listSize, 6u);
+    EXPECT_EQ(cube.vertices.listSize, 8u);
+    for (int pair = 0; pair < 2; ++pair)
+        EXPECT_FALSE(cube.collapseQuadToEdge(*SideAt(cube, 0), pair));
+    EXPECT_EQ(Report(cube), kClean);
+
+    // The bevel collapses only along the bevelled edge: its end faces are
+    // parallel, so the other pairing is refused.
+    int collapsed = 0;
+    for (int pair = 0; pair < 2; ++pair) {
+        BODY body;
+        MakeBevelledCube(body, 0.01);
+        BODY_SIDE* bevel = static_cast<BODY_SIDE*>(body.sides.lPtr);
+        ASSERT_EQ(bevel->listSize, 4u);
+        if (!body.collapseQuadToEdge(*bevel, pair)) {
+            EXPECT_EQ(body.sides.listSize, 7u);
+            continue;
+        }
+        ++collapsed;
+        EXPECT_EQ(body.sides.listSize, 6u);
+        EXPECT_NEAR(body.volume(), 8, 1e-12);
+        EXPECT_EQ(Report(body), kClean);
+    }
+    EXPECT_EQ(collapsed, 1);
+}
+
 TEST(BodyOppositeTriangles, BackToBackPairDisappears)
 {
     // Two pyramids on the triangle a, b, c: the lower one's top and the
