@@ -3,14 +3,15 @@
 #include "Geometry/Body.h"
 #include "Geometry/BodyConversions.h"
 #include "Geometry/ParameterBlocks.h"
+#include "Geometry/base/DevoruHelpers.h"
 #include "Geometry/base/Face.h"
 #include "Geometry/base/RandomDraws.h"
-#include "Geometry/formats/PolyhedronValidityReport.h"
 #include "Geometry/numeric/hull/HullFaces.h"
 #include "Geometry/numeric/space/FaceChecks.h"
 #include "Geometry/numeric/space/TriangleMesh.h"
 #include "Geometry/numeric/streams/TextStream.h"
 #include "Geometry/polyhedron/BodyConversions.h"
+#include "Geometry/polyhedron/FaceMesh.h"
 #include "Geometry/polyhedron/MeshConversions.h"
 #include "Geometry/polyhedron/Polyhedron.h"
 #include "Geometry/polyhedron/SupportPlanes.h"
@@ -61,7 +62,7 @@ int SideCount(const BODY& body) { return static_cast<int>(body.sides.listSize); 
     if (!figure)                                                                                                       \
         return 1;                                                                                                      \
     const POLYHEDRON& P = *figure->placed->polyhedron;                                                                 \
-    const BASIS& B = figure->placed->placement
+    [[maybe_unused]] const BASIS& B = figure->placed->placement
 
 int SimpModel(TREE_NODE* params)
 {
@@ -81,14 +82,14 @@ int SimpModel(TREE_NODE* params)
     return 1;
 }
 
-// Prints the defects of the polyhedron's face set.
+// Every check of the polyhedron's arrays, the two summaries printed.
 int PolyTest(TREE_NODE* params)
 {
     CORRECTION_FIGURE(params);
-    FACE_SET faces;
-    PolyhedronToFaceSet(P, faces);
-    PolyhedronValidityReport report(0, 0);
-    faces.check(report);
+    FaceMesh view;
+    view.viewPolyhedron(P);
+    CheckFaceMesh(view, ~0, MESH_REPORT_WARNING_SUMMARY | MESH_REPORT_ERROR_SUMMARY);
+    view.clear();
     TerminalTextOut << "polytest end" << endl;
     return 1;
 }
@@ -100,6 +101,16 @@ int Min3Side(TREE_NODE* params)
     PolyhedronToBody(P, body);
     body.collectTriangleApexes(block->doubles[2]);
     TerminalTextOut << static_cast<int>(P.sideCount) << SideCount(body) << endl;
+    AddFigure(BodyToPolyhedron(body), BASIS());
+    return 1;
+}
+
+int Min4Side(TREE_NODE* params)
+{
+    CORRECTION_FIGURE(params);
+    BODY body;
+    PolyhedronToBody(P, body);
+    body.collapseSmallQuads(block->doubles[2]);
     AddFigure(BodyToPolyhedron(body), BASIS());
     return 1;
 }
@@ -253,9 +264,10 @@ int Triangulate(TREE_NODE* params)
 #undef CORRECTION_FIGURE
 
 const std::initializer_list<CORRECTION_TEST_ROW> kTests = {
-    {"simpModel", &SimpModel}, {"polyTest", &PolyTest},   {"min3Side", &Min3Side},
-    {"unionSide", &UnionSide}, {"clearVert", &ClearVert}, {"convex hull", &ConvexHull},
-    {"cutTest", &CutTest},     {"partition", &Partition}, {"triangulate", &Triangulate},
+    {"simpModel", &SimpModel},   {"polyTest", &PolyTest},   {"min3Side", &Min3Side},
+    {"min4Side", &Min4Side},     {"unionSide", &UnionSide}, {"clearVert", &ClearVert},
+    {"convex hull", &ConvexHull}, {"cutTest", &CutTest},     {"partition", &Partition},
+    {"triangulate", &Triangulate},
 };
 
 }  // namespace
@@ -268,6 +280,39 @@ POLYHEDRON* SimplifyPolyhedron(const POLYHEDRON& polyhedron, double planeToleran
     PolyhedronToBody(polyhedron, body);
     ScaleBodyInsideSupportHull(body, planeTolerance, cutTolerance, factor);
     return BodyToPolyhedron(body);
+}
+
+void RebuildBodyTwoPass(BODY& body, double planeTolerance, double cutTolerance, double factor)
+{
+    const FACE_CENTROID centre = body.centroid();
+    if (!centre.valid)
+        return;
+    LIST planes, negative;
+    CollectSupportPlanesFrom(body, centre.point, planeTolerance, planes);
+    planes.moveIfToEnd(KEY_LESS(0), negative);
+    PLACEMENT_MATRIX scaling;
+    scaling.scale = factor;
+    scaling.r0 = DEVORU(1, 0, 0);
+    scaling.r1 = DEVORU(0, 1, 0);
+    scaling.r2 = DEVORU(0, 0, 1);
+    scaling.s0 = factor * scaling.r0;
+    scaling.s1 = factor * scaling.r1;
+    scaling.s2 = factor * scaling.r2;
+    scaling.t = (1 - factor) * centre.point;
+    for (LIST_ITEM* v = body.vertices.fPtr; v; v = v->nextPtr)
+        TransformPoint(static_cast<BODY_VERTEX*>(v)->position, scaling);
+    for (LIST_ITEM* side = body.sides.fPtr; side; side = side->nextPtr)
+        TransformPlane(static_cast<BODY_SIDE*>(side)->plane, scaling);
+    CutBodyBySupportPlanes(body, cutTolerance / 2, planes, 0);
+    CutBodyBySupportPlanes(body, cutTolerance, negative, 0);
+}
+
+void RebuildFacesTwoPass(FACE_SET& faces, double planeTolerance, double cutTolerance, double factor)
+{
+    BODY body;
+    MakeBodyFromFaces(faces, body);
+    RebuildBodyTwoPass(body, planeTolerance, cutTolerance, factor);
+    MakeFacesFromBody(body, faces);
 }
 
 int RunCutBenchmark(const BODY& body, double* planeLog)

@@ -9,6 +9,7 @@
 #include <initializer_list>
 
 class BODY;
+class FACE_SET;
 class POLYHEDRON;
 class TREE_NODE;
 
@@ -30,3 +31,11 @@ KAVEM_API POLYHEDRON* SimplifyPolyhedron(const POLYHEDRON& polyhedron, double pl
 // their ratio. Answers the number of cuts (0 for a body without vertices).
 // With planeLog (room for 200 doubles) the planes cut by, 4 doubles each.
 KAVEM_API int RunCutBenchmark(const BODY& body, double* planeLog = nullptr);
+
+// Scales the body by factor about its centroid, then cuts it by the support
+// planes seen from the centroid (planeTolerance): those of sides with a key
+// of 0 or more at cutTolerance / 2, those of sides with a negative key at
+// cutTolerance. A body without volume is left alone.
+KAVEM_API void RebuildBodyTwoPass(BODY& body, double planeTolerance, double cutTolerance, double factor);
+// The same on the body of a closed face set, which gets the result's faces.
+KAVEM_API void RebuildFacesTwoPass(FACE_SET& faces, double planeTolerance, double cutTolerance, double factor);

@@ -2,12 +2,14 @@
 // Poly Edit panel, on the screen in memory.
 
 #include "FigurePanelsSupport.h"
+#include "PanelPicture.h"
 #include "photo/PhotoTestSupport.h"
 #include "../scan/CalibrationBodies.h"
 
 #include "Device/StationState.h"
 #include "Geometry/Body.h"
 #include "Geometry/BodyConversions.h"
+#include "Geometry/base/Face.h"
 #include "Geometry/polyhedron/BodyConversions.h"
 #include "Geometry/polyhedron/Polyhedron.h"
 #include "Geometry/polyhedron/PolyhedronDistance.h"
@@ -28,8 +30,10 @@
 #include "ui/toolkit/TextLabel.h"
 #include "Geometry/ParameterBlocks.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <ostream>
 #include <memory>
 #include <numbers>
 #include <string>
@@ -120,15 +124,109 @@ TEST_F(Bench, CorrectionLayoutAndItsTestList)
     EXPECT_STREQ(panel->labels[3]->getText(), "Eblt (mm)");
     EXPECT_DOUBLE_EQ(panel->values[6]->getValue(), 1.01);
 
+    // The registered tests in order; tests registered later follow them.
     const std::vector<std::string> names = Names(panel->test);
-    ASSERT_GE(names.size(), 9u);
-    EXPECT_EQ(names.front(), "simpModel");
-    EXPECT_EQ(names.back(), "triangulate");
+    const std::vector<std::string> builtIn = {"simpModel", "polyTest",    "min3Side", "min4Side",  "unionSide",
+                                              "clearVert", "convex hull", "cutTest",  "partition", "triangulate"};
+    ASSERT_GE(names.size(), builtIn.size());
+    EXPECT_EQ(std::vector<std::string>(names.begin(), names.begin() + 10), builtIn);
     EXPECT_STREQ(panel->test->getObject()->getName(), "simpModel");
 
     // No figure: Run does nothing.
     EXPECT_EQ(press(panel->runButton), "");
     EXPECT_FALSE(panel->run());
+}
+
+// The whole screen, freshly painted.
+std::vector<unsigned char> PaintedScreen()
+{
+    RepaintDesktop();
+    PaintWholeDesktop();
+    SCREEN_IMAGE* screen = GetScreenImage();
+    return std::vector<unsigned char>(screen->pixels(), screen->pixels() + screen->width * screen->height);
+}
+
+unsigned char ScreenPixel(int x, int y)
+{
+    SCREEN_IMAGE* screen = GetScreenImage();
+    return screen->pixels()[static_cast<size_t>(y) * screen->width + x];
+}
+
+// The smallest box holding every pixel where the two screens differ.
+Gr_box ChangedBox(const std::vector<unsigned char>& before, const std::vector<unsigned char>& after)
+{
+    const int width = GetScreenImage()->width;
+    Gr_box box{1 << 20, 1 << 20, -1, -1};
+    for (size_t i = 0; i < after.size(); ++i)
+        if (before[i] != after[i]) {
+            const int x = static_cast<int>(i % width), y = static_cast<int>(i / width);
+            box = Gr_box{std::min(box.left, x), std::min(box.top, y), std::max(box.right, x), std::max(box.bottom, y)};
+        }
+    return box;
+}
+
+// Within the window's region, the smallest box of pixels unlike the
+// window's pixel at (x0, y0) (the panel's ground), in window coordinates.
+Gr_box DrawnBox(const DesktopWindow* w, const Gr_box& region, int x0, int y0)
+{
+    const unsigned char ground = ScreenPixel(w->left + x0, w->top + y0);
+    Gr_box box{1 << 20, 1 << 20, -1, -1};
+    for (int y = region.top; y <= region.bottom; ++y)
+        for (int x = region.left; x <= region.right; ++x)
+            if (ScreenPixel(w->left + x, w->top + y) != ground)
+                box = Gr_box{std::min(box.left, x), std::min(box.top, y), std::max(box.right, x), std::max(box.bottom, y)};
+    return box;
+}
+
+std::ostream& operator<<(std::ostream& out, const Gr_box& b)
+{
+    return out << "(" << b.left << ", " << b.top << ") - (" << b.right << ", " << b.bottom << ")";
+}
+
+// On the 1024 x 768 screen in memory: where each panel's pixels go, and
+// where its buttons are drawn on its ground.
+TEST_F(Bench, ThePanelsPicturesOnTheMemoryScreen)
+{
+    ASSERT_EQ(GetScreenImage()->width, 1024);
+    ASSERT_EQ(GetScreenImage()->height, 768);
+    std::vector<unsigned char> before = PaintedScreen();
+    ASSERT_EQ(OpenCorrectionPanel(), 1);
+    auto* correction = static_cast<CORRECTION_PANEL*>(panels(CORRECT_PANEL_TYPE).front());
+    EXPECT_EQ(ChangedBox(before, PaintedScreen()), (Gr_box{650, 180, 809, 453}));
+    // Around each button only the panel's ground (the frame's lines at
+    // x = 4 and y = 268 left out).
+    const DesktopWindow* w = correction->getWindow();
+    desktop_test::KeepWindowPicture(w, "correction_panel", [](int x, int y) { return Pixel(x, y); });
+    EXPECT_EQ(DrawnBox(w, Gr_box{6, 199, 77, 233}, 7, 200), (Gr_box{8, 205, 73, 231})) << "Run ->";
+    EXPECT_EQ(DrawnBox(w, Gr_box{6, 233, 40, 267}, 7, 233), (Gr_box{8, 235, 39, 266})) << "enlarge";
+    EXPECT_EQ(DrawnBox(w, Gr_box{41, 233, 77, 267}, 76, 233), (Gr_box{42, 235, 73, 266})) << "reduce";
+    // The two pictures differ (the plus's upright).
+    int differing = 0;
+    for (int y = 0; y < 32; ++y)
+        for (int x = 0; x < 32; ++x)
+            differing += ScreenPixel(w->left + 8 + x, w->top + 235 + y) != ScreenPixel(w->left + 42 + x, w->top + 235 + y);
+    EXPECT_GE(differing, 20);
+    PANEL::destroy(correction);
+
+    before = PaintedScreen();
+    ASSERT_EQ(OpenHolderPlanePanel(), 1);
+    EXPECT_EQ(ChangedBox(before, PaintedScreen()), (Gr_box{650, 180, 809, 411}));
+    HOLDER_PLANE_PANEL* holder = nullptr;
+    for (OBJECT* p : panels())
+        if (auto* h = dynamic_cast<HOLDER_PLANE_PANEL*>(p))
+            holder = h;
+    ASSERT_NE(holder, nullptr);
+    w = holder->getWindow();
+    desktop_test::KeepWindowPicture(w, "holder_plane3d_panel", [](int x, int y) { return Pixel(x, y); });
+    EXPECT_EQ(DrawnBox(w, Gr_box{12, 176, 80, 214}, 13, 177), (Gr_box{16, 180, 75, 209})) << "Test";
+    EXPECT_EQ(DrawnBox(w, Gr_box{82, 176, 150, 214}, 83, 177), (Gr_box{86, 180, 145, 209})) << "Set";
+    PANEL::destroy(holder);
+
+    before = PaintedScreen();
+    POLY_EDIT_PANEL* edit = OpenPolyEditPanel();
+    ASSERT_NE(edit, nullptr);
+    EXPECT_EQ(ChangedBox(before, PaintedScreen()), (Gr_box{700, 200, 859, 409}));
+    desktop_test::KeepWindowPicture(edit->getWindow(), "poly_edit_panel", [](int x, int y) { return Pixel(x, y); });
 }
 
 TEST_F(Bench, EnlargeThenReduceRestoresATurnedShiftedPlacementAndKeepsTheWorldCentroid)
@@ -224,16 +322,20 @@ protected:
     // Runs the named test on the figure; the printed lines.
     std::vector<std::string> run(const char* name, FIGURE_ENTRY* figure)
     {
-        if (!panel) {
-            EXPECT_EQ(OpenCorrectionPanel(), 1);
-            panel = static_cast<CORRECTION_PANEL*>(panels(CORRECT_PANEL_TYPE).front());
-        }
+        open();
         panel->figure->selectByUser(figure);
         SelectObjCompByName(*panel->test, name);
         EXPECT_STREQ(panel->test->getObject()->getName(), name);
         const std::string printed = press(panel->runButton);
         panel->figure->selectByUser(nullptr);
         return Lines(printed);
+    }
+    void open()
+    {
+        if (!panel) {
+            EXPECT_EQ(OpenCorrectionPanel(), 1);
+            panel = static_cast<CORRECTION_PANEL*>(panels(CORRECT_PANEL_TYPE).front());
+        }
     }
     CORRECTION_PANEL* panel = nullptr;
 };
@@ -332,6 +434,78 @@ TEST_F(Tests, TheOtherTestsReportAndAddTheirFigures)
             EXPECT_NEAR(made.figures[0]->placed->polyhedron->volume(), 8, 1e-9);
         }
     }
+}
+
+// The cube [-1, 1]^3 with its edge x = y = 1 bevelled depth deep.
+POLYHEDRON* BevelledCube(double depth)
+{
+    BODY body, spare;
+    MakeCubeBody(body, 1);
+    body.cutByPlane(PLANE(DEVORU(1, 1, 0) / std::sqrt(2.0), depth - std::sqrt(2.0)), spare, 0);
+    return BodyToPolyhedron(body);
+}
+
+TEST_F(Tests, Min4SideTakesAShallowBevelBackToItsEdgeSilently)
+{
+    for (const double depth : {0.01, 0.05}) {
+        std::unique_ptr<POLYHEDRON_ENTRY> figure(new POLYHEDRON_ENTRY(BevelledCube(depth)));
+        figure->placed->placement.shift = DEVORU(1, 2, 3);
+        open();
+        panel->values[2]->setValue(0.015);  // "Emax (mm)"
+        NewFigures made;
+        EXPECT_EQ(run("min4Side", figure.get()), std::vector<std::string>{}) << depth;
+        ASSERT_EQ(made.figures.size(), 1u);
+        const POLYHEDRON& result = *made.figures[0]->placed->polyhedron;
+        EXPECT_EQ(result.sideCount, depth < 0.015 ? 6 : 7) << depth;
+        EXPECT_NEAR(result.volume(), depth < 0.015 ? 8 : figure->placed->polyhedron->volume(), 1e-9);
+        EXPECT_EQ(made.figures[0]->placed->placement.shift.x, 0);  // identity placement
+        EXPECT_EQ(made.figures[0]->placed->placement.scale, 1);
+    }
+}
+
+TEST_F(Tests, PolyTestPrintsTheSummariesOfADefectiveSide)
+{
+    // Side 0 walked the wrong way round: its four edges run the same way
+    // as its neighbours'.
+    POLYHEDRON* broken = vt_test::MakeCube(1);
+    std::reverse(broken->sides[0].loop + 1, broken->sides[0].loop + 4);
+    std::unique_ptr<POLYHEDRON_ENTRY> figure(new POLYHEDRON_ENTRY(broken));
+    NewFigures made;
+    const std::vector<std::string> lines = run("polyTest", figure.get());
+    EXPECT_EQ(lines, (std::vector<std::string>{"4 err: equal edge", "1 err: side area <= 0", "polytest end "}));
+    EXPECT_EQ(made.figures.size(), 0u);
+}
+
+TEST(CorrectionRebuild, PlanesOfNegativeKeysCutOnlyAtTheFullTolerance)
+{
+    const struct {
+        int key;        // of side 0, the face x = 1
+        double volume;  // after inflating by 1.01 and cutting back at 0.015
+    } cases[] = {{0, 8}, {5, 8}, {-1, 2.01 * 2 * 2}};
+    for (const auto& c : cases) {
+        BODY body;
+        MakeCubeBody(body, 1);
+        for (LIST_ITEM* side = body.sides.fPtr; side; side = side->nextPtr)
+            side->key = static_cast<BODY_SIDE*>(side)->plane.normal.x > 0.5 ? c.key : 0;
+        RebuildBodyTwoPass(body, 1e-6, 0.015, 1.01);
+        EXPECT_NEAR(body.volume(), c.volume, 1e-9) << c.key;
+        EXPECT_EQ(body.sides.listSize, 6u);
+    }
+    // Within tolerance / 2 nothing cuts; a flat body is left alone.
+    BODY body;
+    MakeCubeBody(body, 1);
+    RebuildBodyTwoPass(body, 1e-6, 0.03, 1.01);
+    EXPECT_NEAR(body.volume(), 8 * 1.01 * 1.01 * 1.01, 1e-9);
+
+    // The box's faces keep the unset key, which is negative: only the faces
+    // that moved by 0.015 or more go back.
+    FACE_SET faces;
+    faces.makeBox(1, 2, 3);
+    RebuildFacesTwoPass(faces, 1e-6, 0.015, 1.01);
+    BODY back;
+    MakeBodyFromFaces(faces, back);
+    EXPECT_NEAR(back.volume(), 2.02 * 4 * 6, 1e-9);
+    EXPECT_EQ(faces.faces.count, 6u);
 }
 
 // Keeps the holder row and puts it back.
