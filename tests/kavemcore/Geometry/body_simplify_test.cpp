@@ -222,6 +222,46 @@ TEST(BodySmallQuads, QuadsWithoutAnEdgeToBecomeStay)
     EXPECT_EQ(collapsed, 1);
 }
 
+TEST(BodySmallQuads, EveryEdgeBevelledComesOutSound)
+{
+    // All twelve edges bevelled, then the corners cut: quads along the
+    // edges meet the corner sides and one another.
+    for (const double depth : {0.0005, 0.002}) {
+        BODY body, spare;
+        AddBox(body, DEVORU(-1, -1, -1), DEVORU(1, 1, 1));
+        for (int a = 0; a < 3; ++a)
+            for (const double s : {1.0, -1.0})
+                for (const double t : {1.0, -1.0}) {
+                    DEVORU n(0, 0, 0);
+                    (a == 0 ? n.y : n.x) = s;
+                    (a == 2 ? n.y : n.z) = t;
+                    body.cutByPlane(PLANE(n / std::sqrt(2.0), depth - std::sqrt(2.0)), spare, 0);
+                }
+        for (const double x : {1.0, -1.0})
+            for (const double y : {1.0, -1.0})
+                for (const double z : {1.0, -1.0})
+                    body.cutByPlane(PLANE(DEVORU(x, y, z) / std::sqrt(3.0), 2 * depth - std::sqrt(3.0)), spare, 0);
+        ASSERT_EQ(Report(body), kClean);
+        ASSERT_EQ(body.sides.listSize, 26u);
+        // Only the shallow bevels go at 0.001; the corners then follow as
+        // triangles, the deeper bevels as quads at 0.01.
+        body.collapseSmallQuads(0.001);
+        EXPECT_EQ(Report(body), kClean) << depth;
+        EXPECT_EQ(body.sides.listSize, depth < 0.001 ? 14u : 26u);
+        body.collapseSmallQuads(0.01);
+        body.removeTwoBoneVertices();
+        EXPECT_EQ(body.sides.listSize, 14u);
+        body.collectTriangleApexes(0.01);
+        body.removeTwoBoneVertices();
+        EXPECT_EQ(body.vertices.listSize, 8u);
+        EXPECT_EQ(body.bones.listSize, 12u);
+        EXPECT_EQ(body.sides.listSize, 6u);
+        EXPECT_TRUE(HasVertexNear(body, DEVORU(-1, 1, -1), 1e-12));
+        EXPECT_NEAR(body.volume(), 8, 1e-12);
+        EXPECT_EQ(Report(body), kClean);
+    }
+}
+
 TEST(BodyOppositeTriangles, BackToBackPairDisappears)
 {
     // Two pyramids on the triangle a, b, c: the lower one's top and the
