@@ -178,6 +178,18 @@ Gr_box DrawnBox(const DesktopWindow* w, const Gr_box& region, int x0, int y0)
     return box;
 }
 
+// The pixels inside the box's 3-pixel border unlike the face at its
+// top-left inner corner: what is drawn on the button (its text).
+int DrawnOnFace(const DesktopWindow* w, const Gr_box& b)
+{
+    const unsigned char face = ScreenPixel(w->left + b.left + 3, w->top + b.top + 3);
+    int n = 0;
+    for (int y = b.top + 3; y <= b.bottom - 3; ++y)
+        for (int x = b.left + 3; x <= b.right - 3; ++x)
+            n += ScreenPixel(w->left + x, w->top + y) != face;
+    return n;
+}
+
 std::ostream& operator<<(std::ostream& out, const Gr_box& b)
 {
     return out << "(" << b.left << ", " << b.top << ") - (" << b.right << ", " << b.bottom << ")";
@@ -200,6 +212,7 @@ TEST_F(Bench, ThePanelsPicturesOnTheMemoryScreen)
     EXPECT_EQ(DrawnBox(w, Gr_box{6, 199, 77, 233}, 7, 200), (Gr_box{8, 205, 73, 231})) << "Run ->";
     EXPECT_EQ(DrawnBox(w, Gr_box{6, 233, 40, 267}, 7, 233), (Gr_box{8, 235, 39, 266})) << "enlarge";
     EXPECT_EQ(DrawnBox(w, Gr_box{41, 233, 77, 267}, 76, 233), (Gr_box{42, 235, 73, 266})) << "reduce";
+    EXPECT_GT(DrawnOnFace(w, correction->runButton->box), 30) << "the caption";
     // The two pictures differ (the plus's upright).
     int differing = 0;
     for (int y = 0; y < 32; ++y)
@@ -220,6 +233,8 @@ TEST_F(Bench, ThePanelsPicturesOnTheMemoryScreen)
     desktop_test::KeepWindowPicture(w, "holder_plane3d_panel", [](int x, int y) { return Pixel(x, y); });
     EXPECT_EQ(DrawnBox(w, Gr_box{12, 176, 80, 214}, 13, 177), (Gr_box{16, 180, 75, 209})) << "Test";
     EXPECT_EQ(DrawnBox(w, Gr_box{82, 176, 150, 214}, 83, 177), (Gr_box{86, 180, 145, 209})) << "Set";
+    EXPECT_GT(DrawnOnFace(w, holder->testButton->box), 20) << "Test";
+    EXPECT_GT(DrawnOnFace(w, holder->setButton->box), 15) << "Set";
     PANEL::destroy(holder);
 
     before = PaintedScreen();
