@@ -21,8 +21,8 @@ struct CORRECTION_TEST_ROW {
 // The built-in tests in registration order, "simpModel" first.
 KAVEM_API const std::initializer_list<CORRECTION_TEST_ROW>& BuiltInCorrectionTests();
 
-// PolyhedronToBody, the support-hull rebuild with the plane tolerance, cut
-// tolerance and factor, BodyToPolyhedron: a new polyhedron.
+// PolyhedronToBody, ScaleBodyInsideSupportHull with the plane tolerance,
+// cut tolerance and factor, BodyToPolyhedron: a new polyhedron.
 KAVEM_API POLYHEDRON* SimplifyPolyhedron(const POLYHEDRON& polyhedron, double planeTolerance, double cutTolerance,
                                          double factor);
 
