@@ -7,6 +7,7 @@
 #include "Photo/PhotoImage.h"
 #include "document/FullBasis.h"
 #include "mainlib/Object.h"
+#include "platform/Paths.h"
 #include "ui/station/ImageBufferStore.h"
 
 #include <gtest/gtest.h>
@@ -182,6 +183,44 @@ TEST_F(Store, AMissingOrShortSwapFileGivesNoPhoto)
         EXPECT_EQ(store_->get(a), nullptr) << shortFile;
         EXPECT_EQ(store_->entry(a)->users, 0);
     }
+}
+
+TEST_F(Store, APhotoWhoseSwapFileCannotBeWrittenKeepsItsBuffer)
+{
+    fs::create_directories(folder_);
+    const fs::path blocker = folder_ / "plain";
+    std::fclose(std::fopen(blocker.c_str(), "w"));
+    store_->setSwapFolder(blocker.c_str());
+    int a = 0, b = 0;
+    PHOTO_IMAGE* first = store_->takeNew(&a);
+    Fill(first, 8);
+    store_->release(first);
+    hook_.refuse = true;
+    EXPECT_EQ(store_->takeNew(&b), nullptr);
+    EXPECT_EQ(store_->entry(a)->image.get(), first);
+    EXPECT_EQ(store_->entry(a)->width, 0);
+    // evictAll cannot free it either: it stays with its pixels.
+    PHOTO_IMAGE* again = store_->get(a);
+    ASSERT_EQ(again, first);
+    store_->evictAll();
+    ASSERT_EQ(store_->entry(a)->image.get(), first);
+    EXPECT_TRUE(HasPixels(first, 8));
+}
+
+TEST_F(Store, TheFirstSwapFolderLiesUnderTheDataFolder)
+{
+    IMAGE_BUFFER_STORE plain;
+    Hook refusing;
+    plain.setAllocator(&Hook::Allocate, &refusing);
+    int a = 0, b = 0;
+    PHOTO_IMAGE* first = plain.takeNew(&a);
+    ASSERT_NE(first, nullptr);
+    plain.release(first);
+    refusing.refuse = true;
+    ASSERT_EQ(plain.takeNew(&b), first);
+    const fs::path swap = plain.entry(a)->swapFile;
+    EXPECT_TRUE(fs::equivalent(swap, fs::path(platform::dataDir()) / "Swap" / "0001.dat")) << swap;
+    plain.release(first);
 }
 
 TEST_F(Store, FileEntriesNeedTheirFileAndLoadOnlyWhenAskedFor)
