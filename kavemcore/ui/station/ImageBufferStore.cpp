@@ -56,6 +56,7 @@ IMAGE_BUFFER_STORE::~IMAGE_BUFFER_STORE()
             std::remove(e->swapFile.c_str());
         dropImage(std::move(e->image));
     }
+    dropImage(std::move(spare_));
     giveReserveBack();
     FreePhotoDecoderCache(decoder_);
 }
@@ -221,7 +222,9 @@ bool IMAGE_BUFFER_STORE::evict(IMAGE_ENTRY& e)
 
 std::unique_ptr<PHOTO_IMAGE> IMAGE_BUFFER_STORE::obtain(int w, int h)
 {
-    std::unique_ptr<PHOTO_IMAGE> image = allocate(w, h);
+    std::unique_ptr<PHOTO_IMAGE> image = std::move(spare_);
+    if (!image)
+        image = allocate(w, h);
     if (!image)
         image = reuseFileBuffer(w, h);
     if (!image)
@@ -329,6 +332,8 @@ PHOTO_IMAGE* IMAGE_BUFFER_STORE::get(int number)
             UnlinkFullBases(image.get());
             LinkObjects(image.get(), new FULL_BASIS(BASIS(e->placement, 0)));
             e->image = std::move(image);
+        } else if (image && !spare_) {
+            spare_ = std::move(image);  // taken first by the next buffer asked for
         } else {
             dropImage(std::move(image));
         }
@@ -370,6 +375,7 @@ void IMAGE_BUFFER_STORE::evictAll()
 {
     giveReserveBack();
     reserveState_ = IMAGE_RESERVE_PENDING;
+    dropImage(std::move(spare_));
     for (auto& e : entries_) {
         if (e->users == 0 || !e->image)
             continue;

@@ -74,7 +74,8 @@ public:
     virtual void setFileOfNumber(int number, const char* path);
     // The photo, loaded again from its swap or image file when needed, lent
     // once more; null for an unknown number or when nothing can be loaded
-    // (a missing or short swap file, a vanished image file).
+    // (a missing or short swap file, whose buffer is kept for the next
+    // photo; a vanished image file).
     virtual PHOTO_IMAGE* get(int number);
     // One lending of the entry holding the image ends.
     virtual void release(const PHOTO_IMAGE* image);
@@ -102,10 +103,10 @@ private:
     IMAGE_ENTRY* find(int number) const;
     IMAGE_ENTRY* holding(const PHOTO_IMAGE* image) const;
     IMAGE_ENTRY& add();
-    // The first that gives one: a new buffer, the buffer of an unlent
-    // photo that has its file, or its swap file, an unlent photo of that
-    // size evicted, any unlent photo evicted. Sized w x h at the capture
-    // offset.
+    // The first that gives one: the spare buffer, a new buffer, the
+    // buffer of an unlent photo that has its file, or its swap file, an
+    // unlent photo of that size evicted, any unlent photo evicted. Sized
+    // w x h at the capture offset.
     std::unique_ptr<PHOTO_IMAGE> obtain(int w, int h);
     std::unique_ptr<PHOTO_IMAGE> allocate(int w, int h);
     std::unique_ptr<PHOTO_IMAGE> reuseFileBuffer(int w, int h);
@@ -124,6 +125,8 @@ private:
     std::vector<std::unique_ptr<IMAGE_ENTRY>> entries_;
     int reserveState_ = IMAGE_RESERVE_PENDING;
     std::unique_ptr<char[]> reserve_;
+    // The buffer of a photo whose swap file could not be read back.
+    std::unique_ptr<PHOTO_IMAGE> spare_;
     int64_t pixelTotal_ = 0;
     PHOTO_DECODER_CACHE* decoder_ = nullptr;
     std::string swapFolder_ = ".\\Swap";

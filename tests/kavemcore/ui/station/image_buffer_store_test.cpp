@@ -180,8 +180,13 @@ TEST_F(Store, AMissingOrShortSwapFileGivesNoPhoto)
             fs::resize_file(swap, kW * kH - 1);
         else
             fs::remove(swap);
+        const int64_t pixels = store_->pixelTotal();
         EXPECT_EQ(store_->get(a), nullptr) << shortFile;
         EXPECT_EQ(store_->entry(a)->users, 0);
+        // The buffer the photo would have had serves the next one.
+        EXPECT_EQ(store_->pixelTotal(), pixels);
+        int c = 0;
+        EXPECT_EQ(store_->takeNew(&c), first);
     }
 }
 
