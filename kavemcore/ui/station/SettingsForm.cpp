@@ -175,8 +175,8 @@ void SETTINGS_FORM_STEP::create(EDIT_PANEL* frame)
             item->first = MakeWizardLabel(frame, item->text.c_str(), 184, 184);
             group.addControl(item->first, x + 8, y + 4);
             auto* combo = new OBJECT_COMBO(frame, 0, 0, 128);
-            if (item->a)
-                combo->addFilter(reinterpret_cast<OBJECT_COMBO::FILTER>(static_cast<intptr_t>(item->a)));
+            if (item->filter)
+                combo->addFilter(item->filter);
             combo->setSelectCallback(&FormObjectChosen, item);
             item->second = combo;
             group.addEdit(combo, x + 128, y);

@@ -25,7 +25,7 @@ enum : int {
     FORM_LABEL = 4,           // text
     FORM_OPTIONAL_NUMBER = 5, // box that enables a number field (a: decimals; b's low byte: fewest decimals)
     FORM_SPACE = 6,           // a pixels of room
-    FORM_OBJECT = 7,          // label, object choice 128 wide (a: the filter)
+    FORM_OBJECT = 7,          // label, object choice 128 wide (the item's filter)
     FORM_GROUP = 8,           // a nested group (a, b: low words its offset, high words the x advance and height)
 };
 
@@ -50,6 +50,8 @@ struct KAVEM_API FORM_ITEM {
     GROUP_COMPONENT* custom = nullptr;
     FORM_CUSTOM_REFRESH refresh = nullptr;
     void* refreshValue = nullptr;
+    // Kind 7: the objects the choice accepts (null: any).
+    int (*filter)(const OBJECT* object) = nullptr;
 };
 
 class KAVEM_API SETTINGS_FORM_STEP : public TUNE_STEP {

@@ -1,11 +1,16 @@
 #include "ui/station/WizardTexts.h"
 
+#include "mainlib/HashTable.h"
+
+#include <cstdint>
+
 namespace {
 
 const char kPixelRatio[] = "Adjustment of the ratio between height and width of pixel.";
 const char kHolderPlane[] = "Adjustment of the holder plane using brilliant.";
 
-// 39, 152 and 153 are empty lines of the pages that show them.
+// 39, 152 and 153 are empty lines of the pages that show them. 44 is the
+// pyramid failure headline, 45 to 48 its hints.
 const WIZARD_TEXT_ENTRY kWizardTexts[] = {
     {1, "System\\WizardError.wav"},
     {5, "Wizard\\TuneIcon.bmp"},
@@ -102,19 +107,31 @@ const WIZARD_TEXT_LOOKUP gWizardTexts(kWizardTexts);
 
 }  // namespace
 
-WIZARD_TEXT_LOOKUP::WIZARD_TEXT_LOOKUP(const WIZARD_TEXT_ENTRY* entries)
+WIZARD_TEXT_LOOKUP::WIZARD_TEXT_LOOKUP(const WIZARD_TEXT_ENTRY* entries) : texts_(std::make_unique<HashTable>())
 {
+    texts_->useIntKeys();
     for (const WIZARD_TEXT_ENTRY* e = entries; e->id != WIZARD_TEXTS_END; ++e)
-        texts_[e->id] = e->text;
+        texts_->insert(static_cast<uintptr_t>(static_cast<intptr_t>(e->id)), reinterpret_cast<uintptr_t>(e->text));
 }
+
+WIZARD_TEXT_LOOKUP::~WIZARD_TEXT_LOOKUP() = default;
 
 const char* WIZARD_TEXT_LOOKUP::text(int id) const
 {
-    const auto found = texts_.find(id);
-    return found == texts_.end() ? nullptr : found->second;
+    return reinterpret_cast<const char*>(texts_->lookup(static_cast<uintptr_t>(static_cast<intptr_t>(id))));
+}
+
+int WIZARD_TEXT_LOOKUP::count() const
+{
+    return texts_->getCount();
 }
 
 const char* WizardText(int id)
 {
     return gWizardTexts.text(id);
+}
+
+int WizardTextCount()
+{
+    return gWizardTexts.count();
 }

@@ -64,11 +64,21 @@ TEST(WizardTexts, EveryIdGivesItsTextAndTheEmptyOnesEmptyLines)
     EXPECT_STREQ(WizardText(157), "Set the obtained distance.");
     for (int id : {39, 152, 153})
         EXPECT_STREQ(WizardText(id), "") << id;
+    EXPECT_EQ(WizardTextCount(), 87);
+    // The pyramid's failure: the headline, then its hints.
+    EXPECT_STREQ(WizardText(44), "The program failed to build pyramid.");
+    EXPECT_STREQ(WizardText(45), "Check the position of the dotted line.");
+    EXPECT_STREQ(WizardText(47), "Scan a new set of contours.");
+    EXPECT_STREQ(WizardText(48), "Try to start the building of pyramid again.");
     for (int id : {0, 53, 139, 158, 1000, -1})
         EXPECT_EQ(WizardText(id), nullptr) << id;
-    const WIZARD_TEXT_ENTRY own[] = {{7, "seven"}, {8, nullptr}, {WIZARD_TEXTS_END, "end"}};
+    const WIZARD_TEXT_ENTRY own[] = {{7, "seven"}, {8, nullptr}, {-3, "minus"}, {7, "again"}, {WIZARD_TEXTS_END, "end"},
+                                     {9, "after the end"}};
     const WIZARD_TEXT_LOOKUP lookup(own);
-    EXPECT_STREQ(lookup.text(7), "seven");
+    EXPECT_STREQ(lookup.text(7), "again");
+    EXPECT_STREQ(lookup.text(-3), "minus");
+    EXPECT_EQ(lookup.text(9), nullptr);
+    EXPECT_EQ(lookup.count(), 3);
     EXPECT_EQ(lookup.text(8), nullptr);
     EXPECT_EQ(lookup.text(WIZARD_TEXTS_END), nullptr);
 }
