@@ -10,6 +10,7 @@
 #include "document/ParameterBag.h"
 #include "glue_vc/Clock.h"
 #include "glue_vc/Files.h"
+#include "glue_vc/HookTable.h"
 #include "mainlib/LinkList.h"
 #include "mainlib/Object.h"
 #include "platform/Paths.h"
@@ -33,6 +34,10 @@ namespace {
 constexpr size_t kPathLimit = 511;
 
 RECOGNITION_TOOL_HOOKS gHooks;
+const HookEntry kHookRecognitionToolHooks("RecognitionToolHooks", [] {
+    return gHooks.saveRecordBase && gHooks.openRecordBase && gHooks.saveContourData && gHooks.loadContourData &&
+           gHooks.showBody;
+});
 
 void* OpenThrough(RECORD_DIALOG_OPENER opener, RECORD_FILE_ACTION* action)
 {
