@@ -32,6 +32,7 @@
 namespace {
 
 constexpr size_t kPathLimit = 511;
+constexpr double kRounding = 1e-9;
 
 RECOGNITION_TOOL_HOOKS gHooks;
 const HookEntry kHookRecognitionToolHooks("RecognitionToolHooks", [] {
@@ -170,9 +171,11 @@ void RecognitionTestVisitor::visit(const std::string& path)
     }
     const double spin = Norm(stored.data(), computed, 4);
     const double shift = Norm(stored.data() + 4, computed + 4, 3);
-    if (spin > 0.0001)
+    // The limits are exceeded strictly, beyond the rounding of the
+    // differences themselves (0.00005 on each component is norm 0.0001).
+    if (spin > 0.0001 * (1 + kRounding))
         TerminalTextOut << "...  spin dif" << spin << endl;
-    if (shift > 0.001)
+    if (shift > 0.001 * (1 + kRounding))
         TerminalTextOut << "... trans dif" << shift << endl;
 }
 
