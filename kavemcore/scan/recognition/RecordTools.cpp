@@ -17,6 +17,7 @@
 #include "scan/ContourPlacement.h"
 #include "scan/MatchModels.h"
 #include "scan/recognition/ContourExport.h"
+#include "scan/recognition/QuellarBinding.h"
 #include "scan/recognition/QuellarCall.h"
 #include "scan/recognition/RecognitionRecords.h"
 #include "scan/recognition/RecordBaseFiles.h"
@@ -75,6 +76,7 @@ double Norm(const double* a, const double* b, int n)
 // The batch frame: the start line, the walk, the finish line and the time.
 void RunBatch(const char* start, const char* finish, const char* folder, FILE_VISITOR& visitor)
 {
+    RecognitionBatchScope batch;
     TerminalTextOut << start << endl;
     const double t0 = GetPerformanceSeconds();
     visitor.visitFolder(folder, "rbs");
@@ -181,6 +183,7 @@ void RecognitionTestVisitor::visit(const std::string& path)
 
 void RefreshRecordBases(const char* folder)
 {
+    RecognitionBatchScope batch;
     TerminalTextOut << "refreshRBS start" << endl;
     RefreshVisitor visitor;
     visitor.visitFolder(folder, "rbs");

@@ -11,6 +11,7 @@
 #include "Geometry/numeric/streams/StdioStream.h"
 #include "document/ParameterBag.h"
 #include "glue_vc/Print.h"
+#include "mainlib/EventLog.h"
 #include "mainlib/LinkList.h"
 #include "mainlib/Object.h"
 #include "scan/ContourPlacement.h"
@@ -550,6 +551,42 @@ TEST_F(RecordTools, TheLoadActionOnlyOpensTheFile)
     DialogRecorder::last->act(dir.file("missing.cnd").c_str());
     DialogRecorder::close();
     EXPECT_EQ(Lines(), (std::vector<std::string>{"begin", "Not work now", "begin", "Not open file", "end"}));
+}
+
+int gBoxes = 0;
+int CountBox(const char*, const char*, int)
+{
+    ++gBoxes;
+    return 0;
+}
+
+// Without the outside library a batch logs the binding's notice: nobody
+// answers boxes during a batch.
+TEST(RecordToolsWithoutLibrary, TheBatchLogsTheNotLoadNotice)
+{
+    PrintCapture capture;
+    vt_test::TempFolder dir;
+    vt_test::ScopedProgramDir program(std::string(QUELLAR_TEST_ROOT) + "/quellar-none");
+    ClearQuellarEntries();
+    STORED_PROJECTION_SET contours(1, PLANE(DEVORU(0, 0, 1), 0));
+    const DEVORU2 points[3] = {DEVORU2(0, 0), DEVORU2(1, 1), DEVORU2(2, 0)};
+    contours.setEntry(0, 0, 3, points);
+    POLISHED_SUMMARY record;
+    record.valueCount = 42;
+    ASSERT_TRUE(WriteRecordBase(dir.file("a.rbs"), &contours, record));
+    gBoxes = 0;
+    SetRecognitionMessageBoxHook(&CountBox);
+    const int events = GetEventCount();
+    QuellarTest((dir.path() + "/").c_str());
+    SetRecognitionMessageBoxHook(nullptr);
+    EXPECT_EQ(gBoxes, 0);
+    const std::vector<std::string> lines = Lines();
+    ASSERT_EQ(lines.size(), 5u);
+    EXPECT_EQ(lines[2], "Building error");
+    EXPECT_EQ(GetEventCount(), events + 1);
+    const std::string list = dir.file("events.txt");
+    ASSERT_EQ(WriteEventList(list.c_str(), EVENT_LIST_FILE_TYPE), 0);
+    EXPECT_NE(FileBytes(list).find("Error !!!   Not load Quellar.so"), std::string::npos);
 }
 
 }  // namespace record_tools_test
