@@ -9,6 +9,7 @@
 #include "Geometry/base/Face.h"
 #include "Geometry/numeric/space/FaceSetCut.h"
 #include "Geometry/numeric/streams/StdioStream.h"
+#include "Geometry/polyhedron/MeshConversions.h"
 #include "document/ParameterBag.h"
 #include "glue_vc/Print.h"
 #include "mainlib/EventLog.h"
