@@ -1,6 +1,7 @@
 // The record-base tools: the folder walk, the refresh and the two batch
 // tests, the dialog actions through the record tools' hooks, and the
 // contour data export and its files.
+#include "../ContourShapes.h"
 #include "../modules/QuellarSetup.h"
 #include "ScopedProgramDir.h"
 #include "TempFolder.h"
@@ -25,6 +26,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdarg>
 #include <cstdio>
@@ -552,6 +554,119 @@ TEST_F(RecordTools, TheLoadActionOnlyOpensTheFile)
     DialogRecorder::last->act(dir.file("missing.cnd").c_str());
     DialogRecorder::close();
     EXPECT_EQ(Lines(), (std::vector<std::string>{"begin", "Not work now", "begin", "Not open file", "end"}));
+}
+
+// Six photo contours around the stone, up from the photo's bottom edge and
+// down to it again.
+class ScannedContours : public RecordTools {
+protected:
+    void SetUp() override
+    {
+        RecordTools::SetUp();
+        const std::vector<PIXEL_POINT> arch = {{106, 511}, {106, 100}, {406, 100}, {406, 511}};
+        for (int i = 0; i < 6; ++i) {
+            contours_.push_back(contourshapes::MakeContour(arch, i * 0.5));
+            contours_.back()->setName(("c" + std::to_string(i)).c_str());
+            list_.add(contours_.back().get());
+        }
+    }
+    void holder(PARAMETER_BAG& stone)
+    {
+        const double plane[4] = {0, 0, 1, 0.5};
+        for (int k = 0; k < 4; ++k)
+            stone.setValue(28 + k, PROPERTY_DOUBLE, &plane[k]);
+    }
+    std::vector<std::unique_ptr<CONTOUR>> contours_;
+    LinkList list_;
+};
+
+TEST_F(ScannedContours, TheRecordAndCollectionComeFromTheContours)
+{
+    PARAMETER_BAG stone;
+    RECON_SET collection(1, PLANE(DEVORU(1, 0, 0), 9));
+    POLISHED_SUMMARY record;
+    EXPECT_FALSE(BuildRecordFromContours(&list_, stone, collection, record));
+    EXPECT_EQ(Lines(), (std::vector<std::string>{"No table plane"}));
+    holder(stone);
+    setup->mode = QUELLAR_MODE_EMPTY;
+    EXPECT_FALSE(BuildRecordFromContours(&list_, stone, collection, record));
+    EXPECT_EQ(Lines(), (std::vector<std::string>{"begin", "Building error"}));
+    EXPECT_EQ(collection.contours.count, 1);  // as it was
+    EXPECT_EQ(collection.frame.d, 9);
+
+    setup->mode = QUELLAR_MODE_MODEL;
+    ASSERT_TRUE(BuildRecordFromContours(&list_, stone, collection, record));
+    EXPECT_EQ(Lines(), (std::vector<std::string>{"begin"}));
+    EXPECT_EQ(collection.contours.count, 6);
+    EXPECT_EQ(collection.frame.d, 0.5);
+    EXPECT_EQ(record.valueCount, 42);
+
+    // The export of the collection, offered in the contour data dialog.
+    SaveContourData(&list_, stone);
+    ASSERT_EQ(DialogRecorder::which, 2);
+    const auto* action = dynamic_cast<CONTOUR_WRITE_ACTION*>(DialogRecorder::last);
+    ASSERT_NE(action, nullptr);
+    EXPECT_EQ(action->data.kind, 0);
+    EXPECT_EQ(action->data.header[3], 0.5f);
+    ASSERT_EQ(action->data.contourCount, 6);
+    for (int i = 0; i < 6; ++i)
+        EXPECT_EQ(action->data.contours[i].weightCount, action->data.contours[i].pointCount) << i;
+    EXPECT_EQ(action->data.valueCount, 42);
+}
+
+TEST_F(ScannedContours, ContourListExportsCarryTheAnglesInOrder)
+{
+    const double plane[4] = {0, 0, 1, 0.5};
+    SaveContourDataWithPlane(&list_, plane);
+    auto* action = dynamic_cast<CONTOUR_WRITE_ACTION*>(DialogRecorder::last);
+    ASSERT_NE(action, nullptr);
+    EXPECT_EQ(action->data.kind, 1);
+    EXPECT_EQ(action->data.valueCount, 0);  // no header words
+    ASSERT_EQ(action->data.contourCount, 6);
+    EXPECT_GT(action->data.contours[0].pointCount, 3);  // in model coordinates
+    EXPECT_EQ(action->data.contours[1].pointCount, 0);
+    // Every contour once, by angle round the circle.
+    std::vector<float> angles, exported;
+    for (int i = 0; i < 6; ++i) {
+        angles.push_back(static_cast<float>(ContourAngle(contours_[i].get())));
+        exported.push_back(action->data.contours[i].value);
+    }
+    int descents = 0;
+    for (int i = 0; i < 6; ++i)
+        descents += exported[(i + 1) % 6] < exported[i];
+    EXPECT_EQ(descents, 1);
+    std::sort(angles.begin(), angles.end());
+    std::sort(exported.begin(), exported.end());
+    EXPECT_EQ(exported, angles);
+
+    SaveContourOutlines(&list_);
+    action = dynamic_cast<CONTOUR_WRITE_ACTION*>(DialogRecorder::last);
+    ASSERT_NE(action, nullptr);
+    EXPECT_EQ(action->data.kind, 3);
+    ASSERT_EQ(action->data.contourCount, 6);
+    // The photos repeat the first one's points: only it has an outline.
+    EXPECT_GT(action->data.contours[0].pointCount, 3);
+    for (int i = 1; i < 6; ++i)
+        EXPECT_EQ(action->data.contours[i].pointCount, 0) << i;
+    EXPECT_EQ(Lines(), (std::vector<std::string>{"end"}));  // the first action went
+}
+
+TEST_F(ScannedContours, TheContourRecordIsSavedWithItsContours)
+{
+    PARAMETER_BAG stone;
+    SaveContourRecord(&list_, stone);  // no holder plane: nothing
+    EXPECT_EQ(DialogRecorder::opened, 0);
+    holder(stone);
+    SaveContourRecord(&list_, stone);
+    ASSERT_EQ(DialogRecorder::which, 0);
+    const std::string path = dir.file("scan.rbs");
+    DialogRecorder::last->act(path.c_str());
+    EXPECT_EQ(Lines(), (std::vector<std::string>{"OK"}));
+    RecordBaseEntry entry;
+    ASSERT_TRUE(ReadRecordBase(path, entry));
+    ASSERT_TRUE(entry.contours);
+    EXPECT_EQ(entry.contours->count(), 6);
+    DeletePolyhedron(entry.model);
 }
 
 int gBoxes = 0;
