@@ -9,6 +9,7 @@
 #include "Geometry/numeric/streams/StdioStream.h"
 #include "Toy/RecordBasePrompts.h"
 #include "glue_vc/Print.h"
+#include "document/ParameterBag.h"
 #include "mainlib/LinkList.h"
 #include "mainlib/Object.h"
 #include "scan/recognition/RecordBaseFiles.h"
@@ -128,6 +129,7 @@ TEST_F(RecordBasePrompts, TheOpenActionRunsOnTheChosenRecordBase)
     auto* b = static_cast<FILE_BROWSER*>(OpenRecordForBuild(new OBJECT));
     ASSERT_NE(b, nullptr);
     EXPECT_STREQ(b->getTitle(), "Load RBS file");
+    EXPECT_STREQ(b->okButton->getText(), "Open");
     EXPECT_TRUE(b->status & BROWSER_MUST_EXIST_BIT);
     ASSERT_EQ(b->types.size(), 1u);
     EXPECT_EQ(b->types[0].name, "Record Base files (*.rbs)");
@@ -168,11 +170,41 @@ TEST_F(RecordBasePrompts, ContourDataIsSavedAndItsLoadOnlyOpensTheFile)
     ASSERT_EQ(open.size(), 1u);
     FILE_BROWSER* load = open.front();
     EXPECT_STREQ(load->getTitle(), "Load CND file");
+    EXPECT_STREQ(load->okButton->getText(), "Open");
     EXPECT_TRUE(load->status & BROWSER_MUST_EXIST_BIT);
     EXPECT_EQ(load->types[0].number, 14);
     choose(load, "outlines.cnd");
     load->okButton->click();
     EXPECT_EQ(capture_->lines(), (std::vector<std::string>{"begin", "Not work now", "end"}));
+}
+
+TEST_F(RecordBasePrompts, TheStoneRecordIsSavedInSaveMode)
+{
+    PARAMETER_BAG stone;
+    const double plane[4] = {0, 0, 1, 0.5};
+    for (int k = 0; k < 4; ++k)
+        stone.setValue(28 + k, PROPERTY_DOUBLE, &plane[k]);
+    FIXED_ARRAY<PROJECTION_ENTRY> entries;
+    entries.resize(1);
+    const DEVORU2 arch[4] = {DEVORU2(-1, -0.5), DEVORU2(-1, 1), DEVORU2(1, 1), DEVORU2(1, -0.5)};
+    entries.data[0].points.resize(4);
+    for (int k = 0; k < 4; ++k)
+        entries.data[0].points.data[k] = arch[k];
+    SaveStoneRecord(entries, stone);
+    const std::vector<FILE_BROWSER*> open = browsers();
+    ASSERT_EQ(open.size(), 1u);
+    FILE_BROWSER* b = open.front();
+    EXPECT_FALSE(b->status & BROWSER_MUST_EXIST_BIT);
+    ASSERT_EQ(b->types.size(), 1u);
+    EXPECT_EQ(b->types[0].name, "Record Base files (*.rbs)");
+    capture_->lines();  // the recognition's own lines
+    choose(b, "stone");
+    b->okButton->click();
+    EXPECT_EQ(capture_->lines(), (std::vector<std::string>{"OK", "end"}));
+    RecordBaseEntry entry;
+    ASSERT_TRUE(ReadRecordBase(folder_.file("stone.rbs"), entry));
+    ASSERT_TRUE(entry.contours);
+    EXPECT_EQ(entry.contours->count(), 1);
 }
 
 }  // namespace record_base_prompts_test
