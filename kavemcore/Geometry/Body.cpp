@@ -1,5 +1,6 @@
 // The body of vertices, bones and sides: copy, hand-over and the checker.
 #include "Geometry/Body.h"
+#include "Geometry/base/DevoruHelpers.h"
 
 #include "Geometry/base/PolygonMeasures.h"
 #include "Geometry/numeric/plane/PolygonTriangulation.h"
@@ -1442,4 +1443,17 @@ int BODY::mergeTwinBones()
         item = next;
     }
     return static_cast<int>(bones.listSize);
+}
+
+BODY& BODY::rotate(const MATRIX& m)
+{
+    for (LIST_ITEM* it = vertices.fPtr; it; it = it->nextPtr) {
+        DEVORU& p = static_cast<BODY_VERTEX*>(it)->position;
+        MulMatrixDevoru(p, m, p);
+    }
+    for (LIST_ITEM* it = sides.fPtr; it; it = it->nextPtr) {
+        DEVORU& n = static_cast<BODY_SIDE*>(it)->plane.normal;
+        MulMatrixDevoru(n, m, n);
+    }
+    return *this;
 }

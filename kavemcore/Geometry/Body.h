@@ -167,6 +167,9 @@ public:
     // removed goes to the end of spare's lists, and new items are taken from
     // spare first. A zero normal or an empty body changes nothing.
     BODY& cutByPlane(const PLANE& plane, BODY& spare, int key);
+    // Every vertex position and every side normal multiplied by the
+    // matrix; the side offsets stay.
+    BODY& rotate(const MATRIX& m);
 
     // Runs the consistency checks through test's hooks and ends with its
     // print, whose result it answers.

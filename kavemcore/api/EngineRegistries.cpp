@@ -36,6 +36,7 @@
 #include "Photo/ZoomSystem.h"
 #include "Toy/CorrectionPanel.h"
 #include "Toy/OvalPanel.h"
+#include "Toy/RecordBasePrompts.h"
 #include "Toy/Workbench.h"
 #include "Toy/WorkbenchTypes.h"
 #include "scan/VornRestrictionCollector.h"
@@ -192,6 +193,7 @@ void RegisterEngineLoaders()
     RegisterWorkbenchObjectTypes();
     InstallWorkbenchPanels();  // the workbench rows and kinds of panels outside it
     InstallCorrectionPanel();
+    InstallRecordBasePrompts();  // the record tools' file prompts and fragment view
     // The inner tools menu's "Oval..." and the inner palette's "Oval".
     SetWorkspaceAction(
         "Oval...", [] { OpenOvalPanel(nullptr); }, "The OVAL panel: an oval crystal made from a rounded octahedron");

@@ -190,3 +190,13 @@ DEVORU2 ComposeRotation2D(const DEVORU2& a, const DEVORU2& b)
         r /= std::sqrt(q);
     return r;
 }
+
+void PLACEMENT_MATRIX::setRotation(const SPIN& spin)
+{
+    scale = 1.0;
+    spin.getAxes(r0, r1, r2);
+    s0 = r0;
+    s1 = r1;
+    s2 = r2;
+    t = DEVORU(0, 0, 0);
+}

@@ -37,6 +37,10 @@ struct PLACEMENT_MATRIX {
     DEVORU r0, r1, r2;
     DEVORU s0, s1, s2;
     DEVORU t;
+
+    // The pure rotation of the spin: scale 1, the rows of getAxes twice,
+    // no translation.
+    void setRotation(const SPIN& spin);
 };
 
 

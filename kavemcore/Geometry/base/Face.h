@@ -103,6 +103,11 @@ public:
     // Enclosed volume; negative for inward faces.
     double volume() const;
     FACE_CENTROID centroid() const;
+    // Every point and every face normal multiplied by the matrix; the face
+    // offsets stay.
+    FACE_SET& rotate(const MATRIX& m);
+    // Exchanges the point and face arrays with other's.
+    FACE_SET& swap(FACE_SET& other);
 
     // Standard solids; a non-positive size gives an empty set.
     FACE_SET& makeBox(double a, double b, double c);

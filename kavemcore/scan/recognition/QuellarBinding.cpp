@@ -7,6 +7,7 @@
 #include "Geometry/numeric/streams/MemoryStreams.h"
 #include "glue_vc/Fault.h"
 #include "glue_vc/HookTable.h"
+#include "mainlib/EventLog.h"
 #include "mainlib/TerminalOutput.h"
 #include "platform/Library.h"
 
@@ -14,6 +15,7 @@
 #include <climits>
 #include <cstring>
 #include <deque>
+#include <string>
 
 namespace {
 
@@ -246,8 +248,23 @@ void SetRecognitionMessageBoxHook(RECOGNITION_MESSAGE_BOX box)
     gMessageBox = box;
 }
 
+namespace {
+int gBatchDepth = 0;
+}  // namespace
+
+RecognitionBatchScope::RecognitionBatchScope() { ++gBatchDepth; }
+
+RecognitionBatchScope::~RecognitionBatchScope() { --gBatchDepth; }
+
 void ShowRecognitionMessage(const char* title, const char* text)
 {
+    if (gBatchDepth > 0) {
+        std::string line = std::string(title) + " " + text;
+        while (!line.empty() && (line.back() == '\n' || line.back() == ' '))
+            line.pop_back();
+        LogEvent(line.c_str());
+        return;
+    }
     if (!gMessageBox || gMessageBox(title, text, 0) < 0)
         terminal_printf("%s %s", title, text);
 }

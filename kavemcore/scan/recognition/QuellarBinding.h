@@ -37,7 +37,18 @@ KAVEM_API void SetRecognitionMessageBoxHook(RECOGNITION_MESSAGE_BOX box);
 // Shows text under title in the box without a time-out; without a box (a
 // batch run), or when the box cannot be shown, "<title> <text>" goes to
 // the terminal.
+// While a batch scope lives the text goes to the event log instead.
 KAVEM_API void ShowRecognitionMessage(const char* title, const char* text);
+
+// A batch run over files: nobody answers boxes, so the recognition's
+// messages are logged. Scopes nest; main thread.
+class KAVEM_API RecognitionBatchScope {
+public:
+    RecognitionBatchScope();
+    ~RecognitionBatchScope();
+    RecognitionBatchScope(const RecognitionBatchScope&) = delete;
+    RecognitionBatchScope& operator=(const RecognitionBatchScope&) = delete;
+};
 
 // The library handle, loading it when needed; null when it cannot be
 // loaded.

@@ -477,3 +477,19 @@ FACE_SET& FACE_SET::makeEllipsoid(int n, double a, double b, double c)
     HALTON_SPHERE_SOURCE source(2, 3);
     return makeFromDirections(n, a, b, c, source);
 }
+
+FACE_SET& FACE_SET::rotate(const MATRIX& m)
+{
+    for (int i = 0; i < points.count; ++i)
+        MulMatrixDevoru(points.data[i], m, points.data[i]);
+    for (int i = 0; i < faces.count; ++i)
+        MulMatrixDevoru(faces.data[i].plane.normal, m, faces.data[i].plane.normal);
+    return *this;
+}
+
+FACE_SET& FACE_SET::swap(FACE_SET& other)
+{
+    SwapArrays(points, other.points);
+    SwapArrays<FACE>(faces, other.faces);
+    return *this;
+}

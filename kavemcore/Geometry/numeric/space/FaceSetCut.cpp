@@ -709,3 +709,13 @@ bool ClipFaceSetByFaceSet(const FACE_SET& clipper, const FACE_SET& source, FACE_
     SwapArrays(result.faces, work.faces);
     return true;
 }
+
+bool CutFaceSetByPlane(FACE_SET& faces, const PLANE& plane)
+{
+    CUT_WORKSPACE workspace;
+    FACE_SET result;
+    if (!CutFaceSetByPlane(faces, plane, result, workspace, 0))
+        return false;
+    faces.swap(result);
+    return true;
+}

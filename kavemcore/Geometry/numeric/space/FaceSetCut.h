@@ -115,6 +115,9 @@ bool CrossingRecordEquals(const CROSSING_RECORD& record, const CROSSING_RECORD& 
 // direction; result is then empty and source unchanged.
 bool CutFaceSetByPlane(const FACE_SET& source, const PLANE& plane, FACE_SET& result, CUT_WORKSPACE& workspace,
                        int capKey);
+// The same in place, with fresh working storage and cap key 0: the cut
+// replaces the set's contents; false, the set unchanged, when it fails.
+bool CutFaceSetByPlane(FACE_SET& faces, const PLANE& plane);
 
 // Fills the record's nearest pair between the outer loop's edges and its
 // hole loop's edges when closer than its distance so far. Two edges from

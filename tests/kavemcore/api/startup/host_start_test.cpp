@@ -243,7 +243,8 @@ TEST_F(StartAtLoadTest, EveryHookOfTheTableIsInstalledAtTheStart)
           "DensitySource", "SideGridProvider", "FaceDataProvider", "MarkingProcessEngine", "ManualToolsMaker",
           "ManualToolsMarking", "ContourPhotoTransform", "StationSceneAxes", "PhotoNotice", "MarkingExtensionHook",
           "MenuExtensionHook", "StationObjectPicker",
-          "PhotoSeriesCommand", "SceneRoughReportPrinter", "RecognitionMessageBox", "ModelBuildSettingsSource"})
+          "PhotoSeriesCommand", "SceneRoughReportPrinter", "RecognitionMessageBox", "ModelBuildSettingsSource",
+          "RecognitionToolHooks"})
         EXPECT_TRUE(named.count(hook)) << hook << " is missing from the table";
 }
 

@@ -45,6 +45,8 @@ struct QUELLAR_SETUP {
     bool readItems = false;
     int roughPoints = 0;
     double roughDistance = 0;
+    // The cube's heights lowered by this much (its z from -drop to 1 - drop).
+    double cubeDrop = 0;
 };
 
 typedef QUELLAR_SETUP* (*QUELLAR_SETUP_ENTRY)();

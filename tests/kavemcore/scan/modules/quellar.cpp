@@ -36,12 +36,13 @@ std::vector<unsigned char> Cube()
     for (int i = 0; i < 8; ++i) {
         Put<double>(out, (i == 1 || i == 2 || i == 5 || i == 6) ? 1 : 0);
         Put<double>(out, (i == 2 || i == 3 || i == 6 || i == 7) ? 1 : 0);
-        Put<double>(out, i >= 4 ? 1 : 0);
+        Put<double>(out, (i >= 4 ? 1 : 0) - gSetup.cubeDrop);
     }
     static const uint32_t faces[6][4] = {{0, 3, 2, 1}, {0, 1, 5, 4}, {1, 2, 6, 5},
                                          {2, 3, 7, 6}, {3, 0, 4, 7}, {4, 5, 6, 7}};
-    static const double planes[6][4] = {{0, 0, -1, 0}, {0, -1, 0, 0}, {1, 0, 0, -1},
-                                        {0, 1, 0, -1}, {-1, 0, 0, 0}, {0, 0, 1, -1}};
+    const double drop = gSetup.cubeDrop;
+    const double planes[6][4] = {{0, 0, -1, -drop}, {0, -1, 0, 0}, {1, 0, 0, -1},
+                                 {0, 1, 0, -1},     {-1, 0, 0, 0}, {0, 0, 1, drop - 1}};
     Put<uint32_t>(out, 6);
     for (int f = 0; f < 6; ++f) {
         Put<int32_t>(out, gSetup.reversedKeys ? 6 - f : f + 1);
