@@ -1,6 +1,8 @@
 #include "Toy/Workbench.h"
 
+#include "Toy/ExportPanel.h"
 #include "Toy/GeomPanel.h"
+#include "Toy/ImportPanel.h"
 #include "Toy/OvalPanel.h"
 #include "Toy/ProbaPanel.h"
 #include "Toy/VornCubesPanel.h"
@@ -235,4 +237,6 @@ void InstallWorkbenchPanels()
     InstallOvalPanel();
     InstallProbaPanel();
     InstallVornCubesPanel();
+    InstallExportPanel();
+    InstallImportPanel();
 }
