@@ -2,6 +2,7 @@
 
 #include "Toy/ExportPanel.h"
 #include "Toy/GeomPanel.h"
+#include "Toy/GraphicsPanel.h"
 #include "Toy/ImportPanel.h"
 #include "Toy/OvalPanel.h"
 #include "Toy/ProbaPanel.h"
@@ -239,4 +240,5 @@ void InstallWorkbenchPanels()
     InstallVornCubesPanel();
     InstallExportPanel();
     InstallImportPanel();
+    InstallGraphicsPanels();
 }
