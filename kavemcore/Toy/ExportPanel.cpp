@@ -221,19 +221,19 @@ int ExportDialog(int kind, void* data, FILE_BROWSER_REQUEST request, FILE_BROWSE
     }
 }
 
-int PressModel(void* panel)
+int PressExportModel(void* panel)
 {
     static_cast<EXPORT_PANEL*>(panel)->exportModel();
     return 1;
 }
 
-int PressPyh(void* panel)
+int PressExportPyh(void* panel)
 {
     static_cast<EXPORT_PANEL*>(panel)->exportPyh();
     return 1;
 }
 
-int PressP3g(void* panel)
+int PressExportP3g(void* panel)
 {
     static_cast<EXPORT_PANEL*>(panel)->exportP3g();
     return 1;
@@ -249,11 +249,11 @@ EXPORT_PANEL::EXPORT_PANEL() : EDIT_PANEL(nullptr, 650, 180, 160, 144, "EXPORT")
     object->addFilter(&IsFigure);
     object->addFilter(&IsShownObject);
     object->attach();
-    modelButton = MakeCaptionButton(window, 8, 55, 144, 27, "Export model", &PressModel, this,
+    modelButton = MakeCaptionButton(window, 8, 55, 144, 27, "Export model", &PressExportModel, this,
                                     "Write the chosen object as an OBJ, STL, ASCII or Tessimor file");
-    pyhButton = MakeCaptionButton(window, 8, 82, 144, 27, "PYH file", &PressPyh, this,
+    pyhButton = MakeCaptionButton(window, 8, 82, 144, 27, "PYH file", &PressExportPyh, this,
                                   "Write the chosen figure as a POLYHED1 file");
-    p3gButton = MakeCaptionButton(window, 8, 109, 144, 27, "P3G file", &PressP3g, this,
+    p3gButton = MakeCaptionButton(window, 8, 109, 144, 27, "P3G file", &PressExportP3g, this,
                                   "Write the chosen figure as a P3G triangle mesh");
 }
 

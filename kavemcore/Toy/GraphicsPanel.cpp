@@ -59,11 +59,11 @@ int PressUpdate(void* panel)
     return 1;
 }
 
-int PressSet(void*) { return 1; }
+int PressSettingsSet(void*) { return 1; }
 
 OBJECT* NewGraphicsPanel() { return MakeGraphicsPanel(); }
 
-NUMBER_EDIT* AddNumber(NAMED_PANEL* panel, int x, int y, int width, double value, int decimals, const char* name)
+NUMBER_EDIT* AddGraphicsNumber(NAMED_PANEL* panel, int x, int y, int width, double value, int decimals, const char* name)
 {
     auto* field = new NUMBER_EDIT(panel, x, y, width);
     field->setDecimals(decimals);
@@ -87,8 +87,8 @@ GRAPHICS_PANEL::GRAPHICS_PANEL()
     addControl(greenBox, "green");
     updateButton = MakeCaptionButton(getWindow(), 10, 28, 76, 28, "Update", &PressUpdate, this,
                                      "Plot the yellow and the green series");
-    yellowRange = AddNumber(this, 10, 122, 76, 0, 3, "yellowRange");
-    greenRange = AddNumber(this, 10, 152, 76, 0, 3, "greenRange");
+    yellowRange = AddGraphicsNumber(this, 10, 122, 76, 0, 3, "yellowRange");
+    greenRange = AddGraphicsNumber(this, 10, 152, 76, 0, 3, "greenRange");
     graph = new GRAPH_VIEW(getWindow(), 90, 28, 400, 220);
     graph->setBackground(NearestPaletteIndex(0, 0, 0));
     graph->addCurve(&CurveValue, NearestPaletteIndex(250, 250, 0), &yellowBuffer);
@@ -152,7 +152,7 @@ SETTINGS_PANEL::SETTINGS_PANEL()
     setTitle("Settings");
     createTabBar(8, kHeight - 28, kWidth - 16);
     selectPage(addPage(" 1  "));
-    setButton = MakeCaptionButton(getWindow(), 68, 170, 48, 22, "Set", &PressSet, this, "Not in use");
+    setButton = MakeCaptionButton(getWindow(), 68, 170, 48, 22, "Set", &PressSettingsSet, this, "Not in use");
     findHolder = new CHECK_BOX(getWindow(), 24, 134, nullptr, nullptr, this, "findHolder");
     findHolder->setState(gFindHolder ? 1 : 0);
     findHolder->attach();
@@ -160,9 +160,9 @@ SETTINGS_PANEL::SETTINGS_PANEL()
     AddNamedLabel(this, "s_eps", 10, 33, "eps");
     AddNamedLabel(this, "s_apprPass", 10, 58, "apprPass");
     AddNamedLabel(this, "s_apprLength", 10, 83, "apprLength");
-    fields[0] = AddNumber(this, 100, 29, 50, 3.0, 1, "eps");
-    fields[1] = AddNumber(this, 100, 54, 50, 3.0, 1, "apprPass");
-    fields[2] = AddNumber(this, 100, 79, 50, 10.0, 1, "apprLength");
+    fields[0] = AddGraphicsNumber(this, 100, 29, 50, 3.0, 1, "eps");
+    fields[1] = AddGraphicsNumber(this, 100, 54, 50, 3.0, 1, "apprPass");
+    fields[2] = AddGraphicsNumber(this, 100, 79, 50, 10.0, 1, "apprLength");
     selectPage(addPage(" 2  "));
     selectPage(0);
     showPage(1);

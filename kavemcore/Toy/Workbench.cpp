@@ -1,5 +1,6 @@
 #include "Toy/Workbench.h"
 
+#include "Toy/ContourOptimizationPanel.h"
 #include "Toy/ExportPanel.h"
 #include "Toy/GeomPanel.h"
 #include "Toy/GraphicsPanel.h"
@@ -241,4 +242,5 @@ void InstallWorkbenchPanels()
     InstallExportPanel();
     InstallImportPanel();
     InstallGraphicsPanels();
+    InstallContourOptimizationPanel();
 }
