@@ -43,8 +43,8 @@ NUMBER_SLIDER* ContourRowSlider(CONTOUR_OPTIMIZATION_PANEL* panel, int x, int ro
     slider->setStepSource(&panel->step->current);
     if (row == kVp)
         slider->setFormatter(&FormatDegreesDecimal);
-    slider->setValue(value);
     slider->attach();
+    slider->setValue(value);
     return slider;
 }
 
