@@ -17,6 +17,7 @@
 #include "Toy/GraphicsPanel.h"
 #include "Toy/ImportPanel.h"
 #include "document/Figures.h"
+#include "document/Project.h"
 #include "platform/Paths.h"
 
 #include <unistd.h>

@@ -19,6 +19,7 @@
 #include "Toy/ImportPanel.h"
 #include "Toy/Workbench.h"
 #include "document/Figures.h"
+#include "document/Project.h"
 #include "mainlib/Console.h"
 #include "objects/ShownObjects.h"
 #include "ui/desktop/FileBrowser.h"
