@@ -218,6 +218,23 @@ TEST_F(ModelFiles, PyhOfACubeReadsBackAsAFragmentOfItsWorldVertices)
     EXPECT_NEAR(p->volume(), 216, 1e-9);
 }
 
+TEST_F(ModelFiles, P3gOfACubeIsOneBlockThatLoadsAtScaleOne)
+{
+    const std::string path = exported(cube(), 2, 0, "cube.p3g");
+    P3G_MESH mesh;
+    ASSERT_TRUE(LoadP3g(mesh, path.c_str()));
+    EXPECT_EQ(mesh.vertexCount, 8u);
+    EXPECT_EQ(mesh.facetCount, 12u);
+    EXPECT_EQ(FileBytes(path).size(), 12 + 8 * 12 + 12 * 6u);  // no trailer
+    const std::string log = imported(1, "cube.p3g");
+    EXPECT_EQ(log.find("loadP3G start \nnv = 8 nb = 18 ns = 12 \nloadP3G finish \n"), 0u) << log;
+    ASSERT_EQ(made().size(), 1u);
+    auto* f = dynamic_cast<POLYHEDRON_ENTRY*>(made()[0]);
+    ASSERT_NE(f, nullptr);
+    EXPECT_EQ(f->placed->placement.scale, 1.0);
+    EXPECT_NEAR(f->placed->polyhedron->volume(), 216, 1e-3);
+}
+
 TEST_F(ModelFiles, StlTextAndBinaryAreOneClosedPartAndLoadBack)
 {
     POLYHEDRON_ENTRY* figure = cube();
