@@ -1,6 +1,10 @@
 #include "Toy/Workbench.h"
 
+#include "Toy/ContourOptimizationPanel.h"
+#include "Toy/ExportPanel.h"
 #include "Toy/GeomPanel.h"
+#include "Toy/GraphicsPanel.h"
+#include "Toy/ImportPanel.h"
 #include "Toy/OvalPanel.h"
 #include "Toy/ProbaPanel.h"
 #include "Toy/VornCubesPanel.h"
@@ -235,4 +239,8 @@ void InstallWorkbenchPanels()
     InstallOvalPanel();
     InstallProbaPanel();
     InstallVornCubesPanel();
+    InstallExportPanel();
+    InstallImportPanel();
+    InstallGraphicsPanels();
+    InstallContourOptimizationPanel();
 }

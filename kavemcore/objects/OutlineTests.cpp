@@ -49,7 +49,8 @@ void OutlineTransform(const double* t, OutlinePoints& points)
         p = DEVORU2(t[0] * p.x - t[1] * p.y + t[2], t[1] * p.x + t[0] * p.y + t[3]);
 }
 
-// The in-plane axes of a plane: U, V with U x V along the normal.
+}  // namespace
+
 void OutlinePlaneFrame(const DEVORU& n, DEVORU& u, DEVORU& v)
 {
     const double c[3] = {n.x, n.y, n.z};
@@ -62,6 +63,8 @@ void OutlinePlaneFrame(const DEVORU& n, DEVORU& u, DEVORU& v)
     u = u / abs(u);
     v = n & u;
 }
+
+namespace {
 
 // Vertex pair k of the prism from point n - 1 - k.
 void OutlinePrismVertices(int n, const DEVORU2* points, const PLANE& plane, DEVORU* vertices)

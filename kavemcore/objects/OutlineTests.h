@@ -18,6 +18,12 @@
 class POLYHEDRON;
 class OBJECT;
 
+// The in-plane axes of a plane of normal n: with k the axis of n's largest
+// component (y over x only when larger, z over both only when larger), the
+// unit u = n x h for h the unit vector of axis k + 1 (mod 3) signed as
+// n[k], and v = n x u.
+KAVEM_API void OutlinePlaneFrame(const DEVORU& n, DEVORU& u, DEVORU& v);
+
 // Twice the signed area of the closed polygon.
 KAVEM_API double outlineAreaSum(int n, const DEVORU2* points);
 

@@ -4663,6 +4663,78 @@ TEST_P(DesktopHost, TheInnerMenusOvalOpensTheOvalPanel)
     EXPECT_NEAR(oval.height(), 230, 8);
 }
 
+// `sad export` typed into the terminal opens the 160 x 144 "EXPORT"
+// panel; the sample's stone (an octahedron figure), dragged from the figure list into its object
+// field, is written by "PYH file" to the name typed into the browser, and
+// `sad import` opens "IMPORT", whose "PYH file" reads it back as a figure.
+TEST_P(DesktopHost, SadExportWritesAFiguresPyhFileThatSadImportReadsBack)
+{
+    StartOnSample();
+    Park();
+    const WindowPicture loaded = WaitForSettledDesktop("loaded");
+    ClickTerminalInput(loaded.height);
+    TypeText("sad export\n");
+    Park();
+    Box panel;
+    const WindowPicture exporting = WaitForNewWindow(loaded, "export-panel", 160, 144, 8, panel);
+    ASSERT_NEAR(panel.width(), 160, 8) << "no EXPORT panel; stderr:\n" << host_.err();
+    Click(162, loaded.height - 14);
+    Park();
+    Box figures;
+    const WindowPicture listed = WaitForNewWindow(exporting, "figures", 256, 196, 8, figures);
+    ASSERT_NEAR(figures.width(), 256, 8) << "no figures panel; stderr:\n" << host_.err();
+    // The second row: the stone (the first is its inclusion "Crystal").
+    Click(figures.left + 50, figures.top + 56);
+    Park();
+    WaitForPicture("figure-chosen", [&](const WindowPicture& q) {
+        return CountDiff(listed, q, Box{figures.left + 8, figures.top + 50, figures.left + 110, figures.top + 66}) > 30;
+    });
+    const Box field{panel.left + 8, panel.top + 30, panel.left + 151, panel.top + 47};
+    Drag(figures.left + 59, figures.top + 176, field.left + 40, field.top + 8, 10);
+    Park();
+    const WindowPicture dropped = WaitForPicture("figure-dropped", [&](const WindowPicture& q) {
+        return CountDiff(exporting, q, field) > 30;
+    });
+    ASSERT_GT(CountDiff(exporting, dropped, field), 30) << "the stone is not in the object field";
+
+    const std::string path = folder_.path() + "/stone.pyh";
+    const auto browse = [&](const WindowPicture& before, int buttonY, const std::string& step) {
+        Click(panel.left + 80, panel.top + buttonY + 13);
+        Park();
+        Box browser;
+        WaitForPicture(step, [&](const WindowPicture& q) {
+            browser = DiffBox(before, q, {Terminal(q), Box{1256, 590, 1279, 632}, panel});
+            return std::abs(browser.width() - 422) <= 8 && browser.height() >= 250;
+        });
+        ASSERT_NEAR(browser.width(), 422, 8) << step << "; stderr:\n" << host_.err();
+        Click(browser.left + 160, browser.top + 224);
+        ClearField();
+        TypeText(path + "\n");
+        Park();
+    };
+    browse(dropped, 82, "export-browser");
+    ASSERT_TRUE(host_.waitForLine("savePYH finish", 10000)) << host_.out() << host_.err();
+    std::ifstream written(path, std::ios::binary);
+    char magic[8] = {};
+    written.read(magic, 8);
+    EXPECT_EQ(std::string(magic, 8), "POLYHED1") << host_.out();
+
+    const WindowPicture saved = WaitForSettledDesktop("saved");
+    ClickTerminalInput(saved.height);
+    TypeText("sad import\n");
+    Park();
+    WaitForPicture("import-panel", [&](const WindowPicture& q) {
+        return CountDiff(saved, q, Box{panel.left, panel.bottom + 2, panel.right, panel.top + 200}) > 300;
+    });
+    browse(WaitForSettledDesktop("import-settled"), 67, "import-browser");
+    ASSERT_TRUE(host_.waitForLine("loadPYH finish", 10000)) << host_.out() << host_.err();
+    const std::string out = host_.out();
+    const size_t start = out.find("loadPYH start");
+    ASSERT_NE(start, std::string::npos) << out;
+    EXPECT_NE(out.find("nv = ", start), std::string::npos) << out;
+    EXPECT_EQ(out.find("error", start), std::string::npos) << out;
+}
+
 // --- Figure scene row ---
 // Our writer's Brilliant on the simulated station: "Figure" on the
 // workspace bar lists it; chosen and dragged from the figure list's drag
