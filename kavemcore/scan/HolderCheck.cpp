@@ -106,6 +106,18 @@ void RestoreOnMainThread(void* argument)
     }
 }
 
+// Motor 1 one step forward and back from where it stood, each move waited
+// for; nothing without its position or steps per degree.
+void NudgeMotor1(const PREPARATION& p)
+{
+    const double perDegree = EngineMotor1Factor();
+    if (!p.havePosition || !(std::fabs(180 * perDegree) > 1e-8))
+        return;
+    const ENGINE_ITEM forward{1, p.position + 1 / perDegree}, back{1, p.position};
+    EngineMove(&forward, 1, true, nullptr, nullptr, nullptr);
+    EngineMove(&back, 1, true, nullptr, nullptr, nullptr);
+}
+
 void BeforeRunDone(void*)
 {
     EngineSetEngineValue(ENGINE_VALUE_BOARD + 1, 1);
@@ -350,8 +362,9 @@ bool HOLDER_CONTROL::measureTwice(double* position, double* offset, int base)
     RunOnMainThread(&PrepareOnMainThread, &preparation);
     // The moves are made and waited for here: the main thread serves their
     // completions.
-    if (!BoardReady())
-        EngineRunState("_BeforeRun", true, nullptr, &BeforeRunDone, nullptr);
+    NudgeMotor1(preparation);
+    if (!BoardReady() && !EngineRunState("_BeforeRun", true, nullptr, &BeforeRunDone, nullptr))
+        NudgeMotor1(preparation);
     const int inertia = StationLightStates().longestSwitchMs();
     PauseEngineClock(inertia);
     const ENGINE_ITEM home{1, 0};

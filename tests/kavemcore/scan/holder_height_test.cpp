@@ -46,6 +46,7 @@
 #include <fstream>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <regex>
 #include <set>
 #include <stdexcept>
@@ -1032,6 +1033,18 @@ TEST_F(HolderBoxes, TheCheckRunsOnTheControlThreadWhileTheMainThreadServesItsCal
     gAnswers = {0, 0};
     const ENGINE_ITEM turned{1, 0.5};
     ASSERT_TRUE(EngineMove(&turned, 1, true, nullptr, nullptr, nullptr));
+    struct Moves {
+        std::mutex lock;
+        std::vector<double> motor1;
+    } moves;
+    const MOTOR_MOVE_LISTENER record = [](const ENGINE_ITEM* targets, int count, void* data) {
+        auto* m = static_cast<Moves*>(data);
+        std::lock_guard<std::mutex> hold(m->lock);
+        for (int i = 0; i < count; ++i)
+            if (targets[i].motor == 1)
+                m->motor1.push_back(targets[i].position);
+    };
+    AddMotorMoveListener(record, &moves);
     std::atomic<bool> done{false};
     std::thread worker([&] {
         c.check(0, 0, "Operator", 0, 1);
@@ -1052,6 +1065,14 @@ TEST_F(HolderBoxes, TheCheckRunsOnTheControlThreadWhileTheMainThreadServesItsCal
             break;
     }
     EXPECT_NEAR(position, 0.5, 1e-6);
+    RemoveMotorMoveListener(record, &moves);
+    // Before the photos motor 1 went one step forward and back, then to 0.
+    const double step = 1 / EngineMotor1Factor();
+    ASSERT_GT(step, 0);
+    ASSERT_GE(moves.motor1.size(), 3u);
+    EXPECT_NEAR(moves.motor1[0], 0.5 + step, 1e-9);
+    EXPECT_NEAR(moves.motor1[1], 0.5, 1e-9);
+    EXPECT_NEAR(moves.motor1[2], 0, 1e-9);
 }
 
 }  // namespace holder_height_test
