@@ -5,6 +5,7 @@
 // cylinder of known diameter.
 
 #include "KavemApi.h"
+#include "devoru/Devoru.h"
 #include "mainlib/Object.h"
 #include "ui/station/ContourSource.h"
 #include "ui/station/TuneRecords.h"

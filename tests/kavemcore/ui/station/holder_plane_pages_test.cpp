@@ -16,6 +16,7 @@
 #include "document/Contour.h"
 #include "document/Figures.h"
 #include "document/PropertySet.h"
+#include "mainlib/StationSettings.h"
 #include "ui/station/HolderPlanePages.h"
 #include "ui/station/PyramidPages.h"
 #include "ui/toolkit/Buttons.h"
