@@ -238,12 +238,13 @@ void OrderContoursForModel(PtrArray& destination, const LinkList& source)
 }
 
 FaceMesh* MakeContourBody(const CONTOUR& contour, const double* cameraOffsets, double extent, uint32_t F, int frameMode,
-                          const CAMERA_FRAME* cameraFrame, CALLBACK_LIST* values, const PLANE* holderPlane)
+                          const CAMERA_FRAME* cameraFrame, CALLBACK_LIST* values, const PLANE* holderPlane,
+                          bool alwaysCut)
 {
     CONTOUR_BODY_PARAMS params;
     params.windowBottom = KEY_UNSET;
     params.extendEnds = 1;
-    params.holderPlane = StationSettingInt("findHolder", 0) ? holderPlane : nullptr;
+    params.holderPlane = alwaysCut || StationSettingInt("findHolder", 0) ? holderPlane : nullptr;
     FillContourBodyParams(params, extent, 1000.0, cameraOffsets, cameraFrame, 10, 0.5, F, frameMode, contour, values,
                           ModelBuildPhotoTransform());
     const char* name = NameOf(contour);
@@ -361,12 +362,14 @@ BODY_OBJECT* CONTOUR_MODEL_BUILDER::toBody(OBJECT* object)
     if (type == CONTOUR_TYPE) {
         PLANE holder;
         const PLANE* plane = nullptr;
-        if ((flags & 3) == 3 && !(flags & 0x40000)) {
+        if (cutAtPlane) {
+            plane = &cutPlane;
+        } else if ((flags & 3) == 3 && !(flags & 0x40000)) {
             GetHolderPlane(&holder);
             plane = &holder;
         }
         FaceMesh* mesh = MakeContourBody(*static_cast<CONTOUR*>(object), cameraOffsets, extent, flags, frameMode,
-                                         &cameraFrame, values, plane);
+                                         &cameraFrame, values, plane, cutAtPlane);
         return mesh ? new BODY_OBJECT(mesh) : nullptr;
     }
     if (type == DIAMOND_STORAGE_TYPE) {

@@ -8,11 +8,20 @@
 #include "document/Contour.h"
 #include "glue_vc/Clock.h"
 #include "document/Project.h"
+#include "document/DeleteObjects.h"
+#include "document/FullBasis.h"
+#include "glue_vc/Files.h"
+#include "mainlib/EngineServices.h"
+#include "mainlib/FolderObjects.h"
+#include "mainlib/MainLoop.h"
+#include "mainlib/ProjectFilters.h"
 #include "mainlib/MainThreadCalls.h"
 #include "mainlib/SystemServices.h"
 #include "mainlib/TerminalOutput.h"
 #include "scan/ContourStation.h"
 #include "scan/LightStates.h"
+
+#include <unistd.h>
 
 #include <atomic>
 #include <cstdarg>
@@ -95,6 +104,18 @@ void RestoreOnMainThread(void* argument)
         const ENGINE_ITEM back{1, p->position};
         EngineMove(&back, 1, false, nullptr, nullptr, nullptr);
     }
+}
+
+// Motor 1 one step forward and back from where it stood, each move waited
+// for; nothing without its position or steps per degree.
+void NudgeMotor1(const PREPARATION& p)
+{
+    const double perDegree = EngineMotor1Factor();
+    if (!p.havePosition || !(std::fabs(180 * perDegree) > 1e-8))
+        return;
+    const ENGINE_ITEM forward{1, p.position + 1 / perDegree}, back{1, p.position};
+    EngineMove(&forward, 1, true, nullptr, nullptr, nullptr);
+    EngineMove(&back, 1, true, nullptr, nullptr, nullptr);
 }
 
 void BeforeRunDone(void*)
@@ -231,6 +252,108 @@ void HOLDER_CONTROL::start(const std::vector<CONTOUR*>& reference, const char* p
     LogHolderLine(line.c_str(), 0);
 }
 
+namespace {
+
+class ContourRecords : public ProjectTypeFilter {
+public:
+    int filter(int type) override { return type == CONTOUR_TYPE || type == FULL_BASIS_TYPE ? type : 0; }
+};
+
+// True when the file's directory names a record that the file does not
+// hold whole (the project reader skips such a record and loads the rest).
+bool HasDamagedRecords(const char* path)
+{
+    const int fd = OpenProjectFile(path);
+    if (fd < 0)
+        return false;
+    std::vector<ObjectDirectoryEntry> entries;
+    bool damaged = !ReadProjectDirectory(fd, entries, nullptr);
+    const int64_t length = GetFileLength(fd);
+    for (const ObjectDirectoryEntry& e : entries)
+        damaged = damaged || int64_t(e.fileOffset) + e.size > length;
+    ::close(fd);
+    return damaged;
+}
+
+void DeleteReferenceGroup(void* group)
+{
+    DeleteObject(static_cast<OBJECT*>(group));
+    delete static_cast<OBJECT*>(group);
+}
+
+}  // namespace
+
+bool LoadFileContours(const char* path, std::vector<CONTOUR*>& contours)
+{
+    contours.clear();
+    // A set with a contour missing would put the others at wrong angles.
+    if (HasDamagedRecords(path))
+        return false;
+    Directory folder;
+    folder.setPath(path);
+    ContourRecords filter;
+    std::vector<OBJECT*> entries;
+    ReadProjectHeaderObjects(entries, &folder, filter);
+    struct Entries {
+        std::vector<OBJECT*>& list;
+        ~Entries()
+        {
+            for (OBJECT* e : list)
+                delete e;
+        }
+    } owned{entries};
+    int read = 0;
+    try {
+        if (!entries.empty())
+            read = ReloadProject(entries, 0);
+    } catch (...) {
+        // The reader named the file; what it made is gone.
+        return false;
+    }
+    std::vector<CONTOUR*> loaded;
+    for (auto e = entries.rbegin(); e != entries.rend(); ++e) {
+        auto* entry = dynamic_cast<PROJECT_ENTRY*>(*e);
+        if (!entry || entry->getType() != PROJECT_ENTRY_TYPE)
+            continue;
+        for (OBJECT_LINK* l = entry->links.findLinkOfType(CONTOUR_TYPE); l;
+             l = entry->links.findNextLinkOfType(CONTOUR_TYPE, l))
+            loaded.push_back(static_cast<CONTOUR*>(l->target()));
+    }
+    if (read < static_cast<int>(entries.size())) {
+        OBJECT owner;
+        for (CONTOUR* c : loaded)
+            LinkObjects(&owner, c);
+        DeleteObject(&owner);
+        return false;
+    }
+    contours = std::move(loaded);
+    return true;
+}
+
+void HOLDER_CONTROL::startFromFile(const char* path, double interval_, double extended, double farTime_,
+                                   double farInterval_, double farExtended)
+{
+    const std::string name = path ? path : "";
+    std::string found = FindCommandInput(name.c_str(), nullptr, nullptr);
+    std::vector<CONTOUR*> contours;
+    if (!found.empty() && !LoadFileContours(found.c_str(), contours))
+        contours.clear();
+    // The text names the file behind the program folder when it lies there.
+    std::string shown = found.empty() ? name : found;
+    char program[4096];
+    const int n = GetExeFolder(program, sizeof program);
+    if (n > 0 && n < static_cast<int>(sizeof program) && shown.size() > static_cast<size_t>(n) + 1 &&
+        shown.compare(0, static_cast<size_t>(n), program) == 0 && shown[static_cast<size_t>(n)] == '/')
+        shown = shown.substr(static_cast<size_t>(n) + 1);
+    start(contours, shown.c_str(), interval_, extended, farTime_, farInterval_, farExtended);
+    if (contours.empty())
+        return;
+    auto* group = new OBJECT;
+    for (CONTOUR* c : contours)
+        LinkObjects(group, c);
+    PostCallEx(&DeleteReferenceGroup, nullptr, group, 0);
+}
+
 bool HOLDER_CONTROL::measureTwice(double* position, double* offset, int base)
 {
     RunOnMainThread(&WakeOnMainThread, nullptr);
@@ -239,8 +362,9 @@ bool HOLDER_CONTROL::measureTwice(double* position, double* offset, int base)
     RunOnMainThread(&PrepareOnMainThread, &preparation);
     // The moves are made and waited for here: the main thread serves their
     // completions.
-    if (!BoardReady())
-        EngineRunState("_BeforeRun", true, nullptr, &BeforeRunDone, nullptr);
+    NudgeMotor1(preparation);
+    if (!BoardReady() && !EngineRunState("_BeforeRun", true, nullptr, &BeforeRunDone, nullptr))
+        NudgeMotor1(preparation);
     const int inertia = StationLightStates().longestSwitchMs();
     PauseEngineClock(inertia);
     const ENGINE_ITEM home{1, 0};

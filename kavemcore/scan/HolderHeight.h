@@ -131,6 +131,12 @@ public:
     // contours, and the log's start line. It never fails.
     void start(const std::vector<CONTOUR*>& reference, const char* path, double interval, double extended,
                double farTime, double farInterval, double farExtended);
+    // start from the contours of the project file (a relative name in the
+    // working folder first, then the program and data folders; the text
+    // names it behind the program folder when it lies there), which a
+    // deferred call then deletes. Main thread.
+    void startFromFile(const char* path, double interval, double extended, double farTime, double farInterval,
+                       double farExtended);
     // Two measurements from the control thread under the holder's light
     // state, motor 1 at 0 (moved and waited for here, not on the main
     // thread): labels 10 x base + 4 and + 5; true when both measured and
@@ -172,6 +178,11 @@ private:
     void deleteContours();
     static CONTOUR_STATION* MakeHolderContourStation();
 };
+
+// The contours of a project file (its contour and placement records) in
+// file order; false, nothing kept, when the file cannot be read whole.
+// Main thread.
+KAVEM_API bool LoadFileContours(const char* path, std::vector<CONTOUR*>& contours);
 
 // A box of the holder check shown from the control thread and waited for:
 // the chosen button's index, -1 when closed. The desktop installs it at

@@ -17,6 +17,7 @@
 #include "mainlib/TerminalOutput.h"
 #include "platform/Paths.h"
 #include "scan/ContourStation.h"
+#include "scan/HolderHeight.h"
 #include "ui/contours/ContourCheck.h"
 #include "ui/toolkit/Buttons.h"
 #include "ui/toolkit/Panel.h"
@@ -50,27 +51,6 @@ void MakeStationOnMain(void* station)
     *static_cast<CONTOUR_STATION**>(station) = MakeContourStation(1);
 }
 
-// True when the file's directory names a record that the file does not
-// hold whole (the project reader skips such a record and loads the rest).
-bool HasDamagedRecords(const char* path)
-{
-    const int fd = OpenProjectFile(path);
-    if (fd < 0)
-        return false;
-    std::vector<ObjectDirectoryEntry> entries;
-    bool damaged = !ReadProjectDirectory(fd, entries, nullptr);
-    const int64_t length = GetFileLength(fd);
-    for (const ObjectDirectoryEntry& e : entries)
-        damaged = damaged || int64_t(e.fileOffset) + e.size > length;
-    ::close(fd);
-    return damaged;
-}
-
-// Admits contours and their placements.
-class ContourFilter : public ProjectTypeFilter {
-public:
-    int filter(int type) override { return type == CONTOUR_TYPE || type == FULL_BASIS_TYPE ? type : 0; }
-};
 
 }  // namespace
 
@@ -312,50 +292,12 @@ int CONTOUR_FILE_STEP::buttonFlags()
 
 int CONTOUR_FILE_STEP::load(const char* path)
 {
-    // A set with a contour missing would put the others at wrong angles.
-    if (HasDamagedRecords(path)) {
+    std::vector<CONTOUR*> contours;
+    if (!LoadFileContours(path, contours)) {
         error_printf("Cannot read the contours of file <%s>\n", path);
         return 0;
     }
-    Directory folder;
-    folder.setPath(path);
-    ContourFilter filter;
-    std::vector<OBJECT*> entries;
-    ReadProjectHeaderObjects(entries, &folder, filter);
-    struct Entries {
-        std::vector<OBJECT*>& list;
-        ~Entries()
-        {
-            for (OBJECT* e : list)
-                delete e;
-        }
-    } owned{entries};
-    int read = 0;
-    try {
-        if (!entries.empty())
-            read = ReloadProject(entries, 0);
-    } catch (...) {
-        // The reader named the file; what it made is gone, the set stays.
-        return 0;
-    }
-    std::vector<OBJECT*> loaded;
-    for (auto e = entries.rbegin(); e != entries.rend(); ++e) {
-        auto* entry = dynamic_cast<PROJECT_ENTRY*>(*e);
-        if (!entry || entry->getType() != PROJECT_ENTRY_TYPE)
-            continue;
-        for (OBJECT_LINK* l = entry->links.findLinkOfType(CONTOUR_TYPE); l;
-             l = entry->links.findNextLinkOfType(CONTOUR_TYPE, l))
-            loaded.push_back(l->target());
-    }
-    if (read < static_cast<int>(entries.size())) {
-        // A damaged file: what was read of it goes, the set stays.
-        error_printf("Cannot read the contours of file <%s>\n", path);
-        OBJECT owner;
-        for (OBJECT* o : loaded)
-            LinkObjects(&owner, o);
-        DeleteObject(&owner);
-        return 0;
-    }
+    const std::vector<OBJECT*> loaded(contours.begin(), contours.end());
     // A file without contours leaves the set as it was.
     if (!loaded.empty())
         source->setContours(loaded);

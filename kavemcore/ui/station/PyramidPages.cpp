@@ -12,8 +12,10 @@
 #include "mainlib/StationState.h"
 #include "scan/recognition/PyramidFinder.h"
 #include "mainlib/TerminalOutput.h"
+#include "mainlib/EngineError.h"
 #include "report/Sounds.h"
 #include "ui/station/ContourLines.h"
+#include "ui/station/HolderPlanePages.h"
 #include "ui/station/SettingsForm.h"
 #include "ui/station/WizardTexts.h"
 #include "ui/toolkit/Buttons.h"
@@ -259,6 +261,14 @@ PYRAMID_RATIO_PAGE::PYRAMID_RATIO_PAGE(TUNE_TASK_ITEM* taskEntry) : WIZARD_PAGE(
 PYRAMID_RATIO_PAGE::~PYRAMID_RATIO_PAGE()
 {
     stopRun();
+    RemoveTuneFigure(figure);
+}
+
+void PYRAMID_RATIO_PAGE::attach(EDIT_PANEL* frame)
+{
+    WIZARD_PAGE::attach(frame);
+    if (!frame)
+        RemoveTuneFigure(figure);
 }
 
 const char* PYRAMID_RATIO_PAGE::nextText()
@@ -277,12 +287,9 @@ WIZARD_STEP* PYRAMID_RATIO_PAGE::runStep()
     return next;
 }
 
-void PYRAMID_RATIO_PAGE::run()
+POLYHEDRON* FindPagePyramid(WIZARD_PAGE& page, const std::vector<CONTOUR*>& contours, double holderLine,
+                            PLANE& plane, double& factor)
 {
-    found.store(0);
-    setResultText(nullptr);
-    std::vector<CONTOUR*> contours;
-    source.acquire(contours, &running);
     PROPERTY_SET properties;
     if (const int* side = static_cast<const int*>(RegistryValue("Use Side on Pyramid")))
         if (*side != 0)
@@ -302,26 +309,44 @@ void PYRAMID_RATIO_PAGE::run()
     }
     properties.addDouble(5, "ratio", 3, -1.0);
     DEVORU dashed;
-    PLANE holder(DEVORU(0, 0, -1), 0);
-    if (DashedHolderPoint(contours, holderLine.get(), dashed)) {
-        holder = PLANE(DEVORU(0, 0, -1), dashed.z);
-        properties.addPointer(2, "holder", &holder);
+    plane = PLANE(DEVORU(0, 0, -1), 0);
+    if (DashedHolderPoint(contours, holderLine, dashed)) {
+        plane = PLANE(DEVORU(0, 0, -1), dashed.z);
+        properties.addPointer(2, "holder", &plane);
     }
+    POLYHEDRON* pyramid = nullptr;
+    bool failed = false;
+    try {
+        pyramid = FindPyramid(properties);
+    } catch (const _ErrorState& error) {
+        ReportException(error);
+        failed = true;
+    } catch (...) {
+        failed = true;
+    }
+    if (failed) {
+        error_printf("Error occured in Find Pyramid algorithm.\n");
+        page.setMessageLine(3, "Error occured in Find Pyramid algorithm.");
+        pyramid = nullptr;
+    }
+    if (pyramid && properties.getValue(5, PROPERTY_DOUBLE, &factor) != 0)
+        factor = 1.0;
+    return pyramid;
+}
+
+void PYRAMID_RATIO_PAGE::run()
+{
+    found.store(0);
+    setResultText(nullptr);
+    std::vector<CONTOUR*> contours;
+    source.acquire(contours, &running);
     char text[256];
     std::snprintf(text, sizeof text, WizardText(40), static_cast<int>(contours.size()));
     setMessageLine(1, text);
-    POLYHEDRON* pyramid = nullptr;
-    try {
-        pyramid = FindPyramid(properties);
-    } catch (...) {
-        error_printf("Error occured in Find Pyramid algorithm.\n");
-        setMessageLine(3, "Error occured in Find Pyramid algorithm.");
-        pyramid = nullptr;
-    }
+    PLANE holder;
+    double f = 1.0;
+    POLYHEDRON* pyramid = FindPagePyramid(*this, contours, holderLine.get(), holder, f);
     if (pyramid) {
-        double f = 1.0;
-        if (properties.getValue(5, PROPERTY_DOUBLE, &f) != 0)
-            f = 1.0;
         const CONTOUR* first = contours.front();
         vertical = f * first->zoom * first->halfSize;
         double p = 0, r = 0;
@@ -334,7 +359,6 @@ void PYRAMID_RATIO_PAGE::run()
         std::snprintf(text, sizeof text, "Dy/Dx ratio: %.3f.\n", vertical);
         setResultText(text);
         found.store(1);
-        delete pyramid;
     } else {
         PlaySoundSync(WizardText(1));
         // The failure texts: the failed build, the dotted line, the angles.
@@ -342,6 +366,9 @@ void PYRAMID_RATIO_PAGE::run()
         setMessageLine(1, WizardText(45));
         setMessageLine(2, WizardText(46));
     }
+    RemoveTuneFigure(figure);
+    if (pyramid)
+        ShowTuneFigure(figure, pyramid, "Pyramid");
     if (!isRunning())
         setMessageLine(3, "Process canceled by operator.");
 }

@@ -5,6 +5,8 @@
 // cylinder of known diameter.
 
 #include "KavemApi.h"
+#include "devoru/Devoru.h"
+#include "mainlib/Object.h"
 #include "ui/station/ContourSource.h"
 #include "ui/station/TuneRecords.h"
 #include "ui/station/TuneSteps.h"
@@ -15,6 +17,7 @@ class CHECK_BOX;
 class CONTOUR;
 class DEVORU;
 class NUMBER_EDIT;
+class POLYHEDRON;
 class TEXT_LABEL;
 
 enum : int {
@@ -91,6 +94,8 @@ public:
     explicit PYRAMID_RATIO_PAGE(TUNE_TASK_ITEM* taskEntry = nullptr);
     ~PYRAMID_RATIO_PAGE() override;
 
+    // Taken off the panel (left): the shown pyramid goes.
+    void attach(EDIT_PANEL* frame) override;
     const char* nextText() override;
     WIZARD_STEP* runStep() override;
     void run() override;
@@ -101,7 +106,16 @@ public:
     std::atomic<int> found{0};
     double vertical = 0;
     PROGRESS_SINK progress;
+    OBJECT_REF figure;  // the pyramid found last, "Pyramid" in the scene
 };
+
+// The pyramid finder for a page: the contours, the confirmed angles and,
+// with a dashed point, the plane through it with normal (0, 0, -1), whose
+// normal the finder turns in place. Answers the pyramid (the caller's) or
+// null; factor gets property 5 (1 when unread). An exception is reported,
+// printed and shown on the page's line 3.
+KAVEM_API POLYHEDRON* FindPagePyramid(WIZARD_PAGE& page, const std::vector<CONTOUR*>& contours, double holderLine,
+                                      PLANE& plane, double& factor);
 
 // The point of the holder line (height + 0.01) on the first contour's
 // camera placement; false without a contour or a placement.

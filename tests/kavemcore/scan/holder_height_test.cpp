@@ -16,7 +16,10 @@
 #include "Photo/ZoomSystem.h"
 #include "devoru/Devoru.h"
 #include "document/Contour.h"
+#include "document/DeleteObjects.h"
 #include "document/FullBasis.h"
+#include "document/Project.h"
+#include "document/TypeRegistry.h"
 #include "document/ObjectNames.h"
 #include "document/PropertySet.h"
 #include "mainlib/MainLoop.h"
@@ -27,6 +30,7 @@
 #include "scan/ContourStation.h"
 #include "scan/LightStates.h"
 
+#include "../LoopTestSupport.h"
 #include "ScopedProgramDir.h"
 #include "TempFolder.h"
 
@@ -39,8 +43,10 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <regex>
 #include <set>
 #include <stdexcept>
@@ -1027,6 +1033,18 @@ TEST_F(HolderBoxes, TheCheckRunsOnTheControlThreadWhileTheMainThreadServesItsCal
     gAnswers = {0, 0};
     const ENGINE_ITEM turned{1, 0.5};
     ASSERT_TRUE(EngineMove(&turned, 1, true, nullptr, nullptr, nullptr));
+    struct Moves {
+        std::mutex lock;
+        std::vector<double> motor1;
+    } moves;
+    const MOTOR_MOVE_LISTENER record = [](const ENGINE_ITEM* targets, int count, void* data) {
+        auto* m = static_cast<Moves*>(data);
+        std::lock_guard<std::mutex> hold(m->lock);
+        for (int i = 0; i < count; ++i)
+            if (targets[i].motor == 1)
+                m->motor1.push_back(targets[i].position);
+    };
+    AddMotorMoveListener(record, &moves);
     std::atomic<bool> done{false};
     std::thread worker([&] {
         c.check(0, 0, "Operator", 0, 1);
@@ -1047,6 +1065,75 @@ TEST_F(HolderBoxes, TheCheckRunsOnTheControlThreadWhileTheMainThreadServesItsCal
             break;
     }
     EXPECT_NEAR(position, 0.5, 1e-6);
+    RemoveMotorMoveListener(record, &moves);
+    // Before the photos motor 1 went one step forward and back, then to 0.
+    const double step = 1 / EngineMotor1Factor();
+    ASSERT_GT(step, 0);
+    ASSERT_GE(moves.motor1.size(), 3u);
+    EXPECT_NEAR(moves.motor1[0], 0.5 + step, 1e-9);
+    EXPECT_NEAR(moves.motor1[1], 0.5, 1e-9);
+    EXPECT_NEAR(moves.motor1[2], 0, 1e-9);
 }
 
+}  // namespace holder_height_test
+
+namespace holder_height_test {
+namespace {
+
+// The reference contours from their project file, found in the working
+// folder; a missing or cut file starts the control without them.
+TEST_F(HolderBoxes, TheReferenceContoursComeFromTheirFileAndGoAfterwards)
+{
+    station();
+    RegisterContourType();
+    RegisterObjectType([]() -> OBJECT* { return new FULL_BASIS(BASIS()); }, FULL_BASIS_TYPE, "Basis", 0);
+    struct Types {
+        ~Types() { ClearObjectTypes(); }
+    } types;
+    {
+        Contours reference = Edges(5, 256, 240, 280);
+        OBJECT holder;
+        for (auto& c : reference)
+            LinkObjects(&holder, c.get());
+        ASSERT_TRUE(SaveProjectObjects(&holder, folder_.file("Holder.mmd").c_str(), 1, 1));
+        for (auto& c : reference)
+            UnlinkObjects(&holder, c.get());
+    }
+    std::vector<CONTOUR*> loaded;
+    ASSERT_TRUE(LoadFileContours(folder_.file("Holder.mmd").c_str(), loaded));
+    ASSERT_EQ(loaded.size(), 5u);
+    OBJECT owner;
+    for (CONTOUR* c : loaded)
+        LinkObjects(&owner, c);
+    DeleteObject(&owner);
+
+    HOLDER_CONTROL c;
+    c.makeStation = &MakeListedStation;
+    c.startFromFile("Holder.mmd", 60, 10, 3600, 600, 100);
+    EXPECT_FALSE(c.noReferenceContours);
+    EXPECT_TRUE(c.heightStats.bandsReady);
+    ASSERT_FALSE(log().empty());
+    EXPECT_EQ(log().back().rfind("Start program. Hardware holder control enabled. Contours 5.", 0), 0u);
+    // A deferred call deletes them.
+    EXPECT_FALSE(IsDeferredQueueEmpty());
+    loop_test::TurnRunner runner;
+    runner.run(100);
+    EXPECT_TRUE(IsDeferredQueueEmpty());
+
+    {
+        std::ifstream in(folder_.file("Holder.mmd"), std::ios::binary);
+        const std::string bytes((std::istreambuf_iterator<char>(in)), {});
+        folder_.write("Cut.mmd", bytes.substr(0, bytes.size() / 2));
+    }
+    for (const char* bad : {"Cut.mmd", "Missing.mmd"}) {
+        SCOPED_TRACE(bad);
+        HOLDER_CONTROL none;
+        none.makeStation = &MakeListedStation;
+        none.startFromFile(bad, 60, 10, 3600, 600, 100);
+        EXPECT_TRUE(none.noReferenceContours);
+        EXPECT_NE(none.errorText.find(bad), std::string::npos);
+    }
+}
+
+}  // namespace
 }  // namespace holder_height_test

@@ -26,6 +26,10 @@
 #include "mainlib/TerminalOutput.h"
 #include "scan/ContourStation.h"
 #include "ui/station/ContourSource.h"
+#include "ui/station/PyramidPages.h"
+#include "Photo/ZoomSystem.h"
+#include "Device/StationState.h"
+#include "mainlib/StationState.h"
 #include "ui/toolkit/Buttons.h"
 
 #include <gtest/gtest.h>
@@ -134,7 +138,8 @@ protected:
     }
     // The simulated station with a standing cylinder and the "_BeforeTune"
     // state, its motors at 0.
-    void station(const std::string& beforeTune = " Set 6 257\n Wait 1\n Set 6 1\n")
+    void station(const std::string& beforeTune = " Set 6 257\n Wait 1\n Set 6 1\n",
+                 const std::string& scene = "Cylinder= 6 4\nZoom= 16\n")
     {
         const std::string path = folder_.write(
             "Drivers.ini",
@@ -143,8 +148,8 @@ protected:
             "Ox.WorkArea= -10 10\nOy.Converter= 0 0.0001 0\nOy.WorkArea= -10 10\nRy.Converter= 0 0.0001 "
             "0\nRy.WorkArea= -90 90\nOz.Converter= 0 0.0001 0\nOz.WorkArea= -10 10\nEndData\n"
             "State: \"_BeforeTune\"\n" + beforeTune + "End\nEndDevice\n"
-            "Device= Photo Sim\nBeginData\nVersion= Module\nModule= SimStation.dll\n"
-            "Cylinder= 6 4\nZoom= 16\nEndData\nEndDevice\n");
+            "Device= Photo Sim\nBeginData\nVersion= Module\nModule= SimStation.dll\n" +
+                scene + "EndData\nEndDevice\n");
         vt_test::ScopedProgramDir bin(VT_BIN_DIR);
         std::string file = path;
         char* argv[] = {const_cast<char*>("LoadDevice"), const_cast<char*>("-f"), file.data()};
@@ -431,6 +436,49 @@ TEST_F(ContourSource, ALoadedSetAtOtherSettingsIsPlacedLikeAFreshScan)
     EXPECT_NE(text.find("Apply new settings to 3 contours"), std::string::npos) << text;
     EXPECT_NE(text.find("Drive letters have no meaning here: C:\\Data\\contours.mmd"), std::string::npos) << text;
     EXPECT_NE(text.find("Cannot read the contours of file <" + cut + ">"), std::string::npos) << text;
+}
+
+}  // namespace
+}  // namespace contour_source_test
+
+namespace contour_source_test {
+namespace {
+
+// The cylinder page on the simulated station: a lying cylinder of 2 mm
+// seen with pixels 1.05 times as high as wide. A contour row is the
+// camera's pixel (0.390625 / 16 mm at zoom factor 0.16), the station's
+// pixel size 256: the vertical size found is 256 / 1.05 within 0.2 %, and
+// Set leaves the ratio 1 / 1.05 (the station's height-to-width form).
+TEST_F(ContourSource, TheCylinderPageFindsTheSimulatedVerticalPixelSize)
+{
+    const double simRatio = 1.05;
+    station(" Set 6 257\n Wait 1\n Set 6 1\n", "LyingCylinder= 2 4\nZoom= 16\nRatio= 1.05\n");
+    SetZoomFactor(0.16);
+    CreateZoomSystem();
+    double p0 = 0, r0 = 0;
+    GetCameraPixelSize(&p0, &r0);
+    SetCameraPixelSize(256, 1);
+    const double diameter = 2;
+    ASSERT_EQ(GetZoomSystem()->setValue(38, PROPERTY_DOUBLE, &diameter), 0);
+    auto* page = new CYLINDER_RATIO_PAGE();
+    frame->addPage(page);
+    frame->selectPage(frame->findPage(page));
+    RunUntilIdle();
+    page->waitForRun();
+    if (!page->found.load()) {
+        ASSERT_EQ(page->RunProcess(), 1);
+        page->waitForRun();
+    }
+    ASSERT_TRUE(page->found.load());
+    const double want = 256 / simRatio;
+    EXPECT_NEAR(page->vertical, want, 0.002 * want);
+    EXPECT_EQ(page->runStep(), nullptr);
+    double p = 0, r = 0;
+    GetCameraPixelSize(&p, &r);
+    EXPECT_DOUBLE_EQ(p, 256);
+    EXPECT_NEAR(r, 1 / simRatio, 0.002 / simRatio);
+    SetCameraPixelSize(p0, r0);
+    SetZoomSystem(nullptr);
 }
 
 }  // namespace

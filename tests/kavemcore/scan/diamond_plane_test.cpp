@@ -1,0 +1,165 @@
+// The table plane of a brilliant lying on its table: from exact models
+// (tilted, with merged corners, with too few) and through the model
+// builder from box silhouettes.
+#include "scan/DiamondPlane.h"
+
+#include "../LoopTestSupport.h"
+#include "ContourShapes.h"
+
+#include "Geometry/Body.h"
+#include "Geometry/BodyConversions.h"
+#include "Geometry/polyhedron/BodyConversions.h"
+#include "Geometry/polyhedron/Polyhedron.h"
+#include "document/Contour.h"
+#include "mainlib/LinkList.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+#include <vector>
+
+namespace diamond_plane_test {
+namespace {
+
+constexpr double kPi = 3.14159265358979323846;
+constexpr double kDeg = kPi / 180;
+
+// Turns by tilt degrees about the horizontal axis at azimuth degrees.
+DEVORU Tilted(const DEVORU& v, double tilt, double azimuth)
+{
+    const DEVORU k(std::cos(azimuth * kDeg), std::sin(azimuth * kDeg), 0);
+    const double c = std::cos(tilt * kDeg), s = std::sin(tilt * kDeg);
+    return v * c + (k & v) * s + k * ((k | v) * (1 - c));
+}
+
+// A brilliant of diameter 5 lying on its table at height z0, turned by the
+// tilt: table 57 %, crown 34.5 degrees, pavilion 40.75 degrees; the crown
+// has one bezel per azimuth given (8 corners of the table for 8 azimuths).
+std::unique_ptr<POLYHEDRON> Brilliant(double z0, double tilt, double azimuth, const std::vector<double>& bezels)
+{
+    const double r = 2.5, table = 1.425, ta = std::tan(34.5 * kDeg), tp = std::tan(40.75 * kDeg);
+    const double top = (r - table) * ta + 0.15 + r * tp;
+    std::vector<PLANE> planes;
+    planes.emplace_back(DEVORU(0, 0, -1), 0);  // the table
+    for (double a : bezels) {
+        const DEVORU n(std::cos(a * kDeg) * ta, std::sin(a * kDeg) * ta, -1);
+        planes.emplace_back(n / abs(n), -table * ta / abs(n));
+    }
+    for (int k = 0; k < 8; ++k) {
+        const double a = 45 * k + 22.5;
+        const DEVORU n(std::cos(a * kDeg) * tp, std::sin(a * kDeg) * tp, 1);
+        planes.emplace_back(n / abs(n), -top / abs(n));
+    }
+    for (int k = 0; k < 16; ++k) {  // the girdle
+        const DEVORU n(std::cos(22.5 * k * kDeg), std::sin(22.5 * k * kDeg), 0);
+        planes.emplace_back(n, -r);
+    }
+    BODY body, spare;
+    MakeCubeBody(body, 100);
+    const DEVORU shift(0.3, -0.2, z0);
+    for (const PLANE& p : planes) {
+        const DEVORU n = Tilted(p.normal, tilt, azimuth);
+        body.cutByPlane(PLANE(n, p.d - (n | shift)), spare, 1);
+    }
+    return std::unique_ptr<POLYHEDRON>(BodyToPolyhedron(body));
+}
+
+std::vector<double> Eight()
+{
+    std::vector<double> a;
+    for (int k = 0; k < 8; ++k)
+        a.push_back(45 * k);
+    return a;
+}
+
+double AngleDeg(const DEVORU& a, const DEVORU& b)
+{
+    return std::acos(std::clamp((a | b) / (abs(a) * abs(b)), -1.0, 1.0)) / kDeg;
+}
+
+TEST(TablePlane, ATiltedBrilliantsTableWithinAHundredthOfADegree)
+{
+    struct Case {
+        const char* what;
+        std::vector<double> bezels;
+        int answer;
+    };
+    std::vector<double> pairs;  // 16 table corners in 8 close pairs
+    for (int k = 0; k < 8; ++k) {
+        pairs.push_back(45 * k - 1.5);
+        pairs.push_back(45 * k + 1.5);
+    }
+    for (const Case& c : {Case{"eight corners", Eight(), DIAMOND_TABLE_OF_EIGHT},
+                          Case{"sixteen corners merged", pairs, DIAMOND_TABLE_OF_EIGHT},
+                          Case{"five corners", {0, 72, 144, 216, 288}, DIAMOND_TABLE_PARTIAL}}) {
+        SCOPED_TRACE(c.what);
+        auto model = Brilliant(1.2, 0.5, 30, c.bezels);
+        ASSERT_TRUE(model);
+        // The search's plane 0.05 below the table, its normal down.
+        PLANE plane(DEVORU(0, 0, -1), 1.15);
+        ASSERT_EQ(TablePlaneOfModel(*model, plane, false), c.answer);
+        const DEVORU want = Tilted(DEVORU(0, 0, -1), 0.5, 30);
+        EXPECT_LT(AngleDeg(plane.normal, want), 0.01);
+        EXPECT_LT(plane.normal.z, 0);
+        // The table's distance along the found normal through its centre.
+        const DEVORU centre = DEVORU(0.3, -0.2, 1.2);
+        EXPECT_NEAR((plane.normal | centre) + plane.d, 0, 0.001);
+    }
+}
+
+TEST(TablePlane, DistanceOnlyKeepsTheNormal)
+{
+    auto model = Brilliant(1.2, 0, 0, Eight());
+    PLANE plane(DEVORU(0, 0, -1), 1.15);
+    ASSERT_EQ(TablePlaneOfModel(*model, plane, true), DIAMOND_TABLE_OF_EIGHT);
+    EXPECT_EQ(plane.normal.z, -1);
+    EXPECT_EQ(plane.normal.x, 0);
+    EXPECT_NEAR(plane.d, 1.2, 1e-9);
+    // A normal given up turns the fitted one up too.
+    PLANE up(DEVORU(0, 0, 1), -1.15);
+    ASSERT_EQ(TablePlaneOfModel(*model, up, false), DIAMOND_TABLE_OF_EIGHT);
+    EXPECT_NEAR(up.normal.z, 1, 1e-9);
+    EXPECT_NEAR(up.d, -1.2, 1e-9);
+}
+
+TEST(TablePlane, APlaneFarFromTheTableFindsNothingAndStays)
+{
+    auto model = Brilliant(1.2, 0, 0, Eight());
+    PLANE plane(DEVORU(0, 0, -1), 0.5);
+    EXPECT_EQ(TablePlaneOfModel(*model, plane, false), DIAMOND_NO_TABLE);
+    EXPECT_EQ(plane.d, 0.5);
+    EXPECT_EQ(plane.normal.z, -1);
+    POLYHEDRON empty;
+    EXPECT_EQ(TablePlaneOfModel(empty, plane, true), DIAMOND_NO_TABLE);
+}
+
+class DiamondPlane : public loop_test::EngineTest {};
+
+// Box silhouettes standing on the photo's bottom: the model builder cuts
+// them 0.03 above the plane, and that cut is the table it finds.
+TEST_F(DiamondPlane, TheBuilderCutsTheContoursJustAboveThePlane)
+{
+    std::vector<std::unique_ptr<CONTOUR>> owned;
+    LinkList contours;
+    for (int k = 0; k < 6; ++k) {
+        const double a = k * kPi / 6, w = 60 * (std::fabs(std::cos(a)) + std::fabs(std::sin(a)));
+        const auto left = static_cast<int16_t>(std::lround(255.5 - w)),
+                   right = static_cast<int16_t>(std::lround(255.5 + w));
+        owned.push_back(contourshapes::MakeContour({{right, 511}, {right, 250}, {left, 250}, {left, 511}}, a));
+        contours.add(owned.back().get());
+    }
+    PLANE plane(DEVORU(0, 0, -1), -200);
+    const int answer = FindDiamondPlane(contours, plane, 0);
+    ASSERT_NE(answer, DIAMOND_NO_TABLE);
+    EXPECT_NEAR(plane.normal.z, -1, 1e-6);
+    EXPECT_NEAR(plane.d, -199.97, 1e-6);
+    LinkList none;
+    PLANE kept(DEVORU(0, 0, -1), -200);
+    EXPECT_EQ(FindDiamondPlane(none, kept, 1), DIAMOND_NO_TABLE);
+    EXPECT_EQ(kept.d, -200);
+    loop_test::TerminalTexts();
+}
+
+}  // namespace
+}  // namespace diamond_plane_test
