@@ -401,7 +401,7 @@ HARDWARE_SELFTEST_PANEL::~HARDWARE_SELFTEST_PANEL()
 void HARDWARE_SELFTEST_PANEL::fillSystemMenu(MENU* menu)
 {
     const bool running = IsHolderControlRunning();
-    menu->addItem(&TestToggleItem, nullptr, "Continious Holder Control", running ? MENU_ITEM_CHECK : 0);
+    menu->addCheckItem(&TestToggleItem, nullptr, "Continious Holder Control", running ? 1 : 0);
     menu->addItem(&TestPostponeItem, nullptr, "Block Continious Holder Control on 30 minutes",
                   running ? 0 : MENU_ITEM_DISABLED);
     menu->addSeparator();
@@ -422,7 +422,8 @@ void HARDWARE_SELFTEST_PANEL::start()
 
 void HARDWARE_SELFTEST_PANEL::addLine(const char* text)
 {
-    list->addItem(new NAMED_GROUP(text), true);
+    // The row dies with its item's link.
+    list->addItem(new NAMED_GROUP(text), false);
     list->layout();
     list->redraw();
 }
