@@ -13,6 +13,7 @@
 #include "document/Project.h"
 #include "document/PropertySet.h"
 #include "document/TypeRegistry.h"
+#include "Device/EngineDevice.h"
 #include "glue_vc/Print.h"
 #include "mainlib/EngineFonts.h"
 #include "mainlib/MainThreadCalls.h"
@@ -361,6 +362,40 @@ TEST_F(HardwareTestPanel, TheMenuItemOpensThePanelAndListsAFinishedTest)
     EXPECT_TRUE(block->itemFlags & MENU_ITEM_DISABLED);
     EXPECT_NE(menu.findItem("Close"), nullptr);
     EXPECT_NE(menu.findItem("Minimize"), nullptr);
+}
+
+TEST_F(HardwareTestPanel, TheHolderCheckItemIsEnabledWhileAControlRunsAndSaysWhenScanningIsBlocked)
+{
+    InstallHardwareSelfTest();
+    const auto item = [](const char* text) {
+        auto* menu = new MENU(0, 0);
+        FillMainSubmenu(menu, nullptr);
+        MENU_ITEM* found = menu->findItem(text);
+        const int flags = found ? found->itemFlags : -1;
+        delete menu;
+        return flags;
+    };
+    EXPECT_TRUE(item("Check vertical holder offset") & MENU_ITEM_DISABLED);
+    vt_test::TempFolder folder;
+    std::string source = folder.file("none.mmd");
+    char name[] = "NorvetPolishHardwareControl", nolight[] = "/nolight", key[] = "/source";
+    char* argv[] = {name, nolight, key, source.data()};
+    NorvetPolishHardwareControl(4, argv);
+    ASSERT_TRUE(IsHolderControlRunning());
+    EXPECT_EQ(item("Check vertical holder offset"), 0);
+    SetHolderRealignFlag(1);
+    EXPECT_EQ(item("Check vertical holder offset (scanning blocked)"), MENU_ITEM_EMPHASISED);
+    SetHolderRealignFlag(0);
+    // The system menu shows the control on.
+    HARDWARE_SELFTEST_PANEL panel;
+    MENU menu(0, 0);
+    panel.fillSystemMenu(&menu);
+    EXPECT_TRUE(menu.findItem("Continious Holder Control")->itemFlags & MENU_ITEM_EMPHASISED);
+    EXPECT_FALSE(menu.findItem("Block Continious Holder Control on 30 minutes")->itemFlags & MENU_ITEM_DISABLED);
+    // The toggle stops it.
+    menu.findItem("Continious Holder Control")->click();
+    EXPECT_FALSE(IsHolderControlRunning());
+    EXPECT_TRUE(item("Check vertical holder offset") & MENU_ITEM_DISABLED);
 }
 
 TEST_F(HardwareTestPanel, AStartedTestOutlivesItsClosedPanel)
