@@ -345,6 +345,20 @@ TEST_F(HardwareTestPanel, TheMenuItemOpensThePanelAndListsAFinishedTest)
     ASSERT_TRUE(waitFor([&] { return p->list->itemCount() == 6 && p->startButton->isEnabled(); }));
     EXPECT_EQ(rows(p), expected);
     EXPECT_STREQ(p->list->iconCallback(p->list->itemAt(0), p->list->iconArg), "System\\DefText.bmp");
+    p->frame->getBox(&l, &t, &r, &b);
+    EXPECT_EQ(std::vector<int>({l, t, r, b}), std::vector<int>({8, 28, 375, 223}));
+    p->list->getBox(&l, &t, &r, &b);
+    EXPECT_EQ(std::vector<int>({l, t, r, b}), std::vector<int>({9, 29, 374, 222}));
+    // Each row starts with the text icon: its white sheet and its lines.
+    p->show(1);
+    int sheet = 0, ink = 0;
+    for (int y = w->top + 29; y < w->top + 29 + 6 * 20; ++y)
+        for (int x = w->left + 9; x < w->left + 9 + 24; ++x) {
+            sheet += Pixel(x, y) == 255;
+            ink += Pixel(x, y) == 201;
+        }
+    EXPECT_GT(sheet, 6 * 40);
+    EXPECT_GT(ink, 6 * 10);
     EXPECT_TRUE(p->closeButton->isEnabled());
     EXPECT_EQ(p->protection & PANEL_UNSAVED_ASK, 0u);
     // A second run numbers itself.
