@@ -22,6 +22,7 @@
 #include "scan/HolderControl.h"
 #include "ui/desktop/WorkspaceBar.h"
 #include "ui/station/HardwareSelfTest.h"
+#include "ui/toolkit/Frames.h"
 #include "ui/toolkit/Menu.h"
 #include "ui/toolkit/ObjectView.h"
 #include "ui/toolkit/Widgets.h"
