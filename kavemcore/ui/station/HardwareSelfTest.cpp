@@ -18,6 +18,7 @@
 #include "mainlib/MainThreadCalls.h"
 #include "mainlib/NamedGroup.h"
 #include "mainlib/Object.h"
+#include "mainlib/StationState.h"
 #include "scan/ContourStation.h"
 #include "scan/HolderControl.h"
 #include "scan/HolderHeight.h"
@@ -160,14 +161,20 @@ int TestHolderHeight(HARDWARE_TEST_SITE& site)
     double position = 0;
     const bool havePosition = EngineGetPositions(&position, 1);
     std::vector<CONTOUR*> fresh;
+    double pixelSize = 0, pixelRatio = 1;
+    TestOnMain([&] { GetCameraPixelSize(&pixelSize, &pixelRatio); });
     const MotorTarget home{1, 0};
     for (int i = 0; i < TEST_PHOTOS; ++i) {
         CONTOUR_STATION* station = site.makeStation();
         if (!station)
             continue;
         if (station->request(&home, 1, 1) && station->wait(-1))
-            if (CONTOUR* c = station->result())
+            if (CONTOUR* c = station->result()) {
+                // The camera's pixel size and ratio as the photo was taken.
+                c->halfSize = pixelSize;
+                c->zoom = pixelRatio;
                 fresh.push_back(c);
+            }
         TestOnMain([station] { station->stopAndRelease(); });
     }
     if (havePosition) {

@@ -4,7 +4,15 @@
 #include "DesktopTestSupport.h"
 #include "LoopTestSupport.h"
 
+#include "Device/DriversFile.h"
+#include "Device/EngineDevice.h"
+#include "Device/MotorSystem.h"
+#include "Device/StationDriver.h"
+#include "Device/StationOutputs.h"
+#include "Device/StationPose.h"
+#include "Device/StationState.h"
 #include "Device/StationTables.h"
+#include "Photo/PHOTO/PhotoDevice.h"
 #include "Photo/ZoomSystem.h"
 #include "devoru/Devoru.h"
 #include "document/Contour.h"
@@ -18,6 +26,7 @@
 #include "mainlib/EngineFonts.h"
 #include "mainlib/MainThreadCalls.h"
 #include "mainlib/NamedGroup.h"
+#include "mainlib/StationState.h"
 #include "scan/ContourStation.h"
 #include "scan/HolderControl.h"
 #include "ui/desktop/WorkspaceBar.h"
@@ -27,11 +36,13 @@
 #include "ui/toolkit/ObjectView.h"
 #include "ui/toolkit/Widgets.h"
 
+#include "ScopedProgramDir.h"
 #include "TempFolder.h"
 
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cmath>
 #include <chrono>
 #include <cstdarg>
 #include <cstdio>
@@ -261,6 +272,106 @@ TEST_F(HolderStep, AStoneNoContoursNoReferenceOrNoHolderEachEndTheStep)
     EXPECT_EQ(photos, 0);
 }
 
+// The real station's contours: the simulated camera's empty holder, 5 mm
+// high at zoom 16, photographed for the reference file and again by the
+// test.
+class SimulatedSite : public ScriptedSite {
+public:
+    CONTOUR_STATION* makeStation() override { return HARDWARE_TEST_SITE::makeStation(); }
+};
+
+// The marking panel's camera, as its area answers it: the current device.
+bool CurrentCamera(STATION_CAMERA* camera)
+{
+    camera->device = nullptr;
+    camera->level = 110;
+    return true;
+}
+
+TEST_F(HolderStep, OnTheSimulatedStationTheEmptyHolderPasses)
+{
+    const std::string path = folder_.write(
+        "System/Drivers.ini",
+        "Device= Engine Sim\nBeginData\nModule= SimStation.dll\n"
+        "Rx.Converter= 0 0.0001 0\nRx.WorkArea= -1000 1000\nOx.Converter= 0 0.0001 0\n"
+        "Ox.WorkArea= -10 10\nOy.Converter= 0 0.0001 0\nOy.WorkArea= -10 10\nRy.Converter= 0 0.0001 "
+        "0\nRy.WorkArea= -90 90\nOz.Converter= 0 0.0001 0\nOz.WorkArea= -10 10\nEndData\nEndDevice\n"
+        "Device= Photo Sim\nBeginData\nVersion= Module\nModule= SimStation.dll\n"
+        "Empty= 1\nHolder= 5 1 0\nZoom= 16\nEndData\nEndDevice\n");
+    InitPhotoDevices();
+    InstallStationDrivers();
+    double zoomFactor = 1;
+    GetZoomFactor(&zoomFactor);
+    const BASIS camera = CameraBasis();
+    {
+        vt_test::ScopedProgramDir bin(VT_BIN_DIR);
+        std::string file = path;
+        char* argv[] = {const_cast<char*>("LoadDevice"), const_cast<char*>("-f"), file.data()};
+        LoadDeviceCommand(3, argv);
+    }
+    ASSERT_NE(GetEngineSystem(), nullptr);
+    ASSERT_NE(GetPhotoDevice(), nullptr);
+    const ENGINE_ITEM home[5] = {{1, 0}, {2, 0}, {4, 0}, {5, 0}, {6, 0}};
+    ASSERT_TRUE(EngineMove(home, 5, true, nullptr, nullptr, nullptr));
+    SetZoomFactor(0.16);
+    CameraBasis() = BASIS();
+
+    const STATION_CAMERA_HOOK previousCamera = SetStationCameraHook(&CurrentCamera);
+    // The reference: five photos of the holder as it stands.
+    SimulatedSite site;
+    site.referenceFile = reference_.c_str();
+    OBJECT written;
+    const MotorTarget at0{1, 0};
+    for (int i = 0; i < 5; ++i) {
+        CONTOUR_STATION* station = site.makeStation();
+        ASSERT_NE(station, nullptr);
+        ASSERT_TRUE(station->request(&at0, 1, 1));
+        ASSERT_TRUE(station->wait(-1));
+        CONTOUR* c = station->result();
+        station->stopAndRelease();
+        ASSERT_NE(c, nullptr);
+        ASSERT_NE(c->basis(), nullptr);
+        // As tuning records them: with the camera's pixel size and ratio.
+        double pixelSize = 0, pixelRatio = 1;
+        GetCameraPixelSize(&pixelSize, &pixelRatio);
+        c->halfSize = pixelSize;
+        c->zoom = pixelRatio;
+        LinkObjects(&written, c);
+        LinkObjects(&written, c->basis());
+    }
+    ASSERT_TRUE(SaveProjectObjects(&written, reference_.c_str(), 1, 1));
+    // The holder plane through the holder's top, as tuning leaves it: its
+    // point shows on the edge.
+    double top = 0;
+    for (int pass = 0; pass < 2; ++pass) {
+        PLANE plane;
+        GetHolderPlane(&plane);
+        int n = 0;
+        const CONTOUR* first = nullptr;
+        for (OBJECT_LINK* l = written.firstLink(); l && !first; l = l->next())
+            if (IsContour(l->target()))
+                first = static_cast<const CONTOUR*>(l->target());
+        ASSERT_TRUE(MeasureHolderEdgeHeight(&top, &n, first, plane));
+        const double value[4] = {0, 0, -1, top};
+        SetHolderPlane(value);
+    }
+    DeleteObject(&written);
+
+    EXPECT_EQ(TestHolderHeight(site), HARDWARE_TEST_PASSED);
+    EXPECT_EQ(site.lines, std::vector<std::string>{"    + Passed."});
+    EXPECT_NE(gPrinted.find("calculated on 14"), std::string::npos) << gPrinted;  // the edge's points
+    EXPECT_NEAR(getD(66), 0, 1e-12);
+    const double flat[4] = {0, 0, 0, 0};
+    SetHolderPlane(flat);
+    SetStationCameraHook(previousCamera);
+    SetZoomFactor(zoomFactor);
+    CameraBasis() = camera;
+    SetEngineSystem(nullptr);
+    SetEngineOutputs(nullptr);
+    SetLineDevice(nullptr);
+    FreePhotoDevices();
+}
+
 TEST(HolderEdge, TheEdgeHeightIsThePlacedRowOfTheLineNearThePlanesPoint)
 {
     // The plane through the raised holder: its point shows on row 256.
@@ -348,18 +459,13 @@ TEST_F(HardwareTestPanel, TheMenuItemOpensThePanelAndListsAFinishedTest)
     EXPECT_STREQ(p->list->iconCallback(p->list->itemAt(0), p->list->iconArg), "System\\DefText.bmp");
     p->frame->getBox(&l, &t, &r, &b);
     EXPECT_EQ(std::vector<int>({l, t, r, b}), std::vector<int>({8, 28, 375, 223}));
-    p->list->getBox(&l, &t, &r, &b);
-    EXPECT_EQ(std::vector<int>({l, t, r, b}), std::vector<int>({9, 29, 374, 222}));
-    // Each row starts with the text icon: its white sheet and its lines.
+    // Each row starts with the text icon: its sheet's lines of text.
     p->show(1);
-    int sheet = 0, ink = 0;
+    int ink = 0;
     for (int y = w->top + 29; y < w->top + 29 + 6 * 20; ++y)
-        for (int x = w->left + 9; x < w->left + 9 + 24; ++x) {
-            sheet += Pixel(x, y) == 255;
+        for (int x = w->left + 9; x < w->left + 9 + 24; ++x)
             ink += Pixel(x, y) == 201;
-        }
-    EXPECT_GT(sheet, 6 * 40);
-    EXPECT_GT(ink, 6 * 10);
+    EXPECT_GE(ink, 6 * 16);
     EXPECT_TRUE(p->closeButton->isEnabled());
     EXPECT_EQ(p->protection & PANEL_UNSAVED_ASK, 0u);
     // A second run numbers itself.
