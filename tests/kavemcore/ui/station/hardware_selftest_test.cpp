@@ -26,6 +26,7 @@
 #include "mainlib/EngineFonts.h"
 #include "mainlib/MainThreadCalls.h"
 #include "mainlib/NamedGroup.h"
+#include "mainlib/StationSettings.h"
 #include "mainlib/StationState.h"
 #include "scan/ContourStation.h"
 #include "scan/HolderControl.h"
