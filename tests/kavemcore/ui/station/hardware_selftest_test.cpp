@@ -291,25 +291,27 @@ bool CurrentCamera(STATION_CAMERA* camera)
 
 TEST_F(HolderStep, OnTheSimulatedStationTheEmptyHolderPasses)
 {
-    const std::string path = folder_.write(
-        "System/Drivers.ini",
-        "Device= Engine Sim\nBeginData\nModule= SimStation.dll\n"
-        "Rx.Converter= 0 0.0001 0\nRx.WorkArea= -1000 1000\nOx.Converter= 0 0.0001 0\n"
-        "Ox.WorkArea= -10 10\nOy.Converter= 0 0.0001 0\nOy.WorkArea= -10 10\nRy.Converter= 0 0.0001 "
-        "0\nRy.WorkArea= -90 90\nOz.Converter= 0 0.0001 0\nOz.WorkArea= -10 10\nEndData\nEndDevice\n"
-        "Device= Photo Sim\nBeginData\nVersion= Module\nModule= SimStation.dll\n"
-        "Empty= 1\nHolder= 5 1 0\nZoom= 16\nEndData\nEndDevice\n");
+    // The station with its empty holder the given height (mm) high.
+    const auto load = [this](const char* height) {
+        const std::string path = folder_.write(
+            "System/Drivers.ini",
+            "Device= Engine Sim\nBeginData\nModule= SimStation.dll\n"
+            "Rx.Converter= 0 0.0001 0\nRx.WorkArea= -1000 1000\nOx.Converter= 0 0.0001 0\n"
+            "Ox.WorkArea= -10 10\nOy.Converter= 0 0.0001 0\nOy.WorkArea= -10 10\nRy.Converter= 0 0.0001 "
+            "0\nRy.WorkArea= -90 90\nOz.Converter= 0 0.0001 0\nOz.WorkArea= -10 10\nEndData\nEndDevice\n"
+            "Device= Photo Sim\nBeginData\nVersion= Module\nModule= SimStation.dll\n"
+            "Empty= 1\nHolder= " + std::string(height) + " 1 0\nZoom= 16\nEndData\nEndDevice\n");
+        vt_test::ScopedProgramDir bin(VT_BIN_DIR);
+        std::string file = path;
+        char* argv[] = {const_cast<char*>("LoadDevice"), const_cast<char*>("-f"), file.data()};
+        LoadDeviceCommand(3, argv);
+    };
     InitPhotoDevices();
     InstallStationDrivers();
     double zoomFactor = 1;
     GetZoomFactor(&zoomFactor);
     const BASIS camera = CameraBasis();
-    {
-        vt_test::ScopedProgramDir bin(VT_BIN_DIR);
-        std::string file = path;
-        char* argv[] = {const_cast<char*>("LoadDevice"), const_cast<char*>("-f"), file.data()};
-        LoadDeviceCommand(3, argv);
-    }
+    load("5");
     ASSERT_NE(GetEngineSystem(), nullptr);
     ASSERT_NE(GetPhotoDevice(), nullptr);
     const ENGINE_ITEM home[5] = {{1, 0}, {2, 0}, {4, 0}, {5, 0}, {6, 0}};
