@@ -5,6 +5,7 @@
 #include "LoopTestSupport.h"
 
 #include "Device/DriversFile.h"
+#include "Device/PanelPositions.h"
 #include "Device/EngineDevice.h"
 #include "Device/MotorSystem.h"
 #include "Device/StationDriver.h"
@@ -448,6 +449,10 @@ TEST_F(HardwareTestPanel, TheMenuItemOpensThePanelAndListsAFinishedTest)
     const DesktopWindow* w = p->getWindow();
     EXPECT_EQ(w->right - w->left + 1, 384);
     EXPECT_EQ(w->bottom - w->top + 1, 256);
+    int cx = 0, cy = 0;
+    GetPanelPosition(&cx, &cy, -1);
+    EXPECT_EQ(w->left, cx - 192);
+    EXPECT_EQ(w->top, cy - 8);
     int l = 0, t = 0, r = 0, b = 0;
     p->startButton->getBox(&l, &t, &r, &b);
     EXPECT_EQ(std::vector<int>({l, t, r, b}), std::vector<int>({123, 228, 190, 247}));
