@@ -24,6 +24,7 @@
 #include "document/TypeRegistry.h"
 #include "Device/EngineDevice.h"
 #include "glue_vc/Print.h"
+#include "mainlib/Console.h"
 #include "mainlib/EngineFonts.h"
 #include "mainlib/MainThreadCalls.h"
 #include "mainlib/NamedGroup.h"
@@ -31,6 +32,7 @@
 #include "mainlib/StationState.h"
 #include "scan/ContourStation.h"
 #include "scan/HolderControl.h"
+#include "scan/HolderHeight.h"
 #include "ui/desktop/WorkspaceBar.h"
 #include "ui/station/HardwareSelfTest.h"
 #include "ui/toolkit/Frames.h"
@@ -525,6 +527,27 @@ TEST_F(HardwareTestPanel, TheHolderCheckItemIsEnabledWhileAControlRunsAndSaysWhe
     menu.findItem("Continious Holder Control")->click();
     EXPECT_FALSE(IsHolderControlRunning());
     EXPECT_TRUE(item("Check vertical holder offset") & MENU_ITEM_DISABLED);
+}
+
+TEST_F(HardwareTestPanel, CheckMotorPositionsSwitchesOpenTheTestAndStartTheControlAfterTheMoves)
+{
+    InstallHardwareSelfTest();
+    SetEngineSystem(nullptr);  // no pending moves: the completions run at once
+    ASSERT_FALSE(IsHolderControlRunning());
+    vt_test::TempFolder folder;
+    const auto old = std::filesystem::current_path();
+    std::filesystem::current_path(folder.path());  // no "System\HolderContours.mmd" here
+    char name[] = "CheckMotorPosition", test[] = "/NorvetHardWareTest", holder[] = "/norvetpolishholder";
+    char* argv[] = {name, test, holder};
+    DispatchCommand(3, argv);
+    std::filesystem::current_path(old);
+    auto panels = desktop_test::OpenPanels<HARDWARE_SELFTEST_PANEL>();
+    ASSERT_EQ(panels.size(), 1u);
+    EXPECT_TRUE(waitFor([&] { return panels[0]->list->itemCount() == 6 && panels[0]->startButton->isEnabled(); }));
+    ASSERT_TRUE(IsHolderControlRunning());
+    EXPECT_TRUE(RunningHolderControl()->noReferenceContours);
+    ToggleHolderControl();
+    EXPECT_FALSE(IsHolderControlRunning());
 }
 
 TEST_F(HardwareTestPanel, AStartedTestOutlivesItsClosedPanel)
