@@ -23,6 +23,7 @@
 #include <chrono>
 #include <cstdarg>
 #include <cstdio>
+#include <filesystem>
 #include <mutex>
 #include <regex>
 #include <string>
@@ -294,6 +295,9 @@ TEST(HolderControlRun, TheCommandStartsOneControlTheToggleStopsItAndPostponingPu
     SetEngineMainThread();
     RegisterRunOnMainThreadHandler();
     vt_test::TempFolder folder;
+    // The holder log goes to the working folder.
+    const auto old = std::filesystem::current_path();
+    std::filesystem::current_path(folder.path());
     const std::string missing = folder.file("none.mmd");
     std::string source = missing;
     char name[] = "NorvetPolishHardwareControl", nolight[] = "/nolight", key[] = "/source";
@@ -326,6 +330,7 @@ TEST(HolderControlRun, TheCommandStartsOneControlTheToggleStopsItAndPostponingPu
     // starts a control of 30 s.
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
     RunDeferred();
+    std::filesystem::current_path(old);
 }
 
 // ---- The reference contours ------------------------------------------------------------------

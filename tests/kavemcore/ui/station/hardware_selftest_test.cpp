@@ -508,6 +508,9 @@ TEST_F(HardwareTestPanel, TheHolderCheckItemIsEnabledWhileAControlRunsAndSaysWhe
     };
     EXPECT_TRUE(item("Check vertical holder offset") & MENU_ITEM_DISABLED);
     vt_test::TempFolder folder;
+    // The holder log goes to the working folder.
+    const auto old = std::filesystem::current_path();
+    std::filesystem::current_path(folder.path());
     std::string source = folder.file("none.mmd");
     char name[] = "NorvetPolishHardwareControl", nolight[] = "/nolight", key[] = "/source";
     char* argv[] = {name, nolight, key, source.data()};
@@ -527,6 +530,7 @@ TEST_F(HardwareTestPanel, TheHolderCheckItemIsEnabledWhileAControlRunsAndSaysWhe
     menu.findItem("Continious Holder Control")->click();
     EXPECT_FALSE(IsHolderControlRunning());
     EXPECT_TRUE(item("Check vertical holder offset") & MENU_ITEM_DISABLED);
+    std::filesystem::current_path(old);
 }
 
 TEST_F(HardwareTestPanel, CheckMotorPositionsSwitchesOpenTheTestAndStartTheControlAfterTheMoves)
@@ -540,7 +544,6 @@ TEST_F(HardwareTestPanel, CheckMotorPositionsSwitchesOpenTheTestAndStartTheContr
     char name[] = "CheckMotorPosition", test[] = "/NorvetHardWareTest", holder[] = "/norvetpolishholder";
     char* argv[] = {name, test, holder};
     DispatchCommand(3, argv);
-    std::filesystem::current_path(old);
     auto panels = desktop_test::OpenPanels<HARDWARE_SELFTEST_PANEL>();
     ASSERT_EQ(panels.size(), 1u);
     EXPECT_TRUE(waitFor([&] { return panels[0]->list->itemCount() == 6 && panels[0]->startButton->isEnabled(); }));
@@ -548,6 +551,7 @@ TEST_F(HardwareTestPanel, CheckMotorPositionsSwitchesOpenTheTestAndStartTheContr
     EXPECT_TRUE(RunningHolderControl()->noReferenceContours);
     ToggleHolderControl();
     EXPECT_FALSE(IsHolderControlRunning());
+    std::filesystem::current_path(old);
 }
 
 TEST_F(HardwareTestPanel, AStartedTestOutlivesItsClosedPanel)
