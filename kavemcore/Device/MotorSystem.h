@@ -153,6 +153,10 @@ public:
     virtual bool shiftCounter(int motor, double by) { return (void)motor, (void)by, false; }
     // Leaves the power-saving state (called on the main thread).
     virtual void wakeUp() {}
+    // Whether power saving has switched the lights off.
+    virtual bool powerSaving() { return false; }
+    // Switches the "Power saving: lights %s, pump %s\n" messages.
+    virtual void setPowerLog(bool on) { (void)on; }
     // The nearest speed the motor's driver can produce (its step size times
     // a step rate it can make); false without the motor.
     virtual bool snapSpeed(int motor, double* speed) { return (void)motor, (void)speed, false; }

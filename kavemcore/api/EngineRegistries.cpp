@@ -67,6 +67,7 @@
 #include "ui/station/MicroscopePanels.h"
 #include "ui/station/MotorTunePanel.h"
 #include "ui/station/MotorSeriesPanel.h"
+#include "ui/station/HardwareSelfTest.h"
 #include "ui/station/TunePanels.h"
 #include "ui/station/ParallaxTunePanel.h"
 #include "ui/station/LowLevelTunePanel.h"
@@ -164,6 +165,7 @@ void RegisterEngineLoaders()
     InstallMicroscopePanels();
     InstallMotorTunePanels();
     InstallMotorSeriesPanel();
+    InstallHardwareSelfTest();
     InstallMotorSystemPanel();
     InstallLowLevelTunePanels();
     InstallStatusPanel();

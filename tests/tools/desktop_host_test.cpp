@@ -33,6 +33,7 @@
 #include <iterator>
 #include <map>
 #include <sstream>
+#include <regex>
 #include <string>
 #include <thread>
 #include <utility>
@@ -1883,6 +1884,74 @@ TEST_P(DesktopHost, TheMicroscopeBasisMeasuredFromTwoPosesFixedByMouseMovesTheSt
     Click(left + 420, top + 120);
     Park();
     EXPECT_TRUE(host_.waitForLine("        -3.000 0.000 mm", 10000)) << host_.out();
+}
+
+// The hardware self-test and the holder control on the simulated station:
+// "Main", "Norvet Hardware Test..." opens its 384 x 256 panel, whose list
+// fills with the finished test's rows, each after the text icon; the
+// command typed into the terminal starts the control, which enables "Check
+// vertical holder offset" and prints its first check 10 s later.
+constexpr int kMainHardwareTestY = 38 * 20 + 6 * 2 + 10;
+constexpr int kMainHolderCheckY = 3 * 20 + 1 * 2 + 10;
+TEST_P(DesktopHost, TheHardwareTestListsItsRowsAndTheHolderControlChecksOnItsCommand)
+{
+    StartOnSimulatedStation();
+    Park();
+    const WindowPicture before = WaitForSettledDesktop("before");
+    const auto openMain = [&](const std::string& step, WindowPicture* shown) {
+        const Box menu = OpenMainMenu(before, step);
+        EXPECT_GT(menu.height(), 150) << "no main menu";
+        MoveTo(menu.left + 40, menu.top + 10);
+        Box sub;
+        *shown = WaitForPicture(step + "-main", [&](const WindowPicture& q) {
+            sub = DiffBox(before, q, {Box{0, 0, menu.right, q.height - 1}});
+            return !sub.empty() && sub.height() > 500;
+        });
+        return sub;
+    };
+    WindowPicture off;
+    const Box sub = openMain("menu-off", &off);
+    ASSERT_GT(sub.height(), 500) << "no Main submenu";
+    Click(sub.left + 40, sub.top + kMainHardwareTestY);
+    Park();
+    Box panel;
+    WaitForPicture("opened", [&](const WindowPicture& q) {
+        panel = DiffBox(before, q, {Terminal(q), Box{1256, 590, 1279, 632}});
+        return !panel.empty() && std::abs(panel.width() - 384) <= 8 && std::abs(panel.height() - 256) <= 8;
+    });
+    ASSERT_NEAR(panel.width(), 384, 8) << "no hardware test panel";
+    ASSERT_NEAR(panel.height(), 256, 8);
+    // Six rows (the holder step refused: no holder is chosen), each row's
+    // icon a white sheet at the left of the list.
+    const Box firstIcon{panel.left + 2 + 9, panel.top + 2 + 29, panel.left + 2 + 33, panel.top + 2 + 53};
+    const Box sixthIcon{panel.left + 2 + 9, panel.top + 2 + 129, panel.left + 2 + 33, panel.top + 2 + 153};
+    const WindowPicture listed = WaitForPicture("listed", [&](const WindowPicture& q) {
+        return CountColour(q, firstIcon, Rgb(255)) > 30 && CountColour(q, sixthIcon, Rgb(255)) > 30;
+    });
+    EXPECT_GT(CountColour(listed, sixthIcon, Rgb(255)), 30) << "the list holds no finished test";
+    // Close, enabled again once the test has ended.
+    Click(panel.left + 2 + 193 + 34, panel.top + 2 + 228 + 10);
+    Park();
+    WaitForPicture("closed", [&](const WindowPicture& q) {
+        return DiffBox(before, q, {Terminal(q), Box{1256, 590, 1279, 632}}).empty();
+    });
+
+    ClickTerminalInput(WindowOnScreen().height());
+    Type("NorvetPolishHardwareControl /interval 150 /displaylog\n");
+    Pause(500);
+    WindowPicture on;
+    const Box again = openMain("menu-on", &on);
+    ASSERT_GT(again.height(), 500);
+    const Box item{again.left + 4, again.top + kMainHolderCheckY - 8, again.left + 200, again.top + kMainHolderCheckY + 8};
+    EXPECT_GT(CountDiff(off, on, item), 20) << "the holder check item did not change";
+    // The first check, about 10 s after the start.
+    bool checked = false;
+    for (int waited = 0; waited <= 30000 && !checked; waited += 100) {
+        checked = std::regex_search(host_.out(), std::regex("Holder \\d\\d:\\d\\d\\. Unscheduled #0 \\("));
+        if (!checked)
+            Pause(100);
+    }
+    EXPECT_TRUE(checked) << host_.out();
 }
 
 // The motor initialisation test from the main menu ("Main", "Motor Init

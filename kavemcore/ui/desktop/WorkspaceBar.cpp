@@ -2,6 +2,7 @@
 
 #include "ui/diamond/AdjustAppraiserPanel.h"
 
+#include "Device/EngineDevice.h"
 #include "Device/MotorSystem.h"
 #include "mainlib/EventLog.h"
 #include "document/Figures.h"
@@ -128,17 +129,20 @@ void RunAction(void* slot)
 
 // An item calling the caption's action; disabled without one, or while
 // the action has nothing to work on.
-void AddAction(MENU* menu, const char* caption)
+// The item shows label (null: the caption) with the extra flags.
+void AddAction(MENU* menu, const char* caption, const char* label = nullptr, int extraFlags = 0)
 {
     auto& actions = Actions();
     auto found = actions.find(caption);
+    if (!label)
+        label = caption;
     if (found == actions.end() || !found->second.action) {
-        menu->addItem(nullptr, nullptr, caption, MENU_ITEM_DISABLED);
+        menu->addItem(nullptr, nullptr, label, MENU_ITEM_DISABLED | extraFlags);
         return;
     }
     const ACTION_SLOT& slot = found->second;
     const int flags = slot.available && !slot.available() ? MENU_ITEM_DISABLED : 0;
-    menu->addItem(&RunAction, &found->second, caption, flags)->tipText = slot.tip;
+    menu->addItem(&RunAction, &found->second, label, flags | extraFlags)->tipText = slot.tip;
 }
 
 }  // namespace
@@ -220,6 +224,7 @@ void OpenRecentWithPrompt(const char* path)
 namespace {
 
 constexpr const char* kSeparator = nullptr;
+constexpr const char* kHolderCheckItem = "Check vertical holder offset";
 
 const char* const kInnerToolsMenu[] = {
     "Create diamond...", "Create octahedron", "Create screen", kSeparator, "Intersect models...",
@@ -294,6 +299,9 @@ void FillMainSubmenu(MENU* menu, void*)
             menu->addSeparator();
         else if (std::string(caption) == "Intensive Motor Test")
             menu->addSubmenu(&FillIntensiveMotorTestMenu, nullptr, caption, 0);
+        else if (std::string(caption) == kHolderCheckItem && GetHolderRealignFlag())
+            // Scanning waits for the holder check: the item says so.
+            AddAction(menu, caption, "Check vertical holder offset (scanning blocked)", MENU_ITEM_EMPHASISED);
         else
             AddAction(menu, caption);
     }
