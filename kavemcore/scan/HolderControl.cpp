@@ -129,17 +129,6 @@ int HolderControlThread(void* argument)
 }
 
 // Keeps the contours and placements of a file.
-class HolderContourFilter : public ProjectTypeFilter {
-public:
-    int filter(int type) override { return type == CONTOUR_TYPE || type == FULL_BASIS_TYPE ? type : 0; }
-};
-
-int KeepLoadedContour(OBJECT* object, void* context)
-{
-    static_cast<std::vector<OBJECT*>*>(context)->push_back(object);
-    return 0;
-}
-
 struct HOLDER_CONTOUR_LOAD {
     const char* path;
     OBJECT* set;
@@ -321,40 +310,11 @@ bool LoadHolderContours(const char* path, OBJECT* set, std::vector<CONTOUR*>& co
         RunOnMainThread(&LoadHolderContoursOnMain, &call);
         return call.loaded;
     }
-    const int fd = OpenProjectFile(path);
-    if (fd < 0)
-        return false;
-    std::vector<ObjectDirectoryEntry> entries;
-    std::vector<OBJECT*> made;
-    bool read = ReadProjectDirectory(fd, entries, nullptr);
-    if (read) {
-        HolderContourFilter filter;
-        LoadedObjectCallback keep(&KeepLoadedContour, &made);
-        try {
-            LoadProjectObjects(path, fd, entries, filter, &CreateObjectOfType, &keep, false);
-        } catch (const _ErrorState& error) {
-            ::close(fd);
-            if (IsPassedOnError(error.code))
-                throw;
-            return false;  // the reader deleted what it made
-        }
-    }
-    ::close(fd);
     std::vector<CONTOUR*> found;
-    OBJECT mine;
-    for (OBJECT* o : made) {
-        LinkObjects(&mine, o);
-        if (o->getType() == CONTOUR_TYPE)
-            found.push_back(static_cast<CONTOUR*>(o));
-    }
-    if (found.empty()) {
-        DeleteObject(&mine);
+    if (!LoadFileContours(path, found) || found.empty())
         return false;
-    }
-    for (OBJECT* o : made) {
-        LinkObjects(set, o);
-        UnlinkObjects(&mine, o);
-    }
+    for (CONTOUR* c : found)
+        LinkObjects(set, c);
     contours.insert(contours.end(), found.begin(), found.end());
     return true;
 }

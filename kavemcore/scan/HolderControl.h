@@ -72,9 +72,8 @@ KAVEM_API void RequestHolderCheck();
 // The running controller (null when none), for the menus; under the lock.
 KAVEM_API HOLDER_CONTROL* RunningHolderControl();
 
-// The reference contours of a project file: every CONTOUR it holds, read
-// with CONTOUR and FULL_BASIS records only, each linked (with its
-// placement) to the set, which the caller deletes with DeleteObject. False,
-// with nothing made, when the file cannot be read or holds no contour.
-// Main thread.
+// The reference contours of a project file (LoadFileContours), each linked
+// to the set, which the caller deletes with DeleteObject. False, with
+// nothing made, when the file cannot be read or holds no contour. Runs on
+// the main thread.
 KAVEM_API bool LoadHolderContours(const char* path, OBJECT* set, std::vector<CONTOUR*>& contours);
