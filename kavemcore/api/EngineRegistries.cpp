@@ -20,6 +20,7 @@
 #include "Marking/process/ProcessRun.h"
 #include "Marking/workbench/OctaTestPanel.h"
 #include "Marking/workbench/OptimisationTestPanel.h"
+#include "Marking/workbench/PairStopRule.h"
 #include "Marking/placement/CorvanePanel.h"
 #include "Marking/cutting/CuttingVariants.h"
 #include "Marking/cutting/IntersectModels.h"
@@ -196,6 +197,7 @@ void RegisterEngineLoaders()
     SetWorkspaceAction(
         "Oval...", [] { OpenOvalPanel(nullptr); }, "The OVAL panel: an oval crystal made from a rounded octahedron");
     InstallOptiPanel();
+    InstallSlControlPanel();
     SetWorkbenchContourSelection(&MarkingContourSelection);
     InstallDefaultCubeSelectionModel();
     PreloadSceneRowIcons();
