@@ -19,6 +19,7 @@
 #include "Marking/panel/MarkingUndo.h"
 #include "Marking/process/ProcessRun.h"
 #include "Marking/workbench/OctaTestPanel.h"
+#include "Marking/programs/DiamondOptimisationMethods.h"
 #include "Marking/workbench/OptimisationTestPanel.h"
 #include "Marking/workbench/PairStopRule.h"
 #include "Marking/placement/CorvanePanel.h"
@@ -190,6 +191,9 @@ void RegisterEngineLoaders()
     LoadStationDriversFile();
     InstallHolderHeightCheck();  // the station waits while a holder check runs
     InstallLargeObjectScan();  // the station's unsaved-model question before a run
+    // The workbench's types: its two optimisation methods first.
+    RegisterOneDiamondMethod();
+    RegisterTwoDiamondsMethod();
     RegisterWorkbenchObjectTypes();
     InstallWorkbenchPanels();  // the workbench rows and kinds of panels outside it
     InstallCorrectionPanel();
