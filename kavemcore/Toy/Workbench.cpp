@@ -1,6 +1,7 @@
 #include "Toy/Workbench.h"
 
 #include "Toy/GeomPanel.h"
+#include "Toy/OrderPanel.h"
 #include "Toy/OvalPanel.h"
 #include "Toy/ProbaPanel.h"
 #include "Toy/VornCubesPanel.h"
@@ -235,4 +236,5 @@ void InstallWorkbenchPanels()
     InstallOvalPanel();
     InstallProbaPanel();
     InstallVornCubesPanel();
+    InstallOrderPanel();
 }
