@@ -21,6 +21,7 @@
 #include "Marking/workbench/OctaTestPanel.h"
 #include "Marking/programs/DiamondOptimisationMethods.h"
 #include "Marking/workbench/OptimisationTestPanel.h"
+#include "Marking/workbench/OctaRunPanel.h"
 #include "Marking/workbench/PairStopRule.h"
 #include "Marking/placement/CorvanePanel.h"
 #include "Marking/cutting/CuttingVariants.h"
@@ -202,6 +203,7 @@ void RegisterEngineLoaders()
         "Oval...", [] { OpenOvalPanel(nullptr); }, "The OVAL panel: an oval crystal made from a rounded octahedron");
     InstallOptiPanel();
     InstallSlControlPanel();
+    InstallOctaRunPanel();
     SetWorkbenchContourSelection(&MarkingContourSelection);
     InstallDefaultCubeSelectionModel();
     PreloadSceneRowIcons();
