@@ -350,6 +350,8 @@ void CutOnMain(void* data)
     DeleteObject(cutGroup);
 }
 
+void SayFileNotOpened(void*) { TerminalTextOut << "Can't open file !!!" << endl; }
+
 bool AppendToFile(const std::string& path, const char* text)
 {
     std::FILE* f = std::fopen(path.c_str(), "a");
@@ -395,7 +397,7 @@ int OctaTask(void* data)
                         for (int k = 0; k < 4; ++k)
                             cut.result.v[k] = values[k];
                         if (!AppendToFile(run.path, FormatOctaResult(cut.result).c_str())) {
-                            TerminalTextOut << "Can't open file !!!" << endl;
+                            RunOnMainThread(&SayFileNotOpened, nullptr);
                             ended = true;
                             break;
                         }

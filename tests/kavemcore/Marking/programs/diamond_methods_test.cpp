@@ -289,3 +289,44 @@ TEST_F(DiamondProcess, AStoppedProcessOptimisesNoFurtherLayerAndEndsWithItsChild
 }
 
 }  // namespace diamond_methods_test
+
+namespace diamond_methods_test {
+
+// The engine's own model search behind the one-diamond task.
+TEST(DiamondProcessWithEngineRuns, ALayerAcrossTheRoughGivesAPlacedBrilliant)
+{
+    InstallEngineSolverRuns();
+    std::unique_ptr<DIAMOND_ENTRY> rough(MakeDefaultBrilliantFigure());
+    std::unique_ptr<DIAMOND_ENTRY> diamond(MakeDefaultBrilliantFigure());
+    HashTable environment;
+    environment.insert(reinterpret_cast<uintptr_t>("Model2"), reinterpret_cast<uintptr_t>(rough.get()));
+    environment.insert(reinterpret_cast<uintptr_t>("Diamond1"), reinterpret_cast<uintptr_t>(diamond.get()));
+    ProcessController input;
+    OBJECT_LAYER layer(nullptr);
+    layer.plane1 = PLANE(DEVORU(0, 0, 1), -0.05);
+    layer.plane2 = PLANE(DEVORU(0, 0, -1), -0.05);
+    input.addInput(&layer);
+    DIAMOND_OPTIMISATION_PROCESS process(1);
+    dtest::PrintCapture print;
+    ASSERT_TRUE(vt_test::RunProcessToEnd(process, input, environment, 100));
+    const std::vector<OBJECT*> posted = vt_test::PostedObjects(input);
+    EXPECT_EQ(print.text(), "");
+    ASSERT_EQ(posted.size(), 1u);
+    ASSERT_TRUE(IsMarking(posted[0]));
+    const DIAMOND_STORAGE* placed = static_cast<MARKING*>(posted[0])->getDiamond(0);
+    ASSERT_NE(placed, nullptr);
+    double size = 0, roughSize = 0;
+    placed->model->getValue(1, &size);
+    rough->model->getValue(1, &roughSize);
+    // A brilliant inside a brilliant rough of the same proportions: on its
+    // axis, not larger.
+    EXPECT_GT(size, 0.5 * roughSize);
+    EXPECT_LE(size, roughSize * (1 + 1e-9));
+    EXPECT_GT(placed->mass, 0);
+    EXPECT_NEAR(placed->placement.shift.x, 0, 1e-9);
+    EXPECT_NEAR(placed->placement.shift.y, 0, 1e-9);
+    for (OBJECT* o : posted)
+        delete o;
+}
+
+}  // namespace diamond_methods_test
