@@ -175,6 +175,8 @@ namespace {
 
 using Run = OCTA_RUN_PANEL::Run;
 
+std::atomic<int> gLiveRuns{0};
+
 struct CutCall {
     Run* run;
     int cut;
@@ -408,6 +410,7 @@ int OctaTask(void* data)
     } catch (...) {
     }
     RunOnMainThread(&TearDownOnMain, &run);
+    --gLiveRuns;
     return 0;
 }
 
@@ -522,6 +525,7 @@ void OCTA_RUN_PANEL::run(bool threaded)
     run_ = state;
     runButton->flags |= WIDGET_PRESSED;
     runButton->enable(false);
+    ++gLiveRuns;
     auto* argument = new std::shared_ptr<Run>(state);
     if (!threaded) {
         OctaTask(argument);
@@ -540,6 +544,8 @@ void OCTA_RUN_PANEL::stop()
     runButton->flags &= ~WIDGET_PRESSED;
     runButton->enable(true);
 }
+
+int LiveOctaRuns() { return gLiveRuns.load(); }
 
 OCTA_RUN_PANEL* MakeOctaRunPanel() { return new OCTA_RUN_PANEL; }
 

@@ -102,6 +102,9 @@ private:
     std::unique_ptr<Thread> thread_;
 };
 
+// Runs whose task has not ended yet, also those of closed panels.
+KAVEM_API int LiveOctaRuns();
+
 KAVEM_API OCTA_RUN_PANEL* MakeOctaRunPanel();
 // MakeOctaRunPanel, the desktop repainted, the panel shown; 1.
 KAVEM_API int OpenOctaRunPanel(void* data = nullptr);

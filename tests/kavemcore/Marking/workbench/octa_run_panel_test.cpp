@@ -259,4 +259,20 @@ TEST_F(Octa, OnTheWorkerThreadRunIsDisabledUntilTheEndAndStopEndsAtTheNextCut)
     EXPECT_EQ(lines().size(), 1u);
 }
 
+TEST_F(Octa, ClosingThePanelCancelsItsRun)
+{
+    withMarkingPanel();
+    OCTA_RUN_PANEL* p = open();
+    ASSERT_NE(p, nullptr);
+    Set(p, 1, 500, 2, true, true);
+    std::remove(path.c_str());
+    p->run(true);
+    PANEL::destroy(p);  // before the worker's first cut
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (LiveOctaRuns() > 0 && std::chrono::steady_clock::now() < end)
+        RunMarshalledCall();
+    EXPECT_EQ(LiveOctaRuns(), 0);
+    EXPECT_EQ(lines().size(), 1u);
+}
+
 }  // namespace octa_run_panel_test
