@@ -9,6 +9,7 @@
 #include "Marking/programs/FullOptimizationMethod.h"
 #include "Marking/solution/Marking.h"
 #include "Marking/workbench/OctaRunPanel.h"
+#include "Toy/Workbench.h"
 #include "document/DiamondStorage.h"
 #include "document/Layer.h"
 #include "glue_vc/Print.h"
@@ -179,11 +180,13 @@ TEST_F(Octa, TheLinesOfTheFieldsChoices)
         ASSERT_EQ(got.size(), c.results + 1) << c.intervals << " " << c.to;
         EXPECT_EQ(got[0] + "\n", OCTA_HEADER);
         for (size_t i = 1; i < got.size(); ++i) {
-            if (!c.bril)
+            if (!c.bril) {
                 EXPECT_NE(got[i].find("# Bril "), std::string::npos) << got[i];
+            }
             EXPECT_NE(got[i].find("#       #       "), std::string::npos) << got[i];  // no layer
-            if (!c.oval)
+            if (!c.oval) {
                 EXPECT_NE(got[i].find("# none "), std::string::npos) << got[i];
+            }
         }
         if (c.bril) {
             const char* types[5] = {"# Bril ", "# Marq ", "# Pear ", "# Emer ", "# Prin "};
