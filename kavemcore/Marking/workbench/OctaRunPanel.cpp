@@ -166,8 +166,9 @@ struct OCTA_RUN_PANEL::Run {
     HashTable* environment = nullptr;
     OBJECT* group = nullptr;
     OCTAHEDRON* octahedron = nullptr;
-    POLYHEDRON_ENTRY* stone = nullptr;
-    std::vector<DIAMOND_ENTRY*> cutFigures;
+    // The figures stay in the project, where the user may delete them.
+    OBJECT_REF stone;
+    std::vector<std::unique_ptr<OBJECT_REF>> cutFigures;
     bool ready = false;
 };
 
@@ -210,7 +211,7 @@ void MakeCutFigures(Run& run)
             RaiseObjectDeleted(figure);
             figure->setName(kCutNames[i]);
         }
-        run.cutFigures.push_back(figure);
+        run.cutFigures.push_back(std::make_unique<OBJECT_REF>(figure));
     }
 }
 
@@ -230,10 +231,11 @@ void SetUpOnMain(void* data)
     MakeCutFigures(run);
     const double ones[8] = {1, 1, 1, 1, 1, 1, 1, 1};
     run.octahedron = new OCTAHEDRON(ones);
-    run.stone = new POLYHEDRON_ENTRY(new POLYHEDRON);
-    run.stone->setName("Polyhedron");
+    auto* stone = new POLYHEDRON_ENTRY(new POLYHEDRON);
+    stone->setName("Polyhedron");
+    run.stone.set(stone);
     for (const char* key : {"Model1", "Model2", "Model3"})
-        Put(run.environment, key, run.stone);
+        Put(run.environment, key, stone);
     run.ready = true;
 }
 
@@ -247,6 +249,8 @@ void TearDownOnMain(void* data)
     }
     delete run.octahedron;
     run.octahedron = nullptr;
+    run.stone.set(nullptr);  // the references leave the figures here, not on the worker
+    run.cutFigures.clear();
     delete run.environment;
     run.environment = nullptr;
     run.ready = false;
@@ -275,6 +279,11 @@ void StoneOnMain(void* data)
 {
     auto& call = *static_cast<StoneCall*>(data);
     Run& run = *call.run;
+    auto* stone = static_cast<POLYHEDRON_ENTRY*>(run.stone.get());
+    if (!stone) {
+        run.stop = true;  // the stone figure is gone: the run ends
+        return;
+    }
     const OCTA_GRID& g = call.grid;
     run.octahedron->setFaceDistances(g.value(g.D), g.value(g.C), g.value(g.B), g.value(g.A), 1.0);
     POLYHEDRON* rough = nullptr;
@@ -293,10 +302,10 @@ void StoneOnMain(void* data)
         if (!rough)
             return;  // no stone of this strength: its cuts are skipped
     }
-    delete run.stone->placed;
-    run.stone->placed = new PLACED_POLYHEDRON(rough, BASIS());
-    ScaleFigureToMass(*run.stone, run.mass);
-    call.scale = run.stone->placed->placement.scale;
+    delete stone->placed;
+    stone->placed = new PLACED_POLYHEDRON(rough, BASIS());
+    ScaleFigureToMass(*stone, run.mass);
+    call.scale = stone->placed->placement.scale;
     call.made = true;
     PostCall(nullptr, nullptr, nullptr);
 }
@@ -314,8 +323,9 @@ void CutOnMain(void* data)
 {
     auto& call = *static_cast<CutCall*>(data);
     Run& run = *call.run;
-    DIAMOND_ENTRY* figure = run.cutFigures[call.cut];
-    if (!figure)
+    auto* figure = static_cast<DIAMOND_ENTRY*>(run.cutFigures[call.cut]->get());
+    auto* stone = static_cast<POLYHEDRON_ENTRY*>(run.stone.get());
+    if (!figure || !stone || !stone->placed)
         return;
     auto* cutGroup = new OBJECT;
     auto* storage = new DIAMOND_STORAGE;
@@ -333,7 +343,7 @@ void CutOnMain(void* data)
             r.mass[i] = d ? d->roundedMass : 0;
         }
         if (OBJECT_LAYER* layer = marking->getLayer(0)) {
-            const PLACED_POLYHEDRON& rough = *run.stone->placed;
+            const PLACED_POLYHEDRON& rough = *stone->placed;
             const BASIS& p = rough.placement;
             const double s = p.scale != 0 ? p.scale : 1.0;
             const SPIN back = ~p.spin;
@@ -349,7 +359,8 @@ void CutOnMain(void* data)
     }
     for (const char* key : {"DiamondStorage1", "DiamondStorage2"})
         run.environment->remove(reinterpret_cast<uintptr_t>(key));
-    DeleteObject(cutGroup);
+    DeleteObject(cutGroup);  // the stored diamond; the group itself stays
+    delete cutGroup;
 }
 
 void SayFileNotOpened(void*) { TerminalTextOut << "Can't open file !!!" << endl; }

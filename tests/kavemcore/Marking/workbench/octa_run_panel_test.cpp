@@ -10,7 +10,9 @@
 #include "Marking/solution/Marking.h"
 #include "Marking/workbench/OctaRunPanel.h"
 #include "Toy/Workbench.h"
+#include "document/DeleteObjects.h"
 #include "document/DiamondStorage.h"
+#include "document/Figures.h"
 #include "document/Layer.h"
 #include "glue_vc/Print.h"
 #include "mainlib/MainThreadCalls.h"
@@ -21,6 +23,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <fstream>
@@ -259,6 +262,44 @@ TEST_F(Octa, OnTheWorkerThreadRunIsDisabledUntilTheEndAndStopEndsAtTheNextCut)
     p->stopButton->click();  // before the first cut: the header only
     EXPECT_TRUE(p->runButton->isEnabled());
     ASSERT_TRUE(wait());
+    EXPECT_EQ(lines().size(), 1u);
+}
+
+// The user deletes the stone figure while the run waits for the main
+// thread: the run ends instead of using it.
+TEST_F(Octa, ADeletedStoneFigureEndsTheRun)
+{
+    withMarkingPanel();
+    OCTA_RUN_PANEL* p = open();
+    ASSERT_NE(p, nullptr);
+    Set(p, 1, 500, 1, false, false);
+    std::remove(path.c_str());
+    std::vector<OBJECT*> before;
+    {
+        LINK_LOCK lock;
+        for (OBJECT_LINK* l = FiguresRoot.firstLink(); l; l = l->next())
+            before.push_back(l->target());
+    }
+    p->run(true);
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    POLYHEDRON_ENTRY* stone = nullptr;
+    while (!stone && !p->taskDone() && std::chrono::steady_clock::now() < end) {
+        RunMarshalledCall();
+        LINK_LOCK lock;
+        for (OBJECT_LINK* l = FiguresRoot.firstLink(); l && !stone; l = l->next())
+            if (auto* f = dynamic_cast<POLYHEDRON_ENTRY*>(l->target());
+                f && std::find(before.begin(), before.end(), f) == before.end() && f->getName() &&
+                std::string(f->getName()) == "Polyhedron")
+                stone = f;
+    }
+    ASSERT_NE(stone, nullptr);
+    OBJECT chosen;  // as the user deletes a chosen figure
+    LinkObjects(&chosen, stone);
+    DeleteObject(&chosen);
+    while (!p->taskDone() && std::chrono::steady_clock::now() < end)
+        RunMarshalledCall();
+    EXPECT_TRUE(p->taskDone());
+    EXPECT_TRUE(p->runButton->isEnabled());
     EXPECT_EQ(lines().size(), 1u);
 }
 
