@@ -14,6 +14,7 @@
 #include "document/DiamondStorage.h"
 #include "document/Figures.h"
 #include "document/Layer.h"
+#include "document/Project.h"
 #include "glue_vc/Print.h"
 #include "mainlib/MainThreadCalls.h"
 #include "optimise/ProcessNode.h"
