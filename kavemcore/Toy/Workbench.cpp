@@ -5,6 +5,7 @@
 #include "Toy/GeomPanel.h"
 #include "Toy/GraphicsPanel.h"
 #include "Toy/ImportPanel.h"
+#include "Toy/OrderPanel.h"
 #include "Toy/OvalPanel.h"
 #include "Toy/ProbaPanel.h"
 #include "Toy/VornCubesPanel.h"
@@ -243,4 +244,5 @@ void InstallWorkbenchPanels()
     InstallImportPanel();
     InstallGraphicsPanels();
     InstallContourOptimizationPanel();
+    InstallOrderPanel();
 }

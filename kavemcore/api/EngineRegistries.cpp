@@ -19,7 +19,10 @@
 #include "Marking/panel/MarkingUndo.h"
 #include "Marking/process/ProcessRun.h"
 #include "Marking/workbench/OctaTestPanel.h"
+#include "Marking/programs/DiamondOptimisationMethods.h"
 #include "Marking/workbench/OptimisationTestPanel.h"
+#include "Marking/workbench/OctaRunPanel.h"
+#include "Marking/workbench/PairStopRule.h"
 #include "Marking/placement/CorvanePanel.h"
 #include "Marking/cutting/CuttingVariants.h"
 #include "Marking/cutting/IntersectModels.h"
@@ -192,6 +195,9 @@ void RegisterEngineLoaders()
     LoadStationDriversFile();
     InstallHolderHeightCheck();  // the station waits while a holder check runs
     InstallLargeObjectScan();  // the station's unsaved-model question before a run
+    // The workbench's types: its two optimisation methods first.
+    RegisterOneDiamondMethod();
+    RegisterTwoDiamondsMethod();
     RegisterWorkbenchObjectTypes();
     InstallWorkbenchPanels();  // the workbench rows and kinds of panels outside it
     InstallCorrectionPanel();
@@ -200,6 +206,8 @@ void RegisterEngineLoaders()
     SetWorkspaceAction(
         "Oval...", [] { OpenOvalPanel(nullptr); }, "The OVAL panel: an oval crystal made from a rounded octahedron");
     InstallOptiPanel();
+    InstallSlControlPanel();
+    InstallOctaRunPanel();
     SetWorkbenchContourSelection(&MarkingContourSelection);
     InstallDefaultCubeSelectionModel();
     PreloadSceneRowIcons();

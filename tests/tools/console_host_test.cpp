@@ -230,4 +230,18 @@ TEST_F(ConsoleHost, TheWorkbenchCommandRegistersAndWritesTheContourTestHeader)
     EXPECT_EQ(text.substr(0, text.size() / 2), text.substr(text.size() / 2));
 }
 
+// The workbench's diamond methods from a methods file: the program of "One
+// diamond optimization" is offered, chosen and run on the sample's marking
+// panel; with no step before it that gives layers it ends placing nothing.
+TEST_F(ConsoleHost, AProgramOfTheOneDiamondMethodRunsOnTheMarkingPanel)
+{
+    const std::string methods = std::string(VT_BUILD_DIR) + "/samples/DiamondMethods.mmd";
+    const HostRun run = RunHost(root_ / "work", "load stone.mmd\nLoadStandardMethods /file " + methods +
+                                                    "\nMPPressButton useProcessOptimize\n"
+                                                    "MPMethod \"One diamond\"\nMPPressButton processRun\n");
+    EXPECT_EQ(Count(run.out, "there is no optimisation program"), 0u) << run.out;
+    EXPECT_EQ(Count(run.out, "could not read from file"), 0u) << run.out;
+    EXPECT_EQ(Count(run.out, "Marking results: 0."), 1u) << run.out;
+}
+
 }  // namespace console_host_test

@@ -23,6 +23,7 @@
 #include "document/DeleteObjects.h"
 #include "glue_vc/Print.h"
 #include "mainlib/Events.h"
+#include "mainlib/HashTable.h"
 #include "mainlib/MainThreadCalls.h"
 #include "mainlib/PtrArray.h"
 #include "ui/toolkit/ObjectCombo.h"
@@ -312,6 +313,16 @@ int FillRunContextFromMarkingPanel(HashTable* context, OBJECT* holder)
         return 0;
     }
     FillRunContext(context, panel, holder);
+    return 1;
+}
+
+int LoadMarkingEnvironment(HashTable* environment, OBJECT* group)
+{
+    if (!FillRunContextFromMarkingPanel(environment, group))
+        return 0;
+    if (MarkingOutPanel* panel = GetMarkingPanel())
+        environment->insert(reinterpret_cast<uintptr_t>("MainProgram"),
+                            reinterpret_cast<uintptr_t>(panel->getFieldObject("optimizeProgram")));
     return 1;
 }
 

@@ -72,6 +72,10 @@ KAVEM_API OBJECT* GetMarkingPanelModel();
 // FillRunContext with the panel and the holder: 1. Without the panel the
 // error line "Cannot find initialization data (Marking panel).": 0.
 KAVEM_API int FillRunContextFromMarkingPanel(HashTable* context, OBJECT* holder);
+// A method environment from the open marking panel: FillRunContextFromMarkingPanel,
+// and the panel's chosen program under "MainProgram". 1, or 0 with that error
+// line without a marking panel.
+KAVEM_API int LoadMarkingEnvironment(HashTable* environment, OBJECT* group);
 // Names rebuilt, the list refreshed firing its selection.
 KAVEM_API void RefreshMarkingPanelSolutions(MarkingOutPanel* panel);
 // When idle: the owner becomes the run observer and the run's checks

@@ -231,6 +231,11 @@ int RegisterMethodType(OBJECT_FACTORY factory, OBJECT_FACTORY, int code, const c
     return RegisterObjectType(factory, code, name, 0);
 }
 
+int RegisterOptimizationMethod(OBJECT_FACTORY creator, void*, int code, const char* name)
+{
+    return RegisterMethodType(creator, nullptr, code, name);
+}
+
 OBJECT& ProgramList()
 {
     static OBJECT list;

@@ -106,6 +106,9 @@ KAVEM_API OPTIMIZATION_METHOD* MakeMethodOfType(int code);
 // Registers the factory of a method type under its code and display name
 // (RegisterObjectType, version 0); the second factory is not used. Answers 1.
 KAVEM_API int RegisterMethodType(OBJECT_FACTORY factory, OBJECT_FACTORY second, int code, const char* name);
+// The registration of an optimisation-method kind: its creator as the
+// method type of the code (RegisterMethodType); data is not used. Answers 1.
+KAVEM_API int RegisterOptimizationMethod(OBJECT_FACTORY creator, void* data, int code, const char* name);
 
 // The object programs are linked to (LinkObjects).
 KAVEM_API OBJECT& ProgramList();
