@@ -7,12 +7,21 @@
 #include "Photo/ZoomSystem.h"
 #include "document/PropertySet.h"
 #include "ui/station/ZoomCalibration.h"
+#include "ui/station/ZoomCylinderPages.h"
+#include "Photo/PhotoImage.h"
+#include "devoru/Devoru.h"
+#include "document/Contour.h"
+#include "document/FullBasis.h"
+#include "Device/StationState.h"
+#include "document/DeleteObjects.h"
 #include "ui/toolkit/Buttons.h"
 #include "ui/toolkit/TextLabel.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <filesystem>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -393,5 +402,242 @@ TEST_F(ZoomCalibration, TheGaugePageFindsTheZoomAndItsSetStepWritesItOnlyWithThe
     EXPECT_EQ(page->rounds, 0);
     EXPECT_EQ(page->lines.back()->getText(), std::string("System could not found Zoom factor."));
 }
+
+// ---- the cylinder pages ----
+
+namespace zoom_cylinder_test {
+
+// A square contour of side 40 whose left edge is at x, 0.001 mm per pixel.
+CONTOUR* Square(int x)
+{
+    auto* c = new CONTOUR;
+    c->halfSize = 256;
+    c->zoom = 1;
+    c->status = 1;
+    for (int i = 0; i < 40; ++i)
+        c->points.push_back({static_cast<int16_t>(x + i), 100});
+    for (int i = 0; i < 40; ++i)
+        c->points.push_back({static_cast<int16_t>(x + 40), static_cast<int16_t>(100 + i)});
+    for (int i = 0; i < 40; ++i)
+        c->points.push_back({static_cast<int16_t>(x + 40 - i), 140});
+    for (int i = 0; i < 40; ++i)
+        c->points.push_back({static_cast<int16_t>(x), static_cast<int16_t>(140 - i)});
+    LinkObjects(c, new FULL_BASIS(BASIS(SPIN(), DEVORU(), 0.256, 7)));
+    return c;
+}
+
+// Contours before and after at the given left edges (-1: none) and small
+// photos for the series.
+struct ScanHooks {
+    int edges[2] = {100, 100};
+    int contours = 0;
+    int photosAsked = 0;
+    PHOTO_IMAGE photo;
+};
+
+CONTOUR* HookContour(void* data)
+{
+    auto* h = static_cast<ScanHooks*>(data);
+    const int x = h->edges[std::min(h->contours++, 1)];
+    return x < 0 ? nullptr : Square(x);
+}
+
+const PHOTO_IMAGE* HookPhoto(int, int, void* data)
+{
+    auto* h = static_cast<ScanHooks*>(data);
+    ++h->photosAsked;
+    return &h->photo;
+}
+
+class ZoomCylinders : public ZoomCalibration {
+protected:
+    void SetUp() override
+    {
+        ZoomCalibration::SetUp();
+        GetHolderPlane(&plane_);
+        const double flat[4] = {0, 0, -1, 0};
+        SetHolderPlane(flat);
+        ASSERT_TRUE(hooks.photo.resize(16, 16));
+        store = new IMAGE_BUFFER_STORE;
+        store->setSwapFolder(::testing::TempDir().c_str());
+    }
+    void TearDown() override
+    {
+        delete store;
+        const double back[4] = {-plane_.normal.x, -plane_.normal.y, -plane_.normal.z, -plane_.d};
+        const double zero[4] = {0, 0, 0, 0};
+        SetHolderPlane(std::isfinite(plane_.d) ? back : zero);
+        ZoomCalibration::TearDown();
+    }
+    ZOOM_CYLINDER_SCAN_PAGE* scanPage(ZOOM_CYLINDER_RECORD* record)
+    {
+        auto* page = new ZOOM_CYLINDER_SCAN_PAGE("1st", record, &store);
+        page->takeContour = &HookContour;
+        page->takePhoto = &HookPhoto;
+        page->hookData = &hooks;
+        frame->addPage(page);
+        show(page);
+        return page;
+    }
+    ScanHooks hooks;
+    IMAGE_BUFFER_STORE* store = nullptr;
+
+private:
+    PLANE plane_;
+};
+
+TEST_F(ZoomCylinders, AScanWhoseContoursAgreeKeepsItsPhotosAndAMovedCylinderShowsSkip)
+{
+    ZOOM_CYLINDER_RECORD record(1);
+    record.imageCount.set(4);
+    ZOOM_CYLINDER_SCAN_PAGE* page = scanPage(&record);
+    ASSERT_EQ(page->RunProcess(), 1);
+    page->waitForRun();
+    EXPECT_EQ(page->result.load(), ZOOM_SCAN_ACCEPTABLE);
+    EXPECT_EQ(hooks.photosAsked, 4);
+    EXPECT_EQ(record.photos.size(), 4u);
+    EXPECT_TRUE(record.scanned);
+    EXPECT_STREQ(page->nextText(), "Next >>");
+    EXPECT_EQ(std::string(page->lines[2]->getText()), "Scanned images acceptable for tune zoom factor.");
+
+    // Moved by 30 pixels (0.03 mm): large, "Skip", Next's bit 0x20 cleared.
+    hooks.contours = 0;
+    hooks.photosAsked = 0;
+    hooks.edges[1] = 130;
+    ASSERT_EQ(page->RunProcess(), 1);
+    page->waitForRun();
+    EXPECT_EQ(page->result.load(), ZOOM_SCAN_LARGE);
+    EXPECT_STREQ(page->nextText(), "Skip");
+    EXPECT_EQ(page->buttonFlags() & 0x20, 0);
+    EXPECT_EQ(std::string(page->lines[2]->getText()),
+              "Large difference between position of caliber before and after scanning.");
+    EXPECT_EQ(std::string(page->lines[3]->getText()), "Caliber was moved on 0.030 mm.");
+    EXPECT_EQ(record.photos.size(), 4u);  // the earlier series given back, the new one kept
+}
+
+TEST(ZoomScanLines, MissingContoursGiveTheirReason)
+{
+    const struct {
+        bool before, after;
+        const char* reason;
+    } cases[] = {{false, false, "Reason: contours not present."},
+                 {false, true, "Reason: contour before scanning not present."},
+                 {true, false, "Reason: contour after scanning not present."},
+                 {true, true, "Reason: unknown."}};
+    for (const auto& c : cases) {
+        std::string lines[3];
+        ZoomScanLines(ZOOM_SCAN_NONE, 0, c.before, c.after, lines);
+        EXPECT_EQ(lines[0], "Position of caliber before and after scanning not available.");
+        EXPECT_EQ(lines[1], c.reason);
+        EXPECT_EQ(lines[2], "Press Back for scan new images or ignore caliber.");
+    }
+    std::string lines[3];
+    ZoomScanLines(ZOOM_SCAN_SMALL, 0.0042, true, true, lines);
+    EXPECT_EQ(lines[0], "Small difference between position of caliber before and after scanning.");
+    EXPECT_EQ(lines[1], "Caliber was moved on 0.004 mm.");
+}
+
+TEST(ZoomLoadPhotos, BitmapsBeforeJpegsInAnyCaseAndNoDriveLetters)
+{
+    namespace fs = std::filesystem;
+    const fs::path dir = fs::path(::testing::TempDir()) / "zoom_load" / "C2";
+    fs::remove_all(dir.parent_path());
+    fs::create_directories(dir);
+    for (const char* name : {"b.JPG", "a.jpg", "c.bmp", "A.BMP", "note.txt"})
+        if (FILE* f = std::fopen((dir / name).string().c_str(), "w"))
+            std::fclose(f);
+    std::vector<std::string> files;
+    ASSERT_TRUE(ListZoomPhotos(ZoomLoadFolder((dir.parent_path()).string(), 2), files));
+    std::vector<std::string> names;
+    for (const std::string& f : files)
+        names.push_back(fs::path(f).filename().string());
+    EXPECT_EQ(names, (std::vector<std::string>{"A.BMP", "c.bmp", "a.jpg", "b.JPG"}));
+    EXPECT_EQ(ZoomLoadFolder("", 3), "C3");
+    EXPECT_FALSE(ListZoomPhotos("C:\\Zoom", files));
+    EXPECT_TRUE(files.empty());
+    fs::remove_all(dir.parent_path());
+}
+
+// Widths of the cylinders from the model camera at zoom value 96.
+bool PageCylinderWidth(int k, int, double, bool, double* value, double* weight, void* data)
+{
+    auto* m = static_cast<CylinderModel*>(data);
+    double p = 0;
+    GetZoomSystem()->getValue(ZOOM_VALUE_PIXEL_SHIFT, PROPERTY_DOUBLE, &p);
+    *value = m->camera.width(m->d[k], p, 0);
+    *weight = 21;
+    return true;
+}
+
+TEST_F(ZoomCylinders, TheResultPageSetsTheZoomAndKeepsTheScannedPhotosWhenAsked)
+{
+    SetZoomValue(ZOOM_VALUE_PIXEL_SHIFT, 0.25);
+    SetZoomValue(ZOOM_VALUE_MAGNIFIER, 10);
+    auto* page = new ZOOM_CALIBRATION_PAGE(5);
+    CylinderModel model;
+    model.d = {2, 3, 4, 5, 6};
+    page->width = &PageCylinderWidth;
+    page->widthData = &model;
+    page->reportFile = ::testing::TempDir() + "ZoomCalibration.csv";
+    page->folder = ::testing::TempDir() + "zoom_keep";
+    std::filesystem::remove_all(page->folder);
+    for (int k = 0; k < 5; ++k) {
+        ZOOM_CYLINDER_RECORD& c = *page->cylinders[k];
+        c.use->set(k < 3);
+        c.diameter->set(model.d[k]);
+    }
+    // Two scanned photos each for cylinders 1 and 3.
+    for (int k : {0, 2})
+        for (int j = 0; j < 2; ++j) {
+            int n = -1;
+            PHOTO_IMAGE* photo = page->store->takeNew(&n);
+            ASSERT_TRUE(photo);
+            ASSERT_TRUE(photo->resize(16, 16));
+            page->store->release(photo);
+            page->cylinders[k]->photos.push_back(n);
+            page->cylinders[k]->scanned = true;
+        }
+    page->cylinders[1]->photos = {};
+    page->cylinders[1]->scanned = false;
+    frame->addPage(page);
+    show(page);
+    EXPECT_EQ(page->removeBox->box.left, 52);
+    EXPECT_EQ(page->removeBox->box.top, 248);
+    EXPECT_EQ(page->setBox->box.top, 288);
+    EXPECT_FALSE(page->setBox->isEnabled());
+    EXPECT_TRUE(page->removeBox->isEnabled());
+
+    // The model gives widths for every photo asked; cylinder 2 has none.
+    page->cylinders[1]->photos = {};
+    ASSERT_EQ(page->RunProcess(), 1);
+    page->waitForRun();
+    EXPECT_FALSE(page->found.load());  // cylinder 2 has no photos to measure
+    EXPECT_EQ(std::string(page->lines[0]->getText()), "System could not found zoom magnifier.");
+    EXPECT_EQ(ZoomValue(ZOOM_VALUE_PIXEL_SHIFT), 0.25);
+
+    page->cylinders[1]->use->set(0);
+    page->cylinders[3]->use->set(0);
+    ASSERT_EQ(page->RunProcess(), 1);
+    page->waitForRun();
+    ASSERT_TRUE(page->found.load());
+    EXPECT_NEAR(page->result.zoom, 16, 0.016);
+    EXPECT_EQ(std::string(page->lines[0]->getText()), "Zoom magnifier result per 2 cylinders:");
+    EXPECT_STREQ(page->nextText(), "Set");
+    EXPECT_TRUE(page->setBox->isEnabled());
+
+    page->removeBox->click();  // keep the photos
+    page->runStep();
+    EXPECT_NEAR(ZoomValue(ZOOM_VALUE_MAGNIFIER), 16, 0.016);
+    EXPECT_NEAR(ZoomValue(ZOOM_VALUE_PIXEL_SHIFT), 0.7, 1e-6);
+    EXPECT_EQ(page->photosWritten, 4);
+    EXPECT_TRUE(std::filesystem::exists(ZoomPhotoName(page->folder, 1, 1, true)) ||
+                std::filesystem::exists(ZoomPhotoName(page->folder, 1, 1, false)));
+    EXPECT_EQ(page->store->count(), 0);
+    EXPECT_TRUE(page->cylinders[0]->photos.empty());
+    std::filesystem::remove_all(page->folder);
+    std::remove(page->reportFile.c_str());
+}
+
+}  // namespace zoom_cylinder_test
 
 }  // namespace
