@@ -10,7 +10,10 @@
 #include "mainlib/TerminalOutput.h"
 #include "platform/Paths.h"
 #include "scan/ContourStation.h"
+#include "ui/station/SceneLineSteps.h"
 #include "ui/station/SettingsForm.h"
+#include "ui/station/WizardFrame.h"
+#include "ui/station/ZoomCaliberPage.h"
 #include "ui/toolkit/Buttons.h"
 
 #include <algorithm>
@@ -386,6 +389,10 @@ void ZOOM_CALIBRATION_PAGE::run()
     setResultText(nullptr);
     dropMeasurers();
     auto& records = useLoaded.get() != 0 ? loaded : cylinders;
+    // The loaded photos share the load step's scene lines.
+    if (useLoaded.get() != 0)
+        for (auto& l : loaded)
+            l->frame = loaded.front()->frame;
     if (useLoaded.get() != 0)
         for (auto& l : records)
             if (l->photos.empty())
@@ -421,4 +428,110 @@ void ZOOM_CALIBRATION_PAGE::run()
     setMessageLine(0, ZoomCylinderResultRow(result).c_str());
     found.store(result.found ? 1 : 0);
     dropMeasurers();
+}
+
+// ---- the chain ----
+
+namespace zoom_cylinder_detail {
+
+// The load page: Next lists each record's photos under the chosen folder
+// and shows the first in the scene.
+class ZOOM_LOAD_PAGE : public SETTINGS_FORM_STEP {
+public:
+    ZOOM_LOAD_PAGE(const char* title, ZOOM_CALIBRATION_PAGE* result)
+        : SETTINGS_FORM_STEP(title, "Load images.", nullptr), result(result)
+    {
+    }
+    WIZARD_STEP* runStep() override
+    {
+        readBack();
+        bool shown = false;
+        for (auto& l : result->loaded) {
+            ListZoomPhotos(ZoomLoadFolder(base, l->number), l->files);
+            l->photos.clear();
+            if (!shown && !l->files.empty()) {
+                PHOTO_IMAGE photo;
+                if (LoadPhotoFile(l->files.front().c_str(), &photo, 2) ||
+                    LoadPhotoFile(l->files.front().c_str(), &photo, 3)) {
+                    PhotoPreview(&photo, nullptr, &preview);
+                    shown = true;
+                }
+            }
+        }
+        result->useLoaded.set(1);
+        return SETTINGS_FORM_STEP::runStep();
+    }
+    ZOOM_CALIBRATION_PAGE* result;
+    std::string base;
+    OBJECT_REF preview;
+};
+
+}  // namespace zoom_cylinder_detail
+
+std::string ZoomOrdinal(int k)
+{
+    static const char* const first[3] = {"1st", "2nd", "3rd"};
+    if (k >= 1 && k <= 3)
+        return first[k - 1];
+    return std::to_string(k) + "th";
+}
+
+ZOOM_CYLINDER_CHAIN BuildZoomCylinderChain(WIZARD_HOST* host, const char* title, int count)
+{
+    ZOOM_CYLINDER_CHAIN chain;
+    chain.result = new ZOOM_CALIBRATION_PAGE(count);
+    chain.result->header.setTexts(title, "Result of tuning zoom calibration process.");
+    ZOOM_CALIBRATION_PAGE* r = chain.result;
+
+    auto* calc = new SETTINGS_FORM_STEP(title, "Start calculation.", "Wizard\\ZoomCaliberSizeImage.bmp");
+    calc->addItem(FORM_OPTIONAL_NUMBER, "Define pixel by handle", &r->byHandle, &r->handleOffset, 3, 1);
+    calc->addItem(FORM_CHECK, "Consider cylinder incline", nullptr, &r->incline);
+    chain.calculation = calc;
+
+    for (int k = 1; k <= count; ++k) {
+        ZOOM_CYLINDER_RECORD* c = r->cylinders[k - 1].get();
+        const std::string ordinal = ZoomOrdinal(k);
+        calc->addItem(FORM_OPTIONAL_NUMBER, CaliberText("Use %s diameter:", ordinal.c_str()).c_str(), c->use,
+                      c->diameter, 3, 1);
+        auto* caliber = new ZOOM_CALIBER_PAGE(title, ordinal.c_str(), c->use, c->diameter);
+        auto* lines = new SCENE_LINE_STEP("Wizard\\ZoomFrameScanImage.bmp");
+        lines->header.setTexts(title, "Set the position of the green and yellow lines in the scene.");
+        lines->lines.yellow = &c->frame;
+        auto* scan = new ZOOM_CYLINDER_SCAN_PAGE(ordinal.c_str(), c, &r->store);
+        scan->header.setTexts(title, CaliberText("Scan images for %s caliber.", ordinal.c_str()).c_str());
+        caliber->nextPage = lines;
+        lines->starter = scan;
+        lines->nextPage = scan;
+        chain.caliberPages.push_back(caliber);
+        chain.linePages.push_back(lines);
+        chain.scanPages.push_back(scan);
+    }
+    calc->starter = r;
+    calc->nextPage = r;
+
+    auto* load = new ZOOM_LOAD_PAGE(title, r);
+    load->addLabelEntry("Choose the base folder with photo images.");
+    load->addLabelEntry("Images will be taken from the subfolders 'C1'...'C5'.");
+    load->addItem(FORM_SPACE, "", nullptr, nullptr, 8);
+    chain.load = load;
+    auto* loadLines = new SCENE_LINE_STEP("Wizard\\ZoomFrameScanImage.bmp");
+    loadLines->header.setTexts(title, "Set the position of the green and yellow lines in the scene.");
+    if (!r->loaded.empty())
+        loadLines->lines.yellow = &r->loaded.front()->frame;
+    loadLines->nextPage = calc;
+    load->nextPage = loadLines;
+    chain.loadLines = loadLines;
+
+    if (host) {
+        for (int k = 0; k < count; ++k) {
+            host->addPage(chain.caliberPages[k]);
+            host->addPage(chain.linePages[k]);
+            host->addPage(chain.scanPages[k]);
+        }
+        host->addPage(calc);
+        host->addPage(load);
+        host->addPage(loadLines);
+        host->addPage(r);
+    }
+    return chain;
 }

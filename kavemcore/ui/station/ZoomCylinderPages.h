@@ -126,3 +126,26 @@ private:
     std::vector<PHOTO_WIDTH_MEASURER*> measurers_;
     void dropMeasurers();
 };
+
+class SETTINGS_FORM_STEP;
+class WIZARD_HOST;
+
+// The pages of a cylinder calibration chain, registered with the host.
+struct ZOOM_CYLINDER_CHAIN {
+    ZOOM_CALIBRATION_PAGE* result = nullptr;
+    SETTINGS_FORM_STEP* calculation = nullptr;
+    SETTINGS_FORM_STEP* load = nullptr;
+    WIZARD_STEP* loadLines = nullptr;
+    std::vector<WIZARD_STEP*> caliberPages, linePages;
+    std::vector<ZOOM_CYLINDER_SCAN_PAGE*> scanPages;
+};
+
+// "1st", "2nd", "3rd", then "%ith".
+KAVEM_API std::string ZoomOrdinal(int k);
+
+// The chain of count cylinders under the title, registered in this order:
+// per cylinder its caliber page, scene-line step and scan page; then the
+// calculation page, the load page and the load scene-line step; the
+// result page last. Leaving the load page forward makes the calculation
+// use the loaded photos. The host owns the pages.
+KAVEM_API ZOOM_CYLINDER_CHAIN BuildZoomCylinderChain(WIZARD_HOST* host, const char* title, int count);

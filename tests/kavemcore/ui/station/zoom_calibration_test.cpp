@@ -638,6 +638,33 @@ TEST_F(ZoomCylinders, TheResultPageSetsTheZoomAndKeepsTheScannedPhotosWhenAsked)
     std::remove(page->reportFile.c_str());
 }
 
+TEST_F(ZoomCylinders, TheChainRegistersItsPagesInOrderWithTheirOrdinals)
+{
+    EXPECT_EQ(ZoomOrdinal(1), "1st");
+    EXPECT_EQ(ZoomOrdinal(3), "3rd");
+    EXPECT_EQ(ZoomOrdinal(5), "5th");
+    ZOOM_CYLINDER_CHAIN chain = BuildZoomCylinderChain(frame, "Zoom", 5);
+    ASSERT_EQ(chain.scanPages.size(), 5u);
+    std::vector<WIZARD_STEP*> order;
+    for (int k = 0; k < 5; ++k) {
+        order.push_back(chain.caliberPages[k]);
+        order.push_back(chain.linePages[k]);
+        order.push_back(chain.scanPages[k]);
+    }
+    for (WIZARD_STEP* s : {static_cast<WIZARD_STEP*>(chain.calculation), static_cast<WIZARD_STEP*>(chain.load),
+                           chain.loadLines, static_cast<WIZARD_STEP*>(chain.result)})
+        order.push_back(s);
+    for (size_t i = 1; i < order.size(); ++i)
+        EXPECT_EQ(frame->findPage(order[i]), frame->findPage(order[i - 1]) + 1) << i;
+    EXPECT_EQ(chain.scanPages[4]->header.subtitle, "Scan images for 5th caliber.");
+    EXPECT_EQ(chain.scanPages[1]->cylinder, chain.result->cylinders[1].get());
+    // Cylinders 1-3 take their diameters from zoom values 32-34.
+    SetZoomValue(ZOOM_VALUE_GAUGE_FIRST + 2, 4.5);
+    EXPECT_EQ(chain.result->cylinders[2]->diameter->get(), 4.5);
+    chain.result->cylinders[3]->diameter->set(7);
+    EXPECT_EQ(chain.result->loaded[3]->diameter->get(), 7);
+}
+
 }  // namespace zoom_cylinder_test
 
 }  // namespace
