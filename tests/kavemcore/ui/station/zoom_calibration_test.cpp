@@ -7,6 +7,7 @@
 #include "Photo/ZoomSystem.h"
 #include "document/PropertySet.h"
 #include "ui/station/ZoomCalibration.h"
+#include "ui/station/SettingsForm.h"
 #include "ui/station/ZoomCylinderPages.h"
 #include "Photo/PhotoImage.h"
 #include "devoru/Devoru.h"
