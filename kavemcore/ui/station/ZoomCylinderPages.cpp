@@ -434,39 +434,63 @@ void ZOOM_CALIBRATION_PAGE::run()
 
 namespace zoom_cylinder_detail {
 
-// The load page: Next lists each record's photos under the chosen folder
-// and shows the first in the scene.
-class ZOOM_LOAD_PAGE : public SETTINGS_FORM_STEP {
+// The folder page as an entry of the form.
+class FOLDER_ENTRY : public GROUP_COMPONENT {
 public:
-    ZOOM_LOAD_PAGE(const char* title, ZOOM_CALIBRATION_PAGE* result)
-        : SETTINGS_FORM_STEP(title, "Load images.", nullptr), result(result)
-    {
-    }
-    WIZARD_STEP* runStep() override
-    {
-        readBack();
-        bool shown = false;
-        for (auto& l : result->loaded) {
-            ListZoomPhotos(ZoomLoadFolder(base, l->number), l->files);
-            l->photos.clear();
-            if (!shown && !l->files.empty()) {
-                PHOTO_IMAGE photo;
-                if (LoadPhotoFile(l->files.front().c_str(), &photo, 2) ||
-                    LoadPhotoFile(l->files.front().c_str(), &photo, 3)) {
-                    PhotoPreview(&photo, nullptr, &preview);
-                    shown = true;
-                }
-            }
-        }
-        result->useLoaded.set(1);
-        return SETTINGS_FORM_STEP::runStep();
-    }
-    ZOOM_CALIBRATION_PAGE* result;
-    std::string base;
-    OBJECT_REF preview;
+    void attach(EDIT_PANEL* panel) override { page.attach(panel); }
+    void layOut(GROUP_PLACE_FN fn, int x, int y, void* user) override { page.layout(fn, x, y, user); }
+    void leave(GROUP_VISIT_FN fn, void* user) override { page.forEachControl(fn, user); }
+    FOLDER_PAGE page{"Select folder:", "", "Zoom", 492};
 };
 
 }  // namespace zoom_cylinder_detail
+
+ZOOM_LOAD_PAGE::ZOOM_LOAD_PAGE(const char* title, ZOOM_CALIBRATION_PAGE* result)
+    : SETTINGS_FORM_STEP(title, "Load images.", nullptr), result(result), folder_(new FOLDER_ENTRY)
+{
+    addLabelEntry("Choose the base folder with photo images.");
+    addLabelEntry("Images will be taken from the subfolders 'C1'...'C5'.");
+    addItem(FORM_SPACE, "", nullptr, nullptr, 8);
+    addCustomEntry(folder_, nullptr, nullptr, 0, 0, 0, 26);
+}
+
+ZOOM_LOAD_PAGE::~ZOOM_LOAD_PAGE()
+{
+    delete folder_;
+}
+
+void ZOOM_LOAD_PAGE::create(EDIT_PANEL* frame)
+{
+    folder_->page.create(frame);
+    SETTINGS_FORM_STEP::create(frame);
+}
+
+FOLDER_PAGE* ZOOM_LOAD_PAGE::folderPage()
+{
+    return &folder_->page;
+}
+
+WIZARD_STEP* ZOOM_LOAD_PAGE::runStep()
+{
+    readBack();
+    const std::string base = folder_->page.getPath();
+    bool shown = false;
+    for (auto& l : result->loaded) {
+        ListZoomPhotos(ZoomLoadFolder(base, l->number), l->files);
+        l->photos.clear();
+        if (!shown && !l->files.empty()) {
+            PHOTO_IMAGE photo;
+            if (LoadPhotoFile(l->files.front().c_str(), &photo, 2) ||
+                LoadPhotoFile(l->files.front().c_str(), &photo, 3)) {
+                PhotoPreview(&photo, nullptr, &preview_);
+                shown = true;
+            }
+        }
+    }
+    result->useLoaded.set(1);
+    return SETTINGS_FORM_STEP::runStep();
+}
+
 
 std::string ZoomOrdinal(int k)
 {
@@ -510,9 +534,6 @@ ZOOM_CYLINDER_CHAIN BuildZoomCylinderChain(WIZARD_HOST* host, const char* title,
     calc->nextPage = r;
 
     auto* load = new ZOOM_LOAD_PAGE(title, r);
-    load->addLabelEntry("Choose the base folder with photo images.");
-    load->addLabelEntry("Images will be taken from the subfolders 'C1'...'C5'.");
-    load->addItem(FORM_SPACE, "", nullptr, nullptr, 8);
     chain.load = load;
     auto* loadLines = new SCENE_LINE_STEP("Wizard\\ZoomFrameScanImage.bmp");
     loadLines->header.setTexts(title, "Set the position of the green and yellow lines in the scene.");

@@ -11,6 +11,7 @@
 
 #include "KavemApi.h"
 #include "ui/station/ImageBufferStore.h"
+#include "ui/station/SettingsForm.h"
 #include "ui/station/TuneRecords.h"
 #include "ui/station/WizardPage.h"
 #include "ui/station/ZoomCalibration.h"
@@ -127,14 +128,36 @@ private:
     void dropMeasurers();
 };
 
-class SETTINGS_FORM_STEP;
+class FOLDER_PAGE;
 class WIZARD_HOST;
+namespace zoom_cylinder_detail {
+class FOLDER_ENTRY;
+}
+
+// The load page ("Load images."): its texts and the "Select folder:"
+// field. Next lists each loaded record's photos under the folder's "C%i"
+// (the working folder without one), shows the first in the scene and makes
+// the calculation use the loaded photos.
+class KAVEM_API ZOOM_LOAD_PAGE : public SETTINGS_FORM_STEP {
+public:
+    ZOOM_LOAD_PAGE(const char* title, ZOOM_CALIBRATION_PAGE* result);
+    ~ZOOM_LOAD_PAGE() override;
+    void create(EDIT_PANEL* frame) override;
+    WIZARD_STEP* runStep() override;
+    FOLDER_PAGE* folderPage();
+
+    ZOOM_CALIBRATION_PAGE* result;
+
+private:
+    zoom_cylinder_detail::FOLDER_ENTRY* folder_;
+    OBJECT_REF preview_;
+};
 
 // The pages of a cylinder calibration chain, registered with the host.
 struct ZOOM_CYLINDER_CHAIN {
     ZOOM_CALIBRATION_PAGE* result = nullptr;
     SETTINGS_FORM_STEP* calculation = nullptr;
-    SETTINGS_FORM_STEP* load = nullptr;
+    ZOOM_LOAD_PAGE* load = nullptr;
     WIZARD_STEP* loadLines = nullptr;
     std::vector<WIZARD_STEP*> caliberPages, linePages;
     std::vector<ZOOM_CYLINDER_SCAN_PAGE*> scanPages;

@@ -666,6 +666,30 @@ TEST_F(ZoomCylinders, TheChainRegistersItsPagesInOrderWithTheirOrdinals)
     EXPECT_EQ(chain.result->loaded[3]->diameter->get(), 7);
 }
 
+TEST_F(ZoomCylinders, TheLoadPageListsEachCylindersFolderAndChoosesTheLoadedPhotos)
+{
+    namespace fs = std::filesystem;
+    const fs::path base = fs::path(::testing::TempDir()) / "zoom_base";
+    fs::remove_all(base);
+    fs::create_directories(base / "C1");
+    fs::create_directories(base / "C3");
+    for (const fs::path& f : {base / "C1" / "p.jpg", base / "C3" / "q.BMP", base / "C3" / "r.jpg"})
+        if (FILE* out = std::fopen(f.string().c_str(), "w"))
+            std::fclose(out);
+    ZOOM_CYLINDER_CHAIN chain = BuildZoomCylinderChain(frame, "Zoom", 5);
+    show(chain.load);
+    ASSERT_TRUE(chain.load->folderPage()->field);
+    EXPECT_STREQ(chain.load->folderPage()->labelControl->getText(), "Select folder:");
+    chain.load->folderPage()->takePath(base.string());
+    EXPECT_EQ(chain.load->runStep(), chain.loadLines);
+    EXPECT_EQ(chain.result->useLoaded.get(), 1);
+    ASSERT_EQ(chain.result->loaded[2]->files.size(), 2u);
+    EXPECT_EQ(fs::path(chain.result->loaded[2]->files[0]).filename(), "q.BMP");
+    EXPECT_EQ(chain.result->loaded[0]->files.size(), 1u);
+    EXPECT_TRUE(chain.result->loaded[1]->files.empty());
+    fs::remove_all(base);
+}
+
 }  // namespace zoom_cylinder_test
 
 }  // namespace
