@@ -432,7 +432,8 @@ void ZOOM_GAUGE_PAGE::run()
     zoom = offsetChange = bestError = 0;
     level = 0;
     rounds = 0;
-    if (source.measurer == nullptr && measureImage == &MeasureWithSource)
+    // The photo source restarted: a new series.
+    if (measureImage == &MeasureWithSource)
         source.rebuildTargets();
     const int images = source.imageCount.get();
     double motor = 0;

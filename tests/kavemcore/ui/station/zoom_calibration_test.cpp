@@ -690,6 +690,51 @@ TEST_F(ZoomCylinders, TheLoadPageListsEachCylindersFolderAndChoosesTheLoadedPhot
     fs::remove_all(base);
 }
 
+// Stops the page (as Stop does) at the given measurement.
+struct StoppingModel {
+    CylinderModel model;
+    WIZARD_PAGE* page = nullptr;
+    int stopAt = 0;
+    int calls = 0;
+};
+
+bool StoppingWidth(int k, int j, double row, bool incline, double* value, double* weight, void* data)
+{
+    auto* s = static_cast<StoppingModel*>(data);
+    if (++s->calls == s->stopAt)
+        s->page->running.store(0);
+    return PageCylinderWidth(k, j, row, incline, value, weight, &s->model);
+}
+
+TEST_F(ZoomCylinders, StopMidCalculationLeavesThePixelOffsetAndWritesNoReport)
+{
+    SetZoomValue(ZOOM_VALUE_PIXEL_SHIFT, 0.25);
+    auto* page = new ZOOM_CALIBRATION_PAGE(3);
+    StoppingModel s;
+    s.model.d = {2, 3, 4};
+    s.page = page;
+    s.stopAt = 7;  // inside the first round
+    page->width = &StoppingWidth;
+    page->widthData = &s;
+    page->reportFile = ::testing::TempDir() + "ZoomStopped.csv";
+    std::remove(page->reportFile.c_str());
+    for (int k = 0; k < 3; ++k) {
+        page->cylinders[k]->diameter->set(s.model.d[k]);
+        page->cylinders[k]->photos = {0, 1};
+    }
+    frame->addPage(page);
+    show(page);
+    ASSERT_EQ(page->RunProcess(), 1);
+    page->waitForRun();
+    EXPECT_GE(s.calls, 7);
+    EXPECT_FALSE(page->found.load());
+    EXPECT_EQ(ZoomValue(ZOOM_VALUE_PIXEL_SHIFT), 0.25);
+    EXPECT_FALSE(std::filesystem::exists(page->reportFile));
+    page->cylinders[0]->photos.clear();
+    page->cylinders[1]->photos.clear();
+    page->cylinders[2]->photos.clear();
+}
+
 }  // namespace zoom_cylinder_test
 
 }  // namespace
