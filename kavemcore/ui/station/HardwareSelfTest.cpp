@@ -29,6 +29,7 @@
 #include "ui/toolkit/ObjectView.h"
 #include "ui/toolkit/Widgets.h"
 
+#include <atomic>
 #include <cmath>
 #include <cstdio>
 #include <functional>
@@ -321,6 +322,9 @@ private:
     OBJECT_REF ref_;
 };
 
+// Test threads not yet past their last call to the engine thread.
+std::atomic<int> gRunningTests{0};
+
 void DeleteTestSiteOnMain(void* site)
 {
     delete static_cast<TEST_PANEL_SITE*>(site);
@@ -350,6 +354,7 @@ int HardwareTestThread(void* argument)
     site->enable(true);
     // The reference is the engine thread's.
     RunOnMainThread(&DeleteTestSiteOnMain, site);
+    --gRunningTests;
     return 0;
 }
 
@@ -384,6 +389,11 @@ void TestPostponeItem(void*)
 }
 
 }  // namespace
+
+bool IsHardwareTestRunning()
+{
+    return gRunningTests.load() > 0;
+}
 
 HARDWARE_SELFTEST_PANEL::HARDWARE_SELFTEST_PANEL()
 {
@@ -424,6 +434,7 @@ void HARDWARE_SELFTEST_PANEL::start()
     site->run = ++runCount;
     Thread thread("Norvet hardware test");
     thread.setTask(&HardwareTestThread, site);
+    ++gRunningTests;
     thread.start();
 }
 

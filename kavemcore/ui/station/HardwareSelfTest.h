@@ -77,6 +77,9 @@ public:
     int runCount = 0;
 };
 
+// True while a test thread still has calls to make on the engine thread.
+KAVEM_API bool IsHardwareTestRunning();
+
 // "Norvet Hardware Test...": the panel about the screen centre, shown,
 // its test started.
 KAVEM_API HARDWARE_SELFTEST_PANEL* OpenHardwareSelfTest();

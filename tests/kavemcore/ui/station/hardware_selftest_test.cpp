@@ -409,6 +409,8 @@ protected:
     }
     void TearDown() override
     {
+        // A test thread ends with a call to this thread: serve it first.
+        EXPECT_TRUE(waitFor([] { return !IsHardwareTestRunning(); }));
         for (HARDWARE_SELFTEST_PANEL* p : desktop_test::OpenPanels<HARDWARE_SELFTEST_PANEL>())
             PANEL::destroy(p);
         SetPrintFunction(previous_);
