@@ -75,6 +75,9 @@ struct SimScene {
     double axisOffset = 0;         // the turning axis off the centre, pixels
     double wobble[2] = {0, 0};     // amplitude (pixels) and phase (degrees)
     double holder[3] = {0, 0, 0};  // height (mm), tilt (degrees), form
+    // "StoneTilt=": the stone's axis leans by this many degrees towards
+    // the azimuth (degrees from stone x towards y) on the holder.
+    double stoneTilt[2] = {0, 0};
     double noise = 0;
     uint32_t seed = 1;
     double background = 180;
