@@ -78,6 +78,9 @@ struct SimScene {
     // "StoneTilt=": the stone's axis leans by this many degrees towards
     // the azimuth (degrees from stone x towards y) on the holder.
     double stoneTilt[2] = {0, 0};
+    // "SubRows=": the sub-rows sampled per photo row (1-64); an edge's
+    // height is resolved to about a pixel over this.
+    int subRows = 4;
     double noise = 0;
     uint32_t seed = 1;
     double background = 180;

@@ -5,7 +5,7 @@
 // and the camera looks along stage y: photo x is stage x, photo rows run
 // down stage z (seen from a point on stage -y when it has a view distance,
 // else along parallel lines). A pixel is PixelSize / Zoom mm across and Ratio times
-// that high. Each row is sampled on four sub-rows; along a sub-row the
+// that high. Each row is sampled on four sub-rows ("SubRows="); along a sub-row the
 // silhouette's edges are found to a small fraction of a pixel, so that
 // the grey level of an edge pixel is the share of it the stone covers.
 #include "Device/sim/SimHolder.h"
@@ -276,6 +276,14 @@ SimScene::Kind SimScene::configure(HWData_Interface* data)
         else
             bad("StoneTilt=");
     }
+    subRows = 4;
+    double rows = 0;
+    if (read("SubRows=", &rows, 1, true)) {
+        if (rows >= 1 && rows <= 64 && rows == std::floor(rows))
+            subRows = static_cast<int>(rows);
+        else
+            bad("SubRows=");
+    }
     double n[2] = {0, 1};
     if (read("Noise=", n, 1, false)) {
         if (n[0] >= 0 && n[0] <= 100) {
@@ -401,7 +409,7 @@ bool SimScene::render(unsigned char* pixels, int imageWidth, int x, int y, int w
     std::vector<double> cover(static_cast<size_t>(width)), dark(static_cast<size_t>(width));
     std::mt19937 random(seed + static_cast<uint32_t>(index));
     std::normal_distribution<double> gauss(0, noise > 0 ? noise : 1);
-    constexpr int kSteps = 4;
+    const int kSteps = subRows;
     for (int j = y; j < y + height; ++j) {
         std::fill(cover.begin(), cover.end(), 0.0);
         std::fill(dark.begin(), dark.end(), 0.0);

@@ -25,6 +25,8 @@
 #include "mainlib/StationSettings.h"
 #include "mainlib/TerminalOutput.h"
 #include "scan/ContourStation.h"
+#include "scan/DiamondPlane.h"
+#include "mainlib/LinkList.h"
 #include "ui/station/ContourSource.h"
 #include "ui/station/HolderPlanePages.h"
 #include "ui/station/PyramidPages.h"
@@ -571,6 +573,52 @@ TEST_F(SimulatedPyramid, TheSlopePageFindsATiltOfHalfADegree)
     ASSERT_GT(len, 0);
     const double c = std::clamp((n | axis) / len, -1.0, 1.0);
     EXPECT_LT(std::acos(c) * degrees, 0.05) << n.x / len << " " << n.y / len << " " << n.z / len;
+}
+
+}  // namespace
+}  // namespace contour_source_test
+namespace contour_source_test {
+namespace {
+
+// A round brilliant of 5 mm lying on its table on a thin holder column,
+// leaning 0.5 degrees towards 30 degrees, photographed with 16 sub-rows
+// per row: from the operator's line 0.05 above or below the table, the
+// table plane is found within 0.005 mm (the table passes through the
+// origin) and 0.1 degrees (the lean moves the rim by half a pixel; the
+// edges' sub-pixel heights leave about 0.08 degrees); distance-only keeps
+// the given direction. The model's x runs along the stone's y.
+TEST_F(ContourSource, TheDiamondSearchFindsTheTablePlaneOfALeaningBrilliant)
+{
+    station(" Set 6 257\n Wait 1\n Set 6 1\n", "Brilliant= 5\nHolder= 10 0 1\nZoom= 16\nSubRows= 16\nStoneTilt= 0.5 30\n");
+    SetZoomFactor(0.16);
+    CreateZoomSystem();
+    double p0 = 0, r0 = 0;
+    GetCameraPixelSize(&p0, &r0);
+    SetCameraPixelSize(256, 1);
+    ScanPage* page = scanPage();
+    scan(page, 200);
+    ASSERT_EQ(page->got.size(), 200u);
+    LinkList list;
+    for (CONTOUR* c : page->got)
+        list.add(c);
+    const double degrees = 180 / 3.14159265358979323846, t = 0.5 / degrees, az = 30 / degrees;
+    const DEVORU down(-std::sin(t) * std::sin(az), -std::sin(t) * std::cos(az), -std::cos(t));
+    for (double line : {0.05, -0.05}) {
+        PLANE plane(DEVORU(0, 0, -1), line);
+        ASSERT_EQ(FindDiamondPlane(list, plane, 0), DIAMOND_TABLE_OF_EIGHT) << line;
+        const double c = std::clamp(plane.normal | down, -1.0, 1.0);
+        EXPECT_LT(std::acos(c) * degrees, 0.1)
+            << line << ": " << plane.normal.x << " " << plane.normal.y << " " << plane.normal.z;
+        EXPECT_NEAR(plane.d, 0, 0.005) << line;
+        PLANE distance(down, line);
+        ASSERT_EQ(FindDiamondPlane(list, distance, 1), DIAMOND_TABLE_OF_EIGHT) << line;
+        EXPECT_DOUBLE_EQ(distance.normal.x, down.x);
+        EXPECT_DOUBLE_EQ(distance.normal.y, down.y);
+        EXPECT_DOUBLE_EQ(distance.normal.z, down.z);
+        EXPECT_NEAR(distance.d, 0, 0.005) << line;
+    }
+    SetCameraPixelSize(p0, r0);
+    SetZoomSystem(nullptr);
 }
 
 }  // namespace
