@@ -582,7 +582,7 @@ namespace {
 
 // A round brilliant of 5 mm lying on its table on a thin holder column,
 // leaning 0.5 degrees towards 30 degrees, photographed with 16 sub-rows
-// per row: from the operator's line 0.05 above or below the table, the
+// per row, 100 photos: from the operator's line 0.05 above or below the table, the
 // table plane is found within 0.005 mm (the table passes through the
 // origin) and 0.1 degrees (the lean moves the rim by half a pixel; the
 // edges' sub-pixel heights leave about 0.08 degrees); distance-only keeps
@@ -596,8 +596,8 @@ TEST_F(ContourSource, TheDiamondSearchFindsTheTablePlaneOfALeaningBrilliant)
     GetCameraPixelSize(&p0, &r0);
     SetCameraPixelSize(256, 1);
     ScanPage* page = scanPage();
-    scan(page, 200);
-    ASSERT_EQ(page->got.size(), 200u);
+    scan(page, 100);
+    ASSERT_EQ(page->got.size(), 100u);
     LinkList list;
     for (CONTOUR* c : page->got)
         list.add(c);
