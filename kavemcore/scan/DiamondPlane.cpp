@@ -2,20 +2,24 @@
 
 #include "Geometry/base/Moments.h"
 #include "Geometry/polyhedron/Polyhedron.h"
-#include "glue_vc/PtrArray.h"
 #include "mainlib/LinkList.h"
-#include "scan/ContourModel.h"
-#include "scan/ContourPrism.h"
+#include "scan/ContourPlacement.h"
+#include "scan/ReconSets.h"
 
 #include <algorithm>
 #include <cmath>
-#include <memory>
 #include <vector>
 
 namespace {
 
 constexpr double kTableReach = 0.1;
-constexpr double kCutRaise = 0.03;
+// The crown edge fitted between these heights above the table (mm), the
+// table's level points kept this far inside it.
+constexpr double kCrownFrom = 0.12;
+constexpr double kCrownReach = 0.4;
+constexpr double kRimGap = 0.01;
+constexpr double kLevelFrom = 0.75;
+constexpr double kSample = 0.005;
 constexpr size_t kTableCorners = 8;
 constexpr double kPi = 3.14159265358979323846;
 
@@ -118,35 +122,156 @@ int TablePlaneOfModel(const POLYHEDRON& model, PLANE& plane, bool distanceOnly)
     return answer;
 }
 
+
 namespace {
 
-int KeepModel(void* context, POLYHEDRON* model, int)
+// Least squares x = a + b y over the points; false for fewer than 3 or a
+// flat spread of y.
+bool FitXOnY(const std::vector<DEVORU2>& points, double& a, double& b)
 {
-    auto* kept = static_cast<std::unique_ptr<POLYHEDRON>*>(context);
-    if (kept->get() != model)
-        kept->reset(model);
-    return 1;
+    const double n = static_cast<double>(points.size());
+    if (points.size() < 3)
+        return false;
+    double sy = 0, sx = 0, syy = 0, sxy = 0;
+    for (const DEVORU2& p : points) {
+        sy += p.y;
+        sx += p.x;
+        syy += p.y * p.y;
+        sxy += p.x * p.y;
+    }
+    const double det = n * syy - sy * sy;
+    if (!(det > 1e-18 * n * n))
+        return false;
+    b = (n * sxy - sy * sx) / det;
+    a = (sx - b * sy) / n;
+    return std::isfinite(a) && std::isfinite(b);
+}
+
+// The table's rim corner on the right side (x > 0) of one view's outline:
+// the crown edge (x on y, kCrownFrom to kCrownReach above the table
+// height h) met by the level table edge inside the crown's foot. False
+// when either is missing.
+bool RimCorner(const std::vector<DEVORU2>& outline, double h, DEVORU2& corner)
+{
+    std::vector<DEVORU2> crown;
+    for (const DEVORU2& p : outline)
+        if (p.x > 0 && p.y > h + kCrownFrom && p.y < h + kCrownReach)
+            crown.push_back(p);
+    double a = 0, b = 0;
+    if (!FitXOnY(crown, a, b))
+        return false;
+    const double foot = a + b * h;
+    if (!(foot > 0))
+        return false;
+    // The level edge's outer quarter: where the lowest points along the
+    // view meet the rim, so that a lean across the view does not bias it.
+    std::vector<DEVORU2> level;
+    for (const DEVORU2& p : outline)
+        if (p.x > kLevelFrom * foot && p.x < a + b * p.y - kRimGap && std::fabs(p.y - h) <= kTableReach)
+            level.emplace_back(p.y, p.x);  // y on x
+    double c = 0, e = 0;
+    if (!FitXOnY(level, c, e))
+        return false;
+    const double den = 1 - b * e;
+    if (!(std::fabs(den) > 1e-9))
+        return false;
+    const double x = (a + b * c) / den;
+    corner = DEVORU2(x, c + e * x);
+    return std::isfinite(corner.x) && std::isfinite(corner.y);
 }
 
 }  // namespace
 
+int TableRimPoints(const LinkList& contours, const PLANE& plane, std::vector<DEVORU>& rim)
+{
+    rim.clear();
+    if (!(std::fabs(plane.normal.z) > 1e-9))
+        return 0;
+    LIST list;
+    ScanContourList(list, &contours);
+    for (LIST_ITEM* it = list.fPtr; it; it = it->nextPtr) {
+        const auto* item = static_cast<CONTOUR_ANGLE_ITEM*>(it);
+        DEVORU2_ARRAY points;
+        if (!ScanContourPolygon(points, *item->contour, 0, 0, 0))
+            continue;
+        const DEVORU axis(std::sin(item->angle), std::cos(item->angle), 0);
+        // The plane's height where it meets the view's vertical plane.
+        for (int side = 0; side < 2; ++side) {
+            const double sign = side == 0 ? 1 : -1;
+            // Long straight runs (a simplified outline) sampled densely.
+            std::vector<DEVORU2> outline;
+            for (int k = 0; k < points.count; ++k) {
+                const DEVORU2& p = points.data[k];
+                outline.emplace_back(sign * p.x, p.y);
+                if (k + 1 == points.count)
+                    break;
+                const DEVORU2& q = points.data[k + 1];
+                const double length = std::hypot(q.x - p.x, q.y - p.y);
+                const int pieces = std::min(1000, static_cast<int>(length / kSample));
+                for (int j = 1; j < pieces; ++j) {
+                    const double f = static_cast<double>(j) / pieces;
+                    outline.emplace_back(sign * (p.x + f * (q.x - p.x)), p.y + f * (q.y - p.y));
+                }
+            }
+            // n.(x s axis + y z) + d = 0 at the crown's foot, first on the axis.
+            const double h = -plane.d / plane.normal.z;
+            DEVORU2 corner;
+            if (!RimCorner(outline, h, corner))
+                continue;
+            const DEVORU p = axis * (sign * corner.x) + DEVORU(0, 0, corner.y);
+            if (std::fabs((plane.normal | p) + plane.d) <= kTableReach)
+                rim.push_back(p);
+        }
+    }
+    list.deleteAll();
+    return static_cast<int>(rim.size());
+}
+
+int TablePlaneOfRim(std::vector<DEVORU> rim, PLANE& plane, bool distanceOnly)
+{
+    if (rim.size() < 3)
+        return DIAMOND_NO_TABLE;
+    const int answer = rim.size() >= kTableCorners ? DIAMOND_TABLE_OF_EIGHT : DIAMOND_TABLE_PARTIAL;
+    DEVORU normal = plane.normal, centre;
+    double d = plane.d;
+    for (int pass = 0; pass < 2; ++pass) {
+        if (distanceOnly) {
+            double sum = 0;
+            for (const DEVORU& v : rim)
+                sum += normal | v;
+            d = -sum / static_cast<double>(rim.size());
+        } else {
+            if (!FitThrough(rim, normal, centre))
+                return DIAMOND_NO_TABLE;
+            d = -(normal | centre);
+        }
+        if (pass == 1 || rim.size() < 8)
+            break;
+        // Once more without the corners beyond three times the spread.
+        double ss = 0;
+        for (const DEVORU& v : rim)
+            ss += ((normal | v) + d) * ((normal | v) + d);
+        const double limit = 3 * std::sqrt(ss / static_cast<double>(rim.size()));
+        std::vector<DEVORU> kept;
+        for (const DEVORU& v : rim)
+            if (std::fabs((normal | v) + d) <= limit)
+                kept.push_back(v);
+        if (kept.size() < 3 || kept.size() == rim.size())
+            break;
+        rim.swap(kept);
+    }
+    const double agree = plane.normal.z != 0 ? normal.z * plane.normal.z : (normal | plane.normal);
+    if (agree < 0) {
+        normal = -normal;
+        d = -d;
+    }
+    plane = PLANE(normal, d);
+    return answer;
+}
+
 int FindDiamondPlane(const LinkList& contours, PLANE& plane, int distanceOnly)
 {
-    PtrArray objects;
-    OrderContoursForModel(objects, contours);
-    if (objects.getCount() == 0)
-        return DIAMOND_NO_TABLE;
-    std::unique_ptr<POLYHEDRON> model;
-    const CAMERA_FRAME frame = CurrentCameraFrame();
-    std::unique_ptr<CONTOUR_MODEL_BUILDER> builder(
-        MakeContourModelBuilder(objects, &KeepModel, &model, 0, 0.5, 2, &frame, 0xC000, nullptr, nullptr));
-    if (!builder)
-        return DIAMOND_NO_TABLE;
-    builder->cutAtPlane = true;
-    builder->cutPlane = PLANE(plane.normal, plane.d + kCutRaise);
-    RunTask(nullptr, builder.get());
-    builder.reset();
-    if (!model || model->vertexCount == 0)
-        return DIAMOND_NO_TABLE;
-    return TablePlaneOfModel(*model, plane, distanceOnly != 0);
+    std::vector<DEVORU> rim;
+    TableRimPoints(contours, plane, rim);
+    return TablePlaneOfRim(std::move(rim), plane, distanceOnly != 0);
 }

@@ -1,10 +1,12 @@
 #pragma once
 // The table plane of a round brilliant lying on its table on the holder:
-// the model built from its contours, cut just off the given plane, and
-// the plane fitted through the model's vertices next to it.
+// the table's rim corners read from its silhouettes next to the given
+// plane, and the plane fitted through them.
 
 #include "KavemApi.h"
 #include "devoru/Devoru.h"
+
+#include <vector>
 
 class LinkList;
 class POLYHEDRON;
@@ -25,7 +27,19 @@ enum : int {
 // agree with the given one in z (in direction when that z is 0).
 KAVEM_API int TablePlaneOfModel(const POLYHEDRON& model, PLANE& plane, bool distanceOnly);
 
-// The model of the contours (the contour model builder, every body cut at
-// the plane with its distance raised by 0.03), then TablePlaneOfModel.
-// The plane changes only on answers 0 and 1.
+// The table's rim corners seen in the contours (status 1): in each view,
+// on either side, where the crown edge (fitted from 0.12 to 0.4 mm above
+// the plane's height on the turning axis) meets the level table edge
+// below it; those within 0.1 of the plane, in model coordinates.
+KAVEM_API int TableRimPoints(const LinkList& contours, const PLANE& plane, std::vector<DEVORU>& rim);
+
+// The plane through the rim corners (with distanceOnly the normal stays
+// and the distance is minus the mean of normal | corner), fitted again
+// without the corners beyond three times the spread; the normal agrees
+// with the given one in z. Answers 0 with at least 8 corners, 1 with 3 to
+// 7, 2 (plane untouched) with fewer or without a fit.
+KAVEM_API int TablePlaneOfRim(std::vector<DEVORU> rim, PLANE& plane, bool distanceOnly);
+
+// TableRimPoints, then TablePlaneOfRim. The plane changes only on answers
+// 0 and 1.
 KAVEM_API int FindDiamondPlane(const LinkList& contours, PLANE& plane, int distanceOnly);

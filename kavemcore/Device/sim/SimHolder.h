@@ -75,6 +75,12 @@ struct SimScene {
     double axisOffset = 0;         // the turning axis off the centre, pixels
     double wobble[2] = {0, 0};     // amplitude (pixels) and phase (degrees)
     double holder[3] = {0, 0, 0};  // height (mm), tilt (degrees), form
+    // "StoneTilt=": the stone's axis leans by this many degrees towards
+    // the azimuth (degrees from stone x towards y) on the holder.
+    double stoneTilt[2] = {0, 0};
+    // "SubRows=": the sub-rows sampled per photo row (1-64); an edge's
+    // height is resolved to about a pixel over this.
+    int subRows = 4;
     double noise = 0;
     uint32_t seed = 1;
     double background = 180;

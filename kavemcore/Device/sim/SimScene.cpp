@@ -5,7 +5,7 @@
 // and the camera looks along stage y: photo x is stage x, photo rows run
 // down stage z (seen from a point on stage -y when it has a view distance,
 // else along parallel lines). A pixel is PixelSize / Zoom mm across and Ratio times
-// that high. Each row is sampled on four sub-rows; along a sub-row the
+// that high. Each row is sampled on four sub-rows ("SubRows="); along a sub-row the
 // silhouette's edges are found to a small fraction of a pixel, so that
 // the grey level of an edge pixel is the share of it the stone covers.
 #include "Device/sim/SimHolder.h"
@@ -148,6 +148,28 @@ SimSceneLine SimSceneToStone(const double stage[3], const double dir[3], const d
     return l;
 }
 
+// The line in the coordinates of a stone whose axis leans by tilt[0]
+// degrees towards the azimuth tilt[1] (a turn about the horizontal axis
+// (-sin az, cos az, 0) through the origin); unchanged without a tilt.
+SimSceneLine SimSceneTilted(const SimSceneLine& l, const double tilt[2])
+{
+    if (tilt[0] == 0)
+        return l;
+    const double t = -tilt[0] * kSimSceneRadians, az = tilt[1] * kSimSceneRadians;
+    const double k[3] = {-std::sin(az), std::cos(az), 0};
+    const double c = std::cos(t), s = std::sin(t);
+    auto turn = [&](const double v[3], double out[3]) {
+        const double kv = k[0] * v[0] + k[1] * v[1] + k[2] * v[2];
+        const double cross[3] = {k[1] * v[2] - k[2] * v[1], k[2] * v[0] - k[0] * v[2], k[0] * v[1] - k[1] * v[0]};
+        for (int i = 0; i < 3; ++i)
+            out[i] = v[i] * c + cross[i] * s + k[i] * kv * (1 - c);
+    };
+    SimSceneLine out;
+    turn(l.p, out.p);
+    turn(l.d, out.d);
+    return out;
+}
+
 }  // namespace
 
 void SimReportBad(HWData_Interface* data, const char* who, const char* key)
@@ -246,6 +268,22 @@ SimScene::Kind SimScene::configure(HWData_Interface* data)
         else
             bad("Holder=");
     }
+    stoneTilt[0] = stoneTilt[1] = 0;
+    double lean[2] = {0, 0};
+    if (read("StoneTilt=", lean, 2, false)) {
+        if (std::fabs(lean[0]) < 45)
+            std::copy(lean, lean + 2, stoneTilt);
+        else
+            bad("StoneTilt=");
+    }
+    subRows = 4;
+    double rows = 0;
+    if (read("SubRows=", &rows, 1, true)) {
+        if (rows >= 1 && rows <= 64 && rows == std::floor(rows))
+            subRows = static_cast<int>(rows);
+        else
+            bad("SubRows=");
+    }
     double n[2] = {0, 1};
     if (read("Noise=", n, 1, false)) {
         if (n[0] >= 0 && n[0] <= 100) {
@@ -295,7 +333,7 @@ bool SimScene::hits(const double stage[3], const double dir[3], const double mot
         const double gx = x - size[0] * std::round(x / size[0]), gz = z - size[0] * std::round(z / size[0]);
         return gx * gx + gz * gz <= size[1] * size[1];
     }
-    return SimSceneSolid(*this, l, t0, t1);
+    return SimSceneSolid(*this, SimSceneTilted(l, stoneTilt), t0, t1);
 }
 
 bool SimScene::seesInclusion(const double stage[3], const double dir[3], const double motors[5],
@@ -303,7 +341,7 @@ bool SimScene::seesInclusion(const double stage[3], const double dir[3], const d
 {
     if (!(inclusion[3] > 0))
         return false;
-    const SimSceneLine l = SimSceneToStone(stage, dir, motors, turns);
+    const SimSceneLine l = SimSceneTilted(SimSceneToStone(stage, dir, motors, turns), stoneTilt);
     double t0 = -1e9, t1 = 1e9, n[3] = {0, 0, 0};
     if (!SimSceneSolid(*this, l, t0, t1, n) || t0 <= -1e9)
         return false;
@@ -371,7 +409,7 @@ bool SimScene::render(unsigned char* pixels, int imageWidth, int x, int y, int w
     std::vector<double> cover(static_cast<size_t>(width)), dark(static_cast<size_t>(width));
     std::mt19937 random(seed + static_cast<uint32_t>(index));
     std::normal_distribution<double> gauss(0, noise > 0 ? noise : 1);
-    constexpr int kSteps = 4;
+    const int kSteps = subRows;
     for (int j = y; j < y + height; ++j) {
         std::fill(cover.begin(), cover.end(), 0.0);
         std::fill(dark.begin(), dark.end(), 0.0);

@@ -136,24 +136,40 @@ TEST(TablePlane, APlaneFarFromTheTableFindsNothingAndStays)
 
 class DiamondPlane : public loop_test::EngineTest {};
 
-// Box silhouettes standing on the photo's bottom: the model builder cuts
-// them 0.03 above the plane, and that cut is the table it finds.
-TEST_F(DiamondPlane, TheBuilderCutsTheContoursJustAboveThePlane)
+// Silhouettes of a round stone on a holder column (zoom 100: 0.01 mm a
+// row): the holder up to row 461, the level table out to 60 pixels, the
+// crown rising 0.5 mm, the girdle and the pavilion. The rim corners give
+// the table at 2.055 mm below the centre row; a line more than 0.1 off
+// the table finds nothing and the plane stays.
+TEST_F(DiamondPlane, TheSilhouettesRimCornersGiveTheTable)
 {
     std::vector<std::unique_ptr<CONTOUR>> owned;
     LinkList contours;
-    for (int k = 0; k < 6; ++k) {
-        const double a = k * kPi / 6, w = 60 * (std::fabs(std::cos(a)) + std::fabs(std::sin(a)));
-        const auto left = static_cast<int16_t>(std::lround(255.5 - w)),
-                   right = static_cast<int16_t>(std::lround(255.5 + w));
-        owned.push_back(contourshapes::MakeContour({{right, 511}, {right, 250}, {left, 250}, {left, 511}}, a));
+    for (int k = 0; k < 4; ++k) {
+        owned.push_back(contourshapes::MakeContour({{276, 511},
+                                                    {276, 461},
+                                                    {316, 461},
+                                                    {376, 411},
+                                                    {376, 400},
+                                                    {256, 280},
+                                                    {136, 400},
+                                                    {136, 411},
+                                                    {196, 461},
+                                                    {236, 461},
+                                                    {236, 511}},
+                                                   k * kPi / 4));
+        owned.back()->zoom = 100;
         contours.add(owned.back().get());
     }
-    PLANE plane(DEVORU(0, 0, -1), -200);
-    const int answer = FindDiamondPlane(contours, plane, 0);
-    ASSERT_NE(answer, DIAMOND_NO_TABLE);
-    EXPECT_NEAR(plane.normal.z, -1, 1e-6);
-    EXPECT_NEAR(plane.d, -199.97, 1e-6);
+    for (double line : {-2.0, -2.1}) {
+        PLANE plane(DEVORU(0, 0, -1), line);
+        ASSERT_EQ(FindDiamondPlane(contours, plane, 0), DIAMOND_TABLE_OF_EIGHT) << line;
+        EXPECT_NEAR(plane.normal.z, -1, 1e-9);
+        EXPECT_NEAR(plane.d, -2.055, 1e-9);
+    }
+    PLANE far(DEVORU(0, 0, -1), -2.3);
+    EXPECT_EQ(FindDiamondPlane(contours, far, 0), DIAMOND_NO_TABLE);
+    EXPECT_EQ(far.d, -2.3);
     LinkList none;
     PLANE kept(DEVORU(0, 0, -1), -200);
     EXPECT_EQ(FindDiamondPlane(none, kept, 1), DIAMOND_NO_TABLE);

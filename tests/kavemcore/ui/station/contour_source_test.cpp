@@ -25,7 +25,10 @@
 #include "mainlib/StationSettings.h"
 #include "mainlib/TerminalOutput.h"
 #include "scan/ContourStation.h"
+#include "scan/DiamondPlane.h"
+#include "mainlib/LinkList.h"
 #include "ui/station/ContourSource.h"
+#include "ui/station/HolderPlanePages.h"
 #include "ui/station/PyramidPages.h"
 #include "Photo/ZoomSystem.h"
 #include "Device/StationState.h"
@@ -34,6 +37,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <fstream>
@@ -477,6 +481,142 @@ TEST_F(ContourSource, TheCylinderPageFindsTheSimulatedVerticalPixelSize)
     GetCameraPixelSize(&p, &r);
     EXPECT_DOUBLE_EQ(p, 256);
     EXPECT_NEAR(r, 1 / simRatio, 0.002 / simRatio);
+    SetCameraPixelSize(p0, r0);
+    SetZoomSystem(nullptr);
+}
+
+}  // namespace
+}  // namespace contour_source_test
+
+namespace contour_source_test {
+namespace {
+
+// The simulated calibration pyramid: base 3 mm, height 2 mm, on a thin
+// holder column reaching the photo's bottom (the station's contours run
+// from frame edge to frame edge), pixels 1.05 times as high as wide, its
+// nominal angles confirmed in the zoom values.
+class SimulatedPyramid : public ContourSource {
+protected:
+    void pyramidStation(const std::string& extra = "")
+    {
+        station(" Set 6 257\n Wait 1\n Set 6 1\n",
+                "Pyramid= 3 2\nHolder= 10 0 1\nZoom= 16\nRatio= 1.05\n" + extra);
+        SetZoomFactor(0.16);
+        CreateZoomSystem();
+        GetCameraPixelSize(&p0, &r0);
+        SetCameraPixelSize(256, 1);
+        const double degrees = 180 / 3.14159265358979323846;
+        const double side = std::atan2(2, 1.5) * degrees, between = 180 - std::acos(2.25 / 6.25) * degrees;
+        for (int i = 0; i < PYRAMID_ANGLE_COUNT; ++i) {
+            const double v = i < 4 ? side : between;
+            ASSERT_EQ(GetZoomSystem()->setValue(PYRAMID_ANGLE_FIRST + i, PROPERTY_DOUBLE, &v), 0);
+        }
+        const int one = 1;
+        ASSERT_EQ(GetZoomSystem()->setValue(PYRAMID_ANGLES_SET, PROPERTY_INT, &one), 0);
+    }
+    // Shows the page (its scan starts on entering), runs it again when that
+    // found nothing; the dashed line just above the base.
+    template <class PAGE> void runPage(PAGE* page)
+    {
+        page->holderLine.set(0.49);
+        frame->addPage(page);
+        frame->selectPage(frame->findPage(page));
+        RunUntilIdle();
+        page->waitForRun();
+        if (!page->found.load()) {
+            ASSERT_EQ(page->RunProcess(), 1);
+            page->waitForRun();
+        }
+    }
+    void TearDown() override
+    {
+        SetCameraPixelSize(p0, r0);
+        SetZoomSystem(nullptr);
+        ContourSource::TearDown();
+    }
+    double p0 = 0, r0 = 0;
+};
+
+// 400 photos of the turning pyramid: the vertical pixel size is 256 / 1.05
+// within 0.5 %, and Set leaves the station ratio 1 / 1.05.
+TEST_F(SimulatedPyramid, ThePyramidPageFindsTheVerticalPixelSize)
+{
+    pyramidStation();
+    auto* page = new PYRAMID_RATIO_PAGE();
+    runPage(page);
+    ASSERT_TRUE(page->found.load());
+    const double want = 256 / 1.05;
+    EXPECT_NEAR(page->vertical, want, 0.005 * want);
+    EXPECT_STREQ(page->nextText(), "Set");
+    EXPECT_EQ(page->runStep(), nullptr);
+    double p = 0, r = 0;
+    GetCameraPixelSize(&p, &r);
+    EXPECT_DOUBLE_EQ(p, 256);
+    EXPECT_NEAR(r, 1 / 1.05, 0.005 / 1.05);
+}
+
+// The stone leaning 0.5 degrees on the holder: the slope page's normal is
+// the pyramid's axis within 0.05 degrees (the vertical pixel size set
+// first, as the wizard does before this page). The model's x runs along
+// the simulated stone's y and its y along the stone's x.
+TEST_F(SimulatedPyramid, TheSlopePageFindsATiltOfHalfADegree)
+{
+    pyramidStation("StoneTilt= 0.5 30\n");
+    SetCameraPixelSize(256, 1 / 1.05);
+    auto* page = new HOLDER_SLOPE_PAGE();
+    runPage(page);
+    ASSERT_TRUE(page->found.load());
+    const double degrees = 180 / 3.14159265358979323846, t = 0.5 / degrees, az = 30 / degrees;
+    const DEVORU axis(std::sin(t) * std::sin(az), std::sin(t) * std::cos(az), std::cos(t));
+    const DEVORU n = page->normal;
+    const double len = std::sqrt(n | n);
+    ASSERT_GT(len, 0);
+    const double c = std::clamp((n | axis) / len, -1.0, 1.0);
+    EXPECT_LT(std::acos(c) * degrees, 0.05) << n.x / len << " " << n.y / len << " " << n.z / len;
+}
+
+}  // namespace
+}  // namespace contour_source_test
+namespace contour_source_test {
+namespace {
+
+// A round brilliant of 5 mm lying on its table on a thin holder column,
+// leaning 0.5 degrees towards 30 degrees, photographed with 16 sub-rows
+// per row, 100 photos: from the operator's line 0.05 above or below the table, the
+// table plane is found within 0.005 mm (the table passes through the
+// origin) and 0.1 degrees (the lean moves the rim by half a pixel; the
+// edges' sub-pixel heights leave about 0.08 degrees); distance-only keeps
+// the given direction. The model's x runs along the stone's y.
+TEST_F(ContourSource, TheDiamondSearchFindsTheTablePlaneOfALeaningBrilliant)
+{
+    station(" Set 6 257\n Wait 1\n Set 6 1\n", "Brilliant= 5\nHolder= 10 0 1\nZoom= 16\nSubRows= 16\nStoneTilt= 0.5 30\n");
+    SetZoomFactor(0.16);
+    CreateZoomSystem();
+    double p0 = 0, r0 = 0;
+    GetCameraPixelSize(&p0, &r0);
+    SetCameraPixelSize(256, 1);
+    ScanPage* page = scanPage();
+    scan(page, 100);
+    ASSERT_EQ(page->got.size(), 100u);
+    LinkList list;
+    for (CONTOUR* c : page->got)
+        list.add(c);
+    const double degrees = 180 / 3.14159265358979323846, t = 0.5 / degrees, az = 30 / degrees;
+    const DEVORU down(-std::sin(t) * std::sin(az), -std::sin(t) * std::cos(az), -std::cos(t));
+    for (double line : {0.05, -0.05}) {
+        PLANE plane(DEVORU(0, 0, -1), line);
+        ASSERT_EQ(FindDiamondPlane(list, plane, 0), DIAMOND_TABLE_OF_EIGHT) << line;
+        const double c = std::clamp(plane.normal | down, -1.0, 1.0);
+        EXPECT_LT(std::acos(c) * degrees, 0.1)
+            << line << ": " << plane.normal.x << " " << plane.normal.y << " " << plane.normal.z;
+        EXPECT_NEAR(plane.d, 0, 0.005) << line;
+        PLANE distance(down, line);
+        ASSERT_EQ(FindDiamondPlane(list, distance, 1), DIAMOND_TABLE_OF_EIGHT) << line;
+        EXPECT_DOUBLE_EQ(distance.normal.x, down.x);
+        EXPECT_DOUBLE_EQ(distance.normal.y, down.y);
+        EXPECT_DOUBLE_EQ(distance.normal.z, down.z);
+        EXPECT_NEAR(distance.d, 0, 0.005) << line;
+    }
     SetCameraPixelSize(p0, r0);
     SetZoomSystem(nullptr);
 }

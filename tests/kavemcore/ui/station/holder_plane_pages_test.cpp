@@ -133,18 +133,29 @@ TEST_F(HolderPlanePages, TheDiskLiesOnThePlaneWithTheHoldersRadiusOrOne)
     EXPECT_NEAR(down->vertices[0].y, 1, 1e-12);
 }
 
-// The silhouettes of the box |x|, |y| <= 60 (rows 250-511) seen at k x
-// step, with zoom 1.
+// The silhouettes of a round stone on a holder column (zoom 100: 0.01 mm
+// a row, columns stay pixels): the holder 0.2 mm wide up to row 461, the table out to 0.6 mm,
+// the crown to 1.2 mm at row 411, the girdle, the pavilion to row 280.
+// The table at row 461.5 below the centre row 256: 2.055 mm.
+const double kTable = 2.055;
 std::vector<OBJECT*> Views(int count, double step)
 {
     std::vector<OBJECT*> out;
     for (int k = 0; k < count; ++k) {
-        const double a = k * step;
-        const double w = 60 * (std::fabs(std::cos(a)) + std::fabs(std::sin(a)));
-        const auto left = static_cast<int16_t>(std::lround(255.5 - w)),
-                   right = static_cast<int16_t>(std::lround(255.5 + w));
-        CONTOUR* c = contourshapes::MakeContour({{right, 511}, {right, 250}, {left, 250}, {left, 511}}, a).release();
-        c->zoom = 1;
+        CONTOUR* c = contourshapes::MakeContour({{276, 511},
+                                                 {276, 461},
+                                                 {316, 461},
+                                                 {376, 411},
+                                                 {376, 400},
+                                                 {256, 280},
+                                                 {136, 400},
+                                                 {136, 411},
+                                                 {196, 461},
+                                                 {236, 461},
+                                                 {236, 511}},
+                                                k * step)
+                         .release();
+        c->zoom = 100;
         out.push_back(c);
     }
     return out;
@@ -160,26 +171,27 @@ TEST_F(HolderPlanePages, TheBrilliantPageAnswersWithItsTextsAndHandsItsModesPart
         const char* what;
         int mode;
         int views;
+        double step;
         const char* line0;
         bool found;
     };
-    // The box's cut has four corners: "some degree of certainty" (the
-    // answer of eight corners is the table plane tests').
+    // Two views give four rim corners: "some degree of certainty". The
+    // record's lean (along x) is checked on views whose rim lies along y.
     for (const Case& c :
-         {Case{"box, whole", BRILLIANT_PLANE_WHOLE, 6, "The diamond is built with some degree of certainty.",
-               true},
-          Case{"box, distance only", BRILLIANT_PLANE_DISTANCE, 6,
+         {Case{"stone, whole", BRILLIANT_PLANE_WHOLE, 2, kPi / 2,
                "The diamond is built with some degree of certainty.", true},
-          Case{"no contours", BRILLIANT_PLANE_WHOLE, 0, "System could not built diamond.", false}}) {
+          Case{"stone, distance only", BRILLIANT_PLANE_DISTANCE, 2, kPi,
+               "The diamond is built with some degree of certainty.", true},
+          Case{"no contours", BRILLIANT_PLANE_WHOLE, 0, 0, "System could not built diamond.", false}}) {
         SCOPED_TRACE(c.what);
         result.record.setPlane(c.mode == BRILLIANT_PLANE_DISTANCE ? tilted : level, -3);
         auto* page = new HOLDER_BRILLIANT_PAGE(&result.record, c.mode, &result);
         page->setDistanceOnly(c.mode == BRILLIANT_PLANE_DISTANCE);
         frame->addPage(page);
         show(page);
-        page->holderLine.set(0.89);  // the dashed point at z = 256 (1 - 1.8) = -204.8
+        page->holderLine.set(0.89);  // the dashed point near the table
         page->source.setMode(CONTOUR_SOURCE_FILE);
-        page->source.setContours(Views(c.views, kPi / 6));
+        page->source.setContours(Views(c.views, c.step));
         ClearTerminal();
         ASSERT_EQ(page->RunProcess(), 1);
         page->waitForRun();
@@ -192,16 +204,20 @@ TEST_F(HolderPlanePages, TheBrilliantPageAnswersWithItsTextsAndHandsItsModesPart
             EXPECT_EQ(scene.added.size(), 0u);
             continue;
         }
-        // The cut 0.03 above the dashed point is the found table, turned up.
-        EXPECT_NEAR(page->distance, 204.8 - 0.03, 1e-6);
+        // The table's rim, turned up (along the record's lean: its cosine).
+        const double want = c.mode == BRILLIANT_PLANE_DISTANCE ? kTable * tilted[2] : kTable;
+        EXPECT_NEAR(page->distance, want, 1e-6);
+        char text[100];
+        std::snprintf(text, sizeof text, "The plane has distance %.3f mm (previous 0.000)", kTable);
+        const std::string distanceLine = text;
         if (c.mode == BRILLIANT_PLANE_DISTANCE) {
             // The record's direction is kept; only the distance line.
             EXPECT_NEAR(page->normal.x, tilted[0], 1e-9);
-            EXPECT_STREQ(page->lines[1]->getText(), "The plane has distance 204.770 mm (previous 0.000)");
+            EXPECT_EQ(page->lines[1]->getText(), distanceLine);
         } else {
             EXPECT_NEAR(page->normal.z, 1, 1e-9);
             EXPECT_EQ(std::string(page->lines[1]->getText()).rfind("The plane has slope 0.000 at @", 0), 0u);
-            EXPECT_STREQ(page->lines[2]->getText(), "The plane has distance 204.770 mm (previous 0.000)");
+            EXPECT_EQ(page->lines[2]->getText(), distanceLine);
         }
         ASSERT_FALSE(scene.added.empty());
         EXPECT_STREQ(scene.added.back()->getName(), "Diamond");
@@ -210,7 +226,7 @@ TEST_F(HolderPlanePages, TheBrilliantPageAnswersWithItsTextsAndHandsItsModesPart
         result.record.flags = 0;
         EXPECT_EQ(page->runStep(), &result);
         EXPECT_EQ(result.record.flags, c.mode);
-        EXPECT_NEAR(result.record.distance, 204.77, 1e-6);
+        EXPECT_NEAR(result.record.distance, want, 1e-6);
         scene.added.clear();
     }
 }
