@@ -7,6 +7,7 @@
 #include "Toy/HolderPlanePanel.h"
 #include "Toy/NumberedEntries.h"
 #include "Toy/PolyEditPanel.h"
+#include "Toy/PyramidPanel.h"
 #include "Toy/RecognizedBodies.h"
 #include "Toy/Workbench.h"
 #include "document/Contour.h"
@@ -471,6 +472,9 @@ void QUELLAR_PANEL::doIt() { runAction(ChosenChoiceValue(*actions)); }
 void QUELLAR_PANEL::runAction(int action)
 {
     switch (action) {
+    case 3:
+        OpenPyramidPanel();
+        break;
     case 7:
         OpenHolderPlanePanel();
         break;

@@ -7,7 +7,10 @@
 #include "Toy/HolderPlanePanel.h"
 #include "Toy/NumberedEntries.h"
 #include "Toy/PolyEditPanel.h"
+#include "Toy/PyramidPanel.h"
 #include "Toy/QuellarPanel.h"
+#include "Device/StationState.h"
+#include "ui/toolkit/Buttons.h"
 #include "Toy/Workbench.h"
 #include "document/Contour.h"
 #include "document/ParameterBag.h"
@@ -17,6 +20,7 @@
 #include "ui/toolkit/ObjectCombo.h"
 #include "ui/toolkit/TabBar.h"
 
+#include <cmath>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -158,6 +162,9 @@ TEST_F(Quellar, DoItOpensTheHolderPlaneAndPolyEditPanelsAndTheMenus)
         return entry;
     };
     std::vector<std::unique_ptr<ObjStrInt>> made;
+    made.emplace_back(choose(3));
+    panel->doItButton->click();
+    EXPECT_EQ(count<PYRAMID_PANEL>(), 1);
     made.emplace_back(choose(7));
     panel->doItButton->click();
     EXPECT_EQ(count<HOLDER_PLANE_PANEL>(), 1);
@@ -240,6 +247,56 @@ TEST_F(Quellar, SadQuellarOpensThePanel)
     char* argv[] = {sad, word};
     SadCommand(2, argv);
     EXPECT_EQ(static_cast<int>(panels(QUELLAR_PANEL_TYPE).size()), before + 1);
+}
+
+TEST_F(Quellar, ThePyramidPanelReportsTheHolderDirection)
+{
+    ASSERT_EQ(OpenPyramidPanel(), 1);
+    PYRAMID_PANEL* pyramid = nullptr;
+    for (OBJECT* p : panels())
+        if (auto* found = dynamic_cast<PYRAMID_PANEL*>(p))
+            pyramid = found;
+    ASSERT_NE(pyramid, nullptr);
+    EXPECT_EQ(pyramid->getWindow()->bounds(), (Gr_box{700, 200, 969, 435}));
+    EXPECT_EQ(pyramid->runButton->box, (Gr_box{10, 206, 77, 227}));
+    EXPECT_DOUBLE_EQ(pyramid->angles[0]->getValue(), 55.38);
+    EXPECT_DOUBLE_EQ(pyramid->angles[7]->getValue(), 109.37);
+    EXPECT_FALSE(pyramid->changeHolder->isChecked());
+    {
+        photo_test::PrintCapture print;
+        pyramid->runButton->click();
+        EXPECT_EQ(Trimmed(print.printed()), "Need contours\n");
+    }
+    {
+        photo_test::PrintCapture print;
+        const double up[3] = {0, 0, 1};
+        PrintHolderDirection(up);
+        EXPECT_EQ(Trimmed(print.printed()), "0 0\n0 0\nHolder norm 0.000000 0.000000 1.000000\n");
+    }
+    {
+        // 12.9999 degrees: the rounded 60 minutes are carried.
+        photo_test::PrintCapture print;
+        const double a = 12.9999 / 57.29577951308232;
+        const double tilted[3] = {std::sin(a), 0, std::cos(a)};
+        PrintHolderDirection(tilted);
+        const std::string out = Trimmed(print.printed());
+        EXPECT_NE(out.find("\n13 0\n"), std::string::npos) << out;
+    }
+    // A run whose build fails leaves the holder plane alone.
+    PLANE before;
+    GetHolderPlane(&before);
+    auto contour = std::make_unique<CONTOUR>();
+    pyramid->contours->selectByUser(contour.get());
+    {
+        photo_test::PrintCapture print;
+        pyramid->runButton->click();
+        EXPECT_EQ(print.printed().rfind("begin", 0), 0u);
+    }
+    PLANE after;
+    GetHolderPlane(&after);
+    EXPECT_EQ(after.normal.z, before.normal.z);
+    EXPECT_EQ(after.d, before.d);
+    pyramid->contours->clearHistory();
 }
 
 }  // namespace quellar_panel_test
