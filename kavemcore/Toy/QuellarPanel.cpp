@@ -8,6 +8,7 @@
 #include "Toy/NumberedEntries.h"
 #include "Toy/PolyEditPanel.h"
 #include "Toy/PyramidPanel.h"
+#include "Toy/RecordBasePanel.h"
 #include "Toy/RecognizedBodies.h"
 #include "Toy/Workbench.h"
 #include "document/Contour.h"
@@ -474,6 +475,9 @@ void QUELLAR_PANEL::runAction(int action)
     switch (action) {
     case 3:
         OpenPyramidPanel();
+        break;
+    case 4:
+        OpenRecordBasePanel();
         break;
     case 7:
         OpenHolderPlanePanel();

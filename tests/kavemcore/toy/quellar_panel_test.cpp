@@ -9,6 +9,7 @@
 #include "Toy/PolyEditPanel.h"
 #include "Toy/PyramidPanel.h"
 #include "Toy/QuellarPanel.h"
+#include "Toy/RecordBasePanel.h"
 #include "Device/StationState.h"
 #include "ui/toolkit/Buttons.h"
 #include "Toy/Workbench.h"
@@ -20,8 +21,12 @@
 #include "ui/toolkit/ObjectCombo.h"
 #include "ui/toolkit/TabBar.h"
 
+#include <array>
 #include <cmath>
 #include <cstring>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -165,6 +170,9 @@ TEST_F(Quellar, DoItOpensTheHolderPlaneAndPolyEditPanelsAndTheMenus)
     made.emplace_back(choose(3));
     panel->doItButton->click();
     EXPECT_EQ(count<PYRAMID_PANEL>(), 1);
+    made.emplace_back(choose(4));
+    panel->doItButton->click();
+    EXPECT_EQ(count<RECORD_BASE_PANEL>(), 1);
     made.emplace_back(choose(7));
     panel->doItButton->click();
     EXPECT_EQ(count<HOLDER_PLANE_PANEL>(), 1);
@@ -297,6 +305,61 @@ TEST_F(Quellar, ThePyramidPanelReportsTheHolderDirection)
     EXPECT_EQ(after.normal.z, before.normal.z);
     EXPECT_EQ(after.d, before.d);
     pyramid->contours->clearHistory();
+}
+
+// A record base of the layout record and the records given (type, flag,
+// content bytes).
+std::string RecordBaseBytes(std::initializer_list<std::array<uint32_t, 3>> records)
+{
+    std::string out = "RBase1  ";
+    auto u32 = [&](uint32_t v) { out.append(reinterpret_cast<const char*>(&v), 4); };
+    u32(8);
+    out += "RBLay2v1";
+    for (const auto& r : records) {
+        u32(8 + r[2]);
+        u32(r[0]);
+        u32(r[1]);
+        out.append(r[2], 'x');
+    }
+    return out;
+}
+
+TEST_F(Quellar, TheProjBaseListingsShowTheRecords)
+{
+    const std::filesystem::path dir = std::filesystem::temp_directory_path() / "quellar_projbase_test";
+    std::filesystem::create_directories(dir);
+    auto file = [&](const char* name, const std::string& bytes) {
+        const std::string path = (dir / name).string();
+        std::ofstream(path, std::ios::binary) << bytes;
+        return path;
+    };
+    auto listed = [](void (*list)(const char*), const std::string& path) {
+        photo_test::PrintCapture print;
+        list(path.c_str());
+        return Trimmed(print.printed());
+    };
+    const std::string layout = file("layout.rbs", RecordBaseBytes({}));
+    EXPECT_EQ(listed(&ListRecordBaseSizes, layout), "--- begin ---\n size = 8\n1 record(s)\n--- end ---\n");
+    EXPECT_EQ(listed(&ListRecordBaseTypes, layout), "--- begin ---\n0 record(s)\n--- end ---\n");
+    const std::string typed = file("typed.rbs", RecordBaseBytes({{4, 1, 4}, {2, 0, 0}}));
+    EXPECT_EQ(listed(&ListRecordBaseTypes, typed),
+              "--- begin ---\nflag = 1 size = 4\ntype = Name flag = 0 size = 0\n2 record(s)\n--- end ---\n");
+    EXPECT_EQ(listed(&ListRecordBaseSizes, (dir / "missing.rbs").string()), "Open problem\n");
+    EXPECT_EQ(listed(&ListRecordBaseSizes, file("other.rbs", "RBase2  ")), "Bad database\n");
+    std::filesystem::remove_all(dir);
+
+    ASSERT_EQ(OpenRecordBasePanel(), 1);
+    RECORD_BASE_PANEL* base = nullptr;
+    for (OBJECT* p : panels())
+        if (auto* found = dynamic_cast<RECORD_BASE_PANEL*>(p))
+            base = found;
+    ASSERT_NE(base, nullptr);
+    EXPECT_EQ(base->getWindow()->bounds(), (Gr_box{650, 180, 839, 411}));
+    EXPECT_EQ(chosenText(base->actions), "Show records lvl3");
+    photo_test::PrintCapture print;
+    SelectChoiceByValue(*base->actions, 5);
+    base->doItButton->click();
+    EXPECT_EQ(Trimmed(print.printed()), "--- not work ---\n");
 }
 
 }  // namespace quellar_panel_test
