@@ -10,6 +10,9 @@
 #include "Toy/PyramidPanel.h"
 #include "Toy/QuellarPanel.h"
 #include "Toy/RecordBasePanel.h"
+#include "Toy/RecordBasePrompts.h"
+#include "scan/recognition/RecordTools.h"
+#include "ui/desktop/FileBrowser.h"
 #include "Device/StationState.h"
 #include "ui/toolkit/Buttons.h"
 #include "Toy/Workbench.h"
@@ -246,6 +249,24 @@ TEST_F(Quellar, RecordBaseMenuReportsMissingInputs)
         panel->runRecordBase(c.item);
         EXPECT_EQ(Trimmed(print.printed()), c.line) << c.item;
     }
+    // With contours, "save RBS file" hands them to the record tools, which
+    // offer the record in the record-base save prompt.
+    ASSERT_FALSE(panel->noContours->isChecked());
+    auto contour = std::make_unique<CONTOUR>();
+    panel->contours->selectByUser(contour.get());
+    const RECOGNITION_TOOL_HOOKS previous = RecognitionToolHooks();
+    InstallRecordBasePrompts();
+    {
+        photo_test::PrintCapture print;
+        panel->runRecordBase(0);
+        EXPECT_EQ(print.printed().find("Need"), std::string::npos) << print.printed();
+    }
+    const std::vector<FILE_BROWSER*> open = desktop_test::OpenPanels<FILE_BROWSER>();
+    EXPECT_EQ(open.size(), 1u);
+    for (FILE_BROWSER* b : open)
+        PANEL::destroy(b);
+    SetRecognitionToolHooks(previous);
+    panel->contours->clearHistory();
 }
 
 TEST_F(Quellar, SadQuellarOpensThePanel)
