@@ -8,6 +8,7 @@
 #include "Toy/OrderPanel.h"
 #include "Toy/OvalPanel.h"
 #include "Toy/ProbaPanel.h"
+#include "Toy/QuellarPanel.h"
 #include "Toy/VornCubesPanel.h"
 
 #include "mainlib/Console.h"
@@ -245,4 +246,5 @@ void InstallWorkbenchPanels()
     InstallGraphicsPanels();
     InstallContourOptimizationPanel();
     InstallOrderPanel();
+    InstallQuellarPanel();
 }

@@ -4804,6 +4804,26 @@ TEST_P(DesktopHost, SadExportWritesAFiguresPyhFileThatSadImportReadsBack)
     EXPECT_EQ(out.find("error", start), std::string::npos) << out;
 }
 
+// "sad quellar" opens the Quellar panel; its "Build" without contours says
+// so.
+TEST_P(DesktopHost, SadQuellarOpensTheQuellarPanelWhoseBuildNeedsContours)
+{
+    StartOnSample();
+    Park();
+    const WindowPicture loaded = WaitForSettledDesktop("loaded");
+    ClickTerminalInput(loaded.height);
+    TypeText("sad quellar\n");
+    Park();
+    Box panel;
+    WaitForNewWindow(loaded, "quellar-panel", 160, 232, 8, panel);
+    ASSERT_NEAR(panel.width(), 160, 8) << "no Quellar panel; stderr:\n" << host_.err();
+    Click(panel.left + 80, panel.top + 191);
+    Park();
+    ASSERT_TRUE(host_.waitForLine("Need contours", 10000)) << host_.out() << host_.err();
+    const std::string out = host_.out();
+    EXPECT_NE(out.rfind("begin", out.find("Need contours")), std::string::npos) << out;
+}
+
 // --- Figure scene row ---
 // Our writer's Brilliant on the simulated station: "Figure" on the
 // workspace bar lists it; chosen and dragged from the figure list's drag

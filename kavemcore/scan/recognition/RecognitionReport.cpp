@@ -19,6 +19,20 @@
 
 double ContourScaleTolerance(double scale) { return 0.5 * scale + 0.005; }
 
+double RecognitionDefaultLevel(int level)
+{
+    switch (level) {
+    case 1:
+        return 0.005;
+    case 2:
+        return 0.01;
+    case 3:
+        return 1e-6;
+    default:
+        return 0;
+    }
+}
+
 namespace {
 
 // 3 at or above high, 2 at or above low, else 1.

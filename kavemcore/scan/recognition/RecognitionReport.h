@@ -44,6 +44,9 @@ enum : int {
 
 // The deviation tolerance of a stone of scale s: 0.5 s + 0.005.
 KAVEM_API double ContourScaleTolerance(double scale);
+// The recognition's default levels 1, 2 and 3: 0.005, 0.01 and 1e-6; 0
+// for any other.
+KAVEM_API double RecognitionDefaultLevel(int level);
 
 // Grades of a deviation v against a tolerance t: 0 not a valid deviation,
 // 1 below the lower threshold, 2 between, 3 at or above the upper one.

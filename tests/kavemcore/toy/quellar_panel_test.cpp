@@ -1,0 +1,386 @@
+// The Quellar panel: its layout and lists, the bag it fills, its record,
+// and the roads of "Build", "Do it" and the test menu.
+
+#include "FigurePanelsSupport.h"
+#include "photo/PhotoTestSupport.h"
+
+#include "Toy/HolderPlanePanel.h"
+#include "Toy/NumberedEntries.h"
+#include "Toy/PolyEditPanel.h"
+#include "Toy/PyramidPanel.h"
+#include "Toy/QuellarPanel.h"
+#include "Toy/RecordBasePanel.h"
+#include "Toy/RecordBasePrompts.h"
+#include "scan/recognition/RecordTools.h"
+#include "ui/desktop/FileBrowser.h"
+#include "Device/StationState.h"
+#include "ui/toolkit/Buttons.h"
+#include "Toy/Workbench.h"
+#include "document/Contour.h"
+#include "document/ParameterBag.h"
+#include "scan/recognition/FacetChoices.h"
+#include "ui/toolkit/Menu.h"
+#include "ui/toolkit/NumberEdit.h"
+#include "ui/toolkit/ObjectCombo.h"
+#include "ui/toolkit/TabBar.h"
+
+#include <array>
+#include <cmath>
+#include <cstring>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace quellar_panel_test {
+
+using figure_panels::RefStream;
+
+// The printed text with the blank the terminal puts before each line end
+// taken out.
+std::string Trimmed(std::string text)
+{
+    for (size_t at; (at = text.find(" \n")) != std::string::npos;)
+        text.erase(at, 1);
+    return text;
+}
+
+class Quellar : public figure_panels::PanelTest {
+protected:
+    void SetUp() override
+    {
+        PanelTest::SetUp();
+        InstallQuellarPanel();
+    }
+    QUELLAR_PANEL* open()
+    {
+        EXPECT_EQ(OpenQuellarPanel(), 1);
+        const std::vector<OBJECT*> now = panels(QUELLAR_PANEL_TYPE);
+        return now.empty() ? nullptr : static_cast<QUELLAR_PANEL*>(now.back());
+    }
+    template <typename T>
+    static int count()
+    {
+        int n = 0;
+        for (OBJECT* p : panels())
+            n += dynamic_cast<T*>(p) != nullptr;
+        return n;
+    }
+    static std::string chosenText(OBJECT_COMBO* list)
+    {
+        OBJECT* o = list->getObject();
+        return o ? o->getName() : "";
+    }
+};
+
+TEST_F(Quellar, ANewPanelShowsItsDefaults)
+{
+    QUELLAR_PANEL* panel = open();
+    ASSERT_NE(panel, nullptr);
+    EXPECT_EQ(panel->getWindow()->bounds(), (Gr_box{650, 180, 809, 411}));
+    EXPECT_STREQ(panel->getTitle(), "Quellar Panel");
+    EXPECT_EQ(panel->buildButton->box, (Gr_box{56, 180, 103, 201}));
+    EXPECT_EQ(panel->clearButton->box, (Gr_box{104, 180, 151, 201}));
+    ASSERT_NE(panel->getTabBar(), nullptr);
+    EXPECT_EQ(panel->pageCount(), 5);
+    EXPECT_EQ(chosenText(panel->cutClass), "CR57");
+    EXPECT_EQ(chosenText(panel->contourSide), "both");
+    EXPECT_EQ(chosenText(panel->actions), "RBS test");
+    EXPECT_EQ(panel->tableClass(), 1);
+    EXPECT_EQ(ChosenChoiceValue(*panel->facets[QF_PAVILION]), DefaultFacetChoice(1, 0));
+    EXPECT_DOUBLE_EQ(panel->spareLevel->getValue(), 0.005);
+    EXPECT_DOUBLE_EQ(panel->deviatLevel->getValue(), 0.01);
+    EXPECT_DOUBLE_EQ(panel->skoLevel->getValue(), 0.001);
+
+    SelectChoiceByValue(*panel->cutClass, 13);  // "Rough": table class 0
+    EXPECT_EQ(panel->tableClass(), 0);
+    EXPECT_EQ(ChosenChoiceValue(*panel->facets[QF_CROWN]), DefaultFacetChoice(0, 1));
+}
+
+TEST_F(Quellar, AnEmptyPanelFillsTheBagWithoutScaleOrSample)
+{
+    QUELLAR_PANEL* panel = open();
+    ASSERT_NE(panel, nullptr);
+    PARAMETER_BAG bag;
+    FillRecognitionParameters(*panel, bag);
+    int v = -1;
+    EXPECT_TRUE(bag.getInt(0, &v));
+    EXPECT_EQ(v, 1);
+    EXPECT_TRUE(bag.getInt(4, &v));
+    EXPECT_EQ(v, 2);
+    double d = 0;
+    EXPECT_TRUE(bag.getDouble(26, &d));
+    EXPECT_DOUBLE_EQ(d, 1e-6);
+    EXPECT_TRUE(bag.getDouble(31, &d));
+    for (int id : {23, 24, 36})
+        EXPECT_FALSE(bag.getDouble(id, &d)) << id;
+    void* address = nullptr;
+    EXPECT_FALSE(bag.getAddress(PARAMETER_SAMPLE_MODEL, &address));
+}
+
+TEST_F(Quellar, TheRecordRoundTripsTheBoundValuesAndSkipsTheOldLayout)
+{
+    QUELLAR_PANEL* panel = open();
+    ASSERT_NE(panel, nullptr);
+    auto contour = std::make_unique<CONTOUR>();
+    panel->contours->selectByUser(contour.get());
+    SelectChoiceByValue(*panel->cutClass, 7);
+    SelectChoiceByValue(*panel->contourSide, 3);
+    panel->deviatLevel->setValue(0.25);
+    panel->testValue->setValue(12);
+    RefStream stream;
+    const int size = panel->getSize(stream);
+    panel->write(stream);
+    EXPECT_EQ(static_cast<size_t>(size), stream.size());
+    const std::string bytes(reinterpret_cast<const char*>(stream.data()), stream.size());
+    RefStream in;
+    in.objects = stream.objects;
+    in.write(bytes.data(), static_cast<int>(bytes.size()));
+    QUELLAR_PANEL* copy = MakeQuellarPanel();
+    copy->read(in);
+    EXPECT_EQ(in.readPosition(), in.size());
+    for (int i = 0; i < QUELLAR_BOUND_VALUES; ++i)
+        EXPECT_EQ(copy->boundValue(i), panel->boundValue(i)) << i;
+    EXPECT_EQ(copy->contours->history(), panel->contours->history());
+    RefStream again;
+    copy->write(again);
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(again.data()), again.size()), bytes);
+    PANEL::destroy(copy);
+    panel->contours->clearHistory();
+}
+
+TEST_F(Quellar, BuildNeedsContours)
+{
+    QUELLAR_PANEL* panel = open();
+    ASSERT_NE(panel, nullptr);
+    photo_test::PrintCapture print;
+    panel->buildButton->click();
+    EXPECT_EQ(Trimmed(print.printed()), "begin\nNeed contours\n");
+}
+
+TEST_F(Quellar, DoItOpensTheHolderPlaneAndPolyEditPanelsAndTheMenus)
+{
+    QUELLAR_PANEL* panel = open();
+    ASSERT_NE(panel, nullptr);
+    auto choose = [&](int value) {
+        auto* entry = new ObjStrInt("x", value);
+        panel->actions->selectByUser(entry);
+        return entry;
+    };
+    std::vector<std::unique_ptr<ObjStrInt>> made;
+    made.emplace_back(choose(3));
+    panel->doItButton->click();
+    EXPECT_EQ(count<PYRAMID_PANEL>(), 1);
+    made.emplace_back(choose(4));
+    panel->doItButton->click();
+    EXPECT_EQ(count<RECORD_BASE_PANEL>(), 1);
+    made.emplace_back(choose(7));
+    panel->doItButton->click();
+    EXPECT_EQ(count<HOLDER_PLANE_PANEL>(), 1);
+    made.emplace_back(choose(13));
+    panel->doItButton->click();
+    EXPECT_EQ(count<POLY_EDIT_PANEL>(), 1);
+    {
+        photo_test::PrintCapture print;
+        const int before = static_cast<int>(panels().size());
+        SelectChoiceByValue(*panel->actions, 12);  // "Print flags ..."
+        panel->doItButton->click();
+        EXPECT_EQ(print.printed(), "");
+        EXPECT_EQ(static_cast<int>(panels().size()), before);
+        EXPECT_EQ(GetPopupMenuCount(), 0);
+    }
+    SelectChoiceByValue(*panel->actions, 8);
+    panel->doItButton->click();
+    EXPECT_EQ(GetPopupMenuCount(), 1);
+    CloseAllPopupMenus();
+    SelectChoiceByValue(*panel->actions, 11);
+    panel->doItButton->click();
+    EXPECT_EQ(GetPopupMenuCount(), 1);
+    CloseAllPopupMenus();
+    for (auto& entry : made)
+        panel->actions->removeFromHistory(entry.get());
+}
+
+TEST_F(Quellar, TestForAllRunsTheRecognitionTestOnceBeforeTheFancyGroupAndNeverSavr)
+{
+    const std::vector<const char*> all = QuellarTestFolders(19);
+    int recognition = -1;
+    for (size_t i = 0; i < all.size(); ++i) {
+        EXPECT_EQ(std::strstr(all[i], "savr"), nullptr);
+        if (!*all[i]) {
+            EXPECT_EQ(recognition, -1);
+            recognition = static_cast<int>(i);
+        }
+    }
+    ASSERT_GT(recognition, 0);
+    EXPECT_STREQ(all[recognition - 1], "QuellarTest/polyhedron/rough/");
+    EXPECT_STREQ(all[recognition + 1], "QuellarTest/pear/");
+    EXPECT_EQ(all.size(), 12u + 9u);
+
+    QUELLAR_PANEL* panel = open();
+    ASSERT_NE(panel, nullptr);
+    photo_test::PrintCapture print;
+    panel->runTest(18);
+    const std::string out = print.printed();
+    EXPECT_NE(out.find("Recognition test start"), std::string::npos) << out;
+    EXPECT_NE(out.find("Total time ="), std::string::npos) << out;
+}
+
+TEST_F(Quellar, RecordBaseMenuReportsMissingInputs)
+{
+    QUELLAR_PANEL* panel = open();
+    ASSERT_NE(panel, nullptr);
+    const struct {
+        int item;
+        bool noContours;
+        const char* line;
+    } cases[] = {
+        {0, false, "Need contours\n"},
+        {0, true, "Need diamond\n"},
+        {1, false, "Need sample\n"},
+        {2, false, "Need contours or sample\n"},
+    };
+    for (const auto& c : cases) {
+        if (panel->noContours->isChecked() != c.noContours)
+            panel->noContours->click();
+        photo_test::PrintCapture print;
+        panel->runRecordBase(c.item);
+        EXPECT_EQ(Trimmed(print.printed()), c.line) << c.item;
+    }
+    // With contours, "save RBS file" hands them to the record tools, which
+    // offer the record in the record-base save prompt.
+    ASSERT_FALSE(panel->noContours->isChecked());
+    auto contour = std::make_unique<CONTOUR>();
+    panel->contours->selectByUser(contour.get());
+    const RECOGNITION_TOOL_HOOKS previous = RecognitionToolHooks();
+    InstallRecordBasePrompts();
+    {
+        photo_test::PrintCapture print;
+        panel->runRecordBase(0);
+        EXPECT_EQ(print.printed().find("Need"), std::string::npos) << print.printed();
+    }
+    const std::vector<FILE_BROWSER*> open = desktop_test::OpenPanels<FILE_BROWSER>();
+    EXPECT_EQ(open.size(), 1u);
+    for (FILE_BROWSER* b : open)
+        PANEL::destroy(b);
+    SetRecognitionToolHooks(previous);
+    panel->contours->clearHistory();
+}
+
+TEST_F(Quellar, SadQuellarOpensThePanel)
+{
+    const int before = static_cast<int>(panels(QUELLAR_PANEL_TYPE).size());
+    char sad[] = "sad", word[] = "quellar";
+    char* argv[] = {sad, word};
+    SadCommand(2, argv);
+    EXPECT_EQ(static_cast<int>(panels(QUELLAR_PANEL_TYPE).size()), before + 1);
+}
+
+TEST_F(Quellar, ThePyramidPanelReportsTheHolderDirection)
+{
+    ASSERT_EQ(OpenPyramidPanel(), 1);
+    PYRAMID_PANEL* pyramid = nullptr;
+    for (OBJECT* p : panels())
+        if (auto* found = dynamic_cast<PYRAMID_PANEL*>(p))
+            pyramid = found;
+    ASSERT_NE(pyramid, nullptr);
+    EXPECT_EQ(pyramid->getWindow()->bounds(), (Gr_box{700, 200, 969, 435}));
+    EXPECT_EQ(pyramid->runButton->box, (Gr_box{10, 206, 77, 227}));
+    EXPECT_DOUBLE_EQ(pyramid->angles[0]->getValue(), 55.38);
+    EXPECT_DOUBLE_EQ(pyramid->angles[7]->getValue(), 109.37);
+    EXPECT_FALSE(pyramid->changeHolder->isChecked());
+    {
+        photo_test::PrintCapture print;
+        pyramid->runButton->click();
+        EXPECT_EQ(Trimmed(print.printed()), "Need contours\n");
+    }
+    {
+        photo_test::PrintCapture print;
+        const double up[3] = {0, 0, 1};
+        PrintHolderDirection(up);
+        EXPECT_EQ(Trimmed(print.printed()), "0 0\n0 0\nHolder norm 0.000000 0.000000 1.000000\n");
+    }
+    {
+        // 12.9999 degrees: the rounded 60 minutes are carried.
+        photo_test::PrintCapture print;
+        const double a = 12.9999 / 57.29577951308232;
+        const double tilted[3] = {std::sin(a), 0, std::cos(a)};
+        PrintHolderDirection(tilted);
+        const std::string out = Trimmed(print.printed());
+        EXPECT_NE(out.find("\n13 0\n"), std::string::npos) << out;
+    }
+    // A run whose build fails leaves the holder plane alone.
+    PLANE before;
+    GetHolderPlane(&before);
+    auto contour = std::make_unique<CONTOUR>();
+    pyramid->contours->selectByUser(contour.get());
+    {
+        photo_test::PrintCapture print;
+        pyramid->runButton->click();
+        EXPECT_EQ(print.printed().rfind("begin", 0), 0u);
+    }
+    PLANE after;
+    GetHolderPlane(&after);
+    EXPECT_EQ(after.normal.z, before.normal.z);
+    EXPECT_EQ(after.d, before.d);
+    pyramid->contours->clearHistory();
+}
+
+// A record base of the layout record and the records given (type, flag,
+// content bytes).
+std::string RecordBaseBytes(std::initializer_list<std::array<uint32_t, 3>> records)
+{
+    std::string out = "RBase1  ";
+    auto u32 = [&](uint32_t v) { out.append(reinterpret_cast<const char*>(&v), 4); };
+    u32(8);
+    out += "RBLay2v1";
+    for (const auto& r : records) {
+        u32(8 + r[2]);
+        u32(r[0]);
+        u32(r[1]);
+        out.append(r[2], 'x');
+    }
+    return out;
+}
+
+TEST_F(Quellar, TheProjBaseListingsShowTheRecords)
+{
+    const std::filesystem::path dir = std::filesystem::temp_directory_path() / "quellar_projbase_test";
+    std::filesystem::create_directories(dir);
+    auto file = [&](const char* name, const std::string& bytes) {
+        const std::string path = (dir / name).string();
+        std::ofstream(path, std::ios::binary) << bytes;
+        return path;
+    };
+    auto listed = [](void (*list)(const char*), const std::string& path) {
+        photo_test::PrintCapture print;
+        list(path.c_str());
+        return Trimmed(print.printed());
+    };
+    const std::string layout = file("layout.rbs", RecordBaseBytes({}));
+    EXPECT_EQ(listed(&ListRecordBaseSizes, layout), "--- begin ---\n size = 8\n1 record(s)\n--- end ---\n");
+    EXPECT_EQ(listed(&ListRecordBaseTypes, layout), "--- begin ---\n0 record(s)\n--- end ---\n");
+    const std::string typed = file("typed.rbs", RecordBaseBytes({{4, 1, 4}, {2, 0, 0}}));
+    EXPECT_EQ(listed(&ListRecordBaseTypes, typed),
+              "--- begin ---\nflag = 1 size = 4\ntype = Name flag = 0 size = 0\n2 record(s)\n--- end ---\n");
+    EXPECT_EQ(listed(&ListRecordBaseSizes, (dir / "missing.rbs").string()), "Open problem\n");
+    EXPECT_EQ(listed(&ListRecordBaseSizes, file("other.rbs", "RBase2  ")), "Bad database\n");
+    std::filesystem::remove_all(dir);
+
+    ASSERT_EQ(OpenRecordBasePanel(), 1);
+    RECORD_BASE_PANEL* base = nullptr;
+    for (OBJECT* p : panels())
+        if (auto* found = dynamic_cast<RECORD_BASE_PANEL*>(p))
+            base = found;
+    ASSERT_NE(base, nullptr);
+    EXPECT_EQ(base->getWindow()->bounds(), (Gr_box{650, 180, 839, 411}));
+    EXPECT_EQ(chosenText(base->actions), "Show records lvl3");
+    photo_test::PrintCapture print;
+    SelectChoiceByValue(*base->actions, 5);
+    base->doItButton->click();
+    EXPECT_EQ(Trimmed(print.printed()), "--- not work ---\n");
+}
+
+}  // namespace quellar_panel_test
