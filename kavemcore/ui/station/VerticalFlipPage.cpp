@@ -111,10 +111,7 @@ void VERTICAL_FLIP_PAGE::layout(GROUP_PLACE_FN place, int x, int y, void* data)
     }
 }
 
-bool VERTICAL_FLIP_PAGE::boxChecked() const
-{
-    return box && box->isChecked();
-}
+bool VERTICAL_FLIP_PAGE::boxChecked() const { return box && box->isChecked(); }
 
 const char* VERTICAL_FLIP_PAGE::nextText()
 {
