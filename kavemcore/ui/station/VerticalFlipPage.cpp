@@ -67,6 +67,33 @@ bool EdgeMeans(const CONTOUR* contour, double row, double& left, double& right)
     return TrimmedSampleMean(lefts.get(), left) && TrimmedSampleMean(rights.get(), right);
 }
 
+int GuideLineSamples(const std::vector<CONTOUR*>& contours, FRAME_RECORD& guides, SampleStatistics* offsets,
+                     SampleStatistics* widths)
+{
+    double t = 0, b = 0, l = 0, r = 0;
+    guides.get(&l, &t, &r, &b);
+    const double fractions[2] = {t, b};
+    double refs[2] = {}, rows[2] = {};
+    const CONTOUR* first = contours.empty() ? nullptr : contours.front();
+    for (int k = 0; k < 2; ++k) {
+        refs[k] = AxisColumnAtRow(first, fractions[k]) + 255.5;
+        rows[k] = fractions[k] * 512;
+    }
+    int count = 0;
+    for (const CONTOUR* c : contours)
+        for (int k = 0; k < 2; ++k) {
+            double left = 0, right = 0;
+            if (!EdgeMeans(c, rows[k], left, right))
+                continue;
+            if (offsets)
+                offsets->add((left + right) / 2 - refs[k]);
+            if (widths)
+                widths->add(right - left);
+            ++count;
+        }
+    return count;
+}
+
 VERTICAL_FLIP_PAGE::VERTICAL_FLIP_PAGE(TUNE_TASK_ITEM* taskEntry) : WIZARD_PAGE(5, taskEntry), progress(this)
 {
     header.setTexts("Find vertical flip of camera.", "Result of tuning vertical flip process.");
@@ -149,30 +176,9 @@ void VERTICAL_FLIP_PAGE::run()
     setResultText(nullptr);
     std::vector<CONTOUR*> contours;
     source.acquire(contours, &running);
-    double t = 0, b = 0, l = 0, r = 0;
-    guides.get(&l, &t, &r, &b);
-    const double fractions[2] = {t, b};
-    double refs[2] = {}, rows[2] = {};
-    const CONTOUR* first = contours.empty() ? nullptr : contours.front();
-    for (int k = 0; k < 2; ++k) {
-        refs[k] = AxisColumnAtRow(first, fractions[k]) + 255.5;
-        rows[k] = fractions[k] * 512;
-    }
     FLIP_STATS samples(MakeSampleStatistics());
-    int count = 0;
-    double sum = 0;
-    for (const CONTOUR* c : contours)
-        for (int k = 0; k < 2; ++k) {
-            double left = 0, right = 0;
-            if (!EdgeMeans(c, rows[k], left, right))
-                continue;
-            const double deviation = (left + right) / 2 - refs[k];
-            if (samples)
-                samples->add(deviation);
-            sum += deviation;
-            ++count;
-        }
-    const double mean = samples ? (samples->count() > 0 ? samples->mean() : 0) : (count > 0 ? sum / count : 0);
+    const int count = samples ? GuideLineSamples(contours, guides, samples.get(), nullptr) : 0;
+    const double mean = count > 0 ? samples->mean() : 0;
     char text[96];
     std::snprintf(text, sizeof text, "Find flip value %.3f", mean);
     setMessageLine(-1, text);

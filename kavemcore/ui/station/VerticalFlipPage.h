@@ -12,14 +12,22 @@
 #include "ui/station/WizardPage.h"
 
 #include <atomic>
+#include <vector>
 
 class CHECK_BOX;
 class CONTOUR;
+class SampleStatistics;
 
 // The trimmed mean left and right edge columns of the contour on the 21
 // rows round row (the image-centre offset added, corrected through the
 // current photo transformation); false when a side has no sample.
 KAVEM_API bool EdgeMeans(const CONTOUR* contour, double row, double& left, double& right);
+// For every contour and each of the guides' two horizontal lines with
+// edges: the middle's offset from the first contour's axis column (+ 255.5)
+// into offsets, the width into widths (either may be null). Answers the
+// number of samples.
+KAVEM_API int GuideLineSamples(const std::vector<CONTOUR*>& contours, FRAME_RECORD& guides, SampleStatistics* offsets,
+                               SampleStatistics* widths);
 
 class KAVEM_API VERTICAL_FLIP_PAGE : public WIZARD_PAGE {
 public:
