@@ -197,12 +197,7 @@ void ORDER_PANEL::build()
 
 void ORDER_PANEL::clear()
 {
-    const std::vector<OBJECT*> history = contours->history();
-    if (history.empty())
-        return;
-    TerminalTextOut << static_cast<int>(history.size()) << endl;
-    contours->selectByUser(nullptr);
-    contours->clearHistory();
+    ClearContourHistory(contours);
 }
 
 ORDER_PANEL* MakeOrderPanel() { return new ORDER_PANEL; }

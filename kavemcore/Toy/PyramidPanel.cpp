@@ -3,6 +3,7 @@
 #include "Geometry/numeric/streams/TextStream.h"
 #include "Device/StationState.h"
 #include "Toy/NumberedEntries.h"
+#include "Toy/Workbench.h"
 #include "document/Contour.h"
 #include "document/Figures.h"
 #include "document/PropertySet.h"
@@ -150,12 +151,7 @@ void PYRAMID_PANEL::run()
 
 void PYRAMID_PANEL::clear()
 {
-    const std::vector<OBJECT*> history = contours->history();
-    if (history.empty())
-        return;
-    TerminalTextOut << static_cast<int>(history.size()) << endl;
-    contours->selectByUser(nullptr);
-    contours->clearHistory();
+    ClearContourHistory(contours);
 }
 
 int OpenPyramidPanel(void*)

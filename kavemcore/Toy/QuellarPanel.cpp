@@ -285,12 +285,7 @@ void QUELLAR_PANEL::chooseNone()
 
 void QUELLAR_PANEL::clear()
 {
-    const std::vector<OBJECT*> history = contours->history();
-    if (history.empty())
-        return;
-    TerminalTextOut << static_cast<int>(history.size()) << endl;
-    contours->selectByUser(nullptr);
-    contours->clearHistory();
+    ClearContourHistory(contours);
 }
 
 double QUELLAR_PANEL::boundValue(int i)

@@ -11,6 +11,7 @@
 #include "Toy/QuellarPanel.h"
 #include "Toy/VornCubesPanel.h"
 
+#include "Geometry/numeric/streams/TextStream.h"
 #include "mainlib/Console.h"
 #include "mainlib/Desktop.h"
 #include "objects/ObjComp.h"
@@ -230,6 +231,16 @@ COMPONENT_LIST_PANEL* OpenComponentList()
     auto* panel = new COMPONENT_LIST_PANEL;
     panel->show(1);
     return panel;
+}
+
+void ClearContourHistory(OBJECT_COMBO* contours)
+{
+    const std::vector<OBJECT*> history = contours->history();
+    if (history.empty())
+        return;
+    TerminalTextOut << static_cast<int>(history.size()) << endl;
+    contours->selectByUser(nullptr);
+    contours->clearHistory();
 }
 
 void InstallWorkbenchPanels()

@@ -85,6 +85,10 @@ public:
 // A new component list, shown (no desktop repaint).
 KAVEM_API COMPONENT_LIST_PANEL* OpenComponentList();
 
+// "Clear" of a panel's contour field: prints how many contours its history
+// holds, then empties the field and the history; nothing when it is empty.
+KAVEM_API void ClearContourHistory(OBJECT_COMBO* contours);
+
 // Start-up: the rows and kinds of the workbench's own panels and of those
 // outside it (TRUE VIEW, Angle panel).
 KAVEM_API void InstallWorkbenchPanels();
