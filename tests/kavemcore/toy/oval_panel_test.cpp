@@ -15,6 +15,7 @@
 #include "ui/toolkit/NumberEdit.h"
 #include "ui/toolkit/ObjectCombo.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <memory>
 #include <string>
@@ -89,9 +90,14 @@ TEST_F(Oval, TwoBuildsAddConsecutiveFragments)
     OVAL_PANEL* panel = open();
     ASSERT_NE(panel, nullptr);
     panel->octahedron->selectByUser(crystal);
+    const std::vector<POLYHEDRON_ENTRY*> earlier = Fragments();
     panel->buildButton->click();
     panel->buildButton->click();
-    const std::vector<POLYHEDRON_ENTRY*> made = Fragments();
+    // Only what the two builds added: earlier tests' figures may remain.
+    std::vector<POLYHEDRON_ENTRY*> made;
+    for (POLYHEDRON_ENTRY* f : Fragments())
+        if (std::find(earlier.begin(), earlier.end(), f) == earlier.end())
+            made.push_back(f);
     ASSERT_EQ(made.size(), 2u);
     // Links are newest first.
     EXPECT_EQ(FragmentNumber(made[0]), FragmentNumber(made[1]) + 1);
@@ -115,7 +121,7 @@ TEST_F(Oval, TwoBuildsAddConsecutiveFragments)
         panel->buildButton->click();
         EXPECT_NE(print.printed().find("No oval crystal"), std::string::npos);
     }
-    EXPECT_EQ(Fragments().size(), 2u);
+    EXPECT_EQ(Fragments().size(), earlier.size() + 2);
     delete flat;
 }
 

@@ -16,6 +16,7 @@
 #include "ui/toolkit/NumberEdit.h"
 #include "ui/toolkit/ObjectCombo.h"
 
+#include <algorithm>
 #include <memory>
 #include <string>
 
@@ -82,7 +83,24 @@ TEST_F(Proba, NewSimplePrintsTheTimeWithOrWithoutAModel)
     POLYHEDRON_ENTRY* simple = figure_panels::CubeFigure(2);
     panel->complexFigure->selectByUser(complex);
     panel->simpleFigure->selectByUser(simple);
+    std::vector<OBJECT*> figures;
+    {
+        LINK_LOCK lock;
+        for (OBJECT_LINK* l = FiguresRoot.firstLink(); l; l = l->next())
+            figures.push_back(l->target());
+    }
     const std::string printed = press(panel->newSimpleButton);
+    // The new simple figure, when one is made, goes with the test.
+    std::vector<POLYHEDRON_ENTRY*> made;
+    {
+        LINK_LOCK lock;
+        for (OBJECT_LINK* l = FiguresRoot.firstLink(); l; l = l->next())
+            if (auto* f = dynamic_cast<POLYHEDRON_ENTRY*>(l->target()))
+                if (std::find(figures.begin(), figures.end(), f) == figures.end())
+                    made.push_back(f);
+    }
+    for (POLYHEDRON_ENTRY* f : made)
+        delete f;
     EXPECT_EQ(printed.rfind("time ", 0), 0u) << printed;
     const size_t lines = std::count(printed.begin(), printed.end(), '\n');
     if (printed.find("No new simple") == std::string::npos)
