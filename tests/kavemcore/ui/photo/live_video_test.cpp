@@ -14,6 +14,7 @@
 #include "glue_vc/EngineError.h"
 #include "mainlib/Events.h"
 #include "mainlib/NamedGroup.h"
+#include "mainlib/StationSettings.h"
 #include "Photo/PHOTO/Photo.h"
 #include "Photo/PHOTO/PhotoDevice.h"
 #include "Photo/PHOTOCVT.h"
@@ -106,9 +107,14 @@ protected:
         PanelTest::SetUp();
         InstallMenuActions();
         savedFrame_ = GetPhotoFrameSettings()->frame1;
+        // The camera scale follows the zoom factor: the default, whatever
+        // an earlier test left.
+        GetZoomFactor(&savedZoom_);
+        SetZoomFactor(0.1);
     }
     void TearDown() override
     {
+        SetZoomFactor(savedZoom_);
         CloseAllPopupMenus();
         for (PHOTO_CONTROL_PANEL* p : desktop_test::OpenPanels<PHOTO_CONTROL_PANEL>())
             PANEL::destroy(p);
@@ -154,6 +160,7 @@ protected:
     DiscDriver disc_;
     vt_test::TempFolder folder_;
     PHOTO_FRAME savedFrame_{};
+    double savedZoom_ = 0.1;
 };
 
 // ---- The window -------------------------------------------------------------------------------
