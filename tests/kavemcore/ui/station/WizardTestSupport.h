@@ -67,13 +67,16 @@ protected:
         for (FILE_BROWSER* b : desktop_test::OpenPanels<FILE_BROWSER>())
             PANEL::destroy(b);
         SetClockSource(nullptr);
+        WaitForSounds();
         SetSoundPlayer(previousPlayer_);
         ForgetFileBrowserMemory();
         DesktopTest::TearDown();
     }
     static WIZARD_FRAME* Frame(WIZARD_HOST* host) { return static_cast<WIZARD_FRAME*>(host); }
+    // The sounds played so far, once the asynchronous ones have reached the player.
     static std::vector<std::string> Sounds()
     {
+        WaitForSounds();
         std::lock_guard<std::mutex> hold(gSoundsLock);
         return gSounds;
     }
