@@ -1,6 +1,6 @@
 // The record base file readers. The first byte picks the reader: 0 a
 // record base of a stone (what was read saves to bytes that read and save
-// again to the same bytes), 1 a model-pair file, 2 a contour block of the
+// again to the same bytes), 1 a model-pair file (the same), 2 a contour block of the
 // older layout and the stored contours over a block.
 #include "FuzzSeeds.h"
 
@@ -64,12 +64,27 @@ void ReadStone(const uint8_t* data, size_t size)
     DeletePolyhedron(entry.model);
 }
 
-void ReadModelPair(const uint8_t* data, size_t size)
+// The bytes of the model pair read from data; false when none was read.
+bool SavedModelPair(const uint8_t* data, size_t size, std::vector<uint8_t>& saved)
 {
     VIEW_READ_STREAM stream(data, static_cast<int>(size));
     FACE_SET first, second;
     std::vector<double> numbers;
-    ReadModelPairFile(stream, first, second, numbers);
+    if (!ReadModelPairFile(stream, first, second, numbers))
+        return false;
+    saved.clear();
+    if (!ModelPairBytes(first, second, numbers.data(), static_cast<int>(numbers.size()), saved))
+        __builtin_trap();
+    return true;
+}
+
+void ReadModelPair(const uint8_t* data, size_t size)
+{
+    std::vector<uint8_t> saved, again;
+    if (!SavedModelPair(data, size, saved))
+        return;
+    if (!SavedModelPair(saved.data(), saved.size(), again) || again != saved)
+        __builtin_trap();
 }
 
 void ReadBlocks(const uint8_t* data, size_t size)

@@ -19,6 +19,7 @@
 #include "mainlib/Desktop.h"
 #include "objects/ShownObjects.h"
 #include "platform/Paths.h"
+#include "scan/ReconSets.h"
 #include "scan/StationModelExport.h"
 #include "ui/desktop/FileBrowser.h"
 #include "ui/toolkit/Buttons.h"
@@ -377,6 +378,18 @@ bool WriteContourFile(double degrees, int count, const DEVORU2* points)
     }
     return platform::writeFileAtomic(platform::dataFilePath(name),
                                      std::string_view(reinterpret_cast<const char*>(bytes.data), bytes.count));
+}
+
+int WriteContourSetFiles(const STORED_PROJECTION_SET& contours)
+{
+    constexpr double kDegrees = 57.29577951308232;
+    int written = 0;
+    for (int i = 0; i < contours.entries.count; ++i) {
+        const PROJECTION_ENTRY& e = contours.entries.data[i];
+        if (e.points.count > 0 && WriteContourFile(e.angle * kDegrees, e.points.count, e.points.data))
+            ++written;
+    }
+    return written;
 }
 
 void WriteBodyContourFiles(const BODY& body)

@@ -17,6 +17,7 @@ class BITMAP_CONTROL;
 class BODY;
 class OBJECT;
 class OBJECT_COMBO;
+class STORED_PROJECTION_SET;
 class WRITE_STREAM;
 struct DEVORU2;
 
@@ -71,6 +72,9 @@ KAVEM_API std::string ContourFileName(double degrees);
 // One contour file in the data folder: each point "x y\n" with 5
 // decimals. False when it could not be written.
 KAVEM_API bool WriteContourFile(double degrees, int count, const DEVORU2* points);
+// One contour file per contour of the set that has points, named by its
+// angle; answers the number written.
+KAVEM_API int WriteContourSetFiles(const STORED_PROJECTION_SET& contours);
 // The 200 views of a half turn about z after a half turn about x: for each
 // view the part of the body's outline from the point with the largest
 // x - 4y to the one with the largest -x - 4y; an outline of fewer than 3

@@ -2,8 +2,13 @@
 
 #include "Device/StationState.h"
 #include "Geometry/numeric/streams/TextStream.h"
+#include "Geometry/Body.h"
+#include "Geometry/polyhedron/BodyConversions.h"
 #include "Geometry/polyhedron/Polyhedron.h"
 #include "Geometry/polyhedron/PolyhedronRepair.h"
+#include "Geometry/base/Face.h"
+#include "Geometry/polyhedron/MeshConversions.h"
+#include "Toy/ExportPanel.h"
 #include "Toy/HolderPlanePanel.h"
 #include "Toy/NumberedEntries.h"
 #include "Toy/PolyEditPanel.h"
@@ -19,9 +24,16 @@
 #include "mainlib/LinkList.h"
 #include "mainlib/Stream.h"
 #include "scan/recognition/RecognitionRecords.h"
+#include "scan/recognition/RecordBaseFiles.h"
 #include "scan/recognition/RecognitionReport.h"
 #include "scan/recognition/RecordTools.h"
+#include "platform/Paths.h"
+#include "scan/ContourPolyline.h"
+#include "scan/MatchModels.h"
+#include "scan/ReconSets.h"
+#include "scan/Silhouettes.h"
 #include "scan/recognition/StoneRecognition.h"
+#include "ui/scene/ChangeNotifiers.h"
 #include "ui/toolkit/Buttons.h"
 #include "ui/toolkit/Menu.h"
 #include "ui/toolkit/NumberEdit.h"
@@ -565,6 +577,34 @@ void QUELLAR_PANEL::runTest(int item)
     TerminalTextOut << "Total time = " << GetPerformanceSeconds() - start << endl;
 }
 
+namespace {
+
+// The settings a record base gave, back into the panel that asked for them
+// when it is still open.
+void ApplyLoadedSettings(OBJECT* owned, PARAMETER_BAG& settings)
+{
+    OBJECT* target = owned ? static_cast<OBJECT_REFERENCE*>(owned)->target() : nullptr;
+    if (!target || target->getType() != QUELLAR_PANEL_TYPE)
+        return;
+    auto* panel = static_cast<QUELLAR_PANEL*>(target);
+    int v = 0;
+    double d = 0;
+    if (settings.getInt(0, &v)) {
+        SelectChoiceByValue(*panel->cutClass, v);
+        panel->refillFacetLists();
+    }
+    if (settings.getInt(4, &v))
+        SelectChoiceByValue(*panel->contourSide, v);
+    if (settings.getInt(21, &v))
+        SelectChoiceByValue(*panel->facets[QF_REBUILD], v);
+    if (settings.getDouble(25, &d))
+        panel->deviatLevel->setValue(d);
+    if (settings.getDouble(26, &d) && d >= 0)
+        panel->skoLevel->setValue(std::sqrt(d));
+}
+
+}  // namespace
+
 void QUELLAR_PANEL::runRecordBase(int item)
 {
     switch (item) {
@@ -572,9 +612,19 @@ void QUELLAR_PANEL::runRecordBase(int item)
         RecognitionBagPair pair;
         FillRecognitionParameters(*this, pair.stone);
         if (noContours->isChecked()) {
-            if (!QuellarChosenModel(diamond))
+            PLACED_POLYHEDRON* model = QuellarChosenModel(diamond);
+            if (!model) {
                 TerminalTextOut << "Need diamond" << endl;
-            // The simulated contours of the diamond are not built.
+                return;
+            }
+            FIXED_ARRAY<PROJECTION_ENTRY> simulated;
+            SPIN spin;
+            PLANE plane;
+            SimulateDiamondContours(*model, simulated, spin, plane);
+            const double holder[4] = {plane.normal.x, plane.normal.y, plane.normal.z, plane.d};
+            for (int k = 0; k < 4; ++k)
+                pair.stone.setValue(28 + k, PROPERTY_DOUBLE, &holder[k]);
+            SaveStoneRecord(simulated, pair.stone);
             return;
         }
         LinkList list;
@@ -586,19 +636,118 @@ void QUELLAR_PANEL::runRecordBase(int item)
         SaveContourRecord(&list, pair.stone);
         return;
     }
-    case 1:
-        if (!QuellarChosenModel(sample))
+    case 1: {
+        PLACED_POLYHEDRON* s = QuellarChosenModel(sample);
+        PLACED_POLYHEDRON* d = QuellarChosenModel(diamond);
+        if (!s) {
             TerminalTextOut << "Need sample" << endl;
-        else if (!QuellarChosenModel(diamond))
+            return;
+        }
+        if (!d) {
             TerminalTextOut << "Need diamond" << endl;
+            return;
+        }
+        FACE_SET sampleFaces, diamondFaces;
+        PolyhedronToFaceSet(*s->polyhedron, sampleFaces);
+        PolyhedronToFaceSet(*d->polyhedron, diamondFaces);
+        double placement[7];
+        if (!MatchModels(sampleFaces, diamondFaces, placement)) {
+            TerminalTextOut << "Match problem" << endl;
+            return;
+        }
+        if (WriteModelPairFile(platform::dataFilePath("recogn.rbs"), sampleFaces, diamondFaces, placement, 7))
+            TerminalTextOut << "OK" << endl;
+        else
+            TerminalTextOut << "write error" << endl;
         return;
-    case 2:
-        if (contours->history().empty() && !QuellarChosenModel(sample))
+    }
+    case 2: {
+        LinkList list;
+        QuellarContourList(contours, list);
+        PLACED_POLYHEDRON* s = QuellarChosenModel(sample);
+        if (list.getCount() == 0 && !s) {
             TerminalTextOut << "Need contours or sample" << endl;
+            return;
+        }
+        TerminalTextOut << "begin" << endl;
+        if (list.getCount() > 0) {
+            PLANE holder;
+            GetHolderPlane(&holder);
+            WriteContourSetFiles(STORED_PROJECTION_SET(&list, holder));
+        } else {
+            BODY body;
+            WriteBodyContourFiles(PolyhedronToBody(*s->polyhedron, body));
+        }
+        TerminalTextOut << "end" << endl;
         return;
+    }
+    case 3: {
+        auto* settings = new PARAMETER_BAG;
+        FillRecognitionParameters(*this, *settings);
+        LoadRecordBase(settings, new OBJECT_REFERENCE(this), &ApplyLoadedSettings);
+        return;
+    }
     default:
         return;
     }
+}
+
+int SimulateDiamondContours(const PLACED_POLYHEDRON& diamond, FIXED_ARRAY<PROJECTION_ENTRY>& contours, SPIN& spin,
+                            PLANE& plane)
+{
+    BODY body;
+    PolyhedronToBody(*diamond.polyhedron, body);
+    const DEVORU c = body.centroid().point;
+    const BODY_SIDE* chosen = nullptr;
+    double best = 0;
+    for (LIST_ITEM* it = body.sides.fPtr; it; it = it->nextPtr) {
+        const auto* side = static_cast<const BODY_SIDE*>(it);
+        const double value = (side->plane.normal | c) + side->plane.d;
+        if (!chosen || value > best) {
+            chosen = side;
+            best = value;
+        }
+    }
+    BASIS basis = diamond.placement;
+    plane = PLANE(DEVORU(0, 0, -1), 0);
+    if (chosen) {
+        plane.normal = basis.spin(chosen->plane.normal);
+        plane.d = basis.scale * chosen->plane.d - (plane.normal | basis.shift);
+    }
+    const DEVORU down(0, 0, -1);
+    const double cosine = plane.normal | down;
+    if (std::fabs(cosine) > 0.999999999999) {
+        DEVORU e1, e2;
+        supplement_reper(plane.normal, e1, e2);
+        spin = SPIN(e1, cosine > 0 ? 0.0 : M_PI);
+    } else {
+        spin = SPIN(plane.normal & down, std::acos(cosine));
+    }
+    int rotated = 0;
+    if (plane.normal.z > -0.999999) {
+        SPIN turned = spin * basis.spin;
+        SPIN::normalized(basis.spin, turned);
+        basis.shift = spin(basis.shift);
+        plane.normal = spin(plane.normal);
+        rotated = 1;
+    }
+    plane.d += 0.0001;
+    contours.resize(SIMULATED_CONTOUR_COUNT);
+    for (int i = 0; i < SIMULATED_CONTOUR_COUNT; ++i) {
+        PROJECTION_ENTRY& record = contours.data[i];
+        const double a = 2.0 * i * M_PI / SIMULATED_CONTOUR_COUNT;
+        const BASIS view = BASIS(SPIN(DEVORU(0, 0, 1), a), DEVORU(0, 0, 0), 1, 0) >> basis;
+        record.angle = a;
+        record.tag = 0;
+        record.points.resize(0);
+        std::unique_ptr<CONTOUR_POLYGON> silhouette(PolyhedronSilhouette(*diamond.polyhedron, view, nullptr));
+        if (!silhouette)
+            continue;
+        const std::vector<DEVORU2> simple = SimplifyContourPoints(ClipSilhouette(*silhouette, plane.d), 0.01);
+        record.points.resize(static_cast<int>(simple.size()));
+        std::copy(simple.begin(), simple.end(), record.points.data);
+    }
+    return rotated;
 }
 
 QUELLAR_PANEL* MakeQuellarPanel() { return new QUELLAR_PANEL; }

@@ -9,6 +9,7 @@
 // Main thread only.
 
 #include "KavemApi.h"
+#include "devoru/Devoru.h"
 #include "ui/toolkit/NamedPanel.h"
 
 #include <vector>
@@ -18,6 +19,11 @@ class CHECK_BOX;
 class NUMBER_EDIT;
 class OBJECT_COMBO;
 class PARAMETER_BAG;
+class PLACED_POLYHEDRON;
+struct PROJECTION_ENTRY;
+struct SPIN;
+template <typename T>
+class FIXED_ARRAY;
 
 enum : int { QUELLAR_BOUND_VALUES = 24 };
 
@@ -100,6 +106,18 @@ public:
 
 // The panel's state into the bag.
 KAVEM_API void FillRecognitionParameters(QUELLAR_PANEL& panel, PARAMETER_BAG& bag);
+
+enum : int { SIMULATED_CONTOUR_COUNT = 1200 };
+
+// The contours a station would photograph of the diamond lying on the side
+// nearest its centroid, turned in 0.3 degree steps about the vertical:
+// plane is that side in world coordinates (turned to face (0, 0, -1) unless
+// it nearly does, then raised by 0.0001), spin the turn onto (0, 0, -1).
+// Record i holds its angle and the silhouette above the plane, simplified
+// at 0.01 (no points where there is none), tag 0. Answers 1 when the
+// diamond was turned, 0 when not.
+KAVEM_API int SimulateDiamondContours(const PLACED_POLYHEDRON& diamond, FIXED_ARRAY<PROJECTION_ENTRY>& contours,
+                                      SPIN& spin, PLANE& plane);
 
 // A new panel linked to the project's root, not shown.
 KAVEM_API QUELLAR_PANEL* MakeQuellarPanel();

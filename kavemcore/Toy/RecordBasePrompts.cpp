@@ -1,10 +1,15 @@
 #include "Toy/RecordBasePrompts.h"
 
+#include "Geometry/base/Face.h"
+#include "Geometry/numeric/streams/TextStream.h"
 #include "Toy/RecognizedBodies.h"
+#include "scan/recognition/RecordBaseFiles.h"
 #include "scan/recognition/RecordTools.h"
 #include "ui/desktop/FileBrowser.h"
 
 #include <cstdio>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -83,6 +88,38 @@ FILE_BROWSER* PromptSaveRecordBase(RECORD_FILE_ACTION* action) { return Prompt(k
 FILE_BROWSER* PromptLoadRecordBase(RECORD_FILE_ACTION* action) { return Prompt(kLoadRecordBase, action); }
 FILE_BROWSER* PromptSaveContourData(RECORD_FILE_ACTION* action) { return Prompt(kSaveContourData, action); }
 FILE_BROWSER* PromptLoadContourData(RECORD_FILE_ACTION* action) { return Prompt(kLoadContourData, action); }
+
+namespace {
+
+// The sample and diamond faces and the placement values of a recognition
+// record, written to the chosen path.
+class RecognitionRecordSaver final : public RECORD_FILE_ACTION {
+public:
+    RecognitionRecordSaver(FACE_SET& sample, FACE_SET& diamond, const double* values, int count)
+        : values_(values && count > 0 ? std::vector<double>(values, values + count) : std::vector<double>())
+    {
+        sample_.swap(sample);
+        diamond_.swap(diamond);
+    }
+    ~RecognitionRecordSaver() override { TerminalTextOut << "end" << endl; }
+    void act(const char* path) override
+    {
+        const bool written = path && WriteModelPairFile(path, sample_, diamond_, values_.data(),
+                                                        static_cast<int>(values_.size()));
+        TerminalTextOut << (written ? "OK" : "write error") << endl;
+    }
+
+private:
+    FACE_SET sample_, diamond_;
+    std::vector<double> values_;
+};
+
+}  // namespace
+
+FILE_BROWSER* SaveRecognitionRecordAs(FACE_SET& sample, FACE_SET& diamond, const double* values, int count)
+{
+    return PromptSaveRecordBase(new RecognitionRecordSaver(sample, diamond, values, count));
+}
 
 void InstallRecordBasePrompts()
 {

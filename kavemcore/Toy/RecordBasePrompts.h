@@ -5,6 +5,7 @@
 
 #include "KavemApi.h"
 
+class FACE_SET;
 class FILE_BROWSER;
 class RECORD_FILE_ACTION;
 
@@ -17,6 +18,14 @@ KAVEM_API FILE_BROWSER* PromptLoadRecordBase(RECORD_FILE_ACTION* action);
 KAVEM_API FILE_BROWSER* PromptSaveContourData(RECORD_FILE_ACTION* action);
 // The file must exist; titled "Load CND file", button "Open".
 KAVEM_API FILE_BROWSER* PromptLoadContourData(RECORD_FILE_ACTION* action);
+
+// The record base save prompt with an action that takes over the two face
+// sets (left empty) and copies the count values: the chosen path gets the
+// model-pair record of the sample, the diamond and the values ("OK", or
+// "write error"); "end" when the browser closes. Null when no browser
+// opened.
+KAVEM_API FILE_BROWSER* SaveRecognitionRecordAs(FACE_SET& sample, FACE_SET& diamond, const double* values,
+                                                int count);
 
 // The four prompts and the fragment view as the record tools' hooks.
 KAVEM_API void InstallRecordBasePrompts();

@@ -205,6 +205,41 @@ CONTOUR_POLYGON* PolyhedronSilhouette(const POLYHEDRON& polyhedron, const BASIS&
     return polygon;
 }
 
+std::vector<DEVORU2> ClipSilhouette(const CONTOUR_POLYGON& polygon, double level)
+{
+    const int n = std::min(polygon.count, static_cast<int>(polygon.points.size())) - 1;
+    if (n < 1)
+        return {};
+    const DEVORU2* p = polygon.points.data();
+    int below = -1;
+    for (int i = 0; i < n && below < 0; ++i)
+        if (p[i].y < level)
+            below = i;
+    if (below < 0)
+        return std::vector<DEVORU2>(p, p + n + 1);
+    auto crossing = [&](const DEVORU2& a, const DEVORU2& b) {
+        const double t = (level - a.y) / (b.y - a.y);
+        return DEVORU2(a.x + t * (b.x - a.x), level);
+    };
+    std::vector<DEVORU2> best, run;
+    // Walk once around from a point below, closing each run above.
+    for (int k = 1; k <= n; ++k) {
+        const DEVORU2& prev = p[(below + k - 1) % n];
+        const DEVORU2& cur = p[(below + k) % n];
+        if (cur.y >= level) {
+            if (prev.y < level)
+                run.assign(1, crossing(prev, cur));
+            run.push_back(cur);
+        } else if (prev.y >= level) {
+            run.push_back(crossing(prev, cur));
+            if (run.size() > best.size())
+                best.swap(run);
+            run.clear();
+        }
+    }
+    return best;
+}
+
 int PolylineTurnCount(int n, const DEVORU2* points)
 {
     if (n < 4 || !points)

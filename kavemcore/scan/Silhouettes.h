@@ -3,6 +3,8 @@
 
 #include "devoru/Devoru.h"
 
+#include <vector>
+
 // Thins a closed polygon of count points (the first not repeated at the
 // end) at tolerance d: clusters of points closer than d merge, spikes that
 // turn back within d are cut and self-crossings are cut off. count is
@@ -25,6 +27,11 @@ CONTOUR_POLYGON* FaceMeshSilhouette(const FaceMesh& mesh, const BASIS& placement
 // The same of a polyhedron, one point per loop edge, through the camera's
 // perspective when frame is given; count includes the closing repeat.
 CONTOUR_POLYGON* PolyhedronSilhouette(const POLYHEDRON& polyhedron, const BASIS& placement, const CAMERA_FRAME* frame);
+// The part of a closed silhouette (count with the closing repeat) at or
+// above the height level (picture y): the longest run of points there, its
+// ends where the outline crosses the level. The whole outline, closed, when
+// nothing lies below; empty when nothing lies at or above.
+std::vector<DEVORU2> ClipSilhouette(const CONTOUR_POLYGON& polygon, double level);
 
 // Whole turns of the closed polyline (signed turning angles summed); 1 for
 // fewer than 4 points.

@@ -575,16 +575,22 @@ bool ReadRecordBase(const std::string& path, RecordBaseEntry& entry)
     return stream.isOpen() && ReadRecordBase(stream, entry);
 }
 
-bool WriteModelPairFile(const std::string& path, const FACE_SET& first, const FACE_SET& second, const double* numbers,
-                        int count)
+bool ModelPairBytes(const FACE_SET& first, const FACE_SET& second, const double* numbers, int count,
+                    std::vector<uint8_t>& bytes)
 {
     MODEL_PAIR_LAYOUT layout;
     if (!PolyhedImage(first, layout.first) || !PolyhedImage(second, layout.second))
         return false;
     if (numbers && count > 0)
         layout.placement.assign(numbers, numbers + count);
+    return RecordSetBytes(layout, bytes);
+}
+
+bool WriteModelPairFile(const std::string& path, const FACE_SET& first, const FACE_SET& second, const double* numbers,
+                        int count)
+{
     std::vector<uint8_t> bytes;
-    return RecordSetBytes(layout, bytes) && ReplaceFile(path, bytes);
+    return ModelPairBytes(first, second, numbers, count, bytes) && ReplaceFile(path, bytes);
 }
 
 bool ReadModelPairFile(SEEKABLE_READ_STREAM& stream, FACE_SET& first, FACE_SET& second, std::vector<double>& numbers)

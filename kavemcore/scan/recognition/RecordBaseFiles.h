@@ -185,6 +185,9 @@ KAVEM_API bool ReadRecordBase(const std::string& path, RecordBaseEntry& entry);
 // file untouched, when a model cannot be written.
 KAVEM_API bool WriteModelPairFile(const std::string& path, const FACE_SET& first, const FACE_SET& second,
                                   const double* numbers, int count);
+// The bytes of that file; false when a model cannot be written.
+KAVEM_API bool ModelPairBytes(const FACE_SET& first, const FACE_SET& second, const double* numbers, int count,
+                              std::vector<uint8_t>& bytes);
 // Both models and the numbers; false, everything untouched, when the input
 // is no model-pair file or a model cannot be read.
 KAVEM_API bool ReadModelPairFile(SEEKABLE_READ_STREAM& stream, FACE_SET& first, FACE_SET& second,

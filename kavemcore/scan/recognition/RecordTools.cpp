@@ -265,6 +265,36 @@ void CONTOUR_LOAD_ACTION::act(const char* path)
     TerminalTextOut << (open ? "Not work now" : "Not open file") << endl;
 }
 
+RECORD_LOAD_ACTION::RECORD_LOAD_ACTION(PARAMETER_BAG* settings, OBJECT* owned, RECORD_SETTINGS_SINK sink)
+    : settings_(settings), owned_(owned), sink_(sink)
+{
+}
+
+RECORD_LOAD_ACTION::~RECORD_LOAD_ACTION()
+{
+    delete settings_;
+    delete owned_;
+    TerminalTextOut << "end" << endl;
+}
+
+void RECORD_LOAD_ACTION::act(const char* path)
+{
+    TerminalTextOut << "begin" << endl;
+    RecordBaseEntry entry;
+    if (!settings_ || !path || !ReadRecordBase(std::string(path), entry) || !entry.record) {
+        TerminalTextOut << "read error" << endl;
+        return;
+    }
+    void* sample = nullptr;
+    const bool hadSample = settings_->getAddress(PARAMETER_SAMPLE_MODEL, &sample);
+    RefillStoneFromRecord(*entry.record, *settings_);
+    settings_->setAddress(PARAMETER_SAMPLE_MODEL, hadSample ? sample : nullptr);
+    DeletePolyhedron(entry.model);
+    if (sink_)
+        sink_(owned_, *settings_);
+    TerminalTextOut << "OK" << endl;
+}
+
 // ---- Hooks ----------------------------------------------------------------------------
 
 void SetRecognitionToolHooks(const RECOGNITION_TOOL_HOOKS& hooks) { gHooks = hooks; }
@@ -332,6 +362,15 @@ void* OpenRecordForBuild(OBJECT* object)
     if (!object)
         return nullptr;
     return OpenRecordBaseOpenDialog(new RECORD_BUILD_ACTION(object));
+}
+
+void* LoadRecordBase(PARAMETER_BAG* settings, OBJECT* owned, RECORD_SETTINGS_SINK sink)
+{
+    if (!settings) {
+        delete owned;
+        return nullptr;
+    }
+    return OpenRecordBaseOpenDialog(new RECORD_LOAD_ACTION(settings, owned, sink));
 }
 
 bool BuildAndShowFromRecord(STORED_PROJECTION_SET& contours, const POLISHED_SUMMARY& record)

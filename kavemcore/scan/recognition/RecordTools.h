@@ -129,6 +129,28 @@ private:
     OBJECT* owned_;
 };
 
+// Who gets the settings a record base gave: the object the load action
+// owns and the bag they were loaded into.
+typedef void (*RECORD_SETTINGS_SINK)(OBJECT* owned, PARAMETER_BAG& settings);
+
+// Owns a parameter bag and an object given by the workbench; loads the
+// chosen record base's settings into the bag and hands both to the sink.
+class KAVEM_API RECORD_LOAD_ACTION final : public RECORD_FILE_ACTION {
+public:
+    RECORD_LOAD_ACTION(PARAMETER_BAG* settings, OBJECT* owned, RECORD_SETTINGS_SINK sink);
+    // Deletes the bag and the object, then prints "end".
+    ~RECORD_LOAD_ACTION() override;
+    // "begin"; the record's settings (RefillStoneFromRecord, no sample
+    // model) into the bag, the sink called, "OK"; "read error", the bag as
+    // it was, when the file is no record base.
+    void act(const char* path) override;
+
+private:
+    PARAMETER_BAG* settings_;
+    OBJECT* owned_;
+    RECORD_SETTINGS_SINK sink_;
+};
+
 // ---- Hooks the workbench installs -----------------------------------------------------
 
 // Opens a dialog with the action (which it then owns) and answers it; null
@@ -181,6 +203,9 @@ KAVEM_API void SaveContourData(const LinkList* contours, PARAMETER_BAG& stone);
 KAVEM_API void SaveContourDataWithPlane(const LinkList* contours, const double plane[4]);
 // The contours' plain outlines.
 KAVEM_API void SaveContourOutlines(const LinkList* contours);
+// The record-base open dialog with a RECORD_LOAD_ACTION owning the bag and
+// the object; null (nothing opened, both deleted) without a bag.
+KAVEM_API void* LoadRecordBase(PARAMETER_BAG* settings, OBJECT* owned, RECORD_SETTINGS_SINK sink);
 // The contour data load dialog with a CONTOUR_LOAD_ACTION owning object;
 // nothing for null.
 KAVEM_API void OpenContourDataForLoad(OBJECT* object);

@@ -2,8 +2,12 @@
 // and the roads of "Build", "Do it" and the test menu.
 
 #include "FigurePanelsSupport.h"
+#include "TempFolder.h"
+#include "TerminalTestSupport.h"
 #include "photo/PhotoTestSupport.h"
 
+#include "Geometry/base/Face.h"
+#include "Geometry/polyhedron/PolyhedronMakers.h"
 #include "Toy/HolderPlanePanel.h"
 #include "Toy/NumberedEntries.h"
 #include "Toy/PolyEditPanel.h"
@@ -11,6 +15,9 @@
 #include "Toy/QuellarPanel.h"
 #include "Toy/RecordBasePanel.h"
 #include "Toy/RecordBasePrompts.h"
+#include "document/Figures.h"
+#include "scan/ReconSets.h"
+#include "scan/recognition/RecordBaseFiles.h"
 #include "scan/recognition/RecordTools.h"
 #include "ui/desktop/FileBrowser.h"
 #include "Device/StationState.h"
@@ -267,6 +274,218 @@ TEST_F(Quellar, RecordBaseMenuReportsMissingInputs)
         PANEL::destroy(b);
     SetRecognitionToolHooks(previous);
     panel->contours->clearHistory();
+}
+
+// The browser moved to the folder and the name typed.
+void ChooseInBrowser(FILE_BROWSER* b, const std::string& folder, const char* name)
+{
+    std::string stored = folder;
+    for (char& c : stored)
+        if (c == '/')
+            c = '\\';
+    FILE_BROWSER_VALUE v;
+    v.text = stored.c_str();
+    ASSERT_EQ(0, FileBrowserRequest(BROWSER_SET_FOLDER, b, &v, BROWSER_TEXT));
+    b->setNameText(name);
+}
+
+TEST(QuellarSimulation, ABoxLiesOnItsNearestSideAndTurnsInTwelveHundredSteps)
+{
+    // The flat box's nearest sides are z = -1 and z = 1: one of the two
+    // placements already lies on it, the other is turned over.
+    std::unique_ptr<POLYHEDRON> box(MakeBoxPolyhedron(2, 2, 1));
+    int turned = 0;
+    for (const double about : {0.0, M_PI}) {
+        PLACED_POLYHEDRON placed(box.get(), BASIS(SPIN(DEVORU(1, 0, 0), about), DEVORU(0, 0, 0), 1, 0));
+        FIXED_ARRAY<PROJECTION_ENTRY> contours;
+        SPIN spin;
+        PLANE plane;
+        turned += SimulateDiamondContours(placed, contours, spin, plane);
+        placed.polyhedron = nullptr;
+        EXPECT_NEAR(plane.normal.z, -1, 1e-9) << about;
+        // The side lies at height -1 whichever way up.
+        EXPECT_NEAR(plane.d, -0.9999, 1e-9) << about;
+        ASSERT_EQ(contours.count, SIMULATED_CONTOUR_COUNT);
+        EXPECT_DOUBLE_EQ(contours.data[1].angle, 2 * M_PI / 1200);
+        EXPECT_DOUBLE_EQ(contours.data[600].angle, M_PI);
+        for (int i = 0; i < contours.count; i += 150) {
+            const PROJECTION_ENTRY& e = contours.data[i];
+            EXPECT_EQ(e.tag, 0);
+            ASSERT_GE(e.points.count, 2) << i;
+            double top = -1e9;
+            for (int k = 0; k < e.points.count; ++k) {
+                EXPECT_GE(e.points.data[k].y, plane.d - 1e-12) << i;
+                top = std::max(top, e.points.data[k].y);
+            }
+            EXPECT_NEAR(top, 1, 1e-9) << i;
+        }
+    }
+    EXPECT_EQ(turned, 1);
+}
+
+class QuellarFiles : public Quellar {
+protected:
+    void SetUp() override
+    {
+        Quellar::SetUp();
+        previous_ = RecognitionToolHooks();
+        InstallRecordBasePrompts();
+        panel_ = open();
+        ASSERT_NE(panel_, nullptr);
+    }
+    void TearDown() override
+    {
+        for (FILE_BROWSER* b : desktop_test::OpenPanels<FILE_BROWSER>())
+            PANEL::destroy(b);
+        SetRecognitionToolHooks(previous_);
+        for (auto& f : figures_) {
+            panel_->sample->removeFromHistory(f.get());
+            panel_->diamond->removeFromHistory(f.get());
+        }
+        figures_.clear();
+        Quellar::TearDown();
+    }
+    POLYHEDRON_ENTRY* cube(OBJECT_COMBO* list, double h)
+    {
+        figures_.emplace_back(figure_panels::CubeFigure(h));
+        list->selectByUser(figures_.back().get());
+        return figures_.back().get();
+    }
+    static FILE_BROWSER* onlyBrowser()
+    {
+        const std::vector<FILE_BROWSER*> open = desktop_test::OpenPanels<FILE_BROWSER>();
+        return open.size() == 1 ? open.front() : nullptr;
+    }
+
+    QUELLAR_PANEL* panel_ = nullptr;
+    vt_test::TempFolder folder_;
+    RECOGNITION_TOOL_HOOKS previous_;
+    std::vector<std::unique_ptr<POLYHEDRON_ENTRY>> figures_;
+};
+
+TEST_F(QuellarFiles, SaveRbsWithNoContoursSavesTheDiamondsSimulatedContours)
+{
+    cube(panel_->diamond, 1);
+    panel_->noContours->click();
+    ASSERT_TRUE(panel_->noContours->isChecked());
+    photo_test::PrintCapture print;
+    panel_->runRecordBase(0);
+    FILE_BROWSER* b = onlyBrowser();
+    ASSERT_NE(b, nullptr) << print.printed();
+    ChooseInBrowser(b, folder_.path(), "simulated.rbs");
+    b->okButton->click();
+    EXPECT_NE(print.printed().find("OK"), std::string::npos) << print.printed();
+    RecordBaseEntry entry;
+    ASSERT_TRUE(ReadRecordBase(folder_.file("simulated.rbs"), entry));
+    ASSERT_NE(entry.contours, nullptr);
+    EXPECT_EQ(entry.contours->count(), SIMULATED_CONTOUR_COUNT);
+    PLANE holder;
+    entry.contours->getFrame(holder);
+    EXPECT_NEAR(holder.normal.z, -1, 1e-9);
+    EXPECT_NEAR(holder.d, -0.9999, 1e-9);
+    DeletePolyhedron(entry.model);
+}
+
+TEST_F(QuellarFiles, SaveRecognRbsWritesTheModelPairInTheDataFolder)
+{
+    terminal_test::ScopedEnv home("VT_DATA_HOME", folder_.path());
+    cube(panel_->sample, 1);
+    cube(panel_->diamond, 1);
+    photo_test::PrintCapture print;
+    panel_->runRecordBase(1);
+    EXPECT_EQ(Trimmed(print.printed()), "OK\n");
+    FACE_SET first, second;
+    std::vector<double> numbers;
+    ASSERT_TRUE(ReadModelPairFile(folder_.file("recogn.rbs"), first, second, numbers));
+    ASSERT_EQ(numbers.size(), 7u);
+    EXPECT_NEAR(std::fabs(numbers[0]), 1, 1e-6);
+    // What was read saves to the same bytes.
+    ASSERT_TRUE(WriteModelPairFile(folder_.file("again.rbs"), first, second, numbers.data(), 7));
+    auto bytes = [](const std::string& path) {
+        std::ifstream in(path, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    };
+    EXPECT_EQ(bytes(folder_.file("again.rbs")), bytes(folder_.file("recogn.rbs")));
+}
+
+TEST_F(QuellarFiles, SaveContoursWritesTheSampleViewsAndTheContourSetOneFileEach)
+{
+    terminal_test::ScopedEnv home("VT_DATA_HOME", folder_.path());
+    cube(panel_->sample, 1);
+    {
+        photo_test::PrintCapture print;
+        panel_->runRecordBase(2);
+        EXPECT_EQ(Trimmed(print.printed()), "begin\nend\n");
+    }
+    int files = 0;
+    for (const auto& e : std::filesystem::directory_iterator(folder_.file("out/new")))
+        files += e.is_regular_file();
+    EXPECT_EQ(files, 200);
+    std::filesystem::remove_all(folder_.file("out"));
+
+    STORED_PROJECTION_SET set(3, PLANE(DEVORU(0, 0, -1), 0));
+    const DEVORU2 points[2] = {DEVORU2(0.5, 1), DEVORU2(-0.25, 2)};
+    set.setEntry(0, M_PI / 4, 2, points);
+    set.setEntry(2, M_PI, 1, points + 1);
+    EXPECT_EQ(WriteContourSetFiles(set), 2);
+    EXPECT_TRUE(std::filesystem::exists(folder_.file("out/new/Contour045.000.txt")));
+    std::ifstream in(folder_.file("out/new/Contour180.000.txt"));
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "-0.25000 2.00000\n");
+}
+
+TEST_F(QuellarFiles, LoadRbsShowsTheStoredSettingsAndABadFileChangesNothing)
+{
+    POLISHED_SUMMARY record;
+    record.valueCount = 42;
+    record.values[0].i = 7;  // Emerald
+    record.values[3].f = 0.25f;  // the deviation level
+    record.values[23].i = 3;  // the contour side
+    ASSERT_TRUE(WriteRecordBase(folder_.file("stored.rbs"), nullptr, record));
+    std::ofstream(folder_.file("bad.rbs"), std::ios::binary) << "RBase1  xx";
+    {
+        photo_test::PrintCapture print;
+        panel_->runRecordBase(3);
+        FILE_BROWSER* b = onlyBrowser();
+        ASSERT_NE(b, nullptr);
+        EXPECT_STREQ(b->getTitle(), "Load RBS file");
+        ChooseInBrowser(b, folder_.path(), "bad.rbs");
+        b->okButton->click();
+        EXPECT_EQ(Trimmed(print.printed()), "begin\nread error\nend\n");
+    }
+    EXPECT_EQ(chosenText(panel_->cutClass), "CR57");
+    EXPECT_DOUBLE_EQ(panel_->deviatLevel->getValue(), 0.01);
+    {
+        photo_test::PrintCapture print;
+        panel_->runRecordBase(3);
+        FILE_BROWSER* b = onlyBrowser();
+        ASSERT_NE(b, nullptr);
+        ChooseInBrowser(b, folder_.path(), "stored.rbs");
+        b->okButton->click();
+        EXPECT_EQ(Trimmed(print.printed()), "begin\nOK\nend\n");
+    }
+    EXPECT_EQ(chosenText(panel_->cutClass), "Emerald");
+    EXPECT_EQ(panel_->tableClass(), 7);
+    EXPECT_DOUBLE_EQ(panel_->deviatLevel->getValue(), 0.25);
+    EXPECT_EQ(chosenText(panel_->contourSide), "merge");
+}
+
+TEST_F(QuellarFiles, ARecognitionRecordIsSavedAsChosen)
+{
+    FACE_SET sample, diamond;
+    sample.makeBox(1, 2, 3);
+    diamond.makeOctahedron(1);
+    const double values[7] = {1, 0, 0, 0, 0.5, 0.25, 0};
+    photo_test::PrintCapture print;
+    FILE_BROWSER* b = SaveRecognitionRecordAs(sample, diamond, values, 7);
+    ASSERT_NE(b, nullptr);
+    ChooseInBrowser(b, folder_.path(), "pair.rbs");
+    b->okButton->click();
+    EXPECT_EQ(Trimmed(print.printed()), "OK\nend\n");
+    FACE_SET first, second;
+    std::vector<double> numbers;
+    ASSERT_TRUE(ReadModelPairFile(folder_.file("pair.rbs"), first, second, numbers));
+    EXPECT_EQ(numbers, std::vector<double>(values, values + 7));
+    EXPECT_NEAR(first.volume(), 48, 1e-9);
 }
 
 TEST_F(Quellar, SadQuellarOpensThePanel)
