@@ -9,6 +9,9 @@
 #include "Geometry/base/Face.h"
 #include "Geometry/polyhedron/PolyhedronMakers.h"
 #include "Toy/HolderPlanePanel.h"
+#include "mainlib/Events.h"
+#include "scan/HolderPlaneFit.h"
+#include "scan/recognition/PyramidViews.h"
 #include "Toy/NumberedEntries.h"
 #include "Toy/PolyEditPanel.h"
 #include "Toy/PyramidPanel.h"
@@ -16,6 +19,7 @@
 #include "Toy/RecordBasePanel.h"
 #include "Toy/RecordBasePrompts.h"
 #include "document/Figures.h"
+#include "document/Project.h"
 #include "scan/ReconSets.h"
 #include "scan/recognition/RecordBaseFiles.h"
 #include "scan/recognition/RecordTools.h"
@@ -31,6 +35,7 @@
 #include "ui/toolkit/ObjectCombo.h"
 #include "ui/toolkit/TabBar.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstring>
@@ -545,6 +550,77 @@ TEST_F(Quellar, ThePyramidPanelReportsTheHolderDirection)
     EXPECT_EQ(after.normal.z, before.normal.z);
     EXPECT_EQ(after.d, before.d);
     pyramid->contours->clearHistory();
+}
+
+// The figures linked to the figures root.
+std::vector<OBJECT*> RootFigures()
+{
+    std::vector<OBJECT*> out;
+    LINK_LOCK lock;
+    for (OBJECT_LINK* l = FiguresRoot.firstLink(); l; l = l->next())
+        out.push_back(l->target());
+    return out;
+}
+
+int gHolderEvents = 0;
+void CountHolderEvent(void*, void*) { ++gHolderEvents; }
+
+TEST_F(Quellar, ThePyramidRunStoresTheHolderDirectionOnlyWhenAsked)
+{
+    using namespace pyramidviews;
+    const std::vector<double> tilts{45, 45, 45, 45}, azimuths{290, 200, 110, 20};
+    BODY pyramid;
+    MakePyramid(pyramid, tilts, azimuths);
+    PhotoSeries photos(pyramid, 400, 170);
+    const std::vector<double> nominal = Nominal(tilts, azimuths);
+    PLANE saved;
+    GetHolderPlane(&saved);
+    const PLANE tilted(DEVORU(0.01, 0, -1).fix(1), -144.5 / 170);
+    StoreHolderPlane(tilted);
+    ASSERT_EQ(OpenPyramidPanel(), 1);
+    PYRAMID_PANEL* panel = nullptr;
+    for (OBJECT* p : panels())
+        if (auto* found = dynamic_cast<PYRAMID_PANEL*>(p))
+            panel = found;
+    ASSERT_NE(panel, nullptr);
+    for (int i = 0; i < 8; ++i)
+        panel->angles[i]->setValue(nominal[i]);
+    for (auto& c : photos.owned)
+        panel->contours->selectByUser(c.get());
+    AddEventListener(7953, &gHolderEvents, &CountHolderEvent);
+    gHolderEvents = 0;
+    const std::vector<OBJECT*> figuresBefore = RootFigures();
+    {
+        photo_test::PrintCapture print;
+        panel->runButton->click();
+        EXPECT_NE(print.printed().find("scale"), std::string::npos) << print.printed();
+    }
+    PLANE now;
+    GetHolderPlane(&now);
+    EXPECT_EQ(now.normal.x, tilted.normal.x);
+    EXPECT_EQ(gHolderEvents, 0);
+    panel->changeHolder->click();
+    ASSERT_TRUE(panel->changeHolder->isChecked());
+    {
+        photo_test::PrintCapture print;
+        panel->runButton->click();
+    }
+    GetHolderPlane(&now);
+    // The found axis is vertical: h = (0, 0, 1) replaces the normal.
+    EXPECT_NEAR(now.normal.x, 0, 1e-4);
+    EXPECT_NEAR(now.normal.z, 1, 1e-8);
+    EXPECT_EQ(gHolderEvents, 1);
+    RemoveEventListener(7953, &gHolderEvents);
+    // Each run placed its pyramid; they go with the test.
+    int placed = 0;
+    for (OBJECT* f : RootFigures())
+        if (std::find(figuresBefore.begin(), figuresBefore.end(), f) == figuresBefore.end()) {
+            ++placed;
+            delete f;
+        }
+    EXPECT_EQ(placed, 2);
+    panel->contours->clearHistory();
+    StoreHolderPlane(saved);
 }
 
 // A record base of the layout record and the records given (type, flag,
