@@ -137,58 +137,11 @@ TEST_F(Bench, CorrectionLayoutAndItsTestList)
     EXPECT_FALSE(panel->run());
 }
 
-// The whole screen, freshly painted.
-std::vector<unsigned char> PaintedScreen()
-{
-    RepaintDesktop();
-    PaintWholeDesktop();
-    SCREEN_IMAGE* screen = GetScreenImage();
-    return std::vector<unsigned char>(screen->pixels(), screen->pixels() + screen->width * screen->height);
-}
-
-unsigned char ScreenPixel(int x, int y)
-{
-    SCREEN_IMAGE* screen = GetScreenImage();
-    return screen->pixels()[static_cast<size_t>(y) * screen->width + x];
-}
-
-// The smallest box holding every pixel where the two screens differ.
-Gr_box ChangedBox(const std::vector<unsigned char>& before, const std::vector<unsigned char>& after)
-{
-    const int width = GetScreenImage()->width;
-    Gr_box box{1 << 20, 1 << 20, -1, -1};
-    for (size_t i = 0; i < after.size(); ++i)
-        if (before[i] != after[i]) {
-            const int x = static_cast<int>(i % width), y = static_cast<int>(i / width);
-            box = Gr_box{std::min(box.left, x), std::min(box.top, y), std::max(box.right, x), std::max(box.bottom, y)};
-        }
-    return box;
-}
-
-// Within the window's region, the smallest box of pixels unlike the
-// window's pixel at (x0, y0) (the panel's ground), in window coordinates.
-Gr_box DrawnBox(const DesktopWindow* w, const Gr_box& region, int x0, int y0)
-{
-    const unsigned char ground = ScreenPixel(w->left + x0, w->top + y0);
-    Gr_box box{1 << 20, 1 << 20, -1, -1};
-    for (int y = region.top; y <= region.bottom; ++y)
-        for (int x = region.left; x <= region.right; ++x)
-            if (ScreenPixel(w->left + x, w->top + y) != ground)
-                box = Gr_box{std::min(box.left, x), std::min(box.top, y), std::max(box.right, x), std::max(box.bottom, y)};
-    return box;
-}
-
-// The pixels inside the box's 3-pixel border unlike the face at its
-// top-left inner corner: what is drawn on the button (its text).
-int DrawnOnFace(const DesktopWindow* w, const Gr_box& b)
-{
-    const unsigned char face = ScreenPixel(w->left + b.left + 3, w->top + b.top + 3);
-    int n = 0;
-    for (int y = b.top + 3; y <= b.bottom - 3; ++y)
-        for (int x = b.left + 3; x <= b.right - 3; ++x)
-            n += ScreenPixel(w->left + x, w->top + y) != face;
-    return n;
-}
+using desktop_test::ChangedBox;
+using desktop_test::DrawnBox;
+using desktop_test::DrawnOnFace;
+using desktop_test::PaintedScreen;
+using desktop_test::ScreenPixel;
 
 std::ostream& operator<<(std::ostream& out, const Gr_box& b)
 {

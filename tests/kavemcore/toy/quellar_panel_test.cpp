@@ -2,6 +2,7 @@
 // and the roads of "Build", "Do it" and the test menu.
 
 #include "FigurePanelsSupport.h"
+#include "PanelPicture.h"
 #include "TempFolder.h"
 #include "TerminalTestSupport.h"
 #include "photo/PhotoTestSupport.h"
@@ -109,6 +110,49 @@ TEST_F(Quellar, ANewPanelShowsItsDefaults)
     SelectChoiceByValue(*panel->cutClass, 13);  // "Rough": table class 0
     EXPECT_EQ(panel->tableClass(), 0);
     EXPECT_EQ(ChosenChoiceValue(*panel->facets[QF_CROWN]), DefaultFacetChoice(0, 1));
+}
+
+// On the 1024 x 768 screen in memory: where the three panels' pixels go,
+// and where their buttons and the Quellar panel's tab bar are drawn.
+TEST_F(Quellar, ThePanelsPicturesOnTheMemoryScreen)
+{
+    using namespace desktop_test;
+    ASSERT_EQ(GetScreenImage()->width, 1024);
+    ASSERT_EQ(GetScreenImage()->height, 768);
+    std::vector<unsigned char> before = PaintedScreen();
+    QUELLAR_PANEL* panel = open();
+    ASSERT_NE(panel, nullptr);
+    EXPECT_EQ(ChangedBox(before, PaintedScreen()), (Gr_box{650, 180, 809, 411}));
+    const DesktopWindow* w = panel->getWindow();
+    KeepWindowPicture(w, "quellar_panel", [](int x, int y) { return ScreenPixel(x, y); });
+    EXPECT_EQ(DrawnBox(w, Gr_box{56, 178, 103, 202}, 80, 178), (Gr_box{56, 180, 103, 201})) << "Build (Test ends at x 55)";
+    EXPECT_EQ(DrawnBox(w, Gr_box{104, 178, 153, 202}, 153, 178), (Gr_box{104, 180, 151, 201})) << "Clear";
+    EXPECT_GT(DrawnOnFace(w, panel->buildButton->box), 20) << "Build";
+    EXPECT_GT(DrawnOnFace(w, panel->clearButton->box), 20) << "Clear";
+    EXPECT_EQ(DrawnBox(w, Gr_box{7, 203, 152, 226}, 7, 203).top, 204) << "the tab bar";
+    PANEL::destroy(panel);
+
+    before = PaintedScreen();
+    ASSERT_EQ(OpenRecordBasePanel(), 1);
+    EXPECT_EQ(ChangedBox(before, PaintedScreen()), (Gr_box{650, 180, 839, 411}));
+    for (OBJECT* p : panels())
+        if (auto* base = dynamic_cast<RECORD_BASE_PANEL*>(p)) {
+            KeepWindowPicture(base->getWindow(), "projbase_panel", [](int x, int y) { return ScreenPixel(x, y); });
+            PANEL::destroy(base);
+        }
+
+    before = PaintedScreen();
+    ASSERT_EQ(OpenPyramidPanel(), 1);
+    EXPECT_EQ(ChangedBox(before, PaintedScreen()), (Gr_box{700, 200, 969, 435}));
+    PYRAMID_PANEL* pyramid = nullptr;
+    for (OBJECT* p : panels())
+        if (auto* found = dynamic_cast<PYRAMID_PANEL*>(p))
+            pyramid = found;
+    ASSERT_NE(pyramid, nullptr);
+    w = pyramid->getWindow();
+    KeepWindowPicture(w, "pyramid_panel", [](int x, int y) { return ScreenPixel(x, y); });
+    EXPECT_EQ(DrawnBox(w, Gr_box{8, 204, 79, 229}, 8, 204), (Gr_box{10, 206, 77, 227})) << "Run";
+    EXPECT_GT(DrawnOnFace(w, pyramid->runButton->box), 15) << "Run";
 }
 
 TEST_F(Quellar, AnEmptyPanelFillsTheBagWithoutScaleOrSample)
