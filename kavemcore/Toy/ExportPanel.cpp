@@ -99,6 +99,44 @@ bool SaveObj(const char* path, const FACE_SET& faces)
     return WriteObj(out, source, 6) && ExportPutFile(path, bytes);
 }
 
+// The STL meshes and the OBJ text of a polyhedron or of a face set.
+void ExportMesh(const POLYHEDRON& model, STL_MESH_D& mesh) { PolyhedronToDoubleStlMesh(model, mesh); }
+void ExportMesh(const POLYHEDRON& model, STL_MESH& mesh) { PolyhedronToStlMesh(model, mesh); }
+template <class MESH>
+void ExportMesh(const FACE_SET& model, MESH& mesh)
+{
+    FaceSetToStl(model, mesh);
+}
+bool ExportObj(const char* path, const POLYHEDRON& model)
+{
+    FACE_SET faces;
+    PolyhedronToFaceSet(model, faces);
+    return SaveObj(path, faces);
+}
+bool ExportObj(const char* path, const FACE_SET& model) { return SaveObj(path, model); }
+
+// The model in one of the mesh formats (STL text, STL binary, OBJ): false
+// when the file could not be written. handled is false for other formats.
+template <class MODEL>
+bool ExportMeshFormat(const MODEL& model, const char* path, int format, bool& handled)
+{
+    handled = true;
+    switch (format) {
+    case MODEL_EXPORT_STL_TEXT: {
+        STL_MESH_D mesh;
+        ExportMesh(model, mesh);
+        return SaveStl(path, &mesh, nullptr);
+    }
+    case MODEL_EXPORT_STL_BINARY: {
+        STL_MESH mesh;
+        ExportMesh(model, mesh);
+        return SaveStl(path, nullptr, &mesh);
+    }
+    case MODEL_EXPORT_OBJ: return ExportObj(path, model);
+    default: handled = false; return true;
+    }
+}
+
 void ExportFigureModel(FIGURE_ENTRY* figure, const char* path, int format)
 {
     std::unique_ptr<POLYHEDRON> world = WorldPolyhedron(figure);
@@ -106,39 +144,13 @@ void ExportFigureModel(FIGURE_ENTRY* figure, const char* path, int format)
         ExportSay("No polyhedron");
         return;
     }
-    bool ok = true;
-    switch (format) {
-    case MODEL_EXPORT_STL_TEXT: {
-        STL_MESH_D mesh;
-        PolyhedronToDoubleStlMesh(*world, mesh);
-        ok = SaveStl(path, &mesh, nullptr);
-        break;
-    }
-    case MODEL_EXPORT_STL_BINARY: {
-        STL_MESH mesh;
-        PolyhedronToStlMesh(*world, mesh);
-        ok = SaveStl(path, nullptr, &mesh);
-        break;
-    }
-    case MODEL_EXPORT_ASCII: {
+    bool handled = false;
+    bool ok = ExportMeshFormat(*world, path, format, handled);
+    if (!handled && (format == MODEL_EXPORT_ASCII || format == MODEL_EXPORT_TESSIMOR)) {
         BASIS placement;
         figure->getBasis(placement);
-        ok = FormatBldfBlock(path, &placement, figure->placed->polyhedron, 0);
-        break;
-    }
-    case MODEL_EXPORT_TESSIMOR: {
-        BASIS placement;
-        figure->getBasis(placement);
-        ok = ExportStationModel(figure->placed->polyhedron, placement, path);
-        break;
-    }
-    case MODEL_EXPORT_OBJ: {
-        FACE_SET faces;
-        PolyhedronToFaceSet(*world, faces);
-        ok = SaveObj(path, faces);
-        break;
-    }
-    default: break;
+        ok = format == MODEL_EXPORT_ASCII ? FormatBldfBlock(path, &placement, figure->placed->polyhedron, 0)
+                                          : ExportStationModel(figure->placed->polyhedron, placement, path);
     }
     if (!ok)
         ExportSay("error");
@@ -151,24 +163,8 @@ void ExportShownModel(OBJECT_SHOW* show, const char* path, int format)
         ExportSay("No polyhedron");
         return;
     }
-    bool ok = true;
-    switch (format) {
-    case MODEL_EXPORT_STL_TEXT: {
-        STL_MESH_D mesh;
-        FaceSetToStl(*faces, mesh);
-        ok = SaveStl(path, &mesh, nullptr);
-        break;
-    }
-    case MODEL_EXPORT_STL_BINARY: {
-        STL_MESH mesh;
-        FaceSetToStl(*faces, mesh);
-        ok = SaveStl(path, nullptr, &mesh);
-        break;
-    }
-    case MODEL_EXPORT_OBJ: ok = SaveObj(path, *faces); break;
-    default: break;
-    }
-    if (!ok)
+    bool handled = false;
+    if (!ExportMeshFormat(*faces, path, format, handled))
         ExportSay("error");
 }
 
