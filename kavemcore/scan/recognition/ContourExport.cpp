@@ -72,51 +72,51 @@ int ExportFromCollection(CONTOUR_FILE_DATA& data, const RECON_SET& collection, c
     return CopyWords(data, record);
 }
 
-int ExportFromContourList(CONTOUR_FILE_DATA& data, const double plane[4], const LIST& entries,
-                          const POLISHED_SUMMARY& record)
+namespace {
+
+// The data cleared to the kind with one contour per entry: its angle, and
+// the points outline (contour, file contour) gives when it has a contour.
+template <class OUTLINE>
+void FillEntryContours(CONTOUR_FILE_DATA& data, int kind, const LIST& entries, OUTLINE outline)
 {
     data.clear();
-    data.kind = 1;
-    for (int k = 0; k < 4; ++k)
-        data.header[k] = static_cast<float>(plane[k]);
+    data.kind = kind;
     const int n = EntryCount(entries);
     if (n > 0) {
         data.contours = new CONTOUR_FILE_CONTOUR[n];
         data.contourCount = n;
     }
-    const CONTOUR_BODY_PARAMS params;
     int i = 0;
     for (const LIST_ITEM* it = entries.fPtr; it; it = it->nextPtr, ++i) {
         const auto* entry = static_cast<const CONTOUR_ANGLE_ITEM*>(it);
         CONTOUR_FILE_CONTOUR& c = data.contours[i];
         c.value = static_cast<float>(entry->angle);
-        if (!entry->contour)
-            continue;
-        if (std::unique_ptr<CONTOUR_POLYGON> outline = ProjectedContourPolygon(*entry->contour, params))
-            SetPoints(c, std::min(outline->count, static_cast<int>(outline->points.size())), outline->points.data());
+        if (entry->contour)
+            outline(*entry->contour, c);
     }
+}
+
+}  // namespace
+
+int ExportFromContourList(CONTOUR_FILE_DATA& data, const double plane[4], const LIST& entries,
+                          const POLISHED_SUMMARY& record)
+{
+    const CONTOUR_BODY_PARAMS params;
+    FillEntryContours(data, 1, entries, [&](const CONTOUR& contour, CONTOUR_FILE_CONTOUR& c) {
+        if (std::unique_ptr<CONTOUR_POLYGON> outline = ProjectedContourPolygon(contour, params))
+            SetPoints(c, std::min(outline->count, static_cast<int>(outline->points.size())), outline->points.data());
+    });
+    for (int k = 0; k < 4; ++k)
+        data.header[k] = static_cast<float>(plane[k]);
     return CopyWords(data, record);
 }
 
 void ExportOutlines(CONTOUR_FILE_DATA& data, const LIST& entries)
 {
-    data.clear();
-    data.kind = 3;
-    const int n = EntryCount(entries);
-    if (n > 0) {
-        data.contours = new CONTOUR_FILE_CONTOUR[n];
-        data.contourCount = n;
-    }
     const CONTOUR_BODY_PARAMS params;
-    int i = 0;
-    for (const LIST_ITEM* it = entries.fPtr; it; it = it->nextPtr, ++i) {
-        const auto* entry = static_cast<const CONTOUR_ANGLE_ITEM*>(it);
-        CONTOUR_FILE_CONTOUR& c = data.contours[i];
-        c.value = static_cast<float>(entry->angle);
-        if (!entry->contour)
-            continue;
+    FillEntryContours(data, 3, entries, [&](const CONTOUR& contour, CONTOUR_FILE_CONTOUR& c) {
         CONTOUR_POLYGON outline;
-        BuildContourPolygon(outline, *entry->contour, params);
+        BuildContourPolygon(outline, contour, params);
         SetPoints(c, std::min(outline.count, static_cast<int>(outline.points.size())), outline.points.data());
-    }
+    });
 }
