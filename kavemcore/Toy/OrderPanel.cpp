@@ -46,15 +46,6 @@ int StartResultDrag(void* model) { return StartObjectDrag(static_cast<OBJECT*>(m
 
 OBJECT* NewOrderPanel() { return MakeOrderPanel(); }
 
-NUMBER_EDIT* Field(EDIT_PANEL* panel, int x, int y, int decimals, double value)
-{
-    auto* field = new NUMBER_EDIT(panel, x, y, 62);
-    field->setDecimals(decimals);
-    field->setValue(value);
-    field->attach();
-    return field;
-}
-
 // The field's value, not below 0 (a NaN too): a corrected field is redrawn.
 double NotNegative(NUMBER_EDIT* field)
 {
@@ -75,14 +66,10 @@ ORDER_PANEL::ORDER_PANEL() : EDIT_PANEL(nullptr, 650, 180, 267, 210, "Order Pane
     figure = new OBJECT_COMBO(this, 156, 30, 104);
     figure->addFilter(&IsFigure);
     figure->attach();
-    new TEXT_LABEL(window, 10, 60, "Eps (pix)");
-    eps = Field(this, 90, 56, 3, 1.0);
-    new TEXT_LABEL(window, 10, 86, "Precision");
-    precision = Field(this, 90, 82, 1, 4.0);
-    new TEXT_LABEL(window, 10, 112, "Level    ");
-    level = Field(this, 90, 108, 2, 0.5);
-    new TEXT_LABEL(window, 10, 138, "Level count");
-    levelCount = Field(this, 90, 134, 0, 1);
+    eps = AddLabelledNumber(this, 10, 60, "Eps (pix)", 90, 56, 62, 3, 1.0);
+    precision = AddLabelledNumber(this, 10, 86, "Precision", 90, 82, 62, 1, 4.0);
+    level = AddLabelledNumber(this, 10, 112, "Level    ", 90, 108, 62, 2, 0.5);
+    levelCount = AddLabelledNumber(this, 10, 138, "Level count", 90, 134, 62, 0, 1);
     selectButton = MakeCaptionButton(window, 8, 160, 48, 21, "Select", &PressSelect, this,
                                      "Select the contours at the levels");
     buildButton = MakeCaptionButton(window, 56, 160, 48, 21, "Build", &PressBuild, this, "Time the build step");

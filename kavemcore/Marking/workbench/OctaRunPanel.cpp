@@ -437,15 +437,6 @@ int PressStop(void* panel)
     return 1;
 }
 
-NUMBER_EDIT* Field(EDIT_PANEL* panel, int x, int y, int decimals, double value)
-{
-    auto* field = new NUMBER_EDIT(panel, x, y, 66);
-    field->setDecimals(decimals);
-    field->setValue(value);
-    field->attach();
-    return field;
-}
-
 int RoundHalfAway(double v)
 {
     const double r = std::round(v);
@@ -465,14 +456,10 @@ OCTA_RUN_PANEL::OCTA_RUN_PANEL() : EDIT_PANEL(nullptr, 650, 150, 256, 256, "Octa
     new TEXT_LABEL(window, 10, 32, "File");
     file = new EDIT(this, 48, 30, 198, "octatest.txt", 255, 0);
     file->attach();
-    new TEXT_LABEL(window, 10, 52, "Mass");
-    mass = Field(this, 48, 50, 3, 5.0);
-    new TEXT_LABEL(window, 10, 72, "From");
-    from = Field(this, 48, 70, 0, 1);
-    new TEXT_LABEL(window, 150, 72, "To");
-    to = Field(this, 180, 70, 0, 500);
-    new TEXT_LABEL(window, 10, 92, "Intervals");
-    intervals = Field(this, 114, 90, 0, 4);
+    mass = AddLabelledNumber(this, 10, 52, "Mass", 48, 50, 66, 3, 5.0);
+    from = AddLabelledNumber(this, 10, 72, "From", 48, 70, 66, 0, 1);
+    to = AddLabelledNumber(this, 150, 72, "To", 180, 70, 66, 0, 500);
+    intervals = AddLabelledNumber(this, 10, 92, "Intervals", 114, 90, 66, 0, 4);
     ovalCycle = new CHECK_BOX(window, 30, 120, nullptr, nullptr, this, "Oval cycle");
     ovalCycle->flags |= WIDGET_PRESSED;
     ovalCycle->attach();

@@ -1,6 +1,7 @@
 #include "ui/toolkit/NumberEdit.h"
 
 #include "mainlib/NumberText.h"
+#include "ui/toolkit/TextLabel.h"
 
 #include <cstring>
 #include <string>
@@ -38,4 +39,15 @@ void NUMBER_EDIT::setValueText(double v)
         formatter(shown, v, decimals);
     }
     setText(shown);
+}
+
+NUMBER_EDIT* AddLabelledNumber(EDIT_PANEL* panel, int labelX, int labelY, const char* label, int x, int y, int width,
+                               int decimals, double value)
+{
+    new TEXT_LABEL(panel->getWindow(), labelX, labelY, label);
+    auto* field = new NUMBER_EDIT(panel, x, y, width);
+    field->setDecimals(decimals);
+    field->setValue(value);
+    field->attach();
+    return field;
 }

@@ -41,3 +41,8 @@ public:
     NUMBER_PARSER parser;
     int decimals;
 };
+
+// The label's text at (labelX, labelY) of the panel's window and a new
+// attached field at (x, y) of the width, with the decimals and the value.
+KAVEM_API NUMBER_EDIT* AddLabelledNumber(EDIT_PANEL* panel, int labelX, int labelY, const char* label, int x, int y,
+                                         int width, int decimals, double value);
