@@ -81,6 +81,13 @@ protected:
             n += dynamic_cast<T*>(p) != nullptr;
         return n;
     }
+    // The newest open panel of the class; null without one.
+    template <typename T>
+    static T* last()
+    {
+        const std::vector<T*> open = desktop_test::OpenPanels<T>();
+        return open.empty() ? nullptr : open.front();
+    }
     static std::string chosenText(OBJECT_COMBO* list)
     {
         OBJECT* o = list->getObject();
@@ -135,19 +142,15 @@ TEST_F(Quellar, ThePanelsPicturesOnTheMemoryScreen)
     before = PaintedScreen();
     ASSERT_EQ(OpenRecordBasePanel(), 1);
     EXPECT_EQ(ChangedBox(before, PaintedScreen()), (Gr_box{650, 180, 839, 411}));
-    for (OBJECT* p : panels())
-        if (auto* base = dynamic_cast<RECORD_BASE_PANEL*>(p)) {
-            KeepWindowPicture(base->getWindow(), "projbase_panel", [](int x, int y) { return ScreenPixel(x, y); });
-            PANEL::destroy(base);
-        }
+    RECORD_BASE_PANEL* base = last<RECORD_BASE_PANEL>();
+    ASSERT_NE(base, nullptr);
+    KeepWindowPicture(base->getWindow(), "projbase_panel", [](int x, int y) { return ScreenPixel(x, y); });
+    PANEL::destroy(base);
 
     before = PaintedScreen();
     ASSERT_EQ(OpenPyramidPanel(), 1);
     EXPECT_EQ(ChangedBox(before, PaintedScreen()), (Gr_box{700, 200, 969, 435}));
-    PYRAMID_PANEL* pyramid = nullptr;
-    for (OBJECT* p : panels())
-        if (auto* found = dynamic_cast<PYRAMID_PANEL*>(p))
-            pyramid = found;
+    PYRAMID_PANEL* pyramid = last<PYRAMID_PANEL>();
     ASSERT_NE(pyramid, nullptr);
     w = pyramid->getWindow();
     KeepWindowPicture(w, "pyramid_panel", [](int x, int y) { return ScreenPixel(x, y); });
@@ -325,18 +328,7 @@ TEST_F(Quellar, RecordBaseMenuReportsMissingInputs)
     panel->contours->clearHistory();
 }
 
-// The browser moved to the folder and the name typed.
-void ChooseInBrowser(FILE_BROWSER* b, const std::string& folder, const char* name)
-{
-    std::string stored = folder;
-    for (char& c : stored)
-        if (c == '/')
-            c = '\\';
-    FILE_BROWSER_VALUE v;
-    v.text = stored.c_str();
-    ASSERT_EQ(0, FileBrowserRequest(BROWSER_SET_FOLDER, b, &v, BROWSER_TEXT));
-    b->setNameText(name);
-}
+using figure_panels::ChooseInFileBrowser;
 
 TEST(QuellarSimulation, ABoxLiesOnItsNearestSideAndTurnsInTwelveHundredSteps)
 {
@@ -421,7 +413,7 @@ TEST_F(QuellarFiles, SaveRbsWithNoContoursSavesTheDiamondsSimulatedContours)
     panel_->runRecordBase(0);
     FILE_BROWSER* b = onlyBrowser();
     ASSERT_NE(b, nullptr) << print.printed();
-    ChooseInBrowser(b, folder_.path(), "simulated.rbs");
+    ChooseInFileBrowser(b, folder_.path(), "simulated.rbs");
     b->okButton->click();
     EXPECT_NE(print.printed().find("OK"), std::string::npos) << print.printed();
     RecordBaseEntry entry;
@@ -497,7 +489,7 @@ TEST_F(QuellarFiles, LoadRbsShowsTheStoredSettingsAndABadFileChangesNothing)
         FILE_BROWSER* b = onlyBrowser();
         ASSERT_NE(b, nullptr);
         EXPECT_STREQ(b->getTitle(), "Load RBS file");
-        ChooseInBrowser(b, folder_.path(), "bad.rbs");
+        ChooseInFileBrowser(b, folder_.path(), "bad.rbs");
         b->okButton->click();
         EXPECT_EQ(Trimmed(print.printed()), "begin\nread error\nend\n");
     }
@@ -508,7 +500,7 @@ TEST_F(QuellarFiles, LoadRbsShowsTheStoredSettingsAndABadFileChangesNothing)
         panel_->runRecordBase(3);
         FILE_BROWSER* b = onlyBrowser();
         ASSERT_NE(b, nullptr);
-        ChooseInBrowser(b, folder_.path(), "stored.rbs");
+        ChooseInFileBrowser(b, folder_.path(), "stored.rbs");
         b->okButton->click();
         EXPECT_EQ(Trimmed(print.printed()), "begin\nOK\nend\n");
     }
@@ -527,7 +519,7 @@ TEST_F(QuellarFiles, ARecognitionRecordIsSavedAsChosen)
     photo_test::PrintCapture print;
     FILE_BROWSER* b = SaveRecognitionRecordAs(sample, diamond, values, 7);
     ASSERT_NE(b, nullptr);
-    ChooseInBrowser(b, folder_.path(), "pair.rbs");
+    ChooseInFileBrowser(b, folder_.path(), "pair.rbs");
     b->okButton->click();
     EXPECT_EQ(Trimmed(print.printed()), "OK\nend\n");
     FACE_SET first, second;
@@ -549,10 +541,7 @@ TEST_F(Quellar, SadQuellarOpensThePanel)
 TEST_F(Quellar, ThePyramidPanelReportsTheHolderDirection)
 {
     ASSERT_EQ(OpenPyramidPanel(), 1);
-    PYRAMID_PANEL* pyramid = nullptr;
-    for (OBJECT* p : panels())
-        if (auto* found = dynamic_cast<PYRAMID_PANEL*>(p))
-            pyramid = found;
+    PYRAMID_PANEL* pyramid = last<PYRAMID_PANEL>();
     ASSERT_NE(pyramid, nullptr);
     EXPECT_EQ(pyramid->getWindow()->bounds(), (Gr_box{700, 200, 969, 435}));
     EXPECT_EQ(pyramid->runButton->box, (Gr_box{10, 206, 77, 227}));
@@ -622,10 +611,7 @@ TEST_F(Quellar, ThePyramidRunStoresTheHolderDirectionOnlyWhenAsked)
     const PLANE tilted(DEVORU(0.01, 0, -1).fix(1), -144.5 / 170);
     StoreHolderPlane(tilted);
     ASSERT_EQ(OpenPyramidPanel(), 1);
-    PYRAMID_PANEL* panel = nullptr;
-    for (OBJECT* p : panels())
-        if (auto* found = dynamic_cast<PYRAMID_PANEL*>(p))
-            panel = found;
+    PYRAMID_PANEL* panel = last<PYRAMID_PANEL>();
     ASSERT_NE(panel, nullptr);
     for (int i = 0; i < 8; ++i)
         panel->angles[i]->setValue(nominal[i]);
@@ -709,10 +695,7 @@ TEST_F(Quellar, TheProjBaseListingsShowTheRecords)
     std::filesystem::remove_all(dir);
 
     ASSERT_EQ(OpenRecordBasePanel(), 1);
-    RECORD_BASE_PANEL* base = nullptr;
-    for (OBJECT* p : panels())
-        if (auto* found = dynamic_cast<RECORD_BASE_PANEL*>(p))
-            base = found;
+    RECORD_BASE_PANEL* base = last<RECORD_BASE_PANEL>();
     ASSERT_NE(base, nullptr);
     EXPECT_EQ(base->getWindow()->bounds(), (Gr_box{650, 180, 839, 411}));
     EXPECT_EQ(chosenText(base->actions), "Show records lvl3");

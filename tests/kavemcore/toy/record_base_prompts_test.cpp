@@ -94,17 +94,7 @@ protected:
     }
     static std::vector<FILE_BROWSER*> browsers() { return desktop_test::OpenPanels<FILE_BROWSER>(); }
     // The browser moved to the test folder and the name typed.
-    void choose(FILE_BROWSER* b, const char* name)
-    {
-        std::string stored = folder_.path();
-        for (char& c : stored)
-            if (c == '/')
-                c = '\\';
-        FILE_BROWSER_VALUE v;
-        v.text = stored.c_str();
-        ASSERT_EQ(0, FileBrowserRequest(BROWSER_SET_FOLDER, b, &v, BROWSER_TEXT));
-        b->setNameText(name);
-    }
+    void choose(FILE_BROWSER* b, const char* name) { figure_panels::ChooseInFileBrowser(b, folder_.path(), name); }
 
     std::optional<PrintCapture> capture_;
     vt_test::TempFolder folder_;

@@ -14,6 +14,7 @@
 #include "ui/toolkit/ListControl.h"
 #include "ui/toolkit/MessageBox.h"
 #include "ui/desktop/FigurePanelMenu.h"
+#include "ui/desktop/FileBrowser.h"
 #include "ui/toolkit/Menu.h"
 #include "ui/desktop/MinimisedIcons.h"
 #include "ui/desktop/WorkspaceBar.h"
@@ -65,6 +66,19 @@ inline POLYHEDRON_ENTRY* CubeFigure(double h, double x = 0, double y = 0, double
     auto* figure = new POLYHEDRON_ENTRY(vt_test::MakeCube(h));
     figure->placed->placement.shift = DEVORU(x, y, z);
     return figure;
+}
+
+// The browser moved to the folder (a native path) and the name typed.
+inline void ChooseInFileBrowser(FILE_BROWSER* b, const std::string& folder, const char* name)
+{
+    std::string stored = folder;
+    for (char& c : stored)
+        if (c == '/')
+            c = '\\';
+    FILE_BROWSER_VALUE v;
+    v.text = stored.c_str();
+    ASSERT_EQ(0, FileBrowserRequest(BROWSER_SET_FOLDER, b, &v, BROWSER_TEXT));
+    b->setNameText(name);
 }
 
 class PanelTest : public desktop_test::DesktopTest {
