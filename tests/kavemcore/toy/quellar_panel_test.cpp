@@ -22,6 +22,7 @@
 #include "document/Figures.h"
 #include "document/Project.h"
 #include "scan/ReconSets.h"
+#include "scan/recognition/QuellarBinding.h"
 #include "scan/recognition/RecordBaseFiles.h"
 #include "scan/recognition/RecordTools.h"
 #include "ui/desktop/FileBrowser.h"
@@ -425,6 +426,50 @@ TEST_F(QuellarFiles, SaveRbsWithNoContoursSavesTheDiamondsSimulatedContours)
     EXPECT_NEAR(holder.normal.z, -1, 1e-9);
     EXPECT_NEAR(holder.d, -0.9999, 1e-9);
     DeletePolyhedron(entry.model);
+}
+
+TEST_F(QuellarFiles, BuildWithContoursAndNoModuleSaysNotLoadAndProjBaseListsASavedBase)
+{
+    auto contour = std::make_unique<CONTOUR>();
+    panel_->contours->selectByUser(contour.get());
+    // The recognition's message box, recorded (this program installs none).
+    static std::string shown;
+    shown.clear();
+    SetRecognitionMessageBoxHook([](const char* title, const char* text, int) {
+        shown = std::string(title) + text;
+        return 0;
+    });
+    {
+        photo_test::PrintCapture print;
+        panel_->buildButton->click();
+        const std::string out = print.printed();
+        EXPECT_EQ(out.rfind("begin", 0), 0u) << out;
+        EXPECT_NE(out.find("end"), std::string::npos) << out;
+    }
+    SetRecognitionMessageBoxHook(nullptr);
+    EXPECT_NE(shown.find("Not load"), std::string::npos) << shown;
+    panel_->contours->clearHistory();
+
+    // "save RBS file" into the data folder's "1.rbs", then the ProjBase
+    // panel's size listing of it.
+    terminal_test::ScopedEnv home("VT_DATA_HOME", folder_.path());
+    cube(panel_->diamond, 1);
+    panel_->noContours->click();
+    panel_->runRecordBase(0);
+    FILE_BROWSER* b = onlyBrowser();
+    ASSERT_NE(b, nullptr);
+    ChooseInFileBrowser(b, folder_.path(), "1.rbs");
+    b->okButton->click();
+    ASSERT_TRUE(std::filesystem::exists(folder_.file("1.rbs")));
+    panel_->runAction(4);
+    RECORD_BASE_PANEL* base = last<RECORD_BASE_PANEL>();
+    ASSERT_NE(base, nullptr);
+    photo_test::PrintCapture print;
+    SelectChoiceByValue(*base->actions, 2);  // "Show records lvl1"
+    base->doItButton->click();
+    const std::string out = Trimmed(print.printed());
+    EXPECT_EQ(out.rfind("--- begin ---\n size = ", 0), 0u) << out;
+    EXPECT_NE(out.find(" record(s)\n--- end ---\n"), std::string::npos) << out;
 }
 
 TEST_F(QuellarFiles, SaveRecognRbsWritesTheModelPairInTheDataFolder)
