@@ -10,6 +10,7 @@
 #include "Toy/ProbaPanel.h"
 #include "Toy/Workbench.h"
 #include "document/Figures.h"
+#include "document/Project.h"
 #include "document/PropertySet.h"
 #include "ui/toolkit/Buttons.h"
 #include "ui/toolkit/Frames.h"

@@ -8,7 +8,9 @@
 #include "photo/PhotoTestSupport.h"
 
 #include "Geometry/base/Face.h"
+#include "Geometry/polyhedron/MeshConversions.h"
 #include "Geometry/polyhedron/PolyhedronMakers.h"
+#include "Toy/ExportPanel.h"
 #include "Toy/HolderPlanePanel.h"
 #include "mainlib/Events.h"
 #include "scan/HolderPlaneFit.h"
