@@ -24,36 +24,25 @@
 
 namespace zoom_cylinder_detail {
 
-// A cylinder's photos in the store as the width measurer's station: the
-// photo lent last is given back when the next one is asked for.
-class STORE_PHOTO_STATION : public CACHED_PHOTO_STATION {
+// A cylinder's photos in the store as the photo cache's station: photo i
+// lent from the store, given back to it.
+class STORE_PHOTOS : public ZOOM_PHOTO_STATION {
 public:
-    STORE_PHOTO_STATION(IMAGE_BUFFER_STORE* store, std::vector<int> numbers)
-        : store_(store), numbers_(std::move(numbers))
-    {
-    }
-    ~STORE_PHOTO_STATION() override { giveBack(); }
+    STORE_PHOTOS(IMAGE_BUFFER_STORE* store, std::vector<int> numbers) : store_(store), numbers_(std::move(numbers)) {}
     int count() const override { return static_cast<int>(numbers_.size()); }
-    const PHOTO_IMAGE* photo(int index) override
+    PHOTO_IMAGE* take(int index) override
     {
-        giveBack();
-        if (!store_ || index < 0 || index >= count())
-            return nullptr;
-        lent_ = store_->get(numbers_[index]);
-        return lent_;
+        return store_ && index >= 0 && index < count() ? store_->get(numbers_[index]) : nullptr;
     }
-    int taken() const override { return count(); }
+    void giveBack(int, PHOTO_IMAGE* photo) override
+    {
+        if (store_ && photo)
+            store_->release(photo);
+    }
 
 private:
-    void giveBack()
-    {
-        if (lent_ && store_)
-            store_->release(lent_);
-        lent_ = nullptr;
-    }
     IMAGE_BUFFER_STORE* store_;
     std::vector<int> numbers_;
-    PHOTO_IMAGE* lent_ = nullptr;
 };
 
 std::string Lower(std::string s)
@@ -221,15 +210,17 @@ void ZOOM_CYLINDER_SCAN_PAGE::run()
     cylinder->photos.clear();
     cylinder->scanned = false;
     const int n = std::max(0, cylinder->imageCount.get());
-    std::unique_ptr<CACHED_PHOTO_STATION> station;
+    ZOOM_PHOTO_CACHE* cache = nullptr;
     if (!takePhoto) {
-        std::vector<MotorTargetList> requests(n);
-        for (int i = 0; i < n; ++i)
-            requests[i].add(1, i * (360.0 / n));
-        station.reset(MakeCachedPhotoStation(requests.data(), n));
+        cylinder->source.imageCount.set(n);
+        cylinder->source.rebuildTargets();
+        cache = cylinder->source.cache();
     }
     for (int i = 0; i < n && isRunning(); ++i) {
-        const PHOTO_IMAGE* photo = takePhoto ? takePhoto(i, n, hookData) : station ? station->photo(i) : nullptr;
+        PHOTO_IMAGE* taken = nullptr;
+        const PHOTO_IMAGE* photo = takePhoto ? takePhoto(i, n, hookData)
+                                   : cache && cache->take(i, taken) ? taken
+                                                                    : nullptr;
         int number = -1;
         PHOTO_IMAGE* kept = photo && photos ? photos->takeNew(&number) : nullptr;
         if (kept) {
@@ -239,11 +230,14 @@ void ZOOM_CYLINDER_SCAN_PAGE::run()
             }
             photos->release(kept);
         }
+        if (taken)
+            cache->release(i);
         char text[80];
         std::snprintf(text, sizeof text, "Scanning cylinder: %i images from %i.", i + 1, n);
         setMessageLine(2, text);
     }
-    station.reset();
+    // The photos live on in the store.
+    cylinder->source.dropPhotos();
     double now = 0;
     if (motorRead && MotorPosition(now) && std::fabs(now - motor) > 0.001) {
         const ENGINE_ITEM back{1, motor};
@@ -412,7 +406,10 @@ void ZOOM_CALIBRATION_PAGE::run()
         c.row = (t + b) / 2 * 512;
         c.photos = static_cast<int>(r->photos.size());
         setup.cylinders.push_back(c);
-        measurers_.push_back(c.used ? new PHOTO_WIDTH_MEASURER(new STORE_PHOTO_STATION(store, r->photos), 100)
+        measurers_.push_back(c.used ? new PHOTO_WIDTH_MEASURER(
+                                        new ZOOM_CACHE_PHOTOS(
+                                            new ZOOM_PHOTO_CACHE(new STORE_PHOTOS(store, r->photos)), true),
+                                        100)
                                     : nullptr);
     }
     setup.byHandle = byHandle.get() != 0;

@@ -35,6 +35,7 @@ struct KAVEM_API ZOOM_CYLINDER_RECORD {
     DOUBLE_VALUE* diameter;
     FRAME_RECORD frame;  // the scene lines: the yellow frame
     INT_HOLDER imageCount{400};
+    ZOOM_PHOTO_SOURCE source;  // the scan's photos, taken through its cache
     std::vector<int> photos;  // numbers in the page's store
     std::vector<std::string> files;  // loaded photos
     bool scanned = false;

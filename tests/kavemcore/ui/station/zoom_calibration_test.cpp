@@ -404,6 +404,45 @@ TEST_F(ZoomCalibration, TheGaugePageFindsTheZoomAndItsSetStepWritesItOnlyWithThe
     EXPECT_EQ(page->lines.back()->getText(), std::string("System could not found Zoom factor."));
 }
 
+// A photo of three dark bands d / f pixels wide (f = 0.025 mm per pixel,
+// zoom 15.625) about the middle column, 60 rows each from row 100.
+void PaintGauges(PHOTO_IMAGE& photo, const double* d)
+{
+    ASSERT_TRUE(photo.resize(512, 512));
+    unsigned char* px = photo.getPixels();
+    for (int y = 0; y < 512; ++y)
+        for (int x = 0; x < 512; ++x) {
+            const int band = (y - 100) / 60;
+            const double half = y >= 100 && band < 3 ? d[band] / 0.025 / 2 : 0;
+            px[y * 512 + x] = std::fabs(x - 256 + 0.5) < half ? 20 : 200;
+        }
+}
+
+// The current-photo choice: the page measures the source's own photo, one
+// fixed entry of its photo cache, and the station is never asked.
+TEST_F(ZoomCalibration, TheGaugePageMeasuresTheCurrentPhotoThroughItsPhotoCache)
+{
+    const double d[3] = {2, 5, 8};
+    for (int i = 0; i < 3; ++i)
+        SetZoomValue(ZOOM_VALUE_GAUGE_FIRST + i, d[i]);
+    SetZoomValue(ZOOM_VALUE_PIXEL_SHIFT, 0.25);
+    PHOTO_IMAGE photo;
+    PaintGauges(photo, d);
+    auto* page = new ZOOM_GAUGE_PAGE();
+    page->source.useCurrentPhoto.set(1);
+    page->source.currentPhoto = &photo;
+    page->frame.set(0.2, 130 / 512.0, 0.8, 250 / 512.0);
+    frame->addPage(page);
+    show(page);
+    ASSERT_EQ(page->RunProcess(), 1);
+    page->waitForRun();
+    ASSERT_NE(page->source.cache(), nullptr);
+    EXPECT_EQ(page->source.cache()->count(), 1);
+    ASSERT_TRUE(page->found.load()) << page->lines.back()->getText();
+    EXPECT_NEAR(page->zoom, 15.625, 15.625 * 0.001);
+    EXPECT_EQ(ZoomValue(ZOOM_VALUE_PIXEL_SHIFT), 0.25);
+}
+
 // ---- the cylinder pages ----
 
 namespace zoom_cylinder_test {
