@@ -7,13 +7,13 @@
 #include "Photo/CameraRefresh.h"
 #include "Photo/ZoomSystem.h"
 #include "document/PropertySet.h"
+#include "glue_vc/Clock.h"
 #include "mainlib/TerminalOutput.h"
 #include "platform/Paths.h"
 #include "scan/ContourStation.h"
 #include "ui/station/SettingsForm.h"
 #include "ui/toolkit/Buttons.h"
 
-#include <chrono>
 #include <cmath>
 #include <ctime>
 #include <memory>
@@ -93,7 +93,7 @@ void ZcMotorBack(int motor, double position)
 
 double ZcSeconds()
 {
-    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+    return GetPerformanceSeconds();
 }
 
 }  // namespace zoom_calibration_detail

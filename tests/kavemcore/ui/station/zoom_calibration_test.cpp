@@ -678,6 +678,51 @@ TEST_F(ZoomCylinders, TheResultPageSetsTheZoomAndKeepsTheScannedPhotosWhenAsked)
     std::remove(page->reportFile.c_str());
 }
 
+// Each photo takes a quarter of a second of the engine clock; what row 0
+// showed before each photo, with the clock when it changed.
+struct TimedWidths {
+    CylinderModel model;
+    ZOOM_CALIBRATION_PAGE* page = nullptr;
+    std::string last;
+    std::vector<int64_t> changes;
+};
+
+bool TimedCylinderWidth(int k, int j, double row, bool incline, double* value, double* weight, void* data)
+{
+    auto* t = static_cast<TimedWidths*>(data);
+    const std::string shown = t->page->lines[0]->getText();
+    if (shown != t->last && shown.find("(image ") != std::string::npos)
+        t->changes.push_back(wizard_test::gMicros.load());
+    t->last = shown;
+    wizard_test::gMicros += 250000;
+    return PageCylinderWidth(k, j, row, incline, value, weight, &t->model);
+}
+
+TEST_F(ZoomCylinders, TheProgressRowChangesAtMostOnceASecond)
+{
+    auto* page = new ZOOM_CALIBRATION_PAGE(3);
+    TimedWidths timed;
+    timed.page = page;
+    timed.model.d = {2, 3, 4};
+    page->width = &TimedCylinderWidth;
+    page->widthData = &timed;
+    page->reportFile = ::testing::TempDir() + "ZoomProgress.csv";
+    for (int k = 0; k < 3; ++k) {
+        page->cylinders[k]->diameter->set(timed.model.d[k]);
+        page->cylinders[k]->photos = {0, 1, 2, 3, 4};  // measured by the hook only
+    }
+    frame->addPage(page);
+    show(page);
+    ASSERT_EQ(page->RunProcess(), 1);
+    page->waitForRun();
+    ASSERT_TRUE(page->found.load());
+    // Four photos a second: the row changes on every fourth photo.
+    ASSERT_GE(timed.changes.size(), 5u);
+    for (size_t i = 1; i < timed.changes.size(); ++i)
+        EXPECT_EQ(timed.changes[i] - timed.changes[i - 1], 1000000) << i;
+    std::remove(page->reportFile.c_str());
+}
+
 TEST_F(ZoomCylinders, TheChainRegistersItsPagesInOrderWithTheirOrdinals)
 {
     EXPECT_EQ(ZoomOrdinal(1), "1st");
