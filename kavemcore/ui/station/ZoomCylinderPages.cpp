@@ -197,6 +197,7 @@ int ZOOM_CYLINDER_SCAN_PAGE::buttonFlags()
 
 void ZOOM_CYLINDER_SCAN_PAGE::run()
 {
+    advancePending.store(0);
     skip.store(0);
     result.store(ZOOM_SCAN_NONE);
     double motor = 0;
@@ -256,7 +257,13 @@ void ZOOM_CYLINDER_SCAN_PAGE::run()
         skip.store(1);
     FreeContour(before);
     FreeContour(after);
-    if (comparison == ZOOM_SCAN_ACCEPTABLE && isRunning())
+    // Moved on once the run has ended: while it runs, Next is its Stop.
+    advancePending.store(comparison == ZOOM_SCAN_ACCEPTABLE && isRunning() ? 1 : 0);
+}
+
+void ZOOM_CYLINDER_SCAN_PAGE::runEnded()
+{
+    if (advancePending.exchange(0))
         link.advance();
 }
 

@@ -69,6 +69,8 @@ public:
     const char* nextText() override;
     int buttonFlags() override;
     void run() override;
+    // After an acceptable scan the chain moves on by itself.
+    void runEnded() override;
 
     // A contour of the cylinder as it stands (the caller's), or null.
     typedef CONTOUR* (*CONTOUR_FN)(void* data);
@@ -83,6 +85,7 @@ public:
     std::string ordinal;
     std::atomic<int> skip{0};
     std::atomic<int> result{ZOOM_SCAN_NONE};
+    std::atomic<int> advancePending{0};
 };
 
 // The lines of a scan check: message lines 2, 3 and 4 for the comparison's

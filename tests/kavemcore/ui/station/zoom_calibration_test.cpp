@@ -531,9 +531,13 @@ TEST_F(ZoomCylinders, AScanWhoseContoursAgreeKeepsItsPhotosAndAMovedCylinderShow
     ZOOM_CYLINDER_RECORD record(1);
     record.imageCount.set(4);
     ZOOM_CYLINDER_SCAN_PAGE* page = scanPage(&record);
+    auto* after = new SETTINGS_FORM_STEP("Zoom", "After the scan.", nullptr);
+    frame->addPage(after);
     ASSERT_EQ(page->RunProcess(), 1);
     page->waitForRun();
+    RunUntilIdle();
     EXPECT_EQ(page->result.load(), ZOOM_SCAN_ACCEPTABLE);
+    EXPECT_EQ(frame->currentPage(), after);  // moved on by itself once the scan ended
     EXPECT_EQ(hooks.photosAsked, 4);
     EXPECT_EQ(record.photos.size(), 4u);
     EXPECT_TRUE(record.scanned);
@@ -553,6 +557,12 @@ TEST_F(ZoomCylinders, AScanWhoseContoursAgreeKeepsItsPhotosAndAMovedCylinderShow
               "Large difference between position of caliber before and after scanning.");
     EXPECT_EQ(std::string(page->lines[3]->getText()), "Caliber was moved on 0.030 mm.");
     EXPECT_EQ(record.photos.size(), 4u);  // the earlier series given back, the new one kept
+    hooks.contours = 0;
+    show(page);
+    ASSERT_EQ(page->RunProcess(), 1);
+    page->waitForRun();
+    RunUntilIdle();
+    EXPECT_EQ(frame->currentPage(), page);  // no advance after a failed check
 }
 
 TEST(ZoomScanLines, MissingContoursGiveTheirReason)
