@@ -10,6 +10,7 @@
 #include "mainlib/TerminalOutput.h"
 #include "platform/Paths.h"
 #include "scan/ContourStation.h"
+#include "ui/station/HolderPlanePages.h"
 #include "ui/station/SceneLineSteps.h"
 #include "ui/station/SettingsForm.h"
 #include "ui/station/WizardFrame.h"
@@ -210,7 +211,7 @@ void ZOOM_CYLINDER_SCAN_PAGE::run()
             photos->releaseNumber(number);
     cylinder->photos.clear();
     cylinder->scanned = false;
-    const int n = std::max(0, cylinder->imageCount.get());
+    const int n = std::max(0, cylinder->images->get());
     ZOOM_PHOTO_CACHE* cache = nullptr;
     if (!takePhoto) {
         cylinder->source.imageCount.set(n);
@@ -231,6 +232,8 @@ void ZOOM_CYLINDER_SCAN_PAGE::run()
             }
             photos->release(kept);
         }
+        if (photo)
+            cylinder->source.previewPhoto(photo);
         if (taken)
             cache->release(i);
         char text[80];
@@ -279,6 +282,10 @@ ZOOM_CALIBRATION_PAGE::ZOOM_CALIBRATION_PAGE(int count, TUNE_TASK_ITEM* taskEntr
         l->use = cylinders.back()->use;
         l->diameter = cylinders.back()->diameter;
         loaded.push_back(std::move(l));
+        ZOOM_CYLINDER_RECORD& c = *cylinders.back();
+        c.images = &imageCount;
+        c.source.previewPhotoOption = &previewPhoto;
+        c.source.previewContourOption = &previewContour;
     }
     folder = ZoomCalibrationFolder(static_cast<long long>(std::time(nullptr)));
     store->setSwapFolder((folder + "/Swap").c_str());
@@ -504,12 +511,24 @@ std::string ZoomOrdinal(int k)
     return std::to_string(k) + "th";
 }
 
-ZOOM_CYLINDER_CHAIN BuildZoomCylinderChain(WIZARD_HOST* host, const char* title, int count)
+ZOOM_CYLINDER_CHAIN BuildZoomCylinderChain(WIZARD_HOST* host, const char* title, int count, WIZARD_STEP* back)
 {
     ZOOM_CYLINDER_CHAIN chain;
     chain.result = new ZOOM_CALIBRATION_PAGE(count);
     chain.result->header.setTexts(title, "Result of tuning zoom calibration process.");
     ZOOM_CALIBRATION_PAGE* r = chain.result;
+
+    chain.choice = new METHOD_CHOICE_STEP(title, "Select photo source for Zoom factor.");
+    chain.choice->backPage = back;
+    chain.choice->secondObserver = &r->useLoaded;  // choice 1: the loaded photos
+    auto* images =
+        new SETTINGS_FORM_STEP(title, "Set the required number of images.", "Wizard\\ZoomNumberOfImage.bmp");
+    images->addItem(FORM_SLIDER, "Number of images:", nullptr, &r->imageCount, 1, 400);
+    images->addItem(FORM_SPACE, "", nullptr, nullptr, 10);
+    images->addItem(FORM_CHECK, "Preview photo during scan", nullptr, &r->previewPhoto);
+    images->addItem(FORM_CHECK, "Preview contour during calculation", nullptr, &r->previewContour);
+    images->backPage.set(chain.choice);
+    chain.imageCount = images;
 
     auto* calc = new SETTINGS_FORM_STEP(title, "Start calculation.", "Wizard\\ZoomCaliberSizeImage.bmp");
     calc->addItem(FORM_OPTIONAL_NUMBER, "Define pixel by handle", &r->byHandle, &r->handleOffset, 3, 1);
@@ -536,6 +555,8 @@ ZOOM_CYLINDER_CHAIN BuildZoomCylinderChain(WIZARD_HOST* host, const char* title,
     }
     calc->starter = r;
     calc->nextPage = r;
+    if (count > 0)
+        images->nextPage = chain.caliberPages.front();
 
     auto* load = new ZOOM_LOAD_PAGE(title, r);
     chain.load = load;
@@ -545,9 +566,18 @@ ZOOM_CYLINDER_CHAIN BuildZoomCylinderChain(WIZARD_HOST* host, const char* title,
         loadLines->lines.yellow = &r->loaded.front()->frame;
     loadLines->nextPage = calc;
     load->nextPage = loadLines;
+    load->backPage.set(chain.choice);
     chain.loadLines = loadLines;
 
+    // The calculation goes back to the branch the choice took.
+    chain.choice->addChoice("Snapshot new series of photo.", images,
+                            count > 0 ? static_cast<WIZARD_STEP*>(chain.scanPages.back()) : images);
+    chain.choice->addChoice("Load photo series from folders.", load, loadLines);
+    chain.choice->setObserver(&calc->backPage);
+
     if (host) {
+        host->addPage(chain.choice);
+        host->addPage(images);
         for (int k = 0; k < count; ++k) {
             host->addPage(chain.caliberPages[k]);
             host->addPage(chain.linePages[k]);
@@ -557,6 +587,7 @@ ZOOM_CYLINDER_CHAIN BuildZoomCylinderChain(WIZARD_HOST* host, const char* title,
         host->addPage(load);
         host->addPage(loadLines);
         host->addPage(r);
+        chain.choice->selectChoice(0);  // made by the host: the snapshot checked
     }
     return chain;
 }

@@ -149,11 +149,11 @@ TEST_F(ZoomSimulated, TheCylinderChainFindsTheZoomOfThreeCylinders)
     ZOOM_CALIBRATION_PAGE* result = chain.result;
     result->store->setSwapFolder(folder_.file("Swap").c_str());
     result->reportFile = folder_.file("ZoomCalibration.csv");
+    result->imageCount.set(3);
     for (int k = 0; k < 5; ++k) {
         ZOOM_CYLINDER_RECORD& c = *result->cylinders[k];
         c.use->set(k < 3);
         c.diameter->set(k + 2);
-        c.imageCount.set(3);
         const double row = SectionRow(k % 3) / 512;
         c.frame.set(0.2, row - 0.01, 0.8, row + 0.01);
     }

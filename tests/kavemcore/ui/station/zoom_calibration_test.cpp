@@ -8,6 +8,7 @@
 #include "document/PropertySet.h"
 #include "ui/station/ZoomCalibration.h"
 #include "ui/station/SettingsForm.h"
+#include "ui/station/HolderPlanePages.h"
 #include "ui/station/ZoomCylinderPages.h"
 #include "Photo/PhotoImage.h"
 #include "devoru/Devoru.h"
@@ -758,6 +759,42 @@ TEST_F(ZoomCylinders, TheChainRegistersItsPagesInOrderWithTheirOrdinals)
     EXPECT_EQ(chain.result->cylinders[2]->diameter->get(), 4.5);
     chain.result->cylinders[3]->diameter->set(7);
     EXPECT_EQ(chain.result->loaded[3]->diameter->get(), 7);
+}
+
+// The photo-source choice opens the chain: the snapshot (checked first)
+// leads to the image count and the scans, the folders to the load page;
+// the calculation goes back to the branch taken and reads its photos.
+TEST_F(ZoomCylinders, ThePhotoSourceChoiceOpensTheChainAndPicksTheBranch)
+{
+    auto* before = new SETTINGS_FORM_STEP("Zoom", "The tune mode.", nullptr);
+    frame->addPage(before);
+    ZOOM_CYLINDER_CHAIN chain = BuildZoomCylinderChain(frame, "Zoom", 5, before);
+    ASSERT_NE(chain.choice, nullptr);
+    EXPECT_EQ(chain.choice->header.subtitle, "Select photo source for Zoom factor.");
+    EXPECT_EQ(frame->findPage(chain.choice), frame->findPage(before) + 1);
+    EXPECT_EQ(frame->findPage(chain.imageCount), frame->findPage(chain.choice) + 1);
+    EXPECT_EQ(frame->findPage(chain.caliberPages[0]), frame->findPage(chain.imageCount) + 1);
+    EXPECT_EQ(chain.choice->onBack(), before);
+    ASSERT_EQ(chain.choice->choices.size(), 2u);
+    EXPECT_EQ(chain.choice->choices[0]->text, "Snapshot new series of photo.");
+    EXPECT_EQ(chain.choice->choices[1]->text, "Load photo series from folders.");
+    show(chain.choice);
+
+    EXPECT_EQ(chain.choice->runStep(), chain.imageCount);
+    EXPECT_EQ(chain.calculation->onBack(), chain.scanPages[4]);
+    EXPECT_EQ(chain.result->useLoaded.get(), 0);
+    EXPECT_EQ(chain.imageCount->nextPage, chain.caliberPages[0]);
+    // One count for every scan.
+    chain.result->imageCount.set(12);
+    EXPECT_EQ(chain.result->cylinders[3]->images->get(), 12);
+
+    chain.choice->selectChoice(1);
+    EXPECT_EQ(chain.choice->runStep(), chain.load);
+    EXPECT_EQ(chain.calculation->onBack(), chain.loadLines);
+    EXPECT_EQ(chain.result->useLoaded.get(), 1);
+    chain.choice->selectChoice(0);
+    chain.choice->runStep();
+    EXPECT_EQ(chain.result->useLoaded.get(), 0);
 }
 
 TEST_F(ZoomCylinders, TheLoadPageListsEachCylindersFolderAndChoosesTheLoadedPhotos)
