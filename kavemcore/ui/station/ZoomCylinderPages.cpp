@@ -92,12 +92,13 @@ struct PAGE_WIDTHS {
     std::vector<PHOTO_WIDTH_MEASURER*>* measurers;
 };
 
-bool MeasureStoredPhoto(int cylinder, int photo, double row, bool, double* value, double* weight, void* data)
+bool MeasureStoredPhoto(int cylinder, int photo, double row, bool incline, double* value, double* weight,
+                        void* data)
 {
     auto* w = static_cast<PAGE_WIDTHS*>(data);
     PHOTO_WIDTH_MEASURER* m = (*w->measurers)[cylinder];
     double out[2] = {0, 0};
-    if (!m || !m->measure(out, &row, 1, photo, 0, 0))
+    if (!m || !m->measure(out, &row, 1, photo, incline ? 1 : 0, 0))
         return false;
     *value = out[0];
     *weight = out[1];
