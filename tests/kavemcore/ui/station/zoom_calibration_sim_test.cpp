@@ -22,6 +22,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <fstream>
 #include <string>
 
 namespace zoom_calibration_sim_test {
@@ -174,6 +175,12 @@ TEST_F(ZoomSimulated, TheCylinderChainFindsTheZoomOfThreeCylinders)
     EXPECT_NEAR(result->result.zoom, kZoom, kZoom * 0.001);
     EXPECT_EQ(std::string(result->lines[0]->getText()), "Zoom magnifier result per 3 cylinders:");
     EXPECT_EQ(ZoomValue(ZOOM_VALUE_PIXEL_SHIFT), 0.25);
+    std::ifstream report(result->reportFile);
+    std::string first, status;
+    std::getline(report, first);
+    std::getline(report, status);
+    EXPECT_EQ(first.rfind("Zoom calibration per 3 (from 5) cylinders at ", 0), 0u) << first;
+    EXPECT_EQ(status, "Status;Success;");
 }
 
 }  // namespace
