@@ -323,8 +323,9 @@ int ContourBandEdges(const CONTOUR* contour, double row, double* left, double* r
     return sums.n;
 }
 
-PHOTO_WIDTH_MEASURER::PHOTO_WIDTH_MEASURER(CACHED_PHOTO_STATION* cache, int level)
-    : capture_(new CONTOUR_CAPTURE(cache, level, 0, nullptr))
+PHOTO_WIDTH_MEASURER::PHOTO_WIDTH_MEASURER(CACHED_PHOTO_STATION* cache, int level, WIDTH_MEASURER_DISPLAY display,
+                                           void* owner)
+    : capture_(new CONTOUR_CAPTURE(cache, level, 0, nullptr, display, owner))
 {
 }
 

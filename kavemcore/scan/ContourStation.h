@@ -104,11 +104,14 @@ KAVEM_API int ContourBandEdges(const CONTOUR* contour, double row, double* left,
 
 // The photo station's width measurer over a cached photo station (it owns
 // it) and the photo frame. The photos are traced at the level plus the
-// level correction.
+// level correction; each traced photo and its contour go to the display
+// (may be null) with its owner.
 class CONTOUR_CAPTURE;
+typedef void (*WIDTH_MEASURER_DISPLAY)(void* owner, const PHOTO_IMAGE* photo, const CONTOUR* contour);
 class KAVEM_API PHOTO_WIDTH_MEASURER {
 public:
-    PHOTO_WIDTH_MEASURER(CACHED_PHOTO_STATION* cache, int level);
+    PHOTO_WIDTH_MEASURER(CACHED_PHOTO_STATION* cache, int level, WIDTH_MEASURER_DISPLAY display = nullptr,
+                         void* owner = nullptr);
     ~PHOTO_WIDTH_MEASURER();
     PHOTO_WIDTH_MEASURER(const PHOTO_WIDTH_MEASURER&) = delete;
     PHOTO_WIDTH_MEASURER& operator=(const PHOTO_WIDTH_MEASURER&) = delete;

@@ -86,6 +86,12 @@ int CalibrationBoxToggled(void* page)
     return 0;
 }
 
+// The calculation's contours shown when the chain's option asks.
+void PreviewMeasured(void* source, const PHOTO_IMAGE*, const CONTOUR* contour)
+{
+    static_cast<PHOTO_SOURCE*>(source)->previewContour(contour);
+}
+
 struct PAGE_WIDTHS {
     ZOOM_CALIBRATION_PAGE* page;
     std::vector<ZOOM_CYLINDER_RECORD*> records;
@@ -412,20 +418,25 @@ void ZOOM_CALIBRATION_PAGE::run()
                 }
     ZOOM_CYLINDER_SETUP setup;
     PAGE_WIDTHS widths{this, {}, &measurers_};
-    for (auto& r : records) {
+    for (size_t k = 0; k < records.size(); ++k) {
+        ZOOM_CYLINDER_RECORD& r = *records[k];
         ZOOM_CYLINDER c;
-        c.used = r->use->get() != 0;
-        c.diameter = std::fabs(r->diameter->get());
+        c.used = r.use->get() != 0;
+        c.diameter = std::fabs(r.diameter->get());
         double l = 0, t = 0, rr = 0, b = 0;
-        r->frame.get(&l, &t, &rr, &b);
+        r.frame.get(&l, &t, &rr, &b);
         c.row = (t + b) / 2 * 512;
-        c.photos = static_cast<int>(r->photos.size());
+        c.photos = static_cast<int>(r.photos.size());
         setup.cylinders.push_back(c);
-        measurers_.push_back(c.used ? new PHOTO_WIDTH_MEASURER(
-                                        new ZOOM_CACHE_PHOTOS(
-                                            new ZOOM_PHOTO_CACHE(new STORE_PHOTOS(store, r->photos)), true),
-                                        100)
-                                    : nullptr);
+        // Measured through a photo cache over the store; the contours shown
+        // through the cylinder's source when its option asks.
+        PHOTO_WIDTH_MEASURER* m = nullptr;
+        if (c.used) {
+            auto* photos = new ZOOM_CACHE_PHOTOS(new ZOOM_PHOTO_CACHE(new STORE_PHOTOS(store, r.photos)), true);
+            m = new PHOTO_WIDTH_MEASURER(photos, 100, &PreviewMeasured,
+                                         static_cast<PHOTO_SOURCE*>(&cylinders[k]->source));
+        }
+        measurers_.push_back(m);
     }
     setup.byHandle = byHandle.get() != 0;
     setup.handleOffset = handleOffset.get();

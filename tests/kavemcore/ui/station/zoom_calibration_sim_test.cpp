@@ -110,6 +110,7 @@ protected:
         RunUntilIdle();
     }
     WIZARD_FRAME* frame = nullptr;
+    tune_test::RecordingScene scene;
     vt_test::TempFolder folder_;
 };
 
@@ -169,9 +170,18 @@ TEST_F(ZoomSimulated, TheCylinderChainFindsTheZoomOfThreeCylinders)
         EXPECT_EQ(result->cylinders[k]->photos.size(), 3u) << k;
         EXPECT_EQ(frame->currentPage(), chain.caliberPages[k + 1]) << k;
     }
+    // "Preview contour during calculation": the measured contours shown.
+    SetCurrentObject(&scene);
+    result->previewContour.set(1);
     show(result);
     ASSERT_EQ(result->RunProcess(), 1);
     result->waitForRun();
+    RunUntilIdle();
+    EXPECT_FALSE(scene.added.empty());
+    // The recording scene does not own what it shows.
+    for (const auto& c : result->cylinders)
+        PhotoPreview(nullptr, nullptr, &c->source.previewRef);
+    SetCurrentObject(nullptr);
     ASSERT_TRUE(result->found.load()) << result->lines[0]->getText();
     EXPECT_NEAR(result->result.zoom, kZoom, kZoom * 0.001);
     EXPECT_EQ(std::string(result->lines[0]->getText()), "Zoom magnifier result per 3 cylinders:");
