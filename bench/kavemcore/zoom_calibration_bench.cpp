@@ -1,8 +1,10 @@
-// The zoom calibration's calculation step: 5 cylinders over 400 cached
+// The zoom calibration's calculation step: 5 cylinders over 40 cached
 // 512 x 512 photos each (one set of photos shared by the cylinders, each
 // measured at its own row), the widths traced by the photo width measurer,
 // the automatic fit of up to 10 rounds. Counter "photos_per_second": the
-// photo measurements made per second.
+// photo measurements made per second. The rate does not depend on the
+// number of photos; 40 of them keep the row to a few seconds where the
+// chain's 400 would take half a minute.
 
 #include "Photo/PhotoImage.h"
 #include "scan/ContourStation.h"
@@ -15,7 +17,7 @@
 
 namespace {
 
-constexpr int kPhotos = 400, kCylinders = 5, kSide = 512;
+constexpr int kPhotos = 40, kCylinders = 5, kSide = 512;
 
 // A standing cone-like stone, darker than the background, a little wider
 // lower down and moved a pixel per photo to and fro.

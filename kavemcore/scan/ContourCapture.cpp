@@ -32,7 +32,7 @@ void CONTOUR_CAPTURE::setLevel(int level) { level_ = level; }
 int CONTOUR_CAPTURE::count() const { return cache_ ? cache_->count() : 0; }
 
 bool CONTOUR_CAPTURE::bandEdges(double* left, double* right, int* kept, const double* rows, int n, int index,
-                                bool corrected)
+                                bool corrected, double* axisCos)
 {
     if (n < 0 || (n > 0 && (!left || !right || !rows)))
         return false;
@@ -56,7 +56,7 @@ bool CONTOUR_CAPTURE::bandEdges(double* left, double* right, int* kept, const do
     correction.map = map_;
     for (int k = 0; k < n; ++k) {
         const int samples = ContourBandEdges(contour.get(), rows[k], &left[k], &right[k],
-                                             corrected ? &correction : nullptr);
+                                             corrected ? &correction : nullptr, axisCos ? &axisCos[k] : nullptr);
         if (kept)
             kept[k] = samples;
     }

@@ -54,8 +54,10 @@ public:
     int meanWidths(double* out, const double* rows, int n);
     // The measurement both the capture and the width measurer make: the
     // edges, and with kept the number of samples kept per row; corrected
-    // or as traced.
-    bool bandEdges(double* left, double* right, int* kept, const double* rows, int n, int index, bool corrected);
+    // or as traced; with axisCos the cosine of the stone's incline per row
+    // (ContourBandEdges).
+    bool bandEdges(double* left, double* right, int* kept, const double* rows, int n, int index, bool corrected,
+                   double* axisCos = nullptr);
     // Deletes the capture with its cache.
     void release() { delete this; }
 

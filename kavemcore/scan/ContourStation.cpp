@@ -13,6 +13,7 @@
 #include "mainlib/Object.h"
 #include "mainlib/StationSettings.h"
 #include "Diamond/SampleStatistics.h"
+#include "Geometry/numeric/fits/StationFits.h"
 #include "scan/ContourCapture.h"
 #include "scan/HolderContours.h"
 #include "scan/ImageContours.h"
@@ -249,9 +250,11 @@ CACHED_PHOTO_STATION* MakeCachedPhotoStation(const MotorTargetList* requests, in
 }
 
 int ContourBandEdges(const CONTOUR* contour, double row, double* left, double* right,
-                     const BAND_EDGE_CORRECTION* correction)
+                     const BAND_EDGE_CORRECTION* correction, double* axisCos)
 {
     *left = *right = 0;
+    if (axisCos)
+        *axisCos = 1;
     if (!contour || !std::isfinite(row) || std::fabs(row) > 1e6)
         return 0;
     const long centre = std::lround(row);
@@ -293,15 +296,19 @@ int ContourBandEdges(const CONTOUR* contour, double row, double* left, double* r
     struct Sums {
         const double* lo;
         const double* hi;
+        double y0;
         double left = 0, right = 0;
         int n = 0;
-    } sums{lo, hi};
+        DEVORU2 middles[21];
+    } sums{lo, hi, static_cast<double>(centre - 10)};
     kept->enumerate(
         [](double, void* object, void* data) {
             auto* s = static_cast<Sums*>(data);
             const auto k = reinterpret_cast<intptr_t>(object);
             s->left += s->lo[k];
             s->right += s->hi[k];
+            if (s->n < 21)
+                s->middles[s->n] = DEVORU2((s->lo[k] + s->hi[k]) / 2, s->y0 + static_cast<double>(k));
             ++s->n;
             return 1;
         },
@@ -310,11 +317,15 @@ int ContourBandEdges(const CONTOUR* contour, double row, double* left, double* r
         return 0;
     *left = sums.left / sums.n;
     *right = sums.right / sums.n;
+    DEVORU2 axis;
+    if (axisCos && FitLineDirection(axis, sums.middles, std::min(sums.n, 21)))
+        *axisCos = std::fabs(axis.y);
     return sums.n;
 }
 
-PHOTO_WIDTH_MEASURER::PHOTO_WIDTH_MEASURER(CACHED_PHOTO_STATION* cache, int level)
-    : capture_(new CONTOUR_CAPTURE(cache, level, 0, nullptr))
+PHOTO_WIDTH_MEASURER::PHOTO_WIDTH_MEASURER(CACHED_PHOTO_STATION* cache, int level, WIDTH_MEASURER_DISPLAY display,
+                                           void* owner)
+    : capture_(new CONTOUR_CAPTURE(cache, level, 0, nullptr, display, owner))
 {
 }
 
@@ -322,16 +333,18 @@ PHOTO_WIDTH_MEASURER::~PHOTO_WIDTH_MEASURER() { capture_->release(); }
 
 void PHOTO_WIDTH_MEASURER::setLevelCorrection(int correction) { capture_->setLevel(correction); }
 
-int PHOTO_WIDTH_MEASURER::measure(double* out, const double* rows, int count, int index, int, int)
+int PHOTO_WIDTH_MEASURER::measure(double* out, const double* rows, int count, int index, int incline, int)
 {
     if (!out || count < 0 || (count > 0 && !rows))
         return 0;
     std::vector<double> left(static_cast<size_t>(count)), right(static_cast<size_t>(count));
+    std::vector<double> cosines(static_cast<size_t>(count), 1.0);
     std::vector<int> kept(static_cast<size_t>(count));
-    if (!capture_->bandEdges(left.data(), right.data(), kept.data(), rows, count, index, false))
+    if (!capture_->bandEdges(left.data(), right.data(), kept.data(), rows, count, index, false,
+                             incline ? cosines.data() : nullptr))
         return 0;
     for (int k = 0; k < count; ++k) {
-        out[2 * k] = kept[k] > 0 ? right[k] - left[k] : 0;
+        out[2 * k] = kept[k] > 0 ? (right[k] - left[k]) * cosines[k] : 0;
         out[2 * k + 1] = kept[k];
     }
     return 1;

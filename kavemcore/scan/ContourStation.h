@@ -95,17 +95,23 @@ struct BAND_EDGE_CORRECTION {
 // their leftmost and rightmost columns (refined points, rows rounded;
 // corrected when a correction is given); the 70 % of them whose widths lie
 // nearest the mean width are kept. Answers the kept mean left and right
-// columns and the kept count (0, 0, 0 for a row without points).
+// columns and the kept count (0, 0, 0 for a row without points). With
+// axisCos, the cosine of the stone's incline from the photo's vertical
+// there: |y| of the direction of the line through the kept rows' middles
+// (1 when no line fits them).
 KAVEM_API int ContourBandEdges(const CONTOUR* contour, double row, double* left, double* right,
-                               const BAND_EDGE_CORRECTION* correction = nullptr);
+                               const BAND_EDGE_CORRECTION* correction = nullptr, double* axisCos = nullptr);
 
 // The photo station's width measurer over a cached photo station (it owns
 // it) and the photo frame. The photos are traced at the level plus the
-// level correction.
+// level correction; each traced photo and its contour go to the display
+// (may be null) with its owner.
 class CONTOUR_CAPTURE;
+typedef void (*WIDTH_MEASURER_DISPLAY)(void* owner, const PHOTO_IMAGE* photo, const CONTOUR* contour);
 class KAVEM_API PHOTO_WIDTH_MEASURER {
 public:
-    PHOTO_WIDTH_MEASURER(CACHED_PHOTO_STATION* cache, int level);
+    PHOTO_WIDTH_MEASURER(CACHED_PHOTO_STATION* cache, int level, WIDTH_MEASURER_DISPLAY display = nullptr,
+                         void* owner = nullptr);
     ~PHOTO_WIDTH_MEASURER();
     PHOTO_WIDTH_MEASURER(const PHOTO_WIDTH_MEASURER&) = delete;
     PHOTO_WIDTH_MEASURER& operator=(const PHOTO_WIDTH_MEASURER&) = delete;
@@ -115,8 +121,11 @@ public:
     // For each of the count rows of photo index, out[2k] the mean width
     // and out[2k + 1] its weight (the kept count, 0 for a row without
     // contour); non-zero on success, 0 for an index outside the list or a
-    // photo that could not be taken or traced. The last two arguments are 0.
-    int measure(double* out, const double* rows, int count, int index, int, int);
+    // photo that could not be taken or traced. With incline non-zero each
+    // width is taken across the stone's axis where it leans: the width
+    // along the row times the cosine of the incline (ContourBandEdges).
+    // The last argument is 0.
+    int measure(double* out, const double* rows, int count, int index, int incline, int);
     // Deletes the measurer with its cache.
     void destroy() { delete this; }
 

@@ -44,7 +44,10 @@ struct SimScene {
         BRILLIANT,
         GRID,
         EMPTY,
-        BLOCK
+        BLOCK,
+        // "Gauges= d1 d2 d3 h": three standing cylinders on the axis, each
+        // h mm high, d3 on the holder, d2 on it, d1 on top.
+        GAUGES
     };
     // Reads the section's keys; a bad value is reported and its default kept.
     Kind configure(HWData_Interface* data);
@@ -63,7 +66,7 @@ struct SimScene {
                 int frame, const double motors[5], int index) const;
 
     Kind kind = NONE;
-    double size[3] = {0, 0, 0};
+    double size[4] = {0, 0, 0, 0};
     // "ViewDistance=": the camera's distance from the turning axis along
     // its view (mm); 0, the default, an orthographic camera.
     double viewDistance = 0;

@@ -114,6 +114,22 @@ bool SimSceneSolid(const SimScene& scene, const SimSceneLine& l, double& t0, dou
         }
         return true;
     }
+    case SimScene::GAUGES: {
+        // The section the line meets first; the gauges touch, so the line
+        // meets the stack where it meets one of them.
+        const double h = size[3];
+        for (int i = 0; i < 3; ++i) {
+            double a = t0, b = t1;
+            if (SimSceneTube(l, 2, 0, 0, size[i] / 2, a, b, normal) &&
+                SimSceneHalf(l, 0, 0, -1, (2 - i) * -h, a, b, normal) &&
+                SimSceneHalf(l, 0, 0, 1, (3 - i) * h, a, b, normal)) {
+                t0 = a;
+                t1 = b;
+                return true;
+            }
+        }
+        return false;
+    }
     case SimScene::BLOCK: {
         // Width along x, depth along y, centred on the axis; height up.
         const double w = size[0] / 2, d = size[1] / 2;
@@ -215,14 +231,13 @@ SimScene::Kind SimScene::configure(HWData_Interface* data)
                                       {"Brilliant=", BRILLIANT, 1},
                                       {"Grid=", GRID, 2},
                                       {"Block=", BLOCK, 3},
+                                      {"Gauges=", GAUGES, 4},
                                       {"Empty=", EMPTY, 0}};
     for (const Choice& c : kChoices) {
-        double v[3] = {0, 0, 0};
+        double v[4] = {0, 0, 0, 0};
         if (c.n == 0 ? data && data->get(c.key, "") >= 0 : read(c.key, v, c.n, true)) {
             kind = c.kind;
-            size[0] = v[0];
-            size[1] = v[1];
-            size[2] = v[2];
+            std::copy(v, v + 4, size);
             break;
         }
     }

@@ -166,6 +166,7 @@ void WIZARD_PAGE::endOnMain(void* page)
 {
     auto* p = static_cast<WIZARD_PAGE*>(page);
     p->link.notify(p);
+    p->runEnded();
 }
 
 void WIZARD_PAGE::refreshButtons()

@@ -92,6 +92,9 @@ public:
     // The procedure, on the worker thread; it polls isRunning between its
     // steps and ends early when it reads false.
     virtual void run() = 0;
+    // On the main thread when a run has ended: the running flag cleared
+    // and the link told.
+    virtual void runEnded() {}
 
     // line -1 scrolls the column up and writes the last line; any other
     // line outside the column is ignored. colour is the text's palette

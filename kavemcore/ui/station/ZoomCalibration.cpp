@@ -7,13 +7,13 @@
 #include "Photo/CameraRefresh.h"
 #include "Photo/ZoomSystem.h"
 #include "document/PropertySet.h"
+#include "glue_vc/Clock.h"
 #include "mainlib/TerminalOutput.h"
 #include "platform/Paths.h"
 #include "scan/ContourStation.h"
 #include "ui/station/SettingsForm.h"
 #include "ui/toolkit/Buttons.h"
 
-#include <chrono>
 #include <cmath>
 #include <ctime>
 #include <memory>
@@ -93,7 +93,7 @@ void ZcMotorBack(int motor, double position)
 
 double ZcSeconds()
 {
-    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+    return GetPerformanceSeconds();
 }
 
 }  // namespace zoom_calibration_detail
@@ -241,6 +241,96 @@ int ZOOM_PHOTO_CACHE::uses(int index) const
     return index < 0 || index >= count() ? 0 : entries_[index].uses;
 }
 
+ZOOM_CACHE_PHOTOS::ZOOM_CACHE_PHOTOS(ZOOM_PHOTO_CACHE* cache, bool owned) : cache_(cache), owned_(owned) {}
+
+ZOOM_CACHE_PHOTOS::~ZOOM_CACHE_PHOTOS()
+{
+    giveBack();
+    if (owned_)
+        delete cache_;
+}
+
+int ZOOM_CACHE_PHOTOS::count() const
+{
+    return cache_ ? cache_->count() : 0;
+}
+
+const PHOTO_IMAGE* ZOOM_CACHE_PHOTOS::photo(int index)
+{
+    giveBack();
+    PHOTO_IMAGE* photo = nullptr;
+    if (!cache_ || !cache_->take(index, photo))
+        return nullptr;
+    lent_ = index;
+    return photo;
+}
+
+int ZOOM_CACHE_PHOTOS::taken() const
+{
+    return count();
+}
+
+void ZOOM_CACHE_PHOTOS::giveBack()
+{
+    if (lent_ >= 0 && cache_)
+        cache_->release(lent_);
+    lent_ = -1;
+}
+
+namespace zoom_calibration_detail {
+
+// The photos of a turn: the cached photo station keeps what it took.
+class TURN_PHOTOS : public ZOOM_PHOTO_STATION {
+public:
+    explicit TURN_PHOTOS(CACHED_PHOTO_STATION* station) : station_(station) {}
+    int count() const override { return station_ ? station_->count() : 0; }
+    PHOTO_IMAGE* take(int index) override
+    {
+        return station_ ? const_cast<PHOTO_IMAGE*>(station_->photo(index)) : nullptr;
+    }
+    void giveBack(int, PHOTO_IMAGE*) override {}
+
+private:
+    std::unique_ptr<CACHED_PHOTO_STATION> station_;
+};
+
+}  // namespace zoom_calibration_detail
+
+ZOOM_PHOTO_SOURCE::~ZOOM_PHOTO_SOURCE()
+{
+    dropPhotos();
+}
+
+void ZOOM_PHOTO_SOURCE::dropPhotos()
+{
+    // The measurer reads through the cache: it goes first.
+    delete measurer;
+    measurer = nullptr;
+    cache_.reset();
+}
+
+void ZOOM_PHOTO_SOURCE::rebuildTargets()
+{
+    dropPhotos();
+    targets.clear();
+    if (useCurrentPhoto.get() != 0) {
+        cache_ = std::make_unique<ZOOM_PHOTO_CACHE>();
+        if (currentPhoto)
+            cache_->addFixed(currentPhoto);
+    } else {
+        const int n = imageCount.get();
+        std::vector<MotorTargetList> requests;
+        for (int i = 0; i < n; ++i) {
+            targets.push_back({1, i * (360.0 / n)});
+            requests.emplace_back();
+            requests.back().add(1, targets.back().position);
+        }
+        cache_ = std::make_unique<ZOOM_PHOTO_CACHE>(
+            new TURN_PHOTOS(n > 0 ? MakeCachedPhotoStation(requests.data(), n) : nullptr));
+    }
+    measurer = new PHOTO_WIDTH_MEASURER(new ZOOM_CACHE_PHOTOS(cache_.get(), false), 100);
+}
+
 bool WriteZoomReport(FILE* file, const ZOOM_REPORT& r)
 {
     if (!file)
@@ -350,7 +440,7 @@ ZOOM_GAUGE_PAGE::ZOOM_GAUGE_PAGE(TUNE_TASK_ITEM* taskEntry) : WIZARD_PAGE(8, tas
         use[i].set(1);
     }
     measureImage = &MeasureWithSource;
-    measureData = &source;
+    measureData = static_cast<PHOTO_SOURCE*>(&source);
 }
 
 ZOOM_GAUGE_PAGE::~ZOOM_GAUGE_PAGE()
@@ -433,9 +523,11 @@ void ZOOM_GAUGE_PAGE::run()
     level = 0;
     rounds = 0;
     // The photo source restarted: a new series.
-    if (measureImage == &MeasureWithSource)
+    int images = source.imageCount.get();
+    if (measureImage == &MeasureWithSource) {
         source.rebuildTargets();
-    const int images = source.imageCount.get();
+        images = source.cache() ? source.cache()->count() : 0;
+    }
     double motor = 0;
     const bool motorRead = ZcMotorPosition(1, motor);
     double z = 0;

@@ -10,11 +10,13 @@
 // worker.
 
 #include "KavemApi.h"
+#include "scan/ContourStation.h"
 #include "ui/station/PhotoSource.h"
 #include "ui/station/TuneRecords.h"
 #include "ui/station/WizardPage.h"
 
 #include <cstdio>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -127,6 +129,46 @@ private:
     std::vector<ENTRY> entries_;
 };
 
+// The cache's photos as the width measurer reads them: photo i taken
+// from the cache, the one lent before released first. The cache is owned
+// when said so.
+class KAVEM_API ZOOM_CACHE_PHOTOS : public CACHED_PHOTO_STATION {
+public:
+    ZOOM_CACHE_PHOTOS(ZOOM_PHOTO_CACHE* cache, bool owned);
+    ~ZOOM_CACHE_PHOTOS() override;
+    int count() const override;
+    const PHOTO_IMAGE* photo(int index) override;
+    int taken() const override;
+    // The photo lent last released.
+    void giveBack();
+
+private:
+    ZOOM_PHOTO_CACHE* cache_;
+    bool owned_;
+    int lent_ = -1;
+};
+
+// The photo source of the zoom chains: its targets are one fixed entry
+// over the source's own photo when the current-photo option is set, else
+// image count motor targets (motor 1 at i x 360 / n degrees) whose photos
+// the station takes when first asked; the width measurer reads them
+// through the photo cache.
+class KAVEM_API ZOOM_PHOTO_SOURCE : public PHOTO_SOURCE {
+public:
+    ~ZOOM_PHOTO_SOURCE() override;
+    void rebuildTargets() override;
+    // The measurer and the cache dropped, their photos with them.
+    void dropPhotos();
+    // Null before the first rebuild.
+    ZOOM_PHOTO_CACHE* cache() { return cache_.get(); }
+
+    INT_HOLDER useCurrentPhoto{0};
+    PHOTO_IMAGE* currentPhoto = nullptr;  // the source's own photo (not owned)
+
+private:
+    std::unique_ptr<ZOOM_PHOTO_CACHE> cache_;
+};
+
 // One cylinder's line of the report.
 struct ZOOM_REPORT_CYLINDER {
     double diameter = 0;
@@ -176,7 +218,7 @@ public:
     IMAGE_MEASURE_FN measureImage = nullptr;
     void* measureData = nullptr;
 
-    PHOTO_SOURCE source;
+    ZOOM_PHOTO_SOURCE source;
     FRAME_RECORD frame;
     ZOOM_DOUBLE_VALUE diameters[ZOOM_GAUGE_COUNT];
     INT_HOLDER use[ZOOM_GAUGE_COUNT];

@@ -10,6 +10,7 @@
 #include "mainlib/TerminalOutput.h"
 #include "platform/Paths.h"
 #include "scan/ContourStation.h"
+#include "ui/station/HolderPlanePages.h"
 #include "ui/station/SceneLineSteps.h"
 #include "ui/station/SettingsForm.h"
 #include "ui/station/WizardFrame.h"
@@ -24,36 +25,25 @@
 
 namespace zoom_cylinder_detail {
 
-// A cylinder's photos in the store as the width measurer's station: the
-// photo lent last is given back when the next one is asked for.
-class STORE_PHOTO_STATION : public CACHED_PHOTO_STATION {
+// A cylinder's photos in the store as the photo cache's station: photo i
+// lent from the store, given back to it.
+class STORE_PHOTOS : public ZOOM_PHOTO_STATION {
 public:
-    STORE_PHOTO_STATION(IMAGE_BUFFER_STORE* store, std::vector<int> numbers)
-        : store_(store), numbers_(std::move(numbers))
-    {
-    }
-    ~STORE_PHOTO_STATION() override { giveBack(); }
+    STORE_PHOTOS(IMAGE_BUFFER_STORE* store, std::vector<int> numbers) : store_(store), numbers_(std::move(numbers)) {}
     int count() const override { return static_cast<int>(numbers_.size()); }
-    const PHOTO_IMAGE* photo(int index) override
+    PHOTO_IMAGE* take(int index) override
     {
-        giveBack();
-        if (!store_ || index < 0 || index >= count())
-            return nullptr;
-        lent_ = store_->get(numbers_[index]);
-        return lent_;
+        return store_ && index >= 0 && index < count() ? store_->get(numbers_[index]) : nullptr;
     }
-    int taken() const override { return count(); }
+    void giveBack(int, PHOTO_IMAGE* photo) override
+    {
+        if (store_ && photo)
+            store_->release(photo);
+    }
 
 private:
-    void giveBack()
-    {
-        if (lent_ && store_)
-            store_->release(lent_);
-        lent_ = nullptr;
-    }
     IMAGE_BUFFER_STORE* store_;
     std::vector<int> numbers_;
-    PHOTO_IMAGE* lent_ = nullptr;
 };
 
 std::string Lower(std::string s)
@@ -96,18 +86,25 @@ int CalibrationBoxToggled(void* page)
     return 0;
 }
 
+// The calculation's contours shown when the chain's option asks.
+void PreviewMeasured(void* source, const PHOTO_IMAGE*, const CONTOUR* contour)
+{
+    static_cast<PHOTO_SOURCE*>(source)->previewContour(contour);
+}
+
 struct PAGE_WIDTHS {
     ZOOM_CALIBRATION_PAGE* page;
     std::vector<ZOOM_CYLINDER_RECORD*> records;
     std::vector<PHOTO_WIDTH_MEASURER*>* measurers;
 };
 
-bool MeasureStoredPhoto(int cylinder, int photo, double row, bool, double* value, double* weight, void* data)
+bool MeasureStoredPhoto(int cylinder, int photo, double row, bool incline, double* value, double* weight,
+                        void* data)
 {
     auto* w = static_cast<PAGE_WIDTHS*>(data);
     PHOTO_WIDTH_MEASURER* m = (*w->measurers)[cylinder];
     double out[2] = {0, 0};
-    if (!m || !m->measure(out, &row, 1, photo, 0, 0))
+    if (!m || !m->measure(out, &row, 1, photo, incline ? 1 : 0, 0))
         return false;
     *value = out[0];
     *weight = out[1];
@@ -208,6 +205,7 @@ int ZOOM_CYLINDER_SCAN_PAGE::buttonFlags()
 
 void ZOOM_CYLINDER_SCAN_PAGE::run()
 {
+    advancePending.store(0);
     skip.store(0);
     result.store(ZOOM_SCAN_NONE);
     double motor = 0;
@@ -220,16 +218,18 @@ void ZOOM_CYLINDER_SCAN_PAGE::run()
             photos->releaseNumber(number);
     cylinder->photos.clear();
     cylinder->scanned = false;
-    const int n = std::max(0, cylinder->imageCount.get());
-    std::unique_ptr<CACHED_PHOTO_STATION> station;
+    const int n = std::max(0, cylinder->images->get());
+    ZOOM_PHOTO_CACHE* cache = nullptr;
     if (!takePhoto) {
-        std::vector<MotorTargetList> requests(n);
-        for (int i = 0; i < n; ++i)
-            requests[i].add(1, i * (360.0 / n));
-        station.reset(MakeCachedPhotoStation(requests.data(), n));
+        cylinder->source.imageCount.set(n);
+        cylinder->source.rebuildTargets();
+        cache = cylinder->source.cache();
     }
     for (int i = 0; i < n && isRunning(); ++i) {
-        const PHOTO_IMAGE* photo = takePhoto ? takePhoto(i, n, hookData) : station ? station->photo(i) : nullptr;
+        PHOTO_IMAGE* taken = nullptr;
+        const PHOTO_IMAGE* photo = takePhoto ? takePhoto(i, n, hookData)
+                                   : cache && cache->take(i, taken) ? taken
+                                                                    : nullptr;
         int number = -1;
         PHOTO_IMAGE* kept = photo && photos ? photos->takeNew(&number) : nullptr;
         if (kept) {
@@ -239,11 +239,16 @@ void ZOOM_CYLINDER_SCAN_PAGE::run()
             }
             photos->release(kept);
         }
+        if (photo)
+            cylinder->source.previewPhoto(photo);
+        if (taken)
+            cache->release(i);
         char text[80];
         std::snprintf(text, sizeof text, "Scanning cylinder: %i images from %i.", i + 1, n);
         setMessageLine(2, text);
     }
-    station.reset();
+    // The photos live on in the store.
+    cylinder->source.dropPhotos();
     double now = 0;
     if (motorRead && MotorPosition(now) && std::fabs(now - motor) > 0.001) {
         const ENGINE_ITEM back{1, motor};
@@ -262,7 +267,13 @@ void ZOOM_CYLINDER_SCAN_PAGE::run()
         skip.store(1);
     FreeContour(before);
     FreeContour(after);
-    if (comparison == ZOOM_SCAN_ACCEPTABLE && isRunning())
+    // Moved on once the run has ended: while it runs, Next is its Stop.
+    advancePending.store(comparison == ZOOM_SCAN_ACCEPTABLE && isRunning() ? 1 : 0);
+}
+
+void ZOOM_CYLINDER_SCAN_PAGE::runEnded()
+{
+    if (advancePending.exchange(0))
         link.advance();
 }
 
@@ -278,6 +289,10 @@ ZOOM_CALIBRATION_PAGE::ZOOM_CALIBRATION_PAGE(int count, TUNE_TASK_ITEM* taskEntr
         l->use = cylinders.back()->use;
         l->diameter = cylinders.back()->diameter;
         loaded.push_back(std::move(l));
+        ZOOM_CYLINDER_RECORD& c = *cylinders.back();
+        c.images = &imageCount;
+        c.source.previewPhotoOption = &previewPhoto;
+        c.source.previewContourOption = &previewContour;
     }
     folder = ZoomCalibrationFolder(static_cast<long long>(std::time(nullptr)));
     store->setSwapFolder((folder + "/Swap").c_str());
@@ -403,17 +418,25 @@ void ZOOM_CALIBRATION_PAGE::run()
                 }
     ZOOM_CYLINDER_SETUP setup;
     PAGE_WIDTHS widths{this, {}, &measurers_};
-    for (auto& r : records) {
+    for (size_t k = 0; k < records.size(); ++k) {
+        ZOOM_CYLINDER_RECORD& r = *records[k];
         ZOOM_CYLINDER c;
-        c.used = r->use->get() != 0;
-        c.diameter = std::fabs(r->diameter->get());
+        c.used = r.use->get() != 0;
+        c.diameter = std::fabs(r.diameter->get());
         double l = 0, t = 0, rr = 0, b = 0;
-        r->frame.get(&l, &t, &rr, &b);
+        r.frame.get(&l, &t, &rr, &b);
         c.row = (t + b) / 2 * 512;
-        c.photos = static_cast<int>(r->photos.size());
+        c.photos = static_cast<int>(r.photos.size());
         setup.cylinders.push_back(c);
-        measurers_.push_back(c.used ? new PHOTO_WIDTH_MEASURER(new STORE_PHOTO_STATION(store, r->photos), 100)
-                                    : nullptr);
+        // Measured through a photo cache over the store; the contours shown
+        // through the cylinder's source when its option asks.
+        PHOTO_WIDTH_MEASURER* m = nullptr;
+        if (c.used) {
+            auto* photos = new ZOOM_CACHE_PHOTOS(new ZOOM_PHOTO_CACHE(new STORE_PHOTOS(store, r.photos)), true);
+            m = new PHOTO_WIDTH_MEASURER(photos, 100, &PreviewMeasured,
+                                         static_cast<PHOTO_SOURCE*>(&cylinders[k]->source));
+        }
+        measurers_.push_back(m);
     }
     setup.byHandle = byHandle.get() != 0;
     setup.handleOffset = handleOffset.get();
@@ -500,12 +523,24 @@ std::string ZoomOrdinal(int k)
     return std::to_string(k) + "th";
 }
 
-ZOOM_CYLINDER_CHAIN BuildZoomCylinderChain(WIZARD_HOST* host, const char* title, int count)
+ZOOM_CYLINDER_CHAIN BuildZoomCylinderChain(WIZARD_HOST* host, const char* title, int count, WIZARD_STEP* back)
 {
     ZOOM_CYLINDER_CHAIN chain;
     chain.result = new ZOOM_CALIBRATION_PAGE(count);
     chain.result->header.setTexts(title, "Result of tuning zoom calibration process.");
     ZOOM_CALIBRATION_PAGE* r = chain.result;
+
+    chain.choice = new METHOD_CHOICE_STEP(title, "Select photo source for Zoom factor.");
+    chain.choice->backPage = back;
+    chain.choice->secondObserver = &r->useLoaded;  // choice 1: the loaded photos
+    auto* images =
+        new SETTINGS_FORM_STEP(title, "Set the required number of images.", "Wizard\\ZoomNumberOfImage.bmp");
+    images->addItem(FORM_SLIDER, "Number of images:", nullptr, &r->imageCount, 1, 400);
+    images->addItem(FORM_SPACE, "", nullptr, nullptr, 10);
+    images->addItem(FORM_CHECK, "Preview photo during scan", nullptr, &r->previewPhoto);
+    images->addItem(FORM_CHECK, "Preview contour during calculation", nullptr, &r->previewContour);
+    images->backPage.set(chain.choice);
+    chain.imageCount = images;
 
     auto* calc = new SETTINGS_FORM_STEP(title, "Start calculation.", "Wizard\\ZoomCaliberSizeImage.bmp");
     calc->addItem(FORM_OPTIONAL_NUMBER, "Define pixel by handle", &r->byHandle, &r->handleOffset, 3, 1);
@@ -532,6 +567,8 @@ ZOOM_CYLINDER_CHAIN BuildZoomCylinderChain(WIZARD_HOST* host, const char* title,
     }
     calc->starter = r;
     calc->nextPage = r;
+    if (count > 0)
+        images->nextPage = chain.caliberPages.front();
 
     auto* load = new ZOOM_LOAD_PAGE(title, r);
     chain.load = load;
@@ -541,9 +578,18 @@ ZOOM_CYLINDER_CHAIN BuildZoomCylinderChain(WIZARD_HOST* host, const char* title,
         loadLines->lines.yellow = &r->loaded.front()->frame;
     loadLines->nextPage = calc;
     load->nextPage = loadLines;
+    load->backPage.set(chain.choice);
     chain.loadLines = loadLines;
 
+    // The calculation goes back to the branch the choice took.
+    chain.choice->addChoice("Snapshot new series of photo.", images,
+                            count > 0 ? static_cast<WIZARD_STEP*>(chain.scanPages.back()) : images);
+    chain.choice->addChoice("Load photo series from folders.", load, loadLines);
+    chain.choice->setObserver(&calc->backPage);
+
     if (host) {
+        host->addPage(chain.choice);
+        host->addPage(images);
         for (int k = 0; k < count; ++k) {
             host->addPage(chain.caliberPages[k]);
             host->addPage(chain.linePages[k]);
@@ -553,6 +599,7 @@ ZOOM_CYLINDER_CHAIN BuildZoomCylinderChain(WIZARD_HOST* host, const char* title,
         host->addPage(load);
         host->addPage(loadLines);
         host->addPage(r);
+        chain.choice->selectChoice(0);  // made by the host: the snapshot checked
     }
     return chain;
 }

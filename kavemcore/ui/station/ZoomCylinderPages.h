@@ -35,6 +35,9 @@ struct KAVEM_API ZOOM_CYLINDER_RECORD {
     DOUBLE_VALUE* diameter;
     FRAME_RECORD frame;  // the scene lines: the yellow frame
     INT_HOLDER imageCount{400};
+    // The scan's count: its own, or the chain's shared one.
+    INT_VALUE* images = &imageCount;
+    ZOOM_PHOTO_SOURCE source;  // the scan's photos, taken through its cache
     std::vector<int> photos;  // numbers in the page's store
     std::vector<std::string> files;  // loaded photos
     bool scanned = false;
@@ -68,6 +71,8 @@ public:
     const char* nextText() override;
     int buttonFlags() override;
     void run() override;
+    // After an acceptable scan the chain moves on by itself.
+    void runEnded() override;
 
     // A contour of the cylinder as it stands (the caller's), or null.
     typedef CONTOUR* (*CONTOUR_FN)(void* data);
@@ -82,6 +87,7 @@ public:
     std::string ordinal;
     std::atomic<int> skip{0};
     std::atomic<int> result{ZOOM_SCAN_NONE};
+    std::atomic<int> advancePending{0};
 };
 
 // The lines of a scan check: message lines 2, 3 and 4 for the comparison's
@@ -110,7 +116,12 @@ public:
 
     std::vector<std::unique_ptr<ZOOM_CYLINDER_RECORD>> cylinders;
     std::vector<std::unique_ptr<ZOOM_CYLINDER_RECORD>> loaded;
+    // The chain's source choice: 1 for the loaded photos.
     INT_HOLDER useLoaded{0};
+    // Every cylinder's scan count and photo preview.
+    INT_HOLDER imageCount{400};
+    INT_HOLDER previewPhoto{0};
+    INT_HOLDER previewContour{0};
     INT_HOLDER byHandle{0};
     DOUBLE_HOLDER handleOffset;
     INT_HOLDER incline{0};
@@ -153,8 +164,12 @@ private:
     OBJECT_REF preview_;
 };
 
+class METHOD_CHOICE_STEP;
+
 // The pages of a cylinder calibration chain, registered with the host.
 struct ZOOM_CYLINDER_CHAIN {
+    METHOD_CHOICE_STEP* choice = nullptr;  // the chain's first page
+    SETTINGS_FORM_STEP* imageCount = nullptr;
     ZOOM_CALIBRATION_PAGE* result = nullptr;
     SETTINGS_FORM_STEP* calculation = nullptr;
     ZOOM_LOAD_PAGE* load = nullptr;
@@ -167,8 +182,12 @@ struct ZOOM_CYLINDER_CHAIN {
 KAVEM_API std::string ZoomOrdinal(int k);
 
 // The chain of count cylinders under the title, registered in this order:
+// the photo-source choice (going back to back) and the image count step;
 // per cylinder its caliber page, scene-line step and scan page; then the
 // calculation page, the load page and the load scene-line step; the
-// result page last. Leaving the load page forward makes the calculation
-// use the loaded photos. The host owns the pages.
-KAVEM_API ZOOM_CYLINDER_CHAIN BuildZoomCylinderChain(WIZARD_HOST* host, const char* title, int count);
+// result page last. The choice "Snapshot new series of photo." leads to
+// the image count and the scans, "Load photo series from folders." to the
+// load page; the calculation goes back to the branch taken, and uses the
+// loaded photos after the load branch. The host owns the pages.
+KAVEM_API ZOOM_CYLINDER_CHAIN BuildZoomCylinderChain(WIZARD_HOST* host, const char* title, int count,
+                                                     WIZARD_STEP* back = nullptr);

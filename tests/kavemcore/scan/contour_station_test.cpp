@@ -48,7 +48,7 @@ protected:
         FreePhotoDevices();
     }
     // The simulated station with a standing 6 mm cylinder; speed the motors' speed.
-    void station(const std::string& speed = "100000")
+    void station(const std::string& speed = "100000", const std::string& scene = "")
     {
         const std::string path = folder_.write(
             "Drivers.ini",
@@ -57,7 +57,7 @@ protected:
                 "Ox.WorkArea= -10 10\nOy.Converter= 0 0.0001 0\nOy.WorkArea= -10 10\nRy.Converter= 0 0.0001 "
                 "0\nRy.WorkArea= -90 90\nOz.Converter= 0 0.0001 0\nOz.WorkArea= -10 10\nEndData\nEndDevice\n"
                 "Device= Photo Sim\nBeginData\nVersion= Module\nModule= SimStation.dll\n"
-                "Cylinder= 6 4\nZoom= 16\nEndData\nEndDevice\n");
+                "Cylinder= 6 4\nZoom= 16\n" + scene + "EndData\nEndDevice\n");
         vt_test::ScopedProgramDir bin(VT_BIN_DIR);
         std::string file = path;
         char* argv[] = {const_cast<char*>("LoadDevice"), const_cast<char*>("-f"), file.data()};
@@ -257,6 +257,25 @@ TEST_F(ContourStation, TheCachedStationTakesEachPhotoOnceAndTheMeasurerAnswersWi
     EXPECT_NE(wide[0], narrow[0]);
     EXPECT_EQ(cache->taken(), 2);
     EXPECT_EQ(measurer->measure(out, rows, 3, 3, 0, 0), 0);
+    measurer->destroy();
+}
+
+// A cylinder leaning 10 degrees across the view: along the row it is
+// 1 / cos 10 degrees wider; the incline mode measures it across its axis.
+TEST_F(ContourStation, TheMeasurersInclineModeTakesTheWidthAcrossALeaningCylinder)
+{
+    station("100000", "StoneTilt= 10 0\n");
+    MotorTargetList turn[1];
+    turn[0].add(1, 0);
+    auto* measurer = new PHOTO_WIDTH_MEASURER(MakeCachedPhotoStation(turn, 1), 110);
+    const double row = 150;
+    double along[2] = {0, 0}, across[2] = {0, 0};
+    ASSERT_NE(measurer->measure(along, &row, 1, 0, 0, 0), 0);
+    ASSERT_NE(measurer->measure(across, &row, 1, 0, 1, 0), 0);
+    const double c = std::cos(10 * M_PI / 180);
+    EXPECT_NEAR(along[0], 245.76 / c, 0.3);
+    EXPECT_NEAR(across[0], 245.76, 0.3);
+    EXPECT_EQ(across[1], along[1]);
     measurer->destroy();
 }
 

@@ -8,6 +8,7 @@
 #include "document/PropertySet.h"
 #include "ui/station/ZoomCalibration.h"
 #include "ui/station/SettingsForm.h"
+#include "ui/station/HolderPlanePages.h"
 #include "ui/station/ZoomCylinderPages.h"
 #include "Photo/PhotoImage.h"
 #include "devoru/Devoru.h"
@@ -404,6 +405,45 @@ TEST_F(ZoomCalibration, TheGaugePageFindsTheZoomAndItsSetStepWritesItOnlyWithThe
     EXPECT_EQ(page->lines.back()->getText(), std::string("System could not found Zoom factor."));
 }
 
+// A photo of three dark bands d / f pixels wide (f = 0.025 mm per pixel,
+// zoom 15.625) about the middle column, 60 rows each from row 100.
+void PaintGauges(PHOTO_IMAGE& photo, const double* d)
+{
+    ASSERT_TRUE(photo.resize(512, 512));
+    unsigned char* px = photo.getPixels();
+    for (int y = 0; y < 512; ++y)
+        for (int x = 0; x < 512; ++x) {
+            const int band = (y - 100) / 60;
+            const double half = y >= 100 && band < 3 ? d[band] / 0.025 / 2 : 0;
+            px[y * 512 + x] = std::fabs(x - 256 + 0.5) < half ? 20 : 200;
+        }
+}
+
+// The current-photo choice: the page measures the source's own photo, one
+// fixed entry of its photo cache, and the station is never asked.
+TEST_F(ZoomCalibration, TheGaugePageMeasuresTheCurrentPhotoThroughItsPhotoCache)
+{
+    const double d[3] = {2, 5, 8};
+    for (int i = 0; i < 3; ++i)
+        SetZoomValue(ZOOM_VALUE_GAUGE_FIRST + i, d[i]);
+    SetZoomValue(ZOOM_VALUE_PIXEL_SHIFT, 0.25);
+    PHOTO_IMAGE photo;
+    PaintGauges(photo, d);
+    auto* page = new ZOOM_GAUGE_PAGE();
+    page->source.useCurrentPhoto.set(1);
+    page->source.currentPhoto = &photo;
+    page->frame.set(0.2, 130 / 512.0, 0.8, 250 / 512.0);
+    frame->addPage(page);
+    show(page);
+    ASSERT_EQ(page->RunProcess(), 1);
+    page->waitForRun();
+    ASSERT_NE(page->source.cache(), nullptr);
+    EXPECT_EQ(page->source.cache()->count(), 1);
+    ASSERT_TRUE(page->found.load()) << page->lines.back()->getText();
+    EXPECT_NEAR(page->zoom, 15.625, 15.625 * 0.001);
+    EXPECT_EQ(ZoomValue(ZOOM_VALUE_PIXEL_SHIFT), 0.25);
+}
+
 // ---- the cylinder pages ----
 
 namespace zoom_cylinder_test {
@@ -492,9 +532,13 @@ TEST_F(ZoomCylinders, AScanWhoseContoursAgreeKeepsItsPhotosAndAMovedCylinderShow
     ZOOM_CYLINDER_RECORD record(1);
     record.imageCount.set(4);
     ZOOM_CYLINDER_SCAN_PAGE* page = scanPage(&record);
+    auto* after = new SETTINGS_FORM_STEP("Zoom", "After the scan.", nullptr);
+    frame->addPage(after);
     ASSERT_EQ(page->RunProcess(), 1);
     page->waitForRun();
+    RunUntilIdle();
     EXPECT_EQ(page->result.load(), ZOOM_SCAN_ACCEPTABLE);
+    EXPECT_EQ(frame->currentPage(), after);  // moved on by itself once the scan ended
     EXPECT_EQ(hooks.photosAsked, 4);
     EXPECT_EQ(record.photos.size(), 4u);
     EXPECT_TRUE(record.scanned);
@@ -514,6 +558,12 @@ TEST_F(ZoomCylinders, AScanWhoseContoursAgreeKeepsItsPhotosAndAMovedCylinderShow
               "Large difference between position of caliber before and after scanning.");
     EXPECT_EQ(std::string(page->lines[3]->getText()), "Caliber was moved on 0.030 mm.");
     EXPECT_EQ(record.photos.size(), 4u);  // the earlier series given back, the new one kept
+    hooks.contours = 0;
+    show(page);
+    ASSERT_EQ(page->RunProcess(), 1);
+    page->waitForRun();
+    RunUntilIdle();
+    EXPECT_EQ(frame->currentPage(), page);  // no advance after a failed check
 }
 
 TEST(ZoomScanLines, MissingContoursGiveTheirReason)
@@ -639,6 +689,51 @@ TEST_F(ZoomCylinders, TheResultPageSetsTheZoomAndKeepsTheScannedPhotosWhenAsked)
     std::remove(page->reportFile.c_str());
 }
 
+// Each photo takes a quarter of a second of the engine clock; what row 0
+// showed before each photo, with the clock when it changed.
+struct TimedWidths {
+    CylinderModel model;
+    ZOOM_CALIBRATION_PAGE* page = nullptr;
+    std::string last;
+    std::vector<int64_t> changes;
+};
+
+bool TimedCylinderWidth(int k, int j, double row, bool incline, double* value, double* weight, void* data)
+{
+    auto* t = static_cast<TimedWidths*>(data);
+    const std::string shown = t->page->lines[0]->getText();
+    if (shown != t->last && shown.find("(image ") != std::string::npos)
+        t->changes.push_back(wizard_test::gMicros.load());
+    t->last = shown;
+    wizard_test::gMicros += 250000;
+    return PageCylinderWidth(k, j, row, incline, value, weight, &t->model);
+}
+
+TEST_F(ZoomCylinders, TheProgressRowChangesAtMostOnceASecond)
+{
+    auto* page = new ZOOM_CALIBRATION_PAGE(3);
+    TimedWidths timed;
+    timed.page = page;
+    timed.model.d = {2, 3, 4};
+    page->width = &TimedCylinderWidth;
+    page->widthData = &timed;
+    page->reportFile = ::testing::TempDir() + "ZoomProgress.csv";
+    for (int k = 0; k < 3; ++k) {
+        page->cylinders[k]->diameter->set(timed.model.d[k]);
+        page->cylinders[k]->photos = {0, 1, 2, 3, 4};  // measured by the hook only
+    }
+    frame->addPage(page);
+    show(page);
+    ASSERT_EQ(page->RunProcess(), 1);
+    page->waitForRun();
+    ASSERT_TRUE(page->found.load());
+    // Four photos a second: the row changes on every fourth photo.
+    ASSERT_GE(timed.changes.size(), 5u);
+    for (size_t i = 1; i < timed.changes.size(); ++i)
+        EXPECT_EQ(timed.changes[i] - timed.changes[i - 1], 1000000) << i;
+    std::remove(page->reportFile.c_str());
+}
+
 TEST_F(ZoomCylinders, TheChainRegistersItsPagesInOrderWithTheirOrdinals)
 {
     EXPECT_EQ(ZoomOrdinal(1), "1st");
@@ -664,6 +759,42 @@ TEST_F(ZoomCylinders, TheChainRegistersItsPagesInOrderWithTheirOrdinals)
     EXPECT_EQ(chain.result->cylinders[2]->diameter->get(), 4.5);
     chain.result->cylinders[3]->diameter->set(7);
     EXPECT_EQ(chain.result->loaded[3]->diameter->get(), 7);
+}
+
+// The photo-source choice opens the chain: the snapshot (checked first)
+// leads to the image count and the scans, the folders to the load page;
+// the calculation goes back to the branch taken and reads its photos.
+TEST_F(ZoomCylinders, ThePhotoSourceChoiceOpensTheChainAndPicksTheBranch)
+{
+    auto* before = new SETTINGS_FORM_STEP("Zoom", "The tune mode.", nullptr);
+    frame->addPage(before);
+    ZOOM_CYLINDER_CHAIN chain = BuildZoomCylinderChain(frame, "Zoom", 5, before);
+    ASSERT_NE(chain.choice, nullptr);
+    EXPECT_EQ(chain.choice->header.subtitle, "Select photo source for Zoom factor.");
+    EXPECT_EQ(frame->findPage(chain.choice), frame->findPage(before) + 1);
+    EXPECT_EQ(frame->findPage(chain.imageCount), frame->findPage(chain.choice) + 1);
+    EXPECT_EQ(frame->findPage(chain.caliberPages[0]), frame->findPage(chain.imageCount) + 1);
+    EXPECT_EQ(chain.choice->onBack(), before);
+    ASSERT_EQ(chain.choice->choices.size(), 2u);
+    EXPECT_EQ(chain.choice->choices[0]->text, "Snapshot new series of photo.");
+    EXPECT_EQ(chain.choice->choices[1]->text, "Load photo series from folders.");
+    show(chain.choice);
+
+    EXPECT_EQ(chain.choice->runStep(), chain.imageCount);
+    EXPECT_EQ(chain.calculation->onBack(), chain.scanPages[4]);
+    EXPECT_EQ(chain.result->useLoaded.get(), 0);
+    EXPECT_EQ(chain.imageCount->nextPage, chain.caliberPages[0]);
+    // One count for every scan.
+    chain.result->imageCount.set(12);
+    EXPECT_EQ(chain.result->cylinders[3]->images->get(), 12);
+
+    chain.choice->selectChoice(1);
+    EXPECT_EQ(chain.choice->runStep(), chain.load);
+    EXPECT_EQ(chain.calculation->onBack(), chain.loadLines);
+    EXPECT_EQ(chain.result->useLoaded.get(), 1);
+    chain.choice->selectChoice(0);
+    chain.choice->runStep();
+    EXPECT_EQ(chain.result->useLoaded.get(), 0);
 }
 
 TEST_F(ZoomCylinders, TheLoadPageListsEachCylindersFolderAndChoosesTheLoadedPhotos)
