@@ -519,6 +519,18 @@ bool EngineSetEngineValue(int id, int value, ENGINE_SYSTEM* engine)
     return device && device->setValue(id, value) == 0;
 }
 
+bool EngineGetDecimal(int id, double* value, ENGINE_SYSTEM* engine)
+{
+    ENGINE_SYSTEM* device = EngineOr(engine);
+    return device && value && device->getDecimal(id, value) == 0;
+}
+
+bool EngineSetDecimal(int id, double value, ENGINE_SYSTEM* engine)
+{
+    ENGINE_SYSTEM* device = EngineOr(engine);
+    return device && device->setDecimal(id, value) == 0;
+}
+
 double EngineTimeScale(ENGINE_SYSTEM* engine)
 {
     ENGINE_SYSTEM* device = EngineOr(engine);
