@@ -1,5 +1,6 @@
 // The tuning wizard's measuring pages on the simulated station inside a
-// real wizard frame: the camera rotation page on a camera whose image is
+// real wizard frame: the vertical flip page on a camera whose image centre
+// lies off the axis, the camera rotation page on a camera whose image is
 // turned, and the decimal camera rotation it sets on the engine.
 
 #include "DesktopTestSupport.h"
@@ -22,6 +23,8 @@
 #include "mainlib/StationState.h"
 #include "scan/ContourStation.h"
 #include "ui/station/CameraRotationPage.h"
+#include "ui/station/VerticalFlipPage.h"
+#include "Photo/ZoomSystem.h"
 #include "ui/station/ContourSource.h"
 #include "ui/station/WizardFrame.h"
 #include "ui/toolkit/Buttons.h"
@@ -138,6 +141,63 @@ protected:
     vt_test::TempFolder folder_;
     double zoom_ = 1, imageX_ = 256, imageY_ = 256;
 };
+
+// Stops its page after the n-th image.
+class StopAfter : public PROGRESS_SINK {
+public:
+    StopAfter(WIZARD_PAGE* page, int n) : PROGRESS_SINK(page), n(n) {}
+    void write(int line, const char* text) override
+    {
+        PROGRESS_SINK::write(line, text);
+        if (line == 1 && text && ++images == n)
+            page->running.store(0);
+    }
+    int n, images = 0;
+};
+
+constexpr int kSimMoveCount = 0x7F000001;  // the simulated engine's count of moves
+
+TEST_F(TuningPagesStation, VerticalFlipOfAnOffCentreImageOverAHundredImages)
+{
+    // The image's centre 1.2 pixels right of the turning axis.
+    station("Cylinder= 4 12\nZoom= 16\nImageCentre= 1.2 0\n");
+    auto* page = addPage(new VERTICAL_FLIP_PAGE());
+    ASSERT_EQ(page->source.imageCount.get(), 100);
+    measure(page);
+    ASSERT_TRUE(page->found.load());
+    EXPECT_NEAR(page->correction, 1.2, 0.05);
+    char text[64];
+    std::snprintf(text, sizeof text, "Find flip value %.3f", page->correction);
+    EXPECT_EQ(page->lines.back()->getText(), std::string(text));
+    EXPECT_EQ(page->source.count(), 100);
+    EXPECT_TRUE(reaches(1, 0));
+}
+
+TEST_F(TuningPagesStation, VerticalFlipStoppedAfterTheThirdImageMeasuresThreeAndALoadedSetMovesNoMotor)
+{
+    station("Cylinder= 4 12\nZoom= 16\nImageCentre= 1.2 0\n");
+    auto* page = addPage(new VERTICAL_FLIP_PAGE());
+    StopAfter stop(page, 3);
+    page->source.progress = &stop;
+    measure(page);
+    EXPECT_EQ(page->source.count(), 3);
+    ASSERT_TRUE(page->found.load());
+    // Images at 0, 3.6 and 7.2 degrees: the stone's 1 mm off the axis
+    // (40.96 pixels) barely turned away.
+    const double turned = (1 + std::cos(3.6 * kRadiansPerDegree) + std::cos(7.2 * kRadiansPerDegree)) / 3;
+    EXPECT_NEAR(page->correction, 1.2 + 40.96 * turned, 0.1);
+    EXPECT_STREQ(page->nextText(), "Set");
+    // The same three contours again from the file side: no motor moves.
+    page->source.progress = &page->progress;
+    page->source.setMode(CONTOUR_SOURCE_FILE);
+    int moves = 0, after = -1;
+    ASSERT_TRUE(EngineGetValue(kSimMoveCount, &moves));
+    const double correction = page->correction;
+    measure(page);
+    ASSERT_TRUE(EngineGetValue(kSimMoveCount, &after));
+    EXPECT_EQ(after, moves);
+    EXPECT_DOUBLE_EQ(page->correction, correction);
+}
 
 TEST_F(TuningPagesStation, CameraRotationFindsTheTurnedImagesAngleAndNextSetsItWithItsDecimals)
 {
