@@ -149,10 +149,13 @@ public:
     void write(int line, const char* text) override
     {
         PROGRESS_SINK::write(line, text);
+        if (line == 1 && text && images == 0)
+            nextDuringRun = static_cast<WIZARD_STEP*>(page)->nextText();
         if (line == 1 && text && ++images == n)
             page->running.store(0);
     }
     int n, images = 0;
+    std::string nextDuringRun;
 };
 
 constexpr int kSimMoveCount = 0x7F000001;  // the simulated engine's count of moves
@@ -181,6 +184,7 @@ TEST_F(TuningPagesStation, VerticalFlipStoppedAfterTheThirdImageMeasuresThreeAnd
     page->source.progress = &stop;
     measure(page);
     EXPECT_EQ(page->source.count(), 3);
+    EXPECT_EQ(stop.nextDuringRun, "Stop");
     ASSERT_TRUE(page->found.load());
     // Images at 0, 3.6 and 7.2 degrees: the stone's 1 mm off the axis
     // (40.96 pixels) barely turned away.
