@@ -67,6 +67,10 @@ protected:
     }
     void TearDown() override
     {
+        // The simulated engine keeps its positions for the next load.
+        const ENGINE_ITEM home{5, 0};
+        if (GetEngineSystem())
+            EngineMove(&home, 1, true, nullptr, nullptr, nullptr);
         SetEngineSystem(nullptr);
         SetEngineOutputs(nullptr);
         SetLineDevice(nullptr);

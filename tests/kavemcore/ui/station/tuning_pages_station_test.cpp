@@ -17,6 +17,7 @@
 #include "Device/StationPose.h"
 #include "Device/StationState.h"
 #include "Photo/PHOTO/PhotoDevice.h"
+#include "Photo/PhotoFrameSettings.h"
 #include "mainlib/EngineFonts.h"
 #include "mainlib/MainThreadCalls.h"
 #include "mainlib/StationSettings.h"
@@ -64,6 +65,7 @@ protected:
         imageX_ = RegistryImageX;
         imageY_ = RegistryImageY;
         SetStationCameraHook(&Camera);
+        frames_ = *GetPhotoFrameSettings();
         frame = static_cast<WIZARD_FRAME*>(CreateWizardFrame("Tune"));
     }
     void TearDown() override
@@ -71,6 +73,14 @@ protected:
         for (WIZARD_FRAME* f : desktop_test::OpenPanels<WIZARD_FRAME>())
             PANEL::destroy(f);
         RunUntilIdle();
+        // The flip page's guide lines are the photo frames.
+        *GetPhotoFrameSettings() = frames_;
+        // The simulated engine keeps its values and positions for the next load.
+        if (GetEngineSystem()) {
+            SetCameraRotation(0);
+            const ENGINE_ITEM home[2] = {{4, 0}, {6, 0}};
+            EngineMove(home, 2, true, nullptr, nullptr, nullptr);
+        }
         SetStationCameraHook(nullptr);
         SetZoomFactor(zoom_);
         RegistryImageX = imageX_;
@@ -140,6 +150,7 @@ protected:
     WIZARD_FRAME* frame = nullptr;
     vt_test::TempFolder folder_;
     double zoom_ = 1, imageX_ = 256, imageY_ = 256;
+    PhotoFrameSettings frames_;
 };
 
 // Stops its page after the n-th image.
@@ -287,6 +298,7 @@ TEST_F(TuningPagesStation, CameraRotationRefusedByTheEngineIsNotReportedAsSet)
     page->source.imageCount.set(4);
     measure(page);
     ASSERT_TRUE(page->found.load());
+    ENGINE_SYSTEM* sim = GetEngineSystem();
     WholeNumberEngine whole;
     SetEngineSystem(&whole);
     page->box->click();
@@ -295,6 +307,7 @@ TEST_F(TuningPagesStation, CameraRotationRefusedByTheEngineIsNotReportedAsSet)
     SetErrorPrintFunction(&RecordError);
     page->runStep();
     SetErrorPrintFunction(saved);
+    SetEngineSystem(sim);
     EXPECT_EQ(whole.writes, 0);
     EXPECT_EQ(page->resultText(), "");
     EXPECT_NE(gErrors.find("The engine did not take the camera rotation angle"), std::string::npos);

@@ -5,6 +5,7 @@
 
 #include "WizardTestSupport.h"
 
+#include "Photo/PhotoFrameSettings.h"
 #include "mainlib/Bitmap8.h"
 #include "mainlib/GrayImage.h"
 #include "scan/RecognitionRuns.h"
@@ -145,6 +146,11 @@ TEST_F(WizardPicture, TheWelcomePageShowsItsPictureTextAndDisabledBack)
 
 TEST_F(WizardPicture, TheFlipPagesStatusLinesAndApplyBoxAndARedLine)
 {
+    // The flip page's guide lines are the photo frames while it is shown.
+    struct KeepFrames {
+        ~KeepFrames() { *GetPhotoFrameSettings() = saved; }
+        PhotoFrameSettings saved = *GetPhotoFrameSettings();
+    } keep;
     FillScreen(7);
     WIZARD_FRAME* f = Frame(CreateWizardFrame("Tune"));
     auto* flip = new VERTICAL_FLIP_PAGE();
