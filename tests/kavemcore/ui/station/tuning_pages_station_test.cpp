@@ -224,6 +224,11 @@ TEST_F(TuningPagesStation, CameraRotationFindsTheTurnedImagesAngleAndNextSetsItW
     // The guide lines far apart, so that a tenth of a pixel is 0.015 degrees.
     page->guides.set(3.0, 0.1, 3.0, 0.9);
     EXPECT_FALSE(page->boxChecked());
+    EXPECT_EQ(page->box->box.left, 52);
+    EXPECT_EQ(page->box->box.top, 288);
+    EXPECT_EQ(page->buttonFlags() & 1, 1);
+    EXPECT_STREQ(page->finishText(), "Retry");
+    EXPECT_EQ(page->lineCount, 5);
     EXPECT_STREQ(page->nextText(), "Skip");
     measure(page);
     ASSERT_TRUE(page->found.load());
