@@ -1,6 +1,8 @@
 #include "Device/EngineDevice.h"
 #include "Device/MotorDriver.h"
+#include "Device/MotorValues.h"
 #include "Device/StationOutputs.h"
+#include "glue_vc/Print.h"
 
 #include "mainlib/MainLoop.h"
 #include "mainlib/MainThreadCalls.h"
@@ -519,6 +521,18 @@ bool EngineSetEngineValue(int id, int value, ENGINE_SYSTEM* engine)
     return device && device->setValue(id, value) == 0;
 }
 
+bool EngineGetDecimal(int id, double* value, ENGINE_SYSTEM* engine)
+{
+    ENGINE_SYSTEM* device = EngineOr(engine);
+    return device && value && device->getDecimal(id, value) == 0;
+}
+
+bool EngineSetDecimal(int id, double value, ENGINE_SYSTEM* engine)
+{
+    ENGINE_SYSTEM* device = EngineOr(engine);
+    return device && device->setDecimal(id, value) == 0;
+}
+
 double EngineTimeScale(ENGINE_SYSTEM* engine)
 {
     ENGINE_SYSTEM* device = EngineOr(engine);
@@ -768,6 +782,41 @@ bool DriverStep(int channel, int steps, bool wait, ENGINE_SYSTEM* engine)
             return false;
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
+}
+
+bool MoveMotorsRelative(const MotorTargetList& motors, ENGINE_SYSTEM* engine)
+{
+    ENGINE_SYSTEM* device = EngineOr(engine);
+    if (!device || !device->driver()) {
+        GetErrorPrintFunction()("No engine to move the motors.\n");
+        return false;
+    }
+    bool all = true;
+    for (int i = 0; i < motors.count(); ++i) {
+        const MotorTarget& m = motors.data()[i];
+        int channel = 0;
+        double step = 0;
+        if (!EngineMotorIndex(&channel, device, m.motor) || !device->motorValue(m.motor, TMJ_ConverterB, &step) ||
+            !(std::fabs(step) > 1e-12) || !std::isfinite(m.position)) {
+            GetErrorPrintFunction()("Motor %s cannot be moved by steps.\n", MotorName(m.motor));
+            all = false;
+            continue;
+        }
+        const double steps = std::round(m.position / step);
+        if (!(std::fabs(steps) < 2e9)) {
+            GetErrorPrintFunction()("Motor %s cannot be moved on %.4f.\n", MotorName(m.motor), m.position);
+            all = false;
+            continue;
+        }
+        if (!DriverStep(channel, static_cast<int>(steps), true, device)) {
+            GetErrorPrintFunction()("Motor %s was not moved on %i steps.\n", MotorName(m.motor),
+                                    static_cast<int>(steps));
+            all = false;
+            continue;
+        }
+        GetPrintFunction()("Motor %s was moved on %i steps.\n", MotorName(m.motor), static_cast<int>(steps));
+    }
+    return all;
 }
 
 int DriverEncoder(int channel, ENGINE_SYSTEM* engine)

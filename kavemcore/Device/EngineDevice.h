@@ -207,6 +207,10 @@ KAVEM_API bool EngineSupportsSyncScan(int axis, double factor, double interval, 
 // An engine value; false without a device or when refused.
 KAVEM_API bool EngineGetValue(int id, int* value, ENGINE_SYSTEM* engine = nullptr);
 KAVEM_API bool EngineSetEngineValue(int id, int value, ENGINE_SYSTEM* engine = nullptr);
+// The same with decimals (ENGINE_SYSTEM::getDecimal); false without an
+// engine or when refused.
+KAVEM_API bool EngineGetDecimal(int id, double* value, ENGINE_SYSTEM* engine = nullptr);
+KAVEM_API bool EngineSetDecimal(int id, double value, ENGINE_SYSTEM* engine = nullptr);
 
 // The time scale of the installed device; 1 without one.
 KAVEM_API double EngineTimeScale(ENGINE_SYSTEM* engine = nullptr);

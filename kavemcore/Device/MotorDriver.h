@@ -10,6 +10,7 @@
 #include <cstdint>
 
 class ENGINE_SYSTEM;
+class MotorTargetList;
 
 enum : int {
     OUTPUT_VALUES_CHANGED_ID = 0x10001,  // listener code: an output value changed
@@ -77,6 +78,12 @@ KAVEM_API bool EngineMotorIndex(int* channel, ENGINE_SYSTEM* engine, int motor);
 // move finished (at most a minute of the engine clock). False when refused
 // or, waiting, when it did not finish.
 KAVEM_API bool DriverStep(int channel, int steps, bool wait, ENGINE_SYSTEM* engine = nullptr);
+// Moves each listed motor (number, amount in its units) that has a driver
+// channel by round(amount / step size) steps, printing "Motor %s was moved
+// on %i steps.\n", and waits until the driver reports it ready. A motor
+// without a channel or step size, a refused step or one that did not end
+// is reported on the error output; false then, and without an engine.
+KAVEM_API bool MoveMotorsRelative(const MotorTargetList& motors, ENGINE_SYSTEM* engine = nullptr);
 // The encoder value; 0 without a driver or when it refuses.
 KAVEM_API int DriverEncoder(int channel, ENGINE_SYSTEM* engine = nullptr);
 // The step position in the phase cycle; false when the driver cannot tell.

@@ -9,6 +9,9 @@
 #include "KavemApi.h"
 #include "Device/MotorTargets.h"
 
+#include <climits>
+#include <cmath>
+
 typedef void (*ENGINE_CALLBACK)(void* argument);
 class STATION_MOTOR_DRIVER;  // Device/MotorDriver.h
 class ENGINE_CAMERA;         // Device/EngineCamera.h
@@ -90,6 +93,24 @@ public:
     // from Device/EngineDevice.h): 0 with the value, 1 when refused.
     virtual int getValue(int id, int* value) { return (void)id, (void)value, 1; }
     virtual int setValue(int id, int value) { return (void)id, (void)value, 1; }
+    // The same values with decimals (the camera rotation, value 16, in
+    // degrees): 0 with the value, 1 when refused. A device that keeps whole
+    // numbers only gives those and refuses a value with decimals, so that
+    // none is rounded away unseen.
+    virtual int getDecimal(int id, double* value)
+    {
+        int whole = 0;
+        if (!value || getValue(id, &whole) != 0)
+            return 1;
+        *value = whole;
+        return 0;
+    }
+    virtual int setDecimal(int id, double value)
+    {
+        if (!(std::fabs(value) <= INT_MAX) || value != std::floor(value))
+            return 1;
+        return setValue(id, static_cast<int>(value));
+    }
     // Runs the named state table: start (argument) as it begins, finish
     // (argument) at its end. False when there is no such table (no
     // callback is called).

@@ -34,11 +34,7 @@ bool STATION_BASES::getAngle(double* degrees) const
     if (!device || !degrees)
         return false;
     if (index_ == 0) {
-        int rotation = 0;
-        if (!EngineGetValue(ENGINE_VALUE_CAMERA_ROTATION, &rotation, device))
-            return false;
-        *degrees = rotation;
-        return true;
+        return EngineGetDecimal(ENGINE_VALUE_CAMERA_ROTATION, degrees, device);
     }
     STATION_BASIS_RECORD record{static_cast<int>(sizeof(STATION_BASIS_RECORD)), index_, 0.0};
     if (device->getData(ENGINE_DATA_STATION_BASIS, &record, record.size) != 0 || !std::isfinite(record.angle))

@@ -1,5 +1,8 @@
 #include "Device/StationState.h"
 
+#include "Device/EngineDevice.h"
+#include "Device/StationBases.h"
+
 #include "mainlib/StationSettings.h"
 #include "document/PropertySet.h"
 #include "document/SystemRegistry.h"
@@ -210,4 +213,23 @@ void SetStationPictureAxis(const double* axis)
     StationAxisSet = axis != nullptr;
     if (axis)
         std::memcpy(StationAxis, axis, sizeof StationAxis);
+}
+
+namespace {
+
+constexpr double kCameraRotationRadians = 0.017453292519943295;  // per degree
+
+}  // namespace
+
+double GetCameraRotation()
+{
+    double degrees = 0;
+    if (!EngineGetDecimal(ENGINE_VALUE_CAMERA_ROTATION, &degrees) || !std::isfinite(degrees))
+        return 0;
+    return degrees * kCameraRotationRadians;
+}
+
+bool SetCameraRotation(double radians)
+{
+    return std::isfinite(radians) && EngineSetDecimal(ENGINE_VALUE_CAMERA_ROTATION, radians / kCameraRotationRadians);
 }

@@ -68,3 +68,9 @@ KAVEM_API void SetSceneValueSender(SCENE_VALUE_SENDER sender);
 // (size) and 39 (the vertical size) as doubles to the scene panels and
 // raises event 7953.
 KAVEM_API void SetCameraPixelSize(double size, double ratio);
+
+// The camera rotation angle in radians: engine value 16, kept in degrees
+// with its decimals. 0 without an engine or when unreadable.
+KAVEM_API double GetCameraRotation();
+// Writes it; false without an engine or when the engine refuses it.
+KAVEM_API bool SetCameraRotation(double radians);

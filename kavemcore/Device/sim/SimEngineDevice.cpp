@@ -149,6 +149,9 @@ struct SimEngineStepWait {
 struct SimEngineOutput {
     bool present = true;
     int value = 0;
+    // A value written with decimals; the whole-number read gives it rounded.
+    bool decimal = false;
+    double exact = 0;
     double warmUp = -1, offDelay = -1;  // seconds; -1 none
     SimEngineClock::time_point onSince{};
 };
@@ -688,6 +691,7 @@ public:
                     recordGate(value >= 256);
                 cover = id == 12 && value != out.value;
                 out.value = value;
+                out.decimal = false;
             } else if (id == 65548) {
                 tracking_ = value != 0;
                 wake_.notify_all();
@@ -708,6 +712,30 @@ public:
         // The door moved: the listeners check the cover now.
         if (cover)
             notify(0x10003);
+        return 0;
+    }
+
+    int getDecimal(int id, double* value) override
+    {
+        if (id < 1 || id >= kSimEngineOutputs)
+            return ENGINE_SYSTEM::getDecimal(id, value);
+        std::lock_guard<std::mutex> lock(mutex_);
+        const SimEngineOutput& out = outputs_[id];
+        if (!value || !out.present)
+            return 1;
+        *value = out.decimal ? out.exact : out.value;
+        return 0;
+    }
+
+    int setDecimal(int id, double value) override
+    {
+        if (id < 1 || id >= kSimEngineOutputs)
+            return ENGINE_SYSTEM::setDecimal(id, value);
+        if (!std::isfinite(value) || std::fabs(value) > 1e9 || setValue(id, static_cast<int>(std::lround(value))) != 0)
+            return 1;
+        std::lock_guard<std::mutex> lock(mutex_);
+        outputs_[id].decimal = true;
+        outputs_[id].exact = value;
         return 0;
     }
 

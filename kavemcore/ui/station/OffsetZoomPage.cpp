@@ -1,5 +1,7 @@
 #include "ui/station/OffsetZoomPage.h"
 
+#include "Device/MotorDriver.h"
+
 #include "Device/EngineDevice.h"
 #include "Diamond/SampleStatistics.h"
 #include "Photo/CameraRefresh.h"
@@ -165,14 +167,13 @@ WIZARD_STEP* OFFSET_ZOOM_PAGE::runStep()
             std::snprintf(text, sizeof text, "Set Flip value %.4f.\n", offsetPixels);
             offsetText = text;
         } else if (choice == OFFSET_CHOICE_OY) {
-            double at = 0;
-            const bool known = EngineGetPosition(kMotorOy, &at);
-            const ENGINE_ITEM target{kMotorOy, at + moveMM};
-            if (known && EngineMove(&target, 1, true, nullptr, nullptr, nullptr)) {
+            MotorTargetList by;
+            by.add(kMotorOy, moveMM);
+            if (MoveMotorsRelative(by)) {
                 std::snprintf(text, sizeof text, "Move Oy motor %.4fmm.\n", moveMM);
                 offsetText = text;
             } else {
-                error_printf("Motor Oy could not be moved on %.4fmm.\n", moveMM);
+                GetErrorPrintFunction()("Motor Oy could not be moved on %.4fmm.\n", moveMM);
             }
         }
         if (zoomChecked()) {

@@ -1,5 +1,10 @@
 // The camera rotation from opposite photos' edges: a turned image gives
-// its angle; rows without samples stay out of the fit.
+// its angle; rows without samples stay out of the fit; the camera rotation
+// value in radians over the engine's degrees.
+#include "Device/EngineDevice.h"
+#include "Device/RecordingEngine.h"
+#include "Device/StationBases.h"
+#include "Device/StationState.h"
 #include "ui/station/CameraRotationPage.h"
 
 #include <gtest/gtest.h>
@@ -64,6 +69,45 @@ TEST(CameraRotation, RowsWithoutSamplesStayOutOfTheFit)
     // An odd count or no photos: nothing.
     EXPECT_FALSE(CameraRotationFromEdges(0, s.left.data(), s.right.data(), s.valid.data(), kRows, fit));
     EXPECT_FALSE(CameraRotationFromEdges(3, s.left.data(), s.right.data(), s.valid.data(), kRows, fit));
+}
+
+// An engine that keeps value 16 as a whole number only.
+class WholeNumberEngine : public vt_test::RecordingEngine {
+public:
+    int getValue(int id, int* value) override
+    {
+        if (id != ENGINE_VALUE_CAMERA_ROTATION)
+            return 1;
+        *value = rotation;
+        return 0;
+    }
+    int setValue(int id, int value) override
+    {
+        if (id != ENGINE_VALUE_CAMERA_ROTATION)
+            return 1;
+        rotation = value;
+        return 0;
+    }
+    int rotation = 0;
+};
+
+TEST(CameraRotationValue, RadiansOverTheEnginesDegreesAndNoneRoundedAway)
+{
+    SetEngineSystem(nullptr);
+    EXPECT_EQ(GetCameraRotation(), 0);
+    EXPECT_FALSE(SetCameraRotation(0.01));
+    WholeNumberEngine engine;
+    SetEngineSystem(&engine);
+    engine.rotation = 3;
+    EXPECT_NEAR(GetCameraRotation(), 3 * kPi / 180, 1e-12);
+    // Whole degrees are taken; 0.7 degrees would be rounded, so refused.
+    EXPECT_TRUE(SetCameraRotation(-2 * kPi / 180));
+    EXPECT_EQ(engine.rotation, -2);
+    EXPECT_FALSE(SetCameraRotation(0.7 * kPi / 180));
+    EXPECT_EQ(engine.rotation, -2);
+    EXPECT_FALSE(SetCameraRotation(std::nan("")));
+    EXPECT_DOUBLE_EQ(GetStationBasisAngle(0), -2);
+    SetEngineSystem(nullptr);
 }
 
 }  // namespace

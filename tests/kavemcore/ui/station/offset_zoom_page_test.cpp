@@ -1,8 +1,17 @@
 // The offset and zoom page in the wizard frame: the offset and the zoom
 // factor of loaded cylinder contours, the warnings, and what Next applies
-// for each choice.
+// for each choice (motor Oy on the simulated station's engine).
 #include "ContourShapes.h"
+#include "ScopedProgramDir.h"
+#include "TempFolder.h"
 #include "TuneStepSupport.h"
+
+#include "Device/DriversFile.h"
+#include "Device/EngineDevice.h"
+#include "Device/MotorDriver.h"
+#include "Device/StationDriver.h"
+#include "Device/StationOutputs.h"
+#include "glue_vc/Print.h"
 
 #include "Photo/ZoomSystem.h"
 #include "document/Contour.h"
@@ -15,6 +24,8 @@
 #include "ui/toolkit/Buttons.h"
 #include "ui/toolkit/TextLabel.h"
 
+#include <cstdarg>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -56,8 +67,38 @@ protected:
     }
     void TearDown() override
     {
+        // The simulated engine keeps its positions for the next load.
+        const ENGINE_ITEM home{5, 0};
+        if (GetEngineSystem())
+            EngineMove(&home, 1, true, nullptr, nullptr, nullptr);
+        SetEngineSystem(nullptr);
+        SetEngineOutputs(nullptr);
+        SetLineDevice(nullptr);
         SetZoomFactor(savedZoom_);
         TuneStepTest::TearDown();
+    }
+    // The simulated station's engine, Oy at 2 mm, 0.0001 mm a step.
+    void simEngine()
+    {
+        RegisterRunOnMainThreadHandler();
+        InstallStationDrivers();
+        const std::string path = folder_.write(
+            "Drivers.ini",
+            "Device= Engine Sim\nBeginData\nModule= SimStation.dll\nTimeScale= 100\nSpeed= 100000\n"
+            "Oy.Converter= 0 0.0001 0\nOy.WorkArea= -10 10\nEndData\nEndDevice\n");
+        vt_test::ScopedProgramDir bin(VT_BIN_DIR);
+        std::string file = path;
+        char* argv[] = {const_cast<char*>("LoadDevice"), const_cast<char*>("-f"), file.data()};
+        LoadDeviceCommand(3, argv);
+        ASSERT_NE(GetEngineSystem(), nullptr);
+        const ENGINE_ITEM start{5, 2};
+        ASSERT_TRUE(EngineMove(&start, 1, true, nullptr, nullptr, nullptr));
+    }
+    static double oy()
+    {
+        double p = -1;
+        EngineGetPosition(5, &p);
+        return p;
     }
     void measure(double offsetMM, int count = 20)
     {
@@ -89,6 +130,35 @@ protected:
 
 private:
     double savedZoom_ = 0;
+    vt_test::TempFolder folder_;
+};
+
+std::string gPrinted;
+int Record(const char* format, ...)
+{
+    char text[256];
+    va_list args;
+    va_start(args, format);
+    const int n = std::vsnprintf(text, sizeof text, format, args);
+    va_end(args);
+    gPrinted += text;
+    return n;
+}
+
+// Catches the print and error outputs for its time.
+struct Printed {
+    Printed() : print(GetPrintFunction()), error(GetErrorPrintFunction())
+    {
+        gPrinted.clear();
+        SetPrintFunction(&Record);
+        SetErrorPrintFunction(&Record);
+    }
+    ~Printed()
+    {
+        SetPrintFunction(print);
+        SetErrorPrintFunction(error);
+    }
+    PRINT_FUNCTION print, error;
 };
 
 TEST_F(OffsetZoom, ControlsInTheirPlaces)
@@ -161,6 +231,46 @@ TEST_F(OffsetZoom, NoContoursNothingToApply)
     EXPECT_STREQ(page->nextText(), "Skip");
     page->runStep();
     EXPECT_EQ(page->resultText(), "");
+}
+
+TEST_F(OffsetZoom, TheOyChoiceMovesMotorOyByTheOffsetInDriverSteps)
+{
+    simEngine();
+    page->choose(OFFSET_CHOICE_OY);
+    measure(-0.2);
+    ASSERT_TRUE(page->found.load());
+    Printed printed;
+    page->runStep();
+    EXPECT_NEAR(oy(), 2 + page->offsetMM, 1e-6);
+    char text[96];
+    std::snprintf(text, sizeof text, "Move Oy motor %.4fmm.\n", page->offsetMM);
+    EXPECT_EQ(page->resultText(), text);
+    EXPECT_EQ(gPrinted, "Motor Oy was moved on -2000 steps.\n");
+    // A motor without a step size is not moved by steps.
+    MotorTargetList oz;
+    oz.add(6, 1.0);
+    gPrinted.clear();
+    EXPECT_FALSE(MoveMotorsRelative(oz));
+    EXPECT_EQ(gPrinted, "Motor Oz cannot be moved by steps.\n");
+    // With the zoom box as well, the move follows the new zoom factor.
+    SetZoomFactor(1.05 / (kMMPerPixel * 256));
+    measure(0.1);
+    page->zoomBox->click();
+    page->runStep();
+    ASSERT_NEAR(page->zoomFactor, 1 / (kMMPerPixel * 256), 1e-6);
+    EXPECT_NEAR(oy(), 2 - 0.2 + page->offsetMM * 1.05, 1e-6);
+}
+
+TEST_F(OffsetZoom, TheOyChoiceWithoutAnEngineSaysSoAndReportsNoMove)
+{
+    page->choose(OFFSET_CHOICE_OY);
+    measure(-0.2);
+    ASSERT_TRUE(page->found.load());
+    Printed printed;
+    page->runStep();
+    EXPECT_EQ(page->resultText(), "");
+    EXPECT_NE(gPrinted.find("No engine to move the motors.\n"), std::string::npos);
+    EXPECT_NE(gPrinted.find("Motor Oy could not be moved on -0.2000mm.\n"), std::string::npos);
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // The vertical flip page in the wizard frame: the mean offset of loaded
 // caliber contours from the axis column at the guide-line rows, what Next
-// applies to the zoom's vertical flip, and the page's controls.
+// applies to the zoom's vertical flip, the page's controls, and its guide
+// lines on the camera scene.
 #include "ContourShapes.h"
 #include "TuneStepSupport.h"
 
@@ -121,6 +122,24 @@ TEST_F(VerticalFlip, NothingIsAppliedWithoutSamplesOrWithTheBoxCleared)
     page->runStep();
     EXPECT_DOUBLE_EQ(flip(), 3);
     EXPECT_EQ(page->resultText(), "");
+}
+
+TEST_F(VerticalFlip, TheGuideLinesShowOnTheCameraSceneJustWhileThePageIsCurrent)
+{
+    tune_test::RecordingScene scene;
+    SetCurrentObject(&scene);
+    frame->selectPage(frame->findPage(after));
+    frame->selectPage(frame->findPage(page));
+    RunUntilIdle();
+    for (int id : {SCENE_VALUE_FRAME1, SCENE_VALUE_FRAME2})
+        EXPECT_EQ(scene.values[id], 1) << id;
+    EXPECT_DOUBLE_EQ(GetPhotoFrameSettings()->frame2.top, 0.3);
+    EXPECT_DOUBLE_EQ(GetPhotoFrameSettings()->frame2.bottom, 0.7);
+    frame->selectPage(frame->findPage(after));
+    RunUntilIdle();
+    for (int id : {SCENE_VALUE_FRAME1, SCENE_VALUE_FRAME2})
+        EXPECT_EQ(scene.values[id], 0) << id;
+    SetCurrentObject(nullptr);
 }
 
 TEST(EdgeMeans, TrimmedEdgesInTheBandOrFalseOutsideIt)

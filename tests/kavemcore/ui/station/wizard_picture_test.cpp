@@ -1,15 +1,19 @@
 // The wizard as it stands on sysdeck's screen in memory: the welcome page's
-// picture, text and buttons, a header page's title, and the wait panel's
-// turning clock, each read back from the screen.
+// picture, text and buttons, a header page's title, the flip page's status
+// lines and apply box, a red status line, and the wait panel's turning
+// clock, each read back from the screen.
 
 #include "WizardTestSupport.h"
 
+#include "Photo/PhotoFrameSettings.h"
 #include "mainlib/Bitmap8.h"
 #include "mainlib/GrayImage.h"
 #include "scan/RecognitionRuns.h"
 #include "mainlib/Desktop.h"
 #include "ui/toolkit/Widgets.h"
+#include "ui/station/OffsetZoomPage.h"
 #include "ui/station/TimeoutTask.h"
+#include "ui/station/VerticalFlipPage.h"
 #include "ui/station/WizardPages.h"
 #include "ui/toolkit/TextLabel.h"
 
@@ -138,6 +142,49 @@ TEST_F(WizardPicture, TheWelcomePageShowsItsPictureTextAndDisabledBack)
     EXPECT_GE(title.second, 38);
     EXPECT_LT(title.second, 38 + header->titleLabel->height());
     EXPECT_TRUE(ShowsFile(w, 4 + 435, 24, "Wizard\\TuneIcon.bmp", why)) << why;
+}
+
+TEST_F(WizardPicture, TheFlipPagesStatusLinesAndApplyBoxAndARedLine)
+{
+    // The flip page's guide lines are the photo frames while it is shown.
+    struct KeepFrames {
+        ~KeepFrames() { *GetPhotoFrameSettings() = saved; }
+        PhotoFrameSettings saved = *GetPhotoFrameSettings();
+    } keep;
+    FillScreen(7);
+    WIZARD_FRAME* f = Frame(CreateWizardFrame("Tune"));
+    auto* flip = new VERTICAL_FLIP_PAGE();
+    auto* offset = new OFFSET_ZOOM_PAGE();
+    f->addPage(flip);
+    f->addPage(offset);
+    f->selectPage(0);
+    for (int i = 0; i < 5; ++i)
+        flip->setMessageLine(i, "Wizard");
+    RunUntilIdle();
+    const DesktopWindow* w = f->getWindow();
+    // Line i's glyphs from (28, 148 + 20 i).
+    for (int i = 0; i < 5; ++i) {
+        const auto glyphs = FirstOf(w, 0, 24, 146 + 20 * i, 300, 165 + 20 * i);
+        EXPECT_GE(glyphs.first, 28) << i;
+        EXPECT_LE(glyphs.first, 30) << i;
+        EXPECT_GE(glyphs.second, 148 + 20 * i) << i;
+        EXPECT_LT(glyphs.second, 148 + 20 * i + flip->lines[0]->height()) << i;
+    }
+    // The apply box from (52, 288): its square drawn there, the ground
+    // just left of and above it.
+    const int ground = Pixel(w->left + 40, w->top + 295);
+    EXPECT_GT(Colours(w, 52, 288, 64, 300).size(), 1u);
+    EXPECT_EQ(Colours(w, 44, 280, 51, 300), std::set<int>{ground});
+    EXPECT_EQ(Colours(w, 52, 280, 64, 287), std::set<int>{ground});
+
+    // The offset page's red line in the palette's nearest red.
+    f->selectPage(1);
+    const int red = NearestPaletteIndex(255, 0, 0);
+    offset->setMessageLine(0, "Wizard", red);
+    RunUntilIdle();
+    const auto glyphs = FirstOf(w, red, 24, 146, 300, 165);
+    EXPECT_GE(glyphs.first, 28);
+    EXPECT_LE(glyphs.first, 30);
 }
 
 TEST_F(WizardPicture, TheWaitPanelsClockCyclesTheTwelveClockFiles)
