@@ -557,8 +557,7 @@ TEST_F(SimulatedPyramid, ThePyramidPageFindsTheVerticalPixelSize)
 
 // The stone leaning 0.5 degrees on the holder: the slope page's normal is
 // the pyramid's axis within 0.05 degrees (the vertical pixel size set
-// first, as the wizard does before this page). The model's x runs along
-// the simulated stone's y and its y along the stone's x.
+// first, as the wizard does before this page), its azimuth 30 degrees.
 TEST_F(SimulatedPyramid, TheSlopePageFindsATiltOfHalfADegree)
 {
     pyramidStation("StoneTilt= 0.5 30\n");
@@ -567,12 +566,15 @@ TEST_F(SimulatedPyramid, TheSlopePageFindsATiltOfHalfADegree)
     runPage(page);
     ASSERT_TRUE(page->found.load());
     const double degrees = 180 / 3.14159265358979323846, t = 0.5 / degrees, az = 30 / degrees;
-    const DEVORU axis(std::sin(t) * std::sin(az), std::sin(t) * std::cos(az), std::cos(t));
+    const DEVORU axis(std::sin(t) * std::cos(az), std::sin(t) * std::sin(az), std::cos(t));
     const DEVORU n = page->normal;
     const double len = std::sqrt(n | n);
     ASSERT_GT(len, 0);
     const double c = std::clamp((n | axis) / len, -1.0, 1.0);
     EXPECT_LT(std::acos(c) * degrees, 0.05) << n.x / len << " " << n.y / len << " " << n.z / len;
+    double slope = 0, azimuth = 0;
+    PlaneSlopeAzimuth(n / len, slope, azimuth);
+    EXPECT_NEAR(azimuth, 30, 6);
 }
 
 }  // namespace
@@ -586,7 +588,7 @@ namespace {
 // table plane is found within 0.005 mm (the table passes through the
 // origin) and 0.1 degrees (the lean moves the rim by half a pixel; the
 // edges' sub-pixel heights leave about 0.08 degrees); distance-only keeps
-// the given direction. The model's x runs along the stone's y.
+// the given direction.
 TEST_F(ContourSource, TheDiamondSearchFindsTheTablePlaneOfALeaningBrilliant)
 {
     station(" Set 6 257\n Wait 1\n Set 6 1\n", "Brilliant= 5\nHolder= 10 0 1\nZoom= 16\nSubRows= 16\nStoneTilt= 0.5 30\n");
@@ -602,7 +604,7 @@ TEST_F(ContourSource, TheDiamondSearchFindsTheTablePlaneOfALeaningBrilliant)
     for (CONTOUR* c : page->got)
         list.add(c);
     const double degrees = 180 / 3.14159265358979323846, t = 0.5 / degrees, az = 30 / degrees;
-    const DEVORU down(-std::sin(t) * std::sin(az), -std::sin(t) * std::cos(az), -std::cos(t));
+    const DEVORU down(-std::sin(t) * std::cos(az), -std::sin(t) * std::sin(az), -std::cos(t));
     for (double line : {0.05, -0.05}) {
         PLANE plane(DEVORU(0, 0, -1), line);
         ASSERT_EQ(FindDiamondPlane(list, plane, 0), DIAMOND_TABLE_OF_EIGHT) << line;
