@@ -30,7 +30,10 @@ KAVEM_API int TablePlaneOfModel(const POLYHEDRON& model, PLANE& plane, bool dist
 // The table's rim corners seen in the contours (status 1): in each view,
 // on either side, where the crown edge (fitted from 0.12 to 0.4 mm above
 // the plane's height on the turning axis) meets the level table edge
-// below it; those within 0.1 of the plane, in model coordinates.
+// below it. That corner lies off the view's plane by the rate its
+// distance changes with the view's direction (from the views within 10
+// degrees on either side; none without both). Those within 0.1 of the
+// plane, in model coordinates.
 KAVEM_API int TableRimPoints(const LinkList& contours, const PLANE& plane, std::vector<DEVORU>& rim);
 
 // The plane through the rim corners (with distanceOnly the normal stays

@@ -586,9 +586,8 @@ namespace {
 // leaning 0.5 degrees towards 30 degrees, photographed with 16 sub-rows
 // per row, 100 photos: from the operator's line 0.05 above or below the table, the
 // table plane is found within 0.005 mm (the table passes through the
-// origin) and 0.1 degrees (the lean moves the rim by half a pixel; the
-// edges' sub-pixel heights leave about 0.08 degrees); distance-only keeps
-// the given direction.
+// origin) and 0.05 degrees (about 0.035 is left: the lean moves the rim by
+// half a pixel); distance-only keeps the given direction.
 TEST_F(ContourSource, TheDiamondSearchFindsTheTablePlaneOfALeaningBrilliant)
 {
     station(" Set 6 257\n Wait 1\n Set 6 1\n", "Brilliant= 5\nHolder= 10 0 1\nZoom= 16\nSubRows= 16\nStoneTilt= 0.5 30\n");
@@ -609,7 +608,7 @@ TEST_F(ContourSource, TheDiamondSearchFindsTheTablePlaneOfALeaningBrilliant)
         PLANE plane(DEVORU(0, 0, -1), line);
         ASSERT_EQ(FindDiamondPlane(list, plane, 0), DIAMOND_TABLE_OF_EIGHT) << line;
         const double c = std::clamp(plane.normal | down, -1.0, 1.0);
-        EXPECT_LT(std::acos(c) * degrees, 0.1)
+        EXPECT_LT(std::acos(c) * degrees, 0.05)
             << line << ": " << plane.normal.x << " " << plane.normal.y << " " << plane.normal.z;
         EXPECT_NEAR(plane.d, 0, 0.005) << line;
         PLANE distance(down, line);
