@@ -118,18 +118,6 @@ void NudgeMotor1(const PREPARATION& p)
     EngineMove(&back, 1, true, nullptr, nullptr, nullptr);
 }
 
-void BeforeRunDone(void*)
-{
-    EngineSetEngineValue(ENGINE_VALUE_BOARD + 1, 1);
-}
-
-// A failed read counts as ready.
-bool BoardReady()
-{
-    int value = 1;
-    return !EngineGetValue(ENGINE_VALUE_BOARD, &value) || value != 0;
-}
-
 struct STORE_CALL {
     HOLDER_CONTROL* control;
     double position;
@@ -363,12 +351,14 @@ bool HOLDER_CONTROL::measureTwice(double* position, double* offset, int base)
     // The moves are made and waited for here: the main thread serves their
     // completions.
     NudgeMotor1(preparation);
-    if (!BoardReady() && !EngineRunState("_BeforeRun", true, nullptr, &BeforeRunDone, nullptr))
-        NudgeMotor1(preparation);
+    // A board not ready is initialised; while it stays so motor 1 stays.
+    const bool ready =
+        EngineReadyBoard([](void* p) { NudgeMotor1(*static_cast<const PREPARATION*>(p)); }, &preparation);
     const int inertia = StationLightStates().longestSwitchMs();
     PauseEngineClock(inertia);
     const ENGINE_ITEM home{1, 0};
-    EngineMove(&home, 1, true, nullptr, nullptr, nullptr);
+    if (ready)
+        EngineMove(&home, 1, true, nullptr, nullptr, nullptr);
     ++HolderCheckCounter;
     double h[2] = {0, 0}, o[2] = {0, 0};
     int status[2] = {0, 0};
