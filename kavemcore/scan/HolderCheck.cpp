@@ -3,6 +3,7 @@
 #include "scan/HolderHeight.h"
 
 #include "Device/EngineDevice.h"
+#include "Photo/PhotoFrameSettings.h"
 #include "Photo/ZoomStates.h"
 #include "Photo/ZoomSystem.h"
 #include "document/Contour.h"
@@ -118,6 +119,24 @@ void NudgeMotor1(const PREPARATION& p)
     EngineMove(&back, 1, true, nullptr, nullptr, nullptr);
 }
 
+// The first frame still at its default extent becomes the capture's
+// middle, 0.01 inside it on each side (told to the scene panels).
+void CentreDefaultFrame()
+{
+    PhotoFrameSettingsRef settings;
+    if (!settings.attach())
+        return;
+    const PHOTO_FRAME& frame = settings.getFrame1();
+    if (std::fabs(frame.left - 0.01) > 1e-6 || std::fabs(frame.right - 0.99) > 1e-6)
+        return;
+    int w = 0, h = 0;
+    settings.getCaptureSize(&w, &h);
+    PhotoFrameNotifier notifier(1);
+    if (notifier.attach())
+        notifier.setFrame1(0.5 - w / 1024.0 + 0.01, 0.5 - h / 1024.0 + 0.01, 0.5 + w / 1024.0 - 0.01,
+                           0.5 + h / 1024.0 - 0.01);
+}
+
 struct STORE_CALL {
     HOLDER_CONTROL* control;
     double position;
@@ -208,6 +227,7 @@ void HOLDER_CONTROL::start(const std::vector<CONTOUR*>& reference, const char* p
     seriesLength = 10;
     unscheduledLeft = 0;
     lastCheckTime = now - interval - 10 * extendedInterval + 10;
+    CentreDefaultFrame();
     if (makeStation && !contourStation)
         contourStation = makeStation();
     std::vector<CONTOUR*> contours;

@@ -13,6 +13,7 @@
 #include "Device/StationState.h"
 #include "Device/StationTables.h"
 #include "Photo/PHOTO/PhotoDevice.h"
+#include "Photo/PhotoFrameSettings.h"
 #include "Photo/ZoomSystem.h"
 #include "devoru/Devoru.h"
 #include "document/Contour.h"
@@ -1119,6 +1120,35 @@ TEST_F(HolderBoxes, ABoardNotReadyIsInitialisedFirstAndALostOneLeavesMotor1Stand
         EXPECT_EQ(std::count(motor1.begin(), motor1.end(), 0.0) > 0, table);
         SetEngineSystem(nullptr);
         SetEngineOutputs(nullptr);
+    }
+}
+
+// The start centres the first photo frame on a 640 x 480 capture while it
+// has its default extent, 0.01 inside the capture; a frame set otherwise
+// stays.
+TEST_F(HolderBoxes, TheStartCentresADefaultFirstFrameOnTheCapture)
+{
+    const PhotoFrameSettings saved = *GetPhotoFrameSettings();
+    struct Restore {
+        const PhotoFrameSettings& saved;
+        ~Restore() { *GetPhotoFrameSettings() = saved; }
+    } restore{saved};
+    GetPhotoFrameSettings()->captureWidth = 640;
+    GetPhotoFrameSettings()->captureHeight = 480;
+    struct Case {
+        PHOTO_FRAME before, after;
+    };
+    for (const Case& k : {Case{{0.01, 0.01, 0.99, 0.99}, {-0.115, 0.04125, 1.115, 0.95875}},
+                          Case{{0.2, 0.01, 0.99, 0.99}, {0.2, 0.01, 0.99, 0.99}}}) {
+        SCOPED_TRACE(k.before.left);
+        GetPhotoFrameSettings()->frame1 = k.before;
+        HOLDER_CONTROL c;
+        control(c);
+        const PHOTO_FRAME& f = GetPhotoFrameSettings()->frame1;
+        EXPECT_NEAR(f.left, k.after.left, 1e-12);
+        EXPECT_NEAR(f.top, k.after.top, 1e-12);
+        EXPECT_NEAR(f.right, k.after.right, 1e-12);
+        EXPECT_NEAR(f.bottom, k.after.bottom, 1e-12);
     }
 }
 
