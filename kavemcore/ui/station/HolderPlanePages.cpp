@@ -83,8 +83,10 @@ int AddToScene(OBJECT* panel, void* data)
     OBJECT* figure = call->reference->get();
     SCENE_OBJECT* item = static_cast<SCENE_PANEL*>(panel)->addObject(figure);
     if (auto* shown = dynamic_cast<FigureSceneObject*>(item); shown && call->movable) {
-        // Selection by object: the scene's object moves then take it.
+        // Picked by object, and current: the scene's object moves and turns
+        // take it from the start.
         shown->options = (shown->options & ~(3u << FIGURE_OPT_SELECT_SHIFT)) | (1u << FIGURE_OPT_SELECT_SHIFT);
+        shown->setCurrent(true);
     }
     static_cast<SCENE_PANEL*>(panel)->refresh();
     return 0;
