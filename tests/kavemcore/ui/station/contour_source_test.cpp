@@ -33,6 +33,7 @@
 #include "Device/StationState.h"
 #include "mainlib/StationState.h"
 #include "ui/toolkit/Buttons.h"
+#include "ui/toolkit/TextLabel.h"
 
 #include <gtest/gtest.h>
 
