@@ -117,6 +117,38 @@ bool EngineSetValueSync(const ENGINE_ITEM* items, int count)
     return all;
 }
 
+namespace {
+
+void EngineDeviceRunFlagOn(void*)
+{
+    EngineSetEngineValue(ENGINE_VALUE_RUN_FLAG, 1);
+}
+
+void EngineDeviceRunFlagOff(void*)
+{
+    EngineSetEngineValue(ENGINE_VALUE_RUN_FLAG, 0);
+}
+
+}  // namespace
+
+bool EngineReadyBoard(ENGINE_CALLBACK retry, void* argument)
+{
+    int board = 1;
+    if (!EngineGetValue(ENGINE_VALUE_BOARD, &board) || board != 0)
+        return true;
+    ENGINE_ITEM items[4];
+    int n = 0;
+    for (int output : {1, 3, 2, 4}) {
+        int v = 0;
+        if (EngineGetValues(output, &v))
+            items[n++] = {output, static_cast<double>(v)};
+    }
+    EngineSetValueSync(items, n);
+    if (!EngineRunState("_BeforeRun", true, &EngineDeviceRunFlagOn, &EngineDeviceRunFlagOff, nullptr) && retry)
+        retry(argument);
+    return !(EngineGetValue(ENGINE_VALUE_BOARD, &board) && board == 0);
+}
+
 bool EngineRunState(const char* name, bool wait, ENGINE_CALLBACK start, ENGINE_CALLBACK finish, void* argument,
                     ENGINE_SYSTEM* engine)
 {

@@ -88,6 +88,13 @@ KAVEM_API bool EngineRunState(const char* name, bool wait, ENGINE_CALLBACK start
 // and false, when the engine or the table is missing.
 KAVEM_API bool EngineRunStateEx(const char* name, int flags, ENGINE_SYSTEM* engine, ENGINE_CALLBACK start,
                                 ENGINE_CALLBACK completion, void* argument);
+// When the board reports itself not ready (value 65560 reads 0): outputs
+// 1, 3, 2 and 4 are set again at once to the values they hold, and the
+// state table "_BeforeRun" runs and is waited for, the run flag on as it
+// starts and off at its end; retry (argument), when given, is called when
+// it cannot start. True when the board then reports ready, or reports
+// nothing.
+KAVEM_API bool EngineReadyBoard(ENGINE_CALLBACK retry, void* argument);
 // Each output item's value becomes the value the named state table sets
 // on its index; the motor items are not filled (the tables' moves are not
 // asked). False when the engine or the table is missing or an output is

@@ -238,13 +238,12 @@ void OrderContoursForModel(PtrArray& destination, const LinkList& source)
 }
 
 FaceMesh* MakeContourBody(const CONTOUR& contour, const double* cameraOffsets, double extent, uint32_t F, int frameMode,
-                          const CAMERA_FRAME* cameraFrame, CALLBACK_LIST* values, const PLANE* holderPlane,
-                          bool alwaysCut)
+                          const CAMERA_FRAME* cameraFrame, CALLBACK_LIST* values, const PLANE* holderPlane)
 {
     CONTOUR_BODY_PARAMS params;
     params.windowBottom = KEY_UNSET;
     params.extendEnds = 1;
-    params.holderPlane = alwaysCut || StationSettingInt("findHolder", 0) ? holderPlane : nullptr;
+    params.holderPlane = StationSettingInt("findHolder", 0) ? holderPlane : nullptr;
     FillContourBodyParams(params, extent, 1000.0, cameraOffsets, cameraFrame, 10, 0.5, F, frameMode, contour, values,
                           ModelBuildPhotoTransform());
     const char* name = NameOf(contour);
@@ -362,14 +361,12 @@ BODY_OBJECT* CONTOUR_MODEL_BUILDER::toBody(OBJECT* object)
     if (type == CONTOUR_TYPE) {
         PLANE holder;
         const PLANE* plane = nullptr;
-        if (cutAtPlane) {
-            plane = &cutPlane;
-        } else if ((flags & 3) == 3 && !(flags & 0x40000)) {
+        if ((flags & 3) == 3 && !(flags & 0x40000)) {
             GetHolderPlane(&holder);
             plane = &holder;
         }
         FaceMesh* mesh = MakeContourBody(*static_cast<CONTOUR*>(object), cameraOffsets, extent, flags, frameMode,
-                                         &cameraFrame, values, plane, cutAtPlane);
+                                         &cameraFrame, values, plane);
         return mesh ? new BODY_OBJECT(mesh) : nullptr;
     }
     if (type == DIAMOND_STORAGE_TYPE) {

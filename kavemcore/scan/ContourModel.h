@@ -99,10 +99,6 @@ public:
     uint32_t flags = 0;
     int32_t cancelled = 0;
     COUNTED_CALLBACK_LIST* values = nullptr;
-    // When set, every contour body is cut at cutPlane instead of the
-    // station's holder plane, whatever the flags and "findHolder" say.
-    bool cutAtPlane = false;
-    PLANE cutPlane;
 
 private:
     friend CONTOUR_MODEL_BUILDER* MakeContourModelBuilder(const PtrArray&, MODEL_DELIVERY, void*, int, double, int,
@@ -145,8 +141,8 @@ DEVORU ContourViewDirection(const OBJECT* contour);
 double ContourChainArea(const CONTOUR& contour);
 
 // The body of one contour, cut at holderPlane when one is given (and the
-// station setting "findHolder" is on, or alwaysCut); null, "Contour %s was removed from
+// station setting "findHolder" is on); null, "Contour %s was removed from
 // model" printed, for 60 points or fewer or when no body came back.
 KAVEM_API FaceMesh* MakeContourBody(const CONTOUR& contour, const double* cameraOffsets, double extent, uint32_t F,
                                     int frameMode, const CAMERA_FRAME* cameraFrame, CALLBACK_LIST* values,
-                                    const PLANE* holderPlane, bool alwaysCut = false);
+                                    const PLANE* holderPlane);

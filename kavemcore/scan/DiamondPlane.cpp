@@ -1,7 +1,6 @@
 #include "scan/DiamondPlane.h"
 
 #include "Geometry/base/Moments.h"
-#include "Geometry/polyhedron/Polyhedron.h"
 #include "mainlib/LinkList.h"
 #include "scan/ContourPlacement.h"
 #include "scan/ReconSets.h"
@@ -18,57 +17,10 @@ constexpr double kTableReach = 0.1;
 constexpr double kCrownFrom = 0.12;
 constexpr double kCrownReach = 0.4;
 constexpr double kRimGap = 0.01;
-constexpr double kLevelFrom = 0.75;
+constexpr double kLevelFrom = 0.85;
 constexpr double kSample = 0.005;
 constexpr size_t kTableCorners = 8;
 constexpr double kPi = 3.14159265358979323846;
-
-// Merges the points (all near one plane of normal n) into `count` runs
-// split at the widest angular gaps about their centre.
-std::vector<DEVORU> MergeByAngle(const std::vector<DEVORU>& points, const DEVORU& n, size_t count)
-{
-    DEVORU centre(0, 0, 0);
-    for (const DEVORU& p : points)
-        centre = centre + p;
-    centre = centre / static_cast<double>(points.size());
-    const DEVORU u = n.orthogonal();
-    const DEVORU w = n & u;
-    std::vector<std::pair<double, DEVORU>> around;
-    for (const DEVORU& p : points) {
-        const DEVORU r = p - centre;
-        around.emplace_back(std::atan2(r | w, r | u), p);
-    }
-    std::sort(around.begin(), around.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
-    const size_t m = around.size();
-    // Gap k lies between point k and the next (cyclically).
-    std::vector<std::pair<double, size_t>> gaps;
-    for (size_t k = 0; k < m; ++k) {
-        double g = around[(k + 1) % m].first - around[k].first;
-        if (k + 1 == m)
-            g += 2 * kPi;
-        gaps.emplace_back(g, k);
-    }
-    std::stable_sort(gaps.begin(), gaps.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
-    std::vector<size_t> ends;
-    for (size_t k = 0; k < count; ++k)
-        ends.push_back(gaps[k].second);
-    std::sort(ends.begin(), ends.end());
-    std::vector<DEVORU> merged;
-    for (size_t e = 0; e < ends.size(); ++e) {
-        // The run after the previous gap up to this one, cyclically.
-        const size_t from = (ends[(e + ends.size() - 1) % ends.size()] + 1) % m;
-        DEVORU sum(0, 0, 0);
-        int n = 0;
-        for (size_t k = from;; k = (k + 1) % m) {
-            sum = sum + around[k].second;
-            ++n;
-            if (k == ends[e])
-                break;
-        }
-        merged.push_back(sum / n);
-    }
-    return merged;
-}
 
 bool FitThrough(const std::vector<DEVORU>& points, DEVORU& normal, DEVORU& centre)
 {
@@ -80,50 +32,6 @@ bool FitThrough(const std::vector<DEVORU>& points, DEVORU& normal, DEVORU& centr
     normal = normal / length;
     return true;
 }
-
-}  // namespace
-
-int TablePlaneOfModel(const POLYHEDRON& model, PLANE& plane, bool distanceOnly)
-{
-    std::vector<DEVORU> table;
-    for (int i = 0; i < model.vertexCount; ++i) {
-        const DEVORU& v = model.vertices[i];
-        if (std::fabs((plane.normal | v) + plane.d) <= kTableReach)
-            table.push_back(v);
-    }
-    if (table.size() < 3)
-        return DIAMOND_NO_TABLE;
-    if (table.size() > kTableCorners)
-        table = MergeByAngle(table, plane.normal, kTableCorners);
-    const int answer = table.size() == kTableCorners ? DIAMOND_TABLE_OF_EIGHT : DIAMOND_TABLE_PARTIAL;
-    if (distanceOnly) {
-        double sum = 0;
-        for (const DEVORU& v : table)
-            sum += plane.normal | v;
-        plane.d = -sum / static_cast<double>(table.size());
-        return answer;
-    }
-    DEVORU normal, centre;
-    if (!FitThrough(table, normal, centre))
-        return DIAMOND_NO_TABLE;
-    if (table.size() == kTableCorners) {
-        // Without the three corners farthest from the first fit.
-        std::sort(table.begin(), table.end(), [&](const DEVORU& a, const DEVORU& b) {
-            return std::fabs((normal | (a - centre))) < std::fabs((normal | (b - centre)));
-        });
-        table.resize(table.size() - 3);
-        if (!FitThrough(table, normal, centre))
-            return DIAMOND_NO_TABLE;
-    }
-    const double agree = plane.normal.z != 0 ? normal.z * plane.normal.z : (normal | plane.normal);
-    if (agree < 0)
-        normal = -normal;
-    plane = PLANE(normal, -(normal | centre));
-    return answer;
-}
-
-
-namespace {
 
 // Least squares x = a + b y over the points; false for fewer than 3 or a
 // flat spread of y.
@@ -163,8 +71,9 @@ bool RimCorner(const std::vector<DEVORU2>& outline, double h, DEVORU2& corner)
     const double foot = a + b * h;
     if (!(foot > 0))
         return false;
-    // The level edge's outer quarter: where the lowest points along the
-    // view meet the rim, so that a lean across the view does not bias it.
+    // The level edge's outer part (from 0.85 of the crown's foot): there
+    // the lower of the two table edges meeting at the corner forms it, so
+    // that a lean across the view does not bias it.
     std::vector<DEVORU2> level;
     for (const DEVORU2& p : outline)
         if (p.x > kLevelFrom * foot && p.x < a + b * p.y - kRimGap && std::fabs(p.y - h) <= kTableReach)
@@ -182,6 +91,65 @@ bool RimCorner(const std::vector<DEVORU2>& outline, double h, DEVORU2& corner)
 
 }  // namespace
 
+namespace {
+
+// A rim corner seen in one view: its direction about the axis (radians),
+// its distance along that direction and its height.
+struct RIM_SIGHT {
+    double angle, x, z;
+};
+
+// The neighbour sights nearer than this (radians) in direction give the
+// corner's depth; a wider gap leaves it in the view's plane.
+constexpr double kSightReach = 10 * kPi / 180;
+
+// The corner a view sees lies off the view's plane: the corner's distance
+// along direction u is the table's support function x(a), and the corner
+// itself is x u + x'(a) u', u' = u turned a right angle ahead. x' from the
+// nearest sights on either side in direction.
+std::vector<DEVORU> RimCornersOfSights(std::vector<RIM_SIGHT> sights)
+{
+    std::sort(sights.begin(), sights.end(), [](const RIM_SIGHT& a, const RIM_SIGHT& b) { return a.angle < b.angle; });
+    const size_t m = sights.size();
+    // The angle from sight i to sight j ahead, in (-pi, pi].
+    auto ahead = [&](size_t i, size_t j) {
+        double d = sights[j].angle - sights[i].angle;
+        while (d > kPi)
+            d -= 2 * kPi;
+        while (d <= -kPi)
+            d += 2 * kPi;
+        return d;
+    };
+    std::vector<DEVORU> corners;
+    for (size_t i = 0; i < m; ++i) {
+        // The nearest sight clearly behind and clearly ahead.
+        const RIM_SIGHT* before = nullptr;
+        const RIM_SIGHT* after = nullptr;
+        double db = 0, da = 0;
+        for (size_t k = 1; k < m && !before; ++k) {
+            const size_t j = (i + m - k) % m;
+            const double d = ahead(i, j);
+            if (d < -1e-6)
+                before = &sights[j], db = d;
+        }
+        for (size_t k = 1; k < m && !after; ++k) {
+            const size_t j = (i + k) % m;
+            const double d = ahead(i, j);
+            if (d > 1e-6)
+                after = &sights[j], da = d;
+        }
+        double slope = 0;
+        if (before && after && da - db > 0 && -db <= kSightReach && da <= kSightReach)
+            slope = (after->x - before->x) / (da - db);
+        const RIM_SIGHT& s = sights[i];
+        const DEVORU u(std::cos(s.angle), std::sin(s.angle), 0), turned(-std::sin(s.angle), std::cos(s.angle), 0);
+        corners.push_back(u * s.x + turned * slope + DEVORU(0, 0, s.z));
+    }
+    return corners;
+}
+
+}  // namespace
+
 int TableRimPoints(const LinkList& contours, const PLANE& plane, std::vector<DEVORU>& rim)
 {
     rim.clear();
@@ -189,13 +157,14 @@ int TableRimPoints(const LinkList& contours, const PLANE& plane, std::vector<DEV
         return 0;
     LIST list;
     ScanContourList(list, &contours);
+    std::vector<RIM_SIGHT> sights;
     for (LIST_ITEM* it = list.fPtr; it; it = it->nextPtr) {
         const auto* item = static_cast<CONTOUR_ANGLE_ITEM*>(it);
         DEVORU2_ARRAY points;
         if (!ScanContourPolygon(points, *item->contour, 0, 0, 0))
             continue;
-        const DEVORU axis(std::sin(item->angle), std::cos(item->angle), 0);
-        // The plane's height where it meets the view's vertical plane.
+        // The view's direction of contour x.
+        const double along = std::atan2(std::cos(item->angle), std::sin(item->angle));
         for (int side = 0; side < 2; ++side) {
             const double sign = side == 0 ? 1 : -1;
             // Long straight runs (a simplified outline) sampled densely.
@@ -213,17 +182,17 @@ int TableRimPoints(const LinkList& contours, const PLANE& plane, std::vector<DEV
                     outline.emplace_back(sign * (p.x + f * (q.x - p.x)), p.y + f * (q.y - p.y));
                 }
             }
-            // n.(x s axis + y z) + d = 0 at the crown's foot, first on the axis.
+            // The plane's height on the turning axis.
             const double h = -plane.d / plane.normal.z;
             DEVORU2 corner;
-            if (!RimCorner(outline, h, corner))
-                continue;
-            const DEVORU p = axis * (sign * corner.x) + DEVORU(0, 0, corner.y);
-            if (std::fabs((plane.normal | p) + plane.d) <= kTableReach)
-                rim.push_back(p);
+            if (RimCorner(outline, h, corner))
+                sights.push_back({side == 0 ? along : along + kPi, corner.x, corner.y});
         }
     }
     list.deleteAll();
+    for (const DEVORU& p : RimCornersOfSights(std::move(sights)))
+        if (std::fabs((plane.normal | p) + plane.d) <= kTableReach)
+            rim.push_back(p);
     return static_cast<int>(rim.size());
 }
 

@@ -9,28 +9,21 @@
 #include <vector>
 
 class LinkList;
-class POLYHEDRON;
 
-// Answers of TablePlaneOfModel and FindDiamondPlane.
+// Answers of TablePlaneOfRim and FindDiamondPlane.
 enum : int {
-    DIAMOND_TABLE_OF_EIGHT = 0,  // fitted through 8 table vertices
+    DIAMOND_TABLE_OF_EIGHT = 0,  // fitted through 8 rim corners or more
     DIAMOND_TABLE_PARTIAL = 1,   // fitted through 3 to 7
-    DIAMOND_NO_TABLE = 2,        // fewer than 3 vertices, or no fit; plane untouched
+    DIAMOND_NO_TABLE = 2,        // fewer than 3 corners, or no fit; plane untouched
 };
-
-// The table vertices are the model's vertices within 0.1 of the plane;
-// more than 8 are merged into 8 (split at the 8 widest angular gaps about
-// their centre, each run replaced by its mean). With distanceOnly the
-// normal stays and the distance becomes minus the mean of normal | vertex;
-// otherwise a plane is fitted through them, and with exactly 8 again
-// without the three farthest from the first fit; its normal is turned to
-// agree with the given one in z (in direction when that z is 0).
-KAVEM_API int TablePlaneOfModel(const POLYHEDRON& model, PLANE& plane, bool distanceOnly);
 
 // The table's rim corners seen in the contours (status 1): in each view,
 // on either side, where the crown edge (fitted from 0.12 to 0.4 mm above
 // the plane's height on the turning axis) meets the level table edge
-// below it; those within 0.1 of the plane, in model coordinates.
+// below it. That corner lies off the view's plane by the rate its
+// distance changes with the view's direction (from the views within 10
+// degrees on either side; none without both). Those within 0.1 of the
+// plane, in model coordinates.
 KAVEM_API int TableRimPoints(const LinkList& contours, const PLANE& plane, std::vector<DEVORU>& rim);
 
 // The plane through the rim corners (with distanceOnly the normal stays

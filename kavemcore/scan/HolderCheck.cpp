@@ -3,6 +3,7 @@
 #include "scan/HolderHeight.h"
 
 #include "Device/EngineDevice.h"
+#include "Photo/PhotoFrameSettings.h"
 #include "Photo/ZoomStates.h"
 #include "Photo/ZoomSystem.h"
 #include "document/Contour.h"
@@ -118,16 +119,22 @@ void NudgeMotor1(const PREPARATION& p)
     EngineMove(&back, 1, true, nullptr, nullptr, nullptr);
 }
 
-void BeforeRunDone(void*)
+// The first frame still at its default extent becomes the capture's
+// middle, 0.01 inside it on each side (told to the scene panels).
+void CentreDefaultFrame()
 {
-    EngineSetEngineValue(ENGINE_VALUE_BOARD + 1, 1);
-}
-
-// A failed read counts as ready.
-bool BoardReady()
-{
-    int value = 1;
-    return !EngineGetValue(ENGINE_VALUE_BOARD, &value) || value != 0;
+    PhotoFrameSettingsRef settings;
+    if (!settings.attach())
+        return;
+    const PHOTO_FRAME& frame = settings.getFrame1();
+    if (std::fabs(frame.left - 0.01) > 1e-6 || std::fabs(frame.right - 0.99) > 1e-6)
+        return;
+    int w = 0, h = 0;
+    settings.getCaptureSize(&w, &h);
+    PhotoFrameNotifier notifier(1);
+    if (notifier.attach())
+        notifier.setFrame1(0.5 - w / 1024.0 + 0.01, 0.5 - h / 1024.0 + 0.01, 0.5 + w / 1024.0 - 0.01,
+                           0.5 + h / 1024.0 - 0.01);
 }
 
 struct STORE_CALL {
@@ -220,6 +227,7 @@ void HOLDER_CONTROL::start(const std::vector<CONTOUR*>& reference, const char* p
     seriesLength = 10;
     unscheduledLeft = 0;
     lastCheckTime = now - interval - 10 * extendedInterval + 10;
+    CentreDefaultFrame();
     if (makeStation && !contourStation)
         contourStation = makeStation();
     std::vector<CONTOUR*> contours;
@@ -363,12 +371,14 @@ bool HOLDER_CONTROL::measureTwice(double* position, double* offset, int base)
     // The moves are made and waited for here: the main thread serves their
     // completions.
     NudgeMotor1(preparation);
-    if (!BoardReady() && !EngineRunState("_BeforeRun", true, nullptr, &BeforeRunDone, nullptr))
-        NudgeMotor1(preparation);
+    // A board not ready is initialised; while it stays so motor 1 stays.
+    const bool ready =
+        EngineReadyBoard([](void* p) { NudgeMotor1(*static_cast<const PREPARATION*>(p)); }, &preparation);
     const int inertia = StationLightStates().longestSwitchMs();
     PauseEngineClock(inertia);
     const ENGINE_ITEM home{1, 0};
-    EngineMove(&home, 1, true, nullptr, nullptr, nullptr);
+    if (ready)
+        EngineMove(&home, 1, true, nullptr, nullptr, nullptr);
     ++HolderCheckCounter;
     double h[2] = {0, 0}, o[2] = {0, 0};
     int status[2] = {0, 0};

@@ -79,7 +79,8 @@ struct SimScene {
     double wobble[2] = {0, 0};     // amplitude (pixels) and phase (degrees)
     double holder[3] = {0, 0, 0};  // height (mm), tilt (degrees), form
     // "StoneTilt=": the stone's axis leans by this many degrees towards
-    // the azimuth (degrees from stone x towards y) on the holder.
+    // the azimuth (degrees from the model's x towards its y, as the
+    // contours' models show it) on the holder.
     double stoneTilt[2] = {0, 0};
     // "SubRows=": the sub-rows sampled per photo row (1-64); an edge's
     // height is resolved to about a pixel over this.

@@ -170,39 +170,18 @@ void RunChecksMoveMotor1(double by)
     EngineMove(&back, 1, true, nullptr, nullptr, nullptr);
 }
 
-void RunChecksRunFlagOn(void*)
-{
-    EngineSetEngineValue(ENGINE_VALUE_RUN_FLAG, 1);
-}
-
-void RunChecksRunFlagOff(void*)
-{
-    EngineSetEngineValue(ENGINE_VALUE_RUN_FLAG, 0);
-}
-
 // False when the board stays disconnected.
 bool RunChecksMotorTest()
 {
     const double factor = EngineMotor1Factor();
     const bool moves = std::fabs(factor) > 1e-8;
+    double by = moves ? 180.0 / factor : 0;
     if (moves)
-        RunChecksMoveMotor1(180.0 / factor);
+        RunChecksMoveMotor1(by);
     if (!GetEngineSystem())
         return true;
-    int board = 1;
-    if (!EngineGetValue(ENGINE_VALUE_BOARD, &board) || board != 0)
-        return true;
-    ENGINE_ITEM items[4];
-    int n = 0;
-    for (int output : {1, 3, 2, 4}) {
-        int v = 0;
-        if (EngineGetValues(output, &v))
-            items[n++] = {output, static_cast<double>(v)};
-    }
-    EngineSetValueSync(items, n);
-    if (!EngineRunState("_BeforeRun", true, &RunChecksRunFlagOn, &RunChecksRunFlagOff, nullptr) && moves)
-        RunChecksMoveMotor1(180.0 / factor);
-    return !(EngineGetValue(ENGINE_VALUE_BOARD, &board) && board == 0);
+    const ENGINE_CALLBACK again = [](void* step) { RunChecksMoveMotor1(*static_cast<double*>(step)); };
+    return EngineReadyBoard(moves ? again : nullptr, &by);
 }
 
 // True when the engine's lights or the camera differ from the zoom's

@@ -34,7 +34,6 @@ namespace {
 
 constexpr double kDiskPi = 3.14159265358979323846;
 constexpr int kDiskVertices = 100;
-const char* const kCanceled = "Process canceled by operator.";
 
 double ZoomDouble(int id)
 {
@@ -84,8 +83,10 @@ int AddToScene(OBJECT* panel, void* data)
     OBJECT* figure = call->reference->get();
     SCENE_OBJECT* item = static_cast<SCENE_PANEL*>(panel)->addObject(figure);
     if (auto* shown = dynamic_cast<FigureSceneObject*>(item); shown && call->movable) {
-        // Selection by object: the scene's object moves then take it.
+        // Picked by object, and current: the scene's object moves and turns
+        // take it from the start.
         shown->options = (shown->options & ~(3u << FIGURE_OPT_SELECT_SHIFT)) | (1u << FIGURE_OPT_SELECT_SHIFT);
+        shown->setCurrent(true);
     }
     static_cast<SCENE_PANEL*>(panel)->refresh();
     return 0;
@@ -183,38 +184,20 @@ void RemoveTuneFigure(OBJECT_REF& reference)
 // ---- HOLDER_SLOPE_PAGE ------------------------------------------------------------------------
 
 HOLDER_SLOPE_PAGE::HOLDER_SLOPE_PAGE(PLANE_RESULT_RECORD* record, TUNE_TASK_ITEM* taskEntry)
-    : WIZARD_PAGE(8, taskEntry), progress(this), record(record)
+    : CONTOUR_SEARCH_PAGE(400, taskEntry), record(record)
 {
     header.setTexts("Adjustment of the holder plane slope using pyramid.",
                     "The process of searching of the holder plane slope.");
-    source.imageCount.set(400);
-    source.progress = &progress;
 }
 
+// The procedure writes normal: it stops while that still lives.
 HOLDER_SLOPE_PAGE::~HOLDER_SLOPE_PAGE()
 {
     stopRun();
-    RemoveTuneFigure(figure);
 }
 
-void HOLDER_SLOPE_PAGE::attach(EDIT_PANEL* frame)
+WIZARD_STEP* HOLDER_SLOPE_PAGE::accept(WIZARD_STEP*)
 {
-    WIZARD_PAGE::attach(frame);
-    if (!frame)
-        RemoveTuneFigure(figure);
-}
-
-const char* HOLDER_SLOPE_PAGE::nextText()
-{
-    return isRunning() ? "Stop" : "Next";
-}
-
-WIZARD_STEP* HOLDER_SLOPE_PAGE::runStep()
-{
-    const bool wasRunning = isRunning();
-    WIZARD_STEP* next = WIZARD_PAGE::runStep();
-    if (wasRunning || next == this)
-        return next;
     if (record && found.load()) {
         const double n[3] = {normal.x, normal.y, normal.z};
         record->setNormal(n);
@@ -224,10 +207,8 @@ WIZARD_STEP* HOLDER_SLOPE_PAGE::runStep()
 
 void HOLDER_SLOPE_PAGE::run()
 {
-    found.store(0);
-    setResultText(nullptr);
     std::vector<CONTOUR*> contours;
-    source.acquire(contours, &running);
+    acquire(contours);
     char text[256];
     std::snprintf(text, sizeof text, "Calculating pyramid on %i contours...", static_cast<int>(contours.size()));
     setMessageLine(1, text);
@@ -254,44 +235,25 @@ void HOLDER_SLOPE_PAGE::run()
     RemoveTuneFigure(figure);
     if (pyramid)
         ShowTuneFigure(figure, pyramid, "Pyramid");
-    if (!isRunning())
-        setMessageLine(3, kCanceled);
+    noteCancel();
 }
 
 // ---- HOLDER_BRILLIANT_PAGE --------------------------------------------------------------------
 
 HOLDER_BRILLIANT_PAGE::HOLDER_BRILLIANT_PAGE(PLANE_RESULT_RECORD* record, int mode, WIZARD_STEP* nextPage,
                                              TUNE_TASK_ITEM* taskEntry)
-    : WIZARD_PAGE(8, taskEntry), progress(this), record(record), mode(mode), nextPage(nextPage)
+    : CONTOUR_SEARCH_PAGE(400, taskEntry), record(record), mode(mode), nextPage(nextPage)
 {
-    source.imageCount.set(400);
-    source.progress = &progress;
 }
 
+// The procedure writes the plane: it stops while that still lives.
 HOLDER_BRILLIANT_PAGE::~HOLDER_BRILLIANT_PAGE()
 {
     stopRun();
-    RemoveTuneFigure(disk);
 }
 
-void HOLDER_BRILLIANT_PAGE::attach(EDIT_PANEL* frame)
+WIZARD_STEP* HOLDER_BRILLIANT_PAGE::accept(WIZARD_STEP*)
 {
-    WIZARD_PAGE::attach(frame);
-    if (!frame)
-        RemoveTuneFigure(disk);
-}
-
-const char* HOLDER_BRILLIANT_PAGE::nextText()
-{
-    return isRunning() ? "Stop" : "Next";
-}
-
-WIZARD_STEP* HOLDER_BRILLIANT_PAGE::runStep()
-{
-    const bool wasRunning = isRunning();
-    WIZARD_STEP* next = WIZARD_PAGE::runStep();
-    if (wasRunning || next == this)
-        return next;
     if (record && found.load()) {
         const double n[3] = {normal.x, normal.y, normal.z};
         if (mode == BRILLIANT_PLANE_NORMAL)
@@ -306,10 +268,8 @@ WIZARD_STEP* HOLDER_BRILLIANT_PAGE::runStep()
 
 void HOLDER_BRILLIANT_PAGE::run()
 {
-    found.store(0);
-    setResultText(nullptr);
     std::vector<CONTOUR*> contours;
-    source.acquire(contours, &running);
+    acquire(contours);
     PLANE plane(DEVORU(0, 0, 1), 0);
     if (record) {
         double n[3] = {0, 0, 1}, d = 0;
@@ -329,20 +289,9 @@ void HOLDER_BRILLIANT_PAGE::run()
     for (CONTOUR* c : contours)
         list.add(c);
     int answer = DIAMOND_NO_TABLE;
-    bool failed = false;
-    try {
-        answer = FindDiamondPlane(list, plane, distanceOnly);
-    } catch (const _ErrorState& error) {
-        ReportException(error);
-        failed = true;
-    } catch (...) {
-        failed = true;
-    }
-    if (failed) {
-        error_printf("Internal error occured in Find Diamond algorithm.\n");
-        setMessageLine(3, "Internal error occured in Find Diamond algorithm.");
+    if (!RunReportedSearch(*this, "Internal error occured in Find Diamond algorithm.",
+                           [&] { answer = FindDiamondPlane(list, plane, distanceOnly); }))
         answer = DIAMOND_NO_TABLE;
-    }
     if (answer == DIAMOND_TABLE_OF_EIGHT) {
         setMessageLine(0, "The diamond is built successfully.");
     } else if (answer == DIAMOND_TABLE_PARTIAL) {
@@ -372,16 +321,15 @@ void HOLDER_BRILLIANT_PAGE::run()
             std::snprintf(text, sizeof text, "The plane has distance %.3f mm (previous %.3f)", d, beforeD);
             setMessageLine(line, text);
         }
-        ShowTuneFigure(disk, MakePlaneDisk(n, d), "Diamond");
+        ShowTuneFigure(figure, MakePlaneDisk(n, d), "Diamond");
     } else {
         PlaySoundSync(WizardText(1));
         setMessageLine(0, "System could not built diamond.");
         setMessageLine(1, "Check positions of dashed line.");
         setMessageLine(2, "Try to scan new portion of contours.");
-        RemoveTuneFigure(disk);
+        RemoveTuneFigure(figure);
     }
-    if (!isRunning())
-        setMessageLine(3, kCanceled);
+    noteCancel();
 }
 
 // ---- METHOD_CHOICE_STEP -----------------------------------------------------------------------

@@ -7,6 +7,7 @@
 #include "KavemApi.h"
 #include "devoru/Devoru.h"
 #include "mainlib/Object.h"
+#include "ui/station/ContourSearchPage.h"
 #include "ui/station/ContourSource.h"
 #include "ui/station/TuneRecords.h"
 #include "ui/station/TuneSteps.h"
@@ -40,26 +41,21 @@ KAVEM_API void ShowTuneFigure(OBJECT_REF& reference, POLYHEDRON* model, const ch
 // Deletes the reference's figure (nothing without one). Main thread.
 KAVEM_API void RemoveTuneFigure(OBJECT_REF& reference);
 
-// The plane's direction from the base of the calibration pyramid. Leaving
-// forward with a result hands the normal to the result record.
-class KAVEM_API HOLDER_SLOPE_PAGE : public WIZARD_PAGE {
+// The plane's direction from the base of the calibration pyramid (the
+// figure). Leaving forward with a result hands the normal to the result
+// record.
+class KAVEM_API HOLDER_SLOPE_PAGE : public CONTOUR_SEARCH_PAGE {
 public:
     explicit HOLDER_SLOPE_PAGE(PLANE_RESULT_RECORD* record = nullptr, TUNE_TASK_ITEM* taskEntry = nullptr);
     ~HOLDER_SLOPE_PAGE() override;
 
-    void attach(EDIT_PANEL* frame) override;
-    const char* nextText() override;
-    WIZARD_STEP* runStep() override;
     void run() override;
 
-    TUNE_CONTOUR_SOURCE source;
-    GREEN_FRAME_RECORD green;
-    HOLDER_LINE_RECORD holderLine;
-    std::atomic<int> found{0};
-    PROGRESS_SINK progress;
-    OBJECT_REF figure;
     PLANE_RESULT_RECORD* record;
     DEVORU normal{0, 0, 1};
+
+protected:
+    WIZARD_STEP* accept(WIZARD_STEP* next) override;
 };
 
 enum : int {
@@ -70,33 +66,28 @@ enum : int {
 
 // The table plane of a round brilliant: by mode its direction, its
 // distance or both go to the result record when the page is left forward
-// with a result; then the page's next page follows.
-class KAVEM_API HOLDER_BRILLIANT_PAGE : public WIZARD_PAGE {
+// with a result; then the page's next page follows. The figure is the
+// found plane's disk.
+class KAVEM_API HOLDER_BRILLIANT_PAGE : public CONTOUR_SEARCH_PAGE {
 public:
     HOLDER_BRILLIANT_PAGE(PLANE_RESULT_RECORD* record, int mode, WIZARD_STEP* nextPage,
                           TUNE_TASK_ITEM* taskEntry = nullptr);
     ~HOLDER_BRILLIANT_PAGE() override;
 
-    void attach(EDIT_PANEL* frame) override;
-    const char* nextText() override;
-    WIZARD_STEP* runStep() override;
     WIZARD_STEP* onBack() override { return backPage.get(); }
     void run() override;
     void setDistanceOnly(int on) { distanceOnly = on; }
 
-    TUNE_CONTOUR_SOURCE source;
-    GREEN_FRAME_RECORD green;
-    HOLDER_LINE_RECORD holderLine;
-    std::atomic<int> found{0};
-    PROGRESS_SINK progress;
     PAGE_HOLDER backPage;
     PLANE_RESULT_RECORD* record;
     int mode;
     DEVORU normal{0, 0, 1};
     double distance = 0;  // mm
-    OBJECT_REF disk;
     int distanceOnly = 0;
     WIZARD_STEP* nextPage;
+
+protected:
+    WIZARD_STEP* accept(WIZARD_STEP* next) override;
 };
 
 struct KAVEM_API METHOD_CHOICE {

@@ -153,10 +153,8 @@ int CylinderRatioBoxToggled(void* page)
 
 }  // namespace
 
-CYLINDER_RATIO_PAGE::CYLINDER_RATIO_PAGE(TUNE_TASK_ITEM* taskEntry) : WIZARD_PAGE(8, taskEntry), progress(this)
+CYLINDER_RATIO_PAGE::CYLINDER_RATIO_PAGE(TUNE_TASK_ITEM* taskEntry) : CONTOUR_SEARCH_PAGE(1, taskEntry)
 {
-    source.imageCount.set(1);
-    source.progress = &progress;
     lines.set(0.45, 3.0, 0.55, 3.0);
 }
 
@@ -180,11 +178,25 @@ bool CYLINDER_RATIO_PAGE::boxChecked() const
     return box && box->isChecked();
 }
 
-const char* CYLINDER_RATIO_PAGE::nextText()
+const char* CYLINDER_RATIO_PAGE::idleText()
 {
-    if (isRunning())
-        return "Stop";
     return boxChecked() ? "Set" : "Skip";
+}
+
+// The found vertical pixel size on the page's lines 1 and 2 and as its
+// result.
+static void ShowVerticalPixelSize(CONTOUR_SEARCH_PAGE& page, double vertical, double incline)
+{
+    double p = 0, r = 0;
+    GetCameraPixelSize(&p, &r);
+    char text[256];
+    std::snprintf(text, sizeof text, WizardText(42), vertical - p * r);
+    page.setMessageLine(1, text);
+    std::snprintf(text, sizeof text, WizardText(43), vertical, incline);
+    page.setMessageLine(2, text);
+    std::snprintf(text, sizeof text, "Dy/Dx ratio: %.3f.\n", vertical);
+    page.setResultText(text);
+    page.found.store(1);
 }
 
 // The measured vertical pixel size against the horizontal one.
@@ -198,21 +210,17 @@ static void SetVerticalPixelSize(double vertical)
     }
 }
 
-WIZARD_STEP* CYLINDER_RATIO_PAGE::runStep()
+WIZARD_STEP* CYLINDER_RATIO_PAGE::accept(WIZARD_STEP* next)
 {
-    const bool wasRunning = isRunning();
-    WIZARD_STEP* next = WIZARD_PAGE::runStep();
-    if (!wasRunning && next != this && found.load() && boxChecked())
+    if (found.load() && boxChecked())
         SetVerticalPixelSize(vertical);
     return next;
 }
 
 void CYLINDER_RATIO_PAGE::run()
 {
-    found.store(0);
-    setResultText(nullptr);
     std::vector<CONTOUR*> contours;
-    source.acquire(contours, &running);
+    acquire(contours);
     double diameter = 0;
     if (COUNTED_CALLBACK_LIST* zoom = GetZoomSystem())
         if (zoom->getValue(kCylinderDiameter, PROPERTY_DOUBLE, &diameter) != 0)
@@ -221,23 +229,13 @@ void CYLINDER_RATIO_PAGE::run()
     lines.get(&l, &t, &r, &b);
     if (MeasureCylinderPixelHeight(contours, lineCount.get(), l, r, diameter, height, incline)) {
         vertical = height;
-        double p = 0, ratio = 0;
-        GetCameraPixelSize(&p, &ratio);
-        char text[256];
-        std::snprintf(text, sizeof text, WizardText(42), height - p * ratio);
-        setMessageLine(1, text);
-        std::snprintf(text, sizeof text, WizardText(43), height, incline);
-        setMessageLine(2, text);
-        std::snprintf(text, sizeof text, "Dy/Dx ratio: %.3f.\n", height);
-        setResultText(text);
-        found.store(1);
+        ShowVerticalPixelSize(*this, vertical, incline);
     } else {
         PlaySoundSync(WizardText(1));
         setMessageLine(0, "");
         setMessageLine(1, "");
     }
-    if (!isRunning())
-        setMessageLine(3, "Process canceled by operator.");
+    noteCancel();
 }
 
 bool DashedHolderPoint(const std::vector<CONTOUR*>& contours, double holderLine, DEVORU& point)
@@ -252,37 +250,22 @@ bool DashedHolderPoint(const std::vector<CONTOUR*>& contours, double holderLine,
     return true;
 }
 
-PYRAMID_RATIO_PAGE::PYRAMID_RATIO_PAGE(TUNE_TASK_ITEM* taskEntry) : WIZARD_PAGE(8, taskEntry), progress(this)
-{
-    source.imageCount.set(400);
-    source.progress = &progress;
-}
+PYRAMID_RATIO_PAGE::PYRAMID_RATIO_PAGE(TUNE_TASK_ITEM* taskEntry) : CONTOUR_SEARCH_PAGE(400, taskEntry) {}
 
+// The procedure reads vertical: it stops while that still lives.
 PYRAMID_RATIO_PAGE::~PYRAMID_RATIO_PAGE()
 {
     stopRun();
-    RemoveTuneFigure(figure);
 }
 
-void PYRAMID_RATIO_PAGE::attach(EDIT_PANEL* frame)
+const char* PYRAMID_RATIO_PAGE::idleText()
 {
-    WIZARD_PAGE::attach(frame);
-    if (!frame)
-        RemoveTuneFigure(figure);
-}
-
-const char* PYRAMID_RATIO_PAGE::nextText()
-{
-    if (isRunning())
-        return "Stop";
     return found.load() ? "Set" : "Revise";
 }
 
-WIZARD_STEP* PYRAMID_RATIO_PAGE::runStep()
+WIZARD_STEP* PYRAMID_RATIO_PAGE::accept(WIZARD_STEP* next)
 {
-    const bool wasRunning = isRunning();
-    WIZARD_STEP* next = WIZARD_PAGE::runStep();
-    if (!wasRunning && next != this && found.load())
+    if (found.load())
         SetVerticalPixelSize(vertical);
     return next;
 }
@@ -315,20 +298,9 @@ POLYHEDRON* FindPagePyramid(WIZARD_PAGE& page, const std::vector<CONTOUR*>& cont
         properties.addPointer(2, "holder", &plane);
     }
     POLYHEDRON* pyramid = nullptr;
-    bool failed = false;
-    try {
-        pyramid = FindPyramid(properties);
-    } catch (const _ErrorState& error) {
-        ReportException(error);
-        failed = true;
-    } catch (...) {
-        failed = true;
-    }
-    if (failed) {
-        error_printf("Error occured in Find Pyramid algorithm.\n");
-        page.setMessageLine(3, "Error occured in Find Pyramid algorithm.");
+    if (!RunReportedSearch(page, "Error occured in Find Pyramid algorithm.",
+                           [&] { pyramid = FindPyramid(properties); }))
         pyramid = nullptr;
-    }
     if (pyramid && properties.getValue(5, PROPERTY_DOUBLE, &factor) != 0)
         factor = 1.0;
     return pyramid;
@@ -336,10 +308,8 @@ POLYHEDRON* FindPagePyramid(WIZARD_PAGE& page, const std::vector<CONTOUR*>& cont
 
 void PYRAMID_RATIO_PAGE::run()
 {
-    found.store(0);
-    setResultText(nullptr);
     std::vector<CONTOUR*> contours;
-    source.acquire(contours, &running);
+    acquire(contours);
     char text[256];
     std::snprintf(text, sizeof text, WizardText(40), static_cast<int>(contours.size()));
     setMessageLine(1, text);
@@ -349,16 +319,8 @@ void PYRAMID_RATIO_PAGE::run()
     if (pyramid) {
         const CONTOUR* first = contours.front();
         vertical = f * first->zoom * first->halfSize;
-        double p = 0, r = 0;
-        GetCameraPixelSize(&p, &r);
         setMessageLine(0, WizardText(41));
-        std::snprintf(text, sizeof text, WizardText(42), vertical - p * r);
-        setMessageLine(1, text);
-        std::snprintf(text, sizeof text, WizardText(43), vertical, 0.0);
-        setMessageLine(2, text);
-        std::snprintf(text, sizeof text, "Dy/Dx ratio: %.3f.\n", vertical);
-        setResultText(text);
-        found.store(1);
+        ShowVerticalPixelSize(*this, vertical, 0.0);
     } else {
         PlaySoundSync(WizardText(1));
         // The failure texts: the failed build, the dotted line, the angles.
@@ -369,6 +331,5 @@ void PYRAMID_RATIO_PAGE::run()
     RemoveTuneFigure(figure);
     if (pyramid)
         ShowTuneFigure(figure, pyramid, "Pyramid");
-    if (!isRunning())
-        setMessageLine(3, "Process canceled by operator.");
+    noteCancel();
 }

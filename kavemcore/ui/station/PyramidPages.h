@@ -7,6 +7,7 @@
 #include "KavemApi.h"
 #include "devoru/Devoru.h"
 #include "mainlib/Object.h"
+#include "ui/station/ContourSearchPage.h"
 #include "ui/station/ContourSource.h"
 #include "ui/station/TuneRecords.h"
 #include "ui/station/TuneSteps.h"
@@ -64,49 +65,42 @@ KAVEM_API bool MeasureCylinderPixelHeight(const std::vector<CONTOUR*>& contours,
 // 38), the yellow frame's two columns as the measuring range. Leaving it
 // forward with a result and the box checked sets the camera's vertical
 // pixel size.
-class KAVEM_API CYLINDER_RATIO_PAGE : public WIZARD_PAGE {
+class KAVEM_API CYLINDER_RATIO_PAGE : public CONTOUR_SEARCH_PAGE {
 public:
     explicit CYLINDER_RATIO_PAGE(TUNE_TASK_ITEM* taskEntry = nullptr);
     ~CYLINDER_RATIO_PAGE() override;
 
     void create(EDIT_PANEL* frame) override;
-    const char* nextText() override;
-    WIZARD_STEP* runStep() override;
     void run() override;
     bool boxChecked() const;
 
-    TUNE_CONTOUR_SOURCE source;
-    GREEN_FRAME_RECORD green;
     FRAME_RECORD lines{FRAME_RECORD_YELLOW};
-    std::atomic<int> found{0};
     double vertical = 0;  // the obtained vertical pixel size
-    PROGRESS_SINK progress;
     INT_HOLDER lineCount{100};
     CHECK_BOX* box = nullptr;
+
+protected:
+    const char* idleText() override;
+    WIZARD_STEP* accept(WIZARD_STEP* next) override;
 };
 
 // The pyramid page: a turning series of the calibration pyramid (400
 // images) through the pyramid finder with the confirmed angles and the
 // holder line's plane. Leaving it forward with a result sets the camera's
 // vertical pixel size.
-class KAVEM_API PYRAMID_RATIO_PAGE : public WIZARD_PAGE {
+// The figure is the pyramid found last, "Pyramid" in the scene.
+class KAVEM_API PYRAMID_RATIO_PAGE : public CONTOUR_SEARCH_PAGE {
 public:
     explicit PYRAMID_RATIO_PAGE(TUNE_TASK_ITEM* taskEntry = nullptr);
     ~PYRAMID_RATIO_PAGE() override;
 
-    // Taken off the panel (left): the shown pyramid goes.
-    void attach(EDIT_PANEL* frame) override;
-    const char* nextText() override;
-    WIZARD_STEP* runStep() override;
     void run() override;
 
-    TUNE_CONTOUR_SOURCE source;
-    GREEN_FRAME_RECORD green;
-    HOLDER_LINE_RECORD holderLine;
-    std::atomic<int> found{0};
     double vertical = 0;
-    PROGRESS_SINK progress;
-    OBJECT_REF figure;  // the pyramid found last, "Pyramid" in the scene
+
+protected:
+    const char* idleText() override;
+    WIZARD_STEP* accept(WIZARD_STEP* next) override;
 };
 
 // The pyramid finder for a page: the contours, the confirmed angles and,

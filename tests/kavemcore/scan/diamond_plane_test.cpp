@@ -1,6 +1,6 @@
-// The table plane of a brilliant lying on its table: from exact models
-// (tilted, with merged corners, with too few) and through the model
-// builder from box silhouettes.
+// The table plane of a brilliant lying on its table: through the table
+// corners of exact models (tilted, with more corners, with too few) and
+// from the rim corners of silhouettes.
 #include "scan/DiamondPlane.h"
 
 #include "../LoopTestSupport.h"
@@ -73,6 +73,17 @@ std::vector<double> Eight()
     return a;
 }
 
+// The model's vertices within 0.1 of the plane, as the rim corners next
+// to it.
+std::vector<DEVORU> NearVertices(const POLYHEDRON& model, const PLANE& plane)
+{
+    std::vector<DEVORU> near;
+    for (int i = 0; i < model.vertexCount; ++i)
+        if (std::fabs((plane.normal | model.vertices[i]) + plane.d) <= 0.1)
+            near.push_back(model.vertices[i]);
+    return near;
+}
+
 double AngleDeg(const DEVORU& a, const DEVORU& b)
 {
     return std::acos(std::clamp((a | b) / (abs(a) * abs(b)), -1.0, 1.0)) / kDeg;
@@ -91,14 +102,14 @@ TEST(TablePlane, ATiltedBrilliantsTableWithinAHundredthOfADegree)
         pairs.push_back(45 * k + 1.5);
     }
     for (const Case& c : {Case{"eight corners", Eight(), DIAMOND_TABLE_OF_EIGHT},
-                          Case{"sixteen corners merged", pairs, DIAMOND_TABLE_OF_EIGHT},
+                          Case{"sixteen corners", pairs, DIAMOND_TABLE_OF_EIGHT},
                           Case{"five corners", {0, 72, 144, 216, 288}, DIAMOND_TABLE_PARTIAL}}) {
         SCOPED_TRACE(c.what);
         auto model = Brilliant(1.2, 0.5, 30, c.bezels);
         ASSERT_TRUE(model);
         // The search's plane 0.05 below the table, its normal down.
         PLANE plane(DEVORU(0, 0, -1), 1.15);
-        ASSERT_EQ(TablePlaneOfModel(*model, plane, false), c.answer);
+        ASSERT_EQ(TablePlaneOfRim(NearVertices(*model, plane), plane, false), c.answer);
         const DEVORU want = Tilted(DEVORU(0, 0, -1), 0.5, 30);
         EXPECT_LT(AngleDeg(plane.normal, want), 0.01);
         EXPECT_LT(plane.normal.z, 0);
@@ -112,13 +123,13 @@ TEST(TablePlane, DistanceOnlyKeepsTheNormal)
 {
     auto model = Brilliant(1.2, 0, 0, Eight());
     PLANE plane(DEVORU(0, 0, -1), 1.15);
-    ASSERT_EQ(TablePlaneOfModel(*model, plane, true), DIAMOND_TABLE_OF_EIGHT);
+    ASSERT_EQ(TablePlaneOfRim(NearVertices(*model, plane), plane, true), DIAMOND_TABLE_OF_EIGHT);
     EXPECT_EQ(plane.normal.z, -1);
     EXPECT_EQ(plane.normal.x, 0);
     EXPECT_NEAR(plane.d, 1.2, 1e-9);
     // A normal given up turns the fitted one up too.
     PLANE up(DEVORU(0, 0, 1), -1.15);
-    ASSERT_EQ(TablePlaneOfModel(*model, up, false), DIAMOND_TABLE_OF_EIGHT);
+    ASSERT_EQ(TablePlaneOfRim(NearVertices(*model, up), up, false), DIAMOND_TABLE_OF_EIGHT);
     EXPECT_NEAR(up.normal.z, 1, 1e-9);
     EXPECT_NEAR(up.d, -1.2, 1e-9);
 }
@@ -127,11 +138,12 @@ TEST(TablePlane, APlaneFarFromTheTableFindsNothingAndStays)
 {
     auto model = Brilliant(1.2, 0, 0, Eight());
     PLANE plane(DEVORU(0, 0, -1), 0.5);
-    EXPECT_EQ(TablePlaneOfModel(*model, plane, false), DIAMOND_NO_TABLE);
+    EXPECT_EQ(TablePlaneOfRim(NearVertices(*model, plane), plane, false), DIAMOND_NO_TABLE);
     EXPECT_EQ(plane.d, 0.5);
     EXPECT_EQ(plane.normal.z, -1);
-    POLYHEDRON empty;
-    EXPECT_EQ(TablePlaneOfModel(empty, plane, true), DIAMOND_NO_TABLE);
+    const std::vector<DEVORU> two = {DEVORU(1, 0, 1.2), DEVORU(0, 1, 1.2)};
+    EXPECT_EQ(TablePlaneOfRim(two, plane, true), DIAMOND_NO_TABLE);
+    EXPECT_EQ(plane.d, 0.5);
 }
 
 class DiamondPlane : public loop_test::EngineTest {};

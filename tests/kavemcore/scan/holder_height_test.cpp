@@ -13,6 +13,7 @@
 #include "Device/StationState.h"
 #include "Device/StationTables.h"
 #include "Photo/PHOTO/PhotoDevice.h"
+#include "Photo/PhotoFrameSettings.h"
 #include "Photo/ZoomSystem.h"
 #include "devoru/Devoru.h"
 #include "document/Contour.h"
@@ -333,9 +334,12 @@ public:
     bool setValue(int item, int value) override
     {
         ++writes[item];
+        order.push_back(item);
         return station_->setValue(item, value);
     }
+    ENGINE_OUTPUTS* station() const { return station_; }
     std::map<int, int> writes;
+    std::vector<int> order;  // the items written, in turn
     std::set<int> missing;
 
 private:
@@ -830,6 +834,40 @@ protected:
         c.contourScale = 0.99;
     }
     std::vector<std::string> log() { return LogLines(folder_.file("HolderHeight.log")); }
+    // An operator check on the control's own thread, the main thread
+    // serving its calls, motor 1 turned to 0.5 first; motor 1's targets
+    // meanwhile. False when it did not end within a minute.
+    bool checkOnThread(HOLDER_CONTROL& c, std::vector<double>& motor1)
+    {
+        gRows = {259};
+        gAnswers = {0, 0};
+        const ENGINE_ITEM turned{1, 0.5};
+        EXPECT_TRUE(EngineMove(&turned, 1, true, nullptr, nullptr, nullptr));
+        struct Moves {
+            std::mutex lock;
+            std::vector<double> motor1;
+        } moves;
+        const MOTOR_MOVE_LISTENER record = [](const ENGINE_ITEM* targets, int count, void* data) {
+            auto* m = static_cast<Moves*>(data);
+            std::lock_guard<std::mutex> hold(m->lock);
+            for (int i = 0; i < count; ++i)
+                if (targets[i].motor == 1)
+                    m->motor1.push_back(targets[i].position);
+        };
+        AddMotorMoveListener(record, &moves);
+        std::atomic<bool> done{false};
+        std::thread worker([&] {
+            c.check(0, 0, "Operator", 0, 1);
+            done = true;
+        });
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        while (!done && std::chrono::steady_clock::now() < end)
+            RunMarshalledCall();
+        worker.join();
+        RemoveMotorMoveListener(record, &moves);
+        motor1 = moves.motor1;
+        return done;
+    }
 
     std::filesystem::path oldDir_;
     HOLDER_BOX_HOOK previousBox_ = nullptr;
@@ -1029,32 +1067,8 @@ TEST_F(HolderBoxes, TheCheckRunsOnTheControlThreadWhileTheMainThreadServesItsCal
     station();
     HOLDER_CONTROL c;
     control(c);
-    gRows = {259};
-    gAnswers = {0, 0};
-    const ENGINE_ITEM turned{1, 0.5};
-    ASSERT_TRUE(EngineMove(&turned, 1, true, nullptr, nullptr, nullptr));
-    struct Moves {
-        std::mutex lock;
-        std::vector<double> motor1;
-    } moves;
-    const MOTOR_MOVE_LISTENER record = [](const ENGINE_ITEM* targets, int count, void* data) {
-        auto* m = static_cast<Moves*>(data);
-        std::lock_guard<std::mutex> hold(m->lock);
-        for (int i = 0; i < count; ++i)
-            if (targets[i].motor == 1)
-                m->motor1.push_back(targets[i].position);
-    };
-    AddMotorMoveListener(record, &moves);
-    std::atomic<bool> done{false};
-    std::thread worker([&] {
-        c.check(0, 0, "Operator", 0, 1);
-        done = true;
-    });
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-    while (!done && std::chrono::steady_clock::now() < end)
-        RunMarshalledCall();
-    worker.join();
-    ASSERT_TRUE(done);
+    std::vector<double> motor1;
+    ASSERT_TRUE(checkOnThread(c, motor1));
     EXPECT_EQ(log().back().rfind("Check Holder Status: Update holder", 0), 0u) << log().back();
     // Motor 1 went to 0 for the photos and back afterwards.
     double position = -1;
@@ -1065,14 +1079,77 @@ TEST_F(HolderBoxes, TheCheckRunsOnTheControlThreadWhileTheMainThreadServesItsCal
             break;
     }
     EXPECT_NEAR(position, 0.5, 1e-6);
-    RemoveMotorMoveListener(record, &moves);
     // Before the photos motor 1 went one step forward and back, then to 0.
     const double step = 1 / EngineMotor1Factor();
     ASSERT_GT(step, 0);
-    ASSERT_GE(moves.motor1.size(), 3u);
-    EXPECT_NEAR(moves.motor1[0], 0.5 + step, 1e-9);
-    EXPECT_NEAR(moves.motor1[1], 0.5, 1e-9);
-    EXPECT_NEAR(moves.motor1[2], 0, 1e-9);
+    ASSERT_GE(motor1.size(), 3u);
+    EXPECT_NEAR(motor1[0], 0.5 + step, 1e-9);
+    EXPECT_NEAR(motor1[1], 0.5, 1e-9);
+    EXPECT_NEAR(motor1[2], 0, 1e-9);
+}
+
+// A board that is not ready: outputs 1, 3, 2 and 4 are set again to what
+// they hold and "_BeforeRun" initialises it; then motor 1 goes to 0 for the
+// photos. A board whose connection is lost, without the table, stays not
+// ready: motor 1 goes one step forward and back once more and stays where
+// it stood.
+TEST_F(HolderBoxes, ABoardNotReadyIsInitialisedFirstAndALostOneLeavesMotor1Standing)
+{
+    for (const bool table : {true, false}) {
+        SCOPED_TRACE(table ? "not initialised" : "lost, no table");
+        station(table ? "Board= 0\n" : "Board= -1\nBeforeRun= 0\n");
+        HOLDER_CONTROL c;
+        control(c);
+        CountingOutputs counting(GetEngineOutputs());
+        SetEngineOutputs(&counting);
+        std::vector<double> motor1;
+        const bool done = checkOnThread(c, motor1);
+        SetEngineOutputs(counting.station());
+        ASSERT_TRUE(done);
+        int board = -1;
+        ASSERT_TRUE(EngineGetValue(ENGINE_VALUE_BOARD, &board));
+        EXPECT_EQ(board != 0, table);
+        const std::vector<int> reapplied = {1, 3, 2, 4};
+        EXPECT_NE(std::search(counting.order.begin(), counting.order.end(), reapplied.begin(), reapplied.end()),
+                  counting.order.end());
+        const double step = 1 / EngineMotor1Factor();
+        const std::vector<double> before = table ? std::vector<double>{1, 0} : std::vector<double>{1, 0, 1, 0};
+        ASSERT_GE(motor1.size(), before.size());
+        for (size_t i = 0; i < before.size(); ++i)
+            EXPECT_NEAR(motor1[i], 0.5 + before[i] * step, 1e-9) << i;
+        EXPECT_EQ(std::count(motor1.begin(), motor1.end(), 0.0) > 0, table);
+        SetEngineSystem(nullptr);
+        SetEngineOutputs(nullptr);
+    }
+}
+
+// The start centres the first photo frame on a 640 x 480 capture while it
+// has its default extent, 0.01 inside the capture; a frame set otherwise
+// stays.
+TEST_F(HolderBoxes, TheStartCentresADefaultFirstFrameOnTheCapture)
+{
+    const PhotoFrameSettings saved = *GetPhotoFrameSettings();
+    struct Restore {
+        const PhotoFrameSettings& saved;
+        ~Restore() { *GetPhotoFrameSettings() = saved; }
+    } restore{saved};
+    GetPhotoFrameSettings()->captureWidth = 640;
+    GetPhotoFrameSettings()->captureHeight = 480;
+    struct Case {
+        PHOTO_FRAME before, after;
+    };
+    for (const Case& k : {Case{{0.01, 0.01, 0.99, 0.99}, {-0.115, 0.04125, 1.115, 0.95875}},
+                          Case{{0.2, 0.01, 0.99, 0.99}, {0.2, 0.01, 0.99, 0.99}}}) {
+        SCOPED_TRACE(k.before.left);
+        GetPhotoFrameSettings()->frame1 = k.before;
+        HOLDER_CONTROL c;
+        control(c);
+        const PHOTO_FRAME& f = GetPhotoFrameSettings()->frame1;
+        EXPECT_NEAR(f.left, k.after.left, 1e-12);
+        EXPECT_NEAR(f.top, k.after.top, 1e-12);
+        EXPECT_NEAR(f.right, k.after.right, 1e-12);
+        EXPECT_NEAR(f.bottom, k.after.bottom, 1e-12);
+    }
 }
 
 }  // namespace holder_height_test

@@ -25,7 +25,6 @@
 #include "mainlib/StationSettings.h"
 #include "mainlib/TerminalOutput.h"
 #include "scan/ContourStation.h"
-#include "scan/DiamondPlane.h"
 #include "mainlib/LinkList.h"
 #include "ui/station/ContourSource.h"
 #include "ui/station/HolderPlanePages.h"
@@ -34,6 +33,7 @@
 #include "Device/StationState.h"
 #include "mainlib/StationState.h"
 #include "ui/toolkit/Buttons.h"
+#include "ui/toolkit/TextLabel.h"
 
 #include <gtest/gtest.h>
 
@@ -557,8 +557,7 @@ TEST_F(SimulatedPyramid, ThePyramidPageFindsTheVerticalPixelSize)
 
 // The stone leaning 0.5 degrees on the holder: the slope page's normal is
 // the pyramid's axis within 0.05 degrees (the vertical pixel size set
-// first, as the wizard does before this page). The model's x runs along
-// the simulated stone's y and its y along the stone's x.
+// first, as the wizard does before this page), its azimuth 30 degrees.
 TEST_F(SimulatedPyramid, TheSlopePageFindsATiltOfHalfADegree)
 {
     pyramidStation("StoneTilt= 0.5 30\n");
@@ -567,12 +566,15 @@ TEST_F(SimulatedPyramid, TheSlopePageFindsATiltOfHalfADegree)
     runPage(page);
     ASSERT_TRUE(page->found.load());
     const double degrees = 180 / 3.14159265358979323846, t = 0.5 / degrees, az = 30 / degrees;
-    const DEVORU axis(std::sin(t) * std::sin(az), std::sin(t) * std::cos(az), std::cos(t));
+    const DEVORU axis(std::sin(t) * std::cos(az), std::sin(t) * std::sin(az), std::cos(t));
     const DEVORU n = page->normal;
     const double len = std::sqrt(n | n);
     ASSERT_GT(len, 0);
     const double c = std::clamp((n | axis) / len, -1.0, 1.0);
     EXPECT_LT(std::acos(c) * degrees, 0.05) << n.x / len << " " << n.y / len << " " << n.z / len;
+    double slope = 0, azimuth = 0;
+    PlaneSlopeAzimuth(n / len, slope, azimuth);
+    EXPECT_NEAR(azimuth, 30, 6);
 }
 
 }  // namespace
@@ -580,45 +582,86 @@ TEST_F(SimulatedPyramid, TheSlopePageFindsATiltOfHalfADegree)
 namespace contour_source_test {
 namespace {
 
+class SimulatedBrilliant : public ContourSource {
+protected:
+    void TearDown() override
+    {
+        SetCameraPixelSize(p0, r0);
+        SetZoomSystem(nullptr);
+        ContourSource::TearDown();
+    }
+    // The page's procedure once more; true when it found a plane.
+    static bool rerun(HOLDER_BRILLIANT_PAGE* page)
+    {
+        EXPECT_EQ(page->RunProcess(), 1);
+        page->waitForRun();
+        return page->found.load() != 0;
+    }
+    double p0 = 0, r0 = 0;
+};
+
 // A round brilliant of 5 mm lying on its table on a thin holder column,
 // leaning 0.5 degrees towards 30 degrees, photographed with 16 sub-rows
-// per row, 100 photos: from the operator's line 0.05 above or below the table, the
-// table plane is found within 0.005 mm (the table passes through the
-// origin) and 0.1 degrees (the lean moves the rim by half a pixel; the
-// edges' sub-pixel heights leave about 0.08 degrees); distance-only keeps
-// the given direction. The model's x runs along the stone's y.
-TEST_F(ContourSource, TheDiamondSearchFindsTheTablePlaneOfALeaningBrilliant)
+// per row: the brilliant page scans 100 photos and finds the
+// table plane within 0.05 degrees (about 0.035 is left: the lean moves the
+// rim by half a pixel) and 0.005 mm (the table passes through the origin),
+// from the dashed line on the table and, on the same contours, 0.05 mm
+// above or below it; leaving forward hands the plane to the result step.
+// Distance-only keeps the record's direction.
+TEST_F(SimulatedBrilliant, TheBrilliantPageFindsTheTablePlaneOfALeaningBrilliant)
 {
     station(" Set 6 257\n Wait 1\n Set 6 1\n", "Brilliant= 5\nHolder= 10 0 1\nZoom= 16\nSubRows= 16\nStoneTilt= 0.5 30\n");
     SetZoomFactor(0.16);
     CreateZoomSystem();
-    double p0 = 0, r0 = 0;
     GetCameraPixelSize(&p0, &r0);
     SetCameraPixelSize(256, 1);
-    ScanPage* page = scanPage();
-    scan(page, 100);
-    ASSERT_EQ(page->got.size(), 100u);
-    LinkList list;
-    for (CONTOUR* c : page->got)
-        list.add(c);
+    HOLDER_PLANE_RESULT_STEP result;
+    auto* page = new HOLDER_BRILLIANT_PAGE(&result.record, BRILLIANT_PLANE_WHOLE, &result);
+    page->source.imageCount.set(100);
+    page->holderLine.set(0.49);  // through the photo's centre row: the table
+    frame->addPage(page);
+    frame->selectPage(frame->findPage(page));
+    RunUntilIdle();
+    ASSERT_TRUE(rerun(page));
+    ASSERT_EQ(page->source.count(), 100);
     const double degrees = 180 / 3.14159265358979323846, t = 0.5 / degrees, az = 30 / degrees;
-    const DEVORU down(-std::sin(t) * std::sin(az), -std::sin(t) * std::cos(az), -std::cos(t));
+    const DEVORU up(std::sin(t) * std::cos(az), std::sin(t) * std::sin(az), std::cos(t));
+    const auto expectTable = [&](const char* what) {
+        SCOPED_TRACE(what);
+        EXPECT_STREQ(page->lines[0]->getText(), "The diamond is built successfully.");
+        const DEVORU n = page->normal;
+        EXPECT_LT(std::acos(std::clamp(n | up, -1.0, 1.0)) * degrees, 0.05) << n.x << " " << n.y << " " << n.z;
+        EXPECT_NEAR(page->distance, 0, 0.005);
+    };
+    expectTable("scanned");
+    EXPECT_EQ(page->runStep(), &result);
+    EXPECT_EQ(result.record.flags, BRILLIANT_PLANE_WHOLE);
+
+    std::vector<CONTOUR*> contours;
+    page->source.list(contours);
+    page->source.setMode(CONTOUR_SOURCE_FILE);
+    // The dashed point's height is affine in the line.
+    DEVORU at0, at1;
+    ASSERT_TRUE(DashedHolderPoint(contours, 0.49, at0));
+    ASSERT_TRUE(DashedHolderPoint(contours, 0.39, at1));
+    ASSERT_NEAR(at0.z, 0, 1e-9);
     for (double line : {0.05, -0.05}) {
-        PLANE plane(DEVORU(0, 0, -1), line);
-        ASSERT_EQ(FindDiamondPlane(list, plane, 0), DIAMOND_TABLE_OF_EIGHT) << line;
-        const double c = std::clamp(plane.normal | down, -1.0, 1.0);
-        EXPECT_LT(std::acos(c) * degrees, 0.1)
-            << line << ": " << plane.normal.x << " " << plane.normal.y << " " << plane.normal.z;
-        EXPECT_NEAR(plane.d, 0, 0.005) << line;
-        PLANE distance(down, line);
-        ASSERT_EQ(FindDiamondPlane(list, distance, 1), DIAMOND_TABLE_OF_EIGHT) << line;
-        EXPECT_DOUBLE_EQ(distance.normal.x, down.x);
-        EXPECT_DOUBLE_EQ(distance.normal.y, down.y);
-        EXPECT_DOUBLE_EQ(distance.normal.z, down.z);
-        EXPECT_NEAR(distance.d, 0, 0.005) << line;
+        page->holderLine.set(0.49 - 0.1 * line / (at1.z - at0.z));
+        DEVORU dashed;
+        ASSERT_TRUE(DashedHolderPoint(contours, page->holderLine.get(), dashed));
+        ASSERT_NEAR(dashed.z, line, 1e-9);
+        ASSERT_TRUE(rerun(page)) << line;
+        expectTable(line > 0 ? "line above" : "line below");
     }
-    SetCameraPixelSize(p0, r0);
-    SetZoomSystem(nullptr);
+    // The record's exact direction stays; the distance is found again.
+    const double exact[3] = {up.x, up.y, up.z};
+    result.record.setPlane(exact, 0.04);
+    page->setDistanceOnly(1);
+    ASSERT_TRUE(rerun(page));
+    EXPECT_DOUBLE_EQ(page->normal.x, up.x);
+    EXPECT_DOUBLE_EQ(page->normal.y, up.y);
+    EXPECT_DOUBLE_EQ(page->normal.z, up.z);
+    EXPECT_NEAR(page->distance, 0, 0.005);
 }
 
 }  // namespace

@@ -11,12 +11,14 @@
 #include "Device/StationState.h"
 #include "Device/StationTables.h"
 #include "Photo/HolderProfile.h"
+#include "Photo/ScenePanels.h"
 #include "Geometry/polyhedron/Polyhedron.h"
 #include "Photo/ZoomSystem.h"
 #include "document/Contour.h"
 #include "document/Figures.h"
 #include "document/PropertySet.h"
 #include "mainlib/StationSettings.h"
+#include "ui/scene/FigureSceneObject.h"
 #include "ui/station/HolderPlanePages.h"
 #include "ui/station/PyramidPages.h"
 #include "ui/toolkit/Buttons.h"
@@ -267,9 +269,25 @@ TEST_F(HolderPlanePages, AChoiceWithoutANextPageIsDisabledAndNextHandsTheChoice)
     EXPECT_EQ(many.groupY, (9 - 11) * 24 / 2 + 72);
 }
 
+// A scene that shows each object in a figure item of its own.
+class FigureItemScene : public RecordingScene {
+public:
+    SCENE_OBJECT* addObject(OBJECT* object) override
+    {
+        RecordingScene::addObject(object);
+        items.push_back(std::make_unique<FigureSceneObject>());
+        items.back()->shown = object;
+        return items.back().get();
+    }
+    std::vector<std::unique_ptr<FigureSceneObject>> items;
+};
+
+// The manual disk is picked by object and current in the scene: the
+// scene's object move (a turn, shift and scale) takes it, and leaving
+// gives its plane.
 TEST_F(HolderPlanePages, TheMovedManualDiskGivesItsPlaneAndADeletedOneNothing)
 {
-    RecordingScene scene;
+    FigureItemScene scene;
     PLANE_RESULT_RECORD record;
     const double n[3] = {0, 0, 1};
     record.setPlane(n, -1);
@@ -282,11 +300,14 @@ TEST_F(HolderPlanePages, TheMovedManualDiskGivesItsPlaneAndADeletedOneNothing)
     ASSERT_TRUE(disk);
     EXPECT_STREQ(disk->getName(), "Holder A");
     ASSERT_EQ(scene.added.size(), 1u);
+    FigureSceneObject* item = scene.items.front().get();
+    EXPECT_EQ((item->options >> FIGURE_OPT_SELECT_SHIFT) & 3u, 1u);
     // Turned 30 degrees about x, shifted and scaled: n' = q n,
     // d' = s d - n' . t, turned so that n'.z >= 0.
     const SPIN q(DEVORU(1, 0, 0), kPi / 6);
-    const BASIS moved(q, DEVORU(0.5, 0.25, 2), 2, 7);
-    disk->placed->placement = moved;
+    SCENE_OBJECT* const objects[1] = {item};
+    EXPECT_FALSE(ChangeScenePlacement(nullptr, CONFORM(q, DEVORU(0.5, 0.25, 2), 2), objects, 1, false));
+    ASSERT_NEAR(disk->placed->placement.scale, 2, 1e-12);
     const PLANE side = disk->placed->polyhedron->sides[0].plane;
     DEVORU want = CONFORM(q, DEVORU(0, 0, 0), 1)(side.normal);
     double wantD = 2 * side.d - (want | DEVORU(0.5, 0.25, 2));
@@ -295,6 +316,7 @@ TEST_F(HolderPlanePages, TheMovedManualDiskGivesItsPlaneAndADeletedOneNothing)
         wantD = -wantD;
     }
     record.flags = 0;
+    item->shown = nullptr;  // the disk goes on leaving
     show(other);
     EXPECT_EQ(step->disk.get(), nullptr);
     EXPECT_EQ(record.flags, PLANE_NORMAL_SET | PLANE_DISTANCE_SET);
