@@ -21,6 +21,7 @@
 #include "mainlib/TerminalOutput.h"
 #include "scan/ContourStation.h"
 #include "scan/LightStates.h"
+#include "platform/Paths.h"
 
 #include <unistd.h>
 
@@ -194,7 +195,7 @@ void LogHolderLine(const char* text, int display)
     int minute = 0, hour = 0, day = 0, month = 0, year = 0;
     GetLocalDateTime(&minute, &hour, &day, &month, &year);
     const char* line = text ? text : "";
-    if (FILE* log = std::fopen("HolderHeight.log", "a+")) {
+    if (FILE* log = std::fopen(platform::dataFilePath("HolderHeight.log").c_str(), "a+")) {
         std::fprintf(log, "%04i.%02i.%02i %02i:%02i. %s\n", year, month, day, hour, minute, line);
         std::fclose(log);
     }

@@ -194,7 +194,7 @@ KAVEM_API HOLDER_BOX_HOOK SetHolderBoxHook(HOLDER_BOX_HOOK hook);
 typedef void (*HOLDER_CONTOUR_HOOK)(CONTOUR* contour);
 KAVEM_API HOLDER_CONTOUR_HOOK SetHolderContourHook(HOLDER_CONTOUR_HOOK hook);
 
-// Appends "yyyy.mm.dd hh:mm. text" to "HolderHeight.log" in the working
+// Appends "yyyy.mm.dd hh:mm. text" to "HolderHeight.log" in the data
 // folder (nothing when it cannot be opened); with display also prints
 // "Holder hh:mm. text".
 KAVEM_API void LogHolderLine(const char* text, int display);

@@ -4,6 +4,7 @@
 #include "radiel/data/Rgbe.h"
 #include "radiel/qvl/ImageFiles.h"
 
+#include "../common/ScopedEnv.h"
 #include "../platform/TempDir.h"
 #include "EventRecorder.h"
 #include "ExposureShots.h"
@@ -36,30 +37,7 @@ qvl::SimpleImage sized(int32_t w, int32_t h, qvl::ExifInformation* exif)
     return image;
 }
 
-// An environment variable set for one scope.
-class ScopedEnv {
-public:
-    ScopedEnv(const char* name, const std::string& value) : name_(name)
-    {
-        if (const char* old = std::getenv(name)) {
-            had_ = true;
-            old_ = old;
-        }
-        ::setenv(name, value.c_str(), 1);
-    }
-    ~ScopedEnv()
-    {
-        if (had_)
-            ::setenv(name_, old_.c_str(), 1);
-        else
-            ::unsetenv(name_);
-    }
-
-private:
-    const char* name_;
-    bool had_ = false;
-    std::string old_;
-};
+using vt_test::ScopedEnv;
 
 std::string readText(const std::string& path)
 {

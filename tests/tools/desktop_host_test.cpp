@@ -359,8 +359,6 @@ public:
 
     // A module the next start preloads into the host (LD_PRELOAD).
     void setPreload(const std::string& module) { preload_ = PreloadList(module); }
-    // The working folder of the next start (empty: the test's own).
-    void setWorkingFolder(const std::string& folder) { working_ = folder; }
 
     // Starts the host with the arguments; display empty: without one.
     void start(const std::string& display, const std::vector<std::string>& args, const std::string& folder,
@@ -386,8 +384,6 @@ public:
                 ::unsetenv("VT_SCREENSHOT");
             else
                 ::setenv("VT_SCREENSHOT", screenshot.c_str(), 1);
-            if (!working_.empty() && ::chdir(working_.c_str()) != 0)
-                ::_exit(126);
             const int i = ::open(in.c_str(), O_RDONLY);
             const int o = ::open(out_.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
             const int e = ::open(err_.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
@@ -466,7 +462,6 @@ public:
 private:
     std::string program_;
     std::string preload_;
-    std::string working_;
     pid_t pid_ = -1;
     std::string out_;
     std::string err_;
@@ -1895,13 +1890,12 @@ TEST_P(DesktopHost, TheMicroscopeBasisMeasuredFromTwoPosesFixedByMouseMovesTheSt
 // "Main", "Norvet Hardware Test..." opens its 384 x 256 panel, whose list
 // fills with the finished test's rows, each after the text icon; the
 // command typed into the terminal starts the control, which enables "Check
-// vertical holder offset" and prints its first check 10 s later. The host
-// works in the test's folder, where the check's "HolderHeight.log" goes.
+// vertical holder offset" and prints its first check 10 s later, logged in
+// "HolderHeight.log" of the host's data folder.
 constexpr int kMainHardwareTestY = 38 * 20 + 6 * 2 + 10;
 constexpr int kMainHolderCheckY = 3 * 20 + 1 * 2 + 10;
 TEST_P(DesktopHost, TheHardwareTestListsItsRowsAndTheHolderControlChecksOnItsCommand)
 {
-    host_.setWorkingFolder(folder_.path());
     StartOnSimulatedStation();
     Park();
     const WindowPicture before = WaitForSettledDesktop("before");
@@ -1959,7 +1953,7 @@ TEST_P(DesktopHost, TheHardwareTestListsItsRowsAndTheHolderControlChecksOnItsCom
             Pause(100);
     }
     EXPECT_TRUE(checked) << host_.out();
-    EXPECT_TRUE(std::filesystem::exists(folder_.file("HolderHeight.log")));
+    EXPECT_TRUE(std::filesystem::exists(folder_.file("data/Vitrel/HolderHeight.log")));
 }
 
 // The motor initialisation test from the main menu ("Main", "Motor Init

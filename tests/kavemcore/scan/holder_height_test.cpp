@@ -33,6 +33,7 @@
 
 #include "../LoopTestSupport.h"
 #include "ScopedProgramDir.h"
+#include "ScopedEnv.h"
 #include "TempFolder.h"
 
 #include <gtest/gtest.h>
@@ -486,6 +487,7 @@ protected:
     }
 
     vt_test::TempFolder folder_;
+    vt_test::ScopedEnv dataHome_{"VT_DATA_HOME", folder_.path()};  // where HolderHeight.log goes
     ENGINE_OUTPUTS* outputs_ = nullptr;
     double zoomFactor_ = 1;
     BASIS camera_;

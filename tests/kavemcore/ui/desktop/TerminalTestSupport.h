@@ -9,6 +9,7 @@
 #include "ui/desktop/Terminal.h"
 #include "ui/toolkit/Panel.h"
 
+#include "ScopedEnv.h"
 #include "TempFolder.h"
 
 #include <gtest/gtest.h>
@@ -41,29 +42,7 @@ inline std::optional<std::string> ReadWhole(const std::string& path)
     return text.str();
 }
 
-// Sets an environment variable for its scope.
-class ScopedEnv {
-public:
-    ScopedEnv(const char* name, const std::string& value) : name_(name)
-    {
-        if (const char* old = std::getenv(name))
-            old_ = old;
-        ::setenv(name, value.c_str(), 1);
-    }
-    ~ScopedEnv()
-    {
-        if (old_)
-            ::setenv(name_, old_->c_str(), 1);
-        else
-            ::unsetenv(name_);
-    }
-    ScopedEnv(const ScopedEnv&) = delete;
-    ScopedEnv& operator=(const ScopedEnv&) = delete;
-
-private:
-    const char* name_;
-    std::optional<std::string> old_;
-};
+using vt_test::ScopedEnv;
 
 // What the recording command received, one entry per call, with the top
 // of the script path stack at the time.

@@ -41,6 +41,7 @@
 #include "ui/toolkit/Widgets.h"
 
 #include "ScopedProgramDir.h"
+#include "ScopedEnv.h"
 #include "TempFolder.h"
 
 #include <gtest/gtest.h>
@@ -181,6 +182,7 @@ protected:
     COUNTED_CALLBACK_LIST* zoom_ = nullptr;
     ScriptedSite site_;
     vt_test::TempFolder folder_;
+    vt_test::ScopedEnv dataHome_{"VT_DATA_HOME", folder_.path()};  // where HolderHeight.log goes
     std::string reference_;
     std::filesystem::path oldDir_;
     PRINT_FUNCTION previous_ = nullptr;

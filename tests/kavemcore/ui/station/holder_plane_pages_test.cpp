@@ -2,6 +2,7 @@
 // plane disk, the brilliant page's answers from photo contours, the method
 // choice, the manual disk and the result step's writes.
 #include "LoopTestSupport.h"
+#include "ScopedEnv.h"
 #include "TempFolder.h"
 #include "TerminalText.h"
 #include "TuneStepSupport.h"
@@ -99,6 +100,7 @@ protected:
     }
     WIZARD_FRAME* frame = nullptr;
     vt_test::TempFolder folder_;
+    vt_test::ScopedEnv dataHome_{"VT_DATA_HOME", folder_.path()};  // where HolderHeight.log goes
 
 private:
     std::filesystem::path oldDir_;
