@@ -1,0 +1,441 @@
+// The tune-hardware wizards: the full wizard's pages, modes and chain
+// order, how ticked modes run and come back, the chains' links (back and
+// next pages, choices without a next page), the station tune menu's short
+// chains with their option bits, the short wizard, the express chapter,
+// and closing a frame while one of its pages runs.
+
+#include "TuneStepSupport.h"
+
+#include "ui/desktop/WorkspaceBar.h"
+#include "ui/station/BackgroundSteps.h"
+#include "ui/station/ContourSource.h"
+#include "ui/station/ExpressTuneZoom.h"
+#include "ui/station/FourModelsPage.h"
+#include "ui/station/HolderForm.h"
+#include "ui/station/HolderPlanePages.h"
+#include "ui/station/PhaseTestPanel.h"
+#include "ui/station/TuneHardwareMenu.h"
+#include "ui/toolkit/Menu.h"
+#include "ui/station/OffsetZoomPage.h"
+#include "ui/station/PyramidPages.h"
+#include "ui/station/SceneLineSteps.h"
+#include "ui/station/SettingsForm.h"
+#include "ui/station/TuneChains.h"
+#include "ui/station/TuneHardwareWizard.h"
+#include "ui/station/VerticalFlipPage.h"
+#include "ui/station/WizardPages.h"
+#include "ui/toolkit/Buttons.h"
+#include "ui/toolkit/TextLabel.h"
+
+#include <atomic>
+#include <chrono>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace tune_hardware_wizard_test {
+namespace {
+
+using tune_test::TuneStepTest;
+
+class TuneWizard : public TuneStepTest {
+protected:
+    void TearDown() override
+    {
+        SetExpressZoomChapter(nullptr);
+        TuneStepTest::TearDown();
+    }
+    static TUNE_MODE_STEP* ModeStep(WIZARD_FRAME* f) { return dynamic_cast<TUNE_MODE_STEP*>(f->pages.at(1)); }
+    static int IndexOf(WIZARD_FRAME* f, const WIZARD_STEP* p) { return f->findPage(p); }
+    template <class T> static T* As(WIZARD_STEP* p)
+    {
+        auto* t = dynamic_cast<T*>(p);
+        EXPECT_NE(t, nullptr);
+        return t;
+    }
+    // The page after p in frame order.
+    static WIZARD_STEP* After(WIZARD_FRAME* f, const WIZARD_STEP* p)
+    {
+        const int i = f->findPage(p);
+        return i >= 0 && i + 1 < static_cast<int>(f->pages.size()) ? f->pages[static_cast<size_t>(i) + 1] : nullptr;
+    }
+    void Show(WIZARD_FRAME* f, WIZARD_STEP* p)
+    {
+        f->selectPage(f->findPage(p));
+        RunUntilIdle();
+    }
+};
+
+TEST_F(TuneWizard, TheFullWizardHoldsTheWelcomeTheModesTheChainsInOrderAndTheFinishPage)
+{
+    WIZARD_FRAME* f = Frame(OpenTuneHardwareWizard());
+    ASSERT_NE(f, nullptr);
+    EXPECT_STREQ(f->getTitle(), "  Tune Hardware");
+    EXPECT_EQ(f->current, 0);
+    auto* welcome = As<TEXT_PAGE>(f->pages.front());
+    EXPECT_EQ(welcome->first, "\nWelcome to 'Tune hardware' wizard.");
+    EXPECT_NE(welcome->second.find("\n\n  - Zoom factor of scene;\n"), std::string::npos);
+    EXPECT_EQ(welcome->second.substr(welcome->second.size() - 26), "  - Holder form and plane.");
+    EXPECT_EQ(welcome->buttonFlags(), 0xF4);
+
+    TUNE_MODE_STEP* step = ModeStep(f);
+    ASSERT_NE(step, nullptr);
+    const char* const texts[] = {"Find background and 2D-transform",
+                                 "Find Camera rotation angle",
+                                 "Find vertical flip of camera",
+                                 "Find height to width relationship of camera pixel",
+                                 "Find Zoom factor of scene using cylinders",
+                                 "Find holder form",
+                                 "Find holder plane",
+                                 "Find Zoom factor of scene (obsolete)",
+                                 "Find height to width relationship of camera pixel (obsolete)"};
+    ASSERT_EQ(step->entries.size(), 9u);
+    for (int i = 0; i < 9; ++i) {
+        EXPECT_EQ(step->entries[i]->text, texts[i]);
+        EXPECT_EQ(step->entries[i]->index, i);
+    }
+    // The chains in the order 0, 7, 4, 2, (1), (3), 8, 5, 6.
+    int previous = 1;
+    for (int mode : {0, 7, 4, 2, 8, 5, 6}) {
+        const int at = IndexOf(f, step->entries[mode]->firstPage);
+        EXPECT_GT(at, previous) << "mode " << mode;
+        previous = at;
+    }
+    EXPECT_EQ(step->entries[1]->firstPage, nullptr);
+    EXPECT_EQ(step->entries[3]->firstPage, nullptr);
+    EXPECT_EQ(f->pages.back(), step->finishPage);
+    EXPECT_STREQ(step->finishPage->nextText(), "OK");
+    EXPECT_EQ(step->finishPage->buttonFlags(), 0x30);  // Next only
+
+    // The picture: the label and the boxes, those without a chain disabled.
+    Show(f, step);
+    EXPECT_EQ(step->label->box.left, 52);
+    EXPECT_EQ(step->label->box.top, 110);
+    for (int i = 0; i < 9; ++i) {
+        EXPECT_EQ(step->entries[i]->box->box.left, 76);
+        EXPECT_EQ(step->entries[i]->box->box.top, 130 + 20 * i);
+        EXPECT_EQ(step->entries[i]->box->isEnabled(), i != 1 && i != 3) << i;
+    }
+    EXPECT_STREQ(step->nextText(), "Finish");
+    EXPECT_EQ(step->runStep(), step->finishPage);
+}
+
+TEST_F(TuneWizard, TickedModesRunInIndexOrderAndEachEndComesBackUntickedWithItsResult)
+{
+    WIZARD_FRAME* f = Frame(OpenTuneHardwareWizard());
+    TUNE_MODE_STEP* step = ModeStep(f);
+    Show(f, step);
+    TUNE_MODE_ENTRY* flip = step->entries[2].get();
+    TUNE_MODE_ENTRY* background = step->entries[0].get();
+    flip->box->click();
+    background->box->click();
+    EXPECT_STREQ(step->nextText(), "Next >>");
+    f->advance();
+    EXPECT_EQ(f->currentPage(), background->firstPage);
+
+    // A null result: back, unticked, the summary unchanged.
+    EXPECT_EQ(background->finish(nullptr), step);
+    EXPECT_FALSE(background->box->isChecked());
+    EXPECT_EQ(step->summary, "");
+    Show(f, step);
+    f->advance();
+    EXPECT_EQ(f->currentPage(), flip->firstPage);
+    EXPECT_EQ(flip->finish("Set Flip value 0.5000\n"), step);
+    EXPECT_FALSE(flip->box->isChecked());
+    EXPECT_EQ(step->summary, "Set Flip value 0.5000\n");
+    EXPECT_EQ(step->finishPage->second, "Set Flip value 0.5000\n\n\nDo not forget save changes in Registry!");
+    Show(f, step);
+    EXPECT_STREQ(step->nextText(), "Finish");
+    f->advance();
+    EXPECT_EQ(f->currentPage(), step->finishPage);
+    // A disabled mode cannot be ticked into a run.
+    step->entries[1]->box->click();
+    EXPECT_EQ(step->firstTicked(), nullptr);
+}
+
+TEST_F(TuneWizard, CancelInsideAChainClosesTheWizardAndEachUseBuildsANewOne)
+{
+    WIZARD_FRAME* f = Frame(OpenTuneHardwareWizard());
+    TUNE_MODE_STEP* step = ModeStep(f);
+    Show(f, step);
+    step->entries[2]->box->click();
+    f->advance();
+    f->advance();  // into the flip chain's scan branch
+    f->cancel();
+    RunUntilIdle();
+    EXPECT_TRUE(desktop_test::OpenPanels<WIZARD_FRAME>().empty());
+    WIZARD_FRAME* again = Frame(OpenTuneHardwareWizard());
+    EXPECT_EQ(ModeStep(again)->summary, "");
+    EXPECT_EQ(desktop_test::OpenPanels<WIZARD_FRAME>().size(), 1u);
+}
+
+TEST_F(TuneWizard, TheFlipChainLeadsThroughItsScanAndFileBranchesToItsPage)
+{
+    WIZARD_FRAME* f = Frame(OpenTuneHardwareWizard());
+    TUNE_MODE_STEP* step = ModeStep(f);
+    auto* source = As<CONTOUR_SOURCE_STEP>(step->entries[2]->firstPage);
+    EXPECT_EQ(source->backPage.get(), step);
+    auto* page = As<VERTICAL_FLIP_PAGE>(After(f, source->scanLast));
+    EXPECT_EQ(page->taskEntry, step->entries[2].get());
+    EXPECT_EQ(page->source.imageCount.get(), 100);
+    EXPECT_EQ(After(f, source), source->scanFirst);
+    EXPECT_EQ(As<NUMBER_STEP_START>(source->scanLast)->starter, page);
+    auto* file = As<CONTOUR_FILE_STEP>(source->fileFirst);
+    EXPECT_EQ(file->backPage.get(), source);
+    auto* loaded = As<SCENE_LINE_STEP>(source->fileLast);
+    EXPECT_EQ(file->nextStep, loaded);
+    EXPECT_EQ(loaded->nextPage, page);
+    EXPECT_EQ(loaded->starter, page);
+    // The chosen branch's last step becomes the page's back page.
+    Show(f, source);
+    EXPECT_EQ(source->runStep(), source->scanFirst);
+    EXPECT_EQ(page->backPage.get(), source->scanLast);
+    source->choose(CONTOUR_SOURCE_FILE);
+    EXPECT_EQ(source->runStep(), file);
+    EXPECT_EQ(page->backPage.get(), loaded);
+}
+
+TEST_F(TuneWizard, TheBackgroundChainsResultStepLeadsToThe2DChoiceAndChoicesWithoutPagesStayDisabled)
+{
+    WIZARD_FRAME* f = Frame(OpenTuneHardwareWizard());
+    TUNE_MODE_STEP* step = ModeStep(f);
+    auto* choice = As<METHOD_CHOICE_STEP>(step->entries[0]->firstPage);
+    EXPECT_EQ(choice->backPage, step);
+    ASSERT_EQ(choice->choices.size(), 2u);
+    auto* result = As<BACKGROUND_RESULT_STEP>(After(f, choice->choices[0]->data));
+    auto* choice2 = As<METHOD_CHOICE_STEP>(After(f, result));
+    EXPECT_EQ(choice2->backPage, result);
+    EXPECT_TRUE(choice2->choices[1]->button->isChecked());
+    Show(f, choice);
+    EXPECT_EQ(choice->runStep(), choice->choices[0]->nextPage);
+    EXPECT_EQ(result->backPage.get(), choice->choices[0]->data);  // the background page
+
+    // The gauge chain's and the cylinder chain's choices.
+    auto* gauge = As<METHOD_CHOICE_STEP>(step->entries[7]->firstPage);
+    ASSERT_EQ(gauge->choices.size(), 2u);
+    EXPECT_EQ(gauge->choices[1]->nextPage, nullptr);
+    EXPECT_FALSE(gauge->choices[1]->button->isEnabled());
+    EXPECT_TRUE(gauge->choices[0]->button->isEnabled());
+    auto* cylinders = As<METHOD_CHOICE_STEP>(step->entries[4]->firstPage);
+    EXPECT_EQ(cylinders->choices.size(), 2u);
+    EXPECT_TRUE(cylinders->choices[0]->button->isChecked());
+}
+
+TEST_F(TuneWizard, TheHolderPlaneSlopePageLeadsOnToTheHeightStepsAndTheChoicesToTheirBranches)
+{
+    WIZARD_FRAME* f = Frame(OpenTuneHardwareWizard());
+    TUNE_MODE_STEP* step = ModeStep(f);
+    auto* list = As<HOLDER_LIST_STEP>(step->entries[6]->firstPage);
+    EXPECT_EQ(list->backPage, step);
+    auto* choice = As<METHOD_CHOICE_STEP>(After(f, list));
+    ASSERT_EQ(choice->choices.size(), 3u);
+    EXPECT_TRUE(choice->choices[1]->button->isChecked());
+    auto* pair = As<CONTOUR_SOURCE_STEP>(choice->choices[1]->nextPage);
+    auto* angles = As<PYRAMID_ANGLES_STEP>(As<NUMBER_STEP_NEXT>(pair->scanLast)->nextPage);
+    auto* slope = As<HOLDER_SLOPE_PAGE>(After(f, angles));
+    EXPECT_EQ(angles->starter, slope);
+    auto* height = As<CONTOUR_SOURCE_STEP>(After(f, slope));
+    EXPECT_EQ(height->header.title, "Adjustment of the holder plane height using brilliant.");
+    auto* heightPage = As<HOLDER_BRILLIANT_PAGE>(choice->choices[1]->data);
+    EXPECT_EQ(heightPage->mode, BRILLIANT_PLANE_DISTANCE);
+    auto* result = As<HOLDER_PLANE_RESULT_STEP>(f->pages[static_cast<size_t>(f->findPage(step->finishPage)) - 1]);
+    EXPECT_EQ(heightPage->nextPage, result);
+    EXPECT_EQ(As<MANUAL_PLANE_STEP>(choice->choices[2]->nextPage)->nextPage, result);
+    auto* brilliant = As<HOLDER_BRILLIANT_PAGE>(choice->choices[0]->data);
+    EXPECT_EQ(brilliant->mode, BRILLIANT_PLANE_WHOLE);
+    EXPECT_EQ(result->record.getFlags(), 0);
+    EXPECT_EQ(result->mask, 3);
+}
+
+TEST_F(TuneWizard, TheHolderFormChainBranchesByHolderAndTheLegacyCylinderTakesOneImage)
+{
+    WIZARD_FRAME* f = Frame(OpenTuneHardwareWizard());
+    TUNE_MODE_STEP* step = ModeStep(f);
+    auto* select = As<HOLDER_SELECT_STEP>(step->entries[5]->firstPage);
+    auto* list = As<HOLDER_LIST_STEP>(select->existingNext);
+    EXPECT_EQ(After(f, list), select->newNext);  // an existing holder goes on to the source step
+    EXPECT_EQ(list->backPage, select);
+    auto* source = As<CONTOUR_SOURCE_STEP>(select->newNext);
+    auto* page = As<HOLDER_FORM_PAGE>(After(f, source->fileLast));
+    EXPECT_EQ(page->taskEntry, step->entries[5].get());
+    EXPECT_EQ(page->name.name, "New Holder");
+    EXPECT_EQ(page->lineCount.get(), 10);
+
+    // "Use Pyramid for dx/dy" unset: the cylinder variant, one image only.
+    auto* legacy = As<CONTOUR_SOURCE_STEP>(step->entries[8]->firstPage);
+    auto* count = As<NUMBER_STEP_NEXT>(legacy->scanLast);
+    ASSERT_EQ(count->items.size(), 1u);
+    EXPECT_EQ(count->items[0].minimum, 1);
+    EXPECT_EQ(count->items[0].maximum, 1);
+    auto* form = As<SETTINGS_FORM_STEP>(count->nextPage);
+    EXPECT_NE(dynamic_cast<CYLINDER_RATIO_PAGE*>(After(f, form)), nullptr);
+}
+
+TEST_F(TuneWizard, TheStationChainsAddTheirOptionalStepsInOrderAndCheckTheChoiceOfTheFlags)
+{
+    WIZARD_FRAME* f = Frame(CreateWizardFrame("Tune"));
+    auto* back = new TEXT_PAGE("", "");
+    f->addPage(back);
+    WIZARD_STEP* first = BuildHolderPlaneChain(f, back, nullptr, nullptr, 0x9 | (1 << 9));
+    ASSERT_EQ(f->pages.size(), 1u + 6u);
+    auto* manual = As<MANUAL_PLANE_STEP>(f->pages[1]);
+    auto* note = As<SCENE_LINE_STEP>(f->pages[2]);
+    auto* models = As<FOUR_MODELS_PAGE>(f->pages[3]);
+    auto* result = As<HOLDER_PLANE_RESULT_STEP>(f->pages[4]);
+    EXPECT_EQ(first, f->pages[5]);
+    auto* choice = As<METHOD_CHOICE_STEP>(f->pages[6]);
+    EXPECT_EQ(As<HOLDER_LIST_STEP>(first)->backPage, back);
+    EXPECT_EQ(manual->nextPage, result);
+    EXPECT_EQ(note->nextPage, models);
+    EXPECT_EQ(models->nextPage, result);
+    ASSERT_EQ(choice->choices.size(), 2u);
+    EXPECT_TRUE(choice->choices[1]->button->isChecked());
+    EXPECT_FALSE(choice->choices[0]->button->isChecked());
+
+    const size_t before = f->pages.size();
+    WIZARD_STEP* bg = BuildStationBackgroundChain(f, back, nullptr, nullptr, 0x3);
+    ASSERT_EQ(f->pages.size(), before + 6);
+    auto* standard = As<BACKGROUND_PAGE>(f->pages[before]);
+    auto* behind = As<BACKGROUND_PAGE>(f->pages[before + 2]);
+    EXPECT_EQ(standard->correctBackground.get(), 0);
+    EXPECT_EQ(behind->correctBackground.get(), 1);
+    EXPECT_EQ(standard->imageCount->get(), 50);
+    As<BACKGROUND_RESULT_STEP>(f->pages[before + 4]);
+    EXPECT_EQ(bg, f->pages[before + 5]);
+    auto* bgChoice = As<METHOD_CHOICE_STEP>(bg);
+    ASSERT_EQ(bgChoice->choices.size(), 2u);
+    EXPECT_TRUE(bgChoice->choices[0]->button->isChecked());
+    EXPECT_EQ(bgChoice->choices[1]->data, behind);
+    // Only bit 1: one pair, its choice the only one.
+    WIZARD_FRAME* g = Frame(CreateWizardFrame("Tune"));
+    auto* only = As<METHOD_CHOICE_STEP>(BuildStationBackgroundChain(g, nullptr, nullptr, nullptr, 0x2));
+    ASSERT_EQ(only->choices.size(), 1u);
+    EXPECT_EQ(only->choices[0]->text, "Correct background behind holder");
+}
+
+TEST_F(TuneWizard, TheShortWizardOffersBackgroundAndHolderPlaneAndTickingLeadsToTheBranch)
+{
+    WIZARD_FRAME* f = Frame(OpenShortTuneHardwareWizard());
+    ASSERT_NE(f, nullptr);
+    EXPECT_STREQ(f->getTitle(), "  Tune Hardware");
+    TUNE_MODE_STEP* step = ModeStep(f);
+    ASSERT_EQ(step->entries.size(), 2u);
+    EXPECT_EQ(step->entries[0]->text, "Find background");
+    EXPECT_EQ(step->entries[1]->text, "Find holder plane");
+    auto* bg = As<METHOD_CHOICE_STEP>(step->entries[0]->firstPage);
+    EXPECT_EQ(bg->choices.size(), 2u);
+    auto* list = As<HOLDER_LIST_STEP>(step->entries[1]->firstPage);
+    auto* choice = As<METHOD_CHOICE_STEP>(After(f, list));
+    ASSERT_EQ(choice->choices.size(), 2u);
+    EXPECT_TRUE(choice->choices[1]->button->isChecked());  // 527: choice 1, the four models
+    Show(f, step);
+    step->entries[0]->box->click();
+    f->advance();
+    EXPECT_EQ(f->currentPage(), bg);
+    EXPECT_NE(Frame(OpenShortTuneHardwareWizard()), f);
+}
+
+TEST_F(TuneWizard, TheExpressChapterIsTheOffsetChainWithoutAFileBranchAndItsEndIsTheReport)
+{
+    InstallTuneHardwareWizard();
+    ASSERT_NE(FindWorkspaceAction("Tune hardware..."), nullptr);
+    ASSERT_NE(FindWorkspaceAction("Express Tune Zoom Settings..."), nullptr);
+    WIZARD_FRAME* f = Frame(OpenExpressTuneZoom());
+    ASSERT_NE(f, nullptr);
+    ASSERT_EQ(f->pages.size(), 8u);
+    auto* source = As<CONTOUR_SOURCE_STEP>(f->pages[1]);
+    EXPECT_EQ(source->fileFirst, nullptr);
+    auto* page = As<OFFSET_ZOOM_PAGE>(f->pages[6]);
+    EXPECT_EQ(page->source.imageCount.get(), 20);
+    auto* closing = As<TEXT_PAGE>(f->pages[7]);
+    Show(f, source);
+    source->choose(CONTOUR_SOURCE_FILE);
+    EXPECT_EQ(source->buttonFlags(), 0xDC);  // Next disabled
+    EXPECT_EQ(source->runStep(), source);
+    ASSERT_NE(page->taskEntry, nullptr);
+    EXPECT_EQ(page->taskEntry->finish("Set Zoom factor 0.0040\n"), closing);
+    EXPECT_EQ(closing->second, "Set Zoom factor 0.0040\n");
+}
+
+TEST_F(TuneWizard, TheSubmenuListsItsEntriesInOrderWithThePolishedTestDisabled)
+{
+    MENU menu(10, 10);
+    FillTuneHardwareMenu(&menu, nullptr);
+    std::vector<MENU_ITEM*> items;
+    for (int i = 0; i < menu.getItemCount(); ++i)
+        if (auto* item = dynamic_cast<MENU_ITEM*>(menu.getItem(i)); item && item->getText() && *item->getText())
+            items.push_back(item);
+    const char* const fixed[] = {"Tune hardware wizard...",  "Tune hardware...",
+                                 "Tune export basis...",     "Tune motor: Axis...",
+                                 "Tune motor: Jigsaw...",    "Tune: Photo information...",
+                                 "Tune: Alternate camera basis...", "Tune laser: Norvet Rough...",
+                                 "Polyshed diamond test",    "Tune: Photo sharpness...",
+                                 "Tune: Motor Initialization..."};
+    ASSERT_GE(items.size(), 11u);
+    for (size_t i = 0; i < 11; ++i)
+        EXPECT_STREQ(items[i]->getText(), fixed[i]);
+    EXPECT_TRUE(items[8]->itemFlags & MENU_ITEM_DISABLED);
+    EXPECT_EQ(items[8]->callback, nullptr);
+    // With no engine the motor tests are the two entries always added.
+    ASSERT_EQ(items.size(), 13u);
+    EXPECT_STREQ(items[11]->getText(), "Intensive Motor (only init)");
+    EXPECT_STREQ(items[12]->getText(), "Stop Intensive motor test");
+
+    items[0]->callback(items[0]->itemArgument);
+    RunUntilIdle();
+    auto frames = desktop_test::OpenPanels<WIZARD_FRAME>();
+    ASSERT_EQ(frames.size(), 1u);
+    EXPECT_EQ(ModeStep(frames.front())->entries.size(), 2u);
+    items[10]->callback(items[10]->itemArgument);
+    RunUntilIdle();
+    auto phase = desktop_test::OpenPanels<PHASE_TEST_PANEL>();
+    ASSERT_EQ(phase.size(), 1u);
+    EXPECT_STREQ(phase.front()->getTitle(), "Tune: Motor Initilization");
+    PANEL::destroy(phase.front());
+}
+
+// A procedure that goes on until it is stopped, and a later page that
+// notes whether it still ran when that page went.
+class Runner : public WIZARD_PAGE {
+public:
+    Runner() : WIZARD_PAGE(5, nullptr) {}
+    ~Runner() override { stopRun(); }
+    void run() override
+    {
+        started = 1;
+        while (isRunning())
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        ended = 1;
+    }
+    std::atomic<int> started{0};
+    std::atomic<int> ended{0};
+};
+
+class Watcher : public TEXT_PAGE {
+public:
+    Watcher(Runner* runner, int* endedFirst) : TEXT_PAGE("", ""), runner(runner), endedFirst(endedFirst) {}
+    ~Watcher() override { *endedFirst = runner->ended.load(); }
+    Runner* runner;
+    int* endedFirst;
+};
+
+TEST_F(TuneWizard, ClosingTheFrameWhileAPageRunsStopsAndJoinsItBeforeAnyPageGoes)
+{
+    WIZARD_FRAME* f = Frame(CreateWizardFrame("Tune"));
+    auto* runner = new Runner;
+    int endedFirst = -1;
+    f->addPage(runner);
+    f->addPage(new Watcher(runner, &endedFirst));
+    f->selectPage(0);
+    ASSERT_EQ(runner->RunProcess(), 1);
+    while (!runner->started.load()) {
+        RunMarshalledCall();  // the body's first line reaches the page
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    PANEL::destroy(f);
+    EXPECT_EQ(endedFirst, 1);
+}
+
+}  // namespace
+}  // namespace tune_hardware_wizard_test
