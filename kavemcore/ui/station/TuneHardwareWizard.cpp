@@ -2,6 +2,7 @@
 
 #include "ui/desktop/WorkspaceBar.h"
 #include "ui/station/ExpressTuneZoom.h"
+#include "ui/station/SharpnessPanel.h"
 #include "ui/station/TuneChains.h"
 #include "ui/station/WizardFrame.h"
 #include "ui/station/WizardPages.h"
@@ -216,4 +217,5 @@ void InstallTuneHardwareWizard()
         "Tune hardware...", [] { OpenTuneHardwareWizard(); },
         "Calibrate the camera and the holder: background, zoom, flip, pixel ratio, holder form and plane");
     SetExpressZoomChapter(&BuildExpressZoomChapter);
+    InstallSharpnessPanel();
 }

@@ -75,5 +75,5 @@ KAVEM_API WIZARD_HOST* OpenShortTuneHardwareWizard();
 // The express zoom wizard's chapter: the horizontal-offset chain, its end
 // the report.
 KAVEM_API void BuildExpressZoomChapter(WIZARD_HOST* host, TUNING_REPORT* report);
-// Start-up: "Tune hardware..." and the express chapter.
+// Start-up: "Tune hardware...", the express chapter and "Tune: Sharpness".
 KAVEM_API void InstallTuneHardwareWizard();

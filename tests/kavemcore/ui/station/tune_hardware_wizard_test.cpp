@@ -16,10 +16,13 @@
 #include "ui/station/PhaseTestPanel.h"
 #include "ui/station/TuneHardwareMenu.h"
 #include "ui/toolkit/Menu.h"
+#include "ui/toolkit/NumberEdit.h"
+#include "ui/toolkit/ValueFields.h"
 #include "ui/station/OffsetZoomPage.h"
 #include "ui/station/PyramidPages.h"
 #include "ui/station/SceneLineSteps.h"
 #include "ui/station/SettingsForm.h"
+#include "ui/station/SharpnessPanel.h"
 #include "ui/station/TuneChains.h"
 #include "ui/station/TuneHardwareWizard.h"
 #include "ui/station/VerticalFlipPage.h"
@@ -392,6 +395,39 @@ TEST_F(TuneWizard, TheSubmenuListsItsEntriesInOrderWithThePolishedTestDisabled)
     ASSERT_EQ(phase.size(), 1u);
     EXPECT_STREQ(phase.front()->getTitle(), "Tune: Motor Initilization");
     PANEL::destroy(phase.front());
+}
+
+TEST_F(TuneWizard, TuneSharpnessOpensTheSharpnessFormWhoseStartDoesNothing)
+{
+    InstallTuneHardwareWizard();
+    WORKSPACE_ACTION action = FindWorkspaceAction("Tune: Sharpness");
+    ASSERT_NE(action, nullptr);
+    action();
+    RunUntilIdle();
+    auto panels = desktop_test::OpenPanels<SHARPNESS_PANEL>();
+    ASSERT_EQ(panels.size(), 1u);
+    SHARPNESS_PANEL* p = panels.front();
+    EXPECT_STREQ(p->getTitle(), "Sharpness");
+    EXPECT_EQ(p->getWindow()->width, 256);
+    EXPECT_EQ(p->getWindow()->height, 256);
+    auto* from = dynamic_cast<NUMBER_EDIT*>(p->findValueField("iv_axisXfrom"));
+    auto* to = dynamic_cast<NUMBER_EDIT*>(p->findValueField("iv_axisXto"));
+    auto* steps = dynamic_cast<INT_SLIDER*>(p->findValueField("icc_numberOfSteps"));
+    ASSERT_TRUE(from && to && steps);
+    EXPECT_EQ(from->getValue(), -10.0);
+    EXPECT_EQ(to->getValue(), 10.0);
+    EXPECT_EQ(steps->getValue(), 21);
+    EXPECT_EQ(steps->minimum, 1);
+    EXPECT_EQ(steps->maximum, 10000);
+    EXPECT_EQ(p->findValueField("bStartTune"), nullptr);
+    auto* start = dynamic_cast<BITMAP_CONTROL*>(p->findControl("bStartTune"));
+    ASSERT_NE(start, nullptr);
+    start->click();
+    RunUntilIdle();
+    EXPECT_EQ(from->getValue(), -10.0);
+    EXPECT_EQ(steps->getValue(), 21);
+    EXPECT_EQ(desktop_test::OpenPanels<SHARPNESS_PANEL>().size(), 1u);
+    PANEL::destroy(p);
 }
 
 // A procedure that goes on until it is stopped, and a later page that
