@@ -34,7 +34,8 @@ constexpr const char* ChainkSourceOfContours = "Select the source of obtaining c
 constexpr const char* ChainkSettingsDiffer = "Settings of loaded contours differ from the current settings.";
 
 // Deleted with the host's frame, after its pages.
-template <class T> T* ChainOwn(WIZARD_HOST* host, T* object)
+template <class T>
+T* ChainOwn(WIZARD_HOST* host, T* object)
 {
     host->addCleanup([](void* p) { delete static_cast<T*>(p); }, object);
     return object;
@@ -55,7 +56,7 @@ void ChainAppendLines(PICTURE_STEP* step, std::initializer_list<const char*> lin
 }
 
 SCENE_LINE_STEP* ChainSceneStep(const char* picture, const char* title, const char* description,
-                           HOLDER_LINE_RECORD* holderLine = nullptr)
+                                HOLDER_LINE_RECORD* holderLine = nullptr)
 {
     auto* s = new SCENE_LINE_STEP(picture, holderLine);
     s->header.setTexts(title, description);
@@ -107,7 +108,7 @@ struct ChainBackgroundPair {
 };
 
 ChainBackgroundPair ChainMakeBackgroundPair(WIZARD_HOST* host, const char* title, WIZARD_STEP* back, WIZARD_STEP* next,
-                                  int mode)
+                                            int mode)
 {
     auto* count = ChainOwn(host, new INT_HOLDER(20));
     auto* source = ChainOwn(host, new BACKGROUND_PHOTO_SOURCE);
@@ -115,7 +116,8 @@ ChainBackgroundPair ChainMakeBackgroundPair(WIZARD_HOST* host, const char* title
     page->header.setTexts(title, "Calculating background image.");
     count->set(50);
     page->correctBackground.set(mode);
-    auto* settings = new SETTINGS_FORM_STEP(title, "Empty screen and set number of images.", "Wizard\\BackgroundImage.bmp");
+    auto* settings =
+        new SETTINGS_FORM_STEP(title, "Empty screen and set number of images.", "Wizard\\BackgroundImage.bmp");
     settings->addItem(FORM_SLIDER, "Number of images", nullptr, count, 1, 1000);
     settings->starter = page;
     settings->nextPage = page;
@@ -224,7 +226,8 @@ WIZARD_STEP* BuildZoomCylinderChain(WIZARD_HOST* host, WIZARD_STEP* back, TUNE_T
     // set's own order.
     ZOOM_CYLINDER_CHAIN set = BuildZoomCylinderChain(nullptr, title, 5);
     set.result->taskEntry = end;
-    form->addItem(FORM_SLIDER, "Number of images:", nullptr, ChainOwn(host, new ChainCylinderImageCount(set.result)), 1, 400);
+    form->addItem(FORM_SLIDER, "Number of images:", nullptr, ChainOwn(host, new ChainCylinderImageCount(set.result)), 1,
+                  400);
     choice->addChoice("Snapshot new series of photo.", form, set.scanPages.empty() ? nullptr : set.scanPages.back());
     choice->addChoice("Load photo series from folders.", set.load, set.loadLines);
     choice->setObserver(&set.calculation->backPage);
@@ -255,8 +258,9 @@ WIZARD_STEP* BuildFlipChain(WIZARD_HOST* host, WIZARD_STEP* back, TUNE_TASK_ITEM
     auto* count = new NUMBER_STEP_START(title, page, nullptr);
     count->header.setTexts(title, ChainkRequiredImages);
     count->addImageCount(&page->source.imageCount);
-    auto* file = new CONTOUR_FILE_STEP(title, "Select the file containing the caliber contours.", "Caliber source:",
-                                       "Select the file containing the caliber contours.", &page->source);
+    auto* file =
+        new CONTOUR_FILE_STEP(title, "Select the file containing the caliber contours.",
+                              "Caliber source:", "Select the file containing the caliber contours.", &page->source);
     file->backPage.set(source);
     auto* settings = new CONTOUR_SETTINGS_STEP(title, WizardText(22), &page->source);
     auto* loaded = ChainSceneStep("Wizard\\ZoomFlipLoadFrameImage.bmp", title, ChainkFrameLines);
@@ -298,7 +302,8 @@ WIZARD_STEP* BuildLegacyPixelRatioChain(WIZARD_HOST* host, WIZARD_STEP* back, TU
         lines->header.setTexts(WizardText(12), WizardText(13));
         ChainAppendLines(lines, {WizardText(14), WizardText(15)});
         file = new CONTOUR_FILE_STEP(WizardText(18), WizardText(19), "Pyramid source:", WizardText(20), contours);
-        loaded = ChainSceneStep("Wizard\\PyramidDashedContourImage.bmp", WizardText(25), WizardText(26), &p->holderLine);
+        loaded =
+            ChainSceneStep("Wizard\\PyramidDashedContourImage.bmp", WizardText(25), WizardText(26), &p->holderLine);
         ChainAppendLines(loaded, {WizardText(27), WizardText(28)});
         last = new PYRAMID_ANGLES_STEP(WizardText(35), WizardText(36), p);
         count = new NUMBER_STEP_NEXT(WizardText(16), last);
@@ -333,8 +338,8 @@ WIZARD_STEP* BuildLegacyPixelRatioChain(WIZARD_HOST* host, WIZARD_STEP* back, TU
     }
     count->header.setTexts(WizardText(16), WizardText(17));
     loaded->lines.source = contours;
-    auto* source = new CONTOUR_SOURCE_STEP(WizardText(6), WizardText(7), WizardText(8),
-                                           WizardText(pyramid ? 9 : 29), contours);
+    auto* source =
+        new CONTOUR_SOURCE_STEP(WizardText(6), WizardText(7), WizardText(8), WizardText(pyramid ? 9 : 29), contours);
     source->backPage.set(back);
     file->backPage.set(source);
     loaded->backPage.set(file);
@@ -375,7 +380,8 @@ WIZARD_STEP* BuildHolderFormChain(WIZARD_HOST* host, WIZARD_STEP* back, TUNE_TAS
     select->newNext = source;
     auto* picture = new PICTURE_STEP("Wizard\\CylinderImage.bmp", title, "Put cylinder into the scanner.");
     const std::initializer_list<const char*> blueLines = {
-        "Change position of yellow and blue lines", "in scene.", "Yellow lines must go across the calibr.", "",
+        "Change position of yellow and blue lines",  "in scene.",
+        "Yellow lines must go across the calibr.",   "",
         "Blue lines. The top and bottom lines must", "go across the holder. The left and right",
         "lines must be outside of the holder."};
     auto* blue = new BLUE_LINE_STEP("Wizard\\TuneHolderBlueImage.bmp", &page->band, &page->holderFrame);
@@ -387,12 +393,13 @@ WIZARD_STEP* BuildHolderFormChain(WIZARD_HOST* host, WIZARD_STEP* back, TUNE_TAS
     count->header.setTexts(title, "Select number of images and lines on every image.");
     count->addItem("Number of images:", &contours->imageCount, 1, 3600);
     count->addItem("Number of lines:", &page->lineCount, 2, 100);
-    auto* file = new CONTOUR_FILE_STEP(title, "Select the file containing the cylinder contours", "Cylinder source:",
-                                       "Select the file containing the cylinder contours", contours);
+    auto* file =
+        new CONTOUR_FILE_STEP(title, "Select the file containing the cylinder contours",
+                              "Cylinder source:", "Select the file containing the cylinder contours", contours);
     file->backPage.set(source);
     auto* settings = new CONTOUR_SETTINGS_STEP(title, ChainkSettingsDiffer, contours);
-    auto* blue2 = new BLUE_LINE_STEP_START("Wizard\\TuneHolderBlueImage.bmp", &page->band, &page->holderFrame, page,
-                                           nullptr);
+    auto* blue2 =
+        new BLUE_LINE_STEP_START("Wizard\\TuneHolderBlueImage.bmp", &page->band, &page->holderFrame, page, nullptr);
     blue2->header.setTexts(title, "Setting yellow and blue lines.");
     k = 1;
     for (const char* l : blueLines)
@@ -410,10 +417,10 @@ WIZARD_STEP* BuildHolderFormChain(WIZARD_HOST* host, WIZARD_STEP* back, TUNE_TAS
 namespace {
 
 // A contour source step with its two branches (first and last steps).
-CONTOUR_SOURCE_STEP* ChainSourceStep(const char* title, const char* description, const char* scanText, const char* fileText,
-                                TUNE_CONTOUR_SOURCE* contours, WIZARD_STEP* back, PAGE_HOLDER* processBack,
-                                WIZARD_STEP* scanFirst, WIZARD_STEP* scanLast, WIZARD_STEP* fileFirst,
-                                WIZARD_STEP* fileLast)
+CONTOUR_SOURCE_STEP* ChainSourceStep(const char* title, const char* description, const char* scanText,
+                                     const char* fileText, TUNE_CONTOUR_SOURCE* contours, WIZARD_STEP* back,
+                                     PAGE_HOLDER* processBack, WIZARD_STEP* scanFirst, WIZARD_STEP* scanLast,
+                                     WIZARD_STEP* fileFirst, WIZARD_STEP* fileLast)
 {
     auto* s = new CONTOUR_SOURCE_STEP(title, description, scanText, fileText, contours);
     s->backPage.set(back);
@@ -449,7 +456,8 @@ WIZARD_STEP* BuildFullHolderPlaneChain(WIZARD_HOST* host, WIZARD_STEP* back, TUN
     brilliant->header.setTexts(WizardText(81), WizardText(82));
     TUNE_CONTOUR_SOURCE* b = &brilliant->source;
     auto* bPicture = new PICTURE_STEP("Wizard\\DiamondImage.bmp", WizardText(62), WizardText(63));
-    auto* bGreen = new GREEN_LINE_STEP("Wizard\\DiamondGreenDashedImage.bmp", &brilliant->green, &brilliant->holderLine);
+    auto* bGreen =
+        new GREEN_LINE_STEP("Wizard\\DiamondGreenDashedImage.bmp", &brilliant->green, &brilliant->holderLine);
     bGreen->header.setTexts(WizardText(64), WizardText(65));
     ChainAppendLines(bGreen, {WizardText(66), WizardText(67)});
     auto* bCount = new NUMBER_STEP_START("Select number of images for scanning diamond.", brilliant, brilliant);
@@ -457,15 +465,16 @@ WIZARD_STEP* BuildFullHolderPlaneChain(WIZARD_HOST* host, WIZARD_STEP* back, TUN
     bCount->addImageCount(&b->imageCount);
     auto* bFile = new CONTOUR_FILE_STEP(WizardText(70), WizardText(71), "Diamond source:", WizardText(72), b);
     auto* bSettings = new CONTOUR_SETTINGS_STEP(WizardText(73), WizardText(74), b);
-    auto* bLoaded = new SCENE_LINE_STEP_AUTO("Wizard\\DiamondDashedContourImage.bmp", brilliant, &brilliant->holderLine);
+    auto* bLoaded =
+        new SCENE_LINE_STEP_AUTO("Wizard\\DiamondDashedContourImage.bmp", brilliant, &brilliant->holderLine);
     bLoaded->header.setTexts(WizardText(77), WizardText(78));
     ChainAppendLines(bLoaded, {WizardText(79), WizardText(80)});
     bLoaded->backPage.set(bFile);
     bLoaded->lines.source = b;
     bFile->settingsStep = bSettings;
     bFile->nextStep = bLoaded;
-    auto* bSource = ChainSourceStep(WizardText(58), WizardText(59), WizardText(60), WizardText(61), b, choice, &brilliant->backPage,
-                               bPicture, bCount, bFile, bLoaded);
+    auto* bSource = ChainSourceStep(WizardText(58), WizardText(59), WizardText(60), WizardText(61), b, choice,
+                                    &brilliant->backPage, bPicture, bCount, bFile, bLoaded);
     bFile->backPage.set(bSource);
 
     // By pyramid (the slope), then by brilliant (the distance).
@@ -488,30 +497,34 @@ WIZARD_STEP* BuildFullHolderPlaneChain(WIZARD_HOST* host, WIZARD_STEP* back, TUN
     auto* sFile = new CONTOUR_FILE_STEP(slopeTitle, "Select the file containing the pyramid contours.",
                                         "Pyramid source:", "Select the file containing the pyramid contours", s);
     auto* sSettings = new CONTOUR_SETTINGS_STEP(slopeTitle, ChainkSettingsDiffer, s);
-    auto* sLoaded = ChainSceneStep("Wizard\\PyramidDashedContourImage.bmp", slopeTitle, dottedLines, &slope->holderLine);
+    auto* sLoaded =
+        ChainSceneStep("Wizard\\PyramidDashedContourImage.bmp", slopeTitle, dottedLines, &slope->holderLine);
     ChainAppendLines(sLoaded, {"Dotted line should be placed slightly higher", "than holder."});
     sLoaded->backPage.set(sFile);
     sLoaded->lines.source = s;
     sFile->settingsStep = sSettings;
     sFile->nextStep = sLoaded;
-    auto* sSource = ChainSourceStep(pairTitle, ChainkSourceOfContours, ChainkScanNew, "Load a set of contours of the pyramid from file", s,
-                               choice, nullptr, sPicture, sCount, sFile, sLoaded);
+    auto* sSource = ChainSourceStep(pairTitle, ChainkSourceOfContours, ChainkScanNew,
+                                    "Load a set of contours of the pyramid from file", s, choice, nullptr, sPicture,
+                                    sCount, sFile, sLoaded);
     sFile->backPage.set(sSource);
 
     auto* height = new HOLDER_BRILLIANT_PAGE(record, BRILLIANT_PLANE_DISTANCE, result);
     height->header.setTexts(WizardText(140), WizardText(141));
     TUNE_CONTOUR_SOURCE* h = &height->source;
-    auto* hPicture = new PICTURE_STEP("Wizard\\DiamondImage.bmp", heightTitle, "Put into the scanner good cut brilliant.");
+    auto* hPicture =
+        new PICTURE_STEP("Wizard\\DiamondImage.bmp", heightTitle, "Put into the scanner good cut brilliant.");
     auto* hGreen = new GREEN_LINE_STEP("Wizard\\DiamondGreenDashedImage.bmp", &height->green, &height->holderLine);
     hGreen->header.setTexts(heightTitle, greenDotted);
     ChainAppendLines(hGreen, {"Dotted line should be placed through the 'Star'", "facets of the brilliant."});
     auto* hCount = new NUMBER_STEP_START("Select number of images for scanning diamond.", height, height);
     hCount->header.setTexts(heightTitle, "Select number of images for scanning diamond.");
     hCount->addImageCount(&h->imageCount);
-    auto* hFile = new CONTOUR_FILE_STEP(heightTitle, ChainkSourceOfContours, "Diamond source:",
-                                        "Select the file containing the diamond contours", h);
+    auto* hFile = new CONTOUR_FILE_STEP(heightTitle, ChainkSourceOfContours,
+                                        "Diamond source:", "Select the file containing the diamond contours", h);
     auto* hSettings = new CONTOUR_SETTINGS_STEP(heightTitle, ChainkSettingsDiffer, h);
-    auto* hLoaded = ChainSceneStep("Wizard\\DiamondDashedContourImage.bmp", heightTitle, dottedLines, &height->holderLine);
+    auto* hLoaded =
+        ChainSceneStep("Wizard\\DiamondDashedContourImage.bmp", heightTitle, dottedLines, &height->holderLine);
     ChainAppendLines(hLoaded, {"Dotted line should be placed through the 'Star'", "facets of the brilliant."});
     hLoaded->backPage.set(hFile);
     hLoaded->lines.source = h;
@@ -519,8 +532,9 @@ WIZARD_STEP* BuildFullHolderPlaneChain(WIZARD_HOST* host, WIZARD_STEP* back, TUN
     hLoaded->nextPage = height;
     hFile->settingsStep = hSettings;
     hFile->nextStep = hLoaded;
-    auto* hSource = ChainSourceStep(heightTitle, ChainkSourceOfContours, ChainkScanNew, "Load a set of contours of the diamond from file", h,
-                               nullptr, &height->backPage, hPicture, hCount, hFile, hLoaded);
+    auto* hSource = ChainSourceStep(heightTitle, ChainkSourceOfContours, ChainkScanNew,
+                                    "Load a set of contours of the diamond from file", h, nullptr, &height->backPage,
+                                    hPicture, hCount, hFile, hLoaded);
     hFile->backPage.set(hSource);
 
     choice->addChoice("Searching the holder plane by brilliant", bSource, brilliant);
@@ -528,9 +542,10 @@ WIZARD_STEP* BuildFullHolderPlaneChain(WIZARD_HOST* host, WIZARD_STEP* back, TUN
     choice->addChoice("Manual set the holder plane", manual, manual);
     choice->setObserver(&result->backPage);
 
-    ChainAddPages(host, {list, choice, manual, bSource, bPicture, bGreen, bCount, bFile, bSettings, bLoaded, brilliant,
-                    sSource, sPicture, sGreen, sCount, sFile, sSettings, sLoaded, angles, slope, hSource, hPicture,
-                    hGreen, hCount, hFile, hSettings, hLoaded, height, result});
+    ChainAddPages(host,
+                  {list,      choice,   manual,   bSource, bPicture, bGreen,    bCount,    bFile,   bSettings, bLoaded,
+                   brilliant, sSource,  sPicture, sGreen,  sCount,   sFile,     sSettings, sLoaded, angles,    slope,
+                   hSource,   hPicture, hGreen,   hCount,  hFile,    hSettings, hLoaded,   height,  result});
     choice->selectChoice(1);
     return list;
 }
@@ -552,8 +567,9 @@ WIZARD_STEP* BuildHorizontalOffsetChain(WIZARD_HOST* host, WIZARD_STEP* back, TU
     auto* count = new NUMBER_STEP_START(title, page, nullptr);
     count->header.setTexts(title, ChainkRequiredImages);
     count->addImageCount(&page->source.imageCount);
-    auto* source = ChainSourceStep(title, ChainkSourceOfContours, ChainkScanNew, "Load a set of contours of the caliber from file",
-                              &page->source, back, &page->backPage, cylinder, count, nullptr, nullptr);
+    auto* source =
+        ChainSourceStep(title, ChainkSourceOfContours, ChainkScanNew, "Load a set of contours of the caliber from file",
+                        &page->source, back, &page->backPage, cylinder, count, nullptr, nullptr);
     cylinder->backPage.set(source);
     ChainAddPages(host, {source, cylinder, lines, form, count, page});
     return source;
@@ -566,8 +582,9 @@ WIZARD_STEP* BuildHolderPlaneChain(WIZARD_HOST* host, WIZARD_STEP* back, TUNE_TA
     result->header.setTexts(ChainText(texts, 150), ChainText(texts, 151));
     result->mask = PLANE_NORMAL_SET | PLANE_DISTANCE_SET;
     result->continuation = ChainOwn(host, new ChainTaskContinuation(end));
-    auto* list = new HOLDER_LIST_STEP(ChainText(texts, 51), ChainText(texts, 52), "Do not use accuracy holder form control",
-                                      &result->holderChoice, nullptr, back, nullptr, nullptr);
+    auto* list =
+        new HOLDER_LIST_STEP(ChainText(texts, 51), ChainText(texts, 52), "Do not use accuracy holder form control",
+                             &result->holderChoice, nullptr, back, nullptr, nullptr);
     auto* choice = new METHOD_CHOICE_STEP(ChainText(texts, 51), "Select one of adjustment modes of the holder plane.");
     choice->backPage = list;
     choice->setObserver(&result->backPage);
@@ -582,9 +599,10 @@ WIZARD_STEP* BuildHolderPlaneChain(WIZARD_HOST* host, WIZARD_STEP* back, TUNE_TA
         auto* models = new FOUR_MODELS_PAGE(&result->record, texts);
         models->nextPage = result;
         auto* note = ChainSceneStep("Wizard\\I4Description.bmp", ChainText(texts, 51),
-                               "Find from 1 to 4 diamonds for adjust holder plane.");
-        ChainAppendLines(note, {"You need have 4 scanned models of diamond", "at 0, 90, 180 and 270 degrees.",
-                           "Now you can load them from other files using", "Start\\Find models...' command."});
+                                    "Find from 1 to 4 diamonds for adjust holder plane.");
+        ChainAppendLines(note,
+                         {"You need have 4 scanned models of diamond", "at 0, 90, 180 and 270 degrees.",
+                          "Now you can load them from other files using", "Start\\Find models...' command."});
         note->backPage.set(choice);
         note->nextPage = models;
         choice->addChoice("Find holder plane using 4 previously scanned diamond", note, models);

@@ -81,7 +81,7 @@ WIZARD_HOST* ThwFinish(WIZARD_HOST* host, TUNE_MODE_STEP* step)
 // ---- TUNE_MODE_ENTRY --------------------------------------------------------------------------
 
 TUNE_MODE_ENTRY::TUNE_MODE_ENTRY(TUNE_MODE_STEP* owner, const char* text, int index)
-    : owner(owner), text(text ? text : ""), index(index)
+        : owner(owner), text(text ? text : ""), index(index)
 {
 }
 
@@ -100,7 +100,7 @@ WIZARD_STEP* TUNE_MODE_ENTRY::finish(const char* result)
 // ---- TUNE_MODE_STEP ---------------------------------------------------------------------------
 
 TUNE_MODE_STEP::TUNE_MODE_STEP(TEXT_PAGE* finishPage)
-    : TUNE_STEP("Choose tune mode.", "Which settings do you want to adjust?"), finishPage(finishPage)
+        : TUNE_STEP("Choose tune mode.", "Which settings do you want to adjust?"), finishPage(finishPage)
 {
     groupX = 48;
     groupY = 176;
@@ -123,8 +123,7 @@ TUNE_MODE_ENTRY* TUNE_MODE_STEP::addEntry(const char* text)
 
 TUNE_MODE_ENTRY* TUNE_MODE_STEP::entry(int index) const
 {
-    return index >= 0 && index < static_cast<int>(entries.size()) ? entries[static_cast<size_t>(index)].get()
-                                                                  : nullptr;
+    return index >= 0 && index < static_cast<int>(entries.size()) ? entries[static_cast<size_t>(index)].get() : nullptr;
 }
 
 void TUNE_MODE_STEP::setFirstPage(int index, WIZARD_STEP* page)
@@ -175,9 +174,9 @@ WIZARD_HOST* OpenTuneHardwareWizard()
     if (!host)
         return nullptr;
     TUNE_MODE_STEP* step = ThwStartWizard(host,
-                                       "\n\nThis wizard help you adjust several\nparameters of Kavem system:\n\n"
-                                       "  - Zoom factor of scene;\n  - Height to width camera pixel relationship;\n"
-                                       "  - Vertical and horisontal flip of camera;\n  - Holder form and plane.");
+                                          "\n\nThis wizard help you adjust several\nparameters of Kavem system:\n\n"
+                                          "  - Zoom factor of scene;\n  - Height to width camera pixel relationship;\n"
+                                          "  - Vertical and horisontal flip of camera;\n  - Holder form and plane.");
     for (const ThwMODE& m : ThwkModes)
         step->addEntry(m.text);
     host->addPage(step);
@@ -197,10 +196,11 @@ WIZARD_HOST* OpenShortTuneHardwareWizard()
     step->addEntry("Find background");
     step->addEntry("Find holder plane");
     host->addPage(step);
-    step->setFirstPage(0, BuildStationBackgroundChain(host, step, step->entry(0), nullptr,
-                                                      TUNE_CHAIN_STANDARD_BACKGROUND | TUNE_CHAIN_BEHIND_HOLDER));
-    step->setFirstPage(1, BuildHolderPlaneChain(host, step, step->entry(1), nullptr,
-                                                0xF | (1 << TUNE_CHAIN_CHOICE_SHIFT)));
+    step->setFirstPage(0,
+                       BuildStationBackgroundChain(host, step, step->entry(0), nullptr,
+                                                   TUNE_CHAIN_STANDARD_BACKGROUND | TUNE_CHAIN_BEHIND_HOLDER));
+    step->setFirstPage(
+        1, BuildHolderPlaneChain(host, step, step->entry(1), nullptr, 0xF | (1 << TUNE_CHAIN_CHOICE_SHIFT)));
     return ThwFinish(host, step);
 }
 

@@ -5,6 +5,16 @@
 // and closing a frame while one of its pages runs.
 
 #include "TuneStepSupport.h"
+#include "FreshProcess.h"
+#include "ModifierKeys.h"
+
+#include "Device/PanelKinds.h"
+#include "Device/PanelPositions.h"
+#include "mainlib/ScreenOutput.h"
+#include "ui/desktop/AboutPanel.h"
+#include "ui/desktop/SaveLoadPanel.h"
+#include "ui/settings/SystemSettingPanel.h"
+#include "ui/station/OuterObjectsPanel.h"
 
 #include "ui/desktop/WorkspaceBar.h"
 #include "ui/station/BackgroundSteps.h"
@@ -50,7 +60,8 @@ protected:
     }
     static TUNE_MODE_STEP* ModeStep(WIZARD_FRAME* f) { return dynamic_cast<TUNE_MODE_STEP*>(f->pages.at(1)); }
     static int IndexOf(WIZARD_FRAME* f, const WIZARD_STEP* p) { return f->findPage(p); }
-    template <class T> static T* As(WIZARD_STEP* p)
+    template <class T>
+    static T* As(WIZARD_STEP* p)
     {
         auto* t = dynamic_cast<T*>(p);
         EXPECT_NE(t, nullptr);
@@ -368,11 +379,16 @@ TEST_F(TuneWizard, TheSubmenuListsItsEntriesInOrderWithThePolishedTestDisabled)
     for (int i = 0; i < menu.getItemCount(); ++i)
         if (auto* item = dynamic_cast<MENU_ITEM*>(menu.getItem(i)); item && item->getText() && *item->getText())
             items.push_back(item);
-    const char* const fixed[] = {"Tune hardware wizard...",  "Tune hardware...",
-                                 "Tune export basis...",     "Tune motor: Axis...",
-                                 "Tune motor: Jigsaw...",    "Tune: Photo information...",
-                                 "Tune: Alternate camera basis...", "Tune laser: Norvet Rough...",
-                                 "Polyshed diamond test",    "Tune: Photo sharpness...",
+    const char* const fixed[] = {"Tune hardware wizard...",
+                                 "Tune hardware...",
+                                 "Tune export basis...",
+                                 "Tune motor: Axis...",
+                                 "Tune motor: Jigsaw...",
+                                 "Tune: Photo information...",
+                                 "Tune: Alternate camera basis...",
+                                 "Tune laser: Norvet Rough...",
+                                 "Polyshed diamond test",
+                                 "Tune: Photo sharpness...",
                                  "Tune: Motor Initialization..."};
     ASSERT_GE(items.size(), 11u);
     for (size_t i = 0; i < 11; ++i)
@@ -428,6 +444,125 @@ TEST_F(TuneWizard, TuneSharpnessOpensTheSharpnessFormWhoseStartDoesNothing)
     EXPECT_EQ(steps->getValue(), 21);
     EXPECT_EQ(desktop_test::OpenPanels<SHARPNESS_PANEL>().size(), 1u);
     PANEL::destroy(p);
+}
+
+// ---- The outer objects launcher ----------------------------------------------------------------
+
+int gKindCalls[2] = {};
+
+class OuterObjects : public TuneStepTest {
+protected:
+    void SetUp() override
+    {
+        TuneStepTest::SetUp();
+        gKindCalls[0] = gKindCalls[1] = 0;
+        RegisterPanelKind(1114, "Motor system", [] {
+            ++gKindCalls[0];
+            return static_cast<void*>(nullptr);
+        });
+        RegisterPanelKind(1062, "Camera", [] {
+            ++gKindCalls[1];
+            return static_cast<void*>(nullptr);
+        });
+        InstallSystemSettingPanels();
+    }
+    void TearDown() override
+    {
+        if (EDIT_PANEL* p = OpenedOuterObjects())
+            PANEL::destroy(p);
+        for (auto* p : desktop_test::OpenPanels<DISK_PANEL>())
+            PANEL::destroy(p);
+        for (auto* p : desktop_test::OpenPanels<ABOUT_PANEL>())
+            PANEL::destroy(p);
+        for (auto* p : desktop_test::OpenPanels<SAVE_LOAD_TUNER>())
+            PANEL::destroy(p);
+        RegisterPanelKind(1114, nullptr, nullptr);
+        RegisterPanelKind(1062, nullptr, nullptr);
+        desktop_test::SetModifiers(KMOD_NONE);
+        TuneStepTest::TearDown();
+    }
+    void outer(Uint16 modifiers = KMOD_NONE)
+    {
+        ASSERT_TRUE(desktop_test::SetModifiers(modifiers));
+        WORKSPACE_ACTION action = FindWorkspaceAction("Outer...");
+        ASSERT_NE(action, nullptr);
+        action();
+        RunUntilIdle();
+        desktop_test::SetModifiers(KMOD_NONE);
+    }
+};
+
+TEST_F(OuterObjects, OuterTwiceKeepsOneLauncherAndAfterClosingMakesANewOne)
+{
+    outer();
+    EDIT_PANEL* first = OpenedOuterObjects();
+    ASSERT_NE(first, nullptr);
+    EXPECT_STREQ(first->getTitle(), "OUTER OBJECTS");
+    EXPECT_EQ(first->getWindow()->width, 256);
+    EXPECT_EQ(first->getWindow()->height, 88);
+    outer();
+    EXPECT_EQ(OpenedOuterObjects(), first);
+    PANEL::destroy(first);
+    RunUntilIdle();
+    EXPECT_EQ(OpenedOuterObjects(), nullptr);
+    outer();
+    EXPECT_NE(OpenedOuterObjects(), nullptr);
+}
+
+TEST_F(OuterObjects, AltOpensSaveAndLoadAndCtrlTheTunerWithoutALauncher)
+{
+    outer(KMOD_LALT);
+    EXPECT_EQ(OpenedOuterObjects(), nullptr);
+    EXPECT_EQ(desktop_test::OpenPanels<DISK_PANEL>().size(), 1u);
+    outer(KMOD_LCTRL);
+    EXPECT_EQ(OpenedOuterObjects(), nullptr);
+    auto tuners = desktop_test::OpenPanels<SAVE_LOAD_TUNER>();
+    ASSERT_EQ(tuners.size(), 1u);
+    EXPECT_STREQ(tuners.front()->getTitle(), "SAVE & LOAD TUNER");
+}
+
+TEST_F(OuterObjects, TheFiveButtonsStandInARowAndOpenTheirPanels)
+{
+    auto* p = dynamic_cast<OUTER_OBJECTS_PANEL*>(OpenOuterObjectsPanel());
+    ASSERT_NE(p, nullptr);
+    const std::vector<BITMAP_CONTROL*> buttons = p->buttons;
+    ASSERT_EQ(buttons.size(), 5u);
+    for (int i = 0; i < 5; ++i) {
+        EXPECT_EQ(buttons[i]->box.top, 32);
+        EXPECT_EQ(buttons[i]->box.left, 8 + 48 * i);
+        EXPECT_EQ(buttons[i]->box.right - buttons[i]->box.left + 1, 48);
+        EXPECT_EQ(buttons[i]->box.bottom - buttons[i]->box.top + 1, 48);
+    }
+    buttons[0]->click();
+    buttons[1]->click();
+    EXPECT_EQ(gKindCalls[0], 1);
+    EXPECT_EQ(gKindCalls[1], 1);
+    auto* light = dynamic_cast<TOGGLE_BUTTON*>(buttons[2]);
+    ASSERT_NE(light, nullptr);
+    EXPECT_STREQ(light->getText(), "Light");
+    light->click();
+    EXPECT_TRUE(light->isChecked());
+    EXPECT_TRUE(desktop_test::OpenPanels<DISK_PANEL>().empty());
+    buttons[3]->click();
+    RunUntilIdle();
+    EXPECT_EQ(desktop_test::OpenPanels<DISK_PANEL>().size(), 1u);
+    buttons[4]->click();
+    RunUntilIdle();
+    EXPECT_EQ(desktop_test::OpenPanels<ABOUT_PANEL>().size(), 1u);
+}
+
+TEST_F(OuterObjects, AStoredPlaceAtTheRightEdgeIsPulledOntoTheScreen)
+{
+    // The stored place stays for the process: a process of its own.
+    VT_EXPECT_IN_FRESH_PROCESS({
+        const int width = GetScreenWidth();
+        auto* placed = new EDIT_PANEL(nullptr, width - 90, 92, 80, 40, "Placed");
+        SavePanelPosition(placed->getWindow(), 0);  // (width - 50, 100)
+        PANEL::destroy(placed);
+        EDIT_PANEL* p = OpenOuterObjectsPanel();
+        EXPECT_EQ(p->getWindow()->left, width - 128 - 128);
+        EXPECT_EQ(p->getWindow()->top, 100 - 8);
+    });
 }
 
 // A procedure that goes on until it is stopped, and a later page that
