@@ -200,6 +200,14 @@ TEST_F(TuneWizard, TheFlipChainLeadsThroughItsScanAndFileBranchesToItsPage)
     EXPECT_EQ(file->nextStep, loaded);
     EXPECT_EQ(loaded->nextPage, page);
     EXPECT_EQ(loaded->starter, page);
+    // Next walks the scan branch in frame order.
+    Show(f, source);
+    for (int i = 0; i < 3; ++i) {
+        f->advance();
+        RunUntilIdle();
+        EXPECT_EQ(f->current, IndexOf(f, source) + 1 + i);
+    }
+    EXPECT_EQ(f->currentPage(), source->scanLast);
     // The chosen branch's last step becomes the page's back page.
     Show(f, source);
     EXPECT_EQ(source->runStep(), source->scanFirst);
