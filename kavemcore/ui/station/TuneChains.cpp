@@ -10,6 +10,7 @@
 #include "ui/station/HolderForm.h"
 #include "ui/station/HolderPlanePages.h"
 #include "ui/station/OffsetZoomPage.h"
+#include "ui/station/PixelRatioPages.h"
 #include "ui/station/PyramidPages.h"
 #include "ui/station/SceneLineSteps.h"
 #include "ui/station/SettingsForm.h"
@@ -278,6 +279,23 @@ WIZARD_STEP* BuildFlipChain(WIZARD_HOST* host, WIZARD_STEP* back, TUNE_TASK_ITEM
     source->fileLast = loaded;
     ChainAddPages(host, {source, caliber, lines, count, page, file, settings, loaded});
     return source;
+}
+
+WIZARD_STEP* BuildPixelRatioChain(WIZARD_HOST* host, WIZARD_STEP* back, TUNE_TASK_ITEM* end)
+{
+    const char* title = "Find height to width relationship of camera pixel.";
+    auto* apply = new PIXEL_RATIO_APPLY_PAGE(end);
+    apply->header.setTexts(title, "Result of tuning dx/dy process.");
+    auto* choice = new METHOD_CHOICE_STEP(title, "Select photo or contour source.", true);
+    choice->backPage = back;
+    // The cylinder pages, the table and the apply page; the choice after them.
+    CYLINDER_PAGE* first = AddPixelRatioPages(host, apply, choice);
+    choice->addChoice("Snapshot new series of photo.", first);
+    choice->addChoice("Load photo series from folders.", nullptr);
+    choice->addChoice("Load contour series from mmd file.", nullptr);
+    host->addPage(choice);
+    choice->selectChoice(0);
+    return choice;
 }
 
 WIZARD_STEP* BuildLegacyPixelRatioChain(WIZARD_HOST* host, WIZARD_STEP* back, TUNE_TASK_ITEM* end)

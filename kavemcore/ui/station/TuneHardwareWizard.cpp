@@ -30,13 +30,13 @@ struct ThwMODE {
     ThwCHAIN_BUILDER build;  // null: no chain
 };
 
-// The modes in index order. The camera rotation and the pixel ratio with
-// cylinders have no chain yet: their boxes stay disabled.
+// The modes in index order. The camera rotation has no chain yet: its box
+// stays disabled.
 const ThwMODE ThwkModes[] = {
     {"Find background and 2D-transform", &BuildBackgroundChain},
     {"Find Camera rotation angle", nullptr},
     {"Find vertical flip of camera", &BuildFlipChain},
-    {"Find height to width relationship of camera pixel", nullptr},
+    {"Find height to width relationship of camera pixel", &BuildPixelRatioChain},
     {"Find Zoom factor of scene using cylinders", &BuildZoomCylinderChain},
     {"Find holder form", &BuildHolderFormChain},
     {"Find holder plane", &BuildFullHolderPlaneChain},

@@ -24,6 +24,7 @@
 #include "ui/station/HolderForm.h"
 #include "ui/station/HolderPlanePages.h"
 #include "ui/station/PhaseTestPanel.h"
+#include "ui/station/PixelRatioPages.h"
 #include "ui/station/TuneHardwareMenu.h"
 #include "ui/toolkit/Menu.h"
 #include "ui/toolkit/NumberEdit.h"
@@ -108,15 +109,14 @@ TEST_F(TuneWizard, TheFullWizardHoldsTheWelcomeTheModesTheChainsInOrderAndTheFin
         EXPECT_EQ(step->entries[i]->text, texts[i]);
         EXPECT_EQ(step->entries[i]->index, i);
     }
-    // The chains in the order 0, 7, 4, 2, (1), (3), 8, 5, 6.
+    // The chains in the order 0, 7, 4, 2, (1), 3, 8, 5, 6.
     int previous = 1;
-    for (int mode : {0, 7, 4, 2, 8, 5, 6}) {
+    for (int mode : {0, 7, 4, 2, 3, 8, 5, 6}) {
         const int at = IndexOf(f, step->entries[mode]->firstPage);
         EXPECT_GT(at, previous) << "mode " << mode;
         previous = at;
     }
     EXPECT_EQ(step->entries[1]->firstPage, nullptr);
-    EXPECT_EQ(step->entries[3]->firstPage, nullptr);
     EXPECT_EQ(f->pages.back(), step->finishPage);
     EXPECT_STREQ(step->finishPage->nextText(), "OK");
     EXPECT_EQ(step->finishPage->buttonFlags(), 0x30);  // Next only
@@ -128,7 +128,7 @@ TEST_F(TuneWizard, TheFullWizardHoldsTheWelcomeTheModesTheChainsInOrderAndTheFin
     for (int i = 0; i < 9; ++i) {
         EXPECT_EQ(step->entries[i]->box->box.left, 76);
         EXPECT_EQ(step->entries[i]->box->box.top, 130 + 20 * i);
-        EXPECT_EQ(step->entries[i]->box->isEnabled(), i != 1 && i != 3) << i;
+        EXPECT_EQ(step->entries[i]->box->isEnabled(), i != 1) << i;
     }
     EXPECT_STREQ(step->nextText(), "Finish");
     EXPECT_EQ(step->runStep(), step->finishPage);
@@ -238,6 +238,12 @@ TEST_F(TuneWizard, TheBackgroundChainsResultStepLeadsToThe2DChoiceAndChoicesWith
     EXPECT_EQ(gauge->choices[1]->nextPage, nullptr);
     EXPECT_FALSE(gauge->choices[1]->button->isEnabled());
     EXPECT_TRUE(gauge->choices[0]->button->isEnabled());
+    auto* ratio = As<METHOD_CHOICE_STEP>(step->entries[3]->firstPage);
+    ASSERT_EQ(ratio->choices.size(), 3u);
+    EXPECT_EQ(ratio->backPage, step);
+    EXPECT_NE(dynamic_cast<CYLINDER_PAGE*>(ratio->choices[0]->nextPage), nullptr);
+    EXPECT_FALSE(ratio->choices[1]->button->isEnabled());
+    EXPECT_FALSE(ratio->choices[2]->button->isEnabled());
     auto* cylinders = As<METHOD_CHOICE_STEP>(step->entries[4]->firstPage);
     EXPECT_EQ(cylinders->choices.size(), 2u);
     EXPECT_TRUE(cylinders->choices[0]->button->isChecked());
