@@ -460,6 +460,55 @@ TEST_F(TuneWizard, TuneSharpnessOpensTheSharpnessFormWhoseStartDoesNothing)
     PANEL::destroy(p);
 }
 
+TEST_F(TuneWizard, WalkingTheHolderChainsByNextReachesTheirPagesAndTheManualPlaneEndsBackOnTheModes)
+{
+    AddHolder("Holder 1");
+    WIZARD_FRAME* f = Frame(OpenTuneHardwareWizard());
+    TUNE_MODE_STEP* step = ModeStep(f);
+    Show(f, step);
+    // The holder form with an existing holder: the list, then the source.
+    step->entries[5]->box->click();
+    f->advance();
+    auto* select = As<HOLDER_SELECT_STEP>(f->currentPage());
+    select->choose(1);
+    f->advance();
+    auto* list = As<HOLDER_LIST_STEP>(f->currentPage());
+    ASSERT_EQ(list->selectedHolder(), 0);
+    f->advance();
+    EXPECT_EQ(f->currentPage(), select->newNext);
+    auto* form = As<HOLDER_FORM_PAGE>(After(f, As<CONTOUR_SOURCE_STEP>(select->newNext)->fileLast));
+    EXPECT_EQ(form->name.state, 0);
+    f->back();  // the source step goes back to the choice of holder
+    EXPECT_EQ(f->currentPage(), select);
+    // A new holder goes straight to the source.
+    select->choose(2);
+    f->advance();
+    EXPECT_EQ(f->currentPage(), select->newNext);
+    EXPECT_EQ(form->name.state, 1);
+    f->cancel();
+    RunUntilIdle();
+
+    // The holder plane set by hand: list, choice, disk, result, and back.
+    f = Frame(OpenTuneHardwareWizard());
+    step = ModeStep(f);
+    Show(f, step);
+    step->entries[6]->box->click();
+    f->advance();
+    auto* holders = As<HOLDER_LIST_STEP>(f->currentPage());
+    f->advance();
+    EXPECT_EQ(f->currentPage(), After(f, holders));
+    auto* choice = As<METHOD_CHOICE_STEP>(f->currentPage());
+    choice->selectChoice(2);
+    f->advance();
+    As<MANUAL_PLANE_STEP>(f->currentPage());
+    f->advance();
+    As<HOLDER_PLANE_RESULT_STEP>(f->currentPage());
+    f->advance();
+    EXPECT_EQ(f->currentPage(), step);
+    EXPECT_FALSE(step->entries[6]->box->isChecked());
+    EXPECT_EQ(step->summary, "");
+}
+
 // ---- The outer objects launcher ----------------------------------------------------------------
 
 int gKindCalls[2] = {};
