@@ -17,6 +17,7 @@
 #include "ui/station/OuterObjectsPanel.h"
 
 #include "ui/desktop/WorkspaceBar.h"
+#include "ui/station/BackgroundPage.h"
 #include "ui/station/BackgroundSteps.h"
 #include "ui/station/ContourSource.h"
 #include "ui/station/ExpressTuneZoom.h"
