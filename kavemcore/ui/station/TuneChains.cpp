@@ -300,7 +300,8 @@ WIZARD_STEP* BuildPixelRatioChain(WIZARD_HOST* host, WIZARD_STEP* back, TUNE_TAS
 
 WIZARD_STEP* BuildLegacyPixelRatioChain(WIZARD_HOST* host, WIZARD_STEP* back, TUNE_TASK_ITEM* end)
 {
-    const bool pyramid = StationSettingInt("Use Pyramid for dx/dy", 0) != 0;
+    // The setting "Use Pyramid for dx/dy", stored under this key.
+    const bool pyramid = StationSettingInt("Use Pyramid for Dy/Dx", 0) != 0;
     TUNE_CONTOUR_SOURCE* contours;
     WIZARD_PAGE* page;
     PICTURE_STEP* picture;

@@ -16,6 +16,7 @@
 #include "ui/settings/SystemSettingPanel.h"
 #include "ui/station/OuterObjectsPanel.h"
 
+#include "mainlib/StationSettings.h"
 #include "ui/desktop/WorkspaceBar.h"
 #include "ui/station/BackgroundPage.h"
 #include "ui/station/BackgroundSteps.h"
@@ -276,7 +277,7 @@ TEST_F(TuneWizard, TheHolderPlaneSlopePageLeadsOnToTheHeightStepsAndTheChoicesTo
     EXPECT_EQ(result->mask, 3);
 }
 
-TEST_F(TuneWizard, TheHolderFormChainBranchesByHolderAndTheLegacyCylinderTakesOneImage)
+TEST_F(TuneWizard, TheHolderFormChainBranchesByHolderAndTheLegacyPixelRatioFollowsItsSetting)
 {
     WIZARD_FRAME* f = Frame(OpenTuneHardwareWizard());
     TUNE_MODE_STEP* step = ModeStep(f);
@@ -298,6 +299,26 @@ TEST_F(TuneWizard, TheHolderFormChainBranchesByHolderAndTheLegacyCylinderTakesOn
     EXPECT_EQ(count->items[0].maximum, 1);
     auto* form = As<SETTINGS_FORM_STEP>(count->nextPage);
     EXPECT_NE(dynamic_cast<CYLINDER_RATIO_PAGE*>(After(f, form)), nullptr);
+    f->cancel();
+    RunUntilIdle();
+
+    // Set: the pyramid variant, 400 images, its angles step starting the page.
+    const REGISTRY_ROW* row = FindRegistryRow("Use Pyramid for Dy/Dx");
+    ASSERT_NE(row, nullptr);
+    int32_t kept = 0, on = 1;
+    LoadRegistryRow(*row, &kept);
+    StoreRegistryRow(*row, &on);
+    f = Frame(OpenTuneHardwareWizard());
+    StoreRegistryRow(*row, &kept);
+    step = ModeStep(f);
+    legacy = As<CONTOUR_SOURCE_STEP>(step->entries[8]->firstPage);
+    count = As<NUMBER_STEP_NEXT>(legacy->scanLast);
+    ASSERT_EQ(count->items.size(), 1u);
+    EXPECT_EQ(count->items[0].maximum, 3600);
+    auto* angles = As<PYRAMID_ANGLES_STEP>(count->nextPage);
+    auto* pyramid = As<PYRAMID_RATIO_PAGE>(After(f, angles));
+    EXPECT_EQ(angles->starter, pyramid);
+    EXPECT_EQ(pyramid->source.imageCount.get(), 400);
 }
 
 TEST_F(TuneWizard, TheStationChainsAddTheirOptionalStepsInOrderAndCheckTheChoiceOfTheFlags)
