@@ -172,9 +172,7 @@ void RegisterEngineLoaders()
     InstallMotorSeriesPanel();
     InstallHardwareSelfTest();
     InstallTuneHardwareWizard();  // "Tune hardware..." and the express zoom chapter
-    // The "Tune hardware" submenu's laser entry (the laser panels sit above the menu).
-    SetWorkspaceAction(
-        "Tune laser: Norvet Rough...", [] { OpenLaserDistXPanel(); }, "Tune the laser's Dist X and offsets");
+    InstallLaserDistXEntry();  // the "Tune hardware" submenu's laser entry
     InstallMotorSystemPanel();
     InstallLowLevelTunePanels();
     InstallStatusPanel();
