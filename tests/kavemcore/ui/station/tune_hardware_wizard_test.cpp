@@ -134,6 +134,21 @@ TEST_F(TuneWizard, TheFullWizardHoldsTheWelcomeTheModesTheChainsInOrderAndTheFin
     }
     EXPECT_STREQ(step->nextText(), "Finish");
     EXPECT_EQ(step->runStep(), step->finishPage);
+    // On the screen a box without a chain has its text in the disabled
+    // colour, the others not.
+    RunUntilIdle();
+    const DesktopWindow* w = f->getWindow();
+    const auto count = [&](const Control* c, int colour) {
+        int n = 0;
+        for (int y = c->box.top; y <= c->box.bottom; ++y)
+            for (int x = c->box.left; x <= c->box.right; ++x)
+                n += Pixel(w->left + x, w->top + y) == colour;
+        return n;
+    };
+    EXPECT_GT(count(step->entries[1]->box, 182), 20);
+    EXPECT_EQ(count(step->entries[1]->box, 178), 0);
+    EXPECT_GT(count(step->entries[0]->box, 178), 20);
+    EXPECT_EQ(count(step->entries[0]->box, 182), 0);
 }
 
 TEST_F(TuneWizard, TickedModesRunInIndexOrderAndEachEndComesBackUntickedWithItsResult)
