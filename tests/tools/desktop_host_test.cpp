@@ -1104,8 +1104,10 @@ constexpr int kInnerOldSystemSettingsY = 33 * 20 + 3 * 2 + 10;
 constexpr int kInnerDefectY = 28 * 20 + 3 * 2 + 10;
 // "Inner..." in the Main submenu: 12 items and 2 separators above.
 constexpr int kMainInnerPaletteY = 12 * 20 + 2 * 2 + 10;
-// "Tune: Sharpness" in the Main submenu: 31 items and 3 separators above.
-constexpr int kMainSharpnessY = 31 * 20 + 3 * 2 + 10;
+// "Tune hardware" in the main menu, and its "Tune: Photo sharpness...":
+// 9 items and a separator above.
+constexpr int kMenuTuneHardwareY = 2 * 20 + 10;
+constexpr int kTunePhotoSharpnessY = 9 * 20 + 1 * 2 + 10;
 // "Create screen" in the Inner submenu: 2 items above.
 constexpr int kInnerCreateScreenY = 2 * 20 + 10;
 // The outline of the first photo frame in a live view.
@@ -1690,18 +1692,25 @@ TEST_P(DesktopHost, PhotosTakenWithSobel3MarkedShowTheStonesEdges)
     EXPECT_LT(g.far * 100, area * 30) << "more than edges";
 }
 
-// The focus search from "Main", "Tune: Sharpness", on the simulated
-// station: its "Sharpness" button starts the search. With no photo current
-// there is nothing to measure: the terminal says so and that no focus
-// position was found, instead of reporting one.
+// The focus search from "Tune hardware", "Tune: Photo sharpness...", on
+// the simulated station: its "Sharpness" button starts the search. With no
+// photo current there is nothing to measure: the terminal says so and that
+// no focus position was found, instead of reporting one.
 TEST_P(DesktopHost, TheSharpnessSearchSaysWhatItFound)
 {
     StartOnSimulatedStation();
     Park();
     const WindowPicture before = WaitForSettledDesktop("before");
-    const Box sub = OpenMainSubmenu(*this, before, 10, "main-submenu");
-    ASSERT_GT(sub.height(), 500) << "no Main submenu";
-    Click(sub.left + 40, sub.top + kMainSharpnessY);
+    const Box menu = OpenMainMenu(before, "main-menu");
+    ASSERT_GT(menu.height(), 150) << "no main menu";
+    MoveTo(menu.left + 40, menu.top + kMenuTuneHardwareY);
+    Box sub;
+    WaitForPicture("tune-submenu", [&](const WindowPicture& q) {
+        sub = DiffBox(before, q, {Box{0, 0, menu.right, q.height - 1}});
+        return !sub.empty() && sub.height() > 250;
+    });
+    ASSERT_GT(sub.height(), 250) << "no Tune hardware submenu";
+    Click(sub.left + 40, sub.top + kTunePhotoSharpnessY);
     Park();
     Box panel;
     WaitForNewWindow(before, "opened", 288, 256, 4, panel);
