@@ -71,6 +71,8 @@
 #include "ui/station/MotorTunePanel.h"
 #include "ui/station/MotorSeriesPanel.h"
 #include "ui/station/HardwareSelfTest.h"
+#include "ui/station/TuneHardwareWizard.h"
+#include "Marking/tuning/LaserDistXPanel.h"
 #include "ui/station/TunePanels.h"
 #include "ui/station/ParallaxTunePanel.h"
 #include "ui/station/LowLevelTunePanel.h"
@@ -169,6 +171,8 @@ void RegisterEngineLoaders()
     InstallMotorTunePanels();
     InstallMotorSeriesPanel();
     InstallHardwareSelfTest();
+    InstallTuneHardwareWizard();  // "Tune hardware..." and the express zoom chapter
+    InstallLaserDistXEntry();  // the "Tune hardware" submenu's laser entry
     InstallMotorSystemPanel();
     InstallLowLevelTunePanels();
     InstallStatusPanel();

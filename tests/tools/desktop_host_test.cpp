@@ -1104,8 +1104,10 @@ constexpr int kInnerOldSystemSettingsY = 33 * 20 + 3 * 2 + 10;
 constexpr int kInnerDefectY = 28 * 20 + 3 * 2 + 10;
 // "Inner..." in the Main submenu: 12 items and 2 separators above.
 constexpr int kMainInnerPaletteY = 12 * 20 + 2 * 2 + 10;
-// "Tune: Sharpness" in the Main submenu: 31 items and 3 separators above.
-constexpr int kMainSharpnessY = 31 * 20 + 3 * 2 + 10;
+// "Tune hardware" in the main menu, and its "Tune: Photo sharpness...":
+// 9 items and a separator above.
+constexpr int kMenuTuneHardwareY = 2 * 20 + 10;
+constexpr int kTunePhotoSharpnessY = 9 * 20 + 1 * 2 + 10;
 // "Create screen" in the Inner submenu: 2 items above.
 constexpr int kInnerCreateScreenY = 2 * 20 + 10;
 // The outline of the first photo frame in a live view.
@@ -1690,18 +1692,25 @@ TEST_P(DesktopHost, PhotosTakenWithSobel3MarkedShowTheStonesEdges)
     EXPECT_LT(g.far * 100, area * 30) << "more than edges";
 }
 
-// The focus search from "Main", "Tune: Sharpness", on the simulated
-// station: its "Sharpness" button starts the search. With no photo current
-// there is nothing to measure: the terminal says so and that no focus
-// position was found, instead of reporting one.
+// The focus search from "Tune hardware", "Tune: Photo sharpness...", on
+// the simulated station: its "Sharpness" button starts the search. With no
+// photo current there is nothing to measure: the terminal says so and that
+// no focus position was found, instead of reporting one.
 TEST_P(DesktopHost, TheSharpnessSearchSaysWhatItFound)
 {
     StartOnSimulatedStation();
     Park();
     const WindowPicture before = WaitForSettledDesktop("before");
-    const Box sub = OpenMainSubmenu(*this, before, 10, "main-submenu");
-    ASSERT_GT(sub.height(), 500) << "no Main submenu";
-    Click(sub.left + 40, sub.top + kMainSharpnessY);
+    const Box menu = OpenMainMenu(before, "main-menu");
+    ASSERT_GT(menu.height(), 150) << "no main menu";
+    MoveTo(menu.left + 40, menu.top + kMenuTuneHardwareY);
+    Box sub;
+    WaitForPicture("tune-submenu", [&](const WindowPicture& q) {
+        sub = DiffBox(before, q, {Box{0, 0, menu.right, q.height - 1}});
+        return !sub.empty() && sub.height() > 250;
+    });
+    ASSERT_GT(sub.height(), 250) << "no Tune hardware submenu";
+    Click(sub.left + 40, sub.top + kTunePhotoSharpnessY);
     Park();
     Box panel;
     WaitForNewWindow(before, "opened", 288, 256, 4, panel);
@@ -1954,6 +1963,67 @@ TEST_P(DesktopHost, TheHardwareTestListsItsRowsAndTheHolderControlChecksOnItsCom
     }
     EXPECT_TRUE(checked) << host_.out();
     EXPECT_TRUE(std::filesystem::exists(folder_.file("data/Vitrel/HolderHeight.log")));
+}
+
+// "Main", "Tune hardware..." opens the 504 x 384 tune-hardware wizard on
+// the simulated station; ticking "Find vertical flip of camera" leads into
+// its chain, whose count step starts the flip page's run, which ends (Next
+// reads "Stop", then no more).
+constexpr int kMainTuneHardwareY = 15 * 20 + 3 * 2 + 10;
+TEST_P(DesktopHost, TuneHardwareOpensTheWizardAndTheVerticalFlipChainRunsToItsResult)
+{
+    StartOnSimulatedStation();
+    Park();
+    const WindowPicture before = WaitForSettledDesktop("before");
+    const Box menu = OpenMainMenu(before, "main-menu");
+    ASSERT_GT(menu.height(), 150) << "no main menu";
+    MoveTo(menu.left + 40, menu.top + 10);
+    Box sub;
+    WaitForPicture("main-submenu", [&](const WindowPicture& q) {
+        sub = DiffBox(before, q, {Box{0, 0, menu.right, q.height - 1}});
+        return !sub.empty() && sub.height() > 500;
+    });
+    ASSERT_GT(sub.height(), 500) << "no Main submenu";
+    Click(sub.left + 40, sub.top + kMainTuneHardwareY);
+    Park();
+    Box frame;
+    WindowPicture shown = WaitForPicture("opened", [&](const WindowPicture& q) {
+        frame = DiffBox(before, q, {Terminal(q), Box{1256, 590, 1279, 632}});
+        return !frame.empty() && std::abs(frame.width() - 504) <= 8 && std::abs(frame.height() - 384) <= 8;
+    });
+    ASSERT_NEAR(frame.width(), 504, 8) << "no tune-hardware wizard";
+    ASSERT_NEAR(frame.height(), 384, 8);
+    const int x0 = frame.left + 2, y0 = frame.top + 2;
+    const Box page{x0 + 4, y0 + 24, x0 + 500, y0 + 340};
+    const Box next{x0 + 318, y0 + 349, x0 + 397, y0 + 370};
+    // Next to the modes, the flip mode ticked (its box at (76, 170)), Next
+    // through the source, caliber, lines and count steps.
+    // Presses apart, so that two on Next never read as a double click.
+    const auto press = [&](int x, int y, const std::string& step, int changed = 20) {
+        Pause(800);
+        const WindowPicture was = Shot();
+        Click(x, y);
+        Park();
+        shown = WaitForPicture(step, [&](const WindowPicture& q) { return CountDiff(was, q, page) > changed; });
+        EXPECT_GT(CountDiff(was, shown, page), changed) << step;
+    };
+    press(next.left + 40, next.top + 11, "modes");
+    press(x0 + 76 + 7, y0 + 170 + 7, "ticked", 5);
+    for (const char* step : {"source", "caliber", "lines", "count"})
+        press(next.left + 40, next.top + 11, step);
+    const WindowPicture counted = shown;
+    Pause(800);
+    Click(next.left + 40, next.top + 11);
+    Park();
+    const WindowPicture running = WaitForPicture("running", [&](const WindowPicture& q) {
+        return CountDiff(counted, q, next) > 10;
+    });
+    ASSERT_GT(CountDiff(counted, running, next), 10) << "the flip page did not start";
+    const WindowPicture done = WaitForPicture(
+        "result", [&](const WindowPicture& q) { return CountDiff(running, q, next) > 10; },
+        static_cast<int>(120000 * test_support::kSanitizerSlowdown));
+    EXPECT_GT(CountDiff(running, done, next), 10) << "the flip run did not end";
+    EXPECT_NE(host_.out().find("Find flip value"), std::string::npos) << host_.out();
 }
 
 // The motor initialisation test from the main menu ("Main", "Motor Init

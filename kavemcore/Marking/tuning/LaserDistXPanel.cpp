@@ -16,6 +16,7 @@
 #include "mainlib/SystemServices.h"
 #include "mainlib/TerminalOutput.h"
 #include "report/Sounds.h"
+#include "ui/desktop/WorkspaceBar.h"
 #include "ui/settings/SystemSettings.h"
 #include "ui/toolkit/NumberEdit.h"
 #include "ui/toolkit/ObjectEvents.h"
@@ -465,4 +466,10 @@ LASER_DISTX_PANEL* OpenLaserDistXPanel()
     auto* panel = new LASER_DISTX_PANEL(x, y);
     ShowTunePanel(*panel);
     return panel;
+}
+
+void InstallLaserDistXEntry()
+{
+    SetWorkspaceAction(
+        "Tune laser: Norvet Rough...", [] { OpenLaserDistXPanel(); }, "Tune the laser's Dist X and offsets");
 }

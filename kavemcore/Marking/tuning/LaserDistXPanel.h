@@ -88,3 +88,5 @@ private:
 // places the panel (the stored position of panel -1 moved by (-128, -8))
 // and shows it.
 KAVEM_API LASER_DISTX_PANEL* OpenLaserDistXPanel();
+// Start-up: the action of that entry (the menu lies below this layer).
+KAVEM_API void InstallLaserDistXEntry();

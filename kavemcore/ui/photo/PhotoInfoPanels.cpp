@@ -306,9 +306,6 @@ PHOTO_SYSTEM_PANEL* OpenedPhotoSystemPanel() { return gOpenPhotoSystem; }
 void InstallPhotoToolPanels()
 {
     SetWorkspaceAction(
-        "Tune: Sharpness", [] { OpenPhotoSharpnessPanel(); },
-        "The photo's grey levels in its frame, and the focus search of motor 4");
-    SetWorkspaceAction(
         "Tune: Photo information...", [] { OpenPhotoInformationPanel(); },
         "Grey-level profiles of the photo along its frame and inscribed circle");
     SetWorkspaceAction(

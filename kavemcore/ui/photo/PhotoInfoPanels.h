@@ -77,6 +77,7 @@ KAVEM_API PHOTO_SYSTEM_PANEL* OpenPhotoSystemPanel();
 // The open "Photo system" panel; null.
 KAVEM_API PHOTO_SYSTEM_PANEL* OpenedPhotoSystemPanel();
 
-// Enters "Tune: Sharpness", "Tune: Photo information..." and "Photo
-// system..." of the main menu's "Main" as workspace actions (start-up).
+// Enters "Tune: Photo information..." and "Photo system..." of the main
+// menu's "Main" as workspace actions (start-up); the sharpness panel's road
+// is the "Tune hardware" submenu.
 KAVEM_API void InstallPhotoToolPanels();

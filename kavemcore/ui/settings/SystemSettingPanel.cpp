@@ -26,6 +26,7 @@
 #include "ui/toolkit/ValuesPanel.h"
 #include "ui/toolkit/Widgets.h"
 #include "ui/desktop/WorkspaceBar.h"
+#include "ui/station/OuterObjectsPanel.h"
 
 #include <cstdio>
 #include <cstring>
@@ -428,7 +429,7 @@ void OpenOuterOrTuner()
     else if (keys & KEY_FLAGS_CTRL)
         OpenSaveLoadTuner();
     else
-        error_printf("The outer objects launcher is not available.\n");
+        OpenOuterObjectsPanel();
 }
 
 }  // namespace
@@ -478,6 +479,6 @@ void InstallSystemSettingPanels()
         "Registry...", [] { OpenSystemSettingPanel(); },
         "The station's registry rows, one value at a time, and its settings file");
     SetWorkspaceAction("Outer...", &OpenOuterOrTuner,
-                       "With Ctrl: which object types are read from and written to project files; with Alt: "
-                       "the Save & Load panel");
+                       "The outer objects launcher; with Ctrl: which object types are read from and written to "
+                       "project files; with Alt: the Save & Load panel");
 }

@@ -76,6 +76,9 @@ WIZARD_FRAME::WIZARD_FRAME(const char* title) : NAMED_PANEL()
 
 WIZARD_FRAME::~WIZARD_FRAME()
 {
+    for (WIZARD_STEP* p : pages)
+        if (p)
+            p->stop();
     for (size_t i = pages.size(); i-- > 0;)
         if (pages[i])
             pages[i]->release();

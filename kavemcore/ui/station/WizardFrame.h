@@ -77,6 +77,9 @@ public:
     virtual WIZARD_STEP* runStep() { return nullptr; }
     virtual WIZARD_STEP* onBack() { return nullptr; }
     virtual WIZARD_STEP* onFinish() { return nullptr; }
+    // Ends whatever the page runs on another thread and waits for it; the
+    // frame stops every page before it releases any.
+    virtual void stop() {}
     // How the frame disposes of a page it owns.
     virtual void release() { destroy(this); }
     virtual void setListener(WIZARD_LISTENER*) {}
@@ -108,7 +111,8 @@ public:
 class KAVEM_API WIZARD_FRAME : public NAMED_PANEL, public WIZARD_HOST, public WIZARD_BUTTONS {
 public:
     explicit WIZARD_FRAME(const char* title);
-    // Pages released last to first, the buttons deleted, then the clean-ups
+    // Every page stopped, then released last to first (a running page may
+    // use what another page holds); the buttons deleted, then the clean-ups
     // from the last registered.
     ~WIZARD_FRAME() override;
 

@@ -67,6 +67,7 @@ public:
     ~WIZARD_PAGE() override;
     // stopRun, then deleted: how the frame disposes of the page.
     void release() override;
+    void stop() override { stopRun(); }
     // A running procedure is stopped and waited for (the main loop's calls
     // are served meanwhile); the link is cleared first, so that the end of
     // the run refreshes no frame.

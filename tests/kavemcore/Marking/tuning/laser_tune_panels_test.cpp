@@ -27,6 +27,8 @@
 #include "mainlib/StationSettings.h"
 #include "report/Sounds.h"
 #include "ui/settings/SystemSettings.h"
+#include "ui/station/TuneHardwareMenu.h"
+#include "ui/toolkit/Menu.h"
 #include "ui/toolkit/Frames.h"
 #include "ui/toolkit/NumberEdit.h"
 #include "ui/toolkit/ObjectCombo.h"
@@ -282,6 +284,23 @@ protected:
 };
 
 // ---- Dist X ------------------------------------------------------------------------------------
+
+// "Tune hardware", "Tune laser: Norvet Rough..." opens the Dist X panel
+// once its entry's action is installed.
+TEST_F(LaserTunePanels, TheTuneHardwareSubmenusLaserEntryOpensTheDistXPanel)
+{
+    InstallLaserDistXEntry();
+    MENU menu(10, 10);
+    FillTuneHardwareMenu(&menu, nullptr);
+    MENU_ITEM* entry = menu.findItem("Tune laser: Norvet Rough...");
+    ASSERT_NE(entry, nullptr);
+    EXPECT_FALSE(entry->itemFlags & MENU_ITEM_DISABLED);
+    entry->callback(entry->itemArgument);
+    auto open = desktop_test::OpenPanels<LASER_DISTX_PANEL>();
+    ASSERT_EQ(open.size(), 1u);
+    EXPECT_STREQ(open.front()->getTitle(), "Tune Laser: Norvet Rough");
+    PANEL::destroy(open.front());
+}
 
 TEST_F(LaserTunePanels, TheDistXFieldReadsTheEstimateAndApplyStoresIt)
 {

@@ -1,5 +1,6 @@
 // The photo sharpness, photo information and photo system panels on
-// sysdeck's screen in memory, opened from the main menu: their read-outs,
+// sysdeck's screen in memory, opened from the main menu (the sharpness
+// panel from "Tune hardware"): their read-outs,
 // their graphs as the screen shows them, the focus search from the
 // "Sharpness" button, the capture-position sliders and the frame reports.
 
@@ -129,13 +130,14 @@ protected:
         GetPhotoFrameSettings()->frame1 = savedFrame_;
         PhotoAveragingFrames = savedAveraging_;
     }
-    // "Main" of the main menu, then the item: enabled, with a tip.
-    static void Choose(const char* caption)
+    // The submenu of the main menu ("Main" unless said), then the item:
+    // enabled, with a tip.
+    static void Choose(const char* caption, const char* submenu = "Main")
     {
         CloseAllPopupMenus();
         MENU* menu = ShowPopupMenu(&FillMainMenu, nullptr, 400, 300);
         ASSERT_NE(menu, nullptr);
-        auto* main = static_cast<SUBMENU_ITEM*>(menu->findItem("Main"));
+        auto* main = static_cast<SUBMENU_ITEM*>(menu->findItem(submenu));
         ASSERT_NE(main, nullptr);
         MENU* sub = main->openSubmenu();
         ASSERT_NE(sub, nullptr);
@@ -187,7 +189,7 @@ protected:
 
 TEST_F(PhotoToolPanels, SharpnessPanelReadsTheCurrentPhotoAndNaWithoutOne)
 {
-    Choose("Tune: Sharpness");
+    Choose("Tune: Photo sharpness...", "Tune hardware");
     PHOTO_SHARPNESS_PANEL* panel = newest<PHOTO_SHARPNESS_PANEL>();
     ASSERT_NE(panel, nullptr);
     EXPECT_STREQ(panel->getTitle(), "Photo sharpness");
@@ -222,7 +224,7 @@ TEST_F(PhotoToolPanels, SharpnessGraphPeaksOnlyAtLevel128)
     PHOTO_IMAGE image;
     Uniform(image, 128);
     SetCurrentObject(&image);
-    Choose("Tune: Sharpness");
+    Choose("Tune: Photo sharpness...", "Tune hardware");
     PHOTO_SHARPNESS_PANEL* panel = newest<PHOTO_SHARPNESS_PANEL>();
     ASSERT_NE(panel, nullptr);
     RunUntilIdle();
@@ -261,7 +263,7 @@ TEST_F(PhotoToolPanels, SharpnessButtonFocusesOnceAndClosingStopsTheSearch)
     PHOTO_IMAGE image;
     Uniform(image, 0);
     SetCurrentObject(&image);
-    Choose("Tune: Sharpness");
+    Choose("Tune: Photo sharpness...", "Tune hardware");
     PHOTO_SHARPNESS_PANEL* panel = newest<PHOTO_SHARPNESS_PANEL>();
     ASSERT_NE(panel, nullptr);
     panel->sharpness->click();

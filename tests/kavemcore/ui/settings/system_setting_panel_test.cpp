@@ -24,6 +24,7 @@
 #include "ui/toolkit/NumberEdit.h"
 #include "ui/toolkit/ObjectField.h"
 #include "ui/settings/SystemSettingPanel.h"
+#include "ui/station/OuterObjectsPanel.h"
 #include "ui/station/ZoomFactorPanel.h"
 #include "ui/toolkit/TextLabel.h"
 #include "ui/toolkit/ValueFields.h"
@@ -173,10 +174,12 @@ TEST_F(Tuner, OpensAtTheMouseWithListsMirroringTheFlags)
     Node(tuner->models[1], "Read")->click(1);
     EXPECT_EQ(IsWritableType(0x0702), 0x0702);
     EXPECT_EQ(IsClearedType(0x0702), 1);  // C stays
-    // Without Ctrl or Alt the item opens no tuner.
+    // Without Ctrl or Alt the item opens no tuner but the launcher.
     const size_t before = desktop_test::OpenPanels<SAVE_LOAD_TUNER>().size();
     Choose("Outer...");
     EXPECT_EQ(desktop_test::OpenPanels<SAVE_LOAD_TUNER>().size(), before);
+    ASSERT_NE(OpenedOuterObjects(), nullptr);
+    PANEL::destroy(OpenedOuterObjects());
 }
 
 TEST_F(Tuner, SelectAllOnAndOffAndWithAltInverting)

@@ -12,6 +12,7 @@
 #include "document/FullBasis.h"
 #include "glue_vc/Print.h"
 #include "ui/station/HolderForm.h"
+#include "ui/station/TuneHardwareWizard.h"
 #include "ui/toolkit/Buttons.h"
 #include "ui/toolkit/Edit.h"
 #include "ui/toolkit/Frames.h"
@@ -143,6 +144,35 @@ TEST_F(HolderForm, TheWobbleGivesTheFlipTheSineAndTheCylinder)
         EXPECT_LT(image->heights[0], image->heights[20]);
     }
     EXPECT_EQ(page->resultText(), "Found form for holder <New Holder>.\n");
+}
+
+// The holder-form mode of the tune-hardware wizard run to its end: its
+// result joins the wizard's summary.
+TEST_F(HolderForm, TheWizardsHolderFormModeAddsItsResultToTheSummary)
+{
+    WIZARD_FRAME* wizard = Frame(OpenTuneHardwareWizard());
+    auto* modes = static_cast<TUNE_MODE_STEP*>(wizard->pages.at(1));
+    wizard->selectPage(1);
+    RunUntilIdle();
+    modes->entries[5]->box->click();
+    auto* select = static_cast<HOLDER_SELECT_STEP*>(modes->entries[5]->firstPage);
+    auto* source = static_cast<CONTOUR_SOURCE_STEP*>(select->newNext);
+    auto* form =
+        static_cast<HOLDER_FORM_PAGE*>(wizard->pages.at(static_cast<size_t>(wizard->findPage(source->fileLast)) + 1));
+    form->source.setMode(CONTOUR_SOURCE_FILE);
+    std::vector<OBJECT*> list;
+    for (int i = 0; i < 36; ++i)
+        list.push_back(Photo(Wobble{}, 2 * kPi * i / 36));
+    form->source.setContours(list);
+    wizard->selectPage(wizard->findPage(form));
+    RunUntilIdle();
+    ASSERT_EQ(form->RunProcess(), 1);
+    form->waitForRun();
+    RunUntilIdle();
+    wizard->advance();
+    EXPECT_EQ(wizard->currentPage(), modes);
+    EXPECT_EQ(modes->summary, "Found form for holder <New Holder>.\n");
+    EXPECT_FALSE(modes->entries[5]->box->isChecked());
 }
 
 TEST_F(HolderForm, APhotoThatMissedTheBandStaysOutOfTheSine)
