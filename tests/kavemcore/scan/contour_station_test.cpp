@@ -264,7 +264,7 @@ TEST_F(ContourStation, TheCachedStationTakesEachPhotoOnceAndTheMeasurerAnswersWi
 // 1 / cos 10 degrees wider; the incline mode measures it across its axis.
 TEST_F(ContourStation, TheMeasurersInclineModeTakesTheWidthAcrossALeaningCylinder)
 {
-    station("100000", "StoneTilt= 10 0\n");
+    station("100000", "StoneTilt= 10 90\n");  // towards the model's x: across the view
     MotorTargetList turn[1];
     turn[0].add(1, 0);
     auto* measurer = new PHOTO_WIDTH_MEASURER(MakeCachedPhotoStation(turn, 1), 110);
