@@ -2130,7 +2130,8 @@ TEST_P(DesktopHost, TheAxisTunePanelRunsTheEncoderZeroByMouse)
     EXPECT_FALSE(stable.empty()) << host_.out();
 }
 
-// Main menu > "Tune hardware" (the third item) > "Tune export basis...":
+// Main menu > "Tune hardware" (the third item) > "Tune export basis..." (its
+// third entry):
 // the 240 x 204 "Tune Export Basis" panel opens from the screen's centre
 // and the 422-wide import browser in front of it, also about the centre.
 TEST_P(DesktopHost, TuneExportBasisOpensFromTheTuneHardwareSubmenuWithItsBrowser)
@@ -2144,11 +2145,10 @@ TEST_P(DesktopHost, TuneExportBasisOpensFromTheTuneHardwareSubmenuWithItsBrowser
     Box sub;
     WaitForPicture("tune-hardware-menu", [&](const WindowPicture& q) {
         sub = DiffBox(before, q, {Box{0, 0, menu.right, q.height - 1}, Box{1256, 590, 1279, 632}});
-        return !sub.empty() && sub.height() >= 18 && sub.height() < 80;
+        return !sub.empty() && sub.height() > 200;
     });
-    ASSERT_FALSE(sub.empty()) << "no Tune hardware submenu; stderr:\n" << host_.err();
-    EXPECT_LT(sub.height(), 80) << "one entry";
-    Click(sub.left + 40, sub.top + 10);
+    ASSERT_GT(sub.height(), 200) << "no Tune hardware submenu; stderr:\n" << host_.err();
+    Click(sub.left + 40, sub.top + 2 * 20 + 10);
     Park();
     // The panel from the centre of the client area, as it places itself.
     const int cx = (before.width - 1) / 2, cy = (before.height - 1) / 2;
