@@ -64,6 +64,18 @@ int ChosenChoiceValue(OBJECT_COMBO& list)
     return IsObjStrInt(chosen) ? static_cast<ObjStrInt*>(chosen)->value() : 0;
 }
 
+void DeleteChoiceEntries(OBJECT_COMBO* list)
+{
+    if (!list)
+        return;
+    const std::vector<OBJECT*> entries = list->history();
+    list->clearHistory();
+    list->select(nullptr, false, false);
+    for (OBJECT* o : entries)
+        if (IsObjStrInt(o))
+            delete o;
+}
+
 int ListCountOrZero(const LinkList* list) { return list ? list->getCount() : 0; }
 
 OBJECT* ListItemOrNull(const LinkList* list, int index) { return list ? list->get(index) : nullptr; }

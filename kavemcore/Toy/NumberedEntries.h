@@ -49,6 +49,9 @@ KAVEM_API void FillFacetChoiceList(OBJECT_COMBO& list, int cutClass, int paramet
 KAVEM_API void SelectChoiceByValue(OBJECT_COMBO& list, int value);
 // The value of the chosen entry; 0 without one.
 KAVEM_API int ChosenChoiceValue(OBJECT_COMBO& list);
+// Empties the list, nothing chosen, and deletes the numbered entries it
+// held (the list's owner made them); nothing for a null list.
+KAVEM_API void DeleteChoiceEntries(OBJECT_COMBO* list);
 
 // A list's count and item, 0 and null for a null list.
 KAVEM_API int ListCountOrZero(const LinkList* list);

@@ -38,16 +38,6 @@ int PressPyramidClear(void* panel)
     return 1;
 }
 
-void DeletePyramidChoices(OBJECT_COMBO* list)
-{
-    std::vector<OBJECT*> entries = list->history();
-    list->clearHistory();
-    list->select(nullptr, false, false);
-    for (OBJECT* o : entries)
-        if (IsObjStrInt(o))
-            delete o;
-}
-
 }  // namespace
 
 PYRAMID_PANEL::PYRAMID_PANEL() : EDIT_PANEL(nullptr, 700, 200, 270, 236, "Pyramid")
@@ -85,8 +75,8 @@ PYRAMID_PANEL::PYRAMID_PANEL() : EDIT_PANEL(nullptr, 700, 200, 270, 236, "Pyrami
 
 PYRAMID_PANEL::~PYRAMID_PANEL()
 {
-    DeletePyramidChoices(specify);
-    DeletePyramidChoices(culet);
+    DeleteChoiceEntries(specify);
+    DeleteChoiceEntries(culet);
 }
 
 void PrintHolderDirection(const double h[3])

@@ -93,18 +93,6 @@ void FillQuellarChoices(OBJECT_COMBO* list, const QuellarChoice* choices, int co
     list->flags = kQuellarReadOnly;
 }
 
-void DeleteQuellarEntries(OBJECT_COMBO* list)
-{
-    if (!list)
-        return;
-    std::vector<OBJECT*> entries = list->history();
-    list->clearHistory();
-    list->select(nullptr, false, false);
-    for (OBJECT* o : entries)
-        if (IsObjStrInt(o))
-            delete o;
-}
-
 QUELLAR_PANEL* QuellarOf(void* panel) { return static_cast<QUELLAR_PANEL*>(panel); }
 
 int PressQuellarBuild(void* panel) { return QuellarOf(panel)->build(), 1; }
@@ -261,11 +249,11 @@ QUELLAR_PANEL::QUELLAR_PANEL()
 
 QUELLAR_PANEL::~QUELLAR_PANEL()
 {
-    DeleteQuellarEntries(cutClass);
-    DeleteQuellarEntries(actions);
-    DeleteQuellarEntries(contourSide);
+    DeleteChoiceEntries(cutClass);
+    DeleteChoiceEntries(actions);
+    DeleteChoiceEntries(contourSide);
     for (OBJECT_COMBO* list : facets)
-        DeleteQuellarEntries(list);
+        DeleteChoiceEntries(list);
 }
 
 int QUELLAR_PANEL::getType() const { return QUELLAR_PANEL_TYPE; }

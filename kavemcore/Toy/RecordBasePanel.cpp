@@ -132,15 +132,7 @@ RECORD_BASE_PANEL::RECORD_BASE_PANEL()
     showPage(1);
 }
 
-RECORD_BASE_PANEL::~RECORD_BASE_PANEL()
-{
-    std::vector<OBJECT*> entries = actions->history();
-    actions->clearHistory();
-    actions->select(nullptr, false, false);
-    for (OBJECT* o : entries)
-        if (IsObjStrInt(o))
-            delete o;
-}
+RECORD_BASE_PANEL::~RECORD_BASE_PANEL() { DeleteChoiceEntries(actions); }
 
 void RECORD_BASE_PANEL::doIt()
 {

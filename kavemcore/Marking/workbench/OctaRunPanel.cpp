@@ -11,6 +11,7 @@
 #include "document/DeleteObjects.h"
 #include "document/DiamondPrice.h"
 #include "document/DiamondStorage.h"
+#include "document/FigureCopies.h"
 #include "document/Figures.h"
 #include "document/Layer.h"
 #include "document/Octahedron.h"
@@ -302,8 +303,7 @@ void StoneOnMain(void* data)
         if (!rough)
             return;  // no stone of this strength: its cuts are skipped
     }
-    delete stone->placed;
-    stone->placed = new PLACED_POLYHEDRON(rough, BASIS());
+    ReplaceFragmentModel(*stone, new PLACED_POLYHEDRON(rough, BASIS()));  // the stone owns the rough
     ScaleFigureToMass(*stone, run.mass);
     call.scale = stone->placed->placement.scale;
     call.made = true;

@@ -240,7 +240,9 @@ TEST_F(HolderRounds, PendingContoursGoOnTheEngineThreadAndTheFarIntervalsTakeOve
 
 // ---- The switches ----------------------------------------------------------------------------
 
-HOLDER_CONTROL_OPTIONS Read(std::vector<std::string> words)
+// The options point into the words (as into a command's argv): the
+// caller keeps them.
+HOLDER_CONTROL_OPTIONS Read(std::vector<std::string>& words)
 {
     words.insert(words.begin(), "NorvetPolishHardwareControl");
     std::vector<char*> argv;
@@ -273,7 +275,8 @@ TEST(HolderControlOptions, TheFarIntervalFollowsTheIntervalAndBadValuesKeepTheir
     };
     for (const Case& k : cases) {
         gPrinted.clear();
-        const HOLDER_CONTROL_OPTIONS o = Read(k.words);
+        std::vector<std::string> words = k.words;
+        const HOLDER_CONTROL_OPTIONS o = Read(words);
         const std::string what = k.words.empty() ? "none" : k.words[0] + (k.words.size() > 1 ? " " + k.words[1] : "");
         EXPECT_DOUBLE_EQ(o.interval, k.interval) << what;
         EXPECT_DOUBLE_EQ(o.farInterval, k.farInterval) << what;
@@ -282,7 +285,8 @@ TEST(HolderControlOptions, TheFarIntervalFollowsTheIntervalAndBadValuesKeepTheir
         EXPECT_EQ(o.lights, k.lights) << what;
         EXPECT_EQ(!gPrinted.empty(), k.message) << what << ": " << gPrinted;
     }
-    const HOLDER_CONTROL_OPTIONS o = Read({"/source", "my.mmd", "/displaylog"});
+    std::vector<std::string> words{"/source", "my.mmd", "/displaylog"};
+    const HOLDER_CONTROL_OPTIONS o = Read(words);
     EXPECT_STREQ(o.source, "my.mmd");
     EXPECT_TRUE(o.displayLog);
     SetPrintFunction(previous);

@@ -37,11 +37,19 @@
 #include <memory>
 #include <numbers>
 #include <string>
+#include <tuple>
 #include <vector>
 
 namespace correction_panel_test {
 
 using figure_panels::RefStream;
+
+// A placement's members, to compare two exactly (a BASIS has padding after
+// its flags, which a byte comparison would read).
+auto Members(const BASIS& b)
+{
+    return std::make_tuple(b.spin.w, b.spin.x, b.spin.y, b.spin.z, b.shift.x, b.shift.y, b.shift.z, b.scale, b.flags);
+}
 
 std::vector<std::string> Names(const OBJECT_COMBO* combo)
 {
@@ -228,7 +236,7 @@ TEST_F(Bench, EnlargeThenReduceRestoresATurnedShiftedPlacementAndKeepsTheWorldCe
     const BASIS kept = figure->placed->placement;
     EXPECT_FALSE(panel->enlarge());
     EXPECT_FALSE(panel->reduce());
-    EXPECT_EQ(std::memcmp(&kept, &figure->placed->placement, sizeof kept), 0);
+    EXPECT_EQ(Members(kept), Members(figure->placed->placement));
     panel->figure->selectByUser(nullptr);
 }
 
@@ -315,7 +323,7 @@ TEST_F(Tests, PartitionOfAConnectedPolyhedronIsOnePart)
     EXPECT_EQ(run("partition", cube.get()), (std::vector<std::string>{"nfacets 6 -> 6 ", "new poly = 1 "}));
     ASSERT_EQ(made.figures.size(), 1u);
     EXPECT_EQ(made.figures[0]->placed->polyhedron->sideCount, 6);
-    EXPECT_EQ(std::memcmp(&made.figures[0]->placed->placement, &cube->placed->placement, sizeof(BASIS)), 0);
+    EXPECT_EQ(Members(made.figures[0]->placed->placement), Members(cube->placed->placement));
 }
 
 TEST_F(Tests, TriangulateOnACleanMeshPrintsOnlyTheSmallestAreaAndTheCounts)

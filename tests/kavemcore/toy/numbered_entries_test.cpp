@@ -56,6 +56,12 @@ protected:
         list = new OBJECT_COMBO(panel, 5, 30, 50);
         list->attach();
     }
+    // The entries are the test's, as a panel's are the panel's.
+    void TearDown() override
+    {
+        DeleteChoiceEntries(list);
+        PanelTest::TearDown();
+    }
     EDIT_PANEL* panel = nullptr;
     OBJECT_COMBO* list = nullptr;
 };

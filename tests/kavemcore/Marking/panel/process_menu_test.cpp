@@ -25,6 +25,7 @@
 #include "Marking/process/OptimizePageRuns.h"
 #include "appraise/AppraiserRegistry.h"
 #include "document/Bag.h"
+#include "document/Figures.h"
 #include "document/Contour.h"
 #include "document/DeleteObjects.h"
 #include "document/Inclusion3D.h"
@@ -263,11 +264,17 @@ protected:
         previous_ = IndexOfDiamondAppraiser(CurrentDiamondAppraiser());
         SelectDiamondAppraiser(IndexOfDiamondAppraiser(appraiser_));
     }
+    // The inclusions and the environment bag the panel put into the project
+    // go with the test, the bag first.
     void TearDown() override
     {
         delete appraiser_;
         SelectDiamondAppraiser(previous_);
         ProcessMenu::TearDown();
+        for (auto kind : {&IsBag, &IsInclusion3D})
+            for (OBJECT* o : LinkTargets(&FiguresRoot))
+                if (std::find(before_.begin(), before_.end(), o) == before_.end() && kind(o))
+                    delete o;
     }
     INCLUSION_3D* inclusion(const char* name, const char* clarity)
     {
@@ -288,6 +295,7 @@ protected:
     void run(const std::string& line) { RunCommandLine(("MarkInclusions " + line).c_str(), 0); }
     atest::GroupAppraiser* appraiser_ = nullptr;
     int previous_ = 0;
+    std::vector<OBJECT*> before_ = LinkTargets(&FiguresRoot);
 };
 
 TEST_F(Inclusions, ClarityLimitsResolveGradesBeginAndEnd)

@@ -105,10 +105,14 @@ protected:
         program.setName("MainProgram");
         program.addStep(new FixedMarkingMethod);
     }
+    // The figures a run leaves in the project go with the test.
     void TearDown() override
     {
         std::remove(path.c_str());
         PanelTest::TearDown();
+        for (OBJECT* o : LinkTargets(&FiguresRoot))
+            if (std::find(figuresBefore_.begin(), figuresBefore_.end(), o) == figuresBefore_.end() && IsFigure(o))
+                delete o;
     }
     void withMarkingPanel()
     {
@@ -142,6 +146,7 @@ protected:
     }
     std::string path;
     FULL_OPTIMIZATION_METHOD program;
+    std::vector<OBJECT*> figuresBefore_ = LinkTargets(&FiguresRoot);
 };
 
 TEST_F(Octa, PanelLayout)
