@@ -4,6 +4,7 @@
 #include "devoru/Devoru.h"
 #include "ui/station/BackgroundPage.h"
 #include "ui/station/BackgroundSteps.h"
+#include "ui/station/CameraRotationPage.h"
 #include "ui/station/ContourSource.h"
 #include "ui/station/FourModelsPage.h"
 #include "ui/station/GridPage.h"
@@ -85,22 +86,6 @@ void ChainStartWithHolderPlane(HOLDER_PLANE_RESULT_STEP* result)
     result->record.setPlane(n, plane.d);
     result->record.update(0, -1);
 }
-
-// Every cylinder of the set takes the same image count.
-class ChainCylinderImageCount : public INT_VALUE {
-public:
-    explicit ChainCylinderImageCount(ZOOM_CALIBRATION_PAGE* page) : page_(page) {}
-    virtual ~ChainCylinderImageCount() = default;
-    void set(int value) override
-    {
-        for (auto& c : page_->cylinders)
-            c->imageCount.set(value);
-    }
-    int get() override { return page_->cylinders.empty() ? 0 : page_->cylinders.front()->imageCount.get(); }
-
-private:
-    ZOOM_CALIBRATION_PAGE* page_;
-};
 
 // The background page with its settings step (its starter and next).
 struct ChainBackgroundPair {
@@ -212,6 +197,7 @@ WIZARD_STEP* BuildZoomGaugeChain(WIZARD_HOST* host, WIZARD_STEP* back, TUNE_TASK
     choice->addChoice("Snapshot new series of photo.", caliber, count);
     choice->addChoice("Load photo from file.", nullptr);
     choice->setObserver(&form->backPage);
+    choice->secondObserver = &page->source.useCurrentPhoto;
     ChainAddPages(host, {file, fileLines, choice, caliber, lines, count, form, page});
     choice->selectChoice(0);
     return choice;
@@ -219,25 +205,9 @@ WIZARD_STEP* BuildZoomGaugeChain(WIZARD_HOST* host, WIZARD_STEP* back, TUNE_TASK
 
 WIZARD_STEP* BuildZoomCylinderChain(WIZARD_HOST* host, WIZARD_STEP* back, TUNE_TASK_ITEM* end)
 {
-    const char* title = "Find Zoom factor of scene using cylinders.";
-    auto* choice = new METHOD_CHOICE_STEP(title, "Select photo source for Zoom factor.");
-    choice->backPage = back;
-    auto* form = new SETTINGS_FORM_STEP(title, ChainkRequiredImages, "Wizard\\ZoomNumberOfImage.bmp");
-    // The set's pages are made first and added after the two steps, in the
-    // set's own order.
-    ZOOM_CYLINDER_CHAIN set = BuildZoomCylinderChain(nullptr, title, 5);
+    ZOOM_CYLINDER_CHAIN set = BuildZoomCylinderChain(host, "Find Zoom factor of scene using cylinders.", 5, back);
     set.result->taskEntry = end;
-    form->addItem(FORM_SLIDER, "Number of images:", nullptr, ChainOwn(host, new ChainCylinderImageCount(set.result)), 1,
-                  400);
-    choice->addChoice("Snapshot new series of photo.", form, set.scanPages.empty() ? nullptr : set.scanPages.back());
-    choice->addChoice("Load photo series from folders.", set.load, set.loadLines);
-    choice->setObserver(&set.calculation->backPage);
-    ChainAddPages(host, {choice, form});
-    for (size_t k = 0; k < set.scanPages.size(); ++k)
-        ChainAddPages(host, {set.caliberPages[k], set.linePages[k], set.scanPages[k]});
-    ChainAddPages(host, {set.calculation, set.load, set.loadLines, set.result});
-    choice->selectChoice(0);
-    return choice;
+    return set.choice;
 }
 
 WIZARD_STEP* BuildFlipChain(WIZARD_HOST* host, WIZARD_STEP* back, TUNE_TASK_ITEM* end)
@@ -279,6 +249,32 @@ WIZARD_STEP* BuildFlipChain(WIZARD_HOST* host, WIZARD_STEP* back, TUNE_TASK_ITEM
     source->fileLast = loaded;
     ChainAddPages(host, {source, caliber, lines, count, page, file, settings, loaded});
     return source;
+}
+
+WIZARD_STEP* BuildCameraRotationChain(WIZARD_HOST* host, WIZARD_STEP* back, TUNE_TASK_ITEM* end)
+{
+    const char* title = "Find Camera rotation angle.";
+    auto* page = new CAMERA_ROTATION_PAGE(end);
+    page->header.setTexts(title, "Result of tuning Camera rotation calibration process.");
+    auto* choice = new METHOD_CHOICE_STEP(title, "Select photo source for Camera rotation.");
+    choice->backPage = back;
+    auto* caliber = ChainSceneStep("Wizard\\CameraRotateImage.bmp", title, "Insert caliber into scanner.");
+    caliber->backPage.set(choice);
+    auto* lines = ChainSceneStep("Wizard\\CameraRotateFrameScanImage.bmp", title, ChainkFrameLines);
+    lines->lines.viewMode = 1;
+    lines->lines.frame1 = &page->cameraFrame;
+    lines->lines.yellow = &page->guides;
+    lines->backPage.set(caliber);
+    auto* count = new NUMBER_STEP_START(title, page, nullptr);
+    count->header.setTexts(title, ChainkRequiredImages);
+    count->addImageCount(&page->source.imageCount);
+    choice->addChoice("Snapshot new series of photo.", caliber, count);
+    choice->addChoice("Load photo from file.", nullptr);
+    choice->setObserver(&page->backPage);
+    choice->secondObserver = &page->selection;
+    ChainAddPages(host, {choice, caliber, lines, count, page});
+    choice->selectChoice(0);
+    return choice;
 }
 
 WIZARD_STEP* BuildPixelRatioChain(WIZARD_HOST* host, WIZARD_STEP* back, TUNE_TASK_ITEM* end)

@@ -20,6 +20,7 @@ KAVEM_API WIZARD_STEP* BuildBackgroundChain(WIZARD_HOST* host, WIZARD_STEP* back
 KAVEM_API WIZARD_STEP* BuildZoomGaugeChain(WIZARD_HOST* host, WIZARD_STEP* back, TUNE_TASK_ITEM* end);
 KAVEM_API WIZARD_STEP* BuildZoomCylinderChain(WIZARD_HOST* host, WIZARD_STEP* back, TUNE_TASK_ITEM* end);
 KAVEM_API WIZARD_STEP* BuildFlipChain(WIZARD_HOST* host, WIZARD_STEP* back, TUNE_TASK_ITEM* end);
+KAVEM_API WIZARD_STEP* BuildCameraRotationChain(WIZARD_HOST* host, WIZARD_STEP* back, TUNE_TASK_ITEM* end);
 // Five cylinders lying and standing, their ratios combined.
 KAVEM_API WIZARD_STEP* BuildPixelRatioChain(WIZARD_HOST* host, WIZARD_STEP* back, TUNE_TASK_ITEM* end);
 // By pyramid when the station setting "Use Pyramid for dx/dy" is set, else

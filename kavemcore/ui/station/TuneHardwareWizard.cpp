@@ -30,11 +30,10 @@ struct ThwMODE {
     ThwCHAIN_BUILDER build;  // null: no chain
 };
 
-// The modes in index order. The camera rotation has no chain yet: its box
-// stays disabled.
+// The modes in index order.
 const ThwMODE ThwkModes[] = {
     {"Find background and 2D-transform", &BuildBackgroundChain},
-    {"Find Camera rotation angle", nullptr},
+    {"Find Camera rotation angle", &BuildCameraRotationChain},
     {"Find vertical flip of camera", &BuildFlipChain},
     {"Find height to width relationship of camera pixel", &BuildPixelRatioChain},
     {"Find Zoom factor of scene using cylinders", &BuildZoomCylinderChain},

@@ -39,6 +39,9 @@
 #include "ui/station/TuneChains.h"
 #include "ui/station/TuneHardwareWizard.h"
 #include "ui/station/VerticalFlipPage.h"
+#include "ui/station/ZoomCalibration.h"
+#include "ui/station/ZoomCylinderPages.h"
+#include "ui/station/CameraRotationPage.h"
 #include "ui/station/WizardPages.h"
 #include "ui/toolkit/Buttons.h"
 #include "ui/toolkit/TextLabel.h"
@@ -111,31 +114,29 @@ TEST_F(TuneWizard, TheFullWizardHoldsTheWelcomeTheModesTheChainsInOrderAndTheFin
         EXPECT_EQ(step->entries[i]->text, texts[i]);
         EXPECT_EQ(step->entries[i]->index, i);
     }
-    // The chains in the order 0, 7, 4, 2, (1), 3, 8, 5, 6.
+    // The chains in the order 0, 7, 4, 2, 1, 3, 8, 5, 6.
     int previous = 1;
-    for (int mode : {0, 7, 4, 2, 3, 8, 5, 6}) {
+    for (int mode : {0, 7, 4, 2, 1, 3, 8, 5, 6}) {
         const int at = IndexOf(f, step->entries[mode]->firstPage);
         EXPECT_GT(at, previous) << "mode " << mode;
         previous = at;
     }
-    EXPECT_EQ(step->entries[1]->firstPage, nullptr);
     EXPECT_EQ(f->pages.back(), step->finishPage);
     EXPECT_STREQ(step->finishPage->nextText(), "OK");
     EXPECT_EQ(step->finishPage->buttonFlags(), 0x30);  // Next only
 
-    // The picture: the label and the boxes, those without a chain disabled.
+    // The picture: the label and the boxes, every mode with its chain.
     Show(f, step);
     EXPECT_EQ(step->label->box.left, 52);
     EXPECT_EQ(step->label->box.top, 110);
     for (int i = 0; i < 9; ++i) {
         EXPECT_EQ(step->entries[i]->box->box.left, 76);
         EXPECT_EQ(step->entries[i]->box->box.top, 130 + 20 * i);
-        EXPECT_EQ(step->entries[i]->box->isEnabled(), i != 1) << i;
+        EXPECT_TRUE(step->entries[i]->box->isEnabled()) << i;
     }
     EXPECT_STREQ(step->nextText(), "Finish");
     EXPECT_EQ(step->runStep(), step->finishPage);
-    // On the screen a box without a chain has its text in the disabled
-    // colour, the others not.
+    // On the screen no box has its text in the disabled colour.
     RunUntilIdle();
     const DesktopWindow* w = f->getWindow();
     const auto count = [&](const Control* c, int colour) {
@@ -145,10 +146,10 @@ TEST_F(TuneWizard, TheFullWizardHoldsTheWelcomeTheModesTheChainsInOrderAndTheFin
                 n += Pixel(w->left + x, w->top + y) == colour;
         return n;
     };
-    EXPECT_GT(count(step->entries[1]->box, 182), 20);
-    EXPECT_EQ(count(step->entries[1]->box, 178), 0);
-    EXPECT_GT(count(step->entries[0]->box, 178), 20);
-    EXPECT_EQ(count(step->entries[0]->box, 182), 0);
+    for (int i : {0, 1}) {
+        EXPECT_GT(count(step->entries[i]->box, 178), 20) << i;
+        EXPECT_EQ(count(step->entries[i]->box, 182), 0) << i;
+    }
 }
 
 TEST_F(TuneWizard, TickedModesRunInIndexOrderAndEachEndComesBackUntickedWithItsResult)
@@ -179,9 +180,9 @@ TEST_F(TuneWizard, TickedModesRunInIndexOrderAndEachEndComesBackUntickedWithItsR
     EXPECT_STREQ(step->nextText(), "Finish");
     f->advance();
     EXPECT_EQ(f->currentPage(), step->finishPage);
-    // A disabled mode cannot be ticked into a run.
+    // The camera rotation has its chain: ticking it starts a run there.
     step->entries[1]->box->click();
-    EXPECT_EQ(step->firstTicked(), nullptr);
+    EXPECT_EQ(step->firstTicked(), step->entries[1].get());
 }
 
 TEST_F(TuneWizard, CancelInsideAChainClosesTheWizardAndEachUseBuildsANewOne)
@@ -234,6 +235,48 @@ TEST_F(TuneWizard, TheFlipChainLeadsThroughItsScanAndFileBranchesToItsPage)
     EXPECT_EQ(page->backPage.get(), loaded);
 }
 
+TEST_F(TuneWizard, TheCameraRotationChainLeadsFromItsSourceChoiceThroughTheCaliberStepsToItsPage)
+{
+    WIZARD_FRAME* f = Frame(OpenTuneHardwareWizard());
+    TUNE_MODE_STEP* step = ModeStep(f);
+    auto* choice = As<METHOD_CHOICE_STEP>(step->entries[1]->firstPage);
+    ASSERT_NE(choice, nullptr);
+    EXPECT_EQ(choice->backPage, step);
+    ASSERT_EQ(choice->choices.size(), 2u);
+    auto* caliber = As<SCENE_LINE_STEP>(After(f, choice));
+    auto* lines = As<SCENE_LINE_STEP>(After(f, caliber));
+    auto* count = As<NUMBER_STEP_START>(After(f, lines));
+    auto* page = As<CAMERA_ROTATION_PAGE>(After(f, count));
+    ASSERT_TRUE(caliber && lines && count && page);
+    EXPECT_EQ(choice->choices[0]->nextPage, caliber);
+    EXPECT_EQ(choice->choices[0]->data, count);
+    EXPECT_EQ(choice->choices[1]->nextPage, nullptr);
+    EXPECT_EQ(caliber->backPage.get(), choice);
+    EXPECT_EQ(lines->backPage.get(), caliber);
+    EXPECT_EQ(lines->lines.viewMode, 1);
+    EXPECT_EQ(lines->lines.frame1, &page->cameraFrame);
+    EXPECT_EQ(lines->lines.yellow, &page->guides);
+    EXPECT_EQ(count->starter, page);
+    EXPECT_EQ(page->taskEntry, step->entries[1].get());
+    EXPECT_EQ(choice->secondObserver, &page->selection);
+
+    Show(f, choice);
+    EXPECT_TRUE(choice->choices[0]->button->isChecked());
+    EXPECT_TRUE(choice->choices[0]->button->isEnabled());
+    EXPECT_FALSE(choice->choices[1]->button->isEnabled());
+    page->selection.set(1);
+    EXPECT_EQ(choice->runStep(), caliber);
+    EXPECT_EQ(page->backPage.get(), count);
+    EXPECT_EQ(page->selection.get(), 0);
+    // Next walks the caliber steps in frame order to the count step.
+    Show(f, choice);
+    for (WIZARD_STEP* p : std::vector<WIZARD_STEP*>{caliber, lines, count}) {
+        f->advance();
+        RunUntilIdle();
+        EXPECT_EQ(f->currentPage(), p);
+    }
+}
+
 TEST_F(TuneWizard, TheBackgroundChainsResultStepLeadsToThe2DChoiceAndChoicesWithoutPagesStayDisabled)
 {
     WIZARD_FRAME* f = Frame(OpenTuneHardwareWizard());
@@ -255,15 +298,38 @@ TEST_F(TuneWizard, TheBackgroundChainsResultStepLeadsToThe2DChoiceAndChoicesWith
     EXPECT_EQ(gauge->choices[1]->nextPage, nullptr);
     EXPECT_FALSE(gauge->choices[1]->button->isEnabled());
     EXPECT_TRUE(gauge->choices[0]->button->isEnabled());
+    // Its source choice says whether the page measures the current photo.
+    auto* gaugePage = As<ZOOM_GAUGE_PAGE>(After(f, After(f, gauge->choices[0]->data)));  // count, form, page
+    ASSERT_NE(gaugePage, nullptr);
+    EXPECT_EQ(gauge->secondObserver, &gaugePage->source.useCurrentPhoto);
+    EXPECT_EQ(gaugePage->taskEntry, step->entries[7].get());
+    Show(f, gauge);
+    gaugePage->source.useCurrentPhoto.set(1);
+    EXPECT_EQ(gauge->runStep(), gauge->choices[0]->nextPage);
+    EXPECT_EQ(gaugePage->source.useCurrentPhoto.get(), 0);
     auto* ratio = As<METHOD_CHOICE_STEP>(step->entries[3]->firstPage);
     ASSERT_EQ(ratio->choices.size(), 3u);
     EXPECT_EQ(ratio->backPage, step);
     EXPECT_NE(dynamic_cast<CYLINDER_PAGE*>(ratio->choices[0]->nextPage), nullptr);
     EXPECT_FALSE(ratio->choices[1]->button->isEnabled());
     EXPECT_FALSE(ratio->choices[2]->button->isEnabled());
+    // The cylinder chain is the cylinder set's own, starting with its
+    // source choice and ending in the mode.
     auto* cylinders = As<METHOD_CHOICE_STEP>(step->entries[4]->firstPage);
-    EXPECT_EQ(cylinders->choices.size(), 2u);
+    EXPECT_EQ(cylinders->backPage, step);
+    ASSERT_EQ(cylinders->choices.size(), 2u);
     EXPECT_TRUE(cylinders->choices[0]->button->isChecked());
+    auto* images = As<SETTINGS_FORM_STEP>(After(f, cylinders));
+    EXPECT_EQ(cylinders->choices[0]->nextPage, images);
+    EXPECT_EQ(images->backPage.get(), cylinders);
+    // The set's result page is its last, just before the flip chain.
+    auto* calibration = As<ZOOM_CALIBRATION_PAGE>(f->pages.at(IndexOf(f, step->entries[2]->firstPage) - 1));
+    ASSERT_NE(calibration, nullptr);
+    EXPECT_EQ(calibration->taskEntry, step->entries[4].get());
+    Show(f, cylinders);
+    cylinders->selectChoice(1);
+    EXPECT_EQ(cylinders->runStep(), cylinders->choices[1]->nextPage);
+    EXPECT_EQ(calibration->useLoaded.get(), 1);
 }
 
 TEST_F(TuneWizard, TheHolderPlaneSlopePageLeadsOnToTheHeightStepsAndTheChoicesToTheirBranches)
