@@ -1975,14 +1975,7 @@ TEST_P(DesktopHost, TuneHardwareOpensTheWizardAndTheVerticalFlipChainRunsToItsRe
     StartOnSimulatedStation();
     Park();
     const WindowPicture before = WaitForSettledDesktop("before");
-    const Box menu = OpenMainMenu(before, "main-menu");
-    ASSERT_GT(menu.height(), 150) << "no main menu";
-    MoveTo(menu.left + 40, menu.top + 10);
-    Box sub;
-    WaitForPicture("main-submenu", [&](const WindowPicture& q) {
-        sub = DiffBox(before, q, {Box{0, 0, menu.right, q.height - 1}});
-        return !sub.empty() && sub.height() > 500;
-    });
+    const Box sub = OpenMainSubmenu(*this, before, 10, "main-submenu");
     ASSERT_GT(sub.height(), 500) << "no Main submenu";
     Click(sub.left + 40, sub.top + kMainTuneHardwareY);
     Park();
@@ -2034,14 +2027,7 @@ TEST_P(DesktopHost, TheMotorInitTestRunsByMouseAndCountsItsSearches)
     StartOnSample();
     Park();
     const WindowPicture before = WaitForSettledDesktop("before");
-    const Box menu = OpenMainMenu(before, "main-menu");
-    ASSERT_GT(menu.height(), 150) << "no main menu";
-    MoveTo(menu.left + 40, menu.top + 10);
-    Box sub;
-    WaitForPicture("main-submenu", [&](const WindowPicture& q) {
-        sub = DiffBox(before, q, {Box{0, 0, menu.right, q.height - 1}});
-        return !sub.empty() && sub.height() > 500;
-    });
+    const Box sub = OpenMainSubmenu(*this, before, 10, "main-submenu");
     ASSERT_GT(sub.height(), 500) << "no Main submenu";
     Click(sub.left + 40, sub.top + kMainMotorInitY);
     Park();
@@ -2180,14 +2166,7 @@ TEST_P(DesktopHost, TheBruttingAndWarmUpTestsOpenFromTheMainSubmenu)
     for (const auto& item : items) {
         SCOPED_TRACE(item.name);
         const WindowPicture before = WaitForSettledDesktop(std::string("before-") + item.name);
-        const Box menu = OpenMainMenu(before, std::string("menu-") + item.name);
-        ASSERT_GT(menu.height(), 150) << "no main menu";
-        MoveTo(menu.left + 40, menu.top + 10);
-        Box sub;
-        WaitForPicture(std::string("submenu-") + item.name, [&](const WindowPicture& q) {
-            sub = DiffBox(before, q, {Box{0, 0, menu.right, q.height - 1}});
-            return !sub.empty() && sub.height() > 500;
-        });
+        const Box sub = OpenMainSubmenu(*this, before, 10, std::string("submenu-") + item.name);
         ASSERT_GT(sub.height(), 500) << "no Main submenu";
         Click(sub.left + 40, sub.top + item.y);
         Park();
@@ -2217,14 +2196,7 @@ TEST_P(DesktopHost, TheTranslatorTunePanelsOpenFromTheMainSubmenu)
     for (const auto& item : items) {
         SCOPED_TRACE(item.name);
         const WindowPicture before = WaitForSettledDesktop(std::string("before-") + item.name);
-        const Box menu = OpenMainMenu(before, std::string("menu-") + item.name);
-        ASSERT_GT(menu.height(), 150) << "no main menu";
-        MoveTo(menu.left + 40, menu.top + 10);
-        Box sub;
-        WaitForPicture(std::string("submenu-") + item.name, [&](const WindowPicture& q) {
-            sub = DiffBox(before, q, {Box{0, 0, menu.right, q.height - 1}});
-            return !sub.empty() && sub.height() > 500;
-        });
+        const Box sub = OpenMainSubmenu(*this, before, 10, std::string("submenu-") + item.name);
         ASSERT_GT(sub.height(), 500) << "no Main submenu";
         Click(sub.left + 40, sub.top + item.y);
         Park();

@@ -88,13 +88,19 @@ void PHOTO_SOURCE::rebuildTargets()
     delete measurer;
     measurer = nullptr;
     const int n = imageCount.get();
+    std::vector<MotorTargetList> requests = EvenTurnRequests(n, targets);
+    measurer = new PHOTO_WIDTH_MEASURER(MakeCachedPhotoStation(requests.data(), n), 100);
+}
+
+std::vector<MotorTargetList> EvenTurnRequests(int n, std::vector<MotorTarget>& targets)
+{
     std::vector<MotorTargetList> requests;
     for (int i = 0; i < n; ++i) {
         targets.push_back({1, i * (360.0 / n)});
         requests.emplace_back();
         requests.back().add(1, targets.back().position);
     }
-    measurer = new PHOTO_WIDTH_MEASURER(MakeCachedPhotoStation(requests.data(), n), 100);
+    return requests;
 }
 
 void PhotoPreview(const PHOTO_IMAGE* photo, const CONTOUR* contour, OBJECT_REF* reference)

@@ -319,12 +319,7 @@ void ZOOM_PHOTO_SOURCE::rebuildTargets()
             cache_->addFixed(currentPhoto);
     } else {
         const int n = imageCount.get();
-        std::vector<MotorTargetList> requests;
-        for (int i = 0; i < n; ++i) {
-            targets.push_back({1, i * (360.0 / n)});
-            requests.emplace_back();
-            requests.back().add(1, targets.back().position);
-        }
+        std::vector<MotorTargetList> requests = EvenTurnRequests(n, targets);
         cache_ = std::make_unique<ZOOM_PHOTO_CACHE>(
             new TURN_PHOTOS(n > 0 ? MakeCachedPhotoStation(requests.data(), n) : nullptr));
     }
