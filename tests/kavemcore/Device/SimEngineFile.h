@@ -13,14 +13,11 @@
 
 #include <string>
 
-inline void LoadSimEngineSection(const std::string& lines, const std::string& blocks = "")
+// Moves every motor of the loaded engine to 0: the simulated station keeps
+// its positions across loads, so a test starts from where an earlier one
+// left it unless it homes.
+inline void HomeSimEngine()
 {
-    TempFile file("Drivers.ini", "Device= Engine Sim\nBeginData\nModule= SimStation.dll\n" + lines + "EndData\n" +
-                                     blocks + "EndDevice\n");
-    vt_test::ScopedProgramDir bin(VT_BIN_DIR);
-    std::string path = file.path();
-    char* argv[] = {const_cast<char*>("LoadDevice"), const_cast<char*>("-f"), path.data()};
-    LoadDeviceCommand(3, argv);
     ENGINE_SYSTEM* engine = GetEngineSystem();
     if (!engine)
         return;
@@ -30,4 +27,15 @@ inline void LoadSimEngineSection(const std::string& lines, const std::string& bl
         if (engine->motorExists(m))
             home[count++] = {m, 0.0};
     EngineMove(home, count, true, nullptr, nullptr, nullptr);
+}
+
+inline void LoadSimEngineSection(const std::string& lines, const std::string& blocks = "")
+{
+    TempFile file("Drivers.ini", "Device= Engine Sim\nBeginData\nModule= SimStation.dll\n" + lines + "EndData\n" +
+                                     blocks + "EndDevice\n");
+    vt_test::ScopedProgramDir bin(VT_BIN_DIR);
+    std::string path = file.path();
+    char* argv[] = {const_cast<char*>("LoadDevice"), const_cast<char*>("-f"), path.data()};
+    LoadDeviceCommand(3, argv);
+    HomeSimEngine();
 }

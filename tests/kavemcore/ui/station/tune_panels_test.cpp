@@ -2,6 +2,7 @@
 // panel on sysdeck's screen in memory: motor names, opening, reports read
 // on the engine's thread and shown on the main thread, and runs on the
 // simulated station, also while the panel closes.
+#include "Device/SimEngineFile.h"
 #include "ScopedProgramDir.h"
 #include "StationDesktopTest.h"
 
@@ -53,9 +54,10 @@ protected:
         LoadDeviceCommand(3, argv);
         ASSERT_NE(GetEngineSystem(), nullptr);
         MotorTargetList fast;
-        for (int m : {4, 5, 7})
+        for (int m : {1, 2, 4, 5, 6, 7})
             fast.add(m, 1e4);
         ASSERT_TRUE(EngineSetMotorSpeeds(fast));
+        HomeSimEngine();
     }
     static bool pumpUntil(const std::function<bool()>& done) { return pump(done); }
     static MOTOR_INIT_TEST_PANEL* open()
