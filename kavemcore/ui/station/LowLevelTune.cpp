@@ -30,6 +30,7 @@
 #include "ui/figures/StateUpdates.h"
 #include "ui/settings/SystemSettings.h"
 #include "ui/station/PhotoFlipRun.h"
+#include "ui/station/PhotoSource.h"
 #include "ui/station/TimeoutTask.h"
 #include "ui/station/TuneTasks.h"
 #include "ui/station/VerticalFlipTask.h"
@@ -802,9 +803,8 @@ void ZoomLevelScan(const TUNE_RUN_OPTIONS& run)
 {
     const double motor1 = MotorAngle(1);
     const int n = std::max(1, run.imagesNumber);
-    std::vector<MotorTargetList> requests(static_cast<size_t>(n));
-    for (int i = 0; i < n; ++i)
-        requests[static_cast<size_t>(i)].add(1, i * 360.0 / n);
+    std::vector<MotorTarget> targets;
+    std::vector<MotorTargetList> requests = EvenTurnRequests(n, targets);
     double widths[3] = {0, 0, 0};
     ReadGaugeWidths(run.panelZoom, widths);
     double top = 0, bottom = 512;

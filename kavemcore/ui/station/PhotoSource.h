@@ -44,13 +44,13 @@ private:
     std::shared_ptr<std::atomic<bool>> alive_;
 };
 
-// Main thread: the photo's pixels into the scene's photo, the old preview
-// deleted, a clone of the contour named "Preview" shown in its place.
-// Nothing without a current scene.
 // n targets {motor 1, i x 360 / n} appended to targets (none for n <= 0),
 // and one motor request for each.
 KAVEM_API std::vector<MotorTargetList> EvenTurnRequests(int n, std::vector<MotorTarget>& targets);
 
+// Main thread: the photo's pixels into the scene's photo, the old preview
+// deleted, a clone of the contour named "Preview" shown in its place.
+// Nothing without a current scene.
 KAVEM_API void PhotoPreview(const PHOTO_IMAGE* photo, const CONTOUR* contour, OBJECT_REF* reference);
 // A copy of the contour with a copy of its linked placement; null for null.
 KAVEM_API CONTOUR* CloneContour(const CONTOUR* contour);
