@@ -309,7 +309,12 @@ SceneView::HdrPanelMakerFn& SceneView::HdrPanelMaker()
     return maker;
 }
 
-void SceneView::SetHdrPanelMaker(HdrPanelMakerFn maker) { HdrPanelMaker() = std::move(maker); }
+SceneView::HdrPanelMakerFn SceneView::SetHdrPanelMaker(HdrPanelMakerFn maker)
+{
+    HdrPanelMakerFn previous = std::move(HdrPanelMaker());
+    HdrPanelMaker() = std::move(maker);
+    return previous;
+}
 
 bool SceneView::IsHdrPanelShown() const { return hdrPanel_ && hdrPanel_->GetWnd() && hdrPanel_->GetWnd()->IsShown(); }
 

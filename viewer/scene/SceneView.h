@@ -229,7 +229,8 @@ public:
     IVitrelCustomPanel* GetHdrPanel() const { return hdrPanel_; }
     // Makes the panel in the view, through the view's scene manager.
     using HdrPanelMakerFn = std::function<IVitrelCustomPanel*(wxWindow* parent, SceneManager* manager)>;
-    static void SetHdrPanelMaker(HdrPanelMakerFn maker);
+    // Returns the maker it replaces.
+    static HdrPanelMakerFn SetHdrPanelMaker(HdrPanelMakerFn maker);
     // For tests: how views make their stereo setter (null: the OpenGL one).
     static void SetStereoSetterMaker(StereoSetterMaker maker);
     // Scene tools' 3D drawing, called in every pass with the pass's draw

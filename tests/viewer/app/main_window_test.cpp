@@ -21,6 +21,7 @@
 #include "viewer/shell/VitrelDoc.h"
 #include "viewer/shell/VitrelPanelBase.h"
 #include "viewer/shell/WorkSpace.h"
+#include "viewer/shell/tree/TreeBar.h"
 
 #include <wx/aui/aui.h>
 #include <wx/docview.h>
@@ -314,6 +315,9 @@ protected:
 
 TEST_F(LayoutFileTest, SaveAndLoadRestoreBarsAndTheMovementPanel)
 {
+    // The tree goes with the document the load closes, so a tree an earlier
+    // test left shown would be in the first save only.
+    workspace_->ClosePanel(PANEL_TREE);
     document_ = new CVitrelDoc(workspace_);
     document_->SetFilename("/projects/rough/stone.vtr");
     MovePanel* move = frame_->GetMovePanel();

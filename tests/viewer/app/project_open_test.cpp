@@ -6,6 +6,7 @@
 #include "ChunkTestSupport.h"
 #include "GuiTestSupport.h"
 #include "RichProject.h"
+#include "ScopedEnv.h"
 #include "document/FigureTypes.h"
 #include "TempFolder.h"
 #include "TestPanels.h"
@@ -464,6 +465,9 @@ TEST_F(ProjectRoadsTest, AReadFailureIsOnePlainLineInItsBox)
 
 class PlanningImportTest : public ProjectRoadsTest {
 protected:
+    // Autosave files go to a data folder of the test's own: other test
+    // programs open stones of these names at the same time.
+    vt_test::ScopedEnv dataHome_{"VT_DATA_HOME", folder_.file("data")};
     void SetUp() override
     {
         ProjectRoadsTest::SetUp();

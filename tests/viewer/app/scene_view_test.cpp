@@ -928,12 +928,16 @@ private:
 TEST_F(SceneViewTest, ANewHdrPanelTakesTheScenesLightingOnce)
 {
     RecordingPanel* made = nullptr;
-    SceneView::SetHdrPanelMaker([&made](wxWindow* parent, SceneManager*) -> IVitrelCustomPanel* {
-        return made = new RecordingPanel(parent);
-    });
+    // The program's maker (the rendering plug-in's panel) comes back for
+    // the tests after this one.
+    SceneView::HdrPanelMakerFn program =
+        SceneView::SetHdrPanelMaker([&made](wxWindow* parent, SceneManager*) -> IVitrelCustomPanel* {
+            return made = new RecordingPanel(parent);
+        });
     SceneView* view = MakeView();
-    ASSERT_TRUE(view->ShowHdrPanel(true));
-    SceneView::SetHdrPanelMaker(nullptr);
+    const bool shown = view->ShowHdrPanel(true);
+    SceneView::SetHdrPanelMaker(std::move(program));
+    ASSERT_TRUE(shown);
     ASSERT_NE(made, nullptr);
     const unsigned lighting = unsigned(view->GetCamera()->lightingType);
     const std::vector<std::pair<int, unsigned>> first = {{2, ~0u}, {1026, lighting}};
