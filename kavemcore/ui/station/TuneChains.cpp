@@ -123,7 +123,9 @@ CONTOUR_SOURCE_STEP* ChainSourceStep(const char* title, const char* description,
     return s;
 }
 
-// A chain end handed on through a result step's continuation.
+// A chain end handed on through a result step's continuation. The holder
+// plane and background result steps hand on no result text, so the
+// mode's summary stays as it was.
 class ChainTaskContinuation : public STEP_CONTINUATION, public PLANE_CONTINUATION {
 public:
     explicit ChainTaskContinuation(TUNE_TASK_ITEM* end) : end_(end) {}
