@@ -7,8 +7,6 @@
 namespace {
 
 constexpr const char* kExpressCaption = "Express Tune Zoom Settings...";
-constexpr const char* kExpressPicture = "Wizard\\TuneWizard.bmp";
-constexpr const char* kExpressIcon = "Wizard\\TuneIcon.bmp";
 
 EXPRESS_ZOOM_CHAPTER gChapter = nullptr;
 
@@ -43,17 +41,13 @@ WIZARD_HOST* OpenExpressTuneZoom()
     WIZARD_HOST* host = CreateWizardFrame("  Express Tune Zoom Settings");
     if (!host)
         return nullptr;
-    auto* welcome = new TEXT_PAGE(kExpressPicture, kExpressIcon);
-    welcome->setTexts("\nWelcome to 'Express Tune Zoom Settings' wizard.",
-                      "\n\nThis Wizard will help you to adjust\ntemporary position of camera shift and\n"
-                      "magnification factor of system.\nThese settings will be valid until first\n"
-                      "modification of optical system.");
-    host->addPage(welcome);
-    auto* closing = new TEXT_PAGE(kExpressPicture, kExpressIcon, true);
+    TEXT_PAGE* closing = StartTuneWizard(
+        host, "\nWelcome to 'Express Tune Zoom Settings' wizard.",
+        "\n\nThis Wizard will help you to adjust\ntemporary position of camera shift and\n"
+        "magnification factor of system.\nThese settings will be valid until first\n"
+        "modification of optical system.");
     auto* report = new TUNING_REPORT(closing);
     host->addCleanup(&FreeTuningReport, report);
     gChapter(host, report);
-    host->addPage(closing);
-    host->selectPage(0);
-    return host;
+    return EndTuneWizard(host, closing);
 }

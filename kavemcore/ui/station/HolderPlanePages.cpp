@@ -357,13 +357,13 @@ METHOD_CHOICE_STEP::~METHOD_CHOICE_STEP()
         delete c->button;
 }
 
-void METHOD_CHOICE_STEP::addChoice(const char* text, WIZARD_STEP* nextPage, WIZARD_STEP* data)
+void METHOD_CHOICE_STEP::addChoice(const char* text, WIZARD_STEP* nextPage, WIZARD_STEP* data, int index)
 {
     auto choice = std::make_unique<METHOD_CHOICE>();
     choice->text = text ? text : "";
     choice->nextPage = nextPage;
     choice->data = data;
-    choice->index = static_cast<int>(choices.size());
+    choice->index = index < 0 ? static_cast<int>(choices.size()) : index;
     choices.push_back(std::move(choice));
     if (centred)
         groupY = (9 - static_cast<int>(choices.size())) * 24 / 2 + 72;
@@ -373,11 +373,12 @@ void METHOD_CHOICE_STEP::create(EDIT_PANEL* frame)
 {
     TUNE_STEP::create(frame);
     radios = std::make_unique<RADIO_GROUP>(1);
-    for (auto& c : choices) {
+    for (size_t i = 0; i < choices.size(); ++i) {
+        METHOD_CHOICE* c = choices[i].get();
         c->button = new RADIO_BUTTON(frame->getWindow(), radios.get(), 0, 0, &MethodChosen, this, c->index,
                                      c->text.c_str());
         c->button->enable(c->nextPage != nullptr);
-        group.addControl(c->button, 0, 24 * c->index);
+        group.addControl(c->button, 0, 24 * static_cast<int>(i));
     }
 }
 

@@ -95,7 +95,7 @@ struct KAVEM_API METHOD_CHOICE {
     RADIO_BUTTON* button = nullptr;
     WIZARD_STEP* nextPage = nullptr;  // null: the choice cannot be taken
     WIZARD_STEP* data = nullptr;      // for the first observer
-    int index = 0;
+    int index = 0;  // for the second observer: its position unless given
 };
 
 // Radio choices; Next takes the first checked one that has a next page,
@@ -105,7 +105,9 @@ public:
     METHOD_CHOICE_STEP(const char* title, const char* description, bool centred = false);
     ~METHOD_CHOICE_STEP() override;
 
-    void addChoice(const char* text, WIZARD_STEP* nextPage, WIZARD_STEP* data = nullptr);
+    // index: what the second observer receives (< 0: the choice's
+    // position). Choices stand in the order they were added.
+    void addChoice(const char* text, WIZARD_STEP* nextPage, WIZARD_STEP* data = nullptr, int index = -1);
     // Checks the choice (when valid); each button enabled only with a next
     // page.
     void selectChoice(int index);

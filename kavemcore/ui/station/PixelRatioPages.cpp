@@ -833,7 +833,8 @@ WIZARD_STEP* PIXEL_RATIO_APPLY_PAGE::runStep()
 
 // ---- the chapter's pages -------------------------------------------------------------------
 
-CYLINDER_PAGE* AddPixelRatioPages(WIZARD_HOST* host, PIXEL_RATIO_APPLY_PAGE* apply, WIZARD_STEP* back)
+CYLINDER_PAGE* AddPixelRatioPages(WIZARD_HOST* host, PIXEL_RATIO_APPLY_PAGE* apply, WIZARD_STEP* back,
+                                  const PIXEL_RATIO_INSERT& beforeTable)
 {
     if (!host || !apply)
         return nullptr;
@@ -872,6 +873,8 @@ CYLINDER_PAGE* AddPixelRatioPages(WIZARD_HOST* host, PIXEL_RATIO_APPLY_PAGE* app
             host->addPage(page);
     }
     table->backPage.set(cylinders[PIXEL_RATIO_CYLINDERS - 1]);
+    if (beforeTable)
+        beforeTable(cylinders[0], standing[PIXEL_RATIO_CYLINDERS - 1]);
     host->addPage(table);
     host->addPage(apply);
     return cylinders[0];

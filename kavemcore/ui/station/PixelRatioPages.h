@@ -14,6 +14,7 @@
 #include "ui/station/WizardPage.h"
 
 #include <atomic>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -242,6 +243,11 @@ public:
 
     // The chapter's record, shared with its other pages.
     std::shared_ptr<PIXEL_RATIO_CALIBRATION> shared;
+    // New photos can be taken: the source choice offers its snapshot
+    // branch.
+    bool snapshot = true;
+    // The source the chain's choice took (its choice index).
+    INT_HOLDER sourceMode;
     PIXEL_RATIO_CALIBRATION& record;
     CHECK_BOX* removeImages = nullptr;
     CHECK_BOX* removeContours = nullptr;
@@ -249,7 +255,10 @@ public:
 };
 
 // The chapter's pages in frame order: per cylinder its four pages, then
-// the table, then the apply page (given, made by the caller). Added to the
-// host and linked; the first cylinder page goes back to back. Answers the
-// first cylinder page.
-KAVEM_API CYLINDER_PAGE* AddPixelRatioPages(WIZARD_HOST* host, PIXEL_RATIO_APPLY_PAGE* apply, WIZARD_STEP* back);
+// what beforeTable adds (given the first cylinder page and the last
+// vertical series page), the table, then the apply page (given, made by
+// the caller). Added to the host and linked; the first cylinder page goes
+// back to back. Answers the first cylinder page.
+typedef std::function<void(CYLINDER_PAGE* first, VERTICAL_SERIES_PAGE* lastSeries)> PIXEL_RATIO_INSERT;
+KAVEM_API CYLINDER_PAGE* AddPixelRatioPages(WIZARD_HOST* host, PIXEL_RATIO_APPLY_PAGE* apply, WIZARD_STEP* back,
+                                            const PIXEL_RATIO_INSERT& beforeTable = nullptr);

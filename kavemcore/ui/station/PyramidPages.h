@@ -43,7 +43,10 @@ public:
     void leaving() override;
     int buttonFlags() override { return 0xFC; }
     WIZARD_STEP* runStep() override;
+    // The branch's last step, set by the source step before it.
+    WIZARD_STEP* onBack() override { return backPage.get(); }
 
+    PAGE_HOLDER backPage;
     Tune_Process* starter;
     WIZARD_STEP* nextPage;
     BITMAP_CONTROL* picture = nullptr;

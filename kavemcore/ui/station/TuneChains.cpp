@@ -65,7 +65,67 @@ SCENE_LINE_STEP* ChainSceneStep(const char* picture, const char* title, const ch
     return s;
 }
 
-// A chain end handed on through a result step's continuation.
+// The frames' step before a scan: view mode 1, frame 1 from the green
+// frame or a plain record, frame 2 from yellow.
+SCENE_LINE_STEP* ChainFrameLinesStep(const char* picture, const char* title, GREEN_FRAME_RECORD* green,
+                                     FRAME_RECORD* frame1, FRAME_RECORD* yellow)
+{
+    SCENE_LINE_STEP* s = ChainSceneStep(picture, title, ChainkFrameLines);
+    s->lines.viewMode = 1;
+    s->lines.green = green;
+    s->lines.frame1 = frame1;
+    s->lines.yellow = yellow;
+    return s;
+}
+
+// "Set the required number of images." for the count.
+template <class STEP>
+STEP* ChainImageCount(STEP* step, const char* title, INT_VALUE* count)
+{
+    step->header.setTexts(title, ChainkRequiredImages);
+    step->addImageCount(count);
+    return step;
+}
+
+// The photo-source choice of the zoom and rotation chains; see
+// ChainOfferSeries.
+METHOD_CHOICE_STEP* ChainPhotoChoice(const char* title, const char* description, WIZARD_STEP* back)
+{
+    auto* choice = new METHOD_CHOICE_STEP(title, description);
+    choice->backPage = back;
+    return choice;
+}
+
+// A new series from first (data for the observer) or a photo file, which
+// has no pages here and stays disabled.
+void ChainOfferSeries(METHOD_CHOICE_STEP* choice, WIZARD_STEP* first, WIZARD_STEP* data, PAGE_HOLDER* observer,
+                      INT_VALUE* secondObserver)
+{
+    choice->addChoice("Snapshot new series of photo.", first, data);
+    choice->addChoice("Load photo from file.", nullptr);
+    choice->setObserver(observer);
+    choice->secondObserver = secondObserver;
+}
+
+// A contour source step with its two branches (first and last steps).
+CONTOUR_SOURCE_STEP* ChainSourceStep(const char* title, const char* description, const char* scanText,
+                                     const char* fileText, TUNE_CONTOUR_SOURCE* contours, WIZARD_STEP* back,
+                                     PAGE_HOLDER* processBack, WIZARD_STEP* scanFirst, WIZARD_STEP* scanLast,
+                                     WIZARD_STEP* fileFirst, WIZARD_STEP* fileLast)
+{
+    auto* s = new CONTOUR_SOURCE_STEP(title, description, scanText, fileText, contours);
+    s->backPage.set(back);
+    s->processBack = processBack;
+    s->scanFirst = scanFirst;
+    s->scanLast = scanLast;
+    s->fileFirst = fileFirst;
+    s->fileLast = fileLast;
+    return s;
+}
+
+// A chain end handed on through a result step's continuation. The holder
+// plane and background result steps hand on no result text, so the
+// mode's summary stays as it was.
 class ChainTaskContinuation : public STEP_CONTINUATION, public PLANE_CONTINUATION {
 public:
     explicit ChainTaskContinuation(TUNE_TASK_ITEM* end) : end_(end) {}
@@ -164,19 +224,16 @@ WIZARD_STEP* BuildZoomGaugeChain(WIZARD_HOST* host, WIZARD_STEP* back, TUNE_TASK
     file->file.dialogTitle = "Select the file containing caliber image.";
     auto* fileLines = ChainSceneStep("Wizard\\ZoomFrameScanImage.bmp", title, ChainkFrameLines);
     fileLines->backPage.set(file);
+    fileLines->lines.green = &page->green;
     fileLines->lines.yellow = &page->frame;
-    auto* choice = new METHOD_CHOICE_STEP(title, "Select photo source for Zoom factor.");
-    choice->backPage = back;
+    auto* choice = ChainPhotoChoice(title, "Select photo source for Zoom factor.", back);
     file->backPage.set(choice);
     auto* caliber = ChainSceneStep("Wizard\\ZoomCaliberImage.bmp", title, "Insert caliber into scanner.");
     caliber->backPage.set(choice);
-    auto* lines = ChainSceneStep("Wizard\\ZoomFrameScanImage.bmp", title, ChainkFrameLines);
-    lines->lines.viewMode = 1;
-    lines->lines.yellow = &page->frame;
+    auto* lines =
+        ChainFrameLinesStep("Wizard\\ZoomFrameScanImage.bmp", title, &page->green, nullptr, &page->frame);
     lines->backPage.set(caliber);
-    auto* count = new NUMBER_STEP_NEXT(title, nullptr);
-    count->header.setTexts(title, ChainkRequiredImages);
-    count->addImageCount(&page->source.imageCount);
+    auto* count = ChainImageCount(new NUMBER_STEP_NEXT(title, nullptr), title, &page->source.imageCount);
     auto* form = new SETTINGS_FORM_STEP(title, "Check the caliber diameters.", "Wizard\\ZoomCaliberSizeImage.bmp");
     const char* const uses[ZOOM_GAUGE_COUNT] = {"Use Small diameter for calibration",
                                                 "Use Medium diameter for calibration",
@@ -189,15 +246,13 @@ WIZARD_STEP* BuildZoomGaugeChain(WIZARD_HOST* host, WIZARD_STEP* back, TUNE_TASK
     auto* preview = ChainOwn(host, new INT_HOLDER(0));
     page->source.previewPhotoOption = preview;
     form->addItem(FORM_CHECK, "Preview image", nullptr, preview);
+    form->lines.green = &page->green;
     form->lines.yellow = &page->frame;
     form->starter = page;
     form->nextPage = page;
     fileLines->nextPage = form;
 
-    choice->addChoice("Snapshot new series of photo.", caliber, count);
-    choice->addChoice("Load photo from file.", nullptr);
-    choice->setObserver(&form->backPage);
-    choice->secondObserver = &page->source.useCurrentPhoto;
+    ChainOfferSeries(choice, caliber, count, &form->backPage, &page->source.useCurrentPhoto);
     ChainAddPages(host, {file, fileLines, choice, caliber, lines, count, form, page});
     choice->selectChoice(0);
     return choice;
@@ -216,23 +271,13 @@ WIZARD_STEP* BuildFlipChain(WIZARD_HOST* host, WIZARD_STEP* back, TUNE_TASK_ITEM
     auto* page = new VERTICAL_FLIP_PAGE(end);
     page->header.setTexts(title, "Result of tuning vertical flip process.");
     page->source.imageCount.set(100);
-    auto* source = new CONTOUR_SOURCE_STEP(title, ChainkSourceOfContours, ChainkScanNew,
-                                           "Load a set of contours of the caliber from file", &page->source);
-    source->backPage.set(back);
-    source->processBack = &page->backPage;
     auto* caliber = ChainSceneStep("Wizard\\ZoomCaliberImage.bmp", title, "Insert caliber into scanner.");
-    caliber->backPage.set(source);
-    auto* lines = ChainSceneStep("Wizard\\ZoomFrameScanImage.bmp", title, ChainkFrameLines);
-    lines->lines.viewMode = 1;
-    lines->lines.frame1 = &page->cameraFrame;
-    lines->lines.yellow = &page->guides;
-    auto* count = new NUMBER_STEP_START(title, page, nullptr);
-    count->header.setTexts(title, ChainkRequiredImages);
-    count->addImageCount(&page->source.imageCount);
+    auto* lines =
+        ChainFrameLinesStep("Wizard\\ZoomFrameScanImage.bmp", title, nullptr, &page->cameraFrame, &page->guides);
+    auto* count = ChainImageCount(new NUMBER_STEP_START(title, page, nullptr), title, &page->source.imageCount);
     auto* file =
         new CONTOUR_FILE_STEP(title, "Select the file containing the caliber contours.",
                               "Caliber source:", "Select the file containing the caliber contours.", &page->source);
-    file->backPage.set(source);
     auto* settings = new CONTOUR_SETTINGS_STEP(title, WizardText(22), &page->source);
     auto* loaded = ChainSceneStep("Wizard\\ZoomFlipLoadFrameImage.bmp", title, ChainkFrameLines);
     loaded->backPage.set(file);
@@ -243,10 +288,11 @@ WIZARD_STEP* BuildFlipChain(WIZARD_HOST* host, WIZARD_STEP* back, TUNE_TASK_ITEM
     loaded->nextPage = page;
     file->settingsStep = settings;
     file->nextStep = loaded;
-    source->scanFirst = caliber;
-    source->scanLast = count;
-    source->fileFirst = file;
-    source->fileLast = loaded;
+    auto* source =
+        ChainSourceStep(title, ChainkSourceOfContours, ChainkScanNew, "Load a set of contours of the caliber from file",
+                        &page->source, back, &page->backPage, caliber, count, file, loaded);
+    caliber->backPage.set(source);
+    file->backPage.set(source);
     ChainAddPages(host, {source, caliber, lines, count, page, file, settings, loaded});
     return source;
 }
@@ -256,22 +302,14 @@ WIZARD_STEP* BuildCameraRotationChain(WIZARD_HOST* host, WIZARD_STEP* back, TUNE
     const char* title = "Find Camera rotation angle.";
     auto* page = new CAMERA_ROTATION_PAGE(end);
     page->header.setTexts(title, "Result of tuning Camera rotation calibration process.");
-    auto* choice = new METHOD_CHOICE_STEP(title, "Select photo source for Camera rotation.");
-    choice->backPage = back;
+    auto* choice = ChainPhotoChoice(title, "Select photo source for Camera rotation.", back);
     auto* caliber = ChainSceneStep("Wizard\\CameraRotateImage.bmp", title, "Insert caliber into scanner.");
     caliber->backPage.set(choice);
-    auto* lines = ChainSceneStep("Wizard\\CameraRotateFrameScanImage.bmp", title, ChainkFrameLines);
-    lines->lines.viewMode = 1;
-    lines->lines.frame1 = &page->cameraFrame;
-    lines->lines.yellow = &page->guides;
+    auto* lines = ChainFrameLinesStep("Wizard\\CameraRotateFrameScanImage.bmp", title, nullptr, &page->cameraFrame,
+                                      &page->guides);
     lines->backPage.set(caliber);
-    auto* count = new NUMBER_STEP_START(title, page, nullptr);
-    count->header.setTexts(title, ChainkRequiredImages);
-    count->addImageCount(&page->source.imageCount);
-    choice->addChoice("Snapshot new series of photo.", caliber, count);
-    choice->addChoice("Load photo from file.", nullptr);
-    choice->setObserver(&page->backPage);
-    choice->secondObserver = &page->selection;
+    auto* count = ChainImageCount(new NUMBER_STEP_START(title, page, nullptr), title, &page->source.imageCount);
+    ChainOfferSeries(choice, caliber, count, &page->backPage, &page->selection);
     ChainAddPages(host, {choice, caliber, lines, count, page});
     choice->selectChoice(0);
     return choice;
@@ -284,13 +322,19 @@ WIZARD_STEP* BuildPixelRatioChain(WIZARD_HOST* host, WIZARD_STEP* back, TUNE_TAS
     apply->header.setTexts(title, "Result of tuning dx/dy process.");
     auto* choice = new METHOD_CHOICE_STEP(title, "Select photo or contour source.", true);
     choice->backPage = back;
-    // The cylinder pages, the table and the apply page; the choice after them.
-    CYLINDER_PAGE* first = AddPixelRatioPages(host, apply, choice);
-    choice->addChoice("Snapshot new series of photo.", first);
-    choice->addChoice("Load photo series from folders.", nullptr);
-    choice->addChoice("Load contour series from mmd file.", nullptr);
-    host->addPage(choice);
-    choice->selectChoice(0);
+    choice->secondObserver = &apply->sourceMode;
+    // The cylinder pages, the choice, the table and the apply page.
+    AddPixelRatioPages(host, apply, choice, [&](CYLINDER_PAGE* first, VERTICAL_SERIES_PAGE* lastSeries) {
+        if (apply->snapshot)
+            choice->addChoice("Snapshot new series of photo.", first, lastSeries, 2);
+        else
+            choice->addChoice("Snapshot new series of photo.", nullptr, nullptr, 0);
+        // No load pages: both stay disabled.
+        choice->addChoice("Load photo series from folders.", nullptr, nullptr, 3);
+        choice->addChoice("Load contour series from mmd file.", nullptr, nullptr, 4);
+        host->addPage(choice);
+    });
+    choice->selectChoice(apply->snapshot ? 0 : 2);
     return choice;
 }
 
@@ -306,6 +350,7 @@ WIZARD_STEP* BuildLegacyPixelRatioChain(WIZARD_HOST* host, WIZARD_STEP* back, TU
     CONTOUR_FILE_STEP* file;
     SCENE_LINE_STEP* loaded;
     TUNE_STEP* last;
+    PAGE_HOLDER* processBack;
     if (pyramid) {
         auto* p = new PYRAMID_RATIO_PAGE(end);
         p->header.setTexts(WizardText(38), nullptr);
@@ -320,7 +365,9 @@ WIZARD_STEP* BuildLegacyPixelRatioChain(WIZARD_HOST* host, WIZARD_STEP* back, TU
         loaded =
             ChainSceneStep("Wizard\\PyramidDashedContourImage.bmp", WizardText(25), WizardText(26), &p->holderLine);
         ChainAppendLines(loaded, {WizardText(27), WizardText(28)});
-        last = new PYRAMID_ANGLES_STEP(WizardText(35), WizardText(36), p);
+        auto* angles = new PYRAMID_ANGLES_STEP(WizardText(35), WizardText(36), p);
+        last = angles;
+        processBack = &angles->backPage;
         count = new NUMBER_STEP_NEXT(WizardText(16), last);
         count->addImageCount(&contours->imageCount);
     } else {
@@ -347,26 +394,20 @@ WIZARD_STEP* BuildLegacyPixelRatioChain(WIZARD_HOST* host, WIZARD_STEP* back, TU
         form->starter = p;
         form->nextPage = p;
         last = form;
+        processBack = &form->backPage;
         // A lying cylinder is taken once.
         count = new NUMBER_STEP_NEXT(WizardText(16), last);
         count->addItem("Number of images:", &contours->imageCount, 1, 1);
     }
     count->header.setTexts(WizardText(16), WizardText(17));
     loaded->lines.source = contours;
-    auto* source =
-        new CONTOUR_SOURCE_STEP(WizardText(6), WizardText(7), WizardText(8), WizardText(pyramid ? 9 : 29), contours);
-    source->backPage.set(back);
-    file->backPage.set(source);
     loaded->backPage.set(file);
     auto* settings = new CONTOUR_SETTINGS_STEP(WizardText(21), WizardText(22), contours);
     file->settingsStep = settings;
     file->nextStep = loaded;
-    source->scanFirst = picture;
-    source->scanLast = count;
-    source->fileFirst = file;
-    source->fileLast = loaded;
-    if (auto* form = dynamic_cast<SETTINGS_FORM_STEP*>(last))
-        source->processBack = &form->backPage;
+    auto* source = ChainSourceStep(WizardText(6), WizardText(7), WizardText(8), WizardText(pyramid ? 9 : 29), contours,
+                                   back, processBack, picture, count, file, loaded);
+    file->backPage.set(source);
     ChainAddPages(host, {source, picture, lines, count, file, settings, loaded, last, page});
     return source;
 }
@@ -387,23 +428,21 @@ WIZARD_STEP* BuildHolderFormChain(WIZARD_HOST* host, WIZARD_STEP* back, TUNE_TAS
     select->backPage.set(back);
     auto* list = new HOLDER_LIST_STEP(title, "Select holder from list.", nullptr, nullptr, nullptr, select,
                                       &HolderChosenFromList, &page->name);
-    auto* source = new CONTOUR_SOURCE_STEP(title, ChainkSourceOfContours, ChainkScanNew,
-                                           "Load a set of contours of the cylinder from file", contours);
-    source->backPage.set(select);
-    source->processBack = &page->backPage;
     select->existingNext = list;
-    select->newNext = source;
     auto* picture = new PICTURE_STEP("Wizard\\CylinderImage.bmp", title, "Put cylinder into the scanner.");
     const std::initializer_list<const char*> blueLines = {
         "Change position of yellow and blue lines",  "in scene.",
         "Yellow lines must go across the calibr.",   "",
         "Blue lines. The top and bottom lines must", "go across the holder. The left and right",
         "lines must be outside of the holder."};
+    auto blueTexts = [&](BLUE_LINE_STEP* step) {
+        step->header.setTexts(title, "Setting yellow and blue lines.");
+        int k = 1;
+        for (const char* l : blueLines)
+            step->appendLine(k++, l);
+    };
     auto* blue = new BLUE_LINE_STEP("Wizard\\TuneHolderBlueImage.bmp", &page->band, &page->holderFrame);
-    blue->header.setTexts(title, "Setting yellow and blue lines.");
-    int k = 1;
-    for (const char* l : blueLines)
-        blue->appendLine(k++, l);
+    blueTexts(blue);
     auto* count = new NUMBER_STEP_START(title, page, page);
     count->header.setTexts(title, "Select number of images and lines on every image.");
     count->addItem("Number of images:", &contours->imageCount, 1, 3600);
@@ -411,43 +450,20 @@ WIZARD_STEP* BuildHolderFormChain(WIZARD_HOST* host, WIZARD_STEP* back, TUNE_TAS
     auto* file =
         new CONTOUR_FILE_STEP(title, "Select the file containing the cylinder contours",
                               "Cylinder source:", "Select the file containing the cylinder contours", contours);
-    file->backPage.set(source);
     auto* settings = new CONTOUR_SETTINGS_STEP(title, ChainkSettingsDiffer, contours);
     auto* blue2 =
         new BLUE_LINE_STEP_START("Wizard\\TuneHolderBlueImage.bmp", &page->band, &page->holderFrame, page, nullptr);
-    blue2->header.setTexts(title, "Setting yellow and blue lines.");
-    k = 1;
-    for (const char* l : blueLines)
-        blue2->appendLine(k++, l);
+    blueTexts(blue2);
     file->settingsStep = settings;
     file->nextStep = blue2;
-    source->scanFirst = picture;
-    source->scanLast = count;
-    source->fileFirst = file;
-    source->fileLast = blue2;
+    auto* source = ChainSourceStep(title, ChainkSourceOfContours, ChainkScanNew,
+                                   "Load a set of contours of the cylinder from file", contours, select,
+                                   &page->backPage, picture, count, file, blue2);
+    select->newNext = source;
+    file->backPage.set(source);
     ChainAddPages(host, {select, list, source, picture, blue, count, file, settings, blue2, page});
     return select;
 }
-
-namespace {
-
-// A contour source step with its two branches (first and last steps).
-CONTOUR_SOURCE_STEP* ChainSourceStep(const char* title, const char* description, const char* scanText,
-                                     const char* fileText, TUNE_CONTOUR_SOURCE* contours, WIZARD_STEP* back,
-                                     PAGE_HOLDER* processBack, WIZARD_STEP* scanFirst, WIZARD_STEP* scanLast,
-                                     WIZARD_STEP* fileFirst, WIZARD_STEP* fileLast)
-{
-    auto* s = new CONTOUR_SOURCE_STEP(title, description, scanText, fileText, contours);
-    s->backPage.set(back);
-    s->processBack = processBack;
-    s->scanFirst = scanFirst;
-    s->scanLast = scanLast;
-    s->fileFirst = fileFirst;
-    s->fileLast = fileLast;
-    return s;
-}
-
-}  // namespace
 
 WIZARD_STEP* BuildFullHolderPlaneChain(WIZARD_HOST* host, WIZARD_STEP* back, TUNE_TASK_ITEM* end)
 {
@@ -506,9 +522,7 @@ WIZARD_STEP* BuildFullHolderPlaneChain(WIZARD_HOST* host, WIZARD_STEP* back, TUN
     sGreen->header.setTexts(slopeTitle, greenDotted);
     ChainAppendLines(sGreen, {"Dotted line should be placed slightly higher", "than holder."});
     auto* angles = new PYRAMID_ANGLES_STEP(slopeTitle, "Check the pyramid angles.", slope);
-    auto* sCount = new NUMBER_STEP_NEXT(slopeTitle, angles);
-    sCount->header.setTexts(slopeTitle, ChainkRequiredImages);
-    sCount->addImageCount(&s->imageCount);
+    auto* sCount = ChainImageCount(new NUMBER_STEP_NEXT(slopeTitle, angles), slopeTitle, &s->imageCount);
     auto* sFile = new CONTOUR_FILE_STEP(slopeTitle, "Select the file containing the pyramid contours.",
                                         "Pyramid source:", "Select the file containing the pyramid contours", s);
     auto* sSettings = new CONTOUR_SETTINGS_STEP(slopeTitle, ChainkSettingsDiffer, s);
@@ -520,7 +534,7 @@ WIZARD_STEP* BuildFullHolderPlaneChain(WIZARD_HOST* host, WIZARD_STEP* back, TUN
     sFile->settingsStep = sSettings;
     sFile->nextStep = sLoaded;
     auto* sSource = ChainSourceStep(pairTitle, ChainkSourceOfContours, ChainkScanNew,
-                                    "Load a set of contours of the pyramid from file", s, choice, nullptr, sPicture,
+                                    "Load a set of contours of the pyramid from file", s, choice, &angles->backPage, sPicture,
                                     sCount, sFile, sLoaded);
     sFile->backPage.set(sSource);
 
@@ -572,16 +586,12 @@ WIZARD_STEP* BuildHorizontalOffsetChain(WIZARD_HOST* host, WIZARD_STEP* back, TU
     page->header.setTexts(title, "Result of tuning temporary horisontal offset.");
     page->source.imageCount.set(20);
     auto* cylinder = ChainSceneStep("Wizard\\CylinderImage.bmp", title, "Put cylinder into the scanner.");
-    auto* lines = ChainSceneStep("Wizard\\ZoomFrameScanImage.bmp", title, ChainkFrameLines);
-    lines->lines.viewMode = 1;
-    lines->lines.frame1 = &page->cameraFrame;
-    lines->lines.yellow = &page->guides;
+    auto* lines =
+        ChainFrameLinesStep("Wizard\\ZoomFrameScanImage.bmp", title, nullptr, &page->cameraFrame, &page->guides);
     auto* form = new SETTINGS_FORM_STEP(title, "Set the diameter of cylinder.", "Wizard\\ExpressTuneImage.bmp");
     form->addLabelEntry("Parameter of cylinder");
     form->addItem(FORM_NUMBER, "Diameter, mm", nullptr, ChainOwn(host, new ZOOM_DOUBLE_VALUE(OFFSET_ZOOM_DIAMETER)));
-    auto* count = new NUMBER_STEP_START(title, page, nullptr);
-    count->header.setTexts(title, ChainkRequiredImages);
-    count->addImageCount(&page->source.imageCount);
+    auto* count = ChainImageCount(new NUMBER_STEP_START(title, page, nullptr), title, &page->source.imageCount);
     auto* source =
         ChainSourceStep(title, ChainkSourceOfContours, ChainkScanNew, "Load a set of contours of the caliber from file",
                         &page->source, back, &page->backPage, cylinder, count, nullptr, nullptr);

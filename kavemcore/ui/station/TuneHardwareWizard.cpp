@@ -12,8 +12,6 @@
 namespace {
 
 constexpr const char* ThwkWizardTitle = "  Tune Hardware";
-constexpr const char* ThwkPicture = "Wizard\\TuneWizard.bmp";
-constexpr const char* ThwkIcon = "Wizard\\TuneIcon.bmp";
 constexpr const char* ThwkWelcome = "\nWelcome to 'Tune hardware' wizard.";
 constexpr const char* ThwkReminder = "\n\nDo not forget save changes in Registry!";
 
@@ -57,22 +55,11 @@ private:
     TUNING_REPORT* report_;
 };
 
-// The frame, its welcome page and the tune-mode page with its finish page
-// (added last by the caller).
+// The frame's welcome page and the tune-mode page with its finish page
+// (added last by EndTuneWizard).
 TUNE_MODE_STEP* ThwStartWizard(WIZARD_HOST* host, const char* welcomeText)
 {
-    auto* welcome = new TEXT_PAGE(ThwkPicture, ThwkIcon);
-    welcome->setTexts(ThwkWelcome, welcomeText);
-    host->addPage(welcome);
-    auto* step = new TUNE_MODE_STEP(new TEXT_PAGE(ThwkPicture, ThwkIcon, true));
-    return step;
-}
-
-WIZARD_HOST* ThwFinish(WIZARD_HOST* host, TUNE_MODE_STEP* step)
-{
-    host->addPage(step->finishPage);
-    host->selectPage(0);
-    return host;
+    return new TUNE_MODE_STEP(StartTuneWizard(host, ThwkWelcome, welcomeText));
 }
 
 }  // namespace
@@ -182,7 +169,7 @@ WIZARD_HOST* OpenTuneHardwareWizard()
     for (int index : ThwkChainOrder)
         if (ThwkModes[index].build)
             step->setFirstPage(index, ThwkModes[index].build(host, step, step->entry(index)));
-    return ThwFinish(host, step);
+    return EndTuneWizard(host, step->finishPage);
 }
 
 WIZARD_HOST* OpenShortTuneHardwareWizard()
@@ -200,7 +187,7 @@ WIZARD_HOST* OpenShortTuneHardwareWizard()
                                                    TUNE_CHAIN_STANDARD_BACKGROUND | TUNE_CHAIN_BEHIND_HOLDER));
     step->setFirstPage(
         1, BuildHolderPlaneChain(host, step, step->entry(1), nullptr, 0xF | (1 << TUNE_CHAIN_CHOICE_SHIFT)));
-    return ThwFinish(host, step);
+    return EndTuneWizard(host, step->finishPage);
 }
 
 void BuildExpressZoomChapter(WIZARD_HOST* host, TUNING_REPORT* report)

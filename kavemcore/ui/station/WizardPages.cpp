@@ -521,3 +521,27 @@ void LABELS_PAGE::clearLines()
         l->redraw();
     }
 }
+
+// ---- the tuning wizards' frame -----------------------------------------------------------------
+
+namespace {
+
+constexpr const char* WpkTunePicture = "Wizard\\TuneWizard.bmp";
+constexpr const char* WpkTuneIcon = "Wizard\\TuneIcon.bmp";
+
+}  // namespace
+
+TEXT_PAGE* StartTuneWizard(WIZARD_HOST* host, const char* title, const char* text)
+{
+    auto* welcome = new TEXT_PAGE(WpkTunePicture, WpkTuneIcon);
+    welcome->setTexts(title, text);
+    host->addPage(welcome);
+    return new TEXT_PAGE(WpkTunePicture, WpkTuneIcon, true);
+}
+
+WIZARD_HOST* EndTuneWizard(WIZARD_HOST* host, TEXT_PAGE* closing)
+{
+    host->addPage(closing);
+    host->selectPage(0);
+    return host;
+}

@@ -69,6 +69,13 @@ private:
     TEXT_LABEL* rows_[TEXT_PAGE_ROWS] = {};
 };
 
+// A tuning wizard's frame around its chapters: StartTuneWizard adds the
+// welcome page (title, text) first and answers the one-button closing
+// page, which EndTuneWizard adds last before showing the first page. Both
+// show "Wizard\TuneWizard.bmp" and "Wizard\TuneIcon.bmp".
+KAVEM_API TEXT_PAGE* StartTuneWizard(WIZARD_HOST* host, const char* title, const char* text);
+KAVEM_API WIZARD_HOST* EndTuneWizard(WIZARD_HOST* host, TEXT_PAGE* closing);
+
 // A strip with the picture at its right, the title, the subtitle and a
 // separator line.
 class KAVEM_API HEADER_PAGE : public WIZARD_STEP {

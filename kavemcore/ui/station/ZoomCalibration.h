@@ -219,6 +219,9 @@ public:
     void* measureData = nullptr;
 
     ZOOM_PHOTO_SOURCE source;
+    // The scene-line steps' green frame and the yellow frame, whose rows
+    // are the gauges' image rows.
+    GREEN_FRAME_RECORD green;
     FRAME_RECORD frame;
     ZOOM_DOUBLE_VALUE diameters[ZOOM_GAUGE_COUNT];
     INT_HOLDER use[ZOOM_GAUGE_COUNT];

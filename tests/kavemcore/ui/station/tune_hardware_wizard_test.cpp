@@ -50,6 +50,7 @@
 #include <chrono>
 #include <string>
 #include <thread>
+#include <typeinfo>
 #include <vector>
 
 namespace tune_hardware_wizard_test {
@@ -610,6 +611,186 @@ TEST_F(TuneWizard, WalkingTheHolderChainsByNextReachesTheirPagesAndTheManualPlan
     EXPECT_EQ(f->currentPage(), step);
     EXPECT_FALSE(step->entries[6]->box->isChecked());
     EXPECT_EQ(step->summary, "");
+}
+
+// ---- Walking the chains --------------------------------------------------------------------------
+
+// One step of a walk: its exact kind, what is chosen on it (a choice's
+// position, or the button of a two-choice step; -1 nothing), and where
+// Back leads: a step of the walk by index, the previous one or the modes.
+constexpr int kPrevious = -1, kModes = -2, kNoBack = -3;
+struct WalkStep {
+    const std::type_info* kind;
+    int act = -1;
+    int back = kPrevious;
+};
+struct WalkCase {
+    const char* name;
+    int mode;
+    bool pyramid;  // "Use Pyramid for Dy/Dx"
+    std::vector<WalkStep> steps;
+    const std::type_info* started;  // the page the last step starts; null: none
+};
+
+template <class T>
+WalkStep At(int act = -1, int back = kPrevious)
+{
+    return {&typeid(T), act, back};
+}
+
+Tune_Process* StarterOf(WIZARD_STEP* p)
+{
+    if (auto* s = dynamic_cast<NUMBER_STEP_START*>(p))
+        return s->starter;
+    if (auto* s = dynamic_cast<SETTINGS_FORM_STEP*>(p))
+        return s->starter;
+    if (auto* s = dynamic_cast<PYRAMID_ANGLES_STEP*>(p))
+        return s->starter;
+    return nullptr;
+}
+
+const WalkCase kWalks[] = {
+    {"holder form, new holder",
+     5,
+     false,
+     {At<HOLDER_SELECT_STEP>(2, kModes), At<CONTOUR_SOURCE_STEP>(CONTOUR_SOURCE_SCAN, 0), At<PICTURE_STEP>(),
+      At<BLUE_LINE_STEP>(), At<NUMBER_STEP_START>()},
+     &typeid(HOLDER_FORM_PAGE)},
+    {"holder form, existing holder",
+     5,
+     false,
+     {At<HOLDER_SELECT_STEP>(1, kModes), At<HOLDER_LIST_STEP>(), At<CONTOUR_SOURCE_STEP>(CONTOUR_SOURCE_SCAN, 0),
+      At<PICTURE_STEP>(), At<BLUE_LINE_STEP>(), At<NUMBER_STEP_START>()},
+     &typeid(HOLDER_FORM_PAGE)},
+    {"holder plane by brilliant",
+     6,
+     false,
+     {At<HOLDER_LIST_STEP>(-1, kModes), At<METHOD_CHOICE_STEP>(0), At<CONTOUR_SOURCE_STEP>(CONTOUR_SOURCE_SCAN),
+      At<PICTURE_STEP>(), At<GREEN_LINE_STEP>(), At<NUMBER_STEP_START>()},
+     &typeid(HOLDER_BRILLIANT_PAGE)},
+    {"holder plane by pyramid and brilliant",
+     6,
+     false,
+     {At<HOLDER_LIST_STEP>(-1, kModes), At<METHOD_CHOICE_STEP>(1), At<CONTOUR_SOURCE_STEP>(CONTOUR_SOURCE_SCAN),
+      At<PICTURE_STEP>(), At<GREEN_LINE_STEP>(), At<NUMBER_STEP_NEXT>(), At<PYRAMID_ANGLES_STEP>()},
+     &typeid(HOLDER_SLOPE_PAGE)},
+    {"holder plane by hand",
+     6,
+     false,
+     {At<HOLDER_LIST_STEP>(-1, kModes), At<METHOD_CHOICE_STEP>(2), At<MANUAL_PLANE_STEP>(),
+      At<HOLDER_PLANE_RESULT_STEP>(-1, 2), At<TUNE_MODE_STEP>(-1, kNoBack)},
+     nullptr},
+    {"legacy pixel ratio by pyramid",
+     8,
+     true,
+     {At<CONTOUR_SOURCE_STEP>(CONTOUR_SOURCE_SCAN, kModes), At<PICTURE_STEP>(), At<GREEN_LINE_STEP>(),
+      At<NUMBER_STEP_NEXT>(), At<PYRAMID_ANGLES_STEP>()},
+     &typeid(PYRAMID_RATIO_PAGE)},
+    {"legacy pixel ratio by cylinder",
+     8,
+     false,
+     {At<CONTOUR_SOURCE_STEP>(CONTOUR_SOURCE_SCAN, kModes), At<PICTURE_STEP>(), At<SCENE_LINE_STEP>(),
+      At<NUMBER_STEP_NEXT>(), At<SETTINGS_FORM_STEP>()},
+     &typeid(CYLINDER_RATIO_PAGE)},
+};
+
+// Each walk ticks its mode and goes by Next, taking the case's choices;
+// every step is of the kind the table gives, Back leads where it says, a
+// choice is enabled exactly when it has a page, and the last step starts
+// the chain's process page.
+TEST_F(TuneWizard, EveryChainWalksByNextThroughItsStepsAndBackWhereTheTablesSay)
+{
+    AddHolder("Holder 1");
+    const REGISTRY_ROW* row = FindRegistryRow("Use Pyramid for Dy/Dx");
+    ASSERT_NE(row, nullptr);
+    int32_t kept = 0;
+    LoadRegistryRow(*row, &kept);
+    for (const WalkCase& c : kWalks) {
+        SCOPED_TRACE(c.name);
+        int32_t pyramid = c.pyramid ? 1 : 0;
+        StoreRegistryRow(*row, &pyramid);
+        WIZARD_FRAME* f = Frame(OpenTuneHardwareWizard());
+        StoreRegistryRow(*row, &kept);
+        TUNE_MODE_STEP* modes = ModeStep(f);
+        Show(f, modes);
+        modes->entries[static_cast<size_t>(c.mode)]->box->click();
+        f->advance();
+        RunUntilIdle();
+        std::vector<WIZARD_STEP*> walked;
+        for (size_t i = 0; i < c.steps.size(); ++i) {
+            const WalkStep& w = c.steps[i];
+            WIZARD_STEP* page = f->currentPage();
+            ASSERT_NE(page, nullptr);
+            ASSERT_EQ(typeid(*page), *w.kind) << "step " << i;
+            walked.push_back(page);
+            if (w.back != kNoBack) {
+                f->back();
+                RunUntilIdle();
+                WIZARD_STEP* expected = w.back == kModes ? static_cast<WIZARD_STEP*>(modes)
+                    : w.back == kPrevious                ? walked.at(i - 1)
+                                                         : walked.at(static_cast<size_t>(w.back));
+                EXPECT_EQ(f->currentPage(), expected) << "back from step " << i;
+                Show(f, page);
+            }
+            if (auto* choice = dynamic_cast<METHOD_CHOICE_STEP*>(page)) {
+                for (const auto& option : choice->choices)
+                    EXPECT_EQ(option->button->isEnabled(), option->nextPage != nullptr) << option->text;
+                if (w.act >= 0)
+                    choice->selectChoice(w.act);
+            } else if (auto* two = dynamic_cast<TWO_CHOICE_STEP*>(page); two && w.act >= 0) {
+                two->choose(w.act);
+            }
+            if (i + 1 < c.steps.size()) {
+                f->advance();
+                RunUntilIdle();
+            }
+        }
+        Tune_Process* starter = StarterOf(walked.back());
+        if (c.started) {
+            ASSERT_NE(starter, nullptr);
+            EXPECT_EQ(typeid(*starter), *c.started);
+        } else {
+            EXPECT_EQ(starter, nullptr);
+        }
+        f->cancel();
+        RunUntilIdle();
+    }
+}
+
+// The pixel ratio's source choice stands between the cylinder pages and
+// the table; its snapshot choice hands the page the source index 2 and
+// the last vertical series as its data; the two load choices have no pages.
+TEST_F(TuneWizard, ThePixelRatioChoiceStandsBeforeTheTableAndGivesThePageItsSourceMode)
+{
+    WIZARD_FRAME* f = Frame(OpenTuneHardwareWizard());
+    TUNE_MODE_STEP* step = ModeStep(f);
+    auto* choice = As<METHOD_CHOICE_STEP>(step->entries[3]->firstPage);
+    ASSERT_EQ(choice->choices.size(), 3u);
+    auto* series = As<VERTICAL_SERIES_PAGE>(f->pages.at(static_cast<size_t>(IndexOf(f, choice)) - 1));
+    As<PIXEL_RATIO_TABLE_PAGE>(After(f, choice));
+    auto* apply = As<PIXEL_RATIO_APPLY_PAGE>(After(f, After(f, choice)));
+    EXPECT_EQ(apply->taskEntry, step->entries[3].get());
+    EXPECT_EQ(choice->secondObserver, &apply->sourceMode);
+    EXPECT_EQ(choice->choices[0]->data, series);
+    EXPECT_EQ(As<CYLINDER_PAGE>(choice->choices[0]->nextPage)->backPage.get(), choice);
+    EXPECT_TRUE(choice->choices[0]->button->isChecked());
+    const int indices[3] = {2, 3, 4};
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(choice->choices[static_cast<size_t>(i)]->index, indices[i]);
+    Show(f, choice);
+    EXPECT_EQ(choice->runStep(), choice->choices[0]->nextPage);
+    EXPECT_EQ(apply->sourceMode.get(), 2);
+    // The choices stand in the order they were added, whatever their index.
+    EXPECT_EQ(choice->choices[1]->button->box.top - choice->choices[0]->button->box.top, 24);
+
+    // The gauge chain's line steps and form show the page's green frame.
+    auto* gauge = As<METHOD_CHOICE_STEP>(step->entries[7]->firstPage);
+    auto* lines = As<SCENE_LINE_STEP>(After(f, gauge->choices[0]->nextPage));
+    auto* form = As<SETTINGS_FORM_STEP>(After(f, gauge->choices[0]->data));
+    auto* page = As<ZOOM_GAUGE_PAGE>(After(f, form));
+    EXPECT_EQ(lines->lines.green, &page->green);
+    EXPECT_EQ(lines->lines.yellow, &page->frame);
+    EXPECT_EQ(form->lines.green, &page->green);
 }
 
 // ---- The outer objects launcher ----------------------------------------------------------------
