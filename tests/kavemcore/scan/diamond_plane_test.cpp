@@ -20,6 +20,8 @@
 #include "Device/StationState.h"
 #include "Photo/PHOTO/PhotoDevice.h"
 #include "mainlib/MainThreadCalls.h"
+#include "mainlib/StationSettings.h"
+#include "mainlib/StationState.h"
 #include "scan/ContourModel.h"
 #include "scan/ContourStation.h"
 #include "ScopedProgramDir.h"
