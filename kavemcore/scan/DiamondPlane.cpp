@@ -163,8 +163,9 @@ int TableRimPoints(const LinkList& contours, const PLANE& plane, std::vector<DEV
         DEVORU2_ARRAY points;
         if (!ScanContourPolygon(points, *item->contour, 0, 0, 0))
             continue;
-        // The view's direction of contour x.
-        const double along = std::atan2(std::cos(item->angle), std::sin(item->angle));
+        // The view's direction of contour x, in the models' frame.
+        const DEVORU x = ViewFrameMirror(DEVORU(std::sin(item->angle), std::cos(item->angle), 0));
+        const double along = std::atan2(x.y, x.x);
         for (int side = 0; side < 2; ++side) {
             const double sign = side == 0 ? 1 : -1;
             // Long straight runs (a simplified outline) sampled densely.

@@ -26,6 +26,11 @@ void ScanContourList(LIST& list, const LinkList* scan);
 // the options as flags, simplify version and refinement, then
 // ContourPlaneTransform); false, points emptied, when there is none.
 bool ScanContourPolygon(DEVORU2_ARRAY& points, const CONTOUR& contour, int flags, int simplify, int refined);
+// The views' frame of these outlines (a point (X, Y, z) seen at
+// x = X sin a + Y cos a in the view at contour angle a) is the mirror in x
+// of the frame the contour bodies, the models and the holder plane live
+// in. A direction of one frame as it lies in the other.
+inline DEVORU ViewFrameMirror(const DEVORU& v) { return DEVORU(-v.x, v.y, v.z); }
 
 // The receiver of a delivered projection: n points (none: null), an
 // optional weight per point, the tag text and the source contour (either

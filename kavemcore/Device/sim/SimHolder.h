@@ -80,7 +80,7 @@ struct SimScene {
     double holder[3] = {0, 0, 0};  // height (mm), tilt (degrees), form
     // "StoneTilt=": the stone's axis leans by this many degrees towards
     // the azimuth (degrees from the model's x towards its y, as the
-    // contours' models show it) on the holder.
+    // contour-body models show it) on the holder.
     double stoneTilt[2] = {0, 0};
     // "SubRows=": the sub-rows sampled per photo row (1-64); an edge's
     // height is resolved to about a pixel over this.

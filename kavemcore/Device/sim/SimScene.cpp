@@ -165,18 +165,17 @@ SimSceneLine SimSceneToStone(const double stage[3], const double dir[3], const d
 }
 
 // The line in the coordinates of a stone whose axis leans by tilt[0]
-// degrees towards the azimuth tilt[1] of the contours' models. A model
-// sees the photo at contour angle a (minus the motor angle) along
-// (sin a, cos a), and this camera shows stage x: the model's x is the
-// stone's y and its y the stone's x. The lean towards (sin az, cos az) in
-// stone coordinates is a turn about the horizontal axis (-cos az, sin az,
-// 0) through the origin; the line is unchanged without a tilt.
+// degrees towards the azimuth tilt[1] of the contour models. Those models
+// show the stone turned a right angle: the model's direction (cos az,
+// sin az) is (sin az, -cos az) in stone coordinates, and the lean towards
+// it a turn about the horizontal axis (cos az, sin az, 0) through the
+// origin; the line is unchanged without a tilt.
 SimSceneLine SimSceneTilted(const SimSceneLine& l, const double tilt[2])
 {
     if (tilt[0] == 0)
         return l;
     const double t = -tilt[0] * kSimSceneRadians, az = tilt[1] * kSimSceneRadians;
-    const double k[3] = {-std::cos(az), std::sin(az), 0};
+    const double k[3] = {std::cos(az), std::sin(az), 0};
     const double c = std::cos(t), s = std::sin(t);
     auto turn = [&](const double v[3], double out[3]) {
         const double kv = k[0] * v[0] + k[1] * v[1] + k[2] * v[2];

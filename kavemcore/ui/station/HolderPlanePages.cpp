@@ -17,6 +17,7 @@
 #include "report/Sounds.h"
 #include "scan/DiamondPlane.h"
 #include "scan/HolderHeight.h"
+#include "scan/ReconSets.h"
 #include "ui/scene/FigureSceneObject.h"
 #include "ui/station/PyramidPages.h"
 #include "ui/station/SettingsForm.h"
@@ -216,7 +217,8 @@ void HOLDER_SLOPE_PAGE::run()
     double factor = 1;
     POLYHEDRON* pyramid = FindPagePyramid(*this, contours, holderLine.get(), plane, factor);
     if (pyramid) {
-        DEVORU n = plane.normal;
+        // The pyramid lies in the views' frame; the holder plane in the models'.
+        DEVORU n = ViewFrameMirror(plane.normal);
         double d = plane.d;
         TurnUp(n, d);
         normal = n;

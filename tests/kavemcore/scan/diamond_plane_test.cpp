@@ -12,6 +12,20 @@
 #include "Geometry/polyhedron/Polyhedron.h"
 #include "document/Contour.h"
 #include "mainlib/LinkList.h"
+#include "Device/DriversFile.h"
+#include "Device/EngineDevice.h"
+#include "Device/StationDriver.h"
+#include "Device/StationOutputs.h"
+#include "Device/StationPose.h"
+#include "Device/StationState.h"
+#include "Photo/PHOTO/PhotoDevice.h"
+#include "mainlib/MainThreadCalls.h"
+#include "mainlib/StationSettings.h"
+#include "mainlib/StationState.h"
+#include "scan/ContourModel.h"
+#include "scan/ContourStation.h"
+#include "ScopedProgramDir.h"
+#include "TempFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -187,6 +201,107 @@ TEST_F(DiamondPlane, TheSilhouettesRimCornersGiveTheTable)
     EXPECT_EQ(FindDiamondPlane(none, kept, 1), DIAMOND_NO_TABLE);
     EXPECT_EQ(kept.d, -200);
     loop_test::TerminalTexts();
+}
+
+
+// The simulated station: a brilliant of 5 mm lying on its table on a thin
+// holder column, its axis leaning 2 degrees towards 30 degrees. The table
+// plane found from 36 contours leans as the contour-body model of the same
+// contours does: towards the model's culet, the top of the stone (the
+// table's centre stays at the origin). Read in the views' frame the lean
+// would point to 150 degrees, the mirror.
+class SimulatedDiamondPlane : public loop_test::EngineTest {
+protected:
+    void SetUp() override
+    {
+        loop_test::EngineTest::SetUp();
+        RegisterRunOnMainThreadHandler();
+        InitPhotoDevices();
+        InstallStationDrivers();
+        GetZoomFactor(&zoom_);
+        GetCameraPixelSize(&p0_, &r0_);
+    }
+    void TearDown() override
+    {
+        SetCameraPixelSize(p0_, r0_);
+        SetZoomFactor(zoom_);
+        CameraBasis() = BASIS();
+        SetEngineSystem(nullptr);
+        SetEngineOutputs(nullptr);
+        SetLineDevice(nullptr);
+        FreePhotoDevices();
+        loop_test::EngineTest::TearDown();
+    }
+    void station(const std::string& scene)
+    {
+        const std::string path = folder_.write(
+            "Drivers.ini",
+            "Device= Engine Sim\nBeginData\nModule= SimStation.dll\nSpeed= 100000\n"
+            "Rx.Converter= 0 0.0001 0\nRx.WorkArea= -1000 1000\nOx.Converter= 0 0.0001 0\n"
+            "Ox.WorkArea= -10 10\nOy.Converter= 0 0.0001 0\nOy.WorkArea= -10 10\nRy.Converter= 0 0.0001 "
+            "0\nRy.WorkArea= -90 90\nOz.Converter= 0 0.0001 0\nOz.WorkArea= -10 10\nEndData\nEndDevice\n"
+            "Device= Photo Sim\nBeginData\nVersion= Module\nModule= SimStation.dll\n" + scene +
+                "EndData\nEndDevice\n");
+        vt_test::ScopedProgramDir bin(VT_BIN_DIR);
+        std::string file = path;
+        char* argv[] = {const_cast<char*>("LoadDevice"), const_cast<char*>("-f"), file.data()};
+        LoadDeviceCommand(3, argv);
+        ASSERT_NE(GetEngineSystem(), nullptr);
+        const ENGINE_ITEM home[5] = {{1, 0}, {2, 0}, {4, 0}, {5, 0}, {6, 0}};
+        ASSERT_TRUE(EngineMove(home, 5, true, nullptr, nullptr, nullptr));
+    }
+    vt_test::TempFolder folder_;
+    double zoom_ = 1, p0_ = 0, r0_ = 0;
+};
+
+TEST_F(SimulatedDiamondPlane, TheFoundTableLeansAsTheContourBodyModel)
+{
+    station("Brilliant= 5\nHolder= 10 0 1\nZoom= 16\nSubRows= 4\nStoneTilt= 2 30\n");
+    SetZoomFactor(0.16);
+    SetCameraPixelSize(256, 1);
+    CONTOUR_STATION* photos = MakeIndependentContourStation(100);
+    ASSERT_TRUE(photos);
+    std::vector<std::unique_ptr<CONTOUR>> owned;
+    LinkList contours;
+    PtrArray some;
+    for (int k = 0; k < 36; ++k) {
+        MotorTargetList turn;
+        turn.add(1, 10.0 * k);
+        ASSERT_TRUE(photos->request(turn.data(), turn.count(), 0));
+        ASSERT_TRUE(photos->wait(60000));
+        owned.emplace_back(photos->result());
+        ASSERT_TRUE(owned.back()) << k;
+        owned.back()->halfSize = 256;  // the camera's pixel size and ratio, as the tune pages set them
+        owned.back()->zoom = 1;
+        contours.add(owned.back().get());
+        if (k % 2 == 0)
+            some.add(owned.back().get());
+    }
+    photos->stopAndRelease();
+    PLANE plane(DEVORU(0, 0, -1), 0.03);
+    ASSERT_EQ(FindDiamondPlane(contours, plane, 0), DIAMOND_TABLE_OF_EIGHT);
+    const DEVORU up = -plane.normal;
+
+    POLYHEDRON* model = nullptr;
+    auto keep = [](void* out, POLYHEDRON* p, int) {
+        *static_cast<POLYHEDRON**>(out) = p;
+        return 1;
+    };
+    CONTOUR_MODEL_BUILDER* b = MakeContourModelBuilder(some, keep, &model, 0, 4.0, 0, nullptr, 0, nullptr, nullptr);
+    while (b->step() != 1) {
+    }
+    delete b;
+    ASSERT_TRUE(model);
+    std::unique_ptr<POLYHEDRON> kept(model);
+    DEVORU culet(0, 0, -1e9);
+    for (int i = 0; i < model->vertexCount; ++i)
+        if (model->vertices[i].z > culet.z)
+            culet = model->vertices[i];
+    const double found = std::atan2(up.y, up.x) / kDeg, built = std::atan2(culet.y, culet.x) / kDeg;
+    EXPECT_NEAR(std::acos(up.z) / kDeg, 2, 0.1);
+    EXPECT_NEAR(std::atan(std::hypot(culet.x, culet.y) / culet.z) / kDeg, 2, 0.3);
+    EXPECT_NEAR(found, 30, 3);
+    EXPECT_NEAR(built, 30, 5);
 }
 
 }  // namespace
