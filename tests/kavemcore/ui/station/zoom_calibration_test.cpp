@@ -444,6 +444,35 @@ TEST_F(ZoomCalibration, TheGaugePageMeasuresTheCurrentPhotoThroughItsPhotoCache)
     EXPECT_EQ(ZoomValue(ZOOM_VALUE_PIXEL_SHIFT), 0.25);
 }
 
+// A new image count tells the page: the series of the old count goes and
+// the frame reads the buttons again; the same count changes nothing.
+TEST_F(ZoomCalibration, AChangedImageCountDropsTheGaugePagesSeriesAndRefreshesTheButtons)
+{
+    PHOTO_IMAGE photo;
+    const double d[3] = {2, 5, 8};
+    PaintGauges(photo, d);
+    auto* page = new ZOOM_GAUGE_PAGE();
+    page->source.useCurrentPhoto.set(1);
+    page->source.currentPhoto = &photo;
+    frame->addPage(page);
+    show(page);
+    ASSERT_EQ(page->RunProcess(), 1);
+    page->waitForRun();
+    RunUntilIdle();
+    ASSERT_NE(page->source.cache(), nullptr);
+    SetBoxChecked(page->box, false);
+    frame->nextButton->setText("x");
+    page->source.imageCount.set(page->source.imageCount.get());
+    RunUntilIdle();
+    EXPECT_NE(page->source.cache(), nullptr);
+    EXPECT_STREQ(frame->nextButton->getText(), "x");
+    page->source.imageCount.set(page->source.imageCount.get() + 5);
+    RunUntilIdle();
+    EXPECT_EQ(page->source.cache(), nullptr);
+    EXPECT_EQ(page->source.measurer, nullptr);
+    EXPECT_STREQ(frame->nextButton->getText(), "Skip");
+}
+
 // ---- the cylinder pages ----
 
 namespace zoom_cylinder_test {
