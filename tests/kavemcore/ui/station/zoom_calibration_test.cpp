@@ -415,6 +415,44 @@ TEST_F(ZoomCalibration, TheGaugePageFindsTheZoomAndItsSetStepWritesItOnlyWithThe
     EXPECT_EQ(page->lines.back()->getText(), std::string("System could not found Zoom factor."));
 }
 
+// Stop inside the first round, after the round wrote its trial offset:
+// value 96 is P0 again and there is no result.
+struct StoppingGauges {
+    PageModel model;
+    WIZARD_PAGE* page = nullptr;
+    int stopAt = 0;
+};
+
+bool StoppingGaugeImage(double* out, const double* rows, int count, int index, int level, void* data)
+{
+    auto* s = static_cast<StoppingGauges*>(data);
+    if (s->model.images + 1 == s->stopAt)
+        s->page->running.store(0);
+    return GaugeImage(out, rows, count, index, level, &s->model);
+}
+
+TEST_F(ZoomCalibration, AStoppedGaugeRunLeavesThePixelOffsetAsItWas)
+{
+    SetZoomValue(ZOOM_VALUE_PIXEL_SHIFT, 0.25);
+    for (int i = 0; i < 3; ++i)
+        SetZoomValue(ZOOM_VALUE_GAUGE_FIRST + i, (PageModel().d)[i]);
+    auto* page = new ZOOM_GAUGE_PAGE();
+    StoppingGauges s;
+    s.page = page;
+    s.stopAt = 7;  // images 1-5 are the first pass, 6 on are the first round
+    page->measureImage = &StoppingGaugeImage;
+    page->measureData = &s;
+    page->source.imageCount.set(5);
+    page->frame.set(0.2, 0.3, 0.8, 0.7);
+    frame->addPage(page);
+    show(page);
+    ASSERT_EQ(page->RunProcess(), 1);
+    page->waitForRun();
+    EXPECT_GE(s.model.images, 7);
+    EXPECT_FALSE(page->found.load());
+    EXPECT_EQ(ZoomValue(ZOOM_VALUE_PIXEL_SHIFT), 0.25);
+}
+
 // A photo of three dark bands d / f pixels wide (f = 0.025 mm per pixel,
 // zoom 15.625) about the middle column, 60 rows each from row 100.
 void PaintGauges(PHOTO_IMAGE& photo, const double* d)
