@@ -299,7 +299,7 @@ int ContourBandEdges(const CONTOUR* contour, double row, double* left, double* r
         double y0;
         double left = 0, right = 0;
         int n = 0;
-        DEVORU2 middles[21];
+        DEVORU2 middles[21] = {};
     } sums{lo, hi, static_cast<double>(centre - 10)};
     kept->enumerate(
         [](double, void* object, void* data) {
@@ -352,7 +352,11 @@ int PHOTO_WIDTH_MEASURER::measure(double* out, const double* rows, int count, in
 
 CONTOUR* StoneOffsetContourTool(OBJECT* markingPanel)
 {
-    CONTOUR_STATION* station = markingPanel ? MakeContourStation(0) : nullptr;
+    return TakeStationContour(markingPanel ? MakeContourStation(0) : nullptr);
+}
+
+CONTOUR* TakeStationContour(CONTOUR_STATION* station)
+{
     if (!station)
         return nullptr;
     CONTOUR* contour = station->request(nullptr, 0, 0) && station->wait(60000) ? station->result() : nullptr;

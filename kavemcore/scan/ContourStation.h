@@ -143,6 +143,10 @@ KAVEM_API BASIS ContourStationPlacement(const BASIS& camera, const MotorTarget* 
 // the marking panel's camera; null without a panel, or when no contour
 // could be made within a minute of the engine clock.
 KAVEM_API CONTOUR* StoneOffsetContourTool(OBJECT* markingPanel);
+// The tool's contour with a station made for it (on the main thread): a
+// contour as the motors stand, within a minute of the engine clock; the
+// station is stopped and released. Null for a null station. Any thread.
+KAVEM_API CONTOUR* TakeStationContour(CONTOUR_STATION* station);
 
 // The shift of the stone between two contours of the same view (out, mm,
 // may be null): 1 acceptable, 2 small (beyond 0.25 x scale + 0.0015 mm

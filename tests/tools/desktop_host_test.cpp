@@ -2019,6 +2019,104 @@ TEST_P(DesktopHost, TuneHardwareOpensTheWizardAndTheVerticalFlipChainRunsToItsRe
     EXPECT_NE(host_.out().find("Find flip value"), std::string::npos) << host_.out();
 }
 
+// The cylinder zoom calibration from "Main", "Tune hardware...": its mode
+// ticked (the box at (76, 210)), "Load photo series from folders." chosen
+// (the second choice at (28, 120)), Next through the load page, its
+// scene-line step and the calculation page starts the result page's
+// calculation; without photos in C1..C5 it ends at once and appends its
+// "Failed" report to "ZoomCalibration.csv" in the data folder.
+TEST_P(DesktopHost, TuneHardwareReachesTheCylinderZoomCalibrationThroughItsLoadBranch)
+{
+    StartOnSimulatedStation();
+    Park();
+    const WindowPicture before = WaitForSettledDesktop("before");
+    const Box sub = OpenMainSubmenu(*this, before, 10, "main-submenu");
+    ASSERT_GT(sub.height(), 500) << "no Main submenu";
+    Click(sub.left + 40, sub.top + kMainTuneHardwareY);
+    Park();
+    Box frame;
+    WindowPicture shown = WaitForPicture("opened", [&](const WindowPicture& q) {
+        frame = DiffBox(before, q, {Terminal(q), Box{1256, 590, 1279, 632}});
+        return !frame.empty() && std::abs(frame.width() - 504) <= 8 && std::abs(frame.height() - 384) <= 8;
+    });
+    ASSERT_NEAR(frame.width(), 504, 8) << "no tune-hardware wizard";
+    const int x0 = frame.left + 2, y0 = frame.top + 2;
+    const Box page{x0 + 4, y0 + 24, x0 + 500, y0 + 340};
+    const Box next{x0 + 318, y0 + 349, x0 + 397, y0 + 370};
+    const auto press = [&](int x, int y, const std::string& step, int changed = 20) {
+        Pause(800);
+        const WindowPicture was = Shot();
+        Click(x, y);
+        Park();
+        shown = WaitForPicture(step, [&](const WindowPicture& q) { return CountDiff(was, q, page) > changed; });
+        EXPECT_GT(CountDiff(was, shown, page), changed) << step;
+    };
+    press(next.left + 40, next.top + 11, "modes");
+    press(x0 + 76 + 7, y0 + 210 + 7, "ticked", 5);
+    press(next.left + 40, next.top + 11, "source");
+    press(x0 + 28 + 7, y0 + 120 + 7, "loaded", 5);
+    for (const char* step : {"load", "lines", "calculation", "result"})
+        press(next.left + 40, next.top + 11, step);
+    const std::string report = folder_.file("data/Vitrel/ZoomCalibration.csv");
+    for (int waited = 0; waited <= 30000 && !std::filesystem::exists(report); waited += 100)
+        Pause(100);
+    Pause(500);
+    std::ifstream in(report);
+    std::string first, status;
+    std::getline(in, first);
+    std::getline(in, status);
+    EXPECT_EQ(first.rfind("Zoom calibration per 5 (from 5) cylinders at ", 0), 0u) << first << "\n" << host_.out();
+    EXPECT_EQ(status, "Status;Failed;");
+}
+
+// The zoom factor by gauges from "Main", "Tune hardware...": its mode
+// ticked (the box at (76, 270)), Next through the source, caliber, lines,
+// count and gauge-size steps; the last starts the gauge page's run on the
+// simulated station, which ends (Next reads "Stop", then no more).
+TEST_P(DesktopHost, TuneHardwareReachesTheZoomFactorByGaugesAndItsRunEnds)
+{
+    StartOnSimulatedStation();
+    Park();
+    const WindowPicture before = WaitForSettledDesktop("before");
+    const Box sub = OpenMainSubmenu(*this, before, 10, "main-submenu");
+    ASSERT_GT(sub.height(), 500) << "no Main submenu";
+    Click(sub.left + 40, sub.top + kMainTuneHardwareY);
+    Park();
+    Box frame;
+    WindowPicture shown = WaitForPicture("opened", [&](const WindowPicture& q) {
+        frame = DiffBox(before, q, {Terminal(q), Box{1256, 590, 1279, 632}});
+        return !frame.empty() && std::abs(frame.width() - 504) <= 8 && std::abs(frame.height() - 384) <= 8;
+    });
+    ASSERT_NEAR(frame.width(), 504, 8) << "no tune-hardware wizard";
+    const int x0 = frame.left + 2, y0 = frame.top + 2;
+    const Box page{x0 + 4, y0 + 24, x0 + 500, y0 + 340};
+    const Box next{x0 + 318, y0 + 349, x0 + 397, y0 + 370};
+    const auto press = [&](int x, int y, const std::string& step, int changed = 20) {
+        Pause(800);
+        const WindowPicture was = Shot();
+        Click(x, y);
+        Park();
+        shown = WaitForPicture(step, [&](const WindowPicture& q) { return CountDiff(was, q, page) > changed; });
+        EXPECT_GT(CountDiff(was, shown, page), changed) << step;
+    };
+    press(next.left + 40, next.top + 11, "modes");
+    press(x0 + 76 + 7, y0 + 270 + 7, "ticked", 5);
+    for (const char* step : {"source", "caliber", "lines", "count", "sizes"})
+        press(next.left + 40, next.top + 11, step);
+    const WindowPicture sized = shown;
+    Pause(800);
+    Click(next.left + 40, next.top + 11);
+    Park();
+    const WindowPicture running = WaitForPicture("running", [&](const WindowPicture& q) {
+        return CountDiff(sized, q, next) > 10;
+    });
+    ASSERT_GT(CountDiff(sized, running, next), 10) << "the gauge page did not start";
+    const WindowPicture done = WaitForPicture(
+        "result", [&](const WindowPicture& q) { return CountDiff(running, q, next) > 10; },
+        static_cast<int>(120000 * test_support::kSanitizerSlowdown));
+    EXPECT_GT(CountDiff(running, done, next), 10) << "the gauge run did not end";
+}
+
 // The motor initialisation test from the main menu ("Main", "Motor Init
 // Test..."): Start by mouse initialises the motor again and again on the
 // simulated station, and the sample count read-out fills; Stop ends it.

@@ -32,7 +32,8 @@ public:
     // measurer is made anew over them.
     virtual void rebuildTargets();
 
-    INT_HOLDER imageCount{20};
+    // A change tells the source's owner (setOwner).
+    NOTIFYING_INT_HOLDER imageCount{20};
     std::vector<MotorTarget> targets;
     PHOTO_WIDTH_MEASURER* measurer = nullptr;
     INT_VALUE* previewPhotoOption = nullptr;

@@ -51,6 +51,28 @@ public:
     int value;
 };
 
+// An integer holder that tells its owner when a set changes the value.
+class KAVEM_API NOTIFYING_INT_HOLDER : public INT_HOLDER {
+public:
+    typedef void (*CHANGED_FN)(void* owner, int value);
+    explicit NOTIFYING_INT_HOLDER(int value = 0) : INT_HOLDER(value) {}
+    void set(int v) override
+    {
+        const bool changed = v != value;
+        value = v;
+        if (changed && onChange)
+            onChange(owner, v);
+    }
+    void setOwner(CHANGED_FN fn, void* data)
+    {
+        onChange = fn;
+        owner = data;
+    }
+
+    CHANGED_FN onChange = nullptr;
+    void* owner = nullptr;
+};
+
 class KAVEM_API DOUBLE_HOLDER : public DOUBLE_VALUE {
 public:
     explicit DOUBLE_HOLDER(double value = 0) : value(value) {}

@@ -105,6 +105,9 @@ public:
     std::string resultText() const;
     void refreshButtons();
     bool isRunning() const { return running.load() != 0; }
+    // True while the procedure's body is on its thread (a stopped run
+    // included, until it returns).
+    bool bodyRunning() const { return bodyActive_.load() != 0; }
     // Waits until no procedure runs, serving the main loop's calls.
     void waitForRun();
 

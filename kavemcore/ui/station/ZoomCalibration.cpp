@@ -387,6 +387,17 @@ int GaugeBoxToggled(void* page)
     return 0;
 }
 
+// A new image count: the series taken for the old one goes (the next run
+// takes a new one) and the frame reads the buttons again. A running
+// procedure keeps its photos.
+void GaugeImageCountChanged(void* owner, int)
+{
+    auto* page = static_cast<ZOOM_GAUGE_PAGE*>(owner);
+    if (!page->bodyRunning())
+        page->source.dropPhotos();
+    page->refreshButtons();
+}
+
 bool MeasureWithSource(double* out, const double* rows, int count, int index, int level, void* data)
 {
     PHOTO_SOURCE* source = static_cast<PHOTO_SOURCE*>(data);
@@ -436,6 +447,7 @@ ZOOM_GAUGE_PAGE::ZOOM_GAUGE_PAGE(TUNE_TASK_ITEM* taskEntry) : WIZARD_PAGE(8, tas
     }
     measureImage = &MeasureWithSource;
     measureData = static_cast<PHOTO_SOURCE*>(&source);
+    source.imageCount.setOwner(&GaugeImageCountChanged, this);
 }
 
 ZOOM_GAUGE_PAGE::~ZOOM_GAUGE_PAGE()

@@ -199,7 +199,8 @@ KAVEM_API bool SetZoomResult(double zoom, double offsetChange);
 // The zoom factor by gauges: up to three gauges (diameters 32-34, use
 // checks in the page's own flags) at the rows of the frame record, the
 // photo source's images measured. Leaving it forward with a result and
-// the box checked sets the zoom.
+// the box checked sets the zoom. A change of the source's image count
+// drops the series taken for the old count and refreshes the buttons.
 class KAVEM_API ZOOM_GAUGE_PAGE : public WIZARD_PAGE {
 public:
     explicit ZOOM_GAUGE_PAGE(TUNE_TASK_ITEM* taskEntry = nullptr);

@@ -7,6 +7,7 @@
 #include "document/Contour.h"
 #include "document/DeleteObjects.h"
 #include "document/Project.h"
+#include "mainlib/MainThreadCalls.h"
 #include "mainlib/TerminalOutput.h"
 #include "platform/Paths.h"
 #include "scan/ContourStation.h"
@@ -53,13 +54,21 @@ std::string Lower(std::string s)
     return s;
 }
 
+// Main thread: the marking panel's contour station, null without a panel
+// (the camera hook answers whether there is one).
+void MakeCylinderStation(void* out)
+{
+    STATION_CAMERA camera;
+    *static_cast<CONTOUR_STATION**>(out) = GetStationCamera(&camera) ? MakeContourStation(0) : nullptr;
+}
+
+// The stone-offset contour: its station made on the main thread, the
+// contour waited for here on the worker.
 CONTOUR* CylinderContour(void*)
 {
-    // The tool only asks whether there is a marking panel; its camera hook
-    // answers that.
-    STATION_CAMERA camera;
-    static OBJECT panelPresent;
-    return GetStationCamera(&camera) ? StoneOffsetContourTool(&panelPresent) : nullptr;
+    CONTOUR_STATION* station = nullptr;
+    RunOnMainThread(&MakeCylinderStation, &station);
+    return TakeStationContour(station);
 }
 
 void FreeContour(CONTOUR* contour)

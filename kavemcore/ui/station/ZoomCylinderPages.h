@@ -74,7 +74,9 @@ public:
     // After an acceptable scan the chain moves on by itself.
     void runEnded() override;
 
-    // A contour of the cylinder as it stands (the caller's), or null.
+    // A contour of the cylinder as it stands (the caller's), or null; on
+    // the worker. The default makes the marking panel's contour station on
+    // the main thread and waits for its contour on the worker.
     typedef CONTOUR* (*CONTOUR_FN)(void* data);
     // Photo i of n (the motor at i x 360 / n degrees), or null.
     typedef const PHOTO_IMAGE* (*PHOTO_FN)(int index, int count, void* data);

@@ -22,6 +22,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstdio>
 #include <fstream>
 #include <string>
@@ -40,8 +41,13 @@ double SectionRow(int i)
     return 255.5 - (6.25 - 2.5 * i) / kPixel;
 }
 
+// The marking panel's camera is asked on the main thread only.
+std::atomic<int> gCameraAsked{0}, gCameraAskedElsewhere{0};
 bool Camera(STATION_CAMERA* camera)
 {
+    ++gCameraAsked;
+    if (!IsMainThread())
+        ++gCameraAskedElsewhere;
     camera->level = 100;
     return true;
 }
@@ -160,6 +166,7 @@ TEST_F(ZoomSimulated, TheCylinderChainFindsTheZoomOfThreeCylinders)
         const double row = SectionRow(k % 3) / 512;
         c.frame.set(0.2, row - 0.01, 0.8, row + 0.01);
     }
+    gCameraAsked = gCameraAskedElsewhere = 0;
     for (int k = 0; k < 3; ++k) {
         ZOOM_CYLINDER_SCAN_PAGE* scan = chain.scanPages[k];
         show(scan);
@@ -170,6 +177,10 @@ TEST_F(ZoomSimulated, TheCylinderChainFindsTheZoomOfThreeCylinders)
         EXPECT_EQ(result->cylinders[k]->photos.size(), 3u) << k;
         EXPECT_EQ(frame->currentPage(), chain.caliberPages[k + 1]) << k;
     }
+    // Each scan's contours before and after: their stations made on the
+    // main thread.
+    EXPECT_GE(gCameraAsked.load(), 6);
+    EXPECT_EQ(gCameraAskedElsewhere.load(), 0);
     // "Preview contour during calculation": the measured contours shown.
     SetCurrentObject(&scene);
     result->previewContour.set(1);

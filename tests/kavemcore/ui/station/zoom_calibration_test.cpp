@@ -3,6 +3,7 @@
 // frame rate, the report's bytes and the gauge page with its set step.
 
 #include "TuneStepSupport.h"
+#include "TerminalText.h"
 
 #include "Photo/ZoomSystem.h"
 #include "document/PropertySet.h"
@@ -360,8 +361,10 @@ TEST_F(ZoomCalibration, TheGaugePageFindsTheZoomAndItsSetStepWritesItOnlyWithThe
 {
     SetZoomValue(ZOOM_VALUE_PIXEL_SHIFT, 0.25);
     SetZoomValue(ZOOM_VALUE_MAGNIFIER, 10);
+    SetZoomValue(ZOOM_VALUE_LEVEL, 3);
     for (int i = 0; i < 3; ++i)
         SetZoomValue(ZOOM_VALUE_GAUGE_FIRST + i, (PageModel().d)[i]);
+    vt_test::TakeTerminalText();
     auto* page = new ZOOM_GAUGE_PAGE();
     PageModel model;
     page->measureImage = &GaugeImage;
@@ -383,6 +386,9 @@ TEST_F(ZoomCalibration, TheGaugePageFindsTheZoomAndItsSetStepWritesItOnlyWithThe
     std::snprintf(line1, sizeof line1, "Find Zoom factor: %.4f (pixel %.2f mkm). Maximum error %.1f mkm", page->zoom,
                   390.625 / page->zoom, page->bestError);
     EXPECT_EQ(page->lines[1]->getText(), std::string(line1));
+    char terminal[160];
+    std::snprintf(terminal, sizeof terminal, "%s. Pixel offset %.3f.\n", line1, 0.25 + page->offsetChange);
+    EXPECT_NE(vt_test::TakeTerminalText().find(terminal), std::string::npos) << terminal;
 
     page->box->click();
     EXPECT_STREQ(page->nextText(), "Skip");
@@ -394,6 +400,10 @@ TEST_F(ZoomCalibration, TheGaugePageFindsTheZoomAndItsSetStepWritesItOnlyWithThe
     page->runStep();
     EXPECT_NEAR(ZoomValue(ZOOM_VALUE_MAGNIFIER), 16, 16 * 0.001);
     EXPECT_NEAR(ZoomValue(ZOOM_VALUE_PIXEL_SHIFT), 0.7, 1e-6);
+    EXPECT_EQ(ZoomValue(ZOOM_VALUE_LEVEL), 0);
+    char set[64];
+    std::snprintf(set, sizeof set, "Set Zoom factor %.4f\n", page->zoom);
+    EXPECT_EQ(page->resultText(), set);
 
     // One usable gauge (the second under 0.001 mm, the third unused).
     SetZoomValue(ZOOM_VALUE_GAUGE_FIRST + 1, 0.0005);
@@ -403,6 +413,44 @@ TEST_F(ZoomCalibration, TheGaugePageFindsTheZoomAndItsSetStepWritesItOnlyWithThe
     EXPECT_FALSE(page->found.load());
     EXPECT_EQ(page->rounds, 0);
     EXPECT_EQ(page->lines.back()->getText(), std::string("System could not found Zoom factor."));
+}
+
+// Stop inside the first round, after the round wrote its trial offset:
+// value 96 is P0 again and there is no result.
+struct StoppingGauges {
+    PageModel model;
+    WIZARD_PAGE* page = nullptr;
+    int stopAt = 0;
+};
+
+bool StoppingGaugeImage(double* out, const double* rows, int count, int index, int level, void* data)
+{
+    auto* s = static_cast<StoppingGauges*>(data);
+    if (s->model.images + 1 == s->stopAt)
+        s->page->running.store(0);
+    return GaugeImage(out, rows, count, index, level, &s->model);
+}
+
+TEST_F(ZoomCalibration, AStoppedGaugeRunLeavesThePixelOffsetAsItWas)
+{
+    SetZoomValue(ZOOM_VALUE_PIXEL_SHIFT, 0.25);
+    for (int i = 0; i < 3; ++i)
+        SetZoomValue(ZOOM_VALUE_GAUGE_FIRST + i, (PageModel().d)[i]);
+    auto* page = new ZOOM_GAUGE_PAGE();
+    StoppingGauges s;
+    s.page = page;
+    s.stopAt = 7;  // images 1-5 are the first pass, 6 on are the first round
+    page->measureImage = &StoppingGaugeImage;
+    page->measureData = &s;
+    page->source.imageCount.set(5);
+    page->frame.set(0.2, 0.3, 0.8, 0.7);
+    frame->addPage(page);
+    show(page);
+    ASSERT_EQ(page->RunProcess(), 1);
+    page->waitForRun();
+    EXPECT_GE(s.model.images, 7);
+    EXPECT_FALSE(page->found.load());
+    EXPECT_EQ(ZoomValue(ZOOM_VALUE_PIXEL_SHIFT), 0.25);
 }
 
 // A photo of three dark bands d / f pixels wide (f = 0.025 mm per pixel,
@@ -442,6 +490,35 @@ TEST_F(ZoomCalibration, TheGaugePageMeasuresTheCurrentPhotoThroughItsPhotoCache)
     ASSERT_TRUE(page->found.load()) << page->lines.back()->getText();
     EXPECT_NEAR(page->zoom, 15.625, 15.625 * 0.001);
     EXPECT_EQ(ZoomValue(ZOOM_VALUE_PIXEL_SHIFT), 0.25);
+}
+
+// A new image count tells the page: the series of the old count goes and
+// the frame reads the buttons again; the same count changes nothing.
+TEST_F(ZoomCalibration, AChangedImageCountDropsTheGaugePagesSeriesAndRefreshesTheButtons)
+{
+    PHOTO_IMAGE photo;
+    const double d[3] = {2, 5, 8};
+    PaintGauges(photo, d);
+    auto* page = new ZOOM_GAUGE_PAGE();
+    page->source.useCurrentPhoto.set(1);
+    page->source.currentPhoto = &photo;
+    frame->addPage(page);
+    show(page);
+    ASSERT_EQ(page->RunProcess(), 1);
+    page->waitForRun();
+    RunUntilIdle();
+    ASSERT_NE(page->source.cache(), nullptr);
+    SetBoxChecked(page->box, false);
+    frame->nextButton->setText("x");
+    page->source.imageCount.set(page->source.imageCount.get());
+    RunUntilIdle();
+    EXPECT_NE(page->source.cache(), nullptr);
+    EXPECT_STREQ(frame->nextButton->getText(), "x");
+    page->source.imageCount.set(page->source.imageCount.get() + 5);
+    RunUntilIdle();
+    EXPECT_EQ(page->source.cache(), nullptr);
+    EXPECT_EQ(page->source.measurer, nullptr);
+    EXPECT_STREQ(frame->nextButton->getText(), "Skip");
 }
 
 // ---- the cylinder pages ----
@@ -681,10 +758,24 @@ TEST_F(ZoomCylinders, TheResultPageSetsTheZoomAndKeepsTheScannedPhotosWhenAsked)
     EXPECT_NEAR(ZoomValue(ZOOM_VALUE_MAGNIFIER), 16, 0.016);
     EXPECT_NEAR(ZoomValue(ZOOM_VALUE_PIXEL_SHIFT), 0.7, 1e-6);
     EXPECT_EQ(page->photosWritten, 4);
-    EXPECT_TRUE(std::filesystem::exists(ZoomPhotoName(page->folder, 1, 1, true)) ||
-                std::filesystem::exists(ZoomPhotoName(page->folder, 1, 1, false)));
+    // One running number over the cylinders: C1 holds 1 and 2, C3 3 and 4.
+    const auto written = [&](int cylinder, int number) {
+        return std::filesystem::exists(ZoomPhotoName(page->folder, cylinder, number, true)) ||
+               std::filesystem::exists(ZoomPhotoName(page->folder, cylinder, number, false));
+    };
+    EXPECT_TRUE(written(1, 1));
+    EXPECT_TRUE(written(1, 2));
+    EXPECT_TRUE(written(3, 3));
+    EXPECT_TRUE(written(3, 4));
+    EXPECT_FALSE(written(3, 1));
     EXPECT_EQ(page->store->count(), 0);
     EXPECT_TRUE(page->cylinders[0]->photos.empty());
+    // Loaded photos are never removed: the box stays disabled.
+    page->cylinders[0]->scanned = true;
+    page->useLoaded.set(1);
+    page->updateBoxes();
+    EXPECT_FALSE(page->removeBox->isEnabled());
+    page->cylinders[0]->scanned = false;
     std::filesystem::remove_all(page->folder);
     std::remove(page->reportFile.c_str());
 }
