@@ -11,6 +11,7 @@
 #include "mainlib/Events.h"
 #include "mainlib/LinkList.h"
 #include "scan/HolderPlaneFit.h"
+#include "scan/ReconSets.h"
 #include "scan/recognition/PyramidFinder.h"
 #include "ui/toolkit/Buttons.h"
 #include "ui/toolkit/NumberEdit.h"
@@ -122,7 +123,9 @@ void PYRAMID_PANEL::run()
         double scale = 0;
         properties.getValue(5, PROPERTY_DOUBLE, &scale);
         TerminalTextOut << "scale" << scale << endl;
-        const double h[3] = {-holder.normal.x, -holder.normal.y, -holder.normal.z};
+        // The pyramid lies in the views' frame; the holder plane in the models'.
+        const DEVORU n = ViewFrameMirror(holder.normal);
+        const double h[3] = {-n.x, -n.y, -n.z};
         PrintHolderDirection(h);
         if (changeHolder->isChecked()) {
             PLANE stored;

@@ -24,6 +24,9 @@
 #include "document/Figures.h"
 #include "document/Project.h"
 #include "scan/ReconSets.h"
+#include "scan/ContourModel.h"
+#include "Geometry/polyhedron/Polyhedron.h"
+#include "glue_vc/PtrArray.h"
 #include "scan/recognition/QuellarBinding.h"
 #include "scan/recognition/RecordBaseFiles.h"
 #include "scan/recognition/RecordTools.h"
@@ -698,6 +701,89 @@ TEST_F(Quellar, ThePyramidRunStoresTheHolderDirectionOnlyWhenAsked)
     EXPECT_EQ(placed, 2);
     panel->contours->clearHistory();
     StoreHolderPlane(saved);
+}
+
+// The pyramid leaning 2 degrees on the holder (towards 30 degrees as the
+// photos turn, which the contour-body model shows at 150): the stored
+// holder normal leans as the model of the same contours does, not as its
+// mirror, and is the one printed.
+TEST_F(Quellar, ThePyramidRunStoresALeaningHolderAsTheContourBodyModelLeans)
+{
+    using namespace pyramidviews;
+    const std::vector<double> tilts{45, 45, 45, 45}, azimuths{290, 200, 110, 20};
+    const double lean = 2 * kPi / 180, toward = 30 * kPi / 180;
+    // Turns v by lean about the horizontal axis across the azimuth.
+    const auto turn = [&](const DEVORU& v) {
+        const double c = std::cos(toward), s = std::sin(toward);
+        const double a = v.x * c + v.y * s, b = v.y * c - v.x * s;
+        const double along = a * std::cos(lean) + v.z * std::sin(lean);
+        return DEVORU(along * c - b * s, along * s + b * c, v.z * std::cos(lean) - a * std::sin(lean));
+    };
+    BODY pyramid;
+    MakeCubeBody(pyramid, 100);
+    BODY spare;
+    pyramid.cutByPlane(Holder(), spare, 0);
+    for (size_t k = 0; k < tilts.size(); ++k) {
+        const DEVORU n = SideNormal(tilts[k], azimuths[k]);
+        pyramid.cutByPlane(PLANE(turn(n), -n.z), spare, 1);  // through the turned apex
+    }
+    PhotoSeries photos(pyramid, 400, 170);
+    const std::vector<double> nominal = Nominal(tilts, azimuths);
+    PLANE saved;
+    GetHolderPlane(&saved);
+    StoreHolderPlane(PLANE(DEVORU(0, 0, -1), -144.5 / 170));  // the base's row
+    ASSERT_EQ(OpenPyramidPanel(), 1);
+    PYRAMID_PANEL* panel = last<PYRAMID_PANEL>();
+    ASSERT_NE(panel, nullptr);
+    for (int i = 0; i < 8; ++i)
+        panel->angles[i]->setValue(nominal[i]);
+    for (auto& c : photos.owned)
+        panel->contours->selectByUser(c.get());
+    panel->changeHolder->click();
+    const std::vector<OBJECT*> figuresBefore = RootFigures();
+    std::string printed;
+    {
+        photo_test::PrintCapture print;
+        panel->runButton->click();
+        printed = print.printed();
+    }
+    PLANE stored;
+    GetHolderPlane(&stored);
+    for (OBJECT* f : RootFigures())
+        if (std::find(figuresBefore.begin(), figuresBefore.end(), f) == figuresBefore.end())
+            delete f;
+    panel->contours->clearHistory();
+    StoreHolderPlane(saved);
+
+    PtrArray some;
+    for (size_t k = 0; k < photos.owned.size(); k += 20)
+        some.add(photos.owned[k].get());
+    POLYHEDRON* model = nullptr;
+    auto keep = [](void* out, POLYHEDRON* p, int) {
+        *static_cast<POLYHEDRON**>(out) = p;
+        return 1;
+    };
+    CONTOUR_MODEL_BUILDER* b = MakeContourModelBuilder(some, keep, &model, 0, 4.0, 0, nullptr, 0, nullptr, nullptr);
+    while (b->step() != 1) {
+    }
+    delete b;
+    ASSERT_TRUE(model);
+    std::unique_ptr<POLYHEDRON> kept(model);
+    DEVORU apex(0, 0, -1e9);
+    for (int i = 0; i < model->vertexCount; ++i)
+        if (model->vertices[i].z > apex.z)
+            apex = model->vertices[i];
+    const DEVORU h = stored.normal;
+    const double degrees = 180 / kPi;
+    const double built = std::atan2(apex.y, apex.x) * degrees, found = std::atan2(h.y, h.x) * degrees;
+    // The base lies on the photo's row 400: 144 pixels below the centre.
+    EXPECT_NEAR(std::atan(std::hypot(apex.x, apex.y) / (apex.z + 144 / 170.0)) * degrees, 2, 0.3);
+    EXPECT_NEAR(std::acos(h.z) * degrees, 2, 0.1) << h.x << " " << h.y << " " << h.z;
+    EXPECT_NEAR(found, built, 5);
+    // The printed direction is the stored one.
+    char line[160];
+    std::snprintf(line, sizeof line, "Holder norm %f %f %f", h.x, h.y, h.z);
+    EXPECT_NE(printed.find(line), std::string::npos) << printed;
 }
 
 // A record base of the layout record and the records given (type, flag,
