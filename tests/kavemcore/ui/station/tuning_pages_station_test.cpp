@@ -216,13 +216,19 @@ TEST_F(TuningPagesStation, VerticalFlipStoppedAfterTheThirdImageMeasuresThreeAnd
 
 TEST_F(TuningPagesStation, CameraRotationFindsTheTurnedImagesAngleAndNextSetsItWithItsDecimals)
 {
-    station("Cylinder= 4 12\nZoom= 16\nRotation= 0.7\n");
+    // A lens spot of 1.5 pixels, as a real camera has: on pixel-sharp edges
+    // the tracer's interpolated crossing is off by up to 0.09 pixels with
+    // where the edge falls in its pixel, which the three rows do not share.
+    station("Cylinder= 4 12\nZoom= 16\nRotation= 0.7\nBlur= 1.5\n");
     ASSERT_TRUE(SetCameraRotation(0.25 * kRadiansPerDegree));
     const ENGINE_ITEM start{1, 30};
     ASSERT_TRUE(EngineMove(&start, 1, true, nullptr, nullptr, nullptr));
     auto* page = addPage(new CAMERA_ROTATION_PAGE());
-    // The guide lines far apart, so that a tenth of a pixel is 0.015 degrees.
-    page->guides.set(3.0, 0.1, 3.0, 0.9);
+    // The page's own guide lines, rows 0.3 and 0.7 of the frame.
+    double gl = 0, gt = 0, gr = 0, gb = 0;
+    page->guides.get(&gl, &gt, &gr, &gb);
+    EXPECT_DOUBLE_EQ(gt, 0.3);
+    EXPECT_DOUBLE_EQ(gb, 0.7);
     EXPECT_FALSE(page->boxChecked());
     EXPECT_EQ(page->box->box.left, 52);
     EXPECT_EQ(page->box->box.top, 288);
