@@ -1965,57 +1965,95 @@ TEST_P(DesktopHost, TheHardwareTestListsItsRowsAndTheHolderControlChecksOnItsCom
     EXPECT_TRUE(std::filesystem::exists(folder_.file("data/Vitrel/HolderHeight.log")));
 }
 
-// "Main", "Tune hardware..." opens the 504 x 384 tune-hardware wizard on
-// the simulated station; ticking "Find vertical flip of camera" leads into
-// its chain, whose count step starts the flip page's run, which ends (Next
-// reads "Stop", then no more).
+// A 504 x 384 wizard frame the Main submenu opens on the simulated
+// station, walked by its buttons.
+struct DesktopWizard {
+    explicit DesktopWizard(DesktopHost& t) : t(t) {}
+    // The Main submenu's item at itemY clicked on the settled desktop; false
+    // when no frame of the wizard's size opened.
+    bool open(int itemY)
+    {
+        t.Park();
+        const WindowPicture before = t.WaitForSettledDesktop("before");
+        const Box sub = OpenMainSubmenu(t, before, 10, "main-submenu");
+        EXPECT_GT(sub.height(), 500) << "no Main submenu";
+        if (sub.height() <= 500)
+            return false;
+        t.Click(sub.left + 40, sub.top + itemY);
+        t.Park();
+        Box frame;
+        shown = t.WaitForPicture("opened", [&](const WindowPicture& q) {
+            frame = DiffBox(before, q, {DesktopHost::Terminal(q), Box{1256, 590, 1279, 632}});
+            return !frame.empty() && std::abs(frame.width() - 504) <= 8 && std::abs(frame.height() - 384) <= 8;
+        });
+        EXPECT_NEAR(frame.width(), 504, 8) << "no wizard";
+        EXPECT_NEAR(frame.height(), 384, 8);
+        x0 = frame.left + 2;
+        y0 = frame.top + 2;
+        page = Box{x0 + 4, y0 + 24, x0 + 500, y0 + 340};
+        next = Box{x0 + 318, y0 + 349, x0 + 397, y0 + 370};
+        return std::abs(frame.width() - 504) <= 8 && std::abs(frame.height() - 384) <= 8;
+    }
+    // A press at the client point (x, y) that changes the page by more than
+    // changed pixels; presses apart, so that two on Next never read as a
+    // double click.
+    void press(int x, int y, const std::string& step, int changed = 20)
+    {
+        Pause(800);
+        const WindowPicture was = t.Shot();
+        t.Click(x0 + x, y0 + y);
+        t.Park();
+        shown = t.WaitForPicture(step, [&](const WindowPicture& q) { return CountDiff(was, q, page) > changed; });
+        EXPECT_GT(CountDiff(was, shown, page), changed) << step;
+    }
+    void pressNext(const std::string& step) { press(next.left - x0 + 40, next.top - y0 + 11, step); }
+    // Next starts the page's run: its label turns to "Stop", then changes
+    // again when the run ends.
+    void run(const std::string& what)
+    {
+        Pause(800);
+        const WindowPicture counted = t.Shot();
+        t.Click(next.left + 40, next.top + 11);
+        t.Park();
+        const WindowPicture running = t.WaitForPicture(what + "-running", [&](const WindowPicture& q) {
+            return CountDiff(counted, q, next) > 10;
+        });
+        ASSERT_GT(CountDiff(counted, running, next), 10) << what << " did not start";
+        shown = t.WaitForPicture(
+            what + "-result", [&](const WindowPicture& q) { return CountDiff(running, q, next) > 10; },
+            static_cast<int>(120000 * test_support::kSanitizerSlowdown));
+        EXPECT_GT(CountDiff(running, shown, next), 10) << what << " did not end";
+    }
+
+    DesktopHost& t;
+    int x0 = 0, y0 = 0;
+    Box page, next;
+    WindowPicture shown;
+};
+
+// "Main", "Tune hardware..." opens the tune-hardware wizard on the
+// simulated station. With "Find Camera rotation angle" and "Find vertical
+// flip of camera" ticked (boxes at (76, 150) and (76, 170)), Next leads
+// through the rotation chain's source, caliber, lines and count steps
+// into its run; Next ("Skip") after its result goes back to the modes,
+// and Next from there through the flip chain's steps into the flip run.
 constexpr int kMainTuneHardwareY = 15 * 20 + 3 * 2 + 10;
-TEST_P(DesktopHost, TuneHardwareOpensTheWizardAndTheVerticalFlipChainRunsToItsResult)
+TEST_P(DesktopHost, TuneHardwareOpensTheWizardAndTheRotationAndVerticalFlipChainsRunToTheirResults)
 {
     StartOnSimulatedStation();
-    Park();
-    const WindowPicture before = WaitForSettledDesktop("before");
-    const Box sub = OpenMainSubmenu(*this, before, 10, "main-submenu");
-    ASSERT_GT(sub.height(), 500) << "no Main submenu";
-    Click(sub.left + 40, sub.top + kMainTuneHardwareY);
-    Park();
-    Box frame;
-    WindowPicture shown = WaitForPicture("opened", [&](const WindowPicture& q) {
-        frame = DiffBox(before, q, {Terminal(q), Box{1256, 590, 1279, 632}});
-        return !frame.empty() && std::abs(frame.width() - 504) <= 8 && std::abs(frame.height() - 384) <= 8;
-    });
-    ASSERT_NEAR(frame.width(), 504, 8) << "no tune-hardware wizard";
-    ASSERT_NEAR(frame.height(), 384, 8);
-    const int x0 = frame.left + 2, y0 = frame.top + 2;
-    const Box page{x0 + 4, y0 + 24, x0 + 500, y0 + 340};
-    const Box next{x0 + 318, y0 + 349, x0 + 397, y0 + 370};
-    // Next to the modes, the flip mode ticked (its box at (76, 170)), Next
-    // through the source, caliber, lines and count steps.
-    // Presses apart, so that two on Next never read as a double click.
-    const auto press = [&](int x, int y, const std::string& step, int changed = 20) {
-        Pause(800);
-        const WindowPicture was = Shot();
-        Click(x, y);
-        Park();
-        shown = WaitForPicture(step, [&](const WindowPicture& q) { return CountDiff(was, q, page) > changed; });
-        EXPECT_GT(CountDiff(was, shown, page), changed) << step;
-    };
-    press(next.left + 40, next.top + 11, "modes");
-    press(x0 + 76 + 7, y0 + 170 + 7, "ticked", 5);
-    for (const char* step : {"source", "caliber", "lines", "count"})
-        press(next.left + 40, next.top + 11, step);
-    const WindowPicture counted = shown;
-    Pause(800);
-    Click(next.left + 40, next.top + 11);
-    Park();
-    const WindowPicture running = WaitForPicture("running", [&](const WindowPicture& q) {
-        return CountDiff(counted, q, next) > 10;
-    });
-    ASSERT_GT(CountDiff(counted, running, next), 10) << "the flip page did not start";
-    const WindowPicture done = WaitForPicture(
-        "result", [&](const WindowPicture& q) { return CountDiff(running, q, next) > 10; },
-        static_cast<int>(120000 * test_support::kSanitizerSlowdown));
-    EXPECT_GT(CountDiff(running, done, next), 10) << "the flip run did not end";
+    DesktopWizard wizard(*this);
+    ASSERT_TRUE(wizard.open(kMainTuneHardwareY));
+    wizard.pressNext("modes");
+    wizard.press(76 + 7, 150 + 7, "rotation-ticked", 5);
+    wizard.press(76 + 7, 170 + 7, "flip-ticked", 5);
+    for (const char* step : {"rotation-source", "rotation-caliber", "rotation-lines", "rotation-count"})
+        wizard.pressNext(step);
+    wizard.run("rotation");
+    EXPECT_NE(host_.out().find("Calculate flip on values:"), std::string::npos) << host_.out();
+    wizard.pressNext("modes-again");
+    for (const char* step : {"flip-source", "flip-caliber", "flip-lines", "flip-count"})
+        wizard.pressNext(step);
+    wizard.run("flip");
     EXPECT_NE(host_.out().find("Find flip value"), std::string::npos) << host_.out();
 }
 
@@ -2028,35 +2066,14 @@ TEST_P(DesktopHost, TuneHardwareOpensTheWizardAndTheVerticalFlipChainRunsToItsRe
 TEST_P(DesktopHost, TuneHardwareReachesTheCylinderZoomCalibrationThroughItsLoadBranch)
 {
     StartOnSimulatedStation();
-    Park();
-    const WindowPicture before = WaitForSettledDesktop("before");
-    const Box sub = OpenMainSubmenu(*this, before, 10, "main-submenu");
-    ASSERT_GT(sub.height(), 500) << "no Main submenu";
-    Click(sub.left + 40, sub.top + kMainTuneHardwareY);
-    Park();
-    Box frame;
-    WindowPicture shown = WaitForPicture("opened", [&](const WindowPicture& q) {
-        frame = DiffBox(before, q, {Terminal(q), Box{1256, 590, 1279, 632}});
-        return !frame.empty() && std::abs(frame.width() - 504) <= 8 && std::abs(frame.height() - 384) <= 8;
-    });
-    ASSERT_NEAR(frame.width(), 504, 8) << "no tune-hardware wizard";
-    const int x0 = frame.left + 2, y0 = frame.top + 2;
-    const Box page{x0 + 4, y0 + 24, x0 + 500, y0 + 340};
-    const Box next{x0 + 318, y0 + 349, x0 + 397, y0 + 370};
-    const auto press = [&](int x, int y, const std::string& step, int changed = 20) {
-        Pause(800);
-        const WindowPicture was = Shot();
-        Click(x, y);
-        Park();
-        shown = WaitForPicture(step, [&](const WindowPicture& q) { return CountDiff(was, q, page) > changed; });
-        EXPECT_GT(CountDiff(was, shown, page), changed) << step;
-    };
-    press(next.left + 40, next.top + 11, "modes");
-    press(x0 + 76 + 7, y0 + 210 + 7, "ticked", 5);
-    press(next.left + 40, next.top + 11, "source");
-    press(x0 + 28 + 7, y0 + 120 + 7, "loaded", 5);
+    DesktopWizard wizard(*this);
+    ASSERT_TRUE(wizard.open(kMainTuneHardwareY));
+    wizard.pressNext("modes");
+    wizard.press(76 + 7, 210 + 7, "ticked", 5);
+    wizard.pressNext("source");
+    wizard.press(28 + 7, 120 + 7, "loaded", 5);
     for (const char* step : {"load", "lines", "calculation", "result"})
-        press(next.left + 40, next.top + 11, step);
+        wizard.pressNext(step);
     const std::string report = folder_.file("data/Vitrel/ZoomCalibration.csv");
     for (int waited = 0; waited <= 30000 && !std::filesystem::exists(report); waited += 100)
         Pause(100);
@@ -2076,45 +2093,26 @@ TEST_P(DesktopHost, TuneHardwareReachesTheCylinderZoomCalibrationThroughItsLoadB
 TEST_P(DesktopHost, TuneHardwareReachesTheZoomFactorByGaugesAndItsRunEnds)
 {
     StartOnSimulatedStation();
-    Park();
-    const WindowPicture before = WaitForSettledDesktop("before");
-    const Box sub = OpenMainSubmenu(*this, before, 10, "main-submenu");
-    ASSERT_GT(sub.height(), 500) << "no Main submenu";
-    Click(sub.left + 40, sub.top + kMainTuneHardwareY);
-    Park();
-    Box frame;
-    WindowPicture shown = WaitForPicture("opened", [&](const WindowPicture& q) {
-        frame = DiffBox(before, q, {Terminal(q), Box{1256, 590, 1279, 632}});
-        return !frame.empty() && std::abs(frame.width() - 504) <= 8 && std::abs(frame.height() - 384) <= 8;
-    });
-    ASSERT_NEAR(frame.width(), 504, 8) << "no tune-hardware wizard";
-    const int x0 = frame.left + 2, y0 = frame.top + 2;
-    const Box page{x0 + 4, y0 + 24, x0 + 500, y0 + 340};
-    const Box next{x0 + 318, y0 + 349, x0 + 397, y0 + 370};
-    const auto press = [&](int x, int y, const std::string& step, int changed = 20) {
-        Pause(800);
-        const WindowPicture was = Shot();
-        Click(x, y);
-        Park();
-        shown = WaitForPicture(step, [&](const WindowPicture& q) { return CountDiff(was, q, page) > changed; });
-        EXPECT_GT(CountDiff(was, shown, page), changed) << step;
-    };
-    press(next.left + 40, next.top + 11, "modes");
-    press(x0 + 76 + 7, y0 + 270 + 7, "ticked", 5);
+    DesktopWizard wizard(*this);
+    ASSERT_TRUE(wizard.open(kMainTuneHardwareY));
+    wizard.pressNext("modes");
+    wizard.press(76 + 7, 270 + 7, "ticked", 5);
     for (const char* step : {"source", "caliber", "lines", "count", "sizes"})
-        press(next.left + 40, next.top + 11, step);
-    const WindowPicture sized = shown;
-    Pause(800);
-    Click(next.left + 40, next.top + 11);
-    Park();
-    const WindowPicture running = WaitForPicture("running", [&](const WindowPicture& q) {
-        return CountDiff(sized, q, next) > 10;
-    });
-    ASSERT_GT(CountDiff(sized, running, next), 10) << "the gauge page did not start";
-    const WindowPicture done = WaitForPicture(
-        "result", [&](const WindowPicture& q) { return CountDiff(running, q, next) > 10; },
-        static_cast<int>(120000 * test_support::kSanitizerSlowdown));
-    EXPECT_GT(CountDiff(running, done, next), 10) << "the gauge run did not end";
+        wizard.pressNext(step);
+    wizard.run("gauges");
+}
+
+// "Main", "Express Tune Zoom Settings..." opens the express wizard on its
+// welcome page; Next leads through the horizontal-offset chapter's
+// source, cylinder, lines, diameter and count steps.
+constexpr int kMainExpressZoomY = 37 * 20 + 5 * 2 + 10;
+TEST_P(DesktopHost, ExpressTuneZoomOpensItsWizardOnTheWelcomePageAndNextWalksTheChapter)
+{
+    StartOnSimulatedStation();
+    DesktopWizard wizard(*this);
+    ASSERT_TRUE(wizard.open(kMainExpressZoomY));
+    for (const char* step : {"source", "cylinder", "lines", "diameter", "count"})
+        wizard.pressNext(step);
 }
 
 // The motor initialisation test from the main menu ("Main", "Motor Init

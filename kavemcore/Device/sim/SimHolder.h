@@ -85,6 +85,9 @@ struct SimScene {
     // "SubRows=": the sub-rows sampled per photo row (1-64); an edge's
     // height is resolved to about a pixel over this.
     int subRows = 4;
+    // "Blur=": the lens's spot, a Gaussian of this spread (pixels, 0-5);
+    // 0, the default, a pixel-sharp picture.
+    double blur = 0;
     double noise = 0;
     uint32_t seed = 1;
     double background = 180;

@@ -313,6 +313,14 @@ SimScene::Kind SimScene::configure(HWData_Interface* data)
             bad("Noise=");
         }
     }
+    blur = 0;
+    double spread = 0;
+    if (read("Blur=", &spread, 1, false)) {
+        if (spread >= 0 && spread <= 5)
+            blur = spread;
+        else
+            bad("Blur=");
+    }
     double grey = 0;
     if (read("Background=", &grey, 1, false))
         background = grey >= 0 && grey <= 255 ? grey : (bad("Background="), background);
@@ -424,14 +432,15 @@ bool SimScene::render(unsigned char* pixels, int imageWidth, int x, int y, int w
         view(stage);
         return hits(stage, dir, motors, turns);
     };
-    std::vector<double> cover(static_cast<size_t>(width)), dark(static_cast<size_t>(width));
     std::mt19937 random(seed + static_cast<uint32_t>(index));
     std::normal_distribution<double> gauss(0, noise > 0 ? noise : 1);
     const int kSteps = subRows;
-    for (int j = y; j < y + height; ++j) {
-        std::fill(cover.begin(), cover.end(), 0.0);
-        std::fill(dark.begin(), dark.end(), 0.0);
-        const double left = originX + x - 0.5, right = originX + x + width - 0.5;
+    std::vector<double> cover, dark;
+    // The grey, before noise, of the n pixels from column c0 of row j.
+    auto shade = [&](int j, int c0, int n, double* grey) {
+        cover.assign(static_cast<size_t>(n), 0.0);
+        dark.assign(static_cast<size_t>(n), 0.0);
+        const double left = originX + c0 - 0.5, right = originX + c0 + n - 0.5;
         for (int s = 0; s < kSteps; ++s) {
             const double v = originY + j - 0.5 + (s + 0.5) / kSteps;
             // Walk the sub-row pixel by pixel, refining every change (a
@@ -440,7 +449,7 @@ bool SimScene::render(unsigned char* pixels, int imageWidth, int x, int y, int w
             bool in = inside(u, v);
             double start = in ? u : 0;
             auto add = [&](double a, double b) {
-                for (int i = std::max(0, static_cast<int>(std::floor(a - left))); i < width; ++i) {
+                for (int i = std::max(0, static_cast<int>(std::floor(a - left))); i < n; ++i) {
                     const double lo = left + i, hi = lo + 1;
                     if (lo >= b)
                         break;
@@ -470,22 +479,63 @@ bool SimScene::render(unsigned char* pixels, int imageWidth, int x, int y, int w
         }
         // An inclusion darkens the pixels whose centre rays meet it.
         if (inclusion[3] > 0)
-            for (int i = 0; i < width; ++i)
+            for (int i = 0; i < n; ++i)
                 for (int s = 0; s < kSteps; ++s) {
                     double stage[3];
-                    toStage(originX + x + i, originY + j - 0.5 + (s + 0.5) / kSteps, stage);
+                    toStage(originX + c0 + i, originY + j - 0.5 + (s + 0.5) / kSteps, stage);
                     view(stage);
                     if (seesInclusion(stage, dir, motors, turns))
                         dark[static_cast<size_t>(i)] += 1;
                 }
+        for (int i = 0; i < n; ++i)
+            grey[i] = background + (stone - background) * cover[static_cast<size_t>(i)] / kSteps +
+                (inclusionGrey - stone) * dark[static_cast<size_t>(i)] / kSteps;
+    };
+    auto store = [&](int j, const double* grey) {
         unsigned char* row = pixels + static_cast<size_t>(j) * imageWidth;
         for (int i = 0; i < width; ++i) {
-            double g = background + (stone - background) * cover[static_cast<size_t>(i)] / kSteps;
-            g += (inclusionGrey - stone) * dark[static_cast<size_t>(i)] / kSteps;
+            double g = grey[i];
             if (noise > 0)
                 g += gauss(random);
             row[x + i] = static_cast<unsigned char>(std::clamp(std::lround(g), 0L, 255L));
         }
+    };
+    if (!(blur > 0)) {
+        std::vector<double> grey(static_cast<size_t>(width));
+        for (int j = y; j < y + height; ++j) {
+            shade(j, x, width, grey.data());
+            store(j, grey.data());
+        }
+        return true;
+    }
+    // The lens: a Gaussian spot, drawn from the sharp picture with a
+    // margin of three spreads round the window.
+    const int m = static_cast<int>(std::ceil(3 * blur)), w = width + 2 * m, h = height + 2 * m;
+    std::vector<double> weights(static_cast<size_t>(2 * m + 1));
+    double total = 0;
+    for (int k = -m; k <= m; ++k)
+        total += weights[static_cast<size_t>(k + m)] = std::exp(-0.5 * k * k / (blur * blur));
+    for (double& weight : weights)
+        weight /= total;
+    std::vector<double> sharp(static_cast<size_t>(w) * h), spread(static_cast<size_t>(width) * h);
+    for (int r = 0; r < h; ++r) {
+        shade(y - m + r, x - m, w, &sharp[static_cast<size_t>(r) * w]);
+        for (int i = 0; i < width; ++i) {
+            double g = 0;
+            for (int k = 0; k <= 2 * m; ++k)
+                g += weights[static_cast<size_t>(k)] * sharp[static_cast<size_t>(r) * w + i + k];
+            spread[static_cast<size_t>(r) * width + i] = g;
+        }
+    }
+    std::vector<double> grey(static_cast<size_t>(width));
+    for (int j = 0; j < height; ++j) {
+        for (int i = 0; i < width; ++i) {
+            double g = 0;
+            for (int k = 0; k <= 2 * m; ++k)
+                g += weights[static_cast<size_t>(k)] * spread[static_cast<size_t>(j + k) * width + i];
+            grey[static_cast<size_t>(i)] = g;
+        }
+        store(y + j, grey.data());
     }
     return true;
 }

@@ -183,7 +183,10 @@ void CAMERA_ROTATION_PAGE::run()
         int visited = 0;
         for (int i = 0; i < n && isRunning(); ++i) {
             std::snprintf(text, sizeof text, "Getting image %i from %i.", i + 1, n);
-            setMessageLine(4, text);
+            if (progress)
+                progress->write(4, text);
+            else
+                setMessageLine(4, text);
             takeEdges(capture, i, rows, left.data(), right.data(), valid.data());
             ++visited;
         }

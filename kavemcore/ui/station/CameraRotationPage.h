@@ -66,6 +66,8 @@ public:
     double angle = 0;  // degrees
     PAGE_HOLDER backPage;
     CHECK_BOX* box = nullptr;
+    // Where the run says which image it takes (line 4); null: the page.
+    PROGRESS_SINK* progress = nullptr;
 
 private:
     // Photo index's edges at the three rows into the run's arrays.

@@ -118,6 +118,29 @@ TEST_F(SimCamera, AStandingCylinderIsAsWideAsTheZoomSaysAndCentredOnTheAxisOffse
     }
 }
 
+// The lens's spot spreads each edge over some pixels and leaves the
+// stone's width and place as they were.
+TEST_F(SimCamera, ALensBlurSpreadsTheEdgesAndKeepsTheStonesWidthAndCentre)
+{
+    for (double blur : {0.0, 1.5}) {
+        station("Cylinder= 6 4\nZoom= 16\nAxisOffset= 3.3\nBlur= " + std::to_string(blur));
+        const auto g = photo();
+        double width = 0, centre = 0;
+        RowExtent(g, 200, width, centre);
+        EXPECT_NEAR(width, 6 / (0.390625 / 16), 0.05) << blur;
+        EXPECT_NEAR(centre, 255.5 + 3.3, 0.05) << blur;
+        int partial = 0;
+        for (int i = 0; i < PHOTO_SIDE; ++i) {
+            const double s = Share(g[200 * PHOTO_SIDE + i]);
+            partial += s > 0.02 && s < 0.98;
+        }
+        if (blur > 0)
+            EXPECT_GE(partial, 10);
+        else
+            EXPECT_LE(partial, 2);
+    }
+}
+
 // A block 5 mm wide and 20 mm deep: seen along parallel lines its width;
 // from 300 mm its near end, 5 x 300 / 290 mm, which narrows by the depth
 // when turned so that its side lies along the camera's line of sight.
@@ -286,10 +309,10 @@ TEST_F(SimCamera, BadKeysAreReportedAndTheirDefaultsUsed)
     std::string printed;
     {
         polytest::TerminalCapture terminal;
-        station("Cylinder= 6 4\nZoom= -3\nRatio= abc\nHolder= 1 80 7");
+        station("Cylinder= 6 4\nZoom= -3\nRatio= abc\nHolder= 1 80 7\nBlur= 9");
         printed = terminal.received;
     }
-    for (const char* key : {"\"Zoom=\"", "\"Ratio=\"", "\"Holder=\""})
+    for (const char* key : {"\"Zoom=\"", "\"Ratio=\"", "\"Holder=\"", "\"Blur=\""})
         EXPECT_NE(printed.find(key), std::string::npos) << key << printed;
     const auto g = photo();
     double width = 0, centre = 0;

@@ -153,19 +153,19 @@ protected:
     PhotoFrameSettings frames_;
 };
 
-// Stops its page after the n-th image.
+// Stops its page after the n-th image the page announces on the line.
 class StopAfter : public PROGRESS_SINK {
 public:
-    StopAfter(WIZARD_PAGE* page, int n) : PROGRESS_SINK(page), n(n) {}
+    StopAfter(WIZARD_PAGE* page, int n, int imageLine = 1) : PROGRESS_SINK(page), n(n), imageLine(imageLine) {}
     void write(int line, const char* text) override
     {
         PROGRESS_SINK::write(line, text);
-        if (line == 1 && text && images == 0)
+        if (line == imageLine && text && images == 0)
             nextDuringRun = static_cast<WIZARD_STEP*>(page)->nextText();
-        if (line == 1 && text && ++images == n)
+        if (line == imageLine && text && ++images == n)
             page->running.store(0);
     }
-    int n, images = 0;
+    int n, imageLine, images = 0;
     std::string nextDuringRun;
 };
 
@@ -216,13 +216,19 @@ TEST_F(TuningPagesStation, VerticalFlipStoppedAfterTheThirdImageMeasuresThreeAnd
 
 TEST_F(TuningPagesStation, CameraRotationFindsTheTurnedImagesAngleAndNextSetsItWithItsDecimals)
 {
-    station("Cylinder= 4 12\nZoom= 16\nRotation= 0.7\n");
+    // A lens spot of 1.5 pixels, as a real camera has: on pixel-sharp edges
+    // the tracer's interpolated crossing is off by up to 0.09 pixels with
+    // where the edge falls in its pixel, which the three rows do not share.
+    station("Cylinder= 4 12\nZoom= 16\nRotation= 0.7\nBlur= 1.5\n");
     ASSERT_TRUE(SetCameraRotation(0.25 * kRadiansPerDegree));
     const ENGINE_ITEM start{1, 30};
     ASSERT_TRUE(EngineMove(&start, 1, true, nullptr, nullptr, nullptr));
     auto* page = addPage(new CAMERA_ROTATION_PAGE());
-    // The guide lines far apart, so that a tenth of a pixel is 0.015 degrees.
-    page->guides.set(3.0, 0.1, 3.0, 0.9);
+    // The page's own guide lines, rows 0.3 and 0.7 of the frame.
+    double gl = 0, gt = 0, gr = 0, gb = 0;
+    page->guides.get(&gl, &gt, &gr, &gb);
+    EXPECT_DOUBLE_EQ(gt, 0.3);
+    EXPECT_DOUBLE_EQ(gb, 0.7);
     EXPECT_FALSE(page->boxChecked());
     EXPECT_EQ(page->box->box.left, 52);
     EXPECT_EQ(page->box->box.top, 288);
@@ -273,6 +279,29 @@ TEST_F(TuningPagesStation, CameraRotationVisitsAnEvenCountAndFindsNothingWithout
     page->runStep();
     EXPECT_NEAR(GetCameraRotation() / kRadiansPerDegree, 0.5, 1e-9);
     EXPECT_EQ(page->resultText(), "");
+}
+
+TEST_F(TuningPagesStation, CameraRotationStoppedAfterTheThirdImageMeasuresThreeAndTurnsBack)
+{
+    station("Cylinder= 4 12\nZoom= 16\n");
+    const ENGINE_ITEM start{1, 30};
+    ASSERT_TRUE(EngineMove(&start, 1, true, nullptr, nullptr, nullptr));
+    auto* page = addPage(new CAMERA_ROTATION_PAGE());
+    StopAfter stop(page, 3, 4);
+    page->progress = &stop;
+    int moves = 0, after = -1;
+    ASSERT_TRUE(EngineGetValue(kSimMoveCount, &moves));
+    measure(page);
+    EXPECT_EQ(stop.nextDuringRun, "Stop");
+    // Images at 0, 18 and 36 degrees have no opposite photo among them;
+    // the message scrolls the lines up.
+    EXPECT_FALSE(page->found.load());
+    EXPECT_EQ(page->lines.back()->getText(), std::string("System could not found Camera rotation angle."));
+    EXPECT_EQ(line(page, 1), "Calculating Camera rotation on 3 images.");
+    EXPECT_TRUE(reaches(1, 30));
+    // Three turns to the photos and one back.
+    ASSERT_TRUE(EngineGetValue(kSimMoveCount, &after));
+    EXPECT_EQ(after - moves, 4);
 }
 
 std::string gErrors;
