@@ -22,7 +22,7 @@ struct ThreadControl {
     Notification work{0, 0, nullptr};  // a task was started, or stop
     Notification done{0, 0, nullptr};  // the last task finished
     std::atomic<int> stop{0};
-    // Written by the owner before start, read by the worker after it wakes.
+    // Written by the owner before start, taken by the worker when it wakes.
     THREAD_ROUTINE routine = nullptr;
     void* argument = nullptr;
     TextList* name = nullptr;  // released when the thread ends
@@ -143,10 +143,10 @@ void ReportThreadError(const char* name)
     }
 }
 
-void RunTask(ThreadControl& control, unsigned int& exitCode)
+void RunTask(THREAD_ROUTINE routine, void* argument, unsigned int& exitCode)
 {
     try {
-        exitCode = static_cast<unsigned int>(control.routine(control.argument));
+        exitCode = static_cast<unsigned int>(routine(argument));
     } catch (const _ErrorState&) {
         ReportThreadError(tThreadName);
     } catch (...) {
@@ -172,9 +172,13 @@ unsigned int ThreadMain(void* argument)
         {
             SingleLock wake(&control->work, 1);
         }
-        if (control->routine)
-            RunTask(*control, exitCode);
+        // The task is taken when the thread wakes: one the owner gives while
+        // it still runs (its task told the owner it was over) is the next.
+        const THREAD_ROUTINE routine = control->routine;
+        void* const taskArgument = control->argument;
         control->routine = nullptr;
+        if (routine)
+            RunTask(routine, taskArgument, exitCode);
         control->done.SetEvent();
         if (control->stop.load())
             break;

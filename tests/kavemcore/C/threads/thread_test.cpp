@@ -79,6 +79,38 @@ TEST_F(ThreadTest, StartWithoutTaskCompletesAndARunTaskIsCleared)
     EXPECT_EQ(runs.load(), 1);
 }
 
+// A task that tells its owner it is over, then still has to return.
+struct OverThenBack {
+    Gate over;
+    Gate back;
+};
+
+int SayOverThenReturn(void* ending)
+{
+    static_cast<OverThenBack*>(ending)->over.open();
+    static_cast<OverThenBack*>(ending)->back.pass();
+    return 0;
+}
+
+// The owner gives the next task as soon as the first says it is over,
+// before the thread has come back from it: the next task still runs.
+TEST_F(ThreadTest, ATaskGivenWhileThePreviousOneReturnsRunsNext)
+{
+    Thread thread("Worker");
+    OverThenBack ending;
+    thread.setTask(&SayOverThenReturn, &ending);
+    thread.start();
+    ASSERT_TRUE(ending.over.pass(10000));
+    std::atomic<int> runs{0};
+    thread.setTask(&Count, &runs);
+    thread.start();
+    ending.back.open();
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (runs.load() == 0 && std::chrono::steady_clock::now() < end)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    EXPECT_EQ(runs.load(), 1);
+}
+
 TEST_F(ThreadTest, TheSystemKnowsTheThreadByItsNameCutTo15Bytes)
 {
     struct Seen {

@@ -258,6 +258,7 @@ TEST_F(MarkingServices, ResultsAddAMarkingUnselectedAndABagsMembersToTheEnvironm
     EXPECT_EQ(OnMarkingPanelResult(5, nullptr, nullptr), 1);
     environment->clear();
     close();
+    delete environment;  // the panel made it in the project, where it stays
 }
 
 TEST_F(MarkingServices, RemoteRequestsFromAWorkerRunOnTheMainThreadUntilThePanelGoes)

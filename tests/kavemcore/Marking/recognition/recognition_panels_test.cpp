@@ -516,11 +516,12 @@ TEST_F(RecognitionPanels, CompareRunFromItsButtonReachesTheEnd)
     EXPECT_LT(distance(placement(import), panel->initialPlacement), 1e-9);
     EXPECT_EQ(import->placed->sideColour(side), yellow);
 
-    // Closing mid-run ends the run first.
+    // Closing mid-run ends the run first; its worker then only frees what
+    // the run held.
     panel->runButton->click();
     EXPECT_TRUE(busy(panel));
     PANEL::destroy(panel);
-    EXPECT_EQ(LiveRecognitionRuns(), 0);
+    EXPECT_TRUE(pumpUntil([] { return LiveRecognitionRuns() == 0; }));
 }
 
 TEST_F(RecognitionPanels, ConformRightAfterOpeningLeavesBothFigures)
