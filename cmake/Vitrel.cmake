@@ -15,7 +15,8 @@ if(VT_SANITIZE OR VT_TSAN)
     set(VT_WHOLE_TIMEOUT 3600)
 else()
     set(VT_TEST_TIMEOUT 120)
-    set(VT_WHOLE_TIMEOUT 900)
+    # The desktop program runs some fifteen minutes on two cores.
+    set(VT_WHOLE_TIMEOUT 1800)
 endif()
 
 # vt_version_stamp(<target>) : stamps the version record into the target.

@@ -4,6 +4,7 @@
 #include "scan/DiamondPlane.h"
 
 #include "../LoopTestSupport.h"
+#include "ContourBodyTop.h"
 #include "ContourShapes.h"
 
 #include "Geometry/Body.h"
@@ -282,21 +283,8 @@ TEST_F(SimulatedDiamondPlane, TheFoundTableLeansAsTheContourBodyModel)
     ASSERT_EQ(FindDiamondPlane(contours, plane, 0), DIAMOND_TABLE_OF_EIGHT);
     const DEVORU up = -plane.normal;
 
-    POLYHEDRON* model = nullptr;
-    auto keep = [](void* out, POLYHEDRON* p, int) {
-        *static_cast<POLYHEDRON**>(out) = p;
-        return 1;
-    };
-    CONTOUR_MODEL_BUILDER* b = MakeContourModelBuilder(some, keep, &model, 0, 4.0, 0, nullptr, 0, nullptr, nullptr);
-    while (b->step() != 1) {
-    }
-    delete b;
-    ASSERT_TRUE(model);
-    std::unique_ptr<POLYHEDRON> kept(model);
-    DEVORU culet(0, 0, -1e9);
-    for (int i = 0; i < model->vertexCount; ++i)
-        if (model->vertices[i].z > culet.z)
-            culet = model->vertices[i];
+    DEVORU culet;
+    ASSERT_TRUE(ContourBodyTop(some, culet));
     const double found = std::atan2(up.y, up.x) / kDeg, built = std::atan2(culet.y, culet.x) / kDeg;
     EXPECT_NEAR(std::acos(up.z) / kDeg, 2, 0.1);
     EXPECT_NEAR(std::atan(std::hypot(culet.x, culet.y) / culet.z) / kDeg, 2, 0.3);

@@ -1,6 +1,7 @@
 // The Quellar panel: its layout and lists, the bag it fills, its record,
 // and the roads of "Build", "Do it" and the test menu.
 
+#include "ContourBodyTop.h"
 #include "FigurePanelsSupport.h"
 #include "PanelPicture.h"
 #include "TempFolder.h"
@@ -758,21 +759,8 @@ TEST_F(Quellar, ThePyramidRunStoresALeaningHolderAsTheContourBodyModelLeans)
     PtrArray some;
     for (size_t k = 0; k < photos.owned.size(); k += 20)
         some.add(photos.owned[k].get());
-    POLYHEDRON* model = nullptr;
-    auto keep = [](void* out, POLYHEDRON* p, int) {
-        *static_cast<POLYHEDRON**>(out) = p;
-        return 1;
-    };
-    CONTOUR_MODEL_BUILDER* b = MakeContourModelBuilder(some, keep, &model, 0, 4.0, 0, nullptr, 0, nullptr, nullptr);
-    while (b->step() != 1) {
-    }
-    delete b;
-    ASSERT_TRUE(model);
-    std::unique_ptr<POLYHEDRON> kept(model);
-    DEVORU apex(0, 0, -1e9);
-    for (int i = 0; i < model->vertexCount; ++i)
-        if (model->vertices[i].z > apex.z)
-            apex = model->vertices[i];
+    DEVORU apex;
+    ASSERT_TRUE(ContourBodyTop(some, apex));
     const DEVORU h = stored.normal;
     const double degrees = 180 / kPi;
     const double built = std::atan2(apex.y, apex.x) * degrees, found = std::atan2(h.y, h.x) * degrees;
