@@ -15,8 +15,7 @@ if(VT_SANITIZE OR VT_TSAN)
     set(VT_WHOLE_TIMEOUT 3600)
 else()
     set(VT_TEST_TIMEOUT 120)
-    # The desktop program runs some fifteen minutes on two cores.
-    set(VT_WHOLE_TIMEOUT 1800)
+    set(VT_WHOLE_TIMEOUT 900)
 endif()
 
 # vt_version_stamp(<target>) : stamps the version record into the target.
@@ -37,14 +36,14 @@ function(vt_shared_library name)
 endfunction()
 
 # vt_gtest(<target> SOURCES ... LIBS ... [ENV KEY=VALUE ...] [PREFIX p] [SERIAL]
-#          [NO_UNITY | UNITY_BATCH n]) :
+#          [NO_UNITY | UNITY_BATCH n] [WHOLE_SHARDS n]) :
 # one test program per folder, registered test by test with CTest.  Its
 # main() points HOME, the XDG folders and TMPDIR into the build tree
 # (cmake/TestMain.cpp), sets VT_PROGRAM_DIR to the program folder,
 # VT_BATCH=1 and the ENV pairs.  NO_UNITY and UNITY_BATCH: see
 # vt_test_program_build.
 function(vt_gtest target)
-    cmake_parse_arguments(A "SERIAL;NO_UNITY" "PREFIX;UNITY_BATCH" "SOURCES;LIBS;ENV" ${ARGN})
+    cmake_parse_arguments(A "SERIAL;NO_UNITY" "PREFIX;UNITY_BATCH;WHOLE_SHARDS" "SOURCES;LIBS;ENV" ${ARGN})
     # The entry point is compiled once for every program; each program
     # gives its ENV pairs in a source of one line.
     if(NOT TARGET vt_test_main)
@@ -86,22 +85,48 @@ function(vt_gtest target)
     if(A_SERIAL)
         set(serial_arg SERIAL)
     endif()
-    vt_whole_test(${target} ${serial_arg})
+    set(shards_arg "")
+    if(A_WHOLE_SHARDS)
+        set(shards_arg SHARDS ${A_WHOLE_SHARDS})
+    endif()
+    vt_whole_test(${target} ${serial_arg} ${shards_arg})
 endfunction()
 
-# vt_whole_test(<target> [SERIAL] [ENV KEY=VALUE ...]) : the test program
-# once more as one process, every test in shuffled order: CTest test
-# Whole.<target>, label "whole", which scripts/run-tests runs after the
-# others.  The order's seed comes from GTEST_RANDOM_SEED (GoogleTest
-# prints it); without one GoogleTest picks one from the clock.
+# vt_whole_test(<target> [SERIAL] [SHARDS n] [ENV KEY=VALUE ...]) : the
+# test program once more as one process, every test in shuffled order:
+# CTest test Whole.<target>, label "whole", which scripts/run-tests runs
+# after the others.  The order's seed comes from GTEST_RANDOM_SEED
+# (GoogleTest prints it); without one GoogleTest picks one from the clock.
+# SHARDS n splits a long program into n processes side by side,
+# Whole.<target>/<i>, each running every n-th test (GoogleTest's
+# GTEST_TOTAL_SHARDS and GTEST_SHARD_INDEX), shuffled.
 function(vt_whole_test target)
-    cmake_parse_arguments(A "SERIAL" "" "ENV" ${ARGN})
-    add_test(NAME Whole.${target} COMMAND ${target} --gtest_shuffle)
-    set_tests_properties(Whole.${target} PROPERTIES LABELS whole TIMEOUT ${VT_WHOLE_TIMEOUT}
-                                                    RUN_SERIAL ${A_SERIAL})
-    if(A_ENV)
-        set_tests_properties(Whole.${target} PROPERTIES ENVIRONMENT "${A_ENV}")
+    cmake_parse_arguments(A "SERIAL" "SHARDS" "ENV" ${ARGN})
+    if(NOT A_SHARDS OR A_SHARDS LESS 2)
+        set(names Whole.${target})
+        set(envs "-")
+    else()
+        set(names "")
+        set(envs "")
+        math(EXPR last "${A_SHARDS} - 1")
+        foreach(i RANGE ${last})
+            list(APPEND names Whole.${target}/${i})
+            list(APPEND envs "GTEST_TOTAL_SHARDS=${A_SHARDS}|GTEST_SHARD_INDEX=${i}")
+        endforeach()
     endif()
+    foreach(name shard_env IN ZIP_LISTS names envs)
+        add_test(NAME ${name} COMMAND ${target} --gtest_shuffle)
+        set_tests_properties(${name} PROPERTIES LABELS whole TIMEOUT ${VT_WHOLE_TIMEOUT}
+                                                RUN_SERIAL ${A_SERIAL})
+        set(env ${A_ENV})
+        if(NOT shard_env STREQUAL "-")
+            string(REPLACE "|" ";" shard_env "${shard_env}")
+            list(APPEND env ${shard_env})
+        endif()
+        if(env)
+            set_tests_properties(${name} PROPERTIES ENVIRONMENT "${env}")
+        endif()
+    endforeach()
 endfunction()
 
 # vt_test_program_build(<target> [NO_UNITY | UNITY_BATCH n]) : compiles a
