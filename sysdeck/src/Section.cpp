@@ -37,16 +37,17 @@ bool CriticalSection::Impl::enterWithin(unsigned long ms)
     return true;
 }
 
+// The waiter is woken under the mutex: a thread that enters as soon as the
+// mutex is free may leave and delete the section at once, which must not
+// find this thread still inside the notification.
 bool CriticalSection::Impl::leave()
 {
-    {
-        std::lock_guard<std::mutex> hold(mutex);
-        if (count == 0 || owner != std::this_thread::get_id())
-            return false;
-        if (--count != 0)
-            return true;
-        owner = std::thread::id();
-    }
+    std::lock_guard<std::mutex> hold(mutex);
+    if (count == 0 || owner != std::this_thread::get_id())
+        return false;
+    if (--count != 0)
+        return true;
+    owner = std::thread::id();
     freed.notify_one();
     return true;
 }

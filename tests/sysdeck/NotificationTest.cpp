@@ -236,6 +236,28 @@ TEST(CriticalSection, LockIsAlwaysEnteredWhateverTheTimeOut)
     holder.join();
 }
 
+// The waiter enters as the holder leaves, and deletes the section at once:
+// the holder must be done with it by then (ThreadSanitizer sees it when not).
+TEST(CriticalSection, TheNextOwnerMayDeleteTheSectionAsSoonAsItEnters)
+{
+    for (int round = 0; round < 100; ++round) {
+        auto* cs = new CriticalSection;
+        Notification held(0, 1, nullptr);
+        std::thread holder([&] {
+            SingleLock lock(cs, 1);
+            held.SetEvent();
+            std::this_thread::sleep_for(1ms);
+        });
+        SingleLock waitHeld(&held, 1);
+        {
+            SingleLock lock(cs, 1);
+            EXPECT_EQ(lock.IsLocked(), 1);
+        }
+        delete cs;
+        holder.join();
+    }
+}
+
 TEST(CriticalSection, LockCountsItsEntriesAndLeavesThemAll)
 {
     CriticalSection cs;
