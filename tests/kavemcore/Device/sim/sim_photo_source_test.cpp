@@ -13,6 +13,7 @@
 #include "scan/defects/PhotoAcquisition.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstdio>
 #include <memory>
@@ -85,9 +86,14 @@ TEST_F(SimPhotoSource, ATaskDeletedWhileTheMotorsMoveIsLeftAloneByTheirArrival)
     double at = 0;
     ASSERT_TRUE(pumpUntil([&] { return EngineGetPosition(7, &at) && std::abs(at + 3.0) < 1e-6; }));
     // The device ends moves one after the other: once a later move ended,
-    // the arrival has taken its photo, and no later test sees it.
+    // the arrival has taken its photo, and no later test sees it. The photo
+    // may take longer than a waiting move's time limit on a slow machine,
+    // so the later move is waited for here.
     const ENGINE_ITEM there{7, -3.0};
-    ASSERT_TRUE(EngineMove(&there, 1, true, nullptr, nullptr, nullptr));
+    std::atomic<bool> ended{false};
+    ASSERT_TRUE(EngineMove(&there, 1, false, nullptr, [](void* flag) { *static_cast<std::atomic<bool>*>(flag) = true; },
+                           &ended));
+    ASSERT_TRUE(pumpUntil([&] { return ended.load(); }, 60));
     RunTurns(10);
 }
 
