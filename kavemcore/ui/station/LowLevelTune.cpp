@@ -280,7 +280,18 @@ LOW_LEVEL_TUNE_PROCESS::~LOW_LEVEL_TUNE_PROCESS()
     endSub();
     if (!finished_)
         finish();
-    delete panel_;
+    // The reference is a link of the panel, which the main thread may be
+    // closing as soon as the run's button is enabled again: it goes there
+    // (here only when no main loop serves calls any more).
+    OBJECT_REF* ref = panel_;
+    panel_ = nullptr;
+    bool gone = false;
+    OnMain([ref, &gone] {
+        delete ref;
+        gone = true;
+    });
+    if (!gone)
+        delete ref;
 }
 
 bool LOW_LEVEL_TUNE_PROCESS::pushReturn(int state)
