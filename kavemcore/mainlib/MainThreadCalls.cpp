@@ -3,6 +3,7 @@
 #include "mainlib/Format.h"
 #include "mainlib/HashTable.h"
 #include "mainlib/MainLoop.h"
+#include "mainlib/Object.h"
 #include "sysdeck/Sync.h"
 
 #include <cstdarg>
@@ -180,4 +181,26 @@ int RunOnMainThread(MAIN_THREAD_ROUTINE routine, void* argument)
 void RegisterRunOnMainThreadHandler()
 {
     RegisterMainThreadHandler(kRunOnMainThreadKey, &RunRoutine);
+}
+
+void DeleteOnMainThread(OBJECT* object)
+{
+    if (!object)
+        return;
+    if (!IsMainThread()) {
+        struct Held {
+            OBJECT* object;
+            bool gone;
+        } held{object, false};
+        RunOnMainThread(
+            [](void* data) {
+                auto* h = static_cast<Held*>(data);
+                delete h->object;
+                h->gone = true;
+            },
+            &held);
+        if (held.gone)
+            return;
+    }
+    delete object;
 }

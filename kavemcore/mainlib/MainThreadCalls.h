@@ -56,3 +56,13 @@ KAVEM_API void SendMainThreadSolution(void* key, int first, int second);
 KAVEM_API int RunOnMainThread(MAIN_THREAD_ROUTINE routine, void* argument);
 // Registers that handler (start-up).
 KAVEM_API void RegisterRunOnMainThreadHandler();
+
+class OBJECT;
+// Deletes the object on the main thread, where the object graph it links
+// into lives (here when no main loop serves calls any more); on the main
+// thread at once.
+KAVEM_API void DeleteOnMainThread(OBJECT* object);
+// The deleter of an owner that a worker may drop last.
+struct MainThreadDelete {
+    void operator()(OBJECT* object) const { DeleteOnMainThread(object); }
+};

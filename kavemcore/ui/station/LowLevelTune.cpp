@@ -280,18 +280,11 @@ LOW_LEVEL_TUNE_PROCESS::~LOW_LEVEL_TUNE_PROCESS()
     endSub();
     if (!finished_)
         finish();
-    // The reference is a link of the panel, which the main thread may be
-    // closing as soon as the run's button is enabled again: it goes there
-    // (here only when no main loop serves calls any more).
-    OBJECT_REF* ref = panel_;
-    panel_ = nullptr;
-    bool gone = false;
-    OnMain([ref, &gone] {
-        delete ref;
-        gone = true;
-    });
-    if (!gone)
-        delete ref;
+    // The references are links of the panel and the figures, which the main
+    // thread may be closing as soon as the run's button is enabled again.
+    testFigure_.reset();
+    holder_.reset();
+    DeleteOnMainThread(panel_);
 }
 
 bool LOW_LEVEL_TUNE_PROCESS::pushReturn(int state)
@@ -1324,7 +1317,7 @@ void LOW_LEVEL_TUNE_PROCESS::holderTest()
     state_ = ZOOM_SETUP;
     if (!run_.has(TUNE_USE_TEST_PLANE))
         return;
-    testFigure_ = std::make_unique<OBJECT_REF>();
+    testFigure_.reset(new OBJECT_REF());
     OnMain([this] {
         OBJECT* model = FindNamedObject("Model2");
         if (IsFigure(model))
@@ -1410,7 +1403,7 @@ void LOW_LEVEL_TUNE_PROCESS::holderModel()
     }
     // The "Holder" figure of the run takes each new model.
     if (!holder_)
-        holder_ = std::make_unique<OBJECT_REF>();
+        holder_.reset(new OBJECT_REF());
     OnMain([&] {
         auto* figure = dynamic_cast<POLYHEDRON_ENTRY*>(holder_->get());
         if (figure) {

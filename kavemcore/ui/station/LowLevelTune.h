@@ -8,6 +8,7 @@
 // on panels or in the zoom system runs on the main thread.
 
 #include "KavemApi.h"
+#include "mainlib/MainThreadCalls.h"
 #include "mainlib/Task.h"
 #include "scan/HolderPlaneSearch.h"
 #include "ui/station/TunePhotos.h"
@@ -205,7 +206,7 @@ private:
     bool lost_ = false;  // the last measurement found nothing
     // Holder plane: "Model2" (the test), the "Holder" figure made of the
     // model the series built, the last search's finding and the plane.
-    std::unique_ptr<OBJECT_REF> testFigure_, holder_;
+    std::unique_ptr<OBJECT_REF, MainThreadDelete> testFigure_, holder_;
     // The series' model until the figure takes it (deleted with the run
     // when it ends first).
     struct HELD_MODEL {

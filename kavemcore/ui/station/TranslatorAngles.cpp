@@ -295,7 +295,7 @@ DEVORU StationShift(const ENGINE_ITEM* targets)
 
 // One rotate tune, made at its start and deleted at its end.
 struct ROTATE_TUNE_TASK {
-    std::unique_ptr<OBJECT_REF> panel;
+    std::unique_ptr<OBJECT_REF, MainThreadDelete> panel;  // the task ends on its worker
     ENGINE_ITEM target{};  // the axis's motor at its start position
     double workLow = 0, workHigh = 0, offset = 0;
     int axis = 0;
@@ -792,7 +792,7 @@ void TRANSLATOR_ANGLES_PANEL::startTranslatorTask(bool alongStation)
         }
     enableTasks(false);
     const int a = translatorAxis();
-    task->panel = std::make_unique<OBJECT_REF>(this);
+    task->panel.reset(new OBJECT_REF(this));
     task->axis = a;
     task->nearRecord = nearRecords[a];
     task->farRecord = farRecords[a];
@@ -849,7 +849,7 @@ void TRANSLATOR_ANGLES_PANEL::onRotateTune()
         return;
     }
     enableTasks(false);
-    task->panel = std::make_unique<OBJECT_REF>(this);
+    task->panel.reset(new OBJECT_REF(this));
     task->axis = b;
     task->flags = 0;
     task->count = task->down.count > 0 ? task->down.count : 1;

@@ -5,6 +5,7 @@
 #include "mainlib/EngineError.h"
 #include "mainlib/MainLoop.h"
 #include "mainlib/MainThreadCalls.h"
+#include "mainlib/Object.h"
 
 #include <gtest/gtest.h>
 
@@ -198,6 +199,32 @@ TEST_F(MarshalTest, RunOnMainThreadRunsTheRoutineThereAndReturns0)
     w.join();
     EXPECT_EQ(result, 0);
     EXPECT_TRUE(there.onMainThread.load());
+}
+
+// An object that says on which thread it was deleted.
+struct Witness : OBJECT {
+    explicit Witness(std::atomic<int>* where) : where(where) {}
+    ~Witness() override { *where = IsMainThread() ? 1 : 2; }
+    std::atomic<int>* where;
+};
+
+TEST_F(MarshalTest, DeleteOnMainThreadDeletesAWorkersObjectThereAndAtOnceOnTheMainThread)
+{
+    RegisterRunOnMainThreadHandler();
+    std::atomic<int> where{0};
+    DeleteOnMainThread(new Witness(&where));
+    EXPECT_EQ(where.load(), 1);
+    DeleteOnMainThread(nullptr);
+
+    where = 0;
+    std::thread w = worker([&] {
+        DeleteOnMainThread(new Witness(&where));
+        // Gone when the call returns.
+        EXPECT_EQ(where.load(), 1);
+    });
+    runLoopUntilDone(1);
+    w.join();
+    EXPECT_EQ(where.load(), 1);
 }
 
 // What the recording handler was given.
