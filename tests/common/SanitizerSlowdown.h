@@ -4,7 +4,10 @@
 
 namespace test_support {
 
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+#if defined(__SANITIZE_THREAD__)
+// Some twenty times where a test is all computing, a few where it waits.
+inline constexpr double kSanitizerSlowdown = 10.0;
+#elif defined(__SANITIZE_ADDRESS__)
 inline constexpr double kSanitizerSlowdown = 3.0;
 #else
 inline constexpr double kSanitizerSlowdown = 1.0;

@@ -6,6 +6,7 @@
 #include "ui/desktop/Terminal.h"
 #include "mainlib/TerminalOutput.h"
 #include "glue_vc/Print.h"
+#include "SanitizerSlowdown.h"
 
 #include <gtest/gtest.h>
 
@@ -68,7 +69,9 @@ private:
 // true or the seconds are over (false then).
 inline bool PumpUntil(const std::function<bool()>& done, int seconds = 20)
 {
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+    const auto end = std::chrono::steady_clock::now() +
+        std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+            std::chrono::duration<double>(seconds * test_support::kSanitizerSlowdown));
     TurnRunner runner;
     while (!done()) {
         if (std::chrono::steady_clock::now() >= end)

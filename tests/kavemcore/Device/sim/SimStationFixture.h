@@ -16,6 +16,7 @@
 #include "sysdeck/Screen.h"
 
 #include "../../LoopTestSupport.h"
+#include "SanitizerSlowdown.h"
 #include "ScopedProgramDir.h"
 
 #include <gtest/gtest.h>
@@ -118,7 +119,9 @@ protected:
     // Pumps the main loop until done answers true or the real seconds pass.
     bool pumpUntil(const std::function<bool()>& done, double seconds = 10)
     {
-        const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+        const auto end = std::chrono::steady_clock::now() +
+            std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+                std::chrono::duration<double>(seconds * test_support::kSanitizerSlowdown));
         while (!done()) {
             if (std::chrono::steady_clock::now() >= end)
                 return false;

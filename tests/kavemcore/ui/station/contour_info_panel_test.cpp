@@ -30,6 +30,8 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+
 #include <cstdarg>
 #include <cstdio>
 #include <memory>
@@ -377,13 +379,13 @@ TEST_F(ContourInfoPanelTest, TheTransformationBoxIsSharedByEveryPanel)
     EXPECT_EQ(on, 1);
     EXPECT_NE(second->useTransformation->getState(), 0);
     // A write from a worker reaches the panels on the main thread.
-    bool done = false;
+    std::atomic<bool> done{false};
     std::thread worker([&] {
         const int off = 0;
         GetZoomSystem()->setValue(CONTOUR_INFO_TRANSFORM_VALUE, PROPERTY_INT, &off);
         done = true;
     });
-    EXPECT_TRUE(pump([&] { return done; }));
+    EXPECT_TRUE(pump([&] { return done.load(); }));
     worker.join();
     EXPECT_EQ(first->useTransformation->getState(), 0);
     EXPECT_EQ(second->useTransformation->getState(), 0);
