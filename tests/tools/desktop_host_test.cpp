@@ -2049,12 +2049,15 @@ TEST_P(DesktopHost, TuneHardwareOpensTheWizardAndTheRotationAndVerticalFlipChain
     for (const char* step : {"rotation-source", "rotation-caliber", "rotation-lines", "rotation-count"})
         wizard.pressNext(step);
     wizard.run("rotation");
-    EXPECT_NE(host_.out().find("Calculate flip on values:"), std::string::npos) << host_.out();
+    // The result line ends the run (the button may redraw before it, as
+    // it takes the focus); the host copies it to its output a turn later.
+    const int copied = static_cast<int>(120000 * test_support::kSanitizerSlowdown);
+    EXPECT_NE(host_.waitForLineStarting("Calculate flip on values:", copied), "") << host_.out();
     wizard.pressNext("modes-again");
     for (const char* step : {"flip-source", "flip-caliber", "flip-lines", "flip-count"})
         wizard.pressNext(step);
     wizard.run("flip");
-    EXPECT_NE(host_.out().find("Find flip value"), std::string::npos) << host_.out();
+    EXPECT_NE(host_.waitForLineStarting("Find flip value", copied), "") << host_.out();
 }
 
 // The cylinder zoom calibration from "Main", "Tune hardware...": its mode

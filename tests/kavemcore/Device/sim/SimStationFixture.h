@@ -100,7 +100,7 @@ protected:
     // Loads a station of these "Engine" and "Photo" keys (none: no camera).
     void station(const std::string& engine, const std::string& photo = "")
     {
-        std::string text = "Device= Engine Sim\nBeginData\nModule= SimStation.dll\nTimeScale= 100\n" + engine +
+        std::string text = "Device= Engine Sim\nBeginData\nModule= SimStation.dll\n" + test_support::SimTimeScaleLine(100) + engine +
             "\nEndData\nEndDevice\n";
         if (!photo.empty())
             text += "Device= Photo Sim\nBeginData\nVersion= Module\nModule= SimStation.dll\n" + photo +

@@ -236,8 +236,9 @@ TEST_F(MotorSeries, TenMovesOfRxRunOnTheScheduleAndPrintTheirLine)
         ASSERT_EQ(log[k].targets.size(), 1u);
         EXPECT_EQ(log[k].targets[0].motor, 1);
         EXPECT_NEAR(log[k].targets[0].position, 10.0 + 0.9 * k, 1e-9) << k;
-        // Never before its time t0 + 49 k ms (t0 at most the first move's).
-        EXPECT_GE(log[k].time - log[0].time, 49000.0 * k - 2000.0) << k;
+        // Never before its time t0 + 49 k ms (t0 at most the first move's,
+        // which a loaded machine may start a little late).
+        EXPECT_GE(log[k].time - log[0].time, 49000.0 * k - 2000.0 * test_support::kSanitizerSlowdown) << k;
     }
     // The ten moves take their nine intervals, give or take a loaded
     // machine's late wake-ups (100 ms in a release build).

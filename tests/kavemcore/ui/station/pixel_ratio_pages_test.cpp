@@ -2,6 +2,7 @@
 // screen in memory: the series pages' medians and automatic scan, the
 // cylinder pages' Skip and Finish, the result table and the apply page,
 // and the chapter end to end on the simulated station.
+#include "SanitizerSlowdown.h"
 #include "ScopedProgramDir.h"
 #include "StationDesktopTest.h"
 #include "TempFolder.h"
@@ -114,7 +115,7 @@ protected:
     {
         const std::string path = folder_.write(
             "Drivers.ini",
-            "Device= Engine Sim\nBeginData\nModule= SimStation.dll\nTimeScale= 100\nSpeed= 100000\n"
+            "Device= Engine Sim\nBeginData\nModule= SimStation.dll\n" + test_support::SimTimeScaleLine(100) + "Speed= 100000\n"
             "Rx.Converter= 0 0.0001 0\nRx.WorkArea= -1000 1000\nEndData\nEndDevice\n"
             "Device= Photo Sim\nBeginData\nVersion= Module\nModule= SimStation.dll\n" +
                 camera + "\nEndData\nEndDevice\n");

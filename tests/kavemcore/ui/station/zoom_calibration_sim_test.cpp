@@ -3,6 +3,7 @@
 // measuring its sections through the photo cache, and the chain's scan
 // pages turning it, each at its own section, before the calculation.
 
+#include "SanitizerSlowdown.h"
 #include "TuneStepSupport.h"
 
 #include "Device/DriversFile.h"
@@ -97,7 +98,7 @@ protected:
         std::snprintf(scene, sizeof scene, "Gauges= %g %g %g 2.5\nZoom= %g\n", d1, d2, d3, kZoom);
         const std::string path = folder_.write(
             "Drivers.ini",
-            "Device= Engine Sim\nBeginData\nModule= SimStation.dll\nTimeScale= 100\nSpeed= 100000\n"
+            "Device= Engine Sim\nBeginData\nModule= SimStation.dll\n" + test_support::SimTimeScaleLine(100) + "Speed= 100000\n"
             "Rx.Converter= 0 0.0001 0\nRx.WorkArea= -1000 1000\nEndData\nEndDevice\n"
             "Device= Photo Sim\nBeginData\nVersion= Module\nModule= SimStation.dll\n" +
                 std::string(scene) + "EndData\nEndDevice\n");
@@ -173,7 +174,8 @@ TEST_F(ZoomSimulated, TheCylinderChainFindsTheZoomOfThreeCylinders)
         ASSERT_EQ(scan->RunProcess(), 1);
         scan->waitForRun();
         RunUntilIdle();
-        EXPECT_EQ(scan->result.load(), ZOOM_SCAN_ACCEPTABLE) << k << " " << scan->lines[2]->getText();
+        EXPECT_EQ(scan->result.load(), ZOOM_SCAN_ACCEPTABLE)
+            << k << " " << scan->lines[2]->getText() << " " << scan->lines[3]->getText();
         EXPECT_EQ(result->cylinders[k]->photos.size(), 3u) << k;
         EXPECT_EQ(frame->currentPage(), chain.caliberPages[k + 1]) << k;
     }
