@@ -97,15 +97,6 @@ int Checked(NAMED_PANEL* panel, const char* name)
     return box ? (box->getState() & WIDGET_PRESSED) != 0 : -1;
 }
 
-void EnableRun(OBJECT_REF* ref, bool on)
-{
-    OnMain([ref, on] {
-        NAMED_PANEL* panel = PanelOf(ref);
-        if (auto* button = panel ? dynamic_cast<WIDGET*>(panel->findControl("processRun")) : nullptr)
-            button->enable(on);
-    });
-}
-
 bool ZoomInt(int id, int* value)
 {
     bool ok = false;
@@ -279,12 +270,7 @@ LOW_LEVEL_TUNE_PROCESS::~LOW_LEVEL_TUNE_PROCESS()
 {
     endSub();
     if (!finished_)
-        finish();
-    // The references are links of the panel and the figures, which the main
-    // thread may be closing as soon as the run's button is enabled again.
-    testFigure_.reset();
-    holder_.reset();
-    DeleteOnMainThread(panel_);
+        finish();  // lets the references go
 }
 
 bool LOW_LEVEL_TUNE_PROCESS::pushReturn(int state)
@@ -388,8 +374,29 @@ void LOW_LEVEL_TUNE_PROCESS::finish()
         settings_->release();
         settings_ = nullptr;
     }
-    // Last: an enabled button means the run is over.
-    EnableRun(panel_, true);
+    // Last: an enabled button means the run is over. The references into
+    // the object graph go with it on the main thread, which may close the
+    // panel at once; the worker then ends unawaited.
+    struct Released {
+        OBJECT_REF* panel;
+        OBJECT_REF* figures[2];
+        bool gone;
+    } held{panel_, {testFigure_.release(), holder_.release()}, false};
+    panel_ = nullptr;
+    OnMain([&held] {
+        if (NAMED_PANEL* panel = PanelOf(held.panel))
+            if (auto* button = dynamic_cast<WIDGET*>(panel->findControl("processRun")))
+                button->enable(true);
+        delete held.panel;
+        for (OBJECT_REF* figure : held.figures)
+            delete figure;
+        held.gone = true;
+    });
+    if (!held.gone) {
+        delete held.panel;
+        for (OBJECT_REF* figure : held.figures)
+            delete figure;
+    }
 }
 
 int LOW_LEVEL_TUNE_PROCESS::step()

@@ -295,7 +295,7 @@ DEVORU StationShift(const ENGINE_ITEM* targets)
 
 // One rotate tune, made at its start and deleted at its end.
 struct ROTATE_TUNE_TASK {
-    std::unique_ptr<OBJECT_REF, MainThreadDelete> panel;  // the task ends on its worker
+    std::unique_ptr<OBJECT_REF, MainThreadDelete> panel;  // let go on the main thread
     ENGINE_ITEM target{};  // the axis's motor at its start position
     double workLow = 0, workHigh = 0, offset = 0;
     int axis = 0;
@@ -321,6 +321,8 @@ void FinishRotateTuneTask(void* argument)
             copy(panel->upRecords[task->axis], task->up);
         panel->refresh();
     }
+    // Here, on the main thread: the worker goes on to its end unawaited.
+    task->panel.reset();
 }
 
 // The outline's extent on a line: a row (x values) or a column (y values).
