@@ -2102,6 +2102,56 @@ TEST_P(DesktopHost, TuneHardwareReachesTheZoomFactorByGaugesAndItsRunEnds)
     wizard.run("gauges");
 }
 
+// The holder plane set by hand from "Main", "Tune hardware...": its mode
+// ticked (the box at (76, 250)), "Do not use accuracy holder form control"
+// ticked on the holder list (at (52, 110)) so that Next leads on, "Manual
+// set the holder plane" chosen (the third choice at (28, 144)), Next past
+// the disk in the scene to the result step with both parts checked (the
+// boxes at (28, 126) and (28, 146)) and Next reading "Set". Both cleared it
+// reads "Next"; the distance alone checked again, "Set" writes the plane's
+// distance without its normal, logs the tuning in "HolderHeight.log" of the
+// data folder and goes back to the modes.
+TEST_P(DesktopHost, TuneHardwareSetsTheHolderPlaneByHandAndStoresItsDistanceAlone)
+{
+    StartOnSimulatedStation();
+    DesktopWizard wizard(*this);
+    ASSERT_TRUE(wizard.open(kMainTuneHardwareY));
+    wizard.pressNext("modes");
+    const WindowPicture modes = wizard.shown;
+    wizard.press(76 + 7, 250 + 7, "ticked", 5);
+    wizard.pressNext("holders");
+    const WindowPicture refused = wizard.shown;
+    wizard.press(52 + 7, 110 + 7, "no-holder-form", 5);
+    EXPECT_GT(CountDiff(refused, wizard.shown, wizard.next), 10) << "Next was not enabled by the box";
+    wizard.pressNext("choice");
+    wizard.press(28 + 7, 144 + 7, "by-hand", 5);
+    wizard.pressNext("disk");
+    wizard.pressNext("result");
+    const WindowPicture set = wizard.shown;
+    wizard.press(28 + 7, 126 + 7, "slope-cleared", 5);
+    EXPECT_EQ(CountDiff(set, wizard.shown, wizard.next), 0) << "Next should still read Set";
+    wizard.press(28 + 7, 146 + 7, "both-cleared", 5);
+    EXPECT_GT(CountDiff(set, wizard.shown, wizard.next), 10) << "Next should read Next";
+    wizard.press(28 + 7, 146 + 7, "distance-alone", 5);
+    EXPECT_EQ(CountDiff(set, wizard.shown, wizard.next), 0) << "Next should read Set again";
+    const std::string log = folder_.file("data/Vitrel/HolderHeight.log");
+    EXPECT_FALSE(std::filesystem::exists(log));
+    wizard.pressNext("set");
+    for (int waited = 0; waited <= 10000 && !std::filesystem::exists(log); waited += 100)
+        Pause(100);
+    EXPECT_TRUE(std::regex_search(host_.out(), std::regex("Setting plane distance -?\\d+\\.\\d{5}\\.\n")))
+        << host_.out();
+    EXPECT_EQ(host_.out().find("Setting plane normal"), std::string::npos) << host_.out();
+    std::ifstream in(log);
+    std::string line;
+    std::getline(in, line);
+    EXPECT_TRUE(std::regex_match(
+        line, std::regex("\\d{4}\\.\\d\\d\\.\\d\\d \\d\\d:\\d\\d\\. Check Holder Status: Tune Holder Plane .*")))
+        << line;
+    // Back on the modes, the holder plane's box cleared.
+    EXPECT_LT(CountDiff(modes, wizard.shown, Box{wizard.x0 + 76, wizard.y0 + 250, wizard.x0 + 90, wizard.y0 + 264}), 5);
+}
+
 // "Main", "Express Tune Zoom Settings..." opens the express wizard on its
 // welcome page; Next leads through the horizontal-offset chapter's
 // source, cylinder, lines, diameter and count steps.
