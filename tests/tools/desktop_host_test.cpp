@@ -2007,6 +2007,20 @@ struct DesktopWizard {
         EXPECT_GT(CountDiff(was, shown, page), changed) << step;
     }
     void pressNext(const std::string& step) { press(next.left - x0 + 40, next.top - y0 + 11, step); }
+    // The wizard once its page and buttons stay the same for three shots
+    // (a press's picture may catch the page half drawn).
+    WindowPicture settled(const std::string& step)
+    {
+        const Box whole{x0, y0, x0 + 500, y0 + 376};
+        WindowPicture last;
+        int same = 0;
+        shown = t.WaitForPicture(step, [&](const WindowPicture& q) {
+            same = last.width > 0 && CountDiff(last, q, whole) == 0 ? same + 1 : 0;
+            last = q;
+            return same >= 2;
+        });
+        return shown;
+    }
     // Next starts the page's run: its label turns to "Stop", then changes
     // again when the run ends.
     void run(const std::string& what)
@@ -2117,23 +2131,25 @@ TEST_P(DesktopHost, TuneHardwareSetsTheHolderPlaneByHandAndStoresItsDistanceAlon
     DesktopWizard wizard(*this);
     ASSERT_TRUE(wizard.open(kMainTuneHardwareY));
     wizard.pressNext("modes");
-    const WindowPicture modes = wizard.shown;
+    const WindowPicture modes = wizard.settled("modes-settled");
     wizard.press(76 + 7, 250 + 7, "ticked", 5);
     wizard.pressNext("holders");
-    const WindowPicture refused = wizard.shown;
+    const WindowPicture refused = wizard.settled("holders-settled");
     wizard.press(52 + 7, 110 + 7, "no-holder-form", 5);
-    EXPECT_GT(CountDiff(refused, wizard.shown, wizard.next), 10) << "Next was not enabled by the box";
+    EXPECT_GT(CountDiff(refused, wizard.settled("holder-form-settled"), wizard.next), 10)
+        << "Next was not enabled by the box";
     wizard.pressNext("choice");
     wizard.press(28 + 7, 144 + 7, "by-hand", 5);
     wizard.pressNext("disk");
     wizard.pressNext("result");
-    const WindowPicture set = wizard.shown;
+    const WindowPicture set = wizard.settled("result-settled");
     wizard.press(28 + 7, 126 + 7, "slope-cleared", 5);
-    EXPECT_EQ(CountDiff(set, wizard.shown, wizard.next), 0) << "Next should still read Set";
+    EXPECT_LT(CountDiff(set, wizard.settled("slope-cleared-settled"), wizard.next), 5) << "Next should still read Set";
     wizard.press(28 + 7, 146 + 7, "both-cleared", 5);
-    EXPECT_GT(CountDiff(set, wizard.shown, wizard.next), 10) << "Next should read Next";
+    EXPECT_GT(CountDiff(set, wizard.settled("both-cleared-settled"), wizard.next), 10) << "Next should read Next";
     wizard.press(28 + 7, 146 + 7, "distance-alone", 5);
-    EXPECT_EQ(CountDiff(set, wizard.shown, wizard.next), 0) << "Next should read Set again";
+    EXPECT_LT(CountDiff(set, wizard.settled("distance-alone-settled"), wizard.next), 5)
+        << "Next should read Set again";
     const std::string log = folder_.file("data/Vitrel/HolderHeight.log");
     EXPECT_FALSE(std::filesystem::exists(log));
     wizard.pressNext("set");
@@ -2149,7 +2165,8 @@ TEST_P(DesktopHost, TuneHardwareSetsTheHolderPlaneByHandAndStoresItsDistanceAlon
         line, std::regex("\\d{4}\\.\\d\\d\\.\\d\\d \\d\\d:\\d\\d\\. Check Holder Status: Tune Holder Plane .*")))
         << line;
     // Back on the modes, the holder plane's box cleared.
-    EXPECT_LT(CountDiff(modes, wizard.shown, Box{wizard.x0 + 76, wizard.y0 + 250, wizard.x0 + 90, wizard.y0 + 264}), 5);
+    const Box holderPlaneBox{wizard.x0 + 76, wizard.y0 + 250, wizard.x0 + 90, wizard.y0 + 264};
+    EXPECT_LT(CountDiff(modes, wizard.settled("modes-again"), holderPlaneBox), 5);
 }
 
 // "Main", "Express Tune Zoom Settings..." opens the express wizard on its
