@@ -2153,10 +2153,16 @@ TEST_P(DesktopHost, TuneHardwareSetsTheHolderPlaneByHandAndStoresItsDistanceAlon
     const std::string log = folder_.file("data/Vitrel/HolderHeight.log");
     EXPECT_FALSE(std::filesystem::exists(log));
     wizard.pressNext("set");
-    for (int waited = 0; waited <= 10000 && !std::filesystem::exists(log); waited += 100)
+    // The host's output comes through a pipe, after the log may be written.
+    const std::regex distance("Setting plane distance -?\\d+\\.\\d{5}\\.\n");
+    bool printed = false;
+    for (int waited = 0; waited <= 10000; waited += 100) {
+        printed = std::regex_search(host_.out(), distance);
+        if (printed && std::filesystem::exists(log))
+            break;
         Pause(100);
-    EXPECT_TRUE(std::regex_search(host_.out(), std::regex("Setting plane distance -?\\d+\\.\\d{5}\\.\n")))
-        << host_.out();
+    }
+    EXPECT_TRUE(printed) << host_.out();
     EXPECT_EQ(host_.out().find("Setting plane normal"), std::string::npos) << host_.out();
     std::ifstream in(log);
     std::string line;
