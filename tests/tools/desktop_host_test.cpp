@@ -2007,6 +2007,20 @@ struct DesktopWizard {
         EXPECT_GT(CountDiff(was, shown, page), changed) << step;
     }
     void pressNext(const std::string& step) { press(next.left - x0 + 40, next.top - y0 + 11, step); }
+    // The wizard once its page and buttons stay the same for three shots
+    // (a press's picture may catch the page half drawn).
+    WindowPicture settled(const std::string& step)
+    {
+        const Box whole{x0, y0, x0 + 500, y0 + 376};
+        WindowPicture last;
+        int same = 0;
+        shown = t.WaitForPicture(step, [&](const WindowPicture& q) {
+            same = last.width > 0 && CountDiff(last, q, whole) == 0 ? same + 1 : 0;
+            last = q;
+            return same >= 2;
+        });
+        return shown;
+    }
     // Next starts the page's run: its label turns to "Stop", then changes
     // again when the run ends.
     void run(const std::string& what)
@@ -2103,6 +2117,65 @@ TEST_P(DesktopHost, TuneHardwareReachesTheZoomFactorByGaugesAndItsRunEnds)
     for (const char* step : {"source", "caliber", "lines", "count", "sizes"})
         wizard.pressNext(step);
     wizard.run("gauges");
+}
+
+// The holder plane set by hand from "Main", "Tune hardware...": its mode
+// ticked (the box at (76, 250)), "Do not use accuracy holder form control"
+// ticked on the holder list (at (52, 110)) so that Next leads on, "Manual
+// set the holder plane" chosen (the third choice at (28, 144)), Next past
+// the disk in the scene to the result step with both parts checked (the
+// boxes at (28, 126) and (28, 146)) and Next reading "Set". Both cleared it
+// reads "Next"; the distance alone checked again, "Set" writes the plane's
+// distance without its normal, logs the tuning in "HolderHeight.log" of the
+// data folder and goes back to the modes.
+TEST_P(DesktopHost, TuneHardwareSetsTheHolderPlaneByHandAndStoresItsDistanceAlone)
+{
+    StartOnSimulatedStation();
+    DesktopWizard wizard(*this);
+    ASSERT_TRUE(wizard.open(kMainTuneHardwareY));
+    wizard.pressNext("modes");
+    const WindowPicture modes = wizard.settled("modes-settled");
+    wizard.press(76 + 7, 250 + 7, "ticked", 5);
+    wizard.pressNext("holders");
+    const WindowPicture refused = wizard.settled("holders-settled");
+    wizard.press(52 + 7, 110 + 7, "no-holder-form", 5);
+    EXPECT_GT(CountDiff(refused, wizard.settled("holder-form-settled"), wizard.next), 10)
+        << "Next was not enabled by the box";
+    wizard.pressNext("choice");
+    wizard.press(28 + 7, 144 + 7, "by-hand", 5);
+    wizard.pressNext("disk");
+    wizard.pressNext("result");
+    const WindowPicture set = wizard.settled("result-settled");
+    wizard.press(28 + 7, 126 + 7, "slope-cleared", 5);
+    EXPECT_LT(CountDiff(set, wizard.settled("slope-cleared-settled"), wizard.next), 5) << "Next should still read Set";
+    wizard.press(28 + 7, 146 + 7, "both-cleared", 5);
+    EXPECT_GT(CountDiff(set, wizard.settled("both-cleared-settled"), wizard.next), 10) << "Next should read Next";
+    wizard.press(28 + 7, 146 + 7, "distance-alone", 5);
+    EXPECT_LT(CountDiff(set, wizard.settled("distance-alone-settled"), wizard.next), 5)
+        << "Next should read Set again";
+    const std::string log = folder_.file("data/Vitrel/HolderHeight.log");
+    EXPECT_FALSE(std::filesystem::exists(log));
+    wizard.pressNext("set");
+    // The host's output comes through a pipe, after the log may be written.
+    const std::regex distance("Setting plane distance -?\\d+\\.\\d{5}\\.\n");
+    bool printed = false;
+    for (int waited = 0; waited <= 10000; waited += 100) {
+        printed = std::regex_search(host_.out(), distance);
+        if (printed && std::filesystem::exists(log))
+            break;
+        Pause(100);
+    }
+    EXPECT_TRUE(printed) << host_.out();
+    EXPECT_EQ(host_.out().find("Setting plane normal"), std::string::npos) << host_.out();
+    std::ifstream in(log);
+    std::string line;
+    std::getline(in, line);
+    EXPECT_TRUE(std::regex_match(
+        line, std::regex("\\d{4}\\.\\d\\d\\.\\d\\d \\d\\d:\\d\\d\\. Check Holder Status: Tune Holder Plane .*")))
+        << line;
+    // Back on the modes, the holder plane's box cleared.
+    const Box holderPlaneBox{wizard.x0 + 76, wizard.y0 + 250, wizard.x0 + 90, wizard.y0 + 264};
+    EXPECT_LT(CountDiff(modes, wizard.settled("modes-again"), holderPlaneBox), 5);
 }
 
 // "Main", "Express Tune Zoom Settings..." opens the express wizard on its

@@ -126,7 +126,9 @@ void RemoveOnMain(void* data)
 void PlaneSlopeAzimuth(const DEVORU& normal, double& slope, double& azimuth)
 {
     slope = std::fabs(normal.z) >= 1 ? 0 : std::acos(normal.z) * 180 / kDiskPi;
-    azimuth = std::atan2(normal.y, normal.x) * 180 / kDiskPi;
+    // A level normal has no azimuth: 0, also for the -0 a turned-up normal
+    // carries (atan2 would give 180).
+    azimuth = normal.x == 0 && normal.y == 0 ? 0 : std::atan2(normal.y, normal.x) * 180 / kDiskPi;
     if (azimuth < 0)
         azimuth += 360;
 }

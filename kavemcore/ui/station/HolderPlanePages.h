@@ -26,7 +26,7 @@ class RADIO_GROUP;
 class TEXT_LABEL;
 
 // The slope of a normal from +z (degrees, 0 when |z| >= 1) and its azimuth
-// (degrees in [0, 360)).
+// (degrees in [0, 360); 0 when x and y are 0).
 KAVEM_API void PlaneSlopeAzimuth(const DEVORU& normal, double& slope, double& azimuth);
 
 // The disk of 100 vertices and two sides on the plane n | p + d = 0 about

@@ -137,6 +137,26 @@ TEST_F(HolderPlanePages, TheDiskLiesOnThePlaneWithTheHoldersRadiusOrOne)
     EXPECT_NEAR(down->vertices[0].y, 1, 1e-12);
 }
 
+// Slope from +z and azimuth in [0, 360); a level normal, also one turned
+// up from (0, 0, -1) with its -0 parts, reads azimuth 0.
+TEST(PlaneSlopeAzimuth, GivesTheLeanAndItsDirectionAndZeroForALevelNormal)
+{
+    const double lean = std::sin(kPi / 180);
+    struct Case {
+        DEVORU n;
+        double slope, azimuth;
+    };
+    for (const Case& c :
+         {Case{DEVORU(0, 0, 1), 0, 0}, Case{-DEVORU(0, 0, -1), 0, 0}, Case{DEVORU(-0.0, -0.0, -1), 0, 0},
+          Case{DEVORU(0, lean, std::cos(kPi / 180)), 1, 90}, Case{DEVORU(-lean, 0, std::cos(kPi / 180)), 1, 180},
+          Case{DEVORU(lean, -lean, std::sqrt(1 - 2 * lean * lean)), std::asin(std::sqrt(2) * lean) * 180 / kPi, 315}}) {
+        double slope = -1, azimuth = -1;
+        PlaneSlopeAzimuth(c.n, slope, azimuth);
+        EXPECT_NEAR(slope, c.slope, 1e-9) << c.n.x << " " << c.n.y << " " << c.n.z;
+        EXPECT_NEAR(azimuth, c.azimuth, 1e-9) << c.n.x << " " << c.n.y << " " << c.n.z;
+    }
+}
+
 // The silhouettes of a round stone on a holder column (zoom 100: 0.01 mm
 // a row, columns stay pixels): the holder 0.2 mm wide up to row 461, the table out to 0.6 mm,
 // the crown to 1.2 mm at row 411, the girdle, the pavilion to row 280.
