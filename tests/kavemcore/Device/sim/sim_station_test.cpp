@@ -2,6 +2,7 @@
 // reports, phases, encoders, motor parameters), its lights and inputs, the
 // camera's values, listeners and trigger, and the engine clock it runs.
 #include "SimStationFixture.h"
+#include "SanitizerSlowdown.h"
 
 #include "Device/MotorDriver.h"
 #include "Device/PanelKinds.h"
@@ -223,7 +224,8 @@ TEST_F(SimStation, WithoutTheStationThereIsNoEngineAndNoCamera)
 TEST_F(SimStation, AnRxMoveTakesItsEngineTimeAtAHundredfoldSpeed)
 {
     station("Rx.Converter= 0 0.01 0\nRx.Speed= 30");
-    EXPECT_EQ(GetClockScale(), 100);
+    // A hundredfold in a release build (a sanitizer build's fixture slows it).
+    EXPECT_NEAR(GetClockScale(), 100 / test_support::kSanitizerSlowdown, 1e-3);
     // From 0, wherever an earlier test left the holder.
     const ENGINE_ITEM home{1, 0};
     ASSERT_TRUE(EngineMove(&home, 1, true, nullptr, nullptr, nullptr));
