@@ -377,26 +377,18 @@ void LOW_LEVEL_TUNE_PROCESS::finish()
     // Last: an enabled button means the run is over. The references into
     // the object graph go with it on the main thread, which may close the
     // panel at once; the worker then ends unawaited.
-    struct Released {
-        OBJECT_REF* panel;
-        OBJECT_REF* figures[2];
-        bool gone;
-    } held{panel_, {testFigure_.release(), holder_.release()}, false};
+    std::unique_ptr<OBJECT_REF> held[3] = {std::unique_ptr<OBJECT_REF>(panel_),
+                                           std::unique_ptr<OBJECT_REF>(testFigure_.release()),
+                                           std::unique_ptr<OBJECT_REF>(holder_.release())};
     panel_ = nullptr;
     OnMain([&held] {
-        if (NAMED_PANEL* panel = PanelOf(held.panel))
+        if (NAMED_PANEL* panel = PanelOf(held[0].get()))
             if (auto* button = dynamic_cast<WIDGET*>(panel->findControl("processRun")))
                 button->enable(true);
-        delete held.panel;
-        for (OBJECT_REF* figure : held.figures)
-            delete figure;
-        held.gone = true;
+        for (auto& ref : held)
+            ref.reset();
     });
-    if (!held.gone) {
-        delete held.panel;
-        for (OBJECT_REF* figure : held.figures)
-            delete figure;
-    }
+    // Without a main loop serving calls any more, here.
 }
 
 int LOW_LEVEL_TUNE_PROCESS::step()
