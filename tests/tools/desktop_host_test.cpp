@@ -2159,7 +2159,7 @@ TEST_P(DesktopHost, TuneHardwareSetsTheHolderPlaneByHandAndStoresItsDistanceAlon
     // The host's output comes through a pipe, after the log may be written.
     const std::regex distance("Setting plane distance -?\\d+\\.\\d{5}\\.\n");
     bool printed = false;
-    for (int waited = 0; waited <= 10000; waited += 100) {
+    for (int waited = 0; waited <= 10000 * test_support::kSanitizerSlowdown; waited += 100) {
         printed = std::regex_search(host_.out(), distance);
         if (printed && std::filesystem::exists(log))
             break;
