@@ -32,6 +32,7 @@
 #include <initializer_list>
 #include <iterator>
 #include <map>
+#include <iostream>
 #include <sstream>
 #include <regex>
 #include <string>
@@ -86,9 +87,14 @@ constexpr uint32_t Rgb(int index)
     return display_palette::Rgb(index);
 }
 
+// A pause of ms as a release build's host takes it: longer in a sanitizer
+// build, whose host runs several times slower. Every wait of this file
+// counts its time in these pauses, and the pointer moves and clicks are
+// spaced by them, so that the host has handled a click before the pointer
+// moves on (it places a window it opens where the pointer is by then).
 void Pause(int ms)
 {
-    std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+    std::this_thread::sleep_for(std::chrono::milliseconds(static_cast<long>(ms * test_support::kSanitizerSlowdown)));
 }
 
 std::string ReadFile(const std::string& path)
@@ -210,6 +216,11 @@ std::string DescribeDiff(const WindowPicture& a, const WindowPicture& b, Box box
 // frame is nearly all one face.
 bool ShowsRows(const WindowPicture& p, Box panel, std::string* why)
 {
+    if (panel.left < 0 || panel.top < 0 || panel.right >= p.width || panel.bottom >= p.height) {
+        *why = "the picture (" + std::to_string(p.width) + " x " + std::to_string(p.height) +
+               ") does not hold the panel";
+        return false;
+    }
     std::map<uint32_t, int> counts;
     int area = 0;
     for (int y = panel.top + 24; y <= panel.bottom; ++y)
@@ -509,6 +520,21 @@ public:
         std::replace(test_.begin(), test_.end(), '/', '-');
     }
 
+    // A sanitizer build's host reports on its standard error and stops
+    // there, which the walk sees only as a window that went away.
+    void TearDown() override
+    {
+        const std::string err = host_.err();
+        bool reported = false;
+        for (const char* report : {"ERROR: AddressSanitizer", "ERROR: LeakSanitizer", "WARNING: ThreadSanitizer",
+                                   "ERROR: ThreadSanitizer", "runtime error: "})
+            reported = reported || err.find(report) != std::string::npos;
+        EXPECT_FALSE(reported) << "the host's standard error:\n" << err;
+        if (HasFailure() && !reported && !err.empty())
+            std::cerr << "the host's standard error (its end):\n"
+                      << err.substr(err.size() - std::min<size_t>(err.size(), 4000)) << "\n";
+    }
+
     bool managed() const { return xvfb_ && xvfb_->managed(); }
 
     // The window's client area on the screen.
@@ -643,9 +669,8 @@ public:
 
     // Pictures until one passes (at most ms); the last one is saved as the
     // step's picture whatever the outcome.
-    // Waits longer in a sanitizer build, whose host runs several times slower.
     WindowPicture WaitForPicture(const std::string& step, const std::function<bool(const WindowPicture&)>& ok,
-                                 int ms = static_cast<int>(15000 * test_support::kSanitizerSlowdown))
+                                 int ms = 15000)
     {
         WindowPicture p;
         for (int waited = 0; waited <= ms; waited += 100) {
@@ -784,14 +809,18 @@ public:
     // drawn and the same in three pictures in a row (the host draws the
     // whole desktop again after the server shows the window, and a picture
     // read meanwhile holds parts of the window not drawn yet).
-    WindowPicture WaitForSettledDesktop(const std::string& step)
+    WindowPicture WaitForSettledDesktop(const std::string& step) { return WaitForSettled(step, DesktopReady); }
+
+    // The first picture that passes ok and is the same in three pictures in
+    // a row: a slow host draws what follows a drag in several turns.
+    WindowPicture WaitForSettled(const std::string& step, const std::function<bool(const WindowPicture&)>& ok)
     {
         WindowPicture last;
         int same = 0;
         return WaitForPicture(step, [&](const WindowPicture& p) {
             same = p.width == last.width && p.height == last.height && p.pixels == last.pixels ? same + 1 : 0;
             last = p;
-            return same >= 2 && DesktopReady(p);
+            return same >= 2 && ok(p);
         });
     }
 
@@ -2035,7 +2064,7 @@ struct DesktopWizard {
         ASSERT_GT(CountDiff(counted, running, next), 10) << what << " did not start";
         shown = t.WaitForPicture(
             what + "-result", [&](const WindowPicture& q) { return CountDiff(running, q, next) > 10; },
-            static_cast<int>(120000 * test_support::kSanitizerSlowdown));
+            120000);
         EXPECT_GT(CountDiff(running, shown, next), 10) << what << " did not end";
     }
 
@@ -2065,7 +2094,7 @@ TEST_P(DesktopHost, TuneHardwareOpensTheWizardAndTheRotationAndVerticalFlipChain
     wizard.run("rotation");
     // The result line ends the run (the button may redraw before it, as
     // it takes the focus); the host copies it to its output a turn later.
-    const int copied = static_cast<int>(120000 * test_support::kSanitizerSlowdown);
+    const int copied = 120000;
     EXPECT_NE(host_.waitForLineStarting("Calculate flip on values:", copied), "") << host_.out();
     wizard.pressNext("modes-again");
     for (const char* step : {"flip-source", "flip-caliber", "flip-lines", "flip-count"})
@@ -2159,7 +2188,7 @@ TEST_P(DesktopHost, TuneHardwareSetsTheHolderPlaneByHandAndStoresItsDistanceAlon
     // The host's output comes through a pipe, after the log may be written.
     const std::regex distance("Setting plane distance -?\\d+\\.\\d{5}\\.\n");
     bool printed = false;
-    for (int waited = 0; waited <= 10000 * test_support::kSanitizerSlowdown; waited += 100) {
+    for (int waited = 0; waited <= 10000; waited += 100) {
         printed = std::regex_search(host_.out(), distance);
         if (printed && std::filesystem::exists(log))
             break;
@@ -2827,7 +2856,7 @@ TEST_P(DesktopHost, TheHolderPlaneIndicatorsGripDragsTheLineFullyOrFinely)
         const int x = picture.right - 66 + c.dx;
         Drag(x, row, x, row - 20, 10);
         Park();
-        const WindowPicture after = WaitForPicture(std::string(c.half) + "-dragged", [&](const WindowPicture& q) {
+        const WindowPicture after = WaitForSettled(std::string(c.half) + "-dragged", [&](const WindowPicture& q) {
             return CountDiff(before, q, Box{ink.left - 20, ink.top - 30, ink.right, ink.bottom + 30}) > 10;
         });
         const int moved = row - IndicatorRow(after, picture);
@@ -3593,7 +3622,7 @@ TEST_P(DesktopHost, TheSaveBrowserTakesAnAbsoluteNameAndATypedFolder)
         return panel;
     };
     auto waitForFile = [&](const std::function<bool()>& there) {
-        for (int i = 0; i < 100 * test_support::kSanitizerSlowdown && !there(); ++i)
+        for (int i = 0; i < 100 && !there(); ++i)
             Pause(100);
         return there();
     };
