@@ -97,6 +97,22 @@ void Pause(int ms)
     std::this_thread::sleep_for(std::chrono::milliseconds(static_cast<long>(ms * test_support::kSanitizerSlowdown)));
 }
 
+// Asks done() every period of real time until it answers true or ms (as
+// Pause counts them) have passed; its last answer. The period is not
+// scaled: three equal pictures in a row must fall between two blinks.
+bool PollFor(int ms, int period, const std::function<bool()>& done)
+{
+    const auto end = std::chrono::steady_clock::now() +
+        std::chrono::milliseconds(static_cast<long>(ms * test_support::kSanitizerSlowdown));
+    for (;;) {
+        if (done())
+            return true;
+        if (std::chrono::steady_clock::now() >= end)
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(period));
+    }
+}
+
 std::string ReadFile(const std::string& path)
 {
     std::ifstream in(path, std::ios::binary);
@@ -443,7 +459,7 @@ public:
     // (at most ms).
     bool waitForLine(const std::string& line, int ms) const
     {
-        for (int waited = 0; waited <= ms; waited += 50) {
+        return PollFor(ms, 50, [&] {
             std::istringstream lines(out());
             for (std::string l; std::getline(lines, l);) {
                 while (!l.empty() && l.back() == ' ')
@@ -451,23 +467,25 @@ public:
                 if (l == line)
                     return true;
             }
-            Pause(50);
-        }
-        return false;
+            return false;
+        });
     }
 
     // The first line of the standard output beginning with the text (at
     // most ms); empty when none came.
     std::string waitForLineStarting(const std::string& start, int ms) const
     {
-        for (int waited = 0; waited <= ms; waited += 50) {
+        std::string found;
+        PollFor(ms, 50, [&] {
             std::istringstream lines(out());
             for (std::string l; std::getline(lines, l);)
-                if (l.rfind(start, 0) == 0)
-                    return l;
-            Pause(50);
-        }
-        return {};
+                if (l.rfind(start, 0) == 0) {
+                    found = l;
+                    return true;
+                }
+            return false;
+        });
+        return found;
     }
 
 private:
@@ -673,12 +691,10 @@ public:
                                  int ms = 15000)
     {
         WindowPicture p;
-        for (int waited = 0; waited <= ms; waited += 100) {
+        PollFor(ms, 100, [&] {
             p = Shot();
-            if (p.width > 0 && ok(p))
-                break;
-            Pause(100);
-        }
+            return p.width > 0 && ok(p);
+        });
         Save(p, step);
         return p;
     }
