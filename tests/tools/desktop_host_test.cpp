@@ -2067,8 +2067,10 @@ struct DesktopWizard {
         return shown;
     }
     // Next starts the page's run: its label turns to "Stop", then changes
-    // again when the run ends.
-    void run(const std::string& what)
+    // again when the run ends. A run that ends with a line of the host's
+    // output (endLine) can end before the first picture is read, when the
+    // host is quick beside the walk's pace: the line ends it then.
+    void run(const std::string& what, const std::string& endLine = "")
     {
         Pause(800);
         const WindowPicture counted = t.Shot();
@@ -2078,6 +2080,12 @@ struct DesktopWizard {
             return CountDiff(counted, q, next) > 10;
         });
         ASSERT_GT(CountDiff(counted, running, next), 10) << what << " did not start";
+        if (!endLine.empty()) {
+            // The host copies the line to its output a turn later.
+            EXPECT_NE(t.host_.waitForLineStarting(endLine, 120000), "") << what << " did not end\n" << t.host_.out();
+            shown = t.WaitForSettled(what + "-result", [](const WindowPicture&) { return true; });
+            return;
+        }
         shown = t.WaitForPicture(
             what + "-result", [&](const WindowPicture& q) { return CountDiff(running, q, next) > 10; },
             120000);
@@ -2107,16 +2115,13 @@ TEST_P(DesktopHost, TuneHardwareOpensTheWizardAndTheRotationAndVerticalFlipChain
     wizard.press(76 + 7, 170 + 7, "flip-ticked", 5);
     for (const char* step : {"rotation-source", "rotation-caliber", "rotation-lines", "rotation-count"})
         wizard.pressNext(step);
-    wizard.run("rotation");
     // The result line ends the run (the button may redraw before it, as
-    // it takes the focus); the host copies it to its output a turn later.
-    const int copied = 120000;
-    EXPECT_NE(host_.waitForLineStarting("Calculate flip on values:", copied), "") << host_.out();
+    // it takes the focus).
+    wizard.run("rotation", "Calculate flip on values:");
     wizard.pressNext("modes-again");
     for (const char* step : {"flip-source", "flip-caliber", "flip-lines", "flip-count"})
         wizard.pressNext(step);
-    wizard.run("flip");
-    EXPECT_NE(host_.waitForLineStarting("Find flip value", copied), "") << host_.out();
+    wizard.run("flip", "Find flip value");
 }
 
 // The cylinder zoom calibration from "Main", "Tune hardware...": its mode
