@@ -30,9 +30,9 @@
 #include <fstream>
 #include <functional>
 #include <initializer_list>
+#include <iostream>
 #include <iterator>
 #include <map>
-#include <iostream>
 #include <sstream>
 #include <regex>
 #include <string>
@@ -719,12 +719,16 @@ public:
         Pause(60);
     }
 
+    // A click's press lasts as long in every build: a longer one would
+    // repeat on a held arrow.
+    static void HoldButton() { std::this_thread::sleep_for(std::chrono::milliseconds(60)); }
+
     void RightClick(int x, int y)
     {
         MoveTo(x, y);
         XTestFakeButtonEvent(display_, 3, True, CurrentTime);
         XFlush(display_);
-        Pause(60);
+        HoldButton();
         XTestFakeButtonEvent(display_, 3, False, CurrentTime);
         XFlush(display_);
         Pause(60);
@@ -736,7 +740,7 @@ public:
         MoveTo(x, y);
         XTestFakeButtonEvent(display_, 1, True, CurrentTime);
         XFlush(display_);
-        Pause(60);
+        HoldButton();
         XTestFakeButtonEvent(display_, 1, False, CurrentTime);
         XFlush(display_);
         Pause(60);
