@@ -36,14 +36,15 @@ function(vt_shared_library name)
 endfunction()
 
 # vt_gtest(<target> SOURCES ... LIBS ... [ENV KEY=VALUE ...] [PREFIX p] [SERIAL]
-#          [NO_UNITY | UNITY_BATCH n] [WHOLE_SHARDS n]) :
-# one test program per folder, registered test by test with CTest.  Its
+#          [NO_UNITY | UNITY_BATCH n] [WHOLE_SHARDS n] [LOCK name]) :
+# one test program per folder, registered test by test with CTest (LOCK:
+# its tests hold CTest's resource lock of that name, one at a time).  Its
 # main() points HOME, the XDG folders and TMPDIR into the build tree
 # (cmake/TestMain.cpp), sets VT_PROGRAM_DIR to the program folder,
 # VT_BATCH=1 and the ENV pairs.  NO_UNITY and UNITY_BATCH: see
 # vt_test_program_build.
 function(vt_gtest target)
-    cmake_parse_arguments(A "SERIAL;NO_UNITY" "PREFIX;UNITY_BATCH;WHOLE_SHARDS" "SOURCES;LIBS;ENV" ${ARGN})
+    cmake_parse_arguments(A "SERIAL;NO_UNITY" "PREFIX;UNITY_BATCH;WHOLE_SHARDS;LOCK" "SOURCES;LIBS;ENV" ${ARGN})
     # The entry point is compiled once for every program; each program
     # gives its ENV pairs in a source of one line.
     if(NOT TARGET vt_test_main)
@@ -76,11 +77,15 @@ function(vt_gtest target)
         set(unity_args UNITY_BATCH ${A_UNITY_BATCH})
     endif()
     vt_test_program_build(${target} ${unity_args})
+    set(lock_properties "")
+    if(A_LOCK)
+        set(lock_properties RESOURCE_LOCK ${A_LOCK})
+    endif()
     gtest_discover_tests(${target}
         TEST_PREFIX "${A_PREFIX}"
         DISCOVERY_MODE PRE_TEST
         DISCOVERY_TIMEOUT 60
-        PROPERTIES TIMEOUT ${VT_TEST_TIMEOUT} RUN_SERIAL ${A_SERIAL})
+        PROPERTIES TIMEOUT ${VT_TEST_TIMEOUT} RUN_SERIAL ${A_SERIAL} ${lock_properties})
     set(serial_arg "")
     if(A_SERIAL)
         set(serial_arg SERIAL)
