@@ -88,8 +88,8 @@ constexpr uint32_t Rgb(int index)
 }
 
 // A pause of ms as a release build's host takes it: longer in a sanitizer
-// build, whose host runs several times slower. Every wait of this file
-// counts its time in these pauses, and the pointer moves and clicks are
+// build, whose host runs several times slower. The waits of this file
+// count their time alike (PollFor), and the pointer moves and clicks are
 // spaced by them, so that the host has handled a click before the pointer
 // moves on (it places a window it opens where the pointer is by then).
 void Pause(int ms)
@@ -832,13 +832,17 @@ public:
     WindowPicture WaitForSettledDesktop(const std::string& step) { return WaitForSettled(step, DesktopReady); }
 
     // The first picture that passes ok and is the same in three pictures in
-    // a row: a slow host draws what follows a drag in several turns.
-    WindowPicture WaitForSettled(const std::string& step, const std::function<bool(const WindowPicture&)>& ok)
+    // a row, within the box when one is given: a slow host draws what
+    // follows a drag in several turns.
+    WindowPicture WaitForSettled(const std::string& step, const std::function<bool(const WindowPicture&)>& ok,
+                                 const Box* within = nullptr)
     {
         WindowPicture last;
         int same = 0;
         return WaitForPicture(step, [&](const WindowPicture& p) {
-            same = p.width == last.width && p.height == last.height && p.pixels == last.pixels ? same + 1 : 0;
+            const bool equal = p.width == last.width && p.height == last.height &&
+                (within ? CountDiff(last, p, *within) == 0 : p.pixels == last.pixels);
+            same = equal ? same + 1 : 0;
             last = p;
             return same >= 2 && ok(p);
         });
@@ -2061,13 +2065,7 @@ struct DesktopWizard {
     WindowPicture settled(const std::string& step)
     {
         const Box whole{x0, y0, x0 + 500, y0 + 376};
-        WindowPicture last;
-        int same = 0;
-        shown = t.WaitForPicture(step, [&](const WindowPicture& q) {
-            same = last.width > 0 && CountDiff(last, q, whole) == 0 ? same + 1 : 0;
-            last = q;
-            return same >= 2;
-        });
+        shown = t.WaitForSettled(step, [](const WindowPicture&) { return true; }, &whole);
         return shown;
     }
     // Next starts the page's run: its label turns to "Stop", then changes
@@ -2087,7 +2085,7 @@ struct DesktopWizard {
         if (!endLine.empty()) {
             // The host copies the line to its output a turn later.
             EXPECT_NE(t.host_.waitForLineStarting(endLine, 120000), "") << what << " did not end\n" << t.host_.out();
-            shown = t.WaitForSettled(what + "-result", [](const WindowPicture&) { return true; });
+            settled(what + "-result");
             return;
         }
         shown = t.WaitForPicture(
@@ -2213,12 +2211,10 @@ TEST_P(DesktopHost, TuneHardwareSetsTheHolderPlaneByHandAndStoresItsDistanceAlon
     // The host's output comes through a pipe, after the log may be written.
     const std::regex distance("Setting plane distance -?\\d+\\.\\d{5}\\.\n");
     bool printed = false;
-    for (int waited = 0; waited <= 10000; waited += 100) {
+    PollFor(10000, 100, [&] {
         printed = std::regex_search(host_.out(), distance);
-        if (printed && std::filesystem::exists(log))
-            break;
-        Pause(100);
-    }
+        return printed && std::filesystem::exists(log);
+    });
     EXPECT_TRUE(printed) << host_.out();
     EXPECT_EQ(host_.out().find("Setting plane normal"), std::string::npos) << host_.out();
     std::ifstream in(log);

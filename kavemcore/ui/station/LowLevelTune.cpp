@@ -388,7 +388,7 @@ void LOW_LEVEL_TUNE_PROCESS::finish()
         for (auto& ref : held)
             ref.reset();
     });
-    // Without a main loop serving calls any more, here.
+    // When no loop serves calls any more, OnMain ran nothing: they go here.
 }
 
 int LOW_LEVEL_TUNE_PROCESS::step()
