@@ -98,16 +98,17 @@ void Pause(int ms)
 }
 
 // Asks done() every period of real time until it answers true or ms (as
-// Pause counts them) have passed; its last answer. The period is not
-// scaled: three equal pictures in a row must fall between two blinks.
+// Pause counts them) are used up, counted in periods: the time done()
+// takes adds to the wait on a loaded machine. Its last answer. The period
+// is not scaled: three equal pictures in a row must fall between two
+// blinks.
 bool PollFor(int ms, int period, const std::function<bool()>& done)
 {
-    const auto end = std::chrono::steady_clock::now() +
-        std::chrono::milliseconds(static_cast<long>(ms * test_support::kSanitizerSlowdown));
-    for (;;) {
+    const double limit = ms * test_support::kSanitizerSlowdown;
+    for (int waited = 0;; waited += period) {
         if (done())
             return true;
-        if (std::chrono::steady_clock::now() >= end)
+        if (waited >= limit)
             return false;
         std::this_thread::sleep_for(std::chrono::milliseconds(period));
     }
@@ -3566,6 +3567,9 @@ TEST_P(DesktopHost, TheCloseBoxLeavesItRunningAndExitEndsIt)
 TEST_P(DesktopHost, SetMaxCountTypedIntoTheTerminalSaysItsCount)
 {
     StartOnSample();
+    // A line typed before the desktop is drawn can be lost.
+    Park();
+    WaitForSettledDesktop("start");
     ClickTerminalInput(WindowOnScreen().height());
     Type("SetMaxCount 5\n");
     EXPECT_TRUE(host_.waitForLine("MaxCount is 5", 10000)) << host_.out();
