@@ -13,12 +13,14 @@
 
 namespace {
 
+// These outlive the exit handlers: a worker that was served last may still
+// be leaving their waits while the process ends.
 // Guards the handler map; held while a handler runs.
-CriticalSection gDispatcherLock;
+CriticalSection& gDispatcherLock = *new CriticalSection;
 // Held by a calling thread for the whole of its call.
-CriticalSection gRequestLock;
+CriticalSection& gRequestLock = *new CriticalSection;
 // Signalled when the waiting call was served (automatic reset).
-Notification gCompletion(0, 0, nullptr);
+Notification& gCompletion = *new Notification(0, 0, nullptr);
 // Key -> handler; made on the first registration.
 HashTable* gHandlers = nullptr;
 
