@@ -127,10 +127,13 @@ bool CMainFrame::LoadLayout(const std::string& path)
     WriteProfileString("WorkSpace", "File", path);
     aui_.LoadPerspective(record.frameDockState, true);
     if (record.movePanelVisible >= 0 && movePanel_) {
-        // The rectangle is stored with its right and bottom edges outside
-        // it (as it is saved), so a load and a save keep its size.
-        movePanel_->SetSize(record.moveLeft, record.moveTop, record.moveRight - record.moveLeft,
-                            record.moveBottom - record.moveTop);
+        // The panel has a size of its own that it cannot leave (it is not
+        // resizable), so only its place is taken from the rectangle. A
+        // size change asked of a panel that was never shown would also make
+        // the toolkit defer its first showing until the window manager has
+        // told the frame's borders, and the window manager would then place
+        // it where it liked instead of here.
+        movePanel_->Move(record.moveLeft, record.moveTop);
         movePanel_->Show(record.movePanelVisible == 1);
     }
     return true;

@@ -54,7 +54,7 @@ protected:
         // A layout a test loads moves and shows the movement panel: put
         // back as it was for the tests after (it lies over the scenes).
         if (MovePanel* move = frame_->GetMovePanel()) {
-            moveRect_ = move->GetRect();
+            movePlace_ = move->GetPosition();
             moveShown_ = move->IsShown();
         }
         // A document that went away leaves routed calls cancelled.
@@ -75,7 +75,7 @@ protected:
             workspace_->SetWorkMode(0);
         frame_->SetSizingBar(nullptr);
         if (MovePanel* move = frame_->GetMovePanel()) {
-            move->SetSize(moveRect_);
+            move->Move(movePlace_);
             move->Show(moveShown_);
         }
         ResetLayoutProgramState();
@@ -88,7 +88,7 @@ protected:
     CVitrelDoc* document_ = nullptr;
     std::filesystem::path folder_;
     std::vector<std::string> shown;
-    wxRect moveRect_;
+    wxPoint movePlace_;
     bool moveShown_ = false;
 };
 
@@ -212,7 +212,8 @@ TEST_F(PanelBarTest, FloatingRecordRestoresItsRectangle)
     floating.bottom = 420;
     floating.flags = 4 | BAR_STATE_FLOATING;
     panel_.SetBarState(floating);
-    RunUntil([] { return false; }, 50);
+    // Read before the loop runs: what the record asked of the bar's frame,
+    // not where a window manager has put it by then.
     ASSERT_TRUE(Pane().IsFloating());
 
     VitrelBarState taken;
@@ -321,9 +322,7 @@ TEST_F(LayoutFileTest, SaveAndLoadRestoreBarsAndTheMovementPanel)
     document_ = new CVitrelDoc(workspace_);
     document_->SetFilename("/projects/rough/stone.vtr");
     MovePanel* move = frame_->GetMovePanel();
-    // A size the panel can take (not under its smallest), so that a window
-    // manager keeps it.
-    move->SetSize(40, 50, move->GetBestSize().x, move->GetBestSize().y);
+    move->Move(40, 50);
     move->Show();
     VitrelBarState left;
     left.valid = 1;
@@ -359,7 +358,8 @@ TEST_F(LayoutFileTest, SaveAndLoadRestoreBarsAndTheMovementPanel)
     move->Hide();
     move->Move(500, 500);
     ASSERT_TRUE(frame_->LoadLayout(path));
-    RunUntil([&] { return move->GetScreenRect() == saved; }, 5000);
+    // What the load asked of the panel, before a window manager had a say
+    // (a slow one may still be placing the panel's last showing).
     EXPECT_EQ(Pane().dock_direction, wxAUI_DOCK_LEFT);
     EXPECT_TRUE(Pane().IsShown());
     EXPECT_TRUE(move->IsShown());
@@ -379,12 +379,36 @@ TEST_F(LayoutFileTest, SaveAndLoadRestoreBarsAndTheMovementPanel)
     EXPECT_TRUE(shown.empty());
 }
 
+// The panel has a size of its own: a rectangle of another size gives its
+// place only. (What a window manager then does with the place is its own.)
+TEST_F(LayoutFileTest, ARectangleOfAnotherSizeGivesTheMovementPanelItsPlaceOnly)
+{
+    MovePanel* move = frame_->GetMovePanel();
+    const wxSize own = move->GetSize();
+    const std::string saved = Path("own.vtw");
+    ASSERT_TRUE(frame_->SaveLayout(saved));
+    LayoutFileRecord record;
+    ASSERT_EQ(ReadLayoutFile(*platform::readFile(saved), record), LayoutReadResult::Ok);
+    record.movePanelVisible = 1;
+    record.moveLeft = 70;
+    record.moveTop = 90;
+    record.moveRight = 70 + own.x + 120;
+    record.moveBottom = 90 + own.y + 80;
+    const std::string other = Path("other.vtw");
+    ASSERT_TRUE(platform::writeFileAtomic(other, WriteLayoutFile(record)));
+
+    ASSERT_TRUE(frame_->LoadLayout(other));
+    EXPECT_TRUE(move->IsShown());
+    EXPECT_EQ(move->GetPosition(), wxPoint(70, 90));
+    EXPECT_EQ(move->GetSize(), own);
+}
+
 TEST_F(LayoutFileTest, RefusedCloseKeepsTheDocumentAndAppliesTheRest)
 {
     document_ = new CVitrelDoc(workspace_);
     document_->SetFilename("stone.vtr");
     MovePanel* move = frame_->GetMovePanel();
-    move->SetSize(60, 70, 150, 100);
+    move->Move(60, 70);
     const std::string path = Path("busy.vtw");
     ASSERT_TRUE(frame_->SaveLayout(path));
     move->Move(400, 400);
@@ -429,7 +453,7 @@ TEST_F(LayoutFileTest, AModifiedDocumentIsOfferedForSavingBeforeTheLayoutClosesI
 TEST_F(LayoutFileTest, BadFilesAreReportedAndChangeNothing)
 {
     MovePanel* move = frame_->GetMovePanel();
-    move->SetSize(30, 30, 150, 100);
+    move->Move(30, 30);
     const std::string good = Path("good.vtw");
     ASSERT_TRUE(frame_->SaveLayout(good));
     const std::string bytes = *platform::readFile(good);
