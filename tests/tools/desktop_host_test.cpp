@@ -270,16 +270,12 @@ public:
 
     ~VirtualDisplay()
     {
-        if (manager_ > 0) {
-            ::kill(manager_, SIGTERM);
-            ::waitpid(manager_, nullptr, 0);
-        }
+        if (manager_ > 0)
+            Stop(manager_);
         if (display_)
             XCloseDisplay(display_);
-        if (pid_ > 0) {
-            ::kill(pid_, SIGTERM);
-            ::waitpid(pid_, nullptr, 0);
-        }
+        if (pid_ > 0)
+            Stop(pid_);
     }
 
     const std::string& name() const { return name_; }
@@ -287,6 +283,19 @@ public:
     bool managed() const { return manager_ > 0; }
 
 private:
+    // Asks the child to end, and ends it when it has not within 5 s.
+    static void Stop(pid_t child)
+    {
+        ::kill(child, SIGTERM);
+        for (int waited = 0; waited < 5000; waited += 20) {
+            if (::waitpid(child, nullptr, WNOHANG) == child)
+                return;
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+        ::kill(child, SIGKILL);
+        ::waitpid(child, nullptr, 0);
+    }
+
     // The window manager runs once it names itself on the root window.
     bool startWindowManager(std::string* why)
     {
