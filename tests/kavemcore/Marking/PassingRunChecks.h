@@ -12,6 +12,7 @@
 #include "Marking/process/PreviousObjectsDialog.h"
 #include "mainlib/MainThreadCalls.h"
 #include "LoopTestSupport.h"
+#include "SanitizerSlowdown.h"
 #include "appraise/AppraiserRegistry.h"
 #include "ui/toolkit/Widgets.h"
 #include "ui/desktop/FileBrowser.h"
@@ -83,9 +84,16 @@ inline bool ChoosePhotoFolder()
     return true;
 }
 
+// When a run that began now should have ended: 20 s of a release build.
+inline std::chrono::steady_clock::time_point RunDeadline()
+{
+    return std::chrono::steady_clock::now() +
+           std::chrono::milliseconds(static_cast<long long>(20000 * test_support::kSanitizerSlowdown));
+}
+
 inline bool WaitForRunWorkers()
 {
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    const auto end = RunDeadline();
     while (ProcessRunWorkerCount() > 0 && std::chrono::steady_clock::now() < end)
         RunMarshalledCall();
     return ProcessRunWorkerCount() == 0;

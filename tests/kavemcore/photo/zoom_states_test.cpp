@@ -269,9 +269,9 @@ TEST_F(ZoomStatesTest, TheZoomsTableCompletesWithItsLightSettings)
     zoom(2).lightFlags = 1;  // rear on in mode 0
     zoom(2).darkLevel[0] = 12;
     RunZoomStateTables(2, 0);
-    // The tables end on the station's own thread; the completion comes
-    // through the main loop.
-    for (int i = 0; i < 200 && output(1) != 286; ++i) {
+    // Each table runs on a thread of the station's own, the general one
+    // beside the zoom's; the completion comes through the main loop.
+    for (int i = 0; i < 200 && (output(1) != 286 || output(5) != 1 || output(6) != 1); ++i) {
         std::this_thread::sleep_for(std::chrono::milliseconds(2));
         loop_test::TurnRunner().run(10);
     }

@@ -626,7 +626,7 @@ TEST_F(PhotoStepRun, TheRunButtonRunsThePhotoStep)
     SetRunObserver(panel, &messages);
     marking_test::PassingRunChecks checks;
     marking_test::PressProcessRun(panel);
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    const auto end = marking_test::RunDeadline();
     while (ProcessRunning(panel) && std::chrono::steady_clock::now() < end)
         RunMarshalledCall();
     ASSERT_FALSE(ProcessRunning(panel));

@@ -222,7 +222,7 @@ protected:
     // Serves the worker's main-thread calls until the run is idle again.
     bool waitIdle()
     {
-        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        const auto end = marking_test::RunDeadline();
         while (ProcessRunning(panel) && std::chrono::steady_clock::now() < end)
             RunMarshalledCall();
         return !ProcessRunning(panel);

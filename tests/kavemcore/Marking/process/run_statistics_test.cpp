@@ -122,7 +122,7 @@ protected:
         }
         marking_test::PressProcessRun(panel);
         ASSERT_TRUE(ProcessRunning(panel));
-        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        const auto end = marking_test::RunDeadline();
         while (ProcessRunning(panel) && std::chrono::steady_clock::now() < end)
             RunMarshalledCall();
         ASSERT_FALSE(ProcessRunning(panel));

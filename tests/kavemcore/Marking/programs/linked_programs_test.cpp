@@ -2,6 +2,7 @@
 // and its Env page (the environment bag and its colour states).
 #include "FigurePanelsSupport.h"
 #include "PanelPicture.h"
+#include "SanitizerSlowdown.h"
 #include "ui/toolkit/TabBar.h"
 #include "Diamond/BrilliantCut2.h"
 #include "Marking/programs/FullOptimizationMethod.h"
@@ -93,7 +94,8 @@ protected:
     }
     bool waitIdle()
     {
-        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        const auto end = std::chrono::steady_clock::now() +
+                         std::chrono::milliseconds(static_cast<long long>(20000 * test_support::kSanitizerSlowdown));
         while ((LinkedProgramsRunning() || LinkedProgramsPending()) && std::chrono::steady_clock::now() < end)
             RunMarshalledCall();
         for (int i = 0; i < 20; ++i)
