@@ -24,6 +24,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
+#include <mutex>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -78,7 +80,10 @@ public:
     }
     int setValueById(int id, const double* in) override
     {
-        settings.emplace_back(id, *in);
+        {
+            std::lock_guard<std::mutex> hold(settingsLock);
+            settings.emplace_back(id, *in);
+        }
         auto it = parameters.find(id);
         if (refused.count(id) || it == parameters.end() || throwing.count(id))
             return refused.count(id) ? 0 : CubeModel::setValueById(id, in);
@@ -109,7 +114,22 @@ public:
     std::map<int, std::vector<std::pair<int, double>>> moves;
     std::set<int> refused, ignored, rounded;
     std::vector<int> vendorList;
-    static inline int live = 0;
+    // Shared with the threads of the panels' analyses, which clone, set and
+    // delete models of their own.
+    static inline std::atomic<int> live{0};
+    static void clearSettings()
+    {
+        std::lock_guard<std::mutex> hold(settingsLock);
+        settings.clear();
+    }
+    static std::vector<std::pair<int, double>> settingsCopy()
+    {
+        std::lock_guard<std::mutex> hold(settingsLock);
+        return settings;
+    }
+
+private:
+    static inline std::mutex settingsLock;
     static inline std::vector<std::pair<int, double>> settings;
 };
 
@@ -168,7 +188,7 @@ protected:
         PanelTest::SetUp();
         savedAppraiser_ = CurrentParameterAppraiser();
         SetCurrentParameterAppraiser(nullptr);
-        ToolModel::settings.clear();
+        ToolModel::clearSettings();
         ClearTerminal();
     }
     void TearDown() override
@@ -362,11 +382,11 @@ TEST_F(PanelTools, ASetGivingAnIncorrectModelChangesNothingAndFreesItsClone)
     SetCurrentParameterAppraiser(&appraiser);
     GENERAL_DIAMOND_PANEL* p = open(TableModel());
     ASSERT_NE(nullptr, p);
-    const int live = ToolModel::live;
+    const int live = ToolModel::live.load();
     const double size = p->workingDiamond->size();
     ApplyPanelStartOrSet(p, 4096 + 2);
     EXPECT_EQ(1u, appraiser.applied.size());
-    EXPECT_EQ(live, ToolModel::live);
+    EXPECT_EQ(live, ToolModel::live.load());
     host_.runOnce();
     double table = 0;
     ASSERT_TRUE(figure->model->getValue(7, &table));
@@ -377,7 +397,7 @@ TEST_F(PanelTools, ASetGivingAnIncorrectModelChangesNothingAndFreesItsClone)
     for (int value : {4096 + 5, 4096, 5, 4 << 12, 15 << 12 | 1})
         ApplyPanelStartOrSet(p, value);
     EXPECT_EQ(1u, appraiser.applied.size());
-    EXPECT_EQ(live, ToolModel::live);
+    EXPECT_EQ(live, ToolModel::live.load());
 }
 
 TEST_F(PanelTools, WithoutAppraiserOrWithOneQualityGroupThereAreNoSetItems)
@@ -746,10 +766,10 @@ TEST_F(CompatibilityCheck, TheSubmenuListsTheFiveInternalCuttingsAndEachCheckLiv
               std::find(test->expected.readIds.begin(), test->expected.readIds.end(), 87));
     EXPECT_EQ(test->expected.settableIds.end(),
               std::find(test->expected.settableIds.begin(), test->expected.settableIds.end(), 87));
-    const int live = ToolModel::live;
+    const int live = ToolModel::live.load();
     cuttings->findItem("Brilliant")->click();
     EXPECT_EQ(0, GetPopupMenuCount());
-    EXPECT_EQ(live, ToolModel::live);
+    EXPECT_EQ(live, ToolModel::live.load());
 }
 
 TEST_F(CompatibilityCheck, AModelThatBehavesAsTheBrilliantPassesAllThreeSteps)
@@ -825,10 +845,10 @@ TEST_F(CompatibilityCheck, ASettingWithoutOffsetIsNotTried)
         figure = new DIAMOND_ENTRY(m);
         auto* test = new COMPATIBILITY_TEST(expected, figure);
         EXPECT_STREQ("Diamond", test->getName());
-        ToolModel::settings.clear();
+        ToolModel::clearSettings();
         RunCompatibilityTest(test);
         std::vector<double> tried;
-        for (const auto& [id, value] : ToolModel::settings)
+        for (const auto& [id, value] : ToolModel::settingsCopy())
             if (id == 7)
                 tried.push_back(value);
         ASSERT_EQ(c.tried.size() * 2, tried.size()) << c.h;  // steps 2 and 3
@@ -851,10 +871,10 @@ TEST_F(CompatibilityCheck, ACheckWhoseEntryWasDeletedDoesNothing)
     delete figure;
     figure = nullptr;
     ClearTerminal();
-    ToolModel::settings.clear();
+    ToolModel::clearSettings();
     item->click();
     EXPECT_TRUE(TerminalLines().empty());
-    EXPECT_TRUE(ToolModel::settings.empty());
+    EXPECT_TRUE(ToolModel::settingsCopy().empty());
 }
 
 // ---- Picture ---------------------------------------------------------------------------------------------
