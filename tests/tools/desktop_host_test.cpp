@@ -4024,7 +4024,9 @@ TEST_P(DesktopHost, ALayerMovedWithTheMouseToolPostsAJobWhoseMarkingStepUndoes)
     Click(65 + 48 + unit + 16, barY);
     Park();
     const Box movement{ready.width / 2 - 144, ready.height / 2 - 8, ready.width / 2 + 79, ready.height / 2 + 247};
-    const WindowPicture withMovement = WaitForPicture("movement", [&](const WindowPicture& q) {
+    // Settled: a slow host draws the panel in turns, and a click on it
+    // before it is whole can be lost.
+    const WindowPicture withMovement = WaitForSettled("movement", [&](const WindowPicture& q) {
         return CountDiff(withMarking, q, movement) > 5000;
     });
     ASSERT_GT(CountDiff(withMarking, withMovement, movement), 5000) << "no movement panel";
