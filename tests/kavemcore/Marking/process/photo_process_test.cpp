@@ -5,7 +5,9 @@
 
 #include "FigurePanelsSupport.h"
 #include "PassingRunChecks.h"
+#include "ScopedEnv.h"
 #include "ScopedProgramDir.h"
+#include "TempFolder.h"
 #include "Device/DeviceLoaders.h"
 #include "Device/DriversFile.h"
 #include "Device/EngineDevice.h"
@@ -369,6 +371,10 @@ TEST_F(PhotoStep, ACentredSecondSweepReturnsToTheFormerAngleWithoutFilterOrFinis
 TEST_F(PhotoStep, SaveModeWritesTheStartProjectAndNumberedPhotos)
 {
     station("TimeScale= 50\nSpeed= 90");
+    // A data folder of this test's own: the saving tests run side by side,
+    // and each would see the other's scan folder of the same minute.
+    vt_test::TempFolder data;
+    vt_test::ScopedEnv dataHome("VT_DATA_HOME", data.path());
     PhotoProcess process(sweep(2, 90, PhotoParameters::PHOTO_SAVE_MODE));
     ASSERT_TRUE(run(process));
     const std::string folder = platform::toNativePath(process.scanFolder());
@@ -406,6 +412,10 @@ TEST_F(PhotoStep, SaveModeWritesTheStartProjectAndNumberedPhotos)
 TEST_F(PhotoStep, TwoScansInTheSameMinuteKeepBothPhotoSets)
 {
     station("TimeScale= 50\nSpeed= 90");
+    // A data folder of this test's own: the saving tests run side by side,
+    // and each would see the other's scan folder of the same minute.
+    vt_test::TempFolder data;
+    vt_test::ScopedEnv dataHome("VT_DATA_HOME", data.path());
     PhotoProcess first(sweep(2, 90, PhotoParameters::PHOTO_SAVE_MODE));
     ASSERT_TRUE(run(first));
     PhotoProcess second(sweep(2, 90, PhotoParameters::PHOTO_SAVE_MODE));
