@@ -137,14 +137,19 @@ void MainWindow::fitOnceFramed()
         std::lock_guard<std::recursive_mutex> hold(SdlLock());
         if (!fitPending_)
             return;
-        // Without a window manager no frame comes.
-        constexpr Uint64 kFrameWaitMs = 3000;
-        if (!window_ || fullScreen_ || SDL_GetTicks64() - shownAt_ > kFrameWaitMs) {
+        if (!window_ || fullScreen_) {
             fitPending_ = false;
             return;
         }
-        if (!hasBordersLocked())
+        // A frame told by now is fitted however late the loop first looks:
+        // a busy start may dispatch its first event seconds after the show.
+        if (!hasBordersLocked()) {
+            // Without a window manager no frame comes.
+            constexpr Uint64 kFrameWaitMs = 3000;
+            if (SDL_GetTicks64() - shownAt_ > kFrameWaitMs)
+                fitPending_ = false;
             return;
+        }
         fitPending_ = false;
         if (!fitWorkAreaLocked())
             return;

@@ -268,6 +268,55 @@ TEST_F(WindowInput, ADisplayEventEndsTheWait)
     XCloseDisplay(other);
 }
 
+// Under a window manager, a start that keeps the loop from its events for
+// longer than the wait for a frame still gets its window fitted into the
+// work area at the loop's first turn: the frame does not reach past the
+// screen (whose pixels could then not be read back).
+TEST_F(WindowInput, AStartBusyForSecondsStillFitsTheFramedWindowIntoTheWorkArea)
+{
+    if (!StartDisplay())
+        GTEST_SKIP() << "no X display";
+    ::setenv("DISPLAY", StartDisplay()->c_str(), 1);
+    ::setenv("SDL_VIDEODRIVER", "x11", 1);
+    SetArguments({"/wnd"});
+    InitVideo();
+    SDL_Window* window = TheMainWindow().SdlWindowForTest();
+    ASSERT_NE(window, nullptr);
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    ASSERT_TRUE(SDL_GetWindowWMInfo(window, &info));
+    ASSERT_EQ(info.subsystem, SDL_SYSWM_X11);
+    std::this_thread::sleep_for(4s);  // the start's own work, no event handled
+
+    Display* other = XOpenDisplay(StartDisplay()->c_str());
+    ASSERT_NE(other, nullptr);
+    const int screenWidth = DisplayWidth(other, DefaultScreen(other));
+    const int screenHeight = DisplayHeight(other, DefaultScreen(other));
+    int top = 0, left = 0, bottom = 0, right = 0;
+    bool framed = false;
+    bool inside = false;
+    int x = 0, y = 0, width = 0, height = 0;
+    for (int turn = 0; turn < 250 && !inside; ++turn) {
+        ASSERT_TRUE(Pump());
+        framed = framed || (SDL_GetWindowBordersSize(window, &top, &left, &bottom, &right) == 0 && top > 0);
+        XWindowAttributes a{};
+        Window child;
+        if (XGetWindowAttributes(other, info.info.x11.window, &a) &&
+            XTranslateCoordinates(other, info.info.x11.window, DefaultRootWindow(other), 0, 0, &x, &y, &child)) {
+            width = a.width;
+            height = a.height;
+            inside = framed && x - left >= 0 && y - top >= 0 && x + width + right <= screenWidth &&
+                y + height + bottom <= screenHeight;
+        }
+        std::this_thread::sleep_for(20ms);
+    }
+    XCloseDisplay(other);
+    if (!framed)
+        GTEST_SKIP() << "no window manager frames the window";
+    EXPECT_TRUE(inside) << width << " x " << height << " at " << x << ", " << y << " in a frame of " << top << ", "
+                        << left << ", " << bottom << ", " << right;
+}
+
 // ---- Process services -------------------------------------------------------
 
 TEST(UpdateTimeStruc, GivesTheLocalTimeWithMonthsFromOne)

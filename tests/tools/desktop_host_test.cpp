@@ -1325,6 +1325,7 @@ TEST_P(DesktopHost, AfterAMaximiseAndAResizeOneTerminalShowsWithItsInputLine)
     StartOnSample();
     Park();
     WindowPicture before = WaitForSettledDesktop("start");
+    ASSERT_GT(before.width, 0) << "no picture of the start";  // each step compares with it
     struct Step {
         const char* name;
         std::function<void()> change;
