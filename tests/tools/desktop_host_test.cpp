@@ -3153,10 +3153,14 @@ TEST_P(DesktopHost, EntriesThatCannotWorkShowDisabled)
             EXPECT_GT(CountColour(menu, text, disabledInk), 20);
         }
     }
-    // A click on the plain desktop closes the menus.
+    // A click on the plain desktop closes the menus: settled once the
+    // submenu's place shows the desktop again (a busy host takes the click
+    // late, and the menus stand still until it does).
     Click(1000, 100);
     Park();
-    const WindowPicture closed = WaitForSettledDesktop("menus-closed");
+    const WindowPicture closed = WaitForSettled(
+        "menus-closed", [&](const WindowPicture& p) { return DesktopReady(p) && CountDiff(before, p, inner) == 0; });
+    ASSERT_EQ(CountDiff(before, closed, inner), 0) << "the menus did not close";
     const Box main = OpenMainSubmenu(*this, closed, 10, "main-submenu");
     ASSERT_GT(main.height(), 500) << "no Main submenu";
     Click(main.left + 40, main.top + kMainInnerPaletteY);
