@@ -240,7 +240,8 @@ TEST_F(WindowInput, ADisplayEventEndsTheWait)
     ASSERT_TRUE(SDL_GetWindowWMInfo(window, &info));
     ASSERT_EQ(info.subsystem, SDL_SYSWM_X11);
 
-    Display* other = XOpenDisplay(StartDisplay()->c_str());
+    const std::unique_ptr<Display, int (*)(Display*)> connection(XOpenDisplay(StartDisplay()->c_str()), XCloseDisplay);
+    Display* other = connection.get();
     ASSERT_NE(other, nullptr);
     XKeyEvent key{};
     key.type = KeyPress;
@@ -265,7 +266,6 @@ TEST_F(WindowInput, ADisplayEventEndsTheWait)
         codes = DrainKeys();
     }
     EXPECT_EQ(codes, std::vector<int>{519});
-    XCloseDisplay(other);
 }
 
 // Under a window manager, a start that keeps the loop from its events for
@@ -288,7 +288,8 @@ TEST_F(WindowInput, AStartBusyForSecondsStillFitsTheFramedWindowIntoTheWorkArea)
     ASSERT_EQ(info.subsystem, SDL_SYSWM_X11);
     std::this_thread::sleep_for(4s);  // the start's own work, no event handled
 
-    Display* other = XOpenDisplay(StartDisplay()->c_str());
+    const std::unique_ptr<Display, int (*)(Display*)> connection(XOpenDisplay(StartDisplay()->c_str()), XCloseDisplay);
+    Display* other = connection.get();
     ASSERT_NE(other, nullptr);
     const int screenWidth = DisplayWidth(other, DefaultScreen(other));
     const int screenHeight = DisplayHeight(other, DefaultScreen(other));
@@ -310,7 +311,6 @@ TEST_F(WindowInput, AStartBusyForSecondsStillFitsTheFramedWindowIntoTheWorkArea)
         }
         std::this_thread::sleep_for(20ms);
     }
-    XCloseDisplay(other);
     if (!framed)
         GTEST_SKIP() << "no window manager frames the window";
     EXPECT_TRUE(inside) << width << " x " << height << " at " << x << ", " << y << " in a frame of " << top << ", "
