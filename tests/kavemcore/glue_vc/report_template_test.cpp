@@ -245,8 +245,10 @@ TEST_F(ReportTemplates, PrintedReportGoesThroughThePdfToLp)
     TemplatePrinter next(CreateRtfDefinitionPrinter(false, nullptr));
     ASSERT_EQ(next->load((folder_ / "rough.ini").c_str()), 0);
     next->run();
-    EXPECT_EQ(std::filesystem::path(static_cast<RTF_DEFINITION_PRINTER*>(next.get())->filledFile()).filename(),
-              "ROUGH00.RTF");
+    const std::string shown = static_cast<RTF_DEFINITION_PRINTER*>(next.get())->filledFile();
+    EXPECT_EQ(std::filesystem::path(shown).filename(), "ROUGH00.RTF");
+    // Shown in the background: its opener writes the log after the run.
+    EXPECT_NE(waitForLog("xdg-open").find("xdg-open " + shown), std::string::npos) << read(log());
 }
 
 TEST_F(ReportTemplates, WithoutTheProgramsTheSinkNamesTheSavedFile)
