@@ -172,7 +172,15 @@ struct MultiLockDeleter {
 };
 using MultiLockPtr = std::unique_ptr<MultiLock, MultiLockDeleter>;
 
-class WindowInput : public ScreenTest {};
+class WindowInput : public ScreenTest {
+protected:
+    // Another client of the display the tests were started with, closed
+    // however the test ends.
+    std::unique_ptr<Display, int (*)(Display*)> OtherClient() const
+    {
+        return {XOpenDisplay(StartDisplay()->c_str()), XCloseDisplay};
+    }
+};
 
 TEST_F(WindowInput, AQueuedEventEndsTheWaitAndTheKeyFollows)
 {
@@ -240,7 +248,7 @@ TEST_F(WindowInput, ADisplayEventEndsTheWait)
     ASSERT_TRUE(SDL_GetWindowWMInfo(window, &info));
     ASSERT_EQ(info.subsystem, SDL_SYSWM_X11);
 
-    const std::unique_ptr<Display, int (*)(Display*)> connection(XOpenDisplay(StartDisplay()->c_str()), XCloseDisplay);
+    const auto connection = OtherClient();
     Display* other = connection.get();
     ASSERT_NE(other, nullptr);
     XKeyEvent key{};
@@ -288,7 +296,7 @@ TEST_F(WindowInput, AStartBusyForSecondsStillFitsTheFramedWindowIntoTheWorkArea)
     ASSERT_EQ(info.subsystem, SDL_SYSWM_X11);
     std::this_thread::sleep_for(4s);  // the start's own work, no event handled
 
-    const std::unique_ptr<Display, int (*)(Display*)> connection(XOpenDisplay(StartDisplay()->c_str()), XCloseDisplay);
+    const auto connection = OtherClient();
     Display* other = connection.get();
     ASSERT_NE(other, nullptr);
     const int screenWidth = DisplayWidth(other, DefaultScreen(other));
