@@ -45,6 +45,14 @@ set(VT_ENGINE_LAYERS
     glue_vc C mainlib report Geometry document
     GeometryModels optimise Diamond crystal appraise
     Device Photo scan ui GeometryObjects Toy Marking api)
+# The folders of an area that are layers too, from the bottom: a folder
+# includes only its own files and those of the folders beneath it.
+set(VT_ENGINE_FOLDERS_ui
+    toolkit desktop contours settings figures painters photo report
+    diamond crystal defects rough scene station)
+set(VT_ENGINE_FOLDERS_Marking
+    solution inclusions cutting sandwich placement lines process tuning
+    programs panel recognition workbench)
 # Files that belong to an area other than their folder's: "<area>=<regex>"
 # on the path inside kavemcore/.
 set(VT_ENGINE_AREA_FILES
