@@ -7,6 +7,8 @@
 # those matching OWN_ONLY when it is given. Other
 # includes (the libraries outside the engine, below every area) must match
 # OUTSIDE when it is given. Checked when configuring.
+include(${CMAKE_CURRENT_LIST_DIR}/IncludeLines.cmake)
+
 function(kavem_include_check area)
     cmake_parse_arguments(C "" "FORBIDDEN_MATCHING;OWN_ONLY;OUTSIDE" "BELOW;FILES;FORBIDDEN" ${ARGN})
     file(GLOB engine_entries RELATIVE ${PROJECT_SOURCE_DIR}/kavemcore ${PROJECT_SOURCE_DIR}/kavemcore/*)
@@ -24,13 +26,26 @@ function(kavem_include_check area)
         set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${files})
     endif()
     foreach(file ${files})
-        file(STRINGS ${file} includes REGEX "^[ \t]*#[ \t]*include[ \t]*\"")
-        foreach(line ${includes})
-            string(REGEX REPLACE "^[^\"]*\"([^\"]*)\".*$" "\\1" included "${line}")
-            # The engine's own folder name before an area changes nothing.
-            string(REGEX REPLACE "^kavemcore/" "" engine_path "${included}")
+        file(RELATIVE_PATH relative ${PROJECT_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR}/${file})
+        vt_include_texts(${CMAKE_CURRENT_SOURCE_DIR}/${file} texts angled)
+        foreach(included ${texts})
+            # Every form: "..." or <...>, beside the file, through ../, or
+            # by the engine's own folder name before an area.
+            vt_include_resolve(${PROJECT_SOURCE_DIR} ${relative} "${included}" path)
+            if(path MATCHES "^kavemcore/(.*)$")
+                set(engine_path ${CMAKE_MATCH_1})
+            elseif(NOT path STREQUAL "")
+                set(engine_path ${path})  # another deliverable of the system
+            elseif(included IN_LIST angled)
+                continue()  # a library outside the system
+            else()
+                set(engine_path ${included})
+            endif()
             string(REGEX REPLACE "/.*$" "" top "${engine_path}")
             string(REGEX REPLACE "^${area}/" "" own "${engine_path}")
+            if(NOT path MATCHES "^kavemcore/")
+                set(top "")  # outside the engine's areas
+            endif()
             if(own IN_LIST C_FORBIDDEN OR (C_FORBIDDEN_MATCHING AND own MATCHES "${C_FORBIDDEN_MATCHING}"))
             elseif(top STREQUAL area AND DEFINED C_OWN_ONLY AND NOT own MATCHES "${C_OWN_ONLY}")
             elseif(top STREQUAL area OR top IN_LIST C_BELOW)

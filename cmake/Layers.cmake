@@ -1,14 +1,17 @@
 # The layer order of the system and the check that keeps it.
 #
 # Each deliverable (a top-level folder) may include only the deliverables
-# named for it below, and each area of the engine only the areas beneath it
-# in VT_ENGINE_LAYERS. An include that runs up fails the build, unless it is
+# named for it below, each area of the engine only the areas beneath it in
+# VT_ENGINE_LAYERS, and inside an area with a folder order
+# (VT_ENGINE_FOLDERS_<area>) each folder only the folders beneath it. Every
+# include form counts: "..." and <...>, beside the file and through ../. An include that runs up fails the build, unless it is
 # one of the links still to be removed, listed file by file in
 # cmake/LayersRemaining.txt ("<file>: <included>"); a listed link that no
 # longer exists fails too, so that list only shrinks.
 #
 # Included by the project, this adds one check per deliverable and per
-# engine area (target layer_check, part of every build). Run as a script:
+# engine area (target layer_check, part of every build), and checks the
+# areas with a folder order when configuring. Run as a script:
 #   cmake -DVT_LAYER_UNIT=<unit> -DVT_LAYER_STAMP=<file> -P cmake/Layers.cmake
 #       checks one unit (a deliverable folder, or kavemcore/<area>);
 #   cmake -DVT_LAYER_COUNT=ON -P cmake/Layers.cmake
@@ -19,6 +22,7 @@
 # the script at another tree.
 
 cmake_policy(VERSION 3.25)
+include(${CMAKE_CURRENT_LIST_DIR}/IncludeLines.cmake)
 
 # What each deliverable may include besides itself.
 set(VT_LAYER_DELIVERABLES
@@ -125,8 +129,25 @@ function(vt_layer_units root out)
     set(${out} ${units} PARENT_SCOPE)
 endfunction()
 
+# vt_layer_folder(<area> <path inside kavemcore> <out>): the rank of the
+# file's folder in the area's folder order; -1 where the area has no order
+# or the file lies at its top; -2 for a folder the order does not name.
+function(vt_layer_folder area path out)
+    set(rank -1)
+    if(DEFINED VT_ENGINE_FOLDERS_${area} AND path MATCHES "^${area}/([^/]+)/")
+        list(FIND VT_ENGINE_FOLDERS_${area} ${CMAKE_MATCH_1} rank)
+        if(rank LESS 0)
+            set(rank -2)
+        endif()
+    endif()
+    set(${out} ${rank} PARENT_SCOPE)
+endfunction()
+
 # vt_layer_upward(<root> <file> <out>): the includes of <file> (relative to
-# <root>) that run up, as "<file>: <included>".
+# <root>) that run up, as "<file>: <included>": to a deliverable not below
+# the file's, an engine area above its own, or inside an area with a folder
+# order to a folder above its own. Every include form counts
+# (cmake/IncludeLines.cmake).
 function(vt_layer_upward root file out)
     string(REGEX REPLACE "/.*$" "" own "${file}")
     set(allowed)
@@ -144,30 +165,34 @@ function(vt_layer_upward root file out)
         string(REGEX REPLACE "^kavemcore/" "" inside "${file}")
         vt_layer_area(${inside} own_area)
         list(FIND VT_ENGINE_LAYERS ${own_area} own_rank)
+        vt_layer_folder(${own_area} ${inside} own_folder)
     endif()
     set(links)
-    file(STRINGS ${root}/${file} lines REGEX "^[ \t]*#[ \t]*include[ \t]*\"")
-    foreach(line ${lines})
-        string(REGEX REPLACE "^[^\"]*\"([^\"]*)\".*$" "\\1" included "${line}")
-        if(NOT included MATCHES "/" OR included MATCHES "^\\.")
-            continue()  # beside the file
-        endif()
-        string(REGEX REPLACE "^kavemcore/" "" engine_path "${included}")
-        string(REGEX REPLACE "/.*$" "" top "${engine_path}")
-        set(target "")
-        if(included MATCHES "^kavemcore/" OR (NOT top IN_LIST deliverables AND IS_DIRECTORY ${root}/kavemcore/${top}))
+    vt_include_texts(${root}/${file} texts)
+    foreach(included ${texts})
+        vt_include_resolve(${root} ${file} "${included}" path)
+        if(path MATCHES "^kavemcore/(.*)$")
             set(target kavemcore)
-        elseif(top IN_LIST deliverables)
-            set(target ${top})
+            set(engine_path ${CMAKE_MATCH_1})
+        else()
+            string(REGEX REPLACE "/.*$" "" target "${path}")
+            if(NOT path MATCHES "/" OR NOT target IN_LIST deliverables)
+                continue()  # a library outside the system
+            endif()
         endif()
-        if(target STREQUAL "" OR (target STREQUAL own AND NOT own STREQUAL "kavemcore"))
-            continue()  # a library outside the system, or the file's own deliverable
+        if(target STREQUAL own AND NOT own STREQUAL "kavemcore")
+            continue()  # the file's own deliverable
         endif()
         if(target STREQUAL own)
             vt_layer_area(${engine_path} target_area)
             list(FIND VT_ENGINE_LAYERS ${target_area} target_rank)
             if(own_rank GREATER_EQUAL 0 AND target_rank GREATER own_rank)
                 list(APPEND links "${file}: ${included}")
+            elseif(target_area STREQUAL own_area AND own_folder GREATER_EQUAL 0)
+                vt_layer_folder(${target_area} ${engine_path} target_folder)
+                if(target_folder GREATER own_folder OR target_folder EQUAL -1)
+                    list(APPEND links "${file}: ${included}")
+                endif()
             endif()
         elseif(NOT target IN_LIST allowed)
             list(APPEND links "${file}: ${included}")
@@ -187,6 +212,13 @@ function(vt_layer_check root unit remaining_file out)
     set(found)
     set(errors)
     foreach(file ${files})
+        string(REGEX REPLACE "^kavemcore/" "" inside "${file}")
+        vt_layer_area(${inside} area)
+        vt_layer_folder(${area} ${inside} folder_rank)
+        if(folder_rank EQUAL -2)
+            string(REGEX REPLACE "^(${area}/[^/]+)/.*$" "\\1" folder "${inside}")
+            list(APPEND errors "${file}: its folder kavemcore/${folder} is not in VT_ENGINE_FOLDERS_${area}")
+        endif()
         vt_layer_upward(${root} ${file} links)
         foreach(link ${links})
             list(APPEND found "${link}")
@@ -265,6 +297,16 @@ foreach(unit ${vt_layer_all_units})
     list(APPEND vt_layer_stamps ${stamp})
 endforeach()
 add_custom_target(layer_check ALL DEPENDS ${vt_layer_stamps})
+# The areas with a folder order are checked when configuring too.
+foreach(area ${VT_ENGINE_LAYERS})
+    if(DEFINED VT_ENGINE_FOLDERS_${area})
+        vt_layer_check(${PROJECT_SOURCE_DIR} kavemcore/${area} ${PROJECT_SOURCE_DIR}/cmake/LayersRemaining.txt errors)
+        if(errors)
+            list(JOIN errors "\n  " text)
+            message(FATAL_ERROR "Layers of kavemcore/${area}:\n  ${text}")
+        endif()
+    endif()
+endforeach()
 # A new file is seen at the next build: the globs are checked again then.
 foreach(entry ${VT_LAYER_DELIVERABLES})
     string(REGEX REPLACE ":.*$" "" folder "${entry}")

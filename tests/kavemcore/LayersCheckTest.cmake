@@ -1,6 +1,9 @@
 # The layer check on a scratch tree: a clean tree passes, an include that
 # runs up (inside the engine, or across deliverables) fails, a listed one
 # passes, and a listed one that is gone fails.
+# Inside an area with a folder order, a folder that includes a folder above
+# it fails by every form of the include, and so does a folder the order
+# does not name.
 # Run: cmake -DLAYERS=<cmake/Layers.cmake> -DSCRATCH=<folder> -P LayersCheckTest.cmake
 cmake_policy(VERSION 3.25)
 file(REMOVE_RECURSE ${SCRATCH})
@@ -57,6 +60,40 @@ expect(radiel PASS)
 file(REMOVE ${SCRATCH}/radiel/Bad.cpp)
 expect(radiel FAIL "radiel/Bad.cpp: gemrender/Stone.h is gone")
 
+# Folder orders: the toolkit is the lowest folder of the desktop area, the
+# marking solution lies below its panel. A sound tree passes; an upward
+# include fails in each form: by area path, in angle brackets, through ../.
+file(REMOVE ${SCRATCH}/remaining.txt)
+file(WRITE ${SCRATCH}/remaining.txt "# none\n")
+file(WRITE ${SCRATCH}/kavemcore/ui/toolkit/Edit.h "#pragma once\n#include \"glue_vc/Glue.h\"\n")
+file(WRITE ${SCRATCH}/kavemcore/ui/desktop/Terminal.h "#pragma once\n#include \"../toolkit/Edit.h\"\n#include <ui/toolkit/Edit.h>\n")
+file(WRITE ${SCRATCH}/kavemcore/Marking/solution/Marking.h "#pragma once\n#include \"ui/desktop/Terminal.h\"\n")
+file(WRITE ${SCRATCH}/kavemcore/Marking/panel/MarkingOutPanel.h "#pragma once\n#include \"../solution/Marking.h\"\n")
+expect(kavemcore/ui PASS)
+expect(kavemcore/Marking PASS)
+foreach(form "\"ui/desktop/Terminal.h\"" "<ui/desktop/Terminal.h>" "\"../desktop/Terminal.h\"" "<kavemcore/ui/desktop/Terminal.h>")
+    file(WRITE ${SCRATCH}/kavemcore/ui/toolkit/Bad.cpp "#include ${form}\n")
+    string(REGEX REPLACE "[\"<>]" "" name "${form}")
+    expect(kavemcore/ui FAIL "kavemcore/ui/toolkit/Bad.cpp: ${name}")
+endforeach()
+file(REMOVE ${SCRATCH}/kavemcore/ui/toolkit/Bad.cpp)
+foreach(form "\"Marking/panel/MarkingOutPanel.h\"" "<Marking/panel/MarkingOutPanel.h>" "\"../panel/MarkingOutPanel.h\"")
+    file(WRITE ${SCRATCH}/kavemcore/Marking/solution/Bad.cpp "#include ${form}\n")
+    string(REGEX REPLACE "[\"<>]" "" name "${form}")
+    expect(kavemcore/Marking FAIL "kavemcore/Marking/solution/Bad.cpp: ${name}")
+endforeach()
+file(REMOVE ${SCRATCH}/kavemcore/Marking/solution/Bad.cpp)
+# Across areas the angle and ../ forms count too.
+file(WRITE ${SCRATCH}/kavemcore/glue_vc/Bad.cpp "#include <ui/toolkit/Edit.h>\n")
+expect(kavemcore/glue_vc FAIL "kavemcore/glue_vc/Bad.cpp: ui/toolkit/Edit.h")
+file(WRITE ${SCRATCH}/kavemcore/glue_vc/Bad.cpp "#include \"../ui/toolkit/Edit.h\"\n")
+expect(kavemcore/glue_vc FAIL "kavemcore/glue_vc/Bad.cpp: ../ui/toolkit/Edit.h")
+file(REMOVE ${SCRATCH}/kavemcore/glue_vc/Bad.cpp)
+# A folder the order does not name.
+file(WRITE ${SCRATCH}/kavemcore/ui/unordered/Loose.h "#pragma once\n")
+expect(kavemcore/ui FAIL "kavemcore/ui/unordered is not in VT_ENGINE_FOLDERS_ui")
+file(REMOVE_RECURSE ${SCRATCH}/kavemcore/ui/unordered)
+
 # Inside an area (INCLUDE_CHECK: cmake/IncludeCheck.cmake): the geometry
 # base includes only itself, the numeric folder only the base and itself.
 if(DEFINED INCLUDE_CHECK)
@@ -79,6 +116,12 @@ if(DEFINED INCLUDE_CHECK)
     expect_own(Geometry base/Bad.h "^base/" FAIL "base/Bad.h includes \"Geometry/numeric/Fit.h\"")
     file(WRITE ${geometry}/numeric/Bad.h "#include \"Geometry/Body.h\"\n")
     expect_own(Geometry numeric/Bad.h "^(base|numeric)/" FAIL "numeric/Bad.h includes \"Geometry/Body.h\"")
+    file(WRITE ${geometry}/numeric/Bad.h "#include <Geometry/Body.h>\n")
+    expect_own(Geometry numeric/Bad.h "^(base|numeric)/" FAIL "numeric/Bad.h includes \"Geometry/Body.h\"")
+    file(WRITE ${geometry}/numeric/Bad.h "#include \"../Body.h\"\n")
+    expect_own(Geometry numeric/Bad.h "^(base|numeric)/" FAIL "numeric/Bad.h includes \"../Body.h\"")
+    file(WRITE ${geometry}/numeric/Bad.h "#include <vector>\n#include \"Fit.h\"\n#include \"../base/List.h\"\n")
+    expect_own(Geometry numeric/Bad.h "^(base|numeric)/" PASS)
 
     # The desktop's toolkit includes only itself and the areas below: a
     # toolkit file that reaches the desktop or a panel fails, by either
@@ -96,4 +139,8 @@ if(DEFINED INCLUDE_CHECK)
     expect_own(ui toolkit/Bad.cpp "^toolkit/" FAIL "toolkit/Bad.cpp includes \"kavemcore/ui/diamond/PricePanel.h\"")
     file(WRITE ${ui}/toolkit/Bad.cpp "#include \"Marking/panel/MarkingOutPanel.h\"\n")
     expect_own(ui toolkit/Bad.cpp "^toolkit/" FAIL "toolkit/Bad.cpp includes \"Marking/panel/MarkingOutPanel.h\"")
+    file(WRITE ${ui}/toolkit/Bad.cpp "#include <ui/desktop/Terminal.h>\n")
+    expect_own(ui toolkit/Bad.cpp "^toolkit/" FAIL "toolkit/Bad.cpp includes \"ui/desktop/Terminal.h\"")
+    file(WRITE ${ui}/toolkit/Bad.cpp "#include \"../desktop/Terminal.h\"\n")
+    expect_own(ui toolkit/Bad.cpp "^toolkit/" FAIL "toolkit/Bad.cpp includes \"../desktop/Terminal.h\"")
 endif()
