@@ -7,7 +7,7 @@
 // search. The figure is put back between fits outside the timing.
 #include "PomarelBenchScene.h"
 #include "../../tests/common/InclusionLeaves.h"
-#include "../../tests/kavemcore/optimise/polyfunctions/ShapeCuts.h"
+#include "../../tests/kavemcore/crystal/ShapeCuts.h"
 #include "scan/FigureRestrictionCollector.h"
 #include "crystal/FigurePomarel.h"
 #include "document/Figures.h"

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <mutex>
+#include <vector>
 
 QUALITY_BOUNDS_TABLE::QUALITY_BOUNDS_TABLE()
 {
@@ -35,13 +36,12 @@ void QUALITY_BOUNDS_TABLE::clear()
     parameterIndex.beginIteration(it);
     uintptr_t key = 0;
     // Removing while walking would break the walk: collect the keys first.
-    int* keys = new int[static_cast<size_t>(parameterIndex.getCount()) + 1];
-    int n = 0;
+    std::vector<int> keys;
+    keys.reserve(static_cast<size_t>(parameterIndex.getCount()));
     while (parameterIndex.next(it, &key, nullptr))
-        keys[n++] = static_cast<int>(key);
-    for (int i = 0; i < n; ++i)
-        parameterIndex.remove(static_cast<uintptr_t>(static_cast<intptr_t>(keys[i])));
-    delete[] keys;
+        keys.push_back(static_cast<int>(key));
+    for (const int k : keys)
+        parameterIndex.remove(static_cast<uintptr_t>(static_cast<intptr_t>(k)));
 }
 
 int QUALITY_BOUNDS_TABLE::columnOf(int id) const

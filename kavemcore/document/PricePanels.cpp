@@ -2,8 +2,9 @@
 
 #include "mainlib/Object.h"
 #include "mainlib/Desktop.h"
+#include "mainlib/NumberText.h"
 
-#include <cstdio>
+#include <cmath>
 #include <vector>
 
 namespace {
@@ -49,7 +50,7 @@ double PriceDifferenceLimit()
     return gDifferenceLimit;
 }
 
-double FormatClampedDifference(char* text, double price, double reference, double limit)
+double FormatClampedDifference(std::string* text, double price, double reference, double limit)
 {
     const double d = price - reference;
     double result = d;
@@ -63,19 +64,19 @@ double FormatClampedDifference(char* text, double price, double reference, doubl
     }
     if (text) {
         if (clamped)
-            std::sprintf(text, "%.2f%s", result < 0 ? -result : result, result < 0 ? "-" : result > 0 ? "+" : "");
+            *text = FixedText(result < 0 ? -result : result, 2) + (result < 0 ? "-" : result > 0 ? "+" : "");
         else
-            std::sprintf(text, "%+.2f", result);
+            *text = (std::signbit(result) ? "" : "+") + FixedText(result, 2);
     }
     return result;
 }
 
-double FormatPriceDifference(char* text, double price, double reference)
+double FormatPriceDifference(std::string* text, double price, double reference)
 {
     if (IsPriceDifferenceMode())
         return FormatClampedDifference(text, price, reference, gDifferenceLimit);
     if (text)
-        std::sprintf(text, "%.2f", price);
+        *text = FixedText(price, 2);
     return price - reference;
 }
 

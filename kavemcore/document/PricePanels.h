@@ -6,6 +6,8 @@
 
 #include "KavemApi.h"
 
+#include <string>
+
 class OBJECT;
 
 enum : int { DIAMOND_PRICE_PANEL_TYPE = 1064 };
@@ -29,12 +31,13 @@ struct PRICE_CELL {
 };
 
 // In the difference mode FormatClampedDifference with the limit; otherwise
-// "%.2f" of the price into text (when given), answering price - reference.
-KAVEM_API double FormatPriceDifference(char* text, double price, double reference);
+// "%.2f" of the price into text (when given; in the C locale, however
+// long), answering price - reference.
+KAVEM_API double FormatPriceDifference(std::string* text, double price, double reference);
 // d = price - reference cut to [-limit, limit]. Into text (when given) an
 // uncut result as "%+.2f", a cut one as its absolute value "%.2f" followed
 // by "+" or "-". Answers the result.
-KAVEM_API double FormatClampedDifference(char* text, double price, double reference, double limit);
+KAVEM_API double FormatClampedDifference(std::string* text, double price, double reference, double limit);
 // Fills the cell (the owner byte stays) and answers its value: the price
 // outside the mode, the difference cut to the limit in it.
 KAVEM_API double SetPriceCell(PRICE_CELL* cell, double price, double reference);

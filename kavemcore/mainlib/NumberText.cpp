@@ -3,6 +3,7 @@
 #include "glue_vc/Numbers.h"
 #include "mainlib/Text.h"
 
+#include <algorithm>
 #include <charconv>
 #include <climits>
 #include <cmath>
@@ -235,6 +236,16 @@ const char* FormatNumberTextAuto(NUMBER_TEXT* t, double x, char* buffer)
         ++decimals;
     }
     return WriteFixed(t, x, decimals, buffer);
+}
+
+std::string FixedText(double x, int decimals)
+{
+    decimals = std::clamp(decimals, 0, 17);
+    // The largest double has 309 integer digits; with a sign, the point and
+    // 17 decimals every value fits.
+    char buffer[309 + 1 + 1 + 17];
+    const auto [end, error] = std::to_chars(buffer, buffer + sizeof buffer, x, std::chars_format::fixed, decimals);
+    return error == std::errc() ? std::string(buffer, end) : std::string();
 }
 
 void FormatPercent(char* out, double x, int decimals)

@@ -4,6 +4,8 @@
 
 #include "KavemApi.h"
 
+#include <string>
+
 // Bytes that FormatNumber writes at most, the terminator included.
 constexpr int FORMAT_NUMBER_SIZE = 19;
 
@@ -58,6 +60,10 @@ KAVEM_API const char* FormatNumberText(NUMBER_TEXT* t, double x, int decimals, c
 // The same with as many decimals (at most 17) as the fraction of x holds
 // above 10^(p - 14), p the decimal exponent of |x| (-14 for |x| <= 1e-14).
 KAVEM_API const char* FormatNumberTextAuto(NUMBER_TEXT* t, double x, char* buffer);
+
+// x in fixed point with that many decimals (below 0 taken as 0, above 17
+// as 17), in the C locale: printf's "%.*f" text of x, however long.
+KAVEM_API std::string FixedText(double x, int decimals);
 
 // FormatNumber of 100 x followed by " %"; ParseNumber then x 0.01 when a
 // number was read. out takes NUMBER_TEXT_SIZE bytes.

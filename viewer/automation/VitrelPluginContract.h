@@ -274,8 +274,8 @@ class ISceneContext;
 class IVitrelContextMenu;
 class IVitrelCustomTool;
 
-// Window messages as scene tools receive them (the numbers of the
-// specified system's messages).
+// Window messages as scene tools receive them, under the numbers of the
+// Windows messages of the same names.
 enum : uint32_t {
     VT_WM_KEYDOWN = 256,
     VT_WM_KEYUP = 257,

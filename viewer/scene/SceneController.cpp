@@ -535,7 +535,8 @@ uint32_t SceneController::FlagsOf(const wxMouseEvent& event)
 
 namespace {
 
-// The key number of the specified system for the toolkit's key code.
+// The Windows virtual-key number that scene tools receive for the toolkit's
+// key code.
 uint32_t KeyNumber(const wxKeyEvent& event)
 {
     switch (event.GetKeyCode()) {

@@ -260,10 +260,10 @@ void MarkingOutPanel::renameSolutions()
         auto* m = const_cast<MARKING*>(SolutionMarkingOf(n->getObject()));
         if (!m)
             continue;
-        char price[64] = "base";
+        std::string price = "base";
         if (!(difference && n == last))
-            FormatPriceDifference(price, m->totalPrice(), reference);
-        std::unique_ptr<char[]> name(BuildSolutionName(m, price));
+            FormatPriceDifference(&price, m->totalPrice(), reference);
+        std::unique_ptr<char[]> name(BuildSolutionName(m, price.c_str()));
         const char* current = m->getName();
         if (!current || std::strcmp(current, name.get()) != 0)
             m->setName(name.get());

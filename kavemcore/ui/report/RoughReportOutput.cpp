@@ -174,9 +174,7 @@ std::vector<std::string> PriceDifferenceTexts(const ROUGH_REPORT& report)
         } else if (j == n - 1) {
             texts[static_cast<size_t>(j)] = "base";
         } else {
-            char text[64] = "";
-            FormatPriceDifference(text, total(j), total(j + 1));
-            texts[static_cast<size_t>(j)] = text;
+            FormatPriceDifference(&texts[static_cast<size_t>(j)], total(j), total(j + 1));
         }
     }
     return texts;

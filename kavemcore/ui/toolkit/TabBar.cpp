@@ -67,19 +67,19 @@ bool Meets(const Gr_box& a, const Gr_box& b)
 
 TAB_BAR::TAB_BAR(DesktopWindow* window, int x, int y, int width, int height)
     : Control(window, x, y, width, height),
-      currentText(new SHADOW_TEXT("main")),
-      tabText(new CONTROL_TEXT("plain")),
-      disabledText(new CONTROL_TEXT("plain")),
-      currentLook(new CONTROL_LOOK),
-      tabLook(new CONTROL_LOOK),
-      barLook(new CONTROL_LOOK),
-      leftButton(new IMAGE_BUTTON(window, nullptr, x + width - 2 * height, y, height, height, nullptr, Release,
-                                  RepeatLeft, this)),
-      rightButton(new IMAGE_BUTTON(window, nullptr, x + width - height, y, height, height, nullptr, Release,
-                                   RepeatRight, this)),
+      currentText(std::make_unique<SHADOW_TEXT>("main")),
+      tabText(std::make_unique<CONTROL_TEXT>("plain")),
+      disabledText(std::make_unique<CONTROL_TEXT>("plain")),
+      currentLook(std::make_unique<CONTROL_LOOK>()),
+      tabLook(std::make_unique<CONTROL_LOOK>()),
+      barLook(std::make_unique<CONTROL_LOOK>()),
+      leftButton(std::make_unique<IMAGE_BUTTON>(window, nullptr, x + width - 2 * height, y, height, height, nullptr,
+                                                WIDGET_CALLBACK(Release), RepeatLeft, this)),
+      rightButton(std::make_unique<IMAGE_BUTTON>(window, nullptr, x + width - height, y, height, height, nullptr,
+                                                 WIDGET_CALLBACK(Release), RepeatRight, this)),
       arrowsShown(-1),
-      leftArrow(new ARROW_LOOK),
-      rightArrow(new ARROW_LOOK),
+      leftArrow(new ARROW_LOOK),   // owned by leftButton (setLook below)
+      rightArrow(new ARROW_LOOK),  // owned by rightButton
       fullArea{0, 0, width - 1, height - 1},
       narrowArea{0, 0, width - 2 * height - 1, height - 1},
       style(1),
@@ -114,14 +114,6 @@ TAB_BAR::TAB_BAR(DesktopWindow* window, int x, int y, int width, int height)
 TAB_BAR::~TAB_BAR()
 {
     detach();
-    delete currentText;
-    delete tabText;
-    delete disabledText;
-    delete currentLook;
-    delete tabLook;
-    delete barLook;
-    delete leftButton;  // with its arrow look
-    delete rightButton;
     while (tabs) {
         TAB_NODE* next = tabs->next;
         delete tabs;
@@ -347,11 +339,11 @@ void TAB_BAR::draw(IMAGE_CANVAS* canvas)
     for (TAB_NODE* tab = tabs; tab; tab = tab->next)
         if (tab != current) {
             const bool off = (tab->flags & TAB_DISABLED) != 0;
-            drawTab(canvas, tab, off ? disabledText : tabText, tabLook, off ? 182 : tabColour);
+            drawTab(canvas, tab, off ? disabledText.get() : tabText.get(), tabLook.get(), off ? 182 : tabColour);
         }
     barLook->draw(canvas, 1);
     if (current)
-        drawTab(canvas, current, currentText, currentLook, currentColour);
+        drawTab(canvas, current, currentText.get(), currentLook.get(), currentColour);
 }
 
 void TAB_BAR::drawTab(IMAGE_CANVAS* canvas, TAB_NODE* tab, CONTROL_TEXT* text, CONTROL_LOOK* look, int colour)

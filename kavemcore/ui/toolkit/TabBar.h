@@ -10,6 +10,7 @@
 #include "ui/toolkit/Buttons.h"
 #include "ui/toolkit/Widgets.h"
 
+#include <memory>
 #include <string>
 
 typedef void (*TAB_CALLBACK)(void* argument);
@@ -60,15 +61,16 @@ public:
     void setArea(int x, int y, int width, int height);
     bool arrowsVisible() const { return arrowsShown == 3; }
 
-    SHADOW_TEXT* currentText;
-    CONTROL_TEXT* tabText;
-    CONTROL_TEXT* disabledText;
-    CONTROL_LOOK* currentLook;
-    CONTROL_LOOK* tabLook;
-    CONTROL_LOOK* barLook;
-    IMAGE_BUTTON* leftButton;
-    IMAGE_BUTTON* rightButton;
+    std::unique_ptr<SHADOW_TEXT> currentText;
+    std::unique_ptr<CONTROL_TEXT> tabText;
+    std::unique_ptr<CONTROL_TEXT> disabledText;
+    std::unique_ptr<CONTROL_LOOK> currentLook;
+    std::unique_ptr<CONTROL_LOOK> tabLook;
+    std::unique_ptr<CONTROL_LOOK> barLook;
+    std::unique_ptr<IMAGE_BUTTON> leftButton;
+    std::unique_ptr<IMAGE_BUTTON> rightButton;
     int arrowsShown;
+    // The arrow looks of the two buttons, which own them.
     ARROW_LOOK* leftArrow;
     ARROW_LOOK* rightArrow;
     Gr_box fullArea;

@@ -24,7 +24,10 @@ class MENU;
 
 // Fills a popup menu for its argument.
 typedef void (*MENU_FILL)(MENU* menu, void* argument);
-// A widget's callbacks: called with the widget's argument.
+// A widget's callbacks: called with the widget's argument. The toolkit
+// never reads the answer: click() hands it back to its own caller, and a
+// press, click or repeat by the mouse drops it; any meaning is between the
+// callback and code that calls click() itself.
 typedef int (*WIDGET_CALLBACK)(void* argument);
 
 class FontMetrics;

@@ -5,7 +5,7 @@
 #include "FigurePanelsSupport.h"
 #include "PrintCapture.h"
 #include "TempFolder.h"
-#include "optimise/polyfunctions/ShapeCuts.h"
+#include "crystal/ShapeCuts.h"
 
 #include "crystal/DiamondForms.h"
 #include "document/Figures.h"

@@ -7,7 +7,7 @@
 #include "document/ParameterBag.h"
 #include "document/PropertySet.h"
 #include "document/ReportData.h"
-#include "../optimise/polyfunctions/TerminalCapture.h"
+#include "../optimise/TerminalCapture.h"
 
 #include "BagTetrahedron.h"
 

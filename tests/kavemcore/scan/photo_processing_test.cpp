@@ -10,7 +10,7 @@
 #include "Photo/PhotoImage.h"
 #include "document/FullBasis.h"
 
-#include "../optimise/polyfunctions/TerminalCapture.h"
+#include "../optimise/TerminalCapture.h"
 
 #include <gtest/gtest.h>
 

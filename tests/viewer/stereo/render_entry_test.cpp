@@ -73,7 +73,7 @@ TEST(BuiltInLighting, OnlyTypesOneToSixHaveOne)
 
 TEST(BuiltInLighting, TextsAreKeptAsStored)
 {
-    // FNV-1a of each text as specified, line feeds and ends included.
+    // FNV-1a of each built-in text byte for byte, line feeds and ends included.
     auto fnv = [](const std::string& s) {
         uint64_t h = 0xcbf29ce484222325ull;
         for (unsigned char c : s)

@@ -14,7 +14,7 @@
 #include "SimStationFixture.h"
 #include "ScopedProgramDir.h"
 #include "../TempFile.h"
-#include "../../optimise/polyfunctions/TerminalCapture.h"
+#include "../../optimise/TerminalCapture.h"
 
 #include <gtest/gtest.h>
 

@@ -15,7 +15,7 @@
 #include "mainlib/SystemServices.h"
 #include "sysdeck/Sync.h"
 
-#include "../../optimise/polyfunctions/TerminalCapture.h"
+#include "../../optimise/TerminalCapture.h"
 
 #include <algorithm>
 #include <atomic>

@@ -6,7 +6,7 @@
 #include "Marking/panel/MarkingOutPanel.h"
 #include "Marking/process/ProcessValues.h"
 #include "mainlib/Desktop.h"
-#include "optimise/polyfunctions/QueuedLines.h"
+#include "crystal/QueuedLines.h"
 
 #include <gtest/gtest.h>
 

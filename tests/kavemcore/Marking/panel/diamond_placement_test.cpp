@@ -10,7 +10,7 @@
 #include "Photo/ObjectDrag.h"
 #include "document/DiamondStorage.h"
 #include "document/Figures.h"
-#include "optimise/polyfunctions/QueuedLines.h"
+#include "crystal/QueuedLines.h"
 #include "ui/toolkit/ListControl.h"
 #include "ui/toolkit/ObjectCombo.h"
 

@@ -4,7 +4,7 @@
 
 #include "FigurePanelsSupport.h"
 #include "PrintCapture.h"
-#include "optimise/polyfunctions/TerminalCapture.h"
+#include "optimise/TerminalCapture.h"
 
 #include "Marking/programs/FullOptimizationMethod.h"
 #include "Marking/solution/Marking.h"

@@ -486,9 +486,9 @@ TEST(MarkingSolutions, NamesShowPricesOrDifferencesToTheNextLower)
     ASSERT_TRUE(IsPriceDifferenceMode());
     panel->renameSolutions();
     SetEncodedAppraiserLoaded(0);
-    char high_[32], mid_[32];
-    FormatClampedDifference(high_, 30, 12.5, PriceDifferenceLimit());
-    FormatClampedDifference(mid_, 12.5, 10, PriceDifferenceLimit());
+    std::string high_, mid_;
+    FormatClampedDifference(&high_, 30, 12.5, PriceDifferenceLimit());
+    FormatClampedDifference(&mid_, 12.5, 10, PriceDifferenceLimit());
     EXPECT_NE(std::string(low->getName()).find("(base)"), std::string::npos) << low->getName();
     EXPECT_NE(std::string(mid->getName()).find(std::string("(") + mid_ + ")"), std::string::npos) << mid->getName();
     EXPECT_NE(std::string(high->getName()).find(std::string("(") + high_ + ")"), std::string::npos)

@@ -9,7 +9,7 @@
 #include "PrintCapture.h"
 #include "TempFolder.h"
 #include "appraise/AppraiseTestSupport.h"
-#include "optimise/polyfunctions/TerminalCapture.h"
+#include "optimise/TerminalCapture.h"
 #include "Marking/programs/FullOptimizationMethod.h"
 #include "Marking/inclusions/InclusionTools.h"
 #include "Marking/programs/MethodFiles.h"

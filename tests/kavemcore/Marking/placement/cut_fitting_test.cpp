@@ -3,7 +3,7 @@
 
 #include "Diamond/DiamondTestSupport.h"
 #include "GradingStub.h"
-#include "optimise/polyfunctions/TerminalCapture.h"
+#include "optimise/TerminalCapture.h"
 
 #include "Marking/placement/ParametricDiamond.h"
 

@@ -1,7 +1,7 @@
 #include "Marking/process/BrightnessSampler.h"
 #include "Photo/PhotoImage.h"
 #include "Photo/ZoomSystem.h"
-#include "optimise/polyfunctions/TerminalCapture.h"
+#include "optimise/TerminalCapture.h"
 
 #include <gtest/gtest.h>
 

@@ -33,7 +33,7 @@
 #include "platform/Paths.h"
 #include "report/MoveFile.h"
 #include "mainlib/Events.h"
-#include "optimise/polyfunctions/TerminalCapture.h"
+#include "optimise/TerminalCapture.h"
 #include "ui/toolkit/Buttons.h"
 #include "ui/contours/ContourList.h"
 #include "ListedContours.h"

@@ -59,7 +59,7 @@
 #include "Marking/panel/MarkingRoughReport.h"
 #include "Marking/panel/ProcessMenu.h"
 #include "ui/toolkit/Menu.h"
-#include "../../optimise/polyfunctions/TerminalCapture.h"
+#include "../../optimise/TerminalCapture.h"
 #include "api/RoughReport.h"
 #include "document/ParameterBag.h"
 #include "document/ReportParameters.h"

@@ -9,7 +9,7 @@
 #include "mainlib/PtrArray.h"
 #include "scan/defects/ImageAreas.h"
 
-#include "../../optimise/polyfunctions/TerminalCapture.h"
+#include "../../optimise/TerminalCapture.h"
 
 #include <gtest/gtest.h>
 

@@ -4,7 +4,7 @@
 
 #include "FigurePanelsSupport.h"
 #include "TempFolder.h"
-#include "optimise/polyfunctions/TerminalCapture.h"
+#include "optimise/TerminalCapture.h"
 
 #include "Marking/programs/FullOptimizationMethod.h"
 #include "Marking/panel/MarkingOutPanel.h"

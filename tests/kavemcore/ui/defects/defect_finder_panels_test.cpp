@@ -8,7 +8,7 @@
 #include "PrintCapture.h"
 #include "ScopedProgramDir.h"
 #include "Device/sim/SimStationFixture.h"
-#include "optimise/polyfunctions/TerminalCapture.h"
+#include "optimise/TerminalCapture.h"
 
 #include "C/Thread/Thread.h"
 #include "Device/PanelPositions.h"

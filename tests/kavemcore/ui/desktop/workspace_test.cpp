@@ -5,7 +5,7 @@
 
 #include "DesktopTestSupport.h"
 
-#include "../../document/project/ProjectTestSupport.h"
+#include "../../document/ProjectTestSupport.h"
 
 #include "Device/MotorSystem.h"
 #include "document/Figures.h"

@@ -689,9 +689,9 @@ TEST_F(PriceDifference, InTheModeDifferencesAreBoundedByTheLimit)
     } cases[] = {{12.5, "+12.50", 12.5, 0},     {300, "+300.00", 300, 0},      {300.01, "300.00+", 300, 1},
                  {-1000, "300.00-", -300, 1}, {-300, "-300.00", -300, 0}, {1000, "300.00+", 300, 1}};
     for (const auto& c : cases) {
-        char text[64] = "";
-        EXPECT_DOUBLE_EQ(c.value, FormatPriceDifference(text, 1000 + c.difference, 1000)) << c.difference;
-        EXPECT_STREQ(c.text, text) << c.difference;
+        std::string text;
+        EXPECT_DOUBLE_EQ(c.value, FormatPriceDifference(&text, 1000 + c.difference, 1000)) << c.difference;
+        EXPECT_EQ(c.text, text) << c.difference;
         PRICE_CELL cell{42, 0, 0, 0};
         EXPECT_DOUBLE_EQ(c.value, SetPriceCell(&cell, 1000 + c.difference, 1000));
         EXPECT_EQ(42, cell.owner);
@@ -704,9 +704,9 @@ TEST_F(PriceDifference, InTheModeDifferencesAreBoundedByTheLimit)
 TEST_F(PriceDifference, OutsideTheModeThePriceIsWrittenAndTheDifferenceReturned)
 {
     ASSERT_EQ(0, IsPriceDifferenceMode());
-    char text[64] = "";
-    EXPECT_DOUBLE_EQ(1234.567 - 1000, FormatPriceDifference(text, 1234.567, 1000));
-    EXPECT_STREQ("1234.57", text);
+    std::string text;
+    EXPECT_DOUBLE_EQ(1234.567 - 1000, FormatPriceDifference(&text, 1234.567, 1000));
+    EXPECT_EQ("1234.57", text);
     EXPECT_DOUBLE_EQ(1234.567 - 1000, FormatPriceDifference(nullptr, 1234.567, 1000));
     PRICE_CELL cell{7, 1, 1, 0};
     EXPECT_DOUBLE_EQ(5000, SetPriceCell(&cell, 5000, 1000));

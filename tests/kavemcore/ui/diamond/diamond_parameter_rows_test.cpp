@@ -14,7 +14,7 @@
 #include "document/ParameterQuery.h"
 #include "appraise/CuttingPresets.h"
 #include "document/DiamondAppraiser.h"
-#include "Diamond/plugins/modules/PlugIds.h"
+#include "Diamond/modules/PlugIds.h"
 #include "ui/diamond/GeneralDiamondPanel.h"
 #include "ui/toolkit/PanelPages.h"
 #include "ui/toolkit/TabBar.h"

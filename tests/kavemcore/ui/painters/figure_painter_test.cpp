@@ -5,7 +5,7 @@
 #include "../../Geometry/PolyhedronTestSupport.h"
 #include "FigurePanelsSupport.h"
 #include "GoldenPictures.h"
-#include "optimise/polyfunctions/TerminalCapture.h"
+#include "optimise/TerminalCapture.h"
 #include "SdlInput.h"
 
 #include "Photo/SceneObjects.h"

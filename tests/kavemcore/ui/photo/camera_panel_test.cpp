@@ -5,7 +5,7 @@
 #include "FigurePanelsSupport.h"
 #include "LoopTestSupport.h"
 #include "TempFolder.h"
-#include "photo/PhotoTestSupport.h"
+#include "Photo/PhotoTestSupport.h"
 
 #include "Device/PanelKinds.h"
 #include "Device/PanelPositions.h"

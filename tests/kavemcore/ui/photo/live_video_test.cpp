@@ -6,7 +6,7 @@
 #include "FigurePanelsSupport.h"
 #include "FreshProcess.h"
 #include "TempFolder.h"
-#include "photo/PhotoTestSupport.h"
+#include "Photo/PhotoTestSupport.h"
 
 #include "document/Project.h"
 #include "document/TypeRegistry.h"

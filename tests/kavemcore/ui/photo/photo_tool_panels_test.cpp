@@ -6,7 +6,7 @@
 
 #include "FigurePanelsSupport.h"
 #include "TempFolder.h"
-#include "photo/PhotoTestSupport.h"
+#include "Photo/PhotoTestSupport.h"
 
 #include "Device/MotorSystem.h"
 #include "Photo/PHOTO/PhotoDevice.h"

@@ -3,7 +3,7 @@
 // what the panel shows.
 
 #include "FigurePanelsSupport.h"
-#include "photo/PhotoTestSupport.h"
+#include "Photo/PhotoTestSupport.h"
 #include "scan/GridPhotos.h"
 
 #include "Device/MarkingPanelView.h"

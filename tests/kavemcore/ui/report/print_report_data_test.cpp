@@ -9,7 +9,7 @@
 #include "report/ReportPicture.h"
 #include "ui/report/PrintReportData.h"
 
-#include "../../optimise/polyfunctions/TerminalCapture.h"
+#include "../../optimise/TerminalCapture.h"
 
 #include "BagTetrahedron.h"
 

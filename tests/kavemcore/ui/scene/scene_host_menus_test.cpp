@@ -5,7 +5,7 @@
 #include "SceneHostSupport.h"
 #include "FigurePanelsSupport.h"
 #include "TempFolder.h"
-#include "../../optimise/polyfunctions/TerminalCapture.h"
+#include "../../optimise/TerminalCapture.h"
 
 #include "Device/PanelPositions.h"
 #include "Photo/PhotoFrameSettings.h"

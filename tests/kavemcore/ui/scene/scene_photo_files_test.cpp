@@ -4,7 +4,7 @@
 
 #include "FigurePanelsSupport.h"
 #include "TempFolder.h"
-#include "photo/PhotoTestSupport.h"
+#include "Photo/PhotoTestSupport.h"
 
 #include "Photo/PHOTO/Photo.h"
 #include "Photo/PHOTO/PhotoDevice.h"

@@ -7,7 +7,7 @@
 #include "DesktopTestSupport.h"
 #include "ScopedProgramDir.h"
 #include "TempFolder.h"
-#include "optimise/polyfunctions/TerminalCapture.h"
+#include "optimise/TerminalCapture.h"
 
 #include "Device/DriversFile.h"
 #include "Device/EngineDevice.h"
