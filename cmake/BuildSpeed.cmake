@@ -255,7 +255,7 @@ function(vt_unity_product)
                 # In a batch every source is an included file, where GCC
                 # warns of a type holding an anonymous-namespace type.
                 if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
-                    target_compile_options(${t} PRIVATE -Wno-subobject-linkage)
+                    target_compile_options(${t} PRIVATE $<$<COMPILE_LANGUAGE:CXX>:-Wno-subobject-linkage>)
                 endif()
                 # C sources keep a step each: no precompiled header to share.
                 vt_c_sources_set(${t} SKIP_UNITY_BUILD_INCLUSION)

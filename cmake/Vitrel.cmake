@@ -154,7 +154,7 @@ function(vt_test_program_build target)
     # In a batch every source is an included file, where GCC warns of a
     # fixture in an anonymous namespace that a test outside it derives from.
     if(unity AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
-        target_compile_options(${target} PRIVATE -Wno-subobject-linkage)
+        target_compile_options(${target} PRIVATE $<$<COMPILE_LANGUAGE:CXX>:-Wno-subobject-linkage>)
     endif()
     set_target_properties(${target} PROPERTIES UNITY_BUILD ${unity} UNITY_BUILD_BATCH_SIZE ${batch})
     if(unity)

@@ -98,8 +98,8 @@ std::map<uint32_t, std::string> makePresets()
         {5, kHeartsAndArrows},
         {6, kWhite},
         {7, kDarkField},
-        {8, std::string(kOffice) + "\n"},
-        {9, std::string(kOffice) + "\n"},
+        {8, std::string(kOffice).append("\n")},
+        {9, std::string(kOffice).append("\n")},
     };
     table[10] = table[1];
     return table;

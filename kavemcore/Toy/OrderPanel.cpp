@@ -146,7 +146,7 @@ void ORDER_PANEL::select()
     if (!(count >= 1)) {
         n = 1;
         levelCount->setValue(1);
-    } else if (count > ORDER_LEVEL_COUNT_LIMIT) {
+    } else if (count > static_cast<double>(ORDER_LEVEL_COUNT_LIMIT)) {
         n = ORDER_LEVEL_COUNT_LIMIT;
         levelCount->setValue(ORDER_LEVEL_COUNT_LIMIT);
     } else {

@@ -723,7 +723,7 @@ int SimulateDiamondContours(const PLACED_POLYHEDRON& diamond, FIXED_ARRAY<PROJEC
     contours.resize(SIMULATED_CONTOUR_COUNT);
     for (int i = 0; i < SIMULATED_CONTOUR_COUNT; ++i) {
         PROJECTION_ENTRY& record = contours.data[i];
-        const double a = 2.0 * i * M_PI / SIMULATED_CONTOUR_COUNT;
+        const double a = 2.0 * i * M_PI / static_cast<double>(SIMULATED_CONTOUR_COUNT);
         const BASIS view = BASIS(SPIN(DEVORU(0, 0, 1), a), DEVORU(0, 0, 0), 1, 0) >> basis;
         record.angle = a;
         record.tag = 0;

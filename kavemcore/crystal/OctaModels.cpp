@@ -30,7 +30,7 @@ int EnumerateOctaModels(const OCTA_MODEL_RANGE& r, OCTA_MODEL_CALLBACK callback,
             // The run of P5 values; a step too fine for an int count is
             // bounded by the limit, which every value of it reaches.
             const double half = (s - m) / r.step5;
-            const long long c = half > 2.0 * OCTA_MODEL_LIMIT ? 2LL * OCTA_MODEL_LIMIT
+            const long long c = half > 2LL * OCTA_MODEL_LIMIT ? 2LL * OCTA_MODEL_LIMIT
                                 : half < -1.0                 ? -1
                                                               : RoundToInt(half);
             for (long long i = 0; i < 2 * c + 2; ++i) {

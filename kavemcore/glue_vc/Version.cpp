@@ -16,7 +16,7 @@ void ComposeVersionBanner(char* buffer, int size)
 {
     if (!buffer || size <= 0)
         return;
-    const std::string banner = std::string(kNoticePrefix) + kNoticeText + " " + KavemVersionText();
+    const std::string banner = std::string(kNoticePrefix).append(kNoticeText).append(" ").append(KavemVersionText());
     const size_t length = std::min(banner.size(), static_cast<size_t>(size - 1));
     std::memcpy(buffer, banner.data(), length);
     std::memset(buffer + length, 0, static_cast<size_t>(size) - length);

@@ -9,6 +9,6 @@ const char* KavemBuildDate()
 
 const char* KavemVersionText()
 {
-    static const std::string text = std::string(KAVEM_VERSION_WORDS) + " (" + KavemBuildDate() + ").";
+    static const std::string text = std::string(KAVEM_VERSION_WORDS).append(" (").append(KavemBuildDate()).append(").");
     return text.c_str();
 }

@@ -120,6 +120,13 @@ long RegKey::readValue(void* buffer, const char* name, uint32_t* size)
     case platform::RegType::Binary:
         bytes.assign(value->bytes.begin(), value->bytes.end());
         break;
+    case platform::RegType::MultiString:
+        // Each string with its terminator, then the list's own.
+        for (const std::string& item : value->strings) {
+            bytes.append(item.c_str(), item.size() + 1);
+        }
+        bytes.push_back('\0');
+        break;
     }
     const uint32_t needed = static_cast<uint32_t>(bytes.size());
     if (!buffer) {

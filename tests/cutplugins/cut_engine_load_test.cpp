@@ -139,8 +139,9 @@ TEST_P(EngineLoad, EveryWriteIsRefusedUnchangedOrTaken)
             } else {
                 // A taken write leaves a stone the engine calls valid.
                 EXPECT_EQ(model->isCorrect(), 1);
-                if (BlockBytes(*model) == before)
+                if (BlockBytes(*model) == before) {
                     EXPECT_NEAR(back, v, 1e-9 * std::max(1.0, std::fabs(v)));
+                }
             }
         }
     }

@@ -99,8 +99,9 @@ TEST(CausticsGeometry, PaperPlaneAndNormal)
                                    tilted(-1, 1, offset)};
         const PaperGeometry near = radiel::PaperFromCorners(corners, 2, offset);
         EXPECT_EQ(near.valid, offset > 0) << offset;
-        if (near.valid)
+        if (near.valid) {
             EXPECT_NEAR(near.plane[3], offset, 1e-12);
+        }
     }
 }
 

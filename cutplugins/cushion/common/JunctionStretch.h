@@ -12,8 +12,10 @@
 #include <initializer_list>
 
 // The two blocks name the pavilion's head slots alike.
-static_assert(cushion05::kPavilionDepth == kPavilionDepth && cushion05::kPavFrontAngle == kPavFrontAngle &&
-              cushion05::kPavCornerAngle == kPavCornerAngle && cushion05::kPavFlankAngle == kPavFlankAngle);
+static_assert(int(cushion05::kPavilionDepth) == int(kPavilionDepth) &&
+              int(cushion05::kPavFrontAngle) == int(kPavFrontAngle) &&
+              int(cushion05::kPavCornerAngle) == int(kPavCornerAngle) &&
+              int(cushion05::kPavFlankAngle) == int(kPavFlankAngle));
 
 template <class Pavilion>
 int StretchJunctionPavilion(double factor, const CuttingInstance& instance, const CushionCutSteps<Pavilion>& steps,

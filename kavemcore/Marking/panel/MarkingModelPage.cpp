@@ -71,10 +71,10 @@ int MmpRole(void* argument, CHECK_BOX* box, uint32_t role)
     if ((role == MARKING_ROLE_D1 || role == MARKING_ROLE_D2) && MmpChecked(box)) {
         page->model->checkRole(role, true);
     } else {
-        const uint32_t states = (MmpChecked(page->useD1) ? MARKING_ROLE_D1 : 0) |
-                                (MmpChecked(page->useD2) ? MARKING_ROLE_D2 : 0) |
-                                (MmpChecked(page->fixed) ? MARKING_ROLE_FIXED : 0) |
-                                (MmpChecked(page->hide) ? MARKING_ROLE_HIDE : 0);
+        const uint32_t states = (MmpChecked(page->useD1) ? uint32_t(MARKING_ROLE_D1) : 0u) |
+                                (MmpChecked(page->useD2) ? uint32_t(MARKING_ROLE_D2) : 0u) |
+                                (MmpChecked(page->fixed) ? uint32_t(MARKING_ROLE_FIXED) : 0u) |
+                                (MmpChecked(page->hide) ? uint32_t(MARKING_ROLE_HIDE) : 0u);
         page->model->applyRoles(states, role);
     }
     page->updateChecks();

@@ -80,7 +80,7 @@ void FieldTold(void* field)
 
 void FormatMass(char* out, double x, int decimals)
 {
-    char number[NUMBER_TEXT_SIZE];
+    char number[FORMAT_NUMBER_SIZE];
     FormatNumber(number, x, decimals);
     std::snprintf(out, NUMBER_TEXT_SIZE, "%s cr", number);
 }

@@ -120,7 +120,7 @@ void FINE_LIGHT::compute()
     double sides = size > 0 ? std::ceil(size / pitch) : 1.0;
     if (!(sides >= 1))
         sides = 1;
-    if (sides > LIGHT_MAX_SIDE) {
+    if (sides > static_cast<double>(LIGHT_MAX_SIDE)) {
         GetPrintFunction()("Too many light rays: %i a side, %i used\n",
                            sides < 2147483647.0 ? static_cast<int>(sides) : 2147483647, LIGHT_MAX_SIDE);
         sides = LIGHT_MAX_SIDE;

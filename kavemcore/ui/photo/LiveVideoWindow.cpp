@@ -420,7 +420,8 @@ int ACTION_SPHERE::clickScene(int x, int y)
     // Camera coordinates: picture x along y, picture y down z; the eye looks
     // along -x. The ray starts far behind the scene and runs back to the eye.
     const double k = pixelScale(picture->width, picture->height);
-    const DEVORU behind(-1000.0 * SCENE_FIELD, (x - picture->width * 0.5) / k, -(y - picture->height * 0.5) / k);
+    const DEVORU behind(-1000.0 * static_cast<double>(SCENE_FIELD), (x - picture->width * 0.5) / k,
+                        -(y - picture->height * 0.5) / k);
     const CONFORM toWorld = ~static_cast<const CONFORM&>(view.camera);
     VIEW_CLICK click;
     click.point = toWorld(behind);

@@ -130,7 +130,7 @@ void PaintInset(PHOTO_VIEW* view, const PHOTO_INSET& inset, OFFSET_CANVAS& targe
         canvas.fill(0);
     else
         ResampleAreaToImage(&picture, view->photo->pixels.get(), PHOTO_SIDE, PHOTO_SIDE, r.centreX, r.centreY,
-                            m * W / PHOTO_SIDE, view->xlat);
+                            m * W / static_cast<double>(PHOTO_SIDE), view->xlat);
     const PHOTO_OVERLAY_PLACE place{view, static_cast<double>(RoundBounded(view->calibration[0] * m)),
                                     static_cast<double>(RoundBounded(view->calibration[1] * m)),
                                     static_cast<double>(ox), static_cast<double>(oy), nullptr, true};

@@ -49,7 +49,7 @@ double GridOutputValue(PROPERTY_SET& set, int id)
 struct GridCall {
     GRID_PAGE* page;
     bool photoFound = false;
-    std::unique_ptr<PhotoTransformRef> transform;
+    std::unique_ptr<PhotoTransformRef> transform{};
     double values[9] = {};
     bool contourFound[3] = {};
 };

@@ -72,7 +72,7 @@ int RunMotorSeriesJob(void* argument)
 // cleared running flag.
 void SeriesFirstPause(const MOTOR_SERIES_STATE& state)
 {
-    const double end = GetMicroseconds() + MOTOR_SERIES_FIRST_PAUSE_MS * 1000.0;
+    const double end = GetMicroseconds() + static_cast<double>(MOTOR_SERIES_FIRST_PAUSE_MS) * 1000.0;
     while (state.running.load() && GetMicroseconds() < end)
         SleepMs(std::min(10u, static_cast<unsigned int>((end - GetMicroseconds()) / 1000.0) + 1));
 }
@@ -98,7 +98,7 @@ int RunMotorSeries(MOTOR_SERIES_STATE& state)
     if (count > 0) {
         state.running = 1;
         GetPrintFunction()("Run %i movies per %.3f sec. First pause %.3f sec.\n", count, intervalMs * 0.001,
-                           MOTOR_SERIES_FIRST_PAUSE_MS * 0.001);
+                           static_cast<double>(MOTOR_SERIES_FIRST_PAUSE_MS) * 0.001);
         struct LISTED {
             int row;
             int motor;

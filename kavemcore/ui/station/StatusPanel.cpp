@@ -9,6 +9,7 @@
 #include "mainlib/ScreenOutput.h"
 #include "ui/desktop/WorkspaceBar.h"
 #include "ui/toolkit/Buttons.h"
+#include "ui/toolkit/Frames.h"
 #include "ui/toolkit/Panel.h"
 #include "ui/toolkit/Widgets.h"
 

@@ -233,7 +233,7 @@ void BuildParameterControls(EDIT_PANEL* panel, PARAMETER_LIST** out, CALLBACK_LI
         PROPERTY_DESCRIPTOR d;
         if (source->describe(ids[static_cast<size_t>(i)], 1, &d) != 0 || !HasRow(d.editKind))
             continue;
-        auto* e = new PARAMETER_ROW{list, d.id, d.editKind};
+        auto* e = new PARAMETER_ROW{list, d.id, d.editKind, {}, {}, {}};
         const char* name = d.name ? d.name : "";
         switch (d.editKind) {
         case 1:

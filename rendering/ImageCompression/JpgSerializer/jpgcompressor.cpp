@@ -150,3 +150,6 @@ bool JpgCompressor::CompressTo(std::vector<uint8_t>& out, uint32_t capacity)
 }
 
 }  // namespace rendering
+
+// A unity batch goes on with the next source, which names its own unit.
+#undef JPG_UNIT

@@ -94,3 +94,6 @@ bool JpgDecompressor::Decompress(uint8_t* buffer)
 }
 
 }  // namespace rendering
+
+// A unity batch goes on with the next source, which names its own unit.
+#undef JPG_UNIT

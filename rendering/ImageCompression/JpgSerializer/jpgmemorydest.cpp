@@ -114,3 +114,6 @@ void JpgInstallMemoryDest(j_compress_ptr info, JpgMemoryDest* dest, uint8_t* buf
 }
 
 }  // namespace rendering
+
+// A unity batch goes on with the next source, which names its own unit.
+#undef JPG_UNIT

@@ -94,3 +94,6 @@ bool JpgSerializerImpl::Compress(uint8_t* buffer, uint32_t* size)
 }
 
 }  // namespace rendering
+
+// A unity batch goes on with the next source, which names its own unit.
+#undef JPG_UNIT

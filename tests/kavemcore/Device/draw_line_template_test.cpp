@@ -57,7 +57,7 @@ TEST(DrawLineTemplate, ACloneIsAnIndependentCopy)
     t.culetIncrease = -0.5;
     for (int i = 0; i < 3; ++i) {
         t.lines.emplace_back();
-        std::memset(&t.lines.back(), 'a' + i, DRAW_LINE_TEMPLATE_LINE_BYTES);
+        std::memset(static_cast<void*>(&t.lines.back()), 'a' + i, DRAW_LINE_TEMPLATE_LINE_BYTES);
     }
     std::unique_ptr<DRAW_LINE_TEMPLATE> copy(t.clone());
     ASSERT_NE(copy, nullptr);
@@ -309,7 +309,7 @@ TEST(DrawLineTemplateRecord, ValueEightyThreeCopiesTheFieldsTheSizeCovers)
     std::unique_ptr<DRAW_LINE_TEMPLATE> t(Sample());
     COUNTED_CALLBACK_LIST* values = t->runtimeObject();
     TEMPLATE_LINE rec;
-    std::memset(&rec, 0x5A, sizeof rec);
+    std::memset(static_cast<void*>(&rec), 0x5A, sizeof rec);
     rec.size = 96;
     rec.number = 4;
     ASSERT_EQ(values->getValue(83, PROPERTY_POINTER, &rec), 0);

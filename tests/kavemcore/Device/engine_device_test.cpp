@@ -564,10 +564,11 @@ TEST_F(EngineDevice, TargetsSegmentsPathsAndZoneTextsFollowRangesAndZones)
             const auto* leg = i < path.getCount() ? static_cast<MotorTargetList*>(path.get(i)) : nullptr;
             std::vector<ENGINE_ITEM> next = leg ? std::vector<ENGINE_ITEM>(leg->data(), leg->data() + leg->count())
                                                 : std::vector<ENGINE_ITEM>(to, to + 2);
-            if (c.path > 0)
+            if (c.path > 0) {
                 EXPECT_TRUE(EngineCheckSegment(last.data(), static_cast<int>(last.size()), next.data(),
                                                static_cast<int>(next.size())))
                     << "leg " << i;
+            }
             last = next;
         }
         FreeMotorTargetLists(path);

@@ -187,8 +187,9 @@ TEST(EveryBuiltinCut, AWriteThatLeavesNoValidStoneIsRefusedAndTheStoneKept)
                 std::unique_ptr<DIAMOND_PRICE> model(prototype->cloneCutting());
                 const std::vector<unsigned char> before = RecordBytes(*model);
                 const int answer = model->setValue(id, &v);
-                if (!std::isfinite(v) || (id == DIAMOND_PARAMETER_SIZE && v <= 0))
+                if (!std::isfinite(v) || (id == DIAMOND_PARAMETER_SIZE && v <= 0)) {
                     EXPECT_EQ(answer, 0);
+                }
                 if (answer == 0) {
                     ++refused;
                     EXPECT_EQ(RecordBytes(*model), before);

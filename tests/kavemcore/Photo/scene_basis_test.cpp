@@ -360,8 +360,9 @@ TEST_F(SceneBasisTest, AHolderResetSoundsTheMoveErrorUnlessThePlacementModeIsTwo
         ResetSceneBasisUsingHolder(&s);
         RunLoop();
         ASSERT_EQ(mode == 2 ? 0u : 1u, gSounds.size()) << mode;
-        if (!gSounds.empty())
+        if (!gSounds.empty()) {
             EXPECT_NE(std::string::npos, gSounds[0].find("MoveError.wav"));
+        }
     }
     gSounds.clear();
     TestScene noPlacement;

@@ -55,7 +55,7 @@ struct Case {
     // Writes the first file of the case; false when it could not.
     std::function<bool(const std::string& path)> write;
     // Bytes every file saved must hold (empty: none).
-    std::string kept;
+    std::string kept = {};
     // Whether the first save already gives back the written file.
     bool exact = true;
     // Run after each load, before the save.

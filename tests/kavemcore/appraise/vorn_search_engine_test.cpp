@@ -174,8 +174,9 @@ TEST_F(VornMoveTrial, AFactorNotAboveTheBoundFails)
         tester.fixedAnswer = c.answer;
         CONFORM out(SPIN().setIdentity(), DEVORU(9, 9, 9), 9);
         EXPECT_EQ(engine.tryMove(&out, &tester, move, CONFORM()), c.moves) << c.factor;
-        if (!c.moves)
+        if (!c.moves) {
             EXPECT_EQ(out.scale, 9) << "a failed move leaves out alone";
+        }
     }
 }
 

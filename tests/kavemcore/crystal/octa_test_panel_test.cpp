@@ -333,7 +333,7 @@ TEST_F(OctaTest, EachRunWritesTheStatisticsThenAPausePostsTheNextAndTheLastLeave
     EXPECT_EQ(1, p->modelIndex());
     const double waited = waitForRuns(2, 10.0);
     ASSERT_EQ(2u, gRuns.size());
-    EXPECT_GE(waited, 0.9 * OCTA_TEST_PAUSE_MS / 1000.0);
+    EXPECT_GE(waited, 0.9 * static_cast<double>(OCTA_TEST_PAUSE_MS) / 1000.0);
     EXPECT_DOUBLE_EQ(9.0, p->field("currentP5")->getValue());
 
     ReportMarkingProcessEvent(MARKING_PROCESS_FINISHED);

@@ -174,8 +174,9 @@ TEST_F(CrystalPanel, TheRecordRoundTripsAndANullReferenceLeavesNoFigure)
         copy->awake();
         EXPECT_EQ(withFigure ? crystal.get() : nullptr, copy->crystal());
         EXPECT_NEAR(0.3, copy->step->getNumber(), 1e-12);
-        if (withFigure)
+        if (withFigure) {
             EXPECT_NEAR(10.0, copy->dist[0]->getValue(), 1e-9);
+        }
         PANEL::destroy(p);
         PANEL::destroy(copy);
     }

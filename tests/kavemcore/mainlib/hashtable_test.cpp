@@ -391,8 +391,9 @@ TEST(HashTable, RunsOfEqualHashesSurviveRemovalsInAnyOrder)
     EXPECT_EQ(t.getCount(), left);
     // Inserting the removed texts again gives each its own entry.
     for (size_t i = 0; i < texts.size(); ++i)
-        if (!kept[i])
+        if (!kept[i]) {
             EXPECT_EQ(t.insert(K(texts[i].c_str()), 5000 + i), 0u);
+        }
     for (size_t i = 0; i < texts.size(); ++i)
         EXPECT_EQ(t.lookup(K(texts[i].c_str())), kept[i] ? i + 1 : 5000 + i);
 }

@@ -84,6 +84,17 @@ TEST_F(RegistryTest, ReadDwordTakesAnyValueOfAtMostFourBytes)
     EXPECT_EQ(size, 5u);
 }
 
+TEST_F(RegistryTest, ReadValueGivesAListOfStringsAsTerminatedStrings)
+{
+    ASSERT_TRUE(registry_->create(0, path().c_str(), 0));
+    auto& store = platform::RegistryStore::get(platform::RegRoot::CurrentUser);
+    ASSERT_TRUE(store.setStrings(path(), "List", {"one", "two"}));
+    char bytes[16];
+    uint32_t size = sizeof bytes;
+    ASSERT_EQ(registry_->key().readValue(bytes, "List", &size), REG_OK);
+    EXPECT_EQ(std::string(bytes, size), std::string("one\0two\0\0", 9));
+}
+
 TEST_F(RegistryTest, BadRootOrAccessKeepsTheOpenKey)
 {
     ASSERT_TRUE(registry_->create(0, path().c_str(), 0));

@@ -148,7 +148,7 @@ TEST(RoundedOctahedron, LargeToleranceKeepsTheStartOctahedron)
     for (int i = 0; i < poly->vertexCount; ++i) {
         bool found = false;
         for (int j = 0; j < start.vertexCount && !found; ++j)
-            found = (poly->vertices[i] - start.vertices[j] | poly->vertices[i] - start.vertices[j]) < 1e-24;
+            found = ((poly->vertices[i] - start.vertices[j]) | (poly->vertices[i] - start.vertices[j])) < 1e-24;
         EXPECT_TRUE(found) << i;
     }
 }

@@ -183,8 +183,9 @@ TEST_F(CorvanePanels, OpensFromTheMenuAsASmallWindowWithOneButton)
                 expected = 188;
             else if (cx == right - 1 || cy == bottom - 1)
                 expected = 180;
-            if (expected >= 0)
+            if (expected >= 0) {
                 ASSERT_EQ(at(cx, cy), expected) << "edge line pixel (" << cx << ", " << cy << ")";
+            }
         }
     int facePixels = 0;
     for (int cy = top + 2; cy <= bottom - 2; ++cy)

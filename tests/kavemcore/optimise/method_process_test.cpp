@@ -558,8 +558,9 @@ TEST_F(MethodTrees, AThrowingProcessIsReportedAndTheWorkerGoesOn)
         }
         EXPECT_EQ(loop_test::TerminalTexts(), expected) << action;
         for (const loop_test::Line& line : loop_test::TerminalLines())
-            if (line.text.find("Multithread") != std::string::npos)
+            if (line.text.find("Multithread") != std::string::npos) {
                 EXPECT_EQ(line.colour, TERMINAL_COLOUR_ERROR);
+            }
     }
 }
 

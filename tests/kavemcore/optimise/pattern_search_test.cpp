@@ -153,8 +153,9 @@ TEST(PatternSearchRuns, AStopEndsTheSearchAfterTheCurrentTrial)
         CONFORM momentum, result;
         EXPECT_EQ(PatternSearch(&result, trial, &trial.stop, list, CONFORM(), 0.2, 0.01, false, momentum), c.found);
         EXPECT_EQ(trial.moves.size(), c.trials);
-        if (c.found)
+        if (c.found) {
             EXPECT_DOUBLE_EQ(result.scale, 1.01);
+        }
     }
 }
 

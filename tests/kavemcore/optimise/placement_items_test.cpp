@@ -92,8 +92,9 @@ TEST_F(PlacementItems, ViewPointOfScaledRadiusOneMillionthIsAPoint)
                 const RestrictionGeometry g = Ask(*item, IID_RestrictionGeometry, kind, variant);
                 EXPECT_EQ(g.nSpheres, c.sphere ? 1 : 0) << c.radius << " kind " << kind;
                 EXPECT_EQ(g.nPoints, c.sphere ? 0 : 1);
-                if (c.sphere)
+                if (c.sphere) {
                     EXPECT_DOUBLE_EQ(g.spheres[0].radius, c.radius * c.scale);
+                }
             }
         }
         // The geometry node: kind 0, plain only.

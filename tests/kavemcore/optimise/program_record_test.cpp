@@ -228,8 +228,9 @@ TEST_F(ProgramRecord, ProjectFilesMakeTheStoredMethodTypes)
         ASSERT_NE(made, nullptr) << std::hex << c.code;
         EXPECT_EQ(made->getType(), c.code);
         EXPECT_EQ(IsWritableType(c.code), c.code);
-        if (c.typeName)
+        if (c.typeName) {
             EXPECT_STREQ(made->getTypeName(), c.typeName);
+        }
     }
     // Codes that make nothing, or no method.
     for (int code : {0, 0x18AA, 0x1302})

@@ -442,14 +442,17 @@ TEST_F(SurfaceNoModule, ComparatorReportsDifferences)
             const auto lines = loop_test::TerminalTexts();
             const int reports = Count("ISurfaceDistance ");
             EXPECT_EQ(reports, c.line ? 1 : 0);
-            if (c.line)
+            if (c.line) {
                 EXPECT_EQ(Count(c.line), 1) << (lines.empty() ? "" : lines.back());
-            if (c.debugger == 2)
+            }
+            if (c.debugger == 2) {
                 EXPECT_EQ(Count("Error in external code: bAnswer = m_pDebugger->ErrorDistance (pMessage256, bOther, "
                                 "pDblOther, nCount, pDistance, pPoints, nPoints);"),
                           1);
-            if (outside && c.debugger != 2 && (c.critical || c.line))
+            }
+            if (outside && c.debugger != 2 && (c.critical || c.line)) {
                 EXPECT_EQ(outside->lastCount, 1);  // the call counter
+            }
             comparator->Free();
             EXPECT_EQ(frees, outside ? 1 : 0);
             delete outside;

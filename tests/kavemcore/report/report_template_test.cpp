@@ -349,8 +349,9 @@ TEST_F(WebReports, PageGoesIntoTheFolderOfItsStoneWithPictureAndStaticFiles)
 
     setenv("PATH", path_.c_str(), 1);
     const std::string file = "'" + (result / "page.html").string() + "'";
-    if (tool("xmllint"))
+    if (tool("xmllint")) {
         EXPECT_EQ(std::system(("xmllint --html --noout " + file).c_str()), 0);
+    }
     if (!tool("tidy"))
         GTEST_SKIP() << "tidy is not installed";
     // tidy's status: 0 clean, 1 warnings only (our img has no alt), 2 errors.

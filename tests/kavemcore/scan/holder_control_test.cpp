@@ -170,8 +170,9 @@ TEST_F(HolderRounds, AFailedScheduledCheckAndElevenFailedRechecksEndInOneExtreme
     for (int i = 0; i <= 10; ++i) {
         // Not yet due a second earlier.
         advance(i == 0 ? 0 : 59);
-        if (i > 0)
+        if (i > 0) {
             EXPECT_EQ(round(), 10000) << i;
+        }
         advance(i == 0 ? 0 : 1);
         round();
     }

@@ -478,8 +478,9 @@ protected:
     {
         control.heightStats.setZoomSystem(zoom_);
         Contours reference = Edges(5, 256, 240, 280);
-        if (bands)
+        if (bands) {
             EXPECT_TRUE(control.heightStats.buildReferenceBands(Pointers(reference)));
+        }
         auto* scripted = new ScriptedStation();
         scripted->make = &HandMadeEdge;
         control.contourStation = scripted;
@@ -585,7 +586,7 @@ TEST_F(HolderCheck, WithForceTheLightModeIsSetToZeroOnTheMainThread)
 {
     station();
     HOLDER_CONTROL control;
-    ScriptedStation* scripted = handMade(control);
+    handMade(control);
     setI(150, 1);
     std::vector<int> writes;
     zoom_->advise(&LightModeWrite, &writes);

@@ -414,8 +414,9 @@ TEST(MeasurementOverlay, FacetLabelsByMode)
         }
         const Recorder::Text* info = r.find("Facet info:");
         EXPECT_EQ(c.mode <= 6, info != nullptr);
-        if (c.mode == 6)
+        if (c.mode == 6) {
             EXPECT_NE(nullptr, r.find("Numberring"));
+        }
     }
 }
 
@@ -503,8 +504,9 @@ TEST(MeasurementOverlay, TableWithoutShapeCode)
     ASSERT_NE(nullptr, diameter);
     EXPECT_EQ(width->y + 36, diameter->y);
     for (const Recorder::Text& t : r.texts)
-        if (t.y == diameter->y)
+        if (t.y == diameter->y) {
             EXPECT_NE(106, t.x) << t.text;
+        }
     EXPECT_NE(nullptr, r.find("No"));
     s.values->ints[4141] = 2;
     EXPECT_NE(nullptr, s.draw().find("Yes (2)"));

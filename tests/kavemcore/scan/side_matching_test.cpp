@@ -199,8 +199,9 @@ TEST(SideMatchIndex, AngleTablesAreSymmetricWithClamps)
             EXPECT_EQ(v, p.sourceAngles[b * SIDE_MATCH_MAX_GROUPS + a]);
             EXPECT_EQ(v, p.importAngles[a * SIDE_MATCH_MAX_GROUPS + b]);
             opposite += v == kPi;
-            if (a != b && v != kPi)
+            if (a != b && v != kPi) {
                 EXPECT_NEAR(v, kPi / 2, 1e-9);
+            }
         }
     }
     EXPECT_EQ(opposite, 6);

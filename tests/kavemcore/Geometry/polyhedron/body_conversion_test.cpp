@@ -299,8 +299,9 @@ TEST(CutPolyhedron, ManyPlanesGiveTheBodyOfTheCutsInOrder)
         const std::unique_ptr<POLYHEDRON> fast(CutPolyhedron(*c.body, count, c.planes.data()));
         const std::unique_ptr<POLYHEDRON> inOrder(CutPolyhedronInOrder(*c.body, count, c.planes.data()));
         ExpectSameCut(*fast, *inOrder, c.what);
-        if (c.sides >= 0)
+        if (c.sides >= 0) {
             EXPECT_EQ(fast->sideCount, c.sides) << c.what;
+        }
         if (fast->sideCount)
             ExpectClosed(*fast);
     }

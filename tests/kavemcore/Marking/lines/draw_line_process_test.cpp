@@ -183,8 +183,9 @@ TEST_F(Station, LightsAreDimmedWhileDrawingAndComeBackAlsoAfterAStop)
         const size_t lineMoves = stopAt < 0 ? device.seen.size() - 1 : device.seen.size();
         for (size_t i = 0; i < lineMoves; ++i)
             EXPECT_EQ(device.seen[i], (std::vector<int>{1, 44, 45, 0})) << i;
-        if (stopAt < 0)
+        if (stopAt < 0) {
             EXPECT_EQ(device.seen.back(), (std::vector<int>{0, 44, 45, 0}));
+        }
         EXPECT_EQ(Output(1), 300);
         EXPECT_EQ(Output(2), 45);
         EXPECT_EQ(Output(3), 256);

@@ -93,8 +93,9 @@ TEST(JoinCollinearLines, CasesThatStayApartOrJoin)
         Joined j;
         j.set.reset(JoinCollinearLines(set, j.copies));
         EXPECT_EQ(j.set->lines.getCount(), c.strokes) << c.name;
-        if (c.strokes == 1)
+        if (c.strokes == 1) {
             EXPECT_EQ(At(*j.set, 0).end.y, 2) << c.name;
+        }
         FreeLines(set.lines);
     }
 }

@@ -147,8 +147,9 @@ protected:
             mark.wait(-1);
         }
         chain.setNoMoreTasks();
-        if (chainEnds)
+        if (chainEnds) {
             EXPECT_TRUE(loop_test::PumpUntil([&] { return chain.finished(); }, 5));
+        }
         RunUntilIdle();
     }
     static double Speed(int motor)

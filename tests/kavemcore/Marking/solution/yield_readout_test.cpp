@@ -57,8 +57,9 @@ TEST(YieldReadOut, ADiamondsLinesGiveItsYieldOverTheStoneAndItsPrice)
     ASSERT_EQ(1, AddDiamondLines(sink, stone.get(), one.get(), 0));
     ASSERT_EQ(2u, sink.labels.size());
     EXPECT_EQ("Brilliant: 1.00 ct (12.5%)", sink.labels[0].text);
-    if (!CurrentDiamondAppraiser())
+    if (!CurrentDiamondAppraiser()) {
         EXPECT_EQ("Price 120.50 (n/a, n/a)", sink.labels[1].text);
+    }
     EXPECT_EQ(0u, sink.labels[1].text.rfind("Price 120.50 (", 0));
     EXPECT_EQ(7, sink.labels[0].colour & 0xFF);
     EXPECT_EQ(7, sink.labels[1].colour & 0xFF);

@@ -97,8 +97,9 @@ TEST(SetAlgorithm, PlacesTheModelAndLeavesTUnwritten)
         EXPECT_GT(std::hypot(out.a, out.b), defect ? 0.3 : 0.99);
         EXPECT_GE(std::atan2(out.b, out.a), -1e-9);
         EXPECT_LE(std::atan2(out.b, out.a), M_PI / 2 + 1e-9);
-        if (defect)
+        if (defect) {
             EXPECT_GE(problem.sideValueOfCentre(x), -problem.solver.tolerance);
+        }
     }
     EXPECT_TRUE(TakeErrorLines().empty());
 }

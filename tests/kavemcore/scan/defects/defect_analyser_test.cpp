@@ -772,8 +772,9 @@ TEST_F(ReportFiles, UnwritablePathAnswersMinusOne)
     EXPECT_EQ(-1, analyser.appendCavityProfiles(missing.c_str()));
     EXPECT_EQ(-1, analyser.writeReport(nullptr));
     EXPECT_EQ(nullptr, std::fopen(missing.c_str(), "r"));
-    if (access("/dev/full", W_OK) == 0)
+    if (access("/dev/full", W_OK) == 0) {
         EXPECT_EQ(-1, analyser.writeReport("/dev/full"));
+    }
 }
 
 }  // namespace defect_analyser_test

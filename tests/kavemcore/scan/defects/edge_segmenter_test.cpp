@@ -193,8 +193,9 @@ TEST(EdgeSegmenter, UntrustedPointsGiveNothingMaskedPointsKeepTheCallersIndices)
     for (uint32_t r = 0; r < ranges.count; ++r) {
         EXPECT_FALSE(ranges.data[r].first >= 10 && ranges.data[r].first <= 19);
         EXPECT_FALSE(ranges.data[r].last >= 10 && ranges.data[r].last <= 19);
-        if (r > 0)
+        if (r > 0) {
             EXPECT_GT(ranges.data[r].first, ranges.data[r - 1].last);
+        }
     }
     EXPECT_NEAR(ranges.data[0].last, 40, 1);
 }

@@ -82,8 +82,9 @@ TEST(ModelAreaLinks, ConesNeedTheirPixelCountAndViewingAngle)
             delete cone.body;
         }
         // The side found moved to the front of the entry cache.
-        if (c.first || c.second)
+        if (c.first || c.second) {
             EXPECT_TRUE(entry[0] == 3 || entry[0] == 5 || entry[0] == 1 || entry[0] == 2) << entry[0];
+        }
     }
 }
 

@@ -106,7 +106,8 @@ void Misbehave()
         *static_cast<volatile int*>(nullptr) = 1;
 }
 
-unsigned char MakeRough(QUELLAR_ARGS* args, QUELLAR_RESULT_SINK* sink)
+// The entries are registered only by the variant built with QUELLAR_REGISTERS.
+[[maybe_unused]] unsigned char MakeRough(QUELLAR_ARGS* args, QUELLAR_RESULT_SINK* sink)
 {
     ++gSetup.calls;
     Misbehave();
@@ -129,7 +130,7 @@ unsigned char MakeRough(QUELLAR_ARGS* args, QUELLAR_RESULT_SINK* sink)
 
 // Hands every kind of heart result over: the contours 2 and 5, the block
 // 1-5, status 1, cut contours 3 and 4, a turn of -12.5 degrees and the cube.
-unsigned char MakeHeart(QUELLAR_ARGS* args, QUELLAR_RESULT_SINK* sink)
+[[maybe_unused]] unsigned char MakeHeart(QUELLAR_ARGS* args, QUELLAR_RESULT_SINK* sink)
 {
     ++gSetup.calls;
     Misbehave();

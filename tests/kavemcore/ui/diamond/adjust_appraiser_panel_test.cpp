@@ -185,8 +185,9 @@ TEST_F(AdjustPanel, AChosenFigureIsRescaledToOneCaratAnalysedAndListedInItsGroup
             row->button->getBox(&l, &t, &r, &b);
             EXPECT_EQ(10 + 406, l);
         }
-        if (row->selectedId() == 10)
+        if (row->selectedId() == 10) {
             EXPECT_FALSE(row->check->isChecked());
+        }
     }
     EXPECT_EQ(4u, p->criteriaRows.size());
     EXPECT_FALSE(p->bar->isAttached());
@@ -361,8 +362,9 @@ TEST_F(AdjustPanel, ForAllCuttingsOpensOnePanelPerRegisteredCuttingButTheUserOne
     for (ADJUST_APPRAISER_PANEL* p : opened()) {
         ASSERT_NE(nullptr, p->figure());
         // The test module's plug-in cuts do not scale their models.
-        if (!dynamic_cast<PLUGIN_CUT*>(p->figure()->model))
+        if (!dynamic_cast<PLUGIN_CUT*>(p->figure()->model)) {
             EXPECT_NEAR(1.0, p->figure()->placed->mass, 1e-6) << p->getTitle();
+        }
     }
 }
 

@@ -907,8 +907,9 @@ TEST_F(PanelTools, TheMenuDrawsItsRowsInOrderSeparatorsAsLinesAndTheStationExpor
     int front = -1;
     for (int i = 0; i < menu->getItemCount(); ++i) {
         const Gr_box& b = menu->getItem(i)->box;
-        if (i > 0)
+        if (i > 0) {
             EXPECT_EQ(previousBottom + 1, b.top) << expected[i];
+        }
         previousBottom = b.bottom;
         const int height = b.bottom - b.top + 1;
         std::set<int> colours;

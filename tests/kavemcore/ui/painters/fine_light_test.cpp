@@ -132,8 +132,9 @@ TEST(LightTracer, AHitAtItsOwnOriginIsIgnored)
         EXPECT_EQ(c.hit, ray.trace(b.body, out.refracted, out.reflected, out.drawn)) << c.origin.z;
         ASSERT_EQ(1, out.drawn.count());
         EXPECT_EQ(c.hit ? 0 : 1, out.drawn.at(0)->isDirected());
-        if (c.hit)
+        if (c.hit) {
             EXPECT_NEAR(c.z, out.drawn.at(0)->end().z, 1e-12);
+        }
     }
 }
 

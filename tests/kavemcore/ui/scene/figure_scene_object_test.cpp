@@ -800,8 +800,9 @@ TEST_F(FacetTest, UnderTheMouseToolTheProviderCarriesTheEdgePlaneWithinFifteenPi
         const FACET_MENU_MESSAGE message = FacetMenuMessage(*diamond, side, m);
         EXPECT_EQ(side + 1, message.side);
         EXPECT_EQ(pixels < 15 ? 1 : 0, message.flags & 1);
-        if (message.flags & 1)
+        if (message.flags & 1) {
             EXPECT_NEAR(0, plane.distance(DEVORU(0, 0, 0)) - message.plane.distance(DEVORU(0, 0, 0)), 1e-12);
+        }
     }
     MENU menu(10, 10);
     m.pixel = distance / 14;

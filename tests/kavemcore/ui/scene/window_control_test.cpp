@@ -960,8 +960,9 @@ TEST_F(WindowControlTest, TheContourDisplayMenuSwitchesTheContourOptions)
         CloseAllPopupMenus();
         // The profile marks colour the points in the scene (the marks
         // stay: no photo mapper for this contour).
-        if (c.a == CONTOUR_PROFILE_MARKS)
+        if (c.a == CONTOUR_PROFILE_MARKS) {
             EXPECT_GT(PixelsOf(picture, MARK_RUN), 0);
+        }
         ChooseFromRowPanelMenu(control, contour, c.item);  // off again
         EXPECT_EQ(0u, ContourDisplayOptions().a | ContourDisplayOptions().b) << c.item;
     }

@@ -148,7 +148,7 @@ TEST_F(LowLevelTune, WithEveryBoxOffTheRunGoesStraightToItsFinish)
     EXPECT_FALSE(run->isEnabled());
     EXPECT_EQ(GetBusyCursor(), BUSY_CURSOR_BUSY);
     // Without a useRemoveContours box the photos are removed.
-    EXPECT_EQ(process->options(), TUNE_RESULTS_TO_ZOOM | TUNE_USE_REMOVE_CONTOURS);
+    EXPECT_EQ(process->options(), uint32_t(TUNE_RESULTS_TO_ZOOM) | TUNE_USE_REMOVE_CONTOURS);
     ASSERT_TRUE(runProcess(process, {}));
     EXPECT_TRUE(titles.empty());
     EXPECT_TRUE(run->isEnabled());
@@ -578,7 +578,8 @@ TEST_F(LowLevelTune, TuneOpensTheFullPanelWithItsDefaults)
     // The process reads the boxes and the images by name.
     LOW_LEVEL_TUNE_PROCESS process(p, nullptr);
     EXPECT_EQ(process.options(),
-              TUNE_RESULTS_TO_ZOOM | TUNE_USE_REMOVE_CONTOURS | TUNE_USE_AUTOMATIC_FLIP | TUNE_USE_AUTOMATIC_HOLDER);
+              uint32_t(TUNE_RESULTS_TO_ZOOM) | TUNE_USE_REMOVE_CONTOURS | TUNE_USE_AUTOMATIC_FLIP |
+                  TUNE_USE_AUTOMATIC_HOLDER);
     EXPECT_EQ(process.run().imagesNumber, 20);
     EXPECT_FALSE(static_cast<WIDGET*>(run)->isEnabled());
     PANEL::destroy(p);
@@ -623,7 +624,7 @@ TEST_F(LowLevelTune, TheCompactPanelStacksItsRowsWithOnlyTheJigsawDownChecked)
     }
     EXPECT_EQ(p->findControl("processRun")->box.top, 226);
     LOW_LEVEL_TUNE_PROCESS process(p, nullptr);
-    EXPECT_EQ(process.options(), TUNE_RESULTS_TO_ZOOM | TUNE_USE_REMOVE_CONTOURS | TUNE_FIND_JIGSAW_DOWN);
+    EXPECT_EQ(process.options(), uint32_t(TUNE_RESULTS_TO_ZOOM) | TUNE_USE_REMOVE_CONTOURS | TUNE_FIND_JIGSAW_DOWN);
 
     // Its system menu: the advanced mode, a separator, the standard items.
     MENU* menu = ShowPopupMenu([](MENU* m, void* panel) { static_cast<LOW_LEVEL_TUNE_PANEL*>(panel)->fillSystemMenu(m); },

@@ -406,8 +406,9 @@ TEST_F(PhotoSeriesPicture, HalfWayTheBarIsFilledToItsMiddleOverTheHiddenCheckBox
     // The panel's face ends on its edges; the desktop lies beyond them.
     const int face = At(w, 200, 240);
     EXPECT_NE(face, 7);
-    if (w->left > 0)
+    if (w->left > 0) {
         EXPECT_EQ(At(w, -1, 240), 7);
+    }
     EXPECT_NE(At(w, 551, 240), 7);
     EXPECT_EQ(At(w, 552, 240), 7);
     // "Check images after scan" shows at (264, 198) before a series.

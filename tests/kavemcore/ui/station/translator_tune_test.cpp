@@ -229,8 +229,9 @@ TEST_F(TranslatorTune, ATranslatorSeenTurnedByTwoDegreesGivesItsScreenAngle)
         EXPECT_NEAR(number(p, "valueDy"), 0.8 / (0.390625 / 16) * std::cos(2 * M_PI / 180), 0.5);
         const double angle = number(p, "angleScreen");
         EXPECT_NEAR(std::fabs(angle), 2.0, 0.05);
-        if (std::string(rotation) == "Rotation= 2")
+        if (std::string(rotation) == "Rotation= 2") {
             EXPECT_NEAR(angle, -2.0, 0.05) << "the picture turned clockwise moves the grid right of up";
+        }
         auto* nearContour = dynamic_cast<CONTOUR*>(p->nearContour->get());
         auto* farContour = dynamic_cast<CONTOUR*>(p->farContour->get());
         ASSERT_NE(nearContour, nullptr);

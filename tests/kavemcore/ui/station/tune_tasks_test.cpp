@@ -437,7 +437,7 @@ TEST_F(TuneTasks, WithThePhotoTransformationTheTasksMeasureTheCorrectedEdges)
     run.yellowFrame[2] = 100;
     double error[2] = {}, magnifier = 0;
     for (int on = 0; on < 2; ++on) {
-        run.flags = TUNE_USE_REMOVE_CONTOURS | (on ? TUNE_USE_PHOTO_TRANSFORMATION : 0);
+        run.flags = TUNE_USE_REMOVE_CONTOURS | (on ? uint32_t(TUNE_USE_PHOTO_TRANSFORMATION) : 0u);
         int notFound = 0;
         HORIZONTAL_FLIP_TASK task(&error[on], &magnifier, &run, &notFound);
         ASSERT_TRUE(runTask(&task));
