@@ -4,8 +4,10 @@
 #include "Marking/process/ProcessRun.h"
 #include "Marking/process/RunChecks.h"
 #include "Marking/process/ProcessValues.h"
+#include "Marking/programs/StepMethods.h"
 
 #include "Photo/PhotoImage.h"
+
 #include "Photo/ScenePanels.h"
 #include "ui/toolkit/ObjectEvents.h"
 #include "Photo/PHOTO/PhotoFiles.h"

@@ -5,7 +5,9 @@
 #include "Marking/process/ProcessRun.h"
 #include "Marking/process/ProcessValues.h"
 #include "Marking/process/RunObjects.h"
+#include "Marking/programs/StepMethods.h"
 #include "Marking/process/ProcessObserver.h"
+
 #include "Marking/process/ProcessStatistics.h"
 
 #include "Photo/PhotoImage.h"

@@ -17,7 +17,9 @@
 #include "Marking/process/ProcessValues.h"
 #include "Marking/process/RunMessages.h"
 #include "Marking/process/RunObjects.h"
+#include "Marking/programs/StepMethods.h"
 #include "Photo/PhotoImage.h"
+
 #include "Photo/ScenePanels.h"
 #include "document/Contour.h"
 #include "document/DiamondStorage.h"
