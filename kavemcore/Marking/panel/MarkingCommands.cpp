@@ -12,7 +12,8 @@
 #include "Marking/process/ProcessRun.h"
 #include "Marking/process/ProcessStatistics.h"
 #include "Marking/process/ProcessValues.h"
-#include "Marking/programs/StandardMethods.h"
+#include "Marking/panel/StandardMethods.h"
+
 #include "document/ObjectNames.h"
 #include "document/Project.h"
 #include "glue_vc/Clock.h"

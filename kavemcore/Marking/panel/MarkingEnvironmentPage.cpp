@@ -7,7 +7,8 @@
 #include "document/Inclusion3D.h"
 #include "document/Layer.h"
 #include "mainlib/Bitmap8.h"
-#include "Marking/inclusions/InclusionMenus.h"
+#include "Marking/panel/InclusionMenus.h"
+
 #include "Marking/process/ProcessValues.h"
 #include "Device/PanelPositions.h"
 #include "document/Bag.h"

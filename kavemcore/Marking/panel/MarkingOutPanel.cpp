@@ -3,7 +3,7 @@
 #include "Marking/panel/MarkingRequests.h"
 #include "Marking/process/BrightnessSampler.h"
 #include "Marking/panel/ProcessMenu.h"
-#include "Marking/process/OptimizePageRuns.h"
+#include "Marking/panel/OptimizePageRuns.h"
 #include "Marking/panel/MarkingCommands.h"
 #include "Marking/panel/MarkingRoughReport.h"
 #include "Marking/panel/MarkingPanelServices.h"
@@ -11,7 +11,8 @@
 #include "Marking/panel/MarkingPanelPhoto.h"
 #include "Marking/panel/MarkingModel.h"
 #include "Marking/programs/FullOptimizationMethod.h"
-#include "Marking/programs/LinkedPrograms.h"
+#include "Marking/panel/LinkedPrograms.h"
+
 #include "Marking/programs/MethodFiles.h"
 #include "Marking/process/ProcessValues.h"
 #include "Marking/process/ProcessRun.h"

@@ -2,7 +2,8 @@
 #include "Marking/panel/MarkingFileDialogs.h"
 #include "Marking/panel/MarkingRoughReport.h"
 #include "Photo/PhotoSeries.h"
-#include "Marking/programs/StandardMethods.h"
+#include "Marking/panel/StandardMethods.h"
+
 #include "Marking/process/ScanSettings.h"
 #include "Marking/tuning/PhotoTaker.h"
 #include "scan/ContourPrism.h"
