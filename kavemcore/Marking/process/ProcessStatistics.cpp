@@ -148,7 +148,7 @@ TIMES_PANEL::TIMES_PANEL(int x, int y) : serial(++gTimesPanelSerial)
         std::lock_guard<std::mutex> hold(gTimesPanelLock);
         gTimesPanel = this;
     }
-    worker_ = new Thread("Times");
+    worker_ = std::make_unique<Thread>("Times");
     worker_->setTask(&TimesPanelSample, this);
     worker_->start();
 }
@@ -167,8 +167,7 @@ TIMES_PANEL::~TIMES_PANEL()
     }
     stopSignal_.notify_all();
     worker_->wait(-1);
-    delete worker_;
-    worker_ = nullptr;
+    worker_.reset();
 }
 
 void TIMES_PANEL::refill()

@@ -62,7 +62,7 @@ public:
     void updateDisplays();
     // The statistic line with the text (any thread).
     void printLine(const char* text);
-    // The worker's loop; ends when the panel stops it.
+    // The worker's loop; ends when the panel stops it, answering 0.
     int sample();
 
     TEXT_LABEL* labels[4] = {};
@@ -72,7 +72,7 @@ public:
     uint64_t serial;  // tells the deferred display updates which panel posted them
 
 private:
-    Thread* worker_ = nullptr;
+    std::unique_ptr<Thread> worker_;
     std::mutex stopLock_;
     std::condition_variable stopSignal_;
     bool stopping_ = false;
