@@ -55,8 +55,8 @@ set(VT_ENGINE_FOLDERS_ui
     toolkit desktop contours settings figures painters photo report
     diamond crystal defects rough scene station)
 set(VT_ENGINE_FOLDERS_Marking
-    solution inclusions cutting sandwich placement lines process tuning
-    programs panel recognition workbench)
+    solution inclusions cutting sandwich placement programs process lines
+    tuning panel recognition workbench)
 # Files that belong to an area other than their folder's: "<area>=<regex>"
 # on the path inside kavemcore/.
 set(VT_ENGINE_AREA_FILES

@@ -6,7 +6,7 @@
 
 #include "Marking/programs/DiamondOptimisationMethods.h"
 #include "Marking/programs/FullOptimizationMethod.h"
-#include "Marking/programs/StandardMethods.h"
+#include "Marking/panel/StandardMethods.h"
 #include "api/EngineRegistries.h"
 #include "document/Project.h"
 

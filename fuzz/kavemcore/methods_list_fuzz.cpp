@@ -4,7 +4,7 @@
 // empty and long names.
 #include "FuzzSeeds.h"
 
-#include "Marking/programs/StandardMethods.h"
+#include "Marking/panel/StandardMethods.h"
 #include "document/MemoryStream.h"
 #include "mainlib/EngineError.h"
 

@@ -59,7 +59,7 @@
 #include "ui/contours/ContourList.h"
 #include "ui/desktop/FigurePanelMenu.h"
 #include "ui/desktop/MinimisedIcons.h"
-#include "Marking/inclusions/InclusionSceneObjects.h"
+#include "Marking/panel/InclusionSceneObjects.h"
 #include "Marking/sandwich/SandwichPanel.h"
 #include "ui/toolkit/ObjectEvents.h"
 #include "ui/diamond/PriceLists.h"

@@ -4,7 +4,7 @@
 #include "Geometry/polyhedron/Polyhedron.h"
 #include "Geometry/polyhedron/PolyhedronDistance.h"
 #include "Marking/cutting/CuttingVariants.h"
-#include "Marking/panel/MarkingOutPanel.h"
+#include "Marking/solution/MarkingHost.h"
 #include "document/Bag.h"
 #include "document/DeleteObjects.h"
 #include "document/FigureCopies.h"
@@ -94,7 +94,7 @@ void IntersectClipConfirmed(void* panel)
         p->clipInclusionsTo(static_cast<FIGURE_ENTRY*>(figure));
 }
 
-BAG* IntersectEnvironmentBag(MarkingOutPanel* panel)
+BAG* IntersectEnvironmentBag(MARKING_HOST* panel)
 {
     return panel ? dynamic_cast<BAG*>(panel->getFieldObject("environObject")) : nullptr;
 }
@@ -138,7 +138,7 @@ void InstallModelGeometry(FIGURE_ENTRY* figure, const PLACED_POLYHEDRON* placed)
 
 void SetMarkingEnvironment(BAG* bag)
 {
-    MarkingOutPanel* panel = GetMarkingPanel();
+    MARKING_HOST* panel = GetMarkingHost();
     if (!panel || !bag)
         return;
     std::vector<OBJECT*> old;
@@ -299,7 +299,7 @@ void INTERSECT_MODELS_PANEL::prepareModels(FIGURE_ENTRY* out[3], std::unique_ptr
         out[i] = copy;
     }
     bag.reset();
-    if (BAG* environment = IntersectEnvironmentBag(GetMarkingPanel()))
+    if (BAG* environment = IntersectEnvironmentBag(GetMarkingHost()))
         bag.reset(IntersectBagCopy(*environment));
 }
 
@@ -473,7 +473,7 @@ INTERSECT_MODELS_PANEL* OpenIntersectModelsPanel()
     auto* panel = new INTERSECT_MODELS_PANEL(x, y);
     RepaintDesktop();
     panel->show(1);
-    if (MarkingOutPanel* marking = GetMarkingPanel())
+    if (MARKING_HOST* marking = GetMarkingHost())
         for (int i = 0; i < 3; ++i)
             if (OBJECT* o = marking->getFieldObject(kIntersectStepFields[i]); IsFigure(o))
                 panel->models[i]->select(o, false, false);

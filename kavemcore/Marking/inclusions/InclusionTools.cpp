@@ -1,6 +1,7 @@
 #include "Marking/inclusions/InclusionTools.h"
 
-#include "Marking/panel/MarkingOutPanel.h"
+#include "Marking/solution/MarkingHost.h"
+#include "ui/toolkit/ListControl.h"
 #include "appraise/AppraiserRegistry.h"
 #include "appraise/GradeRecords.h"
 #include "document/Bag.h"
@@ -9,6 +10,7 @@
 #include "document/ObjectNames.h"
 #include "Geometry/polyhedron/Polyhedron.h"
 #include "glue_vc/Print.h"
+#include "mainlib/Console.h"
 #include "mainlib/Lines.h"
 #include "mainlib/MainLoop.h"
 #include "glue_vc/PtrArray.h"
@@ -16,6 +18,7 @@
 #include "ui/toolkit/ObjectEvents.h"
 
 #include <algorithm>
+#include <random>
 #include <cstring>
 #include <string>
 #include <strings.h>
@@ -23,7 +26,7 @@
 
 namespace {
 
-BAG* InclusionToolsBag(MarkingOutPanel* panel)
+BAG* InclusionToolsBag(MARKING_HOST* panel)
 {
     if (!panel)
         return nullptr;
@@ -54,7 +57,7 @@ std::vector<std::string> InclusionToolsWords(const char* text)
     return out;
 }
 
-void InclusionToolsRedraw(MarkingOutPanel* panel)
+void InclusionToolsRedraw(MARKING_HOST* panel)
 {
     WAKEUP_EVENTS[WAKE_INPUT].SetEvent();
     panel->refreshEnvironmentList();
@@ -95,7 +98,7 @@ bool ResolveClarityLimit(int& index, DiamondAppraiser* appraiser, const char* na
     return FindClarityIndex(appraiser, name, index);
 }
 
-void RenameInclusions(MarkingOutPanel* panel)
+void RenameInclusions(MARKING_HOST* panel)
 {
     BAG* bag = InclusionToolsBag(panel);
     DiamondAppraiser* appraiser = CurrentDiamondAppraiser();
@@ -128,7 +131,7 @@ void RenameInclusions(MarkingOutPanel* panel)
     }
 }
 
-void SortInclusions(MarkingOutPanel* panel)
+void SortInclusions(MARKING_HOST* panel)
 {
     BAG* bag = InclusionToolsBag(panel);
     DiamondAppraiser* appraiser = CurrentDiamondAppraiser();
@@ -168,7 +171,7 @@ void SortInclusions(MarkingOutPanel* panel)
 
 int MarkInclusionsCommand(int argc, char** argv)
 {
-    MarkingOutPanel* panel = GetMarkingPanel();
+    MARKING_HOST* panel = GetMarkingHost();
     DiamondAppraiser* appraiser = CurrentDiamondAppraiser();
     if (!appraiser || !panel || !InclusionToolsBag(panel))
         return 0;
@@ -243,6 +246,12 @@ int MarkInclusionsCommand(int argc, char** argv)
     return 0;
 }
 
+namespace {
+
+CommandBinding gMarkInclusionsBinding("MarkInclusions", &MarkInclusionsCommand);
+
+}  // namespace
+
 void MarkInclusionsDefault()
 {
     char name[] = "MarkInclusions";
@@ -250,9 +259,23 @@ void MarkInclusionsDefault()
     MarkInclusionsCommand(1, argv);
 }
 
-void RenameMarkSortInclusions(MarkingOutPanel* panel)
+void RenameMarkSortInclusions(MARKING_HOST* panel)
 {
     RenameInclusions(panel);
     MarkInclusionsDefault();
     SortInclusions(panel);
+}
+
+void SetInclusionColorCode(INCLUSION_3D* inclusion, uint32_t code)
+{
+    if (!inclusion)
+        return;
+    // Bytes blue, green, red, spare.
+    static const uint32_t kColours[3] = {0x00FFFF00u, 0x00FF0000u, 0x0000FF00u};
+    if ((code & 3) == 3) {
+        static std::minstd_rand generator(std::random_device{}());
+        inclusion->setColour1(static_cast<uint32_t>(generator()) & 0x00FFFFFFu);
+        return;
+    }
+    inclusion->setColour1(kColours[code & 3]);
 }

@@ -9,8 +9,8 @@
 #include "Marking/lines/MarkingLines.h"
 #include "Marking/lines/MarkingOptions.h"
 #include "Marking/lines/PlaneLines.h"
-#include "Marking/panel/DrawLinePage.h"
-#include "Marking/panel/MarkingOutPanel.h"
+#include "Marking/solution/MarkingHost.h"
+#include "ui/toolkit/NamedPanel.h"
 #include "Marking/solution/Marking.h"
 #include "document/Figures.h"
 #include "document/Layer.h"
@@ -71,12 +71,12 @@ void OnMainThread(F f)
 }
 
 template <class T>
-T* PanelControl(MarkingOutPanel* panel, const char* name)
+T* PanelControl(MARKING_HOST* panel, const char* name)
 {
-    return panel ? dynamic_cast<T*>(panel->findControl(name)) : nullptr;
+    return panel ? dynamic_cast<T*>(panel->hostPanel()->findControl(name)) : nullptr;
 }
 
-void SetStatus(MarkingOutPanel* panel, const char* text)
+void SetStatus(MARKING_HOST* panel, const char* text)
 {
     if (auto* label = PanelControl<TEXT_LABEL>(panel, "processStatus")) {
         label->setText(text);
@@ -179,7 +179,7 @@ POLYHEDRON_ENTRY* ShowLinesFigure(const LINE_SET_LIST& lines)
 
 // ---- construction ---------------------------------------------------------------------------
 
-DRAW_LINE_PROCESS::DRAW_LINE_PROCESS(MarkingOutPanel* panel, bool buildLines, bool restoreLight)
+DRAW_LINE_PROCESS::DRAW_LINE_PROCESS(MARKING_HOST* panel, bool buildLines, bool restoreLight)
     : LASER_LINE_DEVICE(new SAFE_LASER_SWITCH()), restoreLightAtEnd(restoreLight), panel_(panel)
 {
     nextEncoderCheck_ = NowMicros();
@@ -205,7 +205,7 @@ DRAW_LINE_PROCESS::DRAW_LINE_PROCESS(MarkingOutPanel* panel, bool buildLines, bo
                 ShowMessageBox("Warning (Draw Line Restrictions)!", text.c_str(), 0, nullptr, nullptr, nullptr,
                                nullptr, nullptr);
             if (box)
-                restrictionsBox_ = new OBJECT_REF(box);
+                restrictionsBox_ = std::make_unique<OBJECT_REF>(box);
         });
     }
     prepareLight();
@@ -234,7 +234,7 @@ void DRAW_LINE_PROCESS::collectLines(int mode)
         addMarkingLines(*marking, *model, *line);
 }
 
-bool FindTemplateMarking(MarkingOutPanel* panel, DRAW_LINE_TEMPLATE** line, FIGURE_ENTRY** model, MARKING** marking)
+bool FindTemplateMarking(MARKING_HOST* panel, DRAW_LINE_TEMPLATE** line, FIGURE_ENTRY** model, MARKING** marking)
 {
     OBJECT* found = panel ? panel->getFieldObject("drawLineTemplate") : nullptr;
     *line = IsDrawLineTemplate(found) ? static_cast<DRAW_LINE_TEMPLATE*>(found) : nullptr;
@@ -329,12 +329,12 @@ void DRAW_LINE_PROCESS::setCoverCallback(COMPLETION callback, void* argument)
     coverArgument_ = argument;
 }
 
-void DRAW_LINE_PROCESS::closeBox(OBJECT_REF*& box)
+void DRAW_LINE_PROCESS::closeBox(std::unique_ptr<OBJECT_REF>& box)
 {
     if (!box)
         return;
-    OBJECT_REF* ref = box;
-    box = nullptr;
+    // The main thread's call deletes the reference.
+    OBJECT_REF* ref = box.release();
     OnMainThread([ref] {
         if (auto* open = dynamic_cast<PANEL*>(ref->get()))
             PANEL::destroy(open);
@@ -539,7 +539,7 @@ void DRAW_LINE_PROCESS::checkEncodersAndCover()
                         "Cover is opened. The laser drawing is suspended.\nClose the cover or cancel drawing.\n", 1,
                         cancel, actions, arguments, nullptr, nullptr);
                     if (box)
-                        coverBox_ = new OBJECT_REF(box);
+                        coverBox_ = std::make_unique<OBJECT_REF>(box);
                 }
                 return false;
             }
@@ -572,7 +572,8 @@ void DRAW_LINE_PROCESS::showRunStart()
             bar->setProgress(0);
         if (auto* stop = PanelControl<BUTTON>(panel_, "stopLine"))
             stop->setClickCallback(&StopLineClicked, this);
-        ShowDrawLineRun(panel_, true);
+        if (panel_)
+            panel_->showDrawLineRun(true);
     });
     startTime_ = NowMicros();
 }
@@ -585,7 +586,8 @@ void DRAW_LINE_PROCESS::reportComplete()
         if (auto* stop = PanelControl<BUTTON>(panel_, "stopLine"))
             stop->setClickCallback(nullptr, nullptr);
         SetStatus(panel_, "Line process complete");
-        ShowDrawLineRun(panel_, false);
+        if (panel_)
+            panel_->showDrawLineRun(false);
         if (auto* button = PanelControl<BUTTON>(panel_, "drawLine")) {
             button->enable(true);
             button->redraw();

@@ -12,12 +12,13 @@
 
 #include <atomic>
 #include <cstdint>
+#include <memory>
 #include <mutex>
 
 class DRAW_LINE_TEMPLATE;
 class FIGURE_ENTRY;
 class MARKING;
-class MarkingOutPanel;
+class MARKING_HOST;
 class OBJECT_LAYER;
 class OBJECT_REF;
 class POLYHEDRON_ENTRY;
@@ -73,14 +74,14 @@ KAVEM_API POLYHEDRON_ENTRY* ShowLinesFigure(const LINE_SET_LIST& lines);
 
 // The panel's draw-line template, model and current marking; an error
 // line for each that is missing (false then).
-KAVEM_API bool FindTemplateMarking(MarkingOutPanel* panel, DRAW_LINE_TEMPLATE** line, FIGURE_ENTRY** model,
+KAVEM_API bool FindTemplateMarking(MARKING_HOST* panel, DRAW_LINE_TEMPLATE** line, FIGURE_ENTRY** model,
                                    MARKING** marking);
 
 class KAVEM_API DRAW_LINE_PROCESS : public LASER_LINE_DEVICE {
 public:
     // panel may be null; with buildLines the lines of mode 3 (the panel's
     // layer) are collected.
-    DRAW_LINE_PROCESS(MarkingOutPanel* panel, bool buildLines, bool restoreLightAtEnd);
+    DRAW_LINE_PROCESS(MARKING_HOST* panel, bool buildLines, bool restoreLightAtEnd);
     ~DRAW_LINE_PROCESS() override;
 
     typedef void (*COMPLETION)(void* argument);
@@ -139,19 +140,19 @@ protected:
 
 private:
     void prepareLight();
-    void closeBox(OBJECT_REF*& box);
+    void closeBox(std::unique_ptr<OBJECT_REF>& box);
     static void EngineHeard(void* argument, int code, int kind);
     static void CheckOnMainThread(void* process);
 
-    MarkingOutPanel* panel_;
+    MARKING_HOST* panel_;  // may be null
     std::atomic<uint32_t> flags_{0};
     std::atomic<bool> checkBusy_{false};
     std::atomic<bool> gateClosedByWatchdog_{false};
     long long nextProgressRefresh_ = 0;
     long long startTime_ = 0;
     std::atomic<long long> nextEncoderCheck_{0};
-    OBJECT_REF* coverBox_ = nullptr;
-    OBJECT_REF* restrictionsBox_ = nullptr;
+    std::unique_ptr<OBJECT_REF> coverBox_;
+    std::unique_ptr<OBJECT_REF> restrictionsBox_;
     COMPLETION completion_ = nullptr;
     void* completionArgument_ = nullptr;
     COMPLETION cover_ = nullptr;

@@ -54,7 +54,7 @@ MotorTargetList ExternalHeadMaxSpeeds()
     return ExternalHeadSpeeds(kExternalMaxSpeeds, LINE_RX_MIN_SPEED + 1);
 }
 
-EXTERNAL_DRAW_LINE_PROCESS::EXTERNAL_DRAW_LINE_PROCESS(MarkingOutPanel* panel)
+EXTERNAL_DRAW_LINE_PROCESS::EXTERNAL_DRAW_LINE_PROCESS(MARKING_HOST* panel)
     : DRAW_LINE_PROCESS(panel, false, true), minSpeeds(ExternalHeadMinSpeeds()), maxSpeeds(ExternalHeadMaxSpeeds())
 {
     coverCheckEnabled = false;

@@ -25,7 +25,7 @@ class KAVEM_API EXTERNAL_DRAW_LINE_PROCESS : public DRAW_LINE_PROCESS {
 public:
     // Without lines, the light restored at the end, no cover check; the
     // engine's speeds of Rx, Hx, Hz (speedsKnown) and Rx's range are read.
-    explicit EXTERNAL_DRAW_LINE_PROCESS(MarkingOutPanel* panel);
+    explicit EXTERNAL_DRAW_LINE_PROCESS(MARKING_HOST* panel);
     ~EXTERNAL_DRAW_LINE_PROCESS() override;
 
     // Hx, Hz, Rx from the engine (the first capacity of them).

@@ -13,7 +13,7 @@
 #include "Marking/lines/MarkingOptions.h"
 #include "Marking/lines/MotionProgram.h"
 #include "Marking/lines/PathFitRecorder.h"
-#include "Marking/panel/MarkingOutPanel.h"
+#include "Marking/solution/MarkingHost.h"
 #include "Photo/ZoomSystem.h"
 #include "document/Bag.h"
 #include "document/PropertySet.h"
@@ -359,7 +359,7 @@ void FreeSetsOnly(LINE_SET_LIST& list)
 
 // ---- the burns --------------------------------------------------------------------------------
 
-void BurnLineSetList(const LINE_SET_LIST& list, MarkingOutPanel* panel, BURN_COMPLETION completion, void* argument)
+void BurnLineSetList(const LINE_SET_LIST& list, MARKING_HOST* panel, BURN_COMPLETION completion, void* argument)
 {
     const int mode = DrawingMode();
     if (mode == 0) {
@@ -459,7 +459,7 @@ namespace {
 
 struct FORM_RUN {
     LINE_SET_LIST lines;
-    MarkingOutPanel* panel;
+    MARKING_HOST* panel;
 };
 
 int FormLinesBody(void* argument)
@@ -478,7 +478,7 @@ void JoinAll(LINE_SET_LIST& joined, const LINE_SET_LIST& sets, PtrArray& copies)
 
 }  // namespace
 
-void BurnFormLines(const LINE_SET_LIST& list, MarkingOutPanel* panel, BURN_COMPLETION completion, void* argument)
+void BurnFormLines(const LINE_SET_LIST& list, MARKING_HOST* panel, BURN_COMPLETION completion, void* argument)
 {
     if (DrawingMode() == 5) {
         auto* run = new FORM_RUN();
@@ -499,7 +499,7 @@ void BurnFormLines(const LINE_SET_LIST& list, MarkingOutPanel* panel, BURN_COMPL
     FreeLines(copies);
 }
 
-void MarkLineSets(const LINE_SET_LIST& sets, MarkingOutPanel* panel, MARK_RUN_FINISHER* finisher,
+void MarkLineSets(const LINE_SET_LIST& sets, MARKING_HOST* panel, MARK_RUN_FINISHER* finisher,
                   MESSAGE_HOST* messages, bool extraPass, int styleIndex, int passCount)
 {
     WaitLaserReady(nullptr);
@@ -530,7 +530,7 @@ int MarkBody(void* argument)
 
 }  // namespace
 
-void MarkRun(const LINE_SET_LIST& runSets, MarkingOutPanel* panel, MARK_RUN_FINISHER* finisher,
+void MarkRun(const LINE_SET_LIST& runSets, MARKING_HOST* panel, MARK_RUN_FINISHER* finisher,
              MESSAGE_HOST* messages)
 {
     auto* process = new EXTERNAL_DRAW_LINE_PROCESS(panel);
@@ -552,7 +552,7 @@ void MarkRun(const LINE_SET_LIST& runSets, MarkingOutPanel* panel, MARK_RUN_FINI
     delete messages;
 }
 
-void CollectTemplateLines(LINE_SET_LIST& list, StringArray& names, MarkingOutPanel* panel)
+void CollectTemplateLines(LINE_SET_LIST& list, StringArray& names, MARKING_HOST* panel)
 {
     DRAW_LINE_TEMPLATE* line = nullptr;
     FIGURE_ENTRY* model = nullptr;

@@ -14,7 +14,7 @@ class LINE_SET_LIST;
 class MARK_RUN_FINISHER;
 class MESSAGE_HOST;
 class MOTION_PROGRAM;
-class MarkingOutPanel;
+class MARKING_HOST;
 class StringArray;
 
 typedef void (*BURN_COMPLETION)(void* argument);
@@ -35,7 +35,7 @@ KAVEM_API void FreeSetsOnly(LINE_SET_LIST& list);
 
 // Burns a copy of the list; returns once the worker runs. The completion
 // (may be null) is called once when the burning is over.
-KAVEM_API void BurnLineSetList(const LINE_SET_LIST& list, MarkingOutPanel* panel, BURN_COMPLETION completion,
+KAVEM_API void BurnLineSetList(const LINE_SET_LIST& list, MARKING_HOST* panel, BURN_COMPLETION completion,
                                void* argument);
 
 // The external player's run of the program (the program and its process
@@ -47,21 +47,21 @@ KAVEM_API void RunExternalBurnLine(MOTION_PROGRAM* program, bool useStreamPlayer
 // The form-line pass: with "Laser Drawing Mode" 5 the mark run on the
 // thread "Form lines"; else the sets merged and repeated by options 48,
 // 45 and 47, then burned.
-KAVEM_API void BurnFormLines(const LINE_SET_LIST& list, MarkingOutPanel* panel, BURN_COMPLETION completion,
+KAVEM_API void BurnFormLines(const LINE_SET_LIST& list, MARKING_HOST* panel, BURN_COMPLETION completion,
                              void* argument);
 
 // Joins, repeats and marks the sets (the caller keeps them); takes the
 // messages host (deleted at the end; may be null). Returns once the run
 // has ended. Not on the main thread: the run's messages need it.
-KAVEM_API void MarkLineSets(const LINE_SET_LIST& sets, MarkingOutPanel* panel, MARK_RUN_FINISHER* finisher,
+KAVEM_API void MarkLineSets(const LINE_SET_LIST& sets, MARKING_HOST* panel, MARK_RUN_FINISHER* finisher,
                             MESSAGE_HOST* messages, bool extraPass, int styleIndex, int passCount);
 // The mark run on prepared sets (the caller keeps them).
-KAVEM_API void MarkRun(const LINE_SET_LIST& runSets, MarkingOutPanel* panel, MARK_RUN_FINISHER* finisher,
+KAVEM_API void MarkRun(const LINE_SET_LIST& runSets, MARKING_HOST* panel, MARK_RUN_FINISHER* finisher,
                        MESSAGE_HOST* messages);
 
 // The sets and their names of the panel's draw-line template for the
 // current marking; error lines when template, model or marking is missing.
-KAVEM_API void CollectTemplateLines(LINE_SET_LIST& list, StringArray& names, MarkingOutPanel* panel);
+KAVEM_API void CollectTemplateLines(LINE_SET_LIST& list, StringArray& names, MARKING_HOST* panel);
 
 // Runs body (argument) on a new worker thread of the name that the
 // engine's shut-down waits for; such a body ends soon once

@@ -1,7 +1,7 @@
 #include "Marking/lines/MarkingLinesView.h"
 
 #include "Marking/lines/BurnPreview.h"
-#include "Marking/panel/MarkingOutPanel.h"
+#include "Marking/solution/MarkingHost.h"
 #include "Marking/solution/Marking.h"
 #include "Photo/ScenePanels.h"
 #include "document/PropertySet.h"
@@ -222,7 +222,7 @@ void MarkingLineSector(const PREVIEW_LINE_SET& set, int a, const std::vector<PLA
 }
 
 std::vector<PLANE> CurrentMarkingPlanes() {
-    MarkingOutPanel* panel = GetMarkingPanel();
+    MARKING_HOST* panel = GetMarkingHost();
     const MARKING* marking = panel ? panel->currentMarking() : nullptr;
     return marking ? MarkingLayerPlanes(marking) : std::vector<PLANE>();
 }

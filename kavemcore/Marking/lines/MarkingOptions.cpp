@@ -1,6 +1,6 @@
 #include "Marking/lines/MarkingOptions.h"
 
-#include "Marking/panel/MarkingOutPanel.h"
+#include "Marking/solution/MarkingHost.h"
 #include "Marking/process/ProcessValues.h"
 
 namespace {
@@ -29,7 +29,7 @@ double MarkingOptionDefault(int id)
 
 double MarkingOption(int id)
 {
-    if (MarkingOutPanel* panel = GetMarkingPanel()) {
+    if (MARKING_HOST* panel = GetMarkingHost()) {
         double value = 0;
         if (panel->processValues()->getValue(id, PROPERTY_DOUBLE, &value) == 0)
             return value;

@@ -62,7 +62,7 @@ namespace {
 
 DRAW_LINE_PAGE* DrawLinePageOf(MarkingOutPanel* panel)
 {
-    MARKING_PROCESS_PAGE* p = panel ? panel->processPage : nullptr;
+    MARKING_PROCESS_PAGE* p = panel ? panel->processPage.get() : nullptr;
     return p ? p->drawLine : nullptr;
 }
 

@@ -1,7 +1,7 @@
 #include "Marking/panel/LineOverlay.h"
 
 #include "Geometry/polyhedron/Polyhedron.h"
-#include "Marking/inclusions/InclusionSceneObjects.h"
+#include "Marking/panel/InclusionSceneObjects.h"
 #include "document/PropertySet.h"
 #include "mainlib/MainLoop.h"
 #include "scan/SceneObjectView.h"

@@ -12,7 +12,7 @@
 #include "Marking/process/ProcessRun.h"
 #include "Marking/process/ProcessStatistics.h"
 #include "Marking/process/ProcessValues.h"
-#include "Marking/programs/StandardMethods.h"
+#include "Marking/panel/StandardMethods.h"
 #include "document/ObjectNames.h"
 #include "document/Project.h"
 #include "glue_vc/Clock.h"
@@ -219,21 +219,6 @@ int MarkingCommandsCommand(int argc, char** argv)
 }
 
 }  // namespace
-
-void PrintBestMarkings(MarkingOutPanel* panel)
-{
-    if (!panel)
-        return;
-    const PRINT_FUNCTION print = GetPrintFunction();
-    std::vector<MARKING*> selected;
-    panel->collectSolutions(selected, true);
-    for (MARKING* m : selected) {
-        const char* name = GetObjectName(m);
-        print("\t%s\n", name ? name : "");
-    }
-    print("Marking results: %i. Elapsed time %.1f sec.\n", static_cast<int>(selected.size()),
-          MarkingCommandsTimerSeconds(STAT_TIMER_RUN));
-}
 
 void BindMarkingPanelCommands()
 {

@@ -8,9 +8,3 @@
 // Binds their handlers to the command table's rows and registers the
 // standard methods files' list type (at start-up).
 KAVEM_API void BindMarkingPanelCommands();
-
-class MarkingOutPanel;
-
-// The panel's selected solutions, a name a line, then "Marking results:"
-// with their count and the run's seconds, on the terminal.
-KAVEM_API void PrintBestMarkings(MarkingOutPanel* panel);

@@ -7,7 +7,9 @@
 #include "document/Inclusion3D.h"
 #include "document/Layer.h"
 #include "mainlib/Bitmap8.h"
-#include "Marking/inclusions/InclusionMenus.h"
+#include "Marking/panel/InclusionMenus.h"
+#include "Marking/inclusions/InclusionTools.h"
+#include "Marking/process/RunContext.h"
 #include "Marking/process/ProcessValues.h"
 #include "Device/PanelPositions.h"
 #include "document/Bag.h"
@@ -20,6 +22,7 @@
 #include "ui/toolkit/Widgets.h"
 
 #include <algorithm>
+#include <memory>
 #include <utility>
 #include <vector>
 
@@ -202,12 +205,12 @@ void MarkingOutPanel::showEnvironmentList(bool on)
     // The lists' rows and frames belong to the window, not to a page: the
     // lists live while their page is shown.
     if (!on) {
-        delete std::exchange(envList_, nullptr);
-        delete std::exchange(targetList_, nullptr);
+        envList_.reset();
+        targetList_.reset();
         return;
     }
     if (!envList_) {
-        envList_ = new LIST_CONTROL(this, 80, 34, 168, 10, nullptr);
+        envList_ = std::make_unique<LIST_CONTROL>(this, 80, 34, 168, 10, nullptr);
         envList_->setModel(&envRows_);
         envList_->setCallback(&EnvPageSelection, this);
         envList_->setDropHandler(&EnvPageDrop, this);
@@ -215,7 +218,7 @@ void MarkingOutPanel::showEnvironmentList(bool on)
     }
     if (!targetList_) {
         refreshTargetList();
-        targetList_ = new LIST_CONTROL(this, 10, 34, 66, 10, nullptr);
+        targetList_ = std::make_unique<LIST_CONTROL>(this, 10, 34, 66, 10, nullptr);
         targetList_->setModel(&targetRows_);
         targetList_->setDropHandler(&EnvPageTargetDrop, this);
         targetList_->addDropFilter(&EnvPageTargetAccepts);
@@ -263,7 +266,6 @@ void MarkingOutPanel::removeSelectedTargets()
     for (size_t i = 0; i < targets_.size();) {
         OBJECT* o = targets_[i].ref->get();
         if (!o || std::find(gone.begin(), gone.end(), o) != gone.end()) {
-            delete targets_[i].ref;
             targets_.erase(targets_.begin() + static_cast<std::ptrdiff_t>(i));
         } else {
             ++i;
@@ -292,6 +294,31 @@ int MarkingOutPanel::dropOnTargets(LIST_MODEL* dragged, bool perform)
     if (perform && taken)
         refreshTargetList();
     return taken;
+}
+
+OPTIMIZATION_ENVIRONMENT_CACHE* MarkingOutPanel::getOptimizationEnvironmentCache(bool dropFirst)
+{
+    if (dropFirst)
+        dropOptimizationEnvironmentCache();
+    getEnvironObject();
+    if (!envCache_)
+        envCache_ = std::make_unique<OPTIMIZATION_ENVIRONMENT_CACHE>();
+    return envCache_.get();
+}
+
+void MarkingOutPanel::dropOptimizationEnvironmentCache()
+{
+    envCache_.reset();
+}
+
+void MarkingOutPanel::updateOptimizationEnvironmentCache(bool rebuild)
+{
+    getOptimizationEnvironmentCache(rebuild)->update(this);
+}
+
+OPTIMIZATION_ENVIRONMENT* MarkingOutPanel::buildOptimizationEnvironment()
+{
+    return envCache_ ? envCache_->snapshot() : nullptr;
 }
 
 void MarkingOutPanel::openAdditionalData()

@@ -3,7 +3,7 @@
 #include "Marking/panel/MarkingRequests.h"
 #include "Marking/process/BrightnessSampler.h"
 #include "Marking/panel/ProcessMenu.h"
-#include "Marking/process/OptimizePageRuns.h"
+#include "Marking/panel/OptimizePageRuns.h"
 #include "Marking/panel/MarkingCommands.h"
 #include "Marking/panel/MarkingRoughReport.h"
 #include "Marking/panel/MarkingPanelServices.h"
@@ -11,11 +11,14 @@
 #include "Marking/panel/MarkingPanelPhoto.h"
 #include "Marking/panel/MarkingModel.h"
 #include "Marking/programs/FullOptimizationMethod.h"
-#include "Marking/programs/LinkedPrograms.h"
+#include "Marking/panel/LinkedPrograms.h"
 #include "Marking/programs/MethodFiles.h"
 #include "Marking/process/ProcessValues.h"
 #include "Marking/process/ProcessRun.h"
+#include "Marking/process/ProcessObserver.h"
 #include "Marking/panel/ProcessPage.h"
+#include "Marking/panel/DrawLinePage.h"
+#include "Marking/panel/MarkingResultView.h"
 #include "Photo/PhotoImage.h"
 #include "Marking/process/RunContext.h"
 #include "Marking/process/RunMessages.h"
@@ -56,7 +59,6 @@
 #include <cmath>
 #include <cstring>
 #include <memory>
-#include <random>
 #include <unordered_set>
 #include <unordered_map>
 
@@ -84,6 +86,12 @@ OBJECT* NewMarkingPanelObject()
     return new MarkingOutPanel;
 }
 
+// The resolver of the run's host: MarkingHostOf has checked the type.
+MARKING_HOST* MarkingPanelHost(OBJECT* panel)
+{
+    return static_cast<MarkingOutPanel*>(panel);
+}
+
 }  // namespace
 
 // ---- MarkingOutPanel -------------------------------------------------------------------------
@@ -95,11 +103,13 @@ const char* const MarkingOutPanel::kObjectFieldNames[kObjectFieldCount] = {
 
 MarkingOutPanel::MarkingOutPanel()
 {
+    // The run beneath reaches the panel through its host.
+    SetMarkingHostResolver(&MarkingPanelHost);
     for (int i = 0; i < kObjectFieldCount; ++i)
         fields_[i].name = kObjectFieldNames[i];
     fields_[kObjectFieldCount].name = "model3Object";
     solutions.compare = &CompareSolutions;
-    self_ = new OBJECT_REF(this);
+    self_ = std::make_unique<OBJECT_REF>(this);
     setRect(0, 0, 256, 316);
     setTitle("Marking-out");
     buildControls();
@@ -151,6 +161,8 @@ MarkingOutPanel* MarkingPanelOf(void* argument)
     return static_cast<MarkingOutPanel*>(argument);
 }
 
+// The buttons' click callbacks (WIDGET_CALLBACK) of this file each answer
+// 0: a button's click hands the answer back, and no caller reads it.
 int MarkingPanelNew(void* p)
 {
     MarkingPanelOf(p)->addToolSolution(nullptr);
@@ -170,7 +182,7 @@ int MarkingPanelClear(void* p)
 int MarkingPanelDelete(void* p)
 {
     MarkingPanelOf(p)->deleteSelectedSolutions();
-    return 1;
+    return 0;
 }
 
 int MarkingPanelRelease(void* p)
@@ -421,12 +433,12 @@ void MarkingOutPanel::buildControls()
 void MarkingOutPanel::buildProgramPage(DesktopWindow* w)
 {
     for (int g = 0; g < 3; ++g)
-        groups_[g] = new RADIO_GROUP(3);
+        groups_[g] = std::make_unique<RADIO_GROUP>(3);
     constexpr int x = 78;
     for (int i = 0; i < MARKING_PROGRAM_ROWS; ++i) {
         const int y = kMarkingPanelRowY[i];
-        toggles_[i] = new GROUP_BUTTON(w, groups_[kMarkingPanelRowGroup[i]], nullptr, x + 2, y + 2, 16, 16, nullptr,
-                                       nullptr, nullptr, this);
+        toggles_[i] = new GROUP_BUTTON(w, groups_[kMarkingPanelRowGroup[i]].get(), nullptr, x + 2, y + 2, 16, 16,
+                                       nullptr, nullptr, nullptr, this);
         toggles_[i]->setColors(186, 201);
         addControl(toggles_[i], (std::string("#row ") + kMarkingPanelRowNames[i]).c_str());
         addControl(new TEXT_LABEL2(w, x - 2, y + 2, kMarkingPanelRowLabels[i]),
@@ -561,11 +573,11 @@ void MarkingOutPanel::applyProgramFlags(uint32_t flags)
 MARKING_MODEL* MarkingOutPanel::markingModel()
 {
     if (!markingModel_) {
-        markingModel_ = MakeMarkingModel();
+        markingModel_.reset(MakeMarkingModel());
         markingModel_->setLayerSwitch(&MarkingPanelLayerSwitch);
         hookMarkingModel();
     }
-    return markingModel_;
+    return markingModel_.get();
 }
 
 MARKING* MarkingOutPanel::getCurrentMarkingCopy()
@@ -606,29 +618,26 @@ MarkingOutPanel::~MarkingOutPanel()
     solutions.clear();
     for (MARKING* m : owned)
         delete m;
-    delete shown_;
-    delete markingModel_;
+    shown_.reset();
+    markingModel_.reset();
     RemoveParameterListener(this);
-    delete processPage;
+    processPage.reset();
     if (processValues_)
         processValues_->release();
-    for (TARGET& t : targets_)
-        delete t.ref;
-    delete self_;
-    FreePanelRun(run);
+    targets_.clear();
+    self_.reset();
+    run_.reset();
     if (getWindow() && getWindow()->width > 0)
         SavePanelPosition(getWindow(), MARKING_PANEL_TYPE);
     // The row buttons (deleted with the named controls) stay without a group.
-    for (RADIO_GROUP*& g : groups_) {
-        delete g;
-        g = nullptr;
-    }
+    for (std::unique_ptr<RADIO_GROUP>& g : groups_)
+        g.reset();
 }
 
 MARKING* MarkingOutPanel::currentMarking() const
 {
     if (shown_)
-        return shown_;
+        return shown_.get();
     LIST_NODE* first = solutions.first();
     OBJECT* object = first ? first->getObject() : nullptr;
     return IsMarking(object) ? static_cast<MARKING*>(object) : nullptr;
@@ -636,8 +645,7 @@ MARKING* MarkingOutPanel::currentMarking() const
 
 void MarkingOutPanel::showMarking(const MARKING* marking, const char* label)
 {
-    delete shown_;
-    shown_ = marking ? marking->clone() : nullptr;
+    shown_.reset(marking ? marking->clone() : nullptr);
     shownLabel_ = label ? label : "";
     RefreshGradeSectionCuts();
 }
@@ -815,20 +823,6 @@ OBJECT_COMBO* MarkingOutPanel::fieldCombo(const char* name)
 {
     FIELD* f = field(name);
     return f ? f->combo : nullptr;
-}
-
-void SetInclusionColorCode(INCLUSION_3D* inclusion, uint32_t code)
-{
-    if (!inclusion)
-        return;
-    // Bytes blue, green, red, spare.
-    static const uint32_t kColours[3] = {0x00FFFF00u, 0x00FF0000u, 0x0000FF00u};
-    if ((code & 3) == 3) {
-        static std::minstd_rand generator(std::random_device{}());
-        inclusion->setColour1(static_cast<uint32_t>(generator()) & 0x00FFFFFFu);
-        return;
-    }
-    inclusion->setColour1(kColours[code & 3]);
 }
 
 // ---- record ----------------------------------------------------------------------------------
@@ -1194,8 +1188,7 @@ void MarkingOutPanel::takeRecord(PANEL_RECORD& r)
     medium_[0] = std::move(r.medium[0]);
     medium_[1] = std::move(r.medium[1]);
     if (r.model) {
-        delete markingModel_;
-        markingModel_ = r.model.release();
+        markingModel_ = std::move(r.model);
         hookMarkingModel();
     }
     applyProgramFlags(r.flagsRead | 1);
@@ -1231,8 +1224,6 @@ void MarkingOutPanel::takeRecord(PANEL_RECORD& r)
         for (int i = 0; i < kProgramRows; ++i)
             MarkingPanelSetHistory(rows_[i], r.histories[4 + i]);
     }
-    for (TARGET& t : targets_)
-        delete t.ref;
     targets_.clear();
     for (const auto& t : r.targetsRead)
         addTarget(t.first, t.second);
@@ -1343,11 +1334,6 @@ void MarkingOutPanel::awake()
 }
 
 // ---- services --------------------------------------------------------------------------------
-
-int IsMarkingPanel(const OBJECT* object)
-{
-    return object && object->getType() == MARKING_PANEL_TYPE;
-}
 
 MarkingOutPanel* NewMarkingOutPanel()
 {
@@ -1562,8 +1548,83 @@ void SetPanelStoneReference(OBJECT* reference) { StoneReference().reset(referenc
 
 }  // namespace
 
+// ---- The run's host -------------------------------------------------------------------------
+
+void MarkingOutPanel::chooseFieldObject(const char* name, OBJECT* object)
+{
+    ChooseFieldObject(this, name, object);
+}
+
+void MarkingOutPanel::collectFixedDiamonds(MARKING* out, int* flags, int flagCount, OBJECT* bag, double size,
+                                           OBJECT* owner)
+{
+    markingModel()->collectFixedDiamonds(out, flags, flagCount, bag, size, owner);
+}
+
+DIAMOND_STORAGE* MarkingOutPanel::storedDiamond(int slot)
+{
+    return markingModel()->getStoredDiamond(slot);
+}
+
+void MarkingOutPanel::RUN_FIELDS_FREE::operator()(MARKING_PANEL_RUN* run) const
+{
+    FreePanelRun(run);
+}
+
+MARKING_PANEL_RUN* MarkingOutPanel::runFields(bool make)
+{
+    if (make && !run_)
+        run_.reset(new MARKING_PANEL_RUN);
+    return run_.get();
+}
+
+void MarkingOutPanel::setProcessStatus(const char* text)
+{
+    SetProcessStatus(this, text);
+}
+
+void MarkingOutPanel::addContourRow(OBJECT* contour)
+{
+    AddContourRow(this, contour);
+}
+
+void MarkingOutPanel::clearContourRows()
+{
+    ClearContourRows(this);
+}
+
+void MarkingOutPanel::markedContourRows(std::vector<OBJECT*>& out)
+{
+    if (!processPage)
+        return;
+    for (const MARKING_PROCESS_PAGE::ROW& row : processPage->contours)
+        if (OBJECT* object = row.ref ? row.ref->get() : nullptr; object && (row.state & 1))
+            out.push_back(object);
+}
+
+PHOTO_IMAGE* MarkingOutPanel::backgroundImage()
+{
+    return ProcessPageOf(this)->background.get();
+}
+
+OBJECT_REF& MarkingOutPanel::previewedContour()
+{
+    return *ProcessPageOf(this)->previousContour;
+}
+
+void MarkingOutPanel::setBaseContour(OBJECT* contour)
+{
+    ProcessPageOf(this)->baseContour->set(contour);
+}
+
+void MarkingOutPanel::showDrawLineRun(bool running)
+{
+    ShowDrawLineRun(this, running);
+}
+
 void InstallMarkingPanelHooks()
 {
+    SetMarkingHostResolver(&MarkingPanelHost);
     MARKING_PANEL_HOOKS hooks;
     hooks.show = &ShowInMarkingPanel;
     hooks.makeMarking = &MarkingOfDiamond;

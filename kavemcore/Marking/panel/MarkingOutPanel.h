@@ -9,11 +9,13 @@
 
 #include "KavemApi.h"
 #include "Marking/solution/Marking.h"
+#include "Marking/solution/MarkingHost.h"
 #include "document/Bag.h"
 #include "ui/toolkit/ListControl.h"
 #include "ui/toolkit/NamedPanel.h"
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -42,10 +44,6 @@ class SOLUTION_TABLE;
 class TASK;
 struct MARKING_LINK_CONTEXT;
 
-enum : int {
-    MARKING_PANEL_TYPE = 1097,
-};
-
 // The owner of a panel's solutions (the engine API's model): told of every
 // marking that enters or leaves the solution list, and detached when the
 // panel goes.
@@ -65,10 +63,6 @@ public:
     MARKING_PANEL_LISTENER* listener = nullptr;
 };
 
-// The panel's solution order: total price, then total mass, then geometric
-// mass, each larger first (-1 when a orders first). Objects that are not
-// markings order after markings; two of them are equal.
-KAVEM_API int CompareSolutions(OBJECT* a, OBJECT* b);
 // The palette index the solution rows show for a marking's flag word
 // (null: 184): released, explicit colour, colour index, else 187.
 KAVEM_API int SolutionColour(const MARKING* marking);
@@ -82,7 +76,7 @@ KAVEM_API char* BuildSolutionName(const MARKING* marking, const char* priceText)
 // The program rows in record order, their sources' groups and captions.
 enum : int { MARKING_PROGRAM_ROWS = 8 };
 
-class KAVEM_API MarkingOutPanel : public NAMED_PANEL {
+class KAVEM_API MarkingOutPanel : public NAMED_PANEL, public MARKING_HOST {
 public:
     // The object fields of the process page, in record order.
     static constexpr int kObjectFieldCount = 9;
@@ -109,7 +103,7 @@ public:
     // ignored, as is one that is already listed; null answer), selected
     // when asked, and links it to the panel (a project save follows the
     // link), then tells the listener. The panel owns it from then on.
-    LIST_NODE* addSolutionRow(OBJECT* marking, bool selected = false);
+    LIST_NODE* addSolutionRow(OBJECT* marking, bool selected = false) override;
     // addSolutionRow for each in turn, the table filled and the links
     // reordered once after the last: how many were added.
     int addSolutionRows(const std::vector<OBJECT*>& markings, bool selected = false);
@@ -117,9 +111,9 @@ public:
     // from its figures) with the flags becomes the only selected solution;
     // with bit 2 of "__Binary2" the solution counter (process value 156)
     // counts up and numbers it (+ the offset), the source too. Names and
-    // colours are rebuilt, the selection applied later. The project is
-    // marked modified: that answer.
-    int addSolution(MARKING* marking, uint32_t flags, int numberOffset);
+    // colours are rebuilt, the selection applied later and the project
+    // marked modified: 1. Without a marking to add nothing changes: 0.
+    int addSolution(MARKING* marking, uint32_t flags, int numberOffset) override;
     // A copy of a dropped marking joins unselected: true; anything else
     // false.
     bool addSolutionCopy(OBJECT* object);
@@ -130,14 +124,14 @@ public:
     // selected solution, keeping their numbers; re-sorts and renames.
     void replaceSelectedSolutions(const MARKING* marking);
     // The solutions (all or the selected) in list order.
-    void collectSolutions(std::vector<MARKING*>& out, bool selectedOnly) const;
+    void collectSolutions(std::vector<MARKING*>& out, bool selectedOnly) const override;
     // all: every row selected; invert: each inverted; both: none.
     void selectAllSolutions(bool all, bool invert);
-    void refreshSolutionList(bool fireSelection);
+    void refreshSolutionList(bool fireSelection) override;
     void sortSolutions();
-    void colourSolutionRows();
+    void colourSolutionRows() override;
     // Every solution's name, each price against the next lower solution.
-    void renameSolutions();
+    void renameSolutions() override;
     // The dearest marking or stored diamond (the earlier on a tie; without
     // one the first layer) goes to the marking model and the target list.
     void showSelectedSolutions(const std::vector<OBJECT*>& objects);
@@ -163,18 +157,18 @@ public:
     GRID_VIEW* solutionGrid() const { return grid_; }
     // The solution table over the grid, and the result view of the
     // Marking page in its scroll view (both the panel's).
-    SOLUTION_TABLE* solutionTable() const { return table_; }
-    MARKING_RESULT_VIEW* resultView() const { return resultView_; }
+    SOLUTION_TABLE* solutionTable() const { return table_.get(); }
+    MARKING_RESULT_VIEW* resultView() const { return resultView_.get(); }
     SCROLL_VIEW* resultScroll() const { return resultScroll_; }
     // The table's comparison values recomputed and redrawn.
     void updateSolutionTable();
     // The result view shows the marking model's diamonds in slot order.
     void refreshResultView();
-    OBJECT_COMBO* layerSelector() const { return layerSelector_; }
+    OBJECT_COMBO* layerSelector() const override { return layerSelector_; }
     OBJECT_COMBO* programSelector(int row) const;
     GROUP_BUTTON* programToggle(int row) const;
     bool rowChecked(int row) const;
-    RADIO_GROUP* rowGroup(int source) const { return groups_[source]; }
+    RADIO_GROUP* rowGroup(int source) const { return groups_[source].get(); }
     CHECK_BOX* handlePriceBox() const { return handlePrice_; }
 
     // The recognition records (texts copied).
@@ -196,7 +190,7 @@ public:
     // The target list: figures that receive a chosen solution, each with
     // its state word (bit 0: received one).
     struct TARGET {
-        OBJECT_REF* ref;
+        std::unique_ptr<OBJECT_REF> ref;
         uint32_t state;
     };
     void addTarget(OBJECT* object, uint32_t state);
@@ -204,9 +198,9 @@ public:
     // Takes the marking off the list and the panel's links (not deleted:
     // the caller's from then on) and tells the listener. 0 when it was not
     // listed.
-    int removeSolution(MARKING* marking);
+    int removeSolution(MARKING* marking) override;
     // True when the marking is on the solution list.
-    bool holds(const OBJECT* marking) const;
+    bool holds(const OBJECT* marking) const override;
     // Appends the solutions in list order to out.
     void getSolutions(std::vector<MARKING*>& out, int flags = 0) const;
     int solutionCount() const { return solutions.count(); }
@@ -214,7 +208,7 @@ public:
     // The object of a value field ("simpleObject", "modelObject",
     // "model3Object" and the process page's object fields); null when
     // empty or for an unknown name.
-    OBJECT* getFieldObject(const char* name);
+    OBJECT* getFieldObject(const char* name) override;
     // 0 when set, 1 for an unknown name.
     int setFieldObject(const char* name, OBJECT* object);
 
@@ -223,7 +217,7 @@ public:
     // rows, a new bag (linked to the project's figures) named after the
     // first row's object, holding every row's object (flags 4 for a
     // selected row), which the field then holds. Null without rows.
-    BAG* getEnvironObject();
+    BAG* getEnvironObject() override;
     // Empty field or a bag: "Environment" names it and the list is
     // rebuilt. Another object: it leaves the field's history and a new bag
     // named after it (holding it with flags 4 when selectAdded) takes its
@@ -232,9 +226,9 @@ public:
     // Adds the object with flags | 4 (a 3D inclusion takes the colour of
     // its state); without a bag the object's own bag is made first. With
     // rebuild, newEnvironment first and the list rebuilt afterwards.
-    void addToEnvironment(OBJECT* object, uint32_t flags, bool rebuild);
+    void addToEnvironment(OBJECT* object, uint32_t flags, bool rebuild) override;
     // Rows from the bag's members; members whose object is gone leave.
-    void refreshEnvironmentList();
+    void refreshEnvironmentList() override;
     // The members of selected rows take state (mask 3; a layer never gray).
     void setEnvironmentState(uint32_t mask, uint32_t state);
     // The members of selected rows leave the bag.
@@ -244,7 +238,7 @@ public:
     // A dragged list dropped on the environment list: how many of its
     // selected objects it takes; with perform they join the bag.
     int dropOnEnvironment(LIST_MODEL* dragged, bool perform);
-    LIST_CONTROL* environmentList() const { return envList_; }
+    LIST_CONTROL* environmentList() const override { return envList_.get(); }
     LIST_MODEL* environmentRows() { return &envRows_; }
     // The target list's rows from the targets (those still alive).
     void refreshTargetList();
@@ -254,7 +248,7 @@ public:
     // diamond figures and layers it takes; with perform they become
     // targets (state 0).
     int dropOnTargets(LIST_MODEL* dragged, bool perform);
-    LIST_CONTROL* targetList() const { return targetList_; }
+    LIST_CONTROL* targetList() const { return targetList_.get(); }
     LIST_MODEL* targetRows() { return &targetRows_; }
     // "Other...": the "Additional data" values panel over the process
     // values.
@@ -340,13 +334,13 @@ public:
     OPTIMIZATION_ENVIRONMENT_CACHE* getOptimizationEnvironmentCache(bool dropFirst);
     void dropOptimizationEnvironmentCache();
     // The cache (dropped first with rebuild) follows the model fields.
-    void updateOptimizationEnvironmentCache(bool rebuild);
+    void updateOptimizationEnvironmentCache(bool rebuild) override;
     // A new snapshot of the cache; null without one.
-    OPTIMIZATION_ENVIRONMENT* buildOptimizationEnvironment();
+    OPTIMIZATION_ENVIRONMENT* buildOptimizationEnvironment() override;
 
     // The marking the panel shows: a copy of the one shown last, else the
     // first solution; null when it has neither. Not stored.
-    MARKING* currentMarking() const;
+    MARKING* currentMarking() const override;
     // Shows a copy of the marking (null: none) under the label.
     void showMarking(const MARKING* marking, const char* label);
     const std::string& shownLabel() const { return shownLabel_; }
@@ -359,7 +353,7 @@ public:
     MARKING_MODEL* markingModel();
     // The process values of the panel's process (made with the defaults
     // on first use, released with the panel).
-    PROCESS_VALUES* processValues();
+    PROCESS_VALUES* processValues() override;
 
     // The owner's listener, or null. model and solutions.listener hold
     // the same pointer.
@@ -372,13 +366,11 @@ public:
     uint32_t programFlags = 1;
     // The rows' and "useHandlePrice"'s check marks from the flag bits.
     void setProgramFlags(uint32_t flags) { applyProgramFlags(flags); }
-    // The process page's run (Marking/process/ProcessRun.h); made on first use.
-    MARKING_PANEL_RUN* run = nullptr;
-    // The process page's state (Marking/panel/ProcessPage.h), freed with the
-    // panel; and the text of an object field (empty for an unknown name).
-    MARKING_PROCESS_PAGE* processPage = nullptr;
+    // The process page's state (Marking/panel/ProcessPage.h), made on
+    // first use and freed with the panel.
+    std::unique_ptr<MARKING_PROCESS_PAGE> processPage;
     // The text of an object field: its object's name, else its own text.
-    std::string fieldText(const char* name);
+    std::string fieldText(const char* name) override;
     void setFieldText(const char* name, const char* text);
     // The combo that shows an object field from then on: it holds the
     // field's object and history (the record keeps them); null for an
@@ -388,6 +380,31 @@ public:
     int32_t page = 1;
     int32_t panelWidth = 256;
     int32_t panelHeight = 316;
+
+    // ---- The run's host (Marking/solution/MarkingHost.h) ----
+    NAMED_PANEL* hostPanel() override { return this; }
+    // ChooseFieldObject (Marking/panel/ProcessPage.h).
+    void chooseFieldObject(const char* name, OBJECT* object) override;
+    // The marking model's collectFixedDiamonds and getStoredDiamond.
+    void collectFixedDiamonds(MARKING* out, int* flags, int flagCount, OBJECT* bag, double size,
+                              OBJECT* owner) override;
+    DIAMOND_STORAGE* storedDiamond(int slot) override;
+    // The process page's run (Marking/process/ProcessRun.h), freed with
+    // the panel (FreePanelRun).
+    MARKING_PANEL_RUN* runFields(bool make) override;
+    // SetProcessStatus, AddContourRow (marked) and ClearContourRows
+    // (Marking/panel/ProcessPage.h).
+    void setProcessStatus(const char* text) override;
+    void addContourRow(OBJECT* contour) override;
+    void clearContourRows() override;
+    void markedContourRows(std::vector<OBJECT*>& out) override;
+    // The process page's background photo, previous and base contours
+    // (the page made on first use).
+    PHOTO_IMAGE* backgroundImage() override;
+    OBJECT_REF& previewedContour() override;
+    void setBaseContour(OBJECT* contour) override;
+    // ShowDrawLineRun (Marking/panel/DrawLinePage.h).
+    void showDrawLineRun(bool running) override;
 
 private:
     void buildControls();
@@ -411,13 +428,13 @@ private:
 
     LIST_CONTROL* solutionList_ = nullptr;
     GRID_VIEW* grid_ = nullptr;
-    SOLUTION_TABLE* table_ = nullptr;
-    MARKING_RESULT_VIEW* resultView_ = nullptr;
+    std::unique_ptr<SOLUTION_TABLE> table_;
+    std::unique_ptr<MARKING_RESULT_VIEW> resultView_;
     SCROLL_VIEW* resultScroll_ = nullptr;
     OBJECT_COMBO* layerSelector_ = nullptr;
     OBJECT_COMBO* rows_[MARKING_PROGRAM_ROWS] = {};
     GROUP_BUTTON* toggles_[MARKING_PROGRAM_ROWS] = {};
-    RADIO_GROUP* groups_[3] = {};
+    std::unique_ptr<RADIO_GROUP> groups_[3];
     CHECK_BOX* handlePrice_ = nullptr;
     int shownPage_ = 1;
     // Flags read, set on the row buttons when the panel awakes.
@@ -434,7 +451,7 @@ private:
         double value = 0;
         int32_t a = 0, b = 0, c = 0;
     } result_;
-    OBJECT_REF* self_ = nullptr;  // what a deferred call holds
+    std::unique_ptr<OBJECT_REF> self_;  // what a deferred call holds
 
     struct FIELD {
         const char* name;
@@ -446,9 +463,10 @@ private:
 
     FIELD fields_[kObjectFieldCount + 1];
     std::vector<OBJECT*> pendingSolutions_;  // read, not yet taken
-    LIST_CONTROL* envList_ = nullptr;
+    // The Env page's lists, while the page is shown.
+    std::unique_ptr<LIST_CONTROL> envList_;
     LIST_MODEL envRows_;
-    LIST_CONTROL* targetList_ = nullptr;
+    std::unique_ptr<LIST_CONTROL> targetList_;
     LIST_MODEL targetRows_;
     OBJECT_COMBO* envField_ = nullptr;  // shows "environObject"
     void buildEnvironmentPage(DesktopWindow* window);
@@ -475,20 +493,21 @@ public:
 
 private:
 public:
-    // The running temporary context (Marking/programs/LinkedPrograms.cpp).
+    // The running temporary context (Marking/panel/LinkedPrograms.cpp).
     MARKING_LINK_CONTEXT* linkContext = nullptr;
 private:
-    MARKING* shown_ = nullptr;
+    std::unique_ptr<MARKING> shown_;
     std::string shownLabel_;
-    MARKING_MODEL* markingModel_ = nullptr;
+    std::unique_ptr<MARKING_MODEL> markingModel_;
+    // A counted object: the panel holds one reference.
     PROCESS_VALUES* processValues_ = nullptr;
-    OPTIMIZATION_ENVIRONMENT_CACHE* envCache_ = nullptr;
+    std::unique_ptr<OPTIMIZATION_ENVIRONMENT_CACHE> envCache_;
+    // FreePanelRun (Marking/process/ProcessRun.h) at the panel's end.
+    struct RUN_FIELDS_FREE {
+        void operator()(MARKING_PANEL_RUN* run) const;
+    };
+    std::unique_ptr<MARKING_PANEL_RUN, RUN_FIELDS_FREE> run_;
 };
-
-// The colour of a 3D inclusion from the low two bits of code, as blue,
-// green, red and a spare byte: 0 yellow 00 FF FF 00, 1 red 00 00 FF 00,
-// 2 green 00 FF 00 00, 3 a random colour. Null is ignored.
-KAVEM_API void SetInclusionColorCode(INCLUSION_3D* inclusion, uint32_t code);
 
 // The crystal price stored on a figure (the rough model): price index,
 // crystal mass and price, saved with the figure. Anything but a figure
@@ -506,7 +525,6 @@ struct SOLUTION_EDIT;
 // panel is gone or no history is given; else 1.
 KAVEM_API int PerformSolutionEdit(SOLUTION_EDIT* action, UNDO_HISTORY* history, void (*handler)(void*));
 
-KAVEM_API int IsMarkingPanel(const OBJECT* object);
 // A panel titled "Marking-out", 256 x 316, not linked to the panel list.
 KAVEM_API MarkingOutPanel* NewMarkingOutPanel();
 // The panel at the stored place of type 1097 (x - 128, y - 8), its layer
@@ -524,7 +542,8 @@ KAVEM_API void UpdateMarkingPanel();
 
 // The console command SaveBestTSM path: saves the model of the first diamond
 // of the marking panel's dearest solution (the heavier one of two priced
-// alike) to the path.
+// alike) to the path. Answers 0 (nothing saved without the panel, a path
+// or a solution's model).
 KAVEM_API int SaveBestTSMCommand(int argc, char** argv);
 // MarkingOutPanel::addSolution on the marking panel: its answer. The
 // marking stays the caller's. Without a panel or a marking nothing is

@@ -2,7 +2,7 @@
 #include "Marking/panel/MarkingFileDialogs.h"
 #include "Marking/panel/MarkingRoughReport.h"
 #include "Photo/PhotoSeries.h"
-#include "Marking/programs/StandardMethods.h"
+#include "Marking/panel/StandardMethods.h"
 #include "Marking/process/ScanSettings.h"
 #include "Marking/tuning/PhotoTaker.h"
 #include "scan/ContourPrism.h"
@@ -193,16 +193,6 @@ void UpdateMarkingPanelEnvironmentCache(bool rebuild)
         panel->updateOptimizationEnvironmentCache(rebuild);
 }
 
-void CollectMarkingPanelContours(std::vector<OBJECT*>& out)
-{
-    MarkingOutPanel* panel = GetMarkingPanel();
-    if (!panel || !panel->processPage)
-        return;
-    for (const MARKING_PROCESS_PAGE::ROW& row : panel->processPage->contours)
-        if (OBJECT* object = row.ref ? row.ref->get() : nullptr; object && (row.state & 1) && IsContour(object))
-            out.push_back(object);
-}
-
 void AddContoursToMarkingPanel(PtrArray* contours)
 {
     MarkingOutPanel* panel = GetMarkingPanel();
@@ -368,14 +358,11 @@ void ForEachProgramRowMethod(MARKING_OBJECT_VISITOR* visitor, int kind)
 // ---- The remote -----------------------------------------------------------------------------
 
 MARKING_PANEL_REMOTE::MARKING_PANEL_REMOTE(MarkingOutPanel* panel, RUN_OBSERVER* owner)
-    : panel_(new OBJECT_REF(panel)), owner_(owner)
+    : panel_(std::make_unique<OBJECT_REF>(panel)), owner_(owner)
 {
 }
 
-MARKING_PANEL_REMOTE::~MARKING_PANEL_REMOTE()
-{
-    delete panel_;
-}
+MARKING_PANEL_REMOTE::~MARKING_PANEL_REMOTE() = default;
 
 void MARKING_PANEL_REMOTE::request(int kind, OBJECT* object)
 {

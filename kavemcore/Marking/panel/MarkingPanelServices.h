@@ -9,6 +9,7 @@
 
 #include "KavemApi.h"
 
+#include <memory>
 #include <vector>
 
 class BAG;
@@ -30,8 +31,6 @@ class RUN_OBSERVER;
 KAVEM_API OPTIMIZATION_ENVIRONMENT* GetMarkingPanelEnvironment();
 // The cache (dropped first with rebuild) brought up to date.
 KAVEM_API void UpdateMarkingPanelEnvironmentCache(bool rebuild);
-// Appends the contours marked in the process page's contour list.
-KAVEM_API void CollectMarkingPanelContours(std::vector<OBJECT*>& out);
 // Each contour of the array joins the page's contour list marked.
 KAVEM_API void AddContoursToMarkingPanel(PtrArray* contours);
 // The station hardware's notification hook: nothing to do.
@@ -114,8 +113,8 @@ public:
     void perform(int kind, OBJECT* object);
 
 private:
-    OBJECT_REF* panel_;
-    RUN_OBSERVER* owner_;
+    std::unique_ptr<OBJECT_REF> panel_;
+    RUN_OBSERVER* owner_;  // the caller's
 };
 // Null without the panel.
 KAVEM_API MARKING_PANEL_REMOTE* MakeMarkingPanelRemote(RUN_OBSERVER* owner);

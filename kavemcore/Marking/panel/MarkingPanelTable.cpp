@@ -47,10 +47,10 @@ void MarkingResultChanged(void* panel)
 void MarkingOutPanel::buildSolutionTable(DesktopWindow* window)
 {
     grid_->setStyle(kMarkingGridStyle);
-    table_ = new SOLUTION_TABLE(grid_, this);
+    table_ = std::make_unique<SOLUTION_TABLE>(grid_, this);
     resultScroll_ = new SCROLL_VIEW(window, 8, 164, 240, 100);
     addControl(resultScroll_, "#resultView");
-    resultView_ = MakeMarkingResultView();
+    resultView_.reset(MakeMarkingResultView());
     resultView_->build(this);
     MarkingResultExtent extent{resultScroll_, 0, 0};
     resultView_->place(&MarkingResultAddChild, 0, 0, &extent);
@@ -62,12 +62,10 @@ void MarkingOutPanel::buildSolutionTable(DesktopWindow* window)
 
 void MarkingOutPanel::deleteSolutionTable()
 {
-    delete table_;
-    table_ = nullptr;
+    table_.reset();
     if (resultView_ && resultScroll_)
         resultView_->unplace(&MarkingResultRemoveChild, resultScroll_);
-    delete resultView_;
-    resultView_ = nullptr;
+    resultView_.reset();
 }
 
 void MarkingOutPanel::hookMarkingModel()

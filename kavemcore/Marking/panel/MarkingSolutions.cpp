@@ -38,11 +38,6 @@ const MARKING* SolutionMarkingOf(const OBJECT* object)
     return IsMarking(object) ? static_cast<const MARKING*>(object) : nullptr;
 }
 
-int SolutionSign(double a, double b)
-{
-    return b > a ? 1 : a > b ? -1 : 0;
-}
-
 // Bit 2 of the station option word "__Binary2": solutions are numbered.
 bool SolutionsNumbered()
 {
@@ -64,19 +59,6 @@ void ApplyDeferredSelection(void* data)
 }
 
 }  // namespace
-
-int CompareSolutions(OBJECT* a, OBJECT* b)
-{
-    const MARKING* ma = SolutionMarkingOf(a);
-    const MARKING* mb = SolutionMarkingOf(b);
-    if (!ma || !mb)
-        return !ma && !mb ? 0 : !ma ? 1 : -1;
-    if (int c = SolutionSign(ma->totalPrice(), mb->totalPrice()))
-        return c;
-    if (int c = SolutionSign(ma->totalMass(), mb->totalMass()))
-        return c;
-    return SolutionSign(ma->totalGeometricMass(), mb->totalGeometricMass());
-}
 
 int SolutionColour(const MARKING* marking)
 {
@@ -372,7 +354,7 @@ void MarkingOutPanel::postSelectionApply()
 void MarkingOutPanel::addTarget(OBJECT* object, uint32_t state)
 {
     if (object)
-        targets_.push_back({new OBJECT_REF(object), state});
+        targets_.push_back({std::make_unique<OBJECT_REF>(object), state});
 }
 
 std::vector<std::pair<OBJECT*, uint32_t>> MarkingOutPanel::targets()

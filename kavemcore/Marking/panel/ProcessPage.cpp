@@ -4,6 +4,7 @@
 #include "Marking/process/ProcessRun.h"
 #include "Marking/process/RunChecks.h"
 #include "Marking/process/ProcessValues.h"
+#include "Marking/programs/StepMethods.h"
 
 #include "Photo/PhotoImage.h"
 #include "Photo/ScenePanels.h"
@@ -507,8 +508,8 @@ MARKING_PROCESS_PAGE::~MARKING_PROCESS_PAGE()
 MARKING_PROCESS_PAGE* ProcessPageOf(MarkingOutPanel* panel)
 {
     if (!panel->processPage)
-        panel->processPage = new MARKING_PROCESS_PAGE;
-    return panel->processPage;
+        panel->processPage = std::make_unique<MARKING_PROCESS_PAGE>();
+    return panel->processPage.get();
 }
 
 namespace {
@@ -791,7 +792,7 @@ void ShowStepPage(MarkingOutPanel* panel, int k)
 
 void RefreshStepPages(MarkingOutPanel* panel)
 {
-    MARKING_PROCESS_PAGE* page = panel->processPage;
+    MARKING_PROCESS_PAGE* page = panel->processPage.get();
     if (!page || !page->steps[0])
         return;
     for (int i = 0; i < 5; ++i)
@@ -803,7 +804,7 @@ void RefreshStepPages(MarkingOutPanel* panel)
 
 void RemoveParameterListener(MarkingOutPanel* panel)
 {
-    MARKING_PROCESS_PAGE* page = panel->processPage;
+    MARKING_PROCESS_PAGE* page = panel->processPage.get();
     StopDrawLinePage(panel);
     if (page && page->listening) {
         panel->processValues()->unadvise(&OnProcessParameterChanged, panel);

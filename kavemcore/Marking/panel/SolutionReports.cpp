@@ -10,6 +10,7 @@
 #include "glue_vc/EngineError.h"
 #include "Photo/ScenePanels.h"
 #include "document/Contour.h"
+#include "mainlib/Console.h"
 #include "mainlib/MainLoop.h"
 #include "ui/contours/ContourList.h"
 #include "ui/toolkit/ObjectEvents.h"
@@ -73,6 +74,12 @@ const char* InspectionName(const MARKING* m)
 }  // namespace
 
 int SelectSolutionCommand(int, char**) { return 0; }
+
+namespace {
+
+CommandBinding gSelectSolutionBinding("SelectSolution", &SelectSolutionCommand);
+
+}  // namespace
 
 std::string FormatTablePlane(const PLANE& plane)
 {

@@ -2,7 +2,7 @@
 
 #include "Device/PanelPositions.h"
 #include "Marking/solution/Marking.h"
-#include "Marking/panel/MarkingOutPanel.h"
+#include "Marking/solution/MarkingHost.h"
 #include "Marking/placement/SourceObjectData.h"
 #include "document/Bag.h"
 #include "document/DiamondStorage.h"
@@ -396,7 +396,8 @@ int RunCorvanePanel(CorvanePanel* panel)
                 if (DIAMOND_STORAGE* placed = result->GetDiamond()) {
                     MARKING marking;
                     marking.addDiamond(placed->clone());
-                    filed = AddSolutionToMarkingPanel(&marking, 0, 0);
+                    if (MARKING_HOST* host = GetMarkingHost())
+                        filed = host->addSolution(&marking, 0, 0);
                 }
                 result->Release();
             }

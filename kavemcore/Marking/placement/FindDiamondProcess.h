@@ -11,7 +11,7 @@
 // diamond appraiser.
 
 #include "KavemApi.h"
-#include "Marking/programs/FindDiamond.h"
+#include "Marking/placement/FindDiamondSettings.h"
 #include "optimise/ProcessNode.h"
 
 #include <vector>

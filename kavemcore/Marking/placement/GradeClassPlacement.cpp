@@ -19,7 +19,7 @@
 #include "mainlib/TerminalOutput.h"
 #include "optimise/AdapterObjects.h"
 #include "optimise/DiamondAdapters.h"
-#include "Marking/programs/FindDiamond.h"
+#include "Marking/placement/FindDiamondSettings.h"
 #include "appraise/GradeClassFitting.h"
 #include "Marking/placement/OptimiserConversion.h"
 #include "optimise/OptimizerLibraries.h"

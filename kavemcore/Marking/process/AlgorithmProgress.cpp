@@ -1,8 +1,7 @@
 #include "Marking/process/AlgorithmProgress.h"
 
 #include "C/Thread/Mutex.h"
-#include "Marking/panel/MarkingOutPanel.h"
-#include "Marking/panel/ProcessPage.h"
+#include "Marking/solution/MarkingHost.h"
 #include "Marking/process/RunMessages.h"
 #include "glue_vc/Clock.h"
 #include "mainlib/MainLoop.h"
@@ -26,22 +25,21 @@ private:
 // One step under the tree's mutex (none without a factory).
 class ProgressHold {
 public:
-    explicit ProgressHold(MUTEX_FACTORY* factory) : factory_(factory), lock_(factory ? factory->newLock() : nullptr)
+    explicit ProgressHold(MUTEX_FACTORY* factory) : lock_(factory ? factory->newLock() : nullptr, {factory})
     {
         if (lock_)
             lock_->lock();
-    }
-    ~ProgressHold()
-    {
-        if (lock_)
-            factory_->destroyLock(lock_);
     }
     ProgressHold(const ProgressHold&) = delete;
     ProgressHold& operator=(const ProgressHold&) = delete;
 
 private:
-    MUTEX_FACTORY* factory_;
-    PROGRESS_LOCK* lock_;
+    // The factory unlocks a held lock and deletes it.
+    struct LOCK_DESTROY {
+        MUTEX_FACTORY* factory;
+        void operator()(PROGRESS_LOCK* lock) const { factory->destroyLock(lock); }
+    };
+    std::unique_ptr<PROGRESS_LOCK, LOCK_DESTROY> lock_;
 };
 
 struct ProgressStatus {
@@ -55,26 +53,25 @@ struct ProgressStatus {
 void ProgressSetStatus(void* argument)
 {
     auto* s = static_cast<ProgressStatus*>(argument);
-    OBJECT* p = s->panel->get();
-    if (!IsMarkingPanel(p))
+    MARKING_HOST* panel = MarkingHostOf(s->panel->get());
+    if (!panel)
         return;
     char text[128];
     ALGORITHM_PROGRESS::statusText(text, sizeof text, s->root->totalFraction(),
                                    (GetMicroseconds() - s->root->startTime) * 1e-6);
-    SetProcessStatus(static_cast<MarkingOutPanel*>(p), text);
+    panel->setProcessStatus(text);
 }
 
 }  // namespace
 
 // ---- MUTEX_FACTORY ------------------------------------------------------------------------
 
-MUTEX_FACTORY::MUTEX_FACTORY(Mutex* mutex, bool shared) : mutex_(shared ? mutex : new Mutex), shared_(shared) {}
-
-MUTEX_FACTORY::~MUTEX_FACTORY()
+MUTEX_FACTORY::MUTEX_FACTORY(Mutex* mutex, bool shared)
+    : own_(shared ? nullptr : new Mutex), mutex_(shared ? mutex : own_.get()), shared_(shared)
 {
-    if (!shared_)
-        delete mutex_;
 }
+
+MUTEX_FACTORY::~MUTEX_FACTORY() = default;
 
 MUTEX_FACTORY* MUTEX_FACTORY::clone() const
 {
@@ -100,11 +97,7 @@ void MUTEX_FACTORY::destroyLock(PROGRESS_LOCK* lock)
 
 PROGRESS_NODE::PROGRESS_NODE(PROGRESS_NODE* parent, MUTEX_FACTORY* factory) : parent_(parent), factory_(factory) {}
 
-PROGRESS_NODE::~PROGRESS_NODE()
-{
-    if (factory_)
-        factory_->destroy();
-}
+PROGRESS_NODE::~PROGRESS_NODE() = default;
 
 int PROGRESS_NODE::AddRef()
 {
@@ -141,7 +134,7 @@ int PROGRESS_NODE::query2(int, void** out)
 IAlgorithmProgress* PROGRESS_NODE::addChild(double weight)
 {
     auto* child = new PROGRESS_NODE(this, factory_ ? factory_->clone() : nullptr);
-    ProgressHold hold(factory_);
+    ProgressHold hold(factory_.get());
     entries_.push_back(Entry{child, weight});
     return child;
 }
@@ -155,7 +148,7 @@ void PROGRESS_NODE::finish()
 void PROGRESS_NODE::childFinished(PROGRESS_NODE* child)
 {
     {
-        ProgressHold hold(factory_);
+        ProgressHold hold(factory_.get());
         for (Entry& e : entries_)
             if (e.child == child)
                 e.child = nullptr;
@@ -168,7 +161,7 @@ void PROGRESS_NODE::childFinished(PROGRESS_NODE* child)
 void PROGRESS_NODE::setProgress(double fraction)
 {
     {
-        ProgressHold hold(factory_);
+        ProgressHold hold(factory_.get());
         own_ = fraction;
         recompute();
     }
@@ -180,13 +173,13 @@ void PROGRESS_NODE::report(double) {}
 
 double PROGRESS_NODE::totalFraction()
 {
-    ProgressHold hold(factory_);
+    ProgressHold hold(factory_.get());
     return total_;
 }
 
 int PROGRESS_NODE::entryCount()
 {
-    ProgressHold hold(factory_);
+    ProgressHold hold(factory_.get());
     return static_cast<int>(entries_.size());
 }
 
@@ -213,7 +206,7 @@ void PROGRESS_NODE::propagate(PROGRESS_NODE* node)
     PROGRESS_NODE* root = node;
     double total = 0;
     for (PROGRESS_NODE* n = node; n; n = n->parent_) {
-        ProgressHold hold(n->factory_);
+        ProgressHold hold(n->factory_.get());
         n->recompute();
         total = n->total_;
         root = n;
@@ -223,22 +216,24 @@ void PROGRESS_NODE::propagate(PROGRESS_NODE* node)
 
 // ---- ALGORITHM_PROGRESS -------------------------------------------------------------------
 
-ALGORITHM_PROGRESS::ALGORITHM_PROGRESS(MarkingOutPanel* panel)
-    : PROGRESS_NODE(nullptr, nullptr), startTime(GetMicroseconds()), mutex_(new Mutex), panel_(new OBJECT_REF(panel))
+ALGORITHM_PROGRESS::ALGORITHM_PROGRESS(MARKING_HOST* panel)
+    : PROGRESS_NODE(nullptr, nullptr),
+      startTime(GetMicroseconds()),
+      mutex_(std::make_unique<Mutex>()),
+      panel_(std::make_unique<OBJECT_REF>(panel ? panel->hostPanel() : nullptr))
 {
-    factory_ = new MUTEX_FACTORY(mutex_, true);
+    factory_.reset(new MUTEX_FACTORY(mutex_.get(), true));
 }
 
 ALGORITHM_PROGRESS::~ALGORITHM_PROGRESS()
 {
-    factory_->destroy();
-    factory_ = nullptr;
+    factory_.reset();
     // The panel's reference belongs to the main thread.
     if (IsMainThread())
-        delete panel_;
+        panel_.reset();
     else
-        PostCallEx(nullptr, nullptr, panel_, 1);
-    delete mutex_;
+        PostCallEx(nullptr, nullptr, panel_.release(), 1);
+    mutex_.reset();
 }
 
 void ALGORITHM_PROGRESS::statusText(char* out, size_t size, double x, double elapsed)
@@ -255,6 +250,6 @@ void ALGORITHM_PROGRESS::statusText(char* out, size_t size, double x, double ela
 
 void ALGORITHM_PROGRESS::report(double)
 {
-    ProgressStatus status{panel_, this};
+    ProgressStatus status{panel_.get(), this};
     RunOnMainThread(&ProgressSetStatus, &status);
 }

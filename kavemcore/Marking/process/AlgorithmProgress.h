@@ -13,10 +13,11 @@
 #include "KavemApi.h"
 
 #include <atomic>
+#include <memory>
 #include <vector>
 
 class Mutex;
-class MarkingOutPanel;
+class MARKING_HOST;
 class OBJECT_REF;
 
 // A lock made by a MUTEX_FACTORY on its mutex, not held when made.
@@ -49,7 +50,8 @@ protected:
     virtual ~MUTEX_FACTORY();
 
 private:
-    Mutex* mutex_;
+    std::unique_ptr<Mutex> own_;  // null when shared
+    Mutex* mutex_;                // own_'s, else the caller's
     bool shared_;
 };
 
@@ -117,15 +119,18 @@ protected:
     PROGRESS_NODE* parent_;
     double own_ = 0;
     double total_ = 0;
-    MUTEX_FACTORY* factory_;
+    struct FACTORY_DESTROY {
+        void operator()(MUTEX_FACTORY* factory) const { factory->destroy(); }
+    };
+    std::unique_ptr<MUTEX_FACTORY, FACTORY_DESTROY> factory_;
 };
 
 // The root of a run: its own mutex, a reference to the marking panel and
 // the start time.
 class KAVEM_API ALGORITHM_PROGRESS : public PROGRESS_NODE {
 public:
-    // Main thread (the panel's reference is made here).
-    explicit ALGORITHM_PROGRESS(MarkingOutPanel* panel);
+    // Main thread (the panel's reference is made here; null: none).
+    explicit ALGORITHM_PROGRESS(MARKING_HOST* panel);
     ~ALGORITHM_PROGRESS() override;
 
     // Hands the status text of the current total to the panel on the main
@@ -138,6 +143,7 @@ public:
     double startTime;  // microseconds (GetMicroseconds)
 
 private:
-    Mutex* mutex_;
-    OBJECT_REF* panel_;
+    std::unique_ptr<Mutex> mutex_;
+    // Deleted on the main thread.
+    std::unique_ptr<OBJECT_REF> panel_;
 };

@@ -1,8 +1,8 @@
 #include "Marking/process/BrightnessSampler.h"
 
 #include "Diamond/SampleStatistics.h"
-#include "Marking/panel/MarkingOutPanel.h"
-#include "Marking/panel/ProcessPage.h"
+#include "Marking/solution/MarkingHost.h"
+#include "ui/toolkit/NamedPanel.h"
 #include "Photo/PhotoImage.h"
 #include "Photo/ZoomSystem.h"
 #include "mainlib/TerminalOutput.h"
@@ -139,11 +139,11 @@ BRIGHTNESS_SAMPLER* MakeBrightnessSampler(PHOTO_IMAGE* image, int level, int off
 
 BRIGHTNESS_SAMPLER* MakeMarkingPanelBrightnessSampler(int offset, double pixelOffset)
 {
-    MarkingOutPanel* panel = GetMarkingPanel();
+    MARKING_HOST* panel = GetMarkingHost();
     if (!panel)
         return nullptr;
-    auto* field = dynamic_cast<INT_SLIDER*>(panel->findValueField("contourLevel"));
+    auto* field = dynamic_cast<INT_SLIDER*>(panel->hostPanel()->findValueField("contourLevel"));
     const int level = field ? field->getValue() : 100;
     const int correction = SamplerZoomSettings(offset, pixelOffset);
-    return new BRIGHTNESS_SAMPLER(ProcessPageOf(panel)->background.get(), level, offset, 0, 0, pixelOffset, correction);
+    return new BRIGHTNESS_SAMPLER(panel->backgroundImage(), level, offset, 0, 0, pixelOffset, correction);
 }

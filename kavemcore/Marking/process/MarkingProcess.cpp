@@ -2,7 +2,7 @@
 #include "mainlib/TerminalOutput.h"
 #include "glue_vc/HookTable.h"
 
-#include "Marking/panel/MarkingOutPanel.h"
+#include "Marking/solution/MarkingHost.h"
 
 #include <mutex>
 
@@ -83,7 +83,7 @@ bool MARKING_PROCESS_RUNNER::running() const
 
 MARKING_PROCESS_RUNNER* MarkingProcessRunner(MARKING_PROCESS_LISTENER* listener)
 {
-    if (!GetMarkingPanel())
+    if (!GetMarkingHost())
         return nullptr;
     return new MARKING_PROCESS_RUNNER(listener);
 }

@@ -1,7 +1,8 @@
 #include "Marking/process/PreviousObjectsDialog.h"
 
-#include "Marking/panel/MarkingOutPanel.h"
-#include "Marking/panel/ProcessPage.h"
+#include "Marking/solution/MarkingHost.h"
+#include "Marking/solution/Marking.h"
+#include "ui/toolkit/NamedPanel.h"
 #include "Marking/process/ProcessRun.h"
 #include "Marking/process/RunChecks.h"
 #include "document/Contour.h"
@@ -56,28 +57,34 @@ void SetAutoDeleteOptions(uint32_t options)
     g_autoDeleteOptions = options;
 }
 
-PREVIOUS_OBJECTS_DIALOG::PREVIOUS_OBJECTS_DIALOG(MarkingOutPanel* panel)
-    : contours_(new OBJECT), models_(new OBJECT), others_(new OBJECT), panel_(new OBJECT_REF(panel))
+PREVIOUS_OBJECTS_DIALOG::PREVIOUS_OBJECTS_DIALOG(MARKING_HOST* panel)
+    : contours_(new OBJECT),
+      models_(new OBJECT),
+      others_(new OBJECT),
+      panel_(new OBJECT_REF(panel ? panel->hostPanel() : nullptr))
 {
     if (panel) {
         const uint32_t mask = ProcessStepMask(panel);
         const bool photo = mask & RUN_STEP_PHOTO;
         if (photo)
             for (OBJECT_LINK* l = ContourList.firstLink(); l; l = l->next())
-                if (OBJECT* c = l->target(); IsContour(c) && !PreviousObjectsHolds(contours_, c)) {
-                    LinkObjects(contours_, c);
+                if (OBJECT* c = l->target(); IsContour(c) && !PreviousObjectsHolds(contours_.get(), c)) {
+                    LinkObjects(contours_.get(), c);
                     ++contourCount;
                 }
         if (mask & RUN_STEP_MODEL) {
             bool nonContour = false;
-            if (!photo && panel->processPage)
-                for (const auto& row : panel->processPage->contours)
-                    if (OBJECT* o = row.ref ? row.ref->get() : nullptr; o && (row.state & 1) && !IsContour(o))
+            if (!photo) {
+                std::vector<OBJECT*> rows;
+                panel->markedContourRows(rows);
+                for (OBJECT* o : rows)
+                    if (!IsContour(o))
                         nonContour = true;
+            }
             if (!nonContour)
                 for (const char* name : {"simpleObject", "modelObject", "model3Object"})
-                    if (OBJECT* m = panel->getFieldObject(name); m && !PreviousObjectsHolds(models_, m)) {
-                        LinkObjects(models_, m);
+                    if (OBJECT* m = panel->getFieldObject(name); m && !PreviousObjectsHolds(models_.get(), m)) {
+                        LinkObjects(models_.get(), m);
                         ++modelCount;
                     }
         }
@@ -86,11 +93,11 @@ PREVIOUS_OBJECTS_DIALOG::PREVIOUS_OBJECTS_DIALOG(MarkingOutPanel* panel)
             panel->collectSolutions(solutions, false);
             std::vector<OBJECT*> found(solutions.begin(), solutions.end());
             for (OBJECT_LINK* l = FiguresRoot.firstLink(); l; l = l->next())
-                if (OBJECT* o = l->target(); IsPolyhedronEntry(o) && !PreviousObjectsHolds(models_, o))
+                if (OBJECT* o = l->target(); IsPolyhedronEntry(o) && !PreviousObjectsHolds(models_.get(), o))
                     found.push_back(o);
             for (OBJECT* o : found)
-                if (!PreviousObjectsHolds(others_, o)) {
-                    LinkObjects(others_, o);
+                if (!PreviousObjectsHolds(others_.get(), o)) {
+                    LinkObjects(others_.get(), o);
                     ++otherCount;
                 }
         }
@@ -121,18 +128,18 @@ PREVIOUS_OBJECTS_DIALOG::PREVIOUS_OBJECTS_DIALOG(MarkingOutPanel* panel)
 PREVIOUS_OBJECTS_DIALOG::~PREVIOUS_OBJECTS_DIALOG()
 {
     if (forRun && !answered)
-        if (MarkingOutPanel* p = panel())
-            OnRunRequestRefused(new OBJECT_REF(p));
-    delete contours_;
-    delete models_;
-    delete others_;
-    delete panel_;
+        if (MARKING_HOST* p = panel())
+            OnRunRequestRefused(new OBJECT_REF(p->hostPanel()));
+    contours_.reset();
+    models_.reset();
+    others_.reset();
+    panel_.reset();
 }
 
-MarkingOutPanel* PREVIOUS_OBJECTS_DIALOG::panel()
+MARKING_HOST* PREVIOUS_OBJECTS_DIALOG::panel()
 {
     OBJECT* p = panel_->get();
-    return IsMarkingPanel(p) ? static_cast<MarkingOutPanel*>(p) : nullptr;
+    return MarkingHostOf(p);
 }
 
 std::vector<int> PREVIOUS_OBJECTS_DIALOG::questionItems()
@@ -187,7 +194,7 @@ bool PREVIOUS_OBJECTS_DIALOG::questionValue(int item, int& value)
 void PREVIOUS_OBJECTS_DIALOG::deleteHeld(OBJECT* holder)
 {
     // Solutions leave the panel's list before they go.
-    if (MarkingOutPanel* p = panel())
+    if (MARKING_HOST* p = panel())
         for (OBJECT_LINK* l = holder->firstLink(); l; l = l->next())
             if (p->holds(l->target()))
                 p->removeSolution(static_cast<MARKING*>(l->target()));
@@ -202,11 +209,11 @@ void PREVIOUS_OBJECTS_DIALOG::questionAction(int item, int value)
         RaiseEvent(7953, nullptr);
     } else if (item >= 8 && item <= 11) {
         if (item == 8 || item == 9)
-            deleteHeld(contours_);
+            deleteHeld(contours_.get());
         if (item == 8 || item == 10)
-            deleteHeld(models_);
+            deleteHeld(models_.get());
         if (item == 8 || item == 11)
-            deleteHeld(others_);
+            deleteHeld(others_.get());
     } else if (item == QUESTION_FIRST_BUTTON || item == QUESTION_FIRST_BUTTON + 1) {
         answered = true;
         if (item == QUESTION_FIRST_BUTTON) {
@@ -220,19 +227,19 @@ void PREVIOUS_OBJECTS_DIALOG::questionAction(int item, int value)
         PostPanelRun(panel_->get());
     } else if (item == QUESTION_FIRST_BUTTON + 2) {
         answered = true;
-        if (MarkingOutPanel* p = panel())
-            OnRunRequestRefused(new OBJECT_REF(p));
+        if (MARKING_HOST* p = panel())
+            OnRunRequestRefused(new OBJECT_REF(p->hostPanel()));
     } else {
         return;
     }
-    if (MarkingOutPanel* p = panel())
+    if (MARKING_HOST* p = panel())
         p->refreshSolutionList(false);
 }
 
 void OpenPreviousObjectsDialog(OBJECT_REF* request)
 {
     OBJECT* target = request ? request->get() : nullptr;
-    auto* dialog = new PREVIOUS_OBJECTS_DIALOG(IsMarkingPanel(target) ? static_cast<MarkingOutPanel*>(target) : nullptr);
+    auto* dialog = new PREVIOUS_OBJECTS_DIALOG(MarkingHostOf(target));
     dialog->forRun = true;
     delete request;
     int shown = 1;

@@ -12,9 +12,10 @@
 #include "ui/toolkit/QuestionPanel.h"
 
 #include <cstdint>
+#include <memory>
 #include <string>
 
-class MarkingOutPanel;
+class MARKING_HOST;
 class OBJECT;
 class OBJECT_REF;
 
@@ -30,7 +31,7 @@ KAVEM_API void SetAutoDeleteOptions(uint32_t options);
 class KAVEM_API PREVIOUS_OBJECTS_DIALOG : public QUESTION_SOURCE {
 public:
     // Gathers for the panel (null: an empty dialog).
-    explicit PREVIOUS_OBJECTS_DIALOG(MarkingOutPanel* panel);
+    explicit PREVIOUS_OBJECTS_DIALOG(MARKING_HOST* panel);
     // The holders go; their objects stay. A dialog of a run that closes
     // without a button refuses the run.
     ~PREVIOUS_OBJECTS_DIALOG() override;
@@ -47,13 +48,13 @@ public:
     bool answered = false;  // a button was pressed
 
 private:
-    MarkingOutPanel* panel();
+    MARKING_HOST* panel();
     void deleteHeld(OBJECT* holder);
 
-    OBJECT* contours_;
-    OBJECT* models_;
-    OBJECT* others_;
-    OBJECT_REF* panel_;
+    std::unique_ptr<OBJECT> contours_;
+    std::unique_ptr<OBJECT> models_;
+    std::unique_ptr<OBJECT> others_;
+    std::unique_ptr<OBJECT_REF> panel_;
 };
 
 // The last link of the checks before a run: the dialog opened, or, when

@@ -1,7 +1,7 @@
 #include "Marking/process/ProcessObserver.h"
 
 #include "Device/PanelPositions.h"
-#include "Marking/panel/MarkingOutPanel.h"
+#include "Marking/solution/MarkingHost.h"
 #include "Marking/programs/MethodProcess.h"
 #include "Marking/process/ProcessRun.h"
 #include "document/ObjectTreeNode.h"
@@ -97,10 +97,8 @@ PROCESS_TREE_RECORD::PROCESS_TREE_RECORD(OBJECT* p, int i) : NAMED_OBJECT(Proces
 
 PROCESS_TREE_RECORD::~PROCESS_TREE_RECORD()
 {
-    for (OBJECT* o : arguments)
-        delete o;
-    for (OBJECT* o : results)
-        delete o;
+    arguments.clear();
+    results.clear();
 }
 
 // ---- PROCESS_TREE_MONITOR -----------------------------------------------------------------
@@ -118,16 +116,16 @@ PROCESS_TREE_MONITOR::~PROCESS_TREE_MONITOR()
         list->clear();
     if (tree)
         tree->setRoot(nullptr);
-    delete tree;
-    delete list;
+    tree.reset();
+    list.reset();
     // The nodes own their records.
     root->deleteChildren();
-    delete root;
+    root.reset();
 }
 
 OBJECT_TREE_NODE* PROCESS_TREE_MONITOR::findNode(OBJECT* process) const
 {
-    return process ? ProcessObserverFind(root, process) : nullptr;
+    return process ? ProcessObserverFind(root.get(), process) : nullptr;
 }
 
 OBJECT_TREE_NODE* PROCESS_TREE_MONITOR::addNode(OBJECT_TREE_NODE* under, OBJECT* process, int index)
@@ -138,11 +136,11 @@ OBJECT_TREE_NODE* PROCESS_TREE_MONITOR::addNode(OBJECT_TREE_NODE* under, OBJECT*
 
 void PROCESS_TREE_MONITOR::onChild(OBJECT* parent, OBJECT* child, int index)
 {
-    OBJECT_TREE_NODE* under = root;
+    OBJECT_TREE_NODE* under = root.get();
     if (parent) {
         under = findNode(parent);
         if (!under) {
-            under = addNode(root, parent, 0);
+            under = addNode(root.get(), parent, 0);
             message_printf("Unexpected Subprocess [<%s> = <%s>]\n", ProcessObserverName(parent),
                            ProcessObserverName(child));
         }
@@ -150,8 +148,8 @@ void PROCESS_TREE_MONITOR::onChild(OBJECT* parent, OBJECT* child, int index)
     if (OBJECT_TREE_NODE* node = findNode(child)) {
         // A new round of the same child.
         PROCESS_TREE_RECORD* r = ProcessObserverRecord(node);
-        r->arguments.push_back(new NAMED_OBJECT("-------"));
-        r->results.push_back(new NAMED_OBJECT("-------"));
+        r->arguments.emplace_back(new NAMED_OBJECT("-------"));
+        r->results.emplace_back(new NAMED_OBJECT("-------"));
     } else {
         addNode(under, child, index);
     }
@@ -170,7 +168,7 @@ void PROCESS_TREE_MONITOR::addSnapshots(OBJECT* process, PtrArray* objects, bool
     }
     const int n = objects ? objects->getCount() : 0;
     for (int i = 0; i < n; ++i)
-        (results ? r->results : r->arguments).push_back(MakeOptimiserItem(static_cast<OBJECT*>(objects->get(i))));
+        (results ? r->results : r->arguments).emplace_back(MakeOptimiserItem(static_cast<OBJECT*>(objects->get(i))));
 }
 
 void PROCESS_TREE_MONITOR::onArguments(OBJECT* process, void*, PtrArray* objects)
@@ -204,11 +202,11 @@ void PROCESS_TREE_MONITOR::showNode(OBJECT_TREE_NODE* node)
         return;
     list->clear();
     if (PROCESS_TREE_RECORD* r = ProcessObserverRecord(node)) {
-        for (OBJECT* o : r->arguments)
-            list->addItem(o, false);
+        for (const std::unique_ptr<OBJECT>& o : r->arguments)
+            list->addItem(o.get(), false);
         list->addItem(new NAMED_OBJECT("======="), true);
-        for (OBJECT* o : r->results)
-            list->addItem(o, false);
+        for (const std::unique_ptr<OBJECT>& o : r->results)
+            list->addItem(o.get(), false);
     }
     list->layout();
     list->redrawAll();
@@ -222,10 +220,10 @@ void PROCESS_TREE_MONITOR::initFields(EDIT_PANEL* owner)
     if (tree)
         return;
     DesktopWindow* w = owner ? owner->getWindow() : nullptr;
-    tree = new OBJECT_TREE_VIEW(w, 0, 0, 240, 128);
-    tree->setRoot(root);
+    tree = std::make_unique<OBJECT_TREE_VIEW>(w, 0, 0, 240, 128);
+    tree->setRoot(root.get());
     tree->setSelectCallback(&ProcessObserverTreeSelected, this);
-    list = new OBJECT_VIEW(w, 0, 0, 240, 128);
+    list = std::make_unique<OBJECT_VIEW>(w, 0, 0, 240, 128);
     list->setCallback(&ProcessObserverListSelected, this);
 }
 
@@ -234,11 +232,11 @@ void PROCESS_TREE_MONITOR::attach(EDIT_PANEL* panel)
     if (!tree)
         return;
     DesktopWindow* w = panel ? panel->getWindow() : nullptr;
-    ProcessObserverMove(tree, w);
-    ProcessObserverMove(list, w);
+    ProcessObserverMove(tree.get(), w);
+    ProcessObserverMove(list.get(), w);
     if (panel) {
         list->layout();
-        tree->setRoot(root);
+        tree->setRoot(root.get());
         tree->rebuild();
     } else {
         list->clear();
@@ -251,14 +249,14 @@ void PROCESS_TREE_MONITOR::layoutViews(OBSERVER_PLACE place, int x, int y, void*
 {
     const Gr_box treeBox{x + 1, y + 1, x + 238, y + 206};
     const Gr_box listBox{x + 249, y + 1, x + 477, y + 196};
-    place(tree, &treeBox, data);
-    place(list, &listBox, data);
+    place(tree.get(), &treeBox, data);
+    place(list.get(), &listBox, data);
 }
 
 void PROCESS_TREE_MONITOR::forEachView(OBSERVER_VISIT visit, void* data)
 {
-    visit(list, data);
-    visit(tree, data);
+    visit(list.get(), data);
+    visit(tree.get(), data);
 }
 
 void PROCESS_TREE_MONITOR::getSize(int* width, int* height)
@@ -272,9 +270,9 @@ void PROCESS_TREE_MONITOR::getSize(int* width, int* height)
 OPTIMIZATION_RESULTS_PANEL::OPTIMIZATION_RESULTS_PANEL(int x, int y, IProcessObserver* observer, IObserverView* v)
     : EDIT_PANEL(nullptr, x, y, 512, 256, "Optimization results"), view(v)
 {
-    scroll = new SCROLL_VIEW(getWindow(), 8, 28, 480, 208);
+    scroll = std::make_unique<SCROLL_VIEW>(getWindow(), 8, 28, 480, 208);
     view->initFields(this);
-    view->layoutViews(&ProcessObserverPlace, 0, 0, scroll);
+    view->layoutViews(&ProcessObserverPlace, 0, 0, scroll.get());
     scroll->attach();
     scroll->layout();
     // Attached once placed, so that the views lay themselves out in their
@@ -286,10 +284,9 @@ OPTIMIZATION_RESULTS_PANEL::OPTIMIZATION_RESULTS_PANEL(int x, int y, IProcessObs
 
 OPTIMIZATION_RESULTS_PANEL::~OPTIMIZATION_RESULTS_PANEL()
 {
-    view->forEachView(&ProcessObserverRemove, scroll);
+    view->forEachView(&ProcessObserverRemove, scroll.get());
     view->attach(nullptr);
-    delete scroll;
-    scroll = nullptr;
+    scroll.reset();
 }
 
 OPTIMIZATION_RESULTS_PANEL* OpenOptimizationResultsPanel(IProcessObserver* observer, IObserverView* view)
@@ -306,24 +303,24 @@ OPTIMIZATION_RESULTS_PANEL* OpenOptimizationResultsPanel(IProcessObserver* obser
 
 // ---- The marking panel's observer ---------------------------------------------------------
 
-IProcessObserver* PanelProcessObserver(MarkingOutPanel* panel)
+IProcessObserver* PanelProcessObserver(MARKING_HOST* panel)
 {
     MARKING_PANEL_RUN* run = PanelRun(panel);
     if (!run->processObserver)
-        run->processObserver = MakeNullProcessObserver();
-    return run->processObserver;
+        run->processObserver.reset(MakeNullProcessObserver());
+    return run->processObserver.get();
 }
 
-void SetPanelProcessObserver(MarkingOutPanel* panel, IProcessObserver* observer)
+void SetPanelProcessObserver(MARKING_HOST* panel, IProcessObserver* observer)
 {
     MARKING_PANEL_RUN* run = PanelRun(panel);
-    if (run->processObserver == observer)
+    if (run->processObserver.get() == observer)
         return;
-    delete run->processObserver;
-    run->processObserver = observer ? observer : MakeNullProcessObserver();
+    run->processObserver.reset();
+    run->processObserver.reset(observer ? observer : MakeNullProcessObserver());
 }
 
-bool ForwardProcessMessage(MarkingOutPanel* panel, const char* name, void* data)
+bool ForwardProcessMessage(MARKING_HOST* panel, const char* name, void* data)
 {
     const int kind = strcasecmp(name, "processChild") == 0       ? 0
                      : strcasecmp(name, "processArguments") == 0 ? 1

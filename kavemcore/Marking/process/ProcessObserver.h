@@ -13,11 +13,12 @@
 #include "document/ObjectNames.h"
 #include "ui/toolkit/Edit.h"
 
+#include <memory>
 #include <vector>
 
 class Control;
 class EDIT_PANEL;
-class MarkingOutPanel;
+class MARKING_HOST;
 class OBJECT_TREE_NODE;
 class OBJECT_TREE_VIEW;
 class OBJECT_VIEW;
@@ -72,8 +73,8 @@ class KAVEM_API PROCESS_TREE_RECORD : public NAMED_OBJECT {
 public:
     PROCESS_TREE_RECORD(OBJECT* process, int index);
     ~PROCESS_TREE_RECORD() override;
-    std::vector<OBJECT*> arguments;
-    std::vector<OBJECT*> results;
+    std::vector<std::unique_ptr<OBJECT>> arguments;
+    std::vector<std::unique_ptr<OBJECT>> results;
     OBJECT_REF process;
     int index;
 };
@@ -104,9 +105,9 @@ public:
     // nothing).
     void showNode(OBJECT_TREE_NODE* node);
 
-    OBJECT_TREE_NODE* root;
-    OBJECT_TREE_VIEW* tree = nullptr;
-    OBJECT_VIEW* list = nullptr;
+    std::unique_ptr<OBJECT_TREE_NODE> root;
+    std::unique_ptr<OBJECT_TREE_VIEW> tree;
+    std::unique_ptr<OBJECT_VIEW> list;
     PROCESS_OBSERVER_CALLBACK callback = nullptr;
     void* callbackData = nullptr;
     OBJECT_REF resultsPanel;  // the open "Optimization results" panel
@@ -123,8 +124,8 @@ public:
     // Takes the view's controls out of the scroll view and detaches it.
     ~OPTIMIZATION_RESULTS_PANEL() override;
 
-    SCROLL_VIEW* scroll;
-    IObserverView* view;
+    std::unique_ptr<SCROLL_VIEW> scroll;
+    IObserverView* view;  // the observer's
 };
 
 // The panel for the observer's view about the remembered place of panel 0;
@@ -132,10 +133,10 @@ public:
 KAVEM_API OPTIMIZATION_RESULTS_PANEL* OpenOptimizationResultsPanel(IProcessObserver* observer, IObserverView* view);
 
 // The marking panel's observer (the null one until another is installed).
-KAVEM_API IProcessObserver* PanelProcessObserver(MarkingOutPanel* panel);
+KAVEM_API IProcessObserver* PanelProcessObserver(MARKING_HOST* panel);
 // Installs an observer the panel owns from then on (null: the null one);
 // the old one is deleted.
-KAVEM_API void SetPanelProcessObserver(MarkingOutPanel* panel, IProcessObserver* observer);
+KAVEM_API void SetPanelProcessObserver(MARKING_HOST* panel, IProcessObserver* observer);
 // The run's three process messages to the panel's observer: true when the
 // name was one of them.
-KAVEM_API bool ForwardProcessMessage(MarkingOutPanel* panel, const char* name, void* data);
+KAVEM_API bool ForwardProcessMessage(MARKING_HOST* panel, const char* name, void* data);

@@ -7,9 +7,7 @@
 #include "Device/StationOutputs.h"
 #include "Marking/programs/FullOptimizationMethod.h"
 #include "Marking/solution/Marking.h"
-#include "Marking/panel/MarkingOutPanel.h"
-#include "Marking/panel/MarkingCommands.h"
-#include "Marking/panel/ProcessPage.h"
+#include "Marking/solution/MarkingHost.h"
 #include "Marking/programs/MethodProcess.h"
 #include "Marking/programs/OptimizeMethod.h"
 #include "Marking/process/ProcessValues.h"
@@ -25,6 +23,7 @@
 #include "Photo/ZoomSystem.h"
 #include "document/CurrentProject.h"
 #include "document/DeleteObjects.h"
+#include "document/ObjectNames.h"
 #include "glue_vc/Clock.h"
 #include "glue_vc/Print.h"
 #include "glue_vc/PtrArray.h"
@@ -34,6 +33,7 @@
 #include "mainlib/HashTable.h"
 #include "mainlib/MainThreadCalls.h"
 #include "mainlib/StationSettings.h"
+#include "mainlib/Timers.h"
 #include "report/Sounds.h"
 #include "scan/CallbackMethod.h"
 #include "document/PropertySet.h"
@@ -63,18 +63,18 @@ std::atomic<int> gProcessRunWorkers{0};
 // What the worker holds: the process, its own reference to the panel (read
 // on the main thread only), the owner and the shared flags.
 struct PROCESS_RUN_TASK {
-    TASK* process = nullptr;
-    OBJECT_REF* panel = nullptr;
-    RUN_OWNER* owner = nullptr;
+    std::unique_ptr<TASK> process;
+    std::unique_ptr<OBJECT_REF> panel;
+    RUN_OWNER* owner = nullptr;  // freed by the worker at its end (ProcessRunFreeOwner)
     std::shared_ptr<RUN_CONTROL> control;
 };
 
-WIDGET* ProcessRunWidget(MarkingOutPanel* panel, const char* name)
+WIDGET* ProcessRunWidget(MARKING_HOST* panel, const char* name)
 {
-    return static_cast<WIDGET*>(panel->findControl(name));
+    return static_cast<WIDGET*>(panel->hostPanel()->findControl(name));
 }
 
-int ProcessRunIntValue(MarkingOutPanel* panel, int id, int fallback)
+int ProcessRunIntValue(MARKING_HOST* panel, int id, int fallback)
 {
     int v = fallback;
     if (panel->processValues()->getValue(id, PROPERTY_INT, &v) != 0)
@@ -93,10 +93,10 @@ bool ProcessRunSolutionsNumbered()
     return word && (*word & 4);
 }
 
-MarkingOutPanel* ProcessRunPanelOf(OBJECT_REF* ref)
+MARKING_HOST* ProcessRunPanelOf(OBJECT_REF* ref)
 {
     OBJECT* p = ref ? ref->get() : nullptr;
-    return IsMarkingPanel(p) ? static_cast<MarkingOutPanel*>(p) : nullptr;
+    return MarkingHostOf(p);
 }
 
 void ProcessRunReleaseProgress(RUN_DATA* data)
@@ -111,8 +111,7 @@ void ProcessRunFreeOwner(RUN_OWNER* owner)
 {
     if (!owner)
         return;
-    ProcessRunReleaseProgress(owner->data);
-    delete owner->data;
+    ProcessRunReleaseProgress(owner->data.get());
     delete owner;
     ClearFitCache();
 }
@@ -128,7 +127,7 @@ void AddRunResultsToPanel(void* argument)
 {
     auto* r = static_cast<PROCESS_RUN_RESULTS*>(argument);
     RUN_OWNER* owner = r->owner;
-    MarkingOutPanel* panel = ProcessRunPanelOf(owner->panel);
+    MARKING_HOST* panel = ProcessRunPanelOf(owner->panel.get());
     const int n = r->results ? r->results->getCount() : 0;
     if (!panel) {
         owner->resultsTaken = n;
@@ -173,14 +172,12 @@ void FinishRunOnPanel(void* argument)
 {
     auto* owner = static_cast<RUN_OWNER*>(argument);
     KeepLastRunLists(owner);
-    ProcessRunReleaseProgress(owner->data);
+    ProcessRunReleaseProgress(owner->data.get());
     if (owner->holder) {
-        DeleteObject(owner->holder);
-        delete owner->holder;
-        owner->holder = nullptr;
+        DeleteObject(owner->holder.get());
+        owner->holder.reset();
     }
-    delete owner->panel;
-    owner->panel = nullptr;
+    owner->panel.reset();
 }
 
 void OnRunComplete(HashTable*, PtrArray* results, void* argument)
@@ -198,9 +195,8 @@ void OnRunComplete(HashTable*, PtrArray* results, void* argument)
 void ResetRunState(void* argument)
 {
     auto* task = static_cast<PROCESS_RUN_TASK*>(argument);
-    MarkingOutPanel* panel = ProcessRunPanelOf(task->panel);
-    delete task->panel;
-    task->panel = nullptr;
+    MARKING_HOST* panel = ProcessRunPanelOf(task->panel.get());
+    task->panel.reset();
     if (!task->owner->completed) {
         UnregisterMainThreadHandler(task->owner);
         FinishRunOnPanel(task->owner);
@@ -227,7 +223,7 @@ ProcessNode* ProcessRunScanStep(PROPERTY_SET* parameters, intptr_t)
 // The scan through the station's scan callback in place of the photo
 // step. The contour station and the motor positions are not there yet:
 // "Station", "Bottom" and "Angle" are 0, and no callback is given.
-CALLBACK_METHOD* MakeScanCallbackStep(MarkingOutPanel* panel, const PhotoParameters& parameters)
+CALLBACK_METHOD* MakeScanCallbackStep(MARKING_HOST* panel, const PhotoParameters& parameters)
 {
     auto* set = new PROPERTY_SET;
     set->addInt(1, "Station", 0);
@@ -268,8 +264,7 @@ int MainMarkingTaskBody(void* argument)
         GetPrintFunction()("Unexpected exception in optimization process\n");
     }
     try {
-        delete task->process;
-        task->process = nullptr;
+        task->process.reset();
         RunOnMainThread(&ResetRunState, task);
     } catch (...) {
         GetPrintFunction()("Error in exiting process.\n");
@@ -286,11 +281,9 @@ int MainMarkingTaskBody(void* argument)
 
 }  // namespace
 
-MARKING_PANEL_RUN* PanelRun(MarkingOutPanel* panel)
+MARKING_PANEL_RUN* PanelRun(MARKING_HOST* panel)
 {
-    if (!panel->run)
-        panel->run = new MARKING_PANEL_RUN;
-    return panel->run;
+    return panel->runFields(true);
 }
 
 void FreePanelRun(MARKING_PANEL_RUN* run)
@@ -299,11 +292,10 @@ void FreePanelRun(MARKING_PANEL_RUN* run)
         return;
     if (run->control)
         run->control->stop.store(true);
-    delete run->processObserver;
     delete run;
 }
 
-uint32_t ProcessStepMask(MarkingOutPanel* panel)
+uint32_t ProcessStepMask(MARKING_HOST* panel)
 {
     uint32_t mask = 0;
     for (int i = 0; STEP_BOX_NAMES[i]; ++i)
@@ -313,22 +305,22 @@ uint32_t ProcessStepMask(MarkingOutPanel* panel)
     return mask;
 }
 
-static bool StepMaskHasStep(MarkingOutPanel* panel, uint32_t mask)
+static bool StepMaskHasStep(MARKING_HOST* panel, uint32_t mask)
 {
     if (mask & RUN_STEPS)
         return true;
     GetErrorPrintFunction()("Nothing to run: no step of the process is checked (photo and contour, model, "
                             "optimization or line).\n");
-    SetProcessStatus(panel, "No step checked");
+    panel->setProcessStatus("No step checked");
     return false;
 }
 
-bool ProcessHasCheckedStep(MarkingOutPanel* panel)
+bool ProcessHasCheckedStep(MARKING_HOST* panel)
 {
     return StepMaskHasStep(panel, ProcessStepMask(panel));
 }
 
-void SetRunObserver(MarkingOutPanel* panel, RUN_OBSERVER* observer)
+void SetRunObserver(MARKING_HOST* panel, RUN_OBSERVER* observer)
 {
     PanelRun(panel)->observer = observer;
 }
@@ -344,22 +336,22 @@ int ProcessRunEndDescriptor()
     return ended;
 }
 
-bool ProcessRunning(MarkingOutPanel* panel)
+bool ProcessRunning(MARKING_HOST* panel)
 {
-    return panel && panel->run && panel->run->process;
+    return panel && panel->runFields(false) && panel->runFields(false)->process;
 }
 
-void NotifyRunRefused(MarkingOutPanel* panel)
+void NotifyRunRefused(MARKING_HOST* panel)
 {
-    if (!panel || !panel->run)
+    if (!panel || !panel->runFields(false))
         return;
-    if (RUN_OBSERVER* observer = panel->run->observer) {
-        panel->run->observer = nullptr;
+    if (RUN_OBSERVER* observer = panel->runFields(false)->observer) {
+        panel->runFields(false)->observer = nullptr;
         observer->runCode(2, 0);
     }
 }
 
-void RunProcessPanel(MarkingOutPanel* panel, const PROCESS_RUN_REQUEST* request)
+void RunProcessPanel(MARKING_HOST* panel, const PROCESS_RUN_REQUEST* request)
 {
     if (!panel)
         return;
@@ -459,9 +451,9 @@ void RunProcessPanel(MarkingOutPanel* panel, const PROCESS_RUN_REQUEST* request)
     }
 
     auto* owner = new RUN_OWNER;
-    owner->panel = new OBJECT_REF(panel);
-    owner->holder = holder;
-    owner->data = data;
+    owner->panel = std::make_unique<OBJECT_REF>(panel->hostPanel());
+    owner->holder.reset(holder);
+    owner->data.reset(data);
     if (mask & RUN_STEP_PHOTO && mask & RUN_STEP_MODEL)
         data->flags |= 1;
     data->progress = new ALGORITHM_PROGRESS(panel);
@@ -479,10 +471,10 @@ void RunProcessPanel(MarkingOutPanel* panel, const PROCESS_RUN_REQUEST* request)
     delete method;
     if (!process) {
         NotifyRunRefused(panel);
-        DeleteObject(holder);
-        delete holder;
+        DeleteObject(owner->holder.get());
+        owner->holder.reset();
         delete context;
-        delete owner->panel;
+        owner->panel.reset();
         ProcessRunFreeOwner(owner);
         return;
     }
@@ -498,8 +490,8 @@ void RunProcessPanel(MarkingOutPanel* panel, const PROCESS_RUN_REQUEST* request)
     SetProcessRunState(panel, true);
 
     auto* task = new PROCESS_RUN_TASK;
-    task->process = process;
-    task->panel = new OBJECT_REF(panel);
+    task->process.reset(process);
+    task->panel = std::make_unique<OBJECT_REF>(panel->hostPanel());
     task->owner = owner;
     task->control = run->control;
     auto* thread = new Thread("Main marking task");
@@ -509,7 +501,7 @@ void RunProcessPanel(MarkingOutPanel* panel, const PROCESS_RUN_REQUEST* request)
     delete thread;
 }
 
-void SetProcessRunState(MarkingOutPanel* panel, bool running)
+void SetProcessRunState(MARKING_HOST* panel, bool running)
 {
     WIDGET* run = ProcessRunWidget(panel, "processRun");
     WIDGET* stop = ProcessRunWidget(panel, "processStop");
@@ -540,21 +532,37 @@ void SetProcessRunState(MarkingOutPanel* panel, bool running)
         RunCommandLine(line.c_str(), 1);
 }
 
-void StopProcessRun(MarkingOutPanel* panel)
+void PrintBestMarkings(MARKING_HOST* panel)
+{
+    if (!panel)
+        return;
+    const PRINT_FUNCTION print = GetPrintFunction();
+    std::vector<MARKING*> selected;
+    panel->collectSolutions(selected, true);
+    for (MARKING* m : selected) {
+        const char* name = GetObjectName(m);
+        print("\t%s\n", name ? name : "");
+    }
+    const NAMED_TIMER* timer = StatTimer(STAT_TIMER_RUN);
+    print("Marking results: %i. Elapsed time %.1f sec.\n", static_cast<int>(selected.size()),
+          timer ? timer->seconds() : 0.0);
+}
+
+void StopProcessRun(MARKING_HOST* panel)
 {
     if (!ProcessRunning(panel))
         return;
-    panel->run->control->stop.store(true);
+    panel->runFields(false)->control->stop.store(true);
     if (auto* b = dynamic_cast<BUTTON*>(ProcessRunWidget(panel, "processRun")))
         b->setText("Wait");
 }
 
-void ToggleProcessPause(MarkingOutPanel* panel)
+void ToggleProcessPause(MARKING_HOST* panel)
 {
     if (!ProcessRunning(panel))
         return;
     WIDGET* box = ProcessRunWidget(panel, "processPause");
-    panel->run->control->paused.store(box && (box->getState() & 1));
+    panel->runFields(false)->control->paused.store(box && (box->getState() & 1));
 }
 
 // ---- The marking process of a runner ---------------------------------------------------------
@@ -584,7 +592,7 @@ RUNNER_RUN_OBSERVER gRunnerObserver;
 
 int StartRunnerProcess(MARKING_PROCESS_RUNNER* runner)
 {
-    MarkingOutPanel* panel = GetMarkingPanel();
+    MARKING_HOST* panel = GetMarkingHost();
     if (!panel) {
         error_printf("The marking process cannot start: there is no marking panel.\n");
         return 0;
@@ -611,7 +619,7 @@ int StartRunnerProcess(MARKING_PROCESS_RUNNER* runner)
 
 void StopRunnerProcess(MARKING_PROCESS_RUNNER*)
 {
-    StopProcessRun(GetMarkingPanel());
+    StopProcessRun(GetMarkingHost());
 }
 
 }  // namespace

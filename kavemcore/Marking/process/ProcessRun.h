@@ -19,7 +19,7 @@
 
 class HashTable;
 class MARKING;
-class MarkingOutPanel;
+class MARKING_HOST;
 class OBJECT;
 class OBJECT_REF;
 class TASK;
@@ -76,10 +76,12 @@ struct KAVEM_API RUN_DATA {
 };
 
 struct KAVEM_API RUN_OWNER {
-    OBJECT_REF* panel = nullptr;  // linked to the holder
-    OBJECT* holder = nullptr;
-    double* layerThickness = nullptr;
-    RUN_DATA* data = nullptr;
+    std::unique_ptr<OBJECT_REF> panel;  // linked to the holder
+    // The run's objects are linked to it; freed on the main thread at the
+    // run's end.
+    std::unique_ptr<OBJECT> holder;
+    double* layerThickness = nullptr;  // the holder's context value
+    std::unique_ptr<RUN_DATA> data;
     int resultsTaken = 0;  // entries of the result list already handed on
     bool completed = false;
 };
@@ -93,32 +95,32 @@ struct KAVEM_API RUN_CONTROL {
 
 // The panel's run fields.
 struct KAVEM_API MARKING_PANEL_RUN {
-    TASK* process = nullptr;      // null while idle
-    RUN_OWNER* owner = nullptr;
+    TASK* process = nullptr;      // null while idle; the worker's
+    RUN_OWNER* owner = nullptr;   // the worker's, freed at its end
     double startTime = 0;
     RUN_OBSERVER* observer = nullptr;
     std::vector<std::string> pendingLines;  // run deferred at every return to idle
     std::shared_ptr<RUN_CONTROL> control;
     bool checksPending = false;  // a chain of pre-run checks waits (Marking/process/RunChecks.h)
     std::string imageFolder;     // the photos to load (Marking/process/SyncWarning.h)
-    // The process observer (Marking/process/ProcessObserver.h), owned.
-    IProcessObserver* processObserver = nullptr;
+    // The process observer (Marking/process/ProcessObserver.h).
+    std::unique_ptr<IProcessObserver> processObserver;
 };
 
 // The panel's run fields (made on first use, freed with the panel).
-KAVEM_API MARKING_PANEL_RUN* PanelRun(MarkingOutPanel* panel);
+KAVEM_API MARKING_PANEL_RUN* PanelRun(MARKING_HOST* panel);
 // The panel's end: a running worker is asked to stop and left to end on
 // its own; it no longer finds the panel.
 KAVEM_API void FreePanelRun(MARKING_PANEL_RUN* run);
 
 // Bit i for each checked box of STEP_BOX_NAMES (a missing box: 0).
-KAVEM_API uint32_t ProcessStepMask(MarkingOutPanel* panel);
+KAVEM_API uint32_t ProcessStepMask(MARKING_HOST* panel);
 // True when a step of the page is checked; else says so in one line on
 // the terminal and in the page's status.
-KAVEM_API bool ProcessHasCheckedStep(MarkingOutPanel* panel);
+KAVEM_API bool ProcessHasCheckedStep(MARKING_HOST* panel);
 // Installs an observer (the caller's; null: none).
-KAVEM_API void SetRunObserver(MarkingOutPanel* panel, RUN_OBSERVER* observer);
-KAVEM_API bool ProcessRunning(MarkingOutPanel* panel);
+KAVEM_API void SetRunObserver(MARKING_HOST* panel, RUN_OBSERVER* observer);
+KAVEM_API bool ProcessRunning(MARKING_HOST* panel);
 // The run workers that have not yet left their task body (the page goes
 // idle while its worker still frees the run): for an orderly end.
 KAVEM_API int ProcessRunWorkerCount();
@@ -137,14 +139,18 @@ struct PROCESS_RUN_REQUEST {
 
 // The run; refused (observer code 2) for a gone panel, one that runs
 // already, no step checked, or a process that could not be built.
-KAVEM_API void RunProcessPanel(MarkingOutPanel* panel, const PROCESS_RUN_REQUEST* request = nullptr);
-KAVEM_API void SetProcessRunState(MarkingOutPanel* panel, bool running);
+KAVEM_API void RunProcessPanel(MARKING_HOST* panel, const PROCESS_RUN_REQUEST* request = nullptr);
+KAVEM_API void SetProcessRunState(MARKING_HOST* panel, bool running);
 // The process is asked to stop; "processRun" shows "Wait" until the
 // worker has ended.
-KAVEM_API void StopProcessRun(MarkingOutPanel* panel);
-KAVEM_API void ToggleProcessPause(MarkingOutPanel* panel);
+KAVEM_API void StopProcessRun(MARKING_HOST* panel);
+KAVEM_API void ToggleProcessPause(MARKING_HOST* panel);
 // Observer code 2, then the observer is forgotten; a null panel is fine.
-KAVEM_API void NotifyRunRefused(MarkingOutPanel* panel);
+KAVEM_API void NotifyRunRefused(MARKING_HOST* panel);
+// The panel's selected solutions, a name a line, then "Marking results:"
+// with their count and the run's seconds, on the terminal; nothing for a
+// null panel.
+KAVEM_API void PrintBestMarkings(MARKING_HOST* panel);
 
 // Installs the marking panel's run as the marking process of
 // MARKING_PROCESS_RUNNER (Marking/process/MarkingProcess.h): a runner's

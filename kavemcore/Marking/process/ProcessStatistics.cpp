@@ -11,8 +11,6 @@
 #include "mainlib/ProcessTexts.h"
 #include "mainlib/SystemServices.h"
 #include "mainlib/Timers.h"
-#include "optimise/PomarelShoot.h"
-#include "scan/PomarelGuards.h"
 #include "ui/toolkit/TextLabel.h"
 #include "ui/toolkit/Widgets.h"
 
@@ -24,39 +22,6 @@
 #include <string>
 
 namespace {
-
-// ---- The timers ---------------------------------------------------------------------------
-
-// Each made at its first use, so that the start-up makes them in order.
-NAMED_TIMER* StatTimerOwn(int n)
-{
-#define STAT_TIMER_CASE(k, name)                                                                   \
-    case k: {                                                                                      \
-        static NAMED_TIMER timer(name);                                                            \
-        return &timer;                                                                             \
-    }
-    switch (n) {
-        STAT_TIMER_CASE(STAT_TIMER_RUN, "Программа оптимизации")
-        STAT_TIMER_CASE(STAT_TIMER_BUILD, "Создание процессов")
-        STAT_TIMER_CASE(STAT_TIMER_CORVANE, "Corvane")
-        STAT_TIMER_CASE(STAT_TIMER_POMAREL_3MODEL, "Pomarel: 3.Model")
-        STAT_TIMER_CASE(STAT_TIMER_POMAREL_FULL, "Pomarel: Full")
-        STAT_TIMER_CASE(STAT_TIMER_DIAMOND_RESULT, "MakeDiamondResult")
-        STAT_TIMER_CASE(STAT_TIMER_APPRAISE_1, "Appraise 1")
-        STAT_TIMER_CASE(STAT_TIMER_APPRAISE_2, "Appraise 2")
-        STAT_TIMER_CASE(STAT_TIMER_APPRAISE_3, "Appraise 3")
-        STAT_TIMER_CASE(STAT_TIMER_APPRAISE_CONTEXT, "Appraise Context")
-    default: return nullptr;
-    }
-#undef STAT_TIMER_CASE
-}
-
-// Timers 4-15 are the optimisers' own: the placement search's methods
-// and the internal optimiser's chain timers, in table order.
-constexpr int kStatTimerPlacementMethods[6] = {0, 1, 6, 2, 3, 5};
-constexpr int kStatTimerChain[6] = {POMAREL_TIMER_CLUSTERIZATION, POMAREL_TIMER_SEARCH_UNBOUNDED,
-                                    POMAREL_TIMER_SEARCH_BOUNDED, POMAREL_TIMER_DIAMOND,
-                                    POMAREL_TIMER_OBJECT,         POMAREL_TIMER_INCLUSION};
 
 // ---- The open Times panel -----------------------------------------------------------------
 
@@ -134,23 +99,6 @@ std::string TimesLoadText(double used, double clock)
 
 }  // namespace
 
-NAMED_TIMER* StatTimer(int n)
-{
-    if (n < 1 || n > STAT_TIMER_COUNT)
-        return nullptr;
-    if (n >= 4 && n <= 9)
-        return PomarelMethodTimer(kStatTimerPlacementMethods[n - 4]);
-    if (n >= 10 && n <= 15)
-        return PomarelChainTimer(kStatTimerChain[n - 10]);
-    return StatTimerOwn(n);
-}
-
-void CreateStatTimers()
-{
-    for (int n = 1; n <= STAT_TIMER_COUNT; ++n)
-        StatTimer(n);
-}
-
 void SetStatTimersRunning(bool running)
 {
     NAMED_TIMER* run = StatTimer(STAT_TIMER_RUN);
@@ -200,7 +148,7 @@ TIMES_PANEL::TIMES_PANEL(int x, int y) : serial(++gTimesPanelSerial)
         std::lock_guard<std::mutex> hold(gTimesPanelLock);
         gTimesPanel = this;
     }
-    worker_ = new Thread("Times");
+    worker_ = std::make_unique<Thread>("Times");
     worker_->setTask(&TimesPanelSample, this);
     worker_->start();
 }
@@ -219,8 +167,7 @@ TIMES_PANEL::~TIMES_PANEL()
     }
     stopSignal_.notify_all();
     worker_->wait(-1);
-    delete worker_;
-    worker_ = nullptr;
+    worker_.reset();
 }
 
 void TIMES_PANEL::refill()

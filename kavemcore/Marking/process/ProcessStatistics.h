@@ -1,42 +1,23 @@
 #pragma once
 // The marking run's statistics: the named statistics timers of the run and
-// the optimisers, the "Times" panel that samples the process's user time
-// ten times a second on its worker "Times", and the run's hooks that print
-// a processor statistic while that panel is open.
+// the optimisers (Marking/programs/StatTimers.h), the "Times" panel that
+// samples the process's user time ten times a second on its worker
+// "Times", and the run's hooks that print a processor statistic while that
+// panel is open.
 
 #include "KavemApi.h"
+#include "Marking/programs/StatTimers.h"
 #include "ui/toolkit/NamedPanel.h"
 
 #include <condition_variable>
 #include <cstdint>
+#include <memory>
 #include <mutex>
 
 class BITMAP_CONTROL;
-class NAMED_TIMER;
 class TEXT_LABEL;
 class Thread;
 
-// The statistics timers in their order of creation (display names and
-// lookup keys in brackets).
-enum : int {
-    STAT_TIMER_RUN = 1,          // "Программа оптимизации"
-    STAT_TIMER_BUILD = 2,        // "Создание процессов"
-    STAT_TIMER_CORVANE = 3,      // "Corvane"
-    STAT_TIMER_POMAREL_3MODEL = 16,
-    STAT_TIMER_POMAREL_FULL = 17,
-    STAT_TIMER_DIAMOND_RESULT = 18,
-    STAT_TIMER_APPRAISE_1 = 19,
-    STAT_TIMER_APPRAISE_2 = 20,
-    STAT_TIMER_APPRAISE_3 = 21,
-    STAT_TIMER_APPRAISE_CONTEXT = 22,
-    STAT_TIMER_COUNT = 22,
-};
-
-// Timer n (1 .. STAT_TIMER_COUNT; 4-9 the placement search's, 10-15 the
-// internal optimiser's); null outside.
-KAVEM_API NAMED_TIMER* StatTimer(int n);
-// Start-up: makes and registers all of them in their order.
-KAVEM_API void CreateStatTimers();
 // The process page's part of switching to running: timers 2, 3 and 18-22
 // reset, the run timer counted once more, cleared and started; to idle:
 // the run timer stopped. Main thread.
@@ -81,7 +62,7 @@ public:
     void updateDisplays();
     // The statistic line with the text (any thread).
     void printLine(const char* text);
-    // The worker's loop; ends when the panel stops it.
+    // The worker's loop; ends when the panel stops it, answering 0.
     int sample();
 
     TEXT_LABEL* labels[4] = {};
@@ -91,7 +72,7 @@ public:
     uint64_t serial;  // tells the deferred display updates which panel posted them
 
 private:
-    Thread* worker_ = nullptr;
+    std::unique_ptr<Thread> worker_;
     std::mutex stopLock_;
     std::condition_variable stopSignal_;
     bool stopping_ = false;

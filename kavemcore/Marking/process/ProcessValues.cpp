@@ -1,4 +1,5 @@
 #include "Marking/process/ProcessValues.h"
+#include "Marking/programs/StepMethods.h"
 
 #include "Diamond/AlgorithmList.h"
 #include "document/CurrentProject.h"
@@ -139,7 +140,7 @@ struct PROCESS_VALUES_STATE {
     uint32_t word[5] = {0x0000000C, 0x00000002, 0x00000808, 0, 0};
     uint32_t word1Read = 0x00000002;  // word 1 as the last record held it
     OBJECT_REF ref50, ref119, ref120;
-    OBJECT* process = nullptr;
+    std::unique_ptr<OBJECT> process;
     double d64 = 0.01, d65 = 0.003, d67 = 0, d68 = 0;
     int32_t i63 = 0, i66 = -1;
     double d69 = 0.02, d70 = 1.015;
@@ -151,7 +152,7 @@ struct PROCESS_VALUES_STATE {
     double d34 = 20.0, d35 = 0.01, d36 = 0.0, d130 = 0.07, d131 = 0.005, d132 = 0.025;
     double extra138[6] = {}, extra144[2] = {};
     int32_t i156 = 0, i126 = 0, i127 = 0, i154 = 0;
-    OBJECT* photoSeries = nullptr;
+    std::unique_ptr<OBJECT> photoSeries;
     std::vector<std::string> resolutionNames;
     std::vector<const char*> resolutionTexts;
     std::vector<int> resolutionIds;
@@ -358,11 +359,6 @@ const PROPERTY_CHOICES kPvChoices[] = {
 
 }  // namespace
 
-bool IsCounterFormat(const char* text)
-{
-    return CountIntegerConversions(text, "diuxXo") == 1;
-}
-
 PROCESS_VALUES::PROCESS_VALUES() : s_(new PROCESS_VALUES_STATE)
 {
     s_->loadResolutions();
@@ -371,13 +367,13 @@ PROCESS_VALUES::PROCESS_VALUES() : s_(new PROCESS_VALUES_STATE)
 
 PROCESS_VALUES::~PROCESS_VALUES()
 {
-    delete s_->photoSeries;
-    delete s_->process;
+    s_->photoSeries.reset();
+    s_->process.reset();
 }
 
 OBJECT* PROCESS_VALUES::processObject() const
 {
-    return s_->process;
+    return s_->process.get();
 }
 
 int PROCESS_VALUES::listIds(int* ids, int* count)
@@ -459,7 +455,7 @@ int PROCESS_VALUES::getValue(int id, int type, void* out)
     }
     case 50: case 119: case 120: case 128: case 157: {
         OBJECT* object = id == 50 ? s.ref50.get() : id == 119 ? s.ref119.get() : id == 120 ? s.ref120.get()
-                       : id == 128 ? s.photoSeries : s.process;
+                       : id == 128 ? s.photoSeries.get() : s.process.get();
         if (type != kPvObject)
             return 1;
         std::memcpy(out, &object, sizeof object);
@@ -687,11 +683,9 @@ int PvSetLinkedValue(PROCESS_VALUES_STATE& s, int id, const PvGiven& g)
         OBJECT* object;
         std::memcpy(&object, g.in, sizeof object);
         if (id == 128 || id == 157) {
-            OBJECT*& slot = id == 128 ? s.photoSeries : s.process;
-            if (slot != object) {
-                delete slot;
-                slot = object;
-            }
+            std::unique_ptr<OBJECT>& slot = id == 128 ? s.photoSeries : s.process;
+            if (slot.get() != object)
+                slot.reset(object);
         } else {
             (id == 50 ? s.ref50 : id == 119 ? s.ref119 : s.ref120).set(object);
         }
@@ -846,7 +840,7 @@ void PROCESS_VALUES::writeRecord(STREAM& stream, int part, bool loadedSteps)
     CurrentAlgorithmList().write(stream);
     WriteI32(stream, s.i126);
     WriteI32(stream, s.i127);
-    const FULL_BASIS* placement = s.process ? FindLinkedFullBasis(s.process) : nullptr;
+    const FULL_BASIS* placement = s.process ? FindLinkedFullBasis(s.process.get()) : nullptr;
     WriteBasis(stream, placement ? placement->placement : getIdentityBasis());
     WriteU32(stream, static_cast<uint32_t>(processSize));
     if (s.process)
@@ -1089,9 +1083,9 @@ void PvTakeRecord(PROCESS_VALUES_STATE& s, PvRecordRead& x)
         RefreshAllAlgorithmPanels();
     }
     if (x.process) {
-        delete s.process;
-        s.process = x.process.release();
-        LinkObjects(s.process, new FULL_BASIS(x.placement));
+        s.process.reset();
+        s.process = std::move(x.process);
+        LinkObjects(s.process.get(), new FULL_BASIS(x.placement));
     }
     std::memcpy(s.word, x.r.word, sizeof s.word);
     s.word1Read = x.r.word[1];

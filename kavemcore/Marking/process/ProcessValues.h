@@ -89,10 +89,6 @@ enum : int32_t {
     PROCESS_VALUES_TAG_MUI2 = 0x3249554D,
 };
 
-// True for a file name pattern safe to pass to printf with one int: plain
-// text, "%%", and exactly one integer conversion (flags and width allowed).
-KAVEM_API bool IsCounterFormat(const char* text);
-
 // Writes up to *count ids of the list (without groups, not 55, 76, 77 and
 // 78), *count = the number written; 0, or 1 without count.
 KAVEM_API int ListValueIds(const int* list, int n, bool withGroups, int* ids, int* count);

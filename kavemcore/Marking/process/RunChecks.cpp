@@ -10,7 +10,7 @@
 #include "Diamond/CuttingLists.h"
 #include "Diamond/RoughClassification.h"
 #include "Marking/programs/FullOptimizationMethod.h"
-#include "Marking/panel/MarkingOutPanel.h"
+#include "Marking/solution/MarkingHost.h"
 #include "Marking/process/PreviousObjectsDialog.h"
 #include "Marking/process/SyncWarning.h"
 #include "Marking/process/ProcessRun.h"
@@ -52,37 +52,37 @@ namespace {
 
 using RUN_CHECK = void (*)(OBJECT_REF*);
 
-MarkingOutPanel* RunChecksPanel(OBJECT_REF* request)
+MARKING_HOST* RunChecksPanel(OBJECT_REF* request)
 {
     OBJECT* p = request ? request->get() : nullptr;
-    return IsMarkingPanel(p) ? static_cast<MarkingOutPanel*>(p) : nullptr;
+    return MarkingHostOf(p);
 }
 
 // The chain ends: the panel's wait is over, the request deleted.
 void RunChecksEnd(OBJECT_REF* request)
 {
-    if (MarkingOutPanel* panel = RunChecksPanel(request))
-        if (panel->run)
-            panel->run->checksPending = false;
+    if (MARKING_HOST* panel = RunChecksPanel(request))
+        if (panel->runFields(false))
+            panel->runFields(false)->checksPending = false;
     delete request;
 }
 
 // The panel of the request; a gone panel ends the chain silently (null).
-MarkingOutPanel* RunChecksResolve(OBJECT_REF* request)
+MARKING_HOST* RunChecksResolve(OBJECT_REF* request)
 {
-    MarkingOutPanel* panel = RunChecksPanel(request);
+    MARKING_HOST* panel = RunChecksPanel(request);
     if (!panel)
         delete request;
     return panel;
 }
 
-bool RunChecksBox(MarkingOutPanel* panel, const char* name)
+bool RunChecksBox(MARKING_HOST* panel, const char* name)
 {
-    auto* w = dynamic_cast<WIDGET*>(panel->findControl(name));
+    auto* w = dynamic_cast<WIDGET*>(panel->hostPanel()->findControl(name));
     return w && (w->getState() & 1);
 }
 
-int RunChecksInt(MarkingOutPanel* panel, int id)
+int RunChecksInt(MARKING_HOST* panel, int id)
 {
     int v = 0;
     return panel->processValues()->getValue(id, PROPERTY_INT, &v) == 0 ? v : 0;
@@ -242,11 +242,11 @@ bool RunChecksNamedLikeEarlyAlgorithm(const char* name)
 
 void RunChecksPost(void* data)
 {
-    MarkingOutPanel* panel = RunChecksPanel(static_cast<OBJECT_REF*>(data));
+    MARKING_HOST* panel = RunChecksPanel(static_cast<OBJECT_REF*>(data));
     if (!panel)
         return;
-    if (panel->run)
-        panel->run->checksPending = false;
+    if (panel->runFields(false))
+        panel->runFields(false)->checksPending = false;
     RunProcessPanel(panel);
 }
 
@@ -265,7 +265,7 @@ int RunChecksLargeModelAnswer(int code, void* data)
 
 // ---- The chain ------------------------------------------------------------------------------
 
-void StartProcessRun(MarkingOutPanel* panel)
+void StartProcessRun(MARKING_HOST* panel)
 {
     if (!panel || ProcessRunning(panel) || RunChecksPending(panel))
         return;
@@ -275,12 +275,12 @@ void StartProcessRun(MarkingOutPanel* panel)
         return;
     }
     PanelRun(panel)->checksPending = true;
-    CheckHolderRealignment(new OBJECT_REF(panel));
+    CheckHolderRealignment(new OBJECT_REF(panel->hostPanel()));
 }
 
-bool RunChecksPending(MarkingOutPanel* panel)
+bool RunChecksPending(MARKING_HOST* panel)
 {
-    return panel && panel->run && panel->run->checksPending;
+    return panel && panel->runFields(false) && panel->runFields(false)->checksPending;
 }
 
 void OnRunRequestRefused(void* argument)
@@ -312,7 +312,7 @@ void CheckHolderRealignment(OBJECT_REF* request)
 
 void CheckSampleModel(OBJECT_REF* request)
 {
-    MarkingOutPanel* panel = RunChecksResolve(request);
+    MARKING_HOST* panel = RunChecksResolve(request);
     if (!panel)
         return;
     const int kind = RunChecksInt(panel, 112);
@@ -330,7 +330,7 @@ void CheckSampleModel(OBJECT_REF* request)
 
 void CheckStoneIdFirst(OBJECT_REF* request)
 {
-    MarkingOutPanel* panel = RunChecksResolve(request);
+    MARKING_HOST* panel = RunChecksResolve(request);
     if (!panel)
         return;
     int numbering = 0;
@@ -343,7 +343,7 @@ void CheckStoneIdFirst(OBJECT_REF* request)
             return;
         // The dialog holds its own reference and continues the chain.
         STONE_ID_DIALOG* dialog =
-            OpenStoneIdDialog(&RunChecksContinue<CheckMotorsAndLight>, new OBJECT_REF(panel));
+            OpenStoneIdDialog(&RunChecksContinue<CheckMotorsAndLight>, new OBJECT_REF(panel->hostPanel()));
         delete request;
         if (dialog)
             dialog->focusStoneId();
@@ -354,7 +354,7 @@ void CheckStoneIdFirst(OBJECT_REF* request)
 
 void CheckMotorsAndLight(OBJECT_REF* request)
 {
-    MarkingOutPanel* panel = RunChecksResolve(request);
+    MARKING_HOST* panel = RunChecksResolve(request);
     if (!panel)
         return;
     COUNTED_CALLBACK_LIST* zoom = AcquireZoomSystem();
@@ -404,7 +404,7 @@ void ResetZoomStateBeforeRun(OBJECT_REF* request)
 
 void CheckGroupDefects(OBJECT_REF* request)
 {
-    MarkingOutPanel* panel = RunChecksResolve(request);
+    MARKING_HOST* panel = RunChecksResolve(request);
     if (!panel)
         return;
     BAG* environment = panel->getEnvironObject();
@@ -432,7 +432,7 @@ void CheckGroupDefects(OBJECT_REF* request)
 
 void CheckOptimizationMethods(OBJECT_REF* request)
 {
-    MarkingOutPanel* panel = RunChecksResolve(request);
+    MARKING_HOST* panel = RunChecksResolve(request);
     if (!panel)
         return;
     if (!RunChecksBox(panel, "useProcessOptimize")) {
@@ -489,13 +489,13 @@ void CheckOptimizationMethods(OBJECT_REF* request)
 
 void CheckPhotoLoadFolder(OBJECT_REF* request)
 {
-    MarkingOutPanel* panel = RunChecksResolve(request);
+    MARKING_HOST* panel = RunChecksResolve(request);
     if (!panel)
         return;
     if (RunChecksBox(panel, "useProcessPCM") && RunChecksBox(panel, "usePhotoLoad")) {
         delete request;
         if (!OpenPhotoFolderRequest(panel, &CheckHardwareSynchronization))
-            OnRunRequestRefused(new OBJECT_REF(panel));
+            OnRunRequestRefused(new OBJECT_REF(panel->hostPanel()));
         return;
     }
     CheckHardwareSynchronization(request);
@@ -503,7 +503,7 @@ void CheckPhotoLoadFolder(OBJECT_REF* request)
 
 void CheckHardwareSynchronization(OBJECT_REF* request)
 {
-    MarkingOutPanel* panel = RunChecksResolve(request);
+    MARKING_HOST* panel = RunChecksResolve(request);
     if (!panel)
         return;
     const uint32_t mask = ProcessStepMask(panel);
@@ -548,7 +548,7 @@ void CheckHardwareSynchronization(OBJECT_REF* request)
 
 void CheckLargeModelQuestion(OBJECT_REF* request)
 {
-    MarkingOutPanel* panel = RunChecksResolve(request);
+    MARKING_HOST* panel = RunChecksResolve(request);
     if (!panel)
         return;
     QUESTION* question = RunChecksBox(panel, "useProcessModel") ? PendingLargeObjectQuestion() : nullptr;
@@ -584,7 +584,7 @@ bool MotorUnitSupportsSync(int axis, double factor, double interval)
 
 void ProceedToPreviousObjects(OBJECT_REF* request)
 {
-    MarkingOutPanel* panel = RunChecksResolve(request);
+    MARKING_HOST* panel = RunChecksResolve(request);
     if (!panel)
         return;
     OpenPreviousObjectsDialog(request);

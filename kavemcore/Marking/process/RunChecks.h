@@ -15,15 +15,15 @@
 #include <string>
 
 class HashTable;
-class MarkingOutPanel;
+class MARKING_HOST;
 class OBJECT;
 class OBJECT_REF;
 
 // The action of "processRun" while idle: nothing while a chain waits;
 // otherwise a new request to the panel walks the checks.
-KAVEM_API void StartProcessRun(MarkingOutPanel* panel);
+KAVEM_API void StartProcessRun(MARKING_HOST* panel);
 // True while a chain of the panel waits.
-KAVEM_API bool RunChecksPending(MarkingOutPanel* panel);
+KAVEM_API bool RunChecksPending(MARKING_HOST* panel);
 
 // The checks, in chain order; each takes the request over.
 KAVEM_API void CheckHolderRealignment(OBJECT_REF* request);

@@ -3,8 +3,7 @@
 #include "Diamond/CuttingRegistry.h"
 #include "document/PropertySet.h"
 #include "Marking/solution/Marking.h"
-#include "Marking/panel/MarkingModel.h"
-#include "Marking/panel/MarkingOutPanel.h"
+#include "Marking/solution/MarkingHost.h"
 #include "Marking/process/ProcessValues.h"
 #include "Marking/process/RunObjects.h"
 #include "appraise/AppraiserRegistry.h"
@@ -81,8 +80,6 @@ OPTIMIZATION_ENVIRONMENT::~OPTIMIZATION_ENVIRONMENT() = default;
 
 void OPTIMIZATION_ENVIRONMENT::destroy()
 {
-    for (ENTRY* e : entries_)
-        delete e;
     entries_.clear();
     for (auto& g : groups_)
         for (OBJECT_REF& r : g)
@@ -110,11 +107,11 @@ int OPTIMIZATION_ENVIRONMENT::entryValue(int i) const
 
 void OPTIMIZATION_ENVIRONMENT::addEntry(int32_t kind, OBJECT* object, int32_t value)
 {
-    auto* e = new ENTRY;
+    auto e = std::make_unique<ENTRY>();
     e->kind = kind;
     e->object.set(object);
     e->value = value;
-    entries_.push_back(e);
+    entries_.push_back(std::move(e));
 }
 
 void OPTIMIZATION_ENVIRONMENT::setGroup(int g, int k, OBJECT* object)
@@ -150,11 +147,7 @@ OBJECT* OPTIMIZATION_ENVIRONMENT::group(int g, int k) const
     return k >= 0 && k < 3 ? groups_[g][k].get() : nullptr;
 }
 
-ENVIRONMENT_SNAPSHOT_HOLDER::~ENVIRONMENT_SNAPSHOT_HOLDER()
-{
-    if (snapshot_)
-        snapshot_->destroy();
-}
+ENVIRONMENT_SNAPSHOT_HOLDER::~ENVIRONMENT_SNAPSHOT_HOLDER() = default;
 
 // ---- The panel's environment cache ------------------------------------------------------------
 
@@ -250,7 +243,7 @@ void OPTIMIZATION_ENVIRONMENT_CACHE::addEntry(const char* name, int32_t kind, EN
     entries.push_back({name ? name : "", kind, wrapper, value});
 }
 
-void OPTIMIZATION_ENVIRONMENT_CACHE::update(MarkingOutPanel* panel)
+void OPTIMIZATION_ENVIRONMENT_CACHE::update(MARKING_HOST* panel)
 {
     static const char* const kSlots[3] = {"simpleObject", "modelObject", "model3Object"};
     for (int k = 0; k < 3; ++k) {
@@ -280,32 +273,7 @@ OPTIMIZATION_ENVIRONMENT* OPTIMIZATION_ENVIRONMENT_CACHE::snapshot() const
     return snapshot;
 }
 
-OPTIMIZATION_ENVIRONMENT_CACHE* MarkingOutPanel::getOptimizationEnvironmentCache(bool dropFirst)
-{
-    if (dropFirst)
-        dropOptimizationEnvironmentCache();
-    getEnvironObject();
-    if (!envCache_)
-        envCache_ = new OPTIMIZATION_ENVIRONMENT_CACHE;
-    return envCache_;
-}
-
-void MarkingOutPanel::dropOptimizationEnvironmentCache()
-{
-    delete std::exchange(envCache_, nullptr);
-}
-
-void MarkingOutPanel::updateOptimizationEnvironmentCache(bool rebuild)
-{
-    getOptimizationEnvironmentCache(rebuild)->update(this);
-}
-
-OPTIMIZATION_ENVIRONMENT* MarkingOutPanel::buildOptimizationEnvironment()
-{
-    return envCache_ ? envCache_->snapshot() : nullptr;
-}
-
-OPTIMIZATION_ENVIRONMENT* BuildOptimizationEnvironment(MarkingOutPanel* panel, OBJECT* holder)
+OPTIMIZATION_ENVIRONMENT* BuildOptimizationEnvironment(MARKING_HOST* panel, OBJECT* holder)
 {
     OPTIMIZATION_ENVIRONMENT* snapshot = panel ? panel->buildOptimizationEnvironment() : nullptr;
     if (snapshot)
@@ -313,7 +281,7 @@ OPTIMIZATION_ENVIRONMENT* BuildOptimizationEnvironment(MarkingOutPanel* panel, O
     return snapshot;
 }
 
-BAG* BuildEnvironmentBag(MarkingOutPanel* panel, OPTIMIZATION_ENVIRONMENT** out, OBJECT* holder)
+BAG* BuildEnvironmentBag(MARKING_HOST* panel, OPTIMIZATION_ENVIRONMENT** out, OBJECT* holder)
 {
     if (panel)
         panel->updateOptimizationEnvironmentCache(false);
@@ -359,7 +327,7 @@ void AddDiamondStorageEntries(HashTable* context, DIAMOND_STORAGE* diamond, int 
     RunContextPut(context, entry->getName(), diamond);
 }
 
-double MarkingPanelLayerThickness(MarkingOutPanel* panel)
+double MarkingPanelLayerThickness(MARKING_HOST* panel)
 {
     double thickness = kRunContextDefaultThickness;
     if (!panel || panel->processValues()->getValue(4, PROPERTY_DOUBLE, &thickness) != 0)
@@ -369,7 +337,7 @@ double MarkingPanelLayerThickness(MarkingOutPanel* panel)
 
 // ---- FillRunContext -------------------------------------------------------------------------
 
-void FillRunContext(HashTable* context, MarkingOutPanel* panel, OBJECT* holder)
+void FillRunContext(HashTable* context, MARKING_HOST* panel, OBJECT* holder)
 {
     if (!context || !panel)
         return;
@@ -416,12 +384,12 @@ void FillRunContext(HashTable* context, MarkingOutPanel* panel, OBJECT* holder)
     auto* fixed = new MARKING;
     RunContextLink(holder, fixed);
     int fixedFlags[10] = {};
-    panel->markingModel()->collectFixedDiamonds(fixed, fixedFlags, 10, environ, thickness, holder);
+    panel->collectFixedDiamonds(fixed, fixedFlags, 10, environ, thickness, holder);
     RunContextPut(context, "FixedMarking", fixed);
 
     int next = 1;
     for (int j = 0; j < 20 && next <= 20; ++j)
-        if (DIAMOND_STORAGE* d = panel->markingModel()->getStoredDiamond(j))
+        if (DIAMOND_STORAGE* d = panel->storedDiamond(j))
             AddDiamondStorageEntries(context, d, next++, holder);
     for (; next <= 20; ++next)
         AddDiamondStorageEntries(context, MakeDefaultDiamondFigure(next - 1), next, holder);

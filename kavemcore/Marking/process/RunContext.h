@@ -17,6 +17,7 @@
 #include "optimise/GuardedPomarel.h"
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -25,7 +26,7 @@ class COUNTED_CALLBACK_LIST;
 class DIAMOND_STORAGE;
 class HashTable;
 class ISourceObjectData;
-class MarkingOutPanel;
+class MARKING_HOST;
 
 // A number held for a context table: the key points at value.
 class KAVEM_API RUN_INT_OBJECT : public OBJECT {
@@ -108,8 +109,8 @@ protected:
 private:
     OBJECT* group(int g, int k) const;
     mutable OBJECT_REF groups_[3][3];
-    std::vector<ENTRY*> entries_;
-    std::vector<CountedObject*> kept_;
+    std::vector<std::unique_ptr<ENTRY>> entries_;
+    std::vector<CountedObject*> kept_;  // one count each
     ISourceObjectData* sourceData_ = nullptr;
 };
 
@@ -118,10 +119,13 @@ class KAVEM_API ENVIRONMENT_SNAPSHOT_HOLDER : public OBJECT {
 public:
     explicit ENVIRONMENT_SNAPSHOT_HOLDER(OPTIMIZATION_ENVIRONMENT* snapshot) : snapshot_(snapshot) {}
     ~ENVIRONMENT_SNAPSHOT_HOLDER() override;
-    OPTIMIZATION_ENVIRONMENT* snapshot() const { return snapshot_; }
+    OPTIMIZATION_ENVIRONMENT* snapshot() const { return snapshot_.get(); }
 
 private:
-    OPTIMIZATION_ENVIRONMENT* snapshot_;
+    struct SNAPSHOT_DESTROY {
+        void operator()(OPTIMIZATION_ENVIRONMENT* snapshot) const { snapshot->destroy(); }
+    };
+    std::unique_ptr<OPTIMIZATION_ENVIRONMENT, SNAPSHOT_DESTROY> snapshot_;
 };
 
 // One model slot of the panel's environment cache: the figure with its
@@ -172,7 +176,7 @@ public:
     void addEntry(const char* name, int32_t kind, ENVIRONMENT_OBJECT_WRAPPER* wrapper, int32_t value);
     // Each slot whose field object changed, or whose figure moved or was
     // rebuilt, takes the field's object anew and drops its substitutes.
-    void update(MarkingOutPanel* panel);
+    void update(MARKING_HOST* panel);
     // A new snapshot: group C the slots' figures, group B each figure or its
     // first substitute, group A the second substitute or group B; then
     // the entries.
@@ -187,14 +191,14 @@ private:
 
 // The panel's environment snapshot (null without a cache), its holder
 // linked to holder.
-KAVEM_API OPTIMIZATION_ENVIRONMENT* BuildOptimizationEnvironment(MarkingOutPanel* panel, OBJECT* holder);
+KAVEM_API OPTIMIZATION_ENVIRONMENT* BuildOptimizationEnvironment(MARKING_HOST* panel, OBJECT* holder);
 
 // The environment a run receives: the panel's cache made sure of and
 // brought up to date, the snapshot (handed out when out is given) and a
 // new bag linked to holder holding the members of the panel's environment
 // bag and the snapshot's entries, with their flags. The fixed diamonds of
 // the run join that bag, never the panel's.
-KAVEM_API BAG* BuildEnvironmentBag(MarkingOutPanel* panel, OPTIMIZATION_ENVIRONMENT** out, OBJECT* holder);
+KAVEM_API BAG* BuildEnvironmentBag(MARKING_HOST* panel, OPTIMIZATION_ENVIRONMENT** out, OBJECT* holder);
 
 // A new stored diamond of the registered cutting for the index, named
 // "Diam %i" with index + 1.
@@ -204,6 +208,6 @@ KAVEM_API DIAMOND_STORAGE* MakeDefaultDiamondFigure(int index);
 KAVEM_API void AddDiamondStorageEntries(HashTable* context, DIAMOND_STORAGE* diamond, int index, OBJECT* holder);
 
 // The panel's layer thickness: process value 4, 0.18 when unreadable.
-KAVEM_API double MarkingPanelLayerThickness(MarkingOutPanel* panel);
+KAVEM_API double MarkingPanelLayerThickness(MARKING_HOST* panel);
 
-KAVEM_API void FillRunContext(HashTable* context, MarkingOutPanel* panel, OBJECT* holder);
+KAVEM_API void FillRunContext(HashTable* context, MARKING_HOST* panel, OBJECT* holder);

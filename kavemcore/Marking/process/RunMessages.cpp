@@ -1,10 +1,10 @@
 #include "Marking/process/RunMessages.h"
 #include "Marking/solution/Marking.h"
-#include "Marking/panel/MarkingOutPanel.h"
-#include "Marking/panel/ProcessPage.h"
+#include "Marking/solution/MarkingHost.h"
 #include "Marking/process/ProcessRun.h"
 #include "Marking/process/ProcessValues.h"
 #include "Marking/process/RunObjects.h"
+#include "Marking/programs/StepMethods.h"
 #include "Marking/process/ProcessObserver.h"
 #include "Marking/process/ProcessStatistics.h"
 
@@ -63,10 +63,10 @@ INTERMEDIATE_SOLUTION* RunMessagesCopy(const INTERMEDIATE_SOLUTION* e)
     return c;
 }
 
-MarkingOutPanel* RunMessagesPanel(RUN_OWNER* owner)
+MARKING_HOST* RunMessagesPanel(RUN_OWNER* owner)
 {
     OBJECT* p = owner && owner->panel ? owner->panel->get() : nullptr;
-    return IsMarkingPanel(p) ? static_cast<MarkingOutPanel*>(p) : nullptr;
+    return MarkingHostOf(p);
 }
 
 bool RunMessagesEndsWithLineEnd(const std::string& s)
@@ -110,7 +110,7 @@ void RunMessagesPrintLog(RUN_DATA* data, bool all)
     data->logPrinted = n;
 }
 
-int RunMessagesInt(MarkingOutPanel* panel, int id, int fallback)
+int RunMessagesInt(MARKING_HOST* panel, int id, int fallback)
 {
     int v = fallback;
     if (panel->processValues()->getValue(id, PROPERTY_INT, &v) != 0)
@@ -118,9 +118,9 @@ int RunMessagesInt(MarkingOutPanel* panel, int id, int fallback)
     return v;
 }
 
-bool RunMessagesChecked(MarkingOutPanel* panel, const char* name)
+bool RunMessagesChecked(MARKING_HOST* panel, const char* name)
 {
-    auto* b = dynamic_cast<TOGGLE_BUTTON*>(panel->findControl(name));
+    auto* b = dynamic_cast<TOGGLE_BUTTON*>(panel->hostPanel()->findControl(name));
     return b && b->isChecked();
 }
 
@@ -129,21 +129,21 @@ void RunMessagesWake()
     WAKEUP_EVENTS[WAKE_INPUT].SetEvent();
 }
 
-void RunMessagesContourPreview(MarkingOutPanel* panel, RUN_DATA* data, OBJECT* contour)
+void RunMessagesContourPreview(MARKING_HOST* panel, RUN_DATA* data, OBJECT* contour)
 {
     if (data) {
         data->contours.push_back(std::make_unique<OBJECT_REF>(contour));
         if (!data->previewFlag)
             return;
     } else {
-        AddContourRow(panel, contour);
+        panel->addContourRow(contour);
     }
-    MARKING_PROCESS_PAGE* page = ProcessPageOf(panel);
+    OBJECT_REF& previous = panel->previewedContour();
     if (RunMessagesChecked(panel, "useCurrentPhoto") && !RunMessagesInt(panel, 87, 0)) {
         if (SCENE_PANEL* view = AsScenePanel(GetCurrentObject())) {
             bool changed = false;
-            if (OBJECT* previous = page->previousContour->get())
-                changed = view->removeObject(previous) != 0;
+            if (OBJECT* shown = previous.get())
+                changed = view->removeObject(shown) != 0;
             if (contour && view->addObject(contour))
                 changed = true;
             if (changed) {
@@ -152,10 +152,10 @@ void RunMessagesContourPreview(MarkingOutPanel* panel, RUN_DATA* data, OBJECT* c
             }
         }
     }
-    page->previousContour->set(contour);
+    previous.set(contour);
 }
 
-void RunMessagesPhotoPreview(MarkingOutPanel* panel, RUN_DATA* data, OBJECT* photo)
+void RunMessagesPhotoPreview(MARKING_HOST* panel, RUN_DATA* data, OBJECT* photo)
 {
     if (data && !data->previewFlag)
         return;
@@ -182,7 +182,7 @@ void RunMessagesSideText(const char* name, OBJECT* model)
     SetNamedText(name, text);
 }
 
-void RunMessagesStepComplete(MarkingOutPanel* panel, int keepId, const char* box)
+void RunMessagesStepComplete(MARKING_HOST* panel, int keepId, const char* box)
 {
     UncheckFinishedStep(panel, keepId, box);
 }
@@ -207,7 +207,7 @@ int RunPreviewPeriod()
     return gRunPreviewPeriod;
 }
 
-std::string NextSceneImageName(MarkingOutPanel* panel)
+std::string NextSceneImageName(MARKING_HOST* panel)
 {
     static int lifetime = 0;
     PROCESS_VALUES* values = panel->processValues();
@@ -242,12 +242,12 @@ void FormatDuration(char* out, double x)
         std::snprintf(out, 32, "%i.%i", s, t);
 }
 
-void UncheckFinishedStep(MarkingOutPanel* panel, int keepId, const char* box)
+void UncheckFinishedStep(MARKING_HOST* panel, int keepId, const char* box)
 {
     int keep = 0;  // a bool value is an int's four bytes
     if (panel->processValues()->getValue(keepId, PROPERTY_BOOL, &keep) == 0 && keep)
         return;
-    if (auto* b = dynamic_cast<TOGGLE_BUTTON*>(panel->findControl(box)))
+    if (auto* b = dynamic_cast<TOGGLE_BUTTON*>(panel->hostPanel()->findControl(box)))
         if (b->isChecked())
             b->click();
 }
@@ -255,21 +255,21 @@ void UncheckFinishedStep(MarkingOutPanel* panel, int keepId, const char* box)
 void HandleRunMessage(void* key, const char* name, void* data)
 {
     auto* owner = static_cast<RUN_OWNER*>(key);
-    MarkingOutPanel* panel = RunMessagesPanel(owner);
+    MARKING_HOST* panel = RunMessagesPanel(owner);
     if (panel)
         if (RUN_OBSERVER* observer = PanelRun(panel)->observer)
             observer->runMessage(name, data);
     auto is = [name](const char* n) { return strcasecmp(name, n) == 0; };
     if (is("message")) {
         if (panel)
-            SetProcessStatus(panel, static_cast<const char*>(data));
+            panel->setProcessStatus(static_cast<const char*>(data));
         else
             GetPrintFunction()("Message: %s\n", data ? static_cast<const char*>(data) : "");
         return;
     }
     if (!panel)
         return;
-    RUN_DATA* run = owner->data;
+    RUN_DATA* run = owner->data.get();
     if (is("photoPreview")) {
         RunMessagesPhotoPreview(panel, run, static_cast<OBJECT*>(data));
     } else if (is("contourPreview")) {
@@ -324,28 +324,28 @@ void HandleRunMessage(void* key, const char* name, void* data)
         static const char* const kSides[3] = {"Simple side", "Medium side", "Last side"};
         const int first = is("makeSimple") ? 0 : is("makeMedium") ? 1 : 2;
         for (int i = first; i < 3; ++i)
-            ChooseFieldObject(panel, kFields[i], static_cast<OBJECT*>(data));
+            panel->chooseFieldObject(kFields[i], static_cast<OBJECT*>(data));
         RunMessagesSideText(kSides[first], static_cast<OBJECT*>(data));
     } else if (is("setBaseContour")) {
         OBJECT* contour = static_cast<OBJECT*>(data);
-        ProcessPageOf(panel)->baseContour->set(IsContour(contour) ? contour : nullptr);
+        panel->setBaseContour(IsContour(contour) ? contour : nullptr);
     } else if (is("freeContoursCache")) {
         if (!run)
             return;
         for (const std::unique_ptr<OBJECT_REF>& c : run->contours)
-            AddContourRow(panel, c->get());  // a contour gone since is skipped
+            panel->addContourRow(c->get());  // a contour gone since is skipped
         run->contours.clear();
     } else if (is("freeContoursList")) {
         if (run)
             run->contours.clear();
-        ClearContourRows(panel);
+        panel->clearContourRows();
     } else if (is("dataProcessComplete")) {
         RunMessagesStepComplete(panel, 12, "useProcessPCM");
-        MARKING_PROCESS_PAGE* page = ProcessPageOf(panel);
+        OBJECT_REF& previous = panel->previewedContour();
         if (SCENE_PANEL* view = AsScenePanel(GetCurrentObject()))
-            if (OBJECT* previous = page->previousContour->get(); previous && view->removeObject(previous))
+            if (OBJECT* shown = previous.get(); shown && view->removeObject(shown))
                 view->refresh();
-        page->previousContour->set(nullptr);
+        previous.set(nullptr);
         if (RunMessagesInt(panel, 85, 0))
             AutosaveProject(nullptr, "Conts", 100, 0, 0);
     } else if (is("modelProcessComplete")) {
@@ -367,7 +367,7 @@ void HandleRunMessage(void* key, const char* name, void* data)
     }
 }
 
-int RequestInternalLogOutput(MarkingOutPanel* panel, bool full)
+int RequestInternalLogOutput(MARKING_HOST* panel, bool full)
 {
     MARKING_PANEL_RUN* run = PanelRun(panel);
     if (!run->process || !run->owner)
@@ -541,8 +541,8 @@ int OutFinishResultCommand(int argc, char** argv)
     const std::string name = argc >= 2 && argv[1] && *argv[1] ? argv[1] : "Result.mmd";
     auto* holder = new OBJECT;
     std::vector<OBJECT*> linked;
-    if (MarkingOutPanel* panel = GetMarkingPanel()) {
-        linked.push_back(panel);
+    if (MARKING_HOST* panel = GetMarkingHost()) {
+        linked.push_back(panel->hostPanel());
         std::vector<MARKING*> all;
         panel->collectSolutions(all, false);
         linked.insert(linked.end(), all.begin(), all.end());
@@ -604,13 +604,13 @@ bool LoadIntermediateSolutionsFile(const char* path)
     INTERMEDIATE_SOLUTION_LIST list;
     if (!ReadProjectObject(path, &list))
         return false;
-    MarkingOutPanel* panel = GetMarkingPanel();
+    MARKING_HOST* panel = GetMarkingHost();
     if (!panel)
         return true;
     for (int i = 0; i < list.count(); ++i) {
         INTERMEDIATE_SOLUTION* e = list.entry(i);
         if (e->marking)
-            AddSolutionToMarkingPanel(e->marking.get(), 7312, 0);
+            panel->addSolution(e->marking.get(), 7312, 0);
         char time[32];
         FormatDuration(time, e->time);
         GetPrintFunction()("%s: %s [%s]\n", time, e->title.c_str(), e->text.c_str());

@@ -14,7 +14,7 @@
 #include <vector>
 
 class MARKING;
-class MarkingOutPanel;
+class MARKING_HOST;
 struct INTERMEDIATE_SOLUTION;
 struct RUN_OWNER;
 
@@ -41,10 +41,10 @@ KAVEM_API void FormatDuration(char* out, double seconds);
 KAVEM_API void HandleRunMessage(void* key, const char* name, void* data);
 // Unless the process value keepId (bool) is set, the named box, when
 // checked, is clicked once.
-KAVEM_API void UncheckFinishedStep(MarkingOutPanel* panel, int keepId, const char* box);
+KAVEM_API void UncheckFinishedStep(MARKING_HOST* panel, int keepId, const char* box);
 // "OutputInternalLog" to the running process (full: every line, and each
-// later one at once). 0 when no run goes on.
-KAVEM_API int RequestInternalLogOutput(MarkingOutPanel* panel, bool full);
+// later one at once): 1; 0 when no run goes on.
+KAVEM_API int RequestInternalLogOutput(MARKING_HOST* panel, bool full);
 
 // The last completed run's log lines and intermediate solutions.
 KAVEM_API const std::vector<std::string>& LastRunLog();
@@ -54,7 +54,7 @@ KAVEM_API void KeepLastRunLists(const RUN_OWNER* owner);
 // Both lists emptied.
 KAVEM_API void ClearLastRunLists();
 
-// The console commands (argv[0] the name).
+// The console commands (argv[0] the name); each answers 0.
 KAVEM_API int OutProcessLogCommand(int argc, char** argv);
 KAVEM_API int OutIntermediateDataCommand(int argc, char** argv);
 KAVEM_API int OutFinishResultCommand(int argc, char** argv);
@@ -63,7 +63,8 @@ KAVEM_API int ClearMemCommand(int argc, char** argv);
 KAVEM_API void BindRunFileCommands();
 
 // "Load Intermediate Solutions...": the file browser over ".imd" files,
-// and its callback (a file that cannot be read keeps the browser open).
+// and its callback, which answers 0 (a file that cannot be read keeps the
+// browser open).
 KAVEM_API int LoadIntermediateSolutions(int kind, void* data, FILE_BROWSER_REQUEST request, FILE_BROWSER* browser);
 KAVEM_API FILE_BROWSER* OpenLoadIntermediateDialog();
 // The entries of an ".imd" file added to the marking panel (flags 7312),
@@ -74,7 +75,7 @@ KAVEM_API bool LoadIntermediateSolutionsFile(const char* path);
 // The next scene image's file name: process value 122 (a format with one
 // integer conversion) filled with value 125, which then counts on; else
 // "Scene%03i.bmp" with a counter of the program's lifetime.
-KAVEM_API std::string NextSceneImageName(MarkingOutPanel* panel);
+KAVEM_API std::string NextSceneImageName(MARKING_HOST* panel);
 
 // The preview period of scan records (0 or less: every record).
 KAVEM_API void SetRunPreviewPeriod(int period);

@@ -1,7 +1,7 @@
 #include "Marking/process/ScanSettings.h"
 
-#include "Marking/panel/MarkingOutPanel.h"
-#include "Marking/panel/ProcessPage.h"
+#include "Marking/solution/MarkingHost.h"
+#include "ui/toolkit/NamedPanel.h"
 #include "Marking/process/ProcessValues.h"
 #include "Marking/programs/StepMethods.h"
 #include "Photo/PhotoFrameSettings.h"
@@ -36,32 +36,32 @@ double ScanSettingsDouble(COUNTED_CALLBACK_LIST* values, int id, double fallback
     return v;
 }
 
-int ScanSettingsField(MarkingOutPanel* panel, const char* name)
+int ScanSettingsField(MARKING_HOST* panel, const char* name)
 {
-    auto* f = dynamic_cast<INT_SLIDER*>(panel->findValueField(name));
+    auto* f = dynamic_cast<INT_SLIDER*>(panel->hostPanel()->findValueField(name));
     return f ? f->getValue() : 0;
 }
 
-double ScanSettingsReal(MarkingOutPanel* panel, const char* name)
+double ScanSettingsReal(MARKING_HOST* panel, const char* name)
 {
-    auto* f = dynamic_cast<NUMBER_EDIT*>(panel->findValueField(name));
+    auto* f = dynamic_cast<NUMBER_EDIT*>(panel->hostPanel()->findValueField(name));
     return f ? f->getValue() : 0.0;
 }
 
-bool ScanSettingsChecked(MarkingOutPanel* panel, const char* name)
+bool ScanSettingsChecked(MARKING_HOST* panel, const char* name)
 {
-    auto* w = dynamic_cast<WIDGET*>(panel->findControl(name));
+    auto* w = dynamic_cast<WIDGET*>(panel->hostPanel()->findControl(name));
     return w && (w->getState() & 1);
 }
 
-COUNTED_CALLBACK_LIST* ScanSettingsValues(MarkingOutPanel* panel, COUNTED_CALLBACK_LIST* values)
+COUNTED_CALLBACK_LIST* ScanSettingsValues(MARKING_HOST* panel, COUNTED_CALLBACK_LIST* values)
 {
     return values ? values : panel->processValues();
 }
 
 // A model field's name: the default when it holds an object, else its
 // text when that has a character above blank.
-std::string ScanSettingsModelName(MarkingOutPanel* panel, const char* field, const char* fallback)
+std::string ScanSettingsModelName(MARKING_HOST* panel, const char* field, const char* fallback)
 {
     if (panel->getFieldObject(field))
         return fallback;
@@ -88,7 +88,7 @@ double ScanOverlapAngle()
     return zoom ? std::atan2(40.0, zoom->cameraBase) : 0.0;
 }
 
-void FillScanSettings(PhotoParameters& record, MarkingOutPanel* panel, int options, COUNTED_CALLBACK_LIST* values)
+void FillScanSettings(PhotoParameters& record, MARKING_HOST* panel, int options, COUNTED_CALLBACK_LIST* values)
 {
     if (!panel)
         return;
@@ -100,7 +100,7 @@ void FillScanSettings(PhotoParameters& record, MarkingOutPanel* panel, int optio
     GetFrame1Pixels(&record.frameLeft, &record.frameTop, &record.frameRight, &record.frameBottom);
     record.contourLevel = ScanSettingsField(panel, "contourLevel");
     record.captureMode = ScanSettingsInt(values, 5, 4);
-    record.reference.set(ProcessPageOf(panel)->background.get());
+    record.reference.set(panel->backgroundImage());
 
     const int kind = ScanSettingsInt(values, 100, 0);
     uint32_t flags = 0;
@@ -155,7 +155,7 @@ void FillScanSettings(PhotoParameters& record, MarkingOutPanel* panel, int optio
     }
 }
 
-void FillModelBuildSettings(MODEL_BUILD_SETTINGS& record, MarkingOutPanel* panel, bool plain,
+void FillModelBuildSettings(MODEL_BUILD_SETTINGS& record, MARKING_HOST* panel, bool plain,
                             COUNTED_CALLBACK_LIST* values)
 {
     if (!panel)
@@ -212,7 +212,7 @@ void FillModelBuildSettings(MODEL_BUILD_SETTINGS& record, MarkingOutPanel* panel
 
 int GetModelBuildSettings(MODEL_BUILD_SETTINGS& record)
 {
-    MarkingOutPanel* panel = GetMarkingPanel();
+    MARKING_HOST* panel = GetMarkingHost();
     if (!panel)
         return 0;
     FillModelBuildSettings(record, panel, false);

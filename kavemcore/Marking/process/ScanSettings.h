@@ -12,7 +12,7 @@
 #include <cstdint>
 
 class COUNTED_CALLBACK_LIST;
-class MarkingOutPanel;
+class MARKING_HOST;
 struct MODEL_BUILD_SETTINGS;
 struct PhotoParameters;
 
@@ -31,12 +31,12 @@ KAVEM_API double ScanOverlapAngle();
 // Counts, frame, contour level and name, capture mode, background image,
 // flags and the turn's positions. Values come from the panel's process
 // values, or from values when given.
-KAVEM_API void FillScanSettings(PhotoParameters& record, MarkingOutPanel* panel, int options,
+KAVEM_API void FillScanSettings(PhotoParameters& record, MARKING_HOST* panel, int options,
                                 COUNTED_CALLBACK_LIST* values = nullptr);
 // Kind, precisions, model names, flags (with plain the "modelCorrector"
 // field's value is not their start), size and placement of the simple
 // model.
-KAVEM_API void FillModelBuildSettings(MODEL_BUILD_SETTINGS& record, MarkingOutPanel* panel, bool plain,
+KAVEM_API void FillModelBuildSettings(MODEL_BUILD_SETTINGS& record, MARKING_HOST* panel, bool plain,
                                       COUNTED_CALLBACK_LIST* values = nullptr);
 // FillModelBuildSettings on the marking panel, not plain: 1; 0 (the record
 // untouched) without the panel.

@@ -3,7 +3,6 @@
 #include "Device/StationOutputs.h"
 #include "Marking/programs/FullOptimizationMethod.h"
 #include "Marking/solution/Marking.h"
-#include "Marking/panel/MarkingOutPanel.h"
 #include "Marking/programs/MethodProcess.h"
 #include "Marking/programs/StepMethods.h"
 #include "document/DiamondStorage.h"

@@ -1,6 +1,6 @@
 #include "Marking/process/SyncWarning.h"
 
-#include "Marking/panel/MarkingOutPanel.h"
+#include "Marking/solution/MarkingHost.h"
 #include "Marking/process/ProcessRun.h"
 #include "Marking/process/RunChecks.h"
 #include "mainlib/StationRoot.h"
@@ -13,7 +13,7 @@ constexpr const char* kSyncMessageValue = "Show message for triggered synchroniz
 
 class PHOTO_FOLDER_REQUEST : public FILE_DIALOG_CLIENT {
 public:
-    PHOTO_FOLDER_REQUEST(MarkingOutPanel* panel, PHOTO_FOLDER_NEXT next) : panel_(panel), next_(next) {}
+    PHOTO_FOLDER_REQUEST(MARKING_HOST* panel, PHOTO_FOLDER_NEXT next) : panel_(panel->hostPanel()), next_(next) {}
     void setSite(FILE_DIALOG_SITE* site) override { site_ = site; }
     void describe() override
     {
@@ -29,7 +29,7 @@ public:
     void run() override
     {
         std::string folder;
-        MarkingOutPanel* panel = this->panel();
+        MARKING_HOST* panel = this->panel();
         if (!site_->getFolder(folder) || folder.empty() || !panel) {
             site_->refuse();
             return;
@@ -37,13 +37,13 @@ public:
         SetPanelImageFolder(panel, folder.c_str());
         chosen_ = true;
         if (next_)
-            next_(new OBJECT_REF(panel));
+            next_(new OBJECT_REF(panel->hostPanel()));
     }
     void cancel() override
     {
-        if (MarkingOutPanel* panel = this->panel(); panel && !chosen_) {
+        if (MARKING_HOST* panel = this->panel(); panel && !chosen_) {
             chosen_ = true;
-            OnRunRequestRefused(new OBJECT_REF(panel));
+            OnRunRequestRefused(new OBJECT_REF(panel->hostPanel()));
         }
     }
     // Closed without a choice: refused as by cancel.
@@ -57,10 +57,10 @@ public:
     void objectClicked() override {}
 
 private:
-    MarkingOutPanel* panel()
+    MARKING_HOST* panel()
     {
         OBJECT* p = panel_.get();
-        return IsMarkingPanel(p) ? static_cast<MarkingOutPanel*>(p) : nullptr;
+        return MarkingHostOf(p);
     }
 
     OBJECT_REF panel_;
@@ -167,18 +167,18 @@ void SYNC_WARNING::questionAction(int item, int value)
     }
 }
 
-void SetPanelImageFolder(MarkingOutPanel* panel, const char* folder)
+void SetPanelImageFolder(MARKING_HOST* panel, const char* folder)
 {
     if (panel)
         PanelRun(panel)->imageFolder = folder ? folder : "";
 }
 
-std::string PanelImageFolder(MarkingOutPanel* panel)
+std::string PanelImageFolder(MARKING_HOST* panel)
 {
-    return panel && panel->run ? panel->run->imageFolder : std::string();
+    return panel && panel->runFields(false) ? panel->runFields(false)->imageFolder : std::string();
 }
 
-FILE_BROWSER* OpenPhotoFolderRequest(MarkingOutPanel* panel, PHOTO_FOLDER_NEXT continuation)
+FILE_BROWSER* OpenPhotoFolderRequest(MARKING_HOST* panel, PHOTO_FOLDER_NEXT continuation)
 {
     return panel ? OpenFileDialogForObject(new PHOTO_FOLDER_REQUEST(panel, continuation)) : nullptr;
 }

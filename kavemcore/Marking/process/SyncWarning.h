@@ -58,16 +58,16 @@ private:
 
 // The folder photos are loaded from for the panel's runs ("" until one is
 // chosen).
-class MarkingOutPanel;
-KAVEM_API void SetPanelImageFolder(MarkingOutPanel* panel, const char* folder);
-KAVEM_API std::string PanelImageFolder(MarkingOutPanel* panel);
+class MARKING_HOST;
+KAVEM_API void SetPanelImageFolder(MARKING_HOST* panel, const char* folder);
+KAVEM_API std::string PanelImageFolder(MARKING_HOST* panel);
 
 // Asks for the folder of the photos to load ("Select folder with images",
 // "Select"): a chosen folder becomes the panel's image folder and the
 // continuation goes on with a new reference to the panel; cancelling
 // refuses the run. The browser owns it.
 typedef void (*PHOTO_FOLDER_NEXT)(OBJECT_REF* request);
-KAVEM_API FILE_BROWSER* OpenPhotoFolderRequest(MarkingOutPanel* panel, PHOTO_FOLDER_NEXT continuation);
+KAVEM_API FILE_BROWSER* OpenPhotoFolderRequest(MARKING_HOST* panel, PHOTO_FOLDER_NEXT continuation);
 
 enum : int {
     SYNC_WARNING_LINE = 0x20000,

@@ -11,9 +11,9 @@
 #include "glue_vc/PtrArray.h"
 #include "mainlib/HashTable.h"
 #include "optimise/MultiThreadProcess.h"
-#include "Marking/process/ResultMonitor.h"
-#include "Marking/process/MonitorCollectorNode.h"
-#include "Marking/process/ProcessStatistics.h"
+#include "Marking/programs/ResultMonitor.h"
+#include "Marking/programs/MonitorCollectorNode.h"
+#include "Marking/programs/StatTimers.h"
 #include "mainlib/Timers.h"
 #include "ui/toolkit/TaskScheduler.h"
 

@@ -19,7 +19,7 @@ class TASK;
 class TASK_SCHEDULER;
 class LIST_CONTROL;
 
-// As Marking/process/ResultMonitor.h.
+// As Marking/programs/ResultMonitor.h.
 typedef void (*RESULT_MONITOR_CALLBACK)(LIST_CONTROL* objects, OBJECT* user);
 
 // Receives each working copy made by ConvertProcessInputs.

@@ -1,8 +1,13 @@
 #include "Marking/programs/StepMethods.h"
-#include "Marking/process/ProcessValues.h"
 
 #include "document/PropertySet.h"
 #include "glue_vc/Text.h"
+#include "glue_vc/TextForms.h"
+
+bool IsCounterFormat(const char* text)
+{
+    return CountIntegerConversions(text, "diuxXo") == 1;
+}
 
 // ---- PhotoParameters ------------------------------------------------------------------------
 

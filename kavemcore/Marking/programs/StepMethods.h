@@ -104,3 +104,7 @@ public:
     // A PrintLinesProcess.
     ProcessNode* makeProcess() const override;
 };
+
+// True for a file name pattern safe to pass to printf with one int: plain
+// text, "%%", and exactly one integer conversion (flags and width allowed).
+KAVEM_API bool IsCounterFormat(const char* text);

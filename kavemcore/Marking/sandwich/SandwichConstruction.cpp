@@ -3,7 +3,9 @@
 #include "Marking/sandwich/SandwichConstruction.h"
 
 #include "Geometry/polyhedron/Polyhedron.h"
-#include "Marking/panel/MarkingOutPanel.h"
+#include "Marking/solution/MarkingHost.h"
+#include "Marking/inclusions/InclusionTools.h"
+#include "document/Bag.h"
 #include "Photo/PHOTO/PhotoFiles.h"
 #include "appraise/AppraiserRegistry.h"
 #include "appraise/GradeRecords.h"
@@ -227,7 +229,7 @@ int SandwichPartCode(const INCLUSION_3D& part, int status, const ClarityScale& s
     return x < scale.limit(1) + kNear ? 0 : 1;
 }
 
-void MarkPartStatus(MarkingOutPanel* markingPanel, INCLUSION_3D& part, int status, const ClarityScale& scale)
+void MarkPartStatus(MARKING_HOST* markingPanel, INCLUSION_3D& part, int status, const ClarityScale& scale)
 {
     if (!markingPanel)
         return;
@@ -330,7 +332,7 @@ void CollectSandwichParts(OBJECT& collector, const INCLUSION_PARTS& record, cons
 }
 
 void BuildSandwich(OBJECT& collector, INCLUSION_3D& inclusion, const DIAMOND_ENTRY* diamond, int type, int status,
-                   const ClarityScale& scale, const std::vector<double>& thresholds, MarkingOutPanel* markingPanel)
+                   const ClarityScale& scale, const std::vector<double>& thresholds, MARKING_HOST* markingPanel)
 {
     // The new record takes the old one's auxiliary objects; the old parts
     // go to the collector.
@@ -446,7 +448,7 @@ void UndoSandwiches(INCLUSION_3D* const* inclusions, int count)
             SetObjectName(inclusion, GradedName(inclusion->gradeText(), base, "").c_str());
     }
     DeleteObject(&collector);
-    if (MarkingOutPanel* panel = GetMarkingPanel())
+    if (MARKING_HOST* panel = GetMarkingHost())
         panel->addToEnvironment(nullptr, 0, true);
     PostCallEx(nullptr, nullptr, nullptr, 0);
 }

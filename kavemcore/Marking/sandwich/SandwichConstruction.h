@@ -34,7 +34,7 @@ class EXTENDED_DATA;
 class IInclusion;
 class INCLUSION_3D;
 class INCLUSION_PARTS;
-class MarkingOutPanel;
+class MARKING_HOST;
 class OBJECT;
 class STREAM;
 
@@ -80,7 +80,7 @@ KAVEM_API extern const platform::Guid SANDWICH_TYPE_GUID;
 // join the marking panel's environment when there is a panel.
 KAVEM_API void BuildSandwich(OBJECT& collector, INCLUSION_3D& inclusion, const DIAMOND_ENTRY* diamond, int type,
                              int status, const ClarityScale& scale, const std::vector<double>& thresholds,
-                             MarkingOutPanel* markingPanel);
+                             MARKING_HOST* markingPanel);
 // Returns every sandwich core of the array (nulls skipped) to a plain
 // inclusion with its whole geometry; its parts are deleted.
 KAVEM_API void UndoSandwiches(INCLUSION_3D* const* inclusions, int count);
@@ -104,7 +104,7 @@ KAVEM_API int SandwichPartCode(const INCLUSION_3D& part, int status, const Clari
 // Gives the part's environment entry the code in its low two bits and the
 // part its colour; nothing without a panel or when the part is not in the
 // environment.
-KAVEM_API void MarkPartStatus(MarkingOutPanel* markingPanel, INCLUSION_3D& part, int status,
+KAVEM_API void MarkPartStatus(MARKING_HOST* markingPanel, INCLUSION_3D& part, int status,
                               const ClarityScale& scale);
 // Links the parts of the record to collector, and the parts of their
 // records after them. Only 3D inclusions are taken, each once, and never

@@ -3,7 +3,7 @@
 #include "Device/PanelPositions.h"
 #include "Geometry/polyhedron/Polyhedron.h"
 #include "Geometry/polyhedron/PolyhedronDistance.h"
-#include "Marking/panel/MarkingOutPanel.h"
+#include "Marking/solution/MarkingHost.h"
 #include "Photo/ZoomSystem.h"
 #include "Marking/sandwich/SandwichConstruction.h"
 #include "Marking/sandwich/SandwichProfile.h"
@@ -368,7 +368,7 @@ double DiamondSurfaceDistance(const DIAMOND_ENTRY& diamond, const DEVORU& point)
     return PointDistanceToPolyhedron(body, local) * placement.scale;
 }
 
-DIAMOND_ENTRY* NearestDiamondTo(MarkingOutPanel* markingPanel, const INCLUSION_3D& inclusion)
+DIAMOND_ENTRY* NearestDiamondTo(MARKING_HOST* markingPanel, const INCLUSION_3D& inclusion)
 {
     if (!markingPanel)
         return nullptr;
@@ -407,7 +407,7 @@ SandwichPanel* OpenSandwichPanel(INCLUSION_3D* const* inclusions, int count)
         if (inclusions && inclusions[i])
             given.push_back(inclusions[i]);
     if (!given.empty())
-        if (DIAMOND_ENTRY* d = NearestDiamondTo(GetMarkingPanel(), *given[0]))
+        if (DIAMOND_ENTRY* d = NearestDiamondTo(GetMarkingHost(), *given[0]))
             panel->diamondField->select(d, false, false);
     for (size_t i = given.size(); i-- > 1;)
         panel->inclusionField->select(given[i], false, false);

@@ -12,7 +12,7 @@ class BITMAP_CONTROL;
 class CANVAS;
 class DIAMOND_ENTRY;
 class INCLUSION_3D;
-class MarkingOutPanel;
+class MARKING_HOST;
 class OBJECT_COMBO;
 class RADIO_BUTTON;
 class RADIO_GROUP;
@@ -66,7 +66,7 @@ public:
 KAVEM_API SandwichPanel* OpenSandwichPanel(INCLUSION_3D* const* inclusions, int count);
 // The diamond figure (with a marking panel open) whose surface lies
 // nearest to the inclusion's centre; null when none.
-KAVEM_API DIAMOND_ENTRY* NearestDiamondTo(MarkingOutPanel* markingPanel, const INCLUSION_3D& inclusion);
+KAVEM_API DIAMOND_ENTRY* NearestDiamondTo(MARKING_HOST* markingPanel, const INCLUSION_3D& inclusion);
 // The volume centre of the first polyhedron with vertices, in world
 // coordinates; useSaved takes a core's saved whole geometry.
 KAVEM_API bool InclusionCentre(const INCLUSION_3D& inclusion, DEVORU* out, bool useSaved);
@@ -87,6 +87,7 @@ public:
     void markApplied(void* argument) override;
     void finish() override;
     void restore();
+    // Nonzero when a picked diamond (an inclusion) is taken: 1.
     virtual int takesDiamonds() { return 1; }
     virtual int takesInclusions() { return 1; }
 

@@ -1,7 +1,7 @@
 #include "Marking/sandwich/SandwichProfile.h"
 
 #include "Geometry/polyhedron/Polyhedron.h"
-#include "Marking/panel/MarkingOutPanel.h"
+#include "Marking/solution/MarkingHost.h"
 #include "Photo/ZoomSystem.h"
 #include "appraise/AppraiserRegistry.h"
 #include "Marking/sandwich/SandwichConstruction.h"
@@ -589,9 +589,9 @@ bool SandwichProfile::apply()
     auto* dia = dynamic_cast<DIAMOND_ENTRY*>(diamond());
     const int type = (mode & PROFILE_PLANE_TYPE) ? SANDWICH_BY_PLANE : SANDWICH_BY_FACETS;
     const int status = static_cast<int>((mode >> PROFILE_STATUS_SHIFT) & 3);
-    BuildSandwich(collector, *inc, dia, type, status, scale, activeThresholds(), GetMarkingPanel());
+    BuildSandwich(collector, *inc, dia, type, status, scale, activeThresholds(), GetMarkingHost());
     DeleteObject(&collector);
-    if (MarkingOutPanel* panel = GetMarkingPanel())
+    if (MARKING_HOST* panel = GetMarkingHost())
         panel->refreshEnvironmentList();
     updatePreview();
     return true;

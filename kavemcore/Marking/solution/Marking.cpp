@@ -1,7 +1,5 @@
 #include "Marking/solution/Marking.h"
-#include "Marking/inclusions/InclusionTools.h"
-#include "Marking/panel/SolutionReports.h"
-#include "Marking/panel/MarkingOutPanel.h"
+#include "Marking/solution/MarkingHost.h"
 
 #include "document/TypeRegistry.h"
 #include "document/MemoryStream.h"
@@ -254,6 +252,20 @@ int CompareMarkings(const MARKING* a, const MARKING* b)
     if (byPrice)
         return byPrice;
     return sign((a ? a->totalThirdValue() : 0) - (b ? b->totalThirdValue() : 0));
+}
+
+int CompareSolutions(OBJECT* a, OBJECT* b)
+{
+    const auto sign = [](double x, double y) { return y > x ? 1 : x > y ? -1 : 0; };
+    const MARKING* ma = IsMarking(a) ? static_cast<const MARKING*>(a) : nullptr;
+    const MARKING* mb = IsMarking(b) ? static_cast<const MARKING*>(b) : nullptr;
+    if (!ma || !mb)
+        return !ma && !mb ? 0 : !ma ? 1 : -1;
+    if (int c = sign(ma->totalPrice(), mb->totalPrice()))
+        return c;
+    if (int c = sign(ma->totalMass(), mb->totalMass()))
+        return c;
+    return sign(ma->totalGeometricMass(), mb->totalGeometricMass());
 }
 
 double MARKING::totalGeometricMass() const
@@ -535,10 +547,6 @@ int PrintMarkingStatisticCommand(int, char**)
     return 0;
 }
 
-CommandBinding gMarkingCommands[] = {
-    {"PrintMarkingStatistic", &PrintMarkingStatisticCommand},
-    {"SelectSolution", &SelectSolutionCommand},
-    {"MarkInclusions", &MarkInclusionsCommand},
-};
+CommandBinding gMarkingCommands("PrintMarkingStatistic", &PrintMarkingStatisticCommand);
 
 }  // namespace

@@ -124,6 +124,10 @@ private:
 // is beyond 1e-6, else that of the totalThirdValue difference beyond 1e-6,
 // else 0. A null marking counts as totals of 0.
 KAVEM_API int CompareMarkings(const MARKING* a, const MARKING* b);
+// The marking panel's solution order: total price, then total mass, then
+// geometric mass, each larger first (-1 when a orders first). Objects that
+// are not markings order after markings; two of them are equal.
+KAVEM_API int CompareSolutions(OBJECT* a, OBJECT* b);
 
 KAVEM_API int IsMarking(const OBJECT* object);
 KAVEM_API int IsDiamondBoundary(const OBJECT* object);

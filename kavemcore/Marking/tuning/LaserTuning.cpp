@@ -7,7 +7,7 @@
 #include "Marking/lines/LineDrawer.h"
 #include "Marking/lines/LineSets.h"
 #include "Marking/lines/MarkingOptions.h"
-#include "Marking/panel/MarkingOutPanel.h"
+#include "Marking/solution/MarkingHost.h"
 #include "mainlib/Desktop.h"
 #include "mainlib/MainThreadCalls.h"
 #include "mainlib/SystemServices.h"
@@ -145,7 +145,7 @@ void BurnPatternPasses(const LINE_SET_LIST& pattern, BURN_COMPLETION completion,
 {
     LINE_SET_LIST runs;
     AppendPatternPasses(runs, pattern);
-    BurnLineSetList(runs, GetMarkingPanel(), completion, argument);
+    BurnLineSetList(runs, GetMarkingHost(), completion, argument);
     FreeSetsOnly(runs);
 }
 

@@ -1,8 +1,8 @@
 #include "Marking/tuning/PhotoTaker.h"
 
 #include "Device/EngineDevice.h"
-#include "Marking/panel/MarkingPanelServices.h"
 #include "Marking/process/GridPhotoMeasure.h"
+#include "Marking/solution/MarkingHost.h"
 #include "document/Contour.h"
 #include "mainlib/MainLoop.h"
 #include "mainlib/MainThreadCalls.h"
@@ -126,6 +126,18 @@ TUNE_PHOTO_TAKER* MakeMarkingPhotoTaker(int level, int motor)
     ENGINE_ITEM sent{motor, 0};
     const double start = EngineGetTargetPositions(&sent, 1) ? sent.position : 0;
     return new MarkingPhotoTaker(station, motor, start);
+}
+
+void CollectMarkingPanelContours(std::vector<OBJECT*>& out)
+{
+    MARKING_HOST* panel = GetMarkingHost();
+    if (!panel)
+        return;
+    std::vector<OBJECT*> rows;
+    panel->markedContourRows(rows);
+    for (OBJECT* object : rows)
+        if (IsContour(object))
+            out.push_back(object);
 }
 
 void InstallTunePhotoHooks()

@@ -7,11 +7,17 @@
 
 #include "KavemApi.h"
 
+#include <vector>
+
+class OBJECT;
 class TUNE_PHOTO_TAKER;
 
 // Remembers the motor's position now (0 when unreadable). Main thread (the
 // station reads the camera placement here).
 KAVEM_API TUNE_PHOTO_TAKER* MakeMarkingPhotoTaker(int level, int motor);
+// Appends the contours marked in the marking panel's contour list (none
+// without the panel).
+KAVEM_API void CollectMarkingPanelContours(std::vector<OBJECT*>& out);
 // The photo taker and the marking panel's photo contours as the station
 // panels' hooks.
 KAVEM_API void InstallTunePhotoHooks();

@@ -8,7 +8,7 @@
 #include "SandwichTestSupport.h"
 
 #include "Marking/panel/MarkingOutPanel.h"
-#include "Marking/inclusions/InclusionSceneObjects.h"
+#include "Marking/panel/InclusionSceneObjects.h"
 #include "Marking/sandwich/SandwichPanel.h"
 #include "document/GroupDefect.h"
 #include "document/Inclusion3D.h"

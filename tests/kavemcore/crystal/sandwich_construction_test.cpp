@@ -8,6 +8,7 @@
 
 #include "document/SystemRegistry.h"
 #include "Marking/panel/MarkingOutPanel.h"
+#include "Marking/inclusions/InclusionTools.h"
 #include "Photo/ZoomSystem.h"
 #include "scan/ClarityScale.h"
 #include "Marking/sandwich/SandwichConstruction.h"

@@ -5,7 +5,7 @@
 #include "document/InclusionTestSupport.h"
 
 #include "appraise/AppraiseTestSupport.h"
-#include "Marking/inclusions/InclusionMenus.h"
+#include "Marking/panel/InclusionMenus.h"
 #include "Marking/panel/MarkingOutPanel.h"
 #include "appraise/ClarityGrades.h"
 #include "document/GroupDefect.h"

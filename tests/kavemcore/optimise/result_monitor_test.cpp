@@ -17,7 +17,7 @@
 #include "Marking/programs/MethodFiles.h"
 #include "Marking/programs/MethodProcess.h"
 #include "optimise/ProcessNode.h"
-#include "Marking/process/ResultMonitor.h"
+#include "Marking/programs/ResultMonitor.h"
 #include "ui/desktop/FileBrowser.h"
 #include "ui/toolkit/ObjectCombo.h"
 #include "ui/toolkit/ObjectEditorPanel.h"

@@ -15,6 +15,7 @@
 #include "Marking/process/ProcessRun.h"
 #include "Marking/panel/ProcessPage.h"
 #include "Marking/process/BrightnessSampler.h"
+#include "Marking/tuning/PhotoTaker.h"
 #include "Photo/ZoomSystem.h"
 #include "document/Figures.h"
 #include "Geometry/polyhedron/Polyhedron.h"

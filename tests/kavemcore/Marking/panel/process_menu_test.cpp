@@ -22,7 +22,7 @@
 #include "Marking/panel/ProcessPage.h"
 #include "Marking/process/ProcessRun.h"
 #include "Marking/panel/SolutionReports.h"
-#include "Marking/process/OptimizePageRuns.h"
+#include "Marking/panel/OptimizePageRuns.h"
 #include "appraise/AppraiserRegistry.h"
 #include "document/Bag.h"
 #include "document/Figures.h"

@@ -17,6 +17,7 @@
 #include "Marking/process/ProcessValues.h"
 #include "Marking/process/RunMessages.h"
 #include "Marking/process/RunObjects.h"
+#include "Marking/programs/StepMethods.h"
 #include "Photo/PhotoImage.h"
 #include "Photo/ScenePanels.h"
 #include "document/Contour.h"
@@ -177,17 +178,13 @@ protected:
         PanelTest::TearDown();
     }
     // An owner of a run on the panel, as the run makes it.
-    std::unique_ptr<RUN_OWNER, void (*)(RUN_OWNER*)> owner()
+    std::unique_ptr<RUN_OWNER> owner()
     {
-        auto* o = new RUN_OWNER;
-        o->panel = new OBJECT_REF(panel);
-        o->data = new RUN_DATA;
+        auto o = std::make_unique<RUN_OWNER>();
+        o->panel = std::make_unique<OBJECT_REF>(panel);
+        o->data = std::make_unique<RUN_DATA>();
         o->data->startTime = GetMicroseconds();
-        return {o, [](RUN_OWNER* r) {
-                    delete r->panel;
-                    delete r->data;
-                    delete r;
-                }};
+        return o;
     }
     MarkingOutPanel* panel = nullptr;
     PRINT_FUNCTION previousPrint_ = nullptr;

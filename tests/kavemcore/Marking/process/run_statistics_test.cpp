@@ -225,9 +225,9 @@ TEST_F(RunStatistics, TheOptimisationStepsEndSetsTheCorvaneTexts)
     StatTimer(STAT_TIMER_CORVANE)->startCount = 4;
     StatTimer(STAT_TIMER_CORVANE)->counter->milliseconds = 1250;
     RUN_OWNER owner;
-    owner.panel = new OBJECT_REF(panel);
+    owner.panel = std::make_unique<OBJECT_REF>(panel);
     HandleRunMessage(&owner, "optimizeProcessComplete", nullptr);
-    delete owner.panel;
+    owner.panel.reset();
     const char* text = nullptr;
     ASSERT_TRUE(GetNamedText("Corvane (time)", &text));
     EXPECT_STREQ("1.250", text);
@@ -507,10 +507,10 @@ struct Processes {
     NAMED_OBJECT stranger{"Stranger"};
 };
 
-std::vector<std::string> Names(const std::vector<OBJECT*>& objects)
+std::vector<std::string> Names(const std::vector<std::unique_ptr<OBJECT>>& objects)
 {
     std::vector<std::string> out;
-    for (OBJECT* o : objects)
+    for (const std::unique_ptr<OBJECT>& o : objects)
         out.push_back(o && o->getName() ? o->getName() : "");
     return out;
 }
@@ -536,7 +536,7 @@ TEST_F(RunStatistics, TheMonitorKeepsOneNodePerChildWithARoundMarkAndSnapshots)
     EXPECT_EQ((std::vector<std::string>{"", "-------"}), Names(record->arguments));
     EXPECT_EQ((std::vector<std::string>{"-------", ""}), Names(record->results));
     // The snapshot of a plain object is a reference to it.
-    EXPECT_EQ(&input, static_cast<OBJECT_REF*>(record->arguments[0])->get());
+    EXPECT_EQ(&input, static_cast<OBJECT_REF*>(record->arguments[0].get())->get());
 }
 
 TEST_F(RunStatistics, TheMonitorReportsUnknownProcessesAndListsAChosenOne)
@@ -600,7 +600,7 @@ TEST_F(RunStatistics, TheRunMessagesReachThePanelsObserverAndTheNullOneHasNoPane
     SetPanelProcessObserver(panel, monitor);
     Processes p;
     RUN_OWNER owner;
-    owner.panel = new OBJECT_REF(panel);
+    owner.panel = std::make_unique<OBJECT_REF>(panel);
     RUN_PROCESS_MESSAGE child{nullptr, &p.root, reinterpret_cast<void*>(intptr_t{3})};
     HandleRunMessage(&owner, "processChild", &child);
     NAMED_OBJECT input("Input");
@@ -609,7 +609,7 @@ TEST_F(RunStatistics, TheRunMessagesReachThePanelsObserverAndTheNullOneHasNoPane
     RUN_PROCESS_MESSAGE arguments{&p.root, nullptr, &list};
     HandleRunMessage(&owner, "processArguments", &arguments);
     HandleRunMessage(&owner, "processResults", &arguments);
-    delete owner.panel;
+    owner.panel.reset();
     OBJECT_TREE_NODE* node = monitor->findNode(&p.root);
     ASSERT_NE(nullptr, node);
     auto* record = static_cast<PROCESS_TREE_RECORD*>(node->getObject());

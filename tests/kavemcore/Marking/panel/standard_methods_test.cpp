@@ -11,7 +11,7 @@
 #include "Marking/panel/MarkingPanelServices.h"
 #include "Marking/programs/MethodFiles.h"
 #include "Marking/process/ProcessRun.h"
-#include "Marking/programs/StandardMethods.h"
+#include "Marking/panel/StandardMethods.h"
 #include "document/DeleteObjects.h"
 #include "document/Project.h"
 #include "document/ProjectMemoryStream.h"

@@ -1,4 +1,4 @@
-#include "Marking/programs/StandardMethods.h"
+#include "Marking/panel/StandardMethods.h"
 
 #include "Diamond/AlgorithmList.h"
 #include "Diamond/YearFiles.h"

@@ -6,7 +6,7 @@
 #include "ui/toolkit/TabBar.h"
 #include "Diamond/BrilliantCut2.h"
 #include "Marking/programs/FullOptimizationMethod.h"
-#include "Marking/programs/LinkedPrograms.h"
+#include "Marking/panel/LinkedPrograms.h"
 #include "Marking/solution/Marking.h"
 #include "Marking/panel/MarkingModel.h"
 #include "Marking/panel/MarkingOutPanel.h"

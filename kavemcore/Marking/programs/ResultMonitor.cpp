@@ -1,4 +1,4 @@
-#include "Marking/process/ResultMonitor.h"
+#include "Marking/programs/ResultMonitor.h"
 
 #include "Device/PanelPositions.h"
 #include "Photo/ObjectDrag.h"

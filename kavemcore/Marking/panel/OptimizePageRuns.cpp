@@ -1,4 +1,4 @@
-#include "Marking/process/OptimizePageRuns.h"
+#include "Marking/panel/OptimizePageRuns.h"
 
 #include "Marking/programs/AppraiserMethod.h"
 #include "Marking/solution/Marking.h"

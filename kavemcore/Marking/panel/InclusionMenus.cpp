@@ -1,4 +1,4 @@
-#include "Marking/inclusions/InclusionMenus.h"
+#include "Marking/panel/InclusionMenus.h"
 
 #include "Geometry/polyhedron/PolyhedronMakers.h"
 #include "Marking/panel/MarkingOutPanel.h"

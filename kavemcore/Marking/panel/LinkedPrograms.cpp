@@ -1,4 +1,4 @@
-#include "Marking/programs/LinkedPrograms.h"
+#include "Marking/panel/LinkedPrograms.h"
 
 #include "C/Thread/Thread.h"
 #include "Marking/programs/FullOptimizationMethod.h"

@@ -1,8 +1,8 @@
-#include "Marking/process/MonitorCollectorNode.h"
+#include "Marking/programs/MonitorCollectorNode.h"
 
 #include "mainlib/HashTable.h"
 #include "glue_vc/PtrArray.h"
-#include "Marking/process/ResultMonitor.h"
+#include "Marking/programs/ResultMonitor.h"
 
 MonitorCollectorNode::~MonitorCollectorNode()
 {

@@ -1,8 +1,8 @@
-#include "Marking/inclusions/InclusionSceneObjects.h"
+#include "Marking/panel/InclusionSceneObjects.h"
 
 #include "Geometry/polyhedron/Polyhedron.h"
 #include "Geometry/polyhedron/PolyhedronMakers.h"
-#include "Marking/inclusions/InclusionMenus.h"
+#include "Marking/panel/InclusionMenus.h"
 #include "Marking/panel/MarkingOutPanel.h"
 #include "crystal/LineCrossings.h"
 #include "Marking/sandwich/SandwichPanel.h"
