@@ -20,7 +20,7 @@
 #include "ui/desktop/FileBrowser.h"
 #include "ui/toolkit/MessageBox.h"
 #include "ui/diamond/ModelerPanel.h"
-#include "ui/scene/MouseDrag.h"
+#include "ui/desktop/MouseDrag.h"
 #include "ui/toolkit/Edit.h"
 #include "mainlib/KeyDispatch.h"
 #include "ui/figures/OutlineFigure.h"
@@ -30,7 +30,7 @@
 #include "ui/scene/WindowControl.h"
 #include "ui/desktop/WorkspaceBar.h"
 #include "ui/settings/PaletteColorPanels.h"
-#include "ui/settings/SystemSettingPanel.h"
+#include "ui/station/SystemSettingPanel.h"
 #include "ui/station/ScannerImportDialog.h"
 
 #include <algorithm>

@@ -5,7 +5,7 @@
 #include "SceneHostSupport.h"
 #include "FigurePanelsSupport.h"
 
-#include "ui/scene/MouseDrag.h"
+#include "ui/desktop/MouseDrag.h"
 #include "ui/toolkit/MessageBox.h"
 #include "ui/desktop/FileBrowser.h"
 #include "ui/scene/SceneLens.h"
