@@ -25,7 +25,7 @@
 #include "ui/painters/FigurePainter.h"
 #include "ui/desktop/MinimisedIcons.h"
 #include "ui/toolkit/Panel.h"
-#include "ui/photo/PhotoControlPanel.h"
+#include "ui/scene/PhotoControlPanel.h"
 #include "Photo/PhotoImage.h"
 #include "ui/photo/PhotoViews.h"
 #include "ui/toolkit/PictureControl.h"

@@ -1,4 +1,4 @@
-#include "ui/photo/PhotoControlPanel.h"
+#include "ui/scene/PhotoControlPanel.h"
 
 #include "Device/PanelPositions.h"
 #include "document/DeleteObjects.h"
