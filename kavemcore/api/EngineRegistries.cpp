@@ -104,7 +104,7 @@
 #include "ui/scene/MovementSceneObject.h"
 #include "ui/scene/SceneControlRow.h"
 #include "ui/painters/FineLight.h"
-#include "ui/settings/SystemSettingPanel.h"
+#include "ui/station/SystemSettingPanel.h"
 #include "Marking/placement/GradeClassPlacement.h"
 
 namespace {

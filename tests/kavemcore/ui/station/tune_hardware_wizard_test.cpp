@@ -13,7 +13,7 @@
 #include "mainlib/ScreenOutput.h"
 #include "ui/desktop/AboutPanel.h"
 #include "ui/desktop/SaveLoadPanel.h"
-#include "ui/settings/SystemSettingPanel.h"
+#include "ui/station/SystemSettingPanel.h"
 #include "ui/station/OuterObjectsPanel.h"
 
 #include "mainlib/StationSettings.h"

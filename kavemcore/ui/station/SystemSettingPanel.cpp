@@ -1,4 +1,4 @@
-#include "ui/settings/SystemSettingPanel.h"
+#include "ui/station/SystemSettingPanel.h"
 
 #include "ui/station/ZoomFactorPanel.h"
 #include "Device/PanelPositions.h"

@@ -23,7 +23,7 @@
 #include "ui/desktop/MenuActions.h"
 #include "ui/toolkit/NumberEdit.h"
 #include "ui/toolkit/ObjectField.h"
-#include "ui/settings/SystemSettingPanel.h"
+#include "ui/station/SystemSettingPanel.h"
 #include "ui/station/OuterObjectsPanel.h"
 #include "ui/station/ZoomFactorPanel.h"
 #include "ui/toolkit/TextLabel.h"
