@@ -17,6 +17,7 @@
 #include "ui/toolkit/ClipArea.h"
 #include "ui/desktop/MinimisedIcons.h"
 #include "ui/toolkit/ScrollView.h"
+#include "ui/painters/ContourPainters.h"
 #include "ui/scene/WindowRows.h"
 #include "ui/desktop/WorkspaceBar.h"
 #include "ui/station/Movement.h"

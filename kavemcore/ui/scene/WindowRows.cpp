@@ -96,12 +96,6 @@ void UseRowPicture(TOGGLE_BUTTON* button)
     button->pixelBox = {0, 0, kButton - 1, kButton - 1};
 }
 
-class AXIS_OBJECT : public OBJECT {
-public:
-    const char* getName() const override { return "Axis"; }
-};
-
-
 std::vector<FIGURE_PAIR*>& Pairs()
 {
     static std::vector<FIGURE_PAIR*> pairs;
@@ -417,12 +411,6 @@ const uint8_t* RowButtonPixels()
 {
     static const std::vector<uint8_t> pixels = MakeRowPixels();
     return pixels.data();
-}
-
-OBJECT* SceneAxisObject(int index)
-{
-    static AXIS_OBJECT axes[2];
-    return &axes[index ? 1 : 0];
 }
 
 const char* RayModeName(int value)

@@ -47,9 +47,6 @@ enum : int {
 // ring 184, fill 201; the pressed state adds a white check mark.
 KAVEM_API const uint8_t* RowButtonPixels();
 
-// The scene's axis object (index 0 or 1), named "Axis".
-KAVEM_API OBJECT* SceneAxisObject(int index);
-
 class KAVEM_API FIGURE_PAIR : public OBJECT {
 public:
     // Linked to the global object registry and to the figure.
