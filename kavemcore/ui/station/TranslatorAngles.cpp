@@ -11,6 +11,7 @@
 #include "mainlib/Object.h"
 #include "mainlib/TerminalOutput.h"
 #include "ui/desktop/WorkspaceBar.h"
+#include "ui/scene/SceneBasisMenus.h"
 #include "ui/station/TranslatorContour.h"
 #include "ui/station/TuneSteps.h"
 #include "ui/toolkit/Buttons.h"

@@ -11,6 +11,7 @@
 #include "mainlib/Object.h"
 #include "scan/SliceHull.h"
 #include "ui/desktop/WorkspaceBar.h"
+#include "ui/scene/SceneBasisMenus.h"
 #include "ui/station/TunePhotos.h"
 #include "ui/station/TuneSteps.h"
 #include "ui/toolkit/NumberEdit.h"
