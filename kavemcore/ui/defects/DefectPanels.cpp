@@ -1,5 +1,6 @@
 #include "ui/defects/DefectPanels.h"
 
+#include "ui/figures/FiguresPanel.h"
 #include "ui/toolkit/Buttons.h"
 
 #include "Geometry/polyhedron/Polyhedron.h"
@@ -879,4 +880,5 @@ void RegisterDefectPanelTypes()
 {
     RegisterObjectType(&NewDefectPanel, DEFECT_PANEL_TYPE, "DEFECT_PANEL", 0);
     RegisterObjectType(&NewEllipsePanel, ELLIPSE_PANEL_TYPE, "DEFECT_PANEL", 0);
+    SetFiguresPanelDefectOpener([](GROUP_DEFECT* defect) { OpenDefectPanel(defect); });
 }

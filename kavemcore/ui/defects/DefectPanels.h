@@ -150,4 +150,5 @@ KAVEM_API int AddDefectsToLibrary(DROP_AREA* area, OBJECT* dragged, int flags);
 // The defect field's drop handler: library entries' points copied into
 // the panel's defect (added to its points with key flags 0x30).
 KAVEM_API int DropLibraryDefect(OBJECT_COMBO* field, OBJECT* dragged, int perform, int keyFlags);
+// Types "DEFECT_PANEL"; the Figures panel opens group defects here.
 KAVEM_API void RegisterDefectPanelTypes();

@@ -9,10 +9,10 @@
 #include "document/Inclusion3D.h"
 #include "document/Layer.h"
 #include "document/Project.h"
+#include "glue_vc/HookTable.h"
 #include "mainlib/MainLoop.h"
 #include "sysdeck/Input.h"
 #include "ui/figures/ColorPanels.h"
-#include "ui/defects/DefectPanels.h"
 #include "ui/toolkit/DisplayControls.h"
 #include "ui/toolkit/DragMouse.h"
 #include "ui/toolkit/Frames.h"
@@ -28,6 +28,19 @@
 #include <algorithm>
 #include <cmath>
 #include <vector>
+
+namespace {
+
+GROUP_DEFECT_OPENER gDefectOpener = nullptr;
+
+}  // namespace
+
+void SetFiguresPanelDefectOpener(GROUP_DEFECT_OPENER open)
+{
+    gDefectOpener = open;
+}
+
+const HookEntry kHookFiguresPanelDefectOpener("FiguresPanelDefectOpener", [] { return gDefectOpener != nullptr; });
 
 namespace {
 
@@ -100,8 +113,8 @@ void ActivateAttached(void*, OBJECT* object)
 {
     if (IsLayer(object))
         OpenLayerPanel(static_cast<OBJECT_LAYER*>(object));
-    else if (IsGroupDefect(object))
-        OpenDefectPanel(static_cast<GROUP_DEFECT*>(object));
+    else if (IsGroupDefect(object) && gDefectOpener)
+        gDefectOpener(static_cast<GROUP_DEFECT*>(object));
 }
 
 void ActivateFigure(void*, OBJECT* object)

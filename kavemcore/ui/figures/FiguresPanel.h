@@ -12,6 +12,7 @@
 class COLOR_SWATCH;
 class DROP_AREA;
 class FIGURE_ENTRY;
+class GROUP_DEFECT;
 class IMAGE_BUTTON;
 class INT_SLIDER;
 class LIST_CONTROL;
@@ -71,6 +72,10 @@ KAVEM_API int DropOnFigureList(DROP_AREA* area, OBJECT* dragged, int flags);
 KAVEM_API int DropOnAttachedList(DROP_AREA* area, OBJECT* dragged, int flags);
 // Lets NotifyColorPanels and RefreshColorPanels reach the Figures panels.
 KAVEM_API void InstallFiguresPanelHooks();
+// Opens the panel of a group defect activated in an attached list (the
+// defects folder installs its opener at start-up); null opens none.
+typedef void (*GROUP_DEFECT_OPENER)(GROUP_DEFECT* defect);
+KAVEM_API void SetFiguresPanelDefectOpener(GROUP_DEFECT_OPENER open);
 
 class KAVEM_API POLYHEDRON_COLOR_PANEL : public EDIT_PANEL {
 public:
