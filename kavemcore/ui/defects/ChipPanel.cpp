@@ -5,12 +5,12 @@
 #include "document/Figures.h"
 #include "document/GroupDefect.h"
 #include "document/Lens.h"
+#include "glue_vc/HookTable.h"
 #include "mainlib/Desktop.h"
 #include "mainlib/MainLoop.h"
 #include "mainlib/Object.h"
 #include "scan/defects/Chips.h"
 #include "ui/figures/ColorPanels.h"
-#include "ui/scene/WindowControl.h"
 #include "ui/settings/SystemSettings.h"
 #include "ui/toolkit/Buttons.h"
 #include "ui/toolkit/DisplayControls.h"
@@ -22,6 +22,8 @@
 #include <cstdio>
 
 namespace {
+
+CHIP_PHOTO_WINDOWS gPhotoWindows{};
 
 enum : uint32_t {
     kChipFlagMask = CHIP_MOVE_MAIN | CHIP_MOVE_ALL | CHIP_MOVE_CURRENT,
@@ -432,22 +434,22 @@ void CHIP_PANEL::addChip()
     pile->addChip(chip);
     if (OBJECT* window = FindActivePhotoPanel()) {
         chip->window.set(window);
-        auto* sphere = static_cast<ACTION_SPHERE*>(window);
-        if (auto* control = dynamic_cast<WINDOW_CONTROL*>(sphere->controlPanel()))
-            if (!control->hasRow(pile))
-                control->addEntry(pile);
-        sphere->bringToFront();
+        gPhotoWindows.show(window, pile);
     }
     loadProgram();
 }
 
 OBJECT* FindActivePhotoPanel()
 {
-    for (ACTION_SPHERE* window : LiveVideoWindows())
-        if (window->isLive())
-            return window;
-    return nullptr;
+    return gPhotoWindows.findActive ? gPhotoWindows.findActive() : nullptr;
 }
+
+void SetChipPhotoWindows(const CHIP_PHOTO_WINDOWS& windows)
+{
+    gPhotoWindows = windows;
+}
+
+const HookEntry kHookChipPhotoWindows("ChipPhotoWindows", [] { return gPhotoWindows.findActive != nullptr; });
 
 CHIP_PANEL* OpenChipProgramPanel()
 {

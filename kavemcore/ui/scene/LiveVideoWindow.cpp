@@ -19,6 +19,7 @@
 #include "Photo/PHOTO/PhotoDevice.h"
 #include "Photo/PhotoName.h"
 #include "Photo/SceneObjects.h"
+#include "ui/defects/ChipPanel.h"
 #include "ui/figures/AnglePanel.h"
 #include "ui/toolkit/Buttons.h"
 #include "ui/painters/ContourPainters.h"
@@ -285,6 +286,24 @@ int LiveVideoOpenControl(void* window)
 {
     static_cast<ACTION_SPHERE*>(window)->openControl();
     return 0;
+}
+
+// The chip panel's active photo window and the row of its pile.
+OBJECT* ActiveLiveWindow()
+{
+    for (ACTION_SPHERE* window : LiveVideoWindows())
+        if (window->isLive())
+            return window;
+    return nullptr;
+}
+
+void ShowInLiveWindow(OBJECT* window, OBJECT* object)
+{
+    auto* sphere = static_cast<ACTION_SPHERE*>(window);
+    if (auto* control = dynamic_cast<WINDOW_CONTROL*>(sphere->controlPanel()))
+        if (!control->hasRow(object))
+            control->addEntry(object);
+    sphere->bringToFront();
 }
 
 }  // namespace
@@ -765,4 +784,5 @@ void InstallLiveVideoWindows()
                        "A live video window at the mouse, showing the camera's picture");
     InstallPhotoControlPanel();
     InstallScreenImageSave();
+    SetChipPhotoWindows({&ActiveLiveWindow, &ShowInLiveWindow});
 }

@@ -159,8 +159,8 @@ KAVEM_API std::vector<ACTION_SPHERE*> LiveVideoWindows();
 KAVEM_API RADIO_GROUP* LiveVideoSwitchGroup();
 // The "SCREEN Control %i" counter's next number (tests).
 KAVEM_API int NextLiveVideoNumber();
-// The live video windows' type, the live refresh (photo command 6) and the
-// setXlat command.
+// The live video windows' type, the live refresh (photo command 6), the
+// setXlat command and the chip panel's photo windows.
 KAVEM_API void InstallLiveVideoWindows();
 
 // The window control's face to the scene framework.
