@@ -8,11 +8,10 @@
 #include "mainlib/Desktop.h"
 #include "mainlib/MainLoop.h"
 #include "mainlib/Object.h"
-#include "mainlib/Registry.h"
-#include "mainlib/StationRoot.h"
 #include "scan/SceneObjectView.h"
 #include "ui/report/RoughPictures.h"
 #include "ui/report/RoughReportOutput.h"
+#include "ui/settings/RoughReportChoice.h"
 #include "ui/scene/SceneViewWindow.h"
 #include "ui/toolkit/Frames.h"
 #include "ui/toolkit/Menu.h"
@@ -31,8 +30,6 @@ namespace {
 constexpr int kPreviewPictureWidth = 400;
 constexpr int kPreviewPanelWidth = 420;
 constexpr int kPreviewExtraHeight = 147;
-// The longest definition name the registry gives back.
-constexpr uint32_t kPreviewMaxStoredName = 4096;
 
 void PreviewCaptureSize(int* width, int* height)
 {
@@ -45,12 +42,6 @@ void PreviewCaptureSize(int* width, int* height)
         *width = 400;
         *height = 300;
     }
-}
-
-std::string PreviewRegistryKey()
-{
-    const char* root = GetRegistryRoot();
-    return std::string(root ? root : "") + "\\ReportParameters";
 }
 
 std::string PreviewUpper(std::string text)
@@ -302,32 +293,8 @@ void ROUGH_REPORT_PREVIEW_PANEL::selectReport(int index, int category, const cha
         report_->setPrinter(printer);
     makeButton->enable(printer != nullptr);
 
-    Registry registry;
-    if (registry.create(0, PreviewRegistryKey().c_str(), 0)) {
-        registry.writeDword(static_cast<uint32_t>(category), "RoughReportCategory");
-        registry.writeString(report_->getTemplateName().c_str(), "RoughReportTemplateFileName");
-        registry.close();
-    }
-}
-
-bool ReadStoredRoughReportChoice(int32_t* category, std::string* templateName)
-{
-    *category = -1;
-    templateName->clear();
-    Registry registry;
-    if (!registry.open(0, PreviewRegistryKey().c_str(), 1))
-        return false;
-    uint32_t size = 0;
-    std::vector<char> name;
-    if (registry.readDword(category, "RoughReportCategory") &&
-        registry.readValue(nullptr, "RoughReportTemplateFileName", &size) && size > 0 && size <= kPreviewMaxStoredName) {
-        name.assign(size + 1, '\0');
-        if (registry.readValue(name.data(), "RoughReportTemplateFileName", &size) && size > 0 &&
-            name[size - 1] == '\0')
-            *templateName = name.data();
-    }
-    registry.close();
-    return true;
+    // A choice the registry cannot keep is only not chosen again next time.
+    static_cast<void>(StoreRoughReportChoice(category, report_->getTemplateName().c_str()));
 }
 
 void ROUGH_REPORT_PREVIEW_PANEL::restoreSelection()

@@ -48,11 +48,6 @@ KAVEM_API int RoughPreviewPictureHeight();
 KAVEM_API REPORT_PRINTER* CreateRoughPreviewPrinter(int category, REPORT_STATUS_SINK* sink);
 // "View", "Print", "Export"; "" for another category.
 KAVEM_API const char* RoughPreviewCategoryName(int category);
-// The choice stored last (the station's key + "\ReportParameters"):
-// false when the key does not open. Without a stored category it stays -1
-// and the name empty; a name longer than 4096 bytes or without its ending
-// zero is dropped.
-KAVEM_API bool ReadStoredRoughReportChoice(int32_t* category, std::string* templateName);
 
 class KAVEM_API ROUGH_REPORT_PREVIEW_PANEL : public NAMED_PANEL {
 public:
