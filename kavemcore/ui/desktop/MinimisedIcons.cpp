@@ -17,6 +17,8 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
+#include <iterator>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -188,11 +190,33 @@ std::vector<OPEN_ITEM>& OpenItems()
     return items;
 }
 
+// The order of the items the ui folders add at start-up, whichever folder
+// adds first; other items follow in the order added.
+const char* const kOpenMenuOrder[] = {
+    "Body test", "Intersect objects", "Figures", "Outside", "Defect library", "Diamond panel", "Crystal",
+    "Fragment", "Fragment entry", "Recycler", "Emulsion", "Control panel", "Diamond price...", "Camera",
+    "Debug settings", "Parameter appraiser...", "Modeler", "Cutting information (obsolette)...", "Polygon",
+    "Outline parameters", "Contour control", "Scene window",
+};
+
+// The item's place in kOpenMenuOrder; past its end when it has none.
+size_t OpenMenuRank(const OPEN_ITEM& item)
+{
+    const auto* at = std::find_if(std::begin(kOpenMenuOrder), std::end(kOpenMenuOrder),
+                                  [&](const char* text) { return std::strcmp(text, item.text) == 0; });
+    return static_cast<size_t>(at - std::begin(kOpenMenuOrder));
+}
+
 void FillOpenMenu(MENU* menu, void*)
 {
-    for (const OPEN_ITEM& item : OpenItems()) {
-        const int flags = item.available && !item.available() ? MENU_ITEM_DISABLED : 0;
-        menu->addItem(item.open, nullptr, item.text, flags)->tipText = item.tip;
+    std::vector<const OPEN_ITEM*> items;
+    for (const OPEN_ITEM& item : OpenItems())
+        items.push_back(&item);
+    std::stable_sort(items.begin(), items.end(),
+                     [](const OPEN_ITEM* a, const OPEN_ITEM* b) { return OpenMenuRank(*a) < OpenMenuRank(*b); });
+    for (const OPEN_ITEM* item : items) {
+        const int flags = item->available && !item->available() ? MENU_ITEM_DISABLED : 0;
+        menu->addItem(item->open, nullptr, item->text, flags)->tipText = item->tip;
     }
 }
 
