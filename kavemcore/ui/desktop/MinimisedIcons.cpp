@@ -12,7 +12,7 @@
 #include "ui/toolkit/HotArea.h"
 #include "ui/toolkit/Menu.h"
 #include "ui/toolkit/Panel.h"
-#include "ui/desktop/WorkspaceBar.h"
+#include "ui/toolkit/WorkspaceActions.h"
 #include "mainlib/ScreenOutput.h"
 
 #include <algorithm>

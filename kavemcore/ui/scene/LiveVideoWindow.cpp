@@ -31,7 +31,7 @@
 #include "ui/photo/PhotoViews.h"
 #include "ui/toolkit/PictureControl.h"
 #include "ui/desktop/ScreenImageSave.h"
-#include "ui/desktop/WorkspaceBar.h"
+#include "ui/toolkit/WorkspaceActions.h"
 
 #include <algorithm>
 #include <cstdio>

@@ -19,7 +19,7 @@
 #include "ui/toolkit/ScrollView.h"
 #include "ui/painters/ContourPainters.h"
 #include "ui/scene/WindowRows.h"
-#include "ui/desktop/WorkspaceBar.h"
+#include "ui/toolkit/WorkspaceActions.h"
 #include "ui/station/Movement.h"
 
 #include <algorithm>

@@ -10,7 +10,7 @@
 #include "mainlib/NumberText.h"
 #include "mainlib/Object.h"
 #include "mainlib/TerminalOutput.h"
-#include "ui/desktop/WorkspaceBar.h"
+#include "ui/toolkit/WorkspaceActions.h"
 #include "ui/scene/SceneBasisMenus.h"
 #include "ui/station/TranslatorContour.h"
 #include "ui/station/TuneSteps.h"

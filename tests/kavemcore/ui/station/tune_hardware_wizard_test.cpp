@@ -17,7 +17,7 @@
 #include "ui/station/OuterObjectsPanel.h"
 
 #include "mainlib/StationSettings.h"
-#include "ui/desktop/WorkspaceBar.h"
+#include "ui/toolkit/WorkspaceActions.h"
 #include "ui/station/BackgroundPage.h"
 #include "ui/station/BackgroundSteps.h"
 #include "ui/station/ContourSource.h"
