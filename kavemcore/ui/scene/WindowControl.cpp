@@ -20,7 +20,6 @@
 #include "ui/painters/ContourPainters.h"
 #include "ui/scene/WindowRows.h"
 #include "ui/toolkit/WorkspaceActions.h"
-#include "ui/station/Movement.h"
 
 #include <algorithm>
 #include <cstring>
@@ -136,9 +135,12 @@ void AddLens(void* argument, int index)
     static_cast<WINDOW_CONTROL*>(argument)->addLens(kLenses[index].magnification);
 }
 
+// The movement panel lives with the station's: the button runs the action
+// installed under its caption.
 int OpenMovement(void*)
 {
-    OpenMovementPanel();
+    if (WORKSPACE_ACTION open = FindWorkspaceAction("Movement..."))
+        open();
     return 0;
 }
 

@@ -1037,6 +1037,7 @@ TEST_F(WindowControlTest, TheShowButtonPictureIsDrawnOnTheScreen)
 
 TEST_F(WindowControlTest, TheMovementIconOpensTheMovementPanel)
 {
+    InstallMovementPanel();  // the station's movement panel, as at start-up
     WINDOW_CONTROL* control = openScene();
     ASSERT_NE(nullptr, control);
     EXPECT_TRUE(control->movement->isEnabled());
