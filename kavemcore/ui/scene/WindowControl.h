@@ -191,7 +191,8 @@ public:
     WINDOW_CONTROL* control;
 };
 
-// Decides whether a factory makes a row for an object, and makes it.
+// Decides whether a factory makes a row for an object (nonzero: it does),
+// and makes it: the new row, which the control then owns; null makes none.
 using WINDOW_ROW_TEST = int (*)(const OBJECT* object);
 using WINDOW_ROW_FACTORY = WINDOW_ROW* (*)(WINDOW_CONTROL* control, OBJECT* object);
 // Appends a pair to the registry; the first test that accepts wins.
