@@ -11,6 +11,8 @@
 #include "KavemApi.h"
 #include "ui/toolkit/NamedPanel.h"
 
+#include <memory>
+
 class CHIP;
 class COLOR_SWATCH;
 class LIST_CONTROL;
@@ -50,8 +52,8 @@ public:
     // A new chip (in a new pile when none is chosen).
     void addChip();
 
-    LIST_MODEL* chips;
-    LIST_CONTROL* list;
+    std::unique_ptr<LIST_MODEL> chips;
+    std::unique_ptr<LIST_CONTROL> list;
 
 private:
     COLOR_SWATCH* swatch(const char* name) const;

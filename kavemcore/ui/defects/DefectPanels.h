@@ -11,6 +11,7 @@
 #include "mainlib/ModuleCommands.h"
 #include "ui/toolkit/Edit.h"
 
+#include <memory>
 #include <string>
 
 class BITMAP_CONTROL;
@@ -124,10 +125,10 @@ public:
     void addEntry(OBJECT* entry, bool refresh);
     void refreshRows();
 
-    LIST_MODEL* model;
-    LIST_CONTROL* list;
+    std::unique_ptr<LIST_MODEL> model;
+    std::unique_ptr<LIST_CONTROL> list;
     BITMAP_CONTROL* save;
-    DROP_AREA* drop;
+    std::unique_ptr<DROP_AREA> drop;
     IMAGE_BUTTON* drag;
 };
 

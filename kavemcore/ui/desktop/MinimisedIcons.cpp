@@ -239,14 +239,13 @@ OBJECT* NewIcon() { return new ICON(); }
 
 // ---- ICON --------------------------------------------------------------------------------------------------
 
-ICON::ICON() : OBJECT(0), label(nullptr), window(new DesktopWindow(0, 0, 0, 0, nullptr)), clickArea(nullptr)
+ICON::ICON() : OBJECT(0), window(new DesktopWindow(0, 0, 0, 0, nullptr))
 {
     window->detach(0);
 }
 
 ICON::ICON(OBJECT* object, int x, int y, int width, const char* text)
-        : OBJECT(0), label(nullptr), window(new DesktopWindow(x, y, x + width, y + ICON_HEIGHT - 1, text)),
-          clickArea(nullptr)
+        : OBJECT(0), window(new DesktopWindow(x, y, x + width, y + ICON_HEIGHT - 1, text))
 {
     makeContent(width, text);
     LinkObjects(this, object);
@@ -255,18 +254,17 @@ ICON::ICON(OBJECT* object, int x, int y, int width, const char* text)
 
 void ICON::makeContent(int width, const char* text)
 {
-    delete clickArea;
-    delete label;
+    clickArea.reset();
+    label.reset();
     const int inner = std::max(1, width - 3);
-    clickArea = new CLICK_AREA(window.get(), nullptr, 2, 2, inner, 32, nullptr, &Clicked, this);
-    label = new TITLE_BOX(window.get(), 2, 2, inner, 32, text);
+    clickArea = std::make_unique<CLICK_AREA>(window.get(), nullptr, 2, 2, inner, 32, nullptr, &Clicked, this);
+    label = std::make_unique<TITLE_BOX>(window.get(), 2, 2, inner, 32, text);
 }
 
 ICON::~ICON()
 {
-    delete clickArea;
-    delete label;
-    label = nullptr;
+    clickArea.reset();
+    label.reset();
     DeleteWindowControls(window.get());
     ScreenRect* list = nullptr;
     TakeOff(window.get(), &list);

@@ -56,9 +56,9 @@ public:
     // when none.
     OBJECT* getObject() const;
 
-    TITLE_BOX* label;
+    std::unique_ptr<TITLE_BOX> label;
     std::unique_ptr<DesktopWindow> window;
-    CLICK_AREA* clickArea;
+    std::unique_ptr<CLICK_AREA> clickArea;
 
 private:
     void makeContent(int width, const char* text);

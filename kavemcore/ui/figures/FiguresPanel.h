@@ -9,6 +9,8 @@
 #include "KavemApi.h"
 #include "ui/toolkit/Edit.h"
 
+#include <memory>
+
 class COLOR_SWATCH;
 class DROP_AREA;
 class FIGURE_ENTRY;
@@ -50,12 +52,12 @@ public:
     // The one selected figure; null for none or several.
     FIGURE_ENTRY* singleSelectedFigure() const;
 
-    LIST_MODEL* figures;
-    LIST_MODEL* attached;
-    LIST_CONTROL* figureList;
-    LIST_CONTROL* attachedList;
-    DROP_AREA* figureDrop;
-    DROP_AREA* attachedDrop;
+    std::unique_ptr<LIST_MODEL> figures;
+    std::unique_ptr<LIST_MODEL> attached;
+    std::unique_ptr<LIST_CONTROL> figureList;
+    std::unique_ptr<LIST_CONTROL> attachedList;
+    std::unique_ptr<DROP_AREA> figureDrop;
+    std::unique_ptr<DROP_AREA> attachedDrop;
     IMAGE_BUTTON* figureDrag;
     IMAGE_BUTTON* attachedDrag;
     TOGGLE_BUTTON* figureToggle;

@@ -665,7 +665,7 @@ void WINDOW_ROW::addView(VIEW_OBJECT* v)
 // ---- FIGURE_ROW ---------------------------------------------------------------------------
 
 FIGURE_ROW::FIGURE_ROW(WINDOW_CONTROL* c, OBJECT* figure)
-    : WINDOW_ROW(c, figure, "Activization"), pair(new FIGURE_PAIR(figure))
+    : WINDOW_ROW(c, figure, "Activization"), pair(std::make_unique<FIGURE_PAIR>(figure))
 {
     DesktopWindow* window = c->getWindow();
     traceButton = new TOGGLE_BUTTON(window, 0, 174, y + 2, kButton, kButton,
@@ -690,8 +690,8 @@ FIGURE_ROW::~FIGURE_ROW()
     VIEW_OBJECT* t = trace;
     dropView(t);
     auto& pairs = Pairs();
-    pairs.erase(std::remove(pairs.begin(), pairs.end(), pair), pairs.end());
-    delete pair;
+    pairs.erase(std::remove(pairs.begin(), pairs.end(), pair.get()), pairs.end());
+    pair.reset();
 }
 
 int FIGURE_ROW::getType() const

@@ -14,6 +14,7 @@
 #include "scan/Scene3D.h"
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 class CLIP_AREA;
@@ -159,7 +160,7 @@ public:
     // the figure's dependants follow.
     void orient(int index);
 
-    FIGURE_PAIR* pair;
+    std::unique_ptr<FIGURE_PAIR> pair;
     int viewMode = 0;  // 0 normal, 1 simple, 2 simple restored
     FIGURE_VIEW* view = nullptr;
     RAY_TRACE_VIEW* trace = nullptr;
