@@ -525,7 +525,7 @@ void RefreshFigurePairs()
 // ---- WINDOW_ROW ---------------------------------------------------------------------------
 
 WINDOW_ROW::WINDOW_ROW(WINDOW_CONTROL* c, OBJECT* o, const char* activeTip)
-    : scene(c->scene()), object(o), container(c->rowContainer), control(c), y(c->nextRowY())
+    : scene(c->scene()), object(o), container(c->rowContainer.get()), control(c), y(c->nextRowY())
 {
     DesktopWindow* window = c->getWindow();
     auto* label = new BITMAP_CONTROL(window, 8, y, 100, WINDOW_ROW_HEIGHT);
@@ -537,7 +537,7 @@ WINDOW_ROW::WINDOW_ROW(WINDOW_CONTROL* c, OBJECT* o, const char* activeTip)
     UseRowPicture(showButton);
     showButton->tipText = "Show or hide the object in the scene";
     place(showButton);
-    activeButton = new GROUP_BUTTON(window, c->rowGroup, RowButtonPixels(), 142, y + 2, kButton, kButton,
+    activeButton = new GROUP_BUTTON(window, c->rowGroup.get(), RowButtonPixels(), 142, y + 2, kButton, kButton,
                                     &RowAction<WINDOW_ROW, &WINDOW_ROW::highlightOn>,
                                     &RowAction<WINDOW_ROW, &WINDOW_ROW::highlightOff>, nullptr, this);
     activeButton->tipText = activeTip;
