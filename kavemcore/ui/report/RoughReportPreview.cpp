@@ -51,10 +51,10 @@ std::string PreviewUpper(std::string text)
     return text;
 }
 
-BUTTON* PreviewButton(ROUGH_REPORT_PREVIEW_PANEL* panel, int x, int y, int width, const char* text,
-                   WIDGET_CALLBACK click)
+std::unique_ptr<BUTTON> PreviewButton(ROUGH_REPORT_PREVIEW_PANEL* panel, int x, int y, int width, const char* text,
+                                      WIDGET_CALLBACK click)
 {
-    auto* b = new BUTTON(panel->getWindow(), x, y, width, 24, nullptr, click, panel);
+    auto b = std::make_unique<BUTTON>(panel->getWindow(), x, y, width, 24, nullptr, click, panel);
     b->setText(text);
     b->attach();
     return b;
@@ -131,14 +131,14 @@ ROUGH_REPORT_PREVIEW_PANEL::ROUGH_REPORT_PREVIEW_PANEL(ROUGH_REPORT* report, int
     }
     DesktopWindow* w = getWindow();
 
-    sceneView = new SCENE_VIEW_WINDOW(w, 10, 49, kPreviewPictureWidth, H);
+    sceneView = std::make_unique<SCENE_VIEW_WINDOW>(w, 10, 49, kPreviewPictureWidth, H);
     VIEW_TRANSFORM transform(sceneView->viewTransform());
     transform.setZoom(static_cast<double>(kPreviewPictureWidth) / captureWidth);
     sceneView->setViewTransform(transform);
     sceneView->attach();
-    scrollView = new SCROLL_VIEW(w, 210, 28, 1, 1);
+    scrollView = std::make_unique<SCROLL_VIEW>(w, 210, 28, 1, 1);
     scrollView->detach();
-    objectView = CreateSceneObjectView(&RepaintPreviewView, sceneView);
+    objectView = CreateSceneObjectView(&RepaintPreviewView, sceneView.get());
     sceneView->addDrawer(objectView, false);
 
     const int row = H + 59;
@@ -171,7 +171,7 @@ ROUGH_REPORT_PREVIEW_PANEL::ROUGH_REPORT_PREVIEW_PANEL(ROUGH_REPORT* report, int
     });
     makeButton->enable(false);
 
-    statusLine = new BITMAP_CONTROL(w, 4, H + 124, 411, 18);
+    statusLine = std::make_unique<BITMAP_CONTROL>(w, 4, H + 124, 411, 18);
     auto* text = new CONTROL_TEXT("");
     text->alignment = 8;
     text->setColors(176, 178);
@@ -183,7 +183,7 @@ ROUGH_REPORT_PREVIEW_PANEL::ROUGH_REPORT_PREVIEW_PANEL(ROUGH_REPORT* report, int
     statusLine->setColors(184, 184);
     statusLine->enable(false);
     statusLine->attach();
-    status_.line = statusLine;
+    status_.line = statusLine.get();
 
     menuBar = MakePanelMenuBar(this);
     for (int c = 0; c < ROUGH_PREVIEW_CATEGORIES; ++c) {
@@ -212,21 +212,21 @@ ROUGH_REPORT_PREVIEW_PANEL::ROUGH_REPORT_PREVIEW_PANEL(ROUGH_REPORT* report, int
 
 ROUGH_REPORT_PREVIEW_PANEL::~ROUGH_REPORT_PREVIEW_PANEL()
 {
-    delete edgeButton;
-    delete faceButton;
+    edgeButton.reset();
+    faceButton.reset();
     if (sceneView)
         sceneView->removeDrawer(objectView);
     DestroySceneObjectView(objectView);
-    delete scrollView;
-    delete sceneView;
+    scrollView.reset();
+    sceneView.reset();
     // The printers report to the status line: they go first.
-    delete report_;
+    report_.reset();
     FreePanelMenuBar(menuBar);
-    delete frontButton;
-    delete leftButton;
-    delete topButton;
-    delete makeButton;
-    delete statusLine;
+    frontButton.reset();
+    leftButton.reset();
+    topButton.reset();
+    makeButton.reset();
+    statusLine.reset();
 }
 
 void ROUGH_REPORT_PREVIEW_PANEL::loadReportLists(const char* folder)
@@ -385,7 +385,7 @@ void ROUGH_REPORT_PREVIEW_PANEL::makeReport()
     if (!report_)
         return;
     report_->setViewBasis(*objectView->viewBasis());
-    PrintRoughReport(report_);
+    PrintRoughReport(report_.get());
     PANEL::close(this);
 }
 
