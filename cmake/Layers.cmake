@@ -52,8 +52,8 @@ set(VT_ENGINE_LAYERS
 # The folders of an area that are layers too, from the bottom: a folder
 # includes only its own files and those of the folders beneath it.
 set(VT_ENGINE_FOLDERS_ui
-    toolkit desktop contours settings figures painters photo report
-    diamond crystal defects rough scene station)
+    toolkit desktop contours settings figures painters photo diamond
+    crystal defects rough scene report station)
 set(VT_ENGINE_FOLDERS_Marking
     solution inclusions cutting sandwich placement programs process lines
     tuning panel recognition workbench)

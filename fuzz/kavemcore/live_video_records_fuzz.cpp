@@ -7,7 +7,7 @@
 
 #include "mainlib/Stream.h"
 #include "ui/toolkit/Panel.h"
-#include "ui/photo/PhotoControlPanel.h"
+#include "ui/scene/PhotoControlPanel.h"
 #include "ui/photo/PhotoViews.h"
 #include "ui/scene/WindowControl.h"
 

@@ -57,7 +57,17 @@
 #include "scan/LargeObjectScan.h"
 #include "scan/MeasurementOverlay.h"
 #include "ui/contours/ContourList.h"
-#include "ui/desktop/FigurePanelMenu.h"
+#include "ui/contours/ContourPanelInstall.h"
+#include "ui/crystal/CrystalPanelInstall.h"
+#include "ui/defects/DefectPanelInstall.h"
+#include "ui/desktop/DesktopPanelInstall.h"
+#include "ui/diamond/DiamondPanelInstall.h"
+#include "ui/figures/FigurePanelInstall.h"
+#include "ui/photo/PhotoPanelInstall.h"
+#include "ui/rough/RoughPanelInstall.h"
+#include "ui/scene/ScenePanelInstall.h"
+#include "ui/settings/SettingsPanelInstall.h"
+#include "ui/station/StationPanelInstall.h"
 #include "ui/desktop/MinimisedIcons.h"
 #include "Marking/panel/InclusionSceneObjects.h"
 #include "Marking/sandwich/SandwichPanel.h"
@@ -65,6 +75,7 @@
 #include "ui/diamond/PriceLists.h"
 #include "ui/settings/SystemSettings.h"
 #include "ui/desktop/WorkspaceBar.h"
+#include "ui/toolkit/WorkspaceActions.h"
 #include "ui/desktop/MenuActions.h"
 #include "ui/station/Movement.h"
 #include "ui/station/MicroscopePanels.h"
@@ -104,7 +115,7 @@
 #include "ui/scene/MovementSceneObject.h"
 #include "ui/scene/SceneControlRow.h"
 #include "ui/painters/FineLight.h"
-#include "ui/settings/SystemSettingPanel.h"
+#include "ui/station/SystemSettingPanel.h"
 #include "Marking/placement/GradeClassPlacement.h"
 
 namespace {
@@ -161,8 +172,20 @@ void RegisterEngineLoaders()
     InstallSystemSettingPanels();
     SetWorkspaceBarMaker(&InstallWorkspaceBar);
     RegisterIconType();
-    InstallFigurePanels();
+    // Each ui folder's panels, from the bottom folder, and the main menu's
+    // own entries.
+    InstallDesktopPanels();
     InstallMenuActions();
+    InstallContourPanels();
+    InstallSettingsPanels();
+    InstallFigurePanels();
+    InstallPhotoPanels();
+    InstallDiamondPanels();
+    InstallCrystalPanels();
+    InstallDefectPanels();
+    InstallRoughClassificationPanel();
+    InstallScenePanels();
+    InstallStationPanels();
     InstallMovementPanel();
     InstallTunePanels();
     InstallParallaxTunePanel();

@@ -13,7 +13,7 @@
 #include "ui/toolkit/ObjectEvents.h"
 #include "ui/figures/StateUpdates.h"
 #include "ui/toolkit/Widgets.h"
-#include "ui/desktop/WorkspaceBar.h"
+#include "ui/toolkit/WorkspaceActions.h"
 
 #include <algorithm>
 #include <cmath>

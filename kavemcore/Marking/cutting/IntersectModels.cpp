@@ -26,7 +26,7 @@
 #include "ui/settings/SystemSettings.h"
 #include "ui/toolkit/TextLabel.h"
 #include "ui/toolkit/Widgets.h"
-#include "ui/desktop/WorkspaceBar.h"
+#include "ui/toolkit/WorkspaceActions.h"
 
 #include <algorithm>
 #include <cmath>

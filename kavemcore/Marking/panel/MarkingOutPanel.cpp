@@ -53,7 +53,7 @@
 #include "ui/settings/SystemSettings.h"
 #include "ui/toolkit/TabBar.h"
 #include "ui/toolkit/TextLabel.h"
-#include "ui/desktop/WorkspaceBar.h"
+#include "ui/toolkit/WorkspaceActions.h"
 
 #include <climits>
 #include <cmath>

@@ -8,7 +8,7 @@
 #include "document/GroupDefect.h"
 #include "mainlib/TerminalOutput.h"
 #include "mainlib/Desktop.h"
-#include "ui/desktop/WorkspaceBar.h"
+#include "ui/toolkit/WorkspaceActions.h"
 #include "ui/figures/StateUpdates.h"
 #include "ui/settings/SystemSettings.h"
 #include "ui/toolkit/NumberEdit.h"

@@ -17,7 +17,7 @@
 #include "optimise/PlacementProcess.h"
 #include "Marking/placement/SourceObjectBridge.h"
 #include "ui/desktop/MinimisedIcons.h"
-#include "ui/desktop/WorkspaceBar.h"
+#include "ui/toolkit/WorkspaceActions.h"
 #include "ui/toolkit/Widgets.h"
 
 #include <cstdio>

@@ -16,7 +16,7 @@
 #include "mainlib/ScreenOutput.h"
 #include "mainlib/Text.h"
 #include "ui/toolkit/SplitView.h"
-#include "ui/desktop/WorkspaceBar.h"
+#include "ui/toolkit/WorkspaceActions.h"
 
 #include <algorithm>
 #include <cstdio>

@@ -28,7 +28,7 @@
 #include "ui/toolkit/TextLabel.h"
 #include "ui/toolkit/ValuesPanel.h"
 #include "ui/settings/SystemSettings.h"
-#include "ui/desktop/WorkspaceBar.h"
+#include "ui/toolkit/WorkspaceActions.h"
 #include "ui/station/TimeoutTask.h"
 
 #include <algorithm>

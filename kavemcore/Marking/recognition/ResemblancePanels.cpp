@@ -31,7 +31,7 @@
 #include "ui/toolkit/ValueFields.h"
 #include "ui/toolkit/ValuesPanel.h"
 #include "ui/toolkit/Widgets.h"
-#include "ui/desktop/WorkspaceBar.h"
+#include "ui/toolkit/WorkspaceActions.h"
 
 #include <algorithm>
 #include <atomic>

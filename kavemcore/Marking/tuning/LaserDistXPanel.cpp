@@ -16,7 +16,7 @@
 #include "mainlib/SystemServices.h"
 #include "mainlib/TerminalOutput.h"
 #include "report/Sounds.h"
-#include "ui/desktop/WorkspaceBar.h"
+#include "ui/toolkit/WorkspaceActions.h"
 #include "ui/settings/SystemSettings.h"
 #include "ui/toolkit/NumberEdit.h"
 #include "ui/toolkit/ObjectEvents.h"

@@ -1,5 +1,5 @@
 #include "Marking/workbench/OctaTestPanel.h"
-#include "ui/desktop/WorkspaceBar.h"
+#include "ui/toolkit/WorkspaceActions.h"
 
 #include "C/Thread/Thread.h"
 #include "Device/PanelPositions.h"

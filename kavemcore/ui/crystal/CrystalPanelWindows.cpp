@@ -1155,4 +1155,5 @@ void RegisterCrystalPanels()
     RegisterObjectType(&NewOctahedronPanel, OCTAHEDRON_PANEL_TYPE, "Octa Panel", 0);
     RegisterObjectType(&NewFragmentPanel, POLYHEDRON_PANEL_TYPE, "Poly Panel", 0);
     RegisterObjectType(&NewFragmentEntryPanel, POLYHEDRON_ENTRY_PANEL_TYPE, "Poly Panel", 0);
+    SetFragmentPanelsRefresh(&RefreshCrystalPanels);
 }

@@ -244,5 +244,6 @@ KAVEM_API POLYHEDRON_PANEL* OpenFragmentPanel(OBJECT* figure, int x, int y);
 // A fragment entry panel at (x - 72, y - 8), the figure chosen as by the
 // user.
 KAVEM_API POLYHEDRON_ENTRY_PANEL* OpenFragmentEntryPanel(OBJECT* figure, int x, int y);
-// Types 1040 "Octa Panel", 1041 and 1042 "Poly Panel".
+// Types 1040 "Octa Panel", 1041 and 1042 "Poly Panel"; fragment edits
+// refresh the crystal panels.
 KAVEM_API void RegisterCrystalPanels();

@@ -5,12 +5,12 @@
 #include "document/Figures.h"
 #include "document/GroupDefect.h"
 #include "document/Lens.h"
+#include "glue_vc/HookTable.h"
 #include "mainlib/Desktop.h"
 #include "mainlib/MainLoop.h"
 #include "mainlib/Object.h"
 #include "scan/defects/Chips.h"
 #include "ui/figures/ColorPanels.h"
-#include "ui/scene/WindowControl.h"
 #include "ui/settings/SystemSettings.h"
 #include "ui/toolkit/Buttons.h"
 #include "ui/toolkit/DisplayControls.h"
@@ -22,6 +22,8 @@
 #include <cstdio>
 
 namespace {
+
+CHIP_PHOTO_WINDOWS gPhotoWindows{};
 
 enum : uint32_t {
     kChipFlagMask = CHIP_MOVE_MAIN | CHIP_MOVE_ALL | CHIP_MOVE_CURRENT,
@@ -167,9 +169,9 @@ constexpr CHIP_MODE_BUTTON kChipModeButtons[] = {
 CHIP_PANEL::CHIP_PANEL()
 {
     DesktopWindow* w = getWindow();
-    chips = new LIST_MODEL();
-    list = new LIST_CONTROL(this, 132, 54, 116, 6, nullptr);
-    list->setModel(chips);
+    chips = std::make_unique<LIST_MODEL>();
+    list = std::make_unique<LIST_CONTROL>(this, 132, 54, 116, 6, nullptr);
+    list->setModel(chips.get());
     list->setCallback(&ChipRowChosen, this);
 
     auto addCombo = [&](const char* name, int x, int y, int width, OBJECT_COMBO::FILTER filter,
@@ -219,12 +221,12 @@ CHIP_PANEL::CHIP_PANEL()
     addControl(ChipPanelButton(w, 68, 172, 60, 20, "Next", &ChipNextPressed, this), "nextPoint");
     addControl(ChipPanelButton(w, 8, 192, 60, 20, "New", &ChipNewPressed, this), "newPoint");
     addControl(ChipPanelButton(w, 68, 192, 60, 20, "Rid", &ChipRidPressed, this), "ridPoint");
-    auto* bag = new IMAGE_BUTTON(w, nullptr, 130, 152, 100, 20, &StartChipDrag, nullptr, nullptr, chips);
+    auto* bag = new IMAGE_BUTTON(w, nullptr, 130, 152, 100, 20, &StartChipDrag, nullptr, nullptr, chips.get());
     bag->tipText = "Drag the checked chips";
     bag->attach();
     addControl(bag, "chipBag");
     // Checks every row or none; with Alt or Ctrl held, inverts them.
-    addToggle("chipSelect", 232, 152, 16, 20, &PressSelectAll, &PressSelectNone, list)->tipText =
+    addToggle("chipSelect", 232, 152, 16, 20, &PressSelectAll, &PressSelectNone, list.get())->tipText =
         "Check every chip or none";
     addControl(ChipPanelButton(w, 130, 172, 118, 20, "Add", &ChipAddPressed, this), "addChip");
     addCombo("defectName", 176, 193, 72, &ChipAcceptGroupDefect, &ChipDefectChosen);
@@ -233,8 +235,9 @@ CHIP_PANEL::CHIP_PANEL()
 
 CHIP_PANEL::~CHIP_PANEL()
 {
-    delete chips;
-    delete list;
+    // The model goes before the list that shows it.
+    chips.reset();
+    list.reset();
 }
 
 COLOR_SWATCH* CHIP_PANEL::swatch(const char* name) const
@@ -432,22 +435,22 @@ void CHIP_PANEL::addChip()
     pile->addChip(chip);
     if (OBJECT* window = FindActivePhotoPanel()) {
         chip->window.set(window);
-        auto* sphere = static_cast<ACTION_SPHERE*>(window);
-        if (auto* control = dynamic_cast<WINDOW_CONTROL*>(sphere->controlPanel()))
-            if (!control->hasRow(pile))
-                control->addEntry(pile);
-        sphere->bringToFront();
+        gPhotoWindows.show(window, pile);
     }
     loadProgram();
 }
 
 OBJECT* FindActivePhotoPanel()
 {
-    for (ACTION_SPHERE* window : LiveVideoWindows())
-        if (window->isLive())
-            return window;
-    return nullptr;
+    return gPhotoWindows.findActive ? gPhotoWindows.findActive() : nullptr;
 }
+
+void SetChipPhotoWindows(const CHIP_PHOTO_WINDOWS& windows)
+{
+    gPhotoWindows = windows;
+}
+
+const HookEntry kHookChipPhotoWindows("ChipPhotoWindows", [] { return gPhotoWindows.findActive != nullptr; });
 
 CHIP_PANEL* OpenChipProgramPanel()
 {

@@ -11,6 +11,8 @@
 #include "KavemApi.h"
 #include "ui/toolkit/NamedPanel.h"
 
+#include <memory>
+
 class CHIP;
 class COLOR_SWATCH;
 class LIST_CONTROL;
@@ -50,8 +52,8 @@ public:
     // A new chip (in a new pile when none is chosen).
     void addChip();
 
-    LIST_MODEL* chips;
-    LIST_CONTROL* list;
+    std::unique_ptr<LIST_MODEL> chips;
+    std::unique_ptr<LIST_CONTROL> list;
 
 private:
     COLOR_SWATCH* swatch(const char* name) const;
@@ -68,3 +70,14 @@ KAVEM_API CHIP_PANEL* OpenChipProgramPanel();
 // The active photo window: the first live video window whose live switch
 // is on; null when none.
 KAVEM_API OBJECT* FindActivePhotoPanel();
+
+// The live video windows' side of the panel, installed by the scene folder
+// at start-up: without it no photo window is active.
+struct CHIP_PHOTO_WINDOWS {
+    // The first live video window whose live switch is on; null when none.
+    OBJECT* (*findActive)();
+    // The window's control gains the object's row unless it shows one, and
+    // the window comes to the front.
+    void (*show)(OBJECT* window, OBJECT* object);
+};
+KAVEM_API void SetChipPhotoWindows(const CHIP_PHOTO_WINDOWS& windows);

@@ -1,5 +1,6 @@
 #include "ui/defects/DefectPanels.h"
 
+#include "ui/figures/FiguresPanel.h"
 #include "ui/toolkit/Buttons.h"
 
 #include "Geometry/polyhedron/Polyhedron.h"
@@ -701,14 +702,14 @@ void ELLIPSE_PANEL::awake()
 
 DEFECT_LIBRARY_PANEL::DEFECT_LIBRARY_PANEL(int x, int y) : EDIT_PANEL(nullptr, x - 128, y - 8, 256, 256, "DEFECT.001")
 {
-    model = new LIST_MODEL();
-    list = new LIST_CONTROL(this, 10, 34, 118, 8, nullptr);
-    list->setModel(model);
+    model = std::make_unique<LIST_MODEL>();
+    list = std::make_unique<LIST_CONTROL>(this, 10, 34, 118, 8, nullptr);
+    list->setModel(model.get());
     save = MakeCaptionButton(window, 136, 34, 64, 32, "SAVE", &DefectLibrarySaveClicked, this, "Save the library as DEFECT.002");
-    drop = new DROP_AREA(window, 8, 34, 118, 124);
+    drop = std::make_unique<DROP_AREA>(window, 8, 34, 118, 124);
     drop->setHandler(&AddDefectsToLibrary);
     drop->setTarget(this);
-    drag = new IMAGE_BUTTON(window, nullptr, 8, 164, 118, 24, &StartDragOf, nullptr, nullptr, model);
+    drag = new IMAGE_BUTTON(window, nullptr, 8, 164, 118, 24, &StartDragOf, nullptr, nullptr, model.get());
     drag->tipText = "Drag the selected defects onto a defect field";
     drag->attach();
     std::vector<OBJECT*> entries;
@@ -725,9 +726,9 @@ DEFECT_LIBRARY_PANEL::DEFECT_LIBRARY_PANEL(int x, int y) : EDIT_PANEL(nullptr, x
 
 DEFECT_LIBRARY_PANEL::~DEFECT_LIBRARY_PANEL()
 {
-    delete drop;
-    delete list;
-    delete model;
+    drop.reset();
+    list.reset();
+    model.reset();
 }
 
 int DEFECT_LIBRARY_PANEL::getType() const
@@ -879,4 +880,5 @@ void RegisterDefectPanelTypes()
 {
     RegisterObjectType(&NewDefectPanel, DEFECT_PANEL_TYPE, "DEFECT_PANEL", 0);
     RegisterObjectType(&NewEllipsePanel, ELLIPSE_PANEL_TYPE, "DEFECT_PANEL", 0);
+    SetFiguresPanelDefectOpener([](GROUP_DEFECT* defect) { OpenDefectPanel(defect); });
 }

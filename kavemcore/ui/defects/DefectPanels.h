@@ -11,6 +11,7 @@
 #include "mainlib/ModuleCommands.h"
 #include "ui/toolkit/Edit.h"
 
+#include <memory>
 #include <string>
 
 class BITMAP_CONTROL;
@@ -124,10 +125,10 @@ public:
     void addEntry(OBJECT* entry, bool refresh);
     void refreshRows();
 
-    LIST_MODEL* model;
-    LIST_CONTROL* list;
+    std::unique_ptr<LIST_MODEL> model;
+    std::unique_ptr<LIST_CONTROL> list;
     BITMAP_CONTROL* save;
-    DROP_AREA* drop;
+    std::unique_ptr<DROP_AREA> drop;
     IMAGE_BUTTON* drag;
 };
 
@@ -150,4 +151,5 @@ KAVEM_API int AddDefectsToLibrary(DROP_AREA* area, OBJECT* dragged, int flags);
 // The defect field's drop handler: library entries' points copied into
 // the panel's defect (added to its points with key flags 0x30).
 KAVEM_API int DropLibraryDefect(OBJECT_COMBO* field, OBJECT* dragged, int perform, int keyFlags);
+// Types "DEFECT_PANEL"; the Figures panel opens group defects here.
 KAVEM_API void RegisterDefectPanelTypes();

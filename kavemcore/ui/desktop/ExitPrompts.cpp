@@ -8,7 +8,6 @@
 #include "report/Sounds.h"
 #include "sysdeck/Input.h"
 #include "ui/toolkit/Buttons.h"
-#include "ui/settings/DebugSettingsPanel.h"
 #include "ui/toolkit/Edit.h"
 #include "ui/desktop/FilePath.h"
 #include "ui/toolkit/Menu.h"
@@ -16,6 +15,7 @@
 #include "ui/desktop/ProjectDialogs.h"
 #include "ui/desktop/ProjectState.h"
 #include "ui/toolkit/TextLabel.h"
+#include "ui/toolkit/WorkspaceActions.h"
 
 #include <string>
 
@@ -284,8 +284,10 @@ void SystemKeyAction()
     const int flags = getkeyflags();
     if (flags & kExitPromptsCtrlFlags)
         RunModalLoop(1);
-    else if (flags & kAltFlag)
-        OpenDebugSettingsPanel();
+    else if (flags & kAltFlag) {
+        if (WORKSPACE_ACTION open = FindWorkspaceAction("Debug settings"))
+            open();
+    }
     else
         RaiseEvent(EVENT_SYSTEM_KEY, nullptr);
 }

@@ -60,5 +60,6 @@ KAVEM_API void FillIntensiveMotorTestMenu(MENU* menu, void* argument);
 // front of its layer and repaints what it left.
 KAVEM_API void PlacePanelAbovePoint(PANEL* panel, int x, int y);
 // With Ctrl: a nested message loop until it is stopped; with Alt: the
-// "LINK" debug settings panel (flashed when open); else event 7951.
+// action of "Debug settings" (the "LINK" debug settings panel, flashed
+// when open); else event 7951.
 KAVEM_API void SystemKeyAction();

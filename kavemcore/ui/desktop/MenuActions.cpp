@@ -1,37 +1,21 @@
 #include "ui/desktop/MenuActions.h"
 
 #include "Diamond/IniCuttings.h"
-#include "ui/scene/AxisPanels.h"
-#include "ui/contours/ContourControl.h"
-#include "ui/defects/ChipPanel.h"
-#include "ui/defects/DefectPanels.h"
-#include "ui/diamond/DiamondPricePanel.h"
 #include "ui/toolkit/Menu.h"
 #include "ui/toolkit/Widgets.h"
 #include "Device/PanelPositions.h"
 #include "mainlib/Desktop.h"
 #include "mainlib/Object.h"
-#include "ui/crystal/CrystalPricePanel.h"
-#include "ui/diamond/CuttingInfoPanel.h"
-#include "ui/diamond/CuttingMenus.h"
 #include "ui/desktop/ExitPrompts.h"
-#include "ui/figures/IntersectPanels.h"
-#include "ui/figures/EmulsionPanel.h"
 #include "ui/desktop/FileBrowser.h"
 #include "ui/toolkit/MessageBox.h"
-#include "ui/diamond/ModelerPanel.h"
-#include "ui/scene/MouseDrag.h"
+#include "ui/desktop/MouseDrag.h"
 #include "ui/toolkit/Edit.h"
 #include "mainlib/KeyDispatch.h"
-#include "ui/figures/OutlineFigure.h"
-#include "ui/diamond/ParameterAppraiserPanel.h"
 #include "ui/desktop/Terminal.h"
 #include "ui/desktop/TimerStatisticsPanel.h"
-#include "ui/scene/WindowControl.h"
 #include "ui/desktop/WorkspaceBar.h"
-#include "ui/settings/PaletteColorPanels.h"
-#include "ui/settings/SystemSettingPanel.h"
-#include "ui/station/ScannerImportDialog.h"
+#include "ui/toolkit/WorkspaceActions.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -72,40 +56,35 @@ int GemCadImportDialog(int kind, void*, FILE_BROWSER_REQUEST request, FILE_BROWS
 constexpr int kInnerPaletteWidth = 272;
 constexpr int kInnerPaletteHeight = 136;
 
-void OpenPaletteDiamondPrice()
-{
-    int x = 0;
-    int y = 0;
-    GetPanelPosition(&x, &y, DIAMOND_PRICE_PANEL_TYPE);
-    OpenDiamondPriceList(x, y);
-}
-
-void PriceButtonChosen(void* open) { reinterpret_cast<void (*)()>(open)(); }
-
-// The price button's context menu.
-void FillPriceButtonMenu(MENU* menu, void*)
-{
-    struct ENTRY {
-        const char* text;
-        void (*open)();
-    };
-    static const ENTRY kEntries[] = {
-        {"Price list v1.0", &OpenPaletteDiamondPrice},
-        {"Crystal class v1.0", [] { OpenCrystalPriceListPanel(); }},
-        {"Defects (defect.001)", [] { OpenDefectLibrary(); }},
-        {"Create 2-dim diamond", [] { CreateOutlinePolygonFigure(nullptr); }},
-    };
-    for (const ENTRY& e : kEntries)
-        menu->addItem(e.open ? &PriceButtonChosen : nullptr, reinterpret_cast<void*>(e.open), e.text,
-                      e.open ? 0 : MENU_ITEM_DISABLED);
-}
-
-// The palette's buttons for panels of the areas above the desktop reach
-// them through the inner tools menu's actions.
+// The palette's buttons and the price button's menu reach the panels of
+// the folders above the desktop through the actions of their captions.
 void RunWorkspaceAction(const char* caption)
 {
     if (WORKSPACE_ACTION action = FindWorkspaceAction(caption))
         action();
+}
+
+void PriceButtonChosen(void* caption) { RunWorkspaceAction(static_cast<const char*>(caption)); }
+
+// The price button's context menu: each entry disabled while its caption
+// has no action.
+void FillPriceButtonMenu(MENU* menu, void*)
+{
+    struct ENTRY {
+        const char* text;
+        const char* caption;
+    };
+    static const ENTRY kEntries[] = {
+        {"Price list v1.0", "Diamond price..."},
+        {"Crystal class v1.0", "Crystal price..."},
+        {"Defects (defect.001)", "Defect library"},
+        {"Create 2-dim diamond", "Create 2-dim diamond"},
+    };
+    for (const ENTRY& e : kEntries) {
+        const bool installed = FindWorkspaceAction(e.caption) != nullptr;
+        menu->addItem(installed ? &PriceButtonChosen : nullptr, const_cast<char*>(e.caption), e.text,
+                      installed ? 0 : MENU_ITEM_DISABLED);
+    }
 }
 
 // The palette's 32 x 32 pictures (one face), in the bar's colours.
@@ -185,37 +164,39 @@ struct PALETTE_BUTTON {
     void (*action)();  // null: not built, the button is disabled
     const char* tip;
     // The inner tools menu's entry whose action the button runs, for tools
-    // of the areas above the desktop: disabled while none is registered.
+    // of the folders above the desktop: disabled while none is installed.
     const char* entry = nullptr;
     // A picture instead of the face text.
     const uint8_t* (*picture)() = nullptr;
+    // The button's context menu; null: none.
+    MENU_FILL contextMenu = nullptr;
 };
 
 const PALETTE_BUTTON kPaletteButtons[] = {
-    {8, 32, "Dia", [] { OpenDiamondPanel(); }, "Create a diamond: diamond figures of the cuttings", nullptr,
+    {8, 32, "Dia", nullptr, "Create a diamond: diamond figures of the cuttings", "Create diamond...",
      &CreateDiamondIconPicture},
     {40, 32, "Oct", nullptr, "Create an octahedron", nullptr, &OctahedronPicture},
-    {72, 32, "W", [] { OpenLiveVideoWindow(); }, "Create a screen: a live video window at the mouse"},
-    {104, 32, "Cl", [] { OpenColorsPanel(); }, "The display palette's colours"},
+    {72, 32, "W", nullptr, "Create a screen: a live video window at the mouse", "Create screen"},
+    {104, 32, "Cl", nullptr, "The display palette's colours", "Color..."},
     {136, 32, "Ms", &OpenMousePanel, "Mouse control: what a drag of the selection does"},
-    {168, 32, "$", &OpenPaletteDiamondPrice, "Diamond price list (right click: the other price lists)", nullptr,
-     &PricePicture},
-    {200, 32, "X", [] { OpenIntersectPanel(); }, "Intersect models: the common body of two figures", nullptr,
+    {168, 32, "$", nullptr, "Diamond price list (right click: the other price lists)", "Diamond price...",
+     &PricePicture, &FillPriceButtonMenu},
+    {200, 32, "X", nullptr, "Intersect models: the common body of two figures", "Intersect models...",
      &IntersectPicture},
     {232, 32, "Oval", nullptr, "Oval: the oval crystal panel", "Oval..."},
     {8, 64, "Ph", nullptr, "Photo: the photo files of the folder and of the project", "Photo..."},
-    {40, 64, "Cn", [] { OpenContourControl(); }, "The engine's contours"},
-    {72, 64, "Def", [] { OpenChipProgramPanel(); }, "Defect: outline a defect on photos and locate it"},
+    {40, 64, "Cn", nullptr, "The engine's contours", "Contour..."},
+    {72, 64, "Def", nullptr, "Defect: outline a defect on photos and locate it", "Defect..."},
     {104, 64, "Disp", &OpenTerminal, "The engine's terminal"},
-    {136, 64, "Reg", [] { OpenSystemSettingPanel(); }, "The station's registry rows and its settings file"},
+    {136, 64, "Reg", nullptr, "The station's registry rows and its settings file", "Registry..."},
     {168, 64, "--", nullptr, "Drop system"},
     {200, 64, "Rc", nullptr, "Clipboard"},
-    {232, 64, "Mod", [] { OpenModeler(); }, "The loaded diamond forms"},
+    {232, 64, "Mod", nullptr, "The loaded diamond forms", "Diamond simple models..."},
     {104, 96, "Sys", nullptr, "Old system settings: no longer kept"},
     {136, 96, "Clean", &SystemKeyAction, "Hidden function"},
     {168, 96, "Timer", [] { OpenTimerStatisticsPanel(); }, "The engine's timers"},
     {200, 96, "Cut", nullptr, "Cutting variants", "Cutting diamond..."},
-    {232, 96, "Em", [] { OpenEmulsionPanel(); }, "The emulsion figure and value"},
+    {232, 96, "Em", nullptr, "The emulsion figure and value", "Emmersion..."},
 };
 
 int PaletteButtonClicked(void* button)
@@ -247,27 +228,11 @@ struct MENU_ACTION_ROW {
 };
 
 const MENU_ACTION_ROW kMenuActionRows[] = {
-    {"Contour...", [] { OpenContourControl(); }, "The engine's contours and their camera placements"},
-    {"Cutting information (obsolette)...", [] { OpenCuttingInformation(); }, "The registered cuttings"},
-    {"Parameter appraiser...", [] { OpenParameterAppraiserPanel(); },
-     "Cells, forbidden values and grid steps of the optimisation appraiser", &ParameterAppraiserDescribed},
     {"Timer...", [] { OpenTimerStatisticsPanel(); }, "The engine's timers"},
     {"Mouse control...", &OpenMousePanel, "What a horizontal and a vertical drag of the selection do"},
     {"Terminal...", [] { OpenTerminal(); }, "The engine's terminal"},
-    {"Diamond simple models...", [] { OpenModeler(); }, "The loaded diamond forms"},
-    {"Emmersion...", [] { OpenEmulsionPanel(); }, "The emulsion figure and value"},
-    {"Crystal price...", [] { OpenCrystalPriceListPanel(); },
-     "The price of a rough crystal from the crystal price list"},
-    {"2-dim axis...", [] { OpenAxisLinePanel(); }, "The two-dimensional axis"},
     {"Inner...", [] { OpenInnerObjectsPalette(); }, "A palette of the most used inner tools"},
-    {"Defect...", [] { OpenChipProgramPanel(); }, "Outline a defect on photos and locate it in the model"},
-    {"Color...", [] { OpenColorsPanel(); }, "The display palette's colours, bytes and indexes"},
-    {"Default color for models...", [] { OpenDefaultColorsPanel(); },
-     "The station's default colours of models, diamonds, layers, fonts and inclusions"},
-    {"Intersect models...", [] { OpenIntersectPanel(); }, "Intersect objects: the common body of two figures"},
     {"hidefunction", &SystemKeyAction, "Hidden function"},
-    {"Import data from another scanner (MMD)...", [] { OpenImportScannerDataDialog(); },
-     "Open a project of another scanner in this station's camera frame"},
     {"Import cutting from GemCad ascii format (ASC)...", [] { OpenFileDialog(&GemCadImportDialog, nullptr); },
      "Register the cutting of a GemCad ASCII design, with a figure of it"},
 };
@@ -304,8 +269,8 @@ EDIT_PANEL* OpenInnerObjectsPalette()
         button->tipText = b.tip;
         if (!built)
             button->enable(false);
-        if (b.action == &OpenPaletteDiamondPrice)
-            button->setContextMenu(&FillPriceButtonMenu);
+        if (b.contextMenu)
+            button->setContextMenu(b.contextMenu);
         button->attach();
     }
     palette->show(1);
@@ -314,6 +279,7 @@ EDIT_PANEL* OpenInnerObjectsPalette()
 
 void InstallMenuActions()
 {
+    InstallWorkspaceBarActions();
     for (const MENU_ACTION_ROW& row : kMenuActionRows)
         SetWorkspaceAction(row.caption, row.action, row.tip, row.available);
     // The mouse mode keys, unless a field is being edited.

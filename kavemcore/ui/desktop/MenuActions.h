@@ -1,7 +1,9 @@
 #pragma once
-// The main menu's entries whose panels and commands are built (panels of
-// the "Inner" submenu, the GemCad import of "Import/Export"): start-up
-// enters each as a workspace action.
+// The desktop's own entries of the main menu and the workspace bar (the
+// bar's actions, the timer, mouse, terminal and inner palette panels, the
+// GemCad import of "Import/Export"): start-up enters each as a workspace
+// action, and the mouse mode keys. Each folder enters its own panels (its
+// Install...Panels).
 
 #include "KavemApi.h"
 

@@ -12,11 +12,13 @@
 #include "ui/toolkit/HotArea.h"
 #include "ui/toolkit/Menu.h"
 #include "ui/toolkit/Panel.h"
-#include "ui/desktop/WorkspaceBar.h"
+#include "ui/toolkit/WorkspaceActions.h"
 #include "mainlib/ScreenOutput.h"
 
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
+#include <iterator>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -188,11 +190,33 @@ std::vector<OPEN_ITEM>& OpenItems()
     return items;
 }
 
+// The order of the items the ui folders add at start-up, whichever folder
+// adds first; other items follow in the order added.
+const char* const kOpenMenuOrder[] = {
+    "Body test", "Intersect objects", "Figures", "Outside", "Defect library", "Diamond panel", "Crystal",
+    "Fragment", "Fragment entry", "Recycler", "Emulsion", "Control panel", "Diamond price...", "Camera",
+    "Debug settings", "Parameter appraiser...", "Modeler", "Cutting information (obsolette)...", "Polygon",
+    "Outline parameters", "Contour control", "Scene window",
+};
+
+// The item's place in kOpenMenuOrder; past its end when it has none.
+size_t OpenMenuRank(const OPEN_ITEM& item)
+{
+    const auto* at = std::find_if(std::begin(kOpenMenuOrder), std::end(kOpenMenuOrder),
+                                  [&](const char* text) { return std::strcmp(text, item.text) == 0; });
+    return static_cast<size_t>(at - std::begin(kOpenMenuOrder));
+}
+
 void FillOpenMenu(MENU* menu, void*)
 {
-    for (const OPEN_ITEM& item : OpenItems()) {
-        const int flags = item.available && !item.available() ? MENU_ITEM_DISABLED : 0;
-        menu->addItem(item.open, nullptr, item.text, flags)->tipText = item.tip;
+    std::vector<const OPEN_ITEM*> items;
+    for (const OPEN_ITEM& item : OpenItems())
+        items.push_back(&item);
+    std::stable_sort(items.begin(), items.end(),
+                     [](const OPEN_ITEM* a, const OPEN_ITEM* b) { return OpenMenuRank(*a) < OpenMenuRank(*b); });
+    for (const OPEN_ITEM* item : items) {
+        const int flags = item->available && !item->available() ? MENU_ITEM_DISABLED : 0;
+        menu->addItem(item->open, nullptr, item->text, flags)->tipText = item->tip;
     }
 }
 
@@ -215,14 +239,13 @@ OBJECT* NewIcon() { return new ICON(); }
 
 // ---- ICON --------------------------------------------------------------------------------------------------
 
-ICON::ICON() : OBJECT(0), label(nullptr), window(new DesktopWindow(0, 0, 0, 0, nullptr)), clickArea(nullptr)
+ICON::ICON() : OBJECT(0), window(new DesktopWindow(0, 0, 0, 0, nullptr))
 {
     window->detach(0);
 }
 
 ICON::ICON(OBJECT* object, int x, int y, int width, const char* text)
-        : OBJECT(0), label(nullptr), window(new DesktopWindow(x, y, x + width, y + ICON_HEIGHT - 1, text)),
-          clickArea(nullptr)
+        : OBJECT(0), window(new DesktopWindow(x, y, x + width, y + ICON_HEIGHT - 1, text))
 {
     makeContent(width, text);
     LinkObjects(this, object);
@@ -231,18 +254,17 @@ ICON::ICON(OBJECT* object, int x, int y, int width, const char* text)
 
 void ICON::makeContent(int width, const char* text)
 {
-    delete clickArea;
-    delete label;
+    clickArea.reset();
+    label.reset();
     const int inner = std::max(1, width - 3);
-    clickArea = new CLICK_AREA(window.get(), nullptr, 2, 2, inner, 32, nullptr, &Clicked, this);
-    label = new TITLE_BOX(window.get(), 2, 2, inner, 32, text);
+    clickArea = std::make_unique<CLICK_AREA>(window.get(), nullptr, 2, 2, inner, 32, nullptr, &Clicked, this);
+    label = std::make_unique<TITLE_BOX>(window.get(), 2, 2, inner, 32, text);
 }
 
 ICON::~ICON()
 {
-    delete clickArea;
-    delete label;
-    label = nullptr;
+    clickArea.reset();
+    label.reset();
     DeleteWindowControls(window.get());
     ScreenRect* list = nullptr;
     TakeOff(window.get(), &list);

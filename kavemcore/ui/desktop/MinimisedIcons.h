@@ -56,9 +56,9 @@ public:
     // when none.
     OBJECT* getObject() const;
 
-    TITLE_BOX* label;
+    std::unique_ptr<TITLE_BOX> label;
     std::unique_ptr<DesktopWindow> window;
-    CLICK_AREA* clickArea;
+    std::unique_ptr<CLICK_AREA> clickArea;
 
 private:
     void makeContent(int width, const char* text);
@@ -99,9 +99,10 @@ KAVEM_API void ApplyToAllWindows(void (*f)(void* object));
 KAVEM_API DesktopWindow* FindTopRestorable();
 // Opens the desktop menu at the mouse.
 KAVEM_API MENU* DesktopMenu();
-// Appends an item to the desktop menu's "Open" submenu (which is enabled
-// once it has one): its label, its tip and what a click runs. The texts
-// are kept, not copied. With available the item is disabled while it
-// answers false.
+// Adds an item to the desktop menu's "Open" submenu (which is enabled
+// once it has one): its label, its tip and what a click runs. The items
+// the ui folders add at start-up stand in a fixed order, whichever folder
+// adds first; others follow in the order added. The texts are kept, not
+// copied. With available the item is disabled while it answers false.
 KAVEM_API void AddDesktopOpenItem(const char* text, const char* tip, void (*open)(void* argument),
                                   bool (*available)() = nullptr);

@@ -1,44 +1,33 @@
 #include "ui/desktop/WorkspaceBar.h"
 
-#include "ui/diamond/AdjustAppraiserPanel.h"
-
 #include "Device/EngineDevice.h"
 #include "Device/MotorSystem.h"
 #include "mainlib/EventLog.h"
 #include "document/Figures.h"
 #include "document/Project.h"
+#include "glue_vc/HookTable.h"
 #include "mainlib/Console.h"
 #include "mainlib/MainLoop.h"
 #include "mainlib/TerminalOutput.h"
 #include "mainlib/TextReader.h"
 #include "Photo/ScenePanels.h"
-#include "ui/station/ScanPolishedPanel.h"
 #include "ui/desktop/AboutPanel.h"
-#include "ui/photo/CameraPanel.h"
 #include "ui/desktop/ExitPrompts.h"
-#include "ui/desktop/FigurePanelMenu.h"
 #include "ui/desktop/FileBrowser.h"
 #include "ui/desktop/FilePath.h"
 #include "mainlib/ProjectFilters.h"
-#include "ui/figures/FiguresPanel.h"
 #include "ui/toolkit/Menu.h"
 #include "ui/desktop/MinimisedIcons.h"
-#include "ui/station/MotorMoveControl.h"
-#include "ui/station/TuneHardwareMenu.h"
 #include "ui/toolkit/ObjectEvents.h"
-#include "ui/settings/OptionsPanel.h"
 #include "ui/desktop/ProjectDialogs.h"
 #include "ui/desktop/ProjectState.h"
-#include "ui/scene/SceneControlPanel.h"
-#include "ui/settings/SystemSettings.h"
-#include "ui/settings/VornOptionsPanels.h"
+#include "ui/toolkit/WorkspaceActions.h"
 
 #include <algorithm>
 #include <array>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <map>
 #include <memory>
 #include <string>
 #include <utility>
@@ -80,50 +69,28 @@ int KeepFoundModel(int kind, OBJECT* object, void*)
     return 1;
 }
 
-// An item's action and its tooltip (null: none).
-struct ACTION_SLOT {
-    ACTION_SLOT() = default;
-    // Any function or captureless lambda.
-    template <class F>
-    ACTION_SLOT(F a, const char* t = nullptr) : action(a), tip(t) {}
-    WORKSPACE_ACTION action = nullptr;
-    const char* tip = nullptr;
-    WORKSPACE_AVAILABLE available = nullptr;
+// The bar's and the main menu's own actions.
+struct BAR_ACTION {
+    const char* caption;
+    WORKSPACE_ACTION action;
 };
 
-std::map<std::string, ACTION_SLOT>& Actions()
-{
-    static auto* actions = new std::map<std::string, ACTION_SLOT>{
-        {"Scene control panel...", [] { OpenSceneControlPanel(); }},
-        {"Scan polished diamond...", [] { OpenScanPolishedDiamondPanel(); }},
-        {"Figure...", [] { OpenFiguresPanel(); }},
-        {"Camera...", [] { OpenCameraPanel(); }},
-        {"Move motor per...", {[] { OpenMotorMovePanel(); }, "Move the stone by motor, camera or microscope coordinates"}},
-        {"Tune Vitrel Microscope...", &VitrelMicroscope},
-        {"Write event log", [] { WriteEventLogDialog(); }},
-        {"Free event log", &FreeEventLog},
-        {"Motor System Save Mode", &SetEngineSaveModeTime},
-        {"Clear motor queue", &ClearMotorQueue},
-        {"Open project...", &OpenProjectWithPrompt},
-        {"Save project as...", [] { SaveProjectAsDialog(); }},
-        {"Find models...", [] { OpenFindModelsDialog(); }},
-        {"About...", [] { OpenAboutPanel(); }},
-        {"Advanced Vorn Options...", [] { OpenAdvancedVornOptionsPanel(); }},
-        {"Vorn Options...", [] { OpenVornOptionsPanel(); }},
-        {"Options...", {[] { OpenOptionsOnLayerPage(); }, "The station's scanning, layer, marking and other options"}},
-        {"Adjust Parameter appraiser...",
-         {[] { OpenAdjustAppraiserPanel(nullptr); },
-          "Analyse a diamond's parameters and derive the appraiser's optimisation sets"}},
-        {"Adjust Parameter appraiser for all diamonds",
-         {[] { AdjustAppraiserForAllCuttings(); }, "Open an adjustment panel for every registered cutting"}},
-        {"Exit", &ExitWithPrompt},
-    };
-    return *actions;
-}
+const BAR_ACTION kBarActions[] = {
+    {"Tune Vitrel Microscope...", &VitrelMicroscope},
+    {"Write event log", [] { WriteEventLogDialog(); }},
+    {"Free event log", &FreeEventLog},
+    {"Motor System Save Mode", &SetEngineSaveModeTime},
+    {"Clear motor queue", &ClearMotorQueue},
+    {"Open project...", &OpenProjectWithPrompt},
+    {"Save project as...", [] { SaveProjectAsDialog(); }},
+    {"Find models...", [] { OpenFindModelsDialog(); }},
+    {"About...", [] { OpenAboutPanel(); }},
+    {"Exit", &ExitWithPrompt},
+};
 
-void RunAction(void* slot)
+void RunAction(void* entry)
 {
-    if (WORKSPACE_ACTION action = static_cast<const ACTION_SLOT*>(slot)->action)
+    if (WORKSPACE_ACTION action = static_cast<const WORKSPACE_ACTION_ENTRY*>(entry)->action)
         action();
 }
 
@@ -132,17 +99,16 @@ void RunAction(void* slot)
 // The item shows label (null: the caption) with the extra flags.
 void AddAction(MENU* menu, const char* caption, const char* label = nullptr, int extraFlags = 0)
 {
-    auto& actions = Actions();
-    auto found = actions.find(caption);
+    const WORKSPACE_ACTION_ENTRY* entry = FindWorkspaceActionEntry(caption);
     if (!label)
         label = caption;
-    if (found == actions.end() || !found->second.action) {
+    if (!entry) {
         menu->addItem(nullptr, nullptr, label, MENU_ITEM_DISABLED | extraFlags);
         return;
     }
-    const ACTION_SLOT& slot = found->second;
-    const int flags = slot.available && !slot.available() ? MENU_ITEM_DISABLED : 0;
-    menu->addItem(&RunAction, &found->second, label, flags | extraFlags)->tipText = slot.tip;
+    const int flags = entry->available && !entry->available() ? MENU_ITEM_DISABLED : 0;
+    menu->addItem(&RunAction, const_cast<WORKSPACE_ACTION_ENTRY*>(entry), label, flags | extraFlags)->tipText =
+        entry->tip;
 }
 
 }  // namespace
@@ -153,25 +119,10 @@ FILE_BROWSER* OpenFindModelsDialog()
     return OpenFileDialogWithHandler(&KeepFoundModel, &filter, nullptr, "Find model");
 }
 
-void SetWorkspaceAction(const char* caption, WORKSPACE_ACTION action, const char* tip, WORKSPACE_AVAILABLE available)
+void InstallWorkspaceBarActions()
 {
-    if (!caption)
-        return;
-    if (action) {
-        ACTION_SLOT slot(action, tip);
-        slot.available = available;
-        Actions()[caption] = slot;
-    } else {
-        Actions().erase(caption);
-    }
-}
-
-WORKSPACE_ACTION FindWorkspaceAction(const char* caption)
-{
-    if (!caption)
-        return nullptr;
-    auto found = Actions().find(caption);
-    return found == Actions().end() ? nullptr : found->second.action;
+    for (const BAR_ACTION& a : kBarActions)
+        SetWorkspaceAction(a.caption, a.action);
 }
 
 // ---- Opening projects ----------------------------------------------------------------------
@@ -339,7 +290,10 @@ void FillMainMenu(MENU* menu, void*)
     menu->setMaxWidth(MAIN_MENU_WIDTH);
     menu->addSubmenu(&FillMainSubmenu, nullptr, "Main", 0);
     menu->addSubmenu(&FillInnerToolsMenu, nullptr, "Inner", 0);
-    AddTuneHardwareSubmenu(menu, nullptr);
+    if (MENU_FILL tune = FindWorkspaceSubmenu("Tune hardware"))
+        menu->addSubmenu(tune, nullptr, "Tune hardware", 0);
+    else
+        menu->addSubmenu(nullptr, nullptr, "Tune hardware", MENU_ITEM_DISABLED);
     menu->addSubmenu(&FillImportExportMenu, nullptr, "Import/Export", 0);
     menu->addSubmenu(&FillRestoreMenu, nullptr, "Restore", 0);
     const bool anyScript = std::any_of(std::begin(kScripts), std::end(kScripts),
@@ -404,7 +358,7 @@ struct Picture {
     std::array<uint8_t, W * H> pixels;
 };
 
-constexpr uint8_t kWorkspaceBarFace = 184, kInk = 176, kWorkspaceBarLight = 188, kDark = 180;
+constexpr uint8_t kWorkspaceBarFace = 184, kInk = 176, kWorkspaceBarLight = 188;
 
 const uint8_t* OpenProjectPicture()
 {
@@ -418,46 +372,6 @@ const uint8_t* OpenProjectPicture()
             }
         for (int x = 10; x < 20; ++x)
             p.pixels[6 * 48 + x] = p.pixels[7 * 48 + x] = kInk;
-        return p;
-    }();
-    return picture.pixels.data();
-}
-
-const uint8_t* MovementPicture()
-{
-    static const Picture<32, 32> picture = [] {
-        Picture<32, 32> p{};
-        p.pixels.fill(kWorkspaceBarFace);
-        for (int i = 6; i < 26; ++i) {
-            p.pixels[16 * 32 + i] = kInk;
-            p.pixels[i * 32 + 16] = kInk;
-        }
-        for (int k = 1; k < 4; ++k)
-            for (int j = -k; j <= k; ++j) {
-                p.pixels[(6 + k) * 32 + 16 + j] = kInk;
-                p.pixels[(25 - k) * 32 + 16 + j] = kInk;
-                p.pixels[(16 + j) * 32 + 6 + k] = kInk;
-                p.pixels[(16 + j) * 32 + 25 - k] = kInk;
-            }
-        return p;
-    }();
-    return picture.pixels.data();
-}
-
-const uint8_t* CreateDiamondPicture()
-{
-    static const Picture<32, 32> picture = [] {
-        Picture<32, 32> p{};
-        p.pixels.fill(kWorkspaceBarFace);
-        for (int x = 8; x < 24; ++x)
-            p.pixels[10 * 32 + x] = kInk;
-        for (int y = 10; y < 26; ++y) {
-            const int half = 8 - (y - 10) / 2;
-            p.pixels[y * 32 + 16 - half] = kDark;
-            p.pixels[y * 32 + 15 + half] = kDark;
-        }
-        for (int x = 11; x < 21; ++x)
-            p.pixels[6 * 32 + x] = kInk;
         return p;
     }();
     return picture.pixels.data();
@@ -480,8 +394,8 @@ struct BAR_BUTTON {
 const BAR_BUTTON kButtons[] = {
     {48, 32, 0, nullptr, &OpenProjectPicture, 0, 0, "Open project...", nullptr, nullptr, "Open a project"},
     {0, 0, 1, "Figure", nullptr, 0, 0, "Figure...", nullptr, nullptr, "Figures of the project"},
-    {32, 32, 0, nullptr, &MovementPicture, 0, 0, "Movement...", nullptr, nullptr, "Movement panel"},
-    {32, 32, 0, nullptr, &CreateDiamondPicture, 0, 0, "Create diamond...", nullptr, nullptr, "Create a diamond"},
+    {32, 32, 0, nullptr, &MovementIconPicture, 0, 0, "Movement...", nullptr, nullptr, "Movement panel"},
+    {32, 32, 0, nullptr, &CreateDiamondIconPicture, 0, 0, "Create diamond...", nullptr, nullptr, "Create a diamond"},
     {0, 0, 1, "Motor", nullptr, 0, 0, "Motor...", nullptr, nullptr, "Motor panel"},
     {0, 0, 1, "Light", nullptr, 0, 0, "Light panel...", nullptr, nullptr, "Light panel"},
     {0, 0, 1, "Express", nullptr, 0, 0, "Express Tune Zoom Settings...", nullptr, nullptr, "Express zoom tuning"},
@@ -494,7 +408,12 @@ const BAR_BUTTON kButtons[] = {
 
 SYSTEM_PANEL* gBar = nullptr;
 
-// The workspace record the bar linked to the process objects.
+// The maker of the workspace record and the record's type.
+WORKSPACE_RECORD_MAKER gRecordMaker = nullptr;
+int gRecordType = 0;
+
+// The workspace record the bar linked to the process objects (they hold
+// it).
 OBJECT* gBarSettings = nullptr;
 
 // At the program's end the root's links go before anything deletes what
@@ -504,7 +423,7 @@ void DeleteBarSettingsAtExit()
 {
     OBJECT* const settings = std::exchange(gBarSettings, nullptr);
     for (OBJECT* object : LinkTargets(&ProcessObjectsRoot))
-        if (object == settings && object->getType() == SYSTEM_SETTINGS_TYPE) {
+        if (object == settings && object->getType() == gRecordType) {
             delete settings;
             return;
         }
@@ -536,16 +455,6 @@ bool HasAction(const BAR_BUTTON& b)
 }
 
 }  // namespace
-
-const uint8_t* MovementIconPicture()
-{
-    return MovementPicture();
-}
-
-const uint8_t* CreateDiamondIconPicture()
-{
-    return CreateDiamondPicture();
-}
 
 int WorkspaceBarUnit(int width)
 {
@@ -633,15 +542,23 @@ SYSTEM_PANEL* CreateWorkspaceBar(int flags)
 
     bool linked = false;
     for (OBJECT* object : LinkTargets(&ProcessObjectsRoot))
-        linked = linked || object->getType() == SYSTEM_SETTINGS_TYPE;
-    if (!linked) {
+        linked = linked || object->getType() == gRecordType;
+    if (!linked && gRecordMaker) {
         static const bool kBarSettingsAtExit = std::atexit(&DeleteBarSettingsAtExit) == 0;
         (void)kBarSettingsAtExit;
-        gBarSettings = new SYSTEM_SETTINGS();
+        gBarSettings = gRecordMaker();
         LinkObjects(&ProcessObjectsRoot, gBarSettings);
     }
     return gBar;
 }
+
+void SetWorkspaceRecordMaker(WORKSPACE_RECORD_MAKER make, int type)
+{
+    gRecordMaker = make;
+    gRecordType = type;
+}
+
+const HookEntry kHookWorkspaceRecordMaker("WorkspaceRecordMaker", [] { return gRecordMaker != nullptr; });
 
 SYSTEM_PANEL* GetWorkspaceBar()
 {

@@ -4,15 +4,14 @@
 // opens the panels of every area, opens and saves projects, lists the
 // recent project files and ends the program.
 //
-// Items and buttons whose opener lives in a higher area, or is not built
-// yet, look their action up by caption: an area installs its opener with
-// SetWorkspaceAction; without one the item is shown disabled.
+// Items and buttons look their action up by caption
+// (ui/toolkit/WorkspaceActions.h): each folder and higher area installs
+// its openers with SetWorkspaceAction at start-up; without one the item is
+// shown disabled.
 //
 // Main thread only.
 
 #include "KavemApi.h"
-
-#include <cstdint>
 
 class FILE_BROWSER;
 class MENU;
@@ -27,31 +26,26 @@ enum : int {
     SCENE_PANEL_MENU_QUERY = 43,  // a scene panel fills the MENU* handed in *out
 };
 
-typedef void (*WORKSPACE_ACTION)();
-// Whether an action has something to work on now.
-typedef bool (*WORKSPACE_AVAILABLE)();
+// The bar's and the main menu's own actions: open, save and find
+// projects, about, exit, the event log and motor queue items (the
+// desktop's start-up, InstallMenuActions, enters them).
+KAVEM_API void InstallWorkspaceBarActions();
 
-// The action of the item or button captioned text (null removes it), with
-// the item's tooltip (null: none; the text must outlive the action); with
-// available, the menu item is disabled while it answers false.
-KAVEM_API void SetWorkspaceAction(const char* caption, WORKSPACE_ACTION action, const char* tip = nullptr,
-                                  WORKSPACE_AVAILABLE available = nullptr);
-// The action installed or built in for the caption; null when none.
-KAVEM_API WORKSPACE_ACTION FindWorkspaceAction(const char* caption);
-
-// The bar's 32 x 32 movement picture (one face).
-KAVEM_API const uint8_t* MovementIconPicture();
-// The bar's 32 x 32 create-diamond picture (one face).
-KAVEM_API const uint8_t* CreateDiamondIconPicture();
+// Makes the workspace record that a new bar links to the process objects,
+// so that every saved project carries it; it answers a new object that
+// the process objects then hold. The settings folder installs it with the
+// record's type at start-up; without one the bar links none.
+typedef OBJECT* (*WORKSPACE_RECORD_MAKER)();
+KAVEM_API void SetWorkspaceRecordMaker(WORKSPACE_RECORD_MAKER make, int type);
 
 // The unit of the quick buttons on a screen width pixels wide.
 KAVEM_API int WorkspaceBarUnit(int width);
 
 // Builds the bar (flags WORKSPACE_BOTTOM: along the bottom, else the top
 // edge) on desktop layer 0, limits the popups to the rest of the screen
-// and links a new SYSTEM_SETTINGS to the process objects, so that every
-// saved project carries the workspace record. A bar made before is
-// replaced. Answers the bar.
+// and, unless one of its type is linked already, links a new workspace
+// record to the process objects. A bar made before is replaced. Answers
+// the bar.
 KAVEM_API SYSTEM_PANEL* CreateWorkspaceBar(int flags);
 // The bar; null before CreateWorkspaceBar.
 KAVEM_API SYSTEM_PANEL* GetWorkspaceBar();

@@ -13,7 +13,7 @@
 #include "ui/toolkit/MessageBox.h"
 #include "ui/toolkit/Panel.h"
 #include "ui/toolkit/SplitView.h"
-#include "ui/desktop/WorkspaceBar.h"
+#include "ui/toolkit/WorkspaceActions.h"
 
 #include "platform/Paths.h"
 

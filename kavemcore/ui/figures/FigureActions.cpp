@@ -2,7 +2,6 @@
 
 #include "document/DiamondPrice.h"
 #include "Geometry/polyhedron/Polyhedron.h"
-#include "ui/crystal/CrystalPanels.h"
 #include "document/Octahedron.h"
 #include "document/Figures.h"
 #include "document/GroupDefect.h"
@@ -14,12 +13,26 @@
 #include "ui/toolkit/ObjectEvents.h"
 #include "ui/figures/StateUpdates.h"
 #include "ui/desktop/UndoHistories.h"
+#include "glue_vc/HookTable.h"
 #include "glue_vc/Print.h"
 
 #include <algorithm>
 #include <cmath>
 #include <memory>
 #include <vector>
+
+namespace {
+
+FRAGMENT_PANELS_REFRESH gFragmentPanelsRefresh = nullptr;
+
+}  // namespace
+
+void SetFragmentPanelsRefresh(FRAGMENT_PANELS_REFRESH refresh)
+{
+    gFragmentPanelsRefresh = refresh;
+}
+
+const HookEntry kHookFragmentPanelsRefresh("FragmentPanelsRefresh", [] { return gFragmentPanelsRefresh != nullptr; });
 
 namespace {
 
@@ -91,7 +104,8 @@ void FragmentChanged(POLYHEDRON_ENTRY& fragment)
     fragment.placed->resetColours(fragment.placed->defaultColour);
     fragment.updateLayers();
     RaiseObjectChanged(&fragment);
-    RefreshCrystalPanels(&fragment);
+    if (gFragmentPanelsRefresh)
+        gFragmentPanelsRefresh(&fragment);
 }
 
 // Installs a new geometry, the old one kept in the pull record.

@@ -13,6 +13,12 @@ class OBJECT;
 class POLYHEDRON;
 class POLYHEDRON_ENTRY;
 
+// Refreshes the panels that show a fragment after one of the edits below
+// (the crystal folder installs its panels' refresh at start-up); null
+// refreshes none.
+typedef void (*FRAGMENT_PANELS_REFRESH)(OBJECT* fragment);
+KAVEM_API void SetFragmentPanelsRefresh(FRAGMENT_PANELS_REFRESH refresh);
+
 // "Duplicate all": a copy of the figure's geometry with its placement and
 // name, every layer and group defect cloned onto it. Null for a figure
 // without geometry.

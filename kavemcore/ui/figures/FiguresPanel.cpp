@@ -9,10 +9,10 @@
 #include "document/Inclusion3D.h"
 #include "document/Layer.h"
 #include "document/Project.h"
+#include "glue_vc/HookTable.h"
 #include "mainlib/MainLoop.h"
 #include "sysdeck/Input.h"
 #include "ui/figures/ColorPanels.h"
-#include "ui/defects/DefectPanels.h"
 #include "ui/toolkit/DisplayControls.h"
 #include "ui/toolkit/DragMouse.h"
 #include "ui/toolkit/Frames.h"
@@ -28,6 +28,19 @@
 #include <algorithm>
 #include <cmath>
 #include <vector>
+
+namespace {
+
+GROUP_DEFECT_OPENER gDefectOpener = nullptr;
+
+}  // namespace
+
+void SetFiguresPanelDefectOpener(GROUP_DEFECT_OPENER open)
+{
+    gDefectOpener = open;
+}
+
+const HookEntry kHookFiguresPanelDefectOpener("FiguresPanelDefectOpener", [] { return gDefectOpener != nullptr; });
 
 namespace {
 
@@ -100,8 +113,8 @@ void ActivateAttached(void*, OBJECT* object)
 {
     if (IsLayer(object))
         OpenLayerPanel(static_cast<OBJECT_LAYER*>(object));
-    else if (IsGroupDefect(object))
-        OpenDefectPanel(static_cast<GROUP_DEFECT*>(object));
+    else if (IsGroupDefect(object) && gDefectOpener)
+        gDefectOpener(static_cast<GROUP_DEFECT*>(object));
 }
 
 void ActivateFigure(void*, OBJECT* object)
@@ -191,28 +204,28 @@ CONFORM IntoFrameOf(FIGURE_ENTRY* figure)
 
 FIGURES_PANEL::FIGURES_PANEL(int x, int y) : EDIT_PANEL(nullptr, x, y, kFiguresPanelWidth, kFiguresPanelHeight, "FIGURES")
 {
-    figures = new LIST_MODEL();
-    attached = new LIST_MODEL();
-    figureList = new LIST_CONTROL(this, 10, 34, 118, 8, nullptr);
-    figureList->setModel(figures);
+    figures = std::make_unique<LIST_MODEL>();
+    attached = std::make_unique<LIST_MODEL>();
+    figureList = std::make_unique<LIST_CONTROL>(this, 10, 34, 118, 8, nullptr);
+    figureList->setModel(figures.get());
     figureList->setCallback(&FiguresPanelSelectionChanged, this);
     figureList->setActivateCallback(&ActivateFigure, this);
-    attachedList = new LIST_CONTROL(this, 130, 34, 118, 8, nullptr);
-    attachedList->setModel(attached);
+    attachedList = std::make_unique<LIST_CONTROL>(this, 130, 34, 118, 8, nullptr);
+    attachedList->setModel(attached.get());
     attachedList->setActivateCallback(&ActivateAttached, this);
-    figureDrop = new DROP_AREA(window, 8, 32, 118, 124);
+    figureDrop = std::make_unique<DROP_AREA>(window, 8, 32, 118, 124);
     figureDrop->setHandler(&DropOnFigureList);
     figureDrop->setTarget(this);
-    attachedDrop = new DROP_AREA(window, 128, 32, 118, 124);
+    attachedDrop = std::make_unique<DROP_AREA>(window, 128, 32, 118, 124);
     attachedDrop->setHandler(&DropOnAttachedList);
     attachedDrop->setTarget(this);
-    figureDrag = new IMAGE_BUTTON(window, nullptr, 8, 164, 102, 24, &FiguresPanelStartListDrag, nullptr, nullptr, figures);
+    figureDrag = new IMAGE_BUTTON(window, nullptr, 8, 164, 102, 24, &FiguresPanelStartListDrag, nullptr, nullptr, figures.get());
     figureDrag->tipText = "Drag the selected figures";
-    attachedDrag = new IMAGE_BUTTON(window, nullptr, 128, 164, 102, 24, &FiguresPanelStartListDrag, nullptr, nullptr, attached);
+    attachedDrag = new IMAGE_BUTTON(window, nullptr, 128, 164, 102, 24, &FiguresPanelStartListDrag, nullptr, nullptr, attached.get());
     attachedDrag->tipText = "Drag the selected defects and layers";
-    figureToggle = new TOGGLE_BUTTON(window, 0, 110, 164, 16, 24, &PressSelectAll, &PressSelectNone, figureList);
+    figureToggle = new TOGGLE_BUTTON(window, 0, 110, 164, 16, 24, &PressSelectAll, &PressSelectNone, figureList.get());
     figureToggle->tipText = "Select all figures or none";
-    attachedToggle = new TOGGLE_BUTTON(window, 0, 230, 164, 16, 24, &PressSelectAll, &PressSelectNone, attachedList);
+    attachedToggle = new TOGGLE_BUTTON(window, 0, 230, 164, 16, 24, &PressSelectAll, &PressSelectNone, attachedList.get());
     attachedToggle->tipText = "Select all attached objects or none";
     for (BITMAP_CONTROL* c : {static_cast<BITMAP_CONTROL*>(figureDrag), static_cast<BITMAP_CONTROL*>(attachedDrag),
                               static_cast<BITMAP_CONTROL*>(figureToggle), static_cast<BITMAP_CONTROL*>(attachedToggle)})
@@ -224,12 +237,12 @@ FIGURES_PANEL::FIGURES_PANEL(int x, int y) : EDIT_PANEL(nullptr, x, y, kFiguresP
 FIGURES_PANEL::~FIGURES_PANEL()
 {
     SavePanelPosition(window, FIGURES_PANEL_TYPE);
-    delete figureDrop;
-    delete attachedDrop;
-    delete figureList;
-    delete attachedList;
-    delete figures;
-    delete attached;
+    figureDrop.reset();
+    attachedDrop.reset();
+    figureList.reset();
+    attachedList.reset();
+    figures.reset();
+    attached.reset();
 }
 
 int FIGURES_PANEL::getType() const
@@ -293,7 +306,7 @@ bool FIGURES_PANEL::addObject(OBJECT* object, bool refresh)
 {
     bool taken = false;
     if (IsListedFigure(object)) {
-        if (!Listed(figures, object))
+        if (!Listed(figures.get(), object))
             figures->add(object);
         taken = true;
     } else if (IsLayer(object) || IsGroupDefect(object)) {
@@ -311,7 +324,7 @@ bool FIGURES_PANEL::addObject(OBJECT* object, bool refresh)
             return false;
         if (IsLayer(object))
             static_cast<OBJECT_LAYER*>(object)->update();
-        if (!Listed(attached, object))
+        if (!Listed(attached.get(), object))
             attached->add(object);
         taken = true;
     }

@@ -9,9 +9,12 @@
 #include "KavemApi.h"
 #include "ui/toolkit/Edit.h"
 
+#include <memory>
+
 class COLOR_SWATCH;
 class DROP_AREA;
 class FIGURE_ENTRY;
+class GROUP_DEFECT;
 class IMAGE_BUTTON;
 class INT_SLIDER;
 class LIST_CONTROL;
@@ -49,12 +52,12 @@ public:
     // The one selected figure; null for none or several.
     FIGURE_ENTRY* singleSelectedFigure() const;
 
-    LIST_MODEL* figures;
-    LIST_MODEL* attached;
-    LIST_CONTROL* figureList;
-    LIST_CONTROL* attachedList;
-    DROP_AREA* figureDrop;
-    DROP_AREA* attachedDrop;
+    std::unique_ptr<LIST_MODEL> figures;
+    std::unique_ptr<LIST_MODEL> attached;
+    std::unique_ptr<LIST_CONTROL> figureList;
+    std::unique_ptr<LIST_CONTROL> attachedList;
+    std::unique_ptr<DROP_AREA> figureDrop;
+    std::unique_ptr<DROP_AREA> attachedDrop;
     IMAGE_BUTTON* figureDrag;
     IMAGE_BUTTON* attachedDrag;
     TOGGLE_BUTTON* figureToggle;
@@ -71,6 +74,10 @@ KAVEM_API int DropOnFigureList(DROP_AREA* area, OBJECT* dragged, int flags);
 KAVEM_API int DropOnAttachedList(DROP_AREA* area, OBJECT* dragged, int flags);
 // Lets NotifyColorPanels and RefreshColorPanels reach the Figures panels.
 KAVEM_API void InstallFiguresPanelHooks();
+// Opens the panel of a group defect activated in an attached list (the
+// defects folder installs its opener at start-up); null opens none.
+typedef void (*GROUP_DEFECT_OPENER)(GROUP_DEFECT* defect);
+KAVEM_API void SetFiguresPanelDefectOpener(GROUP_DEFECT_OPENER open);
 
 class KAVEM_API POLYHEDRON_COLOR_PANEL : public EDIT_PANEL {
 public:

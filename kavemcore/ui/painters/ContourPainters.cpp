@@ -11,13 +11,13 @@
 #include "glue_vc/Numbers.h"
 #include "mainlib/Bitmap8.h"
 #include "mainlib/EngineFonts.h"
+#include "mainlib/Object.h"
 #include "scan/ContourMarks.h"
 #include "scan/Scene3D.h"
 #include "scan/defects/Chips.h"
 #include "ui/painters/FineLight.h"
 #include "ui/painters/InclusionPainters.h"
 #include "ui/painters/LayerPainters.h"
-#include "ui/scene/WindowRows.h"
 
 #include <algorithm>
 #include <cmath>
@@ -217,6 +217,21 @@ void CONTOUR_PAINTER::draw(SCENE_VIEW_PAINTER& out, const BASIS& viewBasis, doub
         }
         out.text(X, Y, text, font, segmentColour);
     }
+}
+
+namespace {
+
+class AXIS_OBJECT : public OBJECT {
+public:
+    const char* getName() const override { return "Axis"; }
+};
+
+}  // namespace
+
+OBJECT* SceneAxisObject(int index)
+{
+    static AXIS_OBJECT axes[2];
+    return &axes[index ? 1 : 0];
 }
 
 PLACEMENT_AXIS_PAINTER::PLACEMENT_AXIS_PAINTER(const BASIS* p) : placement(p) {}

@@ -70,6 +70,10 @@ public:
     CONTOUR_PICTURE* picture = nullptr;  // not owned
 };
 
+// The scene's axis object (index 0 or 1), named "Axis": the first shows
+// the station's placement z axis, the second its picture axis.
+KAVEM_API OBJECT* SceneAxisObject(int index);
+
 // The placement's z axis, or the station's picture axis.
 class KAVEM_API PLACEMENT_AXIS_PAINTER : public FIGURE_PAINTER {
 public:

@@ -12,7 +12,7 @@
 #include "scan/Scene3D.h"
 #include "scan/defects/BoneSplit.h"
 #include "mainlib/StationSettings.h"
-#include "ui/scene/MouseDrag.h"
+#include "ui/desktop/MouseDrag.h"
 
 #include <algorithm>
 #include <cmath>

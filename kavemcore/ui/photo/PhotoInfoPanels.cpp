@@ -17,7 +17,7 @@
 #include "ui/toolkit/ScrollView.h"
 #include "ui/toolkit/TextLabel.h"
 #include "ui/toolkit/ValueFields.h"
-#include "ui/desktop/WorkspaceBar.h"
+#include "ui/toolkit/WorkspaceActions.h"
 
 #include <algorithm>
 #include <cmath>

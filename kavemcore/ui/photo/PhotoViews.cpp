@@ -11,7 +11,7 @@
 #include "mainlib/Console.h"
 #include "mainlib/MainLoop.h"
 #include "mainlib/Text.h"
-#include "ui/scene/MouseDrag.h"
+#include "ui/desktop/MouseDrag.h"
 #include "ui/toolkit/MouseInput.h"
 #include "mainlib/NumberText.h"
 

@@ -8,11 +8,10 @@
 #include "mainlib/Desktop.h"
 #include "mainlib/MainLoop.h"
 #include "mainlib/Object.h"
-#include "mainlib/Registry.h"
-#include "mainlib/StationRoot.h"
 #include "scan/SceneObjectView.h"
 #include "ui/report/RoughPictures.h"
 #include "ui/report/RoughReportOutput.h"
+#include "ui/settings/RoughReportChoice.h"
 #include "ui/scene/SceneViewWindow.h"
 #include "ui/toolkit/Frames.h"
 #include "ui/toolkit/Menu.h"
@@ -31,8 +30,6 @@ namespace {
 constexpr int kPreviewPictureWidth = 400;
 constexpr int kPreviewPanelWidth = 420;
 constexpr int kPreviewExtraHeight = 147;
-// The longest definition name the registry gives back.
-constexpr uint32_t kPreviewMaxStoredName = 4096;
 
 void PreviewCaptureSize(int* width, int* height)
 {
@@ -47,12 +44,6 @@ void PreviewCaptureSize(int* width, int* height)
     }
 }
 
-std::string PreviewRegistryKey()
-{
-    const char* root = GetRegistryRoot();
-    return std::string(root ? root : "") + "\\ReportParameters";
-}
-
 std::string PreviewUpper(std::string text)
 {
     std::transform(text.begin(), text.end(), text.begin(),
@@ -60,10 +51,10 @@ std::string PreviewUpper(std::string text)
     return text;
 }
 
-BUTTON* PreviewButton(ROUGH_REPORT_PREVIEW_PANEL* panel, int x, int y, int width, const char* text,
-                   WIDGET_CALLBACK click)
+std::unique_ptr<BUTTON> PreviewButton(ROUGH_REPORT_PREVIEW_PANEL* panel, int x, int y, int width, const char* text,
+                                      WIDGET_CALLBACK click)
 {
-    auto* b = new BUTTON(panel->getWindow(), x, y, width, 24, nullptr, click, panel);
+    auto b = std::make_unique<BUTTON>(panel->getWindow(), x, y, width, 24, nullptr, click, panel);
     b->setText(text);
     b->attach();
     return b;
@@ -140,14 +131,14 @@ ROUGH_REPORT_PREVIEW_PANEL::ROUGH_REPORT_PREVIEW_PANEL(ROUGH_REPORT* report, int
     }
     DesktopWindow* w = getWindow();
 
-    sceneView = new SCENE_VIEW_WINDOW(w, 10, 49, kPreviewPictureWidth, H);
+    sceneView = std::make_unique<SCENE_VIEW_WINDOW>(w, 10, 49, kPreviewPictureWidth, H);
     VIEW_TRANSFORM transform(sceneView->viewTransform());
     transform.setZoom(static_cast<double>(kPreviewPictureWidth) / captureWidth);
     sceneView->setViewTransform(transform);
     sceneView->attach();
-    scrollView = new SCROLL_VIEW(w, 210, 28, 1, 1);
+    scrollView = std::make_unique<SCROLL_VIEW>(w, 210, 28, 1, 1);
     scrollView->detach();
-    objectView = CreateSceneObjectView(&RepaintPreviewView, sceneView);
+    objectView = CreateSceneObjectView(&RepaintPreviewView, sceneView.get());
     sceneView->addDrawer(objectView, false);
 
     const int row = H + 59;
@@ -180,7 +171,7 @@ ROUGH_REPORT_PREVIEW_PANEL::ROUGH_REPORT_PREVIEW_PANEL(ROUGH_REPORT* report, int
     });
     makeButton->enable(false);
 
-    statusLine = new BITMAP_CONTROL(w, 4, H + 124, 411, 18);
+    statusLine = std::make_unique<BITMAP_CONTROL>(w, 4, H + 124, 411, 18);
     auto* text = new CONTROL_TEXT("");
     text->alignment = 8;
     text->setColors(176, 178);
@@ -192,7 +183,7 @@ ROUGH_REPORT_PREVIEW_PANEL::ROUGH_REPORT_PREVIEW_PANEL(ROUGH_REPORT* report, int
     statusLine->setColors(184, 184);
     statusLine->enable(false);
     statusLine->attach();
-    status_.line = statusLine;
+    status_.line = statusLine.get();
 
     menuBar = MakePanelMenuBar(this);
     for (int c = 0; c < ROUGH_PREVIEW_CATEGORIES; ++c) {
@@ -221,21 +212,21 @@ ROUGH_REPORT_PREVIEW_PANEL::ROUGH_REPORT_PREVIEW_PANEL(ROUGH_REPORT* report, int
 
 ROUGH_REPORT_PREVIEW_PANEL::~ROUGH_REPORT_PREVIEW_PANEL()
 {
-    delete edgeButton;
-    delete faceButton;
+    edgeButton.reset();
+    faceButton.reset();
     if (sceneView)
         sceneView->removeDrawer(objectView);
     DestroySceneObjectView(objectView);
-    delete scrollView;
-    delete sceneView;
+    scrollView.reset();
+    sceneView.reset();
     // The printers report to the status line: they go first.
-    delete report_;
+    report_.reset();
     FreePanelMenuBar(menuBar);
-    delete frontButton;
-    delete leftButton;
-    delete topButton;
-    delete makeButton;
-    delete statusLine;
+    frontButton.reset();
+    leftButton.reset();
+    topButton.reset();
+    makeButton.reset();
+    statusLine.reset();
 }
 
 void ROUGH_REPORT_PREVIEW_PANEL::loadReportLists(const char* folder)
@@ -302,32 +293,8 @@ void ROUGH_REPORT_PREVIEW_PANEL::selectReport(int index, int category, const cha
         report_->setPrinter(printer);
     makeButton->enable(printer != nullptr);
 
-    Registry registry;
-    if (registry.create(0, PreviewRegistryKey().c_str(), 0)) {
-        registry.writeDword(static_cast<uint32_t>(category), "RoughReportCategory");
-        registry.writeString(report_->getTemplateName().c_str(), "RoughReportTemplateFileName");
-        registry.close();
-    }
-}
-
-bool ReadStoredRoughReportChoice(int32_t* category, std::string* templateName)
-{
-    *category = -1;
-    templateName->clear();
-    Registry registry;
-    if (!registry.open(0, PreviewRegistryKey().c_str(), 1))
-        return false;
-    uint32_t size = 0;
-    std::vector<char> name;
-    if (registry.readDword(category, "RoughReportCategory") &&
-        registry.readValue(nullptr, "RoughReportTemplateFileName", &size) && size > 0 && size <= kPreviewMaxStoredName) {
-        name.assign(size + 1, '\0');
-        if (registry.readValue(name.data(), "RoughReportTemplateFileName", &size) && size > 0 &&
-            name[size - 1] == '\0')
-            *templateName = name.data();
-    }
-    registry.close();
-    return true;
+    // A choice the registry cannot keep is only not chosen again next time.
+    static_cast<void>(StoreRoughReportChoice(category, report_->getTemplateName().c_str()));
 }
 
 void ROUGH_REPORT_PREVIEW_PANEL::restoreSelection()
@@ -418,7 +385,7 @@ void ROUGH_REPORT_PREVIEW_PANEL::makeReport()
     if (!report_)
         return;
     report_->setViewBasis(*objectView->viewBasis());
-    PrintRoughReport(report_);
+    PrintRoughReport(report_.get());
     PANEL::close(this);
 }
 

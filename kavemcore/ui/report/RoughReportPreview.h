@@ -17,6 +17,7 @@
 
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -48,11 +49,6 @@ KAVEM_API int RoughPreviewPictureHeight();
 KAVEM_API REPORT_PRINTER* CreateRoughPreviewPrinter(int category, REPORT_STATUS_SINK* sink);
 // "View", "Print", "Export"; "" for another category.
 KAVEM_API const char* RoughPreviewCategoryName(int category);
-// The choice stored last (the station's key + "\ReportParameters"):
-// false when the key does not open. Without a stored category it stays -1
-// and the name empty; a name longer than 4096 bytes or without its ending
-// zero is dropped.
-KAVEM_API bool ReadStoredRoughReportChoice(int32_t* category, std::string* templateName);
 
 class KAVEM_API ROUGH_REPORT_PREVIEW_PANEL : public NAMED_PANEL {
 public:
@@ -85,20 +81,20 @@ public:
     const std::string& title() const { return title_; }
     int selectedCategory() const { return category_; }
     int selectedIndex() const { return index_; }
-    ROUGH_REPORT* report() const { return report_; }
+    ROUGH_REPORT* report() const { return report_.get(); }
     const BASIS& baseView() const { return base_; }
 
-    SCENE_VIEW_WINDOW* sceneView = nullptr;
-    SCENE_OBJECT_VIEW* objectView = nullptr;
-    SCROLL_VIEW* scrollView = nullptr;
-    BUTTON* frontButton = nullptr;
-    BUTTON* leftButton = nullptr;
-    BUTTON* topButton = nullptr;
-    BUTTON* faceButton = nullptr;  // "==="
-    BUTTON* edgeButton = nullptr;  // "//"
-    BUTTON* makeButton = nullptr;
-    BITMAP_CONTROL* statusLine = nullptr;
-    PANEL_MENU_BAR* menuBar = nullptr;
+    std::unique_ptr<SCENE_VIEW_WINDOW> sceneView;
+    SCENE_OBJECT_VIEW* objectView = nullptr;  // made and destroyed through the scene object views
+    std::unique_ptr<SCROLL_VIEW> scrollView;
+    std::unique_ptr<BUTTON> frontButton;
+    std::unique_ptr<BUTTON> leftButton;
+    std::unique_ptr<BUTTON> topButton;
+    std::unique_ptr<BUTTON> faceButton;  // "==="
+    std::unique_ptr<BUTTON> edgeButton;  // "//"
+    std::unique_ptr<BUTTON> makeButton;
+    std::unique_ptr<BITMAP_CONTROL> statusLine;
+    PANEL_MENU_BAR* menuBar = nullptr;  // freed with FreePanelMenuBar
 
 private:
     struct STATUS final : REPORT_STATUS_SINK {
@@ -124,7 +120,7 @@ private:
     std::string title_ = "Report preview - No report is selected";
     int category_ = -1;
     int index_ = -1;
-    ROUGH_REPORT* report_;
+    std::unique_ptr<ROUGH_REPORT> report_;
     int group_;
     BASIS base_;
 };

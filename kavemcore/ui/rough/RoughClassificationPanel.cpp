@@ -1,5 +1,5 @@
 #include "ui/rough/RoughClassificationPanel.h"
-#include "ui/desktop/WorkspaceBar.h"
+#include "ui/toolkit/WorkspaceActions.h"
 
 #include "Device/MarkingPanelView.h"
 #include "Device/PanelPositions.h"

@@ -19,7 +19,7 @@
 #include "mainlib/Object.h"
 #include "ui/desktop/FileBrowser.h"
 #include "ui/photo/CameraPanel.h"
-#include "ui/scene/MouseDrag.h"
+#include "ui/desktop/MouseDrag.h"
 #include "ui/scene/SceneBasisMenus.h"
 #include "ui/scene/SceneHostPanel.h"
 #include "ui/scene/SceneLens.h"

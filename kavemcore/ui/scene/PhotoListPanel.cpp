@@ -13,7 +13,7 @@
 #include "mainlib/MainLoop.h"
 #include "mainlib/MouseChain.h"
 #include "mainlib/SharedPicture.h"
-#include "ui/desktop/WorkspaceBar.h"
+#include "ui/toolkit/WorkspaceActions.h"
 #include "ui/toolkit/DisplayControls.h"
 #include "ui/toolkit/ListControl.h"
 #include "ui/toolkit/ObjectEvents.h"

@@ -9,8 +9,8 @@
 #include "mainlib/MainLoop.h"
 #include "mainlib/Object.h"
 #include "ui/painters/FineLight.h"
-#include "ui/station/TuneSteps.h"
 #include "ui/toolkit/Menu.h"
+#include "ui/toolkit/ObjectEvents.h"
 
 #include <cmath>
 #include <cstdio>
@@ -148,6 +148,11 @@ const Combination kCombinations[] = {
 };
 
 }  // namespace
+
+SCENE_PANEL* CurrentScene()
+{
+    return AsScenePanel(GetCurrentObject());
+}
 
 void FillBasisResetMenu(MENU* menu, void* scene)
 {

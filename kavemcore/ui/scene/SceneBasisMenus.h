@@ -13,6 +13,9 @@
 class MENU;
 class SCENE_PANEL;
 
+// The engine's current object as a scene panel, or null.
+KAVEM_API SCENE_PANEL* CurrentScene();
+
 // "Reset scene basis using holder (green)", "Reset scene basis per photo
 // (dark green)" and the submenus "Reset basis options" (value 52) and
 // "Photo basis options" (value 53).

@@ -30,7 +30,7 @@
 #include "mainlib/SharedPicture.h"
 #include "mainlib/TerminalOutput.h"
 #include "platform/Paths.h"
-#include "ui/desktop/WorkspaceBar.h"
+#include "ui/toolkit/WorkspaceActions.h"
 #include "ui/photo/CameraPanel.h"
 #include "ui/scene/CameraScenePanel.h"
 #include "ui/scene/SceneBasisMenus.h"

@@ -20,7 +20,7 @@
 #include "mainlib/MouseChain.h"
 #include "mainlib/SharedPicture.h"
 #include "mainlib/StationSettings.h"
-#include "ui/scene/MouseDrag.h"
+#include "ui/desktop/MouseDrag.h"
 #include "ui/scene/SceneLens.h"
 
 #include <algorithm>

@@ -17,9 +17,9 @@
 #include "ui/toolkit/ClipArea.h"
 #include "ui/desktop/MinimisedIcons.h"
 #include "ui/toolkit/ScrollView.h"
+#include "ui/painters/ContourPainters.h"
 #include "ui/scene/WindowRows.h"
-#include "ui/desktop/WorkspaceBar.h"
-#include "ui/station/Movement.h"
+#include "ui/toolkit/WorkspaceActions.h"
 
 #include <algorithm>
 #include <cstring>
@@ -51,7 +51,7 @@ int SwitchPressed(void* argument)
 {
     auto* c = static_cast<WINDOW_CONTROL*>(argument);
     c->active = 1;
-    SetCurrentObject(c->scenePanel);
+    SetCurrentObject(c->scenePanel.get());
     return 0;
 }
 
@@ -135,9 +135,12 @@ void AddLens(void* argument, int index)
     static_cast<WINDOW_CONTROL*>(argument)->addLens(kLenses[index].magnification);
 }
 
+// The movement panel lives with the station's: the button runs the action
+// installed under its caption.
 int OpenMovement(void*)
 {
-    OpenMovementPanel();
+    if (WORKSPACE_ACTION open = FindWorkspaceAction("Movement..."))
+        open();
     return 0;
 }
 
@@ -303,8 +306,8 @@ WINDOW_CONTROL::WINDOW_CONTROL(SCENE_WINDOW* sceneWindow, int x, int y, int rowC
     : EDIT_PANEL(&WindowControlList, x - 160, y - 8, WINDOW_CONTROL_WIDTH,
                  std::max(rowCount, 1) * WINDOW_ROW_HEIGHT + 72,
                  WindowControlTitle(sceneWindow ? sceneWindow->title.c_str() : nullptr).c_str()),
-      rowGroup(new RADIO_GROUP(1)),
-      scenePanel(new WINDOW_CONTROL_SCENE(this))
+      rowGroup(std::make_unique<RADIO_GROUP>(1)),
+      scenePanel(std::make_unique<WINDOW_CONTROL_SCENE>(this))
 {
     buildControls();
     buildRowArea(std::max(rowCount, 1));
@@ -313,7 +316,8 @@ WINDOW_CONTROL::WINDOW_CONTROL(SCENE_WINDOW* sceneWindow, int x, int y, int rowC
     panelsSwitch->click();
 }
 
-WINDOW_CONTROL::WINDOW_CONTROL() : EDIT_PANEL(), rowGroup(new RADIO_GROUP(1)), scenePanel(new WINDOW_CONTROL_SCENE(this))
+WINDOW_CONTROL::WINDOW_CONTROL()
+    : EDIT_PANEL(), rowGroup(std::make_unique<RADIO_GROUP>(1)), scenePanel(std::make_unique<WINDOW_CONTROL_SCENE>(this))
 {
     LinkParentChild(&WindowControlList, this);
     buildControls();
@@ -321,15 +325,14 @@ WINDOW_CONTROL::WINDOW_CONTROL() : EDIT_PANEL(), rowGroup(new RADIO_GROUP(1)), s
 
 WINDOW_CONTROL::~WINDOW_CONTROL()
 {
-    delete scenePanel;
-    scenePanel = nullptr;
+    scenePanel.reset();
     while (!rows.empty()) {
         WINDOW_ROW* r = rows.back();
         rows.pop_back();
         delete r;
     }
-    delete rowGroup;
-    delete rowContainer;
+    rowGroup.reset();
+    rowContainer.reset();
     if (view)
         view->updateFlags = 31;
     PostCallEx(nullptr, nullptr, nullptr, 0);
@@ -355,7 +358,7 @@ void WINDOW_CONTROL::buildControls()
 void WINDOW_CONTROL::buildRowArea(int rowCount)
 {
     const int h = rowCount * WINDOW_ROW_HEIGHT;
-    rowContainer = new CLIP_AREA(window, 8, kListTop, 256, h);
+    rowContainer = std::make_unique<CLIP_AREA>(window, 8, kListTop, 256, h);
     up = new IMAGE_BUTTON(window, SquareArrowImage(false), 266, 63, 16, 16, &ScrollUp, nullptr, &ScrollUp, this);
     up->tipText = "Scroll the rows up";
     down = new IMAGE_BUTTON(window, SquareArrowImage(true), 266, h + 49, 16, 16, &ScrollDown, nullptr, &ScrollDown,

@@ -17,6 +17,7 @@
 #include "ui/toolkit/Menu.h"
 #include "ui/toolkit/ObjectEvents.h"
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -128,16 +129,16 @@ public:
     int kind = 0;
     int sizes[2] = {256, 256};
     int resolution = 2;
-    PHOTO_VIEW* source;
-    PHOTO_VIEW_CONTROL* videoView = nullptr;
+    std::unique_ptr<PHOTO_VIEW> source;
+    std::unique_ptr<PHOTO_VIEW_CONTROL> videoView;
     BITMAP_CONTROL* controlButton = nullptr;
     BITMAP_CONTROL* menuButton = nullptr;
     BITMAP_CONTROL* sizeButton = nullptr;
     GROUP_BUTTON* liveSwitch = nullptr;
     BITMAP_CONTROL* titleField = nullptr;
     BITMAP_CONTROL* hideButton = nullptr;
-    PICTURE_CONTROL* scenePicture = nullptr;  // the scene form's picture
-    PHOTO_OVERLAY* sceneOverlay = nullptr;    // the live window's figures
+    std::unique_ptr<PICTURE_CONTROL> scenePicture;  // the scene form's picture
+    std::unique_ptr<PHOTO_OVERLAY> sceneOverlay;  // the live window's figures
 
 private:
     void buildLiveControls();
@@ -159,8 +160,8 @@ KAVEM_API std::vector<ACTION_SPHERE*> LiveVideoWindows();
 KAVEM_API RADIO_GROUP* LiveVideoSwitchGroup();
 // The "SCREEN Control %i" counter's next number (tests).
 KAVEM_API int NextLiveVideoNumber();
-// The live video windows' type, the live refresh (photo command 6) and the
-// setXlat command.
+// The live video windows' type, the live refresh (photo command 6), the
+// setXlat command and the chip panel's photo windows.
 KAVEM_API void InstallLiveVideoWindows();
 
 // The window control's face to the scene framework.
@@ -191,7 +192,8 @@ public:
     WINDOW_CONTROL* control;
 };
 
-// Decides whether a factory makes a row for an object, and makes it.
+// Decides whether a factory makes a row for an object (nonzero: it does),
+// and makes it: the new row, which the control then owns; null makes none.
 using WINDOW_ROW_TEST = int (*)(const OBJECT* object);
 using WINDOW_ROW_FACTORY = WINDOW_ROW* (*)(WINDOW_CONTROL* control, OBJECT* object);
 // Appends a pair to the registry; the first test that accepts wins.
@@ -246,13 +248,13 @@ public:
     SCENE_WINDOW* getSceneWindow() const { return sceneWindow; }
     SCENE_3D* scene() const { return sceneWindow ? &sceneWindow->scene : nullptr; }
 
-    RADIO_GROUP* rowGroup;
+    std::unique_ptr<RADIO_GROUP> rowGroup;
     std::vector<WINDOW_ROW*> rows;  // ring order
     int listTop = 64;
     int listBottom = 64;
     SCROLL_BAR* scrollBar = nullptr;
     int active = 0;
-    CLIP_AREA* rowContainer = nullptr;
+    std::unique_ptr<CLIP_AREA> rowContainer;
     SCENE_VIEW* view = nullptr;
     GROUP_BUTTON* panelsSwitch = nullptr;
     WIDGET* movement = nullptr;
@@ -260,7 +262,7 @@ public:
     TOGGLE_BUTTON* showAll = nullptr;
     IMAGE_BUTTON* up = nullptr;
     IMAGE_BUTTON* down = nullptr;
-    WINDOW_CONTROL_SCENE* scenePanel;
+    std::unique_ptr<WINDOW_CONTROL_SCENE> scenePanel;
 
 private:
     void buildControls();

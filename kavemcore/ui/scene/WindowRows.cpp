@@ -96,12 +96,6 @@ void UseRowPicture(TOGGLE_BUTTON* button)
     button->pixelBox = {0, 0, kButton - 1, kButton - 1};
 }
 
-class AXIS_OBJECT : public OBJECT {
-public:
-    const char* getName() const override { return "Axis"; }
-};
-
-
 std::vector<FIGURE_PAIR*>& Pairs()
 {
     static std::vector<FIGURE_PAIR*> pairs;
@@ -419,12 +413,6 @@ const uint8_t* RowButtonPixels()
     return pixels.data();
 }
 
-OBJECT* SceneAxisObject(int index)
-{
-    static AXIS_OBJECT axes[2];
-    return &axes[index ? 1 : 0];
-}
-
 const char* RayModeName(int value)
 {
     switch (value) {
@@ -537,7 +525,7 @@ void RefreshFigurePairs()
 // ---- WINDOW_ROW ---------------------------------------------------------------------------
 
 WINDOW_ROW::WINDOW_ROW(WINDOW_CONTROL* c, OBJECT* o, const char* activeTip)
-    : scene(c->scene()), object(o), container(c->rowContainer), control(c), y(c->nextRowY())
+    : scene(c->scene()), object(o), container(c->rowContainer.get()), control(c), y(c->nextRowY())
 {
     DesktopWindow* window = c->getWindow();
     auto* label = new BITMAP_CONTROL(window, 8, y, 100, WINDOW_ROW_HEIGHT);
@@ -549,7 +537,7 @@ WINDOW_ROW::WINDOW_ROW(WINDOW_CONTROL* c, OBJECT* o, const char* activeTip)
     UseRowPicture(showButton);
     showButton->tipText = "Show or hide the object in the scene";
     place(showButton);
-    activeButton = new GROUP_BUTTON(window, c->rowGroup, RowButtonPixels(), 142, y + 2, kButton, kButton,
+    activeButton = new GROUP_BUTTON(window, c->rowGroup.get(), RowButtonPixels(), 142, y + 2, kButton, kButton,
                                     &RowAction<WINDOW_ROW, &WINDOW_ROW::highlightOn>,
                                     &RowAction<WINDOW_ROW, &WINDOW_ROW::highlightOff>, nullptr, this);
     activeButton->tipText = activeTip;
@@ -677,7 +665,7 @@ void WINDOW_ROW::addView(VIEW_OBJECT* v)
 // ---- FIGURE_ROW ---------------------------------------------------------------------------
 
 FIGURE_ROW::FIGURE_ROW(WINDOW_CONTROL* c, OBJECT* figure)
-    : WINDOW_ROW(c, figure, "Activization"), pair(new FIGURE_PAIR(figure))
+    : WINDOW_ROW(c, figure, "Activization"), pair(std::make_unique<FIGURE_PAIR>(figure))
 {
     DesktopWindow* window = c->getWindow();
     traceButton = new TOGGLE_BUTTON(window, 0, 174, y + 2, kButton, kButton,
@@ -702,8 +690,8 @@ FIGURE_ROW::~FIGURE_ROW()
     VIEW_OBJECT* t = trace;
     dropView(t);
     auto& pairs = Pairs();
-    pairs.erase(std::remove(pairs.begin(), pairs.end(), pair), pairs.end());
-    delete pair;
+    pairs.erase(std::remove(pairs.begin(), pairs.end(), pair.get()), pairs.end());
+    pair.reset();
 }
 
 int FIGURE_ROW::getType() const

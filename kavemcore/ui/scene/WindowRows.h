@@ -14,6 +14,7 @@
 #include "scan/Scene3D.h"
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 class CLIP_AREA;
@@ -46,9 +47,6 @@ enum : int {
 // The two-state 20 x 20 picture of the row buttons: border 176, inner
 // ring 184, fill 201; the pressed state adds a white check mark.
 KAVEM_API const uint8_t* RowButtonPixels();
-
-// The scene's axis object (index 0 or 1), named "Axis".
-KAVEM_API OBJECT* SceneAxisObject(int index);
 
 class KAVEM_API FIGURE_PAIR : public OBJECT {
 public:
@@ -162,7 +160,7 @@ public:
     // the figure's dependants follow.
     void orient(int index);
 
-    FIGURE_PAIR* pair;
+    std::unique_ptr<FIGURE_PAIR> pair;
     int viewMode = 0;  // 0 normal, 1 simple, 2 simple restored
     FIGURE_VIEW* view = nullptr;
     RAY_TRACE_VIEW* trace = nullptr;

@@ -16,6 +16,7 @@
 #include "mainlib/MainLoop.h"
 #include "mainlib/Events.h"
 #include "glue_vc/Print.h"
+#include "ui/desktop/WorkspaceBar.h"
 
 #include <algorithm>
 #include <array>
@@ -205,6 +206,7 @@ void SystemSettingsInit()
     SetDensitySource(static_cast<const double*>(RegistryValue("Density")));
     RegisterObjectType(&NewSystemSettings, SYSTEM_SETTINGS_TYPE, "System Settings", 0);
     RegisterObjectType(&NewSystemSettingsReader, SYSTEM_SETTINGS_READER_TYPE, "System Settings Reader", 0);
+    SetWorkspaceRecordMaker(&NewSystemSettings, SYSTEM_SETTINGS_TYPE);
 }
 
 int SYSTEM_SETTINGS::getSize(STREAM& stream)

@@ -108,8 +108,9 @@ private:
     char* texts_[4] = {nullptr, nullptr, nullptr, nullptr};
 };
 
-// At start-up: the current build's stamp and the types 1315 ("System
-// Settings") and 1318.
+// At start-up: the current build's stamp, the types 1315 ("System
+// Settings") and 1318, and a new SYSTEM_SETTINGS as the workspace record
+// the workspace bar links to the process objects.
 KAVEM_API void SystemSettingsInit();
 // The builds that loaded the project last loaded, newest first; empty
 // entries have count 0.

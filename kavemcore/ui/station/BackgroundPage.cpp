@@ -9,6 +9,7 @@
 #include "mainlib/Events.h"
 #include "mainlib/MainLoop.h"
 #include "mainlib/MainThreadCalls.h"
+#include "ui/scene/SceneBasisMenus.h"
 #include "ui/station/BackgroundSteps.h"
 
 #include <algorithm>

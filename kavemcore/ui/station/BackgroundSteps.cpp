@@ -7,6 +7,7 @@
 #include "document/PropertySet.h"
 #include "mainlib/MainLoop.h"
 #include "platform/Paths.h"
+#include "ui/scene/SceneBasisMenus.h"
 #include "ui/toolkit/Buttons.h"
 #include "ui/toolkit/Panel.h"
 #include "ui/toolkit/Widgets.h"

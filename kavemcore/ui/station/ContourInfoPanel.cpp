@@ -20,7 +20,7 @@
 #include "mainlib/StationState.h"
 #include "mainlib/TerminalOutput.h"
 #include "scan/Readouts.h"
-#include "ui/desktop/WorkspaceBar.h"
+#include "ui/toolkit/WorkspaceActions.h"
 #include "ui/contours/ContourRange.h"
 #include "ui/station/ContourLines.h"
 #include "ui/station/PhotoSource.h"

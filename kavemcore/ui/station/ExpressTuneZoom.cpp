@@ -1,6 +1,6 @@
 #include "ui/station/ExpressTuneZoom.h"
 
-#include "ui/desktop/WorkspaceBar.h"
+#include "ui/toolkit/WorkspaceActions.h"
 #include "ui/station/WizardFrame.h"
 #include "ui/station/WizardPages.h"
 

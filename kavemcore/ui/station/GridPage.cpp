@@ -14,6 +14,7 @@
 #include "platform/Paths.h"
 #include "scan/GridPhotoTransform.h"
 #include "scan/PhotoTransformRef.h"
+#include "ui/scene/SceneBasisMenus.h"
 #include "ui/station/BackgroundSteps.h"
 #include "ui/toolkit/Buttons.h"
 #include "ui/toolkit/Panel.h"

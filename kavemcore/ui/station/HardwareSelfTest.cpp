@@ -22,7 +22,7 @@
 #include "scan/ContourStation.h"
 #include "scan/HolderControl.h"
 #include "scan/HolderHeight.h"
-#include "ui/desktop/WorkspaceBar.h"
+#include "ui/toolkit/WorkspaceActions.h"
 #include "ui/toolkit/Frames.h"
 #include "ui/toolkit/Menu.h"
 #include "ui/toolkit/MessageBox.h"

@@ -12,6 +12,7 @@
 #include "report/Sounds.h"
 #include "scan/PhotoTransformRef.h"
 #include "ui/contours/ContourRange.h"
+#include "ui/scene/SceneBasisMenus.h"
 #include "ui/station/PhotoSource.h"
 #include "ui/toolkit/Buttons.h"
 #include "ui/toolkit/Edit.h"

@@ -9,7 +9,7 @@
 #include "mainlib/Desktop.h"
 #include "mainlib/MainLoop.h"
 #include "mainlib/Object.h"
-#include "ui/desktop/WorkspaceBar.h"
+#include "ui/toolkit/WorkspaceActions.h"
 #include "ui/station/LowLevelTune.h"
 #include "ui/station/TunePhotos.h"
 #include "ui/toolkit/Buttons.h"

@@ -7,7 +7,7 @@
 #include "mainlib/Bitmap8.h"
 #include "mainlib/Desktop.h"
 #include "mainlib/MainLoop.h"
-#include "ui/desktop/WorkspaceBar.h"
+#include "ui/toolkit/WorkspaceActions.h"
 #include "ui/station/MotorMoveControl.h"
 #include "ui/toolkit/Buttons.h"
 #include "ui/toolkit/Menu.h"

@@ -9,7 +9,7 @@
 #include "mainlib/Desktop.h"
 #include "mainlib/SystemServices.h"
 #include "mainlib/Task.h"
-#include "ui/desktop/WorkspaceBar.h"
+#include "ui/toolkit/WorkspaceActions.h"
 #include "ui/station/TunePanels.h"
 #include "ui/toolkit/Buttons.h"
 #include "ui/toolkit/NumberEdit.h"

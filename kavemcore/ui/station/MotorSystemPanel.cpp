@@ -15,7 +15,7 @@
 #include "mainlib/Object.h"
 #include "mainlib/ProjectFilters.h"
 #include "ui/desktop/FileBrowser.h"
-#include "ui/desktop/WorkspaceBar.h"
+#include "ui/toolkit/WorkspaceActions.h"
 #include "ui/toolkit/Buttons.h"
 #include "ui/toolkit/ListControl.h"
 #include "ui/toolkit/MessageBox.h"

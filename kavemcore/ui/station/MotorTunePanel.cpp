@@ -6,7 +6,7 @@
 #include "Device/PanelPositions.h"
 #include "document/PropertySet.h"
 #include "mainlib/Desktop.h"
-#include "ui/desktop/WorkspaceBar.h"
+#include "ui/toolkit/WorkspaceActions.h"
 #include "ui/toolkit/Buttons.h"
 #include "ui/toolkit/MessageBox.h"
 #include "ui/toolkit/NumberEdit.h"

@@ -15,7 +15,7 @@
 #include "ui/toolkit/Panel.h"
 #include "ui/toolkit/TextLabel.h"
 #include "ui/toolkit/ValueFields.h"
-#include "ui/desktop/WorkspaceBar.h"
+#include "ui/toolkit/WorkspaceActions.h"
 
 #include <cmath>
 #include <cstddef>

@@ -17,7 +17,7 @@
 #include "scan/PhotoTransformRef.h"
 #include "scan/SliceHull.h"
 #include "ui/desktop/UndoHistories.h"
-#include "ui/desktop/WorkspaceBar.h"
+#include "ui/toolkit/WorkspaceActions.h"
 #include "ui/toolkit/Menu.h"
 #include "ui/toolkit/NumberEdit.h"
 #include "ui/toolkit/TextLabel.h"

@@ -22,7 +22,7 @@
 #include "report/Sounds.h"
 #include "scan/PhotoProcessing.h"
 #include "sysdeck/Input.h"
-#include "ui/desktop/WorkspaceBar.h"
+#include "ui/toolkit/WorkspaceActions.h"
 #include "ui/toolkit/Buttons.h"
 #include "ui/toolkit/DisplayControls.h"
 #include "ui/toolkit/Edit.h"

@@ -10,6 +10,7 @@
 #include "mainlib/MainLoop.h"
 #include "mainlib/MainThreadCalls.h"
 #include "scan/ContourStation.h"
+#include "ui/scene/SceneBasisMenus.h"
 #include "ui/station/TuneSteps.h"
 
 namespace {

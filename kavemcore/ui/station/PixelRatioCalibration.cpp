@@ -19,6 +19,7 @@
 #include "mainlib/MainThreadCalls.h"
 #include "mainlib/Object.h"
 #include "scan/ImageContours.h"
+#include "ui/scene/SceneBasisMenus.h"
 #include "ui/station/ContourLines.h"
 #include "ui/station/TuneSteps.h"
 #include "Photo/ScenePanels.h"

@@ -8,7 +8,7 @@
 #include "document/ObjectNames.h"
 #include "scan/StationModelExport.h"
 #include "ui/desktop/FileBrowser.h"
-#include "ui/desktop/WorkspaceBar.h"
+#include "ui/toolkit/WorkspaceActions.h"
 #include "ui/report/PrintReportData.h"
 #include "ui/station/ScanPolishedPanel.h"
 #include "ui/toolkit/MessageBox.h"

@@ -5,6 +5,7 @@
 #include "document/Contour.h"
 #include "document/PropertySet.h"
 #include "mainlib/MainLoop.h"
+#include "ui/scene/SceneBasisMenus.h"
 #include "ui/station/TuneSteps.h"
 
 namespace {

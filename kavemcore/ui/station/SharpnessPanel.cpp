@@ -1,6 +1,6 @@
 #include "ui/station/SharpnessPanel.h"
 
-#include "ui/desktop/WorkspaceBar.h"
+#include "ui/toolkit/WorkspaceActions.h"
 #include "ui/toolkit/NamedPanel.h"
 #include "ui/toolkit/NumberEdit.h"
 #include "ui/toolkit/ValueFields.h"

@@ -9,7 +9,7 @@
 #include "Photo/ZoomSystem.h"
 #include "document/PropertySet.h"
 #include "mainlib/Desktop.h"
-#include "ui/desktop/WorkspaceBar.h"
+#include "ui/toolkit/WorkspaceActions.h"
 #include "ui/toolkit/Buttons.h"
 #include "ui/toolkit/Menu.h"
 #include "ui/toolkit/Panel.h"

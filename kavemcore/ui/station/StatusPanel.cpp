@@ -7,7 +7,7 @@
 #include "mainlib/Desktop.h"
 #include "mainlib/Events.h"
 #include "mainlib/ScreenOutput.h"
-#include "ui/desktop/WorkspaceBar.h"
+#include "ui/toolkit/WorkspaceActions.h"
 #include "ui/toolkit/Buttons.h"
 #include "ui/toolkit/Frames.h"
 #include "ui/toolkit/Panel.h"

@@ -10,7 +10,7 @@
 #include "mainlib/MainLoop.h"
 #include "mainlib/Object.h"
 #include "scan/SliceHull.h"
-#include "ui/desktop/WorkspaceBar.h"
+#include "ui/scene/SceneBasisMenus.h"
 #include "ui/station/TunePhotos.h"
 #include "ui/station/TuneSteps.h"
 #include "ui/toolkit/NumberEdit.h"

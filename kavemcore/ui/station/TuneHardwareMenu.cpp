@@ -1,7 +1,6 @@
 #include "ui/station/TuneHardwareMenu.h"
 
 #include "ui/desktop/ExitPrompts.h"
-#include "ui/desktop/WorkspaceBar.h"
 #include "ui/photo/PhotoInfoPanels.h"
 #include "ui/photo/PhotoSharpnessPanel.h"
 #include "ui/station/AlternateBasisPanel.h"
@@ -10,6 +9,7 @@
 #include "ui/station/TuneExportBasisPanel.h"
 #include "ui/station/TuneHardwareWizard.h"
 #include "ui/toolkit/Menu.h"
+#include "ui/toolkit/WorkspaceActions.h"
 
 namespace {
 
@@ -24,11 +24,6 @@ void RunLaserEntry(void*)
 }
 
 }  // namespace
-
-void AddTuneHardwareSubmenu(MENU* menu, void* argument)
-{
-    menu->addSubmenu(&FillTuneHardwareMenu, argument, "Tune hardware", 0);
-}
 
 void FillTuneHardwareMenu(MENU* menu, void*)
 {

@@ -7,8 +7,5 @@
 
 class MENU;
 
-// Adds the submenu "Tune hardware" (FillTuneHardwareMenu, the argument
-// passed through, flags 0).
-KAVEM_API void AddTuneHardwareSubmenu(MENU* menu, void* argument);
-// The entries of the submenu.
+// The entries of the submenu (the station installs it at start-up).
 KAVEM_API void FillTuneHardwareMenu(MENU* menu, void* argument);

@@ -1,6 +1,6 @@
 #include "ui/station/TuneHardwareWizard.h"
 
-#include "ui/desktop/WorkspaceBar.h"
+#include "ui/toolkit/WorkspaceActions.h"
 #include "ui/station/ExpressTuneZoom.h"
 #include "ui/station/SharpnessPanel.h"
 #include "ui/station/TuneChains.h"

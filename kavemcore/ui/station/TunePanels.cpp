@@ -12,7 +12,7 @@
 #include "mainlib/MainLoop.h"
 #include "mainlib/MainThreadCalls.h"
 #include "mainlib/TerminalOutput.h"
-#include "ui/desktop/WorkspaceBar.h"
+#include "ui/toolkit/WorkspaceActions.h"
 #include "Device/StationOutputs.h"
 #include "Device/MotorTargets.h"
 #include "ui/toolkit/NumberEdit.h"

@@ -6,6 +6,7 @@
 #include "document/PropertySet.h"
 #include "mainlib/MainLoop.h"
 #include "mainlib/ScreenBitmap.h"
+#include "ui/scene/SceneBasisMenus.h"
 #include "ui/toolkit/Buttons.h"
 #include "ui/toolkit/ObjectEvents.h"
 #include "ui/toolkit/ObjectView.h"
@@ -34,11 +35,6 @@ void UpdateScene(SCENE_PANEL* scene, bool resetView)
 }
 
 }  // namespace
-
-SCENE_PANEL* CurrentScene()
-{
-    return AsScenePanel(GetCurrentObject());
-}
 
 BITMAP_CONTROL* MakeStepPicture(EDIT_PANEL* frame, const char* file)
 {

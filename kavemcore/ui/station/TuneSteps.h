@@ -25,8 +25,6 @@ class SCENE_PANEL;
 class PhotoFrameNotifier;
 class TEXT_LABEL;
 
-// The engine's current object as a scene panel, or null.
-KAVEM_API SCENE_PANEL* CurrentScene();
 // The green frame into frame 1 and the holder line across the green frame
 // as it now stands into frame 3 (either may be null).
 KAVEM_API void ShowGreenFrameAndHolderLine(PhotoFrameNotifier& notifier, GREEN_FRAME_RECORD* green,

@@ -12,7 +12,7 @@
 #include "mainlib/Bitmap8.h"
 #include "Photo/PhotoImage.h"
 #include "ui/photo/PhotoViews.h"
-#include "ui/scene/MouseDrag.h"
+#include "ui/desktop/MouseDrag.h"
 #include "ui/toolkit/ObjectEvents.h"
 #include "mainlib/Events.h"
 #include "ui/toolkit/ListControl.h"

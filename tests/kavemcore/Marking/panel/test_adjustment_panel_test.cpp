@@ -6,7 +6,7 @@
 #include "document/Figures.h"
 #include "document/GroupDefect.h"
 #include "mainlib/Object.h"
-#include "ui/desktop/WorkspaceBar.h"
+#include "ui/toolkit/WorkspaceActions.h"
 #include "ui/settings/SystemSettings.h"
 #include "ui/toolkit/NumberEdit.h"
 #include "ui/toolkit/ObjectCombo.h"

@@ -32,6 +32,7 @@
 #include "ui/toolkit/TextLabel.h"
 #include "ui/toolkit/Widgets.h"
 #include "ui/desktop/WorkspaceBar.h"
+#include "ui/toolkit/WorkspaceActions.h"
 #include "ui/station/TimeoutTask.h"
 
 #include <gtest/gtest.h>

@@ -13,11 +13,22 @@
 #include "ui/toolkit/Edit.h"
 #include "ui/toolkit/ListControl.h"
 #include "ui/toolkit/MessageBox.h"
-#include "ui/desktop/FigurePanelMenu.h"
+#include "ui/contours/ContourPanelInstall.h"
+#include "ui/crystal/CrystalPanelInstall.h"
+#include "ui/defects/DefectPanelInstall.h"
+#include "ui/desktop/DesktopPanelInstall.h"
+#include "ui/desktop/WorkspaceBar.h"
+#include "ui/diamond/DiamondPanelInstall.h"
+#include "ui/figures/FigurePanelInstall.h"
+#include "ui/photo/PhotoPanelInstall.h"
+#include "ui/rough/RoughPanelInstall.h"
+#include "ui/scene/ScenePanelInstall.h"
+#include "ui/settings/SettingsPanelInstall.h"
+#include "ui/station/StationPanelInstall.h"
 #include "ui/desktop/FileBrowser.h"
 #include "ui/toolkit/Menu.h"
 #include "ui/desktop/MinimisedIcons.h"
-#include "ui/desktop/WorkspaceBar.h"
+#include "ui/toolkit/WorkspaceActions.h"
 #include "mainlib/ScreenOutput.h"
 
 #include <gtest/gtest.h>
@@ -81,6 +92,25 @@ inline void ChooseInFileBrowser(FILE_BROWSER* b, const std::string& folder, cons
     b->setNameText(name);
 }
 
+// What the engine's start-up installs of the ui folders' panels, in its
+// order, with the workspace bar's own actions (the desktop's menu actions
+// and mouse mode keys apart).
+inline void InstallFolderPanels()
+{
+    InstallWorkspaceBarActions();
+    InstallDesktopPanels();
+    InstallContourPanels();
+    InstallSettingsPanels();
+    InstallFigurePanels();
+    InstallPhotoPanels();
+    InstallDiamondPanels();
+    InstallCrystalPanels();
+    InstallDefectPanels();
+    InstallRoughClassificationPanel();
+    InstallScenePanels();
+    InstallStationPanels();
+}
+
 class PanelTest : public desktop_test::DesktopTest {
 protected:
     void SetUp() override
@@ -88,7 +118,7 @@ protected:
         DesktopTest::SetUp();
         CreateEngineFonts();
         RegisterIconType();
-        InstallFigurePanels();
+        InstallFolderPanels();
         before_ = panels();
     }
     // Destroys the panels the test made; those of the process (the

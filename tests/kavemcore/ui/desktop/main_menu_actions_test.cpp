@@ -19,6 +19,7 @@
 #include "ui/desktop/MenuActions.h"
 #include "ui/toolkit/Panel.h"
 #include "ui/desktop/WorkspaceBar.h"
+#include "ui/toolkit/WorkspaceActions.h"
 #include "document/DiamondPrice.h"
 #include "document/Project.h"
 

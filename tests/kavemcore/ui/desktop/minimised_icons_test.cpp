@@ -233,7 +233,7 @@ TEST_F(MinimisedIcons, AReleaseAwayFromThePressEndsTheClick)
     const int x = icon->window->left + 10;
     const int y = icon->window->top + 10;
     SendAt(x, y, kLeftPress, 0);
-    EXPECT_EQ(icon->clickArea, GetTrackedClickArea());
+    EXPECT_EQ(icon->clickArea.get(), GetTrackedClickArea());
     EXPECT_EQ(CLICK_AREA_PRESSED, icon->clickArea->state);
     SendAt(x + 3, y, kLeftRelease, 1);
     EXPECT_EQ(nullptr, GetTrackedClickArea());

@@ -34,6 +34,12 @@
 #include "ui/toolkit/TextLabel.h"
 #include "ui/desktop/UndoHistories.h"
 #include "ui/desktop/WorkspaceBar.h"
+#include "ui/diamond/DiamondPanelInstall.h"
+#include "ui/figures/FigurePanelInstall.h"
+#include "ui/photo/PhotoPanelInstall.h"
+#include "ui/scene/ScenePanelInstall.h"
+#include "ui/settings/SettingsPanelInstall.h"
+#include "ui/station/StationPanelInstall.h"
 
 #include "FreshProcess.h"
 
@@ -158,6 +164,14 @@ protected:
         SetProgramEndRoutine(&CountEnd);
         SetEngineSystem(nullptr);
         SystemSettingsInit();
+        // What the engine's start-up enters for the bar and its menus.
+        InstallWorkspaceBarActions();
+        InstallSettingsPanels();
+        InstallFigurePanels();
+        InstallPhotoPanels();
+        InstallDiamondPanels();
+        InstallScenePanels();
+        InstallStationPanels();
         RepaintDesktop();
         PaintWholeDesktop();
     }

@@ -30,7 +30,7 @@
 #include "ui/toolkit/MessageBox.h"
 #include "ui/toolkit/ObjectView.h"
 #include "ui/toolkit/SplitView.h"
-#include "ui/desktop/WorkspaceBar.h"
+#include "ui/toolkit/WorkspaceActions.h"
 
 #include <gtest/gtest.h>
 

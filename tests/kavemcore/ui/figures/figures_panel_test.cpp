@@ -80,10 +80,10 @@ TEST_F(FiguresPanel, OpensFromTheDesktopMenuListingTheFigures)
 {
     FIGURES_PANEL* p = open();
     ASSERT_NE(nullptr, p);
-    const std::vector<OBJECT*> listed = Objects(p->figures);
+    const std::vector<OBJECT*> listed = Objects(p->figures.get());
     EXPECT_NE(listed.end(), std::find(listed.begin(), listed.end(), first_.get()));
     EXPECT_NE(listed.end(), std::find(listed.begin(), listed.end(), second_.get()));
-    EXPECT_TRUE(Objects(p->attached).empty());
+    EXPECT_TRUE(Objects(p->attached.get()).empty());
     EXPECT_NE(nullptr, p->figureDrag->tipText);
 }
 
@@ -99,19 +99,19 @@ TEST_F(FiguresPanel, ALayerDroppedWhileTwoFiguresAreSelectedAttachesNothing)
     LIST_MODEL source;
     source.add(layer)->selected = 1;
 
-    Select(p->figures, {first_.get(), second_.get()});
-    DropOn(p->attachedDrop, &source);
+    Select(p->figures.get(), {first_.get(), second_.get()});
+    DropOn(p->attachedDrop.get(), &source);
     EXPECT_EQ(nullptr, FindOwnerFigure(layer));
-    EXPECT_TRUE(Objects(p->attached).empty());
+    EXPECT_TRUE(Objects(p->attached.get()).empty());
     EXPECT_EQ(1, IsInRecycler(layer));
 
     // With one selected: attached in that figure's frame, listed, out of
     // the recycler.
     second_->placed->placement.shift = DEVORU(0, 0, 10);
-    Select(p->figures, {second_.get()});
-    DropOn(p->attachedDrop, &source);
+    Select(p->figures.get(), {second_.get()});
+    DropOn(p->attachedDrop.get(), &source);
     EXPECT_EQ(second_.get(), FindOwnerFigure(layer));
-    EXPECT_EQ((std::vector<OBJECT*>{layer}), Objects(p->attached));
+    EXPECT_EQ((std::vector<OBJECT*>{layer}), Objects(p->attached.get()));
     EXPECT_EQ(0, IsInRecycler(layer));
     EXPECT_NEAR(-0.5, layer->plane1.d, 1e-12);
     EXPECT_NEAR(-0.5, layer->plane2.d, 1e-12);
@@ -124,12 +124,12 @@ TEST_F(FiguresPanel, AFigureDroppedOnTheFigureListReturnsToTheFiguresAndLeavesTh
     UnlinkObjects(&FiguresRoot, second_.get());
     LinkObjects(&RecycleList, second_.get());
     p->fillFigures();
-    const std::vector<OBJECT*> before = Objects(p->figures);
+    const std::vector<OBJECT*> before = Objects(p->figures.get());
     ASSERT_EQ(before.end(), std::find(before.begin(), before.end(), second_.get()));
     LIST_MODEL source;
     source.add(second_.get())->selected = 1;
-    DropOn(p->figureDrop, &source);
-    const std::vector<OBJECT*> listed = Objects(p->figures);
+    DropOn(p->figureDrop.get(), &source);
+    const std::vector<OBJECT*> listed = Objects(p->figures.get());
     EXPECT_NE(listed.end(), std::find(listed.begin(), listed.end(), second_.get()));
     EXPECT_EQ(0, IsInRecycler(second_.get()));
     LINK_LOCK lock;
@@ -140,14 +140,14 @@ TEST_F(FiguresPanel, RefreshColorPanelsRefillsTheAttachedListAndTheMenuFlipsTheL
 {
     FIGURES_PANEL* p = open();
     ASSERT_NE(nullptr, p);
-    Select(p->figures, {first_.get()});
+    Select(p->figures.get(), {first_.get()});
     std::unique_ptr<OBJECT_LAYER> ownedLayer(new OBJECT_LAYER(first_.get()));
     std::unique_ptr<GROUP_DEFECT> ownedDefect(new GROUP_DEFECT(first_.get()));
     OBJECT_LAYER* layer = ownedLayer.get();
     GROUP_DEFECT* defect = ownedDefect.get();
-    EXPECT_TRUE(Objects(p->attached).empty());
+    EXPECT_TRUE(Objects(p->attached.get()).empty());
     RefreshColorPanels();
-    const std::vector<OBJECT*> shown = Objects(p->attached);
+    const std::vector<OBJECT*> shown = Objects(p->attached.get());
     EXPECT_EQ(2u, shown.size());
     // Only loaded layers: the new layer is not one.
     SetMousePosition(p->getWindow()->left + 5, p->getWindow()->top + 5);
@@ -156,10 +156,10 @@ TEST_F(FiguresPanel, RefreshColorPanelsRefillsTheAttachedListAndTheMenuFlipsTheL
     ASSERT_NE(nullptr, menu->findItem("Animate"));
     menu->findItem("Show main objects")->click();
     EXPECT_EQ(FIGURES_SHOW_LOADED_LAYERS, p->options);
-    EXPECT_EQ((std::vector<OBJECT*>{defect}), Objects(p->attached));
+    EXPECT_EQ((std::vector<OBJECT*>{defect}), Objects(p->attached.get()));
     layer->setLoaded();
     RefreshColorPanels();
-    EXPECT_EQ(2u, Objects(p->attached).size());
+    EXPECT_EQ(2u, Objects(p->attached.get()).size());
 }
 
 class ColorPanel : public FiguresPanel {

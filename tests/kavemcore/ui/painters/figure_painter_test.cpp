@@ -17,7 +17,7 @@
 #include "ui/painters/FigurePainter.h"
 #include "Geometry/polyhedron/PolyhedronMakers.h"
 #include "ui/desktop/MenuActions.h"
-#include "ui/scene/MouseDrag.h"
+#include "ui/desktop/MouseDrag.h"
 #include "ui/toolkit/MouseInput.h"
 #include "ui/toolkit/ObjectEvents.h"
 #include "ui/toolkit/Panel.h"

@@ -156,16 +156,17 @@ TEST_F(RoughReportPreview, TheCaptureSizeLaysThePanelOut)
     EXPECT_EQ(RoughPreviewPictureHeight(), 320);
     ROUGH_REPORT_PREVIEW_PANEL* panel = open();
     EXPECT_EQ(panel->getWindow()->bounds(), (Gr_box{290, 167, 709, 633}));
-    EXPECT_EQ(Box(panel->sceneView), (Gr_box{10, 49, 409, 368}));
+    EXPECT_EQ(Box(panel->sceneView.get()), (Gr_box{10, 49, 409, 368}));
     int x = 10;
-    for (BUTTON* b : {panel->frontButton, panel->leftButton, panel->topButton, panel->faceButton, panel->edgeButton}) {
+    for (BUTTON* b : {panel->frontButton.get(), panel->leftButton.get(), panel->topButton.get(), panel->faceButton.get(),
+                       panel->edgeButton.get()}) {
         EXPECT_EQ(Box(b), (Gr_box{x, 379, x + 44, 402})) << b->getText();
         x += 55;
     }
     EXPECT_STREQ(panel->faceButton->getText(), "===");
     EXPECT_STREQ(panel->edgeButton->getText(), "//");
-    EXPECT_EQ(Box(panel->makeButton), (Gr_box{10, 409, 109, 432}));
-    EXPECT_EQ(Box(panel->statusLine), (Gr_box{4, 444, 414, 461}));
+    EXPECT_EQ(Box(panel->makeButton.get()), (Gr_box{10, 409, 109, 432}));
+    EXPECT_EQ(Box(panel->statusLine.get()), (Gr_box{4, 444, 414, 461}));
     EXPECT_FALSE(panel->statusLine->isEnabled());
     ASSERT_EQ(panel->menuBar->entries.size(), 3u);
     EXPECT_STREQ(panel->menuBar->entries[0]->button->getText(), "View");

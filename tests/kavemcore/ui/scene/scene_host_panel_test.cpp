@@ -5,7 +5,7 @@
 #include "SceneHostSupport.h"
 #include "FigurePanelsSupport.h"
 
-#include "ui/scene/MouseDrag.h"
+#include "ui/desktop/MouseDrag.h"
 #include "ui/toolkit/MessageBox.h"
 #include "ui/desktop/FileBrowser.h"
 #include "ui/scene/SceneLens.h"
@@ -31,7 +31,7 @@
 #include "mainlib/GrayImage.h"
 #include "mainlib/ScreenBitmap.h"
 #include "mainlib/SharedPicture.h"
-#include "ui/desktop/WorkspaceBar.h"
+#include "ui/toolkit/WorkspaceActions.h"
 #include "ui/photo/CameraPanel.h"
 #include "ui/scene/CameraScenePanel.h"
 #include "ui/scene/SceneHostPanel.h"

@@ -21,7 +21,7 @@
 #include "mainlib/MouseChain.h"
 #include "mainlib/SharedPicture.h"
 #include "mainlib/StationSettings.h"
-#include "ui/scene/MouseDrag.h"
+#include "ui/desktop/MouseDrag.h"
 #include "ui/scene/SceneLens.h"
 #include "ui/scene/SceneViewWindow.h"
 #include "ui/toolkit/Menu.h"

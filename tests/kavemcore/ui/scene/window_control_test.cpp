@@ -162,7 +162,7 @@ TEST_F(WindowControlTest, FiveRowsMakeA290By192PanelStartingWithTheAxisRows)
     EXPECT_EQ(AXIS_ROW_TYPE, control->getRows()[1]->getType());
     EXPECT_STREQ("View", control->getTitle());
     EXPECT_STREQ("Make this scene the active one", control->panelsSwitch->tipText);
-    EXPECT_EQ(control->scenePanel, GetCurrentObject());
+    EXPECT_EQ(control->scenePanel.get(), GetCurrentObject());
 }
 
 TEST_F(WindowControlTest, TheCompanionSetsTheLensZoom)
@@ -239,7 +239,7 @@ TEST_F(WindowControlTest, PressingOnePanelsSwitchReleasesTheOthers)
     EXPECT_EQ(1, first->isActive());
     EXPECT_EQ(0, second->isActive());
     EXPECT_FALSE(second->panelsSwitch->isChecked());
-    EXPECT_EQ(first->scenePanel, GetCurrentObject());
+    EXPECT_EQ(first->scenePanel.get(), GetCurrentObject());
 }
 
 TEST_F(WindowControlTest, TheRecordRestoresShownAndHighlightedRowsAndTheScroll)
@@ -1038,6 +1038,7 @@ TEST_F(WindowControlTest, TheShowButtonPictureIsDrawnOnTheScreen)
 
 TEST_F(WindowControlTest, TheMovementIconOpensTheMovementPanel)
 {
+    InstallMovementPanel();  // the station's movement panel, as at start-up
     WINDOW_CONTROL* control = openScene();
     ASSERT_NE(nullptr, control);
     EXPECT_TRUE(control->movement->isEnabled());

@@ -16,6 +16,7 @@
 #include "ui/toolkit/Buttons.h"
 #include "ui/toolkit/Menu.h"
 #include "ui/toolkit/TabBar.h"
+#include "ui/settings/SettingsPanelInstall.h"
 #include "ui/settings/VornOptionsPanels.h"
 #include "ui/desktop/WorkspaceBar.h"
 
@@ -48,6 +49,7 @@ protected:
         DesktopTest::SetUp();
         CreateEngineFonts();
         SetPopupScreenBounds(0, 0, 1023, 767);
+        InstallSettingsPanels();  // the inner tools menu's option items
         saved_ = CurrentOptionWords();
         SetWords(1, 9, 1);
         RepaintDesktop();

@@ -19,7 +19,7 @@
 #include "glue_vc/Print.h"
 #include "mainlib/Object.h"
 #include "mainlib/StationState.h"
-#include "ui/desktop/WorkspaceBar.h"
+#include "ui/toolkit/WorkspaceActions.h"
 #include "ui/station/ContourInfoPanel.h"
 #include "ui/station/TunePhotos.h"
 #include "ui/toolkit/Buttons.h"

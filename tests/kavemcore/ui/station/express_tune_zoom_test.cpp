@@ -3,7 +3,7 @@
 // the results appended in turn; the report freed with the frame.
 #include "WizardTestSupport.h"
 
-#include "ui/desktop/WorkspaceBar.h"
+#include "ui/toolkit/WorkspaceActions.h"
 #include "ui/station/ExpressTuneZoom.h"
 #include "ui/station/WizardFrame.h"
 #include "ui/station/WizardPages.h"

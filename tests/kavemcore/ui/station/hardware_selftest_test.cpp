@@ -34,6 +34,7 @@
 #include "scan/HolderControl.h"
 #include "scan/HolderHeight.h"
 #include "ui/desktop/WorkspaceBar.h"
+#include "ui/toolkit/WorkspaceActions.h"
 #include "ui/station/HardwareSelfTest.h"
 #include "ui/toolkit/Frames.h"
 #include "ui/toolkit/Menu.h"

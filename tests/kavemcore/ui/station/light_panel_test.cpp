@@ -18,7 +18,7 @@
 #include "document/PropertySet.h"
 #include "mainlib/Bitmap8.h"
 #include "mainlib/GrayImage.h"
-#include "ui/desktop/WorkspaceBar.h"
+#include "ui/toolkit/WorkspaceActions.h"
 #include "ui/photo/CameraPanel.h"
 #include "ui/station/LightStrip.h"
 #include "ui/station/StationLightPanel.h"

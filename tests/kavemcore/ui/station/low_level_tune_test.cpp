@@ -20,7 +20,7 @@
 #include "mainlib/Desktop.h"
 #include "mainlib/MainThreadCalls.h"
 #include "mainlib/Object.h"
-#include "ui/desktop/WorkspaceBar.h"
+#include "ui/toolkit/WorkspaceActions.h"
 #include "ui/station/LowLevelTune.h"
 #include "ui/station/LowLevelTunePanel.h"
 #include "ui/toolkit/Frames.h"

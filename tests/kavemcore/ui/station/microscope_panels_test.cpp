@@ -21,7 +21,7 @@
 #include "mainlib/MainLoop.h"
 #include "mainlib/MainThreadCalls.h"
 #include "ui/desktop/UndoHistories.h"
-#include "ui/desktop/WorkspaceBar.h"
+#include "ui/toolkit/WorkspaceActions.h"
 #include "ui/station/MicroscopePanels.h"
 #include "ui/station/MotorMoveControl.h"
 #include "ui/toolkit/Buttons.h"

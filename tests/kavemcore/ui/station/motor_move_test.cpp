@@ -26,7 +26,7 @@
 #include "ui/toolkit/TextLabel.h"
 #include "ui/desktop/UndoHistories.h"
 #include "ui/toolkit/ValueFields.h"
-#include "ui/desktop/WorkspaceBar.h"
+#include "ui/toolkit/WorkspaceActions.h"
 #include "ui/toolkit/Frames.h"
 #include "mainlib/Events.h"
 

@@ -12,7 +12,7 @@
 #include "glue_vc/Print.h"
 #include "mainlib/EngineFonts.h"
 #include "mainlib/MainThreadCalls.h"
-#include "ui/desktop/WorkspaceBar.h"
+#include "ui/toolkit/WorkspaceActions.h"
 #include "ui/station/MotorSeriesPanel.h"
 #include "ui/toolkit/Buttons.h"
 #include "ui/toolkit/NumberEdit.h"

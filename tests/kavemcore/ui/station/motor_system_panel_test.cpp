@@ -19,7 +19,7 @@
 #include "mainlib/MainThreadCalls.h"
 #include "mainlib/ScreenOutput.h"
 #include "ui/desktop/FileBrowser.h"
-#include "ui/desktop/WorkspaceBar.h"
+#include "ui/toolkit/WorkspaceActions.h"
 #include "ui/station/MotorSystemPanel.h"
 #include "ui/station/StatusPanel.h"
 #include "mainlib/ProjectFilters.h"

@@ -9,7 +9,7 @@
 #include "Device/MotorValues.h"
 #include "Device/PanelPositions.h"
 #include "document/PropertySet.h"
-#include "ui/desktop/WorkspaceBar.h"
+#include "ui/toolkit/WorkspaceActions.h"
 #include "ui/station/MotorTunePanel.h"
 #include "ui/station/PhaseTestPanel.h"
 #include "ui/toolkit/MessageBox.h"

@@ -18,7 +18,7 @@
 #include "ui/toolkit/ObjectEvents.h"
 #include "ui/toolkit/TextLabel.h"
 #include "ui/toolkit/ValueFields.h"
-#include "ui/desktop/WorkspaceBar.h"
+#include "ui/toolkit/WorkspaceActions.h"
 #include "ui/station/Movement.h"
 
 #include <gtest/gtest.h>

@@ -18,7 +18,7 @@
 #include "report/Sounds.h"
 #include "scan/ContourStation.h"
 #include "ui/desktop/UndoHistories.h"
-#include "ui/desktop/WorkspaceBar.h"
+#include "ui/toolkit/WorkspaceActions.h"
 #include "ui/station/ParallaxTunePanel.h"
 #include "ui/toolkit/Menu.h"
 #include "ui/toolkit/NumberEdit.h"

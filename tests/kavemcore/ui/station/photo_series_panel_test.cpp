@@ -18,7 +18,7 @@
 #include "document/FullBasis.h"
 #include "document/PropertySet.h"
 #include "scan/PhotoProcessing.h"
-#include "ui/desktop/WorkspaceBar.h"
+#include "ui/toolkit/WorkspaceActions.h"
 #include "ui/scene/SceneHostPanel.h"
 #include "ui/station/PhotoSeriesPanel.h"
 #include "ui/toolkit/Buttons.h"

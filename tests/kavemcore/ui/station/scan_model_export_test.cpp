@@ -9,6 +9,7 @@
 #include "document/Figures.h"
 #include "ui/desktop/FileBrowser.h"
 #include "ui/desktop/WorkspaceBar.h"
+#include "ui/toolkit/WorkspaceActions.h"
 #include "ui/station/ScanModelExport.h"
 #include "ui/station/ScanPolishedPanel.h"
 #include "ui/toolkit/Menu.h"

@@ -9,7 +9,7 @@
 #include "Device/StationBases.h"
 #include "Photo/PhotoFrameSettings.h"
 #include "mainlib/Terminal.h"
-#include "ui/desktop/WorkspaceBar.h"
+#include "ui/toolkit/WorkspaceActions.h"
 #include "ui/station/TranslatorAngles.h"
 #include "ui/toolkit/Buttons.h"
 #include "ui/toolkit/NumberEdit.h"

@@ -8,7 +8,7 @@
 #include "Photo/PhotoFrameSettings.h"
 #include "Photo/ScenePanels.h"
 #include "document/Contour.h"
-#include "ui/desktop/WorkspaceBar.h"
+#include "ui/toolkit/WorkspaceActions.h"
 #include "ui/station/TranslatorAngles.h"
 #include "ui/station/PhotoContourMaker.h"
 #include "ui/station/TranslatorContour.h"

@@ -13,11 +13,11 @@
 #include "mainlib/ScreenOutput.h"
 #include "ui/desktop/AboutPanel.h"
 #include "ui/desktop/SaveLoadPanel.h"
-#include "ui/settings/SystemSettingPanel.h"
+#include "ui/station/SystemSettingPanel.h"
 #include "ui/station/OuterObjectsPanel.h"
 
 #include "mainlib/StationSettings.h"
-#include "ui/desktop/WorkspaceBar.h"
+#include "ui/toolkit/WorkspaceActions.h"
 #include "ui/station/BackgroundPage.h"
 #include "ui/station/BackgroundSteps.h"
 #include "ui/station/ContourSource.h"

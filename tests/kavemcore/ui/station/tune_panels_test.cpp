@@ -16,7 +16,7 @@
 #include "mainlib/EngineFonts.h"
 #include "mainlib/MainThreadCalls.h"
 #include "mainlib/Terminal.h"
-#include "ui/desktop/WorkspaceBar.h"
+#include "ui/toolkit/WorkspaceActions.h"
 #include "ui/station/TunePanels.h"
 #include "ui/toolkit/NumberEdit.h"
 #include "ui/toolkit/Buttons.h"

@@ -1,4 +1,4 @@
-#include "ui/settings/SystemSettingPanel.h"
+#include "ui/station/SystemSettingPanel.h"
 
 #include "ui/station/ZoomFactorPanel.h"
 #include "Device/PanelPositions.h"
@@ -25,7 +25,7 @@
 #include "ui/toolkit/ValueFields.h"
 #include "ui/toolkit/ValuesPanel.h"
 #include "ui/toolkit/Widgets.h"
-#include "ui/desktop/WorkspaceBar.h"
+#include "ui/toolkit/WorkspaceActions.h"
 #include "ui/station/OuterObjectsPanel.h"
 
 #include <cstdio>

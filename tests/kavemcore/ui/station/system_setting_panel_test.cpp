@@ -23,14 +23,14 @@
 #include "ui/desktop/MenuActions.h"
 #include "ui/toolkit/NumberEdit.h"
 #include "ui/toolkit/ObjectField.h"
-#include "ui/settings/SystemSettingPanel.h"
+#include "ui/station/SystemSettingPanel.h"
 #include "ui/station/OuterObjectsPanel.h"
 #include "ui/station/ZoomFactorPanel.h"
 #include "ui/toolkit/TextLabel.h"
 #include "ui/toolkit/ValueFields.h"
 #include "ui/toolkit/ValuesPanel.h"
 #include "ui/toolkit/Widgets.h"
-#include "ui/desktop/WorkspaceBar.h"
+#include "ui/toolkit/WorkspaceActions.h"
 
 #include <cstring>
 #include <fstream>

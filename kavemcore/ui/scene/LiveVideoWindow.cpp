@@ -19,18 +19,19 @@
 #include "Photo/PHOTO/PhotoDevice.h"
 #include "Photo/PhotoName.h"
 #include "Photo/SceneObjects.h"
+#include "ui/defects/ChipPanel.h"
 #include "ui/figures/AnglePanel.h"
 #include "ui/toolkit/Buttons.h"
 #include "ui/painters/ContourPainters.h"
 #include "ui/painters/FigurePainter.h"
 #include "ui/desktop/MinimisedIcons.h"
 #include "ui/toolkit/Panel.h"
-#include "ui/photo/PhotoControlPanel.h"
+#include "ui/scene/PhotoControlPanel.h"
 #include "Photo/PhotoImage.h"
 #include "ui/photo/PhotoViews.h"
 #include "ui/toolkit/PictureControl.h"
 #include "ui/desktop/ScreenImageSave.h"
-#include "ui/desktop/WorkspaceBar.h"
+#include "ui/toolkit/WorkspaceActions.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -110,14 +111,14 @@ void UpdateLiveVideoFlag()
         WAKEUP_EVENTS[WAKE_LIVE_VIDEO].SetEvent();
 }
 
-PHOTO_VIEW* MakeLiveVideoSource()
+std::unique_ptr<PHOTO_VIEW> MakeLiveVideoSource()
 {
     PHOTO_VIEW_SETUP setup{};
     double zoom = 0.1;
     GetZoomFactor(&zoom);
     // The view doubles the camera scale.
     setup.cameraScale = zoom * 0.5 / 2;
-    auto* source = new PHOTO_VIEW(setup);
+    auto source = std::make_unique<PHOTO_VIEW>(setup);
     source->mode = kLiveVideoStartResolution;
     // The live picture shows where the first photo frame lies.
     source->displayFlags = PHOTO_VIEW_SHOW_FRAME;
@@ -287,6 +288,24 @@ int LiveVideoOpenControl(void* window)
     return 0;
 }
 
+// The chip panel's active photo window and the row of its pile.
+OBJECT* ActiveLiveWindow()
+{
+    for (ACTION_SPHERE* window : LiveVideoWindows())
+        if (window->isLive())
+            return window;
+    return nullptr;
+}
+
+void ShowInLiveWindow(OBJECT* window, OBJECT* object)
+{
+    auto* sphere = static_cast<ACTION_SPHERE*>(window);
+    if (auto* control = dynamic_cast<WINDOW_CONTROL*>(sphere->controlPanel()))
+        if (!control->hasRow(object))
+            control->addEntry(object);
+    sphere->bringToFront();
+}
+
 }  // namespace
 
 int LiveVideoSide(int index)
@@ -320,7 +339,7 @@ ACTION_SPHERE::ACTION_SPHERE(int left, int top, int width, int height, const cha
     LinkObjects(this, source->photo);
     controlButton = MakeCaptionButton(this, 4, 4, 120, 20, "Window control", &LiveVideoOpenControl, this,
                                       "Open the list of the scene's objects");
-    scenePicture = new ScenePictureControl(this, 1, kScenePictureTop);
+    scenePicture = std::make_unique<ScenePictureControl>(this, 1, kScenePictureTop);
     fitScenePicture();
 }
 
@@ -372,9 +391,9 @@ void ACTION_SPHERE::buildLiveControls()
     titleField->attach();
     hideButton = LiveVideoButton(this, 233, "System\\Hidepnl.bmp", &LiveVideoHideClicked, "Minimise the window");
     const int side = source->frameWidth;
-    videoView = new PHOTO_VIEW_CONTROL(this, 1, 25, side, side, source);
-    sceneOverlay = new SceneFiguresOverlay(this);
-    source->addOverlay(sceneOverlay);
+    videoView = std::make_unique<PHOTO_VIEW_CONTROL>(this, 1, 25, side, side, source.get());
+    sceneOverlay = std::make_unique<SceneFiguresOverlay>(this);
+    source->addOverlay(sceneOverlay.get());
 }
 
 void ACTION_SPHERE::fitScenePicture()
@@ -428,7 +447,7 @@ int ACTION_SPHERE::clickScene(int x, int y)
     const DEVORU ahead = toWorld(behind + DEVORU(-1, 0, 0)) - click.point;
     click.direction = ahead * (1 / abs(ahead));
     for (WINDOW_CONTROL* c : OpenWindowControls())
-        if (c->getSceneWindow() == this && RaiseViewClick(c->scenePanel, VIEW_CLICK_KIND, click) == 1) {
+        if (c->getSceneWindow() == this && RaiseViewClick(c->scenePanel.get(), VIEW_CLICK_KIND, click) == 1) {
             redrawScene();
             return 1;
         }
@@ -462,14 +481,10 @@ ACTION_SPHERE::~ACTION_SPHERE()
     for (WINDOW_CONTROL* c : mine)
         PANEL::destroy(c);
     DetachPhotoPanels(this);
-    delete videoView;
-    videoView = nullptr;
-    delete scenePicture;
-    scenePicture = nullptr;
-    delete sceneOverlay;
-    sceneOverlay = nullptr;
-    delete source;
-    source = nullptr;
+    videoView.reset();
+    scenePicture.reset();
+    sceneOverlay.reset();
+    source.reset();
     // The switch leaves the group with its control.
     DeleteWindowControls(this);
     controlButton = menuButton = sizeButton = titleField = hideButton = nullptr;
@@ -766,4 +781,5 @@ void InstallLiveVideoWindows()
                        "A live video window at the mouse, showing the camera's picture");
     InstallPhotoControlPanel();
     InstallScreenImageSave();
+    SetChipPhotoWindows({&ActiveLiveWindow, &ShowInLiveWindow});
 }

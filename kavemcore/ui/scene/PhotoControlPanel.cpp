@@ -1,4 +1,4 @@
-#include "ui/photo/PhotoControlPanel.h"
+#include "ui/scene/PhotoControlPanel.h"
 
 #include "Device/PanelPositions.h"
 #include "document/DeleteObjects.h"
@@ -196,7 +196,7 @@ void PHOTO_CONTROL_PANEL::scaleEntered()
     ACTION_SPHERE* w = getLiveWindow();
     if (!w || !w->source)
         return;
-    PHOTO_VIEW* source = w->source;
+    PHOTO_VIEW* source = w->source.get();
     double a = source->frameWidth * scaleField->getValue() / kPhotoPanelScaleUnit;
     if (a == source->scale)
         return;

@@ -1,4 +1,4 @@
-#include "ui/scene/MouseDrag.h"
+#include "ui/desktop/MouseDrag.h"
 
 #include "devoru/Devoru.h"
 #include "Photo/ScenePanels.h"

@@ -28,7 +28,7 @@
 #include "ui/desktop/MenuActions.h"
 #include "ui/toolkit/NumberEdit.h"
 #include "ui/toolkit/ObjectField.h"
-#include "ui/photo/PhotoControlPanel.h"
+#include "ui/scene/PhotoControlPanel.h"
 #include "Photo/PhotoImage.h"
 #include "ui/photo/PhotoViews.h"
 #include "ui/desktop/WorkspaceBar.h"

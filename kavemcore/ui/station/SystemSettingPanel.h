@@ -120,7 +120,8 @@ private:
 KAVEM_API SYSTEM_SETTING_PANEL* OpenSystemSettingPanel();
 
 // Tool windows: made by their factory on first choice, brought to the front
-// and flashed afterwards; a closed one is made again.
+// and flashed afterwards; a closed one is made again. The factory answers
+// a new panel, linked into the desktop's open objects (null: none made).
 class PANEL;
 typedef PANEL* (*TOOL_WINDOW_FACTORY)();
 KAVEM_API void RegisterToolWindow(TOOL_WINDOW_FACTORY factory, int id, const char* title, int flags);
