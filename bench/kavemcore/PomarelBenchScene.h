@@ -8,7 +8,7 @@
 #include "GeometryModels/BrilliantCut.h"
 #include "Geometry/polyhedron/PolyhedronMakers.h"
 #include "document/Octahedron.h"
-#include "mainlib/PtrArray.h"
+#include "glue_vc/PtrArray.h"
 #include "optimise/PomarelContext.h"
 
 #include <cmath>

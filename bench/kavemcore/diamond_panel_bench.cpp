@@ -5,7 +5,7 @@
 #include "Diamond/UserDiamond/UserDiamond.h"
 #include "Geometry/polyhedron/PolyhedronMakers.h"
 #include "document/Figures.h"
-#include "optimise/EngineFonts.h"
+#include "mainlib/EngineFonts.h"
 #include "ui/diamond/GeneralDiamondPanel.h"
 #include "mainlib/ScreenOutput.h"
 

@@ -10,7 +10,7 @@
 #include "Geometry/polyhedron/PolyhedronDistance.h"
 #include "optimise/DistanceCacheWalk.h"
 #include "optimise/DistanceCaches.h"
-#include "mainlib/PtrArray.h"
+#include "glue_vc/PtrArray.h"
 #include "optimise/PomarelContext.h"
 
 #include <benchmark/benchmark.h>

@@ -15,7 +15,7 @@
 #include "document/ReportParameters.h"
 #include "document/RoughReport.h"
 #include "document/RoughReportParameters.h"
-#include "mainlib/PtrArray.h"
+#include "glue_vc/PtrArray.h"
 #include "report/ReportPrinter.h"
 #include "ui/report/RoughReportOutput.h"
 

@@ -5,7 +5,7 @@
 #include "mainlib/GrayImage.h"
 #include "mainlib/Desktop.h"
 #include "mainlib/ScreenRect.h"
-#include "optimise/EngineFonts.h"
+#include "mainlib/EngineFonts.h"
 #include "ui/toolkit/ScrollView.h"
 #include "ui/toolkit/Widgets.h"
 

@@ -9,7 +9,7 @@
 #include "GeometryModels/GradeTables.h"
 #include "appraise/TextAppraiser.h"
 #include "document/DiamondStorage.h"
-#include "mainlib/PtrArray.h"
+#include "glue_vc/PtrArray.h"
 #include "optimise/PriceStep.h"
 #include "optimise/SolutionRanking.h"
 

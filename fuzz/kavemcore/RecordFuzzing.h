@@ -9,7 +9,7 @@
 #include "mainlib/Object.h"
 #include "glue_vc/Print.h"
 #include "mainlib/EngineError.h"
-#include "optimise/EngineFonts.h"
+#include "mainlib/EngineFonts.h"
 #include "ui/toolkit/Panel.h"
 
 #include <cstddef>

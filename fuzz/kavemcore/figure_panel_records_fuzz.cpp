@@ -13,7 +13,7 @@
 #include "document/OldProjectFile.h"
 #include "glue_vc/Print.h"
 #include "mainlib/EngineError.h"
-#include "optimise/EngineFonts.h"
+#include "mainlib/EngineFonts.h"
 #include "ui/defects/DefectPanels.h"
 #include "ui/figures/LayerPanel.h"
 #include "ui/figures/OutsidePanel.h"

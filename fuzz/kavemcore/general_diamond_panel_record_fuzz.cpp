@@ -9,7 +9,7 @@
 #include "document/MemoryStream.h"
 #include "glue_vc/Print.h"
 #include "mainlib/EngineError.h"
-#include "optimise/EngineFonts.h"
+#include "mainlib/EngineFonts.h"
 #include "ui/diamond/GeneralDiamondPanel.h"
 #include "ui/toolkit/Panel.h"
 

@@ -4,7 +4,7 @@
 
 #include "ui/figures/FigureCommands.h"
 #include "document/Project.h"
-#include "scan/DeleteObjects.h"
+#include "document/DeleteObjects.h"
 
 #include <cstdint>
 #include <cstdio>

@@ -8,7 +8,7 @@
 #include "document/MemoryStream.h"
 #include "glue_vc/Print.h"
 #include "mainlib/EngineError.h"
-#include "optimise/EngineFonts.h"
+#include "mainlib/EngineFonts.h"
 #include "ui/toolkit/Menu.h"
 #include "ui/desktop/MinimisedIcons.h"
 #include "ui/toolkit/Panel.h"

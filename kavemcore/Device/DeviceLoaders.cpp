@@ -1,7 +1,7 @@
 #include "Device/DeviceLoaders.h"
 
 #include "mainlib/HashTable.h"
-#include "mainlib/Text.h"
+#include "glue_vc/Text.h"
 
 #include <mutex>
 

@@ -9,7 +9,7 @@
 #include "mainlib/HashTable.h"
 #include "mainlib/NumberText.h"
 #include "mainlib/TerminalOutput.h"
-#include "mainlib/Text.h"
+#include "glue_vc/Text.h"
 #include "glue_vc/Print.h"
 #include "platform/Paths.h"
 

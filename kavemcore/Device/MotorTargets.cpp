@@ -1,7 +1,7 @@
 #include "Device/MotorTargets.h"
 
 #include "C/Thread/ThreadTimes.h"
-#include "mainlib/PtrArray.h"
+#include "glue_vc/PtrArray.h"
 
 #include <cstddef>
 

@@ -6,7 +6,7 @@
 #include "glue_vc/Assert.h"
 #include "mainlib/Console.h"
 #include "mainlib/DiagnosticCommands.h"
-#include "mainlib/Text.h"
+#include "glue_vc/Text.h"
 #include "glue_vc/Print.h"
 
 const PARALLEL_PORT_ROW ParallelPortTable[] = {

@@ -4,7 +4,7 @@
 #include "document/SystemRegistry.h"
 #include "glue_vc/EngineError.h"
 #include "mainlib/Stream.h"
-#include "mainlib/Text.h"
+#include "glue_vc/Text.h"
 
 #include <cmath>
 #include <cstring>

@@ -6,8 +6,8 @@
 #include "document/DiamondStorage.h"
 #include "document/Figures.h"
 #include "mainlib/Stream.h"
-#include "mainlib/PtrArray.h"
-#include "mainlib/Text.h"
+#include "glue_vc/PtrArray.h"
+#include "glue_vc/Text.h"
 
 #include <algorithm>
 #include <atomic>

@@ -23,7 +23,7 @@
 #include "mainlib/ModuleCommands.h"
 #include "mainlib/MainLoop.h"
 #include "mainlib/TerminalOutput.h"
-#include "mainlib/Text.h"
+#include "glue_vc/Text.h"
 #include "glue_vc/Print.h"
 
 #include <algorithm>

@@ -9,7 +9,7 @@
 #include "sysdeck/Sync.h"
 #include "mainlib/RefCounted.h"
 
-#include "mainlib/PtrArray.h"
+#include "glue_vc/PtrArray.h"
 
 #include <atomic>
 #include <memory>

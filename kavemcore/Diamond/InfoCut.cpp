@@ -1,6 +1,6 @@
 #include "Diamond/InfoCut.h"
 
-#include "mainlib/Text.h"
+#include "glue_vc/Text.h"
 
 #include <cmath>
 #include <initializer_list>

@@ -2,7 +2,7 @@
 
 #include "document/DiamondPrice.h"
 #include "document/ParameterNames.h"
-#include "mainlib/PtrArray.h"
+#include "glue_vc/PtrArray.h"
 #include "mainlib/NumberText.h"
 
 #include <algorithm>

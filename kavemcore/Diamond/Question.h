@@ -5,7 +5,7 @@
 // about. ShowQuestion (ui/toolkit/QuestionBox.h) puts it on the screen.
 
 #include "KavemApi.h"
-#include "mainlib/PtrArray.h"
+#include "glue_vc/PtrArray.h"
 
 #include <string>
 

@@ -6,7 +6,7 @@
 #include "document/Figures.h"
 #include "document/PropertySet.h"
 #include "mainlib/HashTable.h"
-#include "mainlib/Text.h"
+#include "glue_vc/Text.h"
 
 #include <atomic>
 #include <cmath>

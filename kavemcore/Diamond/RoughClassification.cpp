@@ -7,7 +7,7 @@
 #include "document/RecordInput.h"
 #include "mainlib/Stream.h"
 #include "glue_vc/Text.h"
-#include "mainlib/PtrArray.h"
+#include "glue_vc/PtrArray.h"
 #include "mainlib/StationSettings.h"
 
 #include <cmath>

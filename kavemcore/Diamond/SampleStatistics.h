@@ -10,7 +10,7 @@
 // One thread at a time; nothing is locked.
 
 #include "KavemApi.h"
-#include "mainlib/PtrArray.h"
+#include "glue_vc/PtrArray.h"
 
 #include <cstdint>
 

@@ -2,7 +2,7 @@
 // Grade tables: scaled integer tables of rows x columns for a mass range,
 // chosen by mass from a set, and the two built-in sets.
 
-#include "mainlib/PtrArray.h"
+#include "glue_vc/PtrArray.h"
 
 #include <memory>
 

@@ -11,7 +11,7 @@
 // row (column). Runs are numbered in list order and the run number is the
 // row (column) index.
 
-#include "mainlib/PtrArray.h"
+#include "glue_vc/PtrArray.h"
 
 #include <memory>
 #include <vector>

@@ -2,7 +2,7 @@
 
 #include "mainlib/Desktop.h"
 #include "mainlib/MainLoop.h"
-#include "mainlib/PtrArray.h"
+#include "glue_vc/PtrArray.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 
 #include "Photo/ProjectPhotoList.h"
 
-#include "mainlib/Text.h"
+#include "glue_vc/Text.h"
 #include "mainlib/FileLists.h"
 
 #include <cctype>

@@ -7,7 +7,7 @@
 #include "mainlib/BusyCursor.h"
 #include "mainlib/FileLists.h"
 #include "mainlib/FolderObjects.h"
-#include "mainlib/PtrArray.h"
+#include "glue_vc/PtrArray.h"
 
 #include <algorithm>
 #include <memory>

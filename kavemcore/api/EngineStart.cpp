@@ -31,7 +31,7 @@
 #include "mainlib/ScreenRect.h"
 #include "mainlib/SystemServices.h"
 #include "mainlib/TerminalOutput.h"
-#include "mainlib/Text.h"
+#include "glue_vc/Text.h"
 #include "platform/System.h"
 #include "mainlib/EngineServices.h"
 #include "sysdeck/Input.h"

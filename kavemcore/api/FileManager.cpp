@@ -5,7 +5,7 @@
 #include "document/Project.h"
 #include "mainlib/Console.h"
 #include "mainlib/EngineError.h"
-#include "mainlib/PtrArray.h"
+#include "glue_vc/PtrArray.h"
 #include "objects/OutlineTests.h"
 #include "ui/station/StationFacetCodes.h"
 #include "ui/toolkit/Panel.h"

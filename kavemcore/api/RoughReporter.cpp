@@ -4,7 +4,7 @@
 #include "document/Inclusion3D.h"
 #include "document/InclusionTree.h"
 #include "document/PropertySet.h"
-#include "mainlib/PtrArray.h"
+#include "glue_vc/PtrArray.h"
 #include "report/ReportPrinter.h"
 #include "api/RoughReport.h"
 #include "document/Inclusion.h"

@@ -4,7 +4,7 @@
 
 #include "mainlib/Lines.h"
 #include "mainlib/TextReader.h"
-#include "mainlib/Text.h"
+#include "glue_vc/Text.h"
 #include "mainlib/NumberText.h"
 
 #include <cstring>

@@ -10,8 +10,8 @@
 #include "mainlib/Console.h"
 #include "mainlib/Events.h"
 #include "mainlib/ModuleCommands.h"
-#include "mainlib/PtrArray.h"
-#include "mainlib/Text.h"
+#include "glue_vc/PtrArray.h"
+#include "glue_vc/Text.h"
 #include "glue_vc/Print.h"
 
 #include <map>

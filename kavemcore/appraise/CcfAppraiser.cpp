@@ -4,7 +4,7 @@
 #include "document/DiamondPrice.h"
 #include "GeometryModels/PriceTables.h"
 #include "appraise/GradeRecords.h"
-#include "mainlib/Text.h"
+#include "glue_vc/Text.h"
 #include "glue_vc/Print.h"
 
 #include <cstring>

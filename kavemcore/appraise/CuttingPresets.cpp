@@ -3,7 +3,7 @@
 #include "Diamond/CuttingRegistry.h"
 #include "document/DiamondPrice.h"
 #include "document/DiamondAppraiser.h"
-#include "mainlib/Text.h"
+#include "glue_vc/Text.h"
 
 #include <cstring>
 

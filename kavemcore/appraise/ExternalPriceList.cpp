@@ -12,7 +12,7 @@
 #include "mainlib/ModuleCommands.h"
 #include "mainlib/SystemServices.h"
 #include "mainlib/TerminalOutput.h"
-#include "mainlib/Text.h"
+#include "glue_vc/Text.h"
 #include "mainlib/EngineServices.h"
 #include "platform/Library.h"
 #include "platform/Paths.h"

@@ -7,7 +7,7 @@
 #include "Diamond/ParameterTable.h"
 #include "document/DiamondPrice.h"
 #include "glue_vc/Print.h"
-#include "mainlib/Text.h"
+#include "glue_vc/Text.h"
 #include "platform/Paths.h"
 
 #include <cstdio>

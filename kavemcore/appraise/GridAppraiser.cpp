@@ -5,7 +5,7 @@
 #include "appraise/GradeRecords.h"
 #include "appraise/ParameterAppraiser.h"
 #include "mainlib/TerminalOutput.h"
-#include "mainlib/Text.h"
+#include "glue_vc/Text.h"
 
 #include <algorithm>
 #include <climits>

@@ -7,7 +7,7 @@
 #include "document/DiamondPrice.h"
 #include "appraise/AppraiserRegistry.h"
 #include "appraise/GradeRecords.h"
-#include "mainlib/Text.h"
+#include "glue_vc/Text.h"
 
 #include <algorithm>
 #include <cmath>

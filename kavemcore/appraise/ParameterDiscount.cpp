@@ -2,7 +2,7 @@
 
 #include "document/DiamondPrice.h"
 #include "document/GradingObject.h"
-#include "mainlib/Text.h"
+#include "glue_vc/Text.h"
 
 #include <algorithm>
 #include <memory>

@@ -18,7 +18,7 @@
 #include "mainlib/Console.h"
 #include "mainlib/ModuleCommands.h"
 #include "mainlib/TerminalOutput.h"
-#include "mainlib/Text.h"
+#include "glue_vc/Text.h"
 #include "mainlib/EngineServices.h"
 #include "mainlib/Events.h"
 #include "mainlib/NumberText.h"

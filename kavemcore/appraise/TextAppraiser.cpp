@@ -9,7 +9,7 @@
 #include "mainlib/CodePage866.h"
 #include "mainlib/Console.h"
 #include "mainlib/TextFiles.h"
-#include "mainlib/Text.h"
+#include "glue_vc/Text.h"
 #include "mainlib/Events.h"
 #include "glue_vc/Print.h"
 #include "platform/Paths.h"

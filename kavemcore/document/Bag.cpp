@@ -2,7 +2,7 @@
 
 #include "document/Project.h"
 #include "mainlib/Stream.h"
-#include "mainlib/Text.h"
+#include "glue_vc/Text.h"
 
 BAG::BAG() = default;
 

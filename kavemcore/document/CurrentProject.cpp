@@ -1,6 +1,6 @@
 #include "document/CurrentProject.h"
 
-#include "mainlib/Text.h"
+#include "glue_vc/Text.h"
 #include "sysdeck/Window.h"
 
 #include <algorithm>

@@ -8,7 +8,7 @@
 #include "document/ParameterNames.h"
 #include "mainlib/Stream.h"
 #include "mainlib/HashTable.h"
-#include "mainlib/Text.h"
+#include "glue_vc/Text.h"
 #include "glue_vc/Clock.h"
 #include "glue_vc/Print.h"
 #include "mainlib/Workspace.h"

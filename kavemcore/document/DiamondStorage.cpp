@@ -5,7 +5,7 @@
 #include "document/FigureModels.h"
 #include "document/StreamFields.h"
 #include "mainlib/TerminalOutput.h"
-#include "mainlib/Text.h"
+#include "glue_vc/Text.h"
 #include "document/PricePanels.h"
 #include "document/Project.h"
 

@@ -12,7 +12,7 @@
 #include "document/FigureModels.h"
 #include "document/StreamFields.h"
 #include "glue_vc/Numbers.h"
-#include "mainlib/Text.h"
+#include "glue_vc/Text.h"
 #include "mainlib/Events.h"
 #include "mainlib/Workspace.h"
 #include "document/PricePanels.h"

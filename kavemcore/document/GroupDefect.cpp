@@ -9,7 +9,7 @@
 #include "document/Figures.h"
 #include "document/FigureModels.h"
 #include "document/StreamFields.h"
-#include "mainlib/Text.h"
+#include "glue_vc/Text.h"
 #include "mainlib/Events.h"
 #include "document/CurrentProject.h"
 

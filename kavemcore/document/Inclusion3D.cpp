@@ -8,7 +8,7 @@
 #include "document/Project.h"
 #include "document/SectionInput.h"
 #include "document/StreamFields.h"
-#include "mainlib/Text.h"
+#include "glue_vc/Text.h"
 #include "document/Inclusion.h"
 
 #include <algorithm>

@@ -5,7 +5,7 @@
 #include "document/PolyhedronTools.h"
 #include "document/Project.h"
 #include "document/StreamFields.h"
-#include "mainlib/Text.h"
+#include "glue_vc/Text.h"
 #include "mainlib/Workspace.h"
 
 #include <algorithm>

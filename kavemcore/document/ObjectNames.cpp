@@ -1,7 +1,7 @@
 #include "document/ObjectNames.h"
 #include "glue_vc/HookTable.h"
 
-#include "mainlib/Text.h"
+#include "glue_vc/Text.h"
 
 #include "mainlib/Object.h"
 

@@ -1,8 +1,8 @@
 #include "document/ParameterNames.h"
 
 #include "mainlib/HashTable.h"
-#include "mainlib/PtrArray.h"
-#include "mainlib/Text.h"
+#include "glue_vc/PtrArray.h"
+#include "glue_vc/Text.h"
 #include "mainlib/NumberText.h"
 
 #include <cstring>

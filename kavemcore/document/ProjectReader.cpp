@@ -21,7 +21,7 @@
 #include "mainlib/MainLoop.h"
 #include "document/ProjectComment.h"
 #include "mainlib/ScreenRect.h"
-#include "mainlib/Text.h"
+#include "glue_vc/Text.h"
 #include "mainlib/TerminalOutput.h"
 #include "document/OptimizationLayer.h"
 #include "document/DeleteObjects.h"

@@ -7,7 +7,7 @@
 #include "document/Inclusion3D.h"
 #include "document/Layer.h"
 #include "document/ParameterBag.h"
-#include "mainlib/PtrArray.h"
+#include "glue_vc/PtrArray.h"
 #include "mainlib/TerminalOutput.h"
 #include "report/ReportPrinter.h"
 #include "report/SettingsFile.h"

@@ -11,7 +11,7 @@
 #include "glue_vc/ScopeGuards.h"
 #include "mainlib/Console.h"
 #include "mainlib/DiagnosticCommands.h"
-#include "mainlib/Text.h"
+#include "glue_vc/Text.h"
 #include "mainlib/ValueLists.h"
 #include "platform/Paths.h"
 #include "mainlib/Events.h"

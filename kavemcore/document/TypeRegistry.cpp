@@ -2,7 +2,7 @@
 
 #include "document/VersionObjects.h"
 #include "mainlib/Console.h"
-#include "mainlib/Text.h"
+#include "glue_vc/Text.h"
 
 #include <cctype>
 #include <string>

@@ -5,7 +5,7 @@
 #include "document/TypeRegistry.h"
 #include "mainlib/Stream.h"
 #include "mainlib/MainLoop.h"
-#include "mainlib/Text.h"
+#include "glue_vc/Text.h"
 
 #include <cstdint>
 

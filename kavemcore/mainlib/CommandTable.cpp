@@ -1,6 +1,6 @@
 #include "mainlib/Console.h"
 
-#include "mainlib/Text.h"
+#include "glue_vc/Text.h"
 
 namespace {
 

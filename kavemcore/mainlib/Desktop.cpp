@@ -8,7 +8,7 @@
 #include "mainlib/ScreenBitmap.h"
 #include "mainlib/ScreenRect.h"
 #include "mainlib/TerminalOutput.h"
-#include "mainlib/Text.h"
+#include "glue_vc/Text.h"
 #include "mainlib/NumberText.h"
 #include "mainlib/ScreenOutput.h"
 

@@ -2,7 +2,7 @@
 
 #include "mainlib/Lines.h"
 #include "mainlib/HashTable.h"
-#include "mainlib/Text.h"
+#include "glue_vc/Text.h"
 #include "mainlib/TextReader.h"
 
 #include <algorithm>

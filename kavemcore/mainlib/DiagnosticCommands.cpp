@@ -4,7 +4,7 @@
 #include "mainlib/CodePage866.h"
 #include "mainlib/Console.h"
 #include "mainlib/TerminalOutput.h"
-#include "mainlib/Text.h"
+#include "glue_vc/Text.h"
 #include "mainlib/NumberText.h"
 #include "glue_vc/Print.h"
 #include "mainlib/ScreenOutput.h"

@@ -2,7 +2,7 @@
 
 #include "mainlib/FolderObjects.h"
 #include "mainlib/LinkList.h"
-#include "mainlib/PtrArray.h"
+#include "glue_vc/PtrArray.h"
 
 namespace {
 

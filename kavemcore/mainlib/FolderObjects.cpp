@@ -3,7 +3,7 @@
 #include "mainlib/StationRoot.h"
 #include "mainlib/Console.h"
 #include "mainlib/ScreenBitmap.h"
-#include "mainlib/Text.h"
+#include "glue_vc/Text.h"
 #include "platform/Paths.h"
 #include "mainlib/ScreenOutput.h"
 

@@ -1,6 +1,6 @@
 #include "mainlib/HashTable.h"
 
-#include "mainlib/Text.h"
+#include "glue_vc/Text.h"
 
 #include <algorithm>
 #include <cstring>

@@ -1,7 +1,7 @@
 #include "mainlib/KeyedLists.h"
 
 #include "mainlib/HashTable.h"
-#include "mainlib/PtrArray.h"
+#include "glue_vc/PtrArray.h"
 
 #include <cstdint>
 

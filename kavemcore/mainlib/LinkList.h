@@ -4,7 +4,7 @@
 
 #include "KavemApi.h"
 #include "mainlib/Object.h"
-#include "mainlib/PtrArray.h"
+#include "glue_vc/PtrArray.h"
 
 class KAVEM_API LinkList : public OBJECT {
 public:

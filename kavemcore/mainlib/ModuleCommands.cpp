@@ -2,8 +2,8 @@
 
 #include "mainlib/Console.h"
 #include "mainlib/FolderObjects.h"
-#include "mainlib/PtrArray.h"
-#include "mainlib/Text.h"
+#include "glue_vc/PtrArray.h"
+#include "glue_vc/Text.h"
 #include "mainlib/ValueLists.h"
 #include "platform/Paths.h"
 #include "mainlib/EngineServices.h"

@@ -1,6 +1,6 @@
 #include "mainlib/NamedGroup.h"
 
-#include "mainlib/Text.h"
+#include "glue_vc/Text.h"
 
 NAMED_GROUP::NAMED_GROUP(const char* name) : OBJECT(OBJECT_DELETE_UNLINKED), name_(StrDup(name)) {}
 

@@ -1,7 +1,7 @@
 #include "mainlib/NumberText.h"
 
 #include "glue_vc/Numbers.h"
-#include "mainlib/Text.h"
+#include "glue_vc/Text.h"
 
 #include <algorithm>
 #include <charconv>

@@ -1,7 +1,7 @@
 #include "mainlib/ProcessTexts.h"
 
 #include "mainlib/Console.h"
-#include "mainlib/Text.h"
+#include "glue_vc/Text.h"
 #include "platform/Paths.h"
 #include "glue_vc/Print.h"
 

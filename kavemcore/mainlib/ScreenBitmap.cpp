@@ -5,8 +5,8 @@
 #include "mainlib/ImageMemory.h"
 #include "mainlib/Bitmap8.h"
 #include "mainlib/HashTable.h"
-#include "mainlib/PtrArray.h"
-#include "mainlib/Text.h"
+#include "glue_vc/PtrArray.h"
+#include "glue_vc/Text.h"
 
 #include <set>
 #include <string>

@@ -2,7 +2,7 @@
 
 #include "mainlib/Object.h"
 #include "mainlib/StationSettings.h"
-#include "mainlib/Text.h"
+#include "glue_vc/Text.h"
 
 #include <cstring>
 

@@ -1,6 +1,6 @@
 #include "mainlib/SymbolMap.h"
 
-#include "mainlib/Text.h"
+#include "glue_vc/Text.h"
 #include "platform/Paths.h"
 
 #include <filesystem>

@@ -3,7 +3,7 @@
 #include "C/Thread/Mutex.h"
 #include "mainlib/HashTable.h"
 #include "mainlib/Registry.h"
-#include "mainlib/Text.h"
+#include "glue_vc/Text.h"
 #include "mainlib/TerminalOutput.h"
 #include "platform/Library.h"
 #include "platform/Paths.h"

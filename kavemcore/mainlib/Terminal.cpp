@@ -3,7 +3,7 @@
 #include "mainlib/Console.h"
 #include "mainlib/NamedGroup.h"
 #include "mainlib/TerminalOutput.h"
-#include "mainlib/Text.h"
+#include "glue_vc/Text.h"
 #include "platform/Paths.h"
 #include "platform/Process.h"
 

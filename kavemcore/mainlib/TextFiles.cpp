@@ -4,7 +4,7 @@
 #include "mainlib/Console.h"
 #include "mainlib/EngineServices.h"
 #include "mainlib/Lines.h"
-#include "mainlib/Text.h"
+#include "glue_vc/Text.h"
 #include "platform/Paths.h"
 
 #include "glue_vc/Print.h"

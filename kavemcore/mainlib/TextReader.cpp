@@ -4,7 +4,7 @@
 #include "mainlib/Lines.h"
 #include "mainlib/NumberText.h"
 #include "mainlib/TerminalOutput.h"
-#include "mainlib/Text.h"
+#include "glue_vc/Text.h"
 #include "platform/Paths.h"
 
 #include <algorithm>

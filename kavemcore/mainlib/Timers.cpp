@@ -1,7 +1,7 @@
 #include "mainlib/Timers.h"
 
-#include "mainlib/PtrArray.h"
-#include "mainlib/Text.h"
+#include "glue_vc/PtrArray.h"
+#include "glue_vc/Text.h"
 #include "C/Thread/ThreadTimes.h"
 
 #include <chrono>

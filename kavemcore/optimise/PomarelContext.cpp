@@ -2,7 +2,7 @@
 
 #include "Geometry/polyhedron/PlaneSection.h"
 #include "Geometry/polyhedron/Polyhedron.h"
-#include "mainlib/PtrArray.h"
+#include "glue_vc/PtrArray.h"
 #include "optimise/PolyhedronBuilders.h"
 #include "optimise/SurfaceTesters.h"
 

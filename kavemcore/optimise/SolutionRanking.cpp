@@ -3,7 +3,7 @@
 #include "document/DiamondPrice.h"
 #include "Geometry/polyhedron/PolyhedronDistance.h"
 #include "document/DiamondStorage.h"
-#include "mainlib/PtrArray.h"
+#include "glue_vc/PtrArray.h"
 
 #include <algorithm>
 #include <cmath>

@@ -9,7 +9,7 @@
 
 #include "KavemApi.h"
 #include "devoru/Devoru.h"
-#include "mainlib/PtrArray.h"
+#include "glue_vc/PtrArray.h"
 
 class CachedSurfaceTester;
 class DistanceCache;

@@ -3,7 +3,7 @@
 #include "mainlib/EngineServices.h"
 #include "mainlib/FileLists.h"
 #include "mainlib/FolderObjects.h"
-#include "mainlib/PtrArray.h"
+#include "glue_vc/PtrArray.h"
 #include "mainlib/SystemServices.h"
 #include "report/ReportPicture.h"
 #include "report/RtfTemplatePrinter.h"

@@ -1,7 +1,7 @@
 #include "report/SettingsFile.h"
 
 #include "glue_vc/Files.h"
-#include "mainlib/Text.h"
+#include "glue_vc/Text.h"
 #include "platform/Ini.h"
 #include "mainlib/EngineServices.h"
 #include "mainlib/Lines.h"

@@ -3,7 +3,7 @@
 #include "Photo/ZoomSystem.h"
 #include "appraise/ClarityGrades.h"
 #include "appraise/GradeRecords.h"
-#include "mainlib/Text.h"
+#include "glue_vc/Text.h"
 
 #include <algorithm>
 #include <cmath>

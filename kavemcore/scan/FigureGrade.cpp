@@ -12,7 +12,7 @@
 #include "document/Inclusion3D.h"
 #include "document/InclusionTree.h"
 #include "document/PolyhedronTools.h"
-#include "mainlib/PtrArray.h"
+#include "glue_vc/PtrArray.h"
 
 #include <algorithm>
 #include <memory>

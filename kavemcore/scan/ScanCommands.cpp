@@ -1,7 +1,7 @@
 #include "scan/ScanCommands.h"
 
 #include "mainlib/Console.h"
-#include "mainlib/Text.h"
+#include "glue_vc/Text.h"
 #include "glue_vc/Print.h"
 #include "platform/Paths.h"
 #include "scan/PolishedSummary.h"

@@ -2,7 +2,7 @@
 // Driving one process node in a test: over a controller whose input is
 // given, to its end, and the objects it posted.
 
-#include "mainlib/PtrArray.h"
+#include "glue_vc/PtrArray.h"
 #include "optimise/ProcessNode.h"
 
 #include <vector>

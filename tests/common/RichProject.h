@@ -23,7 +23,7 @@
 #include "document/GroupDefect.h"
 #include "document/Layer.h"
 #include "document/Project.h"
-#include "scan/DeleteObjects.h"
+#include "document/DeleteObjects.h"
 #include "ui/toolkit/Panel.h"
 
 #include <fstream>

@@ -6,7 +6,7 @@
 #include "Geometry/numeric/streams/RecordBytes.h"
 #include "mainlib/Stream.h"
 #include "glue_vc/Files.h"
-#include "mainlib/Text.h"
+#include "glue_vc/Text.h"
 #include "Geometry/polyhedron/PlanePolyhedron.h"
 
 #include <algorithm>

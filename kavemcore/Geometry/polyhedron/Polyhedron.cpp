@@ -7,7 +7,7 @@
 #include "glue_vc/Print.h"
 #include "mainlib/EngineError.h"
 #include "mainlib/TerminalOutput.h"
-#include "mainlib/PtrArray.h"
+#include "glue_vc/PtrArray.h"
 #include "Geometry/polyhedron/PolyhedronConvexity.h"
 
 #include <algorithm>

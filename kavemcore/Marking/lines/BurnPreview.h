@@ -9,7 +9,7 @@
 #include "Marking/lines/BurnLine.h"
 #include "devoru/Devoru.h"
 #include "document/ObjectNames.h"
-#include "mainlib/PtrArray.h"
+#include "glue_vc/PtrArray.h"
 
 #include <cstdint>
 #include <string>

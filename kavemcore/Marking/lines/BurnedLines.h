@@ -5,7 +5,7 @@
 
 #include "KavemApi.h"
 #include "mainlib/Object.h"
-#include "mainlib/PtrArray.h"
+#include "glue_vc/PtrArray.h"
 
 #include <cstdint>
 #include <vector>

@@ -4,7 +4,7 @@
 #include "Geometry/numeric/plane/PlaneClipping.h"
 #include "Marking/lines/BurnLine.h"
 #include "Marking/lines/PlaneLines.h"
-#include "mainlib/PtrArray.h"
+#include "glue_vc/PtrArray.h"
 
 #include <cmath>
 #include <vector>

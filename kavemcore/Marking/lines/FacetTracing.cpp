@@ -9,7 +9,7 @@
 #include "document/Figures.h"
 #include "document/Layer.h"
 #include "mainlib/Object.h"
-#include "mainlib/PtrArray.h"
+#include "glue_vc/PtrArray.h"
 
 #include <cmath>
 #include <utility>

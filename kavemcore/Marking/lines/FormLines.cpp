@@ -10,7 +10,7 @@
 #include "Marking/lines/PlaneLines.h"
 #include "document/DiamondStorage.h"
 #include "document/Figures.h"
-#include "mainlib/PtrArray.h"
+#include "glue_vc/PtrArray.h"
 
 #include <algorithm>
 #include <cmath>

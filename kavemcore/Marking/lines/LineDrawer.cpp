@@ -9,7 +9,7 @@
 #include "Marking/lines/LaserHead.h"
 #include "Marking/lines/LineSets.h"
 #include "glue_vc/Print.h"
-#include "mainlib/PtrArray.h"
+#include "glue_vc/PtrArray.h"
 #include "mainlib/SystemServices.h"
 #include "mainlib/TerminalOutput.h"
 

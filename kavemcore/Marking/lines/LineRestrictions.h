@@ -5,7 +5,7 @@
 
 #include "KavemApi.h"
 #include "devoru/Devoru.h"
-#include "mainlib/PtrArray.h"
+#include "glue_vc/PtrArray.h"
 
 class FIGURE_ENTRY;
 class POLYHEDRON;

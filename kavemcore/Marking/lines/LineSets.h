@@ -5,7 +5,7 @@
 
 #include "KavemApi.h"
 #include "Marking/lines/BurnLine.h"
-#include "mainlib/PtrArray.h"
+#include "glue_vc/PtrArray.h"
 
 class KAVEM_API LINE_SET {
 public:

@@ -8,7 +8,7 @@
 #include "Marking/lines/LineSets.h"
 #include "document/Figures.h"
 #include "glue_vc/Print.h"
-#include "mainlib/PtrArray.h"
+#include "glue_vc/PtrArray.h"
 #include "scan/ScanUtilities.h"
 
 #include <cmath>

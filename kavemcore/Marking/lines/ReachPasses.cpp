@@ -14,7 +14,7 @@
 #include "document/GroupDefect.h"
 #include "document/Inclusion3D.h"
 #include "document/InclusionTree.h"
-#include "mainlib/PtrArray.h"
+#include "glue_vc/PtrArray.h"
 #include "document/DiamondPrice.h"
 #include "optimise/PlacedDiamond.h"
 

@@ -25,7 +25,7 @@
 #include "mainlib/Events.h"
 #include "mainlib/HashTable.h"
 #include "mainlib/MainThreadCalls.h"
-#include "mainlib/PtrArray.h"
+#include "glue_vc/PtrArray.h"
 #include "ui/toolkit/ObjectCombo.h"
 #include "ui/settings/SystemSettings.h"
 #include "document/Figures.h"

@@ -9,7 +9,7 @@
 #include "document/Inclusion3D.h"
 #include "document/Project.h"
 #include "document/PropertySet.h"
-#include "mainlib/PtrArray.h"
+#include "glue_vc/PtrArray.h"
 #include "ui/toolkit/Widgets.h"
 
 #include <string>

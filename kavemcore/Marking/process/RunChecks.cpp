@@ -34,7 +34,7 @@
 #include "document/PropertySet.h"
 #include "mainlib/HashTable.h"
 #include "mainlib/MainLoop.h"
-#include "mainlib/PtrArray.h"
+#include "glue_vc/PtrArray.h"
 #include "ui/rough/GradeClasses.h"
 #include "ui/toolkit/MessageBox.h"
 #include "ui/toolkit/QuestionBox.h"

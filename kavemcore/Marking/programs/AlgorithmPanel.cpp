@@ -14,7 +14,7 @@
 #include "ui/toolkit/MouseInput.h"
 #include "ui/toolkit/ObjectCombo.h"
 #include "mainlib/ScreenOutput.h"
-#include "mainlib/Text.h"
+#include "glue_vc/Text.h"
 #include "ui/toolkit/SplitView.h"
 #include "ui/toolkit/WorkspaceActions.h"
 

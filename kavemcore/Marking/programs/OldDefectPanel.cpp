@@ -11,7 +11,7 @@
 #include "mainlib/Desktop.h"
 #include "mainlib/FolderObjects.h"
 #include "mainlib/MainLoop.h"
-#include "mainlib/PtrArray.h"
+#include "glue_vc/PtrArray.h"
 #include "mainlib/StationState.h"
 #include "scan/defects/ContourModel.h"
 #include "scan/defects/ImageAreas.h"

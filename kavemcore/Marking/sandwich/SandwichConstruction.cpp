@@ -22,7 +22,7 @@
 #include "glue_vc/PtrArray.h"
 #include "mainlib/Lines.h"
 #include "mainlib/MainLoop.h"
-#include "mainlib/Text.h"
+#include "glue_vc/Text.h"
 #include "document/Inclusion.h"
 #include "ui/figures/ColorPanels.h"
 #include "ui/toolkit/ObjectEvents.h"

@@ -16,7 +16,7 @@
 #include "mainlib/Format.h"
 #include "mainlib/StationSettings.h"
 #include "glue_vc/Print.h"
-#include "scan/DeleteObjects.h"
+#include "document/DeleteObjects.h"
 #include "scan/SectionPolyhedron.h"
 
 #include <cmath>

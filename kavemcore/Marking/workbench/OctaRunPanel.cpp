@@ -20,7 +20,7 @@
 #include "mainlib/HashTable.h"
 #include "mainlib/MainLoop.h"
 #include "mainlib/MainThreadCalls.h"
-#include "mainlib/PtrArray.h"
+#include "glue_vc/PtrArray.h"
 #include "mainlib/Stream.h"
 #include "mainlib/Workspace.h"
 #include "objects/RoundedOctahedron.h"

@@ -16,9 +16,9 @@
 #include "mainlib/HashTable.h"
 #include "Photo/PHOTOCVT.h"
 #include "Photo/PhotoImage.h"
-#include "mainlib/PtrArray.h"
+#include "glue_vc/PtrArray.h"
 #include "mainlib/SystemServices.h"
-#include "mainlib/Text.h"
+#include "glue_vc/Text.h"
 #include "glue_vc/Clock.h"
 #include "glue_vc/Print.h"
 

@@ -10,7 +10,7 @@
 
 #include "KavemApi.h"
 #include "devoru/Devoru.h"
-#include "mainlib/PtrArray.h"
+#include "glue_vc/PtrArray.h"
 #include "scan/defects/CountedObject.h"
 
 class DF_AREA;

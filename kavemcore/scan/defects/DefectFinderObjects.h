@@ -10,7 +10,7 @@
 #include "Photo/DefectRedraw.h"
 #include "devoru/Devoru.h"
 #include "mainlib/Object.h"
-#include "mainlib/PtrArray.h"
+#include "glue_vc/PtrArray.h"
 #include "scan/defects/CountedObject.h"
 
 #include <cstdint>

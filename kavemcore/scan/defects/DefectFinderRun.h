@@ -8,7 +8,7 @@
 // Subtasks run on the task's own queue (RunTask).
 
 #include "KavemApi.h"
-#include "mainlib/PtrArray.h"
+#include "glue_vc/PtrArray.h"
 #include "mainlib/Task.h"
 
 class DF_BLOCK_SET;

@@ -10,7 +10,7 @@
 #include "KavemApi.h"
 #include "devoru/Devoru.h"
 #include "document/ObjectNames.h"
-#include "mainlib/PtrArray.h"
+#include "glue_vc/PtrArray.h"
 
 #include <cstdint>
 #include <vector>

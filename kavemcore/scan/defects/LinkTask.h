@@ -11,7 +11,7 @@
 
 #include "KavemApi.h"
 #include "devoru/Devoru.h"
-#include "mainlib/PtrArray.h"
+#include "glue_vc/PtrArray.h"
 #include "mainlib/Task.h"
 
 #include <vector>

@@ -4,7 +4,7 @@
 #include "Geometry/polyhedron/SidePolygons.h"
 #include "crystal/StoneRays.h"
 #include "document/PolyhedronTools.h"
-#include "mainlib/PtrArray.h"
+#include "glue_vc/PtrArray.h"
 #include "mainlib/TerminalOutput.h"
 #include "mainlib/Workspace.h"
 #include "scan/defects/DefectPrisms.h"

@@ -4,7 +4,7 @@
 #include "mainlib/Console.h"
 #include "mainlib/NumberText.h"
 #include "mainlib/TerminalOutput.h"
-#include "mainlib/Text.h"
+#include "glue_vc/Text.h"
 #include "mainlib/TextFiles.h"
 #include "platform/Paths.h"
 #include "ui/toolkit/Menu.h"

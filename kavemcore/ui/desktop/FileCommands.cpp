@@ -12,7 +12,7 @@
 #include "ui/desktop/ProjectState.h"
 #include "mainlib/ScreenBitmap.h"
 #include "ui/desktop/Terminal.h"
-#include "mainlib/Text.h"
+#include "glue_vc/Text.h"
 #include "mainlib/TextFiles.h"
 #include "platform/Paths.h"
 #include "ui/toolkit/ListControl.h"

@@ -7,7 +7,7 @@
 #include "mainlib/Console.h"
 #include "mainlib/Desktop.h"
 #include "mainlib/TerminalOutput.h"
-#include "mainlib/Text.h"
+#include "glue_vc/Text.h"
 #include "mainlib/ValueLists.h"
 #include "platform/Paths.h"
 #include "platform/Process.h"

@@ -6,7 +6,7 @@
 #include "mainlib/Console.h"
 #include "ui/desktop/FileCommands.h"
 #include "mainlib/TextFiles.h"
-#include "mainlib/Text.h"
+#include "glue_vc/Text.h"
 #include "mainlib/EngineFonts.h"
 #include "mainlib/NumberText.h"
 #include "ui/toolkit/PictureControl.h"

@@ -9,7 +9,7 @@
 #include "document/GradingObject.h"
 #include "document/DiamondStorage.h"
 #include "glue_vc/Print.h"
-#include "mainlib/PtrArray.h"
+#include "glue_vc/PtrArray.h"
 #include "mainlib/TerminalOutput.h"
 #include "ui/toolkit/Buttons.h"
 #include "ui/toolkit/Menu.h"

@@ -4,7 +4,7 @@
 #include "mainlib/EngineFonts.h"
 #include "mainlib/GrayImage.h"
 #include "mainlib/MouseChain.h"
-#include "mainlib/Text.h"
+#include "glue_vc/Text.h"
 #include "ui/diamond/CuttingSamples.h"
 #include "ui/toolkit/Edit.h"
 #include "ui/desktop/FileBrowser.h"

@@ -1,7 +1,7 @@
 #include "ui/diamond/PriceLists.h"
 
 #include "crystal/DiamondPriceTable.h"
-#include "mainlib/Text.h"
+#include "glue_vc/Text.h"
 #include "document/PricePanels.h"
 #include "platform/Paths.h"
 

@@ -7,7 +7,7 @@
 #include "mainlib/MainLoop.h"
 #include "Photo/PhotoImage.h"
 #include "mainlib/TerminalOutput.h"
-#include "mainlib/Text.h"
+#include "glue_vc/Text.h"
 #include "mainlib/Events.h"
 #include "ui/toolkit/ListControl.h"
 

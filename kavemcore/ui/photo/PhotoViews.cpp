@@ -10,7 +10,7 @@
 #include "mainlib/Object.h"
 #include "mainlib/Console.h"
 #include "mainlib/MainLoop.h"
-#include "mainlib/Text.h"
+#include "glue_vc/Text.h"
 #include "ui/desktop/MouseDrag.h"
 #include "ui/toolkit/MouseInput.h"
 #include "mainlib/NumberText.h"

@@ -4,7 +4,7 @@
 #include "Diamond/RoughClassification.h"
 #include "Diamond/RoughGroup.h"
 #include "mainlib/Lines.h"
-#include "mainlib/Text.h"
+#include "glue_vc/Text.h"
 #include "mainlib/TextReader.h"
 #include "ui/toolkit/Buttons.h"
 #include "ui/toolkit/Edit.h"

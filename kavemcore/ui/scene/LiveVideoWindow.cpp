@@ -14,7 +14,7 @@
 #include "mainlib/StationSettings.h"
 #include "mainlib/Stream.h"
 #include "mainlib/TerminalOutput.h"
-#include "mainlib/Text.h"
+#include "glue_vc/Text.h"
 #include "Photo/PHOTO/Photo.h"
 #include "Photo/PHOTO/PhotoDevice.h"
 #include "Photo/PhotoName.h"

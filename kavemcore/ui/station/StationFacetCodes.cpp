@@ -1,7 +1,7 @@
 #include "ui/station/StationFacetCodes.h"
 
 #include "mainlib/Object.h"
-#include "mainlib/PtrArray.h"
+#include "glue_vc/PtrArray.h"
 #include "ui/toolkit/Panel.h"
 
 bool StationFacetCodes(PtrArray* codes)

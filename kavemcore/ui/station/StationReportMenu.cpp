@@ -1,6 +1,6 @@
 #include "ui/station/StationReportMenu.h"
 
-#include "mainlib/PtrArray.h"
+#include "glue_vc/PtrArray.h"
 #include "scan/StationReportChoices.h"
 
 #include <memory>

@@ -3,7 +3,7 @@
 
 #include "mainlib/EngineFonts.h"
 #include "mainlib/KeyDispatch.h"
-#include "mainlib/Text.h"
+#include "glue_vc/Text.h"
 #include "sysdeck/Input.h"
 #include "mainlib/Events.h"
 #include "ui/toolkit/Frames.h"

@@ -14,7 +14,7 @@
 #include "ui/toolkit/MouseInput.h"
 #include "ui/toolkit/ScrollView.h"
 
-#include "mainlib/Text.h"
+#include "glue_vc/Text.h"
 #include "sysdeck/Input.h"
 #include "ui/toolkit/Edit.h"
 #include "ui/toolkit/Panel.h"

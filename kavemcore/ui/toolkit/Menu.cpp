@@ -2,10 +2,10 @@
 
 #include "mainlib/GrayImage.h"
 #include "mainlib/Stream.h"
-#include "mainlib/PtrArray.h"
+#include "glue_vc/PtrArray.h"
 #include "mainlib/EngineFonts.h"
 #include "mainlib/ScreenRect.h"
-#include "mainlib/Text.h"
+#include "glue_vc/Text.h"
 #include "ui/toolkit/MouseInput.h"
 #include "ui/toolkit/ScrollView.h"
 #include "mainlib/ScreenOutput.h"

@@ -12,7 +12,7 @@
 // main thread only.
 
 #include "KavemApi.h"
-#include "mainlib/PtrArray.h"
+#include "glue_vc/PtrArray.h"
 #include "ui/toolkit/Panel.h"
 
 #include <memory>

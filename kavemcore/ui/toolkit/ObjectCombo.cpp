@@ -2,7 +2,7 @@
 
 #include "Photo/ObjectDrag.h"
 #include "mainlib/Stream.h"
-#include "mainlib/PtrArray.h"
+#include "glue_vc/PtrArray.h"
 #include "sysdeck/Input.h"
 #include "ui/toolkit/DragMouse.h"
 #include "ui/toolkit/ListControl.h"

@@ -6,7 +6,7 @@
 #include "mainlib/EngineFonts.h"
 #include "mainlib/ScreenRect.h"
 #include "mainlib/Task.h"
-#include "mainlib/Text.h"
+#include "glue_vc/Text.h"
 #include "ui/toolkit/Frames.h"
 #include "ui/toolkit/Menu.h"
 #include "ui/toolkit/ObjectField.h"

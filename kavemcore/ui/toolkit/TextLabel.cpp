@@ -1,7 +1,7 @@
 #include "ui/toolkit/TextLabel.h"
 
 #include "mainlib/GrayImage.h"
-#include "mainlib/Text.h"
+#include "glue_vc/Text.h"
 #include "mainlib/EngineFonts.h"
 
 TEXT_CONTROL::TEXT_CONTROL(DesktopWindow* window, int kindGiven, int x, int y, const char* text)

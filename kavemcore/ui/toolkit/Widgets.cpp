@@ -2,7 +2,7 @@
 
 #include "mainlib/GrayImage.h"
 #include "mainlib/ScreenBitmap.h"
-#include "mainlib/Text.h"
+#include "glue_vc/Text.h"
 #include "mainlib/EngineFonts.h"
 
 #include "mainlib/Bitmap8.h"

@@ -2,7 +2,7 @@
 
 #include "Device/MotorTargets.h"
 
-#include "mainlib/PtrArray.h"
+#include "glue_vc/PtrArray.h"
 
 #include <gtest/gtest.h>
 

@@ -15,7 +15,7 @@
 #include "Geometry/numeric/streams/RecordBytes.h"
 #include "mainlib/EngineError.h"
 #include "mainlib/ModuleCommands.h"
-#include "mainlib/PtrArray.h"
+#include "glue_vc/PtrArray.h"
 #include "mainlib/Registry.h"
 #include "mainlib/Events.h"
 

@@ -10,7 +10,7 @@
 #include "document/MemoryStream.h"
 #include "document/Project.h"
 #include "mainlib/EngineError.h"
-#include "mainlib/PtrArray.h"
+#include "glue_vc/PtrArray.h"
 
 #include <cstdio>
 #include <memory>

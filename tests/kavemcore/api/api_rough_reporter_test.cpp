@@ -8,7 +8,7 @@
 #include "document/GroupDefect.h"
 #include "document/Inclusion3D.h"
 #include "document/PropertySet.h"
-#include "mainlib/PtrArray.h"
+#include "glue_vc/PtrArray.h"
 #include "ui/desktop/Terminal.h"
 #include "mainlib/TerminalOutput.h"
 #include "report/ReportPrinter.h"

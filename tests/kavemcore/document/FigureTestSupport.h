@@ -13,7 +13,7 @@
 #include "document/VersionObjects.h"
 #include "document/FigureTypes.h"
 #include "document/Project.h"
-#include "scan/DeleteObjects.h"
+#include "document/DeleteObjects.h"
 #include "glue_vc/Print.h"
 
 #include <gtest/gtest.h>

@@ -10,7 +10,7 @@
 #include "document/VersionObjects.h"
 #include "document/Project.h"
 #include "mainlib/Stream.h"
-#include "scan/DeleteObjects.h"
+#include "document/DeleteObjects.h"
 #include "mainlib/Events.h"
 
 #include <algorithm>

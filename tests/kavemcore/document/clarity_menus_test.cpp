@@ -12,7 +12,7 @@
 #include "document/Inclusion3D.h"
 #include "document/Project.h"
 #include "mainlib/Events.h"
-#include "scan/DeleteObjects.h"
+#include "document/DeleteObjects.h"
 #include "ui/toolkit/Menu.h"
 #include "ui/toolkit/Panel.h"
 #include "document/InclusionTree.h"

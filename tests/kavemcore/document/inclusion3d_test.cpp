@@ -17,7 +17,7 @@
 #include "document/Project.h"
 #include "document/StreamFields.h"
 #include "scan/BodySplit.h"
-#include "scan/DeleteObjects.h"
+#include "document/DeleteObjects.h"
 #include "glue_vc/Print.h"
 #include "OutputThread.h"
 

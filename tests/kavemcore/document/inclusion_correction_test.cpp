@@ -10,7 +10,7 @@
 #include "document/InclusionTree.h"
 #include "glue_vc/PtrArray.h"
 #include "scan/BodySplit.h"
-#include "scan/DeleteObjects.h"
+#include "document/DeleteObjects.h"
 #include "document/Project.h"
 #include "OutputThread.h"
 

@@ -1,7 +1,7 @@
 // The cut parameter name table and the script names.
 
 #include "document/ParameterNames.h"
-#include "mainlib/PtrArray.h"
+#include "glue_vc/PtrArray.h"
 
 #include <gtest/gtest.h>
 

@@ -8,7 +8,7 @@
 #include "document/FileHandle.h"
 #include "mainlib/Stream.h"
 #include "mainlib/Console.h"
-#include "scan/DeleteObjects.h"
+#include "document/DeleteObjects.h"
 #include "mainlib/Events.h"
 #include "mainlib/TerminalOutput.h"
 #include "glue_vc/Print.h"

@@ -6,7 +6,7 @@
 #include "document/GroupDefect.h"
 #include "document/Inclusion.h"
 #include "document/Inclusion3D.h"
-#include "mainlib/PtrArray.h"
+#include "glue_vc/PtrArray.h"
 #include "report/ReportPrinter.h"
 
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
 // The station's facet codes, asked of the scan panel's device.
 
 #include "mainlib/Object.h"
-#include "mainlib/PtrArray.h"
+#include "glue_vc/PtrArray.h"
 #include "ui/station/StationFacetCodes.h"
 #include "ui/toolkit/Panel.h"
 

@@ -5,7 +5,7 @@
 
 #include "Photo/PhotoFileList.h"
 #include "mainlib/FolderObjects.h"
-#include "mainlib/PtrArray.h"
+#include "glue_vc/PtrArray.h"
 #include "mainlib/FileLists.h"
 #include "mainlib/LinkList.h"
 

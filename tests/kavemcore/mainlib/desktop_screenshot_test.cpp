@@ -12,7 +12,7 @@
 #include "ui/desktop/SaveLoadPanel.h"
 #include "mainlib/ScreenLock.h"
 #include "ui/desktop/Terminal.h"
-#include "optimise/EngineFonts.h"
+#include "mainlib/EngineFonts.h"
 #include "sysdeck/DisplayPalette.h"
 #include "sysdeck/Screen.h"
 #include "sysdeck/Window.h"

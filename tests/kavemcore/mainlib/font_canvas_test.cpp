@@ -4,7 +4,7 @@
 #include "ScreenTestSupport.h"
 
 #include "mainlib/GrayImage.h"
-#include "optimise/EngineFonts.h"
+#include "mainlib/EngineFonts.h"
 
 #include <gtest/gtest.h>
 

@@ -9,7 +9,7 @@
 #include "mainlib/Console.h"
 #include "mainlib/EngineError.h"
 #include "mainlib/ProjectFilters.h"
-#include "mainlib/Text.h"
+#include "glue_vc/Text.h"
 #include "glue_vc/Print.h"
 #include "ui/settings/SystemSettings.h"
 

@@ -5,7 +5,7 @@
 #include "FoldersTestSupport.h"
 
 #include "mainlib/GrayImage.h"
-#include "optimise/EngineFonts.h"
+#include "mainlib/EngineFonts.h"
 #include "ui/toolkit/PictureControl.h"
 #include "ui/toolkit/ScrollView.h"
 #include "ui/desktop/TextPanel.h"

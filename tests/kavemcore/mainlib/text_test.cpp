@@ -1,4 +1,4 @@
-#include "mainlib/Text.h"
+#include "glue_vc/Text.h"
 
 #include <gtest/gtest.h>
 

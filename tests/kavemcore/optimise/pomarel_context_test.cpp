@@ -2,7 +2,7 @@
 // section bodies, convex inclusions and diamond changes.
 
 #include "../Geometry/PolyhedronTestSupport.h"
-#include "mainlib/PtrArray.h"
+#include "glue_vc/PtrArray.h"
 #include "optimise/PomarelContext.h"
 #include "optimise/SurfaceTesters.h"
 

@@ -8,7 +8,7 @@
 #include "../Geometry/PolyhedronTestSupport.h"
 #include "Geometry/polyhedron/PolyhedronMakers.h"
 #include "glue_vc/Print.h"
-#include "mainlib/PtrArray.h"
+#include "glue_vc/PtrArray.h"
 #include "optimise/PomarelContext.h"
 #include "optimise/PolyhedronBuilders.h"
 #include "optimise/PomarelShoot.h"

@@ -5,7 +5,7 @@
 #include "Diamond/CuttingRegistry.h"
 #include "document/DiamondPrice.h"
 #include "document/DiamondStorage.h"
-#include "mainlib/PtrArray.h"
+#include "glue_vc/PtrArray.h"
 
 #include <gtest/gtest.h>
 

@@ -6,7 +6,7 @@
 #include "Diamond/CuttingRegistry.h"
 #include "document/DiamondPrice.h"
 #include "Marking/lines/BurnLine.h"
-#include "mainlib/PtrArray.h"
+#include "glue_vc/PtrArray.h"
 
 #include <gtest/gtest.h>
 

@@ -7,7 +7,7 @@
 #include "Geometry/polyhedron/PolyhedronMakers.h"
 #include "Marking/lines/PlaneLines.h"
 #include "document/Layer.h"
-#include "mainlib/PtrArray.h"
+#include "glue_vc/PtrArray.h"
 
 #include <gtest/gtest.h>
 

@@ -18,7 +18,7 @@
 #include "document/GroupDefect.h"
 #include "Marking/lines/LaserHead.h"
 #include "Marking/lines/ReachPasses.h"
-#include "mainlib/PtrArray.h"
+#include "glue_vc/PtrArray.h"
 
 #include <gtest/gtest.h>
 

@@ -7,7 +7,7 @@
 #include "PrintCapture.h"
 #include "Geometry/polyhedron/PolyhedronMakers.h"
 #include "glue_vc/Print.h"
-#include "mainlib/PtrArray.h"
+#include "glue_vc/PtrArray.h"
 
 #include <gtest/gtest.h>
 

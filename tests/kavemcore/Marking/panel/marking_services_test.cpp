@@ -25,7 +25,7 @@
 #include "glue_vc/Print.h"
 #include "mainlib/HashTable.h"
 #include "mainlib/MainThreadCalls.h"
-#include "mainlib/PtrArray.h"
+#include "glue_vc/PtrArray.h"
 #include "ui/toolkit/ObjectCombo.h"
 #include "ui/toolkit/ValueFields.h"
 #include "ui/settings/SystemSettings.h"

@@ -2,7 +2,7 @@
 // trailing blanks.
 
 #include "Marking/programs/FullOptimizationMethod.h"
-#include "mainlib/Text.h"
+#include "glue_vc/Text.h"
 
 #include <gtest/gtest.h>
 

@@ -6,7 +6,7 @@
 #include "Device/EngineDevice.h"
 #include "Device/sim/SimStationFixture.h"
 #include "mainlib/Object.h"
-#include "mainlib/PtrArray.h"
+#include "glue_vc/PtrArray.h"
 #include "scan/defects/ImageAreas.h"
 
 #include "../../optimise/TerminalCapture.h"

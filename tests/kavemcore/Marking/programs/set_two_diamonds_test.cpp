@@ -16,7 +16,7 @@
 #include "document/MemoryStream.h"
 #include "mainlib/EngineError.h"
 #include "mainlib/HashTable.h"
-#include "mainlib/PtrArray.h"
+#include "glue_vc/PtrArray.h"
 #include "optimise/ProcessNode.h"
 
 #include "CappedAppraiser.h"

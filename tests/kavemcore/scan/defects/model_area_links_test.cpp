@@ -3,7 +3,7 @@
 #include "scan/defects/ModelAreaLinks.h"
 
 #include "Geometry/polyhedron/Polyhedron.h"
-#include "mainlib/PtrArray.h"
+#include "glue_vc/PtrArray.h"
 #include "scan/defects/ImageAreas.h"
 
 #include "../../optimise/TerminalCapture.h"

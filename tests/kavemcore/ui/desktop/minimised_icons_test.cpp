@@ -9,7 +9,6 @@
 #include "document/MemoryStream.h"
 #include "mainlib/MainLoop.h"
 #include "mainlib/EngineFonts.h"
-#include "optimise/EngineFonts.h"
 #include "ui/toolkit/DisplayControls.h"
 #include "ui/toolkit/DragMouse.h"
 #include "ui/toolkit/HotArea.h"

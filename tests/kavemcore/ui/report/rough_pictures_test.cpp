@@ -9,7 +9,7 @@
 #include "document/RoughReportParameters.h"
 #include "document/Inclusion.h"
 #include "document/Inclusion3D.h"
-#include "mainlib/PtrArray.h"
+#include "glue_vc/PtrArray.h"
 #include "report/ReportPicture.h"
 #include "ui/report/RoughPictures.h"
 

@@ -11,7 +11,7 @@
 #include "document/GroupDefect.h"
 #include "document/PricePanels.h"
 #include "document/ReportParameters.h"
-#include "mainlib/PtrArray.h"
+#include "glue_vc/PtrArray.h"
 #include "ui/report/RoughReportOutput.h"
 
 #include <gtest/gtest.h>

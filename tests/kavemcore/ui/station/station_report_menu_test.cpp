@@ -1,6 +1,6 @@
 // The station's menu of the reports available for a cutting.
 
-#include "mainlib/PtrArray.h"
+#include "glue_vc/PtrArray.h"
 #include "scan/StationReportChoices.h"
 #include "ui/station/StationReportMenu.h"
 #include "ui/toolkit/Menu.h"

@@ -3,7 +3,7 @@
 
 #include "DesktopTestSupport.h"
 
-#include "optimise/EngineFonts.h"
+#include "mainlib/EngineFonts.h"
 #include "report/Sounds.h"
 #include "ui/toolkit/Buttons.h"
 #include "glue_vc/Clock.h"

@@ -5,7 +5,7 @@
 #include "DesktopTestSupport.h"
 
 #include "mainlib/Bitmap8.h"
-#include "optimise/EngineFonts.h"
+#include "mainlib/EngineFonts.h"
 #include "ui/toolkit/ColorMenu.h"
 #include "ui/toolkit/Edit.h"
 #include "ui/toolkit/Frames.h"

@@ -7,7 +7,7 @@
 #include "mainlib/GrayImage.h"
 #include "Photo/ObjectDrag.h"
 #include "Photo/PhotoImage.h"
-#include "optimise/EngineFonts.h"
+#include "mainlib/EngineFonts.h"
 #include "ui/toolkit/DisplayControls.h"
 #include "ui/toolkit/PictureControl.h"
 #include "ui/toolkit/TextLabel.h"

@@ -7,7 +7,7 @@
 
 #include "mainlib/GrayImage.h"
 #include "Photo/ObjectDrag.h"
-#include "optimise/EngineFonts.h"
+#include "mainlib/EngineFonts.h"
 #include "ui/toolkit/DragMouse.h"
 #include "ui/toolkit/Edit.h"
 #include "ui/toolkit/Frames.h"

@@ -7,7 +7,7 @@
 #include "mainlib/GrayImage.h"
 #include "mainlib/Bitmap8.h"
 #include "mainlib/ScreenBitmap.h"
-#include "optimise/EngineFonts.h"
+#include "mainlib/EngineFonts.h"
 #include "ui/toolkit/Buttons.h"
 #include "ui/toolkit/Widgets.h"
 

@@ -6,7 +6,7 @@
 
 #include "Photo/ObjectDrag.h"
 #include "document/ObjectNames.h"
-#include "mainlib/PtrArray.h"
+#include "glue_vc/PtrArray.h"
 #include "ui/toolkit/ListControl.h"
 #include "ui/toolkit/ObjectCombo.h"
 

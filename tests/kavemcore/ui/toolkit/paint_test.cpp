@@ -8,7 +8,7 @@
 #include "mainlib/Bitmap8.h"
 #include "mainlib/DesktopInternal.h"
 #include "mainlib/Terminal.h"
-#include "optimise/EngineFonts.h"
+#include "mainlib/EngineFonts.h"
 #include "ui/toolkit/ListControl.h"
 #include "ui/toolkit/Panel.h"
 #include "ui/toolkit/Frames.h"

@@ -8,7 +8,7 @@
 #include "document/Project.h"
 #include "document/TypeRegistry.h"
 #include "mainlib/Task.h"
-#include "optimise/EngineFonts.h"
+#include "mainlib/EngineFonts.h"
 #include "ui/toolkit/Menu.h"
 #include "ui/toolkit/Panel.h"
 #include "ui/toolkit/TextLabel.h"

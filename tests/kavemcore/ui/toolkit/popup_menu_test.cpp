@@ -5,7 +5,7 @@
 
 #include "DesktopTestSupport.h"
 
-#include "optimise/EngineFonts.h"
+#include "mainlib/EngineFonts.h"
 #include "ui/toolkit/Menu.h"
 #include "ui/toolkit/ScrollView.h"
 

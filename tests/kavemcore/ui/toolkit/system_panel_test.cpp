@@ -5,7 +5,7 @@
 
 #include "document/MemoryStream.h"
 #include "mainlib/Stream.h"
-#include "optimise/EngineFonts.h"
+#include "mainlib/EngineFonts.h"
 #include "ui/toolkit/Menu.h"
 
 #include <gtest/gtest.h>

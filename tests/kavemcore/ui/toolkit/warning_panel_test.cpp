@@ -3,7 +3,7 @@
 
 #include "DesktopTestSupport.h"
 
-#include "optimise/EngineFonts.h"
+#include "mainlib/EngineFonts.h"
 #include "ui/toolkit/MessageBox.h"
 #include "ui/toolkit/Panel.h"
 #include "ui/toolkit/TextLabel.h"
