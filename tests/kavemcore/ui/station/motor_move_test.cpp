@@ -27,6 +27,7 @@
 #include "ui/desktop/UndoHistories.h"
 #include "ui/toolkit/ValueFields.h"
 #include "ui/toolkit/WorkspaceActions.h"
+#include "ui/station/StationPanelInstall.h"
 #include "ui/toolkit/Frames.h"
 #include "mainlib/Events.h"
 
@@ -73,6 +74,8 @@ protected:
         SetEngineMainThread();
         RegisterRunOnMainThreadHandler();
         InstallStationDrivers();
+        // The main menu reaches the panel through the opener the start-up enters.
+        InstallStationPanels();
         ClearUndoHistory();
         ClearRedoHistory();
         gMotorMoveMicros = 1000000000;
