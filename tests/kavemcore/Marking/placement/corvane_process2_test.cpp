@@ -3,11 +3,11 @@
 // stand-in optimiser, the tester and vorn follow-ups, the placed storage
 // and the counters, also from several threads.
 
-#include "../../common/CubePolyhedron.h"
-#include "../../common/GradingStub.h"
-#include "../../common/PollingProcess.h"
-#include "../LoopTestSupport.h"
-#include "CorvaneTestSupport.h"
+#include "../../../common/CubePolyhedron.h"
+#include "../../../common/GradingStub.h"
+#include "../../../common/PollingProcess.h"
+#include "../../LoopTestSupport.h"
+#include "../../optimise/CorvaneTestSupport.h"
 #include "FreshProcess.h"
 #include "appraise/AppraiserRegistry.h"
 #include "appraise/QualityBoundsTable.h"
