@@ -7,7 +7,7 @@
 #include "../../../common/GradingStub.h"
 #include "../../../common/PollingProcess.h"
 #include "../../LoopTestSupport.h"
-#include "../../optimise/CorvaneTestSupport.h"
+#include "CorvaneTestSupport.h"
 #include "FreshProcess.h"
 #include "appraise/AppraiserRegistry.h"
 #include "appraise/QualityBoundsTable.h"

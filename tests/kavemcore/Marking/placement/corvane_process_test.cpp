@@ -5,7 +5,7 @@
 #include "../../../common/CubePolyhedron.h"
 #include "../../../common/GradeNamesAppraiser.h"
 #include "../../LoopTestSupport.h"
-#include "../../optimise/CorvaneTestSupport.h"
+#include "CorvaneTestSupport.h"
 #include "Diamond/BrilliantCut2.h"
 #include "Geometry/polyhedron/Polyhedron.h"
 #include "document/Bag.h"
