@@ -1,11 +1,11 @@
 // The engine's own placement spaces, the source object data's requests
 // and the bridge routines that register objects and adapt an IPomarel.
 
-#include "../../common/ScopedProgramDir.h"
-#include "../LoopTestSupport.h"
-#include "modules/standin_ombrel.h"
-#include "modules/standin_pomarel.h"
-#include "RestrictionFixtures.h"
+#include "../../../common/ScopedProgramDir.h"
+#include "../../LoopTestSupport.h"
+#include "../../optimise/modules/standin_ombrel.h"
+#include "../../optimise/modules/standin_pomarel.h"
+#include "../../optimise/RestrictionFixtures.h"
 #include "scan/InternalPomarel.h"
 #include "document/InclusionTree.h"
 #include "mainlib/StationSettings.h"

@@ -2,7 +2,7 @@
 // lines, the view's bars and scrolling, drawing, and the commands read,
 // readdoc and readhex.
 
-#include "FoldersTestSupport.h"
+#include "../../mainlib/FoldersTestSupport.h"
 
 #include "mainlib/GrayImage.h"
 #include "mainlib/EngineFonts.h"

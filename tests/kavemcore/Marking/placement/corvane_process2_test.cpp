@@ -3,10 +3,10 @@
 // stand-in optimiser, the tester and vorn follow-ups, the placed storage
 // and the counters, also from several threads.
 
-#include "../../common/CubePolyhedron.h"
-#include "../../common/GradingStub.h"
-#include "../../common/PollingProcess.h"
-#include "../LoopTestSupport.h"
+#include "../../../common/CubePolyhedron.h"
+#include "../../../common/GradingStub.h"
+#include "../../../common/PollingProcess.h"
+#include "../../LoopTestSupport.h"
 #include "CorvaneTestSupport.h"
 #include "FreshProcess.h"
 #include "appraise/AppraiserRegistry.h"

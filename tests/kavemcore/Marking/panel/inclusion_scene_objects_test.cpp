@@ -5,7 +5,7 @@
 #include "FigurePanelsSupport.h"
 #include "GradeNamesAppraiser.h"
 #include "InclusionLeaves.h"
-#include "SandwichTestSupport.h"
+#include "../../crystal/SandwichTestSupport.h"
 
 #include "Marking/panel/MarkingOutPanel.h"
 #include "Marking/panel/InclusionSceneObjects.h"

@@ -2,9 +2,9 @@
 // object kind; restriction bodies and figure bodies made from engine
 // objects and cut to a box.
 
-#include "../../common/PrintCapture.h"
-#include "../LoopTestSupport.h"
-#include "RestrictionFixtures.h"
+#include "../../../common/PrintCapture.h"
+#include "../../LoopTestSupport.h"
+#include "../../optimise/RestrictionFixtures.h"
 #include "document/ObjectNames.h"
 #include "optimise/PomarelInterfaces.h"
 #include "Marking/placement/RestrictionBodies.h"

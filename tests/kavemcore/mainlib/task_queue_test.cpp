@@ -1,7 +1,7 @@
 // The task queue (AddTask, AddCommand, NextCommand, ShowTaskList) and the
 // file waits (WaitForFile).
 
-#include "TerminalTestSupport.h"
+#include "../ui/desktop/TerminalTestSupport.h"
 
 #include "C/Thread/Thread.h"
 #include "mainlib/TaskQueue.h"

@@ -4,7 +4,7 @@
 
 #include "FigurePanelsSupport.h"
 #include "InclusionLeaves.h"
-#include "SandwichTestSupport.h"
+#include "../../crystal/SandwichTestSupport.h"
 
 #include "Marking/panel/MarkingOutPanel.h"
 #include "Photo/ZoomSystem.h"

@@ -1,7 +1,7 @@
 // Layer commands of the context menus, masses, the undoable position and
 // the instrument layer.
 
-#include "FigureTestSupport.h"
+#include "../../document/FigureTestSupport.h"
 #include "LoopTestSupport.h"
 #include "ui/crystal/CrystalPanels.h"
 #include "crystal/UndoHistory.h"

@@ -1,7 +1,7 @@
 // The Save & Load panel: slot names, the slot check and the comment, the
 // step buttons, the questions, and the panel's record.
 
-#include "ProjectTestSupport.h"
+#include "../../document/ProjectTestSupport.h"
 
 #include "document/MemoryStream.h"
 #include "ui/desktop/FileCommands.h"

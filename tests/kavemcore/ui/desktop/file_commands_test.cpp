@@ -1,7 +1,7 @@
 // The file and folder commands: dir, cd, mkdir, del, rename, type,
 // loadbmp and LoadProjectList with the project list.
 
-#include "FoldersTestSupport.h"
+#include "../../mainlib/FoldersTestSupport.h"
 
 #include "mainlib/GrayImage.h"
 #include "Photo/PhotoFileList.h"

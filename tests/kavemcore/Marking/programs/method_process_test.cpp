@@ -6,7 +6,7 @@
 #include "optimise/MultiThreadProcess.h"
 #include "optimise/ProcessNode.h"
 
-#include "../LoopTestSupport.h"
+#include "../../LoopTestSupport.h"
 #include "PollingProcess.h"
 #include "PrintCapture.h"
 

@@ -1,5 +1,5 @@
 // The crystal panel: thicknesses, prism, position, mass, swatches, record.
-#include "CrystalPanelsSupport.h"
+#include "../../document/CrystalPanelsSupport.h"
 
 #include "ui/crystal/CrystalPanels.h"
 #include "document/Figures.h"

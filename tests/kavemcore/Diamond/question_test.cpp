@@ -1,7 +1,7 @@
 // The save-changes question: its buttons, answers and pending flag, and
 // the box ShowQuestion makes of it.
 
-#include "MessageTestSupport.h"
+#include "../ui/toolkit/MessageTestSupport.h"
 
 #include "Diamond/Question.h"
 #include "ui/toolkit/QuestionBox.h"

@@ -3,10 +3,10 @@
 // the seeds of restriction pieces, the request lists, forgetting objects,
 // and a missing library.
 
-#include "../../common/ScopedProgramDir.h"
-#include "RestrictionFixtures.h"
+#include "../../../common/ScopedProgramDir.h"
+#include "../../optimise/RestrictionFixtures.h"
 #include "document/ObjectNames.h"
-#include "modules/standin_ombrel.h"
+#include "../../optimise/modules/standin_ombrel.h"
 #include "Marking/placement/LocalOptimizationCollector.h"
 #include "Device/OptimizerRegistry.h"
 

@@ -2,7 +2,7 @@
 // photo frames, named objects, the appraisers in use and the history of the
 // builds that loaded the project.
 
-#include "ProjectTestSupport.h"
+#include "../../document/ProjectTestSupport.h"
 
 #include "mainlib/StationSettings.h"
 #include "mainlib/FolderObjects.h"

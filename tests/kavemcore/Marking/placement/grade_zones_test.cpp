@@ -1,9 +1,9 @@
 // Grade zones: the default level below the best zone, the worst touched
 // zone first, strict box tests, and zones made from a set's descriptions.
 
-#include "../LoopTestSupport.h"
-#include "../Diamond/DiamondTestSupport.h"
-#include "RestrictionFixtures.h"
+#include "../../LoopTestSupport.h"
+#include "../../Diamond/DiamondTestSupport.h"
+#include "../../optimise/RestrictionFixtures.h"
 #include "appraise/GradeRecords.h"
 #include "document/GroupDefect.h"
 #include "Marking/placement/GradeZones.h"

@@ -1,7 +1,7 @@
 // Console commands over the figure list: names, placement copies and
 // fragments from plane files.
 
-#include "FigureTestSupport.h"
+#include "../../document/FigureTestSupport.h"
 
 #include "ui/figures/FigureCommands.h"
 #include "document/Figures.h"
@@ -10,8 +10,8 @@
 #include "glue_vc/Print.h"
 #include "ui/contours/ContourList.h"
 #include "scan/ContourPrism.h"
-#include "../scan/FacetStone.h"
-#include "../scan/StoneContours.h"
+#include "../../scan/FacetStone.h"
+#include "../../scan/StoneContours.h"
 #include "Geometry/Body.h"
 #include "scan/ContourRegeneration.h"
 #include "scan/ContourPlacement.h"

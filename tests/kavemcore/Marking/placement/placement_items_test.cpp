@@ -2,8 +2,8 @@
 // 3-D inclusions, group defects and planned diamonds, their groups by kind
 // and variant and the geometry queries that hand them out.
 
-#include "../LoopTestSupport.h"
-#include "RestrictionFixtures.h"
+#include "../../LoopTestSupport.h"
+#include "../../optimise/RestrictionFixtures.h"
 #include "document/InclusionTree.h"
 #include "Marking/placement/PlacementItems.h"
 #include "optimise/PolyhedronTriangulation.h"

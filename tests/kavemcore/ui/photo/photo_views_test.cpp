@@ -2,7 +2,7 @@
 // tables of setXlat, the view control's mouse and drops, camera positions
 // and the panel kit's rings.
 
-#include "DiagnosticsTestSupport.h"
+#include "../../mainlib/DiagnosticsTestSupport.h"
 #include "ui/desktop/DesktopTestSupport.h"
 
 #include "Photo/PHOTO/Photo.h"

@@ -2,8 +2,8 @@
 // descriptions: what the inner pomarels are given, and when the bounded
 // one is rebuilt.
 
-#include "../LoopTestSupport.h"
-#include "RestrictionFixtures.h"
+#include "../../LoopTestSupport.h"
+#include "../../optimise/RestrictionFixtures.h"
 #include "document/InclusionTree.h"
 #include "document/ObjectNames.h"
 #include "Marking/placement/InternalSpaces.h"

@@ -4,8 +4,8 @@
 
 #include "Marking/placement/OptimiserConversion.h"
 
-#include "../../common/GradingStub.h"
-#include "../Diamond/DiamondTestSupport.h"
+#include "../../../common/GradingStub.h"
+#include "../../Diamond/DiamondTestSupport.h"
 #include "Marking/solution/Marking.h"
 #include "document/DiamondAppraiser.h"
 #include "document/DiamondStorage.h"

@@ -1,7 +1,7 @@
 // Figure menu actions: duplicates with their layers and defects, the
 // standard crystal, side pulls of fragments and the side facing down.
 
-#include "FigureTestSupport.h"
+#include "../../document/FigureTestSupport.h"
 #include "ui/crystal/CrystalPanels.h"
 #include "document/Octahedron.h"
 #include "document/Figures.h"

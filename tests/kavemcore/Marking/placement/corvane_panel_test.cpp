@@ -3,7 +3,7 @@
 // and its project record.
 
 #include "FigurePanelsSupport.h"
-#include "../../common/CubePolyhedron.h"
+#include "../../../common/CubePolyhedron.h"
 #include "Device/PanelPositions.h"
 #include "Diamond/BrilliantCut2.h"
 #include "document/DiamondPrice.h"

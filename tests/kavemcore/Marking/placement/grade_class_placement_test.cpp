@@ -4,11 +4,11 @@
 // handed back) and the vorn set object.
 
 #include "Marking/placement/GradeClassPlacement.h"
-#include "../LoopTestSupport.h"
+#include "../../LoopTestSupport.h"
 #include "optimise/OptimizerLibraries.h"
 
-#include "SearchFixtures.h"
-#include "../Geometry/PolyhedronTestSupport.h"
+#include "../../optimise/SearchFixtures.h"
+#include "../../Geometry/PolyhedronTestSupport.h"
 #include "Geometry/polyhedron/PolyhedronMakers.h"
 #include "appraise/CuttingPresets.h"
 #include "document/GradingObject.h"

@@ -2,7 +2,7 @@
 // the motor turned from its place at creation, the photo of a position
 // asked again, a failed photo; the marking contours without a panel.
 
-#include "TuneTaskSupport.h"
+#include "../../ui/station/TuneTaskSupport.h"
 
 #include "document/Contour.h"
 #include "mainlib/Object.h"

@@ -2,9 +2,9 @@
 // stages over a stand-in optimiser, the pomarel and vorn resize over
 // stand-in fits and searches, the scan context and the counters.
 
-#include "../../common/CubePolyhedron.h"
-#include "../../common/GradeNamesAppraiser.h"
-#include "../LoopTestSupport.h"
+#include "../../../common/CubePolyhedron.h"
+#include "../../../common/GradeNamesAppraiser.h"
+#include "../../LoopTestSupport.h"
 #include "CorvaneTestSupport.h"
 #include "Diamond/BrilliantCut2.h"
 #include "Geometry/polyhedron/Polyhedron.h"

@@ -2,7 +2,7 @@
 // modes, moving entries, the entry icons, editing through its fields and
 // its system menu, and the printed test of the lists.
 
-#include "CuttingTestSupport.h"
+#include "../../Diamond/CuttingTestSupport.h"
 
 #include "Device/PanelPositions.h"
 #include "mainlib/StationSettings.h"

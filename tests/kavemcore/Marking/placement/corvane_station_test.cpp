@@ -3,10 +3,10 @@
 // releases, the answer turned into a stored diamond, and the engine
 // objects the library calls back.
 
-#include "../../common/CubePolyhedron.h"
-#include "../../common/ScopedProgramDir.h"
-#include "../LoopTestSupport.h"
-#include "modules/standin_corvane.h"
+#include "../../../common/CubePolyhedron.h"
+#include "../../../common/ScopedProgramDir.h"
+#include "../../LoopTestSupport.h"
+#include "../../optimise/modules/standin_corvane.h"
 #include "Diamond/BrilliantCut2.h"
 #include "document/DiamondPrice.h"
 #include "Geometry/polyhedron/Polyhedron.h"

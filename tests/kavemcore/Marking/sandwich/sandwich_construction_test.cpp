@@ -1,7 +1,7 @@
 // Sandwich construction: thresholds and names, building, rebuilding and
 // undoing the parts of an inclusion, their status colours, the tags of
 // core and parts and the mesh blob.
-#include "SandwichTestSupport.h"
+#include "../../crystal/SandwichTestSupport.h"
 #include "appraise/AppraiseTestSupport.h"
 #include "PrintCapture.h"
 #include "TempFolder.h"

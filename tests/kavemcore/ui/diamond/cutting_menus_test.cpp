@@ -2,7 +2,7 @@
 // submenu, the DIAMOND panel, and the conversion between the brilliant
 // classes.
 
-#include "CuttingTestSupport.h"
+#include "../../Diamond/CuttingTestSupport.h"
 
 #include "Device/PanelPositions.h"
 #include "mainlib/StationState.h"
