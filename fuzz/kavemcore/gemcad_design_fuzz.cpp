@@ -33,6 +33,12 @@ void VtFuzzWriteSeeds(const std::string& dir)
     const std::string refused[] = {"GemCad 5.0\ng -2147483648 0\na 0 1 0\n", "GemCad 5.0\ng 65536 0\n", headings,
                                    facets, "GemCad 5.0\ng 96 0\na 0 1 0\na nan 1 0\na 90 1 0 24 48 72\n",
                                    "GemCad 5.0\ng 96 0\na 0 0.6 0\na 40 0.9 0 12 24 36 48 60 72 84\n"};
+    // Forms other tools write: a byte order mark, teeth joined to the gear
+    // letter, a table and a culet without an index.
+    const std::string forms[] = {"\xEF\xBB\xBFGemCad 5.0\ng-96 48.0\na 0 1 n T\na 180 1\na 90 1 0 12 24 36 48 60 72 84\n",
+                                 "GemCad 5.0\ng96 0.0\na 0 0.6\na 40 0.9 96 24 48 -24 G crown\na -42 1 0 24 48 72\n"};
+    for (const std::string& text : forms)
+        VtFuzzWriteSeed(dir, "form-" + std::to_string(n++), std::vector<uint8_t>(text.begin(), text.end()));
     for (const std::string& text : refused)
         VtFuzzWriteSeed(dir, "refused-" + std::to_string(n++), std::vector<uint8_t>(text.begin(), text.end()));
     for (const char* text : designs) {

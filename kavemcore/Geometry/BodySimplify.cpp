@@ -400,9 +400,10 @@ void BODY::foldOppositeTriangles(double tolerance)
             p = p->nextPtr;
             continue;
         }
-        // Go on after the side before f.
+        // Go on after the side before f (and before the other side gone
+        // with it); from the start when there is none.
         LIST_ITEM* before = f->prevPtr;
-        if (before == gone)
+        if (gone && before == gone)
             before = gone->prevPtr;
         if (gone)
             sides.deleteItem(gone);

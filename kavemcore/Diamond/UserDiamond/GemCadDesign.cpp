@@ -13,7 +13,6 @@
 #include <cerrno>
 #include <climits>
 #include <cmath>
-#include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
@@ -108,7 +107,8 @@ bool IsBlank(char c)
 // Words, numbers and line rests of the file's text.
 class DesignText {
 public:
-    explicit DesignText(const std::string& text) : text_(text) {}
+    // Read from start on.
+    explicit DesignText(const std::string& text, size_t start = 0) : text_(text), pos_(start), counted_(start) {}
 
     bool atEnd()
     {
@@ -191,18 +191,24 @@ bool SameTier(const GEMCAD_TIER& a, const GEMCAD_TIER& b, int gear)
     if (!(std::fabs(a.elevation - b.elevation) < kSameElevation) || a.facets.size() != b.facets.size()) {
         return false;
     }
-    std::vector<double> first, second;
-    for (const GEMCAD_FACET& f : a.facets) {
-        first.push_back(f.index);
-    }
-    for (const GEMCAD_FACET& f : b.facets) {
-        second.push_back(f.index);
-    }
-    std::sort(first.begin(), first.end());
-    std::sort(second.begin(), second.end());
+    // Positions on the gear, from just below 0 (a whole turn less one
+    // that rounds to it) to just below a whole turn, in order.
+    const auto positions = [gear](const GEMCAD_TIER& t) {
+        std::vector<double> at;
+        for (const GEMCAD_FACET& f : t.facets) {
+            double p = gear > 0 ? std::fmod(f.index, gear) : f.index;
+            if (gear > 0 && p < 0) {
+                p += gear;
+            }
+            at.push_back(gear > 0 && p > gear - kSameIndex ? p - gear : p);
+        }
+        std::sort(at.begin(), at.end());
+        return at;
+    };
+    const std::vector<double> first = positions(a);
+    const std::vector<double> second = positions(b);
     for (size_t i = 0; i < first.size(); ++i) {
-        const double d = std::fabs(first[i] - second[i]);
-        if (!(std::min(d, gear - d) < kSameIndex)) {
+        if (!(std::fabs(first[i] - second[i]) < kSameIndex)) {
             return false;
         }
     }
@@ -265,11 +271,15 @@ bool ReadTier(DesignText& in, GEMCAD_TIER& tier, ReadCounts& counts, std::string
     }
     tier.elevation = degrees * kToRadians;
     tier.distance = distance;
+    // A table or culet has one facet whatever its index: written without
+    // one, it stands at index 0.
+    bool indexless = std::fabs(degrees) == 90;
     do {
         GEMCAD_FACET facet;
-        if (!in.number(facet.index)) {
+        if (!in.number(facet.index) && !indexless) {
             return false;
         }
+        indexless = false;
         if (++counts.facets > static_cast<size_t>(GEMCAD_DESIGN::MOST_FACETS)) {
             fault = "more than " + std::to_string(GEMCAD_DESIGN::MOST_FACETS) + " facets";
             return false;
@@ -351,7 +361,11 @@ std::string ReadRecords(DesignText& in, GEMCAD_DESIGN& design, std::string& stop
         case 'g': {
             int gear = 0;
             double offset = 0;
-            if (!in.integer(gear) || !in.number(offset)) {
+            // The teeth may follow the letter without a blank: "g96 0.0".
+            const std::string_view joined = std::string_view(word).substr(1);
+            const bool joinedTeeth = !joined.empty() && StartsFacet(joined[0]);
+            if (!(joinedTeeth ? AscScanInt(joined, gear) == joined.size() : in.integer(gear)) ||
+                !in.number(offset)) {
                 return stopHere("an index gear without its teeth and offset");
             }
             // 0 stands for the usual 360 teeth; a negative gear runs the other way.
@@ -396,20 +410,6 @@ std::string ReadRecords(DesignText& in, GEMCAD_DESIGN& design, std::string& stop
     return finish();
 }
 
-void AppendLine(std::string& out, const char* format, ...) __attribute__((format(printf, 2, 3)));
-
-void AppendLine(std::string& out, const char* format, ...)
-{
-    char buffer[128];
-    va_list args;
-    va_start(args, format);
-    const int n = std::vsnprintf(buffer, sizeof buffer, format, args);
-    va_end(args);
-    if (n > 0) {
-        out.append(buffer, std::min(static_cast<size_t>(n), sizeof buffer - 1));
-    }
-}
-
 // The number in fixed notation with the decimals given, never "-0": a
 // reader takes a written minus for a culet or a pavilion.
 std::string Fixed(double value, int decimals)
@@ -440,7 +440,9 @@ bool GEMCAD_DESIGN::read(const char* path)
 
 bool GEMCAD_DESIGN::readText(const std::string& bytes)
 {
-    DesignText in(bytes);
+    // A UTF-8 byte order mark before the first word is no part of it.
+    constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+    DesignText in(bytes, std::string_view(bytes).starts_with(kByteOrderMark) ? kByteOrderMark.size() : 0);
     double version = 0;
     if (!EqualsNoCase(in.word().c_str(), "GEMCAD") || !in.number(version)) {
         readError_ = "not a GemCad design";
@@ -470,23 +472,20 @@ std::string GEMCAD_DESIGN::text() const
 {
     std::string out;
     out += "GemCad " + Fixed(version_, 2) + "\n";
-    AppendLine(out, "g %s%d %s\n", reverse_ ? "-" : "", gear_, Fixed(indexOffset_, 1).c_str());
-    AppendLine(out, "y %d %s\n", symmetry_, mirror_ ? "y" : "n");
+    out += std::string("g ") + (reverse_ ? "-" : "") + std::to_string(gear_) + " " + Fixed(indexOffset_, 1) + "\n";
+    out += "y " + std::to_string(symmetry_) + (mirror_ ? " y\n" : " n\n");
     out += "I " + Fixed(refractiveIndex_, 2) + "\n";
     for (const std::string& heading : headings_) {
         out += "H " + heading + "\n";
     }
     for (const GEMCAD_TIER& tier : tiers_) {
         const double e = tier.elevation * kToDegrees;
+        // A culet is written by its angle from the table's axis, a half
+        // turn: a negative distance means the same to this reader, but
+        // another reads it as a plane facing up.
         const bool culet = std::fabs(e + 90) < 0.01;
-        double angle = culet ? 0 : (e >= 0 ? 90 - e : -90 - e);
-        double distance = culet ? -tier.distance : tier.distance;
-        // A culet through the origin has no negative distance to say so:
-        // the angle from the table's axis then turns it downwards.
-        if (culet && Fixed(distance, 8) == "0.00000000") {
-            angle = 180;
-            distance = 0;
-        }
+        double angle = culet ? 180 : (e >= 0 ? 90 - e : -90 - e);
+        const double distance = tier.distance;
         // Just below the girdle plane the angle rounds to -90, which reads as
         // the girdle itself: written so.
         if (!culet && e < 0 && Fixed(angle, 6) == "-90.000000") {

@@ -73,7 +73,9 @@ public:
 
     // Reads a design file: records are appended to the headings,
     // footnotes and tiers, scalar records overwrite their fields, and the
-    // heading "IDS_BRENLOW_ASCII_LABEL" ends the headings. False (design
+    // heading "IDS_BRENLOW_ASCII_LABEL" ends the headings. A UTF-8 byte
+    // order mark may stand first, the gear's teeth may follow its letter
+    // ("g96 0.0"), and a table or culet without an index is at index 0. False (design
     // unchanged) when the file cannot be read, is not a GemCad file or its
     // version is below 4, or a gear outside 1..MOST_GEAR or more than
     // MOST_FACETS facets or MOST_LINES heading or footnote lines; a

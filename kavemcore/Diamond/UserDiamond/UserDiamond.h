@@ -217,11 +217,15 @@ public:
     void measureHeights();
     void measureProportions();
     void measureTableModel();
-    // The stored side taken as the table; -1 for none.
+    // The stored side taken as the table, the largest crown side within
+    // the table tolerance of flat; -1 for none.
     int findTable() const;
+    // The largest such side of the crown, or of crown and pavilion.
+    int largestFlatSide(bool pavilionToo) const;
     // Moves the store into the engine's frame: the centroid to the origin
-    // when centre, the girdle's middle to z = 0, the table towards -z when
-    // turnTable. The planes are recomputed.
+    // when centre, the girdle's middle to z = 0, the largest flat side of
+    // crown and pavilion towards -z when turnTable. The planes are
+    // recomputed.
     void normalise(bool centre, bool turnTable);
     // Names the stored sides whose planes match a facet of the design.
     void nameSidesFromDesign();

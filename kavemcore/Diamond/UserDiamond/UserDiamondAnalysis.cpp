@@ -601,11 +601,18 @@ void USERDIAMOND::measureProportions()
 
 int USERDIAMOND::findTable() const
 {
+    // A flat bottom is no table: a tableless stone has none.
+    return largestFlatSide(false);
+}
+
+int USERDIAMOND::largestFlatSide(bool pavilionToo) const
+{
     const STORED_STONE& s = data_.stone;
     const double cosTolerance = std::cos(tableTolerance_ * std::numbers::pi / 180);
     int best = -1;
     double bestLength = -1;
-    for (const std::vector<int>* list : {&s.crownSides, &s.pavilionSides}) {
+    const std::vector<int> none;
+    for (const std::vector<int>* list : {&s.crownSides, pavilionToo ? &s.pavilionSides : &none}) {
         for (int side : *list) {
             if (side < 0 || static_cast<size_t>(side) >= storedSidePlanes_.size() ||
                 static_cast<size_t>(side) >= s.loops.size()) {
@@ -690,8 +697,9 @@ void USERDIAMOND::normalise(bool centre, bool turnTable)
     shiftAll(DEVORU(0, 0, -zm));
     computeStoredSidePlanes();
     if (turnTable) {
-        // A stone without a table keeps its way up: nothing tells it.
-        const int table = findTable();
+        // The largest flat side is taken for the table; a stone without
+        // one keeps its way up: nothing tells it.
+        const int table = largestFlatSide(true);
         if (table >= 0 && storedSidePlanes_[static_cast<size_t>(table)].normal.z > 0) {
             for (DEVORU& v : s.vertices) {
                 v.y = -v.y;
@@ -940,7 +948,8 @@ void USERDIAMOND::takeShape(const POLYHEDRON& working, bool adjustable, const GE
     }
     nameSidesFromDesign();
     if (!keepPlacement) {
-        normalise(design == nullptr, true);
+        // A design's own stone has its table where the design says.
+        normalise(design == nullptr, !design || design->tiers().empty());
         computeStoredSidePlanes();
         classifySides();
     }

@@ -28,6 +28,18 @@ bool NextNonBlank(Source& s, char* c)
     return true;
 }
 
+// The next character that is no blank, TAB or line end: empty lines and
+// CRLF line ends stand between any two lines.
+template <class Source>
+bool NextNonSpace(Source& s, char* c)
+{
+    do {
+        if (!s.getChar(c))
+            return false;
+    } while (IsBlank(*c) || *c == '\r' || *c == '\n');
+    return true;
+}
+
 // The letters of word, read one by one after the current character.
 template <class Source>
 bool Letters(Source& s, const char* word)
@@ -61,7 +73,7 @@ template <class Source>
 bool KeywordLine(Source& s, const char* word)
 {
     char c;
-    return NextNonBlank(s, &c) && Keyword(s, c, word) && SkipLine(s, '\0');
+    return NextNonSpace(s, &c) && Keyword(s, c, word) && SkipLine(s, '\0');
 }
 
 template <class Source, class T>
@@ -87,13 +99,13 @@ bool ParseFacet(Source& s, char* current, T normal[3], T corners[9])
     char c;
     if (!Letters(s, "acet") || !NextNonBlank(s, &c) || !Keyword(s, c, "normal") || !Triple(s, normal))
         return false;
-    if (!NextNonBlank(s, &c) || !Keyword(s, c, "outer") || !NextNonBlank(s, &c) || !Keyword(s, c, "loop") ||
+    if (!NextNonSpace(s, &c) || !Keyword(s, c, "outer") || !NextNonBlank(s, &c) || !Keyword(s, c, "loop") ||
         !SkipLine(s, '\0'))
         return false;
     for (int k = 0; k < 3; ++k)
-        if (!NextNonBlank(s, &c) || !Keyword(s, c, "vertex") || !Triple(s, corners + 3 * k))
+        if (!NextNonSpace(s, &c) || !Keyword(s, c, "vertex") || !Triple(s, corners + 3 * k))
             return false;
-    return KeywordLine(s, "endloop") && KeywordLine(s, "endfacet") && NextNonBlank(s, current);
+    return KeywordLine(s, "endloop") && KeywordLine(s, "endfacet") && NextNonSpace(s, current);
 }
 
 template <class T>
@@ -102,7 +114,7 @@ bool ReadSolids(BufferedReader& s, uint32_t* nameLength, char* nameBuffer, STL_M
     bool result = false;
     for (;;) {
         char c;
-        if (!NextNonBlank(s, &c))
+        if (!NextNonSpace(s, &c))
             return result;
         if (!Keyword(s, c, "solid") || !NextNonBlank(s, &c))
             return false;
@@ -123,7 +135,7 @@ bool ReadSolids(BufferedReader& s, uint32_t* nameLength, char* nameBuffer, STL_M
         // One pass: the facets collect here, and the mesh is built once the
         // solid has ended well.
         std::vector<T> values;
-        if (!NextNonBlank(s, &c) || c != 'f')
+        if (!NextNonSpace(s, &c) || c != 'f')
             return false;
         uint32_t count = 0;
         while (c == 'f') {
@@ -203,7 +215,7 @@ bool WriteSolid(WRITE_STREAM& out, uint32_t nameLength, const char* name, const 
 bool CountStlFacets(READ_STREAM& stream, uint32_t* count)
 {
     char c;
-    if (!NextNonBlank(stream, &c) || c != 'f')
+    if (!NextNonSpace(stream, &c) || c != 'f')
         return false;
     uint32_t n = 0;
     while (c == 'f') {

@@ -9,9 +9,9 @@
 // Read strictly (a block at a time; the stream is left after the last
 // character the reader took, as a reader of single characters would leave
 // it, after a failure too): blanks and TABs before "solid"
-// and within lines, CRLF line ends and a name cut at 80 characters are
-// accepted; keywords in capitals, blank lines, a solid without facets and
-// numbers without an integer digit (".5") are not. Each facet is parsed
+// and within lines, empty lines between lines, CRLF line ends and a name
+// cut at 80 characters are accepted; keywords in capitals, a solid without
+// facets and numbers without an integer digit (".5") are not. Each facet is parsed
 // once and the mesh made when its solid has ended well. When a file holds
 // several solids the mesh ends with the last.
 
@@ -35,6 +35,6 @@ bool WriteStlTextDouble(WRITE_STREAM& out, uint32_t nameLength, const char* name
 // must end with "endsolid". The stream is left after the last letter read.
 bool CountStlFacets(READ_STREAM& stream, uint32_t* count);
 // One facet after its 'f'; *current receives the first character after the
-// facet that is no blank or TAB.
+// facet that is no blank, TAB or line end.
 bool ParseStlFacet(READ_STREAM& stream, char* current, float normal[3], float corners[9]);
 bool ParseStlFacetDouble(READ_STREAM& stream, char* current, double normal[3], double corners[9]);

@@ -7,6 +7,7 @@
 #include "Geometry/numeric/space/TriangleMesh.h"
 
 #include <algorithm>
+#include <cmath>
 #include <memory>
 #include <string>
 #include <utility>
@@ -236,8 +237,19 @@ POLYHEDRON* MeshConversionFromStl(const STL_MESH_T<T>& mesh, std::string* reason
         [&](uint32_t v) { return DEVORU(mesh.vertices[v].x, mesh.vertices[v].y, mesh.vertices[v].z); },
         [&](uint32_t f, int k) { return mesh.facets[f].corner[k]; },
         [&](uint32_t f, DEVORU& n) {
-            const T* stored = mesh.facets[f].normal;
-            n = DEVORU(stored[0], stored[1], stored[2]);
+            const auto point = [&](int k) {
+                const auto& v = mesh.vertices[mesh.facets[f].corner[k]];
+                return DEVORU(v.x, v.y, v.z);
+            };
+            const DEVORU a = point(0);
+            const DEVORU area = (point(1) - a) & (point(2) - a);
+            const double length = abs(area);
+            if (length > 0 && std::isfinite(length)) {
+                n = area / length;
+            } else {
+                const T* stored = mesh.facets[f].normal;
+                n = DEVORU(stored[0], stored[1], stored[2]);
+            }
             return true;
         },
         false, reason);

@@ -42,8 +42,10 @@ void PolyhedronToMarkedTriangleMesh(const POLYHEDRON& polyhedron, MARKED_TRIANGL
 // linked.
 void PolyhedronToTriangleFaceSet(const POLYHEDRON& polyhedron, TRIANGLE_MESH& triangles);
 
-// One triangular side per facet with the facet's normal as stored and the
-// plane through the middle of the facet's extent along it. Null, with the
+// One triangular side per facet with the plane through its vertices (a
+// stored normal is rounded, and a volume from it off); a facet of no area
+// keeps its stored normal and the plane through the middle of its extent
+// along it. Null, with the
 // reason in reason when given, when the vertex count plus the facet count
 // passes 65535, when a facet names a missing vertex, or when the facets
 // have more than 65535 edges.

@@ -308,6 +308,15 @@ TEST(BodyOppositeTriangles, TriangleLyingOnALargerSideIsFoldedIntoIt)
     }
     EXPECT_NEAR(SideArea(*square), 4 - 0.5, 1e-12);
 
+    // The triangle first in the side list: the walk goes on from the list's
+    // start.
+    BODY first;
+    AddPolyhedron(first, points, {{1, 0, 4}, {0, 1, 2, 3}});
+    first.foldOppositeTriangles(1e-9);
+    ASSERT_EQ(first.sides.listSize, 1u);
+    EXPECT_EQ(first.bones.listSize, 5u);
+    EXPECT_NEAR(SideArea(*SideAt(first, 0)), 4 - 0.5, 1e-12);
+
     // Tilted by 1e-6 the triangle is no longer back to back.
     std::vector<DEVORU> tilted = points;
     tilted[4].z = 1e-6;

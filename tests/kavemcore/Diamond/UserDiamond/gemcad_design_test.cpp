@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <memory>
 #include <numbers>
 #include <string>
@@ -57,7 +58,9 @@ TEST(GemCadRead, GearRecords)
         double offset;
     };
     for (const Case& c : {Case{"g 96 0.0", 96, false, 0}, Case{"g -96 0.0", 96, true, 0}, Case{"g 0 0.0", 360, false, 0},
-                          Case{"g 64 1.5", 64, false, 1.5}}) {
+                          Case{"g 64 1.5", 64, false, 1.5}, Case{"g96 0.0", 96, false, 0},
+                          Case{"g-96 48.0", 96, true, 48}, Case{"g+64 1.5", 64, false, 1.5}, Case{"g0 0", 360, false, 0},
+                          Case{"gear 64 1.5", 64, false, 1.5}}) {
         const GEMCAD_DESIGN d = Read(std::string("GemCad 5.0\n") + c.line + "\n");
         EXPECT_EQ(d.gear(), c.gear) << c.line;
         EXPECT_EQ(d.reverse(), c.reverse) << c.line;
@@ -65,6 +68,56 @@ TEST(GemCadRead, GearRecords)
     }
     const GEMCAD_DESIGN d = Read("GemCad 5.0\ng 96 0.0\n");
     EXPECT_NEAR(d.indexToAzimuth(24), std::numbers::pi / 2, 1e-15);
+
+    // Teeth joined to the letter must be a whole number.
+    for (const char* bad : {"g96x 0.0", "g9.6 0.0", "g-96"}) {
+        const GEMCAD_DESIGN stopped = Read(std::string("GemCad 5.0\n") + bad + "\n");
+        EXPECT_EQ(stopped.gear(), 360) << bad;
+        EXPECT_EQ(stopped.readStop().rfind("line 2: ", 0), 0u) << bad << ": " << stopped.readStop();
+    }
+}
+
+// A regular octagonal prism of apothem 1 between a table at 1 and a culet
+// at -1, in the forms other tools write: its volume from the half spaces
+// is the octagon's area 8 tan(22.5 degrees) times the height 2.
+TEST(GemCadRead, DesignsAsOtherToolsWriteThemMakeTheirStone)
+{
+    const double volume = 16 * std::tan(std::numbers::pi / 8);
+    const std::string girdle = "a 90 1 0 12 24 36 48 60 72 84\n";
+    const char* bom = "\xEF\xBB\xBF";
+    struct Case {
+        const char* what;
+        std::string text;
+    };
+    const Case cases[] = {
+        {"blank after the gear letter", "GemCad 5.0\ng 96 0.0\na 0 1 0\na 0 -1 0\n" + girdle},
+        {"gear joined to its letter", "GemCad 5.0\ng96 0.0\na 0 1 0\na 180 1 0\n" + girdle},
+        {"reverse gear joined, offset", "GemCad 5.0\ng-96 48.0\na 0 1 48\na 180 1 48\n" + girdle},
+        {"byte order mark", bom + std::string("GemCad 5.0\r\ng 96 0.0\r\na 0 1 0\r\na 0 -1 0\r\n") + girdle},
+        {"table and culet without an index",
+         "GemCad 5.0\ng 96 0.0\na 0 1 n T G table first\na 180 1\n" + girdle},
+    };
+    for (const Case& c : cases) {
+        const GEMCAD_DESIGN d = Read(c.text);
+        EXPECT_EQ(d.gear(), 96) << c.what;
+        std::string why;
+        std::unique_ptr<POLYHEDRON> stone(d.makeStone(why));
+        ASSERT_NE(stone, nullptr) << c.what << ": " << why;
+        EXPECT_EQ(stone->sideCount, 10) << c.what;
+        EXPECT_NEAR(stone->volume(), volume, 1e-9) << c.what;
+    }
+    const GEMCAD_DESIGN table = Read(cases[4].text);
+    ASSERT_EQ(table.tiers().size(), 3u);
+    ASSERT_EQ(table.tiers()[0].facets.size(), 1u);
+    EXPECT_EQ(table.tiers()[0].facets[0].index, 0);
+    EXPECT_EQ(table.tiers()[0].facets[0].name, "T");
+    EXPECT_EQ(table.tiers()[0].instructions, " table first");
+    ASSERT_EQ(table.tiers()[1].facets.size(), 1u);
+    EXPECT_EQ(table.tiers()[1].facets[0].index, 0);
+    EXPECT_EQ(table.readStop(), "");
+
+    // A mark anywhere but the start is no GemCad header.
+    EXPECT_FALSE(GEMCAD_DESIGN().readText(std::string(" ") + bom + "GemCad 5.0\n"));
 }
 
 TEST(GemCadRead, TierRecords)
@@ -200,34 +253,44 @@ TEST(GemCadWrite, WritesTheRecordsBackInFixedNotation)
                         "F end\n");
 }
 
-TEST(GemCadWrite, FlatCuletWritesANegativeDistanceAndReadsBack)
+TEST(GemCadWrite, LinesOfAnyLengthReadBack)
 {
+    // The offset's 201 digits stay on the gear line; the line after it is
+    // whole, and the text reads back to itself.
+    const GEMCAD_DESIGN d = Read("GemCad 5.0\ng 96 1e200\ny -2147483648 y\n");
+    const std::string text = d.text();
+    char offset[256];
+    std::snprintf(offset, sizeof offset, "%.1f", 1e200);
+    EXPECT_NE(text.find("\ng 96 " + std::string(offset) + "\ny -2147483648 y\nI 2.42\n"), std::string::npos) << text;
+    EXPECT_EQ(Read(text).text(), text);
+}
+
+TEST(GemCadWrite, FlatCuletWritesItsHalfTurnAndReadsBack)
+{
+    // One form for every culet: a half turn from the table's axis and the
+    // distance, which any reader takes as a plane facing down.
     GEMCAD_DESIGN d;
     GEMCAD_TIER culet;
     culet.elevation = -std::numbers::pi / 2;
-    culet.distance = 0.1;
     culet.facets.push_back({0, ""});
     d.tiers().push_back(culet);
-    EXPECT_NE(d.text().find("\na 0.000000 -0.10000000 0.00000000\n"), std::string::npos) << d.text();
-
     vt_test::TempFolder folder;
     const std::string path = folder.file("culet.asc");
-    ASSERT_TRUE(d.write(path.c_str()));
-    GEMCAD_DESIGN back;
-    ASSERT_TRUE(back.read(path.c_str()));
-    ASSERT_EQ(back.tiers().size(), 1u);
-    EXPECT_NEAR(back.tiers()[0].elevation, -std::numbers::pi / 2, 1e-15);
-    EXPECT_DOUBLE_EQ(back.tiers()[0].distance, 0.1);
-
-    // Through the origin there is no negative distance: the angle turns it
-    // down, and no "-0" is written.
-    d.tiers()[0].distance = 0;
-    EXPECT_NE(d.text().find("\na 180.000000 0.00000000 0.00000000\n"), std::string::npos) << d.text();
-    GEMCAD_DESIGN zero;
-    ASSERT_TRUE(zero.readText(d.text()));
-    ASSERT_EQ(zero.tiers().size(), 1u);
-    EXPECT_NEAR(zero.tiers()[0].elevation, -std::numbers::pi / 2, 1e-15);
-    EXPECT_EQ(zero.tiers()[0].distance, 0);
+    for (const double distance : {0.1, 0.0, -1e-12}) {
+        d.tiers()[0].distance = distance;
+        const std::string expected =
+            distance == 0.1 ? "\na 180.000000 0.10000000 0.00000000\n" : "\na 180.000000 0.00000000 0.00000000\n";
+        EXPECT_NE(d.text().find(expected), std::string::npos) << d.text();
+        ASSERT_TRUE(d.write(path.c_str()));
+        GEMCAD_DESIGN back;
+        ASSERT_TRUE(back.read(path.c_str()));
+        ASSERT_EQ(back.tiers().size(), 1u);
+        EXPECT_NEAR(back.tiers()[0].elevation, -std::numbers::pi / 2, 1e-15);
+        EXPECT_NEAR(back.tiers()[0].distance, distance, 1e-11);
+    }
+    // The older form still reads as a culet.
+    const GEMCAD_DESIGN old = Read("GemCad 5.0\na 0 -0.1 0\n");
+    EXPECT_NE(old.text().find("\na 180.000000 0.10000000 0.00000000\n"), std::string::npos) << old.text();
 
     // Writing replaces a file; a folder that does not exist refuses.
     GEMCAD_DESIGN other;
@@ -350,6 +413,24 @@ TEST(GemCadTiers, FromPolyhedronByFallingElevationAndRisingIndex)
     none.tiers().push_back(GEMCAD_TIER{});
     none.setTiersFromPolyhedron(nullptr, nullptr, nullptr);
     EXPECT_TRUE(none.tiers().empty());
+}
+
+TEST(GemCadTiers, InstructionsStayWithTheirTierWhereverItsIndicesStandOnTheGear)
+{
+    // The crown's indices written a turn on or back (96 for 0, -12 for 84)
+    // are the positions the polyhedron gives again.
+    const GEMCAD_DESIGN d = Read("GemCad 5.0\ng 96 0\na 0 0.6 0 G table\n"
+                                 "a 40 0.9 96 12 24 36 48 60 72 -12 G crown first\n"
+                                 "a 90 1 6 18 30 42 54 66 78 90\na -42 1 192 24 48 72 G pavilion\n");
+    std::unique_ptr<POLYHEDRON> p(d.makePolyhedron());
+    ASSERT_NE(p, nullptr);
+    GEMCAD_DESIGN back = d;
+    back.setTiersFromPolyhedron(p.get(), nullptr, nullptr);
+    ASSERT_EQ(back.tiers().size(), 4u);
+    EXPECT_EQ(back.tiers()[0].instructions, " table");
+    EXPECT_EQ(back.tiers()[1].instructions, " crown first");
+    EXPECT_EQ(back.tiers()[2].instructions, "");
+    EXPECT_EQ(back.tiers()[3].instructions, " pavilion");
 }
 
 TEST(GemCadTiers, DesignPolyhedronAndTiersAgree)

@@ -2,6 +2,7 @@
 // convex rebuilds.
 
 #include "UserDiamondTestSupport.h"
+#include "../../../common/TempFolder.h"
 
 #include "Geometry/polyhedron/PolyhedronMakers.h"
 #include "appraise/GradeRecords.h"
@@ -275,6 +276,65 @@ std::vector<int> Codes(const DIMENSION_RECIPE& r)
         codes.push_back(s.code);
     }
     return codes;
+}
+
+// Designs whose largest flat side is the culet keep their side: the table
+// is a crown side or none, and the export reads back as the same stone,
+// table up.
+TEST(UserDiamondSetUp, DesignsWithTheirCuletLargerThanTheTableKeepTheirSide)
+{
+    // An octagonal girdle of apothem 1, a crown at 45 degrees, a flat culet
+    // 0.7 below the girdle's middle; with a table at 1.5 or none.
+    const std::string octagon = " 0 12 24 36 48 60 72 84\n";
+    const struct {
+        const char* what;
+        std::string text;
+        bool table;
+    } cases[] = {
+        {"tableless", "GemCad 5.0\ng 96 0\na 180 0.7 0 n K\na 90 1" + octagon + "a 45 1.2" + octagon, false},
+        {"small table", "GemCad 5.0\ng 96 0\na 0 1.5 0 n T\na 180 0.7 0 n K\na 90 1" + octagon + "a 45 1.2" + octagon,
+         true},
+    };
+    vt_test::TempFolder folder;
+    for (const auto& c : cases) {
+        GEMCAD_DESIGN design;
+        ASSERT_TRUE(design.readText(c.text)) << c.what;
+        std::string why;
+        std::unique_ptr<POLYHEDRON> stone(design.makeStone(why));
+        ASSERT_TRUE(stone) << c.what << ": " << why;
+        const double volume = stone->volume();
+        USERDIAMOND m;
+        ASSERT_TRUE(m.setFromPolyhedron(stone.get(), &design, true, false, false)) << c.what;
+        // The crown, towards -z, reaches farther from the girdle than the
+        // culet, towards +z.
+        double low = 0, high = 0;
+        for (const DEVORU& v : m.stone().vertices) {
+            low = std::min(low, v.z);
+            high = std::max(high, v.z);
+        }
+        EXPECT_GT(-low, high) << c.what;
+        const int table = m.findTable();
+        EXPECT_EQ(table >= 0, c.table) << c.what;
+        if (table >= 0) {
+            EXPECT_LT(m.storedSidePlanes()[static_cast<size_t>(table)].normal.z, -0.99) << c.what;
+        }
+        EXPECT_GT(m.stone().relativeCrownHeight, m.stone().relativePavilionDepth) << c.what;
+
+        const std::string path = folder.file("stone.asc");
+        ASSERT_TRUE(m.writeGemCad(path.c_str(), nullptr)) << c.what;
+        GEMCAD_DESIGN back;
+        ASSERT_TRUE(back.read(path.c_str())) << c.what;
+        std::unique_ptr<POLYHEDRON> again(back.makeStone(why));
+        ASSERT_TRUE(again) << c.what << ": " << why;
+        EXPECT_NEAR(again->volume(), volume, 1e-7 * volume) << c.what;  // distances of 8 decimals
+        // The culet still faces down in the design's frame, the crown up.
+        bool culet = false, crown = false;
+        for (const GEMCAD_TIER& tier : back.tiers()) {
+            culet |= std::fabs(tier.elevation + std::numbers::pi / 2) < 1e-9;
+            crown |= std::fabs(tier.elevation - std::numbers::pi / 4) < 1e-9 && tier.facets.size() == 8;
+        }
+        EXPECT_TRUE(culet && crown) << c.what << "\n" << back.text();
+    }
 }
 
 const DIMENSION_RECIPE* Recipe(const USERDIAMOND& m, int id)

@@ -261,8 +261,9 @@ TEST(MeshConversions, LoadedMeshLimitsNormalsAndIndices)
     ASSERT_TRUE(p);
     EXPECT_EQ(p->sideCount, 1);
     EXPECT_EQ(p->boneCount, 3);
-    EXPECT_EQ(p->sides[0].plane.normal.z, 2);  // kept as stored
-    EXPECT_EQ(p->sides[0].plane.d, -3);        // middle of 0 .. 6 along (0, 0, 2)
+    // The plane through the corners, not the stored normal.
+    EXPECT_TRUE(polytest::Near(p->sides[0].plane.normal, DEVORU(-1, 0, 0)));
+    EXPECT_EQ(p->sides[0].plane.d, 0);
 
     mesh.facets[0].corner[2] = 65534;
     EXPECT_EQ(LoadedMeshToPolyhedron(mesh), nullptr);

@@ -99,25 +99,50 @@ TEST(MeshConversions, StlMeshCountsAgainstTheLimit)
     }
 }
 
-TEST(MeshConversions, StoredNormalKeptUnnormalised)
+TEST(MeshConversions, StlPlanesThroughTheCornersStoredNormalOnlyWithoutArea)
 {
     STL_MESH_D mesh;
     mesh.resize(4, 2);
     mesh.vertices[0] = {0, 0, 1};
     mesh.vertices[1] = {1, 0, 1};
     mesh.vertices[2] = {0, 1, 1.5};
-    mesh.vertices[3] = {1, 1, 1};
+    mesh.vertices[3] = {2, 0, 1};
     mesh.facets[0] = {{0, 1, 2}, {0, 0, 2}};
-    mesh.facets[1] = {{1, 3, 2}, {0, 0, 1}};
+    // All three corners on one line: the stored normal stands, unnormalised,
+    // with the plane through the middle of the facet's extent along it.
+    mesh.facets[1] = {{0, 1, 3}, {0, 0, 2}};
     const Owned p = Own(DoubleStlMeshToPolyhedron(mesh));
     ASSERT_TRUE(p);
-    EXPECT_TRUE(Near(p->sides[0].plane.normal, DEVORU(0, 0, 2)));
-    // n . v runs from 2 to 3: the plane through the middle, 2.5.
-    EXPECT_DOUBLE_EQ(p->sides[0].plane.d, -2.5);
+    // (1, 0, 0) x (0, 1, 0.5) = (0, -0.5, 1).
+    const DEVORU n = DEVORU(0, -0.5, 1) / std::sqrt(1.25);
+    EXPECT_TRUE(Near(p->sides[0].plane.normal, n));
+    EXPECT_NEAR(p->sides[0].plane.d, -(n | DEVORU(0, 0, 1)), 1e-15);
+    EXPECT_TRUE(Near(p->sides[1].plane.normal, DEVORU(0, 0, 2)));
+    EXPECT_DOUBLE_EQ(p->sides[1].plane.d, -2);
 
     mesh.resize(4, 1);
     mesh.facets[0] = {{0, 1, 2}, {0, 0, 1}};
     EXPECT_EQ(DoubleStlMeshToPolyhedron(mesh), nullptr);  // one facet is too few
+}
+
+TEST(MeshConversions, StlVolumeFromTheCornersWhateverTheStoredNormals)
+{
+    // A tetrahedron with corners (0,0,0), (3,0,0), (0,2,0), (0,0,1):
+    // volume 3 * 2 * 1 / 6 = 1. Its stored normals are rounded the way a
+    // writer with few digits leaves them, or point the wrong way.
+    STL_MESH mesh;
+    mesh.resize(4, 4);
+    mesh.vertices[0] = {0, 0, 0};
+    mesh.vertices[1] = {3, 0, 0};
+    mesh.vertices[2] = {0, 2, 0};
+    mesh.vertices[3] = {0, 0, 1};
+    mesh.facets[0] = {{0, 2, 1}, {0, 0, -1}};
+    mesh.facets[1] = {{0, 1, 3}, {0, 1, 0}};
+    mesh.facets[2] = {{0, 3, 2}, {-1, 0, 0}};
+    mesh.facets[3] = {{1, 2, 3}, {0.286f, 0.429f, 0.857f}};
+    const Owned p = Own(LoadedMeshToPolyhedron(mesh));
+    ASSERT_TRUE(p);
+    EXPECT_NEAR(p->volume(), 1, 1e-14);
 }
 
 TEST(MeshConversions, FacetNamingAMissingVertexGivesNull)

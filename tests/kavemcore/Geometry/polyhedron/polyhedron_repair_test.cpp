@@ -122,6 +122,42 @@ TEST(PolyhedronRepair, EdgesOfOneSideRunBothWaysCancel)
     EXPECT_NEAR(r->volume(), 1, 1e-12);
 }
 
+TEST(PolyhedronRepair, FirstSideFoldedIntoItsOppositeNeighbour)
+{
+    // The unit cube with a pit under the top's front edge A-B: the tetrahedron
+    // A, B, M (on the top), P (on the front). The top is whole; the first side
+    // lies back to back on it over the pit's mouth A, B, M, and the walls
+    // A-M-P and B-M-P lead down to the front face, notched at P.
+    std::vector<DEVORU> points = CubePoints();
+    points.push_back({0.5, 0.3, 1});  // 8: M
+    points.push_back({0.5, 0, 0.5});  // 9: P
+    const std::vector<uint16_t> loops = {5, 4, 8, 5,        4, 5, 6, 7, 4,    0, 3, 2, 1, 0, 2, 3, 7, 6, 2,
+                                         0, 4, 7, 3, 0,     1, 2, 6, 5, 1,    0, 1, 5, 9, 4, 0,
+                                         4, 9, 8, 4,        5, 8, 9, 5,       END};
+    const auto pitted = Make(loops, points);
+    // The pit: base A, B, M of area 0.15 in the top, P 0.5 below it.
+    const double expected = 1 - 0.15 * 0.5 / 3;
+    ASSERT_NEAR(pitted->volume(), expected, 1e-12);
+
+    const auto r = Repaired(*pitted);
+    ExpectClosed(*r, "pitted cube");
+    EXPECT_NEAR(r->volume(), expected, 1e-12);
+    // The first side is gone into the top, which is notched at M: the
+    // cube's six sides and the pit's two walls.
+    EXPECT_EQ(r->sideCount, 8);
+    int tops = 0;
+    for (int j = 0; j < r->sideCount; ++j) {
+        EXPECT_FALSE(Near(r->sides[j].plane.normal, DEVORU(0, 0, -1), 1e-9) &&
+                     std::fabs(r->sides[j].plane.d - 1) < 1e-9)
+            << "side " << j;
+        if (Near(r->sides[j].plane.normal, DEVORU(0, 0, 1), 1e-9)) {
+            ++tops;
+            EXPECT_EQ(SideLoopLength(r->sides[j].loop), 6);
+        }
+    }
+    EXPECT_EQ(tops, 1);
+}
+
 TEST(PolyhedronRepair, OpenEdgesComeOutByVertexInTheirOrder)
 {
     // Against lists per from vertex: a take removes the first edge that
