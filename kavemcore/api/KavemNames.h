@@ -52,14 +52,9 @@ public:
     void changeName(std::string& current, const char* text);
 
 private:
-    // A name that leaves: the number it held under its base is free again.
-    void forgetName(const std::string& name);
-
     std::set<std::string> names_;  // byte order, case-sensitive
-    // Per base, a number below which every "<base> <n>" is taken; valid
-    // while the model-name registry has lost no name since hintsEpoch_.
+    // Per base, a number below which every "<base> <n>" is the checker's.
     std::unordered_map<std::string, long long> nextNumber_;
-    unsigned long long hintsEpoch_ = 0;
 };
 
 // The process-wide registry of the names of the live models.

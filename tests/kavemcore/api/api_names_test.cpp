@@ -131,6 +131,31 @@ TEST(NameChecker, OffersTheLowestFreeNumberWhateverLeft)
         unregisterModelName(name.c_str());
 }
 
+// Each model takes its name in a checker of its own and registers it: a
+// new model gets the lowest number no live model holds.
+TEST(NameChecker, ModelsTakeTheLowestNumberNoLiveModelHolds)
+{
+    std::vector<std::string> live;
+    const auto takeModelName = [&live] {
+        NameCheckerImp own;
+        live.push_back(Made(own, "Model"));
+        registerModelName(live.back().c_str());
+        return live.back();
+    };
+    for (int i = 1; i <= 30; ++i)
+        EXPECT_EQ(takeModelName(), "Model " + std::to_string(i));
+    for (const char* gone : {"Model 7", "Model 3", "Model 30"})
+        unregisterModelName(gone);
+    EXPECT_EQ(takeModelName(), "Model 3");
+    EXPECT_EQ(takeModelName(), "Model 7");
+    EXPECT_EQ(takeModelName(), "Model 30");
+    EXPECT_EQ(takeModelName(), "Model 31");
+    for (const std::string& name : live)
+        unregisterModelName(name.c_str());
+    EXPECT_EQ(takeModelName(), "Model 1");
+    unregisterModelName("Model 1");
+}
+
 TEST(ApiIterators, SnapshotOfThreeWhateverTheSourceGains)
 {
     std::vector<Solution*> source = {reinterpret_cast<Solution*>(0x10), reinterpret_cast<Solution*>(0x20),
