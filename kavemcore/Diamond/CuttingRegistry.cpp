@@ -319,15 +319,65 @@ const char* ModuleOf(DIAMOND_PRICE* model)
 // The 3D-form records of a reference (selection 7, from a clone). The
 // stand-in of a cutting that is not installed has none: its cube is no
 // form of that cutting, and read back it would become a cut of the cube.
-RECORD_BUFFER_ARRAY FormRecords(DIAMOND_PRICE* model)
+std::shared_ptr<RECORD_BUFFER_ARRAY> MadeFormRecords(DIAMOND_PRICE* model)
 {
-    RECORD_BUFFER_ARRAY records;
+    auto records = std::make_shared<RECORD_BUFFER_ARRAY>();
     if (IsCutNotImplemented(model)) {
         return records;
     }
     std::unique_ptr<DIAMOND_PRICE> clone(model->cloneSelf());
     if (clone) {
-        FindObjectsByFamily(&records, 7, clone.get());
+        FindObjectsByFamily(records.get(), 7, clone.get());
+    }
+    return records;
+}
+
+// The form records made in the thread's save pass, kept from a model's
+// sizing to its writing (no model changes in a pass), up to a bound of
+// bytes held.
+struct FORM_MEMO {
+    uint64_t pass = 0;
+    std::unordered_map<const DIAMOND_PRICE*, std::shared_ptr<RECORD_BUFFER_ARRAY>> forms;
+    size_t bytes = 0;
+};
+constexpr size_t kFormMemoBytes = size_t{32} << 20;
+thread_local FORM_MEMO tFormMemo;
+
+size_t BytesOf(RECORD_BUFFER_ARRAY& records)
+{
+    size_t bytes = 0;
+    for (int i = 0; i < records.count(); ++i)
+        bytes += static_cast<size_t>(records.record(i)->length()) + 8;
+    return bytes;
+}
+
+// The model's form records; made anew outside a save pass. written: the
+// record is being written, its last use in the pass.
+std::shared_ptr<RECORD_BUFFER_ARRAY> FormRecords(DIAMOND_PRICE* model, bool written = false)
+{
+    FORM_MEMO& memo = tFormMemo;
+    const uint64_t pass = CurrentSavePass();
+    if (memo.pass != pass) {
+        memo.forms.clear();
+        memo.bytes = 0;
+        memo.pass = pass;
+    }
+    if (!pass)
+        return MadeFormRecords(model);
+    const auto kept = memo.forms.find(model);
+    if (kept != memo.forms.end()) {
+        std::shared_ptr<RECORD_BUFFER_ARRAY> records = kept->second;
+        if (written) {
+            memo.bytes -= BytesOf(*records);
+            memo.forms.erase(kept);
+        }
+        return records;
+    }
+    std::shared_ptr<RECORD_BUFFER_ARRAY> records = MadeFormRecords(model);
+    const size_t bytes = BytesOf(*records);
+    if (!written && memo.bytes + bytes <= kFormMemoBytes) {
+        memo.forms.emplace(model, records);
+        memo.bytes += bytes;
     }
     return records;
 }
@@ -337,15 +387,16 @@ RECORD_BUFFER_ARRAY FormRecords(DIAMOND_PRICE* model)
 // (a stone of size 0, planes that are not finite).
 bool WritesThreeDForm(DIAMOND_PRICE* model, const POLYHEDRON& form)
 {
-    RECORD_BUFFER_ARRAY own = FormRecords(model);
-    const std::unique_ptr<POLYHEDRON> ownForm(ThreeDFormOfRecords(&own));
+    const std::shared_ptr<RECORD_BUFFER_ARRAY> own = FormRecords(model);
+    const std::unique_ptr<POLYHEDRON> ownForm(ThreeDFormOfRecords(own.get()));
     return ownForm && SameThreeDForm(*ownForm, form);
 }
 
 // The 3D-form records of the model as the bytes section 5 holds.
 std::vector<unsigned char> FormBytes(DIAMOND_PRICE* model)
 {
-    RECORD_BUFFER_ARRAY forms = FormRecords(model);
+    const std::shared_ptr<RECORD_BUFFER_ARRAY> made = FormRecords(model);
+    RECORD_BUFFER_ARRAY& forms = *made;
     std::vector<unsigned char> bytes;
     for (int i = 0; i < forms.count(); ++i) {
         CALCULATOR_RECORD* record = forms.record(i);
@@ -1005,7 +1056,8 @@ void WriteCutting(STREAM& stream, DIAMOND_PRICE* model)
         stream.write(kept->record.data(), static_cast<int>(kept->record.size()));
         return;
     }
-    RECORD_BUFFER_ARRAY forms = FormRecords(model);
+    const std::shared_ptr<RECORD_BUFFER_ARRAY> made = FormRecords(model, true);
+    RECORD_BUFFER_ARRAY& forms = *made;
     int sizes[kWrittenReferenceSections];
     ReferenceSectionSizes(stream, model, forms, sizes);
     const GUID original = *model->originalCuttingGuid();
@@ -1035,9 +1087,9 @@ int CuttingRecordSize(STREAM& stream, DIAMOND_PRICE* model)
 {
     if (const KEPT_CUTTING_REFERENCE* kept = KeptReferenceOf(model))
         return static_cast<int>(kept->record.size());
-    RECORD_BUFFER_ARRAY forms = FormRecords(model);
+    const std::shared_ptr<RECORD_BUFFER_ARRAY> forms = FormRecords(model);
     int sizes[kWrittenReferenceSections];
-    ReferenceSectionSizes(stream, model, forms, sizes);
+    ReferenceSectionSizes(stream, model, *forms, sizes);
     int total = STREAM::sectionSizesLength(kWrittenReferenceSections);
     for (int size : sizes)
         total += size;
