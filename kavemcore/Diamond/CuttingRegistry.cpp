@@ -332,54 +332,74 @@ std::shared_ptr<RECORD_BUFFER_ARRAY> MadeFormRecords(DIAMOND_PRICE* model)
     return records;
 }
 
-// The form records made in the thread's save pass, kept from a model's
-// sizing to its writing (no model changes in a pass), up to a bound of
-// bytes held.
-struct FORM_MEMO {
-    uint64_t pass = 0;
-    std::unordered_map<const DIAMOND_PRICE*, std::shared_ptr<RECORD_BUFFER_ARRAY>> forms;
-    size_t bytes = 0;
-};
-constexpr size_t kFormMemoBytes = size_t{32} << 20;
-thread_local FORM_MEMO tFormMemo;
-
-size_t BytesOf(RECORD_BUFFER_ARRAY& records)
+// What a model's form records take in section 5: the count, then each
+// record's kind, length and bytes.
+int FormSectionSize(RECORD_BUFFER_ARRAY& records)
 {
-    size_t bytes = 0;
+    int size = 4;
     for (int i = 0; i < records.count(); ++i)
-        bytes += static_cast<size_t>(records.record(i)->length()) + 8;
-    return bytes;
+        size += records.record(i)->length() + 8;
+    return size;
 }
 
-// The model's form records; made anew outside a save pass. written: the
-// record is being written, its last use in the pass.
-std::shared_ptr<RECORD_BUFFER_ARRAY> FormRecords(DIAMOND_PRICE* model, bool written = false)
+// What the thread's save pass made of each model (no model changes in a
+// pass): the size of its form section, and its form records from its
+// sizing to its writing while the records kept stay under a bound.
+struct FORM_MEMO {
+    struct Entry {
+        int sectionSize = 0;
+        std::shared_ptr<RECORD_BUFFER_ARRAY> records;
+    };
+    uint64_t pass = 0;
+    std::unordered_map<const DIAMOND_PRICE*, Entry> models;
+    size_t bytes = 0;  // of the records kept
+};
+constexpr size_t kFormMemoBytes = size_t{16} << 20;
+thread_local FORM_MEMO tFormMemo;
+
+// The memo of the thread's pass; null outside a pass.
+FORM_MEMO* PassMemo()
 {
     FORM_MEMO& memo = tFormMemo;
     const uint64_t pass = CurrentSavePass();
     if (memo.pass != pass) {
-        memo.forms.clear();
+        memo.models.clear();
         memo.bytes = 0;
         memo.pass = pass;
     }
-    if (!pass)
+    return pass ? &memo : nullptr;
+}
+
+// The model's form records. written: the record is being written, their
+// last use in the pass.
+std::shared_ptr<RECORD_BUFFER_ARRAY> FormRecords(DIAMOND_PRICE* model, bool written = false)
+{
+    FORM_MEMO* memo = PassMemo();
+    if (!memo)
         return MadeFormRecords(model);
-    const auto kept = memo.forms.find(model);
-    if (kept != memo.forms.end()) {
-        std::shared_ptr<RECORD_BUFFER_ARRAY> records = kept->second;
-        if (written) {
-            memo.bytes -= BytesOf(*records);
-            memo.forms.erase(kept);
+    FORM_MEMO::Entry& entry = memo->models[model];
+    std::shared_ptr<RECORD_BUFFER_ARRAY> records = entry.records;
+    if (!records) {
+        records = MadeFormRecords(model);
+        entry.sectionSize = FormSectionSize(*records);
+        if (!written && memo->bytes + static_cast<size_t>(entry.sectionSize) <= kFormMemoBytes) {
+            entry.records = records;
+            memo->bytes += static_cast<size_t>(entry.sectionSize);
         }
-        return records;
-    }
-    std::shared_ptr<RECORD_BUFFER_ARRAY> records = MadeFormRecords(model);
-    const size_t bytes = BytesOf(*records);
-    if (!written && memo.bytes + bytes <= kFormMemoBytes) {
-        memo.forms.emplace(model, records);
-        memo.bytes += bytes;
+    } else if (written) {
+        entry.records.reset();
+        memo->bytes -= static_cast<size_t>(entry.sectionSize);
     }
     return records;
+}
+
+// The size of the model's form section, sized once in a pass.
+int FormSectionSize(DIAMOND_PRICE* model)
+{
+    if (FORM_MEMO* memo = PassMemo())
+        if (const auto known = memo->models.find(model); known != memo->models.end())
+            return known->second.sectionSize;
+    return FormSectionSize(*FormRecords(model));
 }
 
 // True when the model's own 3D-form records read back as form: what the
@@ -424,17 +444,14 @@ const KEPT_CUTTING_REFERENCE* KeptReferenceOf(DIAMOND_PRICE* model)
 }
 
 // Sizes of sections 1 to 5 of the model's reference record.
-void ReferenceSectionSizes(STREAM& stream, DIAMOND_PRICE* model, RECORD_BUFFER_ARRAY& forms,
+void ReferenceSectionSizes(STREAM& stream, DIAMOND_PRICE* model, int formSection,
                            int (&sizes)[kWrittenReferenceSections])
 {
     sizes[0] = model->getCutSize(stream) + kGuidBytes + 4;
     sizes[1] = model->sectionsSize(stream) + kGuidBytes + 4;
     sizes[2] = kGuidBytes;
     sizes[3] = stream.sizeofString(ModuleOf(model)) + stream.sizeofString(model->cuttingName());
-    sizes[4] = 4;
-    for (int i = 0; i < forms.count(); ++i) {
-        sizes[4] += forms.record(i)->length() + 8;
-    }
+    sizes[4] = formSection;
 }
 
 }  // namespace
@@ -1059,7 +1076,7 @@ void WriteCutting(STREAM& stream, DIAMOND_PRICE* model)
     const std::shared_ptr<RECORD_BUFFER_ARRAY> made = FormRecords(model, true);
     RECORD_BUFFER_ARRAY& forms = *made;
     int sizes[kWrittenReferenceSections];
-    ReferenceSectionSizes(stream, model, forms, sizes);
+    ReferenceSectionSizes(stream, model, FormSectionSize(forms), sizes);
     const GUID original = *model->originalCuttingGuid();
     const GUID id = *model->cuttingGuid();
     if (original == kNoGuid)
@@ -1087,9 +1104,8 @@ int CuttingRecordSize(STREAM& stream, DIAMOND_PRICE* model)
 {
     if (const KEPT_CUTTING_REFERENCE* kept = KeptReferenceOf(model))
         return static_cast<int>(kept->record.size());
-    const std::shared_ptr<RECORD_BUFFER_ARRAY> forms = FormRecords(model);
     int sizes[kWrittenReferenceSections];
-    ReferenceSectionSizes(stream, model, *forms, sizes);
+    ReferenceSectionSizes(stream, model, FormSectionSize(model), sizes);
     int total = STREAM::sectionSizesLength(kWrittenReferenceSections);
     for (int size : sizes)
         total += size;
