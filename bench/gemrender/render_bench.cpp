@@ -169,7 +169,8 @@ BENCHMARK(BM_RenderCached)->Unit(benchmark::kMillisecond);
 // process's (the GL driver's threads included) around one traced frame, the
 // peer's the CPU seconds its own statistics give for the trace (after
 // parsing), each render a fresh POV-Ray process. The peer row also renders ours once, writes both
-// pictures side by side to gem_pair.png beside this program, and reports
+// pictures side by side to gem_pair.png in a new temporary folder of the
+// process's own (the line it prints names it), and reports
 // the share of saturated pixels of the stone in each ("saturated ours",
 // "saturated peer", in %), the correlation of the mean brightness of each
 // face-up facet in the two ("facet correlation") and their SSIM inside the
@@ -443,11 +444,15 @@ bool WritePair(const std::filesystem::path& path, const Picture& ours, const Pic
     return png_image_write_to_file(&image, path.c_str(), 0, both.data(), 0, nullptr) != 0;
 }
 
-std::filesystem::path ProgramFolder()
+// A new folder of the process's own under the temporary folder, made on
+// first use and kept for the picture it holds; empty when none could be made.
+const std::filesystem::path& PictureFolder()
 {
-    std::error_code failed;
-    const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", failed);
-    return failed ? std::filesystem::current_path() : self.parent_path();
+    static const std::filesystem::path folder = [] {
+        std::string pattern = (std::filesystem::temp_directory_path() / "gemrender_pair_XXXXXX").string();
+        return ::mkdtemp(pattern.data()) ? std::filesystem::path(pattern) : std::filesystem::path();
+    }();
+    return folder;
 }
 
 // The peer scene's trace depth (max_trace_level), ours as its first depth.
@@ -545,8 +550,9 @@ void GemRender_Peer(benchmark::State& state)
     const double oursSaturated = SaturatedShare(frame, ours), peerSaturated = SaturatedShare(frame, peer);
     const double correlation = FacetCorrelation(frame, ours, peer);
     const double ssim = StoneSsim(frame, ours, peer);
-    const fs::path picture = ProgramFolder() / "gem_pair.png";
-    const bool written = WritePair(picture, ours, peer);
+    const fs::path& pictureFolder = PictureFolder();
+    const fs::path picture = pictureFolder.empty() ? fs::path() : pictureFolder / "gem_pair.png";
+    const bool written = !picture.empty() && WritePair(picture, ours, peer);
     std::printf("gem pair: %s; saturated %.1f %% (ours) and %.1f %% (peer) of the stone; facet correlation %.3f; "
                 "SSIM inside the stone %.3f\n",
                 written ? picture.c_str() : "the picture could not be written", oursSaturated, peerSaturated,

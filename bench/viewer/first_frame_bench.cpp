@@ -1,8 +1,8 @@
 // The viewer's first frame of a large project, through its headless road
 // (viewerrun's first-frame check, VT_HEADLESS set, on the display the
-// benchmarks run under): projects of 10 to 1,000 copies of the planning
+// benchmarks run under): projects of 10 to 10,000 copies of the planning
 // sample's irregular rough, each on its marking panel, or of its rough
-// with 100 or 1,000 solutions, written by our own writer. Each row is one
+// with 100 to 10,000 solutions, written by our own writer. Each row is one
 // viewer process, its wall time and peak memory; a run over 30 s is
 // stopped and its row reports that.
 
@@ -53,7 +53,7 @@ void FirstFrameSolutions(benchmark::State& state)
     FirstFrame(state, "solutions");
 }
 
-BENCHMARK(FirstFrameRoughs)->Arg(10)->Arg(100)->Arg(1000)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
-BENCHMARK(FirstFrameSolutions)->Arg(100)->Arg(1000)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(FirstFrameRoughs)->Arg(10)->Arg(100)->Arg(1000)->Arg(10000)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(FirstFrameSolutions)->Arg(100)->Arg(1000)->Arg(10000)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace first_frame_bench

@@ -319,17 +319,87 @@ const char* ModuleOf(DIAMOND_PRICE* model)
 // The 3D-form records of a reference (selection 7, from a clone). The
 // stand-in of a cutting that is not installed has none: its cube is no
 // form of that cutting, and read back it would become a cut of the cube.
-RECORD_BUFFER_ARRAY FormRecords(DIAMOND_PRICE* model)
+std::shared_ptr<RECORD_BUFFER_ARRAY> MadeFormRecords(DIAMOND_PRICE* model)
 {
-    RECORD_BUFFER_ARRAY records;
+    auto records = std::make_shared<RECORD_BUFFER_ARRAY>();
     if (IsCutNotImplemented(model)) {
         return records;
     }
     std::unique_ptr<DIAMOND_PRICE> clone(model->cloneSelf());
     if (clone) {
-        FindObjectsByFamily(&records, 7, clone.get());
+        FindObjectsByFamily(records.get(), 7, clone.get());
     }
     return records;
+}
+
+// What a model's form records take in section 5: the count, then each
+// record's kind, length and bytes.
+int FormSectionSize(RECORD_BUFFER_ARRAY& records)
+{
+    int size = 4;
+    for (int i = 0; i < records.count(); ++i)
+        size += records.record(i)->length() + 8;
+    return size;
+}
+
+// What the thread's save pass made of each model (no model changes in a
+// pass): the size of its form section, and its form records from its
+// sizing to its writing while the records kept stay under a bound.
+struct FORM_MEMO {
+    struct Entry {
+        int sectionSize = 0;
+        std::shared_ptr<RECORD_BUFFER_ARRAY> records;
+    };
+    uint64_t pass = 0;
+    std::unordered_map<const DIAMOND_PRICE*, Entry> models;
+    size_t bytes = 0;  // of the records kept
+};
+constexpr size_t kFormMemoBytes = size_t{16} << 20;
+thread_local FORM_MEMO tFormMemo;
+
+// The memo of the thread's pass; null outside a pass.
+FORM_MEMO* PassMemo()
+{
+    FORM_MEMO& memo = tFormMemo;
+    const uint64_t pass = CurrentSavePass();
+    if (memo.pass != pass) {
+        memo.models.clear();
+        memo.bytes = 0;
+        memo.pass = pass;
+    }
+    return pass ? &memo : nullptr;
+}
+
+// The model's form records. written: the record is being written, their
+// last use in the pass.
+std::shared_ptr<RECORD_BUFFER_ARRAY> FormRecords(DIAMOND_PRICE* model, bool written = false)
+{
+    FORM_MEMO* memo = PassMemo();
+    if (!memo)
+        return MadeFormRecords(model);
+    FORM_MEMO::Entry& entry = memo->models[model];
+    std::shared_ptr<RECORD_BUFFER_ARRAY> records = entry.records;
+    if (!records) {
+        records = MadeFormRecords(model);
+        entry.sectionSize = FormSectionSize(*records);
+        if (!written && memo->bytes + static_cast<size_t>(entry.sectionSize) <= kFormMemoBytes) {
+            entry.records = records;
+            memo->bytes += static_cast<size_t>(entry.sectionSize);
+        }
+    } else if (written) {
+        entry.records.reset();
+        memo->bytes -= static_cast<size_t>(entry.sectionSize);
+    }
+    return records;
+}
+
+// The size of the model's form section, sized once in a pass.
+int FormSectionSize(DIAMOND_PRICE* model)
+{
+    if (FORM_MEMO* memo = PassMemo())
+        if (const auto known = memo->models.find(model); known != memo->models.end())
+            return known->second.sectionSize;
+    return FormSectionSize(*FormRecords(model));
 }
 
 // True when the model's own 3D-form records read back as form: what the
@@ -337,15 +407,16 @@ RECORD_BUFFER_ARRAY FormRecords(DIAMOND_PRICE* model)
 // (a stone of size 0, planes that are not finite).
 bool WritesThreeDForm(DIAMOND_PRICE* model, const POLYHEDRON& form)
 {
-    RECORD_BUFFER_ARRAY own = FormRecords(model);
-    const std::unique_ptr<POLYHEDRON> ownForm(ThreeDFormOfRecords(&own));
+    const std::shared_ptr<RECORD_BUFFER_ARRAY> own = FormRecords(model);
+    const std::unique_ptr<POLYHEDRON> ownForm(ThreeDFormOfRecords(own.get()));
     return ownForm && SameThreeDForm(*ownForm, form);
 }
 
 // The 3D-form records of the model as the bytes section 5 holds.
 std::vector<unsigned char> FormBytes(DIAMOND_PRICE* model)
 {
-    RECORD_BUFFER_ARRAY forms = FormRecords(model);
+    const std::shared_ptr<RECORD_BUFFER_ARRAY> made = FormRecords(model);
+    RECORD_BUFFER_ARRAY& forms = *made;
     std::vector<unsigned char> bytes;
     for (int i = 0; i < forms.count(); ++i) {
         CALCULATOR_RECORD* record = forms.record(i);
@@ -373,17 +444,14 @@ const KEPT_CUTTING_REFERENCE* KeptReferenceOf(DIAMOND_PRICE* model)
 }
 
 // Sizes of sections 1 to 5 of the model's reference record.
-void ReferenceSectionSizes(STREAM& stream, DIAMOND_PRICE* model, RECORD_BUFFER_ARRAY& forms,
+void ReferenceSectionSizes(STREAM& stream, DIAMOND_PRICE* model, int formSection,
                            int (&sizes)[kWrittenReferenceSections])
 {
     sizes[0] = model->getCutSize(stream) + kGuidBytes + 4;
     sizes[1] = model->sectionsSize(stream) + kGuidBytes + 4;
     sizes[2] = kGuidBytes;
     sizes[3] = stream.sizeofString(ModuleOf(model)) + stream.sizeofString(model->cuttingName());
-    sizes[4] = 4;
-    for (int i = 0; i < forms.count(); ++i) {
-        sizes[4] += forms.record(i)->length() + 8;
-    }
+    sizes[4] = formSection;
 }
 
 }  // namespace
@@ -1005,9 +1073,10 @@ void WriteCutting(STREAM& stream, DIAMOND_PRICE* model)
         stream.write(kept->record.data(), static_cast<int>(kept->record.size()));
         return;
     }
-    RECORD_BUFFER_ARRAY forms = FormRecords(model);
+    const std::shared_ptr<RECORD_BUFFER_ARRAY> made = FormRecords(model, true);
+    RECORD_BUFFER_ARRAY& forms = *made;
     int sizes[kWrittenReferenceSections];
-    ReferenceSectionSizes(stream, model, forms, sizes);
+    ReferenceSectionSizes(stream, model, FormSectionSize(forms), sizes);
     const GUID original = *model->originalCuttingGuid();
     const GUID id = *model->cuttingGuid();
     if (original == kNoGuid)
@@ -1035,9 +1104,8 @@ int CuttingRecordSize(STREAM& stream, DIAMOND_PRICE* model)
 {
     if (const KEPT_CUTTING_REFERENCE* kept = KeptReferenceOf(model))
         return static_cast<int>(kept->record.size());
-    RECORD_BUFFER_ARRAY forms = FormRecords(model);
     int sizes[kWrittenReferenceSections];
-    ReferenceSectionSizes(stream, model, forms, sizes);
+    ReferenceSectionSizes(stream, model, FormSectionSize(model), sizes);
     int total = STREAM::sectionSizesLength(kWrittenReferenceSections);
     for (int size : sizes)
         total += size;

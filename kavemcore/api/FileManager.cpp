@@ -21,10 +21,9 @@ namespace {
 FileManager* currentManager = nullptr;
 
 // The station's facet codes as a description; null without codes.
-FacetDescription* StationFacets()
+FacetDescription* FacetsOf(const PtrArray& codes)
 {
-    PtrArray codes;
-    if (!StationFacetCodes(&codes) || codes.getCount() == 0)
+    if (codes.getCount() == 0)
         return nullptr;
     auto* facets = new FacetDescription(codes.getCount());
     for (int i = 0; i < codes.getCount(); ++i) {
@@ -82,12 +81,15 @@ int FileManager::loadMMDFile(const char* path)
         throw ErrNoMarkingPanel();
     // Taken while every panel of the load is in the panel list.
     const InclusionOffers offers = InclusionOffers::ofProject();
+    // The station's codes, read once: each looks through the whole panel list.
+    PtrArray codes;
+    StationFacetCodes(&codes);  // none added when there is no station
     while (MarkingOutPanel* panel = FirstMarkingPanel()) {
         // A panel that already has a model keeps it, with its objects.
         KavemModelImp* model = KavemModelImp::ofListener(panel->model);
         if (!model) {
             model = new KavemModelImp(panel, &offers);
-            if (FacetDescription* facets = StationFacets()) {
+            if (FacetDescription* facets = FacetsOf(codes)) {
                 model->setFacetDescription(facets);
                 facets->Release();
             }

@@ -370,8 +370,9 @@ void KavemModelImp::offerInclusions3D(const InclusionOffers* offers)
     if (!factory)
         return;
     BAG* environment = panel_->getEnvironObject();
+    // The load's offers are not copied: they list the whole project.
     const std::vector<INCLUSION_3D*> found =
-        (offers ? *offers : InclusionOffers::ofProject()).offeredWith(environment);
+        offers ? offers->offeredWith(environment) : InclusionOffers::ofProject().offeredWith(environment);
     for (INCLUSION_3D* inclusion : found) {
         const int status = EnvironmentStatus(environment, inclusion);
         std::string rest;

@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <set>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace Kavem {
@@ -52,6 +53,8 @@ public:
 
 private:
     std::set<std::string> names_;  // byte order, case-sensitive
+    // Per base, a number below which every "<base> <n>" is the checker's.
+    std::unordered_map<std::string, long long> nextNumber_;
 };
 
 // The process-wide registry of the names of the live models.

@@ -154,6 +154,19 @@ KAVEM_API bool ReadProjectMessage(const char* path, std::string& text, int& valu
 
 // ---- Writing ------------------------------------------------------------------------------
 
+// While one lives on a thread, that thread sizes and writes the objects of
+// one file and changes none of them: what an object's size and its bytes
+// both need may be made once. Passes nest; the outermost numbers them.
+class KAVEM_API SAVE_PASS {
+public:
+    SAVE_PASS();
+    ~SAVE_PASS();
+    SAVE_PASS(const SAVE_PASS&) = delete;
+    SAVE_PASS& operator=(const SAVE_PASS&) = delete;
+};
+// The number of the thread's pass in progress (from 1); 0 outside one.
+KAVEM_API uint64_t CurrentSavePass();
+
 // The objects of one file and their ids: the first added gets 1. Newest
 // first, so the object added last is written first.
 class KAVEM_API TITLE_LIST {

@@ -13,6 +13,7 @@
 #include "document/CurrentProject.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -184,6 +185,31 @@ void TITLE_LIST::addTree(OBJECT* object)
     }
 }
 
+namespace {
+
+thread_local int tPassDepth = 0;
+thread_local uint64_t tPass = 0;
+std::atomic<uint64_t> gPasses{0};
+
+}  // namespace
+
+SAVE_PASS::SAVE_PASS()
+{
+    if (tPassDepth++ == 0)
+        tPass = ++gPasses;
+}
+
+SAVE_PASS::~SAVE_PASS()
+{
+    if (--tPassDepth == 0)
+        tPass = 0;
+}
+
+uint64_t CurrentSavePass()
+{
+    return tPass;
+}
+
 bool TITLE_LIST::write(STREAM& stream, int storableOnly)
 {
     PRINT_FUNCTION print = GetPrintFunction();
@@ -207,6 +233,8 @@ bool TITLE_LIST::write(STREAM& stream, int storableOnly)
         }
     }
 
+    // From the sizes to the last byte no object changes.
+    const SAVE_PASS pass;
     std::vector<ObjectDirectoryEntry> entries;
     position = 0;
     for (Node* node = first_; node; node = node->next, ++position) {

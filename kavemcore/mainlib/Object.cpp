@@ -281,19 +281,42 @@ bool LinkParentChild(OBJECT* parent, OBJECT* child)
     return true;
 }
 
+namespace {
+
+// The cell in a's list of a pair between a and b. Both lists are walked side
+// by side, so the search ends after as many steps as the shorter list has
+// cells (a leaf linked to a root with thousands of links: a few).
+OBJECT_LINK* findPairCellOfA(OBJECT* a, OBJECT* b)
+{
+    OBJECT_LINK* inA = a->firstLink();
+    OBJECT_LINK* inB = b->firstLink();
+    while (inA && inB) {
+        if (inA->target() == b)
+            return inA;
+        if (inB->target() == a)
+            return inB->partner();
+        inA = inA->next();
+        inB = inB->next();
+    }
+    return nullptr;
+}
+
+}  // namespace
+
 int UnlinkObjects(OBJECT* a, OBJECT* b)
 {
     LINK_LOCK lock;
     int removed = 0;
-    OBJECT_LINK* link = a->firstLink();
-    while (link) {
-        if (link->target() == b) {
-            delete link;
-            ++removed;
-            link = a->firstLink();
-        } else {
-            link = link->next();
-        }
+    // The cell in a's list goes first, so only b can be deleted by the
+    // removal, and only with its last link: then no pair is left to look
+    // for. Deleting a pair may delete objects whose cells sat beside it:
+    // each search starts afresh.
+    while (OBJECT_LINK* link = findPairCellOfA(a, b)) {
+        const bool lastOfB = b->firstLink() == link->partner() && !link->partner()->next();
+        delete link;
+        ++removed;
+        if (lastOfB)
+            break;
     }
     return removed;
 }

@@ -686,9 +686,7 @@ void SolutionsGroupTreeItem::OnUpdate(Kavem::ISubject*, Kavem::IMessage* message
             return;
         auto* item = new SolutionTreeItem(solution);
         item->SetOwner(GetOwner());
-        const double price = item->GetTotalPrice();
-        auto at = std::find_if(items_.begin(), items_.end(), [&](SolutionTreeItem* other) { return other->GetTotalPrice() <= price; });
-        items_.insert(at, item);
+        items_.insert(PlaceOf(item), item);
         Send(new MessageTIAdded(item, nullptr, this));
     } else if (message->GetTypeID() == MSG_SOLUTION_DELETED) {
         Kavem::Solution* solution = static_cast<Kavem::MessageSolutionDeleted*>(message)->getSolution();

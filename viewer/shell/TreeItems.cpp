@@ -333,11 +333,17 @@ void SolutionsGroupTreeItem::Accept(Visitor* visitor, bool recurse)
         AcceptChildren(visitor);
 }
 
-void SolutionsGroupTreeItem::InsertSolution(SolutionTreeItem* item)
+std::vector<SolutionTreeItem*>::iterator SolutionsGroupTreeItem::PlaceOf(SolutionTreeItem* item)
 {
     const double price = item->GetTotalPrice();
-    auto at = std::find_if(items_.begin(), items_.end(), [&](SolutionTreeItem* other) { return other->GetTotalPrice() <= price; });
-    at = items_.insert(at, item);
+    item->SetPlacedPrice(price);
+    return std::partition_point(items_.begin(), items_.end(),
+                                [price](SolutionTreeItem* other) { return !(other->GetPlacedPrice() <= price); });
+}
+
+void SolutionsGroupTreeItem::InsertSolution(SolutionTreeItem* item)
+{
+    auto at = items_.insert(PlaceOf(item), item);
     if (!item->GetOwner())
         item->SetOwner(GetOwner());
     TreeItem* before = at == items_.begin() ? nullptr : *(at - 1);

@@ -134,6 +134,10 @@ public:
     uint64_t GetSerial() const { return serial_; }
     double GetTotalPrice() const;
     double GetTotalMass() const;
+    // The total price when its group placed the item: the key the group's
+    // list is ordered by.
+    double GetPlacedPrice() const { return placedPrice_; }
+    void SetPlacedPrice(double price) { placedPrice_ = price; }
     double GetMassChange() const override { return GetTotalMass() - storedMass_; }
     double GetPriceChange() const override { return GetTotalPrice() - storedPrice_; }
     int GetNumber() const { return number_; }
@@ -189,6 +193,7 @@ private:
     Kavem::KavemOptimizationSolution* stored_ = nullptr;
     double storedMass_ = 0;
     double storedPrice_ = 0;
+    double placedPrice_ = 0;
     int storedGradingState_ = 1;
     bool modified_ = false;
     int number_ = -1;
@@ -285,6 +290,10 @@ public:
 
     // Before the first item of a price not above the item's; announced.
     void InsertSolution(SolutionTreeItem* item);
+    // Where InsertSolution puts the item: before the first of a placed
+    // price not above its total price, which it takes as its placed price.
+    // The list stays in falling placed price, so a binary search finds it.
+    std::vector<SolutionTreeItem*>::iterator PlaceOf(SolutionTreeItem* item);
     // Removes the first item of the solution; posts 33209 in any case.
     void RemoveSolution(Kavem::Solution* solution);
     // Deletes every item, last first; posts 33209.

@@ -1,6 +1,7 @@
 #include "viewer/shell/TreeModel.h"
 
 #include "Geometry/polyhedron/Polyhedron.h"
+#include "mainlib/Desktop.h"
 #include "viewer/gem/InclusionContainer.h"
 #include "viewer/gem/PolishedSideTable.h"
 #include "viewer/gem/VitrelInclusion.h"
@@ -15,6 +16,8 @@ TreeModel::TreeModel() : root_(new RootTreeItem(this)) {}
 
 TreeModel::~TreeModel()
 {
+    // Every model's panel closes: the desktop repaints once, at the end.
+    const DesktopRepaintHold repaint;
     delete root_;
     root_ = nullptr;
     for (Kavem::KavemModel* model : models_)

@@ -19,6 +19,7 @@
 #include "optimise/ProcessEnvironment.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <utility>
 #include <vector>
@@ -260,14 +261,15 @@ int FindDiamondProcess::placeStep()
 namespace {
 
 // True when every vertex of the placed figure lies within eps of the
-// inside of the (convex) rough's side planes; an empty rough holds none.
+// inside of the (convex) rough's side planes, eps relative to the rough's
+// size (the edge of a cube of its volume); an empty rough holds none.
 bool FindDiamondInside(const DIAMOND_ENTRY& figure, const FIGURE_ENTRY& rough)
 {
-    constexpr double kFindDiamondEps = 1e-6;
     const POLYHEDRON* body = rough.placed ? rough.placed->polyhedron : nullptr;
     const POLYHEDRON* model = figure.model;
     if (!body || body->sideCount == 0 || !model || !figure.placed)
         return false;
+    const double kFindDiamondEps = 1e-6 * std::cbrt(std::fabs(body->volume()));
     const CONFORM toRough = ~rough.placed->placement;
     for (int i = 0; i < model->vertexCount; ++i) {
         const DEVORU p = toRough(figure.placed->placement(model->vertices[i]));

@@ -10,6 +10,7 @@
 #include "Diamond/CalculatorRecordConverter.h"
 #include "Diamond/CutNotImplemented.h"
 #include "document/MemoryStream.h"
+#include "document/Project.h"
 #include "Diamond/RecordArray.h"
 #include "Diamond/UserDiamond/UserDiamond.h"
 #include "Diamond/RecordBufferArray.h"
@@ -550,6 +551,38 @@ TEST_F(RecordsTest, ReferenceSizeAndRoundTripWithTheCuttingRegistered)
     EXPECT_EQ(back->cutKind(), BRILLIANT2_KIND);
     EXPECT_NEAR(Table(*back), 0.585, 1e-15);
     EXPECT_EQ(printed.text(), "");
+}
+
+// In a save pass a model's record is sized as often as asked and written
+// once: the sizes and the bytes are those made outside a pass, model by
+// model, and a model changed after its pass writes its new record.
+TEST_F(RecordsTest, ASavePassSizesAndWritesTheSameRecordsAsWithoutOne)
+{
+    std::vector<std::unique_ptr<DIAMOND_PRICE>> models;
+    std::vector<Bytes> plain;
+    for (double table : {0.53, 0.56, 0.585, 0.61}) {
+        models.push_back(Brilliant(table));
+        plain.push_back(Reference(*models.back()));
+    }
+    {
+        const SAVE_PASS pass;
+        EXPECT_NE(CurrentSavePass(), 0u);
+        MEMORY_STREAM sizing(16);
+        for (int round = 0; round < 2; ++round)
+            for (size_t i = 0; i < models.size(); ++i)
+                EXPECT_EQ(CuttingRecordSize(sizing, models[i].get()), static_cast<int>(plain[i].size())) << i;
+        for (size_t i = 0; i < models.size(); ++i)
+            EXPECT_EQ(Reference(*models[i]), plain[i]) << i;
+    }
+    EXPECT_EQ(CurrentSavePass(), 0u);
+    double wider = 0.64;
+    models[0]->setValueById(7, &wider);
+    const Bytes changed = Reference(*models[0]);
+    EXPECT_NE(changed, plain[0]);
+    const SAVE_PASS next;
+    MEMORY_STREAM sizing(16);
+    EXPECT_EQ(CuttingRecordSize(sizing, models[0].get()), static_cast<int>(changed.size()));
+    EXPECT_EQ(Reference(*models[0]), changed);
 }
 
 TEST_F(RecordsTest, OnlyTheOriginalClassRegistered)

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -76,6 +78,82 @@ TEST(NameChecker, ChangeNameRefusesTakenNamesAndChangesNothing)
     EXPECT_TRUE(checker.isFree("Diamond 2"));
     EXPECT_FALSE(checker.isFree("Elsewhere"));
     EXPECT_EQ(checker.nameCount(), 2);
+}
+
+// Names freed by removal, renaming or the registry are offered again: the
+// checker gives the lowest free number of its base, as counting up from 1
+// would, over a long mixed run.
+TEST(NameChecker, OffersTheLowestFreeNumberWhateverLeft)
+{
+    NameCheckerImp checker;
+    std::set<std::string> held, registered;
+    const auto lowestFree = [&](const std::string& base) {
+        for (long long n = 1;; ++n) {
+            const std::string name = base + " " + std::to_string(n);
+            if (!held.count(name) && !registered.count(name))
+                return name;
+        }
+    };
+    const char* bases[] = {"Solution", "Solution 1", "", "Diamond"};
+    std::mt19937 random(471);
+    std::vector<std::string> names;
+    for (int step = 0; step < 4000; ++step) {
+        const std::string base = bases[random() % 4];
+        const unsigned what = random() % 10;
+        if (what < 5 || names.empty()) {
+            const std::string expected = lowestFree(base);
+            ASSERT_EQ(Made(checker, base.c_str()), expected) << "step " << step;
+            held.insert(expected);
+            names.push_back(expected);
+        } else if (what < 7) {
+            const size_t at = random() % names.size();
+            checker.removeName(names[at].c_str());
+            held.erase(names[at]);
+            names.erase(names.begin() + static_cast<long>(at));
+        } else if (what == 7) {
+            std::string& current = names[random() % names.size()];
+            const std::string target = "Renamed " + std::to_string(step);
+            held.erase(current);
+            held.insert(target);
+            checker.changeName(current, target.c_str());
+        } else {
+            const std::string name = base + " " + std::to_string(1 + random() % 6);
+            if (registered.count(name)) {
+                unregisterModelName(name.c_str());
+                registered.erase(name);
+            } else {
+                registerModelName(name.c_str());
+                registered.insert(name);
+            }
+        }
+    }
+    for (const std::string& name : registered)
+        unregisterModelName(name.c_str());
+}
+
+// Each model takes its name in a checker of its own and registers it: a
+// new model gets the lowest number no live model holds.
+TEST(NameChecker, ModelsTakeTheLowestNumberNoLiveModelHolds)
+{
+    std::vector<std::string> live;
+    const auto takeModelName = [&live] {
+        NameCheckerImp own;
+        live.push_back(Made(own, "Model"));
+        registerModelName(live.back().c_str());
+        return live.back();
+    };
+    for (int i = 1; i <= 30; ++i)
+        EXPECT_EQ(takeModelName(), "Model " + std::to_string(i));
+    for (const char* gone : {"Model 7", "Model 3", "Model 30"})
+        unregisterModelName(gone);
+    EXPECT_EQ(takeModelName(), "Model 3");
+    EXPECT_EQ(takeModelName(), "Model 7");
+    EXPECT_EQ(takeModelName(), "Model 30");
+    EXPECT_EQ(takeModelName(), "Model 31");
+    for (const std::string& name : live)
+        unregisterModelName(name.c_str());
+    EXPECT_EQ(takeModelName(), "Model 1");
+    unregisterModelName("Model 1");
 }
 
 TEST(ApiIterators, SnapshotOfThreeWhateverTheSourceGains)

@@ -73,6 +73,60 @@ TEST(ParentChild, FlaggedChildDiesWithItsParent)
     (void)child;
 }
 
+// Unlinking removes exactly the pairs between the two, whichever list is
+// the shorter, leaves every other link in its order, and deletes only the
+// flagged far side, once, when it loses its last link.
+TEST(Unlink, RemovesOnlyThePairsBetweenTheTwo)
+{
+    int deaths = 0;
+    struct Leaf : Typed {
+        int* deaths;
+        explicit Leaf(int* d) : Typed(0x0E00, OBJECT_DELETE_UNLINKED), deaths(d) {}
+        ~Leaf() override { ++*deaths; }
+    };
+    Typed root(0x0A00), other(0x0D00);
+    std::vector<std::unique_ptr<Typed>> many;
+    for (int i = 0; i < 50; ++i) {
+        many.push_back(std::make_unique<Typed>(0x0D01));
+        LinkObjects(&root, many.back().get());
+    }
+    auto* leaf = new Leaf(&deaths);
+    LinkParentChild(&root, leaf);
+    LinkObjects(leaf, &root);
+    for (int i = 0; i < 50; ++i)
+        LinkObjects(&root, many[static_cast<size_t>(i)].get());
+    const std::vector<OBJECT*> before = targetsOf(root);
+
+    // The long list first, then the short one: neither is the leaf's last
+    // link while `other` holds one.
+    LinkObjects(leaf, &other);
+    EXPECT_EQ(UnlinkObjects(&root, leaf), 2);
+    EXPECT_EQ(deaths, 0);
+    EXPECT_EQ(targetsOf(*leaf), std::vector<OBJECT*>{&other});
+    std::vector<OBJECT*> expected;
+    for (OBJECT* target : before)
+        if (target != leaf)
+            expected.push_back(target);
+    EXPECT_EQ(targetsOf(root), expected);
+    EXPECT_EQ(UnlinkObjects(&root, leaf), 0);
+
+    // Its last link: the leaf goes, and the caller's side is untouched.
+    EXPECT_EQ(UnlinkObjects(&other, leaf), 1);
+    EXPECT_EQ(deaths, 1);
+    EXPECT_EQ(countLinks(other), 0);
+    EXPECT_EQ(targetsOf(root), expected);
+
+    // A pair of an object with itself, beside others.
+    LinkObjects(&other, &other);
+    LinkObjects(&other, &root);
+    EXPECT_EQ(UnlinkObjects(&other, &other), 1);
+    EXPECT_EQ(targetsOf(other), std::vector<OBJECT*>{&root});
+    EXPECT_EQ(UnlinkObjects(&root, &other), 1);
+    for (auto& object : many)
+        EXPECT_EQ(UnlinkObjects(object.get(), &root), 2);
+    EXPECT_EQ(countLinks(root), 0);
+}
+
 TEST(OwnerFigure, OnlyLinksToParentFiguresCount)
 {
     struct Case {

@@ -27,6 +27,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -127,6 +128,30 @@ TEST_F(SolutionItemsTest, GroupsListByPriceAndEqualPricesPutTheLaterFirst)
     EXPECT_EQ(Listed(group), (std::vector<Kavem::Solution*>{later, first, cheap}));
     EXPECT_EQ(model_->GetSolutions()->FindSolutionItem(nullptr)->GetSolution(), later);
     EXPECT_EQ(model_->GetSolutions()->FindSolutionItem(cheap)->GetSolution(), cheap);
+}
+
+// Many prices, ties among them, inserted and announced in a mixed order:
+// falling price, and of equal prices the later first, in both roads.
+TEST_F(SolutionItemsTest, GroupsKeepFallingPriceWithTiesLaterFirstOverManyInserts)
+{
+    SolutionsGroupTreeItem* announced = model_->AddSolutionsGroup("Imported");
+    std::vector<std::pair<double, Kavem::Solution*>> made;
+    for (int i = 0; i < 60; ++i) {
+        const double price = 100.0 * ((i * 37) % 11);
+        made.emplace_back(price, Add({{0.5, price}}).solution);
+        Announce(made.back().second);
+    }
+    // Made after the announcements: it lists only what it is given.
+    SolutionsGroupTreeItem* inserted = model_->AddSolutionsGroup("Imported");
+    for (const auto& [price, solution] : made)
+        inserted->InsertSolution(new SolutionTreeItem(solution));
+    std::vector<std::pair<double, Kavem::Solution*>> expected(made.rbegin(), made.rend());
+    std::stable_sort(expected.begin(), expected.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
+    std::vector<Kavem::Solution*> order;
+    for (const auto& entry : expected)
+        order.push_back(entry.second);
+    EXPECT_EQ(Listed(inserted), order);
+    EXPECT_EQ(Listed(announced), order);
 }
 
 TEST_F(SolutionItemsTest, EngineSolutionsAreListedInEveryGroupAndDeletedFromAll)

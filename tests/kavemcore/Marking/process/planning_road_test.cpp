@@ -759,6 +759,37 @@ TEST_F(PlanningRoad, ARoughOrProgramThatCannotPlanSaysSoAndAddsNoSolution)
     }
 }
 
+// A cube rough of any size gets a stone inside it: the inside check's
+// tolerance follows the rough's size.
+TEST_F(PlanningRoad, ACubeRoughOfAnySizeGetsAStoneInsideIt)
+{
+    for (const double edge : {0.02, 0.2, 2.0, 20.0}) {
+        FIGURE_ENTRY* rough = new POLYHEDRON_ENTRY(vt_test::MakeCube(edge / 2));
+        LinkObjects(&FiguresRoot, rough);
+        MarkingOutPanel* panel = project_.panels[0];
+        ASSERT_EQ(panel->solutionCount(), 0);
+        panel->setFieldObject("modelObject", rough);
+        std::vector<std::string> printed;
+        {
+            const CapturedPrints captured;
+            EXPECT_TRUE(runPanel(panel)) << edge;
+            printed = captured.lines;
+        }
+        ASSERT_EQ(panel->solutionCount(), 1) << edge << " mm: " << (printed.empty() ? "" : printed[0]);
+        std::vector<MARKING*> markings;
+        panel->getSolutions(markings);
+        ASSERT_EQ(markings.size(), 1u);
+        ASSERT_GE(markings[0]->diamondCount(), 1);
+        const DIAMOND_STORAGE& stone = *markings[0]->getDiamond(0);
+        EXPECT_GT(stone.mass, 0) << edge;
+        EXPECT_LE(WorstOutside(stone, *rough), 1e-6 * edge) << edge;
+        panel->removeSolution(markings[0]);
+        delete markings[0];
+        panel->setFieldObject("modelObject", project_.roughs[0]);
+        delete rough;
+    }
+}
+
 }  // namespace planning_road_test
 
 namespace planning_road_test {
