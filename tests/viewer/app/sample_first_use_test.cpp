@@ -11,6 +11,7 @@
 #include "ProgramUnderTest.h"
 #include "RichProject.h"
 #include "PlannedSample.h"
+#include "TempFolder.h"
 
 #include "api/DiamondImp.h"
 #include "api/FileManager.h"
@@ -50,16 +51,24 @@
 #include <wx/image.h>
 #include <wx/dcclient.h>
 #include <wx/dcmemory.h>
+#include <wx/weakref.h>
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <filesystem>
 #include <fcntl.h>
+#include <spawn.h>
 #include <sys/file.h>
+#include <sys/wait.h>
 #include <unistd.h>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
 #include <map>
+#include <sstream>
+#include <thread>
 #include <string>
 #include <vector>
 
@@ -743,6 +752,161 @@ TEST_F(PlannedSampleShown, TheTreeListsEachSolutionAndSceneFourDrawsTheBrilliant
     EXPECT_GT(stone.count, 400) << picture;
     EXPECT_GT(stone.box.width, span) << picture;
     EXPECT_GT(stone.box.height, span) << picture;
+}
+
+// ---- Closing an edited project ----
+
+// Presses Ctrl+Q in a top window as the keyboard does: through the
+// toolkit's accelerators of the window's menus. False without them.
+bool PressCtrlQ(wxWindow* window)
+{
+    using Activate = int (*)(void*, unsigned, unsigned);
+    auto activate = reinterpret_cast<Activate>(dlsym(RTLD_DEFAULT, "gtk_accel_groups_activate"));
+    constexpr unsigned KEY_Q = 0x071, CONTROL = 1u << 2;
+    return activate && activate(window->GetHandle(), KEY_Q, CONTROL);
+}
+
+std::string FileBytes(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream bytes;
+    bytes << in.rdbuf();
+    return bytes.str();
+}
+
+// The viewer of a program of its own (this one, started again for this
+// test alone): it opens the project VT_CLOSE_PROJECT, unlocks the cut
+// parameters, steps "t" up, presses Ctrl+Q and answers the question whether
+// to save with VT_CLOSE_ANSWER (save, discard or cancel). What it met goes
+// to VT_CLOSE_RESULT, one "key=value" a line; then the program ends.
+class SampleClosedByCtrlQ : public SampleFirstUse {
+protected:
+    std::string ProjectPath() override { return std::getenv("VT_CLOSE_PROJECT"); }
+    void SetUp() override
+    {
+        if (!std::getenv("VT_CLOSE_PROJECT") || !std::getenv("VT_CLOSE_ANSWER") || !std::getenv("VT_CLOSE_RESULT"))
+            GTEST_SKIP() << "started by SampleFirstUse.CtrlQAsksBeforeItDropsAnEditedSolution only";
+        SampleFirstUse::SetUp();
+    }
+};
+
+TEST_F(SampleClosedByCtrlQ, EditsAndPressesCtrlQ)
+{
+    const std::string answer = std::getenv("VT_CLOSE_ANSWER");
+    std::ofstream result(std::getenv("VT_CLOSE_RESULT"));
+    Command(32902);
+    ASSERT_TRUE(SelectDiamond());
+    CParamBand* table = UnlockedTable();
+    ASSERT_NE(table, nullptr);
+    result << "before=" << table->GetText().utf8_string() << "\n";
+    for (int i = 0; i < 3; ++i)
+        table->GetSpin()->Step(true);
+    RunUntil([] { return false; }, 30);
+    result << "edited=" << table->GetText().utf8_string() << "\n";
+    result << "modified=" << workspace_->GetDocument()->IsModified() << "\n";
+    std::vector<std::string> questions;
+    SetMessageBoxPresenter([&](const std::string& text, const std::string&, int style) {
+        if ((style & 0xF) != MB_YESNOCANCEL)
+            return DefaultButton(style);
+        questions.push_back(text);
+        return int(answer == "save" ? IDYES : answer == "discard" ? IDNO : IDCANCEL);
+    });
+    const wxWeakRef<wxWindow> frame(frame_);
+    result << "pressed=" << PressCtrlQ(frame_) << "\n";
+    const auto closed = [&] { return !frame || frame->IsBeingDeleted() || wxTheApp->IsScheduledForDestruction(frame); };
+    RunUntil(closed, answer == "cancel" ? 300 : 5000);
+    result << "questions=" << questions.size() << "\n";
+    for (const std::string& question : questions)
+        result << "question=" << question << "\n";
+    result << "closed=" << closed() << "\n";
+    result << "documents=" << wxDocManager::GetDocumentManager()->GetDocuments().GetCount() << "\n";
+    result << "end=1\n";
+    result.close();
+    // The program ends here, as the viewer does once its window is gone.
+    std::fflush(nullptr);
+    ::_exit(0);
+}
+
+// What the started viewer wrote, by key (the last line of a key wins).
+std::map<std::string, std::string> CloseRun(const std::string& project, const std::string& answer,
+                                            const std::string& resultPath)
+{
+    std::vector<std::string> env;
+    for (char** at = environ; *at; ++at)
+        if (std::strncmp(*at, "VT_CLOSE_", 9) != 0 && std::strncmp(*at, "GTEST_", 6) != 0)
+            env.emplace_back(*at);
+    env.push_back("VT_CLOSE_PROJECT=" + project);
+    env.push_back("VT_CLOSE_ANSWER=" + answer);
+    env.push_back("VT_CLOSE_RESULT=" + resultPath);
+    std::vector<char*> envp;
+    for (std::string& entry : env)
+        envp.push_back(entry.data());
+    envp.push_back(nullptr);
+    std::string program = "/proc/self/exe", filter = "--gtest_filter=SampleClosedByCtrlQ.EditsAndPressesCtrlQ";
+    char* argv[] = {program.data(), filter.data(), nullptr};
+    pid_t child = 0;
+    std::map<std::string, std::string> keys;
+    if (::posix_spawn(&child, program.c_str(), nullptr, nullptr, argv, envp.data()) != 0) {
+        ADD_FAILURE() << "the viewer could not be started again";
+        return keys;
+    }
+    int status = 0;
+    while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
+    }
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << answer << ": status " << status;
+    std::istringstream lines(FileBytes(resultPath));
+    for (std::string line; std::getline(lines, line);)
+        if (const size_t equals = line.find('='); equals != std::string::npos)
+            keys[line.substr(0, equals)] = line.substr(equals + 1);
+    return keys;
+}
+
+// Ctrl+Q on a project whose cut was edited asks whether to save it: "Yes"
+// writes a project that opens with the edit, "Cancel" keeps the viewer
+// open, "No" leaves the file as it was.
+TEST_F(SampleFirstUse, CtrlQAsksBeforeItDropsAnEditedSolution)
+{
+    vt_test::TempFolder folder;
+    const std::string saved = folder.file("Stone.vtr");
+    ASSERT_TRUE(workspace_->GetDocument()->OnSaveDocument(wxString::FromUTF8(saved)));
+    const std::string original = FileBytes(saved);
+    ASSERT_FALSE(original.empty());
+    for (const char* answer : {"cancel", "discard", "save"}) {
+        SCOPED_TRACE(answer);
+        const std::string project = folder.file(std::string(answer) + ".vtr");
+        std::filesystem::copy_file(saved, project);
+        std::map<std::string, std::string> met = CloseRun(project, answer, folder.file(std::string(answer) + ".txt"));
+        ASSERT_EQ(met["end"], "1") << "the started viewer did not reach Ctrl+Q";
+        EXPECT_NE(met["edited"], met["before"]);
+        EXPECT_EQ(met["modified"], "1");
+        EXPECT_EQ(met["pressed"], "1");
+        ASSERT_EQ(met["questions"], "1");
+        EXPECT_EQ(met["question"], "Save changes to " + std::string(answer) + ".vtr?");
+        EXPECT_EQ(met["closed"], std::string(answer) == "cancel" ? "0" : "1");
+        EXPECT_EQ(met["documents"], std::string(answer) == "cancel" ? "1" : "0");
+        if (std::string(answer) != "save") {
+            EXPECT_TRUE(FileBytes(project) == original) << "the file changed";
+            continue;
+        }
+        EXPECT_FALSE(FileBytes(project) == original) << "the file is as it was";
+        // Opened again, the project shows the edited value.
+        ASSERT_NE(app_->GetDocTemplate()->OpenDocumentFile(project), nullptr);
+        RunUntil([] { return false; }, 50);
+        Command(32902);
+        ASSERT_TRUE(SelectDiamond());
+        auto* panel = dynamic_cast<CParametricPanel*>(workspace_->FindPanel(PANEL_PARAMETRIC));
+        ASSERT_NE(panel, nullptr);
+        std::string shown;
+        RunUntil(
+            [&] {
+                for (CParamBand* band : panel->GetBinder().Bands())
+                    if (band->IsBandShown() && band->GetLabelControl() && band->GetLabelControl()->GetLabel() == "t")
+                        shown = band->GetText().utf8_string();
+                return shown == met["edited"];
+            },
+            2000);
+        EXPECT_EQ(shown, met["edited"]);
+    }
 }
 
 }  // namespace sample_first_use_test

@@ -539,6 +539,9 @@ void CParametricPanel::OnValueChanged(CParamBand* band, int kind)
             parametric.face->isValid()) {
             parametric.face->recalculate();
             parametric.face->apply();
+            // The project holds the edited cut now: closing asks to save it.
+            if (CVitrelDoc* document = GetOwner() ? GetOwner()->GetDocument() : nullptr)
+                document->Modify(true);
             TreeItem* marked = MarkedItem(model_);
             const TIConvertorVisitor converted(marked);
             if (converted.diamond && converted.diamond->GetDiamond() == diamond_) {
