@@ -12,6 +12,7 @@
 #include "RichProject.h"
 #include "PlannedSample.h"
 #include "TempFolder.h"
+#include "ToolkitComplaints.h"
 
 #include "api/DiamondImp.h"
 #include "api/FileManager.h"
@@ -40,6 +41,7 @@
 #include "viewer/shell/controls/ParamBand.h"
 #include "viewer/shell/dialogs/SmallDialogs.h"
 #include "viewer/shell/panels/ParametricPanel.h"
+#include "viewer/shell/panels/ParamSheet.h"
 #include "viewer/shell/tree/TreeBar.h"
 
 #include <wx/checkbox.h>
@@ -752,6 +754,121 @@ TEST_F(PlannedSampleShown, TheTreeListsEachSolutionAndSceneFourDrawsTheBrilliant
     EXPECT_GT(stone.count, 400) << picture;
     EXPECT_GT(stone.box.width, span) << picture;
     EXPECT_GT(stone.box.height, span) << picture;
+}
+
+// Turns the wheel once over a window (down or up) as the X server reports
+// it: a scroll event the toolkit dispatches to the window's widget.
+bool TurnWheel(wxWindow* window, bool down)
+{
+    // The toolkit's scroll event record.
+    struct ScrollEvent {
+        int type;
+        void* window;
+        signed char sendEvent;
+        uint32_t time;
+        double x, y;
+        unsigned state;
+        int direction;
+        void* device;
+        double xRoot, yRoot, deltaX, deltaY;
+        unsigned isStop : 1;
+    };
+    auto find = [](const char* name) { return dlsym(RTLD_DEFAULT, name); };
+    auto newEvent = reinterpret_cast<ScrollEvent* (*)(int)>(find("gdk_event_new"));
+    auto freeEvent = reinterpret_cast<void (*)(ScrollEvent*)>(find("gdk_event_free"));
+    auto setDevice = reinterpret_cast<void (*)(ScrollEvent*, void*)>(find("gdk_event_set_device"));
+    auto display = reinterpret_cast<void* (*)()>(find("gdk_display_get_default"));
+    auto seat = reinterpret_cast<void* (*)(void*)>(find("gdk_display_get_default_seat"));
+    auto pointer = reinterpret_cast<void* (*)(void*)>(find("gdk_seat_get_pointer"));
+    auto dispatch = reinterpret_cast<void (*)(ScrollEvent*)>(find("gtk_main_do_event"));
+    auto ref = reinterpret_cast<void* (*)(void*)>(find("g_object_ref"));
+    void* target = window->GTKGetDrawingWindow();
+    if (!newEvent || !freeEvent || !setDevice || !display || !seat || !pointer || !dispatch || !ref || !target)
+        return false;
+    constexpr int GDK_SCROLL = 31, SCROLL_UP = 0, SCROLL_DOWN = 1;
+    ScrollEvent* event = newEvent(GDK_SCROLL);
+    event->window = ref(target);
+    event->sendEvent = 1;
+    event->time = 0;
+    event->x = window->GetClientSize().x / 2;
+    event->y = window->GetClientSize().y / 2;
+    const wxPoint root = window->ClientToScreen(wxPoint(int(event->x), int(event->y)));
+    event->xRoot = root.x;
+    event->yRoot = root.y;
+    event->direction = down ? SCROLL_DOWN : SCROLL_UP;
+    setDevice(event, pointer(seat(display())));
+    dispatch(event);
+    freeEvent(event);
+    return true;
+}
+
+// ---- The unlocked parametric panel in a short window ----
+
+// The unlocked panel's page scrolled by the wheel, in a window short
+// enough for its rows to scroll, then resized and maximised: the toolkit
+// accepts every size and the rows are drawn.
+TEST_F(SampleFirstUse, TheUnlockedParametricPanelScrollsAndResizesWithoutComplaints)
+{
+    Command(32902);
+    ASSERT_TRUE(SelectDiamond());
+    ASSERT_NE(UnlockedTable(), nullptr);
+    auto* panel = dynamic_cast<CParametricPanel*>(workspace_->FindPanel(PANEL_PARAMETRIC));
+    ASSERT_NE(panel, nullptr);
+    CParamPage* page = panel->GetSheet()->GetParamPage(0);
+    ASSERT_NE(page, nullptr);
+    ToolkitComplaints complaints;
+    if (frame_->IsMaximized())
+        frame_->Maximize(false);
+    frame_->SetSize(1100, 600);
+    RunUntil([this] { return frame_->GetSize() == wxSize(1100, 600); }, 3000);
+    RunUntil([] { return false; }, 200);
+    ASSERT_GT(page->GetVirtualSize().y, page->GetClientSize().y) << "the rows fit: nothing to scroll";
+    // The wheel as the toolkit has it from the X server: scroll events of
+    // the pointer on the page's window.
+    for (int turn = 0; turn < 3; ++turn) {
+        const wxPoint before = page->GetViewStart();
+        // Down twice, up once: the page stays scrolled.
+        ASSERT_TRUE(TurnWheel(page, turn < 2));
+        RunUntil([&] { return page->GetViewStart() != before; }, 1000);
+        EXPECT_NE(page->GetViewStart(), before) << "turn " << turn;
+    }
+    frame_->SetSize(1000, 560);
+    RunUntil([this] { return frame_->GetSize() == wxSize(1000, 560); }, 3000);
+    frame_->SetSize(1100, 600);
+    RunUntil([this] { return frame_->GetSize() == wxSize(1100, 600); }, 3000);
+    frame_->Maximize(true);
+    RunUntil([this] { return frame_->IsMaximized() && frame_->GetSize().x > 1100; }, 3000);
+    RunUntil([] { return false; }, 300);
+    std::string said;
+    for (const std::string& message : complaints.messages)
+        said += message + "\n";
+    EXPECT_TRUE(complaints.messages.empty()) << said;
+    // Each shown row's value on the screen: its text drawn, not a blank.
+    // Other test programs' windows may cover the frame for a moment: it
+    // is raised and read again until every row shows or a while passes.
+    std::vector<CParamBand*> shown;
+    for (CParamBand* band : panel->GetBinder().Bands())
+        if (band->IsBandShown() && band->GetParent() == page->GetRows() && band->IsShownOnScreen())
+            shown.push_back(band);
+    std::vector<std::string> blank;
+    for (int attempt = 0; attempt < 20; ++attempt) {
+        frame_->Raise();
+        RunUntil([] { return false; }, 50);
+        blank.clear();
+        for (CParamBand* band : shown) {
+            const wxImage drawn = OnScreen(band);
+            if (app_->IsOneColour(drawn))
+                blank.push_back(band->GetLabelControl()->GetLabel().utf8_string() + " " + Keep(drawn, "parameter-row"));
+        }
+        if (blank.empty())
+            break;
+    }
+    for (const std::string& row : blank)
+        ADD_FAILURE() << "blank row " << row;
+    const size_t rows = shown.size();
+    EXPECT_GT(rows, 3u);
+    frame_->Maximize(false);
+    RunUntil([] { return false; }, 100);
 }
 
 // ---- Closing an edited project ----
