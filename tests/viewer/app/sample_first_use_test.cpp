@@ -684,21 +684,12 @@ TEST_F(SampleFirstUse, TheSceneMenuOpensTheHdrPanelOverTheActiveScene)
         ASSERT_TRUE(choose.seen);
     }
     EXPECT_EQ(view->GetCamera()->lightingType, 1);
-    // Two turns of the wheel towards the user: the sample's small stone,
-    // bright on the light field of the lighting, grows to be judged.
-    for (int turn = 0; turn < 2; ++turn) {
-        wxMouseEvent wheel(wxEVT_MOUSEWHEEL);
-        wheel.SetEventObject(panel);
-        wheel.m_wheelRotation = -120;
-        wheel.m_wheelDelta = 120;
-        panel->GetEventHandler()->ProcessEvent(wheel);
-    }
     // The picture once two readings in a row agree and show the stone (the
     // renderer fills its picture progressively and may pause between
     // passes, so an agreeing pair alone can be a partial picture).
     wxImage shown, last;
     for (int i = 0; i < 60 &&
-         !(shown.IsOk() && last.IsOk() && Differing(shown, last) == 0 && UnlikeBackground(shown).count > 2000);
+         !(shown.IsOk() && last.IsOk() && Differing(shown, last) == 0 && UnlikeBackground(shown).count > 10000);
          ++i) {
         last = shown;
         panel->Refresh();
@@ -706,9 +697,10 @@ TEST_F(SampleFirstUse, TheSceneMenuOpensTheHdrPanelOverTheActiveScene)
         shown = OnScreen(panel);
     }
     const std::string picture = Keep(shown, "hdr-panel");
-    // Not one colour, and no tint over the picture.
+    // The default view frames the stone, not one colour and no tint over
+    // the picture.
     const Colouring colouring = ColouringOf(shown);
-    EXPECT_GT(UnlikeBackground(shown).count, 2000) << picture;
+    EXPECT_GT(UnlikeBackground(shown).count, 10000) << picture;
     EXPECT_LT(colouring.commonest, 0.99) << picture;
     EXPECT_LE(colouring.saturation, 0.20) << picture;
     // Chosen again, the panel goes and the scene draws itself.
