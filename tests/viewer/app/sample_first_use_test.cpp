@@ -808,6 +808,25 @@ TEST_F(SampleFirstUse, TheUnlockedParametricPanelScrollsAndResizesWithoutComplai
     ASSERT_NE(panel, nullptr);
     CParamPage* page = panel->GetSheet()->GetParamPage(0);
     ASSERT_NE(page, nullptr);
+    // The frame is given back as it was found: other tests judge scenes
+    // of its size.
+    struct Restore {
+        wxFrame* frame;
+        const bool maximised = frame->IsMaximized();
+        const wxRect rect = frame->GetRect();
+        ~Restore()
+        {
+            frame->Maximize(false);
+            RunUntil([this] { return !frame->IsMaximized(); }, 3000);
+            frame->SetSize(rect);
+            RunUntil([this] { return frame->GetSize() == rect.GetSize(); }, 3000);
+            if (maximised) {
+                frame->Maximize(true);
+                RunUntil([this] { return frame->IsMaximized(); }, 3000);
+            }
+            RunUntil([] { return false; }, 100);
+        }
+    } const restore{frame_};
     ToolkitComplaints complaints;
     if (frame_->IsMaximized())
         frame_->Maximize(false);
@@ -859,8 +878,6 @@ TEST_F(SampleFirstUse, TheUnlockedParametricPanelScrollsAndResizesWithoutComplai
         ADD_FAILURE() << "blank row " << row;
     const size_t rows = shown.size();
     EXPECT_GT(rows, 3u);
-    frame_->Maximize(false);
-    RunUntil([] { return false; }, 100);
 }
 
 // ---- Closing an edited project ----
