@@ -1,6 +1,7 @@
 #include "rendering/shell/RenderingPanel.h"
 
 #include "rendering/scene/HdrLighting.h"
+#include "gemrender/diamond/UserDiamond.h"
 #include "gemrender/scene/Scene1.h"
 #include "rendering/common/FpMask.h"
 #include "rendering/common/Guarded.h"
@@ -162,6 +163,7 @@ void CTessimorPanel::OnEvent(int code, intptr_t parameter)
             break;
         case 2:
             CGenericHDRRenderingView::SetBackgroundMode(0);
+            framed_ = false;
             changed(true);
             break;
         case 5:
@@ -190,9 +192,9 @@ void CTessimorPanel::OnEvent(int code, intptr_t parameter)
         case 1027:
             if (given) {
                 if (value == 0)
-                    SetHalfSize(HalfSize() * 0.8);
+                    zoom(0.8);
                 else if (value == 1)
-                    SetHalfSize(HalfSize() * 1.25);
+                    zoom(1.25);
                 changed(true);
             }
             break;
@@ -228,7 +230,15 @@ void CTessimorPanel::reloadActiveDiamond()
     IVitrelDiamondAutomation* diamond = solutions ? solutions->GetActiveDiamond() : nullptr;
     if (!diamond)
         return;
-    LoadActiveDiamond(diamond);
+    // A panel just shown frames its stone: the default half-size, which
+    // suits a stone of the default diameter, in proportion to the stone's.
+    if (LoadActiveDiamond(diamond) && !framed_ && document_) {
+        constexpr double kDefaultDiameter = 6.0;  // a new diamond's, in millimetres
+        const double diameter = document_->Diamond().size;
+        if (diameter > 0 && std::isfinite(diameter))
+            SetHalfSize(kDefaultHalfSize * diameter / kDefaultDiameter);
+        framed_ = true;
+    }
     diamond->Release();
 }
 
@@ -399,8 +409,14 @@ void CTessimorPanel::onWheel(wxMouseEvent& event)
     const int delta = event.GetWheelRotation();
     if (delta == 0)
         return;
-    SetHalfSize(HalfSize() * (delta > 0 ? 1.25 : 0.8));
+    zoom(delta > 0 ? 1.25 : 0.8);
     changed(true);
+}
+
+void CTessimorPanel::zoom(double factor)
+{
+    SetHalfSize(HalfSize() * factor);
+    framed_ = true;
 }
 
 void CTessimorPanel::onContextMenu(wxContextMenuEvent& event)

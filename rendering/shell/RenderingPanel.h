@@ -56,6 +56,8 @@ private:
     void showPicture(wxDC& dc);
     void drawText(wxDC& dc, const wxString& text, bool fill, uint32_t fillColour, bool box, uint32_t textColour);
     void changed(bool erase);
+    // Zooms by the factor of the half-size; the user's zoom stays.
+    void zoom(double factor);
 
     void onSize(wxSizeEvent& event);
     void onPaint(wxPaintEvent& event);
@@ -73,6 +75,9 @@ private:
     uint8_t firstPaint_ = 1;
     uint8_t notice_ = 0;
     uint8_t busy_ = 0;
+    // Whether the shown panel's half-size was fitted to its stone (or
+    // zoomed by the user) since it was shown.
+    bool framed_ = false;
     wxPoint lastMouse_;
     Picture picture_;
     int invalidations_ = 0;

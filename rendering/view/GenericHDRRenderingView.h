@@ -38,6 +38,8 @@ struct Picture {
 class CGenericHDRRenderingView : public CRenderingView {
 public:
     enum : int { kSourceDefault = 0, kSourceHostDiamond = 1, kSourceExplicit = 2 };
+    // Half the extent of the view volume a new view starts with.
+    static constexpr double kDefaultHalfSize = 5.0;
 
     // Takes a reference on the automation (which may be null) and connects
     // without messages; hands the automation to the region manager when it
@@ -135,7 +137,7 @@ private:
     IVitrelInclusionAutomation* inclusions_ = nullptr;
     IVitrelSolutionAutomation* solutions_ = nullptr;
     IVitrelDiamondAutomation* shown_ = nullptr;
-    double halfSize_ = 5.0;
+    double halfSize_ = kDefaultHalfSize;
     bool ready_ = false;
     int backgroundMode_ = 0;
     double background_[3] = {0, 0, 0};

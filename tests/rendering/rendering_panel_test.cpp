@@ -1,5 +1,6 @@
 // The "Rendering" panel in a test host window under an X display: host
 // events, what a paint shows, the mouse and what goes to the host.
+#include "gemrender/diamond/UserDiamond.h"
 #include "HostFaces.h"
 
 #include "gemrender/RenderBody.h"
@@ -233,6 +234,32 @@ TEST_F(PanelTest, TheActiveDiamondIsDrawnAsWideAsTheClientRoundedUpToFour)
     EXPECT_EQ(p.LastPicture().height, 70);
     EXPECT_EQ(p.ChangeFlags(), 0u) << "cleared after the paint";
     EXPECT_EQ(p.PlacementSource(), CGenericHDRRenderingView::kSourceHostDiamond);
+}
+
+TEST_F(PanelTest, AShownPanelFramesItsStoneAndKeepsTheUsersZoom)
+{
+    solutions.active = &diamond;
+    CTessimorPanel& p = makePanel();
+    p.SetClientSize(64, 64);
+    paint(p);
+    ASSERT_TRUE(p.IsReady());
+    // The default half-size suits a stone of a new diamond's diameter.
+    const double diameter = doc->Diamond().size;
+    ASSERT_GT(diameter, 0);
+    const double framed = CGenericHDRRenderingView::kDefaultHalfSize * diameter / gemrender::DIAMOND().size;
+    EXPECT_DOUBLE_EQ(p.HalfSize(), framed);
+    // A zoom of the user stays through a reload of the stone.
+    mouse(p, wxEVT_MOUSEWHEEL, 10, 10, -120);
+    EXPECT_DOUBLE_EQ(p.HalfSize(), framed * 0.8);
+    const unsigned none = 0;
+    p.OnEvent(257, reinterpret_cast<intptr_t>(&none));
+    paint(p);
+    EXPECT_DOUBLE_EQ(p.HalfSize(), framed * 0.8);
+    // Shown again, it frames the stone again.
+    p.OnEvent(2, 0);
+    p.OnEvent(257, reinterpret_cast<intptr_t>(&none));
+    paint(p);
+    EXPECT_DOUBLE_EQ(p.HalfSize(), framed);
 }
 
 TEST_F(PanelTest, DragTurnsTheStoneAndTheHostsDiamond)

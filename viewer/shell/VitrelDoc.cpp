@@ -146,6 +146,8 @@ bool CVitrelDoc::FinishRead(const std::string& path, int result, bool imported)
     // rather than writing over the planning project; its frame shows the
     // title the import gave.
     SetFilename(imported ? wxString() : wxString::FromUTF8(path), true);
+    // A project read from its file saves back to it.
+    SetDocumentSaved(!imported);
     Modify(false);
     UpdateAllViews();
     return true;
@@ -179,7 +181,18 @@ bool CVitrelDoc::OnSaveDocument(const wxString& name)
         return false;
     Modify(false);
     SetFilename(name, true);
+    SetDocumentSaved(true);
     return true;
+}
+
+bool CVitrelDoc::SaveAs()
+{
+    if (MessageBoxesToLog()) {
+        std::fprintf(stderr, "VitrelViewer: %s not saved: no file to save it in was named\n",
+                     GetUserReadableName().utf8_string().c_str());
+        return false;
+    }
+    return wxDocument::SaveAs();
 }
 
 namespace {

@@ -96,6 +96,9 @@ public:
     // Writes the project (.vtrz through the compression module) to a
     // temporary file renamed over the target when whole.
     bool OnSaveDocument(const wxString& path) override;
+    // Asks for the file to save a project without one under; with boxes
+    // to the log (no one to ask) nothing is written and it says so.
+    bool SaveAs() override;
     const std::string& GetProjectPath() const { return projectPath_; }
 
     static void SetProjectRoads(ProjectRoads* roads);

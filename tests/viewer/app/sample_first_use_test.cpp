@@ -11,6 +11,8 @@
 #include "ProgramUnderTest.h"
 #include "RichProject.h"
 #include "PlannedSample.h"
+#include "TempFolder.h"
+#include "ToolkitComplaints.h"
 
 #include "api/DiamondImp.h"
 #include "api/FileManager.h"
@@ -39,6 +41,7 @@
 #include "viewer/shell/controls/ParamBand.h"
 #include "viewer/shell/dialogs/SmallDialogs.h"
 #include "viewer/shell/panels/ParametricPanel.h"
+#include "viewer/shell/panels/ParamSheet.h"
 #include "viewer/shell/tree/TreeBar.h"
 
 #include <wx/checkbox.h>
@@ -50,16 +53,24 @@
 #include <wx/image.h>
 #include <wx/dcclient.h>
 #include <wx/dcmemory.h>
+#include <wx/weakref.h>
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <filesystem>
 #include <fcntl.h>
+#include <spawn.h>
 #include <sys/file.h>
+#include <sys/wait.h>
 #include <unistd.h>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
 #include <map>
+#include <sstream>
+#include <thread>
 #include <string>
 #include <vector>
 
@@ -673,21 +684,12 @@ TEST_F(SampleFirstUse, TheSceneMenuOpensTheHdrPanelOverTheActiveScene)
         ASSERT_TRUE(choose.seen);
     }
     EXPECT_EQ(view->GetCamera()->lightingType, 1);
-    // Two turns of the wheel towards the user: the sample's small stone,
-    // bright on the light field of the lighting, grows to be judged.
-    for (int turn = 0; turn < 2; ++turn) {
-        wxMouseEvent wheel(wxEVT_MOUSEWHEEL);
-        wheel.SetEventObject(panel);
-        wheel.m_wheelRotation = -120;
-        wheel.m_wheelDelta = 120;
-        panel->GetEventHandler()->ProcessEvent(wheel);
-    }
     // The picture once two readings in a row agree and show the stone (the
     // renderer fills its picture progressively and may pause between
     // passes, so an agreeing pair alone can be a partial picture).
     wxImage shown, last;
     for (int i = 0; i < 60 &&
-         !(shown.IsOk() && last.IsOk() && Differing(shown, last) == 0 && UnlikeBackground(shown).count > 2000);
+         !(shown.IsOk() && last.IsOk() && Differing(shown, last) == 0 && UnlikeBackground(shown).count > 10000);
          ++i) {
         last = shown;
         panel->Refresh();
@@ -695,9 +697,10 @@ TEST_F(SampleFirstUse, TheSceneMenuOpensTheHdrPanelOverTheActiveScene)
         shown = OnScreen(panel);
     }
     const std::string picture = Keep(shown, "hdr-panel");
-    // Not one colour, and no tint over the picture.
+    // The default view frames the stone, not one colour and no tint over
+    // the picture.
     const Colouring colouring = ColouringOf(shown);
-    EXPECT_GT(UnlikeBackground(shown).count, 2000) << picture;
+    EXPECT_GT(UnlikeBackground(shown).count, 10000) << picture;
     EXPECT_LT(colouring.commonest, 0.99) << picture;
     EXPECT_LE(colouring.saturation, 0.20) << picture;
     // Chosen again, the panel goes and the scene draws itself.
@@ -743,6 +746,293 @@ TEST_F(PlannedSampleShown, TheTreeListsEachSolutionAndSceneFourDrawsTheBrilliant
     EXPECT_GT(stone.count, 400) << picture;
     EXPECT_GT(stone.box.width, span) << picture;
     EXPECT_GT(stone.box.height, span) << picture;
+}
+
+// Turns the wheel once over a window (down or up) as the X server reports
+// it: a scroll event the toolkit dispatches to the window's widget.
+bool TurnWheel(wxWindow* window, bool down)
+{
+    // The toolkit's scroll event record.
+    struct ScrollEvent {
+        int type;
+        void* window;
+        signed char sendEvent;
+        uint32_t time;
+        double x, y;
+        unsigned state;
+        int direction;
+        void* device;
+        double xRoot, yRoot, deltaX, deltaY;
+        unsigned isStop : 1;
+    };
+    auto find = [](const char* name) { return dlsym(RTLD_DEFAULT, name); };
+    auto newEvent = reinterpret_cast<ScrollEvent* (*)(int)>(find("gdk_event_new"));
+    auto freeEvent = reinterpret_cast<void (*)(ScrollEvent*)>(find("gdk_event_free"));
+    auto setDevice = reinterpret_cast<void (*)(ScrollEvent*, void*)>(find("gdk_event_set_device"));
+    auto display = reinterpret_cast<void* (*)()>(find("gdk_display_get_default"));
+    auto seat = reinterpret_cast<void* (*)(void*)>(find("gdk_display_get_default_seat"));
+    auto pointer = reinterpret_cast<void* (*)(void*)>(find("gdk_seat_get_pointer"));
+    auto dispatch = reinterpret_cast<void (*)(ScrollEvent*)>(find("gtk_main_do_event"));
+    auto ref = reinterpret_cast<void* (*)(void*)>(find("g_object_ref"));
+    void* target = window->GTKGetDrawingWindow();
+    if (!newEvent || !freeEvent || !setDevice || !display || !seat || !pointer || !dispatch || !ref || !target)
+        return false;
+    constexpr int GDK_SCROLL = 31, SCROLL_UP = 0, SCROLL_DOWN = 1;
+    ScrollEvent* event = newEvent(GDK_SCROLL);
+    event->window = ref(target);
+    event->sendEvent = 1;
+    event->time = 0;
+    event->x = window->GetClientSize().x / 2;
+    event->y = window->GetClientSize().y / 2;
+    const wxPoint root = window->ClientToScreen(wxPoint(int(event->x), int(event->y)));
+    event->xRoot = root.x;
+    event->yRoot = root.y;
+    event->direction = down ? SCROLL_DOWN : SCROLL_UP;
+    setDevice(event, pointer(seat(display())));
+    dispatch(event);
+    freeEvent(event);
+    return true;
+}
+
+// ---- The unlocked parametric panel in a short window ----
+
+// The unlocked panel's page scrolled by the wheel, in a window short
+// enough for its rows to scroll, then resized and maximised: the toolkit
+// accepts every size and the rows are drawn.
+TEST_F(SampleFirstUse, TheUnlockedParametricPanelScrollsAndResizesWithoutComplaints)
+{
+    Command(32902);
+    ASSERT_TRUE(SelectDiamond());
+    ASSERT_NE(UnlockedTable(), nullptr);
+    auto* panel = dynamic_cast<CParametricPanel*>(workspace_->FindPanel(PANEL_PARAMETRIC));
+    ASSERT_NE(panel, nullptr);
+    CParamPage* page = panel->GetSheet()->GetParamPage(0);
+    ASSERT_NE(page, nullptr);
+    // The frame is given back as it was found: other tests judge scenes
+    // of its size.
+    struct Restore {
+        wxFrame* frame;
+        const bool maximised = frame->IsMaximized();
+        const wxRect rect = frame->GetRect();
+        ~Restore()
+        {
+            frame->Maximize(false);
+            RunUntil([this] { return !frame->IsMaximized(); }, 3000);
+            frame->SetSize(rect);
+            RunUntil([this] { return frame->GetSize() == rect.GetSize(); }, 3000);
+            if (maximised) {
+                frame->Maximize(true);
+                RunUntil([this] { return frame->IsMaximized(); }, 3000);
+            }
+            RunUntil([] { return false; }, 100);
+        }
+    } const restore{frame_};
+    ToolkitComplaints complaints;
+    if (frame_->IsMaximized())
+        frame_->Maximize(false);
+    frame_->SetSize(1100, 600);
+    RunUntil([this] { return frame_->GetSize() == wxSize(1100, 600); }, 3000);
+    RunUntil([] { return false; }, 200);
+    ASSERT_GT(page->GetVirtualSize().y, page->GetClientSize().y) << "the rows fit: nothing to scroll";
+    // The wheel as the toolkit has it from the X server: scroll events of
+    // the pointer on the page's window.
+    for (int turn = 0; turn < 3; ++turn) {
+        const wxPoint before = page->GetViewStart();
+        // Down twice, up once: the page stays scrolled.
+        ASSERT_TRUE(TurnWheel(page, turn < 2));
+        RunUntil([&] { return page->GetViewStart() != before; }, 1000);
+        EXPECT_NE(page->GetViewStart(), before) << "turn " << turn;
+    }
+    frame_->SetSize(1000, 560);
+    RunUntil([this] { return frame_->GetSize() == wxSize(1000, 560); }, 3000);
+    frame_->SetSize(1100, 600);
+    RunUntil([this] { return frame_->GetSize() == wxSize(1100, 600); }, 3000);
+    frame_->Maximize(true);
+    RunUntil([this] { return frame_->IsMaximized() && frame_->GetSize().x > 1100; }, 3000);
+    RunUntil([] { return false; }, 300);
+    std::string said;
+    for (const std::string& message : complaints.messages)
+        said += message + "\n";
+    EXPECT_TRUE(complaints.messages.empty()) << said;
+    // Each shown row's value on the screen: its text drawn, not a blank.
+    // Other test programs' windows may cover the frame for a moment: it
+    // is raised and read again until every row shows or a while passes.
+    std::vector<CParamBand*> shown;
+    for (CParamBand* band : panel->GetBinder().Bands())
+        if (band->IsBandShown() && band->GetParent() == page->GetRows() && band->IsShownOnScreen())
+            shown.push_back(band);
+    std::vector<std::string> blank;
+    for (int attempt = 0; attempt < 20; ++attempt) {
+        frame_->Raise();
+        RunUntil([] { return false; }, 50);
+        blank.clear();
+        for (CParamBand* band : shown) {
+            const wxImage drawn = OnScreen(band);
+            if (app_->IsOneColour(drawn))
+                blank.push_back(band->GetLabelControl()->GetLabel().utf8_string() + " " + Keep(drawn, "parameter-row"));
+        }
+        if (blank.empty())
+            break;
+    }
+    for (const std::string& row : blank)
+        ADD_FAILURE() << "blank row " << row;
+    const size_t rows = shown.size();
+    EXPECT_GT(rows, 3u);
+}
+
+// ---- Closing an edited project ----
+
+// Presses Ctrl+Q in a top window as the keyboard does: through the
+// toolkit's accelerators of the window's menus. False without them.
+bool PressCtrlQ(wxWindow* window)
+{
+    using Activate = int (*)(void*, unsigned, unsigned);
+    auto activate = reinterpret_cast<Activate>(dlsym(RTLD_DEFAULT, "gtk_accel_groups_activate"));
+    constexpr unsigned KEY_Q = 0x071, CONTROL = 1u << 2;
+    return activate && activate(window->GetHandle(), KEY_Q, CONTROL);
+}
+
+std::string FileBytes(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream bytes;
+    bytes << in.rdbuf();
+    return bytes.str();
+}
+
+// The viewer of a program of its own (this one, started again for this
+// test alone): it opens the project VT_CLOSE_PROJECT, unlocks the cut
+// parameters, steps "t" up, presses Ctrl+Q and answers the question whether
+// to save with VT_CLOSE_ANSWER (save, discard or cancel). What it met goes
+// to VT_CLOSE_RESULT, one "key=value" a line; then the program ends.
+class SampleClosedByCtrlQ : public SampleFirstUse {
+protected:
+    std::string ProjectPath() override { return std::getenv("VT_CLOSE_PROJECT"); }
+    void SetUp() override
+    {
+        if (!std::getenv("VT_CLOSE_PROJECT") || !std::getenv("VT_CLOSE_ANSWER") || !std::getenv("VT_CLOSE_RESULT"))
+            GTEST_SKIP() << "started by SampleFirstUse.CtrlQAsksBeforeItDropsAnEditedSolution only";
+        SampleFirstUse::SetUp();
+    }
+};
+
+TEST_F(SampleClosedByCtrlQ, EditsAndPressesCtrlQ)
+{
+    const std::string answer = std::getenv("VT_CLOSE_ANSWER");
+    std::ofstream result(std::getenv("VT_CLOSE_RESULT"));
+    Command(32902);
+    ASSERT_TRUE(SelectDiamond());
+    CParamBand* table = UnlockedTable();
+    ASSERT_NE(table, nullptr);
+    result << "before=" << table->GetText().utf8_string() << "\n";
+    for (int i = 0; i < 3; ++i)
+        table->GetSpin()->Step(true);
+    RunUntil([] { return false; }, 30);
+    result << "edited=" << table->GetText().utf8_string() << "\n";
+    result << "modified=" << workspace_->GetDocument()->IsModified() << "\n";
+    std::vector<std::string> questions;
+    SetMessageBoxPresenter([&](const std::string& text, const std::string&, int style) {
+        if ((style & 0xF) != MB_YESNOCANCEL)
+            return DefaultButton(style);
+        questions.push_back(text);
+        return int(answer == "save" ? IDYES : answer == "discard" ? IDNO : IDCANCEL);
+    });
+    const wxWeakRef<wxWindow> frame(frame_);
+    result << "pressed=" << PressCtrlQ(frame_) << "\n";
+    const auto closed = [&] { return !frame || frame->IsBeingDeleted() || wxTheApp->IsScheduledForDestruction(frame); };
+    RunUntil(closed, answer == "cancel" ? 300 : 5000);
+    result << "questions=" << questions.size() << "\n";
+    for (const std::string& question : questions)
+        result << "question=" << question << "\n";
+    result << "closed=" << closed() << "\n";
+    result << "documents=" << wxDocManager::GetDocumentManager()->GetDocuments().GetCount() << "\n";
+    result << "end=1\n";
+    result.close();
+    // The program ends here, as the viewer does once its window is gone.
+    std::fflush(nullptr);
+    ::_exit(0);
+}
+
+// What the started viewer wrote, by key (the last line of a key wins).
+std::map<std::string, std::string> CloseRun(const std::string& project, const std::string& answer,
+                                            const std::string& resultPath)
+{
+    std::vector<std::string> env;
+    for (char** at = environ; *at; ++at)
+        if (std::strncmp(*at, "VT_CLOSE_", 9) != 0 && std::strncmp(*at, "GTEST_", 6) != 0)
+            env.emplace_back(*at);
+    env.push_back("VT_CLOSE_PROJECT=" + project);
+    env.push_back("VT_CLOSE_ANSWER=" + answer);
+    env.push_back("VT_CLOSE_RESULT=" + resultPath);
+    std::vector<char*> envp;
+    for (std::string& entry : env)
+        envp.push_back(entry.data());
+    envp.push_back(nullptr);
+    std::string program = "/proc/self/exe", filter = "--gtest_filter=SampleClosedByCtrlQ.EditsAndPressesCtrlQ";
+    char* argv[] = {program.data(), filter.data(), nullptr};
+    pid_t child = 0;
+    std::map<std::string, std::string> keys;
+    if (::posix_spawn(&child, program.c_str(), nullptr, nullptr, argv, envp.data()) != 0) {
+        ADD_FAILURE() << "the viewer could not be started again";
+        return keys;
+    }
+    int status = 0;
+    while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
+    }
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << answer << ": status " << status;
+    std::istringstream lines(FileBytes(resultPath));
+    for (std::string line; std::getline(lines, line);)
+        if (const size_t equals = line.find('='); equals != std::string::npos)
+            keys[line.substr(0, equals)] = line.substr(equals + 1);
+    return keys;
+}
+
+// Ctrl+Q on a project whose cut was edited asks whether to save it: "Yes"
+// writes a project that opens with the edit, "Cancel" keeps the viewer
+// open, "No" leaves the file as it was.
+TEST_F(SampleFirstUse, CtrlQAsksBeforeItDropsAnEditedSolution)
+{
+    vt_test::TempFolder folder;
+    const std::string saved = folder.file("Stone.vtr");
+    ASSERT_TRUE(workspace_->GetDocument()->OnSaveDocument(wxString::FromUTF8(saved)));
+    const std::string original = FileBytes(saved);
+    ASSERT_FALSE(original.empty());
+    for (const char* answer : {"cancel", "discard", "save"}) {
+        SCOPED_TRACE(answer);
+        const std::string project = folder.file(std::string(answer) + ".vtr");
+        std::filesystem::copy_file(saved, project);
+        std::map<std::string, std::string> met = CloseRun(project, answer, folder.file(std::string(answer) + ".txt"));
+        ASSERT_EQ(met["end"], "1") << "the started viewer did not reach Ctrl+Q";
+        EXPECT_NE(met["edited"], met["before"]);
+        EXPECT_EQ(met["modified"], "1");
+        EXPECT_EQ(met["pressed"], "1");
+        ASSERT_EQ(met["questions"], "1");
+        EXPECT_EQ(met["question"], "Save changes to " + std::string(answer) + ".vtr?");
+        EXPECT_EQ(met["closed"], std::string(answer) == "cancel" ? "0" : "1");
+        EXPECT_EQ(met["documents"], std::string(answer) == "cancel" ? "1" : "0");
+        if (std::string(answer) != "save") {
+            EXPECT_TRUE(FileBytes(project) == original) << "the file changed";
+            continue;
+        }
+        EXPECT_FALSE(FileBytes(project) == original) << "the file is as it was";
+        // Opened again, the project shows the edited value.
+        ASSERT_NE(app_->GetDocTemplate()->OpenDocumentFile(project), nullptr);
+        RunUntil([] { return false; }, 50);
+        Command(32902);
+        ASSERT_TRUE(SelectDiamond());
+        auto* panel = dynamic_cast<CParametricPanel*>(workspace_->FindPanel(PANEL_PARAMETRIC));
+        ASSERT_NE(panel, nullptr);
+        std::string shown;
+        RunUntil(
+            [&] {
+                for (CParamBand* band : panel->GetBinder().Bands())
+                    if (band->IsBandShown() && band->GetLabelControl() && band->GetLabelControl()->GetLabel() == "t")
+                        shown = band->GetText().utf8_string();
+                return shown == met["edited"];
+            },
+            2000);
+        EXPECT_EQ(shown, met["edited"]);
+    }
 }
 
 }  // namespace sample_first_use_test

@@ -185,9 +185,9 @@ TEST_F(ParametricPanelTest, SheetHasThreePagesAtItsPlace)
     EXPECT_EQ(sheet->GetRect(), wxRect(2, 62, 498, 180));
     EXPECT_EQ(sheet->GetName(), "Paramters sheet");
     // Every page carries its twelve bands.
-    EXPECT_EQ(Band(1)->GetParent(), sheet->GetParamPage(0));
-    EXPECT_EQ(Band(13)->GetParent(), sheet->GetParamPage(1));
-    EXPECT_EQ(Band(36)->GetParent(), sheet->GetParamPage(2));
+    EXPECT_EQ(Band(1)->GetParent(), sheet->GetParamPage(0)->GetRows());
+    EXPECT_EQ(Band(13)->GetParent(), sheet->GetParamPage(1)->GetRows());
+    EXPECT_EQ(Band(36)->GetParent(), sheet->GetParamPage(2)->GetRows());
 
     wxFrame* other = new wxFrame(nullptr, wxID_ANY, "sheet");
     auto* small = new CParamSheet(other, wxRect(10, 5, 300, 120));

@@ -35,22 +35,28 @@ wxRect PlaceParamSheet(const wxRect& from)
 CParamPage::CParamPage(wxWindow* sheet, const wxString& title) : wxScrolled<wxPanel>(sheet, wxID_ANY), title_(title)
 {
     SetFont(PageFont());
+    // The rows live on a panel of their own that the page scrolls as one
+    // window: the toolkit moves each direct child of a scrolled window,
+    // and refuses (with a complaint) to move one that is hidden, as the
+    // rows a diamond leaves unused are.
+    rows_ = new wxPanel(this, wxID_ANY, wxPoint(0, 0), wxDefaultSize, wxTAB_TRAVERSAL | wxBORDER_NONE);
+    rows_->SetFont(PageFont());
     for (int row = 0; row < PARAM_PAGE_ROWS; ++row) {
         const BandControls& ids = PARAM_PAGE_CONTROLS[row];
         const int x = 4 + (row / 6) * COLUMN_WIDTH;
         const int y = 4 + (row % 6) * ROW_HEIGHT;
-        new CBitCheckBox(this, ids.checkId, wxPoint(x, y + 1));
-        auto* label = new CTooltipedStatic(this, ids.labelId, "x");
+        new CBitCheckBox(rows_, ids.checkId, wxPoint(x, y + 1));
+        auto* label = new CTooltipedStatic(rows_, ids.labelId, "x");
         label->SetSize(x + 22, y + 3, 100, 18);
-        auto* band = new CParamBand(this, ids.editId);
+        auto* band = new CParamBand(rows_, ids.editId);
         band->SetSize(x + 124, y, 90, 21);
-        auto* spin = new CParamBandSpin(this, ids.spinId);
+        auto* spin = new CParamBandSpin(rows_, ids.spinId);
         spin->SetSize(x + 215, y, 16, 21);
     }
-    slider_ = new wxSlider(this, PARAM_PAGE_SLIDER, 0, 0, 4, wxPoint(4 + 2 * COLUMN_WIDTH, 4), wxSize(40, 120),
+    slider_ = new wxSlider(rows_, PARAM_PAGE_SLIDER, 0, 0, 4, wxPoint(4 + 2 * COLUMN_WIDTH, 4), wxSize(40, 120),
                            wxSL_VERTICAL);
     SetScrollRate(0, ROW_HEIGHT);
-    SetVirtualSize(4 + 2 * COLUMN_WIDTH + 44, 4 + 6 * ROW_HEIGHT + 4);
+    SetRowsSize(wxSize(4 + 2 * COLUMN_WIDTH + 44, 4 + 6 * ROW_HEIGHT + 4));
     Bind(wxEVT_SIZE, [this](wxSizeEvent& event) {
         event.Skip();
         LayOutRows();
@@ -76,18 +82,24 @@ void CParamPage::LayOutRows()
         const wxPoint to((row / perColumn) * COLUMN_WIDTH, (row % perColumn) * ROW_HEIGHT);
         const BandControls& ids = PARAM_PAGE_CONTROLS[row];
         for (const int id : {ids.checkId, ids.labelId, ids.editId, ids.spinId})
-            if (wxWindow* control = FindChild(this, id))
+            if (wxWindow* control = FindChild(rows_, id))
                 control->Move(control->GetPosition() + (to - from));
     }
     columns_ = columns;
     const int rowsBottom = 4 + perColumn * ROW_HEIGHT;
     if (columns == 2) {
         slider_->Move(4 + 2 * COLUMN_WIDTH, 4);
-        SetVirtualSize(4 + 2 * COLUMN_WIDTH + slider_->GetSize().x + 4, rowsBottom + 4);
+        SetRowsSize(wxSize(4 + 2 * COLUMN_WIDTH + slider_->GetSize().x + 4, rowsBottom + 4));
     } else {
         slider_->Move(4, rowsBottom + 4);
-        SetVirtualSize(COLUMN_WIDTH, rowsBottom + 4 + slider_->GetSize().y + 4);
+        SetRowsSize(wxSize(COLUMN_WIDTH, rowsBottom + 4 + slider_->GetSize().y + 4));
     }
+}
+
+void CParamPage::SetRowsSize(const wxSize& size)
+{
+    rows_->SetSize(size);
+    SetVirtualSize(size);
 }
 
 void CParamPage::PassOn(wxCommandEvent& event)

@@ -39,12 +39,17 @@ public:
     int GetColumns() const { return columns_; }
     const wxString& GetTitle() const { return title_; }
     wxSlider* GetSlider() const { return slider_; }
+    // The window of the rows' controls, the page's one child.
+    wxPanel* GetRows() const { return rows_; }
 
 private:
+    // The rows' panel and the page's scrolled area take the size.
+    void SetRowsSize(const wxSize& size);
     // A band's event goes on to the panel, the parent of the sheet.
     void PassOn(wxCommandEvent& event);
 
     wxString title_;
+    wxPanel* rows_;
     wxSlider* slider_;
     int columns_ = 2;
 };

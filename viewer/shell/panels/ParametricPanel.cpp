@@ -233,7 +233,7 @@ void CParametricPanel::BuildDialog(wxWindow* parent)
     // The 37 bands: the weight band, then twelve on each page.
     binder_.BindBands(&WEIGHT_BAND, 1, dialog_);
     for (int page = 0; page < 3; ++page)
-        binder_.BindBands(PARAM_PAGE_CONTROLS, PARAM_PAGE_ROWS, sheet_->GetParamPage(page));
+        binder_.BindBands(PARAM_PAGE_CONTROLS, PARAM_PAGE_ROWS, sheet_->GetParamPage(page)->GetRows());
     binder_.LoadUnitTexts(IDS_UNIT_SUFFIXES, IDS_UNIT_MENU_NAMES);
     unlock_->Hide();
     unlockBitmap_->Hide();
@@ -539,6 +539,9 @@ void CParametricPanel::OnValueChanged(CParamBand* band, int kind)
             parametric.face->isValid()) {
             parametric.face->recalculate();
             parametric.face->apply();
+            // The project holds the edited cut now: closing asks to save it.
+            if (CVitrelDoc* document = GetOwner() ? GetOwner()->GetDocument() : nullptr)
+                document->Modify(true);
             TreeItem* marked = MarkedItem(model_);
             const TIConvertorVisitor converted(marked);
             if (converted.diamond && converted.diamond->GetDiamond() == diamond_) {
