@@ -2,7 +2,8 @@
 // of this process's own in the build tree, so tests never touch the real
 // user's files nor another test process's, then runs the tests. The folder
 // goes when the tests pass; a failed run keeps it (the pictures and files
-// its tests judged) and says where.
+// its tests judged) and says where. A run this program starts of itself (a
+// test in a fresh process) works in its parent's folder.
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -32,6 +33,13 @@ std::string MakeProcessHome(const char* program)
 }  // namespace
 
 int main(int argc, char** argv) {
+    // A preload (scripts/leak-smoke's LeakSanitizer) checks this program,
+    // not the outside programs its tests start.
+    ::unsetenv("LD_PRELOAD");
+    if (const char* parent = std::getenv("VT_TEST_RUN_HOME"); parent && *parent) {
+        ::testing::InitGoogleTest(&argc, argv);
+        return RUN_ALL_TESTS();
+    }
     const std::string home = MakeProcessHome(argc > 0 ? argv[0] : "test");
     if (home.empty()) {
         std::fprintf(stderr, "cannot make the test folder under %s/tmp\n", VT_TEST_HOME);
@@ -47,6 +55,7 @@ int main(int argc, char** argv) {
         {"TMPDIR", home + "/tmp"},
         {"VT_PROGRAM_DIR", VT_BIN_DIR},
         {"VT_BATCH", "1"},
+        {"VT_TEST_RUN_HOME", home},
     };
     for (const auto& e : env)
         ::setenv(e.name, e.value.c_str(), 1);
