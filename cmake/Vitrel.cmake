@@ -39,7 +39,8 @@ endfunction()
 #          [NO_UNITY | UNITY_BATCH n] [WHOLE_SHARDS n] [LOCK name]) :
 # one test program per folder, registered test by test with CTest (LOCK:
 # its tests hold CTest's resource lock of that name, one at a time).  Its
-# main() points HOME, the XDG folders and TMPDIR into the build tree
+# main() points HOME, the XDG folders and TMPDIR into a folder of the
+# process's own under test-home/tmp, removed when its tests pass
 # (cmake/TestMain.cpp), sets VT_PROGRAM_DIR to the program folder,
 # VT_BATCH=1 and the ENV pairs.  NO_UNITY and UNITY_BATCH: see
 # vt_test_program_build.
