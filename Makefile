@@ -51,13 +51,16 @@ bench: build
 # NO_AT_BRIDGE=1: GTK's accessibility bridge leaks at its start; with GLib
 # frames under it, only an entry that would hide our own GLib callbacks'
 # leaks could suppress it, so the tests run without it.
+# The tests' whole output goes to $(ASAN_BUILD)/asan.log; one line sums it up
+# (scripts/test-log-summary).
 asan: deps
 	@test -f $(ASAN_BUILD)/build.ninja || cmake -S . -B $(ASAN_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Release -DVT_SANITIZE=ON $(CMAKE_ARGS)
 	@scripts/build $(ASAN_BUILD) $(JOBS)
 	@ASAN_OPTIONS=detect_leaks=1:abort_on_error=0:intercept_tls_get_addr=0 \
 		LSAN_OPTIONS=suppressions=$(CURDIR)/scripts/lsan-outside.supp:print_suppressions=0 \
 		UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 VT_TEST_RETRY=0 NO_AT_BRIDGE=1 \
-		scripts/run-tests $(ASAN_BUILD) $(JOBS)
+		scripts/run-tests $(ASAN_BUILD) $(JOBS) > $(ASAN_BUILD)/asan.log 2>&1; \
+		status=$$?; scripts/test-log-summary $(ASAN_BUILD)/asan.log asan && exit $$status
 
 tsan: deps
 	@test -f $(TSAN_BUILD)/build.ninja || cmake -S . -B $(TSAN_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Release -DVT_TSAN=ON $(CMAKE_ARGS)

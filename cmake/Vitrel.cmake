@@ -39,7 +39,8 @@ endfunction()
 #          [NO_UNITY | UNITY_BATCH n] [WHOLE_SHARDS n] [LOCK name]) :
 # one test program per folder, registered test by test with CTest (LOCK:
 # its tests hold CTest's resource lock of that name, one at a time).  Its
-# main() points HOME, the XDG folders and TMPDIR into the build tree
+# main() points HOME, the XDG folders and TMPDIR into a folder of the
+# process's own under test-home/tmp, removed when its tests pass
 # (cmake/TestMain.cpp), sets VT_PROGRAM_DIR to the program folder,
 # VT_BATCH=1 and the ENV pairs.  NO_UNITY and UNITY_BATCH: see
 # vt_test_program_build.
@@ -97,16 +98,18 @@ function(vt_gtest target)
     vt_whole_test(${target} ${serial_arg} ${shards_arg})
 endfunction()
 
-# vt_whole_test(<target> [SERIAL] [SHARDS n] [ENV KEY=VALUE ...]) : the
+# vt_whole_test(<target> [SERIAL] [SHARDS n] [ENV KEY=VALUE ...]
+#               [LAUNCHER command...]) : the
 # test program once more as one process, every test in shuffled order:
 # CTest test Whole.<target>, label "whole", which scripts/run-tests runs
 # after the others.  The order's seed comes from GTEST_RANDOM_SEED
 # (GoogleTest prints it); without one GoogleTest picks one from the clock.
 # SHARDS n splits a long program into n processes side by side,
 # Whole.<target>/<i>, each running every n-th test (GoogleTest's
-# GTEST_TOTAL_SHARDS and GTEST_SHARD_INDEX), shuffled.
+# GTEST_TOTAL_SHARDS and GTEST_SHARD_INDEX), shuffled.  LAUNCHER runs the
+# program (its path and options follow the command).
 function(vt_whole_test target)
-    cmake_parse_arguments(A "SERIAL" "SHARDS" "ENV" ${ARGN})
+    cmake_parse_arguments(A "SERIAL" "SHARDS" "ENV;LAUNCHER" ${ARGN})
     if(NOT A_SHARDS OR A_SHARDS LESS 2)
         set(names Whole.${target})
         set(envs "-")
@@ -120,7 +123,7 @@ function(vt_whole_test target)
         endforeach()
     endif()
     foreach(name shard_env IN ZIP_LISTS names envs)
-        add_test(NAME ${name} COMMAND ${target} --gtest_shuffle)
+        add_test(NAME ${name} COMMAND ${A_LAUNCHER} $<TARGET_FILE:${target}> --gtest_shuffle)
         set_tests_properties(${name} PROPERTIES LABELS whole TIMEOUT ${VT_WHOLE_TIMEOUT}
                                                 RUN_SERIAL ${A_SERIAL})
         set(env ${A_ENV})

@@ -114,7 +114,12 @@ public:
         std::lock_guard<std::mutex> hold(lock_);
         pending_ = std::move(path);
         if (!thread_.joinable())
-            thread_ = std::thread([this] { run(); });
+            thread_ = std::thread([this] {
+                run();
+                // SDL keeps data (its error text) for a thread not its own
+                // until the thread gives it back.
+                SDL_TLSCleanup();
+            });
         changed_.notify_all();
     }
 

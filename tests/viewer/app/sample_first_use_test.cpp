@@ -59,6 +59,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <filesystem>
 #include <fcntl.h>
 #include <spawn.h>
@@ -421,7 +422,13 @@ TEST_F(SampleFirstUse, TheUnlockedParametricPanelReshapesTheDrawnStone)
     for (int i = 0; i < 3; ++i)
         table->GetSpin()->Step(true);
     EXPECT_NE(table->GetText(), was);
-    const wxImage after = Drawn(top);
+    // The new shape reaches the scene on a later turn of the loop, on a
+    // loaded machine after several settled drawings of the old one: the
+    // first one that differs is judged (or the last one, when none does).
+    wxImage after = Drawn(top);
+    for (const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+         Differing(before, after) <= 50 && std::chrono::steady_clock::now() < end;)
+        after = Drawn(top);
     EXPECT_GT(Differing(before, after), 50)
         << Keep(before, "parameter-before") << " " << Keep(after, "parameter-after");
 }

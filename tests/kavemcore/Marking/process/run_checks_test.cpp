@@ -261,6 +261,9 @@ protected:
         LoadDeviceCommand(3, argv);
         ASSERT_NE(GetEngineSystem(), nullptr);
         ASSERT_NE(GetEngineOutputs(), nullptr);
+        // The station keeps its lights from one load to the next: off.
+        for (int item : {1, 2, 3})
+            ASSERT_TRUE(EngineSetValue(item, 0)) << item;
     }
 
     MarkingOutPanel* panel = nullptr;
