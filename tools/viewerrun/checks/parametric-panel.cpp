@@ -164,7 +164,7 @@ private:
         const wxPoint origin = panel->GetWnd()->GetScreenPosition();
         int rows = 0, white = 0;
         for (CParamBand* band : panel->GetBinder().Bands()) {
-            if (!band->IsBandShown() || band->GetParent() != page)
+            if (!band->IsBandShown() || band->GetParent() != page->GetRows())
                 continue;
             ++rows;
             const std::string text = band->GetText().utf8_string();
