@@ -26,6 +26,22 @@ bool SCENE_OBJECT_VIEW::addObject(OBJECT* object)
     return object && addObject(object, CreateFirstSceneObjectFor(object));
 }
 
+intptr_t SCENE_OBJECT_VIEW::ownerCall(SCENE_OBJECT* scene, void* user, void* data, int kind)
+{
+    auto* view = static_cast<SCENE_OBJECT_VIEW*>(user);
+    for (ENTRY& e : view->objects_) {
+        if (e.scene.get() != scene || e.ownsDrawer)
+            continue;
+        if (kind == SCENE_OWNER_ACTIVE)
+            e.drawer = static_cast<SCENE_DRAWER*>(data);
+        else if (kind == SCENE_OWNER_INACTIVE && e.drawer == data)
+            e.drawer = nullptr;
+        else if (kind == SCENE_OWNER_STATE && view->repaint_)
+            view->repaint_(view->argument_, false);
+    }
+    return 0;
+}
+
 bool SCENE_OBJECT_VIEW::addObject(OBJECT* object, SCENE_OBJECT* scene)
 {
     if (!object)
@@ -45,7 +61,19 @@ bool SCENE_OBJECT_VIEW::addObject(OBJECT* object, SCENE_OBJECT* scene)
         }
     }
     const bool shown = entry.scene != nullptr;
+    SCENE_OBJECT* made = entry.scene.get();
+    const bool activate = made && !entry.drawer;
     objects_.push_back(std::move(entry));
+    if (activate) {
+        // An object with a row hands its drawer to its owner when it is
+        // switched on: the view is that owner, and the object's release
+        // takes the drawer back.
+        made->callback = &SCENE_OBJECT_VIEW::ownerCall;
+        made->callbackValue = this;
+        made->setActive(true);
+        // One made active hands its drawer over when its state is shown.
+        made->syncState();
+    }
     return shown;
 }
 
@@ -106,7 +134,7 @@ void SCENE_OBJECT_VIEW::refresh()
 
 void SCENE_OBJECT_VIEW::draw(CANVAS& canvas, const CONFORM& view, double a, double b, double c, double d)
 {
-    const CONFORM placed = view >> static_cast<const CONFORM&>(basis_);
+    const CONFORM placed = view >> framing_ >> static_cast<const CONFORM&>(basis_);
     for (const ENTRY& e : objects_)
         if (e.drawer && e.shown)
             e.drawer->draw(canvas, placed, a, b, c, d);

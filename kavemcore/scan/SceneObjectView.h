@@ -12,6 +12,7 @@
 #include "Photo/SceneObjects.h"
 #include "devoru/Devoru.h"
 
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -28,6 +29,10 @@ public:
 
     // The placement of every object in the view; callers may write it.
     BASIS* viewBasis() { return &basis_; }
+    // A scale and shift in view coordinates after the view basis, which
+    // frames the objects in the picture; the identity at first.
+    void setFraming(const CONFORM& framing) { framing_ = framing; }
+    const CONFORM& framing() const { return framing_; }
     // Adds the object (null is ignored); true when a scene object shows
     // it.
     bool addObject(OBJECT* object);
@@ -46,8 +51,8 @@ public:
     // Lays the view out again and redraws it.
     void refresh();
 
-    // Each shown object's drawer under the view basis, then the given
-    // placement.
+    // Each shown object's drawer under the view basis, the framing, then
+    // the given placement.
     void draw(CANVAS& canvas, const CONFORM& view, double a, double b, double c, double d) override;
 
     int objectCount() const { return static_cast<int>(objects_.size()); }
@@ -66,8 +71,12 @@ private:
     SCENE_OBJECT_VIEW_REPAINT repaint_;
     void* argument_;
     static void freeEntry(ENTRY& e);
+    // The owner calls of the objects the view switched on: the drawer
+    // they hand over or take back, and their state changes.
+    static intptr_t ownerCall(SCENE_OBJECT* scene, void* user, void* data, int kind);
 
     BASIS basis_;
+    CONFORM framing_;
     std::vector<ENTRY> objects_;
 };
 

@@ -985,8 +985,17 @@ public:
         ASSERT_NEAR(panel.width(), 420, 8) << "no report preview\n" << host_.out();
         ASSERT_NEAR(panel.height(), 547, 8);
 
+        // The 3D view (400 x 400 at (10, 49) of the client) shows the
+        // rough and its diamond: many pixels unlike the view's background,
+        // the colour of its corner.
+        const Box view{panel.left + 2 + 10, panel.top + 2 + 49, panel.left + 2 + 409, panel.top + 2 + 448};
+        int drawn = 0;
+        const WindowPicture opened = WaitForPicture("opened", [&](const WindowPicture& p) {
+            drawn = view.width() * view.height() - CountColour(p, view, p.at(view.left + 2, view.top + 2));
+            return drawn > 2000;
+        });
+        EXPECT_GT(drawn, 2000) << "the preview's view shows no stone";
         // The menu texts along the bar (y 22-41): View, Print, Export.
-        const WindowPicture opened = WaitForPicture("opened", [](const WindowPicture&) { return true; }, 0);
         const uint32_t face = opened.at(panel.right - 20, panel.top + 2 + 31);
         std::vector<std::pair<int, int>> groups;
         for (int x = panel.left + 2; x < panel.right - 20; ++x) {

@@ -292,19 +292,23 @@ BASIS MakeDefaultViewBasis(const BASIS& basis, const ROUGH_REPORT& report, int p
     return out;
 }
 
-bool BodyExtents(const POLYHEDRON& body, const CONFORM& conform, double* ey, double* ez)
+bool BodyExtents(const POLYHEDRON& body, const CONFORM& conform, double* ey, double* ez, DEVORU* centre)
 {
     if (body.vertexCount == 0) {
         return false;
     }
+    double lowX = INFINITY, highX = -INFINITY;
     double lowY = INFINITY, highY = -INFINITY, lowZ = INFINITY, highZ = -INFINITY;
     for (int i = 0; i < body.vertexCount; ++i) {
         const DEVORU q = conform(body.vertices[i]);
+        lowX = std::min(lowX, q.x), highX = std::max(highX, q.x);
         lowY = std::min(lowY, q.y), highY = std::max(highY, q.y);
         lowZ = std::min(lowZ, q.z), highZ = std::max(highZ, q.z);
     }
     *ey = highY - lowY;
     *ez = highZ - lowZ;
+    if (centre)
+        *centre = DEVORU((lowX + highX) / 2, (lowY + highY) / 2, (lowZ + highZ) / 2);
     return *ey > kLeastExtent && *ez > kLeastExtent;
 }
 

@@ -52,9 +52,11 @@ KAVEM_API SPIN TableUpRotation(const POLYHEDRON& model);
 // (when its bag holds it) before the basis's rotation; scale times 0.2.
 KAVEM_API BASIS MakeDefaultViewBasis(const BASIS& basis, const ROUGH_REPORT& report, int part);
 
-// The spans in y and z of the body's vertices under conform; false when
-// either is 1e-6 or less (nothing is then drawn).
-KAVEM_API bool BodyExtents(const POLYHEDRON& body, const CONFORM& conform, double* ey, double* ez);
+// The spans in y and z of the body's vertices under conform (and, when
+// centre is given, the middle of its box); false when either span is
+// 1e-6 or less (nothing is then drawn).
+KAVEM_API bool BodyExtents(const POLYHEDRON& body, const CONFORM& conform, double* ey, double* ez,
+                           DEVORU* centre = nullptr);
 
 // The body's edges with a side facing the viewer, as lines.
 KAVEM_API void DrawVisibleEdges(REPORT_PICTURE& picture, const PICTURE_VIEW& view, const POLYHEDRON& body,

@@ -5,6 +5,7 @@
 #include "document/Figures.h"
 #include "document/Layer.h"
 #include "document/RoughReport.h"
+#include "mainlib/Bitmap8.h"
 #include "mainlib/Desktop.h"
 #include "mainlib/MainLoop.h"
 #include "mainlib/Object.h"
@@ -30,6 +31,8 @@ namespace {
 constexpr int kPreviewPictureWidth = 400;
 constexpr int kPreviewPanelWidth = 420;
 constexpr int kPreviewExtraHeight = 147;
+// The share of the picture the rough fills.
+constexpr double kPreviewFill = 0.8;
 
 void PreviewCaptureSize(int* width, int* height)
 {
@@ -132,9 +135,15 @@ ROUGH_REPORT_PREVIEW_PANEL::ROUGH_REPORT_PREVIEW_PANEL(ROUGH_REPORT* report, int
     DesktopWindow* w = getWindow();
 
     sceneView = std::make_unique<SCENE_VIEW_WINDOW>(w, 10, 49, kPreviewPictureWidth, H);
+    // The picture is the camera's capture, shown 400 wide.
     VIEW_TRANSFORM transform(sceneView->viewTransform());
+    transform.setCapture(0, 0, captureWidth, captureHeight, 0);
+    transform.setPictureRect(0, 0, captureWidth, captureHeight);
     transform.setZoom(static_cast<double>(kPreviewPictureWidth) / captureWidth);
     sceneView->setViewTransform(transform);
+    // No photo: the objects on white, as on the report's page.
+    sceneView->flags |= SCENE_VIEW_PHOTO_HIDDEN;
+    sceneView->background = static_cast<uint8_t>(NearestPaletteIndex(255, 255, 255));
     sceneView->attach();
     scrollView = std::make_unique<SCROLL_VIEW>(w, 210, 28, 1, 1);
     scrollView->detach();
@@ -320,8 +329,31 @@ void ROUGH_REPORT_PREVIEW_PANEL::restoreSelection()
 void ROUGH_REPORT_PREVIEW_PANEL::applyRotation(const SPIN& r)
 {
     *objectView->viewBasis() = BASIS(r * base_.spin, base_.shift, base_.scale, base_.flags);
+    frameRough();
     objectView->redraw();
     WakePreviewLoop();
+}
+
+void ROUGH_REPORT_PREVIEW_PANEL::frameRough()
+{
+    // The view basis keeps the report's scale, at which a stone would be a
+    // few pixels: the rough fills most of the picture and sits in its
+    // middle, as in the report's own pictures.
+    objectView->setFraming(CONFORM());
+    const POLYHEDRON* rough = report_ ? report_->getRough() : nullptr;
+    // Pixels per unit of the view basis: the view's zoom, pixel scale and
+    // placement scale.
+    double zoom = 1.0;
+    sceneView->viewTransform().getZoom(&zoom);
+    const double shown = zoom * sceneView->pixelScale * sceneView->placement.scale;
+    double ey = 0, ez = 0;
+    DEVORU centre;
+    const CONFORM placed = static_cast<const CONFORM&>(*objectView->viewBasis()) >>
+                           static_cast<const CONFORM&>(report_ ? report_->getRoughBasis() : BASIS());
+    if (!rough || !BodyExtents(*rough, placed, &ey, &ez, &centre) || !(shown > 0))
+        return;
+    const double fit = kPreviewFill * std::min(kPreviewPictureWidth / ey, RoughPreviewPictureHeight() / ez) / shown;
+    objectView->setFraming(CONFORM(SPIN().setIdentity(), centre * -fit, fit));
 }
 
 bool ROUGH_REPORT_PREVIEW_PANEL::sawNormal(DEVORU* normal) const

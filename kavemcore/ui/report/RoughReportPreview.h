@@ -112,6 +112,9 @@ private:
     bool sawNormal(DEVORU* normal) const;
     // The view rotation m x current, applied.
     void turnBy(const SPIN& m);
+    // The object view's framing: the rough in the middle of the picture,
+    // filling most of it.
+    void frameRough();
 
     STATUS status_;
     std::vector<REPORT_LIST_ENTRY> lists_[ROUGH_PREVIEW_CATEGORIES];
