@@ -5,6 +5,7 @@
 #include "mainlib/FolderObjects.h"
 #include "glue_vc/PtrArray.h"
 #include "mainlib/SystemServices.h"
+#include "report/ReportFolders.h"
 #include "report/ReportPicture.h"
 #include "report/RtfTemplatePrinter.h"
 
@@ -195,17 +196,24 @@ std::string RTF_REPORT_PRINTER::documentText() const
 void RTF_REPORT_PRINTER::run()
 {
     ran_ = true;
-    std::string target;
+    std::string target, folder;
     if (mode_ == SAVE || mode_ == SAVE_AS) {
         const std::string name = document_.empty() ? std::string("Report.doc") : document_;
         target = IsRooted(name) ? platform::toNativePath(name) : platform::dataFilePath(platform::toNativePath(name));
     } else {
-        // A folder of the run's own in the shared temporary folder.
-        std::string folder = platform::joinPath(platform::tempDir(), "report-XXXXXX");
-        if (::mkdtemp(folder.data()))
+        // Written in a folder of the run's own, then kept among the saved
+        // reports, where it stays after the engine ends.
+        folder = MakeReportFolder();
+        if (!folder.empty())
             target = platform::joinPath(folder, "Report.rtf");
     }
-    if (!target.empty() && platform::writeFileAtomic(target, documentText())) {
+    bool written = !target.empty() && platform::writeFileAtomic(target, documentText());
+    if (written && !folder.empty()) {
+        target = KeepReportFile(target);
+        written = !target.empty();
+    }
+    RemoveReportFolder(folder);
+    if (written) {
         written_ = target;
         const std::string text = "Report written to " + target + "\n";
         status(text.c_str());

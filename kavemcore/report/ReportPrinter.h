@@ -23,11 +23,15 @@ namespace platform {
 class IniFile;
 }
 
-// Receives a printer's progress texts, then one completion call.
+// Receives a printer's progress texts, then one completion call; the
+// document driver's error codes (2 no program to show or print the
+// document, 3 no document open, 4 picture size unknown) are ignored
+// unless the sink takes them.
 class KAVEM_API REPORT_STATUS_SINK {
 public:
     virtual void text(const char* text) = 0;
     virtual void done() = 0;
+    virtual void errorCode(int) {}
 
 protected:
     ~REPORT_STATUS_SINK() = default;

@@ -1,10 +1,12 @@
 #include "report/RtfTemplatePrinter.h"
 
+#include "glue_vc/Print.h"
 #include "mainlib/EngineServices.h"
 #include "mainlib/SystemServices.h"
 #include "platform/Ini.h"
 #include "platform/Paths.h"
 #include "platform/Process.h"
+#include "report/ReportFolders.h"
 #include "report/ReportPicture.h"
 
 #include <fcntl.h>
@@ -91,6 +93,12 @@ void Tell(REPORT_STATUS_SINK* sink, const std::string& text)
 {
     if (sink)
         sink->text(text.c_str());
+}
+
+void Code(REPORT_STATUS_SINK* sink, int code)
+{
+    if (sink)
+        sink->errorCode(code);
 }
 
 }  // namespace
@@ -239,11 +247,26 @@ bool WORD_AUTOMATION::save(REPORT_STATUS_SINK* sink)
     return false;
 }
 
+void WORD_AUTOMATION::tellKept(const char* what, REPORT_STATUS_SINK* sink)
+{
+    if (IsInReportFolder(file_)) {
+        const std::string kept = KeepReportFile(file_);
+        if (!kept.empty())
+            file_ = kept;
+    }
+    const std::string line = std::string("The report could not be ") + what + "; it is saved in " + file_;
+    Tell(sink, line);
+    GetErrorPrintFunction()("%s\n", line.c_str());
+    Code(sink, 2);
+}
+
 bool WORD_AUTOMATION::display(REPORT_STATUS_SINK* sink)
 {
-    if (ShellOpen(file_.c_str()) > 32)
+    if (ShellOpen(file_.c_str()) > 32) {
+        handedOver_ = true;
         return true;
-    Tell(sink, "The report could not be shown; it is saved in " + file_);
+    }
+    tellKept("shown", sink);
     return false;
 }
 
@@ -262,10 +285,13 @@ std::string ConvertDocumentToPdf(const std::string& file, const std::string& fol
 bool WORD_AUTOMATION::print(REPORT_STATUS_SINK* sink)
 {
     printed_.clear();
+    std::error_code ignored;
     const std::string lp = FindProgramOnPath("lp");
     const std::string pdf = ConvertDocumentToPdf(file_, std::filesystem::path(file_).parent_path().string());
     if (pdf.empty() || lp.empty() || platform::runProcess(lp, {"lp", pdf}) != 0) {
-        Tell(sink, "The report could not be printed; it is saved in " + file_);
+        if (!pdf.empty())
+            std::filesystem::remove(pdf, ignored);
+        tellKept("printed", sink);
         return false;
     }
     printed_ = pdf;
@@ -313,6 +339,7 @@ int WORD_AUTOMATION::setBookmarkText(const char* bookmark, const char* text, REP
 {
     if (!connected_) {
         Tell(sink, "Using null Word Basic Dispatch");
+        Code(sink, 3);
         return 1;
     }
     if (!bookmark || !text)
@@ -326,6 +353,7 @@ int WORD_AUTOMATION::checkPictures(REPORT_STATUS_SINK* sink) const
     if (connected_)
         return 0;
     Tell(sink, "Using null Word Basic Dispatch");
+    Code(sink, 3);
     return 1;
 }
 
@@ -333,6 +361,7 @@ int WORD_AUTOMATION::pastePicture(METAFILE_PICTURE* picture, REPORT_STATUS_SINK*
 {
     if (!connected_) {
         Tell(sink, "Using null Word Basic Dispatch");
+        Code(sink, 3);
         return 1;
     }
     auto* named = dynamic_cast<NAMED_METAFILE_PICTURE*>(picture);
@@ -388,6 +417,12 @@ RTF_TEMPLATE_PRINTER::RTF_TEMPLATE_PRINTER(bool print, bool show, REPORT_STATUS_
 {
 }
 
+RTF_TEMPLATE_PRINTER::~RTF_TEMPLATE_PRINTER()
+{
+    if (!word_.handedOver())
+        RemoveReportFolder(folder_);
+}
+
 void RTF_TEMPLATE_PRINTER::status(const char* text) const { Tell(sink_, text); }
 
 void RTF_TEMPLATE_PRINTER::setOutputName(const char* name)
@@ -431,13 +466,9 @@ bool RTF_TEMPLATE_PRINTER::saveFilled()
     // A folder of this printer's own, made once: no other user can place
     // or replace a file there.
     if (folder_.empty()) {
-        const std::string temp = platform::tempDir();
-        if (temp.empty())
+        folder_ = MakeReportFolder();
+        if (folder_.empty())
             return false;
-        std::string pattern = platform::joinPath(temp, "report-XXXXXX");
-        if (!::mkdtemp(pattern.data()))
-            return false;
-        folder_ = pattern;
     }
     const std::string file = FileNameOf(platform::toNativePath(template_));
     const size_t dot = file.find_last_of('.');
@@ -522,6 +553,9 @@ void RTF_TEMPLATE_PRINTER::run()
         else if (!platform::writeFileAtomic(word_.file(), word_.text()))
             status(("Could not write the report " + word_.file()).c_str());
     }
+    // A file that could not be shown or printed was kept elsewhere.
+    if (open_)
+        filled_ = word_.file();
     if (sink_)
         sink_->done();
 }

@@ -61,6 +61,9 @@ public:
     const std::string& text() const { return text_; }
     // The PDF the last print wrote; empty before.
     const std::string& printedFile() const { return printed_; }
+    // Whether a program was given the file to show (it may read it until
+    // the engine ends).
+    bool handedOver() const { return handedOver_; }
 
     static constexpr int kPicturePixels = 800;
 
@@ -69,8 +72,13 @@ private:
     bool display(REPORT_STATUS_SINK* sink);
     bool print(REPORT_STATUS_SINK* sink);
     void close();
+    // A file that could not be shown or printed: one of the printers' own
+    // goes to the kept reports; the line saying where it is goes to the
+    // sink and the terminal, code 2 to the sink.
+    void tellKept(const char* what, REPORT_STATUS_SINK* sink);
 
     bool connected_ = false;
+    bool handedOver_ = false;
     std::string file_;
     std::string text_;
     std::string printed_;
@@ -101,6 +109,9 @@ private:
 class KAVEM_API RTF_TEMPLATE_PRINTER : public REPORT_PRINTER {
 public:
     RTF_TEMPLATE_PRINTER(bool print, bool show, REPORT_STATUS_SINK* sink);
+    // Removes the printer's folder, unless a program was given a file in
+    // it (then it goes at exit).
+    ~RTF_TEMPLATE_PRINTER() override;
 
     // 0 ready; 1 the name does not end in ".RTF" or the file cannot be
     // read whole; 6 it cannot be opened.

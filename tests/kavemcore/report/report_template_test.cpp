@@ -1,6 +1,10 @@
 // RTF template reports, the document driver and web reports.
 
+#include "../../common/PrintCapture.h"
 #include "devoru/Devoru.h"
+#include "glue_vc/Print.h"
+#include "platform/Paths.h"
+#include "report/ReportFolders.h"
 #include "report/ReportPicture.h"
 #include "report/ReportPrinter.h"
 #include "report/RtfTemplatePrinter.h"
@@ -28,6 +32,7 @@ class TemplateSink : public REPORT_STATUS_SINK {
 public:
     void text(const char* text) override { texts.push_back(text); }
     void done() override { ++completions; }
+    void errorCode(int code) override { codes.push_back(code); }
     bool has(const std::string& part) const
     {
         for (const std::string& t : texts)
@@ -36,6 +41,7 @@ public:
         return false;
     }
     std::vector<std::string> texts;
+    std::vector<int> codes;
     int completions = 0;
 };
 
@@ -255,15 +261,41 @@ TEST_F(ReportTemplates, WithoutTheProgramsTheSinkNamesTheSavedFile)
 {
     std::filesystem::remove(folder_ / "bin" / "soffice");
     std::filesystem::remove(folder_ / "bin" / "xdg-open");
+    const char* old = std::getenv("VT_DATA_HOME");
+    const std::string oldData = old ? old : "";
+    setenv("VT_DATA_HOME", (folder_ / "data").c_str(), 1);
     for (bool print : {true, false}) {
         TemplateSink sink;
         TemplatePrinter printer(CreateRtfDefinitionPrinter(print, &sink));
         ASSERT_EQ(printer->load(definition("ROUGHRTFVIEW").c_str()), 0);
+        const PRINT_FUNCTION error = GetErrorPrintFunction();
+        SetErrorPrintFunction(&vt_test::CapturePrint);
+        vt_test::CapturedPrint().clear();
         printer->run();
+        SetErrorPrintFunction(error);
+        const std::string out = vt_test::CapturedPrint();
+        // The filled report is kept in the data folder's saved reports,
+        // the line says so on the terminal too, and code 2 reaches the sink.
         const std::string file = static_cast<RTF_DEFINITION_PRINTER*>(printer.get())->filledFile();
+        EXPECT_EQ(std::filesystem::path(file).parent_path(), SavedReportsFolder()) << file;
+        EXPECT_NE(read(file).find("{\\rtf"), std::string::npos) << file;
         EXPECT_TRUE(sink.has("saved in " + file)) << print;
+        EXPECT_NE(out.find("saved in " + file), std::string::npos) << out;
+        EXPECT_EQ(sink.codes, std::vector<int>{2});
         EXPECT_FALSE(sink.has("Report is done.")) << print;
+        // The printer's own temporary folder goes with it.
+        printer.reset();
+        EXPECT_TRUE(std::filesystem::exists(file));
+        std::error_code ignored;
+        size_t left = 0;
+        for (const auto& e : std::filesystem::directory_iterator(platform::tempDir(), ignored))
+            left += e.path().filename().string().rfind("report-", 0) == 0 && IsInReportFolder((e.path() / "x").string());
+        EXPECT_EQ(left, 0u);
     }
+    if (oldData.empty())
+        unsetenv("VT_DATA_HOME");
+    else
+        setenv("VT_DATA_HOME", oldData.c_str(), 1);
 }
 
 TEST_F(ReportTemplates, DocumentPrinterFillsAnRtfDocumentAndRefusesABinaryOne)
