@@ -9,6 +9,7 @@
 #include "document/DiamondStorage.h"
 #include "document/Figures.h"
 #include "document/Layer.h"
+#include "document/ObjectNames.h"
 #include "document/ParameterBag.h"
 #include "document/PropertySet.h"
 #include "document/ReportParameters.h"
@@ -143,6 +144,8 @@ ROUGH_REPORT* MakeRoughReport(PROPERTY_SET* properties)
     PLANE holder;
     GetHolderPlane(&holder);
     auto report = std::make_unique<ROUGH_REPORT>(bags, rough.release(), roughBasis, holder);
+    if (const char* name = GetObjectName(model))
+        report->roughName = name;
     // The report holds its own references now.
     for (PARAMETER_BAG* bag : bags)
         bag->release();

@@ -144,6 +144,8 @@ public:
     // the piece values of the first 64 into the part's bag.
     void writePieceParameters(int part);
 
+    // The rough's name, the stone id a report carries when no id is set.
+    std::string roughName;
     // Recognition and resemblance figures, written by the report action.
     bool hasRecognition = false;
     std::string sourceModelName, importModelName, importFileName;

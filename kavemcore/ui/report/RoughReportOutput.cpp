@@ -88,12 +88,16 @@ bool ReportPartValue(const ROUGH_REPORT& report, int part, int id, double* value
     return bag && bag->getDouble(id, value);
 }
 
-void SendStoneValues(ReportSender& out)
+void SendStoneValues(ReportSender& out, const ROUGH_REPORT& report)
 {
     if (const char* file = GetCurrentProjectFile())
         out.send("STONE_FILENAME", file);
-    if (const char* id = GetStoneId())
+    // Without a stone id the rough's name tells the stone.
+    const char* id = GetStoneId();
+    if (id && *id)
         out.send("STONE_ID", id);
+    else if (!report.roughName.empty())
+        out.send("STONE_ID", report.roughName.c_str());
     const double weight = GetScaleWeight();
     out.sendFormatted("STONE_WEIGHT4_CT", "%.4f", weight);
     out.sendFormatted("STONE_WEIGHT2_CT", "%.2f", weight);
@@ -326,7 +330,7 @@ void PrintRoughReport(ROUGH_REPORT* report)
         return;
     }
     ReportSender out(*printer);
-    SendStoneValues(out);
+    SendStoneValues(out, *report);
     out.sendFormatted("SOLUTION_QUANTITY", "%d", report->getRoughPartCount() - 1);
     out.sendFormatted("INCLUSION_QUANTITY", "%d", report->countInclusions(nullptr, nullptr));
     SendGradeCounts(out, *report);

@@ -8,6 +8,7 @@
 #include "TempFolder.h"
 #include "TerminalText.h"
 #include "appraise/AppraiserRegistry.h"
+#include "document/CurrentProject.h"
 #include "document/GroupDefect.h"
 #include "document/PricePanels.h"
 #include "document/ReportParameters.h"
@@ -74,6 +75,23 @@ TEST_F(RoughReportOutput, LaterSolutionsAreSentUnderTheirPrefixes)
     std::string prefix;
     AppendSolutionPrefix(prefix, 3);
     EXPECT_EQ(prefix, "SOL0003_");
+}
+
+// STONE_ID is the stone id when one is set, else the rough's name.
+TEST_F(RoughReportOutput, TheStoneIdIsTheSetIdOrTheRoughsName)
+{
+    struct Case {
+        const char* id;
+        const char* expected;
+    };
+    for (const Case& c : {Case{nullptr, "Irregular rough"}, Case{"", "Irregular rough"}, Case{"A12", "A12"}}) {
+        auto made = report({Bag({})});
+        made->roughName = "Irregular rough";
+        SetStoneId(c.id);
+        PrintRoughReport(made.get());
+        EXPECT_EQ(printer->value("STONE_ID"), c.expected) << (c.id ? c.id : "no id");
+    }
+    SetStoneId(nullptr);
 }
 
 TEST_F(RoughReportOutput, PriceDifferenceModeHidesPricesAndComparesWithTheNextSolution)
