@@ -1518,6 +1518,65 @@ TEST_P(DesktopHost, TheMarkingPanelsReportPreviewViewsAFilledRtfTemplate)
     EXPECT_NE(text.find("\\bkmkstart SOLUTION_QUANTITY}1{"), std::string::npos) << text;
 }
 
+// The shipped "Rough report" on a desktop without a program to show it:
+// the terminal says where the report is kept (the data folder's saved
+// reports), the report names the rough, and after Exit no report folder
+// is left in the temporary folder.
+TEST_P(DesktopHost, TheShippedReportWithoutAViewerSaysWhereItIsKeptAndLeavesNoTemporaryFolder)
+{
+    const std::string bin = folder_.path() + "/bin";
+    const std::string temp = folder_.path() + "/tmp";
+    std::filesystem::create_directories(bin);
+    std::filesystem::create_directories(temp);
+    const char* path = std::getenv("PATH");
+    const char* tmpdir = std::getenv("TMPDIR");
+    const std::string keptPath = path ? path : "", keptTemp = tmpdir ? tmpdir : "";
+    ::setenv("PATH", bin.c_str(), 1);
+    ::setenv("TMPDIR", temp.c_str(), 1);
+    WindowPicture before;
+    Box panel;
+    MakeReportFromThePreview(0, before, panel);
+    ::setenv("PATH", keptPath.c_str(), 1);
+    if (keptTemp.empty())
+        ::unsetenv("TMPDIR");
+    else
+        ::setenv("TMPDIR", keptTemp.c_str(), 1);
+    if (HasFatalFailure())
+        return;
+    const std::string said = "The report could not be shown; it is saved in ";
+    const std::string line = host_.waitForLineStarting(said, 30000);
+    ASSERT_EQ(line.rfind(said, 0), 0u) << host_.out();
+    const std::string file = line.substr(said.size());
+    EXPECT_EQ(std::filesystem::path(file).parent_path(), folder_.path() + "/data/Vitrel/Reports") << file;
+    std::ifstream in(file, std::ios::binary);
+    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_NE(text.find("\\bkmkstart STONE_ID}Irregular rough{"), std::string::npos) << text.substr(0, 2000);
+    EXPECT_NE(text.find("\\bkmkstart PICTURE1}{\\pict"), std::string::npos) << "no picture";
+
+    Park();
+    const WindowPicture p = WaitForSettledDesktop("before-exit");
+    const Box menu = OpenMainMenu(p, "exit-menu");
+    ASSERT_GT(menu.height(), 150) << "no main menu";
+    Click(menu.left + 40, menu.bottom - 10);
+    // The plan changed the project: "Save changes to ... ?" is answered
+    // "NO", its middle button, so that the sample stays as shipped.
+    Park();
+    Box question;
+    WaitForPicture("save-question", [&](const WindowPicture& q) {
+        question = DiffBox(p, q, {Terminal(q), menu});
+        return !question.empty() && question.height() > 60 && question.width() > 200;
+    });
+    ASSERT_FALSE(question.empty()) << "no question";
+    Click((question.left + question.right) / 2, question.bottom - 8 - 10);
+    ASSERT_EQ(host_.waitExit(20000), 0) << host_.err();
+    std::vector<std::string> left;
+    for (const auto& e : std::filesystem::directory_iterator(temp))
+        if (e.path().filename().string().rfind("report-", 0) == 0)
+            left.push_back(e.path().filename().string());
+    EXPECT_TRUE(left.empty()) << left.front();
+    EXPECT_TRUE(std::filesystem::exists(file));
+}
+
 TEST_P(DesktopHost, TheMainMenuOpensFromStartAndLoadProjectOpensTheSaveAndLoadPanel)
 {
     StartOnSample();
