@@ -62,7 +62,8 @@ bool SCENE_OBJECT_VIEW::addObject(OBJECT* object, SCENE_OBJECT* scene)
     }
     const bool shown = entry.scene != nullptr;
     SCENE_OBJECT* made = entry.scene.get();
-    const bool activate = made && !entry.drawer;
+    // One that answers to an owner already is left to it.
+    const bool activate = made && !entry.drawer && !made->callback;
     objects_.push_back(std::move(entry));
     if (activate) {
         // An object with a row hands its drawer to its owner when it is

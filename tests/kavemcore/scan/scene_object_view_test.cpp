@@ -124,4 +124,57 @@ TEST(SceneObjectView, TheFirstAcceptingFactoryShowsAnObjectOthersAreKeptUndrawn)
     DestroySceneObjectView(nullptr);
 }
 
+// A scene object with a row: no drawer of its own until it is switched
+// on, when it hands one to its owner; its release takes it back first.
+class Rowed final : public SCENE_OBJECT {
+public:
+    int getType() const override { return 0x7E35; }
+    void setActive(bool on) override
+    {
+        if (on && !held_) {
+            held_ = new CountingDrawer(3);
+            notifyOwner(held_, SCENE_OWNER_ACTIVE);
+        }
+    }
+    void release() override
+    {
+        if (!held_)
+            return;
+        notifyOwner(held_, SCENE_OWNER_INACTIVE);
+        delete held_;
+        held_ = nullptr;
+    }
+
+private:
+    CountingDrawer* held_ = nullptr;
+};
+
+TEST(SceneObjectView, AnObjectWithARowIsSwitchedOnAndDrawsThroughTheDrawerItHandsOver)
+{
+    gKinds.clear();
+    gShifts.clear();
+    const int alive = gDrawersAlive;
+    SCENE_OBJECT_VIEW* view = CreateSceneObjectView(nullptr, nullptr);
+    Typed shown(kUndrawnType), owned(kUndrawnType);
+    EXPECT_TRUE(view->addObject(&shown, new Rowed));
+    // One that answers to an owner already is left to it.
+    auto* other = new Rowed;
+    other->callback = [](SCENE_OBJECT*, void*, void*, int) -> intptr_t { return 0; };
+    EXPECT_TRUE(view->addObject(&owned, other));
+    EXPECT_EQ(gDrawersAlive, alive + 1);
+
+    // The framing comes after the view basis: 10 x (2 x 3 + 1) + 0.
+    view->viewBasis()->shift = DEVORU(0, 3, 0);
+    view->setFraming(CONFORM(SPIN().setIdentity(), DEVORU(0, 1, 0), 2));
+    CONFORM placement;
+    placement.scale = 10;
+    GRAY_IMAGE image(8, 8);
+    IMAGE_CANVAS canvas(&image);
+    view->draw(canvas, placement, 1, 1, 0, 0);
+    ASSERT_EQ(gKinds, std::vector<int>{3});
+    EXPECT_DOUBLE_EQ(gShifts[0], 70);
+    DestroySceneObjectView(view);
+    EXPECT_EQ(gDrawersAlive, alive);
+}
+
 }  // namespace scene_object_view_test
