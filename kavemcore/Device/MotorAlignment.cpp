@@ -4,6 +4,8 @@
 #include "Device/MicroscopeBasis.h"
 #include "Device/MotorSystem.h"
 #include "Device/StationPose.h"
+#include "mainlib/MainLoop.h"
+#include "mainlib/StationState.h"
 
 #include <cmath>
 #include <vector>
@@ -88,17 +90,24 @@ void MotorRunFinished(void* data)
     delete run;
 }
 
+// Without targets: the camera position brought up to date, then the
+// completion.
+void CameraPositionRefresh(void* data)
+{
+    UpdateZoomState();
+    MotorRunFinished(data);
+}
+
 }  // namespace
 
 bool RunMotorTargets(const MotorTarget* targets, int count, void (*completion)(void*), void* argument,
                      ENGINE_SYSTEM* engine)
 {
+    auto* run = new MOTOR_RUN{completion, argument};  // freed by MotorRunFinished
     if (!targets || count <= 0) {
-        if (completion)
-            completion(argument);
+        PostCallEx(&CameraPositionRefresh, nullptr, run, 0);
         return true;
     }
-    auto* run = new MOTOR_RUN{completion, argument};
     MOTOR_TASK* task = MakeMotorTask(targets, count, nullptr, nullptr, &MotorRunFinished, run,
                                      MOTOR_TASK_SELF_DELETE, engine);
     if (!task) {
