@@ -91,11 +91,12 @@ void MotorRunFinished(void* data)
 }
 
 // Without targets: the camera position brought up to date, then the
-// completion.
+// completion of the run (null: none).
 void CameraPositionRefresh(void* data)
 {
     UpdateZoomState();
-    MotorRunFinished(data);
+    if (data)
+        MotorRunFinished(data);
 }
 
 }  // namespace
@@ -103,11 +104,12 @@ void CameraPositionRefresh(void* data)
 bool RunMotorTargets(const MotorTarget* targets, int count, void (*completion)(void*), void* argument,
                      ENGINE_SYSTEM* engine)
 {
-    auto* run = new MOTOR_RUN{completion, argument};  // freed by MotorRunFinished
     if (!targets || count <= 0) {
-        PostCallEx(&CameraPositionRefresh, nullptr, run, 0);
+        // The run is freed by MotorRunFinished.
+        PostCallEx(&CameraPositionRefresh, nullptr, completion ? new MOTOR_RUN{completion, argument} : nullptr, 0);
         return true;
     }
+    auto* run = new MOTOR_RUN{completion, argument};
     MOTOR_TASK* task = MakeMotorTask(targets, count, nullptr, nullptr, &MotorRunFinished, run,
                                      MOTOR_TASK_SELF_DELETE, engine);
     if (!task) {

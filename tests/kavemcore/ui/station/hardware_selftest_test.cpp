@@ -545,7 +545,8 @@ TEST_F(HardwareTestPanel, CheckMotorPositionsSwitchesOpenTheTestAndStartTheContr
     ASSERT_FALSE(IsHolderControlRunning());
     vt_test::TempFolder folder;
     const auto old = std::filesystem::current_path();
-    std::filesystem::current_path(folder.path());  // no "System\HolderContours.mmd" here
+    // No "System\HolderContours.mmd" here: the station's beside the program is read.
+    std::filesystem::current_path(folder.path());
     char name[] = "CheckMotorPosition", test[] = "/NorvetHardWareTest", holder[] = "/norvetpolishholder";
     char* argv[] = {name, test, holder};
     DispatchCommand(3, argv);
@@ -553,7 +554,7 @@ TEST_F(HardwareTestPanel, CheckMotorPositionsSwitchesOpenTheTestAndStartTheContr
     ASSERT_EQ(panels.size(), 1u);
     EXPECT_TRUE(waitFor([&] { return panels[0]->list->itemCount() == 6 && panels[0]->startButton->isEnabled(); }));
     ASSERT_TRUE(IsHolderControlRunning());
-    EXPECT_TRUE(RunningHolderControl()->noReferenceContours);
+    EXPECT_FALSE(RunningHolderControl()->noReferenceContours);
     ToggleHolderControl();
     EXPECT_FALSE(IsHolderControlRunning());
     std::filesystem::current_path(old);
