@@ -545,8 +545,9 @@ TEST_F(HardwareTestPanel, CheckMotorPositionsSwitchesOpenTheTestAndStartTheContr
     ASSERT_FALSE(IsHolderControlRunning());
     vt_test::TempFolder folder;
     const auto old = std::filesystem::current_path();
-    // No "System\HolderContours.mmd" here: the station's beside the program is read.
+    // No "System\HolderContours.mmd" here, nor beside the program.
     std::filesystem::current_path(folder.path());
+    vt_test::ScopedProgramDir bin(folder.path());
     char name[] = "CheckMotorPosition", test[] = "/NorvetHardWareTest", holder[] = "/norvetpolishholder";
     char* argv[] = {name, test, holder};
     DispatchCommand(3, argv);
@@ -554,7 +555,7 @@ TEST_F(HardwareTestPanel, CheckMotorPositionsSwitchesOpenTheTestAndStartTheContr
     ASSERT_EQ(panels.size(), 1u);
     EXPECT_TRUE(waitFor([&] { return panels[0]->list->itemCount() == 6 && panels[0]->startButton->isEnabled(); }));
     ASSERT_TRUE(IsHolderControlRunning());
-    EXPECT_FALSE(RunningHolderControl()->noReferenceContours);
+    EXPECT_TRUE(RunningHolderControl()->noReferenceContours);
     ToggleHolderControl();
     EXPECT_FALSE(IsHolderControlRunning());
     std::filesystem::current_path(old);
