@@ -4,6 +4,8 @@
 #include "Device/MicroscopeBasis.h"
 #include "Device/MotorSystem.h"
 #include "Device/StationPose.h"
+#include "mainlib/MainLoop.h"
+#include "mainlib/StationState.h"
 
 #include <cmath>
 #include <vector>
@@ -88,14 +90,23 @@ void MotorRunFinished(void* data)
     delete run;
 }
 
+// Without targets: the camera position brought up to date, then the
+// completion of the run (null: none).
+void CameraPositionRefresh(void* data)
+{
+    UpdateZoomState();
+    if (data)
+        MotorRunFinished(data);
+}
+
 }  // namespace
 
 bool RunMotorTargets(const MotorTarget* targets, int count, void (*completion)(void*), void* argument,
                      ENGINE_SYSTEM* engine)
 {
     if (!targets || count <= 0) {
-        if (completion)
-            completion(argument);
+        // The run is freed by MotorRunFinished.
+        PostCallEx(&CameraPositionRefresh, nullptr, completion ? new MOTOR_RUN{completion, argument} : nullptr, 0);
         return true;
     }
     auto* run = new MOTOR_RUN{completion, argument};

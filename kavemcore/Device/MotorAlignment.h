@@ -24,7 +24,9 @@ KAVEM_API int SingleAxisTarget(MotorTarget* target, const DEVORU& present, const
 // cannot be read or no angles reach it.
 KAVEM_API int MotorTargetsForDirection(MotorTargetList& targets, const DEVORU& wanted, const DEVORU& present);
 // Queues the engine task that moves the motors to the targets;
-// completion (argument) runs when it is over, at once without a move.
-// False when no task could be posted (no device or a refused move).
+// completion (argument) runs when it is over. Without targets it queues,
+// as a deferred call, the camera position's refresh (UpdateZoomState) and
+// then the completion. False when no task could be posted (no device or a
+// refused move).
 KAVEM_API bool RunMotorTargets(const MotorTarget* targets, int count, void (*completion)(void*), void* argument,
                                ENGINE_SYSTEM* engine = nullptr);

@@ -1,6 +1,7 @@
 #include "Photo/ZoomStates.h"
 
 #include "Device/EngineDevice.h"
+#include "Device/MotorAlignment.h"
 #include "Device/StationOutputs.h"
 #include "Device/StationTables.h"
 #include "Photo/CameraRefresh.h"
@@ -80,6 +81,8 @@ void RunZoomStateTables(int zoom, int on)
     EngineRunStateEx(name, 0, nullptr, nullptr, nullptr, nullptr);
     std::snprintf(name, sizeof name, "_ZoomState%s%i", suffix, zoom);
     EngineRunStateEx(name, 0, nullptr, nullptr, [](void*) { ApplyZoomStateSettings(); }, nullptr);
+    // The camera position follows the new zoom once its values are in.
+    RunMotorTargets(nullptr, 0, nullptr, nullptr);
     if (COUNTED_CALLBACK_LIST* system = AcquireZoomSystem()) {
         const int no = 0;
         system->setValue(ZOOM_VALUE_ZOOM, PROPERTY_INT, &zoom);

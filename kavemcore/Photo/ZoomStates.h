@@ -36,9 +36,10 @@ enum : int {
 
 // Switches the station to zoom (1-based): runs the table "_ZoomStateOn" or
 // "_ZoomStateOff" (on or not), then "_ZoomStateOn<zoom>"/"_ZoomStateOff<zoom>"
-// with ApplyZoomStateSettings as its completion; writes zoom value 9 with
-// the zoom, 19 with 0 (the zoom's photo and holder basis) and engine value
-// 0x10009 with the zoom.
+// with ApplyZoomStateSettings as its completion; queues the camera
+// position's refresh (RunMotorTargets without targets); writes zoom value
+// 9 with the zoom, 19 with 0 (the zoom's photo and holder basis) and
+// engine value 0x10009 with the zoom.
 KAVEM_API void RunZoomStateTables(int zoom, int on);
 // The light settings of every zoom from the tables "_ZoomStateOff<n>":
 // outputs 1, 2, 3 give rear, front and dark level (value - 256 and on for

@@ -29,6 +29,7 @@
 #include "scan/recognition/RecordTools.h"
 #include "platform/Paths.h"
 #include "scan/ContourPolyline.h"
+#include "scan/ContourRegeneration.h"
 #include "scan/MatchModels.h"
 #include "scan/ReconSets.h"
 #include "scan/Silhouettes.h"
@@ -465,6 +466,22 @@ void QUELLAR_PANEL::build()
 
 void QUELLAR_PANEL::doIt() { runAction(ChosenChoiceValue(*actions)); }
 
+void QUELLAR_PANEL::changeContours()
+{
+    LinkList list;
+    QuellarContourList(contours, list);
+    if (list.getCount() == 0) {
+        TerminalTextOut << "Need contours" << endl;
+        return;
+    }
+    const PLACED_POLYHEDRON* model = QuellarChosenModel(sample);
+    if (!model) {
+        TerminalTextOut << "Need sample" << endl;
+        return;
+    }
+    regenerateContoursFromModel(list, *model->polyhedron, model->placement);
+}
+
 void QUELLAR_PANEL::runAction(int action)
 {
     switch (action) {
@@ -479,6 +496,9 @@ void QUELLAR_PANEL::runAction(int action)
         break;
     case 8:
         ShowPopupMenuAtMouse(&FillTestMenu, this);
+        break;
+    case 9:
+        changeContours();
         break;
     case 11:
         ShowPopupMenuAtMouse(&FillRecordBaseMenu, this);

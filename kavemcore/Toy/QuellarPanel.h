@@ -77,6 +77,9 @@ public:
     void doIt();
     // The action of that number.
     void runAction(int action);
+    // "Change contours": the contours rewritten as the sample's silhouettes
+    // through their views ("Need contours", "Need sample" without them).
+    void changeContours();
     // A test menu item, a record-base menu item.
     void runTest(int item);
     void runRecordBase(int item);

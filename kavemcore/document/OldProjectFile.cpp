@@ -9,6 +9,7 @@
 #include "document/StreamFields.h"
 #include "document/TypeRegistry.h"
 #include "glue_vc/Files.h"
+#include "glue_vc/HookTable.h"
 #include "mainlib/Events.h"
 #include "mainlib/Terminal.h"
 
@@ -31,6 +32,11 @@ enum : uint32_t {
     OLD_FIGURE_LAST = 0x0AFF,
     OLD_ACTION_TYPE = 0x0B01,
     OLD_ACTION_CONTROL_TYPE = WINDOW_CONTROL_TYPE,
+    OLD_FIGURE_PANEL_TYPE = 0x0420,
+    OLD_FIGURE_PANEL_2_TYPE = 0x0480,
+    OLD_DEFECT_PANEL_TYPE = 0x0421,
+    OLD_LAYER_PANEL_TYPE = 0x0422,
+    OLD_TYPED_PANEL_TYPE = 0x0428,
 };
 
 bool IsOldFigure(uint32_t type)
@@ -400,6 +406,66 @@ void ReadActions(FILE_STREAM& file, std::vector<OLD_PROJECT_ENTRY>& entries)
     }
 }
 
+OLD_PANEL_OPENER gPanelOpener = nullptr;
+
+const HookEntry kHookOldPanelOpener("OldPanelOpener", [] { return gPanelOpener != nullptr; });
+
+// The object of the entry's first link (from the last link record back,
+// kind-1 links only when kindOne) to an entry of the wanted type (any
+// figure for OLD_FIGURE_FIRST); null without one.
+OBJECT* PanelObject(std::vector<OLD_PROJECT_ENTRY>& entries, const OLD_PROJECT_ENTRY& e, uint32_t wanted, bool kindOne)
+{
+    for (size_t i = e.links.size(); i-- > 0;) {
+        if (kindOne && e.links[i].kind != 1)
+            continue;
+        const OLD_PROJECT_ENTRY* target = OldLinkedEntry(entries, e.links[i]);
+        if (target && target->object &&
+            (wanted == OLD_FIGURE_FIRST ? IsOldFigure(target->type) : target->type == wanted))
+            return target->object;
+    }
+    return nullptr;
+}
+
+// The panel records in file order, each opening its panel.
+void OpenOldPanels(FILE_STREAM& file, std::vector<OLD_PROJECT_ENTRY>& entries)
+{
+    for (size_t k = entries.size(); k-- > 0;) {
+        OLD_PROJECT_ENTRY& e = entries[k];
+        OBJECT* object = nullptr;
+        switch (e.type) {
+        case OLD_FIGURE_PANEL_TYPE:
+        case OLD_FIGURE_PANEL_2_TYPE:
+        case GENERAL_DIAMOND_PANEL_TYPE:
+            object = PanelObject(entries, e, OLD_FIGURE_FIRST, false);
+            break;
+        case OLD_DEFECT_PANEL_TYPE:
+            object = PanelObject(entries, e, GROUP_DEFECT_TYPE, true);
+            break;
+        case OLD_LAYER_PANEL_TYPE:
+            object = PanelObject(entries, e, OBJECT_LAYER_TYPE, true);
+            break;
+        case OLD_TYPED_PANEL_TYPE:
+            break;
+        default:
+            continue;  // 0x042A and the other records open nothing
+        }
+        if (e.type != OLD_TYPED_PANEL_TYPE && !object)
+            continue;
+        OLD_PANEL record;
+        if (!ReadOldRecord(file, e, [&](RECORD_INPUT& in) { record = ReadOldPanel(in, e.type, e.size); })) {
+            OldProjectMessage(OldSizeMessage("ANALYSIS PANEL"));
+            continue;
+        }
+        if (!gPanelOpener)
+            continue;
+        const int32_t* w = record.words;
+        if (e.type == OLD_TYPED_PANEL_TYPE)
+            gPanelOpener(nullptr, e.type, w[0], w[1], record.text);
+        else
+            gPanelOpener(object, e.type, w[0] + w[3] / 2, w[1] + 8, record.text);
+    }
+}
+
 }  // namespace
 
 namespace {
@@ -448,6 +514,11 @@ void SetOldActionBuilders(const OLD_ACTION_BUILDERS& builders)
     gActionBuilders = builders;
 }
 
+void SetOldPanelOpener(OLD_PANEL_OPENER opener)
+{
+    gPanelOpener = opener;
+}
+
 int OpenOldProjectFile(const char* path)
 {
     FileHandle fd(-1);
@@ -483,6 +554,7 @@ int OpenOldProjectFile(const char* path)
     ClearProjectKeeping(made);
     for (const std::string& message : held)
         OldProjectMessage(message);
+    OpenOldPanels(file, entries);
     return 1;
 }
 

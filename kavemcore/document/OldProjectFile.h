@@ -119,6 +119,14 @@ struct OLD_ACTION_BUILDERS {
 // Replaces the builders; empty ones build nothing.
 KAVEM_API void SetOldActionBuilders(const OLD_ACTION_BUILDERS& builders);
 
+// Panel position records (0x0420, 0x0480, 0x0481 of a figure, 0x0421 of a
+// group defect, 0x0422 of a layer, 0x0428 of no object) reopen their
+// panels through the opener the panel layer installs: object is the
+// record's figure, defect or layer (null for 0x0428), text the stored
+// text of a 0x0481 record. Null uninstalls.
+typedef void (*OLD_PANEL_OPENER)(OBJECT* object, uint32_t type, int x, int y, const std::string& text);
+KAVEM_API void SetOldPanelOpener(OLD_PANEL_OPENER opener);
+
 // A new group defect without owner with the record's name, placement,
 // points and colours (bytes 1, 0 the first pair, 3, 2 the second).
 KAVEM_API GROUP_DEFECT* BuildOldGroupDefect(const OLD_GROUP_DEFECT& record);
@@ -136,7 +144,9 @@ KAVEM_API bool IsOldProjectFile(const char* path);
 // Reads an older project into the current one: 1 when read; 0, with the
 // current project untouched, when the file cannot be opened ("Cannot open
 // file <path>"), lacks the magic or has a directory that cannot be read.
-// The current project is cleared only once the directory was read.
+// The current project is cleared only once the directory was read; then
+// the panel records open their panels: a figure's, defect's or layer's at
+// (w0 + w3 / 2, w1 + 8), a 0x0428 panel at (w0, w1).
 KAVEM_API int OpenOldProjectFile(const char* path);
 
 // ---- Defect library --------------------------------------------------------------------

@@ -250,6 +250,9 @@ void HOLDER_CONTROL::start(const std::vector<CONTOUR*>& reference, const char* p
         errorText = "System could not calculate vertical holder position.\nFile " + file +
                     " absent or does not contains correct contours\n";
         error_printf("Norvet Polish Hardware Control required correct contours in file %s.\n", file.c_str());
+        error_printf("To make them, empty the holder, turn it to 0 and save its contour photos, with their "
+                     "placements, as the project %s (or name another with /source).\n",
+                     file.c_str());
     }
     // Without contours the bands are empty: every check then fails.
     const bool enabled = heightStats.bandsReady && !contours.empty();

@@ -21,6 +21,7 @@
 #include "mainlib/ProjectFilters.h"
 #include "mainlib/SystemServices.h"
 #include "mainlib/TerminalOutput.h"
+#include "platform/Paths.h"
 #include "scan/HolderHeight.h"
 #include "scan/LightStates.h"
 
@@ -310,8 +311,14 @@ bool LoadHolderContours(const char* path, OBJECT* set, std::vector<CONTOUR*>& co
         RunOnMainThread(&LoadHolderContoursOnMain, &call);
         return call.loaded;
     }
+    // A relative name missing from the working folder is the station's
+    // file: the data folder's, else the one beside the program.
+    std::string file = path ? path : "";
+    if (!file.empty() && !platform::isRootedPath(file) && !platform::findExisting(file))
+        if (const std::optional<std::string> found = platform::findDataFile(file))
+            file = *found;
     std::vector<CONTOUR*> found;
-    if (!LoadFileContours(path, found) || found.empty())
+    if (!LoadFileContours(file.c_str(), found) || found.empty())
         return false;
     for (CONTOUR* c : found)
         LinkObjects(set, c);

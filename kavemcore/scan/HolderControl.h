@@ -73,7 +73,8 @@ KAVEM_API void RequestHolderCheck();
 KAVEM_API HOLDER_CONTROL* RunningHolderControl();
 
 // The reference contours of a project file (LoadFileContours), each linked
-// to the set, which the caller deletes with DeleteObject. False, with
-// nothing made, when the file cannot be read or holds no contour. Runs on
-// the main thread.
+// to the set, which the caller deletes with DeleteObject. A relative name
+// missing from the working folder is looked up in the data folder, then
+// beside the program. False, with nothing made, when the file cannot be
+// read or holds no contour. Runs on the main thread.
 KAVEM_API bool LoadHolderContours(const char* path, OBJECT* set, std::vector<CONTOUR*>& contours);

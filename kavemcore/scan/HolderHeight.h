@@ -171,12 +171,14 @@ public:
     // Makes the fresh station of each check with a box (null: keep the
     // old one).
     CONTOUR_STATION* (*makeStation)() = &MakeHolderContourStation;
+    // The independent contour station the checks photograph the holder
+    // with (also the reference contours' writer's).
+    static CONTOUR_STATION* MakeHolderContourStation();
 
 private:
     // Hands the measured contours to the contour hook on the main thread.
     void showContours();
     void deleteContours();
-    static CONTOUR_STATION* MakeHolderContourStation();
 };
 
 // The contours of a project file (its contour and placement records) in

@@ -864,11 +864,16 @@ int DropLibraryDefect(OBJECT_COMBO* field, OBJECT* dragged, int perform, int key
 
 DEFECT_PANEL* OpenDefectPanel(GROUP_DEFECT* d)
 {
-    if (!d)
-        return nullptr;
     int x = 0;
     int y = 0;
     GetMousePosition(&x, &y);
+    return OpenDefectPanelAt(d, x, y);
+}
+
+DEFECT_PANEL* OpenDefectPanelAt(GROUP_DEFECT* d, int x, int y)
+{
+    if (!d)
+        return nullptr;
     DEFECT_PANEL* panel = d->getType() == ELLIPSE_DEFECT_TYPE
                               ? new ELLIPSE_PANEL(x - 128, y - 8, static_cast<ELLIPSE_DEFECT*>(d))
                               : new DEFECT_PANEL(x - 74, y - 8, d);

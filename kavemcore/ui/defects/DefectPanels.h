@@ -135,6 +135,8 @@ public:
 // Opens the defect's panel (the ellipse panel for an ellipse defect) at
 // the mouse.
 KAVEM_API DEFECT_PANEL* OpenDefectPanel(GROUP_DEFECT* defect);
+// The same for the point (x, y) of the desktop.
+KAVEM_API DEFECT_PANEL* OpenDefectPanelAt(GROUP_DEFECT* defect, int x, int y);
 // Flashes the open library panel, else loads the library file and opens
 // the panel at the mouse.
 KAVEM_API DEFECT_LIBRARY_PANEL* OpenDefectLibrary();

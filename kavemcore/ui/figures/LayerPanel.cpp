@@ -440,7 +440,12 @@ LAYER_PANEL* OpenLayerPanel(OBJECT_LAYER* target)
     int x = 0;
     int y = 0;
     GetMousePosition(&x, &y);
-    auto* panel = new LAYER_PANEL(x, y, target);
+    return OpenLayerPanelAt(target, x, y);
+}
+
+LAYER_PANEL* OpenLayerPanelAt(OBJECT_LAYER* target, int x, int y)
+{
+    auto* panel = new LAYER_PANEL(x, y, target);  // owned by the desktop's panel list
     panel->show(1);
     return panel;
 }

@@ -77,4 +77,6 @@ KAVEM_API void MinimumWidthScan(const SECTION_CONTOUR& contour, const DEVORU& ce
 
 // Opens a layer panel for the layer at the mouse.
 KAVEM_API LAYER_PANEL* OpenLayerPanel(OBJECT_LAYER* layer);
+// The same for the point (x, y) of the desktop.
+KAVEM_API LAYER_PANEL* OpenLayerPanelAt(OBJECT_LAYER* layer, int x, int y);
 KAVEM_API void RegisterLayerPanelType();

@@ -609,8 +609,27 @@ SCENE_OBJECT* SCENE_HOST_PANEL::addSceneObject(OBJECT* object, int column)
     if (SCENE_STRIP_HOST* showing = showingHost(); showing != stripHost_) {
         stripHost_->detach(o);
         showing->attach(o);
+    } else {
+        revealStrip(o);
     }
     return o;
+}
+
+void SCENE_HOST_PANEL::revealStrip(const SCENE_OBJECT* o)
+{
+    const int height = o->stripBottom - o->stripTop + 1;
+    if (height <= 0)
+        return;
+    const int wanting = height + 4 - overlayView_->viewportHeight();
+    const Gr_box bar = splitter_->box;
+    const int room = bar.top - view_->box.top - 32;
+    if (const int up = std::min(wanting, room); up > 0)
+        splitter_->moveTo((bar.left + bar.right + 1) / 2, (bar.top + bar.bottom + 1) / 2 - up);
+    const Gr_box& seen = overlayView_->visible;
+    if (o->stripBottom + 2 > seen.bottom)
+        overlayView_->scrollBy(0, o->stripBottom + 2 - seen.bottom);
+    else if (o->stripTop - 2 < seen.top)
+        overlayView_->scrollBy(0, o->stripTop - 2 - seen.top);
 }
 
 void SCENE_HOST_PANEL::placeSceneObject(SCENE_OBJECT* o, OBJECT* object, int column)

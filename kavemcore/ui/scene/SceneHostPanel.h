@@ -217,6 +217,10 @@ private:
     void build(int x, int y);
     // Puts a new scene object showing the object into the column's strips.
     void placeSceneObject(SCENE_OBJECT* o, OBJECT* object, int column);
+    // Shows a new strip whole: the strip pane grows above its scroll bar
+    // (the splitter moves up, the scene view keeping 32 pixels) and
+    // scrolls to the strip.
+    void revealStrip(const SCENE_OBJECT* o);
     void readSceneObjects(STREAM& stream, uint32_t n);
     void createToolButtons();
     void buildToolBarGroups();

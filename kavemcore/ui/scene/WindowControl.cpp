@@ -1,5 +1,6 @@
 #include "ui/scene/WindowControl.h"
 
+#include "ui/scene/OldProjectPanels.h"
 #include "ui/scene/PhotoListPanel.h"
 #include "ui/scene/SceneHostPanel.h"
 
@@ -701,6 +702,7 @@ void InstallWindowControls()
     builders.window = &BuildOldActionWindow;
     builders.control = &BuildOldActionControl;
     SetOldActionBuilders(builders);
+    InstallOldProjectPanels();
     AddDesktopOpenItem("Scene window", "A 3-D scene window with its window control", &OpenSceneWindowItem);
     InstallLiveVideoWindows();
     RegisterScenePanelType();

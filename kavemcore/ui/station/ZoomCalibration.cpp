@@ -467,7 +467,27 @@ void ZOOM_GAUGE_PAGE::create(EDIT_PANEL* frame)
 
 bool ZOOM_GAUGE_PAGE::boxChecked() const
 {
-    return !box || box->isChecked();
+    return !box || (box->isAttached() && box->isChecked());
+}
+
+int ZOOM_GAUGE_PAGE::RunProcess()
+{
+    if (box && !box->isAttached() && !isRunning()) {
+        box->attach();
+        SetBoxChecked(box, true);
+        box->redraw();
+    }
+    return WIZARD_PAGE::RunProcess();
+}
+
+void ZOOM_GAUGE_PAGE::runEnded()
+{
+    if (found.load() || !box || !box->isAttached())
+        return;
+    box->detach();
+    if (DesktopWindow* window = box->getWindow())
+        window->redraw();
+    refreshButtons();
 }
 
 const char* ZOOM_GAUGE_PAGE::nextText()
@@ -582,6 +602,7 @@ void ZOOM_GAUGE_PAGE::run()
         found.store(1);
     } else {
         setMessageLine(-1, "System could not found Zoom factor.");
+        setResultText("System could not found Zoom factor.\n");  // the finish page tells it too
     }
     double now = 0;
     if (motorRead && ZcMotorPosition(1, now) && std::fabs(now - motor) > 0.001)

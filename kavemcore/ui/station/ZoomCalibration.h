@@ -209,7 +209,13 @@ public:
     void create(EDIT_PANEL* frame) override;
     const char* nextText() override;
     WIZARD_STEP* runStep() override;
+    // A new run brings back the checked box that a run without a result
+    // took away.
+    int RunProcess() override;
     void run() override;
+    // Without a result nothing is to be set: the box goes (it stood on the
+    // failure row) and the button reads "Skip".
+    void runEnded() override;
     bool boxChecked() const;
 
     // Measures the k rows of image index into out (value, weight pairs);

@@ -261,6 +261,28 @@ TEST_F(ZoomStatesTest, SwitchingAZoomRunsTheGeneralThenTheZoomsTableAndWritesThe
     EXPECT_EQ(engine.tables, (std::vector<std::string>{"_ZoomStateOn", "_ZoomStateOn1"}));
 }
 
+// The switch queues the camera position's refresh: once the main loop
+// turns, the camera geometry is the new zoom's (its zoom factor), not the
+// one before the switch.
+TEST_F(ZoomStatesTest, SwitchingAZoomRefreshesTheCameraGeometryOfTheNewZoom)
+{
+    InstallZoomRefreshHook();
+    ZsEngine engine;
+    SetEngineSystem(&engine);
+    zoom(1).magnification = 40;
+    zoom(2).magnification = 250;
+    setI(ZOOM_VALUE_ZOOM, 1);
+    RefreshCameraGeometry();
+    double factor = 0;
+    GetZoomFactor(&factor);
+    ASSERT_DOUBLE_EQ(factor, 0.4);
+    RunZoomStateTables(2, 0);
+    loop_test::TurnRunner().run(5);
+    GetZoomFactor(&factor);
+    EXPECT_DOUBLE_EQ(factor, 2.5);
+    SetZoomStateUpdate(nullptr);
+}
+
 TEST_F(ZoomStatesTest, TheZoomsTableCompletesWithItsLightSettings)
 {
     loadEngine("State: _ZoomStateOff\n Set 5 1\nEnd\nState: _ZoomStateOff2\n Set 6 1\nEnd\n");

@@ -525,6 +525,40 @@ TEST_F(QuellarFiles, SaveContoursWritesTheSampleViewsAndTheContourSetOneFileEach
     EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "-0.25000 2.00000\n");
 }
 
+// "Change contours" asks for contours, then for a sample, then rewrites
+// the contours as the sample's silhouette.
+TEST_F(QuellarFiles, ChangeContoursNeedsContoursAndASampleAndDrawsTheSamplesSilhouette)
+{
+    SelectChoiceByValue(*panel_->actions, 9);
+    {
+        photo_test::PrintCapture print;
+        panel_->doItButton->click();
+        EXPECT_EQ(Trimmed(print.printed()), "Need contours\n");
+    }
+    auto contour = std::make_unique<CONTOUR>();
+    contour->status = 1;
+    contour->halfSize = 256;  // a plane unit is a pixel
+    contour->zoom = 1;
+    for (int i = 0; i < 9; ++i)
+        contour->points.push_back({static_cast<int16_t>(100 + i), 100});
+    panel_->contours->selectByUser(contour.get());
+    {
+        photo_test::PrintCapture print;
+        panel_->doItButton->click();
+        EXPECT_EQ(Trimmed(print.printed()), "Need sample\n");
+        EXPECT_EQ(contour->points.size(), 9u);
+    }
+    cube(panel_->sample, 1);
+    {
+        photo_test::PrintCapture print;
+        panel_->doItButton->click();
+        EXPECT_EQ(print.printed().find("Need"), std::string::npos) << print.printed();
+    }
+    // The unit cube's outline, densified to steps of a pixel: about 4 x 256 points.
+    EXPECT_GT(contour->points.size(), 900u);
+    panel_->contours->clearHistory();
+}
+
 TEST_F(QuellarFiles, LoadRbsShowsTheStoredSettingsAndABadFileChangesNothing)
 {
     POLISHED_SUMMARY record;

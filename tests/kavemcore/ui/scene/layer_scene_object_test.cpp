@@ -336,6 +336,27 @@ TEST_F(LayerRow, InTheScenePanelTheRowSitsInTheObjectColumnAndItsRemoveButtonTak
     SetZoomSystem(nullptr);
 }
 
+// A layer dropped on a new scene panel: its row shows whole above the
+// strip pane's scroll bar, the scene view above keeping its room.
+TEST_F(LayerRow, ADroppedLayersRowShowsWholeAboveTheStripsScrollBar)
+{
+    RegisterScenePanelType();
+    RegisterLayerFactoryOnce();
+    auto* panel = new SCENE_HOST_PANEL(0, 0);
+    SCROLL_VIEW* strips = panel->overlayView();
+    ASSERT_LT(strips->viewportHeight(), 27);  // the horizontal bar takes its 16 pixels
+    SCENE_OBJECT* row = panel->addSceneObject(layer.get(), 0);
+    ASSERT_TRUE(row);
+    const int height = row->stripBottom - row->stripTop + 1;
+    ASSERT_GT(height, 11);
+    EXPECT_GE(strips->viewportHeight(), height + 4);
+    EXPECT_LE(strips->visible.top, row->stripTop);
+    EXPECT_GE(strips->visible.bottom, row->stripBottom);
+    EXPECT_GE(panel->view()->height(), 32);
+    PANEL::destroy(panel);
+    SetZoomSystem(nullptr);
+}
+
 // A scene for the row's commands: the mouse-tool mode (value 58), no
 // manual-tools worker (value 65 refused), a picture, and the objects it
 // was asked to show and link.

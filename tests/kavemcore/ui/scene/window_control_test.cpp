@@ -23,7 +23,10 @@
 #include "document/Project.h"
 #include "mainlib/Events.h"
 #include "mainlib/Workspace.h"
+#include "ui/crystal/CrystalPanelWindows.h"
+#include "ui/defects/DefectPanels.h"
 #include "ui/figures/AnglePanel.h"
+#include "ui/figures/LayerPanel.h"
 #include "ui/toolkit/Buttons.h"
 #include "ui/toolkit/NumberEdit.h"
 #include "ui/toolkit/ObjectCombo.h"
@@ -345,6 +348,52 @@ TEST_F(WindowControlTest, AnOlderActionEntryOpensAWindowControlWithItsObjects)
     ASSERT_EQ(3u, opened->getRows().size());
     EXPECT_STREQ("rough", opened->getRows()[2]->object->getName());
     EXPECT_TRUE(opened->getRows()[2]->isShown());
+}
+
+// The panel records of an older file open their panels after the load: a
+// crystal's, a defect's and a layer's at the record's point (w0 + w3 / 2,
+// w1 + 8); the 0x042A record opens nothing.
+TEST_F(WindowControlTest, OlderPanelRecordsOpenTheirObjectsPanelsAtTheirPoints)
+{
+    using namespace old_project_bytes;
+    const std::string at = "PN01" + U32(100) + U32(50) + U32(0) + U32(40);  // the point (120, 58)
+    // File order; link numbers count from the last entry (the crystal is 7).
+    const std::string bytes = OldProject({
+        {OCTAHEDRON_ENTRY_TYPE, Crystal("FE01", "rough", BASIS())},
+        {OBJECT_LAYER_TYPE, LayerRecord("cut"), {{2, 7}}},
+        {GROUP_DEFECT_TYPE, Defect("spot", {DEVORU(0, 0, 0)}), {{2, 7}}},
+        {0x0420, at, {{1, 7}}},
+        {0x0421, at, {{1, 5}}},
+        {0x0422, at, {{1, 6}}},
+        {0x042A, at + std::string(24, '\0')},
+    });
+    const std::string path = testing::TempDir() + "/old_panels.mmd";
+    std::ofstream(path, std::ios::binary) << bytes;
+    struct ProjectCloser {
+        ~ProjectCloser() { ClearProject(); }
+    } closer;
+    const size_t before = panels().size();
+    ASSERT_EQ(1, OpenOldProjectFile(path.c_str()));
+    std::remove(path.c_str());
+    std::vector<std::pair<int, int>> corners;
+    std::vector<std::string> kinds;
+    for (OBJECT* p : panels()) {
+        const char* kind = dynamic_cast<OCTAHEDRON_PANEL*>(p)  ? "crystal"
+                           : dynamic_cast<DEFECT_PANEL*>(p)    ? "defect"
+                           : dynamic_cast<LAYER_PANEL*>(p)     ? "layer"
+                                                               : nullptr;
+        if (!kind)
+            continue;
+        const PANEL_WINDOW* w = static_cast<PANEL*>(p)->getWindow();
+        kinds.push_back(kind);
+        corners.push_back({w->left, w->top});
+    }
+    EXPECT_EQ(panels().size(), before + 3);
+    ASSERT_EQ(kinds.size(), 3u);
+    for (size_t i = 0; i < kinds.size(); ++i) {
+        const int dx = kinds[i] == "crystal" ? 76 : kinds[i] == "defect" ? 74 : 40;
+        EXPECT_EQ(corners[i], std::make_pair(120 - dx, 50)) << kinds[i];
+    }
 }
 
 // ---- Rows ------------------------------------------------------------------------------------

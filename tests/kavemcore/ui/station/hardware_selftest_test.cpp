@@ -545,7 +545,9 @@ TEST_F(HardwareTestPanel, CheckMotorPositionsSwitchesOpenTheTestAndStartTheContr
     ASSERT_FALSE(IsHolderControlRunning());
     vt_test::TempFolder folder;
     const auto old = std::filesystem::current_path();
-    std::filesystem::current_path(folder.path());  // no "System\HolderContours.mmd" here
+    // No "System\HolderContours.mmd" here, nor beside the program.
+    std::filesystem::current_path(folder.path());
+    vt_test::ScopedProgramDir bin(folder.path());
     char name[] = "CheckMotorPosition", test[] = "/NorvetHardWareTest", holder[] = "/norvetpolishholder";
     char* argv[] = {name, test, holder};
     DispatchCommand(3, argv);

@@ -48,6 +48,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <cstring>
 #include <string>
 #include <thread>
 #include <typeinfo>
@@ -487,6 +488,34 @@ TEST_F(TuneWizard, TheExpressChapterIsTheOffsetChainWithoutAFileBranchAndItsEndI
     ASSERT_NE(page->taskEntry, nullptr);
     EXPECT_EQ(page->taskEntry->finish("Set Zoom factor 0.0040\n"), closing);
     EXPECT_EQ(closing->second, "Set Zoom factor 0.0040\n");
+}
+
+// Every page of the wizards shows the picture it names: no step picture
+// stands as its file name, and each step shows one of the pictures beside
+// the program.
+TEST_F(TuneWizard, EveryPageOfTheWizardsShowsItsPicture)
+{
+    InstallTuneHardwareWizard();
+    int shown = 0;
+    for (WIZARD_HOST* host : {OpenTuneHardwareWizard(), OpenShortTuneHardwareWizard(), OpenExpressTuneZoom()}) {
+        WIZARD_FRAME* f = Frame(host);
+        ASSERT_NE(f, nullptr);
+        for (WIZARD_STEP* page : std::vector<WIZARD_STEP*>(f->pages)) {
+            Show(f, page);
+            const Control* first = f->getWindow()->getFirstControl();
+            for (const Control* c = first; c; c = c->next == first ? nullptr : c->next) {
+                const auto* picture = dynamic_cast<const BITMAP_CONTROL*>(c);
+                if (!picture)
+                    continue;
+                const CONTROL_TEXT* name = picture->getTextObject();
+                EXPECT_TRUE(!name || !name->getText() || !std::strstr(name->getText(), ".bmp"))
+                    << "page " << f->findPage(page) << " shows " << name->getText();
+                if (picture->width() == 182 && picture->height() == 248 && picture->getPicture())
+                    ++shown;
+            }
+        }
+    }
+    EXPECT_GE(shown, 40);
 }
 
 TEST_F(TuneWizard, TheSubmenuListsItsEntriesInOrderWithThePolishedTestDisabled)

@@ -148,6 +148,42 @@ TEST_F(ZoomSimulated, TheGaugePageFindsTheZoomOfThreeGauges)
     EXPECT_NEAR(ZoomValue(ZOOM_VALUE_MAGNIFIER), kZoom, kZoom * 0.001);
 }
 
+// The shipped station's stone is no gauge stack: the page's defaults find
+// no zoom, and the page says so in its last row; "Set" then writes nothing.
+TEST_F(ZoomSimulated, OnTheShippedStationTheGaugePageSaysItFoundNothing)
+{
+    std::string file = std::string(VT_BIN_DIR) + "/System/Drivers.ini";
+    {
+        vt_test::ScopedProgramDir bin(VT_BIN_DIR);
+        char* argv[] = {const_cast<char*>("LoadDevice"), const_cast<char*>("-f"), file.data()};
+        LoadDeviceCommand(3, argv);
+    }
+    ASSERT_NE(GetPhotoDevice(), nullptr);
+    const double magnifier = ZoomValue(ZOOM_VALUE_MAGNIFIER);
+    auto* page = new ZOOM_GAUGE_PAGE();
+    frame->addPage(page);
+    show(page);
+    ASSERT_EQ(page->RunProcess(), 1);
+    page->waitForRun();
+    RunUntilIdle();
+    EXPECT_FALSE(page->found.load());
+    EXPECT_STREQ(page->lines[1]->getText(), "Calculating Zoom factor on 20 images.");
+    EXPECT_STREQ(page->lines.back()->getText(), "System could not found Zoom factor.");
+    // The box that stood on that row is gone: nothing to set.
+    EXPECT_FALSE(page->box->isAttached());
+    EXPECT_STREQ(page->nextText(), "Skip");
+    EXPECT_EQ(page->resultText(), "System could not found Zoom factor.\n");
+    page->runStep();
+    EXPECT_EQ(ZoomValue(ZOOM_VALUE_MAGNIFIER), magnifier);
+    // A new run brings the box back, checked.
+    ASSERT_EQ(page->RunProcess(), 1);
+    EXPECT_TRUE(page->box->isAttached());
+    EXPECT_STREQ(page->nextText(), "Stop");
+    page->waitForRun();
+    RunUntilIdle();
+    EXPECT_FALSE(page->box->isAttached());
+}
+
 // Cylinders of 2, 3 and 4 mm on pages 1-3 (each scan at its own section
 // of the stack), pages 4 and 5 cleared: every scan is acceptable and
 // moves on by itself, and the calculation finds the zoom within 0.1 %.
