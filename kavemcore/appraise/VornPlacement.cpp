@@ -2,6 +2,7 @@
 #include "glue_vc/HookTable.h"
 
 #include "Diamond/UserDiamond/UserDiamond.h"
+#include "Geometry/polyhedron/PolyhedronDistance.h"
 #include "document/DiamondPrice.h"
 #include "appraise/AppraiserRegistry.h"
 #include "document/GradingObject.h"
@@ -437,9 +438,13 @@ bool PlacedClear(const POLYHEDRON& model, const BASIS& placement, const VornRest
     for (const DEVORU& p : found.points)
         if (depth(p) > 0)
             return false;
-    for (size_t i = 0; i < found.sphereCentres.size() && i < found.sphereRadii.size(); ++i)
-        if (depth(found.sphereCentres[i]) > -found.sphereRadii[i])
+    // A ball no side plane keeps out may still lie clear of the diamond's
+    // edges and corners.
+    for (size_t i = 0; i < found.sphereCentres.size() && i < found.sphereRadii.size(); ++i) {
+        const double r = found.sphereRadii[i];
+        if (depth(found.sphereCentres[i]) > -r && PointDistanceToPolyhedron(&placed, found.sphereCentres[i]) < r * r)
             return false;
+    }
     const auto meets = [&placed](const POLYHEDRON* body) {
         if (!body || body->vertexCount == 0)
             return false;
@@ -561,6 +566,29 @@ bool ProgrammeProblem(ScaleShiftProblem& out, const POLYHEDRON* rough, const Vor
     for (size_t i = 0; i < found.sphereCentres.size() && i < found.sphereRadii.size(); ++i)
         out.obstacles.push_back(ScaleShiftObstacle{{found.sphereCentres[i]}, {}, {}, found.sphereRadii[i]});
     return true;
+}
+
+// The candidate's mass at the largest scale the programme gives at its
+// turn; its own mass where there is no answer.
+double ProgrammeMass(const DIAMOND_STORAGE& candidate, DIAMOND_ENTRY* figure, const ScaleShiftProblem& rough,
+                     const BASIS& toRough)
+{
+    const_cast<DIAMOND_STORAGE&>(candidate).assignToFigure(*figure);
+    const std::unique_ptr<DIAMOND_ENTRY> copy(CloneFigureForVorn(figure));
+    if (!copy || !copy->model || !copy->placed)
+        return candidate.mass;
+    POLYHEDRON model;
+    copy->model->copyTo(model);
+    model.computeSidePlanes();
+    ScaleShiftProblem problem = rough;
+    problem.model = ScaleShiftModel::fromPolyhedron(model);
+    const BASIS placed = VornCompose(toRough, copy->placed->placement);
+    double scale = 0;
+    DEVORU shift;
+    if (!BestScaleShift(problem, placed.spin, scale, shift) || !(placed.scale > 0))
+        return candidate.mass;
+    const double ratio = scale / placed.scale;
+    return candidate.mass * ratio * ratio * ratio;
 }
 
 // The search's last step on a candidate: from its turn, the best scale and
@@ -709,6 +737,21 @@ bool RunVornFromStarts(FIGURE_ENTRY* rough, DIAMOND_ENTRY* figure, const BAG* ba
         return false;
     std::stable_sort(candidates.begin(), candidates.end(),
                      [](const auto& a, const auto& b) { return StoredIsBetter(*a, *b); });
+    ScaleShiftProblem problem;
+    const bool programme = ProgrammeProblem(problem, rough->placed ? rough->placed->polyhedron : nullptr, found);
+    // The candidates the search goes on from are those of the largest
+    // stone at their turns.
+    if (programme && candidates.size() > size_t(VORN_REFINED_STARTS)) {
+        std::vector<std::pair<double, size_t>> potential;
+        for (size_t i = 0; i < candidates.size(); ++i)
+            potential.emplace_back(ProgrammeMass(*candidates[i], figure, problem, toRough), i);
+        std::stable_sort(potential.begin(), potential.end(),
+                         [](const auto& a, const auto& b) { return a.first > b.first; });
+        std::vector<std::unique_ptr<DIAMOND_STORAGE>> chosen;
+        for (size_t k = 0; k < size_t(VORN_REFINED_STARTS); ++k)
+            chosen.push_back(std::move(candidates[potential[k].second]));
+        candidates = std::move(chosen);
+    }
     if (twoRounds) {
         if (candidates.size() > size_t(VORN_REFINED_STARTS))
             candidates.resize(size_t(VORN_REFINED_STARTS));
@@ -723,8 +766,7 @@ bool RunVornFromStarts(FIGURE_ENTRY* rough, DIAMOND_ENTRY* figure, const BAG* ba
     }
     // The last step: the exact best scale and shift over the turns near
     // each of the best few.
-    ScaleShiftProblem problem;
-    if (ProgrammeProblem(problem, rough->placed ? rough->placed->polyhedron : nullptr, found)) {
+    if (programme) {
         if (candidates.size() > size_t(VORN_REFINED_STARTS))
             candidates.resize(size_t(VORN_REFINED_STARTS));
         for (auto& candidate : candidates)

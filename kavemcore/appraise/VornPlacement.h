@@ -174,7 +174,8 @@ KAVEM_API TASK* MakeInternalVornProcess(FIGURE_ENTRY* rough, DIAMOND_ENTRY* figu
 // The search is local, so the starts give it the other basins of the rough.
 // Where a pass would step finer than 0.002, every start is searched to that
 // step first, and only the VORN_REFINED_STARTS best of those go on, each
-// from its end, to the settings' own smallest step. With restricting
+// from its end, to the settings' own smallest step (the best by the largest
+// stone the programme below gives at their turns, where it applies). With restricting
 // objects in the bag (or extra) a start whose centre lies in one is left
 // out, and a result that meets one gives no candidate. The last step takes
 // each of the VORN_REFINED_STARTS best from its turn and finds the largest

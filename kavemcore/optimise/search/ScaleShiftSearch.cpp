@@ -63,13 +63,15 @@ const std::vector<DEVORU>& ScaleShiftBallAxes()
 }
 
 // An axis of the separating-axis test: an obstacle's normal (kind 0,
-// reversed), a model's normal (1), a ball axis (2), or sign times the cross
-// product of an obstacle edge i and a model edge j (3).
+// reversed), a model's normal (1), a ball axis (2), sign times the cross
+// product of an obstacle edge i and a model edge j (3), or a unit vector of
+// its own (4).
 struct ScaleShiftAxis {
     int kind = -1;
     int i = 0;
     int j = 0;
     double sign = 1;
+    DEVORU vector{0, 0, 0};
 };
 
 // The axis as a unit vector; false when a cross product is too short.
@@ -85,6 +87,9 @@ bool ScaleShiftAxisVector(const ScaleShiftTurned& model, const ScaleShiftObstacl
         return true;
     case 2:
         out = ScaleShiftBallAxes()[size_t(axis.i)];
+        return true;
+    case 4:
+        out = axis.vector;
         return true;
     default: {
         const DEVORU c = obstacle.edges[size_t(axis.i)] & model.edges[size_t(axis.j)];
@@ -301,23 +306,54 @@ bool ScaleShiftAt(const ScaleShiftProblem& problem, const SPIN& turn, bool full,
             bool found = false;
             ScaleShiftCut bestCut{};
             EDGE_CONE<4> bestCone = cone;
+            // True when the axis leaves a larger scale than the best so far,
+            // which it then is.
+            const auto tryAxis = [&](const ScaleShiftAxis& axis, const ScaleShiftCut& cut) {
+                EDGE_CONE<4> trial = cone;
+                if (!ScaleShiftGenerate(trial, containment, kept, &cut, problem.tolerance, best))
+                    return false;
+                best = trial.apex[0];
+                bestCut = cut;
+                bestCone = trial;
+                axes[meeting] = axis;
+                found = true;
+                return true;
+            };
             for (const ScaleShiftAxis& axis : ScaleShiftAxes(model, obstacle)) {
                 ScaleShiftCut cut;
                 double least = 0;
-                if (!ScaleShiftObstacleCut(model, obstacle, axis, cut, &least) ||
-                    ScaleShiftAxisTop(model, cut, least, problem.low, problem.high) <= best)
-                    continue;
-                EDGE_CONE<4> trial = cone;
-                if (ScaleShiftGenerate(trial, containment, kept, &cut, problem.tolerance, best)) {
-                    best = trial.apex[0];
-                    bestCut = cut;
-                    bestCone = trial;
-                    axes[meeting] = axis;
-                    found = true;
-                }
+                if (ScaleShiftObstacleCut(model, obstacle, axis, cut, &least) &&
+                    ScaleShiftAxisTop(model, cut, least, problem.low, problem.high) > best)
+                    tryAxis(axis, cut);
             }
             if (!found)
                 return false;
+            // A ball's best axis lies between the spread ones: turned
+            // towards its neighbours while the scale grows.
+            if (obstacle.margin > 0) {
+                DEVORU a;
+                ScaleShiftAxisVector(model, obstacle, axes[meeting], a);
+                for (double step = 0.1; step > 1e-6;) {
+                    const DEVORU u = a.orthogonal();
+                    const DEVORU v = a & u;
+                    bool moved = false;
+                    for (const DEVORU& d : {u, -u, v, -v}) {
+                        ScaleShiftAxis tried;
+                        tried.kind = 4;
+                        tried.vector = a + d * step;
+                        tried.vector = tried.vector / std::sqrt(tried.vector | tried.vector);
+                        ScaleShiftCut cut;
+                        ScaleShiftObstacleCut(model, obstacle, tried, cut);
+                        if (tryAxis(tried, cut)) {
+                            a = tried.vector;
+                            moved = true;
+                            break;
+                        }
+                    }
+                    if (!moved)
+                        step *= 0.5;
+                }
+            }
             kept.push_back(bestCut);
             cone = bestCone;
         }

@@ -13,7 +13,8 @@
 // normals or by the cross product of an edge of each, so over those axes
 // the answer is exact for one obstacle; with several, each obstacle the
 // current answer meets takes its best axis in turn. A ball takes the
-// model's normals and 600 axes spread over the sphere besides.
+// model's normals and 600 axes spread over the sphere besides, the best of
+// them turned on towards its neighbours while the answer grows.
 
 #include "KavemApi.h"
 #include "devoru/Devoru.h"
@@ -64,4 +65,4 @@ KAVEM_API bool BestScaleShift(const ScaleShiftProblem& problem, const SPIN& turn
 // finalStep) for the largest BestScaleShift; the best turn, scale and
 // shift found. False when the start turn has no answer.
 KAVEM_API bool BestTurnScaleShift(const ScaleShiftProblem& problem, SPIN& turn, double& scale, DEVORU& shift,
-                                  double initialStep = 0.02, double finalStep = 1e-4, int evaluationLimit = 400);
+                                  double initialStep = 0.05, double finalStep = 1e-4, int evaluationLimit = 300);

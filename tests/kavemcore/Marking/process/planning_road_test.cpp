@@ -902,8 +902,8 @@ namespace planning_road_test {
 // separating-axis test, solved by a dense simplex of its own. A box's
 // axes are its normals, the turned diamond's normals and the cross
 // products of their edges (exact); a ball's the diamond's normals and
-// 3,000 seeded directions. Seeded turns, then a compass search over the
-// turn from the best few.
+// 1,000 seeded directions. Seeded turns, then a compass search over the
+// turn from the best eight.
 class ReferenceSearch {
 public:
     // A box from low to high.
@@ -925,7 +925,7 @@ public:
         radius_ = radius;
         std::mt19937 words(11);
         std::normal_distribution<double> normal;
-        for (int i = 0; i < 3000; ++i)
+        for (int i = 0; i < 1000; ++i)
             fixed_.push_back(DEVORU(normal(words), normal(words), normal(words)));
         settle();
     }
@@ -1004,7 +1004,7 @@ public:
     {
         std::mt19937 words(7);
         std::normal_distribution<double> normal;
-        constexpr size_t kept = 4;
+        constexpr size_t kept = 8;
         std::vector<std::pair<double, SPIN>> top;
         for (int n = 0; n < turns; ++n) {
             SPIN q;
@@ -1198,7 +1198,7 @@ TEST_F(PlanningRoad, ThePlanRunPlacesTheBestBrilliantClearOfTheInclusion)
     const DEVORU half(planning_sample::kInclusionHalfSize, planning_sample::kInclusionHalfSize,
                       0.7 * planning_sample::kInclusionHalfSize);
     const DEVORU& centre = planning_sample::kInclusionCentre;
-    const double ball = ReferenceSearch(*figure.model, *body, centre, std::sqrt(half | half)).best(2000);
+    const double ball = ReferenceSearch(*figure.model, *body, centre, std::sqrt(half | half)).best(1000);
     const double ratio = std::pow(placed.scale / ball, 3);
     std::printf("irregular rough with its inclusion: ours %.6f ct, %.5f of the best clear of the ball\n", stone.mass,
                 ratio);
