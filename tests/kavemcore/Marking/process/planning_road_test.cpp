@@ -1207,10 +1207,11 @@ TEST_F(PlanningRoad, ThePlanRunPlacesTheBestBrilliantClearOfTheInclusion)
 
 // An irregular rough (the hull of 98 seeded points) on which a single
 // round of the search over the start turns stalls 0.9 % below the best:
-// the coarse round over every start and the finer one over the best few
-// come within 0.5 % of the reference search's best. The reference's box
+// the coarse round over every start, the finer one over the best few and
+// the last step over scale and shift come within 0.1 % of the reference
+// search's best. The reference's box
 // lies far outside the rough.
-TEST_F(PlanningRoad, WhereOneRoundStallsTheStartTurnsComeWithinHalfAPercentOfTheBest)
+TEST_F(PlanningRoad, WhereOneRoundStallsTheSearchComesWithinATenthOfAPercentOfTheBest)
 {
     const std::unique_ptr<FIGURE_ENTRY> rough(
         new POLYHEDRON_ENTRY(planning_sample::IrregularRoughBody(98, planning_sample::kIrregularSeed + 7)));
@@ -1236,7 +1237,7 @@ TEST_F(PlanningRoad, WhereOneRoundStallsTheStartTurnsComeWithinHalfAPercentOfThe
     const double best = reference.best(2000);
     std::printf("98-point rough: ours %.6f ct, the reference's best %.6f ct\n", stored.mass,
                 unitMass * best * best * best);
-    EXPECT_GE(std::pow(scale / best, 3), 0.995);
+    EXPECT_GE(std::pow(scale / best, 3), 0.999);
 }
 
 // Selecting the solutions one after another in the table (a click each,
