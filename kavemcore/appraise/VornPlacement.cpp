@@ -2,7 +2,6 @@
 #include "glue_vc/HookTable.h"
 
 #include "Diamond/UserDiamond/UserDiamond.h"
-#include "Geometry/polyhedron/PolyhedronDistance.h"
 #include "document/DiamondPrice.h"
 #include "appraise/AppraiserRegistry.h"
 #include "document/GradingObject.h"
@@ -438,13 +437,9 @@ bool PlacedClear(const POLYHEDRON& model, const BASIS& placement, const VornRest
     for (const DEVORU& p : found.points)
         if (depth(p) > 0)
             return false;
-    // A ball no side plane keeps out may still lie clear of the diamond's
-    // edges and corners.
-    for (size_t i = 0; i < found.sphereCentres.size() && i < found.sphereRadii.size(); ++i) {
-        const double r = found.sphereRadii[i];
-        if (depth(found.sphereCentres[i]) > -r && PointDistanceToPolyhedron(&placed, found.sphereCentres[i]) < r * r)
+    for (size_t i = 0; i < found.sphereCentres.size() && i < found.sphereRadii.size(); ++i)
+        if (depth(found.sphereCentres[i]) > -found.sphereRadii[i])
             return false;
-    }
     const auto meets = [&placed](const POLYHEDRON* body) {
         if (!body || body->vertexCount == 0)
             return false;
