@@ -7,11 +7,12 @@
 // of the rough, and for each inclusion a plane (more variables) with the
 // brilliant on one side and the box on the other. One thread, fixed seeds.
 // Ours is the placement the program "Plan" runs: the engine's vorn search
-// from its fixed start turns, kept clear of the inclusions of its bag by
-// each inclusion's own convex body, as the peer is (the settings' default
-// inclusion kind takes the inclusions' simplified views instead, where a
-// small inclusion is the sphere through its box's corners, and so plans a
-// lighter stone: "PlanningYields" prints that mass too).
+// from its fixed start turns with the settings' default inclusion kind,
+// kept clear of the inclusions of its bag by their simplified views (a
+// small inclusion is the ball through its box's corners), and the peer is
+// kept clear of the same balls. "PlanningYields" also prints ours kept
+// clear of each inclusion's own convex body (an inclusion kind other than
+// 1 and 2), a heavier stone.
 // Every case takes one rough ("rough:<k>"), so that each row keeps within
 // the benchmark runner's bound: "Planning_Ours" and "Planning_Peer" time
 // it; "PlanningYields" runs it once both ways and prints the masses, their
@@ -59,6 +60,9 @@ constexpr double kPlanningEps = 1e-6;
 struct PlanningBox {
     DEVORU centre;
     double h = 0;
+    // The ball through the corners: the simplified view of a box less than
+    // 0.3 wide.
+    double ballRadius() const { return h * std::sqrt(2.49); }
     DEVORU corner(int k) const
     {
         const DEVORU half(h, h, 0.7 * h);
@@ -209,12 +213,17 @@ bool ClearOfBox(const POLYHEDRON& body, const PlanningBox& box)
 // convex view, its own body when that is convex.
 constexpr int kOwnBodyInclusionKind = 3;
 
+// The settings' default inclusion kind, which restricts by the simplified
+// views.
+int DefaultInclusionKind() { return DefaultFindDiamondSettings().words[VORN_WORD_INCLUSION_OPTIONS]; }
+
 // Ours: the road "Plan" takes, the find-diamond step's engine vorn search
 // from its start turns with the method's default settings, the default
 // brilliant at the rough's centre, kept clear of the inclusions of the
 // rough's bag, taken by the inclusion kind given; no appraisal. The mass
-// placed; 0 when nothing was placed or the result is not inside or not clear.
-double PlaceOurs(const PlanningRough& rough, int inclusionKind = kOwnBodyInclusionKind)
+// placed; 0 when nothing was placed or the result is not inside or not clear
+// of the boxes (a placement clear of a ball is clear of its box).
+double PlaceOurs(const PlanningRough& rough, int inclusionKind = DefaultInclusionKind())
 {
     DIAMOND_ENTRY figure(MakeDefaultBrilliantModel());
     figure.placed->placement = BASIS(CONFORM(SPIN().setIdentity(), rough.centre, 1.0), 0);
@@ -251,6 +260,8 @@ constexpr unsigned kPeerBase = 7;
 struct PeerProblem {
     const PlanningRough* rough;
     const std::vector<DEVORU>* vertices;
+    // Each box's plane keeps the ball through its corners beyond it.
+    bool balls;
 };
 
 unsigned PeerVariables(const PlanningRough& rough) { return kPeerBase + 4 * unsigned(rough.boxes.size()); }
@@ -292,8 +303,10 @@ void PeerConstraints(unsigned m, double* result, unsigned, const double* x, doub
         const DEVORU n(w[0] / length, w[1] / length, w[2] / length);
         for (size_t i = 0; i < count && at < m; ++i)
             result[at++] = (n | placed[i]) - w[3] - 0.5 * kPlanningEps;
+        const PlanningBox& box = p->rough->boxes[b];
         for (int k = 0; k < 8 && at < m; ++k)
-            result[at++] = w[3] - (n | p->rough->boxes[b].corner(k)) - 0.5 * kPlanningEps;
+            result[at++] = (p->balls ? w[3] - (n | box.centre) + box.ballRadius() : w[3] - (n | box.corner(k))) -
+                           0.5 * kPlanningEps;
     }
 }
 
@@ -304,11 +317,13 @@ unsigned PeerConstraintCount(const PlanningRough& rough, size_t vertices)
 
 // The peer: COBYLA from 16 seeded starts, each box's plane starting
 // between the rough's centre and the box; the largest feasible mass. The
-// evaluations allowed grow with the variables.
+// evaluations allowed grow with the variables. Kept clear of what the
+// default inclusion kind restricts by: the balls of the simplified views.
 double PlacePeer(const PlanningRough& rough, uint32_t seed)
 {
     const PlanningCut& cut = PlanningBrilliant();
-    PeerProblem problem{&rough, &cut.vertices};
+    const int kind = DefaultInclusionKind();
+    PeerProblem problem{&rough, &cut.vertices, kind == 1 || kind == 2};
     const unsigned variables = PeerVariables(rough);
     const unsigned m = PeerConstraintCount(rough, cut.vertices.size());
     std::mt19937 words(seed);
@@ -336,7 +351,8 @@ double PlacePeer(const PlanningRough& rough, uint32_t seed)
             const PlanningBox& box = rough.boxes[b];
             DEVORU n = box.centre - o;
             n = n * (1 / std::max(1e-12, std::sqrt(n | n)));
-            const double support = box.h * (std::abs(n.x) + std::abs(n.y) + 0.7 * std::abs(n.z));
+            const double support =
+                problem.balls ? box.ballRadius() : box.h * (std::abs(n.x) + std::abs(n.y) + 0.7 * std::abs(n.z));
             double* w = x.data() + kPeerBase + 4 * b;
             w[0] = n.x;
             w[1] = n.y;
@@ -428,18 +444,16 @@ void PlanningYields(benchmark::State& state)
 #ifdef KAVEM_BENCH_NLOPT
     const auto& roughs = PlanningRoughSet();
     const auto [first, end] = PlanningGroup(state, roughs.size());
-    std::vector<double> massRatios, timeRatios, oursYields, peerYields, simplifiedRatios;
+    std::vector<double> massRatios, timeRatios, oursYields, peerYields;
     double oursTotal = 0, peerTotal = 0;
-    const int settingsKind = DefaultFindDiamondSettings().words[VORN_WORD_INCLUSION_OPTIONS];
     for (auto _ : state) {
         oursTotal = peerTotal = 0;
         massRatios.clear();
         timeRatios.clear();
         oursYields.clear();
         peerYields.clear();
-        simplifiedRatios.clear();
         std::printf("rough  sides  boxes  rough ct   ours ct    peer ct    mass ratio  ours s   peer s   yield ours  "
-                    "yield peer  ours ct (simplified views)\n");
+                    "yield peer  ours ct (own bodies)\n");
         for (size_t r = first; r < end; ++r) {
             using clock = std::chrono::steady_clock;
             const auto t0 = clock::now();
@@ -455,11 +469,10 @@ void PlanningYields(benchmark::State& state)
             timeRatios.push_back(peerTime > 0 ? oursTime / peerTime : 0);
             oursYields.push_back(ours / roughs[r].mass);
             peerYields.push_back(peer / roughs[r].mass);
-            const double simplified = roughs[r].boxes.empty() ? ours : PlaceOurs(roughs[r], settingsKind);
-            simplifiedRatios.push_back(peer > 0 ? simplified / peer : 0);
+            const double ownBodies = roughs[r].boxes.empty() ? ours : PlaceOurs(roughs[r], kOwnBodyInclusionKind);
             std::printf("%5zu  %5zu  %5zu  %9.6f  %9.6f  %9.6f  %10.4f  %7.3f  %7.3f  %10.4f  %10.4f  %9.6f\n", r,
                         roughs[r].planes.size(), roughs[r].boxes.size(), roughs[r].mass, ours, peer, massRatios.back(),
-                        oursTime, peerTime, oursYields.back(), peerYields.back(), simplified);
+                        oursTime, peerTime, oursYields.back(), peerYields.back(), ownBodies);
         }
     }
     state.counters["mass_ratio_median"] = PlanningMedian(massRatios);
@@ -469,8 +482,6 @@ void PlanningYields(benchmark::State& state)
     state.counters["time_ratio_total"] = peerTotal > 0 ? oursTotal / peerTotal : 0;
     state.counters["time_ratio_worst"] =
         timeRatios.empty() ? 0 : *std::max_element(timeRatios.begin(), timeRatios.end());
-    state.counters["mass_ratio_simplified_worst"] =
-        simplifiedRatios.empty() ? 0 : *std::min_element(simplifiedRatios.begin(), simplifiedRatios.end());
     state.counters["yield_ours_median"] = PlanningMedian(oursYields);
     state.counters["yield_peer_median"] = PlanningMedian(peerYields);
 #else

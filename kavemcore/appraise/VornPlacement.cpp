@@ -20,6 +20,7 @@
 #include "optimise/OptionWords.h"
 #include "optimise/PriceStep.h"
 #include "optimise/SurfaceTesters.h"
+#include "optimise/search/ScaleShiftSearch.h"
 
 #include <algorithm>
 #include <atomic>
@@ -512,6 +513,129 @@ bool StoredIsBetter(const DIAMOND_STORAGE& a, const DIAMOND_STORAGE& b)
     return PriceThenMassIsBetter(a.price, a.mass, b.price, b.mass);
 }
 
+// The programme the last step solves over scale and shift: the rough's
+// side planes and the restrictions, in the rough model's frame. False
+// when it does not apply: a rough that is not convex, or layer planes
+// (the search's container is then the rough cut by them).
+bool ProgrammeProblem(ScaleShiftProblem& out, const POLYHEDRON* rough, const VornRestrictions& found)
+{
+    if (!rough || rough->vertexCount < 4 || rough->sideCount < 4 || !found.layerPlanes.empty())
+        return false;
+    POLYHEDRON body;
+    rough->copyTo(body);
+    body.computeSidePlanes();
+    DEVORU low = body.vertices[0], high = body.vertices[0];
+    for (int i = 1; i < body.vertexCount; ++i) {
+        const DEVORU& v = body.vertices[i];
+        low = DEVORU(std::min(low.x, v.x), std::min(low.y, v.y), std::min(low.z, v.z));
+        high = DEVORU(std::max(high.x, v.x), std::max(high.y, v.y), std::max(high.z, v.z));
+    }
+    const DEVORU size = high - low;
+    const double reach = std::max({size.x, size.y, size.z});
+    out.low = low;
+    out.high = high;
+    out.tolerance = 1e-12 * reach;
+    for (int s = 0; s < body.sideCount; ++s) {
+        const PLANE& plane = body.sides[s].plane;
+        for (int i = 0; i < body.vertexCount; ++i)
+            if (plane.distance(body.vertices[i]) > 1e-9 * reach)
+                return false;
+        out.planes.push_back(plane);
+    }
+    const auto addBody = [&out](const POLYHEDRON* obstacle) {
+        if (!obstacle || obstacle->vertexCount == 0)
+            return;
+        POLYHEDRON copy;
+        obstacle->copyTo(copy);
+        if (copy.sideCount > 0)
+            copy.computeSidePlanes();
+        const ScaleShiftModel shape = ScaleShiftModel::fromPolyhedron(copy);
+        out.obstacles.push_back(ScaleShiftObstacle{shape.vertices, shape.normals, shape.edges, 0});
+    };
+    for (const auto& body : found.inclusionPolyhedra)
+        addBody(body.get());
+    for (const POLYHEDRON* body : found.convexBodies)
+        addBody(body);
+    for (const DEVORU& p : found.points)
+        out.obstacles.push_back(ScaleShiftObstacle{{p}, {}, {}, 0});
+    for (size_t i = 0; i < found.sphereCentres.size() && i < found.sphereRadii.size(); ++i)
+        out.obstacles.push_back(ScaleShiftObstacle{{found.sphereCentres[i]}, {}, {}, found.sphereRadii[i]});
+    return true;
+}
+
+// The candidate's mass at the largest scale the programme gives at its
+// turn; its own mass where there is no answer.
+double ProgrammeMass(const DIAMOND_STORAGE& candidate, DIAMOND_ENTRY* figure, const ScaleShiftProblem& rough,
+                     const BASIS& toRough)
+{
+    const_cast<DIAMOND_STORAGE&>(candidate).assignToFigure(*figure);
+    const std::unique_ptr<DIAMOND_ENTRY> copy(CloneFigureForVorn(figure));
+    if (!copy || !copy->model || !copy->placed)
+        return candidate.mass;
+    POLYHEDRON model;
+    copy->model->copyTo(model);
+    model.computeSidePlanes();
+    ScaleShiftProblem problem = rough;
+    problem.model = ScaleShiftModel::fromPolyhedron(model);
+    const BASIS placed = VornCompose(toRough, copy->placed->placement);
+    double scale = 0;
+    DEVORU shift;
+    if (!BestScaleShift(problem, placed.spin, scale, shift) || !(placed.scale > 0))
+        return candidate.mass;
+    const double ratio = scale / placed.scale;
+    return candidate.mass * ratio * ratio * ratio;
+}
+
+// The search's last step on a candidate: from its turn, the best scale and
+// shift at each turn near it by the programme, and the best of those turns.
+// The candidate takes the result when it is inside, clear and better by
+// price, then mass.
+void PolishByProgramme(DIAMOND_STORAGE& candidate, DIAMOND_ENTRY* figure, const ScaleShiftProblem& rough,
+                       const VornRestrictions& found, bool restricted, const BASIS& toRough)
+{
+    candidate.assignToFigure(*figure);
+    const std::unique_ptr<DIAMOND_ENTRY> copy(CloneFigureForVorn(figure));
+    if (!copy || !copy->model || !copy->placed)
+        return;
+    POLYHEDRON model;
+    copy->model->copyTo(model);
+    model.computeSidePlanes();
+    ScaleShiftProblem problem = rough;
+    problem.model = ScaleShiftModel::fromPolyhedron(model);
+    const BASIS old = copy->placed->placement;
+    const BASIS placed = VornCompose(toRough, old);
+    SPIN turn = placed.spin;
+    double scale = 0;
+    DEVORU shift;
+    if (!BestTurnScaleShift(problem, turn, scale, shift) || !(scale > placed.scale))
+        return;
+    // Shrunk a little about its centre, the copy keeps off every plane it
+    // touches.
+    DEVORU centre(0, 0, 0);
+    for (const DEVORU& v : problem.model.vertices)
+        centre = centre + v;
+    centre = centre / double(problem.model.vertices.size());
+    const DEVORU middle = turn(centre) * scale + shift;
+    scale *= 1 - 1e-9;
+    const BASIS better(turn, middle - turn(centre) * scale, scale, 7);
+    const BASIS world = VornCompose(BASIS(~toRough, 0), better);
+    copy->move(BASIS(CONFORM(world) >> ~CONFORM(old), 7));
+    copy->refreshValues();
+    const BASIS now = VornCompose(toRough, copy->placed->placement);
+    for (int i = 0; i < copy->model->vertexCount; ++i) {
+        const DEVORU p = now(copy->model->vertices[i]);
+        for (const PLANE& plane : problem.planes)
+            if (plane.distance(p) > problem.tolerance)
+                return;
+    }
+    if (restricted && !ResultIsClear(*copy, found, toRough))
+        return;
+    DIAMOND_STORAGE result;
+    result.assignFromFigure(*copy);
+    if (StoredIsBetter(result, candidate))
+        candidate.assignFromFigure(*copy);
+}
+
 }  // namespace
 
 TASK* MakeInternalVornProcess(FIGURE_ENTRY* rough, DIAMOND_ENTRY* figure, const BAG* bag, OBJECT* extra,
@@ -556,14 +680,13 @@ bool RunVornFromStarts(FIGURE_ENTRY* rough, DIAMOND_ENTRY* figure, const BAG* ba
     // cannot be made clear is left out) and every result after it.
     VornRestrictions found;
     bool restricted = false;
-    BASIS toRough;
+    BASIS roughBasis;
+    rough->getBasis(roughBasis);
+    const BASIS toRough(~roughBasis, 0);
     if (VORN_RESTRICTION_COLLECTOR collector = gCollector.load()) {
         OBJECT holder;
         CollectVornHolder(holder, bag, extra, settings);
         if (holder.firstLink()) {
-            BASIS roughBasis;
-            rough->getBasis(roughBasis);
-            toRough = BASIS(~roughBasis, 0);
             collector(found, &holder, toRough, settings ? settings->words[VORN_WORD_INCLUSION_OPTIONS] : 0);
             restricted = !found.points.empty() || !found.sphereCentres.empty() ||
                          !found.inclusionPolyhedra.empty() || !found.convexBodies.empty();
@@ -609,6 +732,21 @@ bool RunVornFromStarts(FIGURE_ENTRY* rough, DIAMOND_ENTRY* figure, const BAG* ba
         return false;
     std::stable_sort(candidates.begin(), candidates.end(),
                      [](const auto& a, const auto& b) { return StoredIsBetter(*a, *b); });
+    ScaleShiftProblem problem;
+    const bool programme = ProgrammeProblem(problem, rough->placed ? rough->placed->polyhedron : nullptr, found);
+    // The candidates the search goes on from are those of the largest
+    // stone at their turns.
+    if (programme && candidates.size() > size_t(VORN_REFINED_STARTS)) {
+        std::vector<std::pair<double, size_t>> potential;
+        for (size_t i = 0; i < candidates.size(); ++i)
+            potential.emplace_back(ProgrammeMass(*candidates[i], figure, problem, toRough), i);
+        std::stable_sort(potential.begin(), potential.end(),
+                         [](const auto& a, const auto& b) { return a.first > b.first; });
+        std::vector<std::unique_ptr<DIAMOND_STORAGE>> chosen;
+        for (size_t k = 0; k < size_t(VORN_REFINED_STARTS); ++k)
+            chosen.push_back(std::move(candidates[potential[k].second]));
+        candidates = std::move(chosen);
+    }
     if (twoRounds) {
         if (candidates.size() > size_t(VORN_REFINED_STARTS))
             candidates.resize(size_t(VORN_REFINED_STARTS));
@@ -620,6 +758,14 @@ bool RunVornFromStarts(FIGURE_ENTRY* rough, DIAMOND_ENTRY* figure, const BAG* ba
             if (copy && search(*copy, settings, nullptr))
                 candidate->assignFromFigure(*copy);
         }
+    }
+    // The last step: the exact best scale and shift over the turns near
+    // each of the best few.
+    if (programme) {
+        if (candidates.size() > size_t(VORN_REFINED_STARTS))
+            candidates.resize(size_t(VORN_REFINED_STARTS));
+        for (auto& candidate : candidates)
+            PolishByProgramme(*candidate, figure, problem, found, restricted, toRough);
     }
     DIAMOND_STORAGE* best = candidates[0].get();
     for (auto& candidate : candidates)

@@ -174,10 +174,16 @@ KAVEM_API TASK* MakeInternalVornProcess(FIGURE_ENTRY* rough, DIAMOND_ENTRY* figu
 // The search is local, so the starts give it the other basins of the rough.
 // Where a pass would step finer than 0.002, every start is searched to that
 // step first, and only the VORN_REFINED_STARTS best of those go on, each
-// from its end, to the settings' own smallest step. With restricting
+// from its end, to the settings' own smallest step (the best by the largest
+// stone the programme below gives at their turns, where it applies). With restricting
 // objects in the bag (or extra) a start whose centre lies in one is left
-// out, and a result that meets one gives no candidate. False (figure
-// untouched) when no run could be made.
+// out, and a result that meets one gives no candidate. The last step takes
+// each of the VORN_REFINED_STARTS best from its turn and finds the largest
+// scale and its shift at the turns near it exactly (BestTurnScaleShift over
+// the rough's side planes and the restrictions, when the rough is convex and
+// no layer cuts it); a candidate takes that placement when it is inside,
+// clear and better by price, then mass. False (figure untouched) when no
+// run could be made.
 inline constexpr int VORN_START_TURNS = 40;
 inline constexpr int VORN_REFINED_STARTS = 6;
 KAVEM_API bool RunVornFromStarts(FIGURE_ENTRY* rough, DIAMOND_ENTRY* figure, const BAG* bag, OBJECT* extra,

@@ -274,6 +274,14 @@ protected:
         marking_test::PressProcessRun(panel);
         return waitIdle(panel);
     }
+    // The panel's solutions after one run of its process page.
+    std::vector<MARKING*> plannedBy(MarkingOutPanel* panel)
+    {
+        std::vector<MARKING*> planned;
+        if (runPanel(panel))
+            panel->collectSolutions(planned, false);
+        return planned;
+    }
     // The same from the console, on the panel made the current one.
     bool runConsole(MarkingOutPanel* panel, std::vector<std::string>& printed)
     {
@@ -885,103 +893,143 @@ TEST_F(PlanningRoad, TheOctahedronTestPlansItsCrystalWithTheSamplesProgram)
 
 namespace planning_road_test {
 
-// An independent search for the largest Brilliant inside the irregular
-// rough and clear of its inclusion box: for a turn R and a centre c the
-// largest scale s is exact (each rough plane bounds s linearly; the box is
-// clear when some axis of the separating-axis test separates, and each
-// axis bounds s linearly), and a compass search over (spin, centre) from
-// seeded starts maximises it.
+// An independent search for the largest Brilliant inside a convex rough
+// and clear of an obstacle: a box, or a ball. At a turn R the placed
+// diamond s R v + t is inside the plane n.p + d <= 0 when
+// s h(n) + n.t + d <= 0 (h(n) the largest n.R v over the vertices), and
+// clear of the obstacle along the axis a when s h(a) + a.t <= (the
+// obstacle's least a.p): a linear programme in (s, t) for each axis of the
+// separating-axis test, solved by a dense simplex of its own. A box's
+// axes are its normals, the turned diamond's normals and the cross
+// products of their edges (exact); a ball's the diamond's normals and
+// 1,000 seeded directions. Seeded turns, then a compass search over the
+// turn from the best eight.
 class ReferenceSearch {
 public:
+    // A box from low to high.
     ReferenceSearch(const POLYHEDRON& diamond, const POLYHEDRON& rough, const DEVORU& boxLow, const DEVORU& boxHigh)
-            : rough_(rough), low_(boxLow), high_(boxHigh)
+            : ReferenceSearch(diamond, rough)
     {
-        for (int i = 0; i < diamond.vertexCount; ++i)
-            vertices_.push_back(diamond.vertices[i]);
-        for (int s = 0; s < diamond.sideCount; ++s) {
-            normals_.push_back(diamond.sides[s].plane.normal);
-            const uint16_t* loop = diamond.sides[s].loop;
-            for (int j = 0; j + 1 < SideLoopLength(loop); ++j)
-                if (loop[j] < loop[j + 1])
-                    edges_.push_back(diamond.vertices[loop[j + 1]] - diamond.vertices[loop[j]]);
-        }
+        for (int k = 0; k < 8; ++k)
+            obstacle_.push_back(DEVORU(k & 1 ? boxHigh.x : boxLow.x, k & 2 ? boxHigh.y : boxLow.y,
+                                       k & 4 ? boxHigh.z : boxLow.z));
+        fixed_ = {DEVORU(1, 0, 0), DEVORU(0, 1, 0), DEVORU(0, 0, 1)};
+        crossed_ = fixed_;
+        settle();
+    }
+    // A ball.
+    ReferenceSearch(const POLYHEDRON& diamond, const POLYHEDRON& rough, const DEVORU& centre, double radius)
+            : ReferenceSearch(diamond, rough)
+    {
+        obstacle_.push_back(centre);
+        radius_ = radius;
+        std::mt19937 words(11);
+        std::normal_distribution<double> normal;
+        for (int i = 0; i < 1000; ++i)
+            fixed_.push_back(DEVORU(normal(words), normal(words), normal(words)));
+        settle();
     }
 
-    // The largest clear scale of the diamond turned by q about c.
-    double scale(const SPIN& q, const DEVORU& c) const
+    // The largest clear scale at the turn q, when it is above floor; else 0.
+    double scale(const SPIN& q, double floor = 0) const
     {
-        turned_.clear();
+        std::vector<DEVORU> turned;
         for (const DEVORU& v : vertices_)
-            turned_.push_back(q(v));
-        double s = 1e300;
-        for (int i = 0; i < rough_.sideCount; ++i) {
-            const PLANE& plane = rough_.sides[i].plane;
-            const double at = plane.distance(c);
-            double top = 0;
-            for (const DEVORU& v : turned_)
-                top = std::max(top, plane.normal | v);
-            if (at >= 0)
-                return 0;
-            if (top > 0)
-                s = std::min(s, -at / top);
-        }
-        // Clear at s as soon as one axis separates there.
-        double clear = 0;
-        const auto axis = [&](const DEVORU& a) {
-            if (clear >= s)
-                return;
-            double lo = 1e300, hi = -1e300, bl = 1e300, bh = -1e300;
-            for (const DEVORU& v : turned_) {
-                lo = std::min(lo, v | a);
-                hi = std::max(hi, v | a);
-            }
-            for (int k = 0; k < 8; ++k) {
-                const DEVORU corner(k & 1 ? high_.x : low_.x, k & 2 ? high_.y : low_.y, k & 4 ? high_.z : low_.z);
-                bl = std::min(bl, corner | a);
-                bh = std::max(bh, corner | a);
-            }
-            const double at = c | a;
-            if (at < bl)
-                clear = std::max(clear, hi > 0 ? (bl - at) / hi : 1e300);
-            if (at > bh)
-                clear = std::max(clear, lo < 0 ? (at - bh) / -lo : 1e300);
+            turned.push_back(q(v));
+        const auto support = [&turned](const DEVORU& a) {
+            double h = -1e300;
+            for (const DEVORU& v : turned)
+                h = std::max(h, a | v);
+            return h;
         };
-        const DEVORU box[3] = {DEVORU(1, 0, 0), DEVORU(0, 1, 0), DEVORU(0, 0, 1)};
-        for (const DEVORU& a : box)
-            axis(a);
+        // Rows over (s, u, w), t = centre + u - w.
+        std::vector<std::vector<double>> rows;
+        std::vector<double> rhs;
+        for (const PLANE& plane : planes_) {
+            const DEVORU& n = plane.normal;
+            rows.push_back({support(n), n.x, n.y, n.z, -n.x, -n.y, -n.z});
+            rhs.push_back(-plane.d - (n | centre_));
+        }
+        std::vector<DEVORU> axes = fixed_;
         for (const DEVORU& n : normals_)
-            axis(q(n));
+            axes.push_back(q(n));
         for (const DEVORU& e : edges_)
-            for (const DEVORU& a : box)
-                axis(q(e) & a);
-        return std::min(s, clear) * (1 - 1e-9);
+            for (const DEVORU& f : crossed_)
+                axes.push_back(q(e) & f);
+        std::vector<double> x;
+        const double alone = Solve(rows, rhs, &x);
+        if (alone <= floor)
+            return 0;
+        if (outside_)
+            return alone;
+        // Clear without the obstacle's rows when some axis separates already.
+        const DEVORU t = centre_ + DEVORU(x[1] - x[4], x[2] - x[5], x[3] - x[6]);
+        const auto least = [this](const DEVORU& a) {
+            double low = 1e300;
+            for (const DEVORU& b : obstacle_)
+                low = std::min(low, a | b);
+            return low - radius_;
+        };
+        // Both ways along every axis, as unit vectors.
+        std::vector<DEVORU> units;
+        for (const DEVORU& axis : axes)
+            if (const double length = std::sqrt(axis | axis); length >= 1e-9) {
+                units.push_back(axis / length);
+                units.push_back(axis / -length);
+            }
+        for (const DEVORU& a : units)
+            if (alone * support(a) + (a | t) <= least(a))
+                return alone;
+        double best = floor;
+        for (const DEVORU& a : units) {
+            double roughLeast = 1e300;
+            for (const DEVORU& v : corners_)
+                roughLeast = std::min(roughLeast, a | v);
+            // The diamond fits between the rough's side and the obstacle.
+            const double width = support(a) + support(-a);
+            if (width <= 0 || (least(a) - roughLeast) / width <= best)
+                continue;
+            rows.push_back({support(a), a.x, a.y, a.z, -a.x, -a.y, -a.z});
+            rhs.push_back(least(a) - (a | centre_));
+            best = std::max(best, Solve(rows, rhs));
+            rows.pop_back();
+            rhs.pop_back();
+        }
+        return best > floor ? best : 0;
     }
 
-    // The best scale over the seeded starts.
-    double best(int starts) const
+    // The best scale over the seeded turns and the compass searches from
+    // the best few.
+    double best(int turns) const
     {
         std::mt19937 words(7);
-        const auto unit = [&words] { return static_cast<double>(words()) / 4294967296.0; };
+        std::normal_distribution<double> normal;
+        constexpr size_t kept = 8;
+        std::vector<std::pair<double, SPIN>> top;
+        for (int n = 0; n < turns; ++n) {
+            SPIN q;
+            q.setComponents(normal(words), normal(words), normal(words), normal(words));
+            const double v = scale(q, top.size() < kept ? 0 : top.back().first);
+            if (v <= 0)
+                continue;
+            top.emplace_back(v, q);
+            std::sort(top.begin(), top.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
+            if (top.size() > kept)
+                top.pop_back();
+        }
         double best = 0;
-        for (int n = 0; n < starts; ++n) {
-            double x[7] = {unit() - 0.5, unit() - 0.5, unit() - 0.5, unit() - 0.5,
-                           1.2 * unit() - 0.6, 0.9 * unit() - 0.45, 0.6 * unit() - 0.3};
-            const auto value = [this](const double* p) {
-                SPIN q;
-                q.setComponents(p[0], p[1], p[2], p[3]);
-                return scale(q, DEVORU(p[4], p[5], p[6]));
-            };
-            double v = value(x);
-            for (double step = 0.1; step > 1e-4;) {
+        for (auto [v, q] : top) {
+            for (double step = 0.02; step > 1e-4;) {
                 bool moved = false;
-                for (int i = 0; i < 7; ++i)
-                    for (double sign : {1.0, -1.0}) {
-                        double y[7];
-                        std::copy(x, x + 7, y);
-                        y[i] += sign * step;
-                        if (const double w = value(y); w > v) {
+                for (int i = 0; i < 3; ++i)
+                    for (const double sign : {1.0, -1.0}) {
+                        const DEVORU axis(i == 0, i == 1, i == 2);
+                        const SPIN turn(axis, sign * step);
+                        SPIN tried = turn * q;
+                        tried.setComponents(tried.w, tried.x, tried.y, tried.z);
+                        if (const double w = scale(tried, v); w > v) {
                             v = w;
-                            std::copy(y, y + 7, x);
+                            q = tried;
                             moved = true;
                         }
                     }
@@ -994,52 +1042,176 @@ public:
     }
 
 private:
-    const POLYHEDRON& rough_;
-    DEVORU low_, high_;
-    std::vector<DEVORU> vertices_, normals_, edges_;
-    mutable std::vector<DEVORU> turned_;
+    ReferenceSearch(const POLYHEDRON& diamond, const POLYHEDRON& rough)
+    {
+        for (int i = 0; i < diamond.vertexCount; ++i)
+            vertices_.push_back(diamond.vertices[i]);
+        for (int s = 0; s < diamond.sideCount; ++s) {
+            normals_.push_back(diamond.sides[s].plane.normal);
+            const uint16_t* loop = diamond.sides[s].loop;
+            for (int j = 0; j + 1 < SideLoopLength(loop); ++j)
+                if (loop[j] < loop[j + 1])
+                    edges_.push_back(diamond.vertices[loop[j + 1]] - diamond.vertices[loop[j]]);
+        }
+        for (int i = 0; i < rough.sideCount; ++i)
+            planes_.push_back(rough.sides[i].plane);
+        for (int i = 0; i < rough.vertexCount; ++i)
+            corners_.push_back(rough.vertices[i]);
+        centre_ = DEVORU(0, 0, 0);
+        for (const DEVORU& v : corners_)
+            centre_ = centre_ + v * (1.0 / double(corners_.size()));
+    }
+    // An obstacle beyond one of the rough's planes never meets the diamond.
+    void settle()
+    {
+        for (const PLANE& plane : planes_) {
+            double least = 1e300;
+            for (const DEVORU& b : obstacle_)
+                least = std::min(least, plane.distance(b) - radius_);
+            outside_ = outside_ || least >= 0;
+        }
+    }
+
+    // max x0 subject to rows x <= rhs, x >= 0: a two-phase dense simplex
+    // with Bland's rule; 0 when infeasible.
+    static double Solve(const std::vector<std::vector<double>>& rows, const std::vector<double>& rhs,
+                        std::vector<double>* solution = nullptr)
+    {
+        const int m = int(rows.size()), n = int(rows[0].size());
+        std::vector<std::vector<double>> D(size_t(m + 2), std::vector<double>(size_t(n + 2), 0));
+        std::vector<int> B(static_cast<size_t>(m)), N(static_cast<size_t>(n + 1));
+        for (int i = 0; i < m; ++i)
+            for (int j = 0; j < n; ++j)
+                D[size_t(i)][size_t(j)] = rows[size_t(i)][size_t(j)];
+        for (int i = 0; i < m; ++i) {
+            B[size_t(i)] = n + i;
+            D[size_t(i)][size_t(n)] = -1;
+            D[size_t(i)][size_t(n + 1)] = rhs[size_t(i)];
+        }
+        for (int j = 0; j < n; ++j)
+            N[size_t(j)] = j;
+        N[size_t(n)] = -1;
+        D[size_t(m)][0] = -1;
+        D[size_t(m + 1)][size_t(n)] = 1;
+        constexpr double eps = 1e-12;
+        const auto pivot = [&](int r, int s) {
+            const double inv = 1.0 / D[size_t(r)][size_t(s)];
+            for (int i = 0; i < m + 2; ++i)
+                if (i != r)
+                    for (int j = 0; j < n + 2; ++j)
+                        if (j != s)
+                            D[size_t(i)][size_t(j)] -= D[size_t(r)][size_t(j)] * D[size_t(i)][size_t(s)] * inv;
+            for (int j = 0; j < n + 2; ++j)
+                if (j != s)
+                    D[size_t(r)][size_t(j)] *= inv;
+            for (int i = 0; i < m + 2; ++i)
+                if (i != r)
+                    D[size_t(i)][size_t(s)] *= -inv;
+            D[size_t(r)][size_t(s)] = inv;
+            std::swap(B[size_t(r)], N[size_t(s)]);
+        };
+        const auto simplex = [&](int phase) {
+            const int x = phase == 1 ? m + 1 : m;
+            for (int guard = 0; guard < 10000; ++guard) {
+                int s = -1;
+                for (int j = 0; j <= n; ++j) {
+                    if (phase == 2 && N[size_t(j)] == -1)
+                        continue;
+                    if (s == -1 || D[size_t(x)][size_t(j)] < D[size_t(x)][size_t(s)] ||
+                        (D[size_t(x)][size_t(j)] == D[size_t(x)][size_t(s)] && N[size_t(j)] < N[size_t(s)]))
+                        s = j;
+                }
+                if (D[size_t(x)][size_t(s)] > -eps)
+                    return true;
+                int r = -1;
+                for (int i = 0; i < m; ++i) {
+                    if (D[size_t(i)][size_t(s)] < eps)
+                        continue;
+                    const double ratio = D[size_t(i)][size_t(n + 1)] / D[size_t(i)][size_t(s)];
+                    const double best = r < 0 ? 0 : D[size_t(r)][size_t(n + 1)] / D[size_t(r)][size_t(s)];
+                    if (r == -1 || ratio < best || (ratio == best && B[size_t(i)] < B[size_t(r)]))
+                        r = i;
+                }
+                if (r == -1)
+                    return false;
+                pivot(r, s);
+            }
+            return false;
+        };
+        int r = 0;
+        for (int i = 1; i < m; ++i)
+            if (D[size_t(i)][size_t(n + 1)] < D[size_t(r)][size_t(n + 1)])
+                r = i;
+        if (D[size_t(r)][size_t(n + 1)] < -eps) {
+            pivot(r, n);
+            if (!simplex(1) || D[size_t(m + 1)][size_t(n + 1)] < -eps)
+                return 0;
+            for (int i = 0; i < m; ++i)
+                if (B[size_t(i)] == -1) {
+                    int s = -1;
+                    for (int j = 0; j <= n; ++j)
+                        if (s == -1 || D[size_t(i)][size_t(j)] < D[size_t(i)][size_t(s)] ||
+                            (D[size_t(i)][size_t(j)] == D[size_t(i)][size_t(s)] && N[size_t(j)] < N[size_t(s)]))
+                            s = j;
+                    pivot(i, s);
+                }
+        }
+        if (!simplex(2))
+            return 0;
+        if (solution) {
+            solution->assign(size_t(n), 0.0);
+            for (int i = 0; i < m; ++i)
+                if (B[size_t(i)] >= 0 && B[size_t(i)] < n)
+                    (*solution)[size_t(B[size_t(i)])] = D[size_t(i)][size_t(n + 1)];
+        }
+        return D[size_t(m)][size_t(n + 1)];
+    }
+
+    std::vector<DEVORU> vertices_, normals_, edges_, corners_, obstacle_, fixed_, crossed_;
+    std::vector<PLANE> planes_;
+    DEVORU centre_;
+    double radius_ = 0;
+    bool outside_ = false;
 };
 
-// With the inclusion the start turns run too, each start made clear of it
-// first: the Brilliant is clear, inside, and within 0.5 % of the mass of
-// the best clear one the reference search finds.
-TEST_F(PlanningRoad, WithTheInclusionTheStartTurnsFindTheBestClearBrilliant)
+// The README's planning run on the irregular rough, through the panel's
+// process page: the Brilliant is inside, clear of the inclusion, and within
+// 0.1 % of the mass of the best one the reference finds for the same model
+// clear of the inclusion as the program's inclusion kind takes it (the
+// simplified view: the ball through the corners of the small box).
+TEST_F(PlanningRoad, ThePlanRunPlacesTheBestBrilliantClearOfTheInclusion)
 {
+    const std::vector<MARKING*> planned = plannedBy(project_.panels[1]);
+    ASSERT_EQ(planned.size(), 1u);
+    ASSERT_GE(planned[0]->diamondCount(), 1);
+    const DIAMOND_STORAGE& stone = *planned[0]->getDiamond(0);
     FIGURE_ENTRY* rough = project_.roughs[1];
-    auto* environment = static_cast<BAG*>(project_.panels[1]->getFieldObject("environObject"));
-    ASSERT_NE(environment, nullptr);
-    FindDiamondSettings settings = DefaultFindDiamondSettings();
-    settings.words[VORN_WORD_KIND] = 1;
-    DIAMOND_ENTRY figure(MakeDefaultBrilliantModel());
-    figure.placed->placement = BASIS(CONFORM(SPIN().setIdentity(), DEVORU(0, 0, 0), 1.0), 0);
-    const double unitMass = figure.model->mass();
-    ASSERT_TRUE(RunVornFromStarts(rough, &figure, environment, nullptr, &settings, nullptr, 0, nullptr));
-    DIAMOND_STORAGE stored;
-    stored.assignFromFigure(figure);
-    EXPECT_LE(WorstOutside(stored, *rough), kPlanningEps);
-    EXPECT_GT(InclusionClearance(stored, *rough), -kPlanningEps) << "clear of the inclusion";
-    const double scale = figure.placed->placement.scale * std::cbrt(figure.model->mass() / unitMass);
+    EXPECT_LE(WorstOutside(stone, *rough), kPlanningEps);
+    EXPECT_GT(InclusionClearance(stone, *rough), -kPlanningEps) << "clear of the inclusion";
 
-    const std::unique_ptr<DIAMOND_PRICE> brilliant(MakeDefaultBrilliantModel());
-    brilliant->computeSidePlanes();
+    DIAMOND_ENTRY figure(stone.model->cloneSelf());
+    const_cast<DIAMOND_STORAGE&>(stone).assignToFigure(figure);
+    figure.model->computeSidePlanes();
+    const CONFORM placed = ~rough->placed->placement >> figure.placed->placement;
     POLYHEDRON* body = rough->placed->polyhedron;
     body->computeSidePlanes();
     const DEVORU half(planning_sample::kInclusionHalfSize, planning_sample::kInclusionHalfSize,
                       0.7 * planning_sample::kInclusionHalfSize);
-    const ReferenceSearch reference(*brilliant, *body, planning_sample::kInclusionCentre - half,
-                                    planning_sample::kInclusionCentre + half);
-    const double best = reference.best(12);
-    std::printf("irregular rough with its inclusion: ours %.6f ct, the reference's best %.6f ct\n", stored.mass,
-                unitMass * best * best * best);
-    EXPECT_GE(std::pow(scale / best, 3), 0.995);
+    const DEVORU& centre = planning_sample::kInclusionCentre;
+    const double ball = ReferenceSearch(*figure.model, *body, centre, std::sqrt(half | half)).best(1000);
+    const double ratio = std::pow(placed.scale / ball, 3);
+    std::printf("irregular rough with its inclusion: ours %.6f ct, %.5f of the best clear of the ball\n", stone.mass,
+                ratio);
+    EXPECT_GE(ratio, 0.999);
 }
 
 // An irregular rough (the hull of 98 seeded points) on which a single
 // round of the search over the start turns stalls 0.9 % below the best:
-// the coarse round over every start and the finer one over the best few
-// come within 0.5 % of the reference search's best. The reference's box
+// the coarse round over every start, the finer one over the best few and
+// the last step over scale and shift come within 0.1 % of the reference
+// search's best. The reference's box
 // lies far outside the rough.
-TEST_F(PlanningRoad, WhereOneRoundStallsTheStartTurnsComeWithinHalfAPercentOfTheBest)
+TEST_F(PlanningRoad, WhereOneRoundStallsTheSearchComesWithinATenthOfAPercentOfTheBest)
 {
     const std::unique_ptr<FIGURE_ENTRY> rough(
         new POLYHEDRON_ENTRY(planning_sample::IrregularRoughBody(98, planning_sample::kIrregularSeed + 7)));
@@ -1062,10 +1234,10 @@ TEST_F(PlanningRoad, WhereOneRoundStallsTheStartTurnsComeWithinHalfAPercentOfThe
     const std::unique_ptr<DIAMOND_PRICE> brilliant(MakeDefaultBrilliantModel());
     brilliant->computeSidePlanes();
     const ReferenceSearch reference(*brilliant, *body, DEVORU(5, 5, 5), DEVORU(6, 6, 6));
-    const double best = reference.best(12);
+    const double best = reference.best(2000);
     std::printf("98-point rough: ours %.6f ct, the reference's best %.6f ct\n", stored.mass,
                 unitMass * best * best * best);
-    EXPECT_GE(std::pow(scale / best, 3), 0.995);
+    EXPECT_GE(std::pow(scale / best, 3), 0.999);
 }
 
 // Selecting the solutions one after another in the table (a click each,
@@ -1074,9 +1246,7 @@ TEST_F(PlanningRoad, WhereOneRoundStallsTheStartTurnsComeWithinHalfAPercentOfThe
 TEST_F(PlanningRoad, SelectingSolutionsInTurnMakesNoNewFigures)
 {
     MarkingOutPanel* panel = project_.panels[1];
-    ASSERT_TRUE(runPanel(panel));
-    std::vector<MARKING*> planned;
-    panel->collectSolutions(planned, false);
+    const std::vector<MARKING*> planned = plannedBy(panel);
     ASSERT_EQ(planned.size(), 1u);
     for (int i = 1; i < 100; ++i)
         ASSERT_TRUE(panel->addSolutionCopy(planned[0]));
