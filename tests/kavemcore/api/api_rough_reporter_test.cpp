@@ -195,10 +195,18 @@ TEST_F(RoughReporterTest, ListsPrintAndExportKindsInCollectionOrder)
     exportKind->Release();
     printKind->Release();
 
-    // A reload starts the list again; without the folder it is empty.
+    // A reload starts the list again; without the folder it holds the
+    // reports beside the program (the shipped printed one), none of ours.
     EXPECT_EQ(reporter_->reloadReportKinds(), 2);
     std::filesystem::remove_all(folder_);
-    EXPECT_EQ(reporter_->reloadReportKinds(), 0);
+    const int beside = reporter_->reloadReportKinds();
+    for (int i = 0; i < beside; ++i) {
+        RoughReportKind* kind = reporter_->reportKind(i);
+        ASSERT_TRUE(kind);
+        kind->getDefinition(path);
+        EXPECT_EQ(std::string(static_cast<const char*>(path)).find(folder_.string()), std::string::npos);
+        kind->Release();
+    }
 }
 
 TEST_F(RoughReporterTest, OutputPrinterByModeOnlyForThePrintKind)
