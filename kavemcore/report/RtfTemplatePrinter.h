@@ -128,6 +128,8 @@ public:
     const std::string& text() const { return text_; }
     // The saved filled file; empty before the first save.
     const std::string& filledFile() const { return filled_; }
+    // The printer's own temporary folder; empty before the first save.
+    const std::string& ownFolder() const { return folder_; }
     const WORD_AUTOMATION& driver() const { return word_; }
 
 protected:

@@ -1567,8 +1567,14 @@ TEST_P(DesktopHost, TheShippedReportWithoutAViewerSaysWhereItIsKeptAndLeavesNoTe
         return !question.empty() && question.height() > 60 && question.width() > 200;
     });
     ASSERT_FALSE(question.empty()) << "no question";
-    Click((question.left + question.right) / 2, question.bottom - 8 - 10);
-    ASSERT_EQ(host_.waitExit(20000), 0) << host_.err();
+    // A click while the box still sounds its warning can be taken before
+    // the box: clicked again until the host ends.
+    int ended = -1;
+    for (int i = 0; i < 5 && ended != 0; ++i) {
+        Click((question.left + question.right) / 2, question.bottom - 8 - 10);
+        ended = host_.waitExit(4000);
+    }
+    ASSERT_EQ(ended, 0) << host_.err();
     std::vector<std::string> left;
     for (const auto& e : std::filesystem::directory_iterator(temp))
         if (e.path().filename().string().rfind("report-", 0) == 0)

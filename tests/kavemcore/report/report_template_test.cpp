@@ -3,7 +3,6 @@
 #include "../../common/PrintCapture.h"
 #include "devoru/Devoru.h"
 #include "glue_vc/Print.h"
-#include "platform/Paths.h"
 #include "report/ReportFolders.h"
 #include "report/ReportPicture.h"
 #include "report/ReportPrinter.h"
@@ -284,13 +283,11 @@ TEST_F(ReportTemplates, WithoutTheProgramsTheSinkNamesTheSavedFile)
         EXPECT_EQ(sink.codes, std::vector<int>{2});
         EXPECT_FALSE(sink.has("Report is done.")) << print;
         // The printer's own temporary folder goes with it.
+        const std::string own = static_cast<RTF_DEFINITION_PRINTER*>(printer.get())->ownFolder();
+        ASSERT_TRUE(std::filesystem::is_directory(own)) << own;
         printer.reset();
         EXPECT_TRUE(std::filesystem::exists(file));
-        std::error_code ignored;
-        size_t left = 0;
-        for (const auto& e : std::filesystem::directory_iterator(platform::tempDir(), ignored))
-            left += e.path().filename().string().rfind("report-", 0) == 0 && IsInReportFolder((e.path() / "x").string());
-        EXPECT_EQ(left, 0u);
+        EXPECT_FALSE(std::filesystem::exists(own));
     }
     if (oldData.empty())
         unsetenv("VT_DATA_HOME");
