@@ -318,25 +318,25 @@ SceneView::HdrPanelMakerFn SceneView::SetHdrPanelMaker(HdrPanelMakerFn maker)
 
 bool SceneView::IsHdrPanelShown() const { return hdrPanel_ && hdrPanel_->GetWnd() && hdrPanel_->GetWnd()->IsShown(); }
 
-bool SceneView::ShowHdrPanel(bool show)
+void SceneView::HidePanel()
 {
-    if (!show) {
-        if (IsHdrPanelShown()) {
-            hdrPanel_->GetWnd()->Hide();
-            hdrPanel_->OnEvent(3, 0);
-            Refresh(false);
-        }
-        return true;
-    }
-    // A new panel's window is shown from its creation: it is set up as one
-    // shown again.
-    const bool made = !hdrPanel_ && HdrPanelMaker();
-    if (made)
-        hdrPanel_ = HdrPanelMaker()(this, manager_);
+    if (!IsHdrPanelShown())
+        return;
+    hdrPanel_->GetWnd()->Hide();
+    hdrPanel_->OnEvent(3, 0);
+    liveRenderPanel_ = false;
+    Refresh(false);
+}
+
+bool SceneView::LayPanelOver()
+{
     wxWindow* window = hdrPanel_ ? hdrPanel_->GetWnd() : nullptr;
     if (!window)
         return false;
-    if (made || !window->IsShown()) {
+    // A new panel's window is shown from its creation: it is set up as one
+    // shown again.
+    if (panelJustMade_ || !window->IsShown()) {
+        panelJustMade_ = false;
         window->SetSize(GetClientSize());
         window->Show();
         hdrPanel_->OnEvent(2, 0);
@@ -346,6 +346,39 @@ bool SceneView::ShowHdrPanel(bool show)
             hdrPanel_->OnEvent(1026, reinterpret_cast<intptr_t>(&lighting));
     }
     window->Refresh(true);
+    return true;
+}
+
+bool SceneView::ShowHdrPanel(bool show)
+{
+    if (!show) {
+        HidePanel();
+        return true;
+    }
+    if (!hdrPanel_ && HdrPanelMaker()) {
+        hdrPanel_ = HdrPanelMaker()(this, manager_);
+        panelJustMade_ = hdrPanel_ != nullptr;
+    }
+    return LayPanelOver();
+}
+
+bool SceneView::HasRenderPanel()
+{
+    if (!hdrPanel_ && panelToMake_) {
+        panelToMake_ = false;
+        if (HdrPanelMaker()) {
+            hdrPanel_ = HdrPanelMaker()(this, manager_);
+            panelJustMade_ = hdrPanel_ != nullptr;
+        }
+    }
+    return hdrPanel_ && hdrPanel_->GetWnd();
+}
+
+bool SceneView::ShowRenderPanel()
+{
+    if (!HasRenderPanel() || !LayPanelOver())
+        return false;
+    liveRenderPanel_ = true;
     return true;
 }
 
@@ -716,10 +749,14 @@ bool SceneView::DrawNow(Frame* frame)
     }
     if (size.x < 1 || size.y < 1)
         return false;
-    // The HDR panel covers the view and draws itself.
-    if (IsHdrPanelShown())
-        return false;
     SceneCamera& camera = viewport_->GetCamera();
+    // The live render's panel goes when the view shows anything else.
+    const bool live = camera.GetRenderMode(1) == 7 && camera.mode == 1 && !photo_->HasImageBitmap();
+    if (liveRenderPanel_ && !live)
+        HidePanel();
+    // The panel covers the view and draws itself.
+    if (IsHdrPanelShown() || (live && ShowRenderPanel()))
+        return false;
     // The clarity report comes first, then a photo, then the 3D scene.
     if (setter_ && context_ && camera.GetRenderMode(1) == 6) {
         capture_ = frame;
@@ -810,12 +847,19 @@ void SceneView::OnEvent(int code, intptr_t parameter)
         Refresh(false);
     if (!hdrPanel_)
         return;
-    // The model's events reach the HDR panel; a changed model reloads it.
+    // The model's events reach the HDR panel; a changed model reloads it,
+    // and the host's busy state holds its pictures.
     for (const int passed : {257, 769, 771, 1025, 1026, 1028, 1281})
         if (code == passed)
             hdrPanel_->OnEvent(code, parameter);
     if (code == 5)
         hdrPanel_->OnEvent(1281, 0);
+    if (code == 0x10007)
+        hdrPanel_->OnEvent(0x8000, 0);
+    if (code == 0x10008) {
+        hdrPanel_->OnEvent(1281, 0);
+        hdrPanel_->OnEvent(0x8001, 0);
+    }
 }
 
 void SceneView::OnSize(wxSizeEvent& event)
@@ -952,8 +996,9 @@ void SceneView::OnMessage1034(wxCommandEvent& event)
         manager_->SetActiveScene(this);
     } else if (event.GetInt() == kPanelContextMenu) {
         wxPoint point(10, 10);
+        // The panel gives the point on the screen.
         if (const auto* record = static_cast<const VitrelPanelMenuRecord*>(event.GetClientData()))
-            point = wxPoint(record->x, record->y);
+            point = ScreenToClient(wxPoint(record->x, record->y));
         TrackContextMenu(MakeSceneContextMenu(), point);
     }
 }
@@ -961,6 +1006,12 @@ void SceneView::OnMessage1034(wxCommandEvent& event)
 void SceneView::Zoom(bool in)
 {
     photo_->InvalidatePhotoCache(0);
+    // The live render's panel zooms its own picture.
+    if (hdrPanel_ && viewport_->GetCamera().GetRenderMode(1) == 7) {
+        const unsigned out = in ? 0 : 1;
+        hdrPanel_->OnEvent(1027, reinterpret_cast<intptr_t>(&out));
+        return;
+    }
     if (photo_->Zoom(in))
         return;
     const double factor = in ? std::sqrt(2.0) : 1.0 / std::sqrt(2.0);

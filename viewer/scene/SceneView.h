@@ -226,6 +226,16 @@ public:
     // when no panel can be made (the plug-in is missing).
     bool ShowHdrPanel(bool show);
     bool IsHdrPanelShown() const;
+    // The live render: the panel laid over the view (made the first time,
+    // once; a missing plug-in is no error). False without a panel: the
+    // view renders the scene itself.
+    bool ShowRenderPanel();
+    // Whether the live render of this view is the panel's (made now when
+    // it is still to be made, shown by the next drawing).
+    bool HasRenderPanel();
+    // Whether the panel is shown for the live render (it goes when the
+    // live render ends).
+    bool IsLiveRenderPanel() const { return liveRenderPanel_ && IsHdrPanelShown(); }
     IVitrelCustomPanel* GetHdrPanel() const { return hdrPanel_; }
     // Makes the panel in the view, through the view's scene manager.
     using HdrPanelMakerFn = std::function<IVitrelCustomPanel*(wxWindow* parent, SceneManager* manager)>;
@@ -289,4 +299,13 @@ private:
     std::unique_ptr<PhotoHost> photoHost_;
     std::unique_ptr<PhotoDisplay> photo_;
     IVitrelCustomPanel* hdrPanel_ = nullptr;  // one reference, released with the view
+    // The live render makes its panel once; it lays a panel over the view
+    // (made or hidden) as shown anew.
+    bool panelToMake_ = true;
+    bool panelJustMade_ = false;
+    bool liveRenderPanel_ = false;
+    // Lays the made panel over the whole view; false without one.
+    bool LayPanelOver();
+    // Hides the panel (panel event 3).
+    void HidePanel();
 };

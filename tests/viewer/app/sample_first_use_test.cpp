@@ -125,10 +125,75 @@ long Lit(const wxImage& image)
     return lit;
 }
 
+// The window's pixels as the screen shows them.
+wxImage OnScreen(wxWindow* window)
+{
+    const wxSize size = window->GetClientSize();
+    wxBitmap bitmap(size.x, size.y, 24);
+    {
+        wxClientDC screen(window);
+        wxMemoryDC memory(bitmap);
+        memory.Blit(0, 0, size.x, size.y, &screen, 0, 0);
+    }
+    return bitmap.ConvertToImage();
+}
+
+// Pixels that differ between two pictures of one size.
+long Differing(const wxImage& a, const wxImage& b)
+{
+    if (a.GetSize() != b.GetSize())
+        return long(a.GetWidth()) * a.GetHeight();
+    long differing = 0;
+    for (long i = 0, n = 3L * a.GetWidth() * a.GetHeight(); i < n; i += 3)
+        differing += std::memcmp(a.GetData() + i, b.GetData() + i, 3) != 0;
+    return differing;
+}
+
+// The rendering plug-in of the program folder (the test program's own
+// folder has none), loaded once for the process.
+bool LoadRenderingPlugin(WorkSpace* workspace)
+{
+    static const bool loaded = [workspace] {
+        workspace->GetAutomation()->SetPluginFolder(VT_BIN_DIR);
+        return workspace->GetAutomation()->LoadPlugins();
+    }();
+    return loaded;
+}
+
+// What the rendering panel shows on the screen once it has painted its
+// picture: two readings in a row agree, after a few repaints.
+wxImage PanelPicture(wxWindow* panel)
+{
+    if (wxWindow* top = wxGetTopLevelParent(panel))
+        top->Raise();
+    wxImage shown, last;
+    for (int i = 0; i < 60 && !(i >= 3 && Differing(shown, last) == 0); ++i) {
+        last = shown;
+        panel->Refresh();
+        RunUntil([] { return false; }, 60);
+        shown = OnScreen(panel);
+    }
+    return shown;
+}
+
+// The lighting commands of the scene's context menu, in menu order.
+const std::vector<std::pair<int, const char*>> kLightings = {{33040, "Office"},
+                                                             {33042, "Disco"},
+                                                             {33041, "IdealScope (special)"},
+                                                             {33047, "HDR Disco II"},
+                                                             {33050, "HDR Default"},
+                                                             {33043, "ASET 30 Black (special)"},
+                                                             {33044, "Hearts and Arrows (special)"},
+                                                             {33045, "Ruel Danvers + White (special)"},
+                                                             {33048, "DarkField (special)"},
+                                                             {33049, "Office / No dispersion"}};
+
 class SampleFirstUse : public ProgramTest {
 protected:
     // The project the test opens.
     virtual std::string ProjectPath() { return VT_SAMPLE_STONE; }
+    // Whether the program's rendering plug-in is loaded before it opens.
+    virtual bool WithRenderingPlugin() const { return false; }
     void SetUp() override
     {
         ProgramTest::SetUp();
@@ -151,6 +216,9 @@ protected:
             WorkSpace::RegisterPanelFactory(&parametric, PANEL_PARAMETRIC);
         wxDocManager::GetDocumentManager()->CloseDocuments(true);
         RunUntil([] { return false; }, 20);
+        if (WithRenderingPlugin()) {
+            ASSERT_TRUE(LoadRenderingPlugin(workspace_));
+        }
         ASSERT_NE(app_->GetDocTemplate()->OpenDocumentFile(ProjectPath()), nullptr);
         ASSERT_NE(workspace_->GetDocument(), nullptr);
         RunUntil([] { return false; }, 50);
@@ -305,6 +373,9 @@ protected:
     // other test programs' windows share the display and may cover it.)
     static wxImage Drawn(SceneView* view)
     {
+        // The live render of a scene with the rendering panel is the panel's.
+        if (view->IsHdrPanelShown())
+            return PanelPicture(view->GetHdrPanel()->GetWnd());
         wxImage last;
         for (int i = 0; i < 40; ++i) {
             RunUntil([] { return false; }, 30);
@@ -369,17 +440,7 @@ TEST_F(SampleFirstUse, EachLightingOfSceneFourDrawsTheStoneOrSaysWhyNot)
         messages.push_back(text);
         return DefaultButton(style);
     });
-    const std::vector<std::pair<int, const char*>> lightings = {{33040, "Office"},
-                                                                {33042, "Disco"},
-                                                                {33041, "IdealScope (special)"},
-                                                                {33047, "HDR Disco II"},
-                                                                {33050, "HDR Default"},
-                                                                {33043, "ASET 30 Black (special)"},
-                                                                {33044, "Hearts and Arrows (special)"},
-                                                                {33045, "Ruel Danvers + White (special)"},
-                                                                {33048, "DarkField (special)"},
-                                                                {33049, "Office / No dispersion"}};
-    for (const auto& [command, name] : lightings) {
+    for (const auto& [command, name] : kLightings) {
         SCOPED_TRACE(name);
         messages.clear();
         ASSERT_TRUE(RightClickAndChoose(view, Middle(view), {"Lighting", name}));
@@ -397,17 +458,6 @@ TEST_F(SampleFirstUse, EachLightingOfSceneFourDrawsTheStoneOrSaysWhyNot)
         // Drawn under the lighting chosen, or under the one kept.
         EXPECT_GT(lit, 2000) << picture;
     }
-}
-
-// Pixels that differ between two pictures of one size.
-long Differing(const wxImage& a, const wxImage& b)
-{
-    if (a.GetSize() != b.GetSize())
-        return long(a.GetWidth()) * a.GetHeight();
-    long differing = 0;
-    for (long i = 0, n = 3L * a.GetWidth() * a.GetHeight(); i < n; i += 3)
-        differing += std::memcmp(a.GetData() + i, b.GetData() + i, 3) != 0;
-    return differing;
 }
 
 TEST_F(SampleFirstUse, TheUnlockedParametricPanelReshapesTheDrawnStone)
@@ -609,19 +659,6 @@ TEST_F(SampleFirstUse, ThePhotoPanelsSwitchesChangeTheScene)
     EXPECT_GT(click(CPhotoPanel::ID_MODEL_OVER, true), 100);
 }
 
-// The window's pixels as the screen shows them.
-wxImage OnScreen(wxWindow* window)
-{
-    const wxSize size = window->GetClientSize();
-    wxBitmap bitmap(size.x, size.y, 24);
-    {
-        wxClientDC screen(window);
-        wxMemoryDC memory(bitmap);
-        memory.Blit(0, 0, size.x, size.y, &screen, 0, 0);
-    }
-    return bitmap.ConvertToImage();
-}
-
 // The mean saturation (max - min) / max of the pixels that are not black,
 // and the share of the commonest colour.
 struct Colouring {
@@ -650,17 +687,16 @@ Colouring ColouringOf(const wxImage& image)
 
 TEST_F(SampleFirstUse, TheSceneMenuOpensTheHdrPanelOverTheActiveScene)
 {
-    // The rendering plug-in of the program folder (the test program's own
-    // folder has none), loaded once for the process.
-    static const bool loaded = [this] {
-        workspace_->GetAutomation()->SetPluginFolder(VT_BIN_DIR);
-        return workspace_->GetAutomation()->LoadPlugins();
-    }();
-    ASSERT_TRUE(loaded);
+    ASSERT_TRUE(LoadRenderingPlugin(workspace_));
     Command(32902);
     ASSERT_TRUE(SelectDiamond());
+    // Scene 4 shows the live render, which is the panel's once made: the
+    // scene's render mode is set to the 3D view's for the menu's panel.
     SceneView* view = Scene(3);
     ASSERT_NE(view, nullptr);
+    view->SetViewParameter(1, Scene(0)->GetViewParameter(1));
+    view->Refresh();
+    RunUntil([view] { return !view->IsHdrPanelShown(); }, 2000);
     workspace_->GetSceneManager()->SetActiveScene(view);
     wxMenuBar* bar = frame_->GetMenuBar();
     wxMenu* scene = bar->GetMenu(bar->FindMenu("Scene"));
@@ -690,7 +726,7 @@ TEST_F(SampleFirstUse, TheSceneMenuOpensTheHdrPanelOverTheActiveScene)
         panel->GetEventHandler()->ProcessEvent(menu);
         ASSERT_TRUE(choose.seen);
     }
-    EXPECT_EQ(view->GetCamera()->lightingType, 1);
+    // Outside the live render the scene's lighting stays.
     // The picture once two readings in a row agree and show the stone (the
     // renderer fills its picture progressively and may pause between
     // passes, so an agreeing pair alone can be a partial picture).
@@ -715,6 +751,75 @@ TEST_F(SampleFirstUse, TheSceneMenuOpensTheHdrPanelOverTheActiveScene)
     EXPECT_FALSE(view->IsHdrPanelShown());
     EXPECT_FALSE(panel->IsShown());
     SetMessageBoxPresenter(nullptr);
+}
+
+// The sample in the running program with its rendering plug-in: the live
+// render of scene 4 is the plug-in's panel.
+class SampleLiveRender : public SampleFirstUse {
+protected:
+    bool WithRenderingPlugin() const override { return true; }
+    // Scene 4 in work mode 5 with the diamond selected, once its panel
+    // shows; null when any step fails.
+    SceneView* LiveScene()
+    {
+        Command(32902);
+        if (workspace_->GetCurrentWorkMode() != 5 || !SelectDiamond())
+            return nullptr;
+        SceneView* view = Scene(3);
+        if (!view || view->GetCamera()->GetRenderMode(1) != 7)
+            return nullptr;
+        view->Refresh();
+        RunUntil([view] { return view->IsHdrPanelShown(); }, 3000);
+        return view->IsHdrPanelShown() ? view : nullptr;
+    }
+    // Chooses a lighting in the panel's context menu as a user does: a
+    // right click on the panel.
+    static bool ChooseInPanel(wxWindow* panel, const std::vector<std::string>& path)
+    {
+        return OpenAndChoose(
+            [panel] {
+                wxMouseEvent right(wxEVT_RIGHT_DOWN);
+                right.SetPosition(Middle(panel));
+                right.SetEventObject(panel);
+                panel->GetEventHandler()->ProcessEvent(right);
+                wxContextMenuEvent menu(wxEVT_CONTEXT_MENU, panel->GetId(), panel->ClientToScreen(Middle(panel)));
+                menu.SetEventObject(panel);
+                panel->GetEventHandler()->ProcessEvent(menu);
+            },
+            path);
+    }
+};
+
+TEST_F(SampleLiveRender, EachLightingOfTheLiveRenderDrawsTheStoneInThePanel)
+{
+    SceneView* view = LiveScene();
+    ASSERT_NE(view, nullptr);
+    wxWindow* panel = view->GetHdrPanel()->GetWnd();
+    EXPECT_EQ(panel->GetSize(), view->GetClientSize());
+    std::vector<std::string> messages;
+    SetMessageBoxPresenter([&messages](const std::string& text, const std::string&, int style) {
+        messages.push_back(text);
+        return DefaultButton(style);
+    });
+    for (const auto& [command, name] : kLightings) {
+        SCOPED_TRACE(name);
+        messages.clear();
+        ASSERT_TRUE(ChooseInPanel(panel, {"Lighting", name}));
+        EXPECT_TRUE(messages.empty()) << messages.front();
+        EXPECT_EQ(view->GetCamera()->lightingType, SceneFrame2::LightingPresetOf(command));
+        EXPECT_TRUE(view->IsHdrPanelShown());
+        const wxImage shown = PanelPicture(panel);
+        const std::string picture = Keep(shown, std::string("live-") + std::to_string(command));
+        EXPECT_GT(UnlikeBackground(shown).count, 2000) << picture;
+    }
+    SetMessageBoxPresenter(nullptr);
+    // The panel's click made the scene the active one; the live render
+    // ends with another render mode, and the panel goes.
+    EXPECT_EQ(workspace_->GetSceneManager()->GetActiveScene(), view);
+    view->SetViewParameter(1, Scene(0)->GetViewParameter(1));
+    view->Refresh();
+    EXPECT_TRUE(RunUntil([view] { return !view->IsHdrPanelShown(); }, 3000));
+    EXPECT_FALSE(panel->IsShown());
 }
 
 // The planning sample planned by the engine, opened in the running
