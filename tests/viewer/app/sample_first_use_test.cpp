@@ -402,6 +402,29 @@ protected:
         }
         return last;
     }
+    // A grey photo posed as the scene looks, added to the model's first
+    // set and shown from the photo panel's list as a user picks it.
+    bool ShowPosedPhoto(CPhotoPanel* panel, SceneView* active)
+    {
+        CPhotoItem* photo = CreatePhotoItem();
+        if (!photo->CreateRgb24(400, 300))
+            return false;
+        photo->Lock();
+        std::memset(photo->GetBits(), 0x60, size_t((400 * 3 + 3) & ~3) * 300);
+        photo->Unlock();
+        photo->SetName("posed");
+        photo->SetPosition(CONFORM(getIdentitySpin(), DEVORU(0, 0, 0), 1.0));
+        CPhotoCollection* set = workspace_->GetDocument()->GetModel()->GetPhotoCollection(0);
+        if (!set)
+            return false;
+        set->Add(photo);
+        workspace_->BroadcastEvent(257, 0);  // the sets changed
+        RunUntil([panel] { return panel->GetList()->GetItemCount() > 0; }, 2000);
+        if (panel->GetList()->GetItemCount() == 0)
+            return false;
+        panel->GetList()->SetItemState(0, wxLIST_STATE_SELECTED, wxLIST_STATE_SELECTED);
+        return RunUntil([active] { return active->GetImage() != nullptr; }, 2000);
+    }
     static std::string Keep(const wxImage& image, const std::string& name)
     {
         const std::string path = ::testing::TempDir() + name + ".png";
@@ -638,22 +661,7 @@ TEST_F(SampleFirstUse, ThePhotoPanelsSwitchesChangeTheScene)
     // The work mode shows the inclusions: the switch takes them off and on.
     EXPECT_GT(click(CPhotoPanel::ID_INCLUSIONS, false), 100);
     EXPECT_GT(click(CPhotoPanel::ID_INCLUSIONS, true), 100);
-    // A grey photo posed as the scene looks, shown from the panel's list.
-    CPhotoItem* photo = CreatePhotoItem();
-    ASSERT_TRUE(photo->CreateRgb24(400, 300));
-    photo->Lock();
-    std::memset(photo->GetBits(), 0x60, size_t((400 * 3 + 3) & ~3) * 300);
-    photo->Unlock();
-    photo->SetName("posed");
-    photo->SetPosition(CONFORM(getIdentitySpin(), DEVORU(0, 0, 0), 1.0));
-    CPhotoCollection* set = workspace_->GetDocument()->GetModel()->GetPhotoCollection(0);
-    ASSERT_NE(set, nullptr);
-    set->Add(photo);
-    workspace_->BroadcastEvent(257, 0);  // the sets changed
-    RunUntil([panel] { return panel->GetList()->GetItemCount() > 0; }, 2000);
-    ASSERT_GT(panel->GetList()->GetItemCount(), 0);
-    panel->GetList()->SetItemState(0, wxLIST_STATE_SELECTED, wxLIST_STATE_SELECTED);
-    ASSERT_TRUE(RunUntil([active] { return active->GetImage() != nullptr; }, 2000));
+    ASSERT_TRUE(ShowPosedPhoto(panel, active));
     click(CPhotoPanel::ID_MODEL_OVER, true);
     EXPECT_GT(click(CPhotoPanel::ID_MODEL_OVER, false), 100);
     EXPECT_GT(click(CPhotoPanel::ID_MODEL_OVER, true), 100);
@@ -683,6 +691,46 @@ Colouring ColouringOf(const wxImage& image)
         }
     }
     return {counted ? sum / counted : 0, n ? double(most) / n : 1};
+}
+
+// Pixels of one colour, and the rectangle round them.
+Unlike OfColour(const wxImage& image, const std::vector<wxColour>& colours)
+{
+    Unlike found;
+    for (int y = 0; y < image.GetHeight(); ++y)
+        for (int x = 0; x < image.GetWidth(); ++x)
+            for (const wxColour& c : colours)
+                if (image.GetRed(x, y) == c.Red() && image.GetGreen(x, y) == c.Green() &&
+                    image.GetBlue(x, y) == c.Blue()) {
+                    ++found.count;
+                    const wxRect at(x, y, 1, 1);
+                    found.box = found.box.IsEmpty() ? at : found.box.Union(at);
+                }
+    return found;
+}
+
+TEST_F(SampleFirstUse, APosedPhotoShowsTheDiamondThroughTheStonesFacets)
+{
+    Command(32899);  // work mode 2
+    ASSERT_EQ(workspace_->GetCurrentWorkMode(), 2);
+    if (!workspace_->FindPanel(PANEL_PHOTO))
+        Command(32896);
+    auto* bar = dynamic_cast<CPhotoPanelToolbar*>(workspace_->FindPanel(PANEL_PHOTO));
+    ASSERT_NE(bar, nullptr);
+    CPhotoPanel* panel = bar->GetDialog();
+    auto* active = dynamic_cast<SceneView*>(workspace_->GetSceneManager()->GetActiveScene());
+    ASSERT_NE(active, nullptr);
+    ASSERT_TRUE(ShowPosedPhoto(panel, active));
+    const wxImage shown = Drawn(active);
+    ASSERT_TRUE(shown.IsOk());
+    const std::string picture = Keep(shown, "posed-diamond");
+    // The stone's outline, and the diamond's facet lines (both pens of its
+    // colour) inside it.
+    const Unlike stone = OfColour(shown, {wxColour(15, 155, 120)});
+    const Unlike diamond = OfColour(shown, {wxColour(255, 127, 63), wxColour(159, 79, 39)});
+    EXPECT_GT(stone.count, 100) << picture;
+    EXPECT_GT(diamond.count, 100) << picture;
+    EXPECT_TRUE(stone.box.Contains(diamond.box)) << picture;
 }
 
 TEST_F(SampleFirstUse, TheSceneMenuOpensTheHdrPanelOverTheActiveScene)
