@@ -908,6 +908,32 @@ TEST_F(PlannedSampleShown, TheTreeListsEachSolutionAndSceneFourDrawsTheBrilliant
     EXPECT_GT(stone.box.height, span) << picture;
 }
 
+TEST_F(SampleLiveRender, TheLiveRenderShowsTheInclusionUntilItIsHidden)
+{
+    SceneView* view = LiveScene();
+    ASSERT_NE(view, nullptr);
+    wxWindow* panel = view->GetHdrPanel()->GetWnd();
+    const wxImage with = PanelPicture(panel);
+    // Hidden as a plug-in hides it, through the inclusion automation; the
+    // changed inclusions reach the scenes as the model's event.
+    void* face = nullptr;
+    ASSERT_TRUE(workspace_->GetAutomation()->GetInterface(IID_IVitrelInclusionAutomation, &face));
+    auto* inclusions = static_cast<IVitrelInclusionAutomation*>(face);
+    ASSERT_GT(inclusions->GetInclusionCount(), 0);
+    IAutomation3DInclusion* inclusion = inclusions->GetInclusion(0);
+    ASSERT_NE(inclusion, nullptr);
+    ASSERT_TRUE(inclusion->SetHidden(true));
+    workspace_->BroadcastEvent(769, 0);
+    const wxImage without = PanelPicture(panel);
+    EXPECT_GT(Differing(with, without), 200) << Keep(with, "live-inclusion") << " " << Keep(without, "live-hidden");
+    // Shown again, it is drawn again.
+    ASSERT_TRUE(inclusion->SetHidden(false));
+    workspace_->BroadcastEvent(769, 0);
+    EXPECT_LT(Differing(with, PanelPicture(panel)), 50);
+    inclusion->Release();
+    inclusions->Release();
+}
+
 // Turns the wheel once over a window (down or up) as the X server reports
 // it: a scroll event the toolkit dispatches to the window's widget.
 bool TurnWheel(wxWindow* window, bool down)
