@@ -163,6 +163,12 @@ public:
     // Draws the photo with the model over it; false when nothing was drawn.
     bool DrawPhoto();
     bool IsRepaintPending() const { return retryTimer_.IsRunning(); }
+    // The window's scroll bars follow the photo's scroll size and
+    // position: shown where the photo is larger than the window.
+    void UpdateScrollBars();
+    // The scroll of a page (a tenth of the scroll size) or a line (a
+    // tenth of a page), at least a pixel.
+    static int ScrollStep(int total, bool page);
     // Outlines the layers that the model shows and places their buttons
     // (all hidden when the work mode's state shows no layers).
     void DrawLayers();
@@ -269,6 +275,7 @@ private:
     void FinishFrame();
     void OnSize(wxSizeEvent& event);
     void OnMessage1034(wxCommandEvent& event);
+    void OnScroll(wxScrollWinEvent& event);
     void OnZoom(wxCommandEvent& event);
     void OnStopInput(wxEvent& event);
     // The document face went (the document closes): no document from now.
@@ -298,6 +305,8 @@ private:
     wxTimer retryTimer_;
     std::unique_ptr<PhotoHost> photoHost_;
     std::unique_ptr<PhotoDisplay> photo_;
+    // The client size the scroll bars were last set for.
+    wxSize barsClient_;
     IVitrelCustomPanel* hdrPanel_ = nullptr;  // one reference, released with the view
     // The live render makes its panel once; it lays a panel over the view
     // (made or hidden) as shown anew.

@@ -69,6 +69,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <sstream>
 #include <thread>
@@ -160,19 +161,68 @@ bool LoadRenderingPlugin(WorkSpace* workspace)
     return loaded;
 }
 
-// What the rendering panel shows on the screen once it has painted its
-// picture: two readings in a row agree, after a few repaints.
+// What a window draws, drawn by the toolkit into a picture of its own:
+// what the screen shows of it where no other window covers it (other test
+// programs share the display). Not OK when the toolkit cannot draw it.
+wxImage DrawnByToolkit(wxWindow* window)
+{
+    using SurfaceCreate = void* (*)(int, int, int);
+    using Create = void* (*)(void*);
+    using Draw = void (*)(void*, void*);
+    using Plain = void (*)(void*);
+    using Data = unsigned char* (*)(void*);
+    using Stride = int (*)(void*);
+    auto surfaceCreate = reinterpret_cast<SurfaceCreate>(dlsym(RTLD_DEFAULT, "cairo_image_surface_create"));
+    auto create = reinterpret_cast<Create>(dlsym(RTLD_DEFAULT, "cairo_create"));
+    auto draw = reinterpret_cast<Draw>(dlsym(RTLD_DEFAULT, "gtk_widget_draw"));
+    auto flush = reinterpret_cast<Plain>(dlsym(RTLD_DEFAULT, "cairo_surface_flush"));
+    auto data = reinterpret_cast<Data>(dlsym(RTLD_DEFAULT, "cairo_image_surface_get_data"));
+    auto stride = reinterpret_cast<Stride>(dlsym(RTLD_DEFAULT, "cairo_image_surface_get_stride"));
+    auto destroy = reinterpret_cast<Plain>(dlsym(RTLD_DEFAULT, "cairo_destroy"));
+    auto surfaceDestroy = reinterpret_cast<Plain>(dlsym(RTLD_DEFAULT, "cairo_surface_destroy"));
+    const wxSize size = window->GetClientSize();
+    if (!surfaceCreate || !create || !draw || !flush || !data || !stride || !destroy || !surfaceDestroy ||
+        size.x < 1 || size.y < 1)
+        return wxImage();
+    void* surface = surfaceCreate(1 /* CAIRO_FORMAT_RGB24 */, size.x, size.y);
+    void* cr = create(surface);
+    draw(window->GetHandle(), cr);
+    flush(surface);
+    wxImage image(size.x, size.y);
+    const unsigned char* bits = data(surface);
+    const int rowBytes = stride(surface);
+    for (int y = 0; y < size.y; ++y)
+        for (int x = 0; x < size.x; ++x) {
+            const unsigned char* p = bits + size_t(y) * rowBytes + 4 * x;  // blue, green, red, unused
+            image.SetRGB(x, y, p[2], p[1], p[0]);
+        }
+    destroy(cr);
+    surfaceDestroy(surface);
+    return image;
+}
+
+// What the rendering panel draws once its picture has settled: two
+// drawings in a row agree, after a few.
 wxImage PanelPicture(wxWindow* panel)
 {
-    if (wxWindow* top = wxGetTopLevelParent(panel))
-        top->Raise();
     wxImage shown, last;
     for (int i = 0; i < 60 && !(i >= 3 && Differing(shown, last) == 0); ++i) {
         last = shown;
-        panel->Refresh();
-        RunUntil([] { return false; }, 60);
-        shown = OnScreen(panel);
+        RunUntil([] { return false; }, 30);
+        shown = DrawnByToolkit(panel);
     }
+    return shown;
+}
+
+// The panel's picture once it is the one judged (other programs' windows
+// on the display may cover the panel for a while): the first settled
+// picture that passes, or the last one after 10 seconds.
+wxImage PanelPictureWhen(wxWindow* panel, const std::function<bool(const wxImage&)>& judged)
+{
+    wxImage shown = PanelPicture(panel);
+    for (const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+         !judged(shown) && std::chrono::steady_clock::now() < end;)
+        shown = PanelPicture(panel);
     return shown;
 }
 
@@ -404,13 +454,30 @@ protected:
     }
     // A grey photo posed as the scene looks, added to the model's first
     // set and shown from the photo panel's list as a user picks it.
-    bool ShowPosedPhoto(CPhotoPanel* panel, SceneView* active)
+    // The photo panel, shown by its menu item when the work mode does not
+    // show it; null when it cannot be shown.
+    CPhotoPanel* ShownPhotoPanel()
+    {
+        if (!workspace_->FindPanel(PANEL_PHOTO))
+            Command(32896);
+        auto* bar = dynamic_cast<CPhotoPanelToolbar*>(workspace_->FindPanel(PANEL_PHOTO));
+        return bar ? bar->GetDialog() : nullptr;
+    }
+    // With pattern, the photo's pixels vary along its rows and columns.
+    bool ShowPosedPhoto(CPhotoPanel* panel, SceneView* active, int width = 400, int height = 300,
+                        bool pattern = false)
     {
         CPhotoItem* photo = CreatePhotoItem();
-        if (!photo->CreateRgb24(400, 300))
+        if (!photo->CreateRgb24(width, height))
             return false;
         photo->Lock();
-        std::memset(photo->GetBits(), 0x60, size_t((400 * 3 + 3) & ~3) * 300);
+        const size_t stride = size_t((width * 3 + 3) & ~3);
+        std::memset(photo->GetBits(), 0x60, stride * height);
+        if (pattern)
+            for (int y = 0; y < height; ++y)
+                for (int x = 0; x < width; ++x)
+                    for (int c = 0; c < 3; ++c)
+                        photo->GetBits()[stride * y + 3 * x + c] = uint8_t(x * 7 + y * 3 + c * 50);
         photo->Unlock();
         photo->SetName("posed");
         photo->SetPosition(CONFORM(getIdentitySpin(), DEVORU(0, 0, 0), 1.0));
@@ -633,11 +700,8 @@ TEST_F(SampleFirstUse, ScenesOneToThreeHaveAContextMenu)
 TEST_F(SampleFirstUse, ThePhotoPanelsSwitchesChangeTheScene)
 {
     Command(32898);  // work mode 1 shows the photo panel
-    if (!workspace_->FindPanel(PANEL_PHOTO))
-        Command(32896);
-    auto* bar = dynamic_cast<CPhotoPanelToolbar*>(workspace_->FindPanel(PANEL_PHOTO));
-    ASSERT_NE(bar, nullptr);
-    CPhotoPanel* panel = bar->GetDialog();
+    CPhotoPanel* const panel = ShownPhotoPanel();
+    ASSERT_NE(panel, nullptr);
     auto* active = dynamic_cast<SceneView*>(workspace_->GetSceneManager()->GetActiveScene());
     ASSERT_NE(active, nullptr);
     // Clicks a switch as a user does; answers how many pixels of the
@@ -713,11 +777,8 @@ TEST_F(SampleFirstUse, APosedPhotoShowsTheDiamondThroughTheStonesFacets)
 {
     Command(32899);  // work mode 2
     ASSERT_EQ(workspace_->GetCurrentWorkMode(), 2);
-    if (!workspace_->FindPanel(PANEL_PHOTO))
-        Command(32896);
-    auto* bar = dynamic_cast<CPhotoPanelToolbar*>(workspace_->FindPanel(PANEL_PHOTO));
-    ASSERT_NE(bar, nullptr);
-    CPhotoPanel* panel = bar->GetDialog();
+    CPhotoPanel* const panel = ShownPhotoPanel();
+    ASSERT_NE(panel, nullptr);
     auto* active = dynamic_cast<SceneView*>(workspace_->GetSceneManager()->GetActiveScene());
     ASSERT_NE(active, nullptr);
     ASSERT_TRUE(ShowPosedPhoto(panel, active));
@@ -731,6 +792,105 @@ TEST_F(SampleFirstUse, APosedPhotoShowsTheDiamondThroughTheStonesFacets)
     EXPECT_GT(stone.count, 100) << picture;
     EXPECT_GT(diamond.count, 100) << picture;
     EXPECT_TRUE(stone.box.Contains(diamond.box)) << picture;
+}
+
+// The scroll bars of a scene view as the toolkit shows them.
+struct ScrollBars {
+    bool horizontal = false;
+    bool vertical = false;
+    void* horizontalRange = nullptr;
+};
+
+ScrollBars ShownBars(wxWindow* view)
+{
+    using Get = void* (*)(void*);
+    using Flag = int (*)(void*);
+    auto hbar = reinterpret_cast<Get>(dlsym(RTLD_DEFAULT, "gtk_scrolled_window_get_hscrollbar"));
+    auto vbar = reinterpret_cast<Get>(dlsym(RTLD_DEFAULT, "gtk_scrolled_window_get_vscrollbar"));
+    auto mapped = reinterpret_cast<Flag>(dlsym(RTLD_DEFAULT, "gtk_widget_get_mapped"));
+    ScrollBars bars;
+    if (!hbar || !vbar || !mapped)
+        return bars;
+    void* h = hbar(view->GetHandle());
+    void* v = vbar(view->GetHandle());
+    bars.horizontal = h && mapped(h);
+    bars.vertical = v && mapped(v);
+    bars.horizontalRange = h;
+    return bars;
+}
+
+// The shift d (0 to 100) for which after(x, y) is before(x + d, y) at the
+// most pixels of a band across the middle.
+int BestShift(const wxImage& before, const wxImage& after)
+{
+    int best = -1;
+    long most = -1;
+    const int y0 = after.GetHeight() / 3, y1 = 2 * after.GetHeight() / 3;
+    for (int d = 0; d <= 100; ++d) {
+        long same = 0;
+        for (int y = y0; y < y1; ++y)
+            for (int x = 0; x + d < after.GetWidth(); ++x)
+                same += after.GetRed(x, y) == before.GetRed(x + d, y) &&
+                        after.GetGreen(x, y) == before.GetGreen(x + d, y) &&
+                        after.GetBlue(x, y) == before.GetBlue(x + d, y);
+        if (same > most) {
+            most = same;
+            best = d;
+        }
+    }
+    return best;
+}
+
+TEST_F(SampleFirstUse, AZoomedPhotoHasScrollBarsThatMoveIt)
+{
+    Command(32898);  // work mode 1 shows the photo panel
+    CPhotoPanel* const photoPanel = ShownPhotoPanel();
+    ASSERT_NE(photoPanel, nullptr);
+    auto* active = dynamic_cast<SceneView*>(workspace_->GetSceneManager()->GetActiveScene());
+    ASSERT_NE(active, nullptr);
+    const wxSize client = active->GetClientSize();
+    // A photo as large as the scene, shown whole: no bars.
+    ASSERT_TRUE(ShowPosedPhoto(photoPanel, active, client.x, client.y, true));
+    RunUntil([active] { return ShownBars(active).horizontal; }, 500);
+    EXPECT_FALSE(ShownBars(active).horizontal);
+    EXPECT_FALSE(ShownBars(active).vertical);
+    // Zoomed in from the scene's context menu: twice the size each way,
+    // four times the area.
+    ASSERT_TRUE(RightClickAndChoose(active, Middle(active), {"Zoom In"}));
+    EXPECT_DOUBLE_EQ(active->GetImageZoom(), 2.0);
+    ASSERT_TRUE(RunUntil([active] { return ShownBars(active).horizontal && ShownBars(active).vertical; }, 3000));
+    const wxSize shown = active->GetClientSize();
+    const std::array<int, 2> total = active->GetPhotoDisplay().GetScrollSize();
+    EXPECT_EQ(total[0], 2 * client.x);
+    EXPECT_EQ(total[1], 2 * client.y);
+    EXPECT_EQ(active->GetScrollRange(wxHORIZONTAL), total[0]);
+    EXPECT_EQ(active->GetScrollThumb(wxHORIZONTAL), shown.x);
+    EXPECT_EQ(active->GetScrollRange(wxVERTICAL), total[1]);
+    EXPECT_EQ(active->GetScrollThumb(wxVERTICAL), shown.y);
+    // The horizontal bar dragged by 37 pixels as the toolkit moves it: the
+    // picture moves 37 pixels left.
+    auto setValue = reinterpret_cast<void (*)(void*, double)>(dlsym(RTLD_DEFAULT, "gtk_range_set_value"));
+    ASSERT_NE(setValue, nullptr);
+    const wxImage before = Drawn(active);
+    const int x = active->GetPhotoDisplay().GetScrollPosition()[0];
+    setValue(ShownBars(active).horizontalRange, x + 37);
+    RunUntil([active, x] { return active->GetPhotoDisplay().GetScrollPosition()[0] != x; }, 2000);
+    EXPECT_EQ(active->GetPhotoDisplay().GetScrollPosition()[0], x + 37);
+    EXPECT_EQ(active->GetScrollPos(wxHORIZONTAL), x + 37);
+    const wxImage after = Drawn(active);
+    EXPECT_EQ(BestShift(before, after), 37) << Keep(before, "scroll-before") << " " << Keep(after, "scroll-after");
+    // A click on the bar's arrow scrolls a line, one on its shaft a page:
+    // a hundredth and a tenth of the scroll size.
+    const int y = active->GetPhotoDisplay().GetScrollPosition()[1];
+    wxScrollWinEvent line(wxEVT_SCROLLWIN_LINEDOWN, 0, wxVERTICAL);
+    active->GetEventHandler()->ProcessEvent(line);
+    EXPECT_EQ(active->GetPhotoDisplay().GetScrollPosition()[1], y + std::max(1, total[1] / 100));
+    wxScrollWinEvent page(wxEVT_SCROLLWIN_PAGEUP, 0, wxVERTICAL);
+    active->GetEventHandler()->ProcessEvent(page);
+    EXPECT_EQ(active->GetPhotoDisplay().GetScrollPosition()[1], std::max(0, y + std::max(1, total[1] / 100) - total[1] / 10));
+    // Zoomed out again the bars go.
+    ASSERT_TRUE(RightClickAndChoose(active, Middle(active), {"Zoom Out"}));
+    EXPECT_TRUE(RunUntil([active] { return !ShownBars(active).horizontal && !ShownBars(active).vertical; }, 3000));
 }
 
 TEST_F(SampleFirstUse, TheSceneMenuOpensTheHdrPanelOverTheActiveScene)
@@ -924,12 +1084,14 @@ TEST_F(SampleLiveRender, TheLiveRenderShowsTheInclusionUntilItIsHidden)
     ASSERT_NE(inclusion, nullptr);
     ASSERT_TRUE(inclusion->SetHidden(true));
     workspace_->BroadcastEvent(769, 0);
-    const wxImage without = PanelPicture(panel);
+    const wxImage without = PanelPictureWhen(panel, [&with](const wxImage& p) { return Differing(with, p) > 200; });
     EXPECT_GT(Differing(with, without), 200) << Keep(with, "live-inclusion") << " " << Keep(without, "live-hidden");
-    // Shown again, it is drawn again.
+    // Shown again, it is drawn again: the same picture (which also shows
+    // that neither reading was covered).
     ASSERT_TRUE(inclusion->SetHidden(false));
     workspace_->BroadcastEvent(769, 0);
-    EXPECT_LT(Differing(with, PanelPicture(panel)), 50);
+    const wxImage again = PanelPictureWhen(panel, [&with](const wxImage& p) { return Differing(with, p) < 50; });
+    EXPECT_LT(Differing(with, again), 50) << Keep(with, "live-inclusion") << " " << Keep(again, "live-shown-again");
     inclusion->Release();
     inclusions->Release();
 }
