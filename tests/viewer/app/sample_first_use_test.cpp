@@ -480,7 +480,9 @@ protected:
                         photo->GetBits()[stride * y + 3 * x + c] = uint8_t(x * 7 + y * 3 + c * 50);
         photo->Unlock();
         photo->SetName("posed");
-        photo->SetPosition(CONFORM(getIdentitySpin(), DEVORU(0, 0, 0), 1.0));
+        // Taken from four times as far as the stone's size: the whole stone
+        // on the photo.
+        photo->SetPosition(CONFORM(getIdentitySpin(), DEVORU(0, 0, 0), 4.0));
         CPhotoCollection* set = workspace_->GetDocument()->GetModel()->GetPhotoCollection(0);
         if (!set)
             return false;
@@ -791,6 +793,7 @@ TEST_F(SampleFirstUse, APosedPhotoShowsTheDiamondThroughTheStonesFacets)
     const Unlike diamond = OfColour(shown, {wxColour(255, 127, 63), wxColour(159, 79, 39)});
     EXPECT_GT(stone.count, 100) << picture;
     EXPECT_GT(diamond.count, 100) << picture;
+    EXPECT_TRUE(wxRect(wxPoint(1, 1), shown.GetSize() - wxSize(2, 2)).Contains(stone.box)) << picture;
     EXPECT_TRUE(stone.box.Contains(diamond.box)) << picture;
 }
 
