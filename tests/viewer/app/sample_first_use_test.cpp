@@ -890,7 +890,8 @@ TEST_F(SampleFirstUse, AZoomedPhotoHasScrollBarsThatMoveIt)
     EXPECT_EQ(active->GetPhotoDisplay().GetScrollPosition()[1], y + std::max(1, total[1] / 100));
     wxScrollWinEvent page(wxEVT_SCROLLWIN_PAGEUP, 0, wxVERTICAL);
     active->GetEventHandler()->ProcessEvent(page);
-    EXPECT_EQ(active->GetPhotoDisplay().GetScrollPosition()[1], std::max(0, y + std::max(1, total[1] / 100) - total[1] / 10));
+    EXPECT_EQ(active->GetPhotoDisplay().GetScrollPosition()[1],
+              std::max(0, y + std::max(1, total[1] / 100) - total[1] / 10));
     // Zoomed out again the bars go.
     ASSERT_TRUE(RightClickAndChoose(active, Middle(active), {"Zoom Out"}));
     EXPECT_TRUE(RunUntil([active] { return !ShownBars(active).horizontal && !ShownBars(active).vertical; }, 3000));
