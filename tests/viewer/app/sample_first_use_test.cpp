@@ -1096,8 +1096,7 @@ TEST_F(SampleLiveRender, TheLiveRenderShowsTheInclusionUntilItIsHidden)
     workspace_->BroadcastEvent(769, 0);
     const wxImage again = PanelPictureWhen(panel, [&with](const wxImage& p) { return Differing(with, p) < 50; });
     EXPECT_LT(Differing(with, again), 50) << Keep(with, "live-inclusion") << " " << Keep(again, "live-shown-again");
-    inclusion->Release();
-    inclusions->Release();
+    inclusion->Release();  // the root lends its inclusion automation without a reference
 }
 
 // Turns the wheel once over a window (down or up) as the X server reports
