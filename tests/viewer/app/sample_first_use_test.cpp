@@ -1028,6 +1028,12 @@ TEST_F(SampleLiveRender, EachLightingOfTheLiveRenderDrawsTheStoneInThePanel)
     // The panel's click made the scene the active one; the live render
     // ends with another render mode, and the panel goes.
     EXPECT_EQ(workspace_->GetSceneManager()->GetActiveScene(), view);
+    // The scene menu's HDR item says the panel shows, and cannot take it
+    // away from the live render.
+    wxUpdateUIEvent update(CMD_HDR_RENDERING);
+    frame_->ProcessWindowEvent(update);
+    EXPECT_TRUE(update.GetChecked());
+    EXPECT_FALSE(update.GetEnabled());
     view->SetViewParameter(1, Scene(0)->GetViewParameter(1));
     view->Refresh();
     EXPECT_TRUE(RunUntil([view] { return !view->IsHdrPanelShown(); }, 3000));
